@@ -1,0 +1,6 @@
+#include "Manager/SessionControl.h"
+
+CMANSessionControl* CMANSessionControl::GetInstancePtr() {
+    static CMANSessionControl instance;
+    return &instance;
+}

@@ -1,0 +1,3 @@
+#include "Shell/GameConfig.h"
+
+GameConfig::~GameConfig() = default;

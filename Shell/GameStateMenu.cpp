@@ -1,0 +1,160 @@
+#include "Shell/GameStateMenu.h"
+
+#include <cstring>
+
+#include "Audio/VideoPlayer.h"
+#include "Shell/Control.h"
+#include "Shell/FrameRender.h"
+#include "Shell/GameStates.h"
+#include "Shell/GameTimer.h"
+#include "Shell/InputState.h"
+#include "Shell/Log.h"
+
+namespace {
+
+CGameStateMenu* g_menuState = nullptr;
+
+// The front end until the menu screens land: a main menu that runs the application frame.
+class CLeastMainMenu : public GameMenu::IScreen {
+public:
+    const char* GetName() const override { return "MainMenu"; }
+    void OnEnter() override {
+        InitGameTimer();
+        SetTimeContext(TIME_CONTEXT_MENUS);
+    }
+    void Update() override { C_Control::GetInstancePtr()->Control(); }
+    void Draw() override { RenderFrame(); }
+};
+
+CGameStateMenu::ScreenFactory& Factory() {
+    static CGameStateMenu::ScreenFactory factory = [](CGameStateMenu& menu) { menu.AddScreen(new CLeastMainMenu()); };
+    return factory;
+}
+
+const char* const kVideoSettingsScreens[] = {"SettingsVideoCamera",      "SettingsVideoCampaign",
+                                             "SettingsVideoEffects",     "SettingsVideoEnvironment",
+                                             "SettingsVideoModels",      "SettingsVideoTextures"};
+
+const char* const kNetworkScreens[] = {"MultiBattleRecruit", "MultiConfigureBattle", "MultipCampaign1",
+                                       "LobbyCampaignHost",  "LobbyCampaignJoin",    "LobbyBattleHost",
+                                       "LobbyBattleJoin",    "Login",                "ServerList"};
+
+}  // namespace
+
+CGameStateMenu* CGameStateMenu::GetInstancePtr() {
+    if (!g_menuState) g_menuState = new CGameStateMenu();
+    return g_menuState;
+}
+
+void CGameStateMenu::DeleteInstance() {
+    delete g_menuState;
+    g_menuState = nullptr;
+}
+
+CGameStateMenu::~CGameStateMenu() { DeleteScreens(); }
+
+void CGameStateMenu::SetScreenFactory(ScreenFactory factory) { Factory() = std::move(factory); }
+
+bool CGameStateMenu::AddScreen(GameMenu::IScreen* screen) {
+    if (!screen) return false;
+    const bool added = m_screens.emplace(screen->GetName(), screen).second;
+    if (!added) delete screen;
+    return added;
+}
+
+void CGameStateMenu::CreateScreens() {
+    if (Factory()) Factory()(*this);
+    m_built = true;
+}
+
+void CGameStateMenu::DeleteScreens() {
+    for (auto& entry : m_screens) delete entry.second;
+    m_screens.clear();
+    m_current = nullptr;
+    m_toRelease = nullptr;
+}
+
+void CGameStateMenu::OnEnter() {
+    if (!m_built) CreateScreens();
+    ChangeScreen("MainMenu");
+}
+
+void CGameStateMenu::Update() {
+    if (m_toRelease) {
+        m_toRelease->Release();
+        m_toRelease = nullptr;
+    }
+    if (m_current) {
+        m_current->Update();
+        if (m_current) m_current->Draw();
+        UpdateMouseButtonTimes();
+    }
+}
+
+void CGameStateMenu::OnExit() {
+    ZR_LOG(LOG_LEVEL_NORMAL, "CGameStateMenu::OnExit", "for each");
+    DeleteScreens();
+    ZR_LOG(LOG_LEVEL_NORMAL, "CGameStateMenu::OnExit", "Fin for each");
+    m_built = false;
+    CVideoPlayer::GetInstancePtr()->DeleteVideo(0);
+    m_current = nullptr;
+}
+
+bool CGameStateMenu::ChangeScreen(const char* name) {
+    if (!name) return false;
+    if (std::strcmp(name, "GAME_RTS") == 0 || std::strcmp(name, "GAME_MGR") == 0) {
+        IGameState* next = name[5] == 'R' ? static_cast<IGameState*>(CGameStateGameRTS::GetInstancePtr())
+                                          : static_cast<IGameState*>(CGameStateGameMAN::GetInstancePtr());
+        CGameStateManager::GetInstancePtr()->ChangeState(next);
+        m_current = nullptr;
+        return true;
+    }
+    auto it = m_screens.find(name);
+    if (it == m_screens.end() || it->second == m_current) return false;
+    if (m_current) {
+        m_current->OnLeave();
+        if (m_current->GetReleaseOnLeave()) m_toRelease = m_current;
+    }
+    m_current = it->second;
+    m_current->OnEnter();
+    return true;
+}
+
+bool CGameStateMenu::IsCurrentScreen(const char* name) {
+    if (!m_built || !m_current || !name) return false;
+    return std::strcmp(m_current->GetName(), name) == 0;
+}
+
+GameMenu::IScreen* CGameStateMenu::GetScreen(const char* name) {
+    if (!name) return nullptr;
+    auto it = m_screens.find(name);
+    return it == m_screens.end() ? nullptr : it->second;
+}
+
+void CGameStateMenu::RefreshVideoSettingsScreens() {
+    for (const char* name : kVideoSettingsScreens) {
+        if (GameMenu::IScreen* screen = GetScreen(name)) screen->OnEnter();
+    }
+}
+
+void CGameStateMenu::ReleaseScreens() {
+    if (!m_built) return;
+    DeleteScreens();
+    m_built = false;
+}
+
+void CGameStateMenu::ReleaseNetworkScreens() {
+    for (const char* name : kNetworkScreens) {
+        GameMenu::IScreen* screen = GetScreen(name);
+        if (!screen) continue;
+        if (screen == m_current) {
+            screen->SetReleaseOnLeave(true);
+        } else if (screen->AreResourcesLoaded()) {
+            screen->Release();
+        }
+    }
+}
+
+bool CGameStateMenu::OnKeyPressed(const char* text) { return m_current ? m_current->OnKeyPressed(text) : false; }
+
+bool CGameStateMenu::OnCharacters(const char* text) { return m_current ? m_current->OnCharacters(text) : false; }

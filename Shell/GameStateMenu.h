@@ -1,0 +1,49 @@
+// The front end's game state: owns the menu screens by name and shows one at a time.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <string>
+
+#include "Menus/Screen.h"
+#include "Shell/GameStateManager.h"
+
+class CGameStateMenu : public IGameState, public GameMenu::IScreenManager {
+public:
+    using ScreenFactory = std::function<void(CGameStateMenu&)>;
+
+    static CGameStateMenu* GetInstancePtr();
+    static void DeleteInstance();
+    ~CGameStateMenu() override;
+
+    void OnEnter() override;
+    void Update() override;
+    void OnExit() override;
+
+    bool ChangeScreen(const char* name) override;
+    bool IsCurrentScreen(const char* name) override;
+    GameMenu::IScreen* GetScreen(const char* name) override;
+    void RefreshVideoSettingsScreens() override;
+    void ReleaseScreens() override;
+    void ReleaseNetworkScreens() override;
+
+    // Registers a screen under its own name; a second screen of the same name is not added
+    // (and is deleted). Used by the screen factory.
+    bool AddScreen(GameMenu::IScreen* screen);
+    // The front end's screen set; the default builds the least main menu.
+    static void SetScreenFactory(ScreenFactory factory);
+
+    GameMenu::IScreen* GetCurrentScreen() const { return m_current; }
+    bool IsBuilt() const { return m_built; }
+    bool OnKeyPressed(const char* text);
+    bool OnCharacters(const char* text);
+
+private:
+    void CreateScreens();
+    void DeleteScreens();
+
+    std::map<std::string, GameMenu::IScreen*> m_screens;
+    GameMenu::IScreen* m_current = nullptr;
+    GameMenu::IScreen* m_toRelease = nullptr;
+    bool m_built = false;
+};

@@ -1,0 +1,81 @@
+#include "Shell/GameStates.h"
+
+#include "Engine/Scene/SceneManager.h"
+#include "Manager/SessionControl.h"
+#include "Shell/Config.h"
+#include "Shell/Control.h"
+#include "Shell/FrameRender.h"
+#include "Shell/GameStateMenu.h"
+#include "Shell/GlobalInit.h"
+#include "Shell/Profiler.h"
+
+namespace {
+
+// The campaign state's own scene manager differs from the start-up one in its last value.
+constexpr float kCampaignSceneValues[5] = {150.0f, 2800.0f, 250.0f, 250.0f, 1000.0f};
+
+// Shared frame of the campaign and the battle: back to the menus when they were requested.
+bool LeaveForMenusIfRequested() {
+    if (C_Config::GetInstancePtr()->INTERFACE_MODE != APP_MODE_MENUS) return false;
+    CGameStateManager::GetInstancePtr()->ChangeState(CGameStateMenu::GetInstancePtr());
+    return true;
+}
+
+}  // namespace
+
+CGameStateGameMAN* CGameStateGameMAN::GetInstancePtr() {
+    static CGameStateGameMAN instance;
+    return &instance;
+}
+
+void CGameStateGameMAN::OnEnter() {
+    C_Control::GetInstancePtr()->SetMode(APP_MODE_CAMPAIGN);
+    C_Config::GetInstancePtr()->INTERFACE_MODE = APP_MODE_CAMPAIGN;
+    if (m_initialised) return;
+    korvex::ISceneManager* current = GetCurrentSceneManager();
+    if (!current || !current->IsCampaignScene()) {
+        const float* v = kCampaignSceneValues;
+        ReplaceSceneManager(new CMANSceneManager(v[0], v[1], v[2], v[3], v[4]));
+    }
+    if (CResourceManager* resources = GetResourceManager()) {
+        resources->ReleaseBattleResources();
+        resources->LoadBattleResources(1, 1.0f);
+    }
+    MANGlobalInit();
+    m_initialised = true;
+}
+
+void CGameStateGameMAN::Update() {
+    if (LeaveForMenusIfRequested()) return;
+    CProfileScope scope("Main loop (manager)");
+    C_Control::GetInstancePtr()->Control();
+    RenderFrame();
+}
+
+void CGameStateGameMAN::OnExit() {
+    CMANSessionControl::GetInstancePtr()->ReleaseCampaign();
+    m_initialised = false;
+}
+
+CGameStateGameRTS* CGameStateGameRTS::GetInstancePtr() {
+    static CGameStateGameRTS instance;
+    return &instance;
+}
+
+void CGameStateGameRTS::OnEnter() {
+    if (!m_initialised) {
+        RTSGlobalInit();
+        m_initialised = true;
+    }
+    C_Control::GetInstancePtr()->SetMode(APP_MODE_BATTLE);
+}
+
+void CGameStateGameRTS::Update() {
+    if (LeaveForMenusIfRequested()) return;
+    CProfileScope scope("Main loop");
+    C_Control::GetInstancePtr()->Control();
+    RenderFrame();
+}
+
+// The battle's resources are released by the return to the menus or at shut-down.
+void CGameStateGameRTS::OnExit() { m_initialised = false; }

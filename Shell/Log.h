@@ -1,0 +1,75 @@
+// The process-wide application log, "AppLog.txt" in the working directory.
+#pragma once
+
+#include <cstdarg>
+#include <fstream>
+#include <string>
+#include <vector>
+
+enum : int {
+    LOG_LEVEL_NONE = 0,
+    LOG_LEVEL_ERROR = 5,
+    LOG_LEVEL_WARNING = 10,
+    LOG_LEVEL_NORMAL = 15,
+};
+
+// Outputs mask: bit 0 the file; bit 3 the file and, when message boxes are on, a message box.
+enum : int {
+    LOG_OUT_FILE = 1,
+    LOG_OUT_BOX = 8,
+};
+
+class C_Log {
+public:
+    C_Log();
+    ~C_Log();
+    C_Log(const C_Log&) = delete;
+    C_Log& operator=(const C_Log&) = delete;
+
+    static C_Log* GetInstancePtr();
+
+    // Sets the threshold; opens (truncating) the file on the first call. Always true.
+    bool Open(int level);
+    void Log(int outputs, int level, const char* file, int line, const char* function, const char* format, ...)
+        __attribute__((format(printf, 7, 8)));
+    void LogV(int outputs, int level, const char* file, int line, const char* function, const char* format,
+              va_list args);
+    void LogNormal(int outputs, const char* format, ...) __attribute__((format(printf, 3, 4)));
+    void Write(int outputs, int level, const char* text);
+    void Count(int level, const char* text);
+    void SetMessageBoxes(bool on) { m_messageBoxes = on; }
+    void Close();
+    void PrintStatistics();
+
+    int GetThreshold() const { return m_threshold; }
+    bool IsOpen() const { return m_stream.is_open(); }
+    bool MessageBoxesOn() const { return m_messageBoxes; }
+    int GetErrorCount() const { return m_errorCount; }
+    int GetWarningCount() const { return m_warningCount; }
+    int GetNormalCount() const { return m_normalCount; }
+    const std::vector<std::string>& GetErrorTexts() const { return m_errorTexts; }
+
+    // The file Open creates; "AppLog.txt" unless changed before the first Open (tests).
+    void SetFileName(const std::string& name) { m_fileName = name; }
+
+private:
+    std::ofstream m_stream;
+    std::vector<std::string> m_errorTexts;
+    int m_errorCount = 0;
+    int m_warningCount = 0;
+    int m_normalCount = 0;
+    bool m_messageBoxes = true;
+    int m_threshold = LOG_LEVEL_NORMAL;
+    std::string m_fileName = "AppLog.txt";
+};
+
+// Progress points of the battle, campaign and AI code; they write nothing.
+void DebugTrace(const char* text);
+void FormatLog(C_Log* logger, const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+// Every log call of the game goes through these: level, caller's Class::Method, printf format.
+// ZR_LOG_SRC names the source file ("Comun\\XMLParser") where the log line shows it.
+#define ZR_LOG(level, function, ...) \
+    C_Log::GetInstancePtr()->Log(LOG_OUT_FILE, (level), "", __LINE__, (function), __VA_ARGS__)
+#define ZR_LOG_SRC(level, source, function, ...) \
+    C_Log::GetInstancePtr()->Log(LOG_OUT_FILE, (level), (source), __LINE__, (function), __VA_ARGS__)

@@ -1,0 +1,126 @@
+#include "Shell/MainLoop.h"
+
+#include "Audio/MusicManager.h"
+#include "Audio/VideoPlayer.h"
+#include "Engine/Scene/SceneManager.h"
+#include "Shell/Config.h"
+#include "Shell/Control.h"
+#include "Shell/GameStateManager.h"
+#include "Shell/GameStateMenu.h"
+#include "Shell/GameStates.h"
+#include "Shell/GlobalInit.h"
+#include "Shell/Log.h"
+#include "Shell/Profiler.h"
+
+namespace {
+
+// Exit code of a process whose music thread could not start.
+constexpr UINT kExitMusicThreadFailed = 2;
+
+void RequestFirstState() {
+    CGameStateManager* states = CGameStateManager::GetInstancePtr();
+    switch (C_Config::GetInstancePtr()->INTERFACE_MODE) {
+        case 0:
+            states->ChangeState(CGameStateGameMAN::GetInstancePtr());
+            break;
+        case 1:
+            states->ChangeState(CGameStateGameRTS::GetInstancePtr());
+            break;
+        case 2:
+            states->ChangeState(CGameStateMenu::GetInstancePtr());
+            break;
+        default:
+            break;
+    }
+}
+
+void ReleaseStatesAndMusic(HANDLE musicThread) {
+    ZR_LOG(LOG_LEVEL_NORMAL, "MainLoop", "Releasing menu screens");
+    CGameStateMenu::GetInstancePtr()->ReleaseScreens();
+    CGameStateGameRTS* battle = CGameStateGameRTS::GetInstancePtr();
+    if (battle->IsInitialised()) {
+        ZR_LOG(LOG_LEVEL_NORMAL, "MainLoop", "Releasing battle mode");
+        RTSGlobalRelease();
+        battle->SetInitialised(false);
+    }
+    CGameStateGameMAN* campaign = CGameStateGameMAN::GetInstancePtr();
+    if (campaign->IsInitialised()) {
+        ZR_LOG(LOG_LEVEL_NORMAL, "MainLoop", "Releasing campaign mode");
+        MANGlobalRelease();
+        PopSceneManager();
+        campaign->SetInitialised(false);
+    }
+    ZR_LOG(LOG_LEVEL_NORMAL, "MainLoop", "Stopping music thread");
+    CMusicManager::GetInstancePtr()->StopRunning();
+    WaitForSingleObject(musicThread, INFINITE);
+    CloseHandle(musicThread);
+    CMusicManager::DeleteInstance();
+    ZR_LOG(LOG_LEVEL_NORMAL, "MainLoop", "Music thread stopped");
+}
+
+}  // namespace
+
+void MainLoop() {
+    RequestFirstState();
+
+    MSG msg{};
+    PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE);
+
+    HANDLE musicThread =
+        CreateThread(nullptr, 0, &CMusicManager::ThreadProc, CMusicManager::GetInstancePtr(), 0, nullptr);
+    if (!musicThread) {
+        // Without its music thread the game cannot run; say so and fail the process.
+        ZR_LOG(LOG_LEVEL_ERROR, "MainLoop", "Failed to start the music thread.");
+        C_Log::GetInstancePtr()->Close();
+        ExitProcess(kExitMusicThreadFailed);
+    }
+    SetThreadPriority(musicThread, THREAD_PRIORITY_NORMAL);
+
+    C_Control* control = C_Control::GetInstancePtr();
+    const C_Config* config = C_Config::GetInstancePtr();
+    CVideoPlayer* video = CVideoPlayer::GetInstancePtr();
+    ZR_LOG(LOG_LEVEL_NORMAL, "MainLoop", "Main loop running");
+    while (msg.message != WM_QUIT && !control->GetQuit()) {
+        if (config->EXECUTION_TIME != 0 && control->GetApplicationTime() >= config->EXECUTION_TIME) {
+            control->SetQuit(true);
+        }
+        if (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&msg);
+            DispatchMessageA(&msg);
+        } else {
+            video->Update();
+            if (video->IsPlayingFullScreen()) {
+                video->Blit();
+            } else {
+                CGameStateManager::GetInstancePtr()->Tick();
+            }
+        }
+    }
+    ZR_LOG(LOG_LEVEL_NORMAL, "MainLoop", "Main loop finished");
+    ReleaseStatesAndMusic(musicThread);
+}
+
+int WinMain(HINSTANCE instance, HINSTANCE /*previous*/, char* /*commandLine*/, int /*showCommand*/) {
+    C_Control* control = C_Control::GetInstancePtr();
+    control->SetInstance(instance);
+    control->SetWindowProc(&WndProc);
+    control->SetQuit(false);
+
+    if (!CommonGlobalInit()) return -1;
+
+    const bool disableAltTab = C_Config::GetInstancePtr()->DISABLE_ALT_TAB;
+    HHOOK hook = nullptr;
+    if (disableAltTab) hook = SetWindowsHookExA(WH_KEYBOARD_LL, &LowLevelKeyboardProc, GetModuleHandleA(nullptr), 0);
+
+    MainLoop();
+
+    if (hook) UnhookWindowsHookEx(hook);
+    CProfileLogHandler profileHandler;
+    ReportProfile(&profileHandler);
+    ZR_LOG(LOG_LEVEL_NORMAL, "WinMain", "Releasing game states");
+    CGameStateManager::GetInstancePtr()->Release();
+    CGameStateManager::DeleteInstance();
+    CGameStateMenu::DeleteInstance();
+    CommonGlobalRelease();
+    return 0;
+}

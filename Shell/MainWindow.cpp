@@ -1,0 +1,109 @@
+#include "Shell/MainWindow.h"
+
+#include <cstring>
+
+#include "Engine/Render/Video.h"
+#include "Engine/Scene/SceneManager.h"
+#include "Shell/Config.h"
+#include "Shell/Control.h"
+#include "Shell/Log.h"
+#include "Shell/MemManager.h"
+
+namespace {
+
+constexpr int kDefaultWidth = 1024;
+constexpr int kDefaultHeight = 768;
+// The 32-bit surface format with alpha and 8 bits per channel.
+constexpr int kSurfaceFormatA8R8G8B8 = 21;
+
+bool CreateDeviceFor(HWND window, int width, int height) {
+    const C_Config* config = C_Config::GetInstancePtr();
+    return C_Video::GetInstancePtr()->CreateDevice(
+        window, static_cast<BYTE>(config->ADAPTER), width, height, static_cast<BYTE>(config->BPP), !config->FULL_SCREEN,
+        true, static_cast<BYTE>(config->MULTISAMPLE), config->ANISOTROPICO, config->WAIT_RETRACE);
+}
+
+HWND CreateWindowOfStyle(DWORD exStyle, DWORD style, int width, int height) {
+    return CreateWindowExA(exStyle, kMainWindowTitle, kMainWindowTitle, style, 0, 0, width, height, nullptr, nullptr,
+                           C_Control::GetInstancePtr()->GetInstance(), nullptr);
+}
+
+}  // namespace
+
+bool FindTopLevelWindowByTitle(const char* title) {
+    if (!title) return false;
+    // Another copy of the game holds the instance lock; windows of this process are walked as well.
+    if (Platform::IsInstanceLockHeldByOther(title)) return true;
+    for (HWND window = GetWindow(GetDesktopWindow(), GW_CHILD); window; window = GetWindow(window, GW_HWNDNEXT)) {
+        if (GetWindow(window, GW_OWNER)) continue;
+        char text[256] = {};
+        const int length = GetWindowTextA(window, text, sizeof text);
+        if (length > 0 && std::strcmp(text, title) == 0) return true;
+    }
+    return false;
+}
+
+HWND CreateMainWindow() {
+    if (FindTopLevelWindowByTitle(kMainWindowTitle)) return nullptr;
+    if (!Platform::AcquireInstanceLock(kMainWindowTitle)) return nullptr;
+    CoInitialize(nullptr);
+
+    WNDCLASSEXA wc{};
+    wc.cbSize = 48;
+    wc.style = CS_VREDRAW | CS_HREDRAW | CS_DBLCLKS;
+    wc.lpfnWndProc = C_Control::GetInstancePtr()->GetWindowProc();
+    wc.hInstance = C_Control::GetInstancePtr()->GetInstance();
+    wc.lpszClassName = kMainWindowTitle;
+    RegisterClassExA(&wc);
+
+    C_Config* config = C_Config::GetInstancePtr();
+    HWND window = config->FULL_SCREEN ? CreateWindowOfStyle(WS_EX_TOPMOST, WS_POPUP, config->RESX, config->RESY)
+                                      : CreateWindowOfStyle(0, WS_OVERLAPPEDWINDOW, kDefaultWidth, kDefaultHeight);
+    if (!window) return nullptr;
+    ZR_LOG(LOG_LEVEL_NORMAL, "CreateMainWindow", "Ventana creada correctamente.");
+    ShowWindow(window, SW_SHOW);
+    UpdateWindow(window);
+
+    if (!CreateDeviceFor(window, config->RESX, config->RESY)) {
+        // One fallback: a 1024 x 768 top-most pop-up window, whatever the settings said.
+        config->RESX = kDefaultWidth;
+        config->RESY = kDefaultHeight;
+        DestroyWindow(window);
+        window = CreateWindowOfStyle(WS_EX_TOPMOST, WS_POPUP, kDefaultWidth, kDefaultHeight);
+        if (!window || !CreateDeviceFor(window, kDefaultWidth, kDefaultHeight)) {
+            ZR_LOG(LOG_LEVEL_ERROR, "CreateMainWindow", "Failed to create the video device.");
+            if (window) DestroyWindow(window);
+            return nullptr;
+        }
+        ShowWindow(window, SW_SHOW);
+    }
+    ZR_LOG(LOG_LEVEL_NORMAL, "CreateMainWindow", "Sistema de video inicializado correctamente.");
+    return window;
+}
+
+bool SetNewDisplayMode(int width, int height) {
+    CResourceManager* resources = GetResourceManager();
+    if (resources) {
+        resources->ReleaseBattleResources();
+        resources->ReleaseDeviceResources();
+    }
+    if (korvex::ISceneManager* scene = GetCurrentSceneManager()) scene->ReleaseDeviceResources();
+    LowFragMemManager::GetInstancePtr()->Compact();
+    C_Video::GetInstancePtr()->ChangeDisplayMode(width, height, 0, kSurfaceFormatA8R8G8B8,
+                                                 C_Config::GetInstancePtr()->MULTISAMPLE);
+    if (resources) resources->LoadBattleResources(1, 1.0f);
+    if (korvex::ISceneManager* scene = GetCurrentSceneManager()) scene->RestoreDeviceResources();
+    if (resources) resources->RestoreDeviceResources();
+    return true;
+}
+
+BOOL MessageBufferCleaner() {
+    MSG msg{};
+    BOOL result = FALSE;
+    for (;;) {
+        result = PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE);
+        if (!result) break;
+        if (msg.message == WM_PAINT && msg.wParam == 0 && msg.lParam == 0) break;
+    }
+    return result;
+}

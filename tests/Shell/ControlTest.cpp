@@ -1,0 +1,112 @@
+#include "Shell/Control.h"
+
+#include <gtest/gtest.h>
+
+#include "Shell/Config.h"
+#include "Shell/GameTimer.h"
+
+namespace {
+
+DWORD g_now = 0;
+DWORD FakeNow() { return g_now; }
+
+class ControlTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Platform::SetTimeSourceForTesting(&FakeNow);
+        g_now = 10000;
+        InitGameTimer();
+        UpdateGameTimer();
+    }
+    void TearDown() override { Platform::SetTimeSourceForTesting(nullptr); }
+
+    void Frame(C_Control& control, DWORD ms) {
+        g_now += ms;
+        control.Control();
+    }
+};
+
+TEST_F(ControlTest, ApplicationTimeSettlesForFiftyFramesThenGrowsByRawSteps) {
+    C_Control control;
+    for (int i = 0; i < 50; ++i) {
+        Frame(control, 20);
+        EXPECT_EQ(control.GetApplicationTime(), 2000);
+    }
+    Frame(control, 20);
+    EXPECT_EQ(control.GetApplicationTime(), 2020);
+    Frame(control, 400);
+    EXPECT_EQ(control.GetApplicationTime(), 2420);
+    EXPECT_EQ(control.GetFrameCount(), 52);
+}
+
+TEST_F(ControlTest, ContextChangeGivesAZeroFrame) {
+    C_Control control;
+    Frame(control, 30);
+    Frame(control, 30);
+    EXPECT_EQ(control.GetFrameMs(), 30);
+    EXPECT_FLOAT_EQ(control.GetFrameSeconds(), 0.03f);
+    SetTimeContext(TIME_CONTEXT_CAMPAIGN);
+    Frame(control, 30);
+    EXPECT_EQ(control.GetFrameMs(), 0);
+    Frame(control, 30);
+    EXPECT_EQ(control.GetFrameMs(), 30);
+}
+
+TEST_F(ControlTest, SecondTickCatchesUpOneSecondPerFrameAfterAStall) {
+    C_Control control;
+    control.Reset();
+    Frame(control, 3500);
+    EXPECT_TRUE(control.GetSecondTick());
+    Frame(control, 1);
+    EXPECT_TRUE(control.GetSecondTick());
+    Frame(control, 1);
+    EXPECT_TRUE(control.GetSecondTick());
+    Frame(control, 1);
+    EXPECT_FALSE(control.GetSecondTick());
+}
+
+TEST_F(ControlTest, FrameRateIsMeasuredOverHalfSecondWindows) {
+    C_Control control;
+    for (int i = 0; i < 60; ++i) Frame(control, 10);  // 100 frames per second
+    EXPECT_NEAR(control.GetFramesPerSecond(), 100.0f, 0.5f);
+    EXPECT_NEAR(control.GetHighestRate(), 100.0f, 0.5f);
+    for (int i = 0; i < 60; ++i) Frame(control, 50);
+    EXPECT_NEAR(control.GetFramesPerSecond(), 20.0f, 0.5f);
+    EXPECT_NEAR(control.GetLowestRate(), 20.0f, 0.5f);
+}
+
+TEST_F(ControlTest, ResetInstallsTheDefaultKeyTable) {
+    C_Control control;
+    control.Reset();
+    const auto& keys = control.GetDefaultKeys();
+    ASSERT_EQ(keys.size(), 142u);
+    struct Case {
+        int action;
+        int key;
+    };
+    const Case cases[] = {{0, 38},   {7, 68},   {11, 34},  {18, 56},  {19, 165}, {31, 112}, {41, -1},
+                          {45, -1},  {53, 13},  {89, 27},  {96, -1},  {100, 40}, {107, 48}, {108, -1},
+                          {112, -1}, {116, 114}, {128, 82}, {131, 80}, {138, 118}, {139, 120}, {141, 122}};
+    for (const Case& c : cases) EXPECT_EQ(keys[static_cast<std::size_t>(c.action)], c.key) << c.action;
+    ASSERT_EQ(control.GetActionStates().size(), 142u);
+    EXPECT_EQ(control.GetActionStates()[0].heldTime, -1);
+    EXPECT_TRUE(control.IsFirstFrame());
+}
+
+TEST_F(ControlTest, HelpPageWrapsAfterTwoOrThreeInTestMode) {
+    C_Control control;
+    int seen[5];
+    for (int& page : seen) {
+        control.AdvanceHelpPage(false);
+        page = control.GetHelpPage();
+    }
+    EXPECT_EQ(std::vector<int>(seen, seen + 5), (std::vector<int>{1, 2, 0, 1, 2}));
+    C_Control testMode;
+    for (int& page : seen) {
+        testMode.AdvanceHelpPage(true);
+        page = testMode.GetHelpPage();
+    }
+    EXPECT_EQ(std::vector<int>(seen, seen + 5), (std::vector<int>{1, 2, 3, 0, 1}));
+}
+
+}  // namespace

@@ -1,0 +1,142 @@
+#include "Shell/Log.h"
+
+#include <gtest/gtest.h>
+
+#include "Platform/Win32/Win32.h"
+#include "TestSupport.h"
+
+namespace {
+
+DWORD FixedTime() { return 1234; }
+
+class LogTest : public ::testing::Test {
+protected:
+    void SetUp() override { Platform::SetTimeSourceForTesting(&FixedTime); }
+    void TearDown() override { Platform::SetTimeSourceForTesting(nullptr); }
+
+    std::string Contents() { return testsupport::ReadFile(dir.Path() / "AppLog.txt"); }
+
+    testsupport::ScopedTempDir dir;
+};
+
+TEST_F(LogTest, LineLayoutIsClockFileLineFunctionMessage) {
+    C_Log log;
+    log.Open(LOG_LEVEL_NORMAL);
+    log.Log(LOG_OUT_FILE, LOG_LEVEL_NORMAL, "", 42, "Foo::Bar", "value %d of %s", 5, "six");
+    log.Log(LOG_OUT_FILE, LOG_LEVEL_ERROR, "Comun\\XMLParser", 7, "CXMLParser::Parse", "bad");
+    EXPECT_EQ(Contents(), "1234(42) : Foo::Bar : value 5 of six\n1234Comun\\XMLParser(7) : CXMLParser::Parse : bad\n");
+}
+
+TEST_F(LogTest, PercentSignsInPrefixAndArgumentsAreData) {
+    C_Log log;
+    log.Open(LOG_LEVEL_NORMAL);
+    log.Log(LOG_OUT_FILE, LOG_LEVEL_NORMAL, "a%sb", 1, "C::%n%s", "%s", "50%d");
+    EXPECT_EQ(Contents(), "1234a%sb(1) : C::%n%s : 50%d\n");
+}
+
+TEST_F(LogTest, ThresholdDecidesWhatIsWrittenAndCounted) {
+    struct Case {
+        int threshold;
+        int level;
+        bool kept;
+    };
+    const Case cases[] = {
+        {0, 0, true},   {0, 5, false},  {0, 15, false}, {10, 5, true},  {10, 10, true},
+        {10, 15, false}, {15, 15, true}, {15, 16, false}, {5, 5, true},  {5, 10, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "threshold " << c.threshold << " level " << c.level);
+        std::filesystem::remove("AppLog.txt");
+        C_Log log;
+        log.Open(c.threshold);
+        log.Log(LOG_OUT_FILE, c.level, "", 1, "F", "m");
+        EXPECT_EQ(Contents().empty(), !c.kept);
+        const int counted = log.GetErrorCount() + log.GetWarningCount() + log.GetNormalCount();
+        const bool countable = c.level == 5 || c.level == 10 || c.level == 15;
+        EXPECT_EQ(counted, c.kept && countable ? 1 : 0);
+        log.Close();
+    }
+}
+
+TEST_F(LogTest, LogNormalNeedsThresholdFifteen) {
+    C_Log log;
+    log.Open(LOG_LEVEL_WARNING);
+    log.LogNormal(LOG_OUT_FILE, "dropped %d", 1);
+    EXPECT_EQ(Contents(), "");
+    log.Open(LOG_LEVEL_NORMAL);
+    log.LogNormal(LOG_OUT_FILE, "kept %d%%", 2);
+    EXPECT_EQ(Contents(), "kept 2%\n");
+    EXPECT_EQ(log.GetNormalCount(), 1);
+}
+
+TEST_F(LogTest, LongMessageIsWrittenWhole) {
+    C_Log log;
+    log.Open(LOG_LEVEL_NORMAL);
+    const std::string big(5000, 'x');
+    log.Log(LOG_OUT_FILE, LOG_LEVEL_NORMAL, "", 3, "F", "%s!", big.c_str());
+    EXPECT_EQ(Contents(), "1234(3) : F : " + big + "!\n");
+}
+
+TEST_F(LogTest, MessageBoxOnlyWithBitThreeAndBoxesOn) {
+    C_Log log;
+    log.Open(LOG_LEVEL_NORMAL);
+    testing::internal::CaptureStderr();
+    log.SetMessageBoxes(false);
+    log.Log(LOG_OUT_BOX, LOG_LEVEL_NORMAL, "", 1, "F", "quiet");
+    log.SetMessageBoxes(true);
+    log.Log(LOG_OUT_FILE, LOG_LEVEL_NORMAL, "", 2, "F", "file only");
+    log.Log(LOG_OUT_BOX, LOG_LEVEL_NORMAL, "", 3, "F", "boxed");
+    const std::string stderrText = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(stderrText.find("quiet"), std::string::npos);
+    EXPECT_EQ(stderrText.find("file only"), std::string::npos);
+    EXPECT_NE(stderrText.find("Log message"), std::string::npos);
+    EXPECT_NE(stderrText.find("boxed"), std::string::npos);
+    EXPECT_EQ(Contents(), "1234(1) : F : quiet\n1234(2) : F : file only\n1234(3) : F : boxed\n");
+}
+
+TEST_F(LogTest, StatisticsGoToDebuggerOutputOnly) {
+    C_Log log;
+    log.Open(LOG_LEVEL_NORMAL);
+    log.Log(LOG_OUT_FILE, LOG_LEVEL_ERROR, "", 1, "F", "first error");
+    log.Log(LOG_OUT_FILE, LOG_LEVEL_WARNING, "", 2, "F", "warn");
+    log.Log(LOG_OUT_FILE, LOG_LEVEL_ERROR, "", 3, "F", "second error");
+    log.LogNormal(LOG_OUT_FILE, "normal");
+    const std::string before = Contents();
+    testing::internal::CaptureStderr();
+    log.Close();
+    const std::string stats = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(stats,
+              "\nLOG STATISTICS\n==============\nError count: 2\nWarning count: 1\nNormal count: 1\n==============\n"
+              "Errors are listed below: \n1234(1) : F : first error\n1234(3) : F : second error\n\n");
+    EXPECT_EQ(Contents(), before);
+}
+
+TEST_F(LogTest, StatisticsWithoutErrorsHaveNoErrorList) {
+    C_Log log;
+    log.Open(LOG_LEVEL_NORMAL);
+    log.LogNormal(LOG_OUT_FILE, "n");
+    testing::internal::CaptureStderr();
+    log.Close();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "\nLOG STATISTICS\n==============\nError count: 0\nWarning count: 0\nNormal count: 1\n==============\n\n");
+}
+
+TEST_F(LogTest, ClosingAnUnopenedLogPrintsNothingButCountingStillWorks) {
+    C_Log log;
+    log.Log(LOG_OUT_FILE, LOG_LEVEL_ERROR, "", 1, "F", "lost line");
+    EXPECT_EQ(log.GetErrorCount(), 1);
+    testing::internal::CaptureStderr();
+    log.Close();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_FALSE(std::filesystem::exists("AppLog.txt"));
+}
+
+TEST_F(LogTest, OpenTruncatesAnEarlierRun) {
+    testsupport::WriteFile("AppLog.txt", "old run\n");
+    C_Log log;
+    log.Open(LOG_LEVEL_NORMAL);
+    log.LogNormal(LOG_OUT_FILE, "new");
+    EXPECT_EQ(Contents(), "new\n");
+}
+
+}  // namespace
