@@ -112,10 +112,11 @@ int RewriteGrown(T_IniUpdate& update, size_t first, size_t count, const char* di
     FILE* out = std::fopen(tempName.c_str(), "wb");
     bool written = out && std::fwrite(content.data(), 1, content.size(), out) == content.size();
     if (out) written = (std::fclose(out) == 0) && written;
-    std::error_code ignored;
     if (written) {
-        std::filesystem::permissions(tempName, std::filesystem::status(update.fileName, ignored).permissions(),
-                                     ignored);
+        // The new file keeps the old one's permissions.
+        std::error_code error;
+        const std::filesystem::file_status status = std::filesystem::status(update.fileName, error);
+        if (!error) std::filesystem::permissions(tempName, status.permissions(), error);
     }
     if (!written || std::rename(tempName.c_str(), update.fileName.c_str()) != 0) {
         std::remove(tempName.c_str());

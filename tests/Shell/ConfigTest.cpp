@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -333,7 +332,6 @@ TEST_F(ConfigReadTest, LooseFileLoadingGoesToTheDataFilesAndGatesTheTestSwitch) 
         EXPECT_EQ(CDataFileManager::GetInstancePtr()->GetFirstLoadSingleFile(), c.singleFile) << c.text;
         EXPECT_EQ(config.PRUEBAS, c.pruebas) << c.text;
     }
-    CDataFileManager::GetInstancePtr()->SetFirstLoadSingleFile(false);
 }
 
 TEST_F(ConfigReadTest, ReadingClearsTheSetUpStateAndSetsTheFixedValues) {
@@ -403,7 +401,6 @@ TEST_F(ConfigReadTest, EffectiveVolumesScaleByTheGeneralVolumeAndReachTheMusic) 
     EXPECT_FLOAT_EQ(config.effectiveMusicVolume, 0.2f);
     EXPECT_FLOAT_EQ(config.effectiveVoiceVolume, 0.5f);
     EXPECT_FLOAT_EQ(CMusicManager::GetInstancePtr()->GetVolume(), 0.2f);
-    CMusicManager::GetInstancePtr()->SetVolume(1.0f);
 }
 
 TEST_F(ConfigReadTest, MouseSpeedIsSavedThenSetAndRestoredAtTheEnd) {

@@ -39,10 +39,12 @@ public:
         CDataFileManager::GetInstancePtr()->SetFirstLoadSingleFile(false);
         CMusicManager::GetInstancePtr()->SetVolume(1.0f);
         SetMouseSpeed(m_mouseSpeed);
+        // Back to the start-up threshold, closed, with the default file name.
         C_Log* log = C_Log::GetInstancePtr();
-        log->Close();
-        log->SetFileName((dir.Path() / "restore.txt").string());
-        log->Open(LOG_LEVEL_NORMAL);
+        if (log->GetThreshold() != LOG_LEVEL_NORMAL) {
+            if (!log->IsOpen()) log->SetFileName((dir.Path() / "restore.txt").string());
+            log->Open(LOG_LEVEL_NORMAL);
+        }
         log->Close();
         log->SetFileName("AppLog.txt");
         log->SetMessageBoxes(true);

@@ -105,22 +105,28 @@ TEST(MemManagerTest, PlacementTable)
     }
 }
 
-TEST(MemManagerTest, ClassSizesNeverShrinkAndStayInTheirClass)
+TEST(MemManagerTest, SmallRequestsFallIntoOneHundredAndTwentyEightClasses)
 {
-    for (std::size_t n = 16; n <= LowFragMemManager::SMALL_LIMIT; ++n) {
+    // 31 classes of 8 up to 256, 16 each of 16, 32, 64 and 128 bytes, 17 of 256 up to 8448
+    // (the class ends at 8196) and 16 of 512 up to 16384.
+    std::size_t classes = 0;
+    std::size_t previous = 0;
+    for (std::size_t n = LowFragMemManager::HEADER_SIZE; n <= LowFragMemManager::SMALL_LIMIT; ++n) {
         const LowFragMemManager::Placement place = LowFragMemManager::Place(n, false);
         ASSERT_EQ(place.heap, LowFragMemManager::HEAP_PROCESS) << n;
-        const std::size_t step = LowFragMemManager::ClassStep(n);
         ASSERT_GE(place.size, n);
-        ASSERT_LT(place.size - n, step) << n;
-        ASSERT_EQ(place.size % step, 0u) << n;
+        ASSERT_GE(place.size, previous) << n;
+        ASSERT_EQ(place.size % 8, 0u) << n;
+        if (place.size != previous) ++classes;
+        previous = place.size;
     }
+    EXPECT_EQ(classes, 128u);
 }
 
 TEST(MemManagerTest, RequestsMapThroughTheHeader)
 {
-    // The sizes callers ask for, header added: 0 bytes, 8192 -> 8448, 8193 -> 8704,
-    // 16368 stays small, 16369 goes to the fifth private heap.
+    // The sizes callers ask for, before the 16-byte header: 0 bytes takes the smallest class,
+    // 8180 and 8181 straddle the 8196 boundary, 16368 is the largest that stays small.
     struct Case {
         std::size_t request;
         int heap;
