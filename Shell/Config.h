@@ -261,6 +261,9 @@ public:
     std::string menuTextA;
     std::string menuBackgroundName;
     bool realTimeProfile = false;  // REALTIMEPROFILE; nothing reads it
+    // Password of the zip archives in the pack slots. A setting so that a modder's packs can use
+    // their own; never logged or shown.
+    char DATA_ARCHIVE_PASSWORD[64] = "Kiw882QuorbathMelvinde5172";
 
 private:
     void IniGeneral(const char* text, size_t size);

@@ -8,6 +8,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libsdl2-dev
   libmimalloc-dev
+  libzip-dev libexpat1-dev zlib1g-dev
   xvfb
 )
 
