@@ -13,6 +13,7 @@ export ASAN_OPTIONS="detect_leaks=1:allocator_may_return_null=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export SDL_VIDEODRIVER=offscreen ZRHAB_NO_MESSAGEBOX=1
 status=0
+shopt -s nullglob
 for target in "$build"/bin/fuzz_*; do
   name=$(basename "$target")
   corpus="$build/corpus/$name"
