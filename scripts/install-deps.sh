@@ -9,6 +9,7 @@ PACKAGES=(
   libsdl2-dev
   libmimalloc-dev
   libzip-dev libexpat1-dev zlib1g-dev
+  liblua5.1-0-dev libboost-dev dpkg-dev
   xvfb
 )
 
@@ -19,16 +20,41 @@ for p in "${PACKAGES[@]}"; do
   fi
 done
 
-if [ ${#missing[@]} -eq 0 ]; then
-  exit 0
-fi
-
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then
   SUDO="sudo"
 fi
-
-echo "Installing: ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
-$SUDO apt-get update -q
-$SUDO env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
+
+if [ ${#missing[@]} -ne 0 ]; then
+  echo "Installing: ${missing[*]}"
+  $SUDO apt-get update -q
+  $SUDO env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi
+
+# luabind: Debian's binary is linked to Lua 5.2, so the build compiles Debian's luabind source
+# package against Lua 5.1. The source is fetched outside git into .deps/.
+root="$(cd "$(dirname "$0")/.." && pwd)"
+deps="$root/.deps"
+if ! ls -d "$deps"/luabind-*/src >/dev/null 2>&1; then
+  if ! apt-get source --print-uris luabind >/dev/null 2>&1; then
+    # Enable source entries by copying the machine's own package entries.
+    src_list=/etc/apt/sources.list.d/zrhab-deb-src.sources
+    tmp="$(mktemp)"
+    for f in /etc/apt/sources.list.d/*.sources; do
+      [ -f "$f" ] || continue
+      [ "$f" = "$src_list" ] && continue
+      sed -n '/^Types:.*\bdeb\b/,/^$/p' "$f" | sed 's/^Types:.*/Types: deb-src/' >> "$tmp"
+      echo >> "$tmp"
+    done
+    if [ -f /etc/apt/sources.list ]; then
+      grep -E '^deb ' /etc/apt/sources.list | sed 's/^deb /deb-src /' > "$tmp.list" || true
+      [ -s "$tmp.list" ] && $SUDO cp "$tmp.list" /etc/apt/sources.list.d/zrhab-deb-src.list
+    fi
+    [ -s "$tmp" ] && $SUDO cp "$tmp" "$src_list"
+    rm -f "$tmp" "$tmp.list"
+    $SUDO apt-get update -q
+  fi
+  mkdir -p "$deps"
+  (cd "$deps" && apt-get source -q luabind)
+fi
