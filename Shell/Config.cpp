@@ -158,7 +158,7 @@ void C_Config::IniGeneral(const char* text, size_t size) {
     WINDOW_WITH_AI_INFO = r.E("WINDOW_WITH_AI_INFO");
     GUNNED_VEHICLES_OUTPUT = r.N("GUNNED_VEHICLES_OUTPUT");
     FIRST_LOAD_SINGLE_FILE = r.N("FIRST_LOAD_SINGLE_FILE");
-    CDataFileManager::GetInstancePtr()->SetFirstLoadSingleFile(FIRST_LOAD_SINGLE_FILE);
+    CDataFileManager::GetInstancePtr()->SetLooseFilesOnly(FIRST_LOAD_SINGLE_FILE);
     r.T("DATA_ARCHIVE_PASSWORD", DATA_ARCHIVE_PASSWORD, sizeof DATA_ARCHIVE_PASSWORD);
     if (!FIRST_LOAD_SINGLE_FILE) PRUEBAS = false;
     PLANE_DEBUG_AIDS = r.I("PLANE_DEBUG_AIDS");

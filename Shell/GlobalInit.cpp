@@ -1,7 +1,9 @@
 #include "Shell/GlobalInit.h"
 
 #include "Audio/VideoPlayer.h"
+#include "Comun/DataFile.h"
 #include "Comun/DataFileManager.h"
+#include "Comun/Texto.h"
 #include "Engine/Render/Video.h"
 #include "Engine/Scene/SceneManager.h"
 #include "Shell/Config.h"
@@ -60,6 +62,9 @@ bool CommonGlobalInit() {
     C_Config* config = C_Config::GetInstancePtr();
     config->Ini();
     ZR_LOG(LOG_LEVEL_NORMAL, "CommonGlobalInit", "Loading configuration file complete!");
+    ZR_LOG(LOG_LEVEL_NORMAL, "CommonGlobalInit", "Loading texts file...");
+    CTexto::GetInstancePtr()->Init(config->VISOR != 0 ? "TextosVisores.txt" : "Textos.txt");
+    ZR_LOG(LOG_LEVEL_NORMAL, "CommonGlobalInit", "Loading texts file complete!");
 
     HWND window = CreateMainWindow();
     if (!window) {
@@ -73,6 +78,12 @@ bool CommonGlobalInit() {
     if (!CreateInitialSceneManager()) {
         ZR_LOG(LOG_LEVEL_ERROR, "CommonGlobalInit", "Failed to initialize scene manager.");
         return false;
+    }
+
+    {
+        CDataFile working;
+        CDataFileManager::GetInstancePtr()->BuildNameMaps(&working);
+        working.CloseIfOpen();
     }
     return true;
 }

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "Comun/TextFormat.h"
+#include "Comun/SystemHelpers.h"
 #include "Shell/Log.h"
 
 std::string FormatProfileRow(float totalPercent, float selfPercent, int calls, const char* name, int depth) {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <filesystem>
 #include <regex>
 #include <string>
 
@@ -37,11 +39,14 @@ int RunGame() {
 
 TEST(ProgramRunTest, HeadlessRunEndsAtTheExecutionTimeWithAnOrderlyShutdown) {
     testsupport::ScopedTempDir dir;
+    std::filesystem::copy(std::string(ZRHAB_GAME_DIR) + "/data_files", "data_files",
+                          std::filesystem::copy_options::recursive);
     testsupport::WriteFile("ZRHab - config.ini", ConfigWith("EXECUTION_TIME", "3000"));
     EXPECT_EQ(RunGame(), 0);
     const std::string log = testsupport::ReadFile("AppLog.txt");
     const char* const inOrder[] = {
         "CommonGlobalInit : Log system initialized",  "CommonGlobalInit : Loading configuration file complete!",
+        "CommonGlobalInit : Loading texts file complete!",
         "CreateMainWindow : Ventana creada correctamente.", "CreateMainWindow : Sistema de video inicializado correctamente.",
         "MainLoop : Main loop running",                "MainLoop : Main loop finished",
         "MainLoop : Releasing menu screens",           "MainLoop : Music thread stopped",
@@ -54,12 +59,16 @@ TEST(ProgramRunTest, HeadlessRunEndsAtTheExecutionTimeWithAnOrderlyShutdown) {
         ASSERT_NE(found, std::string::npos) << "missing or out of order: " << text << "\n" << log;
         at = found;
     }
+    // Lines with the clock prefix follow the full layout; the data-file layer also writes
+    // prefix-less normal lines.
     const std::regex layout(R"(^\d+\(\d+\) : [A-Za-z_:]+ : .*$)");
     std::size_t begin = 0;
     while (begin < log.size()) {
         const std::size_t end = log.find('\n', begin);
         const std::string line = log.substr(begin, end - begin);
-        EXPECT_TRUE(std::regex_match(line, layout)) << line;
+        if (!line.empty() && std::isdigit(static_cast<unsigned char>(line[0]))) {
+            EXPECT_TRUE(std::regex_match(line, layout)) << line;
+        }
         begin = end + 1;
     }
     std::smatch total;

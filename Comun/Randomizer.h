@@ -1,0 +1,61 @@
+// CRandomizer: the random generator of the game. Three 32-bit words advanced by Bob Jenkins'
+// 96-bit mix (the mix step of his lookup2 hash); every output is the third word after one mix.
+// Two global generators serve the free functions and the scripts; many objects own one, whose
+// three words travel with them when they are serialized.
+#pragma once
+
+#include <cstdint>
+
+// The process's C-runtime-style generator of 15-bit values (0..32767). New generators draw their
+// seeds from it and the noise tables are built from it. Main thread only.
+void CrtSrand(std::uint32_t seed);
+int CrtRand();
+// Whether anything has seeded it yet; the first CRandomizer seeds it from the time.
+bool IsCrtRandSeeded();
+
+class CRandomizer {
+public:
+    // Seeds from three values of the runtime generator, which the first generator of the
+    // process seeds with the current time.
+    CRandomizer();
+    // A generator that continues from three stored words.
+    CRandomizer(std::uint32_t wordA, std::uint32_t wordB, std::uint32_t wordC) : a(wordA), b(wordB), c(wordC) {}
+
+    // Advances the state by one mix; returns the new output.
+    std::uint32_t Mix();
+
+    // min + output mod (max - min + 1). Reversed bounds are swapped; the full 32-bit range gives
+    // the output itself.
+    std::uint32_t GetRandomInt(std::uint32_t min, std::uint32_t max);
+    // output / 2^32, in [0, 1).
+    float GetNormalizedRandomFloat();
+    // min + (max - min) * output / 2^32; reversed bounds give values between max and min.
+    float GetRandomFloat(float min, float max);
+    // min + (mean of count normalized draws) * (max - min): values bunch around the middle.
+    // A count of 0 draws nothing and gives min.
+    float GetRandomFloatAverage(float min, float max, std::uint32_t count);
+
+    // The three state words, in the order they are serialized.
+    std::uint32_t GetA() const { return a; }
+    std::uint32_t GetB() const { return b; }
+    std::uint32_t GetC() const { return c; }
+    void SetState(std::uint32_t newA, std::uint32_t newB, std::uint32_t newC) {
+        a = newA;
+        b = newB;
+        c = newC;
+    }
+
+private:
+    std::uint32_t a;
+    std::uint32_t b;
+    std::uint32_t c;
+};
+
+// The generator behind the script function GetRandom (the game randomizer).
+CRandomizer& GetGameRandomizer();
+// The generator behind GetRandomInt and GetRandomFloatGlobal.
+CRandomizer& GetGlobalRandomizer();
+
+std::uint32_t GetRandom(std::uint32_t min, std::uint32_t max);
+std::uint32_t GetRandomInt(std::uint32_t min, std::uint32_t max);
+float GetRandomFloatGlobal(float min, float max);

@@ -1,0 +1,110 @@
+// BitStream: the bit buffer every network message and every serialized file is built in.
+//
+// Layout: bits fill each byte from its most significant bit (0x80) down; bytes follow in order; a
+// stream of b bits occupies (b + 7) / 8 bytes and the unused low bits of its last byte are 0. The
+// count of bits written and the read offset are kept apart: reading never moves the write end.
+//
+// WriteBits / ReadBits move whole bytes of the caller's buffer one after the other, each most
+// significant bit first; with right alignment a final group of k < 8 bits is the low k bits of its
+// byte. So the low 12 bits of the little-endian bytes BC 0A go out as 1011 1100 1010: a field wider
+// than 8 bits starts with its low byte. Wider values are passed as their little-endian bytes.
+//
+// A stream either owns a growing buffer or reads an existing buffer in place (no copy); the first
+// write to such a view copies it. Reads past the end fail: they return false, move nothing, leave
+// the output untouched and set a flag that stays until Reset or SetReadOffset. Writes that would
+// take the stream beyond kMaxBits fail the same way.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+class BitStream {
+public:
+    // The largest stream: bit counts and offsets stay well inside 32 bits.
+    static constexpr std::uint32_t kMaxBits = 0x7FFFFFF8u;
+
+    BitStream() = default;
+    // An empty stream with room for the given bytes.
+    explicit BitStream(std::uint32_t initialBytes);
+    // A stream of byteCount * 8 bits over data. Without copy the bytes are read in place and must
+    // outlive the stream (or its first write); with copy the stream owns a copy.
+    BitStream(const unsigned char* data, std::uint32_t byteCount, bool copy);
+
+    BitStream(const BitStream& other);
+    BitStream& operator=(const BitStream& other);
+    BitStream(BitStream&& other) noexcept;
+    BitStream& operator=(BitStream&& other) noexcept;
+    ~BitStream() = default;
+
+    // Appends bitCount bits from input (see the layout above). False, with nothing written, when
+    // the stream would grow beyond kMaxBits.
+    bool WriteBits(const unsigned char* input, std::uint32_t bitCount, bool rightAligned = true);
+    // Reads bitCount bits into output, which needs (bitCount + 7) / 8 bytes. With right alignment
+    // a final group of k < 8 bits lands in the low k bits of its byte, the others are 0. False when
+    // fewer bits are unread: then nothing is read and output is untouched.
+    bool ReadBits(unsigned char* output, std::uint32_t bitCount, bool rightAligned = true);
+
+    bool Write0() { return WriteBit(false); }
+    bool Write1() { return WriteBit(true); }
+    bool WriteBit(bool bit);
+    bool ReadBit(bool& bit);
+
+    // Whole bytes at the current bit position (no alignment): each byte most significant bit first.
+    bool WriteBytes(const void* input, std::uint32_t byteCount);
+    bool ReadBytes(void* output, std::uint32_t byteCount);
+
+    // Byte-aligned blocks for message bodies: the position is first moved to the next byte
+    // boundary (written padding is 0).
+    bool AlignWriteToByteBoundary();
+    void AlignReadToByteBoundary();
+    bool WriteAlignedBytes(const void* input, std::uint32_t byteCount);
+    bool ReadAlignedBytes(void* output, std::uint32_t byteCount);
+
+    // Skips unread bits; false (nothing skipped) when fewer are left.
+    bool IgnoreBits(std::uint32_t bitCount);
+
+    std::uint32_t GetNumberOfBitsUsed() const { return m_bitsUsed; }
+    std::uint32_t GetWriteOffset() const { return m_bitsUsed; }
+    std::uint32_t GetNumberOfBytesUsed() const { return (m_bitsUsed + 7) >> 3; }
+    std::uint32_t GetReadOffset() const { return m_readOffset; }
+    std::uint32_t GetNumberOfUnreadBits() const { return m_bitsUsed - m_readOffset; }
+    // Moves the read position (clamped to the bits written) and clears the read-failure flag.
+    void SetReadOffset(std::uint32_t bitOffset);
+    void ResetReadPointer() { SetReadOffset(0); }
+    // Forgets everything written; a view becomes an empty owned stream.
+    void Reset();
+
+    // The bytes of the stream: GetNumberOfBytesUsed of them are valid.
+    const unsigned char* GetData() const { return m_data; }
+
+    // Whether a read came up short since the last Reset or SetReadOffset.
+    bool ReadFailed() const { return m_readFailed; }
+    // Whether a write was refused (size limit) since the last Reset.
+    bool WriteFailed() const { return m_writeFailed; }
+
+    // Fast path of the archive: the low bitCount (1..32) bits of value, laid out as WriteBits
+    // would lay out its four little-endian bytes.
+    bool WriteBitsOfValue(std::uint32_t value, std::uint32_t bitCount);
+    bool ReadBitsOfValue(std::uint32_t& value, std::uint32_t bitCount);
+
+private:
+    // Makes the buffer owned and large enough for totalBits; false when beyond kMaxBits.
+    bool Reserve(std::uint64_t totalBits);
+    // Appends the top count (1..8) bits of topAligned, whose other bits are 0. Room must exist.
+    void AppendTopBits(std::uint8_t topAligned, std::uint32_t count);
+    // Reads count (1..8) bits at the read offset into the top of a byte. Bits must be there.
+    std::uint8_t TakeTopBits(std::uint32_t count);
+    bool FailRead() {
+        m_readFailed = true;
+        return false;
+    }
+
+    std::vector<std::uint8_t> m_owned;
+    const std::uint8_t* m_data = nullptr;
+    std::uint8_t* m_writable = nullptr;  // null while the stream is a view
+    std::uint32_t m_bitsUsed = 0;
+    std::uint32_t m_readOffset = 0;
+    bool m_readFailed = false;
+    bool m_writeFailed = false;
+};

@@ -1,0 +1,282 @@
+#include "Script/ScriptEngine.h"
+
+extern "C" {
+#include <lauxlib.h>
+#include <lua.h>
+#include <lualib.h>
+}
+
+#include <cstring>
+#include <exception>
+#include <sstream>
+
+#include <luabind/luabind.hpp>
+#include <luabind/object.hpp>
+
+#include "Comun/DataFile.h"
+#include "Platform/LuaDebug/LuaDebugClient.h"
+#include "Shell/Log.h"
+
+namespace Script {
+
+namespace {
+
+constexpr const char* kSource = "Script\\ScriptEngine";
+
+// The source lines the engine's log lines have always carried.
+constexpr int kInitializingLine = 37;
+constexpr int kInitializedLine = 61;
+constexpr int kReleasingLine = 70;
+constexpr int kReleasedLine = 82;
+constexpr int kClearingLine = 90;
+constexpr int kLoadedScriptLine = 170;
+constexpr int kFailedScriptLine = 176;
+constexpr int kDebugInitLine = 222;
+constexpr int kDebugConnectLine = 229;
+constexpr int kErrorMessageLine = 310;
+constexpr int kLoadingConfigLine = 324;
+constexpr int kConfigLoadedLine = 328;
+
+const char* OrEmpty(const char* text) { return text ? text : ""; }
+
+// The value at the top of the stack as text. Lua 5.1 gives no text for an error object that is
+// neither a string nor a number (error({}), error(nil)); it is named by its type instead.
+std::string TopText(lua_State* state) {
+    if (lua_gettop(state) <= 0) return std::string();
+    if (const char* text = lua_tostring(state, -1)) return std::string(text, lua_strlen(state, -1));
+    return std::string("(error object is a ") + luaL_typename(state, -1) + " value)";
+}
+
+// Run under lua_pcall: args (object, name), result object[name]. Metamethods may raise, and an
+// error outside a protected call would end the process through the panic function.
+int GetField(lua_State* state) {
+    lua_gettable(state, 1);
+    return 1;
+}
+
+}  // namespace
+
+ScriptEngine::ScriptEngine() {
+    // The log must outlive this static instance: its destructor may still log a release.
+    (void)C_Log::GetInstancePtr();
+}
+
+ScriptEngine::~ScriptEngine() { Release(); }
+
+int ScriptEngine::ErrorCallback(lua_State* state) {
+    GetInstancePtr()->m_lastError = TopText(state);
+    return 0;
+}
+
+void ScriptEngine::Init(bool debug) {
+    C_Log* log = C_Log::GetInstancePtr();
+    log->Log(LOG_OUT_FILE, LOG_LEVEL_NORMAL, "", kInitializingLine, "Script::ScriptEngine::Init",
+             "Script engine: Initializing");
+    if (!m_state) {
+        lua_State* state = luaL_newstate();
+        if (!state) {
+            ZR_LOG_SRC(LOG_LEVEL_ERROR, kSource, "Script::ScriptEngine::Init",
+                       "Script engine: Cannot create the Lua state (out of memory)");
+            return;
+        }
+        m_state = state;
+        luaL_openlibs(m_state);
+        lua_atpanic(m_state, &ScriptEngine::ErrorCallback);
+        luabind::open(m_state);
+        luabind::set_pcall_callback(&ScriptEngine::ErrorCallback);
+        m_globals = std::make_unique<luabind::object>(luabind::globals(m_state));
+        if (debug) ConnectToDebugger();
+    }
+    log->Log(LOG_OUT_FILE, LOG_LEVEL_NORMAL, "", kInitializedLine, "Script::ScriptEngine::Init",
+             "Script engine: Correctly initialized");
+}
+
+void ScriptEngine::Release() {
+    if (!m_state) return;
+    C_Log* log = C_Log::GetInstancePtr();
+    log->Log(LOG_OUT_FILE, LOG_LEVEL_NORMAL, "", kReleasingLine, "Script::ScriptEngine::Release",
+             "Script engine: Releasing");
+    if (m_debuggerConnected) {
+        QDEDebugClient_Disconnect();
+        QDEDebugClient_Shutdown();
+        m_debuggerConnected = false;
+    }
+    // The globals object unreferences itself in the state: it goes first.
+    m_globals.reset();
+    lua_close(m_state);
+    m_state = nullptr;
+    log->Log(LOG_OUT_FILE, LOG_LEVEL_NORMAL, "", kReleasedLine, "Script::ScriptEngine::Release",
+             "Script engine: Correctly released");
+}
+
+void ScriptEngine::Clear() {
+    C_Log::GetInstancePtr()->Log(LOG_OUT_FILE, LOG_LEVEL_NORMAL, "", kClearingLine, "Script::ScriptEngine::Clear",
+                                 "Script engine: Clearing");
+    if (m_debuggerConnected && m_state) {
+        lua_gc(m_state, LUA_GCCOLLECT, 0);
+        return;
+    }
+    Release();
+    Init(false);
+}
+
+bool ScriptEngine::LoadConfigFile(const char* fileName) {
+    C_Log* log = C_Log::GetInstancePtr();
+    log->Log(LOG_OUT_FILE, LOG_LEVEL_NORMAL, kSource, kLoadingConfigLine, "Script::ScriptEngine::LoadConfigFile",
+             "Script engine: Loading config file: %s", OrEmpty(fileName));
+    const bool parsed = XmlParseFile(fileName, 0);
+    log->Log(LOG_OUT_FILE, LOG_LEVEL_NORMAL, "", kConfigLoadedLine, "Script::ScriptEngine::LoadConfigFile",
+             "Script engine: Config file correctly loaded");
+    return parsed;
+}
+
+void ScriptEngine::OnStartElement(const char* name, const CXMLAttributes& attributes, std::int32_t /*userValue*/) {
+    if (!name || std::strcmp(name, "Script") != 0) return;
+    const std::string path = kScriptsFolder + attributes.GetString("FileName", "");
+    LoadScript(path.c_str());
+}
+
+bool ScriptEngine::LoadScript(const char* path) {
+    std::string name = OrEmpty(path);
+    // A "FileName" starting with a backslash would make "Scripts\\x": one of the two goes.
+    const std::size_t doubled = name.find("\\\\");
+    if (doubled != std::string::npos) name.erase(doubled, 1);
+
+    if (!m_state) {
+        ZR_LOG_SRC(LOG_LEVEL_ERROR, kSource, "Script::ScriptEngine::LoadScript",
+                   "Script engine: No Lua state to load script: %s", name.c_str());
+        return false;
+    }
+
+    CDataFile file;
+    file.SelectPack(kScriptsSlot, 1);
+    if (!file.Open(name.c_str())) {
+        file.CloseIfOpen();
+        return false;
+    }
+
+    const int top = lua_gettop(m_state);
+    const std::int32_t size = file.GetSize();
+    const char* bytes = reinterpret_cast<const char*>(file.GetData());
+    int status = LUA_ERRMEM;
+    if (size >= 0 && (bytes || size == 0)) {
+        status = luaL_loadbuffer(m_state, bytes ? bytes : "", static_cast<std::size_t>(size), name.c_str());
+        if (status == 0) status = lua_pcall(m_state, 0, 0, 0);
+    }
+    const bool loaded = status == 0;
+    if (loaded) {
+        C_Log::GetInstancePtr()->Log(LOG_OUT_FILE, LOG_LEVEL_NORMAL, kSource, kLoadedScriptLine,
+                                     "Script::ScriptEngine::LoadScript", "Script engine: Loaded script: %s",
+                                     name.c_str());
+    } else {
+        const std::string error =
+            lua_gettop(m_state) > top ? TopText(m_state) : std::string("the script's bytes could not be read");
+        C_Log::GetInstancePtr()->Log(LOG_OUT_FILE, LOG_LEVEL_ERROR, kSource, kFailedScriptLine,
+                                     "Script::ScriptEngine::LoadScript", "Script engine: Failed loading script: %s",
+                                     error.c_str());
+    }
+    // The error message stays on the stack after a failure; a long run of failures must not fill it.
+    lua_settop(m_state, top);
+    file.Close();
+    return loaded;
+}
+
+void ScriptEngine::CallTableFunction(const char* tableName, const char* functionName) {
+    if (!m_state || !m_globals) {
+        ZR_LOG_SRC(LOG_LEVEL_ERROR, kSource, "Script::ScriptEngine::CallTableFunction",
+                   "Script engine: No Lua state to call %s.%s", OrEmpty(tableName), OrEmpty(functionName));
+        return;
+    }
+    lua_State* state = m_state;
+    const int top = lua_gettop(state);
+    bool callable = true;
+    try {
+        // Raw accesses cannot raise: a strict-globals metatable or a missing table must not reach
+        // the panic function, which would end the process.
+        luabind::object table = luabind::rawget(*m_globals, OrEmpty(tableName));
+        const int kind = luabind::type(table);
+        luabind::object function;
+        table.push(state);
+        const bool hasMetatable = lua_getmetatable(state, -1) != 0;
+        lua_settop(state, top);
+        if (kind == LUA_TTABLE && !hasMetatable) {
+            function = luabind::rawget(table, OrEmpty(functionName));
+        } else if ((kind == LUA_TTABLE || kind == LUA_TUSERDATA) && hasMetatable) {
+            // The lookup may run an __index metamethod: protected, reported like a failed call.
+            lua_pushcfunction(state, &GetField);
+            table.push(state);
+            lua_pushstring(state, OrEmpty(functionName));
+            if (luabind::detail::pcall(state, 2, 1) != 0) throw luabind::error(state);
+            function = luabind::object(luabind::from_stack(state, -1));
+            lua_settop(state, top);
+        } else {
+            callable = false;
+        }
+        if (callable) {
+            // As a method: the table is the only argument.
+            luabind::call_function<void>(function, table);
+        }
+    } catch (const luabind::error& error) {
+        LogErrorMessage(&error, tableName, nullptr, functionName);
+    } catch (...) {
+        LogErrorMessage(nullptr, tableName, nullptr, functionName);
+    }
+    if (!callable) LogErrorMessage(nullptr, tableName, nullptr, functionName);
+    lua_settop(state, top);
+}
+
+void ScriptEngine::LogErrorMessage(const luabind::error* error, const char* scope, const char* method,
+                                   const char* function) {
+    std::ostringstream text;
+    lua_State* errorState = error ? error->state() : nullptr;
+    if (error) {
+        text << error->what();
+        if (errorState && lua_gettop(errorState) > 0 && lua_isstring(errorState, -1)) {
+            text << " : " << TopText(errorState);
+        }
+        text << " calling ";
+    } else {
+        text << "Win32 Exception in Lua code calling ";
+    }
+    if (scope) {
+        text << scope;
+        if (function)
+            text << '.' << function;
+        else
+            text << ':' << OrEmpty(method);
+    } else if (function) {
+        text << function;
+    }
+    text << '\n';
+    if (error) {
+        text << "Last Lua error: " << m_lastError;
+        m_lastError.clear();
+    } else {
+        text << "This is probably produced by an access to an invalid table or because the function does not "
+                "return any value.";
+    }
+    const std::string message = text.str();
+    C_Log::GetInstancePtr()->Log(LOG_OUT_FILE, LOG_LEVEL_ERROR, kSource, kErrorMessageLine,
+                                 "Script::ScriptEngine::LogErrorMessage", "%s", message.c_str());
+    if (errorState && lua_gettop(errorState) > 0) lua_pop(errorState, 1);
+}
+
+bool ScriptEngine::ConnectToDebugger() {
+    if (m_debuggerConnected) return false;
+    if (QDEDebugClient_Initialize(m_state) != 0) {
+        C_Log::GetInstancePtr()->Log(LOG_OUT_FILE, LOG_LEVEL_ERROR, kSource, kDebugInitLine,
+                                     "Script::ScriptEngine::ConnectToDebugger", "Error initializing debug engine");
+        return false;
+    }
+    if (QDEDebugClient_Connect(nullptr, kDebuggerPort) != 0) {
+        C_Log::GetInstancePtr()->Log(LOG_OUT_FILE, LOG_LEVEL_ERROR, kSource, kDebugConnectLine,
+                                     "Script::ScriptEngine::ConnectToDebugger", "Error connecting to debug server");
+        // The client must not keep a state that may be closed before the next attempt.
+        QDEDebugClient_Shutdown();
+        return false;
+    }
+    m_debuggerConnected = true;
+    return true;
+}
+
+}  // namespace Script

@@ -1,0 +1,148 @@
+// The game folder the build assembled from data/: every packed data file is in its pack with its
+// exact bytes and is not lying loose beside it; the loose files are there.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "Comun/PackReader.h"
+#include "TestSupport.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path kData = fs::path(ZRHAB_SOURCE_DIR) / "data";
+const fs::path kGame = fs::path(ZRHAB_BINARY_DIR) / "game";
+
+struct T_Layout {
+    std::map<std::string, std::string> rules;  // data path -> "loose" or the pack's file name
+};
+
+T_Layout ReadLayout() {
+    T_Layout layout;
+    std::ifstream in(fs::path(ZRHAB_SOURCE_DIR) / "tools" / "pack-layout.txt");
+    const std::regex loose(R"(^loose\s+(.+?)\s*$)");
+    const std::regex packed(R"(^\d+\s+(\S+\.dat)\s+(.+?)\s*$)");
+    std::string line;
+    std::smatch m;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#' || line.find_first_not_of(" \t") == std::string::npos) continue;
+        if (std::regex_match(line, m, loose)) {
+            layout.rules[m[1]] = "loose";
+        } else if (std::regex_match(line, m, packed)) {
+            layout.rules[m[2]] = m[1];
+        } else {
+            ADD_FAILURE() << "unreadable layout line: " << line;
+        }
+    }
+    return layout;
+}
+
+// Where a data file goes: the rule of the longest matching path; loose when none matches.
+std::string Destination(const T_Layout& layout, const std::string& relative) {
+    std::string best;
+    std::string where = "loose";
+    for (const auto& [path, target] : layout.rules) {
+        const bool matches = relative == path || relative.starts_with(path + "/");
+        if (matches && path.size() > best.size()) {
+            best = path;
+            where = target;
+        }
+    }
+    return where;
+}
+
+std::string GameName(std::string relative) {
+    std::transform(relative.begin(), relative.end(), relative.begin(), [](char c) {
+        return c == '/' ? '\\' : static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    });
+    return relative;
+}
+
+std::vector<std::string> DataFiles(const fs::path& below) {
+    std::vector<std::string> files;
+    if (!fs::is_directory(below)) return files;
+    for (const auto& entry : fs::recursive_directory_iterator(below)) {
+        if (entry.is_regular_file()) files.push_back(entry.path().lexically_relative(kData).generic_string());
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+std::map<std::string, std::vector<std::uint8_t>> ReadWholePack(const fs::path& pack) {
+    std::map<std::string, std::vector<std::uint8_t>> contents;
+    std::vector<T_PackEntry> entries;
+    std::string error;
+    EXPECT_TRUE(ListPack(pack.c_str(), nullptr, nullptr, &entries, &error)) << pack << ": " << error;
+    for (const T_PackEntry& entry : entries) {
+        std::vector<std::uint8_t> bytes;
+        EXPECT_TRUE(ReadPackEntry(pack.c_str(), nullptr, entry, &bytes, &error)) << entry.name << ": " << error;
+        contents[entry.name] = bytes;
+    }
+    return contents;
+}
+
+std::vector<std::uint8_t> Bytes(const fs::path& file) {
+    const std::string s = testsupport::ReadFile(file);
+    return std::vector<std::uint8_t>(s.begin(), s.end());
+}
+
+TEST(GameFolder, EveryDataFileIsInItsPackOrLooseAndNeverBoth) {
+    const T_Layout layout = ReadLayout();
+    std::map<std::string, std::set<std::string>> expectedPacks;  // pack -> data paths
+    for (const std::string& relative : DataFiles(kData)) {
+        SCOPED_TRACE(relative);
+        const std::string where = Destination(layout, relative);
+        if (where == "loose") {
+            EXPECT_TRUE(fs::is_regular_file(kGame / relative));
+        } else {
+            expectedPacks[where].insert(relative);
+            EXPECT_FALSE(fs::exists(kGame / relative)) << "packed and also loose";
+        }
+    }
+
+    for (const auto& [pack, files] : expectedPacks) {
+        SCOPED_TRACE(pack);
+        const fs::path path = kGame / "data_files" / pack;
+        ASSERT_EQ(DetectPackFormat(path.c_str()), EPackFormat::Dat);
+        const auto contents = ReadWholePack(path);
+        std::set<std::string> expectedNames;
+        for (const std::string& relative : files) {
+            expectedNames.insert(GameName(relative));
+            const auto found = contents.find(GameName(relative));
+            ASSERT_NE(found, contents.end()) << relative;
+            EXPECT_EQ(found->second, Bytes(kData / relative)) << relative;
+        }
+        std::set<std::string> names;
+        for (const auto& entry : contents) names.insert(entry.first);
+        EXPECT_EQ(names, expectedNames);
+    }
+
+    // A pack the layout names but no data file fills is not made.
+    for (const auto& [path, target] : layout.rules) {
+        if (target != "loose" && !expectedPacks.contains(target)) {
+            EXPECT_FALSE(fs::exists(kGame / "data_files" / target)) << target;
+        }
+    }
+}
+
+TEST(GameFolder, TheTablesAreInTheTablesPack) {
+    const std::vector<std::string> tables = DataFiles(kData / "Tables");
+    if (tables.empty()) GTEST_SKIP() << "data/Tables holds no table yet";
+    const auto contents = ReadWholePack(kGame / "data_files" / "tables.dat");
+    for (const std::string& relative : tables) {
+        const auto found = contents.find(GameName(relative));
+        ASSERT_NE(found, contents.end()) << relative;
+        EXPECT_EQ(found->second, Bytes(kData / relative)) << relative;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,361 @@
+// The pack tool, run as a program on packs and folders the tests make.
+#include <gtest/gtest.h>
+#include <unistd.h>
+#include <zip.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "TestSupport.h"
+#include "ToolRunner.h"
+
+namespace fs = std::filesystem;
+using testsupport::ReadFile;
+using testsupport::ScopedTempDir;
+using testsupport::WriteFile;
+using tooltest::RunTool;
+
+namespace {
+
+const char kDefaultPassword[] = "Kiw882QuorbathMelvinde5172";
+
+void Put(const fs::path& path, const std::string& bytes) {
+    fs::create_directories(path.parent_path());
+    WriteFile(path, bytes);
+}
+
+std::string U32(std::uint32_t v) {
+    std::string s;
+    for (int i = 0; i < 4; ++i) s.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+    return s;
+}
+
+void SetU32(std::string* bytes, std::size_t at, std::uint32_t v) { bytes->replace(at, 4, U32(v)); }
+
+// Files whose name says they are a temporary of the tool.
+std::vector<std::string> LeftoverTemporaries(const fs::path& folder) {
+    std::vector<std::string> left;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        if (entry.path().filename().string().find(".tmp-") != std::string::npos) left.push_back(entry.path());
+    }
+    return left;
+}
+
+// data/ with tables, texts and a script, in mixed case.
+void MakeSampleData() {
+    Put("data/Tables/CameraConstants.xml", "<camera/>\n");
+    Put("data/Tables/Sub/Deep.Xml", std::string("\0\x01\x02\xff", 4));
+    Put("data/Textos.txt", "hola\r\n");
+    Put("data/Scripts/init.lua", "return 1\n");
+}
+
+TEST(PackTool, CreateNamesEntriesAsTheGameLooksThemUp) {
+    ScopedTempDir dir;
+    MakeSampleData();
+
+    auto made = RunTool({"create", "part.dat", "data", "Tables", "Textos.txt"});
+    ASSERT_EQ(made.exitCode, 0) << made.err;
+    auto listed = RunTool({"list", "part.dat"});
+    ASSERT_EQ(listed.exitCode, 0) << listed.err;
+    EXPECT_EQ(listed.out, "TABLES\\CAMERACONSTANTS.XML\nTABLES\\SUB\\DEEP.XML\nTEXTOS.TXT\n");
+
+    // Without sub-paths the whole root goes in; a list file adds sub-paths like arguments do.
+    ASSERT_EQ(RunTool({"create", "all.dat", "data"}).exitCode, 0);
+    EXPECT_EQ(RunTool({"list", "all.dat"}).out,
+              "SCRIPTS\\INIT.LUA\nTABLES\\CAMERACONSTANTS.XML\nTABLES\\SUB\\DEEP.XML\nTEXTOS.TXT\n");
+    WriteFile("paths.list", "# texts and tables\nTextos.txt\n\nTables/Sub\n");
+    ASSERT_EQ(RunTool({"create", "listed.dat", "data", "--list", "paths.list"}).exitCode, 0);
+    EXPECT_EQ(RunTool({"list", "listed.dat"}).out, "TABLES\\SUB\\DEEP.XML\nTEXTOS.TXT\n");
+}
+
+TEST(PackTool, CreateWritesTheExactDatLayoutAndTheSameBytesEachTime) {
+    ScopedTempDir dir;
+    Put("d/b.txt", "BB");
+    Put("d/A/x.bin", std::string("\0\x01\x02", 3));
+    Put("d/a2.Txt", "");
+
+    // Sorted names: "A2.TXT" < "A\X.BIN" < "B.TXT"; the table ends at 16 + 19 + 20 + 18 = 73.
+    const std::string expected = std::string("KWYN") + U32(256) + U32(0) + U32(3) +
+                                 U32(73) + U32(0) + U32(0) + std::string("A2.TXT", 7) +
+                                 U32(73) + U32(3) + U32(0) + std::string("A\\X.BIN", 8) +
+                                 U32(76) + U32(2) + U32(0) + std::string("B.TXT", 6) +
+                                 std::string("\0\x01\x02", 3) + "BB";
+
+    ASSERT_EQ(RunTool({"create", "one.dat", "d"}).exitCode, 0);
+    EXPECT_EQ(ReadFile("one.dat"), expected);
+
+    // Another run, another location of the same tree, other file times: the same bytes.
+    fs::create_directories("elsewhere");
+    fs::copy("d", "elsewhere/d", fs::copy_options::recursive);
+    fs::last_write_time("elsewhere/d/b.txt", fs::file_time_type::clock::now() - std::chrono::hours(24));
+    ASSERT_EQ(RunTool({"create", "two.dat", "elsewhere/d"}).exitCode, 0);
+    EXPECT_EQ(ReadFile("two.dat"), expected);
+    EXPECT_TRUE(LeftoverTemporaries(".").empty());
+}
+
+TEST(PackTool, ExtractGivesTheExactBytesWhateverTheCaseOfTheName) {
+    ScopedTempDir dir;
+    MakeSampleData();
+    ASSERT_EQ(RunTool({"create", "all.dat", "data"}).exitCode, 0);
+
+    struct Case {
+        const char* name;
+        const char* source;
+    } cases[] = {
+        {"TABLES\\SUB\\DEEP.XML", "data/Tables/Sub/Deep.Xml"},
+        {"tables/sub/deep.xml", "data/Tables/Sub/Deep.Xml"},
+        {"Textos.txt", "data/Textos.txt"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto r = RunTool({"extract", "all.dat", c.name, "out.bin"});
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_EQ(ReadFile("out.bin"), ReadFile(c.source));
+    }
+
+    auto missing = RunTool({"extract", "all.dat", "Tables\\Nada.xml", "none.bin"});
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_NE(missing.err.find("\"TABLES\\NADA.XML\" is not in"), std::string::npos) << missing.err;
+    EXPECT_FALSE(fs::exists("none.bin"));
+}
+
+TEST(PackTool, ZipStoresRelativePathsEncryptedAndListsThemUnderThePrefix) {
+    ScopedTempDir dir;
+    Put("data/RTS/Models/a.mod", std::string(3000, 'm'));
+    Put("data/RTS/Models/Sub/b.tga", std::string("\0tga", 4));
+
+    auto made = RunTool({"zip", "--prefix", "RTS\\Models\\", "models.zip", "data/RTS/Models"});
+    ASSERT_EQ(made.exitCode, 0) << made.err;
+
+    // The archive itself: files only, "/" paths as on disk, in the order of the lookup names,
+    // every entry PKWARE-encrypted.
+    int code = 0;
+    zip_t* archive = zip_open("models.zip", ZIP_RDONLY, &code);
+    ASSERT_NE(archive, nullptr);
+    ASSERT_EQ(zip_get_num_entries(archive, 0), 2);
+    const char* names[] = {"a.mod", "Sub/b.tga"};
+    for (zip_uint64_t i = 0; i < 2; ++i) {
+        zip_stat_t st;
+        ASSERT_EQ(zip_stat_index(archive, i, 0, &st), 0);
+        EXPECT_STREQ(st.name, names[i]);
+        EXPECT_EQ(st.encryption_method, ZIP_EM_TRAD_PKWARE);
+    }
+    zip_discard(archive);
+
+    auto listed = RunTool({"list", "--prefix", "RTS\\Models\\", "models.zip"});
+    ASSERT_EQ(listed.exitCode, 0) << listed.err;
+    EXPECT_EQ(listed.out, "RTS\\MODELS\\A.MOD\nRTS\\MODELS\\SUB\\B.TGA\n");
+    EXPECT_EQ(RunTool({"list", "models.zip"}).out, "A.MOD\nSUB\\B.TGA\n");
+
+    auto extracted = RunTool({"extract", "--prefix", "RTS\\Models\\", "models.zip", "rts\\models\\sub\\b.tga", "b"});
+    ASSERT_EQ(extracted.exitCode, 0) << extracted.err;
+    EXPECT_EQ(ReadFile("b"), ReadFile("data/RTS/Models/Sub/b.tga"));
+    ASSERT_EQ(RunTool({"extract", "models.zip", "A.MOD", "a"}).exitCode, 0);
+    EXPECT_EQ(ReadFile("a"), ReadFile("data/RTS/Models/a.mod"));
+
+    for (const auto* r : {&made, &listed, &extracted}) {
+        EXPECT_EQ(r->out.find(kDefaultPassword), std::string::npos);
+        EXPECT_EQ(r->err.find(kDefaultPassword), std::string::npos);
+    }
+}
+
+TEST(PackTool, ListLeavesOutTheFoldersOfAZip) {
+    ScopedTempDir dir;
+    int code = 0;
+    zip_t* archive = zip_open("folders.zip", ZIP_CREATE | ZIP_TRUNCATE, &code);
+    ASSERT_NE(archive, nullptr);
+    ASSERT_GE(zip_dir_add(archive, "Sub", 0), 0);
+    static const char kBytes[] = "wave";
+    zip_source_t* source = zip_source_buffer(archive, kBytes, 4, 0);
+    ASSERT_GE(zip_file_add(archive, "Sub/boom.wav", source, 0), 0);
+    ASSERT_EQ(zip_close(archive), 0);
+
+    auto listed = RunTool({"list", "--prefix", "Sounds\\", "folders.zip"});
+    ASSERT_EQ(listed.exitCode, 0) << listed.err;
+    EXPECT_EQ(listed.out, "SOUNDS\\SUB\\BOOM.WAV\n");
+}
+
+TEST(PackTool, ZipTakesThePasswordFromTheConfigurationAndAWrongOneFailsExtract) {
+    ScopedTempDir dir;
+    Put("data/Sounds/boom.wav", std::string(2000, 'w'));
+    const std::string password = "Otra clave 99";
+    WriteFile("other.ini", "LOG_LEVEL=\"NONE_LOG_LEVEL\"\r\nDATA_ARCHIVE_PASSWORD=\"" + password + "\"\r\n");
+    WriteFile("plain.ini", "LOG_LEVEL=\"NONE_LOG_LEVEL\"\r\n");
+
+    ASSERT_EQ(RunTool({"zip", "--config", "other.ini", "other.zip", "data"}).exitCode, 0);
+    // A configuration without the key keeps the default password.
+    ASSERT_EQ(RunTool({"zip", "--config", "plain.ini", "default.zip", "data"}).exitCode, 0);
+
+    auto wrong = RunTool({"extract", "other.zip", "SOUNDS\\BOOM.WAV", "boom.wav"});
+    EXPECT_EQ(wrong.exitCode, 1);
+    EXPECT_NE(wrong.err.find("cannot extract \"SOUNDS\\BOOM.WAV\" from \"other.zip\": "), std::string::npos)
+        << wrong.err;
+    EXPECT_FALSE(fs::exists("boom.wav"));
+    EXPECT_EQ(RunTool({"verify", "other.zip"}).exitCode, 1);
+
+    auto right = RunTool({"extract", "--config", "other.ini", "other.zip", "Sounds/boom.wav", "boom.wav"});
+    ASSERT_EQ(right.exitCode, 0) << right.err;
+    EXPECT_EQ(ReadFile("boom.wav"), ReadFile("data/Sounds/boom.wav"));
+    EXPECT_EQ(RunTool({"verify", "default.zip"}).exitCode, 0);
+
+    for (const auto* r : {&wrong, &right}) {
+        EXPECT_EQ(r->err.find(password), std::string::npos);
+        EXPECT_EQ(r->err.find(kDefaultPassword), std::string::npos);
+    }
+    auto noConfig = RunTool({"list", "--config", "missing.ini", "other.zip"});
+    EXPECT_EQ(noConfig.exitCode, 1);
+    EXPECT_NE(noConfig.err.find("missing.ini"), std::string::npos);
+}
+
+TEST(PackTool, VerifyReportsEveryKindOfDamage) {
+    ScopedTempDir dir;
+    Put("d/b.txt", "BB");
+    Put("d/A/x.bin", std::string("\0\x01\x02", 3));
+    Put("d/a2.Txt", "");
+    ASSERT_EQ(RunTool({"create", "good.dat", "d"}).exitCode, 0);
+    const std::string good = ReadFile("good.dat");
+    ASSERT_EQ(good.size(), 78u);  // layout as in the test above; "B.TXT" is the third record, at 55
+
+    auto ok = RunTool({"verify", "good.dat"});
+    EXPECT_EQ(ok.exitCode, 0) << ok.err;
+    EXPECT_NE(ok.out.find("3 entries"), std::string::npos) << ok.out;
+
+    struct Case {
+        const char* what;
+        std::string bytes;
+    };
+    std::vector<Case> cases;
+    cases.push_back({"cut inside the table", good.substr(0, 40)});
+    cases.push_back({"cut inside the last entry", good.substr(0, 77)});
+    cases.push_back({"cut inside the header", good.substr(0, 10)});
+    std::string bytes = good;
+    bytes[0] = 'X';
+    cases.push_back({"bad magic", bytes});
+    bytes = good;
+    SetU32(&bytes, 4, 255);
+    cases.push_back({"version 255", bytes});
+    bytes = good;
+    SetU32(&bytes, 55, 1000);
+    cases.push_back({"entry past the end", bytes});
+    bytes = good;
+    SetU32(&bytes, 12, 0x7FFFFFFF);
+    cases.push_back({"impossible count", bytes});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteFile("bad.dat", c.bytes);
+        auto r = RunTool({"verify", "bad.dat"});
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_NE(r.err.find("zrhab-pack: \"bad.dat\""), std::string::npos) << r.err;
+    }
+
+    auto missing = RunTool({"verify", "nothing.dat"});
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_NE(missing.err.find("nothing.dat"), std::string::npos);
+}
+
+TEST(PackTool, VerifyFindsADamagedZipEntry) {
+    ScopedTempDir dir;
+    Put("data/t.txt", std::string(4000, 't'));
+    ASSERT_EQ(RunTool({"zip", "out.zip", "data"}).exitCode, 0);
+    ASSERT_EQ(RunTool({"verify", "out.zip"}).exitCode, 0);
+
+    std::string bytes = ReadFile("out.zip");
+    const std::size_t nameLength = static_cast<std::uint8_t>(bytes[26]) | static_cast<std::uint8_t>(bytes[27]) << 8;
+    const std::size_t extraLength = static_cast<std::uint8_t>(bytes[28]) | static_cast<std::uint8_t>(bytes[29]) << 8;
+    const std::size_t data = 30 + nameLength + extraLength;
+    bytes[data + 14] = static_cast<char>(bytes[data + 14] ^ 0x5A);  // past the 12-byte encryption header
+    WriteFile("bad.zip", bytes);
+    auto r = RunTool({"verify", "bad.zip"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.err.find("entry \"T.TXT\" is damaged"), std::string::npos) << r.err;
+
+    WriteFile("cut.zip", ReadFile("out.zip").substr(0, 100));
+    EXPECT_EQ(RunTool({"verify", "cut.zip"}).exitCode, 1);
+}
+
+TEST(PackTool, RejectsInputOutsideThePackLimitsAndKeepsTheOldOutput) {
+    ScopedTempDir dir;
+    const std::string a(100, 'a'), b(100, 'b');
+    struct Case {
+        const char* what;
+        std::vector<std::string> files;  // below "in/"
+        std::vector<std::string> args;   // after "create out.dat"
+        const char* message;
+    } cases[] = {
+        {"name of 260 characters", {a + "/" + b + "/" + std::string(54, 'c') + ".txt"}, {"in"}, "259"},
+        {"names equal once upper-cased", {"x.txt", "X.TXT"}, {"in"}, "the same name"},
+        {"name that is not ASCII", {"caf\xc3\xa9.txt"}, {"in"}, "printable ASCII"},
+        {"backslash in a name", {"a\\b.txt"}, {"in"}, "printable ASCII"},
+        {"sub-path leaving the root", {"x.txt"}, {"in", "../in/x.txt"}, "inside the root"},
+        {"absolute sub-path", {"x.txt"}, {"in", "/etc"}, "inside the root"},
+        {"missing sub-path", {"x.txt"}, {"in", "y.txt"}, "does not exist"},
+        {"root that is not a folder", {"x.txt"}, {"in/x.txt"}, "is not a folder"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all("in");
+        fs::create_directories("in");
+        for (const std::string& f : c.files) Put(fs::path("in") / f, "x");
+        WriteFile("out.dat", "old");
+        std::vector<std::string> args{"create", "out.dat"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        auto r = RunTool(args);
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+        EXPECT_EQ(ReadFile("out.dat"), "old");
+        EXPECT_TRUE(LeftoverTemporaries(".").empty());
+    }
+
+    // 259 characters is the longest name that fits.
+    fs::remove_all("in");
+    Put(fs::path("in") / a / b / (std::string(53, 'c') + ".txt"), "x");
+    EXPECT_EQ(RunTool({"create", "out.dat", "in"}).exitCode, 0);
+
+    // A file of 2^31 bytes does not fit a pack entry (sparse: it takes no room).
+    fs::remove_all("in");
+    fs::create_directories("in");
+    WriteFile("in/huge.bin", "");
+    fs::resize_file("in/huge.bin", std::uintmax_t{1} << 31);
+    auto huge = RunTool({"create", "huge.dat", "in"});
+    EXPECT_EQ(huge.exitCode, 1);
+    EXPECT_NE(huge.err.find("2^31"), std::string::npos) << huge.err;
+    EXPECT_FALSE(fs::exists("huge.dat"));
+
+    // A zip entry without a "." anywhere in its lookup name would be taken for a folder.
+    fs::remove_all("in");
+    Put("in/README", "x");
+    auto noDot = RunTool({"zip", "out.zip", "in"});
+    EXPECT_EQ(noDot.exitCode, 1);
+    EXPECT_NE(noDot.err.find("for a folder"), std::string::npos) << noDot.err;
+    EXPECT_EQ(RunTool({"zip", "--prefix", "RTS\\Maps\\", "out.zip", "in"}).exitCode, 1);
+    EXPECT_TRUE(LeftoverTemporaries(".").empty());
+}
+
+TEST(PackTool, BadCommandLinesExitWithTwo) {
+    ScopedTempDir dir;
+    const std::vector<std::vector<std::string>> cases = {
+        {},
+        {"pack"},
+        {"list"},
+        {"list", "a.dat", "b.dat"},
+        {"extract", "a.dat", "NAME"},
+        {"create", "out.dat"},
+        {"list", "--bogus", "a.dat"},
+        {"list", "a.dat", "--prefix"},
+        {"create", "--config", "c.ini", "out.dat", "in"},
+        {"verify", "--list", "l.txt", "a.dat"},
+        {"extract", "a.dat", std::string(260, 'N'), "out"},
+    };
+    for (const auto& args : cases) {
+        auto r = RunTool(args);
+        EXPECT_EQ(r.exitCode, 2) << (args.empty() ? "" : args[0]);
+        EXPECT_NE(r.err.find("usage:"), std::string::npos);
+    }
+    auto help = RunTool({"--help"});
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_NE(help.out.find("zrhab-pack create"), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,159 @@
+# The game folder (build/game, the program's working directory) is assembled from data/ as
+# tools/pack-layout.txt says: files the game reads loose are copied, every other file goes into
+# the Dat pack of its slot under data_files/, made by zrhab-pack. Included from the top
+# CMakeLists.txt so that the game_folder target owns the commands.
+
+set(ZR_DATA_DIR ${PROJECT_SOURCE_DIR}/data)
+set(ZR_GAME_DIR ${PROJECT_BINARY_DIR}/game)
+set(ZR_PACK_LAYOUT ${PROJECT_SOURCE_DIR}/tools/pack-layout.txt)
+set(ZR_PACK_LISTS ${PROJECT_BINARY_DIR}/pack-lists)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${ZR_PACK_LAYOUT})
+
+# Writes content to file only when it changed, so the commands that read the file stay quiet.
+function(zr_write_if_changed file content)
+  file(WRITE ${file}.new "${content}")
+  file(COPY_FILE ${file}.new ${file} ONLY_IF_DIFFERENT)
+  file(REMOVE ${file}.new)
+endfunction()
+
+# ---- The layout: rules (path -> "loose" or a pack) -----------------------------------------------
+set(rule_paths)
+set(pack_names)
+file(STRINGS ${ZR_PACK_LAYOUT} layout_lines)
+foreach(line IN LISTS layout_lines)
+  string(STRIP "${line}" line)
+  if(line STREQUAL "" OR line MATCHES "^#")
+    continue()
+  endif()
+  if(line MATCHES "^loose[ \t]+(.+)$")
+    set(target loose)
+    set(path "${CMAKE_MATCH_1}")
+  elseif(line MATCHES "^([0-9]+)[ \t]+([A-Za-z0-9_]+\\.dat)[ \t]+(.+)$")
+    set(slot ${CMAKE_MATCH_1})
+    set(target ${CMAKE_MATCH_2})
+    set(path "${CMAKE_MATCH_3}")
+    if(slot GREATER 342)
+      message(FATAL_ERROR "pack-layout.txt: \"${line}\": slots are 0 to 342")
+    endif()
+    if(DEFINED ZR_SLOT_OF_${target} AND NOT ZR_SLOT_OF_${target} EQUAL slot)
+      message(FATAL_ERROR "pack-layout.txt: ${target} is given slots ${ZR_SLOT_OF_${target}} and ${slot}")
+    endif()
+    if(DEFINED ZR_PACK_OF_SLOT_${slot} AND NOT ZR_PACK_OF_SLOT_${slot} STREQUAL target)
+      message(FATAL_ERROR "pack-layout.txt: slot ${slot} is given ${ZR_PACK_OF_SLOT_${slot}} and ${target}")
+    endif()
+    set(ZR_SLOT_OF_${target} ${slot})
+    set(ZR_PACK_OF_SLOT_${slot} ${target})
+    list(APPEND pack_names ${target})
+  else()
+    message(FATAL_ERROR "pack-layout.txt: cannot read the rule \"${line}\"")
+  endif()
+  string(REGEX REPLACE "/+$" "" path "${path}")
+  if(path MATCHES "(^|/)\\.\\.?(/|$)" OR path MATCHES "^/" OR path MATCHES ";")
+    message(FATAL_ERROR "pack-layout.txt: \"${path}\" must be a plain path inside data/")
+  endif()
+  string(MD5 key "${path}")
+  if(DEFINED ZR_RULE_${key})
+    message(FATAL_ERROR "pack-layout.txt: \"${path}\" has two rules")
+  endif()
+  set(ZR_RULE_${key} ${target})
+  list(APPEND rule_paths "${path}")
+endforeach()
+list(REMOVE_DUPLICATES pack_names)
+
+# ---- The data files and where each goes -----------------------------------------------------------
+file(GLOB_RECURSE data_files CONFIGURE_DEPENDS LIST_DIRECTORIES false RELATIVE ${ZR_DATA_DIR} ${ZR_DATA_DIR}/*)
+list(SORT data_files)
+set(loose_files)
+set(packed_files)
+foreach(pack IN LISTS pack_names)
+  set(files_of_${pack})
+endforeach()
+foreach(f IN LISTS data_files)
+  if(NOT EXISTS "${ZR_DATA_DIR}/${f}")
+    message(FATAL_ERROR "data/: the name \"${f}\" cannot be handled (a \";\" in a file name?)")
+  endif()
+  set(best "")
+  set(best_length -1)
+  foreach(path IN LISTS rule_paths)
+    string(LENGTH "${path}" length)
+    if(length GREATER best_length)
+      string(FIND "${f}/" "${path}/" at)
+      if(at EQUAL 0)
+        set(best "${path}")
+        set(best_length ${length})
+      endif()
+    endif()
+  endforeach()
+  if(best_length LESS 0)
+    message(WARNING "data/${f} matches no rule of tools/pack-layout.txt: it is copied loose into the game folder")
+    list(APPEND loose_files "${f}")
+    continue()
+  endif()
+  string(MD5 key "${best}")
+  if(ZR_RULE_${key} STREQUAL "loose")
+    list(APPEND loose_files "${f}")
+  else()
+    list(APPEND files_of_${ZR_RULE_${key}} "${f}")
+    list(APPEND packed_files "${f}")
+  endif()
+endforeach()
+
+# ---- Build commands -------------------------------------------------------------------------------
+set(game_outputs)
+foreach(f IN LISTS loose_files)
+  add_custom_command(OUTPUT "${ZR_GAME_DIR}/${f}"
+    COMMAND ${CMAKE_COMMAND} -E copy "${ZR_DATA_DIR}/${f}" "${ZR_GAME_DIR}/${f}"
+    DEPENDS "${ZR_DATA_DIR}/${f}"
+    COMMENT "Copying ${f} into the game folder"
+    VERBATIM)
+  list(APPEND game_outputs "${ZR_GAME_DIR}/${f}")
+endforeach()
+
+file(MAKE_DIRECTORY ${ZR_PACK_LISTS})
+set(empty_packs)
+foreach(pack IN LISTS pack_names)
+  if("${files_of_${pack}}" STREQUAL "")
+    # Nothing to pack: no pack is made (and an old one is removed, below).
+    list(APPEND empty_packs ${pack})
+    continue()
+  endif()
+  set(list_file ${ZR_PACK_LISTS}/${pack}.list)
+  string(REPLACE ";" "\n" content "${files_of_${pack}}")
+  zr_write_if_changed(${list_file} "${content}\n")
+  set(sources)
+  foreach(f IN LISTS files_of_${pack})
+    list(APPEND sources "${ZR_DATA_DIR}/${f}")
+  endforeach()
+  add_custom_command(OUTPUT ${ZR_GAME_DIR}/data_files/${pack}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${ZR_GAME_DIR}/data_files
+    COMMAND zrhab-pack create ${ZR_GAME_DIR}/data_files/${pack} ${ZR_DATA_DIR} --list ${list_file}
+    DEPENDS zrhab-pack ${list_file} ${sources}
+    COMMENT "Packing data_files/${pack} (slot ${ZR_SLOT_OF_${pack}})"
+    VERBATIM)
+  list(APPEND game_outputs ${ZR_GAME_DIR}/data_files/${pack})
+endforeach()
+
+# Loose copies of packed files (left by earlier layouts) and packs whose files are all gone would
+# let the game read stale data: they are removed whenever the layout's outcome changes.
+set(stale_list ${ZR_PACK_LISTS}/stale.list)
+set(content "")
+foreach(f IN LISTS packed_files)
+  string(APPEND content "${f}\n")
+endforeach()
+foreach(pack IN LISTS empty_packs)
+  string(APPEND content "data_files/${pack}\n")
+endforeach()
+zr_write_if_changed(${stale_list} "${content}")
+add_custom_command(OUTPUT ${ZR_PACK_LISTS}/stale.stamp
+  COMMAND ${CMAKE_COMMAND} -DGAME_DIR=${ZR_GAME_DIR} -DSTALE_LIST=${stale_list}
+          -P ${PROJECT_SOURCE_DIR}/tools/RemoveStale.cmake
+  COMMAND ${CMAKE_COMMAND} -E touch ${ZR_PACK_LISTS}/stale.stamp
+  DEPENDS ${stale_list} ${PROJECT_SOURCE_DIR}/tools/RemoveStale.cmake
+  COMMENT "Removing stale files from the game folder"
+  VERBATIM)
+
+add_custom_target(game_folder ALL
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${ZR_GAME_DIR}/data_files
+  DEPENDS ${game_outputs} ${ZR_PACK_LISTS}/stale.stamp
+  COMMENT "Assembling the game folder"
+  VERBATIM)

@@ -1,0 +1,263 @@
+// zrhab-pack: makes, lists, extracts and verifies the game's packs.
+//
+//   zrhab-pack create OUT.dat ROOT [SUBPATH...] [--list FILE]
+//       A Dat pack of every file below ROOT/SUBPATH (all of ROOT without sub-paths), each named
+//       by its path relative to ROOT, upper-cased, with backslashes: the name the game asks for.
+//       --list FILE adds the sub-paths of FILE (one a line, "#" starts a comment line).
+//   zrhab-pack zip [--config FILE] [--prefix PREFIX] OUT.zip ROOT [SUBPATH...] [--list FILE]
+//       A zip archive of the same files, stored by their path relative to ROOT with "/". ROOT is
+//       the folder the slot's prefix names (for a prefix "RTS\Models\" that is DATA/RTS/Models);
+//       PREFIX only serves the name checks. Entries are encrypted with the archive password.
+//   zrhab-pack list [--config FILE] [--prefix PREFIX] PACK
+//       The lookup names of a Dat pack or zip archive, one a line. A zip archive's names are
+//       PREFIX followed by the stored path, upper-cased, with backslashes; folders are left out.
+//   zrhab-pack extract [--config FILE] [--prefix PREFIX] PACK NAME OUTFILE
+//       Writes the bytes of the entry NAME (any case, "/" or "\") to OUTFILE.
+//   zrhab-pack verify [--config FILE] [--prefix PREFIX] PACK
+//       Reads the table and every entry; a damaged pack is reported and fails.
+//
+// The archive password is the DATA_ARCHIVE_PASSWORD setting of the configuration file given with
+// --config (read as the game reads it), else the game's default. It is never printed.
+// Exit codes: 0 done, 1 the operation failed (bad input, damaged pack, I/O), 2 bad command line.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "Comun/PackReader.h"
+#include "Shell/Config.h"
+#include "tools/PackTool/DatWriter.h"
+#include "tools/PackTool/OutputFile.h"
+#include "tools/PackTool/PackSources.h"
+#include "tools/PackTool/ZipWriter.h"
+
+namespace {
+
+using packtool::T_SourceFile;
+
+constexpr int kExitOk = 0;
+constexpr int kExitFailed = 1;
+constexpr int kExitUsage = 2;
+
+const char kUsage[] =
+    "usage:\n"
+    "  zrhab-pack create OUT.dat ROOT [SUBPATH...] [--list FILE]\n"
+    "  zrhab-pack zip [--config FILE] [--prefix PREFIX] OUT.zip ROOT [SUBPATH...] [--list FILE]\n"
+    "  zrhab-pack list [--config FILE] [--prefix PREFIX] PACK\n"
+    "  zrhab-pack extract [--config FILE] [--prefix PREFIX] PACK NAME OUTFILE\n"
+    "  zrhab-pack verify [--config FILE] [--prefix PREFIX] PACK\n"
+    "Dat entries are named by their path relative to ROOT, upper-cased, with backslashes.\n"
+    "The zip password is DATA_ARCHIVE_PASSWORD of the --config file, else the game's default.\n"
+    "Exit codes: 0 done, 1 failed, 2 bad command line.\n";
+
+struct T_Options {
+    std::string command;
+    std::vector<std::string> positional;
+    std::string configFile;
+    std::string prefix;
+    std::vector<std::string> listFiles;
+    bool hasConfig = false;
+    bool hasPrefix = false;
+};
+
+int Fail(const std::string& message) {
+    std::fprintf(stderr, "zrhab-pack: %s\n", message.c_str());
+    return kExitFailed;
+}
+
+int Usage(const std::string& message) {
+    std::fprintf(stderr, "zrhab-pack: %s\n%s", message.c_str(), kUsage);
+    return kExitUsage;
+}
+
+// Parses the command line; returns -1 when it is good, else the exit code.
+int ParseOptions(int argc, char** argv, T_Options* options) {
+    if (argc < 2) return Usage("no command given");
+    options->command = argv[1];
+    if (options->command == "--help" || options->command == "-h" || options->command == "help") {
+        std::fputs(kUsage, stdout);
+        return kExitOk;
+    }
+    const bool writes = options->command == "create" || options->command == "zip";
+    const bool reads = options->command == "list" || options->command == "extract" || options->command == "verify";
+    if (!writes && !reads) return Usage("unknown command \"" + options->command + "\"");
+
+    bool optionsEnded = false;
+    for (int i = 2; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (optionsEnded || arg.size() < 2 || arg.compare(0, 2, "--") != 0) {
+            options->positional.push_back(arg);
+            continue;
+        }
+        if (arg == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        const bool known = arg == "--config" || arg == "--prefix" || arg == "--list";
+        if (!known) return Usage("unknown option \"" + arg + "\"");
+        if (i + 1 >= argc) return Usage("\"" + arg + "\" needs a value");
+        const std::string value = argv[++i];
+        if (arg == "--list") {
+            if (!writes) return Usage("--list serves create and zip only");
+            options->listFiles.push_back(value);
+        } else if (arg == "--config") {
+            if (options->command == "create") return Usage("--config does not serve create");
+            options->configFile = value;
+            options->hasConfig = true;
+        } else {
+            if (options->command == "create") return Usage("--prefix does not serve create");
+            options->prefix = value;
+            options->hasPrefix = true;
+        }
+    }
+
+    std::size_t wanted = 0;
+    if (writes) {
+        if (options->positional.size() < 2) return Usage(options->command + " needs an output and a root folder");
+        return -1;
+    }
+    wanted = options->command == "extract" ? 3 : 1;
+    if (options->positional.size() != wanted) {
+        return Usage(options->command + " takes " + std::to_string(wanted) + " argument" + (wanted > 1 ? "s" : ""));
+    }
+    return -1;
+}
+
+// The password as the game would have it after reading the configuration file.
+bool ArchivePassword(const T_Options& options, std::string* password, std::string* error) {
+    C_Config defaults;
+    if (options.hasConfig) {
+        std::size_t size = 0;
+        char* text = C_Config::Carga_INI(options.configFile.c_str(), &size);
+        if (!text) {
+            *error = "cannot read the configuration file \"" + options.configFile + "\"";
+            return false;
+        }
+        C_Config::GetStringKey(text, "DATA_ARCHIVE_PASSWORD", defaults.DATA_ARCHIVE_PASSWORD,
+                               sizeof defaults.DATA_ARCHIVE_PASSWORD, size);
+        std::free(text);
+    }
+    *password = defaults.DATA_ARCHIVE_PASSWORD;
+    return true;
+}
+
+int RunWrite(const T_Options& options) {
+    const std::filesystem::path out = options.positional[0];
+    const std::filesystem::path root = options.positional[1];
+    std::vector<std::string> subPaths(options.positional.begin() + 2, options.positional.end());
+    std::string error;
+    for (const std::string& listFile : options.listFiles) {
+        if (!packtool::ReadListFile(listFile, &subPaths, &error)) return Fail(error);
+    }
+    if (!options.listFiles.empty() && subPaths.empty()) {
+        // An empty list is an empty pack, not the whole root.
+        return Fail("the list names no files");
+    }
+    std::vector<T_SourceFile> files;
+    if (!packtool::CollectSources(root, subPaths, &files, &error)) return Fail(error);
+
+    if (options.command == "create") {
+        if (!packtool::WriteDatPack(out, files, &error)) return Fail("cannot make \"" + out.string() + "\": " + error);
+        return kExitOk;
+    }
+    std::string password;
+    if (!ArchivePassword(options, &password, &error)) return Fail(error);
+    if (!packtool::WriteZipArchive(out, files, password, options.prefix, &error)) {
+        return Fail("cannot make \"" + out.string() + "\": " + error);
+    }
+    return kExitOk;
+}
+
+// The name a lookup asks for, as the user may type it.
+std::string RequestedName(const std::string& typed) { return packtool::LookupName(typed); }
+
+struct T_OpenedPack {
+    std::string path;
+    std::string password;
+    std::vector<T_PackEntry> entries;
+};
+
+int ListOrFail(const T_Options& options, T_OpenedPack* pack) {
+    pack->path = options.positional[0];
+    std::string error;
+    if (!ArchivePassword(options, &pack->password, &error)) return Fail(error);
+    const char* prefix = options.hasPrefix ? options.prefix.c_str() : nullptr;
+    if (!ListPack(pack->path.c_str(), pack->password.c_str(), prefix, &pack->entries, &error)) {
+        return Fail("\"" + pack->path + "\" cannot be read: " + error);
+    }
+    return -1;
+}
+
+int RunList(const T_Options& options) {
+    T_OpenedPack pack;
+    if (const int code = ListOrFail(options, &pack); code >= 0) return code;
+    for (const T_PackEntry& entry : pack.entries) {
+        if (!entry.shadowed) std::printf("%s\n", entry.name.c_str());
+    }
+    return std::fflush(stdout) == 0 ? kExitOk : kExitFailed;
+}
+
+int RunExtract(const T_Options& options) {
+    const std::string name = RequestedName(options.positional[1]);
+    if (name.empty() || name.size() > packtool::kMaxNameLength) {
+        return Usage("a name has 1 to " + std::to_string(packtool::kMaxNameLength) + " characters");
+    }
+    T_OpenedPack pack;
+    if (const int code = ListOrFail(options, &pack); code >= 0) return code;
+    const T_PackEntry* found = nullptr;
+    for (const T_PackEntry& entry : pack.entries) {
+        if (!entry.shadowed && entry.name == name) found = &entry;
+    }
+    if (!found) return Fail("\"" + name + "\" is not in \"" + pack.path + "\"");
+
+    std::vector<std::uint8_t> bytes;
+    std::string error;
+    if (!ReadPackEntry(pack.path.c_str(), pack.password.c_str(), *found, &bytes, &error)) {
+        return Fail("cannot extract \"" + name + "\" from \"" + pack.path + "\": " + error);
+    }
+    packtool::C_OutputFile out;
+    if (!out.Create(options.positional[2], &error)) return Fail(error);
+    if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), out.Stream()) != bytes.size()) {
+        return Fail("cannot write \"" + out.TemporaryPath().string() + "\"");
+    }
+    if (!out.Commit(&error)) return Fail(error);
+    return kExitOk;
+}
+
+int RunVerify(const T_Options& options) {
+    T_OpenedPack pack;
+    if (const int code = ListOrFail(options, &pack); code >= 0) return code;
+    int problems = 0;
+    std::vector<std::uint8_t> bytes;
+    for (const T_PackEntry& entry : pack.entries) {
+        std::string error;
+        if (!entry.readable) {
+            error = "its " + std::to_string(entry.size) + " bytes at " + std::to_string(entry.offset) +
+                    " pass the end of the pack or do not fit a pack entry";
+        } else if (ReadPackEntry(pack.path.c_str(), pack.password.c_str(), entry, &bytes, &error)) {
+            continue;
+        }
+        std::fprintf(stderr, "zrhab-pack: \"%s\": entry \"%s\" is damaged: %s\n", pack.path.c_str(),
+                     entry.name.c_str(), error.c_str());
+        ++problems;
+    }
+    if (problems > 0) {
+        return Fail("\"" + pack.path + "\" is damaged: " + std::to_string(problems) + " of " +
+                    std::to_string(pack.entries.size()) + " entries cannot be read");
+    }
+    std::printf("%s: %zu entries, all readable\n", pack.path.c_str(), pack.entries.size());
+    return kExitOk;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    T_Options options;
+    if (const int code = ParseOptions(argc, argv, &options); code >= 0) return code;
+    if (options.command == "create" || options.command == "zip") return RunWrite(options);
+    if (options.command == "list") return RunList(options);
+    if (options.command == "extract") return RunExtract(options);
+    return RunVerify(options);
+}
