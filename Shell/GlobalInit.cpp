@@ -6,6 +6,8 @@
 #include "Comun/Texto.h"
 #include "Engine/Render/Video.h"
 #include "Engine/Scene/SceneManager.h"
+#include "Script/ScriptBindings.h"
+#include "Script/ScriptEngine.h"
 #include "Shell/Config.h"
 #include "Shell/Control.h"
 #include "Shell/GameTimer.h"
@@ -85,11 +87,13 @@ bool CommonGlobalInit() {
         CDataFileManager::GetInstancePtr()->BuildNameMaps(&working);
         working.CloseIfOpen();
     }
+    StartScriptEngine(config->DEBUG_SCRIPTS);
     return true;
 }
 
 void CommonGlobalRelease() {
     ZR_LOG(LOG_LEVEL_NORMAL, "CommonGlobalRelease", "Starting common global release...");
+    Script::ScriptEngine::GetInstancePtr()->Release();
     ZR_LOG(LOG_LEVEL_NORMAL, "CommonGlobalRelease", "\tReleasing korvex system...");
     ReleaseKorvexSystem();
     ZR_LOG(LOG_LEVEL_NORMAL, "CommonGlobalRelease", "\tKorvex system released!");
@@ -120,6 +124,8 @@ bool MANGlobalInit() {
     SetNewDisplayMode(C_Config::GetInstancePtr()->MAN_RESX, C_Config::GetInstancePtr()->MAN_RESY);
     InitGameTimer();
     SetTimeContext(TIME_CONTEXT_CAMPAIGN);
+    Script::ScriptEngine::GetInstancePtr()->Clear();
+    StartScriptEngine(C_Config::GetInstancePtr()->DEBUG_SCRIPTS);
     C_Control::GetInstancePtr()->Reset();
     return true;
 }
@@ -130,6 +136,8 @@ bool RTSGlobalInit() {
     SetNewDisplayMode(C_Config::GetInstancePtr()->RTS_RESX, C_Config::GetInstancePtr()->RTS_RESY);
     InitGameTimer();
     SetTimeContext(C_Config::GetInstancePtr()->VISOR == 0 ? TIME_CONTEXT_LOADING : TIME_CONTEXT_BATTLE);
+    Script::ScriptEngine::GetInstancePtr()->Clear();
+    StartScriptEngine(C_Config::GetInstancePtr()->DEBUG_SCRIPTS);
     C_Control::GetInstancePtr()->Reset();
     return true;
 }

@@ -59,7 +59,7 @@ void LuabindCall(lua_State* L) {
     const luabind::object table = luabind::rawget(luabind::globals(L), "T");
     const luabind::object function = luabind::rawget(table, "Inc");
     try {
-        const luabind::call_function<void>(function, table);
+        luabind::call_function<void>(function, table);
     } catch (const luabind::error&) {
         lua_pop(L, 1);
     }

@@ -1,0 +1,12 @@
+// The three groups of classes, enumerations and functions the scripts see. They are registered
+// on every fresh state, right after the engine starts it; each group fills in as its layer lands.
+#pragma once
+
+struct lua_State;
+
+void RegisterCommonScriptBindings(lua_State* state);
+void RegisterMANScriptBindings(lua_State* state);
+void RegisterRTSScriptBindings(lua_State* state);
+
+// Starts the engine with the bindings and loads both script configuration files.
+void StartScriptEngine(bool debug);
