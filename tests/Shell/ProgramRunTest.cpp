@@ -61,7 +61,7 @@ TEST(ProgramRunTest, HeadlessRunEndsAtTheExecutionTimeWithAnOrderlyShutdown) {
     }
     // Lines with the clock prefix follow the full layout; the data-file layer also writes
     // prefix-less normal lines.
-    const std::regex layout(R"(^\d+\(\d+\) : [A-Za-z_:]+ : .*$)");
+    const std::regex layout(R"(^\d+([A-Za-z]+\\[A-Za-z]+)?\(\d+\) : [A-Za-z_:]+ : .*$)");
     std::size_t begin = 0;
     while (begin < log.size()) {
         const std::size_t end = log.find('\n', begin);
