@@ -87,9 +87,6 @@ public:
     // The loose-only switch (configuration key FIRST_LOAD_SINGLE_FILE): every file from the loose tree.
     void SetLooseFilesOnly(bool on) { m_looseFilesOnly = on; }
     bool GetLooseFilesOnly() const { return m_looseFilesOnly; }
-    // Former names of the switch, for callers not moved yet.
-    void SetFirstLoadSingleFile(bool on) { SetLooseFilesOnly(on); }
-    bool GetFirstLoadSingleFile() const { return GetLooseFilesOnly(); }
 
     // The slot table.
     static bool IsValidSlot(int slot) { return slot >= 0 && slot < SLOT_COUNT; }

@@ -129,11 +129,4 @@ TEST_F(DataFileManagerTest, GrowingABufferSomebodyHoldsLeavesTheirBytesAlone) {
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(held->Data()), 4), "mine");
 }
 
-TEST_F(DataFileManagerTest, TheLooseOnlySwitchKeepsItsFormerNameForOldCallers) {
-    Manager()->SetFirstLoadSingleFile(true);
-    EXPECT_TRUE(Manager()->GetLooseFilesOnly());
-    Manager()->SetLooseFilesOnly(false);
-    EXPECT_FALSE(Manager()->GetFirstLoadSingleFile());
-}
-
 }  // namespace

@@ -327,9 +327,9 @@ TEST_F(ConfigReadTest, LooseFileLoadingGoesToTheDataFilesAndGatesTheTestSwitch) 
         {"PRUEBAS=0\nFIRST_LOAD_SINGLE_FILE=1\n", true, false},
     };
     for (const Case& c : cases) {
-        CDataFileManager::GetInstancePtr()->SetFirstLoadSingleFile(!c.singleFile);
+        CDataFileManager::GetInstancePtr()->SetLooseFilesOnly(!c.singleFile);
         Load(c.text);
-        EXPECT_EQ(CDataFileManager::GetInstancePtr()->GetFirstLoadSingleFile(), c.singleFile) << c.text;
+        EXPECT_EQ(CDataFileManager::GetInstancePtr()->GetLooseFilesOnly(), c.singleFile) << c.text;
         EXPECT_EQ(config.PRUEBAS, c.pruebas) << c.text;
     }
 }

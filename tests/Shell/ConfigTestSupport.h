@@ -36,7 +36,7 @@ public:
     ConfigFixture() : m_mouseSpeed(MouseSpeed()) {}
     ~ConfigFixture() {
         C_Video::GetInstancePtr()->SetMaxAnisotropyForTesting(17);
-        CDataFileManager::GetInstancePtr()->SetFirstLoadSingleFile(false);
+        CDataFileManager::GetInstancePtr()->SetLooseFilesOnly(false);
         CMusicManager::GetInstancePtr()->SetVolume(1.0f);
         SetMouseSpeed(m_mouseSpeed);
         // Back to the start-up threshold, closed, with the default file name.
