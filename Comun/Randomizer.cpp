@@ -3,6 +3,8 @@
 #include <ctime>
 #include <utility>
 
+#include "Serialization/Serialization.h"
+
 namespace {
 
 // The classic 15-bit linear congruential generator.
@@ -33,13 +35,16 @@ CRandomizer::CRandomizer() {
     const std::uint32_t r1 = static_cast<std::uint32_t>(CrtRand());
     const std::uint32_t r2 = static_cast<std::uint32_t>(CrtRand());
     const std::uint32_t r3 = static_cast<std::uint32_t>(CrtRand());
-    c = r3 ^ 0xBEBECAFEu;
-    b = r2 ^ c;
-    a = r1 ^ b;
+    m_state[2] = r3 ^ 0xBEBECAFEu;
+    m_state[1] = r2 ^ m_state[2];
+    m_state[0] = r1 ^ m_state[1];
     Mix();
 }
 
 std::uint32_t CRandomizer::Mix() {
+    std::uint32_t a = m_state[0];
+    std::uint32_t b = m_state[1];
+    std::uint32_t c = m_state[2];
     a -= b; a -= c; a ^= c >> 13;
     b -= c; b -= a; b ^= a << 8;
     c -= a; c -= b; c ^= b >> 13;
@@ -49,6 +54,9 @@ std::uint32_t CRandomizer::Mix() {
     a -= b; a -= c; a ^= c >> 3;
     b -= c; b -= a; b ^= a << 10;
     c -= a; c -= b; c ^= b >> 15;
+    m_state[0] = a;
+    m_state[1] = b;
+    m_state[2] = c;
     return c;
 }
 
@@ -74,6 +82,12 @@ float CRandomizer::GetRandomFloatAverage(float min, float max, std::uint32_t cou
     float sum = 0.0f;
     for (std::uint32_t i = 0; i < count; ++i) sum += GetNormalizedRandomFloat();
     return min + (sum / static_cast<float>(count)) * (max - min);
+}
+
+// One member: the three words as an array, each a full 32-bit code, no count.
+ZR_CLASS_DESCRIPTION(CRandomizer) {
+    SetClassName("CRandomizer");
+    AddMember(&CRandomizer::m_state);
 }
 
 CRandomizer& GetGameRandomizer() {

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "Serialization/Descriptor.h"
+
 // The process's C-runtime-style generator of 15-bit values (0..32767). New generators draw their
 // seeds from it and the noise tables are built from it. Main thread only.
 void CrtSrand(std::uint32_t seed);
@@ -13,13 +15,13 @@ int CrtRand();
 // Whether anything has seeded it yet; the first CRandomizer seeds it from the time.
 bool IsCrtRandSeeded();
 
-class CRandomizer {
+class CRandomizer : public CSerializable<CRandomizer> {
 public:
     // Seeds from three values of the runtime generator, which the first generator of the
     // process seeds with the current time.
     CRandomizer();
     // A generator that continues from three stored words.
-    CRandomizer(std::uint32_t wordA, std::uint32_t wordB, std::uint32_t wordC) : a(wordA), b(wordB), c(wordC) {}
+    CRandomizer(std::uint32_t wordA, std::uint32_t wordB, std::uint32_t wordC) : m_state{wordA, wordB, wordC} {}
 
     // Advances the state by one mix; returns the new output.
     std::uint32_t Mix();
@@ -36,20 +38,24 @@ public:
     float GetRandomFloatAverage(float min, float max, std::uint32_t count);
 
     // The three state words, in the order they are serialized.
-    std::uint32_t GetA() const { return a; }
-    std::uint32_t GetB() const { return b; }
-    std::uint32_t GetC() const { return c; }
+    std::uint32_t GetA() const { return m_state[0]; }
+    std::uint32_t GetB() const { return m_state[1]; }
+    std::uint32_t GetC() const { return m_state[2]; }
     void SetState(std::uint32_t newA, std::uint32_t newB, std::uint32_t newC) {
-        a = newA;
-        b = newB;
-        c = newC;
+        m_state[0] = newA;
+        m_state[1] = newB;
+        m_state[2] = newC;
     }
 
 private:
-    std::uint32_t a;
-    std::uint32_t b;
-    std::uint32_t c;
+    friend class CClassDescriptor<CRandomizer>;
+
+    // The words a, b and c, one array so that they serialize as one member of three words with
+    // no count; owners of a generator describe it as a member and the words travel with them.
+    std::uint32_t m_state[3];
 };
+
+ZR_DECLARE_CLASS_DESCRIPTION(CRandomizer);
 
 // The generator behind the script function GetRandom (the game randomizer).
 CRandomizer& GetGameRandomizer();

@@ -6,7 +6,7 @@
 #include <bit>
 #include <cstdint>
 
-class BitStream;
+#include "Platform/Net/BitStream.h"
 
 // Bits needed to hold value: 0 for 0, else one more than the index of its highest set bit.
 constexpr std::uint32_t GetBitCount(std::uint32_t value) { return static_cast<std::uint32_t>(std::bit_width(value)); }
@@ -54,6 +54,25 @@ public:
     bool HasFailed() const override;
 
     BitStream& GetStream() const { return m_stream; }
+
+    // The archive's common case in one step: the repeat count 0 (a single one bit), then code.
+    // The same bits as WriteEliasDelta(0) and Encode(code, maxCode).
+    void EncodeAfterNoRepeat(std::uint32_t code, std::uint32_t maxCode) {
+        const std::uint32_t bits = GetBitCount(maxCode);
+        m_stream.WriteSequence((std::uint64_t{1} << bits) | BitStream::FieldSequence(code, bits), bits + 1);
+    }
+    // Decode(code, maxCode) then ReadEliasDelta(count), in one step when the count is 0.
+    bool DecodeWithCount(std::uint32_t& code, std::uint32_t maxCode, std::uint32_t& count) {
+        const std::uint32_t bits = GetBitCount(maxCode);
+        std::uint64_t sequence = 0;
+        if (m_stream.PeekSequence(sequence, bits + 1) && (sequence & 1) != 0) {
+            code = BitStream::FieldValue(sequence >> 1, bits);
+            m_stream.IgnoreBits(bits + 1);
+            count = 0;
+            return true;
+        }
+        return Decode(code, maxCode) && ReadEliasDelta(count);
+    }
 
 private:
     BitStream& m_stream;

@@ -250,35 +250,31 @@ template <class S>
 class CSTLSequentialDataDescriptor final : public IDataDescriptor<S> {
     using Element = typename S::value_type;
     static constexpr bool kBitVector = std::is_same_v<S, std::vector<bool, typename S::allocator_type>>;
+    // Scalar elements are written through their final description type, without a virtual call.
+    using Direct = std::conditional_t<serialization_detail::kIsIntegralMember<Element>, CIntegralDataDescriptor<Element>,
+                                      std::conditional_t<std::is_same_v<Element, float>, CFloatingDataDescriptor, void>>;
 
 public:
-    CSTLSequentialDataDescriptor() : m_element(CreateDataDescriptor<Element>()), m_parts{{"value", m_element.get()}} {}
+    CSTLSequentialDataDescriptor() : m_element(CreateDataDescriptor<Element>()), m_parts{{"value", m_element.get()}} {
+        if constexpr (!std::is_void_v<Direct>) m_direct = dynamic_cast<Direct*>(m_element.get());
+    }
 
     void Serialize(const S& value, CSerializer& archive) const override {
         m_size.Write(value.size(), archive);
-        for (auto it = value.begin(); it != value.end() && !archive.Failed(); ++it) {
-            if constexpr (kBitVector) {
-                const bool bit = *it;
-                m_element->Serialize(bit, archive);
-            } else {
-                m_element->Serialize(*it, archive);
-            }
+        if constexpr (!std::is_void_v<Direct>) {
+            if (m_direct) return WriteElements(value, archive, *m_direct);
         }
+        WriteElements(value, archive, *m_element);
     }
     void Unserialize(S& value, CSerializer& archive) const override {
         std::uint32_t count = 0;
         if (!m_size.Read(count, archive)) return;
         if (!archive.AcceptCount(count, serialization_detail::TSequenceKind<S>::kElementBytes)) return;
         value.resize(count);
-        for (auto it = value.begin(); it != value.end() && !archive.Failed(); ++it) {
-            if constexpr (kBitVector) {
-                bool bit = *it;
-                m_element->Unserialize(bit, archive);
-                *it = bit;
-            } else {
-                m_element->Unserialize(*it, archive);
-            }
+        if constexpr (!std::is_void_v<Direct>) {
+            if (m_direct) return ReadElements(value, archive, *m_direct);
         }
+        ReadElements(value, archive, *m_element);
     }
     using IDescriptor<S>::Serialize;
     using IDescriptor<S>::Unserialize;
@@ -290,9 +286,34 @@ public:
     IDataDescriptor<Element>* GetElementDescriptor() const { return m_element.get(); }
 
 private:
+    template <class D>
+    static void WriteElements(const S& value, CSerializer& archive, const D& element) {
+        for (auto it = value.begin(); it != value.end() && !archive.Failed(); ++it) {
+            if constexpr (kBitVector) {
+                const bool bit = *it;
+                element.Serialize(bit, archive);
+            } else {
+                element.Serialize(*it, archive);
+            }
+        }
+    }
+    template <class D>
+    static void ReadElements(S& value, CSerializer& archive, const D& element) {
+        for (auto it = value.begin(); it != value.end() && !archive.Failed(); ++it) {
+            if constexpr (kBitVector) {
+                bool bit = *it;
+                element.Unserialize(bit, archive);
+                *it = bit;
+            } else {
+                element.Unserialize(*it, archive);
+            }
+        }
+    }
+
     CContainerSize m_size;
     std::unique_ptr<IDataDescriptor<Element>> m_element;
     IDataDescriptorBase::SubDescriptors m_parts;
+    std::conditional_t<std::is_void_v<Direct>, IDataDescriptor<Element>, Direct>* m_direct = nullptr;
 };
 
 // set: the count, then the elements in order. Reading inserts each element read into a fresh

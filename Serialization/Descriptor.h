@@ -24,7 +24,16 @@
 //
 // A class described but not derived from ISerializable (a plain record) can still be a member or an
 // element by value; only ISerializable objects can be the targets of pointers (besides primitive
-// roots, CPrimitiveDescriptor). Private members: befriend CClassDescriptor<T>.
+// roots, CPrimitiveDescriptor). Private members: befriend CClassDescriptor<T>. The declaration
+// ZR_DECLARE_CLASS_DESCRIPTION belongs in the class's header so that every user sees it.
+//
+// A value that is not a class can be a root of its own (a list of records as a whole file):
+//
+//   ZR_PRIMITIVE_TYPE_NAME("class std::vector<class CActionInput,class std::allocator<class CActionInput> >",
+//                          std::vector<CActionInput>);   // next to the type, for its class id
+//   std::vector<CActionInput> list;
+//   SaveSerializedFile(path, list);                      // SerializedFile.h
+//   if (LoadSerializedFile(path, list, false) != SERIALIZED_FILE_OK) ...
 //
 // Class ids: every class and primitive description registers itself with CClassRegistry; the first
 // id request sorts them by type name (plain byte order) and the id is the 1-based position. The

@@ -141,6 +141,10 @@ public:
     std::uint32_t Quantize(const bool& value) const override { return value ? 1u : 0u; }
     void Dequantize(bool& value, std::uint32_t code) const override { value = code == 1; }
 
+    bool GetMax() const { return m_max; }
+    bool GetMin() const { return m_min; }
+    bool GetStep() const { return m_step; }
+
 private:
     bool m_max;
     bool m_min;

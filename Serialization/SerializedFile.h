@@ -6,6 +6,9 @@
 // P = (payload bits + 7) / 8 and the payload is the archive's bit stream for the root; nothing
 // follows it. Network messages carry archive bits without this frame.
 //
+// The results are [[nodiscard]]: a loader must look at what it got (a rejected file leaves the
+// root as it was, a bad payload may leave it partly read).
+//
 // Reading, with lenient mode (saved games) a file with a wrong version is still decoded, and a file
 // that does not start with the magic is decoded whole as a bare payload when the whole size is
 // given. Nothing is sized from a length before it was read and checked against what the stream
@@ -42,16 +45,16 @@ enum : int {
 };
 
 // Writes the whole frame around a finished payload. False when the stream failed.
-bool WriteSerializedFrame(std::ostream& out, const BitStream& payload);
+[[nodiscard]] bool WriteSerializedFrame(std::ostream& out, const BitStream& payload);
 
 // Reads the frame. Returns SERIALIZED_FILE_OK, _WRONG_VERSION, _WRONG_MAGIC or _UNREADABLE; payload
 // holds the bytes to decode when the result is OK, or WRONG_VERSION / WRONG_MAGIC in lenient mode.
 // wholeSize (0 for none) is the size of the file, taken as the length of a bare payload.
-int ReadSerializedFrame(std::istream& in, bool lenient, std::uint32_t wholeSize, std::vector<unsigned char>& payload);
+[[nodiscard]] int ReadSerializedFrame(std::istream& in, bool lenient, std::uint32_t wholeSize, std::vector<unsigned char>& payload);
 
 // Archive-encodes root and writes the frame to an open binary stream.
 template <class T>
-bool WriteSerializedFile(std::ostream& out, const T& root) {
+[[nodiscard]] bool WriteSerializedFile(std::ostream& out, const T& root) {
     BitStream stream;
     CBitCoder coder(stream);
     CSerializer archive;
@@ -60,15 +63,17 @@ bool WriteSerializedFile(std::ostream& out, const T& root) {
 }
 
 // Reads a framed file from an open binary stream into root (which exists already: reading never
-// allocates objects). See the result codes above.
+// allocates objects). See the result codes above. limits bound the decoding (Serializer.h).
 template <class T>
-int ReadSerializedFile(std::istream& in, T& root, bool lenient, std::uint32_t wholeSize) {
+[[nodiscard]] int ReadSerializedFile(std::istream& in, T& root, bool lenient, std::uint32_t wholeSize,
+                       const CSerializerLimits& limits = CSerializerLimits{}) {
     std::vector<unsigned char> payload;
     const int result = ReadSerializedFrame(in, lenient, wholeSize, payload);
     if (result == SERIALIZED_FILE_UNREADABLE || (result != SERIALIZED_FILE_OK && !lenient)) return result;
     BitStream stream(payload.data(), static_cast<std::uint32_t>(payload.size()), false);
     CBitCoder coder(stream);
     CSerializer archive;
+    archive.SetLimits(limits);
     if (!archive.ReadObject(coder, root)) {
         ZR_LOG(LOG_LEVEL_ERROR, "ReadSerializedFile", "The payload is not a valid archive: %s", archive.GetErrorText().c_str());
         return SERIALIZED_FILE_BAD_PAYLOAD;
@@ -80,7 +85,7 @@ int ReadSerializedFile(std::istream& in, T& root, bool lenient, std::uint32_t wh
 // leaves a half-written file under the real name. path is a file system path (game paths are
 // resolved by the caller).
 template <class T>
-bool SaveSerializedFile(const std::filesystem::path& path, const T& root) {
+[[nodiscard]] bool SaveSerializedFile(const std::filesystem::path& path, const T& root) {
     const std::filesystem::path temporary = path.string() + ".tmp";
     bool written = false;
     {
@@ -104,7 +109,7 @@ bool SaveSerializedFile(const std::filesystem::path& path, const T& root) {
 // Opens the file and reads it. Lenient mode passes the file size as the whole size (saved games);
 // strict mode passes none.
 template <class T>
-int LoadSerializedFile(const std::filesystem::path& path, T& root, bool lenient) {
+[[nodiscard]] int LoadSerializedFile(const std::filesystem::path& path, T& root, bool lenient) {
     std::ifstream in(path, std::ios::binary);
     if (!in.is_open()) {
         ZR_LOG(LOG_LEVEL_ERROR, "LoadSerializedFile", "Could not open \"%s\"", path.string().c_str());

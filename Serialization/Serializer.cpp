@@ -167,6 +167,7 @@ bool CSerializer::BeginRun(CSerializerState& state, bool reading) {
         return false;
     }
     state.m_reading = reading;
+    state.m_bitCoder = dynamic_cast<CBitCoder*>(state.m_coder);
     state.m_valueBudget = m_limits.maxValuesPerRun;
     state.m_memoryBudget = m_limits.maxContainerBytesPerRun;
     m_state = &state;

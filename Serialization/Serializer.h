@@ -43,7 +43,7 @@
 // (folded repeats included) and every element a container count promises is taken from the value
 // budget; every element promised also takes its size from the memory budget.
 struct CSerializerLimits {
-    std::uint64_t maxValuesPerRun = std::uint64_t{1} << 26;
+    std::uint64_t maxValuesPerRun = std::uint64_t{1} << 25;
     std::uint64_t maxContainerBytesPerRun = std::uint64_t{1} << 28;
 };
 
@@ -58,6 +58,7 @@ private:
     std::size_t m_head = 0;
     std::uint32_t m_repeat = 0;
     ICoder* m_coder;
+    CBitCoder* m_bitCoder = nullptr;  // the same coder when it is a CBitCoder: no virtual calls
     bool m_reading = false;
     std::uint64_t m_valueBudget = 0;
     std::uint64_t m_memoryBudget = 0;
@@ -73,11 +74,11 @@ public:
     // One write run: the root, then every object reached through pointers, then the end marker.
     // False when the coder lost bits (stream full) or the archive is broken.
     template <class T>
-    bool WriteObject(ICoder& coder, const T& root);
+    [[nodiscard]] bool WriteObject(ICoder& coder, const T& root);
     // One read run into root (and the objects its pointers already point to). False on a format
     // error (logged); see above.
     template <class T>
-    bool ReadObject(ICoder& coder, T& root);
+    [[nodiscard]] bool ReadObject(ICoder& coder, T& root);
 
     // One code with its largest code, folded when it repeats.
     void WriteValue(std::uint32_t code, std::uint32_t maxCode);
@@ -181,9 +182,13 @@ inline void CSerializer::WriteValue(std::uint32_t code, std::uint32_t maxCode) {
         ++state->m_repeat;
         return;
     }
-    state->m_coder->WriteEliasDelta(state->m_repeat);
-    state->m_repeat = 0;
-    state->m_coder->Encode(code, maxCode);
+    if (state->m_repeat == 0 && state->m_bitCoder != nullptr) {
+        state->m_bitCoder->EncodeAfterNoRepeat(code, maxCode);
+    } else {
+        state->m_coder->WriteEliasDelta(state->m_repeat);
+        state->m_repeat = 0;
+        state->m_coder->Encode(code, maxCode);
+    }
     m_history[m_cursor] = code;
 }
 
@@ -203,15 +208,22 @@ inline bool CSerializer::ReadValue(std::uint32_t& code, std::uint32_t maxCode) {
         return true;
     }
     std::uint32_t read = 0;
-    if (!state->m_coder->Decode(read, maxCode)) {
-        Fail("the stream ends inside a value");
-        return false;
+    if (state->m_bitCoder != nullptr) {
+        if (!state->m_bitCoder->DecodeWithCount(read, maxCode, state->m_repeat)) {
+            Fail("the stream ends inside a value or the repeat count after it");
+            return false;
+        }
+    } else {
+        if (!state->m_coder->Decode(read, maxCode)) {
+            Fail("the stream ends inside a value");
+            return false;
+        }
+        if (!state->m_coder->ReadEliasDelta(state->m_repeat)) {
+            Fail("the stream ends inside a repeat count");
+            return false;
+        }
     }
     m_history[m_cursor] = read;
-    if (!state->m_coder->ReadEliasDelta(state->m_repeat)) {
-        Fail("the stream ends inside a repeat count");
-        return false;
-    }
     code = read;
     return true;
 }

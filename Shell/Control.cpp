@@ -2,6 +2,7 @@
 
 #include "Engine/Render/Video.h"
 #include "Manager/SessionControl.h"
+#include "Shell/ActionInput.h"
 #include "Shell/Config.h"
 #include "Shell/GameTimer.h"
 #include "Shell/InputState.h"
@@ -169,6 +170,7 @@ void C_Control::Reset() {
         int action = run.firstAction;
         for (int key : run.keys) m_defaultKeys[static_cast<std::size_t>(action++)] = key;
     }
+    if (CActionInputList* bindings = CActionInputList::GetInstancePtr()) bindings->LoadLastPreset();
     m_actionStates.assign(m_defaultKeys.size(), T_ActionState{});
     ClearActionStates();
 

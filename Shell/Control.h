@@ -77,6 +77,17 @@ public:
 
     const std::vector<std::int32_t>& GetDefaultKeys() const { return m_defaultKeys; }
     const std::vector<T_ActionState>& GetActionStates() const { return m_actionStates; }
+    // The state record of one action; null outside the table (before the first Reset).
+    T_ActionState* GetActionState(int action) {
+        if (action < 0 || static_cast<std::size_t>(action) >= m_actionStates.size()) return nullptr;
+        return &m_actionStates[static_cast<std::size_t>(action)];
+    }
+    // The key the keyboard step polls for action (key bindings); false outside the table.
+    bool SetDefaultKey(int action, std::int32_t key) {
+        if (action < 0 || static_cast<std::size_t>(action) >= m_defaultKeys.size()) return false;
+        m_defaultKeys[static_cast<std::size_t>(action)] = key;
+        return true;
+    }
 
 private:
     void FrameTime();

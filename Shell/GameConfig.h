@@ -6,43 +6,53 @@
 #include <string>
 #include <vector>
 
-class GameConfig {
+#include "Serialization/Descriptor.h"
+
+// Serialized through its class description "GameConfig" (the members below, in stored order).
+class GameConfig : public CSerializable<GameConfig> {
 public:
     GameConfig() = default;
     GameConfig(const GameConfig&) = default;
     GameConfig& operator=(const GameConfig&) = default;
     virtual ~GameConfig();
 
-    // Visits the members that saved games and network set-up records carry, in their stored
-    // order. Works on const and non-const records alike.
+    // The members that saved games (".cfg") and network set-up records carry, as pointers to
+    // members in their stored order: this order is the serialized layout.
+    template <class Visitor>
+    static void VisitSerializedMemberPointers(Visitor&& visit) {
+        visit(&GameConfig::BANDO);
+        visit(&GameConfig::firstIdList);
+        visit(&GameConfig::SPECTATOR_MODE);
+        visit(&GameConfig::HISTORIC_RIGOR);
+        visit(&GameConfig::FOG_OF_WAR);
+        visit(&GameConfig::USE_OF_OIL);
+        visit(&GameConfig::USE_OF_RAW);
+        visit(&GameConfig::USE_OF_AFFINITY);
+        visit(&GameConfig::USE_OF_MORAL);
+        visit(&GameConfig::TRADING_OF_TECH);
+        visit(&GameConfig::ISOLATED_TERRITORIES);
+        visit(&GameConfig::FAST_UNIT_MOVEMENT);
+        visit(&GameConfig::secondIdList);
+        visit(&GameConfig::ID_MAPA);
+        visit(&GameConfig::LIGHTING_TYPE);
+        visit(&GameConfig::ACTIVE_LIFE);
+        visit(&GameConfig::ACTIVE_FUEL);
+        visit(&GameConfig::ACTIVE_AMMO);
+        visit(&GameConfig::ACTIVE_MORAL);
+        visit(&GameConfig::ACTIVE_MINES);
+        visit(&GameConfig::ACTIVE_WEATHER);
+        visit(&GameConfig::NUMBER_OF_UNITS);
+        visit(&GameConfig::AUTO_ARMIES);
+        visit(&GameConfig::AUTO_BUILDINGS);
+        visit(&GameConfig::AUTO_RESEARCH);
+        visit(&GameConfig::AUTO_TAX);
+    }
+
+    // Visits the same members of a record, in the same order. Works on const and non-const
+    // records alike.
     template <class Self, class Visitor>
     static void VisitSerializedMembers(Self& self, Visitor&& visit) {
-        visit(self.BANDO);
-        visit(self.firstIdList);
-        visit(self.SPECTATOR_MODE);
-        visit(self.HISTORIC_RIGOR);
-        visit(self.FOG_OF_WAR);
-        visit(self.USE_OF_OIL);
-        visit(self.USE_OF_RAW);
-        visit(self.USE_OF_AFFINITY);
-        visit(self.USE_OF_MORAL);
-        visit(self.TRADING_OF_TECH);
-        visit(self.ISOLATED_TERRITORIES);
-        visit(self.FAST_UNIT_MOVEMENT);
-        visit(self.secondIdList);
-        visit(self.ID_MAPA);
-        visit(self.LIGHTING_TYPE);
-        visit(self.ACTIVE_LIFE);
-        visit(self.ACTIVE_FUEL);
-        visit(self.ACTIVE_AMMO);
-        visit(self.ACTIVE_MORAL);
-        visit(self.ACTIVE_MINES);
-        visit(self.ACTIVE_WEATHER);
-        visit(self.NUMBER_OF_UNITS);
-        visit(self.AUTO_ARMIES);
-        visit(self.AUTO_BUILDINGS);
-        visit(self.AUTO_RESEARCH);
-        visit(self.AUTO_TAX);
+        VisitSerializedMemberPointers([&](auto member) { visit(self.*member); });
     }
 
     int32_t BANDO = 0;                 // the player's nation (0..6)
@@ -80,3 +90,5 @@ public:
     bool AUTO_RESEARCH = false;
     bool AUTO_TAX = false;
 };
+
+ZR_DECLARE_CLASS_DESCRIPTION(GameConfig);

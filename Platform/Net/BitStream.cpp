@@ -8,8 +8,6 @@ namespace {
 
 constexpr std::uint32_t BytesFor(std::uint64_t bits) { return static_cast<std::uint32_t>((bits + 7) >> 3); }
 
-constexpr std::uint64_t LowMask64(std::uint32_t bits) { return bits >= 64 ? ~0ull : ((1ull << bits) - 1); }
-
 }  // namespace
 
 BitStream::BitStream(std::uint32_t initialBytes) {
@@ -74,8 +72,8 @@ bool BitStream::Reserve(std::uint64_t totalBits) {
         m_writeFailed = true;
         return false;
     }
-    // One spare byte: appends may touch the byte after the last one they fill.
-    const std::uint32_t needed = BytesFor(totalBits) + 1;
+    // Eight spare bytes: sequences are stored 64 bits at a time.
+    const std::uint32_t needed = BytesFor(totalBits) + 8;
     if (m_writable == nullptr) {
         // The first write to a view: copy the bytes, then write in the copy.
         std::vector<std::uint8_t> copy(std::max<std::uint32_t>(needed, GetNumberOfBytesUsed() + 1), 0);
@@ -227,48 +225,23 @@ void BitStream::Reset() {
     m_writeFailed = false;
 }
 
-bool BitStream::WriteBitsOfValue(std::uint32_t value, std::uint32_t bitCount) {
+bool BitStream::WriteSequenceSlow(std::uint64_t sequence, std::uint32_t bitCount) {
     if (bitCount == 0) return true;
-    if (bitCount > 32 || !Reserve(static_cast<std::uint64_t>(m_bitsUsed) + bitCount)) return false;
-    // The bits in stream order: the whole low bytes first, each from its top bit, then the low
-    // bits of the next byte.
-    const std::uint32_t whole = bitCount >> 3;
-    const std::uint32_t rest = bitCount & 7;
-    std::uint64_t sequence = 0;
-    if (whole) sequence = __builtin_bswap32(value) >> (32 - 8 * whole);
-    if (rest) sequence = (sequence << rest) | ((value >> (8 * whole)) & ((1u << rest) - 1));
-    // Place it after the bits already in the current byte, top-aligned in 64 bits.
-    const std::uint32_t shift = m_bitsUsed & 7;
-    const std::uint64_t placed = sequence << (64 - bitCount - shift);
-    std::uint8_t* out = m_writable + (m_bitsUsed >> 3);
-    const std::uint32_t touched = (shift + bitCount + 7) >> 3;
-    out[0] = static_cast<std::uint8_t>((shift ? out[0] : 0) | static_cast<std::uint8_t>(placed >> 56));
-    for (std::uint32_t i = 1; i < touched; ++i) out[i] = static_cast<std::uint8_t>(placed >> (56 - 8 * i));
+    if (bitCount > 57 || !Reserve(static_cast<std::uint64_t>(m_bitsUsed) + bitCount)) return false;
+    PlaceSequence(m_writable + (m_bitsUsed >> 3), m_bitsUsed & 7, sequence, bitCount);
     m_bitsUsed += bitCount;
     return true;
 }
 
+bool BitStream::WriteBitsOfValue(std::uint32_t value, std::uint32_t bitCount) {
+    if (bitCount > 32) return false;
+    return WriteSequence(FieldSequence(value, bitCount), bitCount);
+}
+
 bool BitStream::ReadBitsOfValue(std::uint32_t& value, std::uint32_t bitCount) {
-    if (bitCount == 0) {
-        value = 0;
-        return true;
-    }
-    if (bitCount > 32 || bitCount > GetNumberOfUnreadBits()) return FailRead();
-    const std::uint32_t shift = m_readOffset & 7;
-    const std::uint8_t* in = m_data + (m_readOffset >> 3);
-    const std::uint32_t touched = (shift + bitCount + 7) >> 3;
-    std::uint64_t gathered = 0;
-    for (std::uint32_t i = 0; i < touched; ++i) gathered |= static_cast<std::uint64_t>(in[i]) << (56 - 8 * i);
-    const std::uint64_t sequence = (gathered << shift) >> (64 - bitCount);
-    const std::uint32_t whole = bitCount >> 3;
-    const std::uint32_t rest = bitCount & 7;
-    std::uint32_t result = 0;
-    if (whole) {
-        const std::uint32_t bytes = static_cast<std::uint32_t>((sequence >> rest) & LowMask64(8 * whole));
-        result = __builtin_bswap32(bytes << (32 - 8 * whole));
-    }
-    if (rest) result |= static_cast<std::uint32_t>(sequence & ((1u << rest) - 1)) << (8 * whole);
-    value = result;
-    m_readOffset += bitCount;
+    if (bitCount > 32) return FailRead();
+    std::uint64_t sequence = 0;
+    if (!ReadSequence(sequence, bitCount)) return false;
+    value = FieldValue(sequence, bitCount);
     return true;
 }

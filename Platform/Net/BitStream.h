@@ -83,12 +83,81 @@ public:
     // Whether a write was refused (size limit) since the last Reset.
     bool WriteFailed() const { return m_writeFailed; }
 
-    // Fast path of the archive: the low bitCount (1..32) bits of value, laid out as WriteBits
-    // would lay out its four little-endian bytes.
+    // The low bitCount (1..32) bits of value, laid out as WriteBits lays out its four
+    // little-endian bytes.
     bool WriteBitsOfValue(std::uint32_t value, std::uint32_t bitCount);
     bool ReadBitsOfValue(std::uint32_t& value, std::uint32_t bitCount);
 
+    // The stream order of the low bitCount (0..32) bits of a little-endian field: the whole low
+    // bytes first, then the low bits of the next byte; and back.
+    static std::uint64_t FieldSequence(std::uint32_t value, std::uint32_t bitCount) {
+        const std::uint32_t whole = bitCount >> 3;
+        const std::uint32_t rest = bitCount & 7;
+        std::uint64_t sequence = whole ? __builtin_bswap32(value) >> (32 - 8 * whole) : 0;
+        if (rest) sequence = (sequence << rest) | ((value >> (8 * whole)) & ((1u << rest) - 1));
+        return sequence;
+    }
+    static std::uint32_t FieldValue(std::uint64_t sequence, std::uint32_t bitCount) {
+        const std::uint32_t whole = bitCount >> 3;
+        const std::uint32_t rest = bitCount & 7;
+        std::uint32_t value = 0;
+        if (whole) {
+            const std::uint32_t bytes = static_cast<std::uint32_t>(sequence >> rest);
+            value = __builtin_bswap32(bytes << (32 - 8 * whole));
+        }
+        if (rest) value |= static_cast<std::uint32_t>(sequence & ((1u << rest) - 1)) << (8 * whole);
+        return value;
+    }
+
+    // The low bitCount (0..57) bits of sequence as the next bits of the stream, its highest bit
+    // first: the building block of the fixed-width fields above.
+    bool WriteSequence(std::uint64_t sequence, std::uint32_t bitCount) {
+        const std::uint32_t index = m_bitsUsed >> 3;
+        if (m_writable != nullptr && bitCount <= 57 && index + 8 <= m_owned.size() &&
+            m_bitsUsed + bitCount <= kMaxBits) {
+            PlaceSequence(m_writable + index, m_bitsUsed & 7, sequence, bitCount);
+            m_bitsUsed += bitCount;
+            return true;
+        }
+        return WriteSequenceSlow(sequence, bitCount);
+    }
+    // The next bitCount (0..57) bits, the first one highest, without moving the read offset.
+    // False when fewer are unread.
+    bool PeekSequence(std::uint64_t& sequence, std::uint32_t bitCount) const {
+        if (bitCount > 57 || bitCount > GetNumberOfUnreadBits()) return false;
+        if (bitCount == 0) {
+            sequence = 0;
+            return true;
+        }
+        const std::uint32_t index = m_readOffset >> 3;
+        std::uint64_t gathered;
+        if (index + 8 <= GetNumberOfBytesUsed()) {
+            __builtin_memcpy(&gathered, m_data + index, 8);
+            gathered = __builtin_bswap64(gathered);
+        } else {
+            gathered = 0;
+            for (std::uint32_t i = 0; index + i < GetNumberOfBytesUsed(); ++i)
+                gathered |= static_cast<std::uint64_t>(m_data[index + i]) << (56 - 8 * i);
+        }
+        sequence = (gathered << (m_readOffset & 7)) >> (64 - bitCount);
+        return true;
+    }
+    bool ReadSequence(std::uint64_t& sequence, std::uint32_t bitCount) {
+        if (!PeekSequence(sequence, bitCount)) return FailRead();
+        m_readOffset += bitCount;
+        return true;
+    }
+
 private:
+    // Writes bitCount bits after the first shift bits of out[0]; 8 bytes must be there. The bits
+    // after them are left 0.
+    static void PlaceSequence(std::uint8_t* out, std::uint32_t shift, std::uint64_t sequence, std::uint32_t bitCount) {
+        std::uint64_t placed = bitCount ? (sequence << (64 - bitCount)) >> shift : 0;
+        placed |= static_cast<std::uint64_t>(out[0] & (0xFF00u >> shift)) << 56;
+        placed = __builtin_bswap64(placed);
+        __builtin_memcpy(out, &placed, 8);
+    }
+    bool WriteSequenceSlow(std::uint64_t sequence, std::uint32_t bitCount);
     // Makes the buffer owned and large enough for totalBits; false when beyond kMaxBits.
     bool Reserve(std::uint64_t totalBits);
     // Appends the top count (1..8) bits of topAligned, whose other bits are 0. Room must exist.

@@ -131,7 +131,7 @@ TEST(CoderTest, EliasDeltaRefusesLengthsBeyond32Bits) {
     const char* streams[] = {
         "0000000000000000000000000000000000000000",  // zeros only
         "000000 1 00000 000",                          // a length of length 7
-        "00000 1 00001 " "00000000000000000000000000000000",  // a length of 33
+        "00000 1 00001 00000000000000000000000000000000",  // a length of 33
     };
     for (const char* text : streams) {
         const std::string bits = Clean(text);
