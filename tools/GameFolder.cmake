@@ -152,8 +152,11 @@ add_custom_command(OUTPUT ${ZR_PACK_LISTS}/stale.stamp
   COMMENT "Removing stale files from the game folder"
   VERBATIM)
 
+# The folders the game writes its settings, presets and saved games into.
 add_custom_target(game_folder ALL
   COMMAND ${CMAKE_COMMAND} -E make_directory ${ZR_GAME_DIR}/data_files
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${ZR_GAME_DIR}/MainMenu ${ZR_GAME_DIR}/KeyboardPresets
+          ${ZR_GAME_DIR}/SaveGames
   DEPENDS ${game_outputs} ${ZR_PACK_LISTS}/stale.stamp
   COMMENT "Assembling the game folder"
   VERBATIM)
