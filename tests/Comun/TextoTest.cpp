@@ -7,29 +7,12 @@
 
 #include "Comun/Texto.h"
 #include "Shell/Log.h"
+#include "LogCapture.h"
 #include "TestSupport.h"
 
 namespace {
 
-class LogCapture {
-public:
-    LogCapture() {
-        C_Log* log = C_Log::GetInstancePtr();
-        log->Close();
-        log->SetFileName((m_dir.Path() / "capture.txt").string());
-        log->Open(LOG_LEVEL_NORMAL);
-    }
-    std::string Text() const { return testsupport::ReadFile(m_dir.Path() / "capture.txt"); }
-    std::size_t Count(const std::string& needle) const {
-        const std::string text = Text();
-        std::size_t count = 0;
-        for (std::size_t at = text.find(needle); at != std::string::npos; at = text.find(needle, at + 1)) ++count;
-        return count;
-    }
-
-private:
-    testsupport::ScopedTempDir m_dir;
-};
+using testsupport::LogCapture;
 
 // A table loaded from exactly these bytes, in a heap block of their size so that a read past the
 // end is a read outside the block.

@@ -13,25 +13,12 @@
 
 #include "Comun/XMLParser.h"
 #include "Shell/Log.h"
+#include "LogCapture.h"
 #include "TestSupport.h"
 
 namespace {
 
-// Sends the process log to a file of the test's temporary directory.
-class LogCapture {
-public:
-    LogCapture() {
-        C_Log* log = C_Log::GetInstancePtr();
-        log->Close();
-        log->SetFileName((m_dir.Path() / "capture.txt").string());
-        log->Open(LOG_LEVEL_NORMAL);
-    }
-    std::string Text() const { return testsupport::ReadFile(m_dir.Path() / "capture.txt"); }
-    const std::filesystem::path& Dir() const { return m_dir.Path(); }
-
-private:
-    testsupport::ScopedTempDir m_dir;
-};
+using testsupport::LogCapture;
 
 struct Seen {
     std::string name;

@@ -13,6 +13,7 @@
 #include "Shell/Control.h"
 #include "Shell/GameTimer.h"
 #include "Shell/Log.h"
+#include "ReferenceArchive.h"
 #include "TestSupport.h"
 
 namespace {
@@ -21,53 +22,9 @@ namespace fs = std::filesystem;
 
 const std::string kMagic = "uKWfE-Quillon-Vorodans Serializer";
 
-// The bit coder's layout of a code of `width` bits: its little-endian bytes whole, each from its
-// top bit, then the remaining low bits of the next byte, from the highest down.
-void PutField(std::string& bits, std::uint32_t value, std::uint32_t width) {
-    const std::uint32_t whole = width / 8;
-    const std::uint32_t rest = width % 8;
-    for (std::uint32_t b = 0; b < whole; ++b)
-        for (int i = 7; i >= 0; --i) bits += ((value >> (8 * b + i)) & 1) ? '1' : '0';
-    for (int i = static_cast<int>(rest) - 1; i >= 0; --i) bits += ((value >> (8 * whole + i)) & 1) ? '1' : '0';
-}
-
-// Elias delta of count + 1.
-void PutEliasDelta(std::string& bits, std::uint32_t count) {
-    const std::uint32_t n = count + 1;
-    const std::uint32_t length = std::bit_width(n);
-    const std::uint32_t lengthBits = std::bit_width(length);
-    PutField(bits, 1, lengthBits);
-    PutField(bits, length & ~(1u << (lengthBits - 1)), lengthBits - 1);
-    PutField(bits, n & ~(1u << (length - 1)), length - 1);
-}
-
-// The archive's run: codes folded against the value history, then the end marker.
-class ReferenceArchive {
-public:
-    void Value(std::uint32_t code, std::uint32_t maxCode) {
-        if (code == m_history[m_cursor]) {
-            if (++m_cursor == m_history.size()) m_history.push_back(0);
-            ++m_repeat;
-            return;
-        }
-        PutEliasDelta(m_bits, m_repeat);
-        m_repeat = 0;
-        PutField(m_bits, code, std::bit_width(maxCode));
-        m_history[m_cursor] = code;
-    }
-    std::string Finish() {
-        PutEliasDelta(m_bits, m_repeat);
-        PutField(m_bits, 0xFFFFFFFFu, 32);
-        PutField(m_bits, 0xFFFFFFFFu, 32);
-        return m_bits;
-    }
-
-private:
-    std::string m_bits;
-    std::vector<std::uint32_t> m_history{0};
-    std::size_t m_cursor = 0;
-    std::uint32_t m_repeat = 0;
-};
+using testsupport::PutEliasDelta;
+using testsupport::PutField;
+using testsupport::ReferenceArchive;
 
 struct RawBinding {
     std::int32_t key;
