@@ -10,6 +10,7 @@
 #include "Script/ScriptEngine.h"
 #include "Shell/Config.h"
 #include "Shell/Control.h"
+#include "Shell/DebugKeys.h"
 #include "Shell/GameTimer.h"
 #include "Shell/Log.h"
 #include "Shell/MainWindow.h"
@@ -88,6 +89,12 @@ bool CommonGlobalInit() {
         working.CloseIfOpen();
     }
     StartScriptEngine(config->DEBUG_SCRIPTS);
+    // Test mode: S reloads the running layer's scripts.
+    SetDebugKeyAction('S', [](int mode) {
+        Script::ScriptEngine::GetInstancePtr()->LoadConfigFile(mode == APP_MODE_BATTLE
+                                                                   ? Script::ScriptEngine::kRTSConfigFile
+                                                                   : Script::ScriptEngine::kMANConfigFile);
+    });
     return true;
 }
 
