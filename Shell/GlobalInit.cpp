@@ -18,8 +18,6 @@
 
 namespace {
 
-int g_textureLevelDrop = 0;
-
 void SceneStartValues(float out[5]) {
     out[0] = 150.0f;
     out[1] = 2800.0f;
@@ -32,8 +30,7 @@ void SceneStartValues(float out[5]) {
 
 void* CGameObjectFactory::CreateObject(int classCode) { return CObjectFactory::CreateObject(classCode); }
 
-void SetTextureLevelDrop(int level) { g_textureLevelDrop = level; }
-int GetTextureLevelDrop() { return g_textureLevelDrop; }
+// SetTextureLevelDrop and GetTextureLevelDrop live with the textures (Engine/Render/Texture.cpp).
 
 void NormalizeScreenPoint(int x, int y, float* fx, float* fy) {
     C_Video* video = C_Video::GetInstancePtr();

@@ -4,6 +4,7 @@
 
 #include "Engine/Render/Video.h"
 #include "Engine/Scene/SceneManager.h"
+#include "Platform/D3D9/GL/OpenGL.h"
 #include "Shell/Config.h"
 #include "Shell/Control.h"
 #include "Shell/Log.h"
@@ -18,6 +19,8 @@ constexpr int kSurfaceFormatA8R8G8B8 = 21;
 
 bool CreateDeviceFor(HWND window, int width, int height) {
     const C_Config* config = C_Config::GetInstancePtr();
+    // The device draws through OpenGL (on the window, or surfaceless without a display).
+    Platform::RegisterOpenGLBackend();
     return C_Video::GetInstancePtr()->CreateDevice(
         window, static_cast<BYTE>(config->ADAPTER), width, height, static_cast<BYTE>(config->BPP), !config->FULL_SCREEN,
         true, static_cast<BYTE>(config->MULTISAMPLE), config->ANISOTROPICO, config->WAIT_RETRACE);

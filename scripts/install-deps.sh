@@ -6,9 +6,10 @@ PACKAGES=(
   build-essential cmake ninja-build ccache pkg-config git
   clang libclang-rt-14-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  libsdl2-dev
+  libsdl2-dev libegl-dev libgl-dev
   libmimalloc-dev
   libzip-dev libexpat1-dev zlib1g-dev
+  libstb-dev libsquish-dev
   liblua5.1-0-dev libboost-dev dpkg-dev
   xvfb
 )

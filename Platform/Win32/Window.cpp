@@ -25,8 +25,11 @@ HWND g_focus = nullptr;
 constexpr const char* kHwndKey = "hwnd";
 
 // The one place the SDL window flags are chosen. Windows start hidden until ShowWindow.
+// With a display every window can carry the OpenGL device (Platform/D3D9/GL); headless runs
+// draw off-screen and need no GL window.
 Uint32 SdlWindowFlags(DWORD style, DWORD exStyle) {
     Uint32 flags = SDL_WINDOW_HIDDEN;
+    if (!Platform::IsHeadless()) flags |= SDL_WINDOW_OPENGL;
     if (style & WS_POPUP) {
         flags |= SDL_WINDOW_BORDERLESS;
         if (exStyle & WS_EX_TOPMOST) flags |= SDL_WINDOW_ALWAYS_ON_TOP;

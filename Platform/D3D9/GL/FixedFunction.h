@@ -1,0 +1,51 @@
+// The fixed-function pipeline as GLSL: one program per combination of vertex layout and stage
+// settings, generated on first use and cached by the device.
+#pragma once
+
+#include "Platform/D3D9/D3D9.h"
+
+#include <string>
+
+namespace Platform::gl {
+
+// Attribute locations every vertex layout binds to.
+enum Attribute : unsigned {
+    kAttrPosition = 0,
+    kAttrNormal = 1,
+    kAttrDiffuse = 2,
+    kAttrSpecular = 3,
+    kAttrTexCoord0 = 4,  // .. 11
+    kAttrCount = 12,
+};
+
+constexpr unsigned kStages = 8;
+constexpr unsigned kClipPlanes = 6;
+
+struct FixedFunctionStage {
+    DWORD colorOp = D3DTOP_DISABLE, colorArg0 = 0, colorArg1 = 0, colorArg2 = 0;
+    DWORD alphaOp = D3DTOP_DISABLE, alphaArg0 = 0, alphaArg1 = 0, alphaArg2 = 0;
+    DWORD texCoordSet = 0;  // -1u: the stage reads no coordinates
+    bool hasTexture = false;
+};
+
+struct FixedFunctionKey {
+    bool pretransformed = false;  // XYZRHW / POSITIONT
+    bool hasDiffuse = false;
+    bool hasSpecular = false;
+    unsigned texCoordMask = 0;  // texture coordinate sets present in the vertex
+    unsigned stageCount = 0;    // stages before the first disabled one
+    FixedFunctionStage stages[kStages];
+    DWORD alphaFunc = D3DCMP_ALWAYS;  // ALWAYS when alpha test is off
+    bool specularAdd = false;
+    DWORD clipPlanes = 0;
+    unsigned texTransformMask = 0;  // stages whose coordinates go through their texture matrix
+
+    std::string Serialize() const;
+};
+
+// GLSL 3.30 sources for the key. Uniforms: uWvp, uViewport (x, y, w, h), uPixelFix, uClip[6],
+// uTexMatrix[8], uTFactor, uAlphaRef, uTex0..uTex7.
+std::string FixedFunctionVertexSource(const FixedFunctionKey& key);
+std::string FixedFunctionFragmentSource(const FixedFunctionKey& key);
+
+}  // namespace Platform::gl

@@ -1,0 +1,2474 @@
+// The OpenGL device. Direct3D's conventions are kept here and in the generated shaders:
+// - rows are stored top row first everywhere (back buffer, render targets, textures), so GL's
+//   window y equals Direct3D's screen y; only Present flips, when it blits to a window;
+// - transformed vertices flip clip y and map clip z 0..w to GL's -w..w;
+// - pixel centres: vertices shift by 63/128 pixel so integer edges fall just before GL's centres;
+// - with y kept, Direct3D's clockwise front faces are GL's counter-clockwise ones.
+#include "Platform/D3D9/GL/GLDevice.h"
+
+#include "Platform/D3D9/GL/OpenGL.h"
+#include "Platform/Win32/Internal.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <array>
+#include <bitset>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <set>
+#include <unordered_map>
+
+namespace Platform::gl {
+namespace {
+
+class Device;
+
+void Log(const char* fmt, const char* what)
+{
+    std::fprintf(stderr, "OpenGL device: ");
+    std::fprintf(stderr, fmt, what);
+    std::fputc('\n', stderr);
+}
+
+// What Reset asks of every live object: does the caller still hold it, and in which pool is it.
+struct Tracked {
+    virtual ULONG HeldByCaller() const = 0;
+    virtual bool SurvivesReset() const = 0;
+
+protected:
+    ~Tracked() = default;
+};
+
+// Reference counting shared by every object a device hands out: the caller's count (which holds
+// a reference on the device) and the device's own bindings (which keep the object alive only).
+template <class Interface>
+class Object : public Interface, public Tracked {
+public:
+    Object(Device* device, D3DPOOL pool = D3DPOOL_DEFAULT);
+    ULONG HeldByCaller() const override { return refs_; }
+    bool SurvivesReset() const override { return pool_ != D3DPOOL_DEFAULT; }
+    // Objects the device owns itself (back buffer, implicit depth, swap chain) start unheld.
+    void MakeImplicit();
+    ULONG AddRef() override;
+    ULONG Release() override;
+    void Bind() { ++bindings_; }
+    void Unbind()
+    {
+        if (--bindings_ == 0 && refs_ == 0) delete this;
+    }
+    ULONG CallerRefs() const { return refs_; }
+    Device* Owner() const { return device_; }
+
+protected:
+    ~Object() override;
+    HRESULT DeviceOut(IDirect3DDevice9** device);
+
+    Device* device_;
+    ULONG refs_ = 1;
+    ULONG bindings_ = 0;
+    D3DPOOL pool_ = D3DPOOL_DEFAULT;
+};
+
+// A binding slot: the device's own reference on an object.
+template <class T>
+void Assign(T*& slot, T* value)
+{
+    if (slot == value) return;
+    if (value) value->Bind();
+    T* old = slot;
+    slot = value;
+    if (old) old->Unbind();
+}
+
+class Texture;
+class Surface;
+class VertexBuffer;
+class IndexBuffer;
+class VertexDeclaration;
+
+// ---------------------------------------------------------------------------------------------
+
+class VertexBuffer final : public Object<IDirect3DVertexBuffer9> {
+public:
+    VertexBuffer(Device* d, UINT length, DWORD usage, DWORD fvf, D3DPOOL pool);
+    ~VertexBuffer() override { glDeleteBuffers(1, &buffer_); }
+    HRESULT GetDevice(IDirect3DDevice9** device) override { return DeviceOut(device); }
+    D3DRESOURCETYPE GetType() override { return D3DRTYPE_VERTEXBUFFER; }
+    HRESULT Lock(UINT offset, UINT size, void** data, DWORD flags) override;
+    HRESULT Unlock() override;
+    HRESULT GetDesc(D3DVERTEXBUFFER_DESC* desc) override
+    {
+        if (!desc) return D3DERR_INVALIDCALL;
+        *desc = {D3DFMT_VERTEXDATA, D3DRTYPE_VERTEXBUFFER, usage_, pool_, UINT(data_.size()), fvf_};
+        return D3D_OK;
+    }
+    GLuint Buffer() const { return buffer_; }
+    D3DPOOL Pool() const { return pool_; }
+
+private:
+    std::vector<std::uint8_t> data_;
+    GLuint buffer_ = 0;
+    DWORD usage_, fvf_;
+    bool locked_ = false;
+};
+
+class IndexBuffer final : public Object<IDirect3DIndexBuffer9> {
+public:
+    IndexBuffer(Device* d, UINT length, DWORD usage, D3DFORMAT format, D3DPOOL pool);
+    ~IndexBuffer() override { glDeleteBuffers(1, &buffer_); }
+    HRESULT GetDevice(IDirect3DDevice9** device) override { return DeviceOut(device); }
+    D3DRESOURCETYPE GetType() override { return D3DRTYPE_INDEXBUFFER; }
+    HRESULT Lock(UINT offset, UINT size, void** data, DWORD flags) override;
+    HRESULT Unlock() override;
+    HRESULT GetDesc(D3DINDEXBUFFER_DESC* desc) override
+    {
+        if (!desc) return D3DERR_INVALIDCALL;
+        *desc = {format_, D3DRTYPE_INDEXBUFFER, usage_, pool_, UINT(data_.size())};
+        return D3D_OK;
+    }
+    GLuint Buffer() const { return buffer_; }
+    D3DFORMAT Format() const { return format_; }
+    D3DPOOL Pool() const { return pool_; }
+
+private:
+    std::vector<std::uint8_t> data_;
+    GLuint buffer_ = 0;
+    DWORD usage_;
+    D3DFORMAT format_;
+    bool locked_ = false;
+};
+
+class VertexDeclaration final : public Object<IDirect3DVertexDeclaration9> {
+public:
+    VertexDeclaration(Device* d, std::vector<D3DVERTEXELEMENT9> elements, VertexLayout layout)
+        : Object(d), elements_(std::move(elements)), layout_(std::move(layout))
+    {
+    }
+    HRESULT GetDevice(IDirect3DDevice9** device) override { return DeviceOut(device); }
+    HRESULT GetDeclaration(D3DVERTEXELEMENT9* elements, UINT* count) override
+    {
+        if (!count) return D3DERR_INVALIDCALL;
+        if (elements) std::copy(elements_.begin(), elements_.end(), elements);
+        *count = UINT(elements_.size());
+        return D3D_OK;
+    }
+    const VertexLayout& Layout() const { return layout_; }
+
+private:
+    std::vector<D3DVERTEXELEMENT9> elements_;
+    VertexLayout layout_;
+};
+
+// A 2D texture; its levels keep a copy in memory that LockRect hands out and UnlockRect uploads.
+class Texture final : public Object<IDirect3DTexture9> {
+public:
+    Texture(Device* d, UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool);
+    ~Texture() override;
+    HRESULT GetDevice(IDirect3DDevice9** device) override { return DeviceOut(device); }
+    D3DRESOURCETYPE GetType() override { return D3DRTYPE_TEXTURE; }
+    DWORD GetLevelCount() override { return levels_; }
+    void GenerateMipSubLevels() override;
+    HRESULT GetLevelDesc(UINT level, D3DSURFACE_DESC* desc) override;
+    HRESULT GetSurfaceLevel(UINT level, IDirect3DSurface9** surface) override;
+    HRESULT LockRect(UINT level, D3DLOCKED_RECT* locked, const RECT* rect, DWORD flags) override;
+    HRESULT UnlockRect(UINT level) override;
+
+    GLuint Id() const { return texture_; }
+    D3DPOOL Pool() const { return pool_; }
+    D3DFORMAT Format() const { return format_; }
+    UINT LevelWidth(UINT level) const { return std::max(1u, width_ >> level); }
+    UINT LevelHeight(UINT level) const { return std::max(1u, height_ >> level); }
+    DWORD Usage() const { return usage_; }
+    void Upload(UINT level);
+    std::vector<std::uint8_t>& Shadow(UINT level);
+    void ForgetSurface(UINT level) { surfaces_[level] = nullptr; }
+
+private:
+    UINT width_, height_, levels_;
+    DWORD usage_;
+    D3DFORMAT format_;
+    TextureFormat gl_;
+    GLuint texture_ = 0;
+    std::vector<std::vector<std::uint8_t>> shadow_;
+    std::vector<bool> locked_;
+    std::vector<Surface*> surfaces_;
+};
+
+// A surface: a level of a texture, a render target or the back buffer (GL textures), a
+// depth-stencil buffer (a renderbuffer) or an off-screen plain surface (memory only).
+class Surface final : public Object<IDirect3DSurface9> {
+public:
+    enum class Kind { TextureLevel, Color, DepthStencil, Plain };
+    Surface(Device* d, Kind kind, UINT width, UINT height, D3DFORMAT format, D3DPOOL pool, DWORD usage);
+    Surface(Device* d, Texture* parent, UINT level);
+    ~Surface() override;
+    HRESULT GetDevice(IDirect3DDevice9** device) override { return DeviceOut(device); }
+    D3DRESOURCETYPE GetType() override { return D3DRTYPE_SURFACE; }
+    HRESULT GetDesc(D3DSURFACE_DESC* desc) override;
+    HRESULT LockRect(D3DLOCKED_RECT* locked, const RECT* rect, DWORD flags) override;
+    HRESULT UnlockRect() override;
+
+    Kind GetKind() const { return kind_; }
+    UINT Width() const { return width_; }
+    UINT Height() const { return height_; }
+    D3DFORMAT Format() const { return format_; }
+    D3DPOOL Pool() const { return pool_; }
+    // The GL texture and level a colour surface lives in (0 for others).
+    GLuint TextureId() const;
+    UINT Level() const { return level_; }
+    GLuint Renderbuffer() const { return renderbuffer_; }
+    std::vector<std::uint8_t>& Memory() { return memory_; }
+    void ForgetParent() { parent_ = nullptr; }
+    // Reads the GL contents into memory (colour surfaces), or writes memory into GL.
+    void Download();
+    void UploadMemory();
+
+private:
+    Kind kind_;
+    UINT width_, height_;
+    D3DFORMAT format_;
+    DWORD usage_;
+    Texture* parent_ = nullptr;
+    UINT level_ = 0;
+    GLuint texture_ = 0;
+    GLuint renderbuffer_ = 0;
+    std::vector<std::uint8_t> memory_;
+    bool locked_ = false;
+};
+
+class Query final : public Object<IDirect3DQuery9> {
+public:
+    Query(Device* d, D3DQUERYTYPE type) : Object(d), type_(type)
+    {
+        if (type_ == D3DQUERYTYPE_OCCLUSION) glGenQueries(1, &query_);
+    }
+    ~Query() override
+    {
+        if (query_) glDeleteQueries(1, &query_);
+    }
+    HRESULT GetDevice(IDirect3DDevice9** device) override { return DeviceOut(device); }
+    D3DQUERYTYPE GetType() override { return type_; }
+    DWORD GetDataSize() override { return type_ == D3DQUERYTYPE_EVENT ? sizeof(BOOL) : sizeof(DWORD); }
+    HRESULT Issue(DWORD flags) override;
+    HRESULT GetData(void* data, DWORD size, DWORD flags) override;
+
+private:
+    D3DQUERYTYPE type_;
+    GLuint query_ = 0;
+    bool running_ = false;
+    bool issued_ = false;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Device state, also the content of state blocks (with the mask of what a block holds).
+
+struct Stream {
+    VertexBuffer* buffer = nullptr;
+    UINT offset = 0;
+    UINT stride = 0;
+};
+
+constexpr unsigned kStreams = 16;
+constexpr unsigned kTransformSlots = 512;
+
+struct DeviceState {
+    std::array<DWORD, D3DRS_COUNT> rs{};
+    std::array<std::array<DWORD, D3DTSS_COUNT>, D3DMAXTEXTURESTAGES> tss{};
+    std::array<std::array<DWORD, D3DSAMP_COUNT>, D3DMAXSAMPLERS> samp{};
+    std::map<DWORD, D3DMATRIX> transforms;
+    std::array<Texture*, D3DMAXSAMPLERS> textures{};
+    D3DVIEWPORT9 viewport{};
+    RECT scissor{};
+    std::array<std::array<float, 4>, kClipPlanes> clip{};
+    DWORD fvf = 0;
+    VertexDeclaration* decl = nullptr;
+    std::array<Stream, kStreams> streams{};
+    IndexBuffer* indices = nullptr;
+    std::vector<float> vsConst = std::vector<float>(256 * 4);
+    std::vector<float> psConst = std::vector<float>(224 * 4);
+
+    // What a state block holds (all set for the device's own state).
+    std::bitset<D3DRS_COUNT> rsMask;
+    std::bitset<D3DMAXTEXTURESTAGES * D3DTSS_COUNT> tssMask;
+    std::bitset<D3DMAXSAMPLERS * D3DSAMP_COUNT> sampMask;
+    std::bitset<kTransformSlots> transformMask;
+    std::bitset<D3DMAXSAMPLERS> textureMask;
+    std::bitset<kStreams> streamMask;
+    std::bitset<kClipPlanes> clipMask;
+    bool viewportSet = false, scissorSet = false, fvfSet = false, declSet = false, indicesSet = false,
+         constantsSet = false;
+
+    void MaskAll()
+    {
+        rsMask.set(), tssMask.set(), sampMask.set(), transformMask.set(), textureMask.set(), streamMask.set();
+        clipMask.set();
+        viewportSet = scissorSet = fvfSet = declSet = indicesSet = constantsSet = true;
+    }
+    void ReleaseBindings()
+    {
+        for (auto& t : textures) Assign(t, static_cast<Texture*>(nullptr));
+        for (auto& s : streams) Assign(s.buffer, static_cast<VertexBuffer*>(nullptr));
+        Assign(indices, static_cast<IndexBuffer*>(nullptr));
+        Assign(decl, static_cast<VertexDeclaration*>(nullptr));
+    }
+    // Copies what mask marks from source into this state, with bindings.
+    void CopyMasked(const DeviceState& source, const DeviceState& mask);
+};
+
+D3DMATRIX Identity()
+{
+    D3DMATRIX m{};
+    m._11 = m._22 = m._33 = m._44 = 1.0f;
+    return m;
+}
+
+D3DMATRIX Multiply(const D3DMATRIX& a, const D3DMATRIX& b)
+{
+    D3DMATRIX r{};
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 4; ++j)
+            for (int k = 0; k < 4; ++k) r.m[i][j] += a.m[i][k] * b.m[k][j];
+    return r;
+}
+
+unsigned TransformSlot(DWORD t) { return t < 256 ? t : 256 + (t - 256) % 256; }
+
+void DeviceState::CopyMasked(const DeviceState& source, const DeviceState& mask)
+{
+    for (unsigned i = 0; i < D3DRS_COUNT; ++i)
+        if (mask.rsMask[i]) rs[i] = source.rs[i];
+    for (unsigned s = 0; s < D3DMAXTEXTURESTAGES; ++s)
+        for (unsigned t = 0; t < D3DTSS_COUNT; ++t)
+            if (mask.tssMask[s * D3DTSS_COUNT + t]) tss[s][t] = source.tss[s][t];
+    for (unsigned s = 0; s < D3DMAXSAMPLERS; ++s)
+        for (unsigned t = 0; t < D3DSAMP_COUNT; ++t)
+            if (mask.sampMask[s * D3DSAMP_COUNT + t]) samp[s][t] = source.samp[s][t];
+    for (const auto& [slot, matrix] : source.transforms)
+        if (mask.transformMask[TransformSlot(slot)]) transforms[slot] = matrix;
+    for (unsigned s = 0; s < D3DMAXSAMPLERS; ++s)
+        if (mask.textureMask[s]) Assign(textures[s], source.textures[s]);
+    for (unsigned s = 0; s < kStreams; ++s)
+        if (mask.streamMask[s]) {
+            Assign(streams[s].buffer, source.streams[s].buffer);
+            streams[s].offset = source.streams[s].offset;
+            streams[s].stride = source.streams[s].stride;
+        }
+    for (unsigned p = 0; p < kClipPlanes; ++p)
+        if (mask.clipMask[p]) clip[p] = source.clip[p];
+    if (mask.viewportSet) viewport = source.viewport;
+    if (mask.scissorSet) scissor = source.scissor;
+    if (mask.fvfSet) fvf = source.fvf;
+    if (mask.declSet) Assign(decl, source.decl);
+    if (mask.indicesSet) Assign(indices, source.indices);
+    if (mask.constantsSet) vsConst = source.vsConst, psConst = source.psConst;
+}
+
+class StateBlock final : public Object<IDirect3DStateBlock9> {
+public:
+    explicit StateBlock(Device* d) : Object(d) {}
+    ~StateBlock() override { state_.ReleaseBindings(); }
+    HRESULT GetDevice(IDirect3DDevice9** device) override { return DeviceOut(device); }
+    HRESULT Capture() override;
+    HRESULT Apply() override;
+    DeviceState& State() { return state_; }
+
+private:
+    DeviceState state_;
+};
+
+class SwapChain final : public Object<IDirect3DSwapChain9> {
+public:
+    explicit SwapChain(Device* d) : Object(d) { refs_ = 0; }
+    HRESULT Present(const RECT* s, const RECT* d, HWND w, const void* r, DWORD) override;
+    HRESULT GetBackBuffer(UINT index, D3DBACKBUFFER_TYPE type, IDirect3DSurface9** surface) override;
+    HRESULT GetDisplayMode(D3DDISPLAYMODE* mode) override;
+    HRESULT GetDevice(IDirect3DDevice9** device) override { return DeviceOut(device); }
+    HRESULT GetPresentParameters(D3DPRESENT_PARAMETERS* params) override;
+};
+
+struct Program {
+    GLuint id = 0;
+    GLint wvp = -1, viewport = -1, pixelFix = -1, clip = -1, tfactor = -1, alphaRef = -1, texMatrix = -1;
+};
+
+// ---------------------------------------------------------------------------------------------
+
+class Direct3D;
+
+class Device final : public IDirect3DDevice9 {
+public:
+    Device(Direct3D* d3d, std::unique_ptr<Context> context, HWND window);
+    bool Init(const D3DPRESENT_PARAMETERS& params);
+
+    ULONG AddRef() override { return ++refs_; }
+    ULONG Release() override
+    {
+        const ULONG r = --refs_;
+        if (r == 0) delete this;
+        return r;
+    }
+
+    // Makes this device's context current unless it already is (one thread draws).
+    bool Use()
+    {
+        if (s_current == context_.get()) return true;
+        s_current = context_.get();
+        return context_->MakeCurrent();
+    }
+    void Track(Tracked* object) { tracked_.insert(object); }
+    void Untrack(Tracked* object) { tracked_.erase(object); }
+    void DropReference() { --refs_; }
+    void DrawFramebufferFor(Surface* color, Surface* depth);
+    GLuint ScratchFramebuffer(int which) { return scratchFbo_[which]; }
+    D3DFORMAT BackBufferFormat() const { return params_.BackBufferFormat; }
+    DeviceState& CurrentState() { return state_; }
+    HRESULT PresentParameters(D3DPRESENT_PARAMETERS* params)
+    {
+        *params = params_;
+        return D3D_OK;
+    }
+
+    // IDirect3DDevice9
+    HRESULT TestCooperativeLevel() override { return D3D_OK; }
+    UINT GetAvailableTextureMem() override { return 512u << 20; }
+    HRESULT EvictManagedResources() override { return D3D_OK; }
+    HRESULT GetDirect3D(IDirect3D9** d3d) override;
+    HRESULT GetDeviceCaps(D3DCAPS9* caps) override;
+    HRESULT GetDisplayMode(UINT swapChain, D3DDISPLAYMODE* mode) override;
+    HRESULT GetSwapChain(UINT index, IDirect3DSwapChain9** result) override
+    {
+        if (index != 0 || !result) return D3DERR_INVALIDCALL;
+        swapChain_->AddRef();
+        *result = swapChain_;
+        return D3D_OK;
+    }
+    HRESULT Reset(D3DPRESENT_PARAMETERS* params) override;
+    HRESULT Present(const RECT*, const RECT*, HWND, const void*) override;
+    HRESULT GetBackBuffer(UINT swapChain, UINT index, D3DBACKBUFFER_TYPE, IDirect3DSurface9** surface) override
+    {
+        if (swapChain != 0 || index != 0 || !surface) return D3DERR_INVALIDCALL;
+        backBuffer_->AddRef();
+        *surface = backBuffer_;
+        return D3D_OK;
+    }
+    void SetGammaRamp(UINT, DWORD, const D3DGAMMARAMP* ramp) override
+    {
+        if (ramp) gamma_ = *ramp;
+    }
+    void GetGammaRamp(UINT, D3DGAMMARAMP* ramp) override
+    {
+        if (ramp) *ramp = gamma_;
+    }
+    HRESULT BeginScene() override
+    {
+        if (inScene_) return D3DERR_INVALIDCALL;
+        inScene_ = true;
+        return D3D_OK;
+    }
+    HRESULT EndScene() override
+    {
+        if (!inScene_) return D3DERR_INVALIDCALL;
+        inScene_ = false;
+        return D3D_OK;
+    }
+    HRESULT Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR color, float z, DWORD stencil) override;
+
+    HRESULT CreateTexture(UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool,
+                          IDirect3DTexture9** texture, HANDLE*) override;
+    HRESULT CreateCubeTexture(UINT, UINT, DWORD, D3DFORMAT, D3DPOOL, IDirect3DCubeTexture9** texture,
+                              HANDLE*) override
+    {
+        if (texture) *texture = nullptr;
+        Log("%s", "cube textures are not supported");
+        return D3DERR_NOTAVAILABLE;
+    }
+    HRESULT CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf, D3DPOOL pool, IDirect3DVertexBuffer9** buffer,
+                               HANDLE*) override;
+    HRESULT CreateIndexBuffer(UINT length, DWORD usage, D3DFORMAT format, D3DPOOL pool,
+                              IDirect3DIndexBuffer9** buffer, HANDLE*) override;
+    HRESULT CreateRenderTarget(UINT width, UINT height, D3DFORMAT format, D3DMULTISAMPLE_TYPE, DWORD, BOOL,
+                               IDirect3DSurface9** surface, HANDLE*) override;
+    HRESULT CreateDepthStencilSurface(UINT width, UINT height, D3DFORMAT format, D3DMULTISAMPLE_TYPE, DWORD,
+                                      BOOL, IDirect3DSurface9** surface, HANDLE*) override;
+    HRESULT CreateOffscreenPlainSurface(UINT width, UINT height, D3DFORMAT format, D3DPOOL pool,
+                                        IDirect3DSurface9** surface, HANDLE*) override;
+    HRESULT CreateVertexDeclaration(const D3DVERTEXELEMENT9* elements,
+                                    IDirect3DVertexDeclaration9** declaration) override;
+    HRESULT CreateVertexShader(const DWORD*, IDirect3DVertexShader9** shader) override
+    {
+        if (shader) *shader = nullptr;
+        Log("%s", "vertex shaders are not supported; the fixed-function pipeline draws");
+        return D3DERR_NOTAVAILABLE;
+    }
+    HRESULT CreatePixelShader(const DWORD*, IDirect3DPixelShader9** shader) override
+    {
+        if (shader) *shader = nullptr;
+        Log("%s", "pixel shaders are not supported; the fixed-function pipeline draws");
+        return D3DERR_NOTAVAILABLE;
+    }
+    HRESULT CreateStateBlock(D3DSTATEBLOCKTYPE type, IDirect3DStateBlock9** block) override;
+    HRESULT BeginStateBlock() override;
+    HRESULT EndStateBlock(IDirect3DStateBlock9** block) override;
+    HRESULT CreateQuery(D3DQUERYTYPE type, IDirect3DQuery9** query) override;
+
+    HRESULT UpdateSurface(IDirect3DSurface9* source, const RECT* sourceRect, IDirect3DSurface9* destination,
+                          const POINT* destPoint) override;
+    HRESULT GetRenderTargetData(IDirect3DSurface9* renderTarget, IDirect3DSurface9* destination) override;
+    HRESULT GetFrontBufferData(UINT swapChain, IDirect3DSurface9* destination) override;
+    HRESULT StretchRect(IDirect3DSurface9* source, const RECT* sourceRect, IDirect3DSurface9* destination,
+                        const RECT* destRect, D3DTEXTUREFILTERTYPE filter) override;
+    HRESULT ColorFill(IDirect3DSurface9* surface, const RECT* rect, D3DCOLOR color) override;
+
+    HRESULT SetRenderTarget(DWORD index, IDirect3DSurface9* surface) override;
+    HRESULT GetRenderTarget(DWORD index, IDirect3DSurface9** surface) override;
+    HRESULT SetDepthStencilSurface(IDirect3DSurface9* surface) override;
+    HRESULT GetDepthStencilSurface(IDirect3DSurface9** surface) override;
+    HRESULT SetViewport(const D3DVIEWPORT9* viewport) override;
+    HRESULT GetViewport(D3DVIEWPORT9* viewport) override;
+    HRESULT SetScissorRect(const RECT* rect) override;
+    HRESULT GetScissorRect(RECT* rect) override;
+    HRESULT SetClipPlane(DWORD index, const float* plane) override;
+    HRESULT GetClipPlane(DWORD index, float* plane) override;
+
+    HRESULT SetTransform(D3DTRANSFORMSTATETYPE state, const D3DMATRIX* matrix) override;
+    HRESULT GetTransform(D3DTRANSFORMSTATETYPE state, D3DMATRIX* matrix) override;
+    HRESULT SetRenderState(D3DRENDERSTATETYPE state, DWORD value) override;
+    HRESULT GetRenderState(D3DRENDERSTATETYPE state, DWORD* value) override;
+    HRESULT SetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD value) override;
+    HRESULT GetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD* value) override;
+    HRESULT SetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD value) override;
+    HRESULT GetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD* value) override;
+    HRESULT SetTexture(DWORD stage, IDirect3DBaseTexture9* texture) override;
+    HRESULT GetTexture(DWORD stage, IDirect3DBaseTexture9** texture) override;
+
+    HRESULT SetVertexDeclaration(IDirect3DVertexDeclaration9* declaration) override;
+    HRESULT GetVertexDeclaration(IDirect3DVertexDeclaration9** declaration) override;
+    HRESULT SetFVF(DWORD fvf) override;
+    HRESULT GetFVF(DWORD* fvf) override;
+    HRESULT SetStreamSource(UINT stream, IDirect3DVertexBuffer9* buffer, UINT offset, UINT stride) override;
+    HRESULT GetStreamSource(UINT stream, IDirect3DVertexBuffer9** buffer, UINT* offset, UINT* stride) override;
+    HRESULT SetIndices(IDirect3DIndexBuffer9* buffer) override;
+    HRESULT GetIndices(IDirect3DIndexBuffer9** buffer) override;
+    HRESULT SetVertexShader(IDirect3DVertexShader9* shader) override { return shader ? D3DERR_INVALIDCALL : D3D_OK; }
+    HRESULT GetVertexShader(IDirect3DVertexShader9** shader) override
+    {
+        if (!shader) return D3DERR_INVALIDCALL;
+        *shader = nullptr;
+        return D3D_OK;
+    }
+    HRESULT SetPixelShader(IDirect3DPixelShader9* shader) override { return shader ? D3DERR_INVALIDCALL : D3D_OK; }
+    HRESULT GetPixelShader(IDirect3DPixelShader9** shader) override
+    {
+        if (!shader) return D3DERR_INVALIDCALL;
+        *shader = nullptr;
+        return D3D_OK;
+    }
+    HRESULT SetVertexShaderConstantF(UINT start, const float* data, UINT count) override
+    {
+        return Constants(target_->vsConst, start, const_cast<float*>(data), count, true);
+    }
+    HRESULT GetVertexShaderConstantF(UINT start, float* data, UINT count) override
+    {
+        return Constants(state_.vsConst, start, data, count, false);
+    }
+    HRESULT SetPixelShaderConstantF(UINT start, const float* data, UINT count) override
+    {
+        return Constants(target_->psConst, start, const_cast<float*>(data), count, true);
+    }
+    HRESULT GetPixelShaderConstantF(UINT start, float* data, UINT count) override
+    {
+        return Constants(state_.psConst, start, data, count, false);
+    }
+
+    HRESULT DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT primitiveCount) override;
+    HRESULT DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT baseVertexIndex, UINT minVertexIndex,
+                                 UINT numVertices, UINT startIndex, UINT primitiveCount) override;
+    HRESULT DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, const void* vertexData,
+                            UINT vertexStride) override;
+    HRESULT DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, UINT minVertexIndex, UINT numVertices,
+                                   UINT primitiveCount, const void* indexData, D3DFORMAT indexFormat,
+                                   const void* vertexData, UINT vertexStride) override;
+    HRESULT ReadBackBuffer(void* pixels, UINT capacity, UINT* width, UINT* height) override;
+
+private:
+    ~Device() override;
+    void SetDefaults();
+    bool CreateBackBuffers();
+    void ReleaseBackBuffers();
+    HRESULT Constants(std::vector<float>& bank, UINT start, float* data, UINT count, bool set);
+    void ResetViewportTo(Surface* target);
+    // Binds vertex inputs and program and applies the render states; false when nothing can draw.
+    bool PrepareDraw(const std::uint8_t* upData, UINT upStride, INT baseVertex);
+    const Program* ProgramFor(const FixedFunctionKey& key);
+    void ApplyRenderStates(const FixedFunctionKey& key);
+    void ApplyTextures(const FixedFunctionKey& key);
+
+    static inline Context* s_current = nullptr;
+    ULONG refs_ = 1;
+    Direct3D* d3d_;
+    std::unique_ptr<Context> context_;
+    HWND window_;
+    D3DPRESENT_PARAMETERS params_{};
+    SwapChain* swapChain_ = nullptr;
+    Surface* backBuffer_ = nullptr;
+    Surface* autoDepth_ = nullptr;
+    Surface* renderTarget_ = nullptr;
+    Surface* depthStencil_ = nullptr;
+    DeviceState state_;
+    DeviceState* target_ = &state_;
+    StateBlock* recording_ = nullptr;
+    std::set<Tracked*> tracked_;
+    D3DGAMMARAMP gamma_{};
+    bool inScene_ = false;
+    GLuint vao_ = 0, drawFbo_ = 0, upBuffer_ = 0, upIndexBuffer_ = 0;
+    GLuint scratchFbo_[2] = {0, 0};
+    GLuint samplers_[D3DMAXSAMPLERS] = {};
+    GLuint attachedColor_ = 0, attachedColorLevel_ = 0, attachedDepth_ = 0;
+    std::unordered_map<std::string, Program> programs_;
+    std::unordered_map<DWORD, VertexLayout> fvfLayouts_;
+    GLint maxTextureSize_ = 4096;
+};
+
+// ---------------------------------------------------------------------------------------------
+
+template <class I>
+Object<I>::Object(Device* device, D3DPOOL pool) : device_(device), pool_(pool)
+{
+    device_->AddRef();
+    device_->Track(this);
+}
+
+template <class I>
+Object<I>::~Object()
+{
+    device_->Untrack(this);
+}
+
+template <class I>
+void Object<I>::MakeImplicit()
+{
+    Bind();
+    refs_ = 0;
+    device_->DropReference();
+}
+
+template <class I>
+ULONG Object<I>::AddRef()
+{
+    if (refs_++ == 0) device_->AddRef();
+    return refs_;
+}
+
+template <class I>
+ULONG Object<I>::Release()
+{
+    if (refs_ == 0) return 0;
+    const ULONG r = --refs_;
+    if (r == 0) {
+        Device* device = device_;
+        device->Use();
+        if (bindings_ == 0) delete this;
+        device->Release();
+    }
+    return r;
+}
+
+template <class I>
+HRESULT Object<I>::DeviceOut(IDirect3DDevice9** device)
+{
+    if (!device) return D3DERR_INVALIDCALL;
+    device_->AddRef();
+    *device = device_;
+    return D3D_OK;
+}
+
+// Buffers ------------------------------------------------------------------------------------
+
+VertexBuffer::VertexBuffer(Device* d, UINT length, DWORD usage, DWORD fvf, D3DPOOL pool)
+    : Object(d, pool), data_(length), usage_(usage), fvf_(fvf)
+{
+    glGenBuffers(1, &buffer_);
+    glBindBuffer(GL_ARRAY_BUFFER, buffer_);
+    glBufferData(GL_ARRAY_BUFFER, length, nullptr, (usage & D3DUSAGE_DYNAMIC) ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW);
+}
+
+HRESULT VertexBuffer::Lock(UINT offset, UINT size, void** data, DWORD)
+{
+    if (!data || locked_ || offset > data_.size() || (size && offset + size > data_.size())) return D3DERR_INVALIDCALL;
+    locked_ = true;
+    *data = data_.data() + offset;
+    return D3D_OK;
+}
+
+HRESULT VertexBuffer::Unlock()
+{
+    if (!locked_) return D3DERR_INVALIDCALL;
+    locked_ = false;
+    device_->Use();
+    glBindBuffer(GL_ARRAY_BUFFER, buffer_);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(data_.size()), data_.data());
+    return D3D_OK;
+}
+
+IndexBuffer::IndexBuffer(Device* d, UINT length, DWORD usage, D3DFORMAT format, D3DPOOL pool)
+    : Object(d, pool), data_(length), usage_(usage), format_(format)
+{
+    glGenBuffers(1, &buffer_);
+    glBindBuffer(GL_ARRAY_BUFFER, buffer_);
+    glBufferData(GL_ARRAY_BUFFER, length, nullptr, (usage & D3DUSAGE_DYNAMIC) ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW);
+}
+
+HRESULT IndexBuffer::Lock(UINT offset, UINT size, void** data, DWORD)
+{
+    if (!data || locked_ || offset > data_.size() || (size && offset + size > data_.size())) return D3DERR_INVALIDCALL;
+    locked_ = true;
+    *data = data_.data() + offset;
+    return D3D_OK;
+}
+
+HRESULT IndexBuffer::Unlock()
+{
+    if (!locked_) return D3DERR_INVALIDCALL;
+    locked_ = false;
+    device_->Use();
+    glBindBuffer(GL_ARRAY_BUFFER, buffer_);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(data_.size()), data_.data());
+    return D3D_OK;
+}
+
+// Textures -----------------------------------------------------------------------------------
+
+UINT FullChain(UINT width, UINT height)
+{
+    UINT levels = 1;
+    while (width > 1 || height > 1) width = std::max(1u, width / 2), height = std::max(1u, height / 2), ++levels;
+    return levels;
+}
+
+Texture::Texture(Device* d, UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool)
+    : Object(d, pool), width_(width), height_(height), levels_(levels ? levels : FullChain(width, height)),
+      usage_(usage), format_(format), gl_(TextureFormatFor(format))
+{
+    if (usage & D3DUSAGE_AUTOGENMIPMAP) levels_ = FullChain(width, height);
+    shadow_.resize(levels_);
+    locked_.assign(levels_, false);
+    surfaces_.assign(levels_, nullptr);
+    glGenTextures(1, &texture_);
+    glBindTexture(GL_TEXTURE_2D, texture_);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, GLint(levels_ - 1));
+    glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, gl_.swizzle);
+    for (UINT level = 0; level < levels_; ++level) {
+        const UINT w = LevelWidth(level), h = LevelHeight(level);
+        if (gl_.compressed) {
+            std::vector<std::uint8_t> zero(D3DFormatRowPitch(format, w) * D3DFormatRowCount(format, h));
+            glCompressedTexImage2D(GL_TEXTURE_2D, GLint(level), gl_.internalFormat, GLsizei(w), GLsizei(h), 0,
+                                   GLsizei(zero.size()), zero.data());
+        } else {
+            glTexImage2D(GL_TEXTURE_2D, GLint(level), GLint(gl_.internalFormat), GLsizei(w), GLsizei(h), 0, gl_.format,
+                         gl_.type, nullptr);
+        }
+    }
+}
+
+Texture::~Texture()
+{
+    for (Surface* s : surfaces_)
+        if (s) s->ForgetParent();
+    glDeleteTextures(1, &texture_);
+}
+
+std::vector<std::uint8_t>& Texture::Shadow(UINT level)
+{
+    auto& shadow = shadow_[level];
+    if (shadow.empty())
+        shadow.resize(size_t(D3DFormatRowPitch(format_, LevelWidth(level))) * D3DFormatRowCount(format_, LevelHeight(level)));
+    return shadow;
+}
+
+void Texture::Upload(UINT level)
+{
+    const UINT w = LevelWidth(level), h = LevelHeight(level);
+    auto& data = Shadow(level);
+    glBindTexture(GL_TEXTURE_2D, texture_);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    if (gl_.compressed)
+        glCompressedTexSubImage2D(GL_TEXTURE_2D, GLint(level), 0, 0, GLsizei(w), GLsizei(h), gl_.internalFormat,
+                                  GLsizei(data.size()), data.data());
+    else
+        glTexSubImage2D(GL_TEXTURE_2D, GLint(level), 0, 0, GLsizei(w), GLsizei(h), gl_.format, gl_.type, data.data());
+    if (level == 0 && (usage_ & D3DUSAGE_AUTOGENMIPMAP)) glGenerateMipmap(GL_TEXTURE_2D);
+}
+
+void Texture::GenerateMipSubLevels()
+{
+    device_->Use();
+    glBindTexture(GL_TEXTURE_2D, texture_);
+    if (!gl_.compressed) glGenerateMipmap(GL_TEXTURE_2D);
+}
+
+HRESULT Texture::GetLevelDesc(UINT level, D3DSURFACE_DESC* desc)
+{
+    if (!desc || level >= levels_) return D3DERR_INVALIDCALL;
+    *desc = {format_, D3DRTYPE_SURFACE, usage_, pool_, D3DMULTISAMPLE_NONE, 0, LevelWidth(level), LevelHeight(level)};
+    return D3D_OK;
+}
+
+HRESULT Texture::GetSurfaceLevel(UINT level, IDirect3DSurface9** surface)
+{
+    if (!surface || level >= levels_) return D3DERR_INVALIDCALL;
+    if (!surfaces_[level]) {
+        surfaces_[level] = new Surface(device_, this, level);  // one caller reference
+    } else {
+        surfaces_[level]->AddRef();
+    }
+    *surface = surfaces_[level];
+    return D3D_OK;
+}
+
+HRESULT Texture::LockRect(UINT level, D3DLOCKED_RECT* locked, const RECT* rect, DWORD)
+{
+    if (!locked || level >= levels_ || locked_[level]) return D3DERR_INVALIDCALL;
+    if (pool_ == D3DPOOL_DEFAULT && !(usage_ & D3DUSAGE_DYNAMIC)) return D3DERR_INVALIDCALL;
+    auto& data = Shadow(level);
+    const UINT pitch = D3DFormatRowPitch(format_, LevelWidth(level));
+    size_t offset = 0;
+    if (rect) {
+        if (rect->left < 0 || rect->top < 0 || UINT(rect->right) > LevelWidth(level) ||
+            UINT(rect->bottom) > LevelHeight(level) || rect->left >= rect->right || rect->top >= rect->bottom)
+            return D3DERR_INVALIDCALL;
+        if (D3DFormatIsCompressed(format_))
+            offset = size_t(rect->top / 4) * pitch + size_t(rect->left / 4) * (format_ == D3DFMT_DXT1 ? 8 : 16);
+        else
+            offset = size_t(rect->top) * pitch + size_t(rect->left) * D3DFormatBytesPerPixel(format_);
+    }
+    locked_[level] = true;
+    locked->Pitch = INT(pitch);
+    locked->pBits = data.data() + offset;
+    return D3D_OK;
+}
+
+HRESULT Texture::UnlockRect(UINT level)
+{
+    if (level >= levels_ || !locked_[level]) return D3DERR_INVALIDCALL;
+    locked_[level] = false;
+    device_->Use();
+    Upload(level);
+    return D3D_OK;
+}
+
+// Surfaces -----------------------------------------------------------------------------------
+
+Surface::Surface(Device* d, Kind kind, UINT width, UINT height, D3DFORMAT format, D3DPOOL pool, DWORD usage)
+    : Object(d, pool), kind_(kind), width_(width), height_(height), format_(format), usage_(usage)
+{
+    if (kind == Kind::Color) {
+        const TextureFormat f = TextureFormatFor(format);
+        glGenTextures(1, &texture_);
+        glBindTexture(GL_TEXTURE_2D, texture_);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+        glTexImage2D(GL_TEXTURE_2D, 0, GLint(f.internalFormat), GLsizei(width), GLsizei(height), 0, f.format, f.type,
+                     nullptr);
+    } else if (kind == Kind::DepthStencil) {
+        // Every depth format is kept as 24-bit depth with 8-bit stencil.
+        glGenRenderbuffers(1, &renderbuffer_);
+        glBindRenderbuffer(GL_RENDERBUFFER, renderbuffer_);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, GLsizei(width), GLsizei(height));
+    }
+}
+
+Surface::Surface(Device* d, Texture* parent, UINT level)
+    : Object(d, parent->Pool()), kind_(Kind::TextureLevel), width_(parent->LevelWidth(level)),
+      height_(parent->LevelHeight(level)), format_(parent->Format()), usage_(parent->Usage()), parent_(parent),
+      level_(level)
+{
+    parent->Bind();
+}
+
+Surface::~Surface()
+{
+    if (texture_) glDeleteTextures(1, &texture_);
+    if (renderbuffer_) glDeleteRenderbuffers(1, &renderbuffer_);
+    if (parent_) {
+        Texture* parent = parent_;
+        parent_ = nullptr;
+        parent->ForgetSurface(level_);
+        parent->Unbind();
+    }
+}
+
+GLuint Surface::TextureId() const
+{
+    if (kind_ == Kind::TextureLevel) return parent_ ? parent_->Id() : 0;
+    return texture_;
+}
+
+HRESULT Surface::GetDesc(D3DSURFACE_DESC* desc)
+{
+    if (!desc) return D3DERR_INVALIDCALL;
+    *desc = {format_, D3DRTYPE_SURFACE, usage_, pool_, D3DMULTISAMPLE_NONE, 0, width_, height_};
+    return D3D_OK;
+}
+
+void Surface::Download()
+{
+    const TextureFormat f = TextureFormatFor(format_);
+    if (!TextureId() || f.compressed || !f.internalFormat) return;
+    memory_.resize(size_t(D3DFormatRowPitch(format_, width_)) * height_);
+    const GLuint fbo = device_->ScratchFramebuffer(0);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
+    glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, TextureId(), GLint(level_));
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, GLsizei(width_), GLsizei(height_), f.format, f.type, memory_.data());
+}
+
+void Surface::UploadMemory()
+{
+    const TextureFormat f = TextureFormatFor(format_);
+    if (!TextureId() || f.compressed || !f.internalFormat || memory_.empty()) return;
+    glBindTexture(GL_TEXTURE_2D, TextureId());
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexSubImage2D(GL_TEXTURE_2D, GLint(level_), 0, 0, GLsizei(width_), GLsizei(height_), f.format, f.type,
+                    memory_.data());
+}
+
+HRESULT Surface::LockRect(D3DLOCKED_RECT* locked, const RECT* rect, DWORD flags)
+{
+    if (kind_ == Kind::TextureLevel) return parent_ ? parent_->LockRect(level_, locked, rect, flags) : D3DERR_INVALIDCALL;
+    if (!locked || locked_ || kind_ == Kind::DepthStencil) return D3DERR_INVALIDCALL;
+    device_->Use();
+    if (kind_ == Kind::Color) Download();
+    if (memory_.empty()) memory_.resize(size_t(D3DFormatRowPitch(format_, width_)) * D3DFormatRowCount(format_, height_));
+    const UINT pitch = D3DFormatRowPitch(format_, width_);
+    size_t offset = 0;
+    if (rect) {
+        if (rect->left < 0 || rect->top < 0 || UINT(rect->right) > width_ || UINT(rect->bottom) > height_)
+            return D3DERR_INVALIDCALL;
+        offset = size_t(rect->top) * pitch + size_t(rect->left) * D3DFormatBytesPerPixel(format_);
+    }
+    locked_ = true;
+    locked->Pitch = INT(pitch);
+    locked->pBits = memory_.data() + offset;
+    return D3D_OK;
+}
+
+HRESULT Surface::UnlockRect()
+{
+    if (kind_ == Kind::TextureLevel) return parent_ ? parent_->UnlockRect(level_) : D3DERR_INVALIDCALL;
+    if (!locked_) return D3DERR_INVALIDCALL;
+    locked_ = false;
+    device_->Use();
+    if (kind_ == Kind::Color) UploadMemory();
+    return D3D_OK;
+}
+
+// Queries ------------------------------------------------------------------------------------
+
+HRESULT Query::Issue(DWORD flags)
+{
+    device_->Use();
+    if (type_ == D3DQUERYTYPE_OCCLUSION) {
+        if (flags & D3DISSUE_BEGIN) {
+            if (running_) glEndQuery(GL_SAMPLES_PASSED);
+            glBeginQuery(GL_SAMPLES_PASSED, query_);
+            running_ = true;
+            issued_ = false;
+        }
+        if ((flags & D3DISSUE_END) && running_) {
+            glEndQuery(GL_SAMPLES_PASSED);
+            running_ = false;
+            issued_ = true;
+        }
+    } else if (flags & D3DISSUE_END) {
+        issued_ = true;
+    }
+    return D3D_OK;
+}
+
+HRESULT Query::GetData(void* data, DWORD size, DWORD flags)
+{
+    if (!issued_) return type_ == D3DQUERYTYPE_OCCLUSION && running_ ? S_FALSE : D3DERR_INVALIDCALL;
+    device_->Use();
+    DWORD value = TRUE;
+    if (type_ == D3DQUERYTYPE_OCCLUSION) {
+        GLuint available = 0;
+        glGetQueryObjectuiv(query_, GL_QUERY_RESULT_AVAILABLE, &available);
+        if (!available) {
+            if (flags & D3DGETDATA_FLUSH) glFlush();
+            return S_FALSE;
+        }
+        GLuint samples = 0;
+        glGetQueryObjectuiv(query_, GL_QUERY_RESULT, &samples);
+        value = samples;
+    } else {
+        glFinish();
+    }
+    if (data && size) std::memcpy(data, &value, std::min<DWORD>(size, sizeof value));
+    return S_OK;
+}
+
+// State blocks and swap chain ----------------------------------------------------------------
+
+HRESULT StateBlock::Capture()
+{
+    DeviceState mask = state_;  // the mask bits only are read
+    state_.CopyMasked(device_->CurrentState(), mask);
+    return D3D_OK;
+}
+
+HRESULT StateBlock::Apply()
+{
+    device_->CurrentState().CopyMasked(state_, state_);
+    return D3D_OK;
+}
+
+HRESULT SwapChain::Present(const RECT* s, const RECT* d, HWND w, const void* r, DWORD)
+{
+    return device_->Present(s, d, w, r);
+}
+HRESULT SwapChain::GetBackBuffer(UINT index, D3DBACKBUFFER_TYPE type, IDirect3DSurface9** surface)
+{
+    return device_->GetBackBuffer(0, index, type, surface);
+}
+HRESULT SwapChain::GetDisplayMode(D3DDISPLAYMODE* mode) { return device_->GetDisplayMode(0, mode); }
+
+// The Direct3D object ------------------------------------------------------------------------
+
+class Direct3D final : public IDirect3D9 {
+public:
+    ULONG AddRef() override { return ++refs_; }
+    ULONG Release() override
+    {
+        const ULONG r = --refs_;
+        if (r == 0) delete this;
+        return r;
+    }
+    UINT GetAdapterCount() override { return 1; }
+    HRESULT GetAdapterIdentifier(UINT adapter, DWORD, D3DADAPTER_IDENTIFIER9* id) override
+    {
+        if (adapter != 0 || !id) return D3DERR_INVALIDCALL;
+        *id = {};
+        std::snprintf(id->Driver, sizeof id->Driver, "%s", "opengl");
+        std::snprintf(id->Description, sizeof id->Description, "%s", "OpenGL 3.3 core");
+        std::snprintf(id->DeviceName, sizeof id->DeviceName, "%s", "\\\\.\\DISPLAY1");
+        return D3D_OK;
+    }
+    UINT GetAdapterModeCount(UINT adapter, D3DFORMAT format) override
+    {
+        return adapter == 0 && IsDisplayFormat(format) ? UINT(Modes().size()) : 0;
+    }
+    HRESULT EnumAdapterModes(UINT adapter, D3DFORMAT format, UINT mode, D3DDISPLAYMODE* result) override
+    {
+        const auto modes = Modes();
+        if (adapter != 0 || !result || !IsDisplayFormat(format) || mode >= modes.size()) return D3DERR_INVALIDCALL;
+        *result = modes[mode];
+        result->Format = format;
+        return D3D_OK;
+    }
+    HRESULT GetAdapterDisplayMode(UINT adapter, D3DDISPLAYMODE* mode) override
+    {
+        if (adapter != 0 || !mode) return D3DERR_INVALIDCALL;
+        *mode = Desktop();
+        return D3D_OK;
+    }
+    HRESULT CheckDeviceType(UINT adapter, D3DDEVTYPE type, D3DFORMAT, D3DFORMAT, BOOL) override
+    {
+        return adapter == 0 && type == D3DDEVTYPE_HAL ? D3D_OK : D3DERR_NOTAVAILABLE;
+    }
+    HRESULT CheckDeviceFormat(UINT adapter, D3DDEVTYPE, D3DFORMAT, DWORD usage, D3DRESOURCETYPE,
+                              D3DFORMAT format) override
+    {
+        if (adapter != 0) return D3DERR_INVALIDCALL;
+        if (usage & D3DUSAGE_DEPTHSTENCIL)
+            return D3DFormatIsDepth(format) ? D3D_OK : D3DERR_NOTAVAILABLE;
+        const TextureFormat f = TextureFormatFor(format);
+        if (!f.internalFormat) return D3DERR_NOTAVAILABLE;
+        if ((usage & D3DUSAGE_RENDERTARGET) && f.compressed) return D3DERR_NOTAVAILABLE;
+        return D3D_OK;
+    }
+    HRESULT CheckDeviceMultiSampleType(UINT, D3DDEVTYPE, D3DFORMAT, BOOL, D3DMULTISAMPLE_TYPE type,
+                                       DWORD* quality) override
+    {
+        if (quality) *quality = 1;
+        return type == D3DMULTISAMPLE_NONE ? D3D_OK : D3DERR_NOTAVAILABLE;
+    }
+    HRESULT CheckDepthStencilMatch(UINT, D3DDEVTYPE, D3DFORMAT, D3DFORMAT, D3DFORMAT depth) override
+    {
+        return D3DFormatIsDepth(depth) ? D3D_OK : D3DERR_NOTAVAILABLE;
+    }
+    HRESULT GetDeviceCaps(UINT adapter, D3DDEVTYPE, D3DCAPS9* caps) override;
+    HRESULT CreateDevice(UINT adapter, D3DDEVTYPE type, HWND focusWindow, DWORD behaviorFlags,
+                         D3DPRESENT_PARAMETERS* params, IDirect3DDevice9** device) override;
+
+private:
+    ~Direct3D() = default;
+    static bool IsDisplayFormat(D3DFORMAT f) { return f == D3DFMT_X8R8G8B8 || f == D3DFMT_A8R8G8B8; }
+    static D3DDISPLAYMODE Desktop()
+    {
+        SDL_DisplayMode mode{};
+        if (!Platform::IsHeadless() && SDL_WasInit(SDL_INIT_VIDEO) && SDL_GetDesktopDisplayMode(0, &mode) == 0)
+            return {UINT(mode.w), UINT(mode.h), UINT(mode.refresh_rate ? mode.refresh_rate : 60), D3DFMT_X8R8G8B8};
+        return {1024, 768, 60, D3DFMT_X8R8G8B8};
+    }
+    static std::vector<D3DDISPLAYMODE> Modes()
+    {
+        const D3DDISPLAYMODE desktop = Desktop();
+        std::vector<D3DDISPLAYMODE> modes;
+        static const UINT kSizes[][2] = {{640, 480}, {800, 600}, {1024, 768}, {1280, 720}, {1280, 1024}, {1920, 1080}};
+        for (const auto& s : kSizes)
+            if (s[0] <= desktop.Width && s[1] <= desktop.Height)
+                modes.push_back({s[0], s[1], desktop.RefreshRate, D3DFMT_X8R8G8B8});
+        if (std::none_of(modes.begin(), modes.end(), [&](const D3DDISPLAYMODE& m) {
+                return m.Width == desktop.Width && m.Height == desktop.Height;
+            }))
+            modes.push_back(desktop);
+        return modes;
+    }
+
+    ULONG refs_ = 1;
+};
+
+void FillCaps(D3DCAPS9* caps, GLint maxTexture)
+{
+    *caps = {};
+    caps->DeviceType = D3DDEVTYPE_HAL;
+    caps->Caps2 = D3DCAPS2_CANAUTOGENMIPMAP | D3DCAPS2_DYNAMICTEXTURES;
+    caps->PresentationIntervals = D3DPRESENT_INTERVAL_ONE | D3DPRESENT_INTERVAL_IMMEDIATE;
+    caps->DevCaps = D3DDEVCAPS_HWTRANSFORMANDLIGHT;
+    caps->PrimitiveMiscCaps = D3DPMISCCAPS_COLORWRITEENABLE | D3DPMISCCAPS_SEPARATEALPHABLEND;
+    caps->RasterCaps = D3DPRASTERCAPS_ZTEST | D3DPRASTERCAPS_SCISSORTEST | D3DPRASTERCAPS_DEPTHBIAS |
+                       D3DPRASTERCAPS_SLOPESCALEDEPTHBIAS | D3DPRASTERCAPS_ANISOTROPY;
+    caps->ZCmpCaps = caps->AlphaCmpCaps = 0xFF;
+    caps->SrcBlendCaps = caps->DestBlendCaps = 0x3FFF;
+    caps->TextureCaps = D3DPTEXTURECAPS_ALPHA | D3DPTEXTURECAPS_MIPMAP;
+    caps->TextureFilterCaps = 0x03030300;
+    caps->TextureAddressCaps = D3DPTADDRESSCAPS_WRAP | D3DPTADDRESSCAPS_MIRROR | D3DPTADDRESSCAPS_CLAMP |
+                               D3DPTADDRESSCAPS_BORDER;
+    caps->StencilCaps = 0xFF | D3DSTENCILCAPS_TWOSIDED;
+    caps->TextureOpCaps = 0x03FFFFFF & ~(D3DTEXOPCAPS_BUMPENVMAP | (1u << 22));
+    caps->FVFCaps = 8;
+    caps->MaxTextureWidth = caps->MaxTextureHeight = DWORD(maxTexture);
+    caps->MaxAnisotropy = 16;
+    caps->MaxTextureBlendStages = D3DMAXTEXTURESTAGES;
+    caps->MaxSimultaneousTextures = D3DMAXTEXTURESTAGES;
+    caps->MaxUserClipPlanes = kClipPlanes;
+    caps->MaxPointSize = 64.0f;
+    caps->MaxPrimitiveCount = 0xFFFFF;
+    caps->MaxVertexIndex = 0xFFFFFF;
+    caps->MaxStreams = kStreams;
+    caps->MaxStreamStride = 255;
+    // No shader translation: the engine takes its fixed-function paths.
+    caps->VertexShaderVersion = D3DVS_VERSION(0, 0);
+    caps->PixelShaderVersion = D3DPS_VERSION(0, 0);
+    caps->NumSimultaneousRTs = 1;
+}
+
+HRESULT Direct3D::GetDeviceCaps(UINT adapter, D3DDEVTYPE, D3DCAPS9* caps)
+{
+    if (adapter != 0 || !caps) return D3DERR_INVALIDCALL;
+    FillCaps(caps, 8192);
+    return D3D_OK;
+}
+
+HRESULT Direct3D::CreateDevice(UINT adapter, D3DDEVTYPE type, HWND focusWindow, DWORD, D3DPRESENT_PARAMETERS* params,
+                               IDirect3DDevice9** device)
+{
+    if (!device) return D3DERR_INVALIDCALL;
+    *device = nullptr;
+    if (adapter != 0 || type != D3DDEVTYPE_HAL || !params) return D3DERR_INVALIDCALL;
+    HWND window = params->hDeviceWindow ? params->hDeviceWindow : focusWindow;
+    SDL_Window* sdl = nullptr;
+    if (window && !Platform::IsHeadless() && Platform::detail::IsLiveWindow(window)) sdl = window->sdl;
+    std::unique_ptr<Context> context = CreateContext(sdl);
+    if (!context) return D3DERR_NOTAVAILABLE;
+    auto* created = new Device(this, std::move(context), window);
+    if (!created->Init(*params)) {
+        created->Release();
+        return D3DERR_NOTAVAILABLE;
+    }
+    created->PresentParameters(params);  // sizes and formats filled in
+    *device = created;
+    return D3D_OK;
+}
+
+// The device ---------------------------------------------------------------------------------
+
+Device::Device(Direct3D* d3d, std::unique_ptr<Context> context, HWND window)
+    : d3d_(d3d), context_(std::move(context)), window_(window)
+{
+    d3d_->AddRef();
+    for (int i = 0; i < 256; ++i) gamma_.red[i] = gamma_.green[i] = gamma_.blue[i] = WORD(i * 257);
+}
+
+bool Device::Init(const D3DPRESENT_PARAMETERS& params)
+{
+    Use();
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTextureSize_);
+    glGenVertexArrays(1, &vao_);
+    glBindVertexArray(vao_);
+    glGenFramebuffers(1, &drawFbo_);
+    glGenFramebuffers(2, scratchFbo_);
+    glGenBuffers(1, &upBuffer_);
+    glGenBuffers(1, &upIndexBuffer_);
+    glGenSamplers(D3DMAXSAMPLERS, samplers_);
+    swapChain_ = new SwapChain(this);
+    swapChain_->Bind();
+    DropReference();  // the swap chain is part of the device
+    params_ = params;
+    if (!CreateBackBuffers()) return false;
+    SetDefaults();
+    const GLenum error = glGetError();
+    if (error != GL_NO_ERROR) std::fprintf(stderr, "OpenGL device: GL error 0x%04X at creation\n", error);
+    std::fprintf(stderr, "OpenGL device: %s, %s, back buffer %ux%u\n", context_->Kind(),
+                 reinterpret_cast<const char*>(glGetString(GL_RENDERER)), params_.BackBufferWidth,
+                 params_.BackBufferHeight);
+    return true;
+}
+
+Device::~Device()
+{
+    refs_ = 1 << 30;  // nothing below may delete the device again
+    Use();
+    state_.ReleaseBindings();
+    if (recording_) recording_->Unbind();
+    Assign(renderTarget_, static_cast<Surface*>(nullptr));
+    Assign(depthStencil_, static_cast<Surface*>(nullptr));
+    ReleaseBackBuffers();
+    if (swapChain_) swapChain_->Unbind();
+    for (auto& [key, program] : programs_) glDeleteProgram(program.id);
+    glDeleteSamplers(D3DMAXSAMPLERS, samplers_);
+    glDeleteBuffers(1, &upBuffer_);
+    glDeleteBuffers(1, &upIndexBuffer_);
+    glDeleteFramebuffers(2, scratchFbo_);
+    glDeleteFramebuffers(1, &drawFbo_);
+    glDeleteVertexArrays(1, &vao_);
+    if (s_current == context_.get()) s_current = nullptr;
+    context_.reset();
+    d3d_->Release();
+}
+
+bool Device::CreateBackBuffers()
+{
+    D3DPRESENT_PARAMETERS& p = params_;
+    if (p.BackBufferWidth == 0 || p.BackBufferHeight == 0) {
+        int w = 0, h = 0;
+        if (!context_->WindowSize(&w, &h) && window_ && Platform::detail::IsLiveWindow(window_))
+            w = window_->width, h = window_->height;
+        if (p.BackBufferWidth == 0) p.BackBufferWidth = w > 0 ? UINT(w) : 640;
+        if (p.BackBufferHeight == 0) p.BackBufferHeight = h > 0 ? UINT(h) : 480;
+    }
+    if (p.BackBufferWidth > UINT(maxTextureSize_) || p.BackBufferHeight > UINT(maxTextureSize_)) {
+        Log("%s", "back buffer larger than the largest texture");
+        return false;
+    }
+    if (p.BackBufferFormat == D3DFMT_UNKNOWN) p.BackBufferFormat = D3DFMT_X8R8G8B8;
+    if (p.BackBufferCount == 0) p.BackBufferCount = 1;
+    backBuffer_ = new Surface(this, Surface::Kind::Color, p.BackBufferWidth, p.BackBufferHeight, p.BackBufferFormat,
+                              D3DPOOL_DEFAULT, D3DUSAGE_RENDERTARGET);
+    backBuffer_->MakeImplicit();
+    if (p.EnableAutoDepthStencil) {
+        autoDepth_ = new Surface(this, Surface::Kind::DepthStencil, p.BackBufferWidth, p.BackBufferHeight,
+                                 p.AutoDepthStencilFormat, D3DPOOL_DEFAULT, D3DUSAGE_DEPTHSTENCIL);
+        autoDepth_->MakeImplicit();
+    }
+    Assign(renderTarget_, backBuffer_);
+    Assign(depthStencil_, autoDepth_);
+    return true;
+}
+
+void Device::ReleaseBackBuffers()
+{
+    Surface* back = backBuffer_;
+    Surface* depth = autoDepth_;
+    backBuffer_ = autoDepth_ = nullptr;
+    if (back) back->Unbind();
+    if (depth) depth->Unbind();
+}
+
+void Device::SetDefaults()
+{
+    state_.ReleaseBindings();
+    DeviceState fresh;
+    fresh.MaskAll();
+    auto& rs = fresh.rs;
+    const DWORD one = FloatToDWORD(1.0f);
+    rs[D3DRS_ZENABLE] = params_.EnableAutoDepthStencil ? D3DZB_TRUE : D3DZB_FALSE;
+    rs[D3DRS_FILLMODE] = D3DFILL_SOLID;
+    rs[D3DRS_SHADEMODE] = D3DSHADE_GOURAUD;
+    rs[D3DRS_ZWRITEENABLE] = TRUE;
+    rs[D3DRS_LASTPIXEL] = TRUE;
+    rs[D3DRS_SRCBLEND] = D3DBLEND_ONE;
+    rs[D3DRS_DESTBLEND] = D3DBLEND_ZERO;
+    rs[D3DRS_CULLMODE] = D3DCULL_CCW;
+    rs[D3DRS_ZFUNC] = D3DCMP_LESSEQUAL;
+    rs[D3DRS_ALPHAFUNC] = D3DCMP_ALWAYS;
+    rs[D3DRS_FOGDENSITY] = one;
+    rs[D3DRS_FOGEND] = one;
+    for (DWORD s : {D3DRS_STENCILFAIL, D3DRS_STENCILZFAIL, D3DRS_STENCILPASS, D3DRS_CCW_STENCILFAIL,
+                    D3DRS_CCW_STENCILZFAIL, D3DRS_CCW_STENCILPASS})
+        rs[s] = D3DSTENCILOP_KEEP;
+    rs[D3DRS_STENCILFUNC] = rs[D3DRS_CCW_STENCILFUNC] = D3DCMP_ALWAYS;
+    rs[D3DRS_STENCILMASK] = rs[D3DRS_STENCILWRITEMASK] = 0xFFFFFFFF;
+    rs[D3DRS_TEXTUREFACTOR] = 0xFFFFFFFF;
+    rs[D3DRS_CLIPPING] = TRUE;
+    rs[D3DRS_LIGHTING] = TRUE;
+    rs[D3DRS_COLORVERTEX] = TRUE;
+    rs[D3DRS_LOCALVIEWER] = TRUE;
+    rs[D3DRS_DIFFUSEMATERIALSOURCE] = D3DMCS_COLOR1;
+    rs[D3DRS_SPECULARMATERIALSOURCE] = D3DMCS_COLOR2;
+    rs[D3DRS_POINTSIZE] = rs[D3DRS_POINTSIZE_MIN] = rs[D3DRS_POINTSCALE_A] = one;
+    rs[D3DRS_POINTSIZE_MAX] = FloatToDWORD(64.0f);
+    rs[D3DRS_MULTISAMPLEANTIALIAS] = TRUE;
+    rs[D3DRS_MULTISAMPLEMASK] = 0xFFFFFFFF;
+    rs[D3DRS_COLORWRITEENABLE] = rs[D3DRS_COLORWRITEENABLE1] = rs[D3DRS_COLORWRITEENABLE2] =
+        rs[D3DRS_COLORWRITEENABLE3] = 0xF;
+    rs[D3DRS_BLENDOP] = rs[D3DRS_BLENDOPALPHA] = D3DBLENDOP_ADD;
+    rs[D3DRS_BLENDFACTOR] = 0xFFFFFFFF;
+    rs[D3DRS_SRCBLENDALPHA] = D3DBLEND_ONE;
+    rs[D3DRS_DESTBLENDALPHA] = D3DBLEND_ZERO;
+    for (DWORD s = 0; s < D3DMAXTEXTURESTAGES; ++s) {
+        auto& t = fresh.tss[s];
+        t[D3DTSS_COLOROP] = s == 0 ? D3DTOP_MODULATE : D3DTOP_DISABLE;
+        t[D3DTSS_ALPHAOP] = s == 0 ? D3DTOP_SELECTARG1 : D3DTOP_DISABLE;
+        t[D3DTSS_COLORARG1] = t[D3DTSS_ALPHAARG1] = D3DTA_TEXTURE;
+        t[D3DTSS_COLORARG2] = t[D3DTSS_ALPHAARG2] = D3DTA_CURRENT;
+        t[D3DTSS_COLORARG0] = t[D3DTSS_ALPHAARG0] = t[D3DTSS_RESULTARG] = D3DTA_CURRENT;
+        t[D3DTSS_TEXCOORDINDEX] = s;
+    }
+    for (auto& sampler : fresh.samp) {
+        sampler[D3DSAMP_ADDRESSU] = sampler[D3DSAMP_ADDRESSV] = sampler[D3DSAMP_ADDRESSW] = D3DTADDRESS_WRAP;
+        sampler[D3DSAMP_MAGFILTER] = sampler[D3DSAMP_MINFILTER] = D3DTEXF_POINT;
+        sampler[D3DSAMP_MIPFILTER] = D3DTEXF_NONE;
+        sampler[D3DSAMP_MAXANISOTROPY] = 1;
+    }
+    for (DWORD t : {DWORD(D3DTS_WORLD), DWORD(D3DTS_VIEW), DWORD(D3DTS_PROJECTION)}) fresh.transforms[t] = Identity();
+    state_ = fresh;
+    ResetViewportTo(backBuffer_);
+}
+
+void Device::ResetViewportTo(Surface* target)
+{
+    if (!target) return;
+    state_.viewport = {0, 0, target->Width(), target->Height(), 0.0f, 1.0f};
+    state_.scissor = {0, 0, LONG(target->Width()), LONG(target->Height())};
+}
+
+HRESULT Device::GetDirect3D(IDirect3D9** d3d)
+{
+    if (!d3d) return D3DERR_INVALIDCALL;
+    d3d_->AddRef();
+    *d3d = d3d_;
+    return D3D_OK;
+}
+
+HRESULT Device::GetDeviceCaps(D3DCAPS9* caps)
+{
+    if (!caps) return D3DERR_INVALIDCALL;
+    FillCaps(caps, maxTextureSize_);
+    return D3D_OK;
+}
+
+HRESULT Device::GetDisplayMode(UINT swapChain, D3DDISPLAYMODE* mode)
+{
+    if (swapChain != 0) return D3DERR_INVALIDCALL;
+    return d3d_->GetAdapterDisplayMode(0, mode);
+}
+
+HRESULT SwapChain::GetPresentParameters(D3DPRESENT_PARAMETERS* params)
+{
+    if (!params) return D3DERR_INVALIDCALL;
+    return device_->PresentParameters(params);
+}
+
+HRESULT Device::Reset(D3DPRESENT_PARAMETERS* params)
+{
+    if (!params) return D3DERR_INVALIDCALL;
+    if (recording_) return D3DERR_INVALIDCALL;
+    for (Tracked* t : tracked_)
+        if (t->HeldByCaller() && !t->SurvivesReset()) {
+            Log("%s", "Reset refused: a default-pool resource is still held");
+            return D3DERR_INVALIDCALL;
+        }
+    Use();
+    state_.ReleaseBindings();
+    Assign(renderTarget_, static_cast<Surface*>(nullptr));
+    Assign(depthStencil_, static_cast<Surface*>(nullptr));
+    ReleaseBackBuffers();
+    params_ = *params;
+    if (!CreateBackBuffers()) return D3DERR_INVALIDCALL;
+    SetDefaults();
+    *params = params_;
+    return D3D_OK;
+}
+
+// Frame --------------------------------------------------------------------------------------
+
+void Device::DrawFramebufferFor(Surface* color, Surface* depth)
+{
+    glBindFramebuffer(GL_FRAMEBUFFER, drawFbo_);
+    const GLuint colorId = color ? color->TextureId() : 0;
+    const GLuint level = color ? color->Level() : 0;
+    if (colorId != attachedColor_ || level != attachedColorLevel_) {
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colorId, GLint(level));
+        attachedColor_ = colorId, attachedColorLevel_ = level;
+    }
+    const GLuint depthId = depth ? depth->Renderbuffer() : 0;
+    if (depthId != attachedDepth_) {
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depthId);
+        attachedDepth_ = depthId;
+    }
+}
+
+HRESULT Device::Present(const RECT*, const RECT*, HWND, const void*)
+{
+    if (inScene_) return D3DERR_INVALIDCALL;
+    Use();
+    int w = 0, h = 0;
+    if (context_->WindowSize(&w, &h)) {
+        // The one flip: our rows are stored top first, the window's bottom first.
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, scratchFbo_[0]);
+        glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, backBuffer_->TextureId(), 0);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glDisable(GL_SCISSOR_TEST);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        glBlitFramebuffer(0, 0, GLint(backBuffer_->Width()), GLint(backBuffer_->Height()), 0, h, w, 0,
+                          GL_COLOR_BUFFER_BIT, GL_LINEAR);
+        context_->Swap();
+    } else {
+        glFlush();
+    }
+    return D3D_OK;
+}
+
+HRESULT Device::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR color, float z, DWORD stencil)
+{
+    if ((count && !rects) || !renderTarget_) return D3DERR_INVALIDCALL;
+    if ((flags & (D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL)) && !depthStencil_) return D3DERR_INVALIDCALL;
+    Use();
+    DrawFramebufferFor(renderTarget_, depthStencil_);
+    GLbitfield mask = 0;
+    if (flags & D3DCLEAR_TARGET) {
+        mask |= GL_COLOR_BUFFER_BIT;
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        glClearColor(float((color >> 16) & 0xFF) / 255.0f, float((color >> 8) & 0xFF) / 255.0f,
+                     float(color & 0xFF) / 255.0f, float(color >> 24) / 255.0f);
+    }
+    if (flags & D3DCLEAR_ZBUFFER) {
+        mask |= GL_DEPTH_BUFFER_BIT;
+        glDepthMask(GL_TRUE);
+        glClearDepth(std::clamp(z, 0.0f, 1.0f));
+    }
+    if (flags & D3DCLEAR_STENCIL) {
+        mask |= GL_STENCIL_BUFFER_BIT;
+        glStencilMask(0xFF);
+        glClearStencil(GLint(stencil & 0xFF));
+    }
+    if (!mask) return D3D_OK;
+    // The viewport bounds every clear; the scissor rect too while its test is on.
+    const D3DVIEWPORT9& vp = state_.viewport;
+    RECT bound{LONG(vp.X), LONG(vp.Y), LONG(vp.X + vp.Width), LONG(vp.Y + vp.Height)};
+    if (state_.rs[D3DRS_SCISSORTESTENABLE]) {
+        bound.left = std::max(bound.left, state_.scissor.left), bound.top = std::max(bound.top, state_.scissor.top);
+        bound.right = std::min(bound.right, state_.scissor.right);
+        bound.bottom = std::min(bound.bottom, state_.scissor.bottom);
+    }
+    glEnable(GL_SCISSOR_TEST);
+    const D3DRECT whole{bound.left, bound.top, bound.right, bound.bottom};
+    for (DWORD i = 0; i < std::max<DWORD>(count, 1); ++i) {
+        const D3DRECT& r = count ? rects[i] : whole;
+        const LONG x1 = std::max(r.x1, bound.left), y1 = std::max(r.y1, bound.top);
+        const LONG x2 = std::min(r.x2, bound.right), y2 = std::min(r.y2, bound.bottom);
+        if (x2 <= x1 || y2 <= y1) continue;
+        glScissor(x1, y1, x2 - x1, y2 - y1);
+        glClear(mask);
+    }
+    return D3D_OK;
+}
+
+HRESULT Device::ReadBackBuffer(void* pixels, UINT capacity, UINT* width, UINT* height)
+{
+    if (!backBuffer_) return D3DERR_INVALIDCALL;
+    const UINT w = backBuffer_->Width(), h = backBuffer_->Height();
+    if (width) *width = w;
+    if (height) *height = h;
+    if (!pixels || capacity < w * h * 4) return D3DERR_MOREDATA;
+    Use();
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, scratchFbo_[0]);
+    glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, backBuffer_->TextureId(), 0);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, GLsizei(w), GLsizei(h), GL_BGRA, GL_UNSIGNED_BYTE, pixels);
+    if (backBuffer_->Format() == D3DFMT_X8R8G8B8) {
+        auto* bytes = static_cast<std::uint8_t*>(pixels);
+        for (size_t i = 3; i < size_t(w) * h * 4; i += 4) bytes[i] = 0xFF;
+    }
+    return D3D_OK;
+}
+
+// Creation -----------------------------------------------------------------------------------
+
+template <class T, class I>
+HRESULT HandOut(T* object, I** out)
+{
+    *out = object;
+    return D3D_OK;
+}
+
+HRESULT Device::CreateTexture(UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool,
+                              IDirect3DTexture9** texture, HANDLE*)
+{
+    if (!texture) return D3DERR_INVALIDCALL;
+    *texture = nullptr;
+    const TextureFormat f = TextureFormatFor(format);
+    if (!width || !height || width > UINT(maxTextureSize_) || height > UINT(maxTextureSize_) || !f.internalFormat) {
+        std::fprintf(stderr, "OpenGL device: texture %ux%u %s refused\n", width, height, D3DFormatShortName(format));
+        return D3DERR_INVALIDCALL;
+    }
+    if ((usage & D3DUSAGE_RENDERTARGET) && (pool != D3DPOOL_DEFAULT || f.compressed)) return D3DERR_INVALIDCALL;
+    Use();
+    return HandOut(new Texture(this, width, height, levels, usage, format, pool), texture);
+}
+
+HRESULT Device::CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf, D3DPOOL pool, IDirect3DVertexBuffer9** buffer,
+                                   HANDLE*)
+{
+    if (!buffer) return D3DERR_INVALIDCALL;
+    *buffer = nullptr;
+    if (!length) return D3DERR_INVALIDCALL;
+    Use();
+    return HandOut(new VertexBuffer(this, length, usage, fvf, pool), buffer);
+}
+
+HRESULT Device::CreateIndexBuffer(UINT length, DWORD usage, D3DFORMAT format, D3DPOOL pool,
+                                  IDirect3DIndexBuffer9** buffer, HANDLE*)
+{
+    if (!buffer) return D3DERR_INVALIDCALL;
+    *buffer = nullptr;
+    if (!length || (format != D3DFMT_INDEX16 && format != D3DFMT_INDEX32)) return D3DERR_INVALIDCALL;
+    Use();
+    return HandOut(new IndexBuffer(this, length, usage, format, pool), buffer);
+}
+
+HRESULT Device::CreateRenderTarget(UINT width, UINT height, D3DFORMAT format, D3DMULTISAMPLE_TYPE, DWORD, BOOL,
+                                   IDirect3DSurface9** surface, HANDLE*)
+{
+    if (!surface) return D3DERR_INVALIDCALL;
+    *surface = nullptr;
+    const TextureFormat f = TextureFormatFor(format);
+    if (!width || !height || !f.internalFormat || f.compressed) return D3DERR_INVALIDCALL;
+    Use();
+    return HandOut(new Surface(this, Surface::Kind::Color, width, height, format, D3DPOOL_DEFAULT, D3DUSAGE_RENDERTARGET),
+                   surface);
+}
+
+HRESULT Device::CreateDepthStencilSurface(UINT width, UINT height, D3DFORMAT format, D3DMULTISAMPLE_TYPE, DWORD, BOOL,
+                                          IDirect3DSurface9** surface, HANDLE*)
+{
+    if (!surface) return D3DERR_INVALIDCALL;
+    *surface = nullptr;
+    if (!width || !height || !D3DFormatIsDepth(format)) return D3DERR_INVALIDCALL;
+    Use();
+    return HandOut(new Surface(this, Surface::Kind::DepthStencil, width, height, format, D3DPOOL_DEFAULT,
+                               D3DUSAGE_DEPTHSTENCIL),
+                   surface);
+}
+
+HRESULT Device::CreateOffscreenPlainSurface(UINT width, UINT height, D3DFORMAT format, D3DPOOL pool,
+                                            IDirect3DSurface9** surface, HANDLE*)
+{
+    if (!surface) return D3DERR_INVALIDCALL;
+    *surface = nullptr;
+    if (!width || !height || D3DFormatRowPitch(format, width) == 0) return D3DERR_INVALIDCALL;
+    Use();
+    return HandOut(new Surface(this, Surface::Kind::Plain, width, height, format, pool, 0), surface);
+}
+
+HRESULT Device::CreateVertexDeclaration(const D3DVERTEXELEMENT9* elements, IDirect3DVertexDeclaration9** declaration)
+{
+    if (!declaration) return D3DERR_INVALIDCALL;
+    *declaration = nullptr;
+    if (!elements) return D3DERR_INVALIDCALL;
+    std::vector<D3DVERTEXELEMENT9> list;
+    for (const D3DVERTEXELEMENT9* e = elements; e->Stream != 0xFF; ++e) {
+        if (list.size() >= MAXD3DDECLLENGTH) return D3DERR_INVALIDCALL;
+        list.push_back(*e);
+    }
+    list.push_back(D3DDECL_END());
+    VertexLayout layout;
+    if (!LayoutFromElements(list.data(), &layout)) return D3DERR_INVALIDCALL;
+    return HandOut(new VertexDeclaration(this, std::move(list), std::move(layout)), declaration);
+}
+
+HRESULT Device::CreateStateBlock(D3DSTATEBLOCKTYPE type, IDirect3DStateBlock9** block)
+{
+    if (!block) return D3DERR_INVALIDCALL;
+    *block = nullptr;
+    if (recording_ || type < D3DSBT_ALL || type > D3DSBT_VERTEXSTATE) return D3DERR_INVALIDCALL;
+    // Pixel and vertex blocks hold every state too: applying one puts back states that the
+    // narrower kinds would leave alone, which the engine never relies on.
+    auto* created = new StateBlock(this);
+    created->State().MaskAll();
+    created->Capture();
+    return HandOut(created, block);
+}
+
+HRESULT Device::BeginStateBlock()
+{
+    if (recording_) return D3DERR_INVALIDCALL;
+    recording_ = new StateBlock(this);
+    recording_->Bind();
+    recording_->State() = state_;  // values start as the device's; the mask starts empty
+    DeviceState& r = recording_->State();
+    r.rsMask.reset(), r.tssMask.reset(), r.sampMask.reset(), r.transformMask.reset(), r.textureMask.reset();
+    r.streamMask.reset(), r.clipMask.reset();
+    r.viewportSet = r.scissorSet = r.fvfSet = r.declSet = r.indicesSet = r.constantsSet = false;
+    r.textures = {}, r.streams = {}, r.indices = nullptr, r.decl = nullptr;  // bindings are not copied
+    target_ = &r;
+    return D3D_OK;
+}
+
+HRESULT Device::EndStateBlock(IDirect3DStateBlock9** block)
+{
+    if (!block || !recording_) return D3DERR_INVALIDCALL;
+    StateBlock* done = recording_;
+    recording_ = nullptr;
+    target_ = &state_;
+    *block = done;  // the caller's reference was made at BeginStateBlock
+    done->Unbind();
+    return D3D_OK;
+}
+
+HRESULT Device::CreateQuery(D3DQUERYTYPE type, IDirect3DQuery9** query)
+{
+    if (type != D3DQUERYTYPE_OCCLUSION && type != D3DQUERYTYPE_EVENT) {
+        if (query) *query = nullptr;
+        return D3DERR_NOTAVAILABLE;
+    }
+    if (!query) return D3D_OK;  // a null out asks whether the type is supported
+    Use();
+    return HandOut(new Query(this, type), query);
+}
+
+// Surface copies -----------------------------------------------------------------------------
+
+Surface* AsSurface(IDirect3DSurface9* s) { return static_cast<Surface*>(s); }
+
+HRESULT Device::UpdateSurface(IDirect3DSurface9* source, const RECT* sourceRect, IDirect3DSurface9* destination,
+                              const POINT* destPoint)
+{
+    Surface* src = AsSurface(source);
+    Surface* dst = AsSurface(destination);
+    if (!src || !dst || src->Pool() != D3DPOOL_SYSTEMMEM || dst->Pool() != D3DPOOL_DEFAULT ||
+        src->Format() != dst->Format() || D3DFormatIsCompressed(src->Format()))
+        return D3DERR_INVALIDCALL;
+    const RECT r = sourceRect ? *sourceRect : RECT{0, 0, LONG(src->Width()), LONG(src->Height())};
+    const POINT p = destPoint ? *destPoint : POINT{0, 0};
+    if (r.left < 0 || r.top < 0 || r.right > LONG(src->Width()) || r.bottom > LONG(src->Height()) ||
+        r.left >= r.right || r.top >= r.bottom || p.x < 0 || p.y < 0 || p.x + (r.right - r.left) > LONG(dst->Width()) ||
+        p.y + (r.bottom - r.top) > LONG(dst->Height()) || !dst->TextureId())
+        return D3DERR_INVALIDCALL;
+    auto& memory = src->Memory();
+    if (memory.empty()) memory.resize(size_t(D3DFormatRowPitch(src->Format(), src->Width())) * src->Height());
+    Use();
+    const TextureFormat f = TextureFormatFor(dst->Format());
+    glBindTexture(GL_TEXTURE_2D, dst->TextureId());
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, GLint(src->Width()));
+    const size_t offset = size_t(r.top) * D3DFormatRowPitch(src->Format(), src->Width()) +
+                          size_t(r.left) * D3DFormatBytesPerPixel(src->Format());
+    glTexSubImage2D(GL_TEXTURE_2D, GLint(dst->Level()), p.x, p.y, r.right - r.left, r.bottom - r.top, f.format, f.type,
+                    memory.data() + offset);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    return D3D_OK;
+}
+
+HRESULT Device::GetRenderTargetData(IDirect3DSurface9* renderTarget, IDirect3DSurface9* destination)
+{
+    Surface* src = AsSurface(renderTarget);
+    Surface* dst = AsSurface(destination);
+    if (!src || !dst || !src->TextureId() || dst->GetKind() != Surface::Kind::Plain ||
+        dst->Pool() != D3DPOOL_SYSTEMMEM || src->Width() != dst->Width() || src->Height() != dst->Height() ||
+        src->Format() != dst->Format())
+        return D3DERR_INVALIDCALL;
+    Use();
+    src->Download();
+    dst->Memory() = src->Memory();
+    return D3D_OK;
+}
+
+HRESULT Device::GetFrontBufferData(UINT swapChain, IDirect3DSurface9* destination)
+{
+    Surface* dst = AsSurface(destination);
+    if (swapChain != 0 || !dst || dst->Format() != D3DFMT_A8R8G8B8 || dst->Pool() != D3DPOOL_SYSTEMMEM)
+        return D3DERR_INVALIDCALL;
+    // The last presented image is the back buffer as it stands: copied into the top-left corner.
+    std::vector<std::uint8_t> pixels(size_t(backBuffer_->Width()) * backBuffer_->Height() * 4);
+    UINT w = 0, h = 0;
+    ReadBackBuffer(pixels.data(), UINT(pixels.size()), &w, &h);
+    auto& memory = dst->Memory();
+    memory.assign(size_t(dst->Width()) * dst->Height() * 4, 0);
+    for (UINT y = 0; y < std::min(h, dst->Height()); ++y)
+        std::memcpy(memory.data() + size_t(y) * dst->Width() * 4, pixels.data() + size_t(y) * w * 4,
+                    size_t(std::min(w, dst->Width())) * 4);
+    return D3D_OK;
+}
+
+HRESULT Device::StretchRect(IDirect3DSurface9* source, const RECT* sourceRect, IDirect3DSurface9* destination,
+                            const RECT* destRect, D3DTEXTUREFILTERTYPE filter)
+{
+    Surface* src = AsSurface(source);
+    Surface* dst = AsSurface(destination);
+    if (!src || !dst || src == dst) return D3DERR_INVALIDCALL;
+    const bool depth = src->GetKind() == Surface::Kind::DepthStencil;
+    if (depth != (dst->GetKind() == Surface::Kind::DepthStencil)) return D3DERR_INVALIDCALL;
+    if (!depth && (!src->TextureId() || !dst->TextureId())) return D3DERR_INVALIDCALL;
+    const RECT s = sourceRect ? *sourceRect : RECT{0, 0, LONG(src->Width()), LONG(src->Height())};
+    const RECT d = destRect ? *destRect : RECT{0, 0, LONG(dst->Width()), LONG(dst->Height())};
+    if (s.left < 0 || s.top < 0 || s.right > LONG(src->Width()) || s.bottom > LONG(src->Height()) || s.left >= s.right ||
+        s.top >= s.bottom || d.left < 0 || d.top < 0 || d.right > LONG(dst->Width()) || d.bottom > LONG(dst->Height()) ||
+        d.left >= d.right || d.top >= d.bottom)
+        return D3DERR_INVALIDCALL;
+    Use();
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, scratchFbo_[0]);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, scratchFbo_[1]);
+    if (depth) {
+        for (GLenum target : {GL_READ_FRAMEBUFFER, GL_DRAW_FRAMEBUFFER})
+            glFramebufferTexture2D(target, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
+        glFramebufferRenderbuffer(GL_READ_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, src->Renderbuffer());
+        glFramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, dst->Renderbuffer());
+    } else {
+        for (GLenum target : {GL_READ_FRAMEBUFFER, GL_DRAW_FRAMEBUFFER})
+            glFramebufferRenderbuffer(target, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, 0);
+        glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, src->TextureId(),
+                               GLint(src->Level()));
+        glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, dst->TextureId(),
+                               GLint(dst->Level()));
+    }
+    glDisable(GL_SCISSOR_TEST);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    // Same row order on both sides: no flip.
+    glBlitFramebuffer(s.left, s.top, s.right, s.bottom, d.left, d.top, d.right, d.bottom,
+                      depth ? GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT : GL_COLOR_BUFFER_BIT,
+                      depth || filter <= D3DTEXF_POINT ? GL_NEAREST : GL_LINEAR);
+    glFramebufferRenderbuffer(GL_READ_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, 0);
+    glFramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, 0);
+    return D3D_OK;
+}
+
+HRESULT Device::ColorFill(IDirect3DSurface9* surface, const RECT* rect, D3DCOLOR color)
+{
+    Surface* target = AsSurface(surface);
+    if (!target || !target->TextureId() || target->Pool() != D3DPOOL_DEFAULT) return D3DERR_INVALIDCALL;
+    const RECT r = rect ? *rect : RECT{0, 0, LONG(target->Width()), LONG(target->Height())};
+    if (r.left < 0 || r.top < 0 || r.right > LONG(target->Width()) || r.bottom > LONG(target->Height()) ||
+        r.left >= r.right || r.top >= r.bottom)
+        return D3DERR_INVALIDCALL;
+    Use();
+    glBindFramebuffer(GL_FRAMEBUFFER, scratchFbo_[1]);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, 0);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, target->TextureId(),
+                           GLint(target->Level()));
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(r.left, r.top, r.right - r.left, r.bottom - r.top);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glClearColor(float((color >> 16) & 0xFF) / 255.0f, float((color >> 8) & 0xFF) / 255.0f,
+                 float(color & 0xFF) / 255.0f, float(color >> 24) / 255.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    return D3D_OK;
+}
+
+// Targets and viewport -----------------------------------------------------------------------
+
+HRESULT Device::SetRenderTarget(DWORD index, IDirect3DSurface9* surface)
+{
+    Surface* s = AsSurface(surface);
+    if (index != 0 || !s || !s->TextureId() || !(s->GetKind() == Surface::Kind::Color ||
+                                                  (s->GetKind() == Surface::Kind::TextureLevel &&
+                                                   s->Pool() == D3DPOOL_DEFAULT)))
+        return D3DERR_INVALIDCALL;
+    Assign(renderTarget_, s);
+    ResetViewportTo(s);  // as Direct3D does on setting target 0
+    return D3D_OK;
+}
+
+HRESULT Device::GetRenderTarget(DWORD index, IDirect3DSurface9** surface)
+{
+    if (!surface) return D3DERR_INVALIDCALL;
+    *surface = nullptr;
+    if (index != 0) return D3DERR_INVALIDCALL;
+    if (!renderTarget_) return D3DERR_NOTFOUND;
+    renderTarget_->AddRef();
+    *surface = renderTarget_;
+    return D3D_OK;
+}
+
+HRESULT Device::SetDepthStencilSurface(IDirect3DSurface9* surface)
+{
+    Surface* s = AsSurface(surface);
+    if (s && s->GetKind() != Surface::Kind::DepthStencil) return D3DERR_INVALIDCALL;
+    Assign(depthStencil_, s);
+    return D3D_OK;
+}
+
+HRESULT Device::GetDepthStencilSurface(IDirect3DSurface9** surface)
+{
+    if (!surface) return D3DERR_INVALIDCALL;
+    *surface = nullptr;
+    if (!depthStencil_) return D3DERR_NOTFOUND;
+    depthStencil_->AddRef();
+    *surface = depthStencil_;
+    return D3D_OK;
+}
+
+HRESULT Device::SetViewport(const D3DVIEWPORT9* viewport)
+{
+    if (!viewport || !viewport->Width || !viewport->Height) return D3DERR_INVALIDCALL;
+    if (renderTarget_ && (viewport->X + viewport->Width > renderTarget_->Width() ||
+                          viewport->Y + viewport->Height > renderTarget_->Height()))
+        return D3DERR_INVALIDCALL;
+    target_->viewport = *viewport;
+    target_->viewportSet = true;
+    return D3D_OK;
+}
+
+HRESULT Device::GetViewport(D3DVIEWPORT9* viewport)
+{
+    if (!viewport) return D3DERR_INVALIDCALL;
+    *viewport = state_.viewport;
+    return D3D_OK;
+}
+
+HRESULT Device::SetScissorRect(const RECT* rect)
+{
+    if (!rect || rect->left > rect->right || rect->top > rect->bottom) return D3DERR_INVALIDCALL;
+    target_->scissor = *rect;
+    target_->scissorSet = true;
+    return D3D_OK;
+}
+
+HRESULT Device::GetScissorRect(RECT* rect)
+{
+    if (!rect) return D3DERR_INVALIDCALL;
+    *rect = state_.scissor;
+    return D3D_OK;
+}
+
+HRESULT Device::SetClipPlane(DWORD index, const float* plane)
+{
+    if (index >= kClipPlanes || !plane) return D3DERR_INVALIDCALL;
+    std::copy(plane, plane + 4, target_->clip[index].begin());
+    target_->clipMask.set(index);
+    return D3D_OK;
+}
+
+HRESULT Device::GetClipPlane(DWORD index, float* plane)
+{
+    if (index >= kClipPlanes || !plane) return D3DERR_INVALIDCALL;
+    std::copy(state_.clip[index].begin(), state_.clip[index].end(), plane);
+    return D3D_OK;
+}
+
+// States -------------------------------------------------------------------------------------
+
+bool ValidTransform(DWORD t) { return (t >= D3DTS_VIEW && t <= D3DTS_PROJECTION) || (t >= 16 && t <= 23) || (t >= 256 && t < 512); }
+
+HRESULT Device::SetTransform(D3DTRANSFORMSTATETYPE state, const D3DMATRIX* matrix)
+{
+    if (!matrix || !ValidTransform(state)) return D3DERR_INVALIDCALL;
+    target_->transforms[state] = *matrix;
+    target_->transformMask.set(TransformSlot(state));
+    return D3D_OK;
+}
+
+HRESULT Device::GetTransform(D3DTRANSFORMSTATETYPE state, D3DMATRIX* matrix)
+{
+    if (!matrix || !ValidTransform(state)) return D3DERR_INVALIDCALL;
+    auto it = state_.transforms.find(state);
+    *matrix = it != state_.transforms.end() ? it->second : Identity();
+    return D3D_OK;
+}
+
+HRESULT Device::SetRenderState(D3DRENDERSTATETYPE state, DWORD value)
+{
+    if (state >= D3DRS_COUNT) return D3DERR_INVALIDCALL;
+    target_->rs[state] = value;
+    target_->rsMask.set(state);
+    return D3D_OK;
+}
+
+HRESULT Device::GetRenderState(D3DRENDERSTATETYPE state, DWORD* value)
+{
+    if (state >= D3DRS_COUNT || !value) return D3DERR_INVALIDCALL;
+    *value = state_.rs[state];
+    return D3D_OK;
+}
+
+HRESULT Device::SetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD value)
+{
+    if (stage >= D3DMAXTEXTURESTAGES || type >= D3DTSS_COUNT) return D3DERR_INVALIDCALL;
+    target_->tss[stage][type] = value;
+    target_->tssMask.set(stage * D3DTSS_COUNT + type);
+    return D3D_OK;
+}
+
+HRESULT Device::GetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD* value)
+{
+    if (stage >= D3DMAXTEXTURESTAGES || type >= D3DTSS_COUNT || !value) return D3DERR_INVALIDCALL;
+    *value = state_.tss[stage][type];
+    return D3D_OK;
+}
+
+HRESULT Device::SetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD value)
+{
+    if (sampler >= D3DMAXSAMPLERS || type >= D3DSAMP_COUNT) return D3DERR_INVALIDCALL;
+    target_->samp[sampler][type] = value;
+    target_->sampMask.set(sampler * D3DSAMP_COUNT + type);
+    return D3D_OK;
+}
+
+HRESULT Device::GetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD* value)
+{
+    if (sampler >= D3DMAXSAMPLERS || type >= D3DSAMP_COUNT || !value) return D3DERR_INVALIDCALL;
+    *value = state_.samp[sampler][type];
+    return D3D_OK;
+}
+
+HRESULT Device::SetTexture(DWORD stage, IDirect3DBaseTexture9* texture)
+{
+    if (stage >= D3DMAXSAMPLERS) return D3DERR_INVALIDCALL;
+    Assign(target_->textures[stage], static_cast<Texture*>(texture));
+    target_->textureMask.set(stage);
+    return D3D_OK;
+}
+
+HRESULT Device::GetTexture(DWORD stage, IDirect3DBaseTexture9** texture)
+{
+    if (stage >= D3DMAXSAMPLERS || !texture) return D3DERR_INVALIDCALL;
+    *texture = state_.textures[stage];
+    if (*texture) (*texture)->AddRef();
+    return D3D_OK;
+}
+
+HRESULT Device::SetVertexDeclaration(IDirect3DVertexDeclaration9* declaration)
+{
+    Assign(target_->decl, static_cast<VertexDeclaration*>(declaration));
+    target_->declSet = true;
+    return D3D_OK;
+}
+
+HRESULT Device::GetVertexDeclaration(IDirect3DVertexDeclaration9** declaration)
+{
+    if (!declaration) return D3DERR_INVALIDCALL;
+    *declaration = state_.decl;
+    if (*declaration) (*declaration)->AddRef();
+    return D3D_OK;
+}
+
+HRESULT Device::SetFVF(DWORD fvf)
+{
+    // An FVF replaces the declaration, as in Direct3D.
+    target_->fvf = fvf;
+    target_->fvfSet = true;
+    if (fvf) SetVertexDeclaration(nullptr);
+    return D3D_OK;
+}
+
+HRESULT Device::GetFVF(DWORD* fvf)
+{
+    if (!fvf) return D3DERR_INVALIDCALL;
+    *fvf = state_.decl ? 0 : state_.fvf;
+    return D3D_OK;
+}
+
+HRESULT Device::SetStreamSource(UINT stream, IDirect3DVertexBuffer9* buffer, UINT offset, UINT stride)
+{
+    if (stream >= kStreams) return D3DERR_INVALIDCALL;
+    Stream& s = target_->streams[stream];
+    Assign(s.buffer, static_cast<VertexBuffer*>(buffer));
+    s.offset = offset;
+    s.stride = stride;
+    target_->streamMask.set(stream);
+    return D3D_OK;
+}
+
+HRESULT Device::GetStreamSource(UINT stream, IDirect3DVertexBuffer9** buffer, UINT* offset, UINT* stride)
+{
+    if (stream >= kStreams || !buffer || !offset || !stride) return D3DERR_INVALIDCALL;
+    const Stream& s = state_.streams[stream];
+    *buffer = s.buffer;
+    if (s.buffer) s.buffer->AddRef();
+    *offset = s.offset;
+    *stride = s.stride;
+    return D3D_OK;
+}
+
+HRESULT Device::SetIndices(IDirect3DIndexBuffer9* buffer)
+{
+    Assign(target_->indices, static_cast<IndexBuffer*>(buffer));
+    target_->indicesSet = true;
+    return D3D_OK;
+}
+
+HRESULT Device::GetIndices(IDirect3DIndexBuffer9** buffer)
+{
+    if (!buffer) return D3DERR_INVALIDCALL;
+    *buffer = state_.indices;
+    if (*buffer) (*buffer)->AddRef();
+    return D3D_OK;
+}
+
+HRESULT Device::Constants(std::vector<float>& bank, UINT start, float* data, UINT count, bool set)
+{
+    if (!data || size_t(start + count) * 4 > bank.size()) return D3DERR_INVALIDCALL;
+    if (set) {
+        std::copy(data, data + count * 4, bank.begin() + start * 4);
+        target_->constantsSet = true;
+    } else {
+        std::copy(bank.begin() + start * 4, bank.begin() + (start + count) * 4, data);
+    }
+    return D3D_OK;
+}
+
+// Drawing ------------------------------------------------------------------------------------
+
+GLenum CompareFunc(DWORD f) { return f >= D3DCMP_NEVER && f <= D3DCMP_ALWAYS ? GL_NEVER + (f - 1) : GL_ALWAYS; }
+
+GLenum BlendFactor(DWORD b)
+{
+    switch (b) {
+    case D3DBLEND_ZERO: return GL_ZERO;
+    case D3DBLEND_SRCCOLOR: return GL_SRC_COLOR;
+    case D3DBLEND_INVSRCCOLOR: return GL_ONE_MINUS_SRC_COLOR;
+    case D3DBLEND_SRCALPHA: return GL_SRC_ALPHA;
+    case D3DBLEND_INVSRCALPHA: return GL_ONE_MINUS_SRC_ALPHA;
+    case D3DBLEND_DESTALPHA: return GL_DST_ALPHA;
+    case D3DBLEND_INVDESTALPHA: return GL_ONE_MINUS_DST_ALPHA;
+    case D3DBLEND_DESTCOLOR: return GL_DST_COLOR;
+    case D3DBLEND_INVDESTCOLOR: return GL_ONE_MINUS_DST_COLOR;
+    case D3DBLEND_SRCALPHASAT: return GL_SRC_ALPHA_SATURATE;
+    case D3DBLEND_BLENDFACTOR: return GL_CONSTANT_COLOR;
+    case D3DBLEND_INVBLENDFACTOR: return GL_ONE_MINUS_CONSTANT_COLOR;
+    default: return GL_ONE;
+    }
+}
+
+void BlendPair(DWORD src, DWORD dst, GLenum* s, GLenum* d)
+{
+    if (src == D3DBLEND_BOTHSRCALPHA) {
+        *s = GL_SRC_ALPHA, *d = GL_ONE_MINUS_SRC_ALPHA;
+    } else if (src == D3DBLEND_BOTHINVSRCALPHA) {
+        *s = GL_ONE_MINUS_SRC_ALPHA, *d = GL_SRC_ALPHA;
+    } else {
+        *s = BlendFactor(src), *d = BlendFactor(dst);
+    }
+}
+
+GLenum BlendOp(DWORD op)
+{
+    switch (op) {
+    case D3DBLENDOP_SUBTRACT: return GL_FUNC_SUBTRACT;
+    case D3DBLENDOP_REVSUBTRACT: return GL_FUNC_REVERSE_SUBTRACT;
+    case D3DBLENDOP_MIN: return GL_MIN;
+    case D3DBLENDOP_MAX: return GL_MAX;
+    default: return GL_FUNC_ADD;
+    }
+}
+
+GLenum StencilOp(DWORD op)
+{
+    switch (op) {
+    case D3DSTENCILOP_ZERO: return GL_ZERO;
+    case D3DSTENCILOP_REPLACE: return GL_REPLACE;
+    case D3DSTENCILOP_INCRSAT: return GL_INCR;
+    case D3DSTENCILOP_DECRSAT: return GL_DECR;
+    case D3DSTENCILOP_INVERT: return GL_INVERT;
+    case D3DSTENCILOP_INCR: return GL_INCR_WRAP;
+    case D3DSTENCILOP_DECR: return GL_DECR_WRAP;
+    default: return GL_KEEP;
+    }
+}
+
+GLenum AddressMode(DWORD a)
+{
+    switch (a) {
+    case D3DTADDRESS_MIRROR: return GL_MIRRORED_REPEAT;
+    case D3DTADDRESS_CLAMP:
+    case D3DTADDRESS_MIRRORONCE: return GL_CLAMP_TO_EDGE;
+    case D3DTADDRESS_BORDER: return GL_CLAMP_TO_BORDER;
+    default: return GL_REPEAT;
+    }
+}
+
+GLenum PrimitiveMode(D3DPRIMITIVETYPE type)
+{
+    switch (type) {
+    case D3DPT_POINTLIST: return GL_POINTS;
+    case D3DPT_LINELIST: return GL_LINES;
+    case D3DPT_LINESTRIP: return GL_LINE_STRIP;
+    case D3DPT_TRIANGLELIST: return GL_TRIANGLES;
+    case D3DPT_TRIANGLESTRIP: return GL_TRIANGLE_STRIP;
+    case D3DPT_TRIANGLEFAN: return GL_TRIANGLE_FAN;
+    }
+    return GL_TRIANGLES;
+}
+
+GLuint Compile(GLenum kind, const std::string& source)
+{
+    const GLuint shader = glCreateShader(kind);
+    const char* text = source.c_str();
+    glShaderSource(shader, 1, &text, nullptr);
+    glCompileShader(shader);
+    GLint ok = 0;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[2048] = {};
+        glGetShaderInfoLog(shader, sizeof log, nullptr, log);
+        std::fprintf(stderr, "OpenGL device: fixed-function shader failed: %s\n%s\n", log, text);
+        glDeleteShader(shader);
+        return 0;
+    }
+    return shader;
+}
+
+const Program* Device::ProgramFor(const FixedFunctionKey& key)
+{
+    const std::string id = key.Serialize();
+    auto found = programs_.find(id);
+    if (found != programs_.end()) return found->second.id ? &found->second : nullptr;
+    Program& program = programs_[id];  // a failed build is remembered as id 0
+    const GLuint vs = Compile(GL_VERTEX_SHADER, FixedFunctionVertexSource(key));
+    const GLuint fs = Compile(GL_FRAGMENT_SHADER, FixedFunctionFragmentSource(key));
+    if (!vs || !fs) {
+        if (vs) glDeleteShader(vs);
+        if (fs) glDeleteShader(fs);
+        return nullptr;
+    }
+    const GLuint p = glCreateProgram();
+    glAttachShader(p, vs);
+    glAttachShader(p, fs);
+    glLinkProgram(p);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint ok = 0;
+    glGetProgramiv(p, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char log[2048] = {};
+        glGetProgramInfoLog(p, sizeof log, nullptr, log);
+        std::fprintf(stderr, "OpenGL device: fixed-function program failed to link: %s\n", log);
+        glDeleteProgram(p);
+        return nullptr;
+    }
+    program.id = p;
+    program.wvp = glGetUniformLocation(p, "uWvp");
+    program.viewport = glGetUniformLocation(p, "uViewport");
+    program.pixelFix = glGetUniformLocation(p, "uPixelFix");
+    program.clip = glGetUniformLocation(p, "uClip");
+    program.tfactor = glGetUniformLocation(p, "uTFactor");
+    program.alphaRef = glGetUniformLocation(p, "uAlphaRef");
+    program.texMatrix = glGetUniformLocation(p, "uTexMatrix[0]");
+    glUseProgram(p);
+    for (unsigned i = 0; i < key.stageCount; ++i) {
+        const std::string name = "uTex" + std::to_string(i);
+        glUniform1i(glGetUniformLocation(p, name.c_str()), GLint(i));
+    }
+    return &program;
+}
+
+void Device::ApplyRenderStates(const FixedFunctionKey& key)
+{
+    const auto& rs = state_.rs;
+    const D3DVIEWPORT9& vp = state_.viewport;
+    glViewport(GLint(vp.X), GLint(vp.Y), GLsizei(vp.Width), GLsizei(vp.Height));
+    // Pre-transformed z is already the depth to store.
+    if (key.pretransformed)
+        glDepthRange(0.0, 1.0);
+    else
+        glDepthRange(vp.MinZ, vp.MaxZ);
+    if (rs[D3DRS_SCISSORTESTENABLE]) {
+        glEnable(GL_SCISSOR_TEST);
+        const RECT& r = state_.scissor;
+        glScissor(r.left, r.top, std::max(0L, long(r.right - r.left)), std::max(0L, long(r.bottom - r.top)));
+    } else {
+        glDisable(GL_SCISSOR_TEST);
+    }
+    // Depth
+    if (rs[D3DRS_ZENABLE] && depthStencil_) {
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(CompareFunc(rs[D3DRS_ZFUNC]));
+    } else {
+        glDisable(GL_DEPTH_TEST);
+    }
+    glDepthMask(rs[D3DRS_ZWRITEENABLE] ? GL_TRUE : GL_FALSE);
+    const float bias = DWORDToFloat(rs[D3DRS_DEPTHBIAS]), slope = DWORDToFloat(rs[D3DRS_SLOPESCALEDEPTHBIAS]);
+    if (bias != 0.0f || slope != 0.0f) {
+        glEnable(GL_POLYGON_OFFSET_FILL);
+        glPolygonOffset(slope, bias * 16777216.0f);
+    } else {
+        glDisable(GL_POLYGON_OFFSET_FILL);
+    }
+    // Stencil; Direct3D's counter-clockwise faces are GL's back faces.
+    if (rs[D3DRS_STENCILENABLE] && depthStencil_) {
+        glEnable(GL_STENCIL_TEST);
+        const GLint ref = GLint(rs[D3DRS_STENCILREF] & 0xFF);
+        const GLuint mask = rs[D3DRS_STENCILMASK] & 0xFF;
+        const bool twoSided = rs[D3DRS_TWOSIDEDSTENCILMODE] != 0;
+        glStencilFuncSeparate(GL_FRONT, CompareFunc(rs[D3DRS_STENCILFUNC]), ref, mask);
+        glStencilOpSeparate(GL_FRONT, StencilOp(rs[D3DRS_STENCILFAIL]), StencilOp(rs[D3DRS_STENCILZFAIL]),
+                            StencilOp(rs[D3DRS_STENCILPASS]));
+        glStencilFuncSeparate(GL_BACK, CompareFunc(rs[twoSided ? D3DRS_CCW_STENCILFUNC : D3DRS_STENCILFUNC]), ref, mask);
+        glStencilOpSeparate(GL_BACK, StencilOp(rs[twoSided ? D3DRS_CCW_STENCILFAIL : D3DRS_STENCILFAIL]),
+                            StencilOp(rs[twoSided ? D3DRS_CCW_STENCILZFAIL : D3DRS_STENCILZFAIL]),
+                            StencilOp(rs[twoSided ? D3DRS_CCW_STENCILPASS : D3DRS_STENCILPASS]));
+        glStencilMask(rs[D3DRS_STENCILWRITEMASK] & 0xFF);
+    } else {
+        glDisable(GL_STENCIL_TEST);
+    }
+    // Blending
+    if (rs[D3DRS_ALPHABLENDENABLE]) {
+        glEnable(GL_BLEND);
+        GLenum s, d, sa, da;
+        BlendPair(rs[D3DRS_SRCBLEND], rs[D3DRS_DESTBLEND], &s, &d);
+        if (rs[D3DRS_SEPARATEALPHABLENDENABLE]) {
+            BlendPair(rs[D3DRS_SRCBLENDALPHA], rs[D3DRS_DESTBLENDALPHA], &sa, &da);
+            glBlendEquationSeparate(BlendOp(rs[D3DRS_BLENDOP]), BlendOp(rs[D3DRS_BLENDOPALPHA]));
+        } else {
+            sa = s, da = d;
+            glBlendEquation(BlendOp(rs[D3DRS_BLENDOP]));
+        }
+        glBlendFuncSeparate(s, d, sa, da);
+        const DWORD f = rs[D3DRS_BLENDFACTOR];
+        glBlendColor(float((f >> 16) & 0xFF) / 255.0f, float((f >> 8) & 0xFF) / 255.0f, float(f & 0xFF) / 255.0f,
+                     float(f >> 24) / 255.0f);
+    } else {
+        glDisable(GL_BLEND);
+    }
+    const DWORD write = rs[D3DRS_COLORWRITEENABLE];
+    glColorMask((write & D3DCOLORWRITEENABLE_RED) != 0, (write & D3DCOLORWRITEENABLE_GREEN) != 0,
+                (write & D3DCOLORWRITEENABLE_BLUE) != 0, (write & D3DCOLORWRITEENABLE_ALPHA) != 0);
+    // Faces: Direct3D's clockwise front faces stay clockwise on screen; with y kept as stored
+    // that is GL's counter-clockwise.
+    glFrontFace(GL_CCW);
+    if (rs[D3DRS_CULLMODE] == D3DCULL_CW) {
+        glEnable(GL_CULL_FACE);
+        glCullFace(GL_FRONT);
+    } else if (rs[D3DRS_CULLMODE] == D3DCULL_CCW) {
+        glEnable(GL_CULL_FACE);
+        glCullFace(GL_BACK);
+    } else {
+        glDisable(GL_CULL_FACE);
+    }
+    glPolygonMode(GL_FRONT_AND_BACK, rs[D3DRS_FILLMODE] == D3DFILL_POINT       ? GL_POINT
+                                     : rs[D3DRS_FILLMODE] == D3DFILL_WIREFRAME ? GL_LINE
+                                                                              : GL_FILL);
+    for (unsigned p = 0; p < kClipPlanes; ++p) {
+        if (key.clipPlanes & (1u << p))
+            glEnable(GL_CLIP_DISTANCE0 + p);
+        else
+            glDisable(GL_CLIP_DISTANCE0 + p);
+    }
+}
+
+void Device::ApplyTextures(const FixedFunctionKey& key)
+{
+    for (unsigned s = 0; s < key.stageCount; ++s) {
+        Texture* texture = state_.textures[s];
+        glActiveTexture(GL_TEXTURE0 + s);
+        glBindTexture(GL_TEXTURE_2D, texture ? texture->Id() : 0);
+        if (!texture) continue;
+        const auto& sm = state_.samp[s];
+        const GLuint sampler = samplers_[s];
+        glSamplerParameteri(sampler, GL_TEXTURE_WRAP_S, GLint(AddressMode(sm[D3DSAMP_ADDRESSU])));
+        glSamplerParameteri(sampler, GL_TEXTURE_WRAP_T, GLint(AddressMode(sm[D3DSAMP_ADDRESSV])));
+        const DWORD border = sm[D3DSAMP_BORDERCOLOR];
+        const float color[4] = {float((border >> 16) & 0xFF) / 255.0f, float((border >> 8) & 0xFF) / 255.0f,
+                                float(border & 0xFF) / 255.0f, float(border >> 24) / 255.0f};
+        glSamplerParameterfv(sampler, GL_TEXTURE_BORDER_COLOR, color);
+        const bool linear = sm[D3DSAMP_MINFILTER] >= D3DTEXF_LINEAR;
+        GLenum minFilter = linear ? GL_LINEAR : GL_NEAREST;
+        if (texture->GetLevelCount() > 1) {
+            if (sm[D3DSAMP_MIPFILTER] == D3DTEXF_POINT)
+                minFilter = linear ? GL_LINEAR_MIPMAP_NEAREST : GL_NEAREST_MIPMAP_NEAREST;
+            else if (sm[D3DSAMP_MIPFILTER] >= D3DTEXF_LINEAR)
+                minFilter = linear ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_LINEAR;
+        }
+        glSamplerParameteri(sampler, GL_TEXTURE_MIN_FILTER, GLint(minFilter));
+        glSamplerParameteri(sampler, GL_TEXTURE_MAG_FILTER,
+                            sm[D3DSAMP_MAGFILTER] >= D3DTEXF_LINEAR ? GL_LINEAR : GL_NEAREST);
+        glSamplerParameterf(sampler, GL_TEXTURE_MIN_LOD, float(sm[D3DSAMP_MAXMIPLEVEL]));
+        glSamplerParameterf(sampler, GL_TEXTURE_LOD_BIAS, DWORDToFloat(sm[D3DSAMP_MIPMAPLODBIAS]));
+        glBindSampler(s, sampler);
+    }
+}
+
+bool Device::PrepareDraw(const std::uint8_t* upData, UINT upStride, INT)
+{
+    if (!renderTarget_) return false;
+    const VertexLayout* layout = nullptr;
+    if (state_.decl) {
+        layout = &state_.decl->Layout();
+    } else {
+        auto cached = fvfLayouts_.find(state_.fvf);
+        if (cached == fvfLayouts_.end()) {
+            std::vector<D3DVERTEXELEMENT9> elements;
+            VertexLayout fvfLayout;
+            if (!ElementsFromFVF(state_.fvf, &elements) || !LayoutFromElements(elements.data(), &fvfLayout)) {
+                std::fprintf(stderr, "OpenGL device: draw without a usable FVF (0x%X)\n", unsigned(state_.fvf));
+                return false;
+            }
+            cached = fvfLayouts_.emplace(state_.fvf, std::move(fvfLayout)).first;
+        }
+        layout = &cached->second;
+    }
+    (void)upData;
+    glBindVertexArray(vao_);
+    for (unsigned loc = 0; loc < kAttrCount; ++loc) glDisableVertexAttribArray(loc);
+    for (const VertexAttribute& a : layout->attributes) {
+        GLuint buffer = 0;
+        size_t base = 0;
+        GLsizei stride = 0;
+        if (upData) {
+            if (a.stream != 0) continue;
+            buffer = upBuffer_, stride = GLsizei(upStride);
+        } else {
+            const Stream& s = state_.streams[a.stream];
+            if (!s.buffer) {
+                std::fprintf(stderr, "OpenGL device: draw with no vertex buffer on stream %u\n", a.stream);
+                return false;
+            }
+            buffer = s.buffer->Buffer(), base = s.offset, stride = GLsizei(s.stride);
+        }
+        glBindBuffer(GL_ARRAY_BUFFER, buffer);
+        glEnableVertexAttribArray(a.location);
+        glVertexAttribPointer(a.location, a.size, a.type, a.normalized, stride,
+                              reinterpret_cast<const void*>(base + a.offset));
+    }
+
+    FixedFunctionKey key;
+    key.pretransformed = layout->pretransformed;
+    key.hasDiffuse = layout->hasDiffuse;
+    key.hasSpecular = layout->hasSpecular;
+    key.texCoordMask = layout->texCoordMask;
+    for (unsigned s = 0; s < kStages; ++s) {
+        const auto& t = state_.tss[s];
+        if (t[D3DTSS_COLOROP] == D3DTOP_DISABLE) break;
+        FixedFunctionStage& st = key.stages[s];
+        st.colorOp = t[D3DTSS_COLOROP], st.colorArg0 = t[D3DTSS_COLORARG0];
+        st.colorArg1 = t[D3DTSS_COLORARG1], st.colorArg2 = t[D3DTSS_COLORARG2];
+        st.alphaOp = t[D3DTSS_ALPHAOP], st.alphaArg0 = t[D3DTSS_ALPHAARG0];
+        st.alphaArg1 = t[D3DTSS_ALPHAARG1], st.alphaArg2 = t[D3DTSS_ALPHAARG2];
+        st.texCoordSet = t[D3DTSS_TEXCOORDINDEX] & 0xFFFF;
+        if (!key.pretransformed && (t[D3DTSS_TEXTURETRANSFORMFLAGS] & 0xFF) != D3DTTFF_DISABLE)
+            key.texTransformMask |= 1u << s;
+        st.hasTexture = state_.textures[s] != nullptr;
+        key.stageCount = s + 1;
+    }
+    key.alphaFunc = state_.rs[D3DRS_ALPHATESTENABLE] ? state_.rs[D3DRS_ALPHAFUNC] : DWORD(D3DCMP_ALWAYS);
+    key.specularAdd = state_.rs[D3DRS_SPECULARENABLE] != 0 && layout->hasSpecular;
+    key.clipPlanes = key.pretransformed ? 0 : (state_.rs[D3DRS_CLIPPLANEENABLE] & ((1u << kClipPlanes) - 1));
+
+    const Program* program = ProgramFor(key);
+    if (!program) return false;
+    glUseProgram(program->id);
+    const D3DVIEWPORT9& vp = state_.viewport;
+    if (!key.pretransformed) {
+        const auto matrix = [&](DWORD t) {
+            auto it = state_.transforms.find(t);
+            return it != state_.transforms.end() ? it->second : Identity();
+        };
+        // Row vectors: v * World * View * Projection; uploaded untransposed, GLSL reads the
+        // transpose, and M^T * v is the same product.
+        const D3DMATRIX wvp = Multiply(Multiply(matrix(D3DTS_WORLD), matrix(D3DTS_VIEW)), matrix(D3DTS_PROJECTION));
+        glUniformMatrix4fv(program->wvp, 1, GL_FALSE, &wvp.m[0][0]);
+        float planes[kClipPlanes * 4];
+        for (unsigned p = 0; p < kClipPlanes; ++p) std::copy(state_.clip[p].begin(), state_.clip[p].end(), planes + p * 4);
+        glUniform4fv(program->clip, kClipPlanes, planes);
+        if (key.texTransformMask) {
+            D3DMATRIX texture[kStages];
+            for (unsigned s = 0; s < kStages; ++s) texture[s] = matrix(D3DTS_TEXTURE0 + s);
+            glUniformMatrix4fv(program->texMatrix, kStages, GL_FALSE, &texture[0].m[0][0]);
+        }
+    }
+    glUniform4f(program->viewport, float(vp.X), float(vp.Y), float(vp.Width), float(vp.Height));
+    glUniform2f(program->pixelFix, (63.0f / 64.0f) / float(vp.Width), (63.0f / 64.0f) / float(vp.Height));
+    const DWORD tf = state_.rs[D3DRS_TEXTUREFACTOR];
+    glUniform4f(program->tfactor, float((tf >> 16) & 0xFF) / 255.0f, float((tf >> 8) & 0xFF) / 255.0f,
+                float(tf & 0xFF) / 255.0f, float(tf >> 24) / 255.0f);
+    glUniform1f(program->alphaRef, float(state_.rs[D3DRS_ALPHAREF] & 0xFF));
+
+    DrawFramebufferFor(renderTarget_, depthStencil_);
+    ApplyRenderStates(key);
+    ApplyTextures(key);
+    return true;
+}
+
+HRESULT Device::DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT primitiveCount)
+{
+    const UINT count = D3DVertexCountForPrimitives(type, primitiveCount);
+    if (!count) return D3DERR_INVALIDCALL;
+    Use();
+    if (!PrepareDraw(nullptr, 0, 0)) return D3DERR_INVALIDCALL;
+    glDrawArrays(PrimitiveMode(type), GLint(startVertex), GLsizei(count));
+    return D3D_OK;
+}
+
+HRESULT Device::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT baseVertexIndex, UINT, UINT, UINT startIndex,
+                                     UINT primitiveCount)
+{
+    const UINT count = D3DVertexCountForPrimitives(type, primitiveCount);
+    if (!count || !state_.indices) return D3DERR_INVALIDCALL;
+    Use();
+    if (!PrepareDraw(nullptr, 0, baseVertexIndex)) return D3DERR_INVALIDCALL;
+    const bool wide = state_.indices->Format() == D3DFMT_INDEX32;
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, state_.indices->Buffer());
+    glDrawElementsBaseVertex(PrimitiveMode(type), GLsizei(count), wide ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT,
+                             reinterpret_cast<const void*>(size_t(startIndex) * (wide ? 4 : 2)), baseVertexIndex);
+    return D3D_OK;
+}
+
+HRESULT Device::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, const void* vertexData, UINT vertexStride)
+{
+    const UINT count = D3DVertexCountForPrimitives(type, primitiveCount);
+    if (!count || !vertexData || !vertexStride) return D3DERR_INVALIDCALL;
+    Use();
+    glBindBuffer(GL_ARRAY_BUFFER, upBuffer_);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(size_t(count) * vertexStride), vertexData, GL_STREAM_DRAW);
+    // Direct3D leaves stream 0 unset after a draw from user memory.
+    SetStreamSource(0, nullptr, 0, 0);
+    if (!PrepareDraw(static_cast<const std::uint8_t*>(vertexData), vertexStride, 0)) return D3DERR_INVALIDCALL;
+    glDrawArrays(PrimitiveMode(type), 0, GLsizei(count));
+    return D3D_OK;
+}
+
+HRESULT Device::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, UINT minVertexIndex, UINT numVertices,
+                                       UINT primitiveCount, const void* indexData, D3DFORMAT indexFormat,
+                                       const void* vertexData, UINT vertexStride)
+{
+    const UINT count = D3DVertexCountForPrimitives(type, primitiveCount);
+    if (!count || !indexData || !vertexData || !vertexStride ||
+        (indexFormat != D3DFMT_INDEX16 && indexFormat != D3DFMT_INDEX32))
+        return D3DERR_INVALIDCALL;
+    Use();
+    const size_t indexSize = indexFormat == D3DFMT_INDEX32 ? 4 : 2;
+    glBindBuffer(GL_ARRAY_BUFFER, upBuffer_);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(size_t(minVertexIndex + numVertices) * vertexStride), vertexData,
+                 GL_STREAM_DRAW);
+    SetStreamSource(0, nullptr, 0, 0);
+    SetIndices(nullptr);
+    if (!PrepareDraw(static_cast<const std::uint8_t*>(vertexData), vertexStride, 0)) return D3DERR_INVALIDCALL;
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, upIndexBuffer_);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(count * indexSize), indexData, GL_STREAM_DRAW);
+    glDrawElements(PrimitiveMode(type), GLsizei(count), indexSize == 4 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT, nullptr);
+    return D3D_OK;
+}
+
+}  // namespace
+
+IDirect3D9* CreateOpenGLDirect3D() { return new Direct3D; }
+
+}  // namespace Platform::gl
+
+void Platform::RegisterOpenGLBackend()
+{
+    Platform::RegisterDirect3DBackend(Platform::DeviceBackend::OpenGL, &Platform::gl::CreateOpenGLDirect3D);
+}
