@@ -53,22 +53,7 @@ bool Sniff(File& file, ImageFileInfo* info) {
         *info = ImageFileInfo{1, U16(sizes), U16(sizes + 2), 8, 1, 0};
         return done(true);
     }
-    std::uint8_t tail[18] = {};
-    if (size >= 18 && ReadAt(file, size - 18, tail, 18)) {
-        static const char kMark[] = "TRUEVISION";
-        for (int at = 0; at + 10 <= 18; ++at) {
-            if (std::memcmp(tail + at, kMark, 10) == 0) {
-                *info = ImageFileInfo{2, U16(head + 12), U16(head + 14), head[16], 1, 0};
-                return done(true);
-            }
-        }
-    }
-    const std::uint8_t bits = head[16];
-    if (bits == 8 || bits == 16 || bits == 24 || bits == 32 ||
-        (head[0] == 0 && head[1] == 1 && head[2] == 9 && head[3] == 0)) {
-        *info = ImageFileInfo{2, U16(head + 12), U16(head + 14), bits, 1, 0};
-        return done(true);
-    }
+    // Formats with a magic come first: a DDS must never be guessed to be a TGA from its width byte.
     if (head[0] == 'B' && head[1] == 'M') {
         std::uint8_t fields[12];
         if (!ReadAt(file, 18, fields, 12)) return done(false);
@@ -84,6 +69,22 @@ bool Sniff(File& file, ImageFileInfo* info) {
         const std::int32_t mips = (flags & 0x20000) ? std::int32_t(U32(header + 24)) : 1;
         *info = ImageFileInfo{4, std::uint16_t(U32(header + 12)), std::uint16_t(U32(header + 8)), 24,
                               mips, std::uint8_t((caps2 & 0x200) ? 1 : 0)};
+        return done(true);
+    }
+    std::uint8_t tail[18] = {};
+    if (size >= 18 && ReadAt(file, size - 18, tail, 18)) {
+        static const char kMark[] = "TRUEVISION";
+        for (int at = 0; at + 10 <= 18; ++at) {
+            if (std::memcmp(tail + at, kMark, 10) == 0) {
+                *info = ImageFileInfo{2, U16(head + 12), U16(head + 14), head[16], 1, 0};
+                return done(true);
+            }
+        }
+    }
+    const std::uint8_t bits = head[16];
+    if (bits == 8 || bits == 16 || bits == 24 || bits == 32 ||
+        (head[0] == 0 && head[1] == 1 && head[2] == 9 && head[3] == 0)) {
+        *info = ImageFileInfo{2, U16(head + 12), U16(head + 14), bits, 1, 0};
         return done(true);
     }
     return done(false);

@@ -81,8 +81,8 @@ TEST_F(TextureTest, FormatsLevelsAndPoolsFollowTheFileAndTheFlags) {
         {"bmpdata.tga", texturetest::MakeBmp(16, 8), TEXLOAD_MANAGED | TEXLOAD_DEFAULTPOOL, D3DFMT_X8R8G8B8, 1,
          D3DPOOL_DEFAULT},
         {"bump.tga", texturetest::MakeTga(16, 16, 32), TEXLOAD_BUMPMAP, D3DFMT_V8U8, 1, D3DPOOL_DEFAULT},
-        // A DDS whose width byte reads as a TGA bit count is taken as a TGA.
-        {"w32.dds", texturetest::MakeDds(32, 32, 6), 0, D3DFMT_A8R8G8B8, 1, D3DPOOL_DEFAULT},
+        // A DDS is known by its magic even when its width byte reads as a TGA bit count.
+        {"w32.dds", texturetest::MakeDds(32, 32, 6), 0, D3DFMT_DXT1, 6, D3DPOOL_DEFAULT},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);

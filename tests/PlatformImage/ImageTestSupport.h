@@ -1,4 +1,4 @@
-// Hand-built image files for the image tests and the fuzz seeds.
+// Hand-built image files for the image tests.
 #pragma once
 
 #include <cstdint>
