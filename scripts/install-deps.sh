@@ -6,7 +6,8 @@ PACKAGES=(
   build-essential cmake ninja-build ccache pkg-config git
   clang libclang-rt-14-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  libsdl2-dev libegl-dev libgl-dev
+  libsdl2-dev
+  libegl-dev libgl-dev libegl-mesa0 libgl1-mesa-dri  # the OpenGL device; Mesa draws its tests headless
   libmimalloc-dev
   libzip-dev libexpat1-dev zlib1g-dev
   libstb-dev libsquish-dev

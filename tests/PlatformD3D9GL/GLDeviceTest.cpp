@@ -404,10 +404,20 @@ TEST_F(GLDeviceTest, ResetRefusedWhileADefaultPoolResourceIsHeld)
     ASSERT_EQ(device_->CreateTexture(4, 4, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &defaultTexture,
                                      nullptr),
               D3D_OK);
+    const D3DVERTEXELEMENT9 elements[] = {
+        {0, 0, D3DDECLTYPE_FLOAT3, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_POSITION, 0},
+        D3DDECL_END(),
+    };
+    IDirect3DVertexDeclaration9* decl = nullptr;
+    IDirect3DQuery9* query = nullptr;
+    ASSERT_EQ(device_->CreateVertexDeclaration(elements, &decl), D3D_OK);
+    ASSERT_EQ(device_->CreateQuery(D3DQUERYTYPE_OCCLUSION, &query), D3D_OK);
     D3DPRESENT_PARAMETERS pp = Params(32, 16);
     EXPECT_EQ(device_->Reset(&pp), D3DERR_INVALIDCALL);
     defaultTexture->Release();
-    EXPECT_EQ(device_->Reset(&pp), D3D_OK);
+    EXPECT_EQ(device_->Reset(&pp), D3D_OK);  // managed textures, declarations and queries survive
+    decl->Release();
+    query->Release();
     std::vector<DWORD> pixels(32 * 16);
     UINT w = 0, h = 0;
     ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, kGreen, 1.0f, 0), D3D_OK);
@@ -633,6 +643,96 @@ TEST_F(GLDeviceTest, PretransformedDepthIgnoresTheViewportDepthRange)
     device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, kBlack, 0.5f, 0);
     Quad(0, 0, kSize, kSize, 0.6f, kRed);  // 0.6 stays 0.6: behind the cleared 0.5
     EXPECT_EQ(Pixels()[100], kBlack);
+}
+
+TEST_F(GLDeviceTest, SystemMemoryTexturesStageIntoDefaultOnes)
+{
+    struct Case {
+        D3DFORMAT format;
+        UINT size;
+    };
+    for (const Case& c : {Case{D3DFMT_A8R8G8B8, 2}, Case{D3DFMT_DXT1, 4}}) {
+        IDirect3DTexture9* staging = nullptr;
+        IDirect3DTexture9* texture = nullptr;
+        ASSERT_EQ(device_->CreateTexture(c.size, c.size, 1, 0, c.format, D3DPOOL_SYSTEMMEM, &staging, nullptr), D3D_OK);
+        ASSERT_EQ(device_->CreateTexture(c.size, c.size, 1, 0, c.format, D3DPOOL_DEFAULT, &texture, nullptr), D3D_OK);
+        D3DLOCKED_RECT locked{};
+        ASSERT_EQ(staging->LockRect(0, &locked, nullptr, 0), D3D_OK);
+        auto* bytes = static_cast<std::uint8_t*>(locked.pBits);
+        if (c.format == D3DFMT_DXT1) {
+            const std::uint8_t block[8] = {0x00, 0xF8, 0x1F, 0x00, 0x00, 0x00, 0x55, 0x55};  // red over blue
+            std::memcpy(bytes, block, 8);
+        } else {
+            const DWORD top[2] = {kRed, kRed}, bottom[2] = {kBlue, kBlue};
+            std::memcpy(bytes, top, 8);
+            std::memcpy(bytes + locked.Pitch, bottom, 8);
+        }
+        staging->UnlockRect(0);
+        IDirect3DSurface9* from = nullptr;
+        IDirect3DSurface9* to = nullptr;
+        ASSERT_EQ(staging->GetSurfaceLevel(0, &from), D3D_OK);
+        ASSERT_EQ(texture->GetSurfaceLevel(0, &to), D3D_OK);
+        ASSERT_EQ(device_->UpdateSurface(from, nullptr, to, nullptr), D3D_OK) << D3DFormatShortName(c.format);
+        from->Release();
+        to->Release();
+        device_->SetTexture(0, texture);
+        device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, kBlack, 1.0f, 0);
+        Quad(0, 0, kSize, kSize, 0.5f, kWhite);
+        const auto p = Pixels();
+        EXPECT_EQ(p[2 * kSize + 2], kRed) << D3DFormatShortName(c.format);
+        EXPECT_EQ(p[61 * kSize + 2], kBlue) << D3DFormatShortName(c.format);
+        device_->SetTexture(0, nullptr);
+        EXPECT_EQ(staging->Release(), 0u);
+        EXPECT_EQ(texture->Release(), 0u);
+    }
+}
+
+TEST_F(GLDeviceTest, CubeTextureFacesStageAndSampleByDirection)
+{
+    const DWORD faceColours[6] = {kRed, kGreen, kBlue, kWhite, 0xFF808080, 0xFF00FFFF};
+    IDirect3DCubeTexture9* staging = nullptr;
+    IDirect3DCubeTexture9* cube = nullptr;
+    ASSERT_EQ(device_->CreateCubeTexture(1, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &staging, nullptr), D3D_OK);
+    ASSERT_EQ(device_->CreateCubeTexture(1, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &cube, nullptr), D3D_OK);
+    for (DWORD f = 0; f < 6; ++f) {
+        const auto face = static_cast<D3DCUBEMAP_FACES>(f);
+        D3DLOCKED_RECT locked{};
+        ASSERT_EQ(staging->LockRect(face, 0, &locked, nullptr, 0), D3D_OK);
+        *static_cast<DWORD*>(locked.pBits) = faceColours[f];
+        staging->UnlockRect(face, 0);
+        IDirect3DSurface9* from = nullptr;
+        IDirect3DSurface9* to = nullptr;
+        ASSERT_EQ(staging->GetCubeMapSurface(face, 0, &from), D3D_OK);
+        ASSERT_EQ(cube->GetCubeMapSurface(face, 0, &to), D3D_OK);
+        ASSERT_EQ(device_->UpdateSurface(from, nullptr, to, nullptr), D3D_OK);
+        from->Release();
+        to->Release();
+    }
+    struct CubeVertex {
+        float x, y, z, rhw;
+        float u, v, w;
+    };
+    device_->SetTexture(0, cube);
+    device_->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+    device_->SetFVF(D3DFVF_XYZRHW | D3DFVF_TEX1 | D3DFVF_TEXCOORDSIZE3(0));
+    const float directions[6][3] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
+    for (DWORD f = 0; f < 6; ++f) {
+        const float* d = directions[f];
+        const CubeVertex v[4] = {{0, 0, 0.5f, 1, d[0], d[1], d[2]},
+                                 {8, 0, 0.5f, 1, d[0], d[1], d[2]},
+                                 {0, 8, 0.5f, 1, d[0], d[1], d[2]},
+                                 {8, 8, 0.5f, 1, d[0], d[1], d[2]}};
+        device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, kBlack, 1.0f, 0);
+        ASSERT_EQ(device_->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, v, sizeof(CubeVertex)), D3D_OK);
+        EXPECT_EQ(Pixels()[3 * kSize + 3], faceColours[f]) << "face " << f;
+    }
+    IDirect3DBaseTexture9* bound = nullptr;
+    ASSERT_EQ(device_->GetTexture(0, &bound), D3D_OK);
+    EXPECT_EQ(bound, static_cast<IDirect3DBaseTexture9*>(cube));
+    bound->Release();
+    device_->SetTexture(0, nullptr);
+    EXPECT_EQ(staging->Release(), 0u);
+    EXPECT_EQ(cube->Release(), 0u);
 }
 
 }  // namespace

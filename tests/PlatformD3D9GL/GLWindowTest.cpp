@@ -1,9 +1,12 @@
 // The OpenGL device on a real window (runs only with a display, e.g. under xvfb-run).
 #include "Platform/D3D9/Device.h"
+#include "Platform/D3D9/GL/GLContext.h"
 #include "Platform/D3D9/GL/OpenGL.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -19,6 +22,7 @@ TEST(GLWindowTest, DeviceOnAWindowDrawsAndPresents)
     HWND window = CreateWindowExA(0, "GLWindowTest", "GL", WS_OVERLAPPEDWINDOW, 0, 0, 96, 48, nullptr, nullptr,
                                   nullptr, nullptr);
     ASSERT_NE(window, nullptr);
+    ShowWindow(window, SW_SHOW);  // a hidden window has no front buffer to read
     Platform::RegisterOpenGLBackend();
     IDirect3D9* d3d = Platform::CreateDirect3D(Platform::DeviceBackend::OpenGL);
     ASSERT_NE(d3d, nullptr);
@@ -35,6 +39,39 @@ TEST(GLWindowTest, DeviceOnAWindowDrawsAndPresents)
     UINT w = 0, h = 0;
     ASSERT_EQ(device->ReadBackBuffer(pixels.data(), UINT(pixels.size() * 4), &w, &h), D3D_OK);
     EXPECT_EQ(pixels[0], 0xFF336699u);
+
+    // What reached the window: its top row is the back buffer's top row, through the ramp.
+    // Read from the window's back buffer, which Mesa's software swap leaves as it was presented
+    // (other drivers do not promise that; the check is for llvmpipe under Xvfb).
+    const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    const bool keepsBackBuffer = renderer && std::strstr(renderer, "llvmpipe");
+    const auto windowPixel = [&](int x, int yFromTop) {
+        DWORD texel = 0;
+        if (!keepsBackBuffer) return 0u;
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+        glReadBuffer(GL_BACK);
+        glReadPixels(x, int(pp.BackBufferHeight) - 1 - yFromTop, 1, 1, GL_BGRA, GL_UNSIGNED_BYTE, &texel);
+        return DWORD(texel | 0xFF000000u);
+    };
+    if (!keepsBackBuffer) std::fprintf(stderr, "window pixels not checked on %s\n", renderer ? renderer : "?");
+    const D3DRECT topRow{0, 0, LONG(pp.BackBufferWidth), 1};
+    device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF0000FF, 1.0f, 0);
+    device->Clear(1, &topRow, D3DCLEAR_TARGET, 0xFFFF0000, 1.0f, 0);
+    ASSERT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+    if (keepsBackBuffer) {
+        EXPECT_EQ(windowPixel(3, 0), 0xFFFF0000u);
+        EXPECT_EQ(windowPixel(3, 5), 0xFF0000FFu);
+    }
+    D3DGAMMARAMP half{};
+    for (int i = 0; i < 256; ++i) half.red[i] = half.green[i] = half.blue[i] = WORD(i * 128);
+    device->SetGammaRamp(0, D3DSGR_NO_CALIBRATION, &half);
+    ASSERT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+    if (keepsBackBuffer) {  // 255 * 128 / 65535 of full scale
+        EXPECT_EQ(windowPixel(3, 0), 0xFF7F0000u);
+        EXPECT_EQ(windowPixel(3, 5), 0xFF00007Fu);
+    }
+    ASSERT_EQ(device->ReadBackBuffer(pixels.data(), UINT(pixels.size() * 4), &w, &h), D3D_OK);
+    EXPECT_EQ(pixels[0], 0xFFFF0000u);  // the back buffer keeps the drawn values
     EXPECT_EQ(device->Release(), 0u);
     d3d->Release();
     DestroyWindow(window);

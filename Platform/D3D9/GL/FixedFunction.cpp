@@ -92,7 +92,7 @@ std::string FixedFunctionKey::Serialize() const
     for (unsigned i = 0; i < stageCount; ++i) {
         const FixedFunctionStage& st = stages[i];
         for (DWORD v : {st.colorOp, st.colorArg0, st.colorArg1, st.colorArg2, st.alphaOp, st.alphaArg0,
-                        st.alphaArg1, st.alphaArg2, st.texCoordSet, DWORD(st.hasTexture)})
+                        st.alphaArg1, st.alphaArg2, st.texCoordSet, DWORD(st.hasTexture) | (DWORD(st.cube) << 1)})
             put(v);
     }
     return s;
@@ -146,14 +146,20 @@ std::string FixedFunctionFragmentSource(const FixedFunctionKey& key)
 {
     std::string src = "#version 330 core\n";
     src += "in vec4 vDiffuse;\nin vec4 vSpecular;\n";
-    for (unsigned i = 0; i < key.stageCount; ++i) src += Format("in vec4 vTex%u;\nuniform sampler2D uTex%u;\n", i, i);
+    for (unsigned i = 0; i < key.stageCount; ++i)
+        src += Format(key.stages[i].cube ? "in vec4 vTex%u;\nuniform samplerCube uTex%u;\n"
+                                         : "in vec4 vTex%u;\nuniform sampler2D uTex%u;\n",
+                      i, i);
     src += "uniform vec4 uTFactor;\nuniform float uAlphaRef;\nout vec4 fragColor;\n";
     src += "void main() {\n  vec4 diffuse = vDiffuse;\n  vec4 specular = vSpecular;\n"
            "  vec4 current = diffuse;\n  vec4 temp = vec4(0.0);\n  vec4 tex = vec4(1.0);\n";
     for (unsigned i = 0; i < key.stageCount; ++i) {
         const FixedFunctionStage& st = key.stages[i];
         // An unbound texture reads as opaque white so untextured geometry keeps its colour.
-        src += st.hasTexture ? Format("  tex = texture(uTex%u, vTex%u.xy);\n", i, i) : "  tex = vec4(1.0);\n";
+        if (!st.hasTexture)
+            src += "  tex = vec4(1.0);\n";
+        else
+            src += Format(st.cube ? "  tex = texture(uTex%u, vTex%u.xyz);\n" : "  tex = texture(uTex%u, vTex%u.xy);\n", i, i);
         src += "  current.rgb = clamp(" +
                Operation(st.colorOp, Argument(st.colorArg1, i), Argument(st.colorArg2, i),
                          Argument(st.colorArg0, i), ".rgb") +

@@ -26,6 +26,7 @@ struct FixedFunctionStage {
     DWORD alphaOp = D3DTOP_DISABLE, alphaArg0 = 0, alphaArg1 = 0, alphaArg2 = 0;
     DWORD texCoordSet = 0;  // -1u: the stage reads no coordinates
     bool hasTexture = false;
+    bool cube = false;  // the stage samples a cube map with three coordinates
 };
 
 struct FixedFunctionKey {

@@ -143,8 +143,9 @@ private:
 
 class VertexDeclaration final : public Object<IDirect3DVertexDeclaration9> {
 public:
+    // Declarations and queries are no pool resources: they survive Reset like managed ones.
     VertexDeclaration(Device* d, std::vector<D3DVERTEXELEMENT9> elements, VertexLayout layout)
-        : Object(d), elements_(std::move(elements)), layout_(std::move(layout))
+        : Object(d, D3DPOOL_MANAGED), elements_(std::move(elements)), layout_(std::move(layout))
     {
     }
     HRESULT GetDevice(IDirect3DDevice9** device) override { return DeviceOut(device); }
@@ -162,38 +163,105 @@ private:
     VertexLayout layout_;
 };
 
-// A 2D texture; its levels keep a copy in memory that LockRect hands out and UnlockRect uploads.
-class Texture final : public Object<IDirect3DTexture9> {
+// What 2D and cube textures share: GL storage for faces x levels, and a copy of each level in
+// memory that LockRect hands out and UnlockRect uploads.
+struct TextureStore {
+    UINT faces = 1, width = 0, height = 0, levels = 0;
+    DWORD usage = 0;
+    D3DFORMAT format = D3DFMT_UNKNOWN;
+    TextureFormat gl;
+    GLuint id = 0;
+    std::vector<std::vector<std::uint8_t>> shadow;
+    std::vector<bool> locked;
+
+    GLenum BindTarget() const { return faces == 1 ? GL_TEXTURE_2D : GL_TEXTURE_CUBE_MAP; }
+    // Direct3D's face order is GL's.
+    GLenum FaceTarget(UINT face) const { return faces == 1 ? GL_TEXTURE_2D : GL_TEXTURE_CUBE_MAP_POSITIVE_X + face; }
+    UINT LevelWidth(UINT level) const { return std::max(1u, width >> level); }
+    UINT LevelHeight(UINT level) const { return std::max(1u, height >> level); }
+    void Create();
+    void Destroy() { glDeleteTextures(1, &id); }
+    std::vector<std::uint8_t>& Shadow(UINT face, UINT level);
+    void Upload(UINT face, UINT level);
+    HRESULT Lock(UINT face, UINT level, D3DLOCKED_RECT* out, const RECT* rect, D3DPOOL pool);
+    HRESULT Unlock(UINT face, UINT level);
+    HRESULT Desc(UINT level, D3DPOOL pool, D3DSURFACE_DESC* desc) const
+    {
+        if (!desc || level >= levels) return D3DERR_INVALIDCALL;
+        *desc = {format, D3DRTYPE_SURFACE, usage, pool, D3DMULTISAMPLE_NONE, 0, LevelWidth(level), LevelHeight(level)};
+        return D3D_OK;
+    }
+    void GenerateMips()
+    {
+        glBindTexture(BindTarget(), id);
+        if (!gl.compressed) glGenerateMipmap(BindTarget());
+    }
+};
+
+// A texture as the device's stages and surfaces see it, 2D or cube.
+class SamplerSource {
+public:
+    virtual void Bind() = 0;
+    virtual void Unbind() = 0;
+    virtual TextureStore& Store() = 0;
+    virtual IDirect3DBaseTexture9* AsBase() = 0;
+    virtual D3DPOOL SourcePool() const = 0;
+    virtual void ForgetSurface(UINT face, UINT level) = 0;
+
+protected:
+    ~SamplerSource() = default;
+};
+
+SamplerSource* AsSampler(IDirect3DBaseTexture9* texture);
+
+class Texture final : public Object<IDirect3DTexture9>, public SamplerSource {
 public:
     Texture(Device* d, UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool);
     ~Texture() override;
     HRESULT GetDevice(IDirect3DDevice9** device) override { return DeviceOut(device); }
     D3DRESOURCETYPE GetType() override { return D3DRTYPE_TEXTURE; }
-    DWORD GetLevelCount() override { return levels_; }
+    DWORD GetLevelCount() override { return store_.levels; }
     void GenerateMipSubLevels() override;
-    HRESULT GetLevelDesc(UINT level, D3DSURFACE_DESC* desc) override;
+    HRESULT GetLevelDesc(UINT level, D3DSURFACE_DESC* desc) override { return store_.Desc(level, pool_, desc); }
     HRESULT GetSurfaceLevel(UINT level, IDirect3DSurface9** surface) override;
     HRESULT LockRect(UINT level, D3DLOCKED_RECT* locked, const RECT* rect, DWORD flags) override;
     HRESULT UnlockRect(UINT level) override;
 
-    GLuint Id() const { return texture_; }
-    D3DPOOL Pool() const { return pool_; }
-    D3DFORMAT Format() const { return format_; }
-    UINT LevelWidth(UINT level) const { return std::max(1u, width_ >> level); }
-    UINT LevelHeight(UINT level) const { return std::max(1u, height_ >> level); }
-    DWORD Usage() const { return usage_; }
-    void Upload(UINT level);
-    std::vector<std::uint8_t>& Shadow(UINT level);
-    void ForgetSurface(UINT level) { surfaces_[level] = nullptr; }
+    void Bind() override { Object::Bind(); }
+    void Unbind() override { Object::Unbind(); }
+    TextureStore& Store() override { return store_; }
+    IDirect3DBaseTexture9* AsBase() override { return this; }
+    D3DPOOL SourcePool() const override { return pool_; }
+    void ForgetSurface(UINT, UINT level) override { surfaces_[level] = nullptr; }
 
 private:
-    UINT width_, height_, levels_;
-    DWORD usage_;
-    D3DFORMAT format_;
-    TextureFormat gl_;
-    GLuint texture_ = 0;
-    std::vector<std::vector<std::uint8_t>> shadow_;
-    std::vector<bool> locked_;
+    TextureStore store_;
+    std::vector<Surface*> surfaces_;
+};
+
+class CubeTexture final : public Object<IDirect3DCubeTexture9>, public SamplerSource {
+public:
+    CubeTexture(Device* d, UINT edge, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool);
+    ~CubeTexture() override;
+    HRESULT GetDevice(IDirect3DDevice9** device) override { return DeviceOut(device); }
+    D3DRESOURCETYPE GetType() override { return D3DRTYPE_CUBETEXTURE; }
+    DWORD GetLevelCount() override { return store_.levels; }
+    void GenerateMipSubLevels() override;
+    HRESULT GetLevelDesc(UINT level, D3DSURFACE_DESC* desc) override { return store_.Desc(level, pool_, desc); }
+    HRESULT GetCubeMapSurface(D3DCUBEMAP_FACES face, UINT level, IDirect3DSurface9** surface) override;
+    HRESULT LockRect(D3DCUBEMAP_FACES face, UINT level, D3DLOCKED_RECT* locked, const RECT* rect,
+                     DWORD flags) override;
+    HRESULT UnlockRect(D3DCUBEMAP_FACES face, UINT level) override;
+
+    void Bind() override { Object::Bind(); }
+    void Unbind() override { Object::Unbind(); }
+    TextureStore& Store() override { return store_; }
+    IDirect3DBaseTexture9* AsBase() override { return this; }
+    D3DPOOL SourcePool() const override { return pool_; }
+    void ForgetSurface(UINT face, UINT level) override { surfaces_[face * store_.levels + level] = nullptr; }
+
+private:
+    TextureStore store_;
     std::vector<Surface*> surfaces_;
 };
 
@@ -203,7 +271,7 @@ class Surface final : public Object<IDirect3DSurface9> {
 public:
     enum class Kind { TextureLevel, Color, DepthStencil, Plain };
     Surface(Device* d, Kind kind, UINT width, UINT height, D3DFORMAT format, D3DPOOL pool, DWORD usage);
-    Surface(Device* d, Texture* parent, UINT level);
+    Surface(Device* d, SamplerSource* parent, UINT face, UINT level);
     ~Surface() override;
     HRESULT GetDevice(IDirect3DDevice9** device) override { return DeviceOut(device); }
     D3DRESOURCETYPE GetType() override { return D3DRTYPE_SURFACE; }
@@ -219,9 +287,18 @@ public:
     // The GL texture and level a colour surface lives in (0 for others).
     GLuint TextureId() const;
     UINT Level() const { return level_; }
+    // The target a colour surface attaches or uploads with (a cube face for cube levels).
+    GLenum FaceTarget() const { return kind_ == Kind::TextureLevel && parent_ ? parent_->Store().FaceTarget(face_) : GL_TEXTURE_2D; }
+    GLenum BindTarget() const { return kind_ == Kind::TextureLevel && parent_ ? parent_->Store().BindTarget() : GL_TEXTURE_2D; }
     GLuint Renderbuffer() const { return renderbuffer_; }
     std::vector<std::uint8_t>& Memory() { return memory_; }
-    void ForgetParent() { parent_ = nullptr; }
+    // The bytes a lock hands out: the parent texture's copy for a level, the own memory otherwise.
+    std::vector<std::uint8_t>& LockedBytes()
+    {
+        if (kind_ == Kind::TextureLevel && parent_) return parent_->Store().Shadow(face_, level_);
+        if (memory_.empty()) memory_.resize(size_t(D3DFormatRowPitch(format_, width_)) * D3DFormatRowCount(format_, height_));
+        return memory_;
+    }
     // Reads the GL contents into memory (colour surfaces), or writes memory into GL.
     void Download();
     void UploadMemory();
@@ -231,7 +308,8 @@ private:
     UINT width_, height_;
     D3DFORMAT format_;
     DWORD usage_;
-    Texture* parent_ = nullptr;
+    SamplerSource* parent_ = nullptr;
+    UINT face_ = 0;
     UINT level_ = 0;
     GLuint texture_ = 0;
     GLuint renderbuffer_ = 0;
@@ -241,7 +319,7 @@ private:
 
 class Query final : public Object<IDirect3DQuery9> {
 public:
-    Query(Device* d, D3DQUERYTYPE type) : Object(d), type_(type)
+    Query(Device* d, D3DQUERYTYPE type) : Object(d, D3DPOOL_MANAGED), type_(type)
     {
         if (type_ == D3DQUERYTYPE_OCCLUSION) glGenQueries(1, &query_);
     }
@@ -279,7 +357,7 @@ struct DeviceState {
     std::array<std::array<DWORD, D3DTSS_COUNT>, D3DMAXTEXTURESTAGES> tss{};
     std::array<std::array<DWORD, D3DSAMP_COUNT>, D3DMAXSAMPLERS> samp{};
     std::map<DWORD, D3DMATRIX> transforms;
-    std::array<Texture*, D3DMAXSAMPLERS> textures{};
+    std::array<SamplerSource*, D3DMAXSAMPLERS> textures{};
     D3DVIEWPORT9 viewport{};
     RECT scissor{};
     std::array<std::array<float, 4>, kClipPlanes> clip{};
@@ -309,7 +387,7 @@ struct DeviceState {
     }
     void ReleaseBindings()
     {
-        for (auto& t : textures) Assign(t, static_cast<Texture*>(nullptr));
+        for (auto& t : textures) Assign(t, static_cast<SamplerSource*>(nullptr));
         for (auto& s : streams) Assign(s.buffer, static_cast<VertexBuffer*>(nullptr));
         Assign(indices, static_cast<IndexBuffer*>(nullptr));
         Assign(decl, static_cast<VertexDeclaration*>(nullptr));
@@ -454,9 +532,17 @@ public:
         *surface = backBuffer_;
         return D3D_OK;
     }
+    // The ramp applies where Direct3D applies it: on the way to the screen, in Present. The back
+    // buffer (and ReadBackBuffer) keeps the drawn values.
     void SetGammaRamp(UINT, DWORD, const D3DGAMMARAMP* ramp) override
     {
-        if (ramp) gamma_ = *ramp;
+        if (!ramp) return;
+        gamma_ = *ramp;
+        gammaIdentity_ = true;
+        for (int i = 0; i < 256; ++i)
+            if (gamma_.red[i] != i * 257 || gamma_.green[i] != i * 257 || gamma_.blue[i] != i * 257)
+                gammaIdentity_ = false;
+        gammaDirty_ = true;
     }
     void GetGammaRamp(UINT, D3DGAMMARAMP* ramp) override
     {
@@ -478,13 +564,8 @@ public:
 
     HRESULT CreateTexture(UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool,
                           IDirect3DTexture9** texture, HANDLE*) override;
-    HRESULT CreateCubeTexture(UINT, UINT, DWORD, D3DFORMAT, D3DPOOL, IDirect3DCubeTexture9** texture,
-                              HANDLE*) override
-    {
-        if (texture) *texture = nullptr;
-        Log("%s", "cube textures are not supported");
-        return D3DERR_NOTAVAILABLE;
-    }
+    HRESULT CreateCubeTexture(UINT edge, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool,
+                              IDirect3DCubeTexture9** texture, HANDLE*) override;
     HRESULT CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf, D3DPOOL pool, IDirect3DVertexBuffer9** buffer,
                                HANDLE*) override;
     HRESULT CreateIndexBuffer(UINT length, DWORD usage, D3DFORMAT format, D3DPOOL pool,
@@ -600,6 +681,8 @@ private:
     void ReleaseBackBuffers();
     HRESULT Constants(std::vector<float>& bank, UINT start, float* data, UINT count, bool set);
     void ResetViewportTo(Surface* target);
+    // Draws the back buffer through the gamma ramp onto the window's framebuffer, flipped.
+    bool PresentThroughGamma(int width, int height);
     // Binds vertex inputs and program and applies the render states; false when nothing can draw.
     bool PrepareDraw(const std::uint8_t* upData, UINT upStride, INT baseVertex);
     const Program* ProgramFor(const FixedFunctionKey& key);
@@ -622,11 +705,14 @@ private:
     StateBlock* recording_ = nullptr;
     std::set<Tracked*> tracked_;
     D3DGAMMARAMP gamma_{};
+    bool gammaIdentity_ = true, gammaDirty_ = true;
+    GLuint gammaProgram_ = 0, gammaLut_ = 0, gammaSampler_ = 0;
     bool inScene_ = false;
     GLuint vao_ = 0, drawFbo_ = 0, upBuffer_ = 0, upIndexBuffer_ = 0;
     GLuint scratchFbo_[2] = {0, 0};
     GLuint samplers_[D3DMAXSAMPLERS] = {};
     GLuint attachedColor_ = 0, attachedColorLevel_ = 0, attachedDepth_ = 0;
+    GLenum attachedColorFace_ = GL_TEXTURE_2D;
     std::unordered_map<std::string, Program> programs_;
     std::unordered_map<DWORD, VertexLayout> fvfLayouts_;
     GLint maxTextureSize_ = 4096;
@@ -748,115 +834,168 @@ UINT FullChain(UINT width, UINT height)
     return levels;
 }
 
-Texture::Texture(Device* d, UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool)
-    : Object(d, pool), width_(width), height_(height), levels_(levels ? levels : FullChain(width, height)),
-      usage_(usage), format_(format), gl_(TextureFormatFor(format))
+SamplerSource* AsSampler(IDirect3DBaseTexture9* texture)
 {
-    if (usage & D3DUSAGE_AUTOGENMIPMAP) levels_ = FullChain(width, height);
-    shadow_.resize(levels_);
-    locked_.assign(levels_, false);
-    surfaces_.assign(levels_, nullptr);
-    glGenTextures(1, &texture_);
-    glBindTexture(GL_TEXTURE_2D, texture_);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, GLint(levels_ - 1));
-    glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, gl_.swizzle);
-    for (UINT level = 0; level < levels_; ++level) {
-        const UINT w = LevelWidth(level), h = LevelHeight(level);
-        if (gl_.compressed) {
-            std::vector<std::uint8_t> zero(D3DFormatRowPitch(format, w) * D3DFormatRowCount(format, h));
-            glCompressedTexImage2D(GL_TEXTURE_2D, GLint(level), gl_.internalFormat, GLsizei(w), GLsizei(h), 0,
-                                   GLsizei(zero.size()), zero.data());
-        } else {
-            glTexImage2D(GL_TEXTURE_2D, GLint(level), GLint(gl_.internalFormat), GLsizei(w), GLsizei(h), 0, gl_.format,
-                         gl_.type, nullptr);
+    if (!texture) return nullptr;
+    return texture->GetType() == D3DRTYPE_CUBETEXTURE
+               ? static_cast<SamplerSource*>(static_cast<CubeTexture*>(texture))
+               : static_cast<SamplerSource*>(static_cast<Texture*>(texture));
+}
+
+void TextureStore::Create()
+{
+    if (usage & D3DUSAGE_AUTOGENMIPMAP) levels = FullChain(width, height);
+    shadow.assign(size_t(faces) * levels, {});
+    locked.assign(size_t(faces) * levels, false);
+    glGenTextures(1, &id);
+    glBindTexture(BindTarget(), id);
+    glTexParameteri(BindTarget(), GL_TEXTURE_MAX_LEVEL, GLint(levels - 1));
+    glTexParameteriv(BindTarget(), GL_TEXTURE_SWIZZLE_RGBA, gl.swizzle);
+    for (UINT face = 0; face < faces; ++face)
+        for (UINT level = 0; level < levels; ++level) {
+            const UINT w = LevelWidth(level), h = LevelHeight(level);
+            if (gl.compressed) {
+                std::vector<std::uint8_t> zero(size_t(D3DFormatRowPitch(format, w)) * D3DFormatRowCount(format, h));
+                glCompressedTexImage2D(FaceTarget(face), GLint(level), gl.internalFormat, GLsizei(w), GLsizei(h), 0,
+                                       GLsizei(zero.size()), zero.data());
+            } else {
+                glTexImage2D(FaceTarget(face), GLint(level), GLint(gl.internalFormat), GLsizei(w), GLsizei(h), 0,
+                             gl.format, gl.type, nullptr);
+            }
         }
-    }
 }
 
-Texture::~Texture()
+std::vector<std::uint8_t>& TextureStore::Shadow(UINT face, UINT level)
 {
-    for (Surface* s : surfaces_)
-        if (s) s->ForgetParent();
-    glDeleteTextures(1, &texture_);
+    auto& bytes = shadow[size_t(face) * levels + level];
+    if (bytes.empty())
+        bytes.resize(size_t(D3DFormatRowPitch(format, LevelWidth(level))) * D3DFormatRowCount(format, LevelHeight(level)));
+    return bytes;
 }
 
-std::vector<std::uint8_t>& Texture::Shadow(UINT level)
-{
-    auto& shadow = shadow_[level];
-    if (shadow.empty())
-        shadow.resize(size_t(D3DFormatRowPitch(format_, LevelWidth(level))) * D3DFormatRowCount(format_, LevelHeight(level)));
-    return shadow;
-}
-
-void Texture::Upload(UINT level)
+void TextureStore::Upload(UINT face, UINT level)
 {
     const UINT w = LevelWidth(level), h = LevelHeight(level);
-    auto& data = Shadow(level);
-    glBindTexture(GL_TEXTURE_2D, texture_);
+    auto& data = Shadow(face, level);
+    glBindTexture(BindTarget(), id);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    if (gl_.compressed)
-        glCompressedTexSubImage2D(GL_TEXTURE_2D, GLint(level), 0, 0, GLsizei(w), GLsizei(h), gl_.internalFormat,
+    if (gl.compressed)
+        glCompressedTexSubImage2D(FaceTarget(face), GLint(level), 0, 0, GLsizei(w), GLsizei(h), gl.internalFormat,
                                   GLsizei(data.size()), data.data());
     else
-        glTexSubImage2D(GL_TEXTURE_2D, GLint(level), 0, 0, GLsizei(w), GLsizei(h), gl_.format, gl_.type, data.data());
-    if (level == 0 && (usage_ & D3DUSAGE_AUTOGENMIPMAP)) glGenerateMipmap(GL_TEXTURE_2D);
+        glTexSubImage2D(FaceTarget(face), GLint(level), 0, 0, GLsizei(w), GLsizei(h), gl.format, gl.type, data.data());
+    if (level == 0 && face + 1 == faces && (usage & D3DUSAGE_AUTOGENMIPMAP) && !gl.compressed)
+        glGenerateMipmap(BindTarget());
 }
+
+HRESULT TextureStore::Lock(UINT face, UINT level, D3DLOCKED_RECT* out, const RECT* rect, D3DPOOL pool)
+{
+    if (!out || face >= faces || level >= levels || locked[size_t(face) * levels + level]) return D3DERR_INVALIDCALL;
+    if (pool == D3DPOOL_DEFAULT && !(usage & D3DUSAGE_DYNAMIC)) return D3DERR_INVALIDCALL;
+    auto& data = Shadow(face, level);
+    const UINT pitch = D3DFormatRowPitch(format, LevelWidth(level));
+    size_t offset = 0;
+    if (rect) {
+        if (rect->left < 0 || rect->top < 0 || UINT(rect->right) > LevelWidth(level) ||
+            UINT(rect->bottom) > LevelHeight(level) || rect->left >= rect->right || rect->top >= rect->bottom)
+            return D3DERR_INVALIDCALL;
+        if (D3DFormatIsCompressed(format))
+            offset = size_t(rect->top / 4) * pitch + size_t(rect->left / 4) * (format == D3DFMT_DXT1 ? 8 : 16);
+        else
+            offset = size_t(rect->top) * pitch + size_t(rect->left) * D3DFormatBytesPerPixel(format);
+    }
+    locked[size_t(face) * levels + level] = true;
+    out->Pitch = INT(pitch);
+    out->pBits = data.data() + offset;
+    return D3D_OK;
+}
+
+HRESULT TextureStore::Unlock(UINT face, UINT level)
+{
+    if (face >= faces || level >= levels || !locked[size_t(face) * levels + level]) return D3DERR_INVALIDCALL;
+    locked[size_t(face) * levels + level] = false;
+    Upload(face, level);
+    return D3D_OK;
+}
+
+Texture::Texture(Device* d, UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool)
+    : Object(d, pool)
+{
+    store_.width = width, store_.height = height, store_.levels = levels ? levels : FullChain(width, height);
+    store_.usage = usage, store_.format = format, store_.gl = TextureFormatFor(format);
+    store_.Create();
+    surfaces_.assign(store_.levels, nullptr);
+}
+
+Texture::~Texture() { store_.Destroy(); }
 
 void Texture::GenerateMipSubLevels()
 {
     device_->Use();
-    glBindTexture(GL_TEXTURE_2D, texture_);
-    if (!gl_.compressed) glGenerateMipmap(GL_TEXTURE_2D);
-}
-
-HRESULT Texture::GetLevelDesc(UINT level, D3DSURFACE_DESC* desc)
-{
-    if (!desc || level >= levels_) return D3DERR_INVALIDCALL;
-    *desc = {format_, D3DRTYPE_SURFACE, usage_, pool_, D3DMULTISAMPLE_NONE, 0, LevelWidth(level), LevelHeight(level)};
-    return D3D_OK;
+    store_.GenerateMips();
 }
 
 HRESULT Texture::GetSurfaceLevel(UINT level, IDirect3DSurface9** surface)
 {
-    if (!surface || level >= levels_) return D3DERR_INVALIDCALL;
-    if (!surfaces_[level]) {
-        surfaces_[level] = new Surface(device_, this, level);  // one caller reference
-    } else {
+    if (!surface || level >= store_.levels) return D3DERR_INVALIDCALL;
+    if (!surfaces_[level])
+        surfaces_[level] = new Surface(device_, this, 0, level);  // one caller reference
+    else
         surfaces_[level]->AddRef();
-    }
     *surface = surfaces_[level];
     return D3D_OK;
 }
 
 HRESULT Texture::LockRect(UINT level, D3DLOCKED_RECT* locked, const RECT* rect, DWORD)
 {
-    if (!locked || level >= levels_ || locked_[level]) return D3DERR_INVALIDCALL;
-    if (pool_ == D3DPOOL_DEFAULT && !(usage_ & D3DUSAGE_DYNAMIC)) return D3DERR_INVALIDCALL;
-    auto& data = Shadow(level);
-    const UINT pitch = D3DFormatRowPitch(format_, LevelWidth(level));
-    size_t offset = 0;
-    if (rect) {
-        if (rect->left < 0 || rect->top < 0 || UINT(rect->right) > LevelWidth(level) ||
-            UINT(rect->bottom) > LevelHeight(level) || rect->left >= rect->right || rect->top >= rect->bottom)
-            return D3DERR_INVALIDCALL;
-        if (D3DFormatIsCompressed(format_))
-            offset = size_t(rect->top / 4) * pitch + size_t(rect->left / 4) * (format_ == D3DFMT_DXT1 ? 8 : 16);
-        else
-            offset = size_t(rect->top) * pitch + size_t(rect->left) * D3DFormatBytesPerPixel(format_);
-    }
-    locked_[level] = true;
-    locked->Pitch = INT(pitch);
-    locked->pBits = data.data() + offset;
-    return D3D_OK;
+    return store_.Lock(0, level, locked, rect, pool_);
 }
 
 HRESULT Texture::UnlockRect(UINT level)
 {
-    if (level >= levels_ || !locked_[level]) return D3DERR_INVALIDCALL;
-    locked_[level] = false;
     device_->Use();
-    Upload(level);
+    return store_.Unlock(0, level);
+}
+
+CubeTexture::CubeTexture(Device* d, UINT edge, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool)
+    : Object(d, pool)
+{
+    store_.faces = 6;
+    store_.width = store_.height = edge, store_.levels = levels ? levels : FullChain(edge, edge);
+    store_.usage = usage, store_.format = format, store_.gl = TextureFormatFor(format);
+    store_.Create();
+    surfaces_.assign(size_t(6) * store_.levels, nullptr);
+}
+
+CubeTexture::~CubeTexture() { store_.Destroy(); }
+
+void CubeTexture::GenerateMipSubLevels()
+{
+    device_->Use();
+    store_.GenerateMips();
+}
+
+HRESULT CubeTexture::GetCubeMapSurface(D3DCUBEMAP_FACES face, UINT level, IDirect3DSurface9** surface)
+{
+    if (!surface || face > D3DCUBEMAP_FACE_NEGATIVE_Z || level >= store_.levels) return D3DERR_INVALIDCALL;
+    Surface*& slot = surfaces_[size_t(face) * store_.levels + level];
+    if (!slot)
+        slot = new Surface(device_, this, face, level);
+    else
+        slot->AddRef();
+    *surface = slot;
     return D3D_OK;
+}
+
+HRESULT CubeTexture::LockRect(D3DCUBEMAP_FACES face, UINT level, D3DLOCKED_RECT* locked, const RECT* rect, DWORD)
+{
+    return store_.Lock(face, level, locked, rect, pool_);
+}
+
+HRESULT CubeTexture::UnlockRect(D3DCUBEMAP_FACES face, UINT level)
+{
+    device_->Use();
+    return store_.Unlock(face, level);
 }
 
 // Surfaces -----------------------------------------------------------------------------------
@@ -879,10 +1018,10 @@ Surface::Surface(Device* d, Kind kind, UINT width, UINT height, D3DFORMAT format
     }
 }
 
-Surface::Surface(Device* d, Texture* parent, UINT level)
-    : Object(d, parent->Pool()), kind_(Kind::TextureLevel), width_(parent->LevelWidth(level)),
-      height_(parent->LevelHeight(level)), format_(parent->Format()), usage_(parent->Usage()), parent_(parent),
-      level_(level)
+Surface::Surface(Device* d, SamplerSource* parent, UINT face, UINT level)
+    : Object(d, parent->SourcePool()), kind_(Kind::TextureLevel), width_(parent->Store().LevelWidth(level)),
+      height_(parent->Store().LevelHeight(level)), format_(parent->Store().format), usage_(parent->Store().usage),
+      parent_(parent), face_(face), level_(level)
 {
     parent->Bind();
 }
@@ -892,16 +1031,16 @@ Surface::~Surface()
     if (texture_) glDeleteTextures(1, &texture_);
     if (renderbuffer_) glDeleteRenderbuffers(1, &renderbuffer_);
     if (parent_) {
-        Texture* parent = parent_;
+        SamplerSource* parent = parent_;
         parent_ = nullptr;
-        parent->ForgetSurface(level_);
+        parent->ForgetSurface(face_, level_);
         parent->Unbind();
     }
 }
 
 GLuint Surface::TextureId() const
 {
-    if (kind_ == Kind::TextureLevel) return parent_ ? parent_->Id() : 0;
+    if (kind_ == Kind::TextureLevel) return parent_ ? parent_->Store().id : 0;
     return texture_;
 }
 
@@ -919,7 +1058,7 @@ void Surface::Download()
     memory_.resize(size_t(D3DFormatRowPitch(format_, width_)) * height_);
     const GLuint fbo = device_->ScratchFramebuffer(0);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
-    glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, TextureId(), GLint(level_));
+    glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, FaceTarget(), TextureId(), GLint(level_));
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, GLsizei(width_), GLsizei(height_), f.format, f.type, memory_.data());
 }
@@ -928,15 +1067,18 @@ void Surface::UploadMemory()
 {
     const TextureFormat f = TextureFormatFor(format_);
     if (!TextureId() || f.compressed || !f.internalFormat || memory_.empty()) return;
-    glBindTexture(GL_TEXTURE_2D, TextureId());
+    glBindTexture(BindTarget(), TextureId());
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexSubImage2D(GL_TEXTURE_2D, GLint(level_), 0, 0, GLsizei(width_), GLsizei(height_), f.format, f.type,
+    glTexSubImage2D(FaceTarget(), GLint(level_), 0, 0, GLsizei(width_), GLsizei(height_), f.format, f.type,
                     memory_.data());
 }
 
 HRESULT Surface::LockRect(D3DLOCKED_RECT* locked, const RECT* rect, DWORD flags)
 {
-    if (kind_ == Kind::TextureLevel) return parent_ ? parent_->LockRect(level_, locked, rect, flags) : D3DERR_INVALIDCALL;
+    if (kind_ == Kind::TextureLevel) {
+        (void)flags;
+        return parent_ ? parent_->Store().Lock(face_, level_, locked, rect, pool_) : D3DERR_INVALIDCALL;
+    }
     if (!locked || locked_ || kind_ == Kind::DepthStencil) return D3DERR_INVALIDCALL;
     device_->Use();
     if (kind_ == Kind::Color) Download();
@@ -956,7 +1098,10 @@ HRESULT Surface::LockRect(D3DLOCKED_RECT* locked, const RECT* rect, DWORD flags)
 
 HRESULT Surface::UnlockRect()
 {
-    if (kind_ == Kind::TextureLevel) return parent_ ? parent_->UnlockRect(level_) : D3DERR_INVALIDCALL;
+    if (kind_ == Kind::TextureLevel) {
+        device_->Use();
+        return parent_ ? parent_->Store().Unlock(face_, level_) : D3DERR_INVALIDCALL;
+    }
     if (!locked_) return D3DERR_INVALIDCALL;
     locked_ = false;
     device_->Use();
@@ -1134,7 +1279,7 @@ void FillCaps(D3DCAPS9* caps, GLint maxTexture)
 {
     *caps = {};
     caps->DeviceType = D3DDEVTYPE_HAL;
-    caps->Caps2 = D3DCAPS2_CANAUTOGENMIPMAP | D3DCAPS2_DYNAMICTEXTURES;
+    caps->Caps2 = D3DCAPS2_CANAUTOGENMIPMAP | D3DCAPS2_DYNAMICTEXTURES | D3DCAPS2_FULLSCREENGAMMA;
     caps->PresentationIntervals = D3DPRESENT_INTERVAL_ONE | D3DPRESENT_INTERVAL_IMMEDIATE;
     caps->DevCaps = D3DDEVCAPS_HWTRANSFORMANDLIGHT;
     caps->PrimitiveMiscCaps = D3DPMISCCAPS_COLORWRITEENABLE | D3DPMISCCAPS_SEPARATEALPHABLEND;
@@ -1142,7 +1287,7 @@ void FillCaps(D3DCAPS9* caps, GLint maxTexture)
                        D3DPRASTERCAPS_SLOPESCALEDEPTHBIAS | D3DPRASTERCAPS_ANISOTROPY;
     caps->ZCmpCaps = caps->AlphaCmpCaps = 0xFF;
     caps->SrcBlendCaps = caps->DestBlendCaps = 0x3FFF;
-    caps->TextureCaps = D3DPTEXTURECAPS_ALPHA | D3DPTEXTURECAPS_MIPMAP;
+    caps->TextureCaps = D3DPTEXTURECAPS_ALPHA | D3DPTEXTURECAPS_MIPMAP | D3DPTEXTURECAPS_CUBEMAP;
     caps->TextureFilterCaps = 0x03030300;
     caps->TextureAddressCaps = D3DPTADDRESSCAPS_WRAP | D3DPTADDRESSCAPS_MIRROR | D3DPTADDRESSCAPS_CLAMP |
                                D3DPTADDRESSCAPS_BORDER;
@@ -1238,6 +1383,9 @@ Device::~Device()
     ReleaseBackBuffers();
     if (swapChain_) swapChain_->Unbind();
     for (auto& [key, program] : programs_) glDeleteProgram(program.id);
+    if (gammaProgram_) glDeleteProgram(gammaProgram_);
+    if (gammaLut_) glDeleteTextures(1, &gammaLut_);
+    if (gammaSampler_) glDeleteSamplers(1, &gammaSampler_);
     glDeleteSamplers(D3DMAXSAMPLERS, samplers_);
     glDeleteBuffers(1, &upBuffer_);
     glDeleteBuffers(1, &upIndexBuffer_);
@@ -1410,9 +1558,10 @@ void Device::DrawFramebufferFor(Surface* color, Surface* depth)
     glBindFramebuffer(GL_FRAMEBUFFER, drawFbo_);
     const GLuint colorId = color ? color->TextureId() : 0;
     const GLuint level = color ? color->Level() : 0;
-    if (colorId != attachedColor_ || level != attachedColorLevel_) {
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colorId, GLint(level));
-        attachedColor_ = colorId, attachedColorLevel_ = level;
+    const GLenum face = color ? color->FaceTarget() : GL_TEXTURE_2D;
+    if (colorId != attachedColor_ || level != attachedColorLevel_ || face != attachedColorFace_) {
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, face, colorId, GLint(level));
+        attachedColor_ = colorId, attachedColorLevel_ = level, attachedColorFace_ = face;
     }
     const GLuint depthId = depth ? depth->Renderbuffer() : 0;
     if (depthId != attachedDepth_) {
@@ -1427,6 +1576,10 @@ HRESULT Device::Present(const RECT*, const RECT*, HWND, const void*)
     Use();
     int w = 0, h = 0;
     if (context_->WindowSize(&w, &h)) {
+        if (!gammaIdentity_ && PresentThroughGamma(w, h)) {
+            context_->Swap();
+            return D3D_OK;
+        }
         // The one flip: our rows are stored top first, the window's bottom first.
         glBindFramebuffer(GL_READ_FRAMEBUFFER, scratchFbo_[0]);
         glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, backBuffer_->TextureId(), 0);
@@ -1440,6 +1593,85 @@ HRESULT Device::Present(const RECT*, const RECT*, HWND, const void*)
         glFlush();
     }
     return D3D_OK;
+}
+
+GLuint Compile(GLenum kind, const std::string& source);
+
+bool Device::PresentThroughGamma(int width, int height)
+{
+    if (!gammaProgram_) {
+        const GLuint vs = Compile(GL_VERTEX_SHADER,
+                                  "#version 330 core\n"
+                                  "out vec2 vUv;\n"
+                                  "void main() {\n"
+                                  "  vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);\n"
+                                  "  vUv = vec2((p.x + 1.0) * 0.5, 1.0 - (p.y + 1.0) * 0.5);\n"
+                                  "  gl_Position = vec4(p, 0.0, 1.0);\n"
+                                  "}\n");
+        const GLuint fs = Compile(GL_FRAGMENT_SHADER,
+                                  "#version 330 core\n"
+                                  "in vec2 vUv;\nout vec4 fragColor;\n"
+                                  "uniform sampler2D uImage;\nuniform sampler2D uRamp;\n"
+                                  "float Ramp(float v, int channel) {\n"
+                                  "  return texelFetch(uRamp, ivec2(int(v * 255.0 + 0.5), 0), 0)[channel];\n"
+                                  "}\n"
+                                  "void main() {\n"
+                                  "  vec4 c = texture(uImage, vUv);\n"
+                                  "  fragColor = vec4(Ramp(c.r, 0), Ramp(c.g, 1), Ramp(c.b, 2), 1.0);\n"
+                                  "}\n");
+        if (!vs || !fs) return false;
+        gammaProgram_ = glCreateProgram();
+        glAttachShader(gammaProgram_, vs);
+        glAttachShader(gammaProgram_, fs);
+        glLinkProgram(gammaProgram_);
+        glDeleteShader(vs);
+        glDeleteShader(fs);
+        GLint linked = 0;
+        glGetProgramiv(gammaProgram_, GL_LINK_STATUS, &linked);
+        if (!linked) {
+            Log("%s", "gamma pass failed to link; presenting without the ramp");
+            glDeleteProgram(gammaProgram_);
+            gammaProgram_ = 0;
+            gammaIdentity_ = true;
+            return false;
+        }
+        glUseProgram(gammaProgram_);
+        glUniform1i(glGetUniformLocation(gammaProgram_, "uImage"), 0);
+        glUniform1i(glGetUniformLocation(gammaProgram_, "uRamp"), 1);
+        glGenTextures(1, &gammaLut_);
+        glGenSamplers(1, &gammaSampler_);
+        glSamplerParameteri(gammaSampler_, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glSamplerParameteri(gammaSampler_, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glSamplerParameteri(gammaSampler_, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glSamplerParameteri(gammaSampler_, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    }
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, gammaLut_);
+    glBindSampler(1, 0);
+    if (gammaDirty_) {
+        std::vector<WORD> lut(256 * 3);
+        for (int i = 0; i < 256; ++i)
+            lut[size_t(i) * 3] = gamma_.red[i], lut[size_t(i) * 3 + 1] = gamma_.green[i],
+                          lut[size_t(i) * 3 + 2] = gamma_.blue[i];
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB16, 256, 1, 0, GL_RGB, GL_UNSIGNED_SHORT, lut.data());
+        gammaDirty_ = false;
+    }
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, backBuffer_->TextureId());
+    glBindSampler(0, gammaSampler_);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, width, height);
+    for (GLenum cap : {GL_SCISSOR_TEST, GL_DEPTH_TEST, GL_STENCIL_TEST, GL_BLEND, GL_CULL_FACE})
+        glDisable(cap);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+    glUseProgram(gammaProgram_);
+    glBindVertexArray(vao_);
+    for (unsigned loc = 0; loc < kAttrCount; ++loc) glDisableVertexAttribArray(loc);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    return true;
 }
 
 HRESULT Device::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR color, float z, DWORD stencil)
@@ -1528,6 +1760,21 @@ HRESULT Device::CreateTexture(UINT width, UINT height, UINT levels, DWORD usage,
     if ((usage & D3DUSAGE_RENDERTARGET) && (pool != D3DPOOL_DEFAULT || f.compressed)) return D3DERR_INVALIDCALL;
     Use();
     return HandOut(new Texture(this, width, height, levels, usage, format, pool), texture);
+}
+
+HRESULT Device::CreateCubeTexture(UINT edge, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool,
+                                  IDirect3DCubeTexture9** texture, HANDLE*)
+{
+    if (!texture) return D3DERR_INVALIDCALL;
+    *texture = nullptr;
+    const TextureFormat f = TextureFormatFor(format);
+    if (!edge || edge > UINT(maxTextureSize_) || !f.internalFormat) {
+        std::fprintf(stderr, "OpenGL device: cube texture %u %s refused\n", edge, D3DFormatShortName(format));
+        return D3DERR_INVALIDCALL;
+    }
+    if ((usage & D3DUSAGE_RENDERTARGET) && (pool != D3DPOOL_DEFAULT || f.compressed)) return D3DERR_INVALIDCALL;
+    Use();
+    return HandOut(new CubeTexture(this, edge, levels, usage, format, pool), texture);
 }
 
 HRESULT Device::CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf, D3DPOOL pool, IDirect3DVertexBuffer9** buffer,
@@ -1660,26 +1907,41 @@ HRESULT Device::UpdateSurface(IDirect3DSurface9* source, const RECT* sourceRect,
     Surface* src = AsSurface(source);
     Surface* dst = AsSurface(destination);
     if (!src || !dst || src->Pool() != D3DPOOL_SYSTEMMEM || dst->Pool() != D3DPOOL_DEFAULT ||
-        src->Format() != dst->Format() || D3DFormatIsCompressed(src->Format()))
+        src->Format() != dst->Format() || !dst->TextureId())
         return D3DERR_INVALIDCALL;
+    const D3DFORMAT format = src->Format();
     const RECT r = sourceRect ? *sourceRect : RECT{0, 0, LONG(src->Width()), LONG(src->Height())};
     const POINT p = destPoint ? *destPoint : POINT{0, 0};
-    if (r.left < 0 || r.top < 0 || r.right > LONG(src->Width()) || r.bottom > LONG(src->Height()) ||
-        r.left >= r.right || r.top >= r.bottom || p.x < 0 || p.y < 0 || p.x + (r.right - r.left) > LONG(dst->Width()) ||
-        p.y + (r.bottom - r.top) > LONG(dst->Height()) || !dst->TextureId())
+    const LONG w = r.right - r.left, h = r.bottom - r.top;
+    if (r.left < 0 || r.top < 0 || r.right > LONG(src->Width()) || r.bottom > LONG(src->Height()) || w <= 0 ||
+        h <= 0 || p.x < 0 || p.y < 0 || p.x + w > LONG(dst->Width()) || p.y + h > LONG(dst->Height()))
         return D3DERR_INVALIDCALL;
-    auto& memory = src->Memory();
-    if (memory.empty()) memory.resize(size_t(D3DFormatRowPitch(src->Format(), src->Width())) * src->Height());
+    const bool compressed = D3DFormatIsCompressed(format);
+    // Block formats copy whole blocks: rectangles on block edges (or the level's own edge).
+    if (compressed && ((r.left | r.top | p.x | p.y) % 4 != 0 || (w % 4 != 0 && r.right != LONG(src->Width())) ||
+                       (h % 4 != 0 && r.bottom != LONG(src->Height()))))
+        return D3DERR_INVALIDCALL;
+    const auto& bytes = src->LockedBytes();
+    const UINT pitch = D3DFormatRowPitch(format, src->Width());
+    const TextureFormat f = TextureFormatFor(format);
     Use();
-    const TextureFormat f = TextureFormatFor(dst->Format());
-    glBindTexture(GL_TEXTURE_2D, dst->TextureId());
+    glBindTexture(dst->BindTarget(), dst->TextureId());
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glPixelStorei(GL_UNPACK_ROW_LENGTH, GLint(src->Width()));
-    const size_t offset = size_t(r.top) * D3DFormatRowPitch(src->Format(), src->Width()) +
-                          size_t(r.left) * D3DFormatBytesPerPixel(src->Format());
-    glTexSubImage2D(GL_TEXTURE_2D, GLint(dst->Level()), p.x, p.y, r.right - r.left, r.bottom - r.top, f.format, f.type,
-                    memory.data() + offset);
-    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    if (compressed) {
+        const UINT blockBytes = format == D3DFMT_DXT1 ? 8 : 16;
+        const UINT blockRows = D3DFormatRowCount(format, UINT(h)), rowBytes = D3DFormatRowPitch(format, UINT(w));
+        std::vector<std::uint8_t> blocks(size_t(blockRows) * rowBytes);
+        for (UINT row = 0; row < blockRows; ++row)
+            std::memcpy(blocks.data() + size_t(row) * rowBytes,
+                        bytes.data() + size_t(r.top / 4 + row) * pitch + size_t(r.left / 4) * blockBytes, rowBytes);
+        glCompressedTexSubImage2D(dst->FaceTarget(), GLint(dst->Level()), p.x, p.y, w, h, f.internalFormat,
+                                  GLsizei(blocks.size()), blocks.data());
+    } else {
+        glPixelStorei(GL_UNPACK_ROW_LENGTH, GLint(src->Width()));
+        const size_t offset = size_t(r.top) * pitch + size_t(r.left) * D3DFormatBytesPerPixel(format);
+        glTexSubImage2D(dst->FaceTarget(), GLint(dst->Level()), p.x, p.y, w, h, f.format, f.type, bytes.data() + offset);
+        glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    }
     return D3D_OK;
 }
 
@@ -1687,13 +1949,13 @@ HRESULT Device::GetRenderTargetData(IDirect3DSurface9* renderTarget, IDirect3DSu
 {
     Surface* src = AsSurface(renderTarget);
     Surface* dst = AsSurface(destination);
-    if (!src || !dst || !src->TextureId() || dst->GetKind() != Surface::Kind::Plain ||
-        dst->Pool() != D3DPOOL_SYSTEMMEM || src->Width() != dst->Width() || src->Height() != dst->Height() ||
-        src->Format() != dst->Format())
+    if (!src || !dst || !src->TextureId() || dst->Pool() != D3DPOOL_SYSTEMMEM || src->Width() != dst->Width() ||
+        src->Height() != dst->Height() || src->Format() != dst->Format())
         return D3DERR_INVALIDCALL;
     Use();
     src->Download();
-    dst->Memory() = src->Memory();
+    auto& bytes = dst->LockedBytes();
+    std::copy_n(src->Memory().begin(), std::min(bytes.size(), src->Memory().size()), bytes.begin());
     return D3D_OK;
 }
 
@@ -1706,8 +1968,8 @@ HRESULT Device::GetFrontBufferData(UINT swapChain, IDirect3DSurface9* destinatio
     std::vector<std::uint8_t> pixels(size_t(backBuffer_->Width()) * backBuffer_->Height() * 4);
     UINT w = 0, h = 0;
     ReadBackBuffer(pixels.data(), UINT(pixels.size()), &w, &h);
-    auto& memory = dst->Memory();
-    memory.assign(size_t(dst->Width()) * dst->Height() * 4, 0);
+    auto& memory = dst->LockedBytes();
+    std::fill(memory.begin(), memory.end(), std::uint8_t(0));
     for (UINT y = 0; y < std::min(h, dst->Height()); ++y)
         std::memcpy(memory.data() + size_t(y) * dst->Width() * 4, pixels.data() + size_t(y) * w * 4,
                     size_t(std::min(w, dst->Width())) * 4);
@@ -1740,9 +2002,9 @@ HRESULT Device::StretchRect(IDirect3DSurface9* source, const RECT* sourceRect, I
     } else {
         for (GLenum target : {GL_READ_FRAMEBUFFER, GL_DRAW_FRAMEBUFFER})
             glFramebufferRenderbuffer(target, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, 0);
-        glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, src->TextureId(),
+        glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, src->FaceTarget(), src->TextureId(),
                                GLint(src->Level()));
-        glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, dst->TextureId(),
+        glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, dst->FaceTarget(), dst->TextureId(),
                                GLint(dst->Level()));
     }
     glDisable(GL_SCISSOR_TEST);
@@ -1767,7 +2029,7 @@ HRESULT Device::ColorFill(IDirect3DSurface9* surface, const RECT* rect, D3DCOLOR
     Use();
     glBindFramebuffer(GL_FRAMEBUFFER, scratchFbo_[1]);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, 0);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, target->TextureId(),
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, target->FaceTarget(), target->TextureId(),
                            GLint(target->Level()));
     glEnable(GL_SCISSOR_TEST);
     glScissor(r.left, r.top, r.right - r.left, r.bottom - r.top);
@@ -1937,7 +2199,7 @@ HRESULT Device::GetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD* 
 HRESULT Device::SetTexture(DWORD stage, IDirect3DBaseTexture9* texture)
 {
     if (stage >= D3DMAXSAMPLERS) return D3DERR_INVALIDCALL;
-    Assign(target_->textures[stage], static_cast<Texture*>(texture));
+    Assign(target_->textures[stage], AsSampler(texture));
     target_->textureMask.set(stage);
     return D3D_OK;
 }
@@ -1945,7 +2207,7 @@ HRESULT Device::SetTexture(DWORD stage, IDirect3DBaseTexture9* texture)
 HRESULT Device::GetTexture(DWORD stage, IDirect3DBaseTexture9** texture)
 {
     if (stage >= D3DMAXSAMPLERS || !texture) return D3DERR_INVALIDCALL;
-    *texture = state_.textures[stage];
+    *texture = state_.textures[stage] ? state_.textures[stage]->AsBase() : nullptr;
     if (*texture) (*texture)->AddRef();
     return D3D_OK;
 }
@@ -2272,21 +2534,23 @@ void Device::ApplyRenderStates(const FixedFunctionKey& key)
 void Device::ApplyTextures(const FixedFunctionKey& key)
 {
     for (unsigned s = 0; s < key.stageCount; ++s) {
-        Texture* texture = state_.textures[s];
+        SamplerSource* source = state_.textures[s];
         glActiveTexture(GL_TEXTURE0 + s);
-        glBindTexture(GL_TEXTURE_2D, texture ? texture->Id() : 0);
-        if (!texture) continue;
+        if (!source) continue;
+        const TextureStore& texture = source->Store();
+        glBindTexture(texture.BindTarget(), texture.id);
         const auto& sm = state_.samp[s];
         const GLuint sampler = samplers_[s];
         glSamplerParameteri(sampler, GL_TEXTURE_WRAP_S, GLint(AddressMode(sm[D3DSAMP_ADDRESSU])));
         glSamplerParameteri(sampler, GL_TEXTURE_WRAP_T, GLint(AddressMode(sm[D3DSAMP_ADDRESSV])));
+        glSamplerParameteri(sampler, GL_TEXTURE_WRAP_R, GLint(AddressMode(sm[D3DSAMP_ADDRESSW])));
         const DWORD border = sm[D3DSAMP_BORDERCOLOR];
         const float color[4] = {float((border >> 16) & 0xFF) / 255.0f, float((border >> 8) & 0xFF) / 255.0f,
                                 float(border & 0xFF) / 255.0f, float(border >> 24) / 255.0f};
         glSamplerParameterfv(sampler, GL_TEXTURE_BORDER_COLOR, color);
         const bool linear = sm[D3DSAMP_MINFILTER] >= D3DTEXF_LINEAR;
         GLenum minFilter = linear ? GL_LINEAR : GL_NEAREST;
-        if (texture->GetLevelCount() > 1) {
+        if (texture.levels > 1) {
             if (sm[D3DSAMP_MIPFILTER] == D3DTEXF_POINT)
                 minFilter = linear ? GL_LINEAR_MIPMAP_NEAREST : GL_NEAREST_MIPMAP_NEAREST;
             else if (sm[D3DSAMP_MIPFILTER] >= D3DTEXF_LINEAR)
@@ -2320,7 +2584,6 @@ bool Device::PrepareDraw(const std::uint8_t* upData, UINT upStride, INT)
         }
         layout = &cached->second;
     }
-    (void)upData;
     glBindVertexArray(vao_);
     for (unsigned loc = 0; loc < kAttrCount; ++loc) glDisableVertexAttribArray(loc);
     for (const VertexAttribute& a : layout->attributes) {
@@ -2361,6 +2624,7 @@ bool Device::PrepareDraw(const std::uint8_t* upData, UINT upStride, INT)
         if (!key.pretransformed && (t[D3DTSS_TEXTURETRANSFORMFLAGS] & 0xFF) != D3DTTFF_DISABLE)
             key.texTransformMask |= 1u << s;
         st.hasTexture = state_.textures[s] != nullptr;
+        st.cube = st.hasTexture && state_.textures[s]->Store().faces == 6;
         key.stageCount = s + 1;
     }
     key.alphaFunc = state_.rs[D3DRS_ALPHATESTENABLE] ? state_.rs[D3DRS_ALPHAFUNC] : DWORD(D3DCMP_ALWAYS);
