@@ -290,6 +290,10 @@ public:
     void SetCreateFailuresForTesting(int count) { m_failCreates = count; }
     // The recording back end used as a stand-in keeps no call log unless a test asks for it.
     void SetKeepDeviceLogForTesting(bool keep) { m_keepDeviceLog = keep; }
+    // Off: the cached state setters pass every call to the device even when the value is already
+    // set (the benchmark weighs the cache). The cached values are still kept up to date.
+    void SetStateCacheEnabledForTesting(bool on) { m_stateCache = on; }
+    bool IsStateCacheEnabled() const { return m_stateCache; }
 
 private:
     C_Video();
@@ -383,4 +387,7 @@ private:
     int m_maxAnisotropyOverride = -1;
     int m_failCreates = 0;
     bool m_keepDeviceLog = false;
+    bool m_stateCache = true;
+    // True when the cache may skip a call because the value is already set.
+    bool Unchanged(bool same) const { return m_stateCache && same; }
 };

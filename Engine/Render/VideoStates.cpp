@@ -186,7 +186,7 @@ HRESULT C_Video::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT baseVertex, UIN
 // ---- Render and sampler states
 
 HRESULT C_Video::SetZEnable(bool on) {
-    if (!m_device || on == m_zEnable) return 0;
+    if (!m_device || Unchanged(on == m_zEnable)) return 0;
     m_zEnable = on;
     const HRESULT hr = m_device->SetRenderState(D3DRS_ZENABLE, on ? TRUE : FALSE);
     if (on) {
@@ -203,25 +203,25 @@ HRESULT C_Video::SetZWrite(bool on) {
 }
 
 HRESULT C_Video::SetStencilEnable(bool on) {
-    if (!m_device || on == m_stencil) return 0;
+    if (!m_device || Unchanged(on == m_stencil)) return 0;
     m_stencil = on;
     return m_device->SetRenderState(D3DRS_STENCILENABLE, on ? TRUE : FALSE);
 }
 
 HRESULT C_Video::SetAlphaBlend(bool on) {
-    if (!m_device || on == m_alphaBlend) return 0;
+    if (!m_device || Unchanged(on == m_alphaBlend)) return 0;
     m_alphaBlend = on;
     return m_device->SetRenderState(D3DRS_ALPHABLENDENABLE, on ? TRUE : FALSE);
 }
 
 HRESULT C_Video::SetAlphaTest(bool on) {
-    if (!m_device || on == m_alphaTest) return 0;
+    if (!m_device || Unchanged(on == m_alphaTest)) return 0;
     m_alphaTest = on;
     return m_device->SetRenderState(D3DRS_ALPHATESTENABLE, on ? TRUE : FALSE);
 }
 
 HRESULT C_Video::SetAlphaRef(BYTE reference) {
-    if (!m_device || reference == m_alphaRef) return 0;
+    if (!m_device || Unchanged(reference == m_alphaRef)) return 0;
     m_alphaRef = reference;
     return m_device->SetRenderState(D3DRS_ALPHAREF, reference);
 }
@@ -232,7 +232,7 @@ HRESULT C_Video::SetAlphaFunc(int function) {
 }
 
 HRESULT C_Video::SetBlendMode(int preset) {
-    if (!m_device || preset == m_blendMode) return 0;
+    if (!m_device || Unchanged(preset == m_blendMode)) return 0;
     m_blendMode = preset;
     IDirect3DDevice9* d = m_device;
     switch (preset) {
@@ -265,7 +265,7 @@ HRESULT C_Video::SetBlendMode(int preset) {
 }
 
 HRESULT C_Video::SetCulling(bool on) {
-    if (!m_device || on == m_culling) return 0;
+    if (!m_device || Unchanged(on == m_culling)) return 0;
     m_culling = on;
     if (!on) return m_device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
     if (m_cullDirection == 0) return m_device->SetRenderState(D3DRS_CULLMODE, D3DCULL_CCW);
@@ -274,7 +274,7 @@ HRESULT C_Video::SetCulling(bool on) {
 }
 
 HRESULT C_Video::SetCullMode(int direction) {
-    if (!m_device || direction == m_cullDirection) return 0;
+    if (!m_device || Unchanged(direction == m_cullDirection)) return 0;
     m_cullDirection = direction;
     if (!m_culling) return 0;
     if (direction == 0) return m_device->SetRenderState(D3DRS_CULLMODE, D3DCULL_CCW);
@@ -283,7 +283,7 @@ HRESULT C_Video::SetCullMode(int direction) {
 }
 
 HRESULT C_Video::SetWireframe(bool on) {
-    if (!m_device || on == m_wireframe) return 0;
+    if (!m_device || Unchanged(on == m_wireframe)) return 0;
     m_wireframe = on;
     return m_device->SetRenderState(D3DRS_FILLMODE, on ? D3DFILL_WIREFRAME : D3DFILL_SOLID);
 }
@@ -295,7 +295,7 @@ HRESULT C_Video::ToggleWireframe() {
 }
 
 HRESULT C_Video::SetMultisampleAntialias(bool on) {
-    if (!m_device || on == m_multisampleAntialias) return 0;
+    if (!m_device || Unchanged(on == m_multisampleAntialias)) return 0;
     // Without a multisampled back buffer there is nothing to switch on.
     if (on && m_presentParams.MultiSampleType == D3DMULTISAMPLE_NONE) return 0;
     m_multisampleAntialias = on;
@@ -308,7 +308,7 @@ HRESULT C_Video::SetTextureClamp(int stage, bool clamp) {
     const int last = stage < 0 ? kVideoStages - 1 : stage;
     HRESULT hr = 0;
     for (int s = first; s <= last; ++s) {
-        if (m_clamp[static_cast<std::size_t>(s)] == clamp) continue;
+        if (Unchanged(m_clamp[static_cast<std::size_t>(s)] == clamp)) continue;
         m_clamp[static_cast<std::size_t>(s)] = clamp;
         const DWORD mode = clamp ? D3DTADDRESS_CLAMP : D3DTADDRESS_WRAP;
         m_device->SetSamplerState(static_cast<DWORD>(s), D3DSAMP_ADDRESSU, mode);
@@ -325,7 +325,7 @@ HRESULT C_Video::SetTexture(int stage, IDirect3DBaseTexture9* texture) {
     const int last = stage < 0 ? kVideoStages - 1 : stage;
     HRESULT hr = 0;
     for (int s = first; s <= last; ++s) {
-        if (m_textures[static_cast<std::size_t>(s)] == texture) continue;
+        if (Unchanged(m_textures[static_cast<std::size_t>(s)] == texture)) continue;
         m_textures[static_cast<std::size_t>(s)] = texture;
         hr = m_device->SetTexture(static_cast<DWORD>(s), texture);
     }
@@ -334,7 +334,7 @@ HRESULT C_Video::SetTexture(int stage, IDirect3DBaseTexture9* texture) {
 
 HRESULT C_Video::SetColorOp(int stage, DWORD operation) {
     if (!m_device || stage < 0 || stage >= kVideoStages) return 0;
-    if (m_colorOp[static_cast<std::size_t>(stage)] == operation) return 0;
+    if (Unchanged(m_colorOp[static_cast<std::size_t>(stage)] == operation)) return 0;
     m_colorOp[static_cast<std::size_t>(stage)] = operation;
     return m_device->SetTextureStageState(static_cast<DWORD>(stage), D3DTSS_COLOROP, operation);
 }
@@ -342,7 +342,7 @@ HRESULT C_Video::SetColorOp(int stage, DWORD operation) {
 HRESULT C_Video::SetColorArg(int stage, int which, DWORD argument) {
     if (!m_device || stage < 0 || stage >= kVideoStages || which < 0 || which > 1) return 0;
     DWORD& cached = m_colorArg[static_cast<std::size_t>(stage)][static_cast<std::size_t>(which)];
-    if (cached == argument) return 0;
+    if (Unchanged(cached == argument)) return 0;
     cached = argument;
     return m_device->SetTextureStageState(static_cast<DWORD>(stage), which == 0 ? D3DTSS_COLORARG1 : D3DTSS_COLORARG2,
                                           argument);
@@ -367,20 +367,20 @@ HRESULT C_Video::SetAlphaArg(int stage, int which, DWORD argument) {
 
 HRESULT C_Video::SetVertexDeclaration(IDirect3DVertexDeclaration9* declaration) {
     if (!m_device) return Keep(kNoDevice);
-    if (declaration == m_declaration) return 0;
+    if (Unchanged(declaration == m_declaration)) return 0;
     m_declaration = declaration;
     return Keep(m_device->SetVertexDeclaration(declaration));
 }
 
 bool C_Video::SetVertexShader(IDirect3DVertexShader9* shader, bool apply) {
-    if (!apply || shader == m_vertexShader) return true;
+    if (!apply || Unchanged(shader == m_vertexShader)) return true;
     if (!m_device) return false;
     m_vertexShader = shader;
     return SUCCEEDED(Keep(m_device->SetVertexShader(shader)));
 }
 
 bool C_Video::SetPixelShader(IDirect3DPixelShader9* shader) {
-    if (shader == m_pixelShader) return true;
+    if (Unchanged(shader == m_pixelShader)) return true;
     if (!m_device) return false;
     m_pixelShader = shader;
     return SUCCEEDED(Keep(m_device->SetPixelShader(shader)));
@@ -399,7 +399,7 @@ HRESULT C_Video::SetStreamSource(UINT stream, IDirect3DVertexBuffer9* buffer, UI
 }
 
 HRESULT C_Video::SetIndices(IDirect3DIndexBuffer9* buffer) {
-    if (!m_device || buffer == m_indices) return 0;
+    if (!m_device || Unchanged(buffer == m_indices)) return 0;
     m_indices = buffer;
     return m_device->SetIndices(buffer);
 }
@@ -419,7 +419,7 @@ bool C_Video::SetWorldMatrix(const D3DMATRIX* matrix, int index, bool useCache) 
     const std::size_t i = static_cast<std::size_t>(index);
     const D3DMATRIX value = matrix ? *matrix : Identity();
     // Compared by value: a caller may rewrite the same matrix between two draws.
-    if (useCache && m_worldSentValid[i] && SameMatrix(value, m_worldSent[i])) {
+    if (useCache && m_stateCache && m_worldSentValid[i] && SameMatrix(value, m_worldSent[i])) {
         m_world[i] = matrix;
         return true;
     }

@@ -21,6 +21,8 @@
 #include <set>
 #include <unordered_map>
 
+#include "Platform/D3D9/GL/GLCounted.h"  // last: wraps the gl* calls below
+
 namespace Platform::gl {
 namespace {
 
