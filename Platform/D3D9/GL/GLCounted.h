@@ -5,7 +5,13 @@
 #include "Platform/D3D9/GL/GLCallCounter.h"
 #include "Platform/D3D9/GL/GLContext.h"
 
-#define ZR_GL_COUNTED(f, ...) (++::Platform::GLCallCounter::calls, f(__VA_ARGS__))
+namespace Platform::gl {
+// Bumped by every gl* call and never reset: the device compares it across draws to learn whether
+// anything else touched GL since its last draw, which makes its state shadow stale.
+inline std::uint64_t g_glStamp = 0;
+}  // namespace Platform::gl
+
+#define ZR_GL_COUNTED(f, ...) (++::Platform::GLCallCounter::calls, ++::Platform::gl::g_glStamp, f(__VA_ARGS__))
 #define glActiveTexture(...) ZR_GL_COUNTED(glActiveTexture, __VA_ARGS__)
 #define glAttachShader(...) ZR_GL_COUNTED(glAttachShader, __VA_ARGS__)
 #define glBeginQuery(...) ZR_GL_COUNTED(glBeginQuery, __VA_ARGS__)

@@ -19,6 +19,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <type_traits>
 #include <unordered_map>
 
 #include "Platform/D3D9/GL/GLCounted.h"  // last: wraps the gl* calls below
@@ -472,6 +473,111 @@ public:
 struct Program {
     GLuint id = 0;
     GLint wvp = -1, viewport = -1, pixelFix = -1, clip = -1, tfactor = -1, alphaRef = -1, texMatrix = -1;
+    // The uniform values last sent, valid while generation matches the device's shadow.
+    std::uint64_t generation = 0;
+    unsigned known = 0;
+    float wvpValue[16] = {}, clipValue[kClipPlanes * 4] = {}, texMatrixValue[kStages * 16] = {};
+    float viewportValue[4] = {}, pixelFixValue[2] = {}, tfactorValue[4] = {}, alphaRefValue = 0.0f;
+};
+
+// What the draw path last sent to GL in this device's context, so a draw sends only differences.
+// Anything else that calls GL (uploads, blits, clears, Present, Reset, another device) moves the
+// call stamp, and the next draw then forgets everything and sends it all again.
+enum ShadowSlot : unsigned {
+    kSlotVao,
+    kSlotArrayBuffer,
+    kSlotElementBuffer,
+    kSlotProgram,
+    kSlotFramebuffer,
+    kSlotViewport,
+    kSlotDepthRange,
+    kSlotScissor,
+    kSlotDepthFunc,
+    kSlotDepthMask,
+    kSlotPolygonOffset,
+    kSlotStencilFuncFront,
+    kSlotStencilOpFront,
+    kSlotStencilFuncBack,
+    kSlotStencilOpBack,
+    kSlotStencilMask,
+    kSlotBlendEquation,
+    kSlotBlendFunc,
+    kSlotBlendColor,
+    kSlotColorMask,
+    kSlotFrontFace,
+    kSlotCullFace,
+    kSlotPolygonMode,
+    kSlotActiveTexture,
+    kSlotCapScissor,
+    kSlotCapDepth,
+    kSlotCapPolygonOffset,
+    kSlotCapStencil,
+    kSlotCapBlend,
+    kSlotCapCull,
+    kSlotCapClip0,
+    kSlotAttribEnabled0 = kSlotCapClip0 + kClipPlanes,
+    kSlotAttribPointer0 = kSlotAttribEnabled0 + kAttrCount,
+    kSlotTexture2D0 = kSlotAttribPointer0 + kAttrCount,
+    kSlotTextureCube0 = kSlotTexture2D0 + D3DMAXSAMPLERS,
+    kSlotSampler0 = kSlotTextureCube0 + D3DMAXSAMPLERS,
+    kSlotSamplerWrap0 = kSlotSampler0 + D3DMAXSAMPLERS,
+    kSlotSamplerBorder0 = kSlotSamplerWrap0 + D3DMAXSAMPLERS,
+    kSlotSamplerFilter0 = kSlotSamplerBorder0 + D3DMAXSAMPLERS,
+    kSlotSamplerLod0 = kSlotSamplerFilter0 + D3DMAXSAMPLERS,
+    kSlotCount = kSlotSamplerLod0 + D3DMAXSAMPLERS,
+};
+
+class GLShadow {
+public:
+    // True (and remembered) when the arguments differ from what the slot last sent.
+    template <class... A>
+    bool Differs(unsigned slot, A... args)
+    {
+        static_assert(sizeof...(A) <= kWords);
+        Values v{};
+        unsigned i = 0;
+        ((v[i++] = Word(args)), ...);
+        if (known_[slot] && values_[slot] == v) return false;
+        known_[slot] = true;
+        values_[slot] = v;
+        return true;
+    }
+    void Forget(unsigned slot) { known_[slot] = false; }
+    void Invalidate()
+    {
+        known_.reset();
+        ++generation_;
+    }
+    // Called before a draw's first gl* call and after its last one.
+    void BeginDraw()
+    {
+        if (g_glStamp != stamp_) Invalidate();
+    }
+    void EndDraw() { stamp_ = g_glStamp; }
+    std::uint64_t Generation() const { return generation_; }
+
+private:
+    static constexpr unsigned kWords = 6;
+    using Values = std::array<std::uint64_t, kWords>;
+    template <class T>
+    static std::uint64_t Word(T x)
+    {
+        if constexpr (std::is_same_v<T, float>) {
+            std::uint32_t bits;
+            std::memcpy(&bits, &x, sizeof bits);
+            return bits;
+        } else if constexpr (std::is_same_v<T, double>) {
+            std::uint64_t bits;
+            std::memcpy(&bits, &x, sizeof bits);
+            return bits;
+        } else {
+            return std::uint64_t(x);
+        }
+    }
+    std::bitset<kSlotCount> known_;
+    std::array<Values, kSlotCount> values_{};
+    std::uint64_t generation_ = 1;
+    std::uint64_t stamp_ = ~std::uint64_t(0);
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -687,8 +793,21 @@ private:
     bool PresentThroughGamma(int width, int height);
     // Binds vertex inputs and program and applies the render states; false when nothing can draw.
     bool PrepareDraw(const std::uint8_t* upData, UINT upStride, INT baseVertex);
-    const Program* ProgramFor(const FixedFunctionKey& key);
+    Program* ProgramFor(const FixedFunctionKey& key);
     void ApplyRenderStates(const FixedFunctionKey& key);
+    void Cap(unsigned slot, GLenum cap, bool on)
+    {
+        if (!shadow_.Differs(slot, on)) return;
+        if (on)
+            glEnable(cap);
+        else
+            glDisable(cap);
+    }
+    void BindBuffer(unsigned slot, GLenum target, GLuint buffer)
+    {
+        if (shadow_.Differs(slot, buffer)) glBindBuffer(target, buffer);
+    }
+    void AttachDrawTargets(Surface* color, Surface* depth);
     void ApplyTextures(const FixedFunctionKey& key);
 
     static inline Context* s_current = nullptr;
@@ -718,6 +837,7 @@ private:
     std::unordered_map<std::string, Program> programs_;
     std::unordered_map<DWORD, VertexLayout> fvfLayouts_;
     GLint maxTextureSize_ = 4096;
+    GLShadow shadow_;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -1558,6 +1678,11 @@ HRESULT Device::Reset(D3DPRESENT_PARAMETERS* params)
 void Device::DrawFramebufferFor(Surface* color, Surface* depth)
 {
     glBindFramebuffer(GL_FRAMEBUFFER, drawFbo_);
+    AttachDrawTargets(color, depth);
+}
+
+void Device::AttachDrawTargets(Surface* color, Surface* depth)
+{
     const GLuint colorId = color ? color->TextureId() : 0;
     const GLuint level = color ? color->Level() : 0;
     const GLenum face = color ? color->FaceTarget() : GL_TEXTURE_2D;
@@ -2395,7 +2520,7 @@ GLuint Compile(GLenum kind, const std::string& source)
     return shader;
 }
 
-const Program* Device::ProgramFor(const FixedFunctionKey& key)
+Program* Device::ProgramFor(const FixedFunctionKey& key)
 {
     const std::string id = key.Serialize();
     auto found = programs_.find(id);
@@ -2432,6 +2557,7 @@ const Program* Device::ProgramFor(const FixedFunctionKey& key)
     program.alphaRef = glGetUniformLocation(p, "uAlphaRef");
     program.texMatrix = glGetUniformLocation(p, "uTexMatrix[0]");
     glUseProgram(p);
+    shadow_.Forget(kSlotProgram);
     for (unsigned i = 0; i < key.stageCount; ++i) {
         const std::string name = "uTex" + std::to_string(i);
         glUniform1i(glGetUniformLocation(p, name.c_str()), GLint(i));
@@ -2443,113 +2569,122 @@ void Device::ApplyRenderStates(const FixedFunctionKey& key)
 {
     const auto& rs = state_.rs;
     const D3DVIEWPORT9& vp = state_.viewport;
-    glViewport(GLint(vp.X), GLint(vp.Y), GLsizei(vp.Width), GLsizei(vp.Height));
+    if (shadow_.Differs(kSlotViewport, vp.X, vp.Y, vp.Width, vp.Height))
+        glViewport(GLint(vp.X), GLint(vp.Y), GLsizei(vp.Width), GLsizei(vp.Height));
     // Pre-transformed z is already the depth to store.
-    if (key.pretransformed)
-        glDepthRange(0.0, 1.0);
-    else
-        glDepthRange(vp.MinZ, vp.MaxZ);
+    const double nearZ = key.pretransformed ? 0.0 : double(vp.MinZ), farZ = key.pretransformed ? 1.0 : double(vp.MaxZ);
+    if (shadow_.Differs(kSlotDepthRange, nearZ, farZ)) glDepthRange(nearZ, farZ);
+    Cap(kSlotCapScissor, GL_SCISSOR_TEST, rs[D3DRS_SCISSORTESTENABLE] != 0);
     if (rs[D3DRS_SCISSORTESTENABLE]) {
-        glEnable(GL_SCISSOR_TEST);
         const RECT& r = state_.scissor;
-        glScissor(r.left, r.top, std::max(0L, long(r.right - r.left)), std::max(0L, long(r.bottom - r.top)));
-    } else {
-        glDisable(GL_SCISSOR_TEST);
+        const GLsizei w = GLsizei(std::max(0L, long(r.right - r.left))), h = GLsizei(std::max(0L, long(r.bottom - r.top)));
+        if (shadow_.Differs(kSlotScissor, r.left, r.top, w, h)) glScissor(r.left, r.top, w, h);
     }
     // Depth
-    if (rs[D3DRS_ZENABLE] && depthStencil_) {
-        glEnable(GL_DEPTH_TEST);
-        glDepthFunc(CompareFunc(rs[D3DRS_ZFUNC]));
-    } else {
-        glDisable(GL_DEPTH_TEST);
+    const bool depthTest = rs[D3DRS_ZENABLE] && depthStencil_;
+    Cap(kSlotCapDepth, GL_DEPTH_TEST, depthTest);
+    if (depthTest) {
+        const GLenum func = CompareFunc(rs[D3DRS_ZFUNC]);
+        if (shadow_.Differs(kSlotDepthFunc, func)) glDepthFunc(func);
     }
-    glDepthMask(rs[D3DRS_ZWRITEENABLE] ? GL_TRUE : GL_FALSE);
+    const GLboolean depthWrite = rs[D3DRS_ZWRITEENABLE] ? GL_TRUE : GL_FALSE;
+    if (shadow_.Differs(kSlotDepthMask, depthWrite)) glDepthMask(depthWrite);
     const float bias = DWORDToFloat(rs[D3DRS_DEPTHBIAS]), slope = DWORDToFloat(rs[D3DRS_SLOPESCALEDEPTHBIAS]);
-    if (bias != 0.0f || slope != 0.0f) {
-        glEnable(GL_POLYGON_OFFSET_FILL);
-        glPolygonOffset(slope, bias * 16777216.0f);
-    } else {
-        glDisable(GL_POLYGON_OFFSET_FILL);
-    }
+    const bool offset = bias != 0.0f || slope != 0.0f;
+    Cap(kSlotCapPolygonOffset, GL_POLYGON_OFFSET_FILL, offset);
+    if (offset && shadow_.Differs(kSlotPolygonOffset, slope, bias)) glPolygonOffset(slope, bias * 16777216.0f);
     // Stencil; Direct3D's counter-clockwise faces are GL's back faces.
-    if (rs[D3DRS_STENCILENABLE] && depthStencil_) {
-        glEnable(GL_STENCIL_TEST);
+    const bool stencil = rs[D3DRS_STENCILENABLE] && depthStencil_;
+    Cap(kSlotCapStencil, GL_STENCIL_TEST, stencil);
+    if (stencil) {
         const GLint ref = GLint(rs[D3DRS_STENCILREF] & 0xFF);
         const GLuint mask = rs[D3DRS_STENCILMASK] & 0xFF;
         const bool twoSided = rs[D3DRS_TWOSIDEDSTENCILMODE] != 0;
-        glStencilFuncSeparate(GL_FRONT, CompareFunc(rs[D3DRS_STENCILFUNC]), ref, mask);
-        glStencilOpSeparate(GL_FRONT, StencilOp(rs[D3DRS_STENCILFAIL]), StencilOp(rs[D3DRS_STENCILZFAIL]),
-                            StencilOp(rs[D3DRS_STENCILPASS]));
-        glStencilFuncSeparate(GL_BACK, CompareFunc(rs[twoSided ? D3DRS_CCW_STENCILFUNC : D3DRS_STENCILFUNC]), ref, mask);
-        glStencilOpSeparate(GL_BACK, StencilOp(rs[twoSided ? D3DRS_CCW_STENCILFAIL : D3DRS_STENCILFAIL]),
-                            StencilOp(rs[twoSided ? D3DRS_CCW_STENCILZFAIL : D3DRS_STENCILZFAIL]),
-                            StencilOp(rs[twoSided ? D3DRS_CCW_STENCILPASS : D3DRS_STENCILPASS]));
-        glStencilMask(rs[D3DRS_STENCILWRITEMASK] & 0xFF);
-    } else {
-        glDisable(GL_STENCIL_TEST);
+        const GLenum frontFunc = CompareFunc(rs[D3DRS_STENCILFUNC]);
+        if (shadow_.Differs(kSlotStencilFuncFront, frontFunc, ref, mask))
+            glStencilFuncSeparate(GL_FRONT, frontFunc, ref, mask);
+        const GLenum f0 = StencilOp(rs[D3DRS_STENCILFAIL]), f1 = StencilOp(rs[D3DRS_STENCILZFAIL]),
+                     f2 = StencilOp(rs[D3DRS_STENCILPASS]);
+        if (shadow_.Differs(kSlotStencilOpFront, f0, f1, f2)) glStencilOpSeparate(GL_FRONT, f0, f1, f2);
+        const GLenum backFunc = CompareFunc(rs[twoSided ? D3DRS_CCW_STENCILFUNC : D3DRS_STENCILFUNC]);
+        if (shadow_.Differs(kSlotStencilFuncBack, backFunc, ref, mask))
+            glStencilFuncSeparate(GL_BACK, backFunc, ref, mask);
+        const GLenum b0 = StencilOp(rs[twoSided ? D3DRS_CCW_STENCILFAIL : D3DRS_STENCILFAIL]),
+                     b1 = StencilOp(rs[twoSided ? D3DRS_CCW_STENCILZFAIL : D3DRS_STENCILZFAIL]),
+                     b2 = StencilOp(rs[twoSided ? D3DRS_CCW_STENCILPASS : D3DRS_STENCILPASS]);
+        if (shadow_.Differs(kSlotStencilOpBack, b0, b1, b2)) glStencilOpSeparate(GL_BACK, b0, b1, b2);
+        const GLuint writeMask = rs[D3DRS_STENCILWRITEMASK] & 0xFF;
+        if (shadow_.Differs(kSlotStencilMask, writeMask)) glStencilMask(writeMask);
     }
     // Blending
-    if (rs[D3DRS_ALPHABLENDENABLE]) {
-        glEnable(GL_BLEND);
+    const bool blend = rs[D3DRS_ALPHABLENDENABLE] != 0;
+    Cap(kSlotCapBlend, GL_BLEND, blend);
+    if (blend) {
         GLenum s, d, sa, da;
         BlendPair(rs[D3DRS_SRCBLEND], rs[D3DRS_DESTBLEND], &s, &d);
+        const GLenum op = BlendOp(rs[D3DRS_BLENDOP]);
+        GLenum opAlpha = op;
         if (rs[D3DRS_SEPARATEALPHABLENDENABLE]) {
             BlendPair(rs[D3DRS_SRCBLENDALPHA], rs[D3DRS_DESTBLENDALPHA], &sa, &da);
-            glBlendEquationSeparate(BlendOp(rs[D3DRS_BLENDOP]), BlendOp(rs[D3DRS_BLENDOPALPHA]));
+            opAlpha = BlendOp(rs[D3DRS_BLENDOPALPHA]);
         } else {
             sa = s, da = d;
-            glBlendEquation(BlendOp(rs[D3DRS_BLENDOP]));
         }
-        glBlendFuncSeparate(s, d, sa, da);
+        if (shadow_.Differs(kSlotBlendEquation, op, opAlpha)) glBlendEquationSeparate(op, opAlpha);
+        if (shadow_.Differs(kSlotBlendFunc, s, d, sa, da)) glBlendFuncSeparate(s, d, sa, da);
         const DWORD f = rs[D3DRS_BLENDFACTOR];
-        glBlendColor(float((f >> 16) & 0xFF) / 255.0f, float((f >> 8) & 0xFF) / 255.0f, float(f & 0xFF) / 255.0f,
-                     float(f >> 24) / 255.0f);
-    } else {
-        glDisable(GL_BLEND);
+        if (shadow_.Differs(kSlotBlendColor, f))
+            glBlendColor(float((f >> 16) & 0xFF) / 255.0f, float((f >> 8) & 0xFF) / 255.0f,
+                         float(f & 0xFF) / 255.0f, float(f >> 24) / 255.0f);
     }
-    const DWORD write = rs[D3DRS_COLORWRITEENABLE];
-    glColorMask((write & D3DCOLORWRITEENABLE_RED) != 0, (write & D3DCOLORWRITEENABLE_GREEN) != 0,
-                (write & D3DCOLORWRITEENABLE_BLUE) != 0, (write & D3DCOLORWRITEENABLE_ALPHA) != 0);
+    const DWORD write = rs[D3DRS_COLORWRITEENABLE] & 0xF;
+    if (shadow_.Differs(kSlotColorMask, write))
+        glColorMask((write & D3DCOLORWRITEENABLE_RED) != 0, (write & D3DCOLORWRITEENABLE_GREEN) != 0,
+                    (write & D3DCOLORWRITEENABLE_BLUE) != 0, (write & D3DCOLORWRITEENABLE_ALPHA) != 0);
     // Faces: Direct3D's clockwise front faces stay clockwise on screen; with y kept as stored
     // that is GL's counter-clockwise.
-    glFrontFace(GL_CCW);
-    if (rs[D3DRS_CULLMODE] == D3DCULL_CW) {
-        glEnable(GL_CULL_FACE);
-        glCullFace(GL_FRONT);
-    } else if (rs[D3DRS_CULLMODE] == D3DCULL_CCW) {
-        glEnable(GL_CULL_FACE);
-        glCullFace(GL_BACK);
-    } else {
-        glDisable(GL_CULL_FACE);
+    if (shadow_.Differs(kSlotFrontFace, GLenum(GL_CCW))) glFrontFace(GL_CCW);
+    const DWORD cull = rs[D3DRS_CULLMODE];
+    Cap(kSlotCapCull, GL_CULL_FACE, cull == D3DCULL_CW || cull == D3DCULL_CCW);
+    if (cull == D3DCULL_CW || cull == D3DCULL_CCW) {
+        const GLenum face = cull == D3DCULL_CW ? GL_FRONT : GL_BACK;
+        if (shadow_.Differs(kSlotCullFace, face)) glCullFace(face);
     }
-    glPolygonMode(GL_FRONT_AND_BACK, rs[D3DRS_FILLMODE] == D3DFILL_POINT       ? GL_POINT
-                                     : rs[D3DRS_FILLMODE] == D3DFILL_WIREFRAME ? GL_LINE
-                                                                              : GL_FILL);
-    for (unsigned p = 0; p < kClipPlanes; ++p) {
-        if (key.clipPlanes & (1u << p))
-            glEnable(GL_CLIP_DISTANCE0 + p);
-        else
-            glDisable(GL_CLIP_DISTANCE0 + p);
-    }
+    const GLenum fill = rs[D3DRS_FILLMODE] == D3DFILL_POINT       ? GL_POINT
+                        : rs[D3DRS_FILLMODE] == D3DFILL_WIREFRAME ? GL_LINE
+                                                                 : GL_FILL;
+    if (shadow_.Differs(kSlotPolygonMode, fill)) glPolygonMode(GL_FRONT_AND_BACK, fill);
+    for (unsigned p = 0; p < kClipPlanes; ++p)
+        Cap(kSlotCapClip0 + p, GL_CLIP_DISTANCE0 + p, (key.clipPlanes & (1u << p)) != 0);
 }
 
 void Device::ApplyTextures(const FixedFunctionKey& key)
 {
     for (unsigned s = 0; s < key.stageCount; ++s) {
         SamplerSource* source = state_.textures[s];
-        glActiveTexture(GL_TEXTURE0 + s);
         if (!source) continue;
         const TextureStore& texture = source->Store();
-        glBindTexture(texture.BindTarget(), texture.id);
+        const GLenum target = texture.BindTarget();
+        const unsigned slot = (target == GL_TEXTURE_CUBE_MAP ? kSlotTextureCube0 : kSlotTexture2D0) + s;
+        if (shadow_.Differs(slot, texture.id)) {
+            if (shadow_.Differs(kSlotActiveTexture, s)) glActiveTexture(GL_TEXTURE0 + s);
+            glBindTexture(target, texture.id);
+        }
         const auto& sm = state_.samp[s];
         const GLuint sampler = samplers_[s];
-        glSamplerParameteri(sampler, GL_TEXTURE_WRAP_S, GLint(AddressMode(sm[D3DSAMP_ADDRESSU])));
-        glSamplerParameteri(sampler, GL_TEXTURE_WRAP_T, GLint(AddressMode(sm[D3DSAMP_ADDRESSV])));
-        glSamplerParameteri(sampler, GL_TEXTURE_WRAP_R, GLint(AddressMode(sm[D3DSAMP_ADDRESSW])));
+        const GLenum wrapS = AddressMode(sm[D3DSAMP_ADDRESSU]), wrapT = AddressMode(sm[D3DSAMP_ADDRESSV]),
+                     wrapR = AddressMode(sm[D3DSAMP_ADDRESSW]);
+        if (shadow_.Differs(kSlotSamplerWrap0 + s, wrapS, wrapT, wrapR)) {
+            glSamplerParameteri(sampler, GL_TEXTURE_WRAP_S, GLint(wrapS));
+            glSamplerParameteri(sampler, GL_TEXTURE_WRAP_T, GLint(wrapT));
+            glSamplerParameteri(sampler, GL_TEXTURE_WRAP_R, GLint(wrapR));
+        }
         const DWORD border = sm[D3DSAMP_BORDERCOLOR];
-        const float color[4] = {float((border >> 16) & 0xFF) / 255.0f, float((border >> 8) & 0xFF) / 255.0f,
-                                float(border & 0xFF) / 255.0f, float(border >> 24) / 255.0f};
-        glSamplerParameterfv(sampler, GL_TEXTURE_BORDER_COLOR, color);
+        if (shadow_.Differs(kSlotSamplerBorder0 + s, border)) {
+            const float color[4] = {float((border >> 16) & 0xFF) / 255.0f, float((border >> 8) & 0xFF) / 255.0f,
+                                    float(border & 0xFF) / 255.0f, float(border >> 24) / 255.0f};
+            glSamplerParameterfv(sampler, GL_TEXTURE_BORDER_COLOR, color);
+        }
         const bool linear = sm[D3DSAMP_MINFILTER] >= D3DTEXF_LINEAR;
         GLenum minFilter = linear ? GL_LINEAR : GL_NEAREST;
         if (texture.levels > 1) {
@@ -2558,12 +2693,17 @@ void Device::ApplyTextures(const FixedFunctionKey& key)
             else if (sm[D3DSAMP_MIPFILTER] >= D3DTEXF_LINEAR)
                 minFilter = linear ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_LINEAR;
         }
-        glSamplerParameteri(sampler, GL_TEXTURE_MIN_FILTER, GLint(minFilter));
-        glSamplerParameteri(sampler, GL_TEXTURE_MAG_FILTER,
-                            sm[D3DSAMP_MAGFILTER] >= D3DTEXF_LINEAR ? GL_LINEAR : GL_NEAREST);
-        glSamplerParameterf(sampler, GL_TEXTURE_MIN_LOD, float(sm[D3DSAMP_MAXMIPLEVEL]));
-        glSamplerParameterf(sampler, GL_TEXTURE_LOD_BIAS, DWORDToFloat(sm[D3DSAMP_MIPMAPLODBIAS]));
-        glBindSampler(s, sampler);
+        const GLenum magFilter = sm[D3DSAMP_MAGFILTER] >= D3DTEXF_LINEAR ? GL_LINEAR : GL_NEAREST;
+        if (shadow_.Differs(kSlotSamplerFilter0 + s, minFilter, magFilter)) {
+            glSamplerParameteri(sampler, GL_TEXTURE_MIN_FILTER, GLint(minFilter));
+            glSamplerParameteri(sampler, GL_TEXTURE_MAG_FILTER, GLint(magFilter));
+        }
+        const float minLod = float(sm[D3DSAMP_MAXMIPLEVEL]), lodBias = DWORDToFloat(sm[D3DSAMP_MIPMAPLODBIAS]);
+        if (shadow_.Differs(kSlotSamplerLod0 + s, minLod, lodBias)) {
+            glSamplerParameterf(sampler, GL_TEXTURE_MIN_LOD, minLod);
+            glSamplerParameterf(sampler, GL_TEXTURE_LOD_BIAS, lodBias);
+        }
+        if (shadow_.Differs(kSlotSampler0 + s, sampler)) glBindSampler(s, sampler);
     }
 }
 
@@ -2586,8 +2726,24 @@ bool Device::PrepareDraw(const std::uint8_t* upData, UINT upStride, INT)
         }
         layout = &cached->second;
     }
-    glBindVertexArray(vao_);
-    for (unsigned loc = 0; loc < kAttrCount; ++loc) glDisableVertexAttribArray(loc);
+    if (shadow_.Differs(kSlotVao, vao_)) glBindVertexArray(vao_);
+    unsigned enabled = 0;
+    for (const VertexAttribute& a : layout->attributes) {
+        if (upData && a.stream != 0) continue;
+        if (!upData && !state_.streams[a.stream].buffer) {
+            std::fprintf(stderr, "OpenGL device: draw with no vertex buffer on stream %u\n", a.stream);
+            return false;
+        }
+        enabled |= 1u << a.location;
+    }
+    for (unsigned loc = 0; loc < kAttrCount; ++loc) {
+        const bool on = (enabled & (1u << loc)) != 0;
+        if (!shadow_.Differs(kSlotAttribEnabled0 + loc, on)) continue;
+        if (on)
+            glEnableVertexAttribArray(loc);
+        else
+            glDisableVertexAttribArray(loc);
+    }
     for (const VertexAttribute& a : layout->attributes) {
         GLuint buffer = 0;
         size_t base = 0;
@@ -2597,16 +2753,13 @@ bool Device::PrepareDraw(const std::uint8_t* upData, UINT upStride, INT)
             buffer = upBuffer_, stride = GLsizei(upStride);
         } else {
             const Stream& s = state_.streams[a.stream];
-            if (!s.buffer) {
-                std::fprintf(stderr, "OpenGL device: draw with no vertex buffer on stream %u\n", a.stream);
-                return false;
-            }
             buffer = s.buffer->Buffer(), base = s.offset, stride = GLsizei(s.stride);
         }
-        glBindBuffer(GL_ARRAY_BUFFER, buffer);
-        glEnableVertexAttribArray(a.location);
-        glVertexAttribPointer(a.location, a.size, a.type, a.normalized, stride,
-                              reinterpret_cast<const void*>(base + a.offset));
+        const size_t pointer = base + a.offset;
+        if (!shadow_.Differs(kSlotAttribPointer0 + a.location, buffer, a.size, a.type, a.normalized, stride, pointer))
+            continue;
+        BindBuffer(kSlotArrayBuffer, GL_ARRAY_BUFFER, buffer);
+        glVertexAttribPointer(a.location, a.size, a.type, a.normalized, stride, reinterpret_cast<const void*>(pointer));
     }
 
     FixedFunctionKey key;
@@ -2633,9 +2786,17 @@ bool Device::PrepareDraw(const std::uint8_t* upData, UINT upStride, INT)
     key.specularAdd = state_.rs[D3DRS_SPECULARENABLE] != 0 && layout->hasSpecular;
     key.clipPlanes = key.pretransformed ? 0 : (state_.rs[D3DRS_CLIPPLANEENABLE] & ((1u << kClipPlanes) - 1));
 
-    const Program* program = ProgramFor(key);
+    Program* program = ProgramFor(key);
     if (!program) return false;
-    glUseProgram(program->id);
+    if (shadow_.Differs(kSlotProgram, program->id)) glUseProgram(program->id);
+    if (program->generation != shadow_.Generation()) program->generation = shadow_.Generation(), program->known = 0;
+    // True when a uniform's value differs from what the program last received.
+    const auto changed = [program](unsigned bit, float* last, const float* value, size_t count) {
+        if ((program->known & bit) && std::memcmp(last, value, count * sizeof(float)) == 0) return false;
+        std::memcpy(last, value, count * sizeof(float));
+        program->known |= bit;
+        return true;
+    };
     const D3DVIEWPORT9& vp = state_.viewport;
     if (!key.pretransformed) {
         const auto matrix = [&](DWORD t) {
@@ -2645,24 +2806,32 @@ bool Device::PrepareDraw(const std::uint8_t* upData, UINT upStride, INT)
         // Row vectors: v * World * View * Projection; uploaded untransposed, GLSL reads the
         // transpose, and M^T * v is the same product.
         const D3DMATRIX wvp = Multiply(Multiply(matrix(D3DTS_WORLD), matrix(D3DTS_VIEW)), matrix(D3DTS_PROJECTION));
-        glUniformMatrix4fv(program->wvp, 1, GL_FALSE, &wvp.m[0][0]);
+        if (changed(1u, program->wvpValue, &wvp.m[0][0], 16)) glUniformMatrix4fv(program->wvp, 1, GL_FALSE, &wvp.m[0][0]);
         float planes[kClipPlanes * 4];
         for (unsigned p = 0; p < kClipPlanes; ++p) std::copy(state_.clip[p].begin(), state_.clip[p].end(), planes + p * 4);
-        glUniform4fv(program->clip, kClipPlanes, planes);
+        if (changed(2u, program->clipValue, planes, kClipPlanes * 4)) glUniform4fv(program->clip, kClipPlanes, planes);
         if (key.texTransformMask) {
             D3DMATRIX texture[kStages];
             for (unsigned s = 0; s < kStages; ++s) texture[s] = matrix(D3DTS_TEXTURE0 + s);
-            glUniformMatrix4fv(program->texMatrix, kStages, GL_FALSE, &texture[0].m[0][0]);
+            if (changed(4u, program->texMatrixValue, &texture[0].m[0][0], kStages * 16))
+                glUniformMatrix4fv(program->texMatrix, kStages, GL_FALSE, &texture[0].m[0][0]);
         }
     }
-    glUniform4f(program->viewport, float(vp.X), float(vp.Y), float(vp.Width), float(vp.Height));
-    glUniform2f(program->pixelFix, (63.0f / 64.0f) / float(vp.Width), (63.0f / 64.0f) / float(vp.Height));
+    const float viewport[4] = {float(vp.X), float(vp.Y), float(vp.Width), float(vp.Height)};
+    if (changed(8u, program->viewportValue, viewport, 4))
+        glUniform4f(program->viewport, viewport[0], viewport[1], viewport[2], viewport[3]);
+    const float pixelFix[2] = {(63.0f / 64.0f) / float(vp.Width), (63.0f / 64.0f) / float(vp.Height)};
+    if (changed(16u, program->pixelFixValue, pixelFix, 2)) glUniform2f(program->pixelFix, pixelFix[0], pixelFix[1]);
     const DWORD tf = state_.rs[D3DRS_TEXTUREFACTOR];
-    glUniform4f(program->tfactor, float((tf >> 16) & 0xFF) / 255.0f, float((tf >> 8) & 0xFF) / 255.0f,
-                float(tf & 0xFF) / 255.0f, float(tf >> 24) / 255.0f);
-    glUniform1f(program->alphaRef, float(state_.rs[D3DRS_ALPHAREF] & 0xFF));
+    const float tfactor[4] = {float((tf >> 16) & 0xFF) / 255.0f, float((tf >> 8) & 0xFF) / 255.0f,
+                              float(tf & 0xFF) / 255.0f, float(tf >> 24) / 255.0f};
+    if (changed(32u, program->tfactorValue, tfactor, 4))
+        glUniform4f(program->tfactor, tfactor[0], tfactor[1], tfactor[2], tfactor[3]);
+    const float alphaRef = float(state_.rs[D3DRS_ALPHAREF] & 0xFF);
+    if (changed(64u, &program->alphaRefValue, &alphaRef, 1)) glUniform1f(program->alphaRef, alphaRef);
 
-    DrawFramebufferFor(renderTarget_, depthStencil_);
+    if (shadow_.Differs(kSlotFramebuffer, drawFbo_)) glBindFramebuffer(GL_FRAMEBUFFER, drawFbo_);
+    AttachDrawTargets(renderTarget_, depthStencil_);
     ApplyRenderStates(key);
     ApplyTextures(key);
     return true;
@@ -2673,8 +2842,10 @@ HRESULT Device::DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT prim
     const UINT count = D3DVertexCountForPrimitives(type, primitiveCount);
     if (!count) return D3DERR_INVALIDCALL;
     Use();
+    shadow_.BeginDraw();
     if (!PrepareDraw(nullptr, 0, 0)) return D3DERR_INVALIDCALL;
     glDrawArrays(PrimitiveMode(type), GLint(startVertex), GLsizei(count));
+    shadow_.EndDraw();
     return D3D_OK;
 }
 
@@ -2684,11 +2855,13 @@ HRESULT Device::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT baseVertexIndex,
     const UINT count = D3DVertexCountForPrimitives(type, primitiveCount);
     if (!count || !state_.indices) return D3DERR_INVALIDCALL;
     Use();
+    shadow_.BeginDraw();
     if (!PrepareDraw(nullptr, 0, baseVertexIndex)) return D3DERR_INVALIDCALL;
     const bool wide = state_.indices->Format() == D3DFMT_INDEX32;
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, state_.indices->Buffer());
+    BindBuffer(kSlotElementBuffer, GL_ELEMENT_ARRAY_BUFFER, state_.indices->Buffer());
     glDrawElementsBaseVertex(PrimitiveMode(type), GLsizei(count), wide ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT,
                              reinterpret_cast<const void*>(size_t(startIndex) * (wide ? 4 : 2)), baseVertexIndex);
+    shadow_.EndDraw();
     return D3D_OK;
 }
 
@@ -2697,12 +2870,14 @@ HRESULT Device::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, cons
     const UINT count = D3DVertexCountForPrimitives(type, primitiveCount);
     if (!count || !vertexData || !vertexStride) return D3DERR_INVALIDCALL;
     Use();
-    glBindBuffer(GL_ARRAY_BUFFER, upBuffer_);
+    shadow_.BeginDraw();
+    BindBuffer(kSlotArrayBuffer, GL_ARRAY_BUFFER, upBuffer_);
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(size_t(count) * vertexStride), vertexData, GL_STREAM_DRAW);
     // Direct3D leaves stream 0 unset after a draw from user memory.
     SetStreamSource(0, nullptr, 0, 0);
     if (!PrepareDraw(static_cast<const std::uint8_t*>(vertexData), vertexStride, 0)) return D3DERR_INVALIDCALL;
     glDrawArrays(PrimitiveMode(type), 0, GLsizei(count));
+    shadow_.EndDraw();
     return D3D_OK;
 }
 
@@ -2715,16 +2890,18 @@ HRESULT Device::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, UINT minVertexInde
         (indexFormat != D3DFMT_INDEX16 && indexFormat != D3DFMT_INDEX32))
         return D3DERR_INVALIDCALL;
     Use();
+    shadow_.BeginDraw();
     const size_t indexSize = indexFormat == D3DFMT_INDEX32 ? 4 : 2;
-    glBindBuffer(GL_ARRAY_BUFFER, upBuffer_);
+    BindBuffer(kSlotArrayBuffer, GL_ARRAY_BUFFER, upBuffer_);
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(size_t(minVertexIndex + numVertices) * vertexStride), vertexData,
                  GL_STREAM_DRAW);
     SetStreamSource(0, nullptr, 0, 0);
     SetIndices(nullptr);
     if (!PrepareDraw(static_cast<const std::uint8_t*>(vertexData), vertexStride, 0)) return D3DERR_INVALIDCALL;
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, upIndexBuffer_);
+    BindBuffer(kSlotElementBuffer, GL_ELEMENT_ARRAY_BUFFER, upIndexBuffer_);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(count * indexSize), indexData, GL_STREAM_DRAW);
     glDrawElements(PrimitiveMode(type), GLsizei(count), indexSize == 4 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT, nullptr);
+    shadow_.EndDraw();
     return D3D_OK;
 }
 

@@ -1,0 +1,234 @@
+// The OpenGL device sends only the GL state that changed since its last draw: repeated draws cost
+// a call or two, and a single state change between draws still shows in the pixels.
+#include "Platform/D3D9/Device.h"
+#include "Platform/D3D9/GL/GLCallCounter.h"
+#include "Platform/D3D9/GL/OpenGL.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+namespace {
+
+constexpr UINT kSize = 32;
+constexpr DWORD kRed = 0xFFFF0000, kGreen = 0xFF00FF00, kBlue = 0xFF0000FF, kWhite = 0xFFFFFFFF;
+
+struct RhwVertex {
+    float x, y, z, rhw;
+    D3DCOLOR color;
+    float u, v;
+};
+constexpr DWORD kRhwFvf = D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1;
+
+class GLStateShadowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Platform::RegisterOpenGLBackend();
+        d3d_ = Platform::CreateDirect3D(Platform::DeviceBackend::OpenGL);
+        ASSERT_NE(d3d_, nullptr);
+        D3DPRESENT_PARAMETERS pp{};
+        pp.BackBufferWidth = kSize;
+        pp.BackBufferHeight = kSize;
+        pp.BackBufferFormat = D3DFMT_X8R8G8B8;
+        pp.BackBufferCount = 1;
+        pp.SwapEffect = D3DSWAPEFFECT_DISCARD;
+        pp.Windowed = TRUE;
+        pp.EnableAutoDepthStencil = TRUE;
+        pp.AutoDepthStencilFormat = D3DFMT_D24S8;
+        ASSERT_EQ(d3d_->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_HARDWARE_VERTEXPROCESSING, &pp, &device_),
+                  D3D_OK);
+        ASSERT_NE(device_, nullptr);
+        device_->SetRenderState(D3DRS_LIGHTING, FALSE);
+        device_->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    }
+    void TearDown() override
+    {
+        for (IDirect3DTexture9* t : textures_) t->Release();
+        if (device_) {
+            EXPECT_EQ(device_->Release(), 0u);
+        }
+        if (d3d_) d3d_->Release();
+    }
+
+    static void QuadVertices(RhwVertex* v, float x1, float x2, D3DCOLOR color)
+    {
+        const float y1 = 0.0f, y2 = float(kSize);
+        v[0] = {x1, y1, 0.5f, 1, color, 0, 0};
+        v[1] = {x2, y1, 0.5f, 1, color, 1, 0};
+        v[2] = {x1, y2, 0.5f, 1, color, 0, 1};
+        v[3] = {x2, y2, 0.5f, 1, color, 1, 1};
+    }
+    void QuadUP(float x1, float x2, D3DCOLOR color)
+    {
+        RhwVertex v[4];
+        QuadVertices(v, x1, x2, color);
+        ASSERT_EQ(device_->SetFVF(kRhwFvf), D3D_OK);
+        ASSERT_EQ(device_->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, v, sizeof(RhwVertex)), D3D_OK);
+    }
+
+    IDirect3DTexture9* SolidTexture(DWORD color)
+    {
+        IDirect3DTexture9* texture = nullptr;
+        EXPECT_EQ(device_->CreateTexture(2, 2, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture, nullptr), D3D_OK);
+        if (!texture) return nullptr;
+        Fill(texture, color);
+        textures_.push_back(texture);
+        return texture;
+    }
+    static void Fill(IDirect3DTexture9* texture, DWORD color)
+    {
+        D3DLOCKED_RECT locked{};
+        ASSERT_EQ(texture->LockRect(0, &locked, nullptr, 0), D3D_OK);
+        for (int y = 0; y < 2; ++y) {
+            auto* row = reinterpret_cast<DWORD*>(static_cast<std::uint8_t*>(locked.pBits) + y * locked.Pitch);
+            row[0] = row[1] = color;
+        }
+        ASSERT_EQ(texture->UnlockRect(0), D3D_OK);
+    }
+
+    DWORD PixelAt(UINT x, UINT y)
+    {
+        std::vector<DWORD> pixels(kSize * kSize);
+        UINT w = 0, h = 0;
+        EXPECT_EQ(device_->ReadBackBuffer(pixels.data(), UINT(pixels.size() * 4), &w, &h), D3D_OK);
+        return pixels[y * kSize + x];
+    }
+
+    IDirect3D9* d3d_ = nullptr;
+    IDirect3DDevice9* device_ = nullptr;
+    std::vector<IDirect3DTexture9*> textures_;
+};
+
+TEST_F(GLStateShadowTest, RepeatedDrawWithTheSameStateSendsAlmostOnlyTheDraw)
+{
+    // A textured quad from a vertex buffer, drawn twice with nothing changed in between.
+    IDirect3DTexture9* texture = SolidTexture(kGreen);
+    ASSERT_NE(texture, nullptr);
+    IDirect3DVertexBuffer9* vb = nullptr;
+    ASSERT_EQ(device_->CreateVertexBuffer(8 * sizeof(RhwVertex), 0, kRhwFvf, D3DPOOL_MANAGED, &vb, nullptr), D3D_OK);
+    void* data = nullptr;
+    ASSERT_EQ(vb->Lock(0, 0, &data, 0), D3D_OK);
+    QuadVertices(static_cast<RhwVertex*>(data), 0, kSize / 2, kWhite);
+    QuadVertices(static_cast<RhwVertex*>(data) + 4, kSize / 2, kSize, kWhite);
+    ASSERT_EQ(vb->Unlock(), D3D_OK);
+    ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, kBlue, 1.0f, 0), D3D_OK);
+    device_->SetTexture(0, texture);
+    device_->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+    device_->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
+    device_->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+    device_->SetRenderState(D3DRS_ZENABLE, TRUE);
+    device_->SetFVF(kRhwFvf);
+    device_->SetStreamSource(0, vb, 0, sizeof(RhwVertex));
+
+    std::uint64_t before = Platform::GLCallCounter::Get();
+    ASSERT_EQ(device_->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, 2), D3D_OK);
+    const std::uint64_t first = Platform::GLCallCounter::Get() - before;
+    before = Platform::GLCallCounter::Get();
+    ASSERT_EQ(device_->DrawPrimitive(D3DPT_TRIANGLESTRIP, 4, 2), D3D_OK);
+    const std::uint64_t second = Platform::GLCallCounter::Get() - before;
+    EXPECT_GT(first, 10u);
+    EXPECT_LE(second, 2u);
+
+    // From user memory the vertices themselves have to go: upload plus draw.
+    QuadUP(0, kSize / 2, kRed);
+    before = Platform::GLCallCounter::Get();
+    QuadUP(kSize / 2, kSize, kRed);
+    EXPECT_LE(Platform::GLCallCounter::Get() - before, 3u);
+    vb->Release();
+}
+
+TEST_F(GLStateShadowTest, OneStateChangedBetweenDrawsShowsInThePixels)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> base;    // the state both draws start from
+        std::function<void()> change;  // applied between the left and the right draw
+        DWORD left, right;
+    };
+    IDirect3DTexture9* white = SolidTexture(kWhite);
+    IDirect3DTexture9* green = SolidTexture(kGreen);
+    IDirect3DTexture9* refill = SolidTexture(kWhite);
+    IDirect3DSurface9* target = nullptr;
+    ASSERT_EQ(device_->CreateRenderTarget(kSize, kSize, D3DFMT_A8R8G8B8, D3DMULTISAMPLE_NONE, 0, FALSE, &target, nullptr),
+              D3D_OK);
+    IDirect3DSurface9* backBuffer = nullptr;
+    ASSERT_EQ(device_->GetRenderTarget(0, &backBuffer), D3D_OK);
+    IDirect3DDevice9* d = device_;
+    const auto textured = [d](IDirect3DTexture9* t) {
+        return [d, t] {
+            d->SetTexture(0, t);
+            d->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+            d->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
+        };
+    };
+    const auto rs = [d](D3DRENDERSTATETYPE s, DWORD v) { return [d, s, v] { d->SetRenderState(s, v); }; };
+    const auto none = [] {};
+    const std::vector<Case> cases = {
+        {"texture factor",
+         [d] {
+             d->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+             d->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TFACTOR);
+             d->SetRenderState(D3DRS_TEXTUREFACTOR, kWhite);
+         },
+         rs(D3DRS_TEXTUREFACTOR, kGreen), kWhite, kGreen},
+        {"colour write mask", none, rs(D3DRS_COLORWRITEENABLE, 0), kRed, kBlue},
+        {"blend", none,
+         [d] {
+             d->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+             d->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_ZERO);
+             d->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_ONE);
+         },
+         kRed, kBlue},
+        {"depth function",
+         [d] {
+             d->SetRenderState(D3DRS_ZENABLE, TRUE);
+             d->SetRenderState(D3DRS_ZFUNC, D3DCMP_ALWAYS);
+         },
+         rs(D3DRS_ZFUNC, D3DCMP_NEVER), kRed, kBlue},
+        {"scissor rect",
+         [d] {
+             const RECT all{0, 0, LONG(kSize), LONG(kSize)};
+             d->SetScissorRect(&all);
+             d->SetRenderState(D3DRS_SCISSORTESTENABLE, TRUE);
+         },
+         [d] {
+             const RECT left{0, 0, LONG(kSize / 2), LONG(kSize)};
+             d->SetScissorRect(&left);
+         },
+         kRed, kBlue},
+        {"texture switch", textured(white), [d, green] { d->SetTexture(0, green); }, kWhite, kGreen},
+        {"texture refilled", textured(refill), [refill] { Fill(refill, kGreen); }, kWhite, kGreen},
+        {"render target round trip", none,
+         [d, target, backBuffer] {
+             d->SetRenderTarget(0, target);
+             d->Clear(0, nullptr, D3DCLEAR_TARGET, kGreen, 1.0f, 0);
+             d->SetRenderTarget(0, backBuffer);
+         },
+         kRed, kRed},
+        {"surface copy", none,
+         [d, target, backBuffer] { d->StretchRect(backBuffer, nullptr, target, nullptr, D3DTEXF_NONE); }, kRed,
+         kRed},
+    };
+    IDirect3DStateBlock9* defaults = nullptr;
+    ASSERT_EQ(device_->CreateStateBlock(D3DSBT_ALL, &defaults), D3D_OK);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(defaults->Apply(), D3D_OK);
+        ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, kBlue, 1.0f, 0), D3D_OK);
+        c.base();
+        QuadUP(0, kSize / 2, kRed);
+        c.change();
+        QuadUP(kSize / 2, kSize, kRed);
+        EXPECT_EQ(PixelAt(kSize / 4, kSize / 2), c.left);
+        EXPECT_EQ(PixelAt(kSize * 3 / 4, kSize / 2), c.right);
+        device_->SetTexture(0, nullptr);
+    }
+    defaults->Release();
+    backBuffer->Release();
+    target->Release();
+}
+
+}  // namespace
