@@ -11,6 +11,8 @@ PACKAGES=(
   libmimalloc-dev
   libzip-dev libexpat1-dev zlib1g-dev
   libstb-dev libsquish-dev
+  libopenal-dev  # the sound layer; tests mix through its loopback device
+  libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev
   liblua5.1-0-dev libboost-dev dpkg-dev
   xvfb
 )

@@ -1,0 +1,77 @@
+#include "Platform/Win32/MultimediaTimer.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+namespace {
+
+struct Timer {
+    std::thread thread;
+    std::mutex mutex;
+    std::condition_variable cv;
+    bool stop = false;
+};
+
+std::mutex g_tableMutex;
+std::map<UINT, std::shared_ptr<Timer>> g_timers;
+UINT g_nextId = 1;
+
+void RunTimer(std::shared_ptr<Timer> t, UINT id, UINT delay, LPTIMECALLBACK callback, DWORD_PTR user,
+              bool periodic) {
+    using Clock = std::chrono::steady_clock;
+    auto next = Clock::now() + std::chrono::milliseconds(delay);
+    std::unique_lock<std::mutex> l(t->mutex);
+    for (;;) {
+        if (t->cv.wait_until(l, next, [&] { return t->stop; })) return;
+        l.unlock();
+        callback(id, 0, user, 0, 0);
+        l.lock();
+        if (!periodic || t->stop) return;
+        next += std::chrono::milliseconds(delay);
+        // After a long stall, skip the missed beats rather than firing them back to back.
+        auto now = Clock::now();
+        if (next < now) next = now;
+    }
+}
+
+} // namespace
+
+MMRESULT timeSetEvent(UINT delay, UINT, LPTIMECALLBACK callback, DWORD_PTR user, UINT event) {
+    if (!callback || delay == 0 || (event & ~TIME_PERIODIC) != 0) {
+        std::fprintf(stderr, "Platform: timeSetEvent refused (delay %u, event %u)\n", delay, event);
+        return 0;
+    }
+    auto t = std::make_shared<Timer>();
+    std::lock_guard<std::mutex> g(g_tableMutex);
+    UINT id = g_nextId++;
+    if (g_nextId == 0) g_nextId = 1;
+    t->thread = std::thread(RunTimer, t, id, delay, callback, user, (event & TIME_PERIODIC) != 0);
+    g_timers[id] = t;
+    return id;
+}
+
+MMRESULT timeKillEvent(UINT timerId) {
+    std::shared_ptr<Timer> t;
+    {
+        std::lock_guard<std::mutex> g(g_tableMutex);
+        auto it = g_timers.find(timerId);
+        if (it == g_timers.end()) return MMSYSERR_INVALPARAM;
+        t = it->second;
+        g_timers.erase(it);
+    }
+    {
+        std::lock_guard<std::mutex> l(t->mutex);
+        t->stop = true;
+    }
+    t->cv.notify_all();
+    if (t->thread.get_id() == std::this_thread::get_id())
+        t->thread.detach();
+    else
+        t->thread.join();
+    return TIMERR_NOERROR;
+}

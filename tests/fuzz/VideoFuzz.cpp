@@ -1,0 +1,26 @@
+// Video files opened from memory: open, decode a few frames, seek, copy and pull sound.
+// Whatever the bytes, the layer answers with a handle or an error, never a crash.
+#include "Platform/Video/BinkVideo.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  HBINK bink = BinkOpenMemory(data, size, 0);
+  if (!bink) return 0;
+  std::vector<uint8_t> picture(static_cast<size_t>(bink->Width) * bink->Height * 4);
+  for (int i = 0; i < 4 && bink->FrameNum <= bink->Frames; ++i) {
+    BinkDoFrame(bink);
+    BinkCopyToBuffer(bink, picture.data(), static_cast<int32_t>(bink->Width * 4), bink->Height, 0, 0, 0);
+    BinkNextFrame(bink);
+  }
+  BinkGoto(bink, bink->Frames, 0);
+  BinkDoFrame(bink);
+  BinkGoto(bink, 1, 0);
+  int16_t pcm[2 * 512];
+  for (int i = 0; i < 4 && BinkReadAudio(bink, pcm, 512) > 0; ++i) {
+  }
+  BinkClose(bink);
+  return 0;
+}

@@ -1,0 +1,195 @@
+// Writes the sample sound effects: short synthesized sounds, 22050 Hz mono 16-bit PCM, each from a
+// fixed seed so the same build makes the same bytes. Usage: zrhab-soundgen <output folder>
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <system_error>
+#include <vector>
+
+namespace {
+
+constexpr int kRate = 22050;
+constexpr double kPi = 3.14159265358979323846;
+
+// A small generator of our own: the standard distributions differ between libraries.
+class Noise {
+public:
+    explicit Noise(std::uint32_t seed) : m_state(seed ? seed : 1) {}
+    // Uniform in [-1, 1).
+    double Next() {
+        m_state ^= m_state << 13;
+        m_state ^= m_state >> 17;
+        m_state ^= m_state << 5;
+        return static_cast<double>(m_state) / 2147483648.0 - 1.0;
+    }
+
+private:
+    std::uint32_t m_state;
+};
+
+using Samples = std::vector<double>;
+
+int Count(double seconds) { return static_cast<int>(seconds * kRate); }
+
+Samples Click() {
+    Samples s(Count(0.02));
+    Noise noise(101);
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        const double t = static_cast<double>(i) / kRate;
+        s[i] = std::exp(-t * 400.0) * (0.7 * std::sin(2 * kPi * 2000.0 * t) + 0.3 * noise.Next());
+    }
+    return s;
+}
+
+// Low-passed noise whose cutoff falls with the decay, over a short low thump.
+Samples Explosion() {
+    Samples s(Count(1.6));
+    Noise noise(202);
+    double low = 0.0;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        const double t = static_cast<double>(i) / kRate;
+        const double cutoff = 0.02 + 0.3 * std::exp(-t * 4.0);
+        low += cutoff * (noise.Next() - low);
+        const double attack = std::min(1.0, t / 0.005);
+        const double thump = std::sin(2 * kPi * 55.0 * t) * std::exp(-t * 6.0);
+        s[i] = attack * (0.8 * low * std::exp(-t * 2.5) + 0.5 * thump);
+    }
+    return s;
+}
+
+Samples Gunshot() {
+    Samples s(Count(0.3));
+    Noise noise(303);
+    double low = 0.0;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        const double t = static_cast<double>(i) / kRate;
+        low += 0.35 * (noise.Next() - low);
+        const double crack = noise.Next() * std::exp(-t * 120.0);
+        s[i] = 0.6 * crack + 0.9 * low * std::exp(-t * 18.0);
+    }
+    return s;
+}
+
+// Whole periods of every component fit the length, so the sound loops without a seam.
+Samples EngineLoop() {
+    Samples s(Count(1.0));
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        const double t = static_cast<double>(i) / kRate;
+        const double pulse = 0.75 + 0.25 * std::sin(2 * kPi * 8.0 * t);
+        double v = 0.0;
+        const double harmonics[] = {1.0, 0.6, 0.35, 0.2, 0.1};
+        for (int h = 0; h < 5; ++h) v += harmonics[h] * std::sin(2 * kPi * 45.0 * (h + 1) * t + h * 0.7);
+        s[i] = 0.35 * pulse * v;
+    }
+    return s;
+}
+
+Samples Beep() {
+    Samples s(Count(0.12));
+    const double edge = 0.005;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        const double t = static_cast<double>(i) / kRate;
+        const double end = static_cast<double>(s.size()) / kRate;
+        const double envelope = std::min({1.0, t / edge, (end - t) / edge});
+        s[i] = 0.5 * envelope * std::sin(2 * kPi * 880.0 * t);
+    }
+    return s;
+}
+
+void Put16(std::string& out, std::uint32_t v) {
+    out += static_cast<char>(v & 0xFF);
+    out += static_cast<char>((v >> 8) & 0xFF);
+}
+void Put32(std::string& out, std::uint32_t v) {
+    Put16(out, v & 0xFFFF);
+    Put16(out, v >> 16);
+}
+
+std::string WaveBytes(const Samples& samples) {
+    std::string data;
+    for (double v : samples) {
+        const double clamped = std::max(-1.0, std::min(1.0, v));
+        Put16(data, static_cast<std::uint16_t>(static_cast<std::int16_t>(std::lround(clamped * 32767.0))));
+    }
+    std::string out = "RIFF";
+    Put32(out, static_cast<std::uint32_t>(4 + 8 + 16 + 8 + data.size()));
+    out += "WAVEfmt ";
+    Put32(out, 16);
+    Put16(out, 1);  // PCM
+    Put16(out, 1);
+    Put32(out, kRate);
+    Put32(out, kRate * 2);
+    Put16(out, 2);
+    Put16(out, 16);
+    out += "data";
+    Put32(out, static_cast<std::uint32_t>(data.size()));
+    out += data;
+    return out;
+}
+
+// Written under a temporary name and renamed into place.
+bool WriteAtomically(const std::filesystem::path& path, const std::string& bytes) {
+    const std::filesystem::path temporary = path.string() + ".tmp";
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        if (!out) return false;
+    }
+    std::error_code ec;
+    std::filesystem::rename(temporary, path, ec);
+    return !ec;
+}
+
+struct T_Sound {
+    int id;
+    const char* what;
+    Samples (*make)();
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: zrhab-soundgen <output folder>\n");
+        return 2;
+    }
+    const std::filesystem::path folder = argv[1];
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    if (ec) {
+        std::fprintf(stderr, "zrhab-soundgen: cannot make %s\n", folder.string().c_str());
+        return 1;
+    }
+    // Effects by sound id; 280 is the interface's selection sound.
+    const T_Sound effects[] = {{0, "click", Click},
+                               {1, "explosion", Explosion},
+                               {2, "gunshot", Gunshot},
+                               {3, "engine loop", EngineLoop}};
+    const T_Sound interfaceSounds[] = {{280, "beep", Beep}};
+
+    auto writeSet = [&](const T_Sound* sounds, std::size_t count, const char* table) {
+        std::string text;
+        for (std::size_t i = 0; i < count; ++i) {
+            char name[32];
+            std::snprintf(name, sizeof(name), "snd%03d.wav", sounds[i].id);
+            if (!WriteAtomically(folder / name, WaveBytes(sounds[i].make()))) {
+                std::fprintf(stderr, "zrhab-soundgen: cannot write %s\n", name);
+                return false;
+            }
+            text += std::to_string(sounds[i].id) + " " + name + " ; " + sounds[i].what + "\n";
+        }
+        if (!WriteAtomically(folder / table, text)) {
+            std::fprintf(stderr, "zrhab-soundgen: cannot write %s\n", table);
+            return false;
+        }
+        return true;
+    };
+    if (!writeSet(effects, std::size(effects), "ess_fx.cfg")) return 1;
+    if (!writeSet(interfaceSounds, std::size(interfaceSounds), "ess_sa.cfg")) return 1;
+    return 0;
+}
