@@ -1,8 +1,14 @@
 #include "Audio/MusicManager.h"
 
+#include "Audio/CodecFile.h"
+#include "Platform/Sound/DirectSound.h"
+#include "Shell/Log.h"
+
 namespace {
 CMusicManager* g_music = nullptr;
-}
+constexpr int kBattleMode = 1;
+constexpr const char* kMusicFolder = "Sounds\\Music\\";
+}  // namespace
 
 CMusicManager* CMusicManager::GetInstancePtr() {
     if (!g_music) g_music = new CMusicManager();
@@ -12,6 +18,195 @@ CMusicManager* CMusicManager::GetInstancePtr() {
 void CMusicManager::DeleteInstance() {
     delete g_music;
     g_music = nullptr;
+}
+
+CMusicManager::CMusicManager() = default;
+
+CMusicManager::~CMusicManager() {
+    StopMusicRequested();
+    if (m_device) m_device->Release();
+}
+
+void CMusicManager::SetSoundDevice(IDirectSound8* device) {
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    if (device) device->AddRef();
+    if (m_device) m_device->Release();
+    m_device = device;
+}
+
+IDirectSound8* CMusicManager::SoundDevice() {
+    if (!m_device && DirectSoundCreate8(nullptr, &m_device, nullptr) != DS_OK) m_device = nullptr;
+    return m_device;
+}
+
+void CMusicManager::ChangeMusic(const std::string& name, bool loop) {
+    if (GetMode() == kBattleMode) {
+        ChangeMusicRTS(name, loop);
+        return;
+    }
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    if (IsPlaying()) {
+        if (IsStopRequested()) return;
+        ZR_LOG(LOG_LEVEL_NORMAL, "CMusicManager::ChangeMusic",
+               "STop: Intentado acceder a buffer bink sin parar musica para poner %s", name.c_str());
+        m_pendingTrack = name;
+        m_pendingLoop = loop;
+        m_changePending.store(true, std::memory_order_release);
+        StopMusicLocked();
+        return;
+    }
+    m_changePending.store(false, std::memory_order_release);
+    if (!IsEnabled()) return;
+    ZR_LOG(LOG_LEVEL_NORMAL, "CMusicManager::ChangeMusic", "Intentando cambiar musica a %s", name.c_str());
+    m_finished.store(false, std::memory_order_release);
+    m_currentTrack = name;
+    m_currentLoop = loop;
+    const std::string path = kMusicFolder + name;
+    HBINK track = OpenCodecFile(path.c_str(), 0x2000);
+    if (!track) return;
+    m_track = track;
+    m_sound.Open(SoundDevice(), track);
+    ZR_LOG(LOG_LEVEL_NORMAL, "CMusicManager::ChangeMusic", "Se ha cambiado musica a %s", path.c_str());
+    m_finished.store(false, std::memory_order_release);
+    SetVolume(GetVolume());
+    m_playing.store(1, std::memory_order_release);
+}
+
+void CMusicManager::ChangeMusicRTS(const std::string& name, bool loop) {
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    if (IsPlaying()) {
+        if (IsStopRequested()) return;
+        ZR_LOG(LOG_LEVEL_NORMAL, "CMusicManager::ChangeMusicRTS",
+               "STop: Intentado acceder a buffer bink sin parar musica para poner %s", name.c_str());
+        m_pendingTrack = name;
+        m_pendingLoop = loop;
+        m_changePending.store(true, std::memory_order_release);
+        StopMusicLocked();
+        return;
+    }
+    m_changePending.store(false, std::memory_order_release);
+    if (!IsEnabled()) return;
+    ZR_LOG(LOG_LEVEL_NORMAL, "CMusicManager::ChangeMusicRTS", "Intentando cambiar musica a %s", name.c_str());
+    m_finished.store(false, std::memory_order_release);
+    m_currentTrack = name;
+    m_currentLoop = loop;
+    // Streamed WAVE playback lands with the sound stream set; until then nothing plays and the
+    // manager stays idle, which the application control sees as a finished track.
+    ZR_LOG(LOG_LEVEL_WARNING, "CMusicManager::ChangeMusicRTS", "No streamed music available for %s%s",
+           kMusicFolder, name.c_str());
+}
+
+void CMusicManager::RestartPending() {
+    std::string name;
+    bool loop = false;
+    {
+        std::lock_guard<std::recursive_mutex> guard(m_lock);
+        name = m_pendingTrack;
+        loop = m_pendingLoop;
+    }
+    ChangeMusic(name, loop);
+}
+
+void CMusicManager::StopMusic() {
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    StopMusicLocked();
+}
+
+void CMusicManager::StopMusicLocked() {
+    if (GetMode() == kBattleMode) {
+        m_finished.store(true, std::memory_order_release);
+        m_playing.store(0, std::memory_order_release);
+        m_stopRequested.store(false, std::memory_order_release);
+        ZR_LOG(LOG_LEVEL_NORMAL, "CMusicManager::StopMusicRTS", "mÚSICA parada");
+        return;
+    }
+    m_stopRequested.store(true, std::memory_order_release);
+    ZR_LOG(LOG_LEVEL_NORMAL, "CMusicManager::StopMusic", "petición de parar música realizada");
+}
+
+void CMusicManager::StopMusicRequested() {
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    StopMusicRequestedLocked();
+}
+
+void CMusicManager::StopMusicRequestedLocked() {
+    if (GetMode() == kBattleMode) StopMusicLocked();
+    m_sound.Close();
+    if (m_track) {
+        BinkPause(m_track, 1);
+        BinkClose(m_track);
+        m_track = nullptr;
+    }
+    m_finished.store(true, std::memory_order_release);
+    m_playing.store(0, std::memory_order_release);
+    m_stopRequested.store(false, std::memory_order_release);
+    ZR_LOG(LOG_LEVEL_NORMAL, "CMusicManager::StopMusicRequested", "mÚSICA parada");
+}
+
+void CMusicManager::SetMode(int mode) {
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    if (mode == GetMode()) return;
+    StopMusicRequestedLocked();
+    m_mode.store(mode, std::memory_order_release);
+}
+
+void CMusicManager::SetVolume(float volume) {
+    m_volume.store(volume, std::memory_order_relaxed);
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    if (GetMode() != kBattleMode && m_track) BinkSetVolume(m_track, 0, static_cast<int32_t>(volume * 32768.0f));
+}
+
+bool CMusicManager::IsFinished() const {
+    // Without streamed playback no battle-mode stream is ever current.
+    if (GetMode() == kBattleMode) return IsEnabled();
+    return m_finished.load(std::memory_order_acquire);
+}
+
+void CMusicManager::Disable() {
+    m_enabled.store(false, std::memory_order_release);
+    if (!m_finished.load(std::memory_order_acquire)) StopMusic();
+}
+
+bool CMusicManager::IsCurrentTrack(const std::string& name) const {
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    return name == m_currentTrack;
+}
+
+uint32_t CMusicManager::GetCurrentFrame() const {
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    return m_track ? m_track->FrameNum : 0;
+}
+
+void CMusicManager::Update() {
+    if (GetMode() == kBattleMode || !IsPlaying()) return;
+    bool wait = false;
+    {
+        std::lock_guard<std::recursive_mutex> guard(m_lock);
+        if (!m_finished.load(std::memory_order_acquire) && m_track) {
+            if (BinkWait(m_track))
+                wait = true;
+            else
+                Show_next_frame(m_track);
+            m_sound.Pump();
+        }
+    }
+    if (wait) m_wait.Wait(500);
+    if (IsStopRequested()) StopMusicRequested();
+}
+
+void CMusicManager::Show_next_frame(HBINK track) {
+    // Music tracks have no picture worth showing; decoding keeps the sound track in step.
+    BinkDoFrame(track);
+    if (track->FrameNum >= track->Frames) {
+        if (m_currentLoop) {
+            BinkGoto(track, 0, 0);
+        } else {
+            ZR_LOG(LOG_LEVEL_NORMAL, "CMusicManager::Show_next_frame", "Señalado fin de música");
+            m_finished.store(true, std::memory_order_release);
+        }
+        return;
+    }
+    BinkNextFrame(track);
 }
 
 DWORD CMusicManager::ThreadProc(void* param) {

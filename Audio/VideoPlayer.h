@@ -1,16 +1,102 @@
-// Full-screen and in-texture video playback. Least body until audio and video land: no video is
-// ever playing, so the main loop always runs the game states.
+// Plays the game's videos: full screen, blocking, with its own message loop until the video ends
+// or the user skips it; or into a texture, a frame at a time from the main loop. Each video sits in
+// a list entry addressed by its index; empty entries are reused.
 #pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "Audio/CodecSound.h"
+#include "Audio/FineWait.h"
+#include "Platform/Video/BinkVideo.h"
+#include "Platform/Win32/Win32.h"
+
+// What a texture video draws into: a counted surface of 32-bit BGRA that can be locked.
+class IVideoTexture {
+public:
+    virtual void AddRef() = 0;
+    virtual void Release() = 0;
+    virtual bool Lock(void** bits, int32_t* pitch, uint32_t* height) = 0;
+    virtual void Unlock() = 0;
+
+protected:
+    virtual ~IVideoTexture() = default;
+};
+
+class CBinkVideo {
+public:
+    // Window video: plays into a frame buffer shown by CVideoPlayer::Blit.
+    CBinkVideo(const char* fileName, HWND window, bool loop, float volume, IDirectSound8* sound = nullptr);
+    // Texture video: takes a count on the texture while it lives.
+    CBinkVideo(const char* fileName, IVideoTexture* texture, bool loop, float volume, IDirectSound8* sound = nullptr);
+    ~CBinkVideo();
+    CBinkVideo(const CBinkVideo&) = delete;
+    CBinkVideo& operator=(const CBinkVideo&) = delete;
+
+    void SetVolume(float volume);
+    void Update();
+    void DecodeFrame();
+
+    HBINK m_track = nullptr;
+    std::vector<uint8_t> m_frameBuffer;  // BGRA frame of a window video
+    bool m_playing = false;
+    bool m_loop = false;
+    bool m_hasWindow = false;
+    HWND m_window = nullptr;
+    bool m_frameReady = false;
+    IVideoTexture* m_texture = nullptr;
+    CFineWait m_wait;
+    CCodecSound m_sound;
+};
 
 class CVideoPlayer {
 public:
+    static constexpr int kInitialEntries = 10;
+
     static CVideoPlayer* GetInstancePtr();
+    static CVideoPlayer* GetInstance() { return GetInstancePtr(); }
     static void DeleteInstance();
 
-    void Update() {}
-    bool IsPlayingFullScreen() const { return false; }
-    void Blit() {}
+    CVideoPlayer();
+    ~CVideoPlayer();
+    CVideoPlayer(const CVideoPlayer&) = delete;
+    CVideoPlayer& operator=(const CVideoPlayer&) = delete;
+
     // Plays a video full screen until it ends or is skipped; false when it cannot be opened.
-    bool PlayFullScreen(const char* /*fileName*/) { return false; }
-    void DeleteVideo(int /*index*/) {}
+    // Without a display the video is skipped at once.
+    bool PlayFullScreen(const char* fileName, HWND window = nullptr);
+    // Starts a texture video; its index, or -1. The call takes its own count on the texture.
+    int AddVideo(const char* fileName, IVideoTexture* texture, bool loop);
+    bool DeleteVideo(int index);
+    bool IsPlaying(int index) const;
+    void SetLoop(int index, bool loop);
+    bool Pause(int index);
+    bool Resume(int index);
+    void SkipBack(int index);
+    void SkipForward(int index);
+    void SetVolume(float volume);
+    float GetVolume() const { return m_volume; }
+    void Update();
+    void Blit();
+    bool IsBusy() const { return m_busy; }
+    // The output the videos' sound plays through (a count is taken); without one the default
+    // device opens at the first video.
+    void SetSoundDevice(IDirectSound8* device);
+    bool IsPlayingFullScreen() const { return m_busy; }
+    // The list (tests and the widgets that read a frame).
+    int GetEntryCount() const { return static_cast<int>(m_videos.size()); }
+    CBinkVideo* GetVideo(int index) const;
+
+    // Whether a window message skips a full-screen video.
+    static bool IsSkipMessage(const MSG& msg);
+
+private:
+    int Register(CBinkVideo* video);
+    void Skip(int index, int direction);
+    IDirectSound8* SoundDevice();
+
+    bool m_busy = false;
+    float m_volume = 1.0f;
+    std::vector<CBinkVideo*> m_videos;
+    IDirectSound8* m_device = nullptr;
 };

@@ -73,6 +73,13 @@ bool CommonGlobalInit() {
     }
     C_Control::GetInstancePtr()->SetMainWindow(window);
 
+    ShowCursor(FALSE);
+    for (const char* intro : {"Videos\\IntroPLK.bik", "Videos\\IntroQUILLON.bik", "Videos\\Trailer.bik"}) {
+        if (!CVideoPlayer::GetInstancePtr()->PlayFullScreen(intro, window))
+            ZR_LOG(LOG_LEVEL_WARNING, "CommonGlobalInit", "Intro video %s skipped: it cannot be played", intro);
+    }
+    ShowCursor(TRUE);
+
     SetTextureLevelDrop(config->TEXTURE_QUALITY > 2 ? config->TEXTURE_QUALITY - 2 : 0);
 
     if (!CreateInitialSceneManager()) {

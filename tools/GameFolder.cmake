@@ -111,6 +111,19 @@ endforeach()
 
 file(MAKE_DIRECTORY ${ZR_PACK_LISTS})
 set(empty_packs)
+# Packs the build makes from generated files (below), never from data/.
+set(ZR_GENERATED_PACKS fx_sounds.dat)
+set(ZR_GENERATED_SLOTS 38)
+foreach(pack IN LISTS ZR_GENERATED_PACKS)
+  if(pack IN_LIST pack_names)
+    message(FATAL_ERROR "pack-layout.txt: ${pack} is made by the build from generated files; no rule may name it")
+  endif()
+endforeach()
+foreach(slot IN LISTS ZR_GENERATED_SLOTS)
+  if(DEFINED ZR_PACK_OF_SLOT_${slot})
+    message(FATAL_ERROR "pack-layout.txt: slot ${slot} belongs to a pack the build makes")
+  endif()
+endforeach()
 foreach(pack IN LISTS pack_names)
   if("${files_of_${pack}}" STREQUAL "")
     # Nothing to pack: no pack is made (and an old one is removed, below).
@@ -132,6 +145,32 @@ foreach(pack IN LISTS pack_names)
     VERBATIM)
   list(APPEND game_outputs ${ZR_GAME_DIR}/data_files/${pack})
 endforeach()
+
+# ---- Generated media ------------------------------------------------------------------------------
+# The sample videos, music tracks and sound effects are made by the tools into a folder of the build
+# tree, then copied loose (videos, music) or packed (sound effects). Each tool writes the same bytes
+# for the same build, and reruns only when the tool itself changed.
+set(ZR_GENERATED_DIR ${PROJECT_BINARY_DIR}/generated-data)
+add_custom_command(OUTPUT ${ZR_GENERATED_DIR}/media.stamp
+  COMMAND ${CMAKE_COMMAND} -E rm -rf ${ZR_GENERATED_DIR}/media
+  COMMAND zrhab-mediagen ${ZR_GENERATED_DIR}/media
+  COMMAND ${CMAKE_COMMAND} -E copy_directory ${ZR_GENERATED_DIR}/media ${ZR_GAME_DIR}
+  COMMAND ${CMAKE_COMMAND} -E touch ${ZR_GENERATED_DIR}/media.stamp
+  DEPENDS zrhab-mediagen
+  COMMENT "Generating the videos and music tracks of the game folder"
+  VERBATIM)
+list(APPEND game_outputs ${ZR_GENERATED_DIR}/media.stamp)
+
+set(fx_pack ${ZR_GAME_DIR}/data_files/fx_sounds.dat)
+add_custom_command(OUTPUT ${fx_pack}
+  COMMAND ${CMAKE_COMMAND} -E rm -rf ${ZR_GENERATED_DIR}/sounds
+  COMMAND zrhab-soundgen ${ZR_GENERATED_DIR}/sounds/Sounds/Fx
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${ZR_GAME_DIR}/data_files
+  COMMAND zrhab-pack create ${fx_pack} ${ZR_GENERATED_DIR}/sounds Sounds/Fx
+  DEPENDS zrhab-soundgen zrhab-pack
+  COMMENT "Generating the sound effects and packing data_files/fx_sounds.dat (slot 38)"
+  VERBATIM)
+list(APPEND game_outputs ${fx_pack})
 
 # Loose copies of packed files (left by earlier layouts) and packs whose files are all gone would
 # let the game read stale data: they are removed whenever the layout's outcome changes.

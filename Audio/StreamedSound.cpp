@@ -1,0 +1,259 @@
+#include "Audio/StreamedSound.h"
+
+#include "Audio/WaveReader.h"
+#include "Shell/Log.h"
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <new>
+
+namespace {
+
+std::uint32_t SystemClock() { return timeGetTime(); }
+CSoundStream::ClockFn g_clock = &SystemClock;
+
+// The refill trace, emptied when the process starts.
+std::ofstream g_traceFile("streamlogging.txt", std::ios::out | std::ios::trunc);
+std::ostream* g_trace = &g_traceFile;
+
+} // namespace
+
+void CSoundStream::SetClock(ClockFn clock) { g_clock = clock ? clock : &SystemClock; }
+void CSoundStream::SetTrace(std::ostream* trace) { g_trace = trace ? trace : &g_traceFile; }
+
+long StreamVolume(float volume) {
+    const long v = static_cast<long>((1.0f - volume) * -7000.0f);
+    return v <= -7000 ? -10000 : v;
+}
+
+bool CSoundStream::Open(const char* name, IDirectSound8* device) {
+    m_device = device;
+    if (!name || !device) return false;
+    m_reader = new CWavStream();
+    if (!m_reader->Open(name)) {
+        delete m_reader;
+        m_reader = nullptr;
+        return false;
+    }
+    m_ringBytes = m_reader->GetBytesPerSecond() * m_ringLength / 1000;
+    if (m_ringBytes > m_reader->GetDataSize()) m_ringBytes = m_reader->GetDataSize();
+    m_playLength = m_reader->GetPlayLength();
+    m_desc = DSBUFFERDESC{};
+    m_desc.dwSize = 36;
+    m_desc.dwFlags = DSBCAPS_CTRLVOLUME | DSBCAPS_CTRLPAN;
+    m_desc.dwBufferBytes = m_ringBytes;
+    m_desc.lpwfxFormat = const_cast<WAVEFORMATEX*>(m_reader->GetFormat());
+    if (FAILED(m_device->CreateSoundBuffer(&m_desc, &m_ring, nullptr))) {
+        m_ring = nullptr;
+        ZR_LOG(LOG_LEVEL_ERROR, "CSoundStream::Open", "Cannot create the stream buffer for %s", name);
+        return false;
+    }
+    Prime();
+    return true;
+}
+
+void CSoundStream::Prime() {
+    if (m_primed || !m_ring || !m_reader) return;
+    m_writeOffset = 0;
+    m_reader->ResetToData();
+    m_ring->SetCurrentPosition(0);
+    FillFromFile(m_ringBytes);
+    m_primed = true;
+}
+
+bool CSoundStream::FillFromFile(std::uint32_t bytes) {
+    if (!m_ring || !m_reader || m_ringBytes == 0 || bytes == 0) return false;
+    void* p1 = nullptr;
+    void* p2 = nullptr;
+    DWORD n1 = 0, n2 = 0;
+    if (FAILED(m_ring->Lock(m_writeOffset, bytes, &p1, &n1, &p2, &n2, 0))) return false;
+    std::uint32_t read = m_reader->Read(static_cast<std::uint8_t*>(p1), n1);
+    bool complete = read == n1;
+    if (complete && p2 && n2) {
+        const std::uint32_t second = m_reader->Read(static_cast<std::uint8_t*>(p2), n2);
+        complete = second == n2;
+        read += second;
+    }
+    m_writeOffset = (m_writeOffset + read) % m_ringBytes;
+    const DWORD firstRead = read < n1 ? read : n1;
+    m_ring->Unlock(p1, firstRead, p2, read - firstRead);
+    return complete;
+}
+
+bool CSoundStream::FillSilence(std::uint32_t bytes) {
+    if (!m_ring || !m_reader || m_ringBytes == 0 || bytes == 0) return false;
+    void* p1 = nullptr;
+    void* p2 = nullptr;
+    DWORD n1 = 0, n2 = 0;
+    if (FAILED(m_ring->Lock(m_writeOffset, bytes, &p1, &n1, &p2, &n2, 0))) return false;
+    const std::uint8_t silence = m_reader->SilenceByte();
+    std::memset(p1, silence, n1);
+    if (p2 && n2) std::memset(p2, silence, n2);
+    m_writeOffset = (m_writeOffset + n1 + n2) % m_ringBytes;
+    m_ring->Unlock(p1, n1, p2, n2);
+    return true;
+}
+
+std::uint32_t CSoundStream::FreeSpace() const {
+    if (!m_ring) return 0;
+    DWORD play = 0, write = 0;
+    if (FAILED(m_ring->GetCurrentPosition(&play, &write))) return 0;
+    if (m_writeOffset <= play) return play - m_writeOffset;
+    return m_ringBytes - m_writeOffset + play;
+}
+
+void CSoundStream::Play(bool loop) {
+    std::lock_guard<std::recursive_mutex> guard(m_guard);
+    if (!m_ring) return;
+    if (m_playing) Stop();
+    Prime();
+    if (FAILED(m_ring->Play(0, 0, DSBPLAY_LOOPING))) {
+        m_loop = loop;
+        return;
+    }
+    m_startTime = g_clock();
+    m_timer = new CStreamTimer();
+    m_timer->Start(m_refillPeriod, m_refillPeriod, this, &CSoundStream::TimerCallback);
+    m_playing = true;
+    m_primed = false;
+    m_loop = loop;
+}
+
+void CSoundStream::Stop() {
+    std::lock_guard<std::recursive_mutex> guard(m_guard);
+    if (!m_ring || !m_playing) return;
+    // The timer goes first: once it is killed no refill of this stream runs any more.
+    if (m_timer) {
+        m_timer->Stop();
+        delete m_timer;
+        m_timer = nullptr;
+    }
+    m_ring->Stop();
+    m_playing = false;
+}
+
+void CSoundStream::Reset() {
+    std::lock_guard<std::recursive_mutex> guard(m_guard);
+    if (m_playing) Stop();
+    if (m_timer) {
+        m_timer->Stop();
+        delete m_timer;
+        m_timer = nullptr;
+    }
+    if (m_ring) {
+        m_ring->Release();
+        m_ring = nullptr;
+    }
+    delete m_reader;
+    m_reader = nullptr;
+    m_device = nullptr;
+    m_primed = false;
+    m_playing = false;
+    m_desc = DSBUFFERDESC{};
+    m_busy.store(0);
+    m_writeOffset = 0;
+    m_ringLength = 4000;
+    m_ringBytes = 0;
+    m_refillPeriod = 250;
+    m_playLength = 0;
+    m_startTime = 0;
+    m_elapsed = 0;
+    m_loop = false;
+}
+
+bool CSoundStream::Tick() {
+    *g_trace << "Chequeando interlock\n";
+    // Never waits: the main thread may hold the guard while it kills this very timer.
+    std::unique_lock<std::recursive_mutex> guard(m_guard, std::try_to_lock);
+    if (!guard.owns_lock()) return false;
+    if (m_busy.exchange(1) == 1) return false;
+    *g_trace << "Entrada al semáforo\n";
+    m_elapsed = g_clock() - m_startTime;
+    if (m_elapsed < m_playLength) {
+        const std::uint32_t free = FreeSpace();
+        if (free != 0 && m_reader) {
+            const std::uint32_t remaining = m_reader->GetDataSize() - m_reader->GetBytesRead();
+            if (remaining == 0) {
+                FillSilence(free);
+            } else if (remaining >= free) {
+                FillFromFile(free);
+            } else if (FillFromFile(remaining)) {
+                FillSilence(free - remaining);
+            }
+        }
+    } else if (m_loop) {
+        Play(true);
+    } else {
+        Stop();
+    }
+    m_busy.store(0);
+    *g_trace << "Salida del semáforo\n\n";
+    g_trace->flush();
+    return true;
+}
+
+bool CSoundStreamSet::Create(IDirectSound8* device, int count) {
+    m_device = device;
+    if (count < 0) return false;
+    m_streams = new (std::nothrow) CSoundStream[count ? count : 1];
+    if (!m_streams) return false;
+    m_count = count;
+    return true;
+}
+
+void CSoundStreamSet::Release() {
+    if (!m_streams) return;
+    for (int i = 0; i < m_count; ++i) {
+        if (m_streams[i].IsPlaying()) m_streams[i].Stop();
+        m_streams[i].Reset();
+    }
+    delete[] m_streams;
+    m_streams = nullptr;
+    m_count = 0;
+    m_current = -1;
+}
+
+int CSoundStreamSet::PlayStream(const char* name, bool loop) {
+    StopCurrent();
+    // A set made with no streams has nowhere to play.
+    if (!name || !m_streams || m_count < 1) return -1;
+    char file[260] = {};
+    std::snprintf(file, sizeof(file), "%s", name);
+    const std::size_t length = std::strlen(file);
+    if (length >= 3) std::memcpy(file + length - 3, "wav", 3);
+    CSoundStream& stream = m_streams[0];
+    if (stream.IsPlaying()) stream.Stop();
+    stream.Reset();
+    std::FILE* probe = std::fopen(file, "rb");
+    if (!probe) {
+        m_current = -1;
+        return -1;
+    }
+    std::fclose(probe);
+    stream.Open(file, m_device);
+    if (stream.GetRingBuffer()) stream.GetRingBuffer()->SetVolume(StreamVolume(m_volume));
+    stream.Play(loop);
+    m_loop = loop;
+    m_current = 0;
+    std::memcpy(m_currentFile, file, sizeof(m_currentFile));
+    return 0;
+}
+
+void CSoundStreamSet::StopCurrent() {
+    CSoundStream* stream = GetStream(m_current);
+    if (stream && stream->IsPlaying()) stream->Stop();
+    m_current = -1;
+    m_loop = false;
+}
+
+void CSoundStreamSet::SetVolume(float volume) {
+    m_volume = volume;
+    CSoundStream* stream = GetStream(m_current);
+    if (stream && stream->GetRingBuffer()) stream->GetRingBuffer()->SetVolume(StreamVolume(volume));
+}
+
+bool CSoundStreamSet::IsCurrentFinished() const {
+    const CSoundStream* stream = GetStream(m_current);
+    return !stream || !stream->IsPlaying();
+}

@@ -1,0 +1,164 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "Audio/MusicManager.h"
+#include "MediaTestFiles.h"
+#include "Platform/Sound/DirectSound.h"
+#include "TestSupport.h"
+
+namespace {
+
+class MusicManagerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        WriteTestVideo("Sounds/Music/Mgr_Victoria.bik", 4);
+        WriteTestVideo("Sounds/Music/Mgr_Derrota.bik", 4);
+        Platform::SoundDeviceOptions options;
+        options.loopback = true;
+        ASSERT_EQ(Platform::CreateSoundDevice(options, &m_device), DS_OK);
+    }
+    void TearDown() override {
+        if (m_device) m_device->Release();
+    }
+    // Root mean square of what the loopback device renders next.
+    double RenderedLevel(DWORD frames) {
+        std::vector<int16_t> out(frames * 2);
+        EXPECT_TRUE(Platform::RenderSoundLoopback(m_device, out.data(), frames));
+        double sum = 0;
+        for (int16_t v : out) sum += static_cast<double>(v) * v;
+        return std::sqrt(sum / static_cast<double>(out.size()));
+    }
+    IDirectSound8* m_device = nullptr;
+    testsupport::ScopedTempDir m_dir;
+};
+
+TEST_F(MusicManagerTest, ChangeWhileIdlePlaysTheTrackOfTheMusicFolder) {
+    CMusicManager music;
+    music.SetSoundDevice(m_device);
+    music.ChangeMusic("mgr_victoria.BIK", false);
+    EXPECT_TRUE(music.IsPlaying());
+    EXPECT_FALSE(music.IsFinished());
+    EXPECT_TRUE(music.IsCurrentTrack("mgr_victoria.BIK"));
+    EXPECT_EQ(music.GetCurrentFrame(), 1u);
+}
+
+TEST_F(MusicManagerTest, MissingTrackLeavesTheManagerIdleAndUnfinished) {
+    CMusicManager music;
+    music.SetSoundDevice(m_device);
+    music.ChangeMusic("Nothing.bik", true);
+    EXPECT_FALSE(music.IsPlaying());
+    EXPECT_FALSE(music.IsFinished());
+}
+
+TEST_F(MusicManagerTest, ChangeWhilePlayingWaitsForTheMusicThreadAndASecondIsDropped) {
+    CMusicManager music;
+    music.SetSoundDevice(m_device);
+    music.ChangeMusic("Mgr_Victoria.bik", false);
+    music.ChangeMusic("Mgr_Derrota.bik", true);
+    EXPECT_TRUE(music.IsPlaying());
+    EXPECT_TRUE(music.IsChangePending());
+    EXPECT_TRUE(music.IsStopRequested());
+    EXPECT_TRUE(music.IsCurrentTrack("Mgr_Victoria.bik"));
+    music.ChangeMusic("Other.bik", false);  // dropped: the stop is still pending
+
+    music.Update();  // the music thread closes the old track
+    EXPECT_FALSE(music.IsPlaying());
+    EXPECT_FALSE(music.IsStopRequested());
+
+    music.RestartPending();
+    EXPECT_TRUE(music.IsPlaying());
+    EXPECT_FALSE(music.IsChangePending());
+    EXPECT_TRUE(music.IsCurrentTrack("Mgr_Derrota.bik"));
+}
+
+TEST_F(MusicManagerTest, TrackEndsOrLoops) {
+    struct Case {
+        bool loop;
+        bool finishedAtEnd;
+    };
+    for (const Case c : {Case{false, true}, Case{true, false}}) {
+        CMusicManager music;
+    music.SetSoundDevice(m_device);
+        music.SetSoundDevice(m_device);
+        music.ChangeMusic("Mgr_Victoria.bik", c.loop);
+        bool sawLast = false;
+        bool wrapped = false;
+        for (int passes = 0; passes < 100000 && !music.IsFinished() && !wrapped; ++passes) {
+            music.Update();
+            const uint32_t frame = music.GetCurrentFrame();
+            if (frame == 4) sawLast = true;
+            if (sawLast && frame == 1) wrapped = true;
+        }
+        EXPECT_EQ(wrapped, c.loop) << "loop " << c.loop;
+        EXPECT_EQ(music.IsFinished(), c.finishedAtEnd) << "loop " << c.loop;
+        EXPECT_TRUE(music.IsPlaying()) << "a finished track stays open until it is stopped";
+    }
+}
+
+TEST_F(MusicManagerTest, DisabledManagerPlaysNothing) {
+    CMusicManager music;
+    music.SetSoundDevice(m_device);
+    music.Disable();
+    music.ChangeMusic("Mgr_Victoria.bik", false);
+    EXPECT_FALSE(music.IsPlaying());
+    music.Enable();
+    music.ChangeMusic("Mgr_Victoria.bik", false);
+    EXPECT_TRUE(music.IsPlaying());
+    music.Disable();
+    EXPECT_TRUE(music.IsStopRequested());
+}
+
+TEST_F(MusicManagerTest, ModeChangeClosesTheTrackAtOnce) {
+    CMusicManager music;
+    music.SetSoundDevice(m_device);
+    music.SetMode(0);
+    music.ChangeMusic("Mgr_Victoria.bik", false);
+    ASSERT_TRUE(music.IsPlaying());
+    music.SetMode(1);
+    EXPECT_FALSE(music.IsPlaying());
+    EXPECT_EQ(music.GetCurrentFrame(), 0u);
+    EXPECT_EQ(music.GetMode(), 1);
+}
+
+TEST_F(MusicManagerTest, VolumeIsKeptWithoutATrack) {
+    CMusicManager music;
+    music.SetSoundDevice(m_device);
+    music.SetVolume(0.25f);
+    EXPECT_FLOAT_EQ(music.GetVolume(), 0.25f);
+    music.ChangeMusic("Mgr_Victoria.bik", false);
+    music.SetVolume(0.5f);
+    EXPECT_FLOAT_EQ(music.GetVolume(), 0.5f);
+}
+
+TEST_F(MusicManagerTest, TheTrackIsHeardUntilItStops) {
+    CMusicManager music;
+    music.SetSoundDevice(m_device);
+    EXPECT_LT(RenderedLevel(2048), 5.0);
+    music.ChangeMusic("Mgr_Victoria.bik", true);
+    EXPECT_GT(RenderedLevel(2048), 1000.0);
+    music.SetVolume(0.0f);
+    music.StopMusic();
+    music.Update();
+    ASSERT_FALSE(music.IsPlaying());
+    RenderedLevel(8192);  // what the device had mixed ahead
+    EXPECT_LT(RenderedLevel(2048), 5.0);
+}
+
+TEST_F(MusicManagerTest, MusicThreadStartsAndStopsRepeatedly) {
+    for (int i = 0; i < 50; ++i) {
+        auto* music = new CMusicManager();
+        music->SetSoundDevice(m_device);
+        music->ChangeMusic("Mgr_Victoria.bik", true);
+        HANDLE thread = CreateThread(nullptr, 0, &CMusicManager::ThreadProc, music, 0, nullptr);
+        ASSERT_NE(thread, nullptr);
+        music->StopMusic();
+        music->StopThread();
+        ASSERT_EQ(WaitForSingleObject(thread, INFINITE), 0u);
+        CloseHandle(thread);
+        delete music;
+    }
+}
+
+}  // namespace

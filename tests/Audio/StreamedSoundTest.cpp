@@ -1,0 +1,129 @@
+#include "Audio/StreamedSound.h"
+#include "SoundTestSupport.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+using namespace soundtest;
+using testsupport::ScopedTempDir;
+
+namespace {
+
+// Mono 16-bit at 22050 Hz: `first` for the first seconds, then `then`.
+std::string TwoPartWave(std::uint32_t firstSeconds, std::int16_t first, std::uint32_t thenSeconds, std::int16_t then) {
+    std::string data;
+    for (std::uint32_t i = 0; i < firstSeconds * 22050; ++i) data += wavetest::U16(static_cast<std::uint16_t>(first));
+    for (std::uint32_t i = 0; i < thenSeconds * 22050; ++i) data += wavetest::U16(static_cast<std::uint16_t>(then));
+    return wavetest::Riff(wavetest::PcmFmt(1, 22050, 16) + wavetest::Chunk("data", data));
+}
+
+class StreamedSoundTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        g_now = 0;
+        CSoundStream::SetClock(&TestClock);
+        CSoundStream::SetTrace(&trace);
+        CStreamTimer::SetManual(true);
+        ASSERT_EQ(Platform::CreateSoundDevice(Platform::SoundDeviceOptions{true, 22050}, &ds), S_OK);
+        ASSERT_TRUE(set.Create(ds, 2));
+    }
+    void TearDown() override {
+        set.Release();
+        ds->Release();
+        CStreamTimer::SetManual(false);
+        CSoundStream::SetTrace(nullptr);
+        CSoundStream::SetClock(nullptr);
+    }
+    // Mixes the next 250 ms, then the timer's refill comes.
+    int Period() {
+        const int peak = Peak(ds, 5512);
+        g_now += 250;
+        CStreamTimer::FireManual();
+        return peak;
+    }
+    ScopedTempDir dir;
+    std::ostringstream trace;
+    IDirectSound8* ds = nullptr;
+    CSoundStreamSet set;
+};
+
+TEST(StreamVolume, LinearInTheSetVolume) {
+    struct Case { float v; long expected; };
+    for (const Case c : {Case{1.0f, 0}, Case{0.5f, -3500}, Case{0.0f, -10000}}) EXPECT_EQ(StreamVolume(c.v), c.expected);
+}
+
+TEST_F(StreamedSoundTest, RingHoldsFourSeconds) {
+    std::string data(44100 * 4 * 5, '\0');
+    Write("big.wav", wavetest::Riff(wavetest::PcmFmt(2, 44100, 16) + wavetest::Chunk("data", data)));
+    CSoundStream stream;
+    ASSERT_TRUE(stream.Open("big.wav", ds));
+    EXPECT_EQ(stream.GetRingBytes(), 705600u);
+    EXPECT_EQ(stream.GetPlayLength(), 5000u);
+}
+
+TEST_F(StreamedSoundTest, RefilledRingIsHeardContinuouslyThenStops) {
+    // Six seconds: the last two are only heard if the played halves of the ring were refilled.
+    Write("Rts_Nevado.wav", TwoPartWave(4, 3000, 2, 9000));
+    ASSERT_EQ(set.PlayStream("Rts_Nevado.bik", false), 0);
+    EXPECT_STREQ(set.GetCurrentFile(), "Rts_Nevado.wav");
+    int low = 0, high = 0;
+    for (int period = 0; period < 24; ++period) {
+        const int peak = Period();
+        ASSERT_GT(peak, 1000) << "period " << period;
+        (peak > 4000 ? high : low) += 1;
+    }
+    EXPECT_GE(low, 15);
+    EXPECT_GE(high, 7);
+    EXPECT_TRUE(set.IsCurrentFinished());
+    Peak(ds, 1024);
+    EXPECT_LT(Peak(ds, 2000), kQuiet);
+    EXPECT_NE(trace.str().find("Chequeando interlock\nEntrada al semáforo\nSalida del semáforo\n\n"), std::string::npos);
+}
+
+TEST_F(StreamedSoundTest, ShortFileRefillsSilenceAndLoops) {
+    Write("short.wav", TwoPartWave(3, 5000, 0, 0));
+    ASSERT_EQ(set.PlayStream("short.wav", true), 0);
+    EXPECT_EQ(set.GetStream(0)->GetRingBytes(), 3u * 44100u);
+    for (int period = 0; period < 12; ++period) ASSERT_GT(Period(), 2000) << period;
+    // At 3000 ms the loop restarts from the start of the data.
+    EXPECT_FALSE(set.IsCurrentFinished());
+    EXPECT_GT(Period(), 2000);
+    set.StopCurrent();
+    EXPECT_TRUE(set.IsCurrentFinished());
+    Peak(ds, 1024);
+    EXPECT_LT(Peak(ds, 2000), kQuiet);
+}
+
+TEST_F(StreamedSoundTest, VolumeReachesTheRing) {
+    Write("a.wav", TwoPartWave(5, 8000, 0, 0));
+    ASSERT_EQ(set.PlayStream("a.wav", false), 0);
+    const int full = Peak(ds, 2000);
+    set.SetVolume(0.0f);
+    Peak(ds, 1024);
+    EXPECT_GT(full, 4000);
+    EXPECT_LT(Peak(ds, 2000), kQuiet);
+}
+
+TEST_F(StreamedSoundTest, MeetingRefillsSkipTheirTurn) {
+    Write("a.wav", TwoPartWave(5, 8000, 0, 0));
+    ASSERT_EQ(set.PlayStream("a.wav", false), 0);
+    CSoundStream& stream = *set.GetStream(0);
+    stream.SetBusy(true);
+    EXPECT_FALSE(stream.Tick());
+    EXPECT_EQ(trace.str(), "Chequeando interlock\n");
+    stream.SetBusy(false);
+    EXPECT_TRUE(stream.Tick());
+}
+
+TEST_F(StreamedSoundTest, MissingOrBrokenFiles) {
+    EXPECT_EQ(set.PlayStream("none.bik", false), -1);
+    EXPECT_TRUE(set.IsCurrentFinished());
+    Write("broken.wav", "not a wave file");
+    EXPECT_EQ(set.PlayStream("broken.bik", false), 0);
+    EXPECT_TRUE(set.IsCurrentFinished());
+    EXPECT_EQ(set.GetStream(0)->GetRingBuffer(), nullptr);
+}
+
+} // namespace

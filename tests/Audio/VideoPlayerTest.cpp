@@ -1,0 +1,163 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "Audio/VideoPlayer.h"
+#include "MediaTestFiles.h"
+#include "Platform/Sound/DirectSound.h"
+#include "TestSupport.h"
+
+namespace {
+
+class FakeTexture : public IVideoTexture {
+public:
+    void AddRef() override { ++refs; }
+    void Release() override { --refs; }
+    bool Lock(void** bits, int32_t* pitch, uint32_t* height) override {
+        *bits = pixels.data();
+        *pitch = 16 * 4;
+        *height = 16;
+        ++locks;
+        return true;
+    }
+    void Unlock() override {}
+    int refs = 0;
+    int locks = 0;
+    std::vector<uint8_t> pixels = std::vector<uint8_t>(16 * 16 * 4, 0);
+};
+
+class VideoPlayerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        WriteTestVideo("Videos/Short.bik", 3);
+        WriteTestVideo("Videos/Long.bik", 400);
+        Platform::SoundDeviceOptions options;
+        options.loopback = true;
+        ASSERT_EQ(Platform::CreateSoundDevice(options, &m_device), DS_OK);
+    }
+    void TearDown() override {
+        if (m_device) m_device->Release();
+    }
+    IDirectSound8* m_device = nullptr;
+    testsupport::ScopedTempDir m_dir;
+    FakeTexture m_texture;
+};
+
+TEST_F(VideoPlayerTest, EntriesAreReusedAndTheListGrows) {
+    CVideoPlayer player;
+    player.SetSoundDevice(m_device);
+    EXPECT_EQ(player.GetEntryCount(), 10);
+    for (int i = 0; i < 11; ++i) EXPECT_EQ(player.AddVideo("Videos\\Short.bik", &m_texture, true), i);
+    EXPECT_EQ(m_texture.refs, 11);
+    EXPECT_TRUE(player.DeleteVideo(3));
+    EXPECT_EQ(m_texture.refs, 10);
+    EXPECT_EQ(player.AddVideo("videos\\short.BIK", &m_texture, false), 3);
+    EXPECT_TRUE(player.DeleteVideo(3));
+    EXPECT_TRUE(player.DeleteVideo(3)) << "an empty entry";
+    EXPECT_FALSE(player.DeleteVideo(-1));
+    EXPECT_FALSE(player.DeleteVideo(11));
+}
+
+TEST_F(VideoPlayerTest, VideosThatDoNotPlayAreNotKept) {
+    CVideoPlayer player;
+    player.SetSoundDevice(m_device);
+    EXPECT_EQ(player.AddVideo("Videos\\Missing.bik", &m_texture, false), -1);
+    EXPECT_EQ(player.AddVideo("Videos\\Short.bik", nullptr, false), -1);
+    EXPECT_EQ(m_texture.refs, 0);
+}
+
+TEST_F(VideoPlayerTest, TextureVideoStopsAtItsLastFrameOrLoops) {
+    CVideoPlayer player;
+    player.SetSoundDevice(m_device);
+    const int once = player.AddVideo("Videos\\Short.bik", &m_texture, false);
+    const int looping = player.AddVideo("Videos\\Short.bik", &m_texture, true);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_TRUE(player.IsPlaying(once));
+        player.GetVideo(once)->DecodeFrame();
+        player.GetVideo(looping)->DecodeFrame();
+    }
+    EXPECT_FALSE(player.IsPlaying(once));
+    EXPECT_TRUE(player.IsPlaying(looping));
+    EXPECT_EQ(player.GetVideo(looping)->m_track->FrameNum, 1u);
+    EXPECT_EQ(m_texture.locks, 6);
+    // The decoded colour reached the texture as BGRA.
+    EXPECT_EQ(m_texture.pixels[3], 255);
+    player.Update();
+    EXPECT_EQ(player.GetVideo(once), nullptr);
+    EXPECT_FALSE(player.IsPlaying(once));
+    EXPECT_NE(player.GetVideo(looping), nullptr);
+}
+
+TEST_F(VideoPlayerTest, SkipMovesFiveSecondsAndStopsAtTheFirstFrame) {
+    CVideoPlayer player;
+    player.SetSoundDevice(m_device);
+    const int index = player.AddVideo("Videos\\Long.bik", &m_texture, false);
+    HBINK track = player.GetVideo(index)->m_track;
+    struct Case {
+        uint32_t from;
+        bool back;
+        uint32_t to;
+    };
+    for (const Case c : {Case{40, true, 1}, Case{300, true, 175}, Case{300, false, 400},
+                         Case{100, false, 225}}) {
+        BinkGoto(track, c.from, 0);
+        if (c.back)
+            player.SkipBack(index);
+        else
+            player.SkipForward(index);
+        EXPECT_EQ(track->FrameNum, c.to) << c.from << (c.back ? " back" : " forward");
+    }
+}
+
+TEST_F(VideoPlayerTest, PauseResumeAndVolume) {
+    CVideoPlayer player;
+    player.SetSoundDevice(m_device);
+    const int index = player.AddVideo("Videos\\Long.bik", &m_texture, false);
+    HBINK track = player.GetVideo(index)->m_track;
+    EXPECT_TRUE(player.Pause(index));
+    EXPECT_EQ(track->Paused, 1u);
+    EXPECT_TRUE(BinkWait(track));
+    EXPECT_TRUE(player.Resume(index));
+    EXPECT_EQ(track->Paused, 0u);
+    EXPECT_FALSE(player.Pause(-1));
+    EXPECT_FALSE(player.Resume(10000));
+
+    player.SetVolume(0.0f);
+    EXPECT_FLOAT_EQ(player.GetVolume(), 0.0f);
+    std::vector<int16_t> samples(256, 1);
+    BinkDoFrame(track);
+    const size_t got = BinkReadAudio(track, samples.data(), samples.size());
+    for (size_t i = 0; i < got; ++i) EXPECT_EQ(samples[i], 0) << i;
+}
+
+TEST_F(VideoPlayerTest, FullScreenWithoutADisplayReturnsAtOnce) {
+    ASSERT_TRUE(Platform::IsHeadless());
+    CVideoPlayer player;
+    player.SetSoundDevice(m_device);
+    EXPECT_TRUE(player.PlayFullScreen("Videos\\Long.bik"));
+    EXPECT_FALSE(player.PlayFullScreen("Videos\\Missing.bik"));
+    EXPECT_FALSE(player.IsBusy());
+    EXPECT_EQ(player.GetVideo(0), nullptr);
+}
+
+TEST(VideoPlayerSkipTest, KeysAndClicksThatSkip) {
+    struct Case {
+        UINT message;
+        WPARAM key;
+        bool skips;
+    };
+    const Case cases[] = {
+        {WM_KEYDOWN, 13, true},  {WM_KEYDOWN, 32, true},      {WM_KEYDOWN, 27, true},
+        {WM_KEYDOWN, 91, true},  {WM_KEYDOWN, 92, true},      {WM_KEYDOWN, 164, true},
+        {WM_KEYDOWN, 165, true}, {WM_KEYDOWN, 'A', false},    {WM_SYSKEYDOWN, 'A', true},
+        {WM_LBUTTONDOWN, 0, true}, {WM_RBUTTONDOWN, 0, true}, {WM_MOUSEMOVE, 0, false},
+    };
+    for (const Case& c : cases) {
+        MSG msg{};
+        msg.message = c.message;
+        msg.wParam = c.key;
+        EXPECT_EQ(CVideoPlayer::IsSkipMessage(msg), c.skips) << c.message << " " << c.key;
+    }
+}
+
+}  // namespace
