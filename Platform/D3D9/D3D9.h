@@ -8,23 +8,8 @@
 #include <cstdint>
 
 // ---------------------------------------------------------------------------------------------
-// Results
+// Results (HRESULT, S_OK, E_FAIL, ... are the Win32 layer's)
 
-#ifndef ZR_HRESULT_DEFINED
-#define ZR_HRESULT_DEFINED
-using HRESULT = std::int32_t;
-constexpr HRESULT S_OK = 0;
-constexpr HRESULT S_FALSE = 1;
-constexpr HRESULT E_FAIL = static_cast<HRESULT>(0x80004005u);
-constexpr HRESULT E_NOTIMPL = static_cast<HRESULT>(0x80004001u);
-constexpr HRESULT E_NOINTERFACE = static_cast<HRESULT>(0x80004002u);
-constexpr HRESULT E_OUTOFMEMORY = static_cast<HRESULT>(0x8007000Eu);
-constexpr HRESULT E_INVALIDARG = static_cast<HRESULT>(0x80070057u);
-#define SUCCEEDED(hr) (static_cast<HRESULT>(hr) >= 0)
-#define FAILED(hr) (static_cast<HRESULT>(hr) < 0)
-#endif
-
-using ULONG = std::uint32_t;
 using INT = int;
 using FLOAT = float;
 using INT64 = std::int64_t;

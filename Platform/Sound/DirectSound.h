@@ -5,21 +5,6 @@
 
 #include <cstdint>
 
-// The same result block as the device layer's, so both headers can meet in one file.
-#ifndef ZR_HRESULT_DEFINED
-#define ZR_HRESULT_DEFINED
-using HRESULT = std::int32_t;
-constexpr HRESULT S_OK = 0;
-constexpr HRESULT S_FALSE = 1;
-constexpr HRESULT E_FAIL = static_cast<HRESULT>(0x80004005u);
-constexpr HRESULT E_NOTIMPL = static_cast<HRESULT>(0x80004001u);
-constexpr HRESULT E_NOINTERFACE = static_cast<HRESULT>(0x80004002u);
-constexpr HRESULT E_OUTOFMEMORY = static_cast<HRESULT>(0x8007000Eu);
-constexpr HRESULT E_INVALIDARG = static_cast<HRESULT>(0x80070057u);
-#define SUCCEEDED(hr) (static_cast<HRESULT>(hr) >= 0)
-#define FAILED(hr) (static_cast<HRESULT>(hr) < 0)
-#endif
-using ULONG = std::uint32_t;
 
 constexpr HRESULT DS_OK = 0;
 constexpr HRESULT DS_NO_VIRTUALIZATION = 0x0878000A;

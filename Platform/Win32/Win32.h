@@ -16,6 +16,7 @@ using SHORT = std::int16_t;
 using WPARAM = std::uintptr_t;
 using LPARAM = std::intptr_t;
 using LRESULT = std::intptr_t;
+using ULONG = std::uint32_t;
 using HANDLE = void*;
 using HMODULE = void*;
 using HICON = void*;
@@ -29,6 +30,18 @@ struct HINSTANCE__;
 using HINSTANCE = HINSTANCE__*;
 struct HHOOK__;
 using HHOOK = HHOOK__*;
+
+// COM-style results, shared by the device, sound and file layers.
+using HRESULT = std::int32_t;
+constexpr HRESULT S_OK = 0;
+constexpr HRESULT S_FALSE = 1;
+constexpr HRESULT E_FAIL = static_cast<HRESULT>(0x80004005u);
+constexpr HRESULT E_NOTIMPL = static_cast<HRESULT>(0x80004001u);
+constexpr HRESULT E_NOINTERFACE = static_cast<HRESULT>(0x80004002u);
+constexpr HRESULT E_OUTOFMEMORY = static_cast<HRESULT>(0x8007000Eu);
+constexpr HRESULT E_INVALIDARG = static_cast<HRESULT>(0x80070057u);
+#define SUCCEEDED(hr) (static_cast<HRESULT>(hr) >= 0)
+#define FAILED(hr) (static_cast<HRESULT>(hr) < 0)
 
 #ifndef TRUE
 #define TRUE 1
