@@ -94,54 +94,67 @@ class VertexDeclaration;
 
 // ---------------------------------------------------------------------------------------------
 
-class VertexBuffer final : public Object<IDirect3DVertexBuffer9> {
+// The client copy and GL buffer behind a vertex or index buffer. A lock hands out the client copy;
+// the unlock uploads only the bytes that lock covered.
+class BufferStorage {
 public:
-    VertexBuffer(Device* d, UINT length, DWORD usage, DWORD fvf, D3DPOOL pool);
-    ~VertexBuffer() override { glDeleteBuffers(1, &buffer_); }
-    HRESULT GetDevice(IDirect3DDevice9** device) override { return DeviceOut(device); }
-    D3DRESOURCETYPE GetType() override { return D3DRTYPE_VERTEXBUFFER; }
-    HRESULT Lock(UINT offset, UINT size, void** data, DWORD flags) override;
-    HRESULT Unlock() override;
-    HRESULT GetDesc(D3DVERTEXBUFFER_DESC* desc) override
-    {
-        if (!desc) return D3DERR_INVALIDCALL;
-        *desc = {D3DFMT_VERTEXDATA, D3DRTYPE_VERTEXBUFFER, usage_, pool_, UINT(data_.size()), fvf_};
-        return D3D_OK;
-    }
+    BufferStorage(UINT length, DWORD usage);
+    ~BufferStorage() { glDeleteBuffers(1, &buffer_); }
+    HRESULT Lock(UINT offset, UINT size, void** data);
+    HRESULT Unlock(Device* device);
     GLuint Buffer() const { return buffer_; }
-    D3DPOOL Pool() const { return pool_; }
+    UINT Size() const { return UINT(data_.size()); }
 
 private:
     std::vector<std::uint8_t> data_;
     GLuint buffer_ = 0;
-    DWORD usage_, fvf_;
     bool locked_ = false;
+    UINT lockOffset_ = 0;
+    UINT lockSize_ = 0;
+};
+
+class VertexBuffer final : public Object<IDirect3DVertexBuffer9> {
+public:
+    VertexBuffer(Device* d, UINT length, DWORD usage, DWORD fvf, D3DPOOL pool);
+    HRESULT GetDevice(IDirect3DDevice9** device) override { return DeviceOut(device); }
+    D3DRESOURCETYPE GetType() override { return D3DRTYPE_VERTEXBUFFER; }
+    HRESULT Lock(UINT offset, UINT size, void** data, DWORD) override { return storage_.Lock(offset, size, data); }
+    HRESULT Unlock() override { return storage_.Unlock(device_); }
+    HRESULT GetDesc(D3DVERTEXBUFFER_DESC* desc) override
+    {
+        if (!desc) return D3DERR_INVALIDCALL;
+        *desc = {D3DFMT_VERTEXDATA, D3DRTYPE_VERTEXBUFFER, usage_, pool_, storage_.Size(), fvf_};
+        return D3D_OK;
+    }
+    GLuint Buffer() const { return storage_.Buffer(); }
+    D3DPOOL Pool() const { return pool_; }
+
+private:
+    BufferStorage storage_;
+    DWORD usage_, fvf_;
 };
 
 class IndexBuffer final : public Object<IDirect3DIndexBuffer9> {
 public:
     IndexBuffer(Device* d, UINT length, DWORD usage, D3DFORMAT format, D3DPOOL pool);
-    ~IndexBuffer() override { glDeleteBuffers(1, &buffer_); }
     HRESULT GetDevice(IDirect3DDevice9** device) override { return DeviceOut(device); }
     D3DRESOURCETYPE GetType() override { return D3DRTYPE_INDEXBUFFER; }
-    HRESULT Lock(UINT offset, UINT size, void** data, DWORD flags) override;
-    HRESULT Unlock() override;
+    HRESULT Lock(UINT offset, UINT size, void** data, DWORD) override { return storage_.Lock(offset, size, data); }
+    HRESULT Unlock() override { return storage_.Unlock(device_); }
     HRESULT GetDesc(D3DINDEXBUFFER_DESC* desc) override
     {
         if (!desc) return D3DERR_INVALIDCALL;
-        *desc = {format_, D3DRTYPE_INDEXBUFFER, usage_, pool_, UINT(data_.size())};
+        *desc = {format_, D3DRTYPE_INDEXBUFFER, usage_, pool_, storage_.Size()};
         return D3D_OK;
     }
-    GLuint Buffer() const { return buffer_; }
+    GLuint Buffer() const { return storage_.Buffer(); }
     D3DFORMAT Format() const { return format_; }
     D3DPOOL Pool() const { return pool_; }
 
 private:
-    std::vector<std::uint8_t> data_;
-    GLuint buffer_ = 0;
+    BufferStorage storage_;
     DWORD usage_;
     D3DFORMAT format_;
-    bool locked_ = false;
 };
 
 class VertexDeclaration final : public Object<IDirect3DVertexDeclaration9> {
@@ -895,56 +908,42 @@ HRESULT Object<I>::DeviceOut(IDirect3DDevice9** device)
 
 // Buffers ------------------------------------------------------------------------------------
 
-VertexBuffer::VertexBuffer(Device* d, UINT length, DWORD usage, DWORD fvf, D3DPOOL pool)
-    : Object(d, pool), data_(length), usage_(usage), fvf_(fvf)
+BufferStorage::BufferStorage(UINT length, DWORD usage) : data_(length)
 {
     glGenBuffers(1, &buffer_);
     glBindBuffer(GL_ARRAY_BUFFER, buffer_);
     glBufferData(GL_ARRAY_BUFFER, length, nullptr, (usage & D3DUSAGE_DYNAMIC) ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW);
 }
 
-HRESULT VertexBuffer::Lock(UINT offset, UINT size, void** data, DWORD)
+HRESULT BufferStorage::Lock(UINT offset, UINT size, void** data)
 {
     if (!data || locked_ || offset > data_.size() || (size && offset + size > data_.size())) return D3DERR_INVALIDCALL;
     locked_ = true;
+    lockOffset_ = offset;
+    lockSize_ = size ? size : UINT(data_.size()) - offset;
     *data = data_.data() + offset;
     return D3D_OK;
 }
 
-HRESULT VertexBuffer::Unlock()
+HRESULT BufferStorage::Unlock(Device* device)
 {
     if (!locked_) return D3DERR_INVALIDCALL;
     locked_ = false;
-    device_->Use();
+    if (lockSize_ == 0) return D3D_OK;
+    device->Use();
     glBindBuffer(GL_ARRAY_BUFFER, buffer_);
-    glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(data_.size()), data_.data());
+    glBufferSubData(GL_ARRAY_BUFFER, GLintptr(lockOffset_), GLsizeiptr(lockSize_), data_.data() + lockOffset_);
     return D3D_OK;
+}
+
+VertexBuffer::VertexBuffer(Device* d, UINT length, DWORD usage, DWORD fvf, D3DPOOL pool)
+    : Object(d, pool), storage_(length, usage), usage_(usage), fvf_(fvf)
+{
 }
 
 IndexBuffer::IndexBuffer(Device* d, UINT length, DWORD usage, D3DFORMAT format, D3DPOOL pool)
-    : Object(d, pool), data_(length), usage_(usage), format_(format)
+    : Object(d, pool), storage_(length, usage), usage_(usage), format_(format)
 {
-    glGenBuffers(1, &buffer_);
-    glBindBuffer(GL_ARRAY_BUFFER, buffer_);
-    glBufferData(GL_ARRAY_BUFFER, length, nullptr, (usage & D3DUSAGE_DYNAMIC) ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW);
-}
-
-HRESULT IndexBuffer::Lock(UINT offset, UINT size, void** data, DWORD)
-{
-    if (!data || locked_ || offset > data_.size() || (size && offset + size > data_.size())) return D3DERR_INVALIDCALL;
-    locked_ = true;
-    *data = data_.data() + offset;
-    return D3D_OK;
-}
-
-HRESULT IndexBuffer::Unlock()
-{
-    if (!locked_) return D3DERR_INVALIDCALL;
-    locked_ = false;
-    device_->Use();
-    glBindBuffer(GL_ARRAY_BUFFER, buffer_);
-    glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(data_.size()), data_.data());
-    return D3D_OK;
 }
 
 // Textures -----------------------------------------------------------------------------------
