@@ -14,6 +14,8 @@ PACKAGES=(
   libopenal-dev  # the sound layer; tests mix through its loopback device
   libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev
   liblua5.1-0-dev libboost-dev dpkg-dev
+  libmeshoptimizer-dev  # triangle strips
+  libfreetype-dev libfontconfig-dev fonts-wine  # text; fonts-wine gives the Tahoma-compatible face
   xvfb
 )
 
