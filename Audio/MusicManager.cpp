@@ -1,5 +1,7 @@
 #include "Audio/MusicManager.h"
 
+#include "Audio/SoundEffect.h"
+
 #include "Audio/CodecFile.h"
 #include "Platform/Sound/DirectSound.h"
 #include "Shell/Log.h"
@@ -24,6 +26,7 @@ CMusicManager::CMusicManager() = default;
 
 CMusicManager::~CMusicManager() {
     StopMusicRequested();
+    m_streams.Release();
     if (m_device) m_device->Release();
 }
 
@@ -35,7 +38,16 @@ void CMusicManager::SetSoundDevice(IDirectSound8* device) {
 }
 
 IDirectSound8* CMusicManager::SoundDevice() {
-    if (!m_device && DirectSoundCreate8(nullptr, &m_device, nullptr) != DS_OK) m_device = nullptr;
+    // Battle music streams on the sound effects' device; the manager makes its own only when the
+    // effects have none.
+    if (!m_device) {
+        if (IDirectSound8* effects = CSoundSystem::GetDevice().GetDevice()) {
+            effects->AddRef();
+            m_device = effects;
+        } else if (DirectSoundCreate8(nullptr, &m_device, nullptr) != DS_OK) {
+            m_device = nullptr;
+        }
+    }
     return m_device;
 }
 
@@ -74,6 +86,11 @@ void CMusicManager::ChangeMusic(const std::string& name, bool loop) {
 
 void CMusicManager::ChangeMusicRTS(const std::string& name, bool loop) {
     std::lock_guard<std::recursive_mutex> guard(m_lock);
+    if (!m_streamsCreated) {
+        m_streamsCreated = true;
+        m_streams.Create(SoundDevice(), 1);
+        m_streams.SetVolume(1.0f);
+    }
     if (IsPlaying()) {
         if (IsStopRequested()) return;
         ZR_LOG(LOG_LEVEL_NORMAL, "CMusicManager::ChangeMusicRTS",
@@ -90,10 +107,12 @@ void CMusicManager::ChangeMusicRTS(const std::string& name, bool loop) {
     m_finished.store(false, std::memory_order_release);
     m_currentTrack = name;
     m_currentLoop = loop;
-    // Streamed WAVE playback lands with the sound stream set; until then nothing plays and the
-    // manager stays idle, which the application control sees as a finished track.
-    ZR_LOG(LOG_LEVEL_WARNING, "CMusicManager::ChangeMusicRTS", "No streamed music available for %s%s",
-           kMusicFolder, name.c_str());
+    const std::string path = kMusicFolder + name;
+    if (m_streams.PlayStream(path.c_str(), loop) < 0) return;
+    ZR_LOG(LOG_LEVEL_NORMAL, "CMusicManager::ChangeMusicRTS", "Se ha cambiado musica a %s", path.c_str());
+    m_finished.store(false, std::memory_order_release);
+    SetVolume(GetVolume());
+    m_playing.store(1, std::memory_order_release);
 }
 
 void CMusicManager::RestartPending() {
@@ -115,6 +134,7 @@ void CMusicManager::StopMusic() {
 void CMusicManager::StopMusicLocked() {
     if (GetMode() == kBattleMode) {
         m_finished.store(true, std::memory_order_release);
+        m_streams.StopCurrent();
         m_playing.store(0, std::memory_order_release);
         m_stopRequested.store(false, std::memory_order_release);
         ZR_LOG(LOG_LEVEL_NORMAL, "CMusicManager::StopMusicRTS", "mÚSICA parada");
@@ -153,12 +173,17 @@ void CMusicManager::SetMode(int mode) {
 void CMusicManager::SetVolume(float volume) {
     m_volume.store(volume, std::memory_order_relaxed);
     std::lock_guard<std::recursive_mutex> guard(m_lock);
-    if (GetMode() != kBattleMode && m_track) BinkSetVolume(m_track, 0, static_cast<int32_t>(volume * 32768.0f));
+    if (GetMode() == kBattleMode)
+        m_streams.SetVolume(volume);
+    else if (m_track)
+        BinkSetVolume(m_track, 0, static_cast<int32_t>(volume * 32768.0f));
 }
 
 bool CMusicManager::IsFinished() const {
-    // Without streamed playback no battle-mode stream is ever current.
-    if (GetMode() == kBattleMode) return IsEnabled();
+    if (GetMode() == kBattleMode) {
+        std::lock_guard<std::recursive_mutex> guard(m_lock);
+        return IsEnabled() && m_streams.IsCurrentFinished();
+    }
     return m_finished.load(std::memory_order_acquire);
 }
 

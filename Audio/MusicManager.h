@@ -8,6 +8,7 @@
 
 #include "Audio/CodecSound.h"
 #include "Audio/FineWait.h"
+#include "Audio/StreamedSound.h"
 #include "Platform/Video/BinkVideo.h"
 #include "Platform/Win32/Win32.h"
 
@@ -76,4 +77,6 @@ private:
     CFineWait m_wait;
     IDirectSound8* m_device = nullptr;
     CCodecSound m_sound;
+    CSoundStreamSet m_streams;    // battle mode: one stream, made at the first battle-mode change
+    bool m_streamsCreated = false;
 };

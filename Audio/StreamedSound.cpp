@@ -1,5 +1,7 @@
 #include "Audio/StreamedSound.h"
 
+#include "Comun/LoosePath.h"
+
 #include "Audio/WaveReader.h"
 #include "Shell/Log.h"
 
@@ -225,12 +227,11 @@ int CSoundStreamSet::PlayStream(const char* name, bool loop) {
     CSoundStream& stream = m_streams[0];
     if (stream.IsPlaying()) stream.Stop();
     stream.Reset();
-    std::FILE* probe = std::fopen(file, "rb");
-    if (!probe) {
+    // Game paths use backslashes and any letter case; the loose tree resolves them.
+    if (!LoosePathExists(file)) {
         m_current = -1;
         return -1;
     }
-    std::fclose(probe);
     stream.Open(file, m_device);
     if (stream.GetRingBuffer()) stream.GetRingBuffer()->SetVolume(StreamVolume(m_volume));
     stream.Play(loop);

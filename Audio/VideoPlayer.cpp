@@ -206,9 +206,13 @@ void CVideoPlayer::Update() {
 }
 
 void CVideoPlayer::Blit() {
-    // The window frame buffer is shown by the renderer's present; here the frame is consumed.
-    for (CBinkVideo* video : m_videos)
-        if (video && video->m_frameReady) video->m_frameReady = false;
+    for (CBinkVideo* video : m_videos) {
+        if (!video || !video->m_frameReady) continue;
+        video->m_frameReady = false;
+        if (m_output && video->m_hasWindow && video->m_track && !video->m_frameBuffer.empty())
+            m_output->ShowFrame(video->m_frameBuffer.data(), video->m_track->Width, video->m_track->Height,
+                                static_cast<int32_t>(video->m_track->Width * 4));
+    }
 }
 
 bool CVideoPlayer::IsSkipMessage(const MSG& msg) {
@@ -261,5 +265,6 @@ bool CVideoPlayer::PlayFullScreen(const char* fileName, HWND window) {
     }
     DeleteVideo(index);
     m_busy = false;
+    if (m_output) m_output->EndVideo();
     return true;
 }

@@ -23,6 +23,18 @@ protected:
     virtual ~IVideoTexture() = default;
 };
 
+// Where a full-screen video's frames go: the program shows them on its window through the renderer.
+class IVideoFrameOutput {
+public:
+    // A 32-bit BGRA frame, rows pitch bytes apart.
+    virtual void ShowFrame(const uint8_t* bgra, uint32_t width, uint32_t height, int32_t pitch) = 0;
+    // The full-screen video ended: whatever was made for it can go.
+    virtual void EndVideo() = 0;
+
+protected:
+    virtual ~IVideoFrameOutput() = default;
+};
+
 class CBinkVideo {
 public:
     // Window video: plays into a frame buffer shown by CVideoPlayer::Blit.
@@ -83,6 +95,9 @@ public:
     // device opens at the first video.
     void SetSoundDevice(IDirectSound8* device);
     bool IsPlayingFullScreen() const { return m_busy; }
+    // The output full-screen frames are shown on (none: they are decoded and dropped).
+    void SetFrameOutput(IVideoFrameOutput* output) { m_output = output; }
+    IVideoFrameOutput* GetFrameOutput() const { return m_output; }
     // The list (tests and the widgets that read a frame).
     int GetEntryCount() const { return static_cast<int>(m_videos.size()); }
     CBinkVideo* GetVideo(int index) const;
@@ -99,4 +114,5 @@ private:
     float m_volume = 1.0f;
     std::vector<CBinkVideo*> m_videos;
     IDirectSound8* m_device = nullptr;
+    IVideoFrameOutput* m_output = nullptr;
 };

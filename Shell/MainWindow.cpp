@@ -1,5 +1,7 @@
 #include "Shell/MainWindow.h"
 
+#include "Shell/VideoOutput.h"
+
 #include <cstring>
 
 #include "Engine/Render/Video.h"
@@ -9,6 +11,7 @@
 #include "Shell/Control.h"
 #include "Shell/Log.h"
 #include "Shell/MemManager.h"
+#include "Shell/VideoOutput.h"
 
 namespace {
 
@@ -81,6 +84,7 @@ HWND CreateMainWindow() {
         ShowWindow(window, SW_SHOW);
     }
     ZR_LOG(LOG_LEVEL_NORMAL, "CreateMainWindow", "Sistema de video inicializado correctamente.");
+    InstallVideoOutput();
     return window;
 }
 

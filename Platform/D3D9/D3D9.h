@@ -58,9 +58,7 @@ struct D3DCOLORVALUE {
     float r, g, b, a;
 };
 
-struct D3DVECTOR {
-    float x, y, z;
-};
+#include "Platform/Win32/D3DVector.h"
 
 // Row-vector convention: a point is transformed as v' = v * M, translation in the fourth row.
 struct D3DMATRIX {

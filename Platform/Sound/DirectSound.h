@@ -131,9 +131,7 @@ constexpr DWORD DSCAPS_SECONDARYSTEREO = 0x200;
 constexpr DWORD DSCAPS_SECONDARY8BIT = 0x400;
 constexpr DWORD DSCAPS_SECONDARY16BIT = 0x800;
 
-struct D3DVECTOR {
-    float x, y, z;
-};
+#include "Platform/Win32/D3DVector.h"
 
 struct IDirectSound3DBuffer;
 struct IDirectSound3DListener;

@@ -5,6 +5,7 @@
 
 #include "Audio/MusicManager.h"
 #include "MediaTestFiles.h"
+#include "SoundTestSupport.h"
 #include "Platform/Sound/DirectSound.h"
 #include "TestSupport.h"
 
@@ -80,7 +81,6 @@ TEST_F(MusicManagerTest, TrackEndsOrLoops) {
     };
     for (const Case c : {Case{false, true}, Case{true, false}}) {
         CMusicManager music;
-    music.SetSoundDevice(m_device);
         music.SetSoundDevice(m_device);
         music.ChangeMusic("Mgr_Victoria.bik", c.loop);
         bool sawLast = false;
@@ -159,6 +159,42 @@ TEST_F(MusicManagerTest, MusicThreadStartsAndStopsRepeatedly) {
         CloseHandle(thread);
         delete music;
     }
+}
+
+TEST_F(MusicManagerTest, BattleModeStreamsTheWaveOfTheSameName) {
+    testsupport::WriteFile("Sounds/Music/Rts_Nevado.wav", soundtest::ConstantWave(12000, 22050 * 6));
+    CMusicManager music;
+    music.SetSoundDevice(m_device);
+    music.SetMode(1);
+    EXPECT_TRUE(music.IsFinished()) << "no current stream";
+    music.ChangeMusicRTS("rts_nevado.bik", true);
+    EXPECT_TRUE(music.IsPlaying());
+    EXPECT_FALSE(music.IsFinished());
+    EXPECT_GT(RenderedLevel(2048), 1000.0);
+
+    // A change while playing stops at once in battle mode and waits for the application control.
+    music.ChangeMusic("Rts_Nevado.bik", false);
+    EXPECT_FALSE(music.IsPlaying());
+    EXPECT_TRUE(music.IsChangePending());
+    EXPECT_TRUE(music.IsFinished());
+    RenderedLevel(8192);
+    EXPECT_LT(RenderedLevel(2048), 5.0);
+
+    music.RestartPending();
+    EXPECT_TRUE(music.IsPlaying());
+    EXPECT_GT(RenderedLevel(2048), 1000.0);
+    music.SetVolume(0.0f);
+    RenderedLevel(8192);
+    EXPECT_LT(RenderedLevel(2048), 5.0);
+}
+
+TEST_F(MusicManagerTest, BattleModeMissingWaveLeavesTheManagerIdleAndFinished) {
+    CMusicManager music;
+    music.SetSoundDevice(m_device);
+    music.SetMode(1);
+    music.ChangeMusicRTS("Nothing.bik", false);
+    EXPECT_FALSE(music.IsPlaying());
+    EXPECT_TRUE(music.IsFinished());
 }
 
 }  // namespace

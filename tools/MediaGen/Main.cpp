@@ -1,10 +1,14 @@
 // zrhab-mediagen: writes the game's own sample media (intro videos, the menu background video and
-// music tracks) into a folder, as small synthetic videos: coloured frames and tones. The same
-// parameters always give the same files.
+// the 20 music tracks) into a folder, as small synthetic videos (coloured frames and tones) and, for
+// the battle tracks that play as streamed sound, WAVE files. The same parameters always give the
+// same files.
 #include "Platform/Video/VideoWriter.h"
 
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -27,10 +31,81 @@ const std::vector<Media> kMedia = {
     {"Videos\\IntroQUILLON.bik", 320, 240, 15, 2, {0x601010, 0xA02020}, {523.25}},
     {"Videos\\Trailer.bik", 320, 240, 15, 3, {0x106010, 0x808010, 0x101010}, {261.63, 329.63, 392.0}},
     {"Videos\\Menu_001.bik", 256, 128, 10, 4, {0x202830, 0x283040, 0x303850, 0x283040}, {}},
-    {"Sounds\\Music\\Mgr_Victoria.bik", 32, 32, 5, 8, {0x206020}, {261.63, 329.63, 392.0}},
+    {"Sounds\\Music\\Mgr_Batalla_Aerea.bik", 32, 32, 5, 8, {0x404040}, {146.83, 220.0, 293.66}},
+    {"Sounds\\Music\\Mgr_Cambio_de_Turno.bik", 32, 32, 5, 4, {0x303030}, {392.0, 493.88, 587.33}},
     {"Sounds\\Music\\Mgr_Derrota.bik", 32, 32, 5, 8, {0x602020}, {220.0, 261.63, 329.63}},
+    {"Sounds\\Music\\Mgr_Victoria.bik", 32, 32, 5, 8, {0x206020}, {261.63, 329.63, 392.0}},
+    {"Sounds\\Music\\Mgr_Calma_tensa.bik", 32, 32, 5, 8, {0x202040}, {196.0, 233.08, 293.66}},
     {"Sounds\\Music\\Mgr_Calma_total.bik", 32, 32, 5, 8, {0x202060}, {174.61, 220.0, 261.63}},
+    {"Sounds\\Music\\Mgr_Guerra_Igualada.bik", 32, 32, 5, 8, {0x404020}, {164.81, 207.65, 246.94}},
+    {"Sounds\\Music\\Mgr_Guerra_Negativa.bik", 32, 32, 5, 8, {0x402020}, {155.56, 185.0, 233.08}},
+    {"Sounds\\Music\\Mgr_Guerra_positiva.bik", 32, 32, 5, 8, {0x204020}, {293.66, 369.99, 440.0}},
 };
+
+// Battle tracks play as streamed WAVE files (mono, 16-bit, 22050 Hz), longer than the stream's
+// four-second ring so that refills are heard.
+struct WaveTrack {
+  const char* name;
+  uint32_t seconds;
+  std::vector<double> tones;
+};
+
+const std::vector<WaveTrack> kWaveTracks = {
+    {"Sounds\\Music\\Rts_Capitales.wav", 10, {261.63, 329.63, 392.0}},
+    {"Sounds\\Music\\Rts_Desierto.wav", 10, {220.0, 277.18, 329.63}},
+    {"Sounds\\Music\\Rts_Humedo.wav", 10, {196.0, 246.94, 293.66}},
+    {"Sounds\\Music\\Rts_Nevado.wav", 10, {174.61, 220.0, 261.63}},
+    {"Sounds\\Music\\Rts_Pacifico.wav", 10, {233.08, 293.66, 349.23}},
+    {"Sounds\\Music\\Rts_Accion_0.wav", 8, {110.0, 164.81, 220.0}},
+    {"Sounds\\Music\\Rts_Accion_1.wav", 8, {123.47, 185.0, 246.94}},
+    {"Sounds\\Music\\Rts_Accion_2.wav", 8, {130.81, 196.0, 261.63}},
+    {"Sounds\\Music\\Rts_Accion_3.wav", 8, {146.83, 220.0, 293.66}},
+    {"Sounds\\Music\\Rts_Accion_4.wav", 8, {98.0, 146.83, 196.0}},
+    {"Sounds\\Music\\Rts_Accion_5.wav", 8, {103.83, 155.56, 207.65}},
+};
+
+void PutU16(std::string& out, uint32_t v) {
+  out += static_cast<char>(v & 0xFF);
+  out += static_cast<char>((v >> 8) & 0xFF);
+}
+
+void PutU32(std::string& out, uint32_t v) {
+  PutU16(out, v & 0xFFFF);
+  PutU16(out, v >> 16);
+}
+
+// A chord that swells and fades twice a second, so the beat shows where a refill would skip.
+std::string ChordWave(const WaveTrack& track) {
+  constexpr uint32_t kRate = 22050;
+  constexpr double kPi = 3.14159265358979323846;
+  const uint32_t frames = kRate * track.seconds;
+  std::string samples;
+  samples.reserve(frames * 2);
+  for (uint32_t i = 0; i < frames; ++i) {
+    const double t = static_cast<double>(i) / kRate;
+    double v = 0.0;
+    for (double tone : track.tones) v += std::sin(2.0 * kPi * tone * t);
+    v /= static_cast<double>(track.tones.size());
+    const double swell = 0.6 + 0.4 * std::sin(2.0 * kPi * 2.0 * t);
+    PutU16(samples, static_cast<uint16_t>(static_cast<int16_t>(std::lround(v * swell * 0.4 * 32767.0))));
+  }
+  std::string fmt;
+  PutU16(fmt, 1);  // PCM
+  PutU16(fmt, 1);
+  PutU32(fmt, kRate);
+  PutU32(fmt, kRate * 2);
+  PutU16(fmt, 2);
+  PutU16(fmt, 16);
+  std::string riff = "WAVEfmt ";
+  PutU32(riff, static_cast<uint32_t>(fmt.size()));
+  riff += fmt;
+  riff += "data";
+  PutU32(riff, static_cast<uint32_t>(samples.size()));
+  riff += samples;
+  std::string file = "RIFF";
+  PutU32(file, static_cast<uint32_t>(riff.size()));
+  return file + riff;
+}
 
 std::filesystem::path HostPath(const std::filesystem::path& root, const std::string& gameName) {
   std::string relative = gameName;
@@ -70,6 +145,19 @@ int main(int argc, char** argv) {
     std::string error;
     if (!WriteSyntheticVideo(out.string(), p, &error)) {
       std::fprintf(stderr, "zrhab-mediagen: %s: %s\n", m.name, error.c_str());
+      return 1;
+    }
+    std::printf("%s\n", out.string().c_str());
+  }
+  for (const WaveTrack& track : kWaveTracks) {
+    const std::filesystem::path out = HostPath(root, track.name);
+    std::error_code ec;
+    std::filesystem::create_directories(out.parent_path(), ec);
+    const std::string bytes = ChordWave(track);
+    std::ofstream file(out, std::ios::binary | std::ios::trunc);
+    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!file) {
+      std::fprintf(stderr, "zrhab-mediagen: %s: cannot write\n", track.name);
       return 1;
     }
     std::printf("%s\n", out.string().c_str());

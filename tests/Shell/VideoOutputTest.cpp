@@ -1,0 +1,136 @@
+// Videos reach the screen and engine textures through the renderer.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "Audio/MediaTestFiles.h"
+#include "Audio/VideoPlayer.h"
+#include "EngineRender/VideoTestSupport.h"
+#include "Engine/Render/Texture.h"
+#include "Platform/D3D9/GL/OpenGL.h"
+#include "Platform/Sound/DirectSound.h"
+#include "Shell/VideoOutput.h"
+#include "TestSupport.h"
+
+namespace {
+
+class VideoOutputTest : public videotest::VideoTest {
+protected:
+    void SetUp() override {
+        VideoTest::SetUp();
+        Platform::RegisterOpenGLBackend();
+        Platform::SetDefaultDeviceBackend(Platform::DeviceBackend::OpenGL);
+        EnumerateAdapters(GetAdapterTable());
+    }
+    void TearDown() override {
+        CTexture::SetDevice(nullptr);
+        VideoTest::TearDown();
+        Platform::SetDefaultDeviceBackend(Platform::DeviceBackend::Recording);
+        EnumerateAdapters(GetAdapterTable());
+    }
+    bool Open(UINT width, UINT height) {
+        if (GetAdapterTable().count == 0 || !Create(true, width, height)) return false;
+        CTexture::SetDevice(video->GetDevice());
+        return true;
+    }
+    std::vector<DWORD> ReadBack(UINT& width, UINT& height) {
+        width = height = 0;
+        video->GetDevice()->ReadBackBuffer(nullptr, 0, &width, &height);
+        std::vector<DWORD> pixels(std::size_t(width) * height);
+        EXPECT_EQ(video->GetDevice()->ReadBackBuffer(pixels.data(), UINT(pixels.size() * 4), &width, &height), D3D_OK);
+        return pixels;
+    }
+    testsupport::ScopedTempDir dir;
+};
+
+TEST_F(VideoOutputTest, FrameFillsTheScreenWidthCentredBetweenBlackBars) {
+    if (!Open(128, 128)) GTEST_SKIP() << "no OpenGL device here";
+    // 8x4: left half red, right half blue (BGRA bytes).
+    std::vector<uint8_t> frame(8 * 4 * 4);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 8; ++x) {
+            uint8_t* p = &frame[(y * 8 + x) * 4];
+            p[0] = x < 4 ? 0 : 255;
+            p[1] = 0;
+            p[2] = x < 4 ? 255 : 0;
+            p[3] = 255;
+        }
+    CScreenVideoOutput output;
+    output.ShowFrame(frame.data(), 8, 4, 32);
+    UINT w = 0, h = 0;
+    const std::vector<DWORD> pixels = ReadBack(w, h);
+    ASSERT_GT(w, 100u);
+    const RECT r = output.GetLastRect();
+    EXPECT_EQ(r.right - r.left, LONG(w)) << "the frame takes the full width";
+    EXPECT_EQ(r.bottom - r.top, LONG(w / 2)) << "and keeps its 2:1 shape";
+    auto at = [&](UINT x, UINT y) { return pixels[std::size_t(y) * w + x] & 0x00FFFFFFu; };
+    const UINT mid = UINT(r.top + r.bottom) / 2;
+    EXPECT_EQ(at(w / 8, mid), 0x00FF0000u);
+    EXPECT_EQ(at(w - w / 8, mid), 0x000000FFu);
+    EXPECT_EQ(at(w / 2, UINT(r.top) / 2), 0u) << "bar above";
+    EXPECT_EQ(at(w / 2, (UINT(r.bottom) + h) / 2), 0u) << "bar below";
+    output.EndVideo();
+}
+
+TEST_F(VideoOutputTest, BadFramesAreIgnored) {
+    if (!Open(64, 64)) GTEST_SKIP() << "no OpenGL device here";
+    CScreenVideoOutput output;
+    std::vector<uint8_t> frame(16);
+    output.ShowFrame(nullptr, 2, 2, 8);
+    output.ShowFrame(frame.data(), 0, 2, 8);
+    output.ShowFrame(frame.data(), 2, 2, 4);  // pitch shorter than a row
+    EXPECT_EQ(output.GetLastRect().right, 0);
+}
+
+TEST_F(VideoOutputTest, TextureVideoDecodesIntoAnEngineTexture) {
+    if (!Open(64, 64)) GTEST_SKIP() << "no OpenGL device here";
+    WriteTestVideo("Videos/clip.bik", 3);
+    TextureDesc desc;
+    desc.width = 16;
+    desc.height = 16;
+    desc.pool = D3DPOOL_MANAGED;
+    TRefPtr<CTexture> texture = CTexture::CreateTexture(desc, nullptr);
+    ASSERT_TRUE(texture);
+    auto* target = new CTextureVideoTarget(texture.Get());
+
+    Platform::SoundDeviceOptions options;
+    options.loopback = true;
+    IDirectSound8* sound = nullptr;
+    ASSERT_EQ(Platform::CreateSoundDevice(options, &sound), DS_OK);
+    CVideoPlayer player;
+    player.SetSoundDevice(sound);
+    const int index = player.AddVideo("Videos\\clip.bik", target, false);
+    target->Release();  // the player keeps its own count
+    ASSERT_GE(index, 0);
+    for (int i = 0; i < 100000 && player.GetVideo(index) && player.GetVideo(index)->m_track->FrameNum < 2; ++i)
+        player.Update();
+
+    std::vector<DWORD> texels(16 * 16);
+    ASSERT_TRUE(texture->ReadPixels(0, texels.data()));
+    // The first frame's colour, within the codec's rounding.
+    const DWORD c = texels[8 * 16 + 8];
+    EXPECT_NEAR(int((c >> 16) & 0xFF), 0x10, 8);
+    EXPECT_NEAR(int((c >> 8) & 0xFF), 0x20, 8);
+    EXPECT_NEAR(int(c & 0xFF), 0x30, 8);
+    player.DeleteVideo(index);
+    sound->Release();
+}
+
+TEST_F(VideoOutputTest, TargetRefusesTexturesOfAnotherFormat) {
+    if (!Open(64, 64)) GTEST_SKIP() << "no OpenGL device here";
+    TextureDesc desc;
+    desc.width = 16;
+    desc.height = 16;
+    desc.format = D3DFMT_R5G6B5;
+    desc.pool = D3DPOOL_MANAGED;
+    TRefPtr<CTexture> texture = CTexture::CreateTexture(desc, nullptr);
+    ASSERT_TRUE(texture);
+    auto* target = new CTextureVideoTarget(texture.Get());
+    void* bits = nullptr;
+    int32_t pitch = 0;
+    uint32_t height = 0;
+    EXPECT_FALSE(target->Lock(&bits, &pitch, &height));
+    target->Release();
+}
+
+}  // namespace
