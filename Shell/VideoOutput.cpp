@@ -50,16 +50,12 @@ void CScreenVideoOutput::ShowFrame(const uint8_t* bgra, uint32_t width, uint32_t
                     bgra + static_cast<size_t>(row) * pitch, static_cast<size_t>(width) * 4);
     m_texture->UnlockRect(0);
 
-    // Fit inside the back buffer keeping the frame's shape; the frame clear leaves the bars black.
-    const float screenW = static_cast<float>(video->GetViewportWidth());
-    const float screenH = static_cast<float>(video->GetViewportHeight());
-    const float scale = std::min(screenW / static_cast<float>(width), screenH / static_cast<float>(height));
-    const float w = static_cast<float>(width) * scale;
-    const float h = static_cast<float>(height) * scale;
-    const float left = static_cast<float>(static_cast<int>((screenW - w) * 0.5f));
-    const float top = static_cast<float>(static_cast<int>((screenH - h) * 0.5f));
-    m_lastRect = {static_cast<LONG>(left), static_cast<LONG>(top), static_cast<LONG>(left + w),
-                  static_cast<LONG>(top + h)};
+    // The frame is scaled to the whole working surface, as the window buffer was.
+    const float w = static_cast<float>(video->GetViewportWidth());
+    const float h = static_cast<float>(video->GetViewportHeight());
+    const float left = 0.0f;
+    const float top = 0.0f;
+    m_lastRect = {0, 0, static_cast<LONG>(w), static_cast<LONG>(h)};
     const ScreenVertex quad[4] = {
         {left, top, 0.0f, 1.0f, 0.0f, 0.0f},
         {left + w, top, 0.0f, 1.0f, 1.0f, 0.0f},

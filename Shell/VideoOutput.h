@@ -8,7 +8,7 @@
 
 struct IDirect3DTexture9;
 
-// Draws each frame scaled to fit the back buffer, centred on black, and presents it.
+// Draws each frame scaled to the working surface and presents it.
 class CScreenVideoOutput final : public IVideoFrameOutput {
 public:
     ~CScreenVideoOutput() override;

@@ -43,16 +43,17 @@ protected:
     testsupport::ScopedTempDir dir;
 };
 
-TEST_F(VideoOutputTest, FrameFillsTheScreenWidthCentredBetweenBlackBars) {
+TEST_F(VideoOutputTest, FrameIsScaledToTheWholeSurface) {
     if (!Open(128, 128)) GTEST_SKIP() << "no OpenGL device here";
-    // 8x4: left half red, right half blue (BGRA bytes).
+    // 8x4: left half red, right half blue, bottom row green (BGRA bytes).
     std::vector<uint8_t> frame(8 * 4 * 4);
     for (int y = 0; y < 4; ++y)
         for (int x = 0; x < 8; ++x) {
             uint8_t* p = &frame[(y * 8 + x) * 4];
-            p[0] = x < 4 ? 0 : 255;
-            p[1] = 0;
-            p[2] = x < 4 ? 255 : 0;
+            const bool green = y == 3;
+            p[0] = !green && x >= 4 ? 255 : 0;
+            p[1] = green ? 255 : 0;
+            p[2] = !green && x < 4 ? 255 : 0;
             p[3] = 255;
         }
     CScreenVideoOutput output;
@@ -60,15 +61,14 @@ TEST_F(VideoOutputTest, FrameFillsTheScreenWidthCentredBetweenBlackBars) {
     UINT w = 0, h = 0;
     const std::vector<DWORD> pixels = ReadBack(w, h);
     ASSERT_GT(w, 100u);
+    ASSERT_GT(h, 100u);
     const RECT r = output.GetLastRect();
-    EXPECT_EQ(r.right - r.left, LONG(w)) << "the frame takes the full width";
-    EXPECT_EQ(r.bottom - r.top, LONG(w / 2)) << "and keeps its 2:1 shape";
+    EXPECT_EQ(r.right - r.left, LONG(w));
+    EXPECT_EQ(r.bottom - r.top, LONG(h));
     auto at = [&](UINT x, UINT y) { return pixels[std::size_t(y) * w + x] & 0x00FFFFFFu; };
-    const UINT mid = UINT(r.top + r.bottom) / 2;
-    EXPECT_EQ(at(w / 8, mid), 0x00FF0000u);
-    EXPECT_EQ(at(w - w / 8, mid), 0x000000FFu);
-    EXPECT_EQ(at(w / 2, UINT(r.top) / 2), 0u) << "bar above";
-    EXPECT_EQ(at(w / 2, (UINT(r.bottom) + h) / 2), 0u) << "bar below";
+    EXPECT_EQ(at(w / 8, h / 8), 0x00FF0000u);
+    EXPECT_EQ(at(w - w / 8, h / 8), 0x000000FFu);
+    EXPECT_EQ(at(w / 2, h - 4), 0x0000FF00u) << "the last row reaches the bottom";
     output.EndVideo();
 }
 
