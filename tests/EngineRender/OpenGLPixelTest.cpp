@@ -20,7 +20,6 @@ namespace {
 
 using texturetest::Put16;
 using texturetest::Put32;
-using videotest::VideoTest;
 
 // Each texel of a 4x4 texture covers a 4x4 pixel block, so point sampling at a block's centre
 // is free of any half-pixel question.
@@ -105,32 +104,22 @@ const DWORD kTgaReference[16] = {
 
 int Channel(DWORD c, int shift) { return int((c >> shift) & 0xFF); }
 
-class OpenGLPixelTest : public VideoTest {
+class OpenGLPixelTest : public videotest::GLVideoTest {
 protected:
     void SetUp() override {
-        VideoTest::SetUp();
-        Platform::RegisterOpenGLBackend();
-        Platform::SetDefaultDeviceBackend(Platform::DeviceBackend::OpenGL);
-        EnumerateAdapters(GetAdapterTable());
+        GLVideoTest::SetUp();
         CDataFileManager::GetInstancePtr()->SetLooseFilesOnly(true);
         std::filesystem::create_directories("Data/Tex");
         ClearLoosePathCache();
         SetTextureLevelDrop(0);
     }
     void TearDown() override {
-        CTexture::SetDevice(nullptr);
-        VideoTest::TearDown();
-        Platform::SetDefaultDeviceBackend(Platform::DeviceBackend::Recording);
-        EnumerateAdapters(GetAdapterTable());
+        GLVideoTest::TearDown();
         CDataFileManager::GetInstancePtr()->SetLooseFilesOnly(false);
         ClearLoosePathCache();
     }
 
-    bool Open() {
-        if (GetAdapterTable().count == 0 || !Create(true)) return false;
-        CTexture::SetDevice(video->GetDevice());
-        return true;
-    }
+    bool Open() { return OpenGL(); }
 
     std::string Put(const std::string& name, const std::string& bytes) {
         testsupport::WriteFile(std::filesystem::path("Data") / "Tex" / name, bytes);
@@ -158,15 +147,6 @@ protected:
         video->SetFVF(kRhwFvf);
         EXPECT_EQ(video->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, v, sizeof(RhwVertex)), D3D_OK);
         EXPECT_TRUE(EndFrameScene());
-    }
-
-    // The back buffer as ARGB words, top row first.
-    std::vector<DWORD> ReadBack(UINT& width, UINT& height) {
-        width = height = 0;
-        video->GetDevice()->ReadBackBuffer(nullptr, 0, &width, &height);
-        std::vector<DWORD> pixels(std::size_t(width) * height);
-        EXPECT_EQ(video->GetDevice()->ReadBackBuffer(pixels.data(), UINT(pixels.size() * 4), &width, &height), D3D_OK);
-        return pixels;
     }
 
     // Texel (x, y) as drawn: the centre of its block. tolerance applies to each channel.

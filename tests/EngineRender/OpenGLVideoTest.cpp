@@ -8,26 +8,13 @@
 
 namespace {
 
-using videotest::VideoTest;
-
-class OpenGLVideoTest : public VideoTest {
+class OpenGLVideoTest : public videotest::GLVideoTest {
 protected:
-    void SetUp() override {
-        VideoTest::SetUp();
-        Platform::RegisterOpenGLBackend();
-        Platform::SetDefaultDeviceBackend(Platform::DeviceBackend::OpenGL);
-        EnumerateAdapters(GetAdapterTable());
-    }
-    void TearDown() override {
-        VideoTest::TearDown();
-        Platform::SetDefaultDeviceBackend(Platform::DeviceBackend::Recording);
-        EnumerateAdapters(GetAdapterTable());
-    }
     testsupport::ScopedTempDir dir;
 };
 
 TEST_F(OpenGLVideoTest, FrameIsClearedPresentedAndSavedAsAScreenshot) {
-    if (GetAdapterTable().count == 0 || !Create(true)) GTEST_SKIP() << "no OpenGL device here";
+    if (!OpenGL()) GTEST_SKIP() << "no OpenGL device here";
     EXPECT_EQ(video->PresentsToDisplay(), !Platform::IsHeadless());
     ASSERT_TRUE(BeginFrame());
     ASSERT_TRUE(video->IsSceneOpen());

@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "Engine/Render/StateBlock.h"
+#include "Engine/Render/Texture.h"
 #include "Engine/Render/Video.h"
+#include "Platform/D3D9/GL/OpenGL.h"
 #include "Platform/D3D9/Recording.h"
 #include "Platform/Win32/Win32.h"
 
@@ -61,6 +63,37 @@ protected:
 
     HWND window = nullptr;
     C_Video* video = nullptr;
+};
+
+// The same on the OpenGL back end (Mesa headless), with textures made on its device.
+class GLVideoTest : public VideoTest {
+protected:
+    void SetUp() override {
+        VideoTest::SetUp();
+        Platform::RegisterOpenGLBackend();
+        Platform::SetDefaultDeviceBackend(Platform::DeviceBackend::OpenGL);
+        EnumerateAdapters(GetAdapterTable());
+    }
+    void TearDown() override {
+        CTexture::SetDevice(nullptr);
+        VideoTest::TearDown();
+        Platform::SetDefaultDeviceBackend(Platform::DeviceBackend::Recording);
+        EnumerateAdapters(GetAdapterTable());
+    }
+    // False when this machine has no OpenGL device.
+    bool OpenGL(bool windowed = true, UINT width = 1024, UINT height = 768) {
+        if (GetAdapterTable().count == 0 || !Create(windowed, width, height)) return false;
+        CTexture::SetDevice(video->GetDevice());
+        return true;
+    }
+    // The back buffer as ARGB words, top row first.
+    std::vector<DWORD> ReadBack(UINT& width, UINT& height) {
+        width = height = 0;
+        video->GetDevice()->ReadBackBuffer(nullptr, 0, &width, &height);
+        std::vector<DWORD> pixels(std::size_t(width) * height);
+        EXPECT_EQ(video->GetDevice()->ReadBackBuffer(pixels.data(), UINT(pixels.size() * 4), &width, &height), D3D_OK);
+        return pixels;
+    }
 };
 
 }  // namespace videotest

@@ -7,39 +7,15 @@
 #include "Audio/VideoPlayer.h"
 #include "EngineRender/VideoTestSupport.h"
 #include "Engine/Render/Texture.h"
-#include "Platform/D3D9/GL/OpenGL.h"
 #include "Platform/Sound/DirectSound.h"
 #include "Shell/VideoOutput.h"
 #include "TestSupport.h"
 
 namespace {
 
-class VideoOutputTest : public videotest::VideoTest {
+class VideoOutputTest : public videotest::GLVideoTest {
 protected:
-    void SetUp() override {
-        VideoTest::SetUp();
-        Platform::RegisterOpenGLBackend();
-        Platform::SetDefaultDeviceBackend(Platform::DeviceBackend::OpenGL);
-        EnumerateAdapters(GetAdapterTable());
-    }
-    void TearDown() override {
-        CTexture::SetDevice(nullptr);
-        VideoTest::TearDown();
-        Platform::SetDefaultDeviceBackend(Platform::DeviceBackend::Recording);
-        EnumerateAdapters(GetAdapterTable());
-    }
-    bool Open(UINT width, UINT height) {
-        if (GetAdapterTable().count == 0 || !Create(true, width, height)) return false;
-        CTexture::SetDevice(video->GetDevice());
-        return true;
-    }
-    std::vector<DWORD> ReadBack(UINT& width, UINT& height) {
-        width = height = 0;
-        video->GetDevice()->ReadBackBuffer(nullptr, 0, &width, &height);
-        std::vector<DWORD> pixels(std::size_t(width) * height);
-        EXPECT_EQ(video->GetDevice()->ReadBackBuffer(pixels.data(), UINT(pixels.size() * 4), &width, &height), D3D_OK);
-        return pixels;
-    }
+    bool Open(UINT width, UINT height) { return OpenGL(true, width, height); }
     testsupport::ScopedTempDir dir;
 };
 

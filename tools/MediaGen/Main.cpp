@@ -3,12 +3,12 @@
 // the battle tracks that play as streamed sound, WAVE files. The same parameters always give the
 // same files.
 #include "Platform/Video/VideoWriter.h"
+#include "tools/Common/WaveFile.h"
 
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -64,47 +64,22 @@ const std::vector<WaveTrack> kWaveTracks = {
     {"Sounds\\Music\\Rts_Accion_5.wav", 8, {103.83, 155.56, 207.65}},
 };
 
-void PutU16(std::string& out, uint32_t v) {
-  out += static_cast<char>(v & 0xFF);
-  out += static_cast<char>((v >> 8) & 0xFF);
-}
-
-void PutU32(std::string& out, uint32_t v) {
-  PutU16(out, v & 0xFFFF);
-  PutU16(out, v >> 16);
-}
-
 // A chord that swells and fades twice a second, so the beat shows where a refill would skip.
 std::string ChordWave(const WaveTrack& track) {
   constexpr uint32_t kRate = 22050;
   constexpr double kPi = 3.14159265358979323846;
   const uint32_t frames = kRate * track.seconds;
-  std::string samples;
-  samples.reserve(frames * 2);
+  std::vector<int16_t> samples;
+  samples.reserve(frames);
   for (uint32_t i = 0; i < frames; ++i) {
     const double t = static_cast<double>(i) / kRate;
     double v = 0.0;
     for (double tone : track.tones) v += std::sin(2.0 * kPi * tone * t);
     v /= static_cast<double>(track.tones.size());
     const double swell = 0.6 + 0.4 * std::sin(2.0 * kPi * 2.0 * t);
-    PutU16(samples, static_cast<uint16_t>(static_cast<int16_t>(std::lround(v * swell * 0.4 * 32767.0))));
+    samples.push_back(static_cast<int16_t>(std::lround(v * swell * 0.4 * 32767.0)));
   }
-  std::string fmt;
-  PutU16(fmt, 1);  // PCM
-  PutU16(fmt, 1);
-  PutU32(fmt, kRate);
-  PutU32(fmt, kRate * 2);
-  PutU16(fmt, 2);
-  PutU16(fmt, 16);
-  std::string riff = "WAVEfmt ";
-  PutU32(riff, static_cast<uint32_t>(fmt.size()));
-  riff += fmt;
-  riff += "data";
-  PutU32(riff, static_cast<uint32_t>(samples.size()));
-  riff += samples;
-  std::string file = "RIFF";
-  PutU32(file, static_cast<uint32_t>(riff.size()));
-  return file + riff;
+  return toolwave::PcmWave16(samples, kRate, 1);
 }
 
 std::filesystem::path HostPath(const std::filesystem::path& root, const std::string& gameName) {
@@ -153,10 +128,7 @@ int main(int argc, char** argv) {
     const std::filesystem::path out = HostPath(root, track.name);
     std::error_code ec;
     std::filesystem::create_directories(out.parent_path(), ec);
-    const std::string bytes = ChordWave(track);
-    std::ofstream file(out, std::ios::binary | std::ios::trunc);
-    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (!file) {
+    if (!toolwave::WriteAtomically(out, ChordWave(track))) {
       std::fprintf(stderr, "zrhab-mediagen: %s: cannot write\n", track.name);
       return 1;
     }

@@ -11,6 +11,8 @@
 #include <system_error>
 #include <vector>
 
+#include "tools/Common/WaveFile.h"
+
 namespace {
 
 constexpr int kRate = 22050;
@@ -101,49 +103,17 @@ Samples Beep() {
     return s;
 }
 
-void Put16(std::string& out, std::uint32_t v) {
-    out += static_cast<char>(v & 0xFF);
-    out += static_cast<char>((v >> 8) & 0xFF);
-}
-void Put32(std::string& out, std::uint32_t v) {
-    Put16(out, v & 0xFFFF);
-    Put16(out, v >> 16);
-}
-
 std::string WaveBytes(const Samples& samples) {
-    std::string data;
+    std::vector<std::int16_t> pcm;
+    pcm.reserve(samples.size());
     for (double v : samples) {
         const double clamped = std::max(-1.0, std::min(1.0, v));
-        Put16(data, static_cast<std::uint16_t>(static_cast<std::int16_t>(std::lround(clamped * 32767.0))));
+        pcm.push_back(static_cast<std::int16_t>(std::lround(clamped * 32767.0)));
     }
-    std::string out = "RIFF";
-    Put32(out, static_cast<std::uint32_t>(4 + 8 + 16 + 8 + data.size()));
-    out += "WAVEfmt ";
-    Put32(out, 16);
-    Put16(out, 1);  // PCM
-    Put16(out, 1);
-    Put32(out, kRate);
-    Put32(out, kRate * 2);
-    Put16(out, 2);
-    Put16(out, 16);
-    out += "data";
-    Put32(out, static_cast<std::uint32_t>(data.size()));
-    out += data;
-    return out;
+    return toolwave::PcmWave16(pcm, kRate, 1);
 }
 
-// Written under a temporary name and renamed into place.
-bool WriteAtomically(const std::filesystem::path& path, const std::string& bytes) {
-    const std::filesystem::path temporary = path.string() + ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        if (!out) return false;
-    }
-    std::error_code ec;
-    std::filesystem::rename(temporary, path, ec);
-    return !ec;
-}
+using toolwave::WriteAtomically;
 
 struct T_Sound {
     int id;
