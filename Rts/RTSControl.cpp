@@ -1,10 +1,58 @@
 #include "Rts/RTSControl.h"
 
+#include "Shell/Config.h"
 #include "Shell/GameTimer.h"
 
 C_RTSControl* C_RTSControl::GetInstancePtr() {
     static C_RTSControl instance;
     return &instance;
+}
+
+std::uint32_t C_RTSControl::RenderFlagsFromConfig() {
+    const C_Config* c = C_Config::GetInstancePtr();
+    std::uint32_t flags = 0;
+    if (!c->fixedSwitch3) flags |= RENDER_FLAG_WATER;
+    if (!c->waterReflections) flags |= RENDER_FLAG_WATER_REFLECTIONS;
+    if (!c->waterRefractions) flags |= RENDER_FLAG_WATER_REFRACTIONS;
+    if (c->RENDER_TREES == 0) flags |= RENDER_FLAG_TREES;
+    if (!c->RENDER_SHADOWMAPS) flags |= RENDER_FLAG_SHADOW_MAPS;
+    if (c->RENDER_HIERBA == 0) flags |= RENDER_FLAG_GRASS;
+    if (!c->RENDER_DETAIL_TEXTURES) flags |= RENDER_FLAG_DETAIL_TEXTURES;
+    if (!c->RENDER_EXTERIORES) flags |= RENDER_FLAG_EXTERIORS;
+    if (!c->fixedSwitch4) flags |= RENDER_FLAG_SCENE_0x200;
+    if (!c->HDR) flags |= RENDER_FLAG_HDR;
+    if (!c->RENDER_ATMOSPHERICS) flags |= RENDER_FLAG_ATMOSPHERICS;
+    if (!c->RENDER_CLOUDS) flags |= RENDER_FLAG_CLOUDS;
+    if (!c->RENDER_SHOOTTRACES) flags |= RENDER_FLAG_SHOT_TRACES;
+    if (!c->RENDER_BLOOM_EFFECT) flags |= RENDER_FLAG_BLOOM;
+    if (!c->treesSwitchA) flags |= RENDER_FLAG_TREES_A;
+    if (!c->treesSwitchB) flags |= RENDER_FLAG_TREES_B;
+    if (!c->fixedSwitch5) flags |= RENDER_FLAG_STENCIL_SHADOWS;
+    return flags;
+}
+
+void C_RTSControl::Init() {
+    m_setUp = true;
+    m_renderFlags = RenderFlagsFromConfig();
+    m_endMessageOver = false;
+    m_continue = false;
+    m_skipRequest = false;
+    m_blocked = false;
+    m_frames = 0;
+}
+
+void C_RTSControl::Release() {
+    m_setUp = false;
+    m_paused = false;
+    m_blocked = false;
+    m_continue = false;
+    m_skipRequest = false;
+}
+
+void C_RTSControl::Control(int /*milliseconds*/) {
+    // A battle that nobody set up takes its switches from the configuration on its first frame.
+    if (!m_setUp) Init();
+    ++m_frames;
 }
 
 void C_RTSControl::Pause() {

@@ -1,21 +1,76 @@
-// The battle control. Least body until the battle lands: the pause toggle and the skip request
-// that the window procedure drives.
+// The battle control: the battle's frame, its render-flag word and the screen texts the frame
+// render draws. Least body until the battle lands: the pause toggle, the skip and continue
+// requests, the render flags of the battle set-up.
 #pragma once
+
+#include <cstdint>
+
+// Bits of the render-flag word: a set bit switches that part of the drawing off.
+enum : std::uint32_t {
+    RENDER_FLAG_WATER = 0x1,
+    RENDER_FLAG_WATER_REFLECTIONS = 0x2,
+    RENDER_FLAG_WATER_REFRACTIONS = 0x4,
+    RENDER_FLAG_TREES = 0x8,
+    RENDER_FLAG_SHADOW_MAPS = 0x10,
+    RENDER_FLAG_GRASS = 0x20,
+    RENDER_FLAG_DETAIL_TEXTURES = 0x40,
+    RENDER_FLAG_EXTERIORS = 0x80,
+    RENDER_FLAG_SCENE_0x200 = 0x200,
+    RENDER_FLAG_HDR = 0x4000,
+    RENDER_FLAG_ATMOSPHERICS = 0x8000,
+    RENDER_FLAG_CLOUDS = 0x10000,
+    RENDER_FLAG_SHOT_TRACES = 0x20000,
+    RENDER_FLAG_BLOOM = 0x100000,
+    RENDER_FLAG_TREES_A = 0x200000,
+    RENDER_FLAG_TREES_B = 0x400000,
+    RENDER_FLAG_STENCIL_SHADOWS = 0x10000000,
+};
 
 class C_RTSControl {
 public:
     static C_RTSControl* GetInstancePtr();
 
-    bool IsInputBlocked() const { return m_paused; }
+    // Battle set-up: reads the configuration's battle and render switches.
+    void Init();
+    bool IsSetUp() const { return m_setUp; }
+    // Battle release: the control is ready for the next battle.
+    void Release();
+    // One battle frame.
+    void Control(int milliseconds);
+    bool OnKeyboard() { return false; }
+    bool IsEndMessageOver() const { return m_endMessageOver; }
+
+    bool IsInputBlocked() const { return m_paused || m_blocked; }
     // Esc in the battle: pause keeps the game speed and sets it to 0; resume gives it back.
     void Pause();
     void Resume();
     void SetSkipRequest() { m_skipRequest = true; }
     bool GetSkipRequest() const { return m_skipRequest; }
     void ClearSkipRequest() { m_skipRequest = false; }
+    void SetContinue() { m_continue = true; }
+    bool GetContinue() const { return m_continue; }
+    void ClearContinue() { m_continue = false; }
+
+    std::uint32_t GetRenderFlags() const { return m_renderFlags; }
+    void SetRenderFlags(std::uint32_t flags) { m_renderFlags = flags; }
+    // The render flags the configuration's switches give.
+    static std::uint32_t RenderFlagsFromConfig();
+
+    // Screen texts drawn by the frame render after the battle interface.
+    void DrawMessageLine() {}
+    void DrawSpecialModeTexts() {}
+    void DrawTextBox() {}
+
+    int GetFrameCount() const { return m_frames; }
 
 private:
+    bool m_setUp = false;
     bool m_paused = false;
+    bool m_blocked = false;
     bool m_skipRequest = false;
+    bool m_continue = false;
+    bool m_endMessageOver = false;
     float m_savedSpeed = 1.0f;
+    std::uint32_t m_renderFlags = 0;
+    int m_frames = 0;
 };

@@ -1,13 +1,149 @@
 #include "Shell/FrameRender.h"
 
+#include <cstring>
+#include <memory>
+
 #include "Engine/Render/Frame.h"
 #include "Engine/Render/Video.h"
+#include "Engine/Scene/SceneManager.h"
+#include "Manager/SessionControl.h"
+#include "Net/NetControl.h"
 #include "Platform/Win32/Win32.h"
+#include "Rts/Ai/PathManager.h"
+#include "Rts/Ai/WorldState.h"
+#include "Rts/BaseObject.h"
+#include "Rts/Interface/InterfaceHolder.h"
+#include "Rts/Mapa.h"
+#include "Rts/ObjectManager.h"
+#include "Rts/RTSControl.h"
+#include "Shell/Config.h"
+#include "Shell/Control.h"
+#include "Shell/GameTimer.h"
+#include "Shell/NationTable.h"
+#include "Shell/Profiler.h"
+
+namespace {
+
+constexpr unsigned kFramesBeforePresent = 5;
+constexpr float kMaxAverageSkippedMs = 200.0f;
+constexpr int kActionBuildingEntries = 63;
+
+T_FrameSkipState g_skip;
+bool g_showBuildingEntries = false;
+
+bool ActionReleased(C_Control* control, int action) {
+    const T_ActionState* state = control->GetActionState(action);
+    return state && state->released;
+}
+
+void RunBloom(korvex::ISceneManager* scene, float strength) {
+    const float saved = scene->GetBloomStrength();
+    scene->SetBloomStrength(strength);
+    scene->RenderBloom();
+    scene->SetBloomStrength(saved);
+}
+
+// Returns false when the frame was dropped: it has been closed and must not be presented.
+bool RenderBattle(korvex::ISceneManager* scene, const C_Config* config, bool viewer) {
+    C_RTSControl* battle = C_RTSControl::GetInstancePtr();
+    {
+        CProfileScope korvexScope("Korvex render");
+        std::uint32_t flags = battle->GetRenderFlags();
+        if (viewer) flags |= kViewerRenderFlags;
+        if (GetGameSpeed() > 1.0f &&
+            DecideFrameSkip(g_skip, GetGameSpeed(), GetTimeContext(),
+                            static_cast<std::uint32_t>(GetContextTime(TIME_CONTEXT_BATTLE)))) {
+            if (scene) scene->IncrementFrameCount();
+            EndFrameScene();
+            return false;
+        }
+        const std::int32_t map = CMANRTSBattleData::GetInstancePtr()->GetMapNumber();
+        if (map >= 40 && map <= 49) flags |= kParisRenderFlags;
+        if (scene) scene->Render(flags);
+        CRTSInterfaceHolder::GetInstancePtr()->Draw();
+    }
+    battle->DrawMessageLine();
+    battle->DrawSpecialModeTexts();
+    battle->DrawTextBox();
+    if (!viewer) C_Mapa::GetInstancePtr()->DrawFlare();
+    if (config->PRUEBAS && config->DEBUG_INFLUENCE_MAPS) AI::CRTSWorldState::GetInstancePtr()->DrawInfluenceMaps();
+    if (scene) RunBloom(scene, BattleBloomStrength(C_Mapa::GetInstancePtr()->GetClimateName(), scene->GetPostProcessBlend()));
+    return true;
+}
+
+void BattleDebugDrawings(C_Control* control) {
+    RTSObjectManager* objects = RTSObjectManager::GetInstancePtr();
+    if (!objects) return;
+    if (ActionReleased(control, kActionBuildingEntries)) g_showBuildingEntries = !g_showBuildingEntries;
+    if (g_showBuildingEntries) {
+        const auto& buildings = objects->GetBuildings();
+        for (std::size_t i = 0; i < buildings.size(); ++i) DrawBuildingEntryPoints(buildings[i], static_cast<int>(i));
+    }
+    for (C_RTSAirUnit* aircraft : objects->GetAircraft()) {
+        if (aircraft && !aircraft->IsDead()) DrawAircraftDebugAids(aircraft);
+    }
+}
+
+}  // namespace
+
+T_FrameSkipState& GetFrameSkipState() { return g_skip; }
+bool GetShowBuildingEntries() { return g_showBuildingEntries; }
+
+bool DecideFrameSkip(T_FrameSkipState& state, float speed, int context, std::uint32_t battleTime) {
+    if (!(speed > 1.0f)) return false;
+    if (!state.skipReferenceSet) {
+        state.skipReferenceTime = battleTime;
+        state.skipReferenceSet = true;
+    }
+    if (context != TIME_CONTEXT_BATTLE) return false;
+    state.skipFrameCount += 1.0f;
+    if (speed > state.skipFrameCount) {
+        const std::uint32_t elapsed = battleTime - state.skipReferenceTime;
+        if (static_cast<float>(elapsed) / state.skipFrameCount > kMaxAverageSkippedMs) return true;
+    }
+    state.skipReferenceTime = battleTime;
+    state.skipFrameCount = 0.0f;
+    return false;
+}
+
+float BattleBloomStrength(const char* climate, float postProcessBlend) {
+    float k = 0.7f;
+    if (climate && std::strcmp(climate, "Desert") == 0) k = 0.6f;
+    if (climate && std::strcmp(climate, "Snowy") == 0) k = 0.125f;
+    return k + (0.8f - k) * postProcessBlend;
+}
 
 void RenderFrame() {
+    CProfileScope generalScope("General render");
+    C_Control* control = C_Control::GetInstancePtr();
+    const C_Config* config = C_Config::GetInstancePtr();
+    const int mode = control->GetMode();
+    const bool viewer = config->VISOR != 0;
+    korvex::ISceneManager* scene = GetCurrentSceneManager();
+
+    if (mode == APP_MODE_BATTLE && scene && scene->GetMapField()) C_Video::GetInstancePtr()->ResetRenderStates();
+    if (scene && scene->GetFrameCount() == kFramesBeforePresent && GetTimeContext() == TIME_CONTEXT_LOADING)
+        C_RTSControl::GetInstancePtr()->SetContinue();
+
     BeginFrame();
+    // The menus finish the open frame with their own drawing.
+    if (mode == APP_MODE_MENUS) return;
+
+    if (mode == APP_MODE_CAMPAIGN) {
+        auto managerScope = std::make_unique<CProfileScope>("Render del Manager");
+        CMANSessionControl::GetInstancePtr()->RenderScene();
+        if (scene) RunBloom(scene, kCampaignBloomStrength);
+    } else if (mode == APP_MODE_BATTLE) {
+        if (!RenderBattle(scene, config, viewer)) return;
+    }
+
+    if (!viewer && config->PRUEBAS && mode == APP_MODE_BATTLE && config->VER_TRAYECTORIAS)
+        AI::RTSPathManager::GetInstancePtr()->DrawTrajectories();
+    CNetControl::GetInstancePtr()->DrawOverlay();
+    if (config->PRUEBAS && mode == APP_MODE_BATTLE) BattleDebugDrawings(control);
+
     EndFrameScene();
-    PresentFrame();
+    if (scene && scene->GetFrameCount() > kFramesBeforePresent) PresentFrame();
     // Without a display nothing paces the loop: yield the core between frames.
     if (!C_Video::GetInstancePtr()->PresentsToDisplay()) Sleep(1);
 }

@@ -1,22 +1,45 @@
 #include "Shell/GlobalInit.h"
 
+#include <cstdio>
+
 #include "Audio/VideoPlayer.h"
 #include "Comun/DataFile.h"
 #include "Comun/DataFileManager.h"
+#include "Comun/FixedDataManager.h"
+#include "Comun/Randomizer.h"
+#include "Comun/SystemHelpers.h"
 #include "Comun/Texto.h"
+#include "Engine/Effects/VisualEffectsManager.h"
 #include "Engine/Render/Video.h"
 #include "Engine/Scene/SceneManager.h"
+#include "Manager/AdvisorManager.h"
+#include "Manager/ConstantsLoader.h"
+#include "Manager/FactionStateTracker.h"
+#include "Manager/GlobeTerritories.h"
+#include "Menus/GameSpyPeer.h"
+#include "Menus/MenuToolTip.h"
+#include "Net/NetControl.h"
+#include "Rts/Interface/InterfaceHolder.h"
 #include "Script/ScriptBindings.h"
 #include "Script/ScriptEngine.h"
+#include "Shell/ActionInput.h"
 #include "Shell/Config.h"
 #include "Shell/Control.h"
 #include "Shell/DebugKeys.h"
 #include "Shell/GameTimer.h"
+#include "Shell/GlobalInitSound.h"
 #include "Shell/Log.h"
 #include "Shell/MainWindow.h"
 #include "Shell/MemManager.h"
 
 namespace {
+
+constexpr const char* kLoadingBackground = "LoadScr\\LS_BackGround.tga";
+constexpr const char* kLoadingBar = "LoadScr\\LS_Bar.dds";
+constexpr float kLoadingPictureX = 0.0f;
+constexpr float kLoadingPictureY = 0.2866667f;
+constexpr float kLoadingBarX = 0.0f;
+constexpr float kLoadingBarY = 0.6241667f;
 
 void SceneStartValues(float out[5]) {
     out[0] = 150.0f;
@@ -26,11 +49,70 @@ void SceneStartValues(float out[5]) {
     out[4] = C_Config::GetInstancePtr()->FAR_PLANE_OBJECTS;
 }
 
+void StartLoadingScreen(bool campaign, const char* picture) {
+    korvex::ISceneManager* scene = GetCurrentSceneManager();
+    if (!scene) return;
+    scene->ChooseLoadingTexts(campaign);
+    scene->SetLoadingScreenImages(kLoadingBackground, kLoadingBar, picture);
+    scene->SetLoadingPicturePosition(kLoadingPictureX, kLoadingPictureY);
+    scene->SetLoadingBarPosition(kLoadingBarX, kLoadingBarY);
+    scene->DrawLoadingScreen(0.0f);
+}
+
+void DrawLoading(float progress) {
+    if (korvex::ISceneManager* scene = GetCurrentSceneManager()) scene->DrawLoadingScreen(progress);
+}
+
+void EndLoading() {
+    if (korvex::ISceneManager* scene = GetCurrentSceneManager()) scene->EndLoadingScreen();
+}
+
+// Both modes start with the interface as the configuration's interface switch says.
+void ApplyInterfaceSwitch(const char* function) {
+    const bool enabled = C_Config::GetInstancePtr()->fixedSwitch2;
+    ZR_LOG(LOG_LEVEL_NORMAL, function,
+           enabled ? "Starting game with interface enabled" : "Starting game with interface disabled");
+    CRTSInterfaceHolder::GetInstancePtr()->SetInterfaceEnabled(enabled);
+}
+
+void RestartScriptEngine() {
+    Script::ScriptEngine::GetInstancePtr()->Clear();
+    StartScriptEngine(C_Config::GetInstancePtr()->DEBUG_SCRIPTS);
+}
+
+void ModeRelease() {
+    // Stopping the sounds is enough between modes: the menus and the next mode keep using them,
+    // and the process release frees them once.
+    StopAllSounds();
+    timeEndPeriod(1);
+    LowFragMemManager::GetInstancePtr()->Compact();
+}
+
 }  // namespace
 
 void* CGameObjectFactory::CreateObject(int classCode) { return CObjectFactory::CreateObject(classCode); }
 
 // SetTextureLevelDrop and GetTextureLevelDrop live with the textures (Engine/Render/Texture.cpp).
+
+int TextureLevelDropForQuality(int textureQuality) { return textureQuality > 2 ? textureQuality - 2 : 0; }
+
+T_BattleLoadingPicture ChooseBattleLoadingPicture(int mapNumber, std::uint32_t draw) {
+    const char* format = "LoadScr\\LS_Europe%02d.tga";
+    std::uint32_t count = 9;
+    int theatre = 0;
+    if (mapNumber >= 200) {
+        format = "LoadScr\\LS_Russia%02d.tga", count = 2, theatre = 3;
+    } else if (mapNumber >= 100) {
+        format = "LoadScr\\LS_Pacific%02d.tga", count = 9, theatre = 2;
+    } else if (mapNumber >= 50) {
+        format = "LoadScr\\LS_NorthAfrica%02d.tga", count = 9, theatre = 1;
+    } else if (mapNumber >= 40) {
+        format = "LoadScr\\LS_Paris%02d.tga", count = 3, theatre = 4;
+    }
+    char name[64];
+    std::snprintf(name, sizeof name, format, static_cast<unsigned>(draw % count));
+    return T_BattleLoadingPicture{name, theatre};
+}
 
 void NormalizeScreenPoint(int x, int y, float* fx, float* fy) {
     C_Video* video = C_Video::GetInstancePtr();
@@ -80,18 +162,29 @@ bool CommonGlobalInit() {
     }
     ShowCursor(TRUE);
 
-    SetTextureLevelDrop(config->TEXTURE_QUALITY > 2 ? config->TEXTURE_QUALITY - 2 : 0);
+    SetTextureLevelDrop(TextureLevelDropForQuality(config->TEXTURE_QUALITY));
 
     if (!CreateInitialSceneManager()) {
         ZR_LOG(LOG_LEVEL_ERROR, "CommonGlobalInit", "Failed to initialize scene manager.");
         return false;
     }
 
+    ShowMouseCursor(false);
+    const bool menusFirst = config->INTERFACE_MODE == APP_MODE_MENUS;
+    if (menusFirst) {
+        if (korvex::ISceneManager* scene = GetCurrentSceneManager()) {
+            scene->SetLoadingScreenImages("LoadScr\\CargaInicial.tga", nullptr, nullptr);
+            scene->DrawLoadingScreen(0.0f);
+        }
+    }
     {
         CDataFile working;
         CDataFileManager::GetInstancePtr()->BuildNameMaps(&working);
+        if (menusFirst) EndLoading();
         working.CloseIfOpen();
     }
+    ShowMouseCursor(true);
+
     StartScriptEngine(config->DEBUG_SCRIPTS);
     // Test mode: S reloads the running layer's scripts.
     SetDebugKeyAction('S', [](int mode) {
@@ -99,10 +192,33 @@ bool CommonGlobalInit() {
                                                                    ? Script::ScriptEngine::kRTSConfigFile
                                                                    : Script::ScriptEngine::kMANConfigFile);
     });
+
+    if (!StartSoundSystem(window, *config))
+        ZR_LOG(LOG_LEVEL_WARNING, "CommonGlobalInit", "Sound system not available: the game runs silent");
+
+    CVisualEffectsManager::GetInstancePtr()->Init();
+
+    {
+        MANConstantsLoader constants;
+        constants.LoadConstants();
+    }
+    CFixedDataManager::GetInstancePtr()->LoadTables();
+
+    CAdvisorManager::GetInstancePtr();
     return true;
 }
 
 void CommonGlobalRelease() {
+    CAdvisorManager::ReleaseInstance();
+    GameMenu::CGameSpyPeer::GetInstancePtr()->Disconnect();
+    GameMenu::CGameSpyPeer::ReleaseInstance();
+    CGameSpyPresence::GetInstancePtr()->Disconnect();
+    CGameSpyPresence::ReleaseInstance();
+    GameMenu::CMenuToolTip::ReleaseInstance();
+    CMANGlobeTerritories::ReleaseInstance();
+    CMANFactionStateTracker::ReleaseInstance();
+    CFixedDataManager::ReleaseInstance();
+
     ZR_LOG(LOG_LEVEL_NORMAL, "CommonGlobalRelease", "Starting common global release...");
     Script::ScriptEngine::GetInstancePtr()->Release();
     ZR_LOG(LOG_LEVEL_NORMAL, "CommonGlobalRelease", "\tReleasing korvex system...");
@@ -111,12 +227,15 @@ void CommonGlobalRelease() {
     LowFragMemManager::GetInstancePtr()->Compact();
     CVideoPlayer::DeleteInstance();
     C_Video::Release();
+    CActionInputList::ReleaseInstance();
     CDataFileManager::GetInstancePtr()->Release();
     CDataFileManager::DeleteInstance();
+    CoUninitialize();
 
     const C_Control* control = C_Control::GetInstancePtr();
     const long totalTime = control->GetApplicationTime();
     const int frames = control->GetFrameCount();
+    // A process that ran no frame has no time to divide by.
     const double average = totalTime > 0 ? static_cast<double>(frames) * 1000.0 / static_cast<double>(totalTime) : 0.0;
     ZR_LOG(LOG_LEVEL_NORMAL, "CommonGlobalRelease", "-- TOTAL APP TIME:    %ld --", totalTime);
     ZR_LOG(LOG_LEVEL_NORMAL, "CommonGlobalRelease", "-- TOTAL APP FRAMES:  %d --", frames);
@@ -127,35 +246,60 @@ void CommonGlobalRelease() {
            static_cast<double>(control->GetLowestRate()));
     ZR_LOG(LOG_LEVEL_NORMAL, "CommonGlobalRelease", "Common global release complete!");
     C_Log::GetInstancePtr()->Close();
+    ReleaseSoundSystem();
     C_Config::GetInstancePtr()->RestoreMouseSpeed();
     LowFragMemManager::GetInstancePtr()->Compact();
 }
 
 bool MANGlobalInit() {
+    ShowMouseCursor(false);
+    StartLoadingScreen(true, "LoadScr\\LS_MGR.tga");
+    C_Video::GetInstancePtr()->ResetRenderStates();
     SetNewDisplayMode(C_Config::GetInstancePtr()->MAN_RESX, C_Config::GetInstancePtr()->MAN_RESY);
     InitGameTimer();
     SetTimeContext(TIME_CONTEXT_CAMPAIGN);
-    Script::ScriptEngine::GetInstancePtr()->Clear();
-    StartScriptEngine(C_Config::GetInstancePtr()->DEBUG_SCRIPTS);
+    ApplyInterfaceSwitch("MANGlobalInit");
+    DrawLoading(0.002f);
+    RestartScriptEngine();
+    CNetControl::GetInstancePtr()->Control();
     C_Control::GetInstancePtr()->Reset();
+    DrawLoading(1.0f);
+    EndLoading();
+    ShowMouseCursor(true);
     return true;
 }
 
 bool RTSGlobalInit() {
+    float v[5];
+    SceneStartValues(v);
+    PopSceneManager();
+    PushSceneManager(new CSceneManager(v[0], v[1], v[2], v[3], v[4]));
+    if (CResourceManager* resources = GetResourceManager()) {
+        resources->ReleaseBattleResources();
+        resources->LoadBattleResources(1, 1.0f);
+    }
     C_Video::GetInstancePtr()->ResetRenderStates();
     C_Video::GetInstancePtr()->ResetRenderStates();
-    SetNewDisplayMode(C_Config::GetInstancePtr()->RTS_RESX, C_Config::GetInstancePtr()->RTS_RESY);
-    InitGameTimer();
-    SetTimeContext(C_Config::GetInstancePtr()->VISOR == 0 ? TIME_CONTEXT_LOADING : TIME_CONTEXT_BATTLE);
-    Script::ScriptEngine::GetInstancePtr()->Clear();
-    StartScriptEngine(C_Config::GetInstancePtr()->DEBUG_SCRIPTS);
-    C_Control::GetInstancePtr()->Reset();
-    return true;
-}
+    const C_Config* config = C_Config::GetInstancePtr();
+    SetNewDisplayMode(config->RTS_RESX, config->RTS_RESY);
 
-static void ModeRelease() {
-    timeEndPeriod(1);
-    LowFragMemManager::GetInstancePtr()->Compact();
+    const int map = config->ID_MAPA;
+    const std::uint32_t draw = map >= 200   ? GetRandomInt(0, 1)
+                               : map >= 100 ? GetRandomInt(0, 8)
+                                            : GetGlobalRandomizer().Mix();
+    const T_BattleLoadingPicture loading = ChooseBattleLoadingPicture(map, draw);
+    StartLoadingScreen(false, loading.picture.c_str());
+
+    InitGameTimer();
+    SetTimeContext(config->VISOR == 0 ? TIME_CONTEXT_LOADING : TIME_CONTEXT_BATTLE);
+    ApplyInterfaceSwitch("RTSGlobalInit");
+    DrawLoading(0.002f);
+    RestartScriptEngine();
+    C_Control::GetInstancePtr()->Reset();
+    DrawLoading(1.0f);
+    EndLoading();
+    CVisualEffectsManager::GetInstancePtr()->Init();
+    return true;
 }
 
 void MANGlobalRelease() { ModeRelease(); }

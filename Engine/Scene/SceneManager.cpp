@@ -12,6 +12,18 @@ Engine g_engine;
 
 }  // namespace
 
+void korvex::ISceneManager::SetLoadingScreenImages(const char* background, const char* bar, const char* picture) {
+    m_loadingBackground = background ? background : "";
+    m_loadingBar = bar ? bar : "";
+    m_loadingPicture = picture ? picture : "";
+}
+
+void korvex::ISceneManager::EndLoadingScreen() {
+    m_loadingBackground.clear();
+    m_loadingBar.clear();
+    m_loadingPicture.clear();
+}
+
 korvex::ISceneManager* GetCurrentSceneManager() {
     return g_engine.stack.empty() ? nullptr : g_engine.stack.back();
 }

@@ -1,0 +1,7 @@
+// The campaign advisor and its message queues. Least body until the campaign turns land: the
+// singleton created at start-up and deleted at global release.
+#pragma once
+
+#include "Comun/Singleton.h"
+
+class CAdvisorManager : public ISingleton<CAdvisorManager> {};

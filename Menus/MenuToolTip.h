@@ -1,0 +1,24 @@
+// The menus' tool-tip. Least body until the menu framework lands: hidden with no text, deleted
+// by the menu state on exit and by the global release.
+#pragma once
+
+#include <string>
+
+#include "Comun/Singleton.h"
+
+namespace GameMenu {
+
+class CMenuToolTip : public ISingleton<CMenuToolTip> {
+public:
+    void Hide() {
+        m_visible = false;
+        m_text.clear();
+    }
+    bool IsVisible() const { return m_visible; }
+
+private:
+    bool m_visible = false;
+    std::string m_text;
+};
+
+}  // namespace GameMenu

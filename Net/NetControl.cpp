@@ -1,0 +1,1 @@
+#include "Net/NetControl.h"

@@ -1,0 +1,2 @@
+#include "Rts/Ai/PathManager.h"
+#include "Rts/Ai/WorldState.h"

@@ -1,0 +1,1 @@
+#include "Rts/Interface/InterfaceHolder.h"

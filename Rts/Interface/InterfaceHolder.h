@@ -1,0 +1,47 @@
+// The battle interface holder and the battle input handler. Least body until the battle
+// interface lands: the interface-enable flags set at each mode start, the drag box and the
+// selection the frame render reads, and the per-frame draw.
+#pragma once
+
+#include "Comun/Singleton.h"
+#include "Comun/Vector.h"
+
+class CRTSBaseObject;
+
+class CRTSInterfaceHolder : public ISingleton<CRTSInterfaceHolder> {
+public:
+    // The two interface-enable flags: the screen interface and its input.
+    void SetInterfaceEnabled(bool on) { m_interfaceEnabled = on, m_inputEnabled = on; }
+    bool IsInterfaceEnabled() const { return m_interfaceEnabled; }
+    bool IsInputEnabled() const { return m_inputEnabled; }
+
+    // The battle screen interface, once per frame.
+    void Draw() { ++m_draws; }
+    int GetDrawCount() const { return m_draws; }
+
+    // Drag selection: where the drag started and where the mouse is, in pixels.
+    bool IsDragging() const { return m_dragging; }
+    void SetDrag(bool dragging, int x0, int y0, int x1, int y1) {
+        m_dragging = dragging;
+        m_drag[0] = x0, m_drag[1] = y0, m_drag[2] = x1, m_drag[3] = y1;
+    }
+    const int* GetDragCorners() const { return m_drag; }
+    CRTSBaseObject* GetSelectedObject() const { return m_selected; }
+    void SetSelectedObject(CRTSBaseObject* object) { m_selected = object; }
+    const vector3<float>& GetMouseGroundPosition() const { return m_mouseGround; }
+
+private:
+    bool m_interfaceEnabled = true;
+    bool m_inputEnabled = true;
+    int m_draws = 0;
+    bool m_dragging = false;
+    int m_drag[4] = {0, 0, 0, 0};
+    CRTSBaseObject* m_selected = nullptr;
+    vector3<float> m_mouseGround{};
+};
+
+class CRTSInputHandler : public ISingleton<CRTSInputHandler> {
+public:
+    bool OnKeyboard() { return false; }
+    bool OnMouse() { return false; }
+};

@@ -1,0 +1,83 @@
+#include "Rts/RTSControl.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "Shell/Config.h"
+
+namespace {
+
+class RTSControlTest : public ::testing::Test {
+protected:
+    void SetUp() override { saved = *C_Config::GetInstancePtr(); }
+    void TearDown() override { *C_Config::GetInstancePtr() = saved; }
+    C_Config saved;
+};
+
+// A configuration in which nothing is switched off.
+void EverythingOn(C_Config& c) {
+    c.fixedSwitch3 = c.waterReflections = c.waterRefractions = true;
+    c.RENDER_TREES = 2;
+    c.RENDER_SHADOWMAPS = c.RENDER_DETAIL_TEXTURES = c.RENDER_EXTERIORES = c.fixedSwitch4 = c.HDR = true;
+    c.RENDER_HIERBA = 2;
+    c.RENDER_ATMOSPHERICS = c.RENDER_CLOUDS = c.RENDER_SHOOTTRACES = c.RENDER_BLOOM_EFFECT = true;
+    c.treesSwitchA = c.treesSwitchB = c.fixedSwitch5 = true;
+}
+
+TEST_F(RTSControlTest, EachSwitchedOffSettingSetsItsRenderBit) {
+    const struct {
+        std::function<void(C_Config&)> off;
+        std::uint32_t bit;
+    } cases[] = {
+        {[](C_Config& c) { c.fixedSwitch3 = false; }, 0x1},
+        {[](C_Config& c) { c.waterReflections = false; }, 0x2},
+        {[](C_Config& c) { c.waterRefractions = false; }, 0x4},
+        {[](C_Config& c) { c.RENDER_TREES = 0; }, 0x8},
+        {[](C_Config& c) { c.RENDER_SHADOWMAPS = false; }, 0x10},
+        {[](C_Config& c) { c.RENDER_HIERBA = 0; }, 0x20},
+        {[](C_Config& c) { c.RENDER_DETAIL_TEXTURES = false; }, 0x40},
+        {[](C_Config& c) { c.RENDER_EXTERIORES = false; }, 0x80},
+        {[](C_Config& c) { c.fixedSwitch4 = false; }, 0x200},
+        {[](C_Config& c) { c.HDR = false; }, 0x4000},
+        {[](C_Config& c) { c.RENDER_ATMOSPHERICS = false; }, 0x8000},
+        {[](C_Config& c) { c.RENDER_CLOUDS = false; }, 0x10000},
+        {[](C_Config& c) { c.RENDER_SHOOTTRACES = false; }, 0x20000},
+        {[](C_Config& c) { c.RENDER_BLOOM_EFFECT = false; }, 0x100000},
+        {[](C_Config& c) { c.treesSwitchA = false; }, 0x200000},
+        {[](C_Config& c) { c.treesSwitchB = false; }, 0x400000},
+        {[](C_Config& c) { c.fixedSwitch5 = false; }, 0x10000000},
+    };
+    C_Config& config = *C_Config::GetInstancePtr();
+    EverythingOn(config);
+    EXPECT_EQ(C_RTSControl::RenderFlagsFromConfig(), 0u);
+    for (const auto& c : cases) {
+        EverythingOn(config);
+        c.off(config);
+        EXPECT_EQ(C_RTSControl::RenderFlagsFromConfig(), c.bit) << std::hex << c.bit;
+    }
+    // Trees and grass at a non-zero level stay drawn.
+    EverythingOn(config);
+    config.RENDER_TREES = 3;
+    config.RENDER_HIERBA = 1;
+    EXPECT_EQ(C_RTSControl::RenderFlagsFromConfig(), 0u);
+}
+
+TEST_F(RTSControlTest, ABattleStartsFromClearedFlagsOnItsFirstFrame) {
+    C_Config& config = *C_Config::GetInstancePtr();
+    EverythingOn(config);
+    config.HDR = false;
+    C_RTSControl control;
+    control.SetRenderFlags(0xFFFFFFFFu);
+    control.Control(16);
+    EXPECT_TRUE(control.IsSetUp());
+    EXPECT_EQ(control.GetRenderFlags(), 0x4000u);
+    control.SetRenderFlags(0x1);
+    control.Control(16);  // set up once per battle
+    EXPECT_EQ(control.GetRenderFlags(), 0x1u);
+    control.Release();
+    control.Control(16);
+    EXPECT_EQ(control.GetRenderFlags(), 0x4000u);
+}
+
+}  // namespace

@@ -1,0 +1,127 @@
+// Start-up and shut-down of the built program, run in a scratch game folder.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "TestSupport.h"
+
+namespace {
+
+std::string ConfigWith(const std::vector<std::pair<std::string, std::string>>& keys) {
+    std::string text = testsupport::ReadFile(std::string(ZRHAB_SOURCE_DIR) + "/data/ZRHab - config.ini");
+    for (const auto& [key, value] : keys) {
+        const std::regex line("(^|\n)" + key + "=[^\n]*");
+        text = std::regex_replace(text, line, "$1" + key + "=" + value, std::regex_constants::format_first_only);
+    }
+    return text;
+}
+
+int RunGame() {
+    const pid_t pid = fork();
+    if (pid == 0) {
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        setenv("ZRHAB_NO_MESSAGEBOX", "1", 1);
+        execl(ZRHAB_GAME_BINARY, ZRHAB_GAME_BINARY, static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1000;
+}
+
+void ExpectInOrder(const std::string& log, const std::vector<std::string>& lines) {
+    std::size_t at = 0;
+    for (const std::string& text : lines) {
+        const std::size_t found = log.find(text, at);
+        ASSERT_NE(found, std::string::npos) << "missing or out of order: " << text << "\n" << log;
+        at = found + text.size();
+    }
+}
+
+std::string RunWithMode(const std::string& mode, int* code) {
+    std::filesystem::copy(std::string(ZRHAB_GAME_DIR) + "/data_files", "data_files",
+                          std::filesystem::copy_options::recursive);
+    testsupport::WriteFile("ZRHab - config.ini", ConfigWith({{"EXECUTION_TIME", "3000"}, {"INTERFACE_MODE", mode}}));
+    *code = RunGame();
+    return testsupport::ReadFile("AppLog.txt");
+}
+
+const std::vector<std::string> kStartUp = {
+    "CommonGlobalInit : Log system initialized",
+    "CommonGlobalInit : Starting global initialization...",
+    "CommonGlobalInit : Loading configuration file...",
+    "CommonGlobalInit : Loading configuration file complete!",
+    "CommonGlobalInit : Loading texts file...",
+    "CommonGlobalInit : Loading texts file complete!",
+    "CreateMainWindow : Ventana creada correctamente.",
+    "Script engine: Loading config file: Tables\\Scripts\\MANScriptsConfigFile.xml",
+    "Script engine: Loading config file: Tables\\Scripts\\RTSScriptsConfigFile.xml",
+    "MainLoop : Main loop running",
+};
+
+const std::vector<std::string> kShutDown = {
+    "CGameSpyPresence::Disconnect : Disconnecting from GameSpy Presence",
+    "CommonGlobalRelease : Starting common global release...",
+    "Script::ScriptEngine::Release : Script engine: Releasing",
+    "CommonGlobalRelease : \tReleasing korvex system...",
+    "CommonGlobalRelease : \tKorvex system released!",
+    "CommonGlobalRelease : -- TOTAL APP TIME:    ",
+    "CommonGlobalRelease : -- TOTAL APP FRAMES:  ",
+    "CommonGlobalRelease : -- AVERAGE APP FPS:   ",
+    "CommonGlobalRelease : -- MAX APP FPS:       ",
+    "CommonGlobalRelease : -- MIN APP FPS:       ",
+    "CommonGlobalRelease : Common global release complete!",
+};
+
+TEST(GlobalInitRunTest, EachInterfaceModeRunsTheWholeStartUpAndShutDownInOrder) {
+    const struct {
+        const char* mode;
+        std::vector<std::string> modeLines;
+    } cases[] = {
+        {"0",
+         {"MANGlobalInit : Starting game with interface enabled", "MainLoop : Main loop finished",
+          "MainLoop : Releasing campaign mode", "MainLoop : Music thread stopped"}},
+        {"1",
+         {"RTSGlobalInit : Starting game with interface enabled", "MainLoop : Main loop finished",
+          "MainLoop : Releasing battle mode", "MainLoop : Music thread stopped"}},
+        {"2", {"MainLoop : Main loop finished", "MainLoop : Releasing menu screens", "MainLoop : Music thread stopped"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        testsupport::ScopedTempDir dir;
+        int code = 0;
+        const std::string log = RunWithMode(c.mode, &code);
+        EXPECT_EQ(code, 0);
+        std::vector<std::string> all = kStartUp;
+        all.insert(all.end(), c.modeLines.begin(), c.modeLines.end());
+        all.insert(all.end(), kShutDown.begin(), kShutDown.end());
+        ExpectInOrder(log, all);
+        // The release's last line closes the sequence.
+        EXPECT_EQ(log.find("CommonGlobalRelease", log.find("Common global release complete!") + 1), std::string::npos);
+        if (std::string(c.mode) == "2") {
+            EXPECT_EQ(log.find("MANGlobalInit"), std::string::npos);
+            EXPECT_EQ(log.find("RTSGlobalInit"), std::string::npos);
+        }
+    }
+}
+
+TEST(GlobalInitRunTest, InvalidInterfaceModesFailStartUpWithMinusOneAndNoRelease) {
+    for (const char* mode : {"3", "9", "100"}) {
+        SCOPED_TRACE(mode);
+        testsupport::ScopedTempDir dir;
+        int code = 0;
+        const std::string log = RunWithMode(mode, &code);
+        EXPECT_EQ(code, 255);
+        EXPECT_NE(log.find("CommonGlobalInit : Failed to initialize scene manager."), std::string::npos) << log;
+        EXPECT_EQ(log.find("Main loop running"), std::string::npos);
+        EXPECT_EQ(log.find("Starting common global release..."), std::string::npos);
+    }
+}
+
+}  // namespace

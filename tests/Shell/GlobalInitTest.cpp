@@ -1,0 +1,132 @@
+#include "Shell/GlobalInit.h"
+
+#include <gtest/gtest.h>
+
+#include "Engine/Effects/VisualEffectsManager.h"
+#include "Engine/Scene/SceneManager.h"
+#include "EngineRender/VideoTestSupport.h"
+#include "LogCapture.h"
+#include "Net/NetControl.h"
+#include "Rts/Interface/InterfaceHolder.h"
+#include "Shell/Config.h"
+#include "Shell/Control.h"
+#include "Shell/GameTimer.h"
+
+namespace {
+
+TEST(GlobalInitTest, TextureLevelDropFollowsTheTextureQuality) {
+    const struct {
+        int quality, drop;
+    } cases[] = {{0, 0}, {1, 0}, {2, 0}, {3, 1}, {4, 2}, {5, 3}};
+    for (const auto& c : cases) EXPECT_EQ(TextureLevelDropForQuality(c.quality), c.drop) << c.quality;
+}
+
+TEST(GlobalInitTest, BattleLoadingPictureByMapNumber) {
+    const struct {
+        int map;
+        std::uint32_t draw;
+        const char* picture;
+        int theatre;
+    } cases[] = {
+        {-3, 10, "LoadScr\\LS_Europe01.tga", 0},      {1, 8, "LoadScr\\LS_Europe08.tga", 0},
+        {39, 9, "LoadScr\\LS_Europe00.tga", 0},       {40, 4, "LoadScr\\LS_Paris01.tga", 4},
+        {45, 5, "LoadScr\\LS_Paris02.tga", 4},        {49, 3, "LoadScr\\LS_Paris00.tga", 4},
+        {50, 17, "LoadScr\\LS_NorthAfrica08.tga", 1}, {99, 0, "LoadScr\\LS_NorthAfrica00.tga", 1},
+        {100, 8, "LoadScr\\LS_Pacific08.tga", 2},     {150, 4, "LoadScr\\LS_Pacific04.tga", 2},
+        {199, 0, "LoadScr\\LS_Pacific00.tga", 2},     {200, 1, "LoadScr\\LS_Russia01.tga", 3},
+        {731, 6, "LoadScr\\LS_Russia00.tga", 3},
+    };
+    for (const auto& c : cases) {
+        const T_BattleLoadingPicture chosen = ChooseBattleLoadingPicture(c.map, c.draw);
+        EXPECT_EQ(chosen.picture, c.picture) << c.map;
+        EXPECT_EQ(chosen.theatre, c.theatre) << c.map;
+    }
+}
+
+TEST(GlobalInitTest, InitialSceneManagerByInterfaceMode) {
+    C_Config* config = C_Config::GetInstancePtr();
+    const C_Config saved = *config;
+    config->FAR_PLANE_OBJECTS = 1777.0f;
+    const struct {
+        int mode;
+        bool created, campaign;
+    } cases[] = {{0, true, true}, {1, true, false}, {2, true, false}, {3, false, false}, {-1, false, false}};
+    for (const auto& c : cases) {
+        config->INTERFACE_MODE = c.mode;
+        ASSERT_EQ(GetCurrentSceneManager(), nullptr);
+        EXPECT_EQ(CreateInitialSceneManager(), c.created) << c.mode;
+        korvex::ISceneManager* scene = GetCurrentSceneManager();
+        ASSERT_EQ(scene != nullptr, c.created) << c.mode;
+        if (scene) {
+            EXPECT_EQ(scene->IsCampaignScene(), c.campaign) << c.mode;
+            const float expected[5] = {150.0f, 2800.0f, 250.0f, 250.0f, 1777.0f};
+            for (int i = 0; i < 5; ++i) EXPECT_EQ(scene->GetStartValue(i), expected[i]) << c.mode << " " << i;
+            EXPECT_NE(GetResourceManager(), nullptr);
+        }
+        ReleaseKorvexSystem();
+    }
+    *config = saved;
+}
+
+class GlobalModeInitTest : public videotest::VideoTest {
+protected:
+    void SetUp() override {
+        VideoTest::SetUp();
+        ASSERT_TRUE(Create());
+        saved = *C_Config::GetInstancePtr();
+        C_Config::GetInstancePtr()->INTERFACE_MODE = 1;
+        ASSERT_TRUE(CreateInitialSceneManager());
+    }
+    void TearDown() override {
+        ReleaseKorvexSystem();
+        *C_Config::GetInstancePtr() = saved;
+        C_Control::GetInstancePtr()->SetMode(APP_MODE_MENUS);
+        VideoTest::TearDown();
+    }
+    C_Config saved;
+};
+
+TEST_F(GlobalModeInitTest, CampaignStartLogsTheInterfaceSwitchAndRunsInTheCampaignClock) {
+    for (bool interfaceOn : {false, true}) {
+        testsupport::LogCapture log;
+        C_Config::GetInstancePtr()->fixedSwitch2 = interfaceOn;
+        C_Config::GetInstancePtr()->INTERFACE_MODE = 2;  // no campaign is loaded by the control's reset
+        const int polls = CNetControl::GetInstancePtr()->GetPollCount();
+        EXPECT_TRUE(MANGlobalInit());
+        const std::string expected = std::string("MANGlobalInit : Starting game with interface ") +
+                                     (interfaceOn ? "enabled" : "disabled");
+        EXPECT_EQ(log.Count(expected), 1u) << log.Text();
+        EXPECT_EQ(CRTSInterfaceHolder::GetInstancePtr()->IsInterfaceEnabled(), interfaceOn);
+        EXPECT_EQ(CRTSInterfaceHolder::GetInstancePtr()->IsInputEnabled(), interfaceOn);
+        EXPECT_EQ(GetTimeContext(), TIME_CONTEXT_CAMPAIGN);
+        EXPECT_EQ(CNetControl::GetInstancePtr()->GetPollCount(), polls + 1);
+        // The loading screen ended: its images are gone.
+        EXPECT_STREQ(GetCurrentSceneManager()->GetLoadingPicture(), "");
+        EXPECT_FLOAT_EQ(GetCurrentSceneManager()->GetLoadingProgress(), 1.0f);
+        MANGlobalRelease();
+    }
+}
+
+TEST_F(GlobalModeInitTest, BattleStartMakesAFreshBattleSceneAndChoosesItsClock) {
+    const struct {
+        int visor, context;
+    } cases[] = {{0, TIME_CONTEXT_LOADING}, {1, TIME_CONTEXT_BATTLE}};
+    for (const auto& c : cases) {
+        testsupport::LogCapture log;
+        C_Config::GetInstancePtr()->VISOR = c.visor;
+        C_Config::GetInstancePtr()->INTERFACE_MODE = 2;
+        GetCurrentSceneManager()->Render(0);
+        EXPECT_TRUE(RTSGlobalInit());
+        korvex::ISceneManager* scene = GetCurrentSceneManager();
+        ASSERT_NE(scene, nullptr);
+        EXPECT_FALSE(scene->IsCampaignScene());
+        EXPECT_EQ(scene->GetFrameCount(), 0u);
+        EXPECT_EQ(GetTimeContext(), c.context) << c.visor;
+        EXPECT_EQ(log.Count("RTSGlobalInit : Starting game with interface enabled"), 1u) << log.Text();
+        EXPECT_TRUE(CVisualEffectsManager::GetInstancePtr()->IsInitialised());
+        EXPECT_EQ(CVisualEffectsManager::GetInstancePtr()->GetInitCount(), 1);
+        RTSGlobalRelease();
+    }
+}
+
+}  // namespace
