@@ -3,7 +3,7 @@
 // object. Counts are plain integers: main thread only.
 #pragma once
 
-#include <cstddef>
+#include <cstdint>
 
 class CMMObject {
 public:
@@ -12,11 +12,12 @@ public:
     CMMObject& operator=(const CMMObject&) = delete;
 
     void AddRef() { ++m_refCount; }
-    // Returns the count left; the object is gone when it returns 0.
+    // Returns the count left; the object is gone when it returns 0 or less. Releasing an object
+    // nobody holds (a fresh one a factory failed to hand out) deletes it too.
     int Release()
     {
         const int left = --m_refCount;
-        if (left == 0)
+        if (left <= 0)
             delete this;
         return left;
     }
@@ -26,21 +27,22 @@ protected:
     virtual ~CMMObject() = default;
 
 private:
-    int m_refCount = 0;
+    std::int32_t m_refCount = 0;
 };
 
 // An engine resource the memory reports count: materials, GPU programs, buffers, textures, meshes,
 // declarations. Flag bit 0 marks a private material (never shared by lookup).
 class CResourceObject : public CMMObject {
 public:
-    enum : unsigned { FLAG_PRIVATE = 1u };
+    enum : std::uint32_t { FLAG_PRIVATE = 1u };
 
-    unsigned GetFlags() const { return m_flags; }
-    void SetFlags(unsigned flags) { m_flags = flags; }
+    std::uint32_t GetFlags() const { return m_flags; }
+    void SetFlags(std::uint32_t flags) { m_flags = flags; }
 
-    // Bytes of memory the resource occupies.
-    virtual size_t GetMemorySize() const = 0;
+    // Bytes of memory the resource occupies (image with its mip chain for textures, two bytes per
+    // index for index buffers; 0 for materials, programs, shader objects and vertex buffers).
+    virtual std::uint32_t GetMemorySize() const = 0;
 
 protected:
-    unsigned m_flags = 0;
+    std::uint32_t m_flags = 0;
 };

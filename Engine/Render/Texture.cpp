@@ -50,10 +50,6 @@ CTexture::~CTexture() {
     ReleaseD3D();
 }
 
-void CTexture::Release() {
-    if (--m_refCount <= 0) delete this;
-}
-
 void CTexture::ReleaseD3D() {
     if (m_texture) m_texture->Release();
     if (m_cubeTexture) m_cubeTexture->Release();
@@ -69,7 +65,7 @@ void CTexture::RemoveEmptyEntriesForTesting() { std::erase_if(TheRegistry(), [](
 TRefPtr<CTexture> CTexture::GetTexture(const char* name, std::int32_t loadFlags) {
     if (!name) return nullptr;
     CTexture*& entry = TheRegistry()[Normalise(name)];
-    if (entry && entry->m_refCount > 0) {
+    if (entry && entry->GetRefCount() > 0) {
         if (entry->m_state == TEXTURESTATE_RELEASED) entry->Reload();
         return TRefPtr<CTexture>(entry);
     }
@@ -83,7 +79,7 @@ TRefPtr<CTexture> CTexture::CreateTexture(const TextureDesc& desc, const char* n
     if (name) {
         CTexture* entry = TheRegistry()[Normalise(name)];
         if (entry) {
-            if (entry->m_refCount > 0 && entry->m_state == TEXTURESTATE_RELEASED) entry->Reload();
+            if (entry->GetRefCount() > 0 && entry->m_state == TEXTURESTATE_RELEASED) entry->Reload();
             return TRefPtr<CTexture>(entry);
         }
     }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "Comun/RefPtr.h"
+#include "Engine/Render/ResourceObject.h"
 #include "Platform/D3D9/Device.h"
 
 #include <cstdint>
@@ -54,7 +55,7 @@ struct ImageFileInfo {
 void SetTextureLevelDrop(int level);
 int GetTextureLevelDrop();
 
-class CTexture {
+class CTexture : public CResourceObject {
 public:
     static constexpr int kMaxNameLength = 255;
     static constexpr int kMaxMipLevels = 12;
@@ -63,11 +64,6 @@ public:
     virtual ~CTexture();
     CTexture(const CTexture&) = delete;
     CTexture& operator=(const CTexture&) = delete;
-
-    // Counting: the last reference dropped destroys the texture.
-    void AddRef() { ++m_refCount; }
-    void Release();
-    int GetRefCount() const { return m_refCount; }
 
     // The device every texture is made on: C_Video's, unless one is set here (tools and tests),
     // in which case binds and targets go straight to it.
@@ -101,7 +97,7 @@ public:
     // kind 3 BMP, 4 DDS; without a path the name with ".dds".
     bool SaveToFile(int kind, const char* path);
     void Unload();
-    virtual std::uint32_t GetMemorySize() const;
+    std::uint32_t GetMemorySize() const override;
 
     // Loading
     void Load(const char* name, std::int32_t loadFlags, bool noRegister);
@@ -147,7 +143,6 @@ private:
     HRESULT CreateFromMemory(const void* data, std::uint32_t size, bool cube, std::uint32_t width,
                              std::uint32_t height, std::uint32_t levels, D3DFORMAT format, D3DPOOL pool);
 
-    int m_refCount = 0;
     std::string m_name;  // empty until a load or creation succeeded
     std::int32_t m_state = TEXTURESTATE_FREE;
     IDirect3DTexture9* m_texture = nullptr;

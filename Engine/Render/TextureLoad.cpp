@@ -407,7 +407,7 @@ int CTexture::ReleaseDeviceResources() {
             hold = texture;
             char line[kMaxNameLength + 96];
             std::snprintf(line, sizeof line, "ReleaseDeviceResources() Liberando textura:%s_Tam:%dx%d_refCount:%d_\n",
-                          texture->m_name.c_str(), texture->m_width, texture->m_height, texture->m_refCount);
+                          texture->m_name.c_str(), texture->m_width, texture->m_height, texture->GetRefCount());
             OutputDebugStringA(line);
         }
         if (texture->m_pool == D3DPOOL_DEFAULT) {
@@ -454,7 +454,7 @@ int CTexture::ReportRemaining(bool report, bool release) {
                            reinterpret_cast<std::size_t>(texture->m_texture));
             char line[kMaxNameLength + 48];
             std::snprintf(line, sizeof line, "RemainingTexture:%sRefCount:%d\n", texture->m_name.c_str(),
-                          texture->m_refCount);
+                          texture->GetRefCount());
             OutputDebugStringA(line);
         } else {
             log->LogNormal(1, "Un-named texture.");
