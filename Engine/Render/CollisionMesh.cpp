@@ -36,11 +36,11 @@ int C_CollisionMesh::ReportRemaining(bool log) {
     return count;
 }
 
-size_t C_CollisionMesh::GetMemorySize() const {
+std::uint32_t C_CollisionMesh::GetMemorySize() const {
     size_t bytes = (m_vertices.size() + m_vectors.size()) * 12;
     for (const T_CollisionGroup& group : m_groups)
         for (const T_CollisionPolygon& polygon : group.polygons) bytes += 3 + polygon.indices.size() * 2;
-    return bytes;
+    return static_cast<std::uint32_t>(std::min<size_t>(bytes, UINT32_MAX));
 }
 
 TRefPtr<C_CollisionMesh> C_CollisionMesh::Load(CGeometryReader& reader) {

@@ -38,7 +38,7 @@ public:
     const std::vector<vector3<float>>& GetVectors() const { return m_vectors; }
     const std::vector<T_CollisionGroup>& GetGroups() const { return m_groups; }
 
-    size_t GetMemorySize() const override;
+    std::uint32_t GetMemorySize() const override;
 
 protected:
     ~C_CollisionMesh() override;

@@ -33,7 +33,7 @@ public:
     void UnlockRegion();
 
     // Two bytes per index.
-    size_t GetMemorySize() const override { return static_cast<size_t>(m_capacity) * 2; }
+    std::uint32_t GetMemorySize() const override { return static_cast<std::uint32_t>(m_capacity) * 2u; }
     IDirect3DIndexBuffer9* GetBuffer() const { return m_buffer; }
     DWORD GetUsage() const { return m_usage; }
 

@@ -121,8 +121,8 @@ CStaticVertexBuffer::~CStaticVertexBuffer() {
 
 const std::vector<CStaticVertexBuffer*>& CStaticVertexBuffer::GetList() { return StaticBuffers(); }
 
-size_t CStaticVertexBuffer::GetMemorySize() const {
-    return static_cast<size_t>(GetVertexCount()) * static_cast<size_t>(GetStride());
+std::uint32_t CStaticVertexBuffer::GetMemorySize() const {
+    return static_cast<std::uint32_t>(GetVertexCount()) * static_cast<std::uint32_t>(GetStride());
 }
 
 TRefPtr<CVertexRgn> CStaticVertexBuffer::AllocRegionHere(int n) {

@@ -49,7 +49,7 @@ public:
     virtual ~CVertexBuffer();
     CVertexBuffer(const CVertexBuffer&) = delete;
     CVertexBuffer& operator=(const CVertexBuffer&) = delete;
-    virtual size_t GetMemorySize() const { return 0; }
+    virtual std::uint32_t GetMemorySize() const { return 0; }
 
     // count 0 means from first to the capacity; null for a stream index outside 0..3 or a missing stream.
     void* LockStream(int stream, int first, int count, DWORD lockFlags);
@@ -118,7 +118,7 @@ public:
     static TRefPtr<CVertexRgn> ReadVertexBlock(CDataFile& file, int version, T_SoftVertices* soft = nullptr);
 
     // The buffer's device memory: capacity times the total stride.
-    size_t GetMemorySize() const override;
+    std::uint32_t GetMemorySize() const override;
 
     // Every live static buffer, oldest first.
     static const std::vector<CStaticVertexBuffer*>& GetList();

@@ -20,7 +20,7 @@ public:
 
     // Binds none when the device refused the declaration.
     HRESULT Bind() const;
-    size_t GetMemorySize() const override { return 0; }
+    std::uint32_t GetMemorySize() const override { return 0; }
     IDirect3DVertexDeclaration9* GetDeclaration() const { return m_declaration; }
     const T_VertexFormat& GetFormat() const { return m_format; }
 

@@ -16,7 +16,7 @@ public:
     using CRegionResource::AllocRecord;
     using CRegionResource::BeginLock;
     using CRegionResource::EndLock;
-    size_t GetMemorySize() const override { return 0; }
+    std::uint32_t GetMemorySize() const override { return 0; }
     int abandoned = 0;
 
 protected:
