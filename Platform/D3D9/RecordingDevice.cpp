@@ -1,4 +1,5 @@
 // The recording device: every state kept, every call logged, loss and reset simulated.
+#include "Platform/D3D9/D3DX.h"
 #include "Platform/D3D9/RecordingInternal.h"
 
 #include <algorithm>
@@ -1078,6 +1079,9 @@ HRESULT Device::CreateVertexShader(const DWORD* code, IDirect3DVertexShader9** s
     if (TakeFailure("CreateVertexShader", &hr)) {
     } else if (!code || !shader) {
         hr = D3DERR_INVALIDCALL;
+    } else if (!D3DXCheckShaderBlob(code, D3DXSHADER_KIND_VERTEX, nullptr)) {
+        // Refused as the real back end refuses it: not a program blob of this kind.
+        hr = D3DERR_INVALIDCALL;
     } else {
         made = new VertexShader(this);
     }
@@ -1093,6 +1097,9 @@ HRESULT Device::CreatePixelShader(const DWORD* code, IDirect3DPixelShader9** sha
     PixelShader* made = nullptr;
     if (TakeFailure("CreatePixelShader", &hr)) {
     } else if (!code || !shader) {
+        hr = D3DERR_INVALIDCALL;
+    } else if (!D3DXCheckShaderBlob(code, D3DXSHADER_KIND_PIXEL, nullptr)) {
+        // Refused as the real back end refuses it: not a program blob of this kind.
         hr = D3DERR_INVALIDCALL;
     } else {
         made = new PixelShader(this);

@@ -142,22 +142,27 @@ std::string FixedFunctionVertexSource(const FixedFunctionKey& key)
     return src;
 }
 
-std::string FixedFunctionFragmentSource(const FixedFunctionKey& key)
+std::string FixedFunctionFragmentSource(const FixedFunctionKey& key, unsigned inputMask)
 {
     std::string src = "#version 330 core\n";
-    src += "in vec4 vDiffuse;\nin vec4 vSpecular;\n";
-    for (unsigned i = 0; i < key.stageCount; ++i)
-        src += Format(key.stages[i].cube ? "in vec4 vTex%u;\nuniform samplerCube uTex%u;\n"
-                                         : "in vec4 vTex%u;\nuniform sampler2D uTex%u;\n",
-                      i, i);
+    if (inputMask & 0x100) src += "in vec4 vDiffuse;\n";
+    if (inputMask & 0x200) src += "in vec4 vSpecular;\n";
+    for (unsigned i = 0; i < key.stageCount; ++i) {
+        if (inputMask & (1u << i)) src += Format("in vec4 vTex%u;\n", i);
+        src += Format(key.stages[i].cube ? "uniform samplerCube uTex%u;\n" : "uniform sampler2D uTex%u;\n", i);
+    }
     src += "uniform vec4 uTFactor;\nuniform float uAlphaRef;\nout vec4 fragColor;\n";
-    src += "void main() {\n  vec4 diffuse = vDiffuse;\n  vec4 specular = vSpecular;\n"
-           "  vec4 current = diffuse;\n  vec4 temp = vec4(0.0);\n  vec4 tex = vec4(1.0);\n";
+    src += "void main() {\n";
+    src += (inputMask & 0x100) ? "  vec4 diffuse = vDiffuse;\n" : "  vec4 diffuse = vec4(1.0);\n";
+    src += (inputMask & 0x200) ? "  vec4 specular = vSpecular;\n" : "  vec4 specular = vec4(0.0);\n";
+    src += "  vec4 current = diffuse;\n  vec4 temp = vec4(0.0);\n  vec4 tex = vec4(1.0);\n";
     for (unsigned i = 0; i < key.stageCount; ++i) {
         const FixedFunctionStage& st = key.stages[i];
         // An unbound texture reads as opaque white so untextured geometry keeps its colour.
         if (!st.hasTexture)
             src += "  tex = vec4(1.0);\n";
+        else if (!(inputMask & (1u << i)))
+            src += Format(st.cube ? "  tex = texture(uTex%u, vec3(0.0, 0.0, 1.0));\n" : "  tex = texture(uTex%u, vec2(0.0));\n", i);
         else
             src += Format(st.cube ? "  tex = texture(uTex%u, vTex%u.xyz);\n" : "  tex = texture(uTex%u, vTex%u.xy);\n", i, i);
         src += "  current.rgb = clamp(" +

@@ -8,14 +8,26 @@
 
 namespace Platform::gl {
 
-// Attribute locations every vertex layout binds to.
+// Attribute locations every vertex layout binds to (the names programs use for them are in
+// ProgramInterface.h).
 enum Attribute : unsigned {
     kAttrPosition = 0,
     kAttrNormal = 1,
     kAttrDiffuse = 2,
     kAttrSpecular = 3,
     kAttrTexCoord0 = 4,  // .. 11
-    kAttrCount = 12,
+    kAttrBlendWeight = 12,
+    kAttrBlendIndices = 13,
+    kAttrTangent = 14,
+    kAttrBinormal = 15,
+    kAttrCount = 16,  // all GL promises
+    // Second sets (usage index 1, for blending two frames) and the point size share the
+    // locations of coordinate sets a layout that has them does not use.
+    kAttrPointSize = kAttrTexCoord0 + 3,
+    kAttrPosition1 = kAttrTexCoord0 + 4,
+    kAttrNormal1 = kAttrTexCoord0 + 5,
+    kAttrTangent1 = kAttrTexCoord0 + 6,
+    kAttrBinormal1 = kAttrTexCoord0 + 7,
 };
 
 constexpr unsigned kStages = 8;
@@ -47,6 +59,9 @@ struct FixedFunctionKey {
 // GLSL 3.30 sources for the key. Uniforms: uWvp, uViewport (x, y, w, h), uPixelFix, uClip[6],
 // uTexMatrix[8], uTFactor, uAlphaRef, uTex0..uTex7.
 std::string FixedFunctionVertexSource(const FixedFunctionKey& key);
-std::string FixedFunctionFragmentSource(const FixedFunctionKey& key);
+// inputMask: the vTex<i> inputs (bit i), vDiffuse (bit 8) and vSpecular (bit 9) the vertex stage
+// writes; the others read as their defaults. The fixed-function vertex stage writes them all.
+constexpr unsigned kAllFragmentInputs = 0x3FF;
+std::string FixedFunctionFragmentSource(const FixedFunctionKey& key, unsigned inputMask = kAllFragmentInputs);
 
 }  // namespace Platform::gl

@@ -6,12 +6,15 @@
 // - with y kept, Direct3D's clockwise front faces are GL's counter-clockwise ones.
 #include "Platform/D3D9/GL/GLDevice.h"
 
+#include "Platform/D3D9/D3DX.h"
 #include "Platform/D3D9/GL/OpenGL.h"
+#include "Platform/D3D9/GL/ProgramInterface.h"
 #include "Platform/Win32/Internal.h"
 
 #include <SDL.h>
 
 #include <algorithm>
+#include <cctype>
 #include <array>
 #include <bitset>
 #include <cstdio>
@@ -178,6 +181,39 @@ private:
     std::vector<D3DVERTEXELEMENT9> elements_;
     VertexLayout layout_;
 };
+
+// A vertex or pixel program: the driver's compiled stage and the named constants of its text.
+// Like declarations, programs are no pool resources and survive Reset.
+template <class Interface>
+class ShaderObject final : public Object<Interface> {
+public:
+    ShaderObject(Device* d, GLuint shader, std::vector<D3DXSHADER_CONSTANT> constants, unsigned serial,
+                 unsigned fragmentInputs)
+        : Object<Interface>(d, D3DPOOL_MANAGED), shader_(shader), constants_(std::move(constants)), serial_(serial),
+          fragmentInputs_(fragmentInputs)
+    {
+        for (const D3DXSHADER_CONSTANT& c : constants_)
+            if (c.RegisterSet == D3DXRS_SAMPLER) samplerMask_ |= 1u << c.RegisterIndex;
+    }
+    HRESULT GetDevice(IDirect3DDevice9** device) override { return this->DeviceOut(device); }
+    GLuint Shader() const { return shader_; }
+    const std::vector<D3DXSHADER_CONSTANT>& Constants() const { return constants_; }
+    unsigned Serial() const { return serial_; }
+    // The fixed-function pixel inputs a vertex program writes (FixedFunctionFragmentSource).
+    unsigned FragmentInputs() const { return fragmentInputs_; }
+    unsigned SamplerMask() const { return samplerMask_; }
+
+private:
+    ~ShaderObject() override;
+
+    GLuint shader_;
+    std::vector<D3DXSHADER_CONSTANT> constants_;
+    unsigned serial_;
+    unsigned fragmentInputs_;
+    unsigned samplerMask_ = 0;
+};
+using VertexShader = ShaderObject<IDirect3DVertexShader9>;
+using PixelShader = ShaderObject<IDirect3DPixelShader9>;
 
 // What 2D and cube textures share: GL storage for faces x levels, and a copy of each level in
 // memory that LockRect hands out and UnlockRect uploads.
@@ -383,6 +419,8 @@ struct DeviceState {
     IndexBuffer* indices = nullptr;
     std::vector<float> vsConst = std::vector<float>(256 * 4);
     std::vector<float> psConst = std::vector<float>(224 * 4);
+    VertexShader* vs = nullptr;
+    PixelShader* ps = nullptr;
 
     // What a state block holds (all set for the device's own state).
     std::bitset<D3DRS_COUNT> rsMask;
@@ -393,13 +431,13 @@ struct DeviceState {
     std::bitset<kStreams> streamMask;
     std::bitset<kClipPlanes> clipMask;
     bool viewportSet = false, scissorSet = false, fvfSet = false, declSet = false, indicesSet = false,
-         constantsSet = false;
+         constantsSet = false, vsSet = false, psSet = false;
 
     void MaskAll()
     {
         rsMask.set(), tssMask.set(), sampMask.set(), transformMask.set(), textureMask.set(), streamMask.set();
         clipMask.set();
-        viewportSet = scissorSet = fvfSet = declSet = indicesSet = constantsSet = true;
+        viewportSet = scissorSet = fvfSet = declSet = indicesSet = constantsSet = vsSet = psSet = true;
     }
     void ReleaseBindings()
     {
@@ -407,6 +445,8 @@ struct DeviceState {
         for (auto& s : streams) Assign(s.buffer, static_cast<VertexBuffer*>(nullptr));
         Assign(indices, static_cast<IndexBuffer*>(nullptr));
         Assign(decl, static_cast<VertexDeclaration*>(nullptr));
+        Assign(vs, static_cast<VertexShader*>(nullptr));
+        Assign(ps, static_cast<PixelShader*>(nullptr));
     }
     // Copies what mask marks from source into this state, with bindings.
     void CopyMasked(const DeviceState& source, const DeviceState& mask);
@@ -458,6 +498,8 @@ void DeviceState::CopyMasked(const DeviceState& source, const DeviceState& mask)
     if (mask.declSet) Assign(decl, source.decl);
     if (mask.indicesSet) Assign(indices, source.indices);
     if (mask.constantsSet) vsConst = source.vsConst, psConst = source.psConst;
+    if (mask.vsSet) Assign(vs, source.vs);
+    if (mask.psSet) Assign(ps, source.ps);
 }
 
 class StateBlock final : public Object<IDirect3DStateBlock9> {
@@ -491,6 +533,18 @@ struct Program {
     unsigned known = 0;
     float wvpValue[16] = {}, clipValue[kClipPlanes * 4] = {}, texMatrixValue[kStages * 16] = {};
     float viewportValue[4] = {}, pixelFixValue[2] = {}, tfactorValue[4] = {}, alphaRefValue = 0.0f;
+    // Programs linked from vertex and pixel programs (serial 0: the fixed-function half).
+    unsigned vsSerial = 0, psSerial = 0;
+    GLint alphaFunc = -1;
+    float alphaFuncValue = 0.0f;
+    unsigned samplerMask = 0;
+    struct Uniform {
+        GLint location;
+        const D3DXSHADER_CONSTANT* constant;  // owned by the program object, which outlives this
+        bool vertex;
+    };
+    std::vector<Uniform> uniforms;
+    std::uint64_t constantsVersion = 0;  // the device's constant version last uploaded
 };
 
 // What the draw path last sent to GL in this device's context, so a draw sends only differences.
@@ -699,18 +753,8 @@ public:
                                         IDirect3DSurface9** surface, HANDLE*) override;
     HRESULT CreateVertexDeclaration(const D3DVERTEXELEMENT9* elements,
                                     IDirect3DVertexDeclaration9** declaration) override;
-    HRESULT CreateVertexShader(const DWORD*, IDirect3DVertexShader9** shader) override
-    {
-        if (shader) *shader = nullptr;
-        Log("%s", "vertex shaders are not supported; the fixed-function pipeline draws");
-        return D3DERR_NOTAVAILABLE;
-    }
-    HRESULT CreatePixelShader(const DWORD*, IDirect3DPixelShader9** shader) override
-    {
-        if (shader) *shader = nullptr;
-        Log("%s", "pixel shaders are not supported; the fixed-function pipeline draws");
-        return D3DERR_NOTAVAILABLE;
-    }
+    HRESULT CreateVertexShader(const DWORD* code, IDirect3DVertexShader9** shader) override;
+    HRESULT CreatePixelShader(const DWORD* code, IDirect3DPixelShader9** shader) override;
     HRESULT CreateStateBlock(D3DSTATEBLOCKTYPE type, IDirect3DStateBlock9** block) override;
     HRESULT BeginStateBlock() override;
     HRESULT EndStateBlock(IDirect3DStateBlock9** block) override;
@@ -754,18 +798,30 @@ public:
     HRESULT GetStreamSource(UINT stream, IDirect3DVertexBuffer9** buffer, UINT* offset, UINT* stride) override;
     HRESULT SetIndices(IDirect3DIndexBuffer9* buffer) override;
     HRESULT GetIndices(IDirect3DIndexBuffer9** buffer) override;
-    HRESULT SetVertexShader(IDirect3DVertexShader9* shader) override { return shader ? D3DERR_INVALIDCALL : D3D_OK; }
+    HRESULT SetVertexShader(IDirect3DVertexShader9* shader) override
+    {
+        Assign(target_->vs, static_cast<VertexShader*>(shader));
+        target_->vsSet = true;
+        return D3D_OK;
+    }
     HRESULT GetVertexShader(IDirect3DVertexShader9** shader) override
     {
         if (!shader) return D3DERR_INVALIDCALL;
-        *shader = nullptr;
+        *shader = state_.vs;
+        if (*shader) (*shader)->AddRef();
         return D3D_OK;
     }
-    HRESULT SetPixelShader(IDirect3DPixelShader9* shader) override { return shader ? D3DERR_INVALIDCALL : D3D_OK; }
+    HRESULT SetPixelShader(IDirect3DPixelShader9* shader) override
+    {
+        Assign(target_->ps, static_cast<PixelShader*>(shader));
+        target_->psSet = true;
+        return D3D_OK;
+    }
     HRESULT GetPixelShader(IDirect3DPixelShader9** shader) override
     {
         if (!shader) return D3DERR_INVALIDCALL;
-        *shader = nullptr;
+        *shader = state_.ps;
+        if (*shader) (*shader)->AddRef();
         return D3D_OK;
     }
     HRESULT SetVertexShaderConstantF(UINT start, const float* data, UINT count) override
@@ -795,7 +851,20 @@ public:
                                    const void* vertexData, UINT vertexStride) override;
     HRESULT ReadBackBuffer(void* pixels, UINT capacity, UINT* width, UINT* height) override;
 
+    // A program object is going: the programs linked with it go too.
+    void ForgetShader(unsigned serial);
+    // State blocks and defaults replace the constants wholesale.
+    void ConstantsChanged() { ++constantsVersion_; }
+
 private:
+    // Checks and compiles a code blob of the kind; 0 (logged) when it cannot be a program.
+    GLuint CompileProgramStage(DWORD kind, const DWORD* code, std::vector<D3DXSHADER_CONSTANT>* constants,
+                               unsigned* fragmentInputs);
+    // The program drawing with a vertex and/or pixel program; the fixed-function half comes from
+    // vertexKey (vertex) or key (pixel).
+    Program* LinkedProgramFor(const FixedFunctionKey& key, const FixedFunctionKey& vertexKey, VertexShader* vs,
+                              PixelShader* ps);
+    void UploadConstants(Program* program);
     ~Device() override;
     void SetDefaults();
     bool CreateBackBuffers();
@@ -821,7 +890,7 @@ private:
         if (shadow_.Differs(slot, buffer)) glBindBuffer(target, buffer);
     }
     void AttachDrawTargets(Surface* color, Surface* depth);
-    void ApplyTextures(const FixedFunctionKey& key);
+    void ApplyTextures(unsigned samplerMask);
 
     static inline Context* s_current = nullptr;
     ULONG refs_ = 1;
@@ -850,6 +919,9 @@ private:
     std::unordered_map<std::string, Program> programs_;
     std::unordered_map<DWORD, VertexLayout> fvfLayouts_;
     GLint maxTextureSize_ = 4096;
+    unsigned attribLimit_ = 16;  // attribute locations the driver has, at most kAttrCount
+    unsigned nextShaderSerial_ = 1;
+    std::uint64_t constantsVersion_ = 1;
     GLShadow shadow_;
 };
 
@@ -1287,6 +1359,7 @@ HRESULT StateBlock::Capture()
 HRESULT StateBlock::Apply()
 {
     device_->CurrentState().CopyMasked(state_, state_);
+    if (state_.constantsSet) device_->ConstantsChanged();
     return D3D_OK;
 }
 
@@ -1425,9 +1498,10 @@ void FillCaps(D3DCAPS9* caps, GLint maxTexture)
     caps->MaxVertexIndex = 0xFFFFFF;
     caps->MaxStreams = kStreams;
     caps->MaxStreamStride = 255;
-    // No shader translation: the engine takes its fixed-function paths.
-    caps->VertexShaderVersion = D3DVS_VERSION(0, 0);
-    caps->PixelShaderVersion = D3DPS_VERSION(0, 0);
+    // Programs are GLSL (see D3DX.h); the register files are those of the 2.0 models.
+    caps->VertexShaderVersion = D3DVS_VERSION(2, 0);
+    caps->PixelShaderVersion = D3DPS_VERSION(2, 0);
+    caps->MaxVertexShaderConst = D3DXSHADER_VERTEX_REGISTERS;
     caps->NumSimultaneousRTs = 1;
 }
 
@@ -1472,6 +1546,9 @@ bool Device::Init(const D3DPRESENT_PARAMETERS& params)
 {
     Use();
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTextureSize_);
+    GLint maxAttribs = 16;
+    glGetIntegerv(GL_MAX_VERTEX_ATTRIBS, &maxAttribs);
+    attribLimit_ = std::min<unsigned>(kAttrCount, unsigned(std::max(maxAttribs, 16)));
     glGenVertexArrays(1, &vao_);
     glBindVertexArray(vao_);
     glGenFramebuffers(1, &drawFbo_);
@@ -1614,6 +1691,7 @@ void Device::SetDefaults()
     }
     for (DWORD t : {DWORD(D3DTS_WORLD), DWORD(D3DTS_VIEW), DWORD(D3DTS_PROJECTION)}) fresh.transforms[t] = Identity();
     state_ = fresh;
+    ConstantsChanged();
     ResetViewportTo(backBuffer_);
 }
 
@@ -1795,7 +1873,7 @@ bool Device::PresentThroughGamma(int width, int height)
     glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
     glUseProgram(gammaProgram_);
     glBindVertexArray(vao_);
-    for (unsigned loc = 0; loc < kAttrCount; ++loc) glDisableVertexAttribArray(loc);
+    for (unsigned loc = 0; loc < attribLimit_; ++loc) glDisableVertexAttribArray(loc);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     return true;
 }
@@ -1995,8 +2073,9 @@ HRESULT Device::BeginStateBlock()
     DeviceState& r = recording_->State();
     r.rsMask.reset(), r.tssMask.reset(), r.sampMask.reset(), r.transformMask.reset(), r.textureMask.reset();
     r.streamMask.reset(), r.clipMask.reset();
-    r.viewportSet = r.scissorSet = r.fvfSet = r.declSet = r.indicesSet = r.constantsSet = false;
-    r.textures = {}, r.streams = {}, r.indices = nullptr, r.decl = nullptr;  // bindings are not copied
+    r.viewportSet = r.scissorSet = r.fvfSet = r.declSet = r.indicesSet = r.constantsSet = r.vsSet = r.psSet = false;
+    // Bindings are not copied.
+    r.textures = {}, r.streams = {}, r.indices = nullptr, r.decl = nullptr, r.vs = nullptr, r.ps = nullptr;
     target_ = &r;
     return D3D_OK;
 }
@@ -2408,10 +2487,12 @@ HRESULT Device::GetIndices(IDirect3DIndexBuffer9** buffer)
 
 HRESULT Device::Constants(std::vector<float>& bank, UINT start, float* data, UINT count, bool set)
 {
-    if (!data || size_t(start + count) * 4 > bank.size()) return D3DERR_INVALIDCALL;
+    // Summed wide: a start near the top of UINT must not wrap into range.
+    if (!data || (size_t(start) + count) * 4 > bank.size()) return D3DERR_INVALIDCALL;
     if (set) {
         std::copy(data, data + count * 4, bank.begin() + start * 4);
         target_->constantsSet = true;
+        if (target_ == &state_) ConstantsChanged();
     } else {
         std::copy(bank.begin() + start * 4, bank.begin() + (start + count) * 4, data);
     }
@@ -2564,6 +2645,303 @@ Program* Device::ProgramFor(const FixedFunctionKey& key)
     return &program;
 }
 
+// Programs ------------------------------------------------------------------------------------
+
+// Around the program's text: its main is renamed so the device's main can run it and then do
+// what Direct3D does after a program (clip space and planes; alpha test).
+const char* const kVertexFooter =
+    "\n#undef main\n"
+    "uniform vec2 zr_PixelFix;\n"
+    "uniform vec4 zr_Clip[6];\n"
+    "void main() {\n"
+    "  zr_program_main();\n"
+    "  vec4 c = gl_Position;\n"
+    "  gl_ClipDistance[0] = dot(zr_Clip[0], c);\n"
+    "  gl_ClipDistance[1] = dot(zr_Clip[1], c);\n"
+    "  gl_ClipDistance[2] = dot(zr_Clip[2], c);\n"
+    "  gl_ClipDistance[3] = dot(zr_Clip[3], c);\n"
+    "  gl_ClipDistance[4] = dot(zr_Clip[4], c);\n"
+    "  gl_ClipDistance[5] = dot(zr_Clip[5], c);\n"
+    "  gl_Position = vec4(c.x, -c.y, 2.0 * c.z - c.w, c.w);\n"
+    "  gl_Position.xy += zr_PixelFix * c.w;\n"
+    "}\n";
+
+std::string PixelFooter(const std::string& output)
+{
+    std::string footer = "\n#undef main\nuniform int zr_AlphaFunc;\nuniform float zr_AlphaRef;\nvoid main() {\n"
+                         "  zr_program_main();\n";
+    if (!output.empty()) {
+        // D3DCMP_NEVER 1 .. ALWAYS 8; 0 (never set) passes.
+        footer += "  float a = floor(" + output + ".a * 255.0 + 0.5);\n"
+                  "  bool pass = zr_AlphaFunc == 2 ? a < zr_AlphaRef : zr_AlphaFunc == 3 ? a == zr_AlphaRef :\n"
+                  "              zr_AlphaFunc == 4 ? a <= zr_AlphaRef : zr_AlphaFunc == 5 ? a > zr_AlphaRef :\n"
+                  "              zr_AlphaFunc == 6 ? a != zr_AlphaRef : zr_AlphaFunc == 7 ? a >= zr_AlphaRef :\n"
+                  "              zr_AlphaFunc != 1;\n"
+                  "  if (!pass) discard;\n";
+    }
+    return footer + "}\n";
+}
+
+// The identifiers and punctuation of program text, comments and preprocessor lines left out.
+std::vector<std::string> Tokens(const std::string& text)
+{
+    std::vector<std::string> tokens;
+    const auto ident = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
+    bool lineStart = true;
+    for (size_t i = 0; i < text.size();) {
+        const char c = text[i];
+        if (c == '\n') {
+            lineStart = true;
+            ++i;
+        } else if (std::isspace(static_cast<unsigned char>(c))) {
+            ++i;
+        } else if (c == '/' && i + 1 < text.size() && text[i + 1] == '/') {
+            while (i < text.size() && text[i] != '\n') ++i;
+        } else if (c == '/' && i + 1 < text.size() && text[i + 1] == '*') {
+            const size_t end = text.find("*/", i + 2);
+            i = end == std::string::npos ? text.size() : end + 2;
+        } else if (c == '#' && lineStart) {
+            while (i < text.size() && text[i] != '\n') ++i;
+        } else if (ident(c)) {
+            const size_t begin = i;
+            while (i < text.size() && ident(text[i])) ++i;
+            tokens.emplace_back(text, begin, i - begin);
+            lineStart = false;
+        } else {
+            tokens.emplace_back(1, c);
+            lineStart = false;
+            ++i;
+        }
+    }
+    return tokens;
+}
+
+GLuint Device::CompileProgramStage(DWORD kind, const DWORD* code, std::vector<D3DXSHADER_CONSTANT>* constants,
+                                   unsigned* fragmentInputs)
+{
+    const char* what = kind == D3DXSHADER_KIND_VERTEX ? "vertex program" : "pixel program";
+    std::string problem;
+    const char* blobText = D3DXCheckShaderBlob(code, kind, &problem);
+    if (!blobText) {
+        std::fprintf(stderr, "OpenGL device: %s refused: %s\n", what, problem.c_str());
+        return 0;
+    }
+    const std::string text(blobText);
+    std::string errors;
+    if (!D3DXParseShaderConstants(text.data(), text.size(), kind, constants, &errors)) {
+        std::fprintf(stderr, "OpenGL device: %s refused: its constants:\n%s", what, errors.c_str());
+        return 0;
+    }
+    const size_t version = text.find("#version");
+    const size_t eol = version == std::string::npos ? std::string::npos : text.find('\n', version);
+    if (eol == std::string::npos) {
+        std::fprintf(stderr, "OpenGL device: %s refused: no version line\n", what);
+        return 0;
+    }
+    const auto nextLine = std::count(text.begin(), text.begin() + std::ptrdiff_t(eol) + 1, '\n') + 1;
+    std::string source = text.substr(0, eol + 1) + "#define main zr_program_main\n#line " +
+                         std::to_string(nextLine) + "\n" + text.substr(eol + 1);
+    // The program's vec4 outputs: "out vec4 <name> ;".
+    std::vector<std::string> outputs;
+    const std::vector<std::string> tokens = Tokens(text);
+    for (size_t i = 0; i + 3 < tokens.size(); ++i)
+        if (tokens[i] == "out" && tokens[i + 1] == "vec4" && tokens[i + 3] == ";") outputs.push_back(tokens[i + 2]);
+    *fragmentInputs = 0;
+    if (kind == D3DXSHADER_KIND_VERTEX) {
+        for (const std::string& name : outputs) {
+            if (name == "vDiffuse") *fragmentInputs |= 0x100u;
+            if (name == "vSpecular") *fragmentInputs |= 0x200u;
+            if (name.size() == 5 && name.compare(0, 4, "vTex") == 0 && name[4] >= '0' && name[4] <= '7')
+                *fragmentInputs |= 1u << (name[4] - '0');
+        }
+        source += kVertexFooter;
+    } else {
+        source += PixelFooter(outputs.empty() ? std::string() : outputs.front());
+    }
+    const GLuint shader = glCreateShader(kind == D3DXSHADER_KIND_VERTEX ? GL_VERTEX_SHADER : GL_FRAGMENT_SHADER);
+    const char* src = source.c_str();
+    glShaderSource(shader, 1, &src, nullptr);
+    glCompileShader(shader);
+    GLint ok = 0;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        GLint length = 0;
+        glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
+        std::string log(size_t(std::max(length, 1)), '\0');
+        glGetShaderInfoLog(shader, GLsizei(log.size()), nullptr, log.data());
+        std::fprintf(stderr, "OpenGL device: %s failed to compile:\n%s\n", what, log.c_str());
+        glDeleteShader(shader);
+        return 0;
+    }
+    return shader;
+}
+
+HRESULT Device::CreateVertexShader(const DWORD* code, IDirect3DVertexShader9** shader)
+{
+    if (!shader) return D3DERR_INVALIDCALL;
+    *shader = nullptr;
+    Use();
+    std::vector<D3DXSHADER_CONSTANT> constants;
+    unsigned inputs = 0;
+    const GLuint id = CompileProgramStage(D3DXSHADER_KIND_VERTEX, code, &constants, &inputs);
+    if (!id) return D3DERR_INVALIDCALL;
+    *shader = new VertexShader(this, id, std::move(constants), nextShaderSerial_++, inputs);
+    return D3D_OK;
+}
+
+HRESULT Device::CreatePixelShader(const DWORD* code, IDirect3DPixelShader9** shader)
+{
+    if (!shader) return D3DERR_INVALIDCALL;
+    *shader = nullptr;
+    Use();
+    std::vector<D3DXSHADER_CONSTANT> constants;
+    unsigned inputs = 0;
+    const GLuint id = CompileProgramStage(D3DXSHADER_KIND_PIXEL, code, &constants, &inputs);
+    if (!id) return D3DERR_INVALIDCALL;
+    *shader = new PixelShader(this, id, std::move(constants), nextShaderSerial_++, 0);
+    return D3D_OK;
+}
+
+template <class I>
+ShaderObject<I>::~ShaderObject()
+{
+    this->device_->Use();
+    this->device_->ForgetShader(serial_);
+    glDeleteShader(shader_);
+}
+
+void Device::ForgetShader(unsigned serial)
+{
+    for (auto it = programs_.begin(); it != programs_.end();) {
+        if (it->second.vsSerial == serial || it->second.psSerial == serial) {
+            if (it->second.id) glDeleteProgram(it->second.id);
+            it = programs_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    // GL may hand a deleted program's name to the next one.
+    shadow_.Forget(kSlotProgram);
+}
+
+Program* Device::LinkedProgramFor(const FixedFunctionKey& key, const FixedFunctionKey& vertexKey, VertexShader* vs,
+                                  PixelShader* ps)
+{
+    const unsigned vsSerial = vs ? vs->Serial() : 0, psSerial = ps ? ps->Serial() : 0;
+    std::string id = "P" + std::to_string(vsSerial) + "/" + std::to_string(psSerial) + "/";
+    if (!vs) id += vertexKey.Serialize();
+    id += "|";
+    if (!ps) id += key.Serialize();
+    auto found = programs_.find(id);
+    if (found != programs_.end()) return found->second.id ? &found->second : nullptr;
+    Program& program = programs_[id];  // a failed link is remembered as id 0
+    program.vsSerial = vsSerial;
+    program.psSerial = psSerial;
+    const GLuint vsId = vs ? vs->Shader() : Compile(GL_VERTEX_SHADER, FixedFunctionVertexSource(vertexKey));
+    const GLuint fsId =
+        ps ? ps->Shader() : Compile(GL_FRAGMENT_SHADER, FixedFunctionFragmentSource(key, vs->FragmentInputs()));
+    if (!vsId || !fsId) {
+        if (vsId && !vs) glDeleteShader(vsId);
+        if (fsId && !ps) glDeleteShader(fsId);
+        return nullptr;
+    }
+    const GLuint p = glCreateProgram();
+    glAttachShader(p, vsId);
+    glAttachShader(p, fsId);
+    for (const ProgramAttribute& a : kProgramAttributes)
+        if (a.location < attribLimit_) glBindAttribLocation(p, a.location, a.name);
+    glLinkProgram(p);
+    glDetachShader(p, vsId);
+    glDetachShader(p, fsId);
+    if (!vs) glDeleteShader(vsId);
+    if (!ps) glDeleteShader(fsId);
+    GLint ok = 0;
+    glGetProgramiv(p, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        GLint length = 0;
+        glGetProgramiv(p, GL_INFO_LOG_LENGTH, &length);
+        std::string log(size_t(std::max(length, 1)), '\0');
+        glGetProgramInfoLog(p, GLsizei(log.size()), nullptr, log.data());
+        std::fprintf(stderr, "OpenGL device: programs %u/%u failed to link:\n%s\n", vsSerial, psSerial, log.c_str());
+        glDeleteProgram(p);
+        return nullptr;
+    }
+    program.id = p;
+    const auto location = [p](const char* a, const char* b) {
+        const GLint l = glGetUniformLocation(p, a);
+        return l >= 0 ? l : glGetUniformLocation(p, b);
+    };
+    program.wvp = glGetUniformLocation(p, "uWvp");
+    program.viewport = glGetUniformLocation(p, "uViewport");
+    program.pixelFix = location("uPixelFix", "zr_PixelFix");
+    program.clip = location("uClip", "zr_Clip");
+    program.tfactor = glGetUniformLocation(p, "uTFactor");
+    program.alphaRef = location("uAlphaRef", "zr_AlphaRef");
+    program.alphaFunc = glGetUniformLocation(p, "zr_AlphaFunc");
+    program.texMatrix = glGetUniformLocation(p, "uTexMatrix[0]");
+    glUseProgram(p);
+    shadow_.Forget(kSlotProgram);
+    if (!ps) {
+        for (unsigned i = 0; i < key.stageCount; ++i) {
+            const std::string name = "uTex" + std::to_string(i);
+            glUniform1i(glGetUniformLocation(p, name.c_str()), GLint(i));
+        }
+        program.samplerMask = (1u << key.stageCount) - 1;
+    }
+    for (int stage = 0; stage < 2; ++stage) {
+        const bool vertex = stage == 0;
+        if (vertex ? !vs : !ps) continue;
+        const std::vector<D3DXSHADER_CONSTANT>& constants = vertex ? vs->Constants() : ps->Constants();
+        program.samplerMask |= vertex ? vs->SamplerMask() : ps->SamplerMask();
+        for (const D3DXSHADER_CONSTANT& c : constants) {
+            const GLint l = glGetUniformLocation(p, c.Name.c_str());
+            if (l < 0) continue;  // not used by the program: the driver dropped it
+            if (c.RegisterSet == D3DXRS_SAMPLER)
+                glUniform1i(l, GLint(c.RegisterIndex));
+            else
+                program.uniforms.push_back({l, &c, vertex});
+        }
+    }
+    return &program;
+}
+
+// Every named constant from its registers, in the uniform's own type.
+void Device::UploadConstants(Program* program)
+{
+    std::vector<float> packed;
+    for (const Program::Uniform& u : program->uniforms) {
+        const D3DXSHADER_CONSTANT& c = *u.constant;
+        const float* regs = (u.vertex ? state_.vsConst : state_.psConst).data() + size_t(c.RegisterIndex) * 4;
+        const GLsizei n = GLsizei(c.Elements);
+        if (c.Class == D3DXPC_MATRIX_COLUMNS) {
+            if (c.Columns == 4) {
+                glUniformMatrix4fv(u.location, n, GL_FALSE, regs);
+                continue;
+            }
+            packed.clear();
+            for (UINT r = 0; r < c.RegisterCount; ++r) packed.insert(packed.end(), regs + r * 4, regs + r * 4 + c.Rows);
+            if (c.Columns == 3)
+                glUniformMatrix3fv(u.location, n, GL_FALSE, packed.data());
+            else
+                glUniformMatrix2fv(u.location, n, GL_FALSE, packed.data());
+            continue;
+        }
+        if (c.Columns == 4) {
+            glUniform4fv(u.location, n, regs);
+            continue;
+        }
+        packed.clear();
+        for (UINT r = 0; r < c.RegisterCount; ++r) packed.insert(packed.end(), regs + r * 4, regs + r * 4 + c.Columns);
+        if (c.Columns == 1)
+            glUniform1fv(u.location, n, packed.data());
+        else if (c.Columns == 2)
+            glUniform2fv(u.location, n, packed.data());
+        else
+            glUniform3fv(u.location, n, packed.data());
+    }
+    program->constantsVersion = constantsVersion_;
+}
+
 void Device::ApplyRenderStates(const FixedFunctionKey& key)
 {
     const auto& rs = state_.rs;
@@ -2657,9 +3035,10 @@ void Device::ApplyRenderStates(const FixedFunctionKey& key)
         Cap(kSlotCapClip0 + p, GL_CLIP_DISTANCE0 + p, (key.clipPlanes & (1u << p)) != 0);
 }
 
-void Device::ApplyTextures(const FixedFunctionKey& key)
+void Device::ApplyTextures(unsigned samplerMask)
 {
-    for (unsigned s = 0; s < key.stageCount; ++s) {
+    for (unsigned s = 0; s < D3DMAXSAMPLERS; ++s) {
+        if (!(samplerMask & (1u << s))) continue;
         SamplerSource* source = state_.textures[s];
         if (!source) continue;
         const TextureStore& texture = source->Store();
@@ -2733,9 +3112,9 @@ bool Device::PrepareDraw(const std::uint8_t* upData, UINT upStride, INT)
             std::fprintf(stderr, "OpenGL device: draw with no vertex buffer on stream %u\n", a.stream);
             return false;
         }
-        enabled |= 1u << a.location;
+        if (a.location < attribLimit_) enabled |= 1u << a.location;
     }
-    for (unsigned loc = 0; loc < kAttrCount; ++loc) {
+    for (unsigned loc = 0; loc < attribLimit_; ++loc) {
         const bool on = (enabled & (1u << loc)) != 0;
         if (!shadow_.Differs(kSlotAttribEnabled0 + loc, on)) continue;
         if (on)
@@ -2744,6 +3123,7 @@ bool Device::PrepareDraw(const std::uint8_t* upData, UINT upStride, INT)
             glDisableVertexAttribArray(loc);
     }
     for (const VertexAttribute& a : layout->attributes) {
+        if (a.location >= attribLimit_) continue;
         GLuint buffer = 0;
         size_t base = 0;
         GLsizei stride = 0;
@@ -2785,7 +3165,36 @@ bool Device::PrepareDraw(const std::uint8_t* upData, UINT upStride, INT)
     key.specularAdd = state_.rs[D3DRS_SPECULARENABLE] != 0 && layout->hasSpecular;
     key.clipPlanes = key.pretransformed ? 0 : (state_.rs[D3DRS_CLIPPLANEENABLE] & ((1u << kClipPlanes) - 1));
 
-    Program* program = ProgramFor(key);
+    VertexShader* vs = state_.vs;
+    PixelShader* ps = state_.ps;
+    Program* program = nullptr;
+    unsigned samplerMask = (1u << key.stageCount) - 1;
+    unsigned texTransforms = key.texTransformMask;
+    if (!vs && !ps) {
+        program = ProgramFor(key);
+    } else {
+        // A pixel program reads any of the eight coordinate sets the fixed-function vertex
+        // stage passes on.
+        FixedFunctionKey vertexKey = key;
+        if (!vs && ps) {
+            vertexKey.stageCount = kStages;
+            vertexKey.texTransformMask = 0;
+            for (unsigned s = 0; s < kStages; ++s) {
+                const auto& t = state_.tss[s];
+                vertexKey.stages[s].texCoordSet = t[D3DTSS_TEXCOORDINDEX] & 0xFFFF;
+                if (!key.pretransformed && (t[D3DTSS_TEXTURETRANSFORMFLAGS] & 0xFF) != D3DTTFF_DISABLE)
+                    vertexKey.texTransformMask |= 1u << s;
+            }
+        }
+        if (vs) {
+            // A vertex program's output is clip space whatever the layout says.
+            key.pretransformed = false;
+            key.clipPlanes = state_.rs[D3DRS_CLIPPLANEENABLE] & ((1u << kClipPlanes) - 1);
+        }
+        program = LinkedProgramFor(key, vertexKey, vs, ps);
+        texTransforms = vs ? 0 : vertexKey.texTransformMask;
+        if (program) samplerMask = program->samplerMask;
+    }
     if (!program) return false;
     if (shadow_.Differs(kSlotProgram, program->id)) glUseProgram(program->id);
     if (program->generation != shadow_.Generation()) program->generation = shadow_.Generation(), program->known = 0;
@@ -2809,7 +3218,7 @@ bool Device::PrepareDraw(const std::uint8_t* upData, UINT upStride, INT)
         float planes[kClipPlanes * 4];
         for (unsigned p = 0; p < kClipPlanes; ++p) std::copy(state_.clip[p].begin(), state_.clip[p].end(), planes + p * 4);
         if (changed(2u, program->clipValue, planes, kClipPlanes * 4)) glUniform4fv(program->clip, kClipPlanes, planes);
-        if (key.texTransformMask) {
+        if (texTransforms) {
             D3DMATRIX texture[kStages];
             for (unsigned s = 0; s < kStages; ++s) texture[s] = matrix(D3DTS_TEXTURE0 + s);
             if (changed(4u, program->texMatrixValue, &texture[0].m[0][0], kStages * 16))
@@ -2828,11 +3237,16 @@ bool Device::PrepareDraw(const std::uint8_t* upData, UINT upStride, INT)
         glUniform4f(program->tfactor, tfactor[0], tfactor[1], tfactor[2], tfactor[3]);
     const float alphaRef = float(state_.rs[D3DRS_ALPHAREF] & 0xFF);
     if (changed(64u, &program->alphaRefValue, &alphaRef, 1)) glUniform1f(program->alphaRef, alphaRef);
+    if (program->alphaFunc >= 0) {
+        const float func = float(state_.rs[D3DRS_ALPHATESTENABLE] ? state_.rs[D3DRS_ALPHAFUNC] : DWORD(D3DCMP_ALWAYS));
+        if (changed(128u, &program->alphaFuncValue, &func, 1)) glUniform1i(program->alphaFunc, GLint(func));
+    }
+    if (!program->uniforms.empty() && program->constantsVersion != constantsVersion_) UploadConstants(program);
 
     if (shadow_.Differs(kSlotFramebuffer, drawFbo_)) glBindFramebuffer(GL_FRAMEBUFFER, drawFbo_);
     AttachDrawTargets(renderTarget_, depthStencil_);
     ApplyRenderStates(key);
-    ApplyTextures(key);
+    ApplyTextures(samplerMask);
     return true;
 }
 

@@ -23,8 +23,16 @@ bool ElementsFromFVF(DWORD fvf, std::vector<D3DVERTEXELEMENT9>* elements)
     case D3DFVF_XYZB4:
     case D3DFVF_XYZB5: {
         add(D3DDECLTYPE_FLOAT3, D3DDECLUSAGE_POSITION, 0);
-        // Blend weights are skipped: this pipeline does no vertex blending.
-        offset = static_cast<WORD>(offset + 4 * ((position - D3DFVF_XYZ) / 2));
+        // XYZB1 carries one blend value, XYZB5 five; with LASTBETA_UBYTE4 the last one holds the
+        // bone indices. Programs read them; the fixed-function pipeline ignores them.
+        unsigned betas = (position - D3DFVF_XYZRHW) / 2;
+        const bool indices = (fvf & D3DFVF_LASTBETA_UBYTE4) != 0 && betas > 0;
+        if (indices) --betas;
+        static const BYTE kWeightTypes[5] = {D3DDECLTYPE_FLOAT1, D3DDECLTYPE_FLOAT2, D3DDECLTYPE_FLOAT3,
+                                             D3DDECLTYPE_FLOAT4, D3DDECLTYPE_FLOAT4};
+        if (betas > 0) add(kWeightTypes[betas - 1], D3DDECLUSAGE_BLENDWEIGHT, 0);
+        if (betas == 5) offset = static_cast<WORD>(offset + 4);  // a fifth weight no input takes
+        if (indices) add(D3DDECLTYPE_UBYTE4, D3DDECLUSAGE_BLENDINDICES, 0);
         break;
     }
     default: return false;
@@ -75,13 +83,13 @@ bool LayoutFromElements(const D3DVERTEXELEMENT9* elements, VertexLayout* layout)
         switch (e->Usage) {
         case D3DDECLUSAGE_POSITIONT: layout->pretransformed = true; [[fallthrough]];
         case D3DDECLUSAGE_POSITION:
-            if (e->UsageIndex != 0) continue;
-            a.location = kAttrPosition;
-            hasPosition = true;
+            if (e->UsageIndex > 1) continue;
+            a.location = e->UsageIndex == 0 ? kAttrPosition : kAttrPosition1;
+            hasPosition = hasPosition || e->UsageIndex == 0;
             break;
         case D3DDECLUSAGE_NORMAL:
-            if (e->UsageIndex != 0) continue;
-            a.location = kAttrNormal;
+            if (e->UsageIndex > 1) continue;
+            a.location = e->UsageIndex == 0 ? kAttrNormal : kAttrNormal1;
             break;
         case D3DDECLUSAGE_COLOR:
             if (e->UsageIndex > 1) continue;
@@ -91,10 +99,33 @@ bool LayoutFromElements(const D3DVERTEXELEMENT9* elements, VertexLayout* layout)
         case D3DDECLUSAGE_TEXCOORD:
             if (e->UsageIndex > 7) continue;
             a.location = kAttrTexCoord0 + e->UsageIndex;
-            layout->texCoordMask |= 1u << e->UsageIndex;
             break;
-        default: continue;  // inputs the fixed-function pipeline does not read
+        case D3DDECLUSAGE_BLENDWEIGHT:
+        case D3DDECLUSAGE_BLENDINDICES:
+        case D3DDECLUSAGE_PSIZE:
+            if (e->UsageIndex != 0) continue;
+            a.location = e->Usage == D3DDECLUSAGE_BLENDWEIGHT    ? kAttrBlendWeight
+                         : e->Usage == D3DDECLUSAGE_BLENDINDICES ? kAttrBlendIndices
+                                                                 : kAttrPointSize;
+            break;
+        case D3DDECLUSAGE_TANGENT:
+        case D3DDECLUSAGE_BINORMAL: {
+            if (e->UsageIndex > 1) continue;
+            const bool tangent = e->Usage == D3DDECLUSAGE_TANGENT;
+            a.location = e->UsageIndex == 0 ? (tangent ? kAttrTangent : kAttrBinormal)
+                                            : (tangent ? kAttrTangent1 : kAttrBinormal1);
+            break;
         }
+        default: continue;  // inputs no program reads
+        }
+        bool taken = false;
+        for (const VertexAttribute& other : layout->attributes) taken = taken || other.location == a.location;
+        if (taken) {
+            std::fprintf(stderr, "OpenGL device: vertex element usage %u index %u shares attribute %u with an "
+                                 "earlier element; left out\n", e->Usage, e->UsageIndex, a.location);
+            continue;
+        }
+        if (e->Usage == D3DDECLUSAGE_TEXCOORD) layout->texCoordMask |= 1u << e->UsageIndex;
         layout->attributes.push_back(a);
     }
     if (!hasPosition) std::fprintf(stderr, "OpenGL device: vertex layout without a position\n");

@@ -1,0 +1,690 @@
+// Vertex and pixel programs on the OpenGL device (Mesa, no display): creation from code blobs,
+// the driver's messages, drawing with constants, samplers and the fixed-function halves, and the
+// game's own programs.
+#include "Platform/D3D9/D3DX.h"
+#include "Platform/D3D9/Device.h"
+#include "Platform/D3D9/GL/GLCallCounter.h"
+#include "Platform/D3D9/GL/OpenGL.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr UINT kSize = 64;
+
+struct RhwVertex {
+    float x, y, z, rhw;
+    D3DCOLOR color;
+    float u, v;
+};
+constexpr DWORD kRhwFvf = D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1;
+
+struct XyzVertex {
+    float x, y, z;
+    D3DCOLOR color;
+};
+constexpr DWORD kXyzFvf = D3DFVF_XYZ | D3DFVF_DIFFUSE;
+
+std::vector<DWORD> Code(ID3DXBuffer* buffer)
+{
+    std::vector<DWORD> code((buffer->GetBufferSize() + 3) / 4);
+    std::memcpy(code.data(), buffer->GetBufferPointer(), buffer->GetBufferSize());
+    buffer->Release();
+    return code;
+}
+
+class GLShaderTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Platform::RegisterOpenGLBackend();
+        d3d_ = Platform::CreateDirect3D(Platform::DeviceBackend::OpenGL);
+        ASSERT_NE(d3d_, nullptr);
+        D3DPRESENT_PARAMETERS pp{};
+        pp.BackBufferWidth = pp.BackBufferHeight = kSize;
+        pp.BackBufferFormat = D3DFMT_X8R8G8B8;
+        pp.BackBufferCount = 1;
+        pp.SwapEffect = D3DSWAPEFFECT_DISCARD;
+        pp.Windowed = TRUE;
+        pp.EnableAutoDepthStencil = TRUE;
+        pp.AutoDepthStencilFormat = D3DFMT_D24S8;
+        ASSERT_EQ(d3d_->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_HARDWARE_VERTEXPROCESSING, &pp, &device_),
+                  D3D_OK);
+        device_->SetRenderState(D3DRS_LIGHTING, FALSE);
+        device_->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    }
+    void TearDown() override
+    {
+        for (IUnknown* o : owned_) o->Release();
+        if (device_) {
+            EXPECT_EQ(device_->Release(), 0u);
+        }
+        if (d3d_) d3d_->Release();
+    }
+
+    // Compiles text with an entry and profile; the constant table goes to table when asked for.
+    std::vector<DWORD> Compile(const std::string& text, const char* entry, const char* profile,
+                               ID3DXConstantTable** table = nullptr)
+    {
+        ID3DXBuffer* shader = nullptr;
+        ID3DXBuffer* errors = nullptr;
+        const HRESULT hr = D3DXCompileShader(text.c_str(), UINT(text.size()), nullptr, nullptr, entry, profile, 0,
+                                             &shader, &errors, table);
+        EXPECT_EQ(hr, D3D_OK) << (errors ? static_cast<const char*>(errors->GetBufferPointer()) : "");
+        if (errors) errors->Release();
+        return shader ? Code(shader) : std::vector<DWORD>{};
+    }
+    IDirect3DVertexShader9* Vertex(const std::vector<DWORD>& code)
+    {
+        IDirect3DVertexShader9* shader = nullptr;
+        EXPECT_EQ(device_->CreateVertexShader(code.data(), &shader), D3D_OK);
+        if (shader) owned_.push_back(shader);
+        return shader;
+    }
+    IDirect3DPixelShader9* Pixel(const std::vector<DWORD>& code)
+    {
+        IDirect3DPixelShader9* shader = nullptr;
+        EXPECT_EQ(device_->CreatePixelShader(code.data(), &shader), D3D_OK);
+        if (shader) owned_.push_back(shader);
+        return shader;
+    }
+
+    std::vector<DWORD> Pixels()
+    {
+        std::vector<DWORD> pixels(kSize * kSize);
+        UINT w = 0, h = 0;
+        EXPECT_EQ(device_->ReadBackBuffer(pixels.data(), UINT(pixels.size() * 4), &w, &h), D3D_OK);
+        return pixels;
+    }
+    DWORD At(const std::vector<DWORD>& p, UINT x, UINT y) { return p[y * kSize + x]; }
+
+    void ScreenQuad(D3DCOLOR color = 0xFFFFFFFF)
+    {
+        const float s = float(kSize);
+        const RhwVertex v[4] = {{0, 0, 0.5f, 1, color, 0, 0},
+                                {s, 0, 0.5f, 1, color, 1, 0},
+                                {0, s, 0.5f, 1, color, 0, 1},
+                                {s, s, 0.5f, 1, color, 1, 1}};
+        ASSERT_EQ(device_->SetFVF(kRhwFvf), D3D_OK);
+        ASSERT_EQ(device_->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, v, sizeof(RhwVertex)), D3D_OK);
+    }
+    // The unit square (0..1, 0..1) in object space.
+    HRESULT UnitSquare(D3DCOLOR color)
+    {
+        const XyzVertex v[4] = {{0, 0, 0.5f, color}, {1, 0, 0.5f, color}, {0, 1, 0.5f, color}, {1, 1, 0.5f, color}};
+        device_->SetFVF(kXyzFvf);
+        return device_->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, v, sizeof(XyzVertex));
+    }
+    void Clear(D3DCOLOR color = 0xFF000000)
+    {
+        ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, color, 1.0f, 0), D3D_OK);
+    }
+
+    IDirect3D9* d3d_ = nullptr;
+    IDirect3DDevice9* device_ = nullptr;
+    std::vector<IUnknown*> owned_;
+};
+
+const char kConstantColour[] =
+    "#version 330 core\n"
+    "uniform vec4 Colour;  // register(c3)\n"
+    "out vec4 colour;\n"
+    "void mainPS() { colour = Colour; }\n";
+
+TEST_F(GLShaderTest, PixelProgramDrawsItsConstantColour)
+{
+    ID3DXConstantTable* table = nullptr;
+    IDirect3DPixelShader9* ps = Pixel(Compile(kConstantColour, "mainPS", "ps_2_0", &table));
+    ASSERT_NE(ps, nullptr);
+    ASSERT_NE(table, nullptr);
+    Clear();
+    ASSERT_EQ(device_->SetPixelShader(ps), D3D_OK);
+    const float colour[4] = {1.0f, 128.0f / 255.0f, 0.0f, 1.0f};
+    ASSERT_EQ(table->SetVector(device_, "Colour", colour), D3D_OK);
+    ScreenQuad();
+    std::vector<DWORD> p = Pixels();
+    EXPECT_EQ(At(p, 0, 0), 0xFFFF8000u);
+    EXPECT_EQ(At(p, kSize - 1, kSize - 1), 0xFFFF8000u);
+    // A new value reaches the program at the next draw.
+    const float blue[4] = {0.0f, 0.0f, 1.0f, 1.0f};
+    ASSERT_EQ(device_->SetPixelShaderConstantF(3, blue, 1), D3D_OK);
+    ScreenQuad();
+    EXPECT_EQ(At(Pixels(), 10, 10), 0xFF0000FFu);
+    // Without the program the fixed-function pipeline draws again.
+    ASSERT_EQ(device_->SetPixelShader(nullptr), D3D_OK);
+    ScreenQuad(0xFF00FF00);
+    EXPECT_EQ(At(Pixels(), 10, 10), 0xFF00FF00u);
+    table->Release();
+}
+
+TEST_F(GLShaderTest, PixelProgramSamplesTheTextureOnS0)
+{
+    const char text[] =
+        "#version 330 core\n"
+        "uniform sampler2D Image;  // register(s0)\n"
+        "in vec4 vTex0;\n"
+        "out vec4 colour;\n"
+        "void main() { colour = texture(Image, vTex0.xy); }\n";
+    IDirect3DPixelShader9* ps = Pixel(Compile(text, "main", "ps_2_0"));
+    ASSERT_NE(ps, nullptr);
+    IDirect3DTexture9* texture = nullptr;
+    ASSERT_EQ(device_->CreateTexture(2, 2, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture, nullptr), D3D_OK);
+    D3DLOCKED_RECT locked{};
+    ASSERT_EQ(texture->LockRect(0, &locked, nullptr, 0), D3D_OK);
+    const DWORD top[2] = {0xFFFF0000, 0xFF00FF00}, bottom[2] = {0xFF0000FF, 0xFFFFFFFF};
+    std::memcpy(locked.pBits, top, 8);
+    std::memcpy(static_cast<char*>(locked.pBits) + locked.Pitch, bottom, 8);
+    ASSERT_EQ(texture->UnlockRect(0), D3D_OK);
+    Clear();
+    device_->SetTexture(0, texture);
+    // Stage 0's colour operation is off: the program samples s0 all the same.
+    device_->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_DISABLE);
+    ASSERT_EQ(device_->SetPixelShader(ps), D3D_OK);
+    ScreenQuad();
+    std::vector<DWORD> p = Pixels();
+    EXPECT_EQ(At(p, 0, 0), 0xFFFF0000u);
+    EXPECT_EQ(At(p, kSize - 1, 0), 0xFF00FF00u);
+    EXPECT_EQ(At(p, 0, kSize - 1), 0xFF0000FFu);
+    EXPECT_EQ(At(p, kSize - 1, kSize - 1), 0xFFFFFFFFu);
+    device_->SetTexture(0, nullptr);
+    texture->Release();
+}
+
+const char kTransform[] =
+    "#version 330 core\n"
+    "uniform mat4 Transform;  // register(c0)\n"
+    "in vec4 aPosition;\n"
+    "in vec4 aColor0;\n"
+    "out vec4 vDiffuse;\n"
+    "void mainVS()\n"
+    "{\n"
+    "    gl_Position = vec4(aPosition.xyz, 1.0) * Transform;\n"
+    "    vDiffuse = aColor0;\n"
+    "}\n";
+
+// Row-vector matrix taking the unit square to Direct3D clip x -1..0, y -1..0: the bottom-left
+// quarter of the screen.
+constexpr float kToBottomLeft[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, -1, -1, 0, 1};
+
+TEST_F(GLShaderTest, VertexProgramTransformsByItsConstantsWithTheFixedFunctionPixelStage)
+{
+    ID3DXConstantTable* table = nullptr;
+    IDirect3DVertexShader9* vs = Vertex(Compile(kTransform, "mainVS", "vs_2_0", &table));
+    ASSERT_NE(vs, nullptr);
+    Clear();
+    ASSERT_EQ(device_->SetVertexShader(vs), D3D_OK);
+    ASSERT_EQ(table->SetMatrix(device_, "Transform", kToBottomLeft), D3D_OK);
+    device_->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG2);
+    ASSERT_EQ(UnitSquare(0xFF00FF00), D3D_OK);
+    std::vector<DWORD> p = Pixels();
+    EXPECT_EQ(At(p, 2, kSize - 3), 0xFF00FF00u);              // bottom left
+    EXPECT_EQ(At(p, kSize / 2 - 2, kSize / 2 + 2), 0xFF00FF00u);
+    EXPECT_EQ(At(p, 2, 2), 0xFF000000u);                      // top left
+    EXPECT_EQ(At(p, kSize - 3, kSize - 3), 0xFF000000u);      // bottom right
+    table->Release();
+}
+
+TEST_F(GLShaderTest, VertexAndPixelProgramsDrawTogetherThroughTheirOwnVaryings)
+{
+    const char vsText[] =
+        "#version 330 core\n"
+        "uniform mat4 Transform;  // register(c0)\n"
+        "in vec4 aPosition;\n"
+        "out vec2 vPlace;\n"
+        "void main() { gl_Position = vec4(aPosition.xyz, 1.0) * Transform; vPlace = aPosition.xy; }\n";
+    const char psText[] =
+        "#version 330 core\n"
+        "uniform vec4 Left;   // register(c0)\n"
+        "uniform vec4 Right;  // register(c1)\n"
+        "in vec2 vPlace;\n"
+        "out vec4 colour;\n"
+        "void main() { colour = vPlace.x < 0.5 ? Left : Right; }\n";
+    IDirect3DVertexShader9* vs = Vertex(Compile(vsText, "main", "vs_2_0"));
+    IDirect3DPixelShader9* ps = Pixel(Compile(psText, "main", "ps_2_0"));
+    ASSERT_TRUE(vs && ps);
+    // The whole screen: x' = 2x - 1, y' = 2y - 1.
+    const float full[16] = {2, 0, 0, 0, 0, 2, 0, 0, 0, 0, 1, 0, -1, -1, 0, 1};
+    float columns[16];
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c) columns[c * 4 + r] = full[r * 4 + c];  // as the engine uploads: transposed
+    ASSERT_EQ(device_->SetVertexShaderConstantF(0, columns, 4), D3D_OK);
+    const float sides[8] = {1, 0, 0, 1, 0, 0, 1, 1};
+    ASSERT_EQ(device_->SetPixelShaderConstantF(0, sides, 2), D3D_OK);
+    Clear();
+    device_->SetVertexShader(vs);
+    device_->SetPixelShader(ps);
+    ASSERT_EQ(UnitSquare(0xFFFFFFFF), D3D_OK);
+    std::vector<DWORD> p = Pixels();
+    EXPECT_EQ(At(p, 3, 30), 0xFFFF0000u);
+    EXPECT_EQ(At(p, kSize - 4, 30), 0xFF0000FFu);
+    // The getters give back what the device holds.
+    IDirect3DVertexShader9* current = nullptr;
+    ASSERT_EQ(device_->GetVertexShader(&current), D3D_OK);
+    EXPECT_EQ(current, vs);
+    current->Release();
+}
+
+TEST_F(GLShaderTest, AlphaTestAppliesToThePixelProgramsOutput)
+{
+    IDirect3DPixelShader9* ps = Pixel(Compile(kConstantColour, "mainPS", "ps_2_0"));
+    ASSERT_NE(ps, nullptr);
+    const float translucent[4] = {0.0f, 1.0f, 0.0f, 64.0f / 255.0f};
+    device_->SetPixelShaderConstantF(3, translucent, 1);
+    device_->SetPixelShader(ps);
+    device_->SetRenderState(D3DRS_ALPHATESTENABLE, TRUE);
+    device_->SetRenderState(D3DRS_ALPHAREF, 0x80);
+    struct Case {
+        DWORD func;
+        bool drawn;
+    };
+    for (const Case& c : {Case{D3DCMP_GREATER, false}, Case{D3DCMP_LESS, true}, Case{D3DCMP_NEVER, false},
+                          Case{D3DCMP_ALWAYS, true}}) {
+        SCOPED_TRACE(c.func);
+        Clear();
+        device_->SetRenderState(D3DRS_ALPHAFUNC, c.func);
+        ScreenQuad();
+        EXPECT_EQ(At(Pixels(), 20, 20), c.drawn ? 0xFF00FF00u : 0xFF000000u);
+    }
+}
+
+TEST_F(GLShaderTest, BlobsThatAreNoProgramsAreRefused)
+{
+    std::vector<DWORD> good = Compile(kConstantColour, "mainPS", "ps_2_0");
+    ASSERT_FALSE(good.empty());
+    std::vector<DWORD> longer = good, shorter = good, badMagic = good;
+    reinterpret_cast<D3DXSHADER_BLOB_HEADER*>(longer.data())->TextLength += 100;
+    reinterpret_cast<D3DXSHADER_BLOB_HEADER*>(shorter.data())->TextLength -= 10;
+    badMagic[0] = 0xFFFF0200u;
+    const DWORD tokens[] = {0xFFFF0200u, 0x0000FFFFu};
+    testing::internal::CaptureStderr();
+    const DWORD* codes[] = {longer.data(), shorter.data(), badMagic.data(), tokens, nullptr};
+    for (const DWORD* code : codes) {
+        IDirect3DPixelShader9* ps = reinterpret_cast<IDirect3DPixelShader9*>(1);
+        EXPECT_EQ(device_->CreatePixelShader(code, &ps), D3DERR_INVALIDCALL);
+        EXPECT_EQ(ps, nullptr);
+    }
+    // A pixel blob is no vertex program.
+    IDirect3DVertexShader9* vs = nullptr;
+    EXPECT_EQ(device_->CreateVertexShader(good.data(), &vs), D3DERR_INVALIDCALL);
+    EXPECT_EQ(vs, nullptr);
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_NE(log.find("pixel program refused: program text is shorter than its header says"), std::string::npos) << log;
+    EXPECT_NE(log.find("pixel program refused: program text is longer than its header says"), std::string::npos);
+    EXPECT_NE(log.find("vertex program refused: a pixel program where a vertex program is expected"), std::string::npos);
+}
+
+TEST_F(GLShaderTest, GlslErrorFailsCreationWithTheDriversMessage)
+{
+    // Passes the structural checks; the driver finds the type error on line 5.
+    const char text[] =
+        "#version 330 core\n"
+        "out vec4 colour;\n"
+        "void main()\n"
+        "{\n"
+        "    colour = vec3(1.0);\n"
+        "}\n";
+    std::vector<DWORD> code = Compile(text, "main", "ps_2_0");
+    ASSERT_FALSE(code.empty());
+    testing::internal::CaptureStderr();
+    IDirect3DPixelShader9* ps = nullptr;
+    EXPECT_EQ(device_->CreatePixelShader(code.data(), &ps), D3DERR_INVALIDCALL);
+    EXPECT_EQ(ps, nullptr);
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_NE(log.find("pixel program failed to compile"), std::string::npos) << log;
+    // The driver's own text, with the line of the file.
+    EXPECT_NE(log.find("0:5("), std::string::npos) << log;
+    EXPECT_NE(log.find("error"), std::string::npos) << log;
+}
+
+TEST_F(GLShaderTest, ProgramsAreDeviceStateInStateBlocksAndCapsSayTwoZero)
+{
+    D3DCAPS9 caps{};
+    ASSERT_EQ(device_->GetDeviceCaps(&caps), D3D_OK);
+    EXPECT_EQ(caps.VertexShaderVersion, D3DVS_VERSION(2, 0));
+    EXPECT_EQ(caps.PixelShaderVersion, D3DPS_VERSION(2, 0));
+    EXPECT_EQ(caps.MaxVertexShaderConst, 256u);
+
+    IDirect3DPixelShader9* ps = Pixel(Compile(kConstantColour, "mainPS", "ps_2_0"));
+    ASSERT_NE(ps, nullptr);
+    const float red[4] = {1, 0, 0, 1};
+    device_->SetPixelShaderConstantF(3, red, 1);
+    ASSERT_EQ(device_->BeginStateBlock(), D3D_OK);
+    device_->SetPixelShader(ps);
+    IDirect3DStateBlock9* block = nullptr;
+    ASSERT_EQ(device_->EndStateBlock(&block), D3D_OK);
+    IDirect3DPixelShader9* current = nullptr;
+    device_->GetPixelShader(&current);
+    EXPECT_EQ(current, nullptr);  // recorded, not applied
+    ASSERT_EQ(block->Apply(), D3D_OK);
+    device_->GetPixelShader(&current);
+    EXPECT_EQ(current, ps);
+    if (current) current->Release();
+    Clear();
+    ScreenQuad();
+    EXPECT_EQ(At(Pixels(), 5, 5), 0xFFFF0000u);
+    block->Release();
+    device_->SetPixelShader(nullptr);
+}
+
+// The game's programs ------------------------------------------------------------------------
+
+fs::path SourceDir()
+{
+    fs::path file(__FILE__);
+    if (file.is_relative()) {
+        // Compiled from the build folder; the executable lies in its bin/.
+        char exe[4096] = {};
+        const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
+        if (n > 0) file = fs::path(std::string(exe, size_t(n))).parent_path().parent_path() / file;
+    }
+    return fs::weakly_canonical(file).parent_path().parent_path().parent_path();
+}
+
+std::vector<DWORD> ReadCode(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<DWORD> code((bytes.size() + 3) / 4 + 1, 0);
+    std::memcpy(code.data(), bytes.data(), bytes.size());
+    return code;
+}
+
+// Every program shipped in the shaders folder: precompiled blobs (.vso/.pso) are created as they
+// are, text programs (.vsh/.psh) compiled with their entry; each is linked in the pairs it is
+// drawn in ("" for the fixed-function half) and draws.
+TEST_F(GLShaderTest, EveryShippedProgramCompilesAndLinks)
+{
+    const fs::path folder = SourceDir() / "data" / "KorvexSys" / "Shaders";
+    ASSERT_TRUE(fs::is_directory(folder)) << folder;
+    struct Pair {
+        const char* vertex;
+        const char* pixel;
+    };
+    const Pair pairs[] = {
+        {"ShadowMap.vso", "ShadowMap.pso"},
+        {"ShadowMap_vb.vso", "ShadowMap.pso"},
+        {"Standar_ivb.vso", ""},
+        {"DiffuseBlinn_NMAP_HLSL.vso", "DiffuseBlinn_NMAP_HLSL.pso"},
+        {"DiffuseBlinn_NP_vb.vso", "DiffuseBlinn_NMAP_HLSL.pso"},
+        {"DiffuseBlinn_morph_NMAP_HLSL.vso", "DiffuseBlinn_NMAP_HLSL.pso"},
+        {"DiffuseBlinn_NMAP_HLSL.vso", "DiffuseBlinn_NP.pso"},
+        {"DiffuseBlinn_NP_vb.vso", "DiffuseBlinn_NP.pso"},
+        {"DiffuseBlinn_NMAP_HLSL.vso", "DiffuseBlinn_NMAP_RTSInterface_HLSL.pso"},
+        {"DiffuseBlinn_NP_vb.vso", "DiffuseBlinn_NMAP_RTSInterface_HLSL.pso"},
+        {"Interface2D.vso", "Interface2D.pso"},
+        {"Interface2D.vso", ""},
+        {"", "Interface2D.pso"},
+        {"Skybox.vso", "Skybox.pso"},
+        {"", "Skybox.pso"},
+        {"", "SimpleTexture.pso"},
+        {"", "SimpleTextureBloom.pso"},
+        {"", "HBlur.pso"},
+        {"", "VBlur.pso"},
+        {"Particle.vso", "Particle.pso"},
+        {"", "Particle.pso"},
+        {"", "blank.pso"},
+        {"DiffuseBlinn_NMAP_HLSL.vso", "blank.pso"},
+        {"ShootTrace.vsh", "ShootTrace.psh"},
+    };
+    std::map<std::string, IUnknown*> made;
+    for (const fs::directory_entry& e : fs::directory_iterator(folder)) {
+        const std::string name = e.path().filename().string();
+        const std::string ext = e.path().extension().string();
+        SCOPED_TRACE(name);
+        if (ext == ".vso" || ext == ".pso") {
+            const std::vector<DWORD> code = ReadCode(e.path());
+            ID3DXConstantTable* table = nullptr;
+            EXPECT_EQ(D3DXGetShaderConstantTable(code.data(), &table), D3D_OK);
+            if (table) table->Release();
+            made[name] = ext == ".vso" ? static_cast<IUnknown*>(Vertex(code)) : Pixel(code);
+        } else if (ext == ".vsh" || ext == ".psh") {
+            std::ifstream in(e.path(), std::ios::binary);
+            const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            made[name] = ext == ".vsh" ? static_cast<IUnknown*>(Vertex(Compile(text, "mainVS", "vs_2_0")))
+                                       : Pixel(Compile(text, "mainPS", "ps_2_0"));
+        } else {
+            ADD_FAILURE() << "not a program";
+        }
+        EXPECT_NE(made[name], nullptr);
+    }
+    EXPECT_GE(made.size(), 20u);
+    std::set<std::string> paired;
+    for (const Pair& pair : pairs) {
+        SCOPED_TRACE(std::string(pair.vertex) + " + " + pair.pixel);
+        auto* vs = static_cast<IDirect3DVertexShader9*>(*pair.vertex ? made[pair.vertex] : nullptr);
+        auto* ps = static_cast<IDirect3DPixelShader9*>(*pair.pixel ? made[pair.pixel] : nullptr);
+        ASSERT_TRUE(vs || !*pair.vertex);
+        ASSERT_TRUE(ps || !*pair.pixel);
+        paired.insert(pair.vertex);
+        paired.insert(pair.pixel);
+        device_->SetVertexShader(vs);
+        device_->SetPixelShader(ps);
+        EXPECT_EQ(UnitSquare(0xFFFFFFFF), D3D_OK);  // links on first use
+    }
+    device_->SetVertexShader(nullptr);
+    device_->SetPixelShader(nullptr);
+    for (const auto& [name, object] : made) EXPECT_TRUE(paired.count(name)) << name << " is drawn in no pair";
+}
+
+}  // namespace
+
+namespace {
+
+// Two streams, one frame each: POSITION on stream 0, POSITION1 on stream 1, blended by c14.
+TEST_F(GLShaderTest, DeclarationUsagesReachTheirNamedInputs)
+{
+    const char vsText[] =
+        "#version 330 core\n"
+        "uniform vec4 Blend;  // register(c14)\n"
+        "in vec4 aPosition;\n"
+        "in vec4 aPosition1;\n"
+        "void main() { gl_Position = vec4(mix(aPosition.xyz, aPosition1.xyz, Blend.x), 1.0); }\n";
+    IDirect3DVertexShader9* vs = Vertex(Compile(vsText, "main", "vs_2_0"));
+    IDirect3DPixelShader9* ps = Pixel(Compile(kConstantColour, "mainPS", "ps_2_0"));
+    ASSERT_TRUE(vs && ps);
+    const D3DVERTEXELEMENT9 elements[] = {
+        {0, 0, D3DDECLTYPE_FLOAT3, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_POSITION, 0},
+        {1, 0, D3DDECLTYPE_FLOAT3, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_POSITION, 1},
+        D3DDECL_END(),
+    };
+    IDirect3DVertexDeclaration9* declaration = nullptr;
+    ASSERT_EQ(device_->CreateVertexDeclaration(elements, &declaration), D3D_OK);
+    // Clip space: the left half of the screen in frame 0, the right half in frame 1.
+    const float left[12] = {-1, 1, 0.5f, 0, 1, 0.5f, -1, -1, 0.5f, 0, -1, 0.5f};
+    const float right[12] = {0, 1, 0.5f, 1, 1, 0.5f, 0, -1, 0.5f, 1, -1, 0.5f};
+    IDirect3DVertexBuffer9* buffers[2] = {};
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_EQ(device_->CreateVertexBuffer(sizeof left, 0, 0, D3DPOOL_MANAGED, &buffers[i], nullptr), D3D_OK);
+        void* data = nullptr;
+        ASSERT_EQ(buffers[i]->Lock(0, 0, &data, 0), D3D_OK);
+        std::memcpy(data, i == 0 ? left : right, sizeof left);
+        buffers[i]->Unlock();
+        device_->SetStreamSource(UINT(i), buffers[i], 0, 12);
+    }
+    device_->SetVertexDeclaration(declaration);
+    device_->SetVertexShader(vs);
+    device_->SetPixelShader(ps);
+    const float white[4] = {1, 1, 1, 1};
+    device_->SetPixelShaderConstantF(3, white, 1);
+    for (float blend : {0.0f, 1.0f}) {
+        SCOPED_TRACE(blend);
+        const float b[4] = {blend, blend, blend, blend};
+        device_->SetVertexShaderConstantF(14, b, 1);
+        Clear();
+        ASSERT_EQ(device_->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, 2), D3D_OK);
+        std::vector<DWORD> p = Pixels();
+        EXPECT_EQ(At(p, 5, 30), blend == 0.0f ? 0xFFFFFFFFu : 0xFF000000u);
+        EXPECT_EQ(At(p, kSize - 6, 30), blend == 0.0f ? 0xFF000000u : 0xFFFFFFFFu);
+    }
+    device_->SetVertexShader(nullptr);
+    device_->SetPixelShader(nullptr);
+    device_->SetVertexDeclaration(nullptr);
+    for (IDirect3DVertexBuffer9* b : buffers) {
+        device_->SetStreamSource(0, nullptr, 0, 0);
+        device_->SetStreamSource(1, nullptr, 0, 0);
+        b->Release();
+    }
+    declaration->Release();
+}
+
+}  // namespace
+
+namespace {
+
+// Row-major D3D matrices go to the registers transposed, as the engine uploads them.
+void UploadTransposed(IDirect3DDevice9* device, UINT reg, const float (&m)[16])
+{
+    float t[16];
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c) t[c * 4 + r] = m[r * 4 + c];
+    device->SetVertexShaderConstantF(reg, t, 4);
+}
+
+// The shipped skinned program, drawn as the skeleton draws: view-projection in c0..c3, palette
+// entry j in c10 + 4j, bone indices and weights from an FVF with five betas, the last one UBYTE4.
+TEST_F(GLShaderTest, ShippedSkinningProgramUsesThePaletteFromC10)
+{
+    const fs::path folder = SourceDir() / "data" / "KorvexSys" / "Shaders";
+    IDirect3DVertexShader9* vs = Vertex(ReadCode(folder / "Standar_ivb.vso"));
+    ASSERT_NE(vs, nullptr);
+    struct SkinVertex {
+        float x, y, z;
+        float weights[4];
+        BYTE bones[4];
+        D3DCOLOR color;
+        float u, v;
+    };
+    constexpr DWORD kSkinFvf = D3DFVF_XYZB5 | D3DFVF_LASTBETA_UBYTE4 | D3DFVF_DIFFUSE | D3DFVF_TEX1;
+    static_assert(sizeof(SkinVertex) == 44);
+    const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    const float still[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    UploadTransposed(device_, 0, identity);
+    UploadTransposed(device_, 10, still);          // entry 0
+    UploadTransposed(device_, 10 + 4, kToBottomLeft);  // entry 1: to the bottom-left quarter
+    device_->SetVertexShader(vs);
+    device_->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG2);  // the program's white
+    for (BYTE bone : {BYTE(0), BYTE(1)}) {
+        SCOPED_TRACE(int(bone));
+        const SkinVertex v[4] = {{0, 0, 0.5f, {1, 0, 0, 0}, {bone, 0, 0, 0}, 0, 0, 0},
+                                 {1, 0, 0.5f, {1, 0, 0, 0}, {bone, 0, 0, 0}, 0, 0, 0},
+                                 {0, 1, 0.5f, {1, 0, 0, 0}, {bone, 0, 0, 0}, 0, 0, 0},
+                                 {1, 1, 0.5f, {1, 0, 0, 0}, {bone, 0, 0, 0}, 0, 0, 0}};
+        Clear();
+        ASSERT_EQ(device_->SetFVF(kSkinFvf), D3D_OK);
+        ASSERT_EQ(device_->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, v, sizeof(SkinVertex)), D3D_OK);
+        std::vector<DWORD> p = Pixels();
+        // Bone 0 leaves the square at clip 0..1 (top right); bone 1 moves it to the bottom left.
+        EXPECT_EQ(At(p, kSize - 4, 4), bone == 0 ? 0xFFFFFFFFu : 0xFF000000u);
+        EXPECT_EQ(At(p, 4, kSize - 4), bone == 1 ? 0xFFFFFFFFu : 0xFF000000u);
+    }
+    device_->SetVertexShader(nullptr);
+}
+
+// The shipped copy and depth-window programs with the fixed-function vertex stage.
+TEST_F(GLShaderTest, ShippedCopyAndBlankProgramsDrawWhatTheySay)
+{
+    const fs::path folder = SourceDir() / "data" / "KorvexSys" / "Shaders";
+    IDirect3DPixelShader9* copy = Pixel(ReadCode(folder / "SimpleTexture.pso"));
+    IDirect3DPixelShader9* blank = Pixel(ReadCode(folder / "blank.pso"));
+    ASSERT_TRUE(copy && blank);
+    IDirect3DTexture9* texture = nullptr;
+    ASSERT_EQ(device_->CreateTexture(1, 1, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture, nullptr), D3D_OK);
+    D3DLOCKED_RECT locked{};
+    ASSERT_EQ(texture->LockRect(0, &locked, nullptr, 0), D3D_OK);
+    *static_cast<DWORD*>(locked.pBits) = 0xFF336699;
+    texture->UnlockRect(0);
+    device_->SetTexture(0, texture);
+    Clear(0xFF000000);
+    device_->SetPixelShader(copy);
+    ScreenQuad(0xFFFFFFFF);
+    EXPECT_EQ(At(Pixels(), 9, 9), 0xFF336699u);
+    // Pre-transformed vertices have w = 1: eye depth 1, inside (0, 10) and outside (2, 10).
+    device_->SetPixelShader(blank);
+    struct Case {
+        float near, far;
+        DWORD expected;
+    };
+    for (const Case& c : {Case{0.0f, 10.0f, 0xFF000000u}, Case{2.0f, 10.0f, 0xFF336699u}}) {
+        SCOPED_TRACE(c.near);
+        const float window[4] = {c.near, c.far, 0, 0};
+        device_->SetPixelShaderConstantF(31, window, 1);
+        device_->SetPixelShader(copy);
+        ScreenQuad(0xFFFFFFFF);
+        device_->SetPixelShader(blank);
+        ScreenQuad(0xFFFFFFFF);
+        EXPECT_EQ(At(Pixels(), 9, 9), c.expected);
+    }
+    device_->SetPixelShader(nullptr);
+    device_->SetTexture(0, nullptr);
+    texture->Release();
+}
+
+TEST_F(GLShaderTest, ConstantRangesAreCheckedWithoutWrapping)
+{
+    float data[8] = {};
+    EXPECT_EQ(device_->SetVertexShaderConstantF(0xFFFFFFFFu, data, 2), D3DERR_INVALIDCALL);
+    EXPECT_EQ(device_->SetVertexShaderConstantF(255, data, 2), D3DERR_INVALIDCALL);
+    EXPECT_EQ(device_->SetVertexShaderConstantF(254, data, 2), D3D_OK);
+    EXPECT_EQ(device_->GetPixelShaderConstantF(0xFFFFFFF0u, data, 0x20), D3DERR_INVALIDCALL);
+}
+
+}  // namespace
+
+namespace {
+
+// A draw repeated with the same programs and constants sends nothing but the draw; a changed
+// constant is uploaded once, at the next draw.
+TEST_F(GLShaderTest, ConstantsGoToGLOnlyWhenTheyChanged)
+{
+    IDirect3DVertexShader9* vs = Vertex(Compile(kTransform, "mainVS", "vs_2_0"));
+    IDirect3DPixelShader9* ps = Pixel(Compile(kConstantColour, "mainPS", "ps_2_0"));
+    ASSERT_TRUE(vs && ps);
+    const XyzVertex v[4] = {{0, 0, 0.5f, 0}, {1, 0, 0.5f, 0}, {0, 1, 0.5f, 0}, {1, 1, 0.5f, 0}};
+    IDirect3DVertexBuffer9* vb = nullptr;
+    ASSERT_EQ(device_->CreateVertexBuffer(sizeof v, 0, kXyzFvf, D3DPOOL_MANAGED, &vb, nullptr), D3D_OK);
+    void* data = nullptr;
+    ASSERT_EQ(vb->Lock(0, 0, &data, 0), D3D_OK);
+    std::memcpy(data, v, sizeof v);
+    vb->Unlock();
+    device_->SetFVF(kXyzFvf);
+    device_->SetStreamSource(0, vb, 0, sizeof(XyzVertex));
+    device_->SetVertexShader(vs);
+    device_->SetPixelShader(ps);
+    float m[16];
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c) m[c * 4 + r] = kToBottomLeft[r * 4 + c];
+    device_->SetVertexShaderConstantF(0, m, 4);
+    const float red[4] = {1, 0, 0, 1}, green[4] = {0, 1, 0, 1};
+    device_->SetPixelShaderConstantF(3, red, 1);
+    Clear();
+    ASSERT_EQ(device_->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, 2), D3D_OK);  // links and uploads
+    std::uint64_t before = Platform::GLCallCounter::Get();
+    ASSERT_EQ(device_->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, 2), D3D_OK);
+    EXPECT_LE(Platform::GLCallCounter::Get() - before, 2u);
+    device_->SetPixelShaderConstantF(3, green, 1);
+    before = Platform::GLCallCounter::Get();
+    ASSERT_EQ(device_->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, 2), D3D_OK);
+    const std::uint64_t upload = Platform::GLCallCounter::Get() - before;
+    EXPECT_GT(upload, 2u);
+    EXPECT_LE(upload, 4u);  // the program's two constants and the draw
+    EXPECT_EQ(At(Pixels(), 4, kSize - 4), 0xFF00FF00u);
+    device_->SetStreamSource(0, nullptr, 0, 0);
+    device_->SetVertexShader(nullptr);
+    device_->SetPixelShader(nullptr);
+    vb->Release();
+}
+
+}  // namespace
