@@ -22,13 +22,13 @@ namespace shadertest {
 
 inline const char* const kVertexText =
     "#version 330 core\n"
-    "layout(location = 0) in vec4 position;\n"
-    "uniform mat4 worldViewProj;\n"
-    "void main() { gl_Position = position * worldViewProj; }\n";
+    "in vec4 aPosition;\n"
+    "uniform mat4 worldViewProj; // register(c0)\n"
+    "void main() { gl_Position = aPosition * worldViewProj; }\n";
 inline const char* const kPixelText =
     "#version 330 core\n"
     "out vec4 color;\n"
-    "uniform vec4 tint;\n"
+    "uniform vec4 tint; // register(c0)\n"
     "void main() { color = tint; }\n";
 
 class ShaderTest : public videotest::VideoTest {

@@ -1,4 +1,6 @@
 #include "VideoTestSupport.h"
+#include "Engine/Render/Program.h"
+#include "Platform/D3D9/D3DX.h"
 
 namespace {
 
@@ -256,15 +258,19 @@ int g_shaderResets = 0;
 void CountShaderReset() { ++g_shaderResets; }
 
 TEST_F(StateCacheTest, ResetUnbindsTheCachedShadersAndTellsTheShaderClasses) {
-    static const DWORD code[] = {0xFFFE0300u, 0x0000FFFFu};
+    static const char text[] = "vs_2_0\n#version 330\nvoid main() { gl_Position = vec4(0.0); }\n";
+    ID3DXBuffer* code = nullptr;
+    ASSERT_EQ(D3DXAssembleShader(text, sizeof(text) - 1, nullptr, nullptr, 0, &code, nullptr), D3D_OK);
     IDirect3DVertexShader9* shader = nullptr;
-    ASSERT_EQ(video->GetDevice()->CreateVertexShader(code, &shader), D3D_OK);
+    ASSERT_EQ(video->GetDevice()->CreateVertexShader(static_cast<const DWORD*>(code->GetBufferPointer()), &shader),
+              D3D_OK);
+    code->Release();
     ASSERT_TRUE(video->SetVertexShader(shader));
     C_Video::SetShaderResetHook(&CountShaderReset);
     g_shaderResets = 0;
     Forget();
     video->ResetRenderStates();
-    C_Video::SetShaderResetHook(nullptr);
+    InstallShaderResetHook();  // the shader classes' own hook back
     EXPECT_EQ(g_shaderResets, 1);
     EXPECT_EQ(Rec()->CountCalls("SetVertexShader"), 1u);
     EXPECT_EQ(Rec()->CountCalls("SetPixelShader"), 0u);
