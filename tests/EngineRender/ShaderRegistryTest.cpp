@@ -121,7 +121,8 @@ TEST_F(ShaderRegistryTest, FailuresAnswerMinusOneEveryTime) {
 }
 
 TEST_F(ShaderRegistryTest, CompileErrorLeavesTheCompilersText) {
-    const char* broken = "#version 330 core\nvoid main() { this is not a program }\n";
+    // An unclosed body: the compile call refuses it without a device.
+    const char* broken = "#version 330 core\nout vec4 color;\nvoid main() { color = vec4(1.0);\n";
     ID3DXBuffer* code = nullptr;
     ID3DXBuffer* errors = nullptr;
     const HRESULT hr =
@@ -132,7 +133,8 @@ TEST_F(ShaderRegistryTest, CompileErrorLeavesTheCompilersText) {
         text = static_cast<const char*>(errors->GetBufferPointer());
         errors->Release();
     }
-    if (SUCCEEDED(hr)) GTEST_SKIP() << "this compiler does not check program text";
+    ASSERT_FALSE(SUCCEEDED(hr));
+    ASSERT_FALSE(text.empty());
     PutShader("broken.ps", broken);
     for (int attempt = 0; attempt < 2; ++attempt) {
         EXPECT_EQ(registry->CompilePixelProgram("broken.ps", "main"), -1) << attempt;
