@@ -2,6 +2,7 @@
 // music tracks) into a folder, as small synthetic videos: coloured frames and tones. The same
 // parameters always give the same files.
 #include "Platform/Video/VideoWriter.h"
+#include "LoadingPictures.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -74,5 +75,6 @@ int main(int argc, char** argv) {
     }
     std::printf("%s\n", out.string().c_str());
   }
+  if (!loadingpictures::WriteLoadingPictures(root)) return 1;
   return 0;
 }
