@@ -1,11 +1,17 @@
 #include "Shell/Control.h"
 
+#include "Comun/SystemHelpers.h"
+#include "Comun/Texto.h"
 #include "Engine/Render/Video.h"
 #include "Manager/SessionControl.h"
+#include "Rts/RTSControl.h"
 #include "Shell/ActionInput.h"
 #include "Shell/Config.h"
+#include "Shell/ControlLinks.h"
 #include "Shell/GameTimer.h"
 #include "Shell/InputState.h"
+#include "Shell/LoadingScreen.h"
+#include "Shell/ModeTransition.h"
 #include "Shell/Profiler.h"
 
 namespace {
@@ -46,7 +52,8 @@ constexpr std::int32_t kSettlingFrames = 50;
 
 }  // namespace
 
-C_Control::C_Control() = default;
+C_Control::C_Control()
+    : m_lastVoiceTime(GetLastRealTime()), m_voicePlayTimes(static_cast<std::size_t>(kVoiceIdCount), 0u) {}
 
 C_Control* C_Control::GetInstancePtr() {
     static C_Control instance;
@@ -80,14 +87,35 @@ void C_Control::Ticks() {
     if (m_tenthTick) m_tenthTickBase += 100;
 }
 
+void C_Control::TestModeGameSpeed() {
+    if (!C_Config::GetInstancePtr()->PRUEBAS) return;
+    const T_ActionState* faster = GetActionState(ACTION_SPEED_DOUBLE);
+    const T_ActionState* slower = GetActionState(ACTION_SPEED_HALVE);
+    const float speed = GetGameSpeed();
+    if (faster && faster->released) {
+        SetGameSpeed(speed == 0.0f ? 0.125f : (speed * 2.0f > 16.0f ? 16.0f : speed * 2.0f));
+    } else if (slower && slower->released) {
+        const float half = speed * 0.5f;
+        SetGameSpeed(half < 0.125f ? 0.0f : half);
+    }
+}
+
 void C_Control::Control() {
-    CProfileScope scope("General control");
+    C_Config* config = C_Config::GetInstancePtr();
+    T_ControlLinks& links = GetControlLinks();
+    CProfileScope general("General control");
+    TestModeGameSpeed();
     UpdateGameTimer();
     FrameTime();
     MeasureFrameRate();
     Ticks();
 
-    if (GetFocus() == nullptr) {
+    if (GetFocus() != nullptr) {
+        CProfileScope input("Control de Teclado y Raton");
+        if (links.cursorRefresh) links.cursorRefresh();
+        MouseStep();
+        KeyboardStep();
+    } else {
         // Without the focus no key may stay stuck and the mouse rests at the centre.
         ClearActionStates();
         C_Video* video = C_Video::GetInstancePtr();
@@ -95,15 +123,226 @@ void C_Control::Control() {
         GetMouseState().y = video->GetHeight() / 2;
     }
 
-    if (C_Config::GetInstancePtr()->VISOR == 0 && m_mode == APP_MODE_CAMPAIGN) {
-        CMANSessionControl::GetInstancePtr()->Control(m_frameSeconds, m_frameMs);
+    if (config->MUSICA) Control_Musica();
+
+    if (config->VISOR == 0) {
+        if (m_mode == APP_MODE_CAMPAIGN) {
+            CMANSessionControl::GetInstancePtr()->Control(m_frameSeconds, m_frameMs);
+            if (m_mode == APP_MODE_BATTLE) StartBattle();
+            if (m_exitRequest) BackToMENUfromMAN(0);
+        }
+        if (m_mode == APP_MODE_BATTLE) {
+            {
+                CProfileScope scene("KORVEX Control");
+                if (links.sceneControl) links.sceneControl(m_frameMs);
+            }
+            const int cameraMode = links.cameraMode ? links.cameraMode() : 0;
+            const float rawStep = static_cast<float>(GetFrameDelta()) * 0.001f;
+            if ((cameraMode == 0 || cameraMode == 1 || cameraMode == 4) && links.cameraControl)
+                links.cameraControl(rawStep);
+            if (links.battleControl) links.battleControl(m_frameMs);
+            if ((cameraMode == 2 || cameraMode == 3) && links.cameraControl) links.cameraControl(rawStep);
+            const bool over = links.battleEndMessageOver && links.battleEndMessageOver();
+            if (over && config->INTERFACE_MODE == APP_MODE_CAMPAIGN) {
+                m_mode = APP_MODE_CAMPAIGN;
+                BackToMAN();
+            } else if (over) {
+                m_mode = APP_MODE_MENUS;
+                config->INTERFACE_MODE = APP_MODE_MENUS;
+                BackToMENUfromRTS();
+                return;
+            }
+        }
+    } else {
+        if (links.viewerControl) links.viewerControl();
+        if (links.cameraControl) links.cameraControl(static_cast<float>(GetFrameDelta()) * 0.001f);
+        CProfileScope scene("KORVEX Control");
+        if (links.sceneControl) links.sceneControl(m_frameMs);
     }
 
+    {
+        CProfileScope effects("Control de Efectos Visuales a Alto Nivel");
+        if (links.effectsControl) links.effectsControl(m_frameMs);
+    }
+    {
+        CProfileScope keeper("Control de Efectos Visuales a Bajo Nivel");
+        if (config->VISOR == 0 && links.effectKeeperControl) links.effectKeeperControl(m_frameMs);
+    }
+    {
+        CProfileScope sound("Control de Sonido");
+        vector3<float> position;
+        T_Matrix44 orientation = T_Matrix44::Identity();
+        if (links.listener && links.listener(&position, &orientation)) SoundEngineSetListener(position, orientation);
+    }
     m_firstFrame = false;
+
+    if (m_mode == APP_MODE_BATTLE) {
+        CProfileScope external("Control Infanteria - Objetos externos");
+        if (links.battleExternalObjects) links.battleExternalObjects();
+        if (config->VISOR == 2 && links.viewerSecondStep) links.viewerSecondStep();
+    }
+
+    if (!m_voiceQueue.empty() && GetLastRealTime() - m_lastVoiceTime > kVoiceSpacingMs) {
+        const int id = m_voiceQueue.front();
+        m_voiceQueue.pop_front();
+        PlayVoiceNow(id, nullptr, 0, 0, 1.0f);
+    }
+
     T_MouseState& mouse = GetMouseState();
     mouse.prevX = mouse.x;
     mouse.prevY = mouse.y;
     ClearMouseButtonEvents();
+}
+
+void C_Control::MouseStep() {
+    const DWORD now = GetLastRealTime();
+    T_MouseState& mouse = GetMouseState();
+    for (T_MouseButtonState& button : mouse.buttons) {
+        if (button.down) button.heldTime = static_cast<std::int32_t>(now - button.pressTime);
+    }
+    if (mouse.mode != 1) return;
+    T_ControlLinks& links = GetControlLinks();
+    if (C_Config::GetInstancePtr()->VISOR != 0) {
+        if (links.viewerMouse) links.viewerMouse();
+    } else if (m_mode == APP_MODE_CAMPAIGN) {
+        if (links.campaignMouse) links.campaignMouse();
+    } else if (m_mode == APP_MODE_BATTLE) {
+        if (links.battleInputMouse) links.battleInputMouse();
+    }
+}
+
+bool C_Control::IsBindingActive(int action, bool pressedThisFrame) const {
+    if (action < 0 || static_cast<std::size_t>(action) >= m_actionStates.size()) return false;
+    const T_ActionState& state = m_actionStates[static_cast<std::size_t>(action)];
+    const bool own = pressedThisFrame ? state.pressed : state.down;
+    if (!own) return false;
+    const CActionInputList* bindings = CActionInputList::GetInstancePtr();
+    const CActionInput* binding = bindings ? bindings->GetBinding(action) : nullptr;
+    const std::int32_t modifier = binding ? binding->GetModifierAction() : -1;
+    if (modifier == -1) return true;
+    if (modifier < 0 || static_cast<std::size_t>(modifier) >= m_actionStates.size()) return false;
+    return m_actionStates[static_cast<std::size_t>(modifier)].down;
+}
+
+void C_Control::KeyboardStep() {
+    C_Config* config = C_Config::GetInstancePtr();
+    T_ControlLinks& links = GetControlLinks();
+    const DWORD now = GetLastRealTime();
+    if (config->NETCONNECT && !m_chatInputActive) {
+        const T_ActionState* all = GetActionState(ACTION_CHAT_ALL);
+        const T_ActionState* team = GetActionState(ACTION_CHAT_TEAM);
+        const T_ActionState* last = GetActionState(ACTION_CHAT_LAST);
+        if (all && all->released)
+            OpenChat(2);
+        else if (team && team->released)
+            OpenChat(3);
+        else if (last && last->pressed)
+            OpenChat(1);
+    }
+
+    if (!m_chatInputActive) {
+        const int count = static_cast<int>(m_actionStates.size());
+        for (int action = 0; action < count; ++action) {
+            T_ActionState& state = m_actionStates[static_cast<std::size_t>(action)];
+            state.pressed = false;
+            state.released = false;
+            if (state.down) state.heldTime = static_cast<std::int32_t>(now - state.pressTime);
+            // Opposite directions: a direction is left alone while its opposite is held.
+            bool skip = false;
+            switch (action) {
+            case 0: skip = m_actionStates[1].down && IsBindingActive(5, false); break;
+            case 1: skip = m_actionStates[0].down && IsBindingActive(4, false); break;
+            case 2: skip = m_actionStates[3].down && IsBindingActive(7, false); break;
+            case 3: skip = m_actionStates[2].down && IsBindingActive(6, false); break;
+            case 4: skip = m_actionStates[1].down; break;
+            case 5: skip = m_actionStates[0].down; break;
+            case 6: skip = m_actionStates[3].down; break;
+            case 7: skip = m_actionStates[2].down; break;
+            default: break;
+            }
+            if (!skip) PollAction(action);
+        }
+    }
+
+    const int nodeKind = links.netNodeKind ? links.netNodeKind() : -1;
+    if (config->NETCONNECT && nodeKind == 1 && links.netVote) {
+        const T_ActionState* yes = GetActionState(ACTION_VOTE_YES);
+        const T_ActionState* no = GetActionState(ACTION_VOTE_NO);
+        if (yes && yes->released) links.netVote(true);
+        if (no && no->released) links.netVote(false);
+    }
+
+    PauseStep();
+
+    if (config->VISOR != 0) {
+        if (links.viewerKeyboard) links.viewerKeyboard();
+    } else if (m_mode == APP_MODE_CAMPAIGN) {
+        if (links.campaignKeyboard) links.campaignKeyboard();
+    } else if (m_mode == APP_MODE_BATTLE) {
+        if (links.battleKeyboard) links.battleKeyboard();
+        if (links.battleInputKeyboard) links.battleInputKeyboard();
+    }
+}
+
+void C_Control::PauseStep() {
+    if (!IsBindingActive(ACTION_PAUSE, true)) return;
+    C_Config* config = C_Config::GetInstancePtr();
+    T_ControlLinks& links = GetControlLinks();
+    if (config->NETCONNECT) {
+        // Network games pause by vote; without a running node nothing happens.
+        if (links.netNodeKind && links.netNodeKind() == 1 && links.netCreatePoll)
+            links.netCreatePoll(GetGameSpeed() != 0.0f ? 3 : 4);
+        return;
+    }
+    if (m_mode != APP_MODE_BATTLE || C_RTSControl::GetInstancePtr()->IsInputBlocked()) return;
+    if (GetPausedGameSpeed() != 0.0f) {
+        SetGameSpeed(GetPausedGameSpeed());
+        SetPausedGameSpeed(0.0f);
+    } else {
+        SetPausedGameSpeed(GetGameSpeed());
+        SetGameSpeed(0.0f);
+    }
+}
+
+void C_Control::PollAction(int action) {
+    const int context = GetTimeContext();
+    if (context == TIME_CONTEXT_LOADING || context == TIME_CONTEXT_PRESENTATION) return;
+    T_ActionState* state = GetActionState(action);
+    if (!state) return;
+    const std::int32_t key = m_defaultKeys[static_cast<std::size_t>(action)];
+    const bool keyDown = key >= 0 && (GetAsyncKeyState(key) & 0x8000) != 0;
+    if (!keyDown) {
+        if (state->down) state->released = true;
+        state->down = false;
+        state->doublePress = false;
+        return;
+    }
+    if (state->down) return;
+    const DWORD now = GetLastRealTime();
+    state->pressed = true;
+    if (now - state->pressTime < kDoublePressMs) state->doublePress = true;
+    state->down = true;
+    state->pressTime = now;
+    state->heldTime = 0;
+}
+
+int C_Control::AddAction(std::int32_t virtualKey) {
+    m_defaultKeys.push_back(virtualKey);
+    m_actionStates.push_back(T_ActionState{});
+    return static_cast<int>(m_actionStates.size()) - 1;
+}
+
+void C_Control::SetPlayerArmy(std::int32_t army) {
+    m_playerArmy = army;
+    if (GetControlLinks().setBattlePlayerArmy) GetControlLinks().setBattlePlayerArmy(army);
+}
+
+void C_Control::CenterMouseCursor() {
+    C_Video* video = C_Video::GetInstancePtr();
+    GetMouseState().x = video->GetWidth() / 2;
+    GetMouseState().y = video->GetHeight() / 2;
+    POINT centre{GetMouseState().x, GetMouseState().y};
+    if (m_mainWindow && ClientToScreen(m_mainWindow, &centre)) SetCursorPos(centre.x, centre.y);
 }
 
 void C_Control::MeasureFrameRate() {
@@ -134,6 +373,22 @@ void C_Control::ClearActionStates() {
     for (T_ActionState& state : m_actionStates) state = T_ActionState{};
 }
 
+void C_Control::ClearChatActionFlags() {
+    if (T_ActionState* all = GetActionState(ACTION_CHAT_ALL)) all->released = false;
+    if (T_ActionState* team = GetActionState(ACTION_CHAT_TEAM)) team->released = false;
+    if (T_ActionState* last = GetActionState(ACTION_CHAT_LAST)) last->pressed = false;
+}
+
+void C_Control::OpenChat(int channel) {
+    const DWORD now = GetLastRealTime();
+    if (now - m_lastChatTime < kChatReopenMs) return;
+    ClearChatActionFlags();
+    if (channel == 1) channel = m_chatChannel;
+    m_chatText.clear();
+    m_chatChannel = channel;
+    m_chatInputActive = true;
+}
+
 void C_Control::OnChatCharacter(const char* text) {
     if (!text || !text[0]) return;
     const char c = text[0];
@@ -141,9 +396,61 @@ void C_Control::OnChatCharacter(const char* text) {
         if (!m_chatText.empty()) m_chatText.pop_back();
     } else if (c == 13) {
         m_chatInputActive = false;
-    } else if (c != 10 && m_chatText.size() < 160) {
+        if (GetControlLinks().netSendChat) GetControlLinks().netSendChat(m_chatText.c_str(), m_chatChannel);
+        m_lastChatTime = GetLastRealTime();
+        ClearChatActionFlags();
+    } else if (c != 10 && m_chatText.size() < kChatMaxLength) {
         m_chatText += c;
     }
+}
+
+std::string C_Control::ComposeChatLine() {
+    if (!m_chatInputActive) return std::string();
+    T_ControlLinks& links = GetControlLinks();
+    const CTexto* texts = CTexto::GetInstancePtr();
+    auto text = [texts](int id) -> std::string {
+        const char* t = texts ? texts->GetText(id) : nullptr;
+        return t ? t : "";
+    };
+    std::string line;
+    if (m_chatChannel == 2) {
+        line = text(20575);
+    } else if (m_chatChannel == 3) {
+        line = text(links.netNodeKind && links.netNodeKind() == 1 ? 20577 : 20576);
+    } else {
+        const char* name = links.netPlayerName ? links.netPlayerName(m_chatChannel - 4) : nullptr;
+        line = texts ? texts->FormatText(20578, {name ? name : ""}) : std::string();
+    }
+    line += m_chatText.size() > kChatShownLength ? m_chatText.substr(m_chatText.size() - kChatShownLength)
+                                                  : m_chatText;
+    const DWORD now = GetLastRealTime();
+    if (now - m_cursorBlinkTime > kChatCursorBlinkMs) {
+        m_cursorVisible = !m_cursorVisible;
+        m_cursorBlinkTime = now;
+    }
+    if (m_cursorVisible) line += "|";
+    return line;
+}
+
+int C_Control::ChatFontHeight(int surfaceHeight) { return surfaceHeight * 20 / 1024; }
+
+void C_Control::DrawChatLine() {
+    if (!m_chatInputActive) return;
+    const std::string line = ComposeChatLine();
+    T_ControlLinks& links = GetControlLinks();
+    C_Video* video = C_Video::GetInstancePtr();
+    const int width = video->GetViewportWidth();
+    const int height = video->GetViewportHeight();
+    const bool folded = !links.battlePanelFolded || links.battlePanelFolded();
+    const int x = static_cast<int>(0.3f * static_cast<float>(width));
+    const int y = static_cast<int>((folded ? 0.97f : 0.5f) * static_cast<float>(height));
+    std::uint32_t colour = 0xFFFFFF00u;
+    if (m_chatChannel == 2)
+        colour = 0xFF00FF00u;
+    else if (m_chatChannel >= 3 && m_chatChannel <= 10)
+        colour = 0xFF0064FFu;
+    // Font call point: "Verdana", bold, shadowed, through the font cache.
+    if (links.drawText) links.drawText("Verdana", ChatFontHeight(height), true, line.c_str(), x, y, colour, true);
 }
 
 void C_Control::Reset() {
@@ -164,6 +471,9 @@ void C_Control::Reset() {
 
     m_chatText.clear();
     m_chatInputActive = false;
+    m_cursorBlinkTime = 0;
+    m_cursorVisible = false;
+    m_lastChatTime = 0;
 
     m_defaultKeys.assign(kActionCount, -1);
     for (const DefaultKeyRun& run : kDefaultKeys) {
@@ -175,14 +485,27 @@ void C_Control::Reset() {
     ClearActionStates();
 
     ResetInputState();
-    C_Video* video = C_Video::GetInstancePtr();
-    GetMouseState().x = video->GetWidth() / 2;
-    GetMouseState().y = video->GetHeight() / 2;
-    POINT centre{GetMouseState().x, GetMouseState().y};
-    if (m_mainWindow && ClientToScreen(m_mainWindow, &centre)) SetCursorPos(centre.x, centre.y);
+    CenterMouseCursor();
 
-    if (config->VISOR == 0 && m_mode == APP_MODE_CAMPAIGN) {
+    T_ControlLinks& links = GetControlLinks();
+    if (config->VISOR != 0) {
+        if (links.viewerStart) links.viewerStart(config->VISOR);
+        if (links.cameraPrepare) links.cameraPrepare();
+        return;
+    }
+    if (links.handOverInit) links.handOverInit();
+    if (m_mode == APP_MODE_CAMPAIGN) {
         CMANSessionControl::GetInstancePtr()->LoadCampaign();
         m_campaignRunning = true;
+    } else if (m_mode == APP_MODE_BATTLE) {
+        CLoadingScreen::GetInstance().Draw(0.004f);
+        if (links.battleSetUp) links.battleSetUp();
+        if (links.cameraPrepare) links.cameraPrepare();
+        FadeGamma02();
     }
+}
+
+T_ControlLinks& GetControlLinks() {
+    static T_ControlLinks links;
+    return links;
 }

@@ -1,12 +1,15 @@
-// The one application-control object: application mode, quit flag, frame times and ticks, and
-// the frame-rate figures. The per-frame work of the modes joins here as their subsystems land.
+// The one application-control object: application mode, quit flag, frame times and ticks, the
+// keyboard actions, the chat line, the voice queue and the moves between the modes. Its game frame
+// drives the running mode's neighbours through the control links (ControlLinks.h).
 #pragma once
 
 #include <cfloat>
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <vector>
 
+#include "Comun/Vector.h"
 #include "Platform/Win32/Win32.h"
 
 enum : int {
@@ -26,6 +29,52 @@ struct T_ActionState {
 
 constexpr int kActionCount = 142;
 
+// Actions the control itself reads.
+enum : int {
+    ACTION_PAUSE = 30,
+    ACTION_CHAT_ALL = 70,
+    ACTION_CHAT_TEAM = 71,
+    ACTION_CHAT_LAST = 72,
+    ACTION_SPEED_HALVE = 93,
+    ACTION_SPEED_DOUBLE = 94,
+    ACTION_VOTE_YES = 129,
+    ACTION_VOTE_NO = 130,
+};
+
+// Two presses of one key closer than this make a double press.
+constexpr std::uint32_t kDoublePressMs = 200;
+// A chat line holds at most this many characters and shows at most its last kChatShownLength.
+constexpr std::size_t kChatMaxLength = 160;
+constexpr std::size_t kChatShownLength = 50;
+// No new chat line opens this soon after one was sent.
+constexpr std::uint32_t kChatReopenMs = 300;
+constexpr std::uint32_t kChatCursorBlinkMs = 500;
+
+// Voice lines are sound ids 400..799.
+constexpr int kVoiceFirstId = 400;
+constexpr int kVoiceIdCount = 400;
+// Queued voice lines are spaced by more than this.
+constexpr std::uint32_t kVoiceSpacingMs = 999;
+
+// The music tracks the control chooses among, by id.
+constexpr int kMusicTrackCount = 20;
+extern const char* const kMusicTracks[kMusicTrackCount];
+// The battle music of a theatre (0 Europe, 1 North Africa, 2 Pacific, 3 Russia, 4 Paris).
+const char* BattleMusicOfTheatre(int theatre);
+
+// The loading picture of a battle map and the theatre it belongs to.
+struct T_LoadingPicture {
+    std::string picture;
+    int theatre = 0;
+};
+// Draws from the second global generator, as the battle start does.
+T_LoadingPicture ChooseLoadingPicture(int mapNumber);
+
+// The three sound calls of the whole program; they respect SONIDO and LOCUCIONES.
+int PlaySound3D(int id, const vector3<float>* position, int owner, std::uint32_t flags, float volume);
+int PlaySound2D(int id, int owner, std::uint32_t flags, float volume);
+void SetSoundPosition(int slot, const vector3<float>& position);
+
 class C_Control {
 public:
     C_Control();
@@ -38,7 +87,51 @@ public:
     void MeasureFrameRate();
     void ClearActionStates();
     void SetExitRequest() { m_exitRequest = true; }
+    bool GetExitRequest() const { return m_exitRequest; }
     int GetClampedFrameTime(int maximum) const { return m_frameMs > maximum ? maximum : m_frameMs; }
+
+    // Keyboard: one action's per-frame state from its key; an action added at run time.
+    void PollAction(int action);
+    int AddAction(std::int32_t virtualKey);
+    // The stored mouse position and the system cursor go to the centre of the video surface.
+    void CenterMouseCursor();
+
+    void SetPlayerArmy(std::int32_t army);
+    std::int32_t GetPlayerArmy() const { return m_playerArmy; }
+    bool IsSpectator() const { return m_spectator; }
+
+    // Chat line of network games.
+    void OpenChat(int channel);
+    void DrawChatLine();
+    // The chat line as drawn this frame (prefix, last characters, blinking cursor); advances the
+    // cursor blink. Empty while chat input is off.
+    std::string ComposeChatLine();
+    const std::string& GetChatText() const { return m_chatText; }
+    int GetChatChannel() const { return m_chatChannel; }
+    // The chat font's height for a surface: the menu input boxes' rule, never 0 on a real surface.
+    static int ChatFontHeight(int surfaceHeight);
+
+    // Music, voice lines (MusicChoice.cpp, VoiceLine.cpp).
+    void Control_Musica();
+    int ChooseRandomMusic(int first, int last);
+    void PlayBattleMusic(int theatre);
+    void PlayVoice(int id, int lastId, const vector3<float>* position, int owner, std::uint32_t flags,
+                   float volume);
+    std::uint32_t GetVoicePlayTime(int id) const;
+    std::uint32_t GetLastVoiceTime() const { return m_lastVoiceTime; }
+    const std::deque<int>& GetVoiceQueue() const { return m_voiceQueue; }
+
+    // Mode transitions (ModeTransition.cpp).
+    void StartBattle();
+    void BackToMAN();
+    void BackToMENUfromRTS();
+    void BackToMENUfromMAN(int unused);
+    void ReleaseMode();
+    void ReleaseBattleSingletons();
+    void ReleaseCampaignInterface();
+    static void LogStepTime(const char* text);
+    // The theatre of the battle started last (its music and loading picture).
+    int GetBattleTheatre() const { return m_battleTheatre; }
 
     // Application mode: 0 campaign, 1 battle, 2 menus.
     int GetMode() const { return m_mode; }
@@ -92,6 +185,13 @@ public:
 private:
     void FrameTime();
     void Ticks();
+    void TestModeGameSpeed();
+    void MouseStep();
+    void KeyboardStep();
+    void PauseStep();
+    bool IsBindingActive(int action, bool pressedThisFrame) const;
+    void ClearChatActionFlags();
+    void PlayVoiceNow(int id, const vector3<float>* position, int owner, std::uint32_t flags, float volume);
 
     bool m_exitRequest = false;
     char m_version[15] = "v0.50A";
@@ -123,6 +223,13 @@ private:
     std::string m_chatText;
     bool m_chatInputActive = false;
     int m_chatChannel = 2;
+    std::uint32_t m_cursorBlinkTime = 0;
+    bool m_cursorVisible = false;
+    std::uint32_t m_lastChatTime = 0;
+    std::uint32_t m_lastVoiceTime = 0;
+    std::vector<std::uint32_t> m_voicePlayTimes;
+    std::deque<int> m_voiceQueue;
+    int m_battleTheatre = 0;
 
     // Frame-rate measuring window.
     bool m_rateWindowStarted = false;

@@ -3,7 +3,10 @@
 #include <cstring>
 
 #include "Audio/VideoPlayer.h"
+#include "Menus/Screens.h"
+#include "Engine/Render/Video.h"
 #include "Shell/Control.h"
+#include "Shell/ControlLinks.h"
 #include "Shell/FrameRender.h"
 #include "Shell/GameStates.h"
 #include "Shell/GameTimer.h"
@@ -14,20 +17,25 @@ namespace {
 
 CGameStateMenu* g_menuState = nullptr;
 
-// The front end until the menu screens land: a main menu that runs the application frame.
-class CLeastMainMenu : public GameMenu::IScreen {
-public:
-    const char* GetName() const override { return "MainMenu"; }
-    void OnEnter() override {
-        InitGameTimer();
-        SetTimeContext(TIME_CONTEXT_MENUS);
-    }
-    void Update() override { C_Control::GetInstancePtr()->Control(); }
-    void Draw() override { RenderFrame(); }
-};
+void RunApplicationFrame() { C_Control::GetInstancePtr()->Control(); }
+
+// The screen's name at the top left, through the same font call point as the chat line.
+void DrawScreenName(const char* name) {
+    const auto drawText = GetControlLinks().drawText;
+    if (!drawText) return;
+    const int height = C_Video::GetInstancePtr()->GetViewportHeight();
+    drawText("Verdana", height * 20 / 1024, true, name, height / 40, height / 40, 0xFFFFFFFFu, true);
+}
+
+// The front end's 51 screens, in their creation order.
+void CreateAllScreens(CGameStateMenu& menu) {
+    GameMenu::CNamedScreen::SetFrameHooks(&RunApplicationFrame, &RenderFrame);
+    GameMenu::CNamedScreen::SetNameDrawer(&DrawScreenName);
+    GameMenu::CreateMenuScreens(&menu, [&menu](GameMenu::IScreen* screen) { menu.AddScreen(screen); });
+}
 
 CGameStateMenu::ScreenFactory& Factory() {
-    static CGameStateMenu::ScreenFactory factory = [](CGameStateMenu& menu) { menu.AddScreen(new CLeastMainMenu()); };
+    static CGameStateMenu::ScreenFactory factory = &CreateAllScreens;
     return factory;
 }
 
@@ -53,7 +61,9 @@ void CGameStateMenu::DeleteInstance() {
 
 CGameStateMenu::~CGameStateMenu() { DeleteScreens(); }
 
-void CGameStateMenu::SetScreenFactory(ScreenFactory factory) { Factory() = std::move(factory); }
+void CGameStateMenu::SetScreenFactory(ScreenFactory factory) {
+    Factory() = factory ? std::move(factory) : ScreenFactory(&CreateAllScreens);
+}
 
 bool CGameStateMenu::AddScreen(GameMenu::IScreen* screen) {
     if (!screen) return false;

@@ -30,7 +30,7 @@ public:
     // Registers a screen under its own name; a second screen of the same name is not added
     // (and is deleted). Used by the screen factory.
     bool AddScreen(GameMenu::IScreen* screen);
-    // The front end's screen set; the default builds the least main menu.
+    // The front end's screen set; the default (also after null) builds the 51 screens.
     static void SetScreenFactory(ScreenFactory factory);
 
     GameMenu::IScreen* GetCurrentScreen() const { return m_current; }

@@ -4,6 +4,7 @@
 // same files.
 #include "Platform/Video/VideoWriter.h"
 #include "tools/Common/WaveFile.h"
+#include "LoadingPictures.h"
 
 #include <cmath>
 #include <cstdint>
@@ -134,5 +135,6 @@ int main(int argc, char** argv) {
     }
     std::printf("%s\n", out.string().c_str());
   }
+  if (!loadingpictures::WriteLoadingPictures(root)) return 1;
   return 0;
 }

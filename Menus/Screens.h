@@ -1,0 +1,78 @@
+// The 51 front-end screens, in the order the menu state creates them. Each is its own class;
+// until its menu lands it is the least named screen.
+#pragma once
+
+#include <functional>
+
+#include "Menus/NamedScreen.h"
+
+namespace GameMenu {
+
+constexpr int kMenuScreenCount = 51;
+// The registered names, in creation order.
+extern const char* const kMenuScreenNames[kMenuScreenCount];
+
+#define ZR_MENU_SCREEN(Class, Name)                                                \
+    class Class : public CNamedScreen {                                            \
+    public:                                                                        \
+        explicit Class(IScreenManager* manager) : CNamedScreen(manager, Name) {}   \
+    };
+
+ZR_MENU_SCREEN(CMainMenu, "MainMenu")
+ZR_MENU_SCREEN(CMenuSinglePlayer, "SinglePlayer")
+ZR_MENU_SCREEN(CMenuSingleCampaign, "SingleCampaign")
+ZR_MENU_SCREEN(CMenuSingleCampaign2, "SingleCampaign2")
+ZR_MENU_SCREEN(CMenuSingleQuickBattle, "SingleQuickBattle")
+ZR_MENU_SCREEN(CMenuSingleCustomBattle1, "CustomBattle1")
+ZR_MENU_SCREEN(CMenuSingleCustomBattle2, "CustomBattle2")
+ZR_MENU_SCREEN(CMenuSingleCustomBattle3, "CustomBattle3")
+ZR_MENU_SCREEN(CMenuLoadCampaign, "LoadCampaign")
+ZR_MENU_SCREEN(CMenuMultiplayer, "Multiplayer")
+ZR_MENU_SCREEN(CMenuMultiplayerServer, "MultiplayerServer")
+ZR_MENU_SCREEN(CMenuMultiplayerClient, "MultiplayerClient")
+ZR_MENU_SCREEN(CMenuMultiCampaignServer, "MultiCampaignServer")
+ZR_MENU_SCREEN(CMenuMultiCampaignServer2, "MultiCampaign2")
+ZR_MENU_SCREEN(CMenuMultiCampaignClient, "MultiCampaignClient")
+ZR_MENU_SCREEN(CMenuCredits, "MenuCredits")
+ZR_MENU_SCREEN(CMenuSettings, "Settings")
+ZR_MENU_SCREEN(CMenuSettingsAudio, "GameAudio")
+ZR_MENU_SCREEN(CMenuSettingsVideoScreen, "SettingsVideoScreen")
+ZR_MENU_SCREEN(CMenuSettingsVideoTxtr, "SettingsVideoTextures")
+ZR_MENU_SCREEN(CMenuSettingsVideoModels, "SettingsVideoModels")
+ZR_MENU_SCREEN(CMenuSettingsVideoEnviron, "SettingsVideoEnvironment")
+ZR_MENU_SCREEN(CMenuSettingsVideoEffects, "SettingsVideoEffects")
+ZR_MENU_SCREEN(CMenuSettingsVideoCamera, "SettingsVideoCamera")
+ZR_MENU_SCREEN(CMenuSettingsVideoCampaign, "SettingsVideoCampaign")
+ZR_MENU_SCREEN(CMenuSettingsControlCamera, "SettingsControlCamera")
+ZR_MENU_SCREEN(CMenuSettingsControlMouse, "SettingsControlMouse")
+ZR_MENU_SCREEN(CMenuSettingsControlKeyboard, "SettingsControlKeyboard")
+ZR_MENU_SCREEN(CMenuSettingsControlSavePresets, "SettingsControlSavePresets")
+ZR_MENU_SCREEN(CMenuSettingsControlLoadPresets, "SettingsControlLoadPresets")
+ZR_MENU_SCREEN(CMenuSettingsGameBattle, "SettingsGameBattle")
+ZR_MENU_SCREEN(CMenuSettingsGameCampaign, "SettingsGameCampaign")
+ZR_MENU_SCREEN(CMenuSettingsGameHelp, "SettingsGameHelp")
+ZR_MENU_SCREEN(CPasswordMenu, "PasswordMenu")
+ZR_MENU_SCREEN(CMenuServerList, "ServerList")
+ZR_MENU_SCREEN(CMenuHostGame, "MultiHostGame")
+ZR_MENU_SCREEN(CMenuMierdaBattle1, "MierdaBattle1")
+ZR_MENU_SCREEN(CMenuMierdaBattle2, "MierdaBattle2")
+ZR_MENU_SCREEN(CMenuMierdaBattle3, "MierdaBattle3")
+ZR_MENU_SCREEN(CMenuMierdaCampaign1, "MierdaCampaign1")
+ZR_MENU_SCREEN(CMenuTutorials, "MenuTutorials")
+ZR_MENU_SCREEN(CMenuTutorialPlay, "TutorialPlay")
+ZR_MENU_SCREEN(CMenuHostGameCampaign1, "MultipCampaign1")
+ZR_MENU_SCREEN(CMenuLobbyCampaignHost, "LobbyCampaignHost")
+ZR_MENU_SCREEN(CMenuLobbyCampaignJoin, "LobbyCampaignJoin")
+ZR_MENU_SCREEN(CMenuConfigureBattle, "MultiConfigureBattle")
+ZR_MENU_SCREEN(CMenuLobbyBattleHost, "LobbyBattleHost")
+ZR_MENU_SCREEN(CMenuLobbyBattleJoin, "LobbyBattleJoin")
+ZR_MENU_SCREEN(CMenuBattleRecruit, "MultiBattleRecruit")
+ZR_MENU_SCREEN(CMenuLogin, "Login")
+ZR_MENU_SCREEN(CMenuExitDemo, "MenuExitDemo")
+
+#undef ZR_MENU_SCREEN
+
+// Creates the 51 screens in order, each constructed with the manager, and hands each to add.
+void CreateMenuScreens(IScreenManager* manager, const std::function<void(IScreen*)>& add);
+
+}  // namespace GameMenu

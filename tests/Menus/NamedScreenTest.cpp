@@ -1,0 +1,71 @@
+// The front-end screens on their own: creation order and names, and the frame they run.
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "Menus/Screens.h"
+
+namespace {
+
+class RecordingManager : public GameMenu::IScreenManager {
+public:
+    bool ChangeScreen(const char* name) override {
+        changes.emplace_back(name);
+        return true;
+    }
+    bool IsCurrentScreen(const char*) override { return false; }
+    GameMenu::IScreen* GetScreen(const char*) override { return nullptr; }
+    void RefreshVideoSettingsScreens() override {}
+    void ReleaseScreens() override {}
+    void Update() override {}
+    void ReleaseNetworkScreens() override {}
+    std::vector<std::string> changes;
+};
+
+TEST(NamedScreenTest, ScreensAreCreatedInTheirTableOrderWithTheirManager) {
+    RecordingManager manager;
+    std::vector<GameMenu::IScreen*> screens;
+    GameMenu::CreateMenuScreens(&manager, [&screens](GameMenu::IScreen* s) { screens.push_back(s); });
+    ASSERT_EQ(screens.size(), 51u);
+    const struct {
+        int index;
+        const char* name;
+    } expected[] = {{0, "MainMenu"},           {5, "CustomBattle1"},   {13, "MultiCampaign2"}, {17, "GameAudio"},
+                    {19, "SettingsVideoTextures"}, {33, "PasswordMenu"}, {35, "MultiHostGame"},
+                    {42, "MultipCampaign1"},   {45, "MultiConfigureBattle"}, {48, "MultiBattleRecruit"},
+                    {50, "MenuExitDemo"}};
+    for (const auto& e : expected) EXPECT_STREQ(screens[std::size_t(e.index)]->GetName(), e.name);
+    for (std::size_t i = 0; i < screens.size(); ++i) {
+        EXPECT_STREQ(screens[i]->GetName(), GameMenu::kMenuScreenNames[i]);
+        EXPECT_EQ(static_cast<GameMenu::CNamedScreen*>(screens[i])->GetManager(), &manager);
+        delete screens[i];
+    }
+}
+
+int g_controls = 0;
+int g_renders = 0;
+std::vector<std::string> g_drawnNames;
+
+TEST(NamedScreenTest, ScreensRunTheApplicationFrameDrawTheirNameAndGoBackOnEscape) {
+    RecordingManager manager;
+    GameMenu::CMenuCredits credits(&manager);
+    GameMenu::CNamedScreen::SetFrameHooks([] { ++g_controls; }, [] { ++g_renders; });
+    GameMenu::CNamedScreen::SetNameDrawer([](const char* name) { g_drawnNames.emplace_back(name); });
+    credits.OnEnter();
+    EXPECT_TRUE(credits.AreResourcesLoaded());
+    credits.Update();
+    credits.Draw();
+    EXPECT_EQ(g_controls, 1);
+    EXPECT_EQ(g_renders, 1);
+    EXPECT_EQ(g_drawnNames, (std::vector<std::string>{"MenuCredits"}));
+    EXPECT_FALSE(credits.OnKeyPressed("a"));
+    EXPECT_TRUE(credits.OnKeyPressed("\x1b"));
+    EXPECT_EQ(manager.changes, (std::vector<std::string>{"MainMenu"}));
+    credits.Release();
+    EXPECT_FALSE(credits.AreResourcesLoaded());
+    GameMenu::CNamedScreen::SetFrameHooks(nullptr, nullptr);
+    GameMenu::CNamedScreen::SetNameDrawer(nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,101 @@
+// The front end with its 51 screens: each registered under its name, each its own class, each
+// reachable by name, and the two reserved names leaving for the campaign and the battle.
+#include <set>
+#include <string>
+#include <typeinfo>
+
+#include <gtest/gtest.h>
+
+#include "Menus/Screens.h"
+#include "Shell/GameStateMenu.h"
+#include "Shell/GameStates.h"
+
+namespace {
+
+class GameStateMenuScreensTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        CGameStateMenu::SetScreenFactory(nullptr);  // the game's own screens
+        GameMenu::CNamedScreen::SetFrameHooks(nullptr, nullptr);
+        menu.OnEnter();
+        // Entering the front end installs the shell's frame; these tests run screens without it.
+        GameMenu::CNamedScreen::SetFrameHooks(nullptr, nullptr);
+    }
+    void TearDown() override {
+        menu.OnExit();
+        CGameStateManager::GetInstancePtr()->ChangeState(nullptr);
+    }
+    CGameStateMenu menu;
+};
+
+TEST_F(GameStateMenuScreensTest, AllFiftyOneScreensAreRegisteredUnderTheirNamesAsTheirOwnClasses) {
+    std::set<std::string> classes;
+    for (const char* name : GameMenu::kMenuScreenNames) {
+        GameMenu::IScreen* screen = menu.GetScreen(name);
+        ASSERT_NE(screen, nullptr) << name;
+        EXPECT_STREQ(screen->GetName(), name);
+        classes.insert(typeid(*screen).name());
+    }
+    EXPECT_EQ(classes.size(), 51u);
+    EXPECT_NE(dynamic_cast<GameMenu::CMenuSettingsVideoTxtr*>(menu.GetScreen("SettingsVideoTextures")), nullptr);
+    EXPECT_NE(dynamic_cast<GameMenu::CMenuHostGameCampaign1*>(menu.GetScreen("MultipCampaign1")), nullptr);
+    EXPECT_NE(dynamic_cast<GameMenu::CMenuMultiCampaignServer2*>(menu.GetScreen("MultiCampaign2")), nullptr);
+    EXPECT_EQ(menu.GetScreen("GAME_RTS"), nullptr);
+}
+
+TEST_F(GameStateMenuScreensTest, ChangeScreenReachesEveryNameAndEscapeLeadsBackToTheMainMenu) {
+    EXPECT_TRUE(menu.IsCurrentScreen("MainMenu"));
+    for (const char* name : GameMenu::kMenuScreenNames) {
+        if (std::string(name) == "MainMenu") continue;
+        ASSERT_TRUE(menu.ChangeScreen(name)) << name;
+        EXPECT_TRUE(menu.IsCurrentScreen(name));
+        EXPECT_FALSE(menu.ChangeScreen(name)) << "already current";
+        menu.Update();
+        EXPECT_TRUE(menu.OnKeyPressed("\x1b")) << name;
+        EXPECT_TRUE(menu.IsCurrentScreen("MainMenu")) << name;
+    }
+    EXPECT_FALSE(menu.OnKeyPressed("\x1b"));  // the main menu has nowhere to go back to
+    EXPECT_FALSE(menu.ChangeScreen("mainmenu"));
+    EXPECT_FALSE(menu.ChangeScreen("Nowhere"));
+}
+
+TEST_F(GameStateMenuScreensTest, ReservedNamesLeaveForTheBattleAndTheCampaign) {
+    ASSERT_TRUE(menu.ChangeScreen("CustomBattle3"));
+    EXPECT_TRUE(menu.ChangeScreen("GAME_RTS"));
+    EXPECT_EQ(CGameStateManager::GetInstancePtr()->GetPendingState(), CGameStateGameRTS::GetInstancePtr());
+    EXPECT_EQ(menu.GetCurrentScreen(), nullptr);
+    EXPECT_TRUE(menu.ChangeScreen("SingleCampaign2"));
+    EXPECT_TRUE(menu.ChangeScreen("GAME_MGR"));
+    EXPECT_EQ(CGameStateManager::GetInstancePtr()->GetPendingState(), CGameStateGameMAN::GetInstancePtr());
+}
+
+TEST_F(GameStateMenuScreensTest, NetworkScreensGiveTheirResourcesBackOnlyWhenLoaded) {
+    ASSERT_TRUE(menu.ChangeScreen("ServerList"));
+    ASSERT_TRUE(menu.ChangeScreen("Login"));
+    GameMenu::IScreen* serverList = menu.GetScreen("ServerList");
+    GameMenu::IScreen* login = menu.GetScreen("Login");
+    EXPECT_TRUE(serverList->AreResourcesLoaded());  // a screen keeps its resources when left
+    EXPECT_TRUE(login->AreResourcesLoaded());
+    EXPECT_FALSE(menu.GetScreen("LobbyBattleHost")->AreResourcesLoaded());
+    menu.ReleaseNetworkScreens();
+    EXPECT_FALSE(serverList->AreResourcesLoaded());
+    EXPECT_TRUE(login->GetReleaseOnLeave());
+    EXPECT_TRUE(login->AreResourcesLoaded());
+    ASSERT_TRUE(menu.ChangeScreen("MainMenu"));
+    menu.Update();
+    EXPECT_FALSE(login->AreResourcesLoaded());
+}
+
+TEST_F(GameStateMenuScreensTest, LeavingAndReenteringTheFrontEndRebuildsEveryScreen) {
+    GameMenu::IScreen* before = menu.GetScreen("Settings");
+    menu.OnExit();
+    EXPECT_FALSE(menu.IsBuilt());
+    EXPECT_EQ(menu.GetScreen("Settings"), nullptr);
+    menu.OnEnter();
+    EXPECT_TRUE(menu.IsBuilt());
+    EXPECT_NE(menu.GetScreen("Settings"), nullptr);
+    EXPECT_TRUE(menu.IsCurrentScreen("MainMenu"));
+    (void)before;
+}
+
+}  // namespace

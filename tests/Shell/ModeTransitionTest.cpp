@@ -1,0 +1,313 @@
+// Mode transitions: the map-to-loading-picture table, the timing lines, the ordered release of the
+// battle singletons, the gamma fades and the moves between the campaign, a battle and the menus.
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "Audio/MusicManager.h"
+#include "Comun/Randomizer.h"
+#include "ControlTestSupport.h"
+#include "Engine/Scene/SceneManager.h"
+#include "LogCapture.h"
+#include "Manager/BattleManager.h"
+#include "Manager/Scene/MANScene.h"
+#include "Platform/Image/ImageFile.h"
+#include "Shell/LoadingScreen.h"
+#include "Shell/ModeTransition.h"
+#include "TestSupport.h"
+#include "../../tools/MediaGen/LoadingPictures.h"
+
+namespace {
+
+using controltest::ControlFixture;
+
+// Every read of the clock moves it on by a millisecond, so the fades run their course.
+DWORD AutoNow() { return ++controltest::g_now; }
+
+constexpr std::uint32_t kSeed[3] = {0xCAFEF00Du, 0x01234567u, 0x89ABCDEFu};
+
+TEST(LoadingPictureTest, MapNumberChoosesThePictureFamilyAndTheTheatre) {
+    struct Case {
+        int map;
+        const char* family;
+        std::uint32_t choices;
+        bool modulo;  // the raw output modulo the count, else GetRandomInt (0, count - 1)
+        int theatre;
+    };
+    const Case cases[] = {
+        {0, "Europe", 9, true, 0},        {39, "Europe", 9, true, 0},      {40, "Paris", 3, true, 4},
+        {49, "Paris", 3, true, 4},        {50, "NorthAfrica", 9, true, 1}, {99, "NorthAfrica", 9, true, 1},
+        {100, "Pacific", 9, false, 2},    {199, "Pacific", 9, false, 2},   {200, "Russia", 2, false, 3},
+        {350, "Russia", 2, false, 3},     {-5, "Europe", 9, true, 0},
+    };
+    for (const Case& c : cases) {
+        for (int round = 0; round < 4; ++round) {
+            GetGlobalRandomizer().SetState(kSeed[0] + std::uint32_t(round), kSeed[1], kSeed[2]);
+            CRandomizer copy(kSeed[0] + std::uint32_t(round), kSeed[1], kSeed[2]);
+            const std::uint32_t choice = c.modulo ? copy.Mix() % c.choices : copy.GetRandomInt(0, c.choices - 1);
+            char expected[64];
+            std::snprintf(expected, sizeof expected, "LoadScr\\LS_%s%02u.tga", c.family, choice);
+            const T_LoadingPicture picture = ChooseLoadingPicture(c.map);
+            EXPECT_EQ(picture.picture, expected) << c.map;
+            EXPECT_EQ(picture.theatre, c.theatre) << c.map;
+            EXPECT_EQ(GetGlobalRandomizer().GetC(), copy.GetC()) << "one draw of the second generator";
+        }
+    }
+}
+
+TEST(LoadingPictureTest, EveryPictureTheTableCanChooseIsMadeForTheGameFolder) {
+    testsupport::ScopedTempDir dir;
+    ASSERT_TRUE(loadingpictures::WriteLoadingPictures(dir.Path()));
+    std::set<std::string> names;
+    GetGlobalRandomizer().SetState(kSeed[0], kSeed[1], kSeed[2]);
+    for (int map : {1, 45, 60, 150, 210})
+        for (int i = 0; i < 200; ++i) names.insert(ChooseLoadingPicture(map).picture);
+    EXPECT_EQ(names.size(), 9u + 3u + 9u + 9u + 2u);
+    names.insert(kLoadingBackground);
+    names.insert(kLoadingBar);
+    names.insert(kLoadingMenusPicture);
+    for (const std::string& name : names) {
+        std::string relative = name;
+        for (char& ch : relative)
+            if (ch == '\\') ch = '/';
+        const std::string bytes = testsupport::ReadFile(dir.Path() / relative);
+        ASSERT_FALSE(bytes.empty()) << name;
+        Platform::ImageData image;
+        ASSERT_EQ(Platform::DecodeImageFromMemory(bytes.data(), bytes.size(), image), Platform::ImageResult::Ok)
+            << name;
+        EXPECT_GE(image.width, 16u) << name;
+        EXPECT_GE(image.height, 8u) << name;
+    }
+}
+
+TEST(LoadingPictureTest, PicturesAreTheSameOnEveryRun) {
+    const loadingpictures::Theatre& europe = loadingpictures::Theatres()[0];
+    const auto a = loadingpictures::EncodeTga(loadingpictures::Scene(europe, 3, 64, 32));
+    const auto b = loadingpictures::EncodeTga(loadingpictures::Scene(europe, 3, 64, 32));
+    const auto c = loadingpictures::EncodeTga(loadingpictures::Scene(europe, 4, 64, 32));
+    EXPECT_EQ(a, b);
+    EXPECT_NE(a, c);
+    ASSERT_EQ(a.size(), 18u + 64u * 32u * 4u);
+    EXPECT_EQ(a[2], 2);     // uncompressed true colour
+    EXPECT_EQ(a[16], 32);   // bits per pixel
+    EXPECT_EQ(a[17], 0x28); // top-left origin, alpha bits
+}
+
+// ---- Battle singletons ------------------------------------------------------------------------
+
+std::vector<std::string> g_journal;
+
+struct Owned {
+    std::string name;
+};
+
+void Destroy(void* object) {
+    Owned* owned = static_cast<Owned*>(object);
+    g_journal.push_back("delete " + owned->name);
+    delete owned;
+}
+void Reset(void* object) { g_journal.push_back("reset " + static_cast<Owned*>(object)->name); }
+
+TEST(BattleSingletonsTest, EffectsAreResetThenEverySingletonIsDeletedInOrderOnce) {
+    g_journal.clear();
+    const char* names[] = {"effects", "fx", "particles", "paths", "interface", "formations", "tactical",
+                           "groups", "analysis", "world"};
+    // Registered in reverse order, without the formation descriptions.
+    for (int slot = BATTLE_SINGLETON_COUNT - 1; slot >= 0; --slot) {
+        if (slot == BATTLE_FORMATION_INFO) continue;
+        const bool effects = slot == BATTLE_VISUAL_EFFECTS || slot == BATTLE_VISUAL_FX;
+        RegisterBattleSingleton(EBattleSingleton(slot), new Owned{names[slot]}, &Destroy, effects ? &Reset : nullptr);
+    }
+    C_Control control;
+    control.ReleaseBattleSingletons();
+    EXPECT_EQ(g_journal, (std::vector<std::string>{"reset effects", "reset fx", "delete effects", "delete fx",
+                                                   "delete particles", "delete paths", "delete interface",
+                                                   "delete tactical", "delete groups", "delete analysis",
+                                                   "delete world"}));
+    for (int slot = 0; slot < BATTLE_SINGLETON_COUNT; ++slot)
+        EXPECT_EQ(GetBattleSingleton(EBattleSingleton(slot)), nullptr) << slot;
+    g_journal.clear();
+    control.ReleaseBattleSingletons();
+    EXPECT_TRUE(g_journal.empty());
+}
+
+// ---- Timing lines and fades -------------------------------------------------------------------
+
+class ModeTransitionTest : public ControlFixture {
+protected:
+    void SetUp() override {
+        ControlFixture::SetUp();
+        Platform::SetTimeSourceForTesting(&AutoNow);
+        PushSceneManager(new CMANSceneManager(150.0f, 2800.0f, 250.0f, 250.0f, 1000.0f));
+        music = CMusicManager::GetInstancePtr();
+        music->SetMode(APP_MODE_MENUS);
+        music->StopMusicRequested();
+    }
+    void TearDown() override {
+        while (GetCurrentSceneManager()) PopSceneManager();
+        CLoadingScreen::GetInstance().Release();
+        music->SetMode(APP_MODE_MENUS);
+        music->StopMusicRequested();
+        CMANScene::ReleaseInstance();
+        CMANBattleManager::ReleaseInstance();
+        CMANGlobeTexturesManager::ReleaseInstance();
+        ZRStatisticsViewer::ReleaseInstance();
+        ControlFixture::TearDown();
+    }
+    // The lines that begin with "Tiempo total de", in order.
+    static std::vector<std::string> TimingLines(const std::string& text) {
+        std::vector<std::string> lines;
+        for (std::size_t at = text.find("Tiempo total de"); at != std::string::npos;
+             at = text.find("Tiempo total de", at + 1)) {
+            const std::size_t colon = text.find(": ", at);
+            lines.push_back(text.substr(at, colon + 2 - at));
+        }
+        return lines;
+    }
+    CMusicManager* music = nullptr;
+    C_Control control;
+};
+
+TEST_F(ModeTransitionTest, StepTimeLineGivesTheMillisecondsSinceTheLastStepAndTheLargestBlock) {
+    testsupport::LogCapture log;
+    SetLastStepTime(StepClockMs() - 41);  // the clock moves one more on the next read
+    testing::internal::CaptureStderr();
+    C_Control::LogStepTime("Tiempo total de prueba: ");
+    const std::string debug = testing::internal::GetCapturedStderr();
+    EXPECT_NE(log.Text().find("Tiempo total de prueba: 42\n"), std::string::npos) << log.Text();
+    EXPECT_EQ(debug.rfind(" 0 GetMaxAllocationMemoryBlock:", 0), 0u) << debug;
+    EXPECT_EQ(debug.substr(debug.size() - 5), " Kbs\n");
+    EXPECT_EQ(GetLastStepTime(), StepClockMs() - 1);
+}
+
+TEST_F(ModeTransitionTest, FadesRunForTheirDurationAndAFrozenClockCannotHoldThemForever) {
+    EXPECT_GE(FadeGamma(0, 2, 250), 200);
+    EXPECT_LE(FadeGamma(0, 2, 250), 252);
+    Platform::SetTimeSourceForTesting(&controltest::FakeNow);
+    EXPECT_EQ(FadeGamma(0, 1, 1000), 2);  // the first ramp, then the target after 100000 still passes
+}
+
+TEST_F(ModeTransitionTest, BattleStartedWithMusicOffStopsNothingAndPlaysNoBattleMusic) {
+    C_Config::GetInstancePtr()->ID_MAPA = 150;
+    music->SetMode(APP_MODE_CAMPAIGN);
+    music->ChangeMusic("Mgr_Calma_total.bik", false);
+    control.SetCampaignRunning(true);
+    ZRStatisticsViewer::GetInstancePtr();
+    CMANScene::GetInstancePtr();
+
+    C_Config::GetInstancePtr()->MUSICA = false;
+    control.StartBattle();
+    EXPECT_TRUE(music->IsCurrentTrack("Mgr_Calma_total.bik"));
+    EXPECT_FALSE(music->IsStopRequested());
+    EXPECT_EQ(control.GetBattleTheatre(), 2);
+    EXPECT_FALSE(control.IsCampaignRunning());
+    EXPECT_EQ(GetTimeContext(), TIME_CONTEXT_LOADING);
+    EXPECT_FALSE(ZRStatisticsViewer::IsCreated());
+    EXPECT_FALSE(CMANScene::GetInstancePtr()->IsGlobeLoaded());
+    ASSERT_NE(GetCurrentSceneManager(), nullptr);
+    EXPECT_FALSE(GetCurrentSceneManager()->IsCampaignScene());
+    EXPECT_FLOAT_EQ(GetCurrentSceneManager()->GetStartValue(4), C_Config::GetInstancePtr()->FAR_PLANE_OBJECTS);
+    EXPECT_FALSE(CLoadingScreen::GetInstance().HasImages());
+    EXPECT_FLOAT_EQ(CLoadingScreen::GetInstance().GetProgress(), 1.0f);
+
+    C_Config::GetInstancePtr()->MUSICA = true;
+    music->SetMode(APP_MODE_CAMPAIGN);
+    control.StartBattle();
+    EXPECT_TRUE(music->IsCurrentTrack("Rts_Pacifico.bik"));
+}
+
+int g_battleFrames = 0;
+int g_effectsFrames = 0;
+bool g_battleOver = false;
+
+class BattleEndTest : public ModeTransitionTest {
+protected:
+    void SetUp() override {
+        ModeTransitionTest::SetUp();
+        g_battleFrames = g_effectsFrames = 0;
+        g_battleOver = false;
+        GetControlLinks().battleControl = [](int) { ++g_battleFrames; };
+        GetControlLinks().battleEndMessageOver = [] { return g_battleOver; };
+        GetControlLinks().effectsControl = [](int) { ++g_effectsFrames; };
+        PushSceneManager(new CSceneManager(150.0f, 2800.0f, 250.0f, 250.0f, 2120.0f));
+        control.SetMode(APP_MODE_BATTLE);
+    }
+};
+
+TEST_F(BattleEndTest, BattleEndedOutsideACampaignReturnsToTheMenusAndSkipsTheRestOfTheFrame) {
+    testsupport::LogCapture log;
+    C_Config::GetInstancePtr()->INTERFACE_MODE = APP_MODE_MENUS;
+    control.Control();
+    EXPECT_EQ(g_battleFrames, 1);
+    EXPECT_EQ(g_effectsFrames, 1);
+    g_battleOver = true;
+    control.Control();
+    EXPECT_EQ(g_battleFrames, 2);
+    EXPECT_EQ(g_effectsFrames, 1);
+    EXPECT_EQ(control.GetMode(), APP_MODE_MENUS);
+    EXPECT_EQ(C_Config::GetInstancePtr()->INTERFACE_MODE, APP_MODE_MENUS);
+    EXPECT_EQ(GetTimeContext(), TIME_CONTEXT_MENUS);
+    ASSERT_NE(GetCurrentSceneManager(), nullptr);
+    EXPECT_FALSE(GetCurrentSceneManager()->IsCampaignScene());
+    EXPECT_EQ(TimingLines(log.Text()),
+              (std::vector<std::string>{"Tiempo total de carga del inicio del BackToMENUfromRTS: ",
+                                        "Tiempo total de liberar el RTS: ",
+                                        "Tiempo total de InitPantallaConBarraCarga: ",
+                                        "Tiempo total de CResourceWrapper::GetInstancePtr()->ReLoad(): "}));
+}
+
+TEST_F(BattleEndTest, CampaignBattleReturnsToItsCampaignWithTheResultsApplied) {
+    testsupport::LogCapture log;
+    C_Config::GetInstancePtr()->INTERFACE_MODE = APP_MODE_CAMPAIGN;
+    g_battleOver = true;
+    testing::internal::CaptureStderr();
+    control.Control();
+    const std::string debug = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(control.GetMode(), APP_MODE_CAMPAIGN);
+    EXPECT_TRUE(control.IsCampaignRunning()) << "the window procedure feeds the campaign interface again";
+    EXPECT_EQ(g_effectsFrames, 1) << "the rest of the frame runs";
+    EXPECT_EQ(GetTimeContext(), TIME_CONTEXT_CAMPAIGN);
+    EXPECT_EQ(CMANBattleManager::GetInstancePtr()->GetAppliedCount(), 1);
+    EXPECT_EQ(CMANScene::GetInstancePtr()->GetReloadCount(), 1);
+    EXPECT_TRUE(ZRStatisticsViewer::IsCreated());
+    EXPECT_TRUE(CMANGlobeTexturesManager::IsCreated());
+    ASSERT_NE(GetCurrentSceneManager(), nullptr);
+    EXPECT_TRUE(GetCurrentSceneManager()->IsCampaignScene()) << "the battle scene manager is popped";
+    const std::vector<std::string> lines = TimingLines(log.Text());
+    EXPECT_EQ(lines, (std::vector<std::string>{"Tiempo total de carga del inicio del BackToMAN: ",
+                                               "Tiempo total de liberar el RTS: ",
+                                               "Tiempo total de InitPantallaConBarraCarga: ",
+                                               "Tiempo total de CResourceWrapper::GetInstancePtr()->ReLoad(): ",
+                                               "Tiempo total de CMANScene::GetInstancePtr()->ReLoad(): ",
+                                               "Tiempo total de MANInterfaceManager::GetInstancePtr()->Init(): ",
+                                               "Tiempo total de RestoreArmiesPos y RetrieveData: ",
+                                               "Tiempo total de la carga del Manager: "}));
+    // One largest-block line per timing line, and two on their own around the battle's release.
+    std::size_t blocks = 0;
+    for (std::size_t at = debug.find("GetMaxAllocationMemoryBlock:"); at != std::string::npos;
+         at = debug.find("GetMaxAllocationMemoryBlock:", at + 1))
+        ++blocks;
+    EXPECT_EQ(blocks, 7u + 2u);
+}
+
+TEST_F(ModeTransitionTest, ExitRequestInTheCampaignLeavesForTheMenus) {
+    testsupport::LogCapture log;
+    control.SetMode(APP_MODE_CAMPAIGN);
+    control.SetCampaignRunning(true);
+    C_Config::GetInstancePtr()->INTERFACE_MODE = APP_MODE_CAMPAIGN;
+    control.SetExitRequest();
+    control.Control();
+    EXPECT_EQ(control.GetMode(), APP_MODE_MENUS);
+    EXPECT_EQ(C_Config::GetInstancePtr()->INTERFACE_MODE, APP_MODE_MENUS);
+    EXPECT_FALSE(control.GetExitRequest());
+    EXPECT_FALSE(control.IsCampaignRunning());
+    ASSERT_NE(GetCurrentSceneManager(), nullptr);
+    EXPECT_FALSE(GetCurrentSceneManager()->IsCampaignScene());
+    EXPECT_EQ(TimingLines(log.Text()),
+              (std::vector<std::string>{"Tiempo total de carga del inicio del BackToMENUfromMAN: ",
+                                        "Tiempo total de InitPantallaConBarraCarga: ",
+                                        "Tiempo total de InitPantallaConBarraCarga: "}));
+}
+
+}  // namespace

@@ -1,0 +1,193 @@
+// The music choice among the 20 tracks, the battle music by theatre and the sound calls' switches.
+#include <string>
+#include <vector>
+
+#include "Audio/MusicManager.h"
+#include "Comun/Randomizer.h"
+#include "ControlTestSupport.h"
+#include "LogCapture.h"
+
+namespace {
+
+using controltest::ControlFixture;
+
+constexpr std::uint32_t kSeed[3] = {0x12345678u, 0x9ABCDEF0u, 0x0F1E2D3Cu};
+
+class MusicChoiceTest : public ControlFixture {
+protected:
+    void SetUp() override {
+        ControlFixture::SetUp();
+        GetGlobalRandomizer().SetState(kSeed[0], kSeed[1], kSeed[2]);
+        music = CMusicManager::GetInstancePtr();
+        music->SetMode(APP_MODE_MENUS);
+        music->StopMusicRequested();
+    }
+    void TearDown() override {
+        music->SetMode(APP_MODE_MENUS);
+        music->StopMusicRequested();
+        ControlFixture::TearDown();
+    }
+    // The ids a fresh generator from the same seed would give for the range.
+    static std::vector<int> Draws(int first, int last, int count) {
+        CRandomizer copy(kSeed[0], kSeed[1], kSeed[2]);
+        std::vector<int> ids;
+        for (int i = 0; i < count; ++i) ids.push_back(first + int(copy.Mix() % std::uint32_t(last - first + 1)));
+        return ids;
+    }
+    // Makes name the current track and lets it end.
+    void Ended(const char* name) {
+        music->ChangeMusic(name, false);
+        music->StopMusicRequested();
+        ASSERT_TRUE(music->IsCurrentTrack(name));
+        ASSERT_TRUE(music->IsFinished());
+    }
+    CMusicManager* music = nullptr;
+    C_Control control;
+};
+
+TEST_F(MusicChoiceTest, TrackTableHoldsTheTwentyTracksInIdOrder) {
+    EXPECT_STREQ(kMusicTracks[0], "Mgr_Batalla_Aerea.bik");
+    EXPECT_STREQ(kMusicTracks[1], "Mgr_Cambio_de_Turno.bik");
+    EXPECT_STREQ(kMusicTracks[8], "Mgr_Guerra_positiva.bik");
+    EXPECT_STREQ(kMusicTracks[9], "Rts_Capitales.bik");
+    EXPECT_STREQ(kMusicTracks[13], "Rts_Pacifico.bik");
+    EXPECT_STREQ(kMusicTracks[19], "Rts_Accion_5.bik");
+    const char* theatres[] = {"Rts_Humedo.bik", "Rts_Desierto.bik", "Rts_Pacifico.bik", "Rts_Nevado.bik",
+                              "Rts_Capitales.bik"};
+    for (int t = 0; t < 5; ++t) EXPECT_STREQ(BattleMusicOfTheatre(t), theatres[t]) << t;
+    EXPECT_EQ(BattleMusicOfTheatre(5), nullptr);
+    EXPECT_EQ(BattleMusicOfTheatre(-1), nullptr);
+}
+
+TEST_F(MusicChoiceTest, RandomChoiceDrawsTheSecondGeneratorAndSkipsTheCurrentTrack) {
+    const std::vector<int> draws = Draws(9, 19, 15);
+    EXPECT_EQ(control.ChooseRandomMusic(9, 19), draws[0]);
+
+    // With the first draw's track playing, the first different draw stands.
+    GetGlobalRandomizer().SetState(kSeed[0], kSeed[1], kSeed[2]);
+    Ended(kMusicTracks[draws[0]]);
+    int expected = -1;
+    for (int id : draws)
+        if (id != draws[0]) {
+            expected = id;
+            break;
+        }
+    EXPECT_EQ(control.ChooseRandomMusic(9, 19), expected);
+}
+
+TEST_F(MusicChoiceTest, ASingleTrackRangeGivesThatTrackAfterFifteenDraws) {
+    Ended(kMusicTracks[4]);
+    EXPECT_EQ(control.ChooseRandomMusic(4, 4), 4);
+    CRandomizer copy(kSeed[0], kSeed[1], kSeed[2]);
+    for (int i = 0; i < 15; ++i) copy.Mix();
+    EXPECT_EQ(GetGlobalRandomizer().GetA(), copy.GetA());
+    EXPECT_EQ(GetGlobalRandomizer().GetC(), copy.GetC());
+}
+
+TEST_F(MusicChoiceTest, EndedTrackIsFollowedByTheModesRandomChoice) {
+    testsupport::LogCapture log;
+    struct Case {
+        int mode;
+        int first, last;
+    };
+    for (const Case c : {Case{APP_MODE_CAMPAIGN, 4, 8}, Case{APP_MODE_BATTLE, 9, 19}}) {
+        GetGlobalRandomizer().SetState(kSeed[0], kSeed[1], kSeed[2]);
+        control.SetMode(c.mode);
+        music->SetMode(c.mode);
+        Ended(kMusicTracks[0]);
+        control.Control_Musica();
+        const int id = Draws(c.first, c.last, 1)[0];
+        EXPECT_TRUE(music->IsCurrentTrack(kMusicTracks[id])) << c.mode;
+        EXPECT_EQ(log.Count("Se ha cambiado musica aleatoriamente a id " + std::to_string(id)), 1u);
+    }
+    // The menus choose nothing.
+    control.SetMode(APP_MODE_MENUS);
+    music->SetMode(APP_MODE_MENUS);
+    Ended(kMusicTracks[5]);
+    control.Control_Musica();
+    EXPECT_TRUE(music->IsCurrentTrack(kMusicTracks[5]));
+}
+
+TEST_F(MusicChoiceTest, VictoryOrDefeatAtTheEndOfATurnIsFollowedByTheTurnChange) {
+    static bool endOfTurn = true;
+    GetControlLinks().campaignEndOfTurnSequence = [] { return endOfTurn; };
+    control.SetMode(APP_MODE_CAMPAIGN);
+    music->SetMode(APP_MODE_CAMPAIGN);
+    for (const char* ended : {"Mgr_Victoria.bik", "Mgr_Derrota.bik"}) {
+        Ended(ended);
+        control.Control_Musica();
+        EXPECT_TRUE(music->IsCurrentTrack("Mgr_Cambio_de_Turno.bik")) << ended;
+    }
+    // Outside the end-of-turn sequence the random choice applies.
+    endOfTurn = false;
+    Ended("Mgr_Victoria.bik");
+    control.Control_Musica();
+    EXPECT_FALSE(music->IsCurrentTrack("Mgr_Cambio_de_Turno.bik"));
+}
+
+TEST_F(MusicChoiceTest, BattleMusicFollowsTheTheatreOnlyWithMusicOn) {
+    music->SetMode(APP_MODE_CAMPAIGN);
+    C_Config::GetInstancePtr()->MUSICA = false;
+    Ended(kMusicTracks[5]);
+    control.PlayBattleMusic(2);
+    EXPECT_TRUE(music->IsCurrentTrack(kMusicTracks[5]));
+    C_Config::GetInstancePtr()->MUSICA = true;
+    control.PlayBattleMusic(2);
+    EXPECT_TRUE(music->IsCurrentTrack("Rts_Pacifico.bik"));
+    music->StopMusicRequested();
+    control.PlayBattleMusic(7);
+    EXPECT_TRUE(music->IsCurrentTrack("Rts_Pacifico.bik"));
+}
+
+struct PlayedSound {
+    int id;
+    bool positioned;
+    bool oriented;
+    float listenerX;
+    int owner;
+    float volume;
+};
+std::vector<PlayedSound> g_played;
+
+int RecordPlay(int id, const vector3<float>* position, std::uint32_t, vector3<float> listener,
+               const T_Matrix44* orientation, int owner, float volume) {
+    g_played.push_back({id, position != nullptr, orientation != nullptr, listener.x, owner, volume});
+    return static_cast<int>(g_played.size());
+}
+
+TEST_F(MusicChoiceTest, SoundCallsRespectTheSoundAndVoiceSwitches) {
+    g_played.clear();
+    GetControlLinks().playSound = &RecordPlay;
+    GetControlLinks().listener = [](vector3<float>* position, T_Matrix44*) {
+        position->x = 7.0f;
+        return true;
+    };
+    C_Config* config = C_Config::GetInstancePtr();
+    const vector3<float> where{1.0f, 2.0f, 3.0f};
+    struct Case {
+        bool sound, voices;
+        int id;
+        bool is3D;
+        bool plays;
+    };
+    const Case cases[] = {
+        {true, false, 12, true, true},    {false, true, 12, true, false}, {false, true, 450, true, true},
+        {true, false, 450, true, false},  {true, false, 450, false, true}, {false, true, 450, false, false},
+        {true, true, -1, true, false},    {true, true, -1, false, false},
+    };
+    for (const Case& c : cases) {
+        config->SONIDO = c.sound;
+        config->LOCUCIONES = c.voices;
+        g_played.clear();
+        const int slot = c.is3D ? PlaySound3D(c.id, &where, 5, 0, 1.0f) : PlaySound2D(c.id, 5, 0, 1.0f);
+        EXPECT_EQ(slot != -1, c.plays) << c.id << (c.is3D ? " 3D" : " 2D");
+        ASSERT_EQ(g_played.size(), c.plays ? 1u : 0u);
+        if (!c.plays) continue;
+        EXPECT_EQ(g_played[0].positioned, c.is3D);
+        EXPECT_EQ(g_played[0].oriented, c.is3D);
+        EXPECT_FLOAT_EQ(g_played[0].listenerX, c.is3D ? 7.0f : 0.0f);
+        EXPECT_EQ(g_played[0].owner, 5);
+    }
+}
+
+}  // namespace
