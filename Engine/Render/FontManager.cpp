@@ -6,8 +6,8 @@
 
 #include "Comun/FastFile.h"
 #include "Comun/LoosePath.h"
-#include "Platform/Font/FontFace.h"
-#include "Platform/Font/Gdi.h"
+#include "Platform/Text/FontFace.h"
+#include "Platform/Text/Gdi.h"
 #include "Shell/Log.h"
 
 namespace {

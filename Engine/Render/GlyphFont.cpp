@@ -8,7 +8,7 @@
 #include "Engine/Render/Sprite2D.h"
 #include "Engine/Render/Texture.h"
 #include "Engine/Render/Video.h"
-#include "Platform/Font/Gdi.h"
+#include "Platform/Text/Gdi.h"
 #include "Shell/Log.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "Comun/RefPtr.h"
 #include "Engine/Render/ResourceObject.h"
 #include "Platform/D3D9/Device.h"
-#include "Platform/Font/D3DXFont.h"
+#include "Platform/Text/D3DXFont.h"
 
 namespace S3D {
 

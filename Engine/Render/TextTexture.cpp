@@ -8,7 +8,7 @@
 #include "Comun/LoosePath.h"
 #include "Engine/Render/FontManager.h"
 #include "Engine/Render/Video.h"
-#include "Platform/Font/Gdi.h"
+#include "Platform/Text/Gdi.h"
 #include "Shell/Log.h"
 
 namespace {

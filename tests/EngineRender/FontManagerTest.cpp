@@ -11,8 +11,8 @@
 #include "Comun/LoosePath.h"
 #include "Engine/Render/FontManager.h"
 #include "LogCapture.h"
-#include "Platform/Font/FontFace.h"
-#include "PlatformFont/FontFiles.h"
+#include "Platform/Text/FontFace.h"
+#include "PlatformText/FontFiles.h"
 
 namespace {
 

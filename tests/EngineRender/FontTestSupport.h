@@ -13,7 +13,7 @@
 #include "Engine/Render/TextFont.h"
 #include "Engine/Render/Texture.h"
 #include "Platform/D3D9/GL/OpenGL.h"
-#include "PlatformFont/FontFiles.h"
+#include "PlatformText/FontFiles.h"
 #include "TestSupport.h"
 #include "VideoTestSupport.h"
 

@@ -6,7 +6,7 @@
 #include "Engine/Render/TextFont.h"
 #include "FontTestSupport.h"
 #include "LogCapture.h"
-#include "Platform/Font/FontFace.h"
+#include "Platform/Text/FontFace.h"
 
 namespace {
 

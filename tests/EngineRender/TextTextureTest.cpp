@@ -8,7 +8,7 @@
 #include "Engine/Render/TextTexture.h"
 #include "FontTestSupport.h"
 #include "LogCapture.h"
-#include "Platform/Font/FontFace.h"
+#include "Platform/Text/FontFace.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "Platform/Font/FontFace.h"
+#include "Platform/Text/FontFace.h"
 
 #include <algorithm>
 #include <cmath>

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "FontFiles.h"
-#include "Platform/Font/FontFace.h"
-#include "Platform/Font/Gdi.h"
+#include "Platform/Text/FontFace.h"
+#include "Platform/Text/Gdi.h"
 #include "TestSupport.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "Platform/Font/D3DXFont.h"
+#include "Platform/Text/D3DXFont.h"
 
 #include <algorithm>
 #include <array>
@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "Platform/Font/FontFace.h"
+#include "Platform/Text/FontFace.h"
 #include "Platform/Win32/CodePage.h"
 
 namespace {

@@ -7,8 +7,8 @@
 
 #include "FontFiles.h"
 #include "Platform/D3D9/Recording.h"
-#include "Platform/Font/D3DXFont.h"
-#include "Platform/Font/FontFace.h"
+#include "Platform/Text/D3DXFont.h"
+#include "Platform/Text/FontFace.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "Platform/Font/Gdi.h"
+#include "Platform/Text/Gdi.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "Platform/Font/FontFace.h"
+#include "Platform/Text/FontFace.h"
 
 struct HGDIOBJ__ {
     enum Kind { Font, Bitmap } kind;

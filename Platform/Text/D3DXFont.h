@@ -6,7 +6,7 @@
 #pragma once
 
 #include "Platform/D3D9/Device.h"
-#include "Platform/Font/Gdi.h"
+#include "Platform/Text/Gdi.h"
 
 using WCHAR = char16_t;
 
