@@ -22,6 +22,7 @@
 #include <random>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "Engine/Render/Frame.h"
 #include "Engine/Render/Video.h"
 #include "Platform/D3D9/GL/GLCallCounter.h"
@@ -66,11 +67,6 @@ struct Content {
     }
 };
 
-LRESULT QuietProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
-{
-    return DefWindowProcA(hwnd, msg, wParam, lParam);
-}
-
 // The frame through the engine's device object.
 struct LayerScene {
     HWND window = nullptr;
@@ -83,26 +79,7 @@ struct LayerScene {
 
     bool Open(const Content& content)
     {
-        Platform::RegisterOpenGLBackend();
-        Platform::SetDefaultDeviceBackend(Platform::DeviceBackend::OpenGL);
-        EnumerateAdapters(GetAdapterTable());
-        if (GetAdapterTable().count == 0) return false;
-        WNDCLASSEXA wc{};
-        wc.cbSize = sizeof wc;
-        wc.lpfnWndProc = &QuietProc;
-        wc.lpszClassName = "DeviceDrawBench";
-        RegisterClassExA(&wc);
-        // The windowed back buffer is the client rectangle plus one pixel each way.
-        window = CreateWindowExA(0, "DeviceDrawBench", "bench", WS_POPUP, 0, 0, kWidth - 1, kHeight - 1, nullptr,
-                                 nullptr, nullptr, nullptr);
-        if (!window) return false;
-        video = C_Video::GetInstancePtr();
-        VideoModeRequest request;
-        request.window = window;
-        request.width = kWidth;
-        request.height = kHeight;
-        request.windowed = true;
-        if (!video->CreateDevice(request)) return false;
+        if (!benchsupport::OpenGLVideo("DeviceDrawBench", kWidth, kHeight, &window, &video)) return false;
         // The device's own EGL context, so that the direct frame can hand the thread back to it.
         display = eglGetCurrentDisplay();
         context = eglGetCurrentContext();
@@ -308,10 +285,7 @@ void main() { colour = texture(tex, vUv) * vColor; })";
     }
 };
 
-double Seconds(std::chrono::steady_clock::time_point since)
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
-}
+using benchsupport::Seconds;
 
 void BM_TenThousandQuadsLayerVsDirectGL(benchmark::State& state)
 {

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "Engine/Render/Frame.h"
 #include "Engine/Render/GlyphFont.h"
 #include "Engine/Render/Video.h"
@@ -32,11 +33,7 @@ constexpr int kCharacters = 50;
 constexpr int kColumns = 8;
 constexpr float kHeightFraction = 0.02f;
 
-LRESULT QuietProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) { return DefWindowProcA(hwnd, msg, wParam, lParam); }
-
-double Seconds(std::chrono::steady_clock::time_point start) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
+using benchsupport::Seconds;
 
 struct Scene {
     HWND window = nullptr;
@@ -50,26 +47,7 @@ struct Scene {
     std::uint64_t fontDraws = 0, fontTexts = 0;
 
     bool Open() {
-        Platform::RegisterOpenGLBackend();
-        Platform::SetDefaultDeviceBackend(Platform::DeviceBackend::OpenGL);
-        EnumerateAdapters(GetAdapterTable());
-        if (GetAdapterTable().count == 0) return false;
-        WNDCLASSEXA wc{};
-        wc.cbSize = sizeof wc;
-        wc.lpfnWndProc = &QuietProc;
-        wc.lpszClassName = "GlyphFontBench";
-        RegisterClassExA(&wc);
-        // The windowed back buffer is the client rectangle plus one pixel each way.
-        window = CreateWindowExA(0, "GlyphFontBench", "bench", WS_POPUP, 0, 0, kWidth - 1, kHeight - 1, nullptr,
-                                 nullptr, nullptr, nullptr);
-        if (!window) return false;
-        video = C_Video::GetInstancePtr();
-        VideoModeRequest request;
-        request.window = window;
-        request.width = kWidth;
-        request.height = kHeight;
-        request.windowed = true;
-        if (!video->CreateDevice(request)) return false;
+        if (!benchsupport::OpenGLVideo("GlyphFontBench", kWidth, kHeight, &window, &video)) return false;
         if (!font.Create("Tahoma", 20, GLYPHFONT_BOLD)) return false;
 
         std::mt19937 rng(20261213);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Comun/Randomizer.h"
+#include "Serialization/ArchiveTestSupport.h"
 #include "Serialization/Serialization.h"
 #include "Serialization/SerializedFile.h"
 #include "TestSupport.h"
@@ -20,37 +21,9 @@ struct GeneratorOwner : public CSerializable<GeneratorOwner> {
     int morale = 0;
 };
 
-std::string BitsOf(const BitStream& stream) {
-    std::string out;
-    for (std::uint32_t i = 0; i < stream.GetNumberOfBitsUsed(); ++i)
-        out += (stream.GetData()[i >> 3] & (0x80 >> (i & 7))) ? '1' : '0';
-    return out;
-}
-
-// A full 32-bit code as the bit coder lays it out: little-endian bytes, each from its top bit.
-std::string Code32(std::uint32_t value) {
-    std::string out;
-    for (int byte = 0; byte < 4; ++byte)
-        for (int bit = 7; bit >= 0; --bit) out += ((value >> (8 * byte + bit)) & 1) ? '1' : '0';
-    return out;
-}
-
-template <class T>
-BitStream Write(const T& root) {
-    BitStream stream;
-    CBitCoder coder(stream);
-    CSerializer archive;
-    EXPECT_TRUE(archive.WriteObject(coder, root));
-    return stream;
-}
-
-template <class T>
-bool Read(const BitStream& written, T& root) {
-    BitStream stream(written.GetData(), written.GetNumberOfBytesUsed(), false);
-    CBitCoder coder(stream);
-    CSerializer archive;
-    return archive.ReadObject(coder, root);
-}
+using archivetest::Read;
+using archivetest::Write;
+using bitstring::Code32;
 
 std::vector<std::uint32_t> Draw(CRandomizer& generator, int count) {
     std::vector<std::uint32_t> values;
@@ -84,14 +57,14 @@ TEST(RandomizerSerialization, ThreeWordsAreThreeFullCodesWithoutACount) {
     // No repeats: each word after the one-bit count 0, then the end marker.
     const std::string expected = "1" + Code32(0x11223344u) + "1" + Code32(0xA5A5A5A5u) + "1" + Code32(0x00000080u) +
                                  "1" + std::string(64, '1');
-    EXPECT_EQ(BitsOf(stream), expected);
+    EXPECT_EQ(bitstring::Bits(stream), expected);
 }
 
 TEST(RandomizerSerialization, RepeatedWordsFoldInTheArchive) {
     // a = 0 matches the archive's first slot and folds; the second 5 folds against the first.
     const CRandomizer generator(0, 5, 5);
     const std::string expected = "0100" + Code32(5) + "0100" + std::string(64, '1');
-    EXPECT_EQ(BitsOf(Write(generator)), expected);
+    EXPECT_EQ(bitstring::Bits(Write(generator)), expected);
 
     CRandomizer restored(7, 7, 7);
     ASSERT_TRUE(Read(Write(generator), restored));

@@ -15,7 +15,7 @@
 
 namespace {
 
-using videotest::VideoTest;
+using videotest::GLVideoTest;
 
 struct ColouredVertex {
     float x, y, z;
@@ -25,28 +25,10 @@ const T_VertexFlags kColoured(VF_POSITION | VF_DIFFUSE, 0, 0);
 
 const D3DMATRIX kIdentity = {{{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}}};
 
-class BufferPixelTest : public VideoTest {
+class BufferPixelTest : public GLVideoTest {
 protected:
-    void SetUp() override {
-        VideoTest::SetUp();
-        Platform::RegisterOpenGLBackend();
-        Platform::SetDefaultDeviceBackend(Platform::DeviceBackend::OpenGL);
-        EnumerateAdapters(GetAdapterTable());
-    }
-    void TearDown() override {
-        VideoTest::TearDown();
-        Platform::SetDefaultDeviceBackend(Platform::DeviceBackend::Recording);
-        EnumerateAdapters(GetAdapterTable());
-    }
-    bool Open() { return GetAdapterTable().count != 0 && Create(true, 64, 64); }
+    bool Open() { return GLVideoTest::Open(true, 64, 64); }
 
-    std::vector<DWORD> ReadBack(UINT& width, UINT& height) {
-        width = height = 0;
-        video->GetDevice()->ReadBackBuffer(nullptr, 0, &width, &height);
-        std::vector<DWORD> pixels(std::size_t(width) * height);
-        EXPECT_EQ(video->GetDevice()->ReadBackBuffer(pixels.data(), UINT(pixels.size() * 4), &width, &height), D3D_OK);
-        return pixels;
-    }
     testsupport::ScopedTempDir dir;
 };
 

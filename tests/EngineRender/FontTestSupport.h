@@ -45,11 +45,7 @@ class RenderTest : public videotest::VideoTest {
 protected:
     // gl: the OpenGL back end; otherwise the recording device.
     void Start(bool gl) {
-        if (gl) {
-            Platform::RegisterOpenGLBackend();
-            Platform::SetDefaultDeviceBackend(Platform::DeviceBackend::OpenGL);
-            EnumerateAdapters(GetAdapterTable());
-        }
+        if (gl) videotest::UseBackend(Platform::DeviceBackend::OpenGL);
         CDataFileManager::GetInstancePtr()->SetLooseFilesOnly(true);
         ClearLoosePathCache();
         SetTextureLevelDrop(0);
@@ -57,8 +53,7 @@ protected:
     void TearDown() override {
         S3D::TextFontManager::GetInstance()->Clear();
         VideoTest::TearDown();
-        Platform::SetDefaultDeviceBackend(Platform::DeviceBackend::Recording);
-        EnumerateAdapters(GetAdapterTable());
+        videotest::UseBackend(Platform::DeviceBackend::Recording);
         CDataFileManager::GetInstancePtr()->SetLooseFilesOnly(false);
         ClearLoosePathCache();
     }
@@ -74,10 +69,7 @@ protected:
     }
     Pixels End() {
         Pixels p;
-        video->GetDevice()->ReadBackBuffer(nullptr, 0, &p.width, &p.height);
-        p.data.resize(std::size_t(p.width) * p.height);
-        EXPECT_EQ(video->GetDevice()->ReadBackBuffer(p.data.data(), UINT(p.data.size() * 4), &p.width, &p.height),
-                  D3D_OK);
+        p.data = ReadBack(p.width, p.height);
         EXPECT_TRUE(EndFrameScene());
         EXPECT_TRUE(PresentFrame());
         return p;
@@ -85,21 +77,8 @@ protected:
     // A managed A8R8G8B8 texture whose texel (x, y) is colour(x, y).
     template <class Colour>
     TRefPtr<CTexture> MakeTexture(const char* name, int width, int height, Colour colour) {
-        TextureDesc desc;
-        desc.width = std::uint16_t(width);
-        desc.height = std::uint16_t(height);
-        desc.format = D3DFMT_A8R8G8B8;
-        desc.pool = D3DPOOL_MANAGED;
-        TRefPtr<CTexture> t = CTexture::CreateTexture(desc, name);
-        if (!t) return t;
-        D3DLOCKED_RECT locked{};
-        if (t->Lock(0, locked)) {
-            for (int y = 0; y < height; ++y)
-                for (int x = 0; x < width; ++x)
-                    reinterpret_cast<std::uint32_t*>(static_cast<BYTE*>(locked.pBits) + y * locked.Pitch)[x] =
-                        colour(x, y);
-            t->Unlock();
-        }
+        TRefPtr<CTexture> t = videotest::NewArgbTexture(name, width, height);
+        if (t) videotest::FillTexels(*t, width, height, colour);
         return t;
     }
 

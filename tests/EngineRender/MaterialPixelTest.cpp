@@ -14,12 +14,8 @@
 
 namespace {
 
-struct RhwVertex {
-    float x, y, z, rhw;
-    D3DCOLOR color;
-    float u, v;
-};
-constexpr DWORD kRhwFvf = D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1;
+using gltest::kRhwFvf;
+using gltest::RhwVertex;
 
 // Two texels: an opaque-ish one and a nearly transparent one; the background colour.
 constexpr DWORD kTexel0 = 0xC0408020, kTexel1 = 0x20E02060, kBackground = 0xFF8040C0;
@@ -50,13 +46,10 @@ DWORD Expected(int kind, DWORD s, DWORD d) {
     return Rgb(out[0], out[1], out[2]);
 }
 
-class MaterialPixelTest : public videotest::VideoTest {
+class MaterialPixelTest : public videotest::GLVideoTest {
 protected:
     void SetUp() override {
-        VideoTest::SetUp();
-        Platform::RegisterOpenGLBackend();
-        Platform::SetDefaultDeviceBackend(Platform::DeviceBackend::OpenGL);
-        EnumerateAdapters(GetAdapterTable());
+        GLVideoTest::SetUp();
         CDataFileManager::GetInstancePtr()->SetLooseFilesOnly(true);
         ClearLoosePathCache();
         CTexture::SetDevice(nullptr);
@@ -64,13 +57,10 @@ protected:
     }
     void TearDown() override {
         T_PassSet::ForgetLastApplied();
-        VideoTest::TearDown();
-        Platform::SetDefaultDeviceBackend(Platform::DeviceBackend::Recording);
-        EnumerateAdapters(GetAdapterTable());
+        GLVideoTest::TearDown();
         CDataFileManager::GetInstancePtr()->SetLooseFilesOnly(false);
         ClearLoosePathCache();
     }
-    bool Open() { return GetAdapterTable().count > 0 && Create(true); }
 
     TRefPtr<CTexture> TwoTexels() {
         TextureDesc desc;
@@ -92,10 +82,8 @@ protected:
             material->ApplyPass(pass);
             for (D3DSAMPLERSTATETYPE s : {D3DSAMP_MINFILTER, D3DSAMP_MAGFILTER, D3DSAMP_MIPFILTER})
                 d->SetSamplerState(0, s, D3DTEXF_POINT);
-            const RhwVertex v[4] = {{x0, y0, 0.5f, 1, color, 0, 0},
-                                    {x1, y0, 0.5f, 1, color, 1, 0},
-                                    {x0, y1, 0.5f, 1, color, 0, 1},
-                                    {x1, y1, 0.5f, 1, color, 1, 1}};
+            RhwVertex v[4];
+            gltest::RhwQuad(v, x0, y0, x1, y1, 0.5f, color);
             video->SetFVF(kRhwFvf);
             EXPECT_EQ(video->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, v, sizeof(RhwVertex)), D3D_OK);
         }
@@ -103,9 +91,7 @@ protected:
 
     DWORD Pixel(int x, int y) {
         UINT w = 0, h = 0;
-        video->GetDevice()->ReadBackBuffer(nullptr, 0, &w, &h);
-        std::vector<DWORD> pixels(std::size_t(w) * h);
-        EXPECT_EQ(video->GetDevice()->ReadBackBuffer(pixels.data(), UINT(pixels.size() * 4), &w, &h), D3D_OK);
+        const std::vector<DWORD> pixels = ReadBack(w, h);
         return pixels[std::size_t(y) * w + std::size_t(x)] & 0xFFFFFF;
     }
 

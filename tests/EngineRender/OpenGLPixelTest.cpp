@@ -26,12 +26,8 @@ using texturetest::Put32;
 constexpr int kOrigin = 8;
 constexpr int kScale = 4;
 
-struct RhwVertex {
-    float x, y, z, rhw;
-    D3DCOLOR color;
-    float u, v;
-};
-constexpr DWORD kRhwFvf = D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1;
+using gltest::kRhwFvf;
+using gltest::RhwVertex;
 
 // A 4x4 DXT1 file of one block: colour0 red (F800), colour1 blue (001F), so four-colour mode.
 // Rows of indices: 0 1 2 3 / 3 2 1 0 / 1 1 0 0 / 2 3 2 3.
@@ -140,10 +136,8 @@ protected:
         video->SetColorOp(0, D3DTOP_MODULATE);
         video->SetTexture(0, texture);
         const float a = float(kOrigin), b = float(kOrigin + 4 * kScale);
-        const RhwVertex v[4] = {{a, a, 0.5f, 1, 0xFFFFFFFF, 0, 0},
-                                {b, a, 0.5f, 1, 0xFFFFFFFF, 1, 0},
-                                {a, b, 0.5f, 1, 0xFFFFFFFF, 0, 1},
-                                {b, b, 0.5f, 1, 0xFFFFFFFF, 1, 1}};
+        RhwVertex v[4];
+        gltest::RhwQuad(v, a, a, b, b, 0.5f, 0xFFFFFFFF);
         video->SetFVF(kRhwFvf);
         EXPECT_EQ(video->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, v, sizeof(RhwVertex)), D3D_OK);
         EXPECT_TRUE(EndFrameScene());

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Comun/DataFileManager.h"
+#include "GLTestSupport.h"
 #include "Comun/LoosePath.h"
 #include "Engine/Render/Texture.h"
 #include "LogCapture.h"
@@ -101,15 +102,7 @@ protected:
     void MakeDevice() {
         m_d3d = Platform::CreateDirect3D(Platform::DeviceBackend::Recording);
         ASSERT_NE(m_d3d, nullptr);
-        m_params = D3DPRESENT_PARAMETERS{};
-        m_params.BackBufferWidth = 640;
-        m_params.BackBufferHeight = 480;
-        m_params.BackBufferFormat = D3DFMT_X8R8G8B8;
-        m_params.BackBufferCount = 1;
-        m_params.SwapEffect = D3DSWAPEFFECT_DISCARD;
-        m_params.Windowed = TRUE;
-        m_params.EnableAutoDepthStencil = TRUE;
-        m_params.AutoDepthStencilFormat = D3DFMT_D24S8;
+        m_params = gltest::WindowedParams(640, 480);
         ASSERT_EQ(m_d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_SOFTWARE_VERTEXPROCESSING, &m_params,
                                       &m_device),
                   D3D_OK);

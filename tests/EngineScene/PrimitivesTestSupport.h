@@ -15,15 +15,9 @@
 #include "Engine/Render/StateBlock.h"
 #include "Engine/Render/Texture.h"
 #include "Engine/Render/Video.h"
-#include "Platform/D3D9/GL/OpenGL.h"
-#include "Platform/D3D9/Recording.h"
-#include "Platform/Win32/Win32.h"
+#include "EngineRender/VideoTestSupport.h"
 
 namespace scenetest {
-
-inline LRESULT QuietProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-    return DefWindowProcA(hwnd, msg, wParam, lParam);
-}
 
 inline D3DMATRIX Identity() {
     D3DMATRIX m{};
@@ -31,48 +25,26 @@ inline D3DMATRIX Identity() {
     return m;
 }
 
-class GLSceneTest : public ::testing::Test {
+// The window is the size of the frame.
+class GLSceneTest : public videotest::GLVideoTest {
 protected:
     static constexpr UINT kWidth = 320;
     static constexpr UINT kHeight = 240;
 
+    GLSceneTest() {
+        windowWidth = int(kWidth);
+        windowHeight = int(kHeight);
+    }
     void SetUp() override {
-        Platform::ResetRecordingDefaults();
-        Platform::RegisterOpenGLBackend();
-        Platform::SetDefaultDeviceBackend(Platform::DeviceBackend::OpenGL);
-        EnumerateAdapters(GetAdapterTable());
-        S3D::StateBlock::ResetLastApplied();
-        WNDCLASSEXA wc{};
-        wc.cbSize = sizeof wc;
-        wc.lpfnWndProc = &QuietProc;
-        wc.lpszClassName = "SceneTestClass";
-        RegisterClassExA(&wc);
-        window = CreateWindowExA(0, "SceneTestClass", "scene", WS_OVERLAPPEDWINDOW, 0, 0, int(kWidth), int(kHeight),
-                                 nullptr, nullptr, nullptr, nullptr);
-        ASSERT_NE(window, nullptr);
-        video = C_Video::GetInstancePtr();
+        GLVideoTest::SetUp();
         SetFrontView();
     }
     void TearDown() override {
         textures.clear();
-        C_Video::Release();
-        if (window) DestroyWindow(window);
-        Platform::SetDefaultDeviceBackend(Platform::DeviceBackend::Recording);
-        Platform::ResetRecordingDefaults();
-        EnumerateAdapters(GetAdapterTable());
+        GLVideoTest::TearDown();
     }
 
-    bool Open() {
-        if (GetAdapterTable().count == 0) return false;
-        VideoModeRequest request;
-        request.window = window;
-        request.width = kWidth;
-        request.height = kHeight;
-        request.bitsPerPixel = 32;
-        request.windowed = true;
-        request.depth24 = true;
-        return video->CreateDevice(request);
-    }
+    bool Open() { return GLVideoTest::Open(true, kWidth, kHeight); }
 
     // View x and y map to pixels (x, kHeight - y); view z 0..100 is the depth range.
     void SetOrthoProjection() {
@@ -126,9 +98,7 @@ protected:
     void End() {
         ASSERT_TRUE(EndFrameScene());
         UINT w = 0, h = 0;
-        video->GetDevice()->ReadBackBuffer(nullptr, 0, &w, &h);
-        pixels.assign(std::size_t(w) * h, 0);
-        ASSERT_EQ(video->GetDevice()->ReadBackBuffer(pixels.data(), UINT(pixels.size() * 4), &w, &h), D3D_OK);
+        ASSERT_EQ(gltest::ReadBack(video->GetDevice(), pixels, w, h), D3D_OK);
         width = int(w);
         height = int(h);
         ASSERT_TRUE(PresentFrame());
@@ -156,20 +126,10 @@ protected:
 
     // A managed A8R8G8B8 texture of width x height texels, rows top first.
     CTexture* MakeTexture(const char* name, int w, int h, const std::vector<DWORD>& texels) {
-        TextureDesc desc;
-        desc.width = std::uint16_t(w);
-        desc.height = std::uint16_t(h);
-        desc.format = D3DFMT_A8R8G8B8;
-        desc.pool = D3DPOOL_MANAGED;
-        TRefPtr<CTexture> texture = CTexture::CreateTexture(desc, name);
+        TRefPtr<CTexture> texture = videotest::NewArgbTexture(name, w, h);
         if (!texture || !texture->GetD3DTexture()) return nullptr;
-        D3DLOCKED_RECT locked{};
-        if (!texture->Lock(0, locked)) return nullptr;
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x)
-                static_cast<DWORD*>(locked.pBits)[std::size_t(y) * (locked.Pitch / 4) + std::size_t(x)] =
-                    texels[std::size_t(y * w + x)];
-        texture->Unlock();
+        if (!videotest::FillTexels(*texture, w, h, [&](int x, int y) { return texels[std::size_t(y * w + x)]; }))
+            return nullptr;
         textures.push_back(texture);
         return texture.Get();
     }
@@ -178,8 +138,6 @@ protected:
         return MakeTexture("quadrants", 2, 2, {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFFFF});
     }
 
-    HWND window = nullptr;
-    C_Video* video = nullptr;
     D3DMATRIX view{};
     D3DMATRIX projection{};
     std::vector<TRefPtr<CTexture>> textures;

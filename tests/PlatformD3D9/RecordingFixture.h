@@ -1,6 +1,7 @@
 // A recording device of a known size for the device-layer tests.
 #pragma once
 
+#include "GLTestSupport.h"
 #include "Platform/D3D9/Recording.h"
 
 #include <gtest/gtest.h>
@@ -34,16 +35,7 @@ protected:
 
     static D3DPRESENT_PARAMETERS MakeParams(UINT width, UINT height)
     {
-        D3DPRESENT_PARAMETERS p{};
-        p.BackBufferWidth = width;
-        p.BackBufferHeight = height;
-        p.BackBufferFormat = D3DFMT_X8R8G8B8;
-        p.BackBufferCount = 2;
-        p.SwapEffect = D3DSWAPEFFECT_DISCARD;
-        p.Windowed = TRUE;
-        p.EnableAutoDepthStencil = TRUE;
-        p.AutoDepthStencilFormat = D3DFMT_D24S8;
-        return p;
+        return gltest::WindowedParams(width, height, 2);
     }
 
     IDirect3D9* d3d = nullptr;

@@ -1,6 +1,7 @@
 // The OpenGL device drawing for real (Mesa, no display): pixels are read back and checked.
 #include "Platform/D3D9/Device.h"
 #include "Platform/D3D9/GL/OpenGL.h"
+#include "GLTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -12,60 +13,21 @@ namespace {
 
 constexpr UINT kSize = 64;
 
-struct RhwVertex {
-    float x, y, z, rhw;
-    D3DCOLOR color;
-    float u, v;
-};
-constexpr DWORD kRhwFvf = D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1;
+using gltest::kRhwFvf;
+using gltest::kXyzFvf;
+using gltest::RhwVertex;
+using gltest::XyzVertex;
 
-struct XyzVertex {
-    float x, y, z;
-    D3DCOLOR color;
-};
-constexpr DWORD kXyzFvf = D3DFVF_XYZ | D3DFVF_DIFFUSE;
-
-class GLDeviceTest : public ::testing::Test {
+class GLDeviceTest : public gltest::DeviceTest {
 protected:
-    void SetUp() override
-    {
-        Platform::RegisterOpenGLBackend();
-        d3d_ = Platform::CreateDirect3D(Platform::DeviceBackend::OpenGL);
-        ASSERT_NE(d3d_, nullptr);
-        D3DPRESENT_PARAMETERS pp = Params(kSize, kSize);
-        ASSERT_EQ(d3d_->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_HARDWARE_VERTEXPROCESSING, &pp, &device_),
-                  D3D_OK);
-        ASSERT_NE(device_, nullptr);
-        device_->SetRenderState(D3DRS_LIGHTING, FALSE);
-    }
-    void TearDown() override
-    {
-        if (device_) {
-            EXPECT_EQ(device_->Release(), 0u);
-        }
-        if (d3d_) d3d_->Release();
-    }
-
-    static D3DPRESENT_PARAMETERS Params(UINT width, UINT height)
-    {
-        D3DPRESENT_PARAMETERS pp{};
-        pp.BackBufferWidth = width;
-        pp.BackBufferHeight = height;
-        pp.BackBufferFormat = D3DFMT_X8R8G8B8;
-        pp.BackBufferCount = 1;
-        pp.SwapEffect = D3DSWAPEFFECT_DISCARD;
-        pp.Windowed = TRUE;
-        pp.EnableAutoDepthStencil = TRUE;
-        pp.AutoDepthStencilFormat = D3DFMT_D24S8;
-        return pp;
-    }
+    GLDeviceTest() : DeviceTest(kSize, false) {}
 
     // The back buffer as ARGB words, top row first.
     std::vector<DWORD> Pixels()
     {
-        std::vector<DWORD> pixels(kSize * kSize);
+        std::vector<DWORD> pixels;
         UINT w = 0, h = 0;
-        EXPECT_EQ(device_->ReadBackBuffer(pixels.data(), UINT(pixels.size() * 4), &w, &h), D3D_OK);
+        EXPECT_EQ(gltest::ReadBack(device_, pixels, w, h), D3D_OK);
         EXPECT_EQ(w, kSize);
         EXPECT_EQ(h, kSize);
         return pixels;
@@ -73,10 +35,8 @@ protected:
 
     void Quad(float x1, float y1, float x2, float y2, float z, D3DCOLOR color)
     {
-        const RhwVertex v[4] = {{x1, y1, z, 1, color, 0, 0},
-                                {x2, y1, z, 1, color, 1, 0},
-                                {x1, y2, z, 1, color, 0, 1},
-                                {x2, y2, z, 1, color, 1, 1}};
+        RhwVertex v[4];
+        gltest::RhwQuad(v, x1, y1, x2, y2, z, color);
         ASSERT_EQ(device_->SetFVF(kRhwFvf), D3D_OK);
         ASSERT_EQ(device_->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, v, sizeof(RhwVertex)), D3D_OK);
     }
@@ -105,8 +65,6 @@ protected:
 
     static constexpr DWORD kRed = 0xFFFF0000, kGreen = 0xFF00FF00, kBlue = 0xFF0000FF, kWhite = 0xFFFFFFFF,
                            kBlack = 0xFF000000;
-    IDirect3D9* d3d_ = nullptr;
-    IDirect3DDevice9* device_ = nullptr;
 };
 
 TEST_F(GLDeviceTest, ClearColourIsExact)
@@ -412,7 +370,7 @@ TEST_F(GLDeviceTest, ResetRefusedWhileADefaultPoolResourceIsHeld)
     IDirect3DQuery9* query = nullptr;
     ASSERT_EQ(device_->CreateVertexDeclaration(elements, &decl), D3D_OK);
     ASSERT_EQ(device_->CreateQuery(D3DQUERYTYPE_OCCLUSION, &query), D3D_OK);
-    D3DPRESENT_PARAMETERS pp = Params(32, 16);
+    D3DPRESENT_PARAMETERS pp = gltest::WindowedParams(32, 16);
     EXPECT_EQ(device_->Reset(&pp), D3DERR_INVALIDCALL);
     defaultTexture->Release();
     EXPECT_EQ(device_->Reset(&pp), D3D_OK);  // managed textures, declarations and queries survive
@@ -429,7 +387,7 @@ TEST_F(GLDeviceTest, ResetRefusedWhileADefaultPoolResourceIsHeld)
     device_->GetRenderState(D3DRS_CULLMODE, &cull);
     EXPECT_EQ(cull, DWORD(D3DCULL_CCW));
     managed->Release();
-    pp = Params(kSize, kSize);
+    pp = gltest::WindowedParams(kSize, kSize);
     EXPECT_EQ(device_->Reset(&pp), D3D_OK);
 }
 
@@ -557,7 +515,7 @@ TEST_F(GLDeviceTest, ScissorAndClipPlaneCutTheDraw)
 TEST_F(GLDeviceTest, TwoDevicesDrawIndependently)
 {
     IDirect3DDevice9* other = nullptr;
-    D3DPRESENT_PARAMETERS pp = Params(8, 8);
+    D3DPRESENT_PARAMETERS pp = gltest::WindowedParams(8, 8);
     ASSERT_EQ(d3d_->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, 0, &pp, &other), D3D_OK);
     ASSERT_EQ(other->Clear(0, nullptr, D3DCLEAR_TARGET, kBlue, 1.0f, 0), D3D_OK);
     ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET, kGreen, 1.0f, 0), D3D_OK);

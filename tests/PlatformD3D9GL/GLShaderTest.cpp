@@ -5,6 +5,7 @@
 #include "Platform/D3D9/Device.h"
 #include "Platform/D3D9/GL/GLCallCounter.h"
 #include "Platform/D3D9/GL/OpenGL.h"
+#include "GLTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -25,18 +26,10 @@ namespace fs = std::filesystem;
 
 constexpr UINT kSize = 64;
 
-struct RhwVertex {
-    float x, y, z, rhw;
-    D3DCOLOR color;
-    float u, v;
-};
-constexpr DWORD kRhwFvf = D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1;
-
-struct XyzVertex {
-    float x, y, z;
-    D3DCOLOR color;
-};
-constexpr DWORD kXyzFvf = D3DFVF_XYZ | D3DFVF_DIFFUSE;
+using gltest::kRhwFvf;
+using gltest::kXyzFvf;
+using gltest::RhwVertex;
+using gltest::XyzVertex;
 
 std::vector<DWORD> Code(ID3DXBuffer* buffer)
 {
@@ -46,33 +39,14 @@ std::vector<DWORD> Code(ID3DXBuffer* buffer)
     return code;
 }
 
-class GLShaderTest : public ::testing::Test {
+class GLShaderTest : public gltest::DeviceTest {
 protected:
-    void SetUp() override
-    {
-        Platform::RegisterOpenGLBackend();
-        d3d_ = Platform::CreateDirect3D(Platform::DeviceBackend::OpenGL);
-        ASSERT_NE(d3d_, nullptr);
-        D3DPRESENT_PARAMETERS pp{};
-        pp.BackBufferWidth = pp.BackBufferHeight = kSize;
-        pp.BackBufferFormat = D3DFMT_X8R8G8B8;
-        pp.BackBufferCount = 1;
-        pp.SwapEffect = D3DSWAPEFFECT_DISCARD;
-        pp.Windowed = TRUE;
-        pp.EnableAutoDepthStencil = TRUE;
-        pp.AutoDepthStencilFormat = D3DFMT_D24S8;
-        ASSERT_EQ(d3d_->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_HARDWARE_VERTEXPROCESSING, &pp, &device_),
-                  D3D_OK);
-        device_->SetRenderState(D3DRS_LIGHTING, FALSE);
-        device_->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
-    }
+    GLShaderTest() : DeviceTest(kSize, true) {}
+
     void TearDown() override
     {
         for (IUnknown* o : owned_) o->Release();
-        if (device_) {
-            EXPECT_EQ(device_->Release(), 0u);
-        }
-        if (d3d_) d3d_->Release();
+        DeviceTest::TearDown();
     }
 
     // Compiles text with an entry and profile; the constant table goes to table when asked for.
@@ -104,9 +78,9 @@ protected:
 
     std::vector<DWORD> Pixels()
     {
-        std::vector<DWORD> pixels(kSize * kSize);
+        std::vector<DWORD> pixels;
         UINT w = 0, h = 0;
-        EXPECT_EQ(device_->ReadBackBuffer(pixels.data(), UINT(pixels.size() * 4), &w, &h), D3D_OK);
+        EXPECT_EQ(gltest::ReadBack(device_, pixels, w, h), D3D_OK);
         return pixels;
     }
     DWORD At(const std::vector<DWORD>& p, UINT x, UINT y) { return p[y * kSize + x]; }
@@ -114,10 +88,8 @@ protected:
     void ScreenQuad(D3DCOLOR color = 0xFFFFFFFF)
     {
         const float s = float(kSize);
-        const RhwVertex v[4] = {{0, 0, 0.5f, 1, color, 0, 0},
-                                {s, 0, 0.5f, 1, color, 1, 0},
-                                {0, s, 0.5f, 1, color, 0, 1},
-                                {s, s, 0.5f, 1, color, 1, 1}};
+        RhwVertex v[4];
+        gltest::RhwQuad(v, 0, 0, s, s, 0.5f, color);
         ASSERT_EQ(device_->SetFVF(kRhwFvf), D3D_OK);
         ASSERT_EQ(device_->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, v, sizeof(RhwVertex)), D3D_OK);
     }
@@ -133,8 +105,6 @@ protected:
         ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, color, 1.0f, 0), D3D_OK);
     }
 
-    IDirect3D9* d3d_ = nullptr;
-    IDirect3DDevice9* device_ = nullptr;
     std::vector<IUnknown*> owned_;
 };
 

@@ -3,6 +3,7 @@
 #include "Platform/D3D9/Device.h"
 #include "Platform/D3D9/GL/GLCallCounter.h"
 #include "Platform/D3D9/GL/OpenGL.h"
+#include "GLTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -15,51 +16,22 @@ namespace {
 constexpr UINT kSize = 32;
 constexpr DWORD kRed = 0xFFFF0000, kGreen = 0xFF00FF00, kBlue = 0xFF0000FF, kWhite = 0xFFFFFFFF;
 
-struct RhwVertex {
-    float x, y, z, rhw;
-    D3DCOLOR color;
-    float u, v;
-};
-constexpr DWORD kRhwFvf = D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1;
+using gltest::kRhwFvf;
+using gltest::RhwVertex;
 
-class GLStateShadowTest : public ::testing::Test {
+class GLStateShadowTest : public gltest::DeviceTest {
 protected:
-    void SetUp() override
-    {
-        Platform::RegisterOpenGLBackend();
-        d3d_ = Platform::CreateDirect3D(Platform::DeviceBackend::OpenGL);
-        ASSERT_NE(d3d_, nullptr);
-        D3DPRESENT_PARAMETERS pp{};
-        pp.BackBufferWidth = kSize;
-        pp.BackBufferHeight = kSize;
-        pp.BackBufferFormat = D3DFMT_X8R8G8B8;
-        pp.BackBufferCount = 1;
-        pp.SwapEffect = D3DSWAPEFFECT_DISCARD;
-        pp.Windowed = TRUE;
-        pp.EnableAutoDepthStencil = TRUE;
-        pp.AutoDepthStencilFormat = D3DFMT_D24S8;
-        ASSERT_EQ(d3d_->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_HARDWARE_VERTEXPROCESSING, &pp, &device_),
-                  D3D_OK);
-        ASSERT_NE(device_, nullptr);
-        device_->SetRenderState(D3DRS_LIGHTING, FALSE);
-        device_->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
-    }
+    GLStateShadowTest() : DeviceTest(kSize, true) {}
+
     void TearDown() override
     {
         for (IDirect3DTexture9* t : textures_) t->Release();
-        if (device_) {
-            EXPECT_EQ(device_->Release(), 0u);
-        }
-        if (d3d_) d3d_->Release();
+        DeviceTest::TearDown();
     }
 
     static void QuadVertices(RhwVertex* v, float x1, float x2, D3DCOLOR color)
     {
-        const float y1 = 0.0f, y2 = float(kSize);
-        v[0] = {x1, y1, 0.5f, 1, color, 0, 0};
-        v[1] = {x2, y1, 0.5f, 1, color, 1, 0};
-        v[2] = {x1, y2, 0.5f, 1, color, 0, 1};
-        v[3] = {x2, y2, 0.5f, 1, color, 1, 1};
+        gltest::RhwQuad(v, x1, 0.0f, x2, float(kSize), 0.5f, color);
     }
     void QuadUP(float x1, float x2, D3DCOLOR color)
     {
@@ -91,14 +63,12 @@ protected:
 
     DWORD PixelAt(UINT x, UINT y)
     {
-        std::vector<DWORD> pixels(kSize * kSize);
+        std::vector<DWORD> pixels;
         UINT w = 0, h = 0;
-        EXPECT_EQ(device_->ReadBackBuffer(pixels.data(), UINT(pixels.size() * 4), &w, &h), D3D_OK);
+        EXPECT_EQ(gltest::ReadBack(device_, pixels, w, h), D3D_OK);
         return pixels[y * kSize + x];
     }
 
-    IDirect3D9* d3d_ = nullptr;
-    IDirect3DDevice9* device_ = nullptr;
     std::vector<IDirect3DTexture9*> textures_;
 };
 

@@ -2,6 +2,7 @@
 #include "Platform/D3D9/Device.h"
 #include "Platform/D3D9/GL/GLContext.h"
 #include "Platform/D3D9/GL/OpenGL.h"
+#include "GLTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -14,13 +15,7 @@ namespace {
 TEST(GLWindowTest, DeviceOnAWindowDrawsAndPresents)
 {
     if (Platform::IsHeadless()) GTEST_SKIP() << "no display";
-    WNDCLASSEXA wc{};
-    wc.cbSize = sizeof wc;
-    wc.lpfnWndProc = DefWindowProcA;
-    wc.lpszClassName = "GLWindowTest";
-    RegisterClassExA(&wc);
-    HWND window = CreateWindowExA(0, "GLWindowTest", "GL", WS_OVERLAPPEDWINDOW, 0, 0, 96, 48, nullptr, nullptr,
-                                  nullptr, nullptr);
+    HWND window = gltest::QuietWindow("GLWindowTest", 96, 48);
     ASSERT_NE(window, nullptr);
     ShowWindow(window, SW_SHOW);  // a hidden window has no front buffer to read
     Platform::RegisterOpenGLBackend();

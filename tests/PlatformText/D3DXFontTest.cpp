@@ -6,6 +6,7 @@
 #include <string>
 
 #include "FontFiles.h"
+#include "GLTestSupport.h"
 #include "Platform/D3D9/Recording.h"
 #include "Platform/Text/D3DXFont.h"
 #include "Platform/Text/FontFace.h"
@@ -18,13 +19,7 @@ protected:
         if (!fonttest::HaveTahoma()) GTEST_SKIP() << "the Tahoma-compatible font is not installed";
         Platform::ResetRecordingDefaults();
         d3d = Platform::CreateRecordingDirect3D();
-        D3DPRESENT_PARAMETERS p{};
-        p.BackBufferWidth = 320;
-        p.BackBufferHeight = 240;
-        p.BackBufferFormat = D3DFMT_X8R8G8B8;
-        p.BackBufferCount = 1;
-        p.SwapEffect = D3DSWAPEFFECT_DISCARD;
-        p.Windowed = TRUE;
+        D3DPRESENT_PARAMETERS p = gltest::WindowedParams(320, 240, 1, false);
         ASSERT_EQ(d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_SOFTWARE_VERTEXPROCESSING, &p, &device),
                   D3D_OK);
         ASSERT_EQ(D3DXCreateFontA(device, 16, 0, FW_NORMAL, 0, FALSE, DEFAULT_CHARSET, 0, 0, 0, "Tahoma", &font), D3D_OK);

@@ -3,10 +3,6 @@
 // state helpers.
 #pragma once
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <gtest/gtest.h>
 
 extern "C" {
@@ -18,15 +14,15 @@ extern "C" {
 #include <map>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Comun/DataFileManager.h"
 #include "Comun/LoosePath.h"
 #include "Script/ScriptEngine.h"
 #include "Shell/Log.h"
+#include "ProcessSupport.h"
 #include "TestSupport.h"
-
-extern char** environ;
 
 namespace scripttest {
 
@@ -34,20 +30,7 @@ namespace scripttest {
 inline int RunPackTool(const std::vector<std::string>& args) {
     std::vector<std::string> all{ZRHAB_PACK_TOOL};
     all.insert(all.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& a : all) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "pack-tool-errors.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) return -1;
-    int status = 0;
-    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
-    return WEXITSTATUS(status);
+    return testsupport::RunProgram(std::move(all), "/dev/null", "pack-tool-errors.txt");
 }
 
 // The engine, a temp working directory, the log captured there, no state and no packs.

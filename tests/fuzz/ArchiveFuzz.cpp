@@ -15,6 +15,7 @@
 
 #include "Platform/Net/BitStream.h"
 #include "Serialization/Serialization.h"
+#include "FuzzSupport.h"
 #include "Shell/Log.h"
 
 namespace {
@@ -76,14 +77,7 @@ ZR_CLASS_DESCRIPTION(ArcLeaf) {
 
 namespace {
 
-void MuteLog() {
-    static const bool muted = [] {
-        C_Log::GetInstancePtr()->SetFileName("/dev/null");
-        C_Log::GetInstancePtr()->Open(LOG_LEVEL_NONE);
-        return true;
-    }();
-    (void)muted;
-}
+using fuzzsupport::MuteLog;
 
 const CSerializerLimits kLimits{1u << 18, 1u << 22};
 

@@ -16,33 +16,13 @@
 #include "Comun/DataFileManager.h"
 #include "Comun/LoosePath.h"
 #include "Comun/PackReader.h"
+#include "FuzzSupport.h"
 #include "Shell/Config.h"
 
 namespace {
 
-// The packs live in a private folder that is the working directory only while an input runs, so
-// that the fuzzer's own files (corpus, crash inputs) stay where it was started.
-struct T_Folders {
-    std::filesystem::path work;
-    std::filesystem::path start;
-};
-
-const T_Folders* Folders() {
-    static const T_Folders* folders = [] () -> const T_Folders* {
-        std::string pattern = (std::filesystem::temp_directory_path() / "zrhab-datfuzz-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) return nullptr;
-        std::error_code ec;
-        std::filesystem::create_directories(std::filesystem::path(pattern) / "data_files", ec);
-        if (ec) return nullptr;
-        static T_Folders made{pattern, std::filesystem::current_path(ec)};
-        std::atexit([] {
-            std::error_code ignored;
-            std::filesystem::remove_all(made.work, ignored);
-        });
-        return &made;
-    }();
-    return folders;
-}
+// The packs live in a private folder that is the working directory only while an input runs.
+const fuzzsupport::Folders* Folders() { return fuzzsupport::PrivateFolders("zrhab-datfuzz", "data_files"); }
 
 void WritePack(const char* path, const std::uint8_t* data, std::size_t size) {
     std::FILE* file = std::fopen(path, "wb");
@@ -89,7 +69,7 @@ void ResetManager() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const T_Folders* folders = Folders();
+    const fuzzsupport::Folders* folders = Folders();
     if (!folders) return 0;
     std::error_code ec;
     std::filesystem::current_path(folders->work, ec);

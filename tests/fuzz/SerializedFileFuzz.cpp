@@ -13,6 +13,7 @@
 
 #include "Serialization/SerializedFile.h"
 #include "Serialization/Serialization.h"
+#include "FuzzSupport.h"
 #include "Shell/Log.h"
 
 namespace {
@@ -98,15 +99,7 @@ ZR_CLASS_DESCRIPTION(FuzzLeaf) {
 
 namespace {
 
-// Keeps the log quiet and its error list from growing over millions of runs.
-void MuteLog() {
-    static const bool muted = [] {
-        C_Log::GetInstancePtr()->SetFileName("/dev/null");
-        C_Log::GetInstancePtr()->Open(LOG_LEVEL_NONE);
-        return true;
-    }();
-    (void)muted;
-}
+using fuzzsupport::MuteLog;
 
 // Small budgets keep every input fast; the bounds themselves are what is being tested.
 const CSerializerLimits kLimits{1u << 18, 1u << 22};

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "Comun/XMLParser.h"
-#include "Shell/Log.h"
+#include "FuzzSupport.h"
 
 namespace {
 
@@ -55,10 +55,7 @@ private:
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     // Parse errors are expected by the thousand: keep them out of any file and out of the log's
     // in-memory error list.
-    C_Log* log = C_Log::GetInstancePtr();
-    log->SetFileName("/dev/null");
-    log->SetMessageBoxes(false);
-    log->Open(LOG_LEVEL_NONE);
+    fuzzsupport::MuteLog();
     return 0;
 }
 

@@ -1,0 +1,46 @@
+// What the rendering benchmarks share: elapsed time, and a C_Video on the OpenGL back end (Mesa,
+// no display) behind a window whose back buffer is exactly the frame size.
+#pragma once
+
+#include <chrono>
+
+#include "Engine/Render/Video.h"
+#include "Platform/D3D9/GL/OpenGL.h"
+#include "Platform/Win32/Win32.h"
+
+namespace benchsupport {
+
+inline double Seconds(std::chrono::steady_clock::time_point since) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+}
+
+inline LRESULT QuietProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    return DefWindowProcA(hwnd, msg, wParam, lParam);
+}
+
+// Makes the window (of the given class name) and the device of width x height. False where there
+// is no OpenGL device; what was made is in *window and *video either way, for the caller to close.
+inline bool OpenGLVideo(const char* className, int width, int height, HWND* window, C_Video** video) {
+    Platform::RegisterOpenGLBackend();
+    Platform::SetDefaultDeviceBackend(Platform::DeviceBackend::OpenGL);
+    EnumerateAdapters(GetAdapterTable());
+    if (GetAdapterTable().count == 0) return false;
+    WNDCLASSEXA wc{};
+    wc.cbSize = sizeof wc;
+    wc.lpfnWndProc = &QuietProc;
+    wc.lpszClassName = className;
+    RegisterClassExA(&wc);
+    // The windowed back buffer is the client rectangle plus one pixel each way.
+    *window = CreateWindowExA(0, className, "bench", WS_POPUP, 0, 0, width - 1, height - 1, nullptr, nullptr, nullptr,
+                              nullptr);
+    if (!*window) return false;
+    *video = C_Video::GetInstancePtr();
+    VideoModeRequest request;
+    request.window = *window;
+    request.width = UINT(width);
+    request.height = UINT(height);
+    request.windowed = true;
+    return (*video)->CreateDevice(request);
+}
+
+}  // namespace benchsupport
