@@ -9,11 +9,21 @@ public:
     static constexpr std::uint32_t kCampaignRenderFlags = 0x10007099u;
 
     static CMANSessionControl* GetInstancePtr();
-    void LoadCampaign() {}
+    void LoadCampaign() { ++m_loads; }
     void Control(float /*seconds*/, int /*milliseconds*/) { ++m_frames; }
-    void ReleaseCampaign() {}
-    bool OnKeyboard() { return false; }
-    bool OnMouse() { return false; }
+    void ReleaseCampaign() { ++m_releases; }
+    bool OnKeyboard() {
+        ++m_keyboardSteps;
+        return false;
+    }
+    bool OnMouse() {
+        ++m_mouseSteps;
+        return false;
+    }
+    int GetLoadCount() const { return m_loads; }
+    int GetReleaseCount() const { return m_releases; }
+    int GetKeyboardCount() const { return m_keyboardSteps; }
+    int GetMouseCount() const { return m_mouseSteps; }
 
     // Renders the campaign scene with the render-flag word; the campaign bits stay set.
     void RenderScene();
@@ -28,4 +38,8 @@ private:
     std::uint32_t m_renderFlags = 0;
     bool m_help = false;
     int m_frames = 0;
+    int m_loads = 0;
+    int m_releases = 0;
+    int m_keyboardSteps = 0;
+    int m_mouseSteps = 0;
 };

@@ -2,6 +2,9 @@
 
 #include <cstring>
 
+#include "Engine/Render/Frame.h"
+#include "Engine/Render/TextFont.h"
+#include "Engine/Render/Video.h"
 #include "Shell/GameTimer.h"
 
 namespace GameMenu {
@@ -10,7 +13,6 @@ namespace {
 
 void (*g_control)() = nullptr;
 void (*g_render)() = nullptr;
-void (*g_drawName)(const char*) = nullptr;
 
 constexpr char kEscape = 27;
 
@@ -20,8 +22,6 @@ void CNamedScreen::SetFrameHooks(void (*control)(), void (*render)()) {
     g_control = control;
     g_render = render;
 }
-
-void CNamedScreen::SetNameDrawer(void (*draw)(const char* name)) { g_drawName = draw; }
 
 void CNamedScreen::OnEnter() {
     m_resourcesLoaded = true;
@@ -34,9 +34,20 @@ void CNamedScreen::Update() {
     if (g_control) g_control();
 }
 
+// The frame render leaves the menus' frame open: the screen draws its name and ends it.
 void CNamedScreen::Draw() {
     if (g_render) g_render();
-    if (g_drawName) g_drawName(m_name);
+    C_Video& video = C_Video::GetInstance();
+    if (!video.IsCreated()) return;
+    const int width = video.GetViewportWidth();
+    const int height = video.GetViewportHeight();
+    S3D::TextFontManager* fonts = S3D::TextFontManager::GetInstance();
+    TRefPtr<S3D::TextFont> font =
+        fonts->GetFont(video.GetDevice(), "Verdana", NameFontHeight(height), S3D::TEXTFONT_BOLD);
+    BeginFrame();
+    fonts->DrawTextCentered(video.GetDevice(), 0, 0, width, height, m_name, 0xFFFFFFFFu, font.Get(), true);
+    EndFrameScene();
+    PresentFrame();
 }
 
 bool CNamedScreen::OnKeyPressed(const char* text) {

@@ -1,4 +1,5 @@
-// The least form of every front-end screen until its own menus land: it knows its name, shows it,
+// The least form of every front-end screen until its own menus land: it knows its name, shows it
+// centred on the screen,
 // runs the application frame and leaves for the main menu on Esc, so the screen manager can switch
 // among all of them by name.
 #pragma once
@@ -24,8 +25,8 @@ public:
 
     // The shell's application frame and frame render, which the menu screens run each frame.
     static void SetFrameHooks(void (*control)(), void (*render)());
-    // Font call point: draws the screen's name (the fonts land in the renderer).
-    static void SetNameDrawer(void (*draw)(const char* name));
+    // The name's text height for a surface height (the menus' "Verdana" size).
+    static int NameFontHeight(int surfaceHeight) { return surfaceHeight * 20 / 1024; }
 
 private:
     IScreenManager* m_manager;

@@ -17,6 +17,10 @@ public:
     bool IsSelected() const { return m_selected; }
     void SetSelected(bool selected) { m_selected = selected; }
     bool IsBaseObject() const { return m_baseObject; }
+    // Unit class: 0 infantry, 1 vehicle; -1 for objects that are not units.
+    virtual int GetUnitClass() const { return -1; }
+    // Infantry places its carried objects, vehicles their equivalent, once per battle frame.
+    virtual void ControlExternalObjects() {}
 
 protected:
     CRTSBaseObject(int kind, std::int32_t id, std::int32_t nationId) : m_kind(kind), m_id(id), m_nationId(nationId) {}

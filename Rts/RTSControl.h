@@ -37,8 +37,14 @@ public:
     void Release();
     // One battle frame.
     void Control(int milliseconds);
-    bool OnKeyboard() { return false; }
+    bool OnKeyboard() {
+        ++m_keyboardSteps;
+        return false;
+    }
     bool IsEndMessageOver() const { return m_endMessageOver; }
+    // The battle's end: set once its end message time has passed.
+    void SetEndMessageOver(bool over) { m_endMessageOver = over; }
+    int GetKeyboardCount() const { return m_keyboardSteps; }
 
     bool IsInputBlocked() const { return m_paused || m_blocked; }
     // Esc in the battle: pause keeps the game speed and sets it to 0; resume gives it back.
@@ -73,4 +79,5 @@ private:
     float m_savedSpeed = 1.0f;
     std::uint32_t m_renderFlags = 0;
     int m_frames = 0;
+    int m_keyboardSteps = 0;
 };

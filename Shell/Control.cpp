@@ -1,18 +1,29 @@
 #include "Shell/Control.h"
 
+#include "Audio/SoundEffect.h"
 #include "Comun/SystemHelpers.h"
 #include "Comun/Texto.h"
+#include "Engine/Effects/VisualEffectsManager.h"
+#include "Engine/Effects/VisualFXManager.h"
+#include "Engine/Render/Camera.h"
+#include "Engine/Render/TextFont.h"
 #include "Engine/Render/Video.h"
+#include "Engine/Scene/SceneManager.h"
 #include "Manager/SessionControl.h"
+#include "Net/NetControl.h"
+#include "Rts/HandOverBlock.h"
+#include "Rts/Interface/InterfaceHolder.h"
+#include "Rts/ObjectManager.h"
 #include "Rts/RTSControl.h"
 #include "Shell/ActionInput.h"
 #include "Shell/Config.h"
-#include "Shell/ControlLinks.h"
+#include "Shell/CursorManager.h"
+#include "Shell/GameCamera.h"
 #include "Shell/GameTimer.h"
 #include "Shell/InputState.h"
-#include "Shell/LoadingScreen.h"
 #include "Shell/ModeTransition.h"
 #include "Shell/Profiler.h"
+#include "Shell/ViewerManager.h"
 
 namespace {
 
@@ -45,6 +56,16 @@ const DefaultKeyRun kDefaultKeys[] = {
     {129, {112, 113, 80}},
     {132, {112, 113, 114, 115, 116, 117, 118, 120, 121, 122}},
 };
+
+// The kind value of the running network node, -1 without one.
+int NetNodeKind() {
+    const CNetNode* node = CNetControl::GetInstancePtr()->GetNetNode();
+    return node ? node->GetKind() : -1;
+}
+
+void SceneControl(int milliseconds) {
+    if (korvex::ISceneManager* scene = GetCurrentSceneManager()) scene->Control(milliseconds);
+}
 
 // The application time reads this value until the frame rate has settled.
 constexpr std::int32_t kSettlingApplicationTime = 2000;
@@ -102,7 +123,7 @@ void C_Control::TestModeGameSpeed() {
 
 void C_Control::Control() {
     C_Config* config = C_Config::GetInstancePtr();
-    T_ControlLinks& links = GetControlLinks();
+    CGameCamera* camera = CGameCamera::GetInstancePtr();
     CProfileScope general("General control");
     TestModeGameSpeed();
     UpdateGameTimer();
@@ -112,7 +133,7 @@ void C_Control::Control() {
 
     if (GetFocus() != nullptr) {
         CProfileScope input("Control de Teclado y Raton");
-        if (links.cursorRefresh) links.cursorRefresh();
+        CCursorManager::GetInstancePtr()->Refresh();
         MouseStep();
         KeyboardStep();
     } else {
@@ -134,15 +155,16 @@ void C_Control::Control() {
         if (m_mode == APP_MODE_BATTLE) {
             {
                 CProfileScope scene("KORVEX Control");
-                if (links.sceneControl) links.sceneControl(m_frameMs);
+                SceneControl(m_frameMs);
             }
-            const int cameraMode = links.cameraMode ? links.cameraMode() : 0;
+            // A camera that follows a unit moves after the unit has.
+            const int cameraMode = camera->GetCurrentMode();
             const float rawStep = static_cast<float>(GetFrameDelta()) * 0.001f;
-            if ((cameraMode == 0 || cameraMode == 1 || cameraMode == 4) && links.cameraControl)
-                links.cameraControl(rawStep);
-            if (links.battleControl) links.battleControl(m_frameMs);
-            if ((cameraMode == 2 || cameraMode == 3) && links.cameraControl) links.cameraControl(rawStep);
-            const bool over = links.battleEndMessageOver && links.battleEndMessageOver();
+            if (cameraMode == 0 || cameraMode == 1 || cameraMode == 4) camera->Control(rawStep);
+            C_RTSControl* battle = C_RTSControl::GetInstancePtr();
+            battle->Control(m_frameMs);
+            if (cameraMode == 2 || cameraMode == 3) camera->Control(rawStep);
+            const bool over = battle->IsEndMessageOver();
             if (over && config->INTERFACE_MODE == APP_MODE_CAMPAIGN) {
                 m_mode = APP_MODE_CAMPAIGN;
                 BackToMAN();
@@ -154,32 +176,38 @@ void C_Control::Control() {
             }
         }
     } else {
-        if (links.viewerControl) links.viewerControl();
-        if (links.cameraControl) links.cameraControl(static_cast<float>(GetFrameDelta()) * 0.001f);
+        CViewerManager::GetInstancePtr()->Control();
+        camera->Control(static_cast<float>(GetFrameDelta()) * 0.001f);
         CProfileScope scene("KORVEX Control");
-        if (links.sceneControl) links.sceneControl(m_frameMs);
+        SceneControl(m_frameMs);
     }
 
     {
         CProfileScope effects("Control de Efectos Visuales a Alto Nivel");
-        if (links.effectsControl) links.effectsControl(m_frameMs);
+        CVisualEffectsManager::GetInstancePtr()->Control(m_frameMs);
+        CVisualFXManager::GetInstancePtr()->Control(m_frameMs);
     }
     {
         CProfileScope keeper("Control de Efectos Visuales a Bajo Nivel");
-        if (config->VISOR == 0 && links.effectKeeperControl) links.effectKeeperControl(m_frameMs);
+        korvex::ISceneManager* scene = GetCurrentSceneManager();
+        if (config->VISOR == 0 && scene && scene->GetEffectKeeper()) scene->GetEffectKeeper()->Control(m_frameMs);
     }
     {
         CProfileScope sound("Control de Sonido");
-        vector3<float> position;
-        T_Matrix44 orientation = T_Matrix44::Identity();
-        if (links.listener && links.listener(&position, &orientation)) SoundEngineSetListener(position, orientation);
+        korvex::ISceneManager* scene = GetCurrentSceneManager();
+        if (const C_Camera* sceneCamera = scene ? scene->GetCamera() : nullptr)
+            CSoundSystem::Update3D(sceneCamera->GetPosition(), sceneCamera->GetView());
     }
     m_firstFrame = false;
 
     if (m_mode == APP_MODE_BATTLE) {
         CProfileScope external("Control Infanteria - Objetos externos");
-        if (links.battleExternalObjects) links.battleExternalObjects();
-        if (config->VISOR == 2 && links.viewerSecondStep) links.viewerSecondStep();
+        for (CRTSBaseObject* unit : RTSObjectManager::GetInstancePtr()->GetUnits()) {
+            if (!unit) continue;
+            const int unitClass = unit->GetUnitClass();
+            if (unitClass == 0 || unitClass == 1) unit->ControlExternalObjects();
+        }
+        if (config->VISOR == 2) CViewerManager::GetInstancePtr()->AttachHeadAndProp();
     }
 
     if (!m_voiceQueue.empty() && GetLastRealTime() - m_lastVoiceTime > kVoiceSpacingMs) {
@@ -201,13 +229,12 @@ void C_Control::MouseStep() {
         if (button.down) button.heldTime = static_cast<std::int32_t>(now - button.pressTime);
     }
     if (mouse.mode != 1) return;
-    T_ControlLinks& links = GetControlLinks();
     if (C_Config::GetInstancePtr()->VISOR != 0) {
-        if (links.viewerMouse) links.viewerMouse();
+        CViewerManager::GetInstancePtr()->OnMouse();
     } else if (m_mode == APP_MODE_CAMPAIGN) {
-        if (links.campaignMouse) links.campaignMouse();
+        CMANSessionControl::GetInstancePtr()->OnMouse();
     } else if (m_mode == APP_MODE_BATTLE) {
-        if (links.battleInputMouse) links.battleInputMouse();
+        CRTSInputHandler::GetInstancePtr()->OnMouse();
     }
 }
 
@@ -226,7 +253,6 @@ bool C_Control::IsBindingActive(int action, bool pressedThisFrame) const {
 
 void C_Control::KeyboardStep() {
     C_Config* config = C_Config::GetInstancePtr();
-    T_ControlLinks& links = GetControlLinks();
     const DWORD now = GetLastRealTime();
     if (config->NETCONNECT && !m_chatInputActive) {
         const T_ActionState* all = GetActionState(ACTION_CHAT_ALL);
@@ -264,34 +290,31 @@ void C_Control::KeyboardStep() {
         }
     }
 
-    const int nodeKind = links.netNodeKind ? links.netNodeKind() : -1;
-    if (config->NETCONNECT && nodeKind == 1 && links.netVote) {
+    if (config->NETCONNECT && NetNodeKind() == 1) {
         const T_ActionState* yes = GetActionState(ACTION_VOTE_YES);
         const T_ActionState* no = GetActionState(ACTION_VOTE_NO);
-        if (yes && yes->released) links.netVote(true);
-        if (no && no->released) links.netVote(false);
+        if (yes && yes->released) CNetControl::GetInstancePtr()->Vote(true);
+        if (no && no->released) CNetControl::GetInstancePtr()->Vote(false);
     }
 
     PauseStep();
 
     if (config->VISOR != 0) {
-        if (links.viewerKeyboard) links.viewerKeyboard();
+        CViewerManager::GetInstancePtr()->OnKeyboard();
     } else if (m_mode == APP_MODE_CAMPAIGN) {
-        if (links.campaignKeyboard) links.campaignKeyboard();
+        CMANSessionControl::GetInstancePtr()->OnKeyboard();
     } else if (m_mode == APP_MODE_BATTLE) {
-        if (links.battleKeyboard) links.battleKeyboard();
-        if (links.battleInputKeyboard) links.battleInputKeyboard();
+        C_RTSControl::GetInstancePtr()->OnKeyboard();
+        CRTSInputHandler::GetInstancePtr()->OnKeyboard();
     }
 }
 
 void C_Control::PauseStep() {
     if (!IsBindingActive(ACTION_PAUSE, true)) return;
     C_Config* config = C_Config::GetInstancePtr();
-    T_ControlLinks& links = GetControlLinks();
     if (config->NETCONNECT) {
         // Network games pause by vote; without a running node nothing happens.
-        if (links.netNodeKind && links.netNodeKind() == 1 && links.netCreatePoll)
-            links.netCreatePoll(GetGameSpeed() != 0.0f ? 3 : 4);
+        if (NetNodeKind() == 1) CNetControl::GetInstancePtr()->CreateNewPoll(GetGameSpeed() != 0.0f ? 3 : 4);
         return;
     }
     if (m_mode != APP_MODE_BATTLE || C_RTSControl::GetInstancePtr()->IsInputBlocked()) return;
@@ -334,7 +357,7 @@ int C_Control::AddAction(std::int32_t virtualKey) {
 
 void C_Control::SetPlayerArmy(std::int32_t army) {
     m_playerArmy = army;
-    if (GetControlLinks().setBattlePlayerArmy) GetControlLinks().setBattlePlayerArmy(army);
+    RTSObjectManager::GetInstancePtr()->SetPlayerArmy(army);
 }
 
 void C_Control::CenterMouseCursor() {
@@ -396,7 +419,7 @@ void C_Control::OnChatCharacter(const char* text) {
         if (!m_chatText.empty()) m_chatText.pop_back();
     } else if (c == 13) {
         m_chatInputActive = false;
-        if (GetControlLinks().netSendChat) GetControlLinks().netSendChat(m_chatText.c_str(), m_chatChannel);
+        CNetControl::GetInstancePtr()->SendChat(m_chatText.c_str(), m_chatChannel);
         m_lastChatTime = GetLastRealTime();
         ClearChatActionFlags();
     } else if (c != 10 && m_chatText.size() < kChatMaxLength) {
@@ -406,7 +429,6 @@ void C_Control::OnChatCharacter(const char* text) {
 
 std::string C_Control::ComposeChatLine() {
     if (!m_chatInputActive) return std::string();
-    T_ControlLinks& links = GetControlLinks();
     const CTexto* texts = CTexto::GetInstancePtr();
     auto text = [texts](int id) -> std::string {
         const char* t = texts ? texts->GetText(id) : nullptr;
@@ -416,9 +438,10 @@ std::string C_Control::ComposeChatLine() {
     if (m_chatChannel == 2) {
         line = text(20575);
     } else if (m_chatChannel == 3) {
-        line = text(links.netNodeKind && links.netNodeKind() == 1 ? 20577 : 20576);
+        line = text(NetNodeKind() == 1 ? 20577 : 20576);
     } else {
-        const char* name = links.netPlayerName ? links.netPlayerName(m_chatChannel - 4) : nullptr;
+        const CNetNode* node = CNetControl::GetInstancePtr()->GetNetNode();
+        const char* name = node ? node->GetPlayerName(m_chatChannel - 4) : nullptr;
         line = texts ? texts->FormatText(20578, {name ? name : ""}) : std::string();
     }
     line += m_chatText.size() > kChatShownLength ? m_chatText.substr(m_chatText.size() - kChatShownLength)
@@ -437,11 +460,10 @@ int C_Control::ChatFontHeight(int surfaceHeight) { return surfaceHeight * 20 / 1
 void C_Control::DrawChatLine() {
     if (!m_chatInputActive) return;
     const std::string line = ComposeChatLine();
-    T_ControlLinks& links = GetControlLinks();
     C_Video* video = C_Video::GetInstancePtr();
     const int width = video->GetViewportWidth();
     const int height = video->GetViewportHeight();
-    const bool folded = !links.battlePanelFolded || links.battlePanelFolded();
+    const bool folded = !CRTSInterfaceHolder::IsCreated() || CRTSInterfaceHolder::GetInstancePtr()->IsPanelFolded();
     const int x = static_cast<int>(0.3f * static_cast<float>(width));
     const int y = static_cast<int>((folded ? 0.97f : 0.5f) * static_cast<float>(height));
     std::uint32_t colour = 0xFFFFFF00u;
@@ -449,8 +471,11 @@ void C_Control::DrawChatLine() {
         colour = 0xFF00FF00u;
     else if (m_chatChannel >= 3 && m_chatChannel <= 10)
         colour = 0xFF0064FFu;
-    // Font call point: "Verdana", bold, shadowed, through the font cache.
-    if (links.drawText) links.drawText("Verdana", ChatFontHeight(height), true, line.c_str(), x, y, colour, true);
+    if (!video->IsCreated()) return;
+    S3D::TextFontManager* fonts = S3D::TextFontManager::GetInstance();
+    TRefPtr<S3D::TextFont> font = fonts->GetFont(video->GetDevice(), "Verdana", ChatFontHeight(height), S3D::TEXTFONT_BOLD);
+    fonts->DrawText(video->GetDevice(), line.c_str(), static_cast<float>(x), static_cast<float>(y), colour, font.Get(), 0,
+                    true);
 }
 
 void C_Control::Reset() {
@@ -487,25 +512,19 @@ void C_Control::Reset() {
     ResetInputState();
     CenterMouseCursor();
 
-    T_ControlLinks& links = GetControlLinks();
     if (config->VISOR != 0) {
-        if (links.viewerStart) links.viewerStart(config->VISOR);
-        if (links.cameraPrepare) links.cameraPrepare();
+        CViewerManager::GetInstancePtr()->Init(config->VISOR);
+        CGameCamera::GetInstancePtr()->Prepare();
         return;
     }
-    if (links.handOverInit) links.handOverInit();
+    CRTSHandOverBlock::GetInstancePtr()->InitNationRecords();
     if (m_mode == APP_MODE_CAMPAIGN) {
         CMANSessionControl::GetInstancePtr()->LoadCampaign();
         m_campaignRunning = true;
     } else if (m_mode == APP_MODE_BATTLE) {
-        CLoadingScreen::GetInstance().Draw(0.004f);
-        if (links.battleSetUp) links.battleSetUp();
-        if (links.cameraPrepare) links.cameraPrepare();
+        if (korvex::ISceneManager* scene = GetCurrentSceneManager()) scene->DrawLoadingScreen(0.004f);
+        C_RTSControl::GetInstancePtr()->Init();
+        CGameCamera::GetInstancePtr()->Prepare();
         FadeGamma02();
     }
-}
-
-T_ControlLinks& GetControlLinks() {
-    static T_ControlLinks links;
-    return links;
 }

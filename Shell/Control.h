@@ -1,6 +1,6 @@
 // The one application-control object: application mode, quit flag, frame times and ticks, the
 // keyboard actions, the chat line, the voice queue and the moves between the modes. Its game frame
-// drives the running mode's neighbours through the control links (ControlLinks.h).
+// drives the running mode's neighbours: the battle or campaign control, the camera, the scene and the effects.
 #pragma once
 
 #include <cfloat>
@@ -74,6 +74,9 @@ T_LoadingPicture ChooseLoadingPicture(int mapNumber);
 int PlaySound3D(int id, const vector3<float>* position, int owner, std::uint32_t flags, float volume);
 int PlaySound2D(int id, int owner, std::uint32_t flags, float volume);
 void SetSoundPosition(int slot, const vector3<float>& position);
+class C_Camera;
+// The current scene manager's camera, null without one: the sound listener.
+const C_Camera* SceneCamera();
 
 class C_Control {
 public:

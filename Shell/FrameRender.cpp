@@ -140,6 +140,7 @@ void RenderFrame() {
     if (!viewer && config->PRUEBAS && mode == APP_MODE_BATTLE && config->VER_TRAYECTORIAS)
         AI::RTSPathManager::GetInstancePtr()->DrawTrajectories();
     CNetControl::GetInstancePtr()->DrawOverlay();
+    control->DrawChatLine();
     if (config->PRUEBAS && mode == APP_MODE_BATTLE) BattleDebugDrawings(control);
 
     EndFrameScene();

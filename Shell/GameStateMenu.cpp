@@ -6,7 +6,6 @@
 #include "Menus/Screens.h"
 #include "Engine/Render/Video.h"
 #include "Shell/Control.h"
-#include "Shell/ControlLinks.h"
 #include "Shell/FrameRender.h"
 #include "Shell/GameStates.h"
 #include "Shell/GameTimer.h"
@@ -19,18 +18,9 @@ CGameStateMenu* g_menuState = nullptr;
 
 void RunApplicationFrame() { C_Control::GetInstancePtr()->Control(); }
 
-// The screen's name at the top left, through the same font call point as the chat line.
-void DrawScreenName(const char* name) {
-    const auto drawText = GetControlLinks().drawText;
-    if (!drawText) return;
-    const int height = C_Video::GetInstancePtr()->GetViewportHeight();
-    drawText("Verdana", height * 20 / 1024, true, name, height / 40, height / 40, 0xFFFFFFFFu, true);
-}
-
 // The front end's 51 screens, in their creation order.
 void CreateAllScreens(CGameStateMenu& menu) {
     GameMenu::CNamedScreen::SetFrameHooks(&RunApplicationFrame, &RenderFrame);
-    GameMenu::CNamedScreen::SetNameDrawer(&DrawScreenName);
     GameMenu::CreateMenuScreens(&menu, [&menu](GameMenu::IScreen* screen) { menu.AddScreen(screen); });
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "Audio/SoundEffect.h"
 #include "Audio/VideoPlayer.h"
 #include "Comun/DataFile.h"
 #include "Comun/DataFileManager.h"
@@ -27,19 +28,27 @@
 #include "Shell/Control.h"
 #include "Shell/DebugKeys.h"
 #include "Shell/GameTimer.h"
-#include "Shell/GlobalInitSound.h"
+#include "Shell/GameCamera.h"
 #include "Shell/Log.h"
 #include "Shell/MainWindow.h"
 #include "Shell/MemManager.h"
 
 namespace {
 
-constexpr const char* kLoadingBackground = "LoadScr\\LS_BackGround.tga";
-constexpr const char* kLoadingBar = "LoadScr\\LS_Bar.dds";
-constexpr float kLoadingPictureX = 0.0f;
-constexpr float kLoadingPictureY = 0.2866667f;
-constexpr float kLoadingBarX = 0.0f;
-constexpr float kLoadingBarY = 0.6241667f;
+constexpr int kSoundPackSlot = 38;
+constexpr const char* kSoundFolder = "Sounds\\Fx\\";
+
+// The sound system on the window with the effects pack; false when there is no sound.
+bool StartSoundSystem(HWND window, const C_Config& c) {
+    const T_AudioSettings settings{c.VOLUMEN_GENERAL,      c.SONIDO,     c.effectiveSoundVolume, c.MUSICA,
+                                   c.effectiveMusicVolume, c.LOCUCIONES, c.effectiveVoiceVolume, c.VOLUMEN_SONIDO,
+                                   c.VOLUMEN_MUSICA,       c.VOLUMEN_LOCUCIONES};
+    CDataFile sounds;
+    sounds.SelectPack(kSoundPackSlot);
+    const bool started = CSoundSystem::Init(window, kSoundCount, kSoundFolder, settings, &sounds);
+    sounds.CloseIfOpen();
+    return started;
+}
 
 void SceneStartValues(float out[5]) {
     out[0] = 150.0f;
@@ -53,9 +62,9 @@ void StartLoadingScreen(bool campaign, const char* picture) {
     korvex::ISceneManager* scene = GetCurrentSceneManager();
     if (!scene) return;
     scene->ChooseLoadingTexts(campaign);
-    scene->SetLoadingScreenImages(kLoadingBackground, kLoadingBar, picture);
-    scene->SetLoadingPicturePosition(kLoadingPictureX, kLoadingPictureY);
-    scene->SetLoadingBarPosition(kLoadingBarX, kLoadingBarY);
+    scene->LoadLoadingScreen(kLoadingBackground, kLoadingBar, picture, 0.0f);
+    scene->SetLoadingPicturePosition(kLoadingPicturePlace[0], kLoadingPicturePlace[1]);
+    scene->SetLoadingBarPosition(kLoadingBarPlace[0], kLoadingBarPlace[1]);
     scene->DrawLoadingScreen(0.0f);
 }
 
@@ -64,7 +73,7 @@ void DrawLoading(float progress) {
 }
 
 void EndLoading() {
-    if (korvex::ISceneManager* scene = GetCurrentSceneManager()) scene->EndLoadingScreen();
+    if (korvex::ISceneManager* scene = GetCurrentSceneManager()) scene->ReleaseLoadingScreen();
 }
 
 // Both modes start with the interface as the configuration's interface switch says.
@@ -81,9 +90,10 @@ void RestartScriptEngine() {
 }
 
 void ModeRelease() {
+    C_Control::GetInstancePtr()->ReleaseMode();
     // Stopping the sounds is enough between modes: the menus and the next mode keep using them,
     // and the process release frees them once.
-    StopAllSounds();
+    CSoundSystem::StopAll(kSoundCount);
     timeEndPeriod(1);
     LowFragMemManager::GetInstancePtr()->Compact();
 }
@@ -173,7 +183,7 @@ bool CommonGlobalInit() {
     const bool menusFirst = config->INTERFACE_MODE == APP_MODE_MENUS;
     if (menusFirst) {
         if (korvex::ISceneManager* scene = GetCurrentSceneManager()) {
-            scene->SetLoadingScreenImages("LoadScr\\CargaInicial.tga", nullptr, nullptr);
+            scene->LoadLoadingScreen("LoadScr\\CargaInicial.tga", nullptr, nullptr, 0.0f);
             scene->DrawLoadingScreen(0.0f);
         }
     }
@@ -246,7 +256,7 @@ void CommonGlobalRelease() {
            static_cast<double>(control->GetLowestRate()));
     ZR_LOG(LOG_LEVEL_NORMAL, "CommonGlobalRelease", "Common global release complete!");
     C_Log::GetInstancePtr()->Close();
-    ReleaseSoundSystem();
+    CSoundSystem::Release(kSoundCount);
     C_Config::GetInstancePtr()->RestoreMouseSpeed();
     LowFragMemManager::GetInstancePtr()->Compact();
 }
@@ -278,16 +288,13 @@ bool RTSGlobalInit() {
         resources->ReleaseBattleResources();
         resources->LoadBattleResources(1, 1.0f);
     }
+    CGameCamera::GetInstancePtr()->Prepare();
     C_Video::GetInstancePtr()->ResetRenderStates();
     C_Video::GetInstancePtr()->ResetRenderStates();
     const C_Config* config = C_Config::GetInstancePtr();
     SetNewDisplayMode(config->RTS_RESX, config->RTS_RESY);
 
-    const int map = config->ID_MAPA;
-    const std::uint32_t draw = map >= 200   ? GetRandomInt(0, 1)
-                               : map >= 100 ? GetRandomInt(0, 8)
-                                            : GetGlobalRandomizer().Mix();
-    const T_BattleLoadingPicture loading = ChooseBattleLoadingPicture(map, draw);
+    const T_LoadingPicture loading = ChooseLoadingPicture(config->ID_MAPA);
     StartLoadingScreen(false, loading.picture.c_str());
 
     InitGameTimer();
@@ -298,6 +305,7 @@ bool RTSGlobalInit() {
     C_Control::GetInstancePtr()->Reset();
     DrawLoading(1.0f);
     EndLoading();
+    C_Control::GetInstancePtr()->PlayBattleMusic(loading.theatre);
     CVisualEffectsManager::GetInstancePtr()->Init();
     return true;
 }

@@ -3,24 +3,36 @@
 #include <cstdio>
 
 #include "Audio/MusicManager.h"
+#include "Audio/SoundEffect.h"
 #include "Comun/Randomizer.h"
 #include "Comun/SystemHelpers.h"
 #include "Comun/DataFile.h"
+#include "Engine/Effects/VisualEffectsManager.h"
+#include "Engine/Render/ResourceWrapper.h"
 #include "Engine/Render/Texture.h"
 #include "Engine/Render/Video.h"
 #include "Engine/Scene/SceneManager.h"
+#include "Manager/ArmyManager.h"
 #include "Manager/BattleManager.h"
+#include "Manager/Interface/InterfaceManager.h"
 #include "Manager/Scene/MANScene.h"
 #include "Manager/SessionControl.h"
+#include "Net/NetControl.h"
+#include "Rts/HandOverBlock.h"
+#include "Rts/RTSControl.h"
+#include "Script/ScriptBindings.h"
+#include "Script/ScriptEngine.h"
 #include "Shell/Config.h"
 #include "Shell/Control.h"
-#include "Shell/ControlLinks.h"
+#include "Shell/CursorManager.h"
+#include "Shell/GameCamera.h"
 #include "Shell/GameTimer.h"
+#include "Shell/GlobalInit.h"
 #include "Shell/InputState.h"
-#include "Shell/LoadingScreen.h"
 #include "Shell/Log.h"
 #include "Shell/MainWindow.h"
 #include "Shell/MemManager.h"
+#include "Shell/ViewerManager.h"
 
 namespace {
 
@@ -49,12 +61,7 @@ void CompactHeap() {
 void StopMusicAndSounds() {
     C_Config* config = C_Config::GetInstancePtr();
     if (config->MUSICA) CMusicManager::GetInstancePtr()->StopMusic();
-    if (config->SONIDO) {
-        if (GetControlLinks().stopSounds)
-            GetControlLinks().stopSounds();
-        else
-            SoundEngineStopAll();
-    }
+    if (config->SONIDO) CSoundSystem::StopAll(kSoundCount);
 }
 
 void PresentBlack() {
@@ -68,22 +75,61 @@ void ResetRenderStates() {
     if (C_Video::GetInstance().IsCreated()) C_Video::GetInstance().ResetRenderStates();
 }
 
+// The loading screen lives in the current scene manager; between the pop and the push of a
+// scene manager there is none, and nothing is drawn.
+korvex::ISceneManager* Scene() { return GetCurrentSceneManager(); }
+
 void ShowLoading(const char* picture, float progress) {
-    CLoadingScreen& screen = CLoadingScreen::GetInstance();
-    screen.SetLoadingScreen(kLoadingBackground, kLoadingBar, picture);
-    screen.SetLoadingPicturePlace(kLoadingPicturePlace[0], kLoadingPicturePlace[1]);
-    screen.SetLoadingBarPlace(kLoadingBarPlace[0], kLoadingBarPlace[1]);
-    screen.Draw(progress);
+    korvex::ISceneManager* scene = Scene();
+    if (!scene) return;
+    scene->LoadLoadingScreen(kLoadingBackground, kLoadingBar, picture, 0.0f);
+    scene->SetLoadingPicturePosition(kLoadingPicturePlace[0], kLoadingPicturePlace[1]);
+    scene->SetLoadingBarPosition(kLoadingBarPlace[0], kLoadingBarPlace[1]);
+    scene->DrawLoadingScreen(progress);
 }
 
-void Call(void (*step)()) {
-    if (step) step();
+void DrawLoading(float progress) {
+    if (korvex::ISceneManager* scene = Scene()) scene->DrawLoadingScreen(progress);
+}
+
+void ReleaseLoading() {
+    if (korvex::ISceneManager* scene = Scene()) scene->ReleaseLoadingScreen();
+}
+
+void ChooseTexts(bool campaign, std::string* texts, int count) {
+    korvex::ISceneManager* scene = Scene();
+    if (!scene) return;
+    scene->ChooseLoadingTexts(campaign);
+    for (int i = 0; i < count; ++i) texts[i] = scene->GetLoadingText(i);
+}
+
+void GiveTexts(const std::string* texts, int count) {
+    if (korvex::ISceneManager* scene = Scene())
+        for (int i = 0; i < count; ++i) scene->SetLoadingText(i, texts[i]);
+}
+
+void SetScenePending() {
+    if (korvex::ISceneManager* scene = Scene()) scene->SetPending(true);
+}
+
+void ResetEffectKeeper() {
+    if (korvex::ISceneManager* scene = Scene()) scene->ResetEffectKeeper();
+}
+
+// The battle control releases its battle; the control object itself stays for the next one.
+void ReleaseBattle() { C_RTSControl::GetInstancePtr()->Release(); }
+
+// A fresh script engine with the campaign's bindings and both configuration files.
+void ScriptsForCampaign() {
+    Script::ScriptEngine* engine = Script::ScriptEngine::GetInstancePtr();
+    engine->Clear();
+    StartScriptEngine(C_Config::GetInstancePtr()->DEBUG_SCRIPTS);
 }
 
 // The input as a fresh mode expects it: cursor shown with its default kind, centred.
 void RestoreInput(C_Control& control) {
     ShowMouseCursor(true);
-    if (GetControlLinks().cursorSetKind) GetControlLinks().cursorSetKind(kCursorKindDefault);
+    CCursorManager::GetInstancePtr()->SetCursor(kCursorKindDefault);
     ResetInputState();
     control.CenterMouseCursor();
 }
@@ -91,7 +137,7 @@ void RestoreInput(C_Control& control) {
 void PushMenuSceneManager(const std::string* texts, int count) {
     PushSceneManager(new CSceneManager(kSceneNear, kSceneFar, kSceneC, kSceneD,
                                        C_Config::GetInstancePtr()->FAR_PLANE_OBJECTS));
-    for (int i = 0; i < count; ++i) CLoadingScreen::GetInstance().SetText(i, texts[i]);
+    GiveTexts(texts, count);
 }
 
 void MemoryLine() {
@@ -105,34 +151,11 @@ void MemoryLine() {
 // ---- Loading pictures ------------------------------------------------------------------------
 
 T_LoadingPicture ChooseLoadingPicture(int mapNumber) {
-    const char* family = nullptr;
-    std::uint32_t choice = 0;
-    int theatre = 0;
-    CRandomizer& generator = GetGlobalRandomizer();
-    if (mapNumber <= 39) {
-        family = "Europe";
-        choice = generator.Mix() % 9u;
-        theatre = 0;
-    } else if (mapNumber <= 49) {
-        family = "Paris";
-        choice = generator.Mix() % 3u;
-        theatre = 4;
-    } else if (mapNumber <= 99) {
-        family = "NorthAfrica";
-        choice = generator.Mix() % 9u;
-        theatre = 1;
-    } else if (mapNumber <= 199) {
-        family = "Pacific";
-        choice = GetRandomInt(0, 8);
-        theatre = 2;
-    } else {
-        family = "Russia";
-        choice = GetRandomInt(0, 1);
-        theatre = 3;
-    }
-    char name[64];
-    std::snprintf(name, sizeof name, "LoadScr\\LS_%s%02u.tga", family, choice);
-    return T_LoadingPicture{name, theatre};
+    const std::uint32_t draw = mapNumber >= 200   ? static_cast<std::uint32_t>(GetRandomInt(0, 1))
+                               : mapNumber >= 100 ? static_cast<std::uint32_t>(GetRandomInt(0, 8))
+                                                  : GetGlobalRandomizer().Mix();
+    T_BattleLoadingPicture chosen = ChooseBattleLoadingPicture(mapNumber, draw);
+    return T_LoadingPicture{std::move(chosen.picture), chosen.theatre};
 }
 
 // ---- Step timing -----------------------------------------------------------------------------
@@ -177,7 +200,10 @@ void FadeGamma02() { FadeGamma(0, 2, 250); }
 void FadeGamma01() { FadeGamma(0, 1, 1000); }
 void FadeGamma10() {
     FadeGamma(1, 0, 250);
-    Call(GetControlLinks().sceneReset);
+    if (korvex::ISceneManager* scene = Scene()) {
+        scene->Reset();
+        if (!scene->IsCampaignScene()) scene->SetPending(false);
+    }
 }
 
 // ---- Battle singletons -----------------------------------------------------------------------
@@ -213,21 +239,20 @@ void C_Control::ReleaseCampaignInterface() {
         ZRStatisticsViewer::GetInstancePtr()->ReleaseTexture();
         ZRStatisticsViewer::ReleaseInstance();
     }
-    Call(GetControlLinks().campaignInterfaceDelete);
+    MANInterfaceManager::ReleaseInstance();
     CompactHeap();
 }
 
 void C_Control::ReleaseMode() {
-    T_ControlLinks& links = GetControlLinks();
     if (C_Config::GetInstancePtr()->VISOR != 0) {
-        Call(links.viewerRelease);
+        CViewerManager::GetInstancePtr()->Release();
     } else {
-        Call(links.handOverReset);
+        CRTSHandOverBlock::GetInstancePtr()->ResetNationRecords();
         if (m_mode == APP_MODE_CAMPAIGN) {
             CMANSessionControl::GetInstancePtr()->ReleaseCampaign();
             m_campaignRunning = false;
         } else if (m_mode == APP_MODE_BATTLE) {
-            Call(links.battleRelease);
+            ReleaseBattle();
         }
     }
     ReleaseBattleSingletons();
@@ -237,11 +262,9 @@ void C_Control::ReleaseMode() {
 
 void C_Control::StartBattle() {
     C_Config* config = C_Config::GetInstancePtr();
-    T_ControlLinks& links = GetControlLinks();
-    CLoadingScreen& loading = CLoadingScreen::GetInstance();
 
-    loading.ChooseLoadingTexts(false);
-    const std::string texts[2] = {loading.GetText(0), loading.GetText(1)};
+    std::string texts[2];
+    ChooseTexts(false, texts, 2);
     m_campaignRunning = false;
     const T_LoadingPicture picture = ChooseLoadingPicture(config->ID_MAPA);
     m_battleTheatre = picture.theatre;
@@ -253,37 +276,36 @@ void C_Control::StartBattle() {
     SetTimeContext(TIME_CONTEXT_LOADING);
     StopMusicAndSounds();
 
-    Call(links.cameraSaveScene);
-    Call(links.armiesPreBattle);
+    CGameCamera::GetInstancePtr()->SaveSceneCamera();
+    CMANArmyManager::GetInstancePtr()->PrepareArmiesForBattle();
     ReleaseCampaignInterface();
 
-    Call(links.sceneResetEffectKeeper);
+    ResetEffectKeeper();
     if (CResourceManager* resources = GetResourceManager()) {
         resources->ReleaseBattleResources();
         resources->LoadBattleResources(1, 1.0f);
     }
-    if (links.createWaterTargets) links.createWaterTargets(512);
-    loading.Draw(0.25f);
+    DrawLoading(0.25f);
 
-    Call(links.wrapperReleaseResources);
+    CResourceWrapper::GetInstancePtr()->ReleaseResources();
     if (CMANScene::IsCreated()) CMANScene::GetInstancePtr()->ReleaseForBattle();
-    Call(links.sceneSetPending);
+    SetScenePending();
 
-    loading.Draw(0.5f);
-    loading.Release();
+    DrawLoading(0.5f);
+    ReleaseLoading();
     CompactHeap();
     PushSceneManager(new CSceneManager(kSceneNear, kSceneFar, kSceneC, kSceneD, config->FAR_PLANE_OBJECTS));
     CompactHeap();
-    for (int i = 0; i < 2; ++i) loading.SetText(i, texts[i]);
+    GiveTexts(texts, 2);
 
-    Call(links.battleSetUp);
-    Call(links.cameraPrepare);
-    Call(links.registerBattleScripts);
+    C_RTSControl::GetInstancePtr()->Init();
+    CGameCamera::GetInstancePtr()->Prepare();
+    if (lua_State* state = Script::ScriptEngine::GetInstancePtr()->GetLuaState()) RegisterRTSScriptBindings(state);
 
     ShowLoading(picture.picture.c_str(), 0.9f);
-    Call(links.effectsInit);
-    loading.Draw(1.0f);
-    loading.Release();
+    CVisualEffectsManager::GetInstancePtr()->Init();
+    DrawLoading(1.0f);
+    ReleaseLoading();
 
     MessageBufferCleaner();
     FadeGamma02();
@@ -294,9 +316,6 @@ void C_Control::StartBattle() {
 // ---- Battle to campaign ----------------------------------------------------------------------
 
 void C_Control::BackToMAN() {
-    T_ControlLinks& links = GetControlLinks();
-    CLoadingScreen& loading = CLoadingScreen::GetInstance();
-
     ShowMouseCursor(false);
     FadeGamma01();
     PresentBlack();
@@ -307,69 +326,73 @@ void C_Control::BackToMAN() {
     SetTimeContext(TIME_CONTEXT_CAMPAIGN);
     m_lastContextTime = GetCurrentContextTime();
 
-    loading.ChooseLoadingTexts(true);
     std::string texts[4];
-    for (int i = 0; i < 4; ++i) texts[i] = loading.GetText(i);
+    ChooseTexts(true, texts, 4);
     ShowLoading(kLoadingMenusPicture, 0.0f);
-    loading.Release();
+    ReleaseLoading();
     LogStepTime("Tiempo total de carga del inicio del BackToMAN: ");
 
     FadeGamma10();
-    Call(links.battleRelease);
+    ReleaseBattle();
     MemoryLine();
 
-    Call(links.scriptsForCampaign);
+    ScriptsForCampaign();
     MemoryLine();
     LogStepTime("Tiempo total de liberar el RTS: ");
 
-    Call(links.sceneResetEffectKeeper);
+    ResetEffectKeeper();
     PopSceneManager();
     ReleaseBattleSingletons();
     if (CResourceManager* resources = GetResourceManager()) resources->ReleaseBattleResources();
     ResetRenderStates();
     CompactHeap();
 
-    loading.SetLoadingScreen(kLoadingBackground, kLoadingBar, kLoadingMenusPicture);
-    for (int i = 0; i < 4; ++i) loading.SetText(i, texts[i]);
-    loading.Draw(0.2f);
+    if (korvex::ISceneManager* scene = Scene()) {
+        scene->LoadLoadingScreen(kLoadingBackground, kLoadingBar, kLoadingMenusPicture, 0.0f);
+        scene->SetLoadingPicturePosition(kLoadingPicturePlace[0], kLoadingPicturePlace[1]);
+        scene->SetLoadingBarPosition(kLoadingBarPlace[0], kLoadingBarPlace[1]);
+    }
+    GiveTexts(texts, 4);
+    DrawLoading(0.2f);
     LogStepTime("Tiempo total de InitPantallaConBarraCarga: ");
 
-    Call(links.wrapperReLoad);
+    CResourceWrapper::GetInstancePtr()->ReLoad();
     CDataFile& pack = CTexture::GetDataFile();
     const bool packOpened = pack.SelectPack(kCampaignPack);
     ZRStatisticsViewer::GetInstancePtr();
-    Call(links.campaignInterfaceCreate);
+    MANInterfaceManager::GetInstancePtr();
     CMANGlobeTexturesManager::GetInstancePtr();
     if (packOpened) pack.Close();
-    for (int i = 0; i < 4; ++i) loading.SetText(i, texts[i]);
+    GiveTexts(texts, 4);
     LogStepTime("Tiempo total de CResourceWrapper::GetInstancePtr()->ReLoad(): ");
 
-    loading.Draw(0.92f);
+    DrawLoading(0.92f);
     CMANScene::GetInstancePtr()->ReLoad();
     LogStepTime("Tiempo total de CMANScene::GetInstancePtr()->ReLoad(): ");
 
-    loading.Draw(0.94f);
-    Call(links.campaignInterfaceInit);
+    DrawLoading(0.94f);
+    MANInterfaceManager::GetInstancePtr()->Init();
+    MANInterfaceManager::GetInstancePtr()->InitSecondStage();
     LogStepTime("Tiempo total de MANInterfaceManager::GetInstancePtr()->Init(): ");
 
-    loading.Draw(0.96f);
-    Call(links.armiesRestorePositions);
+    DrawLoading(0.96f);
+    CMANArmyManager::GetInstancePtr()->RestoreArmiesPos();
     CMANBattleManager::GetInstancePtr()->ApplyBattleResults(1, 1, 1);
-    Call(links.cameraPrepare);
-    Call(links.cameraRestoreScene);
+    CGameCamera::GetInstancePtr()->Prepare();
+    CGameCamera::GetInstancePtr()->RestoreSceneCamera();
     LogStepTime("Tiempo total de RestoreArmiesPos y RetrieveData: ");
 
-    loading.Draw(1.0f);
-    loading.Release();
+    DrawLoading(1.0f);
+    ReleaseLoading();
     RestoreInput(*this);
     // The campaign runs again: without this the campaign interface would never again see a
     // window message after its first battle.
     m_campaignRunning = true;
 
     CMANSessionControl::GetInstancePtr()->Control(m_frameSeconds, m_frameMs);
-    Call(links.armiesUpdateVisibility);
+    CMANArmyManager::GetInstancePtr()->UpdateArmiesVisibility();
     if (CResourceManager* resources = GetResourceManager()) resources->LoadBattleResources(1, 1.0f);
-    Call(links.sceneSetPending);
+    SetScenePending();
 
     C_Log::GetInstancePtr()->LogNormal(1, "Tiempo total de la carga del Manager: %lld\n",
                                        static_cast<long long>(StepClockMs() - start));
@@ -381,8 +404,6 @@ void C_Control::BackToMAN() {
 
 void C_Control::BackToMENUfromRTS() {
     C_Config* config = C_Config::GetInstancePtr();
-    T_ControlLinks& links = GetControlLinks();
-    CLoadingScreen& loading = CLoadingScreen::GetInstance();
 
     ShowMouseCursor(false);
     FadeGamma01();
@@ -393,17 +414,17 @@ void C_Control::BackToMENUfromRTS() {
     SetTimeContext(TIME_CONTEXT_MENUS);
     m_lastContextTime = GetCurrentContextTime();
 
-    loading.ChooseLoadingTexts(false);
-    const std::string texts[2] = {loading.GetText(0), loading.GetText(1)};
+    std::string texts[2];
+    ChooseTexts(false, texts, 2);
     ShowLoading(kLoadingMenusPicture, 0.0f);
     LogStepTime("Tiempo total de carga del inicio del BackToMENUfromRTS: ");
 
     FadeGamma10();
-    Call(links.battleRelease);
+    ReleaseBattle();
     LogStepTime("Tiempo total de liberar el RTS: ");
 
-    loading.Release();
-    Call(links.sceneResetEffectKeeper);
+    ReleaseLoading();
+    ResetEffectKeeper();
     ReleaseBattleSingletons();
     if (CResourceManager* resources = GetResourceManager()) {
         resources->ReleaseBattleResources();
@@ -413,25 +434,24 @@ void C_Control::BackToMENUfromRTS() {
 
     ShowLoading(kLoadingMenusPicture, 0.2f);
     LogStepTime("Tiempo total de InitPantallaConBarraCarga: ");
-    Call(links.wrapperReLoad);
+    CResourceWrapper::GetInstancePtr()->ReLoad();
     LogStepTime("Tiempo total de CResourceWrapper::GetInstancePtr()->ReLoad(): ");
-    loading.Draw(0.7f);
+    DrawLoading(0.7f);
 
-    Call(links.cameraPrepare);
+    CGameCamera::GetInstancePtr()->Prepare();
     RestoreInput(*this);
 
     if (C_Video::GetInstance().IsCreated()) SetNewDisplayMode(config->RESX, config->RESY);
+    ReleaseLoading();
     PopSceneManager();
     PushMenuSceneManager(texts, 2);
-    Call(links.netRelease);
+    CNetControl::GetInstancePtr()->ReleaseNetwork();
 }
 
 // ---- Campaign to menus -----------------------------------------------------------------------
 
 void C_Control::BackToMENUfromMAN(int /*unused*/) {
     C_Config* config = C_Config::GetInstancePtr();
-    T_ControlLinks& links = GetControlLinks();
-    CLoadingScreen& loading = CLoadingScreen::GetInstance();
     auto enterMenus = [this, config] {
         m_mode = APP_MODE_MENUS;
         config->INTERFACE_MODE = APP_MODE_MENUS;
@@ -453,29 +473,29 @@ void C_Control::BackToMENUfromMAN(int /*unused*/) {
     SetTimeContext(TIME_CONTEXT_MENUS);
     m_lastContextTime = GetCurrentContextTime();
 
-    loading.ChooseLoadingTexts(true);
-    const std::string texts[2] = {loading.GetText(0), loading.GetText(1)};
+    std::string texts[2];
+    ChooseTexts(true, texts, 2);
     ShowLoading(kLoadingMenusPicture, 0.0f);
 
-    Call(links.campaignInterfaceClose);
+    if (MANInterfaceManager::IsCreated()) MANInterfaceManager::GetInstancePtr()->CloseCurrentWindow(1);
     CMANSessionControl::GetInstancePtr()->ReleaseCampaign();
     m_campaignRunning = false;
     m_mode = APP_MODE_MENUS;
     ReleaseBattleSingletons();
     LogStepTime("Tiempo total de carga del inicio del BackToMENUfromMAN: ");
 
-    loading.Release();
+    ReleaseLoading();
     ResetRenderStates();
     ShowLoading(kLoadingMenusPicture, 0.2f);
     LogStepTime("Tiempo total de InitPantallaConBarraCarga: ");
-    loading.Draw(0.25f);
-    loading.Draw(0.7f);
-    loading.Release();
+    DrawLoading(0.25f);
+    DrawLoading(0.7f);
+    ReleaseLoading();
 
-    Call(links.cameraPrepare);
+    CGameCamera::GetInstancePtr()->Prepare();
     RestoreInput(*this);
 
-    Call(links.sceneResetEffectKeeper);
+    ResetEffectKeeper();
     if (CResourceManager* resources = GetResourceManager()) resources->ReleaseBattleResources();
     ResetRenderStates();
     ReleaseMode();
@@ -490,11 +510,11 @@ void C_Control::BackToMENUfromMAN(int /*unused*/) {
     PresentBlack();
     ShowLoading(kLoadingMenusPicture, 0.2f);
     LogStepTime("Tiempo total de InitPantallaConBarraCarga: ");
-    loading.Draw(0.25f);
-    loading.Draw(0.7f);
-    loading.Release();
+    DrawLoading(0.25f);
+    DrawLoading(0.7f);
+    ReleaseLoading();
     if (C_Video::GetInstance().IsCreated()) C_Video::GetInstance().Present();
 
     enterMenus();
-    Call(links.netRelease);
+    CNetControl::GetInstancePtr()->ReleaseNetwork();
 }

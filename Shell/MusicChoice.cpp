@@ -1,9 +1,12 @@
 // Music choice of the application control and the three sound calls of the whole program.
 #include "Audio/MusicManager.h"
+#include "Audio/SoundEffect.h"
 #include "Comun/Randomizer.h"
+#include "Engine/Render/Camera.h"
+#include "Engine/Scene/SceneManager.h"
+#include "Manager/Turn.h"
 #include "Shell/Config.h"
 #include "Shell/Control.h"
-#include "Shell/ControlLinks.h"
 #include "Shell/Log.h"
 
 const char* const kMusicTracks[kMusicTrackCount] = {
@@ -25,13 +28,10 @@ const char* const kTheatreTracks[] = {"Rts_Humedo.bik", "Rts_Desierto.bik", "Rts
                                       "Rts_Capitales.bik"};
 
 int SendToSoundEngine(int id, const vector3<float>* position, int owner, std::uint32_t flags, float volume) {
-    T_ControlLinks& links = GetControlLinks();
-    vector3<float> listener{0.0f, 0.0f, 0.0f};
-    T_Matrix44 orientation = T_Matrix44::Identity();
-    const bool haveCamera = position && links.listener && links.listener(&listener, &orientation);
-    if (!haveCamera) listener = vector3<float>{0.0f, 0.0f, 0.0f};
-    auto play = links.playSound ? links.playSound : &SoundEnginePlay;
-    return play(id, position, flags, listener, haveCamera ? &orientation : nullptr, owner, volume);
+    const C_Camera* camera = position ? SceneCamera() : nullptr;
+    const vector3<float> listener = camera ? camera->GetPosition() : vector3<float>{0.0f, 0.0f, 0.0f};
+    return CSoundSystem::PlaySound(id, position, flags, listener, camera ? &camera->GetView() : nullptr, owner,
+                                   volume);
 }
 
 }  // namespace
@@ -64,8 +64,7 @@ void C_Control::Control_Musica() {
     }
     if (!music->IsFinished()) return;
     int next = -1;
-    const T_ControlLinks& links = GetControlLinks();
-    const bool endOfTurn = links.campaignEndOfTurnSequence && links.campaignEndOfTurnSequence();
+    const bool endOfTurn = CMANTurn::IsCreated() && !CMANTurn::GetInstancePtr()->IsWaitingForPlayer();
     if (endOfTurn && (music->IsCurrentTrack(kMusicTracks[kTrackDefeat]) ||
                       music->IsCurrentTrack(kMusicTracks[kTrackVictory]))) {
         next = kTrackTurnChange;
@@ -103,4 +102,9 @@ int PlaySound2D(int id, int owner, std::uint32_t flags, float volume) {
     return SendToSoundEngine(id, nullptr, owner, flags, volume);
 }
 
-void SetSoundPosition(int slot, const vector3<float>& position) { SoundEngineSetSlotPosition(slot, position); }
+void SetSoundPosition(int slot, const vector3<float>& position) { CSoundSystem::SetVoicePosition(slot, position); }
+
+const C_Camera* SceneCamera() {
+    const korvex::ISceneManager* scene = GetCurrentSceneManager();
+    return scene ? scene->GetCamera() : nullptr;
+}

@@ -2,10 +2,11 @@
 // the short queue that keeps lines from talking over each other.
 #include <algorithm>
 
+#include "Audio/SoundEffect.h"
 #include "Comun/Randomizer.h"
+#include "Engine/Render/Camera.h"
 #include "Shell/Config.h"
 #include "Shell/Control.h"
-#include "Shell/ControlLinks.h"
 #include "Shell/GameTimer.h"
 
 namespace {
@@ -81,11 +82,8 @@ void C_Control::PlayVoiceNow(int id, const vector3<float>* position, int owner, 
     m_lastVoiceTime = now;
     const int index = id - kVoiceFirstId;
     if (index >= 0 && index < kVoiceIdCount) m_voicePlayTimes[static_cast<std::size_t>(index)] = now;
-    T_ControlLinks& links = GetControlLinks();
-    vector3<float> listener;
-    T_Matrix44 orientation = T_Matrix44::Identity();
     // Without a camera the line is not heard, but it still counts as played.
-    if (!links.listener || !links.listener(&listener, &orientation)) return;
-    auto play = links.playSound ? links.playSound : &SoundEnginePlay;
-    play(id, position, flags, listener, &orientation, owner, volume);
+    const C_Camera* camera = SceneCamera();
+    if (!camera) return;
+    CSoundSystem::PlaySound(id, position, flags, camera->GetPosition(), &camera->GetView(), owner, volume);
 }

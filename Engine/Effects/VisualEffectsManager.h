@@ -15,10 +15,14 @@ public:
     void Init();
     bool IsInitialised() const { return m_initialised; }
     int GetInitCount() const { return m_initCount; }
+    // One frame of the battle effects.
+    void Control(int /*milliseconds*/) { ++m_frames; }
+    int GetFrameCount() const { return m_frames; }
 
 private:
     bool m_initialised = false;
     int m_initCount = 0;
+    int m_frames = 0;
     std::vector<void*> m_effects;
     std::vector<void*> m_definitions;
 };

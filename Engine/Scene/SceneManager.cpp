@@ -1,5 +1,16 @@
 #include "Engine/Scene/SceneManager.h"
 
+#include <algorithm>
+
+#include "Comun/DataFile.h"
+#include "Comun/Randomizer.h"
+#include "Comun/Texto.h"
+#include "Engine/Render/Camera.h"
+#include "Engine/Render/Sprite2D.h"
+#include "Engine/Render/TextFont.h"
+#include "Engine/Render/Video.h"
+#include "Platform/Win32/Win32.h"
+
 namespace {
 
 struct Engine {
@@ -12,16 +23,178 @@ Engine g_engine;
 
 }  // namespace
 
-void korvex::ISceneManager::SetLoadingScreenImages(const char* background, const char* bar, const char* picture) {
-    m_loadingBackground = background ? background : "";
-    m_loadingBar = bar ? bar : "";
-    m_loadingPicture = picture ? picture : "";
+korvex::ISceneManager::~ISceneManager() = default;
+
+// ---- Loading screen ------------------------------------------------------------------------
+
+namespace {
+
+// The window's size in pixels; the viewport's when no window rectangle is known.
+void LoadingSurface(const C_Video& video, float* width, float* height) {
+    const VideoRect& window = video.GetWindowRect();
+    const bool haveWindow = window.width > 0 && window.height > 0;
+    *width = static_cast<float>(haveWindow ? window.width : video.GetViewportWidth());
+    *height = static_cast<float>(haveWindow ? window.height : video.GetViewportHeight());
 }
 
-void korvex::ISceneManager::EndLoadingScreen() {
-    m_loadingBackground.clear();
-    m_loadingBar.clear();
-    m_loadingPicture.clear();
+float TextureRatio(const CTexture* part, const CTexture* whole, bool vertical) {
+    if (!part || !whole) return 0.0f;
+    const float p = vertical ? part->GetHeight() : part->GetWidth();
+    const float w = vertical ? whole->GetHeight() : whole->GetWidth();
+    return w > 0.0f ? p / w : 0.0f;
+}
+
+}  // namespace
+
+void korvex::ISceneManager::LoadLoadingScreen(const char* background, const char* bar, const char* picture,
+                                              float progress) {
+    CDataFile& pack = CTexture::GetDataFile();
+    const bool opened = pack.SelectPack(kLoadingPack);
+    m_loadingBackground = CTexture::GetTexture(background, TEXLOAD_FULLSIZE);
+    if (bar) m_loadingBar = CTexture::GetTexture(bar, TEXLOAD_FULLSIZE);
+    if (picture) m_loadingPicture = CTexture::GetTexture(picture, TEXLOAD_FULLSIZE);
+    m_loadingPictureName = picture ? picture : "";
+    if (opened) pack.Close();
+    if (m_loadingBar && m_loadingBackground) {
+        m_barSize[0] = TextureRatio(m_loadingBar.Get(), m_loadingBackground.Get(), false);
+        m_barSize[1] = TextureRatio(m_loadingBar.Get(), m_loadingBackground.Get(), true);
+    }
+    m_loadingProgress = progress;
+}
+
+void korvex::ISceneManager::ReleaseLoadingScreen() {
+    m_loadingBackground.ReleaseRefPtr();
+    m_loadingBar.ReleaseRefPtr();
+    m_loadingPicture.ReleaseRefPtr();
+}
+
+void korvex::ISceneManager::ChooseLoadingTexts(bool campaign) {
+    CrtSrand(timeGetTime());
+    const int b = CrtRand() % 190;
+    const int hint = campaign ? 20800 + CrtRand() % 61 : 20900 + CrtRand() % 64;
+    const int ids[4] = {19000 + b, 19300 + b, campaign ? 20899 : 20999, hint};
+    const CTexto* texts = CTexto::GetInstancePtr();
+    for (int i = 0; i < 4; ++i) {
+        m_loadingTextIds[i] = ids[i];
+        const char* text = texts ? texts->GetText(ids[i]) : nullptr;
+        m_loadingTexts[i] = text ? text : "";
+    }
+    WrapQuote();
+}
+
+void korvex::ISceneManager::WrapQuote() {
+    std::string& quote = m_loadingTexts[0];
+    for (std::size_t i = 0; i + 1 < quote.size(); ++i)
+        if (quote[i] == '\n') quote[i] = ' ';
+    C_Video& video = C_Video::GetInstance();
+    if (!video.IsCreated()) return;
+    float width = 0.0f, height = 0.0f;
+    LoadingSurface(video, &width, &height);
+    IDirect3DDevice9* device = video.GetDevice();
+    S3D::TextFontManager* fonts = S3D::TextFontManager::GetInstance();
+    TRefPtr<S3D::TextFont> font = fonts->GetFont(device, "Verdana", static_cast<int>(0.026041666f * height), 0);
+    if (!font) return;
+    const int maxWidth = static_cast<int>(width - 0.2f * height) - static_cast<int>(0.2f * height);
+    std::string current, line, result;
+    std::size_t lastBreak = 0;
+    for (std::size_t i = 0; i < quote.size(); ++i) {
+        const char c = quote[i];
+        if (c != ' ') {
+            current += c;
+            continue;
+        }
+        RECT extent{};
+        fonts->GetTextExtent(device, current.c_str(), 0.0f, 0.0f, font.Get(), &extent, DT_NOCLIP);
+        // A line that still does not fit after a break is kept whole: without a progress the
+        // scan would never end.
+        if (extent.right - extent.left > maxWidth && !line.empty()) {
+            result += line;
+            result += '\n';
+            current.clear();
+            line.clear();
+            i = lastBreak;
+        } else {
+            current += ' ';
+            line = current;
+            lastBreak = i;
+        }
+    }
+    quote = result + current;
+}
+
+int korvex::ISceneManager::DrawLoadingScreen(float progress) {
+    progress = std::clamp(progress, 0.0f, 1.0f);
+    if (progress == 0.0f) m_loadingProgress = 0.0f;
+    const int steps = m_loadingProgress > progress ? 1 : kLoadingBarSteps;
+    if (!m_loadingBackground) return 0;
+    const float delta = (progress - m_loadingProgress) / static_cast<float>(steps);
+    float q = m_loadingProgress;
+    for (int i = 0; i < steps; ++i) {
+        q += delta;
+        DrawLoadingFrame(i + 1 == steps ? progress : q);
+    }
+    m_loadingProgress = progress;
+    return steps;
+}
+
+void korvex::ISceneManager::DrawLoadingFrame(float q) {
+    ++m_loadingFrames;
+    C_Video& video = C_Video::GetInstance();
+    if (!video.IsCreated() || FAILED(video.BeginScene())) return;
+    C_Sprite2D sprite;
+    sprite.Init("LoadingBackground", 1.0f, 1.0f, 0.0f, 0.0f, 1.0f, 1.0f, SPRITE2D_SIZE_AS_GIVEN, m_loadingBackground,
+                0, true);
+    sprite.SetPosition(0.0f, 0.0f);
+    sprite.Render(nullptr);
+    if (m_loadingPicture) {
+        C_Sprite2D picture;
+        picture.Init("LoadingPicture", TextureRatio(m_loadingPicture.Get(), m_loadingBackground.Get(), false),
+                     TextureRatio(m_loadingPicture.Get(), m_loadingBackground.Get(), true), 0.0f, 0.0f, 1.0f, 1.0f,
+                     SPRITE2D_SIZE_AS_GIVEN, m_loadingPicture, 1, true);
+        picture.SetPosition(m_picturePos[0], m_picturePos[1]);
+        picture.Render(nullptr);
+    }
+    if (m_loadingBar && q > 0.0f) {
+        C_Sprite2D bar;
+        bar.Init("LoadingBar", m_barSize[0] * q, m_barSize[1], 0.0f, 0.0f, q, 1.0f, SPRITE2D_SIZE_AS_GIVEN, m_loadingBar,
+                 0, true);
+        bar.SetPosition(m_barPos[0], m_barPos[1]);
+        bar.Render(nullptr);
+    }
+    DrawLoadingTexts();
+    video.EndScene();
+    video.Present();
+}
+
+void korvex::ISceneManager::DrawLoadingTexts() {
+    C_Video& video = C_Video::GetInstance();
+    IDirect3DDevice9* device = video.GetDevice();
+    float width = 0.0f, height = 0.0f;
+    LoadingSurface(video, &width, &height);
+    S3D::TextFontManager* fonts = S3D::TextFontManager::GetInstance();
+    const int fontHeight = static_cast<int>(0.022135416f * height);
+    TRefPtr<S3D::TextFont> plain = fonts->GetFont(device, "Verdana", fontHeight, 0);
+    TRefPtr<S3D::TextFont> italic = fonts->GetFont(device, "Verdana", fontHeight, S3D::TEXTFONT_ITALIC);
+    const int left = static_cast<int>(0.15f * height);
+    const int right = static_cast<int>(width - 0.15f * height);
+    const int top = 50 + static_cast<int>(0.62416667f * height);
+    const int bottom = static_cast<int>(height);
+    // Each text: black one pixel up-left, black one pixel down-right, then its colour.
+    auto outlined = [&](int l, int t, int r, int b, const std::string& text, D3DCOLOR colour, S3D::TextFont* font,
+                        DWORD format) {
+        if (text.empty() || !font) return;
+        fonts->DrawTextInRect(device, l - 1, t - 1, r - 1, b - 1, text.c_str(), 0xFF000000u, font, format);
+        fonts->DrawTextInRect(device, l + 1, t + 1, r + 1, b + 1, text.c_str(), 0xFF000000u, font, format);
+        fonts->DrawTextInRect(device, l, t, r, b, text.c_str(), colour, font, format);
+    };
+    constexpr DWORD kCentred = DT_CENTER | DT_NOCLIP;
+    RECT extent{};
+    if (plain) fonts->GetTextExtent(device, m_loadingTexts[0].c_str(), 0.0f, 0.0f, plain.Get(), &extent, DT_WORDBREAK);
+    const int h = extent.bottom - extent.top;
+    outlined(left - 1, top - 1, right - 1, bottom - 1, m_loadingTexts[0], 0xFFFFE9A5u, plain.Get(), kCentred);
+    outlined(left - 2, top + h + 18, right - 2, bottom - 2, m_loadingTexts[1], 0xFFFFD03Fu, italic.Get(), DT_RIGHT);
+    outlined(left - 2, top + h + 47, right - 2, bottom - 3, m_loadingTexts[2], 0xFFF0BD71u, plain.Get(), kCentred);
+    outlined(left - 3, top + h + 77, right - 3, bottom - 3, m_loadingTexts[3], 0xFFFFFFFFu, plain.Get(), kCentred);
 }
 
 korvex::ISceneManager* GetCurrentSceneManager() {
@@ -51,6 +224,8 @@ void InitKorvexSystem(CResourceManager* resources, korvex::ISceneManager* scene,
 
 void ReleaseKorvexSystem() {
     while (!g_engine.stack.empty()) PopSceneManager();
+    // The cached fonts hold device objects; the device goes next.
+    S3D::TextFontManager::GetInstance()->Clear();
     delete g_engine.resources;
     g_engine.resources = nullptr;
     delete g_engine.factory;

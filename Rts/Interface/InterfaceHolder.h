@@ -29,6 +29,9 @@ public:
     CRTSBaseObject* GetSelectedObject() const { return m_selected; }
     void SetSelectedObject(CRTSBaseObject* object) { m_selected = object; }
     const vector3<float>& GetMouseGroundPosition() const { return m_mouseGround; }
+    // The panel at rest folded (panel state 4 at its folded angle); no panel is shown yet.
+    bool IsPanelFolded() const { return m_panelFolded; }
+    void SetPanelFolded(bool folded) { m_panelFolded = folded; }
 
 private:
     bool m_interfaceEnabled = true;
@@ -38,10 +41,23 @@ private:
     int m_drag[4] = {0, 0, 0, 0};
     CRTSBaseObject* m_selected = nullptr;
     vector3<float> m_mouseGround{};
+    bool m_panelFolded = true;
 };
 
 class CRTSInputHandler : public ISingleton<CRTSInputHandler> {
 public:
-    bool OnKeyboard() { return false; }
-    bool OnMouse() { return false; }
+    bool OnKeyboard() {
+        ++m_keyboardSteps;
+        return false;
+    }
+    bool OnMouse() {
+        ++m_mouseSteps;
+        return false;
+    }
+    int GetKeyboardCount() const { return m_keyboardSteps; }
+    int GetMouseCount() const { return m_mouseSteps; }
+
+private:
+    int m_keyboardSteps = 0;
+    int m_mouseSteps = 0;
 };

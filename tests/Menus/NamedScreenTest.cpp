@@ -45,27 +45,22 @@ TEST(NamedScreenTest, ScreensAreCreatedInTheirTableOrderWithTheirManager) {
 
 int g_controls = 0;
 int g_renders = 0;
-std::vector<std::string> g_drawnNames;
-
-TEST(NamedScreenTest, ScreensRunTheApplicationFrameDrawTheirNameAndGoBackOnEscape) {
+TEST(NamedScreenTest, ScreensRunTheApplicationFrameAndGoBackOnEscape) {
     RecordingManager manager;
     GameMenu::CMenuCredits credits(&manager);
     GameMenu::CNamedScreen::SetFrameHooks([] { ++g_controls; }, [] { ++g_renders; });
-    GameMenu::CNamedScreen::SetNameDrawer([](const char* name) { g_drawnNames.emplace_back(name); });
     credits.OnEnter();
     EXPECT_TRUE(credits.AreResourcesLoaded());
     credits.Update();
     credits.Draw();
     EXPECT_EQ(g_controls, 1);
     EXPECT_EQ(g_renders, 1);
-    EXPECT_EQ(g_drawnNames, (std::vector<std::string>{"MenuCredits"}));
     EXPECT_FALSE(credits.OnKeyPressed("a"));
     EXPECT_TRUE(credits.OnKeyPressed("\x1b"));
     EXPECT_EQ(manager.changes, (std::vector<std::string>{"MainMenu"}));
     credits.Release();
     EXPECT_FALSE(credits.AreResourcesLoaded());
     GameMenu::CNamedScreen::SetFrameHooks(nullptr, nullptr);
-    GameMenu::CNamedScreen::SetNameDrawer(nullptr);
 }
 
 }  // namespace

@@ -163,18 +163,12 @@ TEST_F(ControlActionsTest, PauseTogglesTheBattleSpeedOnlyWhenInputIsFree) {
     EXPECT_FLOAT_EQ(GetGameSpeed(), 2.0f);
 }
 
-std::vector<int> g_polls;
-std::vector<bool> g_votes;
-
 TEST_F(ControlActionsTest, NetworkGamesPauseAndResumeByPollAndVoteWithF1F2) {
     C_Config::GetInstancePtr()->NETCONNECT = true;
     control.SetMode(APP_MODE_BATTLE);
-    g_polls.clear();
-    g_votes.clear();
-    static int nodeKind = 0;
-    GetControlLinks().netNodeKind = [] { return nodeKind; };
-    GetControlLinks().netCreatePoll = [](int type) { g_polls.push_back(type); };
-    GetControlLinks().netVote = [](bool yes) { g_votes.push_back(yes); };
+    CNetControl* net = CNetControl::GetInstancePtr();
+    CNetNode otherKind(0), pollingNode(1);
+    net->SetNetNode(&otherKind);
     auto tap = [&](int vk) {
         Key(vk, true);
         Frame(control, 10);
@@ -184,25 +178,23 @@ TEST_F(ControlActionsTest, NetworkGamesPauseAndResumeByPollAndVoteWithF1F2) {
     SetGameSpeed(1.0f);
     tap(kVkP);  // node of another kind: nothing
     tap(kVkF1);
-    EXPECT_TRUE(g_polls.empty());
-    EXPECT_TRUE(g_votes.empty());
-    nodeKind = 1;
+    EXPECT_TRUE(net->GetPollTypes().empty());
+    EXPECT_TRUE(net->GetVotes().empty());
+    net->SetNetNode(&pollingNode);
     tap(kVkP);
     SetGameSpeed(0.0f);
     tap(kVkP);
     tap(kVkF1);
     tap(kVkF2);
-    EXPECT_EQ(g_polls, (std::vector<int>{3, 4}));
-    EXPECT_EQ(g_votes, (std::vector<bool>{true, false}));
+    EXPECT_EQ(net->GetPollTypes(), (std::vector<int>{3, 4}));
+    EXPECT_EQ(net->GetVotes(), (std::vector<bool>{true, false}));
+    net->SetNetNode(nullptr);
     EXPECT_FLOAT_EQ(GetGameSpeed(), 0.0f);  // the vote decides, not the key
 }
 
-std::vector<std::pair<std::string, int>> g_sent;
-
 TEST_F(ControlActionsTest, ChatOpensByChannelKeysAndStopsAtItsLimits) {
     C_Config::GetInstancePtr()->NETCONNECT = true;
-    g_sent.clear();
-    GetControlLinks().netSendChat = [](const char* text, int channel) { g_sent.emplace_back(text, channel); };
+    const auto& sent = CNetControl::GetInstancePtr()->GetChats();
     // A key's flags are read by the next frame's chat step, before that frame polls again.
     auto tap = [&](int vk) {
         Key(vk, true);
@@ -227,9 +219,9 @@ TEST_F(ControlActionsTest, ChatOpensByChannelKeysAndStopsAtItsLimits) {
     Key(kVkP, false);
     control.OnChatCharacter("\r");
     EXPECT_FALSE(control.IsChatInputActive());
-    ASSERT_EQ(g_sent.size(), 1u);
-    EXPECT_EQ(g_sent[0].second, 3);
-    EXPECT_EQ(g_sent[0].first.size(), kChatMaxLength - 1);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].second, 3);
+    EXPECT_EQ(sent[0].first.size(), kChatMaxLength - 1);
 
     // Within 300 ms of sending, no new line opens; after it, Enter reopens the last channel.
     Advance(299);
@@ -259,13 +251,15 @@ TEST_F(ControlActionsTest, ChatLineShowsItsPrefixTheLastFiftyCharactersAndABlink
     Advance(450);
     EXPECT_EQ(control.ComposeChatLine(), "[All] " + std::string(50, 'y'));
 
-    static const char* names[] = {"Ana", "Bo"};
-    GetControlLinks().netPlayerName = [](int player) { return player >= 0 && player < 2 ? names[player] : ""; };
+    CNetNode node(1);
+    node.SetPlayerNames({"Ana", "Bo"});
+    CNetControl::GetInstancePtr()->SetNetNode(&node);
     control.OnChatCharacter("\r");
     Advance(400);
     control.OpenChat(5);
     control.OnChatCharacter("h");
     EXPECT_EQ(control.ComposeChatLine(), "[To Bo] h");  // the cursor shows every other half second
+    CNetControl::GetInstancePtr()->SetNetNode(nullptr);
     texts->Clear();
 }
 

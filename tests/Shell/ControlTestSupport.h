@@ -1,5 +1,5 @@
 // A fixture for the application control: a fake clock, a focused window, the configuration and
-// the control's neighbour links put back after each test.
+// the neighbours the control drives put back after each test.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -8,7 +8,10 @@
 #include "Platform/Win32/Win32.h"
 #include "Shell/Config.h"
 #include "Shell/Control.h"
-#include "Shell/ControlLinks.h"
+#include "Net/NetControl.h"
+#include "Rts/Interface/InterfaceHolder.h"
+#include "Rts/RTSControl.h"
+#include "Shell/GameCamera.h"
 #include "Shell/GameTimer.h"
 
 namespace controltest {
@@ -32,7 +35,7 @@ protected:
         savedInterface = C_Config::GetInstancePtr()->INTERFACE_MODE;
         savedVisor = C_Config::GetInstancePtr()->VISOR;
         C_Config::GetInstancePtr()->MUSICA = false;
-        GetControlLinks() = T_ControlLinks{};
+        ResetNeighbours();
         Platform::SetTimeSourceForTesting(&FakeNow);
         g_now = 100000;
         InitGameTimer();
@@ -44,7 +47,7 @@ protected:
         for (int vk : pressedKeys) Platform::SetKeyStateForTesting(vk, false);
         if (window) DestroyWindow(window);
         Platform::SetTimeSourceForTesting(nullptr);
-        GetControlLinks() = T_ControlLinks{};
+        ResetNeighbours();
         C_Config* config = C_Config::GetInstancePtr();
         *static_cast<GameConfig*>(config) = savedConfig;
         config->MUSICA = savedMusic;
@@ -56,6 +59,15 @@ protected:
         config->VISOR = savedVisor;
         SetGameSpeed(1.0f);
         SetPausedGameSpeed(0.0f);
+    }
+
+    static void ResetNeighbours() {
+        CNetControl::ReleaseInstance();
+        CRTSInputHandler::ReleaseInstance();
+        CRTSInterfaceHolder::ReleaseInstance();
+        C_RTSControl::GetInstancePtr()->Release();
+        C_RTSControl::GetInstancePtr()->SetEndMessageOver(false);
+        CGameCamera::GetInstancePtr()->SetCurrentMode(0);
     }
 
     // A shown window holds the keyboard focus.

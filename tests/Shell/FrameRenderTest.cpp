@@ -165,6 +165,10 @@ TEST(FrameSkipTest, SkipsOnlyAboveRealTimeAndWhileFramesAdvanceOverTwoHundredMs)
         {2.0f, 250, 0, "dsdsdsds"},
         {2.0f, 150, 0, "dddddddd"},
         {4.0f, 250, 0, "dsssdsss"},
+        {2.0f, 201, 0, "dsdsdsds"},
+        {2.0f, 200, 0, "dddddddd"},
+        {2.5f, 250, 0, "dssdssds"},
+        {16.0f, 250, 0, "dsssssss"},
         {2.0f, 250, 7, "dddddddd"},
         {2.0f, 250, 4, "dddddddd"},
     };

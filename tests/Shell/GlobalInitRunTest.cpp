@@ -88,7 +88,9 @@ TEST(GlobalInitRunTest, EachInterfaceModeRunsTheWholeStartUpAndShutDownInOrder) 
          {"MANGlobalInit : Starting game with interface enabled", "MainLoop : Main loop finished",
           "MainLoop : Releasing campaign mode", "MainLoop : Music thread stopped"}},
         {"1",
-         {"RTSGlobalInit : Starting game with interface enabled", "MainLoop : Main loop finished",
+         {"RTSGlobalInit : Starting game with interface enabled",
+          // The battle's start plays the music of its theatre.
+          "CMusicManager::ChangeMusic : Intentando cambiar musica a Rts_", "MainLoop : Main loop finished",
           "MainLoop : Releasing battle mode", "MainLoop : Music thread stopped"}},
         {"2", {"MainLoop : Main loop finished", "MainLoop : Releasing menu screens", "MainLoop : Music thread stopped"}},
     };

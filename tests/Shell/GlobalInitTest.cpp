@@ -101,8 +101,8 @@ TEST_F(GlobalModeInitTest, CampaignStartLogsTheInterfaceSwitchAndRunsInTheCampai
         EXPECT_EQ(GetTimeContext(), TIME_CONTEXT_CAMPAIGN);
         EXPECT_EQ(CNetControl::GetInstancePtr()->GetPollCount(), polls + 1);
         // The loading screen ended: its images are gone.
-        EXPECT_STREQ(GetCurrentSceneManager()->GetLoadingPicture(), "");
-        EXPECT_FLOAT_EQ(GetCurrentSceneManager()->GetLoadingProgress(), 1.0f);
+        EXPECT_FALSE(GetCurrentSceneManager()->HasLoadingImages());
+        EXPECT_EQ(GetCurrentSceneManager()->GetLoadingPictureName(), "LoadScr\\LS_MGR.tga");
         MANGlobalRelease();
     }
 }

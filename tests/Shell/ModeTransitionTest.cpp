@@ -13,7 +13,11 @@
 #include "Manager/BattleManager.h"
 #include "Manager/Scene/MANScene.h"
 #include "Platform/Image/ImageFile.h"
-#include "Shell/LoadingScreen.h"
+#include "Engine/Effects/VisualEffectsManager.h"
+#include "Engine/Render/ResourceWrapper.h"
+#include "Manager/ArmyManager.h"
+#include "Manager/Interface/InterfaceManager.h"
+#include "Net/NetControl.h"
 #include "Shell/ModeTransition.h"
 #include "TestSupport.h"
 #include "../../tools/MediaGen/LoadingPictures.h"
@@ -146,7 +150,8 @@ protected:
     }
     void TearDown() override {
         while (GetCurrentSceneManager()) PopSceneManager();
-        CLoadingScreen::GetInstance().Release();
+        MANInterfaceManager::ReleaseInstance();
+        CMANArmyManager::ReleaseInstance();
         music->SetMode(APP_MODE_MENUS);
         music->StopMusicRequested();
         CMANScene::ReleaseInstance();
@@ -197,7 +202,17 @@ TEST_F(ModeTransitionTest, BattleStartedWithMusicOffStopsNothingAndPlaysNoBattle
     CMANScene::GetInstancePtr();
 
     C_Config::GetInstancePtr()->MUSICA = false;
+    korvex::ISceneManager* campaignScene = GetCurrentSceneManager();
+    MANInterfaceManager::GetInstancePtr();
+    const int wrapperReleases = CResourceWrapper::GetInstancePtr()->GetReleaseCount();
     control.StartBattle();
+    EXPECT_TRUE(campaignScene->IsPending());
+    EXPECT_FALSE(campaignScene->HasLoadingImages()) << "released before the battle scene is pushed";
+    EXPECT_FALSE(MANInterfaceManager::IsCreated());
+    EXPECT_EQ(CMANArmyManager::GetInstancePtr()->GetPreBattleCount(), 1);
+    EXPECT_EQ(CResourceWrapper::GetInstancePtr()->GetReleaseCount(), wrapperReleases + 1);
+    EXPECT_TRUE(C_RTSControl::GetInstancePtr()->IsSetUp());
+    EXPECT_TRUE(CVisualEffectsManager::GetInstancePtr()->IsInitialised());
     EXPECT_TRUE(music->IsCurrentTrack("Mgr_Calma_total.bik"));
     EXPECT_FALSE(music->IsStopRequested());
     EXPECT_EQ(control.GetBattleTheatre(), 2);
@@ -208,8 +223,7 @@ TEST_F(ModeTransitionTest, BattleStartedWithMusicOffStopsNothingAndPlaysNoBattle
     ASSERT_NE(GetCurrentSceneManager(), nullptr);
     EXPECT_FALSE(GetCurrentSceneManager()->IsCampaignScene());
     EXPECT_FLOAT_EQ(GetCurrentSceneManager()->GetStartValue(4), C_Config::GetInstancePtr()->FAR_PLANE_OBJECTS);
-    EXPECT_FALSE(CLoadingScreen::GetInstance().HasImages());
-    EXPECT_FLOAT_EQ(CLoadingScreen::GetInstance().GetProgress(), 1.0f);
+    EXPECT_FALSE(GetCurrentSceneManager()->HasLoadingImages());
 
     C_Config::GetInstancePtr()->MUSICA = true;
     music->SetMode(APP_MODE_CAMPAIGN);
@@ -217,34 +231,38 @@ TEST_F(ModeTransitionTest, BattleStartedWithMusicOffStopsNothingAndPlaysNoBattle
     EXPECT_TRUE(music->IsCurrentTrack("Rts_Pacifico.bik"));
 }
 
-int g_battleFrames = 0;
-int g_effectsFrames = 0;
-bool g_battleOver = false;
-
 class BattleEndTest : public ModeTransitionTest {
 protected:
     void SetUp() override {
         ModeTransitionTest::SetUp();
-        g_battleFrames = g_effectsFrames = 0;
-        g_battleOver = false;
-        GetControlLinks().battleControl = [](int) { ++g_battleFrames; };
-        GetControlLinks().battleEndMessageOver = [] { return g_battleOver; };
-        GetControlLinks().effectsControl = [](int) { ++g_effectsFrames; };
+        C_RTSControl::GetInstancePtr()->Init();  // the battle was set up when it started
+        battleFrames0 = C_RTSControl::GetInstancePtr()->GetFrameCount();
+        effectsFrames0 = CVisualEffectsManager::GetInstancePtr()->GetFrameCount();
         PushSceneManager(new CSceneManager(150.0f, 2800.0f, 250.0f, 250.0f, 2120.0f));
         control.SetMode(APP_MODE_BATTLE);
     }
+    int BattleFrames() const { return C_RTSControl::GetInstancePtr()->GetFrameCount() - battleFrames0; }
+    int EffectsFrames() const { return CVisualEffectsManager::GetInstancePtr()->GetFrameCount() - effectsFrames0; }
+    void EndBattle() { C_RTSControl::GetInstancePtr()->SetEndMessageOver(true); }
+    int battleFrames0 = 0;
+    int effectsFrames0 = 0;
 };
 
 TEST_F(BattleEndTest, BattleEndedOutsideACampaignReturnsToTheMenusAndSkipsTheRestOfTheFrame) {
     testsupport::LogCapture log;
     C_Config::GetInstancePtr()->INTERFACE_MODE = APP_MODE_MENUS;
+    const int netReleases = CNetControl::GetInstancePtr()->GetReleaseCount();
+    const int reloads = CResourceWrapper::GetInstancePtr()->GetReloadCount();
     control.Control();
-    EXPECT_EQ(g_battleFrames, 1);
-    EXPECT_EQ(g_effectsFrames, 1);
-    g_battleOver = true;
+    EXPECT_EQ(BattleFrames(), 1);
+    EXPECT_EQ(EffectsFrames(), 1);
+    EndBattle();
     control.Control();
-    EXPECT_EQ(g_battleFrames, 2);
-    EXPECT_EQ(g_effectsFrames, 1);
+    EXPECT_EQ(BattleFrames(), 2);
+    EXPECT_EQ(EffectsFrames(), 1);
+    EXPECT_FALSE(C_RTSControl::GetInstancePtr()->IsSetUp()) << "the battle is released";
+    EXPECT_EQ(CNetControl::GetInstancePtr()->GetReleaseCount(), netReleases + 1);
+    EXPECT_EQ(CResourceWrapper::GetInstancePtr()->GetReloadCount(), reloads + 1);
     EXPECT_EQ(control.GetMode(), APP_MODE_MENUS);
     EXPECT_EQ(C_Config::GetInstancePtr()->INTERFACE_MODE, APP_MODE_MENUS);
     EXPECT_EQ(GetTimeContext(), TIME_CONTEXT_MENUS);
@@ -260,13 +278,18 @@ TEST_F(BattleEndTest, BattleEndedOutsideACampaignReturnsToTheMenusAndSkipsTheRes
 TEST_F(BattleEndTest, CampaignBattleReturnsToItsCampaignWithTheResultsApplied) {
     testsupport::LogCapture log;
     C_Config::GetInstancePtr()->INTERFACE_MODE = APP_MODE_CAMPAIGN;
-    g_battleOver = true;
+    EndBattle();
     testing::internal::CaptureStderr();
     control.Control();
     const std::string debug = testing::internal::GetCapturedStderr();
     EXPECT_EQ(control.GetMode(), APP_MODE_CAMPAIGN);
     EXPECT_TRUE(control.IsCampaignRunning()) << "the window procedure feeds the campaign interface again";
-    EXPECT_EQ(g_effectsFrames, 1) << "the rest of the frame runs";
+    EXPECT_EQ(EffectsFrames(), 1) << "the rest of the frame runs";
+    EXPECT_EQ(MANInterfaceManager::GetInstancePtr()->GetInitCount(), 1);
+    EXPECT_EQ(MANInterfaceManager::GetInstancePtr()->GetSecondInitCount(), 1);
+    EXPECT_EQ(CMANArmyManager::GetInstancePtr()->GetRestoreCount(), 1);
+    EXPECT_EQ(CMANArmyManager::GetInstancePtr()->GetVisibilityCount(), 1);
+    EXPECT_TRUE(GetCurrentSceneManager()->IsPending());
     EXPECT_EQ(GetTimeContext(), TIME_CONTEXT_CAMPAIGN);
     EXPECT_EQ(CMANBattleManager::GetInstancePtr()->GetAppliedCount(), 1);
     EXPECT_EQ(CMANScene::GetInstancePtr()->GetReloadCount(), 1);

@@ -5,7 +5,11 @@
 #include "Audio/MusicManager.h"
 #include "Comun/Randomizer.h"
 #include "ControlTestSupport.h"
+#include "Engine/Render/Camera.h"
+#include "Engine/Scene/SceneManager.h"
+#include "HeardSounds.h"
 #include "LogCapture.h"
+#include "Manager/Turn.h"
 
 namespace {
 
@@ -109,8 +113,7 @@ TEST_F(MusicChoiceTest, EndedTrackIsFollowedByTheModesRandomChoice) {
 }
 
 TEST_F(MusicChoiceTest, VictoryOrDefeatAtTheEndOfATurnIsFollowedByTheTurnChange) {
-    static bool endOfTurn = true;
-    GetControlLinks().campaignEndOfTurnSequence = [] { return endOfTurn; };
+    CMANTurn::GetInstancePtr()->SetWaitingForPlayer(false);
     control.SetMode(APP_MODE_CAMPAIGN);
     music->SetMode(APP_MODE_CAMPAIGN);
     for (const char* ended : {"Mgr_Victoria.bik", "Mgr_Derrota.bik"}) {
@@ -119,10 +122,11 @@ TEST_F(MusicChoiceTest, VictoryOrDefeatAtTheEndOfATurnIsFollowedByTheTurnChange)
         EXPECT_TRUE(music->IsCurrentTrack("Mgr_Cambio_de_Turno.bik")) << ended;
     }
     // Outside the end-of-turn sequence the random choice applies.
-    endOfTurn = false;
+    CMANTurn::GetInstancePtr()->SetWaitingForPlayer(true);
     Ended("Mgr_Victoria.bik");
     control.Control_Musica();
     EXPECT_FALSE(music->IsCurrentTrack("Mgr_Cambio_de_Turno.bik"));
+    CMANTurn::ReleaseInstance();
 }
 
 TEST_F(MusicChoiceTest, BattleMusicFollowsTheTheatreOnlyWithMusicOn) {
@@ -139,29 +143,13 @@ TEST_F(MusicChoiceTest, BattleMusicFollowsTheTheatreOnlyWithMusicOn) {
     EXPECT_TRUE(music->IsCurrentTrack("Rts_Pacifico.bik"));
 }
 
-struct PlayedSound {
-    int id;
-    bool positioned;
-    bool oriented;
-    float listenerX;
-    int owner;
-    float volume;
-};
-std::vector<PlayedSound> g_played;
-
-int RecordPlay(int id, const vector3<float>* position, std::uint32_t, vector3<float> listener,
-               const T_Matrix44* orientation, int owner, float volume) {
-    g_played.push_back({id, position != nullptr, orientation != nullptr, listener.x, owner, volume});
-    return static_cast<int>(g_played.size());
-}
-
 TEST_F(MusicChoiceTest, SoundCallsRespectTheSoundAndVoiceSwitches) {
-    g_played.clear();
-    GetControlLinks().playSound = &RecordPlay;
-    GetControlLinks().listener = [](vector3<float>* position, T_Matrix44*) {
-        position->x = 7.0f;
-        return true;
-    };
+    heardtest::SoundRig sounds;
+    ASSERT_TRUE(sounds.Start({12, 450}));
+    const vector3<float> eye{0.0f, 10.0f, -10.0f}, target{0.0f, 0.0f, 0.0f}, up{0.0f, 1.0f, 0.0f};
+    C_Camera camera(&eye, &target, &up, 1.0f, 1.0f, 1000.0f);
+    PushSceneManager(new CSceneManager(1.0f, 2.0f, 3.0f, 4.0f, 5.0f));
+    GetCurrentSceneManager()->SetCamera(&camera);
     C_Config* config = C_Config::GetInstancePtr();
     const vector3<float> where{1.0f, 2.0f, 3.0f};
     struct Case {
@@ -178,16 +166,18 @@ TEST_F(MusicChoiceTest, SoundCallsRespectTheSoundAndVoiceSwitches) {
     for (const Case& c : cases) {
         config->SONIDO = c.sound;
         config->LOCUCIONES = c.voices;
-        g_played.clear();
+        CSoundSystem::StopAll(kSoundCount);
         const int slot = c.is3D ? PlaySound3D(c.id, &where, 5, 0, 1.0f) : PlaySound2D(c.id, 5, 0, 1.0f);
         EXPECT_EQ(slot != -1, c.plays) << c.id << (c.is3D ? " 3D" : " 2D");
-        ASSERT_EQ(g_played.size(), c.plays ? 1u : 0u);
-        if (!c.plays) continue;
-        EXPECT_EQ(g_played[0].positioned, c.is3D);
-        EXPECT_EQ(g_played[0].oriented, c.is3D);
-        EXPECT_FLOAT_EQ(g_played[0].listenerX, c.is3D ? 7.0f : 0.0f);
-        EXPECT_EQ(g_played[0].owner, 5);
+        EXPECT_EQ(heardtest::SoundRig::Heard(), c.plays ? std::vector<int>{c.id} : std::vector<int>{})
+            << c.id << (c.is3D ? " 3D" : " 2D");
     }
+    // A positioned sound beyond hearing from the scene camera is not played.
+    config->SONIDO = true;
+    CSoundSystem::StopAll(kSoundCount);
+    const vector3<float> far{5000.0f, 0.0f, 0.0f};
+    EXPECT_EQ(PlaySound3D(12, &far, 5, 0, 1.0f), -1);
+    PopSceneManager();
 }
 
 }  // namespace

@@ -3,33 +3,39 @@
 
 #include "Comun/Randomizer.h"
 #include "ControlTestSupport.h"
+#include "Engine/Render/Camera.h"
+#include "Engine/Scene/SceneManager.h"
+#include "HeardSounds.h"
 
 namespace {
 
 using controltest::ControlFixture;
 
-std::vector<int> g_heard;
-
-int Hear(int id, const vector3<float>*, std::uint32_t, vector3<float>, const T_Matrix44*, int, float) {
-    g_heard.push_back(id);
-    return 0;
-}
-
 class VoiceLineTest : public ControlFixture {
 protected:
     void SetUp() override {
         ControlFixture::SetUp();
-        g_heard.clear();
-        GetControlLinks().playSound = &Hear;
-        GetControlLinks().listener = [](vector3<float>*, T_Matrix44*) { return true; };
+        ASSERT_TRUE(sounds.Start({403, 410, 420, 421, 422, 423, 424, 430, 440, 441, 442, 443, 444, 445, 446, 447,
+                                  448, 449, 450, 451, 452, 453, 454, 455, 525, 528}));
+        const vector3<float> eye{0.0f, 10.0f, -10.0f}, target{0.0f, 0.0f, 0.0f}, up{0.0f, 1.0f, 0.0f};
+        camera = std::make_unique<C_Camera>(&eye, &target, &up, 1.0f, 1.0f, 1000.0f);
+        PushSceneManager(new CSceneManager(1.0f, 2.0f, 3.0f, 4.0f, 5.0f));
+        GetCurrentSceneManager()->SetCamera(camera.get());
         C_Config::GetInstancePtr()->LOCUCIONES = true;
         GetGameRandomizer().SetState(1u, 2u, 3u);
         control = std::make_unique<C_Control>();  // its last voice time is now
         Advance(5000);
     }
+    void TearDown() override {
+        PopSceneManager();
+        ControlFixture::TearDown();
+    }
+    static std::vector<int> Heard() { return heardtest::SoundRig::Heard(); }
     void Say(int id, int last = -1, const vector3<float>* where = nullptr) {
         control->PlayVoice(id, last, where, 0, 0, 1.0f);
     }
+    heardtest::SoundRig sounds;
+    std::unique_ptr<C_Camera> camera;
     std::unique_ptr<C_Control> control;
 };
 
@@ -37,42 +43,42 @@ TEST_F(VoiceLineTest, TheSameLineWithinItsGapPlaysOnce) {
     Say(410);
     Advance(1499);
     Say(410);
-    EXPECT_EQ(g_heard, (std::vector<int>{410}));
+    EXPECT_EQ(Heard(), (std::vector<int>{410}));
     Advance(1);
     Say(410);
-    EXPECT_EQ(g_heard, (std::vector<int>{410, 410}));
+    EXPECT_EQ(Heard(), (std::vector<int>{410, 410}));
 }
 
 TEST_F(VoiceLineTest, LinesFrom402To406IgnoreTheGap) {
     Say(403);
     Advance(1000);
     Say(403);
-    EXPECT_EQ(g_heard, (std::vector<int>{403, 403}));
+    EXPECT_EQ(Heard(), (std::vector<int>{403, 403}));
 }
 
 TEST_F(VoiceLineTest, FiveLinesWithinASecondPlayOneQueueThreeAndPushTheOldestOut) {
     for (int id : {420, 421, 422, 423}) Say(id);
-    EXPECT_EQ(g_heard, (std::vector<int>{420}));
+    EXPECT_EQ(Heard(), (std::vector<int>{420}));
     EXPECT_EQ(std::vector<int>(control->GetVoiceQueue().begin(), control->GetVoiceQueue().end()),
               (std::vector<int>{421, 422, 423}));
     Say(424);
-    EXPECT_EQ(g_heard, (std::vector<int>{420, 421}));
+    EXPECT_EQ(Heard(), (std::vector<int>{420, 421}));
     EXPECT_EQ(std::vector<int>(control->GetVoiceQueue().begin(), control->GetVoiceQueue().end()),
               (std::vector<int>{422, 423, 424}));
     // The frame plays one queued line once more than 999 ms passed since the last.
     control->Control();
-    EXPECT_EQ(g_heard.size(), 2u);
+    EXPECT_EQ(Heard().size(), 2u);
     Advance(999);
     control->Control();
-    EXPECT_EQ(g_heard.size(), 2u);
+    EXPECT_EQ(Heard().size(), 2u);
     Advance(1);
     control->Control();
-    EXPECT_EQ(g_heard, (std::vector<int>{420, 421, 422}));
+    EXPECT_EQ(Heard(), (std::vector<int>{420, 421, 422}));
     Advance(1000);
     control->Control();
     Advance(1000);
     control->Control();
-    EXPECT_EQ(g_heard, (std::vector<int>{420, 421, 422, 423, 424}));
+    EXPECT_EQ(Heard(), (std::vector<int>{420, 421, 422, 423, 424}));
     EXPECT_TRUE(control->GetVoiceQueue().empty());
 }
 
@@ -82,19 +88,19 @@ TEST_F(VoiceLineTest, ASpeakerStretchesTheGapToADrawnFourAndAHalfToFifteenSecond
     CRandomizer copy(1u, 2u, 3u);
     Say(430, -1, &speaker);
     copy.Mix();
-    EXPECT_EQ(g_heard, (std::vector<int>{430}));
+    EXPECT_EQ(Heard(), (std::vector<int>{430}));
     const std::uint32_t secondGap = 4500 + 1500 * (copy.Mix() & 7u);
     Advance(secondGap - 1);
     Say(430, -1, &speaker);
-    EXPECT_EQ(g_heard.size(), 1u);
+    EXPECT_EQ(Heard().size(), 1u);
     // Whatever the draw, 15 seconds is always enough.
     Advance(15000 - (secondGap - 1));
     Say(430, -1, &speaker);
-    EXPECT_EQ(g_heard, (std::vector<int>{430, 430}));
+    EXPECT_EQ(Heard(), (std::vector<int>{430, 430}));
     // Without a speaker the gap is 1500 ms.
     Advance(1500);
     Say(430);
-    EXPECT_EQ(g_heard.size(), 3u);
+    EXPECT_EQ(Heard().size(), 3u);
 }
 
 TEST_F(VoiceLineTest, VariantsTakeALineNeverHeardWhileTheCurrentChoiceIsRecent) {
@@ -103,21 +109,21 @@ TEST_F(VoiceLineTest, VariantsTakeALineNeverHeardWhileTheCurrentChoiceIsRecent) 
     Say(441);
     Advance(1600);
     Say(440, 442);
-    EXPECT_EQ(g_heard, (std::vector<int>{440, 441, 442}));
+    EXPECT_EQ(Heard(), (std::vector<int>{440, 441, 442}));
 
     // A choice heard twice the gap ago or earlier is kept over a line never heard.
     Advance(1000);
     Say(445);
     Advance(3000);
     Say(445, 446);
-    EXPECT_EQ(g_heard, (std::vector<int>{440, 441, 442, 445, 445}));
+    EXPECT_EQ(Heard(), (std::vector<int>{440, 441, 442, 445, 445}));
 }
 
 TEST_F(VoiceLineTest, ARangeInsideTheGapOfItsMostRecentLineIsDropped) {
     Say(450);
     Advance(1000);
     Say(448, 452);
-    EXPECT_EQ(g_heard, (std::vector<int>{450}));
+    EXPECT_EQ(Heard(), (std::vector<int>{450}));
 }
 
 TEST_F(VoiceLineTest, Line451ChoosesAmongItsScatteredVariantsOnly) {
@@ -131,8 +137,8 @@ TEST_F(VoiceLineTest, Line451ChoosesAmongItsScatteredVariantsOnly) {
     if ((copy.Mix() & 1u) == 0) expected = 525;
     if ((copy.Mix() & 1u) == 0) expected = 528;
     Say(451);
-    ASSERT_EQ(g_heard.size(), 3u);
-    EXPECT_EQ(g_heard[2], expected);
+    ASSERT_EQ(Heard().size(), 3u);
+    EXPECT_EQ(Heard()[2], expected);
     EXPECT_GT(control->GetVoicePlayTime(expected), 0u);
     EXPECT_EQ(control->GetVoicePlayTime(452), 0u);
 }
@@ -140,12 +146,12 @@ TEST_F(VoiceLineTest, Line451ChoosesAmongItsScatteredVariantsOnly) {
 TEST_F(VoiceLineTest, VoicesOffPlayNothingAndAMissingCameraStillCountsThePlay) {
     C_Config::GetInstancePtr()->LOCUCIONES = false;
     Say(410);
-    EXPECT_TRUE(g_heard.empty());
+    EXPECT_TRUE(Heard().empty());
     EXPECT_EQ(control->GetVoicePlayTime(410), 0u);
     C_Config::GetInstancePtr()->LOCUCIONES = true;
-    GetControlLinks().listener = nullptr;
+    GetCurrentSceneManager()->SetCamera(nullptr);
     Say(410);
-    EXPECT_TRUE(g_heard.empty());
+    EXPECT_TRUE(Heard().empty());
     EXPECT_EQ(control->GetVoicePlayTime(410), GetLastRealTime());
     EXPECT_EQ(control->GetLastVoiceTime(), GetLastRealTime());
 }

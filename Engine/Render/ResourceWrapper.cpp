@@ -1,0 +1,6 @@
+#include "Engine/Render/ResourceWrapper.h"
+
+CResourceWrapper* CResourceWrapper::GetInstancePtr() {
+    static CResourceWrapper wrapper;
+    return &wrapper;
+}

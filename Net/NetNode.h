@@ -1,0 +1,23 @@
+// A running network node (server or client). Least body until the protocol lands: its kind value
+// and the names of the players it knows.
+#pragma once
+
+#include <string>
+#include <vector>
+
+class CNetNode {
+public:
+    explicit CNetNode(int kind) : m_kind(kind) {}
+    // 1 for the node that runs the game's polls.
+    int GetKind() const { return m_kind; }
+    // Empty for a player the node does not know.
+    const char* GetPlayerName(int player) const {
+        return player >= 0 && static_cast<std::size_t>(player) < m_players.size() ? m_players[static_cast<std::size_t>(player)].c_str()
+                                                                                : "";
+    }
+    void SetPlayerNames(std::vector<std::string> names) { m_players = std::move(names); }
+
+private:
+    int m_kind;
+    std::vector<std::string> m_players;
+};

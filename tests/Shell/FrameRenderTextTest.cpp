@@ -1,0 +1,59 @@
+// The frame render puts the application control's chat line over the game: the frame read back
+// from the OpenGL back end (skipped where no OpenGL device can be made).
+#include <gtest/gtest.h>
+
+#include "EngineRender/FontTestSupport.h"
+#include "Engine/Scene/SceneManager.h"
+#include "Shell/Config.h"
+#include "Shell/Control.h"
+#include "Shell/FrameRender.h"
+#include "Shell/GameTimer.h"
+
+namespace {
+
+class FrameRenderTextTest : public fonttest::RenderTest {
+protected:
+    void TearDown() override {
+        C_Control* control = C_Control::GetInstancePtr();
+        if (control->IsChatInputActive()) control->OnChatCharacter("\r");
+        control->SetMode(APP_MODE_MENUS);
+        while (GetCurrentSceneManager()) PopSceneManager();
+        EndFrameScene();
+        RenderTest::TearDown();
+    }
+};
+
+TEST_F(FrameRenderTextTest, ATypedChatLineIsDrawnInTheCampaignFrame) {
+    Start(true);
+    if (!Open(640, 480)) GTEST_SKIP() << "no OpenGL device here";
+    *C_Config::GetInstancePtr() = C_Config();
+    InitGameTimer();
+    UpdateGameTimer();
+    PushSceneManager(new CMANSceneManager(150.0f, 2800.0f, 250.0f, 250.0f, 2120.0f));
+    C_Control* control = C_Control::GetInstancePtr();
+    control->SetMode(APP_MODE_CAMPAIGN);
+
+    auto greenRows = [this] {
+        RenderFrame();
+        fonttest::Pixels p;
+        video->GetDevice()->ReadBackBuffer(nullptr, 0, &p.width, &p.height);
+        p.data.resize(std::size_t(p.width) * p.height);
+        video->GetDevice()->ReadBackBuffer(p.data.data(), UINT(p.data.size() * 4), &p.width, &p.height);
+        EndFrameScene();
+        int l, t, r, b;
+        const bool found = p.Bounds(
+            [](std::uint32_t c) {
+                return fonttest::Channel(c, 8) > 0xC0 && fonttest::Channel(c, 16) < 0x40 && fonttest::Channel(c, 0) < 0x40;
+            },
+            &l, &t, &r, &b);
+        return found ? b - t + 1 : 0;
+    };
+    EXPECT_EQ(greenRows(), 0) << "no chat line while nobody types";
+    for (int i = 0; i < 30; ++i) UpdateGameTimer();
+    control->OpenChat(2);
+    ASSERT_TRUE(control->IsChatInputActive());
+    for (const char* c : {"H", "e", "l", "l", "o"}) control->OnChatCharacter(c);
+    EXPECT_GT(greenRows(), 3) << "the all-players line is drawn in green";
+}
+
+}  // namespace
