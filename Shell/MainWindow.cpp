@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+#include "Engine/Render/TextFont.h"
+#include "Engine/Render/Texture.h"
 #include "Engine/Render/Video.h"
 #include "Engine/Scene/SceneManager.h"
 #include "Platform/D3D9/GL/OpenGL.h"
@@ -94,10 +96,18 @@ bool SetNewDisplayMode(int width, int height) {
         resources->ReleaseBattleResources();
         resources->ReleaseDeviceResources();
     }
+    const bool report = C_Log::GetInstancePtr()->GetThreshold() != 0;
+    CTexture::ReportRemaining(report, false);
+    // Everything in the default pool goes before the reset, or the device refuses it.
     if (korvex::ISceneManager* scene = GetCurrentSceneManager()) scene->ReleaseDeviceResources();
+    S3D::TextFontManager::GetInstance()->OnLostDevice();
+    CTexture::ReleaseDeviceResources();
+    CTexture::ReportRemaining(report, false);
     LowFragMemManager::GetInstancePtr()->Compact();
     C_Video::GetInstancePtr()->ChangeDisplayMode(width, height, 0, kSurfaceFormatA8R8G8B8,
                                                  C_Config::GetInstancePtr()->MULTISAMPLE);
+    S3D::TextFontManager::GetInstance()->OnResetDevice();
+    CTexture::RestoreDeviceResources();
     if (resources) resources->LoadBattleResources(1, 1.0f);
     if (korvex::ISceneManager* scene = GetCurrentSceneManager()) scene->RestoreDeviceResources();
     if (resources) resources->RestoreDeviceResources();

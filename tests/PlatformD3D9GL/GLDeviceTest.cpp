@@ -368,6 +368,8 @@ TEST_F(GLDeviceTest, ResetRefusedWhileADefaultPoolResourceIsHeld)
     };
     IDirect3DVertexDeclaration9* decl = nullptr;
     IDirect3DQuery9* query = nullptr;
+    IDirect3DSwapChain9* chain = nullptr;
+    ASSERT_EQ(device_->GetSwapChain(0, &chain), D3D_OK);  // the implicit chain never blocks a reset
     ASSERT_EQ(device_->CreateVertexDeclaration(elements, &decl), D3D_OK);
     ASSERT_EQ(device_->CreateQuery(D3DQUERYTYPE_OCCLUSION, &query), D3D_OK);
     D3DPRESENT_PARAMETERS pp = gltest::WindowedParams(32, 16);
@@ -376,6 +378,7 @@ TEST_F(GLDeviceTest, ResetRefusedWhileADefaultPoolResourceIsHeld)
     EXPECT_EQ(device_->Reset(&pp), D3D_OK);  // managed textures, declarations and queries survive
     decl->Release();
     query->Release();
+    chain->Release();
     std::vector<DWORD> pixels(32 * 16);
     UINT w = 0, h = 0;
     ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, kGreen, 1.0f, 0), D3D_OK);

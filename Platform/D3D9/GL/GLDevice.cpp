@@ -4,6 +4,8 @@
 // - transformed vertices flip clip y and map clip z 0..w to GL's -w..w;
 // - pixel centres: vertices shift by 63/128 pixel so integer edges fall just before GL's centres;
 // - with y kept, Direct3D's clockwise front faces are GL's counter-clockwise ones.
+#include <cxxabi.h>
+#include <typeinfo>
 #include "Platform/D3D9/GL/GLDevice.h"
 
 #include "Platform/D3D9/D3DX.h"
@@ -517,7 +519,8 @@ private:
 
 class SwapChain final : public Object<IDirect3DSwapChain9> {
 public:
-    explicit SwapChain(Device* d) : Object(d) { refs_ = 0; }
+    // The implicit swap chain is the device's own: holding it does not block Reset.
+    explicit SwapChain(Device* d) : Object(d, D3DPOOL_MANAGED) { refs_ = 0; }
     HRESULT Present(const RECT* s, const RECT* d, HWND w, const void* r, DWORD) override;
     HRESULT GetBackBuffer(UINT index, D3DBACKBUFFER_TYPE type, IDirect3DSurface9** surface) override;
     HRESULT GetDisplayMode(D3DDISPLAYMODE* mode) override;
@@ -1735,7 +1738,10 @@ HRESULT Device::Reset(D3DPRESENT_PARAMETERS* params)
     if (recording_) return D3DERR_INVALIDCALL;
     for (Tracked* t : tracked_)
         if (t->HeldByCaller() && !t->SurvivesReset()) {
-            Log("%s", "Reset refused: a default-pool resource is still held");
+            int status = 0;
+            char* kind = abi::__cxa_demangle(typeid(*t).name(), nullptr, nullptr, &status);
+            Log("Reset refused: a default-pool resource is still held (%s)", kind ? kind : typeid(*t).name());
+            std::free(kind);
             return D3DERR_INVALIDCALL;
         }
     Use();
