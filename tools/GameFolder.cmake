@@ -151,13 +151,18 @@ endforeach()
 # tree, then copied loose (videos, music) or packed (sound effects). Each tool writes the same bytes
 # for the same build, and reruns only when the tool itself changed.
 set(ZR_GENERATED_DIR ${PROJECT_BINARY_DIR}/generated-data)
+# The loading pictures go into their pack (slot 14, loadscreen.dat); the rest is copied loose.
 add_custom_command(OUTPUT ${ZR_GENERATED_DIR}/media.stamp
-  COMMAND ${CMAKE_COMMAND} -E rm -rf ${ZR_GENERATED_DIR}/media
+  COMMAND ${CMAKE_COMMAND} -E rm -rf ${ZR_GENERATED_DIR}/media ${ZR_GENERATED_DIR}/loadscreen
   COMMAND zrhab-mediagen ${ZR_GENERATED_DIR}/media
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${ZR_GENERATED_DIR}/loadscreen ${ZR_GAME_DIR}/data_files
+  COMMAND ${CMAKE_COMMAND} -E rename ${ZR_GENERATED_DIR}/media/LoadScr ${ZR_GENERATED_DIR}/loadscreen/LoadScr
+  COMMAND zrhab-pack create ${ZR_GAME_DIR}/data_files/loadscreen.dat ${ZR_GENERATED_DIR}/loadscreen LoadScr
+  COMMAND ${CMAKE_COMMAND} -E rm -rf ${ZR_GAME_DIR}/LoadScr
   COMMAND ${CMAKE_COMMAND} -E copy_directory ${ZR_GENERATED_DIR}/media ${ZR_GAME_DIR}
   COMMAND ${CMAKE_COMMAND} -E touch ${ZR_GENERATED_DIR}/media.stamp
-  DEPENDS zrhab-mediagen
-  COMMENT "Generating the videos and music tracks of the game folder"
+  DEPENDS zrhab-mediagen zrhab-pack
+  COMMENT "Generating the videos, music tracks and loading pictures of the game folder"
   VERBATIM)
 list(APPEND game_outputs ${ZR_GENERATED_DIR}/media.stamp)
 

@@ -41,6 +41,19 @@ const std::vector<Media> kMedia = {
     {"Sounds\\Music\\Mgr_Guerra_Igualada.bik", 32, 32, 5, 8, {0x404020}, {164.81, 207.65, 246.94}},
     {"Sounds\\Music\\Mgr_Guerra_Negativa.bik", 32, 32, 5, 8, {0x402020}, {155.56, 185.0, 233.08}},
     {"Sounds\\Music\\Mgr_Guerra_positiva.bik", 32, 32, 5, 8, {0x204020}, {293.66, 369.99, 440.0}},
+    // The battle tracks also exist as codec files: a battle's first track can start before the
+    // music manager has switched to streaming.
+    {"Sounds\\Music\\Rts_Capitales.bik", 32, 32, 5, 6, {0x303040}, {261.63, 329.63, 392.0}},
+    {"Sounds\\Music\\Rts_Desierto.bik", 32, 32, 5, 6, {0x605020}, {220.0, 277.18, 329.63}},
+    {"Sounds\\Music\\Rts_Humedo.bik", 32, 32, 5, 6, {0x205020}, {196.0, 246.94, 293.66}},
+    {"Sounds\\Music\\Rts_Nevado.bik", 32, 32, 5, 6, {0x606070}, {174.61, 220.0, 261.63}},
+    {"Sounds\\Music\\Rts_Pacifico.bik", 32, 32, 5, 6, {0x204060}, {233.08, 293.66, 349.23}},
+    {"Sounds\\Music\\Rts_Accion_0.bik", 32, 32, 5, 6, {0x502020}, {110.0, 164.81, 220.0}},
+    {"Sounds\\Music\\Rts_Accion_1.bik", 32, 32, 5, 6, {0x502020}, {123.47, 185.0, 246.94}},
+    {"Sounds\\Music\\Rts_Accion_2.bik", 32, 32, 5, 6, {0x502020}, {130.81, 196.0, 261.63}},
+    {"Sounds\\Music\\Rts_Accion_3.bik", 32, 32, 5, 6, {0x502020}, {146.83, 220.0, 293.66}},
+    {"Sounds\\Music\\Rts_Accion_4.bik", 32, 32, 5, 6, {0x502020}, {98.0, 146.83, 196.0}},
+    {"Sounds\\Music\\Rts_Accion_5.bik", 32, 32, 5, 6, {0x502020}, {103.83, 155.56, 207.65}},
 };
 
 // Battle tracks play as streamed WAVE files (mono, 16-bit, 22050 Hz), longer than the stream's
