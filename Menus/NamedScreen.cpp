@@ -1,5 +1,7 @@
 #include "Menus/NamedScreen.h"
 
+#include "Menus/Screens.h"
+
 #include <cstring>
 
 #include "Engine/Render/Frame.h"
@@ -14,7 +16,22 @@ namespace {
 void (*g_control)() = nullptr;
 void (*g_render)() = nullptr;
 
-constexpr char kEscape = 27;
+constexpr unsigned char kEscape = 27;
+// Virtual-key codes as the typed text carries them.
+constexpr unsigned char kKeyLeft = 0x25;
+constexpr unsigned char kKeyRight = 0x27;
+constexpr unsigned char kKeyB = 'B';
+constexpr unsigned char kKeyC = 'C';
+
+bool IsMainMenu(const char* name) { return std::strcmp(name, "MainMenu") == 0; }
+
+// The screen before or after this one in the creation order, wrapping round.
+const char* NeighbourScreen(const char* name, int step) {
+    int index = 0;
+    for (int i = 0; i < kMenuScreenCount; ++i)
+        if (std::strcmp(kMenuScreenNames[i], name) == 0) index = i;
+    return kMenuScreenNames[(index + step + kMenuScreenCount) % kMenuScreenCount];
+}
 
 }  // namespace
 
@@ -26,7 +43,7 @@ void CNamedScreen::SetFrameHooks(void (*control)(), void (*render)()) {
 void CNamedScreen::OnEnter() {
     m_resourcesLoaded = true;
     // The front end's clock starts afresh at the main menu.
-    if (std::strcmp(m_name, "MainMenu") == 0) InitGameTimer();
+    if (IsMainMenu(m_name)) InitGameTimer();
     SetTimeContext(TIME_CONTEXT_MENUS);
 }
 
@@ -44,16 +61,36 @@ void CNamedScreen::Draw() {
     S3D::TextFontManager* fonts = S3D::TextFontManager::GetInstance();
     TRefPtr<S3D::TextFont> font =
         fonts->GetFont(video.GetDevice(), "Verdana", NameFontHeight(height), S3D::TEXTFONT_BOLD);
+    TRefPtr<S3D::TextFont> hintFont = fonts->GetFont(video.GetDevice(), "Verdana", NameFontHeight(height) * 3 / 4, 0);
+    const char* hint = IsMainMenu(m_name) ? "C: campaign    B: battle    Left/Right: other screens"
+                                          : "Esc: main menu    Left/Right: other screens";
     BeginFrame();
     fonts->DrawTextCentered(video.GetDevice(), 0, 0, width, height, m_name, 0xFFFFFFFFu, font.Get(), true);
+    fonts->DrawTextCentered(video.GetDevice(), 0, height * 3 / 4, width, height, hint, 0xFFA0A0A0u, hintFont.Get(),
+                            false);
     EndFrameScene();
     PresentFrame();
 }
 
+// Until the real menus land, the keys walk the screens so that every one can be reached, and the
+// main menu starts the campaign or a battle.
 bool CNamedScreen::OnKeyPressed(const char* text) {
-    if (!text || text[0] != kEscape || !m_manager) return false;
-    if (std::strcmp(m_name, "MainMenu") == 0) return false;
-    return m_manager->ChangeScreen("MainMenu");
+    if (!text || !m_manager) return false;
+    const unsigned char key = static_cast<unsigned char>(text[0]);
+    switch (key) {
+    case kEscape:
+        return !IsMainMenu(m_name) && m_manager->ChangeScreen("MainMenu");
+    case kKeyLeft:
+        return m_manager->ChangeScreen(NeighbourScreen(m_name, -1));
+    case kKeyRight:
+        return m_manager->ChangeScreen(NeighbourScreen(m_name, +1));
+    case kKeyC:
+        return IsMainMenu(m_name) && m_manager->ChangeScreen("GAME_MGR");
+    case kKeyB:
+        return IsMainMenu(m_name) && m_manager->ChangeScreen("GAME_RTS");
+    default:
+        return false;
+    }
 }
 
 bool CNamedScreen::OnCharacters(const char* /*text*/) { return false; }

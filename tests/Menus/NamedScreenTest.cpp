@@ -63,4 +63,33 @@ TEST(NamedScreenTest, ScreensRunTheApplicationFrameAndGoBackOnEscape) {
     GameMenu::CNamedScreen::SetFrameHooks(nullptr, nullptr);
 }
 
+TEST(NamedScreenTest, KeysWalkTheScreensAndTheMainMenuStartsTheGame) {
+    RecordingManager manager;
+    GameMenu::CMainMenu main(&manager);
+    GameMenu::CMenuExitDemo last(&manager);
+    struct Case {
+        GameMenu::IScreen* screen;
+        const char* key;
+        bool taken;
+        const char* change;
+    };
+    const Case cases[] = {
+        {&main, "C", true, "GAME_MGR"},
+        {&main, "B", true, "GAME_RTS"},
+        {&main, "\x1b", false, nullptr},       // the main menu has nowhere to go back to
+        {&main, "\x25", true, "MenuExitDemo"},  // left wraps to the last screen
+        {&last, "\x27", true, "MainMenu"},      // right wraps to the first
+        {&last, "C", false, nullptr},           // only the main menu starts the game
+        {&main, "\x27", true, GameMenu::kMenuScreenNames[1]},
+    };
+    for (const Case& c : cases) {
+        manager.changes.clear();
+        EXPECT_EQ(c.screen->OnKeyPressed(c.key), c.taken) << c.screen->GetName() << " " << int(c.key[0]);
+        if (c.change)
+            EXPECT_EQ(manager.changes, (std::vector<std::string>{c.change}));
+        else
+            EXPECT_TRUE(manager.changes.empty());
+    }
+}
+
 }  // namespace
