@@ -4,6 +4,13 @@
 
 #include "Platform/Sound/DirectSound.h"
 
+namespace {
+uint32_t SystemClock() { return timeGetTime(); }
+CCodecSound::ClockFn g_clock = &SystemClock;
+}  // namespace
+
+void CCodecSound::SetClock(ClockFn clock) { g_clock = clock ? clock : &SystemClock; }
+
 bool CCodecSound::Open(IDirectSound8* device, HBINK track) {
     Close();
     uint32_t rate = 0;
@@ -29,6 +36,7 @@ bool CCodecSound::Open(IDirectSound8* device, HBINK track) {
     m_block = format.nBlockAlign;
     m_writePos = 0;
     m_primed = false;
+    m_ringMs = static_cast<uint32_t>(uint64_t(m_size) * 1000 / format.nAvgBytesPerSec);
     Pump();
     m_buffer->Play(0, 0, DSBPLAY_LOOPING);
     return true;
@@ -39,7 +47,19 @@ void CCodecSound::Pump() {
     DWORD play = 0;
     DWORD write = 0;
     if (m_buffer->GetCurrentPosition(&play, &write) != DS_OK) return;
-    DWORD freeBytes = m_primed ? (play + m_size - m_writePos) % m_size : m_size;
+    const uint32_t now = g_clock();
+    const bool starved = m_primed && now - m_lastPump >= m_ringMs;
+    m_lastPump = now;
+    DWORD freeBytes = 0;
+    if (!m_primed) {
+        freeBytes = m_size;
+    } else if (starved) {
+        // The cursor may have lapped the write position: the free space says nothing any more.
+        m_writePos = play - play % m_block;
+        freeBytes = m_size;
+    } else {
+        freeBytes = (play + m_size - m_writePos) % m_size;
+    }
     freeBytes -= freeBytes % m_block;
     if (freeBytes == 0) return;
     m_primed = true;

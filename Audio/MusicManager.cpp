@@ -77,6 +77,8 @@ void CMusicManager::ChangeMusic(const std::string& name, bool loop) {
     HBINK track = OpenCodecFile(path.c_str(), 0x2000);
     if (!track) return;
     m_track = track;
+    // The sound ring is filled as it opens: the track's level must already be the music volume.
+    BinkSetVolume(track, 0, static_cast<int32_t>(GetVolume() * 32768.0f));
     m_sound.Open(SoundDevice(), track);
     ZR_LOG(LOG_LEVEL_NORMAL, "CMusicManager::ChangeMusic", "Se ha cambiado musica a %s", path.c_str());
     m_finished.store(false, std::memory_order_release);
@@ -212,8 +214,10 @@ void CMusicManager::Update() {
                 wait = true;
             else
                 Show_next_frame(m_track);
-            m_sound.Pump();
         }
+        // A finished track stays open until it is stopped; its ring must go on being refilled
+        // (with silence) or it repeats its last half second.
+        if (m_track) m_sound.Pump();
     }
     if (wait) m_wait.Wait(500);
     if (IsStopRequested()) StopMusicRequested();

@@ -2,6 +2,7 @@
 
 #include "Audio/WaveReader.h"
 #include "Comun/DataFile.h"
+#include "Comun/LoosePath.h"
 #include "Shell/Log.h"
 
 #include <cstdio>
@@ -21,6 +22,7 @@ std::uint32_t ProcessClock() {
 CSoundDevice::ClockFn g_clock = &ProcessClock;
 Platform::SoundDeviceOptions g_options;
 bool g_useOptions = false;
+CSoundDevice::DeviceFactory g_factory = nullptr;
 
 bool IsPlaying(IDirectSoundBuffer* buffer) {
     DWORD status = 0;
@@ -42,14 +44,20 @@ void ClearSlot(T_SoundVoice& slot) {
 void CSoundDevice::SetClock(ClockFn clock) { g_clock = clock ? clock : &ProcessClock; }
 std::uint32_t CSoundDevice::Now() { return g_clock(); }
 
+void CSoundDevice::SetDeviceFactory(DeviceFactory factory) { g_factory = factory; }
+
 void CSoundDevice::SetDeviceOptions(const Platform::SoundDeviceOptions& options, bool use) {
     g_options = options;
     g_useOptions = use;
 }
 
 HRESULT CSoundDevice::Create(HWND window, int voiceCount) {
-    HRESULT hr = g_useOptions ? Platform::CreateSoundDevice(g_options, &m_device)
-                              : DirectSoundCreate8(nullptr, &m_device, nullptr);
+    // A second creation replaces the first device and its voices instead of leaking them.
+    Release();
+    HRESULT hr = g_factory ? g_factory(&m_device)
+                 : g_useOptions ? Platform::CreateSoundDevice(g_options, &m_device)
+                                : DirectSoundCreate8(nullptr, &m_device, nullptr);
+    if (FAILED(hr)) m_device = nullptr;
     if (FAILED(hr)) return hr;
     hr = m_device->SetCooperativeLevel(window, DSSCL_PRIORITY);
     if (FAILED(hr)) return hr;
@@ -61,8 +69,8 @@ HRESULT CSoundDevice::Create(HWND window, int voiceCount) {
     if (FAILED(hr)) return hr;
     WAVEFORMATEX format{WAVE_FORMAT_PCM, 2, 22050, 88200, 4, 16, 0};
     hr = primary->SetFormat(&format);
-    if (FAILED(hr)) return hr;
     primary->Release();
+    if (FAILED(hr)) return hr;
     if (voiceCount < 0) return 1;
     m_voices = static_cast<T_SoundVoice*>(std::calloc(voiceCount ? voiceCount : 1, sizeof(T_SoundVoice)));
     if (!m_voices) return 1;
@@ -109,21 +117,19 @@ HRESULT CSoundBufferSet::Load(const char* name, CDataFile* dataFile) {
     }
     m_bufferBytes = 0;
     if (!name || !m_device || !m_device->GetDevice()) return E_FAIL;
-    if (dataFile) {
-        // The public open looks in the loose files and the selected pack alike.
-        if (!dataFile->Open(name)) return E_FAIL;
-    } else {
-        std::FILE* probe = std::fopen(name, "rb");
-        if (!probe) return E_FAIL;
-        std::fclose(probe);
-    }
+    // Only a loose file counts, and the probe is silent: most of the 800 ids have no file.
+    // Game paths use backslashes and any letter case; the loose tree resolves them.
+    if (!LoosePathExists(name)) return E_FAIL;
     m_wave = new CWavLoader();
     HRESULT hr = m_wave->Open(name, dataFile);
     if (FAILED(hr)) return hr;
     DSBUFFERDESC desc{};
     desc.dwSize = 36;
     desc.dwFlags = DSBCAPS_CTRLVOLUME | DSBCAPS_CTRLPAN | DSBCAPS_CTRLFREQUENCY | DSBCAPS_LOCSOFTWARE;
-    desc.dwBufferBytes = m_wave->GetDataChunk().cksize;
+    // A data chunk may end in part of a sample frame; the buffer holds whole frames only, and so
+    // must every lock of it.
+    const std::uint32_t align = m_wave->GetFormat()->nBlockAlign ? m_wave->GetFormat()->nBlockAlign : 1;
+    desc.dwBufferBytes = m_wave->GetDataChunk().cksize - m_wave->GetDataChunk().cksize % align;
     desc.lpwfxFormat = const_cast<WAVEFORMATEX*>(m_wave->GetFormat());
     hr = m_device->GetDevice()->CreateSoundBuffer(&desc, &m_source, nullptr);
     if (FAILED(hr)) {

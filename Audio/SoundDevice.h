@@ -27,6 +27,10 @@ public:
     static std::uint32_t Now();
     // Options of the device made by Create (tests ask for a loopback device).
     static void SetDeviceOptions(const Platform::SoundDeviceOptions& options, bool use);
+    // Makes the device of Create in place of DirectSound (tests wrap or refuse the device); none
+    // restores the default.
+    using DeviceFactory = HRESULT (*)(IDirectSound8** out);
+    static void SetDeviceFactory(DeviceFactory factory);
 
     HRESULT Create(HWND window, int voiceCount);
     void Release();

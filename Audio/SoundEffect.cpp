@@ -3,6 +3,7 @@
 #include "Comun/Geometry.h"
 
 #include <cmath>
+#include <algorithm>
 #include <cstdio>
 #include <new>
 
@@ -82,7 +83,9 @@ bool CSoundSystem::Init(HWND window, int soundCount, const char* folder, const T
 void CSoundSystem::Release(int soundCount) {
     if (g_released) return;
     g_released = true;
-    if (g_settings.soundOn && g_sets) {
+    // The sets are loaded whether sound is on or not, and their buffers hold the device: they go in
+    // every case.
+    if (g_sets) {
         const int count = soundCount < g_setCount ? soundCount : g_setCount;
         for (int i = 0; i < count; ++i) g_sets[i].Destroy();
         delete[] g_sets;
@@ -105,6 +108,9 @@ int CSoundSystem::PlaySound(int id, const vector3<float>* position, std::uint32_
         PositionedLevels(d, *position, *view, &volume, &pan);
     } else {
         volume = (id >= kSoundFirstVoiceLine ? VoiceLevel() : EffectsLevel()) * static_cast<long>(scale);
+        // A scale of 2 or more can push a low level past silence, which a voice refuses: it would
+        // then play at full volume.
+        volume = std::clamp(volume, static_cast<long>(DSBVOLUME_MIN), static_cast<long>(DSBVOLUME_MAX));
     }
     CSoundBufferSet& set = g_sets[id];
     const int voice = set.Play(volume, pan, kSoundNoChange, flags);

@@ -40,6 +40,10 @@ bool CSoundStream::Open(const char* name, IDirectSound8* device) {
     }
     m_ringBytes = m_reader->GetBytesPerSecond() * m_ringLength / 1000;
     if (m_ringBytes > m_reader->GetDataSize()) m_ringBytes = m_reader->GetDataSize();
+    // The ring holds whole sample frames, like the buffer made from it; a data chunk ending in part
+    // of a frame must not make the ring larger than its buffer.
+    const std::uint32_t align = m_reader->GetFormat()->nBlockAlign ? m_reader->GetFormat()->nBlockAlign : 1;
+    m_ringBytes -= m_ringBytes % align;
     m_playLength = m_reader->GetPlayLength();
     m_desc = DSBUFFERDESC{};
     m_desc.dwSize = 36;
@@ -108,7 +112,7 @@ std::uint32_t CSoundStream::FreeSpace() const {
 void CSoundStream::Play(bool loop) {
     std::lock_guard<std::recursive_mutex> guard(m_guard);
     if (!m_ring) return;
-    if (m_playing) Stop();
+    if (IsPlaying()) Stop();
     Prime();
     if (FAILED(m_ring->Play(0, 0, DSBPLAY_LOOPING))) {
         m_loop = loop;
@@ -117,14 +121,14 @@ void CSoundStream::Play(bool loop) {
     m_startTime = g_clock();
     m_timer = new CStreamTimer();
     m_timer->Start(m_refillPeriod, m_refillPeriod, this, &CSoundStream::TimerCallback);
-    m_playing = true;
+    m_playing.store(true, std::memory_order_release);
     m_primed = false;
     m_loop = loop;
 }
 
 void CSoundStream::Stop() {
     std::lock_guard<std::recursive_mutex> guard(m_guard);
-    if (!m_ring || !m_playing) return;
+    if (!m_ring || !IsPlaying()) return;
     // The timer goes first: once it is killed no refill of this stream runs any more.
     if (m_timer) {
         m_timer->Stop();
@@ -132,12 +136,12 @@ void CSoundStream::Stop() {
         m_timer = nullptr;
     }
     m_ring->Stop();
-    m_playing = false;
+    m_playing.store(false, std::memory_order_release);
 }
 
 void CSoundStream::Reset() {
     std::lock_guard<std::recursive_mutex> guard(m_guard);
-    if (m_playing) Stop();
+    if (IsPlaying()) Stop();
     if (m_timer) {
         m_timer->Stop();
         delete m_timer;
@@ -151,7 +155,7 @@ void CSoundStream::Reset() {
     m_reader = nullptr;
     m_device = nullptr;
     m_primed = false;
-    m_playing = false;
+    m_playing.store(false, std::memory_order_release);
     m_desc = DSBUFFERDESC{};
     m_busy.store(0);
     m_writeOffset = 0;

@@ -24,7 +24,8 @@ public:
     void Reset();
     bool Tick();
 
-    bool IsPlaying() const { return m_playing; }
+    // The timer thread stops a stream at its end while the main thread asks.
+    bool IsPlaying() const { return m_playing.load(std::memory_order_acquire); }
     IDirectSoundBuffer* GetRingBuffer() const { return m_ring; }
     std::uint32_t GetRingBytes() const { return m_ringBytes; }
     std::uint32_t GetPlayLength() const { return m_playLength; }
@@ -50,7 +51,7 @@ private:
     CWavStream* m_reader = nullptr;
     CStreamTimer* m_timer = nullptr;
     bool m_primed = false;
-    bool m_playing = false;
+    std::atomic<bool> m_playing{false};
     DSBUFFERDESC m_desc{};
     std::atomic<std::int32_t> m_busy{0};
     // Held by the main-thread operations; a refill that cannot take it skips its turn.

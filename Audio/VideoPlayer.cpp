@@ -6,6 +6,7 @@
 
 namespace {
 CVideoPlayer* g_videoPlayer = nullptr;
+bool g_playWithoutDisplay = false;
 
 int32_t TrackVolume(float volume) { return static_cast<int32_t>(volume * 32768.0f); }
 }  // namespace
@@ -233,9 +234,11 @@ bool CVideoPlayer::IsSkipMessage(const MSG& msg) {
     }
 }
 
+void CVideoPlayer::SetPlayWithoutDisplay(bool play) { g_playWithoutDisplay = play; }
+
 bool CVideoPlayer::PlayFullScreen(const char* fileName, HWND window) {
     if (m_busy) return false;
-    if (Platform::IsHeadless()) {
+    if (Platform::IsHeadless() && !g_playWithoutDisplay) {
         // Nobody can watch it: skipped at once, but a missing file is still reported.
         HBINK track = OpenCodecFile(fileName, 0);
         if (!track) return false;

@@ -102,6 +102,10 @@ public:
     int GetEntryCount() const { return static_cast<int>(m_videos.size()); }
     CBinkVideo* GetVideo(int index) const;
 
+    // Runs the full-screen loop even without a display (tests drive it through the frame output
+    // and the message queue); by default such a video is skipped at once.
+    static void SetPlayWithoutDisplay(bool play);
+
     // Whether a window message skips a full-screen video.
     static bool IsSkipMessage(const MSG& msg);
 

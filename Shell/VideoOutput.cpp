@@ -103,7 +103,12 @@ bool CTextureVideoTarget::Lock(void** bits, int32_t* pitch, uint32_t* height) {
     // Videos write 32-bit pixels; any other texture format would be overrun.
     if (!m_texture || !bits || !pitch || !height || m_texture->GetFormat() != D3DFMT_A8R8G8B8) return false;
     D3DLOCKED_RECT locked{};
-    if (!m_texture->Lock(0, locked) || !locked.pBits) return false;
+    if (!m_texture->Lock(0, locked)) return false;
+    if (!locked.pBits) {
+        // The caller only unlocks after a success.
+        m_texture->Unlock();
+        return false;
+    }
     *bits = locked.pBits;
     *pitch = locked.Pitch;
     *height = m_texture->GetHeight();

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -20,6 +21,30 @@ struct Timer {
 std::mutex g_tableMutex;
 std::map<UINT, std::shared_ptr<Timer>> g_timers;
 UINT g_nextId = 1;
+
+void StopTimer(const std::shared_ptr<Timer>& t) {
+    {
+        std::lock_guard<std::mutex> l(t->mutex);
+        t->stop = true;
+    }
+    t->cv.notify_all();
+    if (t->thread.get_id() == std::this_thread::get_id())
+        t->thread.detach();
+    else if (t->thread.joinable())
+        t->thread.join();
+}
+
+// Timers nobody killed (a one-shot that fired, a stream still playing at exit) are stopped before
+// the statics go: a joinable thread in the table would end the process, and a late callback would
+// find its objects destroyed. Registered after the table exists, so it runs before the table dies.
+void StopRemainingTimers() {
+    std::map<UINT, std::shared_ptr<Timer>> left;
+    {
+        std::lock_guard<std::mutex> g(g_tableMutex);
+        left.swap(g_timers);
+    }
+    for (auto& [id, t] : left) StopTimer(t);
+}
 
 void RunTimer(std::shared_ptr<Timer> t, UINT id, UINT delay, LPTIMECALLBACK callback, DWORD_PTR user,
               bool periodic) {
@@ -46,6 +71,8 @@ MMRESULT timeSetEvent(UINT delay, UINT, LPTIMECALLBACK callback, DWORD_PTR user,
         std::fprintf(stderr, "Platform: timeSetEvent refused (delay %u, event %u)\n", delay, event);
         return 0;
     }
+    static const bool registered = (std::atexit(&StopRemainingTimers), true);
+    (void)registered;
     auto t = std::make_shared<Timer>();
     std::lock_guard<std::mutex> g(g_tableMutex);
     UINT id = g_nextId++;
@@ -64,14 +91,6 @@ MMRESULT timeKillEvent(UINT timerId) {
         t = it->second;
         g_timers.erase(it);
     }
-    {
-        std::lock_guard<std::mutex> l(t->mutex);
-        t->stop = true;
-    }
-    t->cv.notify_all();
-    if (t->thread.get_id() == std::this_thread::get_id())
-        t->thread.detach();
-    else
-        t->thread.join();
+    StopTimer(t);
     return TIMERR_NOERROR;
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -123,13 +124,37 @@ TEST_F(MusicManagerTest, ModeChangeClosesTheTrackAtOnce) {
 }
 
 TEST_F(MusicManagerTest, VolumeIsKeptWithoutATrack) {
+    WriteTestVideo("Sounds/Music/Mgr_Largo.bik", 100);
+    double levels[2] = {};
+    for (int i = 0; i < 2; ++i) {
+        CMusicManager music;
+        music.SetSoundDevice(m_device);
+        music.SetVolume(i == 0 ? 1.0f : 0.25f);  // before any track opens
+        music.ChangeMusic("Mgr_Largo.bik", false);
+        ASSERT_TRUE(music.IsPlaying());
+        levels[i] = RenderedLevel(2048);
+        music.StopMusic();
+        music.Update();
+        RenderedLevel(8192);
+    }
+    EXPECT_GT(levels[0], 1000.0);
+    EXPECT_NEAR(levels[1] / levels[0], 0.25, 0.02) << "the kept volume is the one the track gets";
+}
+
+TEST_F(MusicManagerTest, AFinishedTrackFallsSilentUntilItIsStopped) {
     CMusicManager music;
     music.SetSoundDevice(m_device);
-    music.SetVolume(0.25f);
-    EXPECT_FLOAT_EQ(music.GetVolume(), 0.25f);
     music.ChangeMusic("Mgr_Victoria.bik", false);
-    music.SetVolume(0.5f);
-    EXPECT_FLOAT_EQ(music.GetVolume(), 0.5f);
+    for (int passes = 0; passes < 100000 && !music.IsFinished(); ++passes) music.Update();
+    ASSERT_TRUE(music.IsFinished());
+    ASSERT_TRUE(music.IsPlaying());
+    double loudest = 0;
+    for (int chunk = 0; chunk < 24; ++chunk) {
+        const double level = RenderedLevel(2048);
+        if (chunk >= 12) loudest = std::max(loudest, level);
+        music.Update();
+    }
+    EXPECT_LT(loudest, 5.0) << "the end of the track kept coming round";
 }
 
 TEST_F(MusicManagerTest, TheTrackIsHeardUntilItStops) {

@@ -41,13 +41,35 @@ TEST_F(SoundDeviceTest, OnceHeardThenSilentAndSlotReclaimed) {
     ASSERT_LT(Peak(device.GetDevice(), 256), kQuiet);
     const int v = shortSet.Play(0, 0, kSoundNoChange, 0);
     ASSERT_EQ(v, 0);
+    ASSERT_EQ(longSet.Play(-2000, 0, kSoundNoChange, 4), 1);
     EXPECT_GT(Peak(device.GetDevice(), 1000), 1000);
     Peak(device.GetDevice(), 4000);
-    EXPECT_LT(Peak(device.GetDevice(), 1000), kQuiet);
-    // The finished voice is found no more, and setting its volume does nothing.
+    // The finished voice is found no more, and setting its volume touches no other voice.
     EXPECT_EQ(shortSet.FindNewestVoice(), -1);
     EXPECT_EQ(device.GetVoice(0)->buffer, nullptr);
     shortSet.SetVolume(-100);
+    LONG volume = 0;
+    ASSERT_EQ(device.GetVoice(1)->buffer->GetVolume(&volume), DS_OK);
+    EXPECT_EQ(volume, -2000);
+    longSet.Release(1);
+    Peak(device.GetDevice(), 1024);
+    EXPECT_LT(Peak(device.GetDevice(), 1000), kQuiet);
+}
+
+TEST_F(SoundDeviceTest, ProtectedVoiceIsNeverTakenAndIsReclaimedOnceItEnds) {
+    g_now = 100;
+    ASSERT_EQ(shortSet.Play(-10000, 0, kSoundNoChange, 1), 0);  // oldest, protected, 100 ms long
+    for (int i = 1; i < 128; ++i) {
+        g_now = 200 + i;
+        ASSERT_EQ(longSet.Play(-10000, 0, kSoundNoChange, 4), i);
+    }
+    g_now = 1000;
+    EXPECT_EQ(longSet.Play(-10000, 0, kSoundNoChange, 4), 1) << "the oldest unprotected voice gives way";
+    EXPECT_EQ(device.GetVoice(0)->owner, &shortSet);
+    Peak(device.GetDevice(), 8000);  // the protected sound ends
+    EXPECT_EQ(longSet.Play(-10000, 0, kSoundNoChange, 4), 2) << "the ended voice is cleared on the way";
+    EXPECT_EQ(device.GetVoice(0)->buffer, nullptr);
+    EXPECT_EQ(longSet.Play(-10000, 0, kSoundNoChange, 4), 0) << "and its slot is used next";
 }
 
 TEST_F(SoundDeviceTest, LoopKeepsSoundingUntilReleased) {

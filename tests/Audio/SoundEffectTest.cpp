@@ -109,6 +109,19 @@ TEST_F(SoundEffectTest, SilentEffectsVolume) {
     EXPECT_EQ(VolumeOf(CSoundSystem::PlaySound(1, &further, 0, {0, 0, 0}, &view, 0, 1.0f)), -10000);
 }
 
+TEST_F(SoundEffectTest, UnpositionedLevelIsScaledByTheWholePartOfTheScaleAndStaysInRange) {
+    Start(0.1f, 0.5f);  // effects level -1464
+    struct Case {
+        float scale;
+        long expected;
+    };
+    for (const Case c : {Case{0.5f, 0}, Case{1.0f, -1464}, Case{2.7f, -2928}, Case{7.0f, -10000}}) {
+        const int voice = CSoundSystem::PlaySound(1, nullptr, 0, {0, 0, 0}, nullptr, 0, c.scale);
+        ASSERT_GE(voice, 0);
+        EXPECT_EQ(VolumeOf(voice), c.expected) << c.scale;
+    }
+}
+
 TEST_F(SoundEffectTest, VoiceLineLevels) {
     Start(1.0f, 0.5f);
     EXPECT_EQ(VolumeOf(CSoundSystem::PlaySound(400, nullptr, 0, {0, 0, 0}, nullptr, 0, 1.0f)), -440);
@@ -176,6 +189,10 @@ TEST_F(SoundEffectTest, SoundOffStartsNothing) {
     ASSERT_TRUE(CSoundSystem::Init(nullptr, kSoundCount, "fx/", s, nullptr));
     EXPECT_FALSE(CSoundSystem::IsEnabled());
     EXPECT_EQ(CSoundSystem::PlaySound(1, nullptr, 0, {0, 0, 0}, nullptr, 0, 1.0f), -1);
+    // The loaded sets go at release all the same.
+    ASSERT_NE(CSoundSystem::GetSet(1), nullptr);
+    CSoundSystem::Release(kSoundCount);
+    EXPECT_EQ(CSoundSystem::GetSet(1), nullptr);
 }
 
 } // namespace

@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cstring>
 #include <sstream>
+#include <thread>
 
 using namespace soundtest;
 using testsupport::ScopedTempDir;
@@ -124,6 +127,92 @@ TEST_F(StreamedSoundTest, MissingOrBrokenFiles) {
     EXPECT_EQ(set.PlayStream("broken.bik", false), 0);
     EXPECT_TRUE(set.IsCurrentFinished());
     EXPECT_EQ(set.GetStream(0)->GetRingBuffer(), nullptr);
+}
+
+// Data that ends in part of a sample frame still streams: the ring holds the whole frames.
+TEST_F(StreamedSoundTest, DataEndingMidFrameIsHeard) {
+    struct Case {
+        std::uint32_t channels;
+        std::uint32_t extra;
+    };
+    for (const Case c : {Case{1, 1}, Case{2, 1}, Case{2, 2}, Case{2, 3}}) {
+        std::string data;
+        for (std::uint32_t i = 0; i < 2 * 22050 * c.channels; ++i) data += wavetest::U16(6000);
+        data += std::string(c.extra, '\x10');
+        Write("odd.wav", wavetest::Riff(wavetest::PcmFmt(c.channels, 22050, 16) + wavetest::Chunk("data", data)));
+        g_now = 0;
+        ASSERT_EQ(set.PlayStream("odd.bik", false), 0);
+        EXPECT_EQ(set.GetStream(0)->GetRingBytes(), 2u * 22050u * 2u * c.channels) << c.channels << " " << c.extra;
+        for (int period = 0; period < 7; ++period)
+            ASSERT_GT(Period(), 2000) << c.channels << " " << c.extra << " period " << period;
+        set.StopCurrent();
+        Peak(ds, 2048);
+    }
+}
+
+TEST_F(StreamedSoundTest, PlayLengthEndsTheStreamWithDataUnread) {
+    // The louder last two seconds are only heard if a refill reads them in time.
+    Write("late.wav", TwoPartWave(4, 3000, 2, 9000));
+    ASSERT_EQ(set.PlayStream("late.bik", false), 0);
+    CSoundStream& stream = *set.GetStream(0);
+    stream.SetBusy(true);  // every refill meets a running one and skips its turn
+    for (int period = 0; period < 24; ++period) ASSERT_LT(Period(), 4000) << period;
+    stream.SetBusy(false);
+    EXPECT_FALSE(set.IsCurrentFinished());
+    EXPECT_TRUE(stream.Tick());  // 6000 ms have passed: the end, whatever is still unread
+    EXPECT_TRUE(set.IsCurrentFinished());
+    Peak(ds, 1024);
+    EXPECT_LT(Peak(ds, 2000), kQuiet);
+}
+
+TEST_F(StreamedSoundTest, ShortFileRefillsWithSilenceAndStopsAtItsPlayLength) {
+    Write("short.wav", TwoPartWave(3, 5000, 0, 0));
+    ASSERT_EQ(set.PlayStream("short.wav", false), 0);
+    CSoundStream& stream = *set.GetStream(0);
+    const std::uint32_t ringBytes = stream.GetRingBytes();
+    ASSERT_EQ(ringBytes, 3u * 44100u);
+    ASSERT_GT(Period(), 2000);
+    // The refill wrote silence over the played part, and left the rest of the data alone.
+    const std::uint32_t written = stream.GetWriteOffset();
+    ASSERT_GT(written, 0u);
+    void* p1 = nullptr;
+    void* p2 = nullptr;
+    DWORD n1 = 0, n2 = 0;
+    ASSERT_EQ(stream.GetRingBuffer()->Lock(0, ringBytes, &p1, &n1, &p2, &n2, 0), DS_OK);
+    const auto* ring = static_cast<const std::uint8_t*>(p1);
+    std::uint32_t silent = 0;
+    while (silent < n1 && ring[silent] == 0) ++silent;
+    std::int16_t after = 0;
+    std::memcpy(&after, ring + written, 2);
+    stream.GetRingBuffer()->Unlock(p1, 0, p2, 0);
+    EXPECT_EQ(silent, written);
+    EXPECT_EQ(after, 5000);
+    for (int period = 1; period < 11; ++period) {
+        Period();
+        ASSERT_FALSE(set.IsCurrentFinished()) << period;
+    }
+    Period();  // the refill at 3000 ms
+    EXPECT_TRUE(set.IsCurrentFinished());
+    Peak(ds, 1024);
+    EXPECT_LT(Peak(ds, 2000), kQuiet);
+}
+
+std::atomic<std::uint32_t> g_sharedNow{0};
+std::uint32_t SharedClock() { return g_sharedNow.load(); }
+
+// The system timer stops the stream on its own thread while this thread asks whether it ended.
+TEST_F(StreamedSoundTest, TimerThreadEndsTheStreamWhileTheMainThreadAsks) {
+    CStreamTimer::SetManual(false);
+    CSoundStream::SetClock(&SharedClock);
+    g_sharedNow = 0;
+    Write("a.wav", TwoPartWave(1, 8000, 0, 0));
+    ASSERT_EQ(set.PlayStream("a.wav", false), 0);
+    EXPECT_FALSE(set.IsCurrentFinished());
+    g_sharedNow = 1000;  // the play length has passed: the next refill stops the stream
+    while (!set.IsCurrentFinished()) std::this_thread::yield();
+    EXPECT_FALSE(set.GetStream(0)->IsPlaying());
+    set.StopCurrent();
+    CSoundStream::SetClock(&TestClock);
 }
 
 } // namespace

@@ -160,4 +160,80 @@ TEST(VideoPlayerSkipTest, KeysAndClicksThatSkip) {
     }
 }
 
+// Stands for the screen: counts the frames, tries to add a video while the full-screen one plays,
+// and sends a window message once a given frame has been shown.
+class ScriptedOutput : public IVideoFrameOutput {
+public:
+    ScriptedOutput(CVideoPlayer& player, IVideoTexture& texture, int postAt, UINT message, WPARAM key)
+        : player_(player), texture_(texture), postAt_(postAt), message_(message), key_(key) {}
+    void ShowFrame(const uint8_t*, uint32_t width, uint32_t height, int32_t) override {
+        ++frames;
+        busyWhileShown = busyWhileShown && player_.IsBusy() && width == 16 && height == 16;
+        if (frames == 1) addDuringPlay = player_.AddVideo("Videos\\Short.bik", &texture_, false);
+        if (frames == postAt_) {
+            if (message_ == WM_QUIT)
+                PostQuitMessage(static_cast<int>(key_));
+            else
+                PostMessageA(nullptr, message_, key_, 0);
+        }
+    }
+    void EndVideo() override { ++ends; }
+    int frames = 0;
+    int ends = 0;
+    bool busyWhileShown = true;
+    int addDuringPlay = 0;
+
+private:
+    CVideoPlayer& player_;
+    IVideoTexture& texture_;
+    int postAt_;
+    UINT message_;
+    WPARAM key_;
+};
+
+TEST_F(VideoPlayerTest, FullScreenLoopSkipsOnlyOnItsKeysAndEndsCleanly) {
+    struct Case {
+        const char* file;
+        UINT message;
+        WPARAM key;
+        bool skipped;  // else the video plays to its last frame
+    };
+    const Case cases[] = {
+        {"Videos\\Long.bik", WM_KEYDOWN, 32, true},
+        {"Videos\\Long.bik", WM_LBUTTONDOWN, 0, true},
+        {"Videos\\Long.bik", WM_QUIT, 7, true},
+        {"Videos\\Short.bik", WM_KEYDOWN, 'A', false},
+    };
+    CVideoPlayer::SetPlayWithoutDisplay(true);
+    for (const Case& c : cases) {
+        MSG msg{};
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        }
+        CVideoPlayer player;
+        player.SetSoundDevice(m_device);
+        ScriptedOutput output(player, m_texture, 1, c.message, c.key);
+        player.SetFrameOutput(&output);
+        EXPECT_TRUE(player.PlayFullScreen(c.file)) << c.file << " " << c.message;
+        if (c.skipped)
+            EXPECT_LE(output.frames, 2) << c.message;
+        else
+            EXPECT_EQ(output.frames, 3) << "a plain letter does not skip";
+        EXPECT_TRUE(output.busyWhileShown);
+        EXPECT_EQ(output.addDuringPlay, -1) << "no other video while one plays full screen";
+        EXPECT_EQ(output.ends, 1);
+        EXPECT_FALSE(player.IsBusy());
+        EXPECT_EQ(player.GetVideo(0), nullptr);
+        // A quit request is handed back to the main loop; other messages were used up.
+        const bool left = PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE);
+        EXPECT_EQ(left, c.message == WM_QUIT) << c.message;
+        if (left) {
+            EXPECT_EQ(msg.message, static_cast<UINT>(WM_QUIT));
+            EXPECT_EQ(msg.wParam, c.key);
+        }
+        EXPECT_EQ(player.AddVideo("Videos\\Short.bik", &m_texture, false), 0) << "free again afterwards";
+        player.SetFrameOutput(nullptr);
+    }
+    CVideoPlayer::SetPlayWithoutDisplay(false);
+}
+
 }  // namespace

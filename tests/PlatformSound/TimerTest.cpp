@@ -5,6 +5,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdlib>
 #include <mutex>
 
 namespace {
@@ -97,6 +98,21 @@ TEST(MultimediaTimer, RefusesBadArguments) {
     EXPECT_EQ(0u, timeSetEvent(0, 0, Tick, reinterpret_cast<DWORD_PTR>(&c), TIME_PERIODIC));
     EXPECT_EQ(0u, timeSetEvent(10, 10, Tick, reinterpret_cast<DWORD_PTR>(&c), 0x100));
     EXPECT_EQ(MMSYSERR_INVALPARAM, timeKillEvent(0));
+}
+
+// Timers nobody killed must not take the process down when it exits.
+void ExitWithTimersLeft() {
+    static Counter fired;
+    static Counter running;
+    ASSERT_NE(0u, timeSetEvent(1, 1, Tick, reinterpret_cast<DWORD_PTR>(&fired), TIME_ONESHOT));
+    ASSERT_NE(0u, timeSetEvent(1, 1, Tick, reinterpret_cast<DWORD_PTR>(&running), TIME_PERIODIC));
+    if (!WaitFor(fired, 1) || !WaitFor(running, 2)) std::exit(3);
+    std::exit(0);
+}
+
+TEST(MultimediaTimer, ProcessExitsCleanlyWithTimersLeft) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(ExitWithTimersLeft(), ::testing::ExitedWithCode(0), "");
 }
 
 } // namespace
