@@ -1,5 +1,7 @@
 #include "Shell/GlobalInit.h"
 
+#include "Shell/VideoOutput.h"
+
 #include <cstdio>
 
 #include "Audio/SoundEffect.h"
@@ -235,6 +237,7 @@ void CommonGlobalRelease() {
     ReleaseKorvexSystem();
     ZR_LOG(LOG_LEVEL_NORMAL, "CommonGlobalRelease", "\tKorvex system released!");
     LowFragMemManager::GetInstancePtr()->Compact();
+    RemoveVideoOutput();  // its frame texture goes before the device
     CVideoPlayer::DeleteInstance();
     C_Video::Release();
     CActionInputList::ReleaseInstance();

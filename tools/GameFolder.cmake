@@ -172,8 +172,10 @@ add_custom_command(OUTPUT ${fx_pack}
   COMMAND zrhab-soundgen ${ZR_GENERATED_DIR}/sounds/Sounds/Fx
   COMMAND ${CMAKE_COMMAND} -E make_directory ${ZR_GAME_DIR}/data_files
   COMMAND zrhab-pack create ${fx_pack} ${ZR_GENERATED_DIR}/sounds Sounds/Fx
+  # A sound loads only when its loose file exists too (the data is then read from the pack).
+  COMMAND ${CMAKE_COMMAND} -E copy_directory ${ZR_GENERATED_DIR}/sounds ${ZR_GAME_DIR}
   DEPENDS zrhab-soundgen zrhab-pack
-  COMMENT "Generating the sound effects and packing data_files/fx_sounds.dat (slot 38)"
+  COMMENT "Generating the sound effects, packing data_files/fx_sounds.dat (slot 38) and copying them loose"
   VERBATIM)
 list(APPEND game_outputs ${fx_pack})
 

@@ -151,6 +151,8 @@ inline bool WriteLoadingPictures(const std::filesystem::path& root) {
 
   const Theatre campaign = {"MGR", 1, {20, 40, 80}, {90, 120, 160}, {40, 60, 40}, {70, 90, 60}};
   if (!write("LS_MGR.tga", EncodeTga(Scene(campaign, 0, 256, 64)))) return false;
+  // The start-up screen shown while the menus load: the campaign scene, full height.
+  if (!write("CargaInicial.tga", EncodeTga(Scene(campaign, 0, 256, 256)))) return false;
 
   for (const Theatre& t : Theatres()) {
     for (int i = 0; i < t.variants; ++i) {
