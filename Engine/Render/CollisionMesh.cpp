@@ -36,12 +36,8 @@ int C_CollisionMesh::ReportRemaining(bool log) {
     return count;
 }
 
-std::uint32_t C_CollisionMesh::GetMemorySize() const {
-    size_t bytes = (m_vertices.size() + m_vectors.size()) * 12;
-    for (const T_CollisionGroup& group : m_groups)
-        for (const T_CollisionPolygon& polygon : group.polygons) bytes += 3 + polygon.indices.size() * 2;
-    return static_cast<std::uint32_t>(std::min<size_t>(bytes, UINT32_MAX));
-}
+// Collision meshes are not counted in the resource memory reports.
+std::uint32_t C_CollisionMesh::GetMemorySize() const { return 0; }
 
 TRefPtr<C_CollisionMesh> C_CollisionMesh::Load(CGeometryReader& reader) {
     std::uint8_t head[9] = {};
@@ -72,8 +68,8 @@ TRefPtr<C_CollisionMesh> C_CollisionMesh::Load(CGeometryReader& reader) {
             if (!reader.Read(polygonHead, 3)) return fail("poligono truncado");
             T_CollisionPolygon& polygon = group.polygons.emplace_back();
             polygon.value = u16(polygonHead + 1);
+            // A polygon without corners is a legal layout: it is kept empty.
             const int corners = polygonHead[0];
-            if (corners == 0) return fail("poligono sin vertices");
             polygon.indices.resize(static_cast<size_t>(corners));
             std::uint8_t raw[2 * 255];
             if (!reader.Read(raw, 2 * corners)) return fail("indices truncados");

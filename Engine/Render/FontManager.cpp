@@ -37,10 +37,9 @@ std::string DiskPath(const std::string& gamePath) {
 void RouteFontMessagesToLog() { Platform::SetFontMessageSink(&LogFontMessage); }
 
 CFontManager::~CFontManager() {
-    for (const std::string& file : m_fontFiles) {
-        const std::string path = DiskPath(m_folder + file);
+    // The paths were resolved when listed: the loose-file cache may already be gone at exit.
+    for (const std::string& path : m_diskPaths)
         if (!path.empty()) RemoveFontResourceA(path.c_str());
-    }
 }
 
 void CFontManager::Install(const char* folder) {
@@ -60,6 +59,9 @@ void CFontManager::FindFontFiles() {
     }
     std::sort(found.begin(), found.end());  // the listing order of the file system is not stable
     m_fontFiles.insert(m_fontFiles.end(), found.begin(), found.end());
+    const std::filesystem::path where = std::filesystem::absolute(folder, ec);
+    for (const std::string& name : found)
+        m_diskPaths.push_back(((ec ? std::filesystem::path(folder) : where) / name).lexically_normal().string());
 }
 
 void CFontManager::RegisterFonts() {
@@ -69,7 +71,7 @@ void CFontManager::RegisterFonts() {
     for (; m_registeredUpTo < m_fontFiles.size(); ++m_registeredUpTo) {
         const std::string& file = m_fontFiles[m_registeredUpTo];
         if (!ReadFontName(file.c_str())) continue;
-        const std::string path = DiskPath(m_folder + file);
+        const std::string& path = m_diskPaths[m_registeredUpTo];
         if (!path.empty()) AddFontResourceA(path.c_str());
     }
 }

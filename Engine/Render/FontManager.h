@@ -33,6 +33,8 @@ private:
     std::string m_folder;
     std::vector<std::string> m_familyNames;
     std::vector<std::string> m_fontFiles;
+    // Where each listed file was found: removal at exit must not depend on what is still alive.
+    std::vector<std::string> m_diskPaths;
     std::size_t m_registeredUpTo = 0;  // files before this one went through RegisterFonts
 };
 

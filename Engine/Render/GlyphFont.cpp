@@ -126,6 +126,7 @@ bool C_GlyphFont::Create(const char* face, int pointSize, std::uint32_t style) {
                                  (style & GLYPHFONT_ITALIC) ? TRUE : FALSE, FALSE, FALSE, DEFAULT_CHARSET,
                                  OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, ANTIALIASED_QUALITY, VARIABLE_PITCH, face);
         if (!font) {
+            ZR_LOG(LOG_LEVEL_ERROR, "C_GlyphFont::Create", "No se pudo crear la fuente %s", face);
             DeleteDC(dc);
             DeleteObject(bitmap);
             ReleaseInterface(m_texture);
@@ -171,7 +172,15 @@ bool C_GlyphFont::Create(const char* face, int pointSize, std::uint32_t style) {
     m_scale = rasterScale;
 
     D3DLOCKED_RECT locked{};
-    if (SUCCEEDED(m_texture->LockRect(0, &locked, nullptr, 0))) {
+    if (FAILED(m_texture->LockRect(0, &locked, nullptr, 0)) || !locked.pBits) {
+        // A blank texture would draw nothing while reporting a usable font.
+        ZR_LOG(LOG_LEVEL_ERROR, "C_GlyphFont::Create", "%s %d: the glyph texture cannot be locked", face, pointSize);
+        DeleteDC(dc);
+        DeleteObject(bitmap);
+        ReleaseInterface(m_texture);
+        return false;
+    }
+    {
         const auto* pixels = static_cast<const std::uint32_t*>(bits);
         for (std::uint32_t row = 0; row < size; ++row) {
             auto* out = reinterpret_cast<std::uint16_t*>(static_cast<BYTE*>(locked.pBits) + std::ptrdiff_t(row) * locked.Pitch);

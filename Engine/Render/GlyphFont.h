@@ -56,7 +56,11 @@ public:
     std::uint32_t GetTextureWidth() const { return m_textureWidth; }
     std::uint32_t GetTextureHeight() const { return m_textureHeight; }
     float GetScale() const { return m_scale; }
-    const GlyphRect& GetGlyph(unsigned char c) const { return m_glyphs[c - kFirstChar]; }
+    // Characters below the first rasterised one have an empty rectangle.
+    const GlyphRect& GetGlyph(unsigned char c) const {
+        static const GlyphRect kNone{};
+        return c < kFirstChar ? kNone : m_glyphs[c - kFirstChar];
+    }
     C_Sprite2D* GetTooltipBox() const { return m_tooltipBox; }
     // Device draw calls made by the last DrawText or DrawTextPixels.
     int GetLastDrawCalls() const { return m_lastDrawCalls; }

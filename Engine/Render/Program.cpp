@@ -139,11 +139,10 @@ std::vector<DWORD> LoadProgramCode(const char* fileName, const char* profile, st
         D3DXSHADER_BLOB_HEADER header{};
         std::memcpy(&header, bytes.data(), sizeof header);
         if (header.Magic == D3DXSHADER_BLOB_MAGIC) {
-            // A blob whose header claims more text than the file holds is refused.
-            if (header.TextLength > bytes.size() - sizeof header) return code;
+            // A blob whose header claims more text than the file holds is refused unread.
             code.assign((bytes.size() + 3) / 4, 0);
             std::memcpy(code.data(), bytes.data(), bytes.size());
-            if (D3DXGetShaderSize(code.data()) > code.size() * 4) code.clear();
+            if (D3DXGetShaderSize(code.data(), bytes.size()) == 0) code.clear();
             return code;
         }
     }
@@ -378,10 +377,13 @@ TRefPtr<CVertexShader> CVertexShader::Load(const char* fileName, std::uint32_t f
             if (s->GetRefCount() <= 0 || !s->m_second.empty() || s->m_program != program ||
                 s->m_constantFlags != flags || static_cast<int>(s->m_constants.size()) != count)
                 continue;
+            // Byte-identical data shares: -0 is not 0, and a NaN block still finds itself.
             bool same = true;
             for (int i = 0; i < count && same; ++i)
-                for (int k = 0; k < 4; ++k)
-                    if (s->m_constants[std::size_t(i)].v[k] != (constants ? constants[i * 4 + k] : 0.0f)) same = false;
+                for (int k = 0; k < 4; ++k) {
+                    const float wanted = constants ? constants[i * 4 + k] : 0.0f;
+                    if (std::memcmp(&s->m_constants[std::size_t(i)].v[k], &wanted, sizeof wanted) != 0) same = false;
+                }
             if (same) return TRefPtr<CVertexShader>(s);
         }
     }

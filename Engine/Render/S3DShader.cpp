@@ -7,6 +7,7 @@
 
 #include "Comun/DataFile.h"
 #include "Engine/Render/Program.h"
+#include "Engine/Render/VertexFormat.h"
 #include "Engine/Render/Video.h"
 #include "Platform/Win32/Win32.h"
 
@@ -98,21 +99,8 @@ std::string MakeShaderKey(const char* prefix, const char* fileName, const char* 
 }
 
 std::vector<D3DVERTEXELEMENT9> ElementsFromFvf(DWORD fvf) {
-    std::vector<D3DVERTEXELEMENT9> elements;
-    WORD offset = 0;
-    auto add = [&](BYTE type, BYTE usage, BYTE index, WORD size) {
-        elements.push_back(D3DVERTEXELEMENT9{0, offset, type, D3DDECLMETHOD_DEFAULT, usage, index});
-        offset = static_cast<WORD>(offset + size);
-    };
-    if (fvf & D3DFVF_XYZRHW) add(D3DDECLTYPE_FLOAT4, D3DDECLUSAGE_POSITIONT, 0, 16);
-    else if (fvf & D3DFVF_XYZ) add(D3DDECLTYPE_FLOAT3, D3DDECLUSAGE_POSITION, 0, 12);
-    if (fvf & D3DFVF_NORMAL) add(D3DDECLTYPE_FLOAT3, D3DDECLUSAGE_NORMAL, 0, 12);
-    if (fvf & D3DFVF_DIFFUSE) add(D3DDECLTYPE_D3DCOLOR, D3DDECLUSAGE_COLOR, 0, 4);
-    if (fvf & D3DFVF_SPECULAR) add(D3DDECLTYPE_D3DCOLOR, D3DDECLUSAGE_COLOR, 1, 4);
-    const DWORD textures = std::min<DWORD>((fvf & D3DFVF_TEXCOUNT_MASK) >> 8, 8);
-    for (DWORD t = 0; t < textures; ++t) add(D3DDECLTYPE_FLOAT2, D3DDECLUSAGE_TEXCOORD, BYTE(t), 8);
-    elements.push_back(D3DDECL_END());
-    return elements;
+    // The position bits are one field (blend weights, XYZW): read them as the vertex formats do.
+    return BuildDeclarationFromFVF(fvf);
 }
 
 void ForgetCurrentShaders() {

@@ -88,8 +88,8 @@ void ResetShaders();
 // Only the current objects are forgotten (the device's states were reset by other code).
 void ForgetCurrentShaders();
 
-// The vertex elements of a fixed-function vertex format (position, normal, colours, 2D texture
-// coordinates), ended by D3DDECL_END.
+// The vertex elements of a fixed-function vertex format (position with its blend weights and
+// indices, normal, point size, colours, 2D texture coordinates), ended by D3DDECL_END.
 std::vector<D3DVERTEXELEMENT9> ElementsFromFvf(DWORD fvf);
 
 }  // namespace S3D

@@ -143,13 +143,8 @@ void CShaderPass::Apply() const {
         const T_PassSampler& s = m_samplers[k];
         if (!s.texture) continue;
         s.texture->Bind(static_cast<std::uint32_t>(k));
-        // Wrap and clamp go through the cached setter so its record stays true.
-        if (s.addressMode == D3DTADDRESS_WRAP || s.addressMode == D3DTADDRESS_CLAMP) {
-            video->SetTextureClamp(k, s.addressMode == D3DTADDRESS_CLAMP);
-        } else if (IDirect3DDevice9* device = video->GetDevice()) {
-            device->SetSamplerState(static_cast<DWORD>(k), D3DSAMP_ADDRESSU, static_cast<DWORD>(s.addressMode));
-            device->SetSamplerState(static_cast<DWORD>(k), D3DSAMP_ADDRESSV, static_cast<DWORD>(s.addressMode));
-        }
+        // Every mode goes through the cached setter so its record stays true.
+        video->SetTextureAddress(k, static_cast<DWORD>(s.addressMode));
     }
     video->SetBlendMode(m_blendPreset);
     if (m_vertexShader) m_vertexShader->Set();

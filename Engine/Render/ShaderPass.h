@@ -8,7 +8,7 @@
 #include "Comun/RefPtr.h"
 #include "Engine/Render/ShaderStage.h"
 
-struct IDirect3DVertexDeclaration9;
+class IDirect3DVertexDeclaration9;
 
 constexpr int kShaderMaxPasses = 8;
 constexpr int kPassMaxSamplers = 8;

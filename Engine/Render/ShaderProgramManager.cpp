@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "Comun/DataFile.h"
+#include "Shell/Log.h"
 #include "Engine/Render/Program.h"
 #include "Engine/Render/Video.h"
 
@@ -96,10 +97,13 @@ int CShaderProgramManager::Load(bool pixel, const char* fileName, const char* en
     } else {
         code.assign((bytes.size() + 3) / 4, 0);
         std::memcpy(code.data(), bytes.data(), bytes.size());
-        // A precompiled file is a code blob that must fit in the file.
-        if (bytes.size() < sizeof(D3DXSHADER_BLOB_HEADER) || D3DXGetShaderSize(code.data()) == 0 ||
-            D3DXGetShaderSize(code.data()) > code.size() * 4)
+        // A precompiled file is a code blob that must lie whole inside the file; a header claiming
+        // more text than the file holds is refused before anything reads that text.
+        if (D3DXGetShaderSize(code.data(), bytes.size()) == 0) {
+            m_lastError = std::string("not a whole ") + (pixel ? "pixel" : "vertex") + " program blob: " + fileName;
+            ZR_LOG(LOG_LEVEL_ERROR, "CShaderProgramManager::Load", "Programa precompilado no valido: %s", fileName);
             return -1;
+        }
     }
 
     IDirect3DDevice9* device = C_Video::GetInstancePtr()->GetDevice();

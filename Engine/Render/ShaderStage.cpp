@@ -95,7 +95,7 @@ std::uint32_t T_ShaderStage::GetColorArg() const { return colorSource == 1 ? kTa
 std::uint32_t T_ShaderStage::GetAlphaArg() const { return alphaSource == 1 ? kTaTexture : kTaDiffuse; }
 
 bool T_ShaderDesc::AddStage(const T_ShaderStage& stage) {
-    if (count > kShaderMaxStages - 1) return false;
+    if (count < 0 || count > kShaderMaxStages - 1) return false;
     stages[count] = stage;
     ++count;
     return true;

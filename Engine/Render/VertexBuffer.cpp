@@ -121,9 +121,8 @@ CStaticVertexBuffer::~CStaticVertexBuffer() {
 
 const std::vector<CStaticVertexBuffer*>& CStaticVertexBuffer::GetList() { return StaticBuffers(); }
 
-std::uint32_t CStaticVertexBuffer::GetMemorySize() const {
-    return static_cast<std::uint32_t>(GetVertexCount()) * static_cast<std::uint32_t>(GetStride());
-}
+// Vertex buffers are not counted in the resource memory reports.
+std::uint32_t CStaticVertexBuffer::GetMemorySize() const { return 0; }
 
 TRefPtr<CVertexRgn> CStaticVertexBuffer::AllocRegionHere(int n) {
     T_Region* record = AllocRecord(n);
@@ -192,6 +191,13 @@ bool CStaticVertexBuffer::FillRegion(T_Region* region, const std::uint8_t* verti
 TRefPtr<CVertexRgn> CStaticVertexBuffer::CreateRegionFromVertices(int vertexCount, const void* vertices,
                                                                   const T_VertexFlags& flags) {
     if (!vertices || flags.GetStride() == 0) return nullptr;
+    // Layouts beyond the model formats would not fit the buffers' byte-wide strides.
+    if (flags.blendWeights > kMaxBlendWeights || flags.texCoords > kMaxTexCoordSets || flags.GetStride() > 255) {
+        ZR_LOG(LOG_LEVEL_ERROR, "CStaticVertexBuffer::CreateRegionFromVertices",
+               "Formato de vertices no soportado: %u pesos, %u coordenadas", unsigned(flags.blendWeights),
+               unsigned(flags.texCoords));
+        return nullptr;
+    }
     const T_VertexFormat format(flags);
     TRefPtr<CVertexRgn> region = AllocRegion(format, vertexCount);
     if (!region) return nullptr;

@@ -117,7 +117,7 @@ public:
     static TRefPtr<CVertexRgn> ReadVertexBlock(CFastFile& file, int version, T_SoftVertices* soft = nullptr);
     static TRefPtr<CVertexRgn> ReadVertexBlock(CDataFile& file, int version, T_SoftVertices* soft = nullptr);
 
-    // The buffer's device memory: capacity times the total stride.
+    // 0: vertex buffers are not counted in the resource memory reports.
     std::uint32_t GetMemorySize() const override;
 
     // Every live static buffer, oldest first.

@@ -199,6 +199,9 @@ public:
     HRESULT ToggleWireframe();
     HRESULT SetMultisampleAntialias(bool on);
     HRESULT SetTextureClamp(int stage, bool clamp);
+    // Any address mode (U and V) on one stage; border and mirror modes are recorded too, so that a
+    // later wrap or clamp is sent again.
+    HRESULT SetTextureAddress(int stage, DWORD mode);
 
     // ---- Texture stages and pipeline
     HRESULT SetTexture(int stage, IDirect3DBaseTexture9* texture);
@@ -369,6 +372,7 @@ private:
     DWORD m_fvf = 0;
     bool m_stencil = false;
     std::array<bool, kVideoStages> m_clamp{};
+    std::array<DWORD, kVideoStages> m_otherAddress{};  // 0: wrap or clamp as m_clamp says
     bool m_wireframe = false;
 
     ScissorRecord m_scissor;

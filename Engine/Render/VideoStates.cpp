@@ -73,6 +73,7 @@ void C_Video::ResetRenderStates() {
         m_colorOp[stage] = D3DTOP_DISABLE;
         m_colorArg[stage] = {D3DTA_TEXTURE, D3DTA_CURRENT};
         m_clamp[stage] = false;
+        m_otherAddress[stage] = 0;
     }
     for (UINT stream = 0; stream < kVideoStreams; ++stream) {
         d->SetStreamSource(stream, nullptr, 0, 0);
@@ -308,13 +309,24 @@ HRESULT C_Video::SetTextureClamp(int stage, bool clamp) {
     const int last = stage < 0 ? kVideoStages - 1 : stage;
     HRESULT hr = 0;
     for (int s = first; s <= last; ++s) {
-        if (Unchanged(m_clamp[static_cast<std::size_t>(s)] == clamp)) continue;
+        if (Unchanged(m_otherAddress[static_cast<std::size_t>(s)] == 0 && m_clamp[static_cast<std::size_t>(s)] == clamp))
+            continue;
         m_clamp[static_cast<std::size_t>(s)] = clamp;
+        m_otherAddress[static_cast<std::size_t>(s)] = 0;
         const DWORD mode = clamp ? D3DTADDRESS_CLAMP : D3DTADDRESS_WRAP;
         m_device->SetSamplerState(static_cast<DWORD>(s), D3DSAMP_ADDRESSU, mode);
         hr = m_device->SetSamplerState(static_cast<DWORD>(s), D3DSAMP_ADDRESSV, mode);
     }
     return hr;
+}
+
+HRESULT C_Video::SetTextureAddress(int stage, DWORD mode) {
+    if (mode == D3DTADDRESS_WRAP || mode == D3DTADDRESS_CLAMP) return SetTextureClamp(stage, mode == D3DTADDRESS_CLAMP);
+    if (!m_device || stage < 0 || stage >= kVideoStages) return 0;
+    if (Unchanged(m_otherAddress[static_cast<std::size_t>(stage)] == mode)) return 0;
+    m_otherAddress[static_cast<std::size_t>(stage)] = mode;
+    m_device->SetSamplerState(static_cast<DWORD>(stage), D3DSAMP_ADDRESSU, mode);
+    return m_device->SetSamplerState(static_cast<DWORD>(stage), D3DSAMP_ADDRESSV, mode);
 }
 
 // ---- Texture stages and pipeline

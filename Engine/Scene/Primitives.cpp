@@ -1,5 +1,6 @@
 #include "Engine/Scene/Primitives.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -82,9 +83,13 @@ bool ClipSegment(ClipPoint& a, ClipPoint& b, double left, double top, double rig
             p->y = bottom;
         }
     }
-    // A segment that passes beside a corner of the box ends up with an end still outside it.
-    for (const ClipPoint* p : {&a, &b})
-        if (p->x < left || p->x > right || p->y < top || p->y > bottom) return false;
+    // A segment that passes beside a corner of the box ends up with an end well outside it; one
+    // that runs through the corner can land a truncated pixel short of it and is kept there.
+    for (ClipPoint* p : {&a, &b}) {
+        if (p->x < left - 1.0 || p->x > right + 1.0 || p->y < top - 1.0 || p->y > bottom + 1.0) return false;
+        p->x = std::clamp(p->x, left, right);
+        p->y = std::clamp(p->y, top, bottom);
+    }
     return true;
 }
 

@@ -121,6 +121,9 @@ HRESULT D3DXGetShaderConstantTable(const DWORD* code, ID3DXConstantTable** const
 
 // Size in bytes of a code blob, 0 when the pointer is not one.
 UINT D3DXGetShaderSize(const DWORD* code);
+// The same for a blob read from a file of the given size: 0 unless the whole blob, its text and the
+// zero that ends it lie within those bytes. Reads nothing past them.
+UINT D3DXGetShaderSize(const DWORD* code, std::size_t bytes);
 
 HRESULT D3DXCreateBuffer(DWORD bytes, ID3DXBuffer** buffer);
 

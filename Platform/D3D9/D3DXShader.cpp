@@ -787,6 +787,19 @@ HRESULT D3DXGetShaderConstantTable(const DWORD* code, ID3DXConstantTable** const
     return D3D_OK;
 }
 
+UINT D3DXGetShaderSize(const DWORD* code, std::size_t bytes)
+{
+    if (!code || bytes < sizeof(D3DXSHADER_BLOB_HEADER))
+        return 0;
+    D3DXSHADER_BLOB_HEADER header{};
+    std::memcpy(&header, code, sizeof header);
+    // The text and its ending zero must be inside the bytes before anything scans it.
+    if (header.Magic != D3DXSHADER_BLOB_MAGIC || header.TextLength == 0 || header.TextLength > D3DXSHADER_MAX_TEXT ||
+        header.TextLength >= bytes - sizeof header)
+        return 0;
+    return D3DXGetShaderSize(code);
+}
+
 UINT D3DXGetShaderSize(const DWORD* code)
 {
     if (!code || code[0] != D3DXSHADER_BLOB_MAGIC)

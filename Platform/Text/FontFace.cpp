@@ -21,6 +21,10 @@ namespace {
 // The Tahoma-compatible faces the system's Windows-compatibility fonts ship.
 constexpr const char* kCompatibilityFontFolder = "/usr/share/wine/fonts";
 
+// A manager held statically may outlive the system at exit: it then has nothing left to remove.
+enum class SystemState { None, Live, Gone };
+SystemState g_systemState = SystemState::None;
+
 struct FontSystem {
     FT_Library library = nullptr;
     FcConfig* config = nullptr;
@@ -34,7 +38,11 @@ struct FontSystem {
         config = FcInitLoadConfigAndFonts();
         if (!config) config = FcConfigCreate();
         AddStandardFolders();
+        g_systemState = SystemState::Live;
     }
+    ~FontSystem() { g_systemState = SystemState::Gone; }
+    FontSystem(const FontSystem&) = delete;
+    FontSystem& operator=(const FontSystem&) = delete;
     void AddStandardFolders() {
         std::error_code ec;
         if (std::filesystem::is_directory(kCompatibilityFontFolder, ec))
@@ -148,7 +156,7 @@ std::uint32_t CodePointOfByte(unsigned char byte) {
 }
 
 int AddFontFile(const char* path) {
-    if (!path || !*path) return 0;
+    if (!path || !*path || g_systemState == SystemState::Gone) return 0;
     FontSystem& sys = System();
     FT_Face face = nullptr;
     if (FT_New_Face(sys.library, path, -1, &face) != 0) return 0;
@@ -164,7 +172,8 @@ int AddFontFile(const char* path) {
 }
 
 bool RemoveFontFile(const char* path) {
-    if (!path || !*path) return false;
+    // Never built: nothing was added. Gone: the process's fonts went with it.
+    if (!path || !*path || g_systemState != SystemState::Live) return false;
     FontSystem& sys = System();
     const auto it = sys.files.find(Absolute(path));
     if (it == sys.files.end()) return false;

@@ -26,7 +26,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (mesh) {
             for (const T_CollisionGroup& group : mesh->GetGroups())
                 for (const T_CollisionPolygon& polygon : group.polygons) {
-                    if (polygon.indices.empty()) std::abort();
                     for (std::uint16_t index : polygon.indices)
                         if (index >= mesh->GetVertices().size()) std::abort();
                 }
