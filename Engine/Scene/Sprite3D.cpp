@@ -1,5 +1,9 @@
 #include "Engine/Scene/Sprite3D.h"
 
+#include "Engine/Scene/SceneManager.h"
+
+#include "Engine/Render/Camera.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -200,8 +204,11 @@ int C_Sprite3D::Render(bool visibilityTest) {
     C_Video& video = C_Video::GetInstance();
     // Nothing to draw without a texture (never initialised, or released).
     if (!m_texture || !video.GetDevice()) return 0;
-    // The view and projection on the device are the current camera's (applied by the scene before
-    // its sprites are drawn).
+    // The scene's camera, brought up to date and applied; without one the view and projection
+    // already on the device stand.
+    korvex::ISceneManager* scene = GetCurrentSceneManager();
+    C_Camera* camera = scene ? scene->GetCamera() : nullptr;
+    if (camera) camera->UpdateAndApply();
     const T_Matrix44 world = FacingMatrix(video.GetTransposedViewMatrix(), m_position);
 
     if (visibilityTest) {
@@ -217,7 +224,8 @@ int C_Sprite3D::Render(bool visibilityTest) {
             boxMax = {std::max(boxMax.x, p.x), std::max(boxMax.y, p.y), std::max(boxMax.z, p.z)};
             boxMin = {std::min(boxMin.x, p.x), std::min(boxMin.y, p.y), std::min(boxMin.z, p.z)};
         }
-        if (!IsBoxInView(boxMax, boxMin)) return 0;
+        const bool visible = camera ? camera->IsBoxVisible(T_BBox2{boxMax, boxMin}, nullptr) : IsBoxInView(boxMax, boxMin);
+        if (!visible) return 0;
     }
 
     T_Sprite3DVertex vertices[kVertexCount];

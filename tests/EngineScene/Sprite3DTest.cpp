@@ -2,6 +2,8 @@
 // and the process-wide list, with the sprites drawn on the OpenGL device and read back.
 #include <cmath>
 
+#include "Engine/Render/Camera.h"
+#include "Engine/Scene/SceneManager.h"
 #include "Engine/Scene/Sprite3D.h"
 #include "LogCapture.h"
 #include "PrimitivesTestSupport.h"
@@ -342,6 +344,36 @@ TEST_F(Sprite3DTest, VisibilityTestSkipsSpritesOutsideTheView) {
         sprite.Render(false);
         EXPECT_EQ(video->GetDrawCallsThisScene(), c.drawnWithTest ? 2 : 1);
         End();
+    }
+}
+
+TEST_F(Sprite3DTest, TheScenesCameraIsAppliedAndDecidesVisibility) {
+    if (!Open()) GTEST_SKIP() << "no OpenGL device here";
+    const vector3<float> up{0, 1, 0};
+    const vector3<float> eye{0, 0, -100};
+    struct Case {
+        const char* name;
+        vector3<float> target;
+        int drawn;
+    };
+    for (const Case c : {Case{"looking at the sprite", {0, 0, 0}, 1}, Case{"looking away", {0, 0, -200}, 0}}) {
+        SCOPED_TRACE(c.name);
+        C_Camera camera(&eye, &c.target, &up, 1.2f, 1.0f, 1000.0f);
+        auto* scene = new CSceneManager(0.0f, 0.0f, 0.0f, 0.0f, 1000.0f);
+        scene->SetCamera(&camera);
+        PushSceneManager(scene);
+        C_Sprite3D sprite;
+        InitQuadrantSprite(sprite);
+        sprite.SetPosition({0, 0, 0});
+        Begin();
+        sprite.Render(true);
+        EXPECT_EQ(video->GetDrawCallsThisScene(), c.drawn);
+        End();
+        // The camera's view is what the device now has.
+        const D3DMATRIX& view = video->GetTransposedViewMatrix();
+        EXPECT_NEAR(std::fabs(view.m[2][3]), 100.0f, 1e-3f) << "the eye stands 100 from the origin along z";
+        scene->SetCamera(nullptr);
+        PopSceneManager();
     }
 }
 
