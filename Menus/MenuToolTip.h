@@ -14,7 +14,12 @@ public:
         m_visible = false;
         m_text.clear();
     }
+    void Show(const std::string& text) {
+        m_visible = true;
+        m_text = text;
+    }
     bool IsVisible() const { return m_visible; }
+    const std::string& GetText() const { return m_text; }
 
 private:
     bool m_visible = false;

@@ -213,7 +213,7 @@ void C_Control::Control() {
     if (!m_voiceQueue.empty() && GetLastRealTime() - m_lastVoiceTime > kVoiceSpacingMs) {
         const int id = m_voiceQueue.front();
         m_voiceQueue.pop_front();
-        PlayVoiceNow(id, nullptr, 0, 0, 1.0f);
+        PlayVoice(id, -1, nullptr, 0, 0, 1.0f);
     }
 
     T_MouseState& mouse = GetMouseState();

@@ -1,10 +1,13 @@
 #include "Shell/FrameRender.h"
 
+#include <cmath>
 #include <cstring>
 #include <memory>
 
+#include "Engine/Render/Camera.h"
 #include "Engine/Render/Frame.h"
 #include "Engine/Render/Video.h"
+#include "Engine/Scene/Primitives.h"
 #include "Engine/Scene/SceneManager.h"
 #include "Manager/SessionControl.h"
 #include "Net/NetControl.h"
@@ -18,9 +21,11 @@
 #include "Rts/RTSControl.h"
 #include "Shell/Config.h"
 #include "Shell/Control.h"
+#include "Shell/GameCamera.h"
 #include "Shell/GameTimer.h"
 #include "Shell/NationTable.h"
 #include "Shell/Profiler.h"
+#include "Shell/ViewerManager.h"
 
 namespace {
 
@@ -84,7 +89,39 @@ void BattleDebugDrawings(C_Control* control) {
     }
 }
 
+void DrawDragSelection(korvex::ISceneManager* scene) {
+    if (!CRTSInterfaceHolder::IsCreated() || !CRTSInterfaceHolder::GetInstancePtr()->IsDragging()) return;
+    const C_Camera* camera = scene ? scene->GetCamera() : nullptr;
+    if (!camera) return;
+    vector3<float> corners[4];
+    SelectionRectangleCorners(*camera, CRTSInterfaceHolder::GetInstancePtr()->GetDragCorners(),
+                              CGameCamera::GetInstancePtr()->GetDefNearPlane(), corners);
+    DrawSelectionRectangle(corners);
+}
+
 }  // namespace
+
+void SelectionRectangleCorners(const C_Camera& camera, const int* drag, float nearPlane, vector3<float>* corners) {
+    const int pixels[4][2] = {{drag[0], drag[1]}, {drag[2], drag[1]}, {drag[2], drag[3]}, {drag[0], drag[3]}};
+    for (int i = 0; i < 4; ++i) {
+        T_Ray ray{};
+        camera.GetPickRay(&ray, pixels[i][0], pixels[i][1]);
+        corners[i] = ray.origin + ray.direction * (nearPlane + 1.0f);
+    }
+}
+
+int DrawSelectionRectangle(const vector3<float>* corners) {
+    constexpr float kSame = 0.00001f;
+    int drawn = 0;
+    for (int i = 0; i < 4; ++i) {
+        const vector3<float>& a = corners[i];
+        const vector3<float>& b = corners[(i + 1) % 4];
+        if (std::fabs(a.x - b.x) < kSame && std::fabs(a.y - b.y) < kSame && std::fabs(a.z - b.z) < kSame) continue;
+        DrawLine3D(a.x, a.y, a.z, b.x, b.y, b.z, kSelectionRectangleColor);
+        ++drawn;
+    }
+    return drawn;
+}
 
 T_FrameSkipState& GetFrameSkipState() { return g_skip; }
 bool GetShowBuildingEntries() { return g_showBuildingEntries; }
@@ -137,8 +174,14 @@ void RenderFrame() {
         if (!RenderBattle(scene, config, viewer)) return;
     }
 
+    if (viewer) {
+        CViewerManager* viewers = CViewerManager::GetInstancePtr();
+        if (viewers->GetBoundsFlag()) viewers->DrawBounds();
+        if (viewers->GetAnchorsFlag()) viewers->DrawAnchors();
+    }
     if (!viewer && config->PRUEBAS && mode == APP_MODE_BATTLE && config->VER_TRAYECTORIAS)
         AI::RTSPathManager::GetInstancePtr()->DrawTrajectories();
+    if (!viewer && mode == APP_MODE_BATTLE) DrawDragSelection(scene);
     CNetControl::GetInstancePtr()->DrawOverlay();
     control->DrawChatLine();
     if (config->PRUEBAS && mode == APP_MODE_BATTLE) BattleDebugDrawings(control);

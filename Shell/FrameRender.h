@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "Comun/Vector.h"
+
 void RenderFrame();
 
 // The frame-skip state, kept for the whole process.
@@ -30,3 +32,12 @@ constexpr std::uint32_t kViewerRenderFlags = 0x100500A9u;
 constexpr std::uint32_t kParisRenderFlags = 0x8004u;
 
 bool GetShowBuildingEntries();
+
+// The drag-selection rectangle: the pick rays through the drag box's corners (x0, y0), (x1, y0),
+// (x1, y1), (x0, y1), each corner placed (nearPlane + 1) along its ray so that the rectangle lies
+// just in front of the camera.
+class C_Camera;
+void SelectionRectangleCorners(const C_Camera& camera, const int* drag, float nearPlane, vector3<float>* corners);
+constexpr std::uint32_t kSelectionRectangleColor = 0x80FFFFFFu;
+// Draws the four edges; an edge whose ends nearly coincide is left out. Returns the edges drawn.
+int DrawSelectionRectangle(const vector3<float>* corners);

@@ -25,6 +25,8 @@ public:
     int GetPrepareCount() const { return m_prepares; }
     float GetLastStep() const { return m_lastStep; }
     bool HasSavedCamera() const { return m_saved; }
+    // CAMARARTS_DEF_NEAR_PLANE: the battle camera's near plane (1.0 until the constants load).
+    float GetDefNearPlane() const { return m_defNearPlane; }
 
 private:
     int m_mode = 0;
@@ -32,6 +34,7 @@ private:
     int m_prepares = 0;
     float m_lastStep = 0.0f;
     bool m_saved = false;
+    float m_defNearPlane = 1.0f;
     vector3<float> m_savedEye{};
     vector3<float> m_savedTarget{};
 };

@@ -3,6 +3,9 @@
 #include <cstring>
 
 #include "Audio/VideoPlayer.h"
+#include "Engine/Render/Camera.h"
+#include "Engine/Scene/SceneManager.h"
+#include "Menus/MenuToolTip.h"
 #include "Menus/Screens.h"
 #include "Engine/Render/Video.h"
 #include "Shell/Control.h"
@@ -29,6 +32,10 @@ CGameStateMenu::ScreenFactory& Factory() {
     return factory;
 }
 
+// The menu camera: a flat view 1000 units across both ways.
+constexpr float kMenuCameraFov = 1.0471976f;
+constexpr float kMenuCameraExtent = 1000.0f;
+
 const char* const kVideoSettingsScreens[] = {"SettingsVideoCamera",      "SettingsVideoCampaign",
                                              "SettingsVideoEffects",     "SettingsVideoEnvironment",
                                              "SettingsVideoModels",      "SettingsVideoTextures"};
@@ -49,7 +56,14 @@ void CGameStateMenu::DeleteInstance() {
     g_menuState = nullptr;
 }
 
-CGameStateMenu::~CGameStateMenu() { DeleteScreens(); }
+CGameStateMenu::~CGameStateMenu() {
+    DeleteScreens();
+    // A state deleted while its camera is current must not leave the scene pointing at it.
+    if (m_menuCamera) {
+        if (korvex::ISceneManager* scene = GetCurrentSceneManager(); scene && scene->GetCamera() == m_menuCamera.get())
+            scene->SetCamera(nullptr);
+    }
+}
 
 void CGameStateMenu::SetScreenFactory(ScreenFactory factory) {
     Factory() = factory ? std::move(factory) : ScreenFactory(&CreateAllScreens);
@@ -63,6 +77,15 @@ bool CGameStateMenu::AddScreen(GameMenu::IScreen* screen) {
 }
 
 void CGameStateMenu::CreateScreens() {
+    korvex::ISceneManager* scene = GetCurrentSceneManager();
+    m_previousCamera = scene ? scene->GetCamera() : nullptr;
+    if (scene) scene->SetCamera(nullptr);
+    const vector3<float> eye{0.0f, 0.0f, 0.0f}, target{0.0f, 0.0f, 1.0f}, up{0.0f, 1.0f, 0.0f};
+    m_menuCamera = std::make_unique<CFlatCamera>(&eye, &target, &up, kMenuCameraFov, 1.0f, 10000.0f);
+    m_menuCamera->SetFovYOnly(kMenuCameraExtent);
+    m_menuCamera->SetFovXOnly(kMenuCameraExtent);
+    m_menuCamera->Update();
+
     if (Factory()) Factory()(*this);
     m_built = true;
 }
@@ -76,6 +99,9 @@ void CGameStateMenu::DeleteScreens() {
 
 void CGameStateMenu::OnEnter() {
     if (!m_built) CreateScreens();
+    if (m_menuCamera) {
+        if (korvex::ISceneManager* scene = GetCurrentSceneManager()) scene->SetCamera(m_menuCamera.get());
+    }
     ChangeScreen("MainMenu");
 }
 
@@ -92,15 +118,24 @@ void CGameStateMenu::Update() {
 }
 
 void CGameStateMenu::OnExit() {
+    if (m_menuCamera) {
+        korvex::ISceneManager* scene = GetCurrentSceneManager();
+        if (scene && scene->GetCamera() == m_menuCamera.get()) scene->SetCamera(nullptr);
+        m_menuCamera.reset();
+        if (scene && m_previousCamera) scene->SetCamera(m_previousCamera);
+        m_previousCamera = nullptr;
+    }
     ZR_LOG(LOG_LEVEL_NORMAL, "CGameStateMenu::OnExit", "for each");
     DeleteScreens();
     ZR_LOG(LOG_LEVEL_NORMAL, "CGameStateMenu::OnExit", "Fin for each");
     m_built = false;
     CVideoPlayer::GetInstancePtr()->DeleteVideo(0);
     m_current = nullptr;
+    GameMenu::CMenuToolTip::ReleaseInstance();
 }
 
 bool CGameStateMenu::ChangeScreen(const char* name) {
+    GameMenu::CMenuToolTip::GetInstancePtr()->Hide();
     if (!name) return false;
     if (std::strcmp(name, "GAME_RTS") == 0 || std::strcmp(name, "GAME_MGR") == 0) {
         IGameState* next = name[5] == 'R' ? static_cast<IGameState*>(CGameStateGameRTS::GetInstancePtr())

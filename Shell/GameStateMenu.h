@@ -3,8 +3,10 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 
+#include "Engine/Render/Camera.h"
 #include "Menus/Screen.h"
 #include "Shell/GameStateManager.h"
 
@@ -35,6 +37,9 @@ public:
 
     GameMenu::IScreen* GetCurrentScreen() const { return m_current; }
     bool IsBuilt() const { return m_built; }
+    // The flat camera of the front end while the screens exist, and the scene camera it replaced.
+    CFlatCamera* GetMenuCamera() const { return m_menuCamera.get(); }
+    C_Camera* GetPreviousCamera() const { return m_previousCamera; }
     bool OnKeyPressed(const char* text);
     bool OnCharacters(const char* text);
 
@@ -45,5 +50,7 @@ private:
     std::map<std::string, GameMenu::IScreen*> m_screens;
     GameMenu::IScreen* m_current = nullptr;
     GameMenu::IScreen* m_toRelease = nullptr;
+    std::unique_ptr<CFlatCamera> m_menuCamera;
+    C_Camera* m_previousCamera = nullptr;
     bool m_built = false;
 };

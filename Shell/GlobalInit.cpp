@@ -9,11 +9,14 @@
 #include "Comun/DataFile.h"
 #include "Comun/DataFileManager.h"
 #include "Comun/FixedDataManager.h"
+#include "Comun/LoosePath.h"
 #include "Comun/Randomizer.h"
 #include "Comun/SystemHelpers.h"
 #include "Comun/Texto.h"
 #include "Engine/Effects/VisualEffectsManager.h"
+#include "Engine/Render/FontManager.h"
 #include "Engine/Render/Video.h"
+#include "Engine/Scene/AnimationLibrary.h"
 #include "Engine/Scene/SceneManager.h"
 #include "Manager/AdvisorManager.h"
 #include "Manager/ConstantsLoader.h"
@@ -22,6 +25,7 @@
 #include "Menus/GameSpyPeer.h"
 #include "Menus/MenuToolTip.h"
 #include "Net/NetControl.h"
+#include "Platform/Text/Gdi.h"
 #include "Rts/Interface/InterfaceHolder.h"
 #include "Script/ScriptBindings.h"
 #include "Script/ScriptEngine.h"
@@ -38,6 +42,12 @@
 namespace {
 
 constexpr int kSoundPackSlot = 38;
+constexpr int kBattleAnimationPack = 0;
+constexpr int kFlagAnimationPack = 1;
+constexpr std::uint32_t kBattleAnimationSet = 0;
+constexpr std::uint32_t kFlagAnimationSet = 1;
+constexpr int kBattleAnimationSlots = 10000;
+constexpr int kFlagAnimationCount = 4;
 constexpr const char* kSoundFolder = "Sounds\\Fx\\";
 
 // The sound system on the window with the effects pack; false when there is no sound.
@@ -91,6 +101,9 @@ void RestartScriptEngine() {
     StartScriptEngine(C_Config::GetInstancePtr()->DEBUG_SCRIPTS);
 }
 
+// The disk path the start-up font resource was added under; empty while it is not added.
+std::string g_startupFontPath;
+
 void ModeRelease() {
     C_Control::GetInstancePtr()->ReleaseMode();
     // Stopping the sounds is enough between modes: the menus and the next mode keep using them,
@@ -134,6 +147,75 @@ void NormalizeScreenPoint(int x, int y, float* fx, float* fy) {
     if (fy) *fy = static_cast<float>(y) / height;
 }
 
+void LoadStartupTexts() {
+    ZR_LOG(LOG_LEVEL_NORMAL, "CommonGlobalInit", "Loading texts file...");
+    CTexto::GetInstancePtr()->Init(C_Config::GetInstancePtr()->VISOR != 0 ? "TextosVisores.txt" : "Textos.txt");
+    ZR_LOG(LOG_LEVEL_NORMAL, "CommonGlobalInit", "Loading texts file complete!");
+}
+
+void BuildDataFileNameMaps() {
+    const bool menusFirst = C_Config::GetInstancePtr()->INTERFACE_MODE == APP_MODE_MENUS;
+    if (menusFirst) {
+        if (korvex::ISceneManager* scene = GetCurrentSceneManager()) {
+            scene->LoadLoadingScreen(kInitialLoadingPicture, nullptr, nullptr, 0.0f);
+            scene->DrawLoadingScreen(0.0f);
+        }
+    }
+    CDataFile working;
+    CDataFileManager::GetInstancePtr()->BuildNameMaps(&working);
+    if (menusFirst) EndLoading();
+    working.CloseIfOpen();
+}
+
+void LoadStartupAnimations(const std::vector<int>& battleAnimationIds) {
+    CAnimationLibrary* library = GetAnimationLibrary();
+    if (!library) return;
+    char name[64];
+    if (!battleAnimationIds.empty()) {
+        CDataFile battle;
+        battle.SelectPack(kBattleAnimationPack);
+        for (int id : battleAnimationIds) {
+            if (id < 0 || id >= kBattleAnimationSlots) continue;
+            std::snprintf(name, sizeof name, "RTS\\Ani\\ani%05d.E3D", id);
+            library->LoadAnimation(battle, name, kBattleAnimationSet, static_cast<std::uint32_t>(id), 0);
+        }
+        battle.CloseIfOpen();
+    }
+    CDataFile flags;
+    flags.SelectPack(kFlagAnimationPack);
+    for (int i = 0; i < kFlagAnimationCount; ++i) {
+        std::snprintf(name, sizeof name, "MAN\\Ani\\aniflag%02d.E3D", i);
+        library->LoadAnimation(flags, name, kFlagAnimationSet, static_cast<std::uint32_t>(i), 0);
+    }
+    flags.CloseIfOpen();
+}
+
+void ReleaseBattleAnimations() {
+    CAnimationLibrary* library = GetAnimationLibrary();
+    if (!library) return;
+    for (int slot = 0; slot < kBattleAnimationSlots; ++slot)
+        library->UnloadAnimation(kBattleAnimationSet, static_cast<std::uint32_t>(slot));
+}
+
+void InstallGameFonts() { CFontManager::GetInstancePtr()->Install("Fonts\\"); }
+
+bool AddStartupFontResource() {
+    if (!g_startupFontPath.empty()) return true;
+    std::string path;
+    if (!ResolveLoosePath(kStartupFontResource, &path) || AddFontResourceA(path.c_str()) == 0) {
+        ZR_LOG(LOG_LEVEL_WARNING, "CommonGlobalInit", "Font resource %s not available", kStartupFontResource);
+        return false;
+    }
+    g_startupFontPath = path;
+    return true;
+}
+
+void RemoveStartupFontResource() {
+    if (g_startupFontPath.empty()) return;
+    RemoveFontResourceA(g_startupFontPath.c_str());
+    g_startupFontPath.clear();
+}
+
 bool CreateInitialSceneManager() {
     const int mode = C_Config::GetInstancePtr()->INTERFACE_MODE;
     if (mode < 0 || mode > 2) return false;
@@ -156,9 +238,7 @@ bool CommonGlobalInit() {
     C_Config* config = C_Config::GetInstancePtr();
     config->Ini();
     ZR_LOG(LOG_LEVEL_NORMAL, "CommonGlobalInit", "Loading configuration file complete!");
-    ZR_LOG(LOG_LEVEL_NORMAL, "CommonGlobalInit", "Loading texts file...");
-    CTexto::GetInstancePtr()->Init(config->VISOR != 0 ? "TextosVisores.txt" : "Textos.txt");
-    ZR_LOG(LOG_LEVEL_NORMAL, "CommonGlobalInit", "Loading texts file complete!");
+    LoadStartupTexts();
 
     HWND window = CreateMainWindow();
     if (!window) {
@@ -175,26 +255,16 @@ bool CommonGlobalInit() {
     ShowCursor(TRUE);
 
     SetTextureLevelDrop(TextureLevelDropForQuality(config->TEXTURE_QUALITY));
+    InstallGameFonts();
 
     if (!CreateInitialSceneManager()) {
         ZR_LOG(LOG_LEVEL_ERROR, "CommonGlobalInit", "Failed to initialize scene manager.");
         return false;
     }
 
+    AddStartupFontResource();
     ShowMouseCursor(false);
-    const bool menusFirst = config->INTERFACE_MODE == APP_MODE_MENUS;
-    if (menusFirst) {
-        if (korvex::ISceneManager* scene = GetCurrentSceneManager()) {
-            scene->LoadLoadingScreen("LoadScr\\CargaInicial.tga", nullptr, nullptr, 0.0f);
-            scene->DrawLoadingScreen(0.0f);
-        }
-    }
-    {
-        CDataFile working;
-        CDataFileManager::GetInstancePtr()->BuildNameMaps(&working);
-        if (menusFirst) EndLoading();
-        working.CloseIfOpen();
-    }
+    BuildDataFileNameMaps();
     ShowMouseCursor(true);
 
     StartScriptEngine(config->DEBUG_SCRIPTS);
@@ -209,12 +279,15 @@ bool CommonGlobalInit() {
         ZR_LOG(LOG_LEVEL_WARNING, "CommonGlobalInit", "Sound system not available: the game runs silent");
 
     CVisualEffectsManager::GetInstancePtr()->Init();
+    // The unit-animation table is not built yet: no battle animation is in use.
+    LoadStartupAnimations({});
 
     {
         MANConstantsLoader constants;
         constants.LoadConstants();
     }
     CFixedDataManager::GetInstancePtr()->LoadTables();
+    RemoveStartupFontResource();
 
     CAdvisorManager::GetInstancePtr();
     return true;
@@ -227,6 +300,7 @@ void CommonGlobalRelease() {
     CGameSpyPresence::GetInstancePtr()->Disconnect();
     CGameSpyPresence::ReleaseInstance();
     GameMenu::CMenuToolTip::ReleaseInstance();
+    ReleaseBattleAnimations();
     CMANGlobeTerritories::ReleaseInstance();
     CMANFactionStateTracker::ReleaseInstance();
     CFixedDataManager::ReleaseInstance();

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "Engine/Render/ResourceManager.h"
 
@@ -19,6 +20,28 @@ bool RTSGlobalInit();
 void RTSGlobalRelease();
 // False when INTERFACE_MODE is not 0, 1 or 2.
 bool CreateInitialSceneManager();
+
+// Start-up steps: the text table ("TextosVisores.txt" for the viewers, else "Textos.txt"), and
+// the name maps of the fixed packs, built behind the initial loading picture when the menus come
+// first.
+void LoadStartupTexts();
+void BuildDataFileNameMaps();
+constexpr const char* kInitialLoadingPicture = "LoadScr\\CargaInicial.tga";
+
+// The skeleton animations of the animation library: the battle animations the unit-animation
+// table uses ("RTS\Ani\ani%05d.E3D", pack 0, set 0, slot = id) and the four campaign flag
+// animations ("MAN\Ani\aniflag%02d.E3D", pack 1, set 1). The release empties slots 0..9999 of
+// the battle set.
+void LoadStartupAnimations(const std::vector<int>& battleAnimationIds);
+void ReleaseBattleAnimations();
+
+// Start-up fonts: the faces of "Fonts\" for the whole process, and the font resource
+// "data_files\common_data2.dat" for the time of the start-up. Adding answers false (with a log line)
+// when the file is missing or holds no font; removing does nothing unless it was added.
+void InstallGameFonts();
+bool AddStartupFontResource();
+void RemoveStartupFontResource();
+constexpr const char* kStartupFontResource = "data_files\\common_data2.dat";
 
 void SetTextureLevelDrop(int level);
 int GetTextureLevelDrop();

@@ -8,6 +8,7 @@
 #include "Comun/SystemHelpers.h"
 #include "Comun/DataFile.h"
 #include "Engine/Effects/VisualEffectsManager.h"
+#include "Engine/Effects/VisualFXManager.h"
 #include "Engine/Render/ResourceWrapper.h"
 #include "Engine/Render/Texture.h"
 #include "Engine/Render/Video.h"
@@ -18,7 +19,10 @@
 #include "Manager/Scene/MANScene.h"
 #include "Manager/SessionControl.h"
 #include "Net/NetControl.h"
+#include "Rts/Ai/PathManager.h"
+#include "Rts/Ai/WorldState.h"
 #include "Rts/HandOverBlock.h"
+#include "Rts/Interface/InterfaceHolder.h"
 #include "Rts/RTSControl.h"
 #include "Script/ScriptBindings.h"
 #include "Script/ScriptEngine.h"
@@ -119,11 +123,16 @@ void ResetEffectKeeper() {
 // The battle control releases its battle; the control object itself stays for the next one.
 void ReleaseBattle() { C_RTSControl::GetInstancePtr()->Release(); }
 
-// A fresh script engine with the campaign's bindings and both configuration files.
+// A fresh script engine with the common and campaign bindings (the battle's are not needed back
+// in the campaign) and both configuration files.
 void ScriptsForCampaign() {
     Script::ScriptEngine* engine = Script::ScriptEngine::GetInstancePtr();
     engine->Clear();
-    StartScriptEngine(C_Config::GetInstancePtr()->DEBUG_SCRIPTS);
+    engine->Init(C_Config::GetInstancePtr()->DEBUG_SCRIPTS);
+    RegisterCommonScriptBindings(engine->GetLuaState());
+    RegisterMANScriptBindings(engine->GetLuaState());
+    engine->LoadConfigFile(Script::ScriptEngine::kMANConfigFile);
+    engine->LoadConfigFile(Script::ScriptEngine::kRTSConfigFile);
 }
 
 // The input as a fresh mode expects it: cursor shown with its default kind, centred.
@@ -220,16 +229,40 @@ void* GetBattleSingleton(EBattleSingleton slot) {
     return slot >= 0 && slot < BATTLE_SINGLETON_COUNT ? g_battleSingletons[slot].object : nullptr;
 }
 
+namespace {
+
+// The owners that exist today, by slot; a slot without one only releases what was registered.
+void ReleaseOwnerOf(EBattleSingleton slot) {
+    switch (slot) {
+    case BATTLE_VISUAL_EFFECTS: CVisualEffectsManager::ReleaseInstance(); break;
+    case BATTLE_VISUAL_FX: CVisualFXManager::ReleaseInstance(); break;
+    case BATTLE_PATH_MANAGER:
+        if (AI::RTSPathManager::IsCreated()) AI::RTSPathManager::GetInstancePtr()->Release();
+        AI::RTSPathManager::ReleaseInstance();
+        break;
+    case BATTLE_INTERFACE_HOLDER: CRTSInterfaceHolder::ReleaseInstance(); break;
+    case BATTLE_FORMATION_INFO: AI::FormationInfoManager::ReleaseInstance(); break;
+    case BATTLE_WORLD_STATE: AI::CRTSWorldState::ReleaseInstance(); break;
+    default: break;
+    }
+}
+
+}  // namespace
+
 void C_Control::ReleaseBattleSingletons() {
     for (EBattleSingleton slot : {BATTLE_VISUAL_EFFECTS, BATTLE_VISUAL_FX}) {
         T_BattleSingleton& entry = g_battleSingletons[slot];
         if (entry.object && entry.reset) entry.reset(entry.object);
     }
-    for (T_BattleSingleton& entry : g_battleSingletons) {
-        if (!entry.object) continue;
-        void* object = entry.object;
-        entry.object = nullptr;
-        if (entry.destroy) entry.destroy(object);
+    if (CVisualFXManager::IsCreated()) CVisualFXManager::GetInstancePtr()->Reset();
+    for (int slot = 0; slot < BATTLE_SINGLETON_COUNT; ++slot) {
+        T_BattleSingleton& entry = g_battleSingletons[slot];
+        if (entry.object) {
+            void* object = entry.object;
+            entry.object = nullptr;
+            if (entry.destroy) entry.destroy(object);
+        }
+        ReleaseOwnerOf(EBattleSingleton(slot));
     }
     CompactHeap();
 }
@@ -284,6 +317,7 @@ void C_Control::StartBattle() {
     if (CResourceManager* resources = GetResourceManager()) {
         resources->ReleaseBattleResources();
         resources->LoadBattleResources(1, 1.0f);
+        resources->CreateWaterTargets(CResourceManager::kWaterTargetSide);
     }
     DrawLoading(0.25f);
 

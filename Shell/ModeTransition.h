@@ -27,8 +27,11 @@ enum EBattleSingleton : int {
     BATTLE_SINGLETON_COUNT,
 };
 
-// Owners put their global object here when they create it. reset (may be null) runs for the two
-// effects managers before anything is deleted; destroy deletes the object.
+// The release deletes, slot by slot in this order, what was registered here and the global
+// instance of the slot's owner where that owner exists (effects managers, path manager, interface
+// holder, formation descriptions, world state). Owners without a global accessor put their object
+// here when they create it: reset (may be null) runs for the two effects slots before anything is
+// deleted; destroy deletes the object.
 void RegisterBattleSingleton(EBattleSingleton slot, void* object, void (*destroy)(void*),
                              void (*reset)(void*) = nullptr);
 void* GetBattleSingleton(EBattleSingleton slot);

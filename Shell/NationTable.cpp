@@ -1,6 +1,7 @@
 #include "Shell/NationTable.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "Shell/Log.h"
 
@@ -22,6 +23,8 @@ void T_HandOverUnit::SetResults(float newExperience, float newLifeShare, float n
 int T_HandOverUnit::GetLevel() const { return static_cast<int>(experience * 0.01f); }
 
 void T_HandOverUnit::AddExperience(float gain) {
+    // The clamps below let a NaN through; such a gain would wipe the record's experience.
+    if (std::isnan(gain)) return;
     const int level = GetLevel();
     float divided = gain / static_cast<float>(1 + level);
     divided = std::clamp(divided, 0.0f, 100.0f);

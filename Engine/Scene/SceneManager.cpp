@@ -1,6 +1,7 @@
 #include "Engine/Scene/SceneManager.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "Comun/DataFile.h"
 #include "Comun/Randomizer.h"
@@ -9,7 +10,9 @@
 #include "Engine/Render/Sprite2D.h"
 #include "Engine/Render/TextFont.h"
 #include "Engine/Render/Video.h"
+#include "Engine/Scene/AnimationLibrary.h"
 #include "Platform/Win32/Win32.h"
+#include "Shell/Log.h"
 
 namespace {
 
@@ -17,7 +20,11 @@ struct Engine {
     std::vector<korvex::ISceneManager*> stack;
     CResourceManager* resources = nullptr;
     CObjectFactory* factory = nullptr;
+    std::unique_ptr<CAnimationLibrary> animations;
 };
+
+constexpr std::uint32_t kAnimationSets = 4;
+constexpr std::uint32_t kAnimationSlots = 32;
 
 Engine g_engine;
 
@@ -123,6 +130,11 @@ void korvex::ISceneManager::WrapQuote() {
 }
 
 int korvex::ISceneManager::DrawLoadingScreen(float progress) {
+    // The clamp lets a NaN through, and the last progress would keep it until a call with 0.
+    if (std::isnan(progress)) {
+        ZR_LOG(LOG_LEVEL_WARNING, "korvex::ISceneManager::DrawLoadingScreen", "Progress is not a number: nothing drawn");
+        return 0;
+    }
     progress = std::clamp(progress, 0.0f, 1.0f);
     if (progress == 0.0f) m_loadingProgress = 0.0f;
     const int steps = m_loadingProgress > progress ? 1 : kLoadingBarSteps;
@@ -218,6 +230,7 @@ void ReplaceSceneManager(korvex::ISceneManager* manager) {
 
 void InitKorvexSystem(CResourceManager* resources, korvex::ISceneManager* scene, CObjectFactory* factory) {
     g_engine.resources = resources;
+    g_engine.animations = std::make_unique<CAnimationLibrary>(kAnimationSets, kAnimationSlots);
     PushSceneManager(scene);
     g_engine.factory = factory;
 }
@@ -226,6 +239,7 @@ void ReleaseKorvexSystem() {
     while (!g_engine.stack.empty()) PopSceneManager();
     // The cached fonts hold device objects; the device goes next.
     S3D::TextFontManager::GetInstance()->Clear();
+    g_engine.animations.reset();
     delete g_engine.resources;
     g_engine.resources = nullptr;
     delete g_engine.factory;
@@ -233,3 +247,5 @@ void ReleaseKorvexSystem() {
 }
 
 CResourceManager* GetResourceManager() { return g_engine.resources; }
+
+CAnimationLibrary* GetAnimationLibrary() { return g_engine.animations.get(); }

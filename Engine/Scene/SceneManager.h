@@ -164,3 +164,7 @@ void ReplaceSceneManager(korvex::ISceneManager* manager);
 void InitKorvexSystem(CResourceManager* resources, korvex::ISceneManager* scene, CObjectFactory* factory);
 void ReleaseKorvexSystem();
 CResourceManager* GetResourceManager();
+// The animation library, created with the resource manager (4 sets of 32 slots) and destroyed
+// with it; null outside the engine's life.
+class CAnimationLibrary;
+CAnimationLibrary* GetAnimationLibrary();

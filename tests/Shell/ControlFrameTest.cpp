@@ -159,7 +159,9 @@ TEST_F(ControlFrameTest, BattleOverReturnsToTheMenusAndEndsTheFrame) {
     EXPECT_EQ(control.GetMode(), APP_MODE_MENUS);
     EXPECT_EQ(config->INTERFACE_MODE, APP_MODE_MENUS);
     EXPECT_EQ(d.battleFrames, 1);
-    EXPECT_EQ(d.effects, 0) << "the rest of the frame is skipped";
+    // The battle's effects went with it, and the rest of the frame does not run the new ones.
+    EXPECT_EQ(CVisualEffectsManager::GetInstancePtr()->GetFrameCount(), 0) << "the rest of the frame is skipped";
+    EXPECT_EQ(CVisualFXManager::GetInstancePtr()->GetFrameCount(), 0);
 }
 
 TEST_F(ControlFrameTest, MouseAndKeysGoToTheCampaignOrTheViewerByMode) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "EngineRender/VideoTestSupport.h"
+#include "Engine/Render/Camera.h"
 #include "Engine/Render/Frame.h"
 #include "Engine/Scene/SceneManager.h"
 #include "Manager/SessionControl.h"
@@ -15,6 +16,7 @@
 #include "Shell/Control.h"
 #include "Shell/GameTimer.h"
 #include "Shell/NationTable.h"
+#include "Shell/ViewerManager.h"
 
 namespace {
 
@@ -197,6 +199,98 @@ TEST_F(FrameRenderTest, SkippedFramesStillCountTowardsTheFirstPresent) {
     EXPECT_EQ(Rec()->Presents(), 0u);
     std::vector<unsigned> presents = PresentsOverFrames(5);
     EXPECT_EQ(presents, (std::vector<unsigned>{0, 0, 0, 0, 1}));
+}
+
+// World line lists drawn by the last frame.
+std::size_t LineDraws(Platform::RecordingDevice* rec) {
+    std::size_t lines = 0;
+    for (const std::string& call : rec->CallLines("DrawPrimitiveUP"))
+        if (call.rfind("DrawPrimitiveUP(2,1,", 0) == 0) ++lines;
+    return lines;
+}
+
+TEST_F(FrameRenderTest, DragSelectionDrawsFourEdgesJustInFrontOfTheCamera) {
+    const vector3<float> eye{0.0f, 0.0f, 0.0f}, target{0.0f, 0.0f, 10.0f}, up{0.0f, 1.0f, 0.0f};
+    C_Camera camera(&eye, &target, &up, 1.0471976f, 1.0f, 1000.0f);
+    camera.Update();
+    scene->SetCamera(&camera);
+    C_Control::GetInstancePtr()->SetMode(APP_MODE_BATTLE);
+
+    // The centre pixel lies on the view axis, two units (near plane 1 + 1) in front of the eye.
+    const int centre[4] = {512, 384, 100, 50};
+    vector3<float> corners[4];
+    SelectionRectangleCorners(camera, centre, 1.0f, corners);
+    EXPECT_NEAR(corners[0].x, 0.0f, 0.01f);
+    EXPECT_NEAR(corners[0].y, 0.0f, 0.01f);
+    EXPECT_NEAR(corners[0].z, 2.0f, 0.001f);
+    EXPECT_LT(corners[1].x, corners[0].x);  // pixel 100 is left of the centre
+    EXPECT_GT(corners[2].y, corners[1].y);  // pixel row 50 is above the centre
+    EXPECT_FLOAT_EQ(corners[1].y, corners[0].y);
+    EXPECT_FLOAT_EQ(corners[3].x, corners[0].x);
+
+    const struct {
+        bool dragging;
+        int box[4];
+        int visor;
+        std::size_t edges;
+    } cases[] = {
+        {false, {10, 10, 200, 150}, 0, 0},  // no drag
+        {true, {10, 10, 200, 150}, 0, 4},   // a box
+        {true, {10, 10, 200, 10}, 0, 2},    // a flat box: the two horizontal edges only
+        {true, {40, 40, 40, 40}, 0, 0},     // one pixel: every edge collapses
+        {true, {10, 10, 200, 150}, 1, 0},   // viewers never draw it
+    };
+    for (const auto& c : cases) {
+        C_Config::GetInstancePtr()->VISOR = c.visor;
+        CRTSInterfaceHolder::GetInstancePtr()->SetDrag(c.dragging, c.box[0], c.box[1], c.box[2], c.box[3]);
+        Rec()->ClearCalls();
+        RenderFrame();
+        EXPECT_EQ(LineDraws(Rec()), c.edges) << c.box[0] << "," << c.box[1] << "," << c.box[2] << "," << c.box[3];
+    }
+    CRTSInterfaceHolder::GetInstancePtr()->SetDrag(false, 0, 0, 0, 0);
+    scene->SetCamera(nullptr);
+}
+
+TEST_F(FrameRenderTest, NoSceneManagerStillClosesEachFrame) {
+    PopSceneManager();
+    ASSERT_EQ(GetCurrentSceneManager(), nullptr);
+    for (int mode : {APP_MODE_CAMPAIGN, APP_MODE_BATTLE}) {
+        SCOPED_TRACE(mode);
+        C_Control::GetInstancePtr()->SetMode(mode);
+        CRTSInterfaceHolder::GetInstancePtr()->SetDrag(true, 10, 10, 200, 150);
+        const std::size_t presents = Rec()->Presents();
+        RenderFrame();
+        EXPECT_FALSE(IsFrameOpen());
+        EXPECT_EQ(Rec()->Presents(), presents);  // no frame counter to pass five
+        CRTSInterfaceHolder::GetInstancePtr()->SetDrag(false, 0, 0, 0, 0);
+    }
+    PushSceneManager(scene = new CSceneManager(150.0f, 2800.0f, 250.0f, 250.0f, 2120.0f));
+}
+
+TEST_F(FrameRenderTest, ViewersDrawBoundsAndAnchorsWhileTheirFlagsAreSet) {
+    CViewerManager* viewers = CViewerManager::GetInstancePtr();
+    const struct {
+        int mode, visor;
+        bool bounds, anchors;
+        int boundsDraws, anchorsDraws;
+    } cases[] = {
+        {APP_MODE_BATTLE, 1, true, false, 1, 0},   {APP_MODE_BATTLE, 2, false, true, 0, 1},
+        {APP_MODE_CAMPAIGN, 3, true, true, 1, 1},  {APP_MODE_BATTLE, 0, true, true, 0, 0},  // not a viewer
+        {APP_MODE_MENUS, 1, true, true, 0, 0},     // the menus end their own frame
+    };
+    for (const auto& c : cases) {
+        C_Control::GetInstancePtr()->SetMode(c.mode);
+        C_Config::GetInstancePtr()->VISOR = c.visor;
+        viewers->SetBoundsFlag(c.bounds);
+        viewers->SetAnchorsFlag(c.anchors);
+        const int bounds = viewers->GetBoundsDrawCount(), anchors = viewers->GetAnchorsDrawCount();
+        RenderFrame();
+        EndFrameScene();
+        EXPECT_EQ(viewers->GetBoundsDrawCount() - bounds, c.boundsDraws) << c.mode << " " << c.visor;
+        EXPECT_EQ(viewers->GetAnchorsDrawCount() - anchors, c.anchorsDraws) << c.mode << " " << c.visor;
+    }
+    viewers->SetBoundsFlag(false);
+    viewers->SetAnchorsFlag(false);
 }
 
 }  // namespace

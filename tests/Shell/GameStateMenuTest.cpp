@@ -5,6 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "Engine/Render/Camera.h"
+#include "Engine/Scene/SceneManager.h"
+#include "Menus/MenuToolTip.h"
 #include "Shell/GameStates.h"
 
 namespace {
@@ -77,6 +80,62 @@ TEST_F(GameStateMenuTest, ReservedNamesRequestTheGameStates) {
     EXPECT_TRUE(menu.ChangeScreen("GAME_MGR"));
     EXPECT_EQ(CGameStateManager::GetInstancePtr()->GetPendingState(), CGameStateGameMAN::GetInstancePtr());
     CGameStateManager::GetInstancePtr()->ChangeState(nullptr);
+}
+
+TEST_F(GameStateMenuTest, ChangingScreensHidesTheToolTipAndLeavingDeletesIt) {
+    GameMenu::CMenuToolTip* tip = GameMenu::CMenuToolTip::GetInstancePtr();
+    for (const char* name : {"Login", "Nowhere", "Login", "GAME_MGR"}) {
+        tip->Show("Back to the main menu");
+        menu.ChangeScreen(name);
+        EXPECT_FALSE(tip->IsVisible()) << name;
+        EXPECT_TRUE(tip->GetText().empty()) << name;
+    }
+    CGameStateManager::GetInstancePtr()->ChangeState(nullptr);
+    menu.OnExit();
+    EXPECT_FALSE(GameMenu::CMenuToolTip::IsCreated());
+    EXPECT_FALSE(menu.IsBuilt());
+    EXPECT_EQ(menu.GetScreen("MainMenu"), nullptr);
+}
+
+TEST(GameStateMenuCameraTest, TheMenusDrawWithAFlatCameraAndGiveTheSceneCameraBack) {
+    CGameStateMenu::SetScreenFactory([](CGameStateMenu& menu) { menu.AddScreen(new FakeScreen("MainMenu")); });
+    auto* scene = new CSceneManager(150.0f, 2800.0f, 250.0f, 250.0f, 2120.0f);
+    PushSceneManager(scene);
+    const vector3<float> eye{5.0f, 6.0f, 7.0f}, target{0.0f, 0.0f, 0.0f}, up{0.0f, 1.0f, 0.0f};
+    C_Camera battleCamera(&eye, &target, &up, 1.0f, 1.0f, 5000.0f);
+    scene->SetCamera(&battleCamera);
+    {
+        CGameStateMenu menu;
+        for (int visit = 0; visit < 2; ++visit) {
+            SCOPED_TRACE(visit);
+            menu.OnEnter();
+            const CFlatCamera* flat = menu.GetMenuCamera();
+            ASSERT_NE(flat, nullptr);
+            EXPECT_EQ(scene->GetCamera(), flat);
+            EXPECT_EQ(menu.GetPreviousCamera(), &battleCamera);
+            EXPECT_EQ(flat->GetKind(), CAMERA_KIND_FLAT);
+            EXPECT_FLOAT_EQ(flat->GetFovX(), 1000.0f);
+            EXPECT_FLOAT_EQ(flat->GetFovY(), 1000.0f);
+            EXPECT_FLOAT_EQ(flat->GetNearPlane(), 1.0f);
+            EXPECT_FLOAT_EQ(flat->GetFarPlane(), 10000.0f);
+            EXPECT_FLOAT_EQ(flat->GetDirection().z, 1.0f);
+            EXPECT_TRUE(flat->IsUpToDate());
+            menu.OnExit();
+            EXPECT_EQ(menu.GetMenuCamera(), nullptr);
+            EXPECT_EQ(scene->GetCamera(), &battleCamera);
+        }
+        // Without a scene camera before, none is left behind.
+        scene->SetCamera(nullptr);
+        menu.OnEnter();
+        EXPECT_EQ(scene->GetCamera(), menu.GetMenuCamera());
+        menu.OnExit();
+        EXPECT_EQ(scene->GetCamera(), nullptr);
+        menu.OnEnter();
+    }
+    // A state deleted in the menus does not leave its camera in the scene.
+    EXPECT_EQ(scene->GetCamera(), nullptr);
+    PopSceneManager();
+    CGameStateMenu::SetScreenFactory(nullptr);
 }
 
 }  // namespace

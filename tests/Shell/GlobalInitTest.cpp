@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "Engine/Effects/VisualEffectsManager.h"
+#include "Engine/Effects/VisualFXManager.h"
+#include "Rts/Ai/PathManager.h"
+#include "Rts/Ai/WorldState.h"
 #include "Engine/Scene/SceneManager.h"
 #include "EngineRender/VideoTestSupport.h"
 #include "LogCapture.h"
@@ -126,6 +129,32 @@ TEST_F(GlobalModeInitTest, BattleStartMakesAFreshBattleSceneAndChoosesItsClock) 
         EXPECT_TRUE(CVisualEffectsManager::GetInstancePtr()->IsInitialised());
         EXPECT_EQ(CVisualEffectsManager::GetInstancePtr()->GetInitCount(), 1);
         RTSGlobalRelease();
+    }
+}
+
+TEST_F(GlobalModeInitTest, BattleReleaseDeletesEveryBattleSingletonSoTheNextBattleStartsClean) {
+    C_Config::GetInstancePtr()->INTERFACE_MODE = 2;
+    for (int battle = 0; battle < 2; ++battle) {
+        ASSERT_TRUE(RTSGlobalInit());
+        EXPECT_EQ(CVisualEffectsManager::GetInstancePtr()->GetInitCount(), 1) << battle;
+        EXPECT_EQ(CVisualEffectsManager::GetInstancePtr()->GetFrameCount(), 0) << battle;
+        EXPECT_FALSE(CRTSInterfaceHolder::GetInstancePtr()->IsDragging()) << battle;
+        EXPECT_EQ(CRTSInterfaceHolder::GetInstancePtr()->GetSelectedObject(), nullptr) << battle;
+        // The battle leaves state behind in every owner.
+        CVisualEffectsManager::GetInstancePtr()->Control(16);
+        CVisualFXManager::GetInstancePtr()->Control(16);
+        CRTSInterfaceHolder::GetInstancePtr()->SetDrag(true, 1, 2, 3, 4);
+        CRTSInterfaceHolder::GetInstancePtr()->SetSelectedObject(reinterpret_cast<CRTSBaseObject*>(0x10));
+        AI::RTSPathManager::GetInstancePtr()->DrawTrajectories();
+        AI::FormationInfoManager::GetInstancePtr();
+        AI::CRTSWorldState::GetInstancePtr()->SetInfluenceMaps(true);
+        RTSGlobalRelease();
+        EXPECT_FALSE(CVisualEffectsManager::IsCreated());
+        EXPECT_FALSE(CVisualFXManager::IsCreated());
+        EXPECT_FALSE(AI::RTSPathManager::IsCreated());
+        EXPECT_FALSE(CRTSInterfaceHolder::IsCreated());
+        EXPECT_FALSE(AI::FormationInfoManager::IsCreated());
+        EXPECT_FALSE(AI::CRTSWorldState::IsCreated());
     }
 }
 

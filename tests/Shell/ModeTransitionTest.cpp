@@ -259,7 +259,8 @@ TEST_F(BattleEndTest, BattleEndedOutsideACampaignReturnsToTheMenusAndSkipsTheRes
     EndBattle();
     control.Control();
     EXPECT_EQ(BattleFrames(), 2);
-    EXPECT_EQ(EffectsFrames(), 1);
+    // The battle's effects manager went with the battle; the rest of the frame runs no new one.
+    EXPECT_FALSE(CVisualEffectsManager::IsCreated());
     EXPECT_FALSE(C_RTSControl::GetInstancePtr()->IsSetUp()) << "the battle is released";
     EXPECT_EQ(CNetControl::GetInstancePtr()->GetReleaseCount(), netReleases + 1);
     EXPECT_EQ(CResourceWrapper::GetInstancePtr()->GetReloadCount(), reloads + 1);

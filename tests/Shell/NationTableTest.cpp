@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace {
 
 T_HandOverUnitEntry Unit(std::int32_t nation, std::int32_t type, float experience = 0.0f) {
@@ -141,6 +143,7 @@ TEST(NationTableTest, ExperienceGainShrinksWithLevelAndIsHeld) {
         {480.0f, 400.0f, 500.0f},  // held at 500
         {50.0f, -30.0f, 50.0f},    // a negative gain adds nothing
         {0.0f, 40.0f, 40.0f},
+        {120.0f, std::numeric_limits<float>::quiet_NaN(), 120.0f},  // not a number: nothing added
     };
     for (const auto& c : cases) {
         T_HandOverUnit unit;

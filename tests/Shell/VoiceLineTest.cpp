@@ -82,6 +82,25 @@ TEST_F(VoiceLineTest, FiveLinesWithinASecondPlayOneQueueThreeAndPushTheOldestOut
     EXPECT_TRUE(control->GetVoiceQueue().empty());
 }
 
+TEST_F(VoiceLineTest, QueuedLinesFollowTheVoiceSwitchAndTheGapWhenTheirTurnComes) {
+    for (int id : {420, 421, 410}) Say(id);
+    EXPECT_EQ(Heard(), (std::vector<int>{420}));
+    // Voices switched off while lines wait: the frame takes them off the queue but nobody hears them.
+    C_Config::GetInstancePtr()->LOCUCIONES = false;
+    Advance(1000);
+    control->Control();
+    EXPECT_EQ(Heard(), (std::vector<int>{420}));
+    EXPECT_EQ(control->GetVoiceQueue().size(), 1u);
+    // Back on: a waiting line that was heard within its gap meanwhile is dropped.
+    C_Config::GetInstancePtr()->LOCUCIONES = true;
+    Say(410);
+    EXPECT_EQ(Heard(), (std::vector<int>{420, 410}));
+    Advance(1000);
+    control->Control();
+    EXPECT_EQ(Heard(), (std::vector<int>{420, 410}));
+    EXPECT_TRUE(control->GetVoiceQueue().empty());
+}
+
 TEST_F(VoiceLineTest, ASpeakerStretchesTheGapToADrawnFourAndAHalfToFifteenSeconds) {
     const vector3<float> speaker{1.0f, 0.0f, 0.0f};
     // Each request draws its gap from the first generator: 4500 + 1500 x (output AND 7).

@@ -1,0 +1,33 @@
+#include "Engine/Render/ResourceManager.h"
+
+#include <cstdint>
+
+namespace {
+
+TRefPtr<CTexture> CreateWaterTarget(int side, const char* name) {
+    TextureDesc desc;
+    desc.kind = 1;
+    desc.width = static_cast<std::uint16_t>(side);
+    desc.height = static_cast<std::uint16_t>(side);
+    desc.format = D3DFMT_A8R8G8B8;
+    desc.pool = D3DPOOL_DEFAULT;
+    desc.levels = 1;
+    desc.usage = D3DUSAGE_RENDERTARGET;
+    return CTexture::CreateTexture(desc, name);
+}
+
+}  // namespace
+
+bool CResourceManager::CreateWaterTargets(int side) {
+    if (m_WaterTxtr_RT) return true;
+    if (side <= 0 || side > 0xFFFF) return true;  // nothing sensible to make
+    m_SubWaterTxtr_RT = CreateWaterTarget(side, "m_SubWaterTxtr_RT");
+    m_WaterTxtr_RT = CreateWaterTarget(side, "m_WaterTxtr_RT");
+    return true;
+}
+
+bool CResourceManager::ReleaseWaterTargets() {
+    m_SubWaterTxtr_RT = nullptr;
+    m_WaterTxtr_RT = nullptr;
+    return true;
+}

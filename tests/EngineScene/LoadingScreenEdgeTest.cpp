@@ -1,0 +1,178 @@
+// The loading screen's edge cases: presents per progress step, missing images, missing texts and
+// the exact wrap of a three-word quote.
+#include <filesystem>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "Comun/DataFileManager.h"
+#include "Comun/LoosePath.h"
+#include "Comun/Texto.h"
+#include "Engine/Render/TextFont.h"
+#include "Engine/Scene/SceneManager.h"
+#include "EngineRender/VideoTestSupport.h"
+#include "Platform/D3D9/GL/OpenGL.h"
+#include "TestSupport.h"
+#include "../../tools/MediaGen/LoadingPictures.h"
+
+namespace {
+
+using videotest::VideoTest;
+
+constexpr DWORD kRed = 0xFF0000, kGreen = 0x00FF00, kBlue = 0x0000FF;
+
+loadingpictures::Canvas Solid(uint32_t w, uint32_t h, DWORD rgb) {
+    loadingpictures::Canvas c(w, h);
+    for (uint32_t y = 0; y < h; ++y)
+        for (uint32_t x = 0; x < w; ++x)
+            c.Set(x, y, {int((rgb >> 16) & 0xFF), int((rgb >> 8) & 0xFF), int(rgb & 0xFF)});
+    return c;
+}
+
+// The images in a scratch game folder; the device is the recording one unless a test opens OpenGL.
+class LoadingScreenEdgeTest : public VideoTest {
+protected:
+    void SetUp() override {
+        VideoTest::SetUp();
+        CDataFileManager::GetInstancePtr()->SetLooseFilesOnly(true);
+        SetTextureLevelDrop(0);
+        loadingpictures::WriteBytes(dir.Path() / "LoadScr" / "Back.tga", loadingpictures::EncodeTga(Solid(64, 64, kRed)));
+        loadingpictures::WriteBytes(dir.Path() / "LoadScr" / "Pic.tga", loadingpictures::EncodeTga(Solid(64, 16, kGreen)));
+        loadingpictures::WriteBytes(dir.Path() / "LoadScr" / "Bar.dds", loadingpictures::EncodeDds(Solid(64, 4, kBlue)));
+        ClearLoosePathCache();
+        scene = std::make_unique<CSceneManager>(150.0f, 2800.0f, 250.0f, 250.0f, 1000.0f);
+    }
+    void TearDown() override {
+        scene.reset();
+        S3D::TextFontManager::GetInstance()->Clear();
+        CTexture::SetDevice(nullptr);
+        VideoTest::TearDown();
+        if (openGL) {
+            Platform::SetDefaultDeviceBackend(Platform::DeviceBackend::Recording);
+            EnumerateAdapters(GetAdapterTable());
+        }
+        CDataFileManager::GetInstancePtr()->SetLooseFilesOnly(false);
+        ClearLoosePathCache();
+    }
+    bool OpenGL() {
+        openGL = true;
+        Platform::RegisterOpenGLBackend();
+        Platform::SetDefaultDeviceBackend(Platform::DeviceBackend::OpenGL);
+        EnumerateAdapters(GetAdapterTable());
+        if (GetAdapterTable().count == 0 || !Create(true)) return false;
+        CTexture::SetDevice(video->GetDevice());
+        return true;
+    }
+    void Place() {
+        scene->SetLoadingPicturePosition(kLoadingPicturePlace[0], kLoadingPicturePlace[1]);
+        scene->SetLoadingBarPosition(kLoadingBarPlace[0], kLoadingBarPlace[1]);
+    }
+    DWORD Pixel(float fx, float fy) {
+        UINT w = 0, h = 0;
+        video->GetDevice()->ReadBackBuffer(nullptr, 0, &w, &h);
+        std::vector<DWORD> pixels(std::size_t(w) * h);
+        video->GetDevice()->ReadBackBuffer(pixels.data(), UINT(pixels.size() * 4), &w, &h);
+        return pixels[std::size_t(fy * float(h)) * w + std::size_t(fx * float(w))] & 0xFFFFFF;
+    }
+    testsupport::ScopedTempDir dir;
+    std::unique_ptr<CSceneManager> scene;
+    bool openGL = false;
+};
+
+TEST_F(LoadingScreenEdgeTest, EachProgressStepPresentsTheFramesOfItsAnimation) {
+    ASSERT_TRUE(Create());
+    scene->LoadLoadingScreen("LoadScr\\Back.tga", "LoadScr\\Bar.dds", "LoadScr\\Pic.tga", 0.0f);
+    Place();
+    const struct {
+        float progress;
+        UINT presents;
+        float after;
+    } steps[] = {
+        {0.2f, 17, 0.2f},  {0.5f, 17, 0.5f},  // forwards: the whole animation
+        {0.3f, 1, 0.3f},                      // backwards: one frame at the new progress
+        {0.7f, 17, 0.7f},  {0.0f, 17, 0.0f},  // 0 restarts the bar first, then animates (empty)
+    };
+    for (const auto& s : steps) {
+        const UINT before = Rec()->Presents();
+        scene->DrawLoadingScreen(s.progress);
+        EXPECT_EQ(Rec()->Presents() - before, s.presents) << s.progress;
+        EXPECT_FLOAT_EQ(scene->GetLoadingProgress(), s.after);
+    }
+    // Not a number: nothing drawn and the bar keeps its progress.
+    scene->DrawLoadingScreen(0.4f);
+    const UINT before = Rec()->Presents();
+    EXPECT_EQ(scene->DrawLoadingScreen(std::numeric_limits<float>::quiet_NaN()), 0);
+    EXPECT_EQ(Rec()->Presents(), before);
+    EXPECT_FLOAT_EQ(scene->GetLoadingProgress(), 0.4f);
+}
+
+TEST_F(LoadingScreenEdgeTest, AMissingBarOrPictureIsSimplyNotDrawn) {
+    if (!OpenGL()) GTEST_SKIP() << "no OpenGL device here";
+    const float barMiddle = kLoadingBarPlace[1] + 4.0f / 64.0f / 2.0f;
+    const float pictureMiddle = kLoadingPicturePlace[1] + 8.0f / 64.0f;
+    const struct {
+        const char* bar;
+        const char* picture;
+        DWORD barColour, pictureColour;
+    } cases[] = {
+        {nullptr, nullptr, kRed, kRed},                          // none asked for
+        {"LoadScr\\NoBar.dds", "LoadScr\\NoPic.tga", kRed, kRed},  // asked for, not there
+        {"LoadScr\\Bar.dds", nullptr, kBlue, kRed},
+        {nullptr, "LoadScr\\Pic.tga", kRed, kGreen},
+    };
+    for (const auto& c : cases) {
+        scene->ReleaseLoadingScreen();
+        scene->LoadLoadingScreen("LoadScr\\Back.tga", c.bar, c.picture, 0.0f);
+        Place();
+        EXPECT_EQ(scene->DrawLoadingScreen(0.5f), kLoadingBarSteps);
+        EXPECT_EQ(Pixel(0.25f, barMiddle), c.barColour) << (c.bar ? c.bar : "no bar");
+        EXPECT_EQ(Pixel(0.5f, pictureMiddle), c.pictureColour) << (c.picture ? c.picture : "no picture");
+        EXPECT_EQ(Pixel(0.5f, 0.05f), kRed);
+    }
+}
+
+TEST_F(LoadingScreenEdgeTest, MissingTextIdsGiveTheTablesReplacementText) {
+    CTexto* texts = CTexto::GetInstancePtr();
+    const std::string onlyReplacement = "TXT99 = \"Texto no disponible\"\n";
+    texts->LoadBuffer(onlyReplacement.data(), onlyReplacement.size());
+    for (bool campaign : {true, false}) {
+        scene->ChooseLoadingTexts(campaign);
+        for (int i = 0; i < 4; ++i) EXPECT_EQ(scene->GetLoadingText(i), "Texto no disponible") << i;
+    }
+    texts->Clear();
+    scene->ChooseLoadingTexts(false);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(scene->GetLoadingText(i), CTexto::kNotValidText) << i;
+}
+
+TEST_F(LoadingScreenEdgeTest, AThreeWordQuoteBreaksAfterTheFirstWord) {
+    if (!OpenGL()) GTEST_SKIP() << "no OpenGL device here";
+    const VideoRect& window = video->GetWindowRect();
+    const float W = float(window.width > 0 ? window.width : video->GetViewportWidth());
+    const float H = float(window.height > 0 ? window.height : video->GetViewportHeight());
+    const int maxWidth = int(W - 0.2f * H) - int(0.2f * H);
+    S3D::TextFontManager* fonts = S3D::TextFontManager::GetInstance();
+    TRefPtr<S3D::TextFont> font = fonts->GetFont(video->GetDevice(), "Verdana", int(0.026041666f * H), 0);
+    ASSERT_TRUE(font);
+    const auto width = [&](const std::string& text) {
+        RECT extent{};
+        fonts->GetTextExtent(video->GetDevice(), text.c_str(), 0.0f, 0.0f, font.Get(), &extent, DT_NOCLIP);
+        return int(extent.right - extent.left);
+    };
+    // First and second word each a little over half the width: together too wide. The last word
+    // is short, so the second and the last fit on one line.
+    std::string first = "A", second = "B";
+    while (width(first) <= maxWidth * 6 / 10) first += 'W';
+    while (width(second) <= maxWidth * 55 / 100) second += 'M';
+    const std::string last = "fin";
+    ASSERT_GT(width(first + " " + second), maxWidth);
+    ASSERT_LE(width(second + " " + last), maxWidth);
+
+    std::string table;
+    for (int id = 19000; id < 19190; ++id) table += "TXT" + std::to_string(id) + " = \"" + first + " " + second + " " + last + "\"\n";
+    CTexto::GetInstancePtr()->LoadBuffer(table.data(), table.size());
+    scene->ChooseLoadingTexts(false);
+    CTexto::GetInstancePtr()->Clear();
+    EXPECT_EQ(scene->GetLoadingText(0), first + " \n" + second + " " + last);
+}
+
+}  // namespace
