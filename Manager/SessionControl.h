@@ -3,7 +3,9 @@
 
 #include <cstdint>
 
-class CMANSessionControl {
+#include "Comun/InputSteps.h"
+
+class CMANSessionControl : public CInputSteps {
 public:
     // The campaign's own drawing switches, always set by its scene render.
     static constexpr std::uint32_t kCampaignRenderFlags = 0x10007099u;
@@ -12,18 +14,8 @@ public:
     void LoadCampaign() { ++m_loads; }
     void Control(float /*seconds*/, int /*milliseconds*/) { ++m_frames; }
     void ReleaseCampaign() { ++m_releases; }
-    bool OnKeyboard() {
-        ++m_keyboardSteps;
-        return false;
-    }
-    bool OnMouse() {
-        ++m_mouseSteps;
-        return false;
-    }
     int GetLoadCount() const { return m_loads; }
     int GetReleaseCount() const { return m_releases; }
-    int GetKeyboardCount() const { return m_keyboardSteps; }
-    int GetMouseCount() const { return m_mouseSteps; }
 
     // Renders the campaign scene with the render-flag word; the campaign bits stay set.
     void RenderScene();
@@ -40,6 +32,4 @@ private:
     int m_frames = 0;
     int m_loads = 0;
     int m_releases = 0;
-    int m_keyboardSteps = 0;
-    int m_mouseSteps = 0;
 };

@@ -7,6 +7,20 @@
 
 namespace S3D {
 
+namespace {
+
+// Widens lo..hi to take in p.
+void Take(vector3<float>& lo, vector3<float>& hi, const vector3<float>& p) {
+    if (p.x < lo.x) lo.x = p.x;
+    if (p.y < lo.y) lo.y = p.y;
+    if (p.z < lo.z) lo.z = p.z;
+    if (p.x > hi.x) hi.x = p.x;
+    if (p.y > hi.y) hi.y = p.y;
+    if (p.z > hi.z) hi.z = p.z;
+}
+
+}  // namespace
+
 void BoundingBox::Clear() {
     min = {};
     max = {};
@@ -20,13 +34,7 @@ void BoundingBox::FromPoints(const vector3<float>* points, int count) {
         return;
     }
     for (int i = 0; i < count; ++i) {
-        const vector3<float>& p = points[i];
-        if (p.x < min.x) min.x = p.x;
-        if (p.y < min.y) min.y = p.y;
-        if (p.z < min.z) min.z = p.z;
-        if (p.x > max.x) max.x = p.x;
-        if (p.y > max.y) max.y = p.y;
-        if (p.z > max.z) max.z = p.z;
+        Take(min, max, points[i]);
     }
 }
 
@@ -40,13 +48,7 @@ void BoundingBox::Transform(const T_Matrix44& matrix, BoundingBox& out) const {
     vector3<float> hi = -lo;
     for (int i = 0; i < 8; ++i) {
         const vector3<float> corner{(i & 1) ? min.x : max.x, (i & 2) ? min.y : max.y, (i & 4) ? min.z : max.z};
-        const vector3<float> p = matrix_ops::TransformCoord(corner, matrix);
-        if (p.x < lo.x) lo.x = p.x;
-        if (p.y < lo.y) lo.y = p.y;
-        if (p.z < lo.z) lo.z = p.z;
-        if (p.x > hi.x) hi.x = p.x;
-        if (p.y > hi.y) hi.y = p.y;
-        if (p.z > hi.z) hi.z = p.z;
+        Take(lo, hi, matrix_ops::TransformCoord(corner, matrix));
     }
     out.min = lo;
     out.max = hi;

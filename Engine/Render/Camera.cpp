@@ -23,6 +23,21 @@ inline std::uint32_t SignsOf(const plane3<float>& p) {
     return (p.a < 0.0f ? 1u : 0u) | (p.b < 0.0f ? 2u : 0u) | (p.c < 0.0f ? 4u : 0u);
 }
 
+// The field of view across the screen's height that matches fov across its width (fovIsX), or
+// across its width matching fov across its height.
+float MatchingFov(float fov, bool fovIsX) {
+    int w = 0, h = 0;
+    C_Camera::GetScreenSize(w, h);
+    const int across = fovIsX ? h : w, along = fovIsX ? w : h;
+    return 2.0f * std::atan(std::tan(fov * 0.5f) * static_cast<float>(across) / static_cast<float>(along));
+}
+
+// point turned about pivot by the X, then Y, then Z rotation.
+vector3<float> TurnedAbout(const vector3<float>& point, const vector3<float>& pivot, float ax, float ay, float az) {
+    const T_Matrix44 m = matrix_ops::RotationX(ax) * matrix_ops::RotationY(ay) * matrix_ops::RotationZ(az);
+    return pivot + matrix_ops::TransformNormal(point - pivot, m);
+}
+
 }  // namespace
 
 C_Camera::C_Camera(const vector3<float>* eye, const vector3<float>* target, const vector3<float>* up, float fovX,
@@ -76,18 +91,14 @@ void C_Camera::SetTarget(const vector3<float>* target) {
 }
 
 void C_Camera::SetFovX(float fov) {
-    int w = 0, h = 0;
-    GetScreenSize(w, h);
     m_fovX = fov;
-    m_fovY = 2.0f * std::atan(std::tan(fov * 0.5f) * static_cast<float>(h) / static_cast<float>(w));
+    m_fovY = MatchingFov(fov, true);
     Invalidate();
 }
 
 void C_Camera::SetFovY(float fov) {
-    int w = 0, h = 0;
-    GetScreenSize(w, h);
     m_fovY = fov;
-    m_fovX = 2.0f * std::atan(std::tan(fov * 0.5f) * static_cast<float>(w) / static_cast<float>(h));
+    m_fovX = MatchingFov(fov, false);
     Invalidate();
 }
 
@@ -112,14 +123,12 @@ void C_Camera::SetFarPlane(float zFar) {
 }
 
 void C_Camera::Rotate(float ax, float ay, float az) {
-    const T_Matrix44 m = matrix_ops::RotationX(ax) * matrix_ops::RotationY(ay) * matrix_ops::RotationZ(az);
-    m_target = m_position + matrix_ops::TransformNormal(m_target - m_position, m);
+    m_target = TurnedAbout(m_target, m_position, ax, ay, az);
     Invalidate();
 }
 
 void C_Camera::Orbit(float ax, float ay, float az) {
-    const T_Matrix44 m = matrix_ops::RotationX(ax) * matrix_ops::RotationY(ay) * matrix_ops::RotationZ(az);
-    m_position = m_target + matrix_ops::TransformNormal(m_position - m_target, m);
+    m_position = TurnedAbout(m_position, m_target, ax, ay, az);
     Invalidate();
 }
 

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <utility>
 
 #include "Comun/Matrix.h"
 #include "Engine/Render/Video.h"
@@ -56,6 +57,21 @@ bool IsBoxInView(const vector3<float>& max, const vector3<float>& min) {
         if (p[0] * x + p[1] * y + p[2] * z + p[3] < 0.0f) return false;
     }
     return true;
+}
+
+// How far the anchor moves a w x h rectangle whose top-left corner sits at the origin.
+std::pair<float, float> AnchorOffset(int anchor, float w, float h) {
+    float dx = 0.0f, dy = 0.0f;
+    switch (anchor) {
+    case C_Sprite3D::ANCHOR_TOP_CENTRE: dx = -w / 2.0f; break;
+    case C_Sprite3D::ANCHOR_TOP_RIGHT: dx = -w; break;
+    case C_Sprite3D::ANCHOR_CENTRE: dx = -w / 2.0f; dy = h / 2.0f; break;
+    case C_Sprite3D::ANCHOR_BOTTOM_LEFT: dy = h; break;
+    case C_Sprite3D::ANCHOR_BOTTOM_CENTRE: dx = -w / 2.0f; dy = h; break;
+    case C_Sprite3D::ANCHOR_BOTTOM_RIGHT: dx = -w; dy = h; break;
+    default: break;
+    }
+    return {dx, dy};
 }
 
 }  // namespace
@@ -167,16 +183,7 @@ void C_Sprite3D::Rebuild() {
     m_vertices[3] = topRight;
     m_vertices[4] = bottomRight;
     m_vertices[5] = bottomLeft;
-    float dx = 0.0f, dy = 0.0f;
-    switch (m_anchor) {
-    case ANCHOR_TOP_CENTRE: dx = -w / 2.0f; break;
-    case ANCHOR_TOP_RIGHT: dx = -w; break;
-    case ANCHOR_CENTRE: dx = -w / 2.0f; dy = h / 2.0f; break;
-    case ANCHOR_BOTTOM_LEFT: dy = h; break;
-    case ANCHOR_BOTTOM_CENTRE: dx = -w / 2.0f; dy = h; break;
-    case ANCHOR_BOTTOM_RIGHT: dx = -w; dy = h; break;
-    default: break;
-    }
+    const auto [dx, dy] = AnchorOffset(m_anchor, w, h);
     for (T_Sprite3DVertex& v : m_vertices) {
         v.x += dx;
         v.y += dy;
@@ -185,16 +192,7 @@ void C_Sprite3D::Rebuild() {
 
 void C_Sprite3D::GetLocalBox(vector3<float>& max, vector3<float>& min) const {
     const float w = m_width, h = m_height;
-    float dx = 0.0f, dy = 0.0f;
-    switch (m_anchor) {
-    case ANCHOR_TOP_CENTRE: dx = -w / 2.0f; break;
-    case ANCHOR_TOP_RIGHT: dx = -w; break;
-    case ANCHOR_CENTRE: dx = -w / 2.0f; dy = h / 2.0f; break;
-    case ANCHOR_BOTTOM_LEFT: dy = h; break;
-    case ANCHOR_BOTTOM_CENTRE: dx = -w / 2.0f; dy = h; break;
-    case ANCHOR_BOTTOM_RIGHT: dx = -w; dy = h; break;
-    default: break;
-    }
+    const auto [dx, dy] = AnchorOffset(m_anchor, w, h);
     // The rectangle of the full sprite, a little depth either side; sizes may be negative.
     min = {std::min(0.0f, w) + dx, std::min(-h, 0.0f) + dy, -0.1f};
     max = {std::max(0.0f, w) + dx, std::max(-h, 0.0f) + dy, 0.1f};

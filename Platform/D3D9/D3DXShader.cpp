@@ -15,9 +15,10 @@
 
 namespace {
 
-class Buffer final : public ID3DXBuffer {
+// One reference at creation; the object deletes itself when the last goes.
+template <class Interface>
+class Counted : public Interface {
 public:
-    explicit Buffer(size_t bytes) : m_bytes((bytes + 3) / 4 * 4, 0), m_size(static_cast<DWORD>(bytes)) {}
     ULONG AddRef() override { return ++m_refs; }
     ULONG Release() override
     {
@@ -26,13 +27,20 @@ public:
             delete this;
         return left;
     }
+
+private:
+    ULONG m_refs = 1;
+};
+
+class Buffer final : public Counted<ID3DXBuffer> {
+public:
+    explicit Buffer(size_t bytes) : m_bytes((bytes + 3) / 4 * 4, 0), m_size(static_cast<DWORD>(bytes)) {}
     void* GetBufferPointer() override { return m_bytes.data(); }
     DWORD GetBufferSize() override { return m_size; }
 
 private:
     std::vector<unsigned char> m_bytes;
     DWORD m_size;
-    ULONG m_refs = 1;
 };
 
 void SetErrors(ID3DXBuffer** errors, const std::string& text)
@@ -428,17 +436,9 @@ struct Conditions {
 };
 
 // The named constants of one compiled program.
-class ConstantTable final : public ID3DXConstantTable {
+class ConstantTable final : public Counted<ID3DXConstantTable> {
 public:
     ConstantTable(DWORD kind, std::vector<D3DXSHADER_CONSTANT> constants) : m_kind(kind), m_constants(std::move(constants)) {}
-    ULONG AddRef() override { return ++m_refs; }
-    ULONG Release() override
-    {
-        const ULONG left = --m_refs;
-        if (left == 0)
-            delete this;
-        return left;
-    }
 
     UINT GetConstantCount() override { return UINT(m_constants.size()); }
     D3DXHANDLE GetConstant(D3DXHANDLE parent, UINT index) override
@@ -581,7 +581,6 @@ private:
 
     DWORD m_kind;
     std::vector<D3DXSHADER_CONSTANT> m_constants;
-    ULONG m_refs = 1;
 };
 
 HRESULT MakeTable(const std::string& text, DWORD kind, ID3DXConstantTable** table, std::string* errors)

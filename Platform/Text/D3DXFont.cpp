@@ -121,22 +121,7 @@ private:
 
 BOOL Font::GetTextMetricsA(TEXTMETRICA* metrics) {
     if (!metrics) return FALSE;
-    const Platform::FontMetrics& m = m_font->Metrics();
-    *metrics = TEXTMETRICA{};
-    metrics->tmHeight = m.height;
-    metrics->tmAscent = m.ascent;
-    metrics->tmDescent = m.descent;
-    metrics->tmInternalLeading = m.internalLeading;
-    metrics->tmAveCharWidth = m.averageCharWidth;
-    metrics->tmMaxCharWidth = m.maxCharWidth;
-    metrics->tmWeight = m.weight;
-    metrics->tmDigitizedAspectX = metrics->tmDigitizedAspectY = 96;
-    metrics->tmFirstChar = 32;
-    metrics->tmLastChar = 255;
-    metrics->tmDefaultChar = 31;
-    metrics->tmBreakChar = 32;
-    metrics->tmItalic = m.italic ? 1 : 0;
-    metrics->tmPitchAndFamily = 0x06;
+    *metrics = Platform::ToTextMetrics(m_font->Metrics());
     return TRUE;
 }
 

@@ -147,25 +147,29 @@ BOOL GetTextExtentPoint32A(HDC dc, const char* text, int count, SIZE* size) {
     return TRUE;
 }
 
+TEXTMETRICA Platform::ToTextMetrics(const FontMetrics& m) {
+    TEXTMETRICA metrics{};
+    metrics.tmHeight = m.height;
+    metrics.tmAscent = m.ascent;
+    metrics.tmDescent = m.descent;
+    metrics.tmInternalLeading = m.internalLeading;
+    metrics.tmAveCharWidth = m.averageCharWidth;
+    metrics.tmMaxCharWidth = m.maxCharWidth;
+    metrics.tmWeight = m.weight;
+    metrics.tmDigitizedAspectX = metrics.tmDigitizedAspectY = 96;
+    metrics.tmFirstChar = 32;
+    metrics.tmLastChar = 255;
+    metrics.tmDefaultChar = 31;
+    metrics.tmBreakChar = 32;
+    metrics.tmItalic = m.italic ? 1 : 0;
+    metrics.tmPitchAndFamily = 0x06;  // variable pitch, TrueType
+    metrics.tmCharSet = 0;
+    return metrics;
+}
+
 BOOL GetTextMetricsA(HDC dc, TEXTMETRICA* metrics) {
     if (!dc || !dc->font->font || !metrics) return FALSE;
-    const Platform::FontMetrics& m = dc->font->font->Metrics();
-    *metrics = TEXTMETRICA{};
-    metrics->tmHeight = m.height;
-    metrics->tmAscent = m.ascent;
-    metrics->tmDescent = m.descent;
-    metrics->tmInternalLeading = m.internalLeading;
-    metrics->tmAveCharWidth = m.averageCharWidth;
-    metrics->tmMaxCharWidth = m.maxCharWidth;
-    metrics->tmWeight = m.weight;
-    metrics->tmDigitizedAspectX = metrics->tmDigitizedAspectY = 96;
-    metrics->tmFirstChar = 32;
-    metrics->tmLastChar = 255;
-    metrics->tmDefaultChar = 31;
-    metrics->tmBreakChar = 32;
-    metrics->tmItalic = m.italic ? 1 : 0;
-    metrics->tmPitchAndFamily = 0x06;  // variable pitch, TrueType
-    metrics->tmCharSet = 0;
+    *metrics = Platform::ToTextMetrics(dc->font->font->Metrics());
     return TRUE;
 }
 

@@ -131,6 +131,13 @@ BOOL TextOutA(HDC dc, int x, int y, const char* text, int count);
 int EnumFontFamiliesExA(HDC dc, const LOGFONTA* font, FONTENUMPROCA callback, LPARAM param, DWORD flags);
 int MulDiv(int number, int numerator, int denominator);
 
+namespace Platform {
+struct FontMetrics;
+// What GetTextMetricsA answers for a face of these metrics: variable pitch, TrueType, the whole
+// single-byte code page.
+TEXTMETRICA ToTextMetrics(const FontMetrics& metrics);
+}  // namespace Platform
+
 // Font files made available to this process only; a file added n times is removed after n calls.
 int AddFontResourceA(const char* fileName);
 BOOL RemoveFontResourceA(const char* fileName);

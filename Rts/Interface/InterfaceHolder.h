@@ -3,6 +3,7 @@
 // selection the frame render reads, and the per-frame draw.
 #pragma once
 
+#include "Comun/InputSteps.h"
 #include "Comun/Singleton.h"
 #include "Comun/Vector.h"
 
@@ -44,20 +45,5 @@ private:
     bool m_panelFolded = true;
 };
 
-class CRTSInputHandler : public ISingleton<CRTSInputHandler> {
-public:
-    bool OnKeyboard() {
-        ++m_keyboardSteps;
-        return false;
-    }
-    bool OnMouse() {
-        ++m_mouseSteps;
-        return false;
-    }
-    int GetKeyboardCount() const { return m_keyboardSteps; }
-    int GetMouseCount() const { return m_mouseSteps; }
-
-private:
-    int m_keyboardSteps = 0;
-    int m_mouseSteps = 0;
-};
+// The battle input handler.
+class CRTSInputHandler : public ISingleton<CRTSInputHandler>, public CInputSteps {};

@@ -1,39 +1,25 @@
 // The sound ring of a codec track: nothing already heard is heard again after a stall.
 #include <gtest/gtest.h>
 
-#include <cmath>
-#include <vector>
-
 #include "Audio/CodecFile.h"
 #include "Audio/CodecSound.h"
 #include "MediaTestFiles.h"
-#include "Platform/Sound/DirectSound.h"
 #include "SoundTestSupport.h"
-#include "TestSupport.h"
 
 namespace {
 
-class CodecSoundTest : public ::testing::Test {
+class CodecSoundTest : public soundtest::LoopbackTest {
 protected:
     void SetUp() override {
+        LoopbackTest::SetUp();
         WriteTestVideo("Videos/Long.bik", 400);
-        ASSERT_EQ(Platform::CreateSoundDevice(Platform::SoundDeviceOptions{true, 22050}, &m_device), DS_OK);
         soundtest::g_now = 0;
         CCodecSound::SetClock(&soundtest::TestClock);
     }
     void TearDown() override {
         CCodecSound::SetClock(nullptr);
-        if (m_device) m_device->Release();
+        LoopbackTest::TearDown();
     }
-    double RenderedLevel(DWORD frames) {
-        std::vector<int16_t> out(frames * 2);
-        EXPECT_TRUE(Platform::RenderSoundLoopback(m_device, out.data(), frames));
-        double sum = 0;
-        for (int16_t v : out) sum += static_cast<double>(v) * v;
-        return std::sqrt(sum / static_cast<double>(out.size()));
-    }
-    IDirectSound8* m_device = nullptr;
-    testsupport::ScopedTempDir m_dir;
 };
 
 TEST_F(CodecSoundTest, AfterAStallLongerThanTheRingOnlyFreshSoundIsHeard) {

@@ -12,28 +12,13 @@
 
 namespace {
 
-class MusicManagerTest : public ::testing::Test {
+class MusicManagerTest : public soundtest::LoopbackTest {
 protected:
     void SetUp() override {
+        LoopbackTest::SetUp();
         WriteTestVideo("Sounds/Music/Mgr_Victoria.bik", 4);
         WriteTestVideo("Sounds/Music/Mgr_Derrota.bik", 4);
-        Platform::SoundDeviceOptions options;
-        options.loopback = true;
-        ASSERT_EQ(Platform::CreateSoundDevice(options, &m_device), DS_OK);
     }
-    void TearDown() override {
-        if (m_device) m_device->Release();
-    }
-    // Root mean square of what the loopback device renders next.
-    double RenderedLevel(DWORD frames) {
-        std::vector<int16_t> out(frames * 2);
-        EXPECT_TRUE(Platform::RenderSoundLoopback(m_device, out.data(), frames));
-        double sum = 0;
-        for (int16_t v : out) sum += static_cast<double>(v) * v;
-        return std::sqrt(sum / static_cast<double>(out.size()));
-    }
-    IDirectSound8* m_device = nullptr;
-    testsupport::ScopedTempDir m_dir;
 };
 
 TEST_F(MusicManagerTest, ChangeWhileIdlePlaysTheTrackOfTheMusicFolder) {

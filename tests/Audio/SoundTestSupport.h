@@ -1,10 +1,15 @@
 // Small WAVE files and a loopback device for the sound tests.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include "Audio/SoundDevice.h"
+#include "Platform/Sound/DirectSound.h"
+#include "TestSupport.h"
 #include "WaveTestFiles.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
@@ -46,5 +51,26 @@ inline int Peak(IDirectSound8* device, std::uint32_t frames, int* left = nullptr
 // A settable millisecond clock for the voice start times.
 inline std::uint32_t g_now = 1000;
 inline std::uint32_t TestClock() { return g_now; }
+
+// A loopback device at 22050 Hz made for each test, and a scratch folder for its files.
+class LoopbackTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(Platform::CreateSoundDevice(Platform::SoundDeviceOptions{true, 22050}, &m_device), DS_OK);
+    }
+    void TearDown() override {
+        if (m_device) m_device->Release();
+    }
+    // Root mean square of what the loopback device renders next.
+    double RenderedLevel(DWORD frames) {
+        std::vector<int16_t> out(frames * 2);
+        EXPECT_TRUE(Platform::RenderSoundLoopback(m_device, out.data(), frames));
+        double sum = 0;
+        for (int16_t v : out) sum += static_cast<double>(v) * v;
+        return std::sqrt(sum / static_cast<double>(out.size()));
+    }
+    IDirectSound8* m_device = nullptr;
+    testsupport::ScopedTempDir m_dir;
+};
 
 } // namespace soundtest

@@ -85,4 +85,16 @@ protected:
     testsupport::ScopedTempDir dir;
 };
 
+// A RenderTest on an open recording device; skipped without the Tahoma-compatible font.
+class RecordingFontTest : public RenderTest {
+protected:
+    void SetUp() override {
+        RenderTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        if (!HaveTahoma()) GTEST_SKIP() << "the Tahoma-compatible font is not installed";
+        Start(false);
+        ASSERT_TRUE(Open());
+    }
+};
+
 }  // namespace fonttest

@@ -10,14 +10,8 @@
 
 namespace {
 
-class GlyphFontFailureTest : public fonttest::RenderTest {
+class GlyphFontFailureTest : public fonttest::RecordingFontTest {
 protected:
-    void SetUp() override {
-        RenderTest::SetUp();
-        if (!fonttest::HaveTahoma()) GTEST_SKIP() << "the Tahoma-compatible font is not installed";
-        Start(false);
-        ASSERT_TRUE(Open());
-    }
     std::size_t Draws() const { return Rec()->CallLines("DrawPrimitiveUP").size(); }
     testsupport::LogCapture log;
 };

@@ -12,14 +12,8 @@
 
 namespace {
 
-class TextTextureTest : public fonttest::RenderTest {
+class TextTextureTest : public fonttest::RecordingFontTest {
 protected:
-    void SetUp() override {
-        RenderTest::SetUp();
-        if (!fonttest::HaveTahoma()) GTEST_SKIP() << "the Tahoma-compatible font is not installed";
-        Start(false);
-        ASSERT_TRUE(Open());
-    }
     // Every texel of level 0, rows of the texture's width.
     std::vector<std::uint32_t> Texels(CTexture* texture) {
         std::vector<std::uint32_t> out;

@@ -1,83 +1,16 @@
 // The loading screen's edge cases: presents per progress step, missing images, missing texts and
 // the exact wrap of a three-word quote.
-#include <filesystem>
 #include <limits>
 #include <string>
-#include <vector>
 
-#include "Comun/DataFileManager.h"
-#include "Comun/LoosePath.h"
 #include "Comun/Texto.h"
-#include "Engine/Render/TextFont.h"
-#include "Engine/Scene/SceneManager.h"
-#include "EngineRender/VideoTestSupport.h"
-#include "Platform/D3D9/GL/OpenGL.h"
-#include "TestSupport.h"
-#include "../../tools/MediaGen/LoadingPictures.h"
+#include "LoadingScreenTestSupport.h"
 
 namespace {
 
-using videotest::VideoTest;
+using namespace loadingscreentest;
 
-constexpr DWORD kRed = 0xFF0000, kGreen = 0x00FF00, kBlue = 0x0000FF;
-
-loadingpictures::Canvas Solid(uint32_t w, uint32_t h, DWORD rgb) {
-    loadingpictures::Canvas c(w, h);
-    for (uint32_t y = 0; y < h; ++y)
-        for (uint32_t x = 0; x < w; ++x)
-            c.Set(x, y, {int((rgb >> 16) & 0xFF), int((rgb >> 8) & 0xFF), int(rgb & 0xFF)});
-    return c;
-}
-
-// The images in a scratch game folder; the device is the recording one unless a test opens OpenGL.
-class LoadingScreenEdgeTest : public VideoTest {
-protected:
-    void SetUp() override {
-        VideoTest::SetUp();
-        CDataFileManager::GetInstancePtr()->SetLooseFilesOnly(true);
-        SetTextureLevelDrop(0);
-        loadingpictures::WriteBytes(dir.Path() / "LoadScr" / "Back.tga", loadingpictures::EncodeTga(Solid(64, 64, kRed)));
-        loadingpictures::WriteBytes(dir.Path() / "LoadScr" / "Pic.tga", loadingpictures::EncodeTga(Solid(64, 16, kGreen)));
-        loadingpictures::WriteBytes(dir.Path() / "LoadScr" / "Bar.dds", loadingpictures::EncodeDds(Solid(64, 4, kBlue)));
-        ClearLoosePathCache();
-        scene = std::make_unique<CSceneManager>(150.0f, 2800.0f, 250.0f, 250.0f, 1000.0f);
-    }
-    void TearDown() override {
-        scene.reset();
-        S3D::TextFontManager::GetInstance()->Clear();
-        CTexture::SetDevice(nullptr);
-        VideoTest::TearDown();
-        if (openGL) {
-            Platform::SetDefaultDeviceBackend(Platform::DeviceBackend::Recording);
-            EnumerateAdapters(GetAdapterTable());
-        }
-        CDataFileManager::GetInstancePtr()->SetLooseFilesOnly(false);
-        ClearLoosePathCache();
-    }
-    bool OpenGL() {
-        openGL = true;
-        Platform::RegisterOpenGLBackend();
-        Platform::SetDefaultDeviceBackend(Platform::DeviceBackend::OpenGL);
-        EnumerateAdapters(GetAdapterTable());
-        if (GetAdapterTable().count == 0 || !Create(true)) return false;
-        CTexture::SetDevice(video->GetDevice());
-        return true;
-    }
-    void Place() {
-        scene->SetLoadingPicturePosition(kLoadingPicturePlace[0], kLoadingPicturePlace[1]);
-        scene->SetLoadingBarPosition(kLoadingBarPlace[0], kLoadingBarPlace[1]);
-    }
-    DWORD Pixel(float fx, float fy) {
-        UINT w = 0, h = 0;
-        video->GetDevice()->ReadBackBuffer(nullptr, 0, &w, &h);
-        std::vector<DWORD> pixels(std::size_t(w) * h);
-        video->GetDevice()->ReadBackBuffer(pixels.data(), UINT(pixels.size() * 4), &w, &h);
-        return pixels[std::size_t(fy * float(h)) * w + std::size_t(fx * float(w))] & 0xFFFFFF;
-    }
-    testsupport::ScopedTempDir dir;
-    std::unique_ptr<CSceneManager> scene;
-    bool openGL = false;
-};
+using LoadingScreenEdgeTest = LoadingScreenFixture;
 
 TEST_F(LoadingScreenEdgeTest, EachProgressStepPresentsTheFramesOfItsAnimation) {
     ASSERT_TRUE(Create());
@@ -146,12 +79,9 @@ TEST_F(LoadingScreenEdgeTest, MissingTextIdsGiveTheTablesReplacementText) {
 
 TEST_F(LoadingScreenEdgeTest, AThreeWordQuoteBreaksAfterTheFirstWord) {
     if (!OpenGL()) GTEST_SKIP() << "no OpenGL device here";
-    const VideoRect& window = video->GetWindowRect();
-    const float W = float(window.width > 0 ? window.width : video->GetViewportWidth());
-    const float H = float(window.height > 0 ? window.height : video->GetViewportHeight());
-    const int maxWidth = int(W - 0.2f * H) - int(0.2f * H);
+    const int maxWidth = QuoteMaxWidth();
     S3D::TextFontManager* fonts = S3D::TextFontManager::GetInstance();
-    TRefPtr<S3D::TextFont> font = fonts->GetFont(video->GetDevice(), "Verdana", int(0.026041666f * H), 0);
+    TRefPtr<S3D::TextFont> font = QuoteFont();
     ASSERT_TRUE(font);
     const auto width = [&](const std::string& text) {
         RECT extent{};

@@ -1,84 +1,22 @@
 // The scene manager's loading screen on the OpenGL back end: background, picture, a bar as long as
 // the progress and the tip texts, read back from the back buffer. Skipped where no OpenGL device
 // can be made.
-#include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
 
-#include "Comun/DataFileManager.h"
-#include "Comun/LoosePath.h"
 #include "Comun/Texto.h"
-#include "Engine/Render/TextFont.h"
-#include "Engine/Scene/SceneManager.h"
-#include "EngineRender/VideoTestSupport.h"
-#include "Platform/D3D9/GL/OpenGL.h"
-#include "TestSupport.h"
-#include "../../tools/MediaGen/LoadingPictures.h"
+#include "LoadingScreenTestSupport.h"
 
 namespace {
 
-using videotest::VideoTest;
+using namespace loadingscreentest;
 
-constexpr DWORD kRed = 0xFF0000, kGreen = 0x00FF00, kBlue = 0x0000FF;
-
-loadingpictures::Canvas Solid(uint32_t w, uint32_t h, DWORD rgb) {
-    loadingpictures::Canvas c(w, h);
-    for (uint32_t y = 0; y < h; ++y)
-        for (uint32_t x = 0; x < w; ++x)
-            c.Set(x, y, {int((rgb >> 16) & 0xFF), int((rgb >> 8) & 0xFF), int(rgb & 0xFF)});
-    return c;
-}
-
-class LoadingScreenTest : public VideoTest {
+class LoadingScreenTest : public LoadingScreenFixture {
 protected:
-    void SetUp() override {
-        VideoTest::SetUp();
-        Platform::RegisterOpenGLBackend();
-        Platform::SetDefaultDeviceBackend(Platform::DeviceBackend::OpenGL);
-        EnumerateAdapters(GetAdapterTable());
-        CDataFileManager::GetInstancePtr()->SetLooseFilesOnly(true);
-        ClearLoosePathCache();
-        SetTextureLevelDrop(0);
-        // The bar and the picture are as wide as the background, so they span the screen.
-        loadingpictures::WriteBytes(dir.Path() / "LoadScr" / "Back.tga", loadingpictures::EncodeTga(Solid(64, 64, kRed)));
-        loadingpictures::WriteBytes(dir.Path() / "LoadScr" / "Pic.tga", loadingpictures::EncodeTga(Solid(64, 16, kGreen)));
-        loadingpictures::WriteBytes(dir.Path() / "LoadScr" / "Bar.dds", loadingpictures::EncodeDds(Solid(64, 4, kBlue)));
-        ClearLoosePathCache();
-        scene = std::make_unique<CSceneManager>(150.0f, 2800.0f, 250.0f, 250.0f, 1000.0f);
-    }
-    void TearDown() override {
-        scene.reset();
-        S3D::TextFontManager::GetInstance()->Clear();
-        CTexture::SetDevice(nullptr);
-        VideoTest::TearDown();
-        Platform::SetDefaultDeviceBackend(Platform::DeviceBackend::Recording);
-        EnumerateAdapters(GetAdapterTable());
-        CDataFileManager::GetInstancePtr()->SetLooseFilesOnly(false);
-        ClearLoosePathCache();
-    }
-    bool Open() {
-        if (GetAdapterTable().count == 0 || !Create(true)) return false;
-        CTexture::SetDevice(video->GetDevice());
-        return true;
-    }
     void Load() {
         scene->LoadLoadingScreen("LoadScr\\Back.tga", "LoadScr\\Bar.dds", "LoadScr\\Pic.tga", 0.0f);
-        scene->SetLoadingPicturePosition(kLoadingPicturePlace[0], kLoadingPicturePlace[1]);
-        scene->SetLoadingBarPosition(kLoadingBarPlace[0], kLoadingBarPlace[1]);
-    }
-    std::vector<DWORD> Pixels(UINT& w, UINT& h) {
-        w = h = 0;
-        video->GetDevice()->ReadBackBuffer(nullptr, 0, &w, &h);
-        std::vector<DWORD> pixels(std::size_t(w) * h);
-        video->GetDevice()->ReadBackBuffer(pixels.data(), UINT(pixels.size() * 4), &w, &h);
-        return pixels;
-    }
-    DWORD Pixel(float fx, float fy) {
-        UINT w = 0, h = 0;
-        const std::vector<DWORD> pixels = Pixels(w, h);
-        const std::size_t x = std::size_t(fx * float(w)), y = std::size_t(fy * float(h));
-        return pixels[y * w + x] & 0xFFFFFF;
+        Place();
     }
     // Rows holding at least one pixel of neither image colour (text or its outline).
     std::set<int> TextRows() {
@@ -92,12 +30,10 @@ protected:
             }
         return rows;
     }
-    testsupport::ScopedTempDir dir;
-    std::unique_ptr<CSceneManager> scene;
 };
 
 TEST_F(LoadingScreenTest, BackgroundPictureAndBarLandWhereTheyBelong) {
-    if (!Open()) GTEST_SKIP() << "no OpenGL device here";
+    if (!OpenGL()) GTEST_SKIP() << "no OpenGL device here";
     Load();
     ASSERT_TRUE(scene->HasLoadingImages());
     scene->DrawLoadingScreen(0.0f);
@@ -140,7 +76,7 @@ TEST_F(LoadingScreenTest, BackgroundPictureAndBarLandWhereTheyBelong) {
 }
 
 TEST_F(LoadingScreenTest, TipTextsAreDrawnUnderTheBar) {
-    if (!Open()) GTEST_SKIP() << "no OpenGL device here";
+    if (!OpenGL()) GTEST_SKIP() << "no OpenGL device here";
     Load();
     scene->SetLoadingText(0, "Quote of a general");
     scene->SetLoadingText(1, "The general");
@@ -179,7 +115,7 @@ TEST_F(LoadingScreenTest, ChosenTextsPairEachQuoteWithItsAuthorAndTheModesTips) 
 }
 
 TEST_F(LoadingScreenTest, LongQuotesAreWrappedToTheScreenWidthWithoutLosingAWord) {
-    if (!Open()) GTEST_SKIP() << "no OpenGL device here";
+    if (!OpenGL()) GTEST_SKIP() << "no OpenGL device here";
     std::string quote;
     for (int i = 0; i < 40; ++i) quote += "word" + std::to_string(i) + " ";
     quote += "end";
@@ -196,12 +132,9 @@ TEST_F(LoadingScreenTest, LongQuotesAreWrappedToTheScreenWidthWithoutLosingAWord
         if (c != '\n') joined += c;
     EXPECT_EQ(joined, quote) << "every word kept, in order";
 
-    const VideoRect& window = video->GetWindowRect();
-    const float W = float(window.width > 0 ? window.width : video->GetViewportWidth());
-    const float H = float(window.height > 0 ? window.height : video->GetViewportHeight());
-    const int maxWidth = int(W - 0.2f * H) - int(0.2f * H);
+    const int maxWidth = QuoteMaxWidth();
     S3D::TextFontManager* fonts = S3D::TextFontManager::GetInstance();
-    TRefPtr<S3D::TextFont> font = fonts->GetFont(video->GetDevice(), "Verdana", int(0.026041666f * H), 0);
+    TRefPtr<S3D::TextFont> font = QuoteFont();
     ASSERT_TRUE(font);
     std::size_t start = 0;
     int lines = 0;
@@ -220,7 +153,7 @@ TEST_F(LoadingScreenTest, LongQuotesAreWrappedToTheScreenWidthWithoutLosingAWord
 }
 
 TEST_F(LoadingScreenTest, AWordWiderThanTheScreenEndsTheWrapInsteadOfLoopingForever) {
-    if (!Open()) GTEST_SKIP() << "no OpenGL device here";
+    if (!OpenGL()) GTEST_SKIP() << "no OpenGL device here";
     const std::string quote = "short " + std::string(400, 'W') + " tail";
     std::string table;
     for (int id = 19000; id < 19190; ++id) table += "TXT" + std::to_string(id) + " = \"" + quote + "\"\n";

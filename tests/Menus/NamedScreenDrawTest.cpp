@@ -4,19 +4,11 @@
 
 #include "EngineRender/FontTestSupport.h"
 #include "Menus/Screens.h"
+#include "ScreenManagerStub.h"
 
 namespace {
 
-class NoManager : public GameMenu::IScreenManager {
-public:
-    bool ChangeScreen(const char*) override { return false; }
-    bool IsCurrentScreen(const char*) override { return false; }
-    GameMenu::IScreen* GetScreen(const char*) override { return nullptr; }
-    void RefreshVideoSettingsScreens() override {}
-    void ReleaseScreens() override {}
-    void Update() override {}
-    void ReleaseNetworkScreens() override {}
-};
+using NoManager = menutest::StubScreenManager;
 
 class NamedScreenDrawTest : public fonttest::RenderTest {
 protected:
@@ -27,10 +19,7 @@ protected:
     // The box of the near-white pixels of the frame the screen presented.
     bool TextBox(int* l, int* t, int* r, int* b) {
         fonttest::Pixels p;
-        video->GetDevice()->ReadBackBuffer(nullptr, 0, &p.width, &p.height);
-        p.data.resize(std::size_t(p.width) * p.height);
-        EXPECT_EQ(video->GetDevice()->ReadBackBuffer(p.data.data(), UINT(p.data.size() * 4), &p.width, &p.height),
-                  D3D_OK);
+        p.data = ReadBack(p.width, p.height);
         width = int(p.width), height = int(p.height);
         return p.Bounds([](std::uint32_t c) { return fonttest::Channel(c, 0) > 0xC0 && fonttest::Channel(c, 16) > 0xC0; },
                         l, t, r, b);

@@ -5,21 +5,17 @@
 #include <gtest/gtest.h>
 
 #include "Menus/Screens.h"
+#include "ScreenManagerStub.h"
 
 namespace {
 
-class RecordingManager : public GameMenu::IScreenManager {
+// Takes every change and keeps the names asked for.
+class RecordingManager : public menutest::StubScreenManager {
 public:
     bool ChangeScreen(const char* name) override {
         changes.emplace_back(name);
         return true;
     }
-    bool IsCurrentScreen(const char*) override { return false; }
-    GameMenu::IScreen* GetScreen(const char*) override { return nullptr; }
-    void RefreshVideoSettingsScreens() override {}
-    void ReleaseScreens() override {}
-    void Update() override {}
-    void ReleaseNetworkScreens() override {}
     std::vector<std::string> changes;
 };
 

@@ -1,39 +1,15 @@
 // Start-up and shut-down of the built program, run in a scratch game folder.
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <regex>
 #include <string>
 #include <vector>
 
+#include "GameRunSupport.h"
 #include "TestSupport.h"
 
 namespace {
 
-std::string ConfigWith(const std::vector<std::pair<std::string, std::string>>& keys) {
-    std::string text = testsupport::ReadFile(std::string(ZRHAB_SOURCE_DIR) + "/data/ZRHab - config.ini");
-    for (const auto& [key, value] : keys) {
-        const std::regex line("(^|\n)" + key + "=[^\n]*");
-        text = std::regex_replace(text, line, "$1" + key + "=" + value, std::regex_constants::format_first_only);
-    }
-    return text;
-}
-
-int RunGame() {
-    const pid_t pid = fork();
-    if (pid == 0) {
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        setenv("ZRHAB_NO_MESSAGEBOX", "1", 1);
-        execl(ZRHAB_GAME_BINARY, ZRHAB_GAME_BINARY, static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1000;
-}
+using namespace gamerun;
 
 void ExpectInOrder(const std::string& log, const std::vector<std::string>& lines) {
     std::size_t at = 0;
@@ -45,8 +21,7 @@ void ExpectInOrder(const std::string& log, const std::vector<std::string>& lines
 }
 
 std::string RunWithMode(const std::string& mode, int* code) {
-    std::filesystem::copy(std::string(ZRHAB_GAME_DIR) + "/data_files", "data_files",
-                          std::filesystem::copy_options::recursive);
+    CopyGameData();
     testsupport::WriteFile("ZRHab - config.ini", ConfigWith({{"EXECUTION_TIME", "3000"}, {"INTERFACE_MODE", mode}}));
     *code = RunGame();
     return testsupport::ReadFile("AppLog.txt");

@@ -9,6 +9,8 @@
 
 #include "Audio/SoundEffect.h"
 #include "Audio/SoundTestSupport.h"
+#include "Engine/Render/Camera.h"
+#include "Engine/Scene/SceneManager.h"
 #include "TestSupport.h"
 
 namespace heardtest {
@@ -51,6 +53,26 @@ public:
 private:
     testsupport::ScopedTempDir m_dir;
     bool m_started = false;
+};
+
+// A scene manager pushed for the scope with a camera 10 up and 10 back looking at the origin: the
+// listener positioned sounds are heard from.
+class ListenerScene {
+public:
+    ListenerScene() {
+        PushSceneManager(new CSceneManager(1.0f, 2.0f, 3.0f, 4.0f, 5.0f));
+        GetCurrentSceneManager()->SetCamera(&m_camera);
+    }
+    ~ListenerScene() {
+        GetCurrentSceneManager()->SetCamera(nullptr);
+        PopSceneManager();
+    }
+    ListenerScene(const ListenerScene&) = delete;
+    ListenerScene& operator=(const ListenerScene&) = delete;
+
+private:
+    const vector3<float> m_eye{0.0f, 10.0f, -10.0f}, m_target{0.0f, 0.0f, 0.0f}, m_up{0.0f, 1.0f, 0.0f};
+    C_Camera m_camera{&m_eye, &m_target, &m_up, 1.0f, 1.0f, 1000.0f};
 };
 
 }  // namespace heardtest

@@ -17,10 +17,7 @@ using controltest::ControlFixture;
 TEST_F(ControlFixture, ModeReleasesStopTheSoundsAndLeaveThemPlayable) {
     heardtest::SoundRig sounds;
     ASSERT_TRUE(sounds.Start({12, 13}));
-    const vector3<float> eye{0.0f, 10.0f, -10.0f}, target{0.0f, 0.0f, 0.0f}, up{0.0f, 1.0f, 0.0f};
-    C_Camera camera(&eye, &target, &up, 1.0f, 1.0f, 1000.0f);
-    PushSceneManager(new CSceneManager(1.0f, 2.0f, 3.0f, 4.0f, 5.0f));
-    GetCurrentSceneManager()->SetCamera(&camera);
+    const heardtest::ListenerScene scene;
     C_Config::GetInstancePtr()->SONIDO = true;
     C_Control::GetInstancePtr()->SetMode(APP_MODE_MENUS);
     for (void (*release)() : {&MANGlobalRelease, &RTSGlobalRelease}) {
@@ -32,8 +29,6 @@ TEST_F(ControlFixture, ModeReleasesStopTheSoundsAndLeaveThemPlayable) {
         EXPECT_NE(PlaySound2D(13, 5, 0, 1.0f), -1) << "the slots are still there";
         EXPECT_EQ(heardtest::SoundRig::Heard(), std::vector<int>{13});
     }
-    GetCurrentSceneManager()->SetCamera(nullptr);
-    PopSceneManager();
 }
 
 }  // namespace

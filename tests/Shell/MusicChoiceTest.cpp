@@ -146,10 +146,7 @@ TEST_F(MusicChoiceTest, BattleMusicFollowsTheTheatreOnlyWithMusicOn) {
 TEST_F(MusicChoiceTest, SoundCallsRespectTheSoundAndVoiceSwitches) {
     heardtest::SoundRig sounds;
     ASSERT_TRUE(sounds.Start({12, 450}));
-    const vector3<float> eye{0.0f, 10.0f, -10.0f}, target{0.0f, 0.0f, 0.0f}, up{0.0f, 1.0f, 0.0f};
-    C_Camera camera(&eye, &target, &up, 1.0f, 1.0f, 1000.0f);
-    PushSceneManager(new CSceneManager(1.0f, 2.0f, 3.0f, 4.0f, 5.0f));
-    GetCurrentSceneManager()->SetCamera(&camera);
+    const heardtest::ListenerScene scene;
     C_Config* config = C_Config::GetInstancePtr();
     const vector3<float> where{1.0f, 2.0f, 3.0f};
     struct Case {
@@ -177,7 +174,6 @@ TEST_F(MusicChoiceTest, SoundCallsRespectTheSoundAndVoiceSwitches) {
     CSoundSystem::StopAll(kSoundCount);
     const vector3<float> far{5000.0f, 0.0f, 0.0f};
     EXPECT_EQ(PlaySound3D(12, &far, 5, 0, 1.0f), -1);
-    PopSceneManager();
 }
 
 }  // namespace

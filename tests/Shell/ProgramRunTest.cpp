@@ -1,47 +1,23 @@
 // Runs the built game program in a scratch game folder, the way a player or CI starts it.
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <cctype>
-#include <filesystem>
 #include <regex>
 #include <string>
 
+#include "GameRunSupport.h"
 #include "Platform/Win32/Win32.h"
 #include "Shell/MainLoop.h"
 #include "TestSupport.h"
 
 namespace {
 
-std::string ShippedConfig() { return testsupport::ReadFile(std::string(ZRHAB_SOURCE_DIR) + "/data/ZRHab - config.ini"); }
-
-// The shipped configuration with one integer key changed.
-std::string ConfigWith(const std::string& key, const std::string& value) {
-    std::string text = ShippedConfig();
-    const std::regex line("(^|\n)" + key + "=[^\n]*");
-    return std::regex_replace(text, line, "$1" + key + "=" + value, std::regex_constants::format_first_only);
-}
-
-int RunGame() {
-    const pid_t pid = fork();
-    if (pid == 0) {
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        setenv("ZRHAB_NO_MESSAGEBOX", "1", 1);
-        execl(ZRHAB_GAME_BINARY, ZRHAB_GAME_BINARY, static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1000;
-}
+using namespace gamerun;
 
 TEST(ProgramRunTest, HeadlessRunEndsAtTheExecutionTimeWithAnOrderlyShutdown) {
     testsupport::ScopedTempDir dir;
-    std::filesystem::copy(std::string(ZRHAB_GAME_DIR) + "/data_files", "data_files",
-                          std::filesystem::copy_options::recursive);
-    testsupport::WriteFile("ZRHab - config.ini", ConfigWith("EXECUTION_TIME", "3000"));
+    CopyGameData();
+    testsupport::WriteFile("ZRHab - config.ini", ConfigWith({{"EXECUTION_TIME", "3000"}}));
     EXPECT_EQ(RunGame(), 0);
     const std::string log = testsupport::ReadFile("AppLog.txt");
     const char* const inOrder[] = {
@@ -78,7 +54,7 @@ TEST(ProgramRunTest, HeadlessRunEndsAtTheExecutionTimeWithAnOrderlyShutdown) {
 
 TEST(ProgramRunTest, SecondCopyExitsWithMinusOneAndSaysWhy) {
     testsupport::ScopedTempDir dir;
-    testsupport::WriteFile("ZRHab - config.ini", ConfigWith("EXECUTION_TIME", "3000"));
+    testsupport::WriteFile("ZRHab - config.ini", ConfigWith({{"EXECUTION_TIME", "3000"}}));
     ASSERT_TRUE(Platform::AcquireInstanceLock("Vorodans: Ostrevan"));  // this process plays the first copy
     const int code = RunGame();
     Platform::ReleaseInstanceLock();
@@ -89,7 +65,7 @@ TEST(ProgramRunTest, SecondCopyExitsWithMinusOneAndSaysWhy) {
 
 TEST(ProgramRunTest, UnknownInterfaceModeFailsStartUp) {
     testsupport::ScopedTempDir dir;
-    testsupport::WriteFile("ZRHab - config.ini", ConfigWith("INTERFACE_MODE", "3"));
+    testsupport::WriteFile("ZRHab - config.ini", ConfigWith({{"INTERFACE_MODE", "3"}}));
     EXPECT_EQ(RunGame(), 255);
     EXPECT_NE(testsupport::ReadFile("AppLog.txt").find("Failed to initialize scene manager."), std::string::npos);
 }

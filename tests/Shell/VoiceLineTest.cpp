@@ -17,17 +17,14 @@ protected:
         ControlFixture::SetUp();
         ASSERT_TRUE(sounds.Start({403, 410, 420, 421, 422, 423, 424, 430, 440, 441, 442, 443, 444, 445, 446, 447,
                                   448, 449, 450, 451, 452, 453, 454, 455, 525, 528}));
-        const vector3<float> eye{0.0f, 10.0f, -10.0f}, target{0.0f, 0.0f, 0.0f}, up{0.0f, 1.0f, 0.0f};
-        camera = std::make_unique<C_Camera>(&eye, &target, &up, 1.0f, 1.0f, 1000.0f);
-        PushSceneManager(new CSceneManager(1.0f, 2.0f, 3.0f, 4.0f, 5.0f));
-        GetCurrentSceneManager()->SetCamera(camera.get());
+        scene = std::make_unique<heardtest::ListenerScene>();
         C_Config::GetInstancePtr()->LOCUCIONES = true;
         GetGameRandomizer().SetState(1u, 2u, 3u);
         control = std::make_unique<C_Control>();  // its last voice time is now
         Advance(5000);
     }
     void TearDown() override {
-        PopSceneManager();
+        scene.reset();
         ControlFixture::TearDown();
     }
     static std::vector<int> Heard() { return heardtest::SoundRig::Heard(); }
@@ -35,7 +32,7 @@ protected:
         control->PlayVoice(id, last, where, 0, 0, 1.0f);
     }
     heardtest::SoundRig sounds;
-    std::unique_ptr<C_Camera> camera;
+    std::unique_ptr<heardtest::ListenerScene> scene;
     std::unique_ptr<C_Control> control;
 };
 
