@@ -51,28 +51,43 @@ IDirectSound8* CMusicManager::SoundDevice() {
     return m_device;
 }
 
+// The steps both modes share before a track opens: a change while one plays waits as pending (and a
+// second change while the stop is still pending is dropped). True when the caller opens the track.
+bool CMusicManager::BeginChangeLocked(const char* source, const std::string& name, bool loop) {
+    if (IsPlaying()) {
+        if (IsStopRequested()) return false;
+        ZR_LOG(LOG_LEVEL_NORMAL, source, "STop: Intentado acceder a buffer bink sin parar musica para poner %s",
+               name.c_str());
+        m_pendingTrack = name;
+        m_pendingLoop = loop;
+        m_changePending.store(true, std::memory_order_release);
+        StopMusicLocked();
+        return false;
+    }
+    m_changePending.store(false, std::memory_order_release);
+    if (!IsEnabled()) return false;
+    ZR_LOG(LOG_LEVEL_NORMAL, source, "Intentando cambiar musica a %s", name.c_str());
+    m_finished.store(false, std::memory_order_release);
+    m_currentTrack = name;
+    m_currentLoop = loop;
+    return true;
+}
+
+// The track is open: announce it and start playing at the music volume.
+void CMusicManager::FinishChangeLocked(const char* source, const std::string& path) {
+    ZR_LOG(LOG_LEVEL_NORMAL, source, "Se ha cambiado musica a %s", path.c_str());
+    m_finished.store(false, std::memory_order_release);
+    SetVolume(GetVolume());
+    m_playing.store(1, std::memory_order_release);
+}
+
 void CMusicManager::ChangeMusic(const std::string& name, bool loop) {
     if (GetMode() == kBattleMode) {
         ChangeMusicRTS(name, loop);
         return;
     }
     std::lock_guard<std::recursive_mutex> guard(m_lock);
-    if (IsPlaying()) {
-        if (IsStopRequested()) return;
-        ZR_LOG(LOG_LEVEL_NORMAL, "CMusicManager::ChangeMusic",
-               "STop: Intentado acceder a buffer bink sin parar musica para poner %s", name.c_str());
-        m_pendingTrack = name;
-        m_pendingLoop = loop;
-        m_changePending.store(true, std::memory_order_release);
-        StopMusicLocked();
-        return;
-    }
-    m_changePending.store(false, std::memory_order_release);
-    if (!IsEnabled()) return;
-    ZR_LOG(LOG_LEVEL_NORMAL, "CMusicManager::ChangeMusic", "Intentando cambiar musica a %s", name.c_str());
-    m_finished.store(false, std::memory_order_release);
-    m_currentTrack = name;
-    m_currentLoop = loop;
+    if (!BeginChangeLocked("CMusicManager::ChangeMusic", name, loop)) return;
     const std::string path = kMusicFolder + name;
     HBINK track = OpenCodecFile(path.c_str(), 0x2000);
     if (!track) return;
@@ -80,10 +95,7 @@ void CMusicManager::ChangeMusic(const std::string& name, bool loop) {
     // The sound ring is filled as it opens: the track's level must already be the music volume.
     BinkSetVolume(track, 0, static_cast<int32_t>(GetVolume() * 32768.0f));
     m_sound.Open(SoundDevice(), track);
-    ZR_LOG(LOG_LEVEL_NORMAL, "CMusicManager::ChangeMusic", "Se ha cambiado musica a %s", path.c_str());
-    m_finished.store(false, std::memory_order_release);
-    SetVolume(GetVolume());
-    m_playing.store(1, std::memory_order_release);
+    FinishChangeLocked("CMusicManager::ChangeMusic", path);
 }
 
 void CMusicManager::ChangeMusicRTS(const std::string& name, bool loop) {
@@ -93,28 +105,10 @@ void CMusicManager::ChangeMusicRTS(const std::string& name, bool loop) {
         m_streams.Create(SoundDevice(), 1);
         m_streams.SetVolume(1.0f);
     }
-    if (IsPlaying()) {
-        if (IsStopRequested()) return;
-        ZR_LOG(LOG_LEVEL_NORMAL, "CMusicManager::ChangeMusicRTS",
-               "STop: Intentado acceder a buffer bink sin parar musica para poner %s", name.c_str());
-        m_pendingTrack = name;
-        m_pendingLoop = loop;
-        m_changePending.store(true, std::memory_order_release);
-        StopMusicLocked();
-        return;
-    }
-    m_changePending.store(false, std::memory_order_release);
-    if (!IsEnabled()) return;
-    ZR_LOG(LOG_LEVEL_NORMAL, "CMusicManager::ChangeMusicRTS", "Intentando cambiar musica a %s", name.c_str());
-    m_finished.store(false, std::memory_order_release);
-    m_currentTrack = name;
-    m_currentLoop = loop;
+    if (!BeginChangeLocked("CMusicManager::ChangeMusicRTS", name, loop)) return;
     const std::string path = kMusicFolder + name;
     if (m_streams.PlayStream(path.c_str(), loop) < 0) return;
-    ZR_LOG(LOG_LEVEL_NORMAL, "CMusicManager::ChangeMusicRTS", "Se ha cambiado musica a %s", path.c_str());
-    m_finished.store(false, std::memory_order_release);
-    SetVolume(GetVolume());
-    m_playing.store(1, std::memory_order_release);
+    FinishChangeLocked("CMusicManager::ChangeMusicRTS", path);
 }
 
 void CMusicManager::RestartPending() {

@@ -56,6 +56,8 @@ public:
 
 private:
     void Show_next_frame(HBINK track);
+    bool BeginChangeLocked(const char* source, const std::string& name, bool loop);
+    void FinishChangeLocked(const char* source, const std::string& path);
     void StopMusicLocked();
     void StopMusicRequestedLocked();
     IDirectSound8* SoundDevice();

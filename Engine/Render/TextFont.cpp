@@ -40,13 +40,14 @@ TextFontManager::~TextFontManager() { Clear(); }
 
 TRefPtr<TextFont> TextFontManager::GetFont(IDirect3DDevice9* device, const char* face, std::int32_t height,
                                            std::uint32_t style) {
-    const std::string name = face ? face : "";
+    // Looked up every frame by the screens that draw text: no allocation on a hit.
+    const char* name = face ? face : "";
     for (const TRefPtr<TextFont>& font : m_fonts)
-        if (font->m_face == name && font->m_height == height && font->m_style == style) return font;
-    TRefPtr<TextFont> font(new TextFont(name.c_str(), height, style));
+        if (font->m_height == height && font->m_style == style && font->m_face == name) return font;
+    TRefPtr<TextFont> font(new TextFont(name, height, style));
     if (FAILED(D3DXCreateFontA(device, height, 0, (style & TEXTFONT_BOLD) ? FW_BOLD : FW_NORMAL, 0,
                                (style & TEXTFONT_ITALIC) ? TRUE : FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-                               DEFAULT_QUALITY, 0, name.c_str(), &font->m_font)))
+                               DEFAULT_QUALITY, 0, name, &font->m_font)))
         return nullptr;
     m_fonts.push_back(font);
     return font;

@@ -868,6 +868,7 @@ private:
     Program* LinkedProgramFor(const FixedFunctionKey& key, const FixedFunctionKey& vertexKey, VertexShader* vs,
                               PixelShader* ps);
     void UploadConstants(Program* program);
+    std::vector<float> uploadScratch_;
     ~Device() override;
     void SetDefaults();
     bool CreateBackBuffers();
@@ -2914,7 +2915,8 @@ Program* Device::LinkedProgramFor(const FixedFunctionKey& key, const FixedFuncti
 // Every named constant from its registers, in the uniform's own type.
 void Device::UploadConstants(Program* program)
 {
-    std::vector<float> packed;
+    // Reused between uploads: constants change on most draws.
+    std::vector<float>& packed = uploadScratch_;
     for (const Program::Uniform& u : program->uniforms) {
         const D3DXSHADER_CONSTANT& c = *u.constant;
         const float* regs = (u.vertex ? state_.vsConst : state_.psConst).data() + size_t(c.RegisterIndex) * 4;
