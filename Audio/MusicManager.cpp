@@ -4,7 +4,8 @@
 
 #include "Audio/CodecFile.h"
 #include "Platform/Sound/DirectSound.h"
-#include "Shell/Log.h"
+#include "Shell/Config/Config.h"
+#include "Shell/Services/Log.h"
 
 namespace {
 CMusicManager* g_music = nullptr;
@@ -12,8 +13,16 @@ constexpr int kBattleMode = 1;
 constexpr const char* kMusicFolder = "Sounds\\Music\\";
 }  // namespace
 
+// The game's music manager follows the configuration's music volume: it takes it when it is made
+// and again whenever the audio settings are read.
 CMusicManager* CMusicManager::GetInstancePtr() {
-    if (!g_music) g_music = new CMusicManager();
+    if (!g_music) {
+        g_music = new CMusicManager();
+        g_music->m_volume.store(C_Config::GetInstancePtr()->effectiveMusicVolume, std::memory_order_relaxed);
+        g_music->m_configListener = C_Config::AddListener([](C_Config& config, uint32_t groups) {
+            if (g_music && (groups & C_Config::GROUP_AUDIO)) g_music->SetVolume(config.effectiveMusicVolume);
+        });
+    }
     return g_music;
 }
 
@@ -25,6 +34,7 @@ void CMusicManager::DeleteInstance() {
 CMusicManager::CMusicManager() = default;
 
 CMusicManager::~CMusicManager() {
+    C_Config::RemoveListener(m_configListener);
     StopMusicRequested();
     m_streams.Release();
     if (m_device) m_device->Release();

@@ -72,6 +72,7 @@ private:
     std::atomic<bool> m_enabled{true};
     std::atomic<bool> m_finished{true};
     std::atomic<float> m_volume{1.0f};
+    int m_configListener = 0;
     bool m_currentLoop = false;
     std::string m_currentTrack;
     std::atomic<bool> m_running{true};

@@ -13,8 +13,8 @@
 #include "Comun/FastFile.h"
 #include "Comun/LoosePath.h"
 #include "Comun/PackReader.h"
-#include "Shell/Config.h"
-#include "Shell/Log.h"
+#include "Shell/Config/Config.h"
+#include "Shell/Services/Log.h"
 
 namespace {
 

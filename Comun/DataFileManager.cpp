@@ -7,8 +7,9 @@
 #include "Comun/DataFile.h"
 #include "Comun/PackReader.h"
 #include "Platform/Win32/Win32.h"
-#include "Shell/Log.h"
-#include "Shell/MemManager.h"
+#include "Shell/Config/Config.h"
+#include "Shell/Services/Log.h"
+#include "Shell/Services/MemManager.h"
 
 namespace {
 
@@ -96,6 +97,14 @@ void CDataFileManager::DeleteInstance() {
     delete g_dataFiles;
     g_dataFiles = nullptr;
 }
+
+CDataFileManager::CDataFileManager() : m_looseFilesOnly(C_Config::GetInstancePtr()->FIRST_LOAD_SINGLE_FILE) {
+    m_configListener = C_Config::AddListener([this](C_Config& config, uint32_t groups) {
+        if (groups & C_Config::GROUP_GENERAL) m_looseFilesOnly = config.FIRST_LOAD_SINGLE_FILE;
+    });
+}
+
+CDataFileManager::~CDataFileManager() { C_Config::RemoveListener(m_configListener); }
 
 bool CDataFileManager::Reserve(int slots, int buffers) {
     if (m_reserved) return true;

@@ -61,6 +61,13 @@ public:
     static CDataFileManager* GetInstancePtr();
     static void DeleteInstance();
 
+    // Takes the loose-files switch (FIRST_LOAD_SINGLE_FILE) from the configuration, now and
+    // whenever the configuration is read again.
+    CDataFileManager();
+    ~CDataFileManager();
+    CDataFileManager(const CDataFileManager&) = delete;
+    CDataFileManager& operator=(const CDataFileManager&) = delete;
+
     // Makes the tables and buffers; does nothing once they exist. The map buffer is allocated here.
     bool Reserve(int slots, int buffers);
     bool IsReserved() const { return m_reserved; }
@@ -120,6 +127,7 @@ private:
 
     bool m_reserved = false;
     bool m_looseFilesOnly = false;
+    int m_configListener = 0;
     std::vector<std::vector<std::shared_ptr<CDataFileBuffer>>> m_buffers;  // per group; [0] is the main one
     std::vector<NameMap> m_nameMaps;
     std::vector<std::string> m_packNames;

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <new>
 
-#include "Shell/Log.h"
+#include "Shell/Services/Log.h"
 
 // ---------------------------------------------------------------------------------------------
 // Loaders

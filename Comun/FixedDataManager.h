@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "Comun/Singleton.h"
+#include "Shell/Services/Singleton.h"
 #include "Comun/XMLParser.h"
 
 // One entry of the battle unit table. The battle data tables own the fields after the first three.

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cfloat>
 
-#include "Shell/Log.h"
+#include "Shell/Services/Log.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "Shell/Log.h"
+#include "Shell/Services/Log.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 
 #include "Comun/Texto.h"
 #include "Platform/Win32/Win32.h"
-#include "Shell/Log.h"
+#include "Shell/Services/Log.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "Comun/DataFile.h"
 #include "Comun/DataFileManager.h"
 #include "Comun/LoosePath.h"
-#include "Shell/Log.h"
+#include "Shell/Services/Log.h"
 
 namespace {
 

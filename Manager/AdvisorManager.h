@@ -2,6 +2,6 @@
 // singleton created at start-up and deleted at global release.
 #pragma once
 
-#include "Comun/Singleton.h"
+#include "Shell/Services/Singleton.h"
 
 class CAdvisorManager : public ISingleton<CAdvisorManager> {};

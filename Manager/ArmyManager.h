@@ -2,7 +2,7 @@
 // run over every army slot.
 #pragma once
 
-#include "Comun/Singleton.h"
+#include "Shell/Services/Singleton.h"
 
 class CMANArmyManager : public ISingleton<CMANArmyManager> {
 public:

@@ -1,7 +1,7 @@
 // Campaign battle resolution. Least body until it lands: the hand-back of a battle's outcome.
 #pragma once
 
-#include "Comun/Singleton.h"
+#include "Shell/Services/Singleton.h"
 
 class CMANBattleManager : public ISingleton<CMANBattleManager> {
 public:

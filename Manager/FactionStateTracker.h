@@ -2,6 +2,6 @@
 // factions land: the singleton the global release deletes.
 #pragma once
 
-#include "Comun/Singleton.h"
+#include "Shell/Services/Singleton.h"
 
 class CMANFactionStateTracker : public ISingleton<CMANFactionStateTracker> {};

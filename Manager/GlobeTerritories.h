@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "Comun/Singleton.h"
+#include "Shell/Services/Singleton.h"
 
 class C_MANTerritory {
 public:

@@ -2,7 +2,7 @@
 // during the player's turn and clear while the end-of-turn sequence runs.
 #pragma once
 
-#include "Comun/Singleton.h"
+#include "Shell/Services/Singleton.h"
 
 class CMANTurn : public ISingleton<CMANTurn> {
 public:

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "Comun/Singleton.h"
+#include "Shell/Services/Singleton.h"
 
 namespace GameMenu {
 

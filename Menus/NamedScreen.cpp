@@ -7,7 +7,7 @@
 #include "Engine/Render/Frame.h"
 #include "Engine/Render/TextFont.h"
 #include "Engine/Render/Video.h"
-#include "Shell/GameTimer.h"
+#include "Shell/Services/GameTimer.h"
 
 namespace GameMenu {
 

@@ -6,7 +6,7 @@
 #include <array>
 #include <cstdint>
 
-#include "Comun/Singleton.h"
+#include "Shell/Services/Singleton.h"
 
 class CRTSHandOverBlock : public ISingleton<CRTSHandOverBlock> {
 public:

@@ -11,7 +11,7 @@
 #include <memory>
 #include <string>
 
-#include "Comun/Singleton.h"
+#include "Shell/Services/Singleton.h"
 #include "Comun/XMLParser.h"
 
 struct lua_State;

@@ -50,7 +50,7 @@
 #include <utility>
 #include <vector>
 
-#include "Comun/Singleton.h"
+#include "Shell/Services/Singleton.h"
 
 class CSerializer;
 class IQuantizerBase;

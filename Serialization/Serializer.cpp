@@ -4,7 +4,7 @@
 #include <limits>
 #include <utility>
 
-#include "Shell/Log.h"
+#include "Shell/Services/Log.h"
 
 namespace {
 

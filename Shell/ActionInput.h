@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "Comun/Singleton.h"
+#include "Shell/Services/Singleton.h"
 #include "Serialization/Descriptor.h"
 
 class CActionInput : public CSerializable<CActionInput> {

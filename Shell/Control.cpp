@@ -16,13 +16,13 @@
 #include "Rts/ObjectManager.h"
 #include "Rts/RTSControl.h"
 #include "Shell/ActionInput.h"
-#include "Shell/Config.h"
+#include "Shell/Config/Config.h"
 #include "Shell/CursorManager.h"
 #include "Shell/GameCamera.h"
-#include "Shell/GameTimer.h"
+#include "Shell/Services/GameTimer.h"
 #include "Shell/InputState.h"
 #include "Shell/ModeTransition.h"
-#include "Shell/Profiler.h"
+#include "Shell/Services/Profiler.h"
 #include "Shell/ViewerManager.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "Shell/CursorManager.h"
 
-#include "Shell/GameTimer.h"
+#include "Shell/Services/GameTimer.h"
 
 CCursorManager* CCursorManager::GetInstancePtr() {
     static CCursorManager cursors;

@@ -19,12 +19,12 @@
 #include "Rts/Mapa.h"
 #include "Rts/ObjectManager.h"
 #include "Rts/RTSControl.h"
-#include "Shell/Config.h"
+#include "Shell/Config/Config.h"
 #include "Shell/Control.h"
 #include "Shell/GameCamera.h"
-#include "Shell/GameTimer.h"
+#include "Shell/Services/GameTimer.h"
 #include "Shell/NationTable.h"
-#include "Shell/Profiler.h"
+#include "Shell/Services/Profiler.h"
 #include "Shell/ViewerManager.h"
 
 namespace {

@@ -11,9 +11,9 @@
 #include "Shell/Control.h"
 #include "Shell/FrameRender.h"
 #include "Shell/GameStates.h"
-#include "Shell/GameTimer.h"
+#include "Shell/Services/GameTimer.h"
 #include "Shell/InputState.h"
-#include "Shell/Log.h"
+#include "Shell/Services/Log.h"
 
 namespace {
 

@@ -2,12 +2,12 @@
 
 #include "Engine/Scene/SceneManager.h"
 #include "Manager/SessionControl.h"
-#include "Shell/Config.h"
+#include "Shell/Config/Config.h"
 #include "Shell/Control.h"
 #include "Shell/FrameRender.h"
 #include "Shell/GameStateMenu.h"
 #include "Shell/GlobalInit.h"
-#include "Shell/Profiler.h"
+#include "Shell/Services/Profiler.h"
 
 namespace {
 

@@ -30,14 +30,14 @@
 #include "Script/ScriptBindings.h"
 #include "Script/ScriptEngine.h"
 #include "Shell/ActionInput.h"
-#include "Shell/Config.h"
+#include "Shell/Config/Config.h"
 #include "Shell/Control.h"
 #include "Shell/DebugKeys.h"
-#include "Shell/GameTimer.h"
+#include "Shell/Services/GameTimer.h"
 #include "Shell/GameCamera.h"
-#include "Shell/Log.h"
+#include "Shell/Services/Log.h"
 #include "Shell/MainWindow.h"
-#include "Shell/MemManager.h"
+#include "Shell/Services/MemManager.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "Shell/Config.h"
-#include "Shell/GameTimer.h"
+#include "Shell/Config/Config.h"
+#include "Shell/Services/GameTimer.h"
 #include "Shell/GlobalInit.h"
 
 namespace {

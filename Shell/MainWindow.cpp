@@ -9,10 +9,10 @@
 #include "Engine/Render/Video.h"
 #include "Engine/Scene/SceneManager.h"
 #include "Platform/D3D9/GL/OpenGL.h"
-#include "Shell/Config.h"
+#include "Shell/Config/Config.h"
 #include "Shell/Control.h"
-#include "Shell/Log.h"
-#include "Shell/MemManager.h"
+#include "Shell/Services/Log.h"
+#include "Shell/Services/MemManager.h"
 #include "Shell/VideoOutput.h"
 
 namespace {

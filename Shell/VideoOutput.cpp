@@ -6,7 +6,7 @@
 #include "Engine/Render/Frame.h"
 #include "Engine/Render/Video.h"
 #include "Platform/D3D9/Device.h"
-#include "Shell/Log.h"
+#include "Shell/Services/Log.h"
 
 namespace {
 

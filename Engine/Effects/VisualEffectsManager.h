@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "Comun/Singleton.h"
+#include "Shell/Services/Singleton.h"
 
 class CVisualEffectsManager : public ISingleton<CVisualEffectsManager> {
 public:

@@ -2,7 +2,7 @@
 // that ends a battle.
 #pragma once
 
-#include "Comun/Singleton.h"
+#include "Shell/Services/Singleton.h"
 
 class CVisualFXManager : public ISingleton<CVisualFXManager> {
 public:

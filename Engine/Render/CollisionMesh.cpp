@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "Shell/Log.h"
+#include "Shell/Services/Log.h"
 
 namespace {
 

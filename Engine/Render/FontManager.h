@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "Comun/Singleton.h"
+#include "Shell/Services/Singleton.h"
 
 class CFontManager : public ISingletonStatic<CFontManager> {
 public:

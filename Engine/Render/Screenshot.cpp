@@ -6,7 +6,7 @@
 
 #include "Engine/Render/Video.h"
 #include "Platform/Image/ImageFile.h"
-#include "Shell/Log.h"
+#include "Shell/Services/Log.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "Engine/Render/Sprite2D.h"
 
-#include "Shell/Log.h"
+#include "Shell/Services/Log.h"
 
 namespace {
 

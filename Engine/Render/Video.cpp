@@ -4,7 +4,8 @@
 #include <cstring>
 
 #include "Platform/D3D9/Recording.h"
-#include "Shell/Log.h"
+#include "Shell/Config/Config.h"
+#include "Shell/Services/Log.h"
 
 namespace {
 
@@ -47,9 +48,16 @@ C_Video::C_Video() {
     const D3DMATRIX id = Identity();
     m_worldT.fill(id);
     m_projectionT = m_viewT = m_viewProjectionT = id;
+    // The anisotropy setting names the lowest or highest level; only the device knows which that is.
+    C_Config* config = C_Config::GetInstancePtr();
+    config->ANISOTROPICO = ResolveAnisotropySetting(config->ANISOTROPICO);
+    m_configListener = C_Config::AddListener([this](C_Config& read, uint32_t groups) {
+        if (groups & C_Config::GROUP_VIDEO_TEXTURES) read.ANISOTROPICO = ResolveAnisotropySetting(read.ANISOTROPICO);
+    });
 }
 
 C_Video::~C_Video() {
+    C_Config::RemoveListener(m_configListener);
     ReleaseDevice();
     m_lights.clear();
 }
@@ -443,6 +451,14 @@ bool C_Video::GetAnisotropyLevels(std::vector<int>& levels) const {
     const int count = GetMaxAnisotropy();
     for (int i = 0; i < count; ++i) levels.push_back(i);
     return true;
+}
+
+// The device's anisotropy levels are 0 .. count - 1; only the even ones from 2 up are offered.
+int32_t C_Video::ResolveAnisotropySetting(int32_t setting) const {
+    if (setting != 5000 && setting != 1) return setting;
+    const int highest = (GetMaxAnisotropy() - 1) & ~1;
+    if (highest < 2) return 0;
+    return setting == 5000 ? highest : 2;
 }
 
 int C_Video::GetMaxAnisotropy() const {

@@ -129,6 +129,9 @@ public:
     // Number of anisotropy levels (levels 0 .. count - 1).
     int GetMaxAnisotropy() const;
     void SetMaxAnisotropyForTesting(int count) { m_maxAnisotropyOverride = count; }
+    // The configuration's anisotropy setting as a level of this device: 1 asks for the lowest and
+    // 5000 for the highest of the even levels from 2 up (0 when there is none); others stand.
+    int32_t ResolveAnisotropySetting(int32_t setting) const;
 
     // ---- Surfaces and resource creation
     bool CreateVertexDeclaration(const D3DVERTEXELEMENT9* elements, IDirect3DVertexDeclaration9** declaration);
@@ -389,6 +392,7 @@ private:
     int m_modeWidth = 0;
     int m_modeHeight = 0;
     int m_maxAnisotropyOverride = -1;
+    int m_configListener = 0;
     int m_failCreates = 0;
     bool m_keepDeviceLog = false;
     bool m_stateCache = true;

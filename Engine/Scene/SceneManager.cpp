@@ -12,7 +12,7 @@
 #include "Engine/Render/Video.h"
 #include "Engine/Scene/AnimationLibrary.h"
 #include "Platform/Win32/Win32.h"
-#include "Shell/Log.h"
+#include "Shell/Services/Log.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // release before a battle and the reload after it, with the state a transition needs.
 #pragma once
 
-#include "Comun/Singleton.h"
+#include "Shell/Services/Singleton.h"
 
 class CMANScene : public ISingleton<CMANScene> {
 public:

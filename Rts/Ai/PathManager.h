@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "Comun/Singleton.h"
+#include "Shell/Services/Singleton.h"
 
 namespace AI {
 

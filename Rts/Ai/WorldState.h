@@ -2,7 +2,7 @@
 // influence-map debug drawing.
 #pragma once
 
-#include "Comun/Singleton.h"
+#include "Shell/Services/Singleton.h"
 
 namespace AI {
 

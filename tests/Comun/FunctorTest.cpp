@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "Shell/GameTimer.h"
+#include "Shell/Services/GameTimer.h"
 
 namespace {
 

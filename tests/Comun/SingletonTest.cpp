@@ -1,4 +1,4 @@
-#include "Comun/Singleton.h"
+#include "Shell/Services/Singleton.h"
 
 #include <gtest/gtest.h>
 

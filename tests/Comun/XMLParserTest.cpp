@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "Comun/XMLParser.h"
-#include "Shell/Log.h"
+#include "Shell/Services/Log.h"
 #include "LogCapture.h"
 #include "TestSupport.h"
 

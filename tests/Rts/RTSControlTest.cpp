@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "Shell/Config.h"
+#include "Shell/Config/Config.h"
 
 namespace {
 

@@ -8,7 +8,8 @@
 #include <vector>
 
 #include "ConfigTestSupport.h"
-#include "Shell/Config.h"
+#include "Engine/Render/Video.h"
+#include "Shell/Config/Config.h"
 
 using configtest::ConfigFixture;
 
@@ -160,6 +161,7 @@ TEST_F(ConfigShippedFilesTest, ConstructedValuesAreTheShippedOnes) {
 TEST_F(ConfigShippedFilesTest, PresetsRaiseTheQualityAndLeaveTheMainFileAlone) {
     CopyShipped();
     const std::string shipped = ReadMain();
+    C_Video::GetInstancePtr();  // the device turns "highest anisotropy" into its own level
     C_Config config;
     config.Ini();
     const struct {

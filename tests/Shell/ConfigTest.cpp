@@ -1,4 +1,4 @@
-#include "Shell/Config.h"
+#include "Shell/Config/Config.h"
 
 #include <gtest/gtest.h>
 
@@ -394,6 +394,7 @@ TEST_F(ConfigReadTest, MissingFileKeepsTheFieldsButStillSetsTheFixedValues) {
 }
 
 TEST_F(ConfigReadTest, EffectiveVolumesScaleByTheGeneralVolumeAndReachTheMusic) {
+    CMusicManager::GetInstancePtr();  // the music hears every later read of the audio settings
     config.IniAudio("SONIDO=1\nMUSICA=0\nLOCUCIONES=1\nVOLUMEN_GENERAL=50\nVOLUMEN_SONIDO=80\nVOLUMEN_MUSICA=40\n"
                     "VOLUMEN_LOCUCIONES=100\n");
     EXPECT_FALSE(config.MUSICA);
@@ -435,3 +436,37 @@ TEST(GameConfigLayout, SerializedMembersInTheirStoredOrder) {
 }
 
 }  // namespace
+
+// The configuration calls no layer above it: the owners above register and hear each finished
+// read once, with the groups it read.
+TEST_F(ConfigReadTest, ListenersHearEachFinishedReadOnceWithItsGroups) {
+    std::vector<uint32_t> heard;
+    const int id = C_Config::AddListener([&](C_Config& read, uint32_t groups) {
+        EXPECT_EQ(&read, &config);
+        heard.push_back(groups);
+    });
+    config.IniAudio("VOLUMEN_MUSICA=40\n");
+    config.LoadVideoPreset(7);
+    Load("GAMMA=3\n");
+    C_Config::RemoveListener(id);
+    config.IniAudio("VOLUMEN_MUSICA=40\n");
+    ASSERT_EQ(heard.size(), 3u);
+    EXPECT_EQ(heard[0], static_cast<uint32_t>(C_Config::GROUP_AUDIO));
+    EXPECT_TRUE(heard[1] & C_Config::GROUP_VIDEO_TEXTURES);
+    EXPECT_FALSE(heard[1] & (C_Config::GROUP_AUDIO | C_Config::GROUP_GENERAL));
+    EXPECT_TRUE(heard[2] & C_Config::GROUP_GENERAL);
+    EXPECT_TRUE(heard[2] & C_Config::GROUP_AUDIO);
+}
+
+TEST_F(ConfigReadTest, AnisotropyNamesALevelOnlyWhenTheDeviceHearsTheRead) {
+    C_Video::Release();
+    config.IniVideoTexturesConfig("ANISOTROPICO=5000\n");
+    EXPECT_EQ(config.ANISOTROPICO, 5000);
+    // A device made later resolves the process's configuration when it starts.
+    C_Config* global = C_Config::GetInstancePtr();
+    const int32_t before = global->ANISOTROPICO;
+    global->ANISOTROPICO = 1;
+    C_Video::GetInstancePtr();
+    EXPECT_EQ(global->ANISOTROPICO, 2);
+    global->ANISOTROPICO = before;
+}

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "Shell/Config.h"
-#include "Shell/GameTimer.h"
+#include "Shell/Config/Config.h"
+#include "Shell/Services/GameTimer.h"
 
 namespace {
 

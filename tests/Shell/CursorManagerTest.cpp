@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "Shell/CursorManager.h"
-#include "Shell/GameTimer.h"
+#include "Shell/Services/GameTimer.h"
 
 namespace {
 

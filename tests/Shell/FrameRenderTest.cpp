@@ -12,9 +12,9 @@
 #include "Rts/Interface/InterfaceHolder.h"
 #include "Rts/Mapa.h"
 #include "Rts/RTSControl.h"
-#include "Shell/Config.h"
+#include "Shell/Config/Config.h"
 #include "Shell/Control.h"
-#include "Shell/GameTimer.h"
+#include "Shell/Services/GameTimer.h"
 #include "Shell/NationTable.h"
 #include "Shell/ViewerManager.h"
 

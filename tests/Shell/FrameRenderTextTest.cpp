@@ -4,10 +4,10 @@
 
 #include "EngineRender/FontTestSupport.h"
 #include "Engine/Scene/SceneManager.h"
-#include "Shell/Config.h"
+#include "Shell/Config/Config.h"
 #include "Shell/Control.h"
 #include "Shell/FrameRender.h"
-#include "Shell/GameTimer.h"
+#include "Shell/Services/GameTimer.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 
 #include "Serialization/Serialization.h"
 #include "Serialization/SerializedFile.h"
-#include "Shell/Config.h"
-#include "Shell/GameConfig.h"
+#include "Shell/Config/Config.h"
+#include "Shell/Config/GameConfig.h"
 #include "ReferenceArchive.h"
 #include "TestSupport.h"
 

@@ -11,9 +11,9 @@
 #include "LogCapture.h"
 #include "Net/NetControl.h"
 #include "Rts/Interface/InterfaceHolder.h"
-#include "Shell/Config.h"
+#include "Shell/Config/Config.h"
 #include "Shell/Control.h"
-#include "Shell/GameTimer.h"
+#include "Shell/Services/GameTimer.h"
 
 namespace {
 

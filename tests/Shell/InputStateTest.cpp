@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "Engine/Render/Video.h"
-#include "Shell/Config.h"
-#include "Shell/GameTimer.h"
+#include "Shell/Config/Config.h"
+#include "Shell/Services/GameTimer.h"
 
 namespace {
 

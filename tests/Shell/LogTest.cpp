@@ -1,4 +1,4 @@
-#include "Shell/Log.h"
+#include "Shell/Services/Log.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
-#include "Shell/Profiler.h"
+#include "Shell/Services/Profiler.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "Shell/Log.h"
+#include "Shell/Services/Log.h"
 #include "TestSupport.h"
 
 namespace {

@@ -17,7 +17,7 @@
 #include "Comun/LoosePath.h"
 #include "Comun/PackReader.h"
 #include "FuzzSupport.h"
-#include "Shell/Config.h"
+#include "Shell/Config/Config.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string>
 
-#include "Shell/Log.h"
+#include "Shell/Services/Log.h"
 
 namespace fuzzsupport {
 

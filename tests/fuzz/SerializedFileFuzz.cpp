@@ -14,7 +14,7 @@
 #include "Serialization/SerializedFile.h"
 #include "Serialization/Serialization.h"
 #include "FuzzSupport.h"
-#include "Shell/Log.h"
+#include "Shell/Services/Log.h"
 
 namespace {
 

@@ -27,7 +27,7 @@
 #include <vector>
 
 #include "Comun/PackReader.h"
-#include "Shell/Config.h"
+#include "Shell/Config/Config.h"
 #include "tools/PackTool/DatWriter.h"
 #include "tools/PackTool/OutputFile.h"
 #include "tools/PackTool/PackSources.h"

@@ -1,14 +1,12 @@
-#include "Shell/Config.h"
+#include "Shell/Config/Config.h"
 
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
-#include "Audio/MusicManager.h"
-#include "Comun/DataFileManager.h"
-#include "Engine/Render/Video.h"
 #include "Platform/Win32/Win32.h"
-#include "Shell/Log.h"
+#include "Shell/Services/Log.h"
 
 namespace {
 
@@ -54,14 +52,17 @@ int32_t Percent(float v) { return Saturate(std::nearbyint(static_cast<double>(v)
 
 int32_t UnitsFactorKey(float factor) { return factor == 0.5f ? 0 : Truncated(factor); }
 
-// The device's anisotropy levels are 0 .. count - 1; only the even ones from 2 up are offered.
-// A device without such a level gets no anisotropic filtering.
-int32_t AnisotropyLevel(int32_t requested) {
-    const int count = C_Video::GetInstancePtr()->GetMaxAnisotropy();
-    const int highest = (count - 1) & ~1;
-    if (highest < 2) return 0;
-    return requested == 5000 ? highest : 2;
+struct ListenerEntry {
+    int id;
+    C_Config::Listener listener;
+};
+
+std::vector<ListenerEntry>& Listeners() {
+    static std::vector<ListenerEntry> listeners;
+    return listeners;
 }
+
+int g_nextListenerId = 1;
 
 }  // namespace
 
@@ -70,12 +71,44 @@ C_Config* C_Config::GetInstancePtr() {
     return &instance;
 }
 
+int C_Config::AddListener(Listener listener) {
+    const int id = g_nextListenerId++;
+    Listeners().push_back({id, std::move(listener)});
+    return id;
+}
+
+void C_Config::RemoveListener(int id) {
+    auto& listeners = Listeners();
+    for (auto it = listeners.begin(); it != listeners.end(); ++it) {
+        if (it->id == id) {
+            listeners.erase(it);
+            return;
+        }
+    }
+}
+
+C_Config::ReadScope::ReadScope(C_Config& config, uint32_t groups) : m_config(config) {
+    ++m_config.m_readDepth;
+    m_config.m_readGroups |= groups;
+}
+
+C_Config::ReadScope::~ReadScope() {
+    if (--m_config.m_readDepth > 0) return;
+    const uint32_t groups = m_config.m_readGroups;
+    m_config.m_readGroups = 0;
+    // A copy: a listener may register or leave while it is told.
+    const std::vector<ListenerEntry> listeners = Listeners();
+    for (const ListenerEntry& entry : listeners)
+        if (entry.listener) entry.listener(m_config, groups);
+}
+
 std::string C_Config::GetFolder() const {
     const size_t slash = m_fileName.find_last_of('/');
     return slash == std::string::npos ? std::string() : m_fileName.substr(0, slash + 1);
 }
 
 bool C_Config::Ini() {
+    const ReadScope scope(*this, 0);
     size_t size = 0;
     char* text = Carga_INI(m_fileName.c_str(), &size);
     if (text) {
@@ -108,6 +141,7 @@ bool C_Config::Ini() {
 }
 
 void C_Config::IniGeneral(const char* text, size_t size) {
+    const ReadScope scope(*this, GROUP_GENERAL);
     const KeyReader r(text, size);
     GAMMA = r.I("GAMMA");
     PRUEBAS = r.P("PRUEBAS");
@@ -158,7 +192,6 @@ void C_Config::IniGeneral(const char* text, size_t size) {
     WINDOW_WITH_AI_INFO = r.E("WINDOW_WITH_AI_INFO");
     GUNNED_VEHICLES_OUTPUT = r.N("GUNNED_VEHICLES_OUTPUT");
     FIRST_LOAD_SINGLE_FILE = r.N("FIRST_LOAD_SINGLE_FILE");
-    CDataFileManager::GetInstancePtr()->SetLooseFilesOnly(FIRST_LOAD_SINGLE_FILE);
     r.T("DATA_ARCHIVE_PASSWORD", DATA_ARCHIVE_PASSWORD, sizeof DATA_ARCHIVE_PASSWORD);
     if (!FIRST_LOAD_SINGLE_FILE) PRUEBAS = false;
     PLANE_DEBUG_AIDS = r.I("PLANE_DEBUG_AIDS");
@@ -205,16 +238,19 @@ void C_Config::SetLogLevel(const char* text, size_t size) {
 }
 
 void C_Config::IniVideoGeneralConfig(const char* text, size_t size) {
+    const ReadScope scope(*this, GROUP_VIDEO_GENERAL);
     CALIDAD_GRAFICA_GENERAL = KeyReader(text, size).I("CALIDAD_GRAFICA_GENERAL");
 }
 
 void C_Config::IniVideoCameraConfig(const char* text, size_t size) {
+    const ReadScope scope(*this, GROUP_VIDEO_CAMERA);
     const KeyReader r(text, size);
     FAR_PLANE = r.F("FAR_PLANE");
     FAR_PLANE_OBJECTS = r.F("FAR_PLANE_OBJECTS");
 }
 
 void C_Config::IniVideoCampaignConfig(const char* text, size_t size) {
+    const ReadScope scope(*this, GROUP_VIDEO_CAMPAIGN);
     const KeyReader r(text, size);
     RENDER_COASTS = r.N("RENDER_COASTS");
     r.I("RENDER_RAW_MATERIALS");
@@ -224,6 +260,7 @@ void C_Config::IniVideoCampaignConfig(const char* text, size_t size) {
 }
 
 void C_Config::IniVideoEffectsConfig(const char* text, size_t size) {
+    const ReadScope scope(*this, GROUP_VIDEO_EFFECTS);
     const KeyReader r(text, size);
     RENDER_ENVIRONMENT = r.N("RENDER_ENVIRONMENT");
     RENDER_SHOOTTRACES = r.N("RENDER_SHOOTTRACES");
@@ -233,6 +270,7 @@ void C_Config::IniVideoEffectsConfig(const char* text, size_t size) {
 }
 
 void C_Config::IniVideoEnvironmentConfig(const char* text, size_t size) {
+    const ReadScope scope(*this, GROUP_VIDEO_ENVIRONMENT);
     const KeyReader r(text, size);
     RENDER_DETAIL_TEXTURES = r.N("RENDER_DETAIL_TEXTURES");
     RENDER_HIERBA = r.I("RENDER_HIERBA");
@@ -282,6 +320,7 @@ void C_Config::IniVideoEnvironmentConfig(const char* text, size_t size) {
 }
 
 void C_Config::IniVideoModelsConfig(const char* text, size_t size) {
+    const ReadScope scope(*this, GROUP_VIDEO_MODELS);
     const KeyReader r(text, size);
     LOAD_INFANTRY_EXTRAS = r.N("LOAD_INFANTRY_EXTRAS");
     LOAD_PHYSIC_ELEMENTS = r.N("LOAD_PHYSIC_ELEMENTS");
@@ -293,6 +332,7 @@ void C_Config::IniVideoModelsConfig(const char* text, size_t size) {
 }
 
 void C_Config::IniVideoScreenConfig(const char* text, size_t size) {
+    const ReadScope scope(*this, GROUP_VIDEO_SCREEN);
     const KeyReader r(text, size);
     WIDESCREEN = r.N("WIDESCREEN");
     // A missing or zero size keeps the one in use.
@@ -307,16 +347,18 @@ void C_Config::IniVideoScreenConfig(const char* text, size_t size) {
 }
 
 void C_Config::IniVideoTexturesConfig(const char* text, size_t size) {
+    const ReadScope scope(*this, GROUP_VIDEO_TEXTURES);
     const KeyReader r(text, size);
     ENABLE_NORMAL_MAPPING = r.N("ENABLE_NORMAL_MAPPING");
+    // 1 (lowest) and 5000 (highest) become a level of the device when the device hears of it.
     ANISOTROPICO = r.I("ANISOTROPICO");
-    if (ANISOTROPICO == 5000 || ANISOTROPICO == 1) ANISOTROPICO = AnisotropyLevel(ANISOTROPICO);
     TEXTURE_QUALITY = r.I("TEXTURE_QUALITY");
     TEXTURE_FILTERING = r.I("TEXTURE_FILTERING");
     SPECULAR_MAPPING = r.N("SPECULAR_MAPPING");
 }
 
 void C_Config::IniGameBattleConfig(const char* text, size_t size) {
+    const ReadScope scope(*this, GROUP_GAME_BATTLE);
     const KeyReader r(text, size);
     ACTIVE_FUEL = r.N("ACTIVE_FUEL");
     ACTIVE_AMMO = r.N("ACTIVE_AMMO");
@@ -334,6 +376,7 @@ void C_Config::IniGameBattleConfig(const char* text, size_t size) {
 }
 
 void C_Config::IniGameCampaignConfig(const char* text, size_t size) {
+    const ReadScope scope(*this, GROUP_GAME_CAMPAIGN);
     const KeyReader r(text, size);
     FOG_OF_WAR = r.N("FOG_OF_WAR");
     USE_OF_OIL = r.N("USE_OF_OIL");
@@ -351,6 +394,7 @@ void C_Config::IniGameCampaignConfig(const char* text, size_t size) {
 }
 
 void C_Config::IniGameHelpConfig(const char* text, size_t size) {
+    const ReadScope scope(*this, GROUP_GAME_HELP);
     const KeyReader r(text, size);
     ACTIVE_TOOL_TIPS = r.N("ACTIVE_TOOL_TIPS");
     TIPS_TIME_DELAY = r.I("TIPS_TIME_DELAY");
@@ -362,6 +406,7 @@ void C_Config::IniGameHelpConfig(const char* text, size_t size) {
 }
 
 void C_Config::IniControlCameraConfig(const char* text, size_t size) {
+    const ReadScope scope(*this, GROUP_CONTROL_CAMERA);
     const KeyReader r(text, size);
     TIPO_CAMARA_POR_DEFECTO = r.I("TIPO_CAMARA_POR_DEFECTO");
     CAMERA_SCROLL_SPEED = r.I("CAMERA_SCROLL_SPEED");
@@ -370,6 +415,7 @@ void C_Config::IniControlCameraConfig(const char* text, size_t size) {
 }
 
 void C_Config::IniControlMouseConfig(const char* text, size_t size) {
+    const ReadScope scope(*this, GROUP_CONTROL_MOUSE);
     const KeyReader r(text, size);
     SWITCH_MOUSE_BUTTONS = r.N("SWITCH_MOUSE_BUTTONS");
     MOUSE_SENSITIVITY = r.I("MOUSE_SENSITIVITY");
@@ -378,6 +424,7 @@ void C_Config::IniControlMouseConfig(const char* text, size_t size) {
 }
 
 void C_Config::IniAudio(const char* text, size_t size) {
+    const ReadScope scope(*this, GROUP_AUDIO);
     const KeyReader r(text, size);
     SONIDO = r.N("SONIDO");
     MUSICA = r.N("MUSICA");
@@ -389,10 +436,10 @@ void C_Config::IniAudio(const char* text, size_t size) {
     effectiveSoundVolume = VOLUMEN_SONIDO * VOLUMEN_GENERAL;
     effectiveMusicVolume = VOLUMEN_MUSICA * VOLUMEN_GENERAL;
     effectiveVoiceVolume = VOLUMEN_LOCUCIONES * VOLUMEN_GENERAL;
-    CMusicManager::GetInstancePtr()->SetVolume(effectiveMusicVolume);
 }
 
 void C_Config::LoadVideoPreset(int32_t level) {
+    const ReadScope scope(*this, 0);
     CALIDAD_GRAFICA_GENERAL = level;
     const char* name = nullptr;
     switch (level) {

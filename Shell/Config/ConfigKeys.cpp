@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <string>
 
-#include "Shell/Config.h"
-#include "Shell/Log.h"
+#include "Shell/Config/Config.h"
+#include "Shell/Services/Log.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "Shell/GameConfig.h"
+#include "Shell/Config/GameConfig.h"
 
 #include "Serialization/Serialization.h"
 

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <new>
 
-#include "Shell/MemManager.h"
+#include "Shell/Services/MemManager.h"
 
 namespace {
 

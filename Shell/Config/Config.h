@@ -10,11 +10,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <utility>
 
-#include "Shell/GameConfig.h"
+#include "Shell/Config/GameConfig.h"
 
 // A configuration file opened for in-place update: the open stream and the whole text it held
 // when opened. Values that fit in their old digit run are written in place and leave the text
@@ -38,6 +39,33 @@ struct T_IniUpdate {
 class C_Config : public GameConfig {
 public:
     static constexpr const char* kFileName = "ZRHab - config.ini";
+
+    // The groups of settings a read can change, one bit each.
+    enum Group : uint32_t {
+        GROUP_GENERAL = 1u << 0,
+        GROUP_VIDEO_GENERAL = 1u << 1,
+        GROUP_VIDEO_CAMERA = 1u << 2,
+        GROUP_VIDEO_CAMPAIGN = 1u << 3,
+        GROUP_VIDEO_EFFECTS = 1u << 4,
+        GROUP_VIDEO_ENVIRONMENT = 1u << 5,
+        GROUP_VIDEO_MODELS = 1u << 6,
+        GROUP_VIDEO_SCREEN = 1u << 7,
+        GROUP_VIDEO_TEXTURES = 1u << 8,
+        GROUP_GAME_BATTLE = 1u << 9,
+        GROUP_GAME_CAMPAIGN = 1u << 10,
+        GROUP_GAME_HELP = 1u << 11,
+        GROUP_CONTROL_CAMERA = 1u << 12,
+        GROUP_CONTROL_MOUSE = 1u << 13,
+        GROUP_AUDIO = 1u << 14,
+    };
+
+    // The configuration calls no layer above it. An owner that needs a value (the device, the
+    // data files, the music) reads it when it starts and registers here: after a read finishes
+    // (Ini, a preset, or one group reader called alone), every listener hears the configuration
+    // that was read and the groups it read. Main thread only.
+    using Listener = std::function<void(C_Config& config, uint32_t groups)>;
+    static int AddListener(Listener listener);  // the id for RemoveListener
+    static void RemoveListener(int id);
 
     C_Config() = default;
 
@@ -266,10 +294,24 @@ public:
     char DATA_ARCHIVE_PASSWORD[64] = "Kiw882QuorbathMelvinde5172";
 
 private:
+    // Opened by every reader; the outermost one tells the listeners when it closes.
+    class ReadScope {
+    public:
+        ReadScope(C_Config& config, uint32_t groups);
+        ~ReadScope();
+        ReadScope(const ReadScope&) = delete;
+        ReadScope& operator=(const ReadScope&) = delete;
+
+    private:
+        C_Config& m_config;
+    };
+
     void IniGeneral(const char* text, size_t size);
     void SetFixedValues();
     void ApplyMouseSpeed();
     bool WriteKeys(std::initializer_list<std::pair<const char*, int32_t>> keys);
 
     std::string m_fileName = kFileName;
+    int m_readDepth = 0;
+    uint32_t m_readGroups = 0;
 };

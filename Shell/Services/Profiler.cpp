@@ -1,13 +1,27 @@
-#include "Shell/Profiler.h"
+#include "Shell/Services/Profiler.h"
 
+#include <cmath>
 #include <cstdio>
 
-#include "Comun/SystemHelpers.h"
-#include "Shell/Log.h"
+#include "Shell/Services/Log.h"
+
+namespace {
+
+// "iii.ddd": the integer part and three decimals, both truncated and zero-padded.
+std::string Percentage(float value) {
+    if (!(std::fabs(value) < 2e9f)) value = 0.0f;  // percentages; never overflow the conversion
+    const int integerPart = static_cast<int>(value);
+    const int decimals = static_cast<int>(std::fabs((value - static_cast<float>(integerPart)) * 1000.0f));
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%03d.%03d", integerPart, decimals % 1000);
+    return buffer;
+}
+
+}  // namespace
 
 std::string FormatProfileRow(float totalPercent, float selfPercent, int calls, const char* name, int depth) {
-    const std::string total = FormatFixedNumber(totalPercent, 3, 3, '.');
-    const std::string self = FormatFixedNumber(selfPercent, 3, 3, '.');
+    const std::string total = Percentage(totalPercent);
+    const std::string self = Percentage(selfPercent);
     char callsText[32];
     std::snprintf(callsText, sizeof callsText, "%03d", calls);
     std::string indented(depth > 0 ? static_cast<std::size_t>(depth) : 0u, ' ');

@@ -1,4 +1,4 @@
-#include "Shell/MemManager.h"
+#include "Shell/Services/MemManager.h"
 
 #include <cstdlib>
 #include <cstdint>

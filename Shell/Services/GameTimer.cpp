@@ -1,4 +1,4 @@
-#include "Shell/GameTimer.h"
+#include "Shell/Services/GameTimer.h"
 
 namespace {
 
