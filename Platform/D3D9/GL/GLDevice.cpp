@@ -11,6 +11,7 @@
 #include "Platform/D3D9/D3DX.h"
 #include "Platform/D3D9/GL/OpenGL.h"
 #include "Platform/D3D9/GL/ProgramInterface.h"
+#include "Platform/D3D9/GL/VirtualRetrace.h"
 #include "Platform/Win32/Internal.h"
 
 #include <SDL.h>
@@ -1802,6 +1803,9 @@ HRESULT Device::Present(const RECT*, const RECT*, HWND, const void*)
         context_->Swap();
     } else {
         glFlush();
+        // Nothing paces a device without a display: wait as a screen's retrace would make it.
+        const unsigned retraces = VirtualRetrace::RetracesOf(params_.PresentationInterval);
+        if (retraces && VirtualRetrace::Enabled()) VirtualRetrace{}.Wait(retraces);
     }
     return D3D_OK;
 }
