@@ -112,6 +112,8 @@ private:
     ULONG refs_ = 1;
 };
 
+namespace {
+
 void FillCaps(D3DCAPS9* caps, GLint maxTexture)
 {
     *caps = {};
@@ -147,6 +149,8 @@ void FillCaps(D3DCAPS9* caps, GLint maxTexture)
     caps->MaxVertexShaderConst = D3DXSHADER_VERTEX_REGISTERS;
     caps->NumSimultaneousRTs = 1;
 }
+
+}  // namespace
 
 HRESULT Direct3D::GetDeviceCaps(UINT adapter, D3DDEVTYPE, D3DCAPS9* caps)
 {

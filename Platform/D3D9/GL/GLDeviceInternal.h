@@ -470,6 +470,14 @@ private:
     bool PresentThroughGamma(int width, int height);
     // Binds vertex inputs and program and applies the render states; false when nothing can draw.
     bool PrepareDraw(const std::uint8_t* upData, UINT upStride, INT baseVertex);
+    // Its steps: the declaration's or FVF's layout (null, logged, when unusable); the vertex
+    // arrays; the fixed-function key of the states; the program (with the samplers it reads and
+    // the texture transforms it applies); the program's uniforms.
+    const VertexLayout* DrawLayout();
+    bool BindVertexInputs(const VertexLayout& layout, const std::uint8_t* upData, UINT upStride);
+    FixedFunctionKey FixedFunctionKeyFor(const VertexLayout& layout) const;
+    Program* DrawProgram(FixedFunctionKey& key, unsigned* samplerMask, unsigned* texTransforms);
+    void SendDrawUniforms(Program* program, const FixedFunctionKey& key, unsigned texTransforms);
     Program* ProgramFor(const FixedFunctionKey& key);
     void ApplyRenderStates(const FixedFunctionKey& key);
     void Cap(unsigned slot, GLenum cap, bool on)

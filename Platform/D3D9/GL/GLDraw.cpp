@@ -6,6 +6,8 @@ namespace Platform::gl {
 
 // Drawing ------------------------------------------------------------------------------------
 
+namespace {
+
 GLenum CompareFunc(DWORD f) { return f >= D3DCMP_NEVER && f <= D3DCMP_ALWAYS ? GL_NEVER + (f - 1) : GL_ALWAYS; }
 
 GLenum BlendFactor(DWORD b)
@@ -86,6 +88,8 @@ GLenum PrimitiveMode(D3DPRIMITIVETYPE type)
     }
     return GL_TRIANGLES;
 }
+
+}  // namespace
 
 void Device::ApplyRenderStates(const FixedFunctionKey& key)
 {
@@ -230,12 +234,10 @@ void Device::ApplyTextures(unsigned samplerMask)
     }
 }
 
-bool Device::PrepareDraw(const std::uint8_t* upData, UINT upStride, INT)
+const VertexLayout* Device::DrawLayout()
 {
-    if (!renderTarget_) return false;
-    const VertexLayout* layout = nullptr;
     if (state_.decl) {
-        layout = &state_.decl->Layout();
+        return &state_.decl->Layout();
     } else {
         auto cached = fvfLayouts_.find(state_.fvf);
         if (cached == fvfLayouts_.end()) {
@@ -243,15 +245,19 @@ bool Device::PrepareDraw(const std::uint8_t* upData, UINT upStride, INT)
             VertexLayout fvfLayout;
             if (!ElementsFromFVF(state_.fvf, &elements) || !LayoutFromElements(elements.data(), &fvfLayout)) {
                 std::fprintf(stderr, "OpenGL device: draw without a usable FVF (0x%X)\n", unsigned(state_.fvf));
-                return false;
+                return nullptr;
             }
             cached = fvfLayouts_.emplace(state_.fvf, std::move(fvfLayout)).first;
         }
-        layout = &cached->second;
+        return &cached->second;
     }
+}
+
+bool Device::BindVertexInputs(const VertexLayout& layout, const std::uint8_t* upData, UINT upStride)
+{
     if (shadow_.Differs(kSlotVao, vao_)) glBindVertexArray(vao_);
     unsigned enabled = 0;
-    for (const VertexAttribute& a : layout->attributes) {
+    for (const VertexAttribute& a : layout.attributes) {
         if (upData && a.stream != 0) continue;
         if (!upData && !state_.streams[a.stream].buffer) {
             std::fprintf(stderr, "OpenGL device: draw with no vertex buffer on stream %u\n", a.stream);
@@ -267,7 +273,7 @@ bool Device::PrepareDraw(const std::uint8_t* upData, UINT upStride, INT)
         else
             glDisableVertexAttribArray(loc);
     }
-    for (const VertexAttribute& a : layout->attributes) {
+    for (const VertexAttribute& a : layout.attributes) {
         if (a.location >= attribLimit_) continue;
         GLuint buffer = 0;
         size_t base = 0;
@@ -285,12 +291,16 @@ bool Device::PrepareDraw(const std::uint8_t* upData, UINT upStride, INT)
         BindBuffer(kSlotArrayBuffer, GL_ARRAY_BUFFER, buffer);
         glVertexAttribPointer(a.location, a.size, a.type, a.normalized, stride, reinterpret_cast<const void*>(pointer));
     }
+    return true;
+}
 
+FixedFunctionKey Device::FixedFunctionKeyFor(const VertexLayout& layout) const
+{
     FixedFunctionKey key;
-    key.pretransformed = layout->pretransformed;
-    key.hasDiffuse = layout->hasDiffuse;
-    key.hasSpecular = layout->hasSpecular;
-    key.texCoordMask = layout->texCoordMask;
+    key.pretransformed = layout.pretransformed;
+    key.hasDiffuse = layout.hasDiffuse;
+    key.hasSpecular = layout.hasSpecular;
+    key.texCoordMask = layout.texCoordMask;
     for (unsigned s = 0; s < kStages; ++s) {
         const auto& t = state_.tss[s];
         if (t[D3DTSS_COLOROP] == D3DTOP_DISABLE) break;
@@ -307,14 +317,18 @@ bool Device::PrepareDraw(const std::uint8_t* upData, UINT upStride, INT)
         key.stageCount = s + 1;
     }
     key.alphaFunc = state_.rs[D3DRS_ALPHATESTENABLE] ? state_.rs[D3DRS_ALPHAFUNC] : DWORD(D3DCMP_ALWAYS);
-    key.specularAdd = state_.rs[D3DRS_SPECULARENABLE] != 0 && layout->hasSpecular;
+    key.specularAdd = state_.rs[D3DRS_SPECULARENABLE] != 0 && layout.hasSpecular;
     key.clipPlanes = key.pretransformed ? 0 : (state_.rs[D3DRS_CLIPPLANEENABLE] & ((1u << kClipPlanes) - 1));
+    return key;
+}
 
+Program* Device::DrawProgram(FixedFunctionKey& key, unsigned* samplerMask, unsigned* texTransforms)
+{
     VertexShader* vs = state_.vs;
     PixelShader* ps = state_.ps;
     Program* program = nullptr;
-    unsigned samplerMask = (1u << key.stageCount) - 1;
-    unsigned texTransforms = key.texTransformMask;
+    *samplerMask = (1u << key.stageCount) - 1;
+    *texTransforms = key.texTransformMask;
     if (!vs && !ps) {
         program = ProgramFor(key);
     } else {
@@ -337,10 +351,14 @@ bool Device::PrepareDraw(const std::uint8_t* upData, UINT upStride, INT)
             key.clipPlanes = state_.rs[D3DRS_CLIPPLANEENABLE] & ((1u << kClipPlanes) - 1);
         }
         program = LinkedProgramFor(key, vertexKey, vs, ps);
-        texTransforms = vs ? 0 : vertexKey.texTransformMask;
-        if (program) samplerMask = program->samplerMask;
+        *texTransforms = vs ? 0 : vertexKey.texTransformMask;
+        if (program) *samplerMask = program->samplerMask;
     }
-    if (!program) return false;
+    return program;
+}
+
+void Device::SendDrawUniforms(Program* program, const FixedFunctionKey& key, unsigned texTransforms)
+{
     if (shadow_.Differs(kSlotProgram, program->id)) glUseProgram(program->id);
     if (program->generation != shadow_.Generation()) program->generation = shadow_.Generation(), program->known = 0;
     // True when a uniform's value differs from what the program last received.
@@ -387,6 +405,18 @@ bool Device::PrepareDraw(const std::uint8_t* upData, UINT upStride, INT)
         if (changed(128u, &program->alphaFuncValue, &func, 1)) glUniform1i(program->alphaFunc, GLint(func));
     }
     if (!program->uniforms.empty() && program->constantsVersion != constantsVersion_) UploadConstants(program);
+}
+
+bool Device::PrepareDraw(const std::uint8_t* upData, UINT upStride, INT)
+{
+    if (!renderTarget_) return false;
+    const VertexLayout* layout = DrawLayout();
+    if (!layout || !BindVertexInputs(*layout, upData, upStride)) return false;
+    FixedFunctionKey key = FixedFunctionKeyFor(*layout);
+    unsigned samplerMask = 0, texTransforms = 0;
+    Program* program = DrawProgram(key, &samplerMask, &texTransforms);
+    if (!program) return false;
+    SendDrawUniforms(program, key, texTransforms);
 
     if (shadow_.Differs(kSlotFramebuffer, drawFbo_)) glBindFramebuffer(GL_FRAMEBUFFER, drawFbo_);
     AttachDrawTargets(renderTarget_, depthStencil_);

@@ -16,8 +16,6 @@ namespace Platform::gl {
 
 class Device;
 
-class Device;
-
 inline void Log(const char* fmt, const char* what)
 {
     std::fprintf(stderr, "OpenGL device: ");

@@ -87,6 +87,8 @@ Program* Device::ProgramFor(const FixedFunctionKey& key)
 
 // Programs ------------------------------------------------------------------------------------
 
+namespace {
+
 // Around the program's text: its main is renamed so the device's main can run it and then do
 // what Direct3D does after a program (clip space and planes; alpha test).
 const char* const kVertexFooter =
@@ -155,6 +157,8 @@ std::vector<std::string> Tokens(const std::string& text)
     }
     return tokens;
 }
+
+}  // namespace
 
 GLuint Device::CompileProgramStage(DWORD kind, const DWORD* code, std::vector<D3DXSHADER_CONSTANT>* constants,
                                    unsigned* fragmentInputs)

@@ -185,7 +185,11 @@ HRESULT Device::GetClipPlane(DWORD index, float* plane)
 
 // States -------------------------------------------------------------------------------------
 
+namespace {
+
 bool ValidTransform(DWORD t) { return (t >= D3DTS_VIEW && t <= D3DTS_PROJECTION) || (t >= 16 && t <= 23) || (t >= 256 && t < 512); }
+
+}  // namespace
 
 HRESULT Device::SetTransform(D3DTRANSFORMSTATETYPE state, const D3DMATRIX* matrix)
 {

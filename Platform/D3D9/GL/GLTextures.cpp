@@ -5,12 +5,16 @@ namespace Platform::gl {
 
 // Textures -----------------------------------------------------------------------------------
 
+namespace {
+
 UINT FullChain(UINT width, UINT height)
 {
     UINT levels = 1;
     while (width > 1 || height > 1) width = std::max(1u, width / 2), height = std::max(1u, height / 2), ++levels;
     return levels;
 }
+
+}  // namespace
 
 SamplerSource* AsSampler(IDirect3DBaseTexture9* texture)
 {
