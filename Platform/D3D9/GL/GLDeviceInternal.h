@@ -581,7 +581,7 @@ HRESULT Object<I>::DeviceOut(IDirect3DDevice9** device)
     return D3D_OK;
 }
 
-
+// Every file that releases a program instantiates this, so it lives here.
 template <class I>
 ShaderObject<I>::~ShaderObject()
 {
@@ -590,6 +590,7 @@ ShaderObject<I>::~ShaderObject()
     glDeleteShader(shader_);
 }
 
+// The creators' common end: the new object, with the caller's reference, goes out.
 template <class T, class I>
 HRESULT HandOut(T* object, I** out)
 {
