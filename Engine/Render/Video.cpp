@@ -167,8 +167,9 @@ bool C_Video::BuildPresentParameters(const VideoModeRequest& request, bool forRe
         POINT bottomRight{client.right, client.bottom};
         ClientToScreen(m_window, &topLeft);
         ClientToScreen(m_window, &bottomRight);
-        const int width = bottomRight.x - topLeft.x + 1;
-        const int height = bottomRight.y - topLeft.y + 1;
+        // The client rectangle's right and bottom are exclusive: the back buffer is the client size.
+        const int width = bottomRight.x - topLeft.x;
+        const int height = bottomRight.y - topLeft.y;
         windowRect = {topLeft.x, topLeft.y, width, height};
         viewport = {0, 0, width, height};
         pp.BackBufferWidth = static_cast<UINT>(width);

@@ -598,4 +598,26 @@ std::string Flt(float value);
 std::string RectText(const RECT* rect);
 std::string Floats(const float* values, std::size_t count);
 
+// What the Recording*.cpp files share.
+inline Surface* SurfaceOf(IDirect3DSurface9* face) { return dynamic_cast<Surface*>(face); }
+inline RECT FullRect(const Surface* s)
+{
+    return RECT{0, 0, static_cast<LONG>(s->width), static_cast<LONG>(s->height)};
+}
+void FillRect(Surface* s, const RECT& r, D3DCOLOR color);
+
+template <class T>
+std::string OutId(const Device& d, T** out)
+{
+    return (out && *out) ? d.Id(*out) : "null";
+}
+
+// Returns the failure a test injected for the method, if any.
+#define REC_FAIL(name)                                                                                         \
+    do {                                                                                                       \
+        HRESULT injected_;                                                                                     \
+        if (TakeFailure(name, &injected_))                                                                     \
+            return injected_;                                                                                  \
+    } while (0)
+
 }  // namespace Platform::Rec

@@ -115,7 +115,7 @@ TEST_F(Sprite2DTest, WhollyOutsideDrawsNothingButSucceeds) {
     TRefPtr<CTexture> texture = MakeTexture("sprite4", 4, 4, [](int, int) { return kWhite; });
     C_Sprite2D sprite;
     sprite.Init("", 0.1f, 0.1f, 0.0f, 0.0f, 1.0f, 1.0f, 0, texture, 0, false);
-    sprite.SetPixelPosition(600, 600);
+    sprite.SetPixelPosition(600, 500);
     ASSERT_TRUE(BeginFrame());
     Forget();
     const VideoRect clip{0, 0, 100, 100};

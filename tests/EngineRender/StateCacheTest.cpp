@@ -170,7 +170,7 @@ TEST_F(StateCacheTest, RenderTargetRedirectionIsOneLevelDeep) {
     Forget();
     ASSERT_TRUE(video->RestoreRenderTarget());
     EXPECT_EQ(Rec()->State().renderTargets[0], backBuffer);
-    EXPECT_EQ(video->GetViewportWidth(), 801);
+    EXPECT_EQ(video->GetViewportWidth(), 800);
     EXPECT_EQ(Rec()->CountCalls("SetScissorRect"), 1u);
     EXPECT_EQ(video->GetSavedRenderTarget(), nullptr);
     sa->Release();

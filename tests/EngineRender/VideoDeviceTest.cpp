@@ -4,16 +4,16 @@ namespace {
 
 using videotest::VideoTest;
 
-TEST_F(VideoTest, WindowedDeviceTakesTheClientAreaPlusOne) {
+TEST_F(VideoTest, WindowedDeviceTakesTheClientArea) {
     ASSERT_TRUE(Create(true, 1600, 1200));
     POINT origin{0, 0};
     ClientToScreen(window, &origin);
     RECT client{};
     GetClientRect(window, &client);
-    const int width = client.right - client.left + 1;
-    const int height = client.bottom - client.top + 1;
-    EXPECT_EQ(width, 801);
-    EXPECT_EQ(height, 601);
+    const int width = client.right - client.left;
+    const int height = client.bottom - client.top;
+    EXPECT_EQ(width, 800);
+    EXPECT_EQ(height, 600);
     const D3DPRESENT_PARAMETERS& pp = Rec()->PresentParameters();
     EXPECT_EQ(pp.BackBufferWidth, static_cast<UINT>(width));
     EXPECT_EQ(pp.BackBufferHeight, static_cast<UINT>(height));

@@ -1,5 +1,5 @@
-// Included by GLDevice.cpp after every other header: each gl* call it makes also bumps the call
-// counter that benchmarks read through Platform::GLCallCounter.
+// Included by the device's private headers after every other header: each gl* call the device
+// makes also bumps the call counter that benchmarks read through Platform::GLCallCounter.
 #pragma once
 
 #include "Platform/D3D9/GL/GLCallCounter.h"
