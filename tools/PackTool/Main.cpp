@@ -88,9 +88,13 @@ bool IsFolderArgument(const std::string& arg) {
 
 // Parses the command line; returns -1 when it is good, else the exit code.
 int ParseOptions(int argc, char** argv, T_Options* options) {
+    // Help wins wherever it is asked for.
+    for (int i = 1; i < argc && std::string(argv[i]) != "--"; ++i) {
+        if (toolcli::IsHelp(argv[i])) return toolcli::ShowUsage(kUsage);
+    }
     if (argc < 2) return Usage("no command given");
     options->command = argv[1];
-    if (toolcli::IsHelp(options->command) || options->command == "help") return toolcli::ShowUsage(kUsage);
+    if (options->command == "help") return toolcli::ShowUsage(kUsage);
     const bool writes = options->command == "create" || options->command == "zip";
     const bool reads = options->command == "list" || options->command == "extract" || options->command == "verify";
     if (!writes && !reads) {
@@ -109,7 +113,6 @@ int ParseOptions(int argc, char** argv, T_Options* options) {
             optionsEnded = true;
             continue;
         }
-        if (toolcli::IsHelp(arg)) return toolcli::ShowUsage(kUsage);
         const bool known = arg == "--config" || arg == "--prefix" || arg == "--list";
         if (!known) return Usage("unknown option \"" + arg + "\"");
         if (i + 1 >= argc) return Usage("\"" + arg + "\" needs a value");
