@@ -95,6 +95,7 @@ EPackStatus ListDatStream(std::FILE* stream, std::uint64_t fileSize, std::vector
         }
         T_PackEntry entry;
         entry.name.assign(name, length);
+        entry.stored = entry.name;
         entry.offset = LittleEndian32(record);
         entry.size = LittleEndian32(record + 4);
         entry.readable = entry.size <= PACK_MAX_ENTRY_SIZE && entry.offset <= fileSize &&
@@ -162,6 +163,7 @@ bool ListZipArchive(zip* archive, const char* zipPrefix, std::vector<T_PackEntry
         if (name.find('.') == std::string::npos) continue;
         T_PackEntry entry;
         entry.name = std::move(name);
+        entry.stored = info.name;
         entry.offset = static_cast<std::uint64_t>(i);
         entry.size = info.size;
         entry.readable = info.size <= PACK_MAX_ENTRY_SIZE;

@@ -43,6 +43,8 @@ struct T_PackEntry {
     // Lookup name: a Dat entry's name as stored; a zip entry's folder prefix plus stored path,
     // upper-cased, "/" turned into "\".
     std::string name;
+    // The name as the pack holds it: a Dat entry's name, a zip entry's path without the prefix.
+    std::string stored;
     // Dat: byte offset of the entry in the pack file. Zip: the entry's index in the directory.
     std::uint64_t offset = 0;
     // Bytes of the entry (uncompressed size for zip entries).

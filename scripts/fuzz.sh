@@ -19,9 +19,10 @@ for target in "$build"/bin/fuzz_*; do
   corpus="$build/corpus/$name"
   mkdir -p "$corpus"
   echo "== $name for ${seconds}s"
+  # Crash, leak and timeout inputs go beside the log, never into the checkout.
   if ! "$target" -max_total_time="$seconds" -rss_limit_mb=2048 -max_len=65536 \
-       -print_final_stats=1 "$corpus" > "$build/$name.log" 2>&1; then
-    echo "FAILED: $name (see $build/$name.log)"; tail -40 "$build/$name.log"; status=1
+       -artifact_prefix="$build/$name-" -print_final_stats=1 "$corpus" > "$build/$name.log" 2>&1; then
+    echo "FAILED: $name (see $build/$name.log and $build/$name-*)"; tail -40 "$build/$name.log"; status=1
   else
     grep -E "stat::number_of_executed_units|Done" "$build/$name.log" | tail -2 || true
   fi

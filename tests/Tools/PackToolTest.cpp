@@ -1,11 +1,17 @@
 // The pack tool, run as a program on packs and folders the tests make.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <zip.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "TestSupport.h"
@@ -33,6 +39,50 @@ std::string U32(std::uint32_t v) {
 }
 
 void SetU32(std::string* bytes, std::size_t at, std::uint32_t v) { bytes->replace(at, 4, U32(v)); }
+
+// A Dat pack laid out by hand, so it may hold names our own tool would never write.
+std::string DatPack(const std::vector<std::pair<std::string, std::string>>& entries) {
+    std::size_t tableEnd = 16;
+    for (const auto& entry : entries) tableEnd += 12 + entry.first.size() + 1;
+    std::string table = "KWYN" + U32(256) + U32(0) + U32(static_cast<std::uint32_t>(entries.size()));
+    std::string data;
+    for (const auto& [name, bytes] : entries) {
+        table += U32(static_cast<std::uint32_t>(tableEnd + data.size())) + U32(static_cast<std::uint32_t>(bytes.size())) +
+                 U32(0) + name + std::string(1, '\0');
+        data += bytes;
+    }
+    return table + data;
+}
+
+// The same pack: equal bytes, or for a zip archive (whose encryption headers are random) the same
+// size, names and entry bytes.
+void ExpectSamePack(const std::string& got, const std::string& expected) {
+    if (expected.compare(0, 2, "PK") != 0) {
+        EXPECT_EQ(got, expected);
+        return;
+    }
+    ASSERT_EQ(got.size(), expected.size());
+    WriteFile("got.zip", got);
+    WriteFile("expected.zip", expected);
+    const std::string names = RunTool({"list", "expected.zip"}).out;
+    EXPECT_EQ(RunTool({"list", "got.zip"}).out, names);
+    for (std::size_t start = 0, end; (end = names.find('\n', start)) != std::string::npos; start = end + 1) {
+        const std::string name = names.substr(start, end - start);
+        EXPECT_EQ(RunTool({"extract", "got.zip", name, "-"}).out, RunTool({"extract", "expected.zip", name, "-"}).out);
+    }
+    fs::remove("got.zip");
+    fs::remove("expected.zip");
+}
+
+// Everything below folder, as paths relative to it.
+std::vector<std::string> FilesBelow(const fs::path& folder) {
+    std::vector<std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        if (!entry.is_directory()) files.push_back(fs::relative(entry.path(), folder).string());
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
 
 // Files whose name says they are a temporary of the tool.
 std::vector<std::string> LeftoverTemporaries(const fs::path& folder) {
@@ -356,6 +406,226 @@ TEST(PackTool, BadCommandLinesExitWithTwo) {
     auto help = RunTool({"--help"});
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_NE(help.out.find("zrhab-pack create"), std::string::npos);
+}
+
+TEST(PackTool, StdoutOnlyServesAsAnOutputAndExtractWithTwoArgumentsWantsAFolder) {
+    ScopedTempDir dir;
+    WriteFile("a.dat", DatPack({{"A.TXT", "a"}}));
+    WriteFile("file.txt", "x");
+    const std::vector<std::vector<std::string>> cases = {
+        {"list", "-"},
+        {"verify", "-"},
+        {"extract", "-", "A.TXT", "out"},
+        {"extract", "a.dat", "-"},
+        {"extract", "a.dat", "file.txt"},
+        {"extract", "a.dat", "missing"},
+        {"create", "out.dat", "-"},
+        {"extract", "a.dat", "A.TXT", ""},
+        {"extract", "a.dat", "A.TXT", "out", "more"},
+    };
+    for (const auto& args : cases) {
+        auto r = RunTool(args);
+        EXPECT_EQ(r.exitCode, 2) << args[1] << " " << args.back();
+        EXPECT_NE(r.err.find("usage:"), std::string::npos);
+    }
+    EXPECT_EQ(FilesBelow("."), (std::vector<std::string>{"a.dat", "file.txt"}));
+}
+
+// The output of each command given as a link, a chain of links, a link to nothing yet, a link to
+// the tool's stdout (as /dev/stdout is) or "-": links stay links and their targets get the bytes.
+TEST(PackTool, OutputsThroughLinksLeaveTheLinksInPlace) {
+    ScopedTempDir dir;
+    MakeSampleData();
+    ASSERT_EQ(RunTool({"create", "all.dat", "data"}).exitCode, 0);
+
+    const std::vector<std::vector<std::string>> commands = {
+        {"extract", "all.dat", "Tables\\Sub\\Deep.xml", "@"},
+        {"create", "@", "data"},
+        {"zip", "@", "data"},
+    };
+    struct Output {
+        const char* what;
+        std::function<void()> make;
+        const char* output;  // given to the tool
+        const char* link;    // what stays a link, with its text; none for "-"
+        std::string linkText;
+        const char* target;  // what gets the bytes; none for stdout
+        bool keepsMode;      // the target existed with mode 0640
+    };
+    const std::string stdoutLink = "/proc/self/fd/1";
+    const std::string absoluteTarget = (dir.Path() / "real/target.bin").string();
+    const Output outputs[] = {
+        {"link to a file", [] { WriteFile("real/target.bin", "old"); fs::create_symlink("real/target.bin", "out"); },
+         "out", "out", "real/target.bin", "real/target.bin", true},
+        {"chain of links",
+         [&] {
+             WriteFile("real/target.bin", "old");
+             fs::create_symlink(absoluteTarget, "mid");
+             fs::create_symlink("mid", "out");
+         },
+         "out", "out", "mid", "real/target.bin", true},
+        {"link to nothing yet", [] { fs::create_symlink("real/new.bin", "out"); }, "out", "out", "real/new.bin",
+         "real/new.bin", false},
+        {"link to stdout", [&] { fs::create_symlink(stdoutLink, "out"); }, "out", "out", stdoutLink, nullptr, false},
+        {"stdout", [] {}, "-", nullptr, "", nullptr, false},
+    };
+    for (const auto& command : commands) {
+        std::vector<std::string> plain = command;
+        for (std::string& arg : plain) arg = arg == "@" ? "plain.out" : arg;
+        ASSERT_EQ(RunTool(plain).exitCode, 0) << command[0];
+        const std::string expected = ReadFile("plain.out");
+        ASSERT_FALSE(expected.empty());
+        for (const Output& output : outputs) {
+            SCOPED_TRACE(command[0] + " to a " + output.what);
+            fs::remove_all("real");
+            fs::remove("out");
+            fs::remove("mid");
+            fs::create_directories("real");
+            output.make();
+            if (output.keepsMode) fs::permissions("real/target.bin", fs::perms(0640));
+
+            std::vector<std::string> args = command;
+            for (std::string& arg : args) arg = arg == "@" ? output.output : arg;
+            auto r = RunTool(args);
+            ASSERT_EQ(r.exitCode, 0) << r.err;
+            if (output.link) {
+                EXPECT_TRUE(fs::is_symlink(output.link));
+                EXPECT_EQ(fs::read_symlink(output.link).string(), output.linkText);
+            }
+            ExpectSamePack(output.target ? ReadFile(output.target) : r.out, expected);
+            if (output.keepsMode) {
+                EXPECT_EQ(fs::status("real/target.bin").permissions(), fs::perms(0640));
+            }
+            EXPECT_TRUE(LeftoverTemporaries(".").empty());
+        }
+    }
+}
+
+TEST(PackTool, AFifoIsWrittenThroughNotReplaced) {
+    ScopedTempDir dir;
+    MakeSampleData();
+    ASSERT_EQ(RunTool({"create", "all.dat", "data"}).exitCode, 0);
+    ASSERT_EQ(RunTool({"zip", "all.zip", "data"}).exitCode, 0);
+    struct Case {
+        std::vector<std::string> args;  // the FIFO is the output
+        std::string expected;
+    } cases[] = {
+        {{"extract", "all.dat", "Textos.txt", "pipe"}, ReadFile("data/Textos.txt")},
+        {{"create", "pipe", "data"}, ReadFile("all.dat")},
+        {{"zip", "pipe", "data"}, ReadFile("all.zip")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args[0]);
+        fs::remove("pipe");
+        ASSERT_EQ(mkfifo("pipe", 0600), 0);
+        // The reader is there before the tool opens the FIFO, and the bytes fit the pipe's buffer.
+        const int reader = open("pipe", O_RDONLY | O_NONBLOCK);
+        ASSERT_GE(reader, 0);
+        auto r = RunTool(c.args);
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        std::string got;
+        char buffer[4096];
+        for (ssize_t n; (n = read(reader, buffer, sizeof buffer)) > 0;) got.append(buffer, static_cast<std::size_t>(n));
+        close(reader);
+        ExpectSamePack(got, c.expected);
+        EXPECT_EQ(fs::symlink_status("pipe").type(), fs::file_type::fifo);
+        EXPECT_TRUE(LeftoverTemporaries(".").empty());
+    }
+}
+
+TEST(PackTool, ExtractToAFolderGivesBackEveryEntryUnderItsStoredName) {
+    ScopedTempDir dir;
+    MakeSampleData();
+    Put("data/Scripts/Deeper/Still/last.lua", std::string(70000, 'z'));
+    Put("data/empty.txt", "");
+    ASSERT_EQ(RunTool({"create", "all.dat", "data"}).exitCode, 0);
+
+    fs::create_directories("existing");
+    for (const char* folder : {"made/new/", "existing"}) {
+        SCOPED_TRACE(folder);
+        auto r = RunTool({"extract", "all.dat", folder});
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        // Every source file, under the name the pack stores: upper case, backslashes made folders.
+        std::vector<std::string> expected;
+        for (const std::string& source : FilesBelow("data")) {
+            std::string stored = source;
+            for (char& c : stored) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+            expected.push_back(stored);
+            EXPECT_EQ(ReadFile(fs::path(folder) / stored), ReadFile(fs::path("data") / source)) << stored;
+        }
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(FilesBelow(folder), expected);
+    }
+    // The folder packs again into the very same bytes.
+    ASSERT_EQ(RunTool({"create", "again.dat", "made/new"}).exitCode, 0);
+    EXPECT_EQ(ReadFile("again.dat"), ReadFile("all.dat"));
+
+    // A zip archive's entries keep their stored paths, case and all; its prefix is not a folder.
+    Put("models/a.mod", std::string(3000, 'm'));
+    Put("models/Sub/b.tga", std::string("\0tga", 4));
+    ASSERT_EQ(RunTool({"zip", "--prefix", "RTS\\Models\\", "models.zip", "models"}).exitCode, 0);
+    auto r = RunTool({"extract", "--prefix", "RTS\\Models\\", "models.zip", "unzipped/"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(FilesBelow("unzipped"), FilesBelow("models"));
+    for (const std::string& file : FilesBelow("models")) {
+        EXPECT_EQ(ReadFile(fs::path("unzipped") / file), ReadFile(fs::path("models") / file)) << file;
+    }
+    EXPECT_TRUE(LeftoverTemporaries(".").empty());
+}
+
+TEST(PackTool, ExtractToAFolderRefusesNamesThatCouldLeaveIt) {
+    ScopedTempDir dir;
+    const std::string absolute = (dir.Path() / "EVIL.TXT").string();
+    struct Case {
+        std::string name;
+        const char* why;
+    } cases[] = {
+        {"..\\EVIL.TXT", "\"..\" part"},
+        {"A\\..\\..\\EVIL.TXT", "\"..\" part"},
+        {"../EVIL.TXT", "\"..\" part"},
+        {".\\EVIL.TXT", "\".\" part"},
+        {"\\EVIL.TXT", "absolute"},
+        {absolute, "absolute"},
+        {"C:\\EVIL.TXT", "drive"},
+        {"C:EVIL.TXT", "drive"},
+        {"A\\\\EVIL.TXT", "empty part"},
+        {"EVIL\x01.TXT", "control character"},
+    };
+    auto noEvilAnywhere = [] {
+        for (const std::string& file : FilesBelow(".")) {
+            if (file.find("EVIL") != std::string::npos || file.find("evil") != std::string::npos) return false;
+        }
+        return true;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The good entry comes first: nothing may be written before every name is checked.
+        WriteFile("hostile.dat", DatPack({{"GOOD.TXT", "good"}, {c.name, "evil"}}));
+        fs::remove_all("box");
+        fs::create_directories("box/inner");
+        auto r = RunTool({"extract", "hostile.dat", "box/inner"});
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_NE(r.err.find("\"" + c.name + "\""), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find(c.why), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("nothing was extracted"), std::string::npos) << r.err;
+        EXPECT_TRUE(fs::is_empty("box/inner"));
+        EXPECT_TRUE(noEvilAnywhere());
+    }
+
+    // The same from a zip archive.
+    int code = 0;
+    zip_t* archive = zip_open("hostile.zip", ZIP_CREATE | ZIP_TRUNCATE, &code);
+    ASSERT_NE(archive, nullptr);
+    static const char kBytes[] = "evil";
+    ASSERT_GE(zip_file_add(archive, "../evil.txt", zip_source_buffer(archive, kBytes, 4, 0), 0), 0);
+    ASSERT_EQ(zip_close(archive), 0);
+    fs::remove_all("box");
+    fs::create_directories("box/inner");
+    auto r = RunTool({"extract", "hostile.zip", "box/inner"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.err.find("\"../evil.txt\" has a \"..\" part"), std::string::npos) << r.err;
+    EXPECT_TRUE(fs::is_empty("box/inner"));
+    EXPECT_TRUE(noEvilAnywhere());
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-// Runs the pack tool as a child process and captures what it says.
+// Runs a tool of the build as a child process and captures what it says.
 #pragma once
 
 #include <unistd.h>
@@ -18,9 +18,9 @@ struct T_ToolResult {
     std::string err;
 };
 
-// Runs the tool with args in the working directory; its output goes through files there.
-inline T_ToolResult RunTool(const std::vector<std::string>& args) {
-    std::vector<std::string> all{ZRHAB_PACK_TOOL};
+// Runs the program with args in the working directory; its output goes through files there.
+inline T_ToolResult RunToolProgram(const std::string& program, const std::vector<std::string>& args) {
+    std::vector<std::string> all{program};
     all.insert(all.end(), args.begin(), args.end());
     T_ToolResult result;
     result.exitCode = testsupport::RunProgram(std::move(all), "tool-stdout.txt", "tool-stderr.txt");
@@ -30,5 +30,8 @@ inline T_ToolResult RunTool(const std::vector<std::string>& args) {
     unlink("tool-stderr.txt");
     return result;
 }
+
+// The pack tool.
+inline T_ToolResult RunTool(const std::vector<std::string>& args) { return RunToolProgram(ZRHAB_PACK_TOOL, args); }
 
 }  // namespace tooltest

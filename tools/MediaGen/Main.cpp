@@ -3,6 +3,7 @@
 // the battle tracks that play as streamed sound, WAVE files. The same parameters always give the
 // same files.
 #include "Platform/Video/VideoWriter.h"
+#include "tools/Common/CommandLine.h"
 #include "tools/Common/WaveFile.h"
 #include "LoadingPictures.h"
 
@@ -103,14 +104,20 @@ std::filesystem::path HostPath(const std::filesystem::path& root, const std::str
   return root / relative;
 }
 
+const char kUsage[] =
+    "usage: zrhab-mediagen FOLDER\n"
+    "Writes the sample videos, music tracks and loading pictures below FOLDER (Videos/, Sounds/Music/,\n"
+    "LoadScr/), made when missing, and names each file written on stdout.\n"
+    "Exit codes: 0 done, 1 failed, 2 bad command line.\n";
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: zrhab-mediagen <output folder>\n");
-    return 2;
+  std::vector<std::string> args;
+  if (const int code = toolcli::PlainArguments(argc, argv, "zrhab-mediagen", kUsage, 1, &args); code != toolcli::kGoOn) {
+    return code;
   }
-  std::filesystem::path root = argv[1];
+  const std::filesystem::path root = args[0];
   // Vorbis keeps the music small; plain PCM where the encoder is not built in.
   const char* audioCodec = avcodec_find_encoder_by_name("libvorbis") ? "libvorbis" : "pcm_s16le";
   for (const Media& m : kMedia) {

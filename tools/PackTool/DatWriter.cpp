@@ -109,7 +109,7 @@ bool WriteDatPack(const std::filesystem::path& destination, const std::vector<T_
     C_OutputFile out;
     if (!out.Create(destination, error)) return false;
     if (std::fwrite(table.data(), 1, table.size(), out.Stream()) != table.size()) {
-        *error = "cannot write \"" + out.TemporaryPath().string() + "\"";
+        *error = "cannot write " + out.WritingName();
         return false;
     }
     for (const T_DatRecord& record : records) {

@@ -13,22 +13,32 @@
 //       PREFIX followed by the stored path, upper-cased, with backslashes; folders are left out.
 //   zrhab-pack extract [--config FILE] [--prefix PREFIX] PACK NAME OUTFILE
 //       Writes the bytes of the entry NAME (any case, "/" or "\") to OUTFILE.
+//   zrhab-pack extract [--config FILE] [--prefix PREFIX] PACK DIR
+//       Writes every entry below DIR (an existing folder, or a name ending in "/"), under its
+//       name as the pack stores it, "\" and "/" making sub-folders. A pack with a name that could
+//       lead out of DIR (absolute, "..", a drive letter) is refused before anything is written.
 //   zrhab-pack verify [--config FILE] [--prefix PREFIX] PACK
 //       Reads the table and every entry; a damaged pack is reported and fails.
 //
 // The archive password is the DATA_ARCHIVE_PASSWORD setting of the configuration file given with
 // --config (read as the game reads it), else the game's default. It is never printed.
+// An output "-" is stdout. An existing regular output file is replaced when the new one is
+// complete; a device or FIFO is written through; a symbolic link is left a link and its target
+// written.
 // Exit codes: 0 done, 1 the operation failed (bad input, damaged pack, I/O), 2 bad command line.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "Comun/PackReader.h"
 #include "Shell/Config/Config.h"
+#include "tools/Common/CommandLine.h"
 #include "tools/PackTool/DatWriter.h"
+#include "tools/PackTool/EntryPath.h"
 #include "tools/PackTool/OutputFile.h"
 #include "tools/PackTool/PackSources.h"
 #include "tools/PackTool/ZipWriter.h"
@@ -36,10 +46,8 @@
 namespace {
 
 using packtool::T_SourceFile;
-
-constexpr int kExitOk = 0;
-constexpr int kExitFailed = 1;
-constexpr int kExitUsage = 2;
+using toolcli::kExitFailed;
+using toolcli::kExitOk;
 
 const char kUsage[] =
     "usage:\n"
@@ -47,9 +55,12 @@ const char kUsage[] =
     "  zrhab-pack zip [--config FILE] [--prefix PREFIX] OUT.zip ROOT [SUBPATH...] [--list FILE]\n"
     "  zrhab-pack list [--config FILE] [--prefix PREFIX] PACK\n"
     "  zrhab-pack extract [--config FILE] [--prefix PREFIX] PACK NAME OUTFILE\n"
+    "  zrhab-pack extract [--config FILE] [--prefix PREFIX] PACK DIR\n"
     "  zrhab-pack verify [--config FILE] [--prefix PREFIX] PACK\n"
     "Dat entries are named by their path relative to ROOT, upper-cased, with backslashes.\n"
     "The zip password is DATA_ARCHIVE_PASSWORD of the --config file, else the game's default.\n"
+    "An output \"-\" is stdout. extract PACK DIR writes every entry below DIR (an existing folder\n"
+    "or a name ending in \"/\") under its stored name, \"\\\" and \"/\" making sub-folders.\n"
     "Exit codes: 0 done, 1 failed, 2 bad command line.\n";
 
 struct T_Options {
@@ -60,6 +71,7 @@ struct T_Options {
     std::vector<std::string> listFiles;
     bool hasConfig = false;
     bool hasPrefix = false;
+    bool extractAll = false;  // extract PACK DIR
 };
 
 int Fail(const std::string& message) {
@@ -67,27 +79,33 @@ int Fail(const std::string& message) {
     return kExitFailed;
 }
 
-int Usage(const std::string& message) {
-    std::fprintf(stderr, "zrhab-pack: %s\n%s", message.c_str(), kUsage);
-    return kExitUsage;
+int Usage(const std::string& message) { return toolcli::BadUsage("zrhab-pack", message, kUsage); }
+
+bool IsFolderArgument(const std::string& arg) {
+    std::error_code ec;
+    return arg.back() == '/' || std::filesystem::is_directory(arg, ec);
 }
 
 // Parses the command line; returns -1 when it is good, else the exit code.
 int ParseOptions(int argc, char** argv, T_Options* options) {
+    // Help wins wherever it is asked for.
+    for (int i = 1; i < argc && std::string(argv[i]) != "--"; ++i) {
+        if (toolcli::IsHelp(argv[i])) return toolcli::ShowUsage(kUsage);
+    }
     if (argc < 2) return Usage("no command given");
     options->command = argv[1];
-    if (options->command == "--help" || options->command == "-h" || options->command == "help") {
-        std::fputs(kUsage, stdout);
-        return kExitOk;
-    }
+    if (options->command == "help") return toolcli::ShowUsage(kUsage);
     const bool writes = options->command == "create" || options->command == "zip";
     const bool reads = options->command == "list" || options->command == "extract" || options->command == "verify";
-    if (!writes && !reads) return Usage("unknown command \"" + options->command + "\"");
+    if (!writes && !reads) {
+        const bool option = toolcli::IsOption(options->command, false);
+        return Usage(std::string(option ? "unknown option" : "unknown command") + " \"" + options->command + "\"");
+    }
 
     bool optionsEnded = false;
     for (int i = 2; i < argc; ++i) {
         const std::string arg = argv[i];
-        if (optionsEnded || arg.size() < 2 || arg.compare(0, 2, "--") != 0) {
+        if (optionsEnded || !toolcli::IsOption(arg, true)) {
             options->positional.push_back(arg);
             continue;
         }
@@ -113,14 +131,31 @@ int ParseOptions(int argc, char** argv, T_Options* options) {
         }
     }
 
-    std::size_t wanted = 0;
-    if (writes) {
-        if (options->positional.size() < 2) return Usage(options->command + " needs an output and a root folder");
-        return -1;
+    const std::vector<std::string>& args = options->positional;
+    for (const std::string& arg : args) {
+        if (arg.empty()) return Usage("an argument is empty");
     }
-    wanted = options->command == "extract" ? 3 : 1;
-    if (options->positional.size() != wanted) {
-        return Usage(options->command + " takes " + std::to_string(wanted) + " argument" + (wanted > 1 ? "s" : ""));
+    // "-" (stdout) only where the output goes.
+    std::size_t output = args.size();
+    if (writes) {
+        if (args.size() < 2) return Usage(options->command + " needs an output and a root folder");
+        output = 0;
+    } else if (options->command == "extract") {
+        if (args.size() == 2) {
+            if (args[1] == "-" || !IsFolderArgument(args[1])) {
+                return Usage("extract takes PACK NAME OUTFILE, or PACK DIR with DIR a folder or ending in \"/\"");
+            }
+            options->extractAll = true;
+        } else if (args.size() != 3) {
+            return Usage("extract takes 2 or 3 arguments");
+        } else {
+            output = 2;
+        }
+    } else if (args.size() != 1) {
+        return Usage(options->command + " takes 1 argument");
+    }
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "-" && i != output) return Usage("\"-\" (stdout) serves only as an output");
     }
     return -1;
 }
@@ -220,9 +255,78 @@ int RunExtract(const T_Options& options) {
     packtool::C_OutputFile out;
     if (!out.Create(options.positional[2], &error)) return Fail(error);
     if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), out.Stream()) != bytes.size()) {
-        return Fail("cannot write \"" + out.TemporaryPath().string() + "\"");
+        return Fail("cannot write " + out.WritingName());
     }
     if (!out.Commit(&error)) return Fail(error);
+    return kExitOk;
+}
+
+// Every entry below a folder, under its stored name.
+int RunExtractAll(const T_Options& options) {
+    const std::filesystem::path folder = options.positional[1];
+    T_OpenedPack pack;
+    if (const int code = ListOrFail(options, &pack); code >= 0) return code;
+
+    struct T_Planned {
+        const T_PackEntry* entry;
+        std::filesystem::path relative;
+        bool isFolder;
+    };
+    // Every name is checked before anything is written, so a hostile pack leaves no trace.
+    std::vector<T_Planned> planned;
+    int refused = 0;
+    for (const T_PackEntry& entry : pack.entries) {
+        if (entry.shadowed) continue;
+        T_Planned plan{&entry, {}, false};
+        std::string why;
+        if (!packtool::EntryPathBelow(entry.stored, &plan.relative, &plan.isFolder, &why)) {
+            std::fprintf(stderr, "zrhab-pack: \"%s\": the entry name \"%s\" %s\n", pack.path.c_str(),
+                         entry.stored.c_str(), why.c_str());
+            ++refused;
+            continue;
+        }
+        planned.push_back(plan);
+    }
+    if (refused > 0) {
+        return Fail("\"" + pack.path + "\" has " + std::to_string(refused) +
+                    " entry name(s) that could lead out of \"" + folder.string() + "\"; nothing was extracted");
+    }
+
+    int problems = 0;
+    auto problem = [&](const std::string& message) {
+        std::fprintf(stderr, "zrhab-pack: %s\n", message.c_str());
+        ++problems;
+    };
+    std::vector<std::uint8_t> bytes;
+    for (const T_Planned& plan : planned) {
+        const std::filesystem::path target = folder / plan.relative;
+        std::error_code ec;
+        std::filesystem::create_directories(plan.isFolder ? target : target.parent_path(), ec);
+        if (ec) {
+            problem("cannot make the folder for \"" + target.string() + "\": " + ec.message());
+            continue;
+        }
+        if (plan.isFolder) continue;
+        std::string error;
+        if (!ReadPackEntry(pack.path.c_str(), pack.password.c_str(), *plan.entry, &bytes, &error)) {
+            problem("cannot extract \"" + plan.entry->stored + "\" from \"" + pack.path + "\": " + error);
+            continue;
+        }
+        packtool::C_OutputFile out;
+        if (!out.Create(target, &error)) {
+            problem(error);
+            continue;
+        }
+        if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), out.Stream()) != bytes.size()) {
+            problem("cannot write " + out.WritingName());
+            continue;
+        }
+        if (!out.Commit(&error)) problem(error);
+    }
+    if (problems > 0) {
+        return Fail(std::to_string(problems) + " of " + std::to_string(planned.size()) + " entries of \"" + pack.path +
+                    "\" were not extracted");
+    }
     return kExitOk;
 }
 
@@ -258,6 +362,6 @@ int main(int argc, char** argv) {
     if (const int code = ParseOptions(argc, argv, &options); code >= 0) return code;
     if (options.command == "create" || options.command == "zip") return RunWrite(options);
     if (options.command == "list") return RunList(options);
-    if (options.command == "extract") return RunExtract(options);
+    if (options.command == "extract") return options.extractAll ? RunExtractAll(options) : RunExtract(options);
     return RunVerify(options);
 }

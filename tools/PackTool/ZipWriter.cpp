@@ -1,14 +1,17 @@
 #include "tools/PackTool/ZipWriter.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 #include <zip.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <map>
+#include <system_error>
 
 #include "tools/PackTool/OutputFile.h"
 
@@ -99,6 +102,72 @@ zip_source_t* FixedTimeFileSource(zip_t* archive, const T_SourceFile& source) {
     return made;
 }
 
+// libzip writes the archive itself (through a temporary of its own) when it closes it, over file.
+bool WriteArchiveFile(const std::filesystem::path& file, const std::map<std::string, const T_SourceFile*>& byLookup,
+                      const std::string& password, std::string* error) {
+    int code = 0;
+    zip_t* archive = zip_open(file.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &code);
+    if (!archive) {
+        zip_error_t ze;
+        zip_error_init_with_code(&ze, code);
+        *error = "cannot create \"" + file.string() + "\": " + zip_error_strerror(&ze);
+        zip_error_fini(&ze);
+        return false;
+    }
+    // Entries in the order of their lookup names, like the Dat packs.
+    for (const auto& [lookup, source] : byLookup) {
+        zip_source_t* entry = FixedTimeFileSource(archive, *source);
+        if (!entry) {
+            *error = "cannot read \"" + source->path.string() + "\": " + ArchiveError(archive);
+            zip_discard(archive);
+            return false;
+        }
+        const zip_int64_t index = zip_file_add(archive, source->relative.c_str(), entry, 0);
+        if (index < 0) {
+            *error = "cannot add \"" + source->relative + "\": " + ArchiveError(archive);
+            zip_source_free(entry);
+            zip_discard(archive);
+            return false;
+        }
+        const zip_uint64_t i = static_cast<zip_uint64_t>(index);
+        if (zip_file_set_mtime(archive, i, kFixedTime, 0) < 0 ||
+            zip_set_file_compression(archive, i, ZIP_CM_DEFLATE, 9) < 0 ||
+            zip_file_set_encryption(archive, i, ZIP_EM_TRAD_PKWARE, password.c_str()) < 0 ||
+            zip_file_set_external_attributes(archive, i, 0, ZIP_OPSYS_UNIX, kFileMode << 16) < 0) {
+            *error = "cannot set up the entry \"" + source->relative + "\": " + ArchiveError(archive);
+            zip_discard(archive);
+            return false;
+        }
+    }
+    if (zip_close(archive) < 0) {
+        *error = "cannot write \"" + file.string() + "\": " + ArchiveError(archive);
+        zip_discard(archive);
+        return false;
+    }
+    return true;
+}
+
+// Copies a finished archive into a direct output.
+bool CopyInto(const std::filesystem::path& file, std::FILE* out, std::string* error) {
+    std::FILE* in = std::fopen(file.c_str(), "rb");
+    if (!in) {
+        *error = "cannot read \"" + file.string() + "\": " + std::strerror(errno);
+        return false;
+    }
+    char chunk[1 << 16];
+    bool good = true;
+    while (const std::size_t got = std::fread(chunk, 1, sizeof chunk, in)) {
+        if (std::fwrite(chunk, 1, got, out) != got) {
+            good = false;
+            break;
+        }
+    }
+    good = good && !std::ferror(in);
+    std::fclose(in);
+    if (!good) *error = "cannot copy the archive from \"" + file.string() + "\"";
+    return good;
+}
+
 }  // namespace
 
 bool WriteZipArchive(const std::filesystem::path& destination, const std::vector<T_SourceFile>& files,
@@ -134,54 +203,27 @@ bool WriteZipArchive(const std::filesystem::path& destination, const std::vector
     setenv("TZ", "UTC0", 1);
     tzset();
 
-    // libzip writes the archive itself (through a temporary of its own) when it closes it: it
-    // overwrites our temporary file, which is then renamed into place.
     C_OutputFile out;
-    if (!out.Create(destination, error) || !out.CloseStream(error)) return false;
-    int code = 0;
-    zip_t* archive = zip_open(out.TemporaryPath().c_str(), ZIP_CREATE | ZIP_TRUNCATE, &code);
-    if (!archive) {
-        zip_error_t ze;
-        zip_error_init_with_code(&ze, code);
-        *error = "cannot create \"" + out.TemporaryPath().string() + "\": " + zip_error_strerror(&ze);
-        zip_error_fini(&ze);
+    if (!out.Create(destination, error)) return false;
+    if (!out.IsDirect()) {
+        // The archive goes over our temporary file, which is then renamed into place.
+        if (!out.CloseStream(error) || !WriteArchiveFile(out.TemporaryPath(), byLookup, password, error)) return false;
+        return out.Commit(error);
+    }
+    // libzip needs a file it can seek in: the archive is made in a scratch file and copied out.
+    std::error_code ec;
+    std::filesystem::path scratchFolder = std::filesystem::temp_directory_path(ec);
+    if (ec) scratchFolder = "/tmp";
+    std::string scratch = (scratchFolder / "zrhab-pack-XXXXXX").string();
+    const int fd = mkstemp(scratch.data());
+    if (fd < 0) {
+        *error = "cannot create a scratch file in \"" + scratchFolder.string() + "\": " + std::strerror(errno);
         return false;
     }
-    // Entries in the order of their lookup names, like the Dat packs.
-    for (const auto& [lookup, file] : byLookup) {
-        zip_source_t* source = FixedTimeFileSource(archive, *file);
-        if (!source) {
-            *error = "cannot read \"" + file->path.string() + "\": " + ArchiveError(archive);
-            zip_discard(archive);
-            return false;
-        }
-        const zip_int64_t index = zip_file_add(archive, file->relative.c_str(), source, 0);
-        if (index < 0) {
-            *error = "cannot add \"" + file->relative + "\": " + ArchiveError(archive);
-            zip_source_free(source);
-            zip_discard(archive);
-            return false;
-        }
-        const zip_uint64_t i = static_cast<zip_uint64_t>(index);
-        if (zip_file_set_mtime(archive, i, kFixedTime, 0) < 0 ||
-            zip_set_file_compression(archive, i, ZIP_CM_DEFLATE, 9) < 0 ||
-            zip_file_set_encryption(archive, i, ZIP_EM_TRAD_PKWARE, password.c_str()) < 0 ||
-            zip_file_set_external_attributes(archive, i, 0, ZIP_OPSYS_UNIX, kFileMode << 16) < 0) {
-            *error = "cannot set up the entry \"" + file->relative + "\": " + ArchiveError(archive);
-            zip_discard(archive);
-            return false;
-        }
-    }
-    if (zip_close(archive) < 0) {
-        *error = "cannot write \"" + out.TemporaryPath().string() + "\": " + ArchiveError(archive);
-        zip_discard(archive);
-        return false;
-    }
-    // libzip gives the archive it wrote its own permissions.
-    const mode_t mask = umask(0);
-    umask(mask);
-    chmod(out.TemporaryPath().c_str(), 0666 & ~mask);
-    return out.Commit(error);
+    close(fd);
+    const bool made = WriteArchiveFile(scratch, byLookup, password, error) && CopyInto(scratch, out.Stream(), error);
+    std::remove(scratch.c_str());
+    return made && out.Commit(error);
 }
 
 }  // namespace packtool

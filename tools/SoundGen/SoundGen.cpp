@@ -1,5 +1,5 @@
 // Writes the sample sound effects: short synthesized sounds, 22050 Hz mono 16-bit PCM, each from a
-// fixed seed so the same build makes the same bytes. Usage: zrhab-soundgen <output folder>
+// fixed seed so the same build makes the same bytes.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -11,6 +11,7 @@
 #include <system_error>
 #include <vector>
 
+#include "tools/Common/CommandLine.h"
 #include "tools/Common/WaveFile.h"
 
 namespace {
@@ -121,14 +122,19 @@ struct T_Sound {
     Samples (*make)();
 };
 
+const char kUsage[] =
+    "usage: zrhab-soundgen FOLDER\n"
+    "Writes the sample sound effects (snd<id>.wav) and the sound tables ess_fx.cfg and ess_sa.cfg\n"
+    "into FOLDER, made when missing. Exit codes: 0 done, 1 failed, 2 bad command line.\n";
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: zrhab-soundgen <output folder>\n");
-        return 2;
+    std::vector<std::string> args;
+    if (const int code = toolcli::PlainArguments(argc, argv, "zrhab-soundgen", kUsage, 1, &args); code != toolcli::kGoOn) {
+        return code;
     }
-    const std::filesystem::path folder = argv[1];
+    const std::filesystem::path folder = args[0];
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
     if (ec) {
