@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the dependencies, builds, assembles build/game/ and runs the game there.
-# With no display the game runs headless; pass EXECUTION_TIME (ms) in the configuration to end it.
+# With no display the game runs headless: Ctrl+C or SIGTERM shuts it down in order (a second one
+# ends it at once), or EXECUTION_TIME (ms) in the configuration ends it by itself.
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/install-deps.sh

@@ -67,10 +67,6 @@ void SceneControl(int milliseconds) {
     if (korvex::ISceneManager* scene = GetCurrentSceneManager()) scene->Control(milliseconds);
 }
 
-// The application time reads this value until the frame rate has settled.
-constexpr std::int32_t kSettlingApplicationTime = 2000;
-constexpr std::int32_t kSettlingFrames = 50;
-
 }  // namespace
 
 C_Control::C_Control()
@@ -368,12 +364,21 @@ void C_Control::CenterMouseCursor() {
     if (m_mainWindow && ClientToScreen(m_mainWindow, &centre)) SetCursorPos(centre.x, centre.y);
 }
 
+void C_Control::StartApplicationTime() {
+    m_applicationStarted = true;
+    m_applicationStart = timeGetTime();
+    m_applicationTime = 0;
+}
+
 void C_Control::MeasureFrameRate() {
     const DWORD now = GetLastRealTime();
     if (m_rateWindowStarted && m_frameCount >= 5) {
-        const float elapsed = static_cast<float>(now - m_rateWindowStart) * 0.001f;
+        const DWORD elapsedMs = now - m_rateWindowStart;
+        const float elapsed = static_cast<float>(elapsedMs) * 0.001f;
         if (elapsed > 0.5f) {
-            m_fps = static_cast<float>(m_frameCount - m_rateWindowFrames) / elapsed;
+            const std::int32_t frames = m_frameCount - m_rateWindowFrames;
+            m_fps = static_cast<float>(frames) / elapsed;
+            NoteMeasuredWindow(frames, elapsedMs);
             m_rateWindowStart = now;
             m_rateWindowFrames = m_frameCount;
         }
@@ -383,13 +388,55 @@ void C_Control::MeasureFrameRate() {
         m_rateWindowFrames = m_frameCount;
     }
     ++m_frameCount;
-    if (m_frameCount <= kSettlingFrames) {
-        m_applicationTime = kSettlingApplicationTime;
-    } else {
-        m_applicationTime += GetFrameDelta();
+    // Real time since the loop started: a run with an execution time lasts that long, however
+    // fast its first frames were.
+    if (!m_applicationStarted) {
+        m_applicationStarted = true;
+        m_applicationStart = now;
     }
+    const auto sinceStart = static_cast<std::int32_t>(now - m_applicationStart);
+    m_applicationTime = sinceStart > 0 ? sinceStart : 0;
+    m_lastFrameTime = now;
     if (m_fps > m_highestRate) m_highestRate = m_fps;
     if (m_fps > 0.0f && m_fps < m_lowestRate) m_lowestRate = m_fps;
+}
+
+void C_Control::NoteMeasuredWindow(std::int64_t frames, std::int64_t ms) {
+    if (frames <= 0 || ms <= 0) return;
+    const double rate = static_cast<double>(frames) * 1000.0 / static_cast<double>(ms);
+    if (m_measuredMs == 0 || rate > m_measuredHighest) m_measuredHighest = rate;
+    if (m_measuredMs == 0 || rate < m_measuredLowest) m_measuredLowest = rate;
+    m_measuredFrames += frames;
+    m_measuredMs += ms;
+}
+
+C_Control::T_FrameStatistics C_Control::GetFrameStatistics() const {
+    // The open window counts too, as if it closed with the last frame.
+    C_Control::T_FrameStatistics stats;
+    stats.applicationTime = m_applicationTime;
+    stats.frames = m_frameCount;
+    std::int64_t frames = m_measuredFrames;
+    std::int64_t ms = m_measuredMs;
+    double highest = m_measuredHighest;
+    double lowest = m_measuredLowest;
+    if (m_rateWindowStarted && m_frameCount > 0) {
+        const std::int64_t openFrames = m_frameCount - 1 - m_rateWindowFrames;
+        const std::int64_t openMs = static_cast<std::int64_t>(static_cast<DWORD>(m_lastFrameTime - m_rateWindowStart));
+        if (openFrames > 0 && openMs > 0) {
+            const double rate = static_cast<double>(openFrames) * 1000.0 / static_cast<double>(openMs);
+            if (ms == 0 || rate > highest) highest = rate;
+            if (ms == 0 || rate < lowest) lowest = rate;
+            frames += openFrames;
+            ms += openMs;
+        }
+    }
+    if (ms > 0) {
+        // The ratio of the summed frames and times lies between the smallest and largest window rate.
+        stats.average = static_cast<double>(frames) * 1000.0 / static_cast<double>(ms);
+        stats.highest = highest;
+        stats.lowest = lowest;
+    }
+    return stats;
 }
 
 void C_Control::ClearActionStates() {

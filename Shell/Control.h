@@ -88,6 +88,9 @@ public:
     // Prepares the object for a new mode.
     void Reset();
     void MeasureFrameRate();
+    // The application time counts real time from here (the start of the main loop); without a
+    // call it counts from the first measured frame.
+    void StartApplicationTime();
     void ClearActionStates();
     void SetExitRequest() { m_exitRequest = true; }
     bool GetExitRequest() const { return m_exitRequest; }
@@ -169,6 +172,17 @@ public:
     std::int32_t GetFrameCount() const { return m_frameCount; }
     float GetLowestRate() const { return m_lowestRate; }
     float GetHighestRate() const { return m_highestRate; }
+    // The run's totals for the closing report: the average covers the same measuring windows as
+    // the lowest and highest rate (the open one included), so it always lies between them; every
+    // rate is 0 when no window could be measured.
+    struct T_FrameStatistics {
+        std::int32_t applicationTime = 0;
+        std::int32_t frames = 0;
+        double average = 0.0;
+        double highest = 0.0;
+        double lowest = 0.0;
+    };
+    T_FrameStatistics GetFrameStatistics() const;
     const char* GetVersionText() const { return m_version; }
 
     const std::vector<std::int32_t>& GetDefaultKeys() const { return m_defaultKeys; }
@@ -189,6 +203,7 @@ private:
     void FrameTime();
     void Ticks();
     void TestModeGameSpeed();
+    void NoteMeasuredWindow(std::int64_t frames, std::int64_t ms);
     void MouseStep();
     void KeyboardStep();
     void PauseStep();
@@ -238,4 +253,12 @@ private:
     bool m_rateWindowStarted = false;
     DWORD m_rateWindowStart = 0;
     std::int32_t m_rateWindowFrames = 0;
+    // Frames and milliseconds of the closed measuring windows.
+    std::int64_t m_measuredFrames = 0;
+    std::int64_t m_measuredMs = 0;
+    double m_measuredHighest = 0.0;
+    double m_measuredLowest = 0.0;
+    DWORD m_lastFrameTime = 0;
+    bool m_applicationStarted = false;
+    DWORD m_applicationStart = 0;
 };

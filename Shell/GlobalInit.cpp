@@ -229,6 +229,20 @@ bool CreateInitialSceneManager() {
     return true;
 }
 
+void PlayIntroVideos(HWND window) {
+    ShowCursor(FALSE);
+    for (const char* intro : {"Videos\\IntroPLK.bik", "Videos\\IntroQUILLON.bik", "Videos\\Trailer.bik"}) {
+        // A window closed during a video ends the program: the rest are not shown.
+        if (C_Control::GetInstancePtr()->GetQuit()) {
+            ZR_LOG(LOG_LEVEL_NORMAL, "CommonGlobalInit", "Intro videos stopped: the window was closed");
+            break;
+        }
+        if (!CVideoPlayer::GetInstancePtr()->PlayFullScreen(intro, window))
+            ZR_LOG(LOG_LEVEL_WARNING, "CommonGlobalInit", "Intro video %s skipped: it cannot be played", intro);
+    }
+    ShowCursor(TRUE);
+}
+
 bool CommonGlobalInit() {
     C_Log* log = C_Log::GetInstancePtr();
     log->Open(LOG_LEVEL_NORMAL);
@@ -247,12 +261,7 @@ bool CommonGlobalInit() {
     }
     C_Control::GetInstancePtr()->SetMainWindow(window);
 
-    ShowCursor(FALSE);
-    for (const char* intro : {"Videos\\IntroPLK.bik", "Videos\\IntroQUILLON.bik", "Videos\\Trailer.bik"}) {
-        if (!CVideoPlayer::GetInstancePtr()->PlayFullScreen(intro, window))
-            ZR_LOG(LOG_LEVEL_WARNING, "CommonGlobalInit", "Intro video %s skipped: it cannot be played", intro);
-    }
-    ShowCursor(TRUE);
+    PlayIntroVideos(window);
 
     SetTextureLevelDrop(TextureLevelDropForQuality(config->TEXTURE_QUALITY));
     InstallGameFonts();
@@ -319,18 +328,12 @@ void CommonGlobalRelease() {
     CDataFileManager::DeleteInstance();
     CoUninitialize();
 
-    const C_Control* control = C_Control::GetInstancePtr();
-    const long totalTime = control->GetApplicationTime();
-    const int frames = control->GetFrameCount();
-    // A process that ran no frame has no time to divide by.
-    const double average = totalTime > 0 ? static_cast<double>(frames) * 1000.0 / static_cast<double>(totalTime) : 0.0;
-    ZR_LOG(LOG_LEVEL_NORMAL, "CommonGlobalRelease", "-- TOTAL APP TIME:    %ld --", totalTime);
-    ZR_LOG(LOG_LEVEL_NORMAL, "CommonGlobalRelease", "-- TOTAL APP FRAMES:  %d --", frames);
-    ZR_LOG(LOG_LEVEL_NORMAL, "CommonGlobalRelease", "-- AVERAGE APP FPS:   %f --", average);
-    ZR_LOG(LOG_LEVEL_NORMAL, "CommonGlobalRelease", "-- MAX APP FPS:       %f --",
-           static_cast<double>(control->GetHighestRate()));
-    ZR_LOG(LOG_LEVEL_NORMAL, "CommonGlobalRelease", "-- MIN APP FPS:       %f --",
-           static_cast<double>(control->GetLowestRate()));
+    const C_Control::T_FrameStatistics stats = C_Control::GetInstancePtr()->GetFrameStatistics();
+    ZR_LOG(LOG_LEVEL_NORMAL, "CommonGlobalRelease", "-- TOTAL APP TIME:    %ld --", static_cast<long>(stats.applicationTime));
+    ZR_LOG(LOG_LEVEL_NORMAL, "CommonGlobalRelease", "-- TOTAL APP FRAMES:  %d --", stats.frames);
+    ZR_LOG(LOG_LEVEL_NORMAL, "CommonGlobalRelease", "-- AVERAGE APP FPS:   %f --", stats.average);
+    ZR_LOG(LOG_LEVEL_NORMAL, "CommonGlobalRelease", "-- MAX APP FPS:       %f --", stats.highest);
+    ZR_LOG(LOG_LEVEL_NORMAL, "CommonGlobalRelease", "-- MIN APP FPS:       %f --", stats.lowest);
     ZR_LOG(LOG_LEVEL_NORMAL, "CommonGlobalRelease", "Common global release complete!");
     C_Log::GetInstancePtr()->Close();
     CSoundSystem::Release(kSoundCount);

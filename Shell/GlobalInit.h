@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Engine/Render/ResourceManager.h"
+#include "Platform/Win32/Win32.h"
 
 class CGameObjectFactory : public CObjectFactory {
 public:
@@ -26,6 +27,8 @@ bool CreateInitialSceneManager();
 // first.
 void LoadStartupTexts();
 void BuildDataFileNameMaps();
+// The three intro videos, full screen on the window, in order; a close request stops them.
+void PlayIntroVideos(HWND window);
 constexpr const char* kInitialLoadingPicture = "LoadScr\\CargaInicial.tga";
 
 // The skeleton animations of the animation library: the battle animations the unit-animation

@@ -80,6 +80,7 @@ void MainLoop() {
     const C_Config* config = C_Config::GetInstancePtr();
     CVideoPlayer* video = CVideoPlayer::GetInstancePtr();
     ZR_LOG(LOG_LEVEL_NORMAL, "MainLoop", "Main loop running");
+    control->StartApplicationTime();
     while (msg.message != WM_QUIT && !control->GetQuit()) {
         if (config->EXECUTION_TIME != 0 && control->GetApplicationTime() >= config->EXECUTION_TIME) {
             control->SetQuit(true);

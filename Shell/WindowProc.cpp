@@ -1,5 +1,6 @@
 #include <cctype>
 
+#include "Audio/VideoPlayer.h"
 #include "Engine/Render/Video.h"
 #include "Engine/Scene/SceneManager.h"
 #include "Manager/Interface/InterfaceManager.h"
@@ -14,6 +15,13 @@
 #include "Shell/MainLoop.h"
 
 namespace {
+
+// A close request ends the program: the quit flag ends the main loop, and a full-screen video
+// that holds the thread in its own loop (the intro) is ended at once through a quit message.
+void RequestClose(UINT msg) {
+    C_Control::GetInstancePtr()->SetQuit(true);
+    if (msg == WM_CLOSE && CVideoPlayer::GetInstancePtr()->IsPlayingFullScreen()) PostQuitMessage(0);
+}
 
 void StorePosition(LPARAM lParam) {
     GetMouseState().x = LOWORD(static_cast<std::uintptr_t>(lParam));
@@ -32,7 +40,7 @@ LRESULT RestrictedTable(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, int c
             return 0;
         case WM_CLOSE:
         case WM_QUIT:
-            C_Control::GetInstancePtr()->SetQuit(true);
+            RequestClose(msg);
             return 0;
         case WM_CREATE:
         case WM_MOVE:
@@ -136,7 +144,7 @@ LRESULT WndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             return 0;
         case WM_CLOSE:
         case WM_QUIT:
-            control->SetQuit(true);
+            RequestClose(msg);
             return 0;
         case WM_CREATE:
         case WM_MOVE:

@@ -32,6 +32,9 @@ HWND FocusWindow();
 void SetFocusWindow(HWND hwnd);
 void WindowResized(HWND hwnd, int width, int height);
 
+// A termination signal that arrived since the last call becomes WM_CLOSE on the main window.
+void DeliverCloseSignal();
+
 // Turns one SDL event into the messages Windows would produce.
 void TranslateSdlEvent(const SDL_Event& event);
 void DropMessagesFor(HWND hwnd);

@@ -11,6 +11,8 @@ int main(int argc, char** argv) {
         if (i > 1) cmdLine += ' ';
         cmdLine += argv[i];
     }
+    // Ctrl+C and a termination request close the game the way its window's close button does.
+    Platform::CloseOnTerminationSignals();
     // The instance handle is the module handle, as on Windows.
     return WinMain(reinterpret_cast<HINSTANCE>(GetModuleHandleA(nullptr)), nullptr, cmdLine.data(), SW_SHOW);
 }

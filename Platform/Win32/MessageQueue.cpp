@@ -42,6 +42,7 @@ void PostQuitMessage(int exitCode) {
 
 BOOL PeekMessageA(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT removeMsg) {
     if (!msg) return FALSE;
+    Platform::detail::DeliverCloseSignal();
     if (Platform::detail::EnsureVideo()) {
         SDL_Event event;
         while (SDL_PollEvent(&event)) Platform::detail::TranslateSdlEvent(event);

@@ -34,7 +34,7 @@ bool Platform::detail::EnsureVideo() {
     if (g_video != VideoState::NotTried) return g_video == VideoState::Up;
     // Without a display SDL would probe X11 and Wayland first and complain.
     if (IsHeadless() && !std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    // Ctrl+C must end the process as usual, not become an SDL_QUIT nobody acts on.
+    // SIGINT and SIGTERM are the message queue's (a close request), never an SDL_QUIT.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         std::fprintf(stderr, "Platform: SDL video unavailable (%s); windows are virtual\n", SDL_GetError());

@@ -277,9 +277,14 @@ bool AcquireInstanceLock(const char* title);
 bool IsInstanceLockHeldByOther(const char* title);
 void ReleaseInstanceLock();
 
+// From now on SIGINT and SIGTERM close the main window (WM_CLOSE, sent when the message queue
+// is next polled); a second signal ends the process at once. False when a handler cannot be set.
+bool CloseOnTerminationSignals();
+
 // Test hooks: replace the millisecond clock, make CreateThread fail, inject SDL-like input.
 using TimeSource = DWORD (*)();
 void SetTimeSourceForTesting(TimeSource source);  // null restores the real clock
 void SetThreadCreationFailsForTesting(bool fails);
+void ResetCloseSignalsForTesting();  // default handlers back, no signal pending
 
 }  // namespace Platform

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 #include "Shell/Config/Config.h"
 #include "Shell/Services/GameTimer.h"
 
@@ -26,17 +29,77 @@ protected:
     }
 };
 
-TEST_F(ControlTest, ApplicationTimeSettlesForFiftyFramesThenGrowsByRawSteps) {
+TEST_F(ControlTest, ApplicationTimeIsTheRealTimeSinceTheLoopStarted) {
     C_Control control;
-    for (int i = 0; i < 50; ++i) {
-        Frame(control, 20);
-        EXPECT_EQ(control.GetApplicationTime(), 2000);
-    }
-    Frame(control, 20);
-    EXPECT_EQ(control.GetApplicationTime(), 2020);
+    control.StartApplicationTime();  // at 10000
+    // Fast first frames count as what they took, not as a fixed start-up allowance.
+    for (int i = 0; i < 50; ++i) Frame(control, 4);
+    EXPECT_EQ(control.GetApplicationTime(), 200);
     Frame(control, 400);
-    EXPECT_EQ(control.GetApplicationTime(), 2420);
-    EXPECT_EQ(control.GetFrameCount(), 52);
+    EXPECT_EQ(control.GetApplicationTime(), 600);
+    EXPECT_EQ(control.GetFrameCount(), 51);
+    // A run limited to 5000 ms ends in the frame that reaches it.
+    while (control.GetApplicationTime() < 5000) Frame(control, 7);
+    EXPECT_EQ(control.GetApplicationTime(), 5003);
+
+    // Without a loop start the time counts from the first frame.
+    C_Control bare;
+    Frame(bare, 30);
+    EXPECT_EQ(bare.GetApplicationTime(), 0);
+    Frame(bare, 30);
+    EXPECT_EQ(bare.GetApplicationTime(), 30);
+}
+
+TEST_F(ControlTest, ClosingStatisticsKeepTheAverageBetweenTheLowestAndHighestRate) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<int, DWORD>> runs;  // frames, milliseconds each
+        double average;                           // 0: only the ordering is checked
+    };
+    const Case cases[] = {
+        {"steady 10 ms", {{200, 10}}, 100.0},
+        {"fifty fast frames, then slow ones", {{50, 1}, {300, 20}}, 0.0},
+        {"steady 16 and 17 ms", {{120, 16}, {1, 17}, {120, 16}, {1, 17}, {120, 16}}, 0.0},
+        {"a stall in the middle", {{100, 5}, {1, 3000}, {100, 5}}, 0.0},
+        {"a short tail after the last window", {{60, 10}, {7, 40}}, 0.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        C_Control control;
+        control.StartApplicationTime();
+        const DWORD start = g_now;
+        int frames = 0;
+        for (const auto& [count, ms] : c.runs) {
+            for (int i = 0; i < count; ++i) Frame(control, ms);
+            frames += count;
+        }
+        const C_Control::T_FrameStatistics stats = control.GetFrameStatistics();
+        EXPECT_EQ(stats.frames, frames);
+        EXPECT_EQ(stats.applicationTime, static_cast<std::int32_t>(g_now - start));
+        EXPECT_GT(stats.lowest, 0.0);
+        EXPECT_LE(stats.lowest, stats.average);
+        EXPECT_LE(stats.average, stats.highest);
+        if (c.average != 0.0) {
+            EXPECT_DOUBLE_EQ(stats.average, c.average);
+        }
+    }
+}
+
+TEST_F(ControlTest, ClosingStatisticsOfARunWithoutMeasuredFramesAreZero) {
+    for (int frames : {0, 1, 4}) {
+        SCOPED_TRACE(frames);
+        C_Control control;
+        control.StartApplicationTime();
+        for (int i = 0; i < frames; ++i) Frame(control, 10);
+        const C_Control::T_FrameStatistics stats = control.GetFrameStatistics();
+        EXPECT_EQ(stats.frames, frames);
+        EXPECT_EQ(stats.average, 0.0);
+        EXPECT_EQ(stats.highest, 0.0);
+        EXPECT_EQ(stats.lowest, 0.0);
+        if (frames == 0) {
+            EXPECT_EQ(stats.applicationTime, 0);
+        }
+    }
 }
 
 TEST_F(ControlTest, ContextChangeGivesAZeroFrame) {

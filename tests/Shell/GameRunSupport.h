@@ -1,6 +1,8 @@
 // The built game program run as a child process in a scratch game folder (the current directory).
 #pragma once
 
+#include <poll.h>
+#include <sys/inotify.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -31,8 +33,8 @@ inline void CopyGameData() {
                           std::filesystem::copy_options::recursive);
 }
 
-// Runs the game headless, without message boxes; its exit code, -1000 when it did not exit.
-inline int RunGame() {
+// Starts the game headless, without message boxes; its process id.
+inline pid_t StartGame() {
     const pid_t pid = fork();
     if (pid == 0) {
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
@@ -40,9 +42,44 @@ inline int RunGame() {
         execl(ZRHAB_GAME_BINARY, ZRHAB_GAME_BINARY, static_cast<char*>(nullptr));
         _exit(127);
     }
+    return pid;
+}
+
+// The wait status of a started game once it ends.
+inline int WaitGame(pid_t pid) {
     int status = 0;
-    waitpid(pid, &status, 0);
+    if (waitpid(pid, &status, 0) != pid) return -1;
+    return status;
+}
+
+// Runs the game headless; its exit code, -1000 when it did not exit.
+inline int RunGame() {
+    const int status = WaitGame(StartGame());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1000;
+}
+
+// Waits, by the folder's change notifications, until the current folder's "AppLog.txt" holds the
+// text; false when the game ended or nothing changed for a minute first.
+inline bool WaitForLogText(pid_t pid, const std::string& text) {
+    const int watch = inotify_init1(IN_CLOEXEC);
+    if (watch < 0) return false;
+    inotify_add_watch(watch, ".", IN_MODIFY | IN_CREATE | IN_CLOSE_WRITE);
+    bool found = false;
+    for (;;) {
+        if (testsupport::ReadFile("AppLog.txt").find(text) != std::string::npos) {
+            found = true;
+            break;
+        }
+        siginfo_t ended{};
+        if (waitid(P_PID, static_cast<id_t>(pid), &ended, WEXITED | WNOHANG | WNOWAIT) != 0 || ended.si_pid == pid)
+            break;  // ended, left for WaitGame to collect
+        pollfd fd{watch, POLLIN, 0};
+        if (poll(&fd, 1, 60000) <= 0) break;
+        char events[4096];
+        if (read(watch, events, sizeof events) < 0) break;
+    }
+    close(watch);
+    return found;
 }
 
 }  // namespace gamerun

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <csignal>
 #include <regex>
 #include <string>
 
@@ -13,6 +14,32 @@
 namespace {
 
 using namespace gamerun;
+
+// The statistics the release writes: time, frames, average, highest and lowest rate.
+struct ClosingStatistics {
+    long time = -1;
+    long frames = -1;
+    double average = -1.0, highest = -1.0, lowest = -1.0;
+};
+
+ClosingStatistics ReadClosingStatistics(const std::string& log) {
+    ClosingStatistics s;
+    std::smatch m;
+    if (std::regex_search(log, m, std::regex(R"(TOTAL APP TIME:    (-?\d+) --)"))) s.time = std::stol(m[1]);
+    if (std::regex_search(log, m, std::regex(R"(TOTAL APP FRAMES:  (-?\d+) --)"))) s.frames = std::stol(m[1]);
+    if (std::regex_search(log, m, std::regex(R"(AVERAGE APP FPS:   (\S+) --)"))) s.average = std::stod(m[1]);
+    if (std::regex_search(log, m, std::regex(R"(MAX APP FPS:       (\S+) --)"))) s.highest = std::stod(m[1]);
+    if (std::regex_search(log, m, std::regex(R"(MIN APP FPS:       (\S+) --)"))) s.lowest = std::stod(m[1]);
+    return s;
+}
+
+// The clock value that starts the log line holding the text; -1 without one.
+long LogStamp(const std::string& log, const std::string& text) {
+    const std::size_t at = log.find(text);
+    if (at == std::string::npos) return -1;
+    const std::size_t begin = log.rfind('\n', at);
+    return std::stol(log.substr(begin == std::string::npos ? 0 : begin + 1));
+}
 
 TEST(ProgramRunTest, HeadlessRunEndsAtTheExecutionTimeWithAnOrderlyShutdown) {
     testsupport::ScopedTempDir dir;
@@ -50,6 +77,57 @@ TEST(ProgramRunTest, HeadlessRunEndsAtTheExecutionTimeWithAnOrderlyShutdown) {
     std::smatch total;
     ASSERT_TRUE(std::regex_search(log, total, std::regex(R"(TOTAL APP TIME:    (\d+) --)")));
     EXPECT_GE(std::stoi(total[1]), 3000);
+    // The game's own log stamps: the loop lasted the configured time, and the totals agree.
+    const long started = LogStamp(log, "MainLoop : Main loop running");
+    const long finished = LogStamp(log, "MainLoop : Main loop finished");
+    EXPECT_GE(finished - started, 3000);
+    const ClosingStatistics stats = ReadClosingStatistics(log);
+    EXPECT_LE(stats.time, finished - started);
+    EXPECT_GT(stats.frames, 0);
+    EXPECT_GT(stats.lowest, 0.0);
+    EXPECT_LE(stats.lowest, stats.average) << log;
+    EXPECT_LE(stats.average, stats.highest) << log;
+}
+
+TEST(ProgramRunTest, TerminationSignalClosesTheGameInOrderAndASecondEndsItAtOnce) {
+    {
+        SCOPED_TRACE("one signal");
+        testsupport::ScopedTempDir dir;
+        CopyGameData();
+        testsupport::WriteFile("ZRHab - config.ini", ConfigWith({}));  // no execution time
+        const pid_t game = StartGame();
+        ASSERT_TRUE(WaitForLogText(game, "MainLoop : Main loop running"));
+        ASSERT_EQ(kill(game, SIGTERM), 0);
+        const int status = WaitGame(game);
+        ASSERT_TRUE(WIFEXITED(status)) << status;
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+        const std::string log = testsupport::ReadFile("AppLog.txt");
+        for (const char* text : {"MainLoop : Main loop finished", "MainLoop : Music thread stopped",
+                                 "CommonGlobalRelease : -- TOTAL APP FRAMES:", "CommonGlobalRelease : -- MIN APP FPS:",
+                                 "CommonGlobalRelease : Common global release complete!"}) {
+            EXPECT_NE(log.find(text), std::string::npos) << text << "\n" << log;
+        }
+        const ClosingStatistics stats = ReadClosingStatistics(log);
+        EXPECT_LE(stats.lowest, stats.average);
+        EXPECT_LE(stats.average, stats.highest);
+    }
+    {
+        SCOPED_TRACE("two signals");
+        testsupport::ScopedTempDir dir;
+        CopyGameData();
+        testsupport::WriteFile("ZRHab - config.ini", ConfigWith({}));
+        const pid_t game = StartGame();
+        ASSERT_TRUE(WaitForLogText(game, "MainLoop : Main loop running"));
+        // Both arrive together when the stopped game continues.
+        ASSERT_EQ(kill(game, SIGSTOP), 0);
+        ASSERT_EQ(kill(game, SIGINT), 0);
+        ASSERT_EQ(kill(game, SIGTERM), 0);
+        ASSERT_EQ(kill(game, SIGCONT), 0);
+        const int status = WaitGame(game);
+        ASSERT_TRUE(WIFSIGNALED(status)) << status;
+        EXPECT_TRUE(WTERMSIG(status) == SIGINT || WTERMSIG(status) == SIGTERM) << WTERMSIG(status);
+        EXPECT_EQ(testsupport::ReadFile("AppLog.txt").find("Common global release complete!"), std::string::npos);
+    }
 }
 
 TEST(ProgramRunTest, SecondCopyExitsWithMinusOneAndSaysWhy) {
