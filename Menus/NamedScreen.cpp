@@ -7,6 +7,7 @@
 #include "Engine/Render/Frame.h"
 #include "Engine/Render/TextFont.h"
 #include "Engine/Render/Video.h"
+#include "Shell/Config/Config.h"
 #include "Shell/Services/GameTimer.h"
 
 namespace GameMenu {
@@ -22,6 +23,17 @@ constexpr unsigned char kKeyLeft = 0x25;
 constexpr unsigned char kKeyRight = 0x27;
 constexpr unsigned char kKeyB = 'B';
 constexpr unsigned char kKeyC = 'C';
+
+// The layer that the configuration's interface mode asks for next.
+constexpr int kInterfaceCampaign = 0;
+constexpr int kInterfaceBattle = 1;
+
+// The game states run the layer the interface mode names; one still naming the menus would send
+// the new state straight back here.
+bool StartGame(IScreenManager* manager, int interfaceMode, const char* state) {
+    C_Config::GetInstancePtr()->INTERFACE_MODE = interfaceMode;
+    return manager->ChangeScreen(state);
+}
 
 bool IsMainMenu(const char* name) { return std::strcmp(name, "MainMenu") == 0; }
 
@@ -85,9 +97,9 @@ bool CNamedScreen::OnKeyPressed(const char* text) {
     case kKeyRight:
         return m_manager->ChangeScreen(NeighbourScreen(m_name, +1));
     case kKeyC:
-        return IsMainMenu(m_name) && m_manager->ChangeScreen("GAME_MGR");
+        return IsMainMenu(m_name) && StartGame(m_manager, kInterfaceCampaign, "GAME_MGR");
     case kKeyB:
-        return IsMainMenu(m_name) && m_manager->ChangeScreen("GAME_RTS");
+        return IsMainMenu(m_name) && StartGame(m_manager, kInterfaceBattle, "GAME_RTS");
     default:
         return false;
     }

@@ -53,6 +53,17 @@ void C_RTSControl::Control(int /*milliseconds*/) {
     // A battle that nobody set up takes its switches from the configuration on its first frame.
     if (!m_setUp) Init();
     ++m_frames;
+    PhaseStep();
+}
+
+// Until the fly-in and the deployment land there is nothing to fly over and no set-up area: the
+// first phase advance ends the loading straight in play, where the keys work.
+void C_RTSControl::PhaseStep() {
+    if (GetTimeContext() != TIME_CONTEXT_LOADING || !(m_continue || m_skipRequest)) return;
+    m_continue = false;
+    m_skipRequest = false;
+    SetTimeContext(TIME_CONTEXT_BATTLE);
+    SetGameSpeed(1.0f);
 }
 
 void C_RTSControl::Pause() {

@@ -35,7 +35,8 @@ public:
     bool IsSetUp() const { return m_setUp; }
     // Battle release: the control is ready for the next battle.
     void Release();
-    // One battle frame.
+    // One battle frame, then the start phases: a phase advance (continue or skip request) in
+    // the loading context starts play.
     void Control(int milliseconds);
     bool OnKeyboard() {
         ++m_keyboardSteps;
@@ -70,6 +71,8 @@ public:
     int GetFrameCount() const { return m_frames; }
 
 private:
+    void PhaseStep();
+
     bool m_setUp = false;
     bool m_paused = false;
     bool m_blocked = false;

@@ -9,6 +9,7 @@
 #include "Engine/Render/TextFont.h"
 #include "Engine/Render/Video.h"
 #include "Engine/Scene/SceneManager.h"
+#include "Manager/Scene/MANScene.h"
 #include "Manager/SessionControl.h"
 #include "Net/NetControl.h"
 #include "Rts/HandOverBlock.h"
@@ -303,6 +304,37 @@ void C_Control::KeyboardStep() {
         C_RTSControl::GetInstancePtr()->OnKeyboard();
         CRTSInputHandler::GetInstancePtr()->OnKeyboard();
     }
+    EmptyModeKeys();
+}
+
+bool C_Control::IsModeEmpty() const {
+    if (C_Config::GetInstancePtr()->VISOR != 0) return false;
+    if (m_mode == APP_MODE_CAMPAIGN) return !CMANScene::IsCreated();
+    if (m_mode == APP_MODE_BATTLE) {
+        const korvex::ISceneManager* scene = GetCurrentSceneManager();
+        return !scene || !scene->GetMapField();
+    }
+    return false;
+}
+
+const char* C_Control::GetEmptyModeText() const {
+    if (!IsModeEmpty()) return nullptr;
+    return m_mode == APP_MODE_CAMPAIGN ? "Campaign: nothing here yet - Esc returns to the main menu"
+                                       : "Battle: nothing here yet - Esc returns to the main menu";
+}
+
+// Until the campaign and battle interfaces land, Esc leaves an empty mode by the exits those
+// interfaces will use: the campaign's exit request, the battle's end.
+void C_Control::EmptyModeKeys() {
+    if (!IsModeEmpty() || !IsBindingActive(ACTION_ESCAPE, true)) return;
+    if (m_mode == APP_MODE_CAMPAIGN) {
+        SetExitRequest();
+        return;
+    }
+    // The same key paused the battle in the window procedure; the menus must not inherit that.
+    C_RTSControl* battle = C_RTSControl::GetInstancePtr();
+    if (battle->IsInputBlocked()) battle->Resume();
+    battle->SetEndMessageOver(true);
 }
 
 void C_Control::PauseStep() {

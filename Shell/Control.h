@@ -35,6 +35,7 @@ enum : int {
     ACTION_CHAT_ALL = 70,
     ACTION_CHAT_TEAM = 71,
     ACTION_CHAT_LAST = 72,
+    ACTION_ESCAPE = 89,
     ACTION_SPEED_HALVE = 93,
     ACTION_SPEED_DOUBLE = 94,
     ACTION_VOTE_YES = 129,
@@ -141,6 +142,11 @@ public:
 
     // Application mode: 0 campaign, 1 battle, 2 menus.
     int GetMode() const { return m_mode; }
+    // True while the running campaign or battle has nothing of its own yet (no campaign scene,
+    // no battle map): Esc leaves it for the menus and its frame says so.
+    bool IsModeEmpty() const;
+    // The line such an empty mode shows; null when the mode is not empty.
+    const char* GetEmptyModeText() const;
     void SetMode(int mode) { m_mode = mode; }
     bool GetQuit() const { return m_quit; }
     void SetQuit(bool quit) { m_quit = quit; }
@@ -207,6 +213,7 @@ private:
     void MouseStep();
     void KeyboardStep();
     void PauseStep();
+    void EmptyModeKeys();
     bool IsBindingActive(int action, bool pressedThisFrame) const;
     void ClearChatActionFlags();
     void PlayVoiceNow(int id, const vector3<float>* position, int owner, std::uint32_t flags, float volume);

@@ -6,6 +6,7 @@
 
 #include "Engine/Render/Camera.h"
 #include "Engine/Render/Frame.h"
+#include "Engine/Render/TextFont.h"
 #include "Engine/Render/Video.h"
 #include "Engine/Scene/Primitives.h"
 #include "Engine/Scene/SceneManager.h"
@@ -99,7 +100,21 @@ void DrawDragSelection(korvex::ISceneManager* scene) {
     DrawSelectionRectangle(corners);
 }
 
+// An empty campaign or battle says so in one line across the middle of the screen, in the
+// menus' own font and size.
+void DrawEmptyModeLine(const char* text) {
+    C_Video& video = C_Video::GetInstance();
+    if (!video.IsCreated()) return;
+    const int width = video.GetViewportWidth();
+    const int height = video.GetViewportHeight();
+    S3D::TextFontManager* fonts = S3D::TextFontManager::GetInstance();
+    TRefPtr<S3D::TextFont> font = fonts->GetFont(video.GetDevice(), "Verdana", EmptyModeFontHeight(height), 0);
+    fonts->DrawTextCentered(video.GetDevice(), 0, 0, width, height, text, kEmptyModeTextColor, font.Get(), true);
+}
+
 }  // namespace
+
+int EmptyModeFontHeight(int surfaceHeight) { return surfaceHeight * 20 / 1024; }
 
 void SelectionRectangleCorners(const C_Camera& camera, const int* drag, float nearPlane, vector3<float>* corners) {
     const int pixels[4][2] = {{drag[0], drag[1]}, {drag[2], drag[1]}, {drag[2], drag[3]}, {drag[0], drag[3]}};
@@ -185,6 +200,7 @@ void RenderFrame() {
     CNetControl::GetInstancePtr()->DrawOverlay();
     control->DrawChatLine();
     if (config->PRUEBAS && mode == APP_MODE_BATTLE) BattleDebugDrawings(control);
+    if (const char* empty = control->GetEmptyModeText()) DrawEmptyModeLine(empty);
 
     EndFrameScene();
     if (scene && scene->GetFrameCount() > kFramesBeforePresent) PresentFrame();

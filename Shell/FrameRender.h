@@ -33,6 +33,11 @@ constexpr std::uint32_t kParisRenderFlags = 0x8004u;
 
 bool GetShowBuildingEntries();
 
+// An empty campaign or battle (C_Control::IsModeEmpty) draws its line in this colour and text
+// height, centred on the screen.
+constexpr std::uint32_t kEmptyModeTextColor = 0xFFFFFFFFu;
+int EmptyModeFontHeight(int surfaceHeight);
+
 // The drag-selection rectangle: the pick rays through the drag box's corners (x0, y0), (x1, y0),
 // (x1, y1), (x0, y1), each corner placed (nearPlane + 1) along its ray so that the rectangle lies
 // just in front of the camera.

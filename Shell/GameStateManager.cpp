@@ -2,7 +2,10 @@
 
 namespace {
 CGameStateManager* g_stateManager = nullptr;
-}
+void (*g_tickObserver)() = nullptr;
+}  // namespace
+
+void CGameStateManager::SetTickObserverForTesting(void (*observer)()) { g_tickObserver = observer; }
 
 CGameStateManager* CGameStateManager::GetInstancePtr() {
     if (!g_stateManager) g_stateManager = new CGameStateManager();
@@ -22,6 +25,7 @@ void CGameStateManager::Tick() {
         m_current->OnEnter();
     }
     if (m_current) m_current->Update();
+    if (g_tickObserver) g_tickObserver();
 }
 
 void CGameStateManager::Release() {

@@ -22,6 +22,10 @@ public:
     IGameState* GetCurrentState() const { return m_current; }
     IGameState* GetPendingState() const { return m_pending; }
 
+    // Tests only: called on the main thread at the end of every tick, so that a scripted player
+    // can look at the states and feed input between frames. Null removes it.
+    static void SetTickObserverForTesting(void (*observer)());
+
 private:
     IGameState* m_current = nullptr;
     IGameState* m_pending = nullptr;

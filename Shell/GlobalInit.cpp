@@ -343,9 +343,11 @@ void CommonGlobalRelease() {
 
 bool MANGlobalInit() {
     ShowMouseCursor(false);
-    StartLoadingScreen(true, "LoadScr\\LS_MGR.tga");
+    // The display mode changes before the loading screen goes up, as for a battle: the change
+    // reports every texture still alive, and the loading screen's are no leak.
     C_Video::GetInstancePtr()->ResetRenderStates();
     SetNewDisplayMode(C_Config::GetInstancePtr()->MAN_RESX, C_Config::GetInstancePtr()->MAN_RESY);
+    StartLoadingScreen(true, kLoadingMenusPicture);
     InitGameTimer();
     SetTimeContext(TIME_CONTEXT_CAMPAIGN);
     ApplyInterfaceSwitch("MANGlobalInit");

@@ -475,8 +475,10 @@ void C_Control::BackToMENUfromRTS() {
     CGameCamera::GetInstancePtr()->Prepare();
     RestoreInput(*this);
 
-    if (C_Video::GetInstance().IsCreated()) SetNewDisplayMode(config->RESX, config->RESY);
+    // The loading screen goes before the display mode changes, which reports every texture
+    // still alive.
     ReleaseLoading();
+    if (C_Video::GetInstance().IsCreated()) SetNewDisplayMode(config->RESX, config->RESY);
     PopSceneManager();
     PushMenuSceneManager(texts, 2);
     CNetControl::GetInstancePtr()->ReleaseNetwork();

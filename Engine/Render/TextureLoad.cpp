@@ -452,10 +452,8 @@ int CTexture::ReportRemaining(bool report, bool release) {
             log->LogNormal(1, "%s pool:%s state:%s Direccion: 0x%zx", texture->m_name.c_str(),
                            PoolText(texture->m_pool), StateText(texture->m_state),
                            reinterpret_cast<std::size_t>(texture->m_texture));
-            char line[kMaxNameLength + 48];
-            std::snprintf(line, sizeof line, "RemainingTexture:%sRefCount:%d\n", texture->m_name.c_str(),
-                          texture->GetRefCount());
-            OutputDebugStringA(line);
+            // The reference count goes to the log too: the terminal is no place for diagnostics.
+            log->LogNormal(1, "RemainingTexture:%sRefCount:%d", texture->m_name.c_str(), texture->GetRefCount());
         } else {
             log->LogNormal(1, "Un-named texture.");
         }

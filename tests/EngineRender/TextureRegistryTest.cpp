@@ -365,9 +365,15 @@ TEST_F(TextureTest, ReportsListTexturesAndCountEmptyEntries) {
     EXPECT_EQ(m_log.Count("TOTALS: "), 1u);
 
     EXPECT_EQ(CTexture::ReportRemaining(false, false), 0);
+    testing::internal::CaptureStderr();
+    testing::internal::CaptureStdout();
     EXPECT_EQ(CTexture::ReportRemaining(true, true), 1);
+    // The per-texture lines go to the log only (the count may raise a message box).
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(testing::internal::GetCapturedStderr().find("REP.TGA"), std::string::npos);
     EXPECT_EQ(m_log.Count("1 remaining textures:"), 1u);
     EXPECT_EQ(m_log.Count("DATA\\TEX\\REP.TGA pool:D3DPOOL_DEFAULT state:"), 1u);
+    EXPECT_EQ(m_log.Count("RemainingTexture:DATA\\TEX\\REP.TGARefCount:1"), 1u) << m_log.Text();
     EXPECT_EQ(texture->GetState(), TEXTURESTATE_RELEASED);
     EXPECT_EQ(CTexture::ReportRemaining(true, false), 0);
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "Menus/Screens.h"
+#include "Shell/Config/Config.h"
 #include "ScreenManagerStub.h"
 
 namespace {
@@ -68,24 +69,31 @@ TEST(NamedScreenTest, KeysWalkTheScreensAndTheMainMenuStartsTheGame) {
         const char* key;
         bool taken;
         const char* change;
+        int interfaceMode;  // the layer asked for next: the game states run the one it names
     };
     const Case cases[] = {
-        {&main, "C", true, "GAME_MGR"},
-        {&main, "B", true, "GAME_RTS"},
-        {&main, "\x1b", false, nullptr},       // the main menu has nowhere to go back to
-        {&main, "\x25", true, "MenuExitDemo"},  // left wraps to the last screen
-        {&last, "\x27", true, "MainMenu"},      // right wraps to the first
-        {&last, "C", false, nullptr},           // only the main menu starts the game
-        {&main, "\x27", true, GameMenu::kMenuScreenNames[1]},
+        {&main, "C", true, "GAME_MGR", 0},
+        {&main, "B", true, "GAME_RTS", 1},
+        {&main, "\x1b", false, nullptr, 2},       // the main menu has nowhere to go back to
+        {&main, "\x25", true, "MenuExitDemo", 2},  // left wraps to the last screen
+        {&last, "\x27", true, "MainMenu", 2},      // right wraps to the first
+        {&last, "C", false, nullptr, 2},           // only the main menu starts the game
+        {&last, "B", false, nullptr, 2},
+        {&main, "\x27", true, GameMenu::kMenuScreenNames[1], 2},
     };
+    C_Config* config = C_Config::GetInstancePtr();
+    const int saved = config->INTERFACE_MODE;
     for (const Case& c : cases) {
         manager.changes.clear();
+        config->INTERFACE_MODE = 2;
         EXPECT_EQ(c.screen->OnKeyPressed(c.key), c.taken) << c.screen->GetName() << " " << int(c.key[0]);
+        EXPECT_EQ(config->INTERFACE_MODE, c.interfaceMode) << c.screen->GetName() << " " << int(c.key[0]);
         if (c.change)
             EXPECT_EQ(manager.changes, (std::vector<std::string>{c.change}));
         else
             EXPECT_TRUE(manager.changes.empty());
     }
+    config->INTERFACE_MODE = saved;
 }
 
 }  // namespace

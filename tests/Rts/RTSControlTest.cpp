@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "Shell/Config/Config.h"
+#include "Shell/Services/GameTimer.h"
 
 namespace {
 
@@ -78,6 +79,40 @@ TEST_F(RTSControlTest, ABattleStartsFromClearedFlagsOnItsFirstFrame) {
     control.Release();
     control.Control(16);
     EXPECT_EQ(control.GetRenderFlags(), 0x4000u);
+}
+
+TEST_F(RTSControlTest, APhaseAdvanceWhileLoadingStartsPlayAndNothingElseChangesTheContext) {
+    const struct {
+        int context;
+        bool cont, skip;
+        int after;
+    } cases[] = {
+        {TIME_CONTEXT_LOADING, false, false, TIME_CONTEXT_LOADING},
+        {TIME_CONTEXT_LOADING, true, false, TIME_CONTEXT_BATTLE},
+        {TIME_CONTEXT_LOADING, false, true, TIME_CONTEXT_BATTLE},
+        {TIME_CONTEXT_BATTLE, true, true, TIME_CONTEXT_BATTLE},
+        {TIME_CONTEXT_MENUS, true, false, TIME_CONTEXT_MENUS},
+        {TIME_CONTEXT_PRESENTATION, false, true, TIME_CONTEXT_PRESENTATION},
+    };
+    InitGameTimer();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.context);
+        C_RTSControl control;
+        control.Init();
+        SetTimeContext(c.context);
+        SetGameSpeed(0.5f);
+        if (c.cont) control.SetContinue();
+        if (c.skip) control.SetSkipRequest();
+        control.Control(16);
+        EXPECT_EQ(GetTimeContext(), c.after);
+        const bool advanced = c.after != c.context;
+        EXPECT_EQ(GetGameSpeed(), advanced ? 1.0f : 0.5f);
+        // The request is used up by the advance only.
+        EXPECT_EQ(control.GetContinue(), c.cont && !advanced);
+        EXPECT_EQ(control.GetSkipRequest(), c.skip && !advanced);
+    }
+    SetGameSpeed(1.0f);
+    SetTimeContext(TIME_CONTEXT_MENUS);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The built game program run as a child process in a scratch game folder (the current directory).
 #pragma once
 
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/inotify.h>
 #include <sys/wait.h>
@@ -81,5 +82,33 @@ inline bool WaitForLogText(pid_t pid, const std::string& text) {
     close(watch);
     return found;
 }
+
+#ifdef ZRHAB_SCRIPTED_BINARY
+// Runs the game headless with a scripted player (tests/Shell/ScriptedPlayer): each step waits for
+// a game state or presses a key. Its output goes to "stdout.txt" and "stderr.txt". The exit code,
+// -1000 when it did not exit.
+inline int RunScripted(const std::vector<std::string>& steps) {
+    std::vector<std::string> args{ZRHAB_SCRIPTED_BINARY};
+    args.insert(args.end(), steps.begin(), steps.end());
+    const pid_t pid = fork();
+    if (pid == 0) {
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        setenv("ZRHAB_NO_MESSAGEBOX", "1", 1);
+        const int out = open("stdout.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int err = open("stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (out < 0 || err < 0) _exit(126);
+        dup2(out, 1);
+        dup2(err, 2);
+        std::vector<char*> argv;
+        for (std::string& arg : args) argv.push_back(arg.data());
+        argv.push_back(nullptr);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1000;
+}
+#endif
 
 }  // namespace gamerun

@@ -59,4 +59,21 @@ TEST(GameStateManagerTest, ReleaseExitsTheCurrentStateOnce) {
     EXPECT_EQ(manager.GetCurrentState(), nullptr);
 }
 
+std::vector<std::string>* g_observed = nullptr;
+
+TEST(GameStateManagerTest, TheTickObserverSeesEveryTickAfterTheStatesFrame) {
+    std::vector<std::string> journal;
+    g_observed = &journal;
+    RecordingState a("a", journal);
+    CGameStateManager manager;
+    CGameStateManager::SetTickObserverForTesting([] { g_observed->push_back("observed"); });
+    manager.Tick();  // no state yet: observed all the same
+    manager.ChangeState(&a);
+    manager.Tick();
+    CGameStateManager::SetTickObserverForTesting(nullptr);
+    manager.Tick();
+    EXPECT_EQ(journal, (std::vector<std::string>{"observed", "a.enter", "a.update", "observed", "a.update"}));
+    g_observed = nullptr;
+}
+
 }  // namespace

@@ -6,6 +6,9 @@
 #include "Engine/Effects/VisualFXManager.h"
 #include "Rts/Ai/PathManager.h"
 #include "Rts/Ai/WorldState.h"
+#include "Comun/DataFileManager.h"
+#include "Comun/LoosePath.h"
+#include "Engine/Render/Texture.h"
 #include "Engine/Scene/SceneManager.h"
 #include "EngineRender/VideoTestSupport.h"
 #include "LogCapture.h"
@@ -14,6 +17,8 @@
 #include "Shell/Config/Config.h"
 #include "Shell/Control.h"
 #include "Shell/Services/GameTimer.h"
+#include "TestSupport.h"
+#include "../../tools/MediaGen/LoadingPictures.h"
 
 namespace {
 
@@ -108,6 +113,31 @@ TEST_F(GlobalModeInitTest, CampaignStartLogsTheInterfaceSwitchAndRunsInTheCampai
         EXPECT_EQ(GetCurrentSceneManager()->GetLoadingPictureName(), "LoadScr\\LS_MGR.tga");
         MANGlobalRelease();
     }
+}
+
+// The display-mode change reports every texture still alive; the campaign's loading screen is
+// no leak, so it goes up after the change, as the battle's does.
+TEST_F(GlobalModeInitTest, ModeStartsPutTheirLoadingScreenUpAfterTheDisplayModeChange) {
+    CDataFileManager::GetInstancePtr()->SetLooseFilesOnly(true);
+    CTexture::SetDevice(video->GetDevice());
+    C_Config::GetInstancePtr()->INTERFACE_MODE = 2;
+    for (bool campaign : {true, false}) {
+        SCOPED_TRACE(campaign ? "campaign" : "battle");
+        testsupport::LogCapture log;  // its folder is the game folder
+        ASSERT_TRUE(loadingpictures::WriteLoadingPictures(log.Dir()));
+        ClearLoosePathCache();
+        const int before = GetCurrentSceneManager()->GetLoadingFrameCount();
+        EXPECT_TRUE(campaign ? MANGlobalInit() : RTSGlobalInit());
+        korvex::ISceneManager* scene = GetCurrentSceneManager();
+        EXPECT_GT(scene->GetLoadingFrameCount(), campaign ? before : 0) << "the loading screen was drawn";
+        EXPECT_FALSE(scene->HasLoadingImages());
+        EXPECT_EQ(log.Count("File not found"), 0u) << log.Text();
+        EXPECT_EQ(log.Count("remaining textures"), 0u) << log.Text();
+        campaign ? MANGlobalRelease() : RTSGlobalRelease();
+    }
+    CTexture::SetDevice(nullptr);
+    CDataFileManager::GetInstancePtr()->SetLooseFilesOnly(false);
+    ClearLoosePathCache();
 }
 
 TEST_F(GlobalModeInitTest, BattleStartMakesAFreshBattleSceneAndChoosesItsClock) {

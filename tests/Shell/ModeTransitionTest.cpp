@@ -18,6 +18,7 @@
 #include "Manager/ArmyManager.h"
 #include "Manager/Interface/InterfaceManager.h"
 #include "Net/NetControl.h"
+#include "Platform/Win32/VirtualKeys.h"
 #include "Shell/ModeTransition.h"
 #include "TestSupport.h"
 #include "../../tools/MediaGen/LoadingPictures.h"
@@ -332,6 +333,71 @@ TEST_F(ModeTransitionTest, ExitRequestInTheCampaignLeavesForTheMenus) {
               (std::vector<std::string>{"Tiempo total de carga del inicio del BackToMENUfromMAN: ",
                                         "Tiempo total de InitPantallaConBarraCarga: ",
                                         "Tiempo total de InitPantallaConBarraCarga: "}));
+}
+
+// Until the campaign and battle have something of their own, Esc leaves them through the exits
+// their interfaces will use; a mode with content keeps the key for itself.
+TEST_F(ModeTransitionTest, EscLeavesAnEmptyCampaignOrBattleForTheMenusByItsOwnExit) {
+    const struct {
+        int mode;
+        bool content;  // a campaign scene, a battle map
+        bool esc;
+        const char* firstTiming;  // null: the mode goes on
+    } cases[] = {
+        {APP_MODE_CAMPAIGN, false, true, "Tiempo total de carga del inicio del BackToMENUfromMAN: "},
+        {APP_MODE_BATTLE, false, true, "Tiempo total de carga del inicio del BackToMENUfromRTS: "},
+        {APP_MODE_CAMPAIGN, false, false, nullptr},
+        {APP_MODE_BATTLE, false, false, nullptr},
+        {APP_MODE_CAMPAIGN, true, true, nullptr},
+        {APP_MODE_BATTLE, true, true, nullptr},
+    };
+    Focus();
+    C_Config::GetInstancePtr()->INTERFACE_MODE = APP_MODE_MENUS;
+    control.Reset();  // the action table
+    int mapField = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "mode " << c.mode << " content " << c.content << " esc " << c.esc);
+        testsupport::LogCapture log;
+        const bool battle = c.mode == APP_MODE_BATTLE;
+        while (GetCurrentSceneManager()) PopSceneManager();
+        if (battle) {
+            PushSceneManager(new CSceneManager(150.0f, 2800.0f, 250.0f, 250.0f, 2120.0f));
+            if (c.content) GetCurrentSceneManager()->SetMapField(&mapField);
+            C_RTSControl::GetInstancePtr()->Init();
+            C_RTSControl::GetInstancePtr()->Pause();  // the window procedure's answer to the same key
+        } else {
+            PushSceneManager(new CMANSceneManager(150.0f, 2800.0f, 250.0f, 250.0f, 1000.0f));
+            if (c.content) CMANScene::GetInstancePtr();
+            control.SetCampaignRunning(true);
+        }
+        C_Config::GetInstancePtr()->INTERFACE_MODE = c.mode;
+        control.SetMode(c.mode);
+        SetTimeContext(battle ? TIME_CONTEXT_BATTLE : TIME_CONTEXT_CAMPAIGN);
+        EXPECT_EQ(control.IsModeEmpty(), !c.content);
+        Key(VK_ESCAPE, c.esc);
+        Frame(control, 20);
+        Key(VK_ESCAPE, false);
+        const std::vector<std::string> timing = TimingLines(log.Text());
+        if (c.firstTiming) {
+            ASSERT_FALSE(timing.empty());
+            EXPECT_EQ(timing.front(), c.firstTiming);
+            EXPECT_EQ(control.GetMode(), APP_MODE_MENUS);
+            EXPECT_EQ(C_Config::GetInstancePtr()->INTERFACE_MODE, APP_MODE_MENUS);
+            EXPECT_FALSE(GetCurrentSceneManager()->IsCampaignScene());
+            EXPECT_FALSE(control.IsModeEmpty()) << "the menus are no empty mode";
+            EXPECT_EQ(GetGameSpeed(), 1.0f) << "the battle's pause does not follow into the menus";
+        } else {
+            EXPECT_TRUE(timing.empty()) << log.Text();
+            EXPECT_EQ(control.GetMode(), c.mode);
+            EXPECT_FALSE(control.GetExitRequest());
+            EXPECT_FALSE(C_RTSControl::GetInstancePtr()->IsEndMessageOver());
+        }
+        C_RTSControl::GetInstancePtr()->Release();
+        C_RTSControl::GetInstancePtr()->SetEndMessageOver(false);
+        SetGameSpeed(1.0f);
+        CMANScene::ReleaseInstance();
+        Frame(control, 20);  // Esc's release
+    }
 }
 
 }  // namespace

@@ -1,0 +1,120 @@
+// The game program driven by a scripted player. Each argument is one step, run in order between
+// frames:
+//   menus | battle | campaign   wait until that game state runs (main menu shown in the menus)
+//   key:NAME                    press and release a key (B, C, Esc, F12, Left, Right, Up, Down)
+//   quit                        close the window; the game shuts down as usual
+// A step that waits too long logs "ScriptedPlayer : timed out" and closes the window.
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "Platform/Win32/TestInput.h"
+#include "Platform/Win32/VirtualKeys.h"
+#include "Platform/Win32/Win32.h"
+#include "Shell/Control.h"
+#include "Shell/GameStateManager.h"
+#include "Shell/GameStateMenu.h"
+#include "Shell/GameStates.h"
+#include "Shell/MainLoop.h"
+#include "Shell/Services/Log.h"
+
+namespace {
+
+struct Key {
+    const char* name;
+    int scancode;  // as the window system reports it
+    int vk;
+};
+
+const Key kKeys[] = {
+    {"B", 5, 'B'},     {"C", 6, 'C'},       {"Esc", 41, VK_ESCAPE}, {"F12", 69, VK_F12},
+    {"Right", 79, VK_RIGHT}, {"Left", 80, VK_LEFT}, {"Down", 81, VK_DOWN},  {"Up", 82, VK_UP},
+};
+
+// A state must have run this many frames before the next step, so its frames are on screen.
+constexpr int kSettleTicks = 12;
+// A key stays down this many frames, so the polled actions see it too.
+constexpr int kHoldTicks = 3;
+constexpr int kMaxWaitTicks = 5000;
+
+std::vector<std::string> g_steps;
+std::size_t g_next = 0;
+int g_ticksInStep = 0;
+int g_settled = 0;
+const Key* g_held = nullptr;
+
+HWND Window() { return C_Control::GetInstancePtr()->GetMainWindow(); }
+
+bool StateRuns(const std::string& name) {
+    const IGameState* current = CGameStateManager::GetInstancePtr()->GetCurrentState();
+    const int mode = C_Control::GetInstancePtr()->GetMode();
+    if (name == "menus")
+        return current == CGameStateMenu::GetInstancePtr() && mode == APP_MODE_MENUS &&
+               CGameStateMenu::GetInstancePtr()->IsCurrentScreen("MainMenu");
+    if (name == "battle") return current == CGameStateGameRTS::GetInstancePtr() && mode == APP_MODE_BATTLE;
+    if (name == "campaign") return current == CGameStateGameMAN::GetInstancePtr() && mode == APP_MODE_CAMPAIGN;
+    return false;
+}
+
+void Finish(const char* why) {
+    ZR_LOG(LOG_LEVEL_NORMAL, "ScriptedPlayer", "%s", why);
+    Platform::PushCloseEventForTesting(Window());
+    g_next = g_steps.size() + 1;
+}
+
+void NextStep() {
+    ++g_next;
+    g_ticksInStep = 0;
+    g_settled = 0;
+}
+
+void OnTick() {
+    if (g_next > g_steps.size()) return;
+    if (g_held) {
+        if (++g_ticksInStep < kHoldTicks) return;
+        Platform::SetKeyStateForTesting(g_held->vk, false);
+        Platform::PushKeyEventForTesting(Window(), g_held->scancode, false);
+        g_held = nullptr;
+        NextStep();
+        return;
+    }
+    if (g_next == g_steps.size()) {
+        Finish("script done");
+        return;
+    }
+    const std::string& step = g_steps[g_next];
+    if (++g_ticksInStep > kMaxWaitTicks) {
+        Finish(("timed out at " + step).c_str());
+        return;
+    }
+    if (step == "quit") {
+        Finish("quit");
+    } else if (step.rfind("key:", 0) == 0) {
+        for (const Key& key : kKeys) {
+            if (step.compare(4, std::string::npos, key.name) != 0) continue;
+            ZR_LOG(LOG_LEVEL_NORMAL, "ScriptedPlayer", "key %s", key.name);
+            Platform::SetKeyStateForTesting(key.vk, true);
+            Platform::PushKeyEventForTesting(Window(), key.scancode, true);
+            g_held = &key;
+            g_ticksInStep = 0;
+            return;
+        }
+        Finish(("unknown key in " + step).c_str());
+    } else if (StateRuns(step)) {
+        if (++g_settled >= kSettleTicks) {
+            ZR_LOG(LOG_LEVEL_NORMAL, "ScriptedPlayer", "in %s", step.c_str());
+            NextStep();
+        }
+    } else {
+        g_settled = 0;
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) g_steps.emplace_back(argv[i]);
+    CGameStateManager::SetTickObserverForTesting(&OnTick);
+    char commandLine[] = "";
+    return WinMain(reinterpret_cast<HINSTANCE>(GetModuleHandleA(nullptr)), nullptr, commandLine, SW_SHOW);
+}
