@@ -101,6 +101,7 @@ void CDataFile::OpenChain(int slot) {
     if (chained < 0) return;
     m_child.reset();
     m_child = std::make_unique<CDataFile>();
+    m_child->m_chained = true;
     m_child->SelectPack(chained, m_passOn);
 }
 
@@ -153,8 +154,9 @@ bool CDataFile::OpenDat(int slot, bool logFailures) {
         if (logFailures) {
             C_Log::GetInstancePtr()->LogNormal(LOG_OUT_FILE, "Dat: No se ha podido abrir el fichero: %s ", packName);
             // Neither a zip archive nor a Dat pack: every file of the slot is missing. Said once,
-            // at error level, so that the run's error count shows it.
-            if (manager->FirstMissingReport(slot))
+            // at error level, so that the run's error count shows it; a pack reached through a
+            // chain only narrows the search of the pack asked for.
+            if (!m_chained && manager->FirstMissingReport(slot))
                 ZR_LOG(LOG_LEVEL_ERROR, "CDataFile::SelectPack", "Data pack missing or unreadable: %s", packName);
             OpenChain(slot);
         }

@@ -95,5 +95,6 @@ private:
     bool m_selected = false;
     std::unique_ptr<CDataFile> m_child;
     bool m_useChild = false;
-    int m_passOn = 1;  // handed on to the chained slot's selection
+    int m_passOn = 1;      // handed on to the chained slot's selection
+    bool m_chained = false;  // made by a chain: its pack only widens the search of another
 };

@@ -339,9 +339,14 @@ TEST_F(DataFileTest, AMissingPackIsReportedOnceAtErrorLevel) {
         EXPECT_FALSE(file.SelectPack(40));
         EXPECT_FALSE(file.Open("Scripts\\Common.lua"));
     }
-    // The campaign texture packs are read loose: their missing packs are no error.
+    // The campaign texture packs are read loose: their missing packs are no error. Nor is a pack
+    // missing down a chain (the shaders pack goes on to the miscellaneous textures).
     CDataFile loose;
     EXPECT_TRUE(loose.SelectPack(36));
+    WriteDat("shaders.dat", {{"KORVEXSYS\\SHADERS\\BLANK.PSO", "ps"}});
+    CDataFile shaders;
+    EXPECT_TRUE(shaders.SelectPack(39));
+    EXPECT_TRUE(shaders.Open("KorvexSys\\Shaders\\blank.pso"));
     const std::string log = LogText();
     EXPECT_EQ(CountOf(log, "Dat: No se ha podido abrir el fichero: data_files\\scripts.dat"), 3);
     EXPECT_EQ(CountOf(log, "Data pack missing or unreadable: data_files\\scripts.dat"), 1);
