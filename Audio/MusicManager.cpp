@@ -18,6 +18,11 @@ constexpr const char* kMusicFolder = "Sounds\\Music\\";
 CMusicManager* CMusicManager::GetInstancePtr() {
     if (!g_music) {
         g_music = new CMusicManager();
+        // A manager still alive at exit lets go of its track, stream timers and device before the
+        // remaining sound devices close.
+        Platform::AddSoundExitStep([] {
+            if (g_music) g_music->ReleaseSound();
+        });
         g_music->m_volume.store(C_Config::GetInstancePtr()->effectiveMusicVolume, std::memory_order_relaxed);
         g_music->m_configListener = C_Config::AddListener([](C_Config& config, uint32_t groups) {
             if (g_music && (groups & C_Config::GROUP_AUDIO)) g_music->SetVolume(config.effectiveMusicVolume);
@@ -38,6 +43,23 @@ CMusicManager::~CMusicManager() {
     StopMusicRequested();
     m_streams.Release();
     if (m_device) m_device->Release();
+}
+
+void CMusicManager::ReleaseSound() {
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    m_sound.Close();
+    if (m_track) {
+        BinkPause(m_track, 1);
+        BinkClose(m_track);
+        m_track = nullptr;
+    }
+    m_streams.Release();
+    m_streamsCreated = false;
+    if (m_device) m_device->Release();
+    m_device = nullptr;
+    m_finished.store(true, std::memory_order_release);
+    m_playing.store(0, std::memory_order_release);
+    m_stopRequested.store(false, std::memory_order_release);
 }
 
 void CMusicManager::SetSoundDevice(IDirectSound8* device) {

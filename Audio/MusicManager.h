@@ -43,6 +43,9 @@ public:
     // The output the tracks play through (a count is taken); without one the default device opens
     // at the first track.
     void SetSoundDevice(IDirectSound8* device);
+    // Closes the track and the battle stream and lets go of the device, without a log line (it also
+    // runs at exit); the next change opens them again.
+    void ReleaseSound();
     // The current frame of the open track, 0 without one (tests and diagnostics).
     uint32_t GetCurrentFrame() const;
 

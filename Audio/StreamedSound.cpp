@@ -5,6 +5,7 @@
 #include "Audio/WaveReader.h"
 #include "Shell/Services/Log.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -15,14 +16,22 @@ namespace {
 std::uint32_t SystemClock() { return timeGetTime(); }
 CSoundStream::ClockFn g_clock = &SystemClock;
 
-// The refill trace, emptied when the process starts.
-std::ofstream g_traceFile("streamlogging.txt", std::ios::out | std::ios::trunc);
-std::ostream* g_trace = &g_traceFile;
+// Where the refill trace goes; none means the trace file.
+std::atomic<std::ostream*> g_trace{nullptr};
+
+// The refill trace file is made (and emptied) by the first refill of the process, so a run that
+// streams nothing leaves no file behind. Never destroyed: a refill on a timer thread may still
+// write while the process exits; every refill flushes it.
+std::ostream& Trace() {
+    if (std::ostream* trace = g_trace.load(std::memory_order_acquire)) return *trace;
+    static auto* file = new std::ofstream("streamlogging.txt", std::ios::out | std::ios::trunc);
+    return *file;
+}
 
 } // namespace
 
 void CSoundStream::SetClock(ClockFn clock) { g_clock = clock ? clock : &SystemClock; }
-void CSoundStream::SetTrace(std::ostream* trace) { g_trace = trace ? trace : &g_traceFile; }
+void CSoundStream::SetTrace(std::ostream* trace) { g_trace.store(trace, std::memory_order_release); }
 
 long StreamVolume(float volume) {
     const long v = static_cast<long>((1.0f - volume) * -7000.0f);
@@ -169,12 +178,13 @@ void CSoundStream::Reset() {
 }
 
 bool CSoundStream::Tick() {
-    *g_trace << "Chequeando interlock\n";
+    std::ostream& trace = Trace();
+    trace << "Chequeando interlock\n";
     // Never waits: the main thread may hold the guard while it kills this very timer.
     std::unique_lock<std::recursive_mutex> guard(m_guard, std::try_to_lock);
     if (!guard.owns_lock()) return false;
     if (m_busy.exchange(1) == 1) return false;
-    *g_trace << "Entrada al semáforo\n";
+    trace << "Entrada al semáforo\n";
     m_elapsed = g_clock() - m_startTime;
     if (m_elapsed < m_playLength) {
         const std::uint32_t free = FreeSpace();
@@ -194,8 +204,8 @@ bool CSoundStream::Tick() {
         Stop();
     }
     m_busy.store(0);
-    *g_trace << "Salida del semáforo\n\n";
-    g_trace->flush();
+    trace << "Salida del semáforo\n\n";
+    trace.flush();
     return true;
 }
 

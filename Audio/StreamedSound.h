@@ -36,7 +36,7 @@ public:
     // Millisecond clock of the streams (the system time unless a test replaces it).
     using ClockFn = std::uint32_t (*)();
     static void SetClock(ClockFn clock);
-    // Where the refill trace goes; none restores "streamlogging.txt".
+    // Where the refill trace goes; none restores "streamlogging.txt", made by the first refill.
     static void SetTrace(std::ostream* trace);
 
 private:

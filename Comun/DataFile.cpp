@@ -77,10 +77,14 @@ bool CDataFile::SelectPack(int slot, int passOn) {
         return false;
     }
     CDataFileManager* manager = CDataFileManager::GetInstancePtr();
+    // A failed selection may have left the chain of its slot open; it is not this slot's chain.
+    m_child.reset();
+    m_useChild = false;
     m_slot = slot;
+    m_passOn = passOn;
     if (manager->GetLooseFilesOnly()) {
         m_selected = true;
-        OpenChain(passOn);
+        OpenChain(slot);
         return true;
     }
     if (IsLooseSlot(slot)) m_selected = true;
@@ -88,16 +92,17 @@ bool CDataFile::SelectPack(int slot, int passOn) {
     const std::int32_t largest = manager->GetLargestEntrySize(slot);
     if (largest > 0) manager->EnsureBuffer(slot, static_cast<std::uint32_t>(largest));
     m_selected = true;
-    OpenChain(passOn);
+    OpenChain(slot);
     return true;
 }
 
-void CDataFile::OpenChain(int passOn) {
-    const int chained = CDataFileManager::GetInstancePtr()->GetChainedSlot(m_slot);
+void CDataFile::OpenChain(int slot) {
+    const int chained = CDataFileManager::GetInstancePtr()->GetChainedSlot(slot);
     if (chained < 0) return;
     m_child.reset();
     m_child = std::make_unique<CDataFile>();
-    m_child->SelectPack(chained, passOn);
+    m_child->m_chained = true;
+    m_child->SelectPack(chained, m_passOn);
 }
 
 bool CDataFile::OpenZip(int slot, bool logFailures) {
@@ -120,7 +125,12 @@ bool CDataFile::OpenZip(int slot, bool logFailures) {
                                                    FileLength(local.c_str())));
     if (!listed) {
         if (archive) CloseZipArchive(archive);
-        if (logFailures) LogZipFailure(packName, errorText);
+        // A selection that goes on to the Dat attempt has its chain open already; the success of
+        // that attempt opens it afresh.
+        if (logFailures) {
+            LogZipFailure(packName, errorText);
+            OpenChain(slot);
+        }
         return m_selected;
     }
     m_zip = archive;
@@ -141,8 +151,15 @@ bool CDataFile::OpenDat(int slot, bool logFailures) {
     std::string local;
     if (ResolveLoosePath(packName, &local)) m_pack = std::fopen(local.c_str(), "rb");
     if (!m_pack) {
-        if (logFailures)
+        if (logFailures) {
             C_Log::GetInstancePtr()->LogNormal(LOG_OUT_FILE, "Dat: No se ha podido abrir el fichero: %s ", packName);
+            // Neither a zip archive nor a Dat pack: every file of the slot is missing. Said once,
+            // at error level, so that the run's error count shows it; a pack reached through a
+            // chain only narrows the search of the pack asked for.
+            if (!m_chained && manager->FirstMissingReport(slot))
+                ZR_LOG(LOG_LEVEL_ERROR, "CDataFile::SelectPack", "Data pack missing or unreadable: %s", packName);
+            OpenChain(slot);
+        }
         return m_selected;
     }
     if (manager->HasEntries(slot)) return true;

@@ -70,7 +70,8 @@ public:
 private:
     const CDataFile& Active() const;
     CDataFile& Active();
-    void OpenChain(int passOn);
+    // Selects the slot's chained slot on a fresh child (a failed open of the pack does so too).
+    void OpenChain(int slot);
     bool OpenLoose(const char* name, const char* upperName);
     bool LoadFromPack(const char* name, const char* upperName, std::uint32_t where, std::uint32_t size);
     bool TakeBuffer(std::uint32_t size);
@@ -94,4 +95,6 @@ private:
     bool m_selected = false;
     std::unique_ptr<CDataFile> m_child;
     bool m_useChild = false;
+    int m_passOn = 1;      // handed on to the chained slot's selection
+    bool m_chained = false;  // made by a chain: its pack only widens the search of another
 };

@@ -212,7 +212,16 @@ void CDataFileManager::Release() {
     m_chainedSlot.clear();
     m_folderPrefixes.clear();
     m_looseFirst.clear();
+    m_missingReported.clear();
     m_reserved = false;
+}
+
+bool CDataFileManager::FirstMissingReport(int slot) {
+    if (!IsValidSlot(slot)) return false;
+    if (m_missingReported.empty()) m_missingReported.assign(SLOT_COUNT, 0);
+    if (m_missingReported[static_cast<std::size_t>(slot)]) return false;
+    m_missingReported[static_cast<std::size_t>(slot)] = 1;
+    return true;
 }
 
 int CDataFileManager::GetMapPackIndex(int map) {

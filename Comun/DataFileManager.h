@@ -111,6 +111,9 @@ public:
     // size. Only readable entries belong here; the caller filters and reports the others.
     void SetEntries(int slot, const std::vector<T_PackEntry>& entries);
 
+    // True the first time it is asked for the slot: a pack that cannot be opened is reported once.
+    bool FirstMissingReport(int slot);
+
     // Sum of the capacities of every buffer of the manager.
     std::uint64_t GetTotalBufferCapacity() const;
     // Buffers of a slot's group (the main one and those lent to simultaneous users).
@@ -135,4 +138,5 @@ private:
     std::vector<std::int32_t> m_chainedSlot;
     std::vector<std::string> m_folderPrefixes;
     std::vector<std::uint8_t> m_looseFirst;
+    std::vector<std::uint8_t> m_missingReported;
 };

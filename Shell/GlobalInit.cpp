@@ -225,6 +225,7 @@ bool CreateInitialSceneManager() {
     korvex::ISceneManager* scene = mode == 0 ? static_cast<korvex::ISceneManager*>(new CMANSceneManager(v[0], v[1], v[2], v[3], v[4]))
                                              : static_cast<korvex::ISceneManager*>(new CSceneManager(v[0], v[1], v[2], v[3], v[4]));
     auto* resources = new CResourceManager();
+    resources->LoadDefaultShaders();
     InitKorvexSystem(resources, scene, factory);
     return true;
 }

@@ -2,7 +2,12 @@
 
 #include <cstdint>
 
+#include "Engine/Render/Program.h"
+
 namespace {
+
+// Automatic constants of the particle vertex program.
+constexpr std::uint32_t kParticleConstants = 0x80081;
 
 TRefPtr<CTexture> CreateWaterTarget(int side, const char* name) {
     TextureDesc desc;
@@ -30,4 +35,13 @@ bool CResourceManager::ReleaseWaterTargets() {
     m_SubWaterTxtr_RT = nullptr;
     m_WaterTxtr_RT = nullptr;
     return true;
+}
+
+CResourceManager::CResourceManager() = default;
+CResourceManager::~CResourceManager() = default;
+
+void CResourceManager::LoadDefaultShaders() {
+    m_blankPS = CPixelShader::Load("KorvexSys\\Shaders\\blank.pso", 0, 0);
+    m_particleVS = CVertexShader::Load("KorvexSys\\Shaders\\Particle.vso", kParticleConstants, 0, nullptr, 0);
+    m_particlePS = CPixelShader::Load("KorvexSys\\Shaders\\Particle.pso", 0, 0);
 }

@@ -5,9 +5,24 @@
 #include "Comun/RefPtr.h"
 #include "Engine/Render/Texture.h"
 
+class CPixelShader;
+class CVertexShader;
+
 class CResourceManager {
 public:
-    virtual ~CResourceManager() = default;
+    CResourceManager();
+    virtual ~CResourceManager();
+    CResourceManager(const CResourceManager&) = delete;
+    CResourceManager& operator=(const CResourceManager&) = delete;
+
+    // The renderer's shared programs of the shaders pack: the blank pixel program and the particle
+    // pair. Loaded at start-up once the device exists; those that do not load stay absent (the
+    // data-file layer reports a missing pack).
+    void LoadDefaultShaders();
+    CPixelShader* GetBlankPixelShader() const { return m_blankPS.Get(); }
+    CVertexShader* GetParticleVertexShader() const { return m_particleVS.Get(); }
+    CPixelShader* GetParticlePixelShader() const { return m_particlePS.Get(); }
+
     void ReleaseBattleResources() {}
     void LoadBattleResources(int /*kind*/, float /*factor*/) {}
     // The water targets live in the default pool: they go before a device reset and come back
@@ -25,6 +40,9 @@ public:
     static constexpr int kWaterTargetSide = 512;
 
 private:
+    TRefPtr<CPixelShader> m_blankPS;
+    TRefPtr<CVertexShader> m_particleVS;
+    TRefPtr<CPixelShader> m_particlePS;
     TRefPtr<CTexture> m_SubWaterTxtr_RT;
     TRefPtr<CTexture> m_WaterTxtr_RT;
 };

@@ -21,9 +21,10 @@
 namespace {
 
 // OpenAL's current context is process-wide, so every AL call of every device goes under one lock.
+// Never destroyed: a device may still be released by another object's static destructor.
 std::recursive_mutex& AlLock() {
-    static std::recursive_mutex m;
-    return m;
+    static auto* m = new std::recursive_mutex;
+    return *m;
 }
 using Guard = std::lock_guard<std::recursive_mutex>;
 
@@ -49,6 +50,28 @@ bool FormatIsValid(const WAVEFORMATEX* f) {
 }
 
 class Device;
+
+// What stays to close when the process exits: the owners' release steps, then the devices still
+// open. Never destroyed, for the same reason as the lock.
+struct ExitList {
+    std::vector<void (*)()> steps;
+    std::vector<Device*> devices;
+    bool registered = false;
+    bool exiting = false;
+};
+ExitList& Exits() {
+    static auto* list = new ExitList;
+    return *list;
+}
+void CloseSoundAtExit();
+// The caller holds AlLock(). The hook is registered once the mixer library is loaded, so it runs
+// before that library's own exit code.
+void RegisterExitHook() {
+    ExitList& list = Exits();
+    if (list.registered) return;
+    list.registered = true;
+    std::atexit(&CloseSoundAtExit);
+}
 
 // The sound bytes a buffer and its duplicates share, with the mixer's copy of them.
 struct SampleData {
@@ -107,9 +130,22 @@ class Device final : public IDirectSound8 {
 public:
     Device(ALCdevice* dev, ALCcontext* ctx, bool loopback, bool silentClock, DWORD rate)
         : dev_(dev), ctx_(ctx), loopback_(loopback), silentClock_(silentClock), rate_(rate), listener_(this) {
+        {
+            Guard g(AlLock());
+            RegisterExitHook();
+            Exits().devices.push_back(this);
+        }
         if (silentClock_ || !loopback_) worker_ = std::thread([this] { Run(); });
     }
     ~Device() override {
+        Close();
+        Guard g(AlLock());
+        auto& v = Exits().devices;
+        v.erase(std::remove(v.begin(), v.end(), this), v.end());
+    }
+    // Stops the worker, then destroys the context and closes the device. Buffers that outlive it
+    // call into no context, which the mixer ignores.
+    void Close() {
         {
             std::lock_guard<std::mutex> l(runMutex_);
             quit_ = true;
@@ -117,9 +153,12 @@ public:
         runCv_.notify_all();
         if (worker_.joinable()) worker_.join();
         Guard g(AlLock());
+        if (!ctx_) return;
         if (alcGetCurrentContext() == ctx_) alcMakeContextCurrent(nullptr);
         alcDestroyContext(ctx_);
         alcCloseDevice(dev_);
+        ctx_ = nullptr;
+        dev_ = nullptr;
     }
 
     ULONG AddRef() override { return ++refs_; }
@@ -147,6 +186,7 @@ public:
     HRESULT DuplicateSoundBuffer(IDirectSoundBuffer* original, IDirectSoundBuffer** out) override;
 
     // Makes this device's context current; the caller holds AlLock().
+    // A closed device leaves no context current.
     void Use() {
         if (alcGetCurrentContext() != ctx_) alcMakeContextCurrent(ctx_);
     }
@@ -161,6 +201,10 @@ public:
     void PumpRings();
     bool Render(std::int16_t* out, DWORD frames) {
         if (!loopback_ || silentClock_) return false;
+        {
+            Guard g(AlLock());
+            if (!dev_) return false;
+        }
         while (frames > 0) {
             DWORD n = std::min(frames, kRenderSlice);
             {
@@ -173,6 +217,7 @@ public:
         }
         return true;
     }
+    bool IsOpen() const { return dev_ != nullptr; }
     float rolloff_ = DS3D_DEFAULTROLLOFFFACTOR;
     std::vector<Buffer*> threeD_;
 
@@ -792,9 +837,48 @@ ALCcontext* MakeContext(ALCdevice* dev, bool loopback, DWORD rate) {
     return ctx;
 }
 
+void CloseSoundAtExit() {
+    std::vector<void (*)()> steps;
+    {
+        Guard g(AlLock());
+        Exits().exiting = true;
+        steps.swap(Exits().steps);
+    }
+    // The newest owner first, as static destruction would.
+    for (auto it = steps.rbegin(); it != steps.rend(); ++it) (*it)();
+    // Counted while they close, so a release on another thread cannot delete one under us.
+    std::vector<Device*> devices;
+    {
+        Guard g(AlLock());
+        devices = Exits().devices;
+        for (Device* device : devices) device->AddRef();
+    }
+    for (Device* device : devices) {
+        device->Close();
+        device->Release();
+    }
+}
+
 } // namespace
 
 namespace Platform {
+
+void AddSoundExitStep(void (*step)()) {
+    if (!step) return;
+    Guard g(AlLock());
+    if (Exits().exiting) return;
+    RegisterExitHook();
+    Exits().steps.push_back(step);
+}
+
+void CloseSoundDevicesForExit() { CloseSoundAtExit(); }
+
+int OpenSoundDeviceCount() {
+    Guard g(AlLock());
+    int open = 0;
+    for (Device* device : Exits().devices) open += device->IsOpen() ? 1 : 0;
+    return open;
+}
 
 HRESULT CreateSoundDevice(const SoundDeviceOptions& options, IDirectSound8** out) {
     if (!out) return DSERR_INVALIDPARAM;

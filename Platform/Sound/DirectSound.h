@@ -235,4 +235,13 @@ HRESULT CreateSoundDevice(const SoundDeviceOptions& options, IDirectSound8** out
 // the stream rings as it goes. False for a device that is not a loopback device.
 bool RenderSoundLoopback(IDirectSound8* device, std::int16_t* out, DWORD frames);
 
+// Sound is closed before the mixer library's own exit code runs: at exit the steps added here run,
+// newest first (owners stop their music, timers and buffers), then every device still open stops
+// its worker and closes its context and device. Buffers released later are harmless no-ops.
+void AddSoundExitStep(void (*step)());
+// Runs the exit closing now (tests; the exit hook then finds nothing left to do).
+void CloseSoundDevicesForExit();
+// Devices made and not yet closed.
+int OpenSoundDeviceCount();
+
 } // namespace Platform

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <filesystem>
 #include <sstream>
 #include <thread>
 
@@ -216,3 +217,38 @@ TEST_F(StreamedSoundTest, TimerThreadEndsTheStreamWhileTheMainThreadAsks) {
 }
 
 } // namespace
+
+namespace {
+
+// In a fresh process: streams made, played, stopped and re-played write no trace and leave no
+// file; the first refill makes the trace file.
+void TraceFileComesWithTheFirstRefill() {
+    bool madeEarly = true, madeByRefill = false;
+    {
+        ScopedTempDir dir;
+        CStreamTimer::SetManual(true);
+        IDirectSound8* ds = nullptr;
+        if (Platform::CreateSoundDevice(Platform::SoundDeviceOptions{true, 22050}, &ds) != S_OK) std::_Exit(4);
+        Write("a.wav", TwoPartWave(5, 8000, 0, 0));
+        {
+            CSoundStreamSet set;
+            if (!set.Create(ds, 1) || set.PlayStream("a.wav", false) != 0) std::_Exit(5);
+            set.SetVolume(0.5f);
+            set.StopCurrent();
+            set.PlayStream("a.wav", true);
+            madeEarly = std::filesystem::exists("streamlogging.txt");
+            CStreamTimer::FireManual();
+            madeByRefill = testsupport::ReadFile("streamlogging.txt").find("Chequeando interlock\n") != std::string::npos;
+            set.Release();
+        }
+        ds->Release();
+    }
+    std::exit(!madeEarly && madeByRefill ? 0 : 3);
+}
+
+TEST(StreamTraceFile, MadeOnlyByTheFirstRefill) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(TraceFileComesWithTheFirstRefill(), ::testing::ExitedWithCode(0), "");
+}
+
+}  // namespace

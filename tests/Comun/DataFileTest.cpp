@@ -282,6 +282,78 @@ TEST_F(DataFileTest, AMissingPackFailsTheSelectionAfterTheZipAndDatLines) {
     EXPECT_EQ(CountOf(log, "Dat: No se ha podido abrir el fichero: data_files\\tables.dat \n"), 1);
 }
 
+// Where each text first occurs after the previous one; npos once one is missing or out of order.
+std::size_t FindInOrder(const std::string& log, const std::vector<std::string>& texts) {
+    std::size_t at = 0;
+    for (const std::string& text : texts) {
+        const std::size_t found = log.find(text, at);
+        if (found == std::string::npos) return found;
+        at = found + text.size();
+    }
+    return at;
+}
+
+TEST_F(DataFileTest, AFailedPackOpenWritesItsLinesThenOpensTheChain) {
+    const std::string zip17 = "Zip: No se ha podido abrir el fichero: data_files\\tex_buildings1.dat \n";
+    const std::string zip21 = "Zip: No se ha podido abrir el fichero: data_files\\tex_aux_buildings.dat \n";
+    const std::string dat17 = "Dat: No se ha podido abrir el fichero: data_files\\tex_buildings1.dat \n";
+    const std::string missing17 = "Data pack missing or unreadable: data_files\\tex_buildings1.dat";
+    struct Case {
+        bool packPresent;
+        bool selected;
+        std::vector<std::string> lines;  // in this order, each chain selection writing its zip line
+    };
+    for (const Case& c : {Case{true, true, {zip17, zip21, zip21}},
+                          Case{false, false, {zip17, zip21, dat17, missing17, zip21}}}) {
+        ResetManager();
+        std::filesystem::remove_all(Path("data_files"));
+        std::filesystem::create_directories(Path("data_files"));
+        std::filesystem::resize_file(Path("capture.txt"), 0);
+        WriteDat("tex_aux_buildings.dat", {{"RTS\\TEXTURES\\BUILDINGS\\AUX.DDS", "aux"}});
+        if (c.packPresent) WriteDat("tex_buildings1.dat", {{"RTS\\TEXTURES\\BUILDINGS\\OWN.DDS", "own"}});
+        {
+            CDataFile file;
+            EXPECT_EQ(file.SelectPack(17), c.selected) << c.packPresent;
+            const std::string log = LogText();
+            EXPECT_NE(FindInOrder(log, c.lines), std::string::npos) << log;
+            EXPECT_EQ(CountOf(log, zip21), 2) << log;
+            EXPECT_EQ(CountOf(log, zip17), 1) << log;
+            // Only a selected slot serves files, through its chain too.
+            EXPECT_EQ(file.Open("RTS\\Textures\\Buildings\\aux.dds"), c.selected);
+            // The same object selects another slot without the failed slot's chain.
+            if (!c.selected) {
+                file.Close();
+                WriteDat("tables.dat", {{"TABLES\\A.XML", "a"}});
+                ASSERT_TRUE(file.SelectPack(15));
+                EXPECT_FALSE(file.Open("RTS\\Textures\\Buildings\\aux.dds"));
+                EXPECT_FALSE(file.FileExists("RTS\\Textures\\Buildings\\aux.dds"));
+            }
+        }
+    }
+}
+
+TEST_F(DataFileTest, AMissingPackIsReportedOnceAtErrorLevel) {
+    const int errorsBefore = C_Log::GetInstancePtr()->GetErrorCount();
+    for (int i = 0; i < 3; ++i) {
+        CDataFile file;
+        EXPECT_FALSE(file.SelectPack(40));
+        EXPECT_FALSE(file.Open("Scripts\\Common.lua"));
+    }
+    // The campaign texture packs are read loose: their missing packs are no error. Nor is a pack
+    // missing down a chain (the shaders pack goes on to the miscellaneous textures).
+    CDataFile loose;
+    EXPECT_TRUE(loose.SelectPack(36));
+    WriteDat("shaders.dat", {{"KORVEXSYS\\SHADERS\\BLANK.PSO", "ps"}});
+    CDataFile shaders;
+    EXPECT_TRUE(shaders.SelectPack(39));
+    EXPECT_TRUE(shaders.Open("KorvexSys\\Shaders\\blank.pso"));
+    const std::string log = LogText();
+    EXPECT_EQ(CountOf(log, "Dat: No se ha podido abrir el fichero: data_files\\scripts.dat"), 3);
+    EXPECT_EQ(CountOf(log, "Data pack missing or unreadable: data_files\\scripts.dat"), 1);
+    EXPECT_EQ(CountOf(log, "Data pack missing"), 1);
+    EXPECT_EQ(C_Log::GetInstancePtr()->GetErrorCount(), errorsBefore + 1);
+}
+
 TEST_F(DataFileTest, ReadLineSplitsLinesAndAlwaysTerminates) {
     struct Case {
         const char* what;
