@@ -2,8 +2,8 @@
 // "ZRHab - config.ini" and written back one value at a time by the settings pages.
 //
 // File format: 8-bit text, "KEY=value" by convention; an integer value is the first run of
-// digits after the "=" (a minus sign is skipped, so values are never negative), a text value
-// stands between the next two double quotes. A key is found by plain substring search, so a key
+// digits after the "=", negative when a minus sign stands directly before the digits (any other
+// character before them is skipped), a text value stands between the next two double quotes. A key is found by plain substring search, so a key
 // that is part of a longer key must stand before it in the file.
 #pragma once
 
@@ -11,7 +11,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <functional>
-#include <initializer_list>
 #include <string>
 #include <utility>
 
@@ -309,7 +308,6 @@ private:
     void IniGeneral(const char* text, size_t size);
     void SetFixedValues();
     void ApplyMouseSpeed();
-    bool WriteKeys(std::initializer_list<std::pair<const char*, int32_t>> keys);
 
     std::string m_fileName = kFileName;
     int m_readDepth = 0;

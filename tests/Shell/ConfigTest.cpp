@@ -29,7 +29,14 @@ TEST(ConfigKeySearch, IntegerValuesFollowTheSearchRules) {
         {"VOLUMEN_SONIDO=50\nSONIDO=1\n", "SONIDO", 50},  // the match lands inside the longer key
         {"SONIDO=1\nVOLUMEN_SONIDO=50\n", "SONIDO", 1},
         {"GAMMA=\nRESX=7\n", "GAMMA", 7},  // digits are looked for across lines and keys
-        {"GAMMA=-5\n", "GAMMA", 5},        // a minus sign is skipped like any other character
+        {"GAMMA=-5\n", "GAMMA", -5},       // a minus sign directly before the digits makes it negative
+        {"GAMMA=- 5\n", "GAMMA", 5},       // any other minus is skipped like any other character
+        {"GAMMA=-x5\n", "GAMMA", 5},
+        {"GAMMA=--5\n", "GAMMA", -5},
+        {"GAMMA=5-3\n", "GAMMA", 5},
+        {"GAMMA-5=3\n", "GAMMA", 3},  // a minus before the "=" is not part of the value
+        {"GAMMA=-\nRESX=7\n", "GAMMA", 7},
+        {"RESX=-99999999999\n", "RESX", INT32_MIN},
         {"RESX = 1024\n", "RESX", 1024},
         {"RESX=12 34\n", "RESX", 12},
         {"MODEL_QUALITY=3 \n", "MODEL_QUALITY", 3},
