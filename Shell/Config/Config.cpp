@@ -1,8 +1,11 @@
 #include "Shell/Config/Config.h"
 
+#include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -15,9 +18,14 @@ namespace {
 // The conversions of the key values; GetIntKey gives -1 for a missing key.
 class KeyReader {
 public:
-    KeyReader(const char* text, size_t size) : m_text(text), m_size(size) {}
+    // found, when given, counts the keys that had a value.
+    KeyReader(const char* text, size_t size, int* found = nullptr) : m_text(text), m_size(size), m_found(found) {}
 
-    int32_t I(const char* key) const { return C_Config::GetIntKey(m_text, key, m_size); }
+    int32_t I(const char* key) const {
+        const int32_t v = C_Config::GetIntKey(m_text, key, m_size);
+        if (v != -1 && m_found) ++*m_found;
+        return v;
+    }
     int32_t I2(const char* key) const {
         const int32_t v = I(key);
         return v == -1 ? 2 : v;
@@ -31,13 +39,31 @@ public:
     float F(const char* key) const { return static_cast<float>(I(key)); }
     float V(const char* key) const { return static_cast<float>(I(key)) * 0.01f; }
     bool T(const char* key, char* destination, size_t destinationSize) const {
-        return C_Config::GetStringKey(m_text, key, destination, destinationSize, m_size);
+        const bool read = C_Config::GetStringKey(m_text, key, destination, destinationSize, m_size);
+        if (read && m_found) ++*m_found;
+        return read;
     }
 
 private:
     const char* m_text;
     size_t m_size;
+    int* m_found;
 };
+
+// Why a loaded text cannot be a configuration file; empty when it may be one.
+std::string TextProblem(const char* text, size_t size) {
+    if (size == 0) return "the file is empty";
+    for (size_t i = 0; i < size; ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c < 0x20 && c != '\t' && c != '\n' && c != '\r' && c != '\v' && c != '\f') {
+            char problem[128];
+            std::snprintf(problem, sizeof problem,
+                          "byte 0x%02X at offset %zu is not text: the file is damaged or not a configuration file", c, i);
+            return problem;
+        }
+    }
+    return std::string();
+}
 
 int32_t Saturate(double v) {
     if (!(v == v)) return 0;
@@ -348,10 +374,11 @@ struct KeyGroup {
     std::span<const char* const> writeOrder;  // empty: the table's order
 };
 
-void ReadGroup(C_Config& c, const KeyGroup& group, const char* text, size_t size) {
+void ReadGroup(C_Config& c, const KeyGroup& group, const char* text, size_t size, int* found) {
+    const KeyReader r(text, size, found);
     for (const KeyRule& rule : group.rules) {
         if (rule.use == Use::WriteOnly) continue;
-        const int32_t v = C_Config::GetIntKey(text, rule.key, size);
+        const int32_t v = r.I(rule.key);
         switch (rule.conv) {
             case Conv::Int: c.*rule.intField = v; break;
             case Conv::SizeAboveZero:
@@ -487,8 +514,21 @@ std::string C_Config::GetFolder() const {
 bool C_Config::Ini() {
     const ReadScope scope(*this, 0);
     size_t size = 0;
+    m_fileProblem.clear();
+    errno = 0;
     char* text = Carga_INI(m_fileName.c_str(), &size);
-    if (text) {
+    const int loadError = errno;
+    if (!text) {
+        // A missing file is a first run; one that is there but cannot be read is a fault.
+        std::error_code ignored;
+        if (std::filesystem::exists(m_fileName, ignored)) {
+            m_fileProblem = "the file cannot be read (";
+            m_fileProblem += loadError != 0 ? std::strerror(loadError) : "unknown reason";
+            m_fileProblem += ")";
+        }
+    } else {
+        m_fileProblem = TextProblem(text, size);
+        m_keysFound = 0;
         savedGameName.clear();
         lobbyText.clear();
         menuTextA.clear();
@@ -512,6 +552,7 @@ bool C_Config::Ini() {
         IniVideoGeneralConfig(text, size);
         IniAudio(text, size);
         std::free(text);
+        if (m_fileProblem.empty() && m_keysFound == 0) m_fileProblem = "none of the settings is in it";
     }
     SetFixedValues();
     return true;
@@ -519,7 +560,7 @@ bool C_Config::Ini() {
 
 void C_Config::IniGeneral(const char* text, size_t size) {
     const ReadScope scope(*this, GROUP_GENERAL);
-    const KeyReader r(text, size);
+    const KeyReader r(text, size, &m_keysFound);
     GAMMA = r.I("GAMMA");
     PRUEBAS = r.P("PRUEBAS");
     INFORMACION = r.P("INFORMACION");
@@ -596,7 +637,8 @@ void C_Config::IniGeneral(const char* text, size_t size) {
 void C_Config::SetLogLevel(const char* text, size_t size) {
     C_Log* log = C_Log::GetInstancePtr();
     char level[32];
-    if (!GetStringKey(text, "LOG_LEVEL", level, sizeof level, size)) {
+    const KeyReader r(text, size, &m_keysFound);
+    if (!r.T("LOG_LEVEL", level, sizeof level)) {
         log->Open(LOG_LEVEL_NONE);
     } else if (level[0] == '\0') {
         // an empty value keeps the threshold
@@ -611,79 +653,79 @@ void C_Config::SetLogLevel(const char* text, size_t size) {
     } else {
         ZR_LOG(LOG_LEVEL_WARNING, "C_Config::SetLogLevel", "Bad log level in .ini file");
     }
-    log->SetMessageBoxes(KeyReader(text, size).N("USER_WINDOW_LOGGING"));
+    log->SetMessageBoxes(r.N("USER_WINDOW_LOGGING"));
 }
 
 void C_Config::IniVideoGeneralConfig(const char* text, size_t size) {
     const ReadScope scope(*this, GROUP_VIDEO_GENERAL);
-    ReadGroup(*this, kVideoGeneralGroup, text, size);
+    ReadGroup(*this, kVideoGeneralGroup, text, size, &m_keysFound);
 }
 
 void C_Config::IniVideoCameraConfig(const char* text, size_t size) {
     const ReadScope scope(*this, GROUP_VIDEO_CAMERA);
-    ReadGroup(*this, kVideoCameraGroup, text, size);
+    ReadGroup(*this, kVideoCameraGroup, text, size, &m_keysFound);
 }
 
 void C_Config::IniVideoCampaignConfig(const char* text, size_t size) {
     const ReadScope scope(*this, GROUP_VIDEO_CAMPAIGN);
-    ReadGroup(*this, kVideoCampaignGroup, text, size);
+    ReadGroup(*this, kVideoCampaignGroup, text, size, &m_keysFound);
 }
 
 void C_Config::IniVideoEffectsConfig(const char* text, size_t size) {
     const ReadScope scope(*this, GROUP_VIDEO_EFFECTS);
-    ReadGroup(*this, kVideoEffectsGroup, text, size);
+    ReadGroup(*this, kVideoEffectsGroup, text, size, &m_keysFound);
 }
 
 void C_Config::IniVideoEnvironmentConfig(const char* text, size_t size) {
     const ReadScope scope(*this, GROUP_VIDEO_ENVIRONMENT);
-    ReadGroup(*this, kVideoEnvironmentGroup, text, size);
+    ReadGroup(*this, kVideoEnvironmentGroup, text, size, &m_keysFound);
 }
 
 void C_Config::IniVideoModelsConfig(const char* text, size_t size) {
     const ReadScope scope(*this, GROUP_VIDEO_MODELS);
-    ReadGroup(*this, kVideoModelsGroup, text, size);
+    ReadGroup(*this, kVideoModelsGroup, text, size, &m_keysFound);
 }
 
 void C_Config::IniVideoScreenConfig(const char* text, size_t size) {
     const ReadScope scope(*this, GROUP_VIDEO_SCREEN);
-    ReadGroup(*this, kVideoScreenGroup, text, size);
+    ReadGroup(*this, kVideoScreenGroup, text, size, &m_keysFound);
 }
 
 void C_Config::IniVideoTexturesConfig(const char* text, size_t size) {
     const ReadScope scope(*this, GROUP_VIDEO_TEXTURES);
-    ReadGroup(*this, kVideoTexturesGroup, text, size);
+    ReadGroup(*this, kVideoTexturesGroup, text, size, &m_keysFound);
 }
 
 void C_Config::IniGameBattleConfig(const char* text, size_t size) {
     const ReadScope scope(*this, GROUP_GAME_BATTLE);
-    ReadGroup(*this, kGameBattleGroup, text, size);
+    ReadGroup(*this, kGameBattleGroup, text, size, &m_keysFound);
 }
 
 void C_Config::IniGameCampaignConfig(const char* text, size_t size) {
     const ReadScope scope(*this, GROUP_GAME_CAMPAIGN);
-    ReadGroup(*this, kGameCampaignGroup, text, size);
+    ReadGroup(*this, kGameCampaignGroup, text, size, &m_keysFound);
 }
 
 void C_Config::IniGameHelpConfig(const char* text, size_t size) {
     const ReadScope scope(*this, GROUP_GAME_HELP);
-    ReadGroup(*this, kGameHelpGroup, text, size);
+    ReadGroup(*this, kGameHelpGroup, text, size, &m_keysFound);
 }
 
 void C_Config::IniControlCameraConfig(const char* text, size_t size) {
     const ReadScope scope(*this, GROUP_CONTROL_CAMERA);
-    ReadGroup(*this, kControlCameraGroup, text, size);
+    ReadGroup(*this, kControlCameraGroup, text, size, &m_keysFound);
 }
 
 void C_Config::IniControlMouseConfig(const char* text, size_t size) {
     const ReadScope scope(*this, GROUP_CONTROL_MOUSE);
-    ReadGroup(*this, kControlMouseGroup, text, size);
+    ReadGroup(*this, kControlMouseGroup, text, size, &m_keysFound);
     SystemParametersInfoA(SPI_GETMOUSESPEED, 0, &savedMouseSpeed, 0);
     ApplyMouseSpeed();
 }
 
 void C_Config::IniAudio(const char* text, size_t size) {
     const ReadScope scope(*this, GROUP_AUDIO);
-    ReadGroup(*this, kAudioGroup, text, size);
+    ReadGroup(*this, kAudioGroup, text, size, &m_keysFound);
     effectiveSoundVolume = VOLUMEN_SONIDO * VOLUMEN_GENERAL;
     effectiveMusicVolume = VOLUMEN_MUSICA * VOLUMEN_GENERAL;
     effectiveVoiceVolume = VOLUMEN_LOCUCIONES * VOLUMEN_GENERAL;

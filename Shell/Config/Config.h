@@ -93,6 +93,10 @@ public:
     // ---- Reading -----------------------------------------------------------------------------
     // Reads the main file into the object; true also when the file is missing.
     bool Ini();
+    // After Ini: why the main file, though there, cannot serve as the configuration (it cannot be
+    // read, is empty, holds bytes that are not text, or none of the settings); empty when it can
+    // or when it is missing. The keys are read all the same.
+    const std::string& GetFileProblem() const { return m_fileProblem; }
     void SetLogLevel(const char* text, size_t size = 0);
     // Group readers over a loaded text; a null text reads every key as missing.
     void IniVideoGeneralConfig(const char* text, size_t size = 0);
@@ -312,4 +316,6 @@ private:
     std::string m_fileName = kFileName;
     int m_readDepth = 0;
     uint32_t m_readGroups = 0;
+    int m_keysFound = 0;  // keys with a value in the text being read
+    std::string m_fileProblem;
 };

@@ -1,6 +1,7 @@
 // The built game program run as a child process in a scratch game folder (the current directory).
 #pragma once
 
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -32,9 +33,15 @@ inline void CopyGameData() {
 }
 
 // Runs the game headless, without message boxes; its exit code, -1000 when it did not exit.
-inline int RunGame() {
+// Its stderr goes to errPath when one is given.
+inline int RunGame(const char* errPath = nullptr) {
     const pid_t pid = fork();
     if (pid == 0) {
+        if (errPath) {
+            const int fd = open(errPath, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            if (fd < 0 || dup2(fd, 2) < 0) _exit(126);
+            close(fd);
+        }
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
         setenv("ZRHAB_NO_MESSAGEBOX", "1", 1);
         execl(ZRHAB_GAME_BINARY, ZRHAB_GAME_BINARY, static_cast<char*>(nullptr));
