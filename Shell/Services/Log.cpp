@@ -1,11 +1,12 @@
 #include "Shell/Services/Log.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <utility>
+#include <string_view>
 
 #include "Platform/Win32/Win32.h"
 
@@ -128,11 +129,11 @@ void C_Log::CountText(int level, const std::string& text, std::size_t sameFrom) 
         case LOG_LEVEL_ERROR: {
             ++m_errorCount;
             m_lastError = text;
-            std::string key = text.substr(sameFrom);
+            const std::string_view key = std::string_view(text).substr(std::min(sameFrom, text.size()));
             if (const auto found = m_errorIndex.find(key); found != m_errorIndex.end()) {
                 ++m_errorTexts[found->second].count;
             } else if (m_errorTexts.size() < kMaxErrorTexts) {
-                m_errorIndex.emplace(std::move(key), m_errorTexts.size());
+                m_errorIndex.emplace(std::string(key), m_errorTexts.size());
                 m_errorTexts.push_back({text, 1});
             } else {
                 ++m_unkeptErrors;

@@ -4,7 +4,9 @@
 #include <cstdarg>
 #include <fstream>
 #include <cstddef>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -83,7 +85,12 @@ private:
 
     std::ofstream m_stream;
     std::vector<T_ErrorText> m_errorTexts;
-    std::unordered_map<std::string, std::size_t> m_errorIndex;  // text past the clock -> entry
+    // Looked up by view, so a repeated error allocates no key.
+    struct TextHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+    };
+    std::unordered_map<std::string, std::size_t, TextHash, std::equal_to<>> m_errorIndex;  // text past the clock -> entry
     int m_unkeptErrors = 0;
     std::string m_lastError;
     std::string m_unopenedName;  // the file name whose failed open was reported
