@@ -58,7 +58,8 @@ HWND CreateMainWindow() {
         return nullptr;
     }
     if (!Platform::AcquireInstanceLock(kMainWindowTitle)) {
-        ZR_REPORT(LOG_LEVEL_ERROR, "CreateMainWindow", "Cannot take the lock file \"%s\" that keeps one copy per folder.",
+        ZR_REPORT(LOG_LEVEL_ERROR, "CreateMainWindow",
+                  "Cannot take the lock file \"%s\" that keeps one copy per folder.",
                   Platform::InstanceLockFileName(kMainWindowTitle).c_str());
         return nullptr;
     }

@@ -58,7 +58,8 @@ std::string TextProblem(const char* text, size_t size) {
         if (c < 0x20 && c != '\t' && c != '\n' && c != '\r' && c != '\v' && c != '\f') {
             char problem[128];
             std::snprintf(problem, sizeof problem,
-                          "byte 0x%02X at offset %zu is not text: the file is damaged or not a configuration file", c, i);
+                          "byte 0x%02X at offset %zu is not text: the file is damaged or not a configuration file",
+                          c, i);
             return problem;
         }
     }

@@ -3,8 +3,9 @@
 //
 // File format: 8-bit text, "KEY=value" by convention; an integer value is the first run of
 // digits after the "=", negative when a minus sign stands directly before the digits (any other
-// character before them is skipped), a text value stands between the next two double quotes. A key is found by plain substring search, so a key
-// that is part of a longer key must stand before it in the file.
+// character before them is skipped), a text value stands between the next two double quotes.
+// A key is found by plain substring search, so a key that is part of a longer key must stand
+// before it in the file.
 #pragma once
 
 #include <cstddef>

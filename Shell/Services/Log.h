@@ -90,7 +90,8 @@ private:
         using is_transparent = void;
         std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
     };
-    std::unordered_map<std::string, std::size_t, TextHash, std::equal_to<>> m_errorIndex;  // text past the clock -> entry
+    // The text past the clock digits -> its entry.
+    std::unordered_map<std::string, std::size_t, TextHash, std::equal_to<>> m_errorIndex;
     int m_unkeptErrors = 0;
     std::string m_lastError;
     std::string m_unopenedName;  // the file name whose failed open was reported

@@ -415,7 +415,8 @@ TEST_F(ConfigReadTest, AFileThatCannotServeSaysWhy) {
         {"", "the file is empty"},
         {"no settings here\n", "none of the settings is in it"},
         {"RESX=\n", "none of the settings is in it"},
-        {std::string("RESX=800\n\0", 10), "byte 0x00 at offset 9 is not text: the file is damaged or not a configuration file"},
+        {std::string("RESX=800\n\0", 10),
+         "byte 0x00 at offset 9 is not text: the file is damaged or not a configuration file"},
         {"RESX=800\n\x1b[0m", "byte 0x1B at offset 9 is not text: the file is damaged or not a configuration file"},
     };
     for (const Case& c : cases) {

@@ -188,7 +188,8 @@ TEST_F(LogTest, StatisticsListEachKeptTextOnceWithItsCountThenTheRest) {
         std::string kept;
         for (int i = 0; i < c.extraTexts; ++i) {
             log.Log(LOG_OUT_FILE, LOG_LEVEL_ERROR, "", 4, "F", "extra %d", i);
-            if (i + 2 < static_cast<int>(C_Log::kMaxErrorTexts)) kept += "1234(4) : F : extra " + std::to_string(i) + "\n";
+            if (i + 2 < static_cast<int>(C_Log::kMaxErrorTexts))
+                kept += "1234(4) : F : extra " + std::to_string(i) + "\n";
         }
         log.LogNormal(LOG_OUT_FILE, "normal");
         testing::internal::CaptureStderr();
@@ -232,7 +233,8 @@ TEST_F(LogTest, ALogFileThatCannotBeOpenedIsReportedOnStderrOnce) {
     testing::internal::CaptureStderr();
     log.Open(LOG_LEVEL_NORMAL);
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "C_Log: cannot open the log file \"sub/AppLog.txt\" (No such file or directory); this run writes no log\n");
+              "C_Log: cannot open the log file \"sub/AppLog.txt\" (No such file or directory); "
+              "this run writes no log\n");
 }
 
 TEST_F(LogTest, OpenTruncatesAnEarlierRun) {
