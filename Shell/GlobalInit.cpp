@@ -3,6 +3,8 @@
 #include "Shell/VideoOutput.h"
 
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
 
 #include "Audio/SoundEffect.h"
 #include "Audio/VideoPlayer.h"
@@ -252,12 +254,20 @@ bool CommonGlobalInit() {
     ZR_LOG(LOG_LEVEL_NORMAL, "CommonGlobalInit", "Loading configuration file...");
     C_Config* config = C_Config::GetInstancePtr();
     config->Ini();
+    if (!config->GetFileProblem().empty()) {
+        // Every setting would read as missing: nothing sensible can start from it.
+        std::error_code ignored;
+        const std::filesystem::path path = std::filesystem::absolute(config->GetFileName(), ignored);
+        ZR_REPORT(LOG_LEVEL_ERROR, "CommonGlobalInit", "Configuration file \"%s\" cannot be used: %s.",
+                  path.empty() ? config->GetFileName().c_str() : path.c_str(), config->GetFileProblem().c_str());
+        return false;
+    }
     ZR_LOG(LOG_LEVEL_NORMAL, "CommonGlobalInit", "Loading configuration file complete!");
     LoadStartupTexts();
 
     HWND window = CreateMainWindow();
     if (!window) {
-        ZR_LOG(LOG_LEVEL_ERROR, "CommonGlobalInit", "Failed to initialize video [window handler not available].");
+        ZR_REPORT(LOG_LEVEL_ERROR, "CommonGlobalInit", "Failed to initialize video [window handler not available].");
         return false;
     }
     C_Control::GetInstancePtr()->SetMainWindow(window);
@@ -268,7 +278,7 @@ bool CommonGlobalInit() {
     InstallGameFonts();
 
     if (!CreateInitialSceneManager()) {
-        ZR_LOG(LOG_LEVEL_ERROR, "CommonGlobalInit", "Failed to initialize scene manager.");
+        ZR_REPORT(LOG_LEVEL_ERROR, "CommonGlobalInit", "Failed to initialize scene manager.");
         return false;
     }
 

@@ -70,7 +70,7 @@ void MainLoop() {
         CreateThread(nullptr, 0, &CMusicManager::ThreadProc, CMusicManager::GetInstancePtr(), 0, nullptr);
     if (!musicThread) {
         // Without its music thread the game cannot run; say so and fail the process.
-        ZR_LOG(LOG_LEVEL_ERROR, "MainLoop", "Failed to start the music thread.");
+        ZR_REPORT(LOG_LEVEL_ERROR, "MainLoop", "Failed to start the music thread.");
         C_Log::GetInstancePtr()->Close();
         ExitProcess(kExitMusicThreadFailed);
     }

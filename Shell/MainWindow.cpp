@@ -9,6 +9,7 @@
 #include "Engine/Render/Video.h"
 #include "Engine/Scene/SceneManager.h"
 #include "Platform/D3D9/GL/OpenGL.h"
+#include "Platform/Win32/InstanceLock.h"
 #include "Shell/Config/Config.h"
 #include "Shell/Control.h"
 #include "Shell/Services/Log.h"
@@ -52,8 +53,16 @@ bool FindTopLevelWindowByTitle(const char* title) {
 }
 
 HWND CreateMainWindow() {
-    if (FindTopLevelWindowByTitle(kMainWindowTitle)) return nullptr;
-    if (!Platform::AcquireInstanceLock(kMainWindowTitle)) return nullptr;
+    if (FindTopLevelWindowByTitle(kMainWindowTitle)) {
+        ZR_REPORT(LOG_LEVEL_ERROR, "CreateMainWindow", "Another copy of the game is running in this folder.");
+        return nullptr;
+    }
+    if (!Platform::AcquireInstanceLock(kMainWindowTitle)) {
+        ZR_REPORT(LOG_LEVEL_ERROR, "CreateMainWindow",
+                  "Cannot take the lock file \"%s\" that keeps one copy per folder.",
+                  Platform::InstanceLockFileName(kMainWindowTitle).c_str());
+        return nullptr;
+    }
     CoInitialize(nullptr);
 
     WNDCLASSEXA wc{};
@@ -67,7 +76,10 @@ HWND CreateMainWindow() {
     C_Config* config = C_Config::GetInstancePtr();
     HWND window = config->FULL_SCREEN ? CreateWindowOfStyle(WS_EX_TOPMOST, WS_POPUP, config->RESX, config->RESY)
                                       : CreateWindowOfStyle(0, WS_OVERLAPPEDWINDOW, kDefaultWidth, kDefaultHeight);
-    if (!window) return nullptr;
+    if (!window) {
+        ZR_REPORT(LOG_LEVEL_ERROR, "CreateMainWindow", "Failed to create the main window.");
+        return nullptr;
+    }
     ZR_LOG(LOG_LEVEL_NORMAL, "CreateMainWindow", "Ventana creada correctamente.");
     ShowWindow(window, SW_SHOW);
     UpdateWindow(window);
@@ -79,7 +91,7 @@ HWND CreateMainWindow() {
         DestroyWindow(window);
         window = CreateWindowOfStyle(WS_EX_TOPMOST, WS_POPUP, kDefaultWidth, kDefaultHeight);
         if (!window || !CreateDeviceFor(window, kDefaultWidth, kDefaultHeight)) {
-            ZR_LOG(LOG_LEVEL_ERROR, "CreateMainWindow", "Failed to create the video device.");
+            ZR_REPORT(LOG_LEVEL_ERROR, "CreateMainWindow", "Failed to create the video device.");
             if (window) DestroyWindow(window);
             return nullptr;
         }

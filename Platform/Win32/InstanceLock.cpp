@@ -37,6 +37,10 @@ bool Platform::AcquireInstanceLock(const char* title) {
         return false;
     }
     if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        // Held by another copy is the answer the guard is for; anything else is a fault to tell.
+        const int error = errno;
+        if (error != EWOULDBLOCK)
+            std::fprintf(stderr, "Platform: cannot lock \"%s\" (%s)\n", name.c_str(), std::strerror(error));
         close(fd);
         return false;
     }

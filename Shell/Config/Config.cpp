@@ -1,8 +1,13 @@
 #include "Shell/Config/Config.h"
 
+#include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <span>
+#include <string_view>
 #include <vector>
 
 #include "Platform/Win32/Win32.h"
@@ -13,9 +18,14 @@ namespace {
 // The conversions of the key values; GetIntKey gives -1 for a missing key.
 class KeyReader {
 public:
-    KeyReader(const char* text, size_t size) : m_text(text), m_size(size) {}
+    // found, when given, counts the keys that had a value.
+    KeyReader(const char* text, size_t size, int* found = nullptr) : m_text(text), m_size(size), m_found(found) {}
 
-    int32_t I(const char* key) const { return C_Config::GetIntKey(m_text, key, m_size); }
+    int32_t I(const char* key) const {
+        const int32_t v = C_Config::GetIntKey(m_text, key, m_size);
+        if (v != -1 && m_found) ++*m_found;
+        return v;
+    }
     int32_t I2(const char* key) const {
         const int32_t v = I(key);
         return v == -1 ? 2 : v;
@@ -29,13 +39,32 @@ public:
     float F(const char* key) const { return static_cast<float>(I(key)); }
     float V(const char* key) const { return static_cast<float>(I(key)) * 0.01f; }
     bool T(const char* key, char* destination, size_t destinationSize) const {
-        return C_Config::GetStringKey(m_text, key, destination, destinationSize, m_size);
+        const bool read = C_Config::GetStringKey(m_text, key, destination, destinationSize, m_size);
+        if (read && m_found) ++*m_found;
+        return read;
     }
 
 private:
     const char* m_text;
     size_t m_size;
+    int* m_found;
 };
+
+// Why a loaded text cannot be a configuration file; empty when it may be one.
+std::string TextProblem(const char* text, size_t size) {
+    if (size == 0) return "the file is empty";
+    for (size_t i = 0; i < size; ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c < 0x20 && c != '\t' && c != '\n' && c != '\r' && c != '\v' && c != '\f') {
+            char problem[128];
+            std::snprintf(problem, sizeof problem,
+                          "byte 0x%02X at offset %zu is not text: the file is damaged or not a configuration file",
+                          c, i);
+            return problem;
+        }
+    }
+    return std::string();
+}
 
 int32_t Saturate(double v) {
     if (!(v == v)) return 0;
@@ -51,6 +80,382 @@ int32_t Truncated(float v) { return Saturate(static_cast<double>(v)); }
 int32_t Percent(float v) { return Saturate(std::nearbyint(static_cast<double>(v) * 100.0)); }
 
 int32_t UnitsFactorKey(float factor) { return factor == 0.5f ? 0 : Truncated(factor); }
+
+// ---- Group tables ----------------------------------------------------------------------------
+// One table per group drives both its reader and its writer, so a key is read and written with
+// the same conversion and field. The table is in the reader's order; a writer that goes in
+// another order names it beside the table.
+
+// How a key's value becomes its field, and how the field goes back to the file.
+enum class Conv : uint8_t {
+    Int,            // the integer as read, written as it is
+    SizeAboveZero,  // the integer, taken only when above 0 (a missing or zero size keeps the one in use)
+    Switch,         // on when the integer is not 0, so a missing key reads as on; written 0 or 1
+    Float,          // the integer as a float; written as its integer part
+    Percent,        // hundredths; written as whole percents
+    UnitsFactor,    // 0, 1, 2, 3 give 0.5, 1, 2, 3, other values keep the field; written back as 0..3
+    AlwaysOn,       // read, its value dropped, the field forced on; written 0 or 1
+};
+
+// The exceptions to "read and written" are spelled out in the tables.
+enum class Use : uint8_t { ReadWrite, ReadOnly, WriteOnly };
+
+using FollowUp = void (*)(C_Config&);
+
+struct KeyRule {
+    const char* key;
+    Conv conv;
+    Use use;
+    int32_t C_Config::*intField;
+    bool C_Config::*boolField;
+    float C_Config::*floatField;
+    FollowUp then;  // run right after the key is read
+};
+
+constexpr KeyRule IntKey(const char* key, int32_t C_Config::*field) {
+    return {key, Conv::Int, Use::ReadWrite, field, nullptr, nullptr, nullptr};
+}
+constexpr KeyRule SizeKey(const char* key, int32_t C_Config::*field) {
+    return {key, Conv::SizeAboveZero, Use::ReadWrite, field, nullptr, nullptr, nullptr};
+}
+constexpr KeyRule SwitchKey(const char* key, bool C_Config::*field) {
+    return {key, Conv::Switch, Use::ReadWrite, nullptr, field, nullptr, nullptr};
+}
+constexpr KeyRule AlwaysOnKey(const char* key, bool C_Config::*field) {
+    return {key, Conv::AlwaysOn, Use::ReadWrite, nullptr, field, nullptr, nullptr};
+}
+constexpr KeyRule FloatKey(const char* key, float C_Config::*field) {
+    return {key, Conv::Float, Use::ReadWrite, nullptr, nullptr, field, nullptr};
+}
+constexpr KeyRule PercentKey(const char* key, float C_Config::*field) {
+    return {key, Conv::Percent, Use::ReadWrite, nullptr, nullptr, field, nullptr};
+}
+constexpr KeyRule UnitsKey(const char* key, float C_Config::*field) {
+    return {key, Conv::UnitsFactor, Use::ReadWrite, nullptr, nullptr, field, nullptr};
+}
+constexpr KeyRule WriteOnly(KeyRule rule) {
+    rule.use = Use::WriteOnly;
+    return rule;
+}
+constexpr KeyRule ReadOnly(KeyRule rule) {
+    rule.use = Use::ReadOnly;
+    return rule;
+}
+constexpr KeyRule Then(KeyRule rule, FollowUp then) {
+    rule.then = then;
+    return rule;
+}
+
+// Follow-up rules of single keys.
+void WaterFromQuality(C_Config& c) {
+    switch (c.RENDER_WATER_QUALITY) {
+        case 1:
+        case 2:
+            c.waterReflections = true;
+            c.waterRefractions = true;
+            break;
+        case 3:
+            c.waterReflections = true;
+            c.waterRefractions = false;
+            break;
+        case 4:
+            c.waterReflections = false;
+            c.waterRefractions = false;
+            break;
+        default:
+            break;
+    }
+}
+
+void TreeSwitchesFromLevel(C_Config& c) {
+    switch (c.RENDER_TREES) {
+        case 0:
+        case 3:
+            c.treesSwitchA = false;
+            c.treesSwitchB = false;
+            break;
+        case 1:
+            c.treesSwitchA = true;
+            c.treesSwitchB = true;
+            break;
+        case 2:
+            c.treesSwitchA = true;
+            c.treesSwitchB = false;
+            break;
+        default:
+            break;
+    }
+}
+
+void ResetCountdown(C_Config& c) { c.countdown = 120; }
+
+constexpr KeyRule kVideoGeneral[] = {
+    IntKey("CALIDAD_GRAFICA_GENERAL", &C_Config::CALIDAD_GRAFICA_GENERAL),
+};
+
+constexpr KeyRule kVideoCamera[] = {
+    FloatKey("FAR_PLANE", &C_Config::FAR_PLANE),
+    FloatKey("FAR_PLANE_OBJECTS", &C_Config::FAR_PLANE_OBJECTS),
+};
+
+constexpr KeyRule kVideoCampaign[] = {
+    SwitchKey("RENDER_COASTS", &C_Config::RENDER_COASTS),
+    // The raw materials are always drawn, whatever the file says.
+    AlwaysOnKey("RENDER_RAW_MATERIALS", &C_Config::RENDER_RAW_MATERIALS),
+    SwitchKey("RENDER_MANAGER_TREES", &C_Config::RENDER_MANAGER_TREES),
+    SwitchKey("RENDER_MGR_SHADOWS", &C_Config::RENDER_MGR_SHADOWS),
+};
+
+constexpr KeyRule kVideoEffects[] = {
+    SwitchKey("RENDER_ENVIRONMENT", &C_Config::RENDER_ENVIRONMENT),
+    SwitchKey("RENDER_SHOOTTRACES", &C_Config::RENDER_SHOOTTRACES),
+    SwitchKey("RENDER_VEHICLE_TRACES", &C_Config::RENDER_VEHICLE_TRACES),
+    SwitchKey("RENDER_DUST", &C_Config::RENDER_DUST),
+    IntKey("VISUAL_EFFECTS_QUALITY", &C_Config::VISUAL_EFFECTS_QUALITY),
+};
+
+constexpr KeyRule kVideoEnvironment[] = {
+    SwitchKey("RENDER_DETAIL_TEXTURES", &C_Config::RENDER_DETAIL_TEXTURES),
+    IntKey("RENDER_HIERBA", &C_Config::RENDER_HIERBA),
+    Then(IntKey("RENDER_WATER_QUALITY", &C_Config::RENDER_WATER_QUALITY), &WaterFromQuality),
+    // Derived from the water quality when read; written so the file shows what is in use.
+    WriteOnly(SwitchKey("RENDER_WATER_REFLECTIONS", &C_Config::waterReflections)),
+    WriteOnly(SwitchKey("RENDER_WATER_REFRACTIONS", &C_Config::waterRefractions)),
+    SwitchKey("RENDER_EXTERIORES", &C_Config::RENDER_EXTERIORES),
+    SwitchKey("RENDER_OBJETOS_EXTERIORES", &C_Config::RENDER_OBJETOS_EXTERIORES),
+    SwitchKey("RENDER_CLOUDS", &C_Config::RENDER_CLOUDS),
+    SwitchKey("RENDER_ATMOSPHERICS", &C_Config::RENDER_ATMOSPHERICS),
+    SwitchKey("RENDER_WIND", &C_Config::RENDER_WIND),
+    SwitchKey("RENDER_SHADOWMAPS", &C_Config::RENDER_SHADOWMAPS),
+    Then(IntKey("RENDER_TREES", &C_Config::RENDER_TREES), &TreeSwitchesFromLevel),
+    IntKey("GROUND_HOLES_QUALITY", &C_Config::GROUND_HOLES_QUALITY),
+};
+
+constexpr KeyRule kVideoModels[] = {
+    SwitchKey("LOAD_INFANTRY_EXTRAS", &C_Config::LOAD_INFANTRY_EXTRAS),
+    SwitchKey("LOAD_PHYSIC_ELEMENTS", &C_Config::LOAD_PHYSIC_ELEMENTS),
+    SwitchKey("LOAD_DEST_BUILDINGS", &C_Config::LOAD_DEST_BUILDINGS),
+    SwitchKey("RENDER_DEAD_SOLDIERS", &C_Config::RENDER_DEAD_SOLDIERS),
+    SwitchKey("LOAD_DEST_VEHICLES", &C_Config::LOAD_DEST_VEHICLES),
+    IntKey("LEVEL_OF_DETAIL", &C_Config::LEVEL_OF_DETAIL),
+    IntKey("MODEL_QUALITY", &C_Config::MODEL_QUALITY),
+};
+
+constexpr KeyRule kVideoScreen[] = {
+    SwitchKey("WIDESCREEN", &C_Config::WIDESCREEN),
+    // The window size and the gamma are read with the general keys, so a preset never changes them,
+    // but the screen page saves them.
+    WriteOnly(IntKey("RESX", &C_Config::RESX)),
+    WriteOnly(IntKey("RESY", &C_Config::RESY)),
+    SizeKey("RTS_RESX", &C_Config::RTS_RESX),
+    SizeKey("RTS_RESY", &C_Config::RTS_RESY),
+    SizeKey("MAN_RESX", &C_Config::MAN_RESX),
+    SizeKey("MAN_RESY", &C_Config::MAN_RESY),
+    SwitchKey("WAIT_RETRACE", &C_Config::WAIT_RETRACE),
+    SwitchKey("HDR", &C_Config::HDR),
+    SwitchKey("RENDER_BLOOM_EFFECT", &C_Config::RENDER_BLOOM_EFFECT),
+    IntKey("MULTISAMPLE", &C_Config::MULTISAMPLE),
+    WriteOnly(IntKey("GAMMA", &C_Config::GAMMA)),
+};
+
+constexpr KeyRule kVideoTextures[] = {
+    SwitchKey("ENABLE_NORMAL_MAPPING", &C_Config::ENABLE_NORMAL_MAPPING),
+    // 1 (lowest) and 5000 (highest) become a level of the device when the device hears of it.
+    IntKey("ANISOTROPICO", &C_Config::ANISOTROPICO),
+    IntKey("TEXTURE_QUALITY", &C_Config::TEXTURE_QUALITY),
+    IntKey("TEXTURE_FILTERING", &C_Config::TEXTURE_FILTERING),
+    SwitchKey("SPECULAR_MAPPING", &C_Config::SPECULAR_MAPPING),
+};
+constexpr const char* kVideoTexturesWriteOrder[] = {
+    "ENABLE_NORMAL_MAPPING", "TEXTURE_QUALITY", "TEXTURE_FILTERING", "SPECULAR_MAPPING", "ANISOTROPICO",
+};
+
+constexpr KeyRule kGameBattle[] = {
+    SwitchKey("ACTIVE_FUEL", &C_Config::ACTIVE_FUEL),
+    SwitchKey("ACTIVE_AMMO", &C_Config::ACTIVE_AMMO),
+    SwitchKey("ACTIVE_MORAL", &C_Config::ACTIVE_MORAL),
+    SwitchKey("ACTIVE_MINES", &C_Config::ACTIVE_MINES),
+    SwitchKey("ACTIVE_WEATHER", &C_Config::ACTIVE_WEATHER),
+    UnitsKey("NUMBER_OF_UNITS", &C_Config::NUMBER_OF_UNITS),
+    SwitchKey("MAP_ROTATION", &C_Config::MAP_ROTATION),
+};
+
+constexpr KeyRule kGameCampaign[] = {
+    SwitchKey("FOG_OF_WAR", &C_Config::FOG_OF_WAR),
+    SwitchKey("USE_OF_OIL", &C_Config::USE_OF_OIL),
+    SwitchKey("USE_OF_RAW", &C_Config::USE_OF_RAW),
+    SwitchKey("USE_OF_AFFINITY", &C_Config::USE_OF_AFFINITY),
+    SwitchKey("USE_OF_MORAL", &C_Config::USE_OF_MORAL),
+    SwitchKey("TRADING_OF_TECH", &C_Config::TRADING_OF_TECH),
+    SwitchKey("ISOLATED_TERRITORIES", &C_Config::ISOLATED_TERRITORIES),
+    Then(IntKey("FAST_UNIT_MOVEMENT", &C_Config::FAST_UNIT_MOVEMENT), &ResetCountdown),
+    SwitchKey("AUTO_ARMIES", &C_Config::AUTO_ARMIES),
+    SwitchKey("AUTO_BUILDINGS", &C_Config::AUTO_BUILDINGS),
+    SwitchKey("AUTO_RESEARCH", &C_Config::AUTO_RESEARCH),
+    SwitchKey("AUTO_TAX", &C_Config::AUTO_TAX),
+};
+
+constexpr KeyRule kGameHelp[] = {
+    SwitchKey("ACTIVE_TOOL_TIPS", &C_Config::ACTIVE_TOOL_TIPS),
+    IntKey("TIPS_TIME_DELAY", &C_Config::TIPS_TIME_DELAY),
+    SwitchKey("ACTIVE_ADVISOR", &C_Config::ACTIVE_ADVISOR),
+    SwitchKey("ACTIVE_ADVISOR_TUTORIAL", &C_Config::ACTIVE_ADVISOR_TUTORIAL),
+    SwitchKey("ACTIVE_ADVISOR_USABILITY", &C_Config::ACTIVE_ADVISOR_USABILITY),
+    SwitchKey("ACTIVE_ADVISOR_GAME", &C_Config::ACTIVE_ADVISOR_GAME),
+    IntKey("ADVICES_AMOUNT", &C_Config::ADVICES_AMOUNT),
+};
+
+constexpr KeyRule kControlCamera[] = {
+    IntKey("TIPO_CAMARA_POR_DEFECTO", &C_Config::TIPO_CAMARA_POR_DEFECTO),
+    IntKey("CAMERA_SCROLL_SPEED", &C_Config::CAMERA_SCROLL_SPEED),
+    IntKey("CAMERA_ZOOM_SPEED", &C_Config::CAMERA_ZOOM_SPEED),
+    IntKey("CAMERA_SPIN_SPEED", &C_Config::CAMERA_SPIN_SPEED),
+};
+
+constexpr KeyRule kControlMouse[] = {
+    SwitchKey("SWITCH_MOUSE_BUTTONS", &C_Config::SWITCH_MOUSE_BUTTONS),
+    IntKey("MOUSE_SENSITIVITY", &C_Config::MOUSE_SENSITIVITY),
+};
+
+constexpr KeyRule kAudio[] = {
+    SwitchKey("SONIDO", &C_Config::SONIDO),
+    SwitchKey("MUSICA", &C_Config::MUSICA),
+    SwitchKey("LOCUCIONES", &C_Config::LOCUCIONES),
+    PercentKey("VOLUMEN_GENERAL", &C_Config::VOLUMEN_GENERAL),
+    PercentKey("VOLUMEN_SONIDO", &C_Config::VOLUMEN_SONIDO),
+    PercentKey("VOLUMEN_MUSICA", &C_Config::VOLUMEN_MUSICA),
+    PercentKey("VOLUMEN_LOCUCIONES", &C_Config::VOLUMEN_LOCUCIONES),
+};
+// Each switch is saved beside its volume.
+constexpr const char* kAudioWriteOrder[] = {
+    "VOLUMEN_GENERAL", "SONIDO", "VOLUMEN_SONIDO", "MUSICA", "VOLUMEN_MUSICA", "LOCUCIONES", "VOLUMEN_LOCUCIONES",
+};
+
+// A write order must name every written key of its table exactly once and nothing else.
+template <size_t N, size_t M>
+consteval bool WriteOrderFits(const KeyRule (&rules)[N], const char* const (&order)[M]) {
+    size_t written = 0;
+    for (const KeyRule& rule : rules) {
+        if (rule.use == Use::ReadOnly) continue;
+        ++written;
+        size_t seen = 0;
+        for (const char* key : order) seen += std::string_view(key) == rule.key ? 1 : 0;
+        if (seen != 1) return false;
+    }
+    return written == M;
+}
+static_assert(WriteOrderFits(kVideoTextures, kVideoTexturesWriteOrder));
+static_assert(WriteOrderFits(kAudio, kAudioWriteOrder));
+
+// Every rule's field matches its conversion.
+template <size_t N>
+consteval bool FieldsFit(const KeyRule (&rules)[N]) {
+    for (const KeyRule& rule : rules) {
+        switch (rule.conv) {
+            case Conv::Int:
+            case Conv::SizeAboveZero:
+                if (!rule.intField || rule.boolField || rule.floatField) return false;
+                break;
+            case Conv::Switch:
+            case Conv::AlwaysOn:
+                if (rule.intField || !rule.boolField || rule.floatField) return false;
+                break;
+            case Conv::Float:
+            case Conv::Percent:
+            case Conv::UnitsFactor:
+                if (rule.intField || rule.boolField || !rule.floatField) return false;
+                break;
+        }
+    }
+    return true;
+}
+
+struct KeyGroup {
+    std::span<const KeyRule> rules;
+    std::span<const char* const> writeOrder;  // empty: the table's order
+};
+
+void ReadGroup(C_Config& c, const KeyGroup& group, const char* text, size_t size, int* found) {
+    const KeyReader r(text, size, found);
+    for (const KeyRule& rule : group.rules) {
+        if (rule.use == Use::WriteOnly) continue;
+        const int32_t v = r.I(rule.key);
+        switch (rule.conv) {
+            case Conv::Int: c.*rule.intField = v; break;
+            case Conv::SizeAboveZero:
+                if (v > 0) c.*rule.intField = v;
+                break;
+            case Conv::Switch: c.*rule.boolField = v != 0; break;
+            case Conv::AlwaysOn: c.*rule.boolField = true; break;
+            case Conv::Float: c.*rule.floatField = static_cast<float>(v); break;
+            case Conv::Percent: c.*rule.floatField = static_cast<float>(v) * 0.01f; break;
+            case Conv::UnitsFactor:
+                switch (v) {
+                    case 0: c.*rule.floatField = 0.5f; break;
+                    case 1: c.*rule.floatField = 1.0f; break;
+                    case 2: c.*rule.floatField = 2.0f; break;
+                    case 3: c.*rule.floatField = 3.0f; break;
+                    default: break;
+                }
+                break;
+        }
+        if (rule.then) rule.then(c);
+    }
+}
+
+int32_t FileValue(const C_Config& c, const KeyRule& rule) {
+    switch (rule.conv) {
+        case Conv::Int:
+        case Conv::SizeAboveZero: return c.*rule.intField;
+        case Conv::Switch:
+        case Conv::AlwaysOn: return c.*rule.boolField ? 1 : 0;
+        case Conv::Float: return Truncated(c.*rule.floatField);
+        case Conv::Percent: return Percent(c.*rule.floatField);
+        case Conv::UnitsFactor: return UnitsFactorKey(c.*rule.floatField);
+    }
+    return 0;
+}
+
+const KeyRule* FindRule(const KeyGroup& group, const char* key) {
+    for (const KeyRule& rule : group.rules)
+        if (std::strcmp(rule.key, key) == 0) return &rule;
+    return nullptr;
+}
+
+bool WriteGroup(const C_Config& c, const KeyGroup& group) {
+    T_IniUpdate update;
+    if (!C_Config::OpenForUpdate(c.GetFileName().c_str(), update)) return false;
+    const auto write = [&](const KeyRule& rule) {
+        if (rule.use != Use::ReadOnly) C_Config::SetIntKey(update, rule.key, FileValue(c, rule));
+    };
+    if (group.writeOrder.empty()) {
+        for (const KeyRule& rule : group.rules) write(rule);
+    } else {
+        for (const char* key : group.writeOrder) write(*FindRule(group, key));
+    }
+    return true;
+}
+
+static_assert(FieldsFit(kVideoGeneral) && FieldsFit(kVideoCamera) && FieldsFit(kVideoCampaign) &&
+              FieldsFit(kVideoEffects) && FieldsFit(kVideoEnvironment) && FieldsFit(kVideoModels) &&
+              FieldsFit(kVideoScreen) && FieldsFit(kVideoTextures) && FieldsFit(kGameBattle) &&
+              FieldsFit(kGameCampaign) && FieldsFit(kGameHelp) && FieldsFit(kControlCamera) &&
+              FieldsFit(kControlMouse) && FieldsFit(kAudio));
+
+constexpr KeyGroup kVideoGeneralGroup{kVideoGeneral, {}};
+constexpr KeyGroup kVideoCameraGroup{kVideoCamera, {}};
+constexpr KeyGroup kVideoCampaignGroup{kVideoCampaign, {}};
+constexpr KeyGroup kVideoEffectsGroup{kVideoEffects, {}};
+constexpr KeyGroup kVideoEnvironmentGroup{kVideoEnvironment, {}};
+constexpr KeyGroup kVideoModelsGroup{kVideoModels, {}};
+constexpr KeyGroup kVideoScreenGroup{kVideoScreen, {}};
+constexpr KeyGroup kVideoTexturesGroup{kVideoTextures, kVideoTexturesWriteOrder};
+constexpr KeyGroup kGameBattleGroup{kGameBattle, {}};
+constexpr KeyGroup kGameCampaignGroup{kGameCampaign, {}};
+constexpr KeyGroup kGameHelpGroup{kGameHelp, {}};
+constexpr KeyGroup kControlCameraGroup{kControlCamera, {}};
+constexpr KeyGroup kControlMouseGroup{kControlMouse, {}};
+constexpr KeyGroup kAudioGroup{kAudio, kAudioWriteOrder};
 
 struct ListenerEntry {
     int id;
@@ -110,8 +515,21 @@ std::string C_Config::GetFolder() const {
 bool C_Config::Ini() {
     const ReadScope scope(*this, 0);
     size_t size = 0;
+    m_fileProblem.clear();
+    errno = 0;
     char* text = Carga_INI(m_fileName.c_str(), &size);
-    if (text) {
+    const int loadError = errno;
+    if (!text) {
+        // A missing file is a first run; one that is there but cannot be read is a fault.
+        std::error_code ignored;
+        if (std::filesystem::exists(m_fileName, ignored)) {
+            m_fileProblem = "the file cannot be read (";
+            m_fileProblem += loadError != 0 ? std::strerror(loadError) : "unknown reason";
+            m_fileProblem += ")";
+        }
+    } else {
+        m_fileProblem = TextProblem(text, size);
+        m_keysFound = 0;
         savedGameName.clear();
         lobbyText.clear();
         menuTextA.clear();
@@ -135,6 +553,7 @@ bool C_Config::Ini() {
         IniVideoGeneralConfig(text, size);
         IniAudio(text, size);
         std::free(text);
+        if (m_fileProblem.empty() && m_keysFound == 0) m_fileProblem = "none of the settings is in it";
     }
     SetFixedValues();
     return true;
@@ -142,7 +561,7 @@ bool C_Config::Ini() {
 
 void C_Config::IniGeneral(const char* text, size_t size) {
     const ReadScope scope(*this, GROUP_GENERAL);
-    const KeyReader r(text, size);
+    const KeyReader r(text, size, &m_keysFound);
     GAMMA = r.I("GAMMA");
     PRUEBAS = r.P("PRUEBAS");
     INFORMACION = r.P("INFORMACION");
@@ -219,7 +638,8 @@ void C_Config::IniGeneral(const char* text, size_t size) {
 void C_Config::SetLogLevel(const char* text, size_t size) {
     C_Log* log = C_Log::GetInstancePtr();
     char level[32];
-    if (!GetStringKey(text, "LOG_LEVEL", level, sizeof level, size)) {
+    const KeyReader r(text, size, &m_keysFound);
+    if (!r.T("LOG_LEVEL", level, sizeof level)) {
         log->Open(LOG_LEVEL_NONE);
     } else if (level[0] == '\0') {
         // an empty value keeps the threshold
@@ -234,205 +654,79 @@ void C_Config::SetLogLevel(const char* text, size_t size) {
     } else {
         ZR_LOG(LOG_LEVEL_WARNING, "C_Config::SetLogLevel", "Bad log level in .ini file");
     }
-    log->SetMessageBoxes(KeyReader(text, size).N("USER_WINDOW_LOGGING"));
+    log->SetMessageBoxes(r.N("USER_WINDOW_LOGGING"));
 }
 
 void C_Config::IniVideoGeneralConfig(const char* text, size_t size) {
     const ReadScope scope(*this, GROUP_VIDEO_GENERAL);
-    CALIDAD_GRAFICA_GENERAL = KeyReader(text, size).I("CALIDAD_GRAFICA_GENERAL");
+    ReadGroup(*this, kVideoGeneralGroup, text, size, &m_keysFound);
 }
 
 void C_Config::IniVideoCameraConfig(const char* text, size_t size) {
     const ReadScope scope(*this, GROUP_VIDEO_CAMERA);
-    const KeyReader r(text, size);
-    FAR_PLANE = r.F("FAR_PLANE");
-    FAR_PLANE_OBJECTS = r.F("FAR_PLANE_OBJECTS");
+    ReadGroup(*this, kVideoCameraGroup, text, size, &m_keysFound);
 }
 
 void C_Config::IniVideoCampaignConfig(const char* text, size_t size) {
     const ReadScope scope(*this, GROUP_VIDEO_CAMPAIGN);
-    const KeyReader r(text, size);
-    RENDER_COASTS = r.N("RENDER_COASTS");
-    r.I("RENDER_RAW_MATERIALS");
-    RENDER_RAW_MATERIALS = true;
-    RENDER_MANAGER_TREES = r.N("RENDER_MANAGER_TREES");
-    RENDER_MGR_SHADOWS = r.N("RENDER_MGR_SHADOWS");
+    ReadGroup(*this, kVideoCampaignGroup, text, size, &m_keysFound);
 }
 
 void C_Config::IniVideoEffectsConfig(const char* text, size_t size) {
     const ReadScope scope(*this, GROUP_VIDEO_EFFECTS);
-    const KeyReader r(text, size);
-    RENDER_ENVIRONMENT = r.N("RENDER_ENVIRONMENT");
-    RENDER_SHOOTTRACES = r.N("RENDER_SHOOTTRACES");
-    RENDER_VEHICLE_TRACES = r.N("RENDER_VEHICLE_TRACES");
-    RENDER_DUST = r.N("RENDER_DUST");
-    VISUAL_EFFECTS_QUALITY = r.I("VISUAL_EFFECTS_QUALITY");
+    ReadGroup(*this, kVideoEffectsGroup, text, size, &m_keysFound);
 }
 
 void C_Config::IniVideoEnvironmentConfig(const char* text, size_t size) {
     const ReadScope scope(*this, GROUP_VIDEO_ENVIRONMENT);
-    const KeyReader r(text, size);
-    RENDER_DETAIL_TEXTURES = r.N("RENDER_DETAIL_TEXTURES");
-    RENDER_HIERBA = r.I("RENDER_HIERBA");
-    RENDER_WATER_QUALITY = r.I("RENDER_WATER_QUALITY");
-    switch (RENDER_WATER_QUALITY) {
-        case 1:
-        case 2:
-            waterReflections = true;
-            waterRefractions = true;
-            break;
-        case 3:
-            waterReflections = true;
-            waterRefractions = false;
-            break;
-        case 4:
-            waterReflections = false;
-            waterRefractions = false;
-            break;
-        default:
-            break;
-    }
-    RENDER_EXTERIORES = r.N("RENDER_EXTERIORES");
-    RENDER_OBJETOS_EXTERIORES = r.N("RENDER_OBJETOS_EXTERIORES");
-    RENDER_CLOUDS = r.N("RENDER_CLOUDS");
-    RENDER_ATMOSPHERICS = r.N("RENDER_ATMOSPHERICS");
-    RENDER_WIND = r.N("RENDER_WIND");
-    RENDER_SHADOWMAPS = r.N("RENDER_SHADOWMAPS");
-    RENDER_TREES = r.I("RENDER_TREES");
-    switch (RENDER_TREES) {
-        case 0:
-        case 3:
-            treesSwitchA = false;
-            treesSwitchB = false;
-            break;
-        case 1:
-            treesSwitchA = true;
-            treesSwitchB = true;
-            break;
-        case 2:
-            treesSwitchA = true;
-            treesSwitchB = false;
-            break;
-        default:
-            break;
-    }
-    GROUND_HOLES_QUALITY = r.I("GROUND_HOLES_QUALITY");
+    ReadGroup(*this, kVideoEnvironmentGroup, text, size, &m_keysFound);
 }
 
 void C_Config::IniVideoModelsConfig(const char* text, size_t size) {
     const ReadScope scope(*this, GROUP_VIDEO_MODELS);
-    const KeyReader r(text, size);
-    LOAD_INFANTRY_EXTRAS = r.N("LOAD_INFANTRY_EXTRAS");
-    LOAD_PHYSIC_ELEMENTS = r.N("LOAD_PHYSIC_ELEMENTS");
-    LOAD_DEST_BUILDINGS = r.N("LOAD_DEST_BUILDINGS");
-    RENDER_DEAD_SOLDIERS = r.N("RENDER_DEAD_SOLDIERS");
-    LOAD_DEST_VEHICLES = r.N("LOAD_DEST_VEHICLES");
-    LEVEL_OF_DETAIL = r.I("LEVEL_OF_DETAIL");
-    MODEL_QUALITY = r.I("MODEL_QUALITY");
+    ReadGroup(*this, kVideoModelsGroup, text, size, &m_keysFound);
 }
 
 void C_Config::IniVideoScreenConfig(const char* text, size_t size) {
     const ReadScope scope(*this, GROUP_VIDEO_SCREEN);
-    const KeyReader r(text, size);
-    WIDESCREEN = r.N("WIDESCREEN");
-    // A missing or zero size keeps the one in use.
-    if (const int32_t v = r.I("RTS_RESX"); v > 0) RTS_RESX = v;
-    if (const int32_t v = r.I("RTS_RESY"); v > 0) RTS_RESY = v;
-    if (const int32_t v = r.I("MAN_RESX"); v > 0) MAN_RESX = v;
-    if (const int32_t v = r.I("MAN_RESY"); v > 0) MAN_RESY = v;
-    WAIT_RETRACE = r.N("WAIT_RETRACE");
-    HDR = r.N("HDR");
-    RENDER_BLOOM_EFFECT = r.N("RENDER_BLOOM_EFFECT");
-    MULTISAMPLE = r.I("MULTISAMPLE");
+    ReadGroup(*this, kVideoScreenGroup, text, size, &m_keysFound);
 }
 
 void C_Config::IniVideoTexturesConfig(const char* text, size_t size) {
     const ReadScope scope(*this, GROUP_VIDEO_TEXTURES);
-    const KeyReader r(text, size);
-    ENABLE_NORMAL_MAPPING = r.N("ENABLE_NORMAL_MAPPING");
-    // 1 (lowest) and 5000 (highest) become a level of the device when the device hears of it.
-    ANISOTROPICO = r.I("ANISOTROPICO");
-    TEXTURE_QUALITY = r.I("TEXTURE_QUALITY");
-    TEXTURE_FILTERING = r.I("TEXTURE_FILTERING");
-    SPECULAR_MAPPING = r.N("SPECULAR_MAPPING");
+    ReadGroup(*this, kVideoTexturesGroup, text, size, &m_keysFound);
 }
 
 void C_Config::IniGameBattleConfig(const char* text, size_t size) {
     const ReadScope scope(*this, GROUP_GAME_BATTLE);
-    const KeyReader r(text, size);
-    ACTIVE_FUEL = r.N("ACTIVE_FUEL");
-    ACTIVE_AMMO = r.N("ACTIVE_AMMO");
-    ACTIVE_MORAL = r.N("ACTIVE_MORAL");
-    ACTIVE_MINES = r.N("ACTIVE_MINES");
-    ACTIVE_WEATHER = r.N("ACTIVE_WEATHER");
-    switch (r.I("NUMBER_OF_UNITS")) {
-        case 0: NUMBER_OF_UNITS = 0.5f; break;
-        case 1: NUMBER_OF_UNITS = 1.0f; break;
-        case 2: NUMBER_OF_UNITS = 2.0f; break;
-        case 3: NUMBER_OF_UNITS = 3.0f; break;
-        default: break;
-    }
-    MAP_ROTATION = r.N("MAP_ROTATION");
+    ReadGroup(*this, kGameBattleGroup, text, size, &m_keysFound);
 }
 
 void C_Config::IniGameCampaignConfig(const char* text, size_t size) {
     const ReadScope scope(*this, GROUP_GAME_CAMPAIGN);
-    const KeyReader r(text, size);
-    FOG_OF_WAR = r.N("FOG_OF_WAR");
-    USE_OF_OIL = r.N("USE_OF_OIL");
-    USE_OF_RAW = r.N("USE_OF_RAW");
-    USE_OF_AFFINITY = r.N("USE_OF_AFFINITY");
-    USE_OF_MORAL = r.N("USE_OF_MORAL");
-    TRADING_OF_TECH = r.N("TRADING_OF_TECH");
-    ISOLATED_TERRITORIES = r.N("ISOLATED_TERRITORIES");
-    FAST_UNIT_MOVEMENT = r.I("FAST_UNIT_MOVEMENT");
-    countdown = 120;
-    AUTO_ARMIES = r.N("AUTO_ARMIES");
-    AUTO_BUILDINGS = r.N("AUTO_BUILDINGS");
-    AUTO_RESEARCH = r.N("AUTO_RESEARCH");
-    AUTO_TAX = r.N("AUTO_TAX");
+    ReadGroup(*this, kGameCampaignGroup, text, size, &m_keysFound);
 }
 
 void C_Config::IniGameHelpConfig(const char* text, size_t size) {
     const ReadScope scope(*this, GROUP_GAME_HELP);
-    const KeyReader r(text, size);
-    ACTIVE_TOOL_TIPS = r.N("ACTIVE_TOOL_TIPS");
-    TIPS_TIME_DELAY = r.I("TIPS_TIME_DELAY");
-    ACTIVE_ADVISOR = r.N("ACTIVE_ADVISOR");
-    ACTIVE_ADVISOR_TUTORIAL = r.N("ACTIVE_ADVISOR_TUTORIAL");
-    ACTIVE_ADVISOR_USABILITY = r.N("ACTIVE_ADVISOR_USABILITY");
-    ACTIVE_ADVISOR_GAME = r.N("ACTIVE_ADVISOR_GAME");
-    ADVICES_AMOUNT = r.I("ADVICES_AMOUNT");
+    ReadGroup(*this, kGameHelpGroup, text, size, &m_keysFound);
 }
 
 void C_Config::IniControlCameraConfig(const char* text, size_t size) {
     const ReadScope scope(*this, GROUP_CONTROL_CAMERA);
-    const KeyReader r(text, size);
-    TIPO_CAMARA_POR_DEFECTO = r.I("TIPO_CAMARA_POR_DEFECTO");
-    CAMERA_SCROLL_SPEED = r.I("CAMERA_SCROLL_SPEED");
-    CAMERA_ZOOM_SPEED = r.I("CAMERA_ZOOM_SPEED");
-    CAMERA_SPIN_SPEED = r.I("CAMERA_SPIN_SPEED");
+    ReadGroup(*this, kControlCameraGroup, text, size, &m_keysFound);
 }
 
 void C_Config::IniControlMouseConfig(const char* text, size_t size) {
     const ReadScope scope(*this, GROUP_CONTROL_MOUSE);
-    const KeyReader r(text, size);
-    SWITCH_MOUSE_BUTTONS = r.N("SWITCH_MOUSE_BUTTONS");
-    MOUSE_SENSITIVITY = r.I("MOUSE_SENSITIVITY");
+    ReadGroup(*this, kControlMouseGroup, text, size, &m_keysFound);
     SystemParametersInfoA(SPI_GETMOUSESPEED, 0, &savedMouseSpeed, 0);
     ApplyMouseSpeed();
 }
 
 void C_Config::IniAudio(const char* text, size_t size) {
     const ReadScope scope(*this, GROUP_AUDIO);
-    const KeyReader r(text, size);
-    SONIDO = r.N("SONIDO");
-    MUSICA = r.N("MUSICA");
-    LOCUCIONES = r.N("LOCUCIONES");
-    VOLUMEN_GENERAL = r.V("VOLUMEN_GENERAL");
-    VOLUMEN_SONIDO = r.V("VOLUMEN_SONIDO");
-    VOLUMEN_MUSICA = r.V("VOLUMEN_MUSICA");
-    VOLUMEN_LOCUCIONES = r.V("VOLUMEN_LOCUCIONES");
+    ReadGroup(*this, kAudioGroup, text, size, &m_keysFound);
     effectiveSoundVolume = VOLUMEN_SONIDO * VOLUMEN_GENERAL;
     effectiveMusicVolume = VOLUMEN_MUSICA * VOLUMEN_GENERAL;
     effectiveVoiceVolume = VOLUMEN_LOCUCIONES * VOLUMEN_GENERAL;
@@ -491,143 +785,28 @@ void C_Config::RestoreMouseSpeed() {
                           SPIF_UPDATEINIFILE | SPIF_SENDCHANGE);
 }
 
-bool C_Config::WriteKeys(std::initializer_list<std::pair<const char*, int32_t>> keys) {
-    T_IniUpdate update;
-    if (!OpenForUpdate(m_fileName.c_str(), update)) return false;
-    for (const auto& [key, value] : keys) SetIntKey(update, key, value);
-    return true;
-}
-
 bool C_Config::ProbeFile() {
     T_IniUpdate update;
     return OpenForUpdate(m_fileName.c_str(), update);
 }
 
-bool C_Config::SaveVideoGeneralConfig() { return WriteKeys({{"CALIDAD_GRAFICA_GENERAL", CALIDAD_GRAFICA_GENERAL}}); }
-
-bool C_Config::SaveVideoCameraConfig() {
-    return WriteKeys({{"FAR_PLANE", Truncated(FAR_PLANE)}, {"FAR_PLANE_OBJECTS", Truncated(FAR_PLANE_OBJECTS)}});
-}
-
-bool C_Config::SaveVideoCampaignConfig() {
-    return WriteKeys({{"RENDER_COASTS", RENDER_COASTS},
-                      {"RENDER_RAW_MATERIALS", RENDER_RAW_MATERIALS},
-                      {"RENDER_MANAGER_TREES", RENDER_MANAGER_TREES},
-                      {"RENDER_MGR_SHADOWS", RENDER_MGR_SHADOWS}});
-}
-
-bool C_Config::SaveVideoEffectsConfig() {
-    return WriteKeys({{"RENDER_ENVIRONMENT", RENDER_ENVIRONMENT},
-                      {"RENDER_SHOOTTRACES", RENDER_SHOOTTRACES},
-                      {"RENDER_VEHICLE_TRACES", RENDER_VEHICLE_TRACES},
-                      {"RENDER_DUST", RENDER_DUST},
-                      {"VISUAL_EFFECTS_QUALITY", VISUAL_EFFECTS_QUALITY}});
-}
-
-bool C_Config::SaveVideoEnvironmentConfig() {
-    return WriteKeys({{"RENDER_DETAIL_TEXTURES", RENDER_DETAIL_TEXTURES},
-                      {"RENDER_HIERBA", RENDER_HIERBA},
-                      {"RENDER_WATER_QUALITY", RENDER_WATER_QUALITY},
-                      {"RENDER_WATER_REFLECTIONS", waterReflections},
-                      {"RENDER_WATER_REFRACTIONS", waterRefractions},
-                      {"RENDER_EXTERIORES", RENDER_EXTERIORES},
-                      {"RENDER_OBJETOS_EXTERIORES", RENDER_OBJETOS_EXTERIORES},
-                      {"RENDER_CLOUDS", RENDER_CLOUDS},
-                      {"RENDER_ATMOSPHERICS", RENDER_ATMOSPHERICS},
-                      {"RENDER_WIND", RENDER_WIND},
-                      {"RENDER_SHADOWMAPS", RENDER_SHADOWMAPS},
-                      {"RENDER_TREES", RENDER_TREES},
-                      {"GROUND_HOLES_QUALITY", GROUND_HOLES_QUALITY}});
-}
-
-bool C_Config::SaveVideoModelsConfig() {
-    return WriteKeys({{"LOAD_INFANTRY_EXTRAS", LOAD_INFANTRY_EXTRAS},
-                      {"LOAD_PHYSIC_ELEMENTS", LOAD_PHYSIC_ELEMENTS},
-                      {"LOAD_DEST_BUILDINGS", LOAD_DEST_BUILDINGS},
-                      {"RENDER_DEAD_SOLDIERS", RENDER_DEAD_SOLDIERS},
-                      {"LOAD_DEST_VEHICLES", LOAD_DEST_VEHICLES},
-                      {"LEVEL_OF_DETAIL", LEVEL_OF_DETAIL},
-                      {"MODEL_QUALITY", MODEL_QUALITY}});
-}
-
-bool C_Config::SaveVideoScreenConfig() {
-    return WriteKeys({{"WIDESCREEN", WIDESCREEN},
-                      {"RESX", RESX},
-                      {"RESY", RESY},
-                      {"RTS_RESX", RTS_RESX},
-                      {"RTS_RESY", RTS_RESY},
-                      {"MAN_RESX", MAN_RESX},
-                      {"MAN_RESY", MAN_RESY},
-                      {"WAIT_RETRACE", WAIT_RETRACE},
-                      {"HDR", HDR},
-                      {"RENDER_BLOOM_EFFECT", RENDER_BLOOM_EFFECT},
-                      {"MULTISAMPLE", MULTISAMPLE},
-                      {"GAMMA", GAMMA}});
-}
-
-bool C_Config::SaveVideoTexturesConfig() {
-    return WriteKeys({{"ENABLE_NORMAL_MAPPING", ENABLE_NORMAL_MAPPING},
-                      {"TEXTURE_QUALITY", TEXTURE_QUALITY},
-                      {"TEXTURE_FILTERING", TEXTURE_FILTERING},
-                      {"SPECULAR_MAPPING", SPECULAR_MAPPING},
-                      {"ANISOTROPICO", ANISOTROPICO}});
-}
-
-bool C_Config::SaveGameBattleConfig() {
-    return WriteKeys({{"ACTIVE_FUEL", ACTIVE_FUEL},
-                      {"ACTIVE_AMMO", ACTIVE_AMMO},
-                      {"ACTIVE_MORAL", ACTIVE_MORAL},
-                      {"ACTIVE_MINES", ACTIVE_MINES},
-                      {"ACTIVE_WEATHER", ACTIVE_WEATHER},
-                      {"NUMBER_OF_UNITS", UnitsFactorKey(NUMBER_OF_UNITS)},
-                      {"MAP_ROTATION", MAP_ROTATION}});
-}
-
-bool C_Config::SaveGameCampaignConfig() {
-    return WriteKeys({{"FOG_OF_WAR", FOG_OF_WAR},
-                      {"USE_OF_OIL", USE_OF_OIL},
-                      {"USE_OF_RAW", USE_OF_RAW},
-                      {"USE_OF_AFFINITY", USE_OF_AFFINITY},
-                      {"USE_OF_MORAL", USE_OF_MORAL},
-                      {"TRADING_OF_TECH", TRADING_OF_TECH},
-                      {"ISOLATED_TERRITORIES", ISOLATED_TERRITORIES},
-                      {"FAST_UNIT_MOVEMENT", FAST_UNIT_MOVEMENT},
-                      {"AUTO_ARMIES", AUTO_ARMIES},
-                      {"AUTO_BUILDINGS", AUTO_BUILDINGS},
-                      {"AUTO_RESEARCH", AUTO_RESEARCH},
-                      {"AUTO_TAX", AUTO_TAX}});
-}
-
-bool C_Config::SaveGameHelpConfig() {
-    return WriteKeys({{"ACTIVE_TOOL_TIPS", ACTIVE_TOOL_TIPS},
-                      {"TIPS_TIME_DELAY", TIPS_TIME_DELAY},
-                      {"ACTIVE_ADVISOR", ACTIVE_ADVISOR},
-                      {"ACTIVE_ADVISOR_TUTORIAL", ACTIVE_ADVISOR_TUTORIAL},
-                      {"ACTIVE_ADVISOR_USABILITY", ACTIVE_ADVISOR_USABILITY},
-                      {"ACTIVE_ADVISOR_GAME", ACTIVE_ADVISOR_GAME},
-                      {"ADVICES_AMOUNT", ADVICES_AMOUNT}});
-}
-
-bool C_Config::SaveControlCameraConfig() {
-    return WriteKeys({{"TIPO_CAMARA_POR_DEFECTO", TIPO_CAMARA_POR_DEFECTO},
-                      {"CAMERA_SCROLL_SPEED", CAMERA_SCROLL_SPEED},
-                      {"CAMERA_ZOOM_SPEED", CAMERA_ZOOM_SPEED},
-                      {"CAMERA_SPIN_SPEED", CAMERA_SPIN_SPEED}});
-}
+bool C_Config::SaveVideoGeneralConfig() { return WriteGroup(*this, kVideoGeneralGroup); }
+bool C_Config::SaveVideoCameraConfig() { return WriteGroup(*this, kVideoCameraGroup); }
+bool C_Config::SaveVideoCampaignConfig() { return WriteGroup(*this, kVideoCampaignGroup); }
+bool C_Config::SaveVideoEffectsConfig() { return WriteGroup(*this, kVideoEffectsGroup); }
+bool C_Config::SaveVideoEnvironmentConfig() { return WriteGroup(*this, kVideoEnvironmentGroup); }
+bool C_Config::SaveVideoModelsConfig() { return WriteGroup(*this, kVideoModelsGroup); }
+bool C_Config::SaveVideoScreenConfig() { return WriteGroup(*this, kVideoScreenGroup); }
+bool C_Config::SaveVideoTexturesConfig() { return WriteGroup(*this, kVideoTexturesGroup); }
+bool C_Config::SaveGameBattleConfig() { return WriteGroup(*this, kGameBattleGroup); }
+bool C_Config::SaveGameCampaignConfig() { return WriteGroup(*this, kGameCampaignGroup); }
+bool C_Config::SaveGameHelpConfig() { return WriteGroup(*this, kGameHelpGroup); }
+bool C_Config::SaveControlCameraConfig() { return WriteGroup(*this, kControlCameraGroup); }
 
 bool C_Config::SaveControlMouseConfig() {
-    const bool written =
-        WriteKeys({{"SWITCH_MOUSE_BUTTONS", SWITCH_MOUSE_BUTTONS}, {"MOUSE_SENSITIVITY", MOUSE_SENSITIVITY}});
+    const bool written = WriteGroup(*this, kControlMouseGroup);
     ApplyMouseSpeed();
     return written;
 }
 
-bool C_Config::SaveAudio() {
-    return WriteKeys({{"VOLUMEN_GENERAL", Percent(VOLUMEN_GENERAL)},
-                      {"SONIDO", SONIDO},
-                      {"VOLUMEN_SONIDO", Percent(VOLUMEN_SONIDO)},
-                      {"MUSICA", MUSICA},
-                      {"VOLUMEN_MUSICA", Percent(VOLUMEN_MUSICA)},
-                      {"LOCUCIONES", LOCUCIONES},
-                      {"VOLUMEN_LOCUCIONES", Percent(VOLUMEN_LOCUCIONES)}});
-}
+bool C_Config::SaveAudio() { return WriteGroup(*this, kAudioGroup); }

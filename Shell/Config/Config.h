@@ -2,16 +2,16 @@
 // "ZRHab - config.ini" and written back one value at a time by the settings pages.
 //
 // File format: 8-bit text, "KEY=value" by convention; an integer value is the first run of
-// digits after the "=" (a minus sign is skipped, so values are never negative), a text value
-// stands between the next two double quotes. A key is found by plain substring search, so a key
-// that is part of a longer key must stand before it in the file.
+// digits after the "=", negative when a minus sign stands directly before the digits (any other
+// character before them is skipped), a text value stands between the next two double quotes.
+// A key is found by plain substring search, so a key that is part of a longer key must stand
+// before it in the file.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <functional>
-#include <initializer_list>
 #include <string>
 #include <utility>
 
@@ -94,6 +94,10 @@ public:
     // ---- Reading -----------------------------------------------------------------------------
     // Reads the main file into the object; true also when the file is missing.
     bool Ini();
+    // After Ini: why the main file, though there, cannot serve as the configuration (it cannot be
+    // read, is empty, holds bytes that are not text, or none of the settings); empty when it can
+    // or when it is missing. The keys are read all the same.
+    const std::string& GetFileProblem() const { return m_fileProblem; }
     void SetLogLevel(const char* text, size_t size = 0);
     // Group readers over a loaded text; a null text reads every key as missing.
     void IniVideoGeneralConfig(const char* text, size_t size = 0);
@@ -309,9 +313,10 @@ private:
     void IniGeneral(const char* text, size_t size);
     void SetFixedValues();
     void ApplyMouseSpeed();
-    bool WriteKeys(std::initializer_list<std::pair<const char*, int32_t>> keys);
 
     std::string m_fileName = kFileName;
     int m_readDepth = 0;
     uint32_t m_readGroups = 0;
+    int m_keysFound = 0;  // keys with a value in the text being read
+    std::string m_fileProblem;
 };

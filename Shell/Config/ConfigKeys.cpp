@@ -41,15 +41,18 @@ bool FindValueStart(const char* text, size_t size, const char* key, size_t* star
     return true;
 }
 
-// The first run of digits after the key's "="; everything else before it is skipped, line
-// breaks, other keys and minus signs included.
+// The value after the key's "=": the first run of digits, with the minus sign that directly
+// precedes it. Everything else before it is skipped, line breaks and other keys included, so
+// "- 5" still reads 5. The sign belongs to the run, so a rewrite blanks it with the digits.
 bool FindDigits(const char* text, size_t size, const char* key, size_t* first, size_t* count) {
     size_t p = 0;
     if (!FindValueStart(text, size, key, &p)) return false;
+    const size_t valueStart = p;
     while (p < size && !IsDigit(text[p])) ++p;
     if (p >= size) return false;
     size_t end = p;
     while (end < size && IsDigit(text[end])) ++end;
+    if (p > valueStart && text[p - 1] == '-') --p;
     *first = p;
     *count = end - p;
     return true;
@@ -164,12 +167,18 @@ int32_t C_Config::GetIntKey(const char* text, const char* key, size_t size) {
     size_t first = 0;
     size_t count = 0;
     if (!FindDigits(text, SearchSize(text, size), key, &first, &count)) return -1;
-    int64_t value = 0;
-    for (size_t i = first; i < first + count; ++i) {
-        value = value * 10 + (text[i] - '0');
-        if (value > INT32_MAX) return INT32_MAX;
+    const bool negative = text[first] == '-';
+    // Beyond the 32-bit range the value stops at the nearest limit.
+    const int64_t limit = negative ? -static_cast<int64_t>(INT32_MIN) : INT32_MAX;
+    int64_t magnitude = 0;
+    for (size_t i = first + (negative ? 1 : 0); i < first + count; ++i) {
+        magnitude = magnitude * 10 + (text[i] - '0');
+        if (magnitude > limit) {
+            magnitude = limit;
+            break;
+        }
     }
-    return static_cast<int32_t>(value);
+    return static_cast<int32_t>(negative ? -magnitude : magnitude);
 }
 
 bool C_Config::GetStringKey(const char* text, const char* key, char* destination, size_t destinationSize,

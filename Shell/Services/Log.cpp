@@ -1,8 +1,12 @@
 #include "Shell/Services/Log.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
+#include <string_view>
 
 #include "Platform/Win32/Win32.h"
 
@@ -37,7 +41,16 @@ C_Log* C_Log::GetInstancePtr() {
 bool C_Log::Open(int level) {
     m_threshold = level;
     if (!m_stream.is_open()) {
+        m_stream.clear();
+        errno = 0;
         m_stream.open(m_fileName, std::ios::out | std::ios::trunc | std::ios::binary);
+        const int error = errno;
+        if (!m_stream.is_open() && m_unopenedName != m_fileName) {
+            // Nothing else would tell: every line of the run is lost.
+            m_unopenedName = m_fileName;
+            std::fprintf(stderr, "C_Log: cannot open the log file \"%s\" (%s); this run writes no log\n",
+                         m_fileName.c_str(), error != 0 ? std::strerror(error) : "unknown reason");
+        }
     }
     return true;
 }
@@ -50,20 +63,41 @@ void C_Log::Log(int outputs, int level, const char* file, int line, const char* 
     va_end(args);
 }
 
-void C_Log::LogV(int outputs, int level, const char* file, int line, const char* function, const char* format,
-                 va_list args) {
-    if (level > m_threshold) return;
+std::size_t C_Log::Compose(std::string& text, const char* file, int line, const char* function,
+                           const std::string& message) const {
     // The prefix is data: a percent sign in a file or function name must never act as a conversion.
-    std::string text = std::to_string(timeGetTime());
+    text = std::to_string(timeGetTime());
+    const std::size_t clockDigits = text.size();
     text += file ? file : "";
     text += '(';
     text += std::to_string(line);
     text += ") : ";
     text += function ? function : "";
     text += " : ";
-    text += FormatGrowing(format ? format : "", args);
+    text += message;
+    return clockDigits;
+}
+
+void C_Log::LogV(int outputs, int level, const char* file, int line, const char* function, const char* format,
+                 va_list args) {
+    if (level > m_threshold) return;
+    std::string text;
+    const std::size_t clockDigits = Compose(text, file, line, function, FormatGrowing(format ? format : "", args));
     Write(outputs, level, text.c_str());
-    Count(level, text.c_str());
+    CountText(level, text, clockDigits);
+}
+
+void C_Log::Report(int level, const char* file, int line, const char* function, const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    const std::string message = FormatGrowing(format ? format : "", args);
+    va_end(args);
+    std::string text;
+    const std::size_t clockDigits = Compose(text, file, line, function, message);
+    Write(LOG_OUT_FILE, level, text.c_str());
+    CountText(level, text, clockDigits);
+    std::fprintf(stderr, "%s: %s\n", function ? function : "", message.c_str());
+    std::fflush(stderr);
 }
 
 void C_Log::LogNormal(int outputs, const char* format, ...) {
@@ -88,12 +122,24 @@ void C_Log::Write(int outputs, int /*level*/, const char* text) {
     }
 }
 
-void C_Log::Count(int level, const char* text) {
+void C_Log::Count(int level, const char* text) { CountText(level, text ? text : "", 0); }
+
+void C_Log::CountText(int level, const std::string& text, std::size_t sameFrom) {
     switch (level) {
-        case LOG_LEVEL_ERROR:
+        case LOG_LEVEL_ERROR: {
             ++m_errorCount;
-            m_errorTexts.emplace_back(text);
+            m_lastError = text;
+            const std::string_view key = std::string_view(text).substr(std::min(sameFrom, text.size()));
+            if (const auto found = m_errorIndex.find(key); found != m_errorIndex.end()) {
+                ++m_errorTexts[found->second].count;
+            } else if (m_errorTexts.size() < kMaxErrorTexts) {
+                m_errorIndex.emplace(std::string(key), m_errorTexts.size());
+                m_errorTexts.push_back({text, 1});
+            } else {
+                ++m_unkeptErrors;
+            }
             break;
+        }
         case LOG_LEVEL_WARNING:
             ++m_warningCount;
             break;
@@ -122,9 +168,16 @@ void C_Log::PrintStatistics() {
     OutputDebugStringA(block.c_str());
     if (!m_errorTexts.empty()) {
         OutputDebugStringA("Errors are listed below: \n");
-        for (const std::string& error : m_errorTexts) {
-            OutputDebugStringA(error.c_str());
-            OutputDebugStringA("\n");
+        for (const T_ErrorText& error : m_errorTexts) {
+            std::string line = error.text;
+            if (error.count > 1) line += " (" + std::to_string(error.count) + " times)";
+            line += '\n';
+            OutputDebugStringA(line.c_str());
+        }
+        if (m_unkeptErrors > 0) {
+            const std::string line = "... and " + std::to_string(m_unkeptErrors) + " more errors with " +
+                                     "texts beyond the first " + std::to_string(kMaxErrorTexts) + "\n";
+            OutputDebugStringA(line.c_str());
         }
     }
     OutputDebugStringA("\n");

@@ -99,7 +99,7 @@ TEST_F(ActionInputTest, OutOfRangeActionsAnswerFalseWithALogLine) {
         EXPECT_FALSE(m_list->IsKeyActive(action));
         EXPECT_FALSE(m_list->IsKeyPressed(action));
         EXPECT_EQ(log->GetErrorCount(), errors + 3);
-        EXPECT_NE(log->GetErrorTexts().back().find("outside the 142 key bindings"), std::string::npos);
+        EXPECT_NE(log->GetLastErrorText().find("outside the 142 key bindings"), std::string::npos);
     }
     EXPECT_EQ(m_list->GetCount(), 142);
 }
@@ -252,7 +252,7 @@ TEST(PresetNames, HostileNamesNeverReachTheDisk) {
         const int errors = log->GetErrorCount();
         EXPECT_FALSE(list.SaveNamedPreset(name));
         EXPECT_EQ(log->GetErrorCount(), errors + 1);
-        EXPECT_NE(log->GetErrorTexts().back().find("CActionInputList::BuildPresetPath"), std::string::npos);
+        EXPECT_NE(log->GetLastErrorText().find("CActionInputList::BuildPresetPath"), std::string::npos);
         EXPECT_FALSE(list.LoadNamedPreset(name));
         std::string path;
         EXPECT_FALSE(CActionInputList::BuildPresetPath(name, &path));

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -29,7 +30,14 @@ TEST(ConfigKeySearch, IntegerValuesFollowTheSearchRules) {
         {"VOLUMEN_SONIDO=50\nSONIDO=1\n", "SONIDO", 50},  // the match lands inside the longer key
         {"SONIDO=1\nVOLUMEN_SONIDO=50\n", "SONIDO", 1},
         {"GAMMA=\nRESX=7\n", "GAMMA", 7},  // digits are looked for across lines and keys
-        {"GAMMA=-5\n", "GAMMA", 5},        // a minus sign is skipped like any other character
+        {"GAMMA=-5\n", "GAMMA", -5},       // a minus sign directly before the digits makes it negative
+        {"GAMMA=- 5\n", "GAMMA", 5},       // any other minus is skipped like any other character
+        {"GAMMA=-x5\n", "GAMMA", 5},
+        {"GAMMA=--5\n", "GAMMA", -5},
+        {"GAMMA=5-3\n", "GAMMA", 5},
+        {"GAMMA-5=3\n", "GAMMA", 3},  // a minus before the "=" is not part of the value
+        {"GAMMA=-\nRESX=7\n", "GAMMA", 7},
+        {"RESX=-99999999999\n", "RESX", INT32_MIN},
         {"RESX = 1024\n", "RESX", 1024},
         {"RESX=12 34\n", "RESX", 12},
         {"MODEL_QUALITY=3 \n", "MODEL_QUALITY", 3},
@@ -391,6 +399,41 @@ TEST_F(ConfigReadTest, MissingFileKeepsTheFieldsButStillSetsTheFixedValues) {
     EXPECT_EQ(config.fixedFactor, 1.0f);
     EXPECT_FALSE(config.forcedLightSnow);
     EXPECT_EQ(config.shaderFeatureMask, 1);
+}
+
+// A file that is there but cannot serve is told apart from a missing one (a first run); its keys
+// are read all the same.
+TEST_F(ConfigReadTest, AFileThatCannotServeSaysWhy) {
+    struct Case {
+        std::string content;
+        const char* problem;
+    };
+    const Case cases[] = {
+        {"GAMMA=3\n", ""},
+        {"LOG_LEVEL=\"NORMAL_LOG_LEVEL\"\n", ""},  // a text key is a setting as well
+        {"\tRESX=800\r\n\f\v", ""},
+        {"", "the file is empty"},
+        {"no settings here\n", "none of the settings is in it"},
+        {"RESX=\n", "none of the settings is in it"},
+        {std::string("RESX=800\n\0", 10),
+         "byte 0x00 at offset 9 is not text: the file is damaged or not a configuration file"},
+        {"RESX=800\n\x1b[0m", "byte 0x1B at offset 9 is not text: the file is damaged or not a configuration file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.problem);
+        WriteMain(c.content);
+        EXPECT_TRUE(config.Ini());
+        EXPECT_EQ(config.GetFileProblem(), c.problem);
+    }
+    EXPECT_EQ(config.RESX, 800);  // read from the damaged text all the same
+
+    std::filesystem::remove(MainFile());
+    EXPECT_TRUE(config.Ini());
+    EXPECT_EQ(config.GetFileProblem(), "");  // missing: a first run
+
+    std::filesystem::create_directory(MainFile());
+    EXPECT_TRUE(config.Ini());
+    EXPECT_EQ(config.GetFileProblem().rfind("the file cannot be read (", 0), 0u) << config.GetFileProblem();
 }
 
 TEST_F(ConfigReadTest, EffectiveVolumesScaleByTheGeneralVolumeAndReachTheMusic) {

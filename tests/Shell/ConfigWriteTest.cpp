@@ -32,10 +32,41 @@ TEST_F(ConfigWriteTest, AValueThatFitsIsWrittenOverBlanksInPlace) {
     EXPECT_EQ(ReadMain(), "LEVEL_OF_DETAIL=60\r\nMODEL_QUALITY=3 \r\nGAMMA=25\r\n");
     EXPECT_EQ(IntKey(ReadMain(), "MODEL_QUALITY"), 3);
 
-    // A negative value keeps its sign in the file; the reader skips it.
+    // A negative value keeps its sign in the file and reads back negative.
     EXPECT_EQ(Write({{"GAMMA", -5}}), std::vector<int>{0});
     EXPECT_EQ(ReadMain(), "LEVEL_OF_DETAIL=60\r\nMODEL_QUALITY=3 \r\nGAMMA=-5\r\n");
-    EXPECT_EQ(IntKey(ReadMain(), "GAMMA"), 5);
+    EXPECT_EQ(IntKey(ReadMain(), "GAMMA"), -5);
+}
+
+// Every value a writer can write reads back equal, whatever stood in the file before it; the
+// sign belongs to the value, so it is blanked with the digits it stood before.
+TEST_F(ConfigWriteTest, EveryWrittenValueReadsBackEqual) {
+    const char* const before[] = {"GAMMA=25\n", "GAMMA=-5\n", "GAMMA=0 \n", "GAMMA=-2147483648\nX=1\n",
+                                  "GAMMA=- 7\n"};
+    const int32_t values[] = {0, 1, -1, 5, -5, 25, -25, 100, -100, 123456, -123456, INT32_MAX, INT32_MIN,
+                              INT32_MIN + 1};
+    for (const char* old : before) {
+        for (const int32_t value : values) {
+            SCOPED_TRACE(testing::Message() << '"' << old << "\" then " << value);
+            WriteMain(old);
+            EXPECT_EQ(Write({{"GAMMA", value}}), std::vector<int>{0});
+            EXPECT_EQ(IntKey(ReadMain(), "GAMMA"), value);
+            // Written again through a fresh text: the old value, sign and all, goes.
+            EXPECT_EQ(Write({{"GAMMA", 3}}), std::vector<int>{0});
+            EXPECT_EQ(IntKey(ReadMain(), "GAMMA"), 3);
+        }
+    }
+}
+
+TEST_F(ConfigWriteTest, ANegativeValueOverwritesItsSignInPlace) {
+    WriteMain("GAMMA=-25\nX=1\n");
+    EXPECT_EQ(Write({{"GAMMA", 7}}), std::vector<int>{0});
+    EXPECT_EQ(ReadMain(), "GAMMA=7  \nX=1\n");
+    // A minus that does not touch the digits is no sign and stays.
+    WriteMain("GAMMA=- 7\nX=1\n");
+    EXPECT_EQ(Write({{"GAMMA", -3}}), std::vector<int>{0});
+    EXPECT_EQ(ReadMain(), "GAMMA=- -3\nX=1\n");
+    EXPECT_EQ(IntKey(ReadMain(), "GAMMA"), -3);
 }
 
 TEST_F(ConfigWriteTest, TwoWritesOfOneKeyThroughOneTextLandOnTheSameDigits) {
@@ -275,6 +306,24 @@ TEST_F(ConfigWriteTest, EveryGroupWriterWritesExactlyItsKeysAndLeavesTheRestAlon
         c.set(written);
         EXPECT_TRUE((written.*c.save)()) << c.name;
         EXPECT_EQ(ReadMain(), WriterFixture(&c)) << c.name;
+    }
+}
+
+// Each group's reader takes back what its writer wrote: a second object that reads the written
+// file writes the same bytes again.
+TEST_F(ConfigWriteTest, EveryGroupReadsBackWhatItsWriterWrote) {
+    for (const WriterCase& c : WriterCases()) {
+        WriteMain(WriterFixture(nullptr));
+        C_Config written;
+        c.set(written);
+        ASSERT_TRUE((written.*c.save)()) << c.name;
+        const std::string first = ReadMain();
+
+        C_Config reread;
+        ASSERT_TRUE(reread.Ini()) << c.name;
+        WriteMain(WriterFixture(nullptr));
+        ASSERT_TRUE((reread.*c.save)()) << c.name;
+        EXPECT_EQ(ReadMain(), first) << c.name;
     }
 }
 

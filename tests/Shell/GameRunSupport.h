@@ -34,10 +34,16 @@ inline void CopyGameData() {
                           std::filesystem::copy_options::recursive);
 }
 
-// Starts the game headless, without message boxes; its process id.
-inline pid_t StartGame() {
+// Starts the game headless, without message boxes; its process id. Its stderr goes to errPath
+// when one is given.
+inline pid_t StartGame(const char* errPath = nullptr) {
     const pid_t pid = fork();
     if (pid == 0) {
+        if (errPath) {
+            const int fd = open(errPath, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            if (fd < 0 || dup2(fd, 2) < 0) _exit(126);
+            close(fd);
+        }
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
         setenv("ZRHAB_NO_MESSAGEBOX", "1", 1);
         execl(ZRHAB_GAME_BINARY, ZRHAB_GAME_BINARY, static_cast<char*>(nullptr));
@@ -53,9 +59,10 @@ inline int WaitGame(pid_t pid) {
     return status;
 }
 
-// Runs the game headless; its exit code, -1000 when it did not exit.
-inline int RunGame() {
-    const int status = WaitGame(StartGame());
+// Runs the game headless; its exit code, -1000 when it did not exit. Its stderr goes to errPath
+// when one is given.
+inline int RunGame(const char* errPath = nullptr) {
+    const int status = WaitGame(StartGame(errPath));
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1000;
 }
 

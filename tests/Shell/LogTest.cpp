@@ -131,6 +131,112 @@ TEST_F(LogTest, ClosingAnUnopenedLogPrintsNothingButCountingStillWorks) {
     EXPECT_FALSE(std::filesystem::exists("AppLog.txt"));
 }
 
+DWORD g_tick = 0;
+DWORD RunningTime() { return ++g_tick; }
+
+// One error repeated all run long keeps one entry with its count, whatever the clock said.
+TEST_F(LogTest, ARepeatedErrorKeepsOneEntryWithItsCount) {
+    Platform::SetTimeSourceForTesting(&RunningTime);
+    g_tick = 1000;
+    C_Log log;  // never opened: counting works all the same, and nothing is flushed 100,000 times
+    for (int i = 0; i < 100000; ++i) log.Log(LOG_OUT_FILE, LOG_LEVEL_ERROR, "", 5, "F", "same %s", "error");
+    EXPECT_EQ(log.GetErrorCount(), 100000);
+    ASSERT_EQ(log.GetErrorTexts().size(), 1u);
+    EXPECT_EQ(log.GetErrorTexts()[0].text, "1001(5) : F : same error");
+    EXPECT_EQ(log.GetErrorTexts()[0].count, 100000);
+    EXPECT_EQ(log.GetUnkeptErrorCount(), 0);
+    EXPECT_EQ(log.GetLastErrorText(), "101000(5) : F : same error");
+}
+
+TEST_F(LogTest, DistinctErrorTextsStopAtTheBoundAndTheRestAreCounted) {
+    C_Log log;
+    const int distinct = static_cast<int>(C_Log::kMaxErrorTexts) + 744;
+    for (int i = 0; i < distinct; ++i) log.Log(LOG_OUT_FILE, LOG_LEVEL_ERROR, "", 1, "F", "error %d", i);
+    log.Log(LOG_OUT_FILE, LOG_LEVEL_ERROR, "", 1, "F", "error %d", 3);     // kept: counts on its entry
+    log.Log(LOG_OUT_FILE, LOG_LEVEL_ERROR, "", 1, "F", "error %d", 900);   // not kept: counted apart
+    // A direct count keys on the whole text, digits included: a new text, and the list is full.
+    log.Count(LOG_LEVEL_ERROR, "1234(1) : F : error 4");
+    EXPECT_EQ(log.GetErrorCount(), distinct + 3);
+    ASSERT_EQ(log.GetErrorTexts().size(), C_Log::kMaxErrorTexts);
+    EXPECT_EQ(log.GetErrorTexts()[3].count, 2);
+    EXPECT_EQ(log.GetErrorTexts()[4].count, 1);
+    EXPECT_EQ(log.GetErrorTexts().back().text, "1234(1) : F : error 255");
+    EXPECT_EQ(log.GetUnkeptErrorCount(), 746);
+    EXPECT_EQ(log.GetLastErrorText(), "1234(1) : F : error 4");
+}
+
+TEST_F(LogTest, StatisticsListEachKeptTextOnceWithItsCountThenTheRest) {
+    struct Case {
+        int extraTexts;  // distinct texts beyond the first two
+        std::string tail;
+    };
+    const Case cases[] = {
+        {0, ""},
+        {static_cast<int>(C_Log::kMaxErrorTexts) - 2, ""},
+        {static_cast<int>(C_Log::kMaxErrorTexts) + 1, "... and 3 more errors with texts beyond the first 256\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.extraTexts);
+        std::filesystem::remove("AppLog.txt");
+        C_Log log;
+        log.Open(LOG_LEVEL_NORMAL);
+        log.Log(LOG_OUT_FILE, LOG_LEVEL_ERROR, "", 1, "F", "first error");
+        log.Log(LOG_OUT_FILE, LOG_LEVEL_WARNING, "", 2, "F", "warn");
+        log.Log(LOG_OUT_FILE, LOG_LEVEL_ERROR, "", 3, "F", "second error");
+        log.Log(LOG_OUT_FILE, LOG_LEVEL_ERROR, "", 1, "F", "first error");
+        log.Log(LOG_OUT_FILE, LOG_LEVEL_ERROR, "", 1, "F", "first error");
+        std::string kept;
+        for (int i = 0; i < c.extraTexts; ++i) {
+            log.Log(LOG_OUT_FILE, LOG_LEVEL_ERROR, "", 4, "F", "extra %d", i);
+            if (i + 2 < static_cast<int>(C_Log::kMaxErrorTexts))
+                kept += "1234(4) : F : extra " + std::to_string(i) + "\n";
+        }
+        log.LogNormal(LOG_OUT_FILE, "normal");
+        testing::internal::CaptureStderr();
+        log.Close();
+        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                  "\nLOG STATISTICS\n==============\nError count: " + std::to_string(4 + c.extraTexts) +
+                      "\nWarning count: 1\nNormal count: 1\n==============\n"
+                      "Errors are listed below: \n1234(1) : F : first error (3 times)\n1234(3) : F : second error\n" +
+                      kept + c.tail + "\n");
+    }
+}
+
+// Failures that end the program reach the file whatever the threshold, and stderr.
+TEST_F(LogTest, ReportsAreWrittenWhateverTheThresholdAndCopiedToStderr) {
+    C_Log log;
+    log.Open(LOG_LEVEL_NONE);
+    testing::internal::CaptureStderr();
+    log.Report(LOG_LEVEL_ERROR, "", 9, "Foo::Start", "cannot start: %s", "why");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Foo::Start: cannot start: why\n");
+    EXPECT_EQ(Contents(), "1234(9) : Foo::Start : cannot start: why\n");
+    EXPECT_EQ(log.GetErrorCount(), 1);
+    EXPECT_EQ(log.GetLastErrorText(), "1234(9) : Foo::Start : cannot start: why");
+}
+
+TEST_F(LogTest, ALogFileThatCannotBeOpenedIsReportedOnStderrOnce) {
+    // A folder where the file should be: no write permission can open it, whoever runs the test.
+    std::filesystem::create_directory("AppLog.txt");
+    C_Log log;
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(log.Open(LOG_LEVEL_NORMAL));
+    EXPECT_TRUE(log.Open(LOG_LEVEL_WARNING));  // tried again, not reported again
+    const std::string reported = testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(log.IsOpen());
+    EXPECT_EQ(reported, "C_Log: cannot open the log file \"AppLog.txt\" (Is a directory); this run writes no log\n");
+    // Lines are lost, counting goes on, and closing prints no statistics.
+    log.Log(LOG_OUT_FILE, LOG_LEVEL_ERROR, "", 1, "F", "lost");
+    EXPECT_EQ(log.GetErrorCount(), 1);
+
+    // Another name is reported in its turn.
+    log.SetFileName("sub/AppLog.txt");
+    testing::internal::CaptureStderr();
+    log.Open(LOG_LEVEL_NORMAL);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "C_Log: cannot open the log file \"sub/AppLog.txt\" (No such file or directory); "
+              "this run writes no log\n");
+}
+
 TEST_F(LogTest, OpenTruncatesAnEarlierRun) {
     testsupport::WriteFile("AppLog.txt", "old run\n");
     C_Log log;
