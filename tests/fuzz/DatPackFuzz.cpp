@@ -61,12 +61,29 @@ void OpenNames(CDataFile& file, const std::vector<T_PackEntry>& entries) {
 
 const char* Password() { return C_Config::GetInstancePtr()->DATA_ARCHIVE_PASSWORD; }
 
-void ResetManager() {
-    CDataFileManager::GetInstancePtr()->Release();
-    CDataFileManager::DeleteInstance();
+// One manager for the whole run: making one zero-fills the 17 MB map buffer, which cost more than
+// the input itself. Only the name maps of the two slots an input fills are emptied, so that the
+// next selection lists its pack again.
+void ResetSlots() {
+    CDataFileManager* manager = CDataFileManager::GetInstancePtr();
+    manager->SetEntries(15, {});
+    manager->SetEntries(2, {});
+}
+
+// The game folder's small packs (Dat packs written by zrhab-pack); scripts/fuzz.sh adds zip
+// archives written by it.
+void WriteSeeds(fuzzsupport::SeedWriter& seeds) {
+    for (const auto& path : seeds.Files(seeds.Game(), "data_files", {".dat"}))
+        seeds.Add(path.filename().string(), fuzzsupport::SeedWriter::Read(path));
 }
 
 }  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    fuzzsupport::MuteLog();  // every rejected pack is logged
+    fuzzsupport::WriteSeedsIfAsked(WriteSeeds);
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const fuzzsupport::Folders* folders = Folders();
@@ -83,7 +100,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string error;
     ListPack("data_files/tables.dat", Password(), nullptr, &entries, &error);
 
-    ResetManager();
+    ResetSlots();
     {
         CDataFile file;
         if (file.SelectPack(15)) OpenNames(file, entries);
@@ -110,7 +127,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     std::vector<std::uint8_t> bytes;
     for (const T_PackEntry& entry : entries) ReadPackEntry("data_files/tables.dat", nullptr, entry, &bytes, &error);
-    ResetManager();
     std::filesystem::current_path(folders->start, ec);
     return 0;
 }
