@@ -24,7 +24,7 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export SDL_VIDEODRIVER=offscreen ZRHAB_NO_MESSAGEBOX=1
 
 # Seeds: each target writes its own (ZRHAB_FUZZ_SEEDS, see tests/fuzz/FuzzSupport.h); the pack
-# target also gets zip archives and a Dat pack from zrhab-pack.
+# target also gets a Dat pack from zrhab-pack.
 seeds="$build/seeds"
 rm -rf "$seeds"
 shopt -s nullglob
@@ -37,8 +37,6 @@ for target in "$build"/bin/fuzz_*; do
 done
 pack="$build/bin/zrhab-pack"
 dat_seeds="$seeds/fuzz_DatPackFuzz"
-"$pack" zip "$dat_seeds/tables.zip" data Tables >/dev/null
-"$pack" zip --prefix 'RTS\Models\' "$dat_seeds/scripts.zip" data Scripts >/dev/null
 "$pack" create "$dat_seeds/units.dat" data Tables/Units >/dev/null
 find "$seeds" -type f -size +64k -delete  # -max_len below
 
