@@ -3,7 +3,8 @@
 # Usage: scripts/fuzz.sh [SECONDS]   (default 20)
 # Every target starts from seeds made here from data/, the game folder (build/game, made by the
 # normal build: scripts/build.sh or ./test.sh first; ZRHAB_GAME_DIR names another) and the
-# project's own writers, into build-fuzz/seeds/<target>/, remade on each run.
+# project's own writers, into build-fuzz/seeds/<target>/, remade on each run; what the fuzzer
+# finds goes to build-fuzz/corpus/<target>/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds="${1:-20}"
@@ -18,27 +19,26 @@ game=$(cd "$game" && pwd)
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DZRHAB_FUZZ=ON -DZRHAB_ALLOCATOR=system >/dev/null
-cmake --build "$build" --target fuzz_all zrhab-pack
+cmake --build "$build" --target fuzz_all
 export ASAN_OPTIONS="detect_leaks=1:allocator_may_return_null=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export SDL_VIDEODRIVER=offscreen ZRHAB_NO_MESSAGEBOX=1
 
-# Seeds: each target writes its own (ZRHAB_FUZZ_SEEDS, see tests/fuzz/FuzzSupport.h); the pack
-# target also gets a Dat pack from zrhab-pack.
+# Seeds: each target writes its own (ZRHAB_FUZZ_SEEDS, see tests/fuzz/FuzzSupport.h).
 seeds="$build/seeds"
 rm -rf "$seeds"
 shopt -s nullglob
 for target in "$build"/bin/fuzz_*; do
   name=$(basename "$target")
-  if ! ZRHAB_FUZZ_SEEDS="$seeds/$name" ZRHAB_FUZZ_DATA="$PWD/data" ZRHAB_FUZZ_GAME="$game" "$target" \
+  # -runs=0: a target that does not write seeds ends at once instead of fuzzing here.
+  if ! ZRHAB_FUZZ_SEEDS="$seeds/$name" ZRHAB_FUZZ_DATA="$PWD/data" ZRHAB_FUZZ_GAME="$game" "$target" -runs=0 \
        > "$build/$name.seeds.log" 2>&1; then
     echo "FAILED: the seeds of $name (see $build/$name.seeds.log)"; tail -20 "$build/$name.seeds.log"; exit 1
   fi
+  if [ -z "$(ls -A "$seeds/$name" 2>/dev/null)" ]; then
+    echo "FAILED: $name wrote no seeds (see tests/fuzz/FuzzSupport.h, WriteSeedsIfAsked)"; exit 1
+  fi
 done
-pack="$build/bin/zrhab-pack"
-dat_seeds="$seeds/fuzz_DatPackFuzz"
-"$pack" create "$dat_seeds/units.dat" data Tables/Units >/dev/null
-find "$seeds" -type f -size +64k -delete  # -max_len below
 
 status=0
 for target in "$build"/bin/fuzz_*; do

@@ -174,8 +174,8 @@ std::string ZipOf(const std::vector<std::pair<std::string, std::string>>& files)
     return archive;
 }
 
-// The game folder's small Dat packs (written by zrhab-pack; scripts/fuzz.sh adds one more), and
-// zip archives of the shipped tables and scripts.
+// The game folder's small Dat packs (written by zrhab-pack) and zip archives of the shipped
+// tables and scripts.
 void WriteSeeds(fuzzsupport::SeedWriter& seeds) {
     for (const auto& path : seeds.Files(seeds.Game(), "data_files", {".dat"}))
         seeds.Add(path.filename().string(), fuzzsupport::SeedWriter::Read(path));
