@@ -192,7 +192,45 @@ void ReadPrimitive(const std::uint8_t* data, std::size_t size) {
     if (ReadRun(archive, data, size, root)) MustWrite(root);
 }
 
+template <class T>
+std::string Written(const T& root) {
+    BitStream stream;
+    CBitCoder coder(stream);
+    CSerializer archive;
+    if (!archive.WriteObject(coder, root)) return {};
+    return std::string(reinterpret_cast<const char*>(stream.GetData()), stream.GetNumberOfBytesUsed());
+}
+
+// Streams from the writer for every read mode (the first byte), and bytes for the round trip.
+void WriteSeeds(fuzzsupport::SeedWriter& seeds) {
+    ArcGraph graph;
+    graph.root.id = 7;
+    graph.root.weight = 2.5f;
+    graph.root.kind = ArcKind::One;
+    graph.root.small[1] = -35;
+    graph.root.name = "root";
+    graph.root.peers = {&graph.root};
+    graph.root.rows = {{1, 2}, {}};
+    graph.a.peers = {&graph.leaf};
+    graph.leaf.bits = {true, true, false};
+    const std::string stream = Written(graph.root);
+    seeds.Add("graph", std::string_view("\0", 1), stream);
+    seeds.Add("two-runs", "\x01", stream + stream);
+    seeds.Add("strings", "\x02", Written(std::vector<std::string>{"a", "", "bc"}));
+    seeds.Add("ints", "\x03", Written(std::set<int>{-1, 0, 99}));
+    std::string bytes;
+    for (int i = 0; i < 96; ++i) bytes.push_back(static_cast<char>(i * 29 + 3));
+    seeds.Add("round-trip", "\x04", bytes);
+    seeds.Add("floats", "\x05", Written(std::list<std::vector<float>>{{1.0f, -0.5f}, {}}));
+}
+
 }  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    MuteLog();
+    fuzzsupport::WriteSeedsIfAsked(WriteSeeds);
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     MuteLog();

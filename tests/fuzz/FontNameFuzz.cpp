@@ -28,10 +28,57 @@ bool WriteFont(const std::string& bytes) {
     return std::fclose(file) == 0 && ok;
 }
 
+// A name table: a copyright record, then the family in UTF-16 (platform 0) and in Mac Roman.
+std::string NameTable() {
+    const std::string family = "Zrhab Sans";
+    std::string utf16;
+    for (char c : family) {
+        utf16.push_back('\0');
+        utf16.push_back(c);
+    }
+    const std::string copyright = "(c) nobody";
+    std::string out;
+    Put16(out, 0);
+    Put16(out, 3);
+    Put16(out, 6 + 3 * 12);
+    const std::uint32_t records[3][5] = {{3, 1, 0x409, 0, std::uint32_t(copyright.size())},
+                                         {0, 3, 0, 1, std::uint32_t(utf16.size())},
+                                         {1, 0, 0, 1, std::uint32_t(family.size())}};
+    std::uint32_t offset = 0;
+    for (const auto& record : records) {
+        for (std::uint32_t v : record) Put16(out, v);
+        Put16(out, offset);
+        offset += record[4];
+    }
+    return out + copyright + utf16 + family;
+}
+
+// Hand-built fonts (the game ships none): a whole file with a "head" record before the "name"
+// one, and the bare name table behind the offset table the first byte adds.
+void WriteSeeds(fuzzsupport::SeedWriter& seeds) {
+    const std::string names = NameTable();
+    std::string font;
+    Put16(font, 1);
+    Put16(font, 0);
+    Put16(font, 2);  // two tables
+    font.append(6, '\0');
+    font += "head";
+    font.append(12, '\0');
+    font += "name";
+    font.append(4, '\0');
+    Put16(font, 0);
+    Put16(font, 12 + 2 * 16);
+    Put16(font, 0);
+    Put16(font, static_cast<std::uint32_t>(names.size()));
+    seeds.Add("whole.ttf", std::string_view("\0", 1), font + names);
+    seeds.Add("names.ttf", "\x01", names);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzzsupport::MuteLog();  // truncated files are logged by the thousand
+    fuzzsupport::WriteSeedsIfAsked(WriteSeeds);
     return 0;
 }
 

@@ -8,9 +8,68 @@
 #include <string>
 #include <vector>
 
+#include "FuzzSupport.h"
 #include "Platform/Image/ImageFile.h"
 
 using namespace Platform;
+
+namespace {
+
+// A small A8R8G8B8 image with a pattern, so that DXT blocks get more than one colour.
+ImageData Pattern(std::uint32_t width, std::uint32_t height, std::uint32_t faces) {
+    ImageData image;
+    image.width = width;
+    image.height = height;
+    image.faces = faces;
+    if (faces == 6) image.resourceType = ImageResourceType::CubeTexture;
+    for (std::uint32_t face = 0; face < faces; ++face) {
+        ImageLevel level = MakeLevel(ImageFormat::A8R8G8B8, width, height);
+        for (std::size_t i = 0; i < level.bytes.size(); ++i)
+            level.bytes[i] = static_cast<std::uint8_t>((i * 37 + face * 51) ^ (i >> 4) * 90);
+        image.levels.push_back(std::move(level));
+    }
+    return image;
+}
+
+// Files from the image writers (BMP, DDS with mips, cube faces and DXT), plus a TGA made by hand,
+// which has no writer; all as they are (first byte 0: no magic added).
+void WriteSeeds(fuzzsupport::SeedWriter& seeds) {
+    const char raw[1] = {0};
+    const std::string_view none(raw, 1);
+    auto add = [&](const std::string& name, const std::vector<std::uint8_t>& bytes) {
+        seeds.Add(name, none, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    };
+    std::vector<std::uint8_t> out;
+    const ImageData plain = Pattern(8, 6, 1);
+    for (std::uint32_t bits : {24u, 32u})
+        if (WriteBmp(plain, bits, out) == ImageResult::Ok) add("bmp" + std::to_string(bits) + ".bmp", out);
+    ImageData chain = Pattern(16, 8, 1);
+    if (GenerateMipChain(chain, 0) == ImageResult::Ok && WriteDds(chain, out) == ImageResult::Ok)
+        add("mips.dds", out);
+    ImageData cube = Pattern(4, 4, 6);
+    if (WriteDds(cube, out) == ImageResult::Ok) add("cube.dds", out);
+    for (std::uint32_t format : {ImageFormat::DXT1, ImageFormat::DXT3, ImageFormat::DXT5}) {
+        ImageData encoded;
+        if (EncodeDxt(chain, format, encoded) == ImageResult::Ok && WriteDds(encoded, out) == ImageResult::Ok)
+            add("dxt" + std::to_string(format >> 24 & 0xF) + ".dds", out);
+    }
+    // Uncompressed true-colour TGA, 3 x 2, 24 bits, rows bottom-up.
+    std::string tga(18, '\0');
+    tga[2] = 2;
+    tga[12] = 3;
+    tga[14] = 2;
+    tga[16] = 24;
+    for (int i = 0; i < 3 * 2 * 3; ++i) tga.push_back(static_cast<char>(i * 13));
+    seeds.Add("rgb24.tga", none, tga);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    fuzzsupport::MuteLog();
+    fuzzsupport::WriteSeedsIfAsked(WriteSeeds);
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return 0;

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <list>
 #include <set>
 #include <sstream>
@@ -117,7 +118,37 @@ void ReadOnce(const std::string& bytes, bool lenient, std::uint32_t wholeSize) {
     }
 }
 
+// Files from the writer: the bare graph, and one with every member set.
+void WriteSeeds(fuzzsupport::SeedWriter& seeds) {
+    FuzzGraph graph;
+    std::ostringstream bare;
+    if (WriteSerializedFile(bare, graph.root)) seeds.Add("bare.bin", bare.str());
+    graph.root.id = 17;
+    graph.root.flag = true;
+    graph.root.kind = FuzzKind::B;
+    std::memcpy(graph.root.letters, "abc", 4);
+    graph.root.name = "root";
+    graph.root.history = {1, 2, 3};
+    graph.root.tags = {5, 8};
+    graph.root.bits = {true, false, true};
+    graph.root.record = {3, 1.5f, "record"};
+    graph.root.records = {{1, 0.25f, "one"}, {2, -2.0f, ""}};
+    graph.a.name = "a";
+    graph.leaf.nested = {{"x", "y"}, {}};
+    graph.leaf.friends = {&graph.root, &graph.c};
+    graph.leaf.big = 1ul << 40;
+    graph.c.next = &graph.root;
+    std::ostringstream full;
+    if (WriteSerializedFile(full, graph.root)) seeds.Add("full.bin", full.str());
+}
+
 }  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    MuteLog();
+    fuzzsupport::WriteSeedsIfAsked(WriteSeeds);
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     MuteLog();

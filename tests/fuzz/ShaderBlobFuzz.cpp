@@ -21,6 +21,7 @@
 #include "Engine/Render/Program.h"
 #include "Engine/Render/ShaderProgramManager.h"
 #include "Platform/D3D9/D3DX.h"
+#include "FuzzSupport.h"
 
 namespace {
 
@@ -56,7 +57,32 @@ void WriteBytes(const char* path, const std::vector<std::uint8_t>& bytes) {
     std::fclose(file);
 }
 
+// The shipped programs: blobs and program text, as they are (with and without the pixel compile),
+// and each blob once more as header fields plus text, the form the first byte's low bit asks for.
+void WriteSeeds(fuzzsupport::SeedWriter& seeds) {
+    for (const auto& path : seeds.Files(seeds.Data(), "KorvexSys/Shaders", {".vso", ".pso", ".vsh", ".psh"})) {
+        const std::string bytes = fuzzsupport::SeedWriter::Read(path);
+        const std::string name = path.filename().string();
+        seeds.Add("raw-" + name, std::string_view("\x00", 1), bytes);
+        seeds.Add("compile-" + name, "\x02", bytes);
+        D3DXSHADER_BLOB_HEADER header{};
+        if (bytes.size() < sizeof header) continue;
+        std::memcpy(&header, bytes.data(), sizeof header);
+        if (header.Magic != D3DXSHADER_BLOB_MAGIC) continue;
+        std::string fields(1, '\x03');
+        fields.push_back(static_cast<char>(header.Kind));
+        for (int i = 0; i < 4; ++i) fields.push_back(static_cast<char>(header.TextLength >> (8 * i) & 0xFF));
+        seeds.Add("fields-" + name, fields, std::string_view(bytes).substr(sizeof header));
+    }
+}
+
 }  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    fuzzsupport::MuteLog();
+    fuzzsupport::WriteSeedsIfAsked(WriteSeeds);
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return 0;

@@ -5,11 +5,90 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <string>
 #include <vector>
 
 #include "Engine/Render/CollisionMesh.h"
 #include "Engine/Render/IndexBuffer.h"
 #include "Engine/Render/VertexBuffer.h"
+#include "FuzzSupport.h"
+
+namespace {
+
+using fuzzsupport::PutLE16;
+using fuzzsupport::PutLE32;
+
+// A vertex block of the given head layout, then an index block over its vertices.
+std::string MeshRecord(int version, const T_VertexFlags& flags, std::uint32_t vertices) {
+    std::string out;
+    PutLE32(out, vertices);
+    if (version <= 409) {
+        PutLE32(out, D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_DIFFUSE | D3DFVF_TEX1);
+    } else {
+        PutLE32(out, flags.flags);
+        out.push_back(static_cast<char>(flags.blendWeights));
+        out.push_back(static_cast<char>(flags.texCoords));
+    }
+    const std::size_t bytes = static_cast<std::size_t>(flags.GetStride()) * vertices;
+    for (std::size_t i = 0; i < bytes; ++i) out.push_back(static_cast<char>(i % 4 == 3 ? 0x3F : i * 7));
+    const std::uint32_t indices = (vertices - 2) * 3;
+    PutLE32(out, indices);
+    for (std::uint32_t i = 0; i < indices; ++i) PutLE16(out, i % vertices);
+    return out;
+}
+
+// A collision mesh: a square of two triangles, one normal, one group.
+std::string CollisionRecord() {
+    std::string out;
+    out.push_back(1);
+    PutLE16(out, 4);
+    PutLE16(out, 1);
+    PutLE16(out, 1);
+    PutLE16(out, 7);
+    const float points[] = {0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0, 0, 0, 1};
+    for (float f : points) {
+        std::uint32_t bits;
+        std::memcpy(&bits, &f, 4);
+        PutLE32(out, bits);
+    }
+    out.push_back(2);
+    PutLE16(out, 2);
+    for (int t = 0; t < 2; ++t) {
+        out.push_back(3);
+        PutLE16(out, static_cast<std::uint32_t>(t));
+        PutLE16(out, 0);
+        PutLE16(out, 1 + t);
+        PutLE16(out, 2 + t);
+    }
+    return out;
+}
+
+// Hand-built records of every head layout (no geometry writer exists: models come as files).
+void WriteSeeds(fuzzsupport::SeedWriter& seeds) {
+    T_VertexFlags fvf;
+    fvf.SetFromFVF(D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_DIFFUSE | D3DFVF_TEX1);
+    const T_VertexFlags today(VF_POSITION | VF_NORMAL | VF_DIFFUSE | VF_TEXCOORDS, 0, 1);
+    const T_VertexFlags skinned(VF_POSITION | VF_NORMAL | VF_TEXCOORDS | VF_BLENDINDICES | VF_TANGENT, 2, 2);
+    for (int selector = 0; selector < 5; ++selector) {
+        const int version = selector == 0 ? 300 : selector == 1 ? 409 : selector == 2 ? 410 : selector == 3 ? 411 : 499;
+        const char prefix = static_cast<char>(selector);
+        seeds.Add("mesh-" + std::to_string(version), std::string_view(&prefix, 1),
+                  MeshRecord(version, version <= 409 ? fvf : today, 4));
+        if (version >= 411)
+            seeds.Add("skinned-" + std::to_string(version), std::string_view(&prefix, 1),
+                      MeshRecord(version, skinned, 5));
+    }
+    seeds.Add("collision", "\x80", CollisionRecord());
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    fuzzsupport::MuteLog();
+    fuzzsupport::WriteSeedsIfAsked(WriteSeeds);
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return 0;

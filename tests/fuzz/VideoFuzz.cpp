@@ -6,6 +6,25 @@
 #include <cstdint>
 #include <vector>
 
+#include "FuzzSupport.h"
+
+namespace {
+
+// The game folder's videos (written by zrhab-mediagen): intros, menu loops and music.
+void WriteSeeds(fuzzsupport::SeedWriter& seeds) {
+  for (const char* folder : {"Videos", "Sounds"})
+    for (const auto& path : seeds.Files(seeds.Game(), folder, {".bik"}))
+      seeds.Add(fuzzsupport::SeedWriter::NameOf(path), fuzzsupport::SeedWriter::Read(path));
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  fuzzsupport::MuteLog();
+  fuzzsupport::WriteSeedsIfAsked(WriteSeeds);
+  return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   HBINK bink = BinkOpenMemory(data, size, 0);
   if (!bink) return 0;

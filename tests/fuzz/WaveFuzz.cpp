@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Audio/WaveReader.h"
+#include "FuzzSupport.h"
 
 namespace {
 
@@ -35,7 +36,26 @@ std::string ReadAll(CWavStream& stream, std::uint32_t piece) {
     return out;
 }
 
+// The game folder's small sounds (written by zrhab-soundgen), read in two piece sizes, and each once
+// more without its RIFF head, which the input's first byte then asks for.
+void WriteSeeds(fuzzsupport::SeedWriter& seeds) {
+    for (const auto& path : seeds.Files(seeds.Game(), "Sounds", {".wav"})) {
+        const std::string bytes = fuzzsupport::SeedWriter::Read(path);
+        const std::string name = fuzzsupport::SeedWriter::NameOf(path);
+        seeds.Add("p1-" + name, "\x00", bytes);
+        seeds.Add("p64-" + name, "\x3F", bytes);
+        if (bytes.size() > 12 && bytes.compare(0, 4, "RIFF") == 0 && bytes.compare(8, 4, "WAVE") == 0)
+            seeds.Add("headless-" + name, "\x90", std::string_view(bytes).substr(12));
+    }
+}
+
 }  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    fuzzsupport::MuteLog();
+    fuzzsupport::WriteSeedsIfAsked(WriteSeeds);
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return 0;

@@ -50,12 +50,26 @@ private:
     bool m_nested = false;
 };
 
+// The shipped tables as they are (their first byte, '<', is even: no nested parse), and each again
+// without its declaration behind a tab (odd: the nested parse runs).
+void WriteSeeds(fuzzsupport::SeedWriter& seeds) {
+    for (const auto& path : seeds.Files(seeds.Data(), "Tables", {".xml"})) {
+        const std::string text = fuzzsupport::SeedWriter::Read(path);
+        const std::string name = fuzzsupport::SeedWriter::NameOf(path);
+        seeds.Add(name, text);
+        const std::size_t declarationEnd = text.starts_with("<?xml") ? text.find("?>") : std::string::npos;
+        const std::string body = declarationEnd == std::string::npos ? text : text.substr(declarationEnd + 2);
+        seeds.Add("nested-" + name, "\t", body);
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     // Parse errors are expected by the thousand: keep them out of any file and out of the log's
     // in-memory error list.
     fuzzsupport::MuteLog();
+    fuzzsupport::WriteSeedsIfAsked(WriteSeeds);
     return 0;
 }
 
