@@ -28,6 +28,9 @@ constexpr float kEdgeSlack = 0.00001f;
 // Corners sharper than this (sine of half the angle) would need boxes far larger than the polygon.
 constexpr double kSharpest = 0.001;
 constexpr std::uint16_t kLeafFaces = 4;
+// Past this depth the tree splits at medians, so it is at most this plus 32 deep.
+constexpr int kSplitDepth = 48;
+constexpr int kStackDepth = 96;
 
 bool Finite(const vector3<float>& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
@@ -223,13 +226,17 @@ void C_CollisionMesh::Prepare(const char* name) {
     for (std::uint32_t i = 0; i < pending.size(); ++i) {
         if (!pending[i].loose) boxed.push_back(i);
     }
-    // Median splits along the longest side of the centres' box.
-    auto centre = [&](std::uint32_t i, int axis) {
-        const Pending& p = pending[i];
-        return axis == 0 ? p.lo.x + p.hi.x : axis == 1 ? p.lo.y + p.hi.y : p.lo.z + p.hi.z;
-    };
+    // Box centres (doubled), by axis.
+    std::vector<double> centres[3];
+    for (auto& c : centres) c.resize(pending.size());
+    for (size_t i = 0; i < pending.size(); ++i) {
+        centres[0][i] = pending[i].lo.x + pending[i].hi.x;
+        centres[1][i] = pending[i].lo.y + pending[i].hi.y;
+        centres[2][i] = pending[i].lo.z + pending[i].hi.z;
+    }
+    auto centre = [&](std::uint32_t i, int axis) { return centres[axis][i]; };
     std::vector<std::uint32_t> leafOrder;
-    auto build = [&](auto& self, size_t begin, size_t end) -> void {
+    auto build = [&](auto& self, size_t begin, size_t end, int depth) -> void {
         const std::uint32_t index = static_cast<std::uint32_t>(m_nodes.size());
         m_nodes.emplace_back();
         vector3<double> lo = pending[boxed[begin]].lo, hi = pending[boxed[begin]].hi;
@@ -257,19 +264,74 @@ void C_CollisionMesh::Prepare(const char* name) {
             leafOrder.insert(leafOrder.end(), boxed.begin() + std::ptrdiff_t(begin), boxed.begin() + std::ptrdiff_t(end));
             return;
         }
-        const vector3<double> spread = chi - clo;
-        const int axis = spread.x >= spread.y && spread.x >= spread.z ? 0 : spread.y >= spread.z ? 1 : 2;
-        const size_t middle = begin + (end - begin) / 2;
-        std::nth_element(boxed.begin() + std::ptrdiff_t(begin), boxed.begin() + std::ptrdiff_t(middle),
-                         boxed.begin() + std::ptrdiff_t(end), [&](std::uint32_t a, std::uint32_t b) {
-                             const double ca = centre(a, axis), cb = centre(b, axis);
-                             return ca < cb || (ca == cb && a < b);
-                         });
-        self(self, begin, middle);
+        // Surface-area split over binned centres on the best axis; median splits where no bin
+        // boundary separates the faces, and below a depth that keeps the traversal stack bounded.
+        const double spread[3] = {chi.x - clo.x, chi.y - clo.y, chi.z - clo.z};
+        const double origin[3] = {clo.x, clo.y, clo.z};
+        constexpr int kBins = 16;
+        const double scale[3] = {kBins / spread[0], kBins / spread[1], kBins / spread[2]};
+        auto binOf = [&](std::uint32_t i, int axis) {
+            return std::clamp(int((centres[axis][i] - origin[axis]) * scale[axis]), 0, kBins - 1);
+        };
+        int bestAxis = -1, bestBin = 0;
+        double bestCost = std::numeric_limits<double>::infinity();
+        for (int axis = 0; axis < 3 && depth < kSplitDepth; ++axis) {
+            if (!(spread[axis] > 0.0)) continue;
+            struct Bin {
+                size_t count = 0;
+                vector3<double> lo{INFINITY, INFINITY, INFINITY}, hi{-INFINITY, -INFINITY, -INFINITY};
+            } bins[kBins];
+            for (size_t i = begin; i < end; ++i) {
+                Bin& bin = bins[binOf(boxed[i], axis)];
+                const Pending& p = pending[boxed[i]];
+                ++bin.count;
+                bin.lo = {std::min(bin.lo.x, p.lo.x), std::min(bin.lo.y, p.lo.y), std::min(bin.lo.z, p.lo.z)};
+                bin.hi = {std::max(bin.hi.x, p.hi.x), std::max(bin.hi.y, p.hi.y), std::max(bin.hi.z, p.hi.z)};
+            }
+            auto area = [](const vector3<double>& a, const vector3<double>& b) {
+                const vector3<double> e = b - a;
+                return e.x * e.y + e.y * e.z + e.z * e.x;
+            };
+            double rightCost[kBins] = {};
+            Bin right;
+            for (int b = kBins - 1; b > 0; --b) {
+                right.count += bins[b].count;
+                right.lo = {std::min(right.lo.x, bins[b].lo.x), std::min(right.lo.y, bins[b].lo.y), std::min(right.lo.z, bins[b].lo.z)};
+                right.hi = {std::max(right.hi.x, bins[b].hi.x), std::max(right.hi.y, bins[b].hi.y), std::max(right.hi.z, bins[b].hi.z)};
+                rightCost[b] = right.count ? area(right.lo, right.hi) * double(right.count) : 0.0;
+            }
+            Bin left;
+            for (int b = 0; b < kBins - 1; ++b) {
+                left.count += bins[b].count;
+                left.lo = {std::min(left.lo.x, bins[b].lo.x), std::min(left.lo.y, bins[b].lo.y), std::min(left.lo.z, bins[b].lo.z)};
+                left.hi = {std::max(left.hi.x, bins[b].hi.x), std::max(left.hi.y, bins[b].hi.y), std::max(left.hi.z, bins[b].hi.z)};
+                if (left.count == 0 || left.count == end - begin) continue;
+                const double cost = area(left.lo, left.hi) * double(left.count) + rightCost[b + 1];
+                if (cost < bestCost) {
+                    bestCost = cost;
+                    bestAxis = axis;
+                    bestBin = b;
+                }
+            }
+        }
+        size_t middle = begin + (end - begin) / 2;
+        if (bestAxis >= 0) {
+            middle = size_t(std::partition(boxed.begin() + std::ptrdiff_t(begin), boxed.begin() + std::ptrdiff_t(end),
+                                           [&](std::uint32_t i) { return binOf(i, bestAxis) <= bestBin; }) -
+                            boxed.begin());
+        } else {
+            const int axis = spread[0] >= spread[1] && spread[0] >= spread[2] ? 0 : spread[1] >= spread[2] ? 1 : 2;
+            std::nth_element(boxed.begin() + std::ptrdiff_t(begin), boxed.begin() + std::ptrdiff_t(middle),
+                             boxed.begin() + std::ptrdiff_t(end), [&](std::uint32_t a, std::uint32_t b) {
+                                 const double ca = centre(a, axis), cb = centre(b, axis);
+                                 return ca < cb || (ca == cb && a < b);
+                             });
+        }
+        self(self, begin, middle, depth + 1);
         m_nodes[index].index = static_cast<std::uint32_t>(m_nodes.size());
-        self(self, middle, end);
+        self(self, middle, end, depth + 1);
     };
-    if (!boxed.empty()) build(build, 0, boxed.size());
+    if (!boxed.empty()) build(build, 0, boxed.size(), 0);
 
     // Faces and their edges in the order the tree visits them, the loose ones after.
     auto add = [&](Pending& p) {
@@ -295,7 +357,7 @@ void C_CollisionMesh::Prepare(const char* name) {
 
 // One polygon against the ray, step for step: facing, parallel, behind the origin, the hit point,
 // then each edge; a hit replaces the best one when nearer, or as near and earlier in the mesh.
-void C_CollisionMesh::TestFace(const Face& face, const T_Ray& ray, bool backFaces, Candidate& best) const {
+inline void C_CollisionMesh::TestFace(const Face& face, const T_Ray& ray, bool backFaces, Candidate& best) const {
     const vector3<float>& n = face.normal;
     const float nd = Dot(n, ray.direction);
     if (!backFaces && !(nd < 0.0f)) return;
@@ -341,20 +403,20 @@ bool C_CollisionMesh::RayTest(const T_Ray& ray, vector3<float>* hitPoint, vector
         auto inverse = [](float d) { return std::fabs(d) > 1e-30f ? 1.0f / d : std::copysign(1e30f, d); };
         const vector3<float> inv{inverse(ray.direction.x), inverse(ray.direction.y), inverse(ray.direction.z)};
         // Hits are compared by squared distance; boxes clearly beyond the best hit are passed by.
-        auto limit = [&] { return best.face ? best.t * 1.0001f : std::numeric_limits<float>::infinity(); };
+        float limit = best.face ? best.t * 1.0001f : std::numeric_limits<float>::infinity();
         auto enter = [&](const Node& node, float& near) {
             const float x1 = (node.min.x - lo.x) * inv.x, x2 = (node.max.x - hi.x) * inv.x;
             const float y1 = (node.min.y - lo.y) * inv.y, y2 = (node.max.y - hi.y) * inv.y;
             const float z1 = (node.min.z - lo.z) * inv.z, z2 = (node.max.z - hi.z) * inv.z;
-            near = std::max({std::min(x1, x2), std::min(y1, y2), std::min(z1, z2), 0.0f});
-            const float far = std::min({std::max(x1, x2), std::max(y1, y2), std::max(z1, z2), limit()});
+            near = std::max(std::max(std::min(x1, x2), std::min(y1, y2)), std::max(std::min(z1, z2), 0.0f));
+            const float far = std::min(std::min(std::max(x1, x2), std::max(y1, y2)), std::min(std::max(z1, z2), limit));
             return near <= far;
         };
         struct Pushed {
             std::uint32_t node;
             float near;
         };
-        Pushed stack[64];
+        Pushed stack[kStackDepth];
         int top = 0;
         float near = 0.0f;
         std::uint32_t current = 0;
@@ -366,6 +428,7 @@ bool C_CollisionMesh::RayTest(const T_Ray& ray, vector3<float>* hitPoint, vector
                     for (std::uint32_t i = node.index; i < node.index + node.count; ++i) {
                         if (m_faces[i].attribute & mask) TestFace(m_faces[i], ray, backFaces, best);
                     }
+                    if (best.face) limit = best.t * 1.0001f;
                 } else {
                     const std::uint32_t first = current + 1, second = node.index;
                     float nearFirst = 0.0f, nearSecond = 0.0f;
@@ -390,7 +453,7 @@ bool C_CollisionMesh::RayTest(const T_Ray& ray, vector3<float>* hitPoint, vector
             visit = false;
             while (top > 0 && !visit) {
                 const Pushed& pushed = stack[--top];
-                if (pushed.near <= limit()) {
+                if (pushed.near <= limit) {
                     current = pushed.node;
                     visit = true;
                 }
