@@ -370,6 +370,8 @@ inline void C_CollisionMesh::TestFace(const Face& face, const T_Ray& ray, bool b
         if (Dot(edge[k].side, h - edge[k].corner) < -kEdgeSlack) return;
     }
     const float distanceSq = (h - ray.origin).LengthSq();
+    // Coordinates near the float limit can overflow the hit point; such a hit is no hit.
+    if (!std::isfinite(distanceSq)) return;
     if (best.face &&
         !(distanceSq < best.distanceSq || (distanceSq == best.distanceSq && face.order < best.face->order))) {
         return;

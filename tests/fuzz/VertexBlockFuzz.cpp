@@ -108,6 +108,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                     for (std::uint16_t index : polygon.indices)
                         if (index >= mesh->GetVertices().size()) std::abort();
                 }
+            // Rays at the first few vertices from outside and from the middle of them, every flag
+            // combination that matters: whatever the geometry, the test answers without faulting.
+            const std::vector<vector3<float>>& points = mesh->GetVertices();
+            for (std::size_t i = 0; i < points.size() && i < 4; ++i) {
+                const vector3<float> from[] = {{10.0f, 20.0f, 30.0f}, points[(i + 1) % points.size()]};
+                for (const vector3<float>& origin : from) {
+                    const T_Ray ray{points[i] - origin, origin};
+                    for (std::uint32_t flags : {0xFFu, 0x1FFu, 0x101u, 0u}) {
+                        vector3<float> hit, normal;
+                        std::uint16_t attribute = 0xFFFF;
+                        if (mesh->RayTest(ray, &hit, &normal, &attribute, flags) && attribute > 0xFF) std::abort();
+                    }
+                }
+            }
         }
     } else {
         // A mesh record's order: vertices, then indices.
