@@ -4,6 +4,7 @@
 // step by step over every polygon, and a Moller-Trumbore triangle loop.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <random>
@@ -470,6 +471,91 @@ TEST_F(CollisionRayTest, RandomRaysOnABoxAgreeWithTheReferenceLoops) {
     EXPECT_GT(tally.hits, 1000);
     EXPECT_GT(tally.misses, 1000);
     EXPECT_LE(tally.nearEdge, tally.rays / 200);
+}
+
+// Polygons of every kind the data may hold, scattered in a cube: three to seven corners, bent out
+// of their plane, normals tilted off the plane and not of unit length, some wound clockwise, some
+// concave, some needles, in groups of several attributes. The step-by-step loop is the rule; the
+// tree must agree with it on every ray.
+TEST_F(CollisionRayTest, RandomRaysOnScatteredIrregularPolygonsAgreeWithTheStepByStepLoop) {
+    std::mt19937 rng(5144);
+    std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
+    auto any = [&] { return V3{unit(rng), unit(rng), unit(rng)}; };
+    MeshSpec spec;
+    spec.mask = 0x0F;
+    spec.groups = {{0x01, {}}, {0x02, {}}, {0x04, {}}, {0x08, {}}, {0x03, {}}};
+    for (int i = 0; i < 600; ++i) {
+        const V3 centre = any() * 2.0f;
+        const V3 n = Normalised(any() + V3{0, 0, 0.01f});
+        V3 u = Normalised(Cross(n, std::fabs(n.x) < 0.9f ? V3{1, 0, 0} : V3{0, 1, 0}));
+        const V3 v = Cross(n, u);
+        const int kind = i % 6;
+        const int corners = kind == 4 ? 4 : 3 + i % 5;
+        const float radius = 0.05f + 0.3f * (unit(rng) + 1.0f);
+        Poly polygon;
+        polygon.normal = static_cast<std::uint16_t>(spec.normals.size());
+        for (int k = 0; k < corners; ++k) {
+            const float angle = 6.2831853f * (float(k) + 0.3f * unit(rng)) / float(corners);
+            float r = radius;
+            if (kind == 4 && k == 2) r *= 0.2f;                              // a dart: concave
+            V3 p = centre + u * (r * std::cos(angle)) + v * (r * std::sin(angle));
+            if (kind == 5) p = centre + u * (r * std::cos(angle)) + v * (0.002f * r * std::sin(angle));  // needle-thin
+            p += n * (0.05f * radius * unit(rng));                            // bent out of the plane
+            polygon.corners.push_back(static_cast<std::uint16_t>(spec.points.size()));
+            spec.points.push_back(p);
+        }
+        if (kind == 3) std::reverse(polygon.corners.begin(), polygon.corners.end());  // clockwise
+        const V3 tilted = n + any() * 0.1f;
+        spec.normals.push_back(i % 3 == 0 ? tilted * 1.7f : Normalised(tilted));
+        spec.groups[size_t(i) % spec.groups.size()].polygons.push_back(polygon);
+    }
+    TRefPtr<C_CollisionMesh> mesh = Make(spec);
+    ASSERT_NE(mesh, nullptr);
+
+    const std::uint32_t masks[] = {0xFF, 0x1FF, 0x101, 0x02, 0x10C};
+    int hits = 0;
+    for (int i = 0; i < 6000; ++i) {
+        T_Ray ray;
+        ray.origin = i % 3 == 0 ? any() * 2.0f : Normalised(any() + V3{0.001f, 0, 0}) * 5.0f;
+        ray.direction = Normalised(any() * 2.0f - ray.origin + V3{0, 0.001f, 0});
+        const std::uint32_t flags = masks[i % 5];
+        V3 point, normal, refPoint, refNormal;
+        std::uint16_t attribute = 0, refAttribute = 0;
+        const bool hit = mesh->RayTest(ray, &point, &normal, &attribute, flags);
+        ASSERT_EQ(hit, StepByStep(*mesh, ray, &refPoint, &refNormal, &refAttribute, flags)) << "ray " << i;
+        if (!hit) continue;
+        ++hits;
+        EXPECT_EQ(point, refPoint) << "ray " << i;
+        EXPECT_EQ(normal, refNormal) << "ray " << i;
+        EXPECT_EQ(attribute, refAttribute) << "ray " << i;
+    }
+    EXPECT_GT(hits, 1500);
+
+    // Rays at each corner and just beyond it, where the edge slack reaches farthest.
+    int cornerHits = 0;
+    for (const Group& group : spec.groups) {
+        for (const Poly& polygon : group.polygons) {
+            V3 centroid{};
+            for (std::uint16_t c : polygon.corners) centroid += spec.points[c];
+            centroid /= float(polygon.corners.size());
+            for (std::uint16_t c : polygon.corners) {
+                for (float beyond : {0.0f, 1e-6f, 1e-5f, 1e-4f, 1e-3f}) {
+                    const V3 target = spec.points[c] + (spec.points[c] - centroid) * beyond;
+                    const V3 origin = target + spec.normals[polygon.normal] * 3.0f + V3{0.01f, 0.02f, 0};
+                    const T_Ray ray{Normalised(target - origin), origin};
+                    V3 point, normal, refPoint, refNormal;
+                    std::uint16_t attribute = 0, refAttribute = 0;
+                    const bool hit = mesh->RayTest(ray, &point, &normal, &attribute, 0xFF);
+                    ASSERT_EQ(hit, StepByStep(*mesh, ray, &refPoint, &refNormal, &refAttribute, 0xFF)) << beyond;
+                    if (!hit) continue;
+                    ++cornerHits;
+                    EXPECT_EQ(point, refPoint);
+                    EXPECT_EQ(normal, refNormal);
+                }
+            }
+        }
+    }
+    EXPECT_GT(cornerHits, 3000);
 }
 
 // Rays aimed exactly at shared edges and corners of the grid: the tree must not lose either
