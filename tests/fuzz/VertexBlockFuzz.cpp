@@ -1,7 +1,7 @@
 // Fuzzes the model-geometry readers on arbitrary bytes from memory: vertex blocks of every head
-// layout, index blocks and collision meshes. No device is made, so regions are allocated but never
-// filled; what is checked is that reads stay inside the input, that failures give nothing back,
-// and that nothing stays allocated once the results are dropped.
+// layout, index blocks and collision meshes, with rays fired at the meshes. No device is made, so
+// regions are allocated but never filled; what is checked is that reads stay inside the input,
+// that failures give nothing back, and that nothing stays allocated once the results are dropped.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
