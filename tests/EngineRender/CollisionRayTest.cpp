@@ -26,7 +26,7 @@ struct Group {
     std::uint8_t attribute;
     std::vector<Poly> polygons;
 };
-struct MeshSpec {
+struct MeshPlan {
     std::uint8_t mask = 0x01;
     std::vector<V3> points;
     std::vector<V3> normals;
@@ -40,16 +40,16 @@ void PutV(std::string& out, const V3& v) {
     out.append(reinterpret_cast<const char*>(f), 12);
 }
 
-TRefPtr<C_CollisionMesh> Make(const MeshSpec& spec) {
+TRefPtr<C_CollisionMesh> Make(const MeshPlan& plan) {
     std::string out;
-    Put8(out, spec.mask);
-    Put16(out, static_cast<std::uint16_t>(spec.points.size()));
-    Put16(out, static_cast<std::uint16_t>(spec.normals.size()));
-    Put16(out, static_cast<std::uint16_t>(spec.groups.size()));
+    Put8(out, plan.mask);
+    Put16(out, static_cast<std::uint16_t>(plan.points.size()));
+    Put16(out, static_cast<std::uint16_t>(plan.normals.size()));
+    Put16(out, static_cast<std::uint16_t>(plan.groups.size()));
     Put16(out, 0);
-    for (const V3& p : spec.points) PutV(out, p);
-    for (const V3& n : spec.normals) PutV(out, n);
-    for (const Group& g : spec.groups) {
+    for (const V3& p : plan.points) PutV(out, p);
+    for (const V3& n : plan.normals) PutV(out, n);
+    for (const Group& g : plan.groups) {
         Put8(out, g.attribute);
         Put16(out, static_cast<std::uint16_t>(g.polygons.size()));
         for (const Poly& p : g.polygons) {
@@ -63,53 +63,53 @@ TRefPtr<C_CollisionMesh> Make(const MeshSpec& spec) {
 }
 
 // The unit square at height z, counter-clockwise seen from above, its normal up.
-void AddSquare(MeshSpec& spec, float z, std::uint8_t attribute) {
-    const auto base = static_cast<std::uint16_t>(spec.points.size());
-    spec.points.insert(spec.points.end(), {{0, 0, z}, {1, 0, z}, {1, 1, z}, {0, 1, z}});
-    const auto normal = static_cast<std::uint16_t>(spec.normals.size());
-    spec.normals.push_back({0, 0, 1});
-    spec.groups.push_back({attribute, {{normal, {base, std::uint16_t(base + 1), std::uint16_t(base + 2), std::uint16_t(base + 3)}}}});
+void AddSquare(MeshPlan& plan, float z, std::uint8_t attribute) {
+    const auto base = static_cast<std::uint16_t>(plan.points.size());
+    plan.points.insert(plan.points.end(), {{0, 0, z}, {1, 0, z}, {1, 1, z}, {0, 1, z}});
+    const auto normal = static_cast<std::uint16_t>(plan.normals.size());
+    plan.normals.push_back({0, 0, 1});
+    plan.groups.push_back({attribute, {{normal, {base, std::uint16_t(base + 1), std::uint16_t(base + 2), std::uint16_t(base + 3)}}}});
 }
 
-MeshSpec Square(std::uint8_t mask = 0x01, std::uint8_t attribute = 0x01) {
-    MeshSpec spec;
-    spec.mask = mask;
-    AddSquare(spec, 0.0f, attribute);
-    return spec;
+MeshPlan Square(std::uint8_t mask = 0x01, std::uint8_t attribute = 0x01) {
+    MeshPlan plan;
+    plan.mask = mask;
+    AddSquare(plan, 0.0f, attribute);
+    return plan;
 }
 
 // The cube [-1, 1]^3 as six quads, normals outward.
-MeshSpec Cube() {
-    MeshSpec spec;
-    for (int i = 0; i < 8; ++i) spec.points.push_back({i & 1 ? 1.f : -1.f, i & 2 ? 1.f : -1.f, i & 4 ? 1.f : -1.f});
-    spec.normals = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
-    spec.groups.push_back({0x01,
+MeshPlan Cube() {
+    MeshPlan plan;
+    for (int i = 0; i < 8; ++i) plan.points.push_back({i & 1 ? 1.f : -1.f, i & 2 ? 1.f : -1.f, i & 4 ? 1.f : -1.f});
+    plan.normals = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
+    plan.groups.push_back({0x01,
                            {{0, {1, 3, 7, 5}},
                             {1, {0, 4, 6, 2}},
                             {2, {2, 6, 7, 3}},
                             {3, {0, 1, 5, 4}},
                             {4, {4, 5, 7, 6}},
                             {5, {0, 2, 3, 1}}}});
-    return spec;
+    return plan;
 }
 
-MeshSpec Degenerate() {
-    MeshSpec spec;
-    spec.points = {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {0.5f, 0.5f, 0}};
-    spec.normals = {{0, 0, 1}};
-    spec.groups.push_back({0x01,
+MeshPlan Degenerate() {
+    MeshPlan plan;
+    plan.points = {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {0.5f, 0.5f, 0}};
+    plan.normals = {{0, 0, 1}};
+    plan.groups.push_back({0x01,
                            {{0, {}},            // no corners
                             {0, {3}},           // one
                             {0, {0, 3}},        // two
                             {0, {0, 1, 2}},     // on one line
                             {0, {3, 3, 3}},     // one point
                             {0, {0, 2, 0, 2}}}});
-    return spec;
+    return plan;
 }
 
 struct Case {
     const char* what;
-    MeshSpec mesh;
+    MeshPlan mesh;
     T_Ray ray;
     std::uint32_t flags;
     bool hit;
@@ -122,25 +122,25 @@ const V3 kDown{0, 0, -1};
 const V3 kUp{0, 0, 1};
 
 std::vector<Case> Cases() {
-    MeshSpec twins;
+    MeshPlan twins;
     twins.mask = 0x0C;
     AddSquare(twins, 0.0f, 0x04);
     AddSquare(twins, 0.0f, 0x08);
-    MeshSpec stacked;
+    MeshPlan stacked;
     stacked.mask = 0x03;
     AddSquare(stacked, 0.0f, 0x01);
     AddSquare(stacked, 1.0f, 0x02);
-    MeshSpec badNormal = Square();
+    MeshPlan badNormal = Square();
     badNormal.groups[0].polygons[0].normal = 7;
-    MeshSpec clockwise = Square();
+    MeshPlan clockwise = Square();
     std::swap(clockwise.groups[0].polygons[0].corners[1], clockwise.groups[0].polygons[0].corners[3]);
     // A needle: its sharp corner keeps it out of the tree, and it is still hit.
-    MeshSpec needle;
+    MeshPlan needle;
     needle.points = {{0, 0, 0}, {10, 0, 0}, {0, 0.001f, 0}};
     needle.normals = {{0, 0, 1}};
     needle.groups.push_back({0x01, {{0, {0, 1, 2}}}});
-    MeshSpec empty;
-    MeshSpec hollow;
+    MeshPlan empty;
+    MeshPlan hollow;
     hollow.groups = {{0x01, {}}, {0x02, {}}};
 
     return {
@@ -224,7 +224,7 @@ V3 Normalised(V3 v) {
 }
 
 struct Generated {
-    MeshSpec spec;
+    MeshPlan plan;
     struct Triangle {
         V3 a, b, c;
         std::uint8_t attribute;
@@ -234,37 +234,37 @@ struct Generated {
 
 // Adds the triangle (a, b, c), counter-clockwise seen from outside, with its own face normal.
 void AddTriangle(Generated& g, std::uint16_t a, std::uint16_t b, std::uint16_t c, int group) {
-    const V3& pa = g.spec.points[a];
-    const V3& pb = g.spec.points[b];
-    const V3& pc = g.spec.points[c];
+    const V3& pa = g.plan.points[a];
+    const V3& pb = g.plan.points[b];
+    const V3& pc = g.plan.points[c];
     const V3 n = Cross(pb - pa, pc - pa);
     if (n.Length() < 1e-9f) return;
-    g.spec.normals.push_back(Normalised(n));
-    g.spec.groups[size_t(group)].polygons.push_back(
-        {static_cast<std::uint16_t>(g.spec.normals.size() - 1), {a, b, c}});
-    g.triangles.push_back({pa, pb, pc, g.spec.groups[size_t(group)].attribute});
+    g.plan.normals.push_back(Normalised(n));
+    g.plan.groups[size_t(group)].polygons.push_back(
+        {static_cast<std::uint16_t>(g.plan.normals.size() - 1), {a, b, c}});
+    g.triangles.push_back({pa, pb, pc, g.plan.groups[size_t(group)].attribute});
 }
 
 // A sphere of rings and segments, its points pushed in and out a little so no two triangles share a
 // plane; the northern half in group attribute 1, the southern in attribute 2.
 Generated Sphere(int rings, int segments, std::uint32_t seed) {
     Generated g;
-    g.spec.mask = 0x03;
-    g.spec.groups = {{0x01, {}}, {0x02, {}}};
+    g.plan.mask = 0x03;
+    g.plan.groups = {{0x01, {}}, {0x02, {}}};
     std::mt19937 rng(seed);
     std::uniform_real_distribution<float> wobble(0.97f, 1.03f);
     const float pi = 3.14159265f;
-    g.spec.points.push_back({0, 0, 1});
+    g.plan.points.push_back({0, 0, 1});
     for (int r = 1; r < rings; ++r) {
         const float theta = pi * float(r) / float(rings);
         for (int s = 0; s < segments; ++s) {
             const float phi = 2 * pi * float(s) / float(segments);
             const float k = wobble(rng);
-            g.spec.points.push_back({k * std::sin(theta) * std::cos(phi), k * std::sin(theta) * std::sin(phi), k * std::cos(theta)});
+            g.plan.points.push_back({k * std::sin(theta) * std::cos(phi), k * std::sin(theta) * std::sin(phi), k * std::cos(theta)});
         }
     }
-    g.spec.points.push_back({0, 0, -1});
-    const auto south = static_cast<std::uint16_t>(g.spec.points.size() - 1);
+    g.plan.points.push_back({0, 0, -1});
+    const auto south = static_cast<std::uint16_t>(g.plan.points.size() - 1);
     auto at = [&](int r, int s) { return static_cast<std::uint16_t>(1 + (r - 1) * segments + (s % segments)); };
     for (int s = 0; s < segments; ++s) {
         AddTriangle(g, 0, at(1, s), at(1, s + 1), 0);
@@ -284,22 +284,22 @@ Generated Sphere(int rings, int segments, std::uint32_t seed) {
 // the six sides in three groups by axis.
 Generated Box(int n) {
     Generated g;
-    g.spec.mask = 0x07;
-    g.spec.groups = {{0x01, {}}, {0x02, {}}, {0x04, {}}};
+    g.plan.mask = 0x07;
+    g.plan.groups = {{0x01, {}}, {0x02, {}}, {0x04, {}}};
     const V3 half{1.0f, 0.5f, 0.75f};
     for (int axis = 0; axis < 3; ++axis) {
         for (int sign = -1; sign <= 1; sign += 2) {
             // u, v span the side so that u x v points outward.
             const int ua = (axis + 1) % 3, va = (axis + 2) % 3;
             auto component = [](const V3& v, int i) { return i == 0 ? v.x : i == 1 ? v.y : v.z; };
-            const auto base = static_cast<std::uint16_t>(g.spec.points.size());
+            const auto base = static_cast<std::uint16_t>(g.plan.points.size());
             for (int i = 0; i <= n; ++i) {
                 for (int j = 0; j <= n; ++j) {
                     float c[3];
                     c[axis] = float(sign) * component(half, axis);
                     c[ua] = component(half, ua) * (2.0f * float(i) / float(n) - 1.0f);
                     c[va] = component(half, va) * (2.0f * float(j) / float(n) - 1.0f);
-                    g.spec.points.push_back({c[0], c[1], c[2]});
+                    g.plan.points.push_back({c[0], c[1], c[2]});
                 }
             }
             auto at = [&](int i, int j) { return static_cast<std::uint16_t>(base + i * (n + 1) + j); };
@@ -364,7 +364,7 @@ bool StepByStep(const C_CollisionMesh& mesh, const T_Ray& ray, V3* point, V3* no
 float Trumbore(const Generated& g, const T_Ray& ray, std::uint32_t flags, float slack) {
     const std::uint8_t mask = flags & 0xFF;
     float best = -1.0f;
-    if ((mask & g.spec.mask) == 0) return best;
+    if ((mask & g.plan.mask) == 0) return best;
     for (const Generated::Triangle& tri : g.triangles) {
         if ((tri.attribute & mask) == 0) continue;
         const V3 e1 = tri.b - tri.a, e2 = tri.c - tri.a;
@@ -391,7 +391,7 @@ struct Tally {
 // Random rays aimed at points near the mesh from a shell around it, a quarter of them from inside;
 // masks and the back-face bit vary.
 Tally Compare(const Generated& g, int count, std::uint32_t seed) {
-    TRefPtr<C_CollisionMesh> mesh = Make(g.spec);
+    TRefPtr<C_CollisionMesh> mesh = Make(g.plan);
     EXPECT_NE(mesh, nullptr);
     if (!mesh) return {};
     std::mt19937 rng(seed);
@@ -481,9 +481,9 @@ TEST_F(CollisionRayTest, RandomRaysOnScatteredIrregularPolygonsAgreeWithTheStepB
     std::mt19937 rng(5144);
     std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
     auto any = [&] { return V3{unit(rng), unit(rng), unit(rng)}; };
-    MeshSpec spec;
-    spec.mask = 0x0F;
-    spec.groups = {{0x01, {}}, {0x02, {}}, {0x04, {}}, {0x08, {}}, {0x03, {}}};
+    MeshPlan plan;
+    plan.mask = 0x0F;
+    plan.groups = {{0x01, {}}, {0x02, {}}, {0x04, {}}, {0x08, {}}, {0x03, {}}};
     for (int i = 0; i < 600; ++i) {
         const V3 centre = any() * 2.0f;
         const V3 n = Normalised(any() + V3{0, 0, 0.01f});
@@ -493,7 +493,7 @@ TEST_F(CollisionRayTest, RandomRaysOnScatteredIrregularPolygonsAgreeWithTheStepB
         const int corners = kind == 4 ? 4 : 3 + i % 5;
         const float radius = 0.05f + 0.3f * (unit(rng) + 1.0f);
         Poly polygon;
-        polygon.normal = static_cast<std::uint16_t>(spec.normals.size());
+        polygon.normal = static_cast<std::uint16_t>(plan.normals.size());
         for (int k = 0; k < corners; ++k) {
             const float angle = 6.2831853f * (float(k) + 0.3f * unit(rng)) / float(corners);
             float r = radius;
@@ -501,15 +501,15 @@ TEST_F(CollisionRayTest, RandomRaysOnScatteredIrregularPolygonsAgreeWithTheStepB
             V3 p = centre + u * (r * std::cos(angle)) + v * (r * std::sin(angle));
             if (kind == 5) p = centre + u * (r * std::cos(angle)) + v * (0.002f * r * std::sin(angle));  // needle-thin
             p += n * (0.05f * radius * unit(rng));                            // bent out of the plane
-            polygon.corners.push_back(static_cast<std::uint16_t>(spec.points.size()));
-            spec.points.push_back(p);
+            polygon.corners.push_back(static_cast<std::uint16_t>(plan.points.size()));
+            plan.points.push_back(p);
         }
         if (kind == 3) std::reverse(polygon.corners.begin(), polygon.corners.end());  // clockwise
         const V3 tilted = n + any() * 0.1f;
-        spec.normals.push_back(i % 3 == 0 ? tilted * 1.7f : Normalised(tilted));
-        spec.groups[size_t(i) % spec.groups.size()].polygons.push_back(polygon);
+        plan.normals.push_back(i % 3 == 0 ? tilted * 1.7f : Normalised(tilted));
+        plan.groups[size_t(i) % plan.groups.size()].polygons.push_back(polygon);
     }
-    TRefPtr<C_CollisionMesh> mesh = Make(spec);
+    TRefPtr<C_CollisionMesh> mesh = Make(plan);
     ASSERT_NE(mesh, nullptr);
 
     const std::uint32_t masks[] = {0xFF, 0x1FF, 0x101, 0x02, 0x10C};
@@ -533,15 +533,15 @@ TEST_F(CollisionRayTest, RandomRaysOnScatteredIrregularPolygonsAgreeWithTheStepB
 
     // Rays at each corner and just beyond it, where the edge slack reaches farthest.
     int cornerHits = 0;
-    for (const Group& group : spec.groups) {
+    for (const Group& group : plan.groups) {
         for (const Poly& polygon : group.polygons) {
             V3 centroid{};
-            for (std::uint16_t c : polygon.corners) centroid += spec.points[c];
+            for (std::uint16_t c : polygon.corners) centroid += plan.points[c];
             centroid /= float(polygon.corners.size());
             for (std::uint16_t c : polygon.corners) {
                 for (float beyond : {0.0f, 1e-6f, 1e-5f, 1e-4f, 1e-3f}) {
-                    const V3 target = spec.points[c] + (spec.points[c] - centroid) * beyond;
-                    const V3 origin = target + spec.normals[polygon.normal] * 3.0f + V3{0.01f, 0.02f, 0};
+                    const V3 target = plan.points[c] + (plan.points[c] - centroid) * beyond;
+                    const V3 origin = target + plan.normals[polygon.normal] * 3.0f + V3{0.01f, 0.02f, 0};
                     const T_Ray ray{Normalised(target - origin), origin};
                     V3 point, normal, refPoint, refNormal;
                     std::uint16_t attribute = 0, refAttribute = 0;
@@ -562,7 +562,7 @@ TEST_F(CollisionRayTest, RandomRaysOnScatteredIrregularPolygonsAgreeWithTheStepB
 // neighbour, and the tie goes as the step-by-step loop decides it.
 TEST_F(CollisionRayTest, RaysThroughSharedEdgesAndCorners) {
     const Generated box = Box(8);
-    TRefPtr<C_CollisionMesh> mesh = Make(box.spec);
+    TRefPtr<C_CollisionMesh> mesh = Make(box.plan);
     ASSERT_NE(mesh, nullptr);
     int hits = 0;
     for (int i = 0; i <= 8; ++i) {
