@@ -184,7 +184,10 @@ vector3<float> CDynamicObject::GetPosition() {
 }
 
 _TQUATERNION CDynamicObject::GetWorldRotation() {
-    if (!(m_cacheBits & 2)) {
+    // A valid matrix means the whole chain above is valid too (invalidation walks down through
+    // valid matrices), so the cached rotation is only trusted together with it.
+    if (!(m_cacheBits & 2) || !m_node->m_matrixValid) {
+        UpdateTransform();
         m_worldRotation = m_parent ? MultiplyQuaternions(m_node->m_parts.q, m_parent->GetWorldRotation())
                                    : m_node->m_parts.q;
         m_cacheBits |= 2;

@@ -59,6 +59,20 @@ TEST(DynamicObject, WorldIsLocalTimesParentWorld) {
     EXPECT_NEAR(std::atan2(q.y, q.w) * 2.0f, 0.75f, 1e-5f);
 }
 
+TEST(DynamicObject, WorldRotationFollowsARotatedParent) {
+    auto root = Make<CDynamicObject>("root", Plain(0, 0, 0));
+    auto child = Make<CDynamicObject>("child", Plain(1, 0, 0));
+    CDynamicObject* c = child.get();
+    root->AddChild(std::move(child));
+    // Only the rotation is asked for, never the matrix, before the parent turns.
+    EXPECT_EQ(c->GetWorldRotation().w, 1.0f);
+    _TQUATERNION turn;
+    turn.FromAxisAngle({0.0f, 1.0f, 0.0f}, 0.5f);
+    root->Rotate(turn);
+    EXPECT_NEAR(c->GetWorldRotation().y, turn.y, 1e-6f);
+    EXPECT_NEAR(c->GetWorldRotation().w, turn.w, 1e-6f);
+}
+
 TEST(DynamicObject, TranslateInvalidatesUpTheChainAndRecomputesLazily) {
     auto root = Make<CDynamicObject>("root", Plain(0, 0, 0));
     auto child = Make<CDynamicObject>("child", Plain(1, 0, 0));
