@@ -300,6 +300,17 @@ TEST(ModelFile, HostileChildrenAndOffsets) {
         EXPECT_TRUE(ReadBytes(bytes).empty());
     }
     EXPECT_EQ(log.Count("Tipo de hijo incorrecto en objeto parent"), 3u);
+
+    // A plain node's own child count is checked against the file as well.
+    for (std::uint32_t count : {0x7FFFFFFFu, 0x80000000u, 2u}) {
+        CModelWriter writer(411);
+        auto parent = Make<CDynamicObject>("counted", Parts(1, 2, 3, 0.5f));
+        parent->AddChild(Make<CDynamicObject>("child", Parts(1, 2, 3, 0.5f)));
+        writer.AddObject(*parent);
+        std::string bytes = writer.GetBytes();
+        Put32(bytes, modelfile::kHeaderSize + modelfile::kObjectRecordSize + modelfile::kNodeRecordSize, count);
+        EXPECT_TRUE(ReadBytes(bytes).empty()) << count;
+    }
     EXPECT_EQ(log.Count("Fallo al cargar los hijos del objeto parent"), 3u);
 
     // A skipped record's offset must move forward and stay inside the file.
