@@ -422,6 +422,11 @@ bool CDataFile::IsEof() const {
     return file.m_position == file.m_start + file.m_size;
 }
 
+std::int32_t CDataFile::Tell() const {
+    const CDataFile& file = Active();
+    return file.m_selected ? static_cast<std::int32_t>(file.m_position - file.m_start) : 0;
+}
+
 std::int32_t CDataFile::GetSize() const {
     const CDataFile& file = Active();
     return file.m_selected ? file.m_size : 0;

@@ -48,6 +48,8 @@ public:
     std::int32_t ReadInt();
     bool Seek(std::int32_t offset, int origin);
     bool IsEof() const;
+    // The position inside the open file.
+    std::int32_t Tell() const;
     std::int32_t GetSize() const;
     // The file's bytes in memory, valid until this object opens another file or closes. Another
     // file object never overwrites them: a second simultaneous user of a slot's buffer gets its own.

@@ -471,6 +471,32 @@ bool C_CollisionMesh::RayTest(const T_Ray& ray, vector3<float>* hitPoint, vector
     return true;
 }
 
+TRefPtr<C_CollisionMesh> C_CollisionMesh::Create(std::uint8_t kind, std::uint16_t headerValue,
+                                                 std::vector<vector3<float>> vertices,
+                                                 std::vector<vector3<float>> vectors,
+                                                 std::vector<T_CollisionGroup> groups) {
+    bool fits = vertices.size() <= 0xFFFF && vectors.size() <= 0xFFFF && groups.size() <= 0xFFFF;
+    for (const T_CollisionGroup& group : groups) {
+        fits = fits && group.polygons.size() <= 0xFFFF;
+        for (const T_CollisionPolygon& polygon : group.polygons) {
+            fits = fits && polygon.indices.size() <= 255;
+            for (std::uint16_t index : polygon.indices) fits = fits && index < vertices.size();
+        }
+    }
+    if (!fits) {
+        ZR_LOG(LOG_LEVEL_ERROR, "C_CollisionMesh::Create", "Malla de colision fuera de los limites del formato");
+        return nullptr;
+    }
+    TRefPtr<C_CollisionMesh> mesh(new C_CollisionMesh());
+    mesh->m_kind = kind;
+    mesh->m_headerValue = headerValue;
+    mesh->m_vertices = std::move(vertices);
+    mesh->m_vectors = std::move(vectors);
+    mesh->m_groups = std::move(groups);
+    mesh->Prepare("(creada)");
+    return mesh;
+}
+
 TRefPtr<C_CollisionMesh> C_CollisionMesh::Load(CFastFile& file) {
     CFastFileReader reader(file);
     return Load(reader);

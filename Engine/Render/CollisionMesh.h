@@ -34,6 +34,11 @@ public:
     static TRefPtr<C_CollisionMesh> Load(CGeometryReader& reader);
     static TRefPtr<C_CollisionMesh> Load(CFastFile& file);
     static TRefPtr<C_CollisionMesh> Load(CDataFile& file);
+    // A mesh built in memory (model tools, tests); null (logged) when a count exceeds what the
+    // file's 16-bit fields hold, a polygon has more than 255 corners or names a missing vertex.
+    static TRefPtr<C_CollisionMesh> Create(std::uint8_t kind, std::uint16_t headerValue,
+                                           std::vector<vector3<float>> vertices, std::vector<vector3<float>> vectors,
+                                           std::vector<T_CollisionGroup> groups);
 
     // The live meshes; logs their number when asked and there are any.
     static int ReportRemaining(bool log);

@@ -74,6 +74,7 @@ bool ReadVertexBlockHeader(CGeometryReader& reader, int version, T_VertexBlockHe
         return false;
     }
     header.vertexCount = count;
+    header.fileWord = word;
     if (version <= 409) {
         header.flags.SetFromFVF(word);
     } else {

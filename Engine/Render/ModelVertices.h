@@ -60,6 +60,7 @@ private:
 // count and a fixed-function vertex code).
 struct T_VertexBlockHeader {
     std::uint32_t vertexCount = 0;
+    std::uint32_t fileWord = 0;  // the flag or vertex-code word as stored, for writers
     T_VertexFlags flags;
 };
 

@@ -171,6 +171,9 @@ TEST_F(DataFileTest, SeekStaysWithinTheFile) {
         ASSERT_TRUE(file.Seek(2, 0));  // known place before each case
         EXPECT_EQ(file.Seek(c.offset, c.origin), c.ok) << c.offset << "," << c.origin;
         if (c.ok) {
+            // Positions count from the entry's start, not the pack's.
+            const std::int32_t at = c.origin == 0 ? c.offset : c.origin == 1 ? 2 + c.offset : 6 + c.offset;
+            EXPECT_EQ(file.Tell(), at) << c.offset << "," << c.origin;
             EXPECT_EQ(file.GetChar(), c.next) << c.offset << "," << c.origin;
         }
     }

@@ -153,3 +153,25 @@ TEST_F(CollisionMeshTest, AGameDataFileReadsTheMeshAndStepsOverAnIndexBlockNoBuf
 }
 
 }  // namespace
+
+TEST(CollisionMeshCreate, KeepsWhatItIsGivenAndRefusesWhatTheFileCannotHold) {
+    std::vector<T_CollisionGroup> groups(1);
+    groups[0].kind = 2;
+    groups[0].polygons = {{5, {0, 1, 2}}};
+    TRefPtr<C_CollisionMesh> mesh =
+        C_CollisionMesh::Create(1, 9, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {{0, 0, 1}}, groups);
+    ASSERT_TRUE(mesh);
+    EXPECT_EQ(mesh->GetKind(), 1);
+    EXPECT_EQ(mesh->GetHeaderValue(), 9);
+    EXPECT_EQ(mesh->GetVertices().size(), 3u);
+    EXPECT_EQ(mesh->GetGroups()[0].polygons[0].indices[2], 2);
+
+    std::vector<T_CollisionGroup> beyond = groups;
+    beyond[0].polygons[0].indices.push_back(3);
+    EXPECT_FALSE(C_CollisionMesh::Create(1, 9, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {}, beyond));
+    std::vector<T_CollisionGroup> wide(1);
+    wide[0].polygons = {{0, std::vector<std::uint16_t>(256, 0)}};
+    EXPECT_FALSE(C_CollisionMesh::Create(0, 0, {{0, 0, 0}}, {}, wide));
+    mesh = nullptr;
+    EXPECT_EQ(C_CollisionMesh::ReportRemaining(false), 0);
+}

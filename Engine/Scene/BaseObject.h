@@ -1,0 +1,63 @@
+// The root of every scene object: a name, the world box used for culling and the box corners.
+// The terrain code's three flags live here too, so that it can hold any scene object.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "Comun/Vector.h"
+
+class CModelStream;
+
+// Eight box corners: for maximum M and minimum m, (M.x M.y M.z), (M.x M.y m.z), (m.x M.y m.z),
+// (m.x M.y M.z), (M.x m.y M.z), (M.x m.y m.z), (m.x m.y m.z), (m.x m.y M.z).
+using T_BBox8 = std::array<vector3<float>, 8>;
+T_BBox8 MakeBBox8(const vector3<float>& boxMax, const vector3<float>& boxMin);
+
+// Runtime class codes (GetObjectType).
+enum : int {
+    OBJ_BASE = 1,
+    OBJ_DYNAMIC = 2,
+    OBJ_MESH = 5,
+    OBJ_COLLISION = 6,
+    OBJ_SKELETON = 8,
+    OBJ_MORPH = 11,
+};
+
+class CBaseObject {
+public:
+    CBaseObject() = default;
+    virtual ~CBaseObject() = default;
+    CBaseObject(const CBaseObject&) = delete;
+    CBaseObject& operator=(const CBaseObject&) = delete;
+
+    virtual void SetVisible(bool visible) { m_visible = visible; }
+    bool IsVisibleFlag() const { return m_visible; }
+    virtual void ClearTerrainFlag() { m_terrainFlag = false; }
+
+    // Copies the source's name.
+    virtual bool Assign(const CBaseObject& source);
+    // Null keeps the old name.
+    virtual bool SetName(const char* name);
+    const std::string& GetName() const { return m_name; }
+
+    virtual int GetObjectType() const { return OBJ_BASE; }
+    // The world corners, as last computed.
+    virtual const T_BBox8& GetBBox8() const { return m_worldCorners; }
+
+    const vector3<float>& GetShadowBoxMax() const { return m_shadowMax; }
+    const vector3<float>& GetShadowBoxMin() const { return m_shadowMin; }
+
+protected:
+    bool m_visible = true;
+    bool m_terrainFlag = false;
+    bool m_terrainFlag2 = true;
+
+    std::string m_name = " ";
+    vector3<float> m_shadowMax;
+    vector3<float> m_shadowMin;
+    bool m_cornersComputed = false;
+    T_BBox8 m_localCorners{};
+    T_BBox8 m_worldCorners{};
+};

@@ -1,0 +1,67 @@
+// Tree nodes that carry their own meshes, and those that add a collision mesh for ray tests.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "Comun/RefPtr.h"
+#include "Engine/Render/CollisionMesh.h"
+#include "Engine/Scene/DynamicObject.h"
+#include "Engine/Scene/Mesh.h"
+
+class CDynamicMeshObject : public CDynamicObject {
+public:
+    int GetObjectType() const override { return OBJ_MESH; }
+
+    bool Load(CModelStream& stream, const char* textureFolder) override;
+    bool LoadAsChild(CModelStream& stream, const char* textureFolder, CDynamicObject* parent) override;
+    void UpdateBounds() override;
+    std::int32_t GetFaceCount() const override { return m_faceCount; }
+
+    std::size_t GetMeshCount() const { return m_meshes.size(); }
+    C_Mesh* GetMesh(std::size_t i) const { return i < m_meshes.size() ? m_meshes[i].Get() : nullptr; }
+    // At most 255 meshes: the file counts them in a byte. False beyond.
+    bool AddMesh(TRefPtr<C_Mesh> mesh);
+    // The local box of the meshes: maximum, then minimum.
+    void SetMeshBox(const vector3<float>& boxMax, const vector3<float>& boxMin);
+    const vector3<float>& GetMeshBoxMax() const { return m_meshBoxMax; }
+    const vector3<float>& GetMeshBoxMin() const { return m_meshBoxMin; }
+
+protected:
+    // Node record, mesh header and meshes; the collision mesh, when asked, after them; then the
+    // children.
+    bool LoadMeshPayload(CModelStream& stream, const char* textureFolder, CDynamicObject* parent, bool topLevel,
+                         bool withCollision);
+    virtual bool ReadCollisionPart(CModelStream&) { return true; }
+
+    std::vector<TRefPtr<C_Mesh>> m_meshes;
+    std::int32_t m_faceCount = 0;
+    vector3<float> m_meshBoxMax;
+    vector3<float> m_meshBoxMin;
+};
+
+// The part of a collision object that answers ray tests (the test itself comes with the scene's
+// picking).
+class CCollisionObject {
+public:
+    virtual ~CCollisionObject() = default;
+    virtual int GetCollisionType() const { return 4; }
+    C_CollisionMesh* GetCollisionMesh() const { return m_collisionMesh.Get(); }
+    void SetCollisionMesh(TRefPtr<C_CollisionMesh> mesh) { m_collisionMesh = std::move(mesh); }
+
+protected:
+    TRefPtr<C_CollisionMesh> m_collisionMesh;
+    int m_shadowParameter = 0;
+};
+
+class CDynamicCollisionObject : public CDynamicMeshObject, public CCollisionObject {
+public:
+    int GetObjectType() const override { return OBJ_COLLISION; }
+    int GetCollisionType() const override { return OBJ_COLLISION; }
+
+    bool Load(CModelStream& stream, const char* textureFolder) override;
+    bool LoadAsChild(CModelStream& stream, const char* textureFolder, CDynamicObject* parent) override;
+
+protected:
+    bool ReadCollisionPart(CModelStream& stream) override;
+};

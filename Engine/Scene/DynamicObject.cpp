@@ -1,0 +1,335 @@
+#include "Engine/Scene/DynamicObject.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "Comun/DataFile.h"
+#include "Comun/FastFile.h"
+#include "Comun/MatrixOps.h"
+#include "Engine/Scene/ModelFile.h"
+#include "Engine/Scene/ModelStream.h"
+#include "Shell/Services/Log.h"
+
+namespace {
+
+vector3<float> g_lightDirection{0.0f, -1.0f, 0.0f};
+float g_lightScalar = 0.0f;
+
+void Grow(vector3<float>& boxMax, vector3<float>& boxMin, const vector3<float>& p) {
+    boxMax.x = std::max(boxMax.x, p.x);
+    boxMax.y = std::max(boxMax.y, p.y);
+    boxMax.z = std::max(boxMax.z, p.z);
+    boxMin.x = std::min(boxMin.x, p.x);
+    boxMin.y = std::min(boxMin.y, p.y);
+    boxMin.z = std::min(boxMin.z, p.z);
+}
+
+}  // namespace
+
+_TQUATERNION MultiplyQuaternions(const _TQUATERNION& a, const _TQUATERNION& b) {
+    _TQUATERNION r;
+    r.w = a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z;
+    r.x = a.w * b.x + a.x * b.w + a.y * b.z - a.z * b.y;
+    r.y = a.w * b.y - a.x * b.z + a.y * b.w + a.z * b.x;
+    r.z = a.w * b.z + a.x * b.y - a.y * b.x + a.z * b.w;
+    return r;
+}
+
+CDynamicObject::CDynamicObject() : m_node(CAffineParts::Create(T_AffineParts{})) {}
+
+CDynamicObject::~CDynamicObject() = default;
+
+void CDynamicObject::SetVisible(bool visible) {
+    m_visible = visible;
+    for (auto& child : m_children)
+        if (child) child->SetVisible(visible);
+    for (auto& variant : m_variants) variant->SetVisible(visible);
+}
+
+bool CDynamicObject::LoadFromFile(CFastFile& file, const char* textureFolder) {
+    CFastFileModelStream stream(file);
+    return Load(stream, textureFolder);
+}
+
+bool CDynamicObject::LoadFromPack(CDataFile& file, const char* textureFolder) {
+    CDataFileModelStream stream(file);
+    return Load(stream, textureFolder);
+}
+
+bool CDynamicObject::Load(CModelStream& stream, const char* textureFolder) {
+    modelfile::T_NodeRecord record;
+    if (!modelfile::ReadNodeRecord(stream, record)) return false;
+    std::int32_t childCount = 0;
+    if (!stream.Read(&childCount, 4)) {
+        ZR_LOG(LOG_LEVEL_ERROR, "CDynamicObject::LoadFromFile", "Objeto %s truncado en %s", record.name.c_str(),
+               stream.GetName());
+        return false;
+    }
+    return FinishLoad(stream, textureFolder, record, nullptr, true, childCount);
+}
+
+bool CDynamicObject::LoadAsChild(CModelStream& stream, const char* textureFolder, CDynamicObject* parent) {
+    modelfile::T_NodeRecord record;
+    if (!modelfile::ReadNodeRecord(stream, record)) return false;
+    std::int32_t childCount = 0;
+    if (!stream.Read(&childCount, 4)) {
+        ZR_LOG(LOG_LEVEL_ERROR, "CDynamicObject::LoadAsChildFromFile", "Objeto %s truncado en %s",
+               record.name.c_str(), stream.GetName());
+        return false;
+    }
+    return FinishLoad(stream, textureFolder, record, parent, false, childCount);
+}
+
+bool CDynamicObject::FinishLoad(CModelStream& stream, const char* textureFolder, const modelfile::T_NodeRecord& record,
+                                CDynamicObject* parent, bool topLevel, std::int32_t childCount) {
+    SetName(record.name.c_str());
+    if (topLevel) {
+        m_node->m_parts = record.parts;
+        m_node->Clean();
+    } else {
+        m_node = CAffineParts::Create(record.parts);
+    }
+    m_node->m_matrixValid = false;
+    m_boundsValid = false;
+    m_cacheBits = 0;
+    m_parent = parent;
+    UpdateTransform();
+    if (!LoadChildren(stream, textureFolder, childCount)) return false;
+    if (!topLevel) InvalidateParents();
+    return true;
+}
+
+bool CDynamicObject::LoadChildren(CModelStream& stream, const char* textureFolder, std::int32_t count) {
+    m_children.clear();
+    if (count == 0) return true;
+    // Every child starts with a whole node record: a count the file cannot hold is a lie.
+    if (count < 0 || count > stream.Remaining() / modelfile::kNodeRecordSize) {
+        ZR_LOG(LOG_LEVEL_ERROR, "CDynamicObject::LoadChildrenFromFile", "Numero de hijos no valido (%d) en objeto %s",
+               count, m_name.c_str());
+        return false;
+    }
+    if (GetDepth() >= modelfile::kMaxDepth) {
+        ZR_LOG(LOG_LEVEL_ERROR, "CDynamicObject::LoadChildrenFromFile", "Arbol demasiado profundo en objeto %s",
+               m_name.c_str());
+        return false;
+    }
+    m_children.reserve(static_cast<std::size_t>(count));
+    for (std::int32_t i = 0; i < count; ++i) {
+        std::uint8_t raw[modelfile::kNodeRecordSize];
+        if (!stream.Read(raw, sizeof raw) || !stream.SeekTo(stream.Tell() - modelfile::kNodeRecordSize)) {
+            ZR_LOG(LOG_LEVEL_ERROR, "CDynamicObject::LoadChildrenFromFile", "Hijo truncado en objeto %s",
+                   m_name.c_str());
+            return false;
+        }
+        std::int32_t classCode = 0;
+        std::memcpy(&classCode, raw + modelfile::kNodeClassOffset, 4);
+        std::unique_ptr<CDynamicObject> child = modelfile::CreateChild(classCode);
+        if (!child) {
+            // The child's length is not known, so nothing after it can be found: the model fails.
+            ZR_LOG(LOG_LEVEL_NORMAL, "CDynamicObject::LoadChildrenFromFile", "Fallo al cargar los hijos del objeto %s",
+                   m_name.c_str());
+            ZR_LOG(LOG_LEVEL_NORMAL, "CDynamicObject::LoadChildrenFromFile", "Tipo de hijo incorrecto en objeto %s",
+                   m_name.c_str());
+            return false;
+        }
+        CDynamicObject* loaded = child.get();
+        m_children.push_back(std::move(child));
+        if (!loaded->LoadAsChild(stream, textureFolder, this)) return false;
+    }
+    return true;
+}
+
+int CDynamicObject::GetDepth() const {
+    int depth = 0;
+    for (const CDynamicObject* p = m_parent; p; p = p->m_parent) ++depth;
+    return depth;
+}
+
+void CDynamicObject::UpdateTransform() {
+    if (m_node->m_matrixValid) return;
+    T_Matrix44 world = ComposeAffineMatrix(m_node->m_parts);
+    if (m_parent) world = world * m_parent->GetWorldMatrix();
+    m_node->m_worldMatrix = world;
+    m_node->m_matrixValid = true;
+}
+
+const T_Matrix44& CDynamicObject::GetWorldMatrix() {
+    UpdateTransform();
+    return m_node->m_worldMatrix;
+}
+
+void CDynamicObject::InvalidateTransform() {
+    if (!m_node->m_matrixValid) return;
+    m_node->m_matrixValid = false;
+    m_boundsValid = false;
+    m_cacheBits = 0;
+    for (auto& child : m_children)
+        if (child && child->m_node->m_matrixValid) child->InvalidateTransform();
+    if (m_parent && m_parent->m_boundsValid) m_parent->InvalidateParents();
+}
+
+void CDynamicObject::InvalidateParents() {
+    m_boundsValid = false;
+    for (CDynamicObject* p = m_parent; p && p->m_boundsValid; p = p->m_parent) p->m_boundsValid = false;
+}
+
+vector3<float> CDynamicObject::GetPosition() {
+    if (!(m_cacheBits & 1) || !m_node->m_matrixValid) {
+        const T_Matrix44& m = GetWorldMatrix();
+        m_worldPosition = {m.m41, m.m42, m.m43};
+        m_cacheBits |= 1;
+    }
+    return m_worldPosition;
+}
+
+_TQUATERNION CDynamicObject::GetWorldRotation() {
+    // A valid matrix means the whole chain above is valid too (invalidation walks down through
+    // valid matrices), so the cached rotation is only trusted together with it.
+    if (!(m_cacheBits & 2) || !m_node->m_matrixValid) {
+        UpdateTransform();
+        m_worldRotation = m_parent ? MultiplyQuaternions(m_node->m_parts.q, m_parent->GetWorldRotation())
+                                   : m_node->m_parts.q;
+        m_cacheBits |= 2;
+    }
+    return m_worldRotation;
+}
+
+void CDynamicObject::SetAffineParts(const T_AffineParts& parts) {
+    m_node->m_parts = parts;
+    InvalidateTransform();
+    m_cacheBits = 0;
+}
+
+void CDynamicObject::SetRotation(const _TQUATERNION& q) {
+    m_node->m_parts.q = q;
+    InvalidateTransform();
+}
+
+void CDynamicObject::Rotate(const _TQUATERNION& r) {
+    m_node->m_parts.q = MultiplyQuaternions(r, m_node->m_parts.q);
+    InvalidateTransform();
+}
+
+void CDynamicObject::SetPosition(const vector3<float>& t) {
+    m_node->m_parts.t = t;
+    InvalidateTransform();
+}
+
+void CDynamicObject::Translate(const vector3<float>& d) {
+    m_node->m_parts.t += d;
+    InvalidateTransform();
+}
+
+void CDynamicObject::SetScale(const vector3<float>& k) {
+    m_node->m_parts.k = k;
+    InvalidateTransform();
+}
+
+void CDynamicObject::UpdateBounds() {
+    if (m_boundsValid) return;
+    UpdateTransform();
+    const vector3<float> p = GetPosition();
+    m_node->m_boxMax = p;
+    m_node->m_boxMin = p;
+    for (auto& child : m_children) {
+        if (!child || child->m_name.find("VLight") != std::string::npos) continue;
+        vector3<float> childMax, childMin;
+        child->GetBoundingBox(childMax, childMin);
+        Grow(m_node->m_boxMax, m_node->m_boxMin, childMax);
+        Grow(m_node->m_boxMax, m_node->m_boxMin, childMin);
+    }
+    GetLocalBBox();
+    UpdateShadowBounds();
+    GetBoundingRadius();
+    m_boundsValid = true;
+}
+
+void CDynamicObject::GetBoundingBox(vector3<float>& boxMax, vector3<float>& boxMin) {
+    UpdateBounds();
+    boxMax = m_node->m_boxMax;
+    boxMin = m_node->m_boxMin;
+}
+
+float CDynamicObject::GetBoundingRadius() { return m_node->ComputeSize(); }
+
+void CDynamicObject::SetLightDirection(const vector3<float>& direction, float scalar) {
+    vector3<float> d = direction;
+    const float length = d.Length();
+    if (!(length > 0.0f)) return;
+    d /= length;
+    if (d.x == g_lightDirection.x && d.y == g_lightDirection.y && d.z == g_lightDirection.z) return;
+    g_lightDirection = d;
+    g_lightScalar = scalar;
+}
+
+void CDynamicObject::UpdateShadowBounds() {
+    const vector3<float>& M = m_node->m_boxMax;
+    const vector3<float>& m = m_node->m_boxMin;
+    const vector3<float>& L = g_lightDirection;
+    const float b = L.y < 0.0f ? (M.y - m.y) / (2.0f * std::fabs(L.y)) : 0.8f * m_node->GetSize();
+    const float la[3] = {L.x, L.y, L.z};
+    const float mx[3] = {M.x, M.y, M.z};
+    const float mn[3] = {m.x, m.y, m.z};
+    float outMax[3], outMin[3];
+    for (int a = 0; a < 3; ++a) {
+        outMax[a] = mx[a];
+        outMin[a] = mn[a];
+        if (la[a] > 0.0f)
+            outMax[a] = mx[a] + (1.0f + la[a]) * b;
+        else
+            outMin[a] = mn[a] + (la[a] - 1.0f) * b;
+    }
+    m_shadowMax = {outMax[0] + 1.0f, outMax[1] + 1.0f, outMax[2] + 1.0f};
+    m_shadowMin = {outMin[0] - 1.0f, outMin[1] - 1.0f, outMin[2] - 1.0f};
+}
+
+const T_BBox8& CDynamicObject::GetLocalBBox() {
+    if (!m_cornersComputed) {
+        m_localCorners = MakeBBox8(m_node->m_boxMax, m_node->m_boxMin);
+        m_cornersComputed = true;
+    }
+    return m_localCorners;
+}
+
+void CDynamicObject::UpdateWorldBBox() {
+    UpdateBounds();
+    const T_Matrix44& world = GetWorldMatrix();
+    for (std::size_t i = 0; i < 8; ++i) m_worldCorners[i] = matrix_ops::TransformCoord(m_localCorners[i], world);
+}
+
+const T_BBox8& CDynamicObject::GetWorldBBox() {
+    UpdateWorldBBox();
+    return m_worldCorners;
+}
+
+void CDynamicObject::AddChild(std::unique_ptr<CDynamicObject> child) {
+    if (!child) return;
+    child->m_parent = this;
+    child->InvalidateTransform();
+    child->m_node->m_matrixValid = false;
+    m_children.push_back(std::move(child));
+    InvalidateParents();
+}
+
+CDynamicObject* CDynamicObject::FindChild(const char* name) {
+    if (!name) return nullptr;
+    if (m_name == name) return this;
+    const CDynamicObject* source = m_currentLOD >= 0 && m_currentLOD < static_cast<int>(m_variants.size())
+                                       ? m_variants[static_cast<std::size_t>(m_currentLOD)].get()
+                                       : this;
+    for (const auto& child : source->m_children)
+        if (child)
+            if (CDynamicObject* found = child->FindChild(name)) return found;
+    return nullptr;
+}
+
+void CDynamicObject::SetLODDistance(int index, float distance) {
+    if (index < 0 || index > 4) return;
+    m_lodDistances[index] = distance;
+    float sum = 0.0f;
+    for (int i = 0; i < 4; ++i) {
+        sum += m_lodDistances[i];
+        m_lodThresholds[i] = sum;
+    }
+}

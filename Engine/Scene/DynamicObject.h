@@ -1,0 +1,116 @@
+// The node of every model's object tree: a counted transform record, owned children, detail
+// variants, cached world bounds and the flags the scene managers read. World matrices, positions,
+// rotations and bounds are computed on demand and cached until a setter invalidates them.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "Comun/AffineParts.h"
+#include "Comun/Matrix.h"
+#include "Comun/Quaternion.h"
+#include "Comun/RefPtr.h"
+#include "Engine/Scene/BaseObject.h"
+
+class CDataFile;
+class CFastFile;
+class CModelStream;
+namespace modelfile {
+struct T_NodeRecord;
+}
+
+class CDynamicObject : public CBaseObject {
+public:
+    CDynamicObject();
+    ~CDynamicObject() override;
+
+    int GetObjectType() const override { return OBJ_DYNAMIC; }
+    void SetVisible(bool visible) override;
+    void ClearTerrainFlag() override {}
+
+    // Reading a top-level object (its object record already read) and a child (from its node
+    // record on). False, logged, when the payload is short or bad; the stream position is then
+    // undefined and the model must be dropped.
+    virtual bool Load(CModelStream& stream, const char* textureFolder);
+    virtual bool LoadAsChild(CModelStream& stream, const char* textureFolder, CDynamicObject* parent);
+    bool LoadFromFile(CFastFile& file, const char* textureFolder);
+    bool LoadFromPack(CDataFile& file, const char* textureFolder);
+    // count children, each created by the class code it carries at offset 264 of its node record.
+    bool LoadChildren(CModelStream& stream, const char* textureFolder, std::int32_t count);
+
+    // Transform.
+    virtual void UpdateTransform();
+    void InvalidateTransform();
+    void InvalidateParents();
+    const T_Matrix44& GetWorldMatrix();
+    vector3<float> GetPosition();
+    _TQUATERNION GetWorldRotation();
+    const T_AffineParts& GetAffineParts() const { return m_node->m_parts; }
+    // Replaces all 15 parts (no clean-up).
+    void SetAffineParts(const T_AffineParts& parts);
+    void SetRotation(const _TQUATERNION& q);
+    void Rotate(const _TQUATERNION& r);
+    void SetPosition(const vector3<float>& t);
+    void Translate(const vector3<float>& d);
+    void SetScale(const vector3<float>& k);
+    CAffineParts* GetNode() const { return m_node.Get(); }
+    bool IsTransformValid() const { return m_node->m_matrixValid; }
+
+    // Bounds: the node box is a world-space box (maximum, minimum).
+    virtual void UpdateBounds();
+    bool AreBoundsValid() const { return m_boundsValid; }
+    void GetBoundingBox(vector3<float>& boxMax, vector3<float>& boxMin);
+    float GetBoundingRadius();
+    void UpdateShadowBounds();
+    // The process-wide light direction the shadow box is extended along; (0, -1, 0) at first.
+    static void SetLightDirection(const vector3<float>& direction, float scalar);
+    const T_BBox8& GetLocalBBox();
+    void UpdateWorldBBox();
+    const T_BBox8& GetWorldBBox();
+
+    // Tree.
+    std::uint32_t GetChildCount() const { return static_cast<std::uint32_t>(m_children.size()); }
+    CDynamicObject* GetChild(std::uint32_t i) const { return i < m_children.size() ? m_children[i].get() : nullptr; }
+    // Takes the child: its parent becomes this object and the bounds up the chain go stale.
+    void AddChild(std::unique_ptr<CDynamicObject> child);
+    CDynamicObject* GetParent() const { return m_parent; }
+    CDynamicObject* FindChild(const char* name);
+    // Number of parents above this object.
+    int GetDepth() const;
+
+    // Detail levels (selection and drawing come with the scene).
+    void SetLODDistance(int index, float distance);
+    float GetLODThreshold(int index) const { return index >= 0 && index < 6 ? m_lodThresholds[index] : 0.0f; }
+    int GetLODCount() const { return static_cast<int>(m_variants.size()) + 1; }
+
+    virtual std::int32_t GetFaceCount() const { return 0; }
+
+protected:
+    // Common part of every reader: name from the record, transform node from its parts (cleaned
+    // at top level), parent, transform, then the children.
+    bool FinishLoad(CModelStream& stream, const char* textureFolder, const modelfile::T_NodeRecord& record,
+                    CDynamicObject* parent, bool topLevel, std::int32_t childCount);
+
+    float m_cameraDistance = 0.0f;
+    float m_lodDistances[5] = {1, 1, 1, 1, 1};
+    float m_lodThresholds[6] = {1, 2, 3, 4, 1, 3.4028235e38f};
+    bool m_castShadow = true;
+    bool m_glow = true;
+    bool m_boundsValid = false;
+    bool m_inView = true;
+    bool m_pickable = true;
+    float m_colour[3] = {-1.0f, 1.0f, 1.0f};
+    float m_opacity = 1.0f;
+    TRefPtr<CAffineParts> m_node;
+    _TQUATERNION m_worldRotation;
+    vector3<float> m_worldPosition;
+    std::uint8_t m_cacheBits = 0;  // bit 0 position, bit 1 rotation
+    std::vector<std::unique_ptr<CDynamicObject>> m_children;
+    std::vector<std::unique_ptr<CDynamicObject>> m_variants;
+    int m_currentLOD = -1;
+    CDynamicObject* m_parent = nullptr;
+};
+
+// Hamilton product a · b.
+_TQUATERNION MultiplyQuaternions(const _TQUATERNION& a, const _TQUATERNION& b);

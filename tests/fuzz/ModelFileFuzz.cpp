@@ -1,0 +1,75 @@
+// Fuzzes the model file reader on whole files from memory: the header, object and node records,
+// mesh headers, every mesh layout, collision meshes and child trees. What is checked is that reads
+// stay inside the input, that a result holds only whole objects, and that nothing stays alive once
+// the results are dropped.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "Comun/AffineParts.h"
+#include "EngineScene/ModelTestSupport.h"
+#include "FuzzSupport.h"
+
+namespace {
+
+// Files of every version the reader takes, from the project's own writer.
+void WriteSeeds(fuzzsupport::SeedWriter& seeds) {
+    using namespace modeltest;
+    for (int version : {300, 409, 410, 411}) {
+        CModelWriter tree(version);
+        tree.AddObject(*Tree(version));
+        seeds.Add("tree-" + std::to_string(version), tree.GetBytes());
+
+        CModelWriter mixed(version);
+        mixed.AddObject(*CollisionObject("rock", version, 1));
+        mixed.AddRawRecord(modelfile::CLASS_SKELETON, std::string(64, '\x11'));
+        mixed.AddObject(*MeshObject("flag", version, 2, 2));
+        mixed.AddRawRecord(3, "unknown");
+        mixed.AddObject(*Make<CDynamicObject>("empty", Parts(1, 2, 3, 0.5f)));
+        seeds.Add("mixed-" + std::to_string(version), mixed.GetBytes());
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    fuzzsupport::MuteLog();
+    fuzzsupport::WriteSeedsIfAsked(WriteSeeds);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const int nodesBefore = CAffineParts::GetLiveCount();
+    {
+        CMemoryModelStream stream(data, size, "fuzz.e3d");
+        CModelFileReader::ObjectList objects = CModelFileReader::Read(stream, "Textures\\");
+        if (stream.Tell() > static_cast<std::int64_t>(size)) std::abort();
+        for (const auto& object : objects) {
+            if (!object) std::abort();
+            // A whole object: every mesh's indices and primitives fit its vertices.
+            std::vector<const CDynamicObject*> pending{object.get()};
+            while (!pending.empty()) {
+                const CDynamicObject* node = pending.back();
+                pending.pop_back();
+                if (const auto* meshes = dynamic_cast<const CDynamicMeshObject*>(node)) {
+                    for (std::size_t i = 0; i < meshes->GetMeshCount(); ++i) {
+                        const C_Mesh* mesh = meshes->GetMesh(i);
+                        if (mesh->GetVertexData().size() !=
+                            std::size_t{mesh->GetVertexCount()} * mesh->GetVertexFlags().GetStride())
+                            std::abort();
+                        for (std::uint16_t index : mesh->GetIndices())
+                            if (index >= mesh->GetVertexCount()) std::abort();
+                    }
+                }
+                for (std::uint32_t c = 0; c < node->GetChildCount(); ++c) {
+                    if (!node->GetChild(c) || node->GetChild(c)->GetParent() != node) std::abort();
+                    pending.push_back(node->GetChild(c));
+                }
+            }
+        }
+    }
+    if (C_Mesh::GetLiveCount() != 0 || C_CollisionMesh::ReportRemaining(false) != 0) std::abort();
+    if (CAffineParts::GetLiveCount() != nodesBefore) std::abort();
+    return 0;
+}
