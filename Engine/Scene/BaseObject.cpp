@@ -1,8 +1,9 @@
 #include "Engine/Scene/BaseObject.h"
 
-T_BBox8 MakeBBox8(const vector3<float>& M, const vector3<float>& m) {
-    return {{{M.x, M.y, M.z}, {M.x, M.y, m.z}, {m.x, M.y, m.z}, {m.x, M.y, M.z},
-             {M.x, m.y, M.z}, {M.x, m.y, m.z}, {m.x, m.y, m.z}, {m.x, m.y, M.z}}};
+#include "Comun/Geometry.h"
+
+T_BBox8 MakeBBox8(const vector3<float>& boxMax, const vector3<float>& boxMin) {
+    return GetBoxCorners(T_BBox2{boxMax, boxMin});
 }
 
 bool CBaseObject::Assign(const CBaseObject& source) { return SetName(source.m_name.c_str()); }

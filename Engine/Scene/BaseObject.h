@@ -6,13 +6,13 @@
 #include <cstdint>
 #include <string>
 
+#include "Comun/Primitives.h"
 #include "Comun/Vector.h"
 
 class CModelStream;
 
 // Eight box corners: for maximum M and minimum m, (M.x M.y M.z), (M.x M.y m.z), (m.x M.y m.z),
 // (m.x M.y M.z), (M.x m.y M.z), (M.x m.y m.z), (m.x m.y m.z), (m.x m.y M.z).
-using T_BBox8 = std::array<vector3<float>, 8>;
 T_BBox8 MakeBBox8(const vector3<float>& boxMax, const vector3<float>& boxMin);
 
 // Runtime class codes (GetObjectType).

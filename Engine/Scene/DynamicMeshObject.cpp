@@ -78,7 +78,7 @@ void CDynamicMeshObject::UpdateBounds() {
     }
     CDynamicObject::UpdateBounds();
     const T_Matrix44& world = GetWorldMatrix();
-    for (const vector3<float>& corner : MakeBBox8(m_meshBoxMax, m_meshBoxMin)) {
+    for (const vector3<float>& corner : MakeBBox8(m_meshBoxMax, m_meshBoxMin).corner) {
         const vector3<float> p = matrix_ops::TransformCoord(corner, world);
         vector3<float>& M = m_node->m_boxMax;
         vector3<float>& m = m_node->m_boxMin;

@@ -295,7 +295,7 @@ const T_BBox8& CDynamicObject::GetLocalBBox() {
 void CDynamicObject::UpdateWorldBBox() {
     UpdateBounds();
     const T_Matrix44& world = GetWorldMatrix();
-    for (std::size_t i = 0; i < 8; ++i) m_worldCorners[i] = matrix_ops::TransformCoord(m_localCorners[i], world);
+    for (std::size_t i = 0; i < 8; ++i) m_worldCorners.corner[i] = matrix_ops::TransformCoord(m_localCorners.corner[i], world);
 }
 
 const T_BBox8& CDynamicObject::GetWorldBBox() {
