@@ -28,6 +28,9 @@ foreach(line IN LISTS layout_lines)
   if(line MATCHES "^loose[ \t]+(.+)$")
     set(target loose)
     set(path "${CMAKE_MATCH_1}")
+  elseif(line MATCHES "^tool[ \t]+(.+)$")
+    set(target tool)
+    set(path "${CMAKE_MATCH_1}")
   elseif(line MATCHES "^([0-9]+)[ \t]+([A-Za-z0-9_]+\\.dat)[ \t]+(.+)$")
     set(slot ${CMAKE_MATCH_1})
     set(target ${CMAKE_MATCH_2})
@@ -65,6 +68,7 @@ file(GLOB_RECURSE data_files CONFIGURE_DEPENDS LIST_DIRECTORIES false RELATIVE $
 list(SORT data_files)
 set(loose_files)
 set(packed_files)
+set(tool_files)
 foreach(pack IN LISTS pack_names)
   set(files_of_${pack})
 endforeach()
@@ -92,6 +96,9 @@ foreach(f IN LISTS data_files)
   string(MD5 key "${best}")
   if(ZR_RULE_${key} STREQUAL "loose")
     list(APPEND loose_files "${f}")
+  elseif(ZR_RULE_${key} STREQUAL "tool")
+    # Read by the build's tools (below); the game never sees it.
+    list(APPEND tool_files "${f}")
   else()
     list(APPEND files_of_${ZR_RULE_${key}} "${f}")
     list(APPEND packed_files "${f}")
@@ -179,11 +186,24 @@ add_custom_command(OUTPUT ${fx_pack}
   VERBATIM)
 list(APPEND game_outputs ${fx_pack})
 
+# The models and their textures, made from the recipes of data/Recipes/Models, lie loose at the
+# paths the recipes give; the game reads model files loose as well as from packs.
+file(GLOB model_recipes CONFIGURE_DEPENDS ${ZR_DATA_DIR}/Recipes/Models/*.txt)
+add_custom_command(OUTPUT ${ZR_GENERATED_DIR}/models.stamp
+  COMMAND ${CMAKE_COMMAND} -E rm -rf ${ZR_GENERATED_DIR}/models
+  COMMAND zrhab-modelgen ${ZR_GENERATED_DIR}/models ${ZR_DATA_DIR}/Recipes/Models
+  COMMAND ${CMAKE_COMMAND} -E copy_directory ${ZR_GENERATED_DIR}/models ${ZR_GAME_DIR}
+  COMMAND ${CMAKE_COMMAND} -E touch ${ZR_GENERATED_DIR}/models.stamp
+  DEPENDS zrhab-modelgen ${model_recipes}
+  COMMENT "Generating the models and their textures"
+  VERBATIM)
+list(APPEND game_outputs ${ZR_GENERATED_DIR}/models.stamp)
+
 # Loose copies of packed files (left by earlier layouts) and packs whose files are all gone would
 # let the game read stale data: they are removed whenever the layout's outcome changes.
 set(stale_list ${ZR_PACK_LISTS}/stale.list)
 set(content "")
-foreach(f IN LISTS packed_files)
+foreach(f IN LISTS packed_files tool_files)
   string(APPEND content "${f}\n")
 endforeach()
 foreach(pack IN LISTS empty_packs)

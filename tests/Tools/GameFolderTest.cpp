@@ -30,6 +30,7 @@ T_Layout ReadLayout() {
     T_Layout layout;
     std::ifstream in(fs::path(ZRHAB_SOURCE_DIR) / "tools" / "pack-layout.txt");
     const std::regex loose(R"(^loose\s+(.+?)\s*$)");
+    const std::regex tool(R"(^tool\s+(.+?)\s*$)");
     const std::regex packed(R"(^\d+\s+(\S+\.dat)\s+(.+?)\s*$)");
     std::string line;
     std::smatch m;
@@ -37,6 +38,8 @@ T_Layout ReadLayout() {
         if (line.empty() || line[0] == '#' || line.find_first_not_of(" \t") == std::string::npos) continue;
         if (std::regex_match(line, m, loose)) {
             layout.rules[m[1]] = "loose";
+        } else if (std::regex_match(line, m, tool)) {
+            layout.rules[m[1]] = "tool";
         } else if (std::regex_match(line, m, packed)) {
             layout.rules[m[2]] = m[1];
         } else {
@@ -103,6 +106,8 @@ TEST(GameFolder, EveryDataFileIsInItsPackOrLooseAndNeverBoth) {
         const std::string where = Destination(layout, relative);
         if (where == "loose") {
             EXPECT_TRUE(fs::is_regular_file(kGame / relative));
+        } else if (where == "tool") {
+            EXPECT_FALSE(fs::exists(kGame / relative)) << "a build input copied into the game folder";
         } else {
             expectedPacks[where].insert(relative);
             EXPECT_FALSE(fs::exists(kGame / relative)) << "packed and also loose";
@@ -128,7 +133,7 @@ TEST(GameFolder, EveryDataFileIsInItsPackOrLooseAndNeverBoth) {
 
     // A pack the layout names but no data file fills is not made.
     for (const auto& [path, target] : layout.rules) {
-        if (target != "loose" && !expectedPacks.contains(target)) {
+        if (target != "loose" && target != "tool" && !expectedPacks.contains(target)) {
             EXPECT_FALSE(fs::exists(kGame / "data_files" / target)) << target;
         }
     }

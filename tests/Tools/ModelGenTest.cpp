@@ -1,0 +1,271 @@
+// zrhab-modelgen: recipes in, model files out, read back with the game's own reader; the same bytes
+// on every run; bad recipes refused with their file and line; every shipped recipe makes a model.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "Comun/Primitives.h"
+#include "EngineScene/ModelTestSupport.h"
+#include "ToolRunner.h"
+
+namespace fs = std::filesystem;
+using tooltest::RunToolProgram;
+
+namespace {
+
+const fs::path kRecipes = fs::path(ZRHAB_SOURCE_DIR) / "data" / "Recipes" / "Models";
+
+tooltest::T_ToolResult RunModelGen(const std::vector<std::string>& args) { return RunToolProgram(ZRHAB_MODELGEN, args); }
+
+CModelFileReader::ObjectList ReadModel(const fs::path& path, std::string* bytes) {
+    *bytes = testsupport::ReadFile(path);
+    CMemoryModelStream stream(bytes->data(), bytes->size(), "model.e3d");
+    return CModelFileReader::Read(stream, "Textures\\");
+}
+
+const char* const kTiny =
+    "# a small model\n"
+    "model Test\\Tiny.e3d\n"
+    "texture Paint.tga checker 10,20,30 40,50,60\n"
+    "texture Steel.tga flat 90,90,90\n"
+    "material paint Paint.tga\n"
+    "material steel Steel.tga\n"
+    "node Root at=1,2,3\n"
+    "node Body parent=Root collision\n"
+    "box material=paint size=2,4,6\n"
+    "node Arm parent=Body at=0,2,0 euler=0,90,0 scale=1,2,1\n"
+    "cylinder material=steel radius=0.5 height=2 sides=8\n"
+    "cone material=paint radius=0.5 height=1 sides=8 at=0,1.5,0\n"
+    "node Empty parent=Root\n"
+    "node Other\n"
+    "sphere material=steel radius=2 sides=8 rings=4\n";
+
+// The reader's float at a vertex's component.
+vector3<float> Vec(const C_Mesh& mesh, std::uint32_t vertex, int offset) {
+    vector3<float> v;
+    std::memcpy(&v, mesh.GetVertexData().data() + vertex * mesh.GetVertexFlags().GetStride() + offset, 12);
+    return v;
+}
+
+}  // namespace
+
+TEST(ModelGen, TinyRecipeReadsBackAsWritten) {
+    testsupport::ScopedTempDir dir;
+    testsupport::WriteFile("tiny.txt", kTiny);
+    const auto result = RunModelGen({"out", "tiny.txt"});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    std::string bytes;
+    const auto objects = ReadModel("out/Test/Tiny.e3d", &bytes);
+    ASSERT_EQ(objects.size(), 2u);
+    // Reverse file order.
+    EXPECT_EQ(objects[0]->GetName(), "Other");
+    CDynamicObject& root = *objects[1];
+    EXPECT_EQ(root.GetName(), "Root");
+    EXPECT_EQ(root.GetObjectType(), OBJ_DYNAMIC);
+    EXPECT_EQ(root.GetAffineParts().t.y, 2.0f);
+    ASSERT_EQ(root.GetChildCount(), 2u);
+    EXPECT_EQ(root.GetChild(1)->GetName(), "Empty");
+    EXPECT_EQ(root.GetChild(1)->GetObjectType(), OBJ_DYNAMIC);
+
+    auto* body = dynamic_cast<CDynamicCollisionObject*>(root.GetChild(0));
+    ASSERT_NE(body, nullptr);
+    EXPECT_EQ(body->GetName(), "Body");
+    ASSERT_EQ(body->GetMeshCount(), 1u);
+    EXPECT_EQ(body->GetMesh(0)->GetPrimitiveCount(), 12);
+    EXPECT_EQ(body->GetMeshBoxMax().z, 3.0f);
+    EXPECT_EQ(body->GetMeshBoxMin().y, -2.0f);
+    const T_VertexFlags layout(VF_POSITION | VF_NORMAL | VF_TEXCOORDS | VF_TANGENT, 0, 1);
+    EXPECT_TRUE(body->GetMesh(0)->GetVertexFlags() == layout);
+    ASSERT_EQ(body->GetMesh(0)->GetMaterialDesc().entries.size(), 1u);
+    EXPECT_EQ(body->GetMesh(0)->GetMaterialDesc().entries[0].kind, 1u);
+    EXPECT_EQ(body->GetMesh(0)->GetMaterialDesc().entries[0].path, "Textures\\Paint.tga");
+
+    // The collision box answers rays on its faces, facing out.
+    const C_CollisionMesh* box = body->GetCollisionMesh();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->GetVertices().size(), 8u);
+    struct Ray {
+        vector3<float> origin, direction, hit, normal;
+    };
+    const Ray rays[] = {{{10, 0.5f, 0.5f}, {-1, 0, 0}, {1, 0.5f, 0.5f}, {1, 0, 0}},
+                        {{0.2f, -10, 0.1f}, {0, 1, 0}, {0.2f, -2, 0.1f}, {0, -1, 0}},
+                        {{0.3f, 0.4f, 10}, {0, 0, -1}, {0.3f, 0.4f, 3}, {0, 0, 1}}};
+    for (const Ray& r : rays) {
+        vector3<float> hit, normal;
+        ASSERT_TRUE(box->RayTest(T_Ray{r.direction, r.origin}, &hit, &normal, nullptr, 1));
+        EXPECT_NEAR(hit.x, r.hit.x, 1e-4f);
+        EXPECT_NEAR(hit.y, r.hit.y, 1e-4f);
+        EXPECT_NEAR(hit.z, r.hit.z, 1e-4f);
+        EXPECT_EQ(normal.x, r.normal.x);
+        EXPECT_EQ(normal.y, r.normal.y);
+        EXPECT_EQ(normal.z, r.normal.z);
+    }
+
+    // One mesh per material, in order of first use; the node keeps its scale.
+    ASSERT_EQ(body->GetChildCount(), 1u);
+    auto* arm = dynamic_cast<CDynamicMeshObject*>(body->GetChild(0));
+    ASSERT_NE(arm, nullptr);
+    EXPECT_EQ(arm->GetObjectType(), OBJ_MESH);
+    ASSERT_EQ(arm->GetMeshCount(), 2u);
+    EXPECT_EQ(arm->GetMesh(0)->GetMaterialDesc().entries[0].name, "Steel.tga");
+    EXPECT_EQ(arm->GetMesh(1)->GetMaterialDesc().entries[0].name, "Paint.tga");
+    EXPECT_EQ(arm->GetAffineParts().k.y, 2.0f);
+    EXPECT_NEAR(arm->GetMeshBoxMax().y, 2.0f, 1e-5f);
+    EXPECT_NEAR(arm->GetMeshBoxMin().y, -1.0f, 1e-5f);
+
+    // Rewritten through the writer, the same bytes.
+    const std::string again = modeltest::Rewrite(objects, modelfile::kMaxVersion);
+    ASSERT_EQ(again.size(), bytes.size());
+    const auto differ = std::mismatch(again.begin(), again.end(), bytes.begin());
+    EXPECT_EQ(differ.first - again.begin(), static_cast<std::ptrdiff_t>(bytes.size()));
+    // The textures: 64 x 64 32-bit TGA files beside the model.
+    EXPECT_EQ(fs::file_size("out/Test/Paint.tga"), 18u + 64u * 64u * 4u);
+    EXPECT_TRUE(fs::exists("out/Test/Steel.tga"));
+}
+
+TEST(ModelGen, SameRecipesGiveTheSameBytes) {
+    testsupport::ScopedTempDir dir;
+    ASSERT_EQ(RunModelGen({"one", kRecipes.string()}).exitCode, 0);
+    ASSERT_EQ(RunModelGen({"two", kRecipes.string()}).exitCode, 0);
+    std::size_t files = 0;
+    for (const auto& entry : fs::recursive_directory_iterator("one")) {
+        if (!entry.is_regular_file()) continue;
+        ++files;
+        const fs::path relative = entry.path().lexically_relative("one");
+        SCOPED_TRACE(relative.string());
+        EXPECT_EQ(testsupport::ReadFile(entry.path()), testsupport::ReadFile(fs::path("two") / relative));
+    }
+    EXPECT_GT(files, 10u);
+}
+
+TEST(ModelGen, BadRecipesAreRefusedWithTheirLine) {
+    struct Case {
+        const char* text;
+        const char* message;
+    };
+    const std::string head = "model A\\B.e3d\ntexture T.tga flat 1,2,3\nmaterial m T.tga\n";
+    const Case cases[] = {
+        {"node a\n", "bad.txt:1: the recipe must start with a \"model\" line"},
+        {"", "bad.txt:1: the recipe has no \"model\" line"},
+        {"model A\\B.txt\n", "bad.txt:1: the model path \"A\\B.txt\" must be a relative path ending in .e3d"},
+        {"model ..\\B.e3d\n", "must be a relative path"},
+        {"@node a\nbox material=m size=1,1,1 wobble=2\n", "bad.txt:5: unknown box option \"wobble=2\""},
+        {"@node a\nnode a\n", "bad.txt:5: the node \"a\" is given twice"},
+        {"@node a parent=b\n", "bad.txt:4: the parent \"b\" is not a node given before"},
+        {"@box material=m size=1,1,1\n", "bad.txt:4: \"box\" comes before any node"},
+        {"@node a\nbox material=x size=1,1,1\n", "bad.txt:5: unknown material \"x\""},
+        {"@node a\nbox material=m size=1,0,1\n", "bad.txt:5: \"1,0,1\" must be above zero in every part"},
+        {"@node a\nbox material=m size=1,1\n", "bad.txt:5: \"1,1\" is not three numbers x,y,z"},
+        {"@node a\nbox material=m size=1,z,1\n", "bad.txt:5: \"z\" is not a number"},
+        {"@node a\ncylinder material=m height=2\n", "bad.txt:5: \"cylinder\" needs its radius="},
+        {"@node a\ncone material=m radius=1 sides=2\n", "bad.txt:5: 2 is out of range (3 to 256)"},
+        {"@node a\nextrude material=m points=0,0;0,1;1,0\n", "bad.txt:5: the outline must run counter-clockwise"},
+        {"@node a collision\n", "bad.txt:4: the collision node \"a\" has no shapes to take its box from"},
+        {"@material n U.tga\n", "bad.txt:4: unknown texture \"U.tga\""},
+        {"@texture U.tga waves 1,2,3\n", "bad.txt:4: unknown texture pattern \"waves\""},
+        {"@texture U.tga flat 1,2,300\n", "bad.txt:4: 300 is out of range (0 to 255)"},
+        {"@node a\nsphere\n", "bad.txt:5: \"sphere\" needs a material="},
+        {"@wheel a\n", "bad.txt:4: unknown line \"wheel\""},
+        {"@", "bad.txt:3: the recipe has no node"},
+        {"@node a\nbox material=m size=100,1,1 sides=7\n", "bad.txt:5: unknown box option \"sides=7\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        testsupport::ScopedTempDir dir;
+        std::string text = c.text;
+        if (!text.empty() && text[0] == '@') text = head + text.substr(1);
+        testsupport::WriteFile("bad.txt", text);
+        testsupport::WriteFile("good.txt", kTiny);
+        const auto result = RunModelGen({"out", "good.txt", "bad.txt"});
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
+        // Nothing is written when any recipe is bad.
+        EXPECT_FALSE(fs::exists("out"));
+    }
+}
+
+TEST(ModelGen, CommandLine) {
+    testsupport::ScopedTempDir dir;
+    const auto help = RunModelGen({"--help"});
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_NE(help.out.find("usage: zrhab-modelgen"), std::string::npos);
+    EXPECT_EQ(RunModelGen({"--fast", "out", "r.txt"}).exitCode, 2);
+    EXPECT_EQ(RunModelGen({"out"}).exitCode, 2);
+    EXPECT_EQ(RunModelGen({"out", "missing.txt"}).exitCode, 1);
+    testsupport::WriteFile("a.txt", kTiny);
+    testsupport::WriteFile("b.txt", kTiny);
+    const auto twice = RunModelGen({"out", "a.txt", "b.txt"});
+    EXPECT_EQ(twice.exitCode, 1);
+    EXPECT_NE(twice.err.find("b.txt: the model Test/Tiny.e3d is made by another recipe too"), std::string::npos);
+}
+
+TEST(ModelGen, EveryShippedRecipeMakesAModelTheGameReads) {
+    struct Expected {
+        const char* path;
+        std::vector<const char*> nodes;
+    };
+    const Expected models[] = {
+        {"Data/Summer/Sky/Sky.e3D", {"Sky"}},
+        {"Viewer/Sky.e3D", {"Sky", "Ground"}},
+        {"Viewer/Suelo.e3d", {"Suelo"}},
+        {"Data/Models/Units/Tank.e3d", {"Tank", "Hull", "Turret", "Barrel", "TrackLeft", "TrackRight"}},
+        {"Data/Models/Units/Ship.e3d", {"Ship", "Bridge", "Funnel", "TurretFront", "GunRear"}},
+        {"Data/Models/Units/Aircraft.e3d", {"Aircraft", "Propeller", "Blade1", "Blade3"}},
+        {"Data/Models/Buildings/House.e3d", {"House", "Roof", "Door", "Windows"}},
+        {"Data/Models/Buildings/Bunker.e3d", {"Bunker", "Cupola"}},
+        {"Interface/Quad.e3d", {"Quad"}},
+    };
+    // Every model lies in the game folder the build made, too.
+    const fs::path game = fs::path(ZRHAB_BINARY_DIR) / "game";
+    testsupport::ScopedTempDir dir;
+    ASSERT_EQ(RunModelGen({"out", kRecipes.string()}).exitCode, 0);
+    for (const Expected& model : models) {
+        SCOPED_TRACE(model.path);
+        std::string bytes;
+        const auto objects = ReadModel(fs::path("out") / model.path, &bytes);
+        ASSERT_EQ(objects.size(), 1u);
+        EXPECT_EQ(testsupport::ReadFile(game / model.path), bytes);
+        for (const char* name : model.nodes)
+            EXPECT_TRUE(objects[0]->GetName() == name || objects[0]->FindChild(name) != nullptr) << name;
+        // Every normal and tangent of every mesh has unit length.
+        std::vector<CDynamicObject*> pending{objects[0].get()};
+        std::size_t meshes = 0;
+        while (!pending.empty()) {
+            CDynamicObject* object = pending.back();
+            pending.pop_back();
+            for (std::uint32_t i = 0; i < object->GetChildCount(); ++i) pending.push_back(object->GetChild(i));
+            auto* meshObject = dynamic_cast<CDynamicMeshObject*>(object);
+            if (!meshObject) continue;
+            for (std::size_t m = 0; m < meshObject->GetMeshCount(); ++m, ++meshes) {
+                const C_Mesh& mesh = *meshObject->GetMesh(m);
+                const T_VertexFlags& flags = mesh.GetVertexFlags();
+                for (std::uint32_t v = 0; v < mesh.GetVertexCount(); ++v) {
+                    const vector3<float> n = Vec(mesh, v, flags.OffsetOfNormal());
+                    const vector3<float> t = Vec(mesh, v, flags.OffsetOfTexCoords() + 8);
+                    ASSERT_NEAR(n.x * n.x + n.y * n.y + n.z * n.z, 1.0f, 1e-4f);
+                    ASSERT_NEAR(t.x * t.x + t.y * t.y + t.z * t.z, 1.0f, 1e-4f);
+                }
+                for (const T_MeshTextureRef& texture : mesh.GetMaterialDesc().entries)
+                    EXPECT_TRUE(fs::exists((fs::path("out") / model.path).parent_path() / texture.name)) << texture.name;
+            }
+        }
+        EXPECT_GT(meshes, 0u);
+    }
+    // The skies are seen from inside: the dome's normals point at its centre.
+    std::string bytes;
+    const auto sky = ReadModel("out/Data/Summer/Sky/Sky.e3D", &bytes);
+    ASSERT_EQ(sky.size(), 1u);
+    auto* dome = dynamic_cast<CDynamicMeshObject*>(sky[0].get());
+    ASSERT_NE(dome, nullptr);
+    const C_Mesh& mesh = *dome->GetMesh(0);
+    for (std::uint32_t v = 0; v < mesh.GetVertexCount(); v += 7) {
+        const vector3<float> p = Vec(mesh, v, 0);
+        const vector3<float> n = Vec(mesh, v, mesh.GetVertexFlags().OffsetOfNormal());
+        EXPECT_LT(p.x * n.x + p.y * n.y + p.z * n.z, 0.0f);
+    }
+}

@@ -1,0 +1,322 @@
+// zrhab-modelgen: turns model recipes (data/Recipes/Models) into model files and the textures they
+// name, written under an output folder at the paths the recipes give. The same recipes always give
+// the same bytes.
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "Engine/Render/CollisionMesh.h"
+#include "Engine/Scene/DynamicMeshObject.h"
+#include "Engine/Scene/Mesh.h"
+#include "Engine/Scene/ModelFile.h"
+#include "Engine/Scene/ModelWriter.h"
+#include "tools/Common/CommandLine.h"
+#include "tools/MediaGen/LoadingPictures.h"
+#include "tools/ModelGen/Recipe.h"
+#include "tools/ModelGen/Shapes.h"
+
+namespace {
+
+constexpr const char* kProgram = "zrhab-modelgen";
+constexpr const char* kUsage =
+    "usage: zrhab-modelgen OUTPUT_FOLDER RECIPE...\n"
+    "  Writes the model file of every recipe (a file, or a folder whose *.txt files are taken in name\n"
+    "  order) and the textures it names under OUTPUT_FOLDER, at the recipe's model path; a texture\n"
+    "  lies next to its model. A bad recipe is reported as file:line: message and nothing of it is\n"
+    "  written; the exit code is then 1.\n";
+
+constexpr int kTextureSize = 64;
+// One layout for every generated mesh: position, normal, one texture set and the tangent.
+const T_VertexFlags kLayout(VF_POSITION | VF_NORMAL | VF_TEXCOORDS | VF_TANGENT, 0, 1);
+
+using modelgen::Vec3;
+
+void PutFloats(std::vector<std::uint8_t>& out, std::initializer_list<float> values) {
+    for (float v : values) {
+        std::uint8_t bytes[4];
+        std::memcpy(bytes, &v, 4);
+        out.insert(out.end(), bytes, bytes + 4);
+    }
+}
+
+// The quaternion the engine's row-vector composition needs for a rotation given as Euler degrees
+// acting on column vectors: the conjugate of that rotation's quaternion.
+_TQUATERNION NodeRotation(const Vec3& degrees) {
+    const auto m = modelgen::EulerMatrix(degrees);
+    _TQUATERNION q;
+    const float trace = m[0][0] + m[1][1] + m[2][2];
+    if (trace > 0.0f) {
+        const float s = std::sqrt(trace + 1.0f) * 2.0f;
+        q.w = 0.25f * s;
+        q.x = (m[2][1] - m[1][2]) / s;
+        q.y = (m[0][2] - m[2][0]) / s;
+        q.z = (m[1][0] - m[0][1]) / s;
+    } else if (m[0][0] > m[1][1] && m[0][0] > m[2][2]) {
+        const float s = std::sqrt(1.0f + m[0][0] - m[1][1] - m[2][2]) * 2.0f;
+        q.w = (m[2][1] - m[1][2]) / s;
+        q.x = 0.25f * s;
+        q.y = (m[0][1] + m[1][0]) / s;
+        q.z = (m[0][2] + m[2][0]) / s;
+    } else if (m[1][1] > m[2][2]) {
+        const float s = std::sqrt(1.0f + m[1][1] - m[0][0] - m[2][2]) * 2.0f;
+        q.w = (m[0][2] - m[2][0]) / s;
+        q.x = (m[0][1] + m[1][0]) / s;
+        q.y = 0.25f * s;
+        q.z = (m[1][2] + m[2][1]) / s;
+    } else {
+        const float s = std::sqrt(1.0f + m[2][2] - m[0][0] - m[1][1]) * 2.0f;
+        q.w = (m[1][0] - m[0][1]) / s;
+        q.x = (m[0][2] + m[2][0]) / s;
+        q.y = (m[1][2] + m[2][1]) / s;
+        q.z = 0.25f * s;
+    }
+    // Adding zero turns -0 into +0, which the reader keeps as it is.
+    q.x = -q.x + 0.0f, q.y = -q.y + 0.0f, q.z = -q.z + 0.0f;
+    return q;
+}
+
+bool Fail(const std::string& message) {
+    std::fprintf(stderr, "%s\n", message.c_str());
+    return false;
+}
+
+// The meshes of one node, one per material in order of first use, and the box of all its shapes.
+struct NodeMeshes {
+    std::vector<std::pair<std::string, modelgen::Geometry>> byMaterial;
+    Vec3 min{0, 0, 0}, max{0, 0, 0};
+};
+
+bool BuildMeshes(const modelgen::Recipe& recipe, const modelgen::Node& node, NodeMeshes* out) {
+    for (const modelgen::Primitive& shape : node.primitives) {
+        auto it = std::find_if(out->byMaterial.begin(), out->byMaterial.end(),
+                               [&](const auto& entry) { return entry.first == shape.material; });
+        if (it == out->byMaterial.end()) {
+            out->byMaterial.emplace_back(shape.material, modelgen::Geometry{});
+            it = out->byMaterial.end() - 1;
+        }
+        modelgen::AddShape(shape, &it->second);
+        if (it->second.vertices.size() > 65535)
+            return Fail(recipe.source + ":" + std::to_string(shape.line) +
+                        ": the shapes of one material in a node exceed 65535 vertices");
+    }
+    bool first = true;
+    for (const auto& [material, geometry] : out->byMaterial) {
+        for (const modelgen::Vertex& v : geometry.vertices) {
+            for (int i = 0; i < 3; ++i) {
+                out->min[i] = first ? v.position[i] : std::min(out->min[i], v.position[i]);
+                out->max[i] = first ? v.position[i] : std::max(out->max[i], v.position[i]);
+            }
+            first = false;
+        }
+    }
+    return true;
+}
+
+TRefPtr<C_Mesh> MakeMesh(const modelgen::Geometry& geometry, const modelgen::Material& material) {
+    std::vector<std::uint8_t> data;
+    data.reserve(geometry.vertices.size() * static_cast<std::size_t>(kLayout.GetStride()));
+    for (const modelgen::Vertex& v : geometry.vertices) {
+        PutFloats(data, {v.position[0], v.position[1], v.position[2], v.normal[0], v.normal[1], v.normal[2], v.u, v.v,
+                         v.tangent[0], v.tangent[1], v.tangent[2]});
+    }
+    TRefPtr<C_Mesh> mesh = C_Mesh::Create();
+    mesh->SetHead(1, static_cast<std::uint16_t>(geometry.indices.size() / 3),
+                  material.alpha ? MESH_FLAG_TRANSLUCENT : 0);
+    mesh->SetVertices(kLayout.flags, kLayout, static_cast<std::uint32_t>(geometry.vertices.size()), std::move(data));
+    std::vector<std::uint16_t> indices(geometry.indices.begin(), geometry.indices.end());
+    mesh->SetIndices(std::move(indices));
+    T_MeshMaterialDesc desc;
+    desc.entries.push_back({1, material.texture, "", 255});
+    desc.flagWord = material.alpha ? 1 : 0;
+    mesh->SetMaterialDesc(desc);
+    return mesh;
+}
+
+// The box of the shapes as a collision mesh: eight corners, six outward faces, one group.
+TRefPtr<C_CollisionMesh> BoxCollision(const Vec3& lo, const Vec3& hi) {
+    std::vector<vector3<float>> corners;
+    for (int i = 0; i < 8; ++i)
+        corners.push_back({(i & 1) ? hi[0] : lo[0], (i & 2) ? hi[1] : lo[1], (i & 4) ? hi[2] : lo[2]});
+    const std::vector<vector3<float>> normals = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
+    // Corners counter-clockwise about each outward normal.
+    const std::uint16_t faces[6][4] = {{1, 3, 7, 5}, {0, 4, 6, 2}, {2, 6, 7, 3}, {0, 1, 5, 4}, {4, 5, 7, 6}, {0, 2, 3, 1}};
+    T_CollisionGroup group;
+    group.kind = 1;
+    for (std::uint16_t f = 0; f < 6; ++f)
+        group.polygons.push_back({f, {faces[f][0], faces[f][1], faces[f][2], faces[f][3]}});
+    return C_CollisionMesh::Create(1, 0, std::move(corners), normals, {group});
+}
+
+std::vector<std::uint8_t> MakeTexture(const modelgen::Texture& t) {
+    using loadingpictures::Rgb;
+    loadingpictures::Canvas canvas(kTextureSize, kTextureSize);
+    const Rgb a{t.first[0], t.first[1], t.first[2]};
+    const Rgb b{t.second[0], t.second[1], t.second[2]};
+    std::uint32_t seed = 12345;
+    for (int y = 0; y < kTextureSize; ++y) {
+        for (int x = 0; x < kTextureSize; ++x) {
+            Rgb c = a;
+            if (t.pattern == "checker") {
+                c = ((x / 8 + y / 8) % 2) ? b : a;
+            } else if (t.pattern == "stripes") {
+                c = (y / 8) % 2 ? b : a;
+            } else if (t.pattern == "gradient") {
+                c = loadingpictures::Mix(a, b, static_cast<float>(y) / (kTextureSize - 1));
+            } else if (t.pattern == "noise") {
+                seed = seed * 1103515245u + 12345u;
+                c = loadingpictures::Mix(a, b, static_cast<float>((seed >> 16) & 255) / 255.0f);
+            } else if (t.pattern == "bricks") {
+                const int row = y / 8;
+                const int shift = (row % 2) * 8;
+                c = (y % 8 == 0 || (x + shift) % 16 == 0) ? b : a;
+            }
+            canvas.Set(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y), c);
+        }
+    }
+    return loadingpictures::EncodeTga(canvas);
+}
+
+bool BuildRecipe(const modelgen::Recipe& recipe, const std::filesystem::path& outputRoot) {
+    std::map<std::string, const modelgen::Material*> materials;
+    for (const auto& m : recipe.materials) materials[m.name] = &m;
+
+    std::map<std::string, CDynamicObject*> made;
+    std::vector<std::unique_ptr<CDynamicObject>> roots;
+    for (const modelgen::Node& node : recipe.nodes) {
+        NodeMeshes meshes;
+        if (!BuildMeshes(recipe, node, &meshes)) return false;
+        std::unique_ptr<CDynamicObject> object;
+        if (node.primitives.empty()) {
+            object = std::make_unique<CDynamicObject>();
+        } else {
+            std::unique_ptr<CDynamicMeshObject> meshObject;
+            if (node.collision) {
+                auto collision = std::make_unique<CDynamicCollisionObject>();
+                TRefPtr<C_CollisionMesh> box = BoxCollision(meshes.min, meshes.max);
+                if (!box) return Fail(recipe.source + ":" + std::to_string(node.line) + ": the collision box failed");
+                collision->SetCollisionMesh(box);
+                meshObject = std::move(collision);
+            } else {
+                meshObject = std::make_unique<CDynamicMeshObject>();
+            }
+            for (const auto& [material, geometry] : meshes.byMaterial)
+                meshObject->AddMesh(MakeMesh(geometry, *materials.at(material)));
+            meshObject->SetMeshBox({meshes.max[0], meshes.max[1], meshes.max[2]},
+                                   {meshes.min[0], meshes.min[1], meshes.min[2]});
+            object = std::move(meshObject);
+        }
+        object->SetName(node.name.c_str());
+        T_AffineParts parts;
+        parts.t = {node.at[0], node.at[1], node.at[2]};
+        parts.q = NodeRotation(node.euler);
+        parts.k = {node.scale[0], node.scale[1], node.scale[2]};
+        object->SetAffineParts(parts);
+        made[node.name] = object.get();
+        if (node.parent.empty()) {
+            roots.push_back(std::move(object));
+        } else {
+            made.at(node.parent)->AddChild(std::move(object));
+        }
+    }
+
+    CModelWriter writer(modelfile::kMaxVersion);
+    for (const auto& root : roots) writer.AddObject(*root);
+    if (!writer.IsValid()) return Fail(recipe.source + ": the model cannot be written as the format holds it");
+    const std::filesystem::path modelPath = outputRoot / recipe.modelPath;
+    std::error_code ec;
+    std::filesystem::create_directories(modelPath.parent_path(), ec);
+    if (ec) return Fail(recipe.source + ": cannot make the folder " + modelPath.parent_path().string());
+    for (const modelgen::Texture& texture : recipe.textures) {
+        if (!loadingpictures::WriteBytes(modelPath.parent_path() / texture.name, MakeTexture(texture)))
+            return Fail(recipe.source + ": cannot write the texture " + texture.name);
+    }
+    if (!writer.WriteFile(modelPath)) return Fail(recipe.source + ": cannot write " + modelPath.string());
+    return true;
+}
+
+bool ReadText(const std::filesystem::path& path, std::string* text) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream s;
+    s << in.rdbuf();
+    *text = s.str();
+    return static_cast<bool>(in) || in.eof();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args;
+    bool optionsEnded = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (!optionsEnded && arg == "--") {
+            optionsEnded = true;
+        } else if (!optionsEnded && toolcli::IsHelp(arg)) {
+            return toolcli::ShowUsage(kUsage);
+        } else if (!optionsEnded && toolcli::IsOption(arg, false)) {
+            return toolcli::BadUsage(kProgram, "unknown option \"" + arg + "\"", kUsage);
+        } else {
+            args.push_back(arg);
+        }
+    }
+    if (args.size() < 2) return toolcli::BadUsage(kProgram, "takes an output folder and at least one recipe", kUsage);
+
+    std::vector<std::filesystem::path> files;
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        const std::filesystem::path source = args[i];
+        std::error_code ec;
+        if (std::filesystem::is_directory(source, ec)) {
+            std::vector<std::filesystem::path> found;
+            for (const auto& entry : std::filesystem::directory_iterator(source, ec))
+                if (entry.is_regular_file() && entry.path().extension() == ".txt" &&
+                    entry.path().filename() != "README.txt")
+                    found.push_back(entry.path());
+            std::sort(found.begin(), found.end());
+            files.insert(files.end(), found.begin(), found.end());
+        } else {
+            files.push_back(source);
+        }
+    }
+
+    // Every recipe is read and checked before anything is written.
+    std::vector<modelgen::Recipe> recipes;
+    std::set<std::string> models;
+    bool ok = true;
+    for (const auto& file : files) {
+        std::string text, error;
+        if (!ReadText(file, &text)) {
+            std::fprintf(stderr, "%s: cannot read the recipe\n", file.string().c_str());
+            ok = false;
+            continue;
+        }
+        modelgen::Recipe recipe;
+        if (!modelgen::ParseRecipe(file.string(), text, &recipe, &error)) {
+            std::fprintf(stderr, "%s\n", error.c_str());
+            ok = false;
+            continue;
+        }
+        std::string lower = recipe.modelPath;
+        for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (!models.insert(lower).second) {
+            std::fprintf(stderr, "%s: the model %s is made by another recipe too\n", file.string().c_str(),
+                         recipe.modelPath.c_str());
+            ok = false;
+            continue;
+        }
+        recipes.push_back(std::move(recipe));
+    }
+    if (!ok) return toolcli::kExitFailed;
+    for (const auto& recipe : recipes)
+        if (!BuildRecipe(recipe, args[0])) return toolcli::kExitFailed;
+    return toolcli::kExitOk;
+}

@@ -1,0 +1,282 @@
+#include "tools/ModelGen/Recipe.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <set>
+#include <sstream>
+
+namespace modelgen {
+namespace {
+
+// Limits of the model file: node names in 256 bytes, texture names in 64, both with their
+// terminator.
+constexpr std::size_t kMaxNodeName = 255;
+constexpr std::size_t kMaxTextureName = 63;
+
+struct Parser {
+    const std::string& path;
+    int line = 0;
+    std::string* error;
+
+    bool Fail(const std::string& message) {
+        *error = path + ":" + std::to_string(line) + ": " + message;
+        return false;
+    }
+
+    bool Float(const std::string& text, float* out) {
+        if (text.empty()) return Fail("a number is missing");
+        char* end = nullptr;
+        errno = 0;
+        const float value = std::strtof(text.c_str(), &end);
+        if (*end != '\0' || errno != 0 || !std::isfinite(value)) return Fail("\"" + text + "\" is not a number");
+        *out = value;
+        return true;
+    }
+
+    bool Int(const std::string& text, int low, int high, int* out) {
+        char* end = nullptr;
+        errno = 0;
+        const long value = std::strtol(text.c_str(), &end, 10);
+        if (text.empty() || *end != '\0' || errno != 0) return Fail("\"" + text + "\" is not a whole number");
+        if (value < low || value > high)
+            return Fail(text + " is out of range (" + std::to_string(low) + " to " + std::to_string(high) + ")");
+        *out = static_cast<int>(value);
+        return true;
+    }
+
+    bool Vector(const std::string& text, Vec3* out) {
+        std::vector<std::string> parts = Split(text, ',');
+        if (parts.size() != 3) return Fail("\"" + text + "\" is not three numbers x,y,z");
+        for (int i = 0; i < 3; ++i)
+            if (!Float(parts[i], &(*out)[i])) return false;
+        return true;
+    }
+
+    bool Positive(const std::string& text, float* out) {
+        if (!Float(text, out)) return false;
+        if (!(*out > 0.0f)) return Fail("\"" + text + "\" must be above zero");
+        return true;
+    }
+
+    bool PositiveVector(const std::string& text, Vec3* out) {
+        if (!Vector(text, out)) return false;
+        for (float v : *out)
+            if (!(v > 0.0f)) return Fail("\"" + text + "\" must be above zero in every part");
+        return true;
+    }
+
+    static std::vector<std::string> Split(const std::string& text, char separator) {
+        std::vector<std::string> parts;
+        std::string part;
+        std::istringstream in(text);
+        while (std::getline(in, part, separator)) parts.push_back(part);
+        if (!text.empty() && text.back() == separator) parts.emplace_back();
+        return parts;
+    }
+};
+
+bool ValidName(const std::string& name) {
+    for (char c : name)
+        if (static_cast<unsigned char>(c) < 0x21 || c == '=' || c == '\\' || c == '/') return false;
+    return !name.empty();
+}
+
+}  // namespace
+
+bool ParseRecipe(const std::string& path, const std::string& text, Recipe* recipe, std::string* error) {
+    Parser p{path, 0, error};
+    recipe->source = path;
+    std::set<std::string> nodeNames;
+    std::set<std::string> textureNames;
+    std::set<std::string> materialNames;
+    std::istringstream in(text);
+    std::string raw;
+    while (std::getline(in, raw)) {
+        ++p.line;
+        if (const auto hash = raw.find('#'); hash != std::string::npos) raw.erase(hash);
+        if (!raw.empty() && raw.back() == '\r') raw.pop_back();
+        std::istringstream words(raw);
+        std::vector<std::string> tokens;
+        for (std::string w; words >> w;) tokens.push_back(w);
+        if (tokens.empty()) continue;
+        const std::string& word = tokens[0];
+
+        if (word == "model") {
+            if (!recipe->modelPath.empty()) return p.Fail("a second \"model\" line");
+            if (tokens.size() != 2) return p.Fail("\"model\" takes one path");
+            std::string out = tokens[1];
+            for (char& c : out)
+                if (c == '\\') c = '/';
+            const std::string lower = [&] {
+                std::string l = out;
+                for (char& c : l) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+                return l;
+            }();
+            if (out.front() == '/' || out.find("..") != std::string::npos || lower.size() < 5 ||
+                lower.compare(lower.size() - 4, 4, ".e3d") != 0)
+                return p.Fail("the model path \"" + tokens[1] + "\" must be a relative path ending in .e3d");
+            recipe->modelPath = out;
+            continue;
+        }
+        if (recipe->modelPath.empty()) return p.Fail("the recipe must start with a \"model\" line");
+
+        if (word == "texture") {
+            // texture NAME PATTERN R,G,B [R,G,B]
+            if (tokens.size() < 4 || tokens.size() > 5)
+                return p.Fail("\"texture\" takes a name, a pattern and one or two colours r,g,b");
+            Texture t;
+            t.name = tokens[1];
+            t.line = p.line;
+            if (!ValidName(t.name) || t.name.size() > kMaxTextureName)
+                return p.Fail("the texture name \"" + t.name + "\" must be a plain file name of at most 63 characters");
+            if (!textureNames.insert(t.name).second) return p.Fail("the texture \"" + t.name + "\" is given twice");
+            t.pattern = tokens[2];
+            if (t.pattern != "flat" && t.pattern != "checker" && t.pattern != "stripes" && t.pattern != "gradient" &&
+                t.pattern != "noise" && t.pattern != "bricks")
+                return p.Fail("unknown texture pattern \"" + t.pattern + "\"");
+            for (std::size_t c = 3; c < tokens.size(); ++c) {
+                auto parts = Parser::Split(tokens[c], ',');
+                if (parts.size() != 3) return p.Fail("\"" + tokens[c] + "\" is not a colour r,g,b");
+                auto& colour = c == 3 ? t.first : t.second;
+                for (int i = 0; i < 3; ++i)
+                    if (!p.Int(parts[i], 0, 255, &colour[i])) return false;
+            }
+            if (tokens.size() == 4) t.second = t.first;
+            recipe->textures.push_back(t);
+        } else if (word == "material") {
+            // material NAME TEXTURE [alpha]
+            if (tokens.size() < 3 || tokens.size() > 4) return p.Fail("\"material\" takes a name, a texture and \"alpha\"");
+            Material m{tokens[1], tokens[2], false};
+            if (!ValidName(m.name)) return p.Fail("bad material name \"" + m.name + "\"");
+            if (!materialNames.insert(m.name).second) return p.Fail("the material \"" + m.name + "\" is given twice");
+            if (!textureNames.count(m.texture)) return p.Fail("unknown texture \"" + m.texture + "\"");
+            if (tokens.size() == 4) {
+                if (tokens[3] != "alpha") return p.Fail("unknown material option \"" + tokens[3] + "\"");
+                m.alpha = true;
+            }
+            recipe->materials.push_back(m);
+        } else if (word == "node") {
+            // node NAME [parent=P] [at=x,y,z] [euler=x,y,z] [scale=x,y,z] [collision]
+            if (tokens.size() < 2) return p.Fail("\"node\" takes a name");
+            Node n;
+            n.name = tokens[1];
+            n.line = p.line;
+            if (!ValidName(n.name) || n.name.size() > kMaxNodeName)
+                return p.Fail("the node name \"" + n.name + "\" must be one word of at most 255 characters");
+            if (!nodeNames.insert(n.name).second) return p.Fail("the node \"" + n.name + "\" is given twice");
+            for (std::size_t i = 2; i < tokens.size(); ++i) {
+                const std::string& t = tokens[i];
+                const auto eq = t.find('=');
+                const std::string key = t.substr(0, eq);
+                const std::string value = eq == std::string::npos ? "" : t.substr(eq + 1);
+                if (t == "collision") {
+                    n.collision = true;
+                } else if (key == "parent" && eq != std::string::npos) {
+                    if (!nodeNames.count(value) || value == n.name)
+                        return p.Fail("the parent \"" + value + "\" is not a node given before");
+                    n.parent = value;
+                } else if (key == "at" && eq != std::string::npos) {
+                    if (!p.Vector(value, &n.at)) return false;
+                } else if (key == "euler" && eq != std::string::npos) {
+                    if (!p.Vector(value, &n.euler)) return false;
+                } else if (key == "scale" && eq != std::string::npos) {
+                    if (!p.PositiveVector(value, &n.scale)) return false;
+                } else {
+                    return p.Fail("unknown node option \"" + t + "\"");
+                }
+            }
+            recipe->nodes.push_back(n);
+        } else if (word == "box" || word == "cylinder" || word == "cone" || word == "sphere" || word == "dome" ||
+                   word == "plane" || word == "extrude" || word == "arrow") {
+            if (recipe->nodes.empty()) return p.Fail("\"" + word + "\" comes before any node");
+            Primitive prim;
+            prim.kind = word;
+            prim.line = p.line;
+            bool sized = false;
+            for (std::size_t i = 1; i < tokens.size(); ++i) {
+                const std::string& t = tokens[i];
+                const auto eq = t.find('=');
+                if (t == "inside") {
+                    prim.inside = true;
+                    continue;
+                }
+                if (t == "open" && (word == "cylinder" || word == "cone")) {
+                    prim.open = true;
+                    continue;
+                }
+                if (eq == std::string::npos) return p.Fail("unknown shape option \"" + t + "\"");
+                const std::string key = t.substr(0, eq);
+                const std::string value = t.substr(eq + 1);
+                if (key == "material") {
+                    if (!materialNames.count(value)) return p.Fail("unknown material \"" + value + "\"");
+                    prim.material = value;
+                } else if (key == "at") {
+                    if (!p.Vector(value, &prim.at)) return false;
+                } else if (key == "euler") {
+                    if (!p.Vector(value, &prim.euler)) return false;
+                } else if (key == "size" && (word == "box" || word == "plane")) {
+                    if (!p.PositiveVector(value, &prim.size)) return false;
+                    sized = true;
+                } else if (key == "radius" && word != "box" && word != "plane" && word != "extrude") {
+                    if (!p.Positive(value, &prim.size[0])) return false;
+                    sized = true;
+                } else if ((key == "height" || key == "length") &&
+                           (word == "cylinder" || word == "cone" || word == "arrow")) {
+                    if (!p.Positive(value, &prim.size[1])) return false;
+                } else if (key == "sides" && word != "box" && word != "plane" && word != "extrude") {
+                    if (!p.Int(value, 3, 256, &prim.sides)) return false;
+                } else if (key == "rings" && (word == "sphere" || word == "dome")) {
+                    if (!p.Int(value, 2, 128, &prim.rings)) return false;
+                } else if (key == "depth" && word == "extrude") {
+                    if (!p.Positive(value, &prim.depth)) return false;
+                } else if (key == "tile") {
+                    if (!p.Positive(value, &prim.tile)) return false;
+                } else if (key == "points" && word == "extrude") {
+                    for (const std::string& point : Parser::Split(value, ';')) {
+                        auto xy = Parser::Split(point, ',');
+                        if (xy.size() != 2) return p.Fail("\"" + point + "\" is not a point x,y");
+                        std::array<float, 2> v{};
+                        if (!p.Float(xy[0], &v[0]) || !p.Float(xy[1], &v[1])) return false;
+                        prim.outline.push_back(v);
+                    }
+                    sized = true;
+                } else {
+                    return p.Fail("unknown " + word + " option \"" + t + "\"");
+                }
+            }
+            if (prim.material.empty()) return p.Fail("\"" + word + "\" needs a material=");
+            if (!sized)
+                return p.Fail("\"" + word + "\" needs its " +
+                              (word == "box" || word == "plane" ? "size=" : word == "extrude" ? "points=" : "radius="));
+            if (word == "extrude") {
+                if (prim.outline.size() < 3) return p.Fail("an outline needs at least three points");
+                // Counter-clockwise seen from +z, so the caps and sides face outwards.
+                float area = 0.0f;
+                for (std::size_t i = 0; i < prim.outline.size(); ++i) {
+                    const auto& a = prim.outline[i];
+                    const auto& b = prim.outline[(i + 1) % prim.outline.size()];
+                    area += a[0] * b[1] - b[0] * a[1];
+                }
+                if (!(area > 0.0f)) return p.Fail("the outline must run counter-clockwise and enclose an area");
+            }
+            recipe->nodes.back().primitives.push_back(prim);
+        } else {
+            return p.Fail("unknown line \"" + word + "\"");
+        }
+    }
+    if (recipe->modelPath.empty()) {
+        p.line = std::max(p.line, 1);
+        return p.Fail("the recipe has no \"model\" line");
+    }
+    if (recipe->nodes.empty()) return p.Fail("the recipe has no node");
+    for (const Node& n : recipe->nodes) {
+        if (n.collision && n.primitives.empty()) {
+            p.line = n.line;
+            return p.Fail("the collision node \"" + n.name + "\" has no shapes to take its box from");
+        }
+    }
+    return true;
+}
+
+}  // namespace modelgen
