@@ -24,6 +24,7 @@ const T_Tool kTools[] = {
     {"zrhab-pack", ZRHAB_PACK_TOOL},
     {"zrhab-soundgen", ZRHAB_SOUNDGEN},
     {"zrhab-mediagen", ZRHAB_MEDIAGEN},
+    {"zrhab-modelgen", ZRHAB_MODELGEN},
 };
 
 // What the tool left in the working directory.
@@ -78,7 +79,8 @@ TEST(ToolCommandLine, UnknownOptionsAreRefusedWithTheUsageOnStderr) {
 TEST(ToolCommandLine, FolderToolsTakeExactlyOneFolder) {
     const std::vector<std::vector<std::string>> cases = {{}, {"a", "b"}, {"-"}, {"--"}};
     for (const T_Tool& tool : kTools) {
-        if (std::string(tool.name) == "zrhab-pack") continue;
+        // The pack tool has commands; the model tool takes recipes after its folder.
+        if (std::string(tool.name) == "zrhab-pack" || std::string(tool.name) == "zrhab-modelgen") continue;
         for (const auto& args : cases) {
             ScopedTempDir dir;
             SCOPED_TRACE(std::string(tool.name) + " with " + std::to_string(args.size()) + " arguments");
