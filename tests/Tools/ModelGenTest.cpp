@@ -269,3 +269,81 @@ TEST(ModelGen, EveryShippedRecipeMakesAModelTheGameReads) {
         EXPECT_LT(p.x * n.x + p.y * n.y + p.z * n.z, 0.0f);
     }
 }
+
+namespace {
+
+// The signed volume the triangles of a node's meshes enclose: positive when every face turns
+// outwards, and the shape's volume when the surface is closed.
+double SignedVolume(const CDynamicMeshObject& object) {
+    double volume = 0.0;
+    for (std::size_t m = 0; m < object.GetMeshCount(); ++m) {
+        const C_Mesh& mesh = *object.GetMesh(m);
+        const auto& indices = mesh.GetIndices();
+        for (std::size_t i = 0; i + 2 < indices.size(); i += 3) {
+            const vector3<float> a = Vec(mesh, indices[i], 0), b = Vec(mesh, indices[i + 1], 0),
+                                 c = Vec(mesh, indices[i + 2], 0);
+            volume += (double{a.x} * (double{b.y} * c.z - double{b.z} * c.y) -
+                       double{a.y} * (double{b.x} * c.z - double{b.z} * c.x) +
+                       double{a.z} * (double{b.x} * c.y - double{b.y} * c.x)) /
+                      6.0;
+        }
+    }
+    return volume;
+}
+
+}  // namespace
+
+TEST(ModelGen, ShapesAreClosedAndFaceOutwards) {
+    const double pi = 3.14159265358979;
+    // A polygon of n sides inscribed in a circle of radius r.
+    auto polygon = [pi](int n, double r) { return 0.5 * n * r * r * std::sin(2.0 * pi / n); };
+    struct Case {
+        const char* shape;
+        double volume;
+        double tolerance;
+    };
+    const Case cases[] = {
+        {"box size=2,3,4 at=5,1,0 euler=10,20,30", 24.0, 1e-4},
+        {"box size=2,3,4 inside", -24.0, 1e-4},
+        {"cylinder radius=1 height=2 sides=12 euler=90,0,0", polygon(12, 1) * 2, 1e-4},
+        {"cone radius=2 height=3 sides=16", polygon(16, 2) * 3 / 3, 1e-4},
+        // An L: its outline is not convex.
+        {"extrude points=0,0;3,0;3,1;1,1;1,2;0,2 depth=2", 8.0, 1e-4},
+        {"arrow radius=1 length=2 sides=8", polygon(8, 0.5) * 1.3 + polygon(8, 1) * 0.7 / 3, 1e-4},
+        {"sphere radius=1 sides=64 rings=32", 4.0 / 3.0 * pi, 0.02},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shape);
+        testsupport::ScopedTempDir dir;
+        testsupport::WriteFile("shape.txt", std::string("model S.e3d\ntexture T.tga flat 1,2,3\nmaterial m T.tga\n"
+                                                        "node Shape\n") +
+                                                c.shape + " material=m\n");
+        const auto result = RunModelGen({"out", "shape.txt"});
+        ASSERT_EQ(result.exitCode, 0) << result.err;
+        std::string bytes;
+        const auto objects = ReadModel("out/S.e3d", &bytes);
+        ASSERT_EQ(objects.size(), 1u);
+        auto* shape = dynamic_cast<CDynamicMeshObject*>(objects[0].get());
+        ASSERT_NE(shape, nullptr);
+        EXPECT_NEAR(SignedVolume(*shape), c.volume, std::abs(c.volume) * c.tolerance);
+    }
+}
+
+TEST(ModelGen, NodeRotationIsTheOneTheEngineComposes) {
+    // Euler degrees about y by 90 and a y scale of 2: the node's x axis turns to -z.
+    testsupport::ScopedTempDir dir;
+    testsupport::WriteFile("r.txt", "model R.e3d\nnode Turned euler=0,90,0 scale=1,2,1\nnode Tilted euler=0,0,90\n");
+    ASSERT_EQ(RunModelGen({"out", "r.txt"}).exitCode, 0);
+    std::string bytes;
+    const auto objects = ReadModel("out/R.e3d", &bytes);
+    ASSERT_EQ(objects.size(), 2u);
+    const T_Matrix44 turned = ComposeAffineMatrix(objects[1]->GetAffineParts());
+    EXPECT_NEAR(turned.m11, 0.0f, 1e-6f);
+    EXPECT_NEAR(turned.m13, -1.0f, 1e-6f);
+    EXPECT_NEAR(turned.m22, 2.0f, 1e-6f);
+    EXPECT_NEAR(turned.m31, 1.0f, 1e-6f);
+    // About z by 90: x turns to +y.
+    const T_Matrix44 tilted = ComposeAffineMatrix(objects[0]->GetAffineParts());
+    EXPECT_NEAR(tilted.m12, 1.0f, 1e-6f);
+    EXPECT_NEAR(tilted.m21, -1.0f, 1e-6f);
+}

@@ -61,16 +61,29 @@ struct Builder {
     void Disc(float y, float radius, int sides, bool up, float tile) {
         const Vec3 n{0, up ? 1.0f : -1.0f, 0};
         const std::uint32_t centre = Add({0, y, 0}, n, 0.5f * tile, 0.5f * tile, {1, 0, 0});
-        std::uint32_t first = 0, previous = 0;
+        std::uint32_t previous = 0;
         for (int i = 0; i <= sides; ++i) {
             const float a = 2.0f * kPi * static_cast<float>(i % sides) / static_cast<float>(sides);
             const float c = std::cos(a), s = std::sin(a);
             const std::uint32_t k = Add({radius * c, y, radius * s}, n, (0.5f + 0.5f * c) * tile, (0.5f - 0.5f * s) * tile, {1, 0, 0});
-            if (i == 0) first = k;
-            else Triangle(centre, previous, k);
+            if (i > 0) Triangle(centre, previous, k);
             previous = k;
         }
-        (void)first;
+    }
+    // A flat ring between two radii, facing up or down.
+    void Ring(float y, float inner, float outer, int sides, bool up, float tile) {
+        const Vec3 n{0, up ? 1.0f : -1.0f, 0};
+        std::uint32_t prevIn = 0, prevOut = 0;
+        for (int i = 0; i <= sides; ++i) {
+            const float a = 2.0f * kPi * static_cast<float>(i % sides) / static_cast<float>(sides);
+            const float c = std::cos(a), s = std::sin(a);
+            const float f = inner / outer;
+            const std::uint32_t in = Add({inner * c, y, inner * s}, n, (0.5f + 0.5f * f * c) * tile, (0.5f - 0.5f * f * s) * tile, {1, 0, 0});
+            const std::uint32_t out = Add({outer * c, y, outer * s}, n, (0.5f + 0.5f * c) * tile, (0.5f - 0.5f * s) * tile, {1, 0, 0});
+            if (i > 0) Quad(prevIn, prevOut, out, in);
+            prevIn = in;
+            prevOut = out;
+        }
     }
     // The side of a cylinder or cone from y0 (radius r0) to y1 (radius r1).
     void Side(float y0, float r0, float y1, float r1, int sides, float tile) {
@@ -191,7 +204,7 @@ void AddShape(const Primitive& shape, Geometry* geometry) {
         part.Side(0.0f, r * 0.5f, shaft, r * 0.5f, shape.sides, tile);
         part.Disc(0.0f, r * 0.5f, shape.sides, false, tile);
         part.Side(shaft, r, length, 0.0f, shape.sides, tile);
-        part.Disc(shaft, r, shape.sides, false, tile);
+        part.Ring(shaft, r * 0.5f, r, shape.sides, false, tile);
         b = std::move(part);
     } else if (k == "extrude") {
         const auto& pts = shape.outline;
