@@ -171,6 +171,10 @@ TEST(ModelGen, BadRecipesAreRefusedWithTheirLine) {
         {"@texture U.tga flat 1,2,300\n", "bad.txt:4: 300 is out of range (0 to 255)"},
         {"@node a\nsphere\n", "bad.txt:5: \"sphere\" needs a material="},
         {"@wheel a\n", "bad.txt:4: unknown line \"wheel\""},
+        {"model A.e3d\ndetail 5\n", "bad.txt:2: 5 is out of range (1 to 4)"},
+        {"model A.e3d\ndetail 1\ndetail 1\n", "bad.txt:3: a second \"detail\" line"},
+        // A lower level of this model would overwrite the other recipe's model.
+        {"model Test\\T.e3d\ndetail 2\nnode a\n", "bad.txt: the model Test/T.e3d is made by another recipe too"},
         {"@", "bad.txt:3: the recipe has no node"},
         {"@node a\nbox material=m size=100,1,1 sides=7\n", "bad.txt:5: unknown box option \"sides=7\""},
     };
@@ -180,8 +184,9 @@ TEST(ModelGen, BadRecipesAreRefusedWithTheirLine) {
         std::string text = c.text;
         if (!text.empty() && text[0] == '@') text = head + text.substr(1);
         testsupport::WriteFile("bad.txt", text);
-        testsupport::WriteFile("good.txt", kTiny);
-        const auto result = RunModelGen({"out", "good.txt", "bad.txt"});
+        testsupport::WriteFile("good.txt", std::string(kTiny) + "# \n");
+        testsupport::WriteFile("good2.txt", "model Test/Tc.e3d\nnode b\n");
+        const auto result = RunModelGen({"out", "good.txt", "good2.txt", "bad.txt"});
         EXPECT_EQ(result.exitCode, 1);
         EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
         // Nothing is written when any recipe is bad.
@@ -255,6 +260,18 @@ TEST(ModelGen, EveryShippedRecipeMakesAModelTheGameReads) {
             }
         }
         EXPECT_GT(meshes, 0u);
+    }
+    // The lower detail levels keep the tree the scene turns and aims.
+    for (const char* variant : {"Data/Models/Units/Tankb.e3d", "Data/Models/Units/Tankc.e3d",
+                                "Data/Models/Units/Aircraftc.e3d", "Data/Models/Buildings/Bunkerb.e3d"}) {
+        SCOPED_TRACE(variant);
+        std::string bytes;
+        const auto objects = ReadModel(fs::path("out") / variant, &bytes);
+        ASSERT_EQ(objects.size(), 1u);
+        EXPECT_EQ(testsupport::ReadFile(game / variant), bytes);
+        if (std::string(variant).find("Tank") != std::string::npos) {
+            EXPECT_NE(objects[0]->FindChild("Barrel"), nullptr);
+        }
     }
     // The skies are seen from inside: the dome's normals point at its centre.
     std::string bytes;
@@ -346,4 +363,32 @@ TEST(ModelGen, NodeRotationIsTheOneTheEngineComposes) {
     const T_Matrix44 tilted = ComposeAffineMatrix(objects[0]->GetAffineParts());
     EXPECT_NEAR(tilted.m12, 1.0f, 1e-6f);
     EXPECT_NEAR(tilted.m21, -1.0f, 1e-6f);
+}
+
+TEST(ModelGen, DetailLevelsAreWrittenAsTheGameLooksThemUp) {
+    testsupport::ScopedTempDir dir;
+    testsupport::WriteFile("d.txt",
+                           "model Units\\Gun.E3D\ndetail 2\ntexture T.tga flat 1,2,3\nmaterial m T.tga\n"
+                           "node Gun\ncylinder material=m radius=1 height=2 sides=16\nbox material=m size=1,1,1 fine\n"
+                           "node Sight parent=Gun\nbox material=m size=1,1,1 fine\n");
+    ASSERT_EQ(RunModelGen({"out", "d.txt"}).exitCode, 0);
+    const char* const files[] = {"out/Units/Gun.E3D", "out/Units/Gunb.e3d", "out/Units/Gunc.e3d"};
+    // A cylinder of n sides: 2n side triangles and n in each disc; the box only at full detail.
+    const int triangles[] = {64 + 12, 32, 16};
+    for (int level = 0; level < 3; ++level) {
+        SCOPED_TRACE(files[level]);
+        std::string bytes;
+        const auto objects = ReadModel(files[level], &bytes);
+        ASSERT_EQ(objects.size(), 1u);
+        auto* gun = dynamic_cast<CDynamicMeshObject*>(objects[0].get());
+        ASSERT_NE(gun, nullptr);
+        EXPECT_EQ(gun->GetName(), "Gun");
+        ASSERT_EQ(gun->GetMeshCount(), 1u);
+        EXPECT_EQ(gun->GetMesh(0)->GetPrimitiveCount(), triangles[level]);
+        // A node whose shapes are all fine keeps them, so every level has the same tree.
+        auto* sight = dynamic_cast<CDynamicMeshObject*>(gun->FindChild("Sight"));
+        ASSERT_NE(sight, nullptr);
+        EXPECT_EQ(sight->GetMesh(0)->GetPrimitiveCount(), 12);
+    }
+    EXPECT_FALSE(fs::exists("out/Units/Gund.e3d"));
 }

@@ -185,13 +185,34 @@ std::vector<std::uint8_t> MakeTexture(const modelgen::Texture& t) {
     return loadingpictures::EncodeTga(canvas);
 }
 
-bool BuildRecipe(const modelgen::Recipe& recipe, const std::filesystem::path& outputRoot) {
+// A node as a lower detail level draws it: round shapes with half the sides and rings per level,
+// and without its "fine" shapes unless they are all it has.
+modelgen::Node LowerDetail(const modelgen::Node& node, int level) {
+    modelgen::Node lower = node;
+    lower.primitives.clear();
+    for (modelgen::Primitive shape : node.primitives) {
+        if (shape.fine) continue;
+        shape.sides = std::max(shape.kind == "sphere" || shape.kind == "dome" ? 6 : 4, shape.sides >> level);
+        shape.rings = std::max(2, shape.rings >> level);
+        lower.primitives.push_back(shape);
+    }
+    if (lower.primitives.empty() && !node.primitives.empty()) {
+        lower.primitives.push_back(node.primitives.front());
+        lower.primitives.back().sides = std::max(4, node.primitives.front().sides >> level);
+        lower.primitives.back().rings = std::max(2, node.primitives.front().rings >> level);
+    }
+    return lower;
+}
+
+// The model of one detail level (0: full detail) through the game's writer.
+bool BuildModel(const modelgen::Recipe& recipe, int level, CModelWriter* writer) {
     std::map<std::string, const modelgen::Material*> materials;
     for (const auto& m : recipe.materials) materials[m.name] = &m;
 
     std::map<std::string, CDynamicObject*> made;
     std::vector<std::unique_ptr<CDynamicObject>> roots;
-    for (const modelgen::Node& node : recipe.nodes) {
+    for (const modelgen::Node& full : recipe.nodes) {
+        const modelgen::Node node = level == 0 ? full : LowerDetail(full, level);
         NodeMeshes meshes;
         if (!BuildMeshes(recipe, node, &meshes)) return false;
         std::unique_ptr<CDynamicObject> object;
@@ -228,9 +249,18 @@ bool BuildRecipe(const modelgen::Recipe& recipe, const std::filesystem::path& ou
         }
     }
 
-    CModelWriter writer(modelfile::kMaxVersion);
-    for (const auto& root : roots) writer.AddObject(*root);
-    if (!writer.IsValid()) return Fail(recipe.source + ": the model cannot be written as the format holds it");
+    for (const auto& root : roots) writer->AddObject(*root);
+    if (!writer->IsValid()) return Fail(recipe.source + ": the model cannot be written as the format holds it");
+    return true;
+}
+
+bool BuildRecipe(const modelgen::Recipe& recipe, const std::filesystem::path& outputRoot) {
+    // Every level is made before anything is written.
+    std::vector<CModelWriter> writers;
+    for (int level = 0; level <= recipe.detailLevels; ++level) {
+        writers.emplace_back(modelfile::kMaxVersion);
+        if (!BuildModel(recipe, level, &writers.back())) return false;
+    }
     const std::filesystem::path modelPath = outputRoot / recipe.modelPath;
     std::error_code ec;
     std::filesystem::create_directories(modelPath.parent_path(), ec);
@@ -239,7 +269,15 @@ bool BuildRecipe(const modelgen::Recipe& recipe, const std::filesystem::path& ou
         if (!loadingpictures::WriteBytes(modelPath.parent_path() / texture.name, MakeTexture(texture)))
             return Fail(recipe.source + ": cannot write the texture " + texture.name);
     }
-    if (!writer.WriteFile(modelPath)) return Fail(recipe.source + ": cannot write " + modelPath.string());
+    for (int level = 0; level <= recipe.detailLevels; ++level) {
+        // The game finds the variants as the model's name without ".e3d", a letter from 'b' on, ".e3d".
+        std::filesystem::path path = modelPath;
+        if (level > 0) {
+            const std::string name = modelPath.filename().string();
+            path.replace_filename(name.substr(0, name.size() - 4) + static_cast<char>('a' + level) + ".e3d");
+        }
+        if (!writers[level].WriteFile(path)) return Fail(recipe.source + ": cannot write " + path.string());
+    }
     return true;
 }
 
@@ -307,7 +345,13 @@ int main(int argc, char** argv) {
         }
         std::string lower = recipe.modelPath;
         for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        if (!models.insert(lower).second) {
+        bool clash = false;
+        for (int level = 0; level <= recipe.detailLevels; ++level) {
+            const std::string name =
+                level == 0 ? lower : lower.substr(0, lower.size() - 4) + static_cast<char>('a' + level) + ".e3d";
+            if (!models.insert(name).second) clash = true;
+        }
+        if (clash) {
             std::fprintf(stderr, "%s: the model %s is made by another recipe too\n", file.string().c_str(),
                          recipe.modelPath.c_str());
             ok = false;

@@ -121,7 +121,12 @@ bool ParseRecipe(const std::string& path, const std::string& text, Recipe* recip
         }
         if (recipe->modelPath.empty()) return p.Fail("the recipe must start with a \"model\" line");
 
-        if (word == "texture") {
+        if (word == "detail") {
+            // detail N: N variants with fewer sides, named by the letters b, c, ...
+            if (recipe->detailLevels != 0) return p.Fail("a second \"detail\" line");
+            if (tokens.size() != 2) return p.Fail("\"detail\" takes the number of lower levels");
+            if (!p.Int(tokens[1], 1, 4, &recipe->detailLevels)) return false;
+        } else if (word == "texture") {
             // texture NAME PATTERN R,G,B [R,G,B]
             if (tokens.size() < 4 || tokens.size() > 5)
                 return p.Fail("\"texture\" takes a name, a pattern and one or two colours r,g,b");
@@ -199,6 +204,10 @@ bool ParseRecipe(const std::string& path, const std::string& text, Recipe* recip
                 const auto eq = t.find('=');
                 if (t == "inside") {
                     prim.inside = true;
+                    continue;
+                }
+                if (t == "fine") {
+                    prim.fine = true;
                     continue;
                 }
                 if (t == "open" && (word == "cylinder" || word == "cone")) {

@@ -35,6 +35,7 @@ struct Primitive {
     int rings = 8;
     bool inside = false;  // faces turned inwards (skies)
     bool open = false;    // cylinders and cones without their end discs
+    bool fine = false;    // left out of the lower detail levels
     float depth = 1.0f;   // extrusion depth
     float tile = 1.0f;    // texture repeats across the shape
     std::vector<std::array<float, 2>> outline;
@@ -55,6 +56,7 @@ struct Node {
 struct Recipe {
     std::string source;  // the recipe file, for messages
     std::string modelPath;  // relative output path, '/' between parts
+    int detailLevels = 0;   // lower-detail variants written beside the model
     std::vector<Texture> textures;
     std::vector<Material> materials;
     std::vector<Node> nodes;  // in file order; parents come before their children
