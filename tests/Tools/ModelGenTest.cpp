@@ -172,6 +172,9 @@ TEST(ModelGen, BadRecipesAreRefusedWithTheirLine) {
         {"@node a\nsphere\n", "bad.txt:5: \"sphere\" needs a material="},
         {"@wheel a\n", "bad.txt:4: unknown line \"wheel\""},
         {"model A.e3d\ndetail 5\n", "bad.txt:2: 5 is out of range (1 to 4)"},
+        // 16-bit indices: one material's shapes in one node stay within 65535 vertices.
+        {"@node a\nsphere material=m radius=1 sides=256 rings=128\nsphere material=m radius=2 sides=256 rings=128\n",
+         "bad.txt:6: the shapes of one material in a node exceed 65535 vertices"},
         {"model A.e3d\ndetail 1\ndetail 1\n", "bad.txt:3: a second \"detail\" line"},
         // A lower level of this model would overwrite the other recipe's model.
         {"model Test\\T.e3d\ndetail 2\nnode a\n", "bad.txt: the model Test/T.e3d is made by another recipe too"},

@@ -254,13 +254,17 @@ bool BuildModel(const modelgen::Recipe& recipe, int level, CModelWriter* writer)
     return true;
 }
 
-bool BuildRecipe(const modelgen::Recipe& recipe, const std::filesystem::path& outputRoot) {
-    // Every level is made before anything is written.
-    std::vector<CModelWriter> writers;
+// One model file per detail level of a recipe, made before anything is written.
+bool BuildRecipe(const modelgen::Recipe& recipe, std::vector<CModelWriter>* writers) {
     for (int level = 0; level <= recipe.detailLevels; ++level) {
-        writers.emplace_back(modelfile::kMaxVersion);
-        if (!BuildModel(recipe, level, &writers.back())) return false;
+        writers->emplace_back(modelfile::kMaxVersion);
+        if (!BuildModel(recipe, level, &writers->back())) return false;
     }
+    return true;
+}
+
+bool WriteRecipe(const modelgen::Recipe& recipe, const std::vector<CModelWriter>& writers,
+                 const std::filesystem::path& outputRoot) {
     const std::filesystem::path modelPath = outputRoot / recipe.modelPath;
     std::error_code ec;
     std::filesystem::create_directories(modelPath.parent_path(), ec);
@@ -269,7 +273,7 @@ bool BuildRecipe(const modelgen::Recipe& recipe, const std::filesystem::path& ou
         if (!loadingpictures::WriteBytes(modelPath.parent_path() / texture.name, MakeTexture(texture)))
             return Fail(recipe.source + ": cannot write the texture " + texture.name);
     }
-    for (int level = 0; level <= recipe.detailLevels; ++level) {
+    for (std::size_t level = 0; level < writers.size(); ++level) {
         // The game finds the variants as the model's name without ".e3d", a letter from 'b' on, ".e3d".
         std::filesystem::path path = modelPath;
         if (level > 0) {
@@ -359,8 +363,12 @@ int main(int argc, char** argv) {
         }
         recipes.push_back(std::move(recipe));
     }
+    // Every model is made before any is written, so a recipe the writer refuses leaves nothing.
+    std::vector<std::vector<CModelWriter>> built(recipes.size());
+    for (std::size_t i = 0; i < recipes.size(); ++i)
+        if (!BuildRecipe(recipes[i], &built[i])) ok = false;
     if (!ok) return toolcli::kExitFailed;
-    for (const auto& recipe : recipes)
-        if (!BuildRecipe(recipe, args[0])) return toolcli::kExitFailed;
+    for (std::size_t i = 0; i < recipes.size(); ++i)
+        if (!WriteRecipe(recipes[i], built[i], args[0])) return toolcli::kExitFailed;
     return toolcli::kExitOk;
 }
