@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "Engine/Render/Program.h"
+#include "Shell/Services/Log.h"
 
 namespace {
 
@@ -44,4 +45,39 @@ void CResourceManager::LoadDefaultShaders() {
     m_blankPS = CPixelShader::Load("KorvexSys\\Shaders\\blank.pso", 0, 0);
     m_particleVS = CVertexShader::Load("KorvexSys\\Shaders\\Particle.vso", kParticleConstants, 0, nullptr, 0);
     m_particlePS = CPixelShader::Load("KorvexSys\\Shaders\\Particle.pso", 0, 0);
+}
+
+void CResourceManager::SetModelReader(std::unique_ptr<IModelReader> reader) { m_modelReader = std::move(reader); }
+
+IModelReader::ResultList* CResourceManager::NoReader(const char* what) {
+    ZR_LOG(LOG_LEVEL_ERROR, "IResourceManager::LoadModel", "Sin lector de modelos: no se lee %s", what ? what : "");
+    m_emptyResults.clear();
+    return &m_emptyResults;
+}
+
+IModelReader::ResultList* CResourceManager::LoadModel(const char* path, const char* textureFolder) {
+    return m_modelReader ? m_modelReader->LoadModel(path, textureFolder) : NoReader(path);
+}
+
+IModelReader::ResultList* CResourceManager::LoadModelFile(const char* path, const char* textureFolder) {
+    return m_modelReader ? m_modelReader->LoadModelFile(path, textureFolder) : NoReader(path);
+}
+
+IModelReader::ResultList* CResourceManager::LoadModelFromPack(const char* name, const char* textureFolder) {
+    return m_modelReader ? m_modelReader->LoadModelFromPack(name, textureFolder) : NoReader(name);
+}
+
+IModelReader::ResultList* CResourceManager::LoadModelInto(const char* name, CDynamicObject* object,
+                                                          const char* textureFolder) {
+    if (!m_modelReader) {
+        NoReader(name);
+        return nullptr;
+    }
+    return m_modelReader->LoadModelInto(name, object, textureFolder);
+}
+
+bool CResourceManager::OpenModelPack(int slot) { return m_modelReader && m_modelReader->OpenModelPack(slot); }
+
+void CResourceManager::CloseModelPack() {
+    if (m_modelReader) m_modelReader->CloseModelPack();
 }

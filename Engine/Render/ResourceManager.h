@@ -2,7 +2,10 @@
 // the two water render targets and the battle resource calls.
 #pragma once
 
+#include <memory>
+
 #include "Comun/RefPtr.h"
+#include "Engine/Render/ModelReader.h"
 #include "Engine/Render/Texture.h"
 
 class CPixelShader;
@@ -23,6 +26,17 @@ public:
     CVertexShader* GetParticleVertexShader() const { return m_particleVS.Get(); }
     CPixelShader* GetParticlePixelShader() const { return m_particlePS.Get(); }
 
+    // Model reading goes through the reader the scene layer installs. Without one every read
+    // yields an empty list (LoadModelInto null) and logs why.
+    void SetModelReader(std::unique_ptr<IModelReader> reader);
+    IModelReader* GetModelReader() const { return m_modelReader.get(); }
+    IModelReader::ResultList* LoadModel(const char* path, const char* textureFolder);
+    IModelReader::ResultList* LoadModelFile(const char* path, const char* textureFolder);
+    IModelReader::ResultList* LoadModelFromPack(const char* name, const char* textureFolder);
+    IModelReader::ResultList* LoadModelInto(const char* name, CDynamicObject* object, const char* textureFolder);
+    bool OpenModelPack(int slot);
+    void CloseModelPack();
+
     void ReleaseBattleResources() {}
     void LoadBattleResources(int /*kind*/, float /*factor*/) {}
     // The water targets live in the default pool: they go before a device reset and come back
@@ -40,6 +54,10 @@ public:
     static constexpr int kWaterTargetSide = 512;
 
 private:
+    IModelReader::ResultList* NoReader(const char* what);
+
+    std::unique_ptr<IModelReader> m_modelReader;
+    IModelReader::ResultList m_emptyResults;
     TRefPtr<CPixelShader> m_blankPS;
     TRefPtr<CVertexShader> m_particleVS;
     TRefPtr<CPixelShader> m_particlePS;
