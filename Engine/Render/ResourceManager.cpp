@@ -1,6 +1,8 @@
 #include "Engine/Render/ResourceManager.h"
 
 #include <cstdint>
+#include <cstring>
+#include <vector>
 
 #include "Engine/Render/Program.h"
 #include "Shell/Services/Log.h"
@@ -22,7 +24,81 @@ TRefPtr<CTexture> CreateWaterTarget(int side, const char* name) {
     return CTexture::CreateTexture(desc, name);
 }
 
+void FillRow(CTexture& texture, const std::vector<std::uint32_t>& texels, const char* what) {
+    D3DLOCKED_RECT locked{};
+    if (!texture.Lock(0, locked) || !locked.pBits) {
+        ZR_LOG(LOG_LEVEL_ERROR, "IResourceManager", "No se pudo rellenar la textura %s", what);
+        return;
+    }
+    std::memcpy(locked.pBits, texels.data(), texels.size() * sizeof(std::uint32_t));
+    texture.Unlock();
+}
+
+// A managed one-row texture filled with the texels; kept even when the fill fails (logged).
+TRefPtr<CTexture> CreateRow(const std::vector<std::uint32_t>& texels, std::int32_t format, const char* what) {
+    TextureDesc desc;
+    desc.kind = 1;
+    desc.width = static_cast<std::uint16_t>(texels.size());
+    desc.height = 1;
+    desc.format = format;
+    desc.pool = D3DPOOL_MANAGED;
+    desc.levels = 1;
+    desc.usage = 0;
+    TRefPtr<CTexture> texture = CTexture::CreateTexture(desc, nullptr);
+    if (texture) FillRow(*texture, texels, what);
+    return texture;
+}
+
 }  // namespace
+
+TRefPtr<CTexture> CResourceManager::GetSpecularPowerTexture(int n) {
+    if (n < 0 || n >= lookup::kSpecularPowerCount) return nullptr;
+    if (!m_specular[n])
+        m_specular[n] = CreateRow(lookup::SpecularPowerRow(n), n == 8 ? D3DFMT_A8R8G8B8 : D3DFMT_X8R8G8B8,
+                                  "de potencia especular");
+    return m_specular[n];
+}
+
+TRefPtr<CTexture> CResourceManager::GetFresnelTexture() {
+    if (!m_fresnel) m_fresnel = CreateRow(lookup::FresnelRow(), D3DFMT_A8R8G8B8, "de Fresnel");
+    return m_fresnel;
+}
+
+TRefPtr<CTexture> CResourceManager::GetColorRampTexture(const float rgb[3]) {
+    const std::vector<std::uint32_t> texels = lookup::ColorRampRow(rgb);
+    if (!m_colorRamp)
+        m_colorRamp = CreateRow(texels, D3DFMT_A8R8G8B8, "de rampa de color");
+    else
+        FillRow(*m_colorRamp, texels, "de rampa de color");
+    return m_colorRamp;
+}
+
+void CResourceManager::CreateShadowMapResources(int size) {
+    if (size <= 0 || size > 0xFFFF) return;
+    m_shadowMapSize = size;
+    m_shadowDepthCode = CreateRow(lookup::ShadowDepthCodeRow(size), D3DFMT_X8R8G8B8, "de profundidad de sombra");
+    TextureDesc desc;
+    desc.kind = 1;
+    desc.width = static_cast<std::uint16_t>(size);
+    desc.height = static_cast<std::uint16_t>(size);
+    desc.format = D3DFMT_A8R8G8B8;
+    desc.pool = D3DPOOL_DEFAULT;
+    desc.levels = 1;
+    desc.usage = D3DUSAGE_RENDERTARGET;
+    m_shadowMapRT = CTexture::CreateTexture(desc, "m_ShadowMap_RT");
+    // Clip space to texture space, sampling at texel centres.
+    const float half = 0.5f + 0.5f / static_cast<float>(size);
+    const float rows[16] = {0.5f, 0, 0, 0, 0, -0.5f, 0, 0, 0, 0, 1, 0, half, half, 0, 1};
+    std::memcpy(&m_shadowTextureMatrix, rows, sizeof rows);
+}
+
+void CResourceManager::ReleaseLookupTextures() {
+    m_shadowDepthCode = nullptr;
+    m_shadowMapRT = nullptr;
+    m_colorRamp = nullptr;
+    m_fresnel = nullptr;
+    for (TRefPtr<CTexture>& texture : m_specular) texture = nullptr;
+}
 
 bool CResourceManager::CreateWaterTargets(int side) {
     if (m_WaterTxtr_RT) return true;

@@ -4,7 +4,9 @@
 
 #include <memory>
 
+#include "Comun/Matrix.h"
 #include "Comun/RefPtr.h"
+#include "Engine/Render/LookupTextures.h"
 #include "Engine/Render/ModelReader.h"
 #include "Engine/Render/Texture.h"
 
@@ -37,11 +39,36 @@ public:
     bool OpenModelPack(int slot);
     void CloseModelPack();
 
+    // Generated lookup textures. The specular power (n = 0..8) and Fresnel textures are made on
+    // first request and kept; the colour ramp is made once and rewritten on every request. Null
+    // when the device refuses them (the texture layer logs why).
+    TRefPtr<CTexture> GetSpecularPowerTexture(int n);
+    TRefPtr<CTexture> GetFresnelTexture();
+    TRefPtr<CTexture> GetColorRampTexture(const float rgb[3]);
+    // Plain accessors: nothing is created.
+    TRefPtr<CTexture> GetColorRamp() const { return m_colorRamp; }
+    TRefPtr<CTexture> PeekFresnelTexture() const { return m_fresnel; }
+    TRefPtr<CTexture> GetShadowDepthCodeTexture() const { return m_shadowDepthCode; }
+    TRefPtr<CTexture> GetMainRenderTarget() const { return m_shadowMapRT; }
+
+    // The shadow depth-code texture (size x 1), the square shadow-map target "m_ShadowMap_RT" and
+    // the projection-to-texture matrix for a shadow map of that size.
+    void CreateShadowMapResources(int size);
+    int GetShadowMapSize() const { return m_shadowMapSize; }
+    const T_Matrix44& GetShadowTextureMatrix() const { return m_shadowTextureMatrix; }
+    // Drops every generated lookup texture and the shadow-map target; requests make them again.
+    void ReleaseLookupTextures();
+
+    static constexpr int kShadowMapSize = 2048;
+
     void ReleaseBattleResources() {}
     void LoadBattleResources(int /*kind*/, float /*factor*/) {}
     // The water targets live in the default pool: they go before a device reset and come back
     // after it.
-    void ReleaseDeviceResources() { ReleaseWaterTargets(); }
+    void ReleaseDeviceResources() {
+        ReleaseWaterTargets();
+        ReleaseLookupTextures();
+    }
     void RestoreDeviceResources() { CreateWaterTargets(kWaterTargetSide); }
 
     // The targets of what lies under the water and of the water surface, side x side, ARGB; an
@@ -61,6 +88,13 @@ private:
     TRefPtr<CPixelShader> m_blankPS;
     TRefPtr<CVertexShader> m_particleVS;
     TRefPtr<CPixelShader> m_particlePS;
+    TRefPtr<CTexture> m_specular[lookup::kSpecularPowerCount];
+    TRefPtr<CTexture> m_fresnel;
+    TRefPtr<CTexture> m_colorRamp;
+    TRefPtr<CTexture> m_shadowDepthCode;
+    TRefPtr<CTexture> m_shadowMapRT;
+    int m_shadowMapSize = kShadowMapSize;
+    T_Matrix44 m_shadowTextureMatrix = T_Matrix44::Identity();
     TRefPtr<CTexture> m_SubWaterTxtr_RT;
     TRefPtr<CTexture> m_WaterTxtr_RT;
 };
