@@ -27,4 +27,11 @@ public:
     virtual void CloseModelPack() = 0;
     virtual bool IsModelPackOpen() const = 0;
     virtual ResultList& GetResultList() = 0;
+
+    // The sky: the last object of a sky model file, scaled to the far distance. True when a sky
+    // exists afterwards; an unreadable model or one whose object is not a mesh object leaves the
+    // previous sky in place.
+    virtual bool LoadSkybox(const char* path, const char* textureFolder) = 0;
+    virtual void ReleaseSkybox() = 0;
+    virtual CDynamicObject* GetSkybox() const = 0;
 };

@@ -4,7 +4,9 @@
 #include <cstring>
 #include <vector>
 
+#include "Engine/Render/CollisionMesh.h"
 #include "Engine/Render/Program.h"
+#include "Engine/Render/Shader.h"
 #include "Shell/Services/Log.h"
 
 namespace {
@@ -115,7 +117,34 @@ bool CResourceManager::ReleaseWaterTargets() {
 }
 
 CResourceManager::CResourceManager() = default;
-CResourceManager::~CResourceManager() = default;
+
+CResourceManager::~CResourceManager() {
+    ZR_LOG(LOG_LEVEL_NORMAL, "IResourceManager", "Liberando IResourceManager");
+    ReleaseDeviceResources();
+    CloseModelPack();
+    m_modelReader.reset();
+}
+
+void CResourceManager::ReleaseDeviceResources() {
+    ReleaseWaterTargets();
+    ReleaseSkybox();
+    m_particleVS = nullptr;
+    m_particlePS = nullptr;
+    m_blankPS = nullptr;
+    ReleaseLookupTextures();
+    if (C_Log::GetInstancePtr()->GetThreshold() != 0) ReportLiveResources();
+}
+
+void CResourceManager::RestoreDeviceResources() {
+    LoadDefaultShaders();
+    CreateWaterTargets(kWaterTargetSide);
+}
+
+void CResourceManager::ReportLiveResources() {
+    C_CollisionMesh::ReportRemaining(true);
+    CShader::ReportRemaining(true);
+    CTexture::ReportRemaining(true, false);
+}
 
 void CResourceManager::LoadDefaultShaders() {
     m_blankPS = CPixelShader::Load("KorvexSys\\Shaders\\blank.pso", 0, 0);
@@ -156,4 +185,16 @@ bool CResourceManager::OpenModelPack(int slot) { return m_modelReader && m_model
 
 void CResourceManager::CloseModelPack() {
     if (m_modelReader) m_modelReader->CloseModelPack();
+}
+
+bool CResourceManager::LoadSkybox(const char* path, const char* textureFolder) {
+    if (!m_modelReader) {
+        NoReader(path);
+        return false;
+    }
+    return m_modelReader->LoadSkybox(path, textureFolder);
+}
+
+void CResourceManager::ReleaseSkybox() {
+    if (m_modelReader) m_modelReader->ReleaseSkybox();
 }

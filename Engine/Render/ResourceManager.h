@@ -38,6 +38,9 @@ public:
     IModelReader::ResultList* LoadModelInto(const char* name, CDynamicObject* object, const char* textureFolder);
     bool OpenModelPack(int slot);
     void CloseModelPack();
+    bool LoadSkybox(const char* path, const char* textureFolder);
+    void ReleaseSkybox();
+    CDynamicObject* GetSkybox() const { return m_modelReader ? m_modelReader->GetSkybox() : nullptr; }
 
     // Generated lookup textures. The specular power (n = 0..8) and Fresnel textures are made on
     // first request and kept; the colour ramp is made once and rewritten on every request. Null
@@ -63,13 +66,14 @@ public:
 
     void ReleaseBattleResources() {}
     void LoadBattleResources(int /*kind*/, float /*factor*/) {}
-    // The water targets live in the default pool: they go before a device reset and come back
-    // after it.
-    void ReleaseDeviceResources() {
-        ReleaseWaterTargets();
-        ReleaseLookupTextures();
-    }
-    void RestoreDeviceResources() { CreateWaterTargets(kWaterTargetSide); }
+    // Around a device reset: the release drops the water targets, the shared programs and every
+    // lookup texture, then reports the live count of each counted family when the log is on; the
+    // restore loads the programs and makes the water targets again (lookup textures come back on
+    // their next request).
+    void ReleaseDeviceResources();
+    void RestoreDeviceResources();
+    // The live counts of collision meshes, shaders and textures, each on its own log line.
+    static void ReportLiveResources();
 
     // The targets of what lies under the water and of the water surface, side x side, ARGB; an
     // existing pair is kept. True also when the device refused them (they stay absent).

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "Engine/Render/Texture.h"
+#include "Engine/Scene/DynamicMeshObject.h"
 #include "Engine/Scene/DynamicObject.h"
 #include "Engine/Scene/ModelFile.h"
 #include "Engine/Scene/ModelStream.h"
@@ -20,6 +22,42 @@ void Fill(IModelReader::ResultList& results, CModelFileReader::ObjectList object
 }  // namespace
 
 CSceneModelReader::~CSceneModelReader() { m_pack.CloseIfOpen(); }
+
+bool CSceneModelReader::LoadSkybox(const char* path, const char* textureFolder) {
+    // Sky textures come from the misc textures pack; the caller's texture pack comes back after.
+    CDataFile& texturePack = CTexture::GetDataFile();
+    const int previousSlot = texturePack.IsOpen() ? texturePack.GetSlot() : -1;
+    texturePack.CloseIfOpen();
+    texturePack.SelectPack(kSkyTexturePack);
+    if (!m_pack.IsOpen()) m_pack.SelectPack(kSkyModelPack);
+    ResultList* results = LoadModel(path, textureFolder);
+    m_pack.CloseIfOpen();
+    texturePack.CloseIfOpen();
+    if (previousSlot >= 0) texturePack.SelectPack(previousSlot);
+
+    // The sky takes the last object of the file; the rest of the read is not wanted by anybody.
+    std::unique_ptr<CDynamicMeshObject> sky;
+    for (CDynamicObject* object : *results) {
+        auto* mesh = object == results->front() ? dynamic_cast<CDynamicMeshObject*>(object) : nullptr;
+        if (mesh)
+            sky.reset(mesh);
+        else
+            delete object;
+    }
+    if (!results->empty() && !sky)
+        ZR_LOG(LOG_LEVEL_ERROR, "IResourceManager::LoadSkybox", "%s no es un modelo de malla: se mantiene el cielo",
+               path ? path : "");
+    results->clear();
+    if (sky) {
+        sky->SetScale(vector3<float>(kSkyScale, kSkyScale, kSkyScale));
+        m_sky = std::move(sky);
+    }
+    return m_sky != nullptr;
+}
+
+void CSceneModelReader::ReleaseSkybox() { m_sky.reset(); }
+
+CDynamicObject* CSceneModelReader::GetSkybox() const { return m_sky.get(); }
 
 IModelReader::ResultList* CSceneModelReader::LoadModel(const char* path, const char* textureFolder) {
     return m_pack.IsOpen() ? LoadModelFromPack(path, textureFolder) : LoadModelFile(path, textureFolder);

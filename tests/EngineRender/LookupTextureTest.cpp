@@ -154,3 +154,18 @@ TEST_F(LookupTextureTest, RefusedCreationLeavesNoTexture) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(LookupTextureTest, ReleaseReportsTexturesStillHeldElsewhere) {
+    CResourceManager resources;
+    TRefPtr<CTexture> held = resources.GetFresnelTexture();
+    ASSERT_TRUE(held);
+    resources.ReleaseDeviceResources();
+    EXPECT_EQ(m_log.Count("1 remaining textures:"), 1u);
+    held = nullptr;
+    resources.ReleaseDeviceResources();
+    EXPECT_EQ(m_log.Count("remaining textures:"), 1u);
+}
+
+}  // namespace

@@ -174,3 +174,74 @@ TEST(ResourceManagerWithoutReader, ReadsYieldNothing) {
     EXPECT_FALSE(resources.OpenModelPack(15));
     EXPECT_EQ(log.Count("Sin lector de modelos: no se lee x.e3d"), 3u);
 }
+
+class ResourceManagerSkyTest : public datatest::DataFileFixture {
+protected:
+    void SetUp() override {
+        datatest::DataFileFixture::SetUp();
+        CModelWriter sky(411);
+        sky.AddObject(*Tree(411));
+        sky.AddObject(*MeshObject("dome", 411, 2, 3));
+        CModelWriter plain(411);
+        plain.AddObject(*MeshObject("dome", 411, 1, 1));
+        plain.AddObject(*Tree(411));
+        WriteDat("misc.dat", {{"DATA\\SUMMER\\SKY\\SKY.E3D", sky.GetBytes()}, {"DATA\\PLAIN.E3D", plain.GetBytes()}});
+        WriteDat("tex_misc.dat", {{"PAD.BIN", "p"}});
+        WriteDat("tables.dat", {{"PAD.BIN", "p"}});
+        m_resources = std::make_unique<CResourceManager>();
+        m_resources->SetModelReader(std::make_unique<CSceneModelReader>());
+    }
+    void TearDown() override {
+        m_resources.reset();
+        CTexture::GetDataFile().CloseIfOpen();
+        datatest::DataFileFixture::TearDown();
+    }
+
+    std::unique_ptr<CResourceManager> m_resources;
+};
+
+TEST_F(ResourceManagerSkyTest, SkyIsTheLastObjectScaledAndTheTexturePackComesBack) {
+    struct Case {
+        int textureSlot;  // selected before the call; -1 for none
+    };
+    for (const Case& c : {Case{15}, Case{-1}}) {
+        SCOPED_TRACE(c.textureSlot);
+        if (c.textureSlot >= 0) {
+            ASSERT_TRUE(CTexture::GetDataFile().SelectPack(c.textureSlot));
+        }
+        ASSERT_TRUE(m_resources->LoadSkybox("Data\\Summer\\Sky\\Sky.e3D", "Data\\Summer\\Sky\\"));
+        CDynamicObject* sky = m_resources->GetSkybox();
+        ASSERT_NE(sky, nullptr);
+        EXPECT_EQ(sky->GetName(), "dome");
+        EXPECT_EQ(sky->GetObjectType(), OBJ_MESH);
+        EXPECT_EQ(sky->GetAffineParts().k.x, 25500.0f);
+        EXPECT_EQ(sky->GetAffineParts().k.y, 25500.0f);
+        EXPECT_EQ(sky->GetAffineParts().k.z, 25500.0f);
+        EXPECT_EQ(CTexture::GetDataFile().GetSlot(), c.textureSlot);
+        EXPECT_FALSE(m_resources->GetModelReader()->IsModelPackOpen());
+        EXPECT_TRUE(m_resources->GetModelReader()->GetResultList().empty());
+        CTexture::GetDataFile().CloseIfOpen();
+    }
+}
+
+TEST_F(ResourceManagerSkyTest, AnUnusableSkyLeavesThePreviousOne) {
+    EXPECT_FALSE(m_resources->LoadSkybox("Data\\missing.e3d", nullptr));
+    EXPECT_FALSE(m_resources->LoadSkybox("Data\\plain.e3d", nullptr));
+    ASSERT_TRUE(m_resources->LoadSkybox("Data\\Summer\\Sky\\Sky.e3D", nullptr));
+    CDynamicObject* sky = m_resources->GetSkybox();
+    for (const char* path : {"Data\\missing.e3d", "Data\\plain.e3d"}) {
+        SCOPED_TRACE(path);
+        EXPECT_TRUE(m_resources->LoadSkybox(path, nullptr));
+        EXPECT_EQ(m_resources->GetSkybox(), sky);
+    }
+    EXPECT_EQ(datatest::CountOf(LogText(), "no es un modelo de malla: se mantiene el cielo"), 2);
+}
+
+TEST_F(ResourceManagerSkyTest, ReleaseDropsTheSkyAndTheManagerSaysItIsGoing) {
+    ASSERT_TRUE(m_resources->LoadSkybox("Data\\Summer\\Sky\\Sky.e3D", nullptr));
+    m_resources->ReleaseDeviceResources();
+    EXPECT_EQ(m_resources->GetSkybox(), nullptr);
+    ASSERT_TRUE(m_resources->LoadSkybox("Data\\Summer\\Sky\\Sky.e3D", nullptr));
+    m_resources.reset();
+    EXPECT_EQ(datatest::CountOf(LogText(), "Liberando IResourceManager"), 1);
+}
