@@ -4,7 +4,9 @@
 #include <cstring>
 #include <vector>
 
+#include "Comun/DataFile.h"
 #include "Engine/Render/CollisionMesh.h"
+#include "Engine/Render/GlyphFont.h"
 #include "Engine/Render/Program.h"
 #include "Engine/Render/Shader.h"
 #include "Shell/Services/Log.h"
@@ -126,12 +128,16 @@ CResourceManager::~CResourceManager() {
 }
 
 void CResourceManager::ReleaseDeviceResources() {
+    m_errorTexture = nullptr;
+    m_defaultNormal = nullptr;
+    m_defaultSpecular = nullptr;
     ReleaseWaterTargets();
     ReleaseSkybox();
     m_particleVS = nullptr;
     m_particlePS = nullptr;
     m_blankPS = nullptr;
     ReleaseLookupTextures();
+    m_glyphFont.reset();
     if (C_Log::GetInstancePtr()->GetThreshold() != 0) ReportLiveResources();
 }
 
@@ -197,4 +203,30 @@ bool CResourceManager::LoadSkybox(const char* path, const char* textureFolder) {
 
 void CResourceManager::ReleaseSkybox() {
     if (m_modelReader) m_modelReader->ReleaseSkybox();
+}
+
+bool CResourceManager::LoadDefaultResources() {
+    auto font = std::make_unique<C_GlyphFont>();
+    if (font->Create("Times New Roman", 20, 1)) {
+        m_glyphFont = std::move(font);
+    } else {
+        ZR_LOG(LOG_LEVEL_ERROR, "IResourceManager::LoadDefaultResources", "No se pudo crear la fuente de glifos");
+        m_glyphFont.reset();
+    }
+    GetFresnelTexture();
+    CreateShadowMapResources(kShadowMapSize);
+    LoadDefaultShaders();
+
+    CDataFile& pack = CTexture::GetDataFile();
+    const int previousSlot = pack.IsOpen() ? pack.GetSlot() : -1;
+    pack.CloseIfOpen();
+    pack.SelectPack(kShadersPack);
+    m_errorTexture = CTexture::GetTexture("KorvexSys\\error.tga", 0);
+    pack.CloseIfOpen();
+    pack.SelectPack(kMiscTexturesPack);
+    m_defaultNormal = CTexture::GetTexture("RTS\\Textures\\Misc\\Misc\\default_n.dds", 0);
+    m_defaultSpecular = CTexture::GetTexture("RTS\\Textures\\Misc\\Misc\\default_s.dds", 0);
+    pack.CloseIfOpen();
+    if (previousSlot >= 0) pack.SelectPack(previousSlot);
+    return true;
 }

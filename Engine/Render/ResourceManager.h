@@ -10,6 +10,7 @@
 #include "Engine/Render/ModelReader.h"
 #include "Engine/Render/Texture.h"
 
+class C_GlyphFont;
 class CPixelShader;
 class CVertexShader;
 
@@ -24,6 +25,19 @@ public:
     // pair. Loaded at start-up once the device exists; those that do not load stay absent (the
     // data-file layer reports a missing pack).
     void LoadDefaultShaders();
+    // Everything every scene needs, made again after a device reset: the glyph font, the Fresnel
+    // texture, the shadow-map resources, the shared programs, the error texture (shaders pack)
+    // and the default normal and specular maps (misc textures pack). The texture pack selection
+    // of the caller is restored afterwards. Returns true.
+    bool LoadDefaultResources();
+    // Null when the font could not be made: a half-made font is not kept.
+    C_GlyphFont* GetGlyphFont() const { return m_glyphFont.get(); }
+    TRefPtr<CTexture> GetErrorTexture() const { return m_errorTexture; }
+    TRefPtr<CTexture> GetDefaultNormalMap() const { return m_defaultNormal; }
+    TRefPtr<CTexture> GetDefaultSpecularMap() const { return m_defaultSpecular; }
+
+    static constexpr int kShadersPack = 39;
+    static constexpr int kMiscTexturesPack = 12;
     CPixelShader* GetBlankPixelShader() const { return m_blankPS.Get(); }
     CVertexShader* GetParticleVertexShader() const { return m_particleVS.Get(); }
     CPixelShader* GetParticlePixelShader() const { return m_particlePS.Get(); }
@@ -69,7 +83,7 @@ public:
     // Around a device reset: the release drops the water targets, the shared programs and every
     // lookup texture, then reports the live count of each counted family when the log is on; the
     // restore loads the programs and makes the water targets again (lookup textures come back on
-    // their next request).
+    // their next request, the rest with LoadDefaultResources).
     void ReleaseDeviceResources();
     void RestoreDeviceResources();
     // The live counts of collision meshes, shaders and textures, each on its own log line.
@@ -88,6 +102,10 @@ private:
     IModelReader::ResultList* NoReader(const char* what);
 
     std::unique_ptr<IModelReader> m_modelReader;
+    std::unique_ptr<C_GlyphFont> m_glyphFont;
+    TRefPtr<CTexture> m_errorTexture;
+    TRefPtr<CTexture> m_defaultNormal;
+    TRefPtr<CTexture> m_defaultSpecular;
     IModelReader::ResultList m_emptyResults;
     TRefPtr<CPixelShader> m_blankPS;
     TRefPtr<CVertexShader> m_particleVS;

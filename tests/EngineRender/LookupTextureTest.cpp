@@ -8,6 +8,7 @@
 #include <functional>
 #include <vector>
 
+#include "Comun/DataFile.h"
 #include "Engine/Render/LookupTextures.h"
 #include "Engine/Render/ResourceManager.h"
 #include "TextureTestSupport.h"
@@ -166,6 +167,35 @@ TEST_F(LookupTextureTest, ReleaseReportsTexturesStillHeldElsewhere) {
     held = nullptr;
     resources.ReleaseDeviceResources();
     EXPECT_EQ(m_log.Count("remaining textures:"), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LookupTextureTest, DefaultResourcesAndTheirRelease) {
+    CResourceManager resources;
+    EXPECT_TRUE(resources.LoadDefaultResources());
+    EXPECT_TRUE(resources.PeekFresnelTexture());
+    EXPECT_EQ(resources.GetShadowMapSize(), CResourceManager::kShadowMapSize);
+    ASSERT_TRUE(resources.GetShadowDepthCodeTexture());
+    EXPECT_EQ(ReadBack(*resources.GetShadowDepthCodeTexture()), lookup::ShadowDepthCodeRow(2048));
+    ASSERT_TRUE(resources.GetMainRenderTarget());
+    EXPECT_EQ(resources.GetMainRenderTarget()->GetWidth(), 2048);
+    // Without the shaders and misc texture packs the defaults stay absent; each was asked for.
+    EXPECT_FALSE(resources.GetErrorTexture());
+    EXPECT_FALSE(resources.GetDefaultNormalMap());
+    EXPECT_FALSE(resources.GetDefaultSpecularMap());
+    for (const char* name : {"KorvexSys\\error", "Misc\\Misc\\default_n", "Misc\\Misc\\default_s"})
+        EXPECT_GE(m_log.Count(name), 1u) << name;
+    // A font that could not be made is not kept, and the log says so.
+    EXPECT_EQ(resources.GetGlyphFont() == nullptr, m_log.Count("No se pudo crear la fuente de glifos") == 1);
+    EXPECT_FALSE(CTexture::GetDataFile().IsOpen());
+
+    resources.ReleaseDeviceResources();
+    EXPECT_FALSE(resources.PeekFresnelTexture());
+    EXPECT_FALSE(resources.GetMainRenderTarget());
+    EXPECT_EQ(resources.GetGlyphFont(), nullptr);
 }
 
 }  // namespace
