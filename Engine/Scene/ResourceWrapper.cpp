@@ -10,8 +10,10 @@
 #include "Shell/Services/Log.h"
 
 CResourceWrapper* CResourceWrapper::GetInstancePtr() {
-    static CResourceWrapper wrapper;
-    return &wrapper;
+    // Never destroyed: at exit its objects would release textures and meshes into registries that
+    // may already be gone. The campaign teardown reports what is left with ReportLeaks.
+    static CResourceWrapper* const wrapper = new CResourceWrapper();
+    return wrapper;
 }
 
 CResourceWrapper::CResourceWrapper() {
