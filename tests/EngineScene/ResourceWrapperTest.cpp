@@ -164,3 +164,14 @@ TEST_F(ResourceWrapperTest, LeakReportListsWhatRemainsAndTheTableSizes) {
     // One line for the instance, one for its master.
     EXPECT_EQ(datatest::CountOf(LogText(), "Models/b.e3d"), before + 2);
 }
+
+TEST_F(ResourceWrapperTest, PathsThatDifferOnlyInCaseMakeTwoMasters) {
+    Write("Models/CASE.e3d", ModelBytes("upper", 1));
+    Write("Models/case.e3d", ModelBytes("lower", 2));
+    const int upper = m_wrapper->LoadObject("Models/CASE.e3d", nullptr, 0);
+    const int lower = m_wrapper->LoadObject("Models/case.e3d", nullptr, 0);
+    ASSERT_GE(upper, 0);
+    ASSERT_GE(lower, 0);
+    EXPECT_NE(m_wrapper->GetMasterOf(upper), m_wrapper->GetMasterOf(lower));
+    EXPECT_EQ(m_wrapper->GetInstanceCount(m_wrapper->GetMasterOf(upper)), 1);
+}
