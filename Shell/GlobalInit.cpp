@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <system_error>
 
 #include "Audio/SoundEffect.h"
@@ -19,6 +20,7 @@
 #include "Engine/Render/FontManager.h"
 #include "Engine/Render/Video.h"
 #include "Engine/Scene/AnimationLibrary.h"
+#include "Engine/Scene/ModelLoader.h"
 #include "Engine/Scene/SceneManager.h"
 #include "Manager/AdvisorManager.h"
 #include "Manager/ConstantsLoader.h"
@@ -227,6 +229,7 @@ bool CreateInitialSceneManager() {
     korvex::ISceneManager* scene = mode == 0 ? static_cast<korvex::ISceneManager*>(new CMANSceneManager(v[0], v[1], v[2], v[3], v[4]))
                                              : static_cast<korvex::ISceneManager*>(new CSceneManager(v[0], v[1], v[2], v[3], v[4]));
     auto* resources = new CResourceManager();
+    resources->SetModelReader(std::make_unique<CSceneModelReader>());
     resources->LoadDefaultShaders();
     InitKorvexSystem(resources, scene, factory);
     return true;

@@ -9,7 +9,7 @@
 #include "Comun/DataFile.h"
 #include "Engine/Effects/VisualEffectsManager.h"
 #include "Engine/Effects/VisualFXManager.h"
-#include "Engine/Render/ResourceWrapper.h"
+#include "Engine/Scene/ResourceWrapper.h"
 #include "Engine/Render/Texture.h"
 #include "Engine/Render/Video.h"
 #include "Engine/Scene/SceneManager.h"

@@ -2,9 +2,15 @@
 // the two water render targets and the battle resource calls.
 #pragma once
 
+#include <memory>
+
+#include "Comun/Matrix.h"
 #include "Comun/RefPtr.h"
+#include "Engine/Render/LookupTextures.h"
+#include "Engine/Render/ModelReader.h"
 #include "Engine/Render/Texture.h"
 
+class C_GlyphFont;
 class CPixelShader;
 class CVertexShader;
 
@@ -19,16 +25,69 @@ public:
     // pair. Loaded at start-up once the device exists; those that do not load stay absent (the
     // data-file layer reports a missing pack).
     void LoadDefaultShaders();
+    // Everything every scene needs, made again after a device reset: the glyph font, the Fresnel
+    // texture, the shadow-map resources, the shared programs, the error texture (shaders pack)
+    // and the default normal and specular maps (misc textures pack). The texture pack selection
+    // of the caller is restored afterwards. Returns true.
+    bool LoadDefaultResources();
+    // Null when the font could not be made: a half-made font is not kept.
+    C_GlyphFont* GetGlyphFont() const { return m_glyphFont.get(); }
+    TRefPtr<CTexture> GetErrorTexture() const { return m_errorTexture; }
+    TRefPtr<CTexture> GetDefaultNormalMap() const { return m_defaultNormal; }
+    TRefPtr<CTexture> GetDefaultSpecularMap() const { return m_defaultSpecular; }
+
+    static constexpr int kShadersPack = 39;
+    static constexpr int kMiscTexturesPack = 12;
     CPixelShader* GetBlankPixelShader() const { return m_blankPS.Get(); }
     CVertexShader* GetParticleVertexShader() const { return m_particleVS.Get(); }
     CPixelShader* GetParticlePixelShader() const { return m_particlePS.Get(); }
 
+    // Model reading goes through the reader the scene layer installs. Without one every read
+    // yields an empty list (LoadModelInto null) and logs why.
+    void SetModelReader(std::unique_ptr<IModelReader> reader);
+    IModelReader* GetModelReader() const { return m_modelReader.get(); }
+    IModelReader::ResultList* LoadModel(const char* path, const char* textureFolder);
+    IModelReader::ResultList* LoadModelFile(const char* path, const char* textureFolder);
+    IModelReader::ResultList* LoadModelFromPack(const char* name, const char* textureFolder);
+    IModelReader::ResultList* LoadModelInto(const char* name, CDynamicObject* object, const char* textureFolder);
+    bool OpenModelPack(int slot);
+    void CloseModelPack();
+    bool LoadSkybox(const char* path, const char* textureFolder);
+    void ReleaseSkybox();
+    CDynamicObject* GetSkybox() const { return m_modelReader ? m_modelReader->GetSkybox() : nullptr; }
+
+    // Generated lookup textures. The specular power (n = 0..8) and Fresnel textures are made on
+    // first request and kept; the colour ramp is made once and rewritten on every request. Null
+    // when the device refuses them (the texture layer logs why).
+    TRefPtr<CTexture> GetSpecularPowerTexture(int n);
+    TRefPtr<CTexture> GetFresnelTexture();
+    TRefPtr<CTexture> GetColorRampTexture(const float rgb[3]);
+    // Plain accessors: nothing is created.
+    TRefPtr<CTexture> GetColorRamp() const { return m_colorRamp; }
+    TRefPtr<CTexture> PeekFresnelTexture() const { return m_fresnel; }
+    TRefPtr<CTexture> GetShadowDepthCodeTexture() const { return m_shadowDepthCode; }
+    TRefPtr<CTexture> GetMainRenderTarget() const { return m_shadowMapRT; }
+
+    // The shadow depth-code texture (size x 1), the square shadow-map target "m_ShadowMap_RT" and
+    // the projection-to-texture matrix for a shadow map of that size.
+    void CreateShadowMapResources(int size);
+    int GetShadowMapSize() const { return m_shadowMapSize; }
+    const T_Matrix44& GetShadowTextureMatrix() const { return m_shadowTextureMatrix; }
+    // Drops every generated lookup texture and the shadow-map target; requests make them again.
+    void ReleaseLookupTextures();
+
+    static constexpr int kShadowMapSize = 2048;
+
     void ReleaseBattleResources() {}
     void LoadBattleResources(int /*kind*/, float /*factor*/) {}
-    // The water targets live in the default pool: they go before a device reset and come back
-    // after it.
-    void ReleaseDeviceResources() { ReleaseWaterTargets(); }
-    void RestoreDeviceResources() { CreateWaterTargets(kWaterTargetSide); }
+    // Around a device reset: the release drops the water targets, the shared programs and every
+    // lookup texture, then reports the live count of each counted family when the log is on; the
+    // restore loads the programs and makes the water targets again (lookup textures come back on
+    // their next request, the rest with LoadDefaultResources).
+    void ReleaseDeviceResources();
+    void RestoreDeviceResources();
+    // The live counts of collision meshes, shaders and textures, each on its own log line.
+    static void ReportLiveResources();
 
     // The targets of what lies under the water and of the water surface, side x side, ARGB; an
     // existing pair is kept. True also when the device refused them (they stay absent).
@@ -40,9 +99,24 @@ public:
     static constexpr int kWaterTargetSide = 512;
 
 private:
+    IModelReader::ResultList* NoReader(const char* what);
+
+    std::unique_ptr<IModelReader> m_modelReader;
+    std::unique_ptr<C_GlyphFont> m_glyphFont;
+    TRefPtr<CTexture> m_errorTexture;
+    TRefPtr<CTexture> m_defaultNormal;
+    TRefPtr<CTexture> m_defaultSpecular;
+    IModelReader::ResultList m_emptyResults;
     TRefPtr<CPixelShader> m_blankPS;
     TRefPtr<CVertexShader> m_particleVS;
     TRefPtr<CPixelShader> m_particlePS;
+    TRefPtr<CTexture> m_specular[lookup::kSpecularPowerCount];
+    TRefPtr<CTexture> m_fresnel;
+    TRefPtr<CTexture> m_colorRamp;
+    TRefPtr<CTexture> m_shadowDepthCode;
+    TRefPtr<CTexture> m_shadowMapRT;
+    int m_shadowMapSize = kShadowMapSize;
+    T_Matrix44 m_shadowTextureMatrix = T_Matrix44::Identity();
     TRefPtr<CTexture> m_SubWaterTxtr_RT;
     TRefPtr<CTexture> m_WaterTxtr_RT;
 };

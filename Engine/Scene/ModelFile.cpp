@@ -74,24 +74,30 @@ std::int32_t ClassCodeOf(const CDynamicObject& object) {
 
 }  // namespace modelfile
 
-CModelFileReader::ObjectList CModelFileReader::Read(CModelStream& stream, const char* textureFolder) {
+bool CModelFileReader::ReadHeader(CModelStream& stream, std::int32_t& count) {
     using namespace modelfile;
-    ObjectList objects;
     std::uint8_t header[kHeaderSize];
     if (!stream.Read(header, sizeof header) || std::memcmp(header, kMagic, sizeof kMagic) != 0) {
         ZR_LOG(LOG_LEVEL_ERROR, "IResourceManager::LoadModel", "Cabecera de modelo no valida en %s", stream.GetName());
-        return objects;
+        return false;
     }
     std::uint16_t version = 0;
     std::memcpy(&version, header + kVersionOffset, 2);
     if (version > kMaxVersion) {
         ZR_LOG(LOG_LEVEL_ERROR, "IResourceManager::LoadModel", "Version de modelo %u no soportada en %s",
                unsigned(version), stream.GetName());
-        return objects;
+        return false;
     }
     SetCurrentVersion(version);
-    std::int32_t count = 0;
     std::memcpy(&count, header + kCountOffset, 4);
+    return true;
+}
+
+CModelFileReader::ObjectList CModelFileReader::Read(CModelStream& stream, const char* textureFolder) {
+    using namespace modelfile;
+    ObjectList objects;
+    std::int32_t count = 0;
+    if (!ReadHeader(stream, count)) return objects;
 
     for (std::int32_t i = 0; i < count && !stream.AtEnd(); ++i) {
         std::uint8_t record[kObjectRecordSize];

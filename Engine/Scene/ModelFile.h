@@ -89,6 +89,9 @@ public:
     using ObjectList = std::vector<std::unique_ptr<CDynamicObject>>;
 
     static ObjectList Read(CModelStream& stream, const char* textureFolder);
+    // The 1024-byte header: magic and version checked (the version becomes the current one), the
+    // object count returned. False, logged, for a short or wrong header.
+    static bool ReadHeader(CModelStream& stream, std::int32_t& count);
     static ObjectList Read(CFastFile& file, const char* textureFolder);
     static ObjectList Read(CDataFile& file, const char* textureFolder);
     // A loose file by its game path; "No se encontro %s" when it cannot be opened.

@@ -69,7 +69,8 @@ TEST(GlobalInitTest, InitialSceneManagerByInterfaceMode) {
             EXPECT_EQ(scene->IsCampaignScene(), c.campaign) << c.mode;
             const float expected[5] = {150.0f, 2800.0f, 250.0f, 250.0f, 1777.0f};
             for (int i = 0; i < 5; ++i) EXPECT_EQ(scene->GetStartValue(i), expected[i]) << c.mode << " " << i;
-            EXPECT_NE(GetResourceManager(), nullptr);
+            ASSERT_NE(GetResourceManager(), nullptr);
+            EXPECT_NE(GetResourceManager()->GetModelReader(), nullptr);
         }
         ReleaseKorvexSystem();
     }

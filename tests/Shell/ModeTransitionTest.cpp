@@ -14,7 +14,7 @@
 #include "Manager/Scene/MANScene.h"
 #include "Platform/Image/ImageFile.h"
 #include "Engine/Effects/VisualEffectsManager.h"
-#include "Engine/Render/ResourceWrapper.h"
+#include "Engine/Scene/ResourceWrapper.h"
 #include "Manager/ArmyManager.h"
 #include "Manager/Interface/InterfaceManager.h"
 #include "Net/NetControl.h"
