@@ -49,7 +49,7 @@ bool CSceneModelReader::LoadSkybox(const char* path, const char* textureFolder) 
                path ? path : "");
     results->clear();
     if (sky) {
-        sky->SetScale(vector3<float>(kSkyScale, kSkyScale, kSkyScale));
+        sky->SetScale(vector3<float>{kSkyScale, kSkyScale, kSkyScale});
         m_sky = std::move(sky);
     }
     return m_sky != nullptr;

@@ -89,7 +89,7 @@ int CResourceWrapper::LoadMaster(const char* path, const char* textureFolder, in
     entry->path = path;
     entry->textureFolder = textureFolder ? textureFolder : "";
     entry->shaderMode = shaderMode;
-    object->SetPosition(vector3<float>(0.0f, 0.0f, 0.0f));
+    object->SetPosition(vector3<float>{0.0f, 0.0f, 0.0f});
     object->GetLocalBBox();
     entry->object = std::move(object);
     if (CResourceManager* resources = GetResourceManager()) {
@@ -194,7 +194,7 @@ void CResourceWrapper::ReLoad() {
             ZR_LOG(LOG_LEVEL_ERROR, "CResourceWrapper::ReLoad", "No se pudo recargar %s", entry->path.c_str());
             continue;
         }
-        entry->object->SetPosition(vector3<float>(0.0f, 0.0f, 0.0f));
+        entry->object->SetPosition(vector3<float>{0.0f, 0.0f, 0.0f});
         entry->object->GetLocalBBox();
     }
     for (auto& entry : m_objects) {
