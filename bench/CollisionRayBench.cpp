@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "Engine/Render/CollisionMesh.h"
+#include "tests/EngineRender/CollisionRayReference.h"
 
 namespace {
 
@@ -123,45 +124,6 @@ const std::vector<T_Ray>& Rays() {
     return rays;
 }
 
-// Every polygon in group and polygon order, each tested step by step.
-bool Reference(const C_CollisionMesh& mesh, const T_Ray& ray, V3* point, V3* normal, std::uint16_t* attribute,
-               std::uint32_t flags) {
-    const std::uint8_t mask = flags & 0xFF;
-    if ((mask & mesh.GetKind()) == 0) return false;
-    const V3& d = ray.direction;
-    const V3& o = ray.origin;
-    const std::vector<V3>& p = mesh.GetVertices();
-    bool any = false;
-    float best = 0.0f;
-    for (const T_CollisionGroup& group : mesh.GetGroups()) {
-        if ((group.kind & mask) == 0) continue;
-        for (const T_CollisionPolygon& polygon : group.polygons) {
-            const V3& n = mesh.GetVectors()[polygon.value];
-            if (!(flags & 0x100) && !(Dot(n, d) < 0.0f)) continue;
-            if (!(std::fabs(Dot(n, d)) > 0.00001f)) continue;
-            const float t = (Dot(n, p[polygon.indices[0]]) - Dot(n, o)) / Dot(n, d);
-            if (t < 0.0f) continue;
-            const V3 h = o + t * d;
-            bool inside = true;
-            const size_t count = polygon.indices.size();
-            for (size_t k = 0; k < count && inside; ++k) {
-                const V3& w = p[polygon.indices[k]];
-                const V3& b = p[polygon.indices[(k + 1) % count]];
-                inside = !(Dot(Cross(w - b, n), h - w) < -0.00001f);
-            }
-            if (!inside) continue;
-            const float s = (h - o).LengthSq();
-            if (!any || s < best) {
-                any = true;
-                best = s;
-                *point = h;
-                *normal = n;
-                *attribute = group.kind;
-            }
-        }
-    }
-    return any;
-}
 
 std::int64_t TestAll() {
     std::int64_t hits = 0;
@@ -176,7 +138,7 @@ std::int64_t ReferenceAll() {
     V3 point, normal;
     std::uint16_t attribute;
     for (size_t i = 0; i < Rays().size(); i += kReferenceStride) {
-        hits += Reference(Mesh(), Rays()[i], &point, &normal, &attribute, kFlags);
+        hits += collisionref::StepByStep(Mesh(), Rays()[i], &point, &normal, &attribute, kFlags);
     }
     return hits;
 }
@@ -187,7 +149,7 @@ bool Agree() {
             V3 a, an, b, bn;
             std::uint16_t aa = 0, ba = 0;
             const bool hit = Mesh().RayTest(Rays()[i], &a, &an, &aa, kFlags);
-            if (hit != Reference(Mesh(), Rays()[i], &b, &bn, &ba, kFlags)) return false;
+            if (hit != collisionref::StepByStep(Mesh(), Rays()[i], &b, &bn, &ba, kFlags)) return false;
             if (hit && ((a - b).Length() > 1e-5f || aa != ba)) return false;
         }
         return true;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "Engine/Render/CollisionMesh.h"
+#include "EngineRender/CollisionRayReference.h"
 #include "LogCapture.h"
 
 namespace {
@@ -319,45 +320,6 @@ Generated Box(int n) {
     return g;
 }
 
-// The polygon test exactly as the rule gives it, over every polygon in group and polygon order.
-bool StepByStep(const C_CollisionMesh& mesh, const T_Ray& ray, V3* point, V3* normal, std::uint16_t* attribute,
-                std::uint32_t flags) {
-    const std::uint8_t mask = flags & 0xFF;
-    if ((mask & mesh.GetKind()) == 0) return false;
-    const V3& d = ray.direction;
-    const V3& o = ray.origin;
-    bool any = false;
-    float best = 0.0f;
-    for (const T_CollisionGroup& group : mesh.GetGroups()) {
-        if ((group.kind & mask) == 0) continue;
-        for (const T_CollisionPolygon& polygon : group.polygons) {
-            const V3& n = mesh.GetVectors()[polygon.value];
-            const std::vector<V3>& p = mesh.GetVertices();
-            if (!(flags & 0x100) && !(Dot(n, d) < 0.0f)) continue;
-            if (!(std::fabs(Dot(n, d)) > 0.00001f)) continue;
-            const float t = (Dot(n, p[polygon.indices[0]]) - Dot(n, o)) / Dot(n, d);
-            if (t < 0.0f) continue;
-            const V3 h = o + t * d;
-            bool inside = true;
-            const size_t count = polygon.indices.size();
-            for (size_t k = 0; k < count && inside; ++k) {
-                const V3& w = p[polygon.indices[k]];
-                const V3& b = p[polygon.indices[(k + 1) % count]];
-                inside = !(Dot(Cross(w - b, n), h - w) < -0.00001f);
-            }
-            if (!inside) continue;
-            const float s = (h - o).LengthSq();
-            if (!any || s < best) {
-                any = true;
-                best = s;
-                *point = h;
-                *normal = n;
-                *attribute = group.kind;
-            }
-        }
-    }
-    return any;
-}
 
 // Moller-Trumbore over every triangle: the nearest t, or a negative value for none. slack widens
 // (positive) or narrows (negative) each triangle in barycentric terms.
@@ -420,7 +382,7 @@ Tally Compare(const Generated& g, int count, std::uint32_t seed) {
         V3 point, normal, refPoint, refNormal;
         std::uint16_t attribute = 0, refAttribute = 0;
         const bool hit = mesh->RayTest(ray, &point, &normal, &attribute, flags);
-        const bool refHit = StepByStep(*mesh, ray, &refPoint, &refNormal, &refAttribute, flags);
+        const bool refHit = collisionref::StepByStep(*mesh, ray, &refPoint, &refNormal, &refAttribute, flags);
         EXPECT_EQ(hit, refHit);
         if (hit && refHit) {
             const float distance = (point - ray.origin).Length(), refDistance = (refPoint - ray.origin).Length();
@@ -522,7 +484,7 @@ TEST_F(CollisionRayTest, RandomRaysOnScatteredIrregularPolygonsAgreeWithTheStepB
         V3 point, normal, refPoint, refNormal;
         std::uint16_t attribute = 0, refAttribute = 0;
         const bool hit = mesh->RayTest(ray, &point, &normal, &attribute, flags);
-        ASSERT_EQ(hit, StepByStep(*mesh, ray, &refPoint, &refNormal, &refAttribute, flags)) << "ray " << i;
+        ASSERT_EQ(hit, collisionref::StepByStep(*mesh, ray, &refPoint, &refNormal, &refAttribute, flags)) << "ray " << i;
         if (!hit) continue;
         ++hits;
         EXPECT_EQ(point, refPoint) << "ray " << i;
@@ -546,7 +508,7 @@ TEST_F(CollisionRayTest, RandomRaysOnScatteredIrregularPolygonsAgreeWithTheStepB
                     V3 point, normal, refPoint, refNormal;
                     std::uint16_t attribute = 0, refAttribute = 0;
                     const bool hit = mesh->RayTest(ray, &point, &normal, &attribute, 0xFF);
-                    ASSERT_EQ(hit, StepByStep(*mesh, ray, &refPoint, &refNormal, &refAttribute, 0xFF)) << beyond;
+                    ASSERT_EQ(hit, collisionref::StepByStep(*mesh, ray, &refPoint, &refNormal, &refAttribute, 0xFF)) << beyond;
                     if (!hit) continue;
                     ++cornerHits;
                     EXPECT_EQ(point, refPoint);
@@ -574,7 +536,7 @@ TEST_F(CollisionRayTest, RaysThroughSharedEdgesAndCorners) {
                     V3 point, normal, refPoint, refNormal;
                     std::uint16_t attribute = 0, refAttribute = 0;
                     const bool hit = mesh->RayTest(ray, &point, &normal, &attribute, flags);
-                    ASSERT_EQ(hit, StepByStep(*mesh, ray, &refPoint, &refNormal, &refAttribute, flags))
+                    ASSERT_EQ(hit, collisionref::StepByStep(*mesh, ray, &refPoint, &refNormal, &refAttribute, flags))
                         << i << " " << j << " " << flags;
                     if (!hit) continue;
                     ++hits;
