@@ -48,6 +48,13 @@ public:
     bool Read(void* destination, std::int64_t count) override;
     bool Skip(std::int64_t count) override;
     std::size_t GetPosition() const { return m_position; }
+    std::size_t GetSize() const { return m_size; }
+    // Moves to an offset from the start; false (nothing moved) beyond the end.
+    bool SetPosition(std::size_t position) {
+        if (position > m_size) return false;
+        m_position = position;
+        return true;
+    }
 
 private:
     const std::uint8_t* m_data;

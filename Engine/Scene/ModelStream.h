@@ -24,45 +24,49 @@ public:
     bool AtEnd() const { return Tell() >= GetSize(); }
 };
 
+// The streams read through the geometry readers and add the position and size the model
+// reader checks its offsets against.
 class CFastFileModelStream final : public CModelStream {
 public:
-    explicit CFastFileModelStream(CFastFile& file) : m_file(file) {}
-    bool Read(void* destination, std::int64_t count) override;
+    explicit CFastFileModelStream(CFastFile& file) : m_file(file), m_reader(file) {}
+    bool Read(void* destination, std::int64_t count) override { return m_reader.Read(destination, count); }
     std::int64_t Tell() const override;
     std::int64_t GetSize() const override;
     bool SeekTo(std::int64_t position) override;
-    const char* GetName() const override;
+    const char* GetName() const override { return m_reader.GetName(); }
 
 private:
     CFastFile& m_file;
+    CFastFileReader m_reader;
 };
 
 class CDataFileModelStream final : public CModelStream {
 public:
-    explicit CDataFileModelStream(CDataFile& file) : m_file(file) {}
-    bool Read(void* destination, std::int64_t count) override;
+    explicit CDataFileModelStream(CDataFile& file) : m_file(file), m_reader(file) {}
+    bool Read(void* destination, std::int64_t count) override { return m_reader.Read(destination, count); }
     std::int64_t Tell() const override;
     std::int64_t GetSize() const override;
     bool SeekTo(std::int64_t position) override;
-    const char* GetName() const override;
+    const char* GetName() const override { return m_reader.GetName(); }
 
 private:
     CDataFile& m_file;
+    CDataFileReader m_reader;
 };
 
 class CMemoryModelStream final : public CModelStream {
 public:
     CMemoryModelStream(const void* data, std::size_t size, const char* name = "")
-        : m_data(static_cast<const std::uint8_t*>(data)), m_size(size), m_name(name) {}
-    bool Read(void* destination, std::int64_t count) override;
-    std::int64_t Tell() const override { return static_cast<std::int64_t>(m_position); }
-    std::int64_t GetSize() const override { return static_cast<std::int64_t>(m_size); }
-    bool SeekTo(std::int64_t position) override;
+        : m_reader(data, size), m_name(name) {}
+    bool Read(void* destination, std::int64_t count) override { return m_reader.Read(destination, count); }
+    std::int64_t Tell() const override { return static_cast<std::int64_t>(m_reader.GetPosition()); }
+    std::int64_t GetSize() const override { return static_cast<std::int64_t>(m_reader.GetSize()); }
+    bool SeekTo(std::int64_t position) override {
+        return position >= 0 && m_reader.SetPosition(static_cast<std::size_t>(position));
+    }
     const char* GetName() const override { return m_name; }
 
 private:
-    const std::uint8_t* m_data;
-    std::size_t m_size;
-    std::size_t m_position = 0;
+    CMemoryReader m_reader;
     const char* m_name;
 };
