@@ -1,5 +1,7 @@
 #include "Engine/Scene/Mesh.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstring>
 
 #include "Engine/Render/IndexBuffer.h"
@@ -27,6 +29,68 @@ void C_Mesh::SetVertices(std::uint32_t word, const T_VertexFlags& flags, std::ui
     m_vertexFlags = flags;
     m_vertexCount = count;
     m_vertices = std::move(data);
+}
+
+bool C_Mesh::SetShader(TRefPtr<CShader> shader) {
+    m_shader = std::move(shader);
+    return true;
+}
+
+TRefPtr<CShader> C_Mesh::GetShaderSlot(int slot) const {
+    if (slot < 0 || slot >= GetSlotCount()) return {};
+    return m_slots[static_cast<std::size_t>(slot)];
+}
+
+namespace {
+// Colour maps with alpha make a mesh translucent; normal and specular maps carry other data there.
+bool IsTranslucentTexture(const CTexture* texture) {
+    if (!texture || !texture->GetName()) return false;
+    std::string upper = texture->GetName();
+    std::transform(upper.begin(), upper.end(), upper.begin(), [](unsigned char c) { return char(std::toupper(c)); });
+    if (upper.find("_N.") != std::string::npos || upper.find("_S.") != std::string::npos) return false;
+    const std::int32_t format = texture->GetFormat();
+    return format == D3DFMT_A8R8G8B8 || format == static_cast<std::int32_t>(D3DFMT_DXT3) ||
+           format == static_cast<std::int32_t>(D3DFMT_DXT5);
+}
+}  // namespace
+
+bool C_Mesh::SetShaderSlot(TRefPtr<CShader> shader, int slot) {
+    if (slot < 0 || slot >= kMaxSlots) return false;
+    if (slot >= GetSlotCount()) {
+        std::size_t count = m_slots.size();
+        while (count <= static_cast<std::size_t>(slot)) count = std::min<std::size_t>(count * 2, kMaxSlots);
+        m_slots.resize(count);
+    }
+    if (shader && shader->GetDesc().count > 0 && IsTranslucentTexture(shader->GetDesc().stages[0].texture.Get()))
+        m_meshFlags |= MESH_FLAG_TRANSLUCENT;
+    m_slots[static_cast<std::size_t>(slot)] = std::move(shader);
+    return true;
+}
+
+void C_Mesh::CopyFrom(const C_Mesh& other) {
+    if (&other == this) return;
+    m_kind = other.m_kind;
+    m_primitiveCount = other.m_primitiveCount;
+    m_meshFlags = other.m_meshFlags;
+    m_material = other.m_material;
+    m_vertexWord = other.m_vertexWord;
+    m_vertexFlags = other.m_vertexFlags;
+    m_vertexCount = other.m_vertexCount;
+    m_vertices = other.m_vertices;
+    m_indices = other.m_indices;
+    m_shader = other.m_shader;
+    if (m_slots.size() < other.m_slots.size()) m_slots.resize(other.m_slots.size());
+    for (std::size_t i = 0; i < other.m_slots.size(); ++i) {
+        const TRefPtr<CShader>& source = other.m_slots[i];
+        if (!source) continue;
+        if (source->GetFlags() & FLAG_PRIVATE) {
+            TRefPtr<CShader> copy = CShader::Create(source->GetDesc());
+            if (copy) copy->SetFlags(copy->GetFlags() | FLAG_PRIVATE);
+            m_slots[i] = std::move(copy);
+        } else {
+            m_slots[i] = source;
+        }
+    }
 }
 
 std::uint32_t C_Mesh::GetNeededElements() const {

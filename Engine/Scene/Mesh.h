@@ -10,6 +10,7 @@
 
 #include "Comun/RefPtr.h"
 #include "Engine/Render/ResourceObject.h"
+#include "Engine/Render/Shader.h"
 #include "Engine/Render/VertexFormat.h"
 
 class CModelStream;
@@ -72,6 +73,23 @@ public:
     // Elements (indices, or vertices without indices) the primitive count needs.
     std::uint32_t GetNeededElements() const;
 
+    // Materials: the default one (from the material record) and the per-purpose slots, 8 at
+    // first, grown by doubling up to 16.
+    static constexpr int kInitialSlots = 8;
+    static constexpr int kMaxSlots = 16;
+    bool SetShader(TRefPtr<CShader> shader);
+    // The default material with a reference for the caller, or null.
+    TRefPtr<CShader> GetShader() const { return m_shader; }
+    // False, nothing changed, for an index of 16 or more. A slot material whose first texture has
+    // an alpha format (and is no normal or specular map) marks the mesh translucent.
+    bool SetShaderSlot(TRefPtr<CShader> shader, int slot);
+    // Null for an empty slot or one beyond the slots.
+    TRefPtr<CShader> GetShaderSlot(int slot) const;
+    int GetSlotCount() const { return static_cast<int>(m_slots.size()); }
+    // Makes this mesh draw what the other draws: head and data, the default material and the
+    // slots shared, except per-instance slot materials, which are duplicated.
+    void CopyFrom(const C_Mesh& other);
+
     std::uint32_t GetMemorySize() const override { return 0; }
     static int GetLiveCount() { return s_liveCount; }
 
@@ -93,6 +111,8 @@ private:
     std::uint32_t m_vertexCount = 0;
     std::vector<std::uint8_t> m_vertices;
     std::vector<std::uint16_t> m_indices;
+    TRefPtr<CShader> m_shader;
+    std::vector<TRefPtr<CShader>> m_slots = std::vector<TRefPtr<CShader>>(kInitialSlots);
 
     static int s_liveCount;
 };
