@@ -37,6 +37,8 @@ C_Video* C_Video::GetInstancePtr() {
     return g_video;
 }
 
+C_Video* C_Video::PeekInstance() { return g_video; }
+
 void C_Video::Release() {
     delete g_video;
     g_video = nullptr;

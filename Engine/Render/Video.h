@@ -102,6 +102,8 @@ class C_Video {
 public:
     static C_Video* GetInstancePtr();
     static C_Video& GetInstance() { return *GetInstancePtr(); }
+    // The instance when one exists; never makes one (code that also runs in tools without a device).
+    static C_Video* PeekInstance();
     // Destroys the instance; its destructor releases the device (ReleaseDevice) and the lights.
     static void Release();
 

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "Comun/MatrixOps.h"
+#include "Engine/Render/Video.h"
 #include "Engine/Scene/ModelFile.h"
 #include "Engine/Scene/ModelStream.h"
 #include "Shell/Services/Log.h"
@@ -89,6 +90,62 @@ void CDynamicMeshObject::UpdateBounds() {
     GetBoundingRadius();
     UpdateShadowBounds();
 }
+
+// ---- Drawing
+
+namespace {
+// The device keeps the pointer: the node's matrix lives as long as the object.
+void SetWorldFromNode(CDynamicMeshObject& object) {
+    static_assert(sizeof(T_Matrix44) == sizeof(D3DMATRIX));
+    C_Video::GetInstancePtr()->SetWorldMatrix(reinterpret_cast<const D3DMATRIX*>(&object.GetWorldMatrix()), 0);
+}
+}  // namespace
+
+void RenderObjectTree(CDynamicObject& object, int slot, bool translucent) {
+    if (auto* meshes = dynamic_cast<CDynamicMeshObject*>(&object)) {
+        meshes->Render(slot, translucent);
+        return;
+    }
+    for (std::uint32_t i = 0; i < object.GetChildCount(); ++i) RenderObjectTree(*object.GetChild(i), slot, translucent);
+}
+
+void RenderObjectTreeWithShader(CDynamicObject& object, CShader* material, bool translucent) {
+    if (auto* meshes = dynamic_cast<CDynamicMeshObject*>(&object)) {
+        meshes->RenderWithShader(material, translucent);
+        return;
+    }
+    if (!object.IsVisibleFlag()) return;
+    for (std::uint32_t i = 0; i < object.GetChildCount(); ++i)
+        RenderObjectTreeWithShader(*object.GetChild(i), material, translucent);
+}
+
+void CDynamicMeshObject::Render(int slot, bool translucent) {
+    SetWorldFromNode(*this);
+    for (const TRefPtr<C_Mesh>& mesh : m_meshes)
+        if (mesh->IsTranslucent() == translucent) mesh->RenderSlot(slot);
+    for (std::uint32_t i = 0; i < GetChildCount(); ++i) RenderObjectTree(*GetChild(i), slot, translucent);
+}
+
+void CDynamicMeshObject::RenderWithShader(CShader* material, bool translucent) {
+    if (!IsVisibleFlag()) return;
+    SetWorldFromNode(*this);
+    for (const TRefPtr<C_Mesh>& mesh : m_meshes)
+        if (mesh->IsTranslucent() == translucent) mesh->Render(material);
+    for (std::uint32_t i = 0; i < GetChildCount(); ++i)
+        RenderObjectTreeWithShader(*GetChild(i), material, translucent);
+}
+
+void CDynamicMeshObject::RenderMeshes(int slot) {
+    SetWorldFromNode(*this);
+    for (const TRefPtr<C_Mesh>& mesh : m_meshes) mesh->RenderSlot(slot);
+}
+
+void CDynamicMeshObject::RenderMeshesWithShader(CShader* material) {
+    SetWorldFromNode(*this);
+    for (const TRefPtr<C_Mesh>& mesh : m_meshes) mesh->Render(material);
+}
+
+// ---- Collision objects
 
 bool CDynamicCollisionObject::Load(CModelStream& stream, const char* textureFolder) {
     return LoadMeshPayload(stream, textureFolder, nullptr, true, true);

@@ -27,6 +27,16 @@ public:
     const vector3<float>& GetMeshBoxMax() const { return m_meshBoxMax; }
     const vector3<float>& GetMeshBoxMin() const { return m_meshBoxMin; }
 
+    // ---- Drawing (the scene managers choose the slot: 0 shadow-map casters, 2 the main scene...)
+    // World matrix from the node, then the meshes of one kind (translucent or opaque) with the
+    // slot's material, then the children.
+    void Render(int slot, bool translucent);
+    // The same with one material for every mesh, only when visible.
+    void RenderWithShader(CShader* material, bool translucent);
+    // Every own mesh, both kinds; the children are not visited.
+    void RenderMeshes(int slot);
+    void RenderMeshesWithShader(CShader* material);
+
 protected:
     // Node record, mesh header and meshes; the collision mesh, when asked, after them; then the
     // children.
@@ -53,6 +63,11 @@ protected:
     TRefPtr<C_CollisionMesh> m_collisionMesh;
     int m_shadowParameter = 0;
 };
+
+// Draws the mesh objects of a tree whatever node classes lie between them (until every node draws
+// itself).
+void RenderObjectTree(CDynamicObject& object, int slot, bool translucent);
+void RenderObjectTreeWithShader(CDynamicObject& object, CShader* material, bool translucent);
 
 class CDynamicCollisionObject : public CDynamicMeshObject, public CCollisionObject {
 public:

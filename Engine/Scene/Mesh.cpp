@@ -4,23 +4,171 @@
 #include <cctype>
 #include <cstring>
 
-#include "Engine/Render/IndexBuffer.h"
 #include "Engine/Render/ModelVertices.h"
-#include "Engine/Render/VertexBuffer.h"
+#include "Engine/Render/Video.h"
 #include "Engine/Scene/ModelStream.h"
 #include "Shell/Services/Log.h"
 
-int C_Mesh::s_liveCount = 0;
+namespace {
+std::vector<C_Mesh*>& Registry() {
+    static std::vector<C_Mesh*> list;
+    return list;
+}
+}  // namespace
 
-C_Mesh::C_Mesh() { ++s_liveCount; }
-C_Mesh::~C_Mesh() { --s_liveCount; }
+C_Mesh::C_Mesh() { Registry().push_back(this); }
+
+C_Mesh::~C_Mesh() {
+    auto& list = Registry();
+    const auto it = std::find(list.begin(), list.end(), this);
+    if (it != list.end()) list.erase(it);
+    m_kind = 0;
+    m_primitiveCount = 0;
+    m_meshFlags = 0;
+    m_vertexRange = m_indexRange = nullptr;
+    // Regions first, then the materials, the declaration last.
+    m_indexRegion = nullptr;
+    m_vertexRegion = nullptr;
+    for (TRefPtr<CShader>& slot : m_slots) slot = nullptr;
+    m_shader = nullptr;
+    m_declaration = nullptr;
+}
+
+const std::vector<C_Mesh*>& C_Mesh::GetRegistry() { return Registry(); }
 
 TRefPtr<C_Mesh> C_Mesh::Create() { return TRefPtr<C_Mesh>(new C_Mesh()); }
 
+int C_Mesh::CreateMany(int count) {
+    if (count < 1) return -1;
+    const int first = static_cast<int>(Registry().size());
+    for (int i = 0; i < count; ++i) new C_Mesh();
+    return first;
+}
+
+TRefPtr<C_Mesh> C_Mesh::CreateFromRegions(int kind, TRefPtr<CIndexRgn> indices, TRefPtr<CVertexRgn> vertices,
+                                          std::uint16_t primitiveCount, std::uint16_t flags) {
+    if (!vertices || !vertices->GetBuffer()) {
+        ZR_LOG(LOG_LEVEL_ERROR, "C_Mesh::CreateFromRegions", "Malla sin region de vertices");
+        return nullptr;
+    }
+    TRefPtr<C_Mesh> mesh = Create();
+    mesh->SetHead(static_cast<std::uint8_t>(kind), primitiveCount, flags);
+    mesh->m_indexRegion = std::move(indices);
+    mesh->m_vertexRegion = std::move(vertices);
+    mesh->SetDeclarationFor(*mesh->m_vertexRegion->GetBuffer());
+    mesh->UpdateDrawRanges();
+    return mesh;
+}
+
 void C_Mesh::SetHead(std::uint8_t kind, std::uint16_t primitiveCount, std::uint16_t flags) {
     m_kind = kind;
+    UpdatePrimitiveType();
     m_primitiveCount = primitiveCount;
     m_meshFlags = flags;
+}
+
+void C_Mesh::UpdatePrimitiveType() {
+    switch (m_kind) {
+    case 2: m_primitiveType = D3DPT_TRIANGLESTRIP; break;
+    case 3: m_primitiveType = D3DPT_TRIANGLEFAN; break;
+    default: m_primitiveType = D3DPT_TRIANGLELIST; break;
+    }
+}
+
+void C_Mesh::UpdateDrawRanges() {
+    m_vertexRange = m_vertexRegion ? m_vertexRegion->GetRegion() : nullptr;
+    m_indexRange = m_indexRegion ? m_indexRegion->GetRegion() : nullptr;
+}
+
+void C_Mesh::SetDeclarationFor(const CStaticVertexBuffer& buffer) {
+    const T_VertexFormat& format = buffer.GetFormat();
+    // The declarations of the model formats are one-stream; others are shared by equal format.
+    const T_VertexFlags* stream0 = format.GetStream(0);
+    if (stream0 && format == T_VertexFormat(*stream0)) {
+        m_declaration = CVertexDeclaration::Get(*stream0);
+        return;
+    }
+    for (CVertexDeclaration* declaration : CVertexDeclaration::GetList())
+        if (declaration->GetRefCount() != 0 && declaration->GetFormat() == format) {
+            m_declaration = declaration;
+            return;
+        }
+    m_declaration = TRefPtr<CVertexDeclaration>(new CVertexDeclaration(format));
+}
+
+void C_Mesh::CreateDefaultMaterial() {
+    std::vector<T_MaterialTextureMap> maps;
+    maps.reserve(m_material.entries.size());
+    for (const T_MeshTextureRef& entry : m_material.entries)
+        maps.push_back({static_cast<std::int32_t>(entry.kind), entry.path.c_str()});
+    T_MaterialRecord record;
+    record.maps = maps.data();
+    record.mapCount = static_cast<int>(maps.size());
+    record.materialFlag = m_material.HasFlag() ? 1 : 0;
+    T_ShaderDesc desc;
+    desc.FromMaterial(record);
+    m_shader = CShader::FindOrCreate(desc);
+}
+
+bool C_Mesh::CreateDeviceObjects() {
+    m_vertexRegion = nullptr;
+    m_indexRegion = nullptr;
+    m_declaration = nullptr;
+    UpdateDrawRanges();
+    if (m_vertexCount > 0) {
+        m_vertexRegion = CStaticVertexBuffer::CreateRegionFromVertices(static_cast<int>(m_vertexCount),
+                                                                       m_vertices.data(), m_vertexFlags);
+        if (!m_vertexRegion) {
+            ZR_LOG(LOG_LEVEL_ERROR, "C_Mesh::LoadFromFile", "Sin region para %u vertices", m_vertexCount);
+            return false;
+        }
+        SetDeclarationFor(*m_vertexRegion->GetBuffer());
+    }
+    if (!m_indices.empty()) {
+        m_indexRegion = AllocAndFillIndexRegion(m_indices.data(), static_cast<int>(m_indices.size()));
+        if (!m_indexRegion) {
+            ZR_LOG(LOG_LEVEL_ERROR, "C_Mesh::LoadFromFile", "Sin region para %u indices",
+                   static_cast<unsigned>(m_indices.size()));
+            m_vertexRegion = nullptr;
+            m_declaration = nullptr;
+            return false;
+        }
+    }
+    UpdateDrawRanges();
+    CreateDefaultMaterial();
+    return true;
+}
+
+void C_Mesh::Render(CShader* material) {
+    if (!material || !m_vertexRange || !m_declaration || m_primitiveCount == 0) return;
+    C_Video* video = C_Video::GetInstancePtr();
+    m_vertexRegion->SetStreamSource(0);
+    m_declaration->Bind();
+    const auto type = static_cast<D3DPRIMITIVETYPE>(m_primitiveType);
+    const int passes = material->GetPassCount();
+    if (m_indexRange) {
+        video->SetIndices(m_indexRegion->GetBuffer()->GetBuffer());
+        for (int p = 0; p < passes; ++p) {
+            material->ApplyPass(p);
+            video->DrawIndexedPrimitive(type, m_vertexRange->offset, 0, static_cast<UINT>(m_vertexRange->size),
+                                        static_cast<UINT>(m_indexRange->offset), m_primitiveCount);
+        }
+    } else {
+        for (int p = 0; p < passes; ++p) {
+            material->ApplyPass(p);
+            video->DrawPrimitive(type, static_cast<UINT>(m_vertexRange->offset), m_primitiveCount);
+        }
+    }
+}
+
+bool C_Mesh::RenderSlot(int slot) {
+    if (slot > 0 && slot >= GetSlotCount()) return false;
+    TRefPtr<CShader> material;
+    if (slot >= 0 && slot < GetSlotCount()) material = m_slots[static_cast<std::size_t>(slot)];
+    if (!material) material = m_shader;
+    if (!material) return false;
+    Render(material.Get());
+    return true;
 }
 
 void C_Mesh::SetVertices(std::uint32_t word, const T_VertexFlags& flags, std::uint32_t count,
@@ -79,6 +227,9 @@ void C_Mesh::CopyFrom(const C_Mesh& other) {
     m_vertices = other.m_vertices;
     m_indices = other.m_indices;
     m_shader = other.m_shader;
+    m_indexRegion = other.m_indexRegion;
+    m_vertexRegion = other.m_vertexRegion;
+    UpdatePrimitiveType();
     if (m_slots.size() < other.m_slots.size()) m_slots.resize(other.m_slots.size());
     for (std::size_t i = 0; i < other.m_slots.size(); ++i) {
         const TRefPtr<CShader>& source = other.m_slots[i];
@@ -91,6 +242,8 @@ void C_Mesh::CopyFrom(const C_Mesh& other) {
             m_slots[i] = source;
         }
     }
+    m_declaration = other.m_declaration;
+    UpdateDrawRanges();
 }
 
 std::uint32_t C_Mesh::GetNeededElements() const {
@@ -107,6 +260,7 @@ bool C_Mesh::Load(CModelStream& stream, const char* textureFolder, int version) 
         return false;
     }
     m_kind = head[0];
+    UpdatePrimitiveType();
     std::memcpy(&m_primitiveCount, head + 1, 2);
     std::memcpy(&m_meshFlags, head + 3, 2);
     m_material = T_MeshMaterialDesc{};
@@ -116,6 +270,13 @@ bool C_Mesh::Load(CModelStream& stream, const char* textureFolder, int version) 
     if (GetNeededElements() > available) {
         ZR_LOG(LOG_LEVEL_ERROR, "C_Mesh::LoadFromFile", "Malla con %u primitivas y %u elementos en %s",
                unsigned(m_primitiveCount), available, stream.GetName());
+        return false;
+    }
+    // Tools read models without a device: the data is all they need.
+    const C_Video* video = C_Video::PeekInstance();
+    if (!video || !video->IsCreated()) return true;
+    if (!CreateDeviceObjects()) {
+        ZR_LOG(LOG_LEVEL_ERROR, "C_Mesh::LoadFromFile", "Malla sin buffers de dispositivo en %s", stream.GetName());
         return false;
     }
     return true;

@@ -1,7 +1,8 @@
 // The drawable unit of a model, as its record in the model file gives it: primitive kind and
 // count, flags, the material description (texture references by name), the interleaved vertices
-// and the 16-bit indices. Device regions, declarations and materials are made from this data when
-// the mesh is prepared for drawing.
+// and the 16-bit indices. With a device the mesh also holds what drawing needs: a vertex region of
+// the shared static buffers, an index region, the vertex declaration and its default material.
+// The data copies stay, for the model writer.
 #pragma once
 
 #include <cstdint>
@@ -10,7 +11,10 @@
 
 #include "Comun/RefPtr.h"
 #include "Engine/Render/ResourceObject.h"
+#include "Engine/Render/IndexBuffer.h"
 #include "Engine/Render/Shader.h"
+#include "Engine/Render/VertexBuffer.h"
+#include "Engine/Render/VertexDecl.h"
 #include "Engine/Render/VertexFormat.h"
 
 class CModelStream;
@@ -37,18 +41,53 @@ struct T_MeshMaterialDesc {
 
 enum : std::uint16_t { MESH_FLAG_TRANSLUCENT = 2 };
 
-class C_Mesh final : public CResourceObject {
+class C_Mesh : public CResourceObject {
 public:
     // Files below this version carry a material record in every mesh.
     static constexpr int kMaterialRecordBelow = 500;
 
     static TRefPtr<C_Mesh> Create();
+    // A mesh over regions someone else filled; its declaration follows the vertex region's buffer
+    // format. No material until one is set. Null without a vertex region.
+    static TRefPtr<C_Mesh> CreateFromRegions(int kind, TRefPtr<CIndexRgn> indices, TRefPtr<CVertexRgn> vertices,
+                                             std::uint16_t primitiveCount, std::uint16_t flags);
+    // count empty meshes nobody holds yet (the caller takes them from the registry); the registry
+    // position of the first, -1 for a count below 1.
+    static int CreateMany(int count);
+    // Every live mesh in the order of construction.
+    static const std::vector<C_Mesh*>& GetRegistry();
 
     // One mesh record at the stream's position, laid out for the file version. False (logged)
     // when the record is short or inconsistent: more than eight texture entries, a name without
     // its terminator or a path too long, vertices or indices the file cannot hold or a device
     // buffer could not take, an index beyond the vertices, more primitives than the data draws.
+    // When a device exists the regions, the declaration and the default material are made too;
+    // without one (tools) the mesh stays data only.
     bool Load(CModelStream& stream, const char* textureFolder, int version);
+    // What drawing needs, from the data: regions, declaration, ranges and the default material
+    // from the material description. False (logged) when the device refuses the regions; the mesh
+    // then draws nothing. Builders call it after setting the data.
+    bool CreateDeviceObjects();
+
+    // Draws once per pass of the material; nothing without a material or a vertex region. The
+    // owner sets the world transform first.
+    virtual void Render(CShader* material);
+    // With slot s's material, or the default one for a negative s or an empty slot. False, nothing
+    // drawn, for a slot beyond the slots or when there is no material to draw with.
+    virtual bool RenderSlot(int slot);
+    virtual bool ReservedQuery(int) const { return false; }
+
+    // Device side.
+    CVertexRgn* GetVertexRegion() const { return m_vertexRegion.Get(); }
+    CIndexRgn* GetIndexRegion() const { return m_indexRegion.Get(); }
+    CVertexDeclaration* GetDeclaration() const { return m_declaration.Get(); }
+    // D3DPT_TRIANGLELIST for kind 1 and unknown kinds, strip for 2, fan for 3.
+    std::int32_t GetPrimitiveType() const { return m_primitiveType; }
+    const T_Region* GetVertexRange() const { return m_vertexRange; }
+    const T_Region* GetIndexRange() const { return m_indexRange; }
+    // Builds the default material from the material description (stages for entry kinds 1 and 2,
+    // textures through the registry; alpha-tested when the material flag is set).
+    void CreateDefaultMaterial();
 
     std::uint8_t GetKind() const { return m_kind; }
     std::uint16_t GetPrimitiveCount() const { return m_primitiveCount; }
@@ -86,12 +125,13 @@ public:
     // Null for an empty slot or one beyond the slots.
     TRefPtr<CShader> GetShaderSlot(int slot) const;
     int GetSlotCount() const { return static_cast<int>(m_slots.size()); }
-    // Makes this mesh draw what the other draws: head and data, the default material and the
-    // slots shared, except per-instance slot materials, which are duplicated.
+    // Makes this mesh draw what the other draws: head and data, the regions, the declaration, the
+    // default material and the slots shared, except per-instance slot materials, which are
+    // duplicated.
     void CopyFrom(const C_Mesh& other);
 
     std::uint32_t GetMemorySize() const override { return 0; }
-    static int GetLiveCount() { return s_liveCount; }
+    static int GetLiveCount() { return static_cast<int>(GetRegistry().size()); }
 
 protected:
     ~C_Mesh() override;
@@ -101,6 +141,9 @@ private:
     bool ReadMaterial(CModelStream& stream, const char* textureFolder);
     bool ReadVertices(CModelStream& stream, int version);
     bool ReadIndices(CModelStream& stream);
+    void UpdatePrimitiveType();
+    void UpdateDrawRanges();
+    void SetDeclarationFor(const CStaticVertexBuffer& buffer);
 
     std::uint8_t m_kind = 0;
     std::uint16_t m_primitiveCount = 0;
@@ -113,6 +156,10 @@ private:
     std::vector<std::uint16_t> m_indices;
     TRefPtr<CShader> m_shader;
     std::vector<TRefPtr<CShader>> m_slots = std::vector<TRefPtr<CShader>>(kInitialSlots);
-
-    static int s_liveCount;
+    std::int32_t m_primitiveType = D3DPT_TRIANGLELIST;
+    TRefPtr<CVertexDeclaration> m_declaration;
+    TRefPtr<CIndexRgn> m_indexRegion;
+    TRefPtr<CVertexRgn> m_vertexRegion;
+    const T_Region* m_vertexRange = nullptr;
+    const T_Region* m_indexRange = nullptr;
 };
