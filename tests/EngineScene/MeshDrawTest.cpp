@@ -437,7 +437,7 @@ TEST_F(MeshDrawTest, MeshObjectsDrawOneKindOfMeshAtTheirWorldMatrixAndReachTheir
         hull->Render(2, c.translucent);
         EXPECT_EQ(Rec()->CountCalls("DrawIndexedPrimitive"), c.draws);
         // The last world matrix set is the hatch's, below the plain node.
-        EXPECT_EQ(video->GetWorldMatrix(0), reinterpret_cast<const D3DMATRIX*>(&hatchPtr->GetWorldMatrix()));
+        ASSERT_EQ(video->GetWorldMatrix(0), reinterpret_cast<const D3DMATRIX*>(&hatchPtr->GetWorldMatrix()));
         EXPECT_FLOAT_EQ(video->GetWorldMatrix(0)->_41, 3.0f);
         EXPECT_FLOAT_EQ(video->GetWorldMatrix(0)->_42, 5.0f);
         EXPECT_EQ(video->EndScene(), D3D_OK);
