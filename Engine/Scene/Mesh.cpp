@@ -4,7 +4,10 @@
 #include <cctype>
 #include <cstring>
 
+#include "Engine/Render/IndexBuffer.h"
 #include "Engine/Render/ModelVertices.h"
+#include "Engine/Render/VertexBuffer.h"
+#include "Engine/Render/VertexDecl.h"
 #include "Engine/Render/Video.h"
 #include "Engine/Scene/ModelStream.h"
 #include "Shell/Services/Log.h"

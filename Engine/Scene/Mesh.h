@@ -11,13 +11,15 @@
 
 #include "Comun/RefPtr.h"
 #include "Engine/Render/ResourceObject.h"
-#include "Engine/Render/IndexBuffer.h"
 #include "Engine/Render/Shader.h"
-#include "Engine/Render/VertexBuffer.h"
-#include "Engine/Render/VertexDecl.h"
 #include "Engine/Render/VertexFormat.h"
 
+class CIndexRgn;
 class CModelStream;
+class CStaticVertexBuffer;
+class CVertexDeclaration;
+class CVertexRgn;
+struct T_Region;
 
 // One texture entry of a material record.
 struct T_MeshTextureRef {

@@ -145,7 +145,7 @@ TEST_F(MeshDrawTest, EveryKindDrawsItsPrimitiveTypeFromTheRegionsIndexedOrNot) {
                 EXPECT_EQ(lines[std::size_t(draw)], "DrawPrimitive(" + Args(c.type, first, 2) + ")");
                 EXPECT_EQ(at("DrawIndexedPrimitive"), -1);
             }
-            EXPECT_EQ(Rec()->DrawCalls() > 0, true);
+            EXPECT_GT(Rec()->DrawCalls(), 0u);
         }
 }
 

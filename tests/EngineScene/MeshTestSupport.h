@@ -9,6 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "Engine/Render/IndexBuffer.h"
+#include "Engine/Render/VertexBuffer.h"
+#include "Engine/Render/VertexDecl.h"
 #include "Engine/Scene/Mesh.h"
 #include "Engine/Scene/ModelStream.h"
 #include "Engine/Scene/ModelWriter.h"
