@@ -136,10 +136,11 @@ public:
     static int GetLiveCount() { return static_cast<int>(GetRegistry().size()); }
 
 protected:
+    // Skinned meshes derive from it; everyone else goes through Create.
+    C_Mesh();
     ~C_Mesh() override;
 
 private:
-    C_Mesh();
     bool ReadMaterial(CModelStream& stream, const char* textureFolder);
     bool ReadVertices(CModelStream& stream, int version);
     bool ReadIndices(CModelStream& stream);
