@@ -230,7 +230,8 @@ bool CreateInitialSceneManager() {
                                              : static_cast<korvex::ISceneManager*>(new CSceneManager(v[0], v[1], v[2], v[3], v[4]));
     auto* resources = new CResourceManager();
     resources->SetModelReader(std::make_unique<CSceneModelReader>());
-    resources->LoadDefaultShaders();
+    // The defaults are device objects: without a device (tools, tests) only the reader is set.
+    if (C_Video::GetInstance().IsCreated()) resources->LoadDefaultResources();
     InitKorvexSystem(resources, scene, factory);
     return true;
 }

@@ -1,12 +1,16 @@
-# The game folder (build/game, the program's working directory) is assembled from data/ as
-# tools/pack-layout.txt says: files the game reads loose are copied, every other file goes into
-# the Dat pack of its slot under data_files/, made by zrhab-pack. Included from the top
-# CMakeLists.txt so that the game_folder target owns the commands.
+# The game folder (build/game, the program's working directory) is assembled from data/ and from
+# what the build's generators write, as tools/pack-layout.txt says: files the game reads loose are
+# copied, every other file goes into the Dat pack of its slot under data_files/, made by zrhab-pack
+# (tools/MakePack.cmake). Included from the top CMakeLists.txt so that the game_folder target owns
+# the commands.
 
 set(ZR_DATA_DIR ${PROJECT_SOURCE_DIR}/data)
 set(ZR_GAME_DIR ${PROJECT_BINARY_DIR}/game)
 set(ZR_PACK_LAYOUT ${PROJECT_SOURCE_DIR}/tools/pack-layout.txt)
 set(ZR_PACK_LISTS ${PROJECT_BINARY_DIR}/pack-lists)
+set(ZR_GENERATED_DIR ${PROJECT_BINARY_DIR}/generated-data)
+# What the generators give to packs, by generator and pack (tools/PlaceGenerated.cmake).
+set(ZR_PACK_STAGE ${ZR_GENERATED_DIR}/packed)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${ZR_PACK_LAYOUT})
 
 # Writes content to file only when it changed, so the commands that read the file stay quiet.
@@ -19,6 +23,7 @@ endfunction()
 # ---- The layout: rules (path -> "loose" or a pack) -----------------------------------------------
 set(rule_paths)
 set(pack_names)
+set(rules_content "")
 file(STRINGS ${ZR_PACK_LAYOUT} layout_lines)
 foreach(line IN LISTS layout_lines)
   string(STRIP "${line}" line)
@@ -60,6 +65,7 @@ foreach(line IN LISTS layout_lines)
   endif()
   set(ZR_RULE_${key} ${target})
   list(APPEND rule_paths "${path}")
+  string(APPEND rules_content "${target}\t${path}\n")
 endforeach()
 list(REMOVE_DUPLICATES pack_names)
 
@@ -117,7 +123,9 @@ foreach(f IN LISTS loose_files)
 endforeach()
 
 file(MAKE_DIRECTORY ${ZR_PACK_LISTS})
-set(empty_packs)
+# The rules again, for the placement of generated files at build time.
+set(ZR_PACK_RULES ${ZR_PACK_LISTS}/rules.txt)
+zr_write_if_changed(${ZR_PACK_RULES} "${rules_content}")
 # Packs the build makes from generated files (below), never from data/.
 set(ZR_GENERATED_PACKS fx_sounds.dat)
 set(ZR_GENERATED_SLOTS 38)
@@ -131,34 +139,48 @@ foreach(slot IN LISTS ZR_GENERATED_SLOTS)
     message(FATAL_ERROR "pack-layout.txt: slot ${slot} belongs to a pack the build makes")
   endif()
 endforeach()
+# Every pack a rule names is made from its files of data/ and what the generators staged for it
+# (their stamps below); a pack that gets nothing is not made, and an old one is removed.
+set(generator_stamps ${ZR_GENERATED_DIR}/media.stamp ${ZR_GENERATED_DIR}/models.stamp)
 foreach(pack IN LISTS pack_names)
-  if("${files_of_${pack}}" STREQUAL "")
-    # Nothing to pack: no pack is made (and an old one is removed, below).
-    list(APPEND empty_packs ${pack})
-    continue()
-  endif()
   set(list_file ${ZR_PACK_LISTS}/${pack}.list)
   string(REPLACE ";" "\n" content "${files_of_${pack}}")
-  zr_write_if_changed(${list_file} "${content}\n")
+  if(NOT content STREQUAL "")
+    string(APPEND content "\n")
+  endif()
+  zr_write_if_changed(${list_file} "${content}")
   set(sources)
   foreach(f IN LISTS files_of_${pack})
     list(APPEND sources "${ZR_DATA_DIR}/${f}")
   endforeach()
-  add_custom_command(OUTPUT ${ZR_GAME_DIR}/data_files/${pack}
-    COMMAND ${CMAKE_COMMAND} -E make_directory ${ZR_GAME_DIR}/data_files
-    COMMAND zrhab-pack create ${ZR_GAME_DIR}/data_files/${pack} ${ZR_DATA_DIR} --list ${list_file}
-    DEPENDS zrhab-pack ${list_file} ${sources}
+  if("${files_of_${pack}}" STREQUAL "")
+    # Whether generated files fill it shows only at build time: a stamp stands for the pack.
+    set(output ${ZR_PACK_LISTS}/${pack}.stamp)
+    set(touch COMMAND ${CMAKE_COMMAND} -E touch ${output})
+    set(byproducts BYPRODUCTS ${ZR_GAME_DIR}/data_files/${pack})
+  else()
+    set(output ${ZR_GAME_DIR}/data_files/${pack})
+    set(touch)
+    set(byproducts)
+  endif()
+  add_custom_command(OUTPUT ${output}
+    ${byproducts}
+    COMMAND ${CMAKE_COMMAND} -DPACK_TOOL=$<TARGET_FILE:zrhab-pack> -DOUT=${ZR_GAME_DIR}/data_files/${pack}
+            -DPACK_NAME=${pack} -DDATA_DIR=${ZR_DATA_DIR} -DLIST=${list_file} -DSTAGE_DIR=${ZR_PACK_STAGE}
+            -DWORK=${ZR_GENERATED_DIR}/pack-work/${pack} -P ${PROJECT_SOURCE_DIR}/tools/MakePack.cmake
+    ${touch}
+    DEPENDS zrhab-pack ${list_file} ${sources} ${generator_stamps} ${PROJECT_SOURCE_DIR}/tools/MakePack.cmake
     COMMENT "Packing data_files/${pack} (slot ${ZR_SLOT_OF_${pack}})"
     VERBATIM)
-  list(APPEND game_outputs ${ZR_GAME_DIR}/data_files/${pack})
+  list(APPEND game_outputs ${output})
 endforeach()
 
 # ---- Generated media ------------------------------------------------------------------------------
 # The sample videos, music tracks and sound effects are made by the tools into a folder of the build
 # tree, then copied loose (videos, music) or packed (sound effects). Each tool writes the same bytes
 # for the same build, and reruns only when the tool itself changed.
-set(ZR_GENERATED_DIR ${PROJECT_BINARY_DIR}/generated-data)
-# The loading pictures go into their pack (slot 14, loadscreen.dat); the rest is copied loose.
+# The loading pictures go into their pack (slot 14, loadscreen.dat); the rest (videos, music, the
+# renderer's default textures) is placed by the rules of pack-layout.txt.
 add_custom_command(OUTPUT ${ZR_GENERATED_DIR}/media.stamp
   COMMAND ${CMAKE_COMMAND} -E rm -rf ${ZR_GENERATED_DIR}/media ${ZR_GENERATED_DIR}/loadscreen
   COMMAND zrhab-mediagen ${ZR_GENERATED_DIR}/media
@@ -166,10 +188,11 @@ add_custom_command(OUTPUT ${ZR_GENERATED_DIR}/media.stamp
   COMMAND ${CMAKE_COMMAND} -E rename ${ZR_GENERATED_DIR}/media/LoadScr ${ZR_GENERATED_DIR}/loadscreen/LoadScr
   COMMAND zrhab-pack create ${ZR_GAME_DIR}/data_files/loadscreen.dat ${ZR_GENERATED_DIR}/loadscreen LoadScr
   COMMAND ${CMAKE_COMMAND} -E rm -rf ${ZR_GAME_DIR}/LoadScr
-  COMMAND ${CMAKE_COMMAND} -E copy_directory ${ZR_GENERATED_DIR}/media ${ZR_GAME_DIR}
+  COMMAND ${CMAKE_COMMAND} -DGENERATOR=media -DTREE=${ZR_GENERATED_DIR}/media -DRULES=${ZR_PACK_RULES}
+          -DGAME_DIR=${ZR_GAME_DIR} -DSTAGE_DIR=${ZR_PACK_STAGE} -P ${PROJECT_SOURCE_DIR}/tools/PlaceGenerated.cmake
   COMMAND ${CMAKE_COMMAND} -E touch ${ZR_GENERATED_DIR}/media.stamp
-  DEPENDS zrhab-mediagen zrhab-pack
-  COMMENT "Generating the videos, music tracks and loading pictures of the game folder"
+  DEPENDS zrhab-mediagen zrhab-pack ${ZR_PACK_RULES} ${PROJECT_SOURCE_DIR}/tools/PlaceGenerated.cmake
+  COMMENT "Generating the videos, music tracks, loading pictures and default textures of the game folder"
   VERBATIM)
 list(APPEND game_outputs ${ZR_GENERATED_DIR}/media.stamp)
 
@@ -186,15 +209,17 @@ add_custom_command(OUTPUT ${fx_pack}
   VERBATIM)
 list(APPEND game_outputs ${fx_pack})
 
-# The models and their textures, made from the recipes of data/Recipes/Models, lie loose at the
-# paths the recipes give; the game reads model files loose as well as from packs.
+# The models and their textures, made from the recipes of data/Recipes/Models at the paths the
+# recipes give, go where pack-layout.txt says: the skies into the misc packs the sky loader reads,
+# the rest loose.
 file(GLOB model_recipes CONFIGURE_DEPENDS ${ZR_DATA_DIR}/Recipes/Models/*.txt)
 add_custom_command(OUTPUT ${ZR_GENERATED_DIR}/models.stamp
   COMMAND ${CMAKE_COMMAND} -E rm -rf ${ZR_GENERATED_DIR}/models
   COMMAND zrhab-modelgen ${ZR_GENERATED_DIR}/models ${ZR_DATA_DIR}/Recipes/Models
-  COMMAND ${CMAKE_COMMAND} -E copy_directory ${ZR_GENERATED_DIR}/models ${ZR_GAME_DIR}
+  COMMAND ${CMAKE_COMMAND} -DGENERATOR=models -DTREE=${ZR_GENERATED_DIR}/models -DRULES=${ZR_PACK_RULES}
+          -DGAME_DIR=${ZR_GAME_DIR} -DSTAGE_DIR=${ZR_PACK_STAGE} -P ${PROJECT_SOURCE_DIR}/tools/PlaceGenerated.cmake
   COMMAND ${CMAKE_COMMAND} -E touch ${ZR_GENERATED_DIR}/models.stamp
-  DEPENDS zrhab-modelgen ${model_recipes}
+  DEPENDS zrhab-modelgen ${model_recipes} ${ZR_PACK_RULES} ${PROJECT_SOURCE_DIR}/tools/PlaceGenerated.cmake
   COMMENT "Generating the models and their textures"
   VERBATIM)
 list(APPEND game_outputs ${ZR_GENERATED_DIR}/models.stamp)
@@ -205,9 +230,6 @@ set(stale_list ${ZR_PACK_LISTS}/stale.list)
 set(content "")
 foreach(f IN LISTS packed_files tool_files)
   string(APPEND content "${f}\n")
-endforeach()
-foreach(pack IN LISTS empty_packs)
-  string(APPEND content "data_files/${pack}\n")
 endforeach()
 zr_write_if_changed(${stale_list} "${content}")
 add_custom_command(OUTPUT ${ZR_PACK_LISTS}/stale.stamp

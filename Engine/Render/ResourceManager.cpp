@@ -4,12 +4,16 @@
 #include <cstring>
 #include <vector>
 
+#include "Comun/AffineParts.h"
 #include "Comun/DataFile.h"
 #include "Engine/Render/CollisionMesh.h"
 #include "Engine/Render/GlyphFont.h"
 #include "Engine/Render/Program.h"
 #include "Engine/Render/Shader.h"
+#include "Engine/Render/ShaderProgramManager.h"
+#include "Engine/Render/VertexDecl.h"
 #include "Shell/Services/Log.h"
+#include "Shell/Services/MemManager.h"
 
 namespace {
 
@@ -118,38 +122,86 @@ bool CResourceManager::ReleaseWaterTargets() {
     return true;
 }
 
-CResourceManager::CResourceManager() = default;
+CResourceManager::CResourceManager() { LoadBattleResources(1, 1.0f); }
 
 CResourceManager::~CResourceManager() {
+    ReleaseWaterTargets();
+    ReleaseBattleResources();
+    m_battleResources.reset();
     ZR_LOG(LOG_LEVEL_NORMAL, "IResourceManager", "Liberando IResourceManager");
     ReleaseDeviceResources();
     CloseModelPack();
     m_modelReader.reset();
 }
 
+void CResourceManager::SetBattleResources(std::unique_ptr<IBattleResources> resources) {
+    m_battleResources = std::move(resources);
+}
+
+bool CResourceManager::LoadBattleResources(int effectsEnabled, float effectsFactor) {
+    if (m_battleResourcesLoaded) return false;
+    if (m_battleResources && !m_battleResources->Load(effectsEnabled, effectsFactor)) {
+        ZR_LOG(LOG_LEVEL_ERROR, "CResourceManager::LoadBattleResources",
+               "No se pudieron cargar los recursos de batalla: se intentara de nuevo");
+        return false;
+    }
+    m_battleResourcesLoaded = true;
+    return true;
+}
+
+bool CResourceManager::ReleaseBattleResources() {
+    if (!m_battleResourcesLoaded) return false;
+    if (m_battleResources) m_battleResources->Release();
+    // Both caches come back, empty, on their next use.
+    CShaderProgramManager::DestroyInstance();
+    CVertexDeclarationManager::DestroyInstance();
+    m_battleResourcesLoaded = false;
+    // The next mode starts from a compact heap.
+    if (LowFragMemManager* memory = LowFragMemManager::GetInstancePtr()) memory->Compact();
+    return true;
+}
+
 void CResourceManager::ReleaseDeviceResources() {
+    ReleaseWaterTargets();
     m_errorTexture = nullptr;
     m_defaultNormal = nullptr;
     m_defaultSpecular = nullptr;
-    ReleaseWaterTargets();
     ReleaseSkybox();
     m_particleVS = nullptr;
     m_particlePS = nullptr;
+    // An override would keep drawing with the program after its release.
+    SetBlankPixelShader(false);
     m_blankPS = nullptr;
     ReleaseLookupTextures();
     m_glyphFont.reset();
     if (C_Log::GetInstancePtr()->GetThreshold() != 0) ReportLiveResources();
 }
 
-void CResourceManager::RestoreDeviceResources() {
-    LoadDefaultShaders();
+bool CResourceManager::RestoreDeviceResources() {
+    LoadDefaultResources();
     CreateWaterTargets(kWaterTargetSide);
+    return true;
 }
 
 void CResourceManager::ReportLiveResources() {
     C_CollisionMesh::ReportRemaining(true);
     CShader::ReportRemaining(true);
     CTexture::ReportRemaining(true, false);
+    CAffineParts::ReportLiveObjects();
+}
+
+void CResourceManager::SetBlankPixelShader(bool on) {
+    if (!m_blankPS) return;
+    if (on) {
+        if (!CPixelShader::GetOverride()) CPixelShader::SetOverride(m_blankPS.Get());
+    } else if (CPixelShader::GetOverride() == m_blankPS.Get()) {
+        CPixelShader::ClearOverride(m_blankPS.Get());
+    }
+}
+
+void CResourceManager::SetParticleShaders() {
+    if (m_particleVS) m_particleVS->Set();
+    if (m_particlePS) m_particlePS->Set();
 }
 
 void CResourceManager::LoadDefaultShaders() {

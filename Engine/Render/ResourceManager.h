@@ -1,5 +1,5 @@
-// Owner of loaded models and textures. Least body until the renderer's resource manager lands:
-// the two water render targets and the battle resource calls.
+// Owner of what every scene needs: model reading, the default shaders and textures, the lookup
+// textures, the shadow-map target, the two water targets and the battle resources.
 #pragma once
 
 #include <memory>
@@ -13,6 +13,15 @@
 class C_GlyphFont;
 class CPixelShader;
 class CVertexShader;
+
+// The battle's particle and effect systems live above the renderer; the layer that owns them
+// installs their set-up and release here. A Load that fails leaves nothing behind.
+class IBattleResources {
+public:
+    virtual ~IBattleResources() = default;
+    virtual bool Load(int effectsEnabled, float effectsFactor) = 0;
+    virtual void Release() = 0;
+};
 
 class CResourceManager {
 public:
@@ -78,16 +87,29 @@ public:
 
     static constexpr int kShadowMapSize = 2048;
 
-    void ReleaseBattleResources() {}
-    void LoadBattleResources(int /*kind*/, float /*factor*/) {}
-    // Around a device reset: the release drops the water targets, the shared programs and every
-    // lookup texture, then reports the live count of each counted family when the log is on; the
-    // restore loads the programs and makes the water targets again (lookup textures come back on
-    // their next request, the rest with LoadDefaultResources).
+    // The battle resources: what the installed IBattleResources sets up, released as a block with
+    // the shader-program and vertex-declaration caches. A load while loaded is refused (false) and
+    // changes nothing; the loaded flag is set only when the load succeeded, so a failed one is
+    // tried again by the next load. The release answers false when nothing is loaded.
+    void SetBattleResources(std::unique_ptr<IBattleResources> resources);
+    bool LoadBattleResources(int effectsEnabled, float effectsFactor);
+    bool ReleaseBattleResources();
+    bool AreBattleResourcesLoaded() const { return m_battleResourcesLoaded; }
+
+    // Around a device reset: the release drops the water targets, the default textures, the sky,
+    // the shared programs (the blank override first), every lookup texture and the glyph font, then
+    // reports the live count of each counted family when the log is on; the restore makes the
+    // defaults (LoadDefaultResources) and the water targets again. Lookup textures come back on
+    // their next request.
     void ReleaseDeviceResources();
-    void RestoreDeviceResources();
-    // The live counts of collision meshes, shaders and textures, each on its own log line.
+    bool RestoreDeviceResources();
+    // The live counts of collision meshes, shaders, textures and affine parts, each on its own line.
     static void ReportLiveResources();
+
+    // On: the blank pixel program overrides every other (unless another override is in place).
+    // Off: the override goes when it is the blank program.
+    void SetBlankPixelShader(bool on);
+    void SetParticleShaders();
 
     // The targets of what lies under the water and of the water surface, side x side, ARGB; an
     // existing pair is kept. True also when the device refused them (they stay absent).
@@ -102,6 +124,8 @@ private:
     IModelReader::ResultList* NoReader(const char* what);
 
     std::unique_ptr<IModelReader> m_modelReader;
+    std::unique_ptr<IBattleResources> m_battleResources;
+    bool m_battleResourcesLoaded = false;
     std::unique_ptr<C_GlyphFont> m_glyphFont;
     TRefPtr<CTexture> m_errorTexture;
     TRefPtr<CTexture> m_defaultNormal;

@@ -1,6 +1,6 @@
 // The built program started in a game folder that lacks one of its packs: the missing pack is
 // reported once at error level and the start-up goes on, since only the window and the interface
-// mode are fatal.
+// mode are fatal. With every pack there, the start-up loads the renderer's defaults from them.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -54,7 +54,11 @@ TEST(MissingPackRunTest, AMissingPackIsOneErrorAndTheStartUpGoesOn) {
         {"scripts.dat", {"Script engine: Config file correctly loaded"}},
         // The text table stays empty; the step is announced as complete all the same.
         {"flagani.dat", {"CommonGlobalInit : Loading texts file complete!"}},
-        {"shaders.dat", {}},
+        // The renderer's defaults of a missing pack are looked for loose and reported missing.
+        {"shaders.dat", {"File not found: KorvexSys\\error.tga"}},
+        {"tex_misc.dat",
+         {"File not found: RTS\\Textures\\Misc\\Misc\\default_n.tga",
+          "File not found: RTS\\Textures\\Misc\\Misc\\default_s.tga"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pack ? c.pack : "none");
@@ -72,6 +76,8 @@ TEST(MissingPackRunTest, AMissingPackIsOneErrorAndTheStartUpGoesOn) {
         for (const std::string& line : c.stillLogged) EXPECT_NE(log.find(line), std::string::npos) << line;
         if (!c.pack) {
             EXPECT_EQ(Count(log, "Data pack missing"), 0) << log;
+            // The start-up found the renderer's default textures in their packs.
+            for (const char* name : {"error.tga", "default_n", "default_s"}) EXPECT_EQ(Count(log, name), 0) << name;
             EXPECT_NE(output.find("Error count: 0\n"), std::string::npos) << output;
             continue;
         }

@@ -1,5 +1,6 @@
-// The game folder the build assembled from data/: every packed data file is in its pack with its
-// exact bytes and is not lying loose beside it; the loose files are there.
+// The game folder the build assembled from data/ and from the generators' output: every packed
+// file is in its pack with its exact bytes and is not lying loose beside it; the loose files are
+// there.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -21,6 +22,9 @@ namespace {
 
 const fs::path kData = fs::path(ZRHAB_SOURCE_DIR) / "data";
 const fs::path kGame = fs::path(ZRHAB_BINARY_DIR) / "game";
+// The trees the generators wrote, placed by the same rules as data/.
+const fs::path kGenerated = fs::path(ZRHAB_BINARY_DIR) / "generated-data";
+const char* const kGeneratedTrees[] = {"media", "models"};
 
 struct T_Layout {
     std::map<std::string, std::string> rules;  // data path -> "loose" or the pack's file name
@@ -70,11 +74,11 @@ std::string GameName(std::string relative) {
     return relative;
 }
 
-std::vector<std::string> DataFiles(const fs::path& below) {
+std::vector<std::string> DataFiles(const fs::path& below, const fs::path& root = kData) {
     std::vector<std::string> files;
     if (!fs::is_directory(below)) return files;
     for (const auto& entry : fs::recursive_directory_iterator(below)) {
-        if (entry.is_regular_file()) files.push_back(entry.path().lexically_relative(kData).generic_string());
+        if (entry.is_regular_file()) files.push_back(entry.path().lexically_relative(root).generic_string());
     }
     std::sort(files.begin(), files.end());
     return files;
@@ -100,7 +104,7 @@ std::vector<std::uint8_t> Bytes(const fs::path& file) {
 
 TEST(GameFolder, EveryDataFileIsInItsPackOrLooseAndNeverBoth) {
     const T_Layout layout = ReadLayout();
-    std::map<std::string, std::set<std::string>> expectedPacks;  // pack -> data paths
+    std::map<std::string, std::map<std::string, fs::path>> expectedPacks;  // pack -> relative path -> source
     for (const std::string& relative : DataFiles(kData)) {
         SCOPED_TRACE(relative);
         const std::string where = Destination(layout, relative);
@@ -109,8 +113,24 @@ TEST(GameFolder, EveryDataFileIsInItsPackOrLooseAndNeverBoth) {
         } else if (where == "tool") {
             EXPECT_FALSE(fs::exists(kGame / relative)) << "a build input copied into the game folder";
         } else {
-            expectedPacks[where].insert(relative);
+            expectedPacks[where][relative] = kData / relative;
             EXPECT_FALSE(fs::exists(kGame / relative)) << "packed and also loose";
+        }
+    }
+    for (const char* tree : kGeneratedTrees) {
+        const std::vector<std::string> generated = DataFiles(kGenerated / tree, kGenerated / tree);
+        EXPECT_FALSE(generated.empty()) << tree;
+        for (const std::string& relative : generated) {
+            SCOPED_TRACE(relative);
+            const std::string where = Destination(layout, relative);
+            ASSERT_NE(where, "tool");
+            if (where == "loose") {
+                EXPECT_EQ(Bytes(kGame / relative), Bytes(kGenerated / tree / relative));
+            } else {
+                EXPECT_FALSE(expectedPacks[where].contains(relative)) << "from data/ and from a generator";
+                expectedPacks[where][relative] = kGenerated / tree / relative;
+                EXPECT_FALSE(fs::exists(kGame / relative)) << "packed and also loose";
+            }
         }
     }
 
@@ -120,23 +140,50 @@ TEST(GameFolder, EveryDataFileIsInItsPackOrLooseAndNeverBoth) {
         ASSERT_EQ(DetectPackFormat(path.c_str()), EPackFormat::Dat);
         const auto contents = ReadWholePack(path);
         std::set<std::string> expectedNames;
-        for (const std::string& relative : files) {
+        for (const auto& [relative, source] : files) {
             expectedNames.insert(GameName(relative));
             const auto found = contents.find(GameName(relative));
             ASSERT_NE(found, contents.end()) << relative;
-            EXPECT_EQ(found->second, Bytes(kData / relative)) << relative;
+            EXPECT_EQ(found->second, Bytes(source)) << relative;
         }
         std::set<std::string> names;
         for (const auto& entry : contents) names.insert(entry.first);
         EXPECT_EQ(names, expectedNames);
     }
 
-    // A pack the layout names but no data file fills is not made.
+    // A pack the layout names but no file fills is not made.
     for (const auto& [path, target] : layout.rules) {
         if (target != "loose" && target != "tool" && !expectedPacks.contains(target)) {
             EXPECT_FALSE(fs::exists(kGame / "data_files" / target)) << target;
         }
     }
+}
+
+// What the renderer loads at start-up and the sky loader reads are where those reads look.
+TEST(GameFolder, DefaultTexturesAndSkiesAreInTheirPacks) {
+    struct Case {
+        const char* pack;
+        const char* name;
+    };
+    const Case cases[] = {
+        {"shaders.dat", "KORVEXSYS\\ERROR.TGA"},
+        {"tex_misc.dat", "RTS\\TEXTURES\\MISC\\MISC\\DEFAULT_N.DDS"},
+        {"tex_misc.dat", "RTS\\TEXTURES\\MISC\\MISC\\DEFAULT_S.DDS"},
+        {"misc.dat", "DATA\\SUMMER\\SKY\\SKY.E3D"},
+        {"tex_misc.dat", "DATA\\SUMMER\\SKY\\SKYGRADIENT.TGA"},
+        {"misc.dat", "VIEWER\\SKY.E3D"},
+        {"tex_misc.dat", "VIEWER\\VIEWERSKY.TGA"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto contents = ReadWholePack(kGame / "data_files" / c.pack);
+        const auto found = contents.find(c.name);
+        ASSERT_NE(found, contents.end()) << c.pack;
+        EXPECT_FALSE(found->second.empty());
+    }
+    // The viewers' ground plate is read without a pack.
+    EXPECT_TRUE(fs::is_regular_file(kGame / "Viewer" / "Suelo.e3d"));
+    EXPECT_TRUE(fs::is_regular_file(kGame / "Viewer" / "Plate.tga"));
 }
 
 TEST(GameFolder, TheTablesAreInTheTablesPack) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "Comun/PackReader.h"
 #include "Comun/Primitives.h"
 #include "EngineScene/ModelTestSupport.h"
 #include "ToolRunner.h"
@@ -21,6 +22,29 @@ namespace {
 const fs::path kRecipes = fs::path(ZRHAB_SOURCE_DIR) / "data" / "Recipes" / "Models";
 
 tooltest::T_ToolResult RunModelGen(const std::vector<std::string>& args) { return RunToolProgram(ZRHAB_MODELGEN, args); }
+
+// A file of the game folder as the build placed it: from its pack when one is named (and then
+// not lying loose too), else the loose file; empty when missing.
+std::string GameFile(const char* path, const char* pack) {
+    const fs::path game = fs::path(ZRHAB_BINARY_DIR) / "game";
+    if (!pack) return testsupport::ReadFile(game / path);
+    EXPECT_FALSE(fs::exists(game / path)) << path << " is packed and also loose";
+    std::string name = path;
+    std::transform(name.begin(), name.end(), name.begin(), [](char c) {
+        return c == '/' ? '\\' : static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    });
+    const std::string packPath = (game / "data_files" / pack).string();
+    std::vector<T_PackEntry> entries;
+    std::string error;
+    EXPECT_TRUE(ListPack(packPath.c_str(), nullptr, nullptr, &entries, &error)) << error;
+    for (const T_PackEntry& entry : entries) {
+        if (entry.name != name) continue;
+        std::vector<std::uint8_t> bytes;
+        EXPECT_TRUE(ReadPackEntry(packPath.c_str(), nullptr, entry, &bytes, &error)) << error;
+        return std::string(bytes.begin(), bytes.end());
+    }
+    return {};
+}
 
 CModelFileReader::ObjectList ReadModel(const fs::path& path, std::string* bytes) {
     *bytes = testsupport::ReadFile(path);
@@ -216,19 +240,22 @@ TEST(ModelGen, EveryShippedRecipeMakesAModelTheGameReads) {
     struct Expected {
         const char* path;
         std::vector<const char*> nodes;
+        const char* pack;         // where the game reads the model; null: loose
+        const char* texturePack;  // where it reads the model's textures; null: loose
     };
     const Expected models[] = {
-        {"Data/Summer/Sky/Sky.e3D", {"Sky"}},
-        {"Viewer/Sky.e3D", {"Sky", "Ground"}},
-        {"Viewer/Suelo.e3d", {"Suelo"}},
-        {"Data/Models/Units/Tank.e3d", {"Tank", "Hull", "Turret", "Barrel", "TrackLeft", "TrackRight"}},
-        {"Data/Models/Units/Ship.e3d", {"Ship", "Bridge", "Funnel", "TurretFront", "GunRear"}},
-        {"Data/Models/Units/Aircraft.e3d", {"Aircraft", "Propeller", "Blade1", "Blade3"}},
-        {"Data/Models/Buildings/House.e3d", {"House", "Roof", "Door", "Windows"}},
-        {"Data/Models/Buildings/Bunker.e3d", {"Bunker", "Cupola"}},
-        {"Interface/Quad.e3d", {"Quad"}},
+        // The sky loader reads skies with the misc packs selected.
+        {"Data/Summer/Sky/Sky.e3D", {"Sky"}, "misc.dat", "tex_misc.dat"},
+        {"Viewer/Sky.e3D", {"Sky", "Ground"}, "misc.dat", "tex_misc.dat"},
+        {"Viewer/Suelo.e3d", {"Suelo"}, nullptr, nullptr},
+        {"Data/Models/Units/Tank.e3d", {"Tank", "Hull", "Turret", "Barrel", "TrackLeft", "TrackRight"}, nullptr, nullptr},
+        {"Data/Models/Units/Ship.e3d", {"Ship", "Bridge", "Funnel", "TurretFront", "GunRear"}, nullptr, nullptr},
+        {"Data/Models/Units/Aircraft.e3d", {"Aircraft", "Propeller", "Blade1", "Blade3"}, nullptr, nullptr},
+        {"Data/Models/Buildings/House.e3d", {"House", "Roof", "Door", "Windows"}, nullptr, nullptr},
+        {"Data/Models/Buildings/Bunker.e3d", {"Bunker", "Cupola"}, nullptr, nullptr},
+        {"Interface/Quad.e3d", {"Quad"}, nullptr, nullptr},
     };
-    // Every model lies in the game folder the build made, too.
+    // Every model is in the game folder the build made, too, where the game reads it.
     const fs::path game = fs::path(ZRHAB_BINARY_DIR) / "game";
     testsupport::ScopedTempDir dir;
     ASSERT_EQ(RunModelGen({"out", kRecipes.string()}).exitCode, 0);
@@ -237,7 +264,7 @@ TEST(ModelGen, EveryShippedRecipeMakesAModelTheGameReads) {
         std::string bytes;
         const auto objects = ReadModel(fs::path("out") / model.path, &bytes);
         ASSERT_EQ(objects.size(), 1u);
-        EXPECT_EQ(testsupport::ReadFile(game / model.path), bytes);
+        EXPECT_EQ(GameFile(model.path, model.pack), bytes);
         for (const char* name : model.nodes)
             EXPECT_TRUE(objects[0]->GetName() == name || objects[0]->FindChild(name) != nullptr) << name;
         // Every normal and tangent of every mesh has unit length.
@@ -258,8 +285,12 @@ TEST(ModelGen, EveryShippedRecipeMakesAModelTheGameReads) {
                     ASSERT_NEAR(n.x * n.x + n.y * n.y + n.z * n.z, 1.0f, 1e-4f);
                     ASSERT_NEAR(t.x * t.x + t.y * t.y + t.z * t.z, 1.0f, 1e-4f);
                 }
-                for (const T_MeshTextureRef& texture : mesh.GetMaterialDesc().entries)
-                    EXPECT_TRUE(fs::exists((fs::path("out") / model.path).parent_path() / texture.name)) << texture.name;
+                for (const T_MeshTextureRef& texture : mesh.GetMaterialDesc().entries) {
+                    const fs::path written = (fs::path("out") / model.path).parent_path() / texture.name;
+                    EXPECT_TRUE(fs::exists(written)) << texture.name;
+                    const std::string inGame = (fs::path(model.path).parent_path() / texture.name).generic_string();
+                    EXPECT_EQ(GameFile(inGame.c_str(), model.texturePack), testsupport::ReadFile(written)) << inGame;
+                }
             }
         }
         EXPECT_GT(meshes, 0u);

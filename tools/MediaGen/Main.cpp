@@ -5,6 +5,7 @@
 #include "Platform/Video/VideoWriter.h"
 #include "tools/Common/CommandLine.h"
 #include "tools/Common/WaveFile.h"
+#include "DefaultTextures.h"
 #include "LoadingPictures.h"
 
 #include <cmath>
@@ -106,8 +107,9 @@ std::filesystem::path HostPath(const std::filesystem::path& root, const std::str
 
 const char kUsage[] =
     "usage: zrhab-mediagen FOLDER\n"
-    "Writes the sample videos, music tracks and loading pictures below FOLDER (Videos/, Sounds/Music/,\n"
-    "LoadScr/), made when missing, and names each file written on stdout.\n"
+    "Writes the sample videos, music tracks, loading pictures and the renderer's default textures below\n"
+    "FOLDER (Videos/, Sounds/Music/, LoadScr/, KorvexSys/, RTS/Textures/Misc/Misc/), made when missing,\n"
+    "and names each file written on stdout.\n"
     "Exit codes: 0 done, 1 failed, 2 bad command line.\n";
 
 }  // namespace
@@ -156,5 +158,6 @@ int main(int argc, char** argv) {
     std::printf("%s\n", out.string().c_str());
   }
   if (!loadingpictures::WriteLoadingPictures(root)) return 1;
+  if (!defaulttextures::WriteDefaultTextures(root)) return 1;
   return 0;
 }

@@ -1,0 +1,57 @@
+// The textures the renderer keeps for every scene: the error texture shown in place of one that
+// does not load, and the neutral normal and specular maps of meshes that bring none. Small,
+// uncompressed and always the same bytes.
+#pragma once
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "LoadingPictures.h"
+
+namespace defaulttextures {
+
+using loadingpictures::Canvas;
+using loadingpictures::Rgb;
+
+// Magenta and black squares: impossible to take for a real surface.
+inline Canvas ErrorPicture() {
+  Canvas c(32, 32);
+  for (uint32_t y = 0; y < c.height; ++y)
+    for (uint32_t x = 0; x < c.width; ++x) c.Set(x, y, (x / 8 + y / 8) % 2 ? Rgb{0, 0, 0} : Rgb{255, 0, 255});
+  return c;
+}
+
+inline Canvas Flat(Rgb colour) {
+  Canvas c(8, 8);
+  for (uint32_t y = 0; y < c.height; ++y)
+    for (uint32_t x = 0; x < c.width; ++x) c.Set(x, y, colour);
+  return c;
+}
+
+// Writes the three textures under root at their game paths; false (with a message) on a failure.
+inline bool WriteDefaultTextures(const std::filesystem::path& root) {
+  struct Item {
+    const char* path;
+    std::vector<uint8_t> bytes;
+  };
+  const Item items[] = {
+      {"KorvexSys/error.tga", loadingpictures::EncodeTga(ErrorPicture())},
+      // The tangent-space normal straight out of the surface.
+      {"RTS/Textures/Misc/Misc/default_n.dds", loadingpictures::EncodeDds(Flat({128, 128, 255}))},
+      // White: the material's own specular colour and power stand unchanged.
+      {"RTS/Textures/Misc/Misc/default_s.dds", loadingpictures::EncodeDds(Flat({255, 255, 255}))},
+  };
+  for (const Item& item : items) {
+    const std::filesystem::path path = root / item.path;
+    if (!loadingpictures::WriteBytes(path, item.bytes)) {
+      std::fprintf(stderr, "zrhab-mediagen: cannot write %s\n", path.string().c_str());
+      return false;
+    }
+    std::printf("%s\n", path.string().c_str());
+  }
+  return true;
+}
+
+}  // namespace defaulttextures
