@@ -8,6 +8,7 @@
 #include "../Comun/DataFileTestSupport.h"
 #include "Engine/Render/ResourceManager.h"
 #include "Engine/Scene/ModelLoader.h"
+#include "Engine/Scene/ObjectFactory.h"
 #include "Engine/Scene/ResourceWrapper.h"
 #include "Engine/Scene/SceneManager.h"
 #include "ModelTestSupport.h"
