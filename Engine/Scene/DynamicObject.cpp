@@ -169,6 +169,18 @@ void CDynamicObject::InvalidateTransform() {
     m_cacheBits = 0;
     for (auto& child : m_children)
         if (child && child->m_node->m_matrixValid) child->InvalidateTransform();
+    // The variants stand where this object stands (their equally named nodes share its records),
+    // so whatever of theirs was computed from the old place goes stale too.
+    for (auto& variant : m_variants) {
+        variant->m_boundsValid = false;
+        variant->m_cacheBits = 0;
+        if (variant->m_node->m_matrixValid) {
+            variant->InvalidateTransform();
+            continue;
+        }
+        for (auto& child : variant->m_children)
+            if (child && child->m_node->m_matrixValid) child->InvalidateTransform();
+    }
     if (m_parent && m_parent->m_boundsValid) m_parent->InvalidateParents();
 }
 
