@@ -132,7 +132,7 @@ bool CDynamicMeshObject::CopyFrom(const CDynamicObject& master, CDynamicObject* 
 
 bool CDynamicMeshObject::CopyMeshFrom(const CDynamicMeshObject& master, CDynamicObject* parent) {
     if (&master == this) return true;
-    CDynamicObject::CopyFrom(master, parent);
+    if (!CDynamicObject::CopyFrom(master, parent)) return false;
     SetName(master.m_name.c_str());
     m_meshes.clear();
     m_meshes.reserve(master.m_meshes.size());

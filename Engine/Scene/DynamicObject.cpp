@@ -427,6 +427,16 @@ void CDynamicObject::ShareTransformsWith(CDynamicObject& other) {
 
 bool CDynamicObject::CopyFrom(const CDynamicObject& master, CDynamicObject* parent) {
     if (&master == this) return true;
+    // A master inside this object's own tree would be destroyed by the copy that reads it.
+    const CDynamicObject* root = &master;
+    while (root->m_parent && root->m_parent != this) root = root->m_parent;
+    const bool inside = root->m_parent == this ||
+                        std::any_of(m_variants.begin(), m_variants.end(), [&](const auto& v) { return v.get() == root; });
+    if (inside) {
+        ZR_LOG(LOG_LEVEL_ERROR, "CDynamicObject::CopyFrom", "El objeto %s no puede copiarse de una parte suya (%s)",
+               m_name.c_str(), master.m_name.c_str());
+        return false;
+    }
     m_children.clear();
     m_variants.clear();
     m_currentLOD = -1;

@@ -29,6 +29,7 @@ std::unique_ptr<CDynamicObject> CObjectFactory::CreateObject(std::uint32_t class
         case OBJ_DYNAMIC: return New<CDynamicObject>();
         case OBJ_MESH: return New<CDynamicMeshObject>();
         case OBJ_COLLISION: return New<CDynamicCollisionObject>();
+        // Skeletons (OBJ_SKELETON) and morph objects (OBJ_MORPH) join this table with their classes.
         default: return nullptr;
     }
 }

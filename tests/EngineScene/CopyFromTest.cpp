@@ -253,3 +253,30 @@ TEST_F(CopyFromTest, AssignAndCopyDispatchOnTheSourcesClass) {
         EXPECT_EQ(target->GetChildCount(), c.children);
     }
 }
+
+TEST_F(CopyFromTest, CopyFromAPartOfItselfIsRefusedAndChangesNothing) {
+    testsupport::LogCapture log;
+    std::unique_ptr<CDynamicObject> tree = Tree(411);
+    auto far = Make<CDynamicObject>("far", Parts(0, 0, 0, 0));
+    far->AddChild(MeshObject("farhull", 411, 1, 8));
+    ASSERT_TRUE(tree->AddLOD(std::move(far)));
+    const std::string before = TreeBytes(*tree);
+    CDynamicObject* hull = tree->FindChild("hull");
+    CDynamicObject* barrel = tree->FindChild("barrel");
+    CDynamicObject* farHull = tree->GetLOD(1)->GetChild(0);
+    for (CDynamicObject* part : {hull, barrel, tree->GetLOD(1), farHull}) {
+        SCOPED_TRACE(part->GetName());
+        EXPECT_FALSE(tree->CopyFrom(*part, nullptr));
+        EXPECT_EQ(TreeBytes(*tree), before);
+        EXPECT_EQ(tree->GetLODCount(), 2);
+    }
+    // A mesh object refuses its own child just the same.
+    auto* hullMesh = dynamic_cast<CDynamicMeshObject*>(hull);
+    const std::size_t meshes = hullMesh->GetMeshCount();
+    EXPECT_FALSE(hullMesh->CopyFrom(*tree->FindChild("hatch"), tree.get()));
+    EXPECT_EQ(hullMesh->GetMeshCount(), meshes);
+    EXPECT_EQ(log.Count("no puede copiarse de una parte suya"), 5u);
+    // Its own self is already a copy of itself.
+    EXPECT_TRUE(tree->CopyFrom(*tree, nullptr));
+    EXPECT_EQ(TreeBytes(*tree), before);
+}
