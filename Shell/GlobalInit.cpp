@@ -20,6 +20,7 @@
 #include "Engine/Render/FontManager.h"
 #include "Engine/Render/Video.h"
 #include "Engine/Scene/AnimationLibrary.h"
+#include "Engine/Scene/DynamicObject.h"
 #include "Engine/Scene/ModelLoader.h"
 #include "Engine/Scene/SceneManager.h"
 #include "Manager/AdvisorManager.h"
@@ -119,7 +120,9 @@ void ModeRelease() {
 
 }  // namespace
 
-void* CGameObjectFactory::CreateObject(int classCode) { return CObjectFactory::CreateObject(classCode); }
+std::unique_ptr<CDynamicObject> CGameObjectFactory::CreateObject(std::uint32_t classCode) {
+    return CObjectFactory::CreateObject(classCode);
+}
 
 // SetTextureLevelDrop and GetTextureLevelDrop live with the textures (Engine/Render/Texture.cpp).
 

@@ -6,11 +6,12 @@
 #include <vector>
 
 #include "Engine/Render/ResourceManager.h"
+#include "Engine/Scene/ObjectFactory.h"
 #include "Platform/Win32/Win32.h"
 
 class CGameObjectFactory : public CObjectFactory {
 public:
-    void* CreateObject(int classCode) override;
+    std::unique_ptr<CDynamicObject> CreateObject(std::uint32_t classCode) override;
 };
 
 bool CommonGlobalInit();

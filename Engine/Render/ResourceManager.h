@@ -144,10 +144,3 @@ private:
     TRefPtr<CTexture> m_SubWaterTxtr_RT;
     TRefPtr<CTexture> m_WaterTxtr_RT;
 };
-
-// Makes engine objects by runtime class code.
-class CObjectFactory {
-public:
-    virtual ~CObjectFactory() = default;
-    virtual void* CreateObject(int /*classCode*/) { return nullptr; }
-};

@@ -42,6 +42,11 @@ public:
     virtual bool SetName(const char* name);
     const std::string& GetName() const { return m_name; }
 
+    // Drawing passes; argument is the pass number (-1 from the keepers). The classes that draw
+    // override them; the base draws nothing and answers true.
+    virtual bool Render(int /*argument*/, bool /*translucent*/) { return true; }
+    virtual bool RenderShadow(int /*argument*/) { return true; }
+
     virtual int GetObjectType() const { return OBJ_BASE; }
     // The world corners, as last computed.
     virtual const T_BBox8& GetBBox8() const { return m_worldCorners; }

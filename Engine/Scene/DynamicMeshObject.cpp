@@ -119,11 +119,12 @@ void RenderObjectTreeWithShader(CDynamicObject& object, CShader* material, bool 
         RenderObjectTreeWithShader(*object.GetChild(i), material, translucent);
 }
 
-void CDynamicMeshObject::Render(int slot, bool translucent) {
+bool CDynamicMeshObject::Render(int slot, bool translucent) {
     SetWorldFromNode(*this);
     for (const TRefPtr<C_Mesh>& mesh : m_meshes)
         if (mesh->IsTranslucent() == translucent) mesh->RenderSlot(slot);
     for (std::uint32_t i = 0; i < GetChildCount(); ++i) RenderObjectTree(*GetChild(i), slot, translucent);
+    return true;
 }
 
 void CDynamicMeshObject::RenderWithShader(CShader* material, bool translucent) {
@@ -163,4 +164,79 @@ bool CDynamicCollisionObject::ReadCollisionPart(CModelStream& stream) {
         return false;
     }
     return true;
+}
+
+// ---- Copies of a loaded master ---------------------------------------------------------------
+
+bool CDynamicMeshObject::Assign(const CBaseObject& source) {
+    switch (source.GetObjectType()) {
+        case OBJ_MESH:
+            if (const auto* mesh = dynamic_cast<const CDynamicMeshObject*>(&source)) return CopyMeshFrom(*mesh, nullptr);
+            break;
+        case OBJ_DYNAMIC:
+            if (const auto* node = dynamic_cast<const CDynamicObject*>(&source))
+                return CDynamicObject::CopyFrom(*node, nullptr);
+            break;
+        default: break;
+    }
+    return CBaseObject::Assign(source);
+}
+
+bool CDynamicMeshObject::CopyFrom(const CDynamicObject& master, CDynamicObject* parent) {
+    if (master.GetObjectType() == OBJ_MESH)
+        if (const auto* mesh = dynamic_cast<const CDynamicMeshObject*>(&master)) return CopyMeshFrom(*mesh, parent);
+    return CDynamicObject::CopyFrom(master, parent);
+}
+
+bool CDynamicMeshObject::CopyMeshFrom(const CDynamicMeshObject& master, CDynamicObject* parent) {
+    if (&master == this) return true;
+    if (!CDynamicObject::CopyFrom(master, parent)) return false;
+    SetName(master.m_name.c_str());
+    m_meshes.clear();
+    m_meshes.reserve(master.m_meshes.size());
+    for (const TRefPtr<C_Mesh>& mesh : master.m_meshes) {
+        if (!mesh || !(mesh->GetFlags() & CResourceObject::FLAG_PRIVATE)) {
+            m_meshes.push_back(mesh);
+            continue;
+        }
+        // Per-instance meshes carry state of their own (materials, colours): each copy gets one.
+        TRefPtr<C_Mesh> copy = C_Mesh::Create();
+        copy->CopyFrom(*mesh);
+        copy->SetFlags(copy->GetFlags() | CResourceObject::FLAG_PRIVATE);
+        m_meshes.push_back(std::move(copy));
+    }
+    m_faceCount = master.m_faceCount;
+    m_meshBoxMax = master.m_meshBoxMax;
+    m_meshBoxMin = master.m_meshBoxMin;
+    m_node->m_boxMax = master.m_meshBoxMax;
+    m_node->m_boxMin = master.m_meshBoxMin;
+    GetBoundingRadius();
+    InvalidateParents();
+    UpdateBounds();
+    // Meshes of the detail variants are made per-instance, so that later copies duplicate them.
+    for (const auto& variant : m_variants)
+        if (auto* meshVariant = dynamic_cast<CDynamicMeshObject*>(variant.get()))
+            for (const TRefPtr<C_Mesh>& mesh : meshVariant->m_meshes)
+                if (mesh) mesh->SetFlags(mesh->GetFlags() | CResourceObject::FLAG_PRIVATE);
+    return true;
+}
+
+bool CDynamicCollisionObject::Assign(const CBaseObject& source) {
+    if (source.GetObjectType() == OBJ_COLLISION)
+        if (const auto* collision = dynamic_cast<const CDynamicCollisionObject*>(&source))
+            return CopyCollisionObjectFrom(*collision, nullptr);
+    return CDynamicMeshObject::Assign(source);
+}
+
+bool CDynamicCollisionObject::CopyFrom(const CDynamicObject& master, CDynamicObject* parent) {
+    if (master.GetObjectType() == OBJ_COLLISION)
+        if (const auto* collision = dynamic_cast<const CDynamicCollisionObject*>(&master))
+            return CopyCollisionObjectFrom(*collision, parent);
+    return CDynamicMeshObject::CopyFrom(master, parent);
+}
+
+bool CDynamicCollisionObject::CopyCollisionObjectFrom(const CDynamicCollisionObject& master, CDynamicObject* parent) {
+    if (&master == this) return true;
+    CopyCollisionFrom(master);
+    return CopyMeshFrom(master, parent);
 }

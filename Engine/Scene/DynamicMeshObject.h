@@ -30,12 +30,22 @@ public:
     // ---- Drawing (the scene managers choose the slot: 0 shadow-map casters, 2 the main scene...)
     // World matrix from the node, then the meshes of one kind (translucent or opaque) with the
     // slot's material, then the children.
-    void Render(int slot, bool translucent);
+    bool Render(int slot, bool translucent) override;
     // The same with one material for every mesh, only when visible.
     void RenderWithShader(CShader* material, bool translucent);
     // Every own mesh, both kinds; the children are not visited.
     void RenderMeshes(int slot);
     void RenderMeshesWithShader(CShader* material);
+
+    // ---- Copies of a loaded master
+    // A mesh object (class 5) is copied with its meshes, a plain node (2) as a node; of anything
+    // else only the name.
+    bool Assign(const CBaseObject& source) override;
+    // A mesh-object master (class 5) copies its meshes too; any other is copied as a node.
+    bool CopyFrom(const CDynamicObject& master, CDynamicObject* parent) override;
+    // The node copy, then the meshes: shared with the master, except per-instance ones
+    // (CResourceObject::FLAG_PRIVATE), which this copy gets its own duplicates of.
+    virtual bool CopyMeshFrom(const CDynamicMeshObject& master, CDynamicObject* parent);
 
 protected:
     // Node record, mesh header and meshes; the collision mesh, when asked, after them; then the
@@ -58,6 +68,8 @@ public:
     virtual int GetCollisionType() const { return 4; }
     C_CollisionMesh* GetCollisionMesh() const { return m_collisionMesh.Get(); }
     void SetCollisionMesh(TRefPtr<C_CollisionMesh> mesh) { m_collisionMesh = std::move(mesh); }
+    // Shares the other part's collision mesh.
+    virtual void CopyCollisionFrom(const CCollisionObject& other) { m_collisionMesh = other.m_collisionMesh; }
 
 protected:
     TRefPtr<C_CollisionMesh> m_collisionMesh;
@@ -76,6 +88,15 @@ public:
 
     bool Load(CModelStream& stream, const char* textureFolder) override;
     bool LoadAsChild(CModelStream& stream, const char* textureFolder, CDynamicObject* parent) override;
+
+    // ---- Copies of a loaded master
+    // By the source's class: 6 with its collision mesh, 5 with its meshes, 2 as a node; else the
+    // name only.
+    bool Assign(const CBaseObject& source) override;
+    // By the master's class: 6 with its collision mesh, 5 with its meshes, else as a node.
+    bool CopyFrom(const CDynamicObject& master, CDynamicObject* parent) override;
+    // Shares the master's collision mesh, then copies it as a mesh object.
+    virtual bool CopyCollisionObjectFrom(const CDynamicCollisionObject& master, CDynamicObject* parent);
 
 protected:
     bool ReadCollisionPart(CModelStream& stream) override;

@@ -7,8 +7,11 @@
 #include "Comun/DataFile.h"
 #include "Comun/FastFile.h"
 #include "Comun/MatrixOps.h"
+#include "Engine/Render/Camera.h"
 #include "Engine/Scene/ModelFile.h"
 #include "Engine/Scene/ModelStream.h"
+#include "Engine/Scene/ObjectFactory.h"
+#include "Engine/Scene/SceneManager.h"
 #include "Shell/Services/Log.h"
 
 namespace {
@@ -124,7 +127,7 @@ bool CDynamicObject::LoadChildren(CModelStream& stream, const char* textureFolde
         }
         std::int32_t classCode = 0;
         std::memcpy(&classCode, raw + modelfile::kNodeClassOffset, 4);
-        std::unique_ptr<CDynamicObject> child = modelfile::CreateChild(classCode);
+        std::unique_ptr<CDynamicObject> child = CreateSceneObjectByKind(static_cast<std::uint32_t>(classCode));
         if (!child) {
             // The child's length is not known, so nothing after it can be found: the model fails.
             ZR_LOG(LOG_LEVEL_NORMAL, "CDynamicObject::LoadChildrenFromFile", "Fallo al cargar los hijos del objeto %s",
@@ -166,6 +169,18 @@ void CDynamicObject::InvalidateTransform() {
     m_cacheBits = 0;
     for (auto& child : m_children)
         if (child && child->m_node->m_matrixValid) child->InvalidateTransform();
+    // The variants stand where this object stands (their equally named nodes share its records),
+    // so whatever of theirs was computed from the old place goes stale too.
+    for (auto& variant : m_variants) {
+        variant->m_boundsValid = false;
+        variant->m_cacheBits = 0;
+        if (variant->m_node->m_matrixValid) {
+            variant->InvalidateTransform();
+            continue;
+        }
+        for (auto& child : variant->m_children)
+            if (child && child->m_node->m_matrixValid) child->InvalidateTransform();
+    }
     if (m_parent && m_parent->m_boundsValid) m_parent->InvalidateParents();
 }
 
@@ -332,4 +347,145 @@ void CDynamicObject::SetLODDistance(int index, float distance) {
         sum += m_lodDistances[i];
         m_lodThresholds[i] = sum;
     }
+}
+
+// ---- Detail levels ---------------------------------------------------------------------------
+
+bool CDynamicObject::AddLOD(std::unique_ptr<CDynamicObject> variant) {
+    if (!variant) return false;
+    CDynamicObject* added = variant.get();
+    m_variants.push_back(std::move(variant));
+    added->SetPosition(m_node->m_parts.t);
+    added->SetRotation(m_node->m_parts.q);
+    added->UpdateWorldBBox();
+    ShareTransformsWith(*added);
+    return true;
+}
+
+CDynamicObject* CDynamicObject::GetLOD(int n) const {
+    if (n == 0) return const_cast<CDynamicObject*>(this);
+    if (n < 0 || n > static_cast<int>(m_variants.size())) return nullptr;
+    return m_variants[static_cast<std::size_t>(n - 1)].get();
+}
+
+bool CDynamicObject::SetCurrentLOD(int n) {
+    if (n < 0 || n > static_cast<int>(m_variants.size())) return false;
+    m_currentLOD = n - 1;
+    return true;
+}
+
+CDynamicObject* CDynamicObject::GetCurrentLODObject() const {
+    if (m_currentLOD >= 0 && m_currentLOD < static_cast<int>(m_variants.size()))
+        return m_variants[static_cast<std::size_t>(m_currentLOD)].get();
+    return const_cast<CDynamicObject*>(this);
+}
+
+int CDynamicObject::SelectLOD() {
+    if (m_variants.empty()) return m_currentLOD;
+    float size = m_node->GetSize();
+    if (size == 0.0f) size = GetBoundingRadius();
+    float fov = 0.0f;
+    if (korvex::ISceneManager* scene = GetCurrentSceneManager())
+        if (const C_Camera* camera = scene->GetCamera()) fov = camera->GetFovX();
+    return SelectLODForValue(m_cameraDistance * fov / (4.0f * size));
+}
+
+int CDynamicObject::SelectLODForValue(float v) {
+    const int last = static_cast<int>(m_variants.size()) - 1;
+    int index = last;
+    for (int position = 0; position < 6; ++position) {
+        if (m_lodThresholds[position] >= v) {
+            index = position - 1;
+            break;
+        }
+    }
+    m_currentLOD = std::clamp(index, -1, last);
+    return m_currentLOD;
+}
+
+void CDynamicObject::CollectNodes(std::vector<CDynamicObject*>& list) {
+    list.push_back(this);
+    for (const auto& child : GetCurrentLODObject()->m_children)
+        if (child) child->CollectNodes(list);
+}
+
+void CDynamicObject::ShareTransformsWith(CDynamicObject& other) {
+    std::vector<CDynamicObject*> mine, theirs;
+    CollectNodes(mine);
+    other.CollectNodes(theirs);
+    for (CDynamicObject* a : mine) {
+        for (CDynamicObject* b : theirs) {
+            if (a == b || a->m_name != b->m_name || a->m_node == b->m_node) continue;
+            b->m_node = a->m_node;
+            b->m_boundsValid = false;
+            b->m_cacheBits = 0;
+        }
+    }
+}
+
+// ---- Copies ----------------------------------------------------------------------------------
+
+bool CDynamicObject::CopyFrom(const CDynamicObject& master, CDynamicObject* parent) {
+    if (&master == this) return true;
+    // A master inside this object's own tree would be destroyed by the copy that reads it.
+    const CDynamicObject* root = &master;
+    while (root->m_parent && root->m_parent != this) root = root->m_parent;
+    const bool inside = root->m_parent == this ||
+                        std::any_of(m_variants.begin(), m_variants.end(), [&](const auto& v) { return v.get() == root; });
+    if (inside) {
+        ZR_LOG(LOG_LEVEL_ERROR, "CDynamicObject::CopyFrom", "El objeto %s no puede copiarse de una parte suya (%s)",
+               m_name.c_str(), master.m_name.c_str());
+        return false;
+    }
+    m_children.clear();
+    m_variants.clear();
+    m_currentLOD = -1;
+    SetName(master.m_name.c_str());
+    m_node = CAffineParts::Create(master.m_node->m_parts);
+    m_node->m_worldMatrix = master.m_node->m_worldMatrix;
+    m_node->m_matrixValid = false;
+    m_worldRotation = master.m_worldRotation;
+    m_worldPosition = master.m_worldPosition;
+    m_cacheBits = 0;
+    std::copy(std::begin(master.m_lodDistances), std::end(master.m_lodDistances), m_lodDistances);
+    std::copy(std::begin(master.m_lodThresholds), std::end(master.m_lodThresholds), m_lodThresholds);
+    m_visible = master.m_visible;
+    // The parent comes before the children: their copies compute world matrices through it.
+    m_parent = parent;
+
+    CObjectFactory* factory = GetGameObjectFactory();
+    const CDynamicObject* source = master.GetCurrentLODObject();
+    m_children.reserve(source->m_children.size());
+    for (const auto& sourceChild : source->m_children) {
+        if (!sourceChild) continue;
+        std::unique_ptr<CDynamicObject> child = factory->CreateObject(static_cast<std::uint32_t>(sourceChild->GetObjectType()));
+        if (!child) {
+            ZR_LOG(LOG_LEVEL_NORMAL, "CDynamicObject::CopyFrom", "Tipo de hijo %d no creado al copiar el objeto %s",
+                   sourceChild->GetObjectType(), m_name.c_str());
+            continue;
+        }
+        CDynamicObject* copied = child.get();
+        m_children.push_back(std::move(child));
+        copied->CopyFrom(*sourceChild, this);
+    }
+
+    for (const auto& sourceVariant : master.m_variants) {
+        std::unique_ptr<CDynamicObject> variant = factory->CreateObject(static_cast<std::uint32_t>(sourceVariant->GetObjectType()));
+        if (!variant) {
+            ZR_LOG(LOG_LEVEL_NORMAL, "CDynamicObject::CopyFrom", "Tipo de variante %d no creado al copiar el objeto %s",
+                   sourceVariant->GetObjectType(), m_name.c_str());
+            continue;
+        }
+        // A variant stands beside the object as AddLOD left it in the master: not below it, with
+        // the transforms of its equally named nodes shared with this tree.
+        variant->CopyFrom(*sourceVariant, sourceVariant->m_parent == &master ? this : nullptr);
+        variant->m_boundsValid = false;
+        CDynamicObject* copied = variant.get();
+        m_variants.push_back(std::move(variant));
+        ShareTransformsWith(*copied);
+        copied->UpdateBounds();
+    }
+    m_currentLOD = -1;
+    m_boundsValid = false;
+    return true;
 }

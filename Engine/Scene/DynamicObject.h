@@ -79,10 +79,44 @@ public:
     // Number of parents above this object.
     int GetDepth() const;
 
-    // Detail levels (selection and drawing come with the scene).
+    // Detail levels. Level 0 is the object itself, levels 1..n its variants.
     void SetLODDistance(int index, float distance);
     float GetLODThreshold(int index) const { return index >= 0 && index < 6 ? m_lodThresholds[index] : 0.0f; }
     int GetLODCount() const { return static_cast<int>(m_variants.size()) + 1; }
+    // Takes the variant: it is placed where this object stands and shares the transforms of its
+    // equally named nodes with this tree. Null is refused (false).
+    bool AddLOD(std::unique_ptr<CDynamicObject> variant);
+    // Level n (0 the object itself); null out of range.
+    CDynamicObject* GetLOD(int n) const;
+    // 0 while the object itself is drawn, else the variant's level.
+    int GetCurrentLOD() const { return m_currentLOD + 1; }
+    // False, nothing changed, outside 0..variants.
+    bool SetCurrentLOD(int n);
+    // The variant chosen, or this object.
+    CDynamicObject* GetCurrentLODObject() const;
+    // Chooses the level from the camera distance the last box test stored, the current camera's
+    // horizontal field of view and the size; answers the variant index (-1 the object itself).
+    virtual int SelectLOD();
+    // The same for an already computed value v = distance x field of view / (4 x size): the first
+    // threshold not below v decides, its position minus one being the variant index.
+    int SelectLODForValue(float v);
+    float GetCameraDistance() const { return m_cameraDistance; }
+    void SetCameraDistance(float distance) { m_cameraDistance = distance; }
+
+    // Children of the current detail object.
+    CDynamicObject* GetSubObject(std::uint32_t i) const { return GetCurrentLODObject()->GetChild(i); }
+    std::uint32_t GetSubObjectCount() const { return GetCurrentLODObject()->GetChildCount(); }
+    // This object, then the sub-objects' trees depth-first.
+    void CollectNodes(std::vector<CDynamicObject*>& list);
+    // Every node of the other tree named like a node of this tree (byte for byte) takes that
+    // node's transform record, so that both move together.
+    void ShareTransformsWith(CDynamicObject& other);
+
+    // Makes this object a copy of the master: name, transform, detail settings and visibility;
+    // then each sub-object of the master's current detail object, made by the process-wide object
+    // factory from its class code and copied in turn; then the detail variants. Sub-objects the
+    // factory cannot make are left out (logged). parent becomes the parent.
+    virtual bool CopyFrom(const CDynamicObject& master, CDynamicObject* parent);
 
     virtual std::int32_t GetFaceCount() const { return 0; }
 

@@ -7,6 +7,7 @@
 #include "Comun/FastFile.h"
 #include "Engine/Scene/DynamicMeshObject.h"
 #include "Engine/Scene/ModelStream.h"
+#include "Engine/Scene/ObjectFactory.h"
 #include "Shell/Services/Log.h"
 
 namespace modelfile {
@@ -56,12 +57,7 @@ bool ReadNodeRecord(CModelStream& stream, T_NodeRecord& record) {
 }
 
 std::unique_ptr<CDynamicObject> CreateChild(std::int32_t classCode) {
-    switch (classCode) {
-        case CLASS_DYNAMIC: return std::make_unique<CDynamicObject>();
-        case CLASS_MESH: return std::make_unique<CDynamicMeshObject>();
-        case CLASS_COLLISION: return std::make_unique<CDynamicCollisionObject>();
-        default: return nullptr;
-    }
+    return CreateSceneObjectByKind(static_cast<std::uint32_t>(classCode));
 }
 
 std::int32_t ClassCodeOf(const CDynamicObject& object) {

@@ -2,10 +2,8 @@
 
 #include "Engine/Render/ResourceManager.h"
 #include "Engine/Scene/DynamicObject.h"
-#include "Engine/Scene/ModelFile.h"
 #include "Engine/Scene/ModelLoader.h"
-#include "Engine/Scene/ModelStream.h"
-#include "Engine/Scene/ModelWriter.h"
+#include "Engine/Scene/ObjectFactory.h"
 #include "Engine/Scene/SceneManager.h"
 #include "Shell/Services/Log.h"
 
@@ -48,16 +46,16 @@ std::unique_ptr<CDynamicObject> CResourceWrapper::ReadModel(const char* path, co
     return first;
 }
 
-std::unique_ptr<CDynamicObject> CResourceWrapper::Clone(const CDynamicObject& master) const {
-    if (m_clone) return m_clone(master);
-    CModelWriter writer(modelfile::kMaxVersion);
-    writer.AddObject(master);
-    if (!writer.IsValid()) return nullptr;
-    const std::string bytes = writer.GetBytes();
-    CMemoryModelStream stream(bytes.data(), bytes.size(), "instancia");
-    CModelFileReader::ObjectList objects = CModelFileReader::Read(stream, nullptr);
-    if (objects.size() != 1) return nullptr;
-    return std::move(objects.front());
+std::unique_ptr<CDynamicObject> CResourceWrapper::Clone(const CDynamicObject& master) {
+    std::unique_ptr<CDynamicObject> object =
+        GetGameObjectFactory()->CreateObject(static_cast<std::uint32_t>(master.GetObjectType()));
+    if (!object) {
+        ZR_LOG(LOG_LEVEL_ERROR, "CResourceWrapper::CreateInstance", "Clase %d sin fabrica para copiar %s",
+               master.GetObjectType(), master.GetName().c_str());
+        return nullptr;
+    }
+    if (!object->CopyFrom(master, nullptr)) return nullptr;
+    return object;
 }
 
 bool CResourceWrapper::FindMaster(const char* path, int& index) const {

@@ -5,7 +5,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,11 +24,6 @@ public:
     ~CResourceWrapper();
     CResourceWrapper(const CResourceWrapper&) = delete;
     CResourceWrapper& operator=(const CResourceWrapper&) = delete;
-
-    // Makes an instance object from a master object.
-    using CloneFunction = std::function<std::unique_ptr<CDynamicObject>(const CDynamicObject&)>;
-    // The default copies the master's whole tree through the model writer and reader.
-    void SetCloneFunction(CloneFunction clone) { m_clone = std::move(clone); }
 
     int LoadObject(const char* path, const char* textureFolder, int shaderMode);
     int LoadMaster(const char* path, const char* textureFolder, int shaderMode);
@@ -83,14 +77,14 @@ private:
     };
 
     std::unique_ptr<CDynamicObject> ReadModel(const char* path, const char* textureFolder);
-    std::unique_ptr<CDynamicObject> Clone(const CDynamicObject& master) const;
+    // A new object of the master's class from the process-wide factory, made a copy of it.
+    static std::unique_ptr<CDynamicObject> Clone(const CDynamicObject& master);
     template <class T>
     static int Place(std::vector<std::unique_ptr<T>>& table, std::unique_ptr<T> entry);
 
     std::vector<std::unique_ptr<Entry>> m_objects;
     std::vector<std::unique_ptr<WrappedTexture>> m_textures;
     std::vector<std::unique_ptr<Entry>> m_masters;
-    CloneFunction m_clone;
     bool m_released = false;
     int m_releases = 0;
     int m_reloads = 0;

@@ -11,6 +11,7 @@
 #include "Engine/Render/TextFont.h"
 #include "Engine/Render/Video.h"
 #include "Engine/Scene/AnimationLibrary.h"
+#include "Engine/Scene/ObjectFactory.h"
 #include "Platform/Win32/Win32.h"
 #include "Shell/Services/Log.h"
 
@@ -19,7 +20,6 @@ namespace {
 struct Engine {
     std::vector<korvex::ISceneManager*> stack;
     CResourceManager* resources = nullptr;
-    CObjectFactory* factory = nullptr;
     std::unique_ptr<CAnimationLibrary> animations;
 };
 
@@ -232,7 +232,7 @@ void InitKorvexSystem(CResourceManager* resources, korvex::ISceneManager* scene,
     g_engine.resources = resources;
     g_engine.animations = std::make_unique<CAnimationLibrary>(kAnimationSets, kAnimationSlots);
     PushSceneManager(scene);
-    g_engine.factory = factory;
+    SetGameObjectFactory(std::unique_ptr<CObjectFactory>(factory));
 }
 
 void ReleaseKorvexSystem() {
@@ -242,8 +242,7 @@ void ReleaseKorvexSystem() {
     g_engine.animations.reset();
     delete g_engine.resources;
     g_engine.resources = nullptr;
-    delete g_engine.factory;
-    g_engine.factory = nullptr;
+    SetGameObjectFactory(nullptr);
 }
 
 CResourceManager* GetResourceManager() { return g_engine.resources; }

@@ -11,6 +11,7 @@
 #include "Engine/Render/Texture.h"
 
 class C_Camera;
+class CObjectFactory;
 
 // The low-level effects a scene keeps (decals, particles). Least body until the effects land:
 // the frame control.
@@ -160,7 +161,8 @@ void PushSceneManager(korvex::ISceneManager* manager);
 void PopSceneManager();
 void ReplaceSceneManager(korvex::ISceneManager* manager);
 
-// Engine start-up and release: install the resource manager and factory, push the first scene.
+// Engine start-up and release: install the resource manager and the process-wide object factory
+// (owned from then on; null installs the plain one), push the first scene.
 void InitKorvexSystem(CResourceManager* resources, korvex::ISceneManager* scene, CObjectFactory* factory);
 void ReleaseKorvexSystem();
 CResourceManager* GetResourceManager();

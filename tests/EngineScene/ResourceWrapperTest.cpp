@@ -8,6 +8,7 @@
 #include "../Comun/DataFileTestSupport.h"
 #include "Engine/Render/ResourceManager.h"
 #include "Engine/Scene/ModelLoader.h"
+#include "Engine/Scene/ObjectFactory.h"
 #include "Engine/Scene/ResourceWrapper.h"
 #include "Engine/Scene/SceneManager.h"
 #include "ModelTestSupport.h"
@@ -174,4 +175,78 @@ TEST_F(ResourceWrapperTest, PathsThatDifferOnlyInCaseMakeTwoMasters) {
     ASSERT_GE(lower, 0);
     EXPECT_NE(m_wrapper->GetMasterOf(upper), m_wrapper->GetMasterOf(lower));
     EXPECT_EQ(m_wrapper->GetInstanceCount(m_wrapper->GetMasterOf(upper)), 1);
+}
+
+TEST_F(ResourceWrapperTest, InstancesAreCopiedThroughTheFactoryAndShareTheMastersMeshes) {
+    struct Counting : CObjectFactory {
+        std::unique_ptr<CDynamicObject> CreateObject(std::uint32_t classCode) override {
+            ++calls;
+            return CObjectFactory::CreateObject(classCode);
+        }
+        int calls = 0;
+    };
+    auto factory = std::make_unique<Counting>();
+    Counting* counting = factory.get();
+    SetGameObjectFactory(std::move(factory));
+    CResourceWrapper& w = *m_wrapper;
+    const int a = w.LoadObject("Models/a.e3d", nullptr, 0);
+    const int b = w.LoadObject("Models/a.e3d", nullptr, 0);
+    ASSERT_GE(a, 0);
+    ASSERT_GE(b, 0);
+    EXPECT_EQ(counting->calls, 2) << "one object per instance: the model's last object has no children";
+    auto* first = dynamic_cast<CDynamicMeshObject*>(w.GetObject(a));
+    auto* second = dynamic_cast<CDynamicMeshObject*>(w.GetObject(b));
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    ASSERT_EQ(first->GetMeshCount(), 2u);
+    EXPECT_EQ(first->GetMesh(0), second->GetMesh(0));
+    EXPECT_EQ(first->GetMesh(1), second->GetMesh(1));
+    EXPECT_NE(first->GetNode(), second->GetNode());
+    // The meshes outlive the master's object only as long as an instance holds them.
+    const int meshes = C_Mesh::GetLiveCount();
+    EXPECT_TRUE(w.DeleteObject(a));
+    EXPECT_EQ(C_Mesh::GetLiveCount(), meshes);
+    EXPECT_TRUE(w.DeleteObject(b));
+    EXPECT_EQ(C_Mesh::GetLiveCount(), meshes - 2);
+}
+
+TEST_F(ResourceWrapperTest, AMasterThatFailsToReloadCopiesNothingAndIsReadAgainNextTime) {
+    CResourceWrapper& w = *m_wrapper;
+    const int a = w.LoadObject("Models/a.e3d", nullptr, 0);
+    const int b1 = w.LoadObject("Models/b.e3d", nullptr, 0);
+    const int b2 = w.LoadObject("Models/b.e3d", nullptr, 0);
+    ASSERT_GE(a, 0);
+    ASSERT_GE(b1, 0);
+    ASSERT_GE(b2, 0);
+    const int masterB = w.GetMasterOf(b1);
+    w.GetObject(b2)->SetPosition({3.0f, 4.0f, 5.0f});
+
+    w.ReleaseResources();
+    std::filesystem::remove(Path("Models/b.e3d"));
+    w.ReLoad();
+    ASSERT_NE(w.GetObject(a), nullptr);
+    EXPECT_EQ(w.GetObject(b1), nullptr);
+    EXPECT_EQ(w.GetObject(b2), nullptr);
+    // Nothing is copied from the missing master, and its count and indexes stay.
+    EXPECT_EQ(w.CreateInstance(masterB), -1);
+    EXPECT_EQ(w.GetInstanceCount(masterB), 2);
+    EXPECT_EQ(w.GetMasterOf(b2), masterB);
+
+    // With the file back, the next cycle rebuilds both where they stood.
+    Write("Models/b.e3d", ModelBytes("beta", 2));
+    w.ReleaseResources();
+    w.ReLoad();
+    ASSERT_NE(w.GetObject(b1), nullptr);
+    ASSERT_NE(w.GetObject(b2), nullptr);
+    EXPECT_EQ(w.GetObject(b1)->GetName(), "beta");
+    EXPECT_EQ(w.GetObject(b2)->GetAffineParts().t.y, 4.0f);
+    EXPECT_EQ(w.GetInstanceCount(masterB), 2);
+
+    // The last instance frees the master.
+    EXPECT_TRUE(w.DeleteObject(b1));
+    EXPECT_EQ(w.GetInstanceCount(masterB), 1);
+    EXPECT_TRUE(w.DeleteObject(b2));
+    int found = -1;
+    EXPECT_FALSE(w.FindMaster("Models/b.e3d", found));
+    EXPECT_TRUE(w.DeleteObject(a));
 }
