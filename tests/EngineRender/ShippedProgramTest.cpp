@@ -310,4 +310,42 @@ TEST_F(ShippedProgramTest, DiffuseFogProgramLightsShadowsAndFogs) {
     }
 }
 
+// Per-pixel Blinn: sun from the eye's side (diffuse 1, the highlight at its peak 0.35 of the sun),
+// ambient from the light record, both cut to the ambient behind a caster.
+TEST_F(ShippedProgramTest, BlinnFogProgramLightsTheHighlightAndShadows) {
+    if (!Open()) GTEST_SKIP() << "no OpenGL device";
+    Use("SMSS_Blinn_fog.vso", "SMSS_Blinn_fog.pso");
+    Texture(0, 1, 1, {0xFF808080u});
+    Texture(1, 4, 4, std::vector<std::uint32_t>(16, lookup::ShadowDepthCodeRow(2048)[1023]));
+    const float fogColour[3] = {0.9f, 0.1f, 0.1f};
+    Texture(2, lookup::kColorRampWidth, 1, lookup::ColorRampRow(fogColour));
+    Identity(0);
+    Identity(4);
+    Identity(8);
+    ToPoint(16, 0.5f, 0.5f, 0, 1);
+    VertexConstant(20, 0, 0, 1, 1);        // the sun shines along +z, onto the quad
+    VertexConstant(21, 1, 1, 1, 0.5f);     // colour, intensity
+    VertexConstant(22, 0.2f, 0.2f, 0.2f, 0);
+    VertexConstant(23, 0, 0, -10, 1);      // the eye in front of the quad
+    VertexConstant(24, 10, 20, 10, 0.1f);  // no fog at depth 0.5
+    PixelConstant(0, 0, 0, 0, 1);
+    const float base = 128.0f / 255.0f;
+    const struct {
+        const char* what;
+        float depth;
+        float want;
+    } cases[] = {
+        {"lit", 0.3f, base * (0.2f + 0.5f) + 0.5f * 0.35f},
+        {"behind a caster", 0.8f, base * 0.2f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ToPoint(12, 0, 0, c.depth, 1);
+        UINT w = 0, h = 0;
+        const std::vector<DWORD> pixels = Draw(w, h);
+        ASSERT_FALSE(pixels.empty());
+        ExpectColour(pixels[(h / 2) * w + w / 2], c.want, c.want, c.want);
+    }
+}
+
 }  // namespace
