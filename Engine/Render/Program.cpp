@@ -107,6 +107,14 @@ void VertexMatrix(int reg, const D3DMATRIX& transposed) {
 
 int ClampCount(int count) { return std::clamp(count, 0, kMaxConstants); }
 
+// A bare file name is one of the engine's own programs; anything with a folder ("Shaders\\...")
+// is used as it stands.
+std::string ShaderFilePath(const char* fileName) {
+    const std::string name = fileName;
+    if (name.empty() || name.find_first_of("\\/") != std::string::npos) return name;
+    return "KorvexSys\\Shaders\\" + name;
+}
+
 // The device's states went back to their defaults: nothing set earlier may be skipped as current.
 void ForgetCurrentShaders() {
     g_currentPixel = nullptr;
@@ -185,6 +193,8 @@ CPixelProgram::~CPixelProgram() {
 
 TRefPtr<CPixelProgram> CPixelProgram::FindOrCreate(const char* fileName) {
     if (!fileName) return nullptr;
+    const std::string path = ShaderFilePath(fileName);
+    fileName = path.c_str();
     for (CPixelProgram* p : g_pixelPrograms)
         if (p->m_shader && p->GetRefCount() > 0 && p->m_fileName == fileName) return TRefPtr<CPixelProgram>(p);
     TRefPtr<CPixelProgram> program(new CPixelProgram(fileName));
@@ -215,6 +225,8 @@ CVertexProgram::~CVertexProgram() {
 
 TRefPtr<CVertexProgram> CVertexProgram::FindOrCreate(const char* fileName) {
     if (!fileName) return nullptr;
+    const std::string path = ShaderFilePath(fileName);
+    fileName = path.c_str();
     for (auto it = g_vertexPrograms.rbegin(); it != g_vertexPrograms.rend(); ++it)
         if ((*it)->m_shader && (*it)->GetRefCount() > 0 && (*it)->m_fileName == fileName)
             return TRefPtr<CVertexProgram>(*it);

@@ -6,6 +6,8 @@
 //    program current through C_Video's cached setters and uploads the constants.
 // A program file is a code blob (D3DX.h) or program text, which is compiled with "vs_2_0"/"ps_2_0"
 // and the entry function "main".
+// A file name without a folder is one of the engine's programs, "KorvexSys\Shaders\<name>"; a name
+// with a folder ("Shaders\..." included) is used as it stands.
 #pragma once
 
 #include <cstdint>

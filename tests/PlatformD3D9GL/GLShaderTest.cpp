@@ -408,6 +408,16 @@ TEST_F(GLShaderTest, EveryShippedProgramCompilesAndLinks)
         {"", "blank.pso"},
         {"DiffuseBlinn_NMAP_HLSL.vso", "blank.pso"},
         {"ShootTrace.vsh", "ShootTrace.psh"},
+        {"ShadowMap_Alpha.vso", "ShadowMap_Alpha.pso"},
+        {"PenumbraFog.vso", "PenumbraFog.pso"},
+        {"PenumbraFog.vso", "PenumbraFog_wColorAndTransp.pso"},
+        {"PenumbraFog.vso", "PenumbraFog_wColorAndTransp2.pso"},
+        {"Penumbra.vso", "Penumbra.pso"},
+        {"Penumbra.vso", "VolumeLight.pso"},
+        {"SMSS_Diffuse_fog.vso", "SMSS_Diffuse_fog.pso"},
+        {"SMSS_Blinn_fog.vso", "SMSS_Blinn_fog.pso"},
+        {"SMSS_Blinn_fog.vso", "SMSS_Blinn_fog_RTSInterface.pso"},
+        {"SMSS_Blinn_fog.vso", "DiffuseBlinn_NMAP_RTSInterface_HLSL.pso"},
     };
     std::map<std::string, IUnknown*> made;
     for (const fs::directory_entry& e : fs::directory_iterator(folder)) {

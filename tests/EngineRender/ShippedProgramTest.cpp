@@ -1,0 +1,351 @@
+// The program files the game ships (the engine's folder and the "Shaders\" folder), loaded through
+// the program loader by the names the materials use, on the OpenGL device: each compiles, each pair
+// a material draws with links, and the model materials' programs draw what their lighting, fog and
+// shadow math says, read back pixel by pixel. Skipped where no OpenGL device can be made.
+#include <unistd.h>
+
+#include <cmath>
+#include <filesystem>
+#include <map>
+#include <string>
+
+#include "Comun/DataFileManager.h"
+#include "Comun/LoosePath.h"
+#include "Engine/Render/LookupTextures.h"
+#include "Engine/Render/Program.h"
+#include "Engine/Render/ShaderPass.h"
+#include "LogCapture.h"
+#include "VideoTestSupport.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path SourceDir() {
+    fs::path file(__FILE__);
+    if (file.is_relative()) {
+        // Compiled from the build folder; the executable lies in its bin/.
+        char exe[4096] = {};
+        const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
+        if (n > 0) file = fs::path(std::string(exe, size_t(n))).parent_path().parent_path() / file;
+    }
+    return fs::weakly_canonical(file).parent_path().parent_path().parent_path();
+}
+
+struct Vertex {
+    float x, y, z;
+    float nx, ny, nz;
+    float u, v;
+};
+constexpr DWORD kFvf = D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_TEX1;
+
+class ShippedProgramTest : public videotest::GLVideoTest {
+protected:
+    void SetUp() override {
+        GLVideoTest::SetUp();
+        CDataFileManager::GetInstancePtr()->SetLooseFilesOnly(true);
+        // The game's folders, copied loose into the test's working directory.
+        for (const char* folder : {"KorvexSys/Shaders", "Shaders"}) {
+            fs::create_directories(m_log.Dir() / folder);
+            fs::copy(SourceDir() / "data" / folder, m_log.Dir() / folder, fs::copy_options::recursive);
+        }
+        ClearLoosePathCache();
+        CTexture::SetDevice(nullptr);
+        T_PassSet::ForgetLastApplied();
+    }
+    void TearDown() override {
+        for (IDirect3DTexture9* t : m_owned) t->Release();
+        m_owned.clear();
+        m_vertex.clear();
+        m_pixel.clear();
+        CPixelShader::Reset();
+        CVertexShader::Reset();
+        T_PassSet::ForgetLastApplied();
+        GLVideoTest::TearDown();
+        CDataFileManager::GetInstancePtr()->SetLooseFilesOnly(false);
+        ClearLoosePathCache();
+    }
+
+    // A managed A8R8G8B8 texture of the texels, point-sampled and clamped on its sampler.
+    IDirect3DTexture9* Texture(DWORD sampler, UINT width, UINT height, const std::vector<std::uint32_t>& texels) {
+        IDirect3DDevice9* device = video->GetDevice();
+        IDirect3DTexture9* texture = nullptr;
+        EXPECT_EQ(device->CreateTexture(width, height, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture, nullptr), D3D_OK);
+        if (!texture) return nullptr;
+        m_owned.push_back(texture);
+        D3DLOCKED_RECT locked{};
+        EXPECT_EQ(texture->LockRect(0, &locked, nullptr, 0), D3D_OK);
+        for (UINT y = 0; y < height; ++y)
+            for (UINT x = 0; x < width; ++x)
+                reinterpret_cast<DWORD*>(static_cast<BYTE*>(locked.pBits) + y * locked.Pitch)[x] = texels[y * width + x];
+        texture->UnlockRect(0);
+        device->SetTexture(sampler, texture);
+        for (D3DSAMPLERSTATETYPE s : {D3DSAMP_MINFILTER, D3DSAMP_MAGFILTER, D3DSAMP_MIPFILTER})
+            device->SetSamplerState(sampler, s, D3DTEXF_POINT);
+        for (D3DSAMPLERSTATETYPE s : {D3DSAMP_ADDRESSU, D3DSAMP_ADDRESSV})
+            device->SetSamplerState(sampler, s, D3DTADDRESS_CLAMP);
+        return texture;
+    }
+    // The pair made current through the loader, as a material would.
+    void Use(const char* vertex, const char* pixel) {
+        m_vertex[vertex] = CVertexShader::Load(vertex, 0, 0, nullptr, 0);
+        m_pixel[pixel] = CPixelShader::Load(pixel, 0, 0);
+        ASSERT_TRUE(m_vertex[vertex] && m_pixel[pixel]);
+        video->GetDevice()->SetVertexShader(m_vertex[vertex]->GetProgram()->GetD3DShader());
+        video->GetDevice()->SetPixelShader(m_pixel[pixel]->GetProgram()->GetD3DShader());
+    }
+    void VertexConstant(UINT reg, float x, float y, float z, float w) {
+        const float v[4] = {x, y, z, w};
+        video->GetDevice()->SetVertexShaderConstantF(reg, v, 1);
+    }
+    void PixelConstant(UINT reg, float x, float y, float z, float w) {
+        const float v[4] = {x, y, z, w};
+        video->GetDevice()->SetPixelShaderConstantF(reg, v, 1);
+    }
+    // Registers hold a matrix's columns (the engine uploads matrices transposed).
+    void Identity(UINT reg) {
+        for (UINT i = 0; i < 4; ++i) VertexConstant(reg + i, i == 0, i == 1, i == 2, i == 3);
+    }
+    // A matrix that takes every point (w = 1) to the same point.
+    void ToPoint(UINT reg, float x, float y, float z, float w) {
+        const float v[4] = {x, y, z, w};
+        for (UINT i = 0; i < 4; ++i) VertexConstant(reg + i, 0, 0, 0, v[i]);
+    }
+    // A screen-filling quad facing the eye (normal 0, 0, -1), texture u from 0 at the left to 1 at
+    // the right, drawn over the background; the back buffer read back.
+    std::vector<DWORD> Draw(UINT& width, UINT& height) {
+        IDirect3DDevice9* device = video->GetDevice();
+        device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+        device->SetRenderState(D3DRS_ZENABLE, FALSE);
+        device->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
+        const Vertex quad[4] = {{-1, 1, 0.5f, 0, 0, -1, 0, 0},
+                                {1, 1, 0.5f, 0, 0, -1, 1, 0},
+                                {-1, -1, 0.5f, 0, 0, -1, 0, 1},
+                                {1, -1, 0.5f, 0, 0, -1, 1, 1}};
+        EXPECT_EQ(device->BeginScene(), D3D_OK);
+        EXPECT_EQ(device->Clear(0, nullptr, D3DCLEAR_TARGET, kBackground, 1.0f, 0), D3D_OK);
+        device->SetFVF(kFvf);
+        EXPECT_EQ(device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(Vertex)), D3D_OK);
+        EXPECT_EQ(device->EndScene(), D3D_OK);
+        std::vector<DWORD> pixels;
+        EXPECT_EQ(gltest::ReadBack(device, pixels, width, height), D3D_OK);
+        return pixels;
+    }
+
+    static constexpr DWORD kBackground = 0xFF102030;
+    testsupport::LogCapture m_log;
+    std::vector<IDirect3DTexture9*> m_owned;
+    std::map<std::string, TRefPtr<CVertexShader>> m_vertex;
+    std::map<std::string, TRefPtr<CPixelShader>> m_pixel;
+};
+
+TEST_F(ShippedProgramTest, EveryProgramLoadsByItsMaterialNameAndEveryMaterialPairDraws) {
+    if (!Open(true, 64, 64)) GTEST_SKIP() << "no OpenGL device";
+    // Loaded as the materials name them: bare names from the engine's folder, the others with
+    // their folder.
+    const struct {
+        const char* folder;
+        const char* prefix;
+    } folders[] = {{"KorvexSys/Shaders", ""}, {"Shaders", "Shaders\\"}};
+    for (const auto& f : folders) {
+        for (const fs::directory_entry& e : fs::directory_iterator(SourceDir() / "data" / f.folder)) {
+            const std::string ext = e.path().extension().string();
+            const std::string name = f.prefix + e.path().filename().string();
+            SCOPED_TRACE(name);
+            if (ext == ".vso") {
+                m_vertex[name] = CVertexShader::Load(name.c_str(), 0, 0, nullptr, 0);
+                EXPECT_NE(m_vertex[name], nullptr);
+            } else if (ext == ".pso") {
+                m_pixel[name] = CPixelShader::Load(name.c_str(), 0, 0);
+                EXPECT_NE(m_pixel[name], nullptr);
+            }
+        }
+    }
+    ASSERT_GE(m_vertex.size() + m_pixel.size(), 35u);
+    // The bare name and the full path are one program.
+    const TRefPtr<CVertexShader> full = CVertexShader::Load("KorvexSys\\Shaders\\ShadowMap.vso", 0, 0, nullptr, 0);
+    EXPECT_EQ(full.Get(), m_vertex["ShadowMap.vso"].Get());
+    EXPECT_EQ(m_log.Count("Error Cargando"), 0u) << m_log.Text();
+
+    const struct {
+        const char* vertex;
+        const char* pixel;
+    } pairs[] = {
+        {"ShadowMap.vso", "ShadowMap.pso"},
+        {"ShadowMap_vb.vso", "ShadowMap.pso"},
+        {"ShadowMap_Alpha.vso", "ShadowMap_Alpha.pso"},
+        {"PenumbraFog.vso", "PenumbraFog.pso"},
+        {"Shaders\\PenumbraFog_cadmon.vso", "PenumbraFog.pso"},
+        {"SMSS_Diffuse_fog.vso", "SMSS_Diffuse_fog.pso"},
+        {"DiffuseBlinn_NMAP_HLSL.vso", "DiffuseBlinn_NMAP_HLSL.pso"},
+        {"DiffuseBlinn_NMAP_HLSL.vso", "DiffuseBlinn_NMAP_RTSInterface_HLSL.pso"},
+        {"DiffuseBlinn_NMAP_HLSL.vso", "DiffuseBlinn_NP.pso"},
+        {"Shaders\\DiffuseBlinn_NMAP_cadmon_HLSL.vso", "DiffuseBlinn_NMAP_HLSL.pso"},
+        {"Shaders\\DiffuseBlinn_NMAP_cadmon_HLSL.vso", "DiffuseBlinn_NMAP_RTSInterface_HLSL.pso"},
+        {"Shaders\\DiffuseBlinn_NMAP_cadmon_HLSL.vso", "DiffuseBlinn_NP.pso"},
+        {"Shaders\\GlobeCoast_HLSL.vso", "Shaders\\GlobeCoast_HLSL.pso"},
+        {"Shaders\\GlobeCoast_HLSL.vso", "DiffuseBlinn_NP.pso"},
+        {"SMSS_Blinn_fog.vso", "SMSS_Blinn_fog.pso"},
+        {"SMSS_Blinn_fog.vso", "SMSS_Blinn_fog_RTSInterface.pso"},
+        {"SMSS_Blinn_fog.vso", "DiffuseBlinn_NMAP_RTSInterface_HLSL.pso"},
+        {"Penumbra.vso", "VolumeLight.pso"},
+        {"Penumbra.vso", "Penumbra.pso"},
+        {"PenumbraFog.vso", "PenumbraFog_wColorAndTransp.pso"},
+        {"PenumbraFog.vso", "PenumbraFog_wColorAndTransp2.pso"},
+    };
+    IDirect3DDevice9* device = video->GetDevice();
+    ASSERT_NE(device, nullptr);
+    const Vertex triangle[3] = {{0, 0, 0.5f, 0, 0, -1, 0, 0}, {1, 0, 0.5f, 0, 0, -1, 1, 0}, {0, 1, 0.5f, 0, 0, -1, 0, 1}};
+    for (const auto& pair : pairs) {
+        SCOPED_TRACE(std::string(pair.vertex) + " + " + pair.pixel);
+        CVertexShader* vs = m_vertex[pair.vertex].Get();
+        CPixelShader* ps = m_pixel[pair.pixel].Get();
+        ASSERT_TRUE(vs && ps);
+        ASSERT_EQ(device->SetVertexShader(vs->GetProgram()->GetD3DShader()), D3D_OK);
+        ASSERT_EQ(device->SetPixelShader(ps->GetProgram()->GetD3DShader()), D3D_OK);
+        ASSERT_EQ(device->SetFVF(kFvf), D3D_OK);
+        // A pair that does not link is refused here.
+        EXPECT_EQ(device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, triangle, sizeof(Vertex)), D3D_OK);
+    }
+    device->SetVertexShader(nullptr);
+    device->SetPixelShader(nullptr);
+}
+
+int Channel(DWORD c, int shift) { return int((c >> shift) & 0xFF); }
+
+// Each of red, green, blue within 2 of the wanted 0..1 values.
+void ExpectColour(DWORD got, float r, float g, float b) {
+    const float want[3] = {r, g, b};
+    for (int i = 0; i < 3; ++i)
+        EXPECT_NEAR(Channel(got, 16 - 8 * i), std::lround(std::clamp(want[i], 0.0f, 1.0f) * 255.0f), 2)
+            << std::hex << got << " channel " << i;
+}
+
+// The shaded surface (0.45 of its texture) faded by the colour ramp at the fog amount, which the
+// eye depth (0.5 here) sets within the fog range.
+TEST_F(ShippedProgramTest, PenumbraFogFadesTheShadedSurfaceIntoTheRampColour) {
+    if (!Open()) GTEST_SKIP() << "no OpenGL device";
+    Use("PenumbraFog.vso", "PenumbraFog.pso");
+    const float fog[3] = {0.2f, 0.4f, 0.8f};
+    const std::vector<std::uint32_t> ramp = lookup::ColorRampRow(fog);
+    Texture(0, 1, 1, {0xFF808080u});
+    Texture(1, lookup::kColorRampWidth, 1, ramp);
+    Identity(0);
+    Identity(4);
+    PixelConstant(0, 0, 0, 0, 1);
+    const float shaded = 128.0f / 255.0f * 0.45f;
+    const struct {
+        float start, end;
+        int rampTexel;
+    } cases[] = {{10, 20, 0}, {-10, 0, 255}, {0, 1, 128}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.start);
+        VertexConstant(8, c.start, c.end, c.end - c.start, 1.0f / (c.end - c.start));
+        UINT w = 0, h = 0;
+        const std::vector<DWORD> pixels = Draw(w, h);
+        ASSERT_FALSE(pixels.empty());
+        const std::uint32_t texel = ramp[std::size_t(c.rampTexel)];
+        const float a = Channel(texel, 24) / 255.0f;
+        float want[3];
+        for (int i = 0; i < 3; ++i) want[i] = Channel(texel, 16 - 8 * i) / 255.0f * (1 - a) + shaded * a;
+        ExpectColour(pixels[(h / 2) * w + w / 2], want[0], want[1], want[2]);
+    }
+}
+
+// Casters cut out where their texture's alpha is below one half; elsewhere the depth code of the
+// depth (0.5: texel 128 of the code row, red 128).
+TEST_F(ShippedProgramTest, AlphaTestedShadowCastersWriteTheDepthCodeOnlyWhereOpaque) {
+    if (!Open()) GTEST_SKIP() << "no OpenGL device";
+    Use("ShadowMap_Alpha.vso", "ShadowMap_Alpha.pso");
+    Texture(0, 2, 1, {0xFFFFFFFFu, 0x40FFFFFFu});
+    Texture(1, 256, 1, lookup::ShadowDepthCodeRow(256));
+    Identity(0);
+    UINT w = 0, h = 0;
+    const std::vector<DWORD> pixels = Draw(w, h);
+    ASSERT_FALSE(pixels.empty());
+    const DWORD solid = pixels[(h / 2) * w + w / 4], hole = pixels[(h / 2) * w + 3 * w / 4];
+    EXPECT_EQ(solid & 0xFFFFFF, lookup::ShadowDepthCodeRow(256)[128] & 0xFFFFFF) << std::hex << solid;
+    EXPECT_EQ(hole & 0xFFFFFF, kBackground & 0xFFFFFF) << std::hex << hole;
+}
+
+// Diffuse light from the sun, taken away where the shadow map holds a nearer caster: the depth
+// window is the code of depth 0.5 (1023 of 2047) in every texel.
+TEST_F(ShippedProgramTest, DiffuseFogProgramLightsShadowsAndFogs) {
+    if (!Open()) GTEST_SKIP() << "no OpenGL device";
+    Use("SMSS_Diffuse_fog.vso", "SMSS_Diffuse_fog.pso");
+    Texture(0, 1, 1, {0xFF808080u});
+    Texture(1, 4, 4, std::vector<std::uint32_t>(16, lookup::ShadowDepthCodeRow(2048)[1023]));
+    const float fogColour[3] = {0.9f, 0.1f, 0.1f};
+    Texture(2, lookup::kColorRampWidth, 1, lookup::ColorRampRow(fogColour));
+    Identity(0);
+    Identity(4);
+    ToPoint(12, 0.5f, 0.5f, 0, 1);         // shadow-map texture coordinates
+    VertexConstant(17, 1, 1, 1, 0.5f);     // sun colour, intensity
+    PixelConstant(0, 0, 0, 0, 1);
+    const float base = 128.0f / 255.0f;
+    const struct {
+        const char* what;
+        float lightZ, depth, fogStart, fogEnd;
+        float light;  // ambient plus sun
+        bool fogged;
+    } cases[] = {
+        {"lit", 1, 0.3f, 10, 20, 0.35f + 0.5f, false},
+        {"behind a caster", 1, 0.8f, 10, 20, 0.35f, false},
+        {"facing away", -1, 0.3f, 10, 20, 0.35f, false},
+        {"in the fog", 1, 0.3f, -10, 0, 0, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ToPoint(8, 0, 0, c.depth, 1);  // depth in the light's clip space
+        VertexConstant(16, 0, 0, c.lightZ, 1);
+        VertexConstant(18, c.fogStart, c.fogEnd, c.fogEnd - c.fogStart, 1.0f / (c.fogEnd - c.fogStart));
+        UINT w = 0, h = 0;
+        const std::vector<DWORD> pixels = Draw(w, h);
+        ASSERT_FALSE(pixels.empty());
+        const DWORD got = pixels[(h / 2) * w + w / 2];
+        if (c.fogged)
+            ExpectColour(got, fogColour[0], fogColour[1], fogColour[2]);
+        else
+            ExpectColour(got, base * c.light, base * c.light, base * c.light);
+    }
+}
+
+// Per-pixel Blinn: sun from the eye's side (diffuse 1, the highlight at its peak 0.35 of the sun),
+// ambient from the light record, both cut to the ambient behind a caster.
+TEST_F(ShippedProgramTest, BlinnFogProgramLightsTheHighlightAndShadows) {
+    if (!Open()) GTEST_SKIP() << "no OpenGL device";
+    Use("SMSS_Blinn_fog.vso", "SMSS_Blinn_fog.pso");
+    Texture(0, 1, 1, {0xFF808080u});
+    Texture(1, 4, 4, std::vector<std::uint32_t>(16, lookup::ShadowDepthCodeRow(2048)[1023]));
+    const float fogColour[3] = {0.9f, 0.1f, 0.1f};
+    Texture(2, lookup::kColorRampWidth, 1, lookup::ColorRampRow(fogColour));
+    Identity(0);
+    Identity(4);
+    Identity(8);
+    ToPoint(16, 0.5f, 0.5f, 0, 1);
+    VertexConstant(20, 0, 0, 1, 1);        // the sun shines along +z, onto the quad
+    VertexConstant(21, 1, 1, 1, 0.5f);     // colour, intensity
+    VertexConstant(22, 0.2f, 0.2f, 0.2f, 0);
+    VertexConstant(23, 0, 0, -10, 1);      // the eye in front of the quad
+    VertexConstant(24, 10, 20, 10, 0.1f);  // no fog at depth 0.5
+    PixelConstant(0, 0, 0, 0, 1);
+    const float base = 128.0f / 255.0f;
+    const struct {
+        const char* what;
+        float depth;
+        float want;
+    } cases[] = {
+        {"lit", 0.3f, base * (0.2f + 0.5f) + 0.5f * 0.35f},
+        {"behind a caster", 0.8f, base * 0.2f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ToPoint(12, 0, 0, c.depth, 1);
+        UINT w = 0, h = 0;
+        const std::vector<DWORD> pixels = Draw(w, h);
+        ASSERT_FALSE(pixels.empty());
+        ExpectColour(pixels[(h / 2) * w + w / 2], c.want, c.want, c.want);
+    }
+}
+
+}  // namespace
