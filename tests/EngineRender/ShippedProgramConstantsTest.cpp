@@ -2,7 +2,6 @@
 // shader objects upload there for the option words the materials pass: light, camera and fog
 // vectors, the world-based matrices, the per-instance block after them. Recording device, the
 // game's program files copied loose.
-#include <unistd.h>
 
 #include <cmath>
 #include <filesystem>
@@ -20,17 +19,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-fs::path SourceDir() {
-    fs::path file(__FILE__);
-    if (file.is_relative()) {
-        // Compiled from the build folder; the executable lies in its bin/.
-        char exe[4096] = {};
-        const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
-        if (n > 0) file = fs::path(std::string(exe, size_t(n))).parent_path().parent_path() / file;
-    }
-    return fs::weakly_canonical(file).parent_path().parent_path().parent_path();
-}
 
 // A lit scene: the sun straight down, a camera, identity shadow matrices.
 class Scene : public IShaderEnvironment {
@@ -77,7 +65,7 @@ protected:
         CDataFileManager::GetInstancePtr()->SetLooseFilesOnly(true);
         for (const char* folder : {"KorvexSys/Shaders", "Shaders"}) {
             fs::create_directories(m_log.Dir() / folder);
-            fs::copy(SourceDir() / "data" / folder, m_log.Dir() / folder, fs::copy_options::recursive);
+            fs::copy(fs::path(ZRHAB_SOURCE_DIR) / "data" / folder, m_log.Dir() / folder, fs::copy_options::recursive);
         }
         ClearLoosePathCache();
         CTexture::SetDevice(nullptr);

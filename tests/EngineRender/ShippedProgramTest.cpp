@@ -2,7 +2,6 @@
 // the program loader by the names the materials use, on the OpenGL device: each compiles, each pair
 // a material draws with links, and the model materials' programs draw what their lighting, fog and
 // shadow math says, read back pixel by pixel. Skipped where no OpenGL device can be made.
-#include <unistd.h>
 
 #include <cmath>
 #include <filesystem>
@@ -21,17 +20,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-fs::path SourceDir() {
-    fs::path file(__FILE__);
-    if (file.is_relative()) {
-        // Compiled from the build folder; the executable lies in its bin/.
-        char exe[4096] = {};
-        const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
-        if (n > 0) file = fs::path(std::string(exe, size_t(n))).parent_path().parent_path() / file;
-    }
-    return fs::weakly_canonical(file).parent_path().parent_path().parent_path();
-}
-
 struct Vertex {
     float x, y, z;
     float nx, ny, nz;
@@ -47,7 +35,7 @@ protected:
         // The game's folders, copied loose into the test's working directory.
         for (const char* folder : {"KorvexSys/Shaders", "Shaders"}) {
             fs::create_directories(m_log.Dir() / folder);
-            fs::copy(SourceDir() / "data" / folder, m_log.Dir() / folder, fs::copy_options::recursive);
+            fs::copy(fs::path(ZRHAB_SOURCE_DIR) / "data" / folder, m_log.Dir() / folder, fs::copy_options::recursive);
         }
         ClearLoosePathCache();
         CTexture::SetDevice(nullptr);
@@ -148,7 +136,7 @@ TEST_F(ShippedProgramTest, EveryProgramLoadsByItsMaterialNameAndEveryMaterialPai
         const char* prefix;
     } folders[] = {{"KorvexSys/Shaders", ""}, {"Shaders", "Shaders\\"}};
     for (const auto& f : folders) {
-        for (const fs::directory_entry& e : fs::directory_iterator(SourceDir() / "data" / f.folder)) {
+        for (const fs::directory_entry& e : fs::directory_iterator(fs::path(ZRHAB_SOURCE_DIR) / "data" / f.folder)) {
             const std::string ext = e.path().extension().string();
             const std::string name = f.prefix + e.path().filename().string();
             SCOPED_TRACE(name);

@@ -8,7 +8,6 @@
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "Comun/DataFileManager.h"
@@ -25,17 +24,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-fs::path SourceDir() {
-    fs::path file(__FILE__);
-    if (file.is_relative()) {
-        // Compiled from the build folder; the executable lies in its bin/.
-        char exe[4096] = {};
-        const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
-        if (n > 0) file = fs::path(std::string(exe, size_t(n))).parent_path().parent_path() / file;
-    }
-    return fs::weakly_canonical(file).parent_path().parent_path().parent_path();
-}
 
 std::string Engine(const char* name) { return std::string("KorvexSys\\Shaders\\") + name; }
 
@@ -68,7 +56,7 @@ protected:
         CDataFileManager::GetInstancePtr()->SetLooseFilesOnly(true);
         for (const char* folder : {"KorvexSys/Shaders", "Shaders"}) {
             fs::create_directories(m_log.Dir() / folder);
-            fs::copy(SourceDir() / "data" / folder, m_log.Dir() / folder, fs::copy_options::recursive);
+            fs::copy(fs::path(ZRHAB_SOURCE_DIR) / "data" / folder, m_log.Dir() / folder, fs::copy_options::recursive);
         }
         fs::create_directories(m_log.Dir() / "Tex");
         fs::create_directories(m_log.Dir() / "RTS" / "Textures" / "Misc" / "Misc");

@@ -9,7 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
@@ -351,18 +350,6 @@ TEST_F(GLShaderTest, ProgramsAreDeviceStateInStateBlocksAndCapsSayTwoZero)
 
 // The game's programs ------------------------------------------------------------------------
 
-fs::path SourceDir()
-{
-    fs::path file(__FILE__);
-    if (file.is_relative()) {
-        // Compiled from the build folder; the executable lies in its bin/.
-        char exe[4096] = {};
-        const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
-        if (n > 0) file = fs::path(std::string(exe, size_t(n))).parent_path().parent_path() / file;
-    }
-    return fs::weakly_canonical(file).parent_path().parent_path().parent_path();
-}
-
 std::vector<DWORD> ReadCode(const fs::path& path)
 {
     std::ifstream in(path, std::ios::binary);
@@ -377,7 +364,7 @@ std::vector<DWORD> ReadCode(const fs::path& path)
 // drawn in ("" for the fixed-function half) and draws.
 TEST_F(GLShaderTest, EveryShippedProgramCompilesAndLinks)
 {
-    const fs::path folder = SourceDir() / "data" / "KorvexSys" / "Shaders";
+    const fs::path folder = fs::path(ZRHAB_SOURCE_DIR) / "data" / "KorvexSys" / "Shaders";
     ASSERT_TRUE(fs::is_directory(folder)) << folder;
     struct Pair {
         const char* vertex;
@@ -537,7 +524,7 @@ void UploadTransposed(IDirect3DDevice9* device, UINT reg, const float (&m)[16])
 // entry j in c10 + 4j, bone indices and weights from an FVF with five betas, the last one UBYTE4.
 TEST_F(GLShaderTest, ShippedSkinningProgramUsesThePaletteFromC10)
 {
-    const fs::path folder = SourceDir() / "data" / "KorvexSys" / "Shaders";
+    const fs::path folder = fs::path(ZRHAB_SOURCE_DIR) / "data" / "KorvexSys" / "Shaders";
     IDirect3DVertexShader9* vs = Vertex(ReadCode(folder / "Standar_ivb.vso"));
     ASSERT_NE(vs, nullptr);
     struct SkinVertex {
@@ -576,7 +563,7 @@ TEST_F(GLShaderTest, ShippedSkinningProgramUsesThePaletteFromC10)
 // The shipped copy and depth-window programs with the fixed-function vertex stage.
 TEST_F(GLShaderTest, ShippedCopyAndBlankProgramsDrawWhatTheySay)
 {
-    const fs::path folder = SourceDir() / "data" / "KorvexSys" / "Shaders";
+    const fs::path folder = fs::path(ZRHAB_SOURCE_DIR) / "data" / "KorvexSys" / "Shaders";
     IDirect3DPixelShader9* copy = Pixel(ReadCode(folder / "SimpleTexture.pso"));
     IDirect3DPixelShader9* blank = Pixel(ReadCode(folder / "blank.pso"));
     ASSERT_TRUE(copy && blank);
