@@ -191,7 +191,7 @@ add_custom_command(OUTPUT ${ZR_GENERATED_DIR}/media.stamp
   COMMAND ${CMAKE_COMMAND} -DGENERATOR=media -DTREE=${ZR_GENERATED_DIR}/media -DRULES=${ZR_PACK_RULES}
           -DGAME_DIR=${ZR_GAME_DIR} -DSTAGE_DIR=${ZR_PACK_STAGE} -P ${PROJECT_SOURCE_DIR}/tools/PlaceGenerated.cmake
   COMMAND ${CMAKE_COMMAND} -E touch ${ZR_GENERATED_DIR}/media.stamp
-  DEPENDS zrhab-mediagen zrhab-pack ${ZR_PACK_RULES} ${PROJECT_SOURCE_DIR}/tools/PlaceGenerated.cmake
+  DEPENDS zrhab-mediagen zrhab-pack ${ZR_PACK_RULES} ${PROJECT_SOURCE_DIR}/tools/PlaceGenerated.cmake ${PROJECT_SOURCE_DIR}/tools/RemoveFromGameFolder.cmake
   COMMENT "Generating the videos, music tracks, loading pictures and default textures of the game folder"
   VERBATIM)
 list(APPEND game_outputs ${ZR_GENERATED_DIR}/media.stamp)
@@ -219,7 +219,7 @@ add_custom_command(OUTPUT ${ZR_GENERATED_DIR}/models.stamp
   COMMAND ${CMAKE_COMMAND} -DGENERATOR=models -DTREE=${ZR_GENERATED_DIR}/models -DRULES=${ZR_PACK_RULES}
           -DGAME_DIR=${ZR_GAME_DIR} -DSTAGE_DIR=${ZR_PACK_STAGE} -P ${PROJECT_SOURCE_DIR}/tools/PlaceGenerated.cmake
   COMMAND ${CMAKE_COMMAND} -E touch ${ZR_GENERATED_DIR}/models.stamp
-  DEPENDS zrhab-modelgen ${model_recipes} ${ZR_PACK_RULES} ${PROJECT_SOURCE_DIR}/tools/PlaceGenerated.cmake
+  DEPENDS zrhab-modelgen ${model_recipes} ${ZR_PACK_RULES} ${PROJECT_SOURCE_DIR}/tools/PlaceGenerated.cmake ${PROJECT_SOURCE_DIR}/tools/RemoveFromGameFolder.cmake
   COMMENT "Generating the models and their textures"
   VERBATIM)
 list(APPEND game_outputs ${ZR_GENERATED_DIR}/models.stamp)
@@ -236,7 +236,7 @@ add_custom_command(OUTPUT ${ZR_PACK_LISTS}/stale.stamp
   COMMAND ${CMAKE_COMMAND} -DGAME_DIR=${ZR_GAME_DIR} -DSTALE_LIST=${stale_list}
           -P ${PROJECT_SOURCE_DIR}/tools/RemoveStale.cmake
   COMMAND ${CMAKE_COMMAND} -E touch ${ZR_PACK_LISTS}/stale.stamp
-  DEPENDS ${stale_list} ${PROJECT_SOURCE_DIR}/tools/RemoveStale.cmake
+  DEPENDS ${stale_list} ${PROJECT_SOURCE_DIR}/tools/RemoveStale.cmake ${PROJECT_SOURCE_DIR}/tools/RemoveFromGameFolder.cmake
   COMMENT "Removing stale files from the game folder"
   VERBATIM)
 

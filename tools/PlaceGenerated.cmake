@@ -4,6 +4,7 @@
 # copy left in the game folder by an earlier layout is removed; every other file is copied loose
 # into GAME_DIR. The generator's earlier stage is emptied first, so a file it no longer writes
 # leaves its pack too.
+include("${CMAKE_CURRENT_LIST_DIR}/RemoveFromGameFolder.cmake")
 foreach(var GENERATOR TREE RULES GAME_DIR STAGE_DIR)
   if(NOT DEFINED ${var})
     message(FATAL_ERROR "PlaceGenerated.cmake: ${var} is not given")
@@ -51,19 +52,7 @@ foreach(f IN LISTS files)
     file(COPY_FILE "${TREE}/${f}" "${STAGE_DIR}/${GENERATOR}/${target}/${f}")
     if(EXISTS "${GAME_DIR}/${f}" AND NOT IS_DIRECTORY "${GAME_DIR}/${f}")
       message(STATUS "Removing the loose ${f} from the game folder: it goes into ${target}")
-      file(REMOVE "${GAME_DIR}/${f}")
-      # And the folders that leaves empty.
-      get_filename_component(folder "${GAME_DIR}/${f}" DIRECTORY)
-      string(FIND "${folder}" "${GAME_DIR}/" at)
-      while(at EQUAL 0)
-        file(GLOB left LIST_DIRECTORIES true "${folder}/*")
-        if(left)
-          break()
-        endif()
-        file(REMOVE_RECURSE "${folder}")
-        get_filename_component(folder "${folder}" DIRECTORY)
-        string(FIND "${folder}" "${GAME_DIR}/" at)
-      endwhile()
+      zr_remove_from_game_folder("${GAME_DIR}" "${f}")
     endif()
   endif()
 endforeach()
