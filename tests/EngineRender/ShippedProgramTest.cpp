@@ -336,4 +336,71 @@ TEST_F(ShippedProgramTest, BlinnFogProgramLightsTheHighlightAndShadows) {
     }
 }
 
+// The normal-mapped Blinn program reads its shadow in the shadow map's texture space (c8) and
+// decodes the depth code the shadow pass writes: lit in front of the stored depth, cut to 0.4 of
+// the sun behind it. A flat normal map and no specular map leave ambient plus diffuse.
+TEST_F(ShippedProgramTest, NormalMappedBlinnProgramDecodesTheShadowDepthCode) {
+    if (!Open()) GTEST_SKIP() << "no OpenGL device";
+    Use("DiffuseBlinn_NMAP_HLSL.vso", "DiffuseBlinn_NMAP_HLSL.pso");
+    Texture(0, 1, 1, {0xFF8080FFu});  // flat normal map
+    Texture(1, 4, 4, std::vector<std::uint32_t>(16, lookup::ShadowDepthCodeRow(2048)[1023]));
+    Texture(2, 1, 1, {0xFF000000u});  // specular power
+    Texture(3, 1, 1, {0xFF000000u});  // no gloss
+    Texture(4, 1, 1, {0xFF808080u});  // diffuse
+    Identity(0);
+    Identity(4);
+    VertexConstant(12, 0, 0, 1, 0);    // the sun shines along +z, onto the quad
+    VertexConstant(13, 0, 0, -10, 1);  // the eye in front of it
+    PixelConstant(1, 1, 1, 1, 0.5f);   // sun colour, intensity
+    PixelConstant(2, 0.2f, 0.2f, 0.2f, 0);
+    PixelConstant(4, 100, 200, 100, 0.01f);  // fog far behind
+    PixelConstant(31, 0, 1000, 0, 0);        // the whole depth window
+    struct TangentVertex {
+        float x, y, z, nx, ny, nz, u, v, tx, ty, tz, bx, by, bz;
+    };
+    const D3DVERTEXELEMENT9 elements[] = {
+        {0, 0, D3DDECLTYPE_FLOAT3, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_POSITION, 0},
+        {0, 12, D3DDECLTYPE_FLOAT3, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_NORMAL, 0},
+        {0, 24, D3DDECLTYPE_FLOAT2, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_TEXCOORD, 0},
+        {0, 32, D3DDECLTYPE_FLOAT3, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_TANGENT, 0},
+        {0, 44, D3DDECLTYPE_FLOAT3, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_BINORMAL, 0},
+        D3DDECL_END(),
+    };
+    IDirect3DDevice9* device = video->GetDevice();
+    IDirect3DVertexDeclaration9* declaration = nullptr;
+    ASSERT_EQ(device->CreateVertexDeclaration(elements, &declaration), D3D_OK);
+    const TangentVertex quad[4] = {{-1, 1, 0.5f, 0, 0, -1, 0, 0, 1, 0, 0, 0, 1, 0},
+                                   {1, 1, 0.5f, 0, 0, -1, 1, 0, 1, 0, 0, 0, 1, 0},
+                                   {-1, -1, 0.5f, 0, 0, -1, 0, 1, 1, 0, 0, 0, 1, 0},
+                                   {1, -1, 0.5f, 0, 0, -1, 1, 1, 1, 0, 0, 0, 1, 0}};
+    device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    device->SetRenderState(D3DRS_ZENABLE, FALSE);
+    device->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
+    const float base = 128.0f / 255.0f;
+    const struct {
+        const char* what;
+        float depth;
+        float want;
+    } cases[] = {
+        {"lit", 0.3f, base * (0.2f + 0.5f)},
+        {"behind a caster", 0.8f, base * (0.2f + 0.5f * 0.4f)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ToPoint(8, 0.5f, 0.5f, c.depth, 1);  // shadow-map texture coordinates and light depth
+        EXPECT_EQ(device->BeginScene(), D3D_OK);
+        EXPECT_EQ(device->Clear(0, nullptr, D3DCLEAR_TARGET, kBackground, 1.0f, 0), D3D_OK);
+        device->SetVertexDeclaration(declaration);
+        EXPECT_EQ(device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(TangentVertex)), D3D_OK);
+        EXPECT_EQ(device->EndScene(), D3D_OK);
+        std::vector<DWORD> pixels;
+        UINT w = 0, h = 0;
+        EXPECT_EQ(gltest::ReadBack(device, pixels, w, h), D3D_OK);
+        ASSERT_FALSE(pixels.empty());
+        ExpectColour(pixels[(h / 2) * w + w / 2], c.want, c.want, c.want);
+    }
+    device->SetVertexDeclaration(nullptr);
+    declaration->Release();
+}
+
 }  // namespace
