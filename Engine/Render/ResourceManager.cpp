@@ -42,8 +42,10 @@ void FillRow(CTexture& texture, const std::vector<std::uint32_t>& texels, const 
     texture.Unlock();
 }
 
-// A managed one-row texture filled with the texels; kept even when the fill fails (logged).
-TRefPtr<CTexture> CreateRow(const std::vector<std::uint32_t>& texels, std::int32_t format, const char* what) {
+// A managed one-row texture filled with the texels; kept even when the fill fails (logged). A named
+// one that is still alive is filled again instead of made anew.
+TRefPtr<CTexture> CreateRow(const std::vector<std::uint32_t>& texels, std::int32_t format, const char* what,
+                            const char* name = nullptr) {
     TextureDesc desc;
     desc.kind = 1;
     desc.width = static_cast<std::uint16_t>(texels.size());
@@ -52,7 +54,7 @@ TRefPtr<CTexture> CreateRow(const std::vector<std::uint32_t>& texels, std::int32
     desc.pool = D3DPOOL_MANAGED;
     desc.levels = 1;
     desc.usage = 0;
-    TRefPtr<CTexture> texture = CTexture::CreateTexture(desc, nullptr);
+    TRefPtr<CTexture> texture = CTexture::CreateTexture(desc, name);
     if (texture) FillRow(*texture, texels, what);
     return texture;
 }
@@ -74,8 +76,10 @@ TRefPtr<CTexture> CResourceManager::GetFresnelTexture() {
 
 TRefPtr<CTexture> CResourceManager::GetColorRampTexture(const float rgb[3]) {
     const std::vector<std::uint32_t> texels = lookup::ColorRampRow(rgb);
+    // Named: after a device reset the ramp the loaded models' materials still hold is the one
+    // rewritten, so a new fog colour reaches them.
     if (!m_colorRamp)
-        m_colorRamp = CreateRow(texels, D3DFMT_A8R8G8B8, "de rampa de color");
+        m_colorRamp = CreateRow(texels, D3DFMT_A8R8G8B8, "de rampa de color", "m_ColorRamp");
     else
         FillRow(*m_colorRamp, texels, "de rampa de color");
     return m_colorRamp;

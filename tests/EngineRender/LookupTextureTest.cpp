@@ -146,6 +146,26 @@ TEST_F(LookupTextureTest, ReleaseDropsEveryLookupTextureAndRequestsMakeThemAgain
     EXPECT_EQ(m_recording->CountCalls("CreateTexture"), creations + 1);
 }
 
+// Materials keep the ramp they were made with across a device reset: the request after it rewrites
+// that one, so a new fog colour reaches them; once nobody holds it, a new one is made.
+TEST_F(LookupTextureTest, RampStillHeldAfterReleaseIsTheOneRewritten) {
+    CResourceManager resources;
+    TRefPtr<CTexture> held = resources.GetColorRampTexture(kRed);
+    ASSERT_TRUE(held);
+    resources.ReleaseDeviceResources();
+    EXPECT_FALSE(resources.GetColorRamp());
+    const std::size_t creations = m_recording->CountCalls("CreateTexture");
+    EXPECT_EQ(resources.GetColorRampTexture(kOver).Get(), held.Get());
+    EXPECT_EQ(m_recording->CountCalls("CreateTexture"), creations);
+    EXPECT_EQ(ReadBack(*held), lookup::ColorRampRow(kOver));
+    held = nullptr;
+    resources.ReleaseDeviceResources();
+    TRefPtr<CTexture> fresh = resources.GetColorRampTexture(kRed);
+    ASSERT_TRUE(fresh);
+    EXPECT_EQ(m_recording->CountCalls("CreateTexture"), creations + 1);
+    EXPECT_EQ(ReadBack(*fresh), lookup::ColorRampRow(kRed));
+}
+
 TEST_F(LookupTextureTest, RefusedCreationLeavesNoTexture) {
     CResourceManager resources;
     m_recording->FailNext("CreateTexture", D3DERR_INVALIDCALL);
