@@ -485,7 +485,13 @@ bool CMorphObject::RenderPass(const T_MorphPass& pass) {
 
 bool CMorphObject::CopyFrom(const CDynamicObject& master, CDynamicObject* parent) {
     if (const auto* morph = dynamic_cast<const CMorphObject*>(&master)) return CopyMorph(*morph, parent);
-    return CDynamicObject::CopyFrom(master, parent);
+    // A node copy has no frames: what pointed into the old children goes with them.
+    if (!CDynamicObject::CopyFrom(master, parent)) return false;
+    m_frames.clear();
+    m_frameMeshes.clear();
+    m_cycles.clear();
+    m_currentCycle = kNoCycle;
+    return true;
 }
 
 bool CMorphObject::CopyMorph(const CMorphObject& master, CDynamicObject* parent) {

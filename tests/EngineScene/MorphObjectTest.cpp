@@ -218,7 +218,9 @@ TEST(MorphObject, MorphsThatCannotBeDrawnAreRefused) {
         SCOPED_TRACE(c.what);
         testsupport::LogCapture log;
         std::unique_ptr<CDynamicObject> morph = c.make();
-        EXPECT_TRUE(ReadBytes(FileOf(*morph)).empty());
+        const std::string bytes = FileOf(*morph);
+        ASSERT_FALSE(bytes.empty());
+        EXPECT_TRUE(ReadBytes(bytes).empty());
         EXPECT_EQ(log.Count(c.logged), 1u) << log.Text();
     }
 }
@@ -227,6 +229,7 @@ TEST(MorphObject, ChildThatIsNoMeshObjectIsRefused) {
     // The writer will not make such a file: the child's class is patched in.
     auto morph = Morph("m", CycleNames(0, 2));
     std::string bytes = FileOf(*morph);
+    ASSERT_FALSE(bytes.empty());
     const std::size_t child = modelfile::kHeaderSize + modelfile::kObjectRecordSize + modelfile::kNodeRecordSize + 4;
     for (std::int32_t code : {2, 8, 1280, 3}) {
         SCOPED_TRACE(code);
@@ -251,6 +254,7 @@ TEST(MorphObject, RoundTripIsByteExact) {
     auto chute = Morph("parachute", Join(CycleNames(0, 4), CycleNames(1, 4, 2)));
     chute->SetPosition({0.0f, 3.0f, 0.0f});
     const std::string bytes = FileOf(*chute);
+    ASSERT_FALSE(bytes.empty());
     CModelFileReader::ObjectList objects = ReadBytes(bytes);
     ASSERT_EQ(objects.size(), 1u);
     ASSERT_EQ(objects[0]->GetObjectType(), OBJ_MORPH);
@@ -262,6 +266,7 @@ TEST(MorphObject, RoundTripIsByteExact) {
     trooper->SetName("trooper");
     trooper->AddChild(Morph("parachute", Join(CycleNames(0, 4), CycleNames(1, 4, 2))));
     const std::string nested = FileOf(*trooper);
+    ASSERT_FALSE(nested.empty());
     objects = ReadBytes(nested);
     ASSERT_EQ(objects.size(), 1u);
     ASSERT_EQ(objects[0]->GetChildCount(), 1u);
@@ -302,5 +307,16 @@ TEST(MorphObject, CopyTakesTheStateAndSharesTheFrameMeshes) {
     copy.Advance(1);
     EXPECT_NE(copy.GetCurrentFrame(), master->GetCurrentFrame());
     // The copy writes as the master does.
+    EXPECT_FALSE(FileOf(copy).empty());
     EXPECT_EQ(FileOf(copy), FileOf(*master));
+
+    // A plain node copied into a morph leaves it without frames.
+    auto node = std::make_unique<CDynamicObject>();
+    node->SetName("node");
+    node->AddChild(std::make_unique<CDynamicMeshObject>());
+    ASSERT_TRUE(copy.CopyFrom(*node, nullptr));
+    EXPECT_TRUE(copy.GetFrames().empty());
+    EXPECT_EQ(copy.GetFrameMeshCount(), 0u);
+    EXPECT_FALSE(copy.setCycle(0));
+    EXPECT_TRUE(copy.Render(2, false));
 }

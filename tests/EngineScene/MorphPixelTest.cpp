@@ -170,4 +170,21 @@ TEST_F(MorphConstantsTest, DrawWritesTheProgramsRegisters) {
     EXPECT_EQ(streams[1].find("SetStreamSource(1,"), 0u) << all;
     // The second frame's vertices follow the first's in the shared buffer: 4 x 56 bytes on.
     EXPECT_NE(streams[1].find(",224,56)"), std::string::npos) << all;
+
+    // The pass draw sets its states for the draw and leaves the scene's defaults behind.
+    Forget();
+    T_MorphPass pass;
+    pass.materialIndex = 2;
+    pass.blendMode = 3;
+    pass.flags = 2;  // alpha test only
+    EXPECT_TRUE(m_morph->RenderPass(pass));
+    EXPECT_EQ(Rec()->CallLines("DrawIndexedPrimitive").size(), 1u);
+    EXPECT_EQ(video->GetBlendMode(), 0);
+    EXPECT_TRUE(video->IsZEnabled());
+    EXPECT_TRUE(video->IsZWriteOn());
+    // The plain draw: frame 0 alone, no program.
+    Forget();
+    EXPECT_TRUE(m_morph->Render(2, false));
+    EXPECT_EQ(Rec()->CallLines("DrawIndexedPrimitive").size(), 1u);
+    EXPECT_TRUE(Rec()->CallLines("SetVertexShaderConstantF").empty());
 }

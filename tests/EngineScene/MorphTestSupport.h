@@ -2,6 +2,7 @@
 // model writer and read back by the model reader.
 #pragma once
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -73,11 +74,11 @@ inline std::vector<std::string> CycleNames(int cycle, int count, int loopFrame =
     return names;
 }
 
+// The file of one object; empty when the writer refused it.
 inline std::string FileOf(const CDynamicObject& object) {
     CModelWriter writer(kVersion);
     writer.AddObject(object);
-    EXPECT_TRUE(writer.IsValid());
-    return writer.GetBytes();
+    return writer.IsValid() ? writer.GetBytes() : std::string();
 }
 
 inline CModelFileReader::ObjectList ReadBytes(const std::string& bytes) {
