@@ -64,6 +64,7 @@ std::int32_t ClassCodeOf(const CDynamicObject& object) {
     switch (object.GetObjectType()) {
         case OBJ_MESH: return CLASS_MESH;
         case OBJ_COLLISION: return CLASS_COLLISION;
+        case OBJ_MORPH: return CLASS_MORPH;
         default: return CLASS_DYNAMIC;
     }
 }
@@ -103,7 +104,7 @@ CModelFileReader::ObjectList CModelFileReader::Read(CModelStream& stream, const 
         std::memcpy(&next, record + kObjectNextOffset, 4);
         std::unique_ptr<CDynamicObject> object = CreateChild(classCode);
         if (!object) {
-            // Skeletons, morph objects and unknown codes are stepped over. The offset must move
+            // Skeletons and unknown codes are stepped over. The offset must move
             // forward inside the file, so that a lying record can neither loop nor leave it.
             if (next < stream.Tell() || next > stream.GetSize() || !stream.SeekTo(next)) {
                 ZR_LOG(LOG_LEVEL_ERROR, "IResourceManager::LoadModel", "Desplazamiento %d no valido en %s", next,

@@ -69,10 +69,9 @@ bool ParseNodeRecord(const std::uint8_t* bytes, const char* source, T_NodeRecord
 // Reads one node record; false (logged) when it is short or bad.
 bool ReadNodeRecord(CModelStream& stream, T_NodeRecord& record);
 
-// A new object for a child's class code: 2, 5 and 7; null for any other (class 8 children are
-// not read yet).
+// A new object for a child's class code: 2, 5, 7 and 8; null for any other.
 std::unique_ptr<CDynamicObject> CreateChild(std::int32_t classCode);
-// The file's class code of an object (2, 5 or 7).
+// The file's class code of an object (2, 5, 7 or 8).
 std::int32_t ClassCodeOf(const CDynamicObject& object);
 
 // The version of the last header that passed; the payload readers consult it. 0 before any.

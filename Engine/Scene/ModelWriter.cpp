@@ -79,8 +79,9 @@ bool CModelWriter::WriteObjectData(std::string& out, const CDynamicObject& objec
         Fail("Arbol demasiado profundo", object.GetName());
         return false;
     }
-    if (!WriteNode(out, object)) return false;
     const std::int32_t classCode = ClassCodeOf(object);
+    if (classCode == CLASS_MORPH) return WriteMorphData(out, object, depth);
+    if (!WriteNode(out, object)) return false;
     if (classCode == CLASS_DYNAMIC) {
         Put32(out, object.GetChildCount());
     } else {
@@ -110,6 +111,23 @@ bool CModelWriter::WriteObjectData(std::string& out, const CDynamicObject& objec
     }
     for (std::uint32_t i = 0; i < object.GetChildCount(); ++i)
         if (!WriteObjectData(out, *object.GetChild(i), depth + 1)) return false;
+    return true;
+}
+
+bool CModelWriter::WriteMorphData(std::string& out, const CDynamicObject& object, int depth) {
+    using namespace modelfile;
+    if (!WriteNode(out, object)) return false;
+    Put32(out, object.GetChildCount());
+    for (std::uint32_t i = 0; i < object.GetChildCount(); ++i) {
+        const CDynamicObject* child = object.GetChild(i);
+        // The reader takes nothing but mesh objects as frames.
+        const std::int32_t childClass = child ? ClassCodeOf(*child) : 0;
+        if (childClass != CLASS_MESH && childClass != CLASS_COLLISION) {
+            Fail("Hijo de morph que no es un objeto de mallas", object.GetName());
+            return false;
+        }
+        if (!WriteObjectData(out, *child, depth + 1)) return false;
+    }
     return true;
 }
 

@@ -39,6 +39,8 @@ public:
 private:
     bool WriteNode(std::string& out, const CDynamicObject& object);
     bool WriteObjectData(std::string& out, const CDynamicObject& object, int depth);
+    // Node record, child count and the frame children, which must be mesh objects.
+    bool WriteMorphData(std::string& out, const CDynamicObject& object, int depth);
     void Fail(const char* what, const std::string& name);
 
     int m_version;

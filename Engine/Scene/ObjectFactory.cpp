@@ -6,6 +6,7 @@
 #include "Engine/Scene/DynamicMeshObject.h"
 #include "Engine/Scene/DynamicObject.h"
 #include "Engine/Scene/ModelFile.h"
+#include "Engine/Scene/MorphObject.h"
 
 namespace {
 
@@ -29,7 +30,8 @@ std::unique_ptr<CDynamicObject> CObjectFactory::CreateObject(std::uint32_t class
         case OBJ_DYNAMIC: return New<CDynamicObject>();
         case OBJ_MESH: return New<CDynamicMeshObject>();
         case OBJ_COLLISION: return New<CDynamicCollisionObject>();
-        // Skeletons (OBJ_SKELETON) and morph objects (OBJ_MORPH) join this table with their classes.
+        case OBJ_MORPH: return New<CMorphObject>();
+        // Skeletons (OBJ_SKELETON) join this table with their class.
         default: return nullptr;
     }
 }
@@ -43,6 +45,7 @@ std::unique_ptr<CDynamicObject> CreateSceneObjectByKind(std::uint32_t kind) {
         case modelfile::CLASS_DYNAMIC: return New<CDynamicObject>();
         case modelfile::CLASS_MESH: return New<CDynamicMeshObject>();
         case modelfile::CLASS_COLLISION: return New<CDynamicCollisionObject>();
+        case modelfile::CLASS_MORPH: return New<CMorphObject>();
         default: return nullptr;
     }
 }

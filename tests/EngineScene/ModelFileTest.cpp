@@ -16,13 +16,14 @@ namespace {
 
 constexpr int kVersions[] = {300, 409, 410, 411};
 
-// The file: a tree, a skeleton record stepped over, a collision object, a morph record, a mesh object.
+// The file: a tree, a skeleton record stepped over, a collision object, a record of an unknown
+// class stepped over, a mesh object.
 CModelWriter FullModel(int version) {
     CModelWriter writer(version);
     writer.AddObject(*Tree(version));
     writer.AddRawRecord(modelfile::CLASS_SKELETON, std::string(700, '\x5A'));
     writer.AddObject(*CollisionObject("rock", version, 4));
-    writer.AddRawRecord(modelfile::CLASS_MORPH, "morph");
+    writer.AddRawRecord(9, "morph");
     writer.AddObject(*MeshObject("flag", version, 2, 5));
     return writer;
 }
@@ -288,8 +289,8 @@ TEST(ModelFile, HostileFieldsFailTheModel) {
 
 TEST(ModelFile, HostileChildrenAndOffsets) {
     testsupport::LogCapture log;
-    // A child of class 8 (not read yet) or of an unknown class fails the model: its length is unknown.
-    for (std::int32_t code : {8, 99, 1280}) {
+    // A child of an unknown class fails the model: its length is unknown.
+    for (std::int32_t code : {9, 99, 1280}) {
         CModelWriter writer(411);
         auto parent = Make<CDynamicObject>("parent", Parts(1, 2, 3, 0.5f));
         parent->AddChild(Make<CDynamicObject>("child", Parts(1, 2, 3, 0.5f)));

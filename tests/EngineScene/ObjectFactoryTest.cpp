@@ -25,13 +25,13 @@ private:
 
 TEST(ObjectFactory, RuntimeClassCodesMakeTheirClassesAndNothingElse) {
     // The model file's own codes (7 a collision object, 8 a morph object) are not runtime codes;
-    // skeletons (8) and morph objects (11) come with their classes.
+    // skeletons (8) come with their class.
     struct Case {
         std::uint32_t code;
         int type;  // 0: null
     } const cases[] = {
         {0, 0}, {1, 0}, {2, OBJ_DYNAMIC}, {3, 0}, {4, 0}, {5, OBJ_MESH}, {6, OBJ_COLLISION}, {7, 0},
-        {8, 0}, {11, 0}, {100, 0}, {1280, 0}, {0xFFFFFFFFu, 0},
+        {8, 0}, {11, OBJ_MORPH}, {100, 0}, {1280, 0}, {0xFFFFFFFFu, 0},
     };
     CObjectFactory factory;
     for (const Case& c : cases) {
@@ -53,9 +53,8 @@ TEST(ObjectFactory, ModelFileKindsMakeTheirClassesAndNothingElse) {
         std::uint32_t kind;
         int type;  // 0: null
     } const cases[] = {
-        {2, OBJ_DYNAMIC}, {5, OBJ_MESH}, {7, OBJ_COLLISION},
-        // Morph objects are not there yet.
-        {8, 0}, {0, 0}, {1, 0}, {3, 0}, {4, 0}, {6, 0}, {9, 0}, {11, 0}, {1280, 0}, {1536, 0},
+        {2, OBJ_DYNAMIC}, {5, OBJ_MESH}, {7, OBJ_COLLISION}, {8, OBJ_MORPH},
+        {0, 0}, {1, 0}, {3, 0}, {4, 0}, {6, 0}, {9, 0}, {11, 0}, {1280, 0}, {1536, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.kind);

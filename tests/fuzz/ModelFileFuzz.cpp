@@ -1,5 +1,5 @@
 // Fuzzes the model file reader on whole files from memory: the header, object and node records,
-// mesh headers, every mesh layout, collision meshes and child trees. What is checked is that reads
+// mesh headers, every mesh layout, collision meshes, child trees and morph objects. What is checked is that reads
 // stay inside the input, that a result holds only whole objects, and that nothing stays alive once
 // the results are dropped.
 #include <cstddef>
@@ -9,6 +9,7 @@
 
 #include "Comun/AffineParts.h"
 #include "EngineScene/ModelTestSupport.h"
+#include "EngineScene/MorphTestSupport.h"
 #include "FuzzSupport.h"
 
 namespace {
@@ -29,6 +30,29 @@ void WriteSeeds(fuzzsupport::SeedWriter& seeds) {
         mixed.AddObject(*Make<CDynamicObject>("empty", Parts(1, 2, 3, 0.5f)));
         seeds.Add("mixed-" + std::to_string(version), mixed.GetBytes());
     }
+    // Morph objects: two cycles with a loop frame at top level, and one as a node's child.
+    using namespace morphtest;
+    std::vector<std::string> names = CycleNames(0, 3);
+    for (const std::string& name : CycleNames(1, 3, 1)) names.push_back(name);
+    seeds.Add("morph", FileOf(*Morph("chute", names)));
+    auto holder = Make<CDynamicObject>("trooper", Parts(1, 2, 3, 0.5f));
+    holder->AddChild(Morph("chute", CycleNames(0, 2)));
+    CModelWriter nested(morphtest::kVersion);
+    nested.AddObject(*holder);
+    nested.AddObject(*Morph("flag", {"a (MORPH)", "b (MORPH:0,1,1)"}));
+    seeds.Add("morph-nested", nested.GetBytes());
+}
+
+// A morph read whole: every frame has a mesh of frame 0's vertex count, every cycle lies inside
+// the frames.
+void CheckMorph(const CMorphObject& morph) {
+    const std::size_t frames = morph.GetFrames().size();
+    if (frames == 0 || morph.GetFrameMeshCount() != frames) std::abort();
+    for (std::size_t i = 0; i < frames; ++i)
+        if (morph.GetFrameMesh(i)->GetVertexCount() != morph.GetFrameMesh(0)->GetVertexCount()) std::abort();
+    for (const MorphCycle& cycle : morph.GetCycles())
+        if (cycle.first > cycle.last || cycle.last >= frames || cycle.loop < cycle.first || cycle.loop > cycle.last)
+            std::abort();
 }
 
 }  // namespace
@@ -52,6 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             while (!pending.empty()) {
                 const CDynamicObject* node = pending.back();
                 pending.pop_back();
+                if (const auto* morph = dynamic_cast<const CMorphObject*>(node)) CheckMorph(*morph);
                 if (const auto* meshes = dynamic_cast<const CDynamicMeshObject*>(node)) {
                     for (std::size_t i = 0; i < meshes->GetMeshCount(); ++i) {
                         const C_Mesh* mesh = meshes->GetMesh(i);
