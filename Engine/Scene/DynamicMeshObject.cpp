@@ -7,6 +7,7 @@
 #include "Engine/Render/Video.h"
 #include "Engine/Scene/ModelFile.h"
 #include "Engine/Scene/ModelStream.h"
+#include "Engine/Scene/MorphObject.h"
 #include "Shell/Services/Log.h"
 
 bool CDynamicMeshObject::AddMesh(TRefPtr<C_Mesh> mesh) {
@@ -102,6 +103,11 @@ void SetWorldFromNode(CDynamicMeshObject& object) {
 }  // namespace
 
 void RenderObjectTree(CDynamicObject& object, int slot, bool translucent) {
+    // A morph's children are its frames: it blends them itself, and counts as opaque.
+    if (auto* morph = dynamic_cast<CMorphObject*>(&object)) {
+        if (!translucent) morph->RenderMeshes(slot);
+        return;
+    }
     if (auto* meshes = dynamic_cast<CDynamicMeshObject*>(&object)) {
         meshes->Render(slot, translucent);
         return;
@@ -110,6 +116,10 @@ void RenderObjectTree(CDynamicObject& object, int slot, bool translucent) {
 }
 
 void RenderObjectTreeWithShader(CDynamicObject& object, CShader* material, bool translucent) {
+    if (auto* morph = dynamic_cast<CMorphObject*>(&object)) {
+        if (!translucent) morph->RenderWithShader(material);
+        return;
+    }
     if (auto* meshes = dynamic_cast<CDynamicMeshObject*>(&object)) {
         meshes->RenderWithShader(material, translucent);
         return;

@@ -188,3 +188,26 @@ TEST_F(MorphConstantsTest, DrawWritesTheProgramsRegisters) {
     EXPECT_EQ(Rec()->CallLines("DrawIndexedPrimitive").size(), 1u);
     EXPECT_TRUE(Rec()->CallLines("SetVertexShaderConstantF").empty());
 }
+
+// A tree drawn from its root reaches the morph's own blended draw, not its frames one by one.
+TEST_F(MorphConstantsTest, TreeDrawsAMorphChildOnceBlended) {
+    ASSERT_TRUE(Create(true, kSide, kSide));
+    Load();
+    CDynamicObject root;
+    root.SetName("root");
+    root.AddChild(std::move(m_morph));
+    auto* morph = static_cast<CMorphObject*>(root.GetChild(0));
+    ASSERT_GE(morph->GetChildCount(), 2u);
+    video->SetViewMatrix(&kIdentity);
+    video->SetProjectionMatrix(&kIdentity);
+    for (bool translucent : {false, true}) {
+        SCOPED_TRACE(translucent);
+        Forget();
+        RenderObjectTree(root, 2, translucent);
+        // Frames drawn as plain meshes would give one draw each.
+        EXPECT_EQ(Rec()->CallLines("DrawIndexedPrimitive").size(), translucent ? 0u : 1u);
+    }
+    Forget();
+    RenderObjectTreeWithShader(root, nullptr, false);
+    EXPECT_EQ(Rec()->CallLines("DrawIndexedPrimitive").size(), 1u);
+}
