@@ -72,6 +72,8 @@ bool ReadNodeRecord(CModelStream& stream, T_NodeRecord& record);
 // A new object for a child's class code: 2, 5 and 7; null for any other (class 8 children are
 // not read yet).
 std::unique_ptr<CDynamicObject> CreateChild(std::int32_t classCode);
+// A new object for a top-level record's class code: skeletons (1280), then as CreateChild.
+std::unique_ptr<CDynamicObject> CreateTopLevel(std::int32_t classCode);
 // The file's class code of an object (2, 5 or 7).
 std::int32_t ClassCodeOf(const CDynamicObject& object);
 

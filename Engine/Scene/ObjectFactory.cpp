@@ -6,6 +6,7 @@
 #include "Engine/Scene/DynamicMeshObject.h"
 #include "Engine/Scene/DynamicObject.h"
 #include "Engine/Scene/ModelFile.h"
+#include "Engine/Scene/Skeleton.h"
 
 namespace {
 
@@ -29,7 +30,8 @@ std::unique_ptr<CDynamicObject> CObjectFactory::CreateObject(std::uint32_t class
         case OBJ_DYNAMIC: return New<CDynamicObject>();
         case OBJ_MESH: return New<CDynamicMeshObject>();
         case OBJ_COLLISION: return New<CDynamicCollisionObject>();
-        // Skeletons (OBJ_SKELETON) and morph objects (OBJ_MORPH) join this table with their classes.
+        case OBJ_SKELETON: return New<CSkeleton>();
+        // Morph objects (OBJ_MORPH) join this table with their class.
         default: return nullptr;
     }
 }
