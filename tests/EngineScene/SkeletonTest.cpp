@@ -5,7 +5,7 @@
 
 #include "Engine/Scene/ObjectFactory.h"
 #include "Engine/Scene/Skeleton.h"
-#include "tests/EngineScene/SkeletonTestSupport.h"
+#include "SkeletonTestSupport.h"
 
 using namespace modeltest;
 using namespace skeltest;

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "Engine/Scene/Skeleton.h"
-#include "tests/EngineScene/ModelTestSupport.h"
+#include "ModelTestSupport.h"
 
 namespace skeltest {
 

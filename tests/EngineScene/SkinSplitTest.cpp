@@ -6,7 +6,7 @@
 
 #include "Engine/Scene/SkinMesh.h"
 #include "Engine/Scene/SoftBuffers.h"
-#include "tests/EngineScene/SkeletonTestSupport.h"
+#include "SkeletonTestSupport.h"
 
 using namespace skeltest;
 
