@@ -82,6 +82,11 @@ public:
     void SetHorizontalRootMotion(bool on) { m_rootMotion = on ? 1 : 0; }
     float GetHeightOffset() const { return m_heightOffset; }
     void SetHeightOffset(float h) { m_heightOffset = h; }
+    const vector3<float>* GetPlacementPoint() const { return &m_placementPoint; }
+    void SetPlacementPoint(const vector3<float>& p) { m_placementPoint = p; }
+    // The scene frame of the last pose, so that a skeleton is posed at most once a frame.
+    std::uint32_t GetLastBuildFrame() const { return m_lastBuildFrame; }
+    void SetLastBuildFrame(std::uint32_t frame) { m_lastBuildFrame = frame; }
 
     // Drawing: for each mesh of the current level, the palette bones' skinning matrices into
     // vertex constants from register 10 (four registers each), then the mesh with the slot.
@@ -95,7 +100,6 @@ public:
 
 private:
     bool CheckSkin(const T_SkinSource& source, const char* name) const;
-    void BuildSkinLevel(const T_SkinSource& source, int version, const char* textureFolder);
 
     int m_boneCount = 0;
     std::unique_ptr<CBone> m_root;

@@ -190,7 +190,9 @@ TEST(SkeletonCopy, CopiesOwnBonesAndShareTheMastersMeshes) {
         EXPECT_EQ(a->GetName(), b->GetName());
         EXPECT_EQ(a->GetSkeleton(), &copy);
         EXPECT_EQ(a->GetInverseBind(), b->GetInverseBind());
-        if (i > 0) EXPECT_EQ(a->GetParent()->GetSkeleton(), &copy);
+        if (i > 0) {
+            EXPECT_EQ(a->GetParent()->GetSkeleton(), &copy);
+        }
     }
     ASSERT_EQ(copy.GetSkinLevelCount(), 1);
     const auto& mine = copy.GetSkinLevel(0)->meshes;
