@@ -84,8 +84,12 @@ bool CModelWriter::WriteObjectData(std::string& out, const CDynamicObject& objec
         Fail("Arbol demasiado profundo", object.GetName());
         return false;
     }
-    if (!WriteNode(out, object)) return false;
     const std::int32_t classCode = ClassCodeOf(object);
+    if (classCode == CLASS_SKELETON) {
+        Fail("Un esqueleto no puede ser hijo", object.GetName());
+        return false;
+    }
+    if (!WriteNode(out, object)) return false;
     if (classCode == CLASS_DYNAMIC) {
         Put32(out, object.GetChildCount());
     } else {

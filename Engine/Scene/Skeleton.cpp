@@ -74,6 +74,19 @@ bool CSkeleton::Load(CModelStream& stream, const char* textureFolder) {
     return true;
 }
 
+void CSkeleton::UpdateBounds() {
+    if (m_boundsValid) return;
+    InvalidateParents();
+    UpdateTransform();
+    const vector3<float> w = GetPosition();
+    m_node->m_boxMax = {w.x + 1.0f, w.y + 2.0f, w.z + 1.0f};
+    m_node->m_boxMin = {w.x - 1.0f, w.y - 2.0f, w.z - 1.0f};
+    GetLocalBBox();
+    UpdateShadowBounds();
+    GetBoundingRadius();
+    m_boundsValid = true;
+}
+
 bool CSkeleton::CheckSkin(const T_SkinSource& source, const char* name) const {
     if (!source.pool.Check(name)) return false;
     for (const auto& set : source.pool.weightSets)

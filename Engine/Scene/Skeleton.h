@@ -33,6 +33,8 @@ public:
     ~CSkeleton() override;
 
     int GetObjectType() const override { return OBJ_SKELETON; }
+    // A box of 2 x 4 x 2 around the world position: the pose moves the skin, the box stays.
+    void UpdateBounds() override;
 
     // The bone tree (the object record just read is read again by the root bone), then the
     // optional skin block. False (logged) for a bad bone tree or skin block: more than 255 bones, a

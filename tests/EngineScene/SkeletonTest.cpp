@@ -228,3 +228,25 @@ TEST(SkeletonPose, SkinningMatrixIsInverseBindTimesWorld) {
     EXPECT_EQ(arm->GetSkinningMatrix(), expected);
     EXPECT_FLOAT_EQ(arm->GetWorldPosition().y, skeleton->GetRootBone()->GetWorldPosition().y + arm->m_posePosition.y);
 }
+
+TEST(SkeletonBounds, BoxStandsAroundTheWorldPosition) {
+    auto skeleton = MakeSkeleton(Figure());
+    ASSERT_TRUE(skeleton->SetSkin(RandomSkin(10, 6, 2, 3)));
+    skeleton->SetPosition({10.0f, -2.0f, 3.0f});
+    vector3<float> boxMax, boxMin;
+    skeleton->GetBoundingBox(boxMax, boxMin);
+    EXPECT_FLOAT_EQ(boxMax.x, 11.0f);
+    EXPECT_FLOAT_EQ(boxMax.y, 0.0f);
+    EXPECT_FLOAT_EQ(boxMax.z, 4.0f);
+    EXPECT_FLOAT_EQ(boxMin.x, 9.0f);
+    EXPECT_FLOAT_EQ(boxMin.y, -4.0f);
+    EXPECT_FLOAT_EQ(boxMin.z, 2.0f);
+}
+
+TEST(SkeletonFile, WriterRefusesASkeletonAsAChild) {
+    auto parent = Make<CDynamicObject>("parent", Parts(1, 2, 3, 0.5f));
+    parent->AddChild(MakeSkeleton(Figure()));
+    CModelWriter writer;
+    writer.AddObject(*parent);
+    EXPECT_FALSE(writer.IsValid());
+}
