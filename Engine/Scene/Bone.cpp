@@ -1,7 +1,6 @@
 #include "Engine/Scene/Bone.h"
 
 #include <cstring>
-#include <new>
 
 #include "Comun/MatrixOps.h"
 #include "Engine/Scene/DynamicObject.h"
@@ -39,7 +38,7 @@ void CBone::SetData(const T_AffineParts& rest, const T_AffineParts& pose, const 
 
 void CBone::SetChildCount(int count) {
     m_childCount = count < 0 ? 0 : (count > kMaxBones ? kMaxBones : count);
-    m_children.reset(m_childCount > 0 ? new CBone[static_cast<std::size_t>(m_childCount)] : nullptr);
+    m_children = std::vector<CBone>(static_cast<std::size_t>(m_childCount));
     for (int i = 0; i < m_childCount; ++i) {
         m_children[static_cast<std::size_t>(i)].m_parent = this;
         m_children[static_cast<std::size_t>(i)].m_skeleton = m_skeleton;

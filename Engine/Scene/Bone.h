@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <vector>
 
 #include "Comun/AffineParts.h"
@@ -97,7 +96,8 @@ private:
     T_Matrix44 m_local = T_Matrix44::Identity();
     T_Matrix44 m_world = T_Matrix44::Identity();
     T_Matrix44 m_skinning = T_Matrix44::Identity();
-    std::unique_ptr<CBone[]> m_children;
+    // Sized once, never grown: the children's addresses stay put.
+    std::vector<CBone> m_children;
     int m_childCount = 0;
     std::uint8_t m_index = 0;
     CBone* m_parent = nullptr;
