@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 #include "Comun/DataFile.h"
 #include "Comun/FastFile.h"
 #include "Engine/Scene/DynamicMeshObject.h"
 #include "Engine/Scene/ModelStream.h"
 #include "Engine/Scene/ObjectFactory.h"
+#include "Engine/Scene/Skeleton.h"
 #include "Shell/Services/Log.h"
 
 namespace modelfile {
@@ -65,8 +67,15 @@ std::int32_t ClassCodeOf(const CDynamicObject& object) {
         case OBJ_MESH: return CLASS_MESH;
         case OBJ_COLLISION: return CLASS_COLLISION;
         case OBJ_MORPH: return CLASS_MORPH;
+        case OBJ_SKELETON: return CLASS_SKELETON;
         default: return CLASS_DYNAMIC;
     }
+}
+
+// Top-level records add skeletons to the children's classes; a child is never a skeleton.
+std::unique_ptr<CDynamicObject> CreateTopLevel(std::int32_t classCode) {
+    if (classCode == CLASS_SKELETON) return std::unique_ptr<CDynamicObject>(new (std::nothrow) CSkeleton());
+    return CreateChild(classCode);
 }
 
 }  // namespace modelfile
@@ -102,10 +111,10 @@ CModelFileReader::ObjectList CModelFileReader::Read(CModelStream& stream, const 
         std::int32_t classCode = 0, next = 0;
         std::memcpy(&classCode, record + kObjectClassOffset, 4);
         std::memcpy(&next, record + kObjectNextOffset, 4);
-        std::unique_ptr<CDynamicObject> object = CreateChild(classCode);
+        std::unique_ptr<CDynamicObject> object = CreateTopLevel(classCode);
         if (!object) {
-            // Skeletons and unknown codes are stepped over. The offset must move
-            // forward inside the file, so that a lying record can neither loop nor leave it.
+            // Unknown codes are stepped over. The offset must move forward inside the file, so
+            // that a lying record can neither loop nor leave it.
             if (next < stream.Tell() || next > stream.GetSize() || !stream.SeekTo(next)) {
                 ZR_LOG(LOG_LEVEL_ERROR, "IResourceManager::LoadModel", "Desplazamiento %d no valido en %s", next,
                        stream.GetName());

@@ -71,7 +71,9 @@ bool ReadNodeRecord(CModelStream& stream, T_NodeRecord& record);
 
 // A new object for a child's class code: 2, 5, 7 and 8; null for any other.
 std::unique_ptr<CDynamicObject> CreateChild(std::int32_t classCode);
-// The file's class code of an object (2, 5, 7 or 8).
+// A new object for a top-level record's class code: skeletons (1280), then as CreateChild.
+std::unique_ptr<CDynamicObject> CreateTopLevel(std::int32_t classCode);
+// The file's class code of an object (2, 5, 7, 8 or 1280).
 std::int32_t ClassCodeOf(const CDynamicObject& object);
 
 // The version of the last header that passed; the payload readers consult it. 0 before any.

@@ -7,6 +7,7 @@
 
 #include "Engine/Render/CollisionMesh.h"
 #include "Engine/Scene/DynamicMeshObject.h"
+#include "Engine/Scene/Skeleton.h"
 #include "Shell/Services/Log.h"
 
 namespace {
@@ -34,6 +35,10 @@ void CModelWriter::Fail(const char* what, const std::string& name) {
 
 void CModelWriter::AddObject(const CDynamicObject& object) {
     using namespace modelfile;
+    if (object.GetObjectType() == OBJ_SKELETON) {
+        AddSkeleton(static_cast<const CSkeleton&>(object));
+        return;
+    }
     std::string record(kObjectRecordSize, '\0');
     const std::int32_t classCode = ClassCodeOf(object);
     std::memcpy(record.data() + kObjectClassOffset, &classCode, 4);
@@ -81,6 +86,10 @@ bool CModelWriter::WriteObjectData(std::string& out, const CDynamicObject& objec
     }
     const std::int32_t classCode = ClassCodeOf(object);
     if (classCode == CLASS_MORPH) return WriteMorphData(out, object, depth);
+    if (classCode == CLASS_SKELETON) {
+        Fail("Un esqueleto no puede ser hijo", object.GetName());
+        return false;
+    }
     if (!WriteNode(out, object)) return false;
     if (classCode == CLASS_DYNAMIC) {
         Put32(out, object.GetChildCount());
@@ -222,5 +231,110 @@ bool CModelWriter::WriteFile(const std::filesystem::path& path) const {
         std::filesystem::remove(temporary, ec);
         return false;
     }
+    return true;
+}
+
+namespace {
+
+bool PutMaterial(std::string& out, const T_MeshMaterialDesc& material) {
+    bool ok = material.entries.size() <= static_cast<std::size_t>(T_MeshMaterialDesc::kMaxEntries);
+    Put32(out, material.value);
+    Put32(out, static_cast<std::uint32_t>(material.entries.size()));
+    Put32(out, material.flagWord);
+    for (const T_MeshTextureRef& entry : material.entries) {
+        char raw[T_MeshMaterialDesc::kEntrySize] = {};
+        std::memcpy(raw, &entry.kind, 4);
+        ok = ok && entry.name.size() < static_cast<std::size_t>(T_MeshMaterialDesc::kNameSize) &&
+             entry.name.find('\0') == std::string::npos;
+        std::memcpy(raw + 4, entry.name.data(), std::min<std::size_t>(entry.name.size(), T_MeshMaterialDesc::kNameSize - 1));
+        raw[T_MeshMaterialDesc::kEntrySize - 1] = static_cast<char>(entry.value);
+        Put(out, raw, sizeof raw);
+    }
+    return ok;
+}
+
+}  // namespace
+
+void CModelWriter::AddSkeleton(const CSkeleton& skeleton) {
+    if (!skeleton.GetRootBone()) {
+        Fail("Esqueleto sin huesos", skeleton.GetName());
+        return;
+    }
+    const std::size_t base = modelfile::kHeaderSize + m_body.size();
+    std::string data;
+    if (!WriteBone(data, *skeleton.GetRootBone(), base)) return;
+    if (skeleton.GetSkinSource() && !WriteSkin(data, *skeleton.GetSkinSource(), base + data.size())) return;
+    // The top-level record ends after the skin block.
+    Patch32(data, modelfile::kObjectNextOffset, static_cast<std::uint32_t>(base + data.size()));
+    m_body += data;
+    ++m_count;
+}
+
+bool CModelWriter::WriteBone(std::string& out, const CBone& bone, std::size_t base) {
+    using namespace modelfile;
+    const std::size_t at = out.size();
+    std::string record(kObjectRecordSize, '\0');
+    const std::int32_t classCode = CLASS_SKELETON;
+    std::memcpy(record.data() + kObjectClassOffset, &classCode, 4);
+    out += record;
+    std::uint8_t node[kNodeRecordSize] = {};
+    const std::string& name = bone.GetName();
+    if (name.size() >= static_cast<std::size_t>(kNodeNameSize) || name.find('\0') != std::string::npos) {
+        Fail("Nombre de hueso no valido", name);
+        return false;
+    }
+    std::memcpy(node, name.data(), name.size());
+    node[kNodeChildBonesOffset] = static_cast<std::uint8_t>(bone.GetChildCount());
+    std::memcpy(node + kNodeClassOffset, &classCode, 4);
+    std::memcpy(node + kNodeBindOffset, bone.GetBindRows(), 48);
+    PutParts(node + kNodeAffineOffset, bone.GetRestParts());
+    PutParts(node + kNodePoseOffset, bone.GetInitialPose());
+    Put(out, node, sizeof node);
+    for (int i = 0; i < bone.GetChildCount(); ++i)
+        if (!WriteBone(out, *bone.GetChild(i), base)) return false;
+    Patch32(out, at + kObjectNextOffset, static_cast<std::uint32_t>(base + out.size()));
+    return true;
+}
+
+bool CModelWriter::WriteSkin(std::string& out, const T_SkinSource& skin, std::size_t base) {
+    using namespace modelfile;
+    const std::size_t at = out.size();
+    std::string record(kObjectRecordSize, '\0');
+    const std::int32_t classCode = CLASS_SKIN;
+    std::memcpy(record.data() + kObjectClassOffset, &classCode, 4);
+    out += record;
+    out.append(static_cast<std::size_t>(kNodeRecordSize), '\0');
+    const T_SkinVertexPool& pool = skin.pool;
+    Put32(out, static_cast<std::uint32_t>(pool.corners.size()));
+    Put(out, pool.corners.data(), pool.corners.size() * sizeof(T_SkinCorner));
+    Put32(out, static_cast<std::uint32_t>(pool.weightSets.size()));
+    for (const auto& set : pool.weightSets) {
+        Put32(out, static_cast<std::uint32_t>(set.size()));
+        for (const T_SkinWeight& w : set) {
+            Put32(out, static_cast<std::uint32_t>(w.bone));
+            PutFloat(out, w.weight);
+        }
+    }
+    for (const auto* table : {&pool.positions, &pool.normals, &pool.tangents}) {
+        Put32(out, static_cast<std::uint32_t>(table->size()));
+        Put(out, table->data(), table->size() * 12);
+    }
+    Put32(out, static_cast<std::uint32_t>(pool.texCoords.size()));
+    Put(out, pool.texCoords.data(), pool.texCoords.size() * 8);
+    Put32(out, static_cast<std::uint32_t>(skin.records.size()));
+    Put32(out, skin.reserved);
+    for (const T_SkinRecord& r : skin.records) {
+        if (r.triangles.size() > 0xFFFF) {
+            Fail("Malla de piel con mas de 65535 triangulos", "");
+            return false;
+        }
+        Put16(out, static_cast<std::uint16_t>(r.triangles.size()));
+        Put(out, r.triangles.data(), r.triangles.size() * sizeof(T_SkinTriangle));
+        if (m_version < C_Mesh::kMaterialRecordBelow && !PutMaterial(out, r.material)) {
+            Fail("Material de piel no valido", "");
+            return false;
+        }
+    }
+    Patch32(out, at + kObjectNextOffset, static_cast<std::uint32_t>(base + out.size() - at));
     return true;
 }

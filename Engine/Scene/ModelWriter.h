@@ -14,6 +14,9 @@ class CDynamicObject;
 class CDynamicMeshObject;
 class C_Mesh;
 class C_CollisionMesh;
+class CBone;
+class CSkeleton;
+struct T_SkinSource;
 
 class CModelWriter {
 public:
@@ -21,6 +24,9 @@ public:
 
     // One top-level object with its whole tree.
     void AddObject(const CDynamicObject& object);
+    // A skeleton: an object record and a node record per bone, depth first (the root's record is
+    // the top-level one), then its skin block when it has one. AddObject sends skeletons here.
+    void AddSkeleton(const CSkeleton& skeleton);
     // A top-level record of any class code with an opaque payload, for records the reader steps
     // over by their offset (skeletons, morph objects).
     void AddRawRecord(std::int32_t classCode, std::string_view payload);
@@ -36,7 +42,12 @@ public:
     bool WriteMesh(std::string& out, const C_Mesh& mesh) const;
     static bool WriteCollisionMesh(std::string& out, const C_CollisionMesh& mesh);
 
+    // The skin block: its object record (class 1536), an empty node record, the tables and the
+    // skinned-mesh records. base is the file offset the block starts at.
+    bool WriteSkin(std::string& out, const T_SkinSource& skin, std::size_t base);
+
 private:
+    bool WriteBone(std::string& out, const CBone& bone, std::size_t base);
     bool WriteNode(std::string& out, const CDynamicObject& object);
     bool WriteObjectData(std::string& out, const CDynamicObject& object, int depth);
     // Node record, child count and the frame children, which must be mesh objects.

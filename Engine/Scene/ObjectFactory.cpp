@@ -7,6 +7,7 @@
 #include "Engine/Scene/DynamicObject.h"
 #include "Engine/Scene/ModelFile.h"
 #include "Engine/Scene/MorphObject.h"
+#include "Engine/Scene/Skeleton.h"
 
 namespace {
 
@@ -31,7 +32,7 @@ std::unique_ptr<CDynamicObject> CObjectFactory::CreateObject(std::uint32_t class
         case OBJ_MESH: return New<CDynamicMeshObject>();
         case OBJ_COLLISION: return New<CDynamicCollisionObject>();
         case OBJ_MORPH: return New<CMorphObject>();
-        // Skeletons (OBJ_SKELETON) join this table with their class.
+        case OBJ_SKELETON: return New<CSkeleton>();
         default: return nullptr;
     }
 }

@@ -13,8 +13,8 @@ public:
     virtual ~CObjectFactory() = default;
 
     // A new object of the class, built by its default constructor, for the caller; null for a
-    // code the factory does not know. Skeletons (8) and morph objects (11) are added here together
-    // with their classes; until then they give null like any unknown code.
+    // code the factory does not know. Skeletons are code 8; morph objects (11) are added here
+    // together with their class; until then they give null like any unknown code.
     virtual std::unique_ptr<CDynamicObject> CreateObject(std::uint32_t classCode);
 };
 

@@ -161,6 +161,7 @@ TEST_F(ShippedProgramTest, EveryProgramLoadsByItsMaterialNameAndEveryMaterialPai
     } pairs[] = {
         {"ShadowMap.vso", "ShadowMap.pso"},
         {"ShadowMap_vb.vso", "ShadowMap.pso"},
+        {"PenumbraFog_vb.vso", "PenumbraFog.pso"},
         {"ShadowMap_Alpha.vso", "ShadowMap_Alpha.pso"},
         {"PenumbraFog.vso", "PenumbraFog.pso"},
         {"Shaders\\PenumbraFog_cadmon.vso", "PenumbraFog.pso"},

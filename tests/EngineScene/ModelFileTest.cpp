@@ -16,12 +16,12 @@ namespace {
 
 constexpr int kVersions[] = {300, 409, 410, 411};
 
-// The file: a tree, a skeleton record stepped over, a collision object, a record of an unknown
-// class stepped over, a mesh object.
+// The file: a tree, two records of unknown classes stepped over around a collision object, a mesh
+// object.
 CModelWriter FullModel(int version) {
     CModelWriter writer(version);
     writer.AddObject(*Tree(version));
-    writer.AddRawRecord(modelfile::CLASS_SKELETON, std::string(700, '\x5A'));
+    writer.AddRawRecord(3, std::string(700, '\x5A'));
     writer.AddObject(*CollisionObject("rock", version, 4));
     writer.AddRawRecord(9, "morph");
     writer.AddObject(*MeshObject("flag", version, 2, 5));
@@ -316,7 +316,7 @@ TEST(ModelFile, HostileChildrenAndOffsets) {
 
     // A skipped record's offset must move forward and stay inside the file.
     CModelWriter writer(411);
-    writer.AddRawRecord(modelfile::CLASS_SKELETON, "bones");
+    writer.AddRawRecord(3, "bones");
     writer.AddObject(*Make<CDynamicObject>("after", Parts(1, 2, 3, 0.5f)));
     const std::string good = writer.GetBytes();
     ASSERT_EQ(ReadBytes(good).size(), 1u);
@@ -345,7 +345,7 @@ TEST(ModelFile, DeepTreesAreRefused) {
 TEST(ModelFile, EveryTruncationAndByteFlipEndsCleanly) {
     CModelWriter writer(411);
     writer.AddObject(*Tree(411));
-    writer.AddRawRecord(modelfile::CLASS_SKELETON, "bones");
+    writer.AddRawRecord(3, "bones");
     writer.AddObject(*CollisionObject("rock", 411, 4));
     const std::string bytes = writer.GetBytes();
     const int nodesBefore = CAffineParts::GetLiveCount();

@@ -12,7 +12,7 @@ class ModelPackTest : public datatest::DataFileFixture {};
 
 TEST_F(ModelPackTest, ModelFromAPackEntryReadsLikeTheLooseFile) {
     CModelWriter writer(411);
-    writer.AddRawRecord(modelfile::CLASS_SKELETON, std::string(300, '\x22'));
+    writer.AddRawRecord(3, std::string(300, '\x22'));
     writer.AddObject(*Tree(411));
     writer.AddObject(*CollisionObject("rock", 411, 4));
     const std::string bytes = writer.GetBytes();

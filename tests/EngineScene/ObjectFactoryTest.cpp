@@ -24,14 +24,14 @@ private:
 }  // namespace
 
 TEST(ObjectFactory, RuntimeClassCodesMakeTheirClassesAndNothingElse) {
-    // The model file's own codes (7 a collision object, 8 a morph object) are not runtime codes;
-    // skeletons (8) come with their class.
+    // The model file's own codes (7 a collision object, 1280 a skeleton) are not runtime codes;
+    // runtime 8 is the skeleton, 11 the morph object.
     struct Case {
         std::uint32_t code;
         int type;  // 0: null
     } const cases[] = {
         {0, 0}, {1, 0}, {2, OBJ_DYNAMIC}, {3, 0}, {4, 0}, {5, OBJ_MESH}, {6, OBJ_COLLISION}, {7, 0},
-        {8, 0}, {11, OBJ_MORPH}, {100, 0}, {1280, 0}, {0xFFFFFFFFu, 0},
+        {8, OBJ_SKELETON}, {11, OBJ_MORPH}, {100, 0}, {1280, 0}, {0xFFFFFFFFu, 0},
     };
     CObjectFactory factory;
     for (const Case& c : cases) {

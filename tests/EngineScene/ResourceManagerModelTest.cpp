@@ -27,7 +27,7 @@ CModelFileReader::ObjectList Take(const IModelReader::ResultList* results) {
 
 std::string TankBytes(const char* rockName) {
     CModelWriter writer(411);
-    writer.AddRawRecord(modelfile::CLASS_SKELETON, std::string(300, '\x22'));
+    writer.AddRawRecord(3, std::string(300, '\x22'));
     writer.AddObject(*Tree(411));
     writer.AddObject(*CollisionObject(rockName, 411, 4));
     return writer.GetBytes();

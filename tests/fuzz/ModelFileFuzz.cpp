@@ -1,7 +1,7 @@
 // Fuzzes the model file reader on whole files from memory: the header, object and node records,
-// mesh headers, every mesh layout, collision meshes, child trees and morph objects. What is checked is that reads
-// stay inside the input, that a result holds only whole objects, and that nothing stays alive once
-// the results are dropped.
+// mesh headers, every mesh layout, collision meshes, child trees, morph objects, skeletons' bone
+// trees and their skin blocks. What is checked is that reads stay inside the input, that a result
+// holds only whole objects, and that nothing stays alive once the results are dropped.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -10,6 +10,7 @@
 #include "Comun/AffineParts.h"
 #include "EngineScene/ModelTestSupport.h"
 #include "EngineScene/MorphTestSupport.h"
+#include "EngineScene/SkeletonTestSupport.h"
 #include "FuzzSupport.h"
 
 namespace {
@@ -24,11 +25,19 @@ void WriteSeeds(fuzzsupport::SeedWriter& seeds) {
 
         CModelWriter mixed(version);
         mixed.AddObject(*CollisionObject("rock", version, 1));
-        mixed.AddRawRecord(modelfile::CLASS_SKELETON, std::string(64, '\x11'));
+        mixed.AddObject(*skeltest::MakeSkeleton(skeltest::Star(3)));
         mixed.AddObject(*MeshObject("flag", version, 2, 2));
         mixed.AddRawRecord(3, "unknown");
         mixed.AddObject(*Make<CDynamicObject>("empty", Parts(1, 2, 3, 0.5f)));
         seeds.Add("mixed-" + std::to_string(version), mixed.GetBytes());
+
+        // A skinned figure whose triangles need several palettes, followed by another object.
+        CModelWriter skinned(version);
+        auto figure = skeltest::MakeSkeleton(skeltest::Star(30));
+        figure->SetSkin(skeltest::RandomSkin(24, 30, 3, static_cast<std::uint32_t>(version)));
+        skinned.AddObject(*figure);
+        skinned.AddObject(*MeshObject("flag", version, 1, 3));
+        seeds.Add("skinned-" + std::to_string(version), skinned.GetBytes());
     }
     // Morph objects: two cycles with a loop frame at top level, and one as a node's child.
     using namespace morphtest;
@@ -86,6 +95,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                         for (std::uint16_t index : mesh->GetIndices())
                             if (index >= mesh->GetVertexCount()) std::abort();
                     }
+                }
+                if (node->GetObjectType() == OBJ_SKELETON) {
+                    // Every bone in its slot; every sub-mesh within its palette and its vertices.
+                    const auto* skeleton = static_cast<const CSkeleton*>(node);
+                    if (skeleton->GetBoneCount() > CBone::kMaxBones) std::abort();
+                    for (int b = 0; b < skeleton->GetBoneCount(); ++b)
+                        if (!skeleton->GetBoneByIndex(b) || skeleton->GetBoneByIndex(b)->GetIndex() != b) std::abort();
+                    for (int l = 0; l < skeleton->GetSkinLevelCount(); ++l)
+                        for (const auto& mesh : skeleton->GetSkinLevel(l)->meshes) {
+                            if (mesh->GetPalette().size() > static_cast<std::size_t>(CSkinMesh::kPaletteLimit)) std::abort();
+                            for (std::int32_t bone : mesh->GetPalette())
+                                if (bone < 0 || bone >= skeleton->GetBoneCount()) std::abort();
+                            for (std::uint16_t index : mesh->GetIndices())
+                                if (index >= mesh->GetVertexCount()) std::abort();
+                        }
                 }
                 for (std::uint32_t c = 0; c < node->GetChildCount(); ++c) {
                     if (!node->GetChild(c) || node->GetChild(c)->GetParent() != node) std::abort();

@@ -1,0 +1,118 @@
+// The scene object of an animated character: a tree of bones, the skinned sub-meshes they deform
+// grouped into detail levels, and the animation set it plays from. Masters are read from model
+// files; instances are copies that share the master's skinned meshes.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "Comun/RefPtr.h"
+#include "Engine/Scene/Bone.h"
+#include "Engine/Scene/DynamicObject.h"
+#include "Engine/Scene/SkinMesh.h"
+
+class CShader;
+
+// What the skin block of the file held, kept on the master (and shared by its copies) so that the
+// model writer can write the skeleton back.
+struct T_SkinSource {
+    T_SkinVertexPool pool;
+    std::vector<T_SkinRecord> records;
+    std::uint32_t reserved = 0;  // the word after the record count
+};
+
+struct SkinLevel {
+    std::vector<TRefPtr<CSkinMesh>> meshes;
+    // The shadow volume a level may carry comes with the shadow-volume code.
+};
+
+class CSkeleton : public CDynamicObject {
+public:
+    CSkeleton();
+    ~CSkeleton() override;
+
+    int GetObjectType() const override { return OBJ_SKELETON; }
+    // A box of 2 x 4 x 2 around the world position: the pose moves the skin, the box stays.
+    void UpdateBounds() override;
+
+    // The bone tree (the object record just read is read again by the root bone), then the
+    // optional skin block. False (logged) for a bad bone tree or skin block: more than 255 bones, a
+    // count or length the file cannot hold, a number outside its table, a weight naming no bone.
+    bool Load(CModelStream& stream, const char* textureFolder) override;
+    // A copy of a skeleton master: its own bones, the master's skinned meshes shared.
+    bool CopyFrom(const CDynamicObject& master, CDynamicObject* parent) override;
+    bool CopySkeleton(const CSkeleton& master) { return CopyFrom(master, nullptr); }
+    // Appends a level sharing skin level 0 of the other skeleton.
+    bool AddSkinLevelFrom(const CSkeleton& other);
+
+    // Bones.
+    int GetBoneCount() const { return m_boneCount; }
+    CBone* GetRootBone() const { return m_root.get(); }
+    // Null outside 0..count-1.
+    CBone* GetBoneByIndex(int i) const {
+        return i >= 0 && i < static_cast<int>(m_boneTable.size()) ? m_boneTable[static_cast<std::size_t>(i)] : nullptr;
+    }
+    // Exact, case-sensitive name; -1 / null when no bone has it.
+    std::int32_t GetBoneIndex(const char* name) const;
+    CBone* GetBone(const char* name) const;
+    void RebuildBoneTable();
+    // Poses the tree from each bone's pose rotation and position under the object's world matrix.
+    // The animation step sets those fields and calls it (at most once per frame).
+    void UpdateBoneMatrices();
+    // For builders: takes the root of a tree made with CBone::SetData/SetChildCount; the bone
+    // indices are given depth first. False (nothing taken) for more than 255 bones.
+    bool SetBones(std::unique_ptr<CBone> root);
+
+    // Skin.
+    int GetSkinLevelCount() const { return static_cast<int>(m_skinLevels.size()); }
+    const SkinLevel* GetSkinLevel(int i) const {
+        return i >= 0 && i < GetSkinLevelCount() ? m_skinLevels[static_cast<std::size_t>(i)].get() : nullptr;
+    }
+    int GetCurrentSkinLevel() const { return m_currentSkinLevel; }
+    void SetCurrentSkinLevel(int level) { m_currentSkinLevel = level; }
+    std::int32_t GetFaceCount() const override { return static_cast<std::int32_t>(m_skinFaceTotal); }
+    const std::shared_ptr<const T_SkinSource>& GetSkinSource() const { return m_skinSource; }
+    // For builders: the skin block; its sub-meshes are built into level 0 (any old levels go).
+    // Corners and weights must be inside the pool and the bone table (false, logged, otherwise).
+    bool SetSkin(std::shared_ptr<const T_SkinSource> source);
+
+    // Animation choice; the playing side builds on these.
+    std::int32_t GetAnimationSet() const { return m_animationSet; }
+    void SetAnimationSet(std::int32_t set) { m_animationSet = set; }
+    bool GetHorizontalRootMotion() const { return m_rootMotion != 0; }
+    void SetHorizontalRootMotion(bool on) { m_rootMotion = on ? 1 : 0; }
+    float GetHeightOffset() const { return m_heightOffset; }
+    void SetHeightOffset(float h) { m_heightOffset = h; }
+    const vector3<float>* GetPlacementPoint() const { return &m_placementPoint; }
+    void SetPlacementPoint(const vector3<float>& p) { m_placementPoint = p; }
+    // The scene frame of the last pose, so that a skeleton is posed at most once a frame.
+    std::uint32_t GetLastBuildFrame() const { return m_lastBuildFrame; }
+    void SetLastBuildFrame(std::uint32_t frame) { m_lastBuildFrame = frame; }
+
+    // Drawing: for each mesh of the current level, the palette bones' skinning matrices into
+    // vertex constants from register 10 (four registers each), then the mesh with the slot.
+    bool Render(int materialIndex, bool translucent) override;
+    // The same with one material for every mesh, matrices not transposed.
+    bool RenderHook(CShader* material);
+    // Bones draw nothing in the shadow pass; they are only walked.
+    bool RenderShadow(int argument) override;
+    // Uploads the palette's matrices (transposed or not) for one mesh.
+    static void UploadPalette(const CSkeleton& skeleton, const CSkinMesh& mesh, bool transpose);
+
+private:
+    bool CheckSkin(const T_SkinSource& source, const char* name) const;
+
+    int m_boneCount = 0;
+    std::unique_ptr<CBone> m_root;
+    std::vector<CBone*> m_boneTable;
+    vector3<float> m_placementPoint;
+    std::int32_t m_animationSet = -1;
+    std::uint8_t m_rootMotion = 1;
+    std::uint32_t m_skinFaceTotal = 0;
+    std::vector<std::unique_ptr<SkinLevel>> m_skinLevels;
+    int m_currentSkinLevel = 0;
+    float m_heightOffset = 0.0f;
+    std::uint32_t m_lastBuildFrame = 0;
+    std::shared_ptr<const T_SkinSource> m_skinSource;
+};
