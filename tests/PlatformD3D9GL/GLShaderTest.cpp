@@ -401,6 +401,7 @@ TEST_F(GLShaderTest, EveryShippedProgramCompilesAndLinks)
         {"PenumbraFog.vso", "PenumbraFog_wColorAndTransp2.pso"},
         {"Penumbra.vso", "Penumbra.pso"},
         {"Penumbra.vso", "VolumeLight.pso"},
+        {"PenumbraFog_vb.vso", "PenumbraFog.pso"},
         {"SMSS_Diffuse_fog.vso", "SMSS_Diffuse_fog.pso"},
         {"SMSS_Blinn_fog.vso", "SMSS_Blinn_fog.pso"},
         {"SMSS_Blinn_fog.vso", "SMSS_Blinn_fog_RTSInterface.pso"},
