@@ -267,7 +267,7 @@ bool C_Mesh::Load(CModelStream& stream, const char* textureFolder, int version) 
     std::memcpy(&m_primitiveCount, head + 1, 2);
     std::memcpy(&m_meshFlags, head + 3, 2);
     m_material = T_MeshMaterialDesc{};
-    if (version < kMaterialRecordBelow && !ReadMaterial(stream, textureFolder)) return false;
+    if (version < kMaterialRecordBelow && !m_material.Read(stream, textureFolder)) return false;
     if (!ReadVertices(stream, version) || !ReadIndices(stream)) return false;
     const std::uint32_t available = m_indices.empty() ? m_vertexCount : static_cast<std::uint32_t>(m_indices.size());
     if (GetNeededElements() > available) {
@@ -285,14 +285,14 @@ bool C_Mesh::Load(CModelStream& stream, const char* textureFolder, int version) 
     return true;
 }
 
-bool C_Mesh::ReadMaterial(CModelStream& stream, const char* textureFolder) {
+bool T_MeshMaterialDesc::Read(CModelStream& stream, const char* textureFolder) {
     std::uint32_t words[3];
     if (!stream.Read(words, sizeof words)) {
         ZR_LOG(LOG_LEVEL_ERROR, "T_MeshMaterialDesc::Read", "Material truncado en %s", stream.GetName());
         return false;
     }
-    m_material.value = words[0];
-    m_material.flagWord = words[2];
+    value = words[0];
+    flagWord = words[2];
     if (words[1] > static_cast<std::uint32_t>(T_MeshMaterialDesc::kMaxEntries)) {
         ZR_LOG(LOG_LEVEL_ERROR, "T_MeshMaterialDesc::Read", "Material con %u texturas en %s (maximo %d)", words[1],
                stream.GetName(), T_MeshMaterialDesc::kMaxEntries);
@@ -322,7 +322,7 @@ bool C_Mesh::ReadMaterial(CModelStream& stream, const char* textureFolder) {
             return false;
         }
         entry.value = raw[T_MeshMaterialDesc::kEntrySize - 1];
-        m_material.entries.push_back(std::move(entry));
+        entries.push_back(std::move(entry));
     }
     return true;
 }

@@ -39,6 +39,10 @@ struct T_MeshMaterialDesc {
     std::vector<T_MeshTextureRef> entries;
     std::uint32_t flagWord = 0;  // non-zero: alpha from the texture
     bool HasFlag() const { return flagWord != 0; }
+
+    // The record at the stream's position, appended to this description. False (logged) when it
+    // is short, has more than eight entries, a name without its terminator or a path too long.
+    bool Read(CModelStream& stream, const char* textureFolder);
 };
 
 enum : std::uint16_t { MESH_FLAG_TRANSLUCENT = 2 };
@@ -141,7 +145,6 @@ protected:
     ~C_Mesh() override;
 
 private:
-    bool ReadMaterial(CModelStream& stream, const char* textureFolder);
     bool ReadVertices(CModelStream& stream, int version);
     bool ReadIndices(CModelStream& stream);
     void UpdatePrimitiveType();

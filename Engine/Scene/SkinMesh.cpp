@@ -34,42 +34,6 @@ bool ReadTable(CModelStream& stream, std::vector<T>& table, const char* what) {
     return count == 0 || stream.Read(table.data(), std::int64_t{count} * sizeof(T));
 }
 
-// The material record of a mesh, as C_Mesh reads it.
-bool ReadSkinMaterial(CModelStream& stream, const char* textureFolder, T_MeshMaterialDesc& material) {
-    std::uint32_t words[3];
-    if (!stream.Read(words, sizeof words) || words[1] > static_cast<std::uint32_t>(T_MeshMaterialDesc::kMaxEntries)) {
-        ZR_LOG(LOG_LEVEL_ERROR, "CSkinMesh::ReadFromFile", "Material no valido en %s", stream.GetName());
-        return false;
-    }
-    material.value = words[0];
-    material.flagWord = words[2];
-    const std::string folder = textureFolder ? textureFolder : "";
-    for (std::uint32_t i = 0; i < words[1]; ++i) {
-        std::uint8_t raw[T_MeshMaterialDesc::kEntrySize];
-        if (!stream.Read(raw, sizeof raw)) {
-            ZR_LOG(LOG_LEVEL_ERROR, "CSkinMesh::ReadFromFile", "Material truncado en %s", stream.GetName());
-            return false;
-        }
-        T_MeshTextureRef entry;
-        std::memcpy(&entry.kind, raw, 4);
-        const char* name = reinterpret_cast<const char*>(raw + 4);
-        const void* end = std::memchr(name, 0, T_MeshMaterialDesc::kNameSize);
-        if (!end) {
-            ZR_LOG(LOG_LEVEL_ERROR, "CSkinMesh::ReadFromFile", "Nombre de textura sin terminar en %s", stream.GetName());
-            return false;
-        }
-        entry.name.assign(name, static_cast<const char*>(end));
-        entry.path = folder + entry.name;
-        if (entry.path.size() > T_MeshMaterialDesc::kMaxPath) {
-            ZR_LOG(LOG_LEVEL_ERROR, "CSkinMesh::ReadFromFile", "Ruta de textura demasiado larga en %s", stream.GetName());
-            return false;
-        }
-        entry.value = raw[T_MeshMaterialDesc::kEntrySize - 1];
-        material.entries.push_back(std::move(entry));
-    }
-    return true;
-}
-
 std::string DerivedName(const std::string& name, const char* suffix) {
     const std::size_t dot = name.rfind('.');
     return (dot == std::string::npos ? name : name.substr(0, dot)) + suffix;
@@ -138,7 +102,7 @@ bool CSkinMesh::ReadRecord(CModelStream& stream, const char* textureFolder, int 
                        stream.GetName());
                 return false;
             }
-    if (version < kMaterialRecordBelow && !ReadSkinMaterial(stream, textureFolder, r.material)) return false;
+    if (version < kMaterialRecordBelow && !r.material.Read(stream, textureFolder)) return false;
     BuildAll(pool, r.triangles, r.material, meshes);
     return true;
 }
