@@ -200,6 +200,15 @@ void CBone::Update(bool recursive) {
 }
 
 void CBone::Pose(PoseCache& cache, bool recursive) {
+    // A crowd's bones are far apart in memory: ask for the children's hot fields while this bone
+    // samples its keys.
+    if (recursive)
+        for (int i = 0; i < m_childCount; ++i) {
+            const char* hot = reinterpret_cast<const char*>(&m_children[static_cast<std::size_t>(i)].m_control);
+            __builtin_prefetch(hot);
+            __builtin_prefetch(hot + 64);
+            __builtin_prefetch(hot + 128);
+        }
     const CAnimControl* control = m_control.Get();
     const std::int32_t state = control ? control->m_state : CAnimControl::STATE_IDLE;
     const CAnimation* animation = nullptr;

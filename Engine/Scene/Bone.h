@@ -122,19 +122,21 @@ private:
     // The skeleton's world matrix and own rotation, which the root is posed under.
     void SkeletonFrame(T_Matrix44& world, _TQUATERNION& rotation) const;
 
+    // What a pose pass reads and writes comes first and together: one figure's bones are walked
+    // every frame, and the cold fields (initial pose, bind rows) would only split its lines.
     TRefPtr<CAnimControl> m_control;
-    T_AffineParts m_rest;
-    T_AffineParts m_pose;
-    T_AffineParts m_initialPose;
-    float m_bindRows[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
-    T_Matrix44 m_inverseBind = T_Matrix44::Identity();
-    T_Matrix44 m_local = T_Matrix44::Identity();
-    T_Matrix44 m_world = T_Matrix44::Identity();
-    T_Matrix44 m_skinning = T_Matrix44::Identity();
     // Sized once, never grown: the children's addresses stay put.
     std::vector<CBone> m_children;
     int m_childCount = 0;
     std::uint8_t m_index = 0;
     CBone* m_parent = nullptr;
     CSkeleton* m_skeleton = nullptr;
+    T_AffineParts m_rest;
+    T_AffineParts m_pose;
+    T_Matrix44 m_inverseBind = T_Matrix44::Identity();
+    T_Matrix44 m_local = T_Matrix44::Identity();
+    T_Matrix44 m_world = T_Matrix44::Identity();
+    T_Matrix44 m_skinning = T_Matrix44::Identity();
+    T_AffineParts m_initialPose;
+    float m_bindRows[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
 };
