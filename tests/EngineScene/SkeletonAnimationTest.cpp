@@ -10,6 +10,7 @@
 #include "Engine/Render/ResourceManager.h"
 #include "Engine/Scene/AnimControl.h"
 #include "Engine/Scene/AnimationLibrary.h"
+#include "Engine/Scene/ModelWriter.h"
 #include "Engine/Scene/ObjectFactory.h"
 #include "Engine/Scene/SceneManager.h"
 #include "Engine/Scene/Skeleton.h"
@@ -149,6 +150,28 @@ TEST_F(SkeletonAnimationTest, ChainIsPosedToTheHandWorkedMatrices) {
     const _TQUATERNION half = BlendQuaternions(Rz(90.0f), Rz(0.0f), 0.5f);
     EXPECT_FLOAT_EQ(Bone(0)->m_poseRotation.z, half.z);
     EXPECT_FLOAT_EQ(Bone(0)->m_poseRotation.w, half.w);
+}
+
+TEST_F(SkeletonAnimationTest, ALoadedSkeletonStandsInItsRestPoseAndPlays) {
+    CModelWriter writer(411);
+    writer.AddObject(*m_skeleton);
+    ASSERT_TRUE(writer.IsValid());
+    const auto objects = modeltest::ReadBytes(writer.GetBytes());
+    ASSERT_EQ(objects.size(), 1u);
+    ASSERT_EQ(objects[0]->GetObjectType(), OBJ_SKELETON);
+    auto* read = static_cast<CSkeleton*>(objects[0].get());
+    const CBone* root = read->GetRootBone();
+    // The rest track of the root is (0, 1, 0); the root stands at the object's own origin.
+    ExpectNear(root->GetRestParts().t, V(0, 1, 0), "root rest");
+    ExpectNear(root->m_posePosition, V(0, 0, 0), "root pose");
+    ExpectNear(Translation(root->GetWorldMatrix()), read->GetPosition(), "root world");
+    ExpectNear(read->GetBoneByIndex(1)->m_posePosition, read->GetBoneByIndex(1)->GetRestParts().t, "spine");
+    ASSERT_TRUE(read->PlayAnimation(1, 0, 30.0f));
+    read->SetPosition({10.0f, 0.0f, 0.0f});
+    read->SetRotation(_TQUATERNION());
+    read->SetScale({1.0f, 1.0f, 1.0f});
+    read->GetRootBone()->Update(true);
+    ExpectNear(read->GetBoneByIndex(2)->GetWorldPosition(), V(12, -3, 0), "head of the read skeleton");
 }
 
 TEST_F(SkeletonAnimationTest, ExtraRotationGoesOnTheLeftAndWorldRotationTakesTheSkeletons) {
