@@ -9,8 +9,12 @@
 #include "Comun/AffineParts.h"
 #include "Comun/Matrix.h"
 #include "Comun/Quaternion.h"
+#include "Comun/RefPtr.h"
+#include "Engine/Scene/AnimControl.h"
 #include "Engine/Scene/BaseObject.h"
 
+class CAnimation;
+class CAnimationLibrary;
 class CModelStream;
 class CSkeleton;
 
@@ -40,9 +44,27 @@ public:
     // Writes this bone at its index and recurses.
     void RegisterBones(std::vector<CBone*>& table);
 
+    // Animation. Play, SetSpeed and SetTime do nothing on a locked bone; SetControl reaches every
+    // bone below whatever its lock, so that a tree played from its root always shares one clock.
+    // Play makes a new control on the skeleton's animation set (the engine's library decides
+    // whether it plays) and, recursive, hands it to every bone below.
+    void Play(std::int32_t animation, std::uint32_t blendMs, float fps, bool recursive);
+    void SetControl(CAnimControl* control);
+    void SetSpeed(float fps, bool recursive);
+    // Both the current and the previous time, so no frame counts as passed.
+    void SetTime(float time, bool recursive);
+    void SetLocked(bool locked, bool recursive);
+    CAnimControl* GetControl() const { return m_control.Get(); }
+    // Poses this bone from its control (children after it when recursive): rest pose without a
+    // control, when idle or when the control's animation is not in the library; the animation's
+    // track at the control's time when playing or paused; while blending, the way from the pose
+    // shown toward the animation by last step / (last step + blend remaining). The extra rotation
+    // goes on the left; the root keeps position (0, 0, 0), the skeleton carries the motion.
+    void Update(bool recursive);
+
     // Pose: the local matrix from the pose rotation and position, the world matrix (local times
     // the parent's world, or times parentWorld for the root), the skinning matrix, recursively.
-    // The animation step sets the pose rotation and position before calling it.
+    // For callers that set the pose rotation and position themselves.
     void UpdateMatrices(const T_Matrix44& parentWorld);
     // Sets the skinning matrix directly (tests, tools); the tree is not touched.
     void SetSkinningMatrix(const T_Matrix44& m) { m_skinning = m; }
@@ -88,18 +110,33 @@ public:
     }
 
 private:
-    T_AffineParts m_rest;
-    T_AffineParts m_pose;
-    T_AffineParts m_initialPose;
-    float m_bindRows[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
-    T_Matrix44 m_inverseBind = T_Matrix44::Identity();
-    T_Matrix44 m_local = T_Matrix44::Identity();
-    T_Matrix44 m_world = T_Matrix44::Identity();
-    T_Matrix44 m_skinning = T_Matrix44::Identity();
+    // The animation a control plays, looked up once per control in a pose pass.
+    struct PoseCache {
+        const CAnimationLibrary* library = nullptr;
+        const CAnimControl* control = nullptr;
+        const CAnimation* animation = nullptr;
+    };
+    void Pose(PoseCache& cache, bool recursive);
+    // Local, world and skinning matrices and the world rotation from the pose fields.
+    void ComposeMatrices(const T_Matrix44& parentWorld, const _TQUATERNION& parentRotation);
+    // The skeleton's world matrix and own rotation, which the root is posed under.
+    void SkeletonFrame(T_Matrix44& world, _TQUATERNION& rotation) const;
+
+    // What a pose pass reads and writes comes first and together: one figure's bones are walked
+    // every frame, and the cold fields (initial pose, bind rows) would only split its lines.
+    TRefPtr<CAnimControl> m_control;
     // Sized once, never grown: the children's addresses stay put.
     std::vector<CBone> m_children;
     int m_childCount = 0;
     std::uint8_t m_index = 0;
     CBone* m_parent = nullptr;
     CSkeleton* m_skeleton = nullptr;
+    T_AffineParts m_rest;
+    T_AffineParts m_pose;
+    T_Matrix44 m_inverseBind = T_Matrix44::Identity();
+    T_Matrix44 m_local = T_Matrix44::Identity();
+    T_Matrix44 m_world = T_Matrix44::Identity();
+    T_Matrix44 m_skinning = T_Matrix44::Identity();
+    T_AffineParts m_initialPose;
+    float m_bindRows[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
 };

@@ -1,12 +1,28 @@
 #include "Engine/Scene/Skeleton.h"
 
+#include <cmath>
 #include <cstring>
 
 #include "Comun/MatrixOps.h"
+#include "Engine/Render/Camera.h"
 #include "Engine/Render/Video.h"
+#include "Engine/Scene/AnimationLibrary.h"
 #include "Engine/Scene/ModelFile.h"
 #include "Engine/Scene/ModelStream.h"
+#include "Engine/Scene/SceneManager.h"
 #include "Shell/Services/Log.h"
+#include "Shell/Services/Profiler.h"
+
+namespace {
+
+// Skeletons nearer than this are posed every frame, nearer than the second every other frame,
+// the rest every fourth.
+constexpr float kPoseEveryFrame = 350.0f;
+constexpr float kPoseEveryOtherFrame = 500.0f;
+// Beyond this distance a skeleton with two or more skin levels is drawn with level 1.
+constexpr float kSkinLevelDistance = 30.0f;
+
+}  // namespace
 
 CSkeleton::CSkeleton() {
     SetLODDistance(0, 8.0f);
@@ -70,13 +86,14 @@ bool CSkeleton::Load(CModelStream& stream, const char* textureFolder) {
         }
     }
     UpdateTransform();
-    UpdateBoneMatrices();
+    m_root->Update(true);
     return true;
 }
 
 void CSkeleton::UpdateBounds() {
     if (m_boundsValid) return;
     InvalidateParents();
+    BuildMatrix(true);
     UpdateTransform();
     const vector3<float> w = GetPosition();
     m_node->m_boxMax = {w.x + 1.0f, w.y + 2.0f, w.z + 1.0f};
@@ -141,7 +158,7 @@ bool CSkeleton::SetBones(std::unique_ptr<CBone> root) {
     m_boneCount = counter;
     if (m_animationSet < 0) m_animationSet = 0;
     RebuildBoneTable();
-    UpdateBoneMatrices();
+    m_root->Update(true);
     return true;
 }
 
@@ -185,7 +202,8 @@ bool CSkeleton::CopyFrom(const CDynamicObject& master, CDynamicObject* parent) {
     m_placementPoint = source.m_placementPoint;
     InvalidateTransform();
     UpdateBounds();
-    UpdateBoneMatrices();
+    UpdateWorldBBox();
+    BuildMatrix(true);
     return true;
 }
 
@@ -238,5 +256,186 @@ bool CSkeleton::RenderHook(CShader* material) {
 
 bool CSkeleton::RenderShadow(int) {
     if (m_visible && m_root) m_root->VisitBones();
+    return true;
+}
+
+// ---- Animation ---------------------------------------------------------------------------------
+
+bool CSkeleton::ShouldPoseAt(float cameraDistance, std::uint32_t frame) {
+    return cameraDistance < kPoseEveryFrame || (cameraDistance < kPoseEveryOtherFrame && frame % 2 == 0) ||
+           frame % 4 == 0;
+}
+
+void CSkeleton::BuildMatrix(bool poseBones) {
+    CProfileScope scope("Skeleton - Build Matrix");
+    if (!m_root) return;
+    const korvex::ISceneManager* scene = GetCurrentSceneManager();
+    const std::uint32_t frame = scene ? scene->GetFrameCount() : m_lastBuildFrame;
+    if (scene && frame == m_lastBuildFrame) return;
+    vector3<float> position;
+    ComputeRootMotion(position);
+    const vector3<float>& now = GetAffineParts().t;
+    // An unchanged position keeps the cached transform and bounds.
+    if (position.x != now.x || position.y != now.y || position.z != now.z) SetPosition(position);
+    UpdateTransform();
+    if (poseBones && (!scene || ShouldPoseAt(m_cameraDistance, frame))) m_root->Update(true);
+    m_lastBuildFrame = frame;
+}
+
+bool CSkeleton::HasAnimation(std::int32_t animation) const {
+    const CAnimationLibrary* library = GetAnimationLibrary();
+    return library && m_animationSet >= 0 && animation >= 0 &&
+           library->GetAnimation(static_cast<std::uint32_t>(m_animationSet), static_cast<std::uint32_t>(animation));
+}
+
+bool CSkeleton::PlayAnimation(std::int32_t animation, std::uint32_t blendMs, float fps) {
+    if (!m_root || !HasAnimation(animation)) return false;
+    m_root->Play(animation, blendMs, fps, true);
+    return true;
+}
+
+void CSkeleton::SetAnimationSpeed(float fps) {
+    if (m_root) m_root->SetSpeed(fps, true);
+}
+
+void CSkeleton::SetAnimationTime(float time) {
+    if (m_root && time >= 0.0f) m_root->SetTime(time, true);
+}
+
+CAnimControl* CSkeleton::BoneControl(int i) const {
+    const CBone* bone = i < m_boneCount ? GetBoneByIndex(i) : nullptr;
+    return bone ? bone->GetControl() : nullptr;
+}
+
+float CSkeleton::GetBoneAnimationTime(int i) const {
+    const CAnimControl* control = BoneControl(i);
+    return control ? control->m_time : -1.0f;
+}
+
+std::int32_t CSkeleton::GetBoneFrameCount(int i) const {
+    const CAnimControl* control = BoneControl(i);
+    return control ? control->m_frameCount : 0;
+}
+
+std::int32_t CSkeleton::GetBoneAnimation(int i) const {
+    const CAnimControl* control = BoneControl(i);
+    return control ? control->m_animation : -1;
+}
+
+bool CSkeleton::HasBoneAnimationWrapped(int i) const {
+    const CAnimControl* control = BoneControl(i);
+    return control && control->m_wrapped != 0;
+}
+
+bool CSkeleton::HasBonePassedFrame(int i, float frame) const {
+    const CAnimControl* control = BoneControl(i);
+    return control && control->HasPassedFrame(frame);
+}
+
+bool CSkeleton::PauseBoneAnimation(int i) {
+    CAnimControl* control = BoneControl(i);
+    return control && control->Pause();
+}
+
+bool CSkeleton::ResumeBoneAnimation(int i) {
+    CAnimControl* control = BoneControl(i);
+    return control && control->Resume();
+}
+
+const CAnimation* CSkeleton::RootAnimation() const {
+    const CAnimControl* control = m_root ? m_root->GetControl() : nullptr;
+    const CAnimationLibrary* library = GetAnimationLibrary();
+    if (!control || !library || m_animationSet < 0 || control->m_animation < 0) return nullptr;
+    return library->GetAnimation(static_cast<std::uint32_t>(m_animationSet),
+                                 static_cast<std::uint32_t>(control->m_animation));
+}
+
+vector3<float> CSkeleton::ComputeRootMotion(vector3<float>& out, T_Matrix44* orientation) {
+    const T_AffineParts& parts = GetAffineParts();
+    const vector3<float> p = parts.t;
+    T_AffineParts turn = parts;
+    turn.t = {0.0f, 0.0f, 0.0f};
+    const T_Matrix44 m = ComposeAffineMatrix(turn);
+    if (orientation) *orientation = m;
+    out = p;
+    if (!m_root) return out;
+    const CAnimControl* control = m_root->GetControl();
+    const CAnimation* animation = RootAnimation();
+    out = {p.x, p.y + m_heightOffset, p.z};
+    if (!control || !animation) return out;
+    // The root track's position, its height scaled like the object (the sign factor left out).
+    auto root = [&](float time) {
+        vector3<float> at;
+        animation->GetBonePosition(0, time, &at, true);
+        at.y *= parts.k.y;
+        return at;
+    };
+    if (control->m_state == CAnimControl::STATE_PLAYING) {
+        const vector3<float> now = root(control->m_time);
+        vector3<float> d{0.0f, 0.0f, 0.0f};
+        // A step that wrapped would jump back across the whole path: it adds nothing.
+        if (control->m_time >= control->m_previousTime) {
+            const vector3<float> before = root(control->m_previousTime);
+            d = {now.x - before.x, now.y - before.y, now.z - before.z};
+        }
+        if (!m_rootMotion) d.x = d.z = 0.0f;
+        const vector3<float> q = matrix_ops::TransformNormal(d, m);
+        out = {p.x + q.x, now.y + m_heightOffset, p.z + q.z};
+    } else if (control->m_state == CAnimControl::STATE_BLENDING) {
+        out = {p.x, root(control->m_time).y + m_heightOffset, p.z};
+    }
+    return out;
+}
+
+void CSkeleton::PlaceOnSphere(const vector3<float>& point) {
+    const CAnimControl* control = m_root ? m_root->GetControl() : nullptr;
+    const CAnimation* animation = RootAnimation();
+    if (!control || !animation) return;
+    const float length = std::sqrt(point.x * point.x + point.y * point.y + point.z * point.z);
+    if (!(length > 0.0f)) {
+        ZR_LOG(LOG_LEVEL_NORMAL, "CSkeleton::PlaceOnSphere", "Punto en el centro de la esfera para %s", m_name.c_str());
+        return;
+    }
+    m_heightOffset = 0.0f;
+    vector3<float> at;
+    animation->GetBonePosition(0, control->m_time, &at, true);
+    const float h = at.y * GetAffineParts().k.y;
+    const float n = 1.0f / length;
+    const vector3<float> v{point.x + point.x * n * h, point.y + point.y * n * h - h, point.z + point.z * n * h};
+    m_heightOffset = v.y;
+    SetPosition(v);
+    m_placementPoint = point;
+}
+
+int CSkeleton::SelectLODForDistance(float distance, float factor) {
+    const float radius = GetBoundingRadius();
+    const float v = radius > 0.0f ? 2.0f * distance * factor / radius : 0.0f;
+    int level = 4;
+    for (int i = 0; i < 4; ++i)
+        if (v < m_lodThresholds[i]) {
+            level = i;
+            break;
+        }
+    if (!m_skinLevels.empty() && level > GetSkinLevelCount() - 1) level = GetSkinLevelCount() - 1;
+    return level;
+}
+
+int CSkeleton::SelectLOD() { return SelectLODForDistance(m_cameraDistance, 1.0f); }
+
+void CSkeleton::ChooseSkinLevel(const vector3<float>& cameraPosition) {
+    if (GetSkinLevelCount() <= 1) return;
+    const vector3<float> w = GetPosition();
+    const float dx = w.x - cameraPosition.x, dy = w.y - cameraPosition.y, dz = w.z - cameraPosition.z;
+    m_currentSkinLevel = std::sqrt(dx * dx + dy * dy + dz * dz) > kSkinLevelDistance ? 1 : 0;
+}
+
+bool CSkeleton::PrepareForRender(const C_Camera* camera) {
+    BuildMatrix(true);
+    if (!camera) return true;
+    T_BBox2 box;
+    GetBoundingBox(box.max, box.min);
+    std::uint8_t mask = 0;
+    if (!camera->ClassifyBox(box, &mask)) return false;
+    ChooseSkinLevel(camera->GetPosition());
     return true;
 }

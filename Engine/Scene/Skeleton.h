@@ -12,6 +12,8 @@
 #include "Engine/Scene/DynamicObject.h"
 #include "Engine/Scene/SkinMesh.h"
 
+class C_Camera;
+class CAnimation;
 class CShader;
 
 // What the skin block of the file held, kept on the master (and shared by its copies) so that the
@@ -77,7 +79,56 @@ public:
     // Corners and weights must be inside the pool and the bone table (false, logged, otherwise).
     bool SetSkin(std::shared_ptr<const T_SkinSource> source);
 
-    // Animation choice; the playing side builds on these.
+    // Per-frame update: moves the object by its root motion and, when asked, poses the bones from
+    // their control, thinned by camera distance (every frame below 350, even frames below 500,
+    // else every fourth frame). Does its work once per scene frame however many callers ask;
+    // outside a scene every call works and poses.
+    void BuildMatrix(bool poseBones);
+    // Whether bones are posed at this distance in this scene frame.
+    static bool ShouldPoseAt(float cameraDistance, std::uint32_t frame);
+
+    // Playing. False, nothing changed, without bones or when the set lacks the animation;
+    // otherwise every bone shares one new control.
+    bool PlayAnimation(std::int32_t animation, std::uint32_t blendMs, float fps);
+    bool HasAnimation(std::int32_t animation) const;
+    void SetAnimationSpeed(float fps);
+    // Negative times are ignored; both the current and the previous time are set.
+    void SetAnimationTime(float time);
+    // Questions to the control of bone i; the defaults (-1, 0, -1, false) for an index outside
+    // the bones or a bone without a control.
+    float GetBoneAnimationTime(int i) const;
+    std::int32_t GetBoneFrameCount(int i) const;
+    std::int32_t GetBoneAnimation(int i) const;
+    bool HasBoneAnimationWrapped(int i) const;
+    bool HasBonePassedFrame(int i, float frame) const;
+    bool PauseBoneAnimation(int i);
+    bool ResumeBoneAnimation(int i);
+
+    // The position the current animation asks for: while playing, the object's position moved by
+    // the root track's horizontal travel over the last step (rotated and scaled into the object's
+    // orientation; none across a wrap or with horizontal root motion off) at the root track's
+    // height; while blending, the root track's height; otherwise the position itself. The height
+    // offset is added to the height. orientation, when given, receives the scale-and-rotation
+    // matrix used.
+    vector3<float> ComputeRootMotion(vector3<float>& out, T_Matrix44* orientation = nullptr);
+    // Stands the figure on a sphere about the origin, lifted along the radius by the root track's
+    // height. Nothing without a playing animation or at the centre.
+    void PlaceOnSphere(const vector3<float>& point);
+
+    // Detail level from the camera distance: v = 2 x distance x factor / radius against the
+    // cumulative level distances, clamped to the skin levels there are. The camera has no
+    // level-of-detail factor of its own yet, so SelectLOD uses 1. Neither changes the level drawn.
+    int SelectLOD() override;
+    int SelectLODForDistance(float distance, float factor);
+    // What the render queue does before listing a skeleton: the per-frame update with posing,
+    // then, when the camera finds its box not outside, the skin level by distance (level 1 beyond
+    // 30 units when there are two or more). True when it should be listed; without a camera every
+    // skeleton is.
+    bool PrepareForRender(const C_Camera* camera);
+    // The level choice alone, from the camera position.
+    void ChooseSkinLevel(const vector3<float>& cameraPosition);
+
+    // Animation choice.
     std::int32_t GetAnimationSet() const { return m_animationSet; }
     void SetAnimationSet(std::int32_t set) { m_animationSet = set; }
     bool GetHorizontalRootMotion() const { return m_rootMotion != 0; }
@@ -102,6 +153,9 @@ public:
 
 private:
     bool CheckSkin(const T_SkinSource& source, const char* name) const;
+    CAnimControl* BoneControl(int i) const;
+    // The animation the root bone's control plays, or null.
+    const CAnimation* RootAnimation() const;
 
     int m_boneCount = 0;
     std::unique_ptr<CBone> m_root;
