@@ -29,22 +29,6 @@ constexpr UINT kSide = 64;
 constexpr DWORD kLeft = 0xFF20C040, kRight = 0xFFE0A010, kClear = 0x000000;
 const D3DMATRIX kIdentity = {{{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}}};
 
-// An 8 x 8 top-down 32-bit TGA: columns 0-3 kLeft, 4-7 kRight.
-std::string TwoColourTga() {
-    std::string out("\0\0\x02\0\0\0\0\0\0\0\0\0", 12);
-    for (int v : {8, 8}) {
-        out.push_back(char(v));
-        out.push_back('\0');
-    }
-    out.push_back(char(32));
-    out.push_back(char(0x28));
-    for (int y = 0; y < 8; ++y)
-        for (int x = 0; x < 8; ++x) {
-            const DWORD c = x < 4 ? kLeft : kRight;
-            for (int shift : {0, 8, 16, 24}) out.push_back(char((c >> shift) & 0xFF));
-        }
-    return out;
-}
 
 // One object moved a quarter screen right with three meshes: an indexed list (upper half), a strip
 // without indices (lower half) and, flagged translucent, an indexed fan in the lower left corner.
@@ -73,7 +57,7 @@ protected:
         CDataFileManager::GetInstancePtr()->SetLooseFilesOnly(true);
         std::filesystem::create_directories(m_log.Dir() / "Tex");
         std::filesystem::create_directories(m_log.Dir() / "Models");
-        testsupport::WriteFile(m_log.Dir() / "Tex" / "two.tga", TwoColourTga());
+        testsupport::WriteFile(m_log.Dir() / "Tex" / "two.tga", TwoColumnTga(kLeft, kRight, 32));
         CModelWriter writer(kVersion);
         writer.AddObject(*QuadObject());
         ASSERT_TRUE(writer.WriteFile(m_log.Dir() / "Models" / "quads.e3d"));

@@ -18,6 +18,24 @@
 
 namespace meshtest {
 
+// An 8 x 8 top-down TGA of 24 or 32 bits: columns 0-3 `left`, 4-7 `right` (ARGB; alpha is kept at
+// 32 bits).
+inline std::string TwoColumnTga(std::uint32_t left, std::uint32_t right, int bits) {
+    std::string out("\0\0\x02\0\0\0\0\0\0\0\0\0", 12);
+    for (int v : {8, 8}) {
+        out.push_back(char(v));
+        out.push_back('\0');
+    }
+    out.push_back(char(bits));
+    out.push_back(char(bits == 32 ? 0x28 : 0x20));
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) {
+            const std::uint32_t c = x < 4 ? left : right;
+            for (int shift = 0; shift < bits; shift += 8) out.push_back(char((c >> shift) & 0xFF));
+        }
+    return out;
+}
+
 struct TexVertex {
     float x, y, z, u, v;
 };

@@ -6,7 +6,6 @@
 // device can be made.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -37,17 +36,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-fs::path SourceDir() {
-    fs::path file(__FILE__);
-    if (file.is_relative()) {
-        // Compiled from the build folder; the executable lies in its bin/.
-        char exe[4096] = {};
-        const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
-        if (n > 0) file = fs::path(std::string(exe, size_t(n))).parent_path().parent_path() / file;
-    }
-    return fs::weakly_canonical(file).parent_path().parent_path().parent_path();
-}
-
 constexpr UINT kSide = 64;
 // Left and right half of the texture (RGB).
 constexpr DWORD kLeft = 0xC08040, kRight = 0x40A0E0;
@@ -55,23 +43,6 @@ const D3DMATRIX kIdentity = {{{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}}}
 // The programs' own ambient (plain kind) and the one the light record gives (battle kind).
 constexpr float kPlainAmbient = 0.35f, kBattleAmbient = 0.2f;
 
-// An 8 x 8 top-down 24-bit TGA: columns 0-3 kLeft, 4-7 kRight. Without alpha: a colour map with
-// alpha would make the meshes translucent once their slots are filled.
-std::string TwoColourTga() {
-    std::string out("\0\0\x02\0\0\0\0\0\0\0\0\0", 12);
-    for (int v : {8, 8}) {
-        out.push_back(char(v));
-        out.push_back('\0');
-    }
-    out.push_back(char(24));
-    out.push_back(char(0x20));
-    for (int y = 0; y < 8; ++y)
-        for (int x = 0; x < 8; ++x) {
-            const DWORD c = x < 4 ? kLeft : kRight;
-            for (int shift : {0, 8, 16}) out.push_back(char((c >> shift) & 0xFF));
-        }
-    return out;
-}
 
 struct LitVertex {
     float x, y, z, nx, ny, nz, u, v;
@@ -139,11 +110,11 @@ protected:
         CDataFileManager::GetInstancePtr()->SetLooseFilesOnly(true);
         for (const char* folder : {"KorvexSys/Shaders", "Shaders"}) {
             fs::create_directories(m_log.Dir() / folder);
-            fs::copy(SourceDir() / "data" / folder, m_log.Dir() / folder, fs::copy_options::recursive);
+            fs::copy(fs::path(ZRHAB_SOURCE_DIR) / "data" / folder, m_log.Dir() / folder, fs::copy_options::recursive);
         }
         fs::create_directories(m_log.Dir() / "Tex");
         fs::create_directories(m_log.Dir() / "Models");
-        testsupport::WriteFile(m_log.Dir() / "Tex" / "lit.tga", TwoColourTga());
+        testsupport::WriteFile(m_log.Dir() / "Tex" / "lit.tga", TwoColumnTga(kLeft, kRight, 24));
         CModelWriter writer(kVersion);
         writer.AddObject(*PanelObject());
         ASSERT_TRUE(writer.WriteFile(m_log.Dir() / "Models" / "panel.e3d"));

@@ -2,7 +2,6 @@
 // stands where the blend puts it between the frames (pixels read back). The constants the draw
 // writes are checked on the recording device. Skipped where no OpenGL device can be made.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 
@@ -24,17 +23,6 @@ namespace {
 constexpr UINT kSide = 64;
 const D3DMATRIX kIdentity = {{{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}}};
 
-fs::path SourceDir() {
-    fs::path file(__FILE__);
-    if (file.is_relative()) {
-        // Compiled from the build folder; the executable lies in its bin/.
-        char exe[4096] = {};
-        const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
-        if (n > 0) file = fs::path(std::string(exe, size_t(n))).parent_path().parent_path() / file;
-    }
-    return fs::weakly_canonical(file).parent_path().parent_path().parent_path();
-}
-
 // Frame 0 on the left, frame 1 on the right, both 0.3 wide and tall around y = 0.
 std::unique_ptr<CMorphObject> TwoFrames() {
     auto morph = std::make_unique<CMorphObject>();
@@ -52,7 +40,7 @@ protected:
         Fixture::SetUp();
         CDataFileManager::GetInstancePtr()->SetLooseFilesOnly(true);
         fs::create_directories(m_log.Dir() / "KorvexSys" / "Shaders");
-        fs::copy(SourceDir() / "data" / "KorvexSys" / "Shaders", m_log.Dir() / "KorvexSys" / "Shaders",
+        fs::copy(fs::path(ZRHAB_SOURCE_DIR) / "data" / "KorvexSys" / "Shaders", m_log.Dir() / "KorvexSys" / "Shaders",
                  fs::copy_options::recursive);
         ClearLoosePathCache();
         T_PassSet::ForgetLastApplied();

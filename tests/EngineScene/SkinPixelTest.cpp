@@ -3,7 +3,6 @@
 // bones draws the same pixels as one unsplit mesh drawn with a 40-bone program. Skipped where no
 // OpenGL device can be made.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <filesystem>
@@ -17,6 +16,7 @@
 #include "Engine/Render/Frame.h"
 #include "Engine/Render/Program.h"
 #include "Engine/Render/ShaderPass.h"
+#include "MeshTestSupport.h"
 #include "SkeletonTestSupport.h"
 
 using namespace skeltest;
@@ -27,33 +27,6 @@ namespace {
 constexpr UINT kSide = 64;
 constexpr DWORD kLeft = 0x20C040, kRight = 0xE0A010, kClear = 0x000000;
 const D3DMATRIX kIdentity = {{{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}}};
-
-fs::path SourceDir() {
-    fs::path file(__FILE__);
-    if (file.is_relative()) {
-        char exe[4096] = {};
-        const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
-        if (n > 0) file = fs::path(std::string(exe, size_t(n))).parent_path().parent_path() / file;
-    }
-    return fs::weakly_canonical(file).parent_path().parent_path().parent_path();
-}
-
-// An 8 x 8 top-down 32-bit TGA: columns 0-3 left, 4-7 right.
-std::string Tga(DWORD left, DWORD right) {
-    std::string out("\0\0\x02\0\0\0\0\0\0\0\0\0", 12);
-    for (int v : {8, 8}) {
-        out.push_back(char(v));
-        out.push_back('\0');
-    }
-    out.push_back(char(32));
-    out.push_back(char(0x28));
-    for (int y = 0; y < 8; ++y)
-        for (int x = 0; x < 8; ++x) {
-            const DWORD c = (x < 4 ? left : right) | 0xFF000000u;
-            for (int shift : {0, 8, 16, 24}) out.push_back(char((c >> shift) & 0xFF));
-        }
-    return out;
-}
 
 // The program file format: magic, kind, length, the text, a zero, padded to 32-bit words.
 std::string Program(const std::string& text) {
@@ -84,12 +57,12 @@ protected:
         CDataFileManager::GetInstancePtr()->SetLooseFilesOnly(true);
         for (const char* folder : {"KorvexSys/Shaders"}) {
             fs::create_directories(m_log.Dir() / folder);
-            fs::copy(SourceDir() / "data" / folder, m_log.Dir() / folder, fs::copy_options::recursive);
+            fs::copy(fs::path(ZRHAB_SOURCE_DIR) / "data" / folder, m_log.Dir() / folder, fs::copy_options::recursive);
         }
         fs::create_directories(m_log.Dir() / "Tex");
         fs::create_directories(m_log.Dir() / "Shaders");
-        testsupport::WriteFile(m_log.Dir() / "Tex" / "two.tga", Tga(kLeft, kRight));
-        testsupport::WriteFile(m_log.Dir() / "Tex" / "one.tga", Tga(kRight, kRight));
+        testsupport::WriteFile(m_log.Dir() / "Tex" / "two.tga", meshtest::TwoColumnTga(kLeft | 0xFF000000u, kRight | 0xFF000000u, 32));
+        testsupport::WriteFile(m_log.Dir() / "Tex" / "one.tga", meshtest::TwoColumnTga(kRight | 0xFF000000u, kRight | 0xFF000000u, 32));
         // The shipped program with a 40-bone palette, for the unsplit reference.
         const std::string text =
             "#version 330 core\n"
