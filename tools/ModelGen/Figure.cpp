@@ -289,8 +289,8 @@ void Fall(Pose& pose, float t, float a) {
     }
 }
 
-// A chain of flag bones under the pole: each turns about the pole's axis and droops a little, the
-// wave running out along the cloth.
+// A chain of flag bones under the pole: each turns about the pole's axis, the wave running out
+// along the cloth; the cloth droops less the stronger the wind.
 void Wave(Pose& pose, const BoneTree& tree, float phase, float a) {
     int k = 0;
     for (std::size_t b = 0; b < tree.names.size(); ++b) {
@@ -299,7 +299,7 @@ void Wave(Pose& pose, const BoneTree& tree, float phase, float a) {
         const float grow = 0.4f + 0.15f * static_cast<float>(k);
         ++k;
         pose[tree.names[b]].euler = {4.0f * a * std::sin(phase - lag + 0.7f), 14.0f * a * grow * std::sin(phase - lag),
-                                     -3.0f * a * grow};
+                                     -2.5f * grow / std::max(a, 0.5f)};
     }
 }
 
