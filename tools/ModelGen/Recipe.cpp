@@ -216,7 +216,8 @@ bool ParseRecipe(const std::string& path, const std::string& text, Recipe* recip
                         MorphPart mp;
                         if (kindFrames.size() != 2 ||
                             (kindFrames[0] != "open" && kindFrames[0] != "sway" && kindFrames[0] != "collapse"))
-                            return p.Fail("\"" + t + "\" is not cycle=KIND:FRAMES[+KIND:FRAMES...] of open, sway, collapse");
+                            return p.Fail("\"" + t +
+                                          "\" is not cycle=KIND:FRAMES[+KIND:FRAMES...] of open, sway, collapse");
                         mp.kind = kindFrames[0];
                         if (!p.Int(kindFrames[1], 2, 64, &mp.frames)) return false;
                         total += mp.frames;
