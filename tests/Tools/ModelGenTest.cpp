@@ -12,9 +12,11 @@
 #include "Comun/PackReader.h"
 #include "Comun/Primitives.h"
 #include "EngineScene/ModelTestSupport.h"
+#include "GameFileSupport.h"
 #include "ToolRunner.h"
 
 namespace fs = std::filesystem;
+using tooltest::GameFile;
 using tooltest::RunToolProgram;
 
 namespace {
@@ -22,29 +24,6 @@ namespace {
 const fs::path kRecipes = fs::path(ZRHAB_SOURCE_DIR) / "data" / "Recipes" / "Models";
 
 tooltest::T_ToolResult RunModelGen(const std::vector<std::string>& args) { return RunToolProgram(ZRHAB_MODELGEN, args); }
-
-// A file of the game folder as the build placed it: from its pack when one is named (and then
-// not lying loose too), else the loose file; empty when missing.
-std::string GameFile(const char* path, const char* pack) {
-    const fs::path game = fs::path(ZRHAB_BINARY_DIR) / "game";
-    if (!pack) return testsupport::ReadFile(game / path);
-    EXPECT_FALSE(fs::exists(game / path)) << path << " is packed and also loose";
-    std::string name = path;
-    std::transform(name.begin(), name.end(), name.begin(), [](char c) {
-        return c == '/' ? '\\' : static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    });
-    const std::string packPath = (game / "data_files" / pack).string();
-    std::vector<T_PackEntry> entries;
-    std::string error;
-    EXPECT_TRUE(ListPack(packPath.c_str(), nullptr, nullptr, &entries, &error)) << error;
-    for (const T_PackEntry& entry : entries) {
-        if (entry.name != name) continue;
-        std::vector<std::uint8_t> bytes;
-        EXPECT_TRUE(ReadPackEntry(packPath.c_str(), nullptr, entry, &bytes, &error)) << error;
-        return std::string(bytes.begin(), bytes.end());
-    }
-    return {};
-}
 
 CModelFileReader::ObjectList ReadModel(const fs::path& path, std::string* bytes) {
     *bytes = testsupport::ReadFile(path);

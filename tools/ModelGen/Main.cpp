@@ -15,12 +15,17 @@
 #include <vector>
 
 #include "Engine/Render/CollisionMesh.h"
+#include "Engine/Scene/AnimationLibrary.h"
+#include "Engine/Scene/AnimationWriter.h"
 #include "Engine/Scene/DynamicMeshObject.h"
 #include "Engine/Scene/Mesh.h"
 #include "Engine/Scene/ModelFile.h"
 #include "Engine/Scene/ModelWriter.h"
+#include "Engine/Scene/MorphObject.h"
+#include "Engine/Scene/Skeleton.h"
 #include "tools/Common/CommandLine.h"
 #include "tools/MediaGen/LoadingPictures.h"
+#include "tools/ModelGen/Figure.h"
 #include "tools/ModelGen/Recipe.h"
 #include "tools/ModelGen/Shapes.h"
 
@@ -31,7 +36,8 @@ constexpr const char* kUsage =
     "usage: zrhab-modelgen OUTPUT_FOLDER RECIPE...\n"
     "  Writes the model file of every recipe (a file, or a folder whose *.txt files are taken in name\n"
     "  order) and the textures it names under OUTPUT_FOLDER, at the recipe's model path; a texture\n"
-    "  lies next to its model. A bad recipe is reported as file:line: message and nothing of it is\n"
+    "  lies next to its model unless the recipe names a texture folder. The skeleton animations a\n"
+    "  recipe names go to their own paths. A bad recipe is reported as file:line: message and nothing of it is\n"
     "  written; the exit code is then 1.\n";
 
 constexpr int kTextureSize = 64;
@@ -50,39 +56,7 @@ void PutFloats(std::vector<std::uint8_t>& out, std::initializer_list<float> valu
 
 // The quaternion the engine's row-vector composition needs for a rotation given as Euler degrees
 // acting on column vectors: the conjugate of that rotation's quaternion.
-_TQUATERNION NodeRotation(const Vec3& degrees) {
-    const auto m = modelgen::EulerMatrix(degrees);
-    _TQUATERNION q;
-    const float trace = m[0][0] + m[1][1] + m[2][2];
-    if (trace > 0.0f) {
-        const float s = std::sqrt(trace + 1.0f) * 2.0f;
-        q.w = 0.25f * s;
-        q.x = (m[2][1] - m[1][2]) / s;
-        q.y = (m[0][2] - m[2][0]) / s;
-        q.z = (m[1][0] - m[0][1]) / s;
-    } else if (m[0][0] > m[1][1] && m[0][0] > m[2][2]) {
-        const float s = std::sqrt(1.0f + m[0][0] - m[1][1] - m[2][2]) * 2.0f;
-        q.w = (m[2][1] - m[1][2]) / s;
-        q.x = 0.25f * s;
-        q.y = (m[0][1] + m[1][0]) / s;
-        q.z = (m[0][2] + m[2][0]) / s;
-    } else if (m[1][1] > m[2][2]) {
-        const float s = std::sqrt(1.0f + m[1][1] - m[0][0] - m[2][2]) * 2.0f;
-        q.w = (m[0][2] - m[2][0]) / s;
-        q.x = (m[0][1] + m[1][0]) / s;
-        q.y = 0.25f * s;
-        q.z = (m[1][2] + m[2][1]) / s;
-    } else {
-        const float s = std::sqrt(1.0f + m[2][2] - m[0][0] - m[1][1]) * 2.0f;
-        q.w = (m[1][0] - m[0][1]) / s;
-        q.x = (m[0][2] + m[2][0]) / s;
-        q.y = (m[1][2] + m[2][1]) / s;
-        q.z = 0.25f * s;
-    }
-    // Adding zero turns -0 into +0, which the reader keeps as it is.
-    q.x = -q.x + 0.0f, q.y = -q.y + 0.0f, q.z = -q.z + 0.0f;
-    return q;
-}
+_TQUATERNION NodeRotation(const Vec3& degrees) { return modelgen::EngineRotation(degrees); }
 
 bool Fail(const std::string& message) {
     std::fprintf(stderr, "%s\n", message.c_str());
@@ -161,6 +135,8 @@ std::vector<std::uint8_t> MakeTexture(const modelgen::Texture& t) {
     loadingpictures::Canvas canvas(kTextureSize, kTextureSize);
     const Rgb a{t.first[0], t.first[1], t.first[2]};
     const Rgb b{t.second[0], t.second[1], t.second[2]};
+    const Rgb c3{t.third[0], t.third[1], t.third[2]};
+    const Rgb c4{t.fourth[0], t.fourth[1], t.fourth[2]};
     std::uint32_t seed = 12345;
     for (int y = 0; y < kTextureSize; ++y) {
         for (int x = 0; x < kTextureSize; ++x) {
@@ -174,6 +150,12 @@ std::vector<std::uint8_t> MakeTexture(const modelgen::Texture& t) {
             } else if (t.pattern == "noise") {
                 seed = seed * 1103515245u + 12345u;
                 c = loadingpictures::Mix(a, b, static_cast<float>((seed >> 16) & 255) / 255.0f);
+            } else if (t.pattern == "quarters") {
+                // Four parts of one texture, each a colour with a little grain.
+                const int half = kTextureSize / 2;
+                const Rgb base = y < half ? (x < half ? a : b) : (x < half ? c3 : c4);
+                seed = seed * 1103515245u + 12345u;
+                c = loadingpictures::Mix(base, Rgb{0, 0, 0}, static_cast<float>((seed >> 16) & 15) / 160.0f);
             } else if (t.pattern == "bricks") {
                 const int row = y / 8;
                 const int shift = (row % 2) * 8;
@@ -206,6 +188,14 @@ modelgen::Node LowerDetail(const modelgen::Node& node, int level) {
 
 // The model of one detail level (0: full detail) through the game's writer.
 bool BuildModel(const modelgen::Recipe& recipe, int level, CModelWriter* writer) {
+    if (!recipe.skeleton.empty()) {
+        std::string error;
+        std::unique_ptr<CSkeleton> figure = modelgen::BuildFigure(recipe, &error);
+        if (!figure) return Fail(error);
+        writer->AddSkeleton(*figure);
+        if (!writer->IsValid()) return Fail(recipe.source + ": the skeleton cannot be written as the format holds it");
+        return true;
+    }
     std::map<std::string, const modelgen::Material*> materials;
     for (const auto& m : recipe.materials) materials[m.name] = &m;
 
@@ -249,29 +239,53 @@ bool BuildModel(const modelgen::Recipe& recipe, int level, CModelWriter* writer)
         }
     }
 
+    for (const modelgen::Morph& morph : recipe.morphs) {
+        std::unique_ptr<CDynamicObject> object = modelgen::BuildMorph(recipe, morph);
+        if (morph.parent.empty()) {
+            roots.push_back(std::move(object));
+        } else {
+            made.at(morph.parent)->AddChild(std::move(object));
+        }
+    }
     for (const auto& root : roots) writer->AddObject(*root);
     if (!writer->IsValid()) return Fail(recipe.source + ": the model cannot be written as the format holds it");
     return true;
 }
 
-// One model file per detail level of a recipe, made before anything is written.
-bool BuildRecipe(const modelgen::Recipe& recipe, std::vector<CModelWriter>* writers) {
+// What one recipe makes: a model file per detail level and its clips.
+struct Built {
+    std::vector<CModelWriter> writers;
+    std::vector<std::unique_ptr<CAnimation>> clips;
+};
+
+// Everything of a recipe, made before anything is written.
+bool BuildRecipe(const modelgen::Recipe& recipe, Built* built) {
     for (int level = 0; level <= recipe.detailLevels; ++level) {
-        writers->emplace_back(modelfile::kMaxVersion);
-        if (!BuildModel(recipe, level, &writers->back())) return false;
+        built->writers.emplace_back(modelfile::kMaxVersion);
+        if (!BuildModel(recipe, level, &built->writers.back())) return false;
     }
+    for (const modelgen::Clip& clip : recipe.clips) built->clips.push_back(modelgen::BuildClip(recipe, clip));
     return true;
 }
 
-bool WriteRecipe(const modelgen::Recipe& recipe, const std::vector<CModelWriter>& writers,
-                 const std::filesystem::path& outputRoot) {
+bool WriteRecipe(const modelgen::Recipe& recipe, const Built& built, const std::filesystem::path& outputRoot) {
+    const std::vector<CModelWriter>& writers = built.writers;
     const std::filesystem::path modelPath = outputRoot / recipe.modelPath;
+    const std::filesystem::path textureFolder =
+        recipe.textureFolder.empty() ? modelPath.parent_path() : outputRoot / recipe.textureFolder;
     std::error_code ec;
     std::filesystem::create_directories(modelPath.parent_path(), ec);
-    if (ec) return Fail(recipe.source + ": cannot make the folder " + modelPath.parent_path().string());
+    if (!ec) std::filesystem::create_directories(textureFolder, ec);
+    if (ec) return Fail(recipe.source + ": cannot make the folders of " + modelPath.string());
     for (const modelgen::Texture& texture : recipe.textures) {
-        if (!loadingpictures::WriteBytes(modelPath.parent_path() / texture.name, MakeTexture(texture)))
+        if (!loadingpictures::WriteBytes(textureFolder / texture.name, MakeTexture(texture)))
             return Fail(recipe.source + ": cannot write the texture " + texture.name);
+    }
+    for (std::size_t i = 0; i < recipe.clips.size(); ++i) {
+        const std::filesystem::path path = outputRoot / recipe.clips[i].path;
+        std::filesystem::create_directories(path.parent_path(), ec);
+        if (ec || !CAnimationWriter::WriteFile(*built.clips[i], path))
+            return Fail(recipe.source + ": cannot write the clip " + path.string());
     }
     for (std::size_t level = 0; level < writers.size(); ++level) {
         // The game finds the variants as the model's name without ".e3d", a letter from 'b' on, ".e3d".
@@ -355,6 +369,15 @@ int main(int argc, char** argv) {
                 level == 0 ? lower : lower.substr(0, lower.size() - 4) + static_cast<char>('a' + level) + ".e3d";
             if (!models.insert(name).second) clash = true;
         }
+        for (const modelgen::Clip& clip : recipe.clips) {
+            std::string path = clip.path;
+            for (char& c : path) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            if (!models.insert(path).second) {
+                std::fprintf(stderr, "%s:%d: the clip %s is made twice\n", file.string().c_str(), clip.line,
+                             clip.path.c_str());
+                ok = false;
+            }
+        }
         if (clash) {
             std::fprintf(stderr, "%s: the model %s is made by another recipe too\n", file.string().c_str(),
                          recipe.modelPath.c_str());
@@ -364,7 +387,7 @@ int main(int argc, char** argv) {
         recipes.push_back(std::move(recipe));
     }
     // Every model is made before any is written, so a recipe the writer refuses leaves nothing.
-    std::vector<std::vector<CModelWriter>> built(recipes.size());
+    std::vector<Built> built(recipes.size());
     for (std::size_t i = 0; i < recipes.size(); ++i)
         if (!BuildRecipe(recipes[i], &built[i])) ok = false;
     if (!ok) return toolcli::kExitFailed;

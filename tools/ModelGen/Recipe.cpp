@@ -1,5 +1,6 @@
 #include "tools/ModelGen/Recipe.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -76,6 +77,21 @@ struct Parser {
     }
 };
 
+// A relative output path with '/' between its parts; e3d: it must end in ".e3d" (any case).
+bool RelativePath(const std::string& text, bool e3d, std::string* out) {
+    std::string path = text;
+    for (char& c : path)
+        if (c == '\\') c = '/';
+    std::string lower = path;
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (path.empty() || path.front() == '/' || path.find("..") != std::string::npos) return false;
+    if (e3d && (lower.size() < 5 || lower.compare(lower.size() - 4, 4, ".e3d") != 0)) return false;
+    while (!path.empty() && path.back() == '/') path.pop_back();
+    if (path.empty()) return false;
+    *out = path;
+    return true;
+}
+
 bool ValidName(const std::string& name) {
     for (char c : name)
         if (static_cast<unsigned char>(c) < 0x21 || c == '=' || c == '\\' || c == '/') return false;
@@ -90,6 +106,7 @@ bool ParseRecipe(const std::string& path, const std::string& text, Recipe* recip
     std::set<std::string> nodeNames;
     std::set<std::string> textureNames;
     std::set<std::string> materialNames;
+    std::set<std::string> morphNames;  // frames only below them
     std::istringstream in(text);
     std::string raw;
     while (std::getline(in, raw)) {
@@ -105,18 +122,8 @@ bool ParseRecipe(const std::string& path, const std::string& text, Recipe* recip
         if (word == "model") {
             if (!recipe->modelPath.empty()) return p.Fail("a second \"model\" line");
             if (tokens.size() != 2) return p.Fail("\"model\" takes one path");
-            std::string out = tokens[1];
-            for (char& c : out)
-                if (c == '\\') c = '/';
-            const std::string lower = [&] {
-                std::string l = out;
-                for (char& c : l) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-                return l;
-            }();
-            if (out.front() == '/' || out.find("..") != std::string::npos || lower.size() < 5 ||
-                lower.compare(lower.size() - 4, 4, ".e3d") != 0)
+            if (!RelativePath(tokens[1], true, &recipe->modelPath))
                 return p.Fail("the model path \"" + tokens[1] + "\" must be a relative path ending in .e3d");
-            recipe->modelPath = out;
             continue;
         }
         if (recipe->modelPath.empty()) return p.Fail("the recipe must start with a \"model\" line");
@@ -124,12 +131,115 @@ bool ParseRecipe(const std::string& path, const std::string& text, Recipe* recip
         if (word == "detail") {
             // detail N: N variants with fewer sides, named by the letters b, c, ...
             if (recipe->detailLevels != 0) return p.Fail("a second \"detail\" line");
+            if (!recipe->skeleton.empty()) return p.Fail("a skinned figure has no lower detail levels");
             if (tokens.size() != 2) return p.Fail("\"detail\" takes the number of lower levels");
             if (!p.Int(tokens[1], 1, 4, &recipe->detailLevels)) return false;
+        } else if (word == "texturefolder") {
+            // texturefolder PATH: where the game reads the model's textures
+            if (!recipe->textureFolder.empty()) return p.Fail("a second \"texturefolder\" line");
+            if (tokens.size() != 2 || !RelativePath(tokens[1], false, &recipe->textureFolder))
+                return p.Fail("\"texturefolder\" takes one relative path");
+        } else if (word == "skeleton") {
+            // skeleton NAME: the nodes that follow are bones, their shapes the skin
+            if (!recipe->skeleton.empty()) return p.Fail("a second \"skeleton\" line");
+            if (tokens.size() != 2 || !ValidName(tokens[1])) return p.Fail("\"skeleton\" takes one name");
+            if (!recipe->nodes.empty()) return p.Fail("\"skeleton\" must come before the nodes");
+            if (recipe->detailLevels != 0) return p.Fail("a skinned figure has no lower detail levels");
+            recipe->skeleton = tokens[1];
+        } else if (word == "clip") {
+            // clip PATH KIND [frames=N] [amplitude=A] [cycles=N]
+            if (recipe->skeleton.empty()) return p.Fail("\"clip\" needs a \"skeleton\" line before it");
+            if (tokens.size() < 3) return p.Fail("\"clip\" takes a path and a kind");
+            Clip clip;
+            clip.line = p.line;
+            if (!RelativePath(tokens[1], true, &clip.path))
+                return p.Fail("the clip path \"" + tokens[1] + "\" must be a relative path ending in .e3d");
+            clip.kind = tokens[2];
+            if (clip.kind != "idle" && clip.kind != "walk" && clip.kind != "fall" && clip.kind != "wave")
+                return p.Fail("unknown clip kind \"" + clip.kind + "\"");
+            for (std::size_t i = 3; i < tokens.size(); ++i) {
+                const std::string& t = tokens[i];
+                const auto eq = t.find('=');
+                const std::string key = t.substr(0, eq);
+                const std::string value = eq == std::string::npos ? "" : t.substr(eq + 1);
+                if (key == "frames" && eq != std::string::npos) {
+                    if (!p.Int(value, 2, 1000, &clip.frames)) return false;
+                } else if (key == "amplitude" && eq != std::string::npos) {
+                    if (!p.Positive(value, &clip.amplitude)) return false;
+                } else if (key == "cycles" && eq != std::string::npos) {
+                    if (!p.Int(value, 1, 100, &clip.cycles)) return false;
+                } else {
+                    return p.Fail("unknown clip option \"" + t + "\"");
+                }
+            }
+            recipe->clips.push_back(clip);
+        } else if (word == "morph") {
+            // morph NAME [parent=P] material=M [at=] radius=R height=H [sides=N] [rings=N] cycle=KIND:FRAMES...
+            if (!recipe->skeleton.empty()) return p.Fail("a skinned figure has no morph objects");
+            if (tokens.size() < 2) return p.Fail("\"morph\" takes a name");
+            Morph m;
+            m.name = tokens[1];
+            m.line = p.line;
+            if (!ValidName(m.name) || m.name.size() > 200)
+                return p.Fail("the morph name \"" + m.name + "\" must be one word of at most 200 characters");
+            if (!nodeNames.insert(m.name).second) return p.Fail("the node \"" + m.name + "\" is given twice");
+            bool sized = false;
+            for (std::size_t i = 2; i < tokens.size(); ++i) {
+                const std::string& t = tokens[i];
+                const auto eq = t.find('=');
+                const std::string key = t.substr(0, eq);
+                const std::string value = eq == std::string::npos ? "" : t.substr(eq + 1);
+                if (eq == std::string::npos) return p.Fail("unknown morph option \"" + t + "\"");
+                if (key == "parent") {
+                    if (!nodeNames.count(value) || value == m.name || morphNames.count(value))
+                        return p.Fail("the parent \"" + value + "\" is not a node given before");
+                    m.parent = value;
+                } else if (key == "material") {
+                    if (!materialNames.count(value)) return p.Fail("unknown material \"" + value + "\"");
+                    m.material = value;
+                } else if (key == "at") {
+                    if (!p.Vector(value, &m.at)) return false;
+                } else if (key == "radius") {
+                    if (!p.Positive(value, &m.radius)) return false;
+                    sized = true;
+                } else if (key == "height") {
+                    if (!p.Positive(value, &m.height)) return false;
+                } else if (key == "sides") {
+                    if (!p.Int(value, 3, 64, &m.sides)) return false;
+                } else if (key == "rings") {
+                    if (!p.Int(value, 2, 32, &m.rings)) return false;
+                } else if (key == "cycle") {
+                    MorphCycle cycle;
+                    int total = 0;
+                    for (const std::string& part : Parser::Split(value, '+')) {
+                        auto kindFrames = Parser::Split(part, ':');
+                        MorphPart mp;
+                        if (kindFrames.size() != 2 ||
+                            (kindFrames[0] != "open" && kindFrames[0] != "sway" && kindFrames[0] != "collapse"))
+                            return p.Fail("\"" + t +
+                                          "\" is not cycle=KIND:FRAMES[+KIND:FRAMES...] of open, sway, collapse");
+                        mp.kind = kindFrames[0];
+                        if (!p.Int(kindFrames[1], 2, 64, &mp.frames)) return false;
+                        total += mp.frames;
+                        cycle.parts.push_back(mp);
+                    }
+                    if (total > 200) return p.Fail("a morph cycle holds at most 200 frames");
+                    m.cycles.push_back(cycle);
+                } else {
+                    return p.Fail("unknown morph option \"" + t + "\"");
+                }
+            }
+            if (m.material.empty()) return p.Fail("\"morph\" needs a material=");
+            if (!sized) return p.Fail("\"morph\" needs its radius=");
+            if (m.cycles.empty()) return p.Fail("\"morph\" needs at least one cycle=");
+            morphNames.insert(m.name);
+            recipe->morphs.push_back(m);
         } else if (word == "texture") {
-            // texture NAME PATTERN R,G,B [R,G,B]
-            if (tokens.size() < 4 || tokens.size() > 5)
-                return p.Fail("\"texture\" takes a name, a pattern and one or two colours r,g,b");
+            // texture NAME PATTERN R,G,B [R,G,B [R,G,B R,G,B]]
+            const bool quarters = tokens.size() > 2 && tokens[2] == "quarters";
+            if (quarters ? tokens.size() != 7 : (tokens.size() < 4 || tokens.size() > 5))
+                return p.Fail(quarters ? "\"quarters\" takes four colours r,g,b"
+                                       : "\"texture\" takes a name, a pattern and one or two colours r,g,b");
             Texture t;
             t.name = tokens[1];
             t.line = p.line;
@@ -138,12 +248,12 @@ bool ParseRecipe(const std::string& path, const std::string& text, Recipe* recip
             if (!textureNames.insert(t.name).second) return p.Fail("the texture \"" + t.name + "\" is given twice");
             t.pattern = tokens[2];
             if (t.pattern != "flat" && t.pattern != "checker" && t.pattern != "stripes" && t.pattern != "gradient" &&
-                t.pattern != "noise" && t.pattern != "bricks")
+                t.pattern != "noise" && t.pattern != "bricks" && !quarters)
                 return p.Fail("unknown texture pattern \"" + t.pattern + "\"");
             for (std::size_t c = 3; c < tokens.size(); ++c) {
                 auto parts = Parser::Split(tokens[c], ',');
                 if (parts.size() != 3) return p.Fail("\"" + tokens[c] + "\" is not a colour r,g,b");
-                auto& colour = c == 3 ? t.first : t.second;
+                auto& colour = c == 3 ? t.first : c == 4 ? t.second : c == 5 ? t.third : t.fourth;
                 for (int i = 0; i < 3; ++i)
                     if (!p.Int(parts[i], 0, 255, &colour[i])) return false;
             }
@@ -175,22 +285,26 @@ bool ParseRecipe(const std::string& path, const std::string& text, Recipe* recip
                 const auto eq = t.find('=');
                 const std::string key = t.substr(0, eq);
                 const std::string value = eq == std::string::npos ? "" : t.substr(eq + 1);
-                if (t == "collision") {
+                if (t == "collision" && recipe->skeleton.empty()) {
                     n.collision = true;
+                } else if (t == "rigid" && !recipe->skeleton.empty()) {
+                    n.rigid = true;
                 } else if (key == "parent" && eq != std::string::npos) {
-                    if (!nodeNames.count(value) || value == n.name)
+                    if (!nodeNames.count(value) || value == n.name || morphNames.count(value))
                         return p.Fail("the parent \"" + value + "\" is not a node given before");
                     n.parent = value;
                 } else if (key == "at" && eq != std::string::npos) {
                     if (!p.Vector(value, &n.at)) return false;
-                } else if (key == "euler" && eq != std::string::npos) {
+                } else if (key == "euler" && eq != std::string::npos && recipe->skeleton.empty()) {
                     if (!p.Vector(value, &n.euler)) return false;
-                } else if (key == "scale" && eq != std::string::npos) {
+                } else if (key == "scale" && eq != std::string::npos && recipe->skeleton.empty()) {
                     if (!p.PositiveVector(value, &n.scale)) return false;
                 } else {
                     return p.Fail("unknown node option \"" + t + "\"");
                 }
             }
+            if (!recipe->skeleton.empty() && n.parent.empty() && !recipe->nodes.empty())
+                return p.Fail("a skeleton has one root bone: \"" + n.name + "\" needs a parent");
             recipe->nodes.push_back(n);
         } else if (word == "box" || word == "cylinder" || word == "cone" || word == "sphere" || word == "dome" ||
                    word == "plane" || word == "extrude" || word == "arrow") {
@@ -241,6 +355,13 @@ bool ParseRecipe(const std::string& path, const std::string& text, Recipe* recip
                     if (!p.Positive(value, &prim.depth)) return false;
                 } else if (key == "tile") {
                     if (!p.Positive(value, &prim.tile)) return false;
+                } else if (key == "uv") {
+                    auto parts = Parser::Split(value, ',');
+                    if (parts.size() != 4) return p.Fail("\"" + value + "\" is not four numbers u0,v0,u1,v1");
+                    for (int c = 0; c < 4; ++c)
+                        if (!p.Float(parts[c], &prim.uvRect[c])) return false;
+                    for (float f : prim.uvRect)
+                        if (f < 0.0f || f > 1.0f) return p.Fail("\"" + value + "\" must lie within 0 to 1");
                 } else if (key == "points" && word == "extrude") {
                     for (const std::string& point : Parser::Split(value, ';')) {
                         auto xy = Parser::Split(point, ',');
@@ -255,6 +376,8 @@ bool ParseRecipe(const std::string& path, const std::string& text, Recipe* recip
                 }
             }
             if (prim.material.empty()) return p.Fail("\"" + word + "\" needs a material=");
+            if (prim.tile != 1.0f && prim.uvRect != std::array<float, 4>{0, 0, 1, 1})
+                return p.Fail("\"uv=\" and \"tile=\" do not go together");
             if (!sized)
                 return p.Fail("\"" + word + "\" needs its " +
                               (word == "box" || word == "plane" ? "size=" : word == "extrude" ? "points=" : "radius="));
@@ -279,6 +402,7 @@ bool ParseRecipe(const std::string& path, const std::string& text, Recipe* recip
         return p.Fail("the recipe has no \"model\" line");
     }
     if (recipe->nodes.empty()) return p.Fail("the recipe has no node");
+    if (!recipe->skeleton.empty() && recipe->nodes.size() > 255) return p.Fail("a skeleton holds at most 255 bones");
     for (const Node& n : recipe->nodes) {
         if (n.collision && n.primitives.empty()) {
             p.line = n.line;
@@ -286,6 +410,13 @@ bool ParseRecipe(const std::string& path, const std::string& text, Recipe* recip
         }
     }
     return true;
+}
+
+std::string BoneName(const std::string& recipeName) {
+    std::string name = recipeName;
+    for (char& c : name)
+        if (c == '_') c = ' ';
+    return name;
 }
 
 }  // namespace modelgen

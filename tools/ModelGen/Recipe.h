@@ -16,6 +16,8 @@ struct Texture {
     std::string pattern = "flat";
     std::array<int, 3> first{};
     std::array<int, 3> second{};
+    std::array<int, 3> third{};   // "quarters" only
+    std::array<int, 3> fourth{};  // "quarters" only
     int line = 0;
 };
 
@@ -38,6 +40,7 @@ struct Primitive {
     bool fine = false;    // left out of the lower detail levels
     float depth = 1.0f;   // extrusion depth
     float tile = 1.0f;    // texture repeats across the shape
+    std::array<float, 4> uvRect{0, 0, 1, 1};  // u0, v0, u1, v1: the part of the texture it takes
     std::vector<std::array<float, 2>> outline;
     int line = 0;
 };
@@ -49,7 +52,43 @@ struct Node {
     Vec3 euler{0, 0, 0};
     Vec3 scale{1, 1, 1};
     bool collision = false;  // a collision object with the box of its shapes
+    bool rigid = false;      // bones: its skin takes no weight from the bones next to it
     std::vector<Primitive> primitives;
+    int line = 0;
+};
+
+// A skeleton animation written beside the model: a motion the tool knows by its kind.
+struct Clip {
+    std::string path;  // relative output path, '/' between parts
+    std::string kind;  // idle, walk, fall, wave
+    int frames = 30;
+    float amplitude = 1.0f;  // scales the motion's angles
+    int cycles = 1;          // whole periods in the clip, so that it loops
+    int line = 0;
+};
+
+// A canopy-like morph object: a dome of one topology whose frames open, sway or collapse.
+// A cycle plays its parts one after the other, then goes on from the start of its last part; a
+// cycle of one part that is not a sway holds its last frame.
+struct MorphPart {
+    std::string kind;  // open, sway, collapse
+    int frames = 8;
+};
+
+struct MorphCycle {
+    std::vector<MorphPart> parts;
+};
+
+struct Morph {
+    std::string name;
+    std::string parent;  // a node given before
+    std::string material;
+    Vec3 at{0, 0, 0};
+    float radius = 1.0f;
+    float height = 1.0f;
+    int sides = 16;
+    int rings = 6;
+    std::vector<MorphCycle> cycles;
     int line = 0;
 };
 
@@ -60,7 +99,16 @@ struct Recipe {
     std::vector<Texture> textures;
     std::vector<Material> materials;
     std::vector<Node> nodes;  // in file order; parents come before their children
+    std::string textureFolder;  // relative, '/' between parts; empty: beside the model
+    // A skinned figure: the nodes are its bones ("_" in a node name stands for a blank) and their
+    // shapes its skin; empty for a plain tree.
+    std::string skeleton;
+    std::vector<Clip> clips;
+    std::vector<Morph> morphs;
 };
+
+// A bone's name as the game looks it up: the recipe's "_" become blanks.
+std::string BoneName(const std::string& recipeName);
 
 // Reads one recipe; false with "file:line: message" in *error when it is not valid.
 bool ParseRecipe(const std::string& path, const std::string& text, Recipe* recipe, std::string* error);

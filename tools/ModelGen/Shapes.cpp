@@ -246,6 +246,8 @@ void AddShape(const Primitive& shape, Geometry* geometry) {
         v.position = Add(rotate(v.position), shape.at);
         v.normal = rotate(v.normal);
         v.tangent = rotate(v.tangent);
+        v.u = shape.uvRect[0] + v.u * (shape.uvRect[2] - shape.uvRect[0]);
+        v.v = shape.uvRect[1] + v.v * (shape.uvRect[3] - shape.uvRect[1]);
         geometry->vertices.push_back(v);
     }
     for (std::uint32_t i : b.g.indices) geometry->indices.push_back(base + i);
