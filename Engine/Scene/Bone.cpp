@@ -24,6 +24,17 @@ T_Matrix44 BindMatrix(const float (&r)[12]) {
     return m;
 }
 
+_TQUATERNION Normalized(const _TQUATERNION& q) {
+    const float length = std::sqrt(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w);
+    if (!(length > 0.0f) || !std::isfinite(length)) return q;
+    _TQUATERNION n;
+    n.x = q.x / length;
+    n.y = q.y / length;
+    n.z = q.z / length;
+    n.w = q.w / length;
+    return n;
+}
+
 // Spherical interpolation from a to b by w along the shorter arc; nearly equal rotations are
 // blended linearly, where the sine would lose precision.
 _TQUATERNION Slerp(const _TQUATERNION& a, const _TQUATERNION& b, float w) {
@@ -240,7 +251,9 @@ void CBone::Pose(PoseCache& cache, bool recursive) {
             rotation = Slerp(m_poseRotation, sampled, w);
             position = m_posePosition * (1.0f - w) + at * w;
         } else {
-            rotation = sampled;
+            // Keys blend component by component and come out shorter than unit length between
+            // frames; posed as they are, they would shrink and shear the bone chain.
+            rotation = Normalized(sampled);
             position = at;
         }
     }

@@ -143,13 +143,19 @@ TEST_F(SkeletonAnimationTest, ChainIsPosedToTheHandWorkedMatrices) {
         ExpectNear(Bone(0)->m_posePosition, V(0, 0, 0), "root pose position");
         ExpectNear(Bone(0)->GetPoseParts().t, V(0, 0, 0), "root pose parts");
     }
-    // Half way: the keys' positions blended linearly, the rotations by BlendQuaternions.
+    // Half way: the keys' positions blended linearly, the rotations by BlendQuaternions and then
+    // brought back to unit length, so the pose is 45 degrees and its matrix stays rigid.
     m_skeleton->SetAnimationTime(0.5f);
     m_skeleton->GetRootBone()->Update(true);
     ExpectNear(Bone(1)->m_posePosition, V(0.5f, 2, 0), "spine half way");
     const _TQUATERNION half = BlendQuaternions(Rz(90.0f), Rz(0.0f), 0.5f);
-    EXPECT_FLOAT_EQ(Bone(0)->m_poseRotation.z, half.z);
-    EXPECT_FLOAT_EQ(Bone(0)->m_poseRotation.w, half.w);
+    const float length = std::sqrt(half.z * half.z + half.w * half.w);
+    ASSERT_LT(length, 0.99f);  // the blend alone is short
+    EXPECT_FLOAT_EQ(Bone(0)->m_poseRotation.z, half.z / length);
+    EXPECT_FLOAT_EQ(Bone(0)->m_poseRotation.w, half.w / length);
+    ExpectSameRotation(Bone(0)->m_poseRotation, Rz(45.0f), "root half way");
+    const T_Matrix44& local = Bone(0)->GetLocalMatrix();
+    EXPECT_NEAR(local.m11 * local.m11 + local.m12 * local.m12 + local.m13 * local.m13, 1.0f, kTolerance);
 }
 
 TEST_F(SkeletonAnimationTest, ALoadedSkeletonStandsInItsRestPoseAndPlays) {

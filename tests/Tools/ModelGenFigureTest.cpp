@@ -8,10 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "Engine/Render/ResourceManager.h"
+#include "Engine/Scene/AnimControl.h"
 #include "Engine/Scene/AnimationLibrary.h"
 #include "Engine/Scene/ModelFile.h"
 #include "Engine/Scene/ModelStream.h"
 #include "Engine/Scene/MorphObject.h"
+#include "Engine/Scene/SceneManager.h"
 #include "Engine/Scene/Skeleton.h"
 #include "GameFileSupport.h"
 #include "Shell/GameRunSupport.h"
@@ -303,6 +306,66 @@ TEST(ModelGenFigureRecipe, BadFigureRecipesAreRefusedWithTheirLine) {
         EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
         EXPECT_FALSE(fs::exists("out"));
     }
+}
+
+// Rows of a bone's world matrix: finite, unit length and at right angles (bones carry no scale).
+::testing::AssertionResult IsRigid(const T_Matrix44& m) {
+    const float rows[4][3] = {{m.m11, m.m12, m.m13}, {m.m21, m.m22, m.m23}, {m.m31, m.m32, m.m33}, {m.m41, m.m42, m.m43}};
+    for (const auto& row : rows)
+        for (float v : row)
+            if (!std::isfinite(v)) return ::testing::AssertionFailure() << "a value is not finite";
+    for (int i = 0; i < 3; ++i)
+        for (int j = i; j < 3; ++j) {
+            const float dot = rows[i][0] * rows[j][0] + rows[i][1] * rows[j][1] + rows[i][2] * rows[j][2];
+            if (std::fabs(dot - (i == j ? 1.0f : 0.0f)) > 1e-3f)
+                return ::testing::AssertionFailure() << "rows " << i << " and " << j << " give " << dot;
+        }
+    return ::testing::AssertionSuccess();
+}
+
+// Every shipped soldier clip, read from its pack and played on the shipped soldier through the
+// engine's control and posing, step by step to past its end: every bone's world and skinning
+// matrices stay finite and rigid, and the clip moves the figure.
+TEST(ModelGenFigurePlay, EveryShippedClipPlaysToItsEndOnTheSoldier) {
+    std::unique_ptr<CDynamicObject> object = ReadOne(GameFile("RTS/Models/Units/unit0000.e3d", nullptr));
+    ASSERT_NE(object, nullptr);
+    ASSERT_EQ(object->GetObjectType(), OBJ_SKELETON);
+    auto& soldier = static_cast<CSkeleton&>(*object);
+    InitKorvexSystem(new CResourceManager(), nullptr, nullptr);
+    constexpr std::uint32_t kSet = 0;
+    soldier.SetAnimationSet(static_cast<std::int32_t>(kSet));
+    constexpr float kFps = 30.0f;
+    constexpr std::uint32_t kStepMs = 33;
+    for (std::size_t c = 0; c < std::size(kSoldierClips); ++c) {
+        const Clip& clip = kSoldierClips[c];
+        SCOPED_TRACE(clip.path);
+        std::unique_ptr<CAnimation> animation = ReadClip(GameFile(clip.path, clip.pack));
+        ASSERT_NE(animation, nullptr);
+        ASSERT_TRUE(GetAnimationLibrary()->SetAnimation(kSet, static_cast<std::uint32_t>(c), std::move(animation)));
+        ASSERT_TRUE(soldier.PlayAnimation(static_cast<std::int32_t>(c), 0, kFps));
+        soldier.BuildMatrix(true);
+        std::vector<T_Matrix44> first;
+        for (int b = 0; b < soldier.GetBoneCount(); ++b) first.push_back(soldier.GetBoneByIndex(b)->GetWorldMatrix());
+        float largestMove = 0.0f;
+        const int steps = static_cast<int>(clip.frames * 1000.0f / kFps / kStepMs) + 3;
+        for (int step = 0; step < steps; ++step) {
+            CAnimControl::UpdateAll(kStepMs);
+            soldier.BuildMatrix(true);
+            for (int b = 0; b < soldier.GetBoneCount(); ++b) {
+                const CBone& bone = *soldier.GetBoneByIndex(b);
+                ASSERT_TRUE(IsRigid(bone.GetWorldMatrix())) << bone.GetName() << " at step " << step;
+                const T_Matrix44& s = bone.GetSkinningMatrix();
+                for (float v : {s.m11, s.m22, s.m33, s.m41, s.m42, s.m43})
+                    ASSERT_TRUE(std::isfinite(v)) << bone.GetName() << " at step " << step;
+                const T_Matrix44& w = bone.GetWorldMatrix();
+                const T_Matrix44& w0 = first[static_cast<std::size_t>(b)];
+                largestMove = std::max({largestMove, std::fabs(w.m41 - w0.m41), std::fabs(w.m42 - w0.m42),
+                                        std::fabs(w.m43 - w0.m43)});
+            }
+        }
+        EXPECT_GT(largestMove, 0.01f) << "the clip leaves every bone where it started";
+    }
+    ReleaseKorvexSystem();
 }
 
 // The game started on the packs the build made finds the four flag animations at start-up: no
