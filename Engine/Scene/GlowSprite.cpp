@@ -123,7 +123,7 @@ bool GlowSprite::Draw() {
     video->SetAlphaBlend(true);
     video->SetAlphaTest(false);
     video->SetAlphaRef(1);
-    video->SetAlphaFunc(D3DCMP_GREATEREQUAL);
+    video->SetAlphaFunc(D3DCMP_GREATEREQUAL - 1);  // the setter counts from D3DCMP_NEVER = 0
     // The blend factors go to the device itself; the cache's preset is marked unknown so that the
     // next preset anyone asks for is sent again.
     video->SetBlendMode(-1);
