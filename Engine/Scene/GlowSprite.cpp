@@ -55,11 +55,11 @@ int GlowSprite::UpdateVisibility(std::uint32_t elapsedMs) {
     if (camera && camera->IsPointVisible(&position)) {
         const vector3<float> offset = position - camera->GetPosition();
         distance = offset.Length();
-        vector3<float> direction = offset;
         // A glow at the eye itself has no ray to test: nothing can stand in between.
-        const bool hit = distance > 0.0f && g_rayTest &&
-                         (direction /= distance, g_rayTest(camera->GetPosition(), direction, distance, kRayMask,
-                                                          ignoreObject));
+        bool hit = false;
+        if (distance > 0.0f && g_rayTest) {
+            hit = g_rayTest(camera->GetPosition(), offset / distance, distance, kRayMask, ignoreObject);
+        }
         intensity += hit ? -step : step;
     } else {
         intensity -= step;
