@@ -135,7 +135,8 @@ void SceneRenderEntry::AddGlowSprite(CDynamicObject* dummy, SceneDetailRecord& r
 void SceneRenderEntry::ShareMaterials() {
     if (!m_object || m_flavour == Flavour::Campaign) return;
     std::vector<std::vector<CDynamicMeshObject*>> levels(static_cast<std::size_t>(m_object->GetLODCount()));
-    for (std::size_t i = 0; i < levels.size(); ++i) CollectMeshPieces(m_object->GetLOD(static_cast<int>(i)), levels[i], 0);
+    for (std::size_t i = 0; i < levels.size(); ++i)
+        CollectMeshPieces(m_object->GetLOD(static_cast<int>(i)), levels[i], 0);
     if (levels.empty()) return;
     for (CDynamicMeshObject* s : levels[0]) {
         for (auto& level : levels) {
@@ -197,8 +198,8 @@ void SceneRenderEntry::DrawPiece(CDynamicObject* piece, int pass) {
 
 void SceneRenderEntry::DrawList(int list, int pass) {
     if (m_records.empty()) return;
-    for (CDynamicObject* piece : m_records[static_cast<std::size_t>(m_currentRecord)].pieces[static_cast<std::size_t>(list)])
-        DrawPiece(piece, pass);
+    const SceneDetailRecord& record = m_records[static_cast<std::size_t>(m_currentRecord)];
+    for (CDynamicObject* piece : record.pieces[static_cast<std::size_t>(list)]) DrawPiece(piece, pass);
 }
 
 void SceneRenderEntry::DrawOpaquePlain(int pass) {

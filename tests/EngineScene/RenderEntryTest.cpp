@@ -284,3 +284,36 @@ TEST_F(RenderEntryTest, DrawsWithoutADeviceDoNothingHarmful) {
     orphan.DrawOpaquePlain(2);
     orphan.DrawGlowSprites(10);
 }
+
+TEST_F(RenderEntryTest, EquallyNamedPiecesOfEveryLevelShareTheLevelZeroMaterials) {
+    T_ShaderDesc desc;
+    desc.cullMode = 2;
+    auto root = Dummy("truck");
+    root->AddChild(MeshPiece("Body", false));
+    root->AddChild(MeshPiece("Wheel", false));
+    auto low = Dummy("truck_low");
+    low->AddChild(MeshPiece("Body", false));
+    low->AddChild(MeshPiece("Cargo", false));
+    root->AddLOD(std::move(low));
+    auto body0 = static_cast<CDynamicMeshObject*>(root->GetLOD(0)->FindChild("Body"));
+    auto body1 = static_cast<CDynamicMeshObject*>(root->GetLOD(1)->FindChild("Body"));
+    auto cargo = static_cast<CDynamicMeshObject*>(root->GetLOD(1)->FindChild("Cargo"));
+    ASSERT_TRUE(body0 && body1 && cargo && body0 != body1);
+    TRefPtr<CShader> shared = CShader::Create(desc);
+    TRefPtr<CShader> own = CShader::Create(desc);
+    body0->GetMesh(0)->SetShader(shared);
+    body0->GetMesh(0)->SetShaderSlot(shared, 2);
+    body1->GetMesh(0)->SetShader(own);
+    cargo->GetMesh(0)->SetShader(own);
+
+    for (SceneRenderEntry::Flavour flavour : {SceneRenderEntry::Flavour::Campaign, SceneRenderEntry::Flavour::Battle}) {
+        SceneRenderEntry entry(root.get(), 0, flavour);
+        ASSERT_TRUE(entry.Build());
+        entry.ShareMaterials();
+        // The campaign scene keeps every level's own materials.
+        const bool shares = flavour == SceneRenderEntry::Flavour::Battle;
+        EXPECT_EQ(body1->GetMesh(0)->GetShader().Get(), shares ? shared.Get() : own.Get());
+        EXPECT_EQ(body1->GetMesh(0)->GetShaderSlot(2).Get(), shares ? shared.Get() : nullptr);
+        EXPECT_EQ(cargo->GetMesh(0)->GetShader().Get(), own.Get());
+    }
+}

@@ -37,8 +37,9 @@ void Random(Scene& scene, SceneCulling& culling, int staticCount, int movingCoun
     std::uniform_real_distribution<float> height(-20.0f, 60.0f);
     std::uniform_real_distribution<float> size(0.2f, 12.0f);
     for (int i = 0; i < staticCount + movingCount; ++i) {
-        SceneRenderEntry* e =
-            scene.Add({pos(rng), height(rng), pos(rng)}, {size(rng), size(rng), size(rng)}, i < staticCount ? 0 : 1 + i % 3);
+        const vector3<float> at{pos(rng), height(rng), pos(rng)};
+        const vector3<float> half{size(rng), size(rng), size(rng)};
+        SceneRenderEntry* e = scene.Add(at, half, i < staticCount ? 0 : 1 + i % 3);
         ASSERT_EQ(culling.AddEntry(e), 0);
     }
 }
@@ -325,8 +326,9 @@ TEST(SceneCulling, RemovalAfterTheRebuildLeavesNoDanglingEntry) {
     EXPECT_EQ(culling.GetRoot()->GetCount(), static_cast<int>(culling.GetStaticEntries().size()));
     CheckCell(*culling.GetRoot(), culling);
     const C_Camera reference = PulledBack(camera);
-    for (SceneRenderEntry* e : culling.GetStaticEntries()) EXPECT_EQ(e->GetState(), Seen(reference, SceneEntryBox(e)) ? 1 : -1);
-    for (SceneRenderEntry* e : culling.GetMovingEntries()) EXPECT_EQ(e->GetState(), Seen(reference, SceneEntryBox(e)) ? 1 : -1);
+    for (const auto* list : {&culling.GetStaticEntries(), &culling.GetMovingEntries()}) {
+        for (SceneRenderEntry* e : *list) EXPECT_EQ(e->GetState(), Seen(reference, SceneEntryBox(e)) ? 1 : -1);
+    }
 }
 
 TEST(SceneCulling, BadInputIsRefused) {
