@@ -12,6 +12,7 @@
 #include "Engine/Scene/MorphObject.h"
 #include "Engine/Scene/RenderEntry.h"
 #include "Engine/Scene/Skeleton.h"
+#include "LogCapture.h"
 
 namespace {
 
@@ -279,8 +280,10 @@ TEST_F(RenderEntryTest, DrawsWithoutADeviceDoNothingHarmful) {
     // A record asked for out of range answers empty lists.
     EXPECT_TRUE(entry.GetPieces(5, PIECES_PLAIN).empty());
     EXPECT_TRUE(entry.GetPieces(0, PIECES_GLOW_SPRITE).empty());
+    testsupport::LogCapture log;
     SceneRenderEntry orphan(nullptr, 0);
     EXPECT_FALSE(orphan.Build());
+    EXPECT_EQ(log.Count("Render entry without an object"), 1u);
     orphan.DrawOpaquePlain(2);
     orphan.DrawGlowSprites(10);
 }

@@ -11,6 +11,7 @@
 #include "Engine/Scene/DynamicMeshObject.h"
 #include "Engine/Scene/RenderEntry.h"
 #include "Engine/Scene/SceneCulling.h"
+#include "LogCapture.h"
 
 namespace {
 
@@ -332,6 +333,7 @@ TEST(SceneCulling, RemovalAfterTheRebuildLeavesNoDanglingEntry) {
 }
 
 TEST(SceneCulling, BadInputIsRefused) {
+    testsupport::LogCapture log;
     SceneCulling culling;
     EXPECT_EQ(culling.AddEntry(nullptr), -1);
     SceneRenderEntry orphan(nullptr, 0);
@@ -339,6 +341,8 @@ TEST(SceneCulling, BadInputIsRefused) {
     EXPECT_TRUE(culling.GetStaticEntries().empty());
     EXPECT_EQ(culling.RemoveEntry(&orphan), -1);
     EXPECT_EQ(culling.ComputeVisibility(nullptr, 1), -1);
+    EXPECT_EQ(log.Count("Render entry without an object refused"), 2u);
+    EXPECT_EQ(log.Count("No camera to cull with"), 1u);
     // An empty scene culls to nothing.
     const C_Camera camera = MakeCamera({0.0f, 0.0f, -10.0f}, {0.0f, 0.0f, 0.0f}, 1.0f, 100.0f);
     EXPECT_EQ(culling.ComputeVisibility(&camera, 1), 0);
