@@ -120,6 +120,28 @@ public:
 
     virtual std::int32_t GetFaceCount() const { return 0; }
 
+    // Flags and opacity the scene managers read and set.
+    float GetOpacity() const { return m_opacity; }
+    // Writes this object, every detail variant and every child.
+    void SetAlpha(float opacity) {
+        m_opacity = opacity;
+        for (auto& v : m_variants) v->SetAlpha(opacity);
+        for (auto& c : m_children) c->SetAlpha(opacity);
+    }
+    bool GetGlow() const { return m_glow; }
+    void SetGlow(bool on) { m_glow = on; }
+    bool IsPickable() const { return m_pickable; }
+    void SetPickable(bool on) { m_pickable = on; }
+    bool GetCastShadow() const { return m_castShadow; }
+    // Writes this object, the children whose transform is current and every detail variant.
+    void SetCastShadow(bool on) {
+        m_castShadow = on;
+        for (auto& c : m_children) {
+            if (c->IsTransformValid()) c->SetCastShadow(on);
+        }
+        for (auto& v : m_variants) v->SetCastShadow(on);
+    }
+
 protected:
     // Common part of every reader: name from the record, transform node from its parts (cleaned
     // at top level), parent, transform, then the children.
