@@ -22,6 +22,7 @@
 #include "Rts/RTSControl.h"
 #include "Shell/Config/Config.h"
 #include "Shell/Control.h"
+#include "Shell/DebugOverlays.h"
 #include "Shell/GameCamera.h"
 #include "Shell/Services/GameTimer.h"
 #include "Shell/NationTable.h"
@@ -194,9 +195,18 @@ void RenderFrame() {
         if (viewers->GetBoundsFlag()) viewers->DrawBounds();
         if (viewers->GetAnchorsFlag()) viewers->DrawAnchors();
     }
-    if (!viewer && config->PRUEBAS && mode == APP_MODE_BATTLE && config->VER_TRAYECTORIAS)
-        AI::RTSPathManager::GetInstancePtr()->DrawTrajectories();
+    if (!viewer && config->PRUEBAS && mode == APP_MODE_BATTLE) {
+        if (config->VER_TRANSITABILIDAD) DrawPassabilityOverlay();
+        if (config->VER_TRAYECTORIAS) {
+            AI::RTSPathManager::GetInstancePtr()->DrawTrajectories();
+            DrawUnitPathOverlay();
+        }
+    }
     if (!viewer && mode == APP_MODE_BATTLE) DrawDragSelection(scene);
+    if (config->INFORMACION) {
+        CProfileScope infoScope("Render Info");
+        RenderDebugInfo();
+    }
     CNetControl::GetInstancePtr()->DrawOverlay();
     control->DrawChatLine();
     if (config->PRUEBAS && mode == APP_MODE_BATTLE) BattleDebugDrawings(control);
