@@ -572,3 +572,45 @@ void DrawUnitPathOverlay() {
         }
     }
 }
+
+std::uint32_t ObjectBoundsColour(const IBattleOverlaySource::ObjectBounds& object) {
+    if (object.kind == IBattleOverlaySource::ObjectBounds::Unit) {
+        if (object.isSelectedObject) return 0x800000FFu;
+        return object.selectedFlag ? 0x8000FF00u : 0x80FF0000u;
+    }
+    if (object.isSelectedObject) return 0x8000FF00u;
+    return object.baseFlag ? 0x80FF0000u : 0x800000FFu;
+}
+
+void DrawObjectBounds() {
+    if (!g_source) return;
+    using Bounds = IBattleOverlaySource::ObjectBounds;
+    const std::vector<Bounds> objects = g_source->GetObjectBounds();
+    auto each = [&](Bounds::Kind kind, auto draw) {
+        for (const Bounds& object : objects)
+            if (object.kind == kind) draw(object);
+    };
+    each(Bounds::Unit, [](const Bounds& unit) {
+        DrawBBox3D(unit.box, ObjectBoundsColour(unit));
+        if (unit.secondBox) DrawBBox3D(*unit.secondBox, 0xFFFFFFFFu);
+    });
+    g_source->DrawDebrisDebug();
+    each(Bounds::Building, [](const Bounds& building) {
+        DrawBBox3D(building.box, ObjectBoundsColour(building));
+        if (building.secondBox) DrawBBox3D(*building.secondBox, 0xFFFF00FFu);
+    });
+    each(Bounds::ScenarioElement, [](const Bounds& element) {
+        DrawBBox3D(element.box, ObjectBoundsColour(element));
+        const std::size_t points = std::min<std::size_t>(element.referencePoints.size(), 8);
+        for (std::size_t k = 0; k < points; ++k) {
+            const vector3<float>& p = element.referencePoints[k];
+            DrawAxisCross(p.x, p.y, p.z, 0x00FFFF64u, 0.4f * float(k));
+        }
+        if (element.direction) {
+            const vector3<float>& from = element.direction->first;
+            const vector3<float> to = from + element.direction->second * 5.0f;
+            DrawLine3D(from.x, from.y, from.z, to.x, to.y, to.z, 0x8000FFFFu);
+        }
+    });
+    each(Bounds::Special, [](const Bounds& special) { DrawBBox3D(special.box, ObjectBoundsColour(special)); });
+}

@@ -9,7 +9,9 @@
 #include <utility>
 #include <vector>
 
+#include "Comun/Primitives.h"
 #include "Comun/RefPtr.h"
+#include "Comun/Vector.h"
 
 class C_Camera;
 class CTexto;
@@ -137,6 +139,21 @@ public:
     virtual std::vector<UnitPath> GetUnitPaths() const = 0;
     // The camera the outlines are culled with; null draws every outline.
     virtual const C_Camera* GetCamera() const = 0;
+
+    // The battle objects the bounds overlay outlines, each list in the object manager's order.
+    struct ObjectBounds {
+        enum Kind { Unit, Building, ScenarioElement, Special } kind = Unit;
+        bool isSelectedObject = false;  // the battle's selected object
+        bool selectedFlag = false;      // units: their own selected flag
+        bool baseFlag = false;          // the base-object flag every building sets
+        T_BBox8 box{};                  // units: the oriented box
+        std::optional<T_BBox8> secondBox;  // units: the model's bounding box; buildings: their second box
+        std::vector<vector3<float>> referencePoints;  // scenario elements: up to eight
+        std::optional<std::pair<vector3<float>, vector3<float>>> direction;  // position, direction vector
+    };
+    virtual std::vector<ObjectBounds> GetObjectBounds() const { return {}; }
+    // The physics-debris manager's own debug drawing, between the units and the buildings.
+    virtual void DrawDebrisDebug() const {}
 };
 void SetBattleOverlaySource(IBattleOverlaySource* source);
 IBattleOverlaySource* GetBattleOverlaySource();
@@ -167,6 +184,11 @@ std::optional<std::uint32_t> CellOutlineColour(const IBattleOverlaySource& map, 
 void DrawUnitPathOverlay();
 // The colour of path cell i of a unit at path index k.
 std::uint32_t PathCellColour(int i, int k);
+
+// While the bounds key is down: units, debris, buildings, scenario elements, special objects.
+void DrawObjectBounds();
+// The box colour of an object in the bounds overlay.
+std::uint32_t ObjectBoundsColour(const IBattleOverlaySource::ObjectBounds& object);
 
 void DrawCellOutline(int row, int column, std::uint32_t colour);
 void DrawAxisCross(float x, float y, float z, std::uint32_t colour, float size);

@@ -33,6 +33,7 @@ namespace {
 
 constexpr unsigned kFramesBeforePresent = 5;
 constexpr float kMaxAverageSkippedMs = 200.0f;
+constexpr int kActionObjectBounds = 62;
 constexpr int kActionBuildingEntries = 63;
 
 T_FrameSkipState g_skip;
@@ -80,6 +81,8 @@ bool RenderBattle(korvex::ISceneManager* scene, const C_Config* config, bool vie
 
 void BattleDebugDrawings(C_Control* control) {
     RTSObjectManager* objects = RTSObjectManager::GetInstancePtr();
+    if (const T_ActionState* bounds = control->GetActionState(kActionObjectBounds); bounds && bounds->down)
+        DrawObjectBounds();
     if (!objects) return;
     if (ActionReleased(control, kActionBuildingEntries)) g_showBuildingEntries = !g_showBuildingEntries;
     if (g_showBuildingEntries) {

@@ -195,6 +195,8 @@ public:
     bool CellObjectTest(int, int c) const override { return c == 1; }
     std::vector<UnitPath> GetUnitPaths() const override { return paths; }
     const C_Camera* GetCamera() const override { return camera; }
+    std::vector<ObjectBounds> GetObjectBounds() const override { return objects; }
+    void DrawDebrisDebug() const override { ++debrisDraws; }
 
     void Set(int r, int c, std::uint32_t f) { flags[std::size_t(r) * columns + c] = f; }
 
@@ -202,6 +204,8 @@ public:
     std::vector<std::uint32_t> flags;
     std::vector<UnitPath> paths;
     const C_Camera* camera = nullptr;
+    std::vector<ObjectBounds> objects;
+    mutable int debrisDraws = 0;
 };
 
 // Sees only points with x below a limit.
@@ -350,6 +354,51 @@ TEST_F(BattleOverlayTest, PathsKeepTheirFirstFiveThousandCellsInsideTheMap) {
     DrawPassabilityOverlay();
     BuildPassabilityRegions();
     EXPECT_EQ(Rec()->CallLines().size(), 0u) << "nothing is drawn without a battle map";
+}
+
+TEST_F(BattleOverlayTest, ObjectBoundsColoursAndDrawings) {
+    using Bounds = IBattleOverlaySource::ObjectBounds;
+    struct Case {
+        Bounds::Kind kind;
+        bool selectedObject, selectedFlag, baseFlag;
+        std::uint32_t colour;
+    };
+    const Case cases[] = {
+        {Bounds::Unit, true, true, false, 0x800000FFu},       {Bounds::Unit, false, true, false, 0x8000FF00u},
+        {Bounds::Unit, false, false, true, 0x80FF0000u},      {Bounds::Building, true, false, true, 0x8000FF00u},
+        {Bounds::Building, false, false, true, 0x80FF0000u},  {Bounds::ScenarioElement, false, false, false, 0x800000FFu},
+        {Bounds::Special, false, true, false, 0x800000FFu},
+    };
+    for (const Case& c : cases) {
+        Bounds object;
+        object.kind = c.kind;
+        object.isSelectedObject = c.selectedObject;
+        object.selectedFlag = c.selectedFlag;
+        object.baseFlag = c.baseFlag;
+        EXPECT_EQ(ObjectBoundsColour(object), c.colour) << int(c.kind) << c.selectedObject << c.selectedFlag << c.baseFlag;
+    }
+
+    FakeMap map(4, 4, 0);
+    Bounds unit;
+    unit.secondBox = T_BBox8{};
+    Bounds element;
+    element.kind = Bounds::ScenarioElement;
+    element.referencePoints.assign(8, vector3<float>{1.0f, 2.0f, 3.0f});
+    element.direction = std::pair{vector3<float>{0.0f, 0.0f, 0.0f}, vector3<float>{1.0f, 0.0f, 0.0f}};
+    Bounds special;
+    special.kind = Bounds::Special;
+    map.objects = {element, unit, special};
+    SetBattleOverlaySource(&map);
+    Forget();
+    DrawObjectBounds();
+    // Units first whatever the list order: the unit's two boxes, the element's box, its eight crosses
+    // and its direction line, then the special object's box.
+    const std::string box = "DrawPrimitiveUP(2,12,data,16)", line = "DrawPrimitiveUP(2,1,data,24)";
+    std::vector<std::string> expected = {box, box, box};
+    expected.insert(expected.end(), 8 * 3 + 1, line);
+    expected.push_back(box);
+    EXPECT_EQ(Rec()->CallLines("DrawPrimitiveUP"), expected);
+    EXPECT_EQ(map.debrisDraws, 1);
 }
 
 }  // namespace
