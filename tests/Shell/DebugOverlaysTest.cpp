@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <string>
@@ -13,7 +14,17 @@
 #include "EngineRender/VideoTestSupport.h"
 #include "Engine/Render/Camera.h"
 #include "Engine/Render/VertexBuffer.h"
+#include "Engine/Render/Frame.h"
+#include "Engine/Render/ResourceManager.h"
+#include "Engine/Scene/SceneManager.h"
+#include "Manager/SessionControl.h"
+#include "Rts/Mapa.h"
+#include "Rts/RTSControl.h"
+#include "Shell/Config/Config.h"
 #include "Shell/Control.h"
+#include "Shell/FrameRender.h"
+#include "Shell/NationTable.h"
+#include "Shell/Services/GameTimer.h"
 
 namespace {
 
@@ -399,6 +410,90 @@ TEST_F(BattleOverlayTest, ObjectBoundsColoursAndDrawings) {
     expected.push_back(box);
     EXPECT_EQ(Rec()->CallLines("DrawPrimitiveUP"), expected);
     EXPECT_EQ(map.debrisDraws, 1);
+}
+
+// The frame render draws the overlays the configuration asks for, and only those.
+class OverlayFrameTest : public videotest::VideoTest {
+protected:
+    void SetUp() override {
+        VideoTest::SetUp();
+        ASSERT_TRUE(Create());
+        saved = *C_Config::GetInstancePtr();
+        *C_Config::GetInstancePtr() = C_Config();
+        SetGameSpeed(1.0f);
+        SetTimeContext(TIME_CONTEXT_BATTLE);
+        GetFrameSkipState() = T_FrameSkipState{};
+        C_RTSControl::GetInstancePtr()->SetRenderFlags(0);
+        CMANRTSBattleData::GetInstancePtr()->Init(0, 1, 2);
+        C_Mapa::GetInstancePtr()->SetClimateName("");
+        auto* resources = new CResourceManager();
+        resources->LoadDefaultResources();
+        InitKorvexSystem(resources, new CSceneManager(150.0f, 2800.0f, 250.0f, 250.0f, 2120.0f), nullptr);
+        C_Control::GetInstancePtr()->SetMode(APP_MODE_BATTLE);
+    }
+    void TearDown() override {
+        ReleasePassabilityRegions();
+        SetBattleOverlaySource(nullptr);
+        EndFrameScene();
+        C_Control::GetInstancePtr()->SetMode(APP_MODE_MENUS);
+        ReleaseKorvexSystem();
+        *C_Config::GetInstancePtr() = saved;
+        VideoTest::TearDown();
+    }
+    std::vector<std::string> FrameDraws(const char* name) {
+        Forget();
+        RenderFrame();
+        EndFrameScene();
+        return Rec()->CallLines(name);
+    }
+    static std::size_t Count(const std::vector<std::string>& lines, const std::string& line) {
+        return std::size_t(std::count(lines.begin(), lines.end(), line));
+    }
+    C_Config saved;
+};
+
+TEST_F(OverlayFrameTest, InformationAndPassabilityOnlyWhenConfigured) {
+    ASSERT_NE(GetResourceManager()->GetGlyphFont(), nullptr);
+    while (C_Control::GetInstancePtr()->GetHelpPage() != 2) C_Control::GetInstancePtr()->AdvanceHelpPage(false);
+    FakeMap map(8, 8, 0);
+    map.Set(2, 3, CELL_BLOCKED);
+    map.Set(4, 4, CELL_OBJECTS);
+    SetBattleOverlaySource(&map);
+    BuildPassabilityRegions();
+    ASSERT_EQ(GetPassabilityRegionCount(), 1);
+    const std::string region = "DrawPrimitive(4," + std::to_string(GetPassabilityRegions()[0]->GetFirstVertex()) + ",2)";
+    const std::string outline = "DrawPrimitiveUP(2,1,data,24)";
+    auto textDraws = [](const std::vector<std::string>& lines) {
+        std::size_t n = 0;
+        for (const std::string& line : lines) n += line.rfind("DrawPrimitiveUP(4,", 0) == 0 && line.ends_with(",data,28)");
+        return n;
+    };
+    C_Config* config = C_Config::GetInstancePtr();
+    const struct {
+        bool information, tests, passability;
+        std::size_t texts, regions, outlines;
+    } cases[] = {
+        {false, false, false, 0, 0, 0},
+        {true, false, false, 1, 0, 0},  // page 2: the frame-rate line only
+        {false, true, false, 0, 0, 0},
+        {false, false, true, 0, 0, 0},  // passability needs the test mode
+        {false, true, true, 0, 1, 4},
+        {true, true, true, 1, 1, 4},
+    };
+    // Other screen text of the frame (the empty battle's line) is drawn the same way.
+    std::size_t otherTexts = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.information << c.tests << c.passability);
+        config->INFORMACION = c.information;
+        config->PRUEBAS = c.tests;
+        config->VER_TRANSITABILIDAD = c.passability;
+        std::vector<std::string> draws = FrameDraws("DrawPrimitiveUP");
+        if (&c == &cases[0]) otherTexts = textDraws(draws);
+        EXPECT_EQ(textDraws(draws), otherTexts + c.texts);
+        EXPECT_EQ(Count(draws, outline), c.outlines);
+        EXPECT_EQ(Count(Rec()->CallLines("DrawPrimitive"), region), c.regions);
+    }
+    while (C_Control::GetInstancePtr()->GetHelpPage() != 0) C_Control::GetInstancePtr()->AdvanceHelpPage(false);
 }
 
 }  // namespace
