@@ -22,6 +22,7 @@
 #include "Rts/RTSControl.h"
 #include "Shell/Config/Config.h"
 #include "Shell/Control.h"
+#include "Shell/DebugOverlays.h"
 #include "Shell/GameCamera.h"
 #include "Shell/Services/GameTimer.h"
 #include "Shell/NationTable.h"
@@ -32,6 +33,7 @@ namespace {
 
 constexpr unsigned kFramesBeforePresent = 5;
 constexpr float kMaxAverageSkippedMs = 200.0f;
+constexpr int kActionObjectBounds = 62;
 constexpr int kActionBuildingEntries = 63;
 
 T_FrameSkipState g_skip;
@@ -79,6 +81,8 @@ bool RenderBattle(korvex::ISceneManager* scene, const C_Config* config, bool vie
 
 void BattleDebugDrawings(C_Control* control) {
     RTSObjectManager* objects = RTSObjectManager::GetInstancePtr();
+    if (const T_ActionState* bounds = control->GetActionState(kActionObjectBounds); bounds && bounds->down)
+        DrawObjectBounds();
     if (!objects) return;
     if (ActionReleased(control, kActionBuildingEntries)) g_showBuildingEntries = !g_showBuildingEntries;
     if (g_showBuildingEntries) {
@@ -194,9 +198,18 @@ void RenderFrame() {
         if (viewers->GetBoundsFlag()) viewers->DrawBounds();
         if (viewers->GetAnchorsFlag()) viewers->DrawAnchors();
     }
-    if (!viewer && config->PRUEBAS && mode == APP_MODE_BATTLE && config->VER_TRAYECTORIAS)
-        AI::RTSPathManager::GetInstancePtr()->DrawTrajectories();
+    if (!viewer && config->PRUEBAS && mode == APP_MODE_BATTLE) {
+        if (config->VER_TRANSITABILIDAD) DrawPassabilityOverlay();
+        if (config->VER_TRAYECTORIAS) {
+            AI::RTSPathManager::GetInstancePtr()->DrawTrajectories();
+            DrawUnitPathOverlay();
+        }
+    }
     if (!viewer && mode == APP_MODE_BATTLE) DrawDragSelection(scene);
+    if (config->INFORMACION) {
+        CProfileScope infoScope("Render Info");
+        RenderDebugInfo();
+    }
     CNetControl::GetInstancePtr()->DrawOverlay();
     control->DrawChatLine();
     if (config->PRUEBAS && mode == APP_MODE_BATTLE) BattleDebugDrawings(control);

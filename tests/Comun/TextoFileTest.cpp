@@ -1,7 +1,9 @@
 // CTexto::Init over pack slot 1 and the loose tree.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
+#include <set>
 #include <string>
 
 #include "Comun/Texto.h"
@@ -39,6 +41,34 @@ TEST_F(TextoFileTest, LoadsTheSampleTablesFromTheLooseTree) {
         ASSERT_TRUE(table.Init(name)) << name;
         EXPECT_NE(table.Find(99), nullptr) << name;
         EXPECT_STREQ(table.GetText(21999), table.GetText(99)) << name;
+    }
+    EXPECT_EQ(CountOf(LogText(), "Error parsing text"), 0);
+}
+
+// The loading screen picks a quote and its author, a hint and the hint's title; every id it can
+// pick has a text of its own in both tables, so no loading screen shows the fallback.
+TEST_F(TextoFileTest, EveryLoadingScreenTextHasItsOwnTextInBothTables) {
+    CDataFileManager::GetInstancePtr()->SetLooseFilesOnly(true);
+    struct Range {
+        int first;
+        int count;
+    };
+    const Range ranges[] = {{19000, 190}, {19300, 190}, {20800, 61}, {20899, 1}, {20900, 64}, {20999, 1}};
+    for (const char* name : {"Textos.txt", "TextosVisores.txt"}) {
+        std::filesystem::copy_file(std::filesystem::path(ZRHAB_SOURCE_DIR) / "data" / name, Path(name));
+        CTexto table;
+        ASSERT_TRUE(table.Init(name)) << name;
+        std::set<std::string> quotes;
+        for (const Range& range : ranges) {
+            for (int id = range.first; id < range.first + range.count; ++id) {
+                const char* text = table.Find(id);
+                ASSERT_NE(text, nullptr) << name << " id " << id;
+                EXPECT_GT(std::strlen(text), 3u) << name << " id " << id;
+                EXPECT_EQ(CTexto::CountPlaceholders(text), 0) << name << " id " << id;
+                if (range.first == 19000) EXPECT_TRUE(quotes.insert(text).second) << name << " repeats " << text;
+            }
+        }
+        EXPECT_EQ(table.Find(19190), nullptr) << name;
     }
     EXPECT_EQ(CountOf(LogText(), "Error parsing text"), 0);
 }
