@@ -422,6 +422,7 @@ void CGameCamera::PrepareBattle() {
     }
     m_previousMode = m_mode = mode;
     m_unit = nullptr;
+    m_panHidCursor = false;
     m_freeEye = {};
     m_freePitch = m_freeYaw = m_freeRoll = 0.0f;
 
@@ -591,6 +592,10 @@ void CGameCamera::Scroll(float step, bool cdv) {
         m_goalTarget += side * (50.0f * dx);
         m_goalTarget -= ahead * (50.0f * dy);
         World().ShowCursor(false);
+        m_panHidCursor = true;
+    } else if (m_panHidCursor) {
+        World().ShowCursor(true);
+        m_panHidCursor = false;
     }
     ClampToMap(m_goalTarget);
 }
@@ -891,6 +896,8 @@ bool CGameCamera::SetMode(const T_CameraCommand& command) {
             break;
         case 3:
             if (!FollowUnit(command.unit, false)) return false;
+            // The follow camera starts behind the unit; the strategy view comes back afterwards.
+            if (m_mode != 3) m_strategyYaw = m_yaw, m_strategyPitch = m_pitch;
             m_yaw = 0.0f;
             m_pitch = 0.0f;
             break;
@@ -906,6 +913,7 @@ bool CGameCamera::SetMode(const T_CameraCommand& command) {
             world.ShowCursor(true);
             world.SetInterfaceEnabled(true);
             const vector3<float> zero{};
+            if (m_mode == 3) m_yaw = m_strategyYaw, m_pitch = m_strategyPitch;
             if (command.point != zero) {
                 m_eye = command.eye;
                 m_target = m_goalTarget = command.point;

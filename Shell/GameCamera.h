@@ -290,6 +290,10 @@ private:
     vector3<float> m_savedEye{};
     vector3<float> m_savedTarget{};
     float m_speedFactor = 1.0f;
+    // The strategy camera's angles while the follow camera runs.
+    float m_strategyYaw = 0.0f;
+    float m_strategyPitch = 0.0f;
+    bool m_panHidCursor = false;
 
     int m_controls = 0;
     int m_prepares = 0;

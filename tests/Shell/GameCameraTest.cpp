@@ -202,6 +202,21 @@ TEST_F(GameCameraTest, ShippedTableNamesEveryConstantOnce) {
     EXPECT_FLOAT_EQ(CameraConstant(CAMCONST_CAMARARTS_DIST_TARGET_MIN), 40.0f);
 }
 
+TEST_F(GameCameraTest, TheGameFolderTablesPackHoldsTheTable) {
+    const std::filesystem::path pack = std::filesystem::path(ZRHAB_GAME_DIR) / "data_files" / "tables.dat";
+    ASSERT_TRUE(std::filesystem::exists(pack)) << pack << ": build the game_folder target";
+    std::filesystem::create_directories(dir.Path() / "data_files");
+    std::filesystem::copy_file(pack, dir.Path() / "data_files" / "tables.dat");
+    ResetCameraConstants();
+    CGameCameraLoader packLoader;
+    const std::string poison = "<CameraConstants><Constant Name=\"CAMARARTS_DEF_FOV\" Value=\"20\"/></CameraConstants>";
+    ASSERT_TRUE(packLoader.LoadBuffer(poison.data(), poison.size()));
+    ASSERT_FLOAT_EQ(CameraConstant(CAMCONST_CAMARARTS_DEF_FOV), 20.0f * kDeg);
+    EXPECT_TRUE(packLoader.Load());
+    EXPECT_FLOAT_EQ(CameraConstant(CAMCONST_CAMARARTS_DEF_FOV), 60.0f * kDeg);
+    EXPECT_FLOAT_EQ(CameraConstant(CAMCONST_CAMARARTS_CDV_ROTX_LAND), 6.0f * kDeg);
+}
+
 TEST_F(GameCameraTest, ConstantsFromTablesWithMissingAndBadValues) {
     struct Case {
         const char* rows;
@@ -367,6 +382,18 @@ TEST_F(GameCameraTest, TurningKeysTurnTheYawAndTheTargetStaysOnTheMap) {
     EXPECT_TRUE(std::isfinite(SceneCam()->GetPosition().x));
 }
 
+TEST_F(GameCameraTest, PanDragMovesTheGoalWithTheMouseAndGivesTheCursorBack) {
+    camera->Prepare();
+    const vector3<float> before = camera->GetGoalTarget();
+    // Yaw pi: the screen's right is world -x; a drag to the right moves the goal that way.
+    Frame({{22}, {}, 80, 0, 0, -1, -1, false, false});
+    EXPECT_NEAR(camera->GetGoalTarget().x, before.x - 50.0f * 80.0f / kWidth, 1e-3f);
+    EXPECT_FALSE(world.cursorShown);
+    EXPECT_EQ(GetMouseState().x, kWidth / 2);
+    Frame({});
+    EXPECT_TRUE(world.cursorShown);
+}
+
 TEST_F(GameCameraTest, BlockedInputLeavesTheCameraAlone) {
     camera->Prepare();
     world.blocked = true;
@@ -468,6 +495,7 @@ TEST_F(GameCameraTest, FollowCameraPlacementByUnitClassAndTheUnitsEnd) {
     Frame({});
     EXPECT_EQ(camera->GetCurrentMode(), 0);
     EXPECT_TRUE(world.interfaceEnabled);
+    EXPECT_FLOAT_EQ(camera->GetYaw(), 3.1415927f);
 }
 
 TEST_F(GameCameraTest, RefusedCommandsChangeNothing) {
