@@ -213,7 +213,8 @@ bool CGameCameraLoader::LoadBuffer(const char* data, std::size_t size) {
 void CGameCameraLoader::CheckConstants() {
     // Each group must be ordered strictly from its first to its last member.
     static constexpr int kGroups[][4] = {
-        {CAMCONST_CAMARARTS_DIST_TARGET_MIN, CAMCONST_CAMARARTS_DIST_TARGET_DEF, CAMCONST_CAMARARTS_DIST_TARGET_MAX, -1},
+        {CAMCONST_CAMARARTS_DIST_TARGET_MIN, CAMCONST_CAMARARTS_DIST_TARGET_DEF, CAMCONST_CAMARARTS_DIST_TARGET_MAX,
+         -1},
         {CAMCONST_CAMARARTS_ROTX_LAND, CAMCONST_CAMARARTS_ROTX_DEF, CAMCONST_CAMARARTS_ROTX_CENITAL, -1},
         {CAMCONST_CAMARARTS_CDV_DIST_TARGET_MIN, CAMCONST_CAMARARTS_CDV_DIST_TARGET_MAX, -1, -1},
         {CAMCONST_CAMARARTS_CDV_ROTX_LAND, CAMCONST_CAMARARTS_CDV_ROTX_DEF, CAMCONST_CAMARARTS_CDV_ROTX_CENITAL, -1},
@@ -243,8 +244,8 @@ void CGameCameraLoader::CheckConstants() {
         const float fallback = Clamp(kSpecs[index].missing, cdvMin, cdvMax);
         ZR_LOG_SRC(LOG_LEVEL_WARNING, kSource, "CGameCameraLoader::CheckConstants",
                    "Camera constant %s lies outside %s..%s; using %g", kSpecs[index].name,
-                   kSpecs[CAMCONST_CAMARARTS_CDV_DIST_TARGET_MIN].name, kSpecs[CAMCONST_CAMARARTS_CDV_DIST_TARGET_MAX].name,
-                   static_cast<double>(fallback));
+                   kSpecs[CAMCONST_CAMARARTS_CDV_DIST_TARGET_MIN].name,
+                   kSpecs[CAMCONST_CAMARARTS_CDV_DIST_TARGET_MAX].name, static_cast<double>(fallback));
         values[index] = fallback;
     }
     const float globeMin = values[CAMCONST_CAMARAMAN_DIST_TARGET_GLOBE_MIN];
@@ -271,7 +272,8 @@ void CMANGameCamera::Start() {
 }
 
 void CMANGameCamera::SetGoalDistance(float value) {
-    m_goalDistance = Clamp(value, C(CAMCONST_CAMARAMAN_DIST_TARGET_GLOBE_MIN), C(CAMCONST_CAMARAMAN_DIST_TARGET_GLOBE_MAX));
+    m_goalDistance =
+        Clamp(value, C(CAMCONST_CAMARAMAN_DIST_TARGET_GLOBE_MIN), C(CAMCONST_CAMARAMAN_DIST_TARGET_GLOBE_MAX));
 }
 
 void CMANGameCamera::Control(float dt) {
@@ -283,8 +285,9 @@ void CMANGameCamera::Control(float dt) {
 }
 
 void CMANGameCamera::PlaceSceneCamera() const {
+    // Only the campaign scene looks at the globe; the menus keep their own camera.
     korvex::ISceneManager* scene = GetCurrentSceneManager();
-    C_Camera* camera = scene ? scene->GetCamera() : nullptr;
+    C_Camera* camera = scene && scene->IsCampaignScene() ? scene->GetCamera() : nullptr;
     if (!camera) return;
     const float reach = C(CAMCONST_CAMARAMAN_TARGET_RADIUS) + m_distance;
     const vector3<float> eye{reach * std::cos(m_angleX) * std::sin(m_angleY), reach * std::sin(m_angleX),
@@ -417,8 +420,8 @@ void CGameCamera::PrepareBattle() {
     C_Config* config = C_Config::GetInstancePtr();
     const int mode = Clamp(config->TIPO_CAMARA_POR_DEFECTO, 0, 1);
     if (mode != config->TIPO_CAMARA_POR_DEFECTO) {
-        ZR_LOG_SRC(LOG_LEVEL_WARNING, kSource, "CGameCamera::Prepare", "TIPO_CAMARA_POR_DEFECTO %d is not 0 or 1; using %d",
-                   config->TIPO_CAMARA_POR_DEFECTO, mode);
+        ZR_LOG_SRC(LOG_LEVEL_WARNING, kSource, "CGameCamera::Prepare",
+                   "TIPO_CAMARA_POR_DEFECTO %d is not 0 or 1; using %d", config->TIPO_CAMARA_POR_DEFECTO, mode);
     }
     m_previousMode = m_mode = mode;
     m_unit = nullptr;
@@ -445,7 +448,8 @@ void CGameCamera::PrepareBattle() {
     m_pitch = m_startPitch = C(mode == 1 ? CAMCONST_CAMARARTS_CDV_ROTX_LAND : CAMCONST_CAMARARTS_ROTX_LAND);
     m_yaw = kPi;
     m_roll = 0.0f;
-    m_distance = m_goalDistance = C(mode == 1 ? CAMCONST_CAMARARTS_CDV_DIST_TARGET_DEF : CAMCONST_CAMARARTS_DIST_TARGET_MIN);
+    m_distance = m_goalDistance =
+        C(mode == 1 ? CAMCONST_CAMARARTS_CDV_DIST_TARGET_DEF : CAMCONST_CAMARARTS_DIST_TARGET_MIN);
     m_zoom = 0.5f;
     ComputeEye();
     MakeSceneCamera(m_eye, m_target, m_fov, C(CAMCONST_CAMARARTS_DEF_NEAR_PLANE), config->FAR_PLANE);
@@ -473,17 +477,30 @@ void CGameCamera::Control(float dt) {
 
 void CGameCamera::ControlBattle(float step) {
     switch (m_mode) {
-        case 0: ModeStandard(step, false); break;
-        case 1: ModeStandard(step, true); break;
-        case 2: ModeFree(step); break;
-        case 3: ModeFollow(step); break;
-        case 4: ModeFixed(step); break;
-        default: break;
+        case 0:
+            ModeStandard(step, false);
+            break;
+        case 1:
+            ModeStandard(step, true);
+            break;
+        case 2:
+            ModeFree(step);
+            break;
+        case 3:
+            ModeFollow(step);
+            break;
+        case 4:
+            ModeFixed(step);
+            break;
+        default:
+            break;
     }
     if (m_mode != 3) {
         CRTSBaseObject* unit = nullptr;
-        if (Pressed(ACT_FIRST_AIRCRAFT)) unit = World().FindUnit(CAMERA_UNIT_AERIAL, -1, nullptr, 0);
-        else if (Pressed(ACT_FIRST_SHIP)) unit = World().FindUnit(CAMERA_UNIT_NAVAL, -1, nullptr, 0);
+        if (Pressed(ACT_FIRST_AIRCRAFT))
+            unit = World().FindUnit(CAMERA_UNIT_AERIAL, -1, nullptr, 0);
+        else if (Pressed(ACT_FIRST_SHIP))
+            unit = World().FindUnit(CAMERA_UNIT_NAVAL, -1, nullptr, 0);
         if (unit) {
             T_CameraCommand command;
             command.kind = 3;
@@ -649,7 +666,8 @@ void CGameCamera::ModeStandard(float step, bool cdv) {
         const float cenital = C(CAMCONST_CAMARARTS_CDV_ROTX_CENITAL);
         if (rotateDrag) {
             m_yaw += m_speedFactor * 2.5f * dx;
-            if (std::fabs(dx) < std::fabs(dy) || m_pitch > land + (def - land) / 3.0f) m_pitch += m_speedFactor * 2.5f * dy;
+            if (std::fabs(dx) < std::fabs(dy) || m_pitch > land + (def - land) / 3.0f)
+                m_pitch += m_speedFactor * 2.5f * dy;
         }
         m_pitch = Clamp(m_pitch, land, cenital);
 
@@ -769,6 +787,7 @@ void CGameCamera::ModeFollow(float step) {
         const float ground = std::max(world.GetTerrainHeight(m_eye.x, m_eye.z), water) + 1.5f;
         m_eye.y = std::max(m_eye.y, ground);
     }
+    if (C_Camera* camera = SceneCamera()) camera->SetFovX(m_fov);
     ApplyCamera();
     EndExpiredShake();
 }
@@ -925,7 +944,8 @@ bool CGameCamera::SetMode(const T_CameraCommand& command) {
                     m_pitch = std::asin(Clamp(-view.y / length, -1.0f, 1.0f));
                 }
                 if (command.kind == 1) {
-                    m_pitch = Clamp(m_pitch, C(CAMCONST_CAMARARTS_CDV_ROTX_LAND), C(CAMCONST_CAMARARTS_CDV_ROTX_CENITAL));
+                    m_pitch =
+                        Clamp(m_pitch, C(CAMCONST_CAMARARTS_CDV_ROTX_LAND), C(CAMCONST_CAMARARTS_CDV_ROTX_CENITAL));
                     const float low = C(CAMCONST_CAMARARTS_CDV_DIST_TARGET_MIN);
                     const float high = C(CAMCONST_CAMARARTS_CDV_DIST_TARGET_MAX);
                     m_zoom = Clamp((m_distance - low) / (high - low), 0.0f, 1.0f);

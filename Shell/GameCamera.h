@@ -121,7 +121,7 @@ enum : int {
 struct T_CameraUnitInfo {
     vector3<float> position{};
     vector3<float> direction{0.0f, 0.0f, 1.0f};  // unit length, the way the unit points
-    float heading = 0.0f;                         // radians about the vertical
+    float heading = 0.0f;                        // radians about the vertical
     float size = 1.0f;
     float height = 1.0f;
     int unitClass = CAMERA_UNIT_INFANTRY;

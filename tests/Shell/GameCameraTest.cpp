@@ -237,7 +237,8 @@ TEST_F(GameCameraTest, ConstantsFromTablesWithMissingAndBadValues) {
         {"<Constant Name=\"CAMARARTS_DEF_FOV\" Value=\"55x\"/>", CAMCONST_CAMARARTS_DEF_FOV, 60.0f, true, 1},
         {"<Constant Name=\"CAMARARTS_DEF_FOV\" Value=\"nan\"/>", CAMCONST_CAMARARTS_DEF_FOV, 60.0f, true, 1},
         {"<Constant Name=\"CAMARARTS_DEF_FOV\" Value=\"1e40\"/>", CAMCONST_CAMARARTS_DEF_FOV, 60.0f, true, 1},
-        {"<Constant Name=\"CAMARARTS_DEF_NEAR_PLANE\" Value=\"-1\"/>", CAMCONST_CAMARARTS_DEF_NEAR_PLANE, 1.0f, false, 1},
+        {"<Constant Name=\"CAMARARTS_DEF_NEAR_PLANE\" Value=\"-1\"/>", CAMCONST_CAMARARTS_DEF_NEAR_PLANE, 1.0f, false,
+         1},
         {"<Constant Name=\"camararts_def_fov\" Value=\"20\"/>", CAMCONST_CAMARARTS_DEF_FOV, 60.0f, true, 0},
         {"<Other Name=\"CAMARARTS_DEF_FOV\" Value=\"20\"/>", CAMCONST_CAMARARTS_DEF_FOV, 60.0f, true, 0},
         // A closest distance beyond the farthest: the group goes back to its defaults.
@@ -251,7 +252,8 @@ TEST_F(GameCameraTest, ConstantsFromTablesWithMissingAndBadValues) {
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.rows);
         testsupport::LogCapture log;
-        const std::string text = std::string("<?xml version=\"1.0\"?>\n<CameraConstants>") + c.rows + "</CameraConstants>";
+        const std::string text =
+            std::string("<?xml version=\"1.0\"?>\n<CameraConstants>") + c.rows + "</CameraConstants>";
         ASSERT_TRUE(loader.LoadBuffer(text.data(), text.size()));
         EXPECT_FLOAT_EQ(CameraConstant(c.index), c.angle ? c.expected * kDeg : c.expected);
         EXPECT_EQ(log.Count("Camera constant"), c.warnings);
@@ -412,7 +414,9 @@ TEST_F(GameCameraTest, ShakeNearTheCameraOnly) {
         bool active;
         float amplitude;
     };
-    const Case kCases[] = {{150.0f, 2.0f, false, 0.0f}, {50.0f, 2.0f, true, 1.5f}, {0.0f, 1.0f, true, 1.0f},
+    const Case kCases[] = {{150.0f, 2.0f, false, 0.0f},
+                           {50.0f, 2.0f, true, 1.5f},
+                           {0.0f, 1.0f, true, 1.0f},
                            {99.0f, 4.0f, true, 4.0f * (1.0f - 99.0f * 99.0f / 10000.0f)}};
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.distance);
@@ -589,8 +593,8 @@ TEST_F(GameCameraTest, ViewerOrbitsAFullTurnPerScreenWidthAndZoomsWithinLimits) 
         int kind;
         vector3<float> eye;
     };
-    const Case kCases[] = {{1, {9.0f, 7.5f, 8.0f}}, {2, {1.5f, 2.0f, 3.0f}}, {3, {27.0f, 22.5f, 24.0f}},
-                           {4, {1.5f, 2.0f, 3.0f}}};
+    const Case kCases[] = {
+        {1, {9.0f, 7.5f, 8.0f}}, {2, {1.5f, 2.0f, 3.0f}}, {3, {27.0f, 22.5f, 24.0f}}, {4, {1.5f, 2.0f, 3.0f}}};
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.kind);
         C_Config::GetInstancePtr()->VISOR = c.kind;
@@ -618,6 +622,16 @@ TEST_F(GameCameraTest, CampaignBattleGivesTheSceneCameraBack) {
     // The campaign scene's camera, placed by the globe camera.
     const vector3<float> eye0{0.0f, 0.0f, -40.0f}, target0{}, up{0.0f, 1.0f, 0.0f};
     C_Camera campaignCamera(&eye0, &target0, &up, 45.0f * kDeg, 0.25f, 400.0f);
+    // The menus' camera is left alone by the globe camera.
+    scene->SetCamera(&campaignCamera);
+    control->SetMode(APP_MODE_MENUS);
+    camera->Prepare();
+    Frames(5, {});
+    EXPECT_EQ(campaignCamera.GetPosition(), eye0);
+    scene->SetCamera(nullptr);
+    PopSceneManager();
+    PushSceneManager(new CMANSceneManager(1.0f, 1.0f, 1.0f, 1.0f, 1000.0f));
+    scene = GetCurrentSceneManager();
     scene->SetCamera(&campaignCamera);
     control->SetMode(APP_MODE_CAMPAIGN);
     camera->Prepare();
@@ -626,6 +640,7 @@ TEST_F(GameCameraTest, CampaignBattleGivesTheSceneCameraBack) {
     EXPECT_TRUE(camera->IsGlobeMoving());
     Frames(200, {});
     EXPECT_FALSE(camera->IsGlobeMoving());
+    EXPECT_NE(campaignCamera.GetPosition(), eye0);
     EXPECT_NEAR(camera->GetGlobeAngleY(), -0.6f, 1e-4f);
     const vector3<float> eye = campaignCamera.GetPosition();
     const vector3<float> target = campaignCamera.GetTarget();
