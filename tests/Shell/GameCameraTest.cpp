@@ -330,6 +330,37 @@ TEST_F(GameCameraTest, StandardPitchFollowsTheDistanceBetweenItsLimits) {
     }
 }
 
+TEST_F(GameCameraTest, LowCameraDistanceRangeFollowsItsPitch) {
+    C_Config::GetInstancePtr()->TIPO_CAMARA_POR_DEFECTO = 1;
+    struct Case {
+        const char* name;
+        T_Input input;
+        int frames;
+        float pitchDegrees;
+        float distance;
+    };
+    // At the lowest pitch the range shrinks to the one distance of 30; straight down it spans
+    // 10..250 and the half-way zoom fraction gives 130.
+    const Case kCases[] = {
+        {"start settles at the ground range", {}, 120, 6.0f, 30.0f},
+        {"ctrl + keypad plus raises the pitch", {{23, 8}, {}, 0, 0, 0, -1, -1, false, false}, 120, 87.0f, 130.0f},
+        {"keypad plus alone zooms in", {{8}, {}, 0, 0, 0, -1, -1, false, false}, 120, 87.0f, 10.0f},
+        {"wheel backward zooms out", {{}, {}, 0, 0, -2, -1, -1, false, false}, 120, 87.0f, 250.0f},
+        {"ctrl + keypad minus lowers the pitch", {{23, 9}, {}, 0, 0, 0, -1, -1, false, false}, 120, 6.0f, 30.0f},
+    };
+    camera->Prepare();
+    ASSERT_EQ(camera->GetCurrentMode(), 1);
+    EXPECT_FLOAT_EQ(camera->GetPitch(), 6.0f * kDeg);
+    EXPECT_FLOAT_EQ(camera->GetDistance(), 100.0f);
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        Frames(c.frames, c.input);
+        if (c.input.held.empty() || c.input.held[0] != 23) Frames(120, {});
+        EXPECT_NEAR(camera->GetPitch() / kDeg, c.pitchDegrees, 1e-3f);
+        EXPECT_NEAR(camera->GetDistance(), c.distance, 0.01f);
+    }
+}
+
 TEST_F(GameCameraTest, EdgeScrollingByModeAndScreen) {
     struct Case {
         const char* name;
