@@ -55,7 +55,7 @@ constexpr float kEaseReached = 0.00001f;
 
 // One constant: table value when never named, value when named without "Value", the range a
 // table value must lie in (table units) and whether it is an angle.
-struct T_ConstantSpec {
+struct T_ConstantRule {
     const char* name;
     float initial;
     float missing;
@@ -64,7 +64,7 @@ struct T_ConstantSpec {
     bool angle;
 };
 
-constexpr T_ConstantSpec kSpecs[CAMCONST_COUNT] = {
+constexpr T_ConstantRule kRules[CAMCONST_COUNT] = {
     {"CAMARARTS_DEF_NEAR_PLANE", 1.0f, 1.0f, 0.001f, 100.0f, false},
     {"CAMARARTS_DEF_FAR_PLANE", 10000.0f, 10000.0f, 1.0f, 1.0e7f, false},
     {"CAMARARTS_DEF_FOV", 60.0f, 60.0f, 1.0f, 170.0f, true},
@@ -95,13 +95,13 @@ constexpr T_ConstantSpec kSpecs[CAMCONST_COUNT] = {
     {"CAMARAMAN_TARGET_RADIUS", 12.5f, 12.5f, 0.001f, 1.0e5f, false},
 };
 
-float ToKept(int index, float tableValue) { return kSpecs[index].angle ? tableValue * kCameraDegrees : tableValue; }
+float ToKept(int index, float tableValue) { return kRules[index].angle ? tableValue * kCameraDegrees : tableValue; }
 
 struct T_Constants {
     float values[CAMCONST_COUNT];
     T_Constants() { Reset(); }
     void Reset() {
-        for (int i = 0; i < CAMCONST_COUNT; ++i) values[i] = ToKept(i, kSpecs[i].initial);
+        for (int i = 0; i < CAMCONST_COUNT; ++i) values[i] = ToKept(i, kRules[i].initial);
     }
 };
 
@@ -161,7 +161,7 @@ class CRunningWorld : public IGameCameraWorld {};
 float CameraConstant(int index) { return index >= 0 && index < CAMCONST_COUNT ? C(index) : 0.0f; }
 
 const char* CameraConstantName(int index) {
-    return index >= 0 && index < CAMCONST_COUNT ? kSpecs[index].name : nullptr;
+    return index >= 0 && index < CAMCONST_COUNT ? kRules[index].name : nullptr;
 }
 
 void ResetCameraConstants() { Constants().Reset(); }
@@ -172,19 +172,19 @@ void CGameCameraLoader::OnStartElement(const char* name, const CXMLAttributes& a
     if (!key) return;
     int index = -1;
     for (int i = 0; i < CAMCONST_COUNT; ++i) {
-        if (std::strcmp(key, kSpecs[i].name) == 0) index = i;
+        if (std::strcmp(key, kRules[i].name) == 0) index = i;
     }
     if (index < 0) return;
-    const T_ConstantSpec& spec = kSpecs[index];
+    const T_ConstantRule& rule = kRules[index];
     const char* text = attributes.Lookup("Value");
-    float value = spec.missing;
+    float value = rule.missing;
     if (text) {
         float read = 0.0f;
-        if (!ReadNumber(text, read) || read < spec.low || read > spec.high) {
+        if (!ReadNumber(text, read) || read < rule.low || read > rule.high) {
             ZR_LOG_SRC(LOG_LEVEL_WARNING, kSource, "CGameCameraLoader::OnStartElement",
-                       "Camera constant %s: value \"%s\" is not a number within [%g, %g]; using %g", spec.name, text,
-                       static_cast<double>(spec.low), static_cast<double>(spec.high),
-                       static_cast<double>(spec.missing));
+                       "Camera constant %s: value \"%s\" is not a number within [%g, %g]; using %g", rule.name, text,
+                       static_cast<double>(rule.low), static_cast<double>(rule.high),
+                       static_cast<double>(rule.missing));
         } else {
             value = read;
         }
@@ -231,9 +231,9 @@ void CGameCameraLoader::CheckConstants() {
         }
         if (ordered) continue;
         ZR_LOG_SRC(LOG_LEVEL_WARNING, kSource, "CGameCameraLoader::CheckConstants",
-                   "Camera constants %s..%s are not in increasing order; using their defaults", kSpecs[group[0]].name,
-                   kSpecs[group[1]].name);
-        for (int i = 0; i < 4 && group[i] >= 0; ++i) values[group[i]] = ToKept(group[i], kSpecs[group[i]].missing);
+                   "Camera constants %s..%s are not in increasing order; using their defaults", kRules[group[0]].name,
+                   kRules[group[1]].name);
+        for (int i = 0; i < 4 && group[i] >= 0; ++i) values[group[i]] = ToKept(group[i], kRules[group[i]].missing);
     }
     // The start and the pitch-dependent range of the low camera must lie within its distances.
     const float cdvMin = values[CAMCONST_CAMARARTS_CDV_DIST_TARGET_MIN];
@@ -241,21 +241,21 @@ void CGameCameraLoader::CheckConstants() {
     for (int index : {CAMCONST_CAMARARTS_CDV_DIST_TARGET_DEF, CAMCONST_CAMARARTS_CDV_DIST_TARGET_MIN_ROTX_LAND,
                       CAMCONST_CAMARARTS_CDV_DIST_TARGET_MAX_ROTX_LAND}) {
         if (values[index] >= cdvMin && values[index] <= cdvMax) continue;
-        const float fallback = Clamp(kSpecs[index].missing, cdvMin, cdvMax);
+        const float fallback = Clamp(kRules[index].missing, cdvMin, cdvMax);
         ZR_LOG_SRC(LOG_LEVEL_WARNING, kSource, "CGameCameraLoader::CheckConstants",
-                   "Camera constant %s lies outside %s..%s; using %g", kSpecs[index].name,
-                   kSpecs[CAMCONST_CAMARARTS_CDV_DIST_TARGET_MIN].name,
-                   kSpecs[CAMCONST_CAMARARTS_CDV_DIST_TARGET_MAX].name, static_cast<double>(fallback));
+                   "Camera constant %s lies outside %s..%s; using %g", kRules[index].name,
+                   kRules[CAMCONST_CAMARARTS_CDV_DIST_TARGET_MIN].name,
+                   kRules[CAMCONST_CAMARARTS_CDV_DIST_TARGET_MAX].name, static_cast<double>(fallback));
         values[index] = fallback;
     }
     const float globeMin = values[CAMCONST_CAMARAMAN_DIST_TARGET_GLOBE_MIN];
     const float globeMax = values[CAMCONST_CAMARAMAN_DIST_TARGET_GLOBE_MAX];
     float& globeDef = values[CAMCONST_CAMARAMAN_DIST_TARGET_GLOBE_DEF];
     if (globeDef < globeMin || globeDef > globeMax) {
-        const float fallback = Clamp(kSpecs[CAMCONST_CAMARAMAN_DIST_TARGET_GLOBE_DEF].missing, globeMin, globeMax);
+        const float fallback = Clamp(kRules[CAMCONST_CAMARAMAN_DIST_TARGET_GLOBE_DEF].missing, globeMin, globeMax);
         ZR_LOG_SRC(LOG_LEVEL_WARNING, kSource, "CGameCameraLoader::CheckConstants",
                    "Camera constant %s lies outside its range; using %g",
-                   kSpecs[CAMCONST_CAMARAMAN_DIST_TARGET_GLOBE_DEF].name, static_cast<double>(fallback));
+                   kRules[CAMCONST_CAMARAMAN_DIST_TARGET_GLOBE_DEF].name, static_cast<double>(fallback));
         globeDef = fallback;
     }
 }
