@@ -65,7 +65,9 @@ TEST_F(TextoFileTest, EveryLoadingScreenTextHasItsOwnTextInBothTables) {
                 ASSERT_NE(text, nullptr) << name << " id " << id;
                 EXPECT_GT(std::strlen(text), 3u) << name << " id " << id;
                 EXPECT_EQ(CTexto::CountPlaceholders(text), 0) << name << " id " << id;
-                if (range.first == 19000) EXPECT_TRUE(quotes.insert(text).second) << name << " repeats " << text;
+                if (range.first == 19000) {
+                    EXPECT_TRUE(quotes.insert(text).second) << name << " repeats " << text;
+                }
             }
         }
         EXPECT_EQ(table.Find(19190), nullptr) << name;
