@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 #include <list>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "Comun/MatrixOps.h"
 #include "Engine/Render/Camera.h"
 #include "Engine/Render/EffectQueue.h"
+#include "Engine/Render/ModelReader.h"
 #include "Engine/Render/Program.h"
 #include "Engine/Render/ShadowCamera.h"
 #include "Engine/Render/Video.h"
@@ -411,6 +413,69 @@ TEST_F(SceneBaseTest, RemainingMeshesAreTheLiveMeshes) {
     EXPECT_EQ(ReportRemainingMeshes(true), live);
     EXPECT_EQ(log.Count("remaining meshes:"), live != 0 ? 1u : 0u) << log.Text();
     C_Log::GetInstancePtr()->SetMessageBoxes(true);
+}
+
+}  // namespace
+
+namespace {
+
+// A sky that records the pass it is drawn with.
+struct RecordedSky : CDynamicObject {
+    bool RenderShadow(int argument) override {
+        passes.push_back(argument);
+        return result;
+    }
+    std::vector<int> passes;
+    bool result = true;
+};
+
+// A model reader that only has a sky.
+struct SkyReader : IModelReader {
+    explicit SkyReader(CDynamicObject* sky) : sky(sky) {}
+    ResultList* LoadModel(const char*, const char*) override { return nullptr; }
+    ResultList* LoadModelFile(const char*, const char*) override { return nullptr; }
+    ResultList* LoadModelFromPack(const char*, const char*) override { return nullptr; }
+    ResultList* LoadModelInto(const char*, CDynamicObject*, const char*) override { return nullptr; }
+    bool OpenModelPack(int) override { return false; }
+    void CloseModelPack() override {}
+    bool IsModelPackOpen() const override { return false; }
+    ResultList& GetResultList() override { return list; }
+    bool LoadSkybox(const char*, const char*) override { return sky != nullptr; }
+    void ReleaseSkybox() override {}
+    CDynamicObject* GetSkybox() const override { return sky; }
+    CDynamicObject* sky;
+    ResultList list;
+};
+
+TEST_F(SceneBaseTest, SkyFollowsTheCameraAndTakesTheFogEnd) {
+    ASSERT_TRUE(Create());
+    RecordedSky sky;
+    auto* resources = new CResourceManager();
+    resources->SetModelReader(std::make_unique<SkyReader>(&sky));
+    auto* scene = new korvex::ISceneManager();
+    ASSERT_TRUE(InitSceneSystem(resources, scene, nullptr));
+    const vector3<float> eye{12.0f, 34.0f, -56.0f}, target{0.0f, 0.0f, 0.0f}, up{0.0f, 1.0f, 0.0f};
+    scene->PushCamera(new C_Camera(&eye, &target, &up, 1.0f, 1.0f, 1000.0f));
+    video->GetFog()[5] = 0.625f;
+    const struct {
+        unsigned int pass;
+        bool result;
+    } cases[] = {{0u, true}, {3u, false}};
+    for (const auto& c : cases) {
+        sky.result = c.result;
+        EXPECT_EQ(scene->RenderSkybox(c.pass), c.result);
+        EXPECT_EQ(sky.passes.back(), int(c.pass));
+    }
+    const T_Matrix44& world = sky.GetWorldMatrix();
+    EXPECT_FLOAT_EQ(world.m41, 12.0f);
+    EXPECT_FLOAT_EQ(world.m42, 34.0f);
+    EXPECT_FLOAT_EQ(world.m43, -56.0f);
+    const float* c2 = PixelRegister(2);
+    EXPECT_FLOAT_EQ(c2[0], 0.625f);
+    EXPECT_FLOAT_EQ(c2[1], 0.0f);
+    EXPECT_FLOAT_EQ(c2[2], 0.0f);
+    EXPECT_FLOAT_EQ(c2[3], 0.0f);
+    ReleaseSceneSystem();
 }
 
 }  // namespace
