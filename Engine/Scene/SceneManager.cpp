@@ -18,6 +18,7 @@
 namespace {
 
 struct Engine {
+    korvex::ISceneManager* current = nullptr;
     std::vector<korvex::ISceneManager*> stack;
     CResourceManager* resources = nullptr;
     std::unique_ptr<CAnimationLibrary> animations;
@@ -29,8 +30,6 @@ constexpr std::uint32_t kAnimationSlots = 32;
 Engine g_engine;
 
 }  // namespace
-
-korvex::ISceneManager::~ISceneManager() = default;
 
 // ---- Loading screen ------------------------------------------------------------------------
 
@@ -209,42 +208,115 @@ void korvex::ISceneManager::DrawLoadingTexts() {
     outlined(left - 3, top + h + 77, right - 3, bottom - 3, m_loadingTexts[3], 0xFFFFFFFFu, plain.Get(), kCentred);
 }
 
-korvex::ISceneManager* GetCurrentSceneManager() {
-    return g_engine.stack.empty() ? nullptr : g_engine.stack.back();
+// ---- The scene-manager stack --------------------------------------------------------------
+
+korvex::ISceneManager* GetSceneManager() { return g_engine.current; }
+
+korvex::ISceneManager* GetCurrentSceneManager() { return g_engine.current; }
+
+korvex::IResourceManager* GetResourceManager() { return g_engine.resources; }
+
+const std::vector<korvex::ISceneManager*>& GetSceneManagerStack() { return g_engine.stack; }
+
+bool RenderScene(unsigned int flags) {
+    if (g_engine.current) g_engine.current->Render(flags);
+    return true;
 }
 
-void PushSceneManager(korvex::ISceneManager* manager) {
-    if (manager) g_engine.stack.push_back(manager);
+void UpdateScene(unsigned int elapsedMs) {
+    if (g_engine.current) g_engine.current->Update(elapsedMs);
 }
 
-void PopSceneManager() {
-    if (g_engine.stack.empty()) return;
-    delete g_engine.stack.back();
-    g_engine.stack.pop_back();
+namespace {
+
+void RemoveTop() {
+    if (!g_engine.stack.empty()) g_engine.stack.pop_back();
 }
 
-void ReplaceSceneManager(korvex::ISceneManager* manager) {
-    PopSceneManager();
-    PushSceneManager(manager);
+}  // namespace
+
+bool PushSceneManager(korvex::ISceneManager* manager) {
+    g_engine.current = manager;
+    g_engine.stack.push_back(manager);
+    return true;
 }
 
-void InitKorvexSystem(CResourceManager* resources, korvex::ISceneManager* scene, CObjectFactory* factory) {
-    g_engine.resources = resources;
-    g_engine.animations = std::make_unique<CAnimationLibrary>(kAnimationSets, kAnimationSlots);
+bool ReplaceSceneManager(korvex::ISceneManager* manager) {
+    RemoveTop();
+    // The top entry and the current scene are the same object.
+    delete g_engine.current;
+    g_engine.current = manager;
+    g_engine.stack.push_back(manager);
+    return true;
+}
+
+bool PopSceneManager() {
+    RemoveTop();
+    if (g_engine.current) {
+        delete g_engine.current;
+        g_engine.current = nullptr;
+    }
+    if (!g_engine.stack.empty()) g_engine.current = g_engine.stack.back();
+    return true;
+}
+
+bool PopSceneManagerKeep() {
+    RemoveTop();
+    g_engine.current = g_engine.stack.empty() ? nullptr : g_engine.stack.back();
+    return true;
+}
+
+bool InitSceneSystem(korvex::IResourceManager* resources, korvex::ISceneManager* scene, CObjectFactory* factory) {
+    g_engine.resources = resources ? resources : new CResourceManager();
     PushSceneManager(scene);
-    SetGameObjectFactory(std::unique_ptr<CObjectFactory>(factory));
+    SetGameObjectFactory(std::unique_ptr<CObjectFactory>(factory ? factory : new CObjectFactory()));
+    return true;
 }
 
-void ReleaseKorvexSystem() {
-    while (!g_engine.stack.empty()) PopSceneManager();
-    // The cached fonts hold device objects; the device goes next.
-    S3D::TextFontManager::GetInstance()->Clear();
-    g_engine.animations.reset();
+void ReleaseSceneSystem() {
+    for (korvex::ISceneManager*& scene : g_engine.stack) {
+        delete scene;
+        scene = nullptr;
+    }
+    // Emptied rather than left full of nulls, so a later start begins from a clean stack.
+    g_engine.stack.clear();
+    g_engine.current = nullptr;
     delete g_engine.resources;
     g_engine.resources = nullptr;
     SetGameObjectFactory(nullptr);
 }
 
-CResourceManager* GetResourceManager() { return g_engine.resources; }
+bool ReleaseAllDeviceObjects() {
+    if (g_engine.resources) g_engine.resources->ReleaseDeviceResources();
+    for (korvex::ISceneManager* scene : g_engine.stack)
+        if (scene) scene->ReleaseDeviceObjects();
+    return true;
+}
+
+bool RestoreAllDeviceObjects() {
+    if (g_engine.resources) g_engine.resources->LoadDefaultResources();
+    for (korvex::ISceneManager* scene : g_engine.stack)
+        if (scene) scene->RestoreDeviceObjects();
+    return true;
+}
+
+void InitKorvexSystem(CResourceManager* resources, korvex::ISceneManager* scene, CObjectFactory* factory) {
+    g_engine.animations = std::make_unique<CAnimationLibrary>(kAnimationSets, kAnimationSlots);
+    InitSceneSystem(resources, scene, factory);
+}
+
+void ReleaseKorvexSystem() {
+    // Scenes first: they hold textures and programs the resource manager's defaults may share.
+    for (korvex::ISceneManager*& scene : g_engine.stack) {
+        delete scene;
+        scene = nullptr;
+    }
+    g_engine.stack.clear();
+    g_engine.current = nullptr;
+    // The cached fonts hold device objects; the device goes next.
+    S3D::TextFontManager::GetInstance()->Clear();
+    g_engine.animations.reset();
+    ReleaseSceneSystem();
+}
 
 CAnimationLibrary* GetAnimationLibrary() { return g_engine.animations.get(); }

@@ -1,29 +1,57 @@
-// Scene managers and their stack. Least body until the scene subsystem lands: the stack, the
-// construction values and the flags the shell sets.
+// The scene base: the camera stack, the lights taking part, the running effects and their
+// depth-sorted queue, the frame counter, and the full-screen services both real scenes share (bloom,
+// a video over the screen, the shadow-map camera's matrices, the sky, the loading screen). The
+// scene-manager stack and the engine's process-wide objects are at the end.
 #pragma once
 
+#include <deque>
+#include <list>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "Comun/Matrix.h"
 #include "Comun/RefPtr.h"
 #include "Engine/Render/ResourceManager.h"
+#include "Engine/Render/Sprite2D.h"
 #include "Engine/Render/Texture.h"
 
 class C_Camera;
+class CShadowMapCamera;
+class CSortedEffectQueue;
+class CPixelProgram;
+class CDynamicObject;
 class CObjectFactory;
+// The scene's lights and its three lighting set-ups live with the light code.
+class CLuzBase;
+class SceneLightSlots;
 
 // The low-level effects a scene keeps (decals, particles). Least body until the effects land:
-// the frame control.
+// the frame control and the draw.
 class C_EffectKeeper {
 public:
     void Control(int /*milliseconds*/) { ++m_frames; }
     int GetFrameCount() const { return m_frames; }
+    void Render() { ++m_renders; }
+    int GetRenderCount() const { return m_renders; }
 
 private:
     int m_frames = 0;
+    int m_renders = 0;
 };
 
+// What a scene needs of the video player to show a video over the screen. The player sits above
+// the scene code; the shell installs it.
+class ISceneVideoPlayer {
+public:
+    virtual ~ISceneVideoPlayer() = default;
+    // The video's index, -1 when it cannot be played.
+    virtual int AddVideo(const char* fileName, CTexture* target, bool loop) = 0;
+    virtual bool IsPlaying(int index) const = 0;
+    virtual bool DeleteVideo(int index) = 0;
+};
+void SetSceneVideoPlayer(ISceneVideoPlayer* player);
+ISceneVideoPlayer* GetSceneVideoPlayer();
 // The loading screen's images and where the two texts of a tip go.
 constexpr const char* kLoadingBackground = "LoadScr\\LS_BackGround.tga";
 constexpr const char* kLoadingBar = "LoadScr\\LS_Bar.dds";
@@ -37,51 +65,119 @@ constexpr int kLoadingPack = 14;
 
 namespace korvex {
 
+using IResourceManager = CResourceManager;
+
 class ISceneManager {
 public:
-    ISceneManager(float a, float b, float c, float d, float farPlaneObjects)
-        : m_values{a, b, c, d, farPlaneObjects} {}
-    virtual ~ISceneManager();
+    ISceneManager();
+    ISceneManager(float a, float b, float c, float d, float farPlaneObjects);
     ISceneManager(const ISceneManager&) = delete;
     ISceneManager& operator=(const ISceneManager&) = delete;
 
-    virtual bool IsCampaignScene() const { return false; }
+    // ---- Virtual operations
+    // The dynamic objects the base render draws, in order.
+    virtual void CollectRenderObjects(std::vector<CDynamicObject*>& /*objects*/) {}
+    virtual ~ISceneManager();
+    // Drops the HDR target; the next bloom pass makes a new one of the window's size.
+    virtual bool ReleaseDeviceObjects();
+    // The current camera takes the new aspect.
+    virtual bool RestoreDeviceObjects();
+    virtual bool ReservedA() { return true; }
+    virtual bool ReservedB() { return true; }
+    // The back of the camera stack; null when empty.
+    virtual C_Camera* GetCamera() const { return m_cameras.empty() ? nullptr : m_cameras.back(); }
+    // The camera becomes current (updated and applied). Owned from then on.
+    virtual void PushCamera(C_Camera* camera);
+    // Hands the current camera back; the one below becomes current.
+    virtual C_Camera* PopCamera();
+    virtual bool PopAndDeleteCamera();
+    virtual CShadowMapCamera* GetShadowMapCamera() const { return m_shadowMapCamera; }
+    // Newest first; a light may be in the list more than once.
+    virtual bool AddLight(CLuzBase* light);
+    // Every entry of the light.
+    virtual bool RemoveLight(CLuzBase* light);
+    virtual bool HasLight(CLuzBase* light) const;
+    virtual void RemoveAllLights();
+    virtual void Render(unsigned int flags);
+    // Animation controls and the current camera's smoothing.
+    virtual void Update(unsigned int elapsedMs);
+    virtual void EnsureHDRTarget();
+    virtual void RenderBloomPass(int unused);
+    virtual void RenderBloom();
+
+    // ---- Full-screen services
+    // The resource manager's sky around the current camera; false without a sky.
+    bool RenderSkybox(unsigned int pass);
+    // The shadow-map camera's view-projection times the shadow texture matrix, and its transpose
+    // for shader constants; recomputed only when the shadow camera moved.
+    const T_Matrix44* GetShadowTextureMatrix();
+    const T_Matrix44* GetShadowTextureMatrixTransposed();
+    void GetShadowViewProjection(T_Matrix44* out);
+    // The bloom program over the HDR target as it stands (no copy of the back buffer).
+    void RenderBloomFromTarget();
+    // Unfreezing takes a fresh copy of the back buffer first.
+    void SetBloomFrozen(bool frozen);
+    bool IsBloomFrozen() const { return m_bloomFrozen; }
+    bool StartVideoOverlay(const char* fileName, unsigned int loop);
+    bool RenderVideoOverlay();
+    bool StopVideoOverlay();
+    // A new, empty keeper and queue; the shell calls it between game modes.
+    CSortedEffectQueue* ResetEffects();
+
+    // ---- Fields others read and write
+    unsigned int GetFrameCounter() const { return m_frameCounter; }
+    void SetFrameCounter(unsigned int value) { m_frameCounter = value; }
     void SetWireframe(bool on) { m_wireframe = on; }
     bool GetWireframe() const { return m_wireframe; }
-    float GetStartValue(int index) const { return m_values[index]; }
-    void ReleaseDeviceResources() {}
-    void RestoreDeviceResources() {}
-
-    // Scene render: each set bit of the flag word switches one part of the drawing off. Every
-    // call counts one frame at its end.
-    virtual void Render(unsigned int flags) {
-        m_lastRenderFlags = flags;
-        ++m_frameCount;
-    }
-    // Bloom pass over the back buffer with the current bloom strength.
-    virtual void RenderBloom() { m_lastBloomStrength = m_bloomStrength; }
-    unsigned int GetFrameCount() const { return m_frameCount; }
-    // The frames the frame render drops still count.
-    void IncrementFrameCount() { ++m_frameCount; }
-    unsigned int GetLastRenderFlags() const { return m_lastRenderFlags; }
+    CSortedEffectQueue* GetEffectQueue() const { return m_effectQueue; }
+    C_EffectKeeper* GetEffectKeeper() const { return m_effectKeeper; }
+    SceneLightSlots* GetLightSlots() const { return m_lightSlots; }
+    void SetLightSlots(SceneLightSlots* slots) { m_lightSlots = slots; }
+    const std::list<CLuzBase*>& GetLights() const { return m_lights; }
+    float GetBloomParamA() const { return m_bloomParamA; }
+    void SetBloomParamA(float value) { m_bloomParamA = value; }
+    float GetBloomParamB() const { return m_bloomParamB; }
+    void SetBloomParamB(float value) { m_bloomParamB = value; }
     float GetBloomStrength() const { return m_bloomStrength; }
     void SetBloomStrength(float strength) { m_bloomStrength = strength; }
+    bool GetHdrAllowed() const { return m_hdrAllowed; }
+    void SetHdrAllowed(bool on) { m_hdrAllowed = on; }
+    bool GetHdrOverride() const { return m_hdrOverride; }
+    void SetHdrOverride(bool on) { m_hdrOverride = on; }
+    unsigned int GetRenderOptions() const { return m_renderOptions; }
+    void SetRenderOptions(unsigned int options) { m_renderOptions = options; }
+    const TRefPtr<CTexture>& GetHDRTarget() const { return m_hdrTarget; }
+    const TRefPtr<CPixelProgram>& GetBloomProgram() const { return m_bloomProgram; }
+    void SetBloomProgram(const TRefPtr<CPixelProgram>& program);
+    int GetVideoHandle() const { return m_videoHandle; }
+    const TRefPtr<CTexture>& GetVideoTarget() const { return m_videoTarget; }
+    std::vector<CDynamicObject*>& GetPickObjects() { return m_pickObjects; }
+    std::vector<void*>& GetAuxObjects() { return m_auxObjects; }
+
+    // ---- What the shell used before the scenes had their own bodies
+    virtual bool IsCampaignScene() const { return false; }
+    float GetStartValue(int index) const { return m_values[index]; }
+    void ReleaseDeviceResources() { ReleaseDeviceObjects(); }
+    void RestoreDeviceResources() { RestoreDeviceObjects(); }
+    unsigned int GetFrameCount() const { return m_frameCounter; }
+    // The frames the frame render drops still count.
+    void IncrementFrameCount() { ++m_frameCounter; }
+    unsigned int GetLastRenderFlags() const { return m_lastRenderFlags; }
+    // The strength of the last bloom pass asked for.
     float GetLastBloomStrength() const { return m_lastBloomStrength; }
-    float GetPostProcessBlend() const { return m_postProcessBlend; }
-    void SetPostProcessBlend(float blend) { m_postProcessBlend = blend; }
+    // The blend towards grey of the bloom pass.
+    float GetPostProcessBlend() const { return m_bloomParamA; }
+    void SetPostProcessBlend(float blend) { m_bloomParamA = blend; }
     // The battle terrain field; null outside a battle scene.
     void* GetMapField() const { return m_mapField; }
     void SetMapField(void* field) { m_mapField = field; }
-
-    // The scene's frame update.
+    // The scene's frame update as the shell's control loop counts it.
     void Control(int /*milliseconds*/) { ++m_controls; }
     int GetControlCount() const { return m_controls; }
-    // The camera the scene draws with; null before a mode sets one. Not owned.
-    C_Camera* GetCamera() const { return m_camera; }
-    void SetCamera(C_Camera* camera) { m_camera = camera; }
-    C_EffectKeeper* GetEffectKeeper() const { return m_effectKeeper.get(); }
-    // A new, empty effect keeper.
-    void ResetEffectKeeper() { m_effectKeeper = std::make_unique<C_EffectKeeper>(); }
+    // A camera the caller keeps: null takes the current one off the stack without deleting it,
+    // another pointer goes on top. The scene never deletes a camera it was lent this way.
+    void SetCamera(C_Camera* camera);
+    void ResetEffectKeeper() { ResetEffects(); }
     // Pending work of the next frame (set after a mode change).
     void SetPending(bool on) { m_pending = on; }
     bool IsPending() const { return m_pending; }
@@ -110,25 +206,59 @@ public:
     const std::string& GetLoadingPictureName() const { return m_loadingPictureName; }
     float GetLoadingProgress() const { return m_loadingProgress; }
     int GetLoadingFrameCount() const { return m_loadingFrames; }
+    // Wraps a quote to the loading screen's width (a public step for tests).
+    void WrapLoadingQuote() { WrapQuote(); }
+
+protected:
+    unsigned int m_lastRenderFlags = 0;
 
 private:
     void DrawLoadingFrame(float progress);
     void DrawLoadingTexts();
     void WrapQuote();
+    // Applies the bloom program over the HDR target (the pass after the copy).
+    void DrawBloom();
+    // Makes the shadow-map camera when there is none.
+    void EnsureShadowMapCamera();
+    // Takes a light out of the scene the way the light itself does. Wired to the light class once
+    // it lands; until then the light leaves this scene's list directly.
+    void DetachLight(CLuzBase* light);
 
-    float m_values[5];
+    bool m_shadowMatrixDirty = true;
+    T_Matrix44 m_shadowTextureMatrix{};
+    T_Matrix44 m_shadowTextureMatrixT{};
+    std::vector<CDynamicObject*> m_pickObjects;
+    std::vector<void*> m_auxObjects;
+    std::deque<C_Camera*> m_cameras;
+    // Cameras lent through SetCamera: on the stack but never deleted by the scene.
+    std::vector<C_Camera*> m_lentCameras;
+    CShadowMapCamera* m_shadowMapCamera = nullptr;
+    SceneLightSlots* m_lightSlots = nullptr;
+    std::list<CLuzBase*> m_lights;
+    CSortedEffectQueue* m_effectQueue = nullptr;
+    C_EffectKeeper* m_effectKeeper = nullptr;
     bool m_wireframe = false;
-    unsigned int m_frameCount = 0;
-    unsigned int m_lastRenderFlags = 0;
+    unsigned int m_frameCounter = 1;
+    bool m_hdrAllowed = true;
+    bool m_hdrOverride = false;
+    TRefPtr<CTexture> m_hdrTarget;
+    TRefPtr<CPixelProgram> m_bloomProgram;
+    bool m_spareFlag = true;
+    float m_bloomParamA = 0.0f;
+    float m_bloomParamB = 0.0f;
     float m_bloomStrength = 1.0f;
+    unsigned int m_renderOptions = 0;
+    int m_videoHandle = -1;
+    TRefPtr<CTexture> m_videoTarget;
+    C_Sprite2D m_videoSprite;
+    bool m_bloomFrozen = false;
+
+    float m_values[5] = {0.0f, 0.0f, 0.0f, 0.0f, 0.0f};
     float m_lastBloomStrength = 0.0f;
-    float m_postProcessBlend = 0.0f;
     void* m_mapField = nullptr;
     int m_controls = 0;
     int m_resets = 0;
     bool m_pending = false;
-    C_Camera* m_camera = nullptr;
-    std::unique_ptr<C_EffectKeeper> m_effectKeeper = std::make_unique<C_EffectKeeper>();
 
     std::string m_loadingTexts[4];
     int m_loadingTextIds[4] = {-1, -1, -1, -1};
@@ -145,27 +275,64 @@ private:
 
 }  // namespace korvex
 
+// Stand-ins for the battle and campaign scenes until their own bodies land: each draws nothing,
+// remembers the flags and counts the frame, and starts at frame 0 as the shell expects of them.
 class CSceneManager : public korvex::ISceneManager {
 public:
-    using korvex::ISceneManager::ISceneManager;
+    CSceneManager(float a, float b, float c, float d, float farPlaneObjects)
+        : korvex::ISceneManager(a, b, c, d, farPlaneObjects) {
+        SetFrameCounter(0);
+    }
+    void Render(unsigned int flags) override {
+        m_lastRenderFlags = flags;
+        IncrementFrameCount();
+    }
 };
 
 class CMANSceneManager : public korvex::ISceneManager {
 public:
-    using korvex::ISceneManager::ISceneManager;
+    CMANSceneManager(float a, float b, float c, float d, float farPlaneObjects)
+        : korvex::ISceneManager(a, b, c, d, farPlaneObjects) {
+        SetFrameCounter(0);
+    }
     bool IsCampaignScene() const override { return true; }
+    void Render(unsigned int flags) override {
+        m_lastRenderFlags = flags;
+        IncrementFrameCount();
+    }
 };
 
-korvex::ISceneManager* GetCurrentSceneManager();
-void PushSceneManager(korvex::ISceneManager* manager);
-void PopSceneManager();
-void ReplaceSceneManager(korvex::ISceneManager* manager);
+// The number of live meshes; with log set and some left, logs them first.
+int ReportRemainingMeshes(bool log);
 
-// Engine start-up and release: install the resource manager and the process-wide object factory
-// (owned from then on; null installs the plain one), push the first scene.
+// ---- The scene-manager stack and the engine's process-wide objects
+
+korvex::ISceneManager* GetSceneManager();
+korvex::ISceneManager* GetCurrentSceneManager();
+korvex::IResourceManager* GetResourceManager();
+// The pushed scenes, bottom first (owned).
+const std::vector<korvex::ISceneManager*>& GetSceneManagerStack();
+bool RenderScene(unsigned int flags);
+void UpdateScene(unsigned int elapsedMs);
+// Makes the scene current on top of the stack (owned from then on).
+bool PushSceneManager(korvex::ISceneManager* manager);
+// Deletes the current scene and puts the given one in its place.
+bool ReplaceSceneManager(korvex::ISceneManager* manager);
+// Deletes the current scene; the one below becomes current.
+bool PopSceneManager();
+// Takes the top off without deleting it; the one below becomes current.
+bool PopSceneManagerKeep();
+// Installs the resource manager (a plain one for null), pushes the first scene and installs the
+// object factory (a plain one for null); all owned from then on.
+bool InitSceneSystem(korvex::IResourceManager* resources, korvex::ISceneManager* scene, CObjectFactory* factory);
+// Deletes every stacked scene, the resource manager and the object factory.
+void ReleaseSceneSystem();
+bool ReleaseAllDeviceObjects();
+bool RestoreAllDeviceObjects();
+
+// The scene system plus the animation library and the font cache's device objects.
 void InitKorvexSystem(CResourceManager* resources, korvex::ISceneManager* scene, CObjectFactory* factory);
 void ReleaseKorvexSystem();
-CResourceManager* GetResourceManager();
 // The animation library, created with the resource manager (4 sets of 32 slots) and destroyed
 // with it; null outside the engine's life.
 class CAnimationLibrary;

@@ -106,3 +106,29 @@ TEST_F(LoadingScreenEdgeTest, AThreeWordQuoteBreaksAfterTheFirstWord) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace loadingscreentest;
+
+TEST_F(LoadingScreenEdgeTest, WithoutABackgroundNothingIsDrawnAndTheProgressStays) {
+    ASSERT_TRUE(Create());
+    scene->LoadLoadingScreen("LoadScr\\NoBack.tga", "LoadScr\\Bar.dds", "LoadScr\\Pic.tga", 0.25f);
+    EXPECT_FLOAT_EQ(scene->GetLoadingProgress(), 0.25f);
+    const UINT before = Rec()->Presents();
+    const struct {
+        float progress, after;
+    } cases[] = {
+        {0.6f, 0.25f},  // forwards: the last progress is kept
+        {0.0f, 0.0f},   // 0 restarts the bar even with nothing to draw
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(scene->DrawLoadingScreen(c.progress), 0) << c.progress;
+        EXPECT_FLOAT_EQ(scene->GetLoadingProgress(), c.after) << c.progress;
+    }
+    EXPECT_EQ(Rec()->Presents(), before);
+    scene->ReleaseLoadingScreen();
+    EXPECT_FALSE(scene->HasLoadingImages());
+}
+
+}  // namespace
