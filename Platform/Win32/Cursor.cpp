@@ -20,24 +20,33 @@ struct CursorObject {
     std::vector<bool> tried;
 };
 
-CursorObject g_arrow{true, {}, {nullptr}, {false}};
-std::set<CursorObject*> g_live;
+// The state lives in one function-local object: the game's cursor manager is built during static
+// initialisation and destroyed at exit, so no namespace-scope object of this file may be needed
+// before it is built or after it is gone.
+struct CursorState {
+    CursorObject arrow{true, {}, {nullptr}, {false}};
+    std::set<CursorObject*> live;
+    std::string loadReason;
+    std::string creationReason;
+};
+CursorState& State() {
+    static CursorState state;
+    return state;
+}
+
 CursorObject* g_current = nullptr;
 DWORD g_currentSince = 0;
 unsigned g_currentFrame = 0;
 SDL_Cursor* g_applied = nullptr;
 bool g_imageHidden = false;
-
 Platform::CursorLoadFailure g_loadFailure = Platform::CursorLoadFailure::None;
-std::string g_loadReason;
 bool g_creationFailed = false;
 bool g_creationWarned = false;
-std::string g_creationReason;
 
 CursorObject* Live(HCURSOR cursor) {
     auto* object = static_cast<CursorObject*>(cursor);
-    if (object == &g_arrow) return object;
-    return g_live.count(object) ? object : nullptr;
+    if (object == &State().arrow) return object;
+    return State().live.count(object) ? object : nullptr;
 }
 
 // The SDL cursor of one frame, made on first need; null when SDL cannot make it.
@@ -58,7 +67,7 @@ SDL_Cursor* FrameCursor(CursorObject& object, unsigned frame) {
     }
     if (!object.sdl[frame] && !g_creationFailed) {
         g_creationFailed = true;
-        g_creationReason = SDL_GetError();
+        State().creationReason = SDL_GetError();
     }
     return object.sdl[frame];
 }
@@ -75,11 +84,11 @@ void Apply(SDL_Cursor* image) {
 
 }  // namespace
 
-HCURSOR LoadCursorA(HINSTANCE, const char* name) { return name == IDC_ARROW ? &g_arrow : nullptr; }
+HCURSOR LoadCursorA(HINSTANCE, const char* name) { return name == IDC_ARROW ? &State().arrow : nullptr; }
 
 HCURSOR LoadCursorFromFileA(const char* fileName) {
     g_loadFailure = Platform::CursorLoadFailure::Missing;
-    g_loadReason = "the file cannot be opened";
+    State().loadReason = "the file cannot be opened";
     if (!fileName) return nullptr;
     std::ifstream file(fileName, std::ios::binary);
     if (!file) return nullptr;
@@ -93,15 +102,15 @@ HCURSOR LoadCursorFromFileA(const char* fileName) {
     std::string reason;
     if (!Platform::ParseAniCursor(bytes.data(), bytes.size(), &object->ani, &reason)) {
         g_loadFailure = Platform::CursorLoadFailure::Refused;
-        g_loadReason = reason;
+        State().loadReason = reason;
         return nullptr;
     }
     object->sdl.assign(object->ani.frames.size(), nullptr);
     object->tried.assign(object->ani.frames.size(), false);
     g_loadFailure = Platform::CursorLoadFailure::None;
-    g_loadReason.clear();
+    State().loadReason.clear();
     CursorObject* made = object.release();
-    g_live.insert(made);
+    State().live.insert(made);
     return made;
 }
 
@@ -141,18 +150,19 @@ BOOL DestroyCursor(HCURSOR cursor) {
         g_current = nullptr;
         if (Platform::detail::VideoUp()) SDL_SetCursor(SDL_GetDefaultCursor());
     }
+    // After the video has shut down at exit SDL has freed its cursors itself.
     for (SDL_Cursor*& image : object->sdl) {
         if (!image) continue;
         if (image == g_applied) g_applied = nullptr;
-        SDL_FreeCursor(image);
+        if (Platform::detail::VideoUp()) SDL_FreeCursor(image);
     }
-    g_live.erase(object);
+    State().live.erase(object);
     delete object;
     return TRUE;
 }
 
 Platform::CursorLoadFailure Platform::LastCursorLoadFailure(const char** reason) {
-    if (reason) *reason = g_loadReason.c_str();
+    if (reason) *reason = State().loadReason.c_str();
     return g_loadFailure;
 }
 
@@ -161,7 +171,7 @@ bool Platform::detail::CursorImageHidden() { return g_imageHidden; }
 bool Platform::TakeCursorCreationWarning(const char** reason) {
     if (!g_creationFailed || g_creationWarned) return false;
     g_creationWarned = true;
-    if (reason) *reason = g_creationReason.c_str();
+    if (reason) *reason = State().creationReason.c_str();
     return true;
 }
 
