@@ -344,7 +344,7 @@ std::vector<Design> Designs() {
 }
 
 constexpr const char* kUsage =
-    "Usage: zrhab-cursorgen FOLDER\n"
+    "usage: zrhab-cursorgen FOLDER\n"
     "Writes the game's animated cursors under FOLDER/RTS/Textures/Interface/Cursor Icons and\n"
     "FOLDER/MAN/Textures/Interface/Cursor Icons.\n";
 
