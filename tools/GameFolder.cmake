@@ -141,7 +141,7 @@ foreach(slot IN LISTS ZR_GENERATED_SLOTS)
 endforeach()
 # Every pack a rule names is made from its files of data/ and what the generators staged for it
 # (their stamps below); a pack that gets nothing is not made, and an old one is removed.
-set(generator_stamps ${ZR_GENERATED_DIR}/media.stamp ${ZR_GENERATED_DIR}/models.stamp)
+set(generator_stamps ${ZR_GENERATED_DIR}/media.stamp ${ZR_GENERATED_DIR}/models.stamp ${ZR_GENERATED_DIR}/cursors.stamp)
 foreach(pack IN LISTS pack_names)
   set(list_file ${ZR_PACK_LISTS}/${pack}.list)
   string(REPLACE ";" "\n" content "${files_of_${pack}}")
@@ -223,6 +223,19 @@ add_custom_command(OUTPUT ${ZR_GENERATED_DIR}/models.stamp
   COMMENT "Generating the models and their textures"
   VERBATIM)
 list(APPEND game_outputs ${ZR_GENERATED_DIR}/models.stamp)
+
+# The animated mouse cursors (zrhab-cursorgen), placed as pack-layout.txt says: the cursor layer
+# opens them as files, so they are named loose there.
+add_custom_command(OUTPUT ${ZR_GENERATED_DIR}/cursors.stamp
+  COMMAND ${CMAKE_COMMAND} -E rm -rf ${ZR_GENERATED_DIR}/cursors
+  COMMAND zrhab-cursorgen ${ZR_GENERATED_DIR}/cursors
+  COMMAND ${CMAKE_COMMAND} -DGENERATOR=cursors -DTREE=${ZR_GENERATED_DIR}/cursors -DRULES=${ZR_PACK_RULES}
+          -DGAME_DIR=${ZR_GAME_DIR} -DSTAGE_DIR=${ZR_PACK_STAGE} -P ${PROJECT_SOURCE_DIR}/tools/PlaceGenerated.cmake
+  COMMAND ${CMAKE_COMMAND} -E touch ${ZR_GENERATED_DIR}/cursors.stamp
+  DEPENDS zrhab-cursorgen ${ZR_PACK_RULES} ${PROJECT_SOURCE_DIR}/tools/PlaceGenerated.cmake ${PROJECT_SOURCE_DIR}/tools/RemoveFromGameFolder.cmake
+  COMMENT "Generating the animated mouse cursors"
+  VERBATIM)
+list(APPEND game_outputs ${ZR_GENERATED_DIR}/cursors.stamp)
 
 # Loose copies of packed files (left by earlier layouts) and packs whose files are all gone would
 # let the game read stale data: they are removed whenever the layout's outcome changes.

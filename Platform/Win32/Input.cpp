@@ -91,9 +91,12 @@ BOOL SetCursorPos(int x, int y) {
 
 int ShowCursor(BOOL show) {
     g_cursorCount += show ? 1 : -1;
-    if (Platform::detail::VideoUp()) SDL_ShowCursor(g_cursorCount >= 0 ? SDL_ENABLE : SDL_DISABLE);
+    if (Platform::detail::VideoUp())
+        SDL_ShowCursor(g_cursorCount >= 0 && !Platform::detail::CursorImageHidden() ? SDL_ENABLE : SDL_DISABLE);
     return g_cursorCount;
 }
+
+bool Platform::detail::CursorCountShows() { return g_cursorCount >= 0; }
 
 BOOL IsDBCSLeadByte(BYTE) { return FALSE; }
 

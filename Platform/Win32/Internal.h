@@ -42,5 +42,8 @@ void DropMessagesFor(HWND hwnd);
 // The last known cursor position in screen pixels, kept for headless runs and MSG::pt.
 POINT LastCursor();
 void SetLastCursor(POINT screen);
+// Whether ShowCursor's count lets the cursor show, and whether a null SetCursor hid its image.
+bool CursorCountShows();
+bool CursorImageHidden();
 
 }  // namespace Platform::detail

@@ -218,6 +218,15 @@ SHORT GetAsyncKeyState(int vKey);
 BOOL GetCursorPos(POINT* pt);
 BOOL SetCursorPos(int x, int y);
 int ShowCursor(BOOL show);
+// Cursors. LoadCursorFromFileA reads an animated (".ani") cursor from a file system path and keeps
+// its frames; the system cursor is changed only while a game window has the pointer, and an
+// animated cursor steps to the frame its rates give each time it is set again.
+#define IDC_ARROW (reinterpret_cast<const char*>(static_cast<std::uintptr_t>(32512)))
+HCURSOR LoadCursorA(HINSTANCE instance, const char* name);  // only IDC_ARROW
+HCURSOR LoadCursorFromFileA(const char* fileName);
+HCURSOR SetCursor(HCURSOR cursor);  // the previous cursor; null shows no image
+HCURSOR GetCursor();
+BOOL DestroyCursor(HCURSOR cursor);
 // The single-byte code page of the game has no double-byte lead bytes.
 BOOL IsDBCSLeadByte(BYTE c);
 
@@ -269,6 +278,16 @@ namespace Platform {
 // True when the program runs without a display (no DISPLAY or WAYLAND_DISPLAY, or
 // SDL_VIDEODRIVER=offscreen/dummy).
 bool IsHeadless();
+
+// Why the last LoadCursorFromFileA returned null: Missing (the file cannot be opened) or Refused
+// (it is not a well-formed animated cursor; reason says why).
+enum class CursorLoadFailure { None, Missing, Refused };
+CursorLoadFailure LastCursorLoadFailure(const char** reason);  // reason: valid until the next load
+// True once, with the reason, after the first system cursor that could not be made from a frame
+// (no display, or a video driver without cursors); the cursor then keeps its previous image.
+bool TakeCursorCreationWarning(const char** reason);
+// The frame of the current cursor chosen by the last SetCursor (0 for the arrow or none).
+unsigned GetCursorFrameForTesting();
 
 // The single-instance guard: a lock file in the working directory, held by this process from
 // AcquireInstanceLock until exit. IsInstanceLockHeldByOther answers whether another process

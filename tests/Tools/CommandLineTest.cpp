@@ -25,6 +25,7 @@ const T_Tool kTools[] = {
     {"zrhab-soundgen", ZRHAB_SOUNDGEN},
     {"zrhab-mediagen", ZRHAB_MEDIAGEN},
     {"zrhab-modelgen", ZRHAB_MODELGEN},
+    {"zrhab-cursorgen", ZRHAB_CURSORGEN},
 };
 
 // What the tool left in the working directory.
