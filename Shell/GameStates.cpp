@@ -1,5 +1,6 @@
 #include "Shell/GameStates.h"
 
+#include "Engine/Scene/CampaignSceneManager.h"
 #include "Engine/Scene/SceneManager.h"
 #include "Manager/SessionControl.h"
 #include "Shell/Config/Config.h"
@@ -35,7 +36,7 @@ void CGameStateGameMAN::OnEnter() {
     korvex::ISceneManager* current = GetCurrentSceneManager();
     if (!current || !current->IsCampaignScene()) {
         const float* v = kCampaignSceneValues;
-        ReplaceSceneManager(new CMANSceneManager(v[0], v[1], v[2], v[3], v[4]));
+        ReplaceSceneManager(new korvex::CMANSceneManager(v[0], v[1], v[2], v[3], v[4]));
     }
     if (CResourceManager* resources = GetResourceManager()) {
         resources->ReleaseBattleResources();

@@ -19,6 +19,7 @@
 #include "Engine/Effects/VisualEffectsManager.h"
 #include "Engine/Render/FontManager.h"
 #include "Engine/Render/Video.h"
+#include "Engine/Scene/CampaignSceneManager.h"
 #include "Engine/Scene/AnimationLibrary.h"
 #include "Engine/Scene/DynamicObject.h"
 #include "Engine/Scene/ModelLoader.h"
@@ -119,10 +120,6 @@ void ModeRelease() {
 }
 
 }  // namespace
-
-std::unique_ptr<CDynamicObject> CGameObjectFactory::CreateObject(std::uint32_t classCode) {
-    return CObjectFactory::CreateObject(classCode);
-}
 
 // SetTextureLevelDrop and GetTextureLevelDrop live with the textures (Engine/Render/Texture.cpp).
 
@@ -229,7 +226,7 @@ bool CreateInitialSceneManager() {
     float v[5];
     SceneStartValues(v);
     auto* factory = new CGameObjectFactory();
-    korvex::ISceneManager* scene = mode == 0 ? static_cast<korvex::ISceneManager*>(new CMANSceneManager(v[0], v[1], v[2], v[3], v[4]))
+    korvex::ISceneManager* scene = mode == 0 ? static_cast<korvex::ISceneManager*>(new korvex::CMANSceneManager(v[0], v[1], v[2], v[3], v[4]))
                                              : static_cast<korvex::ISceneManager*>(new CSceneManager(v[0], v[1], v[2], v[3], v[4]));
     auto* resources = new CResourceManager();
     resources->SetModelReader(std::make_unique<CSceneModelReader>());
