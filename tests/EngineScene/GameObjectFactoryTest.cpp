@@ -11,6 +11,7 @@
 #include "../TestSupport.h"
 #include "Comun/DataFileManager.h"
 #include "Comun/LoosePath.h"
+#include "Engine/Scene/CampaignSceneManager.h"
 #include "Engine/Scene/DynamicObject.h"
 #include "Engine/Scene/GameObjectFactory.h"
 
@@ -137,11 +138,60 @@ TEST_F(RegistryTest, InstancesShareTheirMasterAndTheLastDeletesIt) {
     EXPECT_TRUE(GetModelMasters().empty());
 }
 
+// The category decides the scene kind: buildings and markers are drawn, flora is only pickable,
+// trees are special objects; the instance leaves the scene when it goes.
+TEST_F(RegistryTest, InstancesEnterTheCurrentSceneByCategory) {
+    auto* scene = new korvex::CMANSceneManager(150.0f, 2800.0f, 250.0f, 250.0f, 1000.0f);
+    PushSceneManager(scene);
+    for (int category : {0, 1, 2, 3}) RegisterModelMaster(std::make_unique<CDynamicObject>(), {0, category, 4});
+    {
+        ModelInstance building({0, 0, 4}), flora({0, 1, 4}), tree({0, 2, 4}), marker({0, 3, 4});
+        for (ModelInstance* i : {&building, &flora, &tree, &marker}) EXPECT_TRUE(i->IsInScene());
+        ASSERT_EQ(scene->GetEntryCount(), 2u);
+        EXPECT_EQ(scene->GetEntryObject(0), building.GetObject());
+        EXPECT_EQ(scene->GetEntryObject(1), marker.GetObject());
+        EXPECT_EQ(scene->GetSpecialObjects(), std::vector<CDynamicObject*>{tree.GetObject()});
+        EXPECT_EQ(scene->GetPickObjects().size(), 4u);
+        marker.SetInScene(false);
+        EXPECT_EQ(scene->GetEntryCount(), 1u);
+    }
+    EXPECT_EQ(scene->GetEntryCount(), 0u);
+    EXPECT_TRUE(scene->GetSpecialObjects().empty());
+    EXPECT_TRUE(scene->GetPickObjects().empty());
+    PopSceneManager();
+}
+
 TEST(GameObjectFactoryTest, TreeCodeRefusedOthersFromTheEngineFactory) {
     CGameObjectFactory factory;
     EXPECT_EQ(factory.CreateObject(kTreeObjectClassCode), nullptr);
     EXPECT_NE(factory.CreateObject(2), nullptr);
     EXPECT_EQ(factory.CreateObject(12345), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// The shipped index of every season and category: a header and at least one entry, each naming
+// a model file of the category's kind.
+TEST(DataListTest, ShippedIndexFilesHaveEntries) {
+    for (int season : {0, 1})
+        for (int category : {0, 1, 2}) {
+            std::string folder = DataList::FolderOf(season, category);
+            for (char& ch : folder)
+                if (ch == '\\') ch = '/';
+            const fs::path path = fs::path(ZRHAB_SOURCE_DIR) / "data" / folder / "datalist.txt";
+            SCOPED_TRACE(path.string());
+            const std::string text = testsupport::ReadFile(path);
+            DataList list;
+            list.Parse(text.data(), text.size());
+            ASSERT_GE(list.GetCount(), 4);
+            for (const DataList::Entry& e : list.entries) {
+                const std::string model = e.model;
+                EXPECT_GT(std::strlen(e.label), 0u);
+                EXPECT_EQ(model.substr(model.size() - 4), category == 2 ? ".spt" : ".e3d") << model;
+            }
+        }
 }
 
 }  // namespace
