@@ -332,6 +332,9 @@ void CommonGlobalRelease() {
     ZR_LOG(LOG_LEVEL_NORMAL, "CommonGlobalRelease", "Starting common global release...");
     Script::ScriptEngine::GetInstancePtr()->Release();
     ZR_LOG(LOG_LEVEL_NORMAL, "CommonGlobalRelease", "\tReleasing korvex system...");
+    // The scenery instances go with the resource manager, while their scene still exists.
+    ReleaseAllModelInstances();
+    ReleaseUnusedModelMasters();
     ReleaseKorvexSystem();
     ZR_LOG(LOG_LEVEL_NORMAL, "CommonGlobalRelease", "\tKorvex system released!");
     LowFragMemManager::GetInstancePtr()->Compact();
