@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Engine/Render/Camera.h"
+#include "Engine/Render/LookupTextures.h"
 #include "Engine/Render/ResourceManager.h"
 #include "Engine/Render/Texture.h"
 #include "Engine/Render/Video.h"
@@ -20,8 +21,12 @@ namespace {
 constexpr unsigned int kNoEntries = 0x400;
 constexpr unsigned int kNoSky = 0x2000;
 constexpr unsigned int kSky = 0x4000;
-// The shadow map's far depth code: every lit material reads it as unshadowed.
-constexpr D3DCOLOR kFarShadowCode = 0x00FFFF00;
+// The shadow map's farthest depth code (the last of the code row the lit materials decode):
+// every lit material reads it as unshadowed.
+D3DCOLOR FarShadowCode() {
+    static const D3DCOLOR code = lookup::ShadowDepthCodeRow(2048).back();
+    return code;
+}
 // Every draw of this scene uses the lit material.
 constexpr int kSlot = MESH_SLOT_LIT;
 
@@ -174,14 +179,12 @@ void CMANSceneManager::Render(unsigned int flags) {
     if (m_clearShadowMap) {
         CResourceManager* resources = GetResourceManager();
         TRefPtr<CTexture> target = resources ? resources->GetMainRenderTarget() : TRefPtr<CTexture>();
-        // The surface is held while it is the target: the texture's own helper lets it go at once.
+        // A fill of the map's surface: the depth surface in use is the back buffer's, which does
+        // not fit the map as a render target.
         IDirect3DSurface9* surface = nullptr;
         if (target && target->GetD3DTexture() && SUCCEEDED(target->GetD3DTexture()->GetSurfaceLevel(0, &surface)) && surface) {
-            // Only the colour: the depth surface in use is the back buffer's, smaller than the map.
-            if (video->SetRenderTarget(surface, nullptr)) {
-                video->ClearTarget(kFarShadowCode);
-                video->RestoreRenderTarget();
-            }
+            if (FAILED(video->GetDevice()->ColorFill(surface, nullptr, FarShadowCode())))
+                ZR_LOG(LOG_LEVEL_ERROR, "CMANSceneManager::Render", "No se pudo limpiar el mapa de sombras");
             surface->Release();
         }
         m_clearShadowMap = false;

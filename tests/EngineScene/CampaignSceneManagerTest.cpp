@@ -15,6 +15,7 @@
 #include "Comun/LoosePath.h"
 #include "Engine/Render/Camera.h"
 #include "Engine/Render/Frame.h"
+#include "Engine/Render/LookupTextures.h"
 #include "Engine/Render/Program.h"
 #include "Engine/Render/ResourceManager.h"
 #include "Engine/Render/ShaderPass.h"
@@ -254,6 +255,24 @@ TEST_F(CampaignScenePixelTest, SkyAndRegisteredModelAreDrawnAndOtherConstantsKep
     pixels = Frame(0x4000);
     EXPECT_EQ(m_scene->GetOpaqueDrawCount(), 1);
     EXPECT_GT(Red(at(32, 32)), Blue(at(32, 32)) + 60);
+
+    // A caster right at the light written into the shadow map stays there frame after frame (the
+    // model is shadowed) until a clear is asked for again.
+    const int lit = Red(at(32, 32));
+    {
+        TRefPtr<CTexture> target = resources->GetMainRenderTarget();
+        IDirect3DSurface9* surface = nullptr;
+        ASSERT_EQ(target->GetD3DTexture()->GetSurfaceLevel(0, &surface), D3D_OK);
+        EXPECT_EQ(video->GetDevice()->ColorFill(surface, nullptr, lookup::ShadowDepthCodeRow(2048)[0]), D3D_OK);
+        surface->Release();
+    }
+    for (int frame = 0; frame < 2; ++frame) {
+        pixels = Frame(0x4000);
+        EXPECT_LT(Red(at(32, 32)), lit - 40) << "shadowed, frame " << frame;
+    }
+    m_scene->RequestShadowMapClear();
+    pixels = Frame(0x4000);
+    EXPECT_NEAR(Red(at(32, 32)), lit, 3);
 
     // Beyond the far-cull distance the model is culled.
     const vector3<float> far{0, 0, -1200};
