@@ -1,5 +1,7 @@
 #include "Shell/GameStates.h"
 
+#include "Engine/Scene/CampaignSceneManager.h"
+#include "Engine/Render/Camera.h"
 #include "Engine/Scene/SceneManager.h"
 #include "Manager/SessionControl.h"
 #include "Shell/Config/Config.h"
@@ -21,6 +23,14 @@ bool LeaveForMenusIfRequested() {
     return true;
 }
 
+// The view the campaign scene draws with until the game camera hands over its own: the globe at
+// the origin seen from above its southern edge, far enough for the sky.
+C_Camera& CampaignViewCamera() {
+    static const vector3<float> eye{0.0f, 300.0f, -700.0f}, target{0.0f, 0.0f, 0.0f}, up{0.0f, 1.0f, 0.0f};
+    static C_Camera camera(&eye, &target, &up, 1.0f, 1.0f, 30000.0f);
+    return camera;
+}
+
 }  // namespace
 
 CGameStateGameMAN* CGameStateGameMAN::GetInstancePtr() {
@@ -35,8 +45,10 @@ void CGameStateGameMAN::OnEnter() {
     korvex::ISceneManager* current = GetCurrentSceneManager();
     if (!current || !current->IsCampaignScene()) {
         const float* v = kCampaignSceneValues;
-        ReplaceSceneManager(new CMANSceneManager(v[0], v[1], v[2], v[3], v[4]));
+        ReplaceSceneManager(new korvex::CMANSceneManager(v[0], v[1], v[2], v[3], v[4]));
     }
+    if (korvex::ISceneManager* scene = GetCurrentSceneManager(); scene && !scene->GetCamera())
+        scene->SetCamera(&CampaignViewCamera());
     if (CResourceManager* resources = GetResourceManager()) {
         resources->ReleaseBattleResources();
         resources->LoadBattleResources(1, 1.0f);

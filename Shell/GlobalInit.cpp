@@ -19,6 +19,7 @@
 #include "Engine/Effects/VisualEffectsManager.h"
 #include "Engine/Render/FontManager.h"
 #include "Engine/Render/Video.h"
+#include "Engine/Scene/CampaignSceneManager.h"
 #include "Engine/Scene/AnimationLibrary.h"
 #include "Engine/Scene/DynamicObject.h"
 #include "Engine/Scene/ModelLoader.h"
@@ -119,10 +120,6 @@ void ModeRelease() {
 }
 
 }  // namespace
-
-std::unique_ptr<CDynamicObject> CGameObjectFactory::CreateObject(std::uint32_t classCode) {
-    return CObjectFactory::CreateObject(classCode);
-}
 
 // SetTextureLevelDrop and GetTextureLevelDrop live with the textures (Engine/Render/Texture.cpp).
 
@@ -229,7 +226,7 @@ bool CreateInitialSceneManager() {
     float v[5];
     SceneStartValues(v);
     auto* factory = new CGameObjectFactory();
-    korvex::ISceneManager* scene = mode == 0 ? static_cast<korvex::ISceneManager*>(new CMANSceneManager(v[0], v[1], v[2], v[3], v[4]))
+    korvex::ISceneManager* scene = mode == 0 ? static_cast<korvex::ISceneManager*>(new korvex::CMANSceneManager(v[0], v[1], v[2], v[3], v[4]))
                                              : static_cast<korvex::ISceneManager*>(new CSceneManager(v[0], v[1], v[2], v[3], v[4]));
     auto* resources = new CResourceManager();
     resources->SetModelReader(std::make_unique<CSceneModelReader>());
@@ -335,6 +332,9 @@ void CommonGlobalRelease() {
     ZR_LOG(LOG_LEVEL_NORMAL, "CommonGlobalRelease", "Starting common global release...");
     Script::ScriptEngine::GetInstancePtr()->Release();
     ZR_LOG(LOG_LEVEL_NORMAL, "CommonGlobalRelease", "\tReleasing korvex system...");
+    // The scenery instances go with the resource manager, while their scene still exists.
+    ReleaseAllModelInstances();
+    ReleaseUnusedModelMasters();
     ReleaseKorvexSystem();
     ZR_LOG(LOG_LEVEL_NORMAL, "CommonGlobalRelease", "\tKorvex system released!");
     LowFragMemManager::GetInstancePtr()->Compact();

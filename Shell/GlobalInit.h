@@ -6,13 +6,8 @@
 #include <vector>
 
 #include "Engine/Render/ResourceManager.h"
-#include "Engine/Scene/ObjectFactory.h"
+#include "Engine/Scene/GameObjectFactory.h"
 #include "Platform/Win32/Win32.h"
-
-class CGameObjectFactory : public CObjectFactory {
-public:
-    std::unique_ptr<CDynamicObject> CreateObject(std::uint32_t classCode) override;
-};
 
 bool CommonGlobalInit();
 void CommonGlobalRelease();

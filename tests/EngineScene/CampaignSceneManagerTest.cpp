@@ -1,0 +1,284 @@
+// The campaign scene: registration by mode, removal order, entries gone with the device objects
+// and rebuilt with them; on OpenGL a sky and a loaded model registered with the scene are drawn,
+// and the scene's constant writes leave other registers alone.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include "../EngineRender/VideoTestSupport.h"
+#include "../LogCapture.h"
+#include "../TestSupport.h"
+#include "Comun/DataFileManager.h"
+#include "Comun/LoosePath.h"
+#include "Engine/Render/Camera.h"
+#include "Engine/Render/Frame.h"
+#include "Engine/Render/LookupTextures.h"
+#include "Engine/Render/Program.h"
+#include "Engine/Render/ResourceManager.h"
+#include "Engine/Render/ShaderPass.h"
+#include "Engine/Scene/CampaignSceneManager.h"
+#include "Engine/Scene/DynamicMeshObject.h"
+#include "Engine/Scene/ModelLoader.h"
+#include "Engine/Scene/ModelShaders.h"
+#include "Engine/Scene/ModelWriter.h"
+#include "MeshTestSupport.h"
+
+using namespace meshtest;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(CampaignSceneManagerTest, ModesDecideTheListsAndRemovalMovesTheLastInPlace) {
+    korvex::CMANSceneManager scene(150.0f, 2800.0f, 250.0f, 250.0f, 1000.0f);
+    EXPECT_TRUE(scene.IsCampaignScene());
+    EXPECT_FLOAT_EQ(scene.GetFarCull(), 1000.0f);
+    CDynamicObject a, b, c, pick, special;
+    EXPECT_TRUE(scene.AddObject(&a, 0, 0));
+    EXPECT_TRUE(scene.AddObject(&b, 1, 0));
+    EXPECT_TRUE(scene.AddObject(&c, 1, 5));
+    EXPECT_TRUE(scene.AddObject(&pick, 2, 0));
+    EXPECT_TRUE(scene.AddObject(&special, 3, 0));
+    ASSERT_EQ(scene.GetEntryCount(), 3u);
+    EXPECT_EQ(scene.GetSpecialObjects(), std::vector<CDynamicObject*>{&special});
+    EXPECT_EQ(scene.GetPickObjects().size(), 5u);
+
+    EXPECT_TRUE(scene.RemoveObject(&a, 1));
+    ASSERT_EQ(scene.GetEntryCount(), 2u);
+    EXPECT_EQ(scene.GetEntryObject(0), &c) << "the former third entry comes first";
+    EXPECT_EQ(scene.GetEntryObject(1), &b);
+    EXPECT_TRUE(scene.RemoveObject(&a, 1)) << "not registered: nothing changes";
+    EXPECT_EQ(scene.GetEntryCount(), 2u);
+    EXPECT_TRUE(scene.RemoveObject(&special, 3));
+    EXPECT_TRUE(scene.GetSpecialObjects().empty());
+    EXPECT_EQ(scene.GetPickObjects().size(), 3u);
+
+    // The entries go with the device objects; the registrations stay and come back as entries.
+    scene.ReleaseDeviceObjects();
+    EXPECT_EQ(scene.GetEntryCount(), 0u);
+    EXPECT_TRUE(scene.GetVisibleA().empty());
+    EXPECT_EQ(scene.GetPickObjects().size(), 3u);
+    EXPECT_TRUE(scene.RemoveObject(&b, 1));
+    CDynamicObject d;
+    scene.AddObject(&d, 0, 0);
+    EXPECT_EQ(scene.GetEntryCount(), 0u);
+    scene.RestoreDeviceObjects();
+    ASSERT_EQ(scene.GetEntryCount(), 2u);
+    EXPECT_EQ(scene.GetEntryObject(0), &c);
+    EXPECT_EQ(scene.GetEntryObject(1), &d);
+    EXPECT_TRUE(scene.IsShadowMapClearRequested());
+}
+
+struct LitVertex {
+    float x, y, z, nx, ny, nz, u, v;
+};
+const T_VertexFlags kLitFlags(VF_POSITION | VF_NORMAL | VF_TEXCOORDS, 0, 1);
+
+// A square facing -z, side 2 x half, at depth z, textured with the file.
+std::unique_ptr<CDynamicMeshObject> Square(const char* name, float half, float z, const char* texture) {
+    const LitVertex corners[4] = {{-half, -half, z, 0, 0, -1, 0, 1},
+                                  {-half, half, z, 0, 0, -1, 0, 0},
+                                  {half, half, z, 0, 0, -1, 1, 0},
+                                  {half, -half, z, 0, 0, -1, 1, 1}};
+    std::vector<std::uint8_t> bytes(sizeof corners);
+    std::memcpy(bytes.data(), corners, sizeof corners);
+    TRefPtr<C_Mesh> mesh = C_Mesh::Create();
+    mesh->SetHead(1, 2, 0);
+    mesh->SetVertices(kLitFlags.flags, kLitFlags, 4, std::move(bytes));
+    mesh->SetIndices({0, 1, 2, 0, 2, 3});
+    mesh->SetMaterialDesc(Material({{1, texture}}, 0));
+    auto object = std::make_unique<CDynamicMeshObject>();
+    object->SetName(name);
+    object->AddMesh(mesh);
+    object->SetMeshBox({half, half, z}, {-half, -half, z});
+    return object;
+}
+
+class SunEnvironment final : public IShaderEnvironment {
+public:
+    bool GetFirstLight(T_ShaderLight& light) const override {
+        light = {};
+        light.c[2] = 1;
+        light.a[0] = light.a[1] = light.a[2] = 1;
+        light.scalar = 0.5f;
+        light.b[0] = light.b[1] = light.b[2] = 0.2f;
+        return true;
+    }
+    bool GetCameraPosition(float position[3]) const override {
+        position[0] = position[1] = 0;
+        position[2] = -2;
+        return true;
+    }
+    const D3DMATRIX* GetShadowViewProjection() const override { return &identity; }
+    const D3DMATRIX* GetShadowTextureMatrix() const override { return &shadowTexture; }
+
+    D3DMATRIX identity = {{{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}}};
+    D3DMATRIX shadowTexture = identity;
+};
+
+constexpr UINT kSide = 64;
+constexpr DWORD kModelColour = 0xE02020, kSkyColour = 0x2020E0;
+
+class CampaignScenePixelTest : public videotest::GLVideoTest {
+protected:
+    CampaignScenePixelTest() { windowWidth = windowHeight = int(kSide); }
+    void SetUp() override {
+        setenv("ZRHAB_NO_MESSAGEBOX", "1", 1);
+        GLVideoTest::SetUp();
+        C_Log::GetInstancePtr()->SetMessageBoxes(false);
+        CDataFileManager::GetInstancePtr()->SetLooseFilesOnly(true);
+        for (const char* folder : {"KorvexSys/Shaders", "Shaders"}) {
+            fs::create_directories(m_log.Dir() / folder);
+            fs::copy(fs::path(ZRHAB_SOURCE_DIR) / "data" / folder, m_log.Dir() / folder, fs::copy_options::recursive);
+        }
+        fs::create_directories(m_log.Dir() / "Tex");
+        fs::create_directories(m_log.Dir() / "Models");
+        testsupport::WriteFile(m_log.Dir() / "Tex" / "model.tga", TwoColumnTga(kModelColour, kModelColour, 24));
+        testsupport::WriteFile(m_log.Dir() / "Tex" / "sky.tga", TwoColumnTga(kSkyColour, kSkyColour, 24));
+        const struct {
+            const char* file;
+            const char* name;
+            float half;
+            const char* texture;
+        } models[] = {{"model.e3d", "Model", 0.5f, "model.tga"}, {"sky.e3d", "Sky", 1.0f, "sky.tga"}};
+        for (const auto& m : models) {
+            CModelWriter writer(kVersion);
+            writer.AddObject(*Square(m.name, m.half, 0.5f, m.texture));
+            ASSERT_TRUE(writer.WriteFile(m_log.Dir() / "Models" / m.file));
+        }
+        ClearLoosePathCache();
+        CTexture::SetDevice(nullptr);
+        T_PassSet::ForgetLastApplied();
+        SetShaderEnvironment(&m_environment);
+    }
+    void TearDown() override {
+        m_scene.reset();
+        m_objects.clear();
+        SetShaderEnvironment(nullptr);
+        SetupModelShaders(nullptr, 0, 0, nullptr);
+        if (m_resources) ReleaseKorvexSystem();
+        CPixelShader::Reset();
+        CVertexShader::Reset();
+        T_PassSet::ForgetLastApplied();
+        GLVideoTest::TearDown();
+        CDataFileManager::GetInstancePtr()->SetLooseFilesOnly(false);
+        ClearLoosePathCache();
+        C_Log::GetInstancePtr()->SetMessageBoxes(true);
+    }
+
+    std::vector<DWORD> Frame(unsigned int flags) {
+        T_PassSet::ForgetLastApplied();
+        EXPECT_TRUE(BeginFrame());
+        m_scene->Render(flags);
+        EXPECT_TRUE(EndFrameScene());
+        UINT w = 0, h = 0;
+        std::vector<DWORD> pixels = ReadBack(w, h);
+        for (DWORD& p : pixels) p &= 0xFFFFFF;
+        return pixels;
+    }
+
+    testsupport::LogCapture m_log;
+    SunEnvironment m_environment;
+    CResourceManager* m_resources = nullptr;
+    std::unique_ptr<korvex::CMANSceneManager> m_scene;
+    std::vector<std::unique_ptr<CDynamicObject>> m_objects;
+};
+
+int Red(DWORD c) { return int((c >> 16) & 0xFF); }
+int Blue(DWORD c) { return int(c & 0xFF); }
+
+TEST_F(CampaignScenePixelTest, SkyAndRegisteredModelAreDrawnAndOtherConstantsKept) {
+    if (!Open(true, kSide, kSide)) GTEST_SKIP() << "no OpenGL device here";
+    auto* resources = new CResourceManager();
+    resources->SetModelReader(std::make_unique<CSceneModelReader>());
+    resources->CreateShadowMapResources(CResourceManager::kShadowMapSize);
+    const float fog[3] = {0.5f, 0.5f, 0.5f};
+    resources->GetColorRampTexture(fog);
+    InitKorvexSystem(resources, nullptr, nullptr);
+    m_resources = resources;
+    std::memcpy(&m_environment.shadowTexture, &resources->GetShadowTextureMatrix(), sizeof(D3DMATRIX));
+    float* videoFog = video->GetFog();
+    videoFog[0] = 1e6f;
+    videoFog[1] = 2e6f;
+
+    ASSERT_TRUE(resources->LoadSkybox("Models\\sky.e3d", "Tex\\"));
+    ASSERT_TRUE(SetupModelShaders(resources->GetSkybox(), 0, -1, nullptr));
+    IModelReader::ResultList* results = resources->LoadModelFile("Models\\model.e3d", "Tex\\");
+    ASSERT_TRUE(results && results->size() == 1u);
+    m_objects.emplace_back((*results)[0]);
+    results->clear();
+    ASSERT_TRUE(SetupModelShaders(m_objects[0].get(), 0, -1, nullptr));
+
+    const vector3<float> eye{0, 0, -2}, target{0, 0, 0}, up{0, 1, 0};
+    C_Camera camera(&eye, &target, &up, 1.2f, 0.1f, 60000.0f);
+    m_scene = std::make_unique<korvex::CMANSceneManager>(150.0f, 2800.0f, 250.0f, 250.0f, 1000.0f);
+    m_scene->SetCamera(&camera);
+    ASSERT_TRUE(m_scene->AddObject(m_objects[0].get(), 1, 0));
+
+    const float mark[4] = {1, 2, 3, 4};
+    video->SetPixelShaderConstantF(200, mark, 1);
+    std::vector<DWORD> pixels = Frame(0x4000);
+    ASSERT_EQ(pixels.size(), std::size_t(kSide) * kSide);
+    EXPECT_TRUE(m_scene->WasSkyDrawn());
+    EXPECT_EQ(m_scene->GetOpaqueDrawCount(), 1);
+    auto at = [&](int x, int y) { return pixels[std::size_t(y) * kSide + std::size_t(x)]; };
+    for (auto [x, y] : {std::pair{2, 2}, {61, 2}, {2, 61}, {61, 61}}) {
+        const DWORD c = at(x, y);
+        EXPECT_GT(Blue(c), Red(c) + 60) << "sky at " << x << "," << y << " " << std::hex << c;
+    }
+    const DWORD middle = at(32, 32);
+    EXPECT_GT(Red(middle), Blue(middle) + 60) << std::hex << middle;
+    float kept[4] = {};
+    ASSERT_EQ(video->GetDevice()->GetPixelShaderConstantF(200, kept, 1), D3D_OK);
+    EXPECT_EQ(std::vector<float>(kept, kept + 4), std::vector<float>(mark, mark + 4));
+    EXPECT_FALSE(m_scene->IsShadowMapClearRequested());
+
+    // No sky without 0x4000 or with 0x2000; no entries with 0x400.
+    for (unsigned int flags : {0u, 0x6000u}) {
+        pixels = Frame(flags);
+        EXPECT_FALSE(m_scene->WasSkyDrawn());
+        EXPECT_EQ(at(2, 2), 0u) << flags;
+        EXPECT_GT(Red(at(32, 32)), Blue(at(32, 32)) + 60);
+    }
+    pixels = Frame(0x4400);
+    EXPECT_EQ(m_scene->GetOpaqueDrawCount(), 0);
+    EXPECT_GT(Blue(at(32, 32)), Red(at(32, 32)) + 60) << "only the sky";
+
+    // Device objects released: the frame draws no entry; restored: the model is back.
+    m_scene->ReleaseDeviceObjects();
+    pixels = Frame(0x4000);
+    EXPECT_EQ(m_scene->GetOpaqueDrawCount(), 0);
+    m_scene->RestoreDeviceObjects();
+    pixels = Frame(0x4000);
+    EXPECT_EQ(m_scene->GetOpaqueDrawCount(), 1);
+    EXPECT_GT(Red(at(32, 32)), Blue(at(32, 32)) + 60);
+
+    // A caster right at the light written into the shadow map stays there frame after frame (the
+    // model is shadowed) until a clear is asked for again.
+    const int lit = Red(at(32, 32));
+    {
+        TRefPtr<CTexture> target = resources->GetMainRenderTarget();
+        IDirect3DSurface9* surface = nullptr;
+        ASSERT_EQ(target->GetD3DTexture()->GetSurfaceLevel(0, &surface), D3D_OK);
+        EXPECT_EQ(video->GetDevice()->ColorFill(surface, nullptr, lookup::ShadowDepthCodeRow(2048)[0]), D3D_OK);
+        surface->Release();
+    }
+    for (int frame = 0; frame < 2; ++frame) {
+        pixels = Frame(0x4000);
+        EXPECT_LT(Red(at(32, 32)), lit - 40) << "shadowed, frame " << frame;
+    }
+    m_scene->RequestShadowMapClear();
+    pixels = Frame(0x4000);
+    EXPECT_NEAR(Red(at(32, 32)), lit, 3);
+
+    // Beyond the far-cull distance the model is culled.
+    const vector3<float> far{0, 0, -1200};
+    camera.SetPosition(&far);
+    pixels = Frame(0x4000);
+    EXPECT_EQ(m_scene->GetOpaqueDrawCount(), 0);
+}
+
+}  // namespace
