@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Engine/Render/Camera.h"
+#include "Engine/Render/EffectQueue.h"
 #include "Engine/Render/LookupTextures.h"
 #include "Engine/Render/ResourceManager.h"
 #include "Engine/Render/Texture.h"
@@ -68,7 +69,7 @@ bool CMANSceneManager::AddObject(CDynamicObject* object, int mode, int /*extra*/
         object->ClearTerrainFlag();
         m_special.push_back(object);
     }
-    m_pick.push_back(object);
+    GetPickObjects().push_back(object);
     return true;
 }
 
@@ -86,26 +87,28 @@ bool CMANSceneManager::RemoveObject(CDynamicObject* object, int mode) {
         auto it = std::find(m_special.begin(), m_special.end(), object);
         if (it != m_special.end()) SwapRemove(m_special, it);
     }
-    auto it = std::find(m_pick.begin(), m_pick.end(), object);
-    if (it != m_pick.end()) SwapRemove(m_pick, it);
+    std::vector<CDynamicObject*>& pick = GetPickObjects();
+    auto it = std::find(pick.begin(), pick.end(), object);
+    if (it != pick.end()) SwapRemove(pick, it);
     return true;
 }
 
-void CMANSceneManager::ReleaseDeviceObjects() {
+bool CMANSceneManager::ReleaseDeviceObjects() {
     // The entries go with the device objects, and the visible lists that point into them too.
     m_visibleA.clear();
     m_visibleB.clear();
     m_entries.clear();
     m_deviceObjects = false;
-    ReleaseDeviceResources();
+    return ISceneManager::ReleaseDeviceObjects();
 }
 
-void CMANSceneManager::RestoreDeviceObjects() {
+bool CMANSceneManager::RestoreDeviceObjects() {
     m_entries.clear();
     for (const Registration& r : m_registered) m_entries.push_back(MakeCampaignRenderEntry(r.object));
     m_deviceObjects = true;
+    SetFrameCounter(0);
     m_clearShadowMap = true;
-    RestoreDeviceResources();
+    return ISceneManager::RestoreDeviceObjects();
 }
 
 void CMANSceneManager::Cull() {
@@ -151,23 +154,24 @@ bool CMANSceneManager::RenderSky() {
 }
 
 void CMANSceneManager::Render(unsigned int flags) {
+    m_lastRenderFlags = flags;
     m_opaqueDraws = m_translucentDraws = 0;
     m_skyDrawn = false;
     C_Video* video = C_Video::PeekInstance();
     if (!video || !video->IsCreated()) return;
-    m_renderOptions = flags;
+    SetRenderOptions(flags);
     C_Camera* camera = GetCamera();
     if (!camera) {
         ZR_LOG(LOG_LEVEL_NORMAL, "ISceneManager::Render", "ISceneManager::Render(): No hay camara inicializada");
         return;
     }
     camera->UpdateAndApply();
-    m_effectQueue.Clear();
+    GetEffectQueue()->Clear();
     video->SetWireframe(GetWireframe());
     if (CResourceManager* resources = GetResourceManager()) resources->SetBlankPixelShader(GetWireframe());
 
     Cull();
-    m_renderOptions += 0x4000;
+    SetRenderOptions(GetRenderOptions() + 0x4000);
     // The depth window of the shadow programs; only this register is written, the others keep
     // what their owners put there.
     const float c31[4] = {-10.0f, 10000.0f, 0.0f, 0.0f};
@@ -190,7 +194,7 @@ void CMANSceneManager::Render(unsigned int flags) {
         m_clearShadowMap = false;
     }
 
-    const bool drawEntries = !(m_renderOptions & kNoEntries);
+    const bool drawEntries = !(GetRenderOptions() & kNoEntries);
     if (drawEntries) {
         for (CampaignRenderEntry* e : m_visibleA) {
             RenderObjectTree(*e->object->GetCurrentLODObject(), kSlot, false);
@@ -210,8 +214,9 @@ void CMANSceneManager::Render(unsigned int flags) {
     }
     RenderSprite3DList();
     video->ResetRenderStates();
-    m_effectQueue.Clear();
-    if (m_effectQueue.GetCount() > 0) m_effectQueue.Render();
+    GetEffectQueue()->Clear();
+    GetEffectKeeper()->Render();
+    GetEffectQueue()->Render();
     IncrementFrameCount();
     video->ResetRenderStates();
     video->DisableScissor();

@@ -7,7 +7,6 @@
 #include <memory>
 #include <vector>
 
-#include "Engine/Render/EffectQueue.h"
 #include "Engine/Scene/SceneManager.h"
 
 class CDynamicObject;
@@ -40,9 +39,10 @@ public:
     virtual bool RemoveObject(CDynamicObject* object, int mode);
 
     // Device objects: the release drops the render entries (the registrations stay), the restore
-    // builds them again for every registered object and asks for the shadow-map clear.
-    virtual void ReleaseDeviceObjects();
-    virtual void RestoreDeviceObjects();
+    // builds them again for every registered object, sets the frame counter to 0 and asks for the
+    // shadow-map clear. Both finish with the base's.
+    bool ReleaseDeviceObjects() override;
+    bool RestoreDeviceObjects() override;
     void RequestShadowMapClear() { m_clearShadowMap = true; }
     bool IsShadowMapClearRequested() const { return m_clearShadowMap; }
 
@@ -55,8 +55,6 @@ public:
     const std::vector<CampaignRenderEntry*>& GetVisibleA() const { return m_visibleA; }
     const std::vector<CampaignRenderEntry*>& GetVisibleB() const { return m_visibleB; }
     const std::vector<CDynamicObject*>& GetSpecialObjects() const { return m_special; }
-    const std::vector<CDynamicObject*>& GetPickObjects() const { return m_pick; }
-    unsigned int GetRenderOptions() const { return m_renderOptions; }
     float GetFarCull() const { return m_parameters[3]; }
     // Objects drawn in the opaque and the translucent group of the last frame.
     int GetOpaqueDrawCount() const { return m_opaqueDraws; }
@@ -74,15 +72,12 @@ private:
     std::vector<std::unique_ptr<CampaignRenderEntry>> m_entries;
     std::vector<CampaignRenderEntry*> m_visibleA, m_visibleB;
     std::vector<CDynamicObject*> m_special;
-    std::vector<CDynamicObject*> m_pick;
     // Objects registered for an entry, in registration order, so a device restore can rebuild them.
     std::vector<Registration> m_registered;
-    CSortedEffectQueue m_effectQueue;
     float m_savedLightColour[3] = {0, 0, 0};
     float m_parameters[4];
     bool m_clearShadowMap = true;
     bool m_deviceObjects = false;
-    unsigned int m_renderOptions = 0;
     int m_opaqueDraws = 0, m_translucentDraws = 0;
     bool m_skyDrawn = false;
 };

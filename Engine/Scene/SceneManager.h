@@ -275,27 +275,15 @@ private:
 
 }  // namespace korvex
 
-// Stand-ins for the battle and campaign scenes until their own bodies land: each draws nothing,
-// remembers the flags and counts the frame, and starts at frame 0 as the shell expects of them.
+// Stand-in for the battle scene until its own body lands: draws nothing, remembers the flags and
+// counts the frame, and starts at frame 0 as the shell expects of it. The campaign scene is
+// korvex::CMANSceneManager (CampaignSceneManager.h).
 class CSceneManager : public korvex::ISceneManager {
 public:
     CSceneManager(float a, float b, float c, float d, float farPlaneObjects)
         : korvex::ISceneManager(a, b, c, d, farPlaneObjects) {
         SetFrameCounter(0);
     }
-    void Render(unsigned int flags) override {
-        m_lastRenderFlags = flags;
-        IncrementFrameCount();
-    }
-};
-
-class CMANSceneManager : public korvex::ISceneManager {
-public:
-    CMANSceneManager(float a, float b, float c, float d, float farPlaneObjects)
-        : korvex::ISceneManager(a, b, c, d, farPlaneObjects) {
-        SetFrameCounter(0);
-    }
-    bool IsCampaignScene() const override { return true; }
     void Render(unsigned int flags) override {
         m_lastRenderFlags = flags;
         IncrementFrameCount();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "EngineRender/FontTestSupport.h"
+#include "Engine/Scene/CampaignSceneManager.h"
 #include "Engine/Scene/SceneManager.h"
 #include "Manager/Scene/MANScene.h"
 #include "Shell/Config/Config.h"
@@ -30,7 +31,7 @@ TEST_F(FrameRenderTextTest, ATypedChatLineIsDrawnInTheCampaignFrame) {
     *C_Config::GetInstancePtr() = C_Config();
     InitGameTimer();
     UpdateGameTimer();
-    PushSceneManager(new CMANSceneManager(150.0f, 2800.0f, 250.0f, 250.0f, 2120.0f));
+    PushSceneManager(new korvex::CMANSceneManager(150.0f, 2800.0f, 250.0f, 250.0f, 2120.0f));
     C_Control* control = C_Control::GetInstancePtr();
     control->SetMode(APP_MODE_CAMPAIGN);
 
@@ -79,7 +80,7 @@ TEST_F(FrameRenderTextTest, AnEmptyCampaignOrBattleSaysSoInOneCentredWhiteLine) 
         SCOPED_TRACE(testing::Message() << "mode " << c.mode << " content " << c.content);
         while (GetCurrentSceneManager()) PopSceneManager();
         if (c.mode == APP_MODE_CAMPAIGN) {
-            PushSceneManager(new CMANSceneManager(150.0f, 2800.0f, 250.0f, 250.0f, 1000.0f));
+            PushSceneManager(new korvex::CMANSceneManager(150.0f, 2800.0f, 250.0f, 250.0f, 1000.0f));
             if (c.content) CMANScene::GetInstancePtr();
         } else {
             PushSceneManager(new CSceneManager(150.0f, 2800.0f, 250.0f, 250.0f, 2120.0f));

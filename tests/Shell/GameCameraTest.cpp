@@ -11,6 +11,7 @@
 
 #include "Comun/Randomizer.h"
 #include "Engine/Render/Camera.h"
+#include "Engine/Scene/CampaignSceneManager.h"
 #include "Engine/Scene/SceneManager.h"
 #include "LogCapture.h"
 #include "Rts/BaseObject.h"
@@ -661,7 +662,7 @@ TEST_F(GameCameraTest, CampaignBattleGivesTheSceneCameraBack) {
     EXPECT_EQ(campaignCamera.GetPosition(), eye0);
     scene->SetCamera(nullptr);
     PopSceneManager();
-    PushSceneManager(new CMANSceneManager(1.0f, 1.0f, 1.0f, 1.0f, 1000.0f));
+    PushSceneManager(new korvex::CMANSceneManager(1.0f, 1.0f, 1.0f, 1.0f, 1000.0f));
     scene = GetCurrentSceneManager();
     scene->SetCamera(&campaignCamera);
     control->SetMode(APP_MODE_CAMPAIGN);

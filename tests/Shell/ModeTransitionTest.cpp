@@ -8,6 +8,7 @@
 #include "Audio/MusicManager.h"
 #include "Comun/Randomizer.h"
 #include "ControlTestSupport.h"
+#include "Engine/Scene/CampaignSceneManager.h"
 #include "Engine/Scene/SceneManager.h"
 #include "LogCapture.h"
 #include "Manager/BattleManager.h"
@@ -144,7 +145,7 @@ protected:
     void SetUp() override {
         ControlFixture::SetUp();
         Platform::SetTimeSourceForTesting(&AutoNow);
-        PushSceneManager(new CMANSceneManager(150.0f, 2800.0f, 250.0f, 250.0f, 1000.0f));
+        PushSceneManager(new korvex::CMANSceneManager(150.0f, 2800.0f, 250.0f, 250.0f, 1000.0f));
         music = CMusicManager::GetInstancePtr();
         music->SetMode(APP_MODE_MENUS);
         music->StopMusicRequested();
@@ -366,7 +367,7 @@ TEST_F(ModeTransitionTest, EscLeavesAnEmptyCampaignOrBattleForTheMenusByItsOwnEx
             C_RTSControl::GetInstancePtr()->Init();
             C_RTSControl::GetInstancePtr()->Pause();  // the window procedure's answer to the same key
         } else {
-            PushSceneManager(new CMANSceneManager(150.0f, 2800.0f, 250.0f, 250.0f, 1000.0f));
+            PushSceneManager(new korvex::CMANSceneManager(150.0f, 2800.0f, 250.0f, 250.0f, 1000.0f));
             if (c.content) CMANScene::GetInstancePtr();
             control.SetCampaignRunning(true);
         }
