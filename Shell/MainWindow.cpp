@@ -104,14 +104,15 @@ HWND CreateMainWindow() {
 
 bool SetNewDisplayMode(int width, int height) {
     CResourceManager* resources = GetResourceManager();
+    // Everything in the default pool goes before the reset, or the device refuses it. The scene's
+    // go first, so that the resource manager's report of what is left does not list them.
+    if (korvex::ISceneManager* scene = GetCurrentSceneManager()) scene->ReleaseDeviceResources();
     if (resources) {
         resources->ReleaseBattleResources();
         resources->ReleaseDeviceResources();
     }
     const bool report = C_Log::GetInstancePtr()->GetThreshold() != 0;
     CTexture::ReportRemaining(report, false);
-    // Everything in the default pool goes before the reset, or the device refuses it.
-    if (korvex::ISceneManager* scene = GetCurrentSceneManager()) scene->ReleaseDeviceResources();
     S3D::TextFontManager::GetInstance()->OnLostDevice();
     CTexture::ReleaseDeviceResources();
     CTexture::ReportRemaining(report, false);

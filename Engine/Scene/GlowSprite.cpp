@@ -6,6 +6,8 @@
 #include "Engine/Render/Camera.h"
 #include "Engine/Render/Program.h"
 #include "Engine/Render/Video.h"
+#include "Engine/Scene/DynamicObject.h"
+#include "Engine/Scene/RenderEntry.h"
 #include "Engine/Scene/SceneManager.h"
 
 namespace {
@@ -139,4 +141,26 @@ bool GlowSprite::Draw() {
     video->SetFVF(kFvf);
     video->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 2, m_lastVertices, sizeof(T_GlowVertex));
     return true;
+}
+
+namespace {
+
+// What a render entry holds of a glow sprite.
+class SceneGlowSpriteAdapter final : public ISceneGlowSprite {
+public:
+    void SetPosition(const vector3<float>& position) override { sprite.position = position; }
+    void UpdateVisibility(std::uint32_t elapsedMs) override { sprite.UpdateVisibility(elapsedMs); }
+    bool Draw() override { return sprite.Draw(); }
+
+    GlowSprite sprite;
+};
+
+}  // namespace
+
+std::unique_ptr<ISceneGlowSprite> MakeSceneGlowSprite(const SceneGlowSpriteDesc& desc) {
+    auto adapter = std::make_unique<SceneGlowSpriteAdapter>();
+    adapter->sprite.Set(desc.owner, desc.position.x, desc.position.y, desc.position.z, desc.colour, desc.fadeTime,
+                        desc.size, desc.texture.c_str());
+    adapter->sprite.intensity = 1.0f;
+    return adapter;
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "Comun/RefPtr.h"
 #include "Comun/Vector.h"
@@ -69,3 +70,9 @@ public:
 private:
     T_GlowVertex m_lastVertices[6] = {};
 };
+
+// The render entries' maker of glow sprites (SetSceneGlowSpriteMaker): a GlowSprite set from the
+// description, at full intensity. The scene system installs it at start.
+struct SceneGlowSpriteDesc;
+class ISceneGlowSprite;
+std::unique_ptr<ISceneGlowSprite> MakeSceneGlowSprite(const SceneGlowSpriteDesc& desc);

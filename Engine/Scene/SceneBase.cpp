@@ -10,6 +10,7 @@
 #include "Engine/Render/Video.h"
 #include "Engine/Scene/AnimControl.h"
 #include "Engine/Scene/DynamicObject.h"
+#include "Engine/Scene/Light.h"
 #include "Engine/Scene/Mesh.h"
 #include "Engine/Scene/Primitives.h"
 #include "Engine/Scene/SceneManager.h"
@@ -28,7 +29,9 @@ void SetSceneVideoPlayer(ISceneVideoPlayer* player) { g_videoPlayer = player; }
 ISceneVideoPlayer* GetSceneVideoPlayer() { return g_videoPlayer; }
 
 korvex::ISceneManager::ISceneManager()
-    : m_effectQueue(new CSortedEffectQueue()), m_effectKeeper(new C_EffectKeeper()) {}
+    : m_lightList(std::make_unique<CSceneLightList>()),
+      m_effectQueue(new CSortedEffectQueue()),
+      m_effectKeeper(new C_EffectKeeper()) {}
 
 korvex::ISceneManager::ISceneManager(float a, float b, float c, float d, float farPlaneObjects) : ISceneManager() {
     m_values[0] = a;
@@ -117,11 +120,13 @@ void korvex::ISceneManager::SetCamera(C_Camera* camera) {
 bool korvex::ISceneManager::AddLight(CLuzBase* light) {
     if (!light) return false;
     m_lights.push_front(light);
+    m_lightList->AddLight(light);
     return true;
 }
 
 bool korvex::ISceneManager::RemoveLight(CLuzBase* light) {
     m_lights.remove(light);
+    m_lightList->RemoveLight(light);
     return true;
 }
 
@@ -130,18 +135,25 @@ bool korvex::ISceneManager::HasLight(CLuzBase* light) const {
 }
 
 void korvex::ISceneManager::RemoveAllLights() {
+    const bool current = GetSceneManager() == this;
     while (!m_lights.empty()) {
         CLuzBase* light = m_lights.front();
-        if (GetSceneManager() == this) DetachLight(light);
+        if (current) DetachLight(light);
         // Not the current scene, or the light did not take itself out: the list still ends empty.
         if (!m_lights.empty() && m_lights.front() == light) m_lights.pop_front();
     }
+    // Lights that registered themselves (AddToScene) without going through AddLight.
+    std::vector<CLuzBase*> registered = m_lightList->GetLights();
+    for (CLuzBase* light : registered) {
+        if (current) light->RemoveFromScene();
+        m_lightList->RemoveLight(light);
+    }
 }
 
-// ---- Light wiring: the one place the base calls into the light class. Once the light class is in,
-// this becomes light->RemoveFromScene(), which asks the current scene whether it has the light and
-// removes it there.
+// The light asks the current scene's light list whether it has it and leaves it; this scene's own
+// list follows.
 void korvex::ISceneManager::DetachLight(CLuzBase* light) {
+    light->RemoveFromScene();
     if (HasLight(light)) RemoveLight(light);
 }
 

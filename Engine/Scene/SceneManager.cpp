@@ -11,6 +11,9 @@
 #include "Engine/Render/TextFont.h"
 #include "Engine/Render/Video.h"
 #include "Engine/Scene/AnimationLibrary.h"
+#include "Engine/Scene/GlowSprite.h"
+#include "Engine/Scene/RenderEntry.h"
+#include "Engine/Scene/Light.h"
 #include "Engine/Scene/ObjectFactory.h"
 #include "Platform/Win32/Win32.h"
 #include "Shell/Services/Log.h"
@@ -267,6 +270,12 @@ bool PopSceneManagerKeep() {
 }
 
 bool InitSceneSystem(korvex::IResourceManager* resources, korvex::ISceneManager* scene, CObjectFactory* factory) {
+    // Lights register with whatever scene is current at the time of the call.
+    SetSceneLightListAccessor([]() -> CSceneLightList* {
+        korvex::ISceneManager* current = GetSceneManager();
+        return current ? &current->GetLightList() : nullptr;
+    });
+    SetSceneGlowSpriteMaker(&MakeSceneGlowSprite);
     g_engine.resources = resources ? resources : new CResourceManager();
     PushSceneManager(scene);
     SetGameObjectFactory(std::unique_ptr<CObjectFactory>(factory ? factory : new CObjectFactory()));

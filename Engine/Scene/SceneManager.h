@@ -22,8 +22,9 @@ class CSortedEffectQueue;
 class CPixelProgram;
 class CDynamicObject;
 class CObjectFactory;
-// The scene's lights and its three lighting set-ups live with the light code.
+// The scene's lights, their list and its three lighting set-ups live with the light code.
 class CLuzBase;
+class CSceneLightList;
 class SceneLightSlots;
 
 // The low-level effects a scene keeps (decals, particles). Least body until the effects land:
@@ -134,6 +135,10 @@ public:
     SceneLightSlots* GetLightSlots() const { return m_lightSlots; }
     void SetLightSlots(SceneLightSlots* slots) { m_lightSlots = slots; }
     const std::list<CLuzBase*>& GetLights() const { return m_lights; }
+    // What the lights themselves register with (CLuzBase::AddToScene and RemoveFromScene reach the
+    // current scene's through the accessor InitSceneSystem installs). AddLight and RemoveLight keep
+    // it in step with the list above.
+    CSceneLightList& GetLightList() { return *m_lightList; }
     float GetBloomParamA() const { return m_bloomParamA; }
     void SetBloomParamA(float value) { m_bloomParamA = value; }
     float GetBloomParamB() const { return m_bloomParamB; }
@@ -220,8 +225,8 @@ private:
     void DrawBloom();
     // Makes the shadow-map camera when there is none.
     void EnsureShadowMapCamera();
-    // Takes a light out of the scene the way the light itself does. Wired to the light class once
-    // it lands; until then the light leaves this scene's list directly.
+    // Takes a light out of the current scene the way the light itself does (RemoveFromScene), and
+    // out of this scene's own list.
     void DetachLight(CLuzBase* light);
 
     bool m_shadowMatrixDirty = true;
@@ -235,6 +240,7 @@ private:
     CShadowMapCamera* m_shadowMapCamera = nullptr;
     SceneLightSlots* m_lightSlots = nullptr;
     std::list<CLuzBase*> m_lights;
+    std::unique_ptr<CSceneLightList> m_lightList;
     CSortedEffectQueue* m_effectQueue = nullptr;
     C_EffectKeeper* m_effectKeeper = nullptr;
     bool m_wireframe = false;

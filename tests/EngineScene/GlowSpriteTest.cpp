@@ -8,7 +8,9 @@
 #include "../EngineRender/VideoTestSupport.h"
 #include "Engine/Render/Camera.h"
 #include "Engine/Scene/BaseObject.h"
+#include "Engine/Scene/DynamicObject.h"
 #include "Engine/Scene/GlowSprite.h"
+#include "Engine/Scene/RenderEntry.h"
 #include "Engine/Scene/SceneManager.h"
 
 namespace {
@@ -64,6 +66,27 @@ protected:
     CSceneManager* scene = nullptr;
     CBaseObject owner;
 };
+
+TEST_F(GlowSpriteTest, TheEntriesMakerGivesAFullyLitSpriteThatFollowsItsPosition) {
+    CDynamicObject model;
+    SceneGlowSpriteDesc desc;
+    desc.owner = &model;
+    desc.position = {0, 0, 5};
+    desc.fadeTime = 40;
+    desc.size = 0.125f;
+    std::unique_ptr<ISceneGlowSprite> glow = MakeSceneGlowSprite(desc);
+    ASSERT_NE(glow, nullptr);
+    // Full intensity from the start: an occluded update steps it down by a quarter, not from 0.
+    g_blocked = true;
+    glow->SetPosition({0, 0, 0});
+    glow->UpdateVisibility(10);
+    ASSERT_EQ(g_rays.size(), 1u);
+    EXPECT_EQ(g_rays[0].ignore, &model) << "the occlusion ray looks through the glow's own model";
+    EXPECT_NEAR(g_rays[0].distance, 10.0f, 1e-3f) << "from the eye to the new position";
+    Forget();
+    EXPECT_TRUE(glow->Draw());
+    EXPECT_EQ(Rec()->CallLines("DrawPrimitiveUP").size(), 1u) << "drawn: 0.75 of the halo is left";
+}
 
 TEST_F(GlowSpriteTest, ResetGivesTheStartingValues) {
     GlowSprite glow;

@@ -20,6 +20,9 @@
 #include "Engine/Render/ShadowCamera.h"
 #include "Engine/Render/Video.h"
 #include "Engine/Scene/DynamicObject.h"
+#include "Engine/Scene/GlowSprite.h"
+#include "Engine/Scene/Light.h"
+#include "Engine/Scene/RenderEntry.h"
 #include "Engine/Scene/Mesh.h"
 #include "Engine/Scene/SceneManager.h"
 #include "EngineRender/VideoTestSupport.h"
@@ -203,23 +206,53 @@ TEST_F(SceneBaseTest, LightsAreKeptNewestFirstAndRemovedWithEveryEntry) {
 }
 
 TEST_F(SceneBaseTest, RemoveAllLightsEmptiesCurrentAndOtherScenes) {
-    int l1 = 0, l2 = 0;
+    // Real lights: the current scene takes each out through the light itself.
+    const vector3<float> white{1, 1, 1}, down{0, -1, 0};
+    CLuzDir l1(white, white, down, 1.0f), l2(white, white, down, 1.0f);
     auto* below = new korvex::ISceneManager();
     auto* top = new korvex::ISceneManager();
     PushSceneManager(below);
     PushSceneManager(top);
     for (korvex::ISceneManager* scene : {below, top}) {
-        scene->AddLight(FakeLight(l1));
-        scene->AddLight(FakeLight(l2));
-        scene->AddLight(FakeLight(l1));
+        scene->AddLight(&l1);
+        scene->AddLight(&l2);
+        scene->AddLight(&l1);
+        EXPECT_EQ(scene->GetLightList().GetLights(), (std::vector<CLuzBase*>{&l1, &l2}));
     }
     top->RemoveAllLights();
     below->RemoveAllLights();
-    EXPECT_TRUE(top->GetLights().empty());
-    EXPECT_TRUE(below->GetLights().empty());
+    for (korvex::ISceneManager* scene : {below, top}) {
+        EXPECT_TRUE(scene->GetLights().empty());
+        EXPECT_TRUE(scene->GetLightList().GetLights().empty());
+    }
     PopSceneManager();
     PopSceneManager();
     EXPECT_EQ(GetSceneManager(), nullptr);
+}
+
+TEST_F(SceneBaseTest, LightsRegisterWithTheCurrentSceneAndLeaveWithItsRemoveAll) {
+    InitSceneSystem(nullptr, new korvex::ISceneManager(), nullptr);
+    EXPECT_EQ(GetSceneGlowSpriteMaker(), &MakeSceneGlowSprite) << "installed with the scene system";
+    korvex::ISceneManager* below = GetSceneManager();
+    const vector3<float> white{1, 1, 1}, down{0, -1, 0};
+    CLuzDir sun(white, white, down, 1.0f), lamp(white, white, down, 1.0f);
+    ASSERT_TRUE(sun.AddToScene());
+    ASSERT_TRUE(sun.AddToScene()) << "already there: not added twice";
+    EXPECT_EQ(below->GetLightList().GetLights(), std::vector<CLuzBase*>{&sun});
+    PushSceneManager(new korvex::ISceneManager());
+    korvex::ISceneManager* top = GetSceneManager();
+    ASSERT_TRUE(lamp.AddToScene());
+    EXPECT_EQ(top->GetLightList().GetLights(), std::vector<CLuzBase*>{&lamp});
+    EXPECT_EQ(below->GetLightList().GetLights(), std::vector<CLuzBase*>{&sun});
+    EXPECT_TRUE(sun.RemoveFromScene()) << "not in the current scene: nothing to do";
+    EXPECT_EQ(below->GetLightList().GetLights(), std::vector<CLuzBase*>{&sun});
+    top->RemoveAllLights();
+    EXPECT_TRUE(top->GetLightList().GetLights().empty());
+    PopSceneManager();
+    EXPECT_TRUE(sun.RemoveFromScene());
+    EXPECT_TRUE(below->GetLightList().GetLights().empty());
+    ReleaseSceneSystem();
+    EXPECT_FALSE(sun.AddToScene()) << "no scene to register with";
 }
 
 TEST_F(SceneBaseTest, RenderDrawsTheObjectsThenCountsTheFrame) {

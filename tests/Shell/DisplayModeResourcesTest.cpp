@@ -68,4 +68,17 @@ TEST_F(DisplayModeResourcesTest, DeviceResourcesGoBeforeTheResetAndComeBackAfter
     EXPECT_TRUE(resources->AreBattleResourcesLoaded());
 }
 
+TEST_F(DisplayModeResourcesTest, TheScenesHDRTargetIsGoneBeforeTheRemainingTexturesReport) {
+    ASSERT_TRUE(CreateInitialSceneManager());
+    korvex::ISceneManager* scene = GetCurrentSceneManager();
+    ASSERT_NE(scene, nullptr);
+    scene->EnsureHDRTarget();
+    ASSERT_TRUE(scene->GetHDRTarget());
+    ASSERT_NE(C_Log::GetInstancePtr()->GetThreshold(), 0);
+    EXPECT_TRUE(SetNewDisplayMode(800, 600));
+    // Texture names are kept in capitals.
+    EXPECT_EQ(m_log.Count("RemainingTexture:M_HDR_RENDERTARGET_RT"), 0u) << m_log.Text();
+    EXPECT_FALSE(scene->GetHDRTarget()) << "made again by the next bloom pass";
+}
+
 }  // namespace
