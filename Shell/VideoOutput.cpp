@@ -16,6 +16,7 @@ struct ScreenVertex {
 };
 
 CScreenVideoOutput g_screenOutput;
+CSceneVideoPlayer g_sceneVideoPlayer;
 
 }  // namespace
 
@@ -119,11 +120,28 @@ void CTextureVideoTarget::Unlock() {
     if (m_texture) m_texture->Unlock();
 }
 
+int CSceneVideoPlayer::AddVideo(const char* fileName, CTexture* target, bool loop) {
+    if (!target || !fileName) {
+        ZR_LOG(LOG_LEVEL_ERROR, "CSceneVideoPlayer::AddVideo", "No video target for %s", fileName ? fileName : "(null)");
+        return -1;
+    }
+    auto* output = new CTextureVideoTarget(target);
+    const int index = Player()->AddVideo(fileName, output, loop);
+    output->Release();  // the player keeps its own count
+    return index;
+}
+
+bool CSceneVideoPlayer::IsPlaying(int index) const { return Player()->IsPlaying(index); }
+
+bool CSceneVideoPlayer::DeleteVideo(int index) { return Player()->DeleteVideo(index); }
+
 void InstallVideoOutput() {
     CVideoPlayer::GetInstancePtr()->SetFrameOutput(&g_screenOutput);
+    SetSceneVideoPlayer(&g_sceneVideoPlayer);
 }
 
 void RemoveVideoOutput() {
+    if (GetSceneVideoPlayer() == &g_sceneVideoPlayer) SetSceneVideoPlayer(nullptr);
     CVideoPlayer* player = CVideoPlayer::GetInstancePtr();
     if (player->GetFrameOutput() == &g_screenOutput) player->SetFrameOutput(nullptr);
     g_screenOutput.EndVideo();

@@ -5,6 +5,7 @@
 #include "Audio/VideoPlayer.h"
 #include "Comun/RefPtr.h"
 #include "Engine/Render/Texture.h"
+#include "Engine/Scene/SceneManager.h"
 
 struct IDirect3DTexture9;
 
@@ -46,7 +47,24 @@ private:
     int m_refs = 1;
 };
 
-// Hands the video player the window output; called once the device exists.
+// What the scenes play their videos over the screen with: texture videos of a player (the
+// process-wide one when none is given) decoding into the scene's engine texture.
+class CSceneVideoPlayer final : public ISceneVideoPlayer {
+public:
+    explicit CSceneVideoPlayer(CVideoPlayer* player = nullptr) : m_player(player) {}
+    // -1 (logged) without a target or when the player cannot start the video.
+    int AddVideo(const char* fileName, CTexture* target, bool loop) override;
+    bool IsPlaying(int index) const override;
+    bool DeleteVideo(int index) override;
+
+private:
+    CVideoPlayer* Player() const { return m_player ? m_player : CVideoPlayer::GetInstancePtr(); }
+
+    CVideoPlayer* m_player;
+};
+
+// Hands the video player the window output and the scenes the video player; called once the
+// device exists.
 void InstallVideoOutput();
-// Takes the output away again and frees its texture (before the device goes).
+// Takes both away again and frees the output's texture (before the device goes).
 void RemoveVideoOutput();

@@ -92,6 +92,50 @@ TEST_F(VideoOutputTest, TextureVideoDecodesIntoAnEngineTexture) {
     sound->Release();
 }
 
+TEST_F(VideoOutputTest, ScenesPlayTextureVideosThroughTheSceneVideoPlayer) {
+    if (!Open(64, 64)) GTEST_SKIP() << "no OpenGL device here";
+    WriteTestVideo("Videos/clip.bik", 3);
+    TextureDesc desc;
+    desc.width = 16;
+    desc.height = 16;
+    desc.pool = D3DPOOL_MANAGED;
+    TRefPtr<CTexture> texture = CTexture::CreateTexture(desc, nullptr);
+    ASSERT_TRUE(texture);
+
+    Platform::SoundDeviceOptions options;
+    options.loopback = true;
+    IDirectSound8* sound = nullptr;
+    ASSERT_EQ(Platform::CreateSoundDevice(options, &sound), DS_OK);
+    CVideoPlayer player;
+    player.SetSoundDevice(sound);
+    CSceneVideoPlayer scenePlayer(&player);
+    EXPECT_EQ(scenePlayer.AddVideo("Videos\\clip.bik", nullptr, false), -1) << "no target";
+    EXPECT_EQ(scenePlayer.AddVideo("Videos\\missing.bik", texture.Get(), false), -1);
+    const int index = scenePlayer.AddVideo("Videos\\clip.bik", texture.Get(), false);
+    ASSERT_GE(index, 0);
+    EXPECT_TRUE(scenePlayer.IsPlaying(index));
+    for (int i = 0; i < 100000 && player.GetVideo(index) && player.GetVideo(index)->m_track->FrameNum < 2; ++i)
+        player.Update();
+    std::vector<DWORD> texels(16 * 16);
+    ASSERT_TRUE(texture->ReadPixels(0, texels.data()));
+    const DWORD c = texels[8 * 16 + 8];
+    EXPECT_NEAR(int((c >> 16) & 0xFF), 0x10, 8);
+    EXPECT_NEAR(int((c >> 8) & 0xFF), 0x20, 8);
+    EXPECT_NEAR(int(c & 0xFF), 0x30, 8);
+    EXPECT_TRUE(scenePlayer.DeleteVideo(index));
+    EXPECT_FALSE(scenePlayer.IsPlaying(index));
+    sound->Release();
+}
+
+TEST(SceneVideoPlayerTest, InstalledWithTheVideoOutputAndTakenAwayWithIt) {
+    SetSceneVideoPlayer(nullptr);
+    InstallVideoOutput();
+    EXPECT_NE(dynamic_cast<CSceneVideoPlayer*>(GetSceneVideoPlayer()), nullptr);
+    RemoveVideoOutput();
+    EXPECT_EQ(GetSceneVideoPlayer(), nullptr);
+    CVideoPlayer::DeleteInstance();
+}
+
 TEST_F(VideoOutputTest, TargetRefusesTexturesOfAnotherFormat) {
     if (!Open(64, 64)) GTEST_SKIP() << "no OpenGL device here";
     TextureDesc desc;
