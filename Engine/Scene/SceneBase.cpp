@@ -23,7 +23,28 @@ ISceneVideoPlayer* g_videoPlayer = nullptr;
 constexpr const char* kHDRTargetName = "m_HDR_RenderTarget_RT";
 constexpr const char* kVideoTargetName = "VIDEO_ITEM_RT";
 
+// What the shader programs' automatic constants read of the current scene: the device's first
+// light and the current camera. The shadow matrices stay with whoever draws the shadow maps.
+class SceneShaderEnvironment final : public IShaderEnvironment {
+public:
+    bool GetFirstLight(T_ShaderLight& light) const override { return FillShaderLightFromDevice(light); }
+    bool GetCameraPosition(float position[3]) const override {
+        korvex::ISceneManager* scene = GetSceneManager();
+        const C_Camera* camera = scene ? scene->GetCamera() : nullptr;
+        if (!camera) return false;
+        const vector3<float>& p = camera->GetPosition();
+        position[0] = p.x, position[1] = p.y, position[2] = p.z;
+        return true;
+    }
+    const D3DMATRIX* GetShadowViewProjection() const override { return nullptr; }
+    const D3DMATRIX* GetShadowTextureMatrix() const override { return nullptr; }
+};
+
+SceneShaderEnvironment g_sceneShaderEnvironment;
+
 }  // namespace
+
+const IShaderEnvironment* GetSceneShaderEnvironment() { return &g_sceneShaderEnvironment; }
 
 void SetSceneVideoPlayer(ISceneVideoPlayer* player) { g_videoPlayer = player; }
 ISceneVideoPlayer* GetSceneVideoPlayer() { return g_videoPlayer; }

@@ -7,6 +7,7 @@
 #include "Comun/Randomizer.h"
 #include "Comun/Texto.h"
 #include "Engine/Render/Camera.h"
+#include "Engine/Render/Program.h"
 #include "Engine/Render/Sprite2D.h"
 #include "Engine/Render/TextFont.h"
 #include "Engine/Render/Video.h"
@@ -276,6 +277,7 @@ bool InitSceneSystem(korvex::IResourceManager* resources, korvex::ISceneManager*
         return current ? &current->GetLightList() : nullptr;
     });
     SetSceneGlowSpriteMaker(&MakeSceneGlowSprite);
+    if (!GetShaderEnvironment()) SetShaderEnvironment(GetSceneShaderEnvironment());
     g_engine.resources = resources ? resources : new CResourceManager();
     PushSceneManager(scene);
     SetGameObjectFactory(std::unique_ptr<CObjectFactory>(factory ? factory : new CObjectFactory()));
@@ -293,6 +295,7 @@ void ReleaseSceneSystem() {
     delete g_engine.resources;
     g_engine.resources = nullptr;
     SetGameObjectFactory(nullptr);
+    if (GetShaderEnvironment() == GetSceneShaderEnvironment()) SetShaderEnvironment(nullptr);
 }
 
 bool ReleaseAllDeviceObjects() {

@@ -53,6 +53,10 @@ public:
 };
 void SetSceneVideoPlayer(ISceneVideoPlayer* player);
 ISceneVideoPlayer* GetSceneVideoPlayer();
+// The scene system's shader environment (the device's first light, the current camera), installed
+// by InitSceneSystem when no other is.
+class IShaderEnvironment;
+const IShaderEnvironment* GetSceneShaderEnvironment();
 // The loading screen's images and where the two texts of a tip go.
 constexpr const char* kLoadingBackground = "LoadScr\\LS_BackGround.tga";
 constexpr const char* kLoadingBar = "LoadScr\\LS_Bar.dds";

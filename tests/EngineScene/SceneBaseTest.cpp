@@ -230,6 +230,39 @@ TEST_F(SceneBaseTest, RemoveAllLightsEmptiesCurrentAndOtherScenes) {
     EXPECT_EQ(GetSceneManager(), nullptr);
 }
 
+TEST_F(SceneBaseTest, TheSceneSystemsShaderEnvironmentGivesTheDevicesFirstLightAndTheCamera) {
+    ASSERT_TRUE(Create());
+    ASSERT_EQ(GetShaderEnvironment(), nullptr);
+    InitSceneSystem(nullptr, new korvex::ISceneManager(), nullptr);
+    const IShaderEnvironment* environment = GetShaderEnvironment();
+    ASSERT_EQ(environment, GetSceneShaderEnvironment());
+    T_ShaderLight light;
+    float position[3] = {9, 9, 9};
+    EXPECT_FALSE(environment->GetFirstLight(light)) << "no light on the device";
+    EXPECT_FALSE(environment->GetCameraPosition(position)) << "no camera";
+
+    const vector3<float> diffuse{0.5f, 0.25f, 1.0f}, second{0.1f, 0.2f, 0.3f}, down{0, -1, 0};
+    CLuzDir sun(diffuse, second, down, 0.75f);
+    ASSERT_TRUE(sun.Enable());
+    ASSERT_TRUE(environment->GetFirstLight(light));
+    T_ShaderLight expected;
+    sun.FillShaderLight(expected);
+    EXPECT_EQ(std::vector<float>(light.a, light.a + 3), std::vector<float>(expected.a, expected.a + 3));
+    EXPECT_EQ(std::vector<float>(light.c, light.c + 3), std::vector<float>(expected.c, expected.c + 3));
+    EXPECT_EQ(light.scalar, 0.75f);
+    sun.Disable();
+
+    const vector3<float> eye{1, 2, 3}, target{0, 0, 0}, up{0, 1, 0};
+    C_Camera camera(&eye, &target, &up, 1.2f, 0.1f, 100.0f);
+    GetSceneManager()->SetCamera(&camera);
+    ASSERT_TRUE(environment->GetCameraPosition(position));
+    EXPECT_EQ(std::vector<float>(position, position + 3), (std::vector<float>{1, 2, 3}));
+    GetSceneManager()->SetCamera(nullptr);
+
+    ReleaseSceneSystem();
+    EXPECT_EQ(GetShaderEnvironment(), nullptr) << "taken away with the scene system";
+}
+
 TEST_F(SceneBaseTest, LightsRegisterWithTheCurrentSceneAndLeaveWithItsRemoveAll) {
     InitSceneSystem(nullptr, new korvex::ISceneManager(), nullptr);
     EXPECT_EQ(GetSceneGlowSpriteMaker(), &MakeSceneGlowSprite) << "installed with the scene system";
