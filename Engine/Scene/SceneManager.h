@@ -180,8 +180,11 @@ public:
     // The battle terrain field; null outside a battle scene.
     void* GetMapField() const { return m_mapField; }
     void SetMapField(void* field) { m_mapField = field; }
-    // The scene's frame update as the shell's control loop counts it.
-    void Control(int /*milliseconds*/) { ++m_controls; }
+    // The shell's per-frame scene control: the frame update (animation controls, camera), counted.
+    void Control(int milliseconds) {
+        ++m_controls;
+        Update(milliseconds > 0 ? static_cast<unsigned int>(milliseconds) : 0u);
+    }
     int GetControlCount() const { return m_controls; }
     // A camera the caller keeps: null takes the current one off the stack without deleting it,
     // another pointer goes on top. The scene never deletes a camera it was lent this way.

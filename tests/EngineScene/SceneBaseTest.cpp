@@ -19,6 +19,8 @@
 #include "Engine/Render/Program.h"
 #include "Engine/Render/ShadowCamera.h"
 #include "Engine/Render/Video.h"
+#include "Engine/Scene/AnimControl.h"
+#include "Engine/Scene/AnimationLibrary.h"
 #include "Engine/Scene/DynamicObject.h"
 #include "Engine/Scene/GlowSprite.h"
 #include "Engine/Scene/Light.h"
@@ -26,6 +28,7 @@
 #include "Engine/Scene/Mesh.h"
 #include "Engine/Scene/SceneManager.h"
 #include "EngineRender/VideoTestSupport.h"
+#include "AnimationTestSupport.h"
 #include "LogCapture.h"
 
 namespace {
@@ -316,6 +319,23 @@ TEST_F(SceneBaseTest, UpdateStepsTheCurrentCamera) {
     scene.Update(16);
     scene.Update(17);
     EXPECT_EQ(camera->ticks, 33u);
+}
+
+// The shell's per-frame control of the scene is its frame update: playing animations advance and
+// the camera steps, each frame counted.
+TEST_F(SceneBaseTest, ShellControlRunsTheFrameUpdate) {
+    korvex::ISceneManager scene;
+    auto* camera = new TrackedCamera(nullptr);
+    scene.PushCamera(camera);
+    CAnimationLibrary library(1, 1);
+    ASSERT_TRUE(library.SetAnimation(0, 0, animtest::Sample(100)));
+    TRefPtr<CAnimControl> control = CAnimControl::Create(&library, 0, 0, 0, 30.0f);
+    ASSERT_EQ(control->GetState(), CAnimControl::STATE_PLAYING);
+    scene.Control(100);
+    scene.Control(-5);  // a clock that went back steps nothing
+    EXPECT_EQ(scene.GetControlCount(), 2);
+    EXPECT_EQ(camera->ticks, 100u);
+    EXPECT_NEAR(control->GetTime(), 3.0f, 1e-4f);
 }
 
 TEST_F(SceneBaseTest, ResetEffectsMakesANewKeeperAndQueue) {
