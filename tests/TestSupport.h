@@ -46,4 +46,17 @@ inline void WriteFile(const std::filesystem::path& path, const std::string& byte
     out << bytes;
 }
 
+#ifdef ZRHAB_SOURCE_DIR
+// The shipped GPU programs (the engine's folder and the "Shaders" folder) copied loose into dir,
+// where tests that read loose files only find them.
+inline void CopyShippedPrograms(const std::filesystem::path& dir) {
+    namespace fs = std::filesystem;
+    for (const char* folder : {"KorvexSys/Shaders", "Shaders"}) {
+        fs::create_directories(dir / folder);
+        fs::copy(fs::path(ZRHAB_SOURCE_DIR) / "data" / folder, dir / folder,
+                 fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    }
+}
+#endif
+
 }  // namespace testsupport

@@ -33,10 +33,7 @@ protected:
         GLVideoTest::SetUp();
         CDataFileManager::GetInstancePtr()->SetLooseFilesOnly(true);
         // The game's folders, copied loose into the test's working directory.
-        for (const char* folder : {"KorvexSys/Shaders", "Shaders"}) {
-            fs::create_directories(m_log.Dir() / folder);
-            fs::copy(fs::path(ZRHAB_SOURCE_DIR) / "data" / folder, m_log.Dir() / folder, fs::copy_options::recursive);
-        }
+        testsupport::CopyShippedPrograms(m_log.Dir());
         ClearLoosePathCache();
         CTexture::SetDevice(nullptr);
         T_PassSet::ForgetLastApplied();

@@ -130,10 +130,7 @@ protected:
         GLVideoTest::SetUp();
         C_Log::GetInstancePtr()->SetMessageBoxes(false);
         CDataFileManager::GetInstancePtr()->SetLooseFilesOnly(true);
-        for (const char* folder : {"KorvexSys/Shaders", "Shaders"}) {
-            fs::create_directories(m_log.Dir() / folder);
-            fs::copy(fs::path(ZRHAB_SOURCE_DIR) / "data" / folder, m_log.Dir() / folder, fs::copy_options::recursive);
-        }
+        testsupport::CopyShippedPrograms(m_log.Dir());
         fs::create_directories(m_log.Dir() / "Tex");
         fs::create_directories(m_log.Dir() / "Models");
         testsupport::WriteFile(m_log.Dir() / "Tex" / "model.tga", TwoColumnTga(kModelColour, kModelColour, 24));

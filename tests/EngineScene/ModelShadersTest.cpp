@@ -54,10 +54,7 @@ protected:
         VideoTest::SetUp();
         C_Log::GetInstancePtr()->SetMessageBoxes(false);
         CDataFileManager::GetInstancePtr()->SetLooseFilesOnly(true);
-        for (const char* folder : {"KorvexSys/Shaders", "Shaders"}) {
-            fs::create_directories(m_log.Dir() / folder);
-            fs::copy(fs::path(ZRHAB_SOURCE_DIR) / "data" / folder, m_log.Dir() / folder, fs::copy_options::recursive);
-        }
+        testsupport::CopyShippedPrograms(m_log.Dir());
         fs::create_directories(m_log.Dir() / "Tex");
         fs::create_directories(m_log.Dir() / "RTS" / "Textures" / "Misc" / "Misc");
         const std::string tga = texturetest::MakeTga(2, 2, 32);

@@ -39,9 +39,7 @@ protected:
         this->windowWidth = this->windowHeight = int(kSide);
         Fixture::SetUp();
         CDataFileManager::GetInstancePtr()->SetLooseFilesOnly(true);
-        fs::create_directories(m_log.Dir() / "KorvexSys" / "Shaders");
-        fs::copy(fs::path(ZRHAB_SOURCE_DIR) / "data" / "KorvexSys" / "Shaders", m_log.Dir() / "KorvexSys" / "Shaders",
-                 fs::copy_options::recursive);
+        testsupport::CopyShippedPrograms(m_log.Dir());
         ClearLoosePathCache();
         T_PassSet::ForgetLastApplied();
     }

@@ -22,9 +22,7 @@ protected:
     void SetUp() override {
         GLVideoTest::SetUp();
         CDataFileManager::GetInstancePtr()->SetLooseFilesOnly(true);
-        fs::create_directories(log.Dir() / "KorvexSys" / "Shaders");
-        fs::copy(fs::path(ZRHAB_SOURCE_DIR) / "data" / "KorvexSys" / "Shaders", log.Dir() / "KorvexSys" / "Shaders",
-                 fs::copy_options::recursive);
+        testsupport::CopyShippedPrograms(log.Dir());
         ClearLoosePathCache();
     }
     void TearDown() override {

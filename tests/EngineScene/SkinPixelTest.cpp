@@ -55,10 +55,7 @@ protected:
     void SetUp() override {
         GLVideoTest::SetUp();
         CDataFileManager::GetInstancePtr()->SetLooseFilesOnly(true);
-        for (const char* folder : {"KorvexSys/Shaders"}) {
-            fs::create_directories(m_log.Dir() / folder);
-            fs::copy(fs::path(ZRHAB_SOURCE_DIR) / "data" / folder, m_log.Dir() / folder, fs::copy_options::recursive);
-        }
+        testsupport::CopyShippedPrograms(m_log.Dir());
         fs::create_directories(m_log.Dir() / "Tex");
         fs::create_directories(m_log.Dir() / "Shaders");
         testsupport::WriteFile(m_log.Dir() / "Tex" / "two.tga", meshtest::TwoColumnTga(kLeft | 0xFF000000u, kRight | 0xFF000000u, 32));
