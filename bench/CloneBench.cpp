@@ -130,12 +130,14 @@ double CloneAll(Clone clone, std::vector<std::unique_ptr<CDynamicObject>>& out) 
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-void BM_CopyFrom(benchmark::State& state) {
+// Clones kClones instances per iteration with `clone`, timing only the cloning.
+template <class Clone>
+void RunClones(benchmark::State& state, Clone clone) {
     if (!Agree()) state.SkipWithError("a clone differs from the master");
     std::vector<std::unique_ptr<CDynamicObject>> clones;
     double seconds = 0.0;
     for (auto _ : state) {
-        const double s = CloneAll(&CopyClone, clones);
+        const double s = CloneAll(clone, clones);
         state.SetIterationTime(s);
         seconds += s;
         benchmark::DoNotOptimize(clones.data());
@@ -144,22 +146,11 @@ void BM_CopyFrom(benchmark::State& state) {
     state.counters["us_per_clone"] = seconds * 1e6 / (n * kClones);
     state.SetItemsProcessed(state.iterations() * kClones);
 }
+
+void BM_CopyFrom(benchmark::State& state) { RunClones(state, &CopyClone); }
 BENCHMARK(BM_CopyFrom)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-void BM_ReferenceWriteAndRead(benchmark::State& state) {
-    if (!Agree()) state.SkipWithError("a clone differs from the master");
-    std::vector<std::unique_ptr<CDynamicObject>> clones;
-    double seconds = 0.0;
-    for (auto _ : state) {
-        const double s = CloneAll(&ReferenceClone, clones);
-        state.SetIterationTime(s);
-        seconds += s;
-        benchmark::DoNotOptimize(clones.data());
-    }
-    const double n = static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
-    state.counters["us_per_clone"] = seconds * 1e6 / (n * kClones);
-    state.SetItemsProcessed(state.iterations() * kClones);
-}
+void BM_ReferenceWriteAndRead(benchmark::State& state) { RunClones(state, &ReferenceClone); }
 BENCHMARK(BM_ReferenceWriteAndRead)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_Interleaved(benchmark::State& state) {

@@ -140,28 +140,34 @@ bool CModelWriter::WriteMorphData(std::string& out, const CDynamicObject& object
     return true;
 }
 
+namespace {
+
+// The material record of a mesh or skinned mesh; false when it cannot be written as read.
+bool PutMaterial(std::string& out, const T_MeshMaterialDesc& material) {
+    bool ok = material.entries.size() <= static_cast<std::size_t>(T_MeshMaterialDesc::kMaxEntries);
+    Put32(out, material.value);
+    Put32(out, static_cast<std::uint32_t>(material.entries.size()));
+    Put32(out, material.flagWord);
+    for (const T_MeshTextureRef& entry : material.entries) {
+        char raw[T_MeshMaterialDesc::kEntrySize] = {};
+        std::memcpy(raw, &entry.kind, 4);
+        ok = ok && entry.name.size() < static_cast<std::size_t>(T_MeshMaterialDesc::kNameSize) &&
+             entry.name.find('\0') == std::string::npos;
+        std::memcpy(raw + 4, entry.name.data(), std::min<std::size_t>(entry.name.size(), T_MeshMaterialDesc::kNameSize - 1));
+        raw[T_MeshMaterialDesc::kEntrySize - 1] = static_cast<char>(entry.value);
+        Put(out, raw, sizeof raw);
+    }
+    return ok;
+}
+
+}  // namespace
+
 bool CModelWriter::WriteMesh(std::string& out, const C_Mesh& mesh) const {
     out.push_back(static_cast<char>(mesh.GetKind()));
     Put16(out, mesh.GetPrimitiveCount());
     Put16(out, mesh.GetMeshFlags());
     bool ok = true;
-    if (m_version < C_Mesh::kMaterialRecordBelow) {
-        const T_MeshMaterialDesc& material = mesh.GetMaterialDesc();
-        ok = ok && material.entries.size() <= static_cast<std::size_t>(T_MeshMaterialDesc::kMaxEntries);
-        Put32(out, material.value);
-        Put32(out, static_cast<std::uint32_t>(material.entries.size()));
-        Put32(out, material.flagWord);
-        for (const T_MeshTextureRef& entry : material.entries) {
-            char raw[T_MeshMaterialDesc::kEntrySize] = {};
-            std::memcpy(raw, &entry.kind, 4);
-            ok = ok && entry.name.size() < static_cast<std::size_t>(T_MeshMaterialDesc::kNameSize) &&
-                 entry.name.find('\0') == std::string::npos;
-            std::memcpy(raw + 4, entry.name.data(),
-                        std::min<std::size_t>(entry.name.size(), T_MeshMaterialDesc::kNameSize - 1));
-            raw[T_MeshMaterialDesc::kEntrySize - 1] = static_cast<char>(entry.value);
-            Put(out, raw, sizeof raw);
-        }
-    }
+    if (m_version < C_Mesh::kMaterialRecordBelow) ok = PutMaterial(out, mesh.GetMaterialDesc());
     const T_VertexFlags& flags = mesh.GetVertexFlags();
     Put32(out, mesh.GetVertexCount());
     Put32(out, mesh.GetVertexWord());
@@ -234,26 +240,6 @@ bool CModelWriter::WriteFile(const std::filesystem::path& path) const {
     return true;
 }
 
-namespace {
-
-bool PutMaterial(std::string& out, const T_MeshMaterialDesc& material) {
-    bool ok = material.entries.size() <= static_cast<std::size_t>(T_MeshMaterialDesc::kMaxEntries);
-    Put32(out, material.value);
-    Put32(out, static_cast<std::uint32_t>(material.entries.size()));
-    Put32(out, material.flagWord);
-    for (const T_MeshTextureRef& entry : material.entries) {
-        char raw[T_MeshMaterialDesc::kEntrySize] = {};
-        std::memcpy(raw, &entry.kind, 4);
-        ok = ok && entry.name.size() < static_cast<std::size_t>(T_MeshMaterialDesc::kNameSize) &&
-             entry.name.find('\0') == std::string::npos;
-        std::memcpy(raw + 4, entry.name.data(), std::min<std::size_t>(entry.name.size(), T_MeshMaterialDesc::kNameSize - 1));
-        raw[T_MeshMaterialDesc::kEntrySize - 1] = static_cast<char>(entry.value);
-        Put(out, raw, sizeof raw);
-    }
-    return ok;
-}
-
-}  // namespace
 
 void CModelWriter::AddSkeleton(const CSkeleton& skeleton) {
     if (!skeleton.GetRootBone()) {
