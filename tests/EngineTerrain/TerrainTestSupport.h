@@ -32,7 +32,8 @@ protected:
         pp.Windowed = TRUE;
         ASSERT_EQ(d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_SOFTWARE_VERTEXPROCESSING, &pp, &device),
                   D3D_OK);
-        S3D::SetTerrainCacheFolder(temp.Path().string().c_str());
+        // The cache folder inside the temporary working folder, where the default "Cache\" would be.
+        S3D::SetTerrainCacheFolder((temp.Path() / "Cache").string().c_str());
     }
     void TearDown() override {
         terrain.reset();
