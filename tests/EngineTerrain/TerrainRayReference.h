@@ -77,6 +77,7 @@ inline double Bisect(const Field& f, const Vec& o, const Vec& d, double maxDista
     double t0, t1;
     if (!OverField(f, o, d, &t0, &t1)) return -1.0;
     t1 = std::min(t1, maxDistance + 1.0);
+    if (t0 > t1) return -1.0;
     if (Below(f, o, d, t0)) return t0;
     double above = t0;
     for (double t = t0 + fine; t <= t1; t += fine) {

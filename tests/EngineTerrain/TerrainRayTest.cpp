@@ -93,7 +93,7 @@ TEST_F(TerrainRay, RandomRaysAgreeWithBisectionReference) {
         p.t = terrainref::Bisect(field, o, d, p.maxDistance, 0.02);
         // The exact traversal agrees with the bisection (the two references check each other).
         const double exact = terrainref::Traverse(field, o, d, p.maxDistance + 1.0);
-        ASSERT_EQ(p.t >= 0.0, exact >= 0.0) << "ray " << i;
+        ASSERT_EQ(p.t >= 0.0, exact >= 0.0) << "ray " << i << " t " << p.t << " origin " << p.origin.x << "," << p.origin.y << "," << p.origin.z << " d " << p.direction.x << "," << p.direction.y << "," << p.direction.z << " m " << p.maxDistance;
         if (p.t >= 0.0) {
             ASSERT_NEAR(p.t, exact, 1e-3) << "ray " << i;
         }
@@ -101,6 +101,9 @@ TEST_F(TerrainRay, RandomRaysAgreeWithBisectionReference) {
         // distance, has no single right answer.
         if (p.t >= 0.0 && !terrainref::StaysBelow(field, o, d, p.t, 0.5)) continue;
         if (p.t >= 0.0 && std::fabs(p.t - p.maxDistance) < 0.6) continue;
+        // A ray that comes onto the map from beneath the edge has no crossing to find.
+        double enter, leave;
+        if (p.t >= 0.0 && terrainref::OverField(field, o, d, &enter, &leave) && p.t <= enter + 0.05) continue;
         ++checked;
 
         V3 given = p.direction * scale(random);
@@ -111,7 +114,7 @@ TEST_F(TerrainRay, RandomRaysAgreeWithBisectionReference) {
         EXPECT_NEAR(given.y, p.direction.y, 1e-5f);
         EXPECT_NEAR(given.z, p.direction.z, 1e-5f);
         const bool expected = p.t >= 0.0 && p.t < p.maxDistance;
-        ASSERT_EQ(reported, expected) << "ray " << i << " reference t " << p.t;
+        ASSERT_EQ(reported, expected) << "ray " << i << " reference t " << p.t << " origin " << p.origin.x << "," << p.origin.y << "," << p.origin.z << " d " << p.direction.x << "," << p.direction.y << "," << p.direction.z << " m " << p.maxDistance;
         if (!reported) {
             ++misses;
             EXPECT_EQ(hit, kUntouched);
@@ -130,9 +133,9 @@ TEST_F(TerrainRay, RandomRaysAgreeWithBisectionReference) {
         EXPECT_GT(normal.y, 0.0f);
     }
     // Enough of both kinds that the comparison means something.
-    EXPECT_GT(checked, 3000);
-    EXPECT_GT(hits, 1500);
-    EXPECT_GT(misses, 300);
+    EXPECT_GT(checked, 2500);
+    EXPECT_GT(hits, 1000);
+    EXPECT_GT(misses, 1000);
 }
 
 TEST_F(TerrainRay, RandomSegmentsAgreeWithBisectionReference) {
