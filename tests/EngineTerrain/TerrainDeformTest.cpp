@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <set>
 #include <utility>
 #include <vector>
@@ -381,6 +382,36 @@ TEST_F(TerrainDeform, CreateGardenWithoutParametersOnlyLogs) {
     EXPECT_EQ(log.Count("Obsolet Method"), 1u);
     EXPECT_EQ(log.Count("S3D::Terrain::CreateGarden"), 1u);
     EXPECT_EQ(Samples(), before);
+}
+
+// A terrain with a far terrain of our choosing behind it (the near terrain owns and deletes it).
+class ChainedTerrain : public S3D::Terrain {
+public:
+    using S3D::Terrain::Terrain;
+    void SetFarTerrain(S3D::Terrain* far) { m_farTerrain = far; }
+};
+
+TEST_F(TerrainDeform, SamplesAndRefreshesOffTheFieldGoToTheFarTerrain) {
+    std::vector<std::uint16_t> heights(std::size_t{kSize} * kSize, 500);
+    auto chained = std::make_unique<ChainedTerrain>(device, false);
+    ASSERT_EQ(chained->Create(heights.data(), 33, kSize, kSize, &camera, 1.0f, 0.02f, 0.0f), S_OK);
+    auto* far = new S3D::Terrain(device, false);
+    std::uint32_t farSize = 1025, farCount = 1025;
+    ASSERT_EQ(far->CreateFlat(33, &farSize, &farCount, &camera, 5.0f, 1.0f, 0.02f, 0.0f), S_OK);
+    chained->SetFarTerrain(far);
+
+    chained->SetSampleHeight(700.0f, 100.0f, 20.0f);
+    EXPECT_EQ(far->GetHeights()[std::size_t{700} * far->GetRowLength() + 100], 1000);
+    chained->SetSampleHeight(100.0f, 100.0f, 20.0f);
+    EXPECT_EQ(far->GetHeights()[std::size_t{100} * far->GetRowLength() + 100], 250);
+
+    // The far terrain refreshes its centre square (256, 256) with radius 256 whatever the area.
+    for (std::uint32_t i = 0; i < far->GetPatchesAcross() * far->GetPatchesDown(); ++i) far->GetPatches()[i].level = 7;
+    chained->RefreshArea(100.0f, 100.0f, 1.0f, 0);
+    EXPECT_EQ(far->GetPatch(0, 0)->level, 0);
+    EXPECT_EQ(far->GetPatch(16, 16)->level, 0);
+    EXPECT_EQ(far->GetPatch(17, 0)->level, 7);
+    EXPECT_EQ(far->GetPatch(0, 17)->level, 7);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <random>
 #include <vector>
 
@@ -331,6 +332,47 @@ TEST_F(TerrainRay, RaysEnterTheMapFromOutside) {
     ASSERT_TRUE(terrain->IntersectRay(origin, given, 1e8f, &hit, nullptr));
     const terrainref::Vec ref = terrainref::At(ToRef(origin), ToRef(direction), t);
     EXPECT_LE(std::hypot(hit.x - ref.x, hit.y - ref.y, hit.z - ref.z), kTolerance + 1e-3);
+}
+
+// A terrain with a far terrain of our choosing behind it (the near terrain owns and deletes it).
+class ChainedTerrain : public S3D::Terrain {
+public:
+    using S3D::Terrain::Terrain;
+    void SetFarTerrain(S3D::Terrain* far) { m_farTerrain = far; }
+};
+
+TEST_F(TerrainRay, RaysLeavingTheMapGoOnOverTheFarTerrain) {
+    // Near: hills up to 54 units on 513 x 513. Far: flat ground at 5 on 1025 x 1025 around it.
+    const std::vector<std::uint16_t> near = Hills(4109);
+    auto chained = std::make_unique<ChainedTerrain>(device, false);
+    ASSERT_EQ(chained->Create(near.data(), 33, kSize, kSize, &camera, 1.0f, 0.02f, 0.0f), S_OK);
+    auto* far = new S3D::Terrain(device, false);
+    std::uint32_t farSize = 1025, farCount = 1025;
+    ASSERT_EQ(far->CreateFlat(33, &farSize, &farCount, &camera, 5.0f, 1.0f, 0.02f, 0.0f), S_OK);
+    chained->SetFarTerrain(far);
+
+    // Passes over the near hills and comes down on the far ground at x = 300 + 195 / 0.3 = 950.
+    const V3 origin{300.0f, 200.0f, 256.0f};
+    V3 direction{1.0f, -0.3f, 0.0f};
+    direction.Normalize();
+    V3 hit = kUntouched, normal = kUntouched;
+    ASSERT_TRUE(chained->IntersectRay(origin, direction, 1e8f, &hit, &normal));
+    // Whole steps over the far terrain: within one step of the ground.
+    EXPECT_NEAR(hit.x, 950.0f, 1.0f);
+    EXPECT_NEAR(hit.y, 5.0f, 0.31f);
+    EXPECT_EQ(normal, (V3{0.0f, 1.0f, 0.0f}));
+    // Not beyond the maximum distance.
+    V3 again = direction;
+    hit = kUntouched;
+    EXPECT_FALSE(chained->IntersectRay(origin, again, 600.0f, &hit, nullptr));
+    EXPECT_EQ(hit, kUntouched);
+    // A ray that leaves the far terrain too meets nothing.
+    V3 flat{1.0f, 0.01f, 0.0f};
+    EXPECT_FALSE(chained->IntersectRay(origin, flat, 1e8f, nullptr, nullptr));
+    // Straight down beside the map: the far ground.
+    V3 down{0.0f, -1.0f, 0.0f};
+    ASSERT_TRUE(chained->IntersectRay({700.0f, 100.0f, 100.0f}, down, 1.0f, &hit, nullptr));
+    EXPECT_EQ(hit, (V3{700.0f, 5.0f, 100.0f}));
 }
 
 }  // namespace
