@@ -115,7 +115,6 @@ bool Terrain::WalkRay(const vector3<float>& origin, const vector3<float>& direct
     const bool overGrid = m_patches && m_patchesAcross > 0 && m_patchesDown > 0 &&
                           Slab(ray.ox, ray.dx, 0.0, cell * m_patchesDown, gridIn, gridOut) &&
                           Slab(ray.oz, ray.dz, 0.0, cell * m_patchesAcross, gridIn, gridOut);
-    const bool startsOnGrid = overGrid && gridIn <= 0.0;
 
     if (overGrid && gridIn < limit) {
         // Patch by patch along the ray (rows along x, columns along z).
@@ -176,10 +175,12 @@ bool Terrain::WalkRay(const vector3<float>& origin, const vector3<float>& direct
     }
 
     // Over the far terrain: from where the ray leaves the near grid, or from the origin when it
-    // starts off the grid.
+    // never comes over the grid.
     if (!m_farTerrain) return false;
-    double t = startsOnGrid || (overGrid && gridIn < limit) ? gridOut : 0.0;
+    double t = overGrid && gridIn < limit ? gridOut : 0.0;
     if (!std::isfinite(t)) return false;
+    // No far sample lies above this: a rising ray past it meets nothing more.
+    const double farTop = 65535.0 * m_farTerrain->GetYScale();
     for (;;) {
         if (++samples > kMaxSamples) {
             ZR_LOG(LOG_LEVEL_WARNING, "S3D::Terrain::IntersectRayStep", "Recorrido del rayo sin fin");
@@ -197,6 +198,7 @@ bool Terrain::WalkRay(const vector3<float>& origin, const vector3<float>& direct
         }
         t += 1.0;
         if (t > limit) return false;
+        if (ray.dy >= 0.0 && ray.oy + ray.dy * t > farTop) return false;
     }
 }
 

@@ -369,6 +369,9 @@ TEST_F(TerrainRay, RaysLeavingTheMapGoOnOverTheFarTerrain) {
     // A ray that leaves the far terrain too meets nothing.
     V3 flat{1.0f, 0.01f, 0.0f};
     EXPECT_FALSE(chained->IntersectRay(origin, flat, 1e8f, nullptr, nullptr));
+    // Rising almost straight up over the far ground: the walk ends.
+    V3 rising{0.000011f, 1.0f, 0.0f};
+    EXPECT_FALSE(chained->IntersectRay({700.0f, 10.0f, 100.0f}, rising, 1e8f, nullptr, nullptr));
     // Straight down beside the map: the far ground.
     V3 down{0.0f, -1.0f, 0.0f};
     ASSERT_TRUE(chained->IntersectRay({700.0f, 100.0f, 100.0f}, down, 1.0f, &hit, nullptr));
