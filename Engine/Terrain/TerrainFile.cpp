@@ -97,6 +97,26 @@ void TerrainFile::WritePatchRecord(const TERRAIN_PATCH& patch, std::uint8_t* out
     (void)kRecObjects;
 }
 
+void TerrainFile::ReadPatchRecord(const std::uint8_t* in, TERRAIN_PATCH* patch) {
+    patch->visible = static_cast<std::int32_t>(Get32(in + kRecVisible));
+    patch->sphere.center = {GetFloat(in + kRecSphereCentre), GetFloat(in + kRecSphereCentre + 4),
+                            GetFloat(in + kRecSphereCentre + 8)};
+    patch->sphere.radius = GetFloat(in + kRecSphereRadius);
+    patch->boxMin = {GetFloat(in + kRecBox), GetFloat(in + kRecBox + 4), GetFloat(in + kRecBox + 8)};
+    patch->boxMax = {GetFloat(in + kRecBox + 12), GetFloat(in + kRecBox + 16), GetFloat(in + kRecBox + 20)};
+    patch->firstSample = static_cast<std::int32_t>(Get32(in + kRecFirstSample));
+    patch->stripEntry = static_cast<std::int32_t>(Get32(in + kRecStripEntry));
+    patch->baseLevel = static_cast<std::int32_t>(Get32(in + kRecBaseLevel));
+    patch->level = static_cast<std::int32_t>(Get32(in + kRecLevel));
+    patch->morph = GetFloat(in + kRecMorph);
+    patch->column = Get16(in + kRecColumn);
+    patch->row = Get16(in + kRecRow);
+    patch->distance = GetFloat(in + kRecDistance);
+    patch->tile = Get16(in + kRecTile);
+    patch->levelHold = static_cast<std::int32_t>(Get32(in + kRecLevelHold));
+    patch->underWater = in[kRecUnderWater];
+}
+
 std::vector<std::uint8_t> TerrainFile::Serialize(const Terrain& terrain) {
     std::vector<std::uint8_t> bytes;
     const std::uint16_t* heights = terrain.GetHeights();
@@ -225,12 +245,12 @@ HRESULT TerrainFile::Read(const char* path, Terrain* terrain, ViewProjCamera* ca
     for (std::size_t i = 0; i < samples; ++i, in += 2) heights[i] = Get16(in);
 
     // The records are rebuilt from the heights; they are only checked to be the grid they claim.
+    TERRAIN_PATCH record;
     for (std::uint32_t i = 0, count = header.patchesAcross * header.patchesDown; i < count; ++i, in += kPatchRecordSize) {
-        const std::uint16_t column = Get16(in + kRecColumn);
-        const std::uint16_t row = Get16(in + kRecRow);
-        if (column != i % header.patchesAcross || row != i / header.patchesAcross) {
-            ZR_LOG(LOG_LEVEL_ERROR, kWho, "%s: patch record %u names patch (%u, %u)", path, i, unsigned{column},
-                   unsigned{row});
+        ReadPatchRecord(in, &record);
+        if (record.column != i % header.patchesAcross || record.row != i / header.patchesAcross) {
+            ZR_LOG(LOG_LEVEL_ERROR, kWho, "%s: patch record %u names patch (%u, %u)", path, i,
+                   unsigned{record.column}, unsigned{record.row});
             return E_FAIL;
         }
     }

@@ -75,6 +75,36 @@ TEST_F(TerrainFixture, FileOf1025MapHasTheExactSizeAndLayout) {
     }
 }
 
+TEST_F(TerrainFixture, PatchRecordsRoundTripFieldByField) {
+    auto heights = terraintest::RoughHeights(513, 513, 9);
+    S3D::Terrain& t = MakeTerrain();
+    ASSERT_EQ(t.Create(heights.data(), 33, 513, 513, &camera, 1.0f, 0.02f, 60.0f), S_OK);
+    for (std::uint32_t i = 0; i < 16 * 16; ++i) {
+        const S3D::TERRAIN_PATCH& p = t.GetPatches()[i];
+        std::uint8_t bytes[108];
+        S3D::TerrainFile::WritePatchRecord(p, bytes);
+        S3D::TERRAIN_PATCH back;
+        S3D::TerrainFile::ReadPatchRecord(bytes, &back);
+        ASSERT_EQ(back.visible, p.visible);
+        ASSERT_EQ(back.sphere.center.x, p.sphere.center.x);
+        ASSERT_EQ(back.sphere.center.y, p.sphere.center.y);
+        ASSERT_EQ(back.sphere.center.z, p.sphere.center.z);
+        ASSERT_EQ(back.sphere.radius, p.sphere.radius);
+        ASSERT_EQ(back.boxMin.y, p.boxMin.y);
+        ASSERT_EQ(back.boxMax.x, p.boxMax.x);
+        ASSERT_EQ(back.firstSample, p.firstSample);
+        ASSERT_EQ(back.baseLevel, p.baseLevel);
+        ASSERT_EQ(back.column, p.column);
+        ASSERT_EQ(back.row, p.row);
+        ASSERT_EQ(back.tile, p.tile);
+        ASSERT_EQ(back.underWater, p.underWater);
+        ASSERT_EQ(back.nextRow, nullptr);
+        std::uint8_t again[108];
+        S3D::TerrainFile::WritePatchRecord(back, again);
+        ASSERT_EQ(std::memcmp(bytes, again, 108), 0) << i;
+    }
+}
+
 TEST_F(TerrainFixture, FileRoundTripIsByteForByte) {
     struct Case {
         std::uint16_t n;
