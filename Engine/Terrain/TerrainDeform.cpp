@@ -112,6 +112,7 @@ std::int32_t Terrain::RefreshArea(float x, float z, float radius, std::int32_t g
                 InitPatch(a, b);
                 if (grassMode != 1 && grassMode != 2) continue;
                 for (const auto& entry : GetPatch(a, b)->objects) {
+                    if (entry.first->GetKind() != ITerrainRenderableObj::KIND_GRASS_CHUNK) continue;
                     auto* chunk = dynamic_cast<TERRAIN_GRASS_CHUNK*>(entry.first);
                     if (!chunk) continue;
                     if (grassMode == 1) {

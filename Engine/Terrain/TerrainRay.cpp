@@ -1,6 +1,7 @@
-// Ray and segment tests against the ground. The walk skips every patch whose box the ray misses
-// and marches with a small step only through the boxes it meets, halving the step once it has
-// reached the ground. Beyond the near patches it goes on over the far terrain with whole steps.
+// Ray and segment tests against the ground. The walk crosses every patch whose box the ray misses
+// in one jump, to where the ray leaves the patch, and marches with a small step only through the
+// boxes it meets, halving the step once it has reached the ground. Beyond the near patches it goes
+// on over the far terrain with whole steps.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
