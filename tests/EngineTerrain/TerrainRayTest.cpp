@@ -277,26 +277,49 @@ TEST_F(TerrainRay, HitAtOrBeyondTheMaximumDistanceIsNoHit) {
     EXPECT_TRUE(terrain->IntersectRay(origin, direction, float(t) + 1.0f, nullptr, nullptr));
 }
 
-TEST_F(TerrainRay, DefaultStepsEndOneSixteenthBeforeTheGroundOnATiltedPlane) {
+TEST_F(TerrainRay, TheMarchEndsOneFinalStepBeforeTheGroundOnATiltedPlane) {
     // Ground rising along x by 0.2 per unit: every normal is the same, and the crossing is exact.
     std::vector<std::uint16_t> plane(std::size_t{kSize} * kSize);
     for (std::uint32_t r = 0; r < kSize; ++r) {
         for (std::uint32_t c = 0; c < kSize; ++c) plane[std::size_t{r} * kSize + c] = std::uint16_t(10 * r + 100);
     }
     Build(plane);
+    V3 expectedNormal{-0.2f, 1.0f, 0.0f};
+    expectedNormal.Normalize();
     const V3 origin{50.25f, 60.0f, 70.5f};
-    V3 direction{1.0f, -0.3f, 0.2f};
-    V3 hit = kUntouched, normal = kUntouched;
-    ASSERT_TRUE(terrain->IntersectRay(origin, direction, 1e8f, &hit, &normal));
-    const double t = terrainref::Traverse(field, ToRef(origin), ToRef(direction), 1e8);
-    const double along = (hit - origin).Length();
-    EXPECT_LT(along, t);
-    EXPECT_GE(along, t - kTolerance - 1e-4);
-    V3 expected{-0.2f, 1.0f, 0.0f};
-    expected.Normalize();
-    EXPECT_NEAR(normal.x, expected.x, 1e-5f);
-    EXPECT_NEAR(normal.y, expected.y, 1e-5f);
-    EXPECT_NEAR(normal.z, expected.z, 1e-5f);
+    V3 unit{1.0f, -0.3f, 0.2f};
+    unit.Normalize();
+    const double t = terrainref::Traverse(field, ToRef(origin), ToRef(unit), 1e8);
+    ASSERT_GT(t, 10.0);
+    struct Case {
+        float step, minStep;
+        double finalStep;  // the step halves until the minimum step is at least as large
+    };
+    const Case cases[] = {
+        {0.5f, 0.1f, 0.0625}, {1.0f, 0.25f, 0.25}, {0.5f, 0.5f, 0.5}, {2.0f, 0.1f, 0.0625}, {0.3f, 0.01f, 0.009375},
+    };
+    for (const Case& c : cases) {
+        V3 direction{1.0f, -0.3f, 0.2f};
+        V3 hit = kUntouched, normal = kUntouched;
+        ASSERT_TRUE(terrain->IntersectRayStep(origin, direction, 1e8f, &hit, &normal, c.step, c.minStep));
+        const double along = (hit - origin).Length();
+        EXPECT_LT(along, t) << c.step << "/" << c.minStep;
+        EXPECT_GE(along, t - c.finalStep - 1e-4) << c.step << "/" << c.minStep;
+        EXPECT_NEAR(normal.x, expectedNormal.x, 1e-5f);
+        EXPECT_NEAR(normal.y, expectedNormal.y, 1e-5f);
+        EXPECT_NEAR(normal.z, expectedNormal.z, 1e-5f);
+        // The segment form walks the same way.
+        V3 segmentHit = kUntouched;
+        ASSERT_TRUE(terrain->IntersectSegmentStep(origin, origin + unit * 200.0f, &segmentHit, nullptr, c.step,
+                                                  c.minStep));
+        EXPECT_LE((segmentHit - hit).Length(), 1e-3f);
+    }
+    // The default steps are 0.5 and 0.1.
+    V3 direction = unit;
+    V3 byDefault = kUntouched, byStep = kUntouched;
+    ASSERT_TRUE(terrain->IntersectRay(origin, direction, 1e8f, &byDefault, nullptr));
+    ASSERT_TRUE(terrain->IntersectRayStep(origin, direction, 1e8f, &byStep, nullptr, 0.5f, 0.1f));
+    EXPECT_EQ(byDefault, byStep);
 }
 
 TEST_F(TerrainRay, SegmentWithoutLengthAndBadInputMissWithoutTouchingTheOutputs) {
