@@ -223,6 +223,9 @@ public:
     bool IntersectSegment(const vector3<float>& start, const vector3<float>& end, vector3<float>* hit,
                           vector3<float>* normal) const;
     // --- ray (TerrainRay.cpp): add members and helpers below this line
+    // The walk of IntersectRayStep for a normalised, not vertical direction.
+    bool WalkRay(const vector3<float>& origin, const vector3<float>& direction, float maxDistance,
+                 vector3<float>* hit, vector3<float>* normal, float step, float minStep) const;
 
     // ============================== deformation + registry (TerrainDeform.cpp) ==============================
     void AddRenderable(ITerrainRenderableObj* object);
@@ -240,6 +243,20 @@ public:
     std::int32_t CollectGrassRecords(std::map<TERRAIN_GRASS_CHUNK*, std::vector<TERRAIN_GRASS_RECORD>>& records);
     bool SmoothedNormalsValid() const { return m_smoothedNormalsValid != 0; }
     // --- deformation (TerrainDeform.cpp): add members and helpers below this line
+    // A block of width x height world heights, row by row with the caller's width as the stride:
+    // raw * Y scale clamped to 0..1000 out; clamp(value, 0, 1000) / Y scale in (then the area is
+    // refreshed with grass mode 2). Only the part that lies inside the field is read or written.
+    bool GetHeights(std::uint32_t width, std::uint32_t height, float* out) const;
+    bool SetHeights(std::uint32_t width, std::uint32_t height, const float* in);
+    // Patches under a box (x over rows, z over columns), clamped to the grid, ends exclusive.
+    void PatchRange(float minX, float maxX, float minZ, float maxZ, std::uint32_t* rowBegin, std::uint32_t* rowEnd,
+                    std::uint32_t* columnBegin, std::uint32_t* columnEnd) const;
+    // Patches of the square around a circle, clamped to the grid, ends exclusive.
+    void SquareRange(float x, float z, float radius, std::uint32_t* rowBegin, std::uint32_t* rowEnd,
+                     std::uint32_t* columnBegin, std::uint32_t* columnEnd) const;
+    template <class Visit>
+    void ForEachGrassChunk(std::uint32_t rowBegin, std::uint32_t rowEnd, std::uint32_t columnBegin,
+                           std::uint32_t columnEnd, Visit visit) const;
 
 protected:
     // ============================== core state ==============================

@@ -31,40 +31,4 @@ std::int32_t Terrain::BuildDetailLookUpTexture(const char*) { return 0; }
 std::int32_t Terrain::BuildDetailWrapLookUpTexture(const char*) { return 0; }
 // --- end textures
 
-// --- ray (TerrainRay.cpp)
-bool Terrain::IntersectRay(const vector3<float>&, vector3<float>&, float, vector3<float>*, vector3<float>*) const {
-    return false;
-}
-bool Terrain::IntersectRayStep(const vector3<float>&, vector3<float>&, float, vector3<float>*, vector3<float>*, float,
-                               float) const {
-    return false;
-}
-bool Terrain::IntersectSegmentStep(const vector3<float>&, const vector3<float>&, vector3<float>*, vector3<float>*,
-                                   float, float) const {
-    return false;
-}
-bool Terrain::IntersectSegment(const vector3<float>&, const vector3<float>&, vector3<float>*, vector3<float>*) const {
-    return false;
-}
-// --- end ray
-
-// --- deformation + registry (TerrainDeform.cpp)
-void Terrain::SetSampleHeight(float, float, float) {}
-std::int32_t Terrain::RefreshArea(float, float, float, std::int32_t) { return 0; }
-float* Terrain::GetSmoothedNormals() { return m_smoothedNormals; }
-void Terrain::AddRenderable(ITerrainRenderableObj*) {}
-void Terrain::RemoveRenderable(ITerrainRenderableObj*) {}
-void Terrain::DeformCrater(float, float, float, float, float, float, float) {}
-void Terrain::SmoothHeights(std::uint16_t*, std::uint32_t, std::uint32_t) {}
-void Terrain::CreateGarden() {}
-bool Terrain::AddGrass(const TERRAIN_GRASS_RECORD&, bool) { return false; }
-void Terrain::RemoveGrassInCircle(const vector3<float>&, float) {}
-void Terrain::BendGrassInCircle(const vector3<float>&, float, float) {}
-std::int32_t Terrain::CollectGrassInCircle(const vector3<float>&, float, std::vector<TERRAIN_GRASS_RECORD*>&) { return 0; }
-std::int32_t Terrain::CollectGrassInQuad(const vector3<float>[4], float, std::vector<TERRAIN_GRASS_RECORD*>&) { return 0; }
-std::int32_t Terrain::CollectGrassRecords(std::map<TERRAIN_GRASS_CHUNK*, std::vector<TERRAIN_GRASS_RECORD>>&) {
-    return 0;
-}
-// --- end deformation + registry
-
 }  // namespace S3D
