@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <string>
@@ -190,6 +191,18 @@ TEST_F(FieldTest, SizesTheTerrainCannotHoldAreRefused) {
     }
     EXPECT_FALSE(field->LoadFlat("map_000", 5000, 5000, 1.0f, 1.0f, 0.02f, 5.0f));
     EXPECT_NE(log.Text().find("IField::Load"), std::string::npos);
+}
+
+TEST_F(FieldTest, LoadReportsATerrainThatCannotBeMade) {
+    LoadSmall();
+    std::vector<float> heights(513 * 513, 1.0f);
+    // A zero horizontal scale is refused by the terrain.
+    EXPECT_FALSE(field->Load("map_000", 513, 513, heights.data(), 0.0f, 0.02f, 5.0f));
+    EXPECT_EQ(field->GetTerrain(), nullptr);
+    EXPECT_EQ(field->GetCamera(), nullptr);
+    EXPECT_EQ(field->GetRowLength(), 0u);
+    EXPECT_EQ(field->GetWaterMode(), -1);
+    EXPECT_NE(log.Text().find("No se pudo crear el terreno de RTS\\Maps\\map_000\\"), std::string::npos) << log.Text();
 }
 
 TEST_F(FieldTest, WaterLevelIsTheWaterHeightInWorldUnits) {

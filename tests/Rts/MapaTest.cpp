@@ -6,13 +6,18 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "../Comun/DataFileTestSupport.h"
+#include "EngineRender/VideoTestSupport.h"
 #include "Engine/Scene/EnvironmentSet.h"
 #include "Engine/Terrain/Field.h"
 #include "Engine/Terrain/Terrain.h"
+#include "Engine/Terrain/TerrainCache.h"
 
 namespace {
 
@@ -112,10 +117,19 @@ std::string HeightmapBytes(int width, int height) {
     return bytes;
 }
 
-class MapaLoadTest : public datatest::DataFileFixture {
+// A recording device (the terrain needs one), a fresh game folder with "data_files/", the process
+// log captured there, and the environment table in the tables pack.
+class MapaLoadTest : public videotest::VideoTest {
 protected:
     void SetUp() override {
-        DataFileFixture::SetUp();
+        VideoTest::SetUp();
+        ASSERT_TRUE(Create());
+        datatest::DataFileFixture::ResetManager();
+        std::filesystem::create_directories(m_dir.Path() / "data_files");
+        C_Log* log = C_Log::GetInstancePtr();
+        log->Close();
+        log->SetFileName((m_dir.Path() / "capture.txt").string());
+        log->Open(LOG_LEVEL_NORMAL);
         S3D::SetTerrainCacheFolder((m_dir.Path() / "Cache").string().c_str());
         WriteDat("tables.dat", {{"TABLES\\ENVIRONMENTSETS.XML",
                                  "<?xml version=\"1.0\"?>\n<EnvironmentSets><EnvironmentSet id=\"Humid\"/>"
@@ -129,7 +143,20 @@ protected:
         map->SetField(nullptr);
         map->SetClimateName("");
         CEnvironmentSetsManager::GetInstancePtr()->Clear();
-        DataFileFixture::TearDown();
+        S3D::SetTerrainCacheFolder(nullptr);
+        C_Log::GetInstancePtr()->Close();
+        datatest::DataFileFixture::ResetManager();
+        VideoTest::TearDown();
+    }
+    std::string LogText() const { return testsupport::ReadFile(m_dir.Path() / "capture.txt"); }
+    std::filesystem::path Path(const std::string& relative) const { return m_dir.Path() / relative; }
+    void Write(const std::string& relative, const std::string& bytes) const {
+        const std::filesystem::path file = m_dir.Path() / relative;
+        std::filesystem::create_directories(file.parent_path());
+        testsupport::WriteFile(file, bytes);
+    }
+    void WriteDat(const std::string& packFile, const std::vector<datatest::DatRecord>& records) const {
+        Write("data_files/" + packFile, datatest::MakeDat(records));
     }
     void WriteLoose(int number, const std::string& name, const std::string& bytes) {
         char folder[64];
@@ -162,6 +189,7 @@ protected:
         EXPECT_FLOAT_EQ(field->GetYScale(), 0.02f);
     }
 
+    testsupport::ScopedTempDir m_dir;
     C_Mapa* map = nullptr;
 };
 
