@@ -5,16 +5,6 @@
 
 namespace S3D {
 
-// --- level tables (TerrainLODLevels.cpp): only what the core calls; the levels are counted here
-TerrainLODLevels::TerrainLODLevels() = default;
-TerrainLODLevels::~TerrainLODLevels() = default;
-bool TerrainLODLevels::Init(std::uint16_t patchSize) {
-    m_patchSize = patchSize;
-    m_levelCount = static_cast<std::uint16_t>(Terrain::LevelCountForPatchSize(patchSize));
-    return true;
-}
-// --- end level tables
-
 // --- rendering (TerrainRender.cpp)
 std::int32_t Terrain::Render(std::int32_t, std::int32_t) { return 0; }
 void Terrain::LoadShaders() {}

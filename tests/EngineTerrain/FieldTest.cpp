@@ -305,7 +305,8 @@ TEST_F(FieldTest, RenderHandsTheSceneLightToTheTerrain) {
     EXPECT_FLOAT_EQ(terrain->GetAmbientColor()[2], 0.75f);
     EXPECT_FLOAT_EQ(terrain->GetWaterColor()[1], 0.2f);
     EXPECT_FLOAT_EQ(terrain->GetCastShadows(), 1.0f);
-    EXPECT_TRUE(terrain->GetDrawFarTerrain());
+    // Drawn only when there is a far terrain to draw.
+    EXPECT_EQ(terrain->GetDrawFarTerrain(), terrain->GetFarTerrain() != nullptr);
     field->SetLightSlots(nullptr);
 }
 

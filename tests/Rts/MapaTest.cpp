@@ -104,7 +104,9 @@ std::string MapInfoText(int width, int height, int water) {
            "\r\nWATER_HEIGHT=" + std::to_string(water) + "\r\nMAX_HEIGHT=900\r\n";
 }
 
-std::uint16_t Sample(int row, int column) { return static_cast<std::uint16_t>((row * 131 + column * 17) % 50001); }
+// A plane of samples that are multiples of 25: they survive the trip through world units
+// (x 0.02, then x 50) exactly, and the terrain's patch flattening leaves a plane as it is.
+std::uint16_t Sample(int row, int column) { return static_cast<std::uint16_t>(25 * (2 * row + column)); }
 
 std::string HeightmapBytes(int width, int height) {
     std::string bytes;
@@ -117,6 +119,12 @@ std::string HeightmapBytes(int width, int height) {
     return bytes;
 }
 
+void ResetDataFiles() {
+    CDataFileManager::GetInstancePtr()->Release();
+    CDataFileManager::DeleteInstance();
+    ClearLoosePathCache();
+}
+
 // A recording device (the terrain needs one), a fresh game folder with "data_files/", the process
 // log captured there, and the environment table in the tables pack.
 class MapaLoadTest : public videotest::VideoTest {
@@ -124,7 +132,7 @@ protected:
     void SetUp() override {
         VideoTest::SetUp();
         ASSERT_TRUE(Create());
-        datatest::DataFileFixture::ResetManager();
+        ResetDataFiles();
         std::filesystem::create_directories(m_dir.Path() / "data_files");
         C_Log* log = C_Log::GetInstancePtr();
         log->Close();
@@ -145,7 +153,7 @@ protected:
         CEnvironmentSetsManager::GetInstancePtr()->Clear();
         S3D::SetTerrainCacheFolder(nullptr);
         C_Log::GetInstancePtr()->Close();
-        datatest::DataFileFixture::ResetManager();
+        ResetDataFiles();
         VideoTest::TearDown();
     }
     std::string LogText() const { return testsupport::ReadFile(m_dir.Path() / "capture.txt"); }
@@ -163,8 +171,9 @@ protected:
         std::snprintf(folder, sizeof folder, "RTS/Maps/map_%03d/", number);
         Write(folder + name, bytes);
     }
-    // Every sample of the field's terrain equals the file's, the padding is zero.
-    void ExpectHeights(int width, int height) {
+    // The field's terrain holds the file's samples (all of them, or only the patch corners, which
+    // the terrain never moves), zero beyond them.
+    void ExpectHeights(int width, int height, bool cornersOnly) {
         IField* field = map->GetField();
         ASSERT_NE(field, nullptr);
         ASSERT_NE(field->GetTerrain(), nullptr);
@@ -176,10 +185,12 @@ protected:
         int wrong = 0;
         for (std::uint32_t r = 0; r < field->GetRowCount(); ++r)
             for (std::uint32_t c = 0; c < padded; ++c) {
-                std::uint16_t expected = 0;
-                if (r < std::uint32_t(height) && c < std::uint32_t(width))
-                    // Heights reach the field as sample x 0.02 and go back x 50, truncated.
-                    expected = static_cast<std::uint16_t>(static_cast<float>(Sample(int(r), int(c))) * 0.02f * 50.0f);
+                const bool inside = r < std::uint32_t(height) && c < std::uint32_t(width);
+                // Patches of 33 samples: those wholly outside the file's samples stay flat.
+                const bool outside = r >= (std::uint32_t(height) + 31) / 32 * 32 || c >= (std::uint32_t(width) + 31) / 32 * 32;
+                if (cornersOnly && inside && (r % 32 || c % 32)) continue;
+                if (!inside && !outside) continue;
+                const std::uint16_t expected = inside ? Sample(int(r), int(c)) : 0;
                 if (samples[r * padded + c] != expected && ++wrong < 5)
                     ADD_FAILURE() << "sample " << r << ", " << c << ": " << samples[r * padded + c] << " not "
                                   << expected;
@@ -187,6 +198,8 @@ protected:
         EXPECT_EQ(wrong, 0);
         EXPECT_FLOAT_EQ(field->GetXZScale(), 1.0f);
         EXPECT_FLOAT_EQ(field->GetYScale(), 0.02f);
+        // World heights: sample x 0.02, row along x.
+        EXPECT_NEAR(field->GetHeight({96.0f, 64.0f}), Sample(96, 64) * 0.02f, 1e-3f);
     }
 
     testsupport::ScopedTempDir m_dir;
@@ -194,11 +207,11 @@ protected:
 };
 
 TEST_F(MapaLoadTest, ALooseMapFolderLoadsIntoTheFieldWithItsWaterAndEnvironment) {
-    WriteLoose(57, "Map.fld", MapInfoText(300, 200, 270));
-    WriteLoose(57, "Heightmap.raw", HeightmapBytes(300, 200));
+    WriteLoose(57, "Map.fld", MapInfoText(513, 513, 270));
+    WriteLoose(57, "Heightmap.raw", HeightmapBytes(513, 513));
     map->SetMapNumber(57);
     ASSERT_TRUE(map->LoadMap()) << LogText();
-    ExpectHeights(300, 200);
+    ExpectHeights(513, 513, false);
     // 270 modulo 256: the water surface lies at that world height.
     EXPECT_FLOAT_EQ(map->GetField()->GetWaterHeight(), 14.0f);
     EXPECT_FLOAT_EQ(map->GetField()->GetWaterLevel(), 14.0f);
@@ -213,8 +226,8 @@ TEST_F(MapaLoadTest, ALooseMapFolderLoadsIntoTheFieldWithItsWaterAndEnvironment)
 }
 
 TEST_F(MapaLoadTest, TheMapPackIsReadFirstAndAGivenFieldIsUsed) {
-    WriteDat("map_203.dat", {{"RTS\\MAPS\\MAP_203\\MAP.FLD", MapInfoText(513, 40, 3)},
-                             {"RTS\\MAPS\\MAP_203\\HEIGHTMAP.RAW", HeightmapBytes(513, 40)}});
+    WriteDat("map_203.dat", {{"RTS\\MAPS\\MAP_203\\MAP.FLD", MapInfoText(300, 200, 3)},
+                             {"RTS\\MAPS\\MAP_203\\HEIGHTMAP.RAW", HeightmapBytes(300, 200)}});
     // A loose copy that must not be taken.
     WriteLoose(203, "Map.fld", MapInfoText(7, 7, 9));
     CFieldROAM field;
@@ -222,7 +235,7 @@ TEST_F(MapaLoadTest, TheMapPackIsReadFirstAndAGivenFieldIsUsed) {
     map->SetMapNumber(203);
     ASSERT_TRUE(map->LoadMap()) << LogText();
     EXPECT_EQ(map->GetField(), &field);
-    ExpectHeights(513, 40);
+    ExpectHeights(300, 200, true);
     EXPECT_FLOAT_EQ(field.GetWaterLevel(), 3.0f);
     EXPECT_EQ(CEnvironmentSetsManager::GetInstancePtr()->GetCurrentSetId(), "Snowy");
     // A field the map was given stays its owner's.
