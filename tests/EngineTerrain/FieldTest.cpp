@@ -325,6 +325,25 @@ TEST_F(FieldTest, VisibilityTakesTheSceneCamerasMatrices) {
     EXPECT_FLOAT_EQ(own->zNear, 2.0f);
 }
 
+TEST_F(FieldTest, TheShadowPassCullsWithABoxShapedVolume) {
+    LoadSmall();
+    const vector3<float> eye{0.0f, 400.0f, 0.0f}, target{256.0f, 0.0f, 256.0f}, up{0.0f, 1.0f, 0.0f};
+    C_Camera camera(&eye, &target, &up, 1.0f, 1.0f, 2000.0f);
+    camera.SetExtraValue(300.0f);
+    EXPECT_EQ(field->Render(&camera, 1, nullptr, false), 0);
+    const T_Matrix44 perspective = *field->GetCamera()->GetProjection(false);
+    EXPECT_FLOAT_EQ(perspective.m34, 1.0f);
+    EXPECT_FLOAT_EQ(perspective.m44, 0.0f);
+
+    EXPECT_EQ(field->Render(&camera, 2, nullptr, false), 0);
+    const T_Matrix44& box = *field->GetCamera()->GetProjection(false);
+    // Width from the camera's extra value, height from its field of view.
+    EXPECT_FLOAT_EQ(box.m11, 2.0f / 300.0f);
+    EXPECT_FLOAT_EQ(box.m22, 2.0f / camera.GetFovX());
+    EXPECT_FLOAT_EQ(box.m34, 0.0f);
+    EXPECT_FLOAT_EQ(box.m44, 1.0f);
+}
+
 TEST_F(FieldTest, HeightBlocksUseTheRowStrideAndStayInsideTheField) {
     ASSERT_TRUE(field->LoadFlat("map_000", 600, 600, 1.0f, 1.0f, 0.02f, 5.0f));
     ASSERT_EQ(field->GetRowLength(), 1025u);

@@ -18,6 +18,7 @@
 #include "Engine/Terrain/Field.h"
 #include "Engine/Terrain/Terrain.h"
 #include "Engine/Terrain/TerrainCache.h"
+#include "Shell/Config/Config.h"
 
 namespace {
 
@@ -95,6 +96,16 @@ TEST(MapaInfoTest, EnvironmentFollowsTheMapNumber) {
     EXPECT_EQ(C_Mapa::MapFolder(7), "RTS\\Maps\\map_007\\");
     EXPECT_EQ(C_Mapa::MapFolder(213), "RTS\\Maps\\map_213\\");
     EXPECT_EQ(C_Mapa::MapName(42), "map_042");
+
+    C_Config* config = C_Config::GetInstancePtr();
+    const std::int32_t saved = config->ID_MAPA;
+    config->ID_MAPA = 150;
+    C_Mapa map;
+    EXPECT_TRUE(map.InitMapNumber());
+    EXPECT_EQ(map.GetMapNumber(), 150);
+    config->ID_MAPA = saved;
+    // Without a field the map answers height 0.
+    EXPECT_FLOAT_EQ(map.GetTerrainHeight(4.0f, 4.0f), 0.0f);
 }
 
 // ---- End to end
