@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "Engine/Render/Strip.h"
+#include "Engine/Terrain/Terrain.h"
 #include "Engine/Terrain/TerrainCache.h"
 #include "Shell/Services/Log.h"
 
@@ -205,6 +206,19 @@ const TERRAIN_LOD_STRIP* TerrainLODLevels::GetEntry(int level, int levelX, int l
     if (level < 0 || levelX < 0 || levelY < 0 || level >= count || levelX >= count || levelY >= count)
         return &kEmptyEntry;
     return GetEntry(EntryIndex(level, levelX, levelY));
+}
+
+TERRAIN_PATCH* TerrainLODLevels::SelectPatchEntry(TERRAIN_PATCH* patch) const {
+    if (!patch) return patch;
+    // A patch on the last column or row names itself as the missing neighbour.
+    const TERRAIN_PATCH* nextColumn = patch->nextColumn ? patch->nextColumn : patch;
+    const TERRAIN_PATCH* nextRow = patch->nextRow ? patch->nextRow : patch;
+    if (m_levelCount == 0) {
+        patch->stripEntry = 0;
+        return patch;
+    }
+    patch->stripEntry = EntryIndex(ClampLevel(patch->level), ClampLevel(nextColumn->level), ClampLevel(nextRow->level));
+    return patch;
 }
 
 int TerrainLODLevels::ClampLevel(int level) const {
