@@ -14,8 +14,12 @@
 
 #include "EngineRender/VideoTestSupport.h"
 #include "Engine/Render/Camera.h"
+#include "Engine/Render/ModelReader.h"
+#include "Engine/Render/ResourceManager.h"
 #include "Engine/Render/ViewProjCamera.h"
+#include "Engine/Scene/Light.h"
 #include "Engine/Scene/LightSlots.h"
+#include "Engine/Scene/SceneManager.h"
 #include "Engine/Terrain/Terrain.h"
 #include "Engine/Terrain/TerrainCache.h"
 #include "LogCapture.h"
@@ -342,6 +346,50 @@ TEST_F(FieldTest, TheShadowPassCullsWithABoxShapedVolume) {
     EXPECT_FLOAT_EQ(box.m22, 2.0f / camera.GetFovX());
     EXPECT_FLOAT_EQ(box.m34, 0.0f);
     EXPECT_FLOAT_EQ(box.m44, 1.0f);
+}
+
+// A model reader that only records the sky requests.
+struct SkyRecorder : IModelReader {
+    ResultList* LoadModel(const char*, const char*) override { return nullptr; }
+    ResultList* LoadModelFile(const char*, const char*) override { return nullptr; }
+    ResultList* LoadModelFromPack(const char*, const char*) override { return nullptr; }
+    ResultList* LoadModelInto(const char*, CDynamicObject*, const char*) override { return nullptr; }
+    bool OpenModelPack(int) override { return false; }
+    void CloseModelPack() override {}
+    bool IsModelPackOpen() const override { return false; }
+    ResultList& GetResultList() override { return list; }
+    bool LoadSkybox(const char* path, const char* folder) override {
+        requests.push_back(std::string(path) + " | " + folder);
+        return true;
+    }
+    void ReleaseSkybox() override { ++releases; }
+    CDynamicObject* GetSkybox() const override { return nullptr; }
+    ResultList list;
+    std::vector<std::string> requests;
+    int releases = 0;
+};
+
+TEST_F(FieldTest, TheSkyComesFromTheSeasonsFolderAndGoesWithTheField) {
+    auto* resources = new CResourceManager();
+    auto reader = std::make_unique<SkyRecorder>();
+    SkyRecorder* sky = reader.get();
+    resources->SetModelReader(std::move(reader));
+    // A battle scene without light slots.
+    InitKorvexSystem(resources, new CSceneManager(0, 0, 0, 0, 1000), nullptr);
+    SetGlobalSunDirection({1.0f, 0.0f, 0.0f}, 1.0f);
+
+    LoadSmall();
+    field->LoadSky(1);
+    ASSERT_EQ(sky->requests.size(), 2u);
+    EXPECT_EQ(sky->requests[0], "Data\\Summer\\Sky\\Sky.e3d | Data\\Summer\\Sky\\");
+    EXPECT_EQ(sky->requests[1], "Data\\Winter\\Sky\\Sky.e3d | Data\\Winter\\Sky\\");
+    // Without light slots the sun points straight down.
+    EXPECT_FLOAT_EQ(GetGlobalSunDirection().y, -1.0f);
+    field->Release();
+    EXPECT_EQ(sky->releases, 1);
+    field->Release();
+    EXPECT_EQ(sky->releases, 1);
+    ReleaseKorvexSystem();
 }
 
 TEST_F(FieldTest, HeightBlocksUseTheRowStrideAndStayInsideTheField) {
