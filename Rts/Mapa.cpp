@@ -10,6 +10,7 @@
 #include "Comun/LoosePath.h"
 #include "Engine/Render/Video.h"
 #include "Engine/Scene/EnvironmentSet.h"
+#include "Engine/Scene/SceneManager.h"
 #include "Engine/Terrain/Field.h"
 #include "Platform/Win32/Win32.h"
 #include "Shell/Config/Config.h"
@@ -176,6 +177,10 @@ bool C_Mapa::LoadMap() {
     if (map < 0 || map >= 250) OutputDebugStringA("Test map. Defaulting to humid environment set!\n");
     const char* environment = EnvironmentForMap(map);
     CEnvironmentSetsManager::GetInstancePtr()->ActivateSet(environment);
+    // The activation reaches the terrain of the scene's field only; a field the map keeps itself
+    // is told directly.
+    const korvex::ISceneManager* scene = GetCurrentSceneManager();
+    if (!scene || scene->GetMapField() != m_field) m_field->SetEnvironment(environment);
     SetClimateName(environment);
 
     m_field->SetWaterHeight(static_cast<float>(info.waterHeight % 256));

@@ -46,9 +46,7 @@ std::set<const IField*>& LiveFields() {
 // An environment set activated while a battle field is the scene's map field: its terrain takes
 // the climate's textures.
 void EnvironmentHook(void* mapField, const char* name) {
-    IField* field = static_cast<IField*>(mapField);
-    if (!LiveFields().count(field)) return;
-    if (S3D::Terrain* terrain = field->GetTerrain()) terrain->SetEnvironment(name);
+    if (IField::IsLiveField(mapField)) static_cast<IField*>(mapField)->SetEnvironment(name);
 }
 
 C_Video* Video() { return C_Video::PeekInstance(); }
@@ -304,6 +302,14 @@ void IField::LoadShaders() {
 
 void IField::ReloadTextures() {
     if (m_terrain) m_terrain->ReloadTextures();
+}
+
+void IField::SetEnvironment(const char* name) {
+    if (m_terrain) m_terrain->SetEnvironment(name ? name : "");
+}
+
+bool IField::IsLiveField(const void* pointer) {
+    return pointer && LiveFields().count(static_cast<const IField*>(pointer)) != 0;
 }
 
 // ---- Water and fog

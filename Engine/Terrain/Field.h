@@ -115,6 +115,10 @@ public:
     void RebuildFarTerrain();
     void LoadShaders();
     void ReloadTextures();
+    // The climate's textures for the terrain (an environment set's name).
+    void SetEnvironment(const char* name);
+    // Whether the pointer is a field that is alive (the scene keeps its field untyped).
+    static bool IsLiveField(const void* pointer);
 
     // ---- Water and fog
     void SetWaterHeight(float height);

@@ -78,8 +78,20 @@ TEST(FieldEmptyTest, QueriesAnswerSafelyWithoutATerrain) {
     field.UpdateVisibility(nullptr);
     EXPECT_EQ(field.Render(nullptr, 1, nullptr, false), 0);
     field.RenderGrass(0, 0);
+    field.SetEnvironment("Snowy");
     field.Release();
     EXPECT_EQ(field.GetTerrain(), nullptr);
+
+    // Only live fields are taken for one (the scene keeps its field untyped).
+    int other = 0;
+    EXPECT_TRUE(IField::IsLiveField(&field));
+    EXPECT_FALSE(IField::IsLiveField(&other));
+    EXPECT_FALSE(IField::IsLiveField(nullptr));
+    auto gone = std::make_unique<CFieldROAM>();
+    const void* address = gone.get();
+    EXPECT_TRUE(IField::IsLiveField(address));
+    gone.reset();
+    EXPECT_FALSE(IField::IsLiveField(address));
 }
 
 TEST(FieldSizeTest, SizesArePaddedToTheNextTileMultiple) {
