@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <mutex>
 #include <set>
 #include <string>
 
@@ -63,18 +62,14 @@ T_Matrix44 OrthoLH(float width, float height, float zNear, float zFar) {
 }  // namespace
 
 IField::IField() {
-    static std::once_flag hookOnce;
-    std::call_once(hookOnce, [] { CEnvironmentSetsManager::SetTerrainHook(&EnvironmentHook); });
+    // Main thread only, like everything of the field: the first field installs the hook.
+    static const bool hooked = (CEnvironmentSetsManager::SetTerrainHook(&EnvironmentHook), true);
+    (void)hooked;
     LiveFields().insert(this);
-    const C_Video* video = Video();
-    if (video) {
-        const float* fog = const_cast<C_Video*>(video)->GetFog();
-        m_fog.start = fog[0];
-        m_fog.end = fog[1];
-    } else {
-        m_fog.start = 0.0f;
-        m_fog.end = 1000.0f;
-    }
+    // Without a device object the field starts from the device object's own defaults.
+    C_Video* video = Video();
+    m_fog.start = video ? video->GetFog()[0] : 0.0f;
+    m_fog.end = video ? video->GetFog()[1] : 1000.0f;
 }
 
 IField::~IField() {
