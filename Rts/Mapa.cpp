@@ -1,6 +1,36 @@
 #include "Rts/Mapa.h"
 
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+#include "Comun/DataFile.h"
+#include "Comun/DataFileManager.h"
+#include "Comun/LoosePath.h"
 #include "Engine/Render/Video.h"
+#include "Engine/Scene/EnvironmentSet.h"
+#include "Engine/Scene/SceneManager.h"
+#include "Engine/Terrain/Field.h"
+#include "Platform/Win32/Win32.h"
+#include "Shell/Config/Config.h"
+#include "Shell/Services/Log.h"
+
+namespace {
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The loose copy of a game path, whole; false when it is not there or cannot be read.
+bool ReadLoose(const std::string& gamePath, std::vector<std::uint8_t>* bytes) {
+    std::string local;
+    if (!ResolveLoosePath(gamePath.c_str(), &local)) return false;
+    std::ifstream in(local, std::ios::binary);
+    if (!in) return false;
+    bytes->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return !in.bad();
+}
+
+}  // namespace
 
 C_Mapa* C_Mapa::GetInstancePtr() {
     static C_Mapa instance;
@@ -11,4 +41,158 @@ void C_Mapa::DrawFlare() {
     // No map carries a flare yet; the device states are put back either way.
     C_Video::GetInstancePtr()->ResetRenderStates();
     C_Video::GetInstancePtr()->ResetRenderStates();
+}
+
+// ---- The map files
+
+std::int32_t C_Mapa::ReadKey(const char* text, std::size_t size, const char* key) {
+    if (!text || !key || !*key) return -1;
+    const std::size_t keyLength = std::strlen(key);
+    std::size_t p = 0;
+    for (;; ++p) {
+        if (p + keyLength > size) return -1;
+        if (std::memcmp(text + p, key, keyLength) == 0) break;
+    }
+    while (p < size && text[p] != '=') ++p;
+    while (p < size && !IsDigit(text[p])) ++p;
+    if (p >= size) return -1;
+    std::int64_t value = 0;
+    for (; p < size && IsDigit(text[p]); ++p) {
+        value = value * 10 + (text[p] - '0');
+        if (value > INT32_MAX) return INT32_MAX;
+    }
+    return static_cast<std::int32_t>(value);
+}
+
+T_MapInfo C_Mapa::ParseMapInfo(const char* text, std::size_t size) {
+    T_MapInfo info;
+    info.width = ReadKey(text, size, "HMAP_WIDTH");
+    info.height = ReadKey(text, size, "HMAP_HEIGHT");
+    info.waterHeight = ReadKey(text, size, "WATER_HEIGHT");
+    info.maxHeight = ReadKey(text, size, "MAX_HEIGHT");
+    return info;
+}
+
+bool C_Mapa::CheckMapInfo(const T_MapInfo& info, std::string* reason) {
+    char text[128];
+    if (info.width < 0 || info.height < 0 || info.waterHeight < 0) {
+        std::snprintf(text, sizeof text, "missing key%s%s%s", info.width < 0 ? " HMAP_WIDTH" : "",
+                      info.height < 0 ? " HMAP_HEIGHT" : "", info.waterHeight < 0 ? " WATER_HEIGHT" : "");
+    } else if (info.width == 0 || info.height == 0 || info.width > static_cast<std::int32_t>(IField::kMaxSize) ||
+               info.height > static_cast<std::int32_t>(IField::kMaxSize)) {
+        std::snprintf(text, sizeof text, "height map size %d x %d outside 1..%u", info.width, info.height,
+                      IField::kMaxSize);
+    } else {
+        return true;
+    }
+    if (reason) *reason = text;
+    return false;
+}
+
+std::string C_Mapa::MapName(int map) {
+    char name[32];
+    std::snprintf(name, sizeof name, "map_%03d", map);
+    return name;
+}
+
+std::string C_Mapa::MapFolder(int map) { return std::string(kMapsFolder) + MapName(map) + "\\"; }
+
+const char* C_Mapa::EnvironmentForMap(int map) {
+    if (map >= 0 && map < 50) return "Humid";
+    if (map >= 50 && map < 100) return "Desert";
+    if (map >= 100 && map < 150) return "Jungle";
+    if (map >= 150 && map < 200) return "Mediterranean";
+    if (map >= 200 && map < 250) return "Snowy";
+    return "Humid";
+}
+
+bool C_Mapa::ReadMapFile(int map, const char* name, std::vector<std::uint8_t>* bytes) {
+    bytes->clear();
+    const std::string path = MapFolder(map) + (name ? name : "");
+    const int slot = CDataFileManager::GetMapPackIndex(map);
+    if (slot >= 0) {
+        CDataFile file;
+        if (file.SelectPack(slot, 1) && file.Open(path.c_str())) {
+            const std::int32_t size = file.GetSize();
+            const std::uint8_t* data = file.GetData();
+            if (size > 0 && data) bytes->assign(data, data + size);
+            file.Close();
+            return true;
+        }
+        file.CloseIfOpen();
+    }
+    // A map without its pack, or a file the pack lacks, is read from the loose tree.
+    if (ReadLoose(path, bytes)) return true;
+    ZR_LOG(LOG_LEVEL_ERROR, "C_Mapa::ReadMapFile", "No se encuentra el fichero de mapa %s", path.c_str());
+    return false;
+}
+
+// ---- The map
+
+bool C_Mapa::InitMapNumber() {
+    m_mapNumber = C_Config::GetInstancePtr()->ID_MAPA;
+    return true;
+}
+
+bool C_Mapa::LoadMap() {
+    const int map = m_mapNumber;
+    std::vector<std::uint8_t> bytes;
+    if (!ReadMapFile(map, kMapInfoFile, &bytes)) return false;
+    const T_MapInfo info = ParseMapInfo(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    std::string reason;
+    if (!CheckMapInfo(info, &reason)) {
+        ZR_LOG(LOG_LEVEL_ERROR, "C_Mapa::LoadMap", "%s%s: %s", MapFolder(map).c_str(), kMapInfoFile, reason.c_str());
+        return false;
+    }
+
+    if (!ReadMapFile(map, kHeightmapFile, &bytes)) return false;
+    const std::size_t count = static_cast<std::size_t>(info.width) * static_cast<std::size_t>(info.height);
+    if (bytes.size() != count * 2) {
+        ZR_LOG(LOG_LEVEL_ERROR, "C_Mapa::LoadMap", "%s%s: %zu bytes, %d x %d samples need %zu", MapFolder(map).c_str(),
+               kHeightmapFile, bytes.size(), info.width, info.height, count * 2);
+        return false;
+    }
+    std::vector<float> heights(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        const unsigned sample = bytes[2 * i] | (static_cast<unsigned>(bytes[2 * i + 1]) << 8);
+        heights[i] = static_cast<float>(sample) * kHeightScale;
+    }
+    bytes.clear();
+    bytes.shrink_to_fit();
+
+    // The battle scene keeps the field once it exists; until then the map makes its own.
+    if (!m_field) {
+        m_ownedField = std::make_unique<CFieldROAM>();
+        m_field = m_ownedField.get();
+    }
+    m_field->SetMapsFolder(kMapsFolder);
+    if (!m_field->Load(MapName(map).c_str(), static_cast<std::uint32_t>(info.width),
+                       static_cast<std::uint32_t>(info.height), heights.data(), kXZScale, kHeightScale,
+                       kInitialWaterHeight)) {
+        ZR_LOG(LOG_LEVEL_ERROR, "C_Mapa::LoadMap", "El terreno de %s no se pudo crear", MapFolder(map).c_str());
+        return false;
+    }
+    m_info = info;
+
+    if (map < 0 || map >= 250) OutputDebugStringA("Test map. Defaulting to humid environment set!\n");
+    const char* environment = EnvironmentForMap(map);
+    CEnvironmentSetsManager::GetInstancePtr()->ActivateSet(environment);
+    // The activation reaches the terrain of the scene's field only; a field the map keeps itself
+    // is told directly.
+    const korvex::ISceneManager* scene = GetCurrentSceneManager();
+    if (!scene || scene->GetMapField() != m_field) m_field->SetEnvironment(environment);
+    SetClimateName(environment);
+
+    m_field->SetWaterHeight(static_cast<float>(info.waterHeight % 256));
+    return true;
+}
+
+void C_Mapa::Release() {
+    if (m_ownedField && m_field == m_ownedField.get()) m_field = nullptr;
+    m_ownedField.reset();
+    m_info = T_MapInfo{};
+}
+
+float C_Mapa::GetTerrainHeight(float x, float z) const {
+    return m_field ? m_field->GetHeight(vector2<float>{x, z}) : 0.0f;
 }

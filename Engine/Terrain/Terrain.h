@@ -258,6 +258,22 @@ public:
     void ForEachGrassChunk(std::uint32_t rowBegin, std::uint32_t rowEnd, std::uint32_t columnBegin,
                            std::uint32_t columnEnd, Visit visit) const;
 
+    // --- battle field (Field.cpp): the values the field refreshes before each render
+    void SetFogParams(float start, float end, float span, float inverseSpan) {
+        m_fogParams[0] = start, m_fogParams[1] = end, m_fogParams[2] = span, m_fogParams[3] = inverseSpan;
+    }
+    void SetFogColor(float r, float g, float b, float a) {
+        m_fogColor[0] = r, m_fogColor[1] = g, m_fogColor[2] = b, m_fogColor[3] = a;
+    }
+    const float* GetFogParams() const { return m_fogParams; }
+    const float* GetFogColor() const { return m_fogColor; }
+    void SetTileOriginConstant(float x, float y, float z, float w) {
+        m_tileOriginConstant[0] = x, m_tileOriginConstant[1] = y, m_tileOriginConstant[2] = z,
+        m_tileOriginConstant[3] = w;
+    }
+    const float* GetTileOriginConstant() const { return m_tileOriginConstant; }
+    // --- end battle field
+
 protected:
     // ============================== core state ==============================
     std::uint8_t m_hasFarTerrain = 0;

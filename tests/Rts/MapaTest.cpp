@@ -1,0 +1,293 @@
+// The battle map's loader: the map information keys, the refusals of bad information, the
+// environment set by map number, and a small map folder made here loaded end to end, from loose
+// files and from the map's pack.
+#include "Rts/Mapa.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "../Comun/DataFileTestSupport.h"
+#include "EngineRender/VideoTestSupport.h"
+#include "Engine/Scene/EnvironmentSet.h"
+#include "Engine/Terrain/Field.h"
+#include "Engine/Terrain/Terrain.h"
+#include "Engine/Terrain/TerrainCache.h"
+#include "Shell/Config/Config.h"
+
+namespace {
+
+using datatest::CountOf;
+
+TEST(MapaInfoTest, KeysAreReadAsTheMapFileRuleSays) {
+    const struct {
+        const char* text;
+        const char* key;
+        std::int32_t value;
+    } cases[] = {
+        {"HMAP_WIDTH=1025\n", "HMAP_WIDTH", 1025},
+        {"HMAP_WIDTH = 513\r\n", "HMAP_WIDTH", 513},
+        {"HMAP_WIDTH=\n\nHMAP_HEIGHT=77\n", "HMAP_WIDTH", 77},  // digits are looked for past the line end
+        {"HMAP_WIDTH=12\nHMAP_WIDTH=99\n", "HMAP_WIDTH", 12},     // first occurrence
+        {"WATER_HEIGHT=-5\n", "WATER_HEIGHT", 5},                // a minus sign is not read
+        {"WATER_HEIGHT=0\n", "WATER_HEIGHT", 0},
+        {"WATER_HEIGHT=300\n", "WATER_HEIGHT", 300},
+        {"MAX_HEIGHT=x7y\n", "MAX_HEIGHT", 7},
+        {"MAX_HEIGHT=99999999999\n", "MAX_HEIGHT", INT32_MAX},
+        {"HMAP_HEIGHT=abc\n", "HMAP_HEIGHT", -1},  // no digits at all
+        {"HMAP_HEIGHT 40\n", "HMAP_HEIGHT", -1},   // no "="
+        {"", "HMAP_HEIGHT", -1},
+        {"OTHER=4\n", "HMAP_HEIGHT", -1},
+        {"XHMAP_WIDTH=8\n", "HMAP_WIDTH", 8},  // the key's text anywhere
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(C_Mapa::ReadKey(c.text, std::strlen(c.text), c.key), c.value);
+    }
+    // The size bounds the search: a key cut by the end is missing.
+    EXPECT_EQ(C_Mapa::ReadKey("HMAP_WIDTH=1025", 9, "HMAP_WIDTH"), -1);
+    EXPECT_EQ(C_Mapa::ReadKey("HMAP_WIDTH=1025", 13, "HMAP_WIDTH"), 10);
+    EXPECT_EQ(C_Mapa::ReadKey(nullptr, 4, "HMAP_WIDTH"), -1);
+
+    const std::string text = "MAX_HEIGHT=800\nWATER_HEIGHT=270\nHMAP_HEIGHT=1000\nHMAP_WIDTH=1025\n";
+    const T_MapInfo info = C_Mapa::ParseMapInfo(text.data(), text.size());
+    EXPECT_EQ(info.width, 1025);
+    EXPECT_EQ(info.height, 1000);
+    EXPECT_EQ(info.waterHeight, 270);
+    EXPECT_EQ(info.maxHeight, 800);
+}
+
+TEST(MapaInfoTest, InformationTheFieldCannotTakeIsRefusedWithItsReason) {
+    const struct {
+        T_MapInfo info;
+        bool ok;
+        const char* reason;
+    } cases[] = {
+        {{1025, 1025, 12, 800}, true, ""},
+        {{1, 1, 0, -1}, true, ""},  // MAX_HEIGHT is not used
+        {{4097, 4097, 255, 0}, true, ""},
+        {{-1, 1025, 12, 800}, false, "missing key HMAP_WIDTH"},
+        {{1025, -1, -1, 800}, false, "missing key HMAP_HEIGHT WATER_HEIGHT"},
+        {{0, 1025, 12, 800}, false, "height map size 0 x 1025 outside 1..4097"},
+        {{1025, 4098, 12, 800}, false, "height map size 1025 x 4098 outside 1..4097"},
+    };
+    for (const auto& c : cases) {
+        std::string reason;
+        EXPECT_EQ(C_Mapa::CheckMapInfo(c.info, &reason), c.ok) << c.reason;
+        EXPECT_EQ(reason, c.reason);
+    }
+}
+
+TEST(MapaInfoTest, EnvironmentFollowsTheMapNumber) {
+    const struct {
+        int map;
+        const char* set;
+    } cases[] = {
+        {0, "Humid"},          {49, "Humid"},   {50, "Desert"}, {99, "Desert"},        {100, "Jungle"},
+        {149, "Jungle"},       {150, "Mediterranean"},          {199, "Mediterranean"}, {200, "Snowy"},
+        {249, "Snowy"},        {250, "Humid"},  {299, "Humid"}, {-1, "Humid"},
+    };
+    for (const auto& c : cases) EXPECT_STREQ(C_Mapa::EnvironmentForMap(c.map), c.set) << c.map;
+    EXPECT_EQ(C_Mapa::MapFolder(7), "RTS\\Maps\\map_007\\");
+    EXPECT_EQ(C_Mapa::MapFolder(213), "RTS\\Maps\\map_213\\");
+    EXPECT_EQ(C_Mapa::MapName(42), "map_042");
+
+    C_Config* config = C_Config::GetInstancePtr();
+    const std::int32_t saved = config->ID_MAPA;
+    config->ID_MAPA = 150;
+    C_Mapa map;
+    EXPECT_TRUE(map.InitMapNumber());
+    EXPECT_EQ(map.GetMapNumber(), 150);
+    config->ID_MAPA = saved;
+    // Without a field the map answers height 0.
+    EXPECT_FLOAT_EQ(map.GetTerrainHeight(4.0f, 4.0f), 0.0f);
+}
+
+// ---- End to end
+
+std::string MapInfoText(int width, int height, int water) {
+    return "HMAP_WIDTH=" + std::to_string(width) + "\r\nHMAP_HEIGHT=" + std::to_string(height) +
+           "\r\nWATER_HEIGHT=" + std::to_string(water) + "\r\nMAX_HEIGHT=900\r\n";
+}
+
+// A plane of samples that are multiples of 25: they survive the trip through world units
+// (x 0.02, then x 50) exactly, and the terrain's patch flattening leaves a plane as it is.
+std::uint16_t Sample(int row, int column) { return static_cast<std::uint16_t>(25 * (2 * row + column)); }
+
+std::string HeightmapBytes(int width, int height) {
+    std::string bytes;
+    for (int r = 0; r < height; ++r)
+        for (int c = 0; c < width; ++c) {
+            const std::uint16_t v = Sample(r, c);
+            bytes.push_back(static_cast<char>(v & 0xFF));
+            bytes.push_back(static_cast<char>(v >> 8));
+        }
+    return bytes;
+}
+
+void ResetDataFiles() {
+    CDataFileManager::GetInstancePtr()->Release();
+    CDataFileManager::DeleteInstance();
+    ClearLoosePathCache();
+}
+
+// A recording device (the terrain needs one), a fresh game folder with "data_files/", the process
+// log captured there, and the environment table in the tables pack.
+class MapaLoadTest : public videotest::VideoTest {
+protected:
+    void SetUp() override {
+        VideoTest::SetUp();
+        ASSERT_TRUE(Create());
+        ResetDataFiles();
+        std::filesystem::create_directories(m_dir.Path() / "data_files");
+        C_Log* log = C_Log::GetInstancePtr();
+        log->Close();
+        log->SetFileName((m_dir.Path() / "capture.txt").string());
+        log->Open(LOG_LEVEL_NORMAL);
+        S3D::SetTerrainCacheFolder((m_dir.Path() / "Cache").string().c_str());
+        WriteDat("tables.dat", {{"TABLES\\ENVIRONMENTSETS.XML",
+                                 "<?xml version=\"1.0\"?>\n<EnvironmentSets><EnvironmentSet id=\"Humid\"/>"
+                                 "<EnvironmentSet id=\"Desert\"/><EnvironmentSet id=\"Snowy\"/></EnvironmentSets>\n"}});
+        map = C_Mapa::GetInstancePtr();
+        map->Release();
+        map->SetField(nullptr);
+    }
+    void TearDown() override {
+        map->Release();
+        map->SetField(nullptr);
+        map->SetClimateName("");
+        CEnvironmentSetsManager::GetInstancePtr()->Clear();
+        S3D::SetTerrainCacheFolder(nullptr);
+        C_Log::GetInstancePtr()->Close();
+        ResetDataFiles();
+        VideoTest::TearDown();
+    }
+    std::string LogText() const { return testsupport::ReadFile(m_dir.Path() / "capture.txt"); }
+    std::filesystem::path Path(const std::string& relative) const { return m_dir.Path() / relative; }
+    void Write(const std::string& relative, const std::string& bytes) const {
+        const std::filesystem::path file = m_dir.Path() / relative;
+        std::filesystem::create_directories(file.parent_path());
+        testsupport::WriteFile(file, bytes);
+    }
+    void WriteDat(const std::string& packFile, const std::vector<datatest::DatRecord>& records) const {
+        Write("data_files/" + packFile, datatest::MakeDat(records));
+    }
+    void WriteLoose(int number, const std::string& name, const std::string& bytes) {
+        char folder[64];
+        std::snprintf(folder, sizeof folder, "RTS/Maps/map_%03d/", number);
+        Write(folder + name, bytes);
+    }
+    // The field's terrain holds the file's samples (all of them, or only the patch corners, which
+    // the terrain never moves), zero beyond them.
+    void ExpectHeights(int width, int height, bool cornersOnly) {
+        IField* field = map->GetField();
+        ASSERT_NE(field, nullptr);
+        ASSERT_NE(field->GetTerrain(), nullptr);
+        const std::uint32_t padded = IField::PaddedSize(static_cast<std::uint32_t>(width));
+        EXPECT_EQ(field->GetRowLength(), padded);
+        EXPECT_EQ(field->GetRowCount(), IField::PaddedSize(static_cast<std::uint32_t>(height)));
+        const std::uint16_t* samples = field->GetTerrain()->GetHeights();
+        ASSERT_NE(samples, nullptr);
+        int wrong = 0;
+        for (std::uint32_t r = 0; r < field->GetRowCount(); ++r)
+            for (std::uint32_t c = 0; c < padded; ++c) {
+                const bool inside = r < std::uint32_t(height) && c < std::uint32_t(width);
+                // Patches of 33 samples: those wholly outside the file's samples stay flat.
+                const bool outside = r >= (std::uint32_t(height) + 31) / 32 * 32 || c >= (std::uint32_t(width) + 31) / 32 * 32;
+                if (cornersOnly && inside && (r % 32 || c % 32)) continue;
+                if (!inside && !outside) continue;
+                const std::uint16_t expected = inside ? Sample(int(r), int(c)) : 0;
+                if (samples[r * padded + c] != expected && ++wrong < 5)
+                    ADD_FAILURE() << "sample " << r << ", " << c << ": " << samples[r * padded + c] << " not "
+                                  << expected;
+            }
+        EXPECT_EQ(wrong, 0);
+        EXPECT_FLOAT_EQ(field->GetXZScale(), 1.0f);
+        EXPECT_FLOAT_EQ(field->GetYScale(), 0.02f);
+        // World heights: sample x 0.02, row along x.
+        EXPECT_NEAR(field->GetHeight({96.0f, 64.0f}), Sample(96, 64) * 0.02f, 1e-3f);
+    }
+
+    testsupport::ScopedTempDir m_dir;
+    C_Mapa* map = nullptr;
+};
+
+TEST_F(MapaLoadTest, ALooseMapFolderLoadsIntoTheFieldWithItsWaterAndEnvironment) {
+    WriteLoose(57, "Map.fld", MapInfoText(513, 513, 270));
+    WriteLoose(57, "Heightmap.raw", HeightmapBytes(513, 513));
+    map->SetMapNumber(57);
+    ASSERT_TRUE(map->LoadMap()) << LogText();
+    ExpectHeights(513, 513, false);
+    // 270 modulo 256: the water surface lies at that world height.
+    EXPECT_FLOAT_EQ(map->GetField()->GetWaterHeight(), 14.0f);
+    EXPECT_FLOAT_EQ(map->GetField()->GetWaterLevel(), 14.0f);
+    EXPECT_FLOAT_EQ(map->GetField()->GetTerrain()->GetWaterLevel(), 14.0f);
+    EXPECT_EQ(CEnvironmentSetsManager::GetInstancePtr()->GetCurrentSetId(), "Desert");
+    EXPECT_STREQ(map->GetClimateName(), "Desert");
+    EXPECT_EQ(map->GetMapInfo().maxHeight, 900);
+    EXPECT_STREQ(map->GetField()->GetTerrain()->GetFolder(), "RTS\\Maps\\map_057\\");
+    // The field the map made goes with the map.
+    map->Release();
+    EXPECT_EQ(map->GetField(), nullptr);
+}
+
+TEST_F(MapaLoadTest, TheMapPackIsReadFirstAndAGivenFieldIsUsed) {
+    WriteDat("map_203.dat", {{"RTS\\MAPS\\MAP_203\\MAP.FLD", MapInfoText(300, 200, 3)},
+                             {"RTS\\MAPS\\MAP_203\\HEIGHTMAP.RAW", HeightmapBytes(300, 200)}});
+    // A loose copy that must not be taken.
+    WriteLoose(203, "Map.fld", MapInfoText(7, 7, 9));
+    CFieldROAM field;
+    map->SetField(&field);
+    map->SetMapNumber(203);
+    ASSERT_TRUE(map->LoadMap()) << LogText();
+    EXPECT_EQ(map->GetField(), &field);
+    ExpectHeights(300, 200, true);
+    EXPECT_FLOAT_EQ(field.GetWaterLevel(), 3.0f);
+    EXPECT_EQ(CEnvironmentSetsManager::GetInstancePtr()->GetCurrentSetId(), "Snowy");
+    // A field the map was given stays its owner's.
+    map->Release();
+    EXPECT_EQ(map->GetField(), &field);
+    map->SetField(nullptr);
+}
+
+TEST_F(MapaLoadTest, BadMapFoldersAreRefusedWithALogLineAndTheFieldUntouched) {
+    const struct {
+        const char* name;
+        std::string info;   // empty: no Map.fld
+        std::string heights;  // empty: no Heightmap.raw
+        const char* logged;
+    } cases[] = {
+        {"no information", "", HeightmapBytes(4, 4), "No se encuentra el fichero de mapa RTS\\Maps\\map_011\\Map.fld"},
+        {"no height map", MapInfoText(4, 4, 1), "",
+         "No se encuentra el fichero de mapa RTS\\Maps\\map_011\\Heightmap.raw"},
+        {"missing keys", "HMAP_WIDTH=4\nMAX_HEIGHT=3\n", HeightmapBytes(4, 4),
+         "Map.fld: missing key HMAP_HEIGHT WATER_HEIGHT"},
+        {"zero size", MapInfoText(0, 4, 1), HeightmapBytes(4, 4), "height map size 0 x 4 outside 1..4097"},
+        {"too wide", MapInfoText(5000, 4, 1), HeightmapBytes(4, 4), "height map size 5000 x 4 outside 1..4097"},
+        {"short file", MapInfoText(4, 4, 1), HeightmapBytes(4, 3), "Heightmap.raw: 24 bytes, 4 x 4 samples need 32"},
+        {"long file", MapInfoText(4, 4, 1), HeightmapBytes(4, 4) + "x",
+         "Heightmap.raw: 33 bytes, 4 x 4 samples need 32"},
+    };
+    CFieldROAM field;
+    map->SetField(&field);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(Path("RTS"));
+        ClearLoosePathCache();
+        if (!c.info.empty()) WriteLoose(11, "Map.fld", c.info);
+        if (!c.heights.empty()) WriteLoose(11, "Heightmap.raw", c.heights);
+        map->SetMapNumber(11);
+        EXPECT_FALSE(map->LoadMap());
+        EXPECT_EQ(CountOf(LogText(), c.logged), 1) << LogText();
+        EXPECT_EQ(field.GetTerrain(), nullptr);
+        EXPECT_EQ(field.GetRowLength(), 0u);
+    }
+    map->SetField(nullptr);
+}
+
+}  // namespace
