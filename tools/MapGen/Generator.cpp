@@ -397,7 +397,7 @@ T_MapData GenerateMap(const T_MapPlan& plan) {
             const float slope = std::sqrt(dx * dx + dz * dz);
             const float x = static_cast<float>(row);
             const float z = static_cast<float>(col);
-            const float patch = Fbm(x / 45.0f, z / 45.0f, seed + 20, 4);
+            const float patch = Fbm(x / 70.0f, z / 70.0f, seed + 20, 4);
             const float moist = Fbm(x / 160.0f, z / 160.0f, seed + 21, 3);
             const float above = h - water;
             const float relative = (h - plain) / span;
