@@ -372,13 +372,16 @@ T_MapData GenerateMap(const T_MapPlan& plan) {
 
     map.samples.resize(count);
     float top = 0.0f;
+    int topSample = 0;
     for (std::size_t i = 0; i < count; ++i) {
         const long v = std::lround(map.heights[i] / kHeightScale);
         map.samples[i] = static_cast<std::uint16_t>(std::clamp(v, 0L, 65535L));
         map.heights[i] = map.samples[i] * kHeightScale;  // what the game will see
         top = std::max(top, map.heights[i]);
+        topSample = std::max(topSample, static_cast<int>(map.samples[i]));
     }
-    map.maxHeight = static_cast<int>(std::ceil(top));
+    // Whole world units, rounded up in integers (a sample is 1/50 of a unit).
+    map.maxHeight = (topSample + 49) / 50;
 
     // Detail ids from height bands and slope.
     map.detailIds.resize(count);
