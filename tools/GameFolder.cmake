@@ -49,6 +49,13 @@ foreach(line IN LISTS layout_lines)
     if(DEFINED ZR_PACK_OF_SLOT_${slot} AND NOT ZR_PACK_OF_SLOT_${slot} STREQUAL target)
       message(FATAL_ERROR "pack-layout.txt: slot ${slot} is given ${ZR_PACK_OF_SLOT_${slot}} and ${target}")
     endif()
+    # A map's pack is read with the slot of its number (43 + n).
+    if(target MATCHES "^map_([0-9][0-9][0-9])\\.dat$")
+      math(EXPR map_slot "43 + ${CMAKE_MATCH_1}")
+      if(NOT slot EQUAL map_slot)
+        message(FATAL_ERROR "pack-layout.txt: \"${line}\": ${target} is read with slot ${map_slot}")
+      endif()
+    endif()
     set(ZR_SLOT_OF_${target} ${slot})
     set(ZR_PACK_OF_SLOT_${slot} ${target})
     list(APPEND pack_names ${target})
@@ -141,7 +148,8 @@ foreach(slot IN LISTS ZR_GENERATED_SLOTS)
 endforeach()
 # Every pack a rule names is made from its files of data/ and what the generators staged for it
 # (their stamps below); a pack that gets nothing is not made, and an old one is removed.
-set(generator_stamps ${ZR_GENERATED_DIR}/media.stamp ${ZR_GENERATED_DIR}/models.stamp ${ZR_GENERATED_DIR}/cursors.stamp)
+set(generator_stamps ${ZR_GENERATED_DIR}/media.stamp ${ZR_GENERATED_DIR}/models.stamp ${ZR_GENERATED_DIR}/cursors.stamp
+    ${ZR_GENERATED_DIR}/maps.stamp)
 foreach(pack IN LISTS pack_names)
   set(list_file ${ZR_PACK_LISTS}/${pack}.list)
   string(REPLACE ";" "\n" content "${files_of_${pack}}")
@@ -236,6 +244,19 @@ add_custom_command(OUTPUT ${ZR_GENERATED_DIR}/cursors.stamp
   COMMENT "Generating the animated mouse cursors"
   VERBATIM)
 list(APPEND game_outputs ${ZR_GENERATED_DIR}/cursors.stamp)
+
+# The battle maps and the environments' detail pictures (zrhab-mapgen), placed as pack-layout.txt
+# says: each map into its own pack, the detail pictures with the misc textures.
+add_custom_command(OUTPUT ${ZR_GENERATED_DIR}/maps.stamp
+  COMMAND ${CMAKE_COMMAND} -E rm -rf ${ZR_GENERATED_DIR}/maps
+  COMMAND zrhab-mapgen --all --out ${ZR_GENERATED_DIR}/maps
+  COMMAND ${CMAKE_COMMAND} -DGENERATOR=maps -DTREE=${ZR_GENERATED_DIR}/maps -DRULES=${ZR_PACK_RULES}
+          -DGAME_DIR=${ZR_GAME_DIR} -DSTAGE_DIR=${ZR_PACK_STAGE} -P ${PROJECT_SOURCE_DIR}/tools/PlaceGenerated.cmake
+  COMMAND ${CMAKE_COMMAND} -E touch ${ZR_GENERATED_DIR}/maps.stamp
+  DEPENDS zrhab-mapgen ${ZR_PACK_RULES} ${PROJECT_SOURCE_DIR}/tools/PlaceGenerated.cmake ${PROJECT_SOURCE_DIR}/tools/RemoveFromGameFolder.cmake
+  COMMENT "Generating the battle maps and the terrain detail pictures"
+  VERBATIM)
+list(APPEND game_outputs ${ZR_GENERATED_DIR}/maps.stamp)
 
 # Loose copies of packed files (left by earlier layouts) and packs whose files are all gone would
 # let the game read stale data: they are removed whenever the layout's outcome changes.

@@ -26,6 +26,7 @@ const T_Tool kTools[] = {
     {"zrhab-mediagen", ZRHAB_MEDIAGEN},
     {"zrhab-modelgen", ZRHAB_MODELGEN},
     {"zrhab-cursorgen", ZRHAB_CURSORGEN},
+    {"zrhab-mapgen", ZRHAB_MAPGEN},
 };
 
 // What the tool left in the working directory.

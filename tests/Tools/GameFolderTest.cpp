@@ -24,7 +24,7 @@ const fs::path kData = fs::path(ZRHAB_SOURCE_DIR) / "data";
 const fs::path kGame = fs::path(ZRHAB_BINARY_DIR) / "game";
 // The trees the generators wrote, placed by the same rules as data/.
 const fs::path kGenerated = fs::path(ZRHAB_BINARY_DIR) / "generated-data";
-const char* const kGeneratedTrees[] = {"media", "models"};
+const char* const kGeneratedTrees[] = {"media", "models", "maps"};
 
 struct T_Layout {
     std::map<std::string, std::string> rules;  // data path -> "loose" or the pack's file name
@@ -194,6 +194,29 @@ TEST(GameFolder, TheTablesAreInTheTablesPack) {
         const auto found = contents.find(GameName(relative));
         ASSERT_NE(found, contents.end()) << relative;
         EXPECT_EQ(found->second, Bytes(kData / relative)) << relative;
+    }
+}
+
+TEST(GameFolder, TheDefaultBattleMapIsInItsPack) {
+    // The map the shipped configuration starts a battle on has its folder in its own pack.
+    std::smatch m;
+    const std::string ini = testsupport::ReadFile(kGame / "ZRHab - config.ini");
+    ASSERT_TRUE(std::regex_search(ini, m, std::regex(R"(ID_MAPA\s*=\s*(\d+))")));
+    const int map = std::stoi(m[1]);
+    char pack[32], folder[32];
+    std::snprintf(pack, sizeof pack, "map_%03d.dat", map);
+    std::snprintf(folder, sizeof folder, "RTS\\MAPS\\MAP_%03d\\", map);
+    const auto contents = ReadWholePack(kGame / "data_files" / pack);
+    for (const char* file : {"MAP.FLD", "HEIGHTMAP.RAW", "TEXDETAILID.RAW", "GRASS.FLD", "TERRTEXDIFF_0_0.DDS"}) {
+        const auto found = contents.find(std::string(folder) + file);
+        ASSERT_NE(found, contents.end()) << pack << ": " << file;
+        EXPECT_FALSE(found->second.empty());
+    }
+    // The terrain's detail pictures, one per environment, with the misc textures.
+    const auto misc = ReadWholePack(kGame / "data_files" / "tex_misc.dat");
+    for (const char* environment : {"HUMID", "DESERT", "JUNGLE", "MEDITERRANEAN", "SNOWY"}) {
+        EXPECT_TRUE(misc.contains(std::string("RTS\\TEXTURES\\MISC\\DETAIL\\TERRTEX_DETAIL_") + environment + ".JPG"))
+            << environment;
     }
 }
 
