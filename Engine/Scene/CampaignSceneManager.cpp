@@ -139,6 +139,7 @@ bool CMANSceneManager::ReleaseDeviceObjects() {
     delete GetLightSlots();
     SetLightSlots(nullptr);
     ReleasePostProcessPrograms();
+    SetBloomProgram(nullptr);
     m_deviceObjects = false;
     return ISceneManager::ReleaseDeviceObjects();
 }
@@ -153,6 +154,9 @@ bool CMANSceneManager::RestoreDeviceObjects() {
             const std::string name = std::string(kShaderFolder) + kPostProcessPrograms[i].file;
             m_postProcess[i] = CPixelShader::Load(name.c_str(), kPostProcessPrograms[i].options, 0);
         }
+        // The frame driver's bloom pass over the globe draws with the base's bloom program.
+        const TRefPtr<CPixelShader> bloom = CPixelShader::Load((std::string(kShaderFolder) + "SimpleTextureBloom.pso").c_str(), 0, 0);
+        SetBloomProgram(bloom ? TRefPtr<CPixelProgram>(bloom->GetProgram()) : TRefPtr<CPixelProgram>());
     }
     if (CResourceManager* resources = GetResourceManager()) {
         resources->ReleaseBattleResources();

@@ -39,9 +39,10 @@ public:
     virtual bool RemoveObject(CDynamicObject* object, int mode);
 
     // Device objects. The release drops the render entries (the registrations stay), the light
-    // slots and the post-process programs; the restore makes new light slots, loads the programs,
-    // reloads the battle resources, builds the entries again for every registered object, sets
-    // the frame counter to 0 and asks for the shadow-map clear. Both finish with the base's.
+    // slots, the post-process programs and the bloom program; the restore makes new light slots,
+    // loads the programs (the bloom one into the base), reloads the battle resources, builds the
+    // entries again for every registered object, sets the frame counter to 0 and asks for the
+    // shadow-map clear. Both finish with the base's.
     bool ReleaseDeviceObjects() override;
     bool RestoreDeviceObjects() override;
     void RequestShadowMapClear() { m_clearShadowMap = true; }

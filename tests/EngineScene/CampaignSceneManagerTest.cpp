@@ -47,6 +47,12 @@ TEST(CampaignSceneManagerTest, ModesDecideTheListsAndRemovalMovesTheLastInPlace)
     EXPECT_TRUE(scene.AddObject(&pick, 2, 0));
     EXPECT_TRUE(scene.AddObject(&special, 3, 0));
     ASSERT_EQ(scene.GetEntryCount(), 3u);
+    // The shared render entries, sorted the campaign's way; the scene made its light slots.
+    for (std::size_t i = 0; i < scene.GetEntryCount(); ++i) {
+        EXPECT_EQ(scene.GetEntry(i)->GetFlavour(), SceneRenderEntry::Flavour::Campaign);
+        EXPECT_EQ(scene.GetEntry(i)->GetRecordCount(), 1);
+    }
+    EXPECT_NE(scene.GetLightSlots(), nullptr);
     EXPECT_EQ(scene.GetSpecialObjects(), std::vector<CDynamicObject*>{&special});
     EXPECT_EQ(scene.GetPickObjects().size(), 5u);
 
@@ -64,6 +70,7 @@ TEST(CampaignSceneManagerTest, ModesDecideTheListsAndRemovalMovesTheLastInPlace)
     scene.ReleaseDeviceObjects();
     EXPECT_EQ(scene.GetEntryCount(), 0u);
     EXPECT_TRUE(scene.GetVisibleA().empty());
+    EXPECT_EQ(scene.GetLightSlots(), nullptr);
     EXPECT_EQ(scene.GetPickObjects().size(), 3u);
     EXPECT_TRUE(scene.RemoveObject(&b, 1));
     CDynamicObject d;
@@ -74,6 +81,7 @@ TEST(CampaignSceneManagerTest, ModesDecideTheListsAndRemovalMovesTheLastInPlace)
     EXPECT_EQ(scene.GetEntryObject(0), &c);
     EXPECT_EQ(scene.GetEntryObject(1), &d);
     EXPECT_TRUE(scene.IsShadowMapClearRequested());
+    EXPECT_NE(scene.GetLightSlots(), nullptr);
 }
 
 struct LitVertex {
@@ -236,6 +244,7 @@ TEST_F(CampaignScenePixelTest, SkyAndRegisteredModelAreDrawnAndOtherConstantsKep
     LightSlotOne(*m_scene);
     // The five post-process programs are loaded with the device objects.
     for (int i = 0; i < korvex::CMANSceneManager::kPostProcessCount; ++i) EXPECT_NE(m_scene->GetPostProcessProgram(i), nullptr) << i;
+    EXPECT_TRUE(m_scene->GetBloomProgram());
 
     const float mark[4] = {1, 2, 3, 4};
     video->SetPixelShaderConstantF(200, mark, 1);
@@ -281,6 +290,7 @@ TEST_F(CampaignScenePixelTest, SkyAndRegisteredModelAreDrawnAndOtherConstantsKep
     EXPECT_EQ(m_scene->GetLightSlots(), nullptr);
     EXPECT_TRUE(video->GetLights().empty());
     EXPECT_EQ(m_scene->GetPostProcessProgram(0), nullptr);
+    EXPECT_FALSE(m_scene->GetBloomProgram());
     pixels = Frame(0x4000);
     EXPECT_EQ(m_scene->GetOpaqueDrawCount(), 0);
     m_scene->RestoreDeviceObjects();
