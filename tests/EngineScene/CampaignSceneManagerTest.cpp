@@ -28,6 +28,7 @@
 #include "Engine/Scene/ModelLoader.h"
 #include "Engine/Scene/ModelShaders.h"
 #include "Engine/Scene/ModelWriter.h"
+#include "Engine/Scene/MorphObject.h"
 #include "MeshTestSupport.h"
 
 using namespace meshtest;
@@ -322,6 +323,57 @@ TEST_F(CampaignScenePixelTest, SkyAndRegisteredModelAreDrawnAndOtherConstantsKep
     camera.SetPosition(&far);
     pixels = Frame(0x4000);
     EXPECT_EQ(m_scene->GetOpaqueDrawCount(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Culling into the two lists: a morph object only into list B, an object with a morph piece into
+// both, a plain one only into list A; an invisible one and one at the far-cull distance nowhere.
+TEST_F(CampaignScenePixelTest, CullingSortsMorphsIntoListBAndPlainObjectsIntoListA) {
+    if (!Open(true, kSide, kSide)) GTEST_SKIP() << "no OpenGL device here";
+    auto* resources = new CResourceManager();
+    InitKorvexSystem(resources, nullptr, nullptr);
+    m_resources = resources;
+    const vector3<float> eye{0, 0, -2}, target{0, 0, 0}, up{0, 1, 0};
+    C_Camera camera(&eye, &target, &up, 1.2f, 0.1f, 60000.0f);
+    m_scene = std::make_unique<korvex::CMANSceneManager>(150.0f, 2800.0f, 250.0f, 250.0f, 1000.0f);
+    m_scene->SetCamera(&camera);
+
+    CDynamicObject plain, hidden, withMorph;
+    CMorphObject morph;
+    auto piece = std::make_unique<CMorphObject>();
+    withMorph.AddChild(std::move(piece));
+    hidden.SetVisible(false);
+    CDynamicObject far;
+    // Its distance from the camera's near plane (0.1 in front of the eye at -2): 1000.1.
+    far.SetPosition(vector3<float>{0, 0, 998.2f});
+    for (CDynamicObject* o : {&plain, &hidden, &withMorph, static_cast<CDynamicObject*>(&morph), &far})
+        ASSERT_TRUE(m_scene->AddObject(o, 0, 0));
+    ASSERT_EQ(m_scene->GetEntryCount(), 5u);
+    EXPECT_TRUE(m_scene->GetEntry(2)->HasMorphPieces(0));
+
+    Frame(0);
+    auto objects = [](const std::vector<SceneRenderEntry*>& list) {
+        std::vector<CDynamicObject*> out;
+        for (SceneRenderEntry* e : list) out.push_back(e->GetObject());
+        return out;
+    };
+    EXPECT_EQ(objects(m_scene->GetVisibleA()), (std::vector<CDynamicObject*>{&plain, &withMorph}));
+    EXPECT_EQ(objects(m_scene->GetVisibleB()), (std::vector<CDynamicObject*>{&withMorph, &morph}));
+    EXPECT_EQ(m_scene->GetOpaqueDrawCount(), 4);
+    EXPECT_EQ(m_scene->GetTranslucentDrawCount(), 4);
+
+    // At 999.9, just inside the far-cull distance, it is drawn.
+    far.SetPosition(vector3<float>{0, 0, 998.0f});
+    Frame(0);
+    EXPECT_EQ(objects(m_scene->GetVisibleA()).back(), &far);
+    // Flags with 0x400 cull but draw no entry.
+    Frame(0x400);
+    EXPECT_EQ(m_scene->GetOpaqueDrawCount(), 0);
+    EXPECT_EQ(m_scene->GetTranslucentDrawCount(), 0);
+    EXPECT_FALSE(m_scene->GetVisibleA().empty());
 }
 
 }  // namespace
