@@ -1,6 +1,7 @@
 #include "Engine/Scene/CampaignSceneManager.h"
 
 #include <algorithm>
+#include <string>
 
 #include "Engine/Render/Camera.h"
 #include "Engine/Render/EffectQueue.h"
@@ -155,7 +156,8 @@ bool CMANSceneManager::RestoreDeviceObjects() {
             m_postProcess[i] = CPixelShader::Load(name.c_str(), kPostProcessPrograms[i].options, 0);
         }
         // The frame driver's bloom pass over the globe draws with the base's bloom program.
-        const TRefPtr<CPixelShader> bloom = CPixelShader::Load((std::string(kShaderFolder) + "SimpleTextureBloom.pso").c_str(), 0, 0);
+        const std::string bloomName = std::string(kShaderFolder) + "SimpleTextureBloom.pso";
+        const TRefPtr<CPixelShader> bloom = CPixelShader::Load(bloomName.c_str(), 0, 0);
         SetBloomProgram(bloom ? TRefPtr<CPixelProgram>(bloom->GetProgram()) : TRefPtr<CPixelProgram>());
     }
     if (CResourceManager* resources = GetResourceManager()) {

@@ -222,7 +222,9 @@ TEST_F(ShippedProgramTest, PenumbraFogFadesTheShadedSurfaceIntoTheRampColour) {
         float start, end;
         int rampTexel;
         float ambient[3];
-    } cases[] = {{10, 20, 0, {0.45f, 0.45f, 0.45f}}, {10, 20, 0, {0.9f, 0.5f, 0.2f}}, {-10, 0, 255, {0.45f, 0.45f, 0.45f}},
+    } cases[] = {{10, 20, 0, {0.45f, 0.45f, 0.45f}},
+                 {10, 20, 0, {0.9f, 0.5f, 0.2f}},
+                 {-10, 0, 255, {0.45f, 0.45f, 0.45f}},
                  {0, 1, 128, {0.7f, 0.7f, 0.7f}}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.start);

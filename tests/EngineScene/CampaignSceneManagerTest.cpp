@@ -244,7 +244,8 @@ TEST_F(CampaignScenePixelTest, SkyAndRegisteredModelAreDrawnAndOtherConstantsKep
     ASSERT_TRUE(m_scene->AddObject(m_objects[0].get(), 1, 0));
     LightSlotOne(*m_scene);
     // The five post-process programs are loaded with the device objects.
-    for (int i = 0; i < korvex::CMANSceneManager::kPostProcessCount; ++i) EXPECT_NE(m_scene->GetPostProcessProgram(i), nullptr) << i;
+    for (int i = 0; i < korvex::CMANSceneManager::kPostProcessCount; ++i)
+        EXPECT_NE(m_scene->GetPostProcessProgram(i), nullptr) << i;
     EXPECT_TRUE(m_scene->GetBloomProgram());
 
     const float mark[4] = {1, 2, 3, 4};

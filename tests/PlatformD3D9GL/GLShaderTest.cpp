@@ -614,7 +614,8 @@ TEST_F(GLShaderTest, ShippedGrowAndAmbientProgramsDrawWhatTheySay)
     // 8 x 8 texels, one white at (3, 3) and one grey at (6, 1); each texel covers 8 x 8 pixels.
     constexpr UINT kTexels = 8, kCell = kSize / kTexels;
     IDirect3DTexture9* texture = nullptr;
-    ASSERT_EQ(device_->CreateTexture(kTexels, kTexels, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture, nullptr), D3D_OK);
+    ASSERT_EQ(device_->CreateTexture(kTexels, kTexels, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture, nullptr),
+              D3D_OK);
     D3DLOCKED_RECT locked{};
     ASSERT_EQ(texture->LockRect(0, &locked, nullptr, 0), D3D_OK);
     auto texel = [&](UINT x, UINT y) -> DWORD& {
