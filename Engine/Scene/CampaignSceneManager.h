@@ -1,27 +1,27 @@
 // The scene of the campaign globe: the sky, then the objects the campaign registers (globe,
-// layers, buildings, armies), culled into two visible lists and drawn with the lit material slot
-// in an opaque and a translucent group, then the 3D sprites and the effects. No shadow maps: the
-// shadow-map target is cleared to the far depth once after the device objects are made.
+// layers, buildings, armies) as render entries whose pieces are sorted once into piece lists,
+// culled into two visible lists and drawn with the lit material slot and light slot 1 in an opaque
+// and a translucent group, then the 3D sprites and the effects. No shadow maps: the shadow-map
+// target is cleared to the far depth once after the device objects are made.
 #pragma once
 
 #include <memory>
 #include <vector>
 
+#include "Comun/RefPtr.h"
+#include "Engine/Scene/RenderEntry.h"
 #include "Engine/Scene/SceneManager.h"
 
 class CDynamicObject;
+class CPixelShader;
+class CShader;
 
 namespace korvex {
 
-// What this scene keeps for a registered object until the shared render entries take over: the
-// object and whether it draws through the morph list.
-struct CampaignRenderEntry {
-    CDynamicObject* object = nullptr;
-    bool morph = false;
-};
-// The entry of an object registered with mode 0 or 1 (its terrain flag cleared; a flat object no
-// longer draws in the opaque pass of the shadow map).
-std::unique_ptr<CampaignRenderEntry> MakeCampaignRenderEntry(CDynamicObject* object);
+// The entry of an object registered with mode 0 or 1: its terrain flag cleared, its pieces sorted
+// the campaign's way (a flat object no longer draws in the opaque pass of the shadow map). Null
+// (logged) without an object.
+std::unique_ptr<SceneRenderEntry> MakeCampaignRenderEntry(CDynamicObject* object);
 
 class CMANSceneManager : public ISceneManager {
 public:
@@ -38,8 +38,10 @@ public:
     // that was not registered.
     virtual bool RemoveObject(CDynamicObject* object, int mode);
 
-    // Device objects: the release drops the render entries (the registrations stay), the restore
-    // builds them again for every registered object, sets the frame counter to 0 and asks for the
+    // Device objects. The release drops the render entries (the registrations stay), the light
+    // slots, the post-process programs and the bloom program; the restore makes new light slots,
+    // loads the programs (the bloom one into the base), reloads the battle resources, builds the
+    // entries again for every registered object, sets the frame counter to 0 and asks for the
     // shadow-map clear. Both finish with the base's.
     bool ReleaseDeviceObjects() override;
     bool RestoreDeviceObjects() override;
@@ -51,12 +53,20 @@ public:
     void Render(unsigned int flags) override;
 
     std::size_t GetEntryCount() const { return m_entries.size(); }
-    CDynamicObject* GetEntryObject(std::size_t i) const { return m_entries[i]->object; }
-    const std::vector<CampaignRenderEntry*>& GetVisibleA() const { return m_visibleA; }
-    const std::vector<CampaignRenderEntry*>& GetVisibleB() const { return m_visibleB; }
+    SceneRenderEntry* GetEntry(std::size_t i) const { return m_entries[i].get(); }
+    CDynamicObject* GetEntryObject(std::size_t i) const { return m_entries[i]->GetObject(); }
+    const std::vector<SceneRenderEntry*>& GetVisibleA() const { return m_visibleA; }
+    const std::vector<SceneRenderEntry*>& GetVisibleB() const { return m_visibleB; }
     const std::vector<CDynamicObject*>& GetSpecialObjects() const { return m_special; }
     float GetFarCull() const { return m_parameters[3]; }
-    // Objects drawn in the opaque and the translucent group of the last frame.
+    // The current light slot's diffuse colour as the last frame began.
+    const float* GetSavedLightColour() const { return m_savedLightColour; }
+    // The post-process programs (none is drawn by the campaign frame): 0 "SimpleTexture.pso",
+    // 1 "SimpleTextureGrow.pso", 2 "HBlur.pso", 3 "VBlur.pso", 4 "Ambient.pso".
+    static constexpr int kPostProcessCount = 5;
+    CPixelShader* GetPostProcessProgram(int i) const;
+    // Entry draws of the opaque group (plain and morph) and of the translucent group (alpha-tested
+    // and translucent morph; propellers not counted) in the last frame.
     int GetOpaqueDrawCount() const { return m_opaqueDraws; }
     int GetTranslucentDrawCount() const { return m_translucentDraws; }
     bool WasSkyDrawn() const { return m_skyDrawn; }
@@ -68,12 +78,18 @@ private:
     };
     void Cull();
     bool RenderSky();
+    // Light slot 1 current and active, its lights on, before each draw of the entries.
+    void ActivateSceneLight();
+    void ReleasePostProcessPrograms();
 
-    std::vector<std::unique_ptr<CampaignRenderEntry>> m_entries;
-    std::vector<CampaignRenderEntry*> m_visibleA, m_visibleB;
+    std::vector<std::unique_ptr<SceneRenderEntry>> m_entries;
+    std::vector<SceneRenderEntry*> m_visibleA, m_visibleB;
     std::vector<CDynamicObject*> m_special;
     // Objects registered for an entry, in registration order, so a device restore can rebuild them.
     std::vector<Registration> m_registered;
+    TRefPtr<CPixelShader> m_postProcess[kPostProcessCount];
+    // The post-process material: kept for the layout of the battle scene's, never filled.
+    TRefPtr<CShader> m_postProcessMaterial;
     float m_savedLightColour[3] = {0, 0, 0};
     float m_parameters[4];
     bool m_clearShadowMap = true;

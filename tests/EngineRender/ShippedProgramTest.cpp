@@ -207,8 +207,8 @@ void ExpectColour(DWORD got, float r, float g, float b) {
             << std::hex << got << " channel " << i;
 }
 
-// The shaded surface (0.45 of its texture) faded by the colour ramp at the fog amount, which the
-// eye depth (0.5 here) sets within the fog range.
+// The shaded surface (its texture times the ambient of the global vector c0) faded by the colour
+// ramp at the fog amount, which the eye depth (0.5 here) sets within the fog range.
 TEST_F(ShippedProgramTest, PenumbraFogFadesTheShadedSurfaceIntoTheRampColour) {
     if (!Open()) GTEST_SKIP() << "no OpenGL device";
     Use("PenumbraFog.vso", "PenumbraFog.pso");
@@ -218,14 +218,18 @@ TEST_F(ShippedProgramTest, PenumbraFogFadesTheShadedSurfaceIntoTheRampColour) {
     Texture(1, lookup::kColorRampWidth, 1, ramp);
     Identity(0);
     Identity(4);
-    PixelConstant(0, 0, 0, 0, 1);
-    const float shaded = 128.0f / 255.0f * 0.45f;
     const struct {
         float start, end;
         int rampTexel;
-    } cases[] = {{10, 20, 0}, {-10, 0, 255}, {0, 1, 128}};
+        float ambient[3];
+    } cases[] = {{10, 20, 0, {0.45f, 0.45f, 0.45f}},
+                 {10, 20, 0, {0.9f, 0.5f, 0.2f}},
+                 {-10, 0, 255, {0.45f, 0.45f, 0.45f}},
+                 {0, 1, 128, {0.7f, 0.7f, 0.7f}}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.start);
+        SCOPED_TRACE(c.ambient[0]);
+        PixelConstant(0, c.ambient[0], c.ambient[1], c.ambient[2], 1);
         VertexConstant(8, c.start, c.end, c.end - c.start, 1.0f / (c.end - c.start));
         UINT w = 0, h = 0;
         const std::vector<DWORD> pixels = Draw(w, h);
@@ -233,7 +237,8 @@ TEST_F(ShippedProgramTest, PenumbraFogFadesTheShadedSurfaceIntoTheRampColour) {
         const std::uint32_t texel = ramp[std::size_t(c.rampTexel)];
         const float a = Channel(texel, 24) / 255.0f;
         float want[3];
-        for (int i = 0; i < 3; ++i) want[i] = Channel(texel, 16 - 8 * i) / 255.0f * (1 - a) + shaded * a;
+        for (int i = 0; i < 3; ++i)
+            want[i] = Channel(texel, 16 - 8 * i) / 255.0f * (1 - a) + 128.0f / 255.0f * c.ambient[i] * a;
         ExpectColour(pixels[(h / 2) * w + w / 2], want[0], want[1], want[2]);
     }
 }
@@ -254,8 +259,9 @@ TEST_F(ShippedProgramTest, AlphaTestedShadowCastersWriteTheDepthCodeOnlyWhereOpa
     EXPECT_EQ(hole & 0xFFFFFF, kBackground & 0xFFFFFF) << std::hex << hole;
 }
 
-// Diffuse light from the sun, taken away where the shadow map holds a nearer caster: the depth
-// window is the code of depth 0.5 (1023 of 2047) in every texel.
+// Diffuse light from the sun over the ambient of the global vector (c0, what the scene's light slot
+// writes), the sun taken away where the shadow map holds a nearer caster: the depth window is the
+// code of depth 0.5 (1023 of 2047) in every texel.
 TEST_F(ShippedProgramTest, DiffuseFogProgramLightsShadowsAndFogs) {
     if (!Open()) GTEST_SKIP() << "no OpenGL device";
     Use("SMSS_Diffuse_fog.vso", "SMSS_Diffuse_fog.pso");
@@ -267,21 +273,23 @@ TEST_F(ShippedProgramTest, DiffuseFogProgramLightsShadowsAndFogs) {
     Identity(4);
     ToPoint(12, 0.5f, 0.5f, 0, 1);         // shadow-map texture coordinates
     VertexConstant(17, 1, 1, 1, 0.5f);     // sun colour, intensity
-    PixelConstant(0, 0, 0, 0, 1);
     const float base = 128.0f / 255.0f;
     const struct {
         const char* what;
         float lightZ, depth, fogStart, fogEnd;
-        float light;  // ambient plus sun
+        float ambient, sun;  // the light is the ambient plus the sun
         bool fogged;
     } cases[] = {
-        {"lit", 1, 0.3f, 10, 20, 0.35f + 0.5f, false},
-        {"behind a caster", 1, 0.8f, 10, 20, 0.35f, false},
-        {"facing away", -1, 0.3f, 10, 20, 0.35f, false},
-        {"in the fog", 1, 0.3f, -10, 0, 0, true},
+        {"lit", 1, 0.3f, 10, 20, 0.35f, 0.5f, false},
+        {"lit, the slots' default ambient", 1, 0.3f, 10, 20, 0.75f, 0.5f, false},
+        {"lit, no ambient", 1, 0.3f, 10, 20, 0.0f, 0.5f, false},
+        {"behind a caster", 1, 0.8f, 10, 20, 0.35f, 0.0f, false},
+        {"facing away", -1, 0.3f, 10, 20, 0.6f, 0.0f, false},
+        {"in the fog", 1, 0.3f, -10, 0, 0.35f, 0.0f, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
+        PixelConstant(0, c.ambient, c.ambient, c.ambient, 1);
         ToPoint(8, 0, 0, c.depth, 1);  // depth in the light's clip space
         VertexConstant(16, 0, 0, c.lightZ, 1);
         VertexConstant(18, c.fogStart, c.fogEnd, c.fogEnd - c.fogStart, 1.0f / (c.fogEnd - c.fogStart));
@@ -292,12 +300,13 @@ TEST_F(ShippedProgramTest, DiffuseFogProgramLightsShadowsAndFogs) {
         if (c.fogged)
             ExpectColour(got, fogColour[0], fogColour[1], fogColour[2]);
         else
-            ExpectColour(got, base * c.light, base * c.light, base * c.light);
+            ExpectColour(got, base * (c.ambient + c.sun), base * (c.ambient + c.sun), base * (c.ambient + c.sun));
     }
 }
 
-// Per-pixel Blinn: sun from the eye's side (diffuse 1, the highlight at its peak 0.35 of the sun),
-// ambient from the light record, both cut to the ambient behind a caster.
+// Per-pixel Blinn: sun from the eye's side (diffuse 1, the highlight at its peak 0.35 of the sun)
+// over the ambient of the global vector (c0), both cut to the ambient behind a caster. The light's
+// second colour (c22) does not light the surface.
 TEST_F(ShippedProgramTest, BlinnFogProgramLightsTheHighlightAndShadows) {
     if (!Open()) GTEST_SKIP() << "no OpenGL device";
     Use("SMSS_Blinn_fog.vso", "SMSS_Blinn_fog.pso");
@@ -314,18 +323,20 @@ TEST_F(ShippedProgramTest, BlinnFogProgramLightsTheHighlightAndShadows) {
     VertexConstant(22, 0.2f, 0.2f, 0.2f, 0);
     VertexConstant(23, 0, 0, -10, 1);      // the eye in front of the quad
     VertexConstant(24, 10, 20, 10, 0.1f);  // no fog at depth 0.5
-    PixelConstant(0, 0, 0, 0, 1);
     const float base = 128.0f / 255.0f;
     const struct {
         const char* what;
-        float depth;
+        float depth, ambient;
         float want;
     } cases[] = {
-        {"lit", 0.3f, base * (0.2f + 0.5f) + 0.5f * 0.35f},
-        {"behind a caster", 0.8f, base * 0.2f},
+        {"lit", 0.3f, 0.25f, base * (0.25f + 0.5f) + 0.5f * 0.35f},
+        {"lit, no ambient", 0.3f, 0.0f, base * 0.5f + 0.5f * 0.35f},
+        {"behind a caster", 0.8f, 0.25f, base * 0.25f},
+        {"behind a caster, the slots' default ambient", 0.8f, 0.75f, base * 0.75f},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
+        PixelConstant(0, c.ambient, c.ambient, c.ambient, 1);
         ToPoint(12, 0, 0, c.depth, 1);
         UINT w = 0, h = 0;
         const std::vector<DWORD> pixels = Draw(w, h);
@@ -336,7 +347,8 @@ TEST_F(ShippedProgramTest, BlinnFogProgramLightsTheHighlightAndShadows) {
 
 // The normal-mapped Blinn program reads its shadow in the shadow map's texture space (c8) and
 // decodes the depth code the shadow pass writes: lit in front of the stored depth, cut to 0.4 of
-// the sun behind it. A flat normal map and no specular map leave ambient plus diffuse.
+// the sun behind it. A flat normal map and no specular map leave ambient (the global vector, c0)
+// plus diffuse; the light's second colour (c2) does not light the surface.
 TEST_F(ShippedProgramTest, NormalMappedBlinnProgramDecodesTheShadowDepthCode) {
     if (!Open()) GTEST_SKIP() << "no OpenGL device";
     Use("DiffuseBlinn_NMAP_HLSL.vso", "DiffuseBlinn_NMAP_HLSL.pso");
@@ -350,6 +362,7 @@ TEST_F(ShippedProgramTest, NormalMappedBlinnProgramDecodesTheShadowDepthCode) {
     VertexConstant(12, 0, 0, 1, 0);    // the sun shines along +z, onto the quad
     VertexConstant(13, 0, 0, -10, 1);  // the eye in front of it
     PixelConstant(1, 1, 1, 1, 0.5f);   // sun colour, intensity
+    PixelConstant(0, 0.3f, 0.3f, 0.3f, 1);  // ambient
     PixelConstant(2, 0.2f, 0.2f, 0.2f, 0);
     PixelConstant(4, 100, 200, 100, 0.01f);  // fog far behind
     PixelConstant(31, 0, 1000, 0, 0);        // the whole depth window
@@ -380,8 +393,8 @@ TEST_F(ShippedProgramTest, NormalMappedBlinnProgramDecodesTheShadowDepthCode) {
         float depth;
         float want;
     } cases[] = {
-        {"lit", 0.3f, base * (0.2f + 0.5f)},
-        {"behind a caster", 0.8f, base * (0.2f + 0.5f * 0.4f)},
+        {"lit", 0.3f, base * (0.3f + 0.5f)},
+        {"behind a caster", 0.8f, base * (0.3f + 0.5f * 0.4f)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

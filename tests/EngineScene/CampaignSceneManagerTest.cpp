@@ -1,8 +1,10 @@
 // The campaign scene: registration by mode, removal order, entries gone with the device objects
-// and rebuilt with them; on OpenGL a sky and a loaded model registered with the scene are drawn,
-// and the scene's constant writes leave other registers alone.
+// and rebuilt with them; on OpenGL a sky and a loaded model registered with the scene are drawn lit
+// by the scene's light slot 1 (its ambient and its sun), and the scene's constant writes leave
+// other registers alone.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -21,9 +23,12 @@
 #include "Engine/Render/ShaderPass.h"
 #include "Engine/Scene/CampaignSceneManager.h"
 #include "Engine/Scene/DynamicMeshObject.h"
+#include "Engine/Scene/Light.h"
+#include "Engine/Scene/LightSlots.h"
 #include "Engine/Scene/ModelLoader.h"
 #include "Engine/Scene/ModelShaders.h"
 #include "Engine/Scene/ModelWriter.h"
+#include "Engine/Scene/MorphObject.h"
 #include "MeshTestSupport.h"
 
 using namespace meshtest;
@@ -43,6 +48,12 @@ TEST(CampaignSceneManagerTest, ModesDecideTheListsAndRemovalMovesTheLastInPlace)
     EXPECT_TRUE(scene.AddObject(&pick, 2, 0));
     EXPECT_TRUE(scene.AddObject(&special, 3, 0));
     ASSERT_EQ(scene.GetEntryCount(), 3u);
+    // The shared render entries, sorted the campaign's way; the scene made its light slots.
+    for (std::size_t i = 0; i < scene.GetEntryCount(); ++i) {
+        EXPECT_EQ(scene.GetEntry(i)->GetFlavour(), SceneRenderEntry::Flavour::Campaign);
+        EXPECT_EQ(scene.GetEntry(i)->GetRecordCount(), 1);
+    }
+    EXPECT_NE(scene.GetLightSlots(), nullptr);
     EXPECT_EQ(scene.GetSpecialObjects(), std::vector<CDynamicObject*>{&special});
     EXPECT_EQ(scene.GetPickObjects().size(), 5u);
 
@@ -60,6 +71,7 @@ TEST(CampaignSceneManagerTest, ModesDecideTheListsAndRemovalMovesTheLastInPlace)
     scene.ReleaseDeviceObjects();
     EXPECT_EQ(scene.GetEntryCount(), 0u);
     EXPECT_TRUE(scene.GetVisibleA().empty());
+    EXPECT_EQ(scene.GetLightSlots(), nullptr);
     EXPECT_EQ(scene.GetPickObjects().size(), 3u);
     EXPECT_TRUE(scene.RemoveObject(&b, 1));
     CDynamicObject d;
@@ -70,6 +82,7 @@ TEST(CampaignSceneManagerTest, ModesDecideTheListsAndRemovalMovesTheLastInPlace)
     EXPECT_EQ(scene.GetEntryObject(0), &c);
     EXPECT_EQ(scene.GetEntryObject(1), &d);
     EXPECT_TRUE(scene.IsShadowMapClearRequested());
+    EXPECT_NE(scene.GetLightSlots(), nullptr);
 }
 
 struct LitVertex {
@@ -97,16 +110,11 @@ std::unique_ptr<CDynamicMeshObject> Square(const char* name, float half, float z
     return object;
 }
 
+// The programs see the device's first light (the scene's light slot once it is active), and the
+// eye and shadow matrices of the test.
 class SunEnvironment final : public IShaderEnvironment {
 public:
-    bool GetFirstLight(T_ShaderLight& light) const override {
-        light = {};
-        light.c[2] = 1;
-        light.a[0] = light.a[1] = light.a[2] = 1;
-        light.scalar = 0.5f;
-        light.b[0] = light.b[1] = light.b[2] = 0.2f;
-        return true;
-    }
+    bool GetFirstLight(T_ShaderLight& light) const override { return FillShaderLightFromDevice(light); }
     bool GetCameraPosition(float position[3]) const override {
         position[0] = position[1] = 0;
         position[2] = -2;
@@ -184,8 +192,28 @@ protected:
     std::vector<std::unique_ptr<CDynamicObject>> m_objects;
 };
 
-int Red(DWORD c) { return int((c >> 16) & 0xFF); }
-int Blue(DWORD c) { return int(c & 0xFF); }
+// Light slot 1 of the scene: a sun along +z (onto the squares, which face -z) and an ambient.
+constexpr float kAmbient = 0.3f, kSunIntensity = 0.5f;
+const vector3<float> kSunColour{0.9f, 0.8f, 0.7f};
+void LightSlotOne(korvex::CMANSceneManager& scene) {
+    SceneLightSlots* slots = scene.GetLightSlots();
+    ASSERT_NE(slots, nullptr);
+    slots->SetLightDirection({0, 0, 1}, 1, false);
+    slots->SetLightColour(kSunColour, 1);
+    slots->SetLightIntensity(kSunIntensity, 1);
+    slots->SetAmbient({kAmbient, kAmbient, kAmbient}, 1);
+}
+// A texel lit by the slot: times the ambient plus (unless shadowed) the sun.
+void ExpectLit(DWORD got, DWORD texel, bool sunlit, const char* what) {
+    const float sun[3] = {kSunColour.x, kSunColour.y, kSunColour.z};
+    for (int i = 0; i < 3; ++i) {
+        const int shift = 16 - 8 * i;
+        const float light = kAmbient + (sunlit ? sun[i] * kSunIntensity : 0.0f);
+        const float want = std::min(1.0f, float((texel >> shift) & 0xFF) / 255.0f * light);
+        EXPECT_NEAR(int((got >> shift) & 0xFF), int(want * 255.0f + 0.5f), 3)
+            << what << " channel " << i << " got " << std::hex << got;
+    }
+}
 
 TEST_F(CampaignScenePixelTest, SkyAndRegisteredModelAreDrawnAndOtherConstantsKept) {
     if (!Open(true, kSide, kSide)) GTEST_SKIP() << "no OpenGL device here";
@@ -214,6 +242,11 @@ TEST_F(CampaignScenePixelTest, SkyAndRegisteredModelAreDrawnAndOtherConstantsKep
     m_scene = std::make_unique<korvex::CMANSceneManager>(150.0f, 2800.0f, 250.0f, 250.0f, 1000.0f);
     m_scene->SetCamera(&camera);
     ASSERT_TRUE(m_scene->AddObject(m_objects[0].get(), 1, 0));
+    LightSlotOne(*m_scene);
+    // The five post-process programs are loaded with the device objects.
+    for (int i = 0; i < korvex::CMANSceneManager::kPostProcessCount; ++i)
+        EXPECT_NE(m_scene->GetPostProcessProgram(i), nullptr) << i;
+    EXPECT_TRUE(m_scene->GetBloomProgram());
 
     const float mark[4] = {1, 2, 3, 4};
     video->SetPixelShaderConstantF(200, mark, 1);
@@ -222,12 +255,18 @@ TEST_F(CampaignScenePixelTest, SkyAndRegisteredModelAreDrawnAndOtherConstantsKep
     EXPECT_TRUE(m_scene->WasSkyDrawn());
     EXPECT_EQ(m_scene->GetOpaqueDrawCount(), 1);
     auto at = [&](int x, int y) { return pixels[std::size_t(y) * kSide + std::size_t(x)]; };
-    for (auto [x, y] : {std::pair{2, 2}, {61, 2}, {2, 61}, {61, 61}}) {
-        const DWORD c = at(x, y);
-        EXPECT_GT(Blue(c), Red(c) + 60) << "sky at " << x << "," << y << " " << std::hex << c;
-    }
-    const DWORD middle = at(32, 32);
-    EXPECT_GT(Red(middle), Blue(middle) + 60) << std::hex << middle;
+    // The sky, scaled far out, lies beyond the depth range of the test's light space: the shadow
+    // programs leave it the ambient alone.
+    for (auto [x, y] : {std::pair{2, 2}, {61, 2}, {2, 61}, {61, 61}}) ExpectLit(at(x, y), kSkyColour, false, "sky");
+    ExpectLit(at(32, 32), kModelColour, true, "model");
+    // Slot 1 is current and active: its sun is the device's one light, its ambient the shader
+    // colour vector. The colour saved as the frame began was slot 0's (current until then).
+    ASSERT_EQ(video->GetLights().size(), 1u);
+    EXPECT_EQ(CLuzBase::FromVideoLight(video->GetLights().front()), m_scene->GetLightSlots()->GetLight(1));
+    EXPECT_EQ(std::vector<float>(video->GetShaderColor(), video->GetShaderColor() + 4),
+              (std::vector<float>{kAmbient, kAmbient, kAmbient, 1.0f}));
+    EXPECT_EQ(std::vector<float>(m_scene->GetSavedLightColour(), m_scene->GetSavedLightColour() + 3),
+              (std::vector<float>{1.0f, 1.0f, 1.0f}));
     float kept[4] = {};
     ASSERT_EQ(video->GetDevice()->GetPixelShaderConstantF(200, kept, 1), D3D_OK);
     EXPECT_EQ(std::vector<float>(kept, kept + 4), std::vector<float>(mark, mark + 4));
@@ -238,24 +277,32 @@ TEST_F(CampaignScenePixelTest, SkyAndRegisteredModelAreDrawnAndOtherConstantsKep
         pixels = Frame(flags);
         EXPECT_FALSE(m_scene->WasSkyDrawn());
         EXPECT_EQ(at(2, 2), 0u) << flags;
-        EXPECT_GT(Red(at(32, 32)), Blue(at(32, 32)) + 60);
+        ExpectLit(at(32, 32), kModelColour, true, "model without the sky");
     }
+    EXPECT_EQ(std::vector<float>(m_scene->GetSavedLightColour(), m_scene->GetSavedLightColour() + 3),
+              (std::vector<float>{kSunColour.x, kSunColour.y, kSunColour.z}))
+        << "slot 1 has been current since the first frame";
     pixels = Frame(0x4400);
     EXPECT_EQ(m_scene->GetOpaqueDrawCount(), 0);
-    EXPECT_GT(Blue(at(32, 32)), Red(at(32, 32)) + 60) << "only the sky";
+    ExpectLit(at(32, 32), kSkyColour, false, "only the sky");
 
-    // Device objects released: the frame draws no entry; restored: the model is back.
+    // Device objects released: the frame draws no entry, the light slots are gone and no device
+    // light is left on; restored: new slots (lit again here) and the model is back.
     m_scene->ReleaseDeviceObjects();
+    EXPECT_EQ(m_scene->GetLightSlots(), nullptr);
+    EXPECT_TRUE(video->GetLights().empty());
+    EXPECT_EQ(m_scene->GetPostProcessProgram(0), nullptr);
+    EXPECT_FALSE(m_scene->GetBloomProgram());
     pixels = Frame(0x4000);
     EXPECT_EQ(m_scene->GetOpaqueDrawCount(), 0);
     m_scene->RestoreDeviceObjects();
+    LightSlotOne(*m_scene);
     pixels = Frame(0x4000);
     EXPECT_EQ(m_scene->GetOpaqueDrawCount(), 1);
-    EXPECT_GT(Red(at(32, 32)), Blue(at(32, 32)) + 60);
+    ExpectLit(at(32, 32), kModelColour, true, "model after the restore");
 
     // A caster right at the light written into the shadow map stays there frame after frame (the
-    // model is shadowed) until a clear is asked for again.
-    const int lit = Red(at(32, 32));
+    // model is lit by the ambient alone) until a clear is asked for again.
     {
         TRefPtr<CTexture> target = resources->GetMainRenderTarget();
         IDirect3DSurface9* surface = nullptr;
@@ -264,18 +311,70 @@ TEST_F(CampaignScenePixelTest, SkyAndRegisteredModelAreDrawnAndOtherConstantsKep
         surface->Release();
     }
     for (int frame = 0; frame < 2; ++frame) {
+        SCOPED_TRACE(frame);
         pixels = Frame(0x4000);
-        EXPECT_LT(Red(at(32, 32)), lit - 40) << "shadowed, frame " << frame;
+        ExpectLit(at(32, 32), kModelColour, false, "shadowed model");
     }
     m_scene->RequestShadowMapClear();
     pixels = Frame(0x4000);
-    EXPECT_NEAR(Red(at(32, 32)), lit, 3);
+    ExpectLit(at(32, 32), kModelColour, true, "model after the clear");
 
     // Beyond the far-cull distance the model is culled.
     const vector3<float> far{0, 0, -1200};
     camera.SetPosition(&far);
     pixels = Frame(0x4000);
     EXPECT_EQ(m_scene->GetOpaqueDrawCount(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Culling into the two lists: a morph object only into list B, an object with a morph piece into
+// both, a plain one only into list A; an invisible one and one at the far-cull distance nowhere.
+TEST_F(CampaignScenePixelTest, CullingSortsMorphsIntoListBAndPlainObjectsIntoListA) {
+    if (!Open(true, kSide, kSide)) GTEST_SKIP() << "no OpenGL device here";
+    auto* resources = new CResourceManager();
+    InitKorvexSystem(resources, nullptr, nullptr);
+    m_resources = resources;
+    const vector3<float> eye{0, 0, -2}, target{0, 0, 0}, up{0, 1, 0};
+    C_Camera camera(&eye, &target, &up, 1.2f, 0.1f, 60000.0f);
+    m_scene = std::make_unique<korvex::CMANSceneManager>(150.0f, 2800.0f, 250.0f, 250.0f, 1000.0f);
+    m_scene->SetCamera(&camera);
+
+    CDynamicObject plain, hidden, withMorph;
+    CMorphObject morph;
+    auto piece = std::make_unique<CMorphObject>();
+    withMorph.AddChild(std::move(piece));
+    hidden.SetVisible(false);
+    CDynamicObject far;
+    // Its distance from the camera's near plane (0.1 in front of the eye at -2): 1000.1.
+    far.SetPosition(vector3<float>{0, 0, 998.2f});
+    for (CDynamicObject* o : {&plain, &hidden, &withMorph, static_cast<CDynamicObject*>(&morph), &far})
+        ASSERT_TRUE(m_scene->AddObject(o, 0, 0));
+    ASSERT_EQ(m_scene->GetEntryCount(), 5u);
+    EXPECT_TRUE(m_scene->GetEntry(2)->HasMorphPieces(0));
+
+    Frame(0);
+    auto objects = [](const std::vector<SceneRenderEntry*>& list) {
+        std::vector<CDynamicObject*> out;
+        for (SceneRenderEntry* e : list) out.push_back(e->GetObject());
+        return out;
+    };
+    EXPECT_EQ(objects(m_scene->GetVisibleA()), (std::vector<CDynamicObject*>{&plain, &withMorph}));
+    EXPECT_EQ(objects(m_scene->GetVisibleB()), (std::vector<CDynamicObject*>{&withMorph, &morph}));
+    EXPECT_EQ(m_scene->GetOpaqueDrawCount(), 4);
+    EXPECT_EQ(m_scene->GetTranslucentDrawCount(), 4);
+
+    // At 999.9, just inside the far-cull distance, it is drawn.
+    far.SetPosition(vector3<float>{0, 0, 998.0f});
+    Frame(0);
+    EXPECT_EQ(objects(m_scene->GetVisibleA()).back(), &far);
+    // Flags with 0x400 cull but draw no entry.
+    Frame(0x400);
+    EXPECT_EQ(m_scene->GetOpaqueDrawCount(), 0);
+    EXPECT_EQ(m_scene->GetTranslucentDrawCount(), 0);
+    EXPECT_FALSE(m_scene->GetVisibleA().empty());
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // A model written by the model writer, read through the resource manager and given its slot
 // materials, drawn lit and textured by the game's programs on the OpenGL back end: every pixel is
-// its texture's colour times the ambient plus the sun (by the sun's direction against the mesh's
-// normals), the ambient alone where the shadow map holds a nearer caster, the fog colour when the
+// its texture's colour times the ambient (the device's shader colour vector, which the scene's light
+// slots write) plus the sun (by the sun's direction against the mesh's normals), the ambient alone
+// where the shadow map holds a nearer caster, the fog colour when the
 // fog is near; the clear colour around it. The same again after a device reset. Skipped where no OpenGL
 // device can be made.
 #include <gtest/gtest.h>
@@ -40,8 +41,9 @@ constexpr UINT kSide = 64;
 // Left and right half of the texture (RGB).
 constexpr DWORD kLeft = 0xC08040, kRight = 0x40A0E0;
 const D3DMATRIX kIdentity = {{{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}}};
-// The programs' own ambient (plain kind) and the one the light record gives (battle kind).
-constexpr float kPlainAmbient = 0.35f, kBattleAmbient = 0.2f;
+// Ambients written into the device's shader colour vector for the plain and the battle kind; the
+// light record's second colour, which lights nothing.
+constexpr float kPlainAmbient = 0.35f, kBattleAmbient = 0.2f, kSecondColour = 0.6f;
 
 
 struct LitVertex {
@@ -218,7 +220,7 @@ protected:
         std::copy(direction, direction + 3, m_environment.sun.c);
         m_environment.sun.a[0] = m_environment.sun.a[1] = m_environment.sun.a[2] = 1;
         m_environment.sun.scalar = intensity;
-        m_environment.sun.b[0] = m_environment.sun.b[1] = m_environment.sun.b[2] = kBattleAmbient;
+        m_environment.sun.b[0] = m_environment.sun.b[1] = m_environment.sun.b[2] = kSecondColour;
     }
     // The fog far beyond the model (0.5 from the eye), or ending in front of it.
     void SetFog(bool near) {
@@ -227,8 +229,12 @@ protected:
         fog[1] = near ? 0.0f : 2000.0f;
     }
 
-    // Each case against the picture the lighting math gives for the slot's programs.
+    // Each case against the picture the lighting math gives for the slot's programs, with the
+    // ambient written into the device's shader colour vector as the light slots do.
     void ExpectLitCases(CDynamicObject& object, int slot, float ambient) {
+        float* colour = video->GetShaderColor();
+        colour[0] = colour[1] = colour[2] = ambient;
+        colour[3] = 1.0f;
         const float along[3] = {0, 0, 1}, downward[3] = {0, -0.6f, 0.8f}, away[3] = {0, 0, -1};
         const struct {
             const char* what;
@@ -277,13 +283,17 @@ TEST_F(ModelLitPixelTest, LoadedModelDrawsLitAndTexturedThroughItsSlotMaterialsA
     ASSERT_EQ(panel->GetMesh(0)->GetVertexFlags().OffsetOfNormal(), 12);
     ASSERT_EQ(panel->GetMesh(0)->GetVertexFlags().OffsetOfTexCoords(), 24);
 
-    // The plain kind: per-vertex diffuse light over the programs' own ambient.
+    // The plain kind: per-vertex diffuse light over the ambient of the shader colour vector.
     ASSERT_TRUE(SetupModelShaders(panel, 0, -1, nullptr));
     EXPECT_FALSE(panel->GetMesh(0)->IsTranslucent());
     for (int slot : {MESH_SLOT_LIT, MESH_SLOT_LIT_PLAIN}) {
         SCOPED_TRACE("plain kind, slot " + std::to_string(slot));
         ASSERT_TRUE(panel->GetMesh(0)->GetShaderSlot(slot));
         ExpectLitCases(*panel, slot, kPlainAmbient);
+    }
+    {
+        SCOPED_TRACE("plain kind, the light slots' default ambient");
+        ExpectLitCases(*panel, MESH_SLOT_LIT, 0.75f);
     }
 
     // A device reset with the model alive: its slot materials draw the same, with the shadow map
@@ -303,8 +313,8 @@ TEST_F(ModelLitPixelTest, LoadedModelDrawsLitAndTexturedThroughItsSlotMaterialsA
         ExpectLitCases(*panel, MESH_SLOT_LIT, kPlainAmbient);
     }
 
-    // The battle kind without tangents: per-pixel Blinn over the light record's ambient, in the
-    // slot a second run replaces.
+    // The battle kind without tangents: per-pixel Blinn over the ambient of the shader colour
+    // vector, in the slot a second run replaces.
     ASSERT_TRUE(SetupModelShaders(panel, 1, -1, nullptr));
     SCOPED_TRACE("battle kind");
     ExpectLitCases(*panel, MESH_SLOT_LIT_PLAIN, kBattleAmbient);

@@ -1,5 +1,6 @@
 // The bloom pass on the OpenGL device with the shipped bloom program: the back buffer is copied,
-// brightened and pulled towards grey by the scene's bloom parameters, read back pixel by pixel.
+// brightened and pulled towards grey by the scene's bloom parameters (both 0 at rest leave the
+// colours), read back pixel by pixel.
 // Skipped where no OpenGL device can be made.
 #include <gtest/gtest.h>
 
@@ -41,9 +42,10 @@ TEST_F(SceneBloomPixelTest, StrengthAndBothParametersShapeTheImage) {
         float strength, paramA, paramB;
         int r, g, b;
     } cases[] = {
-        {1.0f, 0.0f, 1.0f, 255, 0, 0},      // full saturation: red stays red (the glow only adds red)
-        {1.0f, 0.0f, 0.0f, 137, 137, 137},  // no saturation: the grey of (1 + 0.8, 0, 0)
-        {0.0f, 1.0f, 1.0f, 76, 76, 76},     // no glow, all the way to grey
+        {1.0f, 0.0f, 0.0f, 255, 0, 0},      // the resting parameters: red stays red (the glow only adds red)
+        {1.0f, 0.0f, 1.0f, 137, 137, 137},  // drained all the way: the grey of (1 + 0.8, 0, 0)
+        {1.0f, 0.0f, 0.5f, 255, 69, 69},    // half way to that grey (red past 1 stays full)
+        {0.0f, 1.0f, 0.0f, 76, 76, 76},     // no glow, blended all the way to grey
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.paramB);

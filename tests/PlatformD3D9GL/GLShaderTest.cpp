@@ -390,6 +390,8 @@ TEST_F(GLShaderTest, EveryShippedProgramCompilesAndLinks)
         {"", "SimpleTextureBloom.pso"},
         {"", "HBlur.pso"},
         {"", "VBlur.pso"},
+        {"", "SimpleTextureGrow.pso"},
+        {"", "Ambient.pso"},
         {"Particle.vso", "Particle.pso"},
         {"", "Particle.pso"},
         {"", "blank.pso"},
@@ -595,6 +597,85 @@ TEST_F(GLShaderTest, ShippedCopyAndBlankProgramsDrawWhatTheySay)
         ScreenQuad(0xFFFFFFFF);
         EXPECT_EQ(At(Pixels(), 9, 9), c.expected);
     }
+    device_->SetPixelShader(nullptr);
+    device_->SetTexture(0, nullptr);
+    texture->Release();
+}
+
+// The two shipped post-process programs with the fixed-function vertex stage: the grow copy spreads
+// a bright texel to its four neighbours (not to the diagonals); the ambient copy multiplies the
+// texture by the global vector (c0).
+TEST_F(GLShaderTest, ShippedGrowAndAmbientProgramsDrawWhatTheySay)
+{
+    const fs::path folder = fs::path(ZRHAB_SOURCE_DIR) / "data" / "KorvexSys" / "Shaders";
+    IDirect3DPixelShader9* grow = Pixel(ReadCode(folder / "SimpleTextureGrow.pso"));
+    IDirect3DPixelShader9* ambient = Pixel(ReadCode(folder / "Ambient.pso"));
+    ASSERT_TRUE(grow && ambient);
+    // 8 x 8 texels, one white at (3, 3) and one grey at (6, 1); each texel covers 8 x 8 pixels.
+    constexpr UINT kTexels = 8, kCell = kSize / kTexels;
+    IDirect3DTexture9* texture = nullptr;
+    ASSERT_EQ(device_->CreateTexture(kTexels, kTexels, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture, nullptr),
+              D3D_OK);
+    D3DLOCKED_RECT locked{};
+    ASSERT_EQ(texture->LockRect(0, &locked, nullptr, 0), D3D_OK);
+    auto texel = [&](UINT x, UINT y) -> DWORD& {
+        return reinterpret_cast<DWORD*>(static_cast<BYTE*>(locked.pBits) + y * locked.Pitch)[x];
+    };
+    for (UINT y = 0; y < kTexels; ++y)
+        for (UINT x = 0; x < kTexels; ++x) texel(x, y) = 0xFF000000;
+    texel(3, 3) = 0xFFFFFFFF;
+    texel(6, 1) = 0xFF406080;
+    texture->UnlockRect(0);
+    device_->SetTexture(0, texture);
+    for (D3DSAMPLERSTATETYPE s : {D3DSAMP_MINFILTER, D3DSAMP_MAGFILTER, D3DSAMP_MIPFILTER})
+        device_->SetSamplerState(0, s, D3DTEXF_POINT);
+    for (D3DSAMPLERSTATETYPE s : {D3DSAMP_ADDRESSU, D3DSAMP_ADDRESSV})
+        device_->SetSamplerState(0, s, D3DTADDRESS_CLAMP);
+
+    Clear(0xFF0000FF);
+    device_->SetPixelShader(grow);
+    ScreenQuad(0xFFFFFFFF);
+    std::vector<DWORD> p = Pixels();
+    const struct {
+        UINT x, y;
+        DWORD expected;
+    } grown[] = {
+        {3, 3, 0xFFFFFFFF}, {2, 3, 0xFFFFFFFF}, {4, 3, 0xFFFFFFFF}, {3, 2, 0xFFFFFFFF}, {3, 4, 0xFFFFFFFF},
+        {2, 2, 0xFF000000}, {4, 4, 0xFF000000}, {5, 3, 0xFF000000}, {0, 7, 0xFF000000},
+        {6, 1, 0xFF406080}, {7, 1, 0xFF406080}, {6, 0, 0xFF406080}, {5, 1, 0xFF406080}, {6, 2, 0xFF406080},
+        {7, 2, 0xFF000000},
+    };
+    for (const auto& g : grown)
+        EXPECT_EQ(At(p, g.x * kCell + kCell / 2, g.y * kCell + kCell / 2), g.expected) << g.x << "," << g.y;
+    // The vertex colour modulates the grown copy.
+    ScreenQuad(0xFF808080);
+    EXPECT_EQ(At(Pixels(), 2 * kCell + kCell / 2, 3 * kCell + kCell / 2) & 0xFFFFFF, 0x808080u);
+
+    device_->SetPixelShader(ambient);
+    const struct {
+        float c0[4];
+        D3DCOLOR vertex;
+    } cases[] = {
+        {{0.5f, 1.0f, 0.25f, 1.0f}, 0xFFFFFFFF},
+        {{0.75f, 0.75f, 0.75f, 1.0f}, 0xFFFFFFFF},
+        {{1.0f, 1.0f, 1.0f, 0.0f}, 0xFF808080},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.c0[0]);
+        ASSERT_EQ(device_->SetPixelShaderConstantF(0, c.c0, 1), D3D_OK);
+        ScreenQuad(c.vertex);
+        const DWORD got = At(Pixels(), 6 * kCell + kCell / 2, 1 * kCell + kCell / 2);
+        const DWORD source = 0x406080;
+        const float v = float(c.vertex & 0xFF) / 255.0f;
+        for (int i = 0; i < 3; ++i) {
+            const int shift = 16 - 8 * i;
+            const float want = float((source >> shift) & 0xFF) / 255.0f * v * c.c0[i];
+            EXPECT_NEAR(int((got >> shift) & 0xFF), int(want * 255.0f + 0.5f), 1) << std::hex << got << " channel " << i;
+        }
+    }
+    EXPECT_EQ(At(Pixels(), 3 * kCell + kCell / 2, 3 * kCell + kCell / 2) & 0xFFFFFF, 0x808080u)
+        << "the white texel alone, not grown, times the last vertex colour";
+    EXPECT_EQ(At(Pixels(), 2 * kCell + kCell / 2, 3 * kCell + kCell / 2) & 0xFFFFFF, 0u);
     device_->SetPixelShader(nullptr);
     device_->SetTexture(0, nullptr);
     texture->Release();
