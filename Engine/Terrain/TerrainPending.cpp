@@ -5,16 +5,6 @@
 
 namespace S3D {
 
-// --- level tables (TerrainLODLevels.cpp): only what the core calls; the levels are counted here
-TerrainLODLevels::TerrainLODLevels() = default;
-TerrainLODLevels::~TerrainLODLevels() = default;
-bool TerrainLODLevels::Init(std::uint16_t patchSize) {
-    m_patchSize = patchSize;
-    m_levelCount = static_cast<std::uint16_t>(Terrain::LevelCountForPatchSize(patchSize));
-    return true;
-}
-// --- end level tables
-
 // --- rendering (TerrainRender.cpp)
 std::int32_t Terrain::Render(std::int32_t, std::int32_t) { return 0; }
 void Terrain::LoadShaders() {}
@@ -28,19 +18,6 @@ void Terrain::ClassifyPatch(TERRAIN_PATCH*) {}
 HRESULT Terrain::CreateBatchBuffers() { return S_OK; }
 void Terrain::ReleaseBatchBuffers() {}
 // --- end rendering
-
-// --- textures (TerrainTextures.cpp)
-bool Terrain::SetEnvironment(const char*) { return true; }
-std::int32_t Terrain::RebuildNormalMaps() { return 0; }
-std::int32_t Terrain::ReloadTextures() { return 0; }
-std::int32_t Terrain::LoadTextures() { return 0; }
-std::int32_t Terrain::BuildNormalMapTile(std::uint32_t, std::uint32_t, const char*) { return 0; }
-std::int32_t Terrain::BuildDetailIDTile(const std::uint8_t*, std::uint32_t, std::uint32_t, const char*) { return 0; }
-std::int32_t Terrain::ReadDetailIDTile(const char*, std::uint8_t*, std::uint32_t, std::uint32_t) { return 0; }
-std::int32_t Terrain::RebuildDetailIDTiles() { return 0; }
-std::int32_t Terrain::BuildDetailLookUpTexture(const char*) { return 0; }
-std::int32_t Terrain::BuildDetailWrapLookUpTexture(const char*) { return 0; }
-// --- end textures
 
 // --- ray (TerrainRay.cpp)
 bool Terrain::IntersectRay(const vector3<float>&, vector3<float>&, float, vector3<float>*, vector3<float>*) const {

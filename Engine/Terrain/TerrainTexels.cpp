@@ -9,6 +9,10 @@
 
 namespace S3D::TerrainTexels {
 
+namespace {
+constexpr std::uint32_t MakeFourCCWord() { return Platform::MakeFourCC('D', 'D', 'S', ' '); }
+}  // namespace
+
 std::uint8_t ChannelByte(float value) {
     const float scaled = value * 255.0f + 0.5f;
     if (!(scaled > 0.0f)) return 0;  // NaN too
@@ -271,6 +275,42 @@ bool DecodeTexels(const std::uint8_t* data, std::size_t size, TexelImage& image,
         for (std::uint32_t x = 0; x < level.width; ++x, row += 4)
             image.At(x, y) = PackTexel(row[2], row[1], row[0], row[3]);
     }
+    return true;
+}
+
+namespace {
+// The first reserved words of the DDS header: file offset 32 (after the magic and seven words).
+constexpr std::size_t kKeyOffset = 32;
+constexpr std::uint32_t kKeyTag = 0x314B545Au;  // "ZTK1"
+
+std::uint32_t Get32(const std::uint8_t* p) {
+    return std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) | (std::uint32_t(p[2]) << 16) | (std::uint32_t(p[3]) << 24);
+}
+void Put32(std::uint8_t* p, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) p[i] = static_cast<std::uint8_t>(v >> (8 * i));
+}
+}  // namespace
+
+std::uint64_t HashBytes(const void* data, std::size_t size, std::uint64_t hash) {
+    const auto* bytes = static_cast<const std::uint8_t*>(data);
+    for (std::size_t i = 0; i < size; ++i) {
+        hash ^= bytes[i];
+        hash *= 0x100000001B3ull;
+    }
+    return hash;
+}
+
+bool SetDdsKey(std::vector<std::uint8_t>& dds, std::uint64_t key) {
+    if (dds.size() < 128 || Get32(dds.data()) != MakeFourCCWord()) return false;
+    Put32(dds.data() + kKeyOffset, kKeyTag);
+    Put32(dds.data() + kKeyOffset + 4, static_cast<std::uint32_t>(key));
+    Put32(dds.data() + kKeyOffset + 8, static_cast<std::uint32_t>(key >> 32));
+    return true;
+}
+
+bool GetDdsKey(const std::uint8_t* dds, std::size_t size, std::uint64_t* key) {
+    if (!dds || size < 128 || Get32(dds) != MakeFourCCWord() || Get32(dds + kKeyOffset) != kKeyTag) return false;
+    if (key) *key = Get32(dds + kKeyOffset + 4) | (std::uint64_t(Get32(dds + kKeyOffset + 8)) << 32);
     return true;
 }
 

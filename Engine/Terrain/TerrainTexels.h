@@ -117,4 +117,12 @@ DetailIdMapCheck ParseDetailIdMap(const std::uint8_t* data, std::size_t size, st
 bool EncodeDds(const TexelImage& image, std::vector<std::uint8_t>& out);
 bool DecodeTexels(const std::uint8_t* data, std::size_t size, TexelImage& image, std::string* detail = nullptr);
 
+// Generated tiles carry a key of what they were made from (heights, detail map, sizes) in the
+// reserved words of their DDS header, which readers ignore; a cached tile whose key differs from
+// the current inputs' is made again instead of being shown stale.
+std::uint64_t HashBytes(const void* data, std::size_t size, std::uint64_t hash = 0xCBF29CE484222325ull);
+bool SetDdsKey(std::vector<std::uint8_t>& dds, std::uint64_t key);
+// False when the file is too short or carries no key.
+bool GetDdsKey(const std::uint8_t* dds, std::size_t size, std::uint64_t* key);
+
 }  // namespace S3D::TerrainTexels

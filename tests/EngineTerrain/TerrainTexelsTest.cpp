@@ -286,3 +286,23 @@ TEST(TerrainTexels, DdsRoundTripIsExact) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TerrainTexels, CacheKeyTravelsInTheDdsHeader) {
+    std::vector<std::uint8_t> bytes;
+    ASSERT_TRUE(S3D::TerrainTexels::EncodeDds(S3D::TerrainTexels::FilledTexels(4, 4, 0xFF102030u), bytes));
+    std::uint64_t key = 0;
+    EXPECT_FALSE(S3D::TerrainTexels::GetDdsKey(bytes.data(), bytes.size(), &key));
+    ASSERT_TRUE(S3D::TerrainTexels::SetDdsKey(bytes, 0x0123456789ABCDEFull));
+    ASSERT_TRUE(S3D::TerrainTexels::GetDdsKey(bytes.data(), bytes.size(), &key));
+    EXPECT_EQ(key, 0x0123456789ABCDEFull);
+    S3D::TerrainTexels::TexelImage back;  // readers do not mind the key
+    ASSERT_TRUE(S3D::TerrainTexels::DecodeTexels(bytes.data(), bytes.size(), back));
+    EXPECT_EQ(back.texels, std::vector<std::uint32_t>(16, 0xFF102030u));
+    std::vector<std::uint8_t> notDds(200, 0);
+    EXPECT_FALSE(S3D::TerrainTexels::SetDdsKey(notDds, 1));
+    EXPECT_NE(S3D::TerrainTexels::HashBytes("ab", 2), S3D::TerrainTexels::HashBytes("ba", 2));
+}
+
+}  // namespace
