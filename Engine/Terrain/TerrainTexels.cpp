@@ -5,12 +5,24 @@
 
 #include <algorithm>
 #include <cctype>
+#include <bit>
 #include <cmath>
+#include <cstring>
 
 namespace S3D::TerrainTexels {
 
+static_assert(std::endian::native == std::endian::little, "texel words are B, G, R, A bytes as they lie");
+
 namespace {
 constexpr std::uint32_t MakeFourCCWord() { return Platform::MakeFourCC('D', 'D', 'S', ' '); }
+constexpr std::size_t kDdsHeaderSize = 128;
+
+std::uint32_t Get32(const std::uint8_t* p) {
+    return std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) | (std::uint32_t(p[2]) << 16) | (std::uint32_t(p[3]) << 24);
+}
+void Put32(std::uint8_t* p, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) p[i] = static_cast<std::uint8_t>(v >> (8 * i));
+}
 }  // namespace
 
 std::uint8_t ChannelByte(float value) {
@@ -229,24 +241,40 @@ bool EncodeDds(const TexelImage& image, std::vector<std::uint8_t>& out) {
     out.clear();
     if (image.width == 0 || image.height == 0 || image.texels.size() != std::size_t(image.width) * image.height)
         return false;
-    Platform::ImageData data;
-    data.width = image.width;
-    data.height = image.height;
-    data.format = Platform::ImageFormat::A8R8G8B8;
-    data.mipLevels = 1;
-    data.levels.push_back(Platform::MakeLevel(Platform::ImageFormat::A8R8G8B8, image.width, image.height));
-    std::uint8_t* bytes = data.levels[0].bytes.data();
-    for (std::uint32_t texel : image.texels) {
-        *bytes++ = static_cast<std::uint8_t>(texel);
-        *bytes++ = static_cast<std::uint8_t>(texel >> 8);
-        *bytes++ = static_cast<std::uint8_t>(texel >> 16);
-        *bytes++ = static_cast<std::uint8_t>(texel >> 24);
-    }
-    return Platform::WriteDds(data, out) == Platform::ImageResult::Ok;
+    // The image layer's header for one texel, with this picture's size: the texels themselves are
+    // copied as they lie (0xAARRGGBB words are B, G, R, A bytes), which big tiles need to be quick.
+    Platform::ImageData one;
+    one.width = 1;
+    one.height = 1;
+    one.format = Platform::ImageFormat::A8R8G8B8;
+    one.mipLevels = 1;
+    one.levels.push_back(Platform::MakeLevel(Platform::ImageFormat::A8R8G8B8, 1, 1));
+    if (Platform::WriteDds(one, out) != Platform::ImageResult::Ok || out.size() != kDdsHeaderSize + 4) return false;
+    out.resize(kDdsHeaderSize);
+    Put32(out.data() + 12, image.height);
+    Put32(out.data() + 16, image.width);
+    Put32(out.data() + 20, image.width * 4);
+    const std::size_t bytes = image.texels.size() * 4;
+    out.resize(kDdsHeaderSize + bytes);
+    std::memcpy(out.data() + kDdsHeaderSize, image.texels.data(), bytes);
+    return true;
 }
 
 bool DecodeTexels(const std::uint8_t* data, std::size_t size, TexelImage& image, std::string* detail) {
     image = TexelImage{};
+    // Plain 32-bit files (every generated tile) are copied as they lie.
+    Platform::ImageInfo info;
+    if (Platform::GetImageInfoFromMemory(data, size, info) == Platform::ImageResult::Ok &&
+        info.fileFormat == Platform::ImageFileFormat::Dds && info.format == Platform::ImageFormat::A8R8G8B8 &&
+        info.resourceType == Platform::ImageResourceType::Texture && info.depth == 1 && size >= kDdsHeaderSize &&
+        Get32(data + 4) == 124 && Get32(data + 84) != Platform::MakeFourCC('D', 'X', '1', '0') &&
+        (size - kDdsHeaderSize) / 4 / info.width >= info.height) {
+        image.width = info.width;
+        image.height = info.height;
+        image.texels.resize(std::size_t(info.width) * info.height);
+        std::memcpy(image.texels.data(), data + kDdsHeaderSize, image.texels.size() * 4);
+        return true;
+    }
     Platform::ImageData decoded;
     Platform::ImageResult result = Platform::DecodeImageFromMemory(data, size, decoded, nullptr, detail);
     if (result != Platform::ImageResult::Ok) return false;
@@ -282,13 +310,6 @@ namespace {
 // The first reserved words of the DDS header: file offset 32 (after the magic and seven words).
 constexpr std::size_t kKeyOffset = 32;
 constexpr std::uint32_t kKeyTag = 0x314B545Au;  // "ZTK1"
-
-std::uint32_t Get32(const std::uint8_t* p) {
-    return std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) | (std::uint32_t(p[2]) << 16) | (std::uint32_t(p[3]) << 24);
-}
-void Put32(std::uint8_t* p, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) p[i] = static_cast<std::uint8_t>(v >> (8 * i));
-}
 }  // namespace
 
 std::uint64_t HashBytes(const void* data, std::size_t size, std::uint64_t hash) {

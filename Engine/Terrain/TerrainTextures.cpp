@@ -31,7 +31,7 @@ static_assert(std::endian::native == std::endian::little, "texel words are copie
 
 constexpr const char* kDetailFolder = "RTS\\Textures\\Misc\\Detail\\";
 constexpr const char* kDetailMapName = "TexDetailID.raw";
-constexpr const char* kGreyDiffuseName = "TerrTexDiff_Grey.dds";
+constexpr const char* kGreyDiffuseName = "newTexDiffuse";
 constexpr int kMiscPackSlot = 12;
 constexpr std::uint32_t kGreySide = 2048;
 // Load flags of the tile textures: diffuse with mip maps, the rest full size or plain.
@@ -308,16 +308,32 @@ TRefPtr<CTexture> LoadLookUp(const std::string& name, const char* what, TexelIma
     return MakeTexture(reference, cacheName);
 }
 
-// The grey stand-in of missing diffuse tiles: one texture for all of them, cached once.
+// The grey stand-in of missing diffuse tiles: one texture for all of them, shared through the
+// registry while anybody holds it. A constant needs no cache file (16 MB to write and read back).
 TRefPtr<CTexture> GreyDiffuse() {
+    TextureDesc desc;
+    desc.kind = 1;
+    desc.width = kGreySide;
+    desc.height = kGreySide;
+    desc.format = D3DFMT_A8R8G8B8;
+    desc.pool = D3DPOOL_MANAGED;
+    desc.levels = 1;
+    TRefPtr<CTexture> texture = CTexture::CreateTexture(desc, kGreyDiffuseName);
+    if (!texture || texture->GetWidth() != kGreySide || texture->GetHeight() != kGreySide) {
+        ZR_LOG(LOG_LEVEL_WARNING, "S3D::Terrain::LoadTextures", "No se pudo crear la textura gris %s", kGreyDiffuseName);
+        return nullptr;
+    }
+    if (texture->GetRefCount() > 1) return texture;  // made and filled by an earlier load
+    D3DLOCKED_RECT locked{};
+    if (!texture->Lock(0, locked) || !locked.pBits) return nullptr;
     const std::uint32_t grey = PackTexel(ChannelByte(0.5f), ChannelByte(0.5f), ChannelByte(0.5f), ChannelByte(1.0f));
-    const std::uint64_t key = ConstantKey("TerrTexDiff_Grey/1");
-    TRefPtr<CTexture> texture = LoadCachedTexture(kGreyDiffuseName, key, kGreySide, kGreySide);
-    if (texture) return texture;
-    const TexelImage image = FilledTexels(kGreySide, kGreySide, grey);
+    for (std::uint32_t v = 0; v < kGreySide; ++v) {
+        auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(locked.pBits) + std::size_t(v) * locked.Pitch);
+        std::fill_n(row, kGreySide, grey);
+    }
+    texture->Unlock();
     ++g_counters.greyDiffuseBuilt;
-    SaveCachedTexels(kGreyDiffuseName, image, key);
-    return MakeTexture(image, kGreyDiffuseName);
+    return texture;
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
 // Where the terrain's tile textures come from, beside the terrain's own operations (Terrain.h):
 //
 // - Diffuse tiles "<folder>TerrTexDiff_<tx>_<tz>.dds" are map data: read from the map's pack, else
-//   loose; a missing one is replaced by one shared grey 2048 x 2048 texture, made once and kept in
-//   the terrain cache folder.
+//   loose; a missing one is replaced by one shared grey 2048 x 2048 texture ("newTexDiffuse"),
+//   made in memory: a constant needs no file.
 // - Normal-map and detail-id tiles ("<folder>TerrTexNorm_<tx>_<tz>.dds",
 //   "<folder>TerrTex_DetailID_<tx>_<tz>.dds") are generated: taken from the cache folder when a
 //   file there was made from the same inputs, else from the map's pack or loose files, else made

@@ -243,13 +243,14 @@ TEST_F(TerrainTextures, MissingDiffuseIsOneSharedGreyTexture) {
     EXPECT_EQ(Read(grey).At(1000, 77), 0xFF808080u);
     EXPECT_EQ(S3D::GetTerrainTextureCounters().greyDiffuseBuilt, 1);
     EXPECT_EQ(S3D::GetTerrainTextureCounters().normalTilesBuilt, 4);
-    EXPECT_TRUE(fs::exists("Cache/TerrTexDiff_Grey.dds"));
     // Nothing is written into the map's folder or the working folder.
     EXPECT_EQ(std::distance(fs::directory_iterator("RTS/Maps/map_007"), fs::directory_iterator{}), 0);
-    made.reset();
+    // While one terrain holds it, the next one shares it; the normal maps come from the cache.
     auto again = Make(Slope(1025, 0, 0), 1025);
+    EXPECT_EQ(again->GetTileDiffuse(0), grey);
     EXPECT_EQ(S3D::GetTerrainTextureCounters().greyDiffuseBuilt, 1);
     EXPECT_EQ(S3D::GetTerrainTextureCounters().normalTilesBuilt, 4);
+    EXPECT_EQ(S3D::GetTerrainTextureCounters().cachedTilesLoaded, 4 + 2);  // and the two look-up textures
 }
 
 TEST_F(TerrainTextures, ShippedDiffuseTileIsUsed) {
