@@ -20,6 +20,7 @@
 #include "Engine/Terrain/TerrainCache.h"
 #include "Engine/Terrain/TerrainGrass.h"
 #include "Engine/Terrain/TerrainTexels.h"
+#include "Platform/Image/ImageFile.h"
 #include "Shell/Services/Log.h"
 
 namespace S3D {
@@ -71,8 +72,12 @@ bool PackExists(int slot) {
     return name && *name && LoosePathExists(name);
 }
 
+bool ReadShippedFile(int slot, const std::string& name, std::vector<std::uint8_t>& bytes);
+TRefPtr<CTexture> MakeTexture(const TexelImage& image, const std::string& name, bool mipMaps = false);
+
 // A texture of the data tree: from the pack of the slot when it holds the file, else loose. The
-// texture registry reads the ".dds" (else the ".tga") of any name.
+// texture registry reads the ".dds" (else the ".tga") of any name; a file kept under the name
+// itself ("TerrTex_Detail_Humid.jpg" holding a DDS) is known by its content.
 TRefPtr<CTexture> GetShippedTexture(int slot, const std::string& name, std::int32_t flags) {
     CDataFile& data = CTexture::GetDataFile();
     const int previous = data.IsOpen() ? data.GetSlot() : -1;
@@ -87,6 +92,16 @@ TRefPtr<CTexture> GetShippedTexture(int slot, const std::string& name, std::int3
     if (!texture && (LoosePathExists(dds.c_str()) || LoosePathExists(tga.c_str())))
         texture = CTexture::GetTexture(name.c_str(), flags);
     if (previous >= 0) data.SelectPack(previous, 1);
+    std::vector<std::uint8_t> bytes;
+    if (!texture && name != dds && name != tga && ReadShippedFile(slot, name, bytes)) {
+        TexelImage image;
+        std::string detail;
+        if (DecodeTexels(bytes.data(), bytes.size(), image, &detail))
+            texture = MakeTexture(image, name, (flags & TEXLOAD_MIPMAPS) != 0);
+        else
+            ZR_LOG(LOG_LEVEL_WARNING, "S3D::Terrain::LoadTextures", "%s no es una imagen (%s)", name.c_str(),
+                   detail.c_str());
+    }
     return texture;
 }
 
@@ -113,34 +128,53 @@ bool ReadShippedFile(int slot, const std::string& name, std::vector<std::uint8_t
     return bytes.empty() || loose.Read(bytes.data(), loose.GetSize());
 }
 
-// A texture of the size of the picture, filled with it. Managed, so a device reset keeps it.
-TRefPtr<CTexture> MakeTexture(const TexelImage& image, const std::string& name) {
+// A texture of the size of the picture, filled with it (and its mip chain when asked). Managed, so
+// a device reset keeps it.
+TRefPtr<CTexture> MakeTexture(const TexelImage& image, const std::string& name, bool mipMaps) {
+    if (image.width == 0 || image.height == 0 || image.width > 0xFFFF || image.height > 0xFFFF) return nullptr;
+    Platform::ImageData chain;
+    if (mipMaps) {
+        chain.width = image.width;
+        chain.height = image.height;
+        chain.format = Platform::ImageFormat::A8R8G8B8;
+        chain.levels.push_back(Platform::MakeLevel(chain.format, image.width, image.height));
+        std::memcpy(chain.levels[0].bytes.data(), image.texels.data(), image.texels.size() * 4);
+        if (Platform::GenerateMipChain(chain, 0) != Platform::ImageResult::Ok) chain.levels.resize(1);
+        chain.mipLevels = static_cast<std::uint32_t>(chain.levels.size());
+    }
     TextureDesc desc;
     desc.kind = 1;
     desc.width = static_cast<std::uint16_t>(image.width);
     desc.height = static_cast<std::uint16_t>(image.height);
     desc.format = D3DFMT_A8R8G8B8;
     desc.pool = D3DPOOL_MANAGED;
-    desc.levels = 1;
+    desc.levels = static_cast<std::uint8_t>(mipMaps ? chain.levels.size() : 1);
     TRefPtr<CTexture> texture = CTexture::CreateTexture(desc, name.c_str());
     // A texture of that name from elsewhere that does not fit: an unnamed one instead.
     if (texture && (texture->GetWidth() != image.width || texture->GetHeight() != image.height ||
-                    texture->GetFormat() != D3DFMT_A8R8G8B8 || texture->IsLocked()))
+                    texture->GetFormat() != D3DFMT_A8R8G8B8 || texture->GetLevels() != desc.levels ||
+                    texture->IsLocked()))
         texture = CTexture::CreateTexture(desc, nullptr);
     if (!texture) {
         ZR_LOG(LOG_LEVEL_WARNING, "S3D::Terrain::LoadTextures", "No se pudo crear la textura %s (%ux%u)", name.c_str(),
                image.width, image.height);
         return nullptr;
     }
-    D3DLOCKED_RECT locked{};
-    if (!texture->Lock(0, locked) || !locked.pBits) {
-        ZR_LOG(LOG_LEVEL_WARNING, "S3D::Terrain::LoadTextures", "No se pudo bloquear la textura %s", name.c_str());
-        return nullptr;
+    for (std::uint32_t level = 0; level < desc.levels; ++level) {
+        const std::uint32_t width = std::max(1u, image.width >> level);
+        const std::uint32_t height = std::max(1u, image.height >> level);
+        const std::uint8_t* source = level == 0 ? reinterpret_cast<const std::uint8_t*>(image.texels.data())
+                                                : chain.levels[level].bytes.data();
+        D3DLOCKED_RECT locked{};
+        if (!texture->Lock(level, locked) || !locked.pBits) {
+            ZR_LOG(LOG_LEVEL_WARNING, "S3D::Terrain::LoadTextures", "No se pudo bloquear la textura %s", name.c_str());
+            return nullptr;
+        }
+        for (std::uint32_t v = 0; v < height; ++v)
+            std::memcpy(static_cast<std::uint8_t*>(locked.pBits) + std::size_t(v) * locked.Pitch,
+                        source + std::size_t(v) * width * 4, std::size_t(width) * 4);
+        texture->Unlock();
     }
-    for (std::uint32_t v = 0; v < image.height; ++v)
-        std::memcpy(static_cast<std::uint8_t*>(locked.pBits) + std::size_t(v) * locked.Pitch,
-                    image.texels.data() + std::size_t(v) * image.width, std::size_t(image.width) * 4);
-    texture->Unlock();
     return texture;
 }
 

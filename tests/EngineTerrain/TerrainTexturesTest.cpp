@@ -287,20 +287,33 @@ TEST_F(TerrainTextures, EnvironmentDetailTextureAndSnowFactor) {
     ASSERT_TRUE(EncodeDds(FilledTexels(16, 16, 0xFF112233u), dds));
     testsupport::WriteFile("RTS/Textures/Misc/Detail/TerrTex_Detail_Snowy.dds", std::string(dds.begin(), dds.end()));
     testsupport::WriteFile("RTS/Textures/Misc/Detail/TerrTex_Detail_Humid.dds", std::string(dds.begin(), dds.end()));
+    // The map generator's layout: a DDS kept under the name the terrain asks for.
+    ASSERT_TRUE(EncodeDds(FilledTexels(64, 64, 0xFF445566u), dds));
+    testsupport::WriteFile("RTS/Textures/Misc/Detail/TerrTex_Detail_Jungle.jpg", std::string(dds.begin(), dds.end()));
     ClearLoosePathCache();
     auto made = Make(Slope(kSide, 0, 0));
     struct Case {
         const char* name;
         bool result;
         float snow;
-    } cases[] = {{"Snowy", true, 0.5f},
-                 {"snowy", true, 1.0f},  // file names are matched without case, the snow test is not
-                 {"Humid", true, 1.0f},
-                 {"Desert", false, 1.0f}};
+        int width;  // of the detail texture
+    } cases[] = {{"Snowy", true, 0.5f, 16},
+                 {"snowy", true, 1.0f, 16},  // file names are matched without case, the snow test is not
+                 {"Humid", true, 1.0f, 16},
+                 {"Jungle", true, 1.0f, 64},
+                 {"Desert", false, 1.0f, 0}};
     for (const Case& c : cases) {
         EXPECT_EQ(made->SetEnvironment(c.name), c.result) << c.name;
         EXPECT_FLOAT_EQ(made->GetSnowFactor(), c.snow) << c.name;
+        CTexture* detail = made->GetEnvironmentTexture(0);
+        EXPECT_EQ(detail ? int(detail->GetWidth()) : 0, c.width) << c.name;
     }
+    // Mip maps for the detail texture known by its content; its texels as they were.
+    made->SetEnvironment("Jungle");
+    CTexture* jungle = made->GetEnvironmentTexture(0);
+    ASSERT_NE(jungle, nullptr);
+    EXPECT_EQ(jungle->GetLevels(), 7);
+    EXPECT_EQ(Read(jungle).At(10, 20), 0xFF445566u);
 }
 
 TEST_F(TerrainTextures, PaintedDetailIdsComeBackIntoTheMap) {
