@@ -218,15 +218,25 @@ TexelImage BuildDetailDespLookUp() {
 }
 
 DetailIdMapCheck ParseDetailIdMap(const std::uint8_t* data, std::size_t size, std::uint32_t rowLength,
-                                  std::uint32_t rowCount, std::vector<std::uint8_t>& map) {
+                                  std::uint32_t rowCount, std::vector<std::uint8_t>& map, std::uint32_t fileRowLength,
+                                  std::uint32_t fileRowCount) {
     DetailIdMapCheck check;
     map.clear();
     check.expectedSize = std::size_t(rowLength) * rowCount;
-    if (check.expectedSize == 0 || size != check.expectedSize || !data) {
+    const bool padded = check.expectedSize != 0 && size == check.expectedSize;
+    const bool unpadded = !padded && fileRowLength > 0 && fileRowCount > 0 && fileRowLength <= rowLength &&
+                          fileRowCount <= rowCount && size == std::size_t(fileRowLength) * fileRowCount;
+    if (!data || (!padded && !unpadded)) {
         check.result = DetailIdMapResult::WrongSize;
         return check;
     }
-    map.assign(data, data + size);
+    if (padded) {
+        map.assign(data, data + size);
+    } else {
+        map.assign(check.expectedSize, 0);
+        for (std::uint32_t r = 0; r < fileRowCount; ++r)
+            std::memcpy(map.data() + std::size_t(r) * rowLength, data + std::size_t(r) * fileRowLength, fileRowLength);
+    }
     for (std::uint8_t& id : map) {
         check.largestId = std::max(check.largestId, id);
         if (id > kMaxDetailId) {

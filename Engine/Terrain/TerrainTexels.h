@@ -107,10 +107,13 @@ struct DetailIdMapCheck {
     std::size_t clampedIds = 0;  // ids above 15 that were made 15
     std::uint8_t largestId = 0;  // the largest id the file held
 };
-// Checks the file's bytes against the map's size and copies them into map, ids above 15 made 15.
-// On WrongSize map is left empty.
+// Checks the file's bytes against the map's size and copies them into map (rowLength x rowCount),
+// ids above 15 made 15. A file of the height map's own size before padding (fileRowLength x
+// fileRowCount, when given and not larger than the map) is taken too: its rows go to the start of
+// the map's rows and the padding gets id 0. On WrongSize map is left empty.
 DetailIdMapCheck ParseDetailIdMap(const std::uint8_t* data, std::size_t size, std::uint32_t rowLength,
-                                  std::uint32_t rowCount, std::vector<std::uint8_t>& map);
+                                  std::uint32_t rowCount, std::vector<std::uint8_t>& map,
+                                  std::uint32_t fileRowLength = 0, std::uint32_t fileRowCount = 0);
 
 // The DDS file of a texel image (A8R8G8B8, one level), and the way back: a decoded image of the
 // given size (any format the image layer reads; DXT is decoded). False on anything else.

@@ -21,6 +21,7 @@
 #include "Engine/Terrain/TerrainGrass.h"
 #include "Engine/Terrain/TerrainTexels.h"
 #include "Platform/Image/ImageFile.h"
+#include "Shell/Config/Config.h"
 #include "Shell/Services/Log.h"
 
 namespace S3D {
@@ -32,6 +33,7 @@ static_assert(std::endian::native == std::endian::little, "texel words are copie
 
 constexpr const char* kDetailFolder = "RTS\\Textures\\Misc\\Detail\\";
 constexpr const char* kDetailMapName = "TexDetailID.raw";
+constexpr const char* kMapInformationName = "Map.fld";
 constexpr const char* kGreyDiffuseName = "newTexDiffuse";
 constexpr int kMiscPackSlot = 12;
 constexpr std::uint32_t kGreySide = 2048;
@@ -281,8 +283,24 @@ bool ReadDetailMap(const Terrain& terrain, int mapSlot, const char* caller, std:
         }
     }
     if (sourceName) *sourceName = source;
+    // A map whose height field was padded may keep one id per sample of the unpadded field: its
+    // size is in the map information file.
+    std::int32_t fileRowLength = 0;
+    std::int32_t fileRowCount = 0;
+    if (bytes.size() != std::size_t(terrain.GetRowLength()) * terrain.GetRowCount()) {
+        std::vector<std::uint8_t> information;
+        if (ReadShippedFile(mapSlot, std::string(terrain.GetFolder()) + kMapInformationName, information) &&
+            !information.empty()) {
+            information.push_back(0);
+            const char* text = reinterpret_cast<const char*>(information.data());
+            fileRowLength = C_Config::GetIntKey(text, "HMAP_WIDTH", information.size() - 1);
+            fileRowCount = C_Config::GetIntKey(text, "HMAP_HEIGHT", information.size() - 1);
+        }
+    }
     const DetailIdMapCheck check =
-        ParseDetailIdMap(bytes.data(), bytes.size(), terrain.GetRowLength(), terrain.GetRowCount(), map);
+        ParseDetailIdMap(bytes.data(), bytes.size(), terrain.GetRowLength(), terrain.GetRowCount(), map,
+                         static_cast<std::uint32_t>(std::max(fileRowLength, 0)),
+                         static_cast<std::uint32_t>(std::max(fileRowCount, 0)));
     if (check.result != DetailIdMapResult::Ok) {
         ZR_LOG(LOG_LEVEL_WARNING, caller, "%s: %zu bytes, el mapa necesita %zu (%u x %u): no se usa", source.c_str(),
                bytes.size(), check.expectedSize, terrain.GetRowLength(), terrain.GetRowCount());

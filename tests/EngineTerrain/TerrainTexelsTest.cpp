@@ -267,6 +267,32 @@ TEST(TerrainTexels, DetailIdMapFileIsCheckedAndClamped) {
     }
 }
 
+TEST(TerrainTexels, DetailIdMapOfTheUnpaddedFieldGoesToTheStartOfTheRows) {
+    std::vector<std::uint8_t> map;
+    const std::vector<std::uint8_t> file = {1, 2, 3, 4, 5, 20};  // 2 rows of 3
+    DetailIdMapCheck check = ParseDetailIdMap(file.data(), file.size(), 5, 4, map, 3, 2);
+    ASSERT_EQ(check.result, DetailIdMapResult::Ok);
+    EXPECT_EQ(check.clampedIds, 1u);
+    EXPECT_EQ(map, (std::vector<std::uint8_t>{1, 2, 3, 0, 0, 4, 5, 15, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+    struct Case {
+        std::size_t size;
+        std::uint32_t fileRowLength, fileRowCount;
+        DetailIdMapResult result;
+    } cases[] = {
+        {20, 3, 2, DetailIdMapResult::Ok},         // the padded size wins
+        {6, 0, 0, DetailIdMapResult::WrongSize},   // no unpadded size known
+        {6, 2, 3, DetailIdMapResult::Ok},          // 3 rows of 2
+        {6, 6, 1, DetailIdMapResult::WrongSize},   // longer rows than the map's
+        {8, 3, 2, DetailIdMapResult::WrongSize},
+    };
+    const std::vector<std::uint8_t> bytes(20, 7);
+    for (const Case& c : cases) {
+        check = ParseDetailIdMap(bytes.data(), c.size, 5, 4, map, c.fileRowLength, c.fileRowCount);
+        EXPECT_EQ(check.result, c.result) << c.size << " " << c.fileRowLength;
+        EXPECT_EQ(map.size(), c.result == DetailIdMapResult::Ok ? 20u : 0u);
+    }
+}
+
 TEST(TerrainTexels, DdsRoundTripIsExact) {
     TexelImage image = FilledTexels(5, 3, 0);
     for (std::size_t i = 0; i < image.texels.size(); ++i) image.texels[i] = 0x01020304u * std::uint32_t(i + 1);

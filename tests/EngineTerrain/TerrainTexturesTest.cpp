@@ -211,6 +211,36 @@ TEST_F(TerrainTextures, BadDetailIdMapIsRefusedOrClamped) {
     }
 }
 
+TEST_F(TerrainTextures, DetailIdMapOfTheUnpaddedHeightMapIsTaken) {
+    // 500 x 400 samples padded to 513 x 513: the map information file gives the file's rows.
+    constexpr std::uint32_t kRowLength = 500, kRowCount = 400;
+    const std::string information = "HMAP_WIDTH=500\nHMAP_HEIGHT=400\nWATER_HEIGHT=0\nMAX_HEIGHT=80\n";
+    testsupport::WriteFile("RTS/Maps/map_007/Map.fld", information);
+    std::vector<std::uint8_t> ids(std::size_t(kRowLength) * kRowCount, 5);
+    for (std::uint32_t r = 0; r < kRowCount; ++r)
+        for (std::uint32_t c = 300; c < kRowLength; ++c) ids[std::size_t(r) * kRowLength + c] = 8;
+    PutMapFile("TexDetailID.raw", ids);
+    std::vector<std::uint16_t> heights(std::size_t(kRowLength) * kRowCount, 1000);
+    auto made = std::make_unique<S3D::Terrain>(device, false);
+    made->SetFolder(kFolder);
+    ASSERT_EQ(made->Create(heights.data(), 33, kRowLength, kRowCount, &camera, 1.0f, 0.02f, -100.0f), S_OK);
+    ASSERT_NE(made->GetTileDetailID(0), nullptr);
+    const TexelImage tile = Read(made->GetTileDetailID(0));
+    EXPECT_EQ(DetailIdOfTexel(tile.At(100, 100)), 5);  // row 100, column 100
+    EXPECT_EQ(DetailIdOfTexel(tile.At(100, 400)), 8);  // column 400
+    EXPECT_EQ(DetailIdOfTexel(tile.At(450, 100)), 0);  // a padding row
+    // Without the information file the size does not fit and nothing is built.
+    fs::remove("RTS/Maps/map_007/Map.fld");
+    fs::remove_all("Cache");
+    ClearLoosePathCache();
+    const std::size_t before = log.Count("el mapa necesita 263169");
+    made = std::make_unique<S3D::Terrain>(device, false);
+    made->SetFolder(kFolder);
+    ASSERT_EQ(made->Create(heights.data(), 33, kRowLength, kRowCount, &camera, 1.0f, 0.02f, -100.0f), S_OK);
+    EXPECT_EQ(made->GetTileDetailID(0), nullptr);
+    EXPECT_EQ(log.Count("el mapa necesita 263169"), before + 1);
+}
+
 TEST_F(TerrainTextures, ReadOnlyDetailIdMapIsReadAsItIs) {
     PutMapFile("TexDetailID.raw", std::vector<std::uint8_t>(std::size_t(kSide) * kSide, 4));
     ASSERT_EQ(::chmod("RTS/Maps/map_007/TexDetailID.raw", 0444), 0);
