@@ -1,7 +1,6 @@
 // Temporary empty bodies for terrain operations whose own source files have not landed yet, so the
 // library links. Whoever implements an operation deletes its line here.
 #include "Engine/Terrain/Terrain.h"
-#include "Engine/Terrain/TerrainLODLevels.h"
 
 namespace S3D {
 
