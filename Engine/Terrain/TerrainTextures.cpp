@@ -440,23 +440,27 @@ std::int32_t Terrain::LoadTextures() {
         }
 
     // Look-up textures: the second one stays in the slot.
-    m_detailLookUp = LoadLookUp(std::string(kDetailFolder) + "LookUpTexDetailWrap.dds", "LookUpTexDetailWrap/1",
-                                BuildDetailWrapLookUp);
-    m_detailLookUp = LoadLookUp(std::string(kDetailFolder) + "LookUpDespTexDetail.dds", "LookUpDespTexDetail/1",
-                                BuildDetailDespLookUp);
+    TRefPtr<CTexture> lookUp = LoadLookUp(std::string(kDetailFolder) + "LookUpTexDetailWrap.dds",
+                                          "LookUpTexDetailWrap/1", BuildDetailWrapLookUp);
+    lookUp = LoadLookUp(std::string(kDetailFolder) + "LookUpDespTexDetail.dds", "LookUpDespTexDetail/1",
+                        BuildDetailDespLookUp);
+    m_detailLookUp = lookUp;
 
     // Diffuse tiles and normal maps.
     TRefPtr<CTexture> grey;
     for (std::uint32_t tx = 0; tx < m_tilesAlongX; ++tx)
         for (std::uint32_t tz = 0; tz < m_tilesAlongZ; ++tz) {
             const int slot = static_cast<int>(tx + 8 * tz);
+            // Each slot keeps its texture until the new one is there, so a reload that finds the same
+            // texture in the registry takes it instead of making it again.
             const std::string diffuse = TileName(m_folder, "%sTerrTexDiff_%i_%i.dds", tx, tz);
-            m_tileDiffuse[slot] = GetShippedTexture(mapSlot, diffuse, kDiffuseFlags);
-            if (!m_tileDiffuse[slot]) {
+            TRefPtr<CTexture> diffuseTexture = GetShippedTexture(mapSlot, diffuse, kDiffuseFlags);
+            if (!diffuseTexture) {
                 ZR_LOG(LOG_LEVEL_NORMAL, "S3D::Terrain::LoadTextures", "Sin %s: se usa un suelo gris", diffuse.c_str());
                 if (!grey) grey = GreyDiffuse();
-                m_tileDiffuse[slot] = grey;
+                diffuseTexture = grey;
             }
+            m_tileDiffuse[slot] = diffuseTexture;
             if (!m_tileDiffuse[slot]) continue;
 
             const std::string normal = TileName(m_folder, "%sTerrTexNorm_%i_%i.dds", tx, tz);
