@@ -16,7 +16,6 @@
 #include "Comun/LoosePath.h"
 #include "Engine/Render/Texture.h"
 #include "Engine/Terrain/Terrain.h"
-#include "Engine/Terrain/TerrainCache.h"
 #include "Engine/Terrain/TerrainTexels.h"
 #include "Engine/Terrain/TerrainTextures.h"
 #include "LogCapture.h"
@@ -34,8 +33,6 @@ class TerrainTextures : public terraintest::TerrainFixture {
 protected:
     void SetUp() override {
         TerrainFixture::SetUp();
-        // The log capture's folder is the working folder: the cache goes there too.
-        S3D::SetTerrainCacheFolder((fs::current_path() / "Cache").string().c_str());
         CTexture::SetDevice(device);
         SetTextureLevelDrop(0);
         fs::create_directories("RTS/Maps/map_007");
