@@ -12,7 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "Comun/DataFile.h"
 #include "Comun/DataFileManager.h"
+#include "Comun/DataFileTestSupport.h"
 #include "Comun/LoosePath.h"
 #include "Engine/Render/Texture.h"
 #include "Engine/Terrain/Terrain.h"
@@ -371,6 +373,38 @@ TEST_F(TerrainTextures, PaintedDetailIdsComeBackIntoTheMap) {
     auto again = Make(Slope(kSide, 0, 0));
     EXPECT_EQ(DetailIdOfTexel(Read(again->GetTileDetailID(0)).At(150, 100)), 6);
     EXPECT_EQ(DetailIdOfTexel(Read(again->GetTileDetailID(0)).At(300, 300)), 1);
+}
+
+// A fresh data-file manager: its name maps remember packs of earlier tests.
+void ResetDataFiles() {
+    CDataFileManager::GetInstancePtr()->Release();
+    CDataFileManager::DeleteInstance();
+    ClearLoosePathCache();
+    CDataFileManager* manager = CDataFileManager::GetInstancePtr();
+    manager->Reserve(CDataFileManager::SLOT_COUNT, CDataFileManager::BUFFER_COUNT);
+    manager->BuildPackList();
+}
+
+TEST_F(TerrainTextures, MapFilesComeFromTheMapsPack) {
+    ResetDataFiles();
+    fs::create_directories("data_files");
+    std::vector<std::uint8_t> dds;
+    ASSERT_TRUE(EncodeDds(FilledTexels(32, 32, 0xFF0000FFu), dds));
+    testsupport::WriteFile("data_files/map_007.dat",
+                           datatest::MakeDat({{"RTS\\MAPS\\MAP_007\\TEXDETAILID.RAW", std::string(std::size_t(kSide) * kSide, '\x0B')},
+                                              {"RTS\\MAPS\\MAP_007\\TERRTEXDIFF_0_0.DDS", std::string(dds.begin(), dds.end())}}));
+    // A loose detail-id map of the same name loses to the pack's.
+    PutMapFile("TexDetailID.raw", std::vector<std::uint8_t>(std::size_t(kSide) * kSide, 3));
+    {
+        auto made = Make(Slope(kSide, 0, 0));
+        ASSERT_NE(made->GetTileDiffuse(0), nullptr);
+        EXPECT_EQ(made->GetTileDiffuse(0)->GetPackSlot(), CDataFileManager::GetMapPackIndex(7));
+        EXPECT_EQ(made->GetTileDiffuse(0)->GetWidth(), 32);
+        ASSERT_NE(made->GetTileDetailID(0), nullptr);
+        EXPECT_EQ(DetailIdOfTexel(Read(made->GetTileDetailID(0)).At(200, 200)), 11);
+        EXPECT_FALSE(CTexture::GetDataFile().IsOpen());  // every selection is closed again
+    }
+    ResetDataFiles();
 }
 
 TEST_F(TerrainTextures, WithoutATextureDeviceNothingIsLoaded) {
