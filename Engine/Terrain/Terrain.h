@@ -214,6 +214,10 @@ public:
     CTexture* GetDetailLookUp() const { return m_detailLookUp.Get(); }
     const float* GetTileOrigin(int slot) const { return m_tileOrigins[slot]; }
     // --- textures (TerrainTextures.cpp): add members and helpers below this line
+    // Element of the environment textures (0: the environment's detail texture), or null.
+    CTexture* GetEnvironmentTexture(std::size_t index) const {
+        return index < m_environmentTextures.size() ? m_environmentTextures[index].Get() : nullptr;
+    }
 
     // ============================== ray (TerrainRay.cpp) ==============================
     bool IntersectRayStep(const vector3<float>& origin, vector3<float>& direction, float maxDistance,

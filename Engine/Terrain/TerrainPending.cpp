@@ -18,17 +18,5 @@ HRESULT Terrain::CreateBatchBuffers() { return S_OK; }
 void Terrain::ReleaseBatchBuffers() {}
 // --- end rendering
 
-// --- textures (TerrainTextures.cpp)
-bool Terrain::SetEnvironment(const char*) { return true; }
-std::int32_t Terrain::RebuildNormalMaps() { return 0; }
-std::int32_t Terrain::ReloadTextures() { return 0; }
-std::int32_t Terrain::LoadTextures() { return 0; }
-std::int32_t Terrain::BuildNormalMapTile(std::uint32_t, std::uint32_t, const char*) { return 0; }
-std::int32_t Terrain::BuildDetailIDTile(const std::uint8_t*, std::uint32_t, std::uint32_t, const char*) { return 0; }
-std::int32_t Terrain::ReadDetailIDTile(const char*, std::uint8_t*, std::uint32_t, std::uint32_t) { return 0; }
-std::int32_t Terrain::RebuildDetailIDTiles() { return 0; }
-std::int32_t Terrain::BuildDetailLookUpTexture(const char*) { return 0; }
-std::int32_t Terrain::BuildDetailWrapLookUpTexture(const char*) { return 0; }
-// --- end textures
 
 }  // namespace S3D
