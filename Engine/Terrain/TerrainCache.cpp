@@ -6,8 +6,6 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "Comun/LoosePath.h"
 #include "Shell/Services/Log.h"
@@ -126,10 +124,21 @@ bool TerrainCachePathForWrite(const char* fileName, std::string* hostPath) {
 bool ReadTerrainCacheFile(const char* fileName, std::vector<std::uint8_t>* bytes) {
     std::string path;
     if (!bytes || !TerrainCacheFindFile(fileName, &path)) return false;
-    std::ifstream file(path, std::ios::binary);
+    std::FILE* file = std::fopen(path.c_str(), "rb");
     if (!file) return false;
-    bytes->assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-    return !file.bad();
+    bytes->clear();
+    std::uint8_t piece[65536];
+    bool ok = true;
+    for (;;) {
+        const std::size_t got = std::fread(piece, 1, sizeof piece, file);
+        bytes->insert(bytes->end(), piece, piece + got);
+        if (got < sizeof piece) {
+            ok = !std::ferror(file);
+            break;
+        }
+    }
+    std::fclose(file);
+    return ok;
 }
 
 bool WriteTerrainCacheFile(const char* fileName, const void* data, std::size_t size) {

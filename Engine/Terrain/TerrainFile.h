@@ -53,6 +53,8 @@ public:
     // The file's bytes for a terrain (header, heights, records); empty without heights.
     static std::vector<std::uint8_t> Serialize(const Terrain& terrain);
     static void WritePatchRecord(const TERRAIN_PATCH& patch, std::uint8_t* out);
+    // The fields of a 108-byte record; the pointers and the object map are left as they are.
+    static void ReadPatchRecord(const std::uint8_t* in, TERRAIN_PATCH* patch);
     // Checks a file image against its own header: magic, sizes, patch size, scales, patch counts
     // and the exact length. False with a log line naming the fault.
     static bool ParseHeader(const std::uint8_t* data, std::size_t size, Header* header, const char* name);

@@ -1,6 +1,7 @@
 #include "Engine/Terrain/TerrainLODLevels.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -433,9 +434,16 @@ bool TerrainLODLevels::LoadFromBytes(std::uint16_t patchSize, const std::uint8_t
                 entry.vertexCount = static_cast<std::uint16_t>(v);
                 entry.indices = new std::uint16_t[c ? c : 1];
                 entry.vertices = new TERRAIN_LOD_VERTEX[v ? v : 1];
-                for (std::uint32_t a = 0; a < c; ++a, at += 2) entry.indices[a] = Get16(data + at);
-                for (std::uint32_t a = 0; a < v; ++a, at += 6)
-                    entry.vertices[a] = {Get16(data + at), Get16(data + at + 2), Get16(data + at + 4)};
+                if constexpr (std::endian::native == std::endian::little) {
+                    // The file's layout is the memory layout here: one copy per array.
+                    std::memcpy(entry.indices, data + at, static_cast<std::size_t>(c) * 2);
+                    std::memcpy(entry.vertices, data + at + static_cast<std::size_t>(c) * 2, static_cast<std::size_t>(v) * 6);
+                    at += need;
+                } else {
+                    for (std::uint32_t a = 0; a < c; ++a, at += 2) entry.indices[a] = Get16(data + at);
+                    for (std::uint32_t a = 0; a < v; ++a, at += 6)
+                        entry.vertices[a] = {Get16(data + at), Get16(data + at + 2), Get16(data + at + 4)};
+                }
                 ok = CheckEntry(entry, n, l, j, k, seen, ++stamp, reason);
             }
     if (ok && at != size) ok = Fail(reason, "%zu bytes after the last entry", size - at);

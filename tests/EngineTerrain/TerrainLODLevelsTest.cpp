@@ -199,6 +199,18 @@ TEST_P(TerrainLODTables, CountsCornersAndDiagonals) {
     EXPECT_EQ(tables.GetEntry(0, 0, 0)->vertexCount, n * n);
 }
 
+// The renderer streams whole entries into batches of 6272 indices and 1120 vertices; the finest
+// entry of the battle maps' patches must fit one batch, with room for the strip to stay short.
+TEST(TerrainLODLevels, BattleMapEntriesFitOneDrawBatch) {
+    TerrainLODLevels tables;
+    ASSERT_TRUE(tables.Build(33));
+    EXPECT_LE(tables.GetMaxVertexCount(), 1120u);
+    EXPECT_LE(tables.GetMaxIndexCount(), 6272u);
+    // A strip needs at least one index per triangle plus two; stitching must not double that.
+    const std::uint32_t triangles = 2 * 32 * 32;
+    EXPECT_LT(tables.GetEntry(0, 0, 0)->indexCount, 2 * triangles);
+}
+
 INSTANTIATE_TEST_SUITE_P(PatchSizes, TerrainLODTables, ::testing::Values(3, 5, 9, 17, 33, 65));
 
 TEST(TerrainLODLevels, LevelCountsEntryNumbersAndStrides) {

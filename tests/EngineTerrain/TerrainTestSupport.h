@@ -11,6 +11,7 @@
 
 #include "Engine/Render/ViewProjCamera.h"
 #include "Engine/Terrain/Terrain.h"
+#include "Engine/Terrain/TerrainCache.h"
 #include "Platform/D3D9/Device.h"
 #include "Platform/D3D9/Recording.h"
 #include "TestSupport.h"
@@ -31,9 +32,12 @@ protected:
         pp.Windowed = TRUE;
         ASSERT_EQ(d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_SOFTWARE_VERTEXPROCESSING, &pp, &device),
                   D3D_OK);
+        // The cache folder inside the temporary working folder, where the default "Cache\" would be.
+        S3D::SetTerrainCacheFolder((temp.Path() / "Cache").string().c_str());
     }
     void TearDown() override {
         terrain.reset();
+        S3D::SetTerrainCacheFolder(nullptr);
         if (device) device->Release();
         if (d3d) d3d->Release();
     }
