@@ -1,5 +1,5 @@
-// What the terrain tests share: a recording device, a camera, a private working folder that is
-// also the terrain cache folder, and height fields made by the test.
+// What the terrain tests share: a recording device, a camera, a private working folder (which
+// holds the terrain cache folder) and height fields made by the test.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -32,8 +32,9 @@ protected:
         pp.Windowed = TRUE;
         ASSERT_EQ(d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_SOFTWARE_VERTEXPROCESSING, &pp, &device),
                   D3D_OK);
-        // The cache folder inside the temporary working folder, where the default "Cache\" would be.
-        S3D::SetTerrainCacheFolder((temp.Path() / "Cache").string().c_str());
+        // The default cache folder "Cache\" is relative to the working folder, which is temporary in
+        // every test (this one, or a log capture's made after it), so the cache never outlives a test.
+        S3D::SetTerrainCacheFolder(nullptr);
     }
     void TearDown() override {
         terrain.reset();
