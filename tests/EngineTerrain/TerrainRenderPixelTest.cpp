@@ -214,6 +214,39 @@ TEST_F(TerrainRenderPixelTest, FromAboveEveryPixelIsGroundLitByItsNormalOrSky) {
     RecordProperty("worst channel difference", worst);
 }
 
+// Fog whose start and end meet covers the ground from that distance on, and none of it before:
+// no division by zero reaches the programs. The box-shaped view puts every point at w = 1.
+TEST_F(TerrainRenderPixelTest, FogWithEqualStartAndEndIsAStep) {
+    if (!Open()) GTEST_SKIP() << "no OpenGL device";
+    Build(SmoothHeights());
+    LookDown();
+    video->GetFog()[2] = 0.25f;
+    video->GetFog()[3] = 0.5f;
+    video->GetFog()[4] = 0.75f;
+    struct Case {
+        float distance;
+        bool fogged;
+    };
+    for (const Case c : {Case{0.5f, true}, Case{2.0f, false}}) {
+        SCOPED_TRACE(c.distance);
+        video->GetFog()[0] = video->GetFog()[1] = c.distance;
+        const std::vector<DWORD> pixels = Draw();
+        ASSERT_EQ(pixels.size(), std::size_t(kPixels) * kPixels);
+        // The middle of the map and a corner of the view.
+        const DWORD middle = pixels[std::size_t(kPixels / 2) * kPixels + kPixels / 2 + 3] | 0xFF000000u;
+        EXPECT_EQ(pixels[0] | 0xFF000000u, kSky);
+        if (c.fogged) {
+            EXPECT_NEAR(Channel(middle, 16), 64, 1);
+            EXPECT_NEAR(Channel(middle, 8), 128, 1);
+            EXPECT_NEAR(Channel(middle, 0), 191, 1);
+        } else {
+            const float perPixel = kView / float(kPixels);
+            const DWORD want = Expected(kCentre + 0.5f * perPixel, kCentre + 3.5f * perPixel);
+            for (int shift : {16, 8, 0}) EXPECT_NEAR(Channel(middle, shift), Channel(want, shift), 8);
+        }
+    }
+}
+
 TEST_F(TerrainRenderPixelTest, ObliqueViewChangesWhereACraterIsDug) {
     if (!Open()) GTEST_SKIP() << "no OpenGL device";
     std::vector<std::uint16_t> heights = SmoothHeights();

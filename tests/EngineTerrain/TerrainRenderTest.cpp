@@ -480,4 +480,33 @@ TEST_F(TerrainRenderTest, BorderPatchesTakeLevelFourWhateverTheirDistance) {
     }
 }
 
+// With fewer levels than five (patch size 9 has four), the border patches take the coarsest level
+// there is instead of a level the tables lack.
+using BorderTerrain = terraintest::TerrainFixture;
+TEST_F(BorderTerrain, BorderLevelIsClampedToTheLevelsThereAre) {
+    struct Case {
+        std::uint16_t patchSize;
+        int levels;
+        int border;
+    };
+    for (const Case c : {Case{9, 4, 3}, Case{17, 5, 4}, Case{33, 6, 4}}) {
+        SCOPED_TRACE(c.patchSize);
+        auto heights = terraintest::RoughHeights(513, 513, 3);
+        S3D::Terrain& t = MakeTerrain();
+        camera.eye = {256.0f, 300.0f, 256.0f};
+        camera.target = {400.0f, 0.0f, 256.0f};
+        ASSERT_EQ(t.Create(heights.data(), c.patchSize, 513, 513, &camera, 1.0f, 0.02f, 0.0f), S_OK);
+        ASSERT_EQ(t.GetLevelCount(), c.levels);
+        t.UpdateVisibility();
+        const std::uint32_t last = t.GetPatchesAcross() - 1;
+        for (std::uint32_t i = 0; i <= last; ++i) {
+            EXPECT_EQ(t.GetPatch(i, 0)->level, c.border);
+            EXPECT_EQ(t.GetPatch(0, i)->level, c.border);
+            EXPECT_EQ(t.GetPatch(i, last)->level, c.border);
+            EXPECT_EQ(t.GetPatch(last, i)->level, c.border);
+        }
+        for (const S3D::TERRAIN_PATCH* p : t.GetVisibleList(0)) EXPECT_LT(p->level, t.GetLevelCount());
+    }
+}
+
 }  // namespace
