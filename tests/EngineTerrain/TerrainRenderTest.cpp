@@ -480,6 +480,29 @@ TEST_F(TerrainRenderTest, BorderPatchesTakeLevelFourWhateverTheirDistance) {
     }
 }
 
+// Around a device reset the owner drops the rings (default pool) and makes them again; without
+// them a pass draws nothing and fails nothing.
+TEST_F(TerrainRenderTest, RingsCanBeDroppedForADeviceResetAndMadeAgain) {
+    LookAtPatch(16, 16, 50.0f);
+    terrain->UpdateVisibility();
+    auto blockedByBuffers = [&] {
+        for (const std::string& b : Rec()->ResetBlockers())
+            if (b.find("Buffer") != std::string::npos) return true;
+        return false;
+    };
+    EXPECT_TRUE(blockedByBuffers());
+    terrain->ReleaseBatchBuffers();
+    EXPECT_EQ(terrain->GetIndexRing(), nullptr);
+    EXPECT_FALSE(blockedByBuffers());
+    Forget();
+    EXPECT_EQ(terrain->Render(0, 1), 0);
+    EXPECT_TRUE(Draws().empty());
+    ASSERT_EQ(terrain->CreateBatchBuffers(), S_OK);
+    Forget();
+    EXPECT_EQ(terrain->Render(0, 1), 0);
+    EXPECT_FALSE(Draws().empty());
+}
+
 // With fewer levels than five (patch size 9 has four), the border patches take the coarsest level
 // there is instead of a level the tables lack.
 using BorderTerrain = terraintest::TerrainFixture;
