@@ -3,7 +3,6 @@
 // many patches into one indexed draw through the two ring buffers.
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 #include "Engine/Render/ResourceManager.h"
 #include "Engine/Render/Video.h"
