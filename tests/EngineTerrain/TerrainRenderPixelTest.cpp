@@ -214,6 +214,41 @@ TEST_F(TerrainRenderPixelTest, FromAboveEveryPixelIsGroundLitByItsNormalOrSky) {
     RecordProperty("worst channel difference", worst);
 }
 
+// The shadow-map pass writes the depth seen through the camera into red (and the other channels):
+// from straight above, (1000 - height) / 2000 of the box-shaped view.
+TEST_F(TerrainRenderPixelTest, ShadowMapPassWritesDepth) {
+    if (!Open()) GTEST_SKIP() << "no OpenGL device";
+    const std::vector<std::uint16_t> heights = SmoothHeights();
+    Build(heights);
+    LookDown();
+    video->Clear(kSky);
+    video->BeginScene();
+    ASSERT_EQ(terrain->Render(0, 2), 0);  // the program of the pass decides the culling of the next pass
+    terrain->UpdateVisibility();
+    ASSERT_EQ(terrain->Render(0, 2), 0);
+    video->EndScene();
+    UINT w = 0, h = 0;
+    const std::vector<DWORD> pixels = ReadBack(w, h);
+    ASSERT_EQ(pixels.size(), std::size_t(kPixels) * kPixels);
+    const float perPixel = kView / float(kPixels);
+    int checked = 0;
+    for (int py = 8; py < kPixels - 8; py += 5) {
+        for (int px = 8; px < kPixels - 8; px += 5) {
+            const float z = kCentre + (float(px) + 0.5f - kPixels / 2.0f) * perPixel;
+            const float x = kCentre + (float(py) + 0.5f - kPixels / 2.0f) * perPixel;
+            if (x < 4 || x > 508 || z < 4 || z > 508) continue;
+            SCOPED_TRACE(::testing::Message() << "pixel " << px << "," << py);
+            const float height = terrain->GetHeight(x, z);
+            const int want = int(std::lround((1000.0f - height) / 2000.0f * 255.0f));
+            const DWORD got = pixels[std::size_t(py) * kPixels + std::size_t(px)];
+            EXPECT_NEAR(Channel(got, 16), want, 2);
+            EXPECT_EQ(Channel(got, 16), Channel(got, 8));
+            ++checked;
+        }
+    }
+    EXPECT_GT(checked, 300);
+}
+
 // Fog whose start and end meet covers the ground from that distance on, and none of it before:
 // no division by zero reaches the programs. The box-shaped view puts every point at w = 1.
 TEST_F(TerrainRenderPixelTest, FogWithEqualStartAndEndIsAStep) {
