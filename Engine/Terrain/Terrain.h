@@ -199,6 +199,29 @@ public:
     std::int32_t GetPatchList() const { return m_patchList; }
     const std::vector<TERRAIN_PATCH*>& GetVisibleList(int list) const { return m_patchLists[list]; }
     // --- rendering (TerrainRender.cpp): add members and helpers below this line
+    static constexpr std::uint32_t kBatchIndices = 6272;   // indices one batch locks
+    static constexpr std::uint32_t kBatchVertices = 1120;  // vertices one batch locks
+    static constexpr std::uint32_t kIndexRingSize = 18816; // three batches
+    static constexpr std::uint32_t kVertexRingSize = 3360;
+    static constexpr std::uint32_t kVertexBytes = 8;       // column, row, raw height, unused (u16 each)
+    static constexpr DWORD kVertexFvf = 0x1C0;             // diffuse, specular, one texture set
+    static constexpr int kPixelShaderCount = 13;
+    // Entry names of the pixel programs, in the order of the handles (no light, light, light +
+    // detail, its near, middle, far and minimap forms, light near, middle, far, wireframe, shadow
+    // map, under water).
+    static const char* const kPixelEntries[kPixelShaderCount];
+    static const char* const kShaderFile;  // "KorvexSys\Shaders\DynamicTerrain.vsh"
+    // Start, end, end - start and 1 / (end - start) for vFogParam; the last is 0 when start and end
+    // are equal (the programs then fog everything from the start on).
+    static void FogParameters(float start, float end, float out[4]);
+    // The pixel program of a pass kind (wireframe replaces it), or null when it is missing.
+    PShader* ChoosePixelShader(std::int32_t kind) const;
+    PShader* GetCurrentPixelShader() const { return m_currentPixelShader; }
+    VShader* GetVertexShader() const { return m_vsTerrain.Get(); }
+    RingIndexBuffer* GetIndexRing() const { return m_indexRing; }
+    RingVertexBuffer* GetVertexRing() const { return m_vertexRing; }
+    // Draws of the batches since the terrain was made (a test and benchmark figure).
+    std::uint32_t GetBatchDrawCount() const { return m_batchDraws; }
 
     // ============================== textures (TerrainTextures.cpp) ==============================
     std::int32_t BuildDetailIDTile(const std::uint8_t* detailMap, std::uint32_t tileX, std::uint32_t tileZ,
@@ -350,6 +373,13 @@ protected:
     std::uint32_t m_batchVertexCount = 0;
     std::uint16_t* m_batchVertices = nullptr;  // 4 u16 per vertex
     // --- rendering state (TerrainRender.cpp): add members below this line
+    bool LockBatch();
+    void UnlockBatch();
+    void DrawBatch();
+    void SetTextureStages();
+    bool m_cullPatches = true;        // false in the shadow-map pass and for orthographic views
+    float m_lastCullDistance = 0.0f;  // d of the last frustum test
+    std::uint32_t m_batchDraws = 0;
 
     // ============================== texture state (TerrainTextures.cpp) ==============================
     TRefPtr<CTexture> m_tileDiffuse[kTerrainTileSlots];

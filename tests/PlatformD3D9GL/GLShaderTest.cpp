@@ -408,6 +408,33 @@ TEST_F(GLShaderTest, EveryShippedProgramCompilesAndLinks)
         {"SMSS_Blinn_fog.vso", "SMSS_Blinn_fog.pso"},
         {"SMSS_Blinn_fog.vso", "SMSS_Blinn_fog_RTSInterface.pso"},
         {"SMSS_Blinn_fog.vso", "DiffuseBlinn_NMAP_RTSInterface_HLSL.pso"},
+        {"DynamicTerrain.vsh:TerrainVS", "DynamicTerrain.vsh:TerrainPS_NoLight"},
+        {"DynamicTerrain.vsh:TerrainVS", "DynamicTerrain.vsh:TerrainPS_Light"},
+        {"DynamicTerrain.vsh:TerrainVS", "DynamicTerrain.vsh:TerrainPS_LightDetail"},
+        {"DynamicTerrain.vsh:TerrainVS", "DynamicTerrain.vsh:TerrainPS_LightDetail_NEAR"},
+        {"DynamicTerrain.vsh:TerrainVS", "DynamicTerrain.vsh:TerrainPS_LightDetail_MID"},
+        {"DynamicTerrain.vsh:TerrainVS", "DynamicTerrain.vsh:TerrainPS_LightDetail_FAR"},
+        {"DynamicTerrain.vsh:TerrainVS", "DynamicTerrain.vsh:TerrainPS_LightDetail_MINIMAP"},
+        {"DynamicTerrain.vsh:TerrainVS", "DynamicTerrain.vsh:TerrainPS_Light_NEAR"},
+        {"DynamicTerrain.vsh:TerrainVS", "DynamicTerrain.vsh:TerrainPS_Light_MID"},
+        {"DynamicTerrain.vsh:TerrainVS", "DynamicTerrain.vsh:TerrainPS_Light_FAR"},
+        {"DynamicTerrain.vsh:TerrainVS", "DynamicTerrain.vsh:TerrainPS_Wire"},
+        {"DynamicTerrain.vsh:TerrainVS", "DynamicTerrain.vsh:TerrainPS_ShadowMap"},
+        {"DynamicTerrain.vsh:TerrainVS", "DynamicTerrain.vsh:TerrainPS_Light_SUBWATER"},
+    };
+    // Text files that hold several entries, each compiled on its own ("file:entry"); the others
+    // hold mainVS or mainPS.
+    struct Entries {
+        const char* file;
+        std::vector<const char*> vertex, pixel;
+    };
+    const Entries entries[] = {
+        {"DynamicTerrain.vsh",
+         {"TerrainVS"},
+         {"TerrainPS_NoLight", "TerrainPS_Light", "TerrainPS_LightDetail", "TerrainPS_LightDetail_NEAR",
+          "TerrainPS_LightDetail_MID", "TerrainPS_LightDetail_FAR", "TerrainPS_LightDetail_MINIMAP",
+          "TerrainPS_Light_NEAR", "TerrainPS_Light_MID", "TerrainPS_Light_FAR", "TerrainPS_Wire",
+          "TerrainPS_ShadowMap", "TerrainPS_Light_SUBWATER"}},
     };
     std::map<std::string, IUnknown*> made;
     for (const fs::directory_entry& e : fs::directory_iterator(folder)) {
@@ -423,6 +450,19 @@ TEST_F(GLShaderTest, EveryShippedProgramCompilesAndLinks)
         } else if (ext == ".vsh" || ext == ".psh") {
             std::ifstream in(e.path(), std::ios::binary);
             const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            const Entries* several = nullptr;
+            for (const Entries& x : entries) several = name == x.file ? &x : several;
+            if (several) {
+                for (const char* entry : several->vertex) {
+                    made[name + ":" + entry] = Vertex(Compile(text, entry, "vs_2_0"));
+                    EXPECT_NE(made[name + ":" + entry], nullptr) << entry;
+                }
+                for (const char* entry : several->pixel) {
+                    made[name + ":" + entry] = Pixel(Compile(text, entry, "ps_2_0"));
+                    EXPECT_NE(made[name + ":" + entry], nullptr) << entry;
+                }
+                continue;
+            }
             made[name] = ext == ".vsh" ? static_cast<IUnknown*>(Vertex(Compile(text, "mainVS", "vs_2_0")))
                                        : Pixel(Compile(text, "mainPS", "ps_2_0"));
         } else {
@@ -507,6 +547,55 @@ TEST_F(GLShaderTest, DeclarationUsagesReachTheirNamedInputs)
         device_->SetStreamSource(1, nullptr, 0, 0);
         b->Release();
     }
+    declaration->Release();
+}
+
+}  // namespace
+
+namespace {
+
+// A declaration of colours only (no position) is accepted: the vertex program places the vertices
+// from a colour input. Drawing it without a vertex program is refused.
+TEST_F(GLShaderTest, DeclarationWithoutPositionFeedsAVertexProgramOnly)
+{
+    const char vsText[] =
+        "#version 330 core\n"
+        "in vec4 aColor0;\n"
+        "void main() { gl_Position = vec4(aColor0.r * 2.0 - 1.0, aColor0.g * 2.0 - 1.0, 0.5, 1.0); }\n";
+    IDirect3DVertexShader9* vs = Vertex(Compile(vsText, "main", "vs_2_0"));
+    IDirect3DPixelShader9* ps = Pixel(Compile(kConstantColour, "mainPS", "ps_2_0"));
+    ASSERT_TRUE(vs && ps);
+    const D3DVERTEXELEMENT9 elements[] = {
+        {0, 0, D3DDECLTYPE_D3DCOLOR, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_COLOR, 0},
+        D3DDECL_END(),
+    };
+    IDirect3DVertexDeclaration9* declaration = nullptr;
+    ASSERT_EQ(device_->CreateVertexDeclaration(elements, &declaration), D3D_OK);
+    // Red 0 or 0x80 gives x = -1 or about 0: the left half of the screen.
+    const DWORD corners[4] = {0xFF000000, 0xFF800000, 0xFF00FF00, 0xFF80FF00};
+    IDirect3DVertexBuffer9* buffer = nullptr;
+    ASSERT_EQ(device_->CreateVertexBuffer(sizeof corners, 0, 0, D3DPOOL_MANAGED, &buffer, nullptr), D3D_OK);
+    void* data = nullptr;
+    ASSERT_EQ(buffer->Lock(0, 0, &data, 0), D3D_OK);
+    std::memcpy(data, corners, sizeof corners);
+    buffer->Unlock();
+    device_->SetStreamSource(0, buffer, 0, 4);
+    device_->SetVertexDeclaration(declaration);
+    device_->SetVertexShader(vs);
+    device_->SetPixelShader(ps);
+    const float white[4] = {1, 1, 1, 1};
+    device_->SetPixelShaderConstantF(3, white, 1);
+    Clear();
+    EXPECT_EQ(device_->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, 2), D3D_OK);
+    std::vector<DWORD> p = Pixels();
+    EXPECT_EQ(At(p, 5, 30), 0xFFFFFFFFu);
+    EXPECT_EQ(At(p, kSize - 6, 30), 0xFF000000u);
+    device_->SetVertexShader(nullptr);
+    EXPECT_EQ(device_->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, 2), D3DERR_INVALIDCALL);
+    device_->SetPixelShader(nullptr);
+    device_->SetVertexDeclaration(nullptr);
+    device_->SetStreamSource(0, nullptr, 0, 0);
+    buffer->Release();
     declaration->Release();
 }
 

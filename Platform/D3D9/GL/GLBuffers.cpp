@@ -75,7 +75,9 @@ HRESULT Device::CreateVertexDeclaration(const D3DVERTEXELEMENT9* elements, IDire
     }
     list.push_back(D3DDECL_END());
     VertexLayout layout;
-    if (!LayoutFromElements(list.data(), &layout)) return D3DERR_INVALIDCALL;
+    // Direct3D takes declarations without a position: a vertex program may place its vertices from
+    // other inputs. Drawing one with the fixed-function vertex stage is refused at the draw.
+    if (!LayoutFromElements(list.data(), &layout, false)) return D3DERR_INVALIDCALL;
     return HandOut(new VertexDeclaration(this, std::move(list), std::move(layout)), declaration);
 }
 

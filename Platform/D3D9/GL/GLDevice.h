@@ -35,9 +35,11 @@ struct VertexLayout {
     unsigned texCoordMask = 0;
     bool hasDiffuse = false;
     bool hasSpecular = false;
+    bool hasPosition = false;
 };
-// False (logged) for elements this back end cannot feed.
-bool LayoutFromElements(const D3DVERTEXELEMENT9* elements, VertexLayout* layout);
+// False (logged) for elements this back end cannot feed. requirePosition: also false without a
+// position (what the fixed-function vertex stage needs); a vertex program may read other inputs.
+bool LayoutFromElements(const D3DVERTEXELEMENT9* elements, VertexLayout* layout, bool requirePosition = true);
 // The elements of an FVF code, ending with the end element; false for an FVF without a position.
 bool ElementsFromFVF(DWORD fvf, std::vector<D3DVERTEXELEMENT9>* elements);
 

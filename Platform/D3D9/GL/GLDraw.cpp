@@ -411,7 +411,12 @@ bool Device::PrepareDraw(const std::uint8_t* upData, UINT upStride, INT)
 {
     if (!renderTarget_) return false;
     const VertexLayout* layout = DrawLayout();
-    if (!layout || !BindVertexInputs(*layout, upData, upStride)) return false;
+    if (!layout) return false;
+    if (!layout->hasPosition && !state_.vs) {
+        std::fprintf(stderr, "OpenGL device: draw without a vertex program from a declaration without a position\n");
+        return false;
+    }
+    if (!BindVertexInputs(*layout, upData, upStride)) return false;
     FixedFunctionKey key = FixedFunctionKeyFor(*layout);
     unsigned samplerMask = 0, texTransforms = 0;
     Program* program = DrawProgram(key, &samplerMask, &texTransforms);

@@ -51,7 +51,7 @@ bool ElementsFromFVF(DWORD fvf, std::vector<D3DVERTEXELEMENT9>* elements)
     return true;
 }
 
-bool LayoutFromElements(const D3DVERTEXELEMENT9* elements, VertexLayout* layout)
+bool LayoutFromElements(const D3DVERTEXELEMENT9* elements, VertexLayout* layout, bool requirePosition)
 {
     *layout = VertexLayout{};
     bool hasPosition = false;
@@ -128,8 +128,9 @@ bool LayoutFromElements(const D3DVERTEXELEMENT9* elements, VertexLayout* layout)
         if (e->Usage == D3DDECLUSAGE_TEXCOORD) layout->texCoordMask |= 1u << e->UsageIndex;
         layout->attributes.push_back(a);
     }
-    if (!hasPosition) std::fprintf(stderr, "OpenGL device: vertex layout without a position\n");
-    return hasPosition;
+    layout->hasPosition = hasPosition;
+    if (!hasPosition && requirePosition) std::fprintf(stderr, "OpenGL device: vertex layout without a position\n");
+    return hasPosition || !requirePosition;
 }
 
 TextureFormat TextureFormatFor(D3DFORMAT format)

@@ -1,0 +1,345 @@
+// The terrain drawn by its own programs on the OpenGL back end. A small height field made here,
+// with a normal map computed here from its heights and a two-coloured diffuse texture, seen from
+// straight above through a box-shaped view: every pixel over the map shows the diffuse colour of its
+// half lit by the sun through the normal there; pixels off the map keep the clear colour. From an
+// oblique camera the picture changes where a crater is dug and stays the same far from it. Skipped
+// where no OpenGL device can be made.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+#include "../EngineRender/VideoTestSupport.h"
+#include "Comun/DataFileManager.h"
+#include "Comun/LoosePath.h"
+#include "Comun/MatrixOps.h"
+#include "Engine/Render/S3DShader.h"
+#include "Shell/Services/Log.h"
+#include "TerrainRenderSupport.h"
+#include "TestSupport.h"
+
+namespace {
+
+using terraintest::DrawnTerrain;
+
+constexpr int kPixels = 128;
+constexpr std::uint32_t kSide = 513;        // one tile, 16 x 16 patches
+constexpr float kView = 600.0f;             // world units across the box-shaped view
+constexpr float kCentre = 256.0f;
+constexpr DWORD kSky = 0xFF102030;
+constexpr DWORD kLeft = 0xFFC08040, kRight = 0xFF4080C0;  // diffuse for rows below / from 256
+const float kLight[3] = {0.3f, -1.0f, 0.2f};
+constexpr float kLightColour = 0.7f, kAmbient = 0.25f;
+
+std::vector<std::uint16_t> SmoothHeights() {
+    std::vector<std::uint16_t> h(std::size_t(kSide) * kSide);
+    for (std::uint32_t r = 0; r < kSide; ++r)
+        for (std::uint32_t c = 0; c < kSide; ++c)
+            h[std::size_t(r) * kSide + c] =
+                std::uint16_t(2500.0 + 1500.0 * std::sin(r * 0.021) * std::cos(c * 0.017) + 400.0 * std::sin(c * 0.05));
+    return h;
+}
+
+// The surface normal of the height field at sample (r, c) from central differences, world units.
+vector3<float> SampleNormal(const std::uint16_t* h, std::uint32_t r, std::uint32_t c) {
+    auto at = [&](int rr, int cc) {
+        rr = std::clamp(rr, 0, int(kSide) - 1);
+        cc = std::clamp(cc, 0, int(kSide) - 1);
+        return float(h[std::size_t(rr) * kSide + std::size_t(cc)]) * 0.02f;
+    };
+    const float dx = (at(int(r) + 1, int(c)) - at(int(r) - 1, int(c))) * 0.5f;
+    const float dz = (at(int(r), int(c) + 1) - at(int(r), int(c) - 1)) * 0.5f;
+    vector3<float> n{-dx, 1.0f, -dz};
+    return n * (1.0f / n.Length());
+}
+
+int Channel(DWORD c, int shift) { return int((c >> shift) & 0xFF); }
+
+class TerrainRenderPixelTest : public videotest::GLVideoTest {
+protected:
+    TerrainRenderPixelTest() { windowWidth = windowHeight = kPixels; }
+    void SetUp() override {
+        setenv("ZRHAB_NO_MESSAGEBOX", "1", 1);
+        GLVideoTest::SetUp();
+        C_Log::GetInstancePtr()->SetMessageBoxes(false);
+        CDataFileManager::GetInstancePtr()->SetLooseFilesOnly(true);
+        testsupport::CopyShippedPrograms(temp.Path());
+        ClearLoosePathCache();
+    }
+    void TearDown() override {
+        terrain.reset();
+        camera.reset();
+        S3D::ResetShaders();
+        GLVideoTest::TearDown();
+        CDataFileManager::GetInstancePtr()->SetLooseFilesOnly(false);
+        ClearLoosePathCache();
+        C_Log::GetInstancePtr()->SetMessageBoxes(true);
+    }
+
+    bool Open() {
+        if (!OpenGL(true, kPixels, kPixels)) return false;
+        camera = std::make_unique<S3D::ViewProjCamera>();
+        terrain = std::make_unique<DrawnTerrain>(video->GetDevice(), false);
+        return true;
+    }
+
+    // Creates the terrain from the heights and gives tile 0 its textures: the normal map from the
+    // heights as the terrain keeps them, the diffuse texture in two halves along world x.
+    void Build(const std::vector<std::uint16_t>& heights) {
+        ASSERT_EQ(terrain->Create(heights.data(), 33, kSide, kSide, camera.get(), 1.0f, 0.02f, 0.0f), S_OK);
+        const std::uint16_t* h = terrain->GetHeights();
+        normals.assign(std::size_t(512) * 512, {});
+        for (std::uint32_t r = 0; r < 512; ++r)
+            for (std::uint32_t c = 0; c < 512; ++c) normals[std::size_t(r) * 512 + c] = SampleNormal(h, r, c);
+        TRefPtr<CTexture> normal = videotest::NewArgbTexture(nullptr, 512, 512);
+        TRefPtr<CTexture> diffuse = videotest::NewArgbTexture(nullptr, 512, 512);
+        ASSERT_TRUE(normal && diffuse);
+        // Texel (u, v) belongs to sample (row u, column v).
+        ASSERT_TRUE(videotest::FillTexels(*normal, 512, 512, [&](int u, int v) {
+            const vector3<float>& n = normals[std::size_t(u) * 512 + std::size_t(v)];
+            auto enc = [](float x) { return DWORD(std::trunc(127.0f * x + 128.0f)); };
+            return 0xFF000000u | enc(n.x) << 16 | enc(n.y) << 8 | enc(n.z);
+        }));
+        ASSERT_TRUE(videotest::FillTexels(*diffuse, 512, 512, [](int u, int) { return u < 256 ? kLeft : kRight; }));
+        terrain->SetTile(0, diffuse, normal);
+        terrain->SetCastShadows(false);
+        terrain->SetLightDirection({kLight[0], kLight[1], kLight[2]}, 1.0f);
+        terrain->SetLightColor(kLightColour, kLightColour, kLightColour, 1.0f);
+        terrain->SetAmbientColor(kAmbient, kAmbient, kAmbient, 1.0f);
+        video->GetFog()[0] = 10000.0f;
+        video->GetFog()[1] = 20000.0f;
+    }
+
+    // Straight down on the map's centre: screen right is world +z, screen down world +x.
+    void LookDown() {
+        const T_Matrix44 view = matrix_ops::LookAtLH({kCentre, 1000.0f, kCentre}, {kCentre, 0.0f, kCentre}, {-1, 0, 0});
+        T_Matrix44 ortho = T_Matrix44::Identity();
+        ortho.m11 = ortho.m22 = 2.0f / kView;
+        ortho.m33 = 1.0f / 2000.0f;
+        camera->SetMatrices(view, ortho);
+    }
+    void LookOblique() {
+        camera->SetExternalMatrices(false);
+        camera->fov = 0.9f;
+        camera->zNear = 1.0f;
+        camera->zFar = 3000.0f;
+        camera->eye = {-60.0f, 160.0f, 256.0f};
+        camera->target = {260.0f, 20.0f, 256.0f};
+    }
+
+    std::vector<DWORD> Draw() {
+        video->Clear(kSky);
+        video->BeginScene();
+        terrain->UpdateVisibility();
+        EXPECT_EQ(terrain->Render(0, 1), 0);
+        video->EndScene();
+        UINT w = 0, h = 0;
+        std::vector<DWORD> pixels = ReadBack(w, h);
+        EXPECT_EQ(w, UINT(kPixels));
+        EXPECT_EQ(h, UINT(kPixels));
+        return pixels;
+    }
+
+    // The lit colour at world (x, z): the normal interpolated between the four nearest texels as
+    // the engine's linear filter does, from the bytes the texture holds; the diffuse colour of the half.
+    DWORD Expected(float x, float z) const {
+        const float fx = std::clamp(x, 0.0f, 511.0f), fz = std::clamp(z, 0.0f, 511.0f);
+        const int r0 = std::min(int(fx), 510), c0 = std::min(int(fz), 510);
+        const float tr = fx - float(r0), tc = fz - float(c0);
+        auto texel = [&](int r, int c) {
+            const vector3<float>& n = normals[std::size_t(r) * 512 + std::size_t(c)];
+            auto q = [](float v) { return (std::trunc(127.0f * v + 128.0f) - 128.0f) / 127.0f; };
+            return vector3<float>{q(n.x), q(n.y), q(n.z)};
+        };
+        vector3<float> n = texel(r0, c0) * ((1 - tr) * (1 - tc)) + texel(r0 + 1, c0) * (tr * (1 - tc)) +
+                           texel(r0, c0 + 1) * ((1 - tr) * tc) + texel(r0 + 1, c0 + 1) * (tr * tc);
+        n = n * (1.0f / n.Length());
+        vector3<float> l{kLight[0], kLight[1], kLight[2]};
+        l = l * (1.0f / l.Length());
+        const float ndl = std::max(0.0f, -(n.x * l.x + n.y * l.y + n.z * l.z));
+        const float light = kAmbient + kLightColour * ndl;
+        const DWORD base = x < 256.0f ? kLeft : kRight;
+        auto ch = [&](int shift) { return DWORD(std::clamp(std::lround(Channel(base, shift) * light), 0l, 255l)); };
+        return 0xFF000000u | ch(16) << 16 | ch(8) << 8 | ch(0);
+    }
+
+    testsupport::ScopedTempDir temp;
+    std::unique_ptr<S3D::ViewProjCamera> camera;
+    std::unique_ptr<DrawnTerrain> terrain;
+    std::vector<vector3<float>> normals;
+};
+
+TEST_F(TerrainRenderPixelTest, FromAboveEveryPixelIsGroundLitByItsNormalOrSky) {
+    if (!Open()) GTEST_SKIP() << "no OpenGL device";
+    Build(SmoothHeights());
+    LookDown();
+    const std::vector<DWORD> pixels = Draw();
+    ASSERT_EQ(pixels.size(), std::size_t(kPixels) * kPixels);
+    const float perPixel = kView / float(kPixels);
+    int ground = 0, sky = 0, worst = 0;
+    long total = 0;
+    for (int py = 0; py < kPixels; ++py) {
+        for (int px = 0; px < kPixels; ++px) {
+            const float z = kCentre + (float(px) + 0.5f - kPixels / 2.0f) * perPixel;
+            const float x = kCentre + (float(py) + 0.5f - kPixels / 2.0f) * perPixel;
+            // Pixels on an edge (the map's or the diffuse halves') may go either way.
+            auto nearEdge = [&](float v, float edge) { return std::fabs(v - edge) < 1.5f * perPixel; };
+            if (nearEdge(x, 0) || nearEdge(x, 512) || nearEdge(z, 0) || nearEdge(z, 512) || nearEdge(x, 256)) continue;
+            const DWORD got = pixels[std::size_t(py) * kPixels + std::size_t(px)] | 0xFF000000u;
+            SCOPED_TRACE(::testing::Message() << "pixel " << px << "," << py << " world x " << x << " z " << z);
+            const bool onMap = x > 0 && x < 512 && z > 0 && z < 512;
+            if (!onMap) {
+                ++sky;
+                ASSERT_EQ(got, kSky);
+                continue;
+            }
+            ++ground;
+            const DWORD want = Expected(x, z);
+            for (int shift : {16, 8, 0}) {
+                const int diff = std::abs(Channel(got, shift) - Channel(want, shift));
+                worst = std::max(worst, diff);
+                total += diff;
+                // The sampler's filter weights are coarser than floats.
+                ASSERT_LE(diff, 8) << std::hex << got << " against " << want;
+            }
+        }
+    }
+    EXPECT_GT(ground, 8000);
+    EXPECT_GT(sky, 1000);
+    // On average the picture matches to well within one step per channel.
+    EXPECT_LT(double(total) / (3.0 * ground), 1.5);
+    RecordProperty("worst channel difference", worst);
+}
+
+// The shadow-map pass writes the depth seen through the camera into red (and the other channels):
+// from straight above, (1000 - height) / 2000 of the box-shaped view.
+TEST_F(TerrainRenderPixelTest, ShadowMapPassWritesDepth) {
+    if (!Open()) GTEST_SKIP() << "no OpenGL device";
+    const std::vector<std::uint16_t> heights = SmoothHeights();
+    Build(heights);
+    LookDown();
+    video->Clear(kSky);
+    video->BeginScene();
+    ASSERT_EQ(terrain->Render(0, 2), 0);  // the program of the pass decides the culling of the next pass
+    terrain->UpdateVisibility();
+    ASSERT_EQ(terrain->Render(0, 2), 0);
+    video->EndScene();
+    UINT w = 0, h = 0;
+    const std::vector<DWORD> pixels = ReadBack(w, h);
+    ASSERT_EQ(pixels.size(), std::size_t(kPixels) * kPixels);
+    const float perPixel = kView / float(kPixels);
+    int checked = 0;
+    for (int py = 8; py < kPixels - 8; py += 5) {
+        for (int px = 8; px < kPixels - 8; px += 5) {
+            const float z = kCentre + (float(px) + 0.5f - kPixels / 2.0f) * perPixel;
+            const float x = kCentre + (float(py) + 0.5f - kPixels / 2.0f) * perPixel;
+            if (x < 4 || x > 508 || z < 4 || z > 508) continue;
+            SCOPED_TRACE(::testing::Message() << "pixel " << px << "," << py);
+            const float height = terrain->GetHeight(x, z);
+            const int want = int(std::lround((1000.0f - height) / 2000.0f * 255.0f));
+            const DWORD got = pixels[std::size_t(py) * kPixels + std::size_t(px)];
+            EXPECT_NEAR(Channel(got, 16), want, 2);
+            EXPECT_EQ(Channel(got, 16), Channel(got, 8));
+            ++checked;
+        }
+    }
+    EXPECT_GT(checked, 300);
+}
+
+// Fog whose start and end meet covers the ground from that distance on, and none of it before:
+// no division by zero reaches the programs. The box-shaped view puts every point at w = 1.
+TEST_F(TerrainRenderPixelTest, FogWithEqualStartAndEndIsAStep) {
+    if (!Open()) GTEST_SKIP() << "no OpenGL device";
+    Build(SmoothHeights());
+    LookDown();
+    video->GetFog()[2] = 0.25f;
+    video->GetFog()[3] = 0.5f;
+    video->GetFog()[4] = 0.75f;
+    struct Case {
+        float distance;
+        bool fogged;
+    };
+    for (const Case c : {Case{0.5f, true}, Case{2.0f, false}}) {
+        SCOPED_TRACE(c.distance);
+        video->GetFog()[0] = video->GetFog()[1] = c.distance;
+        const std::vector<DWORD> pixels = Draw();
+        ASSERT_EQ(pixels.size(), std::size_t(kPixels) * kPixels);
+        // The middle of the map and a corner of the view.
+        const DWORD middle = pixels[std::size_t(kPixels / 2) * kPixels + kPixels / 2 + 3] | 0xFF000000u;
+        EXPECT_EQ(pixels[0] | 0xFF000000u, kSky);
+        if (c.fogged) {
+            EXPECT_NEAR(Channel(middle, 16), 64, 1);
+            EXPECT_NEAR(Channel(middle, 8), 128, 1);
+            EXPECT_NEAR(Channel(middle, 0), 191, 1);
+        } else {
+            const float perPixel = kView / float(kPixels);
+            const DWORD want = Expected(kCentre + 0.5f * perPixel, kCentre + 3.5f * perPixel);
+            for (int shift : {16, 8, 0}) EXPECT_NEAR(Channel(middle, shift), Channel(want, shift), 8);
+        }
+    }
+}
+
+TEST_F(TerrainRenderPixelTest, ObliqueViewChangesWhereACraterIsDug) {
+    if (!Open()) GTEST_SKIP() << "no OpenGL device";
+    std::vector<std::uint16_t> heights = SmoothHeights();
+    Build(heights);
+    LookOblique();
+    const std::vector<DWORD> before = Draw();
+    // Sky above the far edge, ground in the middle.
+    EXPECT_EQ(before[0] | 0xFF000000u, kSky);
+    EXPECT_NE(before[std::size_t(kPixels / 2) * kPixels + kPixels / 2] | 0xFF000000u, kSky);
+
+    // A bowl 50 units deep and 100 wide around (220, 256); the normal map is made again from it.
+    const float cx = 220.0f, cz = 256.0f, radius = 50.0f;
+    for (std::uint32_t r = 0; r < kSide; ++r) {
+        for (std::uint32_t c = 0; c < kSide; ++c) {
+            const float d = std::hypot(float(r) - cx, float(c) - cz);
+            if (d >= radius) continue;
+            std::uint16_t& s = heights[std::size_t(r) * kSide + c];
+            s = std::uint16_t(std::max(0.0f, float(s) - 2500.0f * (1.0f - (d * d) / (radius * radius))));
+        }
+    }
+    Build(heights);
+    LookOblique();
+    const std::vector<DWORD> after = Draw();
+    ASSERT_EQ(after.size(), before.size());
+
+    // Where the crater and the patches around it (whose levels may change with it) can show: the
+    // screen box of that block of ground from the lowest to the highest height.
+    const T_Matrix44& vp = *camera->GetViewProjection(false);
+    int left = kPixels, right = -1, top = kPixels, bottom = -1;
+    const float reach = radius + 33.0f;
+    for (float x : {cx - reach, cx + reach})
+        for (float z : {cz - reach, cz + reach})
+            for (float y : {0.0f, 100.0f}) {
+                const vector3<float> p = matrix_ops::TransformCoord({x, y, z}, vp);
+                const int px = int(std::floor((p.x * 0.5f + 0.5f) * kPixels)), py = int(std::floor((0.5f - p.y * 0.5f) * kPixels));
+                left = std::min(left, px);
+                right = std::max(right, px);
+                top = std::min(top, py);
+                bottom = std::max(bottom, py);
+            }
+    ASSERT_LT(left, right);
+    ASSERT_LT(top, bottom);
+    int inside = 0, changedInside = 0, changedOutside = 0;
+    for (int py = 0; py < kPixels; ++py) {
+        for (int px = 0; px < kPixels; ++px) {
+            const std::size_t i = std::size_t(py) * kPixels + std::size_t(px);
+            const bool changed = (before[i] & 0xFFFFFF) != (after[i] & 0xFFFFFF);
+            if (px >= left && px <= right && py >= top && py <= bottom) {
+                ++inside;
+                changedInside += changed;
+            } else {
+                changedOutside += changed;
+            }
+        }
+    }
+    EXPECT_LT(inside, kPixels * kPixels * 6 / 10);
+    EXPECT_GT(changedInside, 300);
+    EXPECT_EQ(changedOutside, 0);
+}
+
+}  // namespace
