@@ -24,8 +24,6 @@
 namespace {
 
 constexpr float kPi = 3.14159265358979f;
-// Added to the fog end when it equals the start, so that the span is never zero.
-constexpr float kFogSpanFloor = 2.3509887e-38f;
 constexpr int kCircleSegments = 32;
 constexpr float kRectangleLift = 0.07f;
 constexpr int kWaterQuality = 2;
@@ -245,28 +243,15 @@ bool IField::CheckBlock(std::uint32_t rowLength, std::uint32_t rowCount, const c
 
 bool IField::GetHeights(std::uint32_t rowLength, std::uint32_t rowCount, float* out) const {
     if (!out || !CheckBlock(rowLength, rowCount, "IField::GetHeights")) return false;
-    const std::uint16_t* samples = m_terrain->GetHeights();
-    if (!samples) return false;
-    for (std::uint32_t r = 0; r < rowCount; ++r)
-        for (std::uint32_t c = 0; c < rowLength; ++c) {
-            const float v = samples[std::size_t(r) * m_rowLength + c] * kUnitsPerSample;
-            out[std::size_t(r) * rowLength + c] = std::clamp(v, 0.0f, kMaxHeight);
-        }
-    return true;
+    if (!m_terrain->GetHeights()) return false;
+    // The field's heights are raw / 50 whatever the terrain's Y scale.
+    return m_terrain->GetHeights(rowLength, rowCount, out, kUnitsPerSample);
 }
 
 bool IField::SetHeights(std::uint32_t rowLength, std::uint32_t rowCount, const float* heights) {
     if (!heights || !CheckBlock(rowLength, rowCount, "IField::SetHeights")) return false;
-    std::uint16_t* samples = m_terrain->GetHeightsForWriting();
-    if (!samples) return false;
-    for (std::uint32_t r = 0; r < rowCount; ++r)
-        for (std::uint32_t c = 0; c < rowLength; ++c) {
-            const float in = heights[std::size_t(r) * rowLength + c];
-            const float v = in > 0.0f ? std::min(in, kMaxHeight) : 0.0f;
-            samples[std::size_t(r) * m_rowLength + c] = static_cast<std::uint16_t>(v * kSamplesPerUnit);
-        }
-    m_terrain->RefreshArea(0.0f, 0.0f, static_cast<float>(std::max(rowLength, rowCount)), 2);
-    return true;
+    if (!m_terrain->GetHeights()) return false;
+    return m_terrain->SetHeights(rowLength, rowCount, heights, kUnitsPerSample);
 }
 
 // ---- Forwarders
@@ -392,13 +377,11 @@ int IField::Render(C_Camera* sceneCamera, int kind, const T_Matrix44* shadowMatr
 
     C_Video* video = Video();
     const float* deviceFog = video ? video->GetFog() : nullptr;
-    const float start = deviceFog ? deviceFog[0] : m_fog.start;
-    float end = deviceFog ? deviceFog[1] : m_fog.end;
-    if (end == start) end += kFogSpanFloor;
-    float span = end - start;
-    // At large distances the floor is lost in the rounding; the inverse must stay finite.
-    if (span == 0.0f) span = kFogSpanFloor;
-    m_terrain->SetFogParams(start, end, span, 1.0f / span);
+    // One rule with the terrain's programs: equal start and end fog everything from the start.
+    float fogParams[4];
+    S3D::Terrain::FogParameters(deviceFog ? deviceFog[0] : m_fog.start, deviceFog ? deviceFog[1] : m_fog.end,
+                                fogParams);
+    m_terrain->SetFogParams(fogParams[0], fogParams[1], fogParams[2], fogParams[3]);
     if (deviceFog)
         m_terrain->SetFogColor(deviceFog[2], deviceFog[3], deviceFog[4], 1.0f);
     else

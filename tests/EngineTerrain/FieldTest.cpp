@@ -267,7 +267,9 @@ TEST_F(FieldOldDeviceTest, PixelProgramsBelowTwoGiveNoWater) {
     EXPECT_FLOAT_EQ(field->GetWaterLevel(), 12.0f);
 }
 
-TEST_F(FieldTest, FogWithEqualStartAndEndKeepsAFiniteInverseSpan) {
+// The terrain's rule: start, end, end - start, 1 / (end - start); equal start and end give a span
+// and an inverse of 0, which the programs take as fog everything from the start.
+TEST_F(FieldTest, FogWithEqualStartAndEndFogsEverythingFromTheStart) {
     LoadSmall();
     const struct {
         float start, end;
@@ -287,13 +289,19 @@ TEST_F(FieldTest, FogWithEqualStartAndEndKeepsAFiniteInverseSpan) {
         const float* params = field->GetTerrain()->GetFogParams();
         SCOPED_TRACE(c.start);
         EXPECT_FLOAT_EQ(params[0], c.start);
-        EXPECT_GT(params[2], 0.0f);
+        EXPECT_FLOAT_EQ(params[1], c.end);
         EXPECT_TRUE(std::isfinite(params[3]));
-        EXPECT_GT(params[3], 0.0f);
         if (c.end != c.start) {
-            EXPECT_FLOAT_EQ(params[1], c.end);
+            EXPECT_FLOAT_EQ(params[2], c.end - c.start);
             EXPECT_FLOAT_EQ(params[3], 1.0f / (c.end - c.start));
+        } else {
+            EXPECT_EQ(params[2], 0.0f);
+            EXPECT_EQ(params[3], 0.0f);
         }
+        // The same four values the drawing hands its programs.
+        float drawn[4];
+        S3D::Terrain::FogParameters(c.start, c.end, drawn);
+        for (int i = 0; i < 4; ++i) EXPECT_EQ(params[i], drawn[i]) << i;
         const float* colour = field->GetTerrain()->GetFogColor();
         EXPECT_FLOAT_EQ(colour[0], 0x33 / 255.0f);
         EXPECT_FLOAT_EQ(colour[3], 1.0f);
