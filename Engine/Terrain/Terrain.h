@@ -271,10 +271,11 @@ public:
     bool SmoothedNormalsValid() const { return m_smoothedNormalsValid != 0; }
     // --- deformation (TerrainDeform.cpp): add members and helpers below this line
     // A block of width x height world heights, row by row with the caller's width as the stride:
-    // raw * Y scale clamped to 0..1000 out; clamp(value, 0, 1000) / Y scale in (then the area is
+    // raw * scale clamped to 0..1000 out; clamp(value, 0, 1000) / scale in (then the area is
     // refreshed with grass mode 2). Only the part that lies inside the field is read or written.
-    bool GetHeights(std::uint32_t width, std::uint32_t height, float* out) const;
-    bool SetHeights(std::uint32_t width, std::uint32_t height, const float* in);
+    // scale: world units per raw step; 0 takes the terrain's Y scale.
+    bool GetHeights(std::uint32_t width, std::uint32_t height, float* out, float scale = 0.0f) const;
+    bool SetHeights(std::uint32_t width, std::uint32_t height, const float* in, float scale = 0.0f);
     // Patches under a box (x over rows, z over columns), clamped to the grid, ends exclusive.
     void PatchRange(float minX, float maxX, float minZ, float maxZ, std::uint32_t* rowBegin, std::uint32_t* rowEnd,
                     std::uint32_t* columnBegin, std::uint32_t* columnEnd) const;

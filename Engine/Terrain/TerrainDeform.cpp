@@ -69,35 +69,37 @@ void Terrain::SetSampleHeight(float x, float z, float height) {
     if (m_farTerrain) m_farTerrain->SetSampleHeight(x, z, height);
 }
 
-bool Terrain::GetHeights(std::uint32_t width, std::uint32_t height, float* out) const {
+bool Terrain::GetHeights(std::uint32_t width, std::uint32_t height, float* out, float scale) const {
     if (!out) {
         ZR_LOG(LOG_LEVEL_WARNING, "S3D::Terrain::GetHeights", "Sin destino");
         return false;
     }
     if (!m_heights) return true;
+    const float unitsPerStep = scale > 0.0f ? scale : m_yScale;
     // Rows of the caller's width; only what the field holds is read.
     const std::uint32_t columns = std::min(width, m_rowLength);
     const std::uint32_t rows = std::min(height, m_rowCount);
     for (std::uint32_t r = 0; r < rows; ++r) {
         const std::uint16_t* from = m_heights + std::size_t(r) * m_rowLength;
         float* to = out + std::size_t(r) * width;
-        for (std::uint32_t c = 0; c < columns; ++c) to[c] = std::clamp(float(from[c]) * m_yScale, 0.0f, 1000.0f);
+        for (std::uint32_t c = 0; c < columns; ++c) to[c] = std::clamp(float(from[c]) * unitsPerStep, 0.0f, 1000.0f);
     }
     return true;
 }
 
-bool Terrain::SetHeights(std::uint32_t width, std::uint32_t height, const float* in) {
+bool Terrain::SetHeights(std::uint32_t width, std::uint32_t height, const float* in, float scale) {
     if (!in) {
         ZR_LOG(LOG_LEVEL_WARNING, "S3D::Terrain::SetHeights", "Sin alturas");
         return false;
     }
     if (!m_heights) return true;
+    const float unitsPerStep = scale > 0.0f ? scale : m_yScale;
     const std::uint32_t columns = std::min(width, m_rowLength);
     const std::uint32_t rows = std::min(height, m_rowCount);
     for (std::uint32_t r = 0; r < rows; ++r) {
         const float* from = in + std::size_t(r) * width;
         std::uint16_t* to = m_heights + std::size_t(r) * m_rowLength;
-        for (std::uint32_t c = 0; c < columns; ++c) to[c] = RawFromWorld(from[c], m_yScale);
+        for (std::uint32_t c = 0; c < columns; ++c) to[c] = RawFromWorld(from[c], unitsPerStep);
     }
     RefreshArea(0.0f, 0.0f, float(std::max(width, height)), 2);
     return true;
