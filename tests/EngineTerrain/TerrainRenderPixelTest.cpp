@@ -2,7 +2,8 @@
 // with a normal map computed here from its heights and a two-coloured diffuse texture, seen from
 // straight above through a box-shaped view: every pixel over the map shows the diffuse colour of its
 // half lit by the sun through the normal there; pixels off the map keep the clear colour. From an
-// oblique camera the picture changes where a crater is dug and stays the same far from it. Skipped
+// oblique camera the picture changes where a crater is dug (DeformCrater, RefreshArea) and stays
+// the same far from it. Skipped
 // where no OpenGL device can be made.
 #include <gtest/gtest.h>
 
@@ -284,26 +285,23 @@ TEST_F(TerrainRenderPixelTest, FogWithEqualStartAndEndIsAStep) {
 
 TEST_F(TerrainRenderPixelTest, ObliqueViewChangesWhereACraterIsDug) {
     if (!Open()) GTEST_SKIP() << "no OpenGL device";
-    std::vector<std::uint16_t> heights = SmoothHeights();
-    Build(heights);
+    Build(SmoothHeights());
     LookOblique();
     const std::vector<DWORD> before = Draw();
     // Sky above the far edge, ground in the middle.
     EXPECT_EQ(before[0] | 0xFF000000u, kSky);
     EXPECT_NE(before[std::size_t(kPixels / 2) * kPixels + kPixels / 2] | 0xFF000000u, kSky);
 
-    // A bowl 50 units deep and 100 wide around (220, 256); the normal map is made again from it.
+    // A bowl 40 units deep and 100 wide around (220, 256), dug into the terrain as the battle digs
+    // it (a centre height of 0 lowers all the ground inside), its patches made again; the normal
+    // map stays as it was, so the change is the ground's shape alone.
     const float cx = 220.0f, cz = 256.0f, radius = 50.0f;
-    for (std::uint32_t r = 0; r < kSide; ++r) {
-        for (std::uint32_t c = 0; c < kSide; ++c) {
-            const float d = std::hypot(float(r) - cx, float(c) - cz);
-            if (d >= radius) continue;
-            std::uint16_t& s = heights[std::size_t(r) * kSide + c];
-            s = std::uint16_t(std::max(0.0f, float(s) - 2500.0f * (1.0f - (d * d) / (radius * radius))));
-        }
-    }
-    Build(heights);
-    LookOblique();
+    const std::vector<std::uint16_t> unchanged(terrain->GetHeights(), terrain->GetHeights() + std::size_t(kSide) * kSide);
+    terrain->DeformCrater(cx, 0.0f, cz, radius - 5.0f, radius, 40.0f, 1.0f);
+    terrain->RefreshArea(cx, cz, radius, 0);
+    int lowered = 0;
+    for (std::size_t i = 0; i < unchanged.size(); ++i) lowered += terrain->GetHeights()[i] < unchanged[i];
+    EXPECT_GT(lowered, 5000);
     const std::vector<DWORD> after = Draw();
     ASSERT_EQ(after.size(), before.size());
 
