@@ -412,6 +412,26 @@ TEST_F(FieldTest, TheSkyComesFromTheSeasonsFolderAndGoesWithTheField) {
     ReleaseKorvexSystem();
 }
 
+// The field's heights are raw / 50 whatever Y scale the terrain was made with; the terrain's own
+// block copy answers in its Y scale.
+TEST_F(FieldTest, HeightBlocksKeepTheFieldsScaleWhateverTheTerrainsYScale) {
+    ASSERT_TRUE(field->LoadFlat("map_000", 513, 513, 1.0f, 1.0f, 0.04f, 5.0f));
+    const std::vector<float> block = {1.0f, 7.5f, 1200.0f, -1.0f};
+    ASSERT_TRUE(field->SetHeights(2, 2, block.data()));
+    const std::uint16_t* samples = field->GetTerrain()->GetHeights();
+    EXPECT_EQ(samples[0], 50);
+    EXPECT_EQ(samples[1], 375);
+    EXPECT_EQ(samples[513], 50000);
+    EXPECT_EQ(samples[514], 0);
+    std::vector<float> out(4, -1.0f);
+    ASSERT_TRUE(field->GetHeights(2, 2, out.data()));
+    const std::vector<float> expected = {1.0f, 7.5f, 1000.0f, 0.0f};
+    for (std::size_t i = 0; i < out.size(); ++i) EXPECT_FLOAT_EQ(out[i], expected[i]) << i;
+    ASSERT_TRUE(field->GetTerrain()->GetHeights(2, 1, out.data()));
+    EXPECT_FLOAT_EQ(out[0], 2.0f);
+    EXPECT_FLOAT_EQ(out[1], 15.0f);
+}
+
 TEST_F(FieldTest, HeightBlocksUseTheRowStrideAndStayInsideTheField) {
     ASSERT_TRUE(field->LoadFlat("map_000", 600, 600, 1.0f, 1.0f, 0.02f, 5.0f));
     ASSERT_EQ(field->GetRowLength(), 1025u);
