@@ -125,21 +125,20 @@ void CTexture::ReloadIfReleased() {
 }
 
 // The texture keeps the surface alive, so the caller gets it without a reference of its own.
-IDirect3DSurface9* CTexture::Level0Surface() const {
+CTexture::SurfaceRef CTexture::Level0Surface() const {
     if (!m_texture) return nullptr;
     IDirect3DSurface9* surface = nullptr;
-    if (FAILED(m_texture->GetSurfaceLevel(0, &surface)) || !surface) return nullptr;
-    surface->Release();
-    return surface;
+    if (FAILED(m_texture->GetSurfaceLevel(0, &surface))) return nullptr;
+    return SurfaceRef(surface);
 }
 
 bool CTexture::SetAsRenderTarget(IDirect3DSurface9* depthSurface) {
     ReloadIfReleased();
     if (m_usage != D3DUSAGE_RENDERTARGET || !GetDevice()) return false;
-    IDirect3DSurface9* surface = Level0Surface();
+    const SurfaceRef surface = Level0Surface();
     if (!surface) return false;
-    if (!g_device) return C_Video::GetInstancePtr()->SetRenderTarget(surface, depthSurface);
-    if (FAILED(g_device->SetRenderTarget(0, surface))) return false;
+    if (!g_device) return C_Video::GetInstancePtr()->SetRenderTarget(surface.get(), depthSurface);
+    if (FAILED(g_device->SetRenderTarget(0, surface.get()))) return false;
     if (depthSurface && FAILED(g_device->SetDepthStencilSurface(depthSurface))) return false;
     return true;
 }
@@ -147,20 +146,21 @@ bool CTexture::SetAsRenderTarget(IDirect3DSurface9* depthSurface) {
 bool CTexture::CopyTo(CTexture* destination) {
     ReloadIfReleased();
     if (!destination) return false;
-    IDirect3DSurface9* from = Level0Surface();
-    IDirect3DSurface9* to = destination->Level0Surface();
+    const SurfaceRef from = Level0Surface();
+    const SurfaceRef to = destination->Level0Surface();
     if (!from || !to) return false;
-    return SUCCEEDED(TextureImage::LoadSurfaceFromSurface(to, nullptr, from, nullptr, Platform::ImageFilter::None));
+    return SUCCEEDED(
+        TextureImage::LoadSurfaceFromSurface(to.get(), nullptr, from.get(), nullptr, Platform::ImageFilter::None));
 }
 
 bool CTexture::CopyRectTo(const RECT* sourceRect, CTexture* destination, const RECT* destinationRect) {
     ReloadIfReleased();
     if (!destination) return false;
-    IDirect3DSurface9* from = Level0Surface();
-    IDirect3DSurface9* to = destination->Level0Surface();
+    const SurfaceRef from = Level0Surface();
+    const SurfaceRef to = destination->Level0Surface();
     if (!from || !to) return false;
-    return SUCCEEDED(
-        TextureImage::LoadSurfaceFromSurface(to, destinationRect, from, sourceRect, Platform::ImageFilter::Linear));
+    return SUCCEEDED(TextureImage::LoadSurfaceFromSurface(to.get(), destinationRect, from.get(), sourceRect,
+                                                          Platform::ImageFilter::Linear));
 }
 
 bool CTexture::ReadPixels(std::uint32_t level, void* destination, std::uint32_t width, std::uint32_t height) {

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 
 class CDataFile;
@@ -138,7 +139,12 @@ private:
     static std::string Normalise(const char* name);
     void ReleaseD3D();
     void ReloadIfReleased();
-    IDirect3DSurface9* Level0Surface() const;
+    // Level 0 with its own reference: the back end may free a surface whose last reference goes.
+    struct SurfaceRelease {
+        void operator()(IDirect3DSurface9* surface) const { surface->Release(); }
+    };
+    using SurfaceRef = std::unique_ptr<IDirect3DSurface9, SurfaceRelease>;
+    SurfaceRef Level0Surface() const;
     bool ReadLevelInfo();
     HRESULT CreateFromMemory(const void* data, std::uint32_t size, bool cube, std::uint32_t width,
                              std::uint32_t height, std::uint32_t levels, D3DFORMAT format, D3DPOOL pool);

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -304,6 +305,39 @@ bool Inside(const RECT& rect, const D3DSURFACE_DESC& desc) {
            rect.right <= LONG(desc.Width) && rect.bottom <= LONG(desc.Height);
 }
 
+struct ReleaseSurface {
+    void operator()(IDirect3DSurface9* surface) const { surface->Release(); }
+};
+using SurfaceRef = std::unique_ptr<IDirect3DSurface9, ReleaseSurface>;
+
+// A system-memory surface shaped like desc, on the surface's own device: render targets cannot be
+// locked, so they are read and written through one.
+SurfaceRef SystemCopy(IDirect3DSurface9* surface, const D3DSURFACE_DESC& desc) {
+    IDirect3DDevice9* device = nullptr;
+    if (FAILED(surface->GetDevice(&device)) || !device) return nullptr;
+    IDirect3DSurface9* staging = nullptr;
+    const HRESULT hr =
+        device->CreateOffscreenPlainSurface(desc.Width, desc.Height, desc.Format, D3DPOOL_SYSTEMMEM, &staging, nullptr);
+    device->Release();
+    return SUCCEEDED(hr) ? SurfaceRef(staging) : nullptr;
+}
+
+HRESULT FromRenderTarget(IDirect3DSurface9* target, IDirect3DSurface9* staging) {
+    IDirect3DDevice9* device = nullptr;
+    if (FAILED(target->GetDevice(&device)) || !device) return D3DERR_INVALIDCALL;
+    const HRESULT hr = device->GetRenderTargetData(target, staging);
+    device->Release();
+    return hr;
+}
+
+HRESULT ToRenderTarget(IDirect3DSurface9* staging, IDirect3DSurface9* target) {
+    IDirect3DDevice9* device = nullptr;
+    if (FAILED(target->GetDevice(&device)) || !device) return D3DERR_INVALIDCALL;
+    const HRESULT hr = device->UpdateSurface(staging, nullptr, target, nullptr);
+    device->Release();
+    return hr;
+}
+
 }  // namespace
 
 HRESULT LoadSurfaceFromSurface(IDirect3DSurface9* destination, const RECT* destinationRect,
@@ -315,6 +349,13 @@ HRESULT LoadSurfaceFromSurface(IDirect3DSurface9* destination, const RECT* desti
     const RECT dr = destinationRect ? *destinationRect : Whole(dd);
     if (!Inside(sr, sd) || !Inside(dr, dd)) return D3DERR_INVALIDCALL;
 
+    SurfaceRef readStaging;
+    if (sd.Usage & D3DUSAGE_RENDERTARGET) {
+        readStaging = SystemCopy(source, sd);
+        if (!readStaging) return D3DERR_INVALIDCALL;
+        if (const HRESULT hr = FromRenderTarget(source, readStaging.get()); FAILED(hr)) return hr;
+        source = readStaging.get();
+    }
     ImageLevel whole;
     D3DLOCKED_RECT locked{};
     HRESULT hr = source->LockRect(&locked, nullptr, D3DLOCK_READONLY);
@@ -337,6 +378,15 @@ HRESULT LoadSurfaceFromSurface(IDirect3DSurface9* destination, const RECT* desti
         return FromResult(r);
     }
 
+    // A render target is written through a system-memory copy of its current texels.
+    IDirect3DSurface9* const target = destination;
+    SurfaceRef writeStaging;
+    if (dd.Usage & D3DUSAGE_RENDERTARGET) {
+        writeStaging = SystemCopy(target, dd);
+        if (!writeStaging) return D3DERR_INVALIDCALL;
+        if (FAILED(hr = FromRenderTarget(target, writeStaging.get()))) return hr;
+        destination = writeStaging.get();
+    }
     // Whole-level writes go through the format writer; sub-rectangles of uncompressed targets
     // are patched texel rows.
     hr = destination->LockRect(&locked, nullptr, 0);
@@ -360,6 +410,7 @@ HRESULT LoadSurfaceFromSurface(IDirect3DSurface9* destination, const RECT* desti
         hr = WriteLevel(scaled, ImageFormat::A8R8G8B8, dd.Format, at);
     }
     destination->UnlockRect();
+    if (SUCCEEDED(hr) && writeStaging) hr = ToRenderTarget(writeStaging.get(), target);
     return hr;
 }
 

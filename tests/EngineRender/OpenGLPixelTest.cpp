@@ -243,3 +243,33 @@ TEST_F(OpenGLPixelTest, ScreenshotEqualsTheReadBackFrame) {
 }
 
 }  // namespace
+
+namespace {
+
+// Render-target textures on the real back end: the level-0 surface must stay alive while the device
+// and the copies use it (the back end frees a surface when its last reference goes).
+TEST_F(OpenGLPixelTest, RenderTargetTexturesTakeClearsAndCopies) {
+    if (!OpenGL()) GTEST_SKIP() << "no OpenGL device here";
+    TextureDesc desc;
+    desc.width = 8;
+    desc.height = 8;
+    desc.usage = D3DUSAGE_RENDERTARGET;
+    TRefPtr<CTexture> from = CTexture::CreateTexture(desc, nullptr);
+    TRefPtr<CTexture> to = CTexture::CreateTexture(desc, nullptr);
+    ASSERT_TRUE(from && to);
+    IDirect3DDevice9* d = video->GetDevice();
+    IDirect3DSurface9* back = nullptr;
+    ASSERT_EQ(d->GetRenderTarget(0, &back), D3D_OK);
+    for (const DWORD colour : {0xFFFF0000u, 0xFF00FF00u}) {
+        ASSERT_TRUE(from->SetAsRenderTarget(nullptr));
+        ASSERT_EQ(d->Clear(0, nullptr, D3DCLEAR_TARGET, colour, 1.0f, 0), D3D_OK);
+        ASSERT_EQ(d->SetRenderTarget(0, back), D3D_OK);
+        ASSERT_TRUE(from->CopyTo(to.Get()));
+        std::vector<DWORD> texels(64, 0);
+        ASSERT_TRUE(to->ReadPixels(0, texels.data(), 8, 8));
+        for (const DWORD texel : texels) EXPECT_EQ(texel, colour);
+    }
+    back->Release();
+}
+
+}  // namespace
