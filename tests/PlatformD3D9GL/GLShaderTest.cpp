@@ -816,8 +816,7 @@ TEST_F(GLShaderTest, ConstantsGoToGLOnlyWhenTheyChanged)
     before = Platform::GLCallCounter::Get();
     ASSERT_EQ(device_->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, 2), D3D_OK);
     const std::uint64_t upload = Platform::GLCallCounter::Get() - before;
-    EXPECT_GT(upload, 2u);
-    EXPECT_LE(upload, 4u);  // the program's two constants and the draw
+    EXPECT_EQ(upload, 2u);  // the constant whose register changed and the draw; the matrix stays
     EXPECT_EQ(At(Pixels(), 4, kSize - 4), 0xFF00FF00u);
     device_->SetStreamSource(0, nullptr, 0, 0);
     device_->SetVertexShader(nullptr);
