@@ -816,8 +816,27 @@ TEST_F(GLShaderTest, ConstantsGoToGLOnlyWhenTheyChanged)
     before = Platform::GLCallCounter::Get();
     ASSERT_EQ(device_->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, 2), D3D_OK);
     const std::uint64_t upload = Platform::GLCallCounter::Get() - before;
-    EXPECT_GT(upload, 2u);
-    EXPECT_LE(upload, 4u);  // the program's two constants and the draw
+    EXPECT_EQ(upload, 2u);  // the constant whose register changed and the draw; the matrix stays
+    EXPECT_EQ(At(Pixels(), 4, kSize - 4), 0xFF00FF00u);
+    // A state block replaces the constants wholesale: all go again.
+    IDirect3DStateBlock9* redBlock = nullptr;
+    ASSERT_EQ(device_->BeginStateBlock(), D3D_OK);
+    device_->SetPixelShaderConstantF(3, red, 1);
+    ASSERT_EQ(device_->EndStateBlock(&redBlock), D3D_OK);
+    ASSERT_EQ(device_->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, 2), D3D_OK);
+    EXPECT_EQ(At(Pixels(), 4, kSize - 4), 0xFF00FF00u);  // recording left the device's constant alone
+    ASSERT_EQ(redBlock->Apply(), D3D_OK);
+    ASSERT_EQ(device_->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, 2), D3D_OK);
+    EXPECT_EQ(At(Pixels(), 4, kSize - 4), 0xFFFF0000u);
+    redBlock->Release();
+    // A register written while another program draws still reaches the first one when it comes back.
+    IDirect3DPixelShader9* other = Pixel(Compile(kConstantColour, "mainPS", "ps_2_0"));
+    ASSERT_TRUE(other);
+    device_->SetPixelShader(other);
+    device_->SetPixelShaderConstantF(3, green, 1);
+    ASSERT_EQ(device_->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, 2), D3D_OK);  // no read back between the draws
+    device_->SetPixelShader(ps);
+    ASSERT_EQ(device_->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, 2), D3D_OK);
     EXPECT_EQ(At(Pixels(), 4, kSize - 4), 0xFF00FF00u);
     device_->SetStreamSource(0, nullptr, 0, 0);
     device_->SetVertexShader(nullptr);

@@ -201,4 +201,138 @@ TEST_F(GLStateShadowTest, OneStateChangedBetweenDrawsShowsInThePixels)
     target->Release();
 }
 
+// Draws from vertex buffers with nothing changed in between skip applying the states; every kind
+// of change between two such draws must still take effect.
+TEST_F(GLStateShadowTest, ChangeBetweenVertexBufferDrawsShowsInThePixels)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> base;    // the state both draws start from
+        std::function<void()> change;  // applied between the left and the right draw
+        DWORD left, right;
+    };
+    IDirect3DTexture9* white = SolidTexture(kWhite);
+    IDirect3DTexture9* green = SolidTexture(kGreen);
+    IDirect3DTexture9* refill = SolidTexture(kWhite);
+    ASSERT_TRUE(white && green && refill);
+    // Screen quads: left red, right red, right green (from vertex 8, for a stream offset).
+    IDirect3DVertexBuffer9* rhw = nullptr;
+    ASSERT_EQ(device_->CreateVertexBuffer(12 * sizeof(RhwVertex), 0, kRhwFvf, D3DPOOL_MANAGED, &rhw, nullptr), D3D_OK);
+    void* data = nullptr;
+    ASSERT_EQ(rhw->Lock(0, 0, &data, 0), D3D_OK);
+    QuadVertices(static_cast<RhwVertex*>(data), 0, kSize / 2, kRed);
+    QuadVertices(static_cast<RhwVertex*>(data) + 4, kSize / 2, kSize, kRed);
+    QuadVertices(static_cast<RhwVertex*>(data) + 8, kSize / 2, kSize, kGreen);
+    ASSERT_EQ(rhw->Unlock(), D3D_OK);
+    // The left half in clip space, twice: only the world matrix can move the second one.
+    using gltest::kXyzFvf;
+    using gltest::XyzVertex;
+    const XyzVertex half[4] = {{-1, 1, 0.5f, kRed}, {0, 1, 0.5f, kRed}, {-1, -1, 0.5f, kRed}, {0, -1, 0.5f, kRed}};
+    IDirect3DVertexBuffer9* xyz = nullptr;
+    ASSERT_EQ(device_->CreateVertexBuffer(8 * sizeof(XyzVertex), 0, kXyzFvf, D3DPOOL_MANAGED, &xyz, nullptr), D3D_OK);
+    ASSERT_EQ(xyz->Lock(0, 0, &data, 0), D3D_OK);
+    std::copy(half, half + 4, static_cast<XyzVertex*>(data));
+    std::copy(half, half + 4, static_cast<XyzVertex*>(data) + 4);
+    ASSERT_EQ(xyz->Unlock(), D3D_OK);
+
+    IDirect3DDevice9* d = device_;
+    const auto textured = [d](IDirect3DTexture9* t) {
+        return [d, t] {
+            d->SetTexture(0, t);
+            d->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+            d->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
+        };
+    };
+    const auto rs = [d](D3DRENDERSTATETYPE s, DWORD v) { return [d, s, v] { d->SetRenderState(s, v); }; };
+    const auto none = [] {};
+    const auto tfactor = [d] {
+        d->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+        d->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TFACTOR);
+        d->SetRenderState(D3DRS_TEXTUREFACTOR, kWhite);
+    };
+    IDirect3DStateBlock9* greenFactor = nullptr;
+    ASSERT_EQ(device_->BeginStateBlock(), D3D_OK);
+    device_->SetRenderState(D3DRS_TEXTUREFACTOR, kGreen);
+    ASSERT_EQ(device_->EndStateBlock(&greenFactor), D3D_OK);
+    const std::vector<Case> cases = {
+        {"nothing", none, none, kRed, kRed},
+        {"the same state again", textured(white), textured(white), kWhite, kWhite},
+        {"texture factor", tfactor, rs(D3DRS_TEXTUREFACTOR, kGreen), kWhite, kGreen},
+        {"state block", tfactor, [greenFactor] { greenFactor->Apply(); }, kWhite, kGreen},
+        {"stage operation", textured(green),
+         [d] {
+             d->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG2);
+             d->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
+         },
+         kGreen, kRed},
+        {"texture switch", textured(white), [d, green] { d->SetTexture(0, green); }, kWhite, kGreen},
+        {"texture unbound", textured(green), [d] { d->SetTexture(0, nullptr); }, kGreen, kWhite},
+        {"texture refilled", textured(refill), [refill] { Fill(refill, kGreen); }, kWhite, kGreen},
+        {"colour write mask", none, rs(D3DRS_COLORWRITEENABLE, 0), kRed, kBlue},
+        {"blend", none,
+         [d] {
+             d->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+             d->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_ZERO);
+             d->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_ONE);
+         },
+         kRed, kBlue},
+        {"depth function",
+         [d] {
+             d->SetRenderState(D3DRS_ZENABLE, TRUE);
+             d->SetRenderState(D3DRS_ZFUNC, D3DCMP_ALWAYS);
+         },
+         rs(D3DRS_ZFUNC, D3DCMP_NEVER), kRed, kBlue},
+        {"viewport",
+         none,
+         [d] {
+             const D3DVIEWPORT9 left{0, 0, kSize / 2, kSize, 0.0f, 1.0f};
+             d->SetViewport(&left);
+         },
+         kRed, kBlue},
+        {"stream offset", none, [d, rhw] { d->SetStreamSource(0, rhw, 4 * sizeof(RhwVertex), sizeof(RhwVertex)); },
+         kRed, kGreen},
+        {"world matrix",
+         [d, xyz] {
+             d->SetFVF(kXyzFvf);
+             d->SetStreamSource(0, xyz, 0, sizeof(XyzVertex));
+             d->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+             d->SetRenderState(D3DRS_LIGHTING, FALSE);
+         },
+         [d] {
+             D3DMATRIX right{};
+             right._11 = right._22 = right._33 = right._44 = 1.0f;
+             right._41 = 1.0f;
+             d->SetTransform(D3DTS_WORLD, &right);
+         },
+         kRed, kRed},
+        {"vertex format", none,
+         [d, xyz] {
+             d->SetFVF(kXyzFvf);
+             d->SetStreamSource(0, xyz, 0, sizeof(XyzVertex));
+         },
+         kRed, kBlue},  // the second draw lands on the left half again
+    };
+    IDirect3DStateBlock9* defaults = nullptr;
+    ASSERT_EQ(device_->CreateStateBlock(D3DSBT_ALL, &defaults), D3D_OK);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(defaults->Apply(), D3D_OK);
+        ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, kBlue, 1.0f, 0), D3D_OK);
+        device_->SetFVF(kRhwFvf);
+        device_->SetStreamSource(0, rhw, 0, sizeof(RhwVertex));
+        c.base();
+        ASSERT_EQ(device_->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, 2), D3D_OK);
+        c.change();
+        ASSERT_EQ(device_->DrawPrimitive(D3DPT_TRIANGLESTRIP, 4, 2), D3D_OK);
+        EXPECT_EQ(PixelAt(kSize / 4, kSize / 2), c.left);
+        EXPECT_EQ(PixelAt(kSize * 3 / 4, kSize / 2), c.right);
+    }
+    device_->SetTexture(0, nullptr);
+    device_->SetStreamSource(0, nullptr, 0, 0);
+    defaults->Release();
+    greenFactor->Release();
+    xyz->Release();
+    rhw->Release();
+}
+
 }  // namespace

@@ -39,6 +39,8 @@ struct FixedFunctionStage {
     DWORD texCoordSet = 0;  // -1u: the stage reads no coordinates
     bool hasTexture = false;
     bool cube = false;  // the stage samples a cube map with three coordinates
+
+    bool operator==(const FixedFunctionStage&) const = default;
 };
 
 struct FixedFunctionKey {
@@ -54,6 +56,8 @@ struct FixedFunctionKey {
     unsigned texTransformMask = 0;  // stages whose coordinates go through their texture matrix
 
     std::string Serialize() const;
+    // Every field, the stages past stageCount too: stricter than Serialize, which suits a cache.
+    bool operator==(const FixedFunctionKey&) const = default;
 };
 
 // GLSL 3.30 sources for the key. Uniforms: uWvp, uViewport (x, y, w, h), uPixelFix, uClip[6],

@@ -83,7 +83,9 @@ HRESULT Device::CreateVertexDeclaration(const D3DVERTEXELEMENT9* elements, IDire
 
 HRESULT Device::SetVertexDeclaration(IDirect3DVertexDeclaration9* declaration)
 {
-    Assign(target_->decl, static_cast<VertexDeclaration*>(declaration));
+    VertexDeclaration* decl = static_cast<VertexDeclaration*>(declaration);
+    if (target_->decl != decl) DrawStateChanged();
+    Assign(target_->decl, decl);
     target_->declSet = true;
     return D3D_OK;
 }
@@ -99,6 +101,7 @@ HRESULT Device::GetVertexDeclaration(IDirect3DVertexDeclaration9** declaration)
 HRESULT Device::SetFVF(DWORD fvf)
 {
     // An FVF replaces the declaration, as in Direct3D.
+    if (target_->fvf != fvf) DrawStateChanged();
     target_->fvf = fvf;
     target_->fvfSet = true;
     if (fvf) SetVertexDeclaration(nullptr);
@@ -116,7 +119,9 @@ HRESULT Device::SetStreamSource(UINT stream, IDirect3DVertexBuffer9* buffer, UIN
 {
     if (stream >= kStreams) return D3DERR_INVALIDCALL;
     Stream& s = target_->streams[stream];
-    Assign(s.buffer, static_cast<VertexBuffer*>(buffer));
+    VertexBuffer* b = static_cast<VertexBuffer*>(buffer);
+    if (s.buffer != b || s.offset != offset || s.stride != stride) DrawStateChanged();
+    Assign(s.buffer, b);
     s.offset = offset;
     s.stride = stride;
     target_->streamMask.set(stream);
@@ -137,6 +142,7 @@ HRESULT Device::GetStreamSource(UINT stream, IDirect3DVertexBuffer9** buffer, UI
 HRESULT Device::SetIndices(IDirect3DIndexBuffer9* buffer)
 {
     Assign(target_->indices, static_cast<IndexBuffer*>(buffer));
+    DrawStateChanged();
     target_->indicesSet = true;
     return D3D_OK;
 }

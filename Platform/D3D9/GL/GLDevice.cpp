@@ -225,6 +225,7 @@ Device::~Device()
     if (recording_) recording_->Unbind();
     Assign(renderTarget_, static_cast<Surface*>(nullptr));
     Assign(depthStencil_, static_cast<Surface*>(nullptr));
+    DrawStateChanged();
     ReleaseBackBuffers();
     if (swapChain_) swapChain_->Unbind();
     for (auto& [key, program] : programs_) glDeleteProgram(program.id);
@@ -267,6 +268,7 @@ bool Device::CreateBackBuffers()
         autoDepth_->MakeImplicit();
     }
     Assign(renderTarget_, backBuffer_);
+    DrawStateChanged();
     Assign(depthStencil_, autoDepth_);
     return true;
 }
@@ -338,7 +340,9 @@ void Device::SetDefaults()
     }
     for (DWORD t : {DWORD(D3DTS_WORLD), DWORD(D3DTS_VIEW), DWORD(D3DTS_PROJECTION)}) fresh.transforms[t] = Identity();
     state_ = fresh;
+    DrawStateChanged();
     ConstantsChanged();
+    TransformsChanged();
     ResetViewportTo(backBuffer_);
 }
 
@@ -346,6 +350,7 @@ void Device::ResetViewportTo(Surface* target)
 {
     if (!target) return;
     state_.viewport = {0, 0, target->Width(), target->Height(), 0.0f, 1.0f};
+    DrawStateChanged();
     state_.scissor = {0, 0, LONG(target->Width()), LONG(target->Height())};
 }
 
@@ -392,6 +397,7 @@ HRESULT Device::Reset(D3DPRESENT_PARAMETERS* params)
     state_.ReleaseBindings();
     Assign(renderTarget_, static_cast<Surface*>(nullptr));
     Assign(depthStencil_, static_cast<Surface*>(nullptr));
+    DrawStateChanged();
     ReleaseBackBuffers();
     params_ = *params;
     if (!CreateBackBuffers()) return D3DERR_INVALIDCALL;

@@ -198,9 +198,14 @@ public:
         Values v{};
         unsigned i = 0;
         ((v[i++] = Word(args)), ...);
-        if (known_[slot] && values_[slot] == v) return false;
+        // Compared word by word, branch-free: called some forty times a draw, where a library
+        // memcmp showed in profiles.
+        Values& last = values_[slot];
+        std::uint64_t diff = 0;
+        for (unsigned w = 0; w < kWords; ++w) diff |= last[w] ^ v[w];
+        if (diff == 0 && known_[slot]) return false;
         known_[slot] = true;
-        values_[slot] = v;
+        last = v;
         return true;
     }
     void Forget(unsigned slot) { known_[slot] = false; }
@@ -395,6 +400,7 @@ public:
     HRESULT SetVertexShader(IDirect3DVertexShader9* shader) override
     {
         Assign(target_->vs, static_cast<VertexShader*>(shader));
+        DrawStateChanged();
         target_->vsSet = true;
         return D3D_OK;
     }
@@ -408,6 +414,7 @@ public:
     HRESULT SetPixelShader(IDirect3DPixelShader9* shader) override
     {
         Assign(target_->ps, static_cast<PixelShader*>(shader));
+        DrawStateChanged();
         target_->psSet = true;
         return D3D_OK;
     }
@@ -448,7 +455,16 @@ public:
     // A program object is going: the programs linked with it go too.
     void ForgetShader(unsigned serial);
     // State blocks and defaults replace the constants wholesale.
-    void ConstantsChanged() { ++constantsVersion_; }
+    void ConstantsChanged()
+    {
+        ++constantsVersion_;
+        allConstantsVersion_ = constantsVersion_;
+    }
+    // The transforms changed other than through SetTransform (state blocks, defaults).
+    void TransformsChanged() { ++transformsVersion_; }
+    // Every change to what a draw reads (state_, the targets) calls this, so that the next draw
+    // applies the states again instead of taking the unchanged-state fast path.
+    void DrawStateChanged() { drawReady_ = false; }
 
 private:
     // Checks and compiles a code blob of the kind; 0 (logged) when it cannot be a program.
@@ -479,6 +495,9 @@ private:
     Program* DrawProgram(FixedFunctionKey& key, unsigned* samplerMask, unsigned* texTransforms);
     void SendDrawUniforms(Program* program, const FixedFunctionKey& key, unsigned texTransforms);
     Program* ProgramFor(const FixedFunctionKey& key);
+    Program* FindOrBuildProgram(const FixedFunctionKey& key);
+    Program* FindOrLinkProgram(const FixedFunctionKey& key, const FixedFunctionKey& vertexKey, VertexShader* vs,
+                               PixelShader* ps);
     void ApplyRenderStates(const FixedFunctionKey& key);
     void Cap(unsigned slot, GLenum cap, bool on)
     {
@@ -520,6 +539,37 @@ private:
     GLuint attachedColor_ = 0, attachedColorLevel_ = 0, attachedDepth_ = 0;
     GLenum attachedColorFace_ = GL_TEXTURE_2D;
     std::unordered_map<std::string, Program> programs_;
+    // The programs the last draws used and what they were found under: draws with unchanged
+    // states skip building the key's text and the map lookup. Cleared when programs go.
+    struct LastFixedProgram {
+        FixedFunctionKey key;
+        Program* program = nullptr;
+    } lastFixed_;
+    struct LastLinkedProgram {
+        FixedFunctionKey key, vertexKey;
+        unsigned vsSerial = 0, psSerial = 0;
+        Program* program = nullptr;
+    } lastLinked_;
+    void ForgetLastPrograms()
+    {
+        lastFixed_.program = nullptr;
+        lastLinked_.program = nullptr;
+    }
+    // World * View * Projection and the texture matrices as of transformsVersion_; recomputed
+    // only when a transform changed.
+    std::uint64_t transformsVersion_ = 1, wvpVersion_ = 0, texMatricesVersion_ = 0;
+    D3DMATRIX wvp_{};
+    D3DMATRIX texMatrices_[kStages] = {};
+    // Per constant register, the constantsVersion_ that last wrote it: an upload sends only the
+    // uniforms whose registers changed since the program's last upload.
+    std::vector<std::uint64_t> vsConstStamp_ = std::vector<std::uint64_t>(256, 0);
+    std::vector<std::uint64_t> psConstStamp_ = std::vector<std::uint64_t>(224, 0);
+    std::uint64_t allConstantsVersion_ = 1;  // the last wholesale replacement
+    // True after a draw from vertex buffers applied everything, until a state changes: while
+    // the shadow's generation is readyGeneration_ (nothing else called GL since), GL is as that
+    // draw left it and the next one sends nothing before drawing.
+    bool drawReady_ = false;
+    std::uint64_t readyGeneration_ = 0;
     std::unordered_map<DWORD, VertexLayout> fvfLayouts_;
     GLint maxTextureSize_ = 4096;
     unsigned attribLimit_ = 16;  // attribute locations the driver has, at most kAttrCount

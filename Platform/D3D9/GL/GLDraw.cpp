@@ -376,14 +376,21 @@ void Device::SendDrawUniforms(Program* program, const FixedFunctionKey& key, uns
         };
         // Row vectors: v * World * View * Projection; uploaded untransposed, GLSL reads the
         // transpose, and M^T * v is the same product.
-        const D3DMATRIX wvp = Multiply(Multiply(matrix(D3DTS_WORLD), matrix(D3DTS_VIEW)), matrix(D3DTS_PROJECTION));
+        if (wvpVersion_ != transformsVersion_) {
+            wvp_ = Multiply(Multiply(matrix(D3DTS_WORLD), matrix(D3DTS_VIEW)), matrix(D3DTS_PROJECTION));
+            wvpVersion_ = transformsVersion_;
+        }
+        const D3DMATRIX& wvp = wvp_;
         if (changed(1u, program->wvpValue, &wvp.m[0][0], 16)) glUniformMatrix4fv(program->wvp, 1, GL_FALSE, &wvp.m[0][0]);
         float planes[kClipPlanes * 4];
         for (unsigned p = 0; p < kClipPlanes; ++p) std::copy(state_.clip[p].begin(), state_.clip[p].end(), planes + p * 4);
         if (changed(2u, program->clipValue, planes, kClipPlanes * 4)) glUniform4fv(program->clip, kClipPlanes, planes);
         if (texTransforms) {
-            D3DMATRIX texture[kStages];
-            for (unsigned s = 0; s < kStages; ++s) texture[s] = matrix(D3DTS_TEXTURE0 + s);
+            if (texMatricesVersion_ != transformsVersion_) {
+                for (unsigned s = 0; s < kStages; ++s) texMatrices_[s] = matrix(D3DTS_TEXTURE0 + s);
+                texMatricesVersion_ = transformsVersion_;
+            }
+            const D3DMATRIX* texture = texMatrices_;
             if (changed(4u, program->texMatrixValue, &texture[0].m[0][0], kStages * 16))
                 glUniformMatrix4fv(program->texMatrix, kStages, GL_FALSE, &texture[0].m[0][0]);
         }
@@ -409,6 +416,8 @@ void Device::SendDrawUniforms(Program* program, const FixedFunctionKey& key, uns
 
 bool Device::PrepareDraw(const std::uint8_t* upData, UINT upStride, INT)
 {
+    if (!upData && drawReady_ && readyGeneration_ == shadow_.Generation()) return true;
+    drawReady_ = false;
     if (!renderTarget_) return false;
     const VertexLayout* layout = DrawLayout();
     if (!layout) return false;
@@ -427,6 +436,9 @@ bool Device::PrepareDraw(const std::uint8_t* upData, UINT upStride, INT)
     AttachDrawTargets(renderTarget_, depthStencil_);
     ApplyRenderStates(key);
     ApplyTextures(samplerMask);
+    // A draw from user memory leaves stream 0 pointing at the scratch buffer.
+    drawReady_ = !upData;
+    readyGeneration_ = shadow_.Generation();
     return true;
 }
 

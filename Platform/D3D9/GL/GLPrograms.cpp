@@ -15,7 +15,12 @@ HRESULT Device::Constants(std::vector<float>& bank, UINT start, float* data, UIN
     if (set) {
         std::copy(data, data + count * 4, bank.begin() + start * 4);
         target_->constantsSet = true;
-        if (target_ == &state_) ConstantsChanged();
+        DrawStateChanged();
+        if (target_ == &state_ && count) {
+            ++constantsVersion_;
+            auto& stamps = &bank == &state_.vsConst ? vsConstStamp_ : psConstStamp_;
+            std::fill(stamps.begin() + start, stamps.begin() + start + count, constantsVersion_);
+        }
     } else {
         std::copy(bank.begin() + start * 4, bank.begin() + (start + count) * 4, data);
     }
@@ -41,6 +46,14 @@ GLuint Compile(GLenum kind, const std::string& source)
 }
 
 Program* Device::ProgramFor(const FixedFunctionKey& key)
+{
+    if (lastFixed_.program && lastFixed_.key == key) return lastFixed_.program;
+    Program* program = FindOrBuildProgram(key);
+    if (program) lastFixed_.key = key, lastFixed_.program = program;
+    return program;
+}
+
+Program* Device::FindOrBuildProgram(const FixedFunctionKey& key)
 {
     const std::string id = key.Serialize();
     auto found = programs_.find(id);
@@ -248,6 +261,7 @@ HRESULT Device::CreatePixelShader(const DWORD* code, IDirect3DPixelShader9** sha
 
 void Device::ForgetShader(unsigned serial)
 {
+    ForgetLastPrograms();
     for (auto it = programs_.begin(); it != programs_.end();) {
         if (it->second.vsSerial == serial || it->second.psSerial == serial) {
             if (it->second.id) glDeleteProgram(it->second.id);
@@ -262,6 +276,20 @@ void Device::ForgetShader(unsigned serial)
 
 Program* Device::LinkedProgramFor(const FixedFunctionKey& key, const FixedFunctionKey& vertexKey, VertexShader* vs,
                                   PixelShader* ps)
+{
+    const unsigned vsSerial = vs ? vs->Serial() : 0, psSerial = ps ? ps->Serial() : 0;
+    // The same halves the id below is made of.
+    const LastLinkedProgram& last = lastLinked_;
+    if (last.program && last.vsSerial == vsSerial && last.psSerial == psSerial && (vs || last.vertexKey == vertexKey) &&
+        (ps || last.key == key))
+        return last.program;
+    Program* program = FindOrLinkProgram(key, vertexKey, vs, ps);
+    if (program) lastLinked_ = {key, vertexKey, vsSerial, psSerial, program};
+    return program;
+}
+
+Program* Device::FindOrLinkProgram(const FixedFunctionKey& key, const FixedFunctionKey& vertexKey, VertexShader* vs,
+                                   PixelShader* ps)
 {
     const unsigned vsSerial = vs ? vs->Serial() : 0, psSerial = ps ? ps->Serial() : 0;
     std::string id = "P" + std::to_string(vsSerial) + "/" + std::to_string(psSerial) + "/";
@@ -346,8 +374,19 @@ void Device::UploadConstants(Program* program)
 {
     // Reused between uploads: constants change on most draws.
     std::vector<float>& packed = uploadScratch_;
+    // Until a wholesale replacement, a uniform whose registers were not written since the
+    // program's last upload still holds their values.
+    const bool all = program->constantsVersion < allConstantsVersion_;
     for (const Program::Uniform& u : program->uniforms) {
         const D3DXSHADER_CONSTANT& c = *u.constant;
+        if (!all) {
+            const auto& stamps = u.vertex ? vsConstStamp_ : psConstStamp_;
+            const size_t first = std::min<size_t>(c.RegisterIndex, stamps.size());
+            const size_t end = std::min<size_t>(size_t(c.RegisterIndex) + c.RegisterCount, stamps.size());
+            bool dirty = false;
+            for (size_t r = first; r < end && !dirty; ++r) dirty = stamps[r] > program->constantsVersion;
+            if (!dirty) continue;
+        }
         const float* regs = (u.vertex ? state_.vsConst : state_.psConst).data() + size_t(c.RegisterIndex) * 4;
         const GLsizei n = GLsizei(c.Elements);
         if (c.Class == D3DXPC_MATRIX_COLUMNS) {

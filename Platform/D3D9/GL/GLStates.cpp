@@ -48,7 +48,9 @@ HRESULT StateBlock::Capture()
 HRESULT StateBlock::Apply()
 {
     device_->CurrentState().CopyMasked(state_, state_);
+    device_->DrawStateChanged();
     if (state_.constantsSet) device_->ConstantsChanged();
+    if (state_.transformMask.any()) device_->TransformsChanged();
     return D3D_OK;
 }
 
@@ -102,6 +104,7 @@ HRESULT Device::SetRenderTarget(DWORD index, IDirect3DSurface9* surface)
                                                    s->Pool() == D3DPOOL_DEFAULT)))
         return D3DERR_INVALIDCALL;
     Assign(renderTarget_, s);
+    DrawStateChanged();
     ResetViewportTo(s);  // as Direct3D does on setting target 0
     return D3D_OK;
 }
@@ -122,6 +125,7 @@ HRESULT Device::SetDepthStencilSurface(IDirect3DSurface9* surface)
     Surface* s = AsSurface(surface);
     if (s && s->GetKind() != Surface::Kind::DepthStencil) return D3DERR_INVALIDCALL;
     Assign(depthStencil_, s);
+    DrawStateChanged();
     return D3D_OK;
 }
 
@@ -142,6 +146,7 @@ HRESULT Device::SetViewport(const D3DVIEWPORT9* viewport)
                           viewport->Y + viewport->Height > renderTarget_->Height()))
         return D3DERR_INVALIDCALL;
     target_->viewport = *viewport;
+    DrawStateChanged();
     target_->viewportSet = true;
     return D3D_OK;
 }
@@ -157,6 +162,7 @@ HRESULT Device::SetScissorRect(const RECT* rect)
 {
     if (!rect || rect->left > rect->right || rect->top > rect->bottom) return D3DERR_INVALIDCALL;
     target_->scissor = *rect;
+    DrawStateChanged();
     target_->scissorSet = true;
     return D3D_OK;
 }
@@ -173,6 +179,7 @@ HRESULT Device::SetClipPlane(DWORD index, const float* plane)
     if (index >= kClipPlanes || !plane) return D3DERR_INVALIDCALL;
     std::copy(plane, plane + 4, target_->clip[index].begin());
     target_->clipMask.set(index);
+    DrawStateChanged();
     return D3D_OK;
 }
 
@@ -196,6 +203,8 @@ HRESULT Device::SetTransform(D3DTRANSFORMSTATETYPE state, const D3DMATRIX* matri
     if (!matrix || !ValidTransform(state)) return D3DERR_INVALIDCALL;
     target_->transforms[state] = *matrix;
     target_->transformMask.set(TransformSlot(state));
+    DrawStateChanged();
+    if (target_ == &state_) TransformsChanged();
     return D3D_OK;
 }
 
@@ -210,6 +219,9 @@ HRESULT Device::GetTransform(D3DTRANSFORMSTATETYPE state, D3DMATRIX* matrix)
 HRESULT Device::SetRenderState(D3DRENDERSTATETYPE state, DWORD value)
 {
     if (state >= D3DRS_COUNT) return D3DERR_INVALIDCALL;
+    // Setting a value again changes nothing a draw reads (callers without a cache of their own
+    // do that on every draw).
+    if (target_->rs[state] != value) DrawStateChanged();
     target_->rs[state] = value;
     target_->rsMask.set(state);
     return D3D_OK;
@@ -225,6 +237,7 @@ HRESULT Device::GetRenderState(D3DRENDERSTATETYPE state, DWORD* value)
 HRESULT Device::SetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD value)
 {
     if (stage >= D3DMAXTEXTURESTAGES || type >= D3DTSS_COUNT) return D3DERR_INVALIDCALL;
+    if (target_->tss[stage][type] != value) DrawStateChanged();
     target_->tss[stage][type] = value;
     target_->tssMask.set(stage * D3DTSS_COUNT + type);
     return D3D_OK;
@@ -240,6 +253,7 @@ HRESULT Device::GetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type,
 HRESULT Device::SetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD value)
 {
     if (sampler >= D3DMAXSAMPLERS || type >= D3DSAMP_COUNT) return D3DERR_INVALIDCALL;
+    if (target_->samp[sampler][type] != value) DrawStateChanged();
     target_->samp[sampler][type] = value;
     target_->sampMask.set(sampler * D3DSAMP_COUNT + type);
     return D3D_OK;
@@ -255,7 +269,9 @@ HRESULT Device::GetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD* 
 HRESULT Device::SetTexture(DWORD stage, IDirect3DBaseTexture9* texture)
 {
     if (stage >= D3DMAXSAMPLERS) return D3DERR_INVALIDCALL;
-    Assign(target_->textures[stage], AsSampler(texture));
+    SamplerSource* source = AsSampler(texture);
+    if (target_->textures[stage] != source) DrawStateChanged();
+    Assign(target_->textures[stage], source);
     target_->textureMask.set(stage);
     return D3D_OK;
 }
