@@ -10,6 +10,7 @@
 #include "Engine/Render/ResourceManager.h"
 #include "Engine/Render/VertexBuffer.h"
 #include "Engine/Render/Video.h"
+#include "Engine/Scene/DynamicObject.h"
 #include "Engine/Scene/Primitives.h"
 #include "Engine/Scene/SceneManager.h"
 #include "Manager/SessionControl.h"
@@ -376,6 +377,18 @@ void RenderDebugInfo() {
     in.gameSpeed = GetGameSpeed();
     in.texts = CTexto::GetInstancePtr();
     if (in.mode == APP_MODE_CAMPAIGN) in.campaignHelp = CMANSessionControl::GetInstancePtr()->GetHelpFlag();
+    CViewerManager* viewers = CViewerManager::GetInstancePtr();
+    CDynamicObject* shown = in.viewer != 0 ? viewers->GetShownModel() : nullptr;
+    if (in.viewer != 0) {
+        in.viewerHelp = viewers->GetHelpFlag();
+        in.viewerId = viewers->GetCurrentId();
+        in.animationId = viewers->GetAnimationId();
+        if (shown) {
+            in.lod = std::max(shown->GetCurrentLOD() - 1, 0);
+            in.lodCount = shown->GetLODCount();
+            in.lodPolygons = shown->GetFaceCount();
+        }
+    }
     if (in.viewer == 0 && in.mode == APP_MODE_BATTLE) {
         if (CRTSInterfaceHolder::IsCreated()) {
             const vector3<float>& mouse = CRTSInterfaceHolder::GetInstancePtr()->GetMouseGroundPosition();
@@ -399,7 +412,13 @@ void RenderDebugInfo() {
             }
         }
     }
-    DrawDebugTextLines(LayoutDebugInfo(in));
+    const std::vector<T_DebugTextLine> lines = LayoutDebugInfo(in);
+    DrawDebugTextLines(lines);
+    // The shown model's node list goes under the viewer's lines while the help is off.
+    if (shown && viewers->GetNodeListFlag() && !viewers->GetHelpFlag()) {
+        const float y = lines.empty() ? 0.0f : lines.back().y + lines.back().height;
+        viewers->DrawNodeList(shown, 0.01f, y + 0.02f, 0.02f);
+    }
 }
 
 // ---- Battle drawings
