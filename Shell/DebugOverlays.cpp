@@ -361,6 +361,14 @@ bool DrawDebugTextLines(const std::vector<T_DebugTextLine>& lines) {
     return true;
 }
 
+// The faces of a model's whole node tree.
+static int ViewerFaceCount(CDynamicObject* model) {
+    if (!model) return 0;
+    int faces = model->GetFaceCount();
+    for (std::uint32_t i = 0; i < model->GetChildCount(); ++i) faces += ViewerFaceCount(model->GetChild(i));
+    return faces;
+}
+
 void RenderDebugInfo() {
     CProfileScope scope("Render Info 2");
     const C_Config* config = C_Config::GetInstancePtr();
@@ -386,7 +394,7 @@ void RenderDebugInfo() {
         if (shown) {
             in.lod = std::max(shown->GetCurrentLOD() - 1, 0);
             in.lodCount = shown->GetLODCount();
-            in.lodPolygons = shown->GetFaceCount();
+            in.lodPolygons = ViewerFaceCount(shown);
         }
     }
     if (in.viewer == 0 && in.mode == APP_MODE_BATTLE) {
