@@ -16,9 +16,10 @@ T_ViewerTable MakeBuiltIn() {
     const std::string buildings = "Data\\Models\\Buildings\\";
     t.buildings.push_back({0, {buildings + "House.e3d", "", ""}, buildings});
     t.buildings.push_back({1, {buildings + "Bunker.e3d", "", ""}, buildings});
-    t.elements.push_back({0, buildings + "House.e3d", buildings});
-    t.elements.push_back({1, buildings + "Bunker.e3d", buildings});
-    t.elements.push_back({2, "MAN\\Models\\Flags\\Flag.e3d", "MAN\\Textures\\Flags\\"});
+    // The element viewer's camera stands close: the small flag first.
+    t.elements.push_back({0, "MAN\\Models\\Flags\\Flag.e3d", "MAN\\Textures\\Flags\\"});
+    t.elements.push_back({1, buildings + "House.e3d", buildings});
+    t.elements.push_back({2, buildings + "Bunker.e3d", buildings});
     t.animations = {0, 1, 2};
     return t;
 }

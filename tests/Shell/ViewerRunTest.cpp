@@ -48,9 +48,11 @@ TEST_P(ViewerRunTest, ShowsAModelStepsAndLeavesForTheMenus) {
     CopyGameFolder();
     testsupport::WriteFile("ZRHab - config.ini",
                            ConfigWith({{"EXECUTION_TIME", "100000"}, {"INTERFACE_MODE", "1"},
-                                       {"VISOR", std::to_string(kind)}}));
+                                       {"VISOR", std::to_string(kind)}, {"INFORMACION", "1"}}));
     // The animation and building viewers also step with Up.
-    const int code = RunScripted({"battle", "key:F12", "key:Right", "key:Up", "key:F12", "key:Esc", "menus", "quit"});
+    // Then the bounds, the anchors and the node list (in the information overlay) go on.
+    const int code = RunScripted({"battle", "key:F12", "key:Right", "key:Up", "key:F12", "key:F2", "key:F3", "key:F4",
+                                  "key:F12", "key:Esc", "menus", "quit"});
     const std::string log = testsupport::ReadFile("AppLog.txt");
     EXPECT_EQ(code, 0);
     EXPECT_EQ(log.find("ScriptedPlayer : timed out"), std::string::npos) << log;
@@ -67,6 +69,7 @@ TEST_P(ViewerRunTest, ShowsAModelStepsAndLeavesForTheMenus) {
     EXPECT_GT(Colours(first), 100u);
     EXPECT_GT(Colours(second), 100u);
     EXPECT_NE(first, second);
+    EXPECT_NE(Screenshot("zrhab_screenshot_shot002.bmp"), second) << "bounds, anchors and node list drawn";
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryViewer, ViewerRunTest, ::testing::Values(1, 2, 3, 4, 5));
