@@ -34,11 +34,6 @@ void Hide(CDynamicObject* model) {
     if (model) model->SetVisible(false);
 }
 
-void DrawCross(const vector3<float>& p) {
-    DrawLine3D(p.x - 0.2f, p.y - 0.2f, p.z, p.x + 0.2f, p.y + 0.2f, p.z, 0x8000FF00u);
-    DrawLine3D(p.x + 0.2f, p.y - 0.2f, p.z, p.x - 0.2f, p.y + 0.2f, p.z, 0x8000FF00u);
-}
-
 void DrawModelBounds(CDynamicObject* model, std::uint32_t boxColour, std::uint32_t orientedColour) {
     if (!model) return;
     T_PrimitiveBox box;
