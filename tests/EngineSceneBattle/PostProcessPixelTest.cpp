@@ -166,4 +166,44 @@ TEST_F(PostProcessPixelTest, ReleaseAndRestoreGiveTheSamePicture) {
     EXPECT_EQ(scene.GetHDRTarget()->GetWidth(), kWidth);
 }
 
+// The saturation program of the post-process set (no battle pass draws with it): c0.x moves each
+// colour away from its grey.
+TEST_F(PostProcessPixelTest, TheSaturationProgramMovesColoursFromTheirGrey) {
+    if (!Open(true, kWidth, kHeight)) GTEST_SKIP() << "no OpenGL device";
+    GlowScene scene;
+    scene.post.LoadShaders(scene);
+    CPixelShader* saturation = scene.post.GetProgram(CPostProcess::PROGRAM_SATURATION);
+    ASSERT_NE(saturation, nullptr);
+    TRefPtr<CTexture> source = videotest::NewArgbTexture("SATURATION_SOURCE", 4, 4);
+    ASSERT_TRUE(source);
+    ASSERT_TRUE(videotest::FillTexels(*source, 4, 4, [](int, int) { return 0xFF804020u; }));
+    struct Case {
+        float amount;
+        int r, g, b;
+    } cases[] = {
+        {1.0f, 128, 64, 32},  // kept
+        {0.0f, 80, 80, 80},   // its grey: 0.299, 0.587, 0.114 of the channels
+        {2.0f, 176, 48, 0},   // twice as far from the grey, clamped at black
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.amount);
+        ASSERT_TRUE(SUCCEEDED(video->BeginScene()));
+        video->Clear(0xFF000000u);
+        video->ResetRenderStates();
+        source->Bind(0);
+        saturation->Set();
+        const float c0[4] = {c.amount, 0.0f, 0.0f, 0.0f};
+        video->SetPixelShaderConstantF(0, c0, 1);
+        DrawScreenQuad(0.0f, 0.0f, 1.0f, 1.0f, 0.0f, 0.0f, true);
+        video->EndScene();
+        UINT width = 0, height = 0;
+        const std::vector<DWORD> pixels = ReadBack(width, height);
+        ASSERT_EQ(pixels.size(), std::size_t(width) * height);
+        const DWORD centre = pixels[(height / 2) * width + width / 2];
+        EXPECT_NEAR(Channel(centre, 16), c.r, 2);
+        EXPECT_NEAR(Channel(centre, 8), c.g, 2);
+        EXPECT_NEAR(Channel(centre, 0), c.b, 2);
+    }
+}
+
 }  // namespace
