@@ -17,6 +17,9 @@
 #include "Comun/RefPtr.h"
 #include "Comun/Vector.h"
 #include "Engine/Scene/SceneManager.h"
+// ---- bpost: the glow chain
+#include "Engine/Scene/Battle/PostProcess.h"
+// ---- end bpost
 
 class CDynamicObject;
 class CPixelShader;
@@ -317,4 +320,23 @@ private:
     std::vector<battle::PassRecord> m_trace;
     Statistics m_stats;
     bool m_deviceObjects = false;
+
+    // ---- bpost: the glow chain (PostProcess.h): its reduced targets and programs, the base's HDR
+    // target; the scene's sky and lens flare are what it glows.
+public:
+    CPostProcess& GetPostProcess() { return m_postProcess; }
+
+private:
+    class GlowSources final : public IGlowSources {
+    public:
+        explicit GlowSources(CSceneManager& scene) : m_scene(scene) {}
+        void DrawGlowSky(unsigned int pass) override { m_scene.RenderSkybox(pass); }
+        void DrawLensFlare(float scale) override { m_scene.m_later->DrawLensFlare(scale); }
+
+    private:
+        CSceneManager& m_scene;
+    };
+    CPostProcess m_postProcess;
+    GlowSources m_glowSources{*this};
+    // ---- end bpost
 };
