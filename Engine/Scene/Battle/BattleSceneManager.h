@@ -295,8 +295,6 @@ private:
     int m_grassQuality = 1;
     float m_grassDistance = 100.0f;
     float m_sliceBoxes[3][6] = {};
-    static constexpr int kPostProcessShaderCount = 6;
-    TRefPtr<CPixelShader> m_postProcessShaders[kPostProcessShaderCount];
     vector3<float> m_savedLightColour{0.0f, 0.0f, 0.0f};
     vector3<float> m_savedAmbient{0.0f, 0.0f, 0.0f};
     bool m_night = false;
@@ -310,7 +308,6 @@ private:
     float m_record[5] = {150.0f, 2800.0f, 250.0f, 250.0f, 0.0f};
     std::unique_ptr<IField> m_field;
     float m_waterHeight = battle::kInitialWaterHeight;
-    TRefPtr<CTexture> m_reducedTargets[2];
     bool m_shadowMapsDrawn = false;
     float m_letterbox = 0.0f;
     float m_sliceSplits[4] = {30.0f, 120.0f, 300.0f, 8.0f};
