@@ -272,12 +272,35 @@ void CCascadedShadows::SetSamplerBorders() {
         video->GetDevice()->SetSamplerState(sampler, D3DSAMP_BORDERCOLOR, shadows::kClearColour);
 }
 
-bool CCascadedShadows::ClearShadowMap() {
+bool CCascadedShadows::SetMapTarget() {
     C_Video* video = C_Video::PeekInstance();
     CResourceManager* resources = GetResourceManager();
     TRefPtr<CTexture> map = resources ? resources->GetMainRenderTarget() : TRefPtr<CTexture>();
+    IDirect3DTexture9* texture = map ? map->GetD3DTexture() : nullptr;
     IDirect3DSurface9* depth = DepthSurface();
-    if (!video || !map || !depth || !map->SetAsRenderTarget(depth)) {
+    if (!video || !texture || !depth || m_mapSurface) return false;
+    // The surface reference is held while it is the target: some devices free a level's surface
+    // with its last reference.
+    IDirect3DSurface9* surface = nullptr;
+    if (FAILED(texture->GetSurfaceLevel(0, &surface)) || !surface) return false;
+    if (!video->SetRenderTarget(surface, depth)) {
+        surface->Release();
+        return false;
+    }
+    m_mapSurface = surface;
+    return true;
+}
+
+void CCascadedShadows::RestoreTarget() {
+    if (!m_mapSurface) return;
+    if (C_Video* video = C_Video::PeekInstance()) video->RestoreRenderTarget();
+    m_mapSurface->Release();
+    m_mapSurface = nullptr;
+}
+
+bool CCascadedShadows::ClearShadowMap() {
+    C_Video* video = C_Video::PeekInstance();
+    if (!SetMapTarget()) {
         // Once per loss, not once per frame.
         if (!m_reportedNoMap)
             ZR_LOG(LOG_LEVEL_ERROR, "CCascadedShadows::ClearShadowMap", "Sin mapa de sombras que limpiar");
@@ -286,7 +309,7 @@ bool CCascadedShadows::ClearShadowMap() {
     }
     m_reportedNoMap = false;
     video->Clear(shadows::kClearColour);
-    video->RestoreRenderTarget();
+    RestoreTarget();
     ++m_clears;
     m_mapDirty = false;
     return true;
@@ -300,10 +323,7 @@ bool CCascadedShadows::BeginCascade(korvex::ISceneManager& scene, int cascade, c
         return false;
     }
     C_Video* video = C_Video::PeekInstance();
-    CResourceManager* resources = GetResourceManager();
-    TRefPtr<CTexture> map = resources ? resources->GetMainRenderTarget() : TRefPtr<CTexture>();
-    IDirect3DSurface9* depth = DepthSurface();
-    if (!video || !map || !depth || !map->SetAsRenderTarget(depth)) return false;
+    if (!SetMapTarget()) return false;
     m_targetSet = true;
 
     CShadowMapCamera* camera = scene.GetShadowMapCamera();
@@ -314,7 +334,7 @@ bool CCascadedShadows::BeginCascade(korvex::ISceneManager& scene, int cascade, c
         camera = scene.GetShadowMapCamera();
     }
     if (!camera) {
-        video->RestoreRenderTarget();
+        RestoreTarget();
         m_targetSet = false;
         return false;
     }
@@ -339,7 +359,7 @@ bool CCascadedShadows::BeginCascade(korvex::ISceneManager& scene, int cascade, c
 
 void CCascadedShadows::EndCascade(korvex::ISceneManager& scene) {
     if (!m_targetSet) return;
-    if (C_Video* video = C_Video::PeekInstance()) video->RestoreRenderTarget();
+    RestoreTarget();
     m_targetSet = false;
     if (m_cameraPushed) scene.PopCamera();
     m_cameraPushed = false;

@@ -154,11 +154,16 @@ public:
 private:
     class Environment;
     IDirect3DSurface9* DepthSurface();
+    // The map's level 0 as the target with the map's own depth; RestoreTarget puts the previous
+    // target back.
+    bool SetMapTarget();
+    void RestoreTarget();
     void UseUnshadowed();
 
     shadows::SliceBoxes m_boxes;
     shadows::LightFit m_lastFit;
     IDirect3DSurface9* m_depth = nullptr;
+    IDirect3DSurface9* m_mapSurface = nullptr;
     bool m_targetSet = false;
     bool m_cameraPushed = false;
     bool m_reportedNoMap = false;
