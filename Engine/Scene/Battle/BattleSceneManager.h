@@ -17,6 +17,9 @@
 #include "Comun/RefPtr.h"
 #include "Comun/Vector.h"
 #include "Engine/Scene/SceneManager.h"
+// bshadow
+#include "Engine/Scene/Battle/CascadedShadows.h"
+// end bshadow
 
 class CDynamicObject;
 class CPixelShader;
@@ -317,4 +320,12 @@ private:
     std::vector<battle::PassRecord> m_trace;
     Statistics m_stats;
     bool m_deviceObjects = false;
+
+    // bshadow: the cascaded shadow maps; the frame steps hand over to it (CascadedShadows.h).
+public:
+    CCascadedShadows& GetCascadedShadows() { return m_cascadedShadows; }
+
+private:
+    CCascadedShadows m_cascadedShadows;
+    // end bshadow
 };
