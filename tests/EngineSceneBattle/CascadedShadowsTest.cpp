@@ -6,7 +6,9 @@
 // and the previous target and camera back afterwards.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfloat>
+#include <cstring>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -20,6 +22,7 @@
 #include "Engine/Render/ShadowCamera.h"
 #include "Engine/Scene/Battle/CascadedShadows.h"
 #include "Engine/Scene/SceneManager.h"
+#include "Engine/Terrain/Field.h"
 
 namespace {
 
@@ -401,6 +404,73 @@ TEST_F(CascadedShadowsTest, WithoutMapOrLightTheSlicesStillDrawUnshadowed) {
     }
     EXPECT_EQ(m_log.Count("Sin mapa de sombras que limpiar"), 1u);
     EXPECT_GE(m_log.Count("Luz sin direccion"), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+// A light the environment beneath answers.
+class LightEnvironment final : public IShaderEnvironment {
+public:
+    bool GetFirstLight(T_ShaderLight& light) const override {
+        light.scalar = 0.75f;
+        return true;
+    }
+    bool GetCameraPosition(float position[3]) const override {
+        position[0] = 1, position[1] = 2, position[2] = 3;
+        return true;
+    }
+    const D3DMATRIX* GetShadowViewProjection() const override { return nullptr; }
+    const D3DMATRIX* GetShadowTextureMatrix() const override { return nullptr; }
+};
+
+TEST_F(CascadedShadowsTest, TerrainGetsTheMapOnStage3WithBorderThenWrapAndObjectsTheMatrices) {
+    Install();
+    korvex::ISceneManager* scene = GetSceneManager();
+    const vector3<float> eye{0, 20, 0}, target{30, 0, 60}, up{0, 1, 0};
+    scene->PushCamera(new C_Camera(&eye, &target, &up, kFov, kNear, kFar));
+    CCascadedShadows shadows;
+    EXPECT_FALSE(shadows.DrawTerrainShadowed(*scene, nullptr, 2, true)) << "no field";
+
+    // A field without terrain draws nothing, but the stage is set up and put back around it.
+    CFieldROAM field;
+    Forget();
+    EXPECT_TRUE(shadows.DrawTerrainShadowed(*scene, &field, 2, true));
+    const std::vector<std::string> lines = Lines();
+    auto find = [&](const std::string& line) { return std::find(lines.begin(), lines.end(), line) - lines.begin(); };
+    const auto border = find("SetSamplerState(3,1,4)"), colour = find("SetSamplerState(3,4,16776960)"),
+               wrap = find("SetSamplerState(3,1,1)");
+    ASSERT_LT(std::size_t(border), lines.size());
+    ASSERT_LT(std::size_t(colour), lines.size());
+    ASSERT_LT(std::size_t(wrap), lines.size());
+    EXPECT_LT(border, wrap);
+    EXPECT_EQ(Count(lines, "SetTexture(3,"), 1u);
+
+    // The objects' environment: the light and camera of the one beneath, the cascade's matrices.
+    LightEnvironment below;
+    SetShaderEnvironment(&below);
+    shadows.InstallEnvironment();
+    const IShaderEnvironment* env = GetShaderEnvironment();
+    ASSERT_NE(env, &below);
+    T_ShaderLight light;
+    EXPECT_TRUE(env->GetFirstLight(light));
+    EXPECT_EQ(light.scalar, 0.75f);
+    float position[3] = {};
+    EXPECT_TRUE(env->GetCameraPosition(position));
+    EXPECT_EQ(position[2], 3.0f);
+    EXPECT_EQ(std::memcmp(env->GetShadowTextureMatrix(), &shadows::UnshadowedMatrix(), sizeof(D3DMATRIX)), 0);
+    shadows.ComputeSliceBoxes(scene->GetCamera());
+    ASSERT_TRUE(shadows.BeginCascade(*scene, 2, {0.2f, -1, 0.3f}));
+    shadows.EndCascade(*scene);
+    EXPECT_EQ(std::memcmp(env->GetShadowTextureMatrix(), &shadows.GetShadowTextureMatrix(), sizeof(D3DMATRIX)), 0);
+    EXPECT_NE(shadows.GetShadowTextureMatrix(), shadows::UnshadowedMatrix());
+    const T_Matrix44 vp = *reinterpret_cast<const T_Matrix44*>(env->GetShadowViewProjection());
+    EXPECT_EQ(vp * GetResourceManager()->GetShadowTextureMatrix(), shadows.GetShadowTextureMatrix());
+    shadows.RemoveEnvironment();
+    EXPECT_EQ(GetShaderEnvironment(), &below);
+    SetShaderEnvironment(nullptr);
+    scene->PopAndDeleteCamera();
 }
 
 }  // namespace
