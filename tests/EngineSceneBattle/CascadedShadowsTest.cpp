@@ -373,6 +373,14 @@ TEST_F(CascadedShadowsTest, FrameDrawsFarToNearIntoTheMapAndRestoresTargetAndCam
         if (line.rfind("Clear(", 0) == 0 && line.find("0x00ffff00") != std::string::npos) ++clears;
     EXPECT_EQ(clears, 1u);
     EXPECT_EQ(shadows.GetShadowTextureMatrix(), shadows::UnshadowedMatrix());
+
+    // After a device reset the map's depth is made again, once.
+    shadows.ReleaseDeviceObjects();
+    Forget();
+    RecordingDraws again(*scene, *this, Rec());
+    EXPECT_TRUE(shadows.RenderFrame(*scene, {1, -1, 0.5f}, again));
+    EXPECT_EQ(Count(Lines(), "CreateDepthStencilSurface("), 1u);
+    EXPECT_EQ(again.steps, want);
     scene->PopAndDeleteCamera();
 }
 
