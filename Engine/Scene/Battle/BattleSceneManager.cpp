@@ -444,9 +444,10 @@ void CSceneManager::DrawList(int pass, const std::vector<SceneRenderEntry*>& lis
 }
 
 void CSceneManager::DrawSlice(int slice, int pass, bool exterior) {
-    (void)exterior;
     static constexpr Pass kSlicePass[4] = {Pass::Slice1, Pass::Slice2, Pass::Slice3, Pass::Slice4};
     Trace(kSlicePass[slice - 1], pass);
+    BeginSlice(slice);
+    DrawSliceTerrain(slice, exterior);
     ActivateSceneLight(true);
     DrawEntries(m_sliceA[slice - 1], 0, pass);
     DrawEntries(m_sliceB[slice - 1], 3, pass);
@@ -454,6 +455,7 @@ void CSceneManager::DrawSlice(int slice, int pass, bool exterior) {
         Trace(Pass::Grass);
         m_field->RenderGrass(0, 0);
     }
+    EndSlice();
 }
 
 void CSceneManager::DrawTrees(int pass) {
@@ -542,8 +544,11 @@ void CSceneManager::Render(unsigned int flags) {
     if (m_field) {
         m_field->UpdateVisibility(camera);
         m_field->SetLightSlots(GetLightSlots());
+        SetWaterHeight(true, m_field->GetWaterLevel());
     }
     BuildFrameLists();
+    // The objects' programs read the shadow matrices of this scene's cascades.
+    m_cascadedShadows.InstallEnvironment();
 
     m_aboveClouds = !(camera->GetPosition().y < kCloudLayerHeight);
 
@@ -596,10 +601,8 @@ void CSceneManager::Render(unsigned int flags) {
     }
 
     if (!(flags & kNoTerrain)) {
-        if (m_field) {
-            Trace(Pass::Terrain);
-            m_field->Render(camera, 0, GetShadowTextureMatrix(), true);
-        }
+        // The terrain itself was drawn with the slices (or the unsliced pass), shadowed.
+        if (m_field) Trace(Pass::Terrain);
         video->ResetRenderStates();
         DrawWaterPasses();
         video->ResetRenderStates();
@@ -670,6 +673,7 @@ void CSceneManager::Render(unsigned int flags) {
     Trace(Pass::Overlay);
     RenderVideoOverlay();
     video->DisableScissor();
+    m_cascadedShadows.RemoveEnvironment();
     IncrementFrameCount();
 
     ++m_stats.frames;
@@ -680,6 +684,7 @@ void CSceneManager::DrawUnshadowed(bool terrainMode8) {
     const std::uint32_t flags = GetRenderOptions();
     DrawTerrainSlice(terrainMode8 ? 6 : 0);
     Trace(Pass::UnslicedTerrain, terrainMode8 ? 6 : 1);
+    DrawUnslicedTerrain(terrainMode8 ? 6 : 1, !(flags & kNoExterior));
     if (!(flags & kNoGrass) && m_field) {
         Trace(Pass::Grass);
         m_field->RenderGrass(0, 0);

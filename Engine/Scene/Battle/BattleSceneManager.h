@@ -20,6 +20,9 @@
 // ---- bpost: the glow chain
 #include "Engine/Scene/Battle/PostProcess.h"
 // ---- end bpost
+// bshadow
+#include "Engine/Scene/Battle/CascadedShadows.h"
+// end bshadow
 
 class CDynamicObject;
 class CPixelShader;
@@ -265,6 +268,10 @@ private:
     void DrawShadowCascade(int cascade);
     void ComputeSliceBoxes();
     void DrawTerrainSlice(int slice);
+    void BeginSlice(int slice);
+    void EndSlice();
+    void DrawSliceTerrain(int slice, bool exterior);
+    void DrawUnslicedTerrain(int pass, bool exterior);
     void DrawWaterPasses();
     void DrawWaterSurface();
     void DrawWaterDepth();
@@ -309,6 +316,7 @@ private:
     std::unique_ptr<IField> m_field;
     float m_waterHeight = battle::kInitialWaterHeight;
     bool m_shadowMapsDrawn = false;
+    bool m_shadowMapCleared = false;
     float m_letterbox = 0.0f;
     float m_sliceSplits[4] = {30.0f, 120.0f, 300.0f, 8.0f};
     bool m_aboveClouds = false;
@@ -336,4 +344,11 @@ private:
     CPostProcess m_postProcess;
     GlowSources m_glowSources{*this};
     // ---- end bpost
+    // bshadow: the cascaded shadow maps; the frame steps hand over to it (CascadedShadows.h).
+public:
+    CCascadedShadows& GetCascadedShadows() { return m_cascadedShadows; }
+
+private:
+    CCascadedShadows m_cascadedShadows;
+    // end bshadow
 };
