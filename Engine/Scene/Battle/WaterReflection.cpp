@@ -77,6 +77,15 @@ IDirect3DSurface9* CWaterReflection::DepthSurface(int side) {
     return m_depth;
 }
 
+bool CWaterReflection::MakeTargetCurrent(CTexture& target) {
+    IDirect3DTexture9* texture = target.GetD3DTexture();
+    IDirect3DSurface9* surface = nullptr;
+    if (!texture || FAILED(texture->GetSurfaceLevel(0, &surface)) || !surface) return false;
+    // The texture keeps its surface alive while it is bound.
+    surface->Release();
+    return C_Video::GetInstancePtr()->SetRenderTarget(surface, DepthSurface(target.GetWidth()));
+}
+
 bool CWaterReflection::HasWater(const IField* field) { return field && field->GetWaterMode() != -1; }
 
 CWaterEffect* CWaterReflection::GetWaterEffect(const IField* field) {
@@ -108,7 +117,7 @@ bool CWaterReflection::RenderRefraction(korvex::ISceneManager& scene, IWaterScen
     const TRefPtr<CTexture> target = resources ? resources->GetSubWaterTarget() : nullptr;
     C_Camera* current = scene.GetCamera();
     if (!target || !current) return false;
-    if (!target->SetAsRenderTarget(DepthSurface(target->GetWidth()))) return false;
+    if (!MakeTargetCurrent(*target)) return false;
     C_Video* video = C_Video::GetInstancePtr();
     {
         LowestDetail lowest;
@@ -142,7 +151,7 @@ bool CWaterReflection::RenderReflection(korvex::ISceneManager& scene, IWaterScen
         ZR_LOG(LOG_LEVEL_ERROR, "CSceneManager::RenderReflection", "Sin camara para el reflejo del agua");
         return false;
     }
-    if (!target->SetAsRenderTarget(DepthSurface(target->GetWidth()))) {
+    if (!MakeTargetCurrent(*target)) {
         delete camera;
         return false;
     }

@@ -12,6 +12,7 @@
 #include "Comun/Vector.h"
 
 class C_Camera;
+class CTexture;
 class CWaterEffect;
 class IDirect3DSurface9;
 class IField;
@@ -97,6 +98,8 @@ public:
 
 private:
     IDirect3DSurface9* DepthSurface(int side);
+    // The picture's target and the depth surface of its size, until RestoreRenderTarget.
+    bool MakeTargetCurrent(CTexture& target);
 
     IDirect3DSurface9* m_depth = nullptr;
     int m_depthSide = 0;
