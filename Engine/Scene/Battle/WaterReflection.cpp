@@ -81,9 +81,19 @@ bool CWaterReflection::MakeTargetCurrent(CTexture& target) {
     IDirect3DTexture9* texture = target.GetD3DTexture();
     IDirect3DSurface9* surface = nullptr;
     if (!texture || FAILED(texture->GetSurfaceLevel(0, &surface)) || !surface) return false;
-    // The texture keeps its surface alive while it is bound.
-    surface->Release();
-    return C_Video::GetInstancePtr()->SetRenderTarget(surface, DepthSurface(target.GetWidth()));
+    // Held while bound: a device may make the surface object on demand.
+    if (!C_Video::GetInstancePtr()->SetRenderTarget(surface, DepthSurface(target.GetWidth()))) {
+        surface->Release();
+        return false;
+    }
+    m_bound = surface;
+    return true;
+}
+
+void CWaterReflection::RestoreTarget() {
+    C_Video::GetInstancePtr()->RestoreRenderTarget();
+    if (m_bound) m_bound->Release();
+    m_bound = nullptr;
 }
 
 bool CWaterReflection::HasWater(const IField* field) { return field && field->GetWaterMode() != -1; }
@@ -137,7 +147,7 @@ bool CWaterReflection::RenderRefraction(korvex::ISceneManager& scene, IWaterScen
         }
         scene.PopCamera();
     }
-    video->RestoreRenderTarget();
+    RestoreTarget();
     return true;
 }
 
@@ -176,7 +186,7 @@ bool CWaterReflection::RenderReflection(korvex::ISceneManager& scene, IWaterScen
         }
         scene.PopAndDeleteCamera();
     }
-    video->RestoreRenderTarget();
+    RestoreTarget();
     return true;
 }
 

@@ -100,7 +100,9 @@ private:
     IDirect3DSurface9* DepthSurface(int side);
     // The picture's target and the depth surface of its size, until RestoreRenderTarget.
     bool MakeTargetCurrent(CTexture& target);
+    void RestoreTarget();
 
+    IDirect3DSurface9* m_bound = nullptr;
     IDirect3DSurface9* m_depth = nullptr;
     int m_depthSide = 0;
 };
