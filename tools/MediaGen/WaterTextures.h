@@ -52,10 +52,10 @@ inline bool WriteWaterTextures(const std::filesystem::path& root) {
   const Item items[] = {
       // Broad swell.
       {"RTS/Textures/Misc/Water/WaterBump6.tga",
-       BumpPicture(128, {{1, 2, 3.0, 0.0}, {3, -1, 2.0, 1.3}, {-2, 3, 1.5, 2.1}, {5, 4, 0.6, 0.4}}, 6.0)},
+       BumpPicture(128, {{1, 2, 3.0, 0.0}, {3, -1, 2.0, 1.3}, {-2, 3, 1.5, 2.1}, {5, 4, 0.6, 0.4}}, 1.2)},
       // Fine ripples.
       {"RTS/Textures/Misc/Water/WaterBump3_ls.tga",
-       BumpPicture(128, {{6, 3, 0.8, 0.7}, {-4, 7, 0.7, 2.4}, {9, -5, 0.4, 1.1}, {2, 11, 0.3, 3.0}}, 6.0)},
+       BumpPicture(128, {{6, 3, 0.8, 0.7}, {-4, 7, 0.7, 2.4}, {9, -5, 0.4, 1.1}, {2, 11, 0.3, 3.0}}, 1.5)},
   };
   for (const Item& item : items) {
     const std::filesystem::path path = root / item.path;
