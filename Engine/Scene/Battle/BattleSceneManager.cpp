@@ -324,7 +324,8 @@ bool CSceneManager::RestoreDeviceObjects() {
     // A fresh save area holds no constants yet: nothing is written back until a frame saved them.
     std::memset(m_vertexConstants, 0, sizeof m_vertexConstants);
     m_vertexConstantsSaved = false;
-    SetFrameCounter(1);
+    // The frame driver presents from the sixth frame after new device objects, counted from 0.
+    SetFrameCounter(0);
     m_deviceObjects = true;
     // Objects that stay registered get their entries again.
     for (const Registration& r : m_registered) MakeEntry(r.object, r.extra);
