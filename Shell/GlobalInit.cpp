@@ -1,4 +1,5 @@
 #include "Shell/GlobalInit.h"
+#include "Shell/BattleSetup.h"
 
 #include "Shell/VideoOutput.h"
 
@@ -398,6 +399,9 @@ bool RTSGlobalInit() {
     const T_LoadingPicture loading = ChooseLoadingPicture(config->ID_MAPA);
     StartLoadingScreen(false, loading.picture.c_str());
 
+    // The map's field and the models standing on it; the viewers bring their own ground.
+    if (config->VISOR == 0 && LoadBattleMap()) PlaceBattleModels();
+
     InitGameTimer();
     SetTimeContext(config->VISOR == 0 ? TIME_CONTEXT_LOADING : TIME_CONTEXT_BATTLE);
     ApplyInterfaceSwitch("RTSGlobalInit");
@@ -412,4 +416,7 @@ bool RTSGlobalInit() {
 }
 
 void MANGlobalRelease() { ModeRelease(); }
-void RTSGlobalRelease() { ModeRelease(); }
+void RTSGlobalRelease() {
+    ReleaseBattleModels();
+    ModeRelease();
+}

@@ -1,3 +1,4 @@
+#include "Shell/BattleSetup.h"
 #include "Shell/ModeTransition.h"
 
 #include <cstdio>
@@ -122,7 +123,10 @@ void ResetEffectKeeper() {
 }
 
 // The battle control releases its battle; the control object itself stays for the next one.
-void ReleaseBattle() { C_RTSControl::GetInstancePtr()->Release(); }
+void ReleaseBattle() {
+    ReleaseBattleModels();
+    C_RTSControl::GetInstancePtr()->Release();
+}
 
 // A fresh script engine with the common and campaign bindings (the battle's are not needed back
 // in the campaign) and both configuration files.

@@ -156,6 +156,8 @@ public:
     unsigned int GetRenderOptions() const { return m_renderOptions; }
     void SetRenderOptions(unsigned int options) { m_renderOptions = options; }
     const TRefPtr<CTexture>& GetHDRTarget() const { return m_hdrTarget; }
+    // The next bloom or glow pass makes a new one of the window's size of that time.
+    void ReleaseHDRTarget() { m_hdrTarget.ReleaseRefPtr(); }
     const TRefPtr<CPixelProgram>& GetBloomProgram() const { return m_bloomProgram; }
     void SetBloomProgram(const TRefPtr<CPixelProgram>& program);
     int GetVideoHandle() const { return m_videoHandle; }

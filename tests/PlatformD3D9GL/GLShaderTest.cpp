@@ -391,6 +391,7 @@ TEST_F(GLShaderTest, EveryShippedProgramCompilesAndLinks)
         {"", "HBlur.pso"},
         {"", "VBlur.pso"},
         {"", "SimpleTextureGrow.pso"},
+        {"", "SimpleTextureSaturation.pso"},
         {"", "Ambient.pso"},
         {"Particle.vso", "Particle.pso"},
         {"", "Particle.pso"},

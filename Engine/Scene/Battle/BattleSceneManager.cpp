@@ -52,16 +52,6 @@ constexpr int kCloudLightSlot = 2;
 constexpr int kCasterPass = MESH_SLOT_SHADOWMAP;
 constexpr int kScenePass = MESH_SLOT_LIT;
 
-// The post-process programs in the order they load, with their loader options.
-constexpr struct {
-    const char* file;
-    std::uint32_t options;
-} kPostProcessPrograms[6] = {
-    {"SimpleTexture.pso", 9}, {"SimpleTextureGrow.pso", 9}, {"HBlur.pso", 1},
-    {"VBlur.pso", 1},         {"Ambient.pso", 9},          {"SimpleTextureBloom.pso", 0},
-};
-constexpr const char* kShaderFolder = "KorvexSys\\Shaders\\";
-
 template <typename T>
 void SwapRemove(std::vector<T>& list, typename std::vector<T>::iterator it) {
     *it = std::move(list.back());
@@ -89,7 +79,6 @@ CSceneManager::~CSceneManager() {
     ReleaseDeviceObjects();
     DeleteField();
     ReleasePostProcess();
-    for (TRefPtr<CTexture>& target : m_reducedTargets) target = nullptr;
     m_registered.clear();
     m_plainObjects.clear();
 }
@@ -279,18 +268,11 @@ void CSceneManager::DestroyEntries() {
 }
 
 void CSceneManager::ReleasePostProcess() {
-    for (TRefPtr<CPixelShader>& shader : m_postProcessShaders) shader = nullptr;
-    SetBloomProgram(nullptr);
+    m_postProcess.Release(*this);
 }
 
 void CSceneManager::LoadPostProcess() {
-    if (!ReadyVideo()) return;
-    for (int i = 0; i < kPostProcessShaderCount; ++i) {
-        const std::string name = std::string(kShaderFolder) + kPostProcessPrograms[i].file;
-        m_postProcessShaders[i] = CPixelShader::Load(name.c_str(), kPostProcessPrograms[i].options, 0);
-    }
-    const TRefPtr<CPixelShader>& bloom = m_postProcessShaders[kPostProcessShaderCount - 1];
-    SetBloomProgram(bloom ? TRefPtr<CPixelProgram>(bloom->GetProgram()) : TRefPtr<CPixelProgram>());
+    m_postProcess.LoadShaders(*this);
 }
 
 bool CSceneManager::ReleaseDeviceObjects() {
@@ -300,7 +282,6 @@ bool CSceneManager::ReleaseDeviceObjects() {
         delete slots;
         SetLightSlots(nullptr);
     }
-    for (TRefPtr<CTexture>& target : m_reducedTargets) target = nullptr;
     ReleasePostProcess();
     ReleaseDevicePasses();
     if (CResourceManager* resources = GetResourceManager()) resources->ReleaseBattleResources();
@@ -318,7 +299,6 @@ bool CSceneManager::RestoreDeviceObjects() {
     if (m_field) m_field->SetLightSlots(GetLightSlots());
     m_treeAnimation = true;
     m_shadowMapsDrawn = true;
-    for (TRefPtr<CTexture>& target : m_reducedTargets) target = nullptr;
     LoadPostProcess();
     m_night = false;
     // A fresh save area holds no constants yet: nothing is written back until a frame saved them.
@@ -334,7 +314,7 @@ bool CSceneManager::RestoreDeviceObjects() {
 }
 
 void CSceneManager::EnsureHDRTarget() {
-    korvex::ISceneManager::EnsureHDRTarget();
+    m_postProcess.EnsureTargets(*this);
 }
 
 // ---- Update

@@ -17,6 +17,9 @@
 #include "Comun/RefPtr.h"
 #include "Comun/Vector.h"
 #include "Engine/Scene/SceneManager.h"
+// ---- bpost: the glow chain
+#include "Engine/Scene/Battle/PostProcess.h"
+// ---- end bpost
 
 class CDynamicObject;
 class CPixelShader;
@@ -292,8 +295,6 @@ private:
     int m_grassQuality = 1;
     float m_grassDistance = 100.0f;
     float m_sliceBoxes[3][6] = {};
-    static constexpr int kPostProcessShaderCount = 6;
-    TRefPtr<CPixelShader> m_postProcessShaders[kPostProcessShaderCount];
     vector3<float> m_savedLightColour{0.0f, 0.0f, 0.0f};
     vector3<float> m_savedAmbient{0.0f, 0.0f, 0.0f};
     bool m_night = false;
@@ -307,7 +308,6 @@ private:
     float m_record[5] = {150.0f, 2800.0f, 250.0f, 250.0f, 0.0f};
     std::unique_ptr<IField> m_field;
     float m_waterHeight = battle::kInitialWaterHeight;
-    TRefPtr<CTexture> m_reducedTargets[2];
     bool m_shadowMapsDrawn = false;
     float m_letterbox = 0.0f;
     float m_sliceSplits[4] = {30.0f, 120.0f, 300.0f, 8.0f};
@@ -317,4 +317,23 @@ private:
     std::vector<battle::PassRecord> m_trace;
     Statistics m_stats;
     bool m_deviceObjects = false;
+
+    // ---- bpost: the glow chain (PostProcess.h): its reduced targets and programs, the base's HDR
+    // target; the scene's sky and lens flare are what it glows.
+public:
+    CPostProcess& GetPostProcess() { return m_postProcess; }
+
+private:
+    class GlowSources final : public IGlowSources {
+    public:
+        explicit GlowSources(CSceneManager& scene) : m_scene(scene) {}
+        void DrawGlowSky(unsigned int pass) override { m_scene.RenderSkybox(pass); }
+        void DrawLensFlare(float scale) override { m_scene.m_later->DrawLensFlare(scale); }
+
+    private:
+        CSceneManager& m_scene;
+    };
+    CPostProcess m_postProcess;
+    GlowSources m_glowSources{*this};
+    // ---- end bpost
 };

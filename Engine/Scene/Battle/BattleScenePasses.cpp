@@ -39,6 +39,7 @@ void CSceneManager::DrawWaterDepth() {
 
 void CSceneManager::RunGlowPostProcess() {
     Trace(Pass::Glow);
+    m_postProcess.RenderGlow(*this, m_glowSources);
 }
 
 void CSceneManager::ReleaseDevicePasses() {}
