@@ -389,6 +389,8 @@ bool RTSGlobalInit() {
     if (CResourceManager* resources = GetResourceManager()) {
         resources->ReleaseBattleResources();
         resources->LoadBattleResources(1, 1.0f);
+        // The water pictures of a map with water.
+        resources->CreateWaterTargets(CResourceManager::kWaterTargetSide);
     }
     CGameCamera::GetInstancePtr()->Prepare();
     C_Video::GetInstancePtr()->ResetRenderStates();

@@ -69,6 +69,8 @@ CSceneManager::CSceneManager(float a, float b, float c, float d, float objectDra
     : korvex::ISceneManager(a, b, c, d, objectDrawDistance),
       m_record{a, b, c, d, objectDrawDistance},
       m_later(std::make_unique<ILaterPasses>()) {
+    // While a battle scene lives, the fields build their water as the battle water effect.
+    CWaterReflection::InstallWaterFactory();
     RestoreDeviceObjects();
     m_treeQuality = 1;
     m_grassQuality = 1;
@@ -78,6 +80,7 @@ CSceneManager::CSceneManager(float a, float b, float c, float d, float objectDra
 CSceneManager::~CSceneManager() {
     ReleaseDeviceObjects();
     DeleteField();
+    CWaterReflection::UninstallWaterFactory();
     ReleasePostProcess();
     m_registered.clear();
     m_plainObjects.clear();

@@ -23,6 +23,7 @@
 // bshadow
 #include "Engine/Scene/Battle/CascadedShadows.h"
 // end bshadow
+#include "Engine/Scene/Battle/WaterReflection.h"
 
 class CDynamicObject;
 class CPixelShader;
@@ -351,4 +352,28 @@ public:
 private:
     CCascadedShadows m_cascadedShadows;
     // end bshadow
+
+    // The water pictures and surface (WaterReflection.h); what they show is drawn by the scene.
+public:
+    CWaterReflection& GetWaterReflection() { return m_waterReflection; }
+
+private:
+    class WaterDraws final : public IWaterSceneDraw {
+    public:
+        explicit WaterDraws(CSceneManager& scene) : m_scene(scene) {}
+        void ActivateWaterLight() override;
+        void DrawRefractionTerrain() override;
+        void DrawBelowWaterPieces(bool plain) override;
+        void DrawReflectionSky() override;
+        void DrawReflectionTerrain(bool exterior, bool grass) override;
+        void DrawNearReflectionPieces() override;
+        void DrawReflectionTrees() override;
+        void DrawReflectionMorphPieces() override;
+        void DrawReflectionAtmosphere() override;
+
+    private:
+        CSceneManager& m_scene;
+    };
+    CWaterReflection m_waterReflection;
+    WaterDraws m_waterDraws{*this};
 };

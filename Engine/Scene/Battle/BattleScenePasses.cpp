@@ -73,16 +73,69 @@ void CSceneManager::DrawWaterPasses() {
     if (!m_field) return;
     Trace(Pass::WaterRefraction);
     Trace(Pass::WaterReflection);
+    m_waterReflection.DrawWater(*this, m_waterDraws, m_field.get(), GetRenderOptions());
 }
 
 void CSceneManager::DrawWaterSurface() {
     if (!m_field) return;
     Trace(Pass::WaterSurface);
+    m_waterReflection.DrawWaterSurface(m_waterDraws, m_field.get(), GetRenderOptions());
 }
 
 void CSceneManager::DrawWaterDepth() {
     if (!m_field) return;
     Trace(Pass::WaterDepth);
+    m_waterReflection.DrawWaterDepth(m_waterDraws, m_field.get(), GetRenderOptions());
+}
+
+// ---- What the water pictures show
+
+namespace {
+// Pieces drawn into the water pictures use the plain lit slot.
+constexpr int kWaterPass = MESH_SLOT_LIT_PLAIN;
+// Scene passes of the terrain in the refraction and the reflection.
+constexpr int kRefractionTerrainPass = 8;
+constexpr int kReflectionTerrainPass = 7;
+}  // namespace
+
+void CSceneManager::WaterDraws::ActivateWaterLight() { m_scene.ActivateSceneLight(true); }
+
+void CSceneManager::WaterDraws::DrawRefractionTerrain() {
+    if (m_scene.m_field)
+        m_scene.m_cascadedShadows.DrawTerrainShadowed(m_scene, m_scene.m_field.get(), kRefractionTerrainPass, true);
+}
+
+void CSceneManager::WaterDraws::DrawBelowWaterPieces(bool plain) {
+    m_scene.DrawEntries(m_scene.m_belowWater, plain ? 0 : 1, kWaterPass);
+}
+
+void CSceneManager::WaterDraws::DrawReflectionSky() { m_scene.RenderSkybox(2); }
+
+void CSceneManager::WaterDraws::DrawReflectionTerrain(bool exterior, bool grass) {
+    if (!m_scene.m_field) return;
+    m_scene.m_cascadedShadows.DrawTerrainShadowed(m_scene, m_scene.m_field.get(), kReflectionTerrainPass, exterior);
+    if (grass) m_scene.m_field->RenderGrass(0, 0);
+}
+
+void CSceneManager::WaterDraws::DrawNearReflectionPieces() {
+    m_scene.DrawEntries(m_scene.m_nearReflection, 0, kWaterPass);
+}
+
+void CSceneManager::WaterDraws::DrawReflectionTrees() {
+    if (m_scene.GetRenderOptions() & kNoTrees) return;
+    m_scene.m_later->DrawTrees(0, true, 0x20000b, false, false);
+}
+
+void CSceneManager::WaterDraws::DrawReflectionMorphPieces() {
+    m_scene.DrawEntries(m_scene.m_visibleB, 3, kWaterPass);
+}
+
+void CSceneManager::WaterDraws::DrawReflectionAtmosphere() {
+    m_scene.SaveVertexConstants();
+    m_scene.DrawClouds(2);
+    m_scene.DrawParticles();
+    if (C_Video* video = C_Video::PeekInstance(); video && video->IsCreated()) video->ResetRenderStates();
+    m_scene.RestoreVertexConstants();
 }
 
 void CSceneManager::RunGlowPostProcess() {
@@ -92,6 +145,7 @@ void CSceneManager::RunGlowPostProcess() {
 
 void CSceneManager::ReleaseDevicePasses() {
     m_cascadedShadows.ReleaseDeviceObjects();
+    m_waterReflection.ReleaseDeviceObjects();
 }
 
 void CSceneManager::RestoreDevicePasses() {}
