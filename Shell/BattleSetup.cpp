@@ -49,6 +49,8 @@ bool LoadBattleMap() {
     map->InitMapNumber();
     if (!map->LoadMap()) return false;
     g_active = true;
+    // The summer sky over the map.
+    if (scene->GetField()) scene->GetField()->LoadSky(0);
     // A map whose water lies above the ground gets the water surface.
     if (scene->GetField() && map->GetMapInfo().waterHeight % 256 > 0) scene->GetField()->SetWaterMode(0);
     ZR_LOG(LOG_LEVEL_NORMAL, "LoadBattleMap", "Mapa %d cargado: %d x %d muestras, agua %.2f", map->GetMapNumber(),
