@@ -16,6 +16,7 @@
 #include "Engine/Scene/ObjectFactory.h"
 #include "Engine/Scene/ShadowVolume.h"
 #include "Engine/Scene/ShadowVolumeRing.h"
+#include "SkeletonTestSupport.h"
 
 namespace {
 
@@ -62,6 +63,24 @@ TRefPtr<C_CollisionMesh> DownGrid(int n)
             group.polygons.push_back(p);
         }
     return C_CollisionMesh::Create(1, 0, vertices, {{0, -1, 0}}, {group});
+}
+
+// The box as a skin: every corner weighted half to bone 0 and half to bone 1, triangles wound with
+// their outward side clockwise (the Direct3D front).
+void SkinBox(V lo, V hi, T_SkinVertexPool& pool, std::vector<T_SkinTriangle>& triangles)
+{
+    TRefPtr<C_CollisionMesh> box = BoxMesh(lo, hi);
+    pool.positions = box->GetVertices();
+    pool.weightSets = {{{0, 0.5f}, {1, 0.5f}}};
+    for (std::uint32_t k = 0; k < 8; ++k) pool.corners.push_back({0, k, 0, 0, 0});
+    for (const T_CollisionPolygon& p : box->GetGroups()[0].polygons) {
+        std::vector<std::uint16_t> q = p.indices;
+        const V& a = pool.positions[q[0]];
+        if (Dot(Cross(pool.positions[q[1]] - a, pool.positions[q[2]] - a), box->GetVectors()[p.value]) < 0.0f)
+            std::reverse(q.begin(), q.end());
+        triangles.push_back({{q[0], q[1], q[2]}});
+        triangles.push_back({{q[0], q[2], q[3]}});
+    }
 }
 
 struct Soup {
@@ -349,7 +368,16 @@ TEST_F(ShadowVolumePixelTest, StencilIsSetExactlyWhereTheBoxShadowFallsOnTheGrou
     std::unique_ptr<CDynamicObject> owner = CreateSceneObjectByKind(2);
     ASSERT_TRUE(owner);
     TRefPtr<C_CollisionMesh> box = BoxMesh({-1, 1, -1}, {1, 2, 1});
-    enum Kind { kDynamicTwoSided, kDynamicOneSided, kStaticTwoSided, kStaticOneSided };
+    enum Kind { kDynamicTwoSided, kDynamicOneSided, kStaticTwoSided, kStaticOneSided, kSkeleton };
+    // The skeleton's bones move the skin by (0, 0, 0) and (2, 0, 0): blended, one unit along x.
+    std::unique_ptr<CSkeleton> skeleton = skeltest::MakeSkeleton(skeltest::Star(2));
+    T_Matrix44 shift = T_Matrix44::Identity();
+    shift.m41 = 2.0f;
+    skeleton->GetBoneByIndex(0)->SetSkinningMatrix(T_Matrix44::Identity());
+    skeleton->GetBoneByIndex(1)->SetSkinningMatrix(shift);
+    T_SkinVertexPool pool;
+    std::vector<T_SkinTriangle> skin;
+    SkinBox({-1, 1, -1}, {1, 2, 1}, pool, skin);
     struct Case {
         V light;
         float x0, x1;  // the shadow on the ground spans x0..x1 and z -1..1
@@ -359,7 +387,7 @@ TEST_F(ShadowVolumePixelTest, StencilIsSetExactlyWhereTheBoxShadowFallsOnTheGrou
         {Unit({1, -1, 0}), 0.0f, 3.0f},  // the bottom edge shifts by 1, the top by 2
     };
     for (const Case& c : lights) {
-        for (Kind kind : {kDynamicTwoSided, kDynamicOneSided, kStaticTwoSided, kStaticOneSided}) {
+        for (Kind kind : {kDynamicTwoSided, kDynamicOneSided, kStaticTwoSided, kStaticOneSided, kSkeleton}) {
             SCOPED_TRACE(testing::Message() << "light x " << c.light.x << " kind " << kind);
             SetShadowLightDirection(c.light);
             SetShadowVolumeTwoSidedForTesting(kind == kDynamicTwoSided || kind == kStaticTwoSided ? 1 : 0);
@@ -382,7 +410,12 @@ TEST_F(ShadowVolumePixelTest, StencilIsSetExactlyWhereTheBoxShadowFallsOnTheGrou
             ShadowVolumeList list;
             std::unique_ptr<CDynamicShadowVolume> dynamicVolume;
             std::unique_ptr<CStaticShadowVolume> staticVolume;
-            if (kind == kDynamicTwoSided || kind == kDynamicOneSided) {
+            if (kind == kSkeleton) {
+                dynamicVolume = std::make_unique<CSkeletonShadowVolume>(pool, skin, skeleton.get());
+                ASSERT_TRUE(dynamicVolume->Queue(list, skeleton.get(), nullptr, &camera));
+                RenderDynamicShadowVolumes(list, &camera);
+                EXPECT_EQ(dynamicVolume->GetLastSilhouetteEdges(), c.light.x == 0.0f ? 4u : 6u);
+            } else if (kind == kDynamicTwoSided || kind == kDynamicOneSided) {
                 dynamicVolume = std::make_unique<CDynamicShadowVolume>(box);
                 ASSERT_TRUE(dynamicVolume->Queue(list, owner.get(), nullptr, &camera));
                 RenderDynamicShadowVolumes(list, &camera);
@@ -414,7 +447,8 @@ TEST_F(ShadowVolumePixelTest, StencilIsSetExactlyWhereTheBoxShadowFallsOnTheGrou
             ASSERT_EQ(w, UINT(kSide));
             // The shadow's corners on the screen.
             int ax = 0, ay = 0, bx = 0, by = 0;
-            const V p0{c.x0, 0, -1}, p1{c.x1, 0, 1};
+            const float dx = kind == kSkeleton ? 1.0f : 0.0f;
+            const V p0{c.x0 + dx, 0, -1}, p1{c.x1 + dx, 0, 1};
             camera.ProjectToPixels(&p0, &ax, &ay);
             camera.ProjectToPixels(&p1, &bx, &by);
             const int left = std::min(ax, bx), right = std::max(ax, bx), top = std::min(ay, by),
