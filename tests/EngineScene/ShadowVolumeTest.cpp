@@ -12,6 +12,7 @@
 
 #include "../EngineRender/VideoTestSupport.h"
 #include "Engine/Render/Camera.h"
+#include "Engine/Scene/DynamicMeshObject.h"
 #include "Engine/Scene/DynamicObject.h"
 #include "Engine/Scene/ObjectFactory.h"
 #include "Engine/Scene/ShadowVolume.h"
@@ -343,6 +344,35 @@ TEST_F(ShadowVolumeRecordingTest, SkeletonVolumeNumbersEachPositionAndWeightSetP
     EXPECT_EQ(copy.GetCornerTotal(), 9);
     copy.Build();  // no skeleton: draws nothing
     EXPECT_EQ(copy.GetLastVertexCount(), 0u);
+}
+
+TEST_F(ShadowVolumeRecordingTest, ACopiedSkeletonQueuesItsOwnVolumeAndCollisionObjectsQueueTheirs)
+{
+    ASSERT_TRUE(Create());
+    std::unique_ptr<CSkeleton> master = skeltest::MakeSkeleton(skeltest::Star(2));
+    EXPECT_FALSE(master->SetSkinLevelShadowVolume(0, nullptr));  // no skin level yet
+    master->AddSkinLevelFrom(*master);
+    T_SkinVertexPool pool;
+    std::vector<T_SkinTriangle> skin;
+    SkinBox({-1, 1, -1}, {1, 2, 1}, pool, skin);
+    ASSERT_TRUE(master->SetSkinLevelShadowVolume(0, std::make_shared<CSkeletonShadowVolume>(pool, skin, master.get())));
+    CSkeleton copy;
+    ASSERT_TRUE(copy.CopySkeleton(*master));
+    ASSERT_NE(copy.GetSkinLevel(0)->shadowVolume, nullptr);
+    EXPECT_NE(copy.GetSkinLevel(0)->shadowVolume, master->GetSkinLevel(0)->shadowVolume);
+    EXPECT_EQ(copy.GetSkinLevel(0)->shadowVolume->GetShadowVertexCount(), 8u);
+    ShadowVolumeList list;
+    EXPECT_TRUE(copy.QueueShadowVolume(list));
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0], copy.GetSkinLevel(0)->shadowVolume.get());
+    EXPECT_EQ(list[0]->GetOwner(), &copy);
+
+    CDynamicCollisionObject collision;
+    EXPECT_FALSE(collision.QueueShadowVolume(list));
+    collision.SetShadowVolume(std::make_shared<CStaticShadowVolume>(BoxMesh({0, 0, 0}, {1, 1, 1})));
+    EXPECT_TRUE(collision.QueueShadowVolume(list));
+    EXPECT_EQ(list.size(), 2u);
+    EXPECT_EQ(list[1]->GetOwner(), &collision);
 }
 
 // ---- Stencil counts on the OpenGL device ----------------------------------------------------
