@@ -176,7 +176,9 @@ TEST(ShadowGeometry, ABoxExtrudesItsSilhouetteIntoAClosedVolume)
         const double volume = ClosedVolume(s.vertices, closed);
         EXPECT_TRUE(closed);
         EXPECT_GT(volume, 0.0);
-        if (c.volume > 0.0) EXPECT_NEAR(volume, c.volume, 1e-3);
+        if (c.volume > 0.0) {
+            EXPECT_NEAR(volume, c.volume, 1e-3);
+        }
     }
 }
 
@@ -268,7 +270,9 @@ TEST_F(ShadowVolumeRecordingTest, ReservationsAreExactAndBoundedByTheRing)
         EXPECT_EQ(volume.GetLastVertexCount(), expected);
         const auto draws = Rec()->CallLines("DrawPrimitive");
         ASSERT_EQ(draws.size(), expected ? 1u : 0u);
-        if (expected) EXPECT_NE(draws[0].find("," + std::to_string(expected / 3)), std::string::npos) << draws[0];
+        if (expected) {
+            EXPECT_NE(draws[0].find("," + std::to_string(expected / 3)), std::string::npos) << draws[0];
+        }
     }
 }
 
