@@ -23,6 +23,7 @@
 #include "Engine/Scene/AnimationLibrary.h"
 #include "Engine/Scene/DynamicObject.h"
 #include "Engine/Scene/ModelLoader.h"
+#include "Engine/Scene/Battle/BattleSceneManager.h"
 #include "Engine/Scene/SceneManager.h"
 #include "Manager/AdvisorManager.h"
 #include "Manager/ConstantsLoader.h"

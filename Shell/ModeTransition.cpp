@@ -12,6 +12,7 @@
 #include "Engine/Scene/ResourceWrapper.h"
 #include "Engine/Render/Texture.h"
 #include "Engine/Render/Video.h"
+#include "Engine/Scene/Battle/BattleSceneManager.h"
 #include "Engine/Scene/SceneManager.h"
 #include "Manager/ArmyManager.h"
 #include "Manager/BattleManager.h"

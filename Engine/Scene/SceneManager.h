@@ -288,21 +288,6 @@ private:
 
 }  // namespace korvex
 
-// Stand-in for the battle scene until its own body lands: draws nothing, remembers the flags and
-// counts the frame, and starts at frame 0 as the shell expects of it. The campaign scene is
-// korvex::CMANSceneManager (CampaignSceneManager.h).
-class CSceneManager : public korvex::ISceneManager {
-public:
-    CSceneManager(float a, float b, float c, float d, float farPlaneObjects)
-        : korvex::ISceneManager(a, b, c, d, farPlaneObjects) {
-        SetFrameCounter(0);
-    }
-    void Render(unsigned int flags) override {
-        m_lastRenderFlags = flags;
-        IncrementFrameCount();
-    }
-};
-
 // The number of live meshes; with log set and some left, logs them first.
 int ReportRemainingMeshes(bool log);
 

@@ -7,6 +7,7 @@
 #include "EngineRender/VideoTestSupport.h"
 #include "Engine/Render/Camera.h"
 #include "Engine/Render/Frame.h"
+#include "Engine/Scene/Battle/BattleSceneManager.h"
 #include "Engine/Scene/SceneManager.h"
 #include "Manager/SessionControl.h"
 #include "Rts/Interface/InterfaceHolder.h"
