@@ -173,7 +173,17 @@ void C_Control::Control() {
             }
         }
     } else {
-        CViewerManager::GetInstancePtr()->Control();
+        CViewerManager* viewers = CViewerManager::GetInstancePtr();
+        if (viewers->TakeExitRequest()) {
+            // Escape also paused the battle in the window procedure; the menus must not keep that.
+            C_RTSControl* battle = C_RTSControl::GetInstancePtr();
+            if (battle->IsInputBlocked()) battle->Resume();
+            m_mode = APP_MODE_MENUS;
+            config->INTERFACE_MODE = APP_MODE_MENUS;
+            BackToMENUfromRTS();
+            return;
+        }
+        viewers->Control();
         camera->Control(static_cast<float>(GetFrameDelta()) * 0.001f);
         CProfileScope scene("KORVEX Control");
         SceneControl(m_frameMs);

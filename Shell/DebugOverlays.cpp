@@ -10,6 +10,7 @@
 #include "Engine/Render/ResourceManager.h"
 #include "Engine/Render/VertexBuffer.h"
 #include "Engine/Render/Video.h"
+#include "Engine/Scene/DynamicObject.h"
 #include "Engine/Scene/Primitives.h"
 #include "Engine/Scene/SceneManager.h"
 #include "Manager/SessionControl.h"
@@ -360,6 +361,14 @@ bool DrawDebugTextLines(const std::vector<T_DebugTextLine>& lines) {
     return true;
 }
 
+// The faces of a model's whole node tree.
+static int ViewerFaceCount(CDynamicObject* model) {
+    if (!model) return 0;
+    int faces = model->GetFaceCount();
+    for (std::uint32_t i = 0; i < model->GetChildCount(); ++i) faces += ViewerFaceCount(model->GetChild(i));
+    return faces;
+}
+
 void RenderDebugInfo() {
     CProfileScope scope("Render Info 2");
     const C_Config* config = C_Config::GetInstancePtr();
@@ -376,6 +385,18 @@ void RenderDebugInfo() {
     in.gameSpeed = GetGameSpeed();
     in.texts = CTexto::GetInstancePtr();
     if (in.mode == APP_MODE_CAMPAIGN) in.campaignHelp = CMANSessionControl::GetInstancePtr()->GetHelpFlag();
+    CViewerManager* viewers = CViewerManager::GetInstancePtr();
+    CDynamicObject* shown = in.viewer != 0 ? viewers->GetShownModel() : nullptr;
+    if (in.viewer != 0) {
+        in.viewerHelp = viewers->GetHelpFlag();
+        in.viewerId = viewers->GetCurrentId();
+        in.animationId = viewers->GetAnimationId();
+        if (shown) {
+            in.lod = std::max(shown->GetCurrentLOD() - 1, 0);
+            in.lodCount = shown->GetLODCount();
+            in.lodPolygons = ViewerFaceCount(shown);
+        }
+    }
     if (in.viewer == 0 && in.mode == APP_MODE_BATTLE) {
         if (CRTSInterfaceHolder::IsCreated()) {
             const vector3<float>& mouse = CRTSInterfaceHolder::GetInstancePtr()->GetMouseGroundPosition();
@@ -399,7 +420,13 @@ void RenderDebugInfo() {
             }
         }
     }
-    DrawDebugTextLines(LayoutDebugInfo(in));
+    const std::vector<T_DebugTextLine> lines = LayoutDebugInfo(in);
+    DrawDebugTextLines(lines);
+    // The shown model's node list goes under the viewer's lines while the help is off.
+    if (shown && viewers->GetNodeListFlag() && !viewers->GetHelpFlag()) {
+        const float y = lines.empty() ? 0.0f : lines.back().y + lines.back().height;
+        viewers->DrawNodeList(shown, 0.01f, y + 0.02f, 0.02f);
+    }
 }
 
 // ---- Battle drawings

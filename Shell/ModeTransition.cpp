@@ -459,6 +459,8 @@ void C_Control::BackToMENUfromRTS() {
     LogStepTime("Tiempo total de carga del inicio del BackToMENUfromRTS: ");
 
     FadeGamma10();
+    // A viewer takes its models and its scene with it before the battle's scene goes.
+    if (config->VISOR != 0) CViewerManager::GetInstancePtr()->Release();
     ReleaseBattle();
     LogStepTime("Tiempo total de liberar el RTS: ");
 

@@ -78,9 +78,10 @@ protected:
         PushSceneManager(new CSceneManager(1.0f, 2.0f, 3.0f, 4.0f, 5.0f));
     }
     void TearDown() override {
+        // A viewer set up by the test takes its own scene off first.
+        CViewerManager::GetInstancePtr()->Release();
         PopSceneManager();
         RTSObjectManager::GetInstancePtr()->GetUnits().clear();
-        CViewerManager::GetInstancePtr()->Release();
         ControlFixture::TearDown();
     }
     // The changes one frame of `ms` makes.

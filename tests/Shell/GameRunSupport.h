@@ -34,6 +34,13 @@ inline void CopyGameData() {
                           std::filesystem::copy_options::recursive);
 }
 
+// The whole assembled game folder (loose models and textures too), copied into the current folder;
+// the configuration is the caller's to write afterwards.
+inline void CopyGameFolder() {
+    std::filesystem::copy(std::string(ZRHAB_GAME_DIR), ".",
+                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+}
+
 // Starts the game headless, without message boxes; its process id. Its stderr goes to errPath
 // when one is given.
 inline pid_t StartGame(const char* errPath = nullptr) {

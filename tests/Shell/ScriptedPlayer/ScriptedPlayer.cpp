@@ -1,7 +1,8 @@
 // The game program driven by a scripted player. Each argument is one step, run in order between
 // frames:
 //   menus | battle | campaign   wait until that game state runs (main menu shown in the menus)
-//   key:NAME                    press and release a key (B, C, Esc, F12, Left, Right, Up, Down)
+//   key:NAME                    press and release a key (B, C, Esc, F2, F3, F4, F12, Left, Right,
+//                               Up, Down)
 //   quit                        close the window; the game shuts down as usual
 // A step that waits too long logs "ScriptedPlayer : timed out" and closes the window.
 #include <cstring>
@@ -28,6 +29,7 @@ struct Key {
 
 const Key kKeys[] = {
     {"B", 5, 'B'},     {"C", 6, 'C'},       {"Esc", 41, VK_ESCAPE}, {"F12", 69, VK_F12},
+    {"F2", 59, VK_F2}, {"F3", 60, VK_F3},   {"F4", 61, VK_F4},
     {"Right", 79, VK_RIGHT}, {"Left", 80, VK_LEFT}, {"Down", 81, VK_DOWN},  {"Up", 82, VK_UP},
 };
 
