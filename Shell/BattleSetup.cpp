@@ -100,6 +100,9 @@ void ReleaseBattleModels() {
         if (scene) scene->RemoveObject(p.object.get(), battle::kKindEntry);
     g_placed.clear();
     C_Mapa::GetInstancePtr()->Release();
+    // The field, its sky and its textures go with the battle, before any display-mode change
+    // that reports what is still alive.
+    if (scene) scene->DeleteField();
 }
 
 int GetPlacedBattleModelCount() { return static_cast<int>(g_placed.size()); }

@@ -54,6 +54,7 @@ TEST(BattleRunTest, InterfaceModeOneDrawsTheMapWithModelsAndLogsTheFrameStatisti
     ASSERT_NE(stats, std::string::npos) << log;
     EXPECT_EQ(log.find("Estadisticas de batalla: 0 frames"), std::string::npos) << log;
     EXPECT_LT(stats, log.find("WinMain : Releasing game states")) << log;
+    EXPECT_EQ(log.find("remaining textures"), std::string::npos) << log;
     EXPECT_GT(Colours("zrhab_screenshot_shot000.bmp"), 1u) << "the battle frame is not all one colour";
 }
 
