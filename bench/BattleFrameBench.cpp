@@ -101,8 +101,8 @@ struct Battle {
         if (fence) fence->Release();
         for (auto& m : models)
             if (scene) scene->RemoveObject(m.get(), 0);
-        if (scene) ReleaseKorvexSystem();
         models.clear();
+        if (scene) ReleaseKorvexSystem();
         S3D::SetTerrainCacheFolder(nullptr);
         if (video) C_Video::Release();
         if (window) DestroyWindow(window);

@@ -113,3 +113,48 @@ TEST_F(BattleSceneTest, LetterboxScissorsABandAtTopAndBottom) {
     scene->SetLetterboxAmount(0.0f);
     EXPECT_EQ(scene->LetterboxBand(600), 0);
 }
+
+namespace {
+
+// The render-target changes of a frame, in order: which target each SetRenderTarget made current
+// (the back buffer or another surface), as the recording device saw them.
+std::vector<std::string> TargetChanges(Platform::RecordingDevice* rec) {
+    return rec->CallLines("SetRenderTarget");
+}
+
+}  // namespace
+
+TEST_F(BattleSceneTest, ShadowsWaterAndGlowSwitchRenderTargetsOnlyWhenTheirFlagsAreClear) {
+    CResourceManager* resources = GetResourceManager();
+    resources->CreateShadowMapResources(CResourceManager::kShadowMapSize);
+    ASSERT_TRUE(resources->CreateWaterTargets(CResourceManager::kWaterTargetSide));
+    LoadField();
+    // The water above the ground (height 2) so that both water pictures are drawn.
+    scene->GetField()->SetWaterHeight(5.0f);
+    scene->GetField()->SetWaterMode(0);
+    Add(Box(0, 10, 20));
+    const struct {
+        std::uint32_t flags;
+        bool shadows, water, glow;
+    } cases[] = {
+        {0, true, true, true},
+        {0x10, false, true, true},
+        {0x1, true, false, true},
+        {0x4000, true, true, false},
+        {0x10 | 0x1 | 0x1000000, false, false, false},
+    };
+    std::size_t all = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << std::hex << c.flags);
+        scene->Render(c.flags);  // targets made on first use
+        Forget();
+        scene->Render(c.flags);
+        const std::size_t changes = TargetChanges(Rec()).size();
+        // Each pass that draws into a target of its own sets it and puts the back buffer back.
+        EXPECT_EQ(changes % 2, 0u);
+        if (!c.shadows && !c.water && !c.glow) EXPECT_EQ(changes, 0u);
+        else EXPECT_GT(changes, 0u);
+        if (c.flags == 0) all = changes;
+        else EXPECT_LT(changes, all);
+    }
+}
