@@ -11,6 +11,7 @@
 #include "Engine/Render/Video.h"
 #include "Engine/Scene/EnvironmentSet.h"
 #include "Engine/Scene/SceneManager.h"
+#include "Engine/Scene/Battle/BattleSceneManager.h"
 #include "Engine/Terrain/Field.h"
 #include "Platform/Win32/Win32.h"
 #include "Shell/Config/Config.h"
@@ -160,15 +161,25 @@ bool C_Mapa::LoadMap() {
     bytes.clear();
     bytes.shrink_to_fit();
 
-    // The battle scene keeps the field once it exists; until then the map makes its own.
-    if (!m_field) {
-        m_ownedField = std::make_unique<CFieldROAM>();
-        m_field = m_ownedField.get();
+    // With a battle scene the field is the scene's; until there is one the map makes its own.
+    bool loaded = false;
+    if (auto* battle = dynamic_cast<CSceneManager*>(GetCurrentSceneManager())) {
+        m_ownedField.reset();
+        m_field = nullptr;
+        loaded = battle->CreateField(kMapsFolder, MapName(map).c_str(), info.width, info.height, heights.data(),
+                                     kXZScale, kHeightScale);
+        m_field = battle->GetField();
+    } else {
+        if (!m_field) {
+            m_ownedField = std::make_unique<CFieldROAM>();
+            m_field = m_ownedField.get();
+        }
+        m_field->SetMapsFolder(kMapsFolder);
+        loaded = m_field->Load(MapName(map).c_str(), static_cast<std::uint32_t>(info.width),
+                               static_cast<std::uint32_t>(info.height), heights.data(), kXZScale, kHeightScale,
+                               kInitialWaterHeight);
     }
-    m_field->SetMapsFolder(kMapsFolder);
-    if (!m_field->Load(MapName(map).c_str(), static_cast<std::uint32_t>(info.width),
-                       static_cast<std::uint32_t>(info.height), heights.data(), kXZScale, kHeightScale,
-                       kInitialWaterHeight)) {
+    if (!loaded) {
         ZR_LOG(LOG_LEVEL_ERROR, "C_Mapa::LoadMap", "El terreno de %s no se pudo crear", MapFolder(map).c_str());
         return false;
     }
@@ -194,5 +205,6 @@ void C_Mapa::Release() {
 }
 
 float C_Mapa::GetTerrainHeight(float x, float z) const {
-    return m_field ? m_field->GetHeight(vector2<float>{x, z}) : 0.0f;
+    // The scene's field goes with the scene: a field that is gone answers 0.
+    return m_field && IField::IsLiveField(m_field) ? m_field->GetHeight(vector2<float>{x, z}) : 0.0f;
 }

@@ -1,3 +1,4 @@
+#include "Rts/Mapa.h"
 #include "Shell/GameCamera.h"
 
 #include <algorithm>
@@ -151,8 +152,20 @@ vector3<float> TurnAbout(const vector3<float>& point, const vector3<float>& pivo
     return {pivot.x + x * c + z * s, point.y, pivot.z - x * s + z * c};
 }
 
-// The default world: the running game's video, cursor, battle control and interface.
-class CRunningWorld : public IGameCameraWorld {};
+// The default world: the running game's video, cursor, battle control and interface; the map's
+// extent and heights come from the loaded battle map.
+class CRunningWorld : public IGameCameraWorld {
+public:
+    bool GetMapExtent(float& width, float& depth, float& border) const override {
+        const T_MapInfo& info = C_Mapa::GetInstancePtr()->GetMapInfo();
+        if (info.width <= 0 || info.height <= 0) return IGameCameraWorld::GetMapExtent(width, depth, border);
+        width = static_cast<float>(info.width - 1) * C_Mapa::kXZScale;
+        depth = static_cast<float>(info.height - 1) * C_Mapa::kXZScale;
+        border = 0.0f;
+        return true;
+    }
+    float GetTerrainHeight(float x, float z) const override { return C_Mapa::GetInstancePtr()->GetTerrainHeight(x, z); }
+};
 
 }  // namespace
 

@@ -1,3 +1,4 @@
+#include "Shell/GameCamera.h"
 #include "Shell/GameStates.h"
 
 #include "Engine/Scene/CampaignSceneManager.h"
@@ -75,11 +76,14 @@ CGameStateGameRTS* CGameStateGameRTS::GetInstancePtr() {
 }
 
 void CGameStateGameRTS::OnEnter() {
-    if (!m_initialised) {
+    const bool starting = !m_initialised;
+    if (starting) {
         RTSGlobalInit();
         m_initialised = true;
     }
     C_Control::GetInstancePtr()->SetMode(APP_MODE_BATTLE);
+    // The battle camera looks at the loaded map once the battle mode is on.
+    if (starting && C_Config::GetInstancePtr()->VISOR == 0) CGameCamera::GetInstancePtr()->Prepare();
 }
 
 void CGameStateGameRTS::Update() {

@@ -1,4 +1,5 @@
 #include "Shell/GlobalInit.h"
+#include "Shell/BattleSetup.h"
 
 #include "Shell/VideoOutput.h"
 
@@ -23,6 +24,7 @@
 #include "Engine/Scene/AnimationLibrary.h"
 #include "Engine/Scene/DynamicObject.h"
 #include "Engine/Scene/ModelLoader.h"
+#include "Engine/Scene/Battle/BattleSceneManager.h"
 #include "Engine/Scene/SceneManager.h"
 #include "Manager/AdvisorManager.h"
 #include "Manager/ConstantsLoader.h"
@@ -387,6 +389,8 @@ bool RTSGlobalInit() {
     if (CResourceManager* resources = GetResourceManager()) {
         resources->ReleaseBattleResources();
         resources->LoadBattleResources(1, 1.0f);
+        // The water pictures of a map with water.
+        resources->CreateWaterTargets(CResourceManager::kWaterTargetSide);
     }
     CGameCamera::GetInstancePtr()->Prepare();
     C_Video::GetInstancePtr()->ResetRenderStates();
@@ -396,6 +400,9 @@ bool RTSGlobalInit() {
 
     const T_LoadingPicture loading = ChooseLoadingPicture(config->ID_MAPA);
     StartLoadingScreen(false, loading.picture.c_str());
+
+    // The map's field and the models standing on it; the viewers bring their own ground.
+    if (config->VISOR == 0 && LoadBattleMap()) PlaceBattleModels();
 
     InitGameTimer();
     SetTimeContext(config->VISOR == 0 ? TIME_CONTEXT_LOADING : TIME_CONTEXT_BATTLE);
@@ -411,4 +418,7 @@ bool RTSGlobalInit() {
 }
 
 void MANGlobalRelease() { ModeRelease(); }
-void RTSGlobalRelease() { ModeRelease(); }
+void RTSGlobalRelease() {
+    ReleaseBattleModels();
+    ModeRelease();
+}

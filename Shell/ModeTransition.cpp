@@ -1,3 +1,4 @@
+#include "Shell/BattleSetup.h"
 #include "Shell/ModeTransition.h"
 
 #include <cstdio>
@@ -12,6 +13,7 @@
 #include "Engine/Scene/ResourceWrapper.h"
 #include "Engine/Render/Texture.h"
 #include "Engine/Render/Video.h"
+#include "Engine/Scene/Battle/BattleSceneManager.h"
 #include "Engine/Scene/SceneManager.h"
 #include "Manager/ArmyManager.h"
 #include "Manager/BattleManager.h"
@@ -121,7 +123,10 @@ void ResetEffectKeeper() {
 }
 
 // The battle control releases its battle; the control object itself stays for the next one.
-void ReleaseBattle() { C_RTSControl::GetInstancePtr()->Release(); }
+void ReleaseBattle() {
+    ReleaseBattleModels();
+    C_RTSControl::GetInstancePtr()->Release();
+}
 
 // A fresh script engine with the common and campaign bindings (the battle's are not needed back
 // in the campaign) and both configuration files.

@@ -78,7 +78,7 @@ std::vector<int> Parents() {
 }
 
 void BM_Pose(benchmark::State& state) {
-    auto* scene = new CSceneManager(150.0f, 2800.0f, 250.0f, 250.0f, 2120.0f);
+    auto* scene = new korvex::ISceneManager(150.0f, 2800.0f, 250.0f, 250.0f, 2120.0f);
     InitKorvexSystem(new CResourceManager(), scene, new CObjectFactory());
     GetAnimationLibrary()->SetAnimation(0, 0, MakeWalk());
     const CAnimation* walk = GetAnimationLibrary()->GetAnimation(0, 0);

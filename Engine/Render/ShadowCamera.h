@@ -15,6 +15,11 @@ public:
     // Also raises matrices changed for the reader of the view-projection.
     void Invalidate() override;
 
+    // The light cameras of the cascades choose another up for a light along the y axis.
+    void SetUpVector(const vector3<float>& up) {
+        m_up = up;
+        Invalidate();
+    }
     float GetWidth() const { return m_fovX; }
     float GetHeight() const { return m_fovY; }
     bool GetMatricesChanged() const { return m_matricesChanged; }

@@ -8,6 +8,7 @@
 #include "Engine/Scene/ModelFile.h"
 #include "Engine/Scene/ModelStream.h"
 #include "Engine/Scene/MorphObject.h"
+#include "Engine/Scene/ShadowVolume.h"
 #include "Shell/Services/Log.h"
 
 bool CDynamicMeshObject::AddMesh(TRefPtr<C_Mesh> mesh) {
@@ -249,4 +250,12 @@ bool CDynamicCollisionObject::CopyCollisionObjectFrom(const CDynamicCollisionObj
     if (&master == this) return true;
     CopyCollisionFrom(master);
     return CopyMeshFrom(master, parent);
+}
+
+bool CDynamicCollisionObject::QueueShadowVolume(std::vector<CShadowVolume*>& list, const C_Camera* camera) {
+    if (!m_shadowVolume) return false;
+    vector3<float> boxMax, boxMin;
+    GetBoundingBox(boxMax, boxMin);
+    const T_BBox2 box{boxMax, boxMin};
+    return m_shadowVolume->Queue(list, this, &box, camera);
 }

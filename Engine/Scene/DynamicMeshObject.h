@@ -2,12 +2,16 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "Comun/RefPtr.h"
 #include "Engine/Render/CollisionMesh.h"
 #include "Engine/Scene/DynamicObject.h"
 #include "Engine/Scene/Mesh.h"
+
+class C_Camera;
+class CShadowVolume;
 
 class CDynamicMeshObject : public CDynamicObject {
 public:
@@ -70,9 +74,13 @@ public:
     void SetCollisionMesh(TRefPtr<C_CollisionMesh> mesh) { m_collisionMesh = std::move(mesh); }
     // Shares the other part's collision mesh.
     virtual void CopyCollisionFrom(const CCollisionObject& other) { m_collisionMesh = other.m_collisionMesh; }
+    // A stencil shadow volume of any kind, when one was given.
+    void SetShadowVolume(std::shared_ptr<CShadowVolume> volume) { m_shadowVolume = std::move(volume); }
+    CShadowVolume* GetShadowVolume() const { return m_shadowVolume.get(); }
 
 protected:
     TRefPtr<C_CollisionMesh> m_collisionMesh;
+    std::shared_ptr<CShadowVolume> m_shadowVolume;
     int m_shadowParameter = 0;
 };
 
@@ -97,6 +105,9 @@ public:
     bool CopyFrom(const CDynamicObject& master, CDynamicObject* parent) override;
     // Shares the master's collision mesh, then copies it as a mesh object.
     virtual bool CopyCollisionObjectFrom(const CDynamicCollisionObject& master, CDynamicObject* parent);
+    // Queues the shadow volume with a copy of the node box; false without one or out of view (the
+    // camera is the scene's when null).
+    bool QueueShadowVolume(std::vector<CShadowVolume*>& list, const C_Camera* camera = nullptr);
 
 protected:
     bool ReadCollisionPart(CModelStream& stream) override;

@@ -84,7 +84,7 @@ korvex::ISceneManager::~ISceneManager() {
 }
 
 bool korvex::ISceneManager::ReleaseDeviceObjects() {
-    m_hdrTarget.ReleaseRefPtr();
+    ReleaseHDRTarget();
     return true;
 }
 

@@ -156,6 +156,8 @@ public:
     unsigned int GetRenderOptions() const { return m_renderOptions; }
     void SetRenderOptions(unsigned int options) { m_renderOptions = options; }
     const TRefPtr<CTexture>& GetHDRTarget() const { return m_hdrTarget; }
+    // The next bloom or glow pass makes a new one of the window's size of that time.
+    void ReleaseHDRTarget() { m_hdrTarget.ReleaseRefPtr(); }
     const TRefPtr<CPixelProgram>& GetBloomProgram() const { return m_bloomProgram; }
     void SetBloomProgram(const TRefPtr<CPixelProgram>& program);
     int GetVideoHandle() const { return m_videoHandle; }
@@ -287,21 +289,6 @@ private:
 };
 
 }  // namespace korvex
-
-// Stand-in for the battle scene until its own body lands: draws nothing, remembers the flags and
-// counts the frame, and starts at frame 0 as the shell expects of it. The campaign scene is
-// korvex::CMANSceneManager (CampaignSceneManager.h).
-class CSceneManager : public korvex::ISceneManager {
-public:
-    CSceneManager(float a, float b, float c, float d, float farPlaneObjects)
-        : korvex::ISceneManager(a, b, c, d, farPlaneObjects) {
-        SetFrameCounter(0);
-    }
-    void Render(unsigned int flags) override {
-        m_lastRenderFlags = flags;
-        IncrementFrameCount();
-    }
-};
 
 // The number of live meshes; with log set and some left, logs them first.
 int ReportRemainingMeshes(bool log);

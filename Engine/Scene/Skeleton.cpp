@@ -1,5 +1,6 @@
 #include "Engine/Scene/Skeleton.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -10,6 +11,7 @@
 #include "Engine/Scene/ModelFile.h"
 #include "Engine/Scene/ModelStream.h"
 #include "Engine/Scene/SceneManager.h"
+#include "Engine/Scene/ShadowVolume.h"
 #include "Shell/Services/Log.h"
 #include "Shell/Services/Profiler.h"
 
@@ -192,7 +194,11 @@ bool CSkeleton::CopyFrom(const CDynamicObject& master, CDynamicObject* parent) {
     }
     RebuildBoneTable();
     m_skinLevels.clear();
-    for (const auto& level : source.m_skinLevels) m_skinLevels.push_back(std::make_unique<SkinLevel>(*level));
+    for (const auto& level : source.m_skinLevels) {
+        m_skinLevels.push_back(std::make_unique<SkinLevel>(*level));
+        if (level->shadowVolume)
+            m_skinLevels.back()->shadowVolume = std::make_shared<CSkeletonShadowVolume>(*level->shadowVolume, this);
+    }
     m_skinFaceTotal = source.m_skinFaceTotal;
     m_skinSource = source.m_skinSource;
     m_currentSkinLevel = source.m_currentSkinLevel;
@@ -210,7 +216,26 @@ bool CSkeleton::CopyFrom(const CDynamicObject& master, CDynamicObject* parent) {
 bool CSkeleton::AddSkinLevelFrom(const CSkeleton& other) {
     if (other.m_skinLevels.empty()) m_skinLevels.push_back(std::make_unique<SkinLevel>());
     else m_skinLevels.push_back(std::make_unique<SkinLevel>(*other.m_skinLevels.front()));
+    if (const auto& volume = m_skinLevels.back()->shadowVolume)
+        m_skinLevels.back()->shadowVolume = std::make_shared<CSkeletonShadowVolume>(*volume, this);
     return true;
+}
+
+bool CSkeleton::SetSkinLevelShadowVolume(int level, std::shared_ptr<CSkeletonShadowVolume> volume) {
+    if (level < 0 || level >= GetSkinLevelCount()) return false;
+    m_skinLevels[static_cast<std::size_t>(level)]->shadowVolume = std::move(volume);
+    return true;
+}
+
+bool CSkeleton::QueueShadowVolume(std::vector<CShadowVolume*>& list, const C_Camera* camera) {
+    const int level = std::clamp(m_currentSkinLevel, 0, std::max(0, GetSkinLevelCount() - 1));
+    if (level >= GetSkinLevelCount()) return false;
+    CSkeletonShadowVolume* volume = m_skinLevels[static_cast<std::size_t>(level)]->shadowVolume.get();
+    if (!volume) return false;
+    vector3<float> boxMax, boxMin;
+    GetBoundingBox(boxMax, boxMin);
+    const T_BBox2 box{boxMax, boxMin};
+    return volume->Queue(list, this, &box, camera);
 }
 
 void CSkeleton::UploadPalette(const CSkeleton& skeleton, const CSkinMesh& mesh, bool transpose) {

@@ -14,6 +14,8 @@
 
 class C_Camera;
 class CAnimation;
+class CShadowVolume;
+class CSkeletonShadowVolume;
 class CShader;
 
 // What the skin block of the file held, kept on the master (and shared by its copies) so that the
@@ -26,7 +28,9 @@ struct T_SkinSource {
 
 struct SkinLevel {
     std::vector<TRefPtr<CSkinMesh>> meshes;
-    // The shadow volume a level may carry comes with the shadow-volume code.
+    // The stencil shadow volume of this level, when one was given; a copied skeleton gets its own,
+    // sharing the tables and blending its own bones.
+    std::shared_ptr<CSkeletonShadowVolume> shadowVolume;
 };
 
 class CSkeleton : public CDynamicObject {
@@ -72,6 +76,11 @@ public:
         return i >= 0 && i < GetSkinLevelCount() ? m_skinLevels[static_cast<std::size_t>(i)].get() : nullptr;
     }
     int GetCurrentSkinLevel() const { return m_currentSkinLevel; }
+    // Gives a level its shadow volume (false outside the levels).
+    bool SetSkinLevelShadowVolume(int level, std::shared_ptr<CSkeletonShadowVolume> volume);
+    // Queues the current level's shadow volume with this skeleton's world box; false when it has
+    // none or the camera (the scene's when null) cannot see its shadow.
+    bool QueueShadowVolume(std::vector<CShadowVolume*>& list, const C_Camera* camera = nullptr);
     void SetCurrentSkinLevel(int level) { m_currentSkinLevel = level; }
     std::int32_t GetFaceCount() const override { return static_cast<std::int32_t>(m_skinFaceTotal); }
     const std::shared_ptr<const T_SkinSource>& GetSkinSource() const { return m_skinSource; }

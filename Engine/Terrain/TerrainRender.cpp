@@ -337,9 +337,10 @@ void Terrain::SetTextureStages() {
     video->SetTextureClamp(0, true);
     video->SetTextureClamp(1, true);
     video->SetTextureClamp(2, false);
-    // The shadow map: outside its border everything is lit (red and green full).
-    device->SetSamplerState(3, D3DSAMP_MINFILTER, D3DTEXF_LINEAR);
-    device->SetSamplerState(3, D3DSAMP_MAGFILTER, D3DTEXF_LINEAR);
+    // The shadow map: outside its border everything is lit (red and green full). Its texels are
+    // depth codes, which a blend of neighbours would garble: nearest texel only.
+    device->SetSamplerState(3, D3DSAMP_MINFILTER, D3DTEXF_POINT);
+    device->SetSamplerState(3, D3DSAMP_MAGFILTER, D3DTEXF_POINT);
     video->SetTextureAddress(3, D3DTADDRESS_BORDER);
     device->SetSamplerState(3, D3DSAMP_BORDERCOLOR, 0x00FFFF00);
     device->SetSamplerState(3, D3DSAMP_ADDRESSW, D3DTADDRESS_CLAMP);

@@ -178,6 +178,10 @@ TEST_F(ShippedProgramTest, EveryProgramLoadsByItsMaterialNameAndEveryMaterialPai
         {"Penumbra.vso", "Penumbra.pso"},
         {"PenumbraFog.vso", "PenumbraFog_wColorAndTransp.pso"},
         {"PenumbraFog.vso", "PenumbraFog_wColorAndTransp2.pso"},
+        {"WaterHQ.vso", "WaterHQ.pso"},
+        {"WaterHQ.vso", "blank.pso"},
+        {"WaterSpecHQ.vso", "WaterSpecHQ.pso"},
+        {"WaterSubHQ.vso", "WaterSubHQ.pso"},
     };
     IDirect3DDevice9* device = video->GetDevice();
     ASSERT_NE(device, nullptr);

@@ -57,7 +57,7 @@ TEST(DetailLevel, SelectLODUsesTheCameraDistanceFieldOfViewAndSize) {
     object->SetCameraDistance(50.0f);
     EXPECT_EQ(object->SelectLOD(), -1);
 
-    auto* scene = new CSceneManager(150.0f, 2800.0f, 250.0f, 250.0f, 2120.0f);
+    auto* scene = new korvex::ISceneManager(150.0f, 2800.0f, 250.0f, 250.0f, 2120.0f);
     PushSceneManager(scene);
     const vector3<float> eye{0, 0, -10}, target{0, 0, 0}, up{0, 1, 0};
     C_Camera camera(&eye, &target, &up, 1.2f, 1.0f, 1000.0f);

@@ -45,13 +45,13 @@ protected:
     }
     // A battle scene with a field on top of the stack.
     void PushBattleScene() {
-        scene = new CSceneManager(0, 0, 0, 0, 1000);
+        scene = new korvex::ISceneManager(0, 0, 0, 0, 1000);
         scene->SetMapField(&field);
         PushSceneManager(scene);
     }
 
     CEnvironmentSetsManager manager;
-    CSceneManager* scene = nullptr;
+    korvex::ISceneManager* scene = nullptr;
     int field = 0;
 };
 

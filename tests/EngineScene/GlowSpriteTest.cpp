@@ -37,7 +37,7 @@ protected:
         ASSERT_TRUE(Create(true, 800, 600));
         camera = std::make_unique<C_Camera>(&eye, &target, &up, 1.2f, 1.0f, 1000.0f);
         camera->Update();
-        scene = new CSceneManager(0, 0, 0, 0, 1000);
+        scene = new korvex::ISceneManager(0, 0, 0, 0, 1000);
         scene->SetCamera(camera.get());
         PushSceneManager(scene);
         g_rays.clear();
@@ -63,7 +63,7 @@ protected:
 
     vector3<float> eye{0, 0, -10}, target{0, 0, 0}, up{0, 1, 0};
     std::unique_ptr<C_Camera> camera;
-    CSceneManager* scene = nullptr;
+    korvex::ISceneManager* scene = nullptr;
     CBaseObject owner;
 };
 

@@ -39,7 +39,7 @@ protected:
         loadingpictures::WriteBytes(dir.Path() / "LoadScr" / "Pic.tga", loadingpictures::EncodeTga(Solid(64, 16, kGreen)));
         loadingpictures::WriteBytes(dir.Path() / "LoadScr" / "Bar.dds", loadingpictures::EncodeDds(Solid(64, 4, kBlue)));
         ClearLoosePathCache();
-        scene = std::make_unique<CSceneManager>(150.0f, 2800.0f, 250.0f, 250.0f, 1000.0f);
+        scene = std::make_unique<korvex::ISceneManager>(150.0f, 2800.0f, 250.0f, 250.0f, 1000.0f);
     }
     void TearDown() override {
         scene.reset();
@@ -88,7 +88,7 @@ protected:
     }
 
     testsupport::ScopedTempDir dir;
-    std::unique_ptr<CSceneManager> scene;
+    std::unique_ptr<korvex::ISceneManager> scene;
     bool openGL = false;
 };
 

@@ -41,7 +41,7 @@ protected:
         Write("Models/b.e3d", ModelBytes("beta", 2));
         auto* resources = new CResourceManager();
         resources->SetModelReader(std::make_unique<CSceneModelReader>());
-        InitKorvexSystem(resources, new CSceneManager(150.0f, 2800.0f, 250.0f, 250.0f, 2120.0f), new CObjectFactory());
+        InitKorvexSystem(resources, new korvex::ISceneManager(150.0f, 2800.0f, 250.0f, 250.0f, 2120.0f), new CObjectFactory());
     }
     void TearDown() override {
         m_wrapper.reset();

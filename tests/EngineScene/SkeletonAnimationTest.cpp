@@ -89,7 +89,7 @@ class SkeletonAnimationTest : public ::testing::Test {
 protected:
     void SetUp() override {
         m_live = CAnimControl::GetLiveCount();
-        m_scene = new CSceneManager(150.0f, 2800.0f, 250.0f, 250.0f, 2120.0f);
+        m_scene = new korvex::ISceneManager(150.0f, 2800.0f, 250.0f, 250.0f, 2120.0f);
         InitKorvexSystem(new CResourceManager(), m_scene, new CObjectFactory());
         GetAnimationLibrary()->SetAnimation(0, 1, TwoKeys());
         GetAnimationLibrary()->SetAnimation(0, 2, Walk());
@@ -108,7 +108,7 @@ protected:
         m_skeleton->BuildMatrix(true);
     }
 
-    CSceneManager* m_scene = nullptr;
+    korvex::ISceneManager* m_scene = nullptr;
     std::unique_ptr<CSkeleton> m_skeleton;
     int m_live = 0;
 };

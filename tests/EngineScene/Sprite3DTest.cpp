@@ -359,7 +359,7 @@ TEST_F(Sprite3DTest, TheScenesCameraIsAppliedAndDecidesVisibility) {
     for (const Case c : {Case{"looking at the sprite", {0, 0, 0}, 1}, Case{"looking away", {0, 0, -200}, 0}}) {
         SCOPED_TRACE(c.name);
         C_Camera camera(&eye, &c.target, &up, 1.2f, 1.0f, 1000.0f);
-        auto* scene = new CSceneManager(0.0f, 0.0f, 0.0f, 0.0f, 1000.0f);
+        auto* scene = new korvex::ISceneManager(0.0f, 0.0f, 0.0f, 0.0f, 1000.0f);
         scene->SetCamera(&camera);
         PushSceneManager(scene);
         C_Sprite3D sprite;

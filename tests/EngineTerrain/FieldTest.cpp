@@ -395,7 +395,7 @@ TEST_F(FieldTest, TheSkyComesFromTheSeasonsFolderAndGoesWithTheField) {
     SkyRecorder* sky = reader.get();
     resources->SetModelReader(std::move(reader));
     // A battle scene without light slots.
-    InitKorvexSystem(resources, new CSceneManager(0, 0, 0, 0, 1000), nullptr);
+    InitKorvexSystem(resources, new korvex::ISceneManager(0, 0, 0, 0, 1000), nullptr);
     SetGlobalSunDirection({1.0f, 0.0f, 0.0f}, 1.0f);
 
     LoadSmall();

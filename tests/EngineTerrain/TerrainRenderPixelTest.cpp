@@ -17,6 +17,7 @@
 #include "Comun/DataFileManager.h"
 #include "Comun/LoosePath.h"
 #include "Comun/MatrixOps.h"
+#include "Engine/Render/LookupTextures.h"
 #include "Engine/Render/S3DShader.h"
 #include "Shell/Services/Log.h"
 #include "TerrainRenderSupport.h"
@@ -248,6 +249,67 @@ TEST_F(TerrainRenderPixelTest, ShadowMapPassWritesDepth) {
         }
     }
     EXPECT_GT(checked, 300);
+}
+
+// The ground receives shadows through the map on stage 3, whose texels are the depth codes the
+// objects' shadow pass writes: where the map holds a caster nearer the light than the ground, the
+// ground shows its ambient alone; where the code lies behind the ground it is lit as without shadows.
+// Both the single-tap and the 3 x 3 programs read the codes.
+TEST_F(TerrainRenderPixelTest, ShadowedGroundReadsTheDepthCodesOfTheShadowMap) {
+    if (!Open()) GTEST_SKIP() << "no OpenGL device";
+    Build(SmoothHeights());
+    LookDown();
+    TRefPtr<CTexture> map = videotest::NewArgbTexture(nullptr, 64, 64);
+    ASSERT_TRUE(map);
+    // Rows (t) below 32, world z below 256, hold a caster at depth code 700 (0.34, in front of the
+    // ground at 0.5), the others code 1400 (0.68, behind it). Red alone would say the opposite
+    // (188 and 120 of 255): only the whole code gives the right answer.
+    const std::vector<std::uint32_t> codes = lookup::ShadowDepthCodeRow(2048);
+    ASSERT_TRUE(videotest::FillTexels(*map, 64, 64, [&](int, int t) { return codes[t < 32 ? 700 : 1400]; }));
+    // World x and z onto the map's s and t, every point at light depth 0.5.
+    T_Matrix44 toMap;
+    toMap.m11 = 1.0f / 512.0f;
+    toMap.m32 = 1.0f / 512.0f;
+    toMap.m43 = 0.5f;
+    toMap.m44 = 1.0f;
+    terrain->SetCastShadows(true);
+    terrain->SetShadowMatrix(toMap);
+    for (int kind : {1, 4}) {
+        SCOPED_TRACE(kind == 1 ? "one tap" : "3 x 3 taps");
+        video->Clear(kSky);
+        video->BeginScene();
+        // The scene's start resets the stages: the map goes on stage 3 after it, as the battle does.
+        video->SetTexture(3, map->GetD3DTexture());
+        terrain->UpdateVisibility();
+        ASSERT_EQ(terrain->Render(0, kind), 0);
+        video->EndScene();
+        UINT w = 0, h = 0;
+        const std::vector<DWORD> pixels = ReadBack(w, h);
+        ASSERT_EQ(pixels.size(), std::size_t(kPixels) * kPixels);
+        const float perPixel = kView / float(kPixels);
+        int shadowed = 0, lit = 0;
+        for (int py = 4; py < kPixels - 4; py += 3) {
+            for (int px = 4; px < kPixels - 4; px += 3) {
+                const float z = kCentre + (float(px) + 0.5f - kPixels / 2.0f) * perPixel;
+                const float x = kCentre + (float(py) + 0.5f - kPixels / 2.0f) * perPixel;
+                // Clear of the map's edges, the diffuse halves' edge and the shadow's edge.
+                if (x < 12 || x > 500 || z < 12 || z > 500 || std::fabs(x - 256) < 12 || std::fabs(z - 256) < 12)
+                    continue;
+                SCOPED_TRACE(::testing::Message() << "pixel " << px << "," << py);
+                const DWORD got = pixels[std::size_t(py) * kPixels + std::size_t(px)];
+                const bool dark = z < 256.0f;
+                const DWORD base = x < 256.0f ? kLeft : kRight;
+                const DWORD want = dark ? 0xFF000000u | DWORD(std::lround(Channel(base, 16) * kAmbient)) << 16 |
+                                              DWORD(std::lround(Channel(base, 8) * kAmbient)) << 8 |
+                                              DWORD(std::lround(Channel(base, 0) * kAmbient))
+                                        : Expected(x, z);
+                for (int shift : {16, 8, 0}) ASSERT_NEAR(Channel(got, shift), Channel(want, shift), 8);
+                ++(dark ? shadowed : lit);
+            }
+        }
+        EXPECT_GT(shadowed, 500);
+        EXPECT_GT(lit, 500);
+    }
 }
 
 // Fog whose start and end meet covers the ground from that distance on, and none of it before:

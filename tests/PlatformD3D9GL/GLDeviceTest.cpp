@@ -355,6 +355,71 @@ TEST_F(GLDeviceTest, OcclusionQueryCountsCoveredPixels)
     query->Release();
 }
 
+TEST_F(GLDeviceTest, TwoSidedStencilCountsFrontFacesUpAndBackFacesDownWithWrap)
+{
+    struct Case {
+        int clockwise, counterClockwise;
+        DWORD stencil;
+    };
+    // The quad strip as RhwQuad makes it is clockwise on the screen; mirrored it is counter-clockwise.
+    const Case cases[] = {{1, 0, 1}, {0, 1, 255}, {2, 1, 1}, {1, 1, 0}, {0, 2, 254}, {3, 0, 3}};
+    for (const Case& c : cases) {
+        ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, kBlack, 1.0f, 0),
+                  D3D_OK);
+        device_->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+        device_->SetRenderState(D3DRS_ZENABLE, D3DZB_TRUE);
+        device_->SetRenderState(D3DRS_ZWRITEENABLE, FALSE);
+        device_->SetRenderState(D3DRS_COLORWRITEENABLE, 0);
+        device_->SetRenderState(D3DRS_STENCILENABLE, TRUE);
+        device_->SetRenderState(D3DRS_TWOSIDEDSTENCILMODE, TRUE);
+        device_->SetRenderState(D3DRS_STENCILFUNC, D3DCMP_ALWAYS);
+        device_->SetRenderState(D3DRS_CCW_STENCILFUNC, D3DCMP_ALWAYS);
+        device_->SetRenderState(D3DRS_STENCILPASS, D3DSTENCILOP_INCR);
+        device_->SetRenderState(D3DRS_CCW_STENCILPASS, D3DSTENCILOP_DECR);
+        for (int i = 0; i < c.clockwise; ++i) Quad(8, 8, 24, 24, 0.5f, kRed);
+        for (int i = 0; i < c.counterClockwise; ++i) Quad(24, 8, 8, 24, 0.5f, kRed);
+        // Green where the count equals the expected one.
+        device_->SetRenderState(D3DRS_COLORWRITEENABLE, 0xF);
+        device_->SetRenderState(D3DRS_TWOSIDEDSTENCILMODE, FALSE);
+        device_->SetRenderState(D3DRS_STENCILFUNC, D3DCMP_EQUAL);
+        device_->SetRenderState(D3DRS_STENCILREF, c.stencil);
+        device_->SetRenderState(D3DRS_STENCILPASS, D3DSTENCILOP_KEEP);
+        device_->SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
+        Quad(0, 0, kSize, kSize, 0.5f, kGreen);
+        const std::vector<DWORD> p = Pixels();
+        EXPECT_EQ(p[16 * kSize + 16], kGreen) << c.clockwise << "/" << c.counterClockwise;
+        EXPECT_EQ(p[40 * kSize + 40], c.stencil == 0 ? kGreen : kBlack) << c.clockwise << "/" << c.counterClockwise;
+        device_->SetRenderState(D3DRS_STENCILENABLE, FALSE);
+        device_->SetRenderState(D3DRS_ZWRITEENABLE, TRUE);
+        device_->SetRenderState(D3DRS_ZENABLE, D3DZB_TRUE);
+        device_->SetRenderState(D3DRS_CULLMODE, D3DCULL_CCW);
+    }
+}
+
+TEST_F(GLDeviceTest, OcclusionQueryCountsNothingBehindTheDepthBuffer)
+{
+    IDirect3DQuery9* query = nullptr;
+    ASSERT_EQ(device_->CreateQuery(D3DQUERYTYPE_OCCLUSION, &query), D3D_OK);
+    device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, kBlack, 1.0f, 0);
+    Quad(0, 0, kSize, kSize, 0.3f, kRed);  // the wall
+    device_->SetRenderState(D3DRS_ZWRITEENABLE, FALSE);
+    device_->SetRenderState(D3DRS_COLORWRITEENABLE, 0);
+    for (float z : {0.6f, 0.1f}) {
+        query->Issue(D3DISSUE_BEGIN);
+        Quad(10, 10, 20, 20, z, kGreen);
+        query->Issue(D3DISSUE_END);
+        DWORD samples = 12345;
+        HRESULT hr;
+        while ((hr = query->GetData(&samples, sizeof samples, D3DGETDATA_FLUSH)) == S_FALSE) {
+        }
+        EXPECT_EQ(hr, S_OK);
+        EXPECT_EQ(samples, z > 0.3f ? 0u : 100u) << z;
+    }
+    device_->SetRenderState(D3DRS_ZWRITEENABLE, TRUE);
+    device_->SetRenderState(D3DRS_COLORWRITEENABLE, 0xF);
+    query->Release();
+}
+
 TEST_F(GLDeviceTest, ResetRefusedWhileADefaultPoolResourceIsHeld)
 {
     IDirect3DTexture9* defaultTexture = nullptr;

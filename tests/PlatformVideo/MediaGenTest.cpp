@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <string>
 
 namespace {
 
@@ -43,6 +46,48 @@ TEST(MediaGen, WritesEveryFileThePlayersOpen) {
   std::string first = ReadFile(temp.Path() / "out/Sounds/Music/Mgr_Victoria.bik");
   ASSERT_EQ(std::system(ZRHAB_MEDIAGEN " again > /dev/null"), 0);
   EXPECT_EQ(ReadFile(temp.Path() / "again/Sounds/Music/Mgr_Victoria.bik"), first);
+}
+
+// The water's two bump layers: 128 x 128 opaque top-first TGAs of unit normals leaning no more
+// than the surface allows, repeating across their edges (the wrap from the last column or row to
+// the first is as smooth as any step inside), the same bytes on every run.
+TEST(MediaGen, WaterBumpLayersAreOpaqueNormalMapsThatRepeatWithoutASeam) {
+  ScopedTempDir temp;
+  ASSERT_EQ(std::system(ZRHAB_MEDIAGEN " out > list.txt"), 0);
+  for (const char* name : {"WaterBump6.tga", "WaterBump3_ls.tga"}) {
+    SCOPED_TRACE(name);
+    const std::string bytes = ReadFile(temp.Path() / "out/RTS/Textures/Misc/Water" / name);
+    ASSERT_EQ(bytes.size(), 18u + 128u * 128u * 4u);
+    const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
+    EXPECT_EQ(b[2], 2);
+    EXPECT_EQ(b[12] | b[13] << 8, 128);
+    EXPECT_EQ(b[14] | b[15] << 8, 128);
+    EXPECT_EQ(b[16], 32);
+    EXPECT_EQ(b[17], 0x28);
+    auto normal = [&](int x, int y, int axis) {  // axis 0 x (red), 1 y (green), 2 z (blue)
+      const unsigned char* p = b + 18 + (std::size_t(y) * 128 + std::size_t(x)) * 4;
+      return (double(p[2 - axis]) - 128.0) / 127.0;
+    };
+    double inside = 0.0, seam = 0.0;
+    for (int y = 0; y < 128; ++y)
+      for (int x = 0; x < 128; ++x) {
+        ASSERT_EQ(b[18 + (std::size_t(y) * 128 + std::size_t(x)) * 4 + 3], 255);
+        const double nx = normal(x, y, 0), ny = normal(x, y, 1), nz = normal(x, y, 2);
+        EXPECT_NEAR(std::sqrt(nx * nx + ny * ny + nz * nz), 1.0, 0.03);
+        EXPECT_GT(nz, 0.5);
+        for (int axis = 0; axis < 2; ++axis) {
+          const double step = std::abs(normal((x + 1) % 128, y, axis) - normal(x, y, axis)) +
+                              std::abs(normal(x, (y + 1) % 128, axis) - normal(x, y, axis));
+          if (x == 127 || y == 127) seam = std::max(seam, step);
+          else inside = std::max(inside, step);
+        }
+      }
+    EXPECT_GT(inside, 0.0);
+    EXPECT_LE(seam, inside);
+  }
+  ASSERT_EQ(std::system(ZRHAB_MEDIAGEN " again > /dev/null"), 0);
+  EXPECT_EQ(ReadFile(temp.Path() / "again/RTS/Textures/Misc/Water/WaterBump6.tga"),
+            ReadFile(temp.Path() / "out/RTS/Textures/Misc/Water/WaterBump6.tga"));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "EngineRender/FontTestSupport.h"
 #include "Engine/Effects/VisualEffectsManager.h"
 #include "Engine/Effects/VisualFXManager.h"
+#include "Engine/Scene/Battle/BattleSceneManager.h"
 #include "Engine/Scene/SceneManager.h"
 #include "Manager/SessionControl.h"
 #include "Rts/HandOverBlock.h"

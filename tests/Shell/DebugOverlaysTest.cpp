@@ -16,6 +16,7 @@
 #include "Engine/Render/VertexBuffer.h"
 #include "Engine/Render/Frame.h"
 #include "Engine/Render/ResourceManager.h"
+#include "Engine/Scene/Battle/BattleSceneManager.h"
 #include "Engine/Scene/SceneManager.h"
 #include "Manager/SessionControl.h"
 #include "Rts/Mapa.h"

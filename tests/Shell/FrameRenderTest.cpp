@@ -7,6 +7,7 @@
 #include "EngineRender/VideoTestSupport.h"
 #include "Engine/Render/Camera.h"
 #include "Engine/Render/Frame.h"
+#include "Engine/Scene/Battle/BattleSceneManager.h"
 #include "Engine/Scene/SceneManager.h"
 #include "Manager/SessionControl.h"
 #include "Rts/Interface/InterfaceHolder.h"
@@ -19,6 +20,14 @@
 #include "Shell/ViewerManager.h"
 
 namespace {
+
+// A battle scene with a camera, so that its frames draw and count.
+CSceneManager* NewBattleScene() {
+    auto* scene = new CSceneManager(150.0f, 2800.0f, 250.0f, 250.0f, 2120.0f);
+    const vector3<float> eye{0.0f, 10.0f, 0.0f}, target{0.0f, 10.0f, 100.0f}, up{0.0f, 1.0f, 0.0f};
+    scene->PushCamera(new C_Camera(&eye, &target, &up, 1.5707964f, 1.0f, 10000.0f));
+    return scene;
+}
 
 class FrameRenderTest : public videotest::VideoTest {
 protected:
@@ -35,7 +44,7 @@ protected:
         CMANRTSBattleData::GetInstancePtr()->Init(0, 1, 2);
         C_Mapa::GetInstancePtr()->SetClimateName("");
         CMANSessionControl::GetInstancePtr()->SetRenderFlags(0);
-        scene = new CSceneManager(150.0f, 2800.0f, 250.0f, 250.0f, 2120.0f);
+        scene = NewBattleScene();
         PushSceneManager(scene);
     }
     void TearDown() override {
@@ -63,7 +72,7 @@ TEST_F(FrameRenderTest, NothingIsPresentedBeforeTheSixthFrameOfAScene) {
         SCOPED_TRACE(mode);
         C_Control::GetInstancePtr()->SetMode(mode);
         Rec()->ClearCalls();
-        ReplaceSceneManager(scene = new CSceneManager(150.0f, 2800.0f, 250.0f, 250.0f, 2120.0f));
+        ReplaceSceneManager(scene = NewBattleScene());
         const unsigned before = static_cast<unsigned>(Rec()->Presents());
         std::vector<unsigned> presents = PresentsOverFrames(8);
         for (unsigned& p : presents) p -= before;
@@ -264,7 +273,7 @@ TEST_F(FrameRenderTest, NoSceneManagerStillClosesEachFrame) {
         EXPECT_EQ(Rec()->Presents(), presents);  // no frame counter to pass five
         CRTSInterfaceHolder::GetInstancePtr()->SetDrag(false, 0, 0, 0, 0);
     }
-    PushSceneManager(scene = new CSceneManager(150.0f, 2800.0f, 250.0f, 250.0f, 2120.0f));
+    PushSceneManager(scene = NewBattleScene());
 }
 
 TEST_F(FrameRenderTest, ViewersDrawBoundsAndAnchorsWhileTheirFlagsAreSet) {

@@ -4,6 +4,7 @@
 
 #include "EngineRender/FontTestSupport.h"
 #include "Engine/Scene/CampaignSceneManager.h"
+#include "Engine/Scene/Battle/BattleSceneManager.h"
 #include "Engine/Scene/SceneManager.h"
 #include "Manager/Scene/MANScene.h"
 #include "Shell/Config/Config.h"

@@ -12,6 +12,7 @@
 #include "Comun/Randomizer.h"
 #include "Engine/Render/Camera.h"
 #include "Engine/Scene/CampaignSceneManager.h"
+#include "Engine/Scene/Battle/BattleSceneManager.h"
 #include "Engine/Scene/SceneManager.h"
 #include "LogCapture.h"
 #include "Rts/BaseObject.h"

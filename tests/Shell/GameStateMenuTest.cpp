@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Engine/Render/Camera.h"
+#include "Engine/Scene/Battle/BattleSceneManager.h"
 #include "Engine/Scene/SceneManager.h"
 #include "Menus/MenuToolTip.h"
 #include "Shell/GameStates.h"

@@ -10,6 +10,7 @@
 #include "Audio/SoundEffect.h"
 #include "Audio/SoundTestSupport.h"
 #include "Engine/Render/Camera.h"
+#include "Engine/Scene/Battle/BattleSceneManager.h"
 #include "Engine/Scene/SceneManager.h"
 #include "TestSupport.h"
 

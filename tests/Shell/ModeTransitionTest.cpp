@@ -9,6 +9,7 @@
 #include "Comun/Randomizer.h"
 #include "ControlTestSupport.h"
 #include "Engine/Scene/CampaignSceneManager.h"
+#include "Engine/Scene/Battle/BattleSceneManager.h"
 #include "Engine/Scene/SceneManager.h"
 #include "LogCapture.h"
 #include "Manager/BattleManager.h"

@@ -31,10 +31,14 @@ void ExpectInOrder(const std::string& log, const std::vector<std::string>& lines
 
 // A run in the shipped configuration with the first layer given; the script's own time-outs end
 // a run that goes wrong, the execution time is only a backstop.
-std::string Play(const std::string& interfaceMode, const std::vector<std::string>& steps, int* code) {
+// map: the battle map (ID_MAPA) when not empty.
+std::string Play(const std::string& interfaceMode, const std::vector<std::string>& steps, int* code,
+                 const std::string& map = "") {
     CopyGameData();
-    testsupport::WriteFile("ZRHab - config.ini",
-                           ConfigWith({{"EXECUTION_TIME", "100000"}, {"INTERFACE_MODE", interfaceMode}}));
+    std::vector<std::pair<std::string, std::string>> keys = {{"EXECUTION_TIME", "100000"},
+                                                              {"INTERFACE_MODE", interfaceMode}};
+    if (!map.empty()) keys.push_back({"ID_MAPA", map});
+    testsupport::WriteFile("ZRHab - config.ini", ConfigWith(keys));
     *code = RunScripted(steps);
     return testsupport::ReadFile("AppLog.txt");
 }
@@ -126,7 +130,8 @@ TEST(ScriptedRunTest, EscLeavesTheEmptyBattleAndCampaignForTheMainMenu) {
         SCOPED_TRACE(c.interfaceMode);
         testsupport::ScopedTempDir dir;
         int code = -1;
-        const std::string log = Play(c.interfaceMode, c.steps, &code);
+        // A map that is not shipped: the battle stays empty, and Esc leaves an empty battle.
+        const std::string log = Play(c.interfaceMode, c.steps, &code, "999");
         EXPECT_EQ(code, 0);
         EXPECT_EQ(log.find("ScriptedPlayer : timed out"), std::string::npos) << log;
         ExpectInOrder(log, c.inOrder);

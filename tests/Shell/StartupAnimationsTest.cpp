@@ -9,6 +9,7 @@
 #include "Comun/DataFileManager.h"
 #include "Comun/LoosePath.h"
 #include "Engine/Scene/AnimationLibrary.h"
+#include "Engine/Scene/Battle/BattleSceneManager.h"
 #include "Engine/Scene/SceneManager.h"
 #include "Shell/GlobalInit.h"
 #include "TestSupport.h"

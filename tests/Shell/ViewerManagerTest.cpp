@@ -15,6 +15,7 @@
 #include "Engine/Scene/DynamicObject.h"
 #include "Engine/Scene/LightSlots.h"
 #include "Engine/Scene/ObjectFactory.h"
+#include "Engine/Scene/Battle/BattleSceneManager.h"
 #include "Engine/Scene/SceneManager.h"
 #include "Engine/Scene/Skeleton.h"
 #include "EngineScene/AnimationTestSupport.h"

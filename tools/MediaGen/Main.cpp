@@ -6,6 +6,7 @@
 #include "tools/Common/CommandLine.h"
 #include "tools/Common/WaveFile.h"
 #include "DefaultTextures.h"
+#include "WaterTextures.h"
 #include "LoadingPictures.h"
 
 #include <cmath>
@@ -107,8 +108,9 @@ std::filesystem::path HostPath(const std::filesystem::path& root, const std::str
 
 const char kUsage[] =
     "usage: zrhab-mediagen FOLDER\n"
-    "Writes the sample videos, music tracks, loading pictures and the renderer's default textures below\n"
-    "FOLDER (Videos/, Sounds/Music/, LoadScr/, KorvexSys/, RTS/Textures/Misc/Misc/), made when missing,\n"
+    "Writes the sample videos, music tracks, loading pictures, the renderer's default textures and the\n"
+    "water's bump layers below FOLDER (Videos/, Sounds/Music/, LoadScr/, KorvexSys/, RTS/Textures/Misc/Misc/,\n"
+    "RTS/Textures/Misc/Water/), made when missing,\n"
     "and names each file written on stdout.\n"
     "Exit codes: 0 done, 1 failed, 2 bad command line.\n";
 
@@ -159,5 +161,6 @@ int main(int argc, char** argv) {
   }
   if (!loadingpictures::WriteLoadingPictures(root)) return 1;
   if (!defaulttextures::WriteDefaultTextures(root)) return 1;
+  if (!watertextures::WriteWaterTextures(root)) return 1;
   return 0;
 }

@@ -6,8 +6,8 @@
 // x = row * fScaleXZ, y = height * fScaleY, z = column * fScaleXZ.
 //
 // Textures of a pass: s0 the tile's diffuse texture, s1 its normal map (one texel per sample,
-// normal = (texel * 255 - 128) / 127), s2 its detail-ID texture, s3 the shadow map (red holds the
-// depth seen from the light; outside its border reads 1.0, lit), s4 the environment detail
+// normal = (texel * 255 - 128) / 127), s2 its detail-ID texture, s3 the shadow map (depth codes as
+// the objects' shadow pass writes them; outside its border the clear colour reads farthest, lit), s4 the environment detail
 // texture, s5 the detail look-up texture. A tile texture's s axis runs along world x (rows) and
 // its t axis along world z (columns), one texel per sample.
 
@@ -97,16 +97,24 @@ vec3 SurfaceNormal()
     return len > 0.0 ? n / len : vec3(0.0, 1.0, 0.0);
 }
 
+// The depth a shadow-map texel holds: red the low 8 bits, green the next 3 bits times 32, of
+// depth x 2047 (the code the objects' shadow pass writes; the clear colour reads above 1).
+float StoredShadowDepth(vec2 uv)
+{
+    vec4 code = texture(ShadowMap, uv);
+    return (floor(code.r * 255.0 + 0.5) + floor(code.g * 255.0 / 32.0 + 0.5) * 256.0) / 2047.0;
+}
+
 // 1 lit, 0 in shadow; taps = 0 one sample, else a 3 x 3 box of texels of the given size.
 float ShadowTerm(float texel)
 {
     if (CastShadows.x == 0.0 || vShadowPos.w <= 0.0) return 1.0;
     vec3 p = vShadowPos.xyz / vShadowPos.w;
-    if (texel <= 0.0) return p.z <= texture(ShadowMap, p.xy).r + kShadowBias ? 1.0 : 0.0;
+    if (texel <= 0.0) return p.z <= StoredShadowDepth(p.xy) + kShadowBias ? 1.0 : 0.0;
     float lit = 0.0;
     for (int i = -1; i <= 1; ++i)
         for (int j = -1; j <= 1; ++j)
-            lit += p.z <= texture(ShadowMap, p.xy + vec2(i, j) * texel).r + kShadowBias ? 1.0 : 0.0;
+            lit += p.z <= StoredShadowDepth(p.xy + vec2(i, j) * texel) + kShadowBias ? 1.0 : 0.0;
     return lit / 9.0;
 }
 

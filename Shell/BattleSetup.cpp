@@ -1,0 +1,113 @@
+#include "Shell/BattleSetup.h"
+
+#include <memory>
+#include <vector>
+
+#include "Engine/Render/ResourceManager.h"
+#include "Engine/Scene/Battle/BattleSceneManager.h"
+#include "Engine/Scene/DynamicObject.h"
+#include "Engine/Scene/SceneManager.h"
+#include "Engine/Terrain/Field.h"
+#include "Rts/Mapa.h"
+#include "Shell/Services/Log.h"
+
+namespace {
+
+// The generated models and where they stand, as offsets from the map's centre.
+constexpr struct {
+    const char* path;
+    const char* textures;
+    float dx, dz, yaw;
+} kModels[] = {
+    {"Data\\Models\\Units\\Tank.e3d", "Data\\Models\\Units\\", 0.0f, 0.0f, 0.0f},
+    {"Data\\Models\\Units\\Tank.e3d", "Data\\Models\\Units\\", 9.0f, 6.0f, 0.6f},
+    {"Data\\Models\\Buildings\\House.e3d", "Data\\Models\\Buildings\\", -18.0f, 14.0f, 0.0f},
+    {"Data\\Models\\Buildings\\Bunker.e3d", "Data\\Models\\Buildings\\", 16.0f, -12.0f, 0.0f},
+    {"RTS\\Models\\Units\\unit0000.e3d", "RTS\\Models\\Units\\", -5.0f, -6.0f, 0.0f},
+    {"RTS\\Models\\Units\\unit0000.e3d", "RTS\\Models\\Units\\", -3.0f, -7.5f, 0.0f},
+};
+
+struct Placed {
+    std::unique_ptr<CDynamicObject> object;
+    T_PlacedModel where;
+};
+std::vector<Placed> g_placed;
+// Between the map's load and the release of the battle.
+bool g_active = false;
+
+CSceneManager* BattleScene() { return dynamic_cast<CSceneManager*>(GetCurrentSceneManager()); }
+
+}  // namespace
+
+bool LoadBattleMap() {
+    CSceneManager* scene = BattleScene();
+    if (!scene) {
+        ZR_LOG(LOG_LEVEL_ERROR, "LoadBattleMap", "No hay escena de batalla");
+        return false;
+    }
+    C_Mapa* map = C_Mapa::GetInstancePtr();
+    map->InitMapNumber();
+    if (!map->LoadMap()) return false;
+    g_active = true;
+    // The summer sky over the map.
+    if (scene->GetField()) scene->GetField()->LoadSky(0);
+    // A map whose water lies above the ground gets the water surface.
+    if (scene->GetField() && map->GetMapInfo().waterHeight % 256 > 0) scene->GetField()->SetWaterMode(0);
+    ZR_LOG(LOG_LEVEL_NORMAL, "LoadBattleMap", "Mapa %d cargado: %d x %d muestras, agua %.2f", map->GetMapNumber(),
+           map->GetMapInfo().width, map->GetMapInfo().height, scene->GetField() ? scene->GetField()->GetWaterLevel() : 0.0f);
+    return true;
+}
+
+int PlaceBattleModels() {
+    CSceneManager* scene = BattleScene();
+    CResourceManager* resources = GetResourceManager();
+    if (!scene || !resources || !scene->GetField()) return 0;
+    const T_MapInfo& info = C_Mapa::GetInstancePtr()->GetMapInfo();
+    const float cx = static_cast<float>(info.width - 1) * C_Mapa::kXZScale * 0.5f;
+    const float cz = static_cast<float>(info.height - 1) * C_Mapa::kXZScale * 0.5f;
+    int placed = 0;
+    for (const auto& model : kModels) {
+        IModelReader::ResultList* list = resources->LoadModelFile(model.path, model.textures);
+        if (!list || list->empty()) {
+            ZR_LOG(LOG_LEVEL_WARNING, "PlaceBattleModels", "No se pudo cargar %s", model.path);
+            continue;
+        }
+        // The reader hands its objects over: the first is placed, the rest are not needed.
+        std::unique_ptr<CDynamicObject> object((*list)[0]);
+        for (std::size_t i = 1; i < list->size(); ++i) delete (*list)[i];
+        list->clear();
+        const float x = cx + model.dx, z = cz + model.dz;
+        const float y = scene->GetField()->GetHeight(vector2<float>{x, z});
+        object->SetPosition(vector3<float>{x, y, z});
+        _TQUATERNION turn;
+        turn.FromAxisAngle(vector3<float>{0.0f, 1.0f, 0.0f}, model.yaw);
+        object->SetRotation(turn);
+        object->UpdateTransform();
+        scene->AddObject(object.get(), battle::kKindEntry, 0);
+        g_placed.push_back({std::move(object), T_PlacedModel{model.path, x, y, z}});
+        ++placed;
+    }
+    ZR_LOG(LOG_LEVEL_NORMAL, "PlaceBattleModels", "%d modelos colocados", placed);
+    return placed;
+}
+
+void ReleaseBattleModels() {
+    if (!g_active) return;
+    g_active = false;
+    CSceneManager* scene = BattleScene();
+    if (scene) scene->LogStatistics();
+    for (Placed& p : g_placed)
+        if (scene) scene->RemoveObject(p.object.get(), battle::kKindEntry);
+    g_placed.clear();
+    C_Mapa::GetInstancePtr()->Release();
+    // The field, its sky and its textures go with the battle, before any display-mode change
+    // that reports what is still alive.
+    if (scene) scene->DeleteField();
+}
+
+int GetPlacedBattleModelCount() { return static_cast<int>(g_placed.size()); }
+
+const T_PlacedModel* GetPlacedBattleModel(int index) {
+    return index >= 0 && index < static_cast<int>(g_placed.size()) ? &g_placed[static_cast<std::size_t>(index)].where
+                                                                      : nullptr;
+}

@@ -1,0 +1,61 @@
+// The built game started in a battle (interface mode 1): the configured map's field is loaded
+// into the battle scene with a few generated models standing on it, a frame of it is drawn, and
+// the run ends cleanly with the battle's frame statistics in the log.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "GameRunSupport.h"
+#include "Platform/Image/ImageFile.h"
+#include "TestSupport.h"
+
+namespace {
+
+using namespace gamerun;
+
+// The distinct colours of a screenshot the game saved with F12.
+std::size_t Colours(const char* name) {
+    const std::string bytes = testsupport::ReadFile(name);
+    Platform::ImageData image;
+    if (bytes.empty() || Platform::DecodeImageFromMemory(bytes.data(), bytes.size(), image) != Platform::ImageResult::Ok ||
+        image.levels.empty())
+        return 0;
+    const std::vector<std::uint8_t>& bgra = image.levels[0].bytes;
+    std::set<std::uint32_t> colours;
+    for (std::size_t i = 0; i + 3 < bgra.size(); i += 4)
+        colours.insert(bgra[i] | (bgra[i + 1] << 8) | (bgra[i + 2] << 16));
+    return colours.size();
+}
+
+TEST(BattleRunTest, InterfaceModeOneDrawsTheMapWithModelsAndLogsTheFrameStatistics) {
+    testsupport::ScopedTempDir dir;
+    CopyGameData();
+    // The generated models lie loose in the game folder.
+    for (const char* folder : {"Data/Models", "RTS/Models"}) {
+        std::filesystem::create_directories(folder);
+        std::filesystem::copy(std::string(ZRHAB_GAME_DIR) + "/" + folder, folder,
+                              std::filesystem::copy_options::recursive);
+    }
+    testsupport::WriteFile("ZRHab - config.ini",
+                           ConfigWith({{"EXECUTION_TIME", "100000"}, {"INTERFACE_MODE", "1"}, {"ID_MAPA", "1"}}));
+    const int code = RunScripted({"battle", "key:F12", "quit"});
+    const std::string log = testsupport::ReadFile("AppLog.txt");
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(log.find("ScriptedPlayer : timed out"), std::string::npos) << log;
+    EXPECT_NE(log.find("LoadBattleMap : Mapa 1 cargado: "), std::string::npos) << log;
+    EXPECT_NE(log.find("PlaceBattleModels : 6 modelos colocados"), std::string::npos) << log;
+    EXPECT_EQ(log.find("No hay camara inicializada"), std::string::npos) << log;
+    const std::size_t stats = log.find("Estadisticas de batalla: ");
+    EXPECT_EQ(log.find("Estadisticas de batalla: ", stats + 1), std::string::npos) << "logged once";
+    ASSERT_NE(stats, std::string::npos) << log;
+    EXPECT_EQ(log.find("Estadisticas de batalla: 0 frames"), std::string::npos) << log;
+    EXPECT_LT(stats, log.find("WinMain : Releasing game states")) << log;
+    EXPECT_EQ(log.find("remaining textures"), std::string::npos) << log;
+    EXPECT_GT(Colours("zrhab_screenshot_shot000.bmp"), 1u) << "the battle frame is not all one colour";
+}
+
+}  // namespace
