@@ -51,6 +51,8 @@ CTexture::~CTexture() {
 }
 
 void CTexture::ReleaseD3D() {
+    if (m_level0) m_level0->Release();
+    m_level0 = nullptr;
     if (m_texture) m_texture->Release();
     if (m_cubeTexture) m_cubeTexture->Release();
     m_texture = nullptr;
@@ -127,9 +129,11 @@ void CTexture::ReloadIfReleased() {
 // The texture keeps the surface alive, so the caller gets it without a reference of its own.
 IDirect3DSurface9* CTexture::Level0Surface() const {
     if (!m_texture) return nullptr;
+    if (m_level0) return m_level0;
     IDirect3DSurface9* surface = nullptr;
     if (FAILED(m_texture->GetSurfaceLevel(0, &surface)) || !surface) return nullptr;
-    surface->Release();
+    // Kept until the texture goes: a target or copy source must outlive the call that set it.
+    m_level0 = surface;
     return surface;
 }
 

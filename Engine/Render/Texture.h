@@ -147,6 +147,8 @@ private:
     std::int32_t m_state = TEXTURESTATE_FREE;
     IDirect3DTexture9* m_texture = nullptr;
     IDirect3DCubeTexture9* m_cubeTexture = nullptr;
+    // Level 0 of m_texture, held: some devices free a level's surface with its last reference.
+    mutable IDirect3DSurface9* m_level0 = nullptr;
     std::int32_t m_kind = 0;
     std::uint16_t m_width = 0;
     std::uint16_t m_height = 0;

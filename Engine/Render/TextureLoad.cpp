@@ -157,6 +157,7 @@ void CTexture::Load(const char* name, std::int32_t loadFlags, bool noRegister) {
     m_loadFlags = loadFlags;
     m_state = TEXTURESTATE_FREE;
     m_texture = nullptr;
+    m_level0 = nullptr;
     m_cubeTexture = nullptr;
     if (!name || std::strlen(name) <= 4) return;
     // The name may be our own (a reload): keep the requested text apart from the field.
