@@ -124,7 +124,6 @@ void CTexture::ReloadIfReleased() {
     if (m_state == TEXTURESTATE_RELEASED) Reload();
 }
 
-// The texture keeps the surface alive, so the caller gets it without a reference of its own.
 CTexture::SurfaceRef CTexture::Level0Surface() const {
     if (!m_texture) return nullptr;
     IDirect3DSurface9* surface = nullptr;
