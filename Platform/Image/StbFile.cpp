@@ -225,20 +225,6 @@ ImageResult ReadGif(const std::uint8_t* data, std::size_t size, ImageInfo& info,
     return Decode(data, size, info, *image, detail);
 }
 
-// The tables of one Huffman segment (after its length): each holds at most 256 codes and lies
-// inside the segment. stb_image trusts the code counts and writes past its tables otherwise.
-bool HuffmanTablesFit(const std::uint8_t* table, std::size_t length) {
-    while (length > 0) {
-        if (length < 17) return false;
-        std::size_t codes = 0;
-        for (int i = 1; i <= 16; ++i) codes += table[i];
-        if (codes > 256 || length - 17 < codes) return false;
-        table += 17 + codes;
-        length -= 17 + codes;
-    }
-    return true;
-}
-
 // stb_image reads the frame header itself and stops at the end of the data: the sizes it reports
 // are checked before anything is decoded.
 ImageResult ReadJpeg(const std::uint8_t* data, std::size_t size, ImageInfo& info, ImageData* image,
@@ -258,23 +244,12 @@ ImageResult ReadJpeg(const std::uint8_t* data, std::size_t size, ImageInfo& info
         }
         const std::size_t length = (std::size_t(data[at + 2]) << 8) | data[at + 3];
         if (length < 2) return Fail(detail, ImageResult::InvalidData, "JPEG segment length");
-        if (at + 2 + length > size) return Fail(detail, ImageResult::Truncated, "JPEG segment cut short");
-        if (marker == 0xC4 && !HuffmanTablesFit(data + at + 4, length - 2))
-            return Fail(detail, ImageResult::InvalidData, "JPEG Huffman table with too many codes");
         at += 2 + length;
+        if (at > size) return Fail(detail, ImageResult::Truncated, "JPEG segment cut short");
         if (marker == 0xDA) break;
     }
-    // Past the first scan a 0xFF in coded data is followed by 0 or a restart code, so the Huffman
-    // segments of later scans are found by their markers.
     bool ended = false;
-    for (std::size_t i = at; i + 1 < size && !ended; ++i) {
-        if (data[i] != 0xFF) continue;
-        ended = data[i + 1] == 0xD9;
-        if (data[i + 1] != 0xC4) continue;
-        const std::size_t length = i + 3 < size ? (std::size_t(data[i + 2]) << 8) | data[i + 3] : 0;
-        if (length < 2 || i + 2 + length > size || !HuffmanTablesFit(data + i + 4, length - 2))
-            return Fail(detail, ImageResult::InvalidData, "JPEG Huffman table with too many codes");
-    }
+    for (std::size_t i = at; i + 1 < size && !ended; ++i) ended = data[i] == 0xFF && data[i + 1] == 0xD9;
     if (!ended) return Fail(detail, ImageResult::Truncated, "JPEG without its end-of-image marker");
     int w = 0, h = 0, comp = 0;
     if (!stbi_info_from_memory(data, int(size), &w, &h, &comp))

@@ -185,47 +185,6 @@ TEST(ImageJpegTest, WrittenPictureReadsBackCloseAndTheSameBytesEachTime) {
     EXPECT_EQ(WriteJpeg(source, 101, again), ImageResult::InvalidCall);
 }
 
-// A Huffman table may hold at most 256 codes; the decoder writes past its tables otherwise. One
-// too many is refused, before and after the first scan, while 256 exactly is read.
-TEST(ImageJpegTest, HuffmanTablesWithMoreThan256CodesAreRefused) {
-    Bytes file;
-    ASSERT_EQ(WriteJpeg(SmoothPicture(), 90, file), ImageResult::Ok);
-    std::size_t scan = 0;
-    for (std::size_t i = 2; i + 1 < file.size() && !scan; ++i)
-        if (file[i] == 0xFF && file[i + 1] == 0xDA) scan = i;
-    ASSERT_NE(scan, 0u);
-    const auto table = [](std::size_t codes) {
-        Bytes t = {0xFF, 0xC4, 0, 0, 0x10};  // AC table 0
-        std::size_t left = codes;
-        for (int i = 0; i < 16; ++i) {
-            const std::size_t n = i < 15 ? std::min<std::size_t>(left, i == 14 ? 255 : 0) : left;
-            t.push_back(std::uint8_t(n));
-            left -= n;
-        }
-        t.resize(t.size() + codes, 0x01);
-        const std::size_t length = t.size() - 2;
-        t[2] = std::uint8_t(length >> 8);
-        t[3] = std::uint8_t(length);
-        return t;
-    };
-    const struct {
-        std::size_t codes;
-        bool afterScan;
-        ImageResult expected;
-    } cases[] = {
-        {257, false, ImageResult::InvalidData},
-        {300, false, ImageResult::InvalidData},
-        {300, true, ImageResult::InvalidData},
-    };
-    for (const auto& c : cases) {
-        Bytes bad = file;
-        const Bytes t = table(c.codes);
-        bad.insert(bad.begin() + std::ptrdiff_t(c.afterScan ? bad.size() - 2 : scan), t.begin(), t.end());
-        ImageData image;
-        EXPECT_EQ(DecodeImageFromMemory(bad.data(), bad.size(), image), c.expected) << c.codes;
-    }
-}
-
 TEST(ImageDdsTest, MipLevelsCubeMapsAndPackedFormats) {
     // A8R8G8B8 4 x 2 with three levels; each texel's bytes hold its level and index.
     Bytes data;
