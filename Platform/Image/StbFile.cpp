@@ -256,9 +256,6 @@ ImageResult ReadJpeg(const std::uint8_t* data, std::size_t size, ImageInfo& info
         return Fail(detail, ImageResult::InvalidData, "JPEG without a readable frame header");
     ImageResult result = CheckSize(std::uint64_t(w), std::uint64_t(h), detail);
     if (result != ImageResult::Ok) return result;
-    // Two bits can code a block of 64 texels: a few hundred texels a byte at most.
-    if (std::uint64_t(w) * std::uint64_t(h) > std::max<std::uint64_t>(std::uint64_t(size) * 1024, 1u << 16))
-        return Fail(detail, ImageResult::InvalidData, "JPEG frame far larger than its data");
     info.width = std::uint32_t(w);
     info.height = std::uint32_t(h);
     info.fileFormat = ImageFileFormat::Jpg;

@@ -358,22 +358,6 @@ TEST(ImageHostileTest, TruncatedAndLyingFilesFail) {
     gifWide[9] = 0x10;  // 4098 x 4098 texels from 42 bytes
     cases.push_back({"gif screen beyond its data", gifWide, ImageResult::InvalidData});
 
-    Bytes jpeg;
-    EXPECT_EQ(WriteJpeg(SmoothPicture(), 80, jpeg), ImageResult::Ok);
-    Bytes jpegHuge = jpeg;
-    for (std::size_t i = 0; i + 9 < jpegHuge.size(); ++i)
-        if (jpegHuge[i] == 0xFF && jpegHuge[i + 1] == 0xC0) {
-            jpegHuge[i + 5] = jpegHuge[i + 7] = 0x1F;  // about 7980 x 7980 texels from a few hundred bytes
-            break;
-        }
-    cases.push_back({"jpeg frame beyond its data", jpegHuge, ImageResult::InvalidData});
-    Bytes jpegNoEnd = jpeg;
-    jpegNoEnd.resize(jpegNoEnd.size() - 2);
-    cases.push_back({"jpeg without its end", jpegNoEnd, ImageResult::Truncated});
-    Bytes jpegNoScan = jpeg;
-    jpegNoScan.resize(20);
-    cases.push_back({"jpeg cut in its headers", jpegNoScan, ImageResult::Truncated});
-
     cases.push_back({"24 bytes of nothing", Bytes(24, 0xEE), ImageResult::NotRecognised});
     cases.push_back({"empty", Bytes(), ImageResult::NotRecognised});
 

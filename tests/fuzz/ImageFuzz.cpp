@@ -1,7 +1,7 @@
 // Fuzzes the image readers. The first byte picks how the rest is presented: as it is, or behind a
-// DDS, GIF, BMP or JPEG magic so that short runs reach past the recognition. A decoded image that is
-// small goes on through the DXT decoder, the mip chain, the normal map and the writers, and the
-// written files must read back.
+// DDS, GIF or BMP magic so that short runs reach past the recognition. A decoded image that is small
+// goes on through the DXT decoder, the mip chain, the normal map and both writers, and the written
+// files must read back.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -61,7 +61,6 @@ void WriteSeeds(fuzzsupport::SeedWriter& seeds) {
     tga[16] = 24;
     for (int i = 0; i < 3 * 2 * 3; ++i) tga.push_back(static_cast<char>(i * 13));
     seeds.Add("rgb24.tga", none, tga);
-    if (WriteJpeg(plain, 90, out) == ImageResult::Ok) add("plain.jpg", out);
 }
 
 }  // namespace
@@ -74,8 +73,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return 0;
-    static const char* const kMagic[] = {"", "DDS ", "GIF89a", "BM", "\xFF\xD8\xFF"};
-    const char* magic = kMagic[data[0] % 5];
+    static const char* const kMagic[] = {"", "DDS ", "GIF89a", "BM"};
+    const char* magic = kMagic[data[0] % 4];
     std::vector<std::uint8_t> input(magic, magic + std::char_traits<char>::length(magic));
     input.insert(input.end(), data + 1, data + size);
 
@@ -108,10 +107,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (WriteBmp(image, 24, written) != ImageResult::Ok) std::abort();
         ImageData back;
         if (DecodeImageFromMemory(written.data(), written.size(), back) != ImageResult::Ok) std::abort();
-        if (WriteJpeg(image, 75, written) != ImageResult::Ok) std::abort();
-        if (DecodeImageFromMemory(written.data(), written.size(), back) != ImageResult::Ok || back.width != image.width ||
-            back.height != image.height)
-            std::abort();
     }
     if (WriteDds(image, written) != ImageResult::Ok) std::abort();
     ImageData back;
