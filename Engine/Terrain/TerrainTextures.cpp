@@ -79,7 +79,7 @@ TRefPtr<CTexture> MakeTexture(const TexelImage& image, const std::string& name, 
 
 // A texture of the data tree: from the pack of the slot when it holds the file, else loose. The
 // texture registry reads the ".dds" (else the ".tga") of any name; a file kept under the name
-// itself (the JPEG "TerrTex_Detail_Humid.jpg") is known by its content.
+// itself ("TerrTex_Detail_Humid.jpg" holding a DDS) is known by its content.
 TRefPtr<CTexture> GetShippedTexture(int slot, const std::string& name, std::int32_t flags) {
     CDataFile& data = CTexture::GetDataFile();
     const int previous = data.IsOpen() ? data.GetSlot() : -1;

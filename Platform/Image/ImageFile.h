@@ -1,5 +1,5 @@
-// Image files as the texture code reads and writes them: DDS, TGA, BMP, GIF and JPEG readers, BMP,
-// DDS and JPEG writers, DXT coding, resampling, mip chains and normal maps.
+// Image files as the texture code reads and writes them: DDS, TGA, BMP and GIF readers, BMP and DDS
+// writers, DXT coding, resampling, mip chains and normal maps.
 //
 // Formats are Direct3D 9's numeric codes. A decoded image keeps DXT levels as stored (the device
 // takes them compressed) and turns everything else into A8R8G8B8: 4 bytes per texel in the order
@@ -58,7 +58,7 @@ bool PackTexels(std::uint32_t format, const std::uint8_t* bgra, std::size_t coun
 enum class ImageResourceType : std::uint32_t { Texture = 3, VolumeTexture = 4, CubeTexture = 5 };
 
 // File formats with D3DX's numbers; GIF has none there and takes the first free one.
-enum class ImageFileFormat : std::uint32_t { Bmp = 0, Jpg = 1, Tga = 2, Dds = 4, Gif = 9 };
+enum class ImageFileFormat : std::uint32_t { Bmp = 0, Tga = 2, Dds = 4, Gif = 9 };
 
 enum class ImageResult {
     Ok,
@@ -124,7 +124,7 @@ std::uint64_t LevelByteSize(std::uint32_t format, std::uint32_t width, std::uint
 // A level of the given size, zero-filled, with its pitch set.
 ImageLevel MakeLevel(std::uint32_t format, std::uint32_t width, std::uint32_t height, std::uint32_t depth = 1);
 
-// Readers. The kind is found from the content: DDS magic, then GIF, BMP, JPEG, then TGA.
+// Readers. The kind is found from the content: DDS magic, then GIF, then BMP, then TGA.
 // detail, when given, receives a short English reason on failure.
 ImageResult GetImageInfoFromMemory(const void* data, std::size_t size, ImageInfo& info,
                                    std::string* detail = nullptr);
@@ -187,8 +187,5 @@ ImageResult WriteBmp(const ImageData& image, std::uint32_t bitsPerPixel, std::ve
 ImageResult WriteBmp(const std::uint8_t* bgra, std::uint32_t width, std::uint32_t height, std::uint32_t pitch,
                      std::uint32_t bitsPerPixel, std::vector<std::uint8_t>& out);
 ImageResult WriteDds(const ImageData& image, std::vector<std::uint8_t>& out);
-// A baseline JPEG of level 0 of face 0 (DXT decoded first), alpha dropped, quality 1..100. The
-// same texels and quality always give the same bytes.
-ImageResult WriteJpeg(const ImageData& image, int quality, std::vector<std::uint8_t>& out);
 
 }  // namespace Platform

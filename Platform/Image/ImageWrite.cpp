@@ -4,8 +4,6 @@
 #include "Platform/Image/ImageFile.h"
 #include "Platform/Image/Internal.h"
 
-#include <stb_image_write.h>
-
 namespace Platform {
 
 using namespace imagedetail;
@@ -58,39 +56,6 @@ ImageResult WriteBmp(const ImageData& image, std::uint32_t bitsPerPixel, std::ve
     if (level.depth != 1 || level.bytes.size() != std::size_t(level.width) * level.height * 4)
         return ImageResult::InvalidCall;
     return WriteBmp(level.bytes.data(), level.width, level.height, level.width * 4, bitsPerPixel, out);
-}
-
-ImageResult WriteJpeg(const ImageData& image, int quality, std::vector<std::uint8_t>& out) {
-    if (image.levels.empty() || quality < 1 || quality > 100) return ImageResult::InvalidCall;
-    const ImageData* source = &image;
-    ImageData decoded;
-    if (IsDxtFormat(image.format)) {
-        ImageResult result = DecodeDxt(image, decoded);
-        if (result != ImageResult::Ok) return result;
-        source = &decoded;
-    }
-    if (source->format != ImageFormat::A8R8G8B8) return ImageResult::InvalidCall;
-    const ImageLevel& level = source->levels[0];
-    if (level.depth != 1 || level.bytes.size() != std::size_t(level.width) * level.height * 4)
-        return ImageResult::InvalidCall;
-    if (level.width > 0xFFFF || level.height > 0xFFFF) return ImageResult::TooLarge;
-    // The encoder takes R, G, B rows.
-    std::vector<std::uint8_t> rgb(std::size_t(level.width) * level.height * 3);
-    for (std::size_t i = 0, n = std::size_t(level.width) * level.height; i < n; ++i) {
-        rgb[3 * i] = level.bytes[4 * i + 2];
-        rgb[3 * i + 1] = level.bytes[4 * i + 1];
-        rgb[3 * i + 2] = level.bytes[4 * i];
-    }
-    std::vector<std::uint8_t> bytes;
-    const auto append = [](void* context, void* data, int size) {
-        auto* to = static_cast<std::vector<std::uint8_t>*>(context);
-        const auto* from = static_cast<const std::uint8_t*>(data);
-        to->insert(to->end(), from, from + size);
-    };
-    if (!stbi_write_jpg_to_func(append, &bytes, int(level.width), int(level.height), 3, rgb.data(), quality))
-        return ImageResult::InvalidData;
-    out = std::move(bytes);
-    return ImageResult::Ok;
 }
 
 }  // namespace Platform

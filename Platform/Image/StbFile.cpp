@@ -1,4 +1,4 @@
-// TGA, BMP, GIF and JPEG: the headers are checked here against the data (stb_image reads zeros past the
+// TGA, BMP and GIF: the headers are checked here against the data (stb_image reads zeros past the
 // end of its buffer rather than failing), then stb_image decodes.
 #include <stb_image.h>
 
@@ -55,11 +55,6 @@ namespace imagedetail {
 
 bool IsGif(const std::uint8_t* data, std::size_t size) {
     return size >= 6 && (std::memcmp(data, "GIF87a", 6) == 0 || std::memcmp(data, "GIF89a", 6) == 0);
-}
-
-// Start of image, then the first marker.
-bool IsJpeg(const std::uint8_t* data, std::size_t size) {
-    return size >= 4 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF;
 }
 
 bool IsBmp(const std::uint8_t* data, std::size_t size) { return size >= 2 && data[0] == 'B' && data[1] == 'M'; }
@@ -221,45 +216,6 @@ ImageResult ReadGif(const std::uint8_t* data, std::size_t size, ImageInfo& info,
     info.height = height;
     info.fileFormat = ImageFileFormat::Gif;
     info.format = ImageFormat::P8;
-    if (!image) return ImageResult::Ok;
-    return Decode(data, size, info, *image, detail);
-}
-
-// stb_image reads the frame header itself and stops at the end of the data: the sizes it reports
-// are checked before anything is decoded.
-ImageResult ReadJpeg(const std::uint8_t* data, std::size_t size, ImageInfo& info, ImageData* image,
-                     std::string* detail) {
-    if (size > std::size_t(0x7FFFFFFF)) return Fail(detail, ImageResult::TooLarge, "file too large");
-    // stb_image fills a cut file with grey: a file must reach its end-of-image marker. The header
-    // segments are walked by their lengths to the first scan, whose coded data holds no other
-    // 0xFF 0xD9.
-    std::size_t at = 2;
-    for (;;) {
-        if (size - at < 4) return Fail(detail, ImageResult::Truncated, "JPEG cut short before its scan");
-        if (data[at] != 0xFF) return Fail(detail, ImageResult::InvalidData, "JPEG segment without a marker");
-        const std::uint8_t marker = data[at + 1];
-        if (marker == 0xFF) {
-            ++at;  // fill byte
-            continue;
-        }
-        const std::size_t length = (std::size_t(data[at + 2]) << 8) | data[at + 3];
-        if (length < 2) return Fail(detail, ImageResult::InvalidData, "JPEG segment length");
-        at += 2 + length;
-        if (at > size) return Fail(detail, ImageResult::Truncated, "JPEG segment cut short");
-        if (marker == 0xDA) break;
-    }
-    bool ended = false;
-    for (std::size_t i = at; i + 1 < size && !ended; ++i) ended = data[i] == 0xFF && data[i + 1] == 0xD9;
-    if (!ended) return Fail(detail, ImageResult::Truncated, "JPEG without its end-of-image marker");
-    int w = 0, h = 0, comp = 0;
-    if (!stbi_info_from_memory(data, int(size), &w, &h, &comp))
-        return Fail(detail, ImageResult::InvalidData, "JPEG without a readable frame header");
-    ImageResult result = CheckSize(std::uint64_t(w), std::uint64_t(h), detail);
-    if (result != ImageResult::Ok) return result;
-    info.width = std::uint32_t(w);
-    info.height = std::uint32_t(h);
-    info.fileFormat = ImageFileFormat::Jpg;
-    info.format = comp == 1 ? ImageFormat::L8 : ImageFormat::X8R8G8B8;
     if (!image) return ImageResult::Ok;
     return Decode(data, size, info, *image, detail);
 }

@@ -20,7 +20,6 @@
 #include "Engine/Terrain/Terrain.h"
 #include "Engine/Terrain/TerrainTexels.h"
 #include "Engine/Terrain/TerrainTextures.h"
-#include "Platform/Image/ImageFile.h"
 #include "LogCapture.h"
 #include "TerrainTestSupport.h"
 
@@ -320,15 +319,9 @@ TEST_F(TerrainTextures, EnvironmentDetailTextureAndSnowFactor) {
     ASSERT_TRUE(EncodeDds(FilledTexels(16, 16, 0xFF112233u), dds));
     testsupport::WriteFile("RTS/Textures/Misc/Detail/TerrTex_Detail_Snowy.dds", std::string(dds.begin(), dds.end()));
     testsupport::WriteFile("RTS/Textures/Misc/Detail/TerrTex_Detail_Humid.dds", std::string(dds.begin(), dds.end()));
-    // The map generator's layout: a JPEG under the name the terrain asks for.
-    Platform::ImageData flat;
-    flat.width = flat.height = 64;
-    flat.levels.push_back(Platform::MakeLevel(Platform::ImageFormat::A8R8G8B8, 64, 64));
-    const TexelImage jungleTexels = FilledTexels(64, 64, 0xFF445566u);
-    std::memcpy(flat.levels[0].bytes.data(), jungleTexels.texels.data(), flat.levels[0].bytes.size());
-    std::vector<std::uint8_t> jpeg;
-    ASSERT_EQ(Platform::WriteJpeg(flat, 95, jpeg), Platform::ImageResult::Ok);
-    testsupport::WriteFile("RTS/Textures/Misc/Detail/TerrTex_Detail_Jungle.jpg", std::string(jpeg.begin(), jpeg.end()));
+    // The map generator's layout: a DDS kept under the name the terrain asks for.
+    ASSERT_TRUE(EncodeDds(FilledTexels(64, 64, 0xFF445566u), dds));
+    testsupport::WriteFile("RTS/Textures/Misc/Detail/TerrTex_Detail_Jungle.jpg", std::string(dds.begin(), dds.end()));
     ClearLoosePathCache();
     auto made = Make(Slope(kSide, 0, 0));
     struct Case {
@@ -352,10 +345,7 @@ TEST_F(TerrainTextures, EnvironmentDetailTextureAndSnowFactor) {
     CTexture* jungle = made->GetEnvironmentTexture(0);
     ASSERT_NE(jungle, nullptr);
     EXPECT_EQ(jungle->GetLevels(), 7);
-    // One colour comes back from the JPEG within a step or two.
-    const std::uint32_t texel = Read(jungle).At(10, 20);
-    EXPECT_EQ(texel >> 24, 0xFFu);
-    for (int shift : {16, 8, 0}) EXPECT_NEAR(int((texel >> shift) & 0xFF), int((0xFF445566u >> shift) & 0xFF), 2);
+    EXPECT_EQ(Read(jungle).At(10, 20), 0xFF445566u);
 }
 
 TEST_F(TerrainTextures, PaintedDetailIdsComeBackIntoTheMap) {

@@ -1,8 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cstdlib>
-
 #include "ImageTestSupport.h"
 #include "Platform/Image/ImageFile.h"
 
@@ -134,55 +131,6 @@ TEST(ImageBmpGifTest, BottomUpBmpAndGifDecode) {
     EXPECT_EQ(info.width, 2u);
     EXPECT_EQ(gif.levels[0].bytes,
               Texels({{0, 0, 255, 255}, {0, 255, 0, 255}, {255, 0, 0, 255}, {255, 255, 255, 255}}));
-}
-
-// A smooth 48 x 40 picture (not a multiple of the 8 x 8 blocks) written as JPEG and read back:
-// the same bytes every time, the texels near the source, alpha opaque.
-ImageData SmoothPicture() {
-    ImageData image;
-    image.width = 48;
-    image.height = 40;
-    image.levels.push_back(MakeLevel(ImageFormat::A8R8G8B8, 48, 40));
-    for (std::uint32_t y = 0; y < 40; ++y)
-        for (std::uint32_t x = 0; x < 48; ++x) {
-            std::uint8_t* t = image.levels[0].bytes.data() + (std::size_t(y) * 48 + x) * 4;
-            t[0] = std::uint8_t(40 + 3 * x);
-            t[1] = std::uint8_t(200 - 2 * y);
-            t[2] = std::uint8_t(90 + x + y);
-            t[3] = 7;
-        }
-    return image;
-}
-
-TEST(ImageJpegTest, WrittenPictureReadsBackCloseAndTheSameBytesEachTime) {
-    const ImageData source = SmoothPicture();
-    Bytes file, again;
-    ASSERT_EQ(WriteJpeg(source, 95, file), ImageResult::Ok);
-    ASSERT_EQ(WriteJpeg(source, 95, again), ImageResult::Ok);
-    EXPECT_EQ(file, again);
-    ASSERT_GE(file.size(), 4u);
-    EXPECT_EQ(file[0], 0xFF);
-    EXPECT_EQ(file[1], 0xD8);
-    ImageInfo info;
-    ASSERT_EQ(GetImageInfoFromMemory(file.data(), file.size(), info), ImageResult::Ok);
-    EXPECT_EQ(info.fileFormat, ImageFileFormat::Jpg);
-    EXPECT_EQ(info.format, ImageFormat::X8R8G8B8);
-    EXPECT_EQ(info.width, 48u);
-    EXPECT_EQ(info.height, 40u);
-    const ImageData back = Decode(file);
-    ASSERT_EQ(back.levels.size(), 1u);
-    ASSERT_EQ(back.levels[0].bytes.size(), source.levels[0].bytes.size());
-    int worst = 0;
-    for (std::size_t i = 0; i < back.levels[0].bytes.size(); i += 4) {
-        for (std::size_t c = 0; c < 3; ++c)
-            worst = std::max(worst, std::abs(int(back.levels[0].bytes[i + c]) - int(source.levels[0].bytes[i + c])));
-        EXPECT_EQ(back.levels[0].bytes[i + 3], 255);
-    }
-    EXPECT_LE(worst, 12);
-    // Bad calls: no level, quality outside 1..100.
-    EXPECT_EQ(WriteJpeg(ImageData{}, 90, again), ImageResult::InvalidCall);
-    EXPECT_EQ(WriteJpeg(source, 0, again), ImageResult::InvalidCall);
-    EXPECT_EQ(WriteJpeg(source, 101, again), ImageResult::InvalidCall);
 }
 
 TEST(ImageDdsTest, MipLevelsCubeMapsAndPackedFormats) {
@@ -380,9 +328,7 @@ TEST(ImageHostileTest, EveryPrefixOfAFileFails) {
     cube.caps2 = 0x200 | 0xFC00;
     Bytes mapped = TgaHeader(9, 2, 2, 8, 0x28, 3, 24);
     Append(mapped, {0, 0, 255, 0, 255, 0, 255, 0, 0, 0x00, 2, 0x01, 0, 1, 0x80, 2});
-    Bytes jpeg;
-    ASSERT_EQ(WriteJpeg(SmoothPicture(), 80, jpeg), ImageResult::Ok);
-    const Bytes files[] = {MakeDds(cube, Bytes(48, 0x55)), RleTga(0), mapped, SmallBmp(), SmallGif(), jpeg};
+    const Bytes files[] = {MakeDds(cube, Bytes(48, 0x55)), RleTga(0), mapped, SmallBmp(), SmallGif()};
     for (const Bytes& file : files) {
         ImageData image;
         ASSERT_EQ(DecodeImageFromMemory(file.data(), file.size(), image), ImageResult::Ok);

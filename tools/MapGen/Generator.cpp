@@ -521,24 +521,6 @@ bool EncodeDds(Platform::ImageData image, std::vector<std::uint8_t>* out, std::s
     return true;
 }
 
-bool EncodeJpeg(const Platform::ImageData& image, std::vector<std::uint8_t>* out, std::string* why) {
-    // High quality: the pictures are sampled at many times their size on the ground.
-    constexpr int kQuality = 92;
-    Platform::ImageResult result = Platform::WriteJpeg(image, kQuality, *out);
-    if (result != Platform::ImageResult::Ok) {
-        if (why) *why = Platform::ImageResultText(result);
-        return false;
-    }
-    Platform::ImageData check;
-    std::string detail;
-    result = Platform::DecodeImageFromMemory(out->data(), out->size(), check, nullptr, &detail);
-    if (result != Platform::ImageResult::Ok || check.width != image.width || check.height != image.height) {
-        if (why) *why = "the written JPEG does not read back: " + detail;
-        return false;
-    }
-    return true;
-}
-
 std::string MapInformationText(const T_MapPlan& plan, const T_MapData& map) {
     char text[256];
     std::snprintf(text, sizeof text, "HMAP_WIDTH=%d\r\nHMAP_HEIGHT=%d\r\nWATER_HEIGHT=%d\r\nMAX_HEIGHT=%d\r\n", map.columns,

@@ -69,9 +69,6 @@ void ParallelFor(int count, const std::function<void(int)>& job);
 // Mip chain, DXT1 and the DDS bytes, checked by reading them back; false with a reason on failure.
 bool EncodeDds(Platform::ImageData image, std::vector<std::uint8_t>* out, std::string* why);
 
-// A baseline JPEG of the picture's texels, checked by reading it back; false with a reason.
-bool EncodeJpeg(const Platform::ImageData& image, std::vector<std::uint8_t>* out, std::string* why);
-
 // File contents of the map folder.
 std::string MapInformationText(const T_MapPlan& plan, const T_MapData& map);
 std::vector<std::uint8_t> HeightmapBytes(const T_MapData& map);

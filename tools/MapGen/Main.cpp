@@ -100,11 +100,12 @@ bool WriteDetailPictures(const fs::path& root) {
     std::vector<std::vector<std::uint8_t>> pictures(mapgen::kEnvironmentCount);
     std::vector<std::string> failures(pictures.size());
     mapgen::ParallelFor(mapgen::kEnvironmentCount, [&](int e) {
-        mapgen::EncodeJpeg(mapgen::MakeDetailPicture(static_cast<mapgen::Environment>(e)), &pictures[e], &failures[e]);
+        mapgen::EncodeDds(mapgen::MakeDetailPicture(static_cast<mapgen::Environment>(e)), &pictures[e], &failures[e]);
     });
     for (int e = 0; e < mapgen::kEnvironmentCount; ++e) {
         const auto environment = static_cast<mapgen::Environment>(e);
-        // The terrain makes the mip chain the detail stage filters with when it loads the picture.
+        // The name says JPEG; the texture reader knows a file by its content, and DDS keeps the
+        // mip chain the detail stage filters with.
         const fs::path path = folder / (std::string("TerrTex_Detail_") + mapgen::EnvironmentName(environment) + ".jpg");
         if (!failures[e].empty()) {
             std::fprintf(stderr, "%s: %s: %s\n", kProgram, path.c_str(), failures[e].c_str());

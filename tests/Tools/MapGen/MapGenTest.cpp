@@ -231,12 +231,7 @@ TEST(MapGen, DetailPicturesForEveryEnvironment) {
         ASSERT_TRUE(Decode(path, &image));
         EXPECT_EQ(image.width, 512u);
         EXPECT_EQ(image.height, 512u);
-        // A real JPEG, as its name says.
-        const std::string file = ReadFile(path);
-        Platform::ImageInfo info;
-        ASSERT_EQ(Platform::GetImageInfoFromMemory(file.data(), file.size(), info), Platform::ImageResult::Ok);
-        EXPECT_EQ(info.fileFormat, Platform::ImageFileFormat::Jpg);
-        EXPECT_EQ(image.mipLevels, 1u);
+        EXPECT_EQ(image.mipLevels, Platform::FullMipCount(512, 512));
         // Mid grey on average: the pictures modulate the ground, they do not tint it.
         EXPECT_NEAR(MeanBrightness(image), 128.0, 16.0);
         bytes.push_back(ReadFile(path));
