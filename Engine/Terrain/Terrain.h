@@ -378,6 +378,8 @@ protected:
     void UnlockBatch();
     void DrawBatch();
     void SetTextureStages();
+    void SetNextTileTextures(std::int32_t tile);
+    void ClearNextTileTextures();
     bool m_cullPatches = true;        // false in the shadow-map pass and for orthographic views
     float m_lastCullDistance = 0.0f;  // d of the last frustum test
     std::uint32_t m_batchDraws = 0;

@@ -324,6 +324,8 @@ std::int32_t Terrain::Render(std::int32_t ignored, std::int32_t kind) {
         RenderTile(tile);
     }
 
+    ClearNextTileTextures();
+
     if (m_farTerrain && m_drawFarTerrain) m_farTerrain->Render(ignored, kind);
 
     video->ResetRenderStates();
@@ -354,6 +356,32 @@ void Terrain::SetTextureStages() {
     device->SetSamplerState(6, D3DSAMP_ADDRESSW, D3DTADDRESS_WRAP);
     video->SetTexture(4, m_environmentTextures.empty() ? nullptr : TextureOf(m_environmentTextures[0].Get()));
     video->SetTexture(5, TextureOf(m_detailLookUp.Get()));
+    // The next tiles' diffuse textures (stages 6 and 7): filtered like the tile's own.
+    device->SetSamplerState(6, D3DSAMP_MIPFILTER, D3DTEXF_LINEAR);
+    device->SetSamplerState(7, D3DSAMP_MINFILTER, D3DTEXF_LINEAR);
+    device->SetSamplerState(7, D3DSAMP_MAGFILTER, D3DTEXF_LINEAR);
+    device->SetSamplerState(7, D3DSAMP_MIPFILTER, D3DTEXF_LINEAR);
+    video->SetTextureClamp(7, true);
+}
+
+// A tile's last row and column of quads reach the first samples of the tiles after it along x and
+// z, which only their textures hold: their diffuse textures go to stages 6 and 7 (the tile's own
+// where the map has no such tile, whose edge the pixel shader then holds as before).
+void Terrain::SetNextTileTextures(std::int32_t tile) {
+    C_Video* video = C_Video::GetInstancePtr();
+    const std::int32_t tx = tile % 8, tz = tile / 8;
+    const bool hasX = tx + 1 < 8 && tx + 1 < std::int32_t(m_tilesAlongX) && m_tileDiffuse[tile + 1];
+    const bool hasZ = tz + 1 < 8 && tz + 1 < std::int32_t(m_tilesAlongZ) && m_tileDiffuse[tile + 8];
+    video->SetTexture(6, TextureOf(m_tileDiffuse[hasX ? tile + 1 : tile].Get()));
+    video->SetTexture(7, TextureOf(m_tileDiffuse[hasZ ? tile + 8 : tile].Get()));
+    if (ID3DXConstantTable* ps = TableOf(m_currentPixelShader))
+        SetVector(ps, m_device, "vNextTiles", hasX ? 1.0f : 0.0f, hasZ ? 1.0f : 0.0f, 0.0f, 0.0f);
+}
+
+void Terrain::ClearNextTileTextures() {
+    C_Video* video = C_Video::GetInstancePtr();
+    video->SetTexture(6, nullptr);
+    video->SetTexture(7, nullptr);
 }
 
 std::int32_t Terrain::RenderTile(std::int32_t tile) {
@@ -367,6 +395,7 @@ std::int32_t Terrain::RenderTile(std::int32_t tile) {
         video->SetTexture(0, TextureOf(m_tileDiffuse[tile].Get()));
         video->SetTexture(1, TextureOf(m_tileNormal[tile].Get()));
         if (m_tileDetailID[tile]) video->SetTexture(2, TextureOf(m_tileDetailID[tile].Get()));
+        SetNextTileTextures(tile);
     }
 
     LockBatch();

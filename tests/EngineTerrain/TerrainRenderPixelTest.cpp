@@ -403,3 +403,67 @@ TEST_F(TerrainRenderPixelTest, ObliqueViewChangesWhereACraterIsDug) {
 }
 
 }  // namespace
+
+namespace {
+
+// Two tiles on a flat field, along x or along z, the diffuse red rising steeply through sample 512
+// where they meet: drawn straight down, the red follows the texels on both sides and across the
+// boundary as it does elsewhere (no strip of one tile where its edge texel is held or wrapped).
+class TerrainTileSeamTest : public TerrainRenderPixelTest {};
+
+int SeamRed(int s) { return std::clamp(128 + (s - 512) * 16, 0, 255); }
+
+TEST_F(TerrainTileSeamTest, ColourIsContinuousAcrossTheTileBoundary) {
+    if (!Open()) GTEST_SKIP() << "no OpenGL device";
+    for (const bool alongX : {true, false}) {
+        SCOPED_TRACE(alongX ? "tiles along x" : "tiles along z");
+        terrain = std::make_unique<DrawnTerrain>(video->GetDevice(), false);
+        const std::uint32_t rowLength = alongX ? 513 : 1025, rowCount = alongX ? 1025 : 513;
+        std::vector<std::uint16_t> heights(std::size_t(rowLength) * rowCount, 2500);
+        ASSERT_EQ(terrain->Create(heights.data(), 33, rowLength, rowCount, camera.get(), 1.0f, 0.02f, 0.0f), S_OK);
+        for (int tile = 0; tile < 2; ++tile) {
+            TRefPtr<CTexture> normal = videotest::NewArgbTexture(nullptr, 512, 512);
+            TRefPtr<CTexture> diffuse = videotest::NewArgbTexture(nullptr, 512, 512);
+            ASSERT_TRUE(normal && diffuse);
+            ASSERT_TRUE(videotest::FillTexels(*normal, 512, 512, [](int, int) { return DWORD(0xFF80FF80); }));
+            // Texel (u, v) is sample (row 512 tx + u, column 512 tz + v).
+            ASSERT_TRUE(videotest::FillTexels(*diffuse, 512, 512, [&](int u, int v) {
+                return 0xFF000000u | DWORD(SeamRed(512 * tile + (alongX ? u : v))) << 16 | 0x8040u;
+            }));
+            terrain->SetTile(alongX ? tile : 8 * tile, diffuse, normal);
+        }
+        terrain->SetCastShadows(false);
+        terrain->SetLightDirection({0.0f, -1.0f, 0.0f}, 1.0f);
+        terrain->SetLightColor(0.75f, 0.75f, 0.75f, 1.0f);
+        terrain->SetAmbientColor(0.25f, 0.25f, 0.25f, 1.0f);
+        video->GetFog()[0] = 10000.0f;
+        video->GetFog()[1] = 20000.0f;
+
+        // 32 world units across the view, four pixels a sample: screen down is world +x, right +z.
+        const float view = 32.0f, centreX = alongX ? 512.0f : 256.0f, centreZ = alongX ? 256.0f : 512.0f;
+        const T_Matrix44 look = matrix_ops::LookAtLH({centreX, 1000.0f, centreZ}, {centreX, 0.0f, centreZ}, {-1, 0, 0});
+        T_Matrix44 ortho = T_Matrix44::Identity();
+        ortho.m11 = ortho.m22 = 2.0f / view;
+        ortho.m33 = 1.0f / 2000.0f;
+        camera->SetMatrices(look, ortho);
+
+        const std::vector<DWORD> pixels = Draw();
+        int worst = 0;
+        float worstAt = 0.0f;
+        for (int p = 0; p < kPixels; ++p) {
+            const float s = 512.0f + (float(p) + 0.5f - kPixels / 2) * (view / kPixels);
+            const int s0 = int(std::floor(s));
+            const float t = s - float(s0);
+            const float expected = float(SeamRed(s0)) * (1.0f - t) + float(SeamRed(s0 + 1)) * t;
+            const std::size_t at = alongX ? std::size_t(p) * kPixels + kPixels / 2 : std::size_t(kPixels / 2) * kPixels + p;
+            const int error = std::abs(Channel(pixels[at], 16) - int(std::lround(expected)));
+            if (error > worst) {
+                worst = error;
+                worstAt = s;
+            }
+        }
+        EXPECT_LE(worst, 3) << "largest red error at sample " << worstAt;
+    }
+}
+
+}  // namespace

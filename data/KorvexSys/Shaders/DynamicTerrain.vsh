@@ -10,6 +10,11 @@
 // the objects' shadow pass writes them; outside its border the clear colour reads farthest, lit), s4 the environment detail
 // texture, s5 the detail look-up texture. A tile texture's s axis runs along world x (rows) and
 // its t axis along world z (columns), one texel per sample.
+//
+// A tile's patches reach the first samples of the next tiles (512 samples, 513 vertices), which are
+// texel 0 of those tiles' textures: s6 holds the diffuse texture of the next tile along x, s7 the one
+// along z (vNextTiles says which are there; without one the tile's edge texel is held). The colour of a tile's last texel strip
+// blends into them as the linear filter would across one texture, so tiles meet without a seam.
 
 #ifdef ZR_VERTEX
 
@@ -70,6 +75,7 @@ uniform vec4 vAmbientColor;        // register(c3)
 uniform vec4 CastShadows;          // register(c4)
 uniform vec4 vShadowMapsDistances; // register(c5)
 uniform vec4 vHalfAngle;           // register(c6)
+uniform vec4 vNextTiles;           // register(c7) 1 where the next tile along x / z is bound, else 0
 
 uniform sampler2D DiffuseMap;     // register(s0)
 uniform sampler2D NormalMap;      // register(s1)
@@ -77,6 +83,8 @@ uniform sampler2D DetailIdMap;    // register(s2)
 uniform sampler2D ShadowMap;      // register(s3)
 uniform sampler2D EnvDetailMap;   // register(s4)
 uniform sampler2D DetailLookUp;   // register(s5)
+uniform sampler2D DiffuseMapX;    // register(s6)
+uniform sampler2D DiffuseMapZ;    // register(s7)
 
 in vec2 vTileUv;
 in vec3 vWorld;
@@ -89,6 +97,20 @@ out vec4 colour;
 const float kShadowBias = 0.002;
 // Detail texture repeats per world unit.
 const float kDetailRepeat = 0.125;
+
+// The diffuse colour, with the next tiles' first texels past the centre of the tile's last one.
+// Their coordinates are held inside the texture by hand: the stages' addressing is not relied on.
+// Every texture is read on every pixel so the filter's derivatives stay defined.
+vec3 TileDiffuse()
+{
+    const float first = 0.5 / 512.0, last = 511.5 / 512.0;
+    vec3 c = texture(DiffuseMap, vTileUv).rgb;
+    vec3 x = texture(DiffuseMapX, vec2(first, clamp(vTileUv.y, first, last))).rgb;
+    vec3 z = texture(DiffuseMapZ, vec2(clamp(vTileUv.x, first, last), first)).rgb;
+    vec2 w = clamp(vTileUv * 512.0 - vec2(511.5), 0.0, 1.0) * vNextTiles.xy;
+    // The one quad at the corner has no texture of the tile along both: the mean of the other two.
+    return mix(mix(c, x, w.x), mix(z, 0.5 * (x + z), w.x), w.y);
+}
 
 vec3 SurfaceNormal()
 {
@@ -148,28 +170,28 @@ vec4 Fogged(vec3 c)
 
 void TerrainPS_NoLight()
 {
-    colour = Fogged(texture(DiffuseMap, vTileUv).rgb);
+    colour = Fogged(TileDiffuse());
 }
 
 void TerrainPS_Light()
 {
-    colour = Fogged(Lit(texture(DiffuseMap, vTileUv).rgb, SurfaceNormal(), ShadowTerm(0.0)));
+    colour = Fogged(Lit(TileDiffuse(), SurfaceNormal(), ShadowTerm(0.0)));
 }
 
 void TerrainPS_LightDetail()
 {
-    colour = Fogged(Lit(Detailed(texture(DiffuseMap, vTileUv).rgb), SurfaceNormal(), ShadowTerm(0.0)));
+    colour = Fogged(Lit(Detailed(TileDiffuse()), SurfaceNormal(), ShadowTerm(0.0)));
 }
 
 // The band forms: the near map is filtered widest, the far one fades out by the third distance.
 void TerrainPS_LightDetail_NEAR()
 {
-    colour = Fogged(Lit(Detailed(texture(DiffuseMap, vTileUv).rgb), SurfaceNormal(), ShadowTerm(1.0 / 2048.0)));
+    colour = Fogged(Lit(Detailed(TileDiffuse()), SurfaceNormal(), ShadowTerm(1.0 / 2048.0)));
 }
 
 void TerrainPS_LightDetail_MID()
 {
-    colour = Fogged(Lit(Detailed(texture(DiffuseMap, vTileUv).rgb), SurfaceNormal(), ShadowTerm(1.0 / 1024.0)));
+    colour = Fogged(Lit(Detailed(TileDiffuse()), SurfaceNormal(), ShadowTerm(1.0 / 1024.0)));
 }
 
 float FarShadow()
@@ -182,28 +204,28 @@ float FarShadow()
 
 void TerrainPS_LightDetail_FAR()
 {
-    colour = Fogged(Lit(Detailed(texture(DiffuseMap, vTileUv).rgb), SurfaceNormal(), FarShadow()));
+    colour = Fogged(Lit(Detailed(TileDiffuse()), SurfaceNormal(), FarShadow()));
 }
 
 // The overview picture: no fog, no shadow.
 void TerrainPS_LightDetail_MINIMAP()
 {
-    colour = vec4(Lit(Detailed(texture(DiffuseMap, vTileUv).rgb), SurfaceNormal(), 1.0), 1.0);
+    colour = vec4(Lit(Detailed(TileDiffuse()), SurfaceNormal(), 1.0), 1.0);
 }
 
 void TerrainPS_Light_NEAR()
 {
-    colour = Fogged(Lit(texture(DiffuseMap, vTileUv).rgb, SurfaceNormal(), ShadowTerm(1.0 / 2048.0)));
+    colour = Fogged(Lit(TileDiffuse(), SurfaceNormal(), ShadowTerm(1.0 / 2048.0)));
 }
 
 void TerrainPS_Light_MID()
 {
-    colour = Fogged(Lit(texture(DiffuseMap, vTileUv).rgb, SurfaceNormal(), ShadowTerm(1.0 / 1024.0)));
+    colour = Fogged(Lit(TileDiffuse(), SurfaceNormal(), ShadowTerm(1.0 / 1024.0)));
 }
 
 void TerrainPS_Light_FAR()
 {
-    colour = Fogged(Lit(texture(DiffuseMap, vTileUv).rgb, SurfaceNormal(), FarShadow()));
+    colour = Fogged(Lit(TileDiffuse(), SurfaceNormal(), FarShadow()));
 }
 
 void TerrainPS_Wire()
@@ -221,7 +243,7 @@ void TerrainPS_ShadowMap()
 void TerrainPS_Light_SUBWATER()
 {
     vec3 n = SurfaceNormal();
-    vec3 c = Lit(texture(DiffuseMap, vTileUv).rgb, n, ShadowTerm(0.0));
+    vec3 c = Lit(TileDiffuse(), n, ShadowTerm(0.0));
     float below = clamp((fWaterColorHeight.w - vWorld.y) * 0.25, 0.0, 1.0);
     c = mix(c, c * fWaterColorHeight.rgb, below);
     c += vLightColor.rgb * pow(max(dot(n, normalize(vHalfAngle.xyz)), 0.0), 32.0) * 0.1 * below;
