@@ -138,6 +138,14 @@ bool CDynamicMeshObject::Render(int slot, bool translucent) {
     return true;
 }
 
+bool CDynamicMeshObject::RenderShadow(int argument) {
+    if (!IsVisibleFlag()) return true;
+    SetWorldFromNode(*this);
+    for (const TRefPtr<C_Mesh>& mesh : m_meshes) mesh->RenderSlot(argument);
+    for (std::uint32_t i = 0; i < GetChildCount(); ++i) GetChild(i)->RenderShadow(argument);
+    return true;
+}
+
 void CDynamicMeshObject::RenderWithShader(CShader* material, bool translucent) {
     if (!IsVisibleFlag()) return;
     SetWorldFromNode(*this);

@@ -35,6 +35,9 @@ public:
     // World matrix from the node, then the meshes of one kind (translucent or opaque) with the
     // slot's material, then the children.
     bool Render(int slot, bool translucent) override;
+    // The pass draw of a whole tree (the sky's passes): every mesh with material slot `argument`
+    // (its current material where the slot is below zero), then every child's pass draw.
+    bool RenderShadow(int argument) override;
     // The same with one material for every mesh, only when visible.
     void RenderWithShader(CShader* material, bool translucent);
     // Every own mesh, both kinds; the children are not visited.

@@ -3,7 +3,10 @@
 #include <cstdint>
 #include <cstring>
 
+#include "Engine/Render/Program.h"
+#include "Engine/Render/Shader.h"
 #include "Engine/Render/Texture.h"
+#include "Engine/Scene/Mesh.h"
 #include "Engine/Scene/DynamicMeshObject.h"
 #include "Engine/Scene/DynamicObject.h"
 #include "Engine/Scene/ModelFile.h"
@@ -17,6 +20,35 @@ constexpr std::size_t kMaxPathLength = 259;
 
 void Fill(IModelReader::ResultList& results, CModelFileReader::ObjectList objects) {
     for (auto& object : objects) results.push_back(object.release());
+}
+
+// The sky's three materials, one per sky pass, from the first stage of each mesh's own material:
+// 0 drawn after the scene (depth tested, behind everything), 1 its bright parts into the glow
+// target, 2 drawn first (no depth test). None of them writes depth.
+void BuildSkyMaterials(CDynamicMeshObject& sky) {
+    static const struct {
+        const char* pixel;
+        std::int32_t noDepthTest, noDepthWrite;
+    } kVariants[] = {{"Skybox.pso", 0, 1}, {"SkyboxHDR.pso", 0, 1}, {"Skybox.pso", 1, 1}};
+    for (std::size_t m = 0; m < sky.GetMeshCount(); ++m) {
+        C_Mesh* mesh = sky.GetMesh(m);
+        TRefPtr<CShader> current = mesh ? mesh->GetShader() : TRefPtr<CShader>();
+        if (!current || current->GetDesc().count <= 0) continue;
+        for (int slot = 0; slot < 3; ++slot) {
+            T_ShaderStage stage = current->GetDesc().stages[0];
+            stage.addressMode = 1;
+            stage.vertexShader = CVertexShader::Load("Skybox.vso", VSC_WORLD_VIEW_PROJ, 0, nullptr, 0);
+            stage.pixelShader = CPixelShader::Load(kVariants[slot].pixel, PSC_GLOBAL_VECTOR, 0);
+            T_ShaderDesc desc;
+            desc.AddStage(stage);
+            desc.cullMode = 2;
+            desc.noDepthTest = kVariants[slot].noDepthTest;
+            desc.noDepthWrite = kVariants[slot].noDepthWrite;
+            TRefPtr<CShader> material = CShader::FindOrCreate(desc);
+            mesh->SetShaderSlot(material, slot);
+            if (slot == 0) mesh->SetShader(material);
+        }
+    }
 }
 
 }  // namespace
@@ -50,6 +82,7 @@ bool CSceneModelReader::LoadSkybox(const char* path, const char* textureFolder) 
     results->clear();
     if (sky) {
         sky->SetScale(vector3<float>{kSkyScale, kSkyScale, kSkyScale});
+        BuildSkyMaterials(*sky);
         m_sky = std::move(sky);
     }
     return m_sky != nullptr;

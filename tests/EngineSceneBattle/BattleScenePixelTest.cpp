@@ -75,6 +75,26 @@ std::unique_ptr<CDynamicMeshObject> RedBox(float h) {
     return object;
 }
 
+// A square of half-size `half` facing -z at depth z; the sky is the same scaled far out.
+std::unique_ptr<CDynamicMeshObject> SkySquare(float half, float z) {
+    const LitVertex corners[4] = {{-half, -half, z, 0, 0, -1, 0, 1},
+                                  {-half, half, z, 0, 0, -1, 0, 0},
+                                  {half, half, z, 0, 0, -1, 1, 0},
+                                  {half, -half, z, 0, 0, -1, 1, 1}};
+    std::vector<std::uint8_t> bytes(sizeof corners);
+    std::memcpy(bytes.data(), corners, sizeof corners);
+    TRefPtr<C_Mesh> mesh = C_Mesh::Create();
+    mesh->SetHead(1, 2, 0);
+    mesh->SetVertices(kLitFlags.flags, kLitFlags, 4, std::move(bytes));
+    mesh->SetIndices({0, 1, 2, 0, 2, 3});
+    mesh->SetMaterialDesc(Material({{1, "sky.tga"}}, 0));
+    auto object = std::make_unique<CDynamicMeshObject>();
+    object->SetName("Sky");
+    object->AddMesh(mesh);
+    object->SetMeshBox({half, half, z}, {-half, -half, z});
+    return object;
+}
+
 int Channel(DWORD c, int shift) { return int((c >> shift) & 0xFF); }
 bool Reddish(DWORD c) { return Channel(c, 16) > 60 && Channel(c, 16) > 2 * Channel(c, 8) && Channel(c, 16) > 2 * Channel(c, 0); }
 
@@ -93,6 +113,10 @@ protected:
         CModelWriter writer(kVersion);
         writer.AddObject(*RedBox(2.0f));
         ASSERT_TRUE(writer.WriteFile(m_log.Dir() / "Models" / "box.e3d"));
+        testsupport::WriteFile(m_log.Dir() / "Tex" / "sky.tga", TwoColumnTga(0x2020E0, 0x2020E0, 24));
+        CModelWriter skyWriter(kVersion);
+        skyWriter.AddObject(*SkySquare(1.0f, 0.5f));
+        ASSERT_TRUE(skyWriter.WriteFile(m_log.Dir() / "Models" / "sky.e3d"));
         S3D::SetTerrainCacheFolder((m_log.Dir() / "Cache").string().c_str());
         ClearLoosePathCache();
         CTexture::SetDevice(nullptr);
@@ -176,6 +200,40 @@ TEST_F(BattleScenePixelTest, TheBoxStandsRedOnLitGround) {
     for (DWORD p : noObjects) red += Reddish(p);
     EXPECT_EQ(red, 0);
     EXPECT_FALSE(Reddish(noObjects[(kSide / 2) * kSide + kSide / 2]));
+}
+
+bool Bluish(DWORD c) { return Channel(c, 0) > 60 && Channel(c, 0) > 2 * Channel(c, 16) && Channel(c, 0) > 2 * Channel(c, 8); }
+
+// Looking level over the field at a plain blue sky: the rows above the horizon are sky, and the
+// same sky with the glow on (sky drawn after the scene, its glow pass adding nothing for a plain
+// sky) as with it off (sky drawn first).
+TEST_F(BattleScenePixelTest, TheSkyIsDrawnWithTheGlowOnAsWithItOff) {
+    if (!OpenGL(true, kSide, kSide)) GTEST_SKIP() << "no OpenGL device";
+    Install();
+    ASSERT_TRUE(GetResourceManager()->LoadSkybox("Models\\sky.e3d", "Tex\\")) << m_log.Text();
+    const vector3<float> eye{32.0f, 10.0f, -10.0f}, target{32.0f, 10.0f, 100.0f}, up{0.0f, 1.0f, 0.0f};
+    m_scene->PushCamera(new C_Camera(&eye, &target, &up, 0.9f, 1.0f, 60000.0f));
+    const struct {
+        const char* name;
+        std::uint32_t flags;
+    } cases[] = {{"glow off", battle::kNoGlow}, {"glow on", 0u}};
+    std::vector<DWORD> skyRows[2];
+    for (int i = 0; i < 2; ++i) {
+        // The sky is tinted by the global shader colour, which the scene's light slots set during
+        // a frame: the first frame of a run sees the colour from before, the next ones the scene's.
+        Frame(cases[i].flags);
+        std::vector<DWORD> pixels = Frame(cases[i].flags);
+        ASSERT_EQ(pixels.size(), std::size_t(kSide) * kSide);
+        skyRows[i].assign(pixels.begin() + 2 * kSide, pixels.begin() + 12 * kSide);
+        int sky = 0;
+        for (DWORD p : skyRows[i]) sky += Bluish(p);
+        EXPECT_EQ(sky, int(skyRows[i].size())) << cases[i].name << " " << std::hex << skyRows[i][2 * kSide + kSide / 2]
+                                               << "\n" << m_log.Text();
+    }
+    for (std::size_t p = 0; p < skyRows[0].size(); ++p)
+        for (int shift : {0, 8, 16})
+            ASSERT_NEAR(Channel(skyRows[1][p], shift), Channel(skyRows[0][p], shift), 4)
+                << p << " " << std::hex << skyRows[0][p] << " " << skyRows[1][p];
 }
 
 }  // namespace
