@@ -385,6 +385,7 @@ TEST_F(GLShaderTest, EveryShippedProgramCompilesAndLinks)
         {"Interface2D.vso", ""},
         {"", "Interface2D.pso"},
         {"Skybox.vso", "Skybox.pso"},
+        {"Skybox.vso", "SkyboxHDR.pso"},
         {"", "Skybox.pso"},
         {"", "SimpleTexture.pso"},
         {"", "SimpleTextureBloom.pso"},
