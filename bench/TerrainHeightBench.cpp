@@ -18,6 +18,7 @@
 
 #include "Engine/Render/ViewProjCamera.h"
 #include "Engine/Terrain/Terrain.h"
+#include "TerrainBenchSupport.h"
 #include "Engine/Terrain/TerrainCache.h"
 #include "Platform/D3D9/Device.h"
 #include "Platform/D3D9/Recording.h"
@@ -42,38 +43,11 @@ Setup& Get() {
     static Setup& setup = *[] {
         Setup* made = new Setup;
         Setup& s = *made;
-        C_Log::GetInstancePtr()->SetFileName("/dev/null");
-        C_Log::GetInstancePtr()->SetMessageBoxes(false);
-        // The level tables' cache goes to a private folder, removed at exit.
-        static std::string cache = (std::filesystem::temp_directory_path() / "zrhab-terrainbench-XXXXXX").string();
-        if (mkdtemp(cache.data())) {
-            S3D::SetTerrainCacheFolder(cache.c_str());
-            std::atexit([] {
-                std::error_code ignored;
-                std::filesystem::remove_all(cache, ignored);
-            });
-        }
-        s.d3d = Platform::CreateRecordingDirect3D();
-        D3DPRESENT_PARAMETERS pp{};
-        pp.BackBufferWidth = 16;
-        pp.BackBufferHeight = 16;
-        pp.BackBufferFormat = D3DFMT_X8R8G8B8;
-        pp.BackBufferCount = 1;
-        pp.SwapEffect = D3DSWAPEFFECT_DISCARD;
-        pp.Windowed = TRUE;
-        if (!s.d3d || s.d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_SOFTWARE_VERTEXPROCESSING, &pp,
-                                          &s.device) != D3D_OK) {
-            return made;
-        }
+        terrainbench::QuietLogAndPrivateCache("zrhab-terrainbench");
+        s.device = terrainbench::RecordingDevice(&s.d3d, 16);
+        if (!s.device) return made;
         std::mt19937 rng(1025);
-        std::uniform_int_distribution<int> noise(-200, 200);
-        std::vector<std::uint16_t> heights(std::size_t{kSide} * kSide);
-        for (std::uint32_t r = 0; r < kSide; ++r) {
-            for (std::uint32_t c = 0; c < kSide; ++c) {
-                heights[r * kSide + c] =
-                    static_cast<std::uint16_t>(6000 + 3000 * std::sin(r * 0.013) * std::cos(c * 0.021) + noise(rng));
-            }
-        }
+        const std::vector<std::uint16_t> heights = terrainbench::RollingHeights(kSide, rng);
         s.terrain = std::make_unique<S3D::Terrain>(s.device, false);
         if (s.terrain->Create(heights.data(), 33, kSide, kSide, &s.camera, 1.0f, 0.02f, 0.0f) != S_OK) return made;
         std::uniform_real_distribution<float> coordinate(0.0f, kSide - 1.001f);

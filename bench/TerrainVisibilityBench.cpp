@@ -19,6 +19,7 @@
 
 #include "Engine/Render/ViewProjCamera.h"
 #include "Engine/Terrain/Terrain.h"
+#include "TerrainBenchSupport.h"
 #include "Engine/Terrain/TerrainCache.h"
 #include "Platform/D3D9/Device.h"
 #include "Platform/D3D9/Recording.h"
@@ -41,38 +42,11 @@ Setup& Get() {
     static Setup& setup = *[] {
         Setup* made = new Setup;
         Setup& s = *made;
-        C_Log::GetInstancePtr()->SetFileName("/dev/null");
-        C_Log::GetInstancePtr()->SetMessageBoxes(false);
-        // The level tables' cache goes to a private folder, removed at exit.
-        static std::string cache = (std::filesystem::temp_directory_path() / "zrhab-visbench-XXXXXX").string();
-        if (mkdtemp(cache.data())) {
-            S3D::SetTerrainCacheFolder(cache.c_str());
-            std::atexit([] {
-                std::error_code ignored;
-                std::filesystem::remove_all(cache, ignored);
-            });
-        }
-        s.d3d = Platform::CreateRecordingDirect3D();
-        D3DPRESENT_PARAMETERS pp{};
-        pp.BackBufferWidth = 16;
-        pp.BackBufferHeight = 16;
-        pp.BackBufferFormat = D3DFMT_X8R8G8B8;
-        pp.BackBufferCount = 1;
-        pp.SwapEffect = D3DSWAPEFFECT_DISCARD;
-        pp.Windowed = TRUE;
-        if (!s.d3d || s.d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_SOFTWARE_VERTEXPROCESSING, &pp,
-                                          &s.device) != D3D_OK) {
-            return made;
-        }
+        terrainbench::QuietLogAndPrivateCache("zrhab-visbench");
+        s.device = terrainbench::RecordingDevice(&s.d3d, 16);
+        if (!s.device) return made;
         std::mt19937 rng(4097);
-        std::uniform_int_distribution<int> noise(-200, 200);
-        std::vector<std::uint16_t> heights(std::size_t{kSide} * kSide);
-        for (std::uint32_t r = 0; r < kSide; ++r) {
-            for (std::uint32_t c = 0; c < kSide; ++c) {
-                heights[std::size_t{r} * kSide + c] =
-                    static_cast<std::uint16_t>(6000 + 3000 * std::sin(r * 0.013) * std::cos(c * 0.021) + noise(rng));
-            }
-        }
+        const std::vector<std::uint16_t> heights = terrainbench::RollingHeights(kSide, rng);
         s.camera = std::make_unique<S3D::ViewProjCamera>();
         s.camera->eye = {2048.0f, 320.0f, 2048.0f};
         s.camera->target = {2048.0f + 380.0f, 0.0f, 2048.0f + 120.0f};
