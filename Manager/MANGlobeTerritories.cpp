@@ -85,3 +85,7 @@ ZR_CLASS_DESCRIPTION(CMANGlobeTerritories) {
     SetClassName("CMANGlobeTerritories");
     AddMember(&CMANGlobeTerritories::m_territories);
 }
+
+void CMANGlobeTerritories::CalculateNeighbours() {}
+void CMANGlobeTerritories::CalculateSquares() {}
+void CMANGlobeTerritories::FilterSquares() {}

@@ -83,28 +83,15 @@ public:
     void DisplayInfluenceMap();
     void DisplayDebugOverlay();
 
-    // --- geometry (helper "geometry"): implemented in Manager/TerritoryGeometry.cpp
+    // Geometry tables: the reading, computing and writing of TerritoryGeometry.h run over the
+    // table's data records and territories (MANGlobeTerritories.cpp).
     CMANGlobeTerritoriesSquares* GetSquaresTable() const { return m_squares; }
     CMANGlobeTerritoriesNeighbours* GetNeighboursTable() const { return m_neighbours; }
     CMANGlobeTerritoriesCenters* GetCentersTable() const { return m_centers; }
-    // Constructor: the squares and centres tables; LoadTerritories: the neighbours table.
-    void CreateSquaresAndCentersTables();
-    void CreateNeighboursTable();
-    // Destructor order: squares, centres, neighbours.
-    void ReleaseGeometryTables();
-    // Points the squares and centres tables at the territory slots, the neighbours table at the
-    // data-record slots.
-    void AttachGeometryTables();
-    // Read the table's file into the territories (Load of each table).
-    void LoadNeighbours();
-    void LoadSquares();
-    void LoadCenters();
-    // Computed from the globe's territory map, then written.
     void CalculateNeighbours();
-    void CalculateSquares();  // also filters and writes Squares.xml and Centers.xml
+    // Also filters the squares and writes Squares.xml and Centers.xml.
+    void CalculateSquares();
     void FilterSquares();
-    void SaveCenters();
-    // --- end geometry
 
 private:
     friend class CClassDescriptor<CMANGlobeTerritories>;
