@@ -10,6 +10,7 @@
 
 class C_MANTerritory;
 class CMANFaction;
+struct TF_RTSUnit;
 
 // One unit of an army. Least form until the factions-and-armies issue.
 class CMANBaseUnit {
@@ -35,14 +36,12 @@ public:
     float GetPotencial() const { return m_potencial; }
     void SetPotencial(float value) { m_potencial = value; }
 
-    // The class and type of the unit's battle record (class 4 naval; types 34 carrier,
-    // 36 submarine, 37 troopship), kept on the unit until the battle records reach the campaign.
-    int GetUnitClass() const { return m_unitClass; }
-    int GetUnitType() const { return m_unitType; }
-    void SetBattleRecord(int unitClass, int unitType) {
-        m_unitClass = unitClass;
-        m_unitType = unitType;
-    }
+    // The unit's record in the battle unit table (unit class 4 naval; types 34 carrier,
+    // 36 submarine, 37 troopship); null when the table has none for the model number.
+    const TF_RTSUnit* GetBattleRecord() const;
+    // Class and type of the battle record, -1 without one.
+    int GetUnitClass() const;
+    int GetUnitType() const;
 
     // 0 none, 1 under repair, 2 being upgraded.
     void SetWorkshopState(int state) { m_workshopState = state; }
@@ -61,8 +60,6 @@ private:
     float m_condition = 100.0f;
     float m_potencial = 1.0f;
     bool m_hero = false;
-    int m_unitClass = 0;
-    int m_unitType = 0;
     int m_workshopState = 0;
     C_MANTerritory* m_workshopTerritory = nullptr;
     int m_upgradeTarget = -1;
