@@ -17,6 +17,7 @@
 #include "Engine/Scene/SceneManager.h"
 #include "Manager/MANArmyManager.h"
 #include "Manager/BattleManager.h"
+#include "Manager/Globe/MANGlobeTexturesManager.h"
 #include "Manager/Interface/InterfaceManager.h"
 #include "Manager/Scene/MANScene.h"
 #include "Manager/SessionControl.h"

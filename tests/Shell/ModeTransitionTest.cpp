@@ -18,6 +18,7 @@
 #include "Engine/Effects/VisualEffectsManager.h"
 #include "Engine/Scene/ResourceWrapper.h"
 #include "Manager/MANArmyManager.h"
+#include "Manager/Globe/MANGlobeTexturesManager.h"
 #include "Manager/Interface/InterfaceManager.h"
 #include "Net/NetControl.h"
 #include "Platform/Win32/VirtualKeys.h"
