@@ -15,7 +15,7 @@
 #include "Engine/Render/Video.h"
 #include "Engine/Scene/Battle/BattleSceneManager.h"
 #include "Engine/Scene/SceneManager.h"
-#include "Manager/ArmyManager.h"
+#include "Manager/MANArmyManager.h"
 #include "Manager/BattleManager.h"
 #include "Manager/Globe/MANGlobeTexturesManager.h"
 #include "Manager/Interface/InterfaceManager.h"

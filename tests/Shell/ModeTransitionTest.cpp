@@ -17,7 +17,7 @@
 #include "Platform/Image/ImageFile.h"
 #include "Engine/Effects/VisualEffectsManager.h"
 #include "Engine/Scene/ResourceWrapper.h"
-#include "Manager/ArmyManager.h"
+#include "Manager/MANArmyManager.h"
 #include "Manager/Globe/MANGlobeTexturesManager.h"
 #include "Manager/Interface/InterfaceManager.h"
 #include "Net/NetControl.h"
