@@ -146,7 +146,7 @@ public:
     bool RemoveArmyFromIndex(const std::shared_ptr<CMANArmy>& army);
     // --- end queries
 
-    // --- geometry (helper "geometry"): implemented in Manager/TerritoryGeometry.cpp
+    // --- geometry (helper "geometry"): implemented in Manager/TerritoryGeometryOps.cpp
     void SetGeoLocation(float longitude, float latitude);
     void SetCenter3DLocation(const vector3<float>& center);
     // Appends an unoccupied square at the position to the data record's first square list.
