@@ -137,6 +137,15 @@ void CalculateCenters(const GlobeModel& model, ITerritoryGeometryStore& store);
 // One territory's centre; false when the projection misses (the centre is left as it is).
 bool CalculateCenter(const GlobeModel& model, T_GeoLocation geoLocation, vector3<float>* center);
 
+// The square pass's ray test over a map and a globe model: GetTerritoryIdAtRay.
+GlobeRayFunction MakeGlobeRay(const ITerritoryMap& map, const GlobeModel& model);
+
+// Everything the game computes when the three files are missing, in the order of its territory
+// table: the neighbours, every geolocation with its centre, then the squares with their filter,
+// all over the textures' dense map. The world generator calls this on its own id tiles so that
+// the files it writes are the ones the game would write.
+void CalculateGeometry(const CMANGlobeTexturesManager& textures, const GlobeModel& model, ITerritoryGeometryStore& store);
+
 // --- Tables -------------------------------------------------------------------------------------
 
 // The three table readers and writers. Each points at a store; a reader applies the data

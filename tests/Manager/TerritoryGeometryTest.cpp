@@ -246,6 +246,47 @@ TEST(TerritoryCentresTest, GeoLocationsFromTheTexturesAndCentresOnTheModel) {
     EXPECT_EQ(store.GetCenter3DLocation(41), expected);
 }
 
+TEST(TerritoryGeometryTest, WholeGeometryFromIdTiles) {
+    // Four territories 101..104 (codes 1..4): west/east halves of the slot columns, north/south of
+    // the slot rows.
+    CMANGlobeTexturesManager textures{CMANGlobeTexturesManager::NoInit{}};
+    for (int slot = 0; slot < CMANGlobeTexturesManager::kSlotCount; ++slot) {
+        const int code = 1 + (slot % 21 < 10 ? 0 : 1) + (slot / 21 >= 5 ? 2 : 0);
+        const std::vector<std::uint8_t> codes(64, static_cast<std::uint8_t>(code));
+        ASSERT_TRUE(textures.SetIdTile(slot, 0, 8, 8, codes.data()));
+        textures.AddTerritoryToSlot(slot, 100 + code);
+    }
+    for (int code = 1; code <= 4; ++code) textures.SetColorCode(100 + code, code);
+
+    // The map read cell by cell through the textures and the dense copy agree.
+    std::vector<std::vector<std::int32_t>> direct;
+    std::vector<std::vector<std::int32_t>> dense;
+    ComputeNeighbourLists(textures, direct);
+    ComputeNeighbourLists(textures.GetTerritoryRaster(), dense);
+    EXPECT_EQ(direct, dense);
+
+    GlobeModel model;
+    CTerritoryGeometryArray store;
+    CalculateGeometry(textures, model, store);
+    EXPECT_EQ(Neighbours(store, 101), (std::vector<std::int32_t>{102, 103, 104}));
+    EXPECT_EQ(Neighbours(store, 104), (std::vector<std::int32_t>{101, 102, 103}));
+    for (int id = 101; id <= 104; ++id) {
+        float u = 0.0f, v = 0.0f;
+        textures.GetTerritoryCenterAngles(id, &u, &v);
+        EXPECT_EQ(store.GetGeoLocation(id).longitude, u);
+        EXPECT_EQ(store.GetGeoLocation(id).latitude, v);
+        EXPECT_EQ(GetTerritoryIdAtPoint(textures, store.GetCenter3DLocation(id)), id);
+        ASSERT_GT(store.GetSquareCount(id), 8);
+        // What the filter keeps: at least two surface corners of the probe box on the territory
+        // (the square itself may sit just across a border, where the model's hit lands).
+        for (int i = 0; i < store.GetSquareCount(id); ++i) {
+            vector3<float> corners[8];
+            GetSquareProbeBox(store.GetSquarePosition(id, i), corners);
+            ASSERT_TRUE(IsProbeBoxInside(textures, id, corners + 4));
+        }
+    }
+}
+
 // ---- Tables ---------------------------------------------------------------------------------
 
 class GeometryTablesTest : public datatest::DataFileFixture {
