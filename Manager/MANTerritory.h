@@ -144,6 +144,8 @@ public:
     void ApplyMoraleToArmies(float amount, std::int32_t nation);
     bool RemoveArmy(const std::shared_ptr<CMANArmy>& army);
     bool RemoveArmyFromIndex(const std::shared_ptr<CMANArmy>& army);
+    // The query tests fill the queues, lists and building slots that the turn work fills.
+    friend struct TerritoryQueryTestAccess;
     // --- end queries
 
     // --- geometry (helper "geometry"): implemented in Manager/TerritoryGeometry.cpp
