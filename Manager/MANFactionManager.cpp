@@ -1,5 +1,7 @@
 #include "Manager/MANFactionManager.h"
 
+#include "Manager/MANTerritory.h"
+
 CMANFactionManager::CMANFactionManager() = default;
 CMANFactionManager::~CMANFactionManager() = default;
 
@@ -72,4 +74,16 @@ void CMANFactionManager::IntrusionInStatus2(int owner, int intruder) { m_intrusi
 TF_MANFaction* CMANFactionManager::GetFactionFixedData(int nation) const {
     if (nation < 0 || nation >= kFixedDataSlots) return nullptr;
     return m_fixedData[static_cast<std::size_t>(nation)].get();
+}
+
+void CMANFactionManager::RegisterTerritory(C_MANTerritory* territory) { AddTerritoryToOwner(territory); }
+
+void CMANFactionManager::AddTerritoryToOwner(C_MANTerritory* territory) {
+    if (!territory) return;
+    if (CMANFaction* faction = CreateFaction(territory->GetOwner())) faction->AddTerritory(territory);
+}
+
+void CMANFactionManager::RemoveTerritoryFromOwner(C_MANTerritory* territory) {
+    if (!territory) return;
+    if (CMANFaction* faction = GetFaction(territory->GetOwner())) faction->RemoveTerritory(territory);
 }
