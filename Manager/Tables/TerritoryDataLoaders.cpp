@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "Manager/Tables/ConstantsLoader.h"
 #include "Shell/Config/Config.h"
 #include "Shell/Services/Log.h"
 
@@ -10,10 +11,6 @@ namespace {
 
 constexpr const char* kSource = "Manager\\Tables\\TerritoryDataLoaders";
 constexpr const char* kElement = "territory_data";
-
-// Petroleum production per turn of a territory with oil.
-// Until the campaign constants live in this library, their start value.
-float OilProductionMultiplier() { return 10.0f; }
 
 bool IsTerritoryElement(const char* name) { return name && std::strcmp(name, kElement) == 0; }
 
@@ -100,7 +97,7 @@ void CterritoryFixedDataLoader::OnStartElement(const char* name, const CXMLAttri
     if (config->USE_OF_OIL) {
         const bool hasOil = attributes.GetInt(campaign::RawMaterialAttribute(campaign::kRawMaterialPetroleum), 0) > 1;
         data->rawMaterials[campaign::kRawMaterialPetroleum] =
-            hasOil ? static_cast<std::int32_t>(OilProductionMultiplier()) : 0;
+            hasOil ? static_cast<std::int32_t>(MANConst::OIL_PRODUCTION_MULTIPLIER) : 0;
     }
 }
 

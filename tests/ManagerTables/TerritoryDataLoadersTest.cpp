@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+#include "Manager/Tables/ConstantsLoader.h"
 #include "TerritoryTablesSupport.h"
 
 namespace {
@@ -152,6 +153,7 @@ TEST_F(TerritoryDataLoadersTest, FixedTableFieldsByCase) {
              EXPECT_EQ(d.type, TERRITORY_TYPE_LAND);
          }},
     };
+    MANConstantsLoader::ClearConstants();  // OIL_PRODUCTION_MULTIPLIER at its start value, 10.0
     for (const FixedCase& c : cases) {
         SCOPED_TRACE(c.name);
         SetRules(c.raw, c.oil);
@@ -165,6 +167,23 @@ TEST_F(TerritoryDataLoadersTest, FixedTableFieldsByCase) {
         EXPECT_EQ(data->id, 7);
         c.check(*data);
     }
+}
+
+TEST_F(TerritoryDataLoadersTest, OilProductionIsTheConstantTruncated) {
+    MANConstantsLoader::ClearConstants();
+    const std::filesystem::path constants = m_dir.Path() / "Tables" / "MANConstants.xml";
+    std::filesystem::create_directories(constants.parent_path());
+    testsupport::WriteFile(constants, R"(<MANConstants><Constant Name="OIL_PRODUCTION_MULTIPLIER" Value="7.9"/></MANConstants>)");
+    ClearLoosePathCache();
+    MANConstantsLoader constantsLoader;
+    ASSERT_TRUE(constantsLoader.LoadConstants());
+    WriteTable("Territories_FixedData.xml", R"(<territory_data id="3" petroleo="2"/>)");
+    RecordStore store;
+    CterritoryFixedDataLoader loader(&store);
+    ASSERT_TRUE(loader.Load());
+    EXPECT_EQ(store.GetTerritoryData(3)->rawMaterials[9], 7);
+    MANConstantsLoader::ClearConstants();
+    EXPECT_EQ(MANConst::OIL_PRODUCTION_MULTIPLIER, 10.0f);
 }
 
 TEST_F(TerritoryDataLoadersTest, FixedTableSkipsIdsOutsideTheTableAndOtherElements) {

@@ -86,6 +86,7 @@ protected:
         const std::filesystem::path file = m_dir.Path() / "Tables" / "Territories" / fileName;
         std::filesystem::create_directories(file.parent_path());
         testsupport::WriteFile(file, "<?xml version=\"1.0\"?>\n<TERRITORIES>\n" + elements + "</TERRITORIES>\n");
+        ClearLoosePathCache();
     }
     std::string LogText() const { return testsupport::ReadFile(m_dir.Path() / "capture.txt"); }
     int LogCount(const std::string& text) const {
