@@ -18,7 +18,7 @@ class CMANBaseUnit;
 class CMANBuilding;
 struct TF_MANTerritory;
 struct TF_MANUnit;
-class square;
+struct square;
 struct TF_RTSUnit;
 
 class C_MANTerritory : public CSerializable<C_MANTerritory> {
@@ -43,6 +43,10 @@ public:
     void SetOwner(std::int32_t nation, bool force);
     // Land territories: appends the sea neighbours to the data record's sea-neighbour list.
     void CollectSeaNeighbours();
+    // Saved-layout steps around the owner: on reading, the territory leaves its old owner's
+    // faction list before the owner is read and joins the new owner's after.
+    void ExtractTerritory();
+    void InsertTerritory();
 
     // Plain accessors (MANTerritory.cpp).
     std::int32_t GetId() const;
@@ -169,9 +173,12 @@ public:
 
 private:
     friend class CClassDescriptor<C_MANTerritory>;
-    friend class CTerritorySavedSteps;
 
     void EmptyQueuesOnOwnerChange();
+    // The saved buildings: the kinds 0..22 standing here; on reading, the building objects of
+    // those kinds go back into their slots (false for a kind outside 0..29).
+    std::vector<std::int32_t> GetSavedBuildingKinds() const;
+    bool CreateBuildings(const std::vector<std::int32_t>& kinds);
 
     std::uint32_t m_nextUnitOrderId = 0;
     std::uint32_t m_nextBuildingOrderId = 0;

@@ -26,9 +26,9 @@ namespace territorygeometry {
 // Territory numbers 1..600; slot 0 of every per-territory table stays empty.
 constexpr int kTerritoryCount = 600;
 // What a list in a file may hold: every other territory as a neighbour, and at most this many
-// squares (the densest ring pass gives a territory a few thousand at the most).
+// squares (more than the whole ring pass lays on the globe, about 167000).
 constexpr int kMaxNeighbours = 600;
-constexpr int kMaxSquares = 16384;
+constexpr int kMaxSquares = 200000;
 // Rings of the square pass and their spacing.
 constexpr int kRingCount = 362;
 constexpr float kRingStep = 0.008678433f;  // π/362 as a float

@@ -11,6 +11,14 @@
 
 class CMANArmy;
 class CMANBaseUnit;
+struct square;
+
+// Building kinds 0..29 as the queues keep them; 31 marks a unit that no building produces.
+enum ManBuildingType : std::int32_t {
+    MAN_BUILDING_FIRST = 0,
+    MAN_BUILDING_LAST = 29,
+    MAN_BUILDING_NONE = 31,
+};
 
 // One unit being repaired in a territory.
 class T_RepairCenterData : public CSerializable<T_RepairCenterData> {
@@ -49,7 +57,7 @@ public:
     std::string m_name;
     float m_cost = 0.0f;
     std::int32_t m_orderId = 0;        // serial number within the territory's queue (0..50000)
-    std::int32_t m_producerKind = 31;  // unit elements: the producing building kind, 31 for none
+    ManBuildingType m_producerKind = MAN_BUILDING_NONE;  // unit elements: the producing building kind
     std::int32_t m_territoryId = 0;
     bool m_isUnit = false;
 };
@@ -57,3 +65,4 @@ public:
 ZR_DECLARE_CLASS_DESCRIPTION(T_RepairCenterData);
 ZR_DECLARE_CLASS_DESCRIPTION(T_UpgradeCenterData);
 ZR_DECLARE_CLASS_DESCRIPTION(ConstructElem);
+ZR_DECLARE_CLASS_DESCRIPTION(square);

@@ -39,9 +39,10 @@ bool GeoLocationToCell(const ITerritoryMap& map, float longitude, float latitude
     if (!std::isfinite(column) || !std::isfinite(row)) return false;
     // Far-off values only come from bad input; the float to int conversion must stay defined.
     if (std::fabs(column) > 1.0e9f || std::fabs(row) > 1.0e9f) return false;
-    int cx = static_cast<int>(column) % width;
+    // floor rather than trunc, so that a slightly negative longitude is the last column.
+    int cx = static_cast<int>(std::floor(column)) % width;
     if (cx < 0) cx += width;
-    int cy = static_cast<int>(row);
+    int cy = static_cast<int>(std::floor(row));
     if (cy < 0) cy = 0;
     if (cy >= height) cy = height - 1;
     *x = cx;
