@@ -34,6 +34,10 @@ struct TerritoryQueryTestAccess {
         territory.m_affinity.resize(C_MANTerritory::kNationCount, 0);
         territory.m_affinity[static_cast<std::size_t>(territory.m_owner)] = value;
     }
+    // Takes the slot of the table; null empties it (the test keeps ownership).
+    static void PutInTable(int id, C_MANTerritory* territory) {
+        CMANGlobeTerritories::GetInstancePtr()->m_territories[id] = territory;
+    }
     static bool IsIsolatedFlag(const C_MANTerritory& territory) { return territory.m_isolated; }
     static void SetIsolatedFlag(C_MANTerritory& territory, bool isolated) { territory.m_isolated = isolated; }
 
@@ -57,8 +61,7 @@ public:
         m_armies.clear();
         CMANArmyManager::ReleaseInstance();
         if (CMANGlobeTerritories::IsCreated()) {
-            C_MANTerritory** slots = CMANGlobeTerritories::GetInstancePtr()->GetTerritorySlots();
-            for (int id = 0; id < CMANGlobeTerritories::kSlotCount; ++id) slots[id] = nullptr;
+            for (int id = 0; id < CMANGlobeTerritories::kSlotCount; ++id) TerritoryQueryTestAccess::PutInTable(id, nullptr);
         }
         m_territories.clear();
         m_data.clear();
@@ -80,7 +83,7 @@ public:
         territory->SetData(data.get());
         territory->InitFromData();
         territory->SetOwner(owner, true);
-        CMANGlobeTerritories::GetInstancePtr()->GetTerritorySlots()[id] = territory.get();
+        TerritoryQueryTestAccess::PutInTable(id, territory.get());
         m_data.push_back(std::move(data));
         m_territories.push_back(std::move(territory));
         return *m_territories.back();
