@@ -4,6 +4,8 @@
 
 #include "Manager/Globe/GlobeModel.h"
 #include "Manager/TerritoryQueriesSupport.h"
+#include "Shell/Config/Config.h"
+#include "Shell/Services/Log.h"
 
 namespace {
 
@@ -254,6 +256,145 @@ TEST_F(TerritoryQueriesTest, TreatyViolationsOfArmiesStandingUnlawfully) {
     EXPECT_EQ(intrusions[1].state, 2);
     EXPECT_EQ(intrusions[1].owner, 0);
     EXPECT_EQ(intrusions[1].intruder, 2);
+}
+
+}  // namespace
+
+namespace {
+
+class TerritoryPermissionsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        useOfRaw = C_Config::GetInstancePtr()->USE_OF_RAW;
+        owner = factions->CreateFaction(1);
+        // Every kind of building and the unit 300 with plain records: no requirements.
+        for (int id = 250; id <= 279; ++id) buildings->CreateMANBuildingFixedDataRecord(id);
+        units->CreateMANUnitFixedDataRecord(300);
+        QueryWorld::UnitRecord(300, 0, 1);
+    }
+    void TearDown() override { C_Config::GetInstancePtr()->USE_OF_RAW = useOfRaw; }
+
+    TF_MANBuilding* Building(int kind) { return buildings->GetBuildingFixedData(kind); }
+
+    QueryWorld world;
+    CMANFactionManager* factions = CMANFactionManager::GetInstancePtr();
+    CMANBuildingManager* buildings = CMANBuildingManager::GetInstancePtr();
+    CMANUnitDataManager* units = CMANUnitDataManager::GetInstancePtr();
+    CMANFaction* owner = nullptr;
+    bool useOfRaw = true;
+};
+
+TEST_F(TerritoryPermissionsTest, BuildingRules) {
+    C_MANTerritory& inland = world.Territory(1, 1);
+    C_MANTerritory& coast = world.Territory(2, 1);
+    coast.GetData()->seaNeighbours.push_back(3);
+    C_MANTerritory& sea = world.Territory(3, 1, true);
+    C_MANTerritory& ofNation0 = world.Territory(4, 0);
+    C_MANTerritory& bare = world.Bare();
+    struct Case {
+        const char* name;
+        C_MANTerritory* territory;
+        int kind;
+        bool expected;
+    } const cases[] = {
+        {"barracks", &inland, 0, true},
+        {"port inland", &inland, 9, false},
+        {"docks inland", &inland, 10, false},
+        {"coastal guns inland", &inland, 12, false},
+        {"airfield inland", &inland, 11, true},  // no coast rule
+        {"port on the coast", &coast, 9, true},
+        {"sea", &sea, 0, false},
+        {"own headquarters", &inland, 17, true},
+        {"other headquarters", &inland, 16, false},
+        {"headquarters of nation 1 for nation 0", &ofNation0, 17, false},
+        {"monument", &inland, 23, false},
+        {"negative kind", &inland, -1, false},
+        {"no data record", &bare, 0, false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.territory->CanBuildBuilding(c.kind, true), c.expected) << c.name;
+
+    Access::AddBuilding(inland, 0);
+    EXPECT_FALSE(inland.CanBuildBuilding(0, true));  // already stands
+    Access::QueueBuilding(inland, 1, 2, 5);
+    EXPECT_FALSE(inland.CanBuildBuilding(1, true));
+    EXPECT_TRUE(inland.CanBuildBuilding(1, false));
+    // A building without a table record cannot be started.
+    buildings->ClearFixedData();
+    EXPECT_FALSE(inland.CanBuildBuilding(2, false));
+}
+
+TEST_F(TerritoryPermissionsTest, BuildingRequirements) {
+    C_MANTerritory& land = world.Territory(1, 1);
+    TF_MANBuilding* heavy = Building(5);
+    heavy->requirements.buildings[4] = true;
+    heavy->requirements.technologies[7] = true;
+    heavy->rawMaterials[2] = 3;
+    C_Config::GetInstancePtr()->USE_OF_RAW = false;  // buildings ask for raw materials regardless
+    EXPECT_FALSE(land.CanBuildBuilding(5, true));
+    Access::AddBuilding(land, 4);
+    EXPECT_FALSE(land.CanBuildBuilding(5, true));
+    owner->SetTechnology(7, true);
+    EXPECT_FALSE(land.CanBuildBuilding(5, true));
+    owner->SetRawMaterialAmount(2, 1.0f);
+    EXPECT_TRUE(land.CanBuildBuilding(5, true));
+}
+
+TEST_F(TerritoryPermissionsTest, UnitRules) {
+    C_MANTerritory& land = world.Territory(1, 1);
+    C_MANTerritory& sea = world.Territory(2, 1, true);
+    TF_MANUnit* record = units->GetUnitData(300);
+    EXPECT_TRUE(land.CanBuildUnitType(300));
+    EXPECT_FALSE(sea.CanBuildUnitType(300));
+    EXPECT_FALSE(land.CanBuildUnitType(301));  // no records
+    EXPECT_FALSE(world.Bare().CanBuildUnitType(300));
+    for (int refused : {7, 9, 11, 39}) {
+        TF_RTSUnit battle;
+        battle.idtipo = refused;
+        EXPECT_FALSE(land.CanBuildUnit(record, &battle)) << refused;
+    }
+    record->requirements.buildings[25] = true;  // any kind 0..29 may be asked
+    EXPECT_FALSE(land.CanBuildUnitType(300));
+    Access::AddBuilding(land, 25);
+    EXPECT_TRUE(land.CanBuildUnitType(300));
+    record->requirements.technologies[40] = true;
+    EXPECT_FALSE(land.CanBuildUnitType(300));
+    owner->SetTechnology(40, true);
+    record->rawMaterials[6] = true;
+    // With the raw-material rule off, a unit that needs an absent raw material can be built.
+    C_Config::GetInstancePtr()->USE_OF_RAW = false;
+    EXPECT_TRUE(land.CanBuildUnitType(300));
+    C_Config::GetInstancePtr()->USE_OF_RAW = true;
+    EXPECT_FALSE(land.CanBuildUnitType(300));
+    owner->SetRawMaterialAmount(6, 2.0f);
+    EXPECT_TRUE(land.CanBuildUnitType(300));
+}
+
+TEST_F(TerritoryPermissionsTest, RecordStoresRefuseIdsOutsideTheirSlots) {
+    C_Log* log = C_Log::GetInstancePtr();
+    const int errors = log->GetErrorCount();
+    EXPECT_EQ(buildings->CreateMANBuildingFixedDataRecord(249), nullptr);
+    EXPECT_EQ(log->GetLastErrorText().find("ERROR:Indice de edificio en datos fijos fuera de rango") != std::string::npos,
+              true);
+    EXPECT_EQ(buildings->CreateMANBuildingFixedDataRecord(280), nullptr);
+    EXPECT_EQ(units->CreateMANUnitFixedDataRecord(1000), nullptr);
+    EXPECT_EQ(units->CreateMANUnitFixedDataRecord(-1), nullptr);
+    EXPECT_EQ(factions->CreateFactionFixedDataRecord(7), nullptr);
+    EXPECT_EQ(factions->CreateFactionFixedDataRecord(-1), nullptr);
+    EXPECT_EQ(log->GetErrorCount(), errors + 6);
+
+    // A repeated id replaces the record with a fresh one.
+    TF_MANBuilding* first = buildings->CreateMANBuildingFixedDataRecord(255);
+    first->cost = 900;
+    TF_MANBuilding* second = buildings->CreateMANBuildingFixedDataRecord(255);
+    EXPECT_EQ(buildings->GetBuildingFixedData(5), second);
+    EXPECT_EQ(second->cost, 0);
+    EXPECT_EQ(buildings->GetBuildingFixedData(30), nullptr);
+    TF_MANFaction* faction = factions->CreateFactionFixedDataRecord(6);
+    ASSERT_NE(faction, nullptr);
+    EXPECT_TRUE(faction->unitTypes.empty());
+    EXPECT_EQ(factions->GetFactionFixedData(6), faction);
+    EXPECT_EQ(units->GetUnitData(999), nullptr);
+    EXPECT_NE(units->CreateMANUnitFixedDataRecord(999), nullptr);
 }
 
 }  // namespace
