@@ -89,9 +89,11 @@ public:
         return *m_territories.back();
     }
 
-    // A territory object without a data record (not in the table).
-    C_MANTerritory& Bare() {
-        m_territories.push_back(std::make_unique<C_MANTerritory>(0));
+    // A territory object without a data record; in the table's slot id when id is 1..600.
+    C_MANTerritory& Bare(int id = 0, int owner = 46) {
+        m_territories.push_back(std::make_unique<C_MANTerritory>(id));
+        m_territories.back()->SetOwner(owner, true);
+        if (id >= 1 && id <= 600) TerritoryQueryTestAccess::PutInTable(id, m_territories.back().get());
         return *m_territories.back();
     }
 

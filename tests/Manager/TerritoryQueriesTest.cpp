@@ -114,6 +114,11 @@ TEST_F(TerritoryQueriesTest, EnemyNeighbourIsALandNeighbourAtWar) {
     EXPECT_FALSE(home.HasEnemyNeighbour());
     world.Territory(4, 3);
     EXPECT_TRUE(home.HasEnemyNeighbour());
+    // A neighbour without a data record counts as land.
+    C_MANTerritory& other = world.Territory(5, 0, false, {2, 6});
+    EXPECT_FALSE(other.HasEnemyNeighbour());
+    world.Bare(6, 3);
+    EXPECT_TRUE(other.HasEnemyNeighbour());
 }
 
 std::vector<square> Squares(std::initializer_list<vector3<float>> points) {
