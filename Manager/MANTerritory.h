@@ -148,7 +148,7 @@ public:
     friend struct TerritoryQueryTestAccess;
     // --- end queries
 
-    // --- geometry (helper "geometry"): implemented in Manager/TerritoryGeometry.cpp
+    // --- geometry (helper "geometry"): implemented in Manager/TerritoryGeometryOps.cpp
     void SetGeoLocation(float longitude, float latitude);
     void SetCenter3DLocation(const vector3<float>& center);
     // Appends an unoccupied square at the position to the data record's first square list.
