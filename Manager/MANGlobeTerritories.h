@@ -122,11 +122,6 @@ public:
     // Whether a file of the data tree can be opened (opened and closed again).
     static bool DataFileExists(const char* name);
 
-    // --- queries (helper "queries")
-    // The query tests put territories of their own into the slots.
-    friend struct TerritoryQueryTestAccess;
-    // --- end queries
-
 private:
     friend class CClassDescriptor<CMANGlobeTerritories>;
 

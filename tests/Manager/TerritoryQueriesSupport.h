@@ -36,7 +36,7 @@ struct TerritoryQueryTestAccess {
     }
     // Takes the slot of the table; null empties it (the test keeps ownership).
     static void PutInTable(int id, C_MANTerritory* territory) {
-        CMANGlobeTerritories::GetInstancePtr()->m_territories[id] = territory;
+        CMANGlobeTerritories::GetInstancePtr()->GetTerritorySlots()[id] = territory;
     }
     static bool IsIsolatedFlag(const C_MANTerritory& territory) { return territory.m_isolated; }
     static void SetIsolatedFlag(C_MANTerritory& territory, bool isolated) { territory.m_isolated = isolated; }
