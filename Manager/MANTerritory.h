@@ -173,6 +173,8 @@ public:
 
 private:
     friend class CClassDescriptor<C_MANTerritory>;
+    // The territory tests set the fields the turn work sets.
+    friend struct TerritoryTestAccess;
 
     void EmptyQueuesOnOwnerChange();
     // The saved buildings: the kinds 0..22 standing here; on reading, the building objects of
