@@ -323,6 +323,11 @@ TEST_F(ArmyTableTest, RepeatedUnitsAreLoggedPerListKind) {
 
 TEST_F(ArmyTableTest, HasEnemyNeighbourTerritoryCases) {
     CMANFactionManager* factions = CMANFactionManager::GetInstancePtr();
+    // a lists b at war; both faction objects exist.
+    const auto war = [factions](int a, int b) {
+        factions->CreateFaction(b);
+        factions->SetRelationState(a, b, 3);
+    };
     struct Case {
         const char* name;
         std::function<void()> arrange;
@@ -332,25 +337,25 @@ TEST_F(ArmyTableTest, HasEnemyNeighbourTerritoryCases) {
     std::vector<std::shared_ptr<CMANArmy>> keep;
     const std::vector<Case> cases = {
         {"nobody hostile", [] {}, false, false},
-        {"only this owner lists the neighbour", [&] { factions->SetRelationState(0, 3, 3); }, false, false},
-        {"a hostile neighbour without armies", [&] { factions->SetRelationState(3, 0, 3); }, true, false},
+        {"only this owner lists the neighbour", [&] { war(0, 3); }, false, false},
+        {"a hostile neighbour without armies", [&] { war(3, 0); }, true, false},
         {"a hostile neighbour with a hostile army",
          [&] {
-             factions->SetRelationState(3, 0, 3);
+             war(3, 0);
              keep.push_back(Army(3));
              T(2).GetUnits().push_back(keep.back());
          },
          true, true},
         {"the army is a spy",
          [&] {
-             factions->SetRelationState(3, 0, 3);
+             war(3, 0);
              keep.push_back(Army(3, EMANArmyKind::Spy));
              T(2).GetUnits().push_back(keep.back());
          },
          true, false},
         {"the army is gone",
          [&] {
-             factions->SetRelationState(3, 0, 3);
+             war(3, 0);
              std::shared_ptr<CMANArmy> army = Army(3);
              T(2).GetUnits().push_back(army);
              CMANArmyManager::GetInstancePtr()->DeleteArmy(army);
@@ -358,22 +363,22 @@ TEST_F(ArmyTableTest, HasEnemyNeighbourTerritoryCases) {
          true, false},
         {"the army's nation is at peace",
          [&] {
-             factions->SetRelationState(3, 0, 3);
+             war(3, 0);
              keep.push_back(Army(2));
              T(2).GetUnits().push_back(keep.back());
          },
          true, false},
         {"the army's nation is at war too",
          [&] {
-             factions->SetRelationState(3, 0, 3);
-             factions->SetRelationState(2, 0, 3);
+             war(3, 0);
+             war(2, 0);
              keep.push_back(Army(2));
              T(2).GetUnits().push_back(keep.back());
          },
          true, true},
         {"only in the current list",
          [&] {
-             factions->SetRelationState(3, 0, 3);
+             war(3, 0);
              keep.push_back(Army(3));
              T(2).GetTempUnits().push_back(keep.back());
          },
@@ -382,14 +387,14 @@ TEST_F(ArmyTableTest, HasEnemyNeighbourTerritoryCases) {
          [&] {
              T(2).SetOwner(1, true);
              T(3).SetOwner(3, true);
-             factions->SetRelationState(3, 0, 3);
+             war(3, 0);
              keep.push_back(Army(3));
              T(3).GetUnits().push_back(keep.back());
          },
          false, false},
         {"neighbour numbers outside the table are skipped",
          [&] {
-             factions->SetRelationState(3, 0, 3);
+             war(3, 0);
              const std::int32_t ids[4] = {0, -1, 601, 2};
              T(1).GetData()->SetNeighbours(ids, 4);
          },

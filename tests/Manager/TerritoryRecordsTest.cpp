@@ -6,6 +6,7 @@
 #include <string>
 
 #include "Manager/TerritoryRecords.h"
+#include "Manager/TerritorySerialization.h"
 #include "TerritoryWorldSupport.h"
 
 namespace {
