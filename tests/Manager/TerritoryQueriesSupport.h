@@ -81,8 +81,9 @@ public:
         data->SetNeighbours(neighbours.data(), static_cast<std::int32_t>(neighbours.size()));
         auto territory = std::make_unique<C_MANTerritory>(id);
         territory->SetData(data.get());
-        territory->InitFromData();
+        // The table's order: the start-date owner, then the start state.
         territory->SetOwner(owner, true);
+        territory->InitFromData();
         TerritoryQueryTestAccess::PutInTable(id, territory.get());
         m_data.push_back(std::move(data));
         m_territories.push_back(std::move(territory));

@@ -403,3 +403,35 @@ TEST_F(TerritoryPermissionsTest, RecordStoresRefuseIdsOutsideTheirSlots) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(FactionTerritoriesTest, OwnersListTheirTerritories) {
+    QueryWorld world;
+    CMANFactionManager* factions = CMANFactionManager::GetInstancePtr();
+    // Territories without data records: nothing registers them on its own.
+    C_MANTerritory& a = world.Bare(0, 3);
+    C_MANTerritory& b = world.Bare(0, 3);
+    C_MANTerritory& nobody = world.Bare(0, 46);
+    C_MANTerritory& beyond = world.Bare(0, 47);
+    EXPECT_EQ(factions->GetFaction(3), nullptr);
+    factions->RegisterTerritory(&a);
+    factions->AddTerritoryToOwner(&b);
+    factions->AddTerritoryToOwner(&b);  // listed once
+    factions->AddTerritoryToOwner(&nobody);
+    factions->AddTerritoryToOwner(&beyond);  // owners above 46 are ignored
+    factions->AddTerritoryToOwner(nullptr);
+    ASSERT_NE(factions->GetFaction(3), nullptr);
+    EXPECT_EQ(factions->GetFaction(3)->GetTerritories(), (std::vector<C_MANTerritory*>{&a, &b}));
+    EXPECT_EQ(factions->GetFaction(46)->GetNumTerritories(), 1);
+    factions->RemoveTerritoryFromOwner(&a);
+    factions->RemoveTerritoryFromOwner(&beyond);
+    factions->RemoveTerritoryFromOwner(&nobody);
+    EXPECT_EQ(factions->GetFaction(3)->GetTerritories(), (std::vector<C_MANTerritory*>{&b}));
+    EXPECT_EQ(factions->GetFaction(46)->GetNumTerritories(), 0);
+    factions->DeleteFaction(3);
+    factions->RemoveTerritoryFromOwner(&b);  // an empty slot is ignored
+    EXPECT_EQ(factions->GetFaction(3), nullptr);
+}
+
+}  // namespace
