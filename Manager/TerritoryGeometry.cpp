@@ -354,11 +354,13 @@ void CalculateGeometry(const CMANGlobeTexturesManager& textures, const GlobeMode
 
 bool CMANGlobeTerritoriesGeometryTable::XmlParseFile(const char* fileName, std::int32_t userValue) {
     m_current = 0;
+    m_squaresRead = 0;
     return CXMLParser::XmlParseFile(fileName, userValue);
 }
 
 bool CMANGlobeTerritoriesGeometryTable::ParseText(const char* data, std::size_t size, const char* nameForErrors) {
     m_current = 0;
+    m_squaresRead = 0;
     return ParseBuffer(data, size, nameForErrors, 0);
 }
 
@@ -475,7 +477,8 @@ void CMANGlobeTerritoriesSquares::OnStartElement(const char* name, const CXMLAtt
         }
     } else if (m_store && std::strcmp(name, "SquaresData") == 0) {
         if (const int id = CurrentForData(name)) {
-            const int number = CappedNumber(attributes, kMaxSquares, id, name);
+            const int number = CappedNumber(attributes, kMaxSquares - m_squaresRead, id, name);
+            m_squaresRead += number;
             char keyX[32];
             char keyY[32];
             char keyZ[32];

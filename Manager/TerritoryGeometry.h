@@ -25,8 +25,9 @@ class GlobeModel;
 namespace territorygeometry {
 // Territory numbers 1..600; slot 0 of every per-territory table stays empty.
 constexpr int kTerritoryCount = 600;
-// What a list in a file may hold: every other territory as a neighbour, and at most this many
-// squares (more than the whole ring pass lays on the globe, about 167000).
+// What a file may hold: every other territory as a neighbour of one territory, and this many
+// squares in all territories together (more than the whole ring pass lays on the globe, about
+// 167000), so that no file can make the reader allocate without bound.
 constexpr int kMaxNeighbours = 600;
 constexpr int kMaxSquares = 200000;
 // Rings of the square pass and their spacing.
@@ -171,6 +172,8 @@ protected:
 
     ITerritoryGeometryStore* m_store = nullptr;
     int m_current = 0;
+    // Squares read in this parse, against kMaxSquares.
+    int m_squaresRead = 0;
 };
 
 class CMANGlobeTerritoriesNeighbours : public CMANGlobeTerritoriesGeometryTable {

@@ -438,7 +438,8 @@ TEST_F(GeometryTablesTest, ReaderDefaultsAndBadInput) {
     // A Number beyond what a list can hold is capped, with a line.
     std::string many = "<R><TERRIT_10><NeighboursData Number=\"2000000000\"";
     for (int i = 0; i < 601; ++i) many += " n" + std::string(i < 10 ? "00" : i < 100 ? "0" : "") + std::to_string(i) + "=\"" + std::to_string(i % 600 + 1) + "\"";
-    many += "/></TERRIT_10><TERRIT_11><SquaresData Number=\"300000\"/></TERRIT_11></R>";
+    many += "/></TERRIT_10><TERRIT_11><SquaresData Number=\"300000\"/></TERRIT_11>"
+            "<TERRIT_14><SquaresData Number=\"5\"/></TERRIT_14></R>";
     Parse(neighbours, many);
     EXPECT_EQ(store.GetNeighbourCount(10), 600);
     EXPECT_EQ(store.GetNeighbours(10)[599], 600);
@@ -446,6 +447,9 @@ TEST_F(GeometryTablesTest, ReaderDefaultsAndBadInput) {
     Parse(squares, many);
     EXPECT_EQ(store.GetSquareCount(11), territorygeometry::kMaxSquares);
     EXPECT_NE(LogText().find("Territorio 11: SquaresData con Number=300000; se leen 200000"), std::string::npos);
+    // The cap holds for the whole file: nothing is left for later territories.
+    EXPECT_EQ(store.GetSquareCount(14), 0);
+    EXPECT_NE(LogText().find("Territorio 14: SquaresData con Number=5; se leen 0"), std::string::npos);
 
     CMANGlobeTerritoriesCenters centers;
     centers.SetStore(&store);

@@ -10,7 +10,9 @@
 #include "Comun/DataFileTestSupport.h"
 #include "LogCapture.h"
 #include "Comun/Geometry.h"
+#include "Manager/Globe/GlobeModel.h"
 #include "Manager/Globe/MANGlobeTexturesManager.h"
+#include "Manager/Globe/TerritoryLookup.h"
 #include "Platform/Image/ImageFile.h"
 #include "Shell/Config/Config.h"
 
@@ -348,6 +350,27 @@ TEST_F(GlobeTexturesStartTest, WithoutTilesNothingIsWritten) {
     EXPECT_NE(LogText().find("Sin texturas de territorios"), std::string::npos);
     EXPECT_EQ(textures.GetTerritoryAtAngles(1.0f, 1.0f), 0);
     EXPECT_EQ(textures.GetSlotAtAngles(1.0f, 1.0f), -1);
+}
+
+TEST_F(GlobeTexturesStartTest, ProcessLookupsGoThroughTheManagerAndTheGlobeModel) {
+    WriteTile(0, 0, Filled(1));
+    Write("Tables/Territories/TerritIdColorCode.xml", "<T><TERRIT033 COLOR=\"1\"/></T>");
+    Write("Tables/Territories/TextureTerritIds.xml", "<R><TEXTURE000 T0=\"33\"/></R>");
+    ASSERT_FALSE(Manager::IsCreated());
+    // Slot 0 holds the first 1/21 of the longitudes and 1/10.5 of the latitudes from the north.
+    vector3<float> point;
+    ASSERT_TRUE(GetGlobeModel()->ProjectGeoLocation(0.1f, 0.1f, &point));
+    EXPECT_EQ(GetTerritoryIdAtPoint(point), 33);
+    EXPECT_TRUE(Manager::IsCreated());
+    const T_Ray ray{-point / point.Length(), point * 3.0f};
+    vector3<float> hit;
+    EXPECT_EQ(GetTerritoryIdAtRay(ray, &hit), 33);
+    EXPECT_NEAR(Distance(hit, point), 0.0f, 1e-3f);
+    ASSERT_TRUE(GetGlobeModel()->ProjectGeoLocation(3.0f, 1.0f, &point));
+    EXPECT_EQ(GetTerritoryIdAtPoint(point), 0);
+    const T_Ray away{point / point.Length(), point * 3.0f};
+    EXPECT_EQ(GetTerritoryIdAtRay(away, &hit), -1);
+    Manager::ReleaseInstance();
 }
 
 }  // namespace
