@@ -2,6 +2,7 @@
 // territory look-ups, territory centres, the colour tables and the start-up from the data folder.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -252,6 +253,35 @@ TEST(GlobeTexturesManagerTest, ColourTables) {
         textures.BlendBorderColor(9, 0, c.t, 1);
         EXPECT_EQ(textures.GetBorderColor(9), c.color) << c.t;
     }
+
+    // Palettes per slot: by code, the later territory of the list winning a shared code.
+    textures.SetColorCode(20, 5);
+    textures.SetColorCode(21, 0x206);
+    textures.SetColorCode(22, 5);
+    textures.AddTerritoryToSlot(4, 20);
+    textures.AddTerritoryToSlot(4, 21);
+    textures.AddTerritoryToSlot(4, 22);
+    textures.AddTerritoryToSlot(5, 20);
+    textures.SetBorderColor(20, 0xA0u);
+    textures.SetFillColor(20, 0xA1u);
+    textures.SetBorderColor(21, 0xB0u);
+    textures.SetFillColor(21, 0xB1u);
+    textures.SetBorderColor(22, 0xC0u);
+    textures.SetFillColor(22, 0xC1u);
+    std::uint32_t border[256];
+    std::uint32_t fill[256];
+    ASSERT_TRUE(textures.BuildSlotPalettes(4, border, fill));
+    EXPECT_EQ(border[5], 0xC0u);
+    EXPECT_EQ(fill[5], 0xC1u);
+    EXPECT_EQ(border[6], 0xB0u);
+    EXPECT_EQ(fill[6], 0xB1u);
+    EXPECT_EQ(std::count(border, border + 256, 0u), 254);
+    ASSERT_TRUE(textures.BuildSlotPalettes(5, border, fill));
+    EXPECT_EQ(border[5], 0xA0u);
+    EXPECT_EQ(fill[6], 0u);
+    EXPECT_FALSE(textures.BuildSlotPalettes(231, border, fill));
+    EXPECT_EQ(border[5], 0u);
+
     textures.Release();
     EXPECT_EQ(textures.GetBorderColor(9), 0xFFFFFFFFu);
     EXPECT_EQ(textures.GetFillColor(0), 0xFFFFFFFFu);
@@ -341,6 +371,20 @@ TEST_F(GlobeTexturesStartTest, TablesOfTheDataFolderAreRead) {
     EXPECT_EQ(textures.GetTerritoryAtGlobalTexel(3 * kTile, 0), 120);
     EXPECT_EQ(textures.GetColorsLoader().GetColor(0), 0x04010203u);
     EXPECT_EQ(textures.GetTerritoryData()[120].slots, (std::vector<std::int32_t>{3}));
+}
+
+TEST_F(GlobeTexturesStartTest, TheTestSwitchReadsTheCoarsestFilesAtEveryLevel) {
+    C_Config::GetInstancePtr()->PRUEBAS = true;
+    WriteTile(6, 0, Filled(1));
+    WriteTile(6, 2, std::vector<std::uint8_t>(16, 2), 4);
+    Manager textures;
+    for (int level = 0; level < Manager::kLevels; ++level) {
+        const Manager::T_IdTile* tile = textures.GetIdTile(6, level);
+        ASSERT_NE(tile, nullptr) << level;
+        EXPECT_EQ(tile->width, 4);
+        EXPECT_EQ(tile->codes[0], 2);
+    }
+    EXPECT_EQ(textures.GetTileWidth(), 4);
 }
 
 TEST_F(GlobeTexturesStartTest, WithoutTilesNothingIsWritten) {
