@@ -45,6 +45,7 @@
 #include "Shell/GameCamera.h"
 #include "Shell/Services/Log.h"
 #include "Shell/MainWindow.h"
+#include "Shell/ModeTransition.h"
 #include "Shell/Services/MemManager.h"
 
 namespace {
@@ -372,6 +373,10 @@ bool MANGlobalInit() {
     SetTimeContext(TIME_CONTEXT_CAMPAIGN);
     ApplyInterfaceSwitch("MANGlobalInit");
     DrawLoading(0.002f);
+    // The globe's territories: tables, geometry and initial armies of the start date.
+    SetLastStepTime(StepClockMs());
+    InitializeCampaignTerritories();
+    C_Control::LogStepTime("  LvL2 -> Tiempo total de carga del InitializeTerritories: ");
     RestartScriptEngine();
     CNetControl::GetInstancePtr()->Control();
     C_Control::GetInstancePtr()->Reset();
@@ -417,7 +422,11 @@ bool RTSGlobalInit() {
     return true;
 }
 
-void MANGlobalRelease() { ModeRelease(); }
+void MANGlobalRelease() {
+    // The territories go with the campaign globe.
+    CMANGlobeTerritories::ReleaseInstance();
+    ModeRelease();
+}
 void RTSGlobalRelease() {
     ReleaseBattleModels();
     ModeRelease();
