@@ -46,6 +46,7 @@
 #include "Shell/Services/Log.h"
 #include "Shell/MainWindow.h"
 #include "Shell/ModeTransition.h"
+#include "Shell/TerritoryScriptBindings.h"
 #include "Shell/Services/MemManager.h"
 
 namespace {
@@ -294,6 +295,7 @@ bool CommonGlobalInit() {
     BuildDataFileNameMaps();
     ShowMouseCursor(true);
 
+    InstallTerritoryScriptBindings();
     StartScriptEngine(config->DEBUG_SCRIPTS);
     // Test mode: S reloads the running layer's scripts.
     SetDebugKeyAction('S', [](int mode) {
