@@ -3,11 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "Shell/Services/Log.h"
 
 namespace {
-
-constexpr const char* kSource = "Manager\\Tables\\TerritColorTables";
 
 // The number n of a name that is exactly prefix followed by three decimal digits ("%03d"), when
 // n <= maxValue; -1 for any other name.
