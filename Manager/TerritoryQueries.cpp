@@ -111,6 +111,54 @@ bool C_MANTerritory::IsNeighbour(int territoryId) const {
     return territoryId == GetId();
 }
 
+bool C_MANTerritory::CanBuildBuilding(std::int32_t kind, bool queueCheck) const {
+    if (!m_data || kind < 0 || kind >= kRequirableKinds) return false;
+    if (Stands(*this, kind)) return false;
+    if (IsSeaTerritory()) return false;
+    if ((kind == kKindPort || kind == kKindDocks || kind == kKindCoastalGuns) && m_data->seaNeighbours.empty())
+        return false;
+    if (kind >= kFirstHeadquarters && kind <= kLastHeadquarters && m_owner != kind - kFirstHeadquarters) return false;
+    if (queueCheck && IsBuildingKindQueued(kind)) return false;
+    const TF_MANBuilding* record = CMANBuildingManager::GetInstancePtr()->GetBuildingFixedData(kind);
+    if (!record) return false;
+    for (int required = 0; required < kRequirableKinds; ++required)
+        if (record->requirements.buildings[static_cast<std::size_t>(required)] && !Stands(*this, required)) return false;
+    const CMANFaction* faction = CMANFactionManager::GetInstancePtr()->GetFaction(m_owner);
+    for (int technology = 0; technology < CMANFaction::kTechnologyCount; ++technology)
+        if (record->requirements.technologies[static_cast<std::size_t>(technology)] && !(faction && faction->HasTechnology(technology))) return false;
+    for (int raw = 0; raw < CMANFaction::kRawMaterialCount; ++raw)
+        if (record->rawMaterials[static_cast<std::size_t>(raw)] != 0 && !(faction && faction->HasRawMaterial(raw))) return false;
+    return true;
+}
+
+bool C_MANTerritory::CanBuildUnit(const TF_MANUnit* requirements, const TF_RTSUnit* battleRecord) const {
+    if (!m_data || IsSeaTerritory() || !requirements || !battleRecord) return false;
+    switch (battleRecord->idtipo) {
+        case 7:   // gunner
+        case 9:   // driver
+        case 11:  // general
+        case 39:  // hero
+            return false;
+        default:
+            break;
+    }
+    for (int kind = 0; kind < kBuildingKinds; ++kind)
+        if (requirements->requirements.buildings[static_cast<std::size_t>(kind)] && !Stands(*this, kind)) return false;
+    const CMANFaction* faction = CMANFactionManager::GetInstancePtr()->GetFaction(m_owner);
+    for (int technology = 0; technology < CMANFaction::kTechnologyCount; ++technology)
+        if (requirements->requirements.technologies[static_cast<std::size_t>(technology)] && !(faction && faction->HasTechnology(technology))) return false;
+    if (C_Config::GetInstancePtr()->USE_OF_RAW) {
+        for (int raw = 0; raw < CMANFaction::kRawMaterialCount; ++raw)
+            if (requirements->rawMaterials[static_cast<std::size_t>(raw)] && !(faction && faction->HasRawMaterial(raw))) return false;
+    }
+    return true;
+}
+
+bool C_MANTerritory::CanBuildUnitType(std::int32_t modelId) const {
+    return CanBuildUnit(CMANUnitDataManager::GetInstancePtr()->GetUnitData(modelId),
+                        CFixedDataManager::GetInstancePtr()->GetUnitData(modelId));
+}
+
 std::int32_t C_MANTerritory::GetTurnsToBuildUnits() const { return SumTurns(m_unitQueue); }
 
 std::int32_t C_MANTerritory::GetTurnsToBuildBuildings() const { return SumTurns(m_buildingQueue); }

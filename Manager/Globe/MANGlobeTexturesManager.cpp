@@ -282,6 +282,19 @@ void CMANGlobeTexturesManager::BlendBorderColor(int id, std::int32_t fromIndex, 
     SetBorderColor(id, color);
 }
 
+bool CMANGlobeTexturesManager::BuildSlotPalettes(int slot, std::uint32_t border[256], std::uint32_t fill[256]) const {
+    std::fill(border, border + kCodes, 0u);
+    std::fill(fill, fill + kCodes, 0u);
+    if (slot < 0 || slot >= kSlotCount) return false;
+    for (std::int32_t id : (*m_slotTerritories)[static_cast<std::size_t>(slot)]) {
+        if (!ValidId(id)) continue;
+        const int code = (*m_territoryData)[static_cast<std::size_t>(id)].colorCode & 0xFF;
+        border[code] = m_borderColors[static_cast<std::size_t>(id)];
+        fill[code] = m_fillColors[static_cast<std::size_t>(id)];
+    }
+    return true;
+}
+
 std::uint32_t CMANGlobeTexturesManager::GetFillColor(int id) const {
     return ValidId(id) ? m_fillColors[static_cast<std::size_t>(id)] : 0u;
 }

@@ -361,9 +361,13 @@ TEST_F(TerritoryArmyQueriesTest, OtherLandArmyAndGroundedAirArmies) {
     land.DeleteGroundedAirArmy(foreign.get());  // not an air army: stays
     EXPECT_NE(CMANArmyManager::GetInstancePtr()->GetArmy(foreign->GetIdArmy()), nullptr);
     const int id = air->GetIdArmy();
-    land.DeleteGroundedAirArmy(air.get());
+    const std::size_t before = land.GetTempUnits().size();
+    air.reset();
+    land.DeleteGroundedAirArmy(watch.lock().get());
     EXPECT_EQ(CMANArmyManager::GetInstancePtr()->GetArmy(id), nullptr);
-    EXPECT_FALSE(land.HasArmy(watch.lock()));
+    // The army manager took it out of the territory it stood in.
+    EXPECT_EQ(land.GetTempUnits().size(), before - 1);
+    EXPECT_EQ(land.GetUnits().size(), before - 1);
 }
 
 TEST_F(TerritoryArmyQueriesTest, MoraleAndRemoval) {

@@ -34,6 +34,10 @@ struct TerritoryQueryTestAccess {
         territory.m_affinity.resize(C_MANTerritory::kNationCount, 0);
         territory.m_affinity[static_cast<std::size_t>(territory.m_owner)] = value;
     }
+    // Takes the slot of the table; null empties it (the test keeps ownership).
+    static void PutInTable(int id, C_MANTerritory* territory) {
+        CMANGlobeTerritories::GetInstancePtr()->GetTerritorySlots()[id] = territory;
+    }
     static bool IsIsolatedFlag(const C_MANTerritory& territory) { return territory.m_isolated; }
     static void SetIsolatedFlag(C_MANTerritory& territory, bool isolated) { territory.m_isolated = isolated; }
 
@@ -57,8 +61,7 @@ public:
         m_armies.clear();
         CMANArmyManager::ReleaseInstance();
         if (CMANGlobeTerritories::IsCreated()) {
-            C_MANTerritory** slots = CMANGlobeTerritories::GetInstancePtr()->GetTerritorySlots();
-            for (int id = 0; id < CMANGlobeTerritories::kSlotCount; ++id) slots[id] = nullptr;
+            for (int id = 0; id < CMANGlobeTerritories::kSlotCount; ++id) TerritoryQueryTestAccess::PutInTable(id, nullptr);
         }
         m_territories.clear();
         m_data.clear();
@@ -78,17 +81,20 @@ public:
         data->SetNeighbours(neighbours.data(), static_cast<std::int32_t>(neighbours.size()));
         auto territory = std::make_unique<C_MANTerritory>(id);
         territory->SetData(data.get());
-        territory->InitFromData();
+        // The table's order: the start-date owner, then the start state.
         territory->SetOwner(owner, true);
-        CMANGlobeTerritories::GetInstancePtr()->GetTerritorySlots()[id] = territory.get();
+        territory->InitFromData();
+        TerritoryQueryTestAccess::PutInTable(id, territory.get());
         m_data.push_back(std::move(data));
         m_territories.push_back(std::move(territory));
         return *m_territories.back();
     }
 
-    // A territory object without a data record (not in the table).
-    C_MANTerritory& Bare() {
-        m_territories.push_back(std::make_unique<C_MANTerritory>(0));
+    // A territory object without a data record; in the table's slot id when id is 1..600.
+    C_MANTerritory& Bare(int id = 0, int owner = 46) {
+        m_territories.push_back(std::make_unique<C_MANTerritory>(id));
+        m_territories.back()->SetOwner(owner, true);
+        if (id >= 1 && id <= 600) TerritoryQueryTestAccess::PutInTable(id, m_territories.back().get());
         return *m_territories.back();
     }
 
