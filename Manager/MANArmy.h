@@ -167,7 +167,8 @@ private:
 // An army of aircraft (bombers included). Least form until the factions-and-armies issue.
 class CMANAirArmy : public CMANArmy {
 public:
-    CMANAirArmy(int id, int nation, bool bombers) : CMANArmy(id, nation, bombers ? EMANArmyKind::Bomb : EMANArmyKind::Air) {}
+    CMANAirArmy(int id, int nation, bool bombers)
+        : CMANArmy(id, nation, bombers ? EMANArmyKind::Bomb : EMANArmyKind::Air) {}
     bool IsAirArmy() const override { return true; }
     bool IsBombArmy() const override { return GetKind() == EMANArmyKind::Bomb; }
 };

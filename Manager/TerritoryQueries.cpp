@@ -27,7 +27,7 @@ constexpr int kLastHeadquarters = 22;
 constexpr int kFirstMonument = 23;
 constexpr int kLastMonument = 29;
 constexpr int kBuildingKinds = 30;
-// Kinds a building table record may require: 0..22.
+// Kinds that can be started here, and that a building record may require: 0..22.
 constexpr int kRequirableKinds = 23;
 // Serial numbers below this never wrap inside one queue, so the front alone decides.
 constexpr int kSerialWrapZone = 49991;
