@@ -59,7 +59,9 @@ std::int32_t UnitIndexOf(const CMANBaseUnit* unit, const std::weak_ptr<CMANArmy>
 }
 
 CMANBaseUnit* UnitAt(const std::shared_ptr<CMANArmy>& army, std::int32_t index) {
-    return army ? army->GetUnit(index) : nullptr;
+    // A saved place beyond what an army can hold names no unit.
+    if (!army || index < 0 || index >= CMANArmy::kMaxUnits) return nullptr;
+    return army->GetUnit(index);
 }
 
 void WriteInt(std::int32_t value, CSerializer& archive) { CIntegralDataDescriptor<int>().Serialize(value, archive); }

@@ -1,9 +1,30 @@
 #include "Script/ScriptBindings.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "Script/ScriptEngine.h"
 
+namespace {
+
+std::vector<ScriptBindingRegistrar>& MANRegistrars() {
+    static std::vector<ScriptBindingRegistrar> registrars;
+    return registrars;
+}
+
+}  // namespace
+
+void AddMANScriptBindings(ScriptBindingRegistrar registrar) {
+    std::vector<ScriptBindingRegistrar>& registrars = MANRegistrars();
+    if (registrar && std::find(registrars.begin(), registrars.end(), registrar) == registrars.end())
+        registrars.push_back(registrar);
+}
+
 void RegisterCommonScriptBindings(lua_State* /*state*/) {}
-void RegisterMANScriptBindings(lua_State* /*state*/) {}
+void RegisterMANScriptBindings(lua_State* state) {
+    if (state == nullptr) return;
+    for (ScriptBindingRegistrar registrar : MANRegistrars()) registrar(state);
+}
 void RegisterRTSScriptBindings(lua_State* /*state*/) {}
 
 void StartScriptEngine(bool debug) {

@@ -6,6 +6,12 @@ struct lua_State;
 
 void RegisterCommonScriptBindings(lua_State* state);
 void RegisterMANScriptBindings(lua_State* state);
+
+// The campaign's classes live in layers above the scripts: they hand in a registrar, run by
+// RegisterMANScriptBindings on every fresh state in the order added (a repeated one is not added
+// twice).
+using ScriptBindingRegistrar = void (*)(lua_State* state);
+void AddMANScriptBindings(ScriptBindingRegistrar registrar);
 void RegisterRTSScriptBindings(lua_State* state);
 
 // Starts the engine with the bindings and loads both script configuration files.

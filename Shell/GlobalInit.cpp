@@ -49,6 +49,8 @@
 #include "Shell/GameCamera.h"
 #include "Shell/Services/Log.h"
 #include "Shell/MainWindow.h"
+#include "Shell/ModeTransition.h"
+#include "Shell/TerritoryScriptBindings.h"
 #include "Shell/Services/MemManager.h"
 
 namespace {
@@ -297,6 +299,7 @@ bool CommonGlobalInit() {
     BuildDataFileNameMaps();
     ShowMouseCursor(true);
 
+    InstallTerritoryScriptBindings();
     StartScriptEngine(config->DEBUG_SCRIPTS);
     // Test mode: S reloads the running layer's scripts.
     SetDebugKeyAction('S', [](int mode) {
@@ -380,6 +383,10 @@ bool MANGlobalInit() {
     SetTimeContext(TIME_CONTEXT_CAMPAIGN);
     ApplyInterfaceSwitch("MANGlobalInit");
     DrawLoading(0.002f);
+    // The globe's territories: tables, geometry and initial armies of the start date.
+    SetLastStepTime(StepClockMs());
+    InitializeCampaignTerritories();
+    C_Control::LogStepTime("  LvL2 -> Tiempo total de carga del InitializeTerritories: ");
     RestartScriptEngine();
     CNetControl::GetInstancePtr()->Control();
     C_Control::GetInstancePtr()->Reset();
@@ -425,7 +432,11 @@ bool RTSGlobalInit() {
     return true;
 }
 
-void MANGlobalRelease() { ModeRelease(); }
+void MANGlobalRelease() {
+    // The territories go with the campaign globe.
+    CMANGlobeTerritories::ReleaseInstance();
+    ModeRelease();
+}
 void RTSGlobalRelease() {
     ReleaseBattleModels();
     ModeRelease();

@@ -137,6 +137,23 @@ TEST_F(RecordsTest, RepairAndUpgradeEntriesFindTheirArmyAndUnitAgain) {
     EXPECT_EQ(Encode(readUpgrade), upgradeBytes);
 }
 
+TEST_F(RecordsTest, AUnitOutsideItsArmyReadsAsNoUnit) {
+    std::shared_ptr<CMANArmy> army = Army(2);
+    std::shared_ptr<CMANArmy> other = Army(3);
+    T_RepairCenterData repair;
+    repair.m_army = army;
+    repair.m_unit = other->GetUnit(2);  // not one of the army's units
+    repair.m_cost = 1;
+    T_RepairCenterData read;
+    ASSERT_EQ(Decode(Encode(repair), read), SERIALIZED_FILE_OK);
+    EXPECT_EQ(read.m_army.lock(), army);
+    EXPECT_EQ(read.m_unit, nullptr);
+    EXPECT_EQ(territoryserial::UnitAt(army, 16), nullptr);
+    EXPECT_EQ(territoryserial::UnitAt(army, -1), nullptr);
+    EXPECT_EQ(territoryserial::UnitAt(nullptr, 0), nullptr);
+    EXPECT_EQ(territoryserial::UnitAt(army, 1), army->GetUnit(1));
+}
+
 TEST_F(RecordsTest, AGoneArmyReadsAndCopiesAsEmpty) {
     std::shared_ptr<CMANArmy> army = Army(1);
     T_UpgradeCenterData upgrade;

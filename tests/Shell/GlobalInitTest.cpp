@@ -12,6 +12,8 @@
 #include "Engine/Scene/SceneManager.h"
 #include "EngineRender/VideoTestSupport.h"
 #include "LogCapture.h"
+#include "Manager/MANGlobeTerritories.h"
+#include "Manager/MANTerritory.h"
 #include "Net/NetControl.h"
 #include "Rts/Interface/InterfaceHolder.h"
 #include "Shell/Config/Config.h"
@@ -114,6 +116,35 @@ TEST_F(GlobalModeInitTest, CampaignStartLogsTheInterfaceSwitchAndRunsInTheCampai
         EXPECT_EQ(GetCurrentSceneManager()->GetLoadingPictureName(), "LoadScr\\LS_MGR.tga");
         MANGlobalRelease();
     }
+}
+
+// The campaign start builds the territory table from the data tree (the geometry it lacks is
+// computed and written there) and the campaign's release deletes it.
+TEST_F(GlobalModeInitTest, CampaignStartLoadsTheTerritories) {
+    CDataFileManager::GetInstancePtr()->SetLooseFilesOnly(true);
+    C_Config::GetInstancePtr()->INTERFACE_MODE = 2;
+    {
+        testsupport::LogCapture log;
+        std::filesystem::create_directories(log.Dir() / "Tables" / "Territories");
+        testsupport::WriteFile(log.Dir() / "Tables" / "Territories" / "Territories_FixedData.xml",
+                               "<TERRITORIES><territory_data id=\"1\" type=\"LAND\"/><territory_data id=\"600\" type=\"SEA\"/></TERRITORIES>");
+        ClearLoosePathCache();
+        EXPECT_TRUE(MANGlobalInit());
+        EXPECT_EQ(log.Count("INICIALIZANDO TERRITORIOS"), 1u) << log.Text();
+        EXPECT_EQ(log.Count("  LvL2 -> Tiempo total de carga del InitializeTerritories: "), 1u) << log.Text();
+        ASSERT_TRUE(CMANGlobeTerritories::IsCreated());
+        CMANGlobeTerritories* table = CMANGlobeTerritories::GetInstancePtr();
+        ASSERT_NE(table->GetTerritPtr(1), nullptr);
+        EXPECT_EQ(table->GetTerritPtr(1)->GetId(), 1);
+        EXPECT_TRUE(table->GetTerritPtr(600)->IsSeaTerritory());
+        EXPECT_EQ(table->GetTerritPtr(2)->GetData(), nullptr);
+        for (const char* file : {"Neighbours.xml", "Squares.xml", "Centers.xml"})
+            EXPECT_TRUE(std::filesystem::exists(log.Dir() / "Tables" / "Territories" / file)) << file;
+        MANGlobalRelease();
+        EXPECT_FALSE(CMANGlobeTerritories::IsCreated());
+    }
+    CDataFileManager::GetInstancePtr()->SetLooseFilesOnly(false);
+    ClearLoosePathCache();
 }
 
 // The display-mode change reports every texture still alive; the campaign's loading screen is
