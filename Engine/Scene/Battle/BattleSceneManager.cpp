@@ -205,6 +205,9 @@ bool CSceneManager::CreateField(const char* folder, const char* mapName, int wid
     auto field = std::make_unique<CFieldROAM>();
     if (folder) field->SetMapsFolder(folder);
     field->SetLightSlots(GetLightSlots());
+    // The field leaves its shadow switch off; the battle's terrain takes the cascades' shadows (a
+    // frame without shadow maps hands it a matrix that shadows nothing).
+    field->SetCastShadows(true);
     if (!field->Load(mapName ? mapName : "", static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height),
                      heights, xzScale, yScale, kInitialWaterHeight))
         return false;
