@@ -68,9 +68,6 @@ TEST_F(BattleScenePixelTest, TheSkyIsDrawnWithTheGlowOnAsWithItOff) {
     } cases[] = {{"glow off", battle::kNoGlow}, {"glow on", 0u}};
     std::vector<DWORD> skyRows[2];
     for (int i = 0; i < 2; ++i) {
-        // The sky is tinted by the global shader colour, which the scene's light slots set during
-        // a frame: the first frame of a run sees the colour from before, the next ones the scene's.
-        Frame(cases[i].flags);
         std::vector<DWORD> pixels = Frame(cases[i].flags);
         ASSERT_EQ(pixels.size(), std::size_t(side) * side);
         skyRows[i].assign(pixels.begin() + 2 * side, pixels.begin() + 12 * side);
@@ -83,6 +80,35 @@ TEST_F(BattleScenePixelTest, TheSkyIsDrawnWithTheGlowOnAsWithItOff) {
         for (int shift : {0, 8, 16})
             ASSERT_NEAR(Channel(skyRows[1][p], shift), Channel(skyRows[0][p], shift), 4)
                 << p << " " << std::hex << skyRows[0][p] << " " << skyRows[1][p];
+}
+
+// The sky's tint (the global shader colour) is the scene's from the first frame of a run on: a
+// colour left by whatever drew before does not reach it.
+TEST_F(BattleScenePixelTest, TheFirstFramesSkyIsTintedAsTheNextOnes) {
+    if (!Start()) GTEST_SKIP() << "no OpenGL device";
+    Install();
+    ASSERT_TRUE(GetResourceManager()->LoadSkybox("Models\\sky.e3d", "Tex\\")) << m_log.Text();
+    PushCamera({32.0f, 10.0f, -10.0f}, {32.0f, 10.0f, 100.0f}, 60000.0f);
+    const int side = int(m_side);
+    const struct {
+        const char* name;
+        std::uint32_t flags;
+    } cases[] = {{"glow off", battle::kNoGlow}, {"glow on", 0u}};
+    for (const auto& c : cases) {
+        // A red tint left behind by an earlier draw.
+        float* tint = video->GetShaderColor();
+        tint[0] = 1.0f, tint[1] = 0.1f, tint[2] = 0.1f, tint[3] = 1.0f;
+        const std::vector<DWORD> first = Frame(c.flags);
+        const std::vector<DWORD> second = Frame(c.flags);
+        for (int y = 2; y < 12; ++y)
+            for (int x = 0; x < side; ++x) {
+                const DWORD a = At(first, x, y), b = At(second, x, y);
+                ASSERT_TRUE(Bluish(a)) << c.name << " " << x << "," << y << " " << std::hex << a;
+                for (int shift : {0, 8, 16})
+                    ASSERT_NEAR(Channel(a, shift), Channel(b, shift), 4)
+                        << c.name << " " << x << "," << y << " " << std::hex << a << " " << b;
+            }
+    }
 }
 
 }  // namespace

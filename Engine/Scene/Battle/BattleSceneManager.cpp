@@ -563,6 +563,9 @@ void CSceneManager::Render(unsigned int flags) {
         if (const CLuzDir* light = slots->GetCurrentLight()) m_savedLightColour = light->GetDiffuse();
     const float c31[4] = {kDepthWindow[0], kDepthWindow[1], 0.0f, 0.0f};
     video->SetPixelShaderConstantF(31, c31, 1);
+    // The sky is tinted by the global shader colour, which the light slots write: the scene's slot
+    // sets it before the first sky of a run, not whatever was drawn before.
+    ActivateSceneLight(false);
 
     if ((flags & kNoGlow) && !(flags & kNoSkyFirst)) {
         Trace(Pass::Sky);
