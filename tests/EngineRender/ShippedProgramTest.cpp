@@ -419,3 +419,84 @@ TEST_F(ShippedProgramTest, NormalMappedBlinnProgramDecodesTheShadowDepthCode) {
 }
 
 }  // namespace
+
+// The skinned lit material: the skinned Blinn vertex program with the normal-mapped pixel program,
+// the packed specular power texture and the default specular map (white) that a skinned mesh
+// without its own map samples. Lit from 60 degrees off its normal, a red surface stays red: the
+// default map's highlight is a tight one, not a white wash over the whole surface; only where the
+// half vector meets the normal does it shine.
+TEST_F(ShippedProgramTest, SkinnedLitMaterialKeepsItsColourUnderTheDefaultSpecularMap) {
+    if (!Open()) GTEST_SKIP() << "no OpenGL device";
+    Use("DiffuseBlinn_NP_vb.vso", "DiffuseBlinn_NMAP_HLSL.pso");
+    constexpr std::uint32_t kRed = 0xFFC02020u;
+    Texture(0, 1, 1, {0xFF8080FFu});  // flat normal map
+    Texture(1, 4, 4, std::vector<std::uint32_t>(16, lookup::ShadowDepthCodeRow(2048)[2047]));  // lit
+    Texture(2, 2048, 1, lookup::SpecularPowerRow(8));
+    Texture(3, 1, 1, {0xFFFFFFFFu});  // the default specular map
+    Texture(4, 1, 1, {kRed});
+    Identity(0);                       // view-projection
+    ToPoint(4, 0.5f, 0.5f, 0.1f, 1);   // shadow-map coordinates: in front of the stored depth
+    Identity(10);                      // bone 0
+    VertexConstant(9, 0, 0, -10, 1);   // the eye in front of the quad
+    PixelConstant(0, 0.3f, 0.3f, 0.3f, 1);  // ambient
+    PixelConstant(4, 100, 200, 100, 0.01f);  // fog far behind
+    PixelConstant(31, 0, 1000, 0, 0);        // the whole depth window
+    struct SkinVertex {
+        float x, y, z, w0, w1, w2, w3, i0, i1, i2, i3, nx, ny, nz, u, v, tx, ty, tz, bx, by, bz;
+    };
+    const D3DVERTEXELEMENT9 elements[] = {
+        {0, 0, D3DDECLTYPE_FLOAT3, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_POSITION, 0},
+        {0, 12, D3DDECLTYPE_FLOAT4, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_BLENDWEIGHT, 0},
+        {0, 28, D3DDECLTYPE_FLOAT4, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_BLENDINDICES, 0},
+        {0, 44, D3DDECLTYPE_FLOAT3, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_NORMAL, 0},
+        {0, 56, D3DDECLTYPE_FLOAT2, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_TEXCOORD, 0},
+        {0, 64, D3DDECLTYPE_FLOAT3, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_TANGENT, 0},
+        {0, 76, D3DDECLTYPE_FLOAT3, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_BINORMAL, 0},
+        D3DDECL_END(),
+    };
+    IDirect3DDevice9* device = video->GetDevice();
+    IDirect3DVertexDeclaration9* declaration = nullptr;
+    ASSERT_EQ(device->CreateVertexDeclaration(elements, &declaration), D3D_OK);
+    auto corner = [](float x, float y, float u, float v) {
+        return SkinVertex{x, y, 0.5f, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, -1, u, v, 1, 0, 0, 0, 1, 0};
+    };
+    const SkinVertex quad[4] = {corner(-1, 1, 0, 0), corner(1, 1, 1, 0), corner(-1, -1, 0, 1), corner(1, -1, 1, 1)};
+    device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    device->SetRenderState(D3DRS_ZENABLE, FALSE);
+    device->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
+    const float base[3] = {0xC0 / 255.0f, 0x20 / 255.0f, 0x20 / 255.0f};
+    const float s60 = 0.8660254f;
+    const struct {
+        const char* what;
+        float light[3];     // the direction the light travels
+        float intensity;
+        bool highlight;     // the half vector on the normal: the specular term is whole
+        float diffuse;      // n . l
+    } cases[] = {
+        {"60 degrees off", {s60, 0, 0.5f}, 1.0f, false, 0.5f},
+        {"60 degrees off, half intensity", {s60, 0, 0.5f}, 0.5f, false, 0.25f},
+        {"along the eye", {0, 0, 1}, 0.5f, true, 0.5f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        VertexConstant(8, c.light[0], c.light[1], c.light[2], 0);
+        PixelConstant(1, 1, 1, 1, c.intensity);
+        EXPECT_EQ(device->BeginScene(), D3D_OK);
+        EXPECT_EQ(device->Clear(0, nullptr, D3DCLEAR_TARGET, kBackground, 1.0f, 0), D3D_OK);
+        device->SetVertexDeclaration(declaration);
+        EXPECT_EQ(device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(SkinVertex)), D3D_OK);
+        EXPECT_EQ(device->EndScene(), D3D_OK);
+        std::vector<DWORD> pixels;
+        UINT w = 0, h = 0;
+        EXPECT_EQ(gltest::ReadBack(device, pixels, w, h), D3D_OK);
+        ASSERT_FALSE(pixels.empty());
+        const DWORD got = pixels[(h / 2) * w + w / 2];
+        // Ambient plus diffuse, and the light's own colour where the highlight is (scaled like the
+        // diffuse term by the light's intensity).
+        const float shine = c.highlight ? c.intensity * float(lookup::SpecularPowerRow(8)[2047] >> 24) / 255.0f : 0.0f;
+        ExpectColour(got, base[0] * (0.3f + c.diffuse) + shine, base[1] * (0.3f + c.diffuse) + shine,
+                     base[2] * (0.3f + c.diffuse) + shine);
+    }
+    device->SetVertexDeclaration(nullptr);
+    declaration->Release();
+}

@@ -16,6 +16,7 @@
 #include "../EngineRender/VideoTestSupport.h"
 #include "../EngineScene/MeshTestSupport.h"
 #include "../LogCapture.h"
+#include "BattlePixelTestSupport.h"
 #include "Comun/DataFileManager.h"
 #include "Comun/LoosePath.h"
 #include "Engine/Render/Camera.h"
@@ -40,34 +41,7 @@ constexpr float kAmbient = 0.3f, kSun = 0.6f;
 // The light travels along +x and down: a point at height h throws its shadow h further along x.
 const vector3<float> kLight{1.0f, -1.0f, 0.0f};
 
-struct LitVertex {
-    float x, y, z, nx, ny, nz, u, v;
-};
-const T_VertexFlags kLitFlags(VF_POSITION | VF_NORMAL | VF_TEXCOORDS, 0, 1);
-
-// Quads given by four corners and a normal, each drawn from both sides.
-TRefPtr<C_Mesh> QuadsMesh(const std::vector<std::array<vector3<float>, 4>>& quads,
-                          const std::vector<vector3<float>>& normals, const char* texture) {
-    std::vector<LitVertex> vertices;
-    std::vector<std::uint16_t> indices;
-    for (std::size_t q = 0; q < quads.size(); ++q) {
-        const auto base = std::uint16_t(vertices.size());
-        const float uv[4][2] = {{0, 1}, {0, 0}, {1, 0}, {1, 1}};
-        for (int i = 0; i < 4; ++i) {
-            const vector3<float>& p = quads[q][std::size_t(i)];
-            vertices.push_back({p.x, p.y, p.z, normals[q].x, normals[q].y, normals[q].z, uv[i][0], uv[i][1]});
-        }
-        for (int i : {0, 1, 2, 0, 2, 3, 0, 2, 1, 0, 3, 2}) indices.push_back(std::uint16_t(base + i));
-    }
-    std::vector<std::uint8_t> bytes(vertices.size() * sizeof(LitVertex));
-    std::memcpy(bytes.data(), vertices.data(), bytes.size());
-    TRefPtr<C_Mesh> mesh = C_Mesh::Create();
-    mesh->SetHead(1, 2, 0);
-    mesh->SetVertices(kLitFlags.flags, kLitFlags, std::uint32_t(vertices.size()), std::move(bytes));
-    mesh->SetIndices(indices);
-    mesh->SetMaterialDesc(Material({{1, texture}}, 0));
-    return mesh;
-}
+using battlepixel::QuadsMesh;
 
 // The ground: y = 0 over -6..6 in x and z.
 std::unique_ptr<CDynamicMeshObject> GroundObject() {

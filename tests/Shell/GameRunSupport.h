@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <regex>
@@ -97,16 +98,33 @@ inline bool WaitForLogText(pid_t pid, const std::string& text) {
     return found;
 }
 
+// The path of a program on PATH; empty when there is none.
+inline std::string FindOnPath(const std::string& name) {
+    const char* path = std::getenv("PATH");
+    std::string folders = path ? path : "";
+    std::size_t start = 0;
+    while (start <= folders.size()) {
+        const std::size_t end = std::min(folders.find(':', start), folders.size());
+        const std::string candidate = folders.substr(start, end - start) + "/" + name;
+        if (end > start && access(candidate.c_str(), X_OK) == 0) return candidate;
+        start = end + 1;
+    }
+    return {};
+}
+
 #ifdef ZRHAB_SCRIPTED_BINARY
-// Runs the game headless with a scripted player (tests/Shell/ScriptedPlayer): each step waits for
-// a game state or presses a key. Its output goes to "stdout.txt" and "stderr.txt". The exit code,
-// -1000 when it did not exit.
-inline int RunScripted(const std::vector<std::string>& steps) {
-    std::vector<std::string> args{ZRHAB_SCRIPTED_BINARY};
+// Runs the game with a scripted player (tests/Shell/ScriptedPlayer): each step waits for a game
+// state or presses a key. Headless by default; `wrapper` (a program and its arguments, such as an
+// X server's runner) starts it instead, with SDL's video driver `videoDriver`. Its output goes to
+// "stdout.txt" and "stderr.txt". The exit code, -1000 when it did not exit.
+inline int RunScripted(const std::vector<std::string>& steps, const std::vector<std::string>& wrapper = {},
+                       const char* videoDriver = "offscreen") {
+    std::vector<std::string> args = wrapper;
+    args.push_back(ZRHAB_SCRIPTED_BINARY);
     args.insert(args.end(), steps.begin(), steps.end());
     const pid_t pid = fork();
     if (pid == 0) {
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        setenv("SDL_VIDEODRIVER", videoDriver, 1);
         setenv("ZRHAB_NO_MESSAGEBOX", "1", 1);
         const int out = open("stdout.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
         const int err = open("stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);

@@ -74,4 +74,41 @@ TEST_P(ViewerRunTest, ShowsAModelStepsAndLeavesForTheMenus) {
 
 INSTANTIATE_TEST_SUITE_P(EveryViewer, ViewerRunTest, ::testing::Values(1, 2, 3, 4, 5));
 
+// The unit and animation viewers in a real window: an X server started by xvfb-run, SDL's x11
+// driver and the machine's OpenGL through it. The model shows, a step changes it, and the game
+// goes back to the menus and shuts down cleanly.
+class ViewerWindowRunTest : public ::testing::TestWithParam<int> {};
+
+TEST_P(ViewerWindowRunTest, ShowsAModelInAWindowAndLeavesCleanly) {
+    const std::string runner = FindOnPath("xvfb-run");
+    if (runner.empty()) GTEST_SKIP() << "xvfb-run is not installed: no X server to open a window on";
+    const int kind = GetParam();
+    testsupport::ScopedTempDir dir;
+    CopyGameFolder();
+    testsupport::WriteFile("ZRHab - config.ini",
+                           ConfigWith({{"EXECUTION_TIME", "100000"}, {"INTERFACE_MODE", "1"},
+                                       {"VISOR", std::to_string(kind)}, {"INFORMACION", "1"}}));
+    const int code = RunScripted({"battle", "key:F12", "key:Right", "key:F12", "key:Esc", "menus", "quit"},
+                                 {runner, "-a", "-s", "-screen 0 1280x1024x24"}, "x11");
+    const std::string log = testsupport::ReadFile("AppLog.txt");
+    const std::string out = testsupport::ReadFile("stdout.txt") + testsupport::ReadFile("stderr.txt");
+    ASSERT_EQ(code, 0) << out << "\n" << log;
+    // A window of the x11 driver, not the headless surface.
+    EXPECT_NE(out.find("OpenGL device: SDL window"), std::string::npos) << out;
+    EXPECT_EQ(log.find("ScriptedPlayer : timed out"), std::string::npos) << log;
+    EXPECT_EQ(log.find("CViewerManager"), std::string::npos) << log;
+    EXPECT_EQ(log.find("remaining textures"), std::string::npos) << log;
+    ExpectInOrder(log, {"ScriptedPlayer : in battle", "ScriptedPlayer : in menus", "ScriptedPlayer : quit",
+                        "WinMain : Releasing game states"});
+    const std::vector<std::uint8_t> first = Screenshot("zrhab_screenshot_shot000.bmp");
+    const std::vector<std::uint8_t> second = Screenshot("zrhab_screenshot_shot001.bmp");
+    ASSERT_FALSE(first.empty());
+    ASSERT_EQ(second.size(), first.size());
+    EXPECT_GT(Colours(first), 100u);
+    EXPECT_GT(Colours(second), 100u);
+    EXPECT_NE(first, second);
+}
+
+INSTANTIATE_TEST_SUITE_P(UnitsAndAnimations, ViewerWindowRunTest, ::testing::Values(1, 2));
+
 }  // namespace

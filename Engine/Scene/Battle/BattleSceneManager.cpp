@@ -205,6 +205,9 @@ bool CSceneManager::CreateField(const char* folder, const char* mapName, int wid
     auto field = std::make_unique<CFieldROAM>();
     if (folder) field->SetMapsFolder(folder);
     field->SetLightSlots(GetLightSlots());
+    // The field leaves its shadow switch off; the battle's terrain takes the cascades' shadows (a
+    // frame without shadow maps hands it a matrix that shadows nothing).
+    field->SetCastShadows(true);
     if (!field->Load(mapName ? mapName : "", static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height),
                      heights, xzScale, yScale, kInitialWaterHeight))
         return false;
@@ -560,6 +563,9 @@ void CSceneManager::Render(unsigned int flags) {
         if (const CLuzDir* light = slots->GetCurrentLight()) m_savedLightColour = light->GetDiffuse();
     const float c31[4] = {kDepthWindow[0], kDepthWindow[1], 0.0f, 0.0f};
     video->SetPixelShaderConstantF(31, c31, 1);
+    // The sky is tinted by the global shader colour, which the light slots write: the scene's slot
+    // sets it before the first sky of a run, not whatever was drawn before.
+    ActivateSceneLight(false);
 
     if ((flags & kNoGlow) && !(flags & kNoSkyFirst)) {
         Trace(Pass::Sky);

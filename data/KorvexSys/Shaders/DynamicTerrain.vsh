@@ -76,6 +76,7 @@ uniform vec4 CastShadows;          // register(c4)
 uniform vec4 vShadowMapsDistances; // register(c5)
 uniform vec4 vHalfAngle;           // register(c6)
 uniform vec4 vNextTiles;           // register(c7) 1 where the next tile along x / z is bound, else 0
+uniform vec4 DepthWindow;          // register(c31) view depths of the current depth slice (x to y)
 
 uniform sampler2D DiffuseMap;     // register(s0)
 uniform sampler2D NormalMap;      // register(s1)
@@ -93,6 +94,13 @@ in vec4 vShadowPos;
 in float vViewDepth;
 
 out vec4 colour;
+
+// The slice passes draw the whole terrain once per slice, each with its own shadow map: a pixel is
+// kept only by the slice whose depth window holds it. An empty window (never set) keeps all.
+void KeepInsideDepthWindow()
+{
+    if (DepthWindow.y > DepthWindow.x && (vViewDepth < DepthWindow.x || vViewDepth > DepthWindow.y)) discard;
+}
 
 const float kShadowBias = 0.002;
 // Detail texture repeats per world unit.
@@ -186,11 +194,13 @@ void TerrainPS_LightDetail()
 // The band forms: the near map is filtered widest, the far one fades out by the third distance.
 void TerrainPS_LightDetail_NEAR()
 {
+    KeepInsideDepthWindow();
     colour = Fogged(Lit(Detailed(TileDiffuse()), SurfaceNormal(), ShadowTerm(1.0 / 2048.0)));
 }
 
 void TerrainPS_LightDetail_MID()
 {
+    KeepInsideDepthWindow();
     colour = Fogged(Lit(Detailed(TileDiffuse()), SurfaceNormal(), ShadowTerm(1.0 / 1024.0)));
 }
 
@@ -204,6 +214,7 @@ float FarShadow()
 
 void TerrainPS_LightDetail_FAR()
 {
+    KeepInsideDepthWindow();
     colour = Fogged(Lit(Detailed(TileDiffuse()), SurfaceNormal(), FarShadow()));
 }
 
@@ -215,16 +226,19 @@ void TerrainPS_LightDetail_MINIMAP()
 
 void TerrainPS_Light_NEAR()
 {
+    KeepInsideDepthWindow();
     colour = Fogged(Lit(TileDiffuse(), SurfaceNormal(), ShadowTerm(1.0 / 2048.0)));
 }
 
 void TerrainPS_Light_MID()
 {
+    KeepInsideDepthWindow();
     colour = Fogged(Lit(TileDiffuse(), SurfaceNormal(), ShadowTerm(1.0 / 1024.0)));
 }
 
 void TerrainPS_Light_FAR()
 {
+    KeepInsideDepthWindow();
     colour = Fogged(Lit(TileDiffuse(), SurfaceNormal(), FarShadow()));
 }
 
