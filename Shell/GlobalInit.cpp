@@ -27,7 +27,7 @@
 #include "Engine/Scene/Battle/BattleSceneManager.h"
 #include "Engine/Scene/SceneManager.h"
 #include "Manager/AdvisorManager.h"
-#include "Manager/ConstantsLoader.h"
+#include "Manager/Tables/ConstantsLoader.h"
 #include "Manager/FactionStateTracker.h"
 #include "Manager/GlobeTerritories.h"
 #include "Menus/GameSpyPeer.h"
