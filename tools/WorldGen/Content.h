@@ -109,6 +109,8 @@ T_WorldContent BuildContent(const T_World& shape, std::uint64_t seed, const T_Co
 
 // The constant keys of the campaign with the value written when no hand-written value is given.
 const std::vector<T_ConstantContent>& DefaultConstants();
+// The names given a value of their own that the campaign does not know (none, when all is well).
+std::vector<std::string> ChosenConstantsThatAreNoKey();
 
 // The unit ids the campaign can field: per playable nation n, n*100 .. n*100+99, 800..805,
 // 850..852 and 980+n; 700..749 for the minor nations.

@@ -1,9 +1,12 @@
-// Every key of "MANConstants.xml" with the value the generated table gives it: the key's start
-// value, or where that is 0 and the key has a working default, the default; a few keys that only
-// make sense non-zero (division sizes, treaties) get sensible values of their own.
+// Every key of "MANConstants.xml", in the campaign's own key order, with the value the generated
+// table gives it: the value chosen below where there is one (keys that only make sense non-zero:
+// division sizes, treaties, score weights), else the key's start value, else its default.
+#include <cstdio>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "Manager/Tables/ConstantsLoader.h"
 #include "tools/WorldGen/Content.h"
 
 namespace worldgen {
@@ -14,7 +17,7 @@ void Add(std::vector<T_ConstantContent>& list, std::string name, std::string val
     list.push_back({std::move(name), std::move(value)});
 }
 
-std::vector<T_ConstantContent> MakeConstants() {
+std::vector<T_ConstantContent> ChosenValues() {
     std::vector<T_ConstantContent> c;
     Add(c, "INITIAL_CREDITS", "5000");
     Add(c, "INITIAL_OIL", "1000");
@@ -121,11 +124,43 @@ std::vector<T_ConstantContent> MakeConstants() {
     return c;
 }
 
+std::string Format(const T_MANConstantInfo& key, double value) {
+    char text[32];
+    if (key.type == E_MANConstantType::kInteger) {
+        std::snprintf(text, sizeof text, "%d", static_cast<int>(value));
+    } else {
+        std::snprintf(text, sizeof text, "%g", static_cast<double>(static_cast<float>(value)));
+    }
+    return text;
+}
+
+std::vector<T_ConstantContent> MakeConstants() {
+    std::map<std::string, std::string> chosen;
+    for (T_ConstantContent& c : ChosenValues()) chosen[c.name] = std::move(c.value);
+    std::vector<T_ConstantContent> constants;
+    for (const T_MANConstantInfo& key : MANConstantsLoader::GetConstantList()) {
+        const auto it = chosen.find(key.name);
+        std::string value = it != chosen.end() ? it->second
+                            : key.startValue != 0.0  ? Format(key, key.startValue)
+                                                     : Format(key, key.defaultValue);
+        constants.push_back({key.name, std::move(value)});
+    }
+    return constants;
+}
+
 }  // namespace
 
 const std::vector<T_ConstantContent>& DefaultConstants() {
     static const std::vector<T_ConstantContent> constants = MakeConstants();
     return constants;
+}
+
+std::vector<std::string> ChosenConstantsThatAreNoKey() {
+    std::vector<std::string> unknown;
+    for (const T_ConstantContent& c : ChosenValues()) {
+        if (!MANConstantsLoader::IsConstantKey(c.name)) unknown.push_back(c.name);
+    }
+    return unknown;
 }
 
 }  // namespace worldgen

@@ -11,6 +11,7 @@
 #include <set>
 #include <string>
 
+#include "Manager/Tables/ConstantsLoader.h"
 #include "TestSupport.h"
 #include "Tools/WorldGen/WorldGenTestWorld.h"
 #include "tools/WorldGen/Content.h"
@@ -150,6 +151,8 @@ TEST(WorldGenContent, HandWrittenTextsAndConstantsWin) {
     ASSERT_NE(credits, content.constants.end());
     EXPECT_EQ(credits->value, "7777");
     EXPECT_EQ(content.constants.size(), DefaultConstants().size());
+    EXPECT_EQ(DefaultConstants().size(), MANConstantsLoader::GetConstantList().size());
+    EXPECT_TRUE(ChosenConstantsThatAreNoKey().empty()) << ChosenConstantsThatAreNoKey().front();
 
     const std::string texts = CombinedTexts(content, "// hand\nTXT1 = \"New Campaign\"\nTXT5001 = \"Handmade\"");
     EXPECT_EQ(texts.rfind("// hand\nTXT1 = \"New Campaign\"\nTXT5001 = \"Handmade\"\n", 0), 0u);
