@@ -29,7 +29,7 @@
 #include "Manager/AdvisorManager.h"
 #include "Manager/Tables/ConstantsLoader.h"
 #include "Manager/FactionStateTracker.h"
-#include "Manager/GlobeTerritories.h"
+#include "Manager/MANGlobeTerritories.h"
 #include "Menus/GameSpyPeer.h"
 #include "Menus/MenuToolTip.h"
 #include "Net/NetControl.h"

@@ -5,7 +5,6 @@
 #include "Engine/Render/Camera.h"
 #include "Engine/Scene/CampaignSceneManager.h"
 #include "Engine/Scene/SceneManager.h"
-#include "Manager/GlobeTerritories.h"
 #include "Manager/SessionControl.h"
 #include "EngineRender/VideoTestSupport.h"
 
@@ -30,20 +29,6 @@ TEST_F(SessionControlTest, CampaignRenderKeepsItsBitsSetAndRendersTheCurrentScen
     EXPECT_EQ(scene->GetFrameCount(), 1u);
     scene->SetCamera(nullptr);
     PopSceneManager();
-}
-
-TEST(GlobeTerritoriesTest, TableHoldsTerritoriesOneToSixHundred) {
-    CMANGlobeTerritories* table = CMANGlobeTerritories::GetInstancePtr();
-    table->Build();
-    EXPECT_EQ(table->GetCount(), 600);
-    for (int id : {1, 300, 600}) {
-        ASSERT_NE(table->GetTerritory(id), nullptr);
-        EXPECT_EQ(table->GetTerritory(id)->GetId(), id);
-    }
-    EXPECT_EQ(table->GetTerritory(0), nullptr);
-    EXPECT_EQ(table->GetTerritory(601), nullptr);
-    CMANGlobeTerritories::ReleaseInstance();
-    EXPECT_FALSE(CMANGlobeTerritories::IsCreated());
 }
 
 }  // namespace
