@@ -232,6 +232,8 @@ TEST(WorldGenValidator, RefusesEachKindOfBrokenWorld) {
          "colour 1 is COLOR_FRONT_NIPPON"},
         {"a missing name text", [&](T_World&) { replaceIn("Textos.txt", "TXT5003 = ", "TXT9 = "); },
          "name text 5003 is not in Textos.txt"},
+        {"a capital lost", [&](T_World&) { replaceIn("Tables/Territories/Territories_1941_6.xml", "<territory_data id=\"113\" idNation=\"JAPAN\"", "<territory_data id=\"113\" idNation=\"CHINA\""); },
+         "Territories_1941_6.xml: the capital territory 113 of JAPAN belongs to another nation"},
         {"a missing wealth", [&](T_World&) { replaceIn("Tables/Territories/Territories_1939.xml", "Wealth=", "Riches="); },
          "no Wealth"},
     };
