@@ -21,9 +21,6 @@ private:
     int m_reloads = 0;
 };
 
-// The globe textures; created again when the campaign comes back from a battle.
-class CMANGlobeTexturesManager : public ISingleton<CMANGlobeTexturesManager> {};
-
 // The campaign statistics viewer; its texture is released before it is deleted.
 class ZRStatisticsViewer : public ISingleton<ZRStatisticsViewer> {
 public:

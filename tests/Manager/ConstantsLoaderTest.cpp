@@ -1,5 +1,3 @@
-#include "Manager/ConstantsLoader.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
@@ -7,51 +5,10 @@
 #include "Engine/Render/Camera.h"
 #include "Engine/Scene/CampaignSceneManager.h"
 #include "Engine/Scene/SceneManager.h"
-#include "Manager/GlobeTerritories.h"
 #include "Manager/SessionControl.h"
 #include "EngineRender/VideoTestSupport.h"
-#include "TestSupport.h"
 
 namespace {
-
-bool Parse(MANConstantsLoader& loader, const std::string& xml) {
-    return loader.ParseBuffer(xml.data(), xml.size(), "MANConstants.xml", 0);
-}
-
-TEST(ConstantsLoaderTest, ConstantRowsSetTheirKeysAndLaterReadsOverwriteOnlyWhatTheyName) {
-    MANConstantsLoader::ClearConstants();
-    MANConstantsLoader loader;
-    ASSERT_TRUE(Parse(loader, R"(<MANConstants>
-        <Constant Name="INITIAL_CREDITS" Value="5000"/>
-        <Constant Name="TAXES_MULTIPLIER" Value="0.02"/>
-        <Constant Name="" Value="9"/>
-        <Other Name="INITIAL_OIL" Value="1"/>
-      </MANConstants>)"));
-    EXPECT_DOUBLE_EQ(MANConstantsLoader::GetConstant("INITIAL_CREDITS"), 5000.0);
-    EXPECT_DOUBLE_EQ(MANConstantsLoader::GetConstant("TAXES_MULTIPLIER"), 0.02);
-    EXPECT_FALSE(MANConstantsLoader::HasConstant("INITIAL_OIL"));
-    EXPECT_DOUBLE_EQ(MANConstantsLoader::GetConstant("INITIAL_OIL", 1000.0), 1000.0);
-    ASSERT_TRUE(Parse(loader, R"(<MANConstants><Constant Name="INITIAL_CREDITS" Value="7000"/></MANConstants>)"));
-    EXPECT_DOUBLE_EQ(MANConstantsLoader::GetConstant("INITIAL_CREDITS"), 7000.0);
-    EXPECT_DOUBLE_EQ(MANConstantsLoader::GetConstant("TAXES_MULTIPLIER"), 0.02);
-    MANConstantsLoader::ClearConstants();
-}
-
-TEST(ConstantsLoaderTest, ShippedTableParses) {
-    MANConstantsLoader::ClearConstants();
-    MANConstantsLoader loader;
-    ASSERT_TRUE(Parse(loader, testsupport::ReadFile(std::string(ZRHAB_SOURCE_DIR) + "/data/Tables/MANConstants.xml")));
-    EXPECT_DOUBLE_EQ(MANConstantsLoader::GetConstant("INITIAL_CREDITS"), 5000.0);
-    EXPECT_DOUBLE_EQ(MANConstantsLoader::GetConstant("INITIAL_OIL"), 1000.0);
-    MANConstantsLoader::ClearConstants();
-}
-
-TEST(ConstantsLoaderTest, MalformedTableFailsWithoutChangingValues) {
-    MANConstantsLoader::ClearConstants();
-    MANConstantsLoader loader;
-    EXPECT_FALSE(Parse(loader, "<MANConstants><Constant Name=\"X\" Value=\"1\"></MANConst"));
-    MANConstantsLoader::ClearConstants();
-}
 
 // The campaign scene draws (and counts) a frame only on a device and through a camera.
 class SessionControlTest : public videotest::VideoTest {};
@@ -72,20 +29,6 @@ TEST_F(SessionControlTest, CampaignRenderKeepsItsBitsSetAndRendersTheCurrentScen
     EXPECT_EQ(scene->GetFrameCount(), 1u);
     scene->SetCamera(nullptr);
     PopSceneManager();
-}
-
-TEST(GlobeTerritoriesTest, TableHoldsTerritoriesOneToSixHundred) {
-    CMANGlobeTerritories* table = CMANGlobeTerritories::GetInstancePtr();
-    table->Build();
-    EXPECT_EQ(table->GetCount(), 600);
-    for (int id : {1, 300, 600}) {
-        ASSERT_NE(table->GetTerritory(id), nullptr);
-        EXPECT_EQ(table->GetTerritory(id)->GetId(), id);
-    }
-    EXPECT_EQ(table->GetTerritory(0), nullptr);
-    EXPECT_EQ(table->GetTerritory(601), nullptr);
-    CMANGlobeTerritories::ReleaseInstance();
-    EXPECT_FALSE(CMANGlobeTerritories::IsCreated());
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 #include "EngineRender/VideoTestSupport.h"
 #include "Engine/Render/ResourceManager.h"
 #include "Engine/Scene/SceneManager.h"
-#include "Manager/ArmyManager.h"
+#include "Manager/MANArmyManager.h"
 #include "Manager/BattleManager.h"
 #include "Manager/Interface/InterfaceManager.h"
 #include "Manager/Scene/MANScene.h"

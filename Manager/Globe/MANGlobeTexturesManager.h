@@ -1,0 +1,161 @@
+// The data side of the campaign globe's textures: the territory-id tiles read into memory, the
+// tables that tie territories to texture slots and colour codes, the two per-territory colour
+// tables and the look-ups from globe angles and texels to territories. The GPU tiles, the palette
+// textures and the drawing come with the globe renderer, which reads the colour tables from here.
+//
+// Id tile files, "MAN\Textures\Globe\territ%03d_%d.dds" (slot, level), read through the data-file
+// manager with pack slot 37: an uncompressed DDS of one byte per texel, the colour code of the
+// territory that owns the texel. Header as read (little-endian 32-bit fields after the magic):
+//   magic "DDS ", size 124, flags CAPS|HEIGHT|WIDTH|PITCH|PIXELFORMAT (0x100F; MIPMAPCOUNT 0x20000
+//   may be added), height, width, pitch = width, depth 0, mip count 0 or 1 (more levels are
+//   allowed and ignored), 11 reserved zeros; pixel format: size 32, flags LUMINANCE (0x20000),
+//   fourCC 0, bit count 8, masks R 0xFF, G 0, B 0, A 0; caps TEXTURE (0x1000), caps2 0, 3 zeros.
+//   Then width x height bytes, rows top to bottom, no padding. Any format other than this 8-bit
+//   luminance (L8) is refused with a log line and the tile counts as missing.
+// Level-0 tiles are 256 x 256 as shipped; all tiles of a level must share the size of the first
+// one loaded. In the last slot row only the upper half lies on the map; its lower half should be 0.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "Manager/Globe/TerritoryMap.h"
+#include "Manager/Tables/TerritColorTables.h"
+#include "Shell/Services/Singleton.h"
+
+class CMANGlobeTexturesManager : public ISingleton<CMANGlobeTexturesManager>, public ITerritoryMap {
+public:
+    static constexpr int kSlotColumns = 21;
+    static constexpr int kSlotRows = 11;
+    static constexpr int kSlotCount = kSlotColumns * kSlotRows;  // 231
+    static constexpr int kLevels = 3;
+    static constexpr int kWaterSlotCount = 68;
+    static constexpr const char* kIdTileName = "MAN\\Textures\\Globe\\territ%03d_%d.dds";
+    static constexpr int kTexturePackSlot = 37;
+
+    // An id tile in memory: width x height colour codes, rows top to bottom.
+    struct T_IdTile {
+        int width = 0;
+        int height = 0;
+        std::vector<std::uint8_t> codes;
+        std::uint8_t At(int x, int y) const { return codes[static_cast<std::size_t>(y) * width + x]; }
+    };
+
+    struct NoInit {};
+
+    // Builds the tables and runs Init (the tiles and tables of the data folder).
+    CMANGlobeTexturesManager();
+    // Builds the empty tables without reading anything: for a caller that gives the tiles and
+    // tables itself (the world generator, tests).
+    explicit CMANGlobeTexturesManager(NoInit);
+    ~CMANGlobeTexturesManager() override;
+    CMANGlobeTexturesManager(const CMANGlobeTexturesManager&) = delete;
+    CMANGlobeTexturesManager& operator=(const CMANGlobeTexturesManager&) = delete;
+
+    // Reads the id tiles and the three colour tables (see the .cpp for the order).
+    void Init();
+    // Drops the tiles and sets both colour tables to -1.
+    void Release();
+
+    // The water slots, ascending.
+    static const std::array<int, kWaterSlotCount>& GetWaterSlots();
+    static bool IsWaterSlot(int slot);
+
+    // Tiles given from memory. The size of the first level-0 tile given (in slot order, whatever
+    // the call order) fixes tileWidth / tileHeight; a level-0 tile of another size is refused.
+    // codes holds width x height bytes. False, with a log line, for a bad slot, level or size.
+    bool SetIdTile(int slot, int level, int width, int height, const std::uint8_t* codes);
+    const T_IdTile* GetIdTile(int slot, int level = 0) const;
+
+    // Slot lists from the level-0 tiles when no TextureTerritIds.xml exists: every code c
+    // present in a slot makes territory c present there with colour code c (tiles whose codes
+    // are territory ids). Writes the table to path unless path is null; false when no tile is
+    // loaded (nothing is computed or written then) or the write fails.
+    bool ComputeTextureTerritoryIds(const char* path = CTerritIdLoader::kFileName);
+
+    // The tables the loaders fill.
+    T_TerritoryTextureTable& GetTerritoryData() { return *m_territoryData; }
+    const T_TerritoryTextureTable& GetTerritoryData() const { return *m_territoryData; }
+    T_SlotTerritoriesTable& GetSlotTerritories() { return *m_slotTerritories; }
+    const T_SlotTerritoriesTable& GetSlotTerritories() const { return *m_slotTerritories; }
+    CTerritColorsLoader& GetColorsLoader() { return m_colorsLoader; }
+    const CTerritColorsLoader& GetColorsLoader() const { return m_colorsLoader; }
+    // Changes the tables directly (tests, the world generator): the slot and the territory lists
+    // both gain the entry; the look-up cache is rebuilt on the next look-up.
+    void SetColorCode(int id, std::int32_t code);
+    void AddTerritoryToSlot(int slot, int id);
+    // After changing the tables through GetTerritoryData / GetSlotTerritories.
+    void TablesChanged() { m_lookupValid = false; }
+
+    // Colour tables, territory id 0..600; other ids are ignored.
+    void SetFillColor(int id, std::uint32_t color);
+    void SetBorderColor(int id, std::uint32_t color);
+    void SetBorderColorIndex(int id, std::int32_t index);
+    // Each of red, green, blue = from + trunc((to − from) × t) of the colours at the two indexes;
+    // alpha 255.
+    void BlendBorderColor(int id, std::int32_t fromIndex, float t, std::int32_t toIndex);
+    std::uint32_t GetFillColor(int id) const;
+    std::uint32_t GetBorderColor(int id) const;
+    const std::uint32_t* GetFillColors() const { return m_fillColors.data(); }
+    const std::uint32_t* GetBorderColors() const { return m_borderColors.data(); }
+
+    int GetTileWidth() const { return m_tileWidth; }
+    int GetTileHeight() const { return m_tileHeight; }
+    int GetMapWidth() const override { return m_mapWidth; }
+    int GetMapHeight() const override { return m_mapHeight; }
+
+    // Global texel to slot and slot-local texel; -1 for a texel off the slot grid.
+    int GlobalTexelToSlot(int x, int y, int* localX, int* localY) const;
+    // The slot at globe angles: x = trunc(mapWidth·u/2π), y = trunc(mapHeight·v/π) (u = 2π is
+    // column 21, that is column 0 of the next row; callers keep u below 2π). -1 off the grid.
+    int GetSlotAtAngles(float u, float v) const;
+    // The first territory of the slot's list whose code is the texel's; 0 when none, for a slot
+    // without a level-0 tile, or a texel outside the tile.
+    int GetTerritoryAtSlotTexel(int slot, int x, int y) const;
+    int GetTerritoryAtGlobalTexel(int x, int y) const;
+    int GetTerritoryAtAngles(float u, float v) const;
+    // ITerritoryMap: the global texels of the map.
+    int GetTerritoryAtCell(int x, int y) const override;
+    // Slot-local box of the territory's texels in the slot; false when it has none there.
+    bool GetTerritoryBoundsInSlot(int id, int slot, int* minX, int* minY, int* maxX, int* maxY) const;
+    // Nearest texel of the territory around a global texel by square rings, inside the start
+    // texel's slot; the answer in global texels.
+    bool FindTerritoryTexel(int id, int startX, int startY, int* foundX, int* foundY) const;
+    // The globe angles of the territory's centre; (0, 0) when it cannot be found.
+    void GetTerritoryCenterAngles(int id, float* u, float* v) const;
+
+    // The whole map as a dense raster (built from the tiles on first use after a change): the
+    // geometry computations read it instead of the tiles.
+    const CTerritoryRaster& GetTerritoryRaster() const;
+
+private:
+    void Construct();
+    bool LoadIdTiles();
+    bool ReadIdTile(int slot, int level, int fileLevel);
+    void UpdateTileSize();
+    void LoadTables();
+    // Per slot, the territory of each of the 256 codes (the first of the slot list wins).
+    void BuildLookup() const;
+    int LookupCode(int slot, std::uint8_t code) const;
+
+    std::unique_ptr<T_TerritoryTextureTable> m_territoryData;
+    std::unique_ptr<T_SlotTerritoriesTable> m_slotTerritories;
+    CTerritIdColorCodesLoader m_colorCodesLoader;
+    CTerritIdLoader m_idLoader;
+    CTerritColorsLoader m_colorsLoader;
+    std::array<std::uint32_t, kGlobeTerritoryEntries> m_borderColors{};
+    std::array<std::uint32_t, kGlobeTerritoryEntries> m_fillColors{};
+    // [level][slot]; an empty tile (width 0) is missing.
+    std::array<std::array<T_IdTile, kSlotCount>, kLevels> m_idTiles;
+    int m_tileWidth = 0;
+    int m_tileHeight = 0;
+    int m_mapWidth = 0;
+    int m_mapHeight = 0;
+
+    mutable bool m_lookupValid = false;
+    mutable std::vector<std::uint16_t> m_codeLookup;  // kSlotCount x 256
+    mutable bool m_rasterValid = false;
+    mutable CTerritoryRaster m_raster;
+};

@@ -1,0 +1,275 @@
+#include "Manager/MANTerritory.h"
+
+#include <algorithm>
+#include <functional>
+#include <utility>
+
+#include "Manager/MANArmy.h"
+#include "Manager/MANBuildingManager.h"
+#include "Manager/MANFaction.h"
+#include "Manager/MANFactionManager.h"
+#include "Manager/MANGlobeTerritories.h"
+#include "Manager/Tables/TerritoryData.h"
+#include "Manager/TerritorySerialization.h"
+#include "Shell/Config/Config.h"
+
+namespace {
+
+constexpr float kStartTaxRate = 0.6f;
+constexpr float kStartTaxPercent = 60.0f;
+constexpr float kStartResearchRate = 1.0f;
+constexpr float kIntactHealth = 100.0f;
+constexpr std::int32_t kAffinityWithRule = -50;
+constexpr std::int32_t kAffinityWithoutRule = 50;
+
+bool StartingNewCampaign() { return C_Config::GetInstancePtr()->savedGameName.empty(); }
+
+CMANFactionManager* Factions() { return CMANFactionManager::GetInstancePtr(); }
+
+}  // namespace
+
+C_MANTerritory::C_MANTerritory(int number) { (void)number; }
+
+C_MANTerritory::~C_MANTerritory() {
+    // The building objects belong to the building manager and the armies to the army manager:
+    // only the slots and the weak references go.
+    std::fill(m_buildings.begin(), m_buildings.end(), nullptr);
+    m_buildings.clear();
+    m_unitQueue.clear();
+    m_buildingQueue.clear();
+    m_units.clear();
+    m_tempUnits.clear();
+}
+
+void C_MANTerritory::InitFromData() {
+    m_automaticTaxes = false;
+    m_playerPresence = false;
+    m_automaticBuildings = false;
+    m_automaticUnits = false;
+    if (m_data == nullptr) return;
+
+    m_insurrection = false;
+    const bool affinityRule = C_Config::GetInstancePtr()->USE_OF_AFFINITY;
+    m_affinity.assign(kNationCount, affinityRule ? kAffinityWithRule : kAffinityWithoutRule);
+    m_buildingQueue.clear();
+    m_buildings.clear();
+    m_buildingHealth.clear();
+    m_isolated = false;
+    m_taxRate = kStartTaxRate;
+    m_taxPercent = kStartTaxPercent;
+    m_population = m_data->Population;
+    m_populationLoss = false;
+    m_researchRate = kStartResearchRate;
+    m_unitQueue.clear();
+    m_buildings.assign(kBuildingKinds, nullptr);
+    m_buildingHealth.assign(kBuildingKinds, kIntactHealth);
+
+    // A saved game brings its buildings back through its own step; the capital monuments are
+    // placed by the building manager, never from the start flags.
+    if (StartingNewCampaign()) {
+        CMANBuildingManager* buildings = CMANBuildingManager::GetInstancePtr();
+        for (int kind = 0; kind < kStartBuildingKinds; ++kind) {
+            if (!m_data->buildings[kind]) continue;
+            m_buildings[static_cast<std::size_t>(kind)] = buildings->GetBuildingPtr(kBuildingObjectBase + kind);
+        }
+    }
+    m_paidBuildingKind = -1;
+    m_paidUnitType = -1;
+    if (!m_data->IsSea()) Factions()->RegisterTerritory(this);
+    m_affinityDropped = false;
+}
+
+void C_MANTerritory::SetOwner(std::int32_t nation, bool force) {
+    if (force) {
+        m_owner = nation;
+        return;
+    }
+    if (nation == m_owner || nation < 0) return;
+    if (IsSeaTerritory()) return;
+    CMANFactionManager* factions = Factions();
+    factions->RemoveTerritoryFromOwner(this);
+    m_owner = nation;
+    factions->AddTerritoryToOwner(this);
+    EmptyQueuesOnOwnerChange();
+}
+
+void C_MANTerritory::EmptyQueuesOnOwnerChange() {
+    // No refunds: the new owner does not pay for, nor inherit, the old owner's orders.
+    m_unitQueue.clear();
+    m_buildingQueue.clear();
+    m_paidBuildingKind = -1;
+    m_paidUnitType = -1;
+    m_insurrection = false;
+}
+
+void C_MANTerritory::CollectSeaNeighbours() {
+    if (m_data == nullptr || m_data->IsSea() || !CMANGlobeTerritories::IsCreated()) return;
+    const CMANGlobeTerritories* table = CMANGlobeTerritories::GetInstancePtr();
+    for (std::int32_t i = 0; i < m_data->numNeighbours; ++i) {
+        const std::int32_t id = m_data->GetNeighbour(i);
+        const C_MANTerritory* neighbour = table->GetTerritPtr(id);
+        if (neighbour != nullptr && neighbour->IsSeaTerritory()) m_data->seaNeighbours.push_back(id);
+    }
+}
+
+std::int32_t C_MANTerritory::GetId() const { return m_data ? m_data->id : -1; }
+void C_MANTerritory::SetData(TF_MANTerritory* data) { m_data = data; }
+void C_MANTerritory::SetSelected(std::uint8_t selected) { m_selected = selected; }
+std::uint8_t C_MANTerritory::IsSelected() const { return m_selected; }
+vector3<float>* C_MANTerritory::GetCenter() { return &m_center; }
+vector3<float>* C_MANTerritory::GetCenter3DLocation() { return &m_center; }
+float* C_MANTerritory::GetGeoLocation() { return m_geoLocation; }
+std::int32_t C_MANTerritory::GetNumNeighbours() const { return m_data ? m_data->numNeighbours : 0; }
+std::int32_t C_MANTerritory::GetNeighbour(int index) const { return m_data ? m_data->GetNeighbour(index) : -1; }
+bool C_MANTerritory::IsSeaTerritory() const { return m_data != nullptr && m_data->IsSea(); }
+bool C_MANTerritory::IsIsolated() const { return m_isolated; }
+bool C_MANTerritory::IsEmptyTheBuildingConstructionQueue() const { return m_buildingQueue.empty(); }
+bool C_MANTerritory::IsAutomaticBuildingConstruction() const { return m_automaticBuildings; }
+bool C_MANTerritory::IsAutomaticUnitConstruction() const { return m_automaticUnits; }
+bool C_MANTerritory::IsAutomaticTaxesControl() const { return m_automaticTaxes; }
+std::int32_t C_MANTerritory::GetOriginalNation() const { return m_data ? m_data->idNation : -1; }
+
+// ---- Saved-layout steps ---------------------------------------------------------------------------
+
+void C_MANTerritory::ExtractTerritory() { Factions()->RemoveTerritoryFromOwner(this); }
+
+void C_MANTerritory::InsertTerritory() {
+    // A sea territory belongs to no faction's list, whatever its saved owner.
+    if (!IsSeaTerritory()) Factions()->AddTerritoryToOwner(this);
+}
+
+std::vector<std::int32_t> C_MANTerritory::GetSavedBuildingKinds() const {
+    std::vector<std::int32_t> kinds;
+    const int count = std::min(static_cast<int>(m_buildings.size()), kStartBuildingKinds);
+    for (int kind = 0; kind < count; ++kind)
+        if (m_buildings[static_cast<std::size_t>(kind)] != nullptr) kinds.push_back(kind);
+    return kinds;
+}
+
+bool C_MANTerritory::CreateBuildings(const std::vector<std::int32_t>& kinds) {
+    if (m_buildings.size() != static_cast<std::size_t>(kBuildingKinds)) m_buildings.resize(kBuildingKinds, nullptr);
+    CMANBuildingManager* buildings = CMANBuildingManager::GetInstancePtr();
+    CMANFaction* owner = Factions()->GetFaction(m_owner);
+    for (std::int32_t kind : kinds) {
+        if (kind < 0 || kind >= kBuildingKinds) return false;
+        m_buildings[static_cast<std::size_t>(kind)] = buildings->GetBuildingPtr(kBuildingObjectBase + kind);
+        if (owner != nullptr) owner->AddBuildingCount(kind, 1);
+    }
+    return true;
+}
+
+// ---- Least bodies of the turn work ----------------------------------------------------------------
+
+void C_MANTerritory::UpdateArmyPresence() {}  // least form: the army-presence check comes with the army turn work
+void C_MANTerritory::RebuildArmyIndex() {  // least form: m_units becomes the live entries of the current list
+    m_units.clear();
+    for (const auto& army : m_tempUnits)
+        if (!army.expired()) m_units.push_back(army);
+}
+void C_MANTerritory::InitializePosUnits() {}  // least form: army placement comes with the start-of-campaign armies
+void C_MANTerritory::CreateNeutralArmies(std::int32_t nation) { (void)nation; }  // least form: no garrisons yet
+void C_MANTerritory::AddArmy(const std::shared_ptr<CMANArmy>& army) {  // least form: joins the current list
+    if (!army) return;
+    m_tempUnits.push_back(army);
+}
+void C_MANTerritory::SetOwnerAffinity(float value) {  // least form of the affinity rules: truncated and clamped
+    SetAffinity(m_owner, static_cast<std::int32_t>(value));
+}
+std::int32_t C_MANTerritory::GetOwnerAffinity() const {  // least form of the affinity rules
+    if (m_owner < 0 || m_owner >= static_cast<std::int32_t>(m_affinity.size())) return 0;
+    return m_affinity[static_cast<std::size_t>(m_owner)];
+}
+void C_MANTerritory::SetAffinity(std::int32_t nation, std::int32_t value) {  // least form: clamped store
+    if (nation < 0 || nation >= static_cast<std::int32_t>(m_affinity.size())) return;
+    m_affinity[static_cast<std::size_t>(nation)] = std::clamp(value, -kAffinityLimit, kAffinityLimit);
+}
+void C_MANTerritory::AddCapitalBuilding(CMANBuilding* building, const vector3<float>& point) {  // least form: slot and count
+    (void)point;
+    if (building == nullptr) return;
+    const int kind = building->GetKind();
+    if (kind < 0 || kind >= kBuildingKinds) return;
+    if (m_buildings.size() != static_cast<std::size_t>(kBuildingKinds)) m_buildings.resize(kBuildingKinds, nullptr);
+    if (m_buildingHealth.size() != static_cast<std::size_t>(kBuildingKinds))
+        m_buildingHealth.resize(kBuildingKinds, kIntactHealth);
+    m_buildings[static_cast<std::size_t>(kind)] = building;
+    m_buildingHealth[static_cast<std::size_t>(kind)] = kIntactHealth;
+    if (CMANFaction* owner = Factions()->GetFaction(m_owner)) owner->AddBuildingCount(kind, 1);
+}
+
+// ---- Class description ------------------------------------------------------------------------------
+
+namespace {
+
+// A hand-written step of the territory's layout.
+class CTerritoryStep final : public IMemberDescriptor<C_MANTerritory> {
+public:
+    using Writer = std::function<void(const C_MANTerritory&, CSerializer&)>;
+    using Reader = std::function<void(C_MANTerritory&, CSerializer&)>;
+    CTerritoryStep(Writer writer, Reader reader) : m_writer(std::move(writer)), m_reader(std::move(reader)) {}
+
+    void Serialize(const C_MANTerritory& object, CSerializer& archive) const override {
+        if (m_writer) m_writer(object, archive);
+    }
+    void Unserialize(C_MANTerritory& object, CSerializer& archive) const override {
+        if (m_reader) m_reader(object, archive);
+    }
+    using IDescriptor<C_MANTerritory>::Serialize;
+    using IDescriptor<C_MANTerritory>::Unserialize;
+
+private:
+    Writer m_writer;
+    Reader m_reader;
+};
+
+}  // namespace
+
+ZR_CLASS_DESCRIPTION(C_MANTerritory) {
+    SetClassName("C_MANTerritory");
+    AddMember(&C_MANTerritory::m_nextUnitOrderId);
+    AddMember(&C_MANTerritory::m_nextBuildingOrderId);
+    AddMember(&C_MANTerritory::m_automaticTaxes);
+    AddMember(&C_MANTerritory::m_automaticBuildings);
+    AddMember(&C_MANTerritory::m_automaticUnits);
+    // Leaves the old owner's list before the owner is read, joins the new one's after.
+    AddMemberDescriptor(std::make_unique<CTerritoryStep>(nullptr, [](C_MANTerritory& t, CSerializer&) { t.ExtractTerritory(); }));
+    AddMember(&C_MANTerritory::m_owner);
+    AddMemberDescriptor(std::make_unique<CTerritoryStep>(nullptr, [](C_MANTerritory& t, CSerializer&) { t.InsertTerritory(); }));
+    AddMember(&C_MANTerritory::m_population);
+    AddMember(&C_MANTerritory::m_playerPresence);
+    AddMember(&C_MANTerritory::m_populationLoss);
+    AddMember(&C_MANTerritory::m_insurrection);
+    AddMember(&C_MANTerritory::m_isolated);
+    AddMember(&C_MANTerritory::m_affinity);
+    AddMember(&C_MANTerritory::m_taxRate);
+    AddMember(&C_MANTerritory::m_income);
+    AddMember(&C_MANTerritory::m_researchRate);
+    // The buildings as their kinds (the monuments come back through the capital placement).
+    AddMemberDescriptor(std::make_unique<CTerritoryStep>(
+        [](const C_MANTerritory& t, CSerializer& archive) {
+            const std::vector<std::int32_t> kinds = t.GetSavedBuildingKinds();
+            territoryserial::WriteInt(static_cast<std::int32_t>(kinds.size()), archive);
+            for (std::int32_t kind : kinds) territoryserial::WriteInt(kind, archive);
+        },
+        [](C_MANTerritory& t, CSerializer& archive) {
+            const std::int32_t count = territoryserial::ReadInt(archive);
+            if (archive.Failed()) return;
+            if (count < 0 || count > C_MANTerritory::kBuildingKinds) {
+                archive.Fail("a territory saves more buildings than there are kinds");
+                return;
+            }
+            std::vector<std::int32_t> kinds;
+            for (std::int32_t i = 0; i < count && !archive.Failed(); ++i) kinds.push_back(territoryserial::ReadInt(archive));
+            if (archive.Failed()) return;
+            if (!t.CreateBuildings(kinds)) archive.Fail("a territory saves a building kind outside 0..29");
+        }));
+    AddMember(&C_MANTerritory::m_buildingHealth);
+    AddMember(&C_MANTerritory::m_units);
+    AddMember(&C_MANTerritory::m_tempUnits);
+    AddMember(&C_MANTerritory::m_unitQueue);
+    AddMember(&C_MANTerritory::m_buildingQueue);
+    AddMember(&C_MANTerritory::m_reserved);
+    AddMember(&C_MANTerritory::m_repairs);
+    AddMember(&C_MANTerritory::m_upgrades);
+    AddMember(&C_MANTerritory::m_paidUnitType);
+    AddMember(&C_MANTerritory::m_paidBuildingKind);
+}

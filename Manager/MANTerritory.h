@@ -1,0 +1,218 @@
+// One territory of the campaign globe. The territory table creates the 600 of them, hands each its
+// data record (which the table owns) and destroys them; the territory joins that unchanging record
+// to the state a campaign changes: owner, population, taxes, affinities, buildings, armies, queues.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <list>
+#include <memory>
+#include <vector>
+
+#include "Comun/Vector.h"
+#include "Manager/TerritoryRecords.h"
+#include "Serialization/Descriptor.h"
+
+class CMANArmy;
+class CMANBaseUnit;
+class CMANBuilding;
+struct TF_MANTerritory;
+struct TF_MANUnit;
+struct square;
+struct TF_RTSUnit;
+
+class C_MANTerritory : public CSerializable<C_MANTerritory> {
+public:
+    static constexpr int kNationCount = 47;        // nations 0..46
+    static constexpr std::int32_t kNoOwner = 46;   // nobody
+    static constexpr int kBuildingKinds = 30;      // 0..22 buildings, 23..29 capital monuments
+    static constexpr int kStartBuildingKinds = 23; // kinds a data record may start with
+    static constexpr std::int32_t kBuildingObjectBase = 250;  // building manager id = 250 + kind
+    static constexpr int kAffinityLimit = 200;
+
+    // The number is not kept: the id comes from the data record.
+    explicit C_MANTerritory(int number = 0);
+    ~C_MANTerritory() override;
+    C_MANTerritory(const C_MANTerritory&) = delete;
+    C_MANTerritory& operator=(const C_MANTerritory&) = delete;
+
+    // Start state from the data record (SetData first).
+    void InitFromData();
+    // Forced: just stores the owner. Otherwise refuses a negative nation, the same owner and any
+    // sea territory, and moves the territory between the factions' lists.
+    void SetOwner(std::int32_t nation, bool force);
+    // Land territories: appends the sea neighbours to the data record's sea-neighbour list.
+    void CollectSeaNeighbours();
+    // Saved-layout steps around the owner: on reading, the territory leaves its old owner's
+    // faction list before the owner is read and joins the new owner's after.
+    void ExtractTerritory();
+    void InsertTerritory();
+
+    // Plain accessors (MANTerritory.cpp).
+    std::int32_t GetId() const;
+    void SetData(TF_MANTerritory* data);
+    void SetSelected(std::uint8_t selected);
+    std::uint8_t IsSelected() const;
+    vector3<float>* GetCenter();
+    vector3<float>* GetCenter3DLocation();
+    float* GetGeoLocation();
+    std::int32_t GetNumNeighbours() const;
+    std::int32_t GetNeighbour(int index) const;
+    bool IsSeaTerritory() const;
+    bool IsIsolated() const;
+    bool IsEmptyTheBuildingConstructionQueue() const;
+    bool IsAutomaticBuildingConstruction() const;
+    bool IsAutomaticUnitConstruction() const;
+    bool IsAutomaticTaxesControl() const;
+    std::int32_t GetOriginalNation() const;
+    std::int32_t GetOwner() const { return m_owner; }
+    TF_MANTerritory* GetData() const { return m_data; }
+    std::int32_t GetPopulation() const { return m_population; }
+    float GetTaxRate() const { return m_taxRate; }
+    float GetIncome() const { return m_income; }
+    float GetResearchRate() const { return m_researchRate; }
+    bool IsInsurrection() const { return m_insurrection; }
+    bool HasPlayerPresence() const { return m_playerPresence; }
+    bool HasPopulationLoss() const { return m_populationLoss; }
+    bool HasAffinityDropped() const { return m_affinityDropped; }
+    const std::vector<std::int32_t>& GetAffinities() const { return m_affinity; }
+    const std::vector<CMANBuilding*>& GetBuildings() const { return m_buildings; }
+    const std::vector<float>& GetBuildingHealth() const { return m_buildingHealth; }
+    std::vector<std::weak_ptr<CMANArmy>>& GetUnits() { return m_units; }
+    std::vector<std::weak_ptr<CMANArmy>>& GetTempUnits() { return m_tempUnits; }
+    const std::vector<std::weak_ptr<CMANArmy>>& GetUnits() const { return m_units; }
+    const std::vector<std::weak_ptr<CMANArmy>>& GetTempUnits() const { return m_tempUnits; }
+    const std::deque<ConstructElem>& GetUnitQueue() const { return m_unitQueue; }
+    const std::deque<ConstructElem>& GetBuildingQueue() const { return m_buildingQueue; }
+    std::int32_t GetPaidBuildingKind() const { return m_paidBuildingKind; }
+    std::int32_t GetPaidUnitType() const { return m_paidUnitType; }
+    std::list<T_RepairCenterData>& GetRepairs() { return m_repairs; }
+    std::list<T_UpgradeCenterData>& GetUpgrades() { return m_upgrades; }
+
+    // --- queries (helper "queries"): implemented in Manager/TerritoryQueries.cpp
+    bool IsCapitalTerritory() const;
+    bool HasAirfield() const;
+    std::int32_t GetNumUnitBuildings() const;
+    std::int32_t GetNumBuildings() const;
+    bool IsPossibleToBuildUnit(std::int32_t unitModel) const;
+    bool IsPossibleToBuildBuilding(std::int32_t kind) const;
+    std::uint32_t GetOwnerColor() const;
+    bool IsNeighbour(std::int32_t territoryId) const;
+    bool CanBuildBuilding(std::int32_t kind, bool queueCheck) const;
+    bool CanBuildUnit(const TF_MANUnit* requirements, const TF_RTSUnit* battleUnit) const;
+    bool CanBuildUnitType(std::int32_t unitModel) const;
+    std::int32_t GetTurnsToBuildUnits() const;
+    std::int32_t GetTurnsToBuildBuildings() const;
+    bool IsBuildingInQueue(std::int32_t serial) const;
+    bool IsArmyInQueue(std::int32_t serial) const;
+    bool IsBuildingKindQueued(std::int32_t kind) const;
+    bool HasEnemyNeighbour() const;
+    bool AreAllSquaresOccupied() const;
+    void ReleaseArmySquares(square position);
+    square GetSquare(int index) const;
+    square GetNearestFreeSquare(const vector3<float>& point);
+    void PlaceBuildingOnSquares(CMANBuilding* model, const vector3<float>& point);
+    void PlaceCapitalBuildingModels();
+    void UpdateIsolated();
+    void UpdatePlayerPresence(bool force);
+    void ApplyTreatyViolations();
+    // Army queries: implemented in Manager/TerritoryArmyQueries.cpp
+    float GetArmiesPotencial(bool withSpies);
+    float GetUserArmiesPotencial();
+    void GetOwnerArmiesStats(std::int32_t& count, float& potential, std::int32_t& level) const;
+    float GetOwnerArmiesPower() const;
+    bool HasSpyOfNation(std::int32_t nation, bool withFriends) const;
+    void CountSpies(std::int32_t& count, std::int32_t& levelSum, bool counterEspionageOnly) const;
+    std::shared_ptr<CMANArmy> GetVorodanArmy() const;
+    void ClearSpyTargets(CMANBaseUnit* unit);
+    bool HasArmyInRelationState1(std::int32_t nation) const;
+    bool HasArmyInRelationState2(std::int32_t nation) const;
+    bool HasEnemyLandArmy(std::int32_t nation) const;
+    bool HasEnemyNavalUnits(std::int32_t nation) const;
+    bool HasArmyOfNation(std::int32_t nation);
+    std::int32_t GetNumUnits() const;
+    bool HasArmy(const std::shared_ptr<CMANArmy>& army) const;
+    std::shared_ptr<CMANArmy> GetStrongestArmy(std::int32_t nation, bool noAir) const;
+    CMANArmy* FindStrongestArmy(std::int32_t nation, bool air, bool naval, bool needRoom) const;
+    std::int32_t GetOccupyingNation() const;
+    bool HasAircraftCarrier(std::int32_t nation) const;
+    bool HasTroopship(std::int32_t nation) const;
+    bool CanLandAirUnits(std::int32_t nation) const;
+    bool CanAirArmyAttack(CMANArmy* army, bool exclusive) const;
+    bool HasOtherLandArmy(CMANArmy* army, bool onlyUnflagged) const;
+    void DeleteGroundedAirArmy(CMANArmy* army);
+    void ApplyMoraleToArmies(float amount, std::int32_t nation);
+    bool RemoveArmy(const std::shared_ptr<CMANArmy>& army);
+    bool RemoveArmyFromIndex(const std::shared_ptr<CMANArmy>& army);
+    // --- end queries
+
+    // --- geometry (helper "geometry"): implemented in Manager/TerritoryGeometryOps.cpp
+    void SetGeoLocation(float longitude, float latitude);
+    void SetCenter3DLocation(const vector3<float>& center);
+    // Appends an unoccupied square at the position to the data record's first square list.
+    void AddSquare(const vector3<float>& position);
+    void CalculateCenter();
+    void CalculateGeoLocation();
+    // corners: the probe box's four corners at the surface level.
+    bool IsSquareInside(const vector3<float> corners[4]) const;
+    // --- end geometry
+
+    // Operations of the turn work the table and the owner code call; least bodies in
+    // MANTerritory.cpp until the turn work lands.
+    void UpdateArmyPresence();
+    void RebuildArmyIndex();
+    void InitializePosUnits();
+    void CreateNeutralArmies(std::int32_t nation);
+    void AddArmy(const std::shared_ptr<CMANArmy>& army);
+    void SetOwnerAffinity(float value);
+    std::int32_t GetOwnerAffinity() const;
+    void SetAffinity(std::int32_t nation, std::int32_t value);
+    void AddCapitalBuilding(CMANBuilding* building, const vector3<float>& point);
+
+private:
+    friend class CClassDescriptor<C_MANTerritory>;
+
+    void EmptyQueuesOnOwnerChange();
+    // The saved buildings: the kinds 0..22 standing here; on reading, the building objects of
+    // those kinds go back into their slots (false for a kind outside 0..29).
+    std::vector<std::int32_t> GetSavedBuildingKinds() const;
+    bool CreateBuildings(const std::vector<std::int32_t>& kinds);
+
+    std::uint32_t m_nextUnitOrderId = 0;
+    std::uint32_t m_nextBuildingOrderId = 0;
+    TF_MANTerritory* m_data = nullptr;  // owned by the territory table
+    vector3<float> m_center{0.0f, 0.0f, 0.0f};
+    float m_geoLocation[2] = {0.0f, 0.0f};  // longitude, latitude
+    std::uint8_t m_selected = 0;
+    std::vector<std::int32_t> m_buildableUnitTypes;
+    std::vector<std::int32_t> m_buildableBuildingKinds;
+    bool m_automaticTaxes = false;
+    bool m_automaticBuildings = false;
+    bool m_automaticUnits = false;
+    bool m_affinityDropped = false;
+    std::int32_t m_owner = kNoOwner;
+    std::int32_t m_population = 0;
+    bool m_playerPresence = false;
+    bool m_populationLoss = false;
+    bool m_insurrection = false;
+    bool m_isolated = false;
+    std::vector<std::int32_t> m_affinity;
+    float m_taxRate = 0.0f;
+    float m_taxPercent = 0.0f;
+    float m_income = 0.0f;
+    float m_researchRate = 0.0f;
+    std::vector<CMANBuilding*> m_buildings;  // not owned: the building manager's objects
+    std::vector<float> m_buildingHealth;
+    std::vector<std::weak_ptr<CMANArmy>> m_units;
+    std::vector<std::weak_ptr<CMANArmy>> m_tempUnits;
+    std::deque<ConstructElem> m_unitQueue;
+    std::deque<ConstructElem> m_buildingQueue;
+    std::int32_t m_paidBuildingKind = -1;
+    std::int32_t m_paidUnitType = -1;
+    std::int32_t m_reserved = 0;  // kept for the saved layout only
+    std::list<T_RepairCenterData> m_repairs;
+    std::list<T_UpgradeCenterData> m_upgrades;
+    bool m_hostileLandArmy = false;
+};
+
+ZR_DECLARE_CLASS_DESCRIPTION(C_MANTerritory);

@@ -1,0 +1,159 @@
+#include "Manager/Tables/ConstantsLoader.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "TablesTestSupport.h"
+#include "TestSupport.h"
+
+namespace {
+
+bool Parse(MANConstantsLoader& loader, const std::string& xml) {
+    return loader.ParseBuffer(xml.data(), xml.size(), "MANConstants.xml", 0);
+}
+
+class ConstantsLoaderTest : public tablestest::LooseTreeTest {
+protected:
+    void SetUp() override {
+        LooseTreeTest::SetUp();
+        MANConstantsLoader::ClearConstants();
+    }
+    void TearDown() override {
+        MANConstantsLoader::ClearConstants();
+        LooseTreeTest::TearDown();
+    }
+};
+
+TEST_F(ConstantsLoaderTest, ConstantRowsSetTheirKeysAndLaterReadsOverwriteOnlyWhatTheyName) {
+    MANConstantsLoader loader;
+    ASSERT_TRUE(Parse(loader, R"(<MANConstants>
+        <Constant Name="INITIAL_CREDITS" Value="6000"/>
+        <Constant Name="TAXES_MULTIPLIER" Value="0.03"/>
+        <Constant Name="" Value="9"/>
+        <Other Name="INITIAL_OIL" Value="1"/>
+      </MANConstants>)"));
+    EXPECT_FLOAT_EQ(MANConst::INITIAL_CREDITS, 6000.0f);
+    EXPECT_DOUBLE_EQ(MANConstantsLoader::GetConstant("INITIAL_CREDITS"), 6000.0);
+    EXPECT_FLOAT_EQ(MANConst::TAXES_MULTIPLIER, 0.03f);
+    EXPECT_FALSE(MANConstantsLoader::HasConstant("INITIAL_OIL"));
+    EXPECT_FLOAT_EQ(MANConst::INITIAL_OIL, 1000.0f);
+    EXPECT_DOUBLE_EQ(MANConstantsLoader::GetConstant("NO_SUCH_KEY", 12.5), 12.5);
+    ASSERT_TRUE(Parse(loader, R"(<MANConstants><Constant Name="INITIAL_CREDITS" Value="7000"/></MANConstants>)"));
+    EXPECT_FLOAT_EQ(MANConst::INITIAL_CREDITS, 7000.0f);
+    EXPECT_FLOAT_EQ(MANConst::TAXES_MULTIPLIER, 0.03f);
+}
+
+// One table per case, read over the start values; the key then holds the expected value.
+struct T_ConstantCase {
+    const char* what;
+    const char* rows;
+    const char* key;
+    double expected;
+};
+
+class ConstantCases : public ConstantsLoaderTest, public ::testing::WithParamInterface<T_ConstantCase> {};
+
+TEST_P(ConstantCases, KeyHoldsTheExpectedValue) {
+    const T_ConstantCase& c = GetParam();
+    MANConstantsLoader loader;
+    ASSERT_TRUE(Parse(loader, std::string("<MANConstants>") + c.rows + "</MANConstants>")) << c.what;
+    EXPECT_DOUBLE_EQ(MANConstantsLoader::GetConstant(c.key, -12345.0), c.expected) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, ConstantCases,
+    ::testing::Values(
+        T_ConstantCase{"no Value stores the default", R"(<Constant Name="INITIAL_CREDITS"/>)", "INITIAL_CREDITS", 0.0},
+        T_ConstantCase{"an absent key keeps its start value", R"(<Constant Name="INITIAL_OIL" Value="3"/>)",
+                       "INITIAL_CREDITS", 5000.0},
+        T_ConstantCase{"non-numeric text stores 0 in an integer key", R"(<Constant Name="TREATY_NUM_TURNS" Value="abc"/>)",
+                       "TREATY_NUM_TURNS", 0.0},
+        T_ConstantCase{"an integer key keeps the leading number", R"(<Constant Name="TREATY_NUM_TURNS" Value="12.9"/>)",
+                       "TREATY_NUM_TURNS", 12.0},
+        T_ConstantCase{"a VERSION row changes nothing", R"(<Constant Name="VERSION" Value="100"/>)", "INITIAL_CREDITS",
+                       5000.0},
+        T_ConstantCase{"the victory percent starts at 0", R"(<Constant Name="INITIAL_OIL" Value="3"/>)",
+                       "AUTOMATIC_BATTLE_MAJOR_VICTORY_PERCENT", 0.0},
+        T_ConstantCase{"the victory percent default", R"(<Constant Name="AUTOMATIC_BATTLE_MAJOR_VICTORY_PERCENT"/>)",
+                       "AUTOMATIC_BATTLE_MAJOR_VICTORY_PERCENT", static_cast<double>(0.4f)},
+        T_ConstantCase{"another element sets a battle key", R"(<Row Name="TREATY_NUM_TURNS" Value="7"/>)",
+                       "TREATY_NUM_TURNS", 7.0},
+        T_ConstantCase{"another element sets a division key", R"(<Row Name="MAX_DIVISION_TANQUE" Value="9"/>)",
+                       "MAX_DIVISION_TANQUE", 9.0},
+        T_ConstantCase{"another element leaves the credits", R"(<Row Name="INITIAL_CREDITS" Value="7"/>)",
+                       "INITIAL_CREDITS", 5000.0},
+        T_ConstantCase{"a spy key with its own default", R"(<Constant Name="DIFFICULTY_SPY_MURDER"/>)",
+                       "DIFFICULTY_SPY_MURDER", 2.0},
+        T_ConstantCase{"a spy key's start value", "", "DIFFICULTY_SPY_MURDER", 6.0},
+        T_ConstantCase{"the affinity key with two values", R"(<Constant Name="INC_AFFINITY_BUILD_BUILDING"/>)",
+                       "INC_AFFINITY_BUILD_BUILDING", 10.0},
+        T_ConstantCase{"an integer default", R"(<Constant Name="AUTOMATIC_BATTLE_TYPE_AIRCRAFT_BOMBER_TACTICAL_ADD_MAX_RAND"/>)",
+                       "AUTOMATIC_BATTLE_TYPE_AIRCRAFT_BOMBER_TACTICAL_ADD_MAX_RAND", 3000000.0},
+        T_ConstantCase{"the later row wins",
+                       R"(<Constant Name="INITIAL_OIL" Value="3"/><Constant Name="INITIAL_OIL" Value="4"/>)",
+                       "INITIAL_OIL", 4.0},
+        T_ConstantCase{"names are case-sensitive", R"(<Constant Name="initial_credits" Value="1"/>)", "INITIAL_CREDITS",
+                       5000.0},
+        T_ConstantCase{"a bonus affector between computers and telemeter",
+                       R"(<Constant Name="INFRARED_CAMERAS_BONUS_AFFECTOR" Value="0.25"/>)",
+                       "INFRARED_CAMERAS_BONUS_AFFECTOR", 0.25}));
+
+TEST_F(ConstantsLoaderTest, EveryKeyIsListedOnceWithItsStartValue) {
+    const auto list = MANConstantsLoader::GetConstantList();
+    EXPECT_EQ(list.size(), 244u);
+    std::set<std::string> names;
+    int integers = 0;
+    int anyElement = 0;
+    for (const T_MANConstantInfo& info : list) {
+        EXPECT_TRUE(names.insert(info.name).second) << info.name;
+        EXPECT_DOUBLE_EQ(MANConstantsLoader::GetConstant(info.name, -1.0),
+                         info.type == E_MANConstantType::kReal ? static_cast<double>(static_cast<float>(info.startValue))
+                                                               : info.startValue)
+            << info.name;
+        integers += info.type == E_MANConstantType::kInteger;
+        anyElement += info.anyElement;
+    }
+    EXPECT_EQ(integers, 62);  // the treaty turns, sixty division sizes, one random bound
+    EXPECT_EQ(anyElement, 79);
+    EXPECT_FLOAT_EQ(MANConst::RAW_MATERIALS_SCALE_FACTOR, 1.0f);
+    EXPECT_EQ(MANConst::MAX_DIVISION_BOMB_ATOMIC, 0);
+    for (const char* key : {"IRON_BONUS_AFFECTOR", "RUBBER_BONUS_AFFECTOR", "COMPUTERS_BONUS_AFFECTOR",
+                            "NUCLEAR_BOMB_BONUS_AFFECTOR", "COASTAL_GUNS_NETWORK_BONUS_AFFECTOR"}) {
+        EXPECT_TRUE(MANConstantsLoader::IsConstantKey(key)) << key;
+    }
+}
+
+TEST_F(ConstantsLoaderTest, ShippedTableParsesAndNamesEveryKey) {
+    MANConstantsLoader loader;
+    ASSERT_TRUE(Parse(loader, testsupport::ReadFile(std::string(ZRHAB_SOURCE_DIR) + "/data/Tables/MANConstants.xml")));
+    EXPECT_FLOAT_EQ(MANConst::INITIAL_CREDITS, 5000.0f);
+    EXPECT_FLOAT_EQ(MANConst::INITIAL_OIL, 1000.0f);
+    for (const T_MANConstantInfo& info : MANConstantsLoader::GetConstantList()) {
+        EXPECT_TRUE(MANConstantsLoader::HasConstant(info.name)) << info.name;
+    }
+}
+
+TEST_F(ConstantsLoaderTest, MissingFileChangesNothing) {
+    MANConstantsLoader loader;
+    EXPECT_FALSE(loader.LoadConstants());
+    EXPECT_FLOAT_EQ(MANConst::INITIAL_CREDITS, 5000.0f);
+}
+
+TEST_F(ConstantsLoaderTest, LoadsTheLooseTableFromTheDataTree) {
+    Write("Tables/MANConstants.xml", R"(<MANConstants><Constant Name="INITIAL_CREDITS" Value="4321"/></MANConstants>)");
+    MANConstantsLoader loader;
+    EXPECT_TRUE(loader.LoadConstants());
+    EXPECT_FLOAT_EQ(MANConst::INITIAL_CREDITS, 4321.0f);
+}
+
+TEST_F(ConstantsLoaderTest, MalformedTableKeepsTheRowsBeforeTheFault) {
+    MANConstantsLoader loader;
+    EXPECT_FALSE(Parse(loader, "<MANConstants><Constant Name=\"INITIAL_OIL\" Value=\"7\"/><Constant Name=\"X\" Value=\"1\"></MANConst"));
+    EXPECT_FLOAT_EQ(MANConst::INITIAL_OIL, 7.0f);
+    EXPECT_FLOAT_EQ(MANConst::INITIAL_CREDITS, 5000.0f);
+}
+
+}  // namespace
