@@ -143,15 +143,15 @@ private:
     CGradientNoise m_continents, m_warpX, m_warpY, m_warpZ, m_detail, m_rough;
 };
 
-// 0 inside land slots, 1 inside water slots, bilinear between slot centres.
-float WaterSlotProximity(const T_Grid& g, const std::array<float, kSlotCount>& water, int x, int y) {
-    const float sx = (static_cast<float>(x) + 0.5f) / static_cast<float>(g.tileSize) - 0.5f;
-    const float sy = (static_cast<float>(y) + 0.5f) / static_cast<float>(g.tileSize) - 0.5f;
+// 0 inside land slots, 1 inside water slots, bilinear between slot centres; (x, y) in texels.
+float WaterSlotProximity(const T_Grid& g, const std::array<float, kSlotCount>& water, float x, float y) {
+    const float sx = (x + 0.5f) / static_cast<float>(g.tileSize) - 0.5f;
+    const float sy = (y + 0.5f) / static_cast<float>(g.tileSize) - 0.5f;
     const float fx0 = std::floor(sx);
     const float fy0 = std::floor(sy);
     const float fx = sx - fx0;
     const float fy = sy - fy0;
-    const int c0 = (static_cast<int>(fx0) + kSlotColumns) % kSlotColumns;
+    const int c0 = ((static_cast<int>(fx0) % kSlotColumns) + kSlotColumns) % kSlotColumns;
     const int c1 = (c0 + 1) % kSlotColumns;
     const int r0 = std::clamp(static_cast<int>(fy0), 0, kSlotRows - 1);
     const int r1 = std::clamp(static_cast<int>(fy0) + 1, 0, kSlotRows - 1);
@@ -255,6 +255,8 @@ void CGeography::MakeRelief() {
         }
     });
     const float inverse = 1.0f / static_cast<float>(step);
+    std::vector<float> rowAngle(g.height);
+    for (int y = 0; y < g.height; ++y) rowAngle[y] = (static_cast<float>(y) + 0.5f) * geometry::PI / static_cast<float>(g.height);
     ForRows(g.height, m_threads, [&](int y0, int y1) {
         for (int y = y0; y < y1; ++y) {
             const int j = y / step;
@@ -271,10 +273,21 @@ void CGeography::MakeRelief() {
                 };
                 const Index i = static_cast<Index>(y) * g.width + x;
                 const vector3<float> d = g.Dir(x, y);
-                const float push = SmoothStep(0.0f, 0.55f, WaterSlotProximity(g, water, x, y));
-                const float fine = relief.Fine(d, mix(&CRelief::T_Broad::warpX), mix(&CRelief::T_Broad::warpY),
-                                               mix(&CRelief::T_Broad::warpZ));
-                m_height[i] = mix(&CRelief::T_Broad::height) + fine - 1.2f * push;
+                const float warpX = mix(&CRelief::T_Broad::warpX);
+                const float warpY = mix(&CRelief::T_Broad::warpY);
+                const float warpZ = mix(&CRelief::T_Broad::warpZ);
+                // Shifted by the warp so coasts near water slots do not run along slot edges or,
+                // near the poles, along meridians; never much weaker than unshifted at a slot edge.
+                const float tile = static_cast<float>(g.tileSize);
+                const float shifted = WaterSlotProximity(g, water, static_cast<float>(x) + warpX * 1.5f * tile,
+                                                         static_cast<float>(y) + warpZ * tile);
+                const float plain = WaterSlotProximity(g, water, static_cast<float>(x), static_cast<float>(y));
+                // The first slot row has water slots that meet at the north pole: an open polar sea
+                // keeps their edges, which are meridians there, from showing as coasts.
+                const float polar = 1.0f - SmoothStep(0.08f, 0.24f, rowAngle[y]);
+                const float push = std::max(SmoothStep(0.0f, 0.55f, std::max(shifted, 0.7f * plain)), polar);
+                const float fine = relief.Fine(d, warpX, warpY, warpZ);
+                m_height[i] = mix(&CRelief::T_Broad::height) + fine - 2.0f * push;
                 const float r = mix(&CRelief::T_Broad::roughness);
                 m_rough[i] = static_cast<std::uint8_t>(std::clamp((r + 1.5f) * 85.0f, 0.0f, 255.0f));
                 m_waterSlot[i] = water[SlotOfTexel(g.tileSize, x, y)] > 0.5f ? 1 : 0;
@@ -448,6 +461,8 @@ void CGeography::MakeWeights() {
         const auto w = static_cast<std::uint8_t>(std::clamp(factor * 16.0f, 1.0f, 127.0f));
         m_cells[i].weight = static_cast<std::uint8_t>(w | (m_land[i] ? 0x80 : 0));
     }
+    m_rough.clear();
+    m_rough.shrink_to_fit();
     m_rowStep.resize(g.height);
     for (int y = 0; y < g.height; ++y) {
         m_rowStep[y] = std::max<std::uint32_t>(1, static_cast<std::uint32_t>(kVerticalStep * g.sinV[y] + 0.5f));
