@@ -3,7 +3,9 @@
 // campaign relies on. Texel <-> direction round trips through the game's look-up formula.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <set>
 
 #include "tests/Tools/WorldGen/WorldGenTestSupport.h"
@@ -288,6 +290,62 @@ TEST(WorldGenAngles, AnglesDirectionAngles) {
 
 namespace {
 
+// Army squares per territory as the campaign lays them on the sphere of radius 12.68: rings
+// pi/362 apart, points about 0.11 apart on each ring, then the probe-box filter (a square of a
+// territory with more than 8 stays when two of its box's four surface corners read the territory).
+std::vector<int> SquaresAfterFilter(const worldgen::T_World& w) {
+    using namespace worldgen;
+    auto territoryAt = [&](const vector3<float>& p) {
+        int x = 0, y = 0;
+        DirectionToTexel(w.width, w.height, p, &x, &y);
+        return w.IdAt(x, y);
+    };
+    std::vector<std::vector<vector3<float>>> squares(kTerritoryCount + 1);
+    for (int i = 0; i < 362; ++i) {
+        const float a = static_cast<float>(i) * 0.008678433f;
+        if (a >= 3.1415927f) continue;
+        const float r = kGlobeRadius * std::sin(a);
+        const int n = static_cast<int>(r * 6.2831855f * 9.090909f);
+        if (n <= 0) continue;
+        const float step = 6.2831855f / static_cast<float>(n);
+        for (int j = 0; j < n; ++j) {
+            const float t = static_cast<float>(j) * step;
+            const vector3<float> p{kGlobeRadius * std::sin(a) * std::sin(t), kGlobeRadius * std::cos(a),
+                                   kGlobeRadius * std::sin(a) * std::cos(t)};
+            const int id = territoryAt(p);
+            if (id > 0) squares[id].push_back(p);
+        }
+    }
+    std::vector<int> counts(kTerritoryCount + 1, 0);
+    for (int id = 1; id <= kTerritoryCount; ++id) {
+        if (squares[id].size() <= 8) {
+            counts[id] = static_cast<int>(squares[id].size());
+            continue;
+        }
+        for (const vector3<float>& p : squares[id]) {
+            vector3<float> up = p;
+            up.SafeNormalize();
+            vector3<float> east = Cross(up, vector3<float>{0.0f, 1.0f, 0.0f});
+            if (!(east.Length() > 1e-6f)) east = {1.0f, 0.0f, 0.0f};
+            east.SafeNormalize();
+            const vector3<float> north = Cross(east, up);
+            int inside = 0;
+            for (const float sx : {1.0f, -1.0f}) {
+                for (const float sz : {1.0f, -1.0f}) inside += territoryAt(p + east * (0.055f * sx) + north * (0.055f * sz)) == id;
+            }
+            counts[id] += inside >= 2;
+        }
+    }
+    return counts;
+}
+
+TEST(WorldGenGeography, EveryTerritoryHoldsEightArmySquares) {
+    for (std::uint32_t seed : {1u, 7u}) {
+        const std::vector<int> counts = SquaresAfterFilter(worldgentest::World(seed));
+        for (int id = 1; id <= worldgen::kTerritoryCount; ++id) EXPECT_GE(counts[id], 16) << seed << ": " << id;
+    }
+}
+
 // The game-size world with the time of each phase; run by hand (--gtest_also_run_disabled_tests):
 // speed is measured by the world generation benchmark, not asserted here.
 TEST(WorldGenGeography, DISABLED_GameSizePhases) {
@@ -297,6 +355,8 @@ TEST(WorldGenGeography, DISABLED_GameSizePhases) {
     worldgen::T_World world;
     std::string error;
     ASSERT_TRUE(worldgen::GenerateGeography(options, &world, &error)) << error;
+    const std::vector<int> counts = SquaresAfterFilter(world);
+    std::printf("fewest squares %d\n", *std::min_element(counts.begin() + 1, counts.end()));
 }
 
 }  // namespace
