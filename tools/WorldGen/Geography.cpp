@@ -91,47 +91,67 @@ public:
         : m_continents(seed * 8 + 1), m_warpX(seed * 8 + 2), m_warpY(seed * 8 + 3), m_warpZ(seed * 8 + 4),
           m_detail(seed * 8 + 5), m_rough(seed * 8 + 6) {}
 
-    float Height(const vector3<float>& d) const {
+    // The slowly varying part, which the caller may interpolate between nearby directions: the
+    // warp offset, the broad relief (continents and the first octaves) and the border roughness.
+    struct T_Broad {
+        float warpX, warpY, warpZ, height, roughness;
+    };
+    static constexpr int kBroadOctaves = 5;
+    static constexpr int kOctaves = 8;
+
+    T_Broad Broad(const vector3<float>& d) const {
         constexpr float kWarpFrequency = 1.7f;
-        const float wx = m_warpX(d.x * kWarpFrequency + 11.3f, d.y * kWarpFrequency, d.z * kWarpFrequency);
-        const float wy = m_warpY(d.x * kWarpFrequency, d.y * kWarpFrequency + 7.7f, d.z * kWarpFrequency);
-        const float wz = m_warpZ(d.x * kWarpFrequency, d.y * kWarpFrequency, d.z * kWarpFrequency + 3.9f);
-        const float qx = d.x + 0.4f * wx;
-        const float qy = d.y + 0.4f * wy;
-        const float qz = d.z + 0.4f * wz;
-        float h = 0.9f * m_continents(qx * 1.1f + 3.1f, qy * 1.1f - 1.7f, qz * 1.1f + 0.3f);
-        float amplitude = 0.5f;
-        float frequency = 2.2f;
-        for (int octave = 0; octave < 8; ++octave) {
-            const float o = static_cast<float>(octave);
-            h += amplitude * m_detail(qx * frequency + o * 17.17f, qy * frequency + o * 5.31f, qz * frequency - o * 9.13f);
-            amplitude *= 0.5f;
-            frequency *= 2.03f;
-        }
-        return h;
+        T_Broad broad;
+        broad.warpX = 0.4f * m_warpX(d.x * kWarpFrequency + 11.3f, d.y * kWarpFrequency, d.z * kWarpFrequency);
+        broad.warpY = 0.4f * m_warpY(d.x * kWarpFrequency, d.y * kWarpFrequency + 7.7f, d.z * kWarpFrequency);
+        broad.warpZ = 0.4f * m_warpZ(d.x * kWarpFrequency, d.y * kWarpFrequency, d.z * kWarpFrequency + 3.9f);
+        const float qx = d.x + broad.warpX;
+        const float qy = d.y + broad.warpY;
+        const float qz = d.z + broad.warpZ;
+        broad.height = 0.9f * m_continents(qx * 1.1f + 3.1f, qy * 1.1f - 1.7f, qz * 1.1f + 0.3f) +
+                       Octaves(qx, qy, qz, 0, kBroadOctaves);
+        broad.roughness = m_rough(d.x * 17.0f, d.y * 17.0f, d.z * 17.0f) +
+                          0.5f * m_rough(d.x * 37.0f + 5.5f, d.y * 37.0f, d.z * 37.0f);
+        return broad;
     }
 
-    // Border roughness in about [-1, 1]: territories grow slower where it is high.
-    float Roughness(const vector3<float>& d) const {
-        return m_rough(d.x * 5.0f, d.y * 5.0f, d.z * 5.0f) + 0.5f * m_rough(d.x * 11.0f + 5.5f, d.y * 11.0f, d.z * 11.0f);
+    // The finest octaves at a direction d, with the warp offset of the broad part.
+    float Fine(const vector3<float>& d, float warpX, float warpY, float warpZ) const {
+        return Octaves(d.x + warpX, d.y + warpY, d.z + warpZ, kBroadOctaves, kOctaves);
     }
 
     // Density of territories in about [-1, 1]: more, smaller territories where it is high.
     float Density(const vector3<float>& d) const { return m_rough(d.x * 1.3f - 4.1f, d.y * 1.3f + 2.2f, d.z * 1.3f); }
 
 private:
+    float Octaves(float qx, float qy, float qz, int first, int end) const {
+        float h = 0.0f;
+        float amplitude = 0.5f;
+        float frequency = 2.2f;
+        for (int octave = 0; octave < end; ++octave) {
+            if (octave >= first) {
+                const float o = static_cast<float>(octave);
+                h += amplitude *
+                     m_detail(qx * frequency + o * 17.17f, qy * frequency + o * 5.31f, qz * frequency - o * 9.13f);
+            }
+            amplitude *= 0.5f;
+            frequency *= 2.03f;
+        }
+        return h;
+    }
+
     CGradientNoise m_continents, m_warpX, m_warpY, m_warpZ, m_detail, m_rough;
 };
 
-// 0 inside land slots, 1 inside water slots, bilinear between slot centres.
-float WaterSlotProximity(const T_Grid& g, const std::array<float, kSlotCount>& water, int x, int y) {
-    const float sx = (static_cast<float>(x) + 0.5f) / static_cast<float>(g.tileSize) - 0.5f;
-    const float sy = (static_cast<float>(y) + 0.5f) / static_cast<float>(g.tileSize) - 0.5f;
+// 0 inside land slots, 1 inside water slots, bilinear between slot centres; (x, y) in texels.
+float WaterSlotProximity(const T_Grid& g, const std::array<float, kSlotCount>& water, float x, float y) {
+    const float sx = (x + 0.5f) / static_cast<float>(g.tileSize) - 0.5f;
+    const float sy = (y + 0.5f) / static_cast<float>(g.tileSize) - 0.5f;
     const float fx0 = std::floor(sx);
     const float fy0 = std::floor(sy);
     const float fx = sx - fx0;
     const float fy = sy - fy0;
-    const int c0 = (static_cast<int>(fx0) + kSlotColumns) % kSlotColumns;
+    const int c0 = ((static_cast<int>(fx0) % kSlotColumns) + kSlotColumns) % kSlotColumns;
     const int c1 = (c0 + 1) % kSlotColumns;
     const int r0 = std::clamp(static_cast<int>(fy0), 0, kSlotRows - 1);
     const int r1 = std::clamp(static_cast<int>(fy0) + 1, 0, kSlotRows - 1);
@@ -177,7 +197,7 @@ private:
     bool PlaceSeeds(const std::vector<T_Body>& bodies, std::string* error);
     template <typename InRegion>
     void Flood(const std::vector<std::pair<Index, std::uint16_t>>& seeds, InRegion&& inRegion);
-    std::uint32_t StepCost(Index to, bool vertical) const;
+    void MakeWeights();
     bool MendSmallTerritories(std::string* error);
     void Split(int label, int freeLabel);
     void AssignIds();
@@ -194,9 +214,19 @@ private:
     std::vector<std::uint8_t> m_land;
     std::vector<std::uint8_t> m_waterSlot;
     std::vector<std::int32_t> m_body;
-    std::vector<std::uint32_t> m_dist;
-    // Territory labels 1..600 while growing; ids after AssignIds.
-    std::vector<std::uint16_t> m_label;
+    // What the growth of territories reads and writes per texel, together for locality: the path
+    // cost so far, the territory label (1..600 while growing; ids after AssignIds), and the step
+    // weight of entering the texel (bits 0..6) with the land flag (bit 7).
+    struct T_Cell {
+        std::uint32_t dist = UINT32_MAX;
+        std::uint16_t label = 0;
+        std::uint8_t weight = 0;
+        std::uint8_t unused = 0;
+    };
+    std::vector<T_Cell> m_cells;
+    // Cost of a step along a row, per row (texels narrow towards the poles); a step across rows
+    // costs kVerticalStep.
+    std::vector<std::uint32_t> m_rowStep;
     std::array<bool, kTerritoryCount + 1> m_labelLand{};
     std::array<int, kTerritoryCount + 1> m_labelBody{};
 };
@@ -209,14 +239,56 @@ void CGeography::MakeRelief() {
     std::array<float, kSlotCount> water{};
     for (int slot : kWaterSlots) water[slot] = 1.0f;
     const CRelief relief(m_options.seed);
+    // The broad part on a lattice of every step-th texel centre (as fine, on the sphere, as a
+    // 64-texel tile's texels), interpolated in between; the fine octaves at every texel.
+    const int step = std::max(1, g.tileSize / 64);
+    const int columns = g.width / step;
+    const int rows = (g.height - 1) / step + 2;
+    std::vector<CRelief::T_Broad> broad(static_cast<std::size_t>(columns) * rows);
+    ForRows(rows, m_threads, [&](int j0, int j1) {
+        for (int j = j0; j < j1; ++j) {
+            const float v = (static_cast<float>(j * step) + 0.5f) * geometry::PI / static_cast<float>(g.height);
+            for (int i = 0; i < columns; ++i) {
+                const float u = (static_cast<float>(i * step) + 0.5f) * geometry::TWO_PI / static_cast<float>(g.width);
+                broad[static_cast<std::size_t>(j) * columns + i] = relief.Broad(AnglesToDirection(u, v));
+            }
+        }
+    });
+    const float inverse = 1.0f / static_cast<float>(step);
+    std::vector<float> rowAngle(g.height);
+    for (int y = 0; y < g.height; ++y) rowAngle[y] = (static_cast<float>(y) + 0.5f) * geometry::PI / static_cast<float>(g.height);
     ForRows(g.height, m_threads, [&](int y0, int y1) {
         for (int y = y0; y < y1; ++y) {
+            const int j = y / step;
+            const float fy = static_cast<float>(y - j * step) * inverse;
+            const CRelief::T_Broad* top = &broad[static_cast<std::size_t>(j) * columns];
+            const CRelief::T_Broad* bottom = top + columns;
             for (int x = 0; x < g.width; ++x) {
+                const int i0 = x / step;
+                const int i1 = i0 + 1 == columns ? 0 : i0 + 1;
+                const float fx = static_cast<float>(x - i0 * step) * inverse;
+                const float w00 = (1 - fx) * (1 - fy), w10 = fx * (1 - fy), w01 = (1 - fx) * fy, w11 = fx * fy;
+                auto mix = [&](float CRelief::T_Broad::*field) {
+                    return top[i0].*field * w00 + top[i1].*field * w10 + bottom[i0].*field * w01 + bottom[i1].*field * w11;
+                };
                 const Index i = static_cast<Index>(y) * g.width + x;
                 const vector3<float> d = g.Dir(x, y);
-                const float push = SmoothStep(0.15f, 0.85f, WaterSlotProximity(g, water, x, y));
-                m_height[i] = relief.Height(d) - 0.8f * push;
-                const float r = relief.Roughness(d);
+                const float warpX = mix(&CRelief::T_Broad::warpX);
+                const float warpY = mix(&CRelief::T_Broad::warpY);
+                const float warpZ = mix(&CRelief::T_Broad::warpZ);
+                // Shifted by the warp so coasts near water slots do not run along slot edges or,
+                // near the poles, along meridians; never much weaker than unshifted at a slot edge.
+                const float tile = static_cast<float>(g.tileSize);
+                const float shifted = WaterSlotProximity(g, water, static_cast<float>(x) + warpX * 1.5f * tile,
+                                                         static_cast<float>(y) + warpZ * tile);
+                const float plain = WaterSlotProximity(g, water, static_cast<float>(x), static_cast<float>(y));
+                // The first slot row has water slots that meet at the north pole: an open polar sea
+                // keeps their edges, which are meridians there, from showing as coasts.
+                const float polar = 1.0f - SmoothStep(0.08f, 0.24f, rowAngle[y]);
+                const float push = std::max(SmoothStep(0.0f, 0.55f, std::max(shifted, 0.7f * plain)), polar);
+                const float fine = relief.Fine(d, warpX, warpY, warpZ);
+                m_height[i] = mix(&CRelief::T_Broad::height) + fine - 2.0f * push;
+                const float r = mix(&CRelief::T_Broad::roughness);
                 m_rough[i] = static_cast<std::uint8_t>(std::clamp((r + 1.5f) * 85.0f, 0.0f, 255.0f));
                 m_waterSlot[i] = water[SlotOfTexel(g.tileSize, x, y)] > 0.5f ? 1 : 0;
             }
@@ -267,33 +339,73 @@ void CGeography::ChooseSeaLevel() {
 // Connected land masses and water bodies (4-connectivity, longitude wrap), largest first.
 std::vector<T_Body> CGeography::LabelBodies() {
     const T_Grid& g = m_grid;
-    m_body.assign(g.Count(), -1);
-    std::vector<T_Body> bodies;
-    std::vector<Index> stack;
-    for (Index start = 0; start < g.Count(); ++start) {
-        if (m_body[start] >= 0) continue;
-        const int label = static_cast<int>(bodies.size());
-        T_Body body;
-        body.land = m_land[start] != 0;
-        body.first = start;
-        m_body[start] = label;
-        stack.push_back(start);
-        while (!stack.empty()) {
-            const Index i = stack.back();
-            stack.pop_back();
-            body.area += g.Area(i);
-            if (m_waterSlot[i]) body.waterSlot = true;
-            Index around[4];
-            const int n = Neighbours4(g, i, around);
-            for (int k = 0; k < n; ++k) {
-                const Index j = around[k];
-                if (m_body[j] < 0 && m_land[j] == m_land[start]) {
-                    m_body[j] = label;
-                    stack.push_back(j);
-                }
+    // Runs of one kind along each row, joined with a union-find: to the runs above they overlap,
+    // and a row's last run to its first across the seam.
+    struct T_Run {
+        int x0, x1;
+        std::uint32_t parent;
+    };
+    std::vector<T_Run> runs;
+    std::vector<std::size_t> rowStart(g.height + 1, 0);
+    auto find = [&](std::uint32_t r) {
+        while (runs[r].parent != r) {
+            runs[r].parent = runs[runs[r].parent].parent;
+            r = runs[r].parent;
+        }
+        return r;
+    };
+    auto unite = [&](std::uint32_t a, std::uint32_t b) {
+        a = find(a);
+        b = find(b);
+        // The earlier run stays the root, so bodies are numbered by their first texel.
+        if (a < b) runs[b].parent = a;
+        else if (b < a) runs[a].parent = b;
+    };
+    for (int y = 0; y < g.height; ++y) {
+        rowStart[y] = runs.size();
+        const std::uint8_t* row = m_land.data() + static_cast<std::size_t>(y) * g.width;
+        for (int x = 0; x < g.width;) {
+            int end = x + 1;
+            while (end < g.width && row[end] == row[x]) ++end;
+            runs.push_back({x, end - 1, static_cast<std::uint32_t>(runs.size())});
+            x = end;
+        }
+        const std::size_t first = rowStart[y];
+        const std::size_t last = runs.size() - 1;
+        if (last != first && row[0] == row[g.width - 1]) unite(static_cast<std::uint32_t>(first), static_cast<std::uint32_t>(last));
+        if (y == 0) continue;
+        const std::uint8_t* above = row - g.width;
+        std::size_t a = rowStart[y - 1];
+        for (std::size_t r = first; r <= last; ++r) {
+            while (runs[a].x1 < runs[r].x0) ++a;
+            for (std::size_t k = a; k < first && runs[k].x0 <= runs[r].x1; ++k) {
+                if (above[runs[k].x0] == row[runs[r].x0]) unite(static_cast<std::uint32_t>(k), static_cast<std::uint32_t>(r));
             }
         }
-        bodies.push_back(body);
+    }
+    rowStart[g.height] = runs.size();
+    std::vector<int> bodyOfRoot(runs.size(), -1);
+    std::vector<T_Body> bodies;
+    m_body.resize(g.Count());
+    for (int y = 0; y < g.height; ++y) {
+        for (std::size_t r = rowStart[y]; r < rowStart[y + 1]; ++r) {
+            const std::uint32_t root = find(static_cast<std::uint32_t>(r));
+            const Index first = static_cast<Index>(y) * g.width + runs[r].x0;
+            if (bodyOfRoot[root] < 0) {
+                bodyOfRoot[root] = static_cast<int>(bodies.size());
+                T_Body body;
+                body.land = m_land[first] != 0;
+                body.first = first;
+                bodies.push_back(body);
+            }
+            const int label = bodyOfRoot[root];
+            T_Body& body = bodies[label];
+            body.area += g.rowArea[y] * (runs[r].x1 - runs[r].x0 + 1);
+            for (Index i = first; i <= first + static_cast<Index>(runs[r].x1 - runs[r].x0); ++i) {
+                m_body[i] = label;
+                if (m_waterSlot[i]) body.waterSlot = true;
+            }
+        }
     }
     // Renumber largest first within each kind, so numbering does not depend on scan order alone.
     std::vector<int> order(bodies.size());
@@ -337,26 +449,37 @@ void CGeography::FlipBodies(const std::vector<T_Body>& bodies, bool land, double
     }
 }
 
-std::uint32_t CGeography::StepCost(Index to, bool vertical) const {
-    // Texels narrow towards the poles: a step along a row costs its true length.
-    const int y = static_cast<int>(to / m_grid.width);
-    const float base = vertical ? 16.0f : std::max(1.0f, 16.0f * m_grid.sinV[y]);
-    float factor = 0.35f + static_cast<float>(m_rough[to]) / 160.0f;
-    // Mountains hold borders.
-    if (m_land[to]) factor += 2.0f * std::max(0.0f, m_height[to]);
-    return std::max<std::uint32_t>(1, static_cast<std::uint32_t>(base * factor));
+constexpr std::uint32_t kVerticalStep = 16;
+
+// Step weights: rough ground and mountains hold borders back.
+void CGeography::MakeWeights() {
+    const T_Grid& g = m_grid;
+    m_cells.assign(g.Count(), T_Cell{});
+    for (std::size_t i = 0; i < g.Count(); ++i) {
+        float factor = 0.3f + static_cast<float>(m_rough[i]) / 100.0f;
+        if (m_land[i]) factor += 2.0f * std::max(0.0f, m_height[i]);
+        const auto w = static_cast<std::uint8_t>(std::clamp(factor * 16.0f, 1.0f, 127.0f));
+        m_cells[i].weight = static_cast<std::uint8_t>(w | (m_land[i] ? 0x80 : 0));
+    }
+    m_rough.clear();
+    m_rough.shrink_to_fit();
+    m_rowStep.resize(g.height);
+    for (int y = 0; y < g.height; ++y) {
+        m_rowStep[y] = std::max<std::uint32_t>(1, static_cast<std::uint32_t>(kVerticalStep * g.sinV[y] + 0.5f));
+    }
 }
 
 // Multi-source growth by the cheapest path (Dial's buckets; step costs are small integers). A texel
 // takes the label of the neighbour it was reached from, so every label's texels stay connected.
 template <typename InRegion>
 void CGeography::Flood(const std::vector<std::pair<Index, std::uint16_t>>& seeds, InRegion&& inRegion) {
+    // Steps cost at most kVerticalStep * 127 / 16.
     constexpr std::uint32_t kRing = 128;
     std::array<std::vector<Index>, kRing> ring;
     std::size_t pending = 0;
     for (const auto& [texel, label] : seeds) {
-        m_dist[texel] = 0;
-        m_label[texel] = label;
+        m_cells[texel].dist = 0;
+        m_cells[texel].label = label;
         ring[0].push_back(texel);
         ++pending;
     }
@@ -366,7 +489,7 @@ void CGeography::Flood(const std::vector<std::pair<Index, std::uint16_t>>& seeds
         for (std::size_t k = 0; k < bucket.size(); ++k) {
             const Index i = bucket[k];
             --pending;
-            if (m_dist[i] != current) continue;
+            if (m_cells[i].dist != current) continue;
             const int x = static_cast<int>(i % m_grid.width);
             const int y = static_cast<int>(i / m_grid.width);
             const Index around[4] = {x == 0 ? i + (m_grid.width - 1) : i - 1,
@@ -375,10 +498,11 @@ void CGeography::Flood(const std::vector<std::pair<Index, std::uint16_t>>& seeds
             for (int n = 0; n < 4; ++n) {
                 const Index j = around[n];
                 if (j == i || !inRegion(i, j)) continue;
-                const std::uint32_t d = current + StepCost(j, n >= 2);
-                if (d < m_dist[j]) {
-                    m_dist[j] = d;
-                    m_label[j] = m_label[i];
+                const std::uint32_t base = n >= 2 ? kVerticalStep : m_rowStep[y];
+                const std::uint32_t d = current + std::max<std::uint32_t>(1, (base * (m_cells[j].weight & 0x7F)) >> 4);
+                if (d < m_cells[j].dist) {
+                    m_cells[j].dist = d;
+                    m_cells[j].label = m_cells[i].label;
                     ring[d % kRing].push_back(j);
                     ++pending;
                 }
@@ -517,11 +641,23 @@ bool CGeography::PlaceSeeds(const std::vector<T_Body>& bodies, std::string* erro
             seeds.push_back({cand[chosen[s]], nextLabel++});
         }
     }
-    auto t0 = std::chrono::steady_clock::now();
-    m_dist.assign(g.Count(), UINT32_MAX);
-    m_label.assign(g.Count(), 0);
-    Flood(seeds, [this](Index from, Index to) { return m_land[from] == m_land[to]; });
-    std::fprintf(stderr, "TIMING flood only %.3f\n", std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+    MakeWeights();
+    // Bodies grow apart (a texel only ever joins from its own kind, so from its own body): each
+    // on a thread of its own, largest first.
+    std::vector<std::vector<std::pair<Index, std::uint16_t>>> seedsOfBody(bodies.size());
+    for (const auto& seed : seeds) seedsOfBody[m_labelBody[seed.second]].push_back(seed);
+    std::atomic<std::size_t> next{0};
+    auto grow = [&] {
+        for (std::size_t b = next.fetch_add(1); b < bodies.size(); b = next.fetch_add(1)) {
+            Flood(seedsOfBody[b], [this](Index from, Index to) {
+                return ((m_cells[from].weight ^ m_cells[to].weight) & 0x80) == 0;
+            });
+        }
+    };
+    std::vector<std::thread> pool;
+    for (int t = 1; t < m_threads; ++t) pool.emplace_back(grow);
+    grow();
+    for (std::thread& thread : pool) thread.join();
     return true;
 }
 
@@ -531,7 +667,7 @@ void CGeography::Split(int label, int freeLabel) {
     const T_Grid& g = m_grid;
     std::vector<Index> texels;
     for (Index i = 0; i < g.Count(); ++i) {
-        if (m_label[i] == label) texels.push_back(i);
+        if (m_cells[i].label == label) texels.push_back(i);
     }
     constexpr std::uint16_t kSplitting = 0xFFFF;
     const std::size_t stride = std::max<std::size_t>(1, texels.size() / 4096);
@@ -550,15 +686,15 @@ void CGeography::Split(int label, int freeLabel) {
     const Index a = farthest(g.Dir(texels[texels.size() / 2]));
     const Index b = farthest(g.Dir(a));
     for (Index i : texels) {
-        m_label[i] = kSplitting;
-        m_dist[i] = UINT32_MAX;
+        m_cells[i].label = kSplitting;
+        m_cells[i].dist = UINT32_MAX;
     }
     m_labelLand[freeLabel] = m_labelLand[label];
     m_labelBody[freeLabel] = m_labelBody[label];
     const auto l = static_cast<std::uint16_t>(label);
     const auto f = static_cast<std::uint16_t>(freeLabel);
     Flood({{a, l}, {b, f}}, [&](Index, Index to) {
-        const std::uint16_t t = m_label[to];
+        const std::uint16_t t = m_cells[to].label;
         return t == kSplitting || t == l || t == f;
     });
 }
@@ -569,7 +705,7 @@ bool CGeography::MendSmallTerritories(std::string* error) {
     const T_Grid& g = m_grid;
     for (int round = 0; round < 4 * kTerritoryCount; ++round) {
         std::array<double, kTerritoryCount + 1> area{};
-        for (Index i = 0; i < g.Count(); ++i) area[m_label[i]] += g.Area(i);
+        for (Index i = 0; i < g.Count(); ++i) area[m_cells[i].label] += g.Area(i);
         int small = 0;
         for (int t = 1; t <= kTerritoryCount; ++t) {
             if (area[t] < m_options.minTerritoryArea && (small == 0 || area[t] < area[small])) small = t;
@@ -577,11 +713,11 @@ bool CGeography::MendSmallTerritories(std::string* error) {
         if (small == 0) return true;
         std::array<bool, kTerritoryCount + 1> touches{};
         for (Index i = 0; i < g.Count(); ++i) {
-            if (m_label[i] != small) continue;
+            if (m_cells[i].label != small) continue;
             Index around[4];
             const int n = Neighbours4(g, i, around);
             for (int k = 0; k < n; ++k) {
-                const int other = m_label[around[k]];
+                const int other = m_cells[around[k]].label;
                 if (other != small && m_labelLand[other] == m_labelLand[small]) touches[other] = true;
             }
         }
@@ -594,7 +730,7 @@ bool CGeography::MendSmallTerritories(std::string* error) {
             return false;
         }
         for (Index i = 0; i < g.Count(); ++i) {
-            if (m_label[i] == small) m_label[i] = static_cast<std::uint16_t>(into);
+            if (m_cells[i].label == small) m_cells[i].label = static_cast<std::uint16_t>(into);
         }
         area[into] += area[small];
         area[small] = 0.0;
@@ -619,7 +755,7 @@ void CGeography::AssignIds() {
     for (int y = 0; y < g.height; ++y) {
         for (int x = 0; x < g.width; ++x) {
             const Index i = static_cast<Index>(y) * g.width + x;
-            const int t = m_label[i];
+            const int t = m_cells[i].label;
             const vector3<float> d = g.Dir(x, y);
             const double a = g.rowArea[y];
             sum[t].x += d.x * a;
@@ -723,7 +859,7 @@ void CGeography::AssignIds() {
     }
     m_labelLand = land;
     m_labelBody = body;
-    for (std::uint16_t& label : m_label) label = static_cast<std::uint16_t>(idOf[label]);
+    for (T_Cell& cell : m_cells) cell.label = static_cast<std::uint16_t>(idOf[cell.label]);
 }
 
 // Everything the table keeps per territory, from one pass over the raster.
@@ -749,7 +885,7 @@ void CGeography::FillTerritories() {
         const double a = g.rowArea[y];
         for (int x = 0; x < g.width; ++x) {
             const Index i = static_cast<Index>(y) * g.width + x;
-            const int t = m_label[i];
+            const int t = m_cells[i].label;
             T_Territory& territory = w.territories[t];
             const vector3<float> d = g.Dir(x, y);
             sum[t].x += d.x * a;
@@ -763,12 +899,12 @@ void CGeography::FillTerritories() {
             // 8-connectivity, longitude wraps: right, and the three below.
             const int right = x + 1 == g.width ? 0 : x + 1;
             const int left = x == 0 ? g.width - 1 : x - 1;
-            mark(t, m_label[static_cast<Index>(y) * g.width + right]);
+            mark(t, m_cells[static_cast<Index>(y) * g.width + right].label);
             if (y + 1 < g.height) {
                 const Index below = static_cast<Index>(y + 1) * g.width;
-                mark(t, m_label[below + left]);
-                mark(t, m_label[below + x]);
-                mark(t, m_label[below + right]);
+                mark(t, m_cells[below + left].label);
+                mark(t, m_cells[below + x].label);
+                mark(t, m_cells[below + right].label);
             }
         }
     }
@@ -824,15 +960,15 @@ void CGeography::ColourTerritories() {
 
 bool CGeography::Run(std::string* error) {
     auto t0 = std::chrono::steady_clock::now();
-    auto lap = [&](const char* what) {
+    auto lap = [&](const char* phase) {
         const auto now = std::chrono::steady_clock::now();
-        std::fprintf(stderr, "TIMING %s %.3f\n", what, std::chrono::duration<double>(now - t0).count());
+        if (m_options.onPhase) m_options.onPhase(phase, std::chrono::duration<double>(now - t0).count());
         t0 = now;
     };
     MakeRelief();
     lap("relief");
     ChooseSeaLevel();
-    lap("sealevel");
+    lap("sea level");
     const double minArea = m_options.minTerritoryArea;
     // Small lakes fill, small islands sink; at most a third of each kind's territories stand alone.
     std::vector<T_Body> bodies = LabelBodies();
@@ -844,23 +980,25 @@ bool CGeography::Run(std::string* error) {
     m_waterSlot.clear();
     m_waterSlot.shrink_to_fit();
     if (!PlaceSeeds(bodies, error)) return false;
-    lap("seeds+flood");
+    lap("territories");
     m_body.clear();
     m_body.shrink_to_fit();
     if (!MendSmallTerritories(error)) return false;
-    lap("mend");
+    lap("sizes");
     AssignIds();
     lap("ids");
     FillTerritories();
-    lap("fill");
+    lap("tables");
     ColourTerritories();
+    lap("colours");
     for (int t = 1; t <= kTerritoryCount; ++t) {
         if (m_world->territories[t].colorCode > 255) {
             if (error) *error = "more than 255 colour codes needed in one slot";
             return false;
         }
     }
-    m_world->ids = std::move(m_label);
+    m_world->ids.resize(m_cells.size());
+    for (std::size_t i = 0; i < m_cells.size(); ++i) m_world->ids[i] = m_cells[i].label;
     return true;
 }
 

@@ -13,6 +13,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -106,6 +107,8 @@ struct T_GeographyOptions {
     // Worker threads for the per-texel passes (0: hardware concurrency, at most 8). The result
     // does not depend on it.
     int threads = 0;
+    // Told the wall time of each phase as it ends (timing reports), when set.
+    std::function<void(const char* phase, double seconds)> onPhase;
 };
 
 // Builds the raster and the territory table from options.seed. False, with error set, when the
