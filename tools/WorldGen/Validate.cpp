@@ -448,6 +448,21 @@ private:
                 if (!slotted[id]) Fault("territory " + std::to_string(id) + " has no slot on the globe");
             }
         }
+        elements.clear();
+        if (Load("Tables/Territories/TerritIdColorCode.xml", &elements, false)) {
+            // The game gives territories without a colour code to nobody.
+            std::vector<int> code(kTerritoryCount + 1, 0);
+            for (const T_Element& e : elements) {
+                int n = 0;
+                char tail = 0;
+                if (e.name.size() == 9 && std::sscanf(e.name.c_str(), "TERRIT%3d%c", &n, &tail) == 1 && n >= 1 && n <= kTerritoryCount) {
+                    code[n] = e.attributes.GetInt("COLOR", 0);
+                }
+            }
+            for (int id = 1; id <= kTerritoryCount; ++id) {
+                if (code[id] < 1 || code[id] > 255) Fault("territory " + std::to_string(id) + " has no colour code in its slots");
+            }
+        }
         if (!m_shape) return;
         const T_World& s = *m_shape;
         // Each territory's cells must form one piece (8-connected, wrapping in longitude only).
