@@ -23,6 +23,8 @@ endfunction()
 # ---- The layout: rules (path -> "loose" or a pack) -----------------------------------------------
 set(rule_paths)
 set(pack_names)
+# Data files a generator completes (tools/pack-layout.txt, "merged").
+set(ZR_MERGED_INPUTS)
 set(rules_content "")
 file(STRINGS ${ZR_PACK_LAYOUT} layout_lines)
 foreach(line IN LISTS layout_lines)
@@ -30,7 +32,10 @@ foreach(line IN LISTS layout_lines)
   if(line STREQUAL "" OR line MATCHES "^#")
     continue()
   endif()
-  if(line MATCHES "^loose[ \t]+(.+)$")
+  if(line MATCHES "^merged[ \t]+(.+)$")
+    list(APPEND ZR_MERGED_INPUTS "${CMAKE_MATCH_1}")
+    continue()
+  elseif(line MATCHES "^loose[ \t]+(.+)$")
     set(target loose)
     set(path "${CMAKE_MATCH_1}")
   elseif(line MATCHES "^tool[ \t]+(.+)$")
@@ -88,6 +93,11 @@ endforeach()
 foreach(f IN LISTS data_files)
   if(NOT EXISTS "${ZR_DATA_DIR}/${f}")
     message(FATAL_ERROR "data/: the name \"${f}\" cannot be handled (a \";\" in a file name?)")
+  endif()
+  if(f IN_LIST ZR_MERGED_INPUTS)
+    # Read by a generator, which writes the file the game reads in its place.
+    list(APPEND tool_files "${f}")
+    continue()
   endif()
   set(best "")
   set(best_length -1)
@@ -149,7 +159,7 @@ endforeach()
 # Every pack a rule names is made from its files of data/ and what the generators staged for it
 # (their stamps below); a pack that gets nothing is not made, and an old one is removed.
 set(generator_stamps ${ZR_GENERATED_DIR}/media.stamp ${ZR_GENERATED_DIR}/models.stamp ${ZR_GENERATED_DIR}/cursors.stamp
-    ${ZR_GENERATED_DIR}/maps.stamp)
+    ${ZR_GENERATED_DIR}/maps.stamp ${ZR_GENERATED_DIR}/world.stamp)
 foreach(pack IN LISTS pack_names)
   set(list_file ${ZR_PACK_LISTS}/${pack}.list)
   string(REPLACE ";" "\n" content "${files_of_${pack}}")
@@ -257,6 +267,23 @@ add_custom_command(OUTPUT ${ZR_GENERATED_DIR}/maps.stamp
   COMMENT "Generating the battle maps and the terrain detail pictures"
   VERBATIM)
 list(APPEND game_outputs ${ZR_GENERATED_DIR}/maps.stamp)
+
+# The campaign world (zrhab-worldgen) from its fixed seed: the globe's id tiles, every campaign
+# table, and the text table and constants completed from their hand-written files in data/; placed
+# as pack-layout.txt says. The tool refuses a world its validator finds inconsistent.
+set(ZR_WORLD_SEED 1939)
+add_custom_command(OUTPUT ${ZR_GENERATED_DIR}/world.stamp
+  COMMAND ${CMAKE_COMMAND} -E rm -rf ${ZR_GENERATED_DIR}/world
+  COMMAND zrhab-worldgen --seed ${ZR_WORLD_SEED} --out ${ZR_GENERATED_DIR}/world
+          --texts ${ZR_DATA_DIR}/Textos.txt --constants ${ZR_DATA_DIR}/Tables/MANConstants.xml
+  COMMAND ${CMAKE_COMMAND} -DGENERATOR=world -DTREE=${ZR_GENERATED_DIR}/world -DRULES=${ZR_PACK_RULES}
+          -DGAME_DIR=${ZR_GAME_DIR} -DSTAGE_DIR=${ZR_PACK_STAGE} -P ${PROJECT_SOURCE_DIR}/tools/PlaceGenerated.cmake
+  COMMAND ${CMAKE_COMMAND} -E touch ${ZR_GENERATED_DIR}/world.stamp
+  DEPENDS zrhab-worldgen ${ZR_DATA_DIR}/Textos.txt ${ZR_DATA_DIR}/Tables/MANConstants.xml ${ZR_PACK_RULES}
+          ${PROJECT_SOURCE_DIR}/tools/PlaceGenerated.cmake ${PROJECT_SOURCE_DIR}/tools/RemoveFromGameFolder.cmake
+  COMMENT "Generating the campaign world"
+  VERBATIM)
+list(APPEND game_outputs ${ZR_GENERATED_DIR}/world.stamp)
 
 # Loose copies of packed files (left by earlier layouts) and packs whose files are all gone would
 # let the game read stale data: they are removed whenever the layout's outcome changes.

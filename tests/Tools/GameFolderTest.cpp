@@ -24,10 +24,11 @@ const fs::path kData = fs::path(ZRHAB_SOURCE_DIR) / "data";
 const fs::path kGame = fs::path(ZRHAB_BINARY_DIR) / "game";
 // The trees the generators wrote, placed by the same rules as data/.
 const fs::path kGenerated = fs::path(ZRHAB_BINARY_DIR) / "generated-data";
-const char* const kGeneratedTrees[] = {"media", "models", "maps"};
+const char* const kGeneratedTrees[] = {"media", "models", "maps", "world"};
 
 struct T_Layout {
     std::map<std::string, std::string> rules;  // data path -> "loose" or the pack's file name
+    std::set<std::string> merged;              // data files a generator completes
 };
 
 T_Layout ReadLayout() {
@@ -35,6 +36,7 @@ T_Layout ReadLayout() {
     std::ifstream in(fs::path(ZRHAB_SOURCE_DIR) / "tools" / "pack-layout.txt");
     const std::regex loose(R"(^loose\s+(.+?)\s*$)");
     const std::regex tool(R"(^tool\s+(.+?)\s*$)");
+    const std::regex merged(R"(^merged\s+(.+?)\s*$)");
     const std::regex packed(R"(^\d+\s+(\S+\.dat)\s+(.+?)\s*$)");
     std::string line;
     std::smatch m;
@@ -42,6 +44,8 @@ T_Layout ReadLayout() {
         if (line.empty() || line[0] == '#' || line.find_first_not_of(" \t") == std::string::npos) continue;
         if (std::regex_match(line, m, loose)) {
             layout.rules[m[1]] = "loose";
+        } else if (std::regex_match(line, m, merged)) {
+            layout.merged.insert(m[1]);
         } else if (std::regex_match(line, m, tool)) {
             layout.rules[m[1]] = "tool";
         } else if (std::regex_match(line, m, packed)) {
@@ -108,7 +112,10 @@ TEST(GameFolder, EveryDataFileIsInItsPackOrLooseAndNeverBoth) {
     for (const std::string& relative : DataFiles(kData)) {
         SCOPED_TRACE(relative);
         const std::string where = Destination(layout, relative);
-        if (where == "loose") {
+        if (layout.merged.contains(relative)) {
+            // Its generator's output, checked with the generated trees below, stands in its place.
+            EXPECT_TRUE(fs::is_regular_file(kGenerated / "world" / relative));
+        } else if (where == "loose") {
             EXPECT_TRUE(fs::is_regular_file(kGame / relative));
         } else if (where == "tool") {
             EXPECT_FALSE(fs::exists(kGame / relative)) << "a build input copied into the game folder";
@@ -193,10 +200,13 @@ TEST(GameFolder, TheTablesAreInTheTablesPack) {
     const std::vector<std::string> tables = DataFiles(kData / "Tables");
     if (tables.empty()) GTEST_SKIP() << "data/Tables holds no table yet";
     const auto contents = ReadWholePack(kGame / "data_files" / "tables.dat");
+    const T_Layout layout = ReadLayout();
     for (const std::string& relative : tables) {
         const auto found = contents.find(GameName(relative));
         ASSERT_NE(found, contents.end()) << relative;
-        EXPECT_EQ(found->second, Bytes(kData / relative)) << relative;
+        // A table the world generator completes ships as it wrote it.
+        const fs::path source = layout.merged.contains(relative) ? kGenerated / "world" / relative : kData / relative;
+        EXPECT_EQ(found->second, Bytes(source)) << relative;
     }
 }
 

@@ -1,0 +1,123 @@
+// The content of the campaign world: every table's records, made from the world's shape and the
+// seed, before anything is written.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "tools/WorldGen/ContentKeywords.h"
+#include "tools/WorldGen/World.h"
+
+namespace worldgen {
+
+constexpr int kDateCount = 4;
+extern const std::array<const char*, kDateCount> kDateSuffixes;  // "1939", "1940", "1941_6", "1941_12"
+constexpr int kTerritoryNameTextBase = 5000;                      // territory n's name: text 5000 + n
+constexpr int kBuildingNameTextBase = 6250;                       // building kind k's name: 6250 + k
+constexpr int kBuildingUseTextBase = 14500;                       // building kind k's use: 14500 + k
+constexpr int kMaxUnitsPerArmy = 15;
+constexpr int kMinorGarrisonUnit = 700;
+
+struct T_TerritoryContent {
+    int id = 0;
+    bool sea = true;
+    int homeNation = kNobody;
+    int nameTextId = -1;
+    bool coast = false;
+    int environment = 0;
+    int area = 0;
+    int orography = 0;
+    std::array<int, kRawCount> raw{};  // 0 absent, 2 present
+    float wealth = 0.0f;               // written in the 1939 file
+};
+
+struct T_DatedTerritory {
+    int owner = kNobody;
+    int population = 0;
+    std::array<bool, kBuildingKinds> buildings{};
+};
+
+struct T_ArmyContent {
+    int nation = 0;
+    std::vector<int> units;
+    std::vector<float> experiences;
+};
+
+struct T_DateContent {
+    std::array<T_DatedTerritory, kTerritoryCount + 1> territories;
+    std::array<std::vector<T_ArmyContent>, kTerritoryCount + 1> armies;
+};
+
+struct T_FactionContent {
+    std::array<int, 10> personality{};
+    std::array<bool, 11> families{};
+};
+
+struct T_UnitContent {
+    int id = 0;
+    std::array<bool, kRawCount> raw{};
+    std::array<bool, kTechCount> techs{};
+    std::array<bool, kBuildingKinds> buildings{};
+    int transport = 0;
+};
+
+struct T_BuildingContent {
+    int modelId = 0;
+    int turns = 0;
+    int cost = 0;
+    std::uint32_t mcost = 50;
+    std::array<int, kRawCount> raw{};  // manganese is never written
+    std::array<bool, kTechCount> techs{};
+    std::array<bool, kBuildingKinds> requires_{};
+    int nameTextId = -1;
+    int useTextId = -1;
+    int branch = -1;  // unit class, -1 none
+};
+
+struct T_ConstantContent {
+    std::string name;
+    std::string value;  // the text written
+};
+
+struct T_ColourContent {
+    std::string element;
+    int red = 0, green = 0, blue = 0, alpha = 255;
+};
+
+struct T_WorldContent {
+    std::array<T_TerritoryContent, kTerritoryCount + 1> territories;
+    std::array<T_DateContent, kDateCount> dates;
+    std::array<T_FactionContent, kPlayableCount> factions;
+    std::vector<T_UnitContent> units;  // increasing ids
+    std::array<T_BuildingContent, kBuildingKinds> buildings;
+    std::vector<T_ConstantContent> constants;
+    std::vector<T_ColourContent> colours;  // 144, in the table's order
+    std::map<std::pair<int, int>, std::array<float, 3>> sites;  // (territory, raw material) -> point
+    std::vector<std::pair<int, std::string>> texts;              // generated text-table entries, by id
+};
+
+// Hand-written values that take precedence over the generated ones.
+struct T_ContentOverrides {
+    std::vector<T_ConstantContent> constants;
+};
+
+T_WorldContent BuildContent(const T_World& shape, std::uint64_t seed, const T_ContentOverrides& overrides);
+
+// Writes "Neighbours.xml", "Squares.xml" and "Centers.xml" under root through the game's geometry
+// code run on the world's id tiles. False with error set on failure.
+bool WriteGeometryTables(const T_World& world, const std::string& root, std::string* error);
+
+// The constant keys of the campaign with the value written when no hand-written value is given.
+const std::vector<T_ConstantContent>& DefaultConstants();
+// The names given a value of their own that the campaign does not know (none, when all is well).
+std::vector<std::string> ChosenConstantsThatAreNoKey();
+
+// The unit ids the campaign can field: per playable nation n, n*100 .. n*100+99, 800..805,
+// 850..852 and 980+n; 700..749 for the minor nations.
+std::vector<int> CampaignUnitIds();
+
+}  // namespace worldgen

@@ -1,0 +1,143 @@
+// zrhab-worldgen: the campaign world from one seed - the territory raster and its id tiles, the
+// nations and their start dates, armies, every campaign table and the territory names - and the
+// validator that refuses an inconsistent world.
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "tools/Common/CommandLine.h"
+#include "tools/WorldGen/Content.h"
+#include "tools/WorldGen/Tables.h"
+#include "tools/WorldGen/Validate.h"
+#include "tools/WorldGen/World.h"
+
+namespace {
+
+constexpr const char* kProgram = "zrhab-worldgen";
+constexpr const char* kUsage =
+    "usage: zrhab-worldgen --seed S --out FOLDER [--texts FILE] [--constants FILE] [--tile-size N]\n"
+    "       zrhab-worldgen --check FOLDER\n"
+    "Writes the campaign world of seed S (0..4294967295) below FOLDER, which stands for the game\n"
+    "folder: the globe's id tiles under MAN/Textures/Globe, the tables under Tables, Textos.txt.\n"
+    "  --texts FILE      the hand-written text table the generated texts are added to\n"
+    "  --constants FILE  a hand-written MANConstants.xml whose values win over the generated ones\n"
+    "  --tile-size N     texels a side of a level-0 id tile (16..256, a multiple of 4; 256 by default)\n"
+    "  --check FOLDER    reads a written world back and lists what is wrong with it\n";
+
+bool ReadText(const std::string& path, std::string* out) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) return false;
+    std::ostringstream bytes;
+    bytes << file.rdbuf();
+    *out = bytes.str();
+    return true;
+}
+
+bool ParseNumber(const std::string& text, unsigned long long high, unsigned long long* out) {
+    if (text.empty() || text.size() > 10 || text.find_first_not_of("0123456789") != std::string::npos) return false;
+    *out = std::strtoull(text.c_str(), nullptr, 10);
+    return *out <= high;
+}
+
+int Report(const worldgen::T_ValidationReport& report, const std::string& folder) {
+    for (const std::string& fault : report.faults) std::fprintf(stderr, "%s: %s\n", kProgram, fault.c_str());
+    if (!report.Ok()) {
+        std::fprintf(stderr, "%s: %s: the world is refused (%zu faults)\n", kProgram, folder.c_str(), report.faults.size());
+        return toolcli::kExitFailed;
+    }
+    return toolcli::kExitOk;
+}
+
+int Check(const std::string& folder) {
+    auto world = std::make_unique<worldgen::T_World>();
+    std::string error;
+    if (!worldgen::LoadWorldRaster(folder, world.get(), &error)) {
+        std::fprintf(stderr, "%s: %s: %s\n", kProgram, folder.c_str(), error.c_str());
+        world.reset();
+    }
+    const int code = Report(worldgen::ValidateWorld(folder, world.get()), folder);
+    if (code == toolcli::kExitOk && world) std::printf("%s: %s: the world is sound\n", kProgram, folder.c_str());
+    return world ? code : toolcli::kExitFailed;
+}
+
+int Generate(std::uint32_t seed, const std::string& folder, const std::string& textsFile, const std::string& constantsFile,
+             int tileSize) {
+    const auto start = std::chrono::steady_clock::now();
+    worldgen::T_ContentOverrides overrides;
+    std::string handTexts;
+    if (!textsFile.empty() && !ReadText(textsFile, &handTexts)) {
+        std::fprintf(stderr, "%s: cannot read %s\n", kProgram, textsFile.c_str());
+        return toolcli::kExitFailed;
+    }
+    if (!constantsFile.empty()) {
+        std::string text;
+        if (!ReadText(constantsFile, &text) || !worldgen::ReadConstantsText(text, &overrides.constants)) {
+            std::fprintf(stderr, "%s: cannot read %s\n", kProgram, constantsFile.c_str());
+            return toolcli::kExitFailed;
+        }
+    }
+    worldgen::T_GeographyOptions options;
+    options.seed = seed;
+    options.tileSize = tileSize;
+    auto world = std::make_unique<worldgen::T_World>();
+    std::string error;
+    if (!worldgen::GenerateGeography(options, world.get(), &error) || !worldgen::WriteIdTiles(*world, folder, &error) ||
+        !worldgen::WriteIdTables(*world, folder, &error)) {
+        std::fprintf(stderr, "%s: %s\n", kProgram, error.c_str());
+        return toolcli::kExitFailed;
+    }
+    const worldgen::T_WorldContent content = worldgen::BuildContent(*world, seed, overrides);
+    if (!worldgen::WriteContentTables(content, folder, handTexts)) return toolcli::kExitFailed;
+    if (!worldgen::WriteGeometryTables(*world, folder, &error)) {
+        std::fprintf(stderr, "%s: %s\n", kProgram, error.c_str());
+        return toolcli::kExitFailed;
+    }
+    const int code = Report(worldgen::ValidateWorld(folder, world.get()), folder);
+    if (code != toolcli::kExitOk) return code;
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::printf("%s: world of seed %u written to %s in %.2f s\n", kProgram, seed, folder.c_str(), seconds);
+    return toolcli::kExitOk;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string out, check, texts, constants;
+    unsigned long long seed = 0, tileSize = worldgen::kTileSize;
+    bool haveSeed = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (toolcli::IsHelp(arg)) return toolcli::ShowUsage(kUsage);
+        const bool takesValue = arg == "--seed" || arg == "--out" || arg == "--check" || arg == "--texts" ||
+                                arg == "--constants" || arg == "--tile-size";
+        if (!takesValue) return toolcli::BadUsage(kProgram, "unknown argument \"" + arg + "\"", kUsage);
+        if (i + 1 >= argc) return toolcli::BadUsage(kProgram, arg + " needs a value", kUsage);
+        const std::string value = argv[++i];
+        if (arg == "--seed") {
+            if (!ParseNumber(value, 0xFFFFFFFFull, &seed)) return toolcli::BadUsage(kProgram, "bad seed \"" + value + "\"", kUsage);
+            haveSeed = true;
+        } else if (arg == "--tile-size") {
+            if (!ParseNumber(value, 256, &tileSize) || tileSize < 16 || tileSize % 4 != 0) {
+                return toolcli::BadUsage(kProgram, "bad tile size \"" + value + "\"", kUsage);
+            }
+        } else if (arg == "--out") {
+            out = value;
+        } else if (arg == "--check") {
+            check = value;
+        } else if (arg == "--texts") {
+            texts = value;
+        } else {
+            constants = value;
+        }
+    }
+    if (!check.empty()) {
+        if (!out.empty() || haveSeed) return toolcli::BadUsage(kProgram, "--check takes no other option", kUsage);
+        return Check(check);
+    }
+    if (out.empty() || !haveSeed) return toolcli::BadUsage(kProgram, "--seed and --out are needed", kUsage);
+    return Generate(static_cast<std::uint32_t>(seed), out, texts, constants, static_cast<int>(tileSize));
+}
