@@ -7,7 +7,6 @@
 #include <bitset>
 #include <chrono>
 #include <cmath>
-#include <cstdio>
 #include <functional>
 #include <numeric>
 #include <queue>

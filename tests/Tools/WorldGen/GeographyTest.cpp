@@ -346,17 +346,4 @@ TEST(WorldGenGeography, EveryTerritoryHoldsEightArmySquares) {
     }
 }
 
-// The game-size world with the time of each phase; run by hand (--gtest_also_run_disabled_tests):
-// speed is measured by the world generation benchmark, not asserted here.
-TEST(WorldGenGeography, DISABLED_GameSizePhases) {
-    worldgen::T_GeographyOptions options;
-    options.seed = 1939;
-    options.onPhase = [](const char* phase, double seconds) { std::printf("%-12s %.3f s\n", phase, seconds); };
-    worldgen::T_World world;
-    std::string error;
-    ASSERT_TRUE(worldgen::GenerateGeography(options, &world, &error)) << error;
-    const std::vector<int> counts = SquaresAfterFilter(world);
-    std::printf("fewest squares %d\n", *std::min_element(counts.begin() + 1, counts.end()));
-}
-
 }  // namespace
