@@ -28,11 +28,13 @@ CMANBuilding* CMANBuildingManager::GetBuildingPtr(int buildingId) {
     return m_buildings[static_cast<std::size_t>(kind)].get();
 }
 
-TF_MANBuilding* CMANBuildingManager::GetBuildingFixedData(int kind) const {
-    if (kind < 0 || kind >= kBuildingKinds) return nullptr;
-    return m_fixedData[static_cast<std::size_t>(kind)].get();
+TF_MANBuilding* CMANBuildingManager::CreateMANBuildingFixedDataRecord(std::int32_t buildingId) {
+    return m_fixedData.CreateMANBuildingFixedDataRecord(buildingId);
 }
 
-void CMANBuildingManager::ClearFixedData() {
-    for (auto& record : m_fixedData) record.reset();
+TF_MANBuilding* CMANBuildingManager::GetBuildingFixedData(int kind) const {
+    if (kind < 0 || kind >= kBuildingKinds) return nullptr;
+    return m_fixedData.Get(kFirstBuildingId + kind);
 }
+
+void CMANBuildingManager::ClearFixedData() { m_fixedData.Clear(); }

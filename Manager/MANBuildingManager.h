@@ -6,10 +6,9 @@
 #include <memory>
 
 #include "Comun/Primitives.h"
+#include "Manager/Tables/BuildingFixedData.h"
 #include "Comun/Vector.h"
 #include "Shell/Services/Singleton.h"
-
-struct TF_MANBuilding;
 
 // The globe model of one building kind. Least form until the factions-and-armies issue.
 class CMANBuilding {
@@ -41,19 +40,19 @@ private:
     int m_refreshes = 0;
 };
 
-class CMANBuildingManager : public ISingleton<CMANBuildingManager> {
+class CMANBuildingManager : public ISingleton<CMANBuildingManager>, public IMANBuildingFixedDataStore {
 public:
     static constexpr int kFirstBuildingId = 250;
     static constexpr int kBuildingKinds = 30;
 
     CMANBuildingManager();
-    ~CMANBuildingManager();
+    ~CMANBuildingManager() override;
 
     // The building object of id 250..279; null with a log line otherwise.
     CMANBuilding* GetBuildingPtr(int buildingId);
     // A zeroed record for id 250..279 stored in slot id - 250 (replacing the one before); null
     // with the log line "ERROR:Indice de edificio en datos fijos fuera de rango" otherwise.
-    TF_MANBuilding* CreateMANBuildingFixedDataRecord(int buildingId);
+    TF_MANBuilding* CreateMANBuildingFixedDataRecord(std::int32_t buildingId) override;
     // The record of kind 0..29; null outside or before it was made.
     TF_MANBuilding* GetBuildingFixedData(int kind) const;
     // Drops every record.
@@ -61,6 +60,5 @@ public:
 
 private:
     std::array<std::unique_ptr<CMANBuilding>, kBuildingKinds> m_buildings;
-    // Shared so that this header needs only the name of the record type.
-    std::array<std::shared_ptr<TF_MANBuilding>, kBuildingKinds> m_fixedData;
+    CMANBuildingFixedDataSlots m_fixedData;
 };

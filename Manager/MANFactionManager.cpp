@@ -1,5 +1,8 @@
 #include "Manager/MANFactionManager.h"
 
+#include "Manager/MANTerritory.h"
+#include "Shell/Services/Log.h"
+
 CMANFactionManager::CMANFactionManager() = default;
 CMANFactionManager::~CMANFactionManager() = default;
 
@@ -21,7 +24,7 @@ void CMANFactionManager::DeleteFaction(int nation) {
 
 void CMANFactionManager::Clear() {
     for (auto& faction : m_factions) faction.reset();
-    for (auto& record : m_fixedData) record.reset();
+    m_fixedData.Clear();
     m_intrusions.clear();
     m_playerNation = -1;
     m_spectator = false;
@@ -69,7 +72,25 @@ void CMANFactionManager::IntrusionInStatus1(int owner, int intruder) { m_intrusi
 
 void CMANFactionManager::IntrusionInStatus2(int owner, int intruder) { m_intrusions.push_back({2, owner, intruder}); }
 
-TF_MANFaction* CMANFactionManager::GetFactionFixedData(int nation) const {
-    if (nation < 0 || nation >= kFixedDataSlots) return nullptr;
-    return m_fixedData[static_cast<std::size_t>(nation)].get();
+TF_MANFaction* CMANFactionManager::CreateFactionFixedDataRecord(std::int32_t nation) {
+    if (nation < 0 || nation >= kFixedDataSlots) {
+        ZR_LOG(LOG_LEVEL_ERROR, "CMANFactionManager::CreateFactionFixedDataRecord",
+               "Nacion fuera de rango en datos fijos de faccion: %d", nation);
+        return nullptr;
+    }
+    return m_fixedData.CreateFactionFixedDataRecord(nation);
+}
+
+TF_MANFaction* CMANFactionManager::GetFactionFixedData(int nation) const { return m_fixedData.Get(nation); }
+
+void CMANFactionManager::RegisterTerritory(C_MANTerritory* territory) { AddTerritoryToOwner(territory); }
+
+void CMANFactionManager::AddTerritoryToOwner(C_MANTerritory* territory) {
+    if (!territory) return;
+    if (CMANFaction* faction = CreateFaction(territory->GetOwner())) faction->AddTerritory(territory);
+}
+
+void CMANFactionManager::RemoveTerritoryFromOwner(C_MANTerritory* territory) {
+    if (!territory) return;
+    if (CMANFaction* faction = GetFaction(territory->GetOwner())) faction->RemoveTerritory(territory);
 }

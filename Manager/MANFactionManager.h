@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "Manager/MANFaction.h"
+#include "Manager/Tables/FactionFixedData.h"
 #include "Shell/Services/Singleton.h"
 
 class C_MANTerritory;
-struct TF_MANFaction;
 
-class CMANFactionManager : public ISingleton<CMANFactionManager> {
+class CMANFactionManager : public ISingleton<CMANFactionManager>, public IMANFactionFixedDataStore {
 public:
     static constexpr int kNationCount = CMANFaction::kNationCount;
     static constexpr int kNobody = 46;
@@ -22,7 +22,7 @@ public:
     static constexpr int kFixedDataSlots = 7;
 
     CMANFactionManager();
-    ~CMANFactionManager();
+    ~CMANFactionManager() override;
 
     // Null outside 0..46 or for an empty slot.
     CMANFaction* GetFaction(int nation) const;
@@ -82,7 +82,7 @@ public:
 
     // A fresh fixed-data record for a playable nation 0..6 replacing the one before; null with a
     // log line for other nations.
-    TF_MANFaction* CreateFactionFixedDataRecord(int nation);
+    TF_MANFaction* CreateFactionFixedDataRecord(std::int32_t nation) override;
     // Null outside 0..6 or before the record was made.
     TF_MANFaction* GetFactionFixedData(int nation) const;
 
@@ -90,8 +90,7 @@ private:
     bool HasStatus(int a, int b, int state) const;
 
     std::array<std::unique_ptr<CMANFaction>, kNationCount> m_factions;
-    // Shared so that this header needs only the name of the record type.
-    std::array<std::shared_ptr<TF_MANFaction>, kFixedDataSlots> m_fixedData;
+    CMANFactionFixedDataSlots m_fixedData;
     std::vector<T_Intrusion> m_intrusions;
     int m_playerNation = -1;
     bool m_spectator = false;

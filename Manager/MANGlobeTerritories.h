@@ -81,6 +81,8 @@ public:
     // The army manager registers its army-under-cursor holder when it is built.
     void SetArmyUnderCursor(std::shared_ptr<CMANArmy>* holder) { m_armyUnderCursor = holder; }
     std::shared_ptr<CMANArmy>* GetArmyUnderCursor() const { return m_armyUnderCursor; }
+    // The slot arrays (index = territory number); the table owns what they hold.
+    C_MANTerritory** GetTerritorySlots() { return m_territories; }
     C_MANTerritory* const* GetTerritorySlots() const { return m_territories; }
     TF_MANTerritory* const* GetDataSlots() const { return m_data; }
 

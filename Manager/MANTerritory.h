@@ -144,6 +144,8 @@ public:
     void ApplyMoraleToArmies(float amount, std::int32_t nation);
     bool RemoveArmy(const std::shared_ptr<CMANArmy>& army);
     bool RemoveArmyFromIndex(const std::shared_ptr<CMANArmy>& army);
+    // The query tests fill the queues, lists and building slots that the turn work fills.
+    friend struct TerritoryQueryTestAccess;
     // --- end queries
 
     // --- geometry (helper "geometry"): implemented in Manager/TerritoryGeometryOps.cpp
@@ -171,6 +173,8 @@ public:
 
 private:
     friend class CClassDescriptor<C_MANTerritory>;
+    // The territory tests set the fields the turn work sets.
+    friend struct TerritoryTestAccess;
 
     void EmptyQueuesOnOwnerChange();
     // The saved buildings: the kinds 0..22 standing here; on reading, the building objects of

@@ -1,13 +1,22 @@
 #include "Manager/MANUnitDataManager.h"
 
+#include "Shell/Services/Log.h"
+
 CMANUnitDataManager::CMANUnitDataManager() = default;
 CMANUnitDataManager::~CMANUnitDataManager() = default;
 
-TF_MANUnit* CMANUnitDataManager::GetUnitData(int modelId) const {
-    if (modelId < 0 || modelId >= kUnitSlots) return nullptr;
-    return m_records[static_cast<std::size_t>(modelId)].get();
+TF_MANUnit* CMANUnitDataManager::CreateMANUnitFixedDataRecord(std::int32_t modelId) {
+    if (modelId < 0 || modelId >= kUnitSlots) {
+        ZR_LOG(LOG_LEVEL_ERROR, "CMANUnitDataManager::CreateMANUnitFixedDataRecord",
+               "Numero de modelo de unidad fuera de rango: %d", modelId);
+        return nullptr;
+    }
+    return m_records.CreateMANUnitFixedDataRecord(modelId);
 }
 
-void CMANUnitDataManager::Clear() {
-    for (auto& record : m_records) record.reset();
+TF_MANUnit* CMANUnitDataManager::GetUnitData(int modelId) const {
+    if (modelId < 0 || modelId >= kUnitSlots) return nullptr;
+    return m_records.Get(modelId);
 }
+
+void CMANUnitDataManager::Clear() { m_records.Clear(); }

@@ -5,25 +5,23 @@
 #include <array>
 #include <memory>
 
+#include "Manager/Tables/UnitFixedData.h"
 #include "Shell/Services/Singleton.h"
 
-struct TF_MANUnit;
-
-class CMANUnitDataManager : public ISingleton<CMANUnitDataManager> {
+class CMANUnitDataManager : public ISingleton<CMANUnitDataManager>, public IMANUnitFixedDataStore {
 public:
     static constexpr int kUnitSlots = 1000;
 
     CMANUnitDataManager();
-    ~CMANUnitDataManager();
+    ~CMANUnitDataManager() override;
 
     // A fresh record for model number 0..999 replacing the one before; null with a log line
     // outside.
-    TF_MANUnit* CreateUnitDataRecord(int modelId);
+    TF_MANUnit* CreateMANUnitFixedDataRecord(std::int32_t modelId) override;
     // Null outside 0..999 or before the record was made.
     TF_MANUnit* GetUnitData(int modelId) const;
     void Clear();
 
 private:
-    // Shared so that this header needs only the name of the record type.
-    std::array<std::shared_ptr<TF_MANUnit>, kUnitSlots> m_records;
+    CMANUnitFixedDataSlots m_records;
 };

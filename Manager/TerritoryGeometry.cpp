@@ -7,6 +7,7 @@
 #include "Comun/Geometry.h"
 #include "Manager/Globe/GlobeModel.h"
 #include "Manager/Globe/MANGlobeTexturesManager.h"
+#include "Manager/Globe/TerritoryLookup.h"
 #include "Platform/Win32/Win32.h"
 #include "Shell/Services/Log.h"
 
@@ -168,7 +169,14 @@ void ComputeNeighbourLists(const ITerritoryMap& map, std::vector<std::vector<std
     // the order the cells are visited in.
     std::vector<int> rows[3];
     for (std::vector<int>& row : rows) row.resize(static_cast<std::size_t>(width));
+    // A dense raster is read directly; other maps cell by cell.
+    const CTerritoryRaster* raster = dynamic_cast<const CTerritoryRaster*>(&map);
     const auto readRow = [&](int y, std::vector<int>& row) {
+        if (raster) {
+            const std::uint16_t* cells = raster->Cells() + static_cast<std::size_t>(y) * width;
+            for (int x = 0; x < width; ++x) row[static_cast<std::size_t>(x)] = cells[x];
+            return;
+        }
         for (int x = 0; x < width; ++x) {
             int id = map.GetTerritoryAtCell(x, y);
             // A map with numbers beyond the table has no neighbours there.
@@ -184,6 +192,15 @@ void ComputeNeighbourLists(const ITerritoryMap& map, std::vector<std::vector<std
         for (int x = 0; x < width; ++x) {
             const int t = centre[static_cast<std::size_t>(x)];
             if (t == 0) continue;
+            // Inside a territory every cell around is its own: nothing to flag.
+            if (x > 0 && x + 1 < width && around[0] && around[2]) {
+                const int* up = around[0]->data() + x;
+                const int* here = centre.data() + x;
+                const int* down = around[2]->data() + x;
+                if (up[-1] == t && up[0] == t && up[1] == t && here[-1] == t && here[1] == t && down[-1] == t &&
+                    down[0] == t && down[1] == t)
+                    continue;
+            }
             const int columns[3] = {x == 0 ? width - 1 : x - 1, x, x + 1 == width ? 0 : x + 1};
             std::uint8_t* flagRow = flags.data() + static_cast<std::size_t>(t) * kSide;
             for (const std::vector<int>* row : around) {
@@ -321,16 +338,29 @@ void CalculateGeoLocations(const CMANGlobeTexturesManager& textures, const Globe
     }
 }
 
+GlobeRayFunction MakeGlobeRay(const ITerritoryMap& map, const GlobeModel& model) {
+    return [&map, &model](const T_Ray& ray, vector3<float>* point) { return GetTerritoryIdAtRay(map, model, ray, point); };
+}
+
+void CalculateGeometry(const CMANGlobeTexturesManager& textures, const GlobeModel& model, ITerritoryGeometryStore& store) {
+    const ITerritoryMap& map = textures.GetTerritoryRaster();
+    CalculateNeighbours(map, store);
+    CalculateGeoLocations(textures, model, store);
+    CalculateSquares(map, MakeGlobeRay(map, model), store);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Tables
 
 bool CMANGlobeTerritoriesGeometryTable::XmlParseFile(const char* fileName, std::int32_t userValue) {
     m_current = 0;
+    m_squaresRead = 0;
     return CXMLParser::XmlParseFile(fileName, userValue);
 }
 
 bool CMANGlobeTerritoriesGeometryTable::ParseText(const char* data, std::size_t size, const char* nameForErrors) {
     m_current = 0;
+    m_squaresRead = 0;
     return ParseBuffer(data, size, nameForErrors, 0);
 }
 
@@ -447,7 +477,8 @@ void CMANGlobeTerritoriesSquares::OnStartElement(const char* name, const CXMLAtt
         }
     } else if (m_store && std::strcmp(name, "SquaresData") == 0) {
         if (const int id = CurrentForData(name)) {
-            const int number = CappedNumber(attributes, kMaxSquares, id, name);
+            const int number = CappedNumber(attributes, kMaxSquares - m_squaresRead, id, name);
+            m_squaresRead += number;
             char keyX[32];
             char keyY[32];
             char keyZ[32];

@@ -25,8 +25,9 @@ class GlobeModel;
 namespace territorygeometry {
 // Territory numbers 1..600; slot 0 of every per-territory table stays empty.
 constexpr int kTerritoryCount = 600;
-// What a list in a file may hold: every other territory as a neighbour, and at most this many
-// squares (more than the whole ring pass lays on the globe, about 167000).
+// What a file may hold: every other territory as a neighbour of one territory, and this many
+// squares in all territories together (more than the whole ring pass lays on the globe, about
+// 167000), so that no file can make the reader allocate without bound.
 constexpr int kMaxNeighbours = 600;
 constexpr int kMaxSquares = 200000;
 // Rings of the square pass and their spacing.
@@ -137,6 +138,15 @@ void CalculateCenters(const GlobeModel& model, ITerritoryGeometryStore& store);
 // One territory's centre; false when the projection misses (the centre is left as it is).
 bool CalculateCenter(const GlobeModel& model, T_GeoLocation geoLocation, vector3<float>* center);
 
+// The square pass's ray test over a map and a globe model: GetTerritoryIdAtRay.
+GlobeRayFunction MakeGlobeRay(const ITerritoryMap& map, const GlobeModel& model);
+
+// Everything the game computes when the three files are missing, in the order of its territory
+// table: the neighbours, every geolocation with its centre, then the squares with their filter,
+// all over the textures' dense map. The world generator calls this on its own id tiles so that
+// the files it writes are the ones the game would write.
+void CalculateGeometry(const CMANGlobeTexturesManager& textures, const GlobeModel& model, ITerritoryGeometryStore& store);
+
 // --- Tables -------------------------------------------------------------------------------------
 
 // The three table readers and writers. Each points at a store; a reader applies the data
@@ -162,6 +172,8 @@ protected:
 
     ITerritoryGeometryStore* m_store = nullptr;
     int m_current = 0;
+    // Squares read in this parse, against kMaxSquares.
+    int m_squaresRead = 0;
 };
 
 class CMANGlobeTerritoriesNeighbours : public CMANGlobeTerritoriesGeometryTable {

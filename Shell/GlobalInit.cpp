@@ -29,7 +29,11 @@
 #include "Manager/AdvisorManager.h"
 #include "Manager/Tables/ConstantsLoader.h"
 #include "Manager/FactionStateTracker.h"
+#include "Manager/MANArmyManager.h"
+#include "Manager/MANBuildingManager.h"
+#include "Manager/MANFactionManager.h"
 #include "Manager/MANGlobeTerritories.h"
+#include "Manager/MANUnitDataManager.h"
 #include "Menus/GameSpyPeer.h"
 #include "Menus/MenuToolTip.h"
 #include "Net/NetControl.h"
@@ -328,6 +332,10 @@ void CommonGlobalRelease() {
     GameMenu::CMenuToolTip::ReleaseInstance();
     ReleaseBattleAnimations();
     CMANGlobeTerritories::ReleaseInstance();
+    CMANArmyManager::ReleaseInstance();
+    CMANFactionManager::ReleaseInstance();
+    CMANBuildingManager::ReleaseInstance();
+    CMANUnitDataManager::ReleaseInstance();
     CMANFactionStateTracker::ReleaseInstance();
     CFixedDataManager::ReleaseInstance();
 

@@ -1,6 +1,7 @@
 // The whole campaign world generation of zrhab-worldgen at the game's resolution: the geography and
-// id tiles, the content (nations, dates, armies, names) and every table written, then the
-// validator's read-back. "content_share" is the content and tables' part of the whole.
+// id tiles, the content (nations, dates, armies, names) and every table written, the derived
+// geometry tables through the game's geometry code, then the validator's read-back.
+// "content_share" and "geometry_share" are those two steps' parts of the whole.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -21,7 +22,7 @@ double Since(std::chrono::steady_clock::time_point start) {
 
 void BM_WholeWorldGeneration(benchmark::State& state) {
     const std::filesystem::path folder = std::filesystem::temp_directory_path() / "zrhab-worldgen-bench";
-    double contentSeconds = 0.0, totalSeconds = 0.0;
+    double contentSeconds = 0.0, geometrySeconds = 0.0, totalSeconds = 0.0;
     for (auto _ : state) {
         std::filesystem::remove_all(folder);
         const auto start = std::chrono::steady_clock::now();
@@ -41,6 +42,12 @@ void BM_WholeWorldGeneration(benchmark::State& state) {
             break;
         }
         contentSeconds += Since(contentStart);
+        const auto geometryStart = std::chrono::steady_clock::now();
+        if (!worldgen::WriteGeometryTables(*world, folder.string(), &error)) {
+            state.SkipWithError(("the geometry tables failed: " + error).c_str());
+            break;
+        }
+        geometrySeconds += Since(geometryStart);
         const worldgen::T_ValidationReport report = worldgen::ValidateWorld(folder.string(), world.get());
         benchmark::DoNotOptimize(report.faults.size());
         totalSeconds += Since(start);
@@ -49,6 +56,7 @@ void BM_WholeWorldGeneration(benchmark::State& state) {
     if (totalSeconds > 0.0) {
         state.counters["seconds"] = totalSeconds / static_cast<double>(state.iterations());
         state.counters["content_share"] = contentSeconds / totalSeconds;
+        state.counters["geometry_share"] = geometrySeconds / totalSeconds;
     }
 }
 BENCHMARK(BM_WholeWorldGeneration)->Unit(benchmark::kSecond)->Iterations(2)->UseRealTime();

@@ -99,7 +99,9 @@ bool CMANGlobeTexturesManager::LoadIdTiles() {
             m_idTiles[level][slot] = T_IdTile{};
             char name[kDataFileNameLength];
             std::snprintf(name, sizeof name, kIdTileName, slot, fileLevel);
-            if (!file.IsOpen() || !file.Open(name)) continue;
+            // A missing tile is no error (the slot draws no territories): asked first, so that
+            // the data file does not log every one of them.
+            if (!file.IsOpen() || !file.FileExists(name) || !file.Open(name)) continue;
             const std::uint8_t* data = file.GetData();
             const std::int32_t size = file.GetSize();
             Platform::ImageInfo info;
@@ -280,6 +282,19 @@ void CMANGlobeTexturesManager::BlendBorderColor(int id, std::int32_t fromIndex, 
         color |= static_cast<std::uint32_t>(value & 0xFF) << shift;
     }
     SetBorderColor(id, color);
+}
+
+bool CMANGlobeTexturesManager::BuildSlotPalettes(int slot, std::uint32_t border[256], std::uint32_t fill[256]) const {
+    std::fill(border, border + kCodes, 0u);
+    std::fill(fill, fill + kCodes, 0u);
+    if (slot < 0 || slot >= kSlotCount) return false;
+    for (std::int32_t id : (*m_slotTerritories)[static_cast<std::size_t>(slot)]) {
+        if (!ValidId(id)) continue;
+        const int code = (*m_territoryData)[static_cast<std::size_t>(id)].colorCode & 0xFF;
+        border[code] = m_borderColors[static_cast<std::size_t>(id)];
+        fill[code] = m_fillColors[static_cast<std::size_t>(id)];
+    }
+    return true;
 }
 
 std::uint32_t CMANGlobeTexturesManager::GetFillColor(int id) const {

@@ -96,6 +96,11 @@ public:
     // Each of red, green, blue = from + trunc((to − from) × t) of the colours at the two indexes;
     // alpha 255.
     void BlendBorderColor(int id, std::int32_t fromIndex, float t, std::int32_t toIndex);
+    // The 256-entry border and fill palettes of a slot, indexed by colour code: each territory of
+    // the slot's list writes its colours at its code (a later territory with the same code wins),
+    // every other entry is 0. The renderer copies them into its palette textures before it draws
+    // the slot. False, with both cleared, for a slot off the grid.
+    bool BuildSlotPalettes(int slot, std::uint32_t border[256], std::uint32_t fill[256]) const;
     std::uint32_t GetFillColor(int id) const;
     std::uint32_t GetBorderColor(int id) const;
     const std::uint32_t* GetFillColors() const { return m_fillColors.data(); }

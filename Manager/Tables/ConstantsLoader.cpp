@@ -1,6 +1,7 @@
 #include "Manager/Tables/ConstantsLoader.h"
 
 #include <array>
+#include <charconv>
 #include <cstring>
 #include <string_view>
 #include <unordered_map>
@@ -87,6 +88,24 @@ void MANConstantsLoader::OnStartElement(const char* name, const CXMLAttributes& 
 }
 
 void MANConstantsLoader::OnEndElement(const char* /*name*/, std::int32_t /*userValue*/) {}
+
+bool MANConstantsLoader::SaveConstants(const char* path) { return WriteFile(path, "1.0"); }
+
+void MANConstantsLoader::WriteContent() {
+    OpenElement("MANConstants");
+    char text[64];
+    for (std::size_t i = 0; i < kKeyCount; ++i) {
+        const T_Storage& storage = Storage()[i];
+        const auto end = storage.real ? std::to_chars(text, text + sizeof text - 1, *storage.real).ptr
+                                      : std::to_chars(text, text + sizeof text - 1, *storage.integer).ptr;
+        *end = '\0';
+        BeginElement("Constant");
+        WriteAttribute("Name", kInfos[i].name);
+        WriteAttribute("Value", text);
+        EndEmptyElement();
+    }
+    CloseElement();
+}
 
 std::span<const T_MANConstantInfo> MANConstantsLoader::GetConstantList() { return kInfos; }
 

@@ -287,6 +287,11 @@ public:
     bool LoadConstants();
     void OnStartElement(const char* name, const CXMLAttributes& attributes, std::int32_t userValue) override;
     void OnEndElement(const char* name, std::int32_t userValue) override;
+    // Writes every key with its current value, in table order, to path (a game path) through a
+    // temporary name renamed into place: a table that names every key (reals in their shortest
+    // exact text).
+    bool SaveConstants(const char* path);
+    void WriteContent() override;
 
     // Every key in table order, with its type, default and start value.
     static std::span<const T_MANConstantInfo> GetConstantList();

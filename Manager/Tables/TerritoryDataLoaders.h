@@ -52,6 +52,8 @@ public:
 
     void OnStartElement(const char* name, const CXMLAttributes& attributes, std::int32_t userValue) override;
 
+    // Load sets the pass itself; a caller parsing a buffer of its own picks it here.
+    void SetWealthPass(bool on) { m_wealthPass = on; }
     bool IsWealthPass() const { return m_wealthPass; }
 
 private:

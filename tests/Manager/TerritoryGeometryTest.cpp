@@ -246,6 +246,47 @@ TEST(TerritoryCentresTest, GeoLocationsFromTheTexturesAndCentresOnTheModel) {
     EXPECT_EQ(store.GetCenter3DLocation(41), expected);
 }
 
+TEST(TerritoryGeometryTest, WholeGeometryFromIdTiles) {
+    // Four territories 101..104 (codes 1..4): west/east halves of the slot columns, north/south of
+    // the slot rows.
+    CMANGlobeTexturesManager textures{CMANGlobeTexturesManager::NoInit{}};
+    for (int slot = 0; slot < CMANGlobeTexturesManager::kSlotCount; ++slot) {
+        const int code = 1 + (slot % 21 < 10 ? 0 : 1) + (slot / 21 >= 5 ? 2 : 0);
+        const std::vector<std::uint8_t> codes(64, static_cast<std::uint8_t>(code));
+        ASSERT_TRUE(textures.SetIdTile(slot, 0, 8, 8, codes.data()));
+        textures.AddTerritoryToSlot(slot, 100 + code);
+    }
+    for (int code = 1; code <= 4; ++code) textures.SetColorCode(100 + code, code);
+
+    // The map read cell by cell through the textures and the dense copy agree.
+    std::vector<std::vector<std::int32_t>> direct;
+    std::vector<std::vector<std::int32_t>> dense;
+    ComputeNeighbourLists(textures, direct);
+    ComputeNeighbourLists(textures.GetTerritoryRaster(), dense);
+    EXPECT_EQ(direct, dense);
+
+    GlobeModel model;
+    CTerritoryGeometryArray store;
+    CalculateGeometry(textures, model, store);
+    EXPECT_EQ(Neighbours(store, 101), (std::vector<std::int32_t>{102, 103, 104}));
+    EXPECT_EQ(Neighbours(store, 104), (std::vector<std::int32_t>{101, 102, 103}));
+    for (int id = 101; id <= 104; ++id) {
+        float u = 0.0f, v = 0.0f;
+        textures.GetTerritoryCenterAngles(id, &u, &v);
+        EXPECT_EQ(store.GetGeoLocation(id).longitude, u);
+        EXPECT_EQ(store.GetGeoLocation(id).latitude, v);
+        EXPECT_EQ(GetTerritoryIdAtPoint(textures, store.GetCenter3DLocation(id)), id);
+        ASSERT_GT(store.GetSquareCount(id), 8);
+        // What the filter keeps: at least two surface corners of the probe box on the territory
+        // (the square itself may sit just across a border, where the model's hit lands).
+        for (int i = 0; i < store.GetSquareCount(id); ++i) {
+            vector3<float> corners[8];
+            GetSquareProbeBox(store.GetSquarePosition(id, i), corners);
+            ASSERT_TRUE(IsProbeBoxInside(textures, id, corners + 4));
+        }
+    }
+}
+
 // ---- Tables ---------------------------------------------------------------------------------
 
 class GeometryTablesTest : public datatest::DataFileFixture {
@@ -397,7 +438,8 @@ TEST_F(GeometryTablesTest, ReaderDefaultsAndBadInput) {
     // A Number beyond what a list can hold is capped, with a line.
     std::string many = "<R><TERRIT_10><NeighboursData Number=\"2000000000\"";
     for (int i = 0; i < 601; ++i) many += " n" + std::string(i < 10 ? "00" : i < 100 ? "0" : "") + std::to_string(i) + "=\"" + std::to_string(i % 600 + 1) + "\"";
-    many += "/></TERRIT_10><TERRIT_11><SquaresData Number=\"300000\"/></TERRIT_11></R>";
+    many += "/></TERRIT_10><TERRIT_11><SquaresData Number=\"300000\"/></TERRIT_11>"
+            "<TERRIT_14><SquaresData Number=\"5\"/></TERRIT_14></R>";
     Parse(neighbours, many);
     EXPECT_EQ(store.GetNeighbourCount(10), 600);
     EXPECT_EQ(store.GetNeighbours(10)[599], 600);
@@ -405,6 +447,9 @@ TEST_F(GeometryTablesTest, ReaderDefaultsAndBadInput) {
     Parse(squares, many);
     EXPECT_EQ(store.GetSquareCount(11), territorygeometry::kMaxSquares);
     EXPECT_NE(LogText().find("Territorio 11: SquaresData con Number=300000; se leen 200000"), std::string::npos);
+    // The cap holds for the whole file: nothing is left for later territories.
+    EXPECT_EQ(store.GetSquareCount(14), 0);
+    EXPECT_NE(LogText().find("Territorio 14: SquaresData con Number=5; se leen 0"), std::string::npos);
 
     CMANGlobeTerritoriesCenters centers;
     centers.SetStore(&store);

@@ -2,6 +2,7 @@
 // territory look-ups, territory centres, the colour tables and the start-up from the data folder.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -10,7 +11,9 @@
 #include "Comun/DataFileTestSupport.h"
 #include "LogCapture.h"
 #include "Comun/Geometry.h"
+#include "Manager/Globe/GlobeModel.h"
 #include "Manager/Globe/MANGlobeTexturesManager.h"
+#include "Manager/Globe/TerritoryLookup.h"
 #include "Platform/Image/ImageFile.h"
 #include "Shell/Config/Config.h"
 
@@ -250,6 +253,35 @@ TEST(GlobeTexturesManagerTest, ColourTables) {
         textures.BlendBorderColor(9, 0, c.t, 1);
         EXPECT_EQ(textures.GetBorderColor(9), c.color) << c.t;
     }
+
+    // Palettes per slot: by code, the later territory of the list winning a shared code.
+    textures.SetColorCode(20, 5);
+    textures.SetColorCode(21, 0x206);
+    textures.SetColorCode(22, 5);
+    textures.AddTerritoryToSlot(4, 20);
+    textures.AddTerritoryToSlot(4, 21);
+    textures.AddTerritoryToSlot(4, 22);
+    textures.AddTerritoryToSlot(5, 20);
+    textures.SetBorderColor(20, 0xA0u);
+    textures.SetFillColor(20, 0xA1u);
+    textures.SetBorderColor(21, 0xB0u);
+    textures.SetFillColor(21, 0xB1u);
+    textures.SetBorderColor(22, 0xC0u);
+    textures.SetFillColor(22, 0xC1u);
+    std::uint32_t border[256];
+    std::uint32_t fill[256];
+    ASSERT_TRUE(textures.BuildSlotPalettes(4, border, fill));
+    EXPECT_EQ(border[5], 0xC0u);
+    EXPECT_EQ(fill[5], 0xC1u);
+    EXPECT_EQ(border[6], 0xB0u);
+    EXPECT_EQ(fill[6], 0xB1u);
+    EXPECT_EQ(std::count(border, border + 256, 0u), 254);
+    ASSERT_TRUE(textures.BuildSlotPalettes(5, border, fill));
+    EXPECT_EQ(border[5], 0xA0u);
+    EXPECT_EQ(fill[6], 0u);
+    EXPECT_FALSE(textures.BuildSlotPalettes(231, border, fill));
+    EXPECT_EQ(border[5], 0u);
+
     textures.Release();
     EXPECT_EQ(textures.GetBorderColor(9), 0xFFFFFFFFu);
     EXPECT_EQ(textures.GetFillColor(0), 0xFFFFFFFFu);
@@ -341,13 +373,49 @@ TEST_F(GlobeTexturesStartTest, TablesOfTheDataFolderAreRead) {
     EXPECT_EQ(textures.GetTerritoryData()[120].slots, (std::vector<std::int32_t>{3}));
 }
 
+TEST_F(GlobeTexturesStartTest, TheTestSwitchReadsTheCoarsestFilesAtEveryLevel) {
+    C_Config::GetInstancePtr()->PRUEBAS = true;
+    WriteTile(6, 0, Filled(1));
+    WriteTile(6, 2, std::vector<std::uint8_t>(16, 2), 4);
+    Manager textures;
+    for (int level = 0; level < Manager::kLevels; ++level) {
+        const Manager::T_IdTile* tile = textures.GetIdTile(6, level);
+        ASSERT_NE(tile, nullptr) << level;
+        EXPECT_EQ(tile->width, 4);
+        EXPECT_EQ(tile->codes[0], 2);
+    }
+    EXPECT_EQ(textures.GetTileWidth(), 4);
+}
+
 TEST_F(GlobeTexturesStartTest, WithoutTilesNothingIsWritten) {
     Manager textures;
     EXPECT_EQ(textures.GetMapWidth(), 0);
     EXPECT_FALSE(std::filesystem::exists(Path("Tables/Territories/TextureTerritIds.xml")));
     EXPECT_NE(LogText().find("Sin texturas de territorios"), std::string::npos);
+    EXPECT_EQ(LogText().find("territ000_0.dds"), std::string::npos) << "missing tiles are not logged one by one";
     EXPECT_EQ(textures.GetTerritoryAtAngles(1.0f, 1.0f), 0);
     EXPECT_EQ(textures.GetSlotAtAngles(1.0f, 1.0f), -1);
+}
+
+TEST_F(GlobeTexturesStartTest, ProcessLookupsGoThroughTheManagerAndTheGlobeModel) {
+    WriteTile(0, 0, Filled(1));
+    Write("Tables/Territories/TerritIdColorCode.xml", "<T><TERRIT033 COLOR=\"1\"/></T>");
+    Write("Tables/Territories/TextureTerritIds.xml", "<R><TEXTURE000 T0=\"33\"/></R>");
+    ASSERT_FALSE(Manager::IsCreated());
+    // Slot 0 holds the first 1/21 of the longitudes and 1/10.5 of the latitudes from the north.
+    vector3<float> point;
+    ASSERT_TRUE(GetGlobeModel()->ProjectGeoLocation(0.1f, 0.1f, &point));
+    EXPECT_EQ(GetTerritoryIdAtPoint(point), 33);
+    EXPECT_TRUE(Manager::IsCreated());
+    const T_Ray ray{-point / point.Length(), point * 3.0f};
+    vector3<float> hit;
+    EXPECT_EQ(GetTerritoryIdAtRay(ray, &hit), 33);
+    EXPECT_NEAR(Distance(hit, point), 0.0f, 1e-3f);
+    ASSERT_TRUE(GetGlobeModel()->ProjectGeoLocation(3.0f, 1.0f, &point));
+    EXPECT_EQ(GetTerritoryIdAtPoint(point), 0);
+    const T_Ray away{point / point.Length(), point * 3.0f};
+    EXPECT_EQ(GetTerritoryIdAtRay(away, &hit), -1);
+    Manager::ReleaseInstance();
 }
 
 }  // namespace

@@ -149,6 +149,32 @@ TEST_F(ConstantsLoaderTest, LoadsTheLooseTableFromTheDataTree) {
     EXPECT_FLOAT_EQ(MANConst::INITIAL_CREDITS, 4321.0f);
 }
 
+TEST_F(ConstantsLoaderTest, SavedTableNamesEveryKeyAndReadsBackExactly) {
+    // Values that need every digit of a float, and integers at their limits.
+    MANConstantsLoader loader;
+    ASSERT_TRUE(Parse(loader, R"(<MANConstants>
+        <Constant Name="MULTIP_SUCCESS_SPY" Value="16.666666"/>
+        <Constant Name="DECR_AFFINITY_ENEMYTROOPS_IN_BORDER" Value="0.2"/>
+        <Constant Name="INITIAL_CREDITS" Value="1e30"/>
+        <Constant Name="TREATY_NUM_TURNS" Value="-2147483648"/>
+        <Constant Name="MAX_DIVISION_CAZA" Value="2147483647"/>
+      </MANConstants>)"));
+    std::vector<double> before;
+    for (const T_MANConstantInfo& info : MANConstantsLoader::GetConstantList()) before.push_back(MANConstantsLoader::GetConstant(info.name));
+    ASSERT_TRUE(loader.SaveConstants("Saved.xml"));
+    const std::string saved = Read("Saved.xml");
+    EXPECT_NE(saved.find("\t<Constant Name=\"MULTIP_SUCCESS_SPY\" Value=\"16.666666\"  />\n"), std::string::npos);
+    MANConstantsLoader::ClearConstants();
+    ASSERT_TRUE(Parse(loader, saved));
+    std::size_t i = 0;
+    for (const T_MANConstantInfo& info : MANConstantsLoader::GetConstantList()) {
+        EXPECT_TRUE(MANConstantsLoader::HasConstant(info.name)) << info.name;
+        EXPECT_EQ(MANConstantsLoader::GetConstant(info.name), before[i++]) << info.name;
+    }
+    ASSERT_TRUE(loader.SaveConstants("Again.xml"));
+    EXPECT_EQ(Read("Again.xml"), saved);
+}
+
 TEST_F(ConstantsLoaderTest, MalformedTableKeepsTheRowsBeforeTheFault) {
     MANConstantsLoader loader;
     EXPECT_FALSE(Parse(loader, "<MANConstants><Constant Name=\"INITIAL_OIL\" Value=\"7\"/><Constant Name=\"X\" Value=\"1\"></MANConst"));

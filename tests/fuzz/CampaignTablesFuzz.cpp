@@ -16,6 +16,10 @@
 #include "Manager/Tables/RawMaterialsLoader.h"
 #include "Manager/Tables/TerritColorTables.h"
 #include "Manager/Tables/UnitFixedData.h"
+// terrdata: the territory and initial-army readers
+#include "Manager/Tables/ArmyLoader.h"
+#include "Manager/Tables/TerritoryDataLoaders.h"
+// end terrdata
 
 namespace {
 
@@ -111,6 +115,65 @@ void RunColors(const char* data, std::size_t size) {
     }
 }
 
+// terrdata: the territory tables and the initial armies. One input goes through the fixed table
+// (making the records), the start-date pass, the wealth pass and the army reader; the records
+// must then hold their bounds.
+class CFuzzTerritoryStore : public ITerritoryDataStore {
+public:
+    TF_MANTerritory* CreateTerritoryData(std::int32_t id) override { return m_slots.Create(id); }
+    TF_MANTerritory* GetTerritoryData(std::int32_t id) override { return m_slots.Get(id); }
+    void SetTerritoryOwner(std::int32_t id, std::int32_t nation) override {
+        if (!TF_MANTerritory::IsValidId(id) || nation < 0 || nation >= TF_MANTerritory::kNationCount) {
+            std::fprintf(stderr, "campaign tables fuzz: owner %d of territory %d\n", nation, id);
+            std::abort();
+        }
+        g_sink = g_sink + static_cast<std::uint32_t>(nation);
+    }
+    const CTerritoryDataSlots& Slots() const { return m_slots; }
+
+private:
+    CTerritoryDataSlots m_slots;
+};
+
+void CheckTerritoryRecord(const TF_MANTerritory& record) {
+    bool sound = record.numInitialArmies == static_cast<std::int32_t>(record.initialArmies.size()) &&
+                 record.numInitialArmies <= TF_MANTerritory::kMaxInitialArmies;
+    for (const T_MANInitialArmy& army : record.initialArmies) {
+        sound = sound && army.numUnits >= 0 && army.numUnits <= TF_MANTerritory::kMaxUnitsPerArmy &&
+                army.unitModels.size() == static_cast<std::size_t>(army.numUnits) &&
+                army.experiences.size() == static_cast<std::size_t>(army.numUnits) && army.nation >= 0 &&
+                army.nation < campaign::kPlayableNationCount;
+        for (std::int32_t model : army.unitModels) sound = sound && model >= 0 && model <= TF_MANTerritory::kMaxUnitModel;
+    }
+    sound = sound && (record.nationValues.empty() || record.nationValues.size() == TF_MANTerritory::kNationCount);
+    sound = sound && record.Environment >= 0 && record.Environment < ENVIRONMENT_COUNT;
+    if (!sound) {
+        std::fprintf(stderr, "campaign tables fuzz: territory record %d out of its bounds\n", record.id);
+        std::abort();
+    }
+}
+
+void RunTerritories(const char* data, std::size_t size) {
+    CFuzzTerritoryStore store;
+    CterritoryFixedDataLoader fixed(&store);
+    Parse(fixed, data, size);
+    CterritoryVariableDataLoader variable(&store);
+    variable.SetWealthPass(false);
+    Parse(variable, data, size);
+    variable.SetWealthPass(true);
+    Parse(variable, data, size);
+    CMANArmyLoader armies;
+    armies.SetTerritoryData(store.Slots().Slots());
+    Parse(armies, data, size);
+    for (int id = TF_MANTerritory::kFirstId; id <= TF_MANTerritory::kLastId; ++id) {
+        if (const TF_MANTerritory* record = store.Slots().Get(id)) {
+            CheckTerritoryRecord(*record);
+            g_sink = g_sink + static_cast<std::uint64_t>(record->numInitialArmies);
+        }
+    }
+}
+// end terrdata
+
 struct T_Reader {
     const char* name;
     void (*run)(const char* data, std::size_t size);
@@ -127,6 +190,9 @@ const T_Reader kReaders[] = {
     {"colorcodes", RunColorCodes, false},
     {"texturetiles", RunTextureTiles, true},
     {"colors", RunColors, false},
+    // terrdata
+    {"territories", RunTerritories, false},
+    // end terrdata
 };
 constexpr std::size_t kReaderCount = std::size(kReaders);
 
@@ -174,6 +240,14 @@ void WriteSeeds(fuzzsupport::SeedWriter& seeds) {
                   "\" GREEN=\"300\" BLUE=\"-1\" ALPHA=\"255\"/>";
     }
     AddSeed(seeds, "colors", "all", colors + "</COLORS>");
+    // terrdata
+    AddSeed(seeds, "territories", "mixed",
+            R"(<T><territory_data id="1" type="SEA" idNation="OCEAN" idTxtName="5" IsCoast="1" Environment="SNOWY" )"
+            R"(area="40" orography="LAGOS" hierro="2" petroleo="2" Population="70" Wealth="1.5" docks="1" )"
+            R"(numEjerc="2" numUnits00="2" faction00="USA" e00_00="300" exp00_00="37.5" e00_01="1000" )"
+            R"(numUnits01="17" faction01="POLAND"/><territory_data id="601" numEjerc="1"/>)"
+            R"(<territory_data id="2" idNation="Nowhere" numEjerc="-1"/><territory_data id="2" numEjerc="150"/></T>)");
+    // end terrdata
 }
 
 }  // namespace

@@ -107,6 +107,10 @@ struct T_ContentOverrides {
 
 T_WorldContent BuildContent(const T_World& shape, std::uint64_t seed, const T_ContentOverrides& overrides);
 
+// Writes "Neighbours.xml", "Squares.xml" and "Centers.xml" under root through the game's geometry
+// code run on the world's id tiles. False with error set on failure.
+bool WriteGeometryTables(const T_World& world, const std::string& root, std::string* error);
+
 // The constant keys of the campaign with the value written when no hand-written value is given.
 const std::vector<T_ConstantContent>& DefaultConstants();
 // The names given a value of their own that the campaign does not know (none, when all is well).

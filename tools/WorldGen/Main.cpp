@@ -92,8 +92,10 @@ int Generate(std::uint32_t seed, const std::string& folder, const std::string& t
     }
     const worldgen::T_WorldContent content = worldgen::BuildContent(*world, seed, overrides);
     if (!worldgen::WriteContentTables(content, folder, handTexts)) return toolcli::kExitFailed;
-    // GEOMETRY: the derived "Neighbours.xml", "Squares.xml" and "Centers.xml" are to be written here
-    // through the game's own geometry code run on the raster, once that code takes a territory map.
+    if (!worldgen::WriteGeometryTables(*world, folder, &error)) {
+        std::fprintf(stderr, "%s: %s\n", kProgram, error.c_str());
+        return toolcli::kExitFailed;
+    }
     const int code = Report(worldgen::ValidateWorld(folder, world.get()), folder);
     if (code != toolcli::kExitOk) return code;
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

@@ -54,24 +54,6 @@ private:
     Body m_body;
 };
 
-// The writer resolves game paths from the working directory: write from inside root.
-class CWorkingDirectory {
-public:
-    explicit CWorkingDirectory(const std::string& folder) {
-        char buffer[4096];
-        if (::getcwd(buffer, sizeof buffer)) m_previous = buffer;
-        m_ok = !m_previous.empty() && ::chdir(folder.c_str()) == 0;
-    }
-    ~CWorkingDirectory() {
-        if (m_ok) (void)::chdir(m_previous.c_str());
-    }
-    bool Ok() const { return m_ok; }
-
-private:
-    std::string m_previous;
-    bool m_ok = false;
-};
-
 bool Write(const std::string& path, CTableWriter::Body body) {
     std::error_code error;
     std::filesystem::create_directories(std::filesystem::path(path).parent_path(), error);
@@ -289,6 +271,16 @@ private:
 };
 
 }  // namespace
+
+CWorkingDirectory::CWorkingDirectory(const std::string& folder) {
+    char buffer[4096];
+    if (::getcwd(buffer, sizeof buffer)) m_previous = buffer;
+    m_ok = !m_previous.empty() && ::chdir(folder.c_str()) == 0;
+}
+
+CWorkingDirectory::~CWorkingDirectory() {
+    if (m_ok) (void)::chdir(m_previous.c_str());
+}
 
 bool ReadConstantsText(const std::string& text, std::vector<T_ConstantContent>* out) {
     CConstantsReader reader(out);

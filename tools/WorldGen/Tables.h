@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "tools/WorldGen/Content.h"
 
@@ -19,6 +20,21 @@ extern const char* const kConstantsPath;
 extern const char* const kColoursPath;
 extern const char* const kRawMaterialsPath;
 extern const char* const kTextsPath;
+
+// The game's writer resolves game paths from the working directory: tables are written from
+// inside the output folder, the earlier working directory restored afterwards.
+class CWorkingDirectory {
+public:
+    explicit CWorkingDirectory(const std::string& folder);
+    ~CWorkingDirectory();
+    CWorkingDirectory(const CWorkingDirectory&) = delete;
+    CWorkingDirectory& operator=(const CWorkingDirectory&) = delete;
+    bool Ok() const { return m_ok; }
+
+private:
+    std::string m_previous;
+    bool m_ok = false;
+};
 
 // Writes every table below root (folders made as needed). handTexts, when not empty, is the
 // hand-written text table the generated entries are added to (its own entries win). False with

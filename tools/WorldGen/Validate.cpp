@@ -56,6 +56,7 @@ public:
         CheckFixedData();
         CheckUnits();
         for (int date = 0; date < kDateCount; ++date) CheckDated(date);
+        CheckCapitals();
         ReadGeometry();
         for (int date = 0; date < kDateCount; ++date) CheckArmies(date);
         CheckFactions();
@@ -170,6 +171,20 @@ private:
             for (const auto& [name, value] : e.attributes) {
                 static const std::set<std::string> known = {"id", "idNation", "Population", "Wealth"};
                 if (!known.count(name) && FindKeyword(kBuildingKeywords, name) < 0) Fault(where + ": unknown keyword \"" + name + "\"");
+            }
+        }
+    }
+
+    // Each bloc holds its capital, the monument's territory, on land at every date.
+    void CheckCapitals() {
+        for (int n = 0; n < kPlayableCount; ++n) {
+            const int capital = kCapitalTerritory[n];
+            if (m_sea[capital]) Fault("the capital territory " + std::to_string(capital) + " of " + kNationKeywords[n] + " is sea");
+            for (int date = 0; date < kDateCount; ++date) {
+                if (m_owner[date][capital] != n) {
+                    Fault(DatedTerritoriesPath(date) + ": the capital territory " + std::to_string(capital) + " of " +
+                          kNationKeywords[n] + " belongs to another nation");
+                }
             }
         }
     }
@@ -433,6 +448,21 @@ private:
                 if (!slotted[id]) Fault("territory " + std::to_string(id) + " has no slot on the globe");
             }
         }
+        elements.clear();
+        if (Load("Tables/Territories/TerritIdColorCode.xml", &elements, false)) {
+            // The game gives territories without a colour code to nobody.
+            std::vector<int> code(kTerritoryCount + 1, 0);
+            for (const T_Element& e : elements) {
+                int n = 0;
+                char tail = 0;
+                if (e.name.size() == 9 && std::sscanf(e.name.c_str(), "TERRIT%3d%c", &n, &tail) == 1 && n >= 1 && n <= kTerritoryCount) {
+                    code[n] = e.attributes.GetInt("COLOR", 0);
+                }
+            }
+            for (int id = 1; id <= kTerritoryCount; ++id) {
+                if (code[id] < 1 || code[id] > 255) Fault("territory " + std::to_string(id) + " has no colour code in its slots");
+            }
+        }
         if (!m_shape) return;
         const T_World& s = *m_shape;
         // Each territory's cells must form one piece (8-connected, wrapping in longitude only).
@@ -480,7 +510,11 @@ private:
     std::set<int> m_units;
     std::array<bool, kTerritoryCount + 1> m_sea{};
     std::array<std::array<bool, kRawCount>, kTerritoryCount + 1> m_raw{};
-    std::array<std::array<int, kTerritoryCount + 1>, kDateCount> m_owner{};
+    std::array<std::array<int, kTerritoryCount + 1>, kDateCount> m_owner = [] {
+        std::array<std::array<int, kTerritoryCount + 1>, kDateCount> owners{};
+        for (auto& date : owners) date.fill(-1);
+        return owners;
+    }();
     std::array<int, kTerritoryCount + 1> m_squares{};
     std::array<std::set<int>, kTerritoryCount + 1> m_neighbours;
     bool m_haveSquares = false;

@@ -224,6 +224,9 @@ TEST(WorldGenValidator, RefusesEachKindOfBrokenWorld) {
         {"a territory without a slot", [&](T_World&) {
              WriteFile("w/Tables/Territories/TextureTerritIds.xml", "<?xml version=\"1.0\"?>\n<TERRITORIES_TEXTURES>\n<TEXTURE000 T0=\"1\" />\n</TERRITORIES_TEXTURES>\n");
          }, "territory 2 has no slot on the globe"},
+        {"a territory without a colour code", [&](T_World&) {
+             WriteFile("w/Tables/Territories/TerritIdColorCode.xml", "<?xml version=\"1.0\"?>\n<T>\n<TERRIT001 COLOR=\"3\" />\n</T>\n");
+         }, "territory 2 has no colour code"},
         {"requirements in a circle", [&](T_World&) { replaceIn("Tables/Buildings/MANbuilding0250.xml", "modelid=\"250\"", "modelid=\"250\" ebarracks=\"1\""); },
          "go round in a circle"},
         {"a missing constant", [&](T_World&) { replaceIn("Tables/MANConstants.xml", "Name=\"TREATY_NUM_TURNS\"", "Name=\"TREATY_TURNS\""); },
@@ -232,6 +235,8 @@ TEST(WorldGenValidator, RefusesEachKindOfBrokenWorld) {
          "colour 1 is COLOR_FRONT_NIPPON"},
         {"a missing name text", [&](T_World&) { replaceIn("Textos.txt", "TXT5003 = ", "TXT9 = "); },
          "name text 5003 is not in Textos.txt"},
+        {"a capital lost", [&](T_World&) { replaceIn("Tables/Territories/Territories_1941_6.xml", "<territory_data id=\"113\" idNation=\"JAPAN\"", "<territory_data id=\"113\" idNation=\"CHINA\""); },
+         "Territories_1941_6.xml: the capital territory 113 of JAPAN belongs to another nation"},
         {"a missing wealth", [&](T_World&) { replaceIn("Tables/Territories/Territories_1939.xml", "Wealth=", "Riches="); },
          "no Wealth"},
     };

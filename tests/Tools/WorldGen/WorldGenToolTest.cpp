@@ -4,8 +4,11 @@
 
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
 
+#include "Comun/LoosePath.h"
+#include "Manager/TerritoryGeometry.h"
 #include "TestSupport.h"
 #include "Tools/ToolRunner.h"
 
@@ -43,6 +46,24 @@ TEST(WorldGenTool, TheSameSeedWritesTheSameWorldAndTheValidatorPassesIt) {
         EXPECT_TRUE(a.contains(file)) << file;
     }
     EXPECT_EQ(a.at("Textos.txt").rfind("TXT1 = \"New Campaign\"\n", 0), 0u);
+
+    // The derived geometry tables read and written again by the game's own tables: the same bytes.
+    auto store = std::make_unique<CTerritoryGeometryArray>();
+    CMANGlobeTerritoriesNeighbours neighbours;
+    CMANGlobeTerritoriesSquares squares;
+    CMANGlobeTerritoriesCenters centers;
+    CMANGlobeTerritoriesGeometryTable* tables[] = {&neighbours, &squares, &centers};
+    const char* files[] = {"Neighbours.xml", "Squares.xml", "Centers.xml"};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(files[i]);
+        const std::string text = a.at(std::string("Tables/Territories/") + files[i]);
+        tables[i]->SetStore(store.get());
+        ASSERT_TRUE(tables[i]->ParseText(text.data(), text.size(), files[i]));
+        ClearLoosePathCache();
+        ASSERT_TRUE(tables[i]->WriteFile(files[i], "1.0"));
+        EXPECT_EQ(ReadFile(files[i]), text);
+    }
+    for (int id = 1; id <= 600; ++id) EXPECT_GE(store->GetSquareCount(id), 1) << id;
 
     const auto check = RunWorldGen({"--check", "a"});
     EXPECT_EQ(check.exitCode, 0) << check.err;
