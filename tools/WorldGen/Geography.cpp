@@ -21,6 +21,9 @@ namespace {
 
 using Index = std::uint32_t;
 
+// Polar angle (from either pole) within which no capital is chosen while land lies elsewhere.
+constexpr float kCapitalPolarLimit = 0.6f;
+
 // Per-row and per-column trigonometry of the texel centres, so each texel's direction costs three
 // products and is bit-identical to TexelDirection.
 struct T_Grid {
@@ -810,6 +813,9 @@ void CGeography::AssignIds() {
                 if (richness[t] < rich) score -= 1.0;
             }
             if (coast[t]) score -= 0.3;
+            // Capitals stay out of the polar circles.
+            const float polar = std::acos(std::clamp(centre[t].y, -1.0f, 1.0f));
+            if (polar < kCapitalPolarLimit || polar > geometry::PI - kCapitalPolarLimit) score -= 100.0;
             if (score > bestScore) {
                 bestScore = score;
                 best = t;

@@ -159,6 +159,8 @@ TEST_P(WorldGenConstraints, Hold) {
     for (std::size_t a = 0; a < kMonumentTerritories.size(); ++a) {
         const T_Territory& m = w.territories[kMonumentTerritories[a]];
         EXPECT_TRUE(m.land) << m.id;
+        EXPECT_GT(m.latitude, 0.5f) << m.id;
+        EXPECT_LT(m.latitude, 3.1415927f - 0.5f) << m.id;
         const vector3<float> da = AnglesToDirection(m.longitude, m.latitude);
         for (std::size_t b = a + 1; b < kMonumentTerritories.size(); ++b) {
             const T_Territory& n = w.territories[kMonumentTerritories[b]];
@@ -182,7 +184,7 @@ TEST_P(WorldGenConstraints, Hold) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, WorldGenConstraints, ::testing::Values(1u, 7u, 8u, 20261214u));
+INSTANTIATE_TEST_SUITE_P(Seeds, WorldGenConstraints, ::testing::Values(1u, 7u, 8u, 42u, 20261214u));
 
 TEST(WorldGenGeography, BadOptionsAreRefused) {
     struct Case {
