@@ -7,7 +7,6 @@
 #include <bitset>
 #include <chrono>
 #include <cmath>
-#include <cstdio>
 #include <functional>
 #include <numeric>
 #include <queue>
@@ -21,6 +20,9 @@ namespace worldgen {
 namespace {
 
 using Index = std::uint32_t;
+
+// Polar angle (from either pole) within which no capital is chosen while land lies elsewhere.
+constexpr float kCapitalPolarLimit = 0.6f;
 
 // Per-row and per-column trigonometry of the texel centres, so each texel's direction costs three
 // products and is bit-identical to TexelDirection.
@@ -147,8 +149,8 @@ private:
 float WaterSlotProximity(const T_Grid& g, const std::array<float, kSlotCount>& water, float x, float y) {
     const float sx = (x + 0.5f) / static_cast<float>(g.tileSize) - 0.5f;
     const float sy = (y + 0.5f) / static_cast<float>(g.tileSize) - 0.5f;
-    const float fx0 = std::floor(sx);
-    const float fy0 = std::floor(sy);
+    const float fx0 = CGradientNoise::Floor(sx);
+    const float fy0 = CGradientNoise::Floor(sy);
     const float fx = sx - fx0;
     const float fy = sy - fy0;
     const int c0 = ((static_cast<int>(fx0) % kSlotColumns) + kSlotColumns) % kSlotColumns;
@@ -244,19 +246,30 @@ void CGeography::MakeRelief() {
     const int step = std::max(1, g.tileSize / 64);
     const int columns = g.width / step;
     const int rows = (g.height - 1) / step + 2;
+    const float tile = static_cast<float>(g.tileSize);
     std::vector<CRelief::T_Broad> broad(static_cast<std::size_t>(columns) * rows);
     ForRows(rows, m_threads, [&](int j0, int j1) {
         for (int j = j0; j < j1; ++j) {
-            const float v = (static_cast<float>(j * step) + 0.5f) * geometry::PI / static_cast<float>(g.height);
+            const float y = static_cast<float>(j * step);
+            const float v = (y + 0.5f) * geometry::PI / static_cast<float>(g.height);
+            // The first slot row has water slots that meet at the north pole: an open polar sea
+            // keeps their edges, which are meridians there, from showing as coasts.
+            const float polar = 1.0f - SmoothStep(0.08f, 0.24f, v);
             for (int i = 0; i < columns; ++i) {
-                const float u = (static_cast<float>(i * step) + 0.5f) * geometry::TWO_PI / static_cast<float>(g.width);
-                broad[static_cast<std::size_t>(j) * columns + i] = relief.Broad(AnglesToDirection(u, v));
+                const float x = static_cast<float>(i * step);
+                const float u = (x + 0.5f) * geometry::TWO_PI / static_cast<float>(g.width);
+                CRelief::T_Broad b = relief.Broad(AnglesToDirection(u, v));
+                // Towards the water slots the land sinks, along a line shifted by the warp so coasts
+                // there do not run along slot edges; never much weaker than unshifted at an edge.
+                const float shifted = WaterSlotProximity(g, water, x + b.warpX * 1.5f * tile, y + b.warpZ * tile);
+                const float plain = WaterSlotProximity(g, water, x, y);
+                const float push = std::max(SmoothStep(0.0f, 0.55f, std::max(shifted, 0.7f * plain)), polar);
+                b.height -= 2.0f * push;
+                broad[static_cast<std::size_t>(j) * columns + i] = b;
             }
         }
     });
     const float inverse = 1.0f / static_cast<float>(step);
-    std::vector<float> rowAngle(g.height);
-    for (int y = 0; y < g.height; ++y) rowAngle[y] = (static_cast<float>(y) + 0.5f) * geometry::PI / static_cast<float>(g.height);
     ForRows(g.height, m_threads, [&](int y0, int y1) {
         for (int y = y0; y < y1; ++y) {
             const int j = y / step;
@@ -272,22 +285,9 @@ void CGeography::MakeRelief() {
                     return top[i0].*field * w00 + top[i1].*field * w10 + bottom[i0].*field * w01 + bottom[i1].*field * w11;
                 };
                 const Index i = static_cast<Index>(y) * g.width + x;
-                const vector3<float> d = g.Dir(x, y);
-                const float warpX = mix(&CRelief::T_Broad::warpX);
-                const float warpY = mix(&CRelief::T_Broad::warpY);
-                const float warpZ = mix(&CRelief::T_Broad::warpZ);
-                // Shifted by the warp so coasts near water slots do not run along slot edges or,
-                // near the poles, along meridians; never much weaker than unshifted at a slot edge.
-                const float tile = static_cast<float>(g.tileSize);
-                const float shifted = WaterSlotProximity(g, water, static_cast<float>(x) + warpX * 1.5f * tile,
-                                                         static_cast<float>(y) + warpZ * tile);
-                const float plain = WaterSlotProximity(g, water, static_cast<float>(x), static_cast<float>(y));
-                // The first slot row has water slots that meet at the north pole: an open polar sea
-                // keeps their edges, which are meridians there, from showing as coasts.
-                const float polar = 1.0f - SmoothStep(0.08f, 0.24f, rowAngle[y]);
-                const float push = std::max(SmoothStep(0.0f, 0.55f, std::max(shifted, 0.7f * plain)), polar);
-                const float fine = relief.Fine(d, warpX, warpY, warpZ);
-                m_height[i] = mix(&CRelief::T_Broad::height) + fine - 2.0f * push;
+                const float fine = relief.Fine(g.Dir(x, y), mix(&CRelief::T_Broad::warpX), mix(&CRelief::T_Broad::warpY),
+                                               mix(&CRelief::T_Broad::warpZ));
+                m_height[i] = mix(&CRelief::T_Broad::height) + fine;
                 const float r = mix(&CRelief::T_Broad::roughness);
                 m_rough[i] = static_cast<std::uint8_t>(std::clamp((r + 1.5f) * 85.0f, 0.0f, 255.0f));
                 m_waterSlot[i] = water[SlotOfTexel(g.tileSize, x, y)] > 0.5f ? 1 : 0;
@@ -813,6 +813,9 @@ void CGeography::AssignIds() {
                 if (richness[t] < rich) score -= 1.0;
             }
             if (coast[t]) score -= 0.3;
+            // Capitals stay out of the polar circles.
+            const float polar = std::acos(std::clamp(centre[t].y, -1.0f, 1.0f));
+            if (polar < kCapitalPolarLimit || polar > geometry::PI - kCapitalPolarLimit) score -= 100.0;
             if (score > bestScore) {
                 bestScore = score;
                 best = t;

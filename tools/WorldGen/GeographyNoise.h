@@ -43,9 +43,9 @@ public:
     }
 
     float operator()(float x, float y, float z) const {
-        const float fx = std::floor(x);
-        const float fy = std::floor(y);
-        const float fz = std::floor(z);
+        const float fx = Floor(x);
+        const float fy = Floor(y);
+        const float fz = Floor(z);
         const int X = static_cast<int>(fx) & 255;
         const int Y = static_cast<int>(fy) & 255;
         const int Z = static_cast<int>(fz) & 255;
@@ -68,14 +68,26 @@ public:
                          Lerp(u, Grad(m_perm[AB + 1], x, y - 1, z - 1), Grad(m_perm[BB + 1], x - 1, y - 1, z - 1))));
     }
 
+    // floor for the small coordinates the noise takes, without a library call.
+    static float Floor(float v) {
+        const int i = static_cast<int>(v);
+        return static_cast<float>(v < static_cast<float>(i) ? i - 1 : i);
+    }
+
 private:
     static float Fade(float t) { return t * t * t * (t * (t * 6.0f - 15.0f) + 10.0f); }
     static float Lerp(float t, float a, float b) { return a + t * (b - a); }
+    // The classic twelve edge gradients (and four repeats) by the low bits of the hash, as a table:
+    // hash-dependent branches cost more than the arithmetic.
+    struct T_Gradient {
+        float x, y, z;
+    };
+    static constexpr T_Gradient kGradients[16] = {
+        {1, 1, 0},  {-1, 1, 0},  {1, -1, 0},  {-1, -1, 0}, {1, 0, 1},  {-1, 0, 1},  {1, 0, -1}, {-1, 0, -1},
+        {0, 1, 1},  {0, -1, 1},  {0, 1, -1},  {0, -1, -1}, {1, 1, 0},  {0, -1, 1},  {-1, 1, 0}, {0, -1, -1}};
     static float Grad(int hash, float x, float y, float z) {
-        const int h = hash & 15;
-        const float u = h < 8 ? x : y;
-        const float v = h < 4 ? y : (h == 12 || h == 14 ? x : z);
-        return ((h & 1) == 0 ? u : -u) + ((h & 2) == 0 ? v : -v);
+        const T_Gradient& g = kGradients[hash & 15];
+        return g.x * x + g.y * y + g.z * z;
     }
 
     std::uint8_t m_perm[512];

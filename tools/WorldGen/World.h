@@ -125,6 +125,8 @@ vector3<float> AnglesToDirection(float u, float v);
 vector3<float> TexelDirection(int width, int height, int x, int y);
 // The game's look-up of a point: u = 2pi - VectorAngleY(d) (less 2pi when it reaches 2pi),
 // v = acos(d.y), texel = (trunc(width * u / 2pi), trunc(height * v / pi)), clamped into the map.
+// TexelDirection comes back to its texel except within a few rows of the poles, where the
+// heading treats a horizontal component below 1e-5 as 0: those few texels no point reaches.
 void DirectionToTexel(int width, int height, const vector3<float>& direction, int* x, int* y);
 // Area of one texel of row y on the sphere of radius kGlobeRadius.
 double TexelArea(int width, int height, int y);

@@ -159,6 +159,8 @@ TEST_P(WorldGenConstraints, Hold) {
     for (std::size_t a = 0; a < kMonumentTerritories.size(); ++a) {
         const T_Territory& m = w.territories[kMonumentTerritories[a]];
         EXPECT_TRUE(m.land) << m.id;
+        EXPECT_GT(m.latitude, 0.5f) << m.id;
+        EXPECT_LT(m.latitude, 3.1415927f - 0.5f) << m.id;
         const vector3<float> da = AnglesToDirection(m.longitude, m.latitude);
         for (std::size_t b = a + 1; b < kMonumentTerritories.size(); ++b) {
             const T_Territory& n = w.territories[kMonumentTerritories[b]];
@@ -182,7 +184,7 @@ TEST_P(WorldGenConstraints, Hold) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, WorldGenConstraints, ::testing::Values(1u, 7u, 8u, 20261214u));
+INSTANTIATE_TEST_SUITE_P(Seeds, WorldGenConstraints, ::testing::Values(1u, 7u, 8u, 42u, 20261214u));
 
 TEST(WorldGenGeography, BadOptionsAreRefused) {
     struct Case {
@@ -344,19 +346,6 @@ TEST(WorldGenGeography, EveryTerritoryHoldsEightArmySquares) {
         const std::vector<int> counts = SquaresAfterFilter(worldgentest::World(seed));
         for (int id = 1; id <= worldgen::kTerritoryCount; ++id) EXPECT_GE(counts[id], 16) << seed << ": " << id;
     }
-}
-
-// The game-size world with the time of each phase; run by hand (--gtest_also_run_disabled_tests):
-// speed is measured by the world generation benchmark, not asserted here.
-TEST(WorldGenGeography, DISABLED_GameSizePhases) {
-    worldgen::T_GeographyOptions options;
-    options.seed = 1939;
-    options.onPhase = [](const char* phase, double seconds) { std::printf("%-12s %.3f s\n", phase, seconds); };
-    worldgen::T_World world;
-    std::string error;
-    ASSERT_TRUE(worldgen::GenerateGeography(options, &world, &error)) << error;
-    const std::vector<int> counts = SquaresAfterFilter(world);
-    std::printf("fewest squares %d\n", *std::min_element(counts.begin() + 1, counts.end()));
 }
 
 }  // namespace
