@@ -179,17 +179,15 @@ TEST_F(TableTest, MissingGeometryIsComputedWrittenAndReadBackTheSame) {
     for (const char* file : {"Neighbours.xml", "Squares.xml", "Centers.xml"})
         std::filesystem::remove(m_dir.Path() / "Tables" / "Territories" / file);
     ClearLoosePathCache();
-    // Territories 1, 2, 4, 5 as the four quarters of the globe's slots.
+    // Territory n fills texture slot n - 1 (the globe's 231 slots).
     CMANGlobeTexturesManager* textures = CMANGlobeTexturesManager::GetInstancePtr();
-    const int ids[4] = {1, 2, 4, 5};
+    const std::vector<std::uint8_t> codes(64, 1);
     for (int slot = 0; slot < CMANGlobeTexturesManager::kSlotCount; ++slot) {
-        const int quarter = (slot % 21 < 10 ? 0 : 1) + (slot / 21 >= 5 ? 2 : 0);
-        const std::vector<std::uint8_t> codes(64, static_cast<std::uint8_t>(quarter + 1));
         ASSERT_TRUE(textures->SetIdTile(slot, 0, 8, 8, codes.data()));
-        textures->AddTerritoryToSlot(slot, ids[quarter]);
+        textures->AddTerritoryToSlot(slot, slot + 1);
+        textures->SetColorCode(slot + 1, 1);
     }
-    for (int q = 0; q < 4; ++q) textures->SetColorCode(ids[q], q + 1);
-
+    const int ids[4] = {1, 2, 22, 231};
     CMANGlobeTerritories* table = CMANGlobeTerritories::GetInstancePtr();
     table->LoadTerritories();
     for (const char* file : {"Neighbours.xml", "Squares.xml", "Centers.xml"}) EXPECT_TRUE(Exists(file)) << file;
