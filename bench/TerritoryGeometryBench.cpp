@@ -2,7 +2,8 @@
 // resolution (21 x 11 id tiles of 256 x 256 texels, a 5376 x 2688 map) with 600 territories of
 // wobbly borders made from a fixed formula. Measured: the neighbour pass over the whole map, the
 // square pass (362 rings, a sphere test, a map look-up and a globe-model ray per point, then the
-// probe-box filter), the filter alone, and the dense map built from the id tiles. The lower bound
+// probe-box filter), the filter alone, the dense map built from the id tiles and the geolocations
+// found in them. The lower bound
 // of the square pass is the bare ring walk over the analytic sphere: one sphere test and one map
 // look-up per point, nothing stored; "vs_sphere" is the square pass over it.
 #include <benchmark/benchmark.h>
@@ -139,38 +140,65 @@ void BM_FilterSquares(benchmark::State& state) {
 }
 BENCHMARK(BM_FilterSquares)->Unit(benchmark::kMillisecond);
 
-// The game's input: the dense map built from 231 level-0 id tiles and their slot tables.
+// The world's 231 level-0 id tiles and slot tables in a textures manager, as the game holds them.
+CMANGlobeTexturesManager& Textures() {
+    static auto* textures = [] {
+        auto* made = new CMANGlobeTexturesManager(CMANGlobeTexturesManager::NoInit{});
+        const CTerritoryRaster& map = World();
+        std::vector<std::uint8_t> codes(static_cast<std::size_t>(kTile) * kTile);
+        for (int slot = 0; slot < CMANGlobeTexturesManager::kSlotCount; ++slot) {
+            const int x0 = (slot % 21) * kTile;
+            const int y0 = (slot / 21) * kTile;
+            std::vector<bool> present(territorygeometry::kTerritoryCount + 1, false);
+            for (int y = 0; y < kTile; ++y)
+                for (int x = 0; x < kTile; ++x) {
+                    const int id = map.GetTerritoryAtCell(x0 + x, y0 + y);
+                    // Block numbers modulo 255 (+1) are unique among the few blocks of one slot.
+                    codes[static_cast<std::size_t>(y) * kTile + x] = id == 0 ? 0 : static_cast<std::uint8_t>(id % 255 + 1);
+                    if (id != 0) present[static_cast<std::size_t>(id)] = true;
+                }
+            made->SetIdTile(slot, 0, kTile, kTile, codes.data());
+            for (int id = 1; id <= territorygeometry::kTerritoryCount; ++id)
+                if (present[static_cast<std::size_t>(id)]) made->AddTerritoryToSlot(slot, id);
+        }
+        for (int id = 1; id <= territorygeometry::kTerritoryCount; ++id) made->SetColorCode(id, id % 255 + 1);
+        return made;
+    }();
+    return *textures;
+}
+
+// The game's input: the dense map built from the id tiles and their slot tables.
 void BM_MapFromIdTiles(benchmark::State& state) {
-    CMANGlobeTexturesManager textures{CMANGlobeTexturesManager::NoInit{}};
-    const CTerritoryRaster& map = World();
-    std::vector<std::uint8_t> codes(static_cast<std::size_t>(kTile) * kTile);
-    for (int slot = 0; slot < CMANGlobeTexturesManager::kSlotCount; ++slot) {
-        const int x0 = (slot % 21) * kTile;
-        const int y0 = (slot / 21) * kTile;
-        std::vector<bool> present(territorygeometry::kTerritoryCount + 1, false);
-        for (int y = 0; y < kTile; ++y)
-            for (int x = 0; x < kTile; ++x) {
-                const int id = map.GetTerritoryAtCell(x0 + x, y0 + y);
-                // Block numbers modulo 255 (+1) are unique among the few blocks of one slot.
-                codes[static_cast<std::size_t>(y) * kTile + x] = id == 0 ? 0 : static_cast<std::uint8_t>(id % 255 + 1);
-                present[static_cast<std::size_t>(id)] = true;
-            }
-        textures.SetIdTile(slot, 0, kTile, kTile, codes.data());
-        for (int id = 1; id <= territorygeometry::kTerritoryCount; ++id)
-            if (present[static_cast<std::size_t>(id)]) textures.AddTerritoryToSlot(slot, id);
-    }
-    for (int id = 1; id <= territorygeometry::kTerritoryCount; ++id) textures.SetColorCode(id, id % 255 + 1);
+    CMANGlobeTexturesManager& textures = Textures();
     for (auto _ : state) {
         textures.TablesChanged();
         benchmark::DoNotOptimize(textures.GetTerritoryRaster().Cells());
     }
     const CTerritoryRaster& built = textures.GetTerritoryRaster();
+    const CTerritoryRaster& map = World();
     int differences = 0;
     for (int y = 0; y < kHeight; y += 7)
         for (int x = 0; x < kWidth; x += 7) differences += built.GetTerritoryAtCell(x, y) != map.GetTerritoryAtCell(x, y);
     state.counters["differences"] = differences;
 }
 BENCHMARK(BM_MapFromIdTiles)->Unit(benchmark::kMillisecond);
+
+// Every territory's geolocation from its boxes in the id tiles, and its centre on the model. One
+// block of the formula world lies apart from its body across the seam, which the seam rule does
+// not join: it is the one centre not found.
+void BM_GeoLocations(benchmark::State& state) {
+    const CMANGlobeTexturesManager& textures = Textures();
+    CTerritoryGeometryArray store;
+    for (auto _ : state) {
+        CalculateGeoLocations(textures, *GetGlobeModel(), store);
+        benchmark::ClobberMemory();
+    }
+    int found = 0;
+    for (int id = 1; id <= territorygeometry::kTerritoryCount; ++id)
+        found += GetTerritoryIdAtPoint(textures, store.GetCenter3DLocation(id)) == id;
+    state.counters["centres_on_their_territory"] = found;
+}
+BENCHMARK(BM_GeoLocations)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -99,7 +99,9 @@ bool CMANGlobeTexturesManager::LoadIdTiles() {
             m_idTiles[level][slot] = T_IdTile{};
             char name[kDataFileNameLength];
             std::snprintf(name, sizeof name, kIdTileName, slot, fileLevel);
-            if (!file.IsOpen() || !file.Open(name)) continue;
+            // A missing tile is no error (the slot draws no territories): asked first, so that
+            // the data file does not log every one of them.
+            if (!file.IsOpen() || !file.FileExists(name) || !file.Open(name)) continue;
             const std::uint8_t* data = file.GetData();
             const std::int32_t size = file.GetSize();
             Platform::ImageInfo info;

@@ -392,6 +392,7 @@ TEST_F(GlobeTexturesStartTest, WithoutTilesNothingIsWritten) {
     EXPECT_EQ(textures.GetMapWidth(), 0);
     EXPECT_FALSE(std::filesystem::exists(Path("Tables/Territories/TextureTerritIds.xml")));
     EXPECT_NE(LogText().find("Sin texturas de territorios"), std::string::npos);
+    EXPECT_EQ(LogText().find("territ000_0.dds"), std::string::npos) << "missing tiles are not logged one by one";
     EXPECT_EQ(textures.GetTerritoryAtAngles(1.0f, 1.0f), 0);
     EXPECT_EQ(textures.GetSlotAtAngles(1.0f, 1.0f), -1);
 }
