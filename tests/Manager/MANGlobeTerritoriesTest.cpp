@@ -9,6 +9,7 @@
 
 #include "Comun/Functors.h"
 #include "Comun/Texto.h"
+#include "Manager/Globe/GlobeModel.h"
 #include "TerritoryWorldSupport.h"
 
 namespace {
@@ -167,6 +168,84 @@ TEST_F(TableTest, LoadBuildsTheTableInItsFixedOrder) {
     EXPECT_EQ(testsupport::ReadFile(m_dir.Path() / "Tables/Territories/Neighbours.xml"), neighbours);
     EXPECT_EQ(testsupport::ReadFile(m_dir.Path() / "Tables/Territories/Squares.xml"), squares);
     EXPECT_EQ(testsupport::ReadFile(m_dir.Path() / "Tables/Territories/Centers.xml"), centers);
+}
+
+// Without the geometry files the table computes them from the globe's map and writes them; the
+// next load reads the files back into the same state, and the computation is the one the world
+// generator runs.
+TEST_F(TableTest, MissingGeometryIsComputedWrittenAndReadBackTheSame) {
+    const T_World world = BasicWorld();
+    WriteWorld(world);
+    for (const char* file : {"Neighbours.xml", "Squares.xml", "Centers.xml"})
+        std::filesystem::remove(m_dir.Path() / "Tables" / "Territories" / file);
+    ClearLoosePathCache();
+    // Territory n fills texture slot n - 1 (the globe's 231 slots).
+    CMANGlobeTexturesManager* textures = CMANGlobeTexturesManager::GetInstancePtr();
+    const std::vector<std::uint8_t> codes(64, 1);
+    for (int slot = 0; slot < CMANGlobeTexturesManager::kSlotCount; ++slot) {
+        ASSERT_TRUE(textures->SetIdTile(slot, 0, 8, 8, codes.data()));
+        textures->AddTerritoryToSlot(slot, slot + 1);
+        textures->SetColorCode(slot + 1, 1);
+    }
+    const int ids[4] = {1, 2, 22, 231};
+    CMANGlobeTerritories* table = CMANGlobeTerritories::GetInstancePtr();
+    table->LoadTerritories();
+    for (const char* file : {"Neighbours.xml", "Squares.xml", "Centers.xml"}) EXPECT_TRUE(Exists(file)) << file;
+
+    CTerritoryGeometryArray expected;
+    CalculateGeometry(*textures, *GetGlobeModel(), expected);
+    struct T_State {
+        std::vector<std::int32_t> neighbours;
+        std::vector<vector3<float>> squares;
+        T_GeoLocation geo;
+        vector3<float> center;
+    };
+    const auto state = [](const ITerritoryGeometryStore& store, int id) {
+        T_State s;
+        for (int i = 0; i < store.GetNeighbourCount(id); ++i) s.neighbours.push_back(store.GetNeighbours(id)[i]);
+        for (int i = 0; i < store.GetSquareCount(id); ++i) s.squares.push_back(store.GetSquarePosition(id, i));
+        s.geo = store.GetGeoLocation(id);
+        s.center = store.GetCenter3DLocation(id);
+        return s;
+    };
+    std::vector<T_State> computed;
+    for (int id : ids) {
+        SCOPED_TRACE(id);
+        const T_State got = state(*table, id);
+        const T_State want = state(expected, id);
+        EXPECT_EQ(got.neighbours, want.neighbours);
+        EXPECT_EQ(got.squares, want.squares);
+        EXPECT_GT(got.squares.size(), 8u);
+        EXPECT_EQ(got.geo.longitude, want.geo.longitude);
+        EXPECT_EQ(got.geo.latitude, want.geo.latitude);
+        // Step 13 finds the Centers.xml that step 12 wrote and reads it: the writer's precision.
+        EXPECT_NEAR(got.center.x, want.center.x, 1e-4f);
+        EXPECT_NEAR(got.center.y, want.center.y, 1e-4f);
+        EXPECT_NEAR(got.center.z, want.center.z, 1e-4f);
+        computed.push_back(got);
+    }
+    EXPECT_EQ(table->GetTerritPtr(1)->GetData()->seaNeighbours, std::vector<std::int32_t>{});
+    const std::string neighbours = testsupport::ReadFile(m_dir.Path() / "Tables/Territories/Neighbours.xml");
+
+    // A second load reads what the first wrote, into the same state (to the files' precision), and
+    // writes nothing.
+    CMANGlobeTerritories::ReleaseInstance();
+    CMANFactionManager::ReleaseInstance();
+    table = CMANGlobeTerritories::GetInstancePtr();
+    table->LoadTerritories();
+    for (std::size_t q = 0; q < 4; ++q) {
+        const T_State again = state(*table, ids[q]);
+        EXPECT_EQ(again.neighbours, computed[q].neighbours);
+        EXPECT_EQ(again.center, computed[q].center);
+        // Squares.xml keeps the writer's float precision.
+        ASSERT_EQ(again.squares.size(), computed[q].squares.size());
+        for (std::size_t i = 0; i < again.squares.size(); ++i) {
+            EXPECT_NEAR(again.squares[i].x, computed[q].squares[i].x, 1e-4f);
+            EXPECT_NEAR(again.squares[i].y, computed[q].squares[i].y, 1e-4f);
+            EXPECT_NEAR(again.squares[i].z, computed[q].squares[i].z, 1e-4f);
+        }
+    }
+    EXPECT_EQ(testsupport::ReadFile(m_dir.Path() / "Tables/Territories/Neighbours.xml"), neighbours);
 }
 
 TEST_F(TableTest, TestingModeAddsTheDebugOverlay) {
