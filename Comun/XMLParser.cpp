@@ -101,8 +101,35 @@ void CXMLAttributes::Own() const {
     const char** list = m_borrowed;
     if (!list) return;
     m_borrowed = nullptr;
-    m_count = 0;
-    for (; list[0]; list += 2) Insert(list[0], list[1]);
+    // Copied in list order, then sorted once: inserting one by one moves O(n) entries per name,
+    // which a table row of thousands of attributes cannot afford.
+    std::size_t n = 0;
+    for (; list[2 * n]; ++n) {
+        const char* name = OrEmpty(list[2 * n]);
+        const char* value = OrEmpty(list[2 * n + 1]);
+        if (n == m_items.size()) {
+            m_items.emplace_back(name, value);
+        } else {
+            m_items[n].first.assign(name);
+            m_items[n].second.assign(value);
+        }
+    }
+    const auto first = m_items.begin();
+    const auto last = first + static_cast<std::ptrdiff_t>(n);
+    std::stable_sort(first, last, [](const value_type& a, const value_type& b) {
+        return std::strcmp(a.first.c_str(), b.first.c_str()) < 0;
+    });
+    // A repeated name keeps its last value, as Set does.
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (kept > 0 && m_items[kept - 1].first == m_items[i].first) {
+            std::swap(m_items[kept - 1].second, m_items[i].second);
+            continue;
+        }
+        if (kept != i) std::swap(m_items[kept], m_items[i]);
+        ++kept;
+    }
+    m_count = kept;
 }
 
 void CXMLAttributes::Set(const char* name, const char* value) {
@@ -167,15 +194,25 @@ const char* CXMLAttributes::Lookup(const char* name) const {
     // a call.
     const char first = name[0];
     if (m_borrowed) {
-        for (const char** at = m_borrowed; at[0]; at += 2) {
-            if (at[0][0] == first && std::strcmp(at[0], name) == 0) return OrEmpty(at[1]);
+        // Short lists are scanned where they lie; a long one is copied and sorted once, so a row
+        // whose loader asks for each of its many attributes costs n log n, not n squared.
+        constexpr int kScanLimit = 32;
+        int scanned = 0;
+        const char** at = m_borrowed;
+        for (; at[0] && scanned < kScanLimit; at += 2, ++scanned) {
+            if (at[0][0] == first && std::strcmp(at[0], name) == 0) {
+                // A later repeat of the name would win in the owned form; expat never repeats one.
+                return OrEmpty(at[1]);
+            }
         }
-        return nullptr;
+        if (!at[0]) return nullptr;
+        Own();
     }
-    for (std::size_t i = 0; i < m_count; ++i) {
-        const std::string& key = m_items[i].first;
-        if (key[0] == first && std::strcmp(key.c_str(), name) == 0) return m_items[i].second.c_str();
-    }
+    const auto last = m_items.begin() + static_cast<std::ptrdiff_t>(m_count);
+    const auto found = std::lower_bound(m_items.begin(), last, name, [](const value_type& item, const char* key) {
+        return std::strcmp(item.first.c_str(), key) < 0;
+    });
+    if (found != last && std::strcmp(found->first.c_str(), name) == 0) return found->second.c_str();
     return nullptr;
 }
 

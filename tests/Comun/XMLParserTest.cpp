@@ -4,6 +4,7 @@
 #include <cfloat>
 #include <climits>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -172,6 +173,35 @@ TEST(XMLAttributesTest, IsAnOrderedMapWithCaseSensitiveNames) {
     ASSERT_EQ(attributes.size(), 1u);
     EXPECT_EQ(attributes.begin()->first, "z");
     EXPECT_FALSE(attributes.Has("a"));
+}
+
+// A borrowed list longer than the short scan is sorted once and still answers every name, the
+// missing ones and, through iteration, in name order.
+TEST(XMLAttributesTest, ALongBorrowedListAnswersEveryName) {
+    for (const int count : {1, 31, 32, 33, 3000}) {
+        std::vector<std::string> texts;
+        for (int i = count - 1; i >= 0; --i) {
+            char name[32];
+            std::snprintf(name, sizeof name, "square%03d_x", i);
+            texts.emplace_back(name);
+            texts.emplace_back(std::to_string(i));
+        }
+        std::vector<const char*> list;
+        for (const std::string& text : texts) list.push_back(text.c_str());
+        list.push_back(nullptr);
+        CXMLAttributes attributes;
+        attributes.Borrow(list.data());
+        EXPECT_EQ(attributes.Lookup("absent"), nullptr) << count;
+        for (int i = 0; i < count; ++i) {
+            char name[32];
+            std::snprintf(name, sizeof name, "square%03d_x", i);
+            ASSERT_EQ(attributes.GetInt(name, -1), i) << count << " " << name;
+        }
+        EXPECT_EQ(attributes.Lookup("square"), nullptr) << count;
+        EXPECT_EQ(attributes.size(), static_cast<std::size_t>(count));
+        EXPECT_TRUE(std::is_sorted(attributes.begin(), attributes.end(),
+                                   [](const auto& a, const auto& b) { return a.first < b.first; }));
+    }
 }
 
 TEST(XMLParserTest, HandlersGetNamesAttributesAndTheUserValue) {
