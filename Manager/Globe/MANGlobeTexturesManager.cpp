@@ -25,17 +25,6 @@ constexpr int kCodes = 256;
 
 bool ValidId(int id) { return id >= 0 && id <= kGlobeMaxTerritoryId; }
 
-// The file level read for detail level j: the test switch and quality 4 take the coarsest files
-// everywhere, quality 3 takes the middle files for the finest level.
-int FileLevelFor(int level) {
-    const C_Config* config = C_Config::GetInstancePtr();
-    const bool tests = config && config->PRUEBAS;
-    const int quality = config ? config->TEXTURE_QUALITY : 0;
-    if (tests || quality == 4) return 2;
-    if (quality == 3 && level == 0) return 1;
-    return level;
-}
-
 // The colour channel c (0 blue, 8 green, 16 red) of a packed colour.
 int Channel(std::uint32_t color, int shift) { return static_cast<int>((color >> shift) & 0xFFu); }
 
@@ -89,48 +78,110 @@ void CMANGlobeTexturesManager::Init() {
 // ---------------------------------------------------------------------------------------------
 // Id tiles
 
+int CMANGlobeTexturesManager::TextureFileLevel(int level, int quality, bool tests) {
+    if (tests || quality == 4) return 2;
+    if (quality == 3 && level == 0) return 1;
+    return level;
+}
+
+int CMANGlobeTexturesManager::GetTextureFileLevel(int level) {
+    const C_Config* config = C_Config::GetInstancePtr();
+    return TextureFileLevel(level, config ? config->TEXTURE_QUALITY : 0, config && config->PRUEBAS);
+}
+
+// The id tiles in memory decide every territory look-up and the geometry tables computed from
+// them, so each level reads its own files whatever the texture quality: a graphics setting must
+// not move a border. Only a slot whose file is missing or unreadable takes a coarser one.
 bool CMANGlobeTexturesManager::LoadIdTiles() {
     CDataFile file;
     file.SelectPack(kTexturePackSlot);  // a loose slot: selected even without a pack
     bool any = false;
     for (int level = 0; level < kLevels; ++level) {
-        const int fileLevel = FileLevelFor(level);
+        std::vector<int> missing;
         for (int slot = 0; slot < kSlotCount; ++slot) {
             m_idTiles[level][slot] = T_IdTile{};
-            char name[kDataFileNameLength];
-            std::snprintf(name, sizeof name, kIdTileName, slot, fileLevel);
-            // A missing tile is no error (the slot draws no territories): asked first, so that
-            // the data file does not log every one of them.
-            if (!file.IsOpen() || !file.FileExists(name) || !file.Open(name)) continue;
-            const std::uint8_t* data = file.GetData();
-            const std::int32_t size = file.GetSize();
-            Platform::ImageInfo info;
-            Platform::ImageData image;
-            std::string detail;
-            Platform::ImageResult result = Platform::ImageResult::InvalidCall;
-            if (data && size > 0) result = Platform::GetImageInfoFromMemory(data, static_cast<std::size_t>(size), info, &detail);
-            if (result == Platform::ImageResult::Ok &&
-                (info.fileFormat != Platform::ImageFileFormat::Dds || info.format != Platform::ImageFormat::L8 ||
-                 info.resourceType != Platform::ImageResourceType::Texture)) {
-                result = Platform::ImageResult::Unsupported;
-                detail = "not an 8-bit luminance DDS texture";
+            if (ReadIdTile(file, slot, level, level)) any = true;
+            else missing.push_back(slot);
+        }
+        int coarser = 0;
+        std::string first;
+        for (int slot : missing) {
+            for (int fileLevel = level + 1; fileLevel < kLevels; ++fileLevel) {
+                if (!ReadIdTile(file, slot, level, fileLevel)) continue;
+                if (first.empty()) first = IdTileName(slot, fileLevel);
+                ++coarser;
+                any = true;
+                break;
             }
-            if (result == Platform::ImageResult::Ok)
-                result = Platform::DecodeImageFromMemory(data, static_cast<std::size_t>(size), image, nullptr, &detail);
-            if (result != Platform::ImageResult::Ok) {
-                ZR_LOG_SRC(LOG_LEVEL_ERROR, kSource, "CMANGlobeTexturesManager::LoadGlobeTextures",
-                           "Textura de territorios no valida %s: %s", name, detail.c_str());
-                continue;
-            }
-            // The decoder gives luminance as B = G = R; the code is the red byte.
-            const Platform::ImageLevel& top = image.Level(0, 0);
-            std::vector<std::uint8_t> codes(static_cast<std::size_t>(top.width) * top.height);
-            for (std::size_t i = 0; i < codes.size(); ++i) codes[i] = top.bytes[i * 4 + 2];
-            if (SetIdTile(slot, level, static_cast<int>(top.width), static_cast<int>(top.height), codes.data())) any = true;
+        }
+        if (coarser > 0) {
+            ZR_LOG_SRC(LOG_LEVEL_ERROR, kSource, "CMANGlobeTexturesManager::LoadGlobeTextures",
+                       "Texturas de territorios del nivel %d: %d huecos leidos de ficheros mas bastos (el primero %s)",
+                       level, coarser, first.c_str());
         }
     }
     file.CloseIfOpen();
     return any;
+}
+
+std::string CMANGlobeTexturesManager::IdTileName(int slot, int fileLevel) {
+    char name[kDataFileNameLength];
+    std::snprintf(name, sizeof name, kIdTileName, slot, fileLevel);
+    return name;
+}
+
+bool CMANGlobeTexturesManager::ReadIdTile(CDataFile& file, int slot, int level, int fileLevel) {
+    const std::string name = IdTileName(slot, fileLevel);
+    // A missing tile is no error (the slot draws no territories): asked first, so that the data
+    // file does not log every one of them.
+    if (!file.IsOpen() || !file.FileExists(name.c_str()) || !file.Open(name.c_str())) return false;
+    const std::uint8_t* data = file.GetData();
+    const std::int32_t size = file.GetSize();
+    Platform::ImageInfo info;
+    Platform::ImageData image;
+    std::string detail;
+    Platform::ImageResult result = Platform::ImageResult::InvalidCall;
+    if (data && size > 0) result = Platform::GetImageInfoFromMemory(data, static_cast<std::size_t>(size), info, &detail);
+    if (result == Platform::ImageResult::Ok &&
+        (info.fileFormat != Platform::ImageFileFormat::Dds || info.format != Platform::ImageFormat::L8 ||
+         info.resourceType != Platform::ImageResourceType::Texture)) {
+        result = Platform::ImageResult::Unsupported;
+        detail = "not an 8-bit luminance DDS texture";
+    }
+    if (result == Platform::ImageResult::Ok)
+        result = Platform::DecodeImageFromMemory(data, static_cast<std::size_t>(size), image, nullptr, &detail);
+    if (result != Platform::ImageResult::Ok) {
+        ZR_LOG_SRC(LOG_LEVEL_ERROR, kSource, "CMANGlobeTexturesManager::LoadGlobeTextures",
+                   "Textura de territorios no valida %s: %s", name.c_str(), detail.c_str());
+        return false;
+    }
+    // The decoder gives luminance as B = G = R; the code is the red byte.
+    const Platform::ImageLevel& top = image.Level(0, 0);
+    int width = static_cast<int>(top.width);
+    int height = static_cast<int>(top.height);
+    std::vector<std::uint8_t> codes(static_cast<std::size_t>(width) * height);
+    for (std::size_t i = 0; i < codes.size(); ++i) codes[i] = top.bytes[i * 4 + 2];
+    if (fileLevel != level) {
+        // A coarser tile stands in at the level's own size, each texel repeated, when the level
+        // already has one and the sizes divide: the slot's look-ups then land where the finer
+        // tiles of its neighbours expect them.
+        for (const T_IdTile& other : m_idTiles[level]) {
+            if (other.width == 0) continue;
+            const int factor = other.width / width;
+            if (factor > 1 && other.width == width * factor && other.height == height * factor) {
+                std::vector<std::uint8_t> wide(static_cast<std::size_t>(other.width) * other.height);
+                for (int y = 0; y < other.height; ++y)
+                    for (int x = 0; x < other.width; ++x)
+                        wide[static_cast<std::size_t>(y) * other.width + x] =
+                            codes[static_cast<std::size_t>(y / factor) * width + x / factor];
+                codes.swap(wide);
+                width = other.width;
+                height = other.height;
+            }
+            break;
+        }
+    }
+    return SetIdTile(slot, level, width, height, codes.data());
 }
 
 bool CMANGlobeTexturesManager::SetIdTile(int slot, int level, int width, int height, const std::uint8_t* codes) {

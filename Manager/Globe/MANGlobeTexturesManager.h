@@ -13,17 +13,23 @@
 //   Then width x height bytes, rows top to bottom, no padding. Any format other than this 8-bit
 //   luminance (L8) is refused with a log line and the tile counts as missing.
 // Level-0 tiles are 256 x 256 as shipped; all tiles of a level must share the size of the first
-// one loaded. In the last slot row only the upper half lies on the map; its lower half should be 0.
+// one loaded. Each level in memory reads its own files ("_0" for level 0, the look-ups' and the
+// geometry's) whatever the texture quality; a slot whose file is missing takes the next coarser
+// one, widened to the level's size, with a log line. In the last slot row only the upper half lies on the map; its lower half
+// should be 0.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "Manager/Globe/TerritoryMap.h"
 #include "Manager/Tables/TerritColorTables.h"
 #include "Shell/Services/Singleton.h"
+
+class CDataFile;
 
 class CMANGlobeTexturesManager : public ISingleton<CMANGlobeTexturesManager>, public ITerritoryMap {
 public:
@@ -58,6 +64,13 @@ public:
     void Init();
     // Drops the tiles and sets both colour tables to -1.
     void Release();
+
+    // The file level the renderer streams for detail level j (0 finest): 2 everywhere with the
+    // test switch or quality 4, 1 for level 0 at quality 3, j otherwise. Graphics only: the id
+    // tiles in memory always read each level's own files (see LoadIdTiles).
+    static int TextureFileLevel(int level, int quality, bool tests);
+    // The same for the configuration's TEXTURE_QUALITY and PRUEBAS.
+    static int GetTextureFileLevel(int level);
 
     // The water slots, ascending.
     static const std::array<int, kWaterSlotCount>& GetWaterSlots();
@@ -138,7 +151,10 @@ public:
 private:
     void Construct();
     bool LoadIdTiles();
-    bool ReadIdTile(int slot, int level, int fileLevel);
+    // Reads one id tile file into the level's slot; false when it is missing, unreadable or
+    // refused (the last two logged).
+    bool ReadIdTile(CDataFile& file, int slot, int level, int fileLevel);
+    static std::string IdTileName(int slot, int fileLevel);
     void UpdateTileSize();
     void LoadTables();
     // Per slot, the territory of each of the 256 codes (the first of the slot list wins).

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Comun/DataFileTestSupport.h"
@@ -361,30 +362,85 @@ TEST_F(GlobeTexturesStartTest, MissingTablesAreLoggedAndTheSlotListsComputedAndW
 }
 
 TEST_F(GlobeTexturesStartTest, TablesOfTheDataFolderAreRead) {
-    WriteTile(3, 1, Box(0, 7, 0, 0, 3, 3));  // quality 3 reads the "_1" files at level 0
+    WriteTile(3, 0, Box(0, 7, 0, 0, 3, 3));
+    WriteTile(3, 1, std::vector<std::uint8_t>(16, 7), 4);  // the renderer's choice at quality 3
     C_Config::GetInstancePtr()->TEXTURE_QUALITY = 3;
     Write("Tables/Territories/TerritIdColorCode.xml", "<T><TERRIT120 COLOR=\"7\"/></T>");
     Write("Tables/Territories/TextureTerritIds.xml", "<R><TEXTURE003 T0=\"120\"/></R>");
     Write("Tables/Territories/Colors.xml", "<C><COLOR_FRONT_GERMANY RED=\"1\" GREEN=\"2\" BLUE=\"3\" ALPHA=\"4\"/></C>");
     Manager textures;
     EXPECT_EQ(LogText().find("__Error en la carga"), std::string::npos);
+    EXPECT_EQ(textures.GetTileWidth(), kTile);
     EXPECT_EQ(textures.GetTerritoryAtGlobalTexel(3 * kTile, 0), 120);
+    EXPECT_EQ(textures.GetTerritoryAtGlobalTexel(3 * kTile + 5, 0), 0);
     EXPECT_EQ(textures.GetColorsLoader().GetColor(0), 0x04010203u);
     EXPECT_EQ(textures.GetTerritoryData()[120].slots, (std::vector<std::int32_t>{3}));
 }
 
+// The renderer's file level follows the texture quality and the test switch; the id tiles in
+// memory, which the look-ups and the geometry read, always come from each level's own files.
 TEST_F(GlobeTexturesStartTest, TheTestSwitchReadsTheCoarsestFilesAtEveryLevel) {
-    C_Config::GetInstancePtr()->PRUEBAS = true;
-    WriteTile(6, 0, Filled(1));
-    WriteTile(6, 2, std::vector<std::uint8_t>(16, 2), 4);
-    Manager textures;
-    for (int level = 0; level < Manager::kLevels; ++level) {
-        const Manager::T_IdTile* tile = textures.GetIdTile(6, level);
-        ASSERT_NE(tile, nullptr) << level;
-        EXPECT_EQ(tile->width, 4);
-        EXPECT_EQ(tile->codes[0], 2);
+    struct T_Case {
+        int quality;
+        bool tests;
+        int fileLevels[Manager::kLevels];
+    };
+    const T_Case cases[] = {
+        {0, false, {0, 1, 2}}, {1, false, {0, 1, 2}}, {2, false, {0, 1, 2}}, {3, false, {1, 1, 2}},
+        {4, false, {2, 2, 2}}, {0, true, {2, 2, 2}},  {3, true, {2, 2, 2}},
+    };
+    for (const T_Case& c : cases) {
+        for (int level = 0; level < Manager::kLevels; ++level)
+            EXPECT_EQ(Manager::TextureFileLevel(level, c.quality, c.tests), c.fileLevels[level])
+                << c.quality << " " << c.tests << " " << level;
     }
-    EXPECT_EQ(textures.GetTileWidth(), 4);
+
+    C_Config::GetInstancePtr()->PRUEBAS = true;
+    for (int level = 0; level < Manager::kLevels; ++level) EXPECT_EQ(Manager::GetTextureFileLevel(level), 2);
+    WriteTile(6, 0, Filled(1));
+    WriteTile(6, 1, std::vector<std::uint8_t>(16, 3), 4);
+    WriteTile(6, 2, std::vector<std::uint8_t>(4, 2), 2);
+    for (const auto& [quality, tests] : {std::pair{0, true}, std::pair{3, false}, std::pair{4, false}}) {
+        C_Config::GetInstancePtr()->TEXTURE_QUALITY = quality;
+        C_Config::GetInstancePtr()->PRUEBAS = tests;
+        Manager textures;
+        const int widths[] = {kTile, 4, 2};
+        const std::uint8_t codes[] = {1, 3, 2};
+        for (int level = 0; level < Manager::kLevels; ++level) {
+            const Manager::T_IdTile* tile = textures.GetIdTile(6, level);
+            ASSERT_NE(tile, nullptr) << level;
+            EXPECT_EQ(tile->width, widths[level]) << quality << " " << level;
+            EXPECT_EQ(tile->codes[0], codes[level]) << quality << " " << level;
+        }
+        EXPECT_EQ(textures.GetTileWidth(), kTile);
+        EXPECT_EQ(textures.GetMapWidth(), kMapWidth);
+    }
+    EXPECT_EQ(LogText().find("mas bastos"), std::string::npos) << "no level fell back";
+}
+
+// A slot without its own file takes the next coarser one, widened to the level's size; the
+// fall-back is logged once per level.
+TEST_F(GlobeTexturesStartTest, AMissingFineTileFallsBackToACoarserOneWithALogLine) {
+    WriteTile(3, 0, Filled(5));
+    std::vector<std::uint8_t> coarse = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
+    WriteTile(4, 1, coarse, 4);
+    WriteTile(5, 2, std::vector<std::uint8_t>(9, 6), 3);  // 3 does not divide 8: refused
+    Manager textures;
+    const Manager::T_IdTile* tile = textures.GetIdTile(4, 0);
+    ASSERT_NE(tile, nullptr);
+    ASSERT_EQ(tile->width, kTile);
+    for (int y = 0; y < kTile; ++y)
+        for (int x = 0; x < kTile; ++x) EXPECT_EQ(tile->At(x, y), coarse[static_cast<std::size_t>(y / 2) * 4 + x / 2]);
+    EXPECT_EQ(textures.GetIdTile(5, 0), nullptr);
+    ASSERT_NE(textures.GetIdTile(4, 1), nullptr);
+    EXPECT_EQ(textures.GetIdTile(4, 1)->width, 4);
+    const std::string log = LogText();
+    EXPECT_NE(log.find("Texturas de territorios del nivel 0: 1 huecos leidos de ficheros mas bastos (el primero "
+                       "MAN\\Textures\\Globe\\territ004_1.dds)"),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find("Textura de territorios rechazada: hueco 5, nivel 0, 3 x 3"), std::string::npos) << log;
+    EXPECT_EQ(textures.GetTerritoryAtGlobalTexel(4 * kTile + 7, 7), 16);
 }
 
 TEST_F(GlobeTexturesStartTest, WithoutTilesNothingIsWritten) {
