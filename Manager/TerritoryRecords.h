@@ -7,11 +7,11 @@
 #include <memory>
 #include <string>
 
+#include "Manager/Tables/TerritoryData.h"
 #include "Serialization/Descriptor.h"
 
 class CMANArmy;
 class CMANBaseUnit;
-struct square;
 
 // Building kinds 0..29 as the queues keep them; 31 marks a unit that no building produces.
 enum ManBuildingType : std::int32_t {
@@ -65,4 +65,7 @@ public:
 ZR_DECLARE_CLASS_DESCRIPTION(T_RepairCenterData);
 ZR_DECLARE_CLASS_DESCRIPTION(T_UpgradeCenterData);
 ZR_DECLARE_CLASS_DESCRIPTION(ConstructElem);
+// square is a record of the territory data tables; its description is the saved layout, so it is
+// declared here with the other records, on the complete type (a description instantiates members
+// that need it).
 ZR_DECLARE_CLASS_DESCRIPTION(square);

@@ -418,7 +418,7 @@ private:
             if (std::fabs(radius - kGlobeRadius) > 0.01) Fault(where + ": the site is off the globe's surface");
             if (m_shape) {
                 int x = 0, y = 0;
-                DirectionToTexel(m_shape->width, m_shape->height, vector3<float>(point[0], point[1], point[2]), &x, &y);
+                DirectionToTexel(m_shape->width, m_shape->height, vector3<float>{point[0], point[1], point[2]}, &x, &y);
                 const int at = m_shape->IdAt(x, y);
                 if (at != territory) Fault(where + ": the site lies in territory " + std::to_string(at));
             }
