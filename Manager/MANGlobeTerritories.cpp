@@ -276,10 +276,9 @@ void CMANGlobeTerritories::CalculateSquares() {
     const CMANGlobeTexturesManager* textures = CMANGlobeTexturesManager::GetInstancePtr();
     const GlobeModel* model = GetGlobeModel();
     if (textures == nullptr || model == nullptr) return;
+    // The same ray test as the world generator's, so a recomputed Squares.xml is the shipped one.
     const ITerritoryMap& map = textures->GetTerritoryRaster();
-    ::CalculateSquares(
-        map, [&map, model](const T_Ray& ray, vector3<float>* point) { return GetTerritoryIdAtRay(map, *model, ray, point); },
-        *this);
+    ::CalculateSquares(map, MakeGlobeRay(map, *model), *this);
     if (m_squares) m_squares->Save();
     if (m_centers) m_centers->Save();
 }

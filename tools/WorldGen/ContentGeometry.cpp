@@ -7,7 +7,6 @@
 
 #include "Manager/Globe/GlobeModel.h"
 #include "Manager/Globe/MANGlobeTexturesManager.h"
-#include "Manager/Globe/TerritoryLookup.h"
 #include "Manager/TerritoryGeometry.h"
 #include "tools/WorldGen/Content.h"
 #include "tools/WorldGen/Tables.h"
@@ -29,12 +28,7 @@ bool WriteGeometryTables(const T_World& world, const std::string& root, std::str
     }
     const GlobeModel model;
     auto store = std::make_unique<CTerritoryGeometryArray>();
-    const CTerritoryRaster& map = textures->GetTerritoryRaster();
-    CalculateNeighbours(map, *store);
-    CalculateGeoLocations(*textures, model, *store);
-    CalculateSquares(
-        map, [&map, &model](const T_Ray& ray, vector3<float>* point) { return GetTerritoryIdAtRay(map, model, ray, point); },
-        *store);
+    CalculateGeometry(*textures, model, *store);
 
     CWorkingDirectory inside(root);
     if (!inside.Ok()) {
