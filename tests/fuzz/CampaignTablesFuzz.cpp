@@ -4,6 +4,7 @@
 // A reader of another campaign table joins by one entry in kReaders and one seed function.
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -247,6 +248,24 @@ void WriteSeeds(fuzzsupport::SeedWriter& seeds) {
             R"(numEjerc="2" numUnits00="2" faction00="USA" e00_00="300" exp00_00="37.5" e00_01="1000" )"
             R"(numUnits01="17" faction01="POLAND"/><territory_data id="601" numEjerc="1"/>)"
             R"(<territory_data id="2" idNation="Nowhere" numEjerc="-1"/><territory_data id="2" numEjerc="150"/></T>)");
+    // The three territory files and the armies as the world generator writes them.
+    AddSeed(seeds, "territories", "fixed",
+            R"(<territories><territory_data id="4" type="LAND" idNation="ITALY" idTxtName="5004" IsCoast="1" )"
+            R"(Environment="ARID" area="2418094" orography="MONTANAS" hierro="2" vanadio="0" plata="0" uranio="2" )"
+            R"(cobre="0" oro="0" magnesio="0" tungsteno="0" aluminio="0" petroleo="2" manganeso="0" molibdeno="0" )"
+            R"(diamantes="0" cromo="0" caucho="2"/><territory_data id="5" type="SEA" idNation="OCEAN"/></territories>)");
+    AddSeed(seeds, "territories", "dated",
+            R"(<territories><territory_data id="4" idNation="ITALY" Population="10683531" Wealth="3.25"/>)"
+            R"(<territory_data id="5" idNation="GERMANY" Population="78243193" rbarracks="1" ebarracks="1" )"
+            R"(cannonf="1" lvehiclef="1" airfield="1" militaryrc="1" germanhq="1" port="1" Wealth="7"/></territories>)");
+    std::string army = R"(<territories><territory_data id="5" numEjerc="2" numUnits00="15" faction00="GERMANY")";
+    for (int unit = 0; unit < 15; ++unit) {
+        char entry[64];
+        std::snprintf(entry, sizeof entry, " e00_%02d=\"%d\" exp00_%02d=\"%d.5\"", unit, unit % 7, unit, unit * 6);
+        army += entry;
+    }
+    army += R"( numUnits01="1" faction01="ITALY" e01_00="700"/><territory_data id="6" numEjerc="0"/></territories>)";
+    AddSeed(seeds, "territories", "armies", army);
     // end terrdata
 }
 

@@ -6,71 +6,30 @@
 #include <filesystem>
 #include <string>
 
-#include "Comun/DataFileManager.h"
 #include "Comun/LoosePath.h"
-#include "Manager/Globe/MANGlobeTexturesManager.h"
-#include "Manager/MANArmyManager.h"
-#include "Manager/MANBuildingManager.h"
-#include "Manager/MANFactionManager.h"
-#include "Manager/MANGlobeTerritories.h"
 #include "Shell/Config/Config.h"
-#include "Shell/Services/Log.h"
 #include "TestSupport.h"
 #include "Tools/ToolRunner.h"
+#include "tests/Manager/TerritoryWorldSupport.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-class WorldGenRecompute : public ::testing::Test {
+// The territory table's fixture (a loose data folder, the log captured, the 1939 rules) at the
+// shipped configuration's texture quality.
+class WorldGenRecompute : public territoryworld::WorldTest {
 protected:
     void SetUp() override {
-        ReleaseWorld();
-        ResetDataFiles();
-        CDataFileManager::GetInstancePtr()->SetLooseFilesOnly(true);
-        C_Log* log = C_Log::GetInstancePtr();
-        log->Close();
-        log->SetFileName((m_dir.Path() / "capture.txt").string());
-        log->Open(LOG_LEVEL_NORMAL);
-        C_Config* config = C_Config::GetInstancePtr();
-        m_saved = *config;
-        m_savedGameName = config->savedGameName;
-        m_savedTests = config->PRUEBAS;
-        m_savedQuality = config->TEXTURE_QUALITY;
-        config->savedGameName.clear();
-        config->PRUEBAS = false;
-        config->TEXTURE_QUALITY = 3;  // the shipped configuration's
-        config->HISTORIC_RIGOR = 1;
-        config->BANDO = 0;
+        WorldTest::SetUp();
+        m_savedQuality = C_Config::GetInstancePtr()->TEXTURE_QUALITY;
+        C_Config::GetInstancePtr()->TEXTURE_QUALITY = 3;
     }
     void TearDown() override {
-        ReleaseWorld();
-        C_Config* config = C_Config::GetInstancePtr();
-        config->savedGameName = m_savedGameName;
-        config->PRUEBAS = m_savedTests;
-        config->TEXTURE_QUALITY = m_savedQuality;
-        config->HISTORIC_RIGOR = m_saved.HISTORIC_RIGOR;
-        config->BANDO = m_saved.BANDO;
-        C_Log::GetInstancePtr()->Close();
-        ResetDataFiles();
-    }
-    static void ReleaseWorld() {
-        CMANGlobeTerritories::ReleaseInstance();
-        CMANGlobeTexturesManager::ReleaseInstance();
-        CMANArmyManager::ReleaseInstance();
-        CMANFactionManager::ReleaseInstance();
-        CMANBuildingManager::ReleaseInstance();
-    }
-    static void ResetDataFiles() {
-        CDataFileManager::GetInstancePtr()->Release();
-        CDataFileManager::DeleteInstance();
-        ClearLoosePathCache();
+        C_Config::GetInstancePtr()->TEXTURE_QUALITY = m_savedQuality;
+        WorldTest::TearDown();
     }
 
-    testsupport::ScopedTempDir m_dir;
-    GameConfig m_saved;
-    std::string m_savedGameName;
-    bool m_savedTests = false;
     int m_savedQuality = 0;
 };
 
@@ -91,8 +50,7 @@ TEST_F(WorldGenRecompute, DeletedGeometryTablesAreRecomputedByteForByte) {
     ClearLoosePathCache();
 
     CMANGlobeTerritories::GetInstancePtr()->LoadTerritories();
-    const std::string log = testsupport::ReadFile(m_dir.Path() / "capture.txt");
-    EXPECT_EQ(log.find("mas bastos"), std::string::npos) << log;
+    EXPECT_EQ(LogCount("mas bastos"), 0u) << LogText();
     for (int i = 0; i < 3; ++i) {
         SCOPED_TRACE(files[i]);
         const std::string written = testsupport::ReadFile(fs::path("Tables/Territories") / files[i]);
