@@ -159,6 +159,37 @@ public:
     bool IsSquareInside(const vector3<float> corners[4]) const;
     // --- end geometry
 
+    // --- economy (helper "economy"): implemented in Manager/TerritoryEconomy.cpp
+    // Income from population, wealth and tax rate; capital territories a fixed rate; 0 in revolt.
+    void UpdateTaxIncome();
+    // Clamps to 0..1, recomputes the income and the percent.
+    void SetTaxRate(float rate);
+    void SetResearchRate(float rate);
+    // Loses (fraction + 1 %) of the population, truncated.
+    void ShrinkPopulation(float fraction);
+    // Gains 0.2 % of the population, truncated.
+    void GrowPopulation();
+    // End of turn: a territory that saw battle loses 1 %, any other grows.
+    void UpdatePopulation();
+    void ClearPopulationLoss() { m_populationLoss = false; }
+    void SetPopulationLoss() { m_populationLoss = true; }
+    // The income the owner books: 0 while in revolt or isolated.
+    float GetEffectiveIncome() const;
+    // Kinds 0..15 standing here.
+    float GetBuildingMaintenanceCost() const;
+    // Kinds 0..22 standing here; the building records carry no petroleum use, so 0 today.
+    float GetBuildingOilConsumption() const;
+    // Construction costs of the kinds 0..15 standing here that have a record.
+    float GetBuildingsValue() const;
+    // Worth of the territory to a nation (-1: the owner; 46: 0).
+    float GetTerritoryValue(std::int32_t nation, bool withAffinity) const;
+    std::int32_t GetResearchPoints() const;
+    float GetResearchCost(float rate) const;
+    float GetCurrentResearchCost() const { return GetResearchCost(m_researchRate); }
+    float GetTaxPercent() const { return m_taxPercent; }
+    friend struct TerritoryEconomyTestAccess;
+    // --- end economy
+
     // Operations of the turn work the table and the owner code call; least bodies in
     // MANTerritory.cpp until the turn work lands.
     void UpdateArmyPresence();
