@@ -16,6 +16,10 @@ struct TF_RTSUnit {
     std::int32_t idnacion = 0;
     std::int32_t idclase = -1;
     std::int32_t idtipo = -1;
+    // --- terrside: the price in credits the construction queues charge (integer, as computed by
+    // the table loader)
+    std::int32_t price = 0;
+    // --- end terrside
 };
 
 // One entry of the battle weapon table: 64 bytes, zero at creation.

@@ -176,3 +176,9 @@ float C_MANTerritory::GetResearchCost(float rate) const {
     if (x > 1.0f || x < 0.0f) x = 1.0f;
     return x * kResearchCostPerRate * rate;
 }
+
+void C_MANTerritory::SetBuildingSlot(int kind, CMANBuilding* building) {
+    if (kind < 0 || kind >= kBuildingKinds) return;
+    if (m_buildings.size() < static_cast<std::size_t>(kBuildingKinds)) m_buildings.resize(kBuildingKinds, nullptr);
+    m_buildings[static_cast<std::size_t>(kind)] = building;
+}
