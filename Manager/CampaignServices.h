@@ -75,6 +75,17 @@ public:
     }
 };
 
+// --- economy: what the economy and bookkeeping tell the player
+class ICampaignReports {
+public:
+    virtual ~ICampaignReports() = default;
+    // A turn report line: territory, text id and, when not -1, the name text appended.
+    virtual void AddTurnReportEntry(int /*territoryId*/, int /*textId*/, int /*nameTextId*/) {}
+    virtual void QueueNews(int /*event*/, int /*keyA*/, int /*keyB*/) {}
+    virtual void QueueAdvisorMessage(int /*messageId*/) {}
+};
+// --- end economy
+
 // The process-wide service table. Getters never return null.
 class CampaignServices {
 public:
@@ -94,4 +105,8 @@ public:
     static void Reset();
 
     // --- others add their services below, each in a block marked with its owner
+    // --- economy: the turn report, news and advisor messages
+    static ICampaignReports& Reports();
+    static void SetReports(ICampaignReports* service);
+    // --- end economy
 };

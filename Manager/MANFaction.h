@@ -391,6 +391,57 @@ public:
     CMANManagerStrategicResources* GetStrategicResources() const { return m_strategicResources; }
 
     // --- economy (FactionEconomy.cpp, FactionBookkeeping.cpp): declarations go here
+    // The campaign date a turn closes on.
+    struct TurnDate {
+        int day = 1;
+        int month = 1;
+        int year = 1939;
+    };
+    // Turn economy (FactionEconomy.cpp).
+    void RefreshTurnState(bool campaignStart);
+    void CountRawMaterials();
+    // Gold, silver and diamonds sold at the table's values, in whole credits; recomputes the totals.
+    void UpdateRawMaterialsIncomes();
+    void UpdateTotals(bool recomputeInitialCash);
+    // Research spending of the territories while something is being researched.
+    void UpdateResearchCost();
+    void SumTaxIncomes();
+    void TakeTurnSnapshot(bool campaignStart);
+    // Production (with the petroleum bonus) minus use, capped at 9,999,999; no production, no change.
+    void UpdatePetroleumStock();
+    void ResetTurnEconomy();
+    void CloseTurnEconomy(const TurnDate& date);
+    // The armies, units and buildings sums of the turn close.
+    void CollectTurnStatistics();
+    // Both sides of a treaty's territory hand-over.
+    void RefreshAfterTreatyHandover();
+    // The worth of one source of a raw material to this faction, as prices use it.
+    float GetRawMaterialValue(int rawMaterial) const;
+    void SetBonusFactor(int index, float value);
+    // Spending mutators: add to the construction spending and recompute the totals.
+    void AddUnitsConstructionSpending(float amount);
+    void AddBuildingConstructionSpending(float amount);
+    // Bookkeeping (FactionBookkeeping.cpp).
+    void GainTerritory(C_MANTerritory* territory, bool conquest, bool report);
+    // A territory the faction does not hold changes nothing.
+    void LoseTerritory(C_MANTerritory* territory, bool loss);
+    void AddBuilding(int kind);
+    void RemoveBuilding(int kind);
+    void AddArmy(const std::shared_ptr<CMANArmy>& army);
+    bool RemoveArmy(const CMANArmy* army);
+    // Books the petroleum the army's move will burn; false when the stock does not cover it.
+    bool RegisterArmyMove(const CMANArmy* army);
+    // Gives back exactly what the army's move booked; returns it (0 when nothing was booked).
+    std::int32_t UnregisterArmyMove(const CMANArmy* army);
+    std::int32_t GetRegisteredMoveCost(int armyId) const;
+    float GetArmiesPotencial() const;
+    // 0 land, 1 air, 2 naval; 0 for any other kind.
+    float GetArmiesPotencialByKind(int kind) const;
+    void RecountMaintenance();
+    bool RandomTestInRange(float value, float lower, float upper);
+    // The turn rules that run the economy and the bookkeeping above; the other steps stay the
+    // default's.
+    static IFactionTurnRules& EconomyRules();
     // --- end economy
 
 private:
@@ -476,6 +527,12 @@ private:
     std::int32_t m_researchCarry = 0;
     // Passage treaties until the treaty rules come.
     std::array<bool, kNationCount> m_passage{};
+    // --- economy
+    friend struct FactionEconomyTestAccess;
+    void PlaceHeadquarters(C_MANTerritory* territory);
+    // Petroleum booked per army id for this turn's moves.
+    std::map<int, std::int32_t> m_registeredMoves;
+    // --- end economy
 };
 
 ZR_DECLARE_CLASS_DESCRIPTION(MANFactionData);

@@ -159,6 +159,23 @@ public:
     TF_MANFaction* CreateFactionFixedDataRecord(std::int32_t nation) override;
     TF_MANFaction* GetFactionFixedData(int nation) const;
 
+    // --- economy (FactionEconomy.cpp)
+    // The steps of the economy phase that belong to the army manager, the territories and the
+    // state tracker; tests and benchmarks replace them.
+    class EconomySteps {
+    public:
+        virtual ~EconomySteps() = default;
+        virtual void ArmyEndOfTurn();
+        // Tax income, population, affinity, the paying passes of both queues, repairs, army index.
+        virtual void TerritoryPayingPass(C_MANTerritory& territory);
+        virtual void TerritoryBuildableLists(C_MANTerritory& territory);
+        virtual void UpdateStateTracker();
+        virtual void TerritoryCompletingPass(C_MANTerritory& territory);
+    };
+    // Steps 1..11 of the economy phase, in their binding order.
+    void RunEconomySteps(const CMANFaction::TurnDate& date, EconomySteps& steps);
+    // --- end economy
+
     // The panel state of the move phase (for tests).
     int GetLastPanelIndex() const { return s_lastPanelIndex; }
 
