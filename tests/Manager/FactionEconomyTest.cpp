@@ -53,6 +53,23 @@ public:
     std::vector<int> advice;
 };
 
+// An army whose petroleum cost, upkeep and potential the test sets.
+class FixedArmy : public CMANArmy {
+public:
+    FixedArmy(int id, int nation, int petroleum, float potential = 0.0f, float upkeep = 0.0f)
+        : CMANArmy(id, 1, nullptr, nation, 0, nullptr), m_petroleum(petroleum), m_potential(potential), m_upkeep(upkeep) {}
+    int GetPetroleumCost() const override { return m_petroleum; }
+    float GetPotencial(bool) const override { return m_potential; }
+    float GetMaintenanceCost() const override { return m_upkeep; }
+    void ConfirmMoveRegistration() override { ++confirmations; }
+    int confirmations = 0;
+
+private:
+    int m_petroleum;
+    float m_potential;
+    float m_upkeep;
+};
+
 // The territory steps of the phase stay out: the faction side is under test.
 class NoTerritorySteps : public CMANFactionManager::EconomySteps {
 public:
@@ -176,6 +193,7 @@ TEST_F(FactionEconomyTest, EmptyFactionHasZeroMeansAndSums) {
 
 TEST_F(FactionEconomyTest, RefreshSumsTheTerritories) {
     CMANFaction& f = Faction(0);
+    f.SetControledByOnePlayer(false);
     C_MANTerritory& a = world.Territory(1, 0);
     C_MANTerritory& b = world.Territory(2, 0);
     TAccess::Set(a, 100000, 1.0f, 0.6f);  // 500
@@ -311,6 +329,8 @@ TEST_F(FactionEconomyTest, ConquestAndLossAreBookedOnce) {
         EXPECT_EQ(t.GetOwner(), 8) << c.name;
         f.GainTerritory(&t, true, false);  // held already: nothing
         EXPECT_FLOAT_EQ(f.GetFactionData().conquestIncomes, c.conquest) << c.name;
+        // The owner change ends a revolt; the loss is judged on the flags as they stand then.
+        TAccess::SetInsurrection(t, c.revolt);
         f.LoseTerritory(&t, true);
         EXPECT_FLOAT_EQ(f.GetFactionData().territoryLosesCost, c.loss) << c.name;
         f.LoseTerritory(&t, true);  // not held: nothing
@@ -394,6 +414,77 @@ TEST_F(FactionEconomyTest, ComputerHeadquartersMovesToTheFirstTerritory) {
     EXPECT_EQ(next.GetBuildings()[19]->GetKind(), 19);
     EXPECT_EQ(hq.GetBuildings()[19], nullptr);
     EXPECT_TRUE(reports.entries.empty());  // a computer faction reports nothing
+}
+
+TEST_F(FactionEconomyTest, PetroleumBookingOfArmyMoves) {
+    CMANFaction& f = Faction(8);
+    MANFactionData& d = f.GetFactionData();
+    struct Case {
+        const char* name;
+        std::int32_t stock;
+        int cost;
+        float diesel;
+        bool accepted;
+        std::int32_t booked;
+    } const cases[] = {
+        {"cost equal to the stock", 10, 10, 1.0f, false, 0},
+        {"cost below the stock", 11, 10, 1.0f, true, 10},
+        {"free move with no petroleum", 0, 0, 1.0f, true, 0},
+        {"diesel 1.25", 100, 10, 1.25f, true, 7},
+        {"diesel factor outside 0..1 counts 1", 100, 10, 2.5f, true, 10},
+    };
+    int id = 0;
+    for (const Case& c : cases) {
+        d = MANFactionData{};
+        d.oilProduction = 2;
+        FactionEconomyTestAccess::SetRaw(f, 9, c.stock);
+        FactionEconomyTestAccess::SetBonus(f, 3, c.diesel);
+        FixedArmy army(id++, 8, c.cost);
+        EXPECT_EQ(f.RegisterArmyMove(&army), c.accepted) << c.name;
+        EXPECT_EQ(d.oilConsum, c.booked) << c.name;
+        EXPECT_EQ(d.oilBalance, -c.booked) << c.name;
+        EXPECT_EQ(f.GetRegisteredMoveCost(army.GetIdArmy()), c.booked) << c.name;
+        if (c.booked > 2) EXPECT_EQ(d.oilTurnForecast, c.stock / (c.booked - 2)) << c.name;
+        // Dropping the move gives back what it booked, not the unscaled cost.
+        EXPECT_EQ(f.UnregisterArmyMove(&army), c.booked) << c.name;
+        EXPECT_EQ(d.oilConsum, 0) << c.name;
+        EXPECT_EQ(d.oilBalance, 0) << c.name;
+        if (c.booked > 0) EXPECT_EQ(d.oilTurnForecast, c.stock) << c.name;
+        EXPECT_EQ(f.UnregisterArmyMove(&army), 0) << c.name;  // nothing left to give back
+        EXPECT_EQ(d.oilConsum, 0) << c.name;
+        EXPECT_EQ(f.GetPetroleum(), c.stock) << c.name;  // the stock moves only at the turn's end
+    }
+}
+
+TEST_F(FactionEconomyTest, ArmiesAndTheirSums) {
+    CMANFaction& f = Faction(8);
+    auto land = std::make_shared<FixedArmy>(1, 8, 0, 200.0f, 10.0f);
+    auto other = std::make_shared<FixedArmy>(2, 8, 0, 50.0f, 5.5f);
+    f.AddArmy(land);
+    f.AddArmy(other);
+    EXPECT_FLOAT_EQ(f.GetArmiesPotencial(), 250.0f);
+    EXPECT_FLOAT_EQ(f.GetArmiesPotencialByKind(0), 250.0f);
+    EXPECT_FLOAT_EQ(f.GetArmiesPotencialByKind(1), 0.0f);
+    EXPECT_FLOAT_EQ(f.GetArmiesPotencialByKind(3), 0.0f);
+    f.RecountMaintenance();
+    EXPECT_FLOAT_EQ(f.GetFactionData().unitsMaintenanceCost, 15.5f);
+    f.CloseTurnEconomy(CMANFaction::TurnDate{});
+    EXPECT_EQ(land->confirmations, 1);
+    EXPECT_FLOAT_EQ(f.GetFactionData().armyPotential, 250.0f);
+    EXPECT_FLOAT_EQ(f.GetFactionData().unitValueSum, 15.5f);
+    EXPECT_TRUE(f.RemoveArmy(land.get()));
+    EXPECT_EQ(f.GetArmiesNumber(), 1);
+    EXPECT_FLOAT_EQ(f.GetArmiesPotencial(), 50.0f);
+}
+
+TEST_F(FactionEconomyTest, RemovingFromANegativeOwnerChangesNothing) {
+    CMANFaction& f = Faction(8);
+    C_MANTerritory& t = world.Territory(1, 8);
+    f.GainTerritory(&t, false, false);
+    const std::size_t held = f.GetTerritories().size();
+    t.SetOwner(-1, true);
+    factions->RemoveTerritoryFromOwner(&t);
+    EXPECT_EQ(f.GetTerritories().size(), held);
 }
 
 TEST_F(FactionEconomyTest, RandomTestInRangeDivisors) {

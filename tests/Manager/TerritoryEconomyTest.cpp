@@ -69,7 +69,7 @@ TEST_F(TerritoryEconomyTest, TaxIncome) {
 }
 
 TEST_F(TerritoryEconomyTest, TaxRateIsClampedAndRecomputesIncome) {
-    C_MANTerritory& t = world.Territory(1, 0);
+    C_MANTerritory& t = world.Territory(1, 8);
     Access::Set(t, 100000, 1.0f, 0.6f);
     struct Case {
         float asked;
@@ -170,7 +170,7 @@ TEST_F(TerritoryEconomyTest, TerritoryValue) {
 }
 
 TEST_F(TerritoryEconomyTest, EffectiveIncomeIsZeroInRevoltOrIsolated) {
-    C_MANTerritory& t = world.Territory(1, 0);
+    C_MANTerritory& t = world.Territory(1, 8);
     Access::Set(t, 100000, 1.0f, 0.6f);
     t.UpdateTaxIncome();
     EXPECT_FLOAT_EQ(t.GetEffectiveIncome(), 500.0f);
