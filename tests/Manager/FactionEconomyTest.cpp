@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "Manager/CampaignServices.h"
@@ -279,6 +280,47 @@ TEST_F(FactionEconomyTest, BankruptcyIsReportedOncePerPeriod) {
     EXPECT_EQ(reports.news[0].territory, 28);
     EXPECT_EQ(reports.news[0].text, -1);
     EXPECT_EQ(std::count(reports.advice.begin(), reports.advice.end(), 21020), 2);
+}
+
+// Records the order of the phase's outside steps.
+class RecordingSteps : public CMANFactionManager::EconomySteps {
+public:
+    void ArmyEndOfTurn() override { log.push_back("armies"); }
+    void TerritoryPayingPass(C_MANTerritory& t) override { log.push_back("pay " + std::to_string(t.GetId())); }
+    void TerritoryBuildableLists(C_MANTerritory& t) override { log.push_back("lists " + std::to_string(t.GetId())); }
+    void UpdateStateTracker() override { log.push_back("tracker"); }
+    void TerritoryCompletingPass(C_MANTerritory& t) override { log.push_back("complete " + std::to_string(t.GetId())); }
+    std::vector<std::string> log;
+};
+
+TEST_F(FactionEconomyTest, EconomyPhaseStepsInOrderAndBooksTheBalance) {
+    CMANFaction& f = Faction(8);
+    C_MANTerritory& b = world.Territory(7, 8);
+    C_MANTerritory& a = world.Territory(3, 8);
+    for (C_MANTerritory* t : {&a, &b}) {
+        TAccess::Set(*t, 100000, 1.0f, 0.6f);
+        t->UpdateTaxIncome();  // 500 each
+        f.GainTerritory(t, false, false);
+    }
+    MANFactionData& d = f.GetFactionData();
+    d.credits = 1000.0f;
+    d.settledCash = 1000.0f;
+    d.unitsConstructionCost = 300.0f;  // paid when ordered: charged once more, then given back
+    d.repairCost = 40.0f;               // zeroed by step 2
+    Access::SetRaw(f, 9, 500);
+    RecordingSteps steps;
+    factions->RunEconomySteps(CMANFaction::TurnDate{1, 9, 1939}, steps);
+    const std::vector<std::string> expected = {"armies", "pay 3", "pay 7", "lists 3", "lists 7", "tracker",
+                                               "complete 3", "complete 7"};
+    EXPECT_EQ(steps.log, expected);
+    // 1000 + 1000 income - 300 construction, then the construction given back: 2000.
+    EXPECT_FLOAT_EQ(d.credits, 2000.0f);
+    EXPECT_FLOAT_EQ(d.settledCash, 2000.0f);
+    EXPECT_FLOAT_EQ(d.unitsConstructionCost, 0.0f);
+    EXPECT_FLOAT_EQ(d.repairCost, 0.0f);
+    EXPECT_FLOAT_EQ(d.taxIncomes, 1000.0f);
+    EXPECT_FLOAT_EQ(d.previousBalance, 700.0f);
+    EXPECT_FALSE(f.IsBankrupt());
 }
 
 TEST_F(FactionEconomyTest, PetroleumWarningBelowOneHundred) {
