@@ -74,13 +74,21 @@ public:
             m_data.push_back(std::move(data));
             m_territories.push_back(std::move(territory));
         }
+        // Four unit models, one per class 0..3, the last a general.
+        for (int model = 0; model < 4; ++model) {
+            TF_RTSUnit* record = CFixedDataManager::GetInstancePtr()->CreateUnitData(model);
+            record->idclase = model;
+            record->idtipo = model == 0 ? 11 : 20 + model;
+        }
         std::vector<int> models(kUnitsPerArmy, 0);
+        for (int u = 0; u < kUnitsPerArmy; ++u) models[static_cast<std::size_t>(u)] = u % 4;
         for (int i = 0; i < kArmies; ++i) {
             const int nation = i % kNations;
             const int territory = 1 + (i * 13) % kTerritories;
             auto army = CMANArmyManager::GetInstancePtr()->CreateArmy(nation, territory, kUnitsPerArmy, models.data(),
                                                                      nullptr, EMANArmyKind::Land);
             if (!army) continue;
+            for (int u = 0; u < army->GetNumUnits(); ++u) army->GetUnits()[static_cast<std::size_t>(u)]->SetPotencial(10.0f + static_cast<float>(u));
             factions->GetFaction(nation)->AddArmy(army);
             m_armies.push_back(army);
         }
@@ -117,7 +125,10 @@ void BM_EconomyPhase(benchmark::State& state) {
         factions->RunEconomySteps(CMANFaction::TurnDate{1, 9, 1939}, steps);
         benchmark::DoNotOptimize(factions->GetFaction(0)->GetFactionData().credits);
     }
+    int units = 0;
+    for (const auto& army : world.Armies()) units += army->GetNumUnits();
     state.counters["armies"] = static_cast<double>(world.Armies().size());
+    state.counters["units"] = static_cast<double>(units);
 }
 BENCHMARK(BM_EconomyPhase)->Unit(benchmark::kMillisecond);
 
