@@ -46,6 +46,7 @@ struct Recorder : ICampaignPresentation, ICampaignInterface, ICampaignSound, ICa
     void HideToolTip() override { calls.push_back("HideToolTip"); }
     void AddReportMessage(int text, int name) override { calls.push_back("Report " + std::to_string(text) + " " + std::to_string(name)); }
     void CloseAdvisorMessage() override { calls.push_back("CloseAdvisor"); }
+    void SetCameraTarget(const C_MANTerritory* t) override { calls.push_back("Camera " + std::to_string(t->GetId())); }
     // sound
     void PlayMusic(const std::string& track) override { calls.push_back("Music " + track); }
     void Play2DSound(int effect, float) override { calls.push_back("Sound " + std::to_string(effect)); }
@@ -331,6 +332,41 @@ TEST_F(MANFactionManagerTest, NetworkPetroleumChecksThePeerAndBounds) {
                        {11, -1, 50, false}, {11, 3, 2000000, false}, {11, 3, -20, true}};
     for (const Case& c : cases) EXPECT_EQ(factions->OnNetAddPetroleum(c.peer, c.nation, c.amount), c.accepted) << c.peer << " " << c.nation;
     EXPECT_EQ(factions->GetFaction(3)->GetPetroleum(), start + 30);
+}
+
+TEST_F(MANFactionManagerTest, PlayerPassageCapitalsAndCapitalLoss) {
+    C_MANTerritory& home = world.Territory(1, 0, false, {2, 3});
+    C_MANTerritory& ally = world.Territory(2, 2);
+    C_MANTerritory& enemy = world.Territory(3, 3);
+    C_MANTerritory& sea = world.Territory(4, 46, true);
+    C_MANTerritory& quiet = world.Territory(5, 46, true);
+    for (int n : {0, 2, 3}) factions->CreateFaction(n);
+    factions->GetFaction(0)->AddTerritory(&home);
+    QueryWorld::Station(sea, {world.Army(3, 1.0f)});
+    QueryWorld::Station(quiet, {world.Army(3, 1.0f, EMANArmyKind::Air)});
+    struct Case {
+        int id;
+        bool enter;
+    } const cases[] = {{0, false}, {601, false}, {599, false}, {1, true}, {2, true}, {3, false}, {4, false}, {5, true}};
+    for (const Case& c : cases) EXPECT_EQ(factions->CanPlayerEnterTerritory(c.id), c.enter) << c.id;
+    (void)ally;
+    (void)enemy;
+
+    // The camera goes to the capital, else to the headquarters.
+    factions->GetFaction(0)->SetHeadquartersTerritory(&ally);
+    factions->UpdateCapitals();
+    factions->GetFaction(0)->SetCapital(&home);
+    factions->UpdateCapitals();
+    EXPECT_EQ(rec.calls, (std::vector<std::string>{"Camera 2", "Camera 1"}));
+
+    // Losing the capital costs every territory affinity, clamped at -200.
+    C_Config* config = C_Config::GetInstancePtr();
+    const bool affinity = config->USE_OF_AFFINITY;
+    config->USE_OF_AFFINITY = true;
+    home.SetOwnerAffinity(-190.0f);
+    factions->LoseCapital(0);
+    EXPECT_EQ(home.GetOwnerAffinity(), -200);
+    config->USE_OF_AFFINITY = affinity;
 }
 
 TEST_F(MANFactionManagerTest, EconomyPhaseRunsTheFactionLoopsInSlotOrder) {
