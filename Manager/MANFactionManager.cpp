@@ -380,10 +380,11 @@ bool CMANFactionManager::RunMovesPhase() {
 }
 
 void CMANFactionManager::RunEconomyPhase() {
-    // The economy's order: petroleum, then the turn close, then the refreshed state.
+    // The faction loops of the economy phase in the economy's order; the territory passes and the
+    // state tracker that run between them belong to the economy code.
+    RefreshAllFactions(false);
     UpdatePetroleumStocks();
     CloseTurnEconomyAll();
-    RefreshAllFactions(false);
 }
 
 // ---- Turn and game end --------------------------------------------------------------------------

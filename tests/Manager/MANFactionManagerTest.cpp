@@ -9,6 +9,8 @@
 #include "Manager/MANArmyManager.h"
 #include "Manager/MANFactionManager.h"
 #include "Manager/Turn.h"
+#include "Platform/Net/BitStream.h"
+#include "Serialization/Serialization.h"
 #include "Shell/Config/Config.h"
 #include "TerritoryQueriesSupport.h"
 
@@ -44,6 +46,7 @@ struct Recorder : ICampaignPresentation, ICampaignInterface, ICampaignSound, ICa
     void HideToolTip() override { calls.push_back("HideToolTip"); }
     void AddReportMessage(int text, int name) override { calls.push_back("Report " + std::to_string(text) + " " + std::to_string(name)); }
     void CloseAdvisorMessage() override { calls.push_back("CloseAdvisor"); }
+    void SetCameraTarget(const C_MANTerritory* t) override { calls.push_back("Camera " + std::to_string(t->GetId())); }
     // sound
     void PlayMusic(const std::string& track) override { calls.push_back("Music " + track); }
     void Play2DSound(int effect, float) override { calls.push_back("Sound " + std::to_string(effect)); }
@@ -68,6 +71,11 @@ struct Recorder : ICampaignPresentation, ICampaignInterface, ICampaignSound, ICa
     // turn rules
     bool IsArmyAlive(const CMANArmy& army) override { return !dead.count(&army); }
     void ProcessSpyOrder(CMANArmy& army) override { spyOrders.push_back(army.GetIdArmy()); }
+    void RefreshTurnState(CMANFaction& f, bool start) override {
+        calls.push_back("Refresh " + std::to_string(f.GetNation()) + (start ? " start" : ""));
+    }
+    void UpdatePetroleumStock(CMANFaction& f) override { calls.push_back("Petroleum " + std::to_string(f.GetNation())); }
+    void CloseTurnEconomy(CMANFaction& f) override { calls.push_back("Close " + std::to_string(f.GetNation())); }
     bool ExecuteTurnAction(CMANArmy& army) override {
         if (busy.count(&army)) return false;
         army.GetFaction()->AdvanceArmyCursor();
@@ -324,6 +332,93 @@ TEST_F(MANFactionManagerTest, NetworkPetroleumChecksThePeerAndBounds) {
                        {11, -1, 50, false}, {11, 3, 2000000, false}, {11, 3, -20, true}};
     for (const Case& c : cases) EXPECT_EQ(factions->OnNetAddPetroleum(c.peer, c.nation, c.amount), c.accepted) << c.peer << " " << c.nation;
     EXPECT_EQ(factions->GetFaction(3)->GetPetroleum(), start + 30);
+}
+
+TEST_F(MANFactionManagerTest, PlayerPassageCapitalsAndCapitalLoss) {
+    C_MANTerritory& home = world.Territory(1, 0, false, {2, 3});
+    C_MANTerritory& ally = world.Territory(2, 2);
+    C_MANTerritory& enemy = world.Territory(3, 3);
+    C_MANTerritory& sea = world.Territory(4, 46, true);
+    C_MANTerritory& quiet = world.Territory(5, 46, true);
+    for (int n : {0, 2, 3}) factions->CreateFaction(n);
+    factions->GetFaction(0)->AddTerritory(&home);
+    QueryWorld::Station(sea, {world.Army(3, 1.0f)});
+    QueryWorld::Station(quiet, {world.Army(3, 1.0f, EMANArmyKind::Air)});
+    struct Case {
+        int id;
+        bool enter;
+    } const cases[] = {{0, false}, {601, false}, {599, false}, {1, true}, {2, true}, {3, false}, {4, false}, {5, true}};
+    for (const Case& c : cases) EXPECT_EQ(factions->CanPlayerEnterTerritory(c.id), c.enter) << c.id;
+    (void)ally;
+    (void)enemy;
+
+    // The camera goes to the capital, else to the headquarters.
+    factions->GetFaction(0)->SetHeadquartersTerritory(&ally);
+    factions->UpdateCapitals();
+    factions->GetFaction(0)->SetCapital(&home);
+    factions->UpdateCapitals();
+    EXPECT_EQ(rec.calls, (std::vector<std::string>{"Camera 2", "Camera 1"}));
+
+    // Losing the capital costs every territory affinity, clamped at -200.
+    C_Config* config = C_Config::GetInstancePtr();
+    const bool affinity = config->USE_OF_AFFINITY;
+    config->USE_OF_AFFINITY = true;
+    home.SetOwnerAffinity(-190.0f);
+    factions->LoseCapital(0);
+    EXPECT_EQ(home.GetOwnerAffinity(), -200);
+    config->USE_OF_AFFINITY = affinity;
+}
+
+TEST_F(MANFactionManagerTest, EconomyPhaseRunsTheFactionLoopsInSlotOrder) {
+    factions->CreateFaction(5);
+    factions->CreateFaction(1);
+    factions->RunEconomyPhase();
+    EXPECT_EQ(rec.calls, (std::vector<std::string>{"Refresh 1", "Refresh 5", "Petroleum 1", "Petroleum 5", "Close 1", "Close 5"}));
+}
+
+TEST_F(MANFactionManagerTest, OwnershipNotificationsSkipBadOwners) {
+    C_MANTerritory& mine = world.Bare(7, 3);
+    factions->AddTerritoryToOwner(&mine, true);
+    ASSERT_NE(factions->GetFaction(3), nullptr);
+    EXPECT_TRUE(factions->GetFaction(3)->HasTerritory(&mine));
+    C_MANTerritory& stray = world.Bare(8, 3);
+    factions->RemoveTerritoryFromOwner(&stray);  // not listed: nothing changes
+    EXPECT_EQ(factions->GetFaction(3)->GetTerritoryNumber(), 1);
+    for (int owner : {-1, 47}) {
+        C_MANTerritory& bad = world.Bare(0, owner);
+        factions->AddTerritoryToOwner(&bad, false);
+        factions->RemoveTerritoryFromOwner(&bad);
+    }
+    factions->AddTerritoryToOwner(nullptr, false);
+    factions->RemoveTerritoryFromOwner(nullptr);
+    EXPECT_EQ(factions->GetFaction(3)->GetTerritoryNumber(), 1);
+    factions->RemoveTerritoryFromOwner(&mine);
+    EXPECT_EQ(factions->GetFaction(3)->GetTerritoryNumber(), 0);
+}
+
+TEST_F(MANFactionManagerTest, SavedSlotsRoundTripByteForByte) {
+    factions->CreateFactions();
+    factions->GetFaction(3)->AddCredits(12.5f);
+    factions->GetFaction(20)->SetFactionStatus(4, 3);
+    BitStream stream;
+    CBitCoder coder(stream);
+    CSerializer archive;
+    ASSERT_TRUE(archive.WriteObject(coder, *factions));
+    const std::vector<unsigned char> written(stream.GetData(), stream.GetData() + stream.GetNumberOfBytesUsed());
+    CMANFactionManager::ReleaseInstance();
+    factions = CMANFactionManager::GetInstancePtr();
+    factions->CreateFactions();
+    BitStream in(written.data(), static_cast<std::uint32_t>(written.size()), false);
+    CBitCoder inCoder(in);
+    CSerializer reader;
+    ASSERT_TRUE(reader.ReadObject(inCoder, *factions));
+    EXPECT_FLOAT_EQ(factions->GetFaction(3)->GetCredits(), factions->GetFaction(0)->GetCredits() + 12.5f);
+    EXPECT_EQ(factions->GetFaction(20)->GetFactionStatus(4), 3);
+    BitStream again;
+    CBitCoder againCoder(again);
+    CSerializer rewriter;
+    ASSERT_TRUE(rewriter.WriteObject(againCoder, *factions));
+    EXPECT_EQ(std::vector<unsigned char>(again.GetData(), again.GetData() + again.GetNumberOfBytesUsed()), written);
 }
 
 }  // namespace
