@@ -228,7 +228,6 @@ bool C_MANTerritory::CompleteUnit(const ConstructElem& element, bool nextPaid) {
         }
     }
     if (AreAllSquaresOccupied()) return false;
-    if (!CMANArmyManager::IsCreated()) return false;
     CMANArmyManager* armies = CMANArmyManager::GetInstancePtr();
     const int models[1] = {unitId};
     const std::shared_ptr<CMANArmy> army = armies->CreateArmy(m_owner, GetId(), 1, models, nullptr, ArmyKindFor(unitId));
@@ -314,7 +313,7 @@ void C_MANTerritory::DestroyBuilding(std::int32_t kind) {
                       m_unitQueue.end());
     if (frontErased) RefundPaid(m_paidUnitType, true);
 
-    if (kind == kAirfield && CMANArmyManager::IsCreated()) {
+    if (kind == kAirfield) {
         std::vector<std::shared_ptr<CMANArmy>> grounded;
         for (auto* list : {&m_units, &m_tempUnits}) {
             for (const auto& weak : *list) {
