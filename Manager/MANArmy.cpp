@@ -3,26 +3,6 @@
 #include "Comun/FixedDataManager.h"
 #include "Manager/MANFactionManager.h"
 
-void CMANBaseUnit::Repair() {
-    m_condition = 100.0f;
-    m_workshopState = 0;
-    m_workshopTerritory = nullptr;
-}
-
-const TF_RTSUnit* CMANBaseUnit::GetBattleRecord() const {
-    return CFixedDataManager::GetInstancePtr()->GetUnitData(m_modelId);
-}
-
-int CMANBaseUnit::GetUnitClass() const {
-    const TF_RTSUnit* record = GetBattleRecord();
-    return record ? record->idclase : -1;
-}
-
-int CMANBaseUnit::GetUnitType() const {
-    const TF_RTSUnit* record = GetBattleRecord();
-    return record ? record->idtipo : -1;
-}
-
 CMANArmy::CMANArmy(int id, int nation, EMANArmyKind kind) : m_id(id), m_nation(nation), m_kind(kind) {}
 
 CMANArmy::~CMANArmy() = default;

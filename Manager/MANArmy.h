@@ -7,63 +7,10 @@
 #include <vector>
 
 #include "Comun/Vector.h"
+#include "Manager/MANUnit.h"
 
 class C_MANTerritory;
 class CMANFaction;
-struct TF_RTSUnit;
-
-// One unit of an army. Least form until the factions-and-armies issue.
-class CMANBaseUnit {
-public:
-    static constexpr int kUnitClassNaval = 4;
-    static constexpr int kUnitTypeAircraftCarrier = 34;
-    static constexpr int kUnitTypeSubmarine = 36;
-    static constexpr int kUnitTypeTroopship = 37;
-
-    explicit CMANBaseUnit(int modelId = 0, float experience = 0.0f) : m_modelId(modelId), m_experience(experience) {}
-    virtual ~CMANBaseUnit() = default;
-
-    int GetModelId() const { return m_modelId; }
-    float GetExperience() const { return m_experience; }
-    void SetExperience(float experience) { m_experience = experience; }
-    float GetMorale() const { return m_morale; }
-    void AddMorale(float amount) { m_morale += amount; }
-    float GetCondition() const { return m_condition; }
-    void SetCondition(float condition) { m_condition = condition; }
-    bool IsHero() const { return m_hero; }
-    void SetHero(bool hero) { m_hero = hero; }
-    // Combat value; the army's potential is the sum over its units.
-    float GetPotencial() const { return m_potencial; }
-    void SetPotencial(float value) { m_potencial = value; }
-
-    // The unit's record in the battle unit table (unit class 4 naval; types 34 carrier,
-    // 36 submarine, 37 troopship); null when the table has none for the model number.
-    const TF_RTSUnit* GetBattleRecord() const;
-    // Class and type of the battle record, -1 without one.
-    int GetUnitClass() const;
-    int GetUnitType() const;
-
-    // 0 none, 1 under repair, 2 being upgraded.
-    void SetWorkshopState(int state) { m_workshopState = state; }
-    int GetWorkshopState() const { return m_workshopState; }
-    void SetWorkshopTerritory(C_MANTerritory* territory) { m_workshopTerritory = territory; }
-    C_MANTerritory* GetWorkshopTerritory() const { return m_workshopTerritory; }
-    void SetUpgradeTarget(int modelId) { m_upgradeTarget = modelId; }
-    int GetUpgradeTarget() const { return m_upgradeTarget; }
-    // Full condition, workshop cleared.
-    void Repair();
-
-private:
-    int m_modelId = 0;
-    float m_experience = 0.0f;
-    float m_morale = 0.0f;
-    float m_condition = 100.0f;
-    float m_potencial = 1.0f;
-    bool m_hero = false;
-    int m_workshopState = 0;
-    C_MANTerritory* m_workshopTerritory = nullptr;
-    int m_upgradeTarget = -1;
-};
 
 // What an army is; decides its class at creation.
 enum class EMANArmyKind : std::uint8_t { Land, Naval, Air, Bomb, Spy, Vorodan };
