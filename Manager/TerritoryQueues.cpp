@@ -197,15 +197,14 @@ void C_MANTerritory::ProcessBuildingConstructionList(bool advance) {
         if (faction != nullptr) {
             if (kind >= kFirstHeadquartersKind) {
                 // One headquarters per nation: the previous one goes.
-                const auto territories = faction->GetTerritories();
-                for (C_MANTerritory* other : territories) {
-                    if (other == this || other == nullptr) continue;
-                    const auto& slots = other->GetBuildings();
-                    if (static_cast<std::size_t>(kind) < slots.size() && slots[static_cast<std::size_t>(kind)] != nullptr) {
-                        other->DestroyBuilding(kind);
-                        faction->AddBuildingCount(kind, -1);
-                    }
+                C_MANTerritory* previous = faction->GetHeadquartersTerritory();
+                if (previous != nullptr && previous != this) {
+                    const auto& slots = previous->GetBuildings();
+                    if (static_cast<std::size_t>(kind) < slots.size() && slots[static_cast<std::size_t>(kind)] != nullptr)
+                        previous->DestroyBuilding(kind);
                 }
+                faction->SetHeadquartersTerritory(this);
+                faction->AddBuildingCount(kind, -1);
             }
             faction->AddBuildingCount(kind, 1);
         }

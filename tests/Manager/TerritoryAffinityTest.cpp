@@ -117,8 +117,8 @@ TEST_F(TerritoryAffinityTest, RevoltReturnsTheTerritoryToItsNation) {
     land.SetOwner(3, false);
     land.SetAffinity(3, -200);
     Access::SetInsurrection(land, true);
-    // N = 2: the draw fails about half the time; a fixed generator state decides.
-    GetGameRandomizer() = CRandomizer(1u, 2u, 3u);
+    // N = 2: the draw fails about half the time; the owner's generator decides.
+    CMANFactionManager::GetInstancePtr()->CreateFaction(3)->GetRandomizer() = CRandomizer(1u, 2u, 3u);
     int revolts = 0;
     for (int attempt = 0; attempt < 8 && land.GetOwner() == 3; ++attempt) {
         land.CheckInsurrectionOutcome();
