@@ -126,8 +126,14 @@ void C_MANTerritory::ApplyBorderAffinity() {
 }
 
 void C_MANTerritory::ApplyCapitalProximityAffinity() {
-    // The faction's per-territory affinity map is filled from its capital outwards; without an
-    // entry the territory gets nothing.
+    if (!AffinityRuleOn()) return;
+    CMANFaction* faction = Factions()->GetFaction(m_owner);
+    if (faction == nullptr) return;
+    // Filled by the faction from its capital outwards, by territory id.
+    const std::vector<std::int32_t>& map = faction->GetTerritoryMap();
+    const std::int32_t id = GetId();
+    if (id >= 0 && id < static_cast<std::int32_t>(map.size()))
+        AddOwnerAffinity(static_cast<float>(map[static_cast<std::size_t>(id)]));
 }
 
 void C_MANTerritory::ApplyTurnAffinity() {
@@ -172,21 +178,26 @@ void C_MANTerritory::ApplyBattleAffinity(std::int32_t a, std::int32_t b, std::in
         other = b;
     }
     if (C_Config::GetInstancePtr()->NETCONNECT) return;
+    std::int32_t loser = -1;
     switch (degree) {
         case kDegreeMajorVictory:
         case kDegreeMinorVictory:
         case kDegreeHeroicVictory:
             AddAffinity(MANConst::MOD_AFFINITY_BATTLE_WINNER, first);
             AddAffinity(MANConst::MOD_AFFINITY_BATTLE_LOOSER, other);
+            loser = other;
             break;
         case kDegreeMinorDefeat:
         case kDegreeMajorDefeat:
             AddAffinity(MANConst::MOD_AFFINITY_BATTLE_LOOSER, first);
             AddAffinity(MANConst::MOD_AFFINITY_BATTLE_WINNER, other);
+            loser = first;
             break;
         default:
-            break;
+            return;
     }
+    const CMANFaction* lost = Factions()->GetFaction(loser);
+    if (lost != nullptr && lost->GetCapital() == this) Factions()->LoseCapital(loser);
 }
 
 namespace {
@@ -244,7 +255,10 @@ void C_MANTerritory::CheckInsurrectionOutcome() {
     const std::int32_t original = GetOriginalNation();
     if (affinity < kRevoltAffinity && m_owner != original && GetArmiesPotencial(false) < kRevoltPotentialLimit) {
         const std::uint32_t divisor = static_cast<std::uint32_t>(std::max(1, RevoltChanceDivisor(affinity)));
-        if (GetGameRandomizer().Mix() % divisor == 0) return;
+        // The owner's own generator: every peer draws the same.
+        CMANFaction* faction = Factions()->GetFaction(m_owner);
+        const std::uint32_t draw = faction != nullptr ? faction->GetRandomizer().Mix() : GetGameRandomizer().Mix();
+        if (draw % divisor == 0) return;
         if (ValidNation(original)) SetOwner(original, false);
         CreateNeutralArmies(original >= 0 && original < kPlayableNations ? original : -1);
     }

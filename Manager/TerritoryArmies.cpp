@@ -251,14 +251,13 @@ void C_MANTerritory::MoveUnitsToAirfieldOrDestroy() {
                army->GetIdArmy(), GetId());
         doomed.push_back(army);
     }
-    if (!CMANArmyManager::IsCreated()) return;
     for (const auto& army : doomed) CMANArmyManager::GetInstancePtr()->DeleteArmy(army);
 }
 
 void C_MANTerritory::AddNewNavalUnitToFrontierSeaTerritory(const ConstructElem& element) {
     if (UnitClassOf(element.m_kind) != kUnitClassNaval || m_data == nullptr || m_data->seaNeighbours.empty()) return;
     C_MANTerritory* sea = TerritoryById(m_data->seaNeighbours.front());
-    if (sea == nullptr || !CMANArmyManager::IsCreated()) return;
+    if (sea == nullptr) return;
     const CMANFaction* faction = Factions()->GetFaction(m_owner);
     if (faction != nullptr && faction->IsControledByOnePlayer()) {
         if (CMANArmy* fleet = sea->FindStrongestArmy(m_owner, false, true, true)) {
@@ -279,13 +278,11 @@ void C_MANTerritory::AddNewNavalUnitToFrontierSeaTerritory(const ConstructElem& 
 }
 
 void C_MANTerritory::DetachAirArmies() {
-    if (CMANArmyManager::IsCreated()) {
-        const auto armies = m_tempUnits;
-        for (const auto& weak : armies) {
-            const std::shared_ptr<CMANArmy> army = weak.lock();
-            if (army && army->IsAirArmy() && army->IsFriendlyInTerritory(this))
-                CMANArmyManager::GetInstancePtr()->DetachArmy(army.get());
-        }
+    const auto armies = m_tempUnits;
+    for (const auto& weak : armies) {
+        const std::shared_ptr<CMANArmy> army = weak.lock();
+        if (army && army->IsAirArmy() && army->IsFriendlyInTerritory(this))
+            CMANArmyManager::GetInstancePtr()->DetachArmy(army.get());
     }
     m_unitQueue.erase(std::remove_if(m_unitQueue.begin(), m_unitQueue.end(),
                                      [](const ConstructElem& e) { return UnitClassOf(e.m_kind) == kUnitClassAerial; }),

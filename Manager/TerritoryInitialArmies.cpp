@@ -67,7 +67,7 @@ std::int32_t C_MANTerritory::GetGarrisonSize(std::int32_t population) {
 }
 
 void C_MANTerritory::InitializePosUnits() {
-    if (m_data == nullptr || !CMANArmyManager::IsCreated()) return;
+    if (m_data == nullptr) return;
     CMANArmyManager* armies = CMANArmyManager::GetInstancePtr();
     for (const T_MANInitialArmy& entry : m_data->initialArmies) {
         const int count = std::min<int>(entry.numUnits, static_cast<int>(entry.unitModels.size()));
@@ -87,7 +87,7 @@ void C_MANTerritory::InitializePosUnits() {
 }
 
 void C_MANTerritory::CreateNeutralArmies(std::int32_t nation) {
-    if (m_data == nullptr || !CMANArmyManager::IsCreated()) return;
+    if (m_data == nullptr) return;
     const std::int32_t size = GetGarrisonSize(m_population);
     const std::int32_t model = nation < 0 ? kMinorGarrisonUnit : nation * 100;
     std::vector<std::int32_t> models(static_cast<std::size_t>(size), model);
@@ -127,7 +127,6 @@ void C_MANTerritory::BuildAllUnitsAndBuildings() {
 
     const std::deque<ConstructElem> units = m_unitQueue;
     m_unitQueue.clear();
-    if (!CMANArmyManager::IsCreated()) return;
     CMANArmyManager* armies = CMANArmyManager::GetInstancePtr();
     for (const ConstructElem& element : units) {
         const TF_RTSUnit* record = BattleRecord(element.m_kind);

@@ -104,7 +104,7 @@ float C_MANTerritory::GetBuildingTableCost(std::int32_t kind) {
 
 float C_MANTerritory::GetUnitTableCost(std::int32_t unitId) {
     const TF_RTSUnit* record = BattleRecord(unitId);
-    return record ? static_cast<float>(record->price) : 0.0f;
+    return record ? static_cast<float>(record->precio) : 0.0f;
 }
 
 bool C_MANTerritory::AcceptsConstructionFrom(std::int32_t nation) const {
@@ -197,15 +197,14 @@ void C_MANTerritory::ProcessBuildingConstructionList(bool advance) {
         if (faction != nullptr) {
             if (kind >= kFirstHeadquartersKind) {
                 // One headquarters per nation: the previous one goes.
-                const auto territories = faction->GetTerritories();
-                for (C_MANTerritory* other : territories) {
-                    if (other == this || other == nullptr) continue;
-                    const auto& slots = other->GetBuildings();
-                    if (static_cast<std::size_t>(kind) < slots.size() && slots[static_cast<std::size_t>(kind)] != nullptr) {
-                        other->DestroyBuilding(kind);
-                        faction->AddBuildingCount(kind, -1);
-                    }
+                C_MANTerritory* previous = faction->GetHeadquartersTerritory();
+                if (previous != nullptr && previous != this) {
+                    const auto& slots = previous->GetBuildings();
+                    if (static_cast<std::size_t>(kind) < slots.size() && slots[static_cast<std::size_t>(kind)] != nullptr)
+                        previous->DestroyBuilding(kind);
                 }
+                faction->SetHeadquartersTerritory(this);
+                faction->AddBuildingCount(kind, -1);
             }
             faction->AddBuildingCount(kind, 1);
         }
@@ -228,7 +227,6 @@ bool C_MANTerritory::CompleteUnit(const ConstructElem& element, bool nextPaid) {
         }
     }
     if (AreAllSquaresOccupied()) return false;
-    if (!CMANArmyManager::IsCreated()) return false;
     CMANArmyManager* armies = CMANArmyManager::GetInstancePtr();
     const int models[1] = {unitId};
     const std::shared_ptr<CMANArmy> army = armies->CreateArmy(m_owner, GetId(), 1, models, nullptr, ArmyKindFor(unitId));
@@ -314,7 +312,7 @@ void C_MANTerritory::DestroyBuilding(std::int32_t kind) {
                       m_unitQueue.end());
     if (frontErased) RefundPaid(m_paidUnitType, true);
 
-    if (kind == kAirfield && CMANArmyManager::IsCreated()) {
+    if (kind == kAirfield) {
         std::vector<std::shared_ptr<CMANArmy>> grounded;
         for (auto* list : {&m_units, &m_tempUnits}) {
             for (const auto& weak : *list) {
