@@ -113,6 +113,32 @@ TEST_F(FactionEconomyTest, RawMaterialIncomeIsSummedInWholeCredits) {
     EXPECT_FLOAT_EQ(f.GetFactionData().rawMaterialsIncomes, 471.0f);
 }
 
+TEST_F(FactionEconomyTest, RawMaterialsAreCountedFromTheTerritories) {
+    CMANFaction& f = Faction(8);
+    C_MANTerritory& a = world.Territory(1, 8);
+    C_MANTerritory& b = world.Territory(2, 8);
+    a.GetData()->rawMaterials[0] = 1;
+    a.GetData()->rawMaterials[9] = 30;
+    b.GetData()->rawMaterials[0] = 1;
+    b.GetData()->rawMaterials[9] = 12;
+    f.GainTerritory(&a, false, false);
+    f.GainTerritory(&b, false, false);
+    Access::SetRaw(f, 9, 777);
+    struct Case {
+        bool flag;
+        std::int32_t iron;
+        std::int32_t copper;
+    } const cases[] = {{false, 2, 0}, {true, 3, 1}};
+    for (const Case& c : cases) {
+        f.SetRawMaterialFlag(c.flag);
+        f.CountRawMaterials();
+        EXPECT_EQ(f.GetRawMaterialAmount(0), c.iron) << c.flag;
+        EXPECT_EQ(f.GetRawMaterialAmount(4), c.copper) << c.flag;
+        EXPECT_EQ(f.GetPetroleum(), 777) << c.flag;  // the stock is not a count
+        EXPECT_EQ(f.GetFactionData().oilProduction, 42) << c.flag;
+    }
+}
+
 TEST_F(FactionEconomyTest, TotalsUseWholeTerms) {
     CMANFaction& f = Faction(8);
     MANFactionData& d = f.GetFactionData();
