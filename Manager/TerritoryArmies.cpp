@@ -5,6 +5,7 @@
 #include <set>
 
 #include "Comun/FixedDataManager.h"
+#include "Manager/CampaignServices.h"
 #include "Manager/MANArmy.h"
 #include "Manager/MANArmyManager.h"
 #include "Manager/MANBuildingManager.h"
@@ -25,6 +26,15 @@ constexpr float kSecondSquareMinDistance = 0.01f;
 constexpr std::int32_t kConquestAffinityLoss = 40;
 
 CMANFactionManager* Factions() { return CMANFactionManager::GetInstancePtr(); }
+ICampaignTerritoryEvents& Events() { return CampaignServices::TerritoryEvents(); }
+constexpr int kFirstMonument = 23;
+constexpr int kLastMonument = 29;
+constexpr int kNewsCapitalTaken = 3;
+constexpr int kNewsNationFallen = 4;
+constexpr int kAdvisorCapitalLost = 21046;
+constexpr int kAdvisorTerritoryTaken = 21096;
+constexpr int kAdvisorTerritoryLost = 21097;
+constexpr int kPlayableNations = 7;
 
 // Territory ids are 1..600; anything else names no territory.
 C_MANTerritory* TerritoryById(std::int32_t id) {
@@ -197,6 +207,24 @@ void C_MANTerritory::UpdateArmyPresence() {
     }
     if (hostileLand || (hostileAir && !friendly)) {
         const std::int32_t oldOwner = m_owner;
+        const std::int32_t player = Factions()->GetPlayerFactionIndex();
+        const std::int32_t original = GetOriginalNation();
+        bool capital = false;
+        for (int kind = kFirstMonument; kind <= kLastMonument; ++kind)
+            capital = capital || (static_cast<std::size_t>(kind) < m_buildings.size() && m_buildings[kind] != nullptr);
+        if (capital && candidate == player && oldOwner == original) Events().AddNews(kNewsCapitalTaken, original, -1);
+        if (player >= 0) {
+            if (capital && oldOwner == player && original == player && candidate != player)
+                Events().AddAdvisorMessage(kAdvisorCapitalLost, 0, 1, 2, -1);
+            else if (candidate == player)
+                Events().AddAdvisorMessage(kAdvisorTerritoryTaken, 1, 0, 1, -1);
+            else if (oldOwner == player)
+                Events().AddAdvisorMessage(kAdvisorTerritoryLost, 1, 0, 2, -1);
+        }
+        const CMANFaction* loser = Factions()->GetFaction(oldOwner);
+        if (loser != nullptr && loser->GetNumTerritories() == 1 && candidate == player && player >= 0 &&
+            oldOwner < kPlayableNations)
+            Events().AddNews(kNewsNationFallen, oldOwner, -1);
         if (candidate >= 0 && candidate < kNationCount && candidate != oldOwner) {
             Factions()->RemoveTerritoryFromOwner(this);
             m_owner = candidate;

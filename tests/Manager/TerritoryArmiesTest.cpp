@@ -101,6 +101,34 @@ TEST_F(TerritoryArmiesTest, ConquestByPresence) {
     }
 }
 
+TEST_F(TerritoryArmiesTest, ConquestTellsThePlayer) {
+    // player, owner (original 3), conqueror, capital monument, expected lines
+    struct Case {
+        int player;
+        int conqueror;
+        bool capital;
+        std::vector<std::string> expected;
+    } const cases[] = {
+        {0, 0, true, {"news 3 3 -1", "advisor 21096 101 -1"}},
+        {3, 0, true, {"advisor 21046 012 -1"}},
+        {3, 0, false, {"advisor 21097 102 -1"}},
+        {5, 0, false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.player * 10 + c.capital);
+        QueryWorld local;
+        RecordingTerritoryEvents events;
+        CMANFactionManager::GetInstancePtr()->SetPlayerFactionIndex(c.player);
+        C_MANTerritory& land = local.Territory(1, 3);
+        local.Territory(2, 3);  // the old owner keeps another territory: no fallen-nation news
+        if (c.capital) TerritoryQueryTestAccess::AddBuilding(land, 25);
+        QueryWorld::Station(land, {local.Army(c.conqueror, 10.0f)});
+        land.UpdateArmyPresence();
+        EXPECT_EQ(land.GetOwner(), c.conqueror);
+        EXPECT_EQ(events.lines, c.expected);
+    }
+}
+
 TEST_F(TerritoryArmiesTest, TerritoriesInRange) {
     world.Territory(1, 3, false, {3, 2, 0, 601});  // ids outside 1..600 name no territory
     world.Territory(2, 3, false, {1, 4});
