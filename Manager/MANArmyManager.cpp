@@ -17,15 +17,7 @@ std::shared_ptr<CMANArmy> CMANArmyManager::CreateArmy(int nation, int territId, 
     for (int id = 0; id < kArmySlots; ++id) {
         auto& slot = m_armies[static_cast<std::size_t>(id)];
         if (slot) continue;
-        switch (kind) {
-            case EMANArmyKind::Air:
-            case EMANArmyKind::Bomb:
-                slot = std::make_shared<CMANAirArmy>(id, nation, kind == EMANArmyKind::Bomb);
-                break;
-            default:
-                slot = std::make_shared<CMANArmy>(id, nation, kind);
-                break;
-        }
+        slot = CMANArmy::CreateOfKind(kind, id, territId, nullptr, nation, 0, nullptr);
         slot->SetTerritId(territId);
         slot->SetOrderTerritory(territId);
         for (int i = 0; i < unitCount; ++i) slot->AddUnit(models[i], experiences ? experiences[i] : 0.0f);

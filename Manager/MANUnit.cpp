@@ -85,7 +85,8 @@ _TQUATERNION EulerQuaternion(float x, float y, float z) {
     return q;
 }
 
-// The rotation a followed by b (row vectors).
+// The product b · a (Hamilton): in the scene's matrices the turn of b comes first, then a's; the
+// placement rules below are written for this order.
 _TQUATERNION Multiply(const _TQUATERNION& a, const _TQUATERNION& b) {
     _TQUATERNION r;
     r.w = b.w * a.w - b.x * a.x - b.y * a.y - b.z * a.z;
@@ -95,9 +96,10 @@ _TQUATERNION Multiply(const _TQUATERNION& a, const _TQUATERNION& b) {
     return r;
 }
 
-// v rotated by q.
+// v turned by a model rotation q the way the scene composes it (row vector times the matrix of
+// q, whose r12 is 2(xy - wz)): the conjugate turn of the Hamilton rotation.
 vector3<float> Rotate(const _TQUATERNION& q, const vector3<float>& v) {
-    const vector3<float> u{q.x, q.y, q.z};
+    const vector3<float> u{-q.x, -q.y, -q.z};
     const vector3<float> t = Cross(u, v) * 2.0f;
     return v + t * q.w + Cross(u, t);
 }
@@ -792,7 +794,9 @@ void CMANBaseUnit::SetHeading(float angle) {
 
 void CMANBaseUnit::AlignToPlane(const vector3<float>& p1, const vector3<float>& p2, const vector3<float>& p3) {
     if (!HasModel()) return;
-    vector3<float> n = Normalised(Cross(p2 - p1, p3 - p1));
+    vector3<float> n = Cross(p2 - p1, p3 - p1);
+    // Points on one line (a unit without footprint) give no plane: the model keeps its rotation.
+    if (!n.SafeNormalize()) return;
     const vector3<float> position = Normalised(GetPosition());
     if (ClampedAcos(Dot(n, position)) > 1.5707964f) n = n * -1.0f;
     GetMANModelHost()->SetRotation(m_modelInstance, StandingRotation(n, m_heading));
