@@ -267,8 +267,8 @@ bool C_MANTerritory::CompleteUnit(const ConstructElem& element, bool nextPaid) {
         return false;
     }
     army->SetTerritId(GetId());
-    army->SetOrderTerritory(GetId());
-    army->SetOldOrderTerritory(GetId());
+    army->SetDestination(GetId());
+    army->SetListedTerritId(GetId());
     PlaceArmyInSquare(army.get(), m_center);
     if (!AddArmy(army, m_center, true)) {
         // An army left outside every list would be lost: it goes and the element waits.

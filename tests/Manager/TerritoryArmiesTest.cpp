@@ -38,7 +38,7 @@ TEST_F(TerritoryArmiesTest, TenArmiesOnFourSquares) {
     EXPECT_TRUE(nearest->m_occupied);
     // An unforced entry into a full first list is refused; a forced one is taken.
     auto late = world.Army(3, 1.0f);
-    late->SetOrderTerritory(-1);
+    late->SetDestination(-1);
     EXPECT_FALSE(land.AddArmy(late, point, false));
     EXPECT_TRUE(land.AddArmy(late, point, true));
     EXPECT_TRUE(land.HasArmy(late));
@@ -52,19 +52,19 @@ TEST_F(TerritoryArmiesTest, EnteringArmyLeavesItsOldTerritoryAndListIsById) {
     auto low = world.Army(3, 1.0f);
     auto high = world.Army(3, 1.0f);
     for (const auto& army : {high, low}) {
-        army->SetOrderTerritory(-1);
+        army->SetDestination(-1);
         ASSERT_TRUE(from.AddArmy(army, *from.GetCenter(), false));
     }
     ASSERT_EQ(from.GetTempUnits().size(), 2u);
     EXPECT_EQ(from.GetTempUnits()[0].lock(), low);  // ordered by id, not by arrival
-    EXPECT_EQ(high->GetOldOrderTerritory(), 1);
+    EXPECT_EQ(high->GetListedTerritId(), 1);
     // A move ordered into the neighbour: the mover sets the order territory.
-    high->SetOrderTerritory(2);
+    high->SetDestination(2);
     ASSERT_TRUE(to.AddArmy(high, *to.GetCenter(), false));
     EXPECT_FALSE(from.HasArmy(high));
     EXPECT_TRUE(to.HasArmy(high));
-    EXPECT_EQ(high->GetBeforeTerritId(), 1);
-    EXPECT_EQ(high->GetOldOrderTerritory(), 2);
+    EXPECT_EQ(high->GetPreviousListedTerritId(), 1);
+    EXPECT_EQ(high->GetListedTerritId(), 2);
     // Entering twice keeps one entry.
     ASSERT_TRUE(to.AddArmy(high, *to.GetCenter(), false));
     EXPECT_EQ(to.GetTempUnits().size(), 1u);
