@@ -440,12 +440,11 @@ bool CMANArmyManager::MergeArmies(const std::shared_ptr<CMANArmy>& source, const
 bool CMANArmyManager::SplitArmy(int armyId, const std::vector<int>& unitIndexes) {
     const std::shared_ptr<CMANArmy> army = GetArmy(armyId);
     if (!army || army->GetNumUnits() == 1 || unitIndexes.empty()) return false;
-    // Indexes the army does not hold, repeated ones, or all its units are refused as a whole.
+    // Indexes the army does not hold and repeated ones are refused as a whole.
     std::vector<int> sorted = unitIndexes;
     std::sort(sorted.begin(), sorted.end());
     if (sorted.front() < 0 || sorted.back() >= army->GetNumUnits() ||
-        std::adjacent_find(sorted.begin(), sorted.end()) != sorted.end() ||
-        static_cast<int>(sorted.size()) >= army->GetNumUnits()) {
+        std::adjacent_find(sorted.begin(), sorted.end()) != sorted.end()) {
         ZR_LOG(LOG_LEVEL_WARNING, "CMANArmyManager::SplitArmy", "Division incorrecta del ejercito %d", armyId);
         return false;
     }
@@ -466,7 +465,11 @@ bool CMANArmyManager::SplitArmy(int armyId, const std::vector<int>& unitIndexes)
         return false;
     }
     for (std::size_t i = 1; i < moving.size(); ++i) fresh->AdoptUnit(std::move(moving[i]));
-    if (army->GetNumUnits() == 0) DetachArmy(army.get());
+    if (army->GetNumUnits() == 0) {
+        // An army without units is never kept: it leaves the world and its slot.
+        DetachArmy(army.get());
+        DeleteArmy(army.get());
+    }
     return true;
 }
 
