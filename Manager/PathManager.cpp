@@ -255,20 +255,20 @@ void MANPathManager::CollectRouteBack(int node, int range, std::vector<std::int3
 
 bool MANPathManager::MayFollow(const IPathWorld& world, int leftNode, int next, int goal, int nation,
                                const PathFlags& flags, int range) const {
-    const bool sea = world.IsSea(next);
-    const int owner = world.GetOwner(next);
     auto mayStand = [&](int territ) {
         const int who = world.GetOwner(territ);
         return world.IsSelfOrAlly(nation, who) || world.HasRightOfPassage(nation, who);
     };
     if (range <= 1) {
-        if (flags.naval) return sea && (next == goal || !world.HasEnemyNonSpyArmy(next, nation));
-        if (flags.spy) return !sea;
-        if (flags.hero) return !sea && world.HeroMayEnter(nation, owner);
+        if (flags.naval) return world.IsSea(next) && (next == goal || !world.HasEnemyNonSpyArmy(next, nation));
+        if (flags.spy) return !world.IsSea(next);
+        if (flags.hero) return !world.IsSea(next) && world.HeroMayEnter(nation, world.GetOwner(next));
         if (flags.bomber && m_search.nodes[static_cast<std::size_t>(leftNode)].steps >= 2) return false;
         return next == goal || mayStand(next);
     }
     if (!flags.air && !flags.bomber) return true;
+    const bool sea = world.IsSea(next);
+    const int owner = world.GetOwner(next);
     CollectRouteBack(leftNode, range, m_back);
     if (flags.air) {
         auto landing = [&](int territ) {
@@ -351,9 +351,11 @@ bool MANPathManager::CalculatePath(int start, int goal, int nation, const PathFl
         for (int i = 0; i < count; ++i) {
             const int next = world.GetNeighbour(here.territId, i);
             if (next < 1 || next >= limit || s.closed[static_cast<std::size_t>(next)]) continue;
-            if (!MayFollow(world, current, next, goal, nation, flags, range)) continue;
             const int cost = here.cost + 1;
             const int known = s.territIndex[static_cast<std::size_t>(next)];
+            // A known node reached no cheaper needs no passability test.
+            if (known != s.noNode && cost >= s.nodes[static_cast<std::size_t>(known)].cost) continue;
+            if (!MayFollow(world, current, next, goal, nation, flags, range)) continue;
             if (known == s.noNode) {
                 s.open.push_back(newNode(next, current, cost, here.steps + 1));
                 std::push_heap(s.open.begin(), s.open.end(), later);

@@ -1,6 +1,6 @@
 // All 600 single-source land path searches of the campaign over the territory neighbour graph,
 // against Boost Graph Library breadth-first search on the same graph. The graph is the generated
-// world's "Neighbours.xml" from the build's game folder when it is there, else a synthetic one of
+// world's "Neighbours.xml" from the build (game folder or generated world) when it is there, else a synthetic one of
 // the same size (a 30 x 20 grid wrapped east-west with a diagonal every third cell). Every
 // territory belongs to the searching nation, so the land rule lets every neighbour follow and
 // both searches walk the same graph. Each campaign search runs from its source to the territory
@@ -50,10 +50,13 @@ Neighbours Synthetic() {
     return n;
 }
 
+// The neighbour table as the build ships it: loose in the game folder, else the generated world's
+// copy that the build packs into the game folder's tables pack.
 Neighbours GameFolder() {
 #ifdef ZRHAB_GAME_DIR
-    const std::filesystem::path dir = ZRHAB_GAME_DIR;
-    if (std::filesystem::exists(dir / "Tables" / "Territories" / "Neighbours.xml")) {
+    const std::filesystem::path dirs[] = {ZRHAB_GAME_DIR, ZRHAB_WORLD_DIR};
+    for (const std::filesystem::path& dir : dirs) {
+        if (!std::filesystem::exists(dir / "Tables" / "Territories" / "Neighbours.xml")) continue;
         const std::filesystem::path was = std::filesystem::current_path();
         std::filesystem::current_path(dir);
         CDataFileManager::GetInstancePtr()->SetLooseFilesOnly(true);
@@ -62,16 +65,15 @@ Neighbours GameFolder() {
         table.SetStore(&store);
         const bool read = table.Load();
         std::filesystem::current_path(was);
-        if (read) {
-            Neighbours n;
-            n.source = "game folder";
-            for (int t = 1; t <= kTerritories; ++t) {
-                const int count = store.GetNeighbourCount(t);
-                const std::int32_t* list = store.GetNeighbours(t);
-                for (int i = 0; i < count; ++i) n.lists[static_cast<std::size_t>(t)].push_back(list[i]);
-            }
-            return n;
+        if (!read) continue;
+        Neighbours n;
+        n.source = "generated world";
+        for (int t = 1; t <= kTerritories; ++t) {
+            const int count = store.GetNeighbourCount(t);
+            const std::int32_t* list = store.GetNeighbours(t);
+            for (int i = 0; i < count; ++i) n.lists[static_cast<std::size_t>(t)].push_back(list[i]);
         }
+        return n;
     }
 #endif
     return Synthetic();
