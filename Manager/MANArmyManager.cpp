@@ -55,6 +55,12 @@ void TellFactionsOfRemoval(M& factions, const std::shared_ptr<CMANArmy>& army) {
         factions.NotifyArmyRemoved(std::weak_ptr<CMANArmy>(army));
 }
 
+template <class F>
+bool IsLocalPlayer(const F& faction) {
+    if constexpr (requires { faction.IsLocalPlayer(); }) return faction.IsLocalPlayer();
+    else return faction.IsControledByOnePlayer();
+}
+
 template <class A>
 void RecountAlive(A& army) {
     if constexpr (requires { army.UpdateAliveState(); }) army.UpdateAliveState();
@@ -92,7 +98,8 @@ void CArmySlotsDataDescriptor::Serialize(const TArmySlots& value, CSerializer& a
         WriteInt(army->GetIdArmy(), archive);
         WriteInt(army->GetNumUnits(), archive);
         for (const auto& unit : army->GetUnits()) WriteInt(unit->GetModelId(), archive);
-        CVector3fDataDescriptor().Serialize(army->GetModelPosition(), archive);
+        CClassDescriptor<CMANArmy>::GetInstancePtr()->Serialize(*army, archive);
+        CVector3fDataDescriptor().Serialize(army->GetLeaderPosition(), archive);
     }
 }
 
@@ -120,22 +127,24 @@ void CArmySlotsDataDescriptor::Unserialize(TArmySlots& value, CSerializer& archi
         }
         std::vector<int> unitIds(static_cast<std::size_t>(count));
         for (auto& unitId : unitIds) unitId = ReadInt(archive);
-        vector3<float> leader{};
-        CVector3fDataDescriptor().Unserialize(leader, archive);
         if (archive.Failed()) return;
-        std::shared_ptr<CMANArmy> army;
-        if (&value == &manager->m_armies) {
-            army = manager->RestoreArmy(nation, territ, unitIds[0], id);
-        } else {
-            army = manager->ConstructArmy(CMANArmyManager::KindOfUnits(1, unitIds.data()), id, nation, territ);
-            if (army) army->AddUnit(unitIds[0], 0.0f);
-        }
+        // Only the manager's own slots are read: armies register in them.
+        std::shared_ptr<CMANArmy> army =
+            &value == &manager->m_armies ? manager->RestoreArmy(nation, territ, unitIds[0], id) : nullptr;
         if (!army) {
             archive.Fail("CMANArmyManager: bad army slot");
             return;
         }
-        for (std::size_t i = 1; i < unitIds.size(); ++i) army->AddUnit(unitIds[i], 0.0f);
-        army->SetModelPosition(leader);
+        const CFixedDataManager* table = CFixedDataManager::GetInstancePtr();
+        for (std::size_t i = 1; i < unitIds.size(); ++i) {
+            if (table->GetUnitData(unitIds[i])) army->AddUnitOfType(unitIds[i]);
+            else army->AddUnit(unitIds[i], 0.0f);
+        }
+        CClassDescriptor<CMANArmy>::GetInstancePtr()->Unserialize(*army, archive);
+        vector3<float> leader{};
+        CVector3fDataDescriptor().Unserialize(leader, archive);
+        if (archive.Failed()) return;
+        army->SetLeaderPosition(leader);
         value.slots[static_cast<std::size_t>(slot)] = army;
     }
 }
@@ -220,21 +229,7 @@ int CMANArmyManager::GetArmyCount() const {
 }
 
 EMANArmyKind CMANArmyManager::KindOfUnits(int count, const int* unitIds) {
-    if (count <= 0 || !unitIds) return EMANArmyKind::Land;
-    const CFixedDataManager* table = CFixedDataManager::GetInstancePtr();
-    auto any = [&](auto test) {
-        for (int i = 0; i < count; ++i)
-            if (const TF_RTSUnit* record = table->GetUnitData(unitIds[i]); record && test(*record)) return true;
-        return false;
-    };
-    if (any([](const TF_RTSUnit& r) { return r.idclase == kUnitClassNaval; })) return EMANArmyKind::Naval;
-    if (any([](const TF_RTSUnit& r) { return r.idclase == kUnitClassInfantry && r.idtipo == kUnitTypeSpy; }))
-        return EMANArmyKind::Spy;
-    if (any([](const TF_RTSUnit& r) { return r.idclase == kUnitClassInfantry && r.idtipo == kUnitTypeHero; }))
-        return EMANArmyKind::Vorodan;
-    if (any([](const TF_RTSUnit& r) { return r.idclase == kUnitClassAir; })) return EMANArmyKind::Air;
-    if (any([](const TF_RTSUnit& r) { return r.idclase == kUnitClassBomb; })) return EMANArmyKind::Bomb;
-    return EMANArmyKind::Land;
+    return count > 0 && unitIds ? ChooseArmyKind(count, unitIds) : EMANArmyKind::Land;
 }
 
 bool CMANArmyManager::SlotHolds(const CMANArmy* army) const {
@@ -249,21 +244,10 @@ bool CMANArmyManager::IsQueuedForDeletion(const CMANArmy* army) const {
 
 // --- creation
 
-std::shared_ptr<CMANArmy> CMANArmyManager::ConstructArmy(EMANArmyKind kind, int armyId, int nation, int territId) {
+std::shared_ptr<CMANArmy> CMANArmyManager::ConstructArmy(EMANArmyKind kind, int armyId, int nation, int territId,
+                                                         int unitCount, const int* unitIds, const float* experiences) {
     if (armyId < 0 || armyId >= kArmySlots) return nullptr;
-    std::shared_ptr<CMANArmy> army;
-    switch (kind) {
-        case EMANArmyKind::Air:
-        case EMANArmyKind::Bomb:
-            army = std::make_shared<CMANAirArmy>(armyId, nation, kind == EMANArmyKind::Bomb);
-            break;
-        default:
-            army = std::make_shared<CMANArmy>(armyId, nation, kind);
-            break;
-    }
-    army->SetTerritId(territId);
-    army->SetOrderTerritory(territId);
-    return army;
+    return CMANArmy::CreateOfKind(kind, armyId, territId, &m_globeData, nation, unitCount, unitIds, experiences);
 }
 
 std::shared_ptr<CMANArmy> CMANArmyManager::FinishCreation(const std::shared_ptr<CMANArmy>& army) {
@@ -296,9 +280,15 @@ std::shared_ptr<CMANArmy> CMANArmyManager::CreateArmy(int nation, int territId, 
                nation);
         return nullptr;
     }
-    std::shared_ptr<CMANArmy> army = ConstructArmy(kind, id, nation, territId);
+    // Unit ids without a battle record (tools and tests) are added one by one as plain units.
+    const CFixedDataManager* table = CFixedDataManager::GetInstancePtr();
+    bool allRecorded = true;
+    for (int i = 0; i < unitCount; ++i) allRecorded = allRecorded && table->GetUnitData(unitIds[i]) != nullptr;
+    std::shared_ptr<CMANArmy> army = allRecorded ? ConstructArmy(kind, id, nation, territId, unitCount, unitIds, experiences)
+                                                 : ConstructArmy(kind, id, nation, territId, 0, nullptr, nullptr);
     RegisterArmy(army, id);
-    for (int i = 0; i < unitCount; ++i) army->AddUnit(unitIds[i], experiences ? experiences[i] : 0.0f);
+    if (!allRecorded)
+        for (int i = 0; i < unitCount; ++i) army->AddUnit(unitIds[i], experiences ? experiences[i] : 0.0f);
     return FinishCreation(army);
 }
 
@@ -308,9 +298,11 @@ std::shared_ptr<CMANArmy> CMANArmyManager::RestoreArmy(int nation, int territId,
                nation, armyId);
         return nullptr;
     }
-    std::shared_ptr<CMANArmy> army = ConstructArmy(KindOfUnits(1, &unitId), armyId, nation, territId);
+    const bool recorded = CFixedDataManager::GetInstancePtr()->GetUnitData(unitId) != nullptr;
+    std::shared_ptr<CMANArmy> army = ConstructArmy(KindOfUnits(1, &unitId), armyId, nation, territId,
+                                                   recorded ? 1 : 0, recorded ? &unitId : nullptr, nullptr);
     RegisterArmy(army, armyId);
-    army->AddUnit(unitId, 0.0f);
+    if (!recorded) army->AddUnit(unitId, 0.0f);
     return FinishCreation(army);
 }
 
@@ -401,35 +393,23 @@ void CMANArmyManager::Clear() {
 // --- unit transfer
 
 bool CMANArmyManager::MergeArmies(const std::shared_ptr<CMANArmy>& source, const std::shared_ptr<CMANArmy>& target) {
-    if (!source || !target || source == target) return false;
-    if (source->GetNation() != target->GetNation()) return false;
-    if (source->IsSpy() || target->IsSpy() || source->IsBombArmy() || target->IsBombArmy()) return false;
-    if (source->IsAirArmy() != target->IsAirArmy()) return false;
+    if (!source || !target) return false;
+    const CMANArmy::EMergeCheck check = source->CanMergeInto(*target);
+    if (check != CMANArmy::MERGE_OK && check != CMANArmy::MERGE_TOO_MANY) return false;
     const CMANFaction* faction = source->GetFaction();
-    const bool local = faction && faction->IsControledByOnePlayer();
+    const bool local = faction && IsLocalPlayer(*faction);
     if (local && Services().IsActionKeyDown(kMergeKeyAction)) {
         Services().ShowMergeWindow(source->GetIdArmy(), target->GetIdArmy());
         return false;
     }
-    if (source->GetNumUnits() + target->GetNumUnits() > CMANArmy::kMaxUnits) {
+    if (check == CMANArmy::MERGE_TOO_MANY) {
         if (local) {
             Services().ShowMergeWindow(source->GetIdArmy(), target->GetIdArmy());
             Services().QueueAdvisorMessage(kMergeFullAdvice);
         }
         return false;
     }
-    const int count = source->GetNumUnits();
-    int offered = 0;
-    for (int i = 0; i < count; ++i) {
-        std::unique_ptr<CMANBaseUnit> unit = source->TakeUnitAt(offered);
-        if (!unit) break;
-        if (std::unique_ptr<CMANBaseUnit> refused = target->AdoptUnit(std::move(unit))) {
-            // Refused: back into the source at its place; the next unit is offered.
-            source->InsertUnitAt(offered, std::move(refused));
-            ++offered;
-        }
-    }
-    if (source->GetNumUnits() > 0) return false;
+    if (!source->MoveAllUnitsTo(*target) || source->GetNumUnits() > 0) return false;
     ForgetInFactions(source);
     DetachArmy(source.get());
     DeleteArmyById(source->GetIdArmy());
@@ -439,36 +419,28 @@ bool CMANArmyManager::MergeArmies(const std::shared_ptr<CMANArmy>& source, const
 
 bool CMANArmyManager::SplitArmy(int armyId, const std::vector<int>& unitIndexes) {
     const std::shared_ptr<CMANArmy> army = GetArmy(armyId);
-    if (!army || army->GetNumUnits() == 1 || unitIndexes.empty()) return false;
-    // Indexes the army does not hold and repeated ones are refused as a whole.
-    std::vector<int> sorted = unitIndexes;
-    std::sort(sorted.begin(), sorted.end());
-    if (sorted.front() < 0 || sorted.back() >= army->GetNumUnits() ||
-        std::adjacent_find(sorted.begin(), sorted.end()) != sorted.end()) {
+    if (!army) return false;
+    // The army refuses an army of one unit, an empty list, units it does not hold and repeats.
+    std::vector<std::unique_ptr<CMANBaseUnit>> moving = army->TakeUnitsAt(unitIndexes);
+    if (moving.empty()) {
         ZR_LOG(LOG_LEVEL_WARNING, "CMANArmyManager::SplitArmy", "Division incorrecta del ejercito %d", armyId);
         return false;
     }
-    // Take the listed units, highest index first so the lower ones keep their places, then
-    // restore the listed order.
-    std::vector<std::pair<int, std::unique_ptr<CMANBaseUnit>>> taken;
-    for (auto it = sorted.rbegin(); it != sorted.rend(); ++it) taken.emplace_back(*it, army->TakeUnitAt(*it));
-    std::vector<std::unique_ptr<CMANBaseUnit>> moving;
-    for (int index : unitIndexes)
-        for (auto& [at, unit] : taken)
-            if (at == index && unit) moving.push_back(std::move(unit));
     std::shared_ptr<CMANArmy> fresh =
         CreateArmyFromUnit(army->GetNation(), army->GetTerritId(), std::move(moving.front()), -1);
     if (!fresh) {
-        // No id: the units go back where they were.
-        for (std::size_t i = 0; i < moving.size(); ++i)
-            if (moving[i]) army->AdoptUnit(std::move(moving[i]));
+        // No id: the units go back.
+        for (auto& unit : moving)
+            if (unit) army->AddUnit(unit);
         return false;
     }
-    for (std::size_t i = 1; i < moving.size(); ++i) fresh->AdoptUnit(std::move(moving[i]));
+    for (std::size_t i = 1; i < moving.size(); ++i) fresh->AddUnit(moving[i]);
     if (army->GetNumUnits() == 0) {
         // An army without units is never kept: it leaves the world and its slot.
         DetachArmy(army.get());
         DeleteArmy(army.get());
+    } else {
+        army->RefreshLeaderUnit(true);
     }
     return true;
 }
@@ -483,9 +455,13 @@ std::shared_ptr<CMANArmy> CMANArmyManager::CreateArmyFromUnit(int nation, int te
         return nullptr;
     }
     const int unitId = unit->GetModelId();
-    std::shared_ptr<CMANArmy> army = ConstructArmy(KindOfUnits(1, &unitId), id, nation, territId);
+    std::shared_ptr<CMANArmy> army = ConstructArmy(KindOfUnits(1, &unitId), id, nation, territId, 0, nullptr, nullptr);
     RegisterArmy(army, id);
-    army->AdoptUnit(std::move(unit));
+    army->AddUnit(unit);
+    army->SetDestination(territId);
+    army->SetListedTerritId(territId);
+    army->SetTerritId(territId);
+    army->RefreshLeaderUnit(true);
     return FinishCreation(army);
 }
 
@@ -568,7 +544,7 @@ template <class A>
 void BoardAt(A& army, int territ, bool previousToo) {
     if constexpr (requires { army.SetBoardingTerritId(territ); }) army.SetBoardingTerritId(territ);
     else army.SetTransTerritId(territ);
-    if (previousToo) army.SetOldTerritId(territ);
+    if (previousToo) army.SetPreviousTerritId(territ);
 }
 
 }  // namespace

@@ -211,7 +211,8 @@ private:
     friend class CClassDescriptor<CMANArmyManager>;
     friend class CArmySlotsDataDescriptor;
 
-    std::shared_ptr<CMANArmy> ConstructArmy(EMANArmyKind kind, int armyId, int nation, int territId);
+    std::shared_ptr<CMANArmy> ConstructArmy(EMANArmyKind kind, int armyId, int nation, int territId, int unitCount,
+                                            const int* unitIds, const float* experiences);
     std::shared_ptr<CMANArmy> FinishCreation(const std::shared_ptr<CMANArmy>& army);
     bool SlotHolds(const CMANArmy* army) const;
     void ForgetInFactions(const std::shared_ptr<CMANArmy>& army);

@@ -41,29 +41,6 @@ bool CMANArmy::IsFriendlyInTerritory(const C_MANTerritory* territory) const {
     return territory && IsFriendlyWithOwner(territory->GetOwner());
 }
 
-// --- armymgr: unit objects moving between armies
-
-std::unique_ptr<CMANBaseUnit> CMANArmy::TakeUnitAt(int index) {
-    if (index < 0 || index >= GetNumUnits()) return nullptr;
-    auto at = m_units.begin() + index;
-    std::unique_ptr<CMANBaseUnit> unit = std::move(*at);
-    m_units.erase(at);
-    return unit;
-}
-
-std::unique_ptr<CMANBaseUnit> CMANArmy::AdoptUnit(std::unique_ptr<CMANBaseUnit> unit) {
-    if (!unit) return nullptr;
-    if (!HasRoomForUnit()) return unit;
-    m_units.push_back(std::move(unit));
-    return nullptr;
-}
-
-void CMANArmy::InsertUnitAt(int index, std::unique_ptr<CMANBaseUnit> unit) {
-    if (!unit) return;
-    index = std::clamp(index, 0, GetNumUnits());
-    m_units.insert(m_units.begin() + index, std::move(unit));
-}
-
 // --- army manager
 
 void CMANArmyManager::RemoveFromTerritory(const std::shared_ptr<CMANArmy>& army) {
@@ -80,9 +57,7 @@ void CMANArmyManager::DetachArmy(CMANArmy* army) {
     if (!held) return;
     if (SlotHolds(army)) {
         // The destination's list, then the territory the army stands in.
-        const int destination = army->GetOrderTerritory();
-        if (destination != army->GetTerritId())
-            if (C_MANTerritory* listed = TerritoryOf(destination)) listed->RemoveArmy(held);
+        if (C_MANTerritory* destination = TerritoryOf(army->GetDestination())) destination->RemoveArmy(held);
         RemoveFromTerritory(held);
         Services().ForgetArmy(army->GetIdArmy());
         if (CMANFactionManager::IsCreated()) TellFactionsArmyLeft(*CMANFactionManager::GetInstancePtr(), held);

@@ -101,7 +101,7 @@ TEST_F(ArmyManagerTest, TheArmyKindFollowsTheUnitsInPrecedenceOrder) {
         auto army = manager->CreateArmy(1, 2, static_cast<int>(c.units.size()), c.units.data(), nullptr);
         ASSERT_TRUE(army);
         EXPECT_EQ(army->GetKind(), c.kind);
-        EXPECT_EQ(army->IsAirArmy(), c.kind == EMANArmyKind::Air || c.kind == EMANArmyKind::Bomb);
+        EXPECT_EQ(army->IsAirArmy(), c.kind == EMANArmyKind::Air);
         EXPECT_EQ(army->IsBombArmy(), c.kind == EMANArmyKind::Bomb);
     }
 }
@@ -123,7 +123,7 @@ TEST_F(ArmyManagerTest, IdsOutsideTheSlotsAreIgnored) {
     EXPECT_FALSE(manager->HasUnitModel(-1));
     EXPECT_FALSE(manager->HasUnitModel(1000));
     // An army whose slot holds another army is skipped.
-    auto stranger = std::make_shared<CMANArmy>(0, 0, EMANArmyKind::Land);
+    auto stranger = std::make_shared<CMANArmy>(0, 1, nullptr, 0, 0, nullptr);
     manager->DeleteArmy(stranger.get());
     EXPECT_EQ(manager->GetDeletionCount(), 0);
 }
