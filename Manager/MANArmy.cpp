@@ -17,28 +17,6 @@
 
 int CMANArmy::s_campaignDifficulty = 0;
 
-// ---- Units (least form) ---------------------------------------------------------------------------
-
-void CMANBaseUnit::Repair() {
-    m_condition = 100.0f;
-    m_workshopState = 0;
-    m_workshopTerritory = nullptr;
-}
-
-const TF_RTSUnit* CMANBaseUnit::GetBattleRecord() const {
-    return CFixedDataManager::GetInstancePtr()->GetUnitData(m_modelId);
-}
-
-int CMANBaseUnit::GetUnitClass() const {
-    const TF_RTSUnit* record = GetBattleRecord();
-    return record ? record->idclase : -1;
-}
-
-int CMANBaseUnit::GetUnitType() const {
-    const TF_RTSUnit* record = GetBattleRecord();
-    return record ? record->idtipo : -1;
-}
-
 // ---- Helpers --------------------------------------------------------------------------------------
 
 namespace {
@@ -71,10 +49,10 @@ C_MANTerritory* TerritoryOf(int id) {
     return CMANGlobeTerritories::GetInstancePtr()->GetTerritPtr(id);
 }
 
-// A unit of a battle table entry; null for a class above 4.
-std::unique_ptr<CMANBaseUnit> MakeUnit(int unitId, const TF_RTSUnit& record) {
+// A unit of a battle table entry by its class and type; null for a class above 4.
+std::unique_ptr<CMANBaseUnit> MakeUnit(int unitId, const TF_RTSUnit& record, const TGlobeData* globe) {
     if (record.idclase < 0 || record.idclase > 4) return nullptr;
-    return std::make_unique<CMANBaseUnit>(unitId, 0.0f);
+    return CMANBaseUnit::Create(unitId, globe);
 }
 
 }  // namespace
@@ -129,9 +107,10 @@ CMANArmy::CMANArmy(int id, int territId, TGlobeData* globeData, int nation, int 
             ZR_LOG(LOG_LEVEL_NORMAL, "CMANArmy::CMANArmy", "Unidad %d no cargada", unitIds[i]);
             continue;
         }
-        std::unique_ptr<CMANBaseUnit> unit = MakeUnit(unitIds[i], *record);
+        std::unique_ptr<CMANBaseUnit> unit = MakeUnit(unitIds[i], *record, globeData);
         if (!unit) continue;
-        if (experiences) unit->SetExperience(std::clamp(unit->GetExperience() + experiences[i], 0.0f, 500.0f));
+        if (experiences) unit->AddExperience(experiences[i], nation);
+        unit->ShowModel(false);
         levelSum += LevelOf(*unit);
         m_units.push_back(std::move(unit));
     }
@@ -151,15 +130,23 @@ CMANArmy::CMANArmy(int id, int territId, TGlobeData* globeData, int nation, int 
 }
 
 CMANArmy::~CMANArmy() {
-    if (m_carrierUnit) {
-        auto& carried = m_carrierUnit->GetTransportedArmies();
-        carried.erase(std::remove_if(carried.begin(), carried.end(),
-                                     [this](const std::weak_ptr<CMANArmy>& entry) {
-                                         return entry.expired() || entry.lock().get() == this;
-                                     }),
-                      carried.end());
-        m_carrierUnit = nullptr;
-        m_transported = false;
+    // Carriers drop their entries for this army. They are found through the manager's armies rather
+    // than through carrierUnit, which may outlive its unit when a carrier let go of the army
+    // without unlinking it; while the army dies its own references are the expired ones.
+    m_carrierUnit = nullptr;
+    m_transported = false;
+    if (CMANArmyManager::IsCreated()) {
+        const CMANArmyManager* manager = CMANArmyManager::GetInstancePtr();
+        for (int id = 0; id < CMANArmyManager::kArmySlots; ++id) {
+            const std::shared_ptr<CMANArmy> other = manager->GetArmy(id);
+            if (!other || other.get() == this) continue;
+            for (const auto& unit : other->GetUnits()) {
+                auto& carried = unit->GetTransportedArmies();
+                carried.erase(std::remove_if(carried.begin(), carried.end(),
+                                             [](const std::weak_ptr<CMANArmy>& entry) { return entry.expired(); }),
+                              carried.end());
+            }
+        }
     }
     m_leaderUnit = nullptr;
     m_units.clear();
@@ -255,13 +242,13 @@ bool CMANArmy::AddUnitOfType(int unitId) {
     if (!CanAddUnit()) return false;
     const TF_RTSUnit* record = BattleRecordOf(unitId);
     if (!record) return false;
-    std::unique_ptr<CMANBaseUnit> unit = MakeUnit(unitId, *record);
+    std::unique_ptr<CMANBaseUnit> unit = MakeUnit(unitId, *record, m_globeData);
     if (!unit) return false;
     return AddUnit(unit);
 }
 
 bool CMANArmy::AddUnit(int modelId, float experience) {
-    std::unique_ptr<CMANBaseUnit> unit = std::make_unique<CMANBaseUnit>(modelId, experience);
+    std::unique_ptr<CMANBaseUnit> unit = std::make_unique<CMANBaseUnit>(modelId, experience, m_globeData);
     return AddUnit(unit);
 }
 
@@ -428,7 +415,10 @@ int CMANArmy::GetPetroleumCost() const {
 
 float CMANArmy::GetMaintenanceCost() const {
     float sum = 0.0f;
-    for (const auto& unit : m_units) sum += static_cast<float>(unit->GetMaintenanceValue());
+    for (const auto& unit : m_units) {
+        const TF_RTSUnit* record = unit->GetUnitRecord();
+        if (record) sum += static_cast<float>(record->precio / 8);
+    }
     return sum;
 }
 
@@ -480,58 +470,59 @@ void CMANArmy::ResetSquarePosition(bool alsoRest) {
 
 bool CMANArmy::CanEmbarkArmy(const std::weak_ptr<CMANArmy>& army) const {
     const std::shared_ptr<CMANArmy> other = army.lock();
-    if (!other || other->GetNation() != m_nation || other.get() == this) return false;
-    for (const auto& unit : m_units) {
-        const TF_MANUnit* record = CMANUnitDataManager::GetInstancePtr()->GetUnitData(unit->GetModelId());
-        if (record && record->transport > 0 &&
-            static_cast<int>(unit->GetTransportedArmies().size()) < record->transport)
-            return true;
-    }
-    return false;
+    if (!other || other.get() == this || other->GetNation() != m_nation) return false;
+    return std::any_of(m_units.begin(), m_units.end(), [&army](const auto& unit) {
+        return unit->CanLoadMoreArmies() && unit->CanTransport(army);
+    });
 }
 
 bool CMANArmy::HasTransportUnit() const {
-    for (const auto& unit : m_units) {
-        const TF_MANUnit* record = CMANUnitDataManager::GetInstancePtr()->GetUnitData(unit->GetModelId());
-        if (record && record->transport > 0) return true;
-    }
-    return false;
+    return std::any_of(m_units.begin(), m_units.end(), [](const auto& unit) { return unit->GetTransportCapacity() > 0; });
 }
 
 bool CMANArmy::IsTransportingArmies() const {
-    return std::any_of(m_units.begin(), m_units.end(),
-                       [](const auto& unit) { return !unit->GetTransportedArmies().empty(); });
+    return std::any_of(m_units.begin(), m_units.end(), [](const auto& unit) { return unit->HasTransportedArmies(); });
 }
 
 bool CMANArmy::EmbarkArmy(const std::weak_ptr<CMANArmy>& army) {
     const std::shared_ptr<CMANArmy> other = army.lock();
-    if (!other || !CanEmbarkArmy(army)) return false;
+    if (!other) return false;
+    bool loaded = false;
     for (const auto& unit : m_units) {
-        const TF_MANUnit* record = CMANUnitDataManager::GetInstancePtr()->GetUnitData(unit->GetModelId());
-        if (!record || static_cast<int>(unit->GetTransportedArmies().size()) >= record->transport) continue;
-        unit->GetTransportedArmies().push_back(other);
-        other->SetCarrierUnit(unit.get());
-        other->SetDestination(-1);
-        other->SetShown(false);
-        other->SetMoveState(7);
-        OnArmyEmbarked(army);
-        return true;
+        if (!unit->CanTransport(army)) continue;
+        if (unit->AddTransportedArmy(army, true)) {
+            loaded = true;
+            break;
+        }
     }
-    return false;
+    if (!loaded) {
+        other->RestorePos();
+        return false;
+    }
+    if (C_MANTerritory* territory = other->GetTerritory()) {
+        territory->RemoveArmy(other);
+        territory->RemoveArmyFromIndex(other);
+    }
+    other->SetDestination(-1);
+    other->SetModelPosition(GetLeaderPosition(), false);
+    other->SetTransported();
+    other->SetShown(false);
+    other->SetMoveState(7);
+    other->SetSquare(square(), -1);
+    m_path.reset();
+    OnArmyEmbarked(army);
+    return true;
 }
 
 bool CMANArmy::DisembarkArmyTo(const std::weak_ptr<CMANArmy>& army, int territId) {
     const std::shared_ptr<CMANArmy> other = army.lock();
     if (!other) return false;
     for (const auto& unit : m_units) {
-        auto& carried = unit->GetTransportedArmies();
-        const auto found = std::find_if(carried.begin(), carried.end(),
-                                        [&other](const std::weak_ptr<CMANArmy>& e) { return e.lock() == other; });
-        if (found == carried.end()) continue;
-        carried.erase(found);
+        if (!unit->RemoveTransportedArmy(army)) continue;
         other->SetCarrierUnit(nullptr);
         other->SetTerritId(territId);
         other->SetDestination(territId);
+        other->RefreshLeaderUnit(true);
         other->SetShown(true);
         return true;
     }
@@ -544,7 +535,13 @@ void CMANArmy::DisembarkArmies(int territId) {
     std::vector<std::weak_ptr<CMANArmy>> all;
     for (const auto& unit : m_units)
         for (const auto& entry : unit->GetTransportedArmies()) all.push_back(entry);
-    for (const auto& entry : all) DisembarkArmyTo(entry, territId);
+    for (const auto& entry : all) {
+        DisembarkArmyTo(entry, territId);
+        if (const std::shared_ptr<CMANArmy> other = entry.lock()) {
+            other->SetRestPosition(GetLeaderPosition());
+            other->SetDestination(territId);
+        }
+    }
 }
 
 void CMANArmy::DisembarkArmiesAutomatically() {
@@ -555,19 +552,16 @@ void CMANArmy::DisembarkArmiesAutomatically() {
         for (const auto& entry : all) DisembarkArmyHere(entry);
         return;
     }
+    // Two or more shores: the player picks one in the order mode.
     UpdateLandNeighbours(GetTerritory());
     if (m_landNeighbours.size() == 1)
         for (const auto& entry : all) DisembarkArmyTo(entry, m_landNeighbours.front());
 }
 
 int CMANArmy::GetTransportUnitType(const std::weak_ptr<CMANArmy>& army) const {
-    const std::shared_ptr<CMANArmy> other = army.lock();
-    if (!other) return -1;
-    for (const auto& unit : m_units) {
-        const TF_MANUnit* record = CMANUnitDataManager::GetInstancePtr()->GetUnitData(unit->GetModelId());
-        if (record && static_cast<int>(unit->GetTransportedArmies().size()) < record->transport)
-            return unit->GetUnitType();
-    }
+    if (army.expired()) return -1;
+    for (const auto& unit : m_units)
+        if (unit->CanLoadMoreArmies() && unit->CanTransport(army)) return unit->GetUnitType();
     return -1;
 }
 
@@ -946,76 +940,39 @@ ZR_CLASS_DESCRIPTION(MANArmyOrder) {
 
 namespace {
 
-// The unit list: the count, then per unit its id and vitals (experience, life, morale, petroleum
-// consumption), its character flag and its service state. Reading keeps the units the army was
-// rebuilt with when their ids match and makes the others, so an army restored from its first id
-// reads back whole.
+// The unit list: the count, then each unit through its own description. Reading fills the units
+// the army was rebuilt with (the manager restores an army from its saved unit ids before its
+// members are read), so the count must match.
 class CArmyUnitsStep final : public IMemberDescriptor<CMANArmy> {
 public:
     void Serialize(const CMANArmy& army, CSerializer& archive) const override {
         const auto& units = army.GetUnits();
         territoryserial::WriteInt(static_cast<std::int32_t>(units.size()), archive);
         for (const auto& unit : units) {
-            territoryserial::WriteInt(unit->GetModelId(), archive);
-            m_float.Serialize(unit->GetExperience(), archive);
-            m_float.Serialize(unit->GetLife(), archive);
-            m_float.Serialize(unit->GetMorale(), archive);
-            territoryserial::WriteInt(unit->GetPetroleumConsumption(), archive);
-            m_bool.Serialize(unit->IsCharacterUnit(), archive);
-            territoryserial::WriteInt(unit->GetServiceState(), archive);
+            CMANBaseUnit* const pointer = unit.get();
+            archive.WritePointer(pointer);
         }
     }
     void Unserialize(CMANArmy& army, CSerializer& archive) const override {
         const std::int32_t count = territoryserial::ReadInt(archive);
         if (archive.Failed()) return;
-        if (count < 0 || count > CMANArmy::kMaxUnits) {
-            archive.Fail("an army holds more than 16 units");
+        if (count != army.GetNumUnits()) {
+            archive.Fail("an army's saved unit count differs from the units it was rebuilt with");
             return;
         }
-        CMANArmyUnitsAccess::Read(army, count, archive, m_float, m_bool);
+        for (int i = 0; i < count && !archive.Failed(); ++i) {
+            CMANBaseUnit* expected = army.GetUnit(i);
+            CMANBaseUnit* pointer = expected;
+            archive.ReadPointer(pointer);
+            if (pointer != expected) archive.Fail("an army's saved unit is not the unit it was rebuilt with");
+        }
+        if (!archive.Failed()) army.RefreshLeaderUnit(true);
     }
     using IDescriptor<CMANArmy>::Serialize;
     using IDescriptor<CMANArmy>::Unserialize;
-
-private:
-    CFloatingDataDescriptor m_float;
-    CIntegralDataDescriptor<bool> m_bool;
 };
 
 }  // namespace
-
-void CMANArmyUnitsAccess::Read(CMANArmy& army, int count, CSerializer& archive, const CFloatingDataDescriptor& floats,
-                               const CIntegralDataDescriptor<bool>& bools) {
-    std::vector<std::unique_ptr<CMANBaseUnit>> units;
-    for (int i = 0; i < count; ++i) {
-        const std::int32_t id = territoryserial::ReadInt(archive);
-        float experience = 0.0f, life = 0.0f, morale = 0.0f;
-        bool character = false;
-        floats.Unserialize(experience, archive);
-        floats.Unserialize(life, archive);
-        floats.Unserialize(morale, archive);
-        const std::int32_t petroleum = territoryserial::ReadInt(archive);
-        bools.Unserialize(character, archive);
-        const std::int32_t service = territoryserial::ReadInt(archive);
-        if (archive.Failed()) return;
-        std::unique_ptr<CMANBaseUnit> unit;
-        const std::size_t at = static_cast<std::size_t>(i);
-        if (at < army.m_units.size() && army.m_units[at] && army.m_units[at]->GetModelId() == id)
-            unit = std::move(army.m_units[at]);
-        else
-            unit = std::make_unique<CMANBaseUnit>(id, 0.0f);
-        unit->SetExperience(experience);
-        unit->SetLife(life);
-        unit->SetMorale(morale);
-        unit->SetPetroleumConsumption(petroleum);
-        unit->SetCharacterUnit(character);
-        unit->SetWorkshopState(service);
-        units.push_back(std::move(unit));
-    }
-    army.m_leaderUnit = nullptr;
-    army.m_units = std::move(units);
-    army.RefreshLeaderUnit(true);
-}
 
 ZR_CLASS_DESCRIPTION(CMANArmy) {
     SetClassName("CMANArmy");

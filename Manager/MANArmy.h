@@ -11,89 +11,13 @@
 #include <vector>
 
 #include "Comun/Vector.h"
+#include "Manager/MANUnit.h"
 #include "Manager/Tables/TerritoryData.h"
 #include "Manager/TerritoryRecords.h"
 #include "Serialization/Descriptor.h"
 
 class C_MANTerritory;
 class CMANFaction;
-struct TF_RTSUnit;
-struct TGlobeData;
-
-// One unit of an army. Least form until the campaign unit record lands in its own header.
-class CMANBaseUnit {
-public:
-    static constexpr int kUnitClassNaval = 4;
-    static constexpr int kUnitTypeAircraftCarrier = 34;
-    static constexpr int kUnitTypeSubmarine = 36;
-    static constexpr int kUnitTypeTroopship = 37;
-
-    explicit CMANBaseUnit(int modelId = 0, float experience = 0.0f) : m_modelId(modelId), m_experience(experience) {}
-    virtual ~CMANBaseUnit() = default;
-
-    int GetModelId() const { return m_modelId; }
-    float GetExperience() const { return m_experience; }
-    void SetExperience(float experience) { m_experience = experience; }
-    float GetMorale() const { return m_morale; }
-    void AddMorale(float amount) { m_morale += amount; }
-    float GetCondition() const { return m_condition; }
-    void SetCondition(float condition) { m_condition = condition; }
-    bool IsHero() const { return m_hero; }
-    void SetHero(bool hero) { m_hero = hero; }
-    // Combat value; the army's potential is the sum over its units.
-    float GetPotencial() const { return m_potencial; }
-    void SetPotencial(float value) { m_potencial = value; }
-
-    // The unit's record in the battle unit table (unit class 4 naval; types 34 carrier,
-    // 36 submarine, 37 troopship); null when the table has none for the model number.
-    const TF_RTSUnit* GetBattleRecord() const;
-    // Class and type of the battle record, -1 without one.
-    int GetUnitClass() const;
-    int GetUnitType() const;
-
-    // 0 none, 1 under repair, 2 being upgraded.
-    void SetWorkshopState(int state) { m_workshopState = state; }
-    int GetWorkshopState() const { return m_workshopState; }
-    void SetWorkshopTerritory(C_MANTerritory* territory) { m_workshopTerritory = territory; }
-    C_MANTerritory* GetWorkshopTerritory() const { return m_workshopTerritory; }
-    void SetUpgradeTarget(int modelId) { m_upgradeTarget = modelId; }
-    int GetUpgradeTarget() const { return m_upgradeTarget; }
-    // Full condition, workshop cleared.
-    void Repair();
-
-    // --- army: what the army reads of a unit until the unit record lands
-    float GetLife() const { return m_condition; }
-    void SetLife(float life) { m_condition = life < 0.0f ? 0.0f : (life > 100.0f ? 100.0f : life); }
-    void SetMorale(float morale) { m_morale = morale < 0.0f ? 0.0f : (morale > 100.0f ? 100.0f : morale); }
-    bool IsCharacterUnit() const { return m_hero; }
-    void SetCharacterUnit(bool set) { m_hero = set; }
-    int GetPetroleumConsumption() const { return m_petroleumConsumption; }
-    void SetPetroleumConsumption(int value) { m_petroleumConsumption = value; }
-    int GetServiceState() const { return m_workshopState; }
-    // One eighth of the unit's price, what a turn of upkeep costs.
-    int GetMaintenanceValue() const { return m_maintenanceValue; }
-    void SetMaintenanceValue(int value) { m_maintenanceValue = value; }
-    // Armies carried by this unit (weak: the army manager owns them).
-    std::vector<std::weak_ptr<class CMANArmy>>& GetTransportedArmies() { return m_transported; }
-    const std::vector<std::weak_ptr<class CMANArmy>>& GetTransportedArmies() const { return m_transported; }
-    // --- end army
-
-private:
-    int m_modelId = 0;
-    float m_experience = 0.0f;
-    float m_morale = 0.0f;
-    float m_condition = 100.0f;
-    float m_potencial = 1.0f;
-    bool m_hero = false;
-    int m_workshopState = 0;
-    C_MANTerritory* m_workshopTerritory = nullptr;
-    int m_upgradeTarget = -1;
-    // --- army
-    int m_petroleumConsumption = 0;
-    int m_maintenanceValue = 0;
-    std::vector<std::weak_ptr<class CMANArmy>> m_transported;
-    // --- end army
-};
 
 // What an army is: the class the manager creates. Land is the plain CMANArmy.
 enum class EMANArmyKind : std::uint8_t { Land, Naval, Air, Bomb, Spy, Vorodan };
@@ -135,17 +59,6 @@ struct MANArmyOrder : public CSerializable<MANArmyOrder> {
     }
 };
 ZR_DECLARE_CLASS_DESCRIPTION(MANArmyOrder);
-
-class CSerializer;
-class CFloatingDataDescriptor;
-template <class T>
-class CIntegralDataDescriptor;
-
-// Reads the saved unit list into an army (the saved layout's hand-written member).
-struct CMANArmyUnitsAccess {
-    static void Read(class CMANArmy& army, int count, CSerializer& archive, const CFloatingDataDescriptor& floats,
-                     const CIntegralDataDescriptor<bool>& bools);
-};
 
 // A planned route: territory ids, the first the army's own territory.
 using MANArmyPath = std::vector<std::int32_t>;
@@ -400,7 +313,6 @@ public:
 
 protected:
     friend class CClassDescriptor<CMANArmy>;
-    friend struct CMANArmyUnitsAccess;
 
     // Removes the army's influence from the AI world state and puts it back.
     void RemoveInfluence();

@@ -109,6 +109,8 @@ TEST_F(FactionsArmiesTest, ArmiesTakeFreeSlotsAndTerritoriesSeeThemGo) {
     CMANArmyManager* armies = CMANArmyManager::GetInstancePtr();
     const int models[] = {100, 101, 102};
     const float experiences[] = {150.0f, 250.0f, 99.0f};
+    // Base potential 10 each: the units' values follow their experience levels.
+    for (int model : models) CFixedDataManager::GetInstancePtr()->CreateUnitData(model)->potencial = 10;
     auto first = armies->CreateArmy(2, 17, 3, models, experiences);
     auto second = armies->CreateArmy(2, 17, 0, nullptr, nullptr, EMANArmyKind::Bomb);
     ASSERT_TRUE(first && second);
@@ -117,7 +119,7 @@ TEST_F(FactionsArmiesTest, ArmiesTakeFreeSlotsAndTerritoriesSeeThemGo) {
     EXPECT_EQ(second->GetIdArmy(), 501);
     EXPECT_EQ(first->GetNumUnits(), 3);
     EXPECT_EQ(first->GetAverageLevel(), 1);  // (1 + 2 + 0) / 3
-    EXPECT_FLOAT_EQ(first->GetPotencial(0), 3.0f);
+    EXPECT_FLOAT_EQ(first->GetPotencial(0), 12.0f + 14.0f + 10.0f);
     EXPECT_FALSE(second->IsAirArmy());  // a bomb army is its own kind
     EXPECT_TRUE(second->IsBombArmy());
     EXPECT_EQ(second->GetTerritId(), 17);
@@ -133,6 +135,7 @@ TEST_F(FactionsArmiesTest, ArmiesTakeFreeSlotsAndTerritoriesSeeThemGo) {
     ASSERT_TRUE(third);
     EXPECT_EQ(third->GetIdArmy(), 500);
     EXPECT_EQ(armies->GetArmyCount(), 2);
+    CFixedDataManager::ReleaseInstance();
 }
 
 TEST_F(FactionsArmiesTest, ArmyCreationRefusesBadInput) {

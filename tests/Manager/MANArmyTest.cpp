@@ -32,8 +32,12 @@ enum : int {
     kEngineer = 412,    // class 0, type 5
     kOddClass = 413,    // class 5: no unit
     kTroopship = 414,   // class 4, type 37, carries two armies
+    kLorry = 415,       // class 1, type 25
     kNoEntry = 999,
 };
+
+std::vector<int> Many(int count, int id) { return std::vector<int>(static_cast<std::size_t>(count), id); }
+std::vector<int> Many(int count) { return Many(count, kRifles); }
 
 class ArmyTest : public ::testing::Test {
 protected:
@@ -41,9 +45,9 @@ protected:
         const int table[][3] = {{kBattleship, 4, 32}, {kSpy, 0, 38},    {kHero, 0, 39},    {kFighter, 2, 27},
                                 {kRocket, 3, 40},     {kRifles, 0, 0},   {kTank, 1, 23},    {kGeneral, 0, 11},
                                 {kSubmarine, 4, 36},  {kBomber, 2, 29},  {kSupply, 1, 26},  {kMedic, 0, 6},
-                                {kEngineer, 0, 5},    {kOddClass, 5, 0}, {kTroopship, 4, 37}};
+                                {kEngineer, 0, 5},    {kOddClass, 5, 0}, {kTroopship, 4, 37}, {kLorry, 1, 25}};
         for (const auto& row : table) QueryWorld::UnitRecord(row[0], row[1], row[2]);
-        CMANUnitDataManager::GetInstancePtr()->CreateMANUnitFixedDataRecord(kTroopship)->transport = 2;
+        CFixedDataManager::GetInstancePtr()->GetUnitData(kTroopship)->transport = 2;
     }
     void TearDown() override { CMANArmy::SetCampaignDifficulty(0); }
 
@@ -193,6 +197,17 @@ TEST_F(ArmyTest, RankOfLowLevelsIsOneWithACharacterUnit) {
     EXPECT_FLOAT_EQ(army->GetExperienceBonus(), 40.0f);
 }
 
+TEST_F(ArmyTest, PotentialIsTheSumOfTheUnits) {
+    CFixedDataManager::GetInstancePtr()->GetUnitData(kTank)->potencial = 200;
+    CFixedDataManager::GetInstancePtr()->GetUnitData(kRifles)->potencial = 10;
+    auto army = Make({kTank, kRifles});
+    army->GetUnit(0)->SetLife(50.0f);
+    army->GetUnit(0)->SetExperience(230.0f);
+    EXPECT_FLOAT_EQ(army->GetUnit(0)->GetPotencial(), 140.0f);  // 200 x 0.5 x 1.4
+    EXPECT_FLOAT_EQ(army->GetPotencial(false), 150.0f);
+    EXPECT_FLOAT_EQ(army->GetPotencial(true), 150.0f);
+}
+
 TEST_F(ArmyTest, PotentialForInfluenceByKind) {
     struct Case {
         std::vector<int> ids;
@@ -216,34 +231,30 @@ TEST_F(ArmyTest, PetroleumCost) {
     CMANFaction* player = CMANFactionManager::GetInstancePtr()->CreateFaction(3);
     player->SetControledByOnePlayer(true);
     CMANFactionManager::GetInstancePtr()->CreateFaction(4);
+    // Consumption by unit type: lorries and supplying units 1, tanks 5, riflemen 0.
+    const std::vector<int> fiveLorries = {kLorry, kLorry, kLorry, kLorry, kLorry};
+    const std::vector<int> fourAndSupply = {kSupply, kLorry, kLorry, kLorry, kLorry};
     struct Case {
         const char* name;
         int difficulty;
         int nation;
-        std::vector<int> consumption;
-        int supplying;  // how many of the units are supplying units
+        std::vector<int> ids;
         int cost;
     } const cases[] = {
-        {"difficulty 4, five consuming units", 4, 3, {1, 1, 1, 1, 1}, 0, 15},
-        {"the same with one supplying unit", 4, 3, {1, 1, 1, 1, 1}, 1, 13},
-        {"difficulty 3", 3, 3, {1, 1, 1, 1, 1}, 0, 10},
-        {"difficulty 2", 2, 3, {1, 1, 1, 1, 1}, 0, 5},
-        {"a computer faction pays no more", 4, 4, {1, 1, 1, 1, 1}, 0, 5},
-        {"only consuming units pay more", 4, 3, {0, 0, 5}, 0, 7},
-        {"ten supplying units", 0, 4, {1, 1, 1, 1, 1, 1, 1, 1, 1, 1}, 10, 0},
-        {"eleven supplying units", 0, 4, {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1}, 11, -1},
-        {"no units", 4, 3, {}, 0, 0},
+        {"difficulty 4, five consuming units", 4, 3, fiveLorries, 15},
+        {"the same with one supplying unit", 4, 3, fourAndSupply, 13},
+        {"difficulty 3", 3, 3, fiveLorries, 10},
+        {"difficulty 2", 2, 3, fiveLorries, 5},
+        {"a computer faction pays no more", 4, 4, fiveLorries, 5},
+        {"only consuming units pay more", 4, 3, {kRifles, kRifles, kTank}, 7},
+        {"ten supplying units", 0, 4, Many(10, kSupply), 0},
+        {"eleven supplying units", 0, 4, Many(11, kSupply), -1},
+        {"no units", 4, 3, {}, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         CMANArmy::SetCampaignDifficulty(c.difficulty);
-        std::vector<int> ids;
-        for (std::size_t i = 0; i < c.consumption.size(); ++i)
-            ids.push_back(static_cast<int>(i) < c.supplying ? kSupply : kTank);
-        auto army = Make(ids, c.nation);
-        for (std::size_t i = 0; i < c.consumption.size(); ++i)
-            army->GetUnit(static_cast<int>(i))->SetPetroleumConsumption(c.consumption[i]);
-        EXPECT_EQ(army->GetPetroleumCost(), c.cost);
+        EXPECT_EQ(Make(c.ids, c.nation)->GetPetroleumCost(), c.cost);
     }
 }
 
@@ -300,8 +311,6 @@ TEST_F(ArmyTest, UnitGroups) {
     EXPECT_TRUE(Make({kGeneral})->IsSpyOrVorodanOrGeneral());
     EXPECT_FALSE(Make({kGeneral, kRifles})->IsSpyOrVorodanOrGeneral());
 }
-
-std::vector<int> Many(int count, int id = kRifles) { return std::vector<int>(static_cast<std::size_t>(count), id); }
 
 TEST_F(ArmyTest, MergeMovesEveryUnitOrNothing) {
     struct Case {
@@ -483,24 +492,26 @@ TEST_F(ArmyTest, SavedLayoutRoundTripsByteExact) {
     army->GetUnit(0)->SetExperience(230.0f);
     army->GetUnit(0)->SetLife(50.0f);
     army->GetUnit(1)->SetCharacterUnit(true);
-    army->GetUnit(2)->SetPetroleumConsumption(3);
     army->GetUnit(2)->SetMorale(12.5f);
-    army->GetUnit(2)->SetWorkshopState(2);
+    army->GetUnit(2)->SetServiceState(2);
     army->UpdateRank();
     const std::string bytes = Encode(*army);
 
-    // Restored as the manager does: from the first saved unit id alone.
+    // Restored as the manager does: the class from the first saved unit id, then the others by id.
     const int first[] = {kTank};
     auto restored = CMANArmy::CreateOfKind(ChooseArmyKind(1, first), 11, 30, nullptr, 3, 1, first);
+    ASSERT_TRUE(restored->AddUnitOfType(kGeneral));
+    ASSERT_TRUE(restored->AddUnitOfType(kRifles));
     CMANBaseUnit* kept = restored->GetUnit(0);
     ASSERT_EQ(Decode(bytes, *restored), SERIALIZED_FILE_OK);
     EXPECT_EQ(Encode(*restored), bytes);
-    EXPECT_EQ(restored->GetUnit(0), kept);  // the unit it was rebuilt with is kept
+    EXPECT_EQ(restored->GetUnit(0), kept);  // the units it was rebuilt with are filled in
     ASSERT_EQ(restored->GetNumUnits(), 3);
     EXPECT_EQ(restored->GetUnit(1)->GetModelId(), kGeneral);
     EXPECT_EQ(restored->GetLeaderUnit(), restored->GetUnit(1));
     EXPECT_FLOAT_EQ(restored->GetUnit(0)->GetLife(), 50.0f);
-    EXPECT_EQ(restored->GetUnit(2)->GetPetroleumConsumption(), 3);
+    EXPECT_FLOAT_EQ(restored->GetUnit(2)->GetMorale(), 12.5f);
+    EXPECT_TRUE(restored->GetUnit(1)->IsCharacterUnit());
     EXPECT_EQ(restored->GetRepairUpgradeState(), 2);
     EXPECT_EQ(restored->GetOrders(), army->GetOrders());
     EXPECT_EQ(restored->GetDestination(), 31);
@@ -510,6 +521,12 @@ TEST_F(ArmyTest, SavedLayoutRoundTripsByteExact) {
     EXPECT_EQ(restored->GetLandNeighbours(), std::vector<std::int32_t>{31});
     EXPECT_EQ(restored->GetRank(), army->GetRank());
     EXPECT_TRUE(restored->GetCheckStay());
+
+    // An army rebuilt with another number of units does not read the save.
+    testsupport::LogCapture log;
+    auto shorter = CMANArmy::CreateOfKind(EMANArmyKind::Land, 11, 30, nullptr, 3, 1, first);
+    EXPECT_NE(Decode(bytes, *shorter), SERIALIZED_FILE_OK);
+    EXPECT_EQ(shorter->GetNumUnits(), 1);
 }
 
 }  // namespace

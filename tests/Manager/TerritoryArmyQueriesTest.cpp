@@ -379,6 +379,9 @@ TEST_F(TerritoryArmyQueriesTest, MoraleAndRemoval) {
     auto b = world.Army(3, 1.0f);
     auto c = world.Army(2, 1.0f);
     QueryWorld::Station(land, {a, b, c});
+    // Units start at full morale; from zero the change shows.
+    for (const auto& army : {a, b, c})
+        for (const auto& unit : army->GetUnits()) unit->SetMorale(0.0f);
     land.ApplyMoraleToArmies(5.0f, 2);
     EXPECT_FLOAT_EQ(a->GetUnit(1)->GetMorale(), 5.0f);
     EXPECT_FLOAT_EQ(b->GetUnit(0)->GetMorale(), 0.0f);
