@@ -232,20 +232,26 @@ TEST_F(UnitTest, UnitTypesNamesConsumptionAndModelNumbers) {
     C_Config::GetInstancePtr()->USE_OF_OIL = true;
     EXPECT_EQ(CMANBaseUnit(40).GetPetroleumConsumption(), 10);
     EXPECT_EQ(CMANBaseUnit(41).GetPetroleumConsumption(), 0);
+
+    // Upkeep is an eighth of the price, towards zero.
+    for (const auto& [price, upkeep] : {std::pair{0, 0}, std::pair{7, 0}, std::pair{8, 1}, std::pair{1203, 150}}) {
+        CFixedDataManager::GetInstancePtr()->GetUnitData(41)->precio = price;
+        EXPECT_EQ(CMANBaseUnit(41).GetMaintenanceValue(), upkeep) << price;
+    }
+    EXPECT_EQ(CMANBaseUnit(4242).GetMaintenanceValue(), 0);
 }
 
 TEST_F(UnitTest, ConstructionDefaults) {
     Entry(7, MAN_UNIT_CLASS_VEHICLE, MAN_TYPE_TANK, 50);
     const int counter = CMANBaseObject::GetObjectCounter();
-    TGlobeData globe;
-    CMANBaseUnit unit(7, &globe);
+    CMANBaseUnit unit(7);
     CMANBaseUnit next(7);
     EXPECT_EQ(unit.GetObjectId(), counter);
     EXPECT_EQ(next.GetObjectId(), counter + 1);
     EXPECT_EQ(unit.GetObjectType(), MAN_OBJECT_UNIT);
     EXPECT_EQ(unit.GetTypeId(), 7);
     EXPECT_EQ(unit.GetModelInstance(), -1);
-    EXPECT_EQ(unit.GetGlobeData(), &globe);
+    EXPECT_EQ(unit.GetGlobeData(), nullptr);
     EXPECT_EQ(unit.GetServiceState(), 0);
     EXPECT_EQ(unit.GetUpgradeTarget(), -1);
     EXPECT_EQ(unit.GetOriginTerritory(), -1);
