@@ -241,6 +241,29 @@ TEST_F(UnitTest, UnitTypesNamesConsumptionAndModelNumbers) {
     EXPECT_EQ(CMANBaseUnit(4242).GetMaintenanceValue(), 0);
 }
 
+TEST_F(UnitTest, ArmourAndFirePowerComeFromTheTables) {
+    struct Case {
+        int weapons;
+        std::vector<std::int32_t> ids;
+        bool weaponRecord;
+        float power;
+    };
+    const Case cases[] = {
+        {0, {}, true, 0.0f}, {1, {7}, true, 42.5f}, {2, {7, 8}, true, 42.5f}, {1, {9}, false, 0.0f}};
+    for (const Case& c : cases) {
+        CFixedDataManager::ReleaseInstance();
+        TF_RTSUnit* entry = Entry(110, MAN_UNIT_CLASS_VEHICLE, MAN_TYPE_ARTILLERY_STATIC);
+        entry->blindaje = 35.0f;
+        entry->bonuspotenciadisparo = 2.5f;
+        entry->narmas = c.weapons;
+        entry->idarma = c.ids;
+        if (c.weaponRecord) CFixedDataManager::GetInstancePtr()->CreateWeaponData(7)->potenciadisparo = 40.0f;
+        CMANBaseUnit unit(110);
+        EXPECT_FLOAT_EQ(unit.GetFirePower(), c.power) << c.weapons;
+        EXPECT_FLOAT_EQ(unit.GetArmour(), 35.0f);
+    }
+}
+
 TEST_F(UnitTest, ConstructionDefaults) {
     Entry(7, MAN_UNIT_CLASS_VEHICLE, MAN_TYPE_TANK, 50);
     const int counter = CMANBaseObject::GetObjectCounter();
