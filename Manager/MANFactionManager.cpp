@@ -47,7 +47,11 @@ void IFactionArmyControl::DeleteVorodanArmy(int nation) {
 
 // ---- Slots --------------------------------------------------------------------------------------
 
-CMANFactionManager::CMANFactionManager() = default;
+// A new campaign starts with the move phase's panel at rest.
+CMANFactionManager::CMANFactionManager() {
+    s_lastPanelIndex = -1;
+    s_panelWaitStart = 0;
+}
 
 CMANFactionManager::~CMANFactionManager() {
     for (auto& faction : m_factions) {
@@ -376,10 +380,11 @@ bool CMANFactionManager::RunMovesPhase() {
 }
 
 void CMANFactionManager::RunEconomyPhase() {
-    // The economy's order: petroleum, then the turn close, then the refreshed state.
+    // The faction loops of the economy phase in the economy's order; the territory passes and the
+    // state tracker that run between them belong to the economy code.
+    RefreshAllFactions(false);
     UpdatePetroleumStocks();
     CloseTurnEconomyAll();
-    RefreshAllFactions(false);
 }
 
 // ---- Turn and game end --------------------------------------------------------------------------

@@ -142,6 +142,7 @@ public:
     void RunActionSelectionPhase();
     bool RunActionsPhase();
     bool RunMovesPhase();
+    // The faction loops of phase 11: refresh, petroleum, turn close.
     void RunEconomyPhase();
     // True when the game has ended; won tells who.
     bool RunEndOfGamePhase(bool& won) { return CheckVictory(won); }
