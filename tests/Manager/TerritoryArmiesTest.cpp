@@ -89,14 +89,15 @@ TEST_F(TerritoryArmiesTest, ConquestByPresence) {
         BuildingRecord(1, 10);
         Faction(3, 100.0f);
         land.AddBuildingToConstructionList(1, 3, "b", 0.0f);
-        land.SetAffinity(4, 0);
-        auto hostile = local.Army(4, 10.0f, c.hostileKind);
+        land.SetAffinity(0, 0);
+        auto hostile = local.Army(0, 10.0f, c.hostileKind);
+        CMANFactionManager::GetInstancePtr()->SetRelationState(3, 0, 3);
         QueryWorld::Station(land, {hostile});
         if (c.friendlyPresent) QueryWorld::Station(land, {local.Army(3, 50.0f)});
         land.UpdateArmyPresence();
-        EXPECT_EQ(land.GetOwner(), c.taken ? 4 : 3);
+        EXPECT_EQ(land.GetOwner(), c.taken ? 0 : 3);
         EXPECT_EQ(land.GetBuildingQueue().empty(), c.taken);
-        EXPECT_EQ(land.GetAffinity(4), c.taken ? -40 : 0);  // not its original nation
+        EXPECT_EQ(land.GetAffinity(0), c.taken ? -40 : 0);  // not its original nation
         EXPECT_EQ(land.IsHostileLandArmyPresent(), c.hostileKind == EMANArmyKind::Land);
     }
 }
@@ -118,11 +119,12 @@ TEST_F(TerritoryArmiesTest, ConquestTellsThePlayer) {
         SCOPED_TRACE(c.player * 10 + c.capital);
         QueryWorld local;
         RecordingTerritoryEvents events;
-        CMANFactionManager::GetInstancePtr()->SetPlayerFactionIndex(c.player);
         C_MANTerritory& land = local.Territory(1, 3);
         local.Territory(2, 3);  // the old owner keeps another territory: no fallen-nation news
         if (c.capital) TerritoryQueryTestAccess::AddBuilding(land, 25);
         QueryWorld::Station(land, {local.Army(c.conqueror, 10.0f)});
+        CMANFactionManager::GetInstancePtr()->SetRelationState(3, c.conqueror, 3);
+        CMANFactionManager::GetInstancePtr()->SetPlayerFactionIndex(c.player);
         land.UpdateArmyPresence();
         EXPECT_EQ(land.GetOwner(), c.conqueror);
         EXPECT_EQ(events.lines, c.expected);

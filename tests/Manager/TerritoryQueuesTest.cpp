@@ -162,7 +162,8 @@ TEST_F(TerritoryQueuesTest, DestroyBuildingCancelsWhatItMadeWithRefunds) {
     EXPECT_FLOAT_EQ(faction->GetCredits(), 40.0f);
 
     auto own = world.Army(3, 5.0f, EMANArmyKind::Air);
-    auto hostile = world.Army(4, 5.0f, EMANArmyKind::Air);
+    auto hostile = world.Army(0, 5.0f, EMANArmyKind::Air);
+    CMANFactionManager::GetInstancePtr()->SetRelationState(3, 0, 3);
     QueryWorld::Station(land, {own, hostile});
     // A repair of a unit the territory can build no more once the airfield is gone.
     auto repaired = world.Army(3, 5.0f, EMANArmyKind::Air, 1, 310);
