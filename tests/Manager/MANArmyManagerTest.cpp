@@ -15,7 +15,7 @@ namespace {
 
 // Battle unit records the tests create: model -> class, type.
 constexpr int kInfantry = 10;   // class 0, type 0
-constexpr int kShip = 11;       // class 4, type 35
+constexpr int kShip = 11;       // class 4, type 37
 constexpr int kSpy = 12;        // class 0, type 38
 constexpr int kHero = 13;       // class 0, type 39
 constexpr int kFighter = 14;    // class 2, type 27
@@ -31,7 +31,8 @@ class ArmyManagerTest : public ::testing::Test {
 protected:
     void SetUp() override {
         QueryWorld::UnitRecord(kInfantry, 0, 0);
-        QueryWorld::UnitRecord(kShip, 4, 35);
+        QueryWorld::UnitRecord(kShip, 4, 37);  // a troopship carrying two armies
+        CFixedDataManager::GetInstancePtr()->GetUnitData(kShip)->transport = 2;
         QueryWorld::UnitRecord(kSpy, 0, 38);
         QueryWorld::UnitRecord(kHero, 0, 39);
         QueryWorld::UnitRecord(kFighter, 2, 27);
@@ -158,8 +159,8 @@ concept CarriesArmies = requires(U& unit, std::weak_ptr<CMANArmy> army) { unit.A
 template <class U>
 void CheckPassengersAreDeleted(CMANArmyManager* manager, const std::shared_ptr<CMANArmy>& ship,
                                const std::shared_ptr<CMANArmy>& first, const std::shared_ptr<CMANArmy>& second) {
-    static_cast<U*>(ship->GetUnit(0))->AddTransportedArmy(first, false);
-    static_cast<U*>(ship->GetUnit(1))->AddTransportedArmy(second, false);
+    ASSERT_TRUE(static_cast<U*>(ship->GetUnit(0))->AddTransportedArmy(first, false));
+    ASSERT_TRUE(static_cast<U*>(ship->GetUnit(1))->AddTransportedArmy(second, false));
     manager->DeleteArmy(ship);
     EXPECT_EQ(manager->GetDeletionCount(), 3);
     for (const auto& army : {ship, first, second}) {
