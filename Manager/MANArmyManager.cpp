@@ -8,6 +8,7 @@
 #include "Manager/MANFactionManager.h"
 #include "Manager/MANUnit.h"
 #include "Manager/TerritorySerialization.h"
+#include "Shell/Config/Config.h"
 #include "Shell/Services/Log.h"
 
 namespace {
@@ -166,7 +167,8 @@ ZR_CLASS_DESCRIPTION(CMANArmyManager) {
 
 CMANArmyManager::CMANArmyManager() {
     m_deleted.reserve(100);
-    m_movementSpeed = -1;
+    // As configured; a missing key reads as -1, which the toggle leaves alone.
+    m_movementSpeed = C_Config::GetInstancePtr()->FAST_UNIT_MOVEMENT;
     FillUnitModelTable();
 }
 

@@ -9,6 +9,7 @@
 #include "LogCapture.h"
 #include "Manager/MANArmyManager.h"
 #include "Serialization/SerializedFile.h"
+#include "Shell/Config/Config.h"
 #include "TerritoryQueriesSupport.h"
 
 namespace {
@@ -257,6 +258,44 @@ TEST_F(ArmyManagerTest, MergeCases) {
     EXPECT_FALSE(manager->MergeArmies(nullptr, self));
 }
 
+// The local player's merges: the merge key opens the window and moves nothing; too many units
+// open the window with the advisor's message. Another faction's full merge says nothing.
+TEST_F(ArmyManagerTest, TheLocalPlayersMergeWindow) {
+    struct Recorder : IMANArmyManagerServices {
+        bool keyDown = false;
+        std::vector<std::string> calls;
+        void ShowMergeWindow(int a, int b) override { calls.push_back("window " + std::to_string(a) + " " + std::to_string(b)); }
+        void QueueAdvisorMessage(int text) override { calls.push_back("advice " + std::to_string(text)); }
+        bool IsActionKeyDown(int action) const override { return keyDown && action == 60; }
+    } recorder;
+    CMANArmyManager::SetServices(&recorder);
+    struct Case {
+        const char* name;
+        bool local, key;
+        int sourceUnits;
+        std::vector<std::string> calls;
+        bool merged;
+    };
+    const Case cases[] = {
+        {"key down", true, true, 2, {"window 0 1"}, false},
+        {"too many", true, false, 10, {"window 0 1", "advice 21030"}, false},
+        {"too many, not the player", false, false, 10, {}, false},
+        {"key down, not the player", false, true, 2, {}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        recorder.calls.clear();
+        recorder.keyDown = c.key;
+        auto source = Make(0, 1, c.sourceUnits);
+        auto target = Make(0, 1, 7);
+        CMANFactionManager::GetInstancePtr()->GetFaction(0)->SetLocalPlayer(c.local);
+        EXPECT_EQ(manager->MergeArmies(source, target), c.merged);
+        EXPECT_EQ(recorder.calls, c.calls);
+        manager->Clear();
+    }
+    CMANArmyManager::SetServices(nullptr);
+}
+
 TEST_F(ArmyManagerTest, SplitCases) {
     struct Case {
         const char* name;
@@ -396,6 +435,15 @@ TEST_F(ArmyManagerTest, ArmyOfUnitAndTheTurnStep) {
     EXPECT_EQ(manager->GetOrderArmy(), a);
     EXPECT_EQ(manager->GetOrderSecondArmy(), nullptr);
     EXPECT_FLOAT_EQ(manager->GetGlobeData().scale, 12.5f);
+    // The speed mode starts as configured, also after a load makes a new manager.
+    const int configured = C_Config::GetInstancePtr()->FAST_UNIT_MOVEMENT;
+    for (int value : {2, -1}) {
+        C_Config::GetInstancePtr()->FAST_UNIT_MOVEMENT = value;
+        CMANArmyManager::ReleaseInstance();
+        EXPECT_EQ(CMANArmyManager::GetInstancePtr()->GetMovementSpeedMode(), value);
+    }
+    C_Config::GetInstancePtr()->FAST_UNIT_MOVEMENT = configured;
+    manager = CMANArmyManager::GetInstancePtr();
     EXPECT_FLOAT_EQ(manager->GetGlobeData().rotation.w, 1.0f);
 }
 
