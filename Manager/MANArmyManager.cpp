@@ -6,7 +6,9 @@
 #include "Comun/FixedDataManager.h"
 #include "Manager/MANFaction.h"
 #include "Manager/MANFactionManager.h"
+#include "Manager/MANUnit.h"
 #include "Manager/TerritorySerialization.h"
+#include "Shell/Config/Config.h"
 #include "Shell/Services/Log.h"
 
 namespace {
@@ -22,6 +24,13 @@ constexpr int kUnitTypeSpy = 38;
 constexpr int kUnitTypeHero = 39;
 
 bool ValidNation(int nation) { return nation >= 0 && nation < CMANFaction::kNationCount; }
+
+// A unit id whose battle record names a campaign unit class; other ids (tools and tests) become
+// plain units added one by one.
+bool MakesCampaignUnit(const CFixedDataManager& table, int unitId) {
+    const TF_RTSUnit* record = table.GetUnitData(unitId);
+    return record && manunit::GetUnitKind(record->idclase, record->idtipo) != manunit::EMANUnitKind::None;
+}
 
 // The unit and faction operations below are reached through these adapters so that the manager
 // keeps building while the unit and faction records grow their full interfaces.
@@ -137,7 +146,7 @@ void CArmySlotsDataDescriptor::Unserialize(TArmySlots& value, CSerializer& archi
         }
         const CFixedDataManager* table = CFixedDataManager::GetInstancePtr();
         for (std::size_t i = 1; i < unitIds.size(); ++i) {
-            if (table->GetUnitData(unitIds[i])) army->AddUnitOfType(unitIds[i]);
+            if (MakesCampaignUnit(*table, unitIds[i])) army->AddUnitOfType(unitIds[i]);
             else army->AddUnit(unitIds[i], 0.0f);
         }
         CClassDescriptor<CMANArmy>::GetInstancePtr()->Unserialize(*army, archive);
@@ -158,7 +167,8 @@ ZR_CLASS_DESCRIPTION(CMANArmyManager) {
 
 CMANArmyManager::CMANArmyManager() {
     m_deleted.reserve(100);
-    m_movementSpeed = -1;
+    // As configured; a missing key reads as -1, which the toggle leaves alone.
+    m_movementSpeed = C_Config::GetInstancePtr()->FAST_UNIT_MOVEMENT;
     FillUnitModelTable();
 }
 
@@ -283,7 +293,7 @@ std::shared_ptr<CMANArmy> CMANArmyManager::CreateArmy(int nation, int territId, 
     // Unit ids without a battle record (tools and tests) are added one by one as plain units.
     const CFixedDataManager* table = CFixedDataManager::GetInstancePtr();
     bool allRecorded = true;
-    for (int i = 0; i < unitCount; ++i) allRecorded = allRecorded && table->GetUnitData(unitIds[i]) != nullptr;
+    for (int i = 0; i < unitCount && allRecorded; ++i) allRecorded = MakesCampaignUnit(*table, unitIds[i]);
     std::shared_ptr<CMANArmy> army = allRecorded ? ConstructArmy(kind, id, nation, territId, unitCount, unitIds, experiences)
                                                  : ConstructArmy(kind, id, nation, territId, 0, nullptr, nullptr);
     RegisterArmy(army, id);
@@ -298,7 +308,7 @@ std::shared_ptr<CMANArmy> CMANArmyManager::RestoreArmy(int nation, int territId,
                nation, armyId);
         return nullptr;
     }
-    const bool recorded = CFixedDataManager::GetInstancePtr()->GetUnitData(unitId) != nullptr;
+    const bool recorded = MakesCampaignUnit(*CFixedDataManager::GetInstancePtr(), unitId);
     std::shared_ptr<CMANArmy> army = ConstructArmy(KindOfUnits(1, &unitId), armyId, nation, territId,
                                                    recorded ? 1 : 0, recorded ? &unitId : nullptr, nullptr);
     RegisterArmy(army, armyId);

@@ -9,13 +9,14 @@
 #include "LogCapture.h"
 #include "Manager/MANArmyManager.h"
 #include "Serialization/SerializedFile.h"
+#include "Shell/Config/Config.h"
 #include "TerritoryQueriesSupport.h"
 
 namespace {
 
 // Battle unit records the tests create: model -> class, type.
 constexpr int kInfantry = 10;   // class 0, type 0
-constexpr int kShip = 11;       // class 4, type 35
+constexpr int kShip = 11;       // class 4, type 37
 constexpr int kSpy = 12;        // class 0, type 38
 constexpr int kHero = 13;       // class 0, type 39
 constexpr int kFighter = 14;    // class 2, type 27
@@ -31,7 +32,8 @@ class ArmyManagerTest : public ::testing::Test {
 protected:
     void SetUp() override {
         QueryWorld::UnitRecord(kInfantry, 0, 0);
-        QueryWorld::UnitRecord(kShip, 4, 35);
+        QueryWorld::UnitRecord(kShip, 4, 37);  // a troopship carrying two armies
+        CFixedDataManager::GetInstancePtr()->GetUnitData(kShip)->transport = 2;
         QueryWorld::UnitRecord(kSpy, 0, 38);
         QueryWorld::UnitRecord(kHero, 0, 39);
         QueryWorld::UnitRecord(kFighter, 2, 27);
@@ -158,8 +160,8 @@ concept CarriesArmies = requires(U& unit, std::weak_ptr<CMANArmy> army) { unit.A
 template <class U>
 void CheckPassengersAreDeleted(CMANArmyManager* manager, const std::shared_ptr<CMANArmy>& ship,
                                const std::shared_ptr<CMANArmy>& first, const std::shared_ptr<CMANArmy>& second) {
-    static_cast<U*>(ship->GetUnit(0))->AddTransportedArmy(first, false);
-    static_cast<U*>(ship->GetUnit(1))->AddTransportedArmy(second, false);
+    ASSERT_TRUE(static_cast<U*>(ship->GetUnit(0))->AddTransportedArmy(first, false));
+    ASSERT_TRUE(static_cast<U*>(ship->GetUnit(1))->AddTransportedArmy(second, false));
     manager->DeleteArmy(ship);
     EXPECT_EQ(manager->GetDeletionCount(), 3);
     for (const auto& army : {ship, first, second}) {
@@ -254,6 +256,44 @@ TEST_F(ArmyManagerTest, MergeCases) {
     EXPECT_FALSE(manager->MergeArmies(self, self));
     EXPECT_EQ(self->GetNumUnits(), 3);
     EXPECT_FALSE(manager->MergeArmies(nullptr, self));
+}
+
+// The local player's merges: the merge key opens the window and moves nothing; too many units
+// open the window with the advisor's message. Another faction's full merge says nothing.
+TEST_F(ArmyManagerTest, TheLocalPlayersMergeWindow) {
+    struct Recorder : IMANArmyManagerServices {
+        bool keyDown = false;
+        std::vector<std::string> calls;
+        void ShowMergeWindow(int a, int b) override { calls.push_back("window " + std::to_string(a) + " " + std::to_string(b)); }
+        void QueueAdvisorMessage(int text) override { calls.push_back("advice " + std::to_string(text)); }
+        bool IsActionKeyDown(int action) const override { return keyDown && action == 60; }
+    } recorder;
+    CMANArmyManager::SetServices(&recorder);
+    struct Case {
+        const char* name;
+        bool local, key;
+        int sourceUnits;
+        std::vector<std::string> calls;
+        bool merged;
+    };
+    const Case cases[] = {
+        {"key down", true, true, 2, {"window 0 1"}, false},
+        {"too many", true, false, 10, {"window 0 1", "advice 21030"}, false},
+        {"too many, not the player", false, false, 10, {}, false},
+        {"key down, not the player", false, true, 2, {}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        recorder.calls.clear();
+        recorder.keyDown = c.key;
+        auto source = Make(0, 1, c.sourceUnits);
+        auto target = Make(0, 1, 7);
+        CMANFactionManager::GetInstancePtr()->GetFaction(0)->SetLocalPlayer(c.local);
+        EXPECT_EQ(manager->MergeArmies(source, target), c.merged);
+        EXPECT_EQ(recorder.calls, c.calls);
+        manager->Clear();
+    }
+    CMANArmyManager::SetServices(nullptr);
 }
 
 TEST_F(ArmyManagerTest, SplitCases) {
@@ -395,6 +435,15 @@ TEST_F(ArmyManagerTest, ArmyOfUnitAndTheTurnStep) {
     EXPECT_EQ(manager->GetOrderArmy(), a);
     EXPECT_EQ(manager->GetOrderSecondArmy(), nullptr);
     EXPECT_FLOAT_EQ(manager->GetGlobeData().scale, 12.5f);
+    // The speed mode starts as configured, also after a load makes a new manager.
+    const int configured = C_Config::GetInstancePtr()->FAST_UNIT_MOVEMENT;
+    for (int value : {2, -1}) {
+        C_Config::GetInstancePtr()->FAST_UNIT_MOVEMENT = value;
+        CMANArmyManager::ReleaseInstance();
+        EXPECT_EQ(CMANArmyManager::GetInstancePtr()->GetMovementSpeedMode(), value);
+    }
+    C_Config::GetInstancePtr()->FAST_UNIT_MOVEMENT = configured;
+    manager = CMANArmyManager::GetInstancePtr();
     EXPECT_FLOAT_EQ(manager->GetGlobeData().rotation.w, 1.0f);
 }
 

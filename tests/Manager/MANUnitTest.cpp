@@ -460,6 +460,7 @@ TEST_F(UnitTest, ArmiesAboardSinkWithTheirCarrier) {
         a.reset();
         b.reset();
     }
+    armies->PurgeDeletedArmies();  // deleted armies leave their slots at the purge
     EXPECT_EQ(armies->GetArmy(idA), nullptr);
     EXPECT_EQ(armies->GetArmy(idB), nullptr);
 }

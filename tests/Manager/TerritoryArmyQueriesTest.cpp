@@ -101,6 +101,12 @@ TEST_F(TerritoryArmyQueriesTest, OccupyingNationLetsAnAirArmyOverride) {
             auto army = local.Army(a.nation, a.potential, a.kind);
             land.GetTempUnits().push_back(army);
         }
+        // A new army's faction is created with its relations by rigor: the others are at war
+        // with the owner here.
+        for (int nation : {2, 4, 5, 6}) {
+            CMANFactionManager::GetInstancePtr()->SetRelationState(0, nation, 3);
+            CMANFactionManager::GetInstancePtr()->SetRelationState(nation, 0, 3);
+        }
         EXPECT_EQ(land.GetOccupyingNation(), c.expected);
     }
 }
@@ -145,11 +151,14 @@ TEST_F(TerritoryArmyQueriesTest, PotentialSumsDropDeadEntriesWithOneLogLineEach)
     land.GetUnits().clear();
     QueryWorld::Station(land, {d1, d2, c, spy});
     land.GetTempUnits().clear();
+    // Deleting an army sets its units' life to 0, which logs a line per unit.
+    const int beforeKills = log->GetNormalCount();
     world.Kill(d1);
     world.Kill(d2);
+    const int killLines = log->GetNormalCount() - beforeKills;
     factions->SetPlayerFactionIndex(1);
     EXPECT_FLOAT_EQ(land.GetUserArmiesPotencial(), 6.0f);  // spies of the player count
-    EXPECT_EQ(log->GetNormalCount(), normal + 3);
+    EXPECT_EQ(log->GetNormalCount(), normal + 3 + killLines);
     EXPECT_EQ(land.GetUnits().size(), 2u);
     EXPECT_EQ(land.GetUnits()[0].lock(), c);
 }
