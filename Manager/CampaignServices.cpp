@@ -34,4 +34,7 @@ void CampaignServices::Reset() {
     SetSound(nullptr);
     SetNetwork(nullptr);
     SetAI(nullptr);
+    // --- terrside
+    SetTerritoryEvents(nullptr);
+    // --- end terrside
 }

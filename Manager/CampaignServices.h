@@ -85,6 +85,22 @@ public:
     virtual void QueueAdvisorMessage(int /*messageId*/) {}
 };
 // --- end economy
+// --- terrside: what the territory rules tell the advisor, the news and the report windows
+class ICampaignTerritoryEvents {
+public:
+    virtual ~ICampaignTerritoryEvents() = default;
+    // An advisor message with its three arguments; nameTextId -1 when it has no parameter text.
+    virtual void AddAdvisorMessage(int /*messageId*/, int /*a*/, int /*b*/, int /*c*/, int /*nameTextId*/) {}
+    virtual void AddNews(int /*event*/, int /*a*/, int /*b*/) {}
+    // A report-window line about a territory: textId filled with the name, then suffixTextId
+    // (-1 none) after two spaces.
+    virtual void AddTerritoryReport(int /*territoryId*/, int /*textId*/, int /*nameTextId*/, int /*suffixTextId*/) {}
+    virtual void ReportFinishedBuilding(int /*territoryId*/, int /*kind*/) {}
+    virtual void ReportFinishedUnit(int /*unitId*/, int /*territoryId*/) {}
+    // An alert whose text is formatted with the territory's name.
+    virtual void RaiseAlert(int /*textId*/, int /*nameTextId*/) {}
+};
+// --- end terrside
 
 // The process-wide service table. Getters never return null.
 class CampaignServices {
@@ -109,4 +125,8 @@ public:
     static ICampaignReports& Reports();
     static void SetReports(ICampaignReports* service);
     // --- end economy
+    // --- terrside (defined in Manager/TerritoryQueues.cpp)
+    static ICampaignTerritoryEvents& TerritoryEvents();
+    static void SetTerritoryEvents(ICampaignTerritoryEvents* service);
+    // --- end terrside
 };

@@ -149,6 +149,24 @@ void CancelWorkshop(T& territory, U* unit) {
     if constexpr (requires { territory.CancelUpgradeUnit(unit); }) territory.CancelUpgradeUnit(unit);
 }
 
+// The globe's centre and radius from its placement record once the army manager declares it; the
+// placement's construction values (origin, 12.5) otherwise.
+template <class G>
+vector3<float> CentreOf(const G* globe) {
+    if constexpr (requires { globe->position; }) {
+        if (globe) return globe->position;
+    }
+    return {};
+}
+
+template <class G>
+float RadiusOf(const G* globe) {
+    if constexpr (requires { globe->scale; }) {
+        if (globe) return globe->scale;
+    }
+    return 12.5f;
+}
+
 IMANModelHost g_nullHost;
 IMANModelHost* g_host = nullptr;
 std::int32_t g_objectCounter = 0;
@@ -327,8 +345,8 @@ bool CMANBaseObject::HasModel() const {
     return m_modelInstance != -1 && GetMANModelHost()->HasInstance(m_modelInstance);
 }
 
-vector3<float> CMANBaseObject::GlobeCentre() const { return m_globeData ? m_globeData->position : vector3<float>{}; }
-float CMANBaseObject::GlobeRadius() const { return m_globeData ? m_globeData->scale : 12.5f; }
+vector3<float> CMANBaseObject::GlobeCentre() const { return CentreOf(m_globeData); }
+float CMANBaseObject::GlobeRadius() const { return RadiusOf(m_globeData); }
 
 _TQUATERNION CMANBaseObject::StandingRotation(const vector3<float>& up, float heading) {
     _TQUATERNION q = EulerQuaternion(0.0f, -VectorAngleY(up), 0.0f);
@@ -581,6 +599,16 @@ void CMANBaseUnit::SetPotencial(float value) {
 }
 
 void CMANBaseUnit::ClearPotencial() { m_fixedPotencial = false; }
+
+int CMANBaseUnit::GetMaintenanceValue() const {
+    if (m_fixedMaintenance) return m_maintenanceOverride;
+    return m_unitRecord ? m_unitRecord->precio / 8 : 0;
+}
+
+void CMANBaseUnit::SetMaintenanceValue(int value) {
+    m_fixedMaintenance = true;
+    m_maintenanceOverride = value;
+}
 
 void CMANBaseUnit::SetLife(float value) {
     if (value > kMaxLife) value = kMaxLife;
@@ -1052,14 +1080,6 @@ private:
 };
 
 }  // namespace
-
-ZR_CLASS_DESCRIPTION(TGlobeData) {
-    SetClassName("TGlobeData");
-    SetTypeName("struct TGlobeData");
-    AddMember(&TGlobeData::position);
-    AddMember(&TGlobeData::rotation);
-    AddMember(&TGlobeData::scale);
-}
 
 ZR_CLASS_DESCRIPTION(CBonus) {
     SetClassName("CBonus");

@@ -21,6 +21,8 @@ class C_MANTerritory;
 class CMANArmy;
 class CMANBaseUnit;
 struct TF_RTSUnit;
+// The globe placement (position = centre, scale = radius) the army manager hands every object.
+struct TGlobeData;
 
 // ---- Unit classes and types of the battle unit table --------------------------------------------
 
@@ -155,17 +157,6 @@ public:
 // The host every campaign object uses; a do-nothing host when none is set. Not owned.
 IMANModelHost* GetMANModelHost();
 void SetMANModelHost(IMANModelHost* host);
-
-// ---- Globe placement ------------------------------------------------------------------------------
-
-// Placement of the globe that every army, unit and building object receives.
-class TGlobeData : public CSerializable<TGlobeData> {
-public:
-    vector3<float> position{};
-    _TQUATERNION rotation{};
-    float scale = 12.5f;
-};
-ZR_DECLARE_CLASS_DESCRIPTION(TGlobeData);
 
 // ---- Hero record -----------------------------------------------------------------------------------
 
@@ -441,6 +432,11 @@ public:
     int GetTransportCapacity() const;
     int GetBasePotential() const;
     std::int32_t GetPetroleumConsumption() const { return m_vitals.petroleumConsumption; }
+    void SetPetroleumConsumption(std::int32_t value) { m_vitals.petroleumConsumption = value; }
+    // A turn of upkeep: one eighth of the entry's price, rounded towards zero; 0 without entry.
+    int GetMaintenanceValue() const;
+    // A fixed upkeep that replaces the entry's, for callers valuing units without a table.
+    void SetMaintenanceValue(int value);
     const TV_MAN_Unit& GetVitals() const { return m_vitals; }
 
     float GetMoveSpeed() const { return m_moveSpeed; }
@@ -454,6 +450,7 @@ public:
     void SetUpgradeTarget(int unitId);
     int GetUpgradeTarget() const { return m_upgradeTarget; }
     int GetOriginTerritory() const { return m_originTerritory; }
+    void SetOriginTerritory(int territoryId) { m_originTerritory = territoryId; }
     // Same states, the names the territory code uses.
     void SetWorkshopState(int state) { SetServiceState(state); }
     int GetWorkshopState() const { return GetServiceState(); }
@@ -497,6 +494,8 @@ private:
     std::int32_t m_originTerritory = -1;
     bool m_fixedPotencial = false;
     float m_potencialOverride = 0.0f;
+    bool m_fixedMaintenance = false;
+    int m_maintenanceOverride = 0;
 };
 ZR_DECLARE_CLASS_DESCRIPTION(CMANBaseUnit);
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "Comun/Randomizer.h"
+#include "Manager/CampaignServices.h"
 #include "Manager/MANArmy.h"
 #include "Manager/MANArmyManager.h"
 #include "Manager/MANFaction.h"
@@ -29,6 +30,16 @@ constexpr std::int32_t kRevoltAffinity = -45;
 
 bool AffinityRuleOn() { return C_Config::GetInstancePtr()->USE_OF_AFFINITY; }
 CMANFactionManager* Factions() { return CMANFactionManager::GetInstancePtr(); }
+ICampaignTerritoryEvents& Events() { return CampaignServices::TerritoryEvents(); }
+bool IsLocalPlayer(std::int32_t nation) { return nation >= 0 && nation == Factions()->GetPlayerFactionIndex(); }
+constexpr int kAdvisorLowAffinity = 21006;
+constexpr int kAdvisorHighAffinity = 21008;
+constexpr int kAdvisorHeroSurrounded = 21102;
+constexpr int kReportInsurrection = 10620;
+constexpr int kReportInsurrectionSuffix = 20642;
+constexpr int kReportInsurrectionOver = 10622;
+constexpr int kReportRevolt = 10627;
+constexpr int kNewsRevolt = 26;
 bool ValidNation(std::int32_t nation) { return nation >= 0 && nation < C_MANTerritory::kNationCount; }
 
 C_MANTerritory* TerritoryById(std::int32_t id) {
@@ -227,20 +238,44 @@ void C_MANTerritory::ApplyVorodanArmyAffinity(std::int32_t nation) {
     if (!AffinityRuleOn()) return;
     AddOwnerAffinity(MANConst::INCR_AFFINITY_VORODAN_IN_TERRIT);
     ApplyMoraleToArmies(MANConst::INCR_AFFINITY_VORODAN_IN_TERRIT, nation);
+    int friendly = 0;
+    int hostile = 0;
     for (std::int32_t i = 0; i < GetNumNeighbours(); ++i) {
         C_MANTerritory* neighbour = TerritoryById(GetNeighbour(i));
-        if (neighbour != nullptr && neighbour->GetOwner() == m_owner)
+        if (neighbour == nullptr) continue;
+        if (neighbour->GetOwner() == m_owner) {
             neighbour->AddOwnerAffinity(MANConst::INCR_AFFINITY_VORODAN_IN_NEIGHBOUR_TERRIT);
+            ++friendly;
+        } else if (Factions()->HasFactionStatus3(m_owner, neighbour->GetOwner()) ||
+                   neighbour->GetOwner() == C_MANTerritory::kNoOwner) {
+            ++hostile;
+        }
     }
+    // The hero's land is down to a single friendly way out.
+    if (friendly == 1 && friendly + hostile == GetNumNeighbours() && IsLocalPlayer(nation))
+        Events().AddAdvisorMessage(kAdvisorHeroSurrounded, 0, 0, 2, -1);
 }
 
 void C_MANTerritory::UpdateInsurrection() {
     if (!AffinityRuleOn()) return;
+    const bool player = IsLocalPlayer(m_owner);
+    const int name = m_data ? m_data->idTxtName : -1;
+    if (player) {
+        const std::int32_t affinity = GetOwnerAffinity();
+        if (affinity > 0 && affinity < 20) Events().AddAdvisorMessage(kAdvisorLowAffinity, 1, 1, 2, name);
+        else if (affinity > 180 && affinity < 200) Events().AddAdvisorMessage(kAdvisorHighAffinity, 1, 1, 1, name);
+    }
     if (GetOwnerAffinity() < 0) {
-        m_insurrection = true;
+        if (!m_insurrection) {
+            m_insurrection = true;
+            if (player) Events().AddTerritoryReport(GetId(), kReportInsurrection, name, kReportInsurrectionSuffix);
+        }
         return;
     }
-    m_insurrection = false;
+    if (m_insurrection) {
+        m_insurrection = false;
+        if (player) Events().AddTerritoryReport(GetId(), kReportInsurrectionOver, name, -1);
+    }
 }
 
 std::int32_t C_MANTerritory::RevoltChanceDivisor(std::int32_t affinity) {
@@ -259,7 +294,12 @@ void C_MANTerritory::CheckInsurrectionOutcome() {
         CMANFaction* faction = Factions()->GetFaction(m_owner);
         const std::uint32_t draw = faction != nullptr ? faction->GetRandomizer().Mix() : GetGameRandomizer().Mix();
         if (draw % divisor == 0) return;
+        const std::int32_t previous = m_owner;
         if (ValidNation(original)) SetOwner(original, false);
         CreateNeutralArmies(original >= 0 && original < kPlayableNations ? original : -1);
+        if (IsLocalPlayer(previous)) {
+            Events().AddTerritoryReport(GetId(), kReportRevolt, m_data->idTxtName, -1);
+            Events().AddNews(kNewsRevolt, -1, -1);
+        }
     }
 }

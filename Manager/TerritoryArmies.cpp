@@ -5,6 +5,7 @@
 #include <set>
 
 #include "Comun/FixedDataManager.h"
+#include "Manager/CampaignServices.h"
 #include "Manager/MANArmy.h"
 #include "Manager/MANArmyManager.h"
 #include "Manager/MANBuildingManager.h"
@@ -25,6 +26,15 @@ constexpr float kSecondSquareMinDistance = 0.01f;
 constexpr std::int32_t kConquestAffinityLoss = 40;
 
 CMANFactionManager* Factions() { return CMANFactionManager::GetInstancePtr(); }
+ICampaignTerritoryEvents& Events() { return CampaignServices::TerritoryEvents(); }
+constexpr int kFirstMonument = 23;
+constexpr int kLastMonument = 29;
+constexpr int kNewsCapitalTaken = 3;
+constexpr int kNewsNationFallen = 4;
+constexpr int kAdvisorCapitalLost = 21046;
+constexpr int kAdvisorTerritoryTaken = 21096;
+constexpr int kAdvisorTerritoryLost = 21097;
+constexpr int kPlayableNations = 7;
 
 // Territory ids are 1..600; anything else names no territory.
 C_MANTerritory* TerritoryById(std::int32_t id) {
@@ -62,25 +72,25 @@ bool C_MANTerritory::AddArmy(const std::shared_ptr<CMANArmy>& army, const vector
     if (!army) return false;
     if (AreAllSquaresOccupied() && !force) {
         // The move is dropped: the army stays where it was ordered from.
-        if (army->GetOldOrderTerritory() != -1) army->SetOrderTerritory(army->GetTerritId());
+        if (army->GetListedTerritId() != -1) army->SetDestination(army->GetTerritId());
         return false;
     }
-    C_MANTerritory* orderTerritory = TerritoryById(army->GetOrderTerritory());
+    C_MANTerritory* orderTerritory = TerritoryById(army->GetDestination());
     if (orderTerritory != nullptr) {
         if (!orderTerritory->RemoveArmy(army)) {
-            C_MANTerritory* oldOrder = TerritoryById(army->GetOldOrderTerritory());
+            C_MANTerritory* oldOrder = TerritoryById(army->GetListedTerritId());
             if (oldOrder == nullptr || !oldOrder->RemoveArmy(army)) {
                 if (C_MANTerritory* current = TerritoryById(army->GetTerritId())) current->RemoveArmy(army);
             }
         }
-        army->SetBeforeTerritId(army->GetOldOrderTerritory());
-        army->SetOldOrderTerritory(GetId());
+        army->SetPreviousListedTerritId(army->GetListedTerritId());
+        army->SetListedTerritId(GetId());
         m_tempUnits.push_back(army);
     } else {
         if (!PlaceArmyInSquare(army.get(), position)) return false;
         army->SetTerritId(GetId());
-        army->SetOrderTerritory(GetId());
-        army->SetOldOrderTerritory(GetId());
+        army->SetDestination(GetId());
+        army->SetListedTerritId(GetId());
         m_tempUnits.push_back(army);
         // The start-date armies settle the owners of the land they stand on.
         if (CMANGlobeTerritories::IsCreated() && CMANGlobeTerritories::GetInstancePtr()->IsLoadingUnits() &&
@@ -127,6 +137,8 @@ bool C_MANTerritory::PlaceArmyInSquare(CMANArmy* army, const vector3<float>& pos
     // Both lists full: the nearest first-list square is shared.
     if (chosen == nullptr && !first.empty()) chosen = &first.front();
     if (chosen == nullptr) return false;
+    // The army frees the square it held before.
+    army->SetSquare(*chosen, GetId());
     army->SetModelPosition(chosen->m_position);
     return true;
 }
@@ -197,6 +209,24 @@ void C_MANTerritory::UpdateArmyPresence() {
     }
     if (hostileLand || (hostileAir && !friendly)) {
         const std::int32_t oldOwner = m_owner;
+        const std::int32_t player = Factions()->GetPlayerFactionIndex();
+        const std::int32_t original = GetOriginalNation();
+        bool capital = false;
+        for (int kind = kFirstMonument; kind <= kLastMonument; ++kind)
+            capital = capital || (static_cast<std::size_t>(kind) < m_buildings.size() && m_buildings[kind] != nullptr);
+        if (capital && candidate == player && oldOwner == original) Events().AddNews(kNewsCapitalTaken, original, -1);
+        if (player >= 0) {
+            if (capital && oldOwner == player && original == player && candidate != player)
+                Events().AddAdvisorMessage(kAdvisorCapitalLost, 0, 1, 2, -1);
+            else if (candidate == player)
+                Events().AddAdvisorMessage(kAdvisorTerritoryTaken, 1, 0, 1, -1);
+            else if (oldOwner == player)
+                Events().AddAdvisorMessage(kAdvisorTerritoryLost, 1, 0, 2, -1);
+        }
+        const CMANFaction* loser = Factions()->GetFaction(oldOwner);
+        if (loser != nullptr && loser->GetNumTerritories() == 1 && candidate == player && player >= 0 &&
+            oldOwner < kPlayableNations)
+            Events().AddNews(kNewsNationFallen, oldOwner, -1);
         if (candidate >= 0 && candidate < kNationCount && candidate != oldOwner) {
             Factions()->RemoveTerritoryFromOwner(this);
             m_owner = candidate;
@@ -225,10 +255,10 @@ void C_MANTerritory::MoveUnitsToAirfieldOrDestroy() {
         if (!army || !army->IsAirArmy()) continue;
         if (airfield && Factions()->HasFreePassage(army->GetNation(), controllerOf(this))) continue;
         army->SetNoLandingFlag(true);
-        const C_MANTerritory* previous = TerritoryById(army->GetOldTerritId());
+        const C_MANTerritory* previous = TerritoryById(army->GetPreviousTerritId());
         const bool passage = previous != nullptr && Factions()->HasFreePassage(army->GetNation(), controllerOf(previous));
         const bool indexed = std::any_of(m_units.begin(), m_units.end(), [&](const auto& u) { return u.lock() == army; });
-        if (!passage && !indexed && army->GetTransTerritId() == -1) {
+        if (!passage && !indexed && army->GetBoardingTerritId() == -1) {
             ZR_LOG(LOG_LEVEL_NORMAL, "C_MANTerritory::MoveUnitsToAirfieldOrDestroy",
                    "One AirArmy returns false on MoveUnitsToAirfieldOrDestroy first If, Id: %d. Territory: %d",
                    army->GetIdArmy(), GetId());
@@ -236,16 +266,16 @@ void C_MANTerritory::MoveUnitsToAirfieldOrDestroy() {
             continue;
         }
         // Back to where it came from when it may land there; otherwise it is lost.
-        if (passage && army->GetTransTerritId() == -1 && previous != nullptr) {
-            C_MANTerritory* back = TerritoryById(army->GetOldTerritId());
+        if (passage && army->GetBoardingTerritId() == -1 && previous != nullptr) {
+            C_MANTerritory* back = TerritoryById(army->GetPreviousTerritId());
             if (back != nullptr && back->AddArmy(army, *back->GetCenter(), false)) {
                 RemoveArmy(army);
                 army->SetTerritId(back->GetId());
-                army->SetOrderTerritory(back->GetId());
+                army->SetDestination(back->GetId());
                 continue;
             }
         }
-        if (passage && army->GetTransTerritId() != -1) continue;
+        if (passage && army->GetBoardingTerritId() != -1) continue;
         ZR_LOG(LOG_LEVEL_NORMAL, "C_MANTerritory::MoveUnitsToAirfieldOrDestroy",
                "One AirArmy returns false on MoveUnitsToAirfieldOrDestroy second If, Id: %d. Territory: %d",
                army->GetIdArmy(), GetId());
@@ -272,7 +302,7 @@ void C_MANTerritory::AddNewNavalUnitToFrontierSeaTerritory(const ConstructElem& 
         if (army) armies->DetachArmy(army.get());
         return;
     }
-    army->SetOrderTerritory(-1);
+    army->SetDestination(-1);
     if (!sea->AddArmy(army, m_center, false))
         ZR_LOG(LOG_LEVEL_NORMAL, "C_MANTerritory::AddNewNavalUnitToFrontierSeaTerritory", "UNA UNIDAD SE HA IDO AL CENTRO");
 }

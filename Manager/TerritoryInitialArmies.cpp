@@ -77,7 +77,7 @@ void C_MANTerritory::InitializePosUnits() {
                                                                   models.data(), experiences, KindForUnits(models));
         if (!army) continue;
         // A new army has never stood anywhere: it takes a square when it enters.
-        army->SetOrderTerritory(-1);
+        army->SetDestination(-1);
         if (!AddArmy(army, m_center, false)) {
             ZR_LOG(LOG_LEVEL_NORMAL, "C_MANTerritory::InitializePosUnits", kNoPlaceLine, FirstUnitId(*army));
             armies->DetachArmy(army->GetIdArmy());
@@ -103,7 +103,7 @@ void C_MANTerritory::CreateNeutralArmies(std::int32_t nation) {
     const std::shared_ptr<CMANArmy> army =
         armies->CreateArmy(m_owner, -1, size, models.data(), experiences.data(), EMANArmyKind::Land);
     if (army) {
-        army->SetOrderTerritory(-1);
+        army->SetDestination(-1);
         if (!AddArmy(army, m_center, false)) {
             ZR_LOG(LOG_LEVEL_NORMAL, "C_MANTerritory::CreateNeutralArmies", kNoPlaceLine, FirstUnitId(*army));
             armies->DetachArmy(army->GetIdArmy());
@@ -158,8 +158,8 @@ void C_MANTerritory::BuildAllUnitsAndBuildings() {
             continue;
         }
         army->SetTerritId(GetId());
-        army->SetOrderTerritory(GetId());
-        army->SetOldOrderTerritory(GetId());
+        army->SetDestination(GetId());
+        army->SetListedTerritId(GetId());
         PlaceArmyInSquare(army.get(), m_center);
         if (!AddArmy(army, m_center, true)) {
             ZR_LOG(LOG_LEVEL_NORMAL, "C_MANTerritory::BuildAllUnitsAndBuildings", "UNA UNIDAD SE HA IDO AL CENTRO");

@@ -5,6 +5,7 @@
 #include <array>
 
 #include "Comun/FixedDataManager.h"
+#include "Manager/CampaignServices.h"
 #include "Manager/MANArmy.h"
 #include "Manager/MANArmyManager.h"
 #include "Manager/MANBuildingManager.h"
@@ -37,6 +38,15 @@ constexpr int kPlayableNations = 7;
 constexpr std::array<std::int32_t, 7> kExcludedUnitIds = {68, 167, 267, 368, 468, 567, 667};
 
 CMANFaction* FactionOf(std::int32_t nation) { return CMANFactionManager::GetInstancePtr()->GetFaction(nation); }
+ICampaignTerritoryEvents& Events() { return CampaignServices::TerritoryEvents(); }
+bool IsLocalPlayer(std::int32_t nation) {
+    return nation >= 0 && nation == CMANFactionManager::GetInstancePtr()->GetPlayerFactionIndex();
+}
+constexpr int kAdvisorBuildingQueued = 21043;
+constexpr int kAdvisorUnitFinished = 21012;
+constexpr int kAdvisorSpyFinished[3] = {21049, 21103, 21104};
+constexpr int kAlertUnitBlocked = 20625;
+constexpr int kAlertBuildingBlocked = 20626;
 
 const TF_RTSUnit* BattleRecord(std::int32_t unitId) {
     if (unitId < 0 || unitId > TF_MANTerritory::kMaxUnitModel) return nullptr;
@@ -94,7 +104,15 @@ void AdvanceSerial(std::uint32_t& counter) {
     if (counter > C_MANTerritory::kMaxOrderId) counter = 0;
 }
 
+ICampaignTerritoryEvents g_nullTerritoryEvents;
+ICampaignTerritoryEvents* g_territoryEvents = &g_nullTerritoryEvents;
+
 }  // namespace
+
+ICampaignTerritoryEvents& CampaignServices::TerritoryEvents() { return *g_territoryEvents; }
+void CampaignServices::SetTerritoryEvents(ICampaignTerritoryEvents* service) {
+    g_territoryEvents = service != nullptr ? service : &g_nullTerritoryEvents;
+}
 
 float C_MANTerritory::GetBuildingTableCost(std::int32_t kind) {
     if (!CMANBuildingManager::IsCreated()) return 0.0f;
@@ -131,6 +149,7 @@ std::int32_t C_MANTerritory::AddBuildingToConstructionList(std::int32_t kind, st
                                                            float cost) {
     m_buildingQueue.push_back(MakeElement(kind, turns, name, cost, false));
     const std::int32_t serial = m_buildingQueue.back().m_orderId;
+    if (IsLocalPlayer(m_owner)) Events().AddAdvisorMessage(kAdvisorBuildingQueued, 0, 0, 0, -1);
     ProcessBuildingConstructionList(false);
     return serial;
 }
@@ -168,6 +187,8 @@ void C_MANTerritory::ProcessBuildingConstructionList(bool advance) {
     if (advance) {
         // A building that can no longer stand here keeps its turns.
         if (CanBuildBuilding(front.m_kind, false)) --front.m_turns;
+        else if (faction != nullptr && faction->IsLocalPlayer())
+            Events().RaiseAlert(kAlertBuildingBlocked, m_data ? m_data->idTxtName : -1);
     }
     if (front.m_turns > 0) {
         m_buildingQueue.front() = front;
@@ -186,6 +207,7 @@ void C_MANTerritory::ProcessBuildingConstructionList(bool advance) {
         }
     }
     const std::int32_t kind = front.m_kind;
+    if (IsLocalPlayer(m_owner)) Events().ReportFinishedBuilding(GetId(), kind);
     if (kind >= 0 && kind < kBuildingKinds) {
         if (m_buildings.size() != static_cast<std::size_t>(kBuildingKinds)) m_buildings.resize(kBuildingKinds, nullptr);
         if (m_buildingHealth.size() != static_cast<std::size_t>(kBuildingKinds))
@@ -217,9 +239,18 @@ bool C_MANTerritory::CompleteUnit(const ConstructElem& element, bool nextPaid) {
     (void)nextPaid;
     const std::int32_t unitId = element.m_kind;
     const int unitClass = UnitClass(unitId);
+    if (IsLocalPlayer(m_owner)) {
+        Events().ReportFinishedUnit(unitId, GetId());
+        Events().AddAdvisorMessage(kAdvisorUnitFinished, 1, 1, 0, -1);
+    }
     if (unitClass == kUnitClassNaval) {
         AddNewNavalUnitToFrontierSeaTerritory(element);
         return true;
+    }
+    if (UnitType(unitId) == kUnitTypeSpy && IsLocalPlayer(m_owner)) {
+        Events().AddAdvisorMessage(kAdvisorSpyFinished[0], 1, 1, 1, -1);
+        Events().AddAdvisorMessage(kAdvisorSpyFinished[1], 1, 1, 0, -1);
+        Events().AddAdvisorMessage(kAdvisorSpyFinished[2], 1, 1, 0, -1);
     }
     if (!IsSpecialUnitType(UnitType(unitId))) {
         if (CMANArmy* army = FindStrongestArmy(m_owner, unitClass == kUnitClassAerial, false, true)) {
@@ -236,8 +267,8 @@ bool C_MANTerritory::CompleteUnit(const ConstructElem& element, bool nextPaid) {
         return false;
     }
     army->SetTerritId(GetId());
-    army->SetOrderTerritory(GetId());
-    army->SetOldOrderTerritory(GetId());
+    army->SetDestination(GetId());
+    army->SetListedTerritId(GetId());
     PlaceArmyInSquare(army.get(), m_center);
     if (!AddArmy(army, m_center, true)) {
         // An army left outside every list would be lost: it goes and the element waits.
@@ -264,6 +295,8 @@ void C_MANTerritory::ArmyConstructionControl(bool advance) {
     }
     if (advance) {
         if (CanBuildUnitType(front.m_kind)) --front.m_turns;
+        else if (faction != nullptr && faction->IsLocalPlayer())
+            Events().RaiseAlert(kAlertUnitBlocked, m_data ? m_data->idTxtName : -1);
     }
     if (front.m_turns > 0) {
         m_unitQueue.front() = front;

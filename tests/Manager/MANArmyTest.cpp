@@ -414,6 +414,8 @@ TEST_F(ArmyTest, ADestroyedLastUnitDeletesTheArmy) {
     ASSERT_TRUE(army->RemoveUnit(army->GetUnit(0), true, true));
     EXPECT_EQ(manager->GetArmy(id), army);
     ASSERT_TRUE(army->RemoveUnit(army->GetUnit(0), true, true));
+    EXPECT_TRUE(manager->IsQueuedForDeletion(army.get()));
+    manager->PurgeDeletedArmies();  // deleted armies leave their slots at the purge
     EXPECT_EQ(manager->GetArmy(id), nullptr);  // no army without units stays in a slot
     EXPECT_EQ(army->GetNumUnits(), 0);
     EXPECT_EQ(army->GetLeaderUnit(), nullptr);

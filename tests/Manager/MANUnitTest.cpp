@@ -232,20 +232,49 @@ TEST_F(UnitTest, UnitTypesNamesConsumptionAndModelNumbers) {
     C_Config::GetInstancePtr()->USE_OF_OIL = true;
     EXPECT_EQ(CMANBaseUnit(40).GetPetroleumConsumption(), 10);
     EXPECT_EQ(CMANBaseUnit(41).GetPetroleumConsumption(), 0);
+
+    // Upkeep is an eighth of the price, towards zero.
+    for (const auto& [price, upkeep] : {std::pair{0, 0}, std::pair{7, 0}, std::pair{8, 1}, std::pair{1203, 150}}) {
+        CFixedDataManager::GetInstancePtr()->GetUnitData(41)->precio = price;
+        EXPECT_EQ(CMANBaseUnit(41).GetMaintenanceValue(), upkeep) << price;
+    }
+    EXPECT_EQ(CMANBaseUnit(4242).GetMaintenanceValue(), 0);
+}
+
+TEST_F(UnitTest, ArmourAndFirePowerComeFromTheTables) {
+    struct Case {
+        int weapons;
+        std::vector<std::int32_t> ids;
+        bool weaponRecord;
+        float power;
+    };
+    const Case cases[] = {
+        {0, {}, true, 0.0f}, {1, {7}, true, 42.5f}, {2, {7, 8}, true, 42.5f}, {1, {9}, false, 0.0f}};
+    for (const Case& c : cases) {
+        CFixedDataManager::ReleaseInstance();
+        TF_RTSUnit* entry = Entry(110, MAN_UNIT_CLASS_VEHICLE, MAN_TYPE_ARTILLERY_STATIC);
+        entry->blindaje = 35.0f;
+        entry->bonuspotenciadisparo = 2.5f;
+        entry->narmas = c.weapons;
+        entry->idarma = c.ids;
+        if (c.weaponRecord) CFixedDataManager::GetInstancePtr()->CreateWeaponData(7)->potenciadisparo = 40.0f;
+        CMANBaseUnit unit(110);
+        EXPECT_FLOAT_EQ(unit.GetFirePower(), c.power) << c.weapons;
+        EXPECT_FLOAT_EQ(unit.GetArmour(), 35.0f);
+    }
 }
 
 TEST_F(UnitTest, ConstructionDefaults) {
     Entry(7, MAN_UNIT_CLASS_VEHICLE, MAN_TYPE_TANK, 50);
     const int counter = CMANBaseObject::GetObjectCounter();
-    TGlobeData globe;
-    CMANBaseUnit unit(7, &globe);
+    CMANBaseUnit unit(7);
     CMANBaseUnit next(7);
     EXPECT_EQ(unit.GetObjectId(), counter);
     EXPECT_EQ(next.GetObjectId(), counter + 1);
     EXPECT_EQ(unit.GetObjectType(), MAN_OBJECT_UNIT);
     EXPECT_EQ(unit.GetTypeId(), 7);
     EXPECT_EQ(unit.GetModelInstance(), -1);
-    EXPECT_EQ(unit.GetGlobeData(), &globe);
+    EXPECT_EQ(unit.GetGlobeData(), nullptr);
     EXPECT_EQ(unit.GetServiceState(), 0);
     EXPECT_EQ(unit.GetUpgradeTarget(), -1);
     EXPECT_EQ(unit.GetOriginTerritory(), -1);
@@ -431,6 +460,7 @@ TEST_F(UnitTest, ArmiesAboardSinkWithTheirCarrier) {
         a.reset();
         b.reset();
     }
+    armies->PurgeDeletedArmies();  // deleted armies leave their slots at the purge
     EXPECT_EQ(armies->GetArmy(idA), nullptr);
     EXPECT_EQ(armies->GetArmy(idB), nullptr);
 }

@@ -81,6 +81,32 @@ TEST_F(TerritoryAffinityTest, NegativeAffinityLatchesAndStopsRecovery) {
     EXPECT_EQ(land.GetOwnerAffinity(), 50);
 }
 
+TEST_F(TerritoryAffinityTest, InsurrectionReportsForThePlayer) {
+    RecordingTerritoryEvents events;
+    CMANFactionManager::GetInstancePtr()->SetPlayerFactionIndex(3);
+    C_MANTerritory& land = world.Territory(1, 3);
+    land.GetData()->idTxtName = 777;
+    struct Case {
+        int affinity;
+        bool insurrection;
+        std::vector<std::string> expected;
+    } const cases[] = {
+        {10, false, {"advisor 21006 112 777"}},
+        {-5, true, {"report 1 10620 777 20642"}},
+        {-7, true, {}},
+        {190, false, {"advisor 21008 111 777", "report 1 10622 777 -1"}},
+        {100, false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.affinity);
+        events.lines.clear();
+        land.SetAffinity(3, c.affinity);
+        land.UpdateInsurrection();
+        EXPECT_EQ(land.IsInsurrection(), c.insurrection);
+        EXPECT_EQ(events.lines, c.expected);
+    }
+}
+
 TEST_F(TerritoryAffinityTest, RevoltDivisorByAffinity) {
     struct Case {
         int affinity;

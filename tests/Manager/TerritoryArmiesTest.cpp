@@ -38,7 +38,7 @@ TEST_F(TerritoryArmiesTest, TenArmiesOnFourSquares) {
     EXPECT_TRUE(nearest->m_occupied);
     // An unforced entry into a full first list is refused; a forced one is taken.
     auto late = world.Army(3, 1.0f);
-    late->SetOrderTerritory(-1);
+    late->SetDestination(-1);
     EXPECT_FALSE(land.AddArmy(late, point, false));
     EXPECT_TRUE(land.AddArmy(late, point, true));
     EXPECT_TRUE(land.HasArmy(late));
@@ -52,19 +52,19 @@ TEST_F(TerritoryArmiesTest, EnteringArmyLeavesItsOldTerritoryAndListIsById) {
     auto low = world.Army(3, 1.0f);
     auto high = world.Army(3, 1.0f);
     for (const auto& army : {high, low}) {
-        army->SetOrderTerritory(-1);
+        army->SetDestination(-1);
         ASSERT_TRUE(from.AddArmy(army, *from.GetCenter(), false));
     }
     ASSERT_EQ(from.GetTempUnits().size(), 2u);
     EXPECT_EQ(from.GetTempUnits()[0].lock(), low);  // ordered by id, not by arrival
-    EXPECT_EQ(high->GetOldOrderTerritory(), 1);
+    EXPECT_EQ(high->GetListedTerritId(), 1);
     // A move ordered into the neighbour: the mover sets the order territory.
-    high->SetOrderTerritory(2);
+    high->SetDestination(2);
     ASSERT_TRUE(to.AddArmy(high, *to.GetCenter(), false));
     EXPECT_FALSE(from.HasArmy(high));
     EXPECT_TRUE(to.HasArmy(high));
-    EXPECT_EQ(high->GetBeforeTerritId(), 1);
-    EXPECT_EQ(high->GetOldOrderTerritory(), 2);
+    EXPECT_EQ(high->GetPreviousListedTerritId(), 1);
+    EXPECT_EQ(high->GetListedTerritId(), 2);
     // Entering twice keeps one entry.
     ASSERT_TRUE(to.AddArmy(high, *to.GetCenter(), false));
     EXPECT_EQ(to.GetTempUnits().size(), 1u);
@@ -89,15 +89,45 @@ TEST_F(TerritoryArmiesTest, ConquestByPresence) {
         BuildingRecord(1, 10);
         Faction(3, 100.0f);
         land.AddBuildingToConstructionList(1, 3, "b", 0.0f);
-        land.SetAffinity(4, 0);
-        auto hostile = local.Army(4, 10.0f, c.hostileKind);
+        land.SetAffinity(0, 0);
+        auto hostile = local.Army(0, 10.0f, c.hostileKind);
+        CMANFactionManager::GetInstancePtr()->SetRelationState(3, 0, 3);
         QueryWorld::Station(land, {hostile});
         if (c.friendlyPresent) QueryWorld::Station(land, {local.Army(3, 50.0f)});
         land.UpdateArmyPresence();
-        EXPECT_EQ(land.GetOwner(), c.taken ? 4 : 3);
+        EXPECT_EQ(land.GetOwner(), c.taken ? 0 : 3);
         EXPECT_EQ(land.GetBuildingQueue().empty(), c.taken);
-        EXPECT_EQ(land.GetAffinity(4), c.taken ? -40 : 0);  // not its original nation
+        EXPECT_EQ(land.GetAffinity(0), c.taken ? -40 : 0);  // not its original nation
         EXPECT_EQ(land.IsHostileLandArmyPresent(), c.hostileKind == EMANArmyKind::Land);
+    }
+}
+
+TEST_F(TerritoryArmiesTest, ConquestTellsThePlayer) {
+    // player, owner (original 3), conqueror, capital monument, expected lines
+    struct Case {
+        int player;
+        int conqueror;
+        bool capital;
+        std::vector<std::string> expected;
+    } const cases[] = {
+        {0, 0, true, {"news 3 3 -1", "advisor 21096 101 -1"}},
+        {3, 0, true, {"advisor 21046 012 -1"}},
+        {3, 0, false, {"advisor 21097 102 -1"}},
+        {5, 0, false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.player * 10 + c.capital);
+        QueryWorld local;
+        RecordingTerritoryEvents events;
+        C_MANTerritory& land = local.Territory(1, 3);
+        local.Territory(2, 3);  // the old owner keeps another territory: no fallen-nation news
+        if (c.capital) TerritoryQueryTestAccess::AddBuilding(land, 25);
+        QueryWorld::Station(land, {local.Army(c.conqueror, 10.0f)});
+        CMANFactionManager::GetInstancePtr()->SetRelationState(3, c.conqueror, 3);
+        CMANFactionManager::GetInstancePtr()->SetPlayerFactionIndex(c.player);
+        land.UpdateArmyPresence();
+        EXPECT_EQ(land.GetOwner(), c.conqueror);
+        EXPECT_EQ(events.lines, c.expected);
     }
 }
 

@@ -83,6 +83,8 @@ TEST_F(TerritoryQueuesTest, CompletionAndPrePaymentNeedMoreThanTheTableCost) {
 }
 
 TEST_F(TerritoryQueuesTest, ZeroTurnsCompletesInTheChargingStep) {
+    RecordingTerritoryEvents events;
+    CMANFactionManager::GetInstancePtr()->SetPlayerFactionIndex(3);
     BuildingRecord(5, 10);
     C_MANTerritory& land = world.Territory(1, 3);
     CMANFaction* faction = Faction(3, 10.0f);
@@ -91,6 +93,7 @@ TEST_F(TerritoryQueuesTest, ZeroTurnsCompletesInTheChargingStep) {
     EXPECT_NE(land.GetBuildings()[5], nullptr);
     EXPECT_FLOAT_EQ(faction->GetCredits(), 0.0f);
     EXPECT_EQ(land.GetPaidBuildingKind(), -1);
+    EXPECT_EQ(events.lines, (std::vector<std::string>{"advisor 21043 000 -1", "building 1 5"}));
 }
 
 TEST_F(TerritoryQueuesTest, FinishedUnitsGoWhereTheirKindGoes) {
@@ -159,7 +162,8 @@ TEST_F(TerritoryQueuesTest, DestroyBuildingCancelsWhatItMadeWithRefunds) {
     EXPECT_FLOAT_EQ(faction->GetCredits(), 40.0f);
 
     auto own = world.Army(3, 5.0f, EMANArmyKind::Air);
-    auto hostile = world.Army(4, 5.0f, EMANArmyKind::Air);
+    auto hostile = world.Army(0, 5.0f, EMANArmyKind::Air);
+    CMANFactionManager::GetInstancePtr()->SetRelationState(3, 0, 3);
     QueryWorld::Station(land, {own, hostile});
     // A repair of a unit the territory can build no more once the airfield is gone.
     auto repaired = world.Army(3, 5.0f, EMANArmyKind::Air, 1, 310);

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
+#include "Manager/CampaignServices.h"
 #include "Manager/TerritoryQueriesSupport.h"
 #include "Shell/Config/Config.h"
 
@@ -15,6 +19,35 @@ struct TerritorySideTestAccess {
     static void SetLatch(C_MANTerritory& t, bool latch) { t.m_affinityDropped = latch; }
     static void SetInsurrection(C_MANTerritory& t, bool on) { t.m_insurrection = on; }
     static void SetCenter(C_MANTerritory& t, const vector3<float>& center) { t.m_center = center; }
+};
+
+// Records what the territory rules tell the advisor, the news and the reports, as short lines.
+class RecordingTerritoryEvents : public ICampaignTerritoryEvents {
+public:
+    RecordingTerritoryEvents() { CampaignServices::SetTerritoryEvents(this); }
+    ~RecordingTerritoryEvents() override { CampaignServices::SetTerritoryEvents(nullptr); }
+    void AddAdvisorMessage(int id, int a, int b, int c, int name) override {
+        Add("advisor " + std::to_string(id) + " " + std::to_string(a) + std::to_string(b) + std::to_string(c) + " " +
+            std::to_string(name));
+    }
+    void AddNews(int event, int a, int b) override {
+        Add("news " + std::to_string(event) + " " + std::to_string(a) + " " + std::to_string(b));
+    }
+    void AddTerritoryReport(int territory, int text, int name, int suffix) override {
+        Add("report " + std::to_string(territory) + " " + std::to_string(text) + " " + std::to_string(name) + " " +
+            std::to_string(suffix));
+    }
+    void ReportFinishedBuilding(int territory, int kind) override {
+        Add("building " + std::to_string(territory) + " " + std::to_string(kind));
+    }
+    void ReportFinishedUnit(int unit, int territory) override {
+        Add("unit " + std::to_string(unit) + " " + std::to_string(territory));
+    }
+    void RaiseAlert(int text, int name) override { Add("alert " + std::to_string(text) + " " + std::to_string(name)); }
+    std::vector<std::string> lines;
+
+private:
+    void Add(std::string line) { lines.push_back(std::move(line)); }
 };
 
 class TerritorySideTest : public ::testing::Test {
