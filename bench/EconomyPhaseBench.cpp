@@ -82,8 +82,15 @@ public:
         }
         std::vector<int> models(kUnitsPerArmy, 0);
         for (int u = 0; u < kUnitsPerArmy; ++u) models[static_cast<std::size_t>(u)] = u % 4;
-        for (int i = 0; i < kArmies; ++i) {
-            const int nation = i % kNations;
+        // The army manager hands ids out in nation blocks of 250 (the minor nations share one):
+        // 205 armies for each of nations 0..5, 153 for nation 6, 3 for each minor nation.
+        std::vector<int> armyNations;
+        for (int nation = 0; nation < kNations - 1; ++nation) {
+            const int count = nation < 6 ? 205 : (nation == 6 ? 153 : 3);
+            armyNations.insert(armyNations.end(), static_cast<std::size_t>(count), nation);
+        }
+        for (int i = 0; i < kArmies && i < static_cast<int>(armyNations.size()); ++i) {
+            const int nation = armyNations[static_cast<std::size_t>(i)];
             const int territory = 1 + (i * 13) % kTerritories;
             auto army = CMANArmyManager::GetInstancePtr()->CreateArmy(nation, territory, kUnitsPerArmy, models.data(),
                                                                      nullptr, EMANArmyKind::Land);
