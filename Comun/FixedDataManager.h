@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "Shell/Services/Singleton.h"
 #include "Comun/XMLParser.h"
@@ -16,6 +17,22 @@ struct TF_RTSUnit {
     std::int32_t idnacion = 0;
     std::int32_t idclase = -1;
     std::int32_t idtipo = -1;
+    // Model size and footprint.
+    float dimx = 0.0f;
+    float dimy = 0.0f;
+    float dimz = 0.0f;
+    float sdimx = 0.0f;
+    float sdimz = 0.0f;
+    // Computed by the table loader: the base potential (kept twice: the valuations read the
+    // second copy) and the price in credits.
+    std::int32_t potencial = 0;
+    std::int32_t potencial2 = 0;
+    std::int32_t precio = 0;
+    std::int32_t transport = 0;  // armies a unit of this model carries
+    float blindaje = 0.0f;
+    std::int32_t narmas = 0;
+    std::vector<std::int32_t> idarma;  // weapon ids, the first the main weapon
+    float bonuspotenciadisparo = 0.0f;
 };
 
 // One entry of the battle weapon table: 64 bytes, zero at creation.

@@ -158,44 +158,6 @@ bool C_MANTerritory::CreateBuildings(const std::vector<std::int32_t>& kinds) {
     return true;
 }
 
-// ---- Least bodies of the turn work ----------------------------------------------------------------
-
-void C_MANTerritory::UpdateArmyPresence() {}  // least form: the army-presence check comes with the army turn work
-void C_MANTerritory::RebuildArmyIndex() {  // least form: m_units becomes the live entries of the current list
-    m_units.clear();
-    for (const auto& army : m_tempUnits)
-        if (!army.expired()) m_units.push_back(army);
-}
-void C_MANTerritory::InitializePosUnits() {}  // least form: army placement comes with the start-of-campaign armies
-void C_MANTerritory::CreateNeutralArmies(std::int32_t nation) { (void)nation; }  // least form: no garrisons yet
-void C_MANTerritory::AddArmy(const std::shared_ptr<CMANArmy>& army) {  // least form: joins the current list
-    if (!army) return;
-    m_tempUnits.push_back(army);
-}
-void C_MANTerritory::SetOwnerAffinity(float value) {  // least form of the affinity rules: truncated and clamped
-    SetAffinity(m_owner, static_cast<std::int32_t>(value));
-}
-std::int32_t C_MANTerritory::GetOwnerAffinity() const {  // least form of the affinity rules
-    if (m_owner < 0 || m_owner >= static_cast<std::int32_t>(m_affinity.size())) return 0;
-    return m_affinity[static_cast<std::size_t>(m_owner)];
-}
-void C_MANTerritory::SetAffinity(std::int32_t nation, std::int32_t value) {  // least form: clamped store
-    if (nation < 0 || nation >= static_cast<std::int32_t>(m_affinity.size())) return;
-    m_affinity[static_cast<std::size_t>(nation)] = std::clamp(value, -kAffinityLimit, kAffinityLimit);
-}
-void C_MANTerritory::AddCapitalBuilding(CMANBuilding* building, const vector3<float>& point) {  // least form: slot and count
-    (void)point;
-    if (building == nullptr) return;
-    const int kind = building->GetKind();
-    if (kind < 0 || kind >= kBuildingKinds) return;
-    if (m_buildings.size() != static_cast<std::size_t>(kBuildingKinds)) m_buildings.resize(kBuildingKinds, nullptr);
-    if (m_buildingHealth.size() != static_cast<std::size_t>(kBuildingKinds))
-        m_buildingHealth.resize(kBuildingKinds, kIntactHealth);
-    m_buildings[static_cast<std::size_t>(kind)] = building;
-    m_buildingHealth[static_cast<std::size_t>(kind)] = kIntactHealth;
-    if (CMANFaction* owner = Factions()->GetFaction(m_owner)) owner->AddBuildingCount(kind, 1);
-}
-
 // ---- Class description ------------------------------------------------------------------------------
 
 namespace {

@@ -7,6 +7,7 @@
 #include <deque>
 #include <list>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "Comun/Vector.h"
@@ -159,22 +160,147 @@ public:
     bool IsSquareInside(const vector3<float> corners[4]) const;
     // --- end geometry
 
-    // Operations of the turn work the table and the owner code call; least bodies in
-    // MANTerritory.cpp until the turn work lands.
-    void UpdateArmyPresence();
+    // --- economy (helper "economy"): implemented in Manager/TerritoryEconomy.cpp
+    // Income from population, wealth and tax rate; capital territories a fixed rate; 0 in revolt.
+    void UpdateTaxIncome();
+    // Clamps to 0..1, recomputes the income and the percent.
+    void SetTaxRate(float rate);
+    void SetResearchRate(float rate);
+    // Loses (fraction + 1 %) of the population, truncated.
+    void ShrinkPopulation(float fraction);
+    // Gains 0.2 % of the population, truncated.
+    void GrowPopulation();
+    // End of turn: a territory that saw battle loses 1 %, any other grows.
+    void UpdatePopulation();
+    void ClearPopulationLoss() { m_populationLoss = false; }
+    void SetPopulationLoss() { m_populationLoss = true; }
+    // The income the owner books: 0 while in revolt or isolated.
+    float GetEffectiveIncome() const;
+    // Kinds 0..15 standing here.
+    float GetBuildingMaintenanceCost() const;
+    // Kinds 0..22 standing here; the building records carry no petroleum use, so 0 today.
+    float GetBuildingOilConsumption() const;
+    // Construction costs of the kinds 0..15 standing here that have a record.
+    float GetBuildingsValue() const;
+    // Worth of the territory to a nation (-1: the owner; 46: 0).
+    float GetTerritoryValue(std::int32_t nation, bool withAffinity) const;
+    std::int32_t GetResearchPoints() const;
+    float GetResearchCost(float rate) const;
+    float GetCurrentResearchCost() const { return GetResearchCost(m_researchRate); }
+    float GetTaxPercent() const { return m_taxPercent; }
+    // The owner faction hands a territory it takes its automatic-task switches.
+    void SetAutomaticFlags(bool buildings, bool units, bool taxes) {
+        m_automaticBuildings = buildings;
+        m_automaticUnits = units;
+        m_automaticTaxes = taxes;
+    }
+    // Puts a building object into a kind's slot (null empties it); the headquarters moves this way
+    // without touching any counter. Kinds outside 0..29 are ignored.
+    void SetBuildingSlot(int kind, CMANBuilding* building);
+    friend struct TerritoryEconomyTestAccess;
+    // --- end economy
+
+    // --- terrside: repairs, affinity, queues, armies in the territory, initial armies
+    // Repairs and upgrades (Manager/TerritoryRepairs.cpp).
+    void AddRepair(const std::shared_ptr<CMANArmy>& army, CMANBaseUnit* unit, std::int32_t cost);
+    void AddUpgrade(const std::shared_ptr<CMANArmy>& army, CMANBaseUnit* unit, std::int32_t newUnitId, std::int32_t cost);
+    bool IsArmyInRepair(const std::shared_ptr<CMANArmy>& army) const;
+    bool IsArmyInUpgrade(const std::shared_ptr<CMANArmy>& army) const;
+    void CancelRepairUnit(CMANBaseUnit* unit);
+    void CancelUpgradeUnit(CMANBaseUnit* unit);
+    void CancelArmyRepairsAndUpgrades(const std::shared_ptr<CMANArmy>& army);
+    void CancelAllRepairs();
+    void CancelAllUpgrades();
+    void CancelAllRepairsAndUpgrades();
+    void TransferUnitMaintenance(CMANBaseUnit* unit, const std::shared_ptr<CMANArmy>& newArmy);
+    void ProcessUpgrades();
+    void ProcessRepairs();
+    void ProcessUpgradesAndRepairs();
+
+    // Affinity and insurrection (Manager/TerritoryAffinity.cpp). The rules act only with the
+    // campaign rule USE_OF_AFFINITY on; the plain setters always do.
+    std::int32_t GetOwnerAffinity() const;
+    std::int32_t GetAffinity(std::int32_t nation) const;
+    void SetOwnerAffinity(float value);
+    // Clamped store of a whole value (loaders and tests).
+    void SetAffinity(std::int32_t nation, std::int32_t value);
+    void AddOwnerAffinity(float amount);
+    void AddAffinity(float amount, std::int32_t nation);
+    void ApplyTurnAffinity();
+    void ApplyTaxAffinity();
+    void ApplyTroopsAffinity();
+    void ApplyBorderAffinity();
+    void ApplyCapitalProximityAffinity();
+    void ApplyBuildingAffinity(std::int32_t kind);
+    void ApplyCapitalLossAffinity();
+    void ApplyTerritoryGivenAffinity();
+    void ApplyBattleAffinity(std::int32_t a, std::int32_t b, std::int32_t degree);
+    void ApplyHeroAffinity(CMANBaseUnit* unit, std::int32_t nation);
+    void ApplyGeneralAffinity(CMANBaseUnit* unit, std::int32_t nation);
+    void ApplyVorodanArmyAffinity(std::int32_t nation);
+    void UpdateInsurrection();
+    void CheckInsurrectionOutcome();
+    // The revolt draw: N = 1 - trunc((A + 45) * 3 / -155 - 4); the draw succeeds when r mod N = 0.
+    static std::int32_t RevoltChanceDivisor(std::int32_t affinity);
+
+    // Construction queues (Manager/TerritoryQueues.cpp). Serial numbers wrap after 50000.
+    static constexpr std::uint32_t kMaxOrderId = 50000;
+    std::int32_t AddBuildingToConstructionList(std::int32_t kind, std::int32_t turns, const std::string& name, float cost);
+    std::int32_t AddUnitToConstructionList(std::int32_t unitId, std::int32_t turns, const std::string& name, float cost);
+    void ProcessBuildingConstructionList(bool advance);
+    void ArmyConstructionControl(bool advance);
+    void CleanBuildingConstructionList();
+    void CleanUnitConstructionList();
+    void DestroyBuilding(std::int32_t kind);
+    void AddCapitalBuilding(CMANBuilding* building, const vector3<float>& point);
+    void UpdateBuildableUnits();
+    void UpdateBuildableBuildings();
+    std::int32_t GetBestBuildingToBuild() const;
+    const std::vector<std::int32_t>& GetBuildableUnitTypes() const { return m_buildableUnitTypes; }
+    const std::vector<std::int32_t>& GetBuildableBuildingKinds() const { return m_buildableBuildingKinds; }
+    // The table costs every charge, refund and pre-payment uses: the building table's integer
+    // cost of the kind, the battle table's integer cost of the unit id; 0 without a record.
+    static float GetBuildingTableCost(std::int32_t kind);
+    static float GetUnitTableCost(std::int32_t unitId);
+    // Whether the nation may order construction here: only in its own land territories.
+    bool AcceptsConstructionFrom(std::int32_t nation) const;
+
+    // Armies in the territory (Manager/TerritoryArmies.cpp).
+    bool AddArmy(const std::shared_ptr<CMANArmy>& army, const vector3<float>& position, bool force);
+    // Least call shape: the territory's centre, forced.
+    void AddArmy(const std::shared_ptr<CMANArmy>& army);
+    bool PlaceArmyInSquare(CMANArmy* army, const vector3<float>& position);
+    void BuildSecondSquareList();
     void RebuildArmyIndex();
+    void RestoreTempUnits();
+    void UpdateArmyPresence();
+    void MoveUnitsToAirfieldOrDestroy();
+    void AddNewNavalUnitToFrontierSeaTerritory(const ConstructElem& element);
+    void DetachAirArmies();
+    bool HasEnemyArmy(std::int32_t nation);
+    void CollectTerritoriesInRange(std::int32_t steps, std::vector<std::int32_t>& ids) const;
+    std::vector<C_MANTerritory*> GetNeighbourTerritories() const;
+    bool IsHostileLandArmyPresent() const { return m_hostileLandArmy; }
+
+    // Initial armies and instant construction (Manager/TerritoryInitialArmies.cpp).
     void InitializePosUnits();
     void CreateNeutralArmies(std::int32_t nation);
-    void AddArmy(const std::shared_ptr<CMANArmy>& army);
-    void SetOwnerAffinity(float value);
-    std::int32_t GetOwnerAffinity() const;
-    void SetAffinity(std::int32_t nation, std::int32_t value);
-    void AddCapitalBuilding(CMANBuilding* building, const vector3<float>& point);
+    void BuildAllUnitsAndBuildings();
+    // Garrison units for a population: trunc(float(population) * 0.00033333333f), 1..4.
+    static std::int32_t GetGarrisonSize(std::int32_t population);
+    // --- end terrside
 
 private:
     friend class CClassDescriptor<C_MANTerritory>;
     // The territory tests set the fields the turn work sets.
     friend struct TerritoryTestAccess;
+    // --- terrside
+    friend struct TerritorySideTestAccess;
+    // Takes the charged cost back and clears the paid kind, for both queues.
+    void RefundPaid(std::int32_t& paid, bool unit);
+    ConstructElem MakeElement(std::int32_t kind, std::int32_t turns, const std::string& name, float cost, bool unit);
+    bool CompleteUnit(const ConstructElem& element, bool nextPaid);
+    // --- end terrside
 
     void EmptyQueuesOnOwnerChange();
     // The saved buildings: the kinds 0..22 standing here; on reading, the building objects of

@@ -380,6 +380,7 @@ TEST_F(ArmyTableTest, RepeatedUnitsAreLoggedPerListKind) {
         const std::string prefix = "Unit " + std::to_string(a->GetIdArmy()) + " ";
         if (c.killed) {
             CMANArmyManager::GetInstancePtr()->DeleteArmy(a);
+            CMANArmyManager::GetInstancePtr()->PurgeDeletedArmies();
             a.reset();
         }
         const std::size_t before = LogCount(prefix);
@@ -401,6 +402,8 @@ TEST_F(ArmyTableTest, RepeatedUnitsAreLoggedPerListKind) {
 }
 
 TEST_F(ArmyTableTest, HasEnemyNeighbourTerritoryCases) {
+    // Low rigor: factions start at peace with every other nation, so only the listed wars count.
+    C_Config::GetInstancePtr()->HISTORIC_RIGOR = 2;
     CMANFactionManager* factions = CMANFactionManager::GetInstancePtr();
     // a lists b at war; both faction objects exist.
     const auto war = [factions](int a, int b) {
@@ -438,6 +441,7 @@ TEST_F(ArmyTableTest, HasEnemyNeighbourTerritoryCases) {
              std::shared_ptr<CMANArmy> army = Army(3);
              T(2).GetUnits().push_back(army);
              CMANArmyManager::GetInstancePtr()->DeleteArmy(army);
+             CMANArmyManager::GetInstancePtr()->PurgeDeletedArmies();
          },
          true, false},
         {"the army's nation is at peace",
@@ -504,6 +508,7 @@ TEST_F(ArmyTableTest, RebuildArmyIndexesKeepsOnlyLiveArmies) {
     T(1).GetTempUnits() = {gone, live};
     T(1).GetUnits() = {gone};
     CMANArmyManager::GetInstancePtr()->DeleteArmy(gone);
+    CMANArmyManager::GetInstancePtr()->PurgeDeletedArmies();
     gone.reset();
     m_table->RebuildArmyIndexes();
     ASSERT_EQ(T(1).GetUnits().size(), 1u);

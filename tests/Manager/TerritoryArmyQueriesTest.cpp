@@ -15,14 +15,15 @@ protected:
 
 TEST_F(TerritoryArmyQueriesTest, FindStrongestArmyTiesGoToTheHigherId) {
     C_MANTerritory& land = world.Territory(1, 3);
-    // Ids follow creation order: 0..6 are filler so the two contenders get ids 7 and 12.
+    // Ids follow creation order in nation 3's block (750 up): 750..756 are filler (not stationed)
+    // so the two contenders get ids 757 and 762.
     std::vector<std::shared_ptr<CMANArmy>> filler;
-    for (int i = 0; i < 7; ++i) filler.push_back(world.Army(9, 1.0f));
+    for (int i = 0; i < 7; ++i) filler.push_back(world.Army(3, 1.0f));
     auto seven = world.Army(3, 40.0f);
-    for (int i = 0; i < 4; ++i) filler.push_back(world.Army(9, 1.0f));
+    for (int i = 0; i < 4; ++i) filler.push_back(world.Army(3, 1.0f));
     auto twelve = world.Army(3, 40.0f);
-    ASSERT_EQ(seven->GetIdArmy(), 7);
-    ASSERT_EQ(twelve->GetIdArmy(), 12);
+    ASSERT_EQ(seven->GetIdArmy(), 757);
+    ASSERT_EQ(twelve->GetIdArmy(), 762);
     QueryWorld::Station(land, {twelve, seven});
     EXPECT_EQ(land.FindStrongestArmy(3, false, false, false), twelve.get());
     land.GetUnits().clear();
@@ -93,10 +94,18 @@ TEST_F(TerritoryArmyQueriesTest, OccupyingNationLetsAnAirArmyOverride) {
         SCOPED_TRACE(c.name);
         QueryWorld local;
         CMANFactionManager::GetInstancePtr()->SetRelationState(0, 1, 0);
+        // A relation counts only between two existing factions.
+        CMANFactionManager::GetInstancePtr()->CreateFaction(1);
         C_MANTerritory& land = local.Territory(1, 0);
         for (const Army& a : c.armies) {
             auto army = local.Army(a.nation, a.potential, a.kind);
             land.GetTempUnits().push_back(army);
+        }
+        // A new army's faction is created with its relations by rigor: the others are at war
+        // with the owner here.
+        for (int nation : {2, 4, 5, 6}) {
+            CMANFactionManager::GetInstancePtr()->SetRelationState(0, nation, 3);
+            CMANFactionManager::GetInstancePtr()->SetRelationState(nation, 0, 3);
         }
         EXPECT_EQ(land.GetOccupyingNation(), c.expected);
     }
@@ -142,11 +151,14 @@ TEST_F(TerritoryArmyQueriesTest, PotentialSumsDropDeadEntriesWithOneLogLineEach)
     land.GetUnits().clear();
     QueryWorld::Station(land, {d1, d2, c, spy});
     land.GetTempUnits().clear();
+    // Deleting an army sets its units' life to 0, which logs a line per unit.
+    const int beforeKills = log->GetNormalCount();
     world.Kill(d1);
     world.Kill(d2);
+    const int killLines = log->GetNormalCount() - beforeKills;
     factions->SetPlayerFactionIndex(1);
     EXPECT_FLOAT_EQ(land.GetUserArmiesPotencial(), 6.0f);  // spies of the player count
-    EXPECT_EQ(log->GetNormalCount(), normal + 3);
+    EXPECT_EQ(log->GetNormalCount(), normal + 3 + killLines);
     EXPECT_EQ(land.GetUnits().size(), 2u);
     EXPECT_EQ(land.GetUnits()[0].lock(), c);
 }
@@ -178,6 +190,10 @@ TEST_F(TerritoryArmyQueriesTest, OwnerArmiesStats) {
 TEST_F(TerritoryArmyQueriesTest, SpiesAndHeroes) {
     C_MANTerritory& land = world.Territory(1, 4);
     factions->SetRelationState(2, 3, 0);
+    factions->CreateFaction(3);
+    // The owner starts allied with its bloc; here it is not the spies' friend.
+    factions->SetRelationState(4, 3, 1);
+    factions->SetRelationState(4, 5, 1);
     auto spy3 = world.Army(3, 1.0f, Kind::Spy);
     spy3->GetUnit(0)->SetExperience(250.0f);
     auto spy5 = world.Army(5, 1.0f, Kind::Spy);
@@ -300,6 +316,9 @@ TEST_F(TerritoryArmyQueriesTest, CarriersTroopshipsAndLanding) {
 TEST_F(TerritoryArmyQueriesTest, AirArmyAttack) {
     for (int n : {0, 1, 2, 3, 4}) factions->CreateFaction(n);
     factions->SetRelationState(0, 2, 0);
+    // Factions start allied with their bloc; nation 1 is made a non-ally here.
+    factions->SetRelationState(0, 1, 1);
+    factions->SetRelationState(1, 0, 1);
     factions->SetTreaty(3, 0, true);
     QueryWorld::UnitRecord(602, CMANBaseUnit::kUnitClassNaval, 1);
     C_MANTerritory& land = world.Territory(1, 0);
@@ -364,6 +383,8 @@ TEST_F(TerritoryArmyQueriesTest, OtherLandArmyAndGroundedAirArmies) {
     const std::size_t before = land.GetTempUnits().size();
     air.reset();
     land.DeleteGroundedAirArmy(watch.lock().get());
+    // Deleted armies leave their slots and territories at the purge.
+    CMANArmyManager::GetInstancePtr()->PurgeDeletedArmies();
     EXPECT_EQ(CMANArmyManager::GetInstancePtr()->GetArmy(id), nullptr);
     // The army manager took it out of the territory it stood in.
     EXPECT_EQ(land.GetTempUnits().size(), before - 1);
@@ -376,6 +397,9 @@ TEST_F(TerritoryArmyQueriesTest, MoraleAndRemoval) {
     auto b = world.Army(3, 1.0f);
     auto c = world.Army(2, 1.0f);
     QueryWorld::Station(land, {a, b, c});
+    // Units start at full morale; from zero the change shows.
+    for (const auto& army : {a, b, c})
+        for (const auto& unit : army->GetUnits()) unit->SetMorale(0.0f);
     land.ApplyMoraleToArmies(5.0f, 2);
     EXPECT_FLOAT_EQ(a->GetUnit(1)->GetMorale(), 5.0f);
     EXPECT_FLOAT_EQ(b->GetUnit(0)->GetMorale(), 0.0f);
