@@ -102,6 +102,35 @@ public:
 };
 // --- end terrside
 
+// --- armymgr (MANArmyManager.cpp): what the army manager tells the campaign's other parts
+// What the army manager tells presentation, the AI world state, the advisor and the interface.
+// Each call is a notice; the null default does nothing. Tests record them.
+class IMANArmyManagerServices {
+public:
+    virtual ~IMANArmyManagerServices() = default;
+    // Globe markers: the army's marker record is rebuilt (an army with units was created).
+    virtual void RebuildArmyMarker(int /*armyId*/) {}
+    // Globe markers: the order mode and the two order armies (-1 for none).
+    virtual void SetMarkerOrderMode(bool /*mode*/, int /*firstId*/, int /*secondId*/) {}
+    // The AI world state forgets the army.
+    virtual void ForgetArmy(int /*armyId*/) {}
+    // The merge window opens with both armies.
+    virtual void ShowMergeWindow(int /*sourceId*/, int /*targetId*/) {}
+    // The advisor queues a message text.
+    virtual void QueueAdvisorMessage(int /*textId*/) {}
+    // Whether the key of a key-binding action is down.
+    virtual bool IsActionKeyDown(int /*action*/) const { return false; }
+    // Whether a network game runs (the network service's answer by default).
+    virtual bool IsNetworkGame() const;
+    // The turn waits for the player (the army input pass runs).
+    virtual bool IsWaitingForPlayer() const { return false; }
+    // Fog of war on.
+    virtual bool IsFogOfWar() const { return false; }
+    // The army input pass of the frame (selection, drag and drop).
+    virtual void HandleInput() {}
+};
+// --- end armymgr
+
 // The process-wide service table. Getters never return null.
 class CampaignServices {
 public:
@@ -129,4 +158,9 @@ public:
     static ICampaignTerritoryEvents& TerritoryEvents();
     static void SetTerritoryEvents(ICampaignTerritoryEvents* service);
     // --- end terrside
+
+    // --- armymgr (MANArmyManager.cpp)
+    static IMANArmyManagerServices& ArmyManager();
+    static void SetArmyManager(IMANArmyManagerServices* service);
+    // --- end armymgr
 };

@@ -11,6 +11,7 @@
 #include "Manager/MANGlobeTerritories.h"
 #include "Manager/MANTerritory.h"
 #include "Manager/MANUnitDataManager.h"
+#include "Manager/Tables/ConstantsLoader.h"
 #include "Manager/TerritorySerialization.h"
 #include "Serialization/Serialization.h"
 #include "Shell/Services/Log.h"
@@ -32,11 +33,6 @@ constexpr int kTypeSubmarine = 36;
 constexpr int kTypeSpy = 38;
 constexpr int kTypeHero = 39;
 
-// Defaults of the campaign constants when the table has no value.
-constexpr float kLifeIncrementMedics = 2.0f;
-constexpr float kLifeIncrementEngis = 2.0f;
-constexpr float kMoraleIncrementPerTurn = -5.0f;
-
 int LevelOf(const CMANBaseUnit& unit) { return static_cast<int>(unit.GetExperience() * 0.01f); }
 
 const TF_RTSUnit* BattleRecordOf(int unitId) {
@@ -53,6 +49,31 @@ C_MANTerritory* TerritoryOf(int id) {
 std::unique_ptr<CMANBaseUnit> MakeUnit(int unitId, const TF_RTSUnit& record, const TGlobeData* globe) {
     if (record.idclase < 0 || record.idclase > 4) return nullptr;
     return CMANBaseUnit::Create(unitId, globe);
+}
+
+// The territory's workshop operations, reached through what the territory offers (refunds come
+// with its own cancellation); without them the entries are dropped or re-pointed here.
+template <class T>
+void CancelWorkshopEntries(T& territory, CMANBaseUnit* unit) {
+    if constexpr (requires { territory.CancelRepairUnit(unit); }) {
+        territory.CancelRepairUnit(unit);
+        territory.CancelUpgradeUnit(unit);
+    } else {
+        territory.GetRepairs().remove_if([unit](const auto& entry) { return entry.m_unit == unit; });
+        territory.GetUpgrades().remove_if([unit](const auto& entry) { return entry.m_unit == unit; });
+    }
+}
+
+template <class T>
+void TransferWorkshopEntries(T& territory, CMANBaseUnit* unit, const std::shared_ptr<CMANArmy>& target) {
+    if constexpr (requires { territory.TransferUnitMaintenance(unit, target); }) {
+        territory.TransferUnitMaintenance(unit, target);
+    } else {
+        for (auto& entry : territory.GetRepairs())
+            if (entry.m_unit == unit) entry.m_army = target;
+        for (auto& entry : territory.GetUpgrades())
+            if (entry.m_unit == unit) entry.m_army = target;
+    }
 }
 
 }  // namespace
@@ -287,12 +308,7 @@ bool CMANArmy::RemoveUnit(CMANBaseUnit* unit, bool hide, bool destroy, std::uniq
     if (!unit || found == m_units.end()) return false;
     RemoveInfluence();
     if (destroy) {
-        if (C_MANTerritory* territory = TerritoryOf(m_territId)) {
-            auto& repairs = territory->GetRepairs();
-            repairs.remove_if([unit](const T_RepairCenterData& entry) { return entry.m_unit == unit; });
-            auto& upgrades = territory->GetUpgrades();
-            upgrades.remove_if([unit](const T_UpgradeCenterData& entry) { return entry.m_unit == unit; });
-        }
+        if (C_MANTerritory* territory = TerritoryOf(m_territId)) CancelWorkshopEntries(*territory, unit);
     }
     std::unique_ptr<CMANBaseUnit> owned = std::move(*found);
     m_units.erase(found);
@@ -748,11 +764,11 @@ void CMANArmy::ApplyTurnRecovery() {
     const int engineers = CountUnitsOfType(kTypeEngineer);
     for (const auto& unit : m_units) {
         if (medics > 0 && unit->GetUnitClass() == 0 && unit->GetLife() < 100.0f)
-            unit->SetLife(unit->GetLife() + static_cast<float>(medics) * kLifeIncrementMedics);
+            unit->SetLife(unit->GetLife() + static_cast<float>(medics) * MANConst::LIFE_INCREMENT_MEDICS);
         if (engineers > 0 && unit->GetUnitClass() == 1 && unit->GetLife() < 100.0f)
-            unit->SetLife(unit->GetLife() + static_cast<float>(engineers) * kLifeIncrementEngis);
+            unit->SetLife(unit->GetLife() + static_cast<float>(engineers) * MANConst::LIFE_INCREMENT_ENGIS);
     }
-    AddMorale(kMoraleIncrementPerTurn);
+    AddMorale(MANConst::MORALE_INCREMENT_PER_TURN);
 }
 
 // ---- Merge and split -----------------------------------------------------------------------------
@@ -777,15 +793,11 @@ C_MANTerritory* WorkshopTerritoryOf(const CMANArmy& army) {
     return army.GetTerritory();
 }
 
-void ReassignWorkshopEntries(const CMANBaseUnit* unit, CMANArmy& target) {
+void ReassignWorkshopEntries(CMANBaseUnit* unit, CMANArmy& target) {
     if (unit->GetServiceState() == 0) return;
     C_MANTerritory* territory = WorkshopTerritoryOf(target);
-    if (!territory) return;
-    const std::weak_ptr<CMANArmy> owner = target.GetSelfRef();
-    for (auto& entry : territory->GetRepairs())
-        if (entry.m_unit == unit) entry.m_army = owner;
-    for (auto& entry : territory->GetUpgrades())
-        if (entry.m_unit == unit) entry.m_army = owner;
+    const std::shared_ptr<CMANArmy> owner = target.GetSelfRef().lock();
+    if (territory && owner) TransferWorkshopEntries(*territory, unit, owner);
 }
 
 }  // namespace
@@ -847,6 +859,28 @@ std::vector<std::unique_ptr<CMANBaseUnit>> CMANArmy::TakeUnitsAt(const std::vect
         units.push_back(unit);
     }
     return TakeUnits(units);
+}
+
+std::unique_ptr<CMANBaseUnit> CMANArmy::TakeUnitAt(int index) {
+    std::unique_ptr<CMANBaseUnit> released;
+    if (CMANBaseUnit* unit = GetUnit(index)) RemoveUnit(unit, true, false, &released);
+    return released;
+}
+
+std::unique_ptr<CMANBaseUnit> CMANArmy::AdoptUnit(std::unique_ptr<CMANBaseUnit> unit) {
+    if (!unit) return nullptr;
+    if (!AddUnit(unit)) return unit;
+    return nullptr;
+}
+
+std::unique_ptr<CMANBaseUnit> CMANArmy::InsertUnitAt(int index, std::unique_ptr<CMANBaseUnit> unit) {
+    if (!unit) return nullptr;
+    if (!AddUnit(unit)) return unit;
+    const int at = std::clamp(index, 0, GetNumUnits() - 1);
+    std::rotate(m_units.begin() + at, m_units.end() - 1, m_units.end());
+    // The leader choice walks the list in order: the new place may change it.
+    RefreshLeaderUnit(true);
+    return nullptr;
 }
 
 // ---- Influence ------------------------------------------------------------------------------------

@@ -262,6 +262,16 @@ public:
     // The same by places in the unit list (network messages name units so).
     std::vector<std::unique_ptr<CMANBaseUnit>> TakeUnitsAt(const std::vector<int>& unitIndexes);
 
+    // --- armymgr: unit objects moving between armies one at a time (merge, split); leader and
+    // rank follow as in AddUnit and RemoveUnit.
+    // The unit at index leaves the list without being destroyed; null outside the list.
+    std::unique_ptr<CMANBaseUnit> TakeUnitAt(int index);
+    // Takes the unit in at the end; hands it back when the army is full (null when taken).
+    std::unique_ptr<CMANBaseUnit> AdoptUnit(std::unique_ptr<CMANBaseUnit> unit);
+    // Puts the unit at index (clamped to the list); handed back when the army is full.
+    std::unique_ptr<CMANBaseUnit> InsertUnitAt(int index, std::unique_ptr<CMANBaseUnit> unit);
+    // --- end armymgr
+
     // Campaign difficulty 0..4 of the game set-up (the shell sets it); a player's consuming units
     // cost 1 more petroleum at 3 and 2 more at 4.
     static void SetCampaignDifficulty(int difficulty) { s_campaignDifficulty = difficulty; }

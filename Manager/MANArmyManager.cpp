@@ -179,9 +179,11 @@ CMANArmyManager::~CMANArmyManager() {
     for (auto& slot : m_armies.slots) slot.reset();
 }
 
-void CMANArmyManager::SetServices(IMANArmyManagerServices* services) { g_services = services; }
+bool IMANArmyManagerServices::IsNetworkGame() const { return CampaignServices::Network().IsActive(); }
 
-IMANArmyManagerServices& CMANArmyManager::Services() { return g_services ? *g_services : g_nullServices; }
+void CampaignServices::SetArmyManager(IMANArmyManagerServices* service) { g_services = service; }
+
+IMANArmyManagerServices& CampaignServices::ArmyManager() { return g_services ? *g_services : g_nullServices; }
 
 void CMANArmyManager::FillUnitModelTable() {
     // The model files are looked up by the model host when the campaign scene is built; without

@@ -11,6 +11,7 @@
 
 #include "Comun/Quaternion.h"
 #include "Comun/Vector.h"
+#include "Manager/CampaignServices.h"
 #include "Manager/MANArmy.h"
 #include "Serialization/Serialization.h"
 #include "Shell/Services/Singleton.h"
@@ -46,33 +47,6 @@ public:
 template <>
 struct TCustomDataDescriptor<TArmySlots> {
     using Type = CArmySlotsDataDescriptor;
-};
-
-// What the army manager tells presentation, the AI world state, the advisor and the interface.
-// Each call is a notice; the null default does nothing. Tests record them.
-class IMANArmyManagerServices {
-public:
-    virtual ~IMANArmyManagerServices() = default;
-    // Globe markers: the army's marker record is rebuilt (an army with units was created).
-    virtual void RebuildArmyMarker(int /*armyId*/) {}
-    // Globe markers: the order mode and the two order armies (-1 for none).
-    virtual void SetMarkerOrderMode(bool /*mode*/, int /*firstId*/, int /*secondId*/) {}
-    // The AI world state forgets the army.
-    virtual void ForgetArmy(int /*armyId*/) {}
-    // The merge window opens with both armies.
-    virtual void ShowMergeWindow(int /*sourceId*/, int /*targetId*/) {}
-    // The advisor queues a message text.
-    virtual void QueueAdvisorMessage(int /*textId*/) {}
-    // Whether the key of a key-binding action is down.
-    virtual bool IsActionKeyDown(int /*action*/) const { return false; }
-    // Whether a network game runs.
-    virtual bool IsNetworkGame() const { return false; }
-    // The turn waits for the player (the army input pass runs).
-    virtual bool IsWaitingForPlayer() const { return false; }
-    // Fog of war on.
-    virtual bool IsFogOfWar() const { return false; }
-    // The army input pass of the frame (selection, drag and drop).
-    virtual void HandleInput() {}
 };
 
 class CMANArmyManager : public ISingleton<CMANArmyManager>, public CSerializable<CMANArmyManager> {
@@ -198,9 +172,9 @@ public:
     TGlobeData& GetGlobeData() { return m_globeData; }
     void SetPickRay(const void* ray) { m_pickRay = ray; }
 
-    // The services the manager tells; null restores the do-nothing default. Not owned.
-    static void SetServices(IMANArmyManagerServices* services);
-    static IMANArmyManagerServices& Services();
+    // The services the manager tells (CampaignServices::ArmyManager); null restores the default.
+    static void SetServices(IMANArmyManagerServices* services) { CampaignServices::SetArmyManager(services); }
+    static IMANArmyManagerServices& Services() { return CampaignServices::ArmyManager(); }
 
     // Counters of the battle switch walks (the mode transition's tests read them).
     int GetPreBattleCount() const { return m_preBattles; }

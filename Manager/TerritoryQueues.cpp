@@ -147,6 +147,11 @@ ConstructElem C_MANTerritory::MakeElement(std::int32_t kind, std::int32_t turns,
 
 std::int32_t C_MANTerritory::AddBuildingToConstructionList(std::int32_t kind, std::int32_t turns, const std::string& name,
                                                            float cost) {
+    if (kind < 0 || kind > kLastQueueBuildingKind || m_data == nullptr || IsSeaTerritory()) {
+        ZR_LOG(LOG_LEVEL_ERROR, "C_MANTerritory::AddBuildingToConstructionList",
+               "Edificio %d no construible en el territorio %d", kind, GetId());
+        return -1;
+    }
     m_buildingQueue.push_back(MakeElement(kind, turns, name, cost, false));
     const std::int32_t serial = m_buildingQueue.back().m_orderId;
     if (IsLocalPlayer(m_owner)) Events().AddAdvisorMessage(kAdvisorBuildingQueued, 0, 0, 0, -1);
@@ -156,6 +161,11 @@ std::int32_t C_MANTerritory::AddBuildingToConstructionList(std::int32_t kind, st
 
 std::int32_t C_MANTerritory::AddUnitToConstructionList(std::int32_t unitId, std::int32_t turns, const std::string& name,
                                                        float cost) {
+    if (unitId < 0 || unitId > TF_MANTerritory::kMaxUnitModel || m_data == nullptr || IsSeaTerritory()) {
+        ZR_LOG(LOG_LEVEL_ERROR, "C_MANTerritory::AddUnitToConstructionList", "Unidad %d no construible en el territorio %d",
+               unitId, GetId());
+        return -1;
+    }
     m_unitQueue.push_back(MakeElement(unitId, turns, name, cost, true));
     const std::int32_t serial = m_unitQueue.back().m_orderId;
     ArmyConstructionControl(false);

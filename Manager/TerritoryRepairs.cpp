@@ -1,6 +1,9 @@
 // The territory's repair and upgrade lists: registration by the faction's commands, cancelling
 // with refunds, units changing army, and the end-of-turn completion.
 #include <algorithm>
+#include <vector>
+
+#include "Comun/FixedDataManager.h"
 
 #include "Manager/MANArmy.h"
 #include "Manager/MANFaction.h"
@@ -15,6 +18,7 @@ constexpr int kOrderRepairing = 6;
 constexpr int kWorkshopNone = 0;
 constexpr int kWorkshopRepair = 1;
 constexpr int kWorkshopUpgrade = 2;
+constexpr int kUnitClassInfantry = 0;
 
 // Two references are the same army when both lock to the same object; two expired ones are equal.
 bool SameArmy(const std::weak_ptr<CMANArmy>& a, const std::weak_ptr<CMANArmy>& b) {
@@ -42,14 +46,17 @@ void Book(const std::shared_ptr<CMANArmy>& army, std::int32_t cost, bool repair)
     if (float* expenses = ExpensesOf(army ? army->GetFaction() : nullptr, repair)) *expenses += static_cast<float>(cost);
 }
 
-// The unit's own upgrade operation takes the new model number; the leader's values go with it
-// only for infantry.
+// The unit's own upgrade operation takes the new model number; for infantry it also gets the
+// army leader's placement (position and heading).
 void UpgradeUnit(CMANBaseUnit& unit, std::int32_t newModel, bool first, const CMANBaseUnit* leader) {
-    (void)first;
-    (void)leader;
-    (void)newModel;
-    unit.SetWorkshopState(kWorkshopNone);
-    unit.SetUpgradeTarget(-1);
+    std::vector<float> placement;
+    const TF_RTSUnit* record =
+        newModel >= 0 && newModel < 1000 ? CFixedDataManager::GetInstancePtr()->GetUnitData(newModel) : nullptr;
+    if (record != nullptr && record->idclase == kUnitClassInfantry && leader != nullptr) {
+        const vector3<float> position = leader->GetPosition();
+        placement = {position.x, position.y, position.z, leader->GetPlacementYaw()};
+    }
+    unit.ChangeUnitType(newModel, first, placement);
 }
 
 template <typename List>

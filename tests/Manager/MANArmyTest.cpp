@@ -10,6 +10,7 @@
 
 #include "LogCapture.h"
 #include "Manager/MANArmy.h"
+#include "Manager/Tables/ConstantsLoader.h"
 #include "Serialization/SerializedFile.h"
 #include "TerritoryQueriesSupport.h"
 
@@ -259,6 +260,12 @@ TEST_F(ArmyTest, PetroleumCost) {
 }
 
 TEST_F(ArmyTest, TurnRecoveryHealsByMedicsAndEngineers) {
+    // The campaign table's values, as a row without a value leaves them.
+    const float medics = MANConst::LIFE_INCREMENT_MEDICS, engis = MANConst::LIFE_INCREMENT_ENGIS,
+                morale = MANConst::MORALE_INCREMENT_PER_TURN;
+    MANConst::LIFE_INCREMENT_MEDICS = 2.0f;
+    MANConst::LIFE_INCREMENT_ENGIS = 4.0f;
+    MANConst::MORALE_INCREMENT_PER_TURN = -5.0f;
     auto army = Make({kMedic, kRifles, kRifles, kRifles, kTank});
     for (const auto& unit : army->GetUnits()) {
         unit->SetLife(90.0f);
@@ -275,8 +282,11 @@ TEST_F(ArmyTest, TurnRecoveryHealsByMedicsAndEngineers) {
     auto workshop = Make({kEngineer, kEngineer, kTank});
     workshop->GetUnit(2)->SetLife(50.0f);
     workshop->ApplyTurnRecovery();
-    EXPECT_FLOAT_EQ(workshop->GetUnit(2)->GetLife(), 54.0f);
-    EXPECT_FLOAT_EQ(workshop->GetAverageLife(), (100.0f + 100.0f + 54.0f) / 3.0f);
+    EXPECT_FLOAT_EQ(workshop->GetUnit(2)->GetLife(), 58.0f);
+    EXPECT_FLOAT_EQ(workshop->GetAverageLife(), (100.0f + 100.0f + 58.0f) / 3.0f);
+    MANConst::LIFE_INCREMENT_MEDICS = medics;
+    MANConst::LIFE_INCREMENT_ENGIS = engis;
+    MANConst::MORALE_INCREMENT_PER_TURN = morale;
 }
 
 TEST_F(ArmyTest, UnitGroups) {
@@ -403,6 +413,32 @@ TEST_F(ArmyTest, SplitTakesOnlyUnitsTheArmyHolds) {
     EXPECT_NE(army->GetLeaderUnit(), general);
     EXPECT_TRUE(army->HasUnit(army->GetLeaderUnit()));
     EXPECT_EQ(army->TakeUnitsAt({1}).size(), 1u);
+}
+
+TEST_F(ArmyTest, UnitsMovedOneAtATimeKeepLeaderAndRank) {
+    auto army = Make({kRifles, kGeneral, kTank});
+    army->GetUnit(0)->SetExperience(300.0f);
+    army->UpdateRank();
+    CMANBaseUnit* general = army->GetUnit(1);
+    EXPECT_EQ(army->TakeUnitAt(3), nullptr);
+    EXPECT_EQ(army->TakeUnitAt(-1), nullptr);
+    std::unique_ptr<CMANBaseUnit> taken = army->TakeUnitAt(1);
+    EXPECT_EQ(taken.get(), general);
+    EXPECT_EQ(army->GetNumUnits(), 2);
+    EXPECT_NE(army->GetLeaderUnit(), general);
+    EXPECT_EQ(army->GetRank(), 1);  // (3 + 0) / 2
+    EXPECT_EQ(army->InsertUnitAt(0, std::move(taken)), nullptr);
+    EXPECT_EQ(army->GetUnit(0), general);
+    EXPECT_EQ(army->GetLeaderUnit(), general);
+    EXPECT_EQ(army->GetRank(), 1);  // (0 + 3 + 0) / 3
+
+    auto full = Make(Many(16));
+    std::unique_ptr<CMANBaseUnit> back = full->AdoptUnit(army->TakeUnitAt(0));
+    ASSERT_NE(back, nullptr);  // handed back, not lost
+    EXPECT_EQ(back.get(), general);
+    EXPECT_EQ(army->AdoptUnit(std::move(back)), nullptr);
+    EXPECT_EQ(army->GetUnit(2), general);
+    EXPECT_EQ(army->GetLeaderUnit(), general);
 }
 
 TEST_F(ArmyTest, ADestroyedLastUnitDeletesTheArmy) {

@@ -18,8 +18,12 @@ TEST_F(TerritoryArmiesTest, TenArmiesOnFourSquares) {
     for (int i = 0; i < 10; ++i) {
         armies.push_back(world.Army(3, 1.0f));
         ASSERT_TRUE(land.PlaceArmyInSquare(armies.back().get(), point)) << i;
-        if (i == 3) EXPECT_TRUE(land.AreAllSquaresOccupied());
-        if (i < 4) EXPECT_TRUE(land.GetData()->moreSquares.empty());
+        if (i == 3) {
+            EXPECT_TRUE(land.AreAllSquaresOccupied());
+        }
+        if (i < 4) {
+            EXPECT_TRUE(land.GetData()->moreSquares.empty());
+        }
     }
     const auto& more = land.GetData()->moreSquares;
     EXPECT_EQ(more.size(), 16u);

@@ -197,6 +197,25 @@ TEST_F(TerritoryQueuesTest, BestBuildingIsNoneWhenNeighboursHoldEverything) {
     EXPECT_EQ(land.GetBestBuildingToBuild(), 14);
 }
 
+TEST_F(TerritoryQueuesTest, OutOfRangeElementsAreRefused) {
+    C_MANTerritory& land = world.Territory(1, 3);
+    C_MANTerritory& sea = world.Territory(2, 46, true);
+    struct Case {
+        C_MANTerritory* territory;
+        bool unit;
+        int id;
+    } const cases[] = {{&land, false, -1}, {&land, false, 23}, {&land, true, -1}, {&land, true, 1000},
+                       {&sea, false, 1}, {&sea, true, 300}};
+    for (const Case& c : cases) {
+        const int serial = c.unit ? c.territory->AddUnitToConstructionList(c.id, 1, "x", 0.0f)
+                                  : c.territory->AddBuildingToConstructionList(c.id, 1, "x", 0.0f);
+        EXPECT_EQ(serial, -1) << c.id;
+    }
+    EXPECT_TRUE(land.GetBuildingQueue().empty());
+    EXPECT_TRUE(land.GetUnitQueue().empty());
+    EXPECT_EQ(Access::NextBuildingOrder(land), 0u);
+}
+
 TEST_F(TerritoryQueuesTest, ConstructionOnlyInTheFactionsOwnLand) {
     C_MANTerritory& land = world.Territory(1, 3);
     C_MANTerritory& sea = world.Territory(2, 3, true);

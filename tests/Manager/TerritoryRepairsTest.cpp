@@ -86,6 +86,25 @@ TEST_F(TerritoryRepairsTest, EndOfTurnBooksEachNationsCosts) {
     EXPECT_FLOAT_EQ(*b->GetRepairExpenses(), 70.0f);
 }
 
+TEST_F(TerritoryRepairsTest, EndOfTurnUpgradesAndBooksTheCost) {
+    QueryWorld::UnitRecord(301, 0, 1);
+    C_MANTerritory& land = world.Territory(1, 3);
+    CMANFaction* faction = Faction(3, 0.0f);
+    auto army = world.Army(3, 10.0f, EMANArmyKind::Land, 2);
+    army->SetOrder(3, 1);
+    army->GetUnit(1)->SetWorkshopState(2);
+    land.AddUpgrade(army, army->GetUnit(1), 301, 45);
+    auto gone = world.Army(3, 10.0f);
+    land.AddUpgrade(gone, gone->GetUnit(0), 301, 99);
+    world.Kill(gone);
+    land.ProcessUpgradesAndRepairs();
+    EXPECT_EQ(army->GetUnit(1)->GetModelId(), 301);
+    EXPECT_EQ(army->GetUnit(1)->GetWorkshopState(), 0);
+    EXPECT_EQ(army->GetOrder(), 0);
+    EXPECT_FLOAT_EQ(*faction->GetUpgradeExpenses(), 45.0f);
+    EXPECT_TRUE(land.GetUpgrades().empty());
+}
+
 TEST_F(TerritoryRepairsTest, CancelArmyRefundsRepairsAndUpgrades) {
     C_MANTerritory& land = world.Territory(1, 3);
     CMANFaction* faction = Faction(3, 0.0f);
