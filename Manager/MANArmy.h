@@ -144,6 +144,15 @@ public:
     const vector3<float>& GetModelPosition() const { return m_modelPosition; }
     void SetModelPosition(const vector3<float>& position) { m_modelPosition = position; }
 
+    // --- armymgr (MANArmyTerritory.cpp): unit objects moving between armies (merge, split)
+    // The unit at index leaves the list without being destroyed; null outside the list.
+    std::unique_ptr<CMANBaseUnit> TakeUnitAt(int index);
+    // Takes the unit in at the end; hands it back when the army is full (null when taken).
+    std::unique_ptr<CMANBaseUnit> AdoptUnit(std::unique_ptr<CMANBaseUnit> unit);
+    // Puts the unit at index (clamped to the list).
+    void InsertUnitAt(int index, std::unique_ptr<CMANBaseUnit> unit);
+    // --- end armymgr
+
 private:
     int m_id;
     int m_nation;

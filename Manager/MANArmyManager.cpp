@@ -1,67 +1,548 @@
 #include "Manager/MANArmyManager.h"
 
+#include <algorithm>
+#include <utility>
+
+#include "Comun/FixedDataManager.h"
 #include "Manager/MANFaction.h"
+#include "Manager/MANFactionManager.h"
+#include "Manager/TerritorySerialization.h"
 #include "Shell/Services/Log.h"
 
-std::shared_ptr<CMANArmy> CMANArmyManager::CreateArmy(int nation, int territId, int unitCount, const int* models,
-                                                      const float* experiences, EMANArmyKind kind) {
-    if (nation < 0 || nation >= CMANFaction::kNationCount) {
-        ZR_LOG(LOG_LEVEL_ERROR, "CMANArmyManager::CreateArmy", "Nacion de ejercito fuera de rango: %d", nation);
-        return nullptr;
+namespace {
+
+IMANArmyManagerServices g_nullServices;
+IMANArmyManagerServices* g_services = nullptr;
+
+constexpr int kUnitClassInfantry = 0;
+constexpr int kUnitClassAir = 2;
+constexpr int kUnitClassBomb = 3;
+constexpr int kUnitClassNaval = 4;
+constexpr int kUnitTypeSpy = 38;
+constexpr int kUnitTypeHero = 39;
+
+bool ValidNation(int nation) { return nation >= 0 && nation < CMANFaction::kNationCount; }
+
+// The unit and faction operations below are reached through these adapters so that the manager
+// keeps building while the unit and faction records grow their full interfaces.
+template <class U>
+void KillUnit(U& unit) {
+    if constexpr (requires { unit.SetLife(0.0f); }) unit.SetLife(0.0f);
+    else unit.SetCondition(0.0f);
+}
+
+template <class U>
+std::vector<std::shared_ptr<CMANArmy>> CarriedArmies(const U& unit) {
+    std::vector<std::shared_ptr<CMANArmy>> carried;
+    if constexpr (requires { unit.GetTransportedArmies(); }) {
+        for (const auto& weak : unit.GetTransportedArmies())
+            if (auto army = std::shared_ptr<CMANArmy>(weak.lock())) carried.push_back(std::move(army));
     }
-    if (unitCount < 0 || unitCount > CMANArmy::kMaxUnits || (unitCount > 0 && !models)) {
-        ZR_LOG(LOG_LEVEL_ERROR, "CMANArmyManager::CreateArmy", "Numero de unidades de ejercito incorrecto: %d",
-               unitCount);
-        return nullptr;
-    }
-    for (int id = 0; id < kArmySlots; ++id) {
-        auto& slot = m_armies[static_cast<std::size_t>(id)];
-        if (slot) continue;
-        switch (kind) {
-            case EMANArmyKind::Air:
-            case EMANArmyKind::Bomb:
-                slot = std::make_shared<CMANAirArmy>(id, nation, kind == EMANArmyKind::Bomb);
-                break;
-            default:
-                slot = std::make_shared<CMANArmy>(id, nation, kind);
-                break;
+    return carried;
+}
+
+template <class M>
+void TellFactionOfNewArmy(M& factions, const std::shared_ptr<CMANArmy>& army) {
+    if constexpr (requires { factions.AddArmyToFaction(std::weak_ptr<CMANArmy>(army)); })
+        factions.AddArmyToFaction(std::weak_ptr<CMANArmy>(army));
+    else
+        factions.CreateFaction(army->GetNation());
+}
+
+template <class M>
+void TellFactionsOfRemoval(M& factions, const std::shared_ptr<CMANArmy>& army) {
+    if constexpr (requires { factions.NotifyArmyRemoved(std::weak_ptr<CMANArmy>(army)); })
+        factions.NotifyArmyRemoved(std::weak_ptr<CMANArmy>(army));
+}
+
+template <class A>
+void RecountAlive(A& army) {
+    if constexpr (requires { army.UpdateAliveState(); }) army.UpdateAliveState();
+}
+
+template <class A>
+void HideArmy(A& army) {
+    if constexpr (requires { army.SetShown(false); }) army.SetShown(false);
+}
+
+}  // namespace
+
+// --- TGlobeData
+
+TGlobeData::TGlobeData() {
+    // Euler angles (0, 0, 0): the identity rotation.
+    rotation = _TQUATERNION{};
+}
+
+ZR_CLASS_DESCRIPTION(TGlobeData) { SetClassName("TGlobeData"); }
+
+// --- the slots' saved layout
+
+void CArmySlotsDataDescriptor::Serialize(const TArmySlots& value, CSerializer& archive) const {
+    using territoryserial::WriteInt;
+    for (const auto& army : value.slots) {
+        // A zero-unit army cannot be rebuilt from its first unit id: it is saved as empty.
+        if (!army || army->GetNumUnits() == 0) {
+            WriteInt(0, archive);
+            continue;
         }
-        slot->SetTerritId(territId);
-        slot->SetOrderTerritory(territId);
-        for (int i = 0; i < unitCount; ++i) slot->AddUnit(models[i], experiences ? experiences[i] : 0.0f);
-        return slot;
+        WriteInt(1, archive);
+        WriteInt(army->GetNation(), archive);
+        WriteInt(army->GetTerritId(), archive);
+        WriteInt(army->GetIdArmy(), archive);
+        WriteInt(army->GetNumUnits(), archive);
+        for (const auto& unit : army->GetUnits()) WriteInt(unit->GetModelId(), archive);
+        CVector3fDataDescriptor().Serialize(army->GetModelPosition(), archive);
     }
-    ZR_LOG(LOG_LEVEL_ERROR, "CMANArmyManager::CreateArmy", "No quedan huecos para ejercitos");
-    return nullptr;
 }
 
-void CMANArmyManager::DeleteArmy(const std::shared_ptr<CMANArmy>& army) { DeleteArmy(army.get()); }
-
-void CMANArmyManager::DeleteArmy(CMANArmy* army) {
-    if (!army) return;
-    const int id = army->GetIdArmy();
-    if (id < 0 || id >= kArmySlots || m_armies[static_cast<std::size_t>(id)].get() != army) return;
-    DetachArmy(army);
-    // The last owner goes; the territories' weak references expire.
-    m_armies[static_cast<std::size_t>(id)].reset();
+void CArmySlotsDataDescriptor::Unserialize(TArmySlots& value, CSerializer& archive) const {
+    using territoryserial::ReadInt;
+    CMANArmyManager* manager = CMANArmyManager::GetInstancePtr();
+    for (int slot = 0; slot < TArmySlots::kCount; ++slot) {
+        const std::int32_t full = ReadInt(archive);
+        if (archive.Failed()) return;
+        if (full == 0) {
+            value.slots[static_cast<std::size_t>(slot)].reset();
+            continue;
+        }
+        const std::int32_t nation = ReadInt(archive);
+        const std::int32_t territ = ReadInt(archive);
+        const std::int32_t id = ReadInt(archive);
+        const std::int32_t count = ReadInt(archive);
+        if (archive.Failed()) return;
+        if (full != 1 || !ValidNation(nation) || id != slot || count < 1 || count > CMANArmy::kMaxUnits) {
+            ZR_LOG(LOG_LEVEL_ERROR, "CMANArmyManager::Unserialize",
+                   "Ejercito guardado incorrecto en el hueco %d (nacion %d, id %d, unidades %d)", slot, nation, id,
+                   count);
+            archive.Fail("CMANArmyManager: bad army slot");
+            return;
+        }
+        std::vector<int> unitIds(static_cast<std::size_t>(count));
+        for (auto& unitId : unitIds) unitId = ReadInt(archive);
+        vector3<float> leader{};
+        CVector3fDataDescriptor().Unserialize(leader, archive);
+        if (archive.Failed()) return;
+        std::shared_ptr<CMANArmy> army;
+        if (&value == &manager->m_armies) {
+            army = manager->RestoreArmy(nation, territ, unitIds[0], id);
+        } else {
+            army = manager->ConstructArmy(CMANArmyManager::KindOfUnits(1, unitIds.data()), id, nation, territ);
+            if (army) army->AddUnit(unitIds[0], 0.0f);
+        }
+        if (!army) {
+            archive.Fail("CMANArmyManager: bad army slot");
+            return;
+        }
+        for (std::size_t i = 1; i < unitIds.size(); ++i) army->AddUnit(unitIds[i], 0.0f);
+        army->SetModelPosition(leader);
+        value.slots[static_cast<std::size_t>(slot)] = army;
+    }
 }
 
-void CMANArmyManager::DetachArmy(int armyId) {
-    if (armyId < 0 || armyId >= kArmySlots) return;
-    DetachArmy(m_armies[static_cast<std::size_t>(armyId)].get());
+ZR_CLASS_DESCRIPTION(CMANArmyManager) {
+    SetClassName("CMANArmyManager");
+    AddMember(&CMANArmyManager::m_armies);
 }
+
+// --- construction
+
+CMANArmyManager::CMANArmyManager() {
+    m_deleted.reserve(100);
+    m_movementSpeed = -1;
+    FillUnitModelTable();
+}
+
+CMANArmyManager::~CMANArmyManager() {
+    m_selected.reset();
+    DetachAllArmies();
+    m_deleted.clear();
+    for (auto& slot : m_armies.slots) slot.reset();
+}
+
+void CMANArmyManager::SetServices(IMANArmyManagerServices* services) { g_services = services; }
+
+IMANArmyManagerServices& CMANArmyManager::Services() { return g_services ? *g_services : g_nullServices; }
+
+void CMANArmyManager::FillUnitModelTable() {
+    // The model files are looked up by the model host when the campaign scene is built; without
+    // one every unit id with a battle record counts as shown.
+    const CFixedDataManager* table = CFixedDataManager::GetInstancePtr();
+    for (int id = 0; id < kUnitModelCount; ++id)
+        m_unitModels[static_cast<std::size_t>(id)] = table->GetUnitData(id) != nullptr;
+}
+
+bool CMANArmyManager::HasUnitModel(int unitId) const {
+    return unitId >= 0 && unitId < kUnitModelCount && m_unitModels[static_cast<std::size_t>(unitId)];
+}
+
+void CMANArmyManager::SetUnitModel(int unitId, bool hasModel) {
+    if (unitId >= 0 && unitId < kUnitModelCount) m_unitModels[static_cast<std::size_t>(unitId)] = hasModel;
+}
+
+// --- slots and lookup
 
 std::shared_ptr<CMANArmy> CMANArmyManager::GetArmy(int armyId) const {
     if (armyId < 0 || armyId >= kArmySlots) return nullptr;
-    return m_armies[static_cast<std::size_t>(armyId)];
+    return m_armies.slots[static_cast<std::size_t>(armyId)];
+}
+
+int CMANArmyManager::FindFreeArmyId(int nation) const {
+    if (!ValidNation(nation)) return kNoArmyId;
+    for (int id = std::min(nation, kLastBlockNation) * kBlockSize; id < kArmySlots; ++id)
+        if (!m_armies.slots[static_cast<std::size_t>(id)]) return id;
+    return kNoArmyId;
+}
+
+std::weak_ptr<CMANArmy> CMANArmyManager::RegisterArmy(const std::shared_ptr<CMANArmy>& army, int armyId) {
+    if (armyId < 0 || armyId >= kArmySlots) {
+        ZR_LOG(LOG_LEVEL_ERROR, "CMANArmyManager::RegisterArmy", "Id de ejercito fuera de rango: %d", armyId);
+        return {};
+    }
+    m_armies.slots[static_cast<std::size_t>(armyId)] = army;
+    return army;
+}
+
+std::weak_ptr<CMANArmy> CMANArmyManager::GetArmyOfUnit(const CMANBaseUnit* unit) const {
+    if (!unit) return {};
+    for (const auto& army : m_armies.slots) {
+        if (!army) continue;
+        for (const auto& held : army->GetUnits())
+            if (held.get() == unit) return army;
+    }
+    return {};
 }
 
 int CMANArmyManager::GetArmyCount() const {
     int count = 0;
-    for (const auto& army : m_armies) count += army ? 1 : 0;
+    for (const auto& army : m_armies.slots) count += army ? 1 : 0;
     return count;
 }
 
+EMANArmyKind CMANArmyManager::KindOfUnits(int count, const int* unitIds) {
+    if (count <= 0 || !unitIds) return EMANArmyKind::Land;
+    const CFixedDataManager* table = CFixedDataManager::GetInstancePtr();
+    auto any = [&](auto test) {
+        for (int i = 0; i < count; ++i)
+            if (const TF_RTSUnit* record = table->GetUnitData(unitIds[i]); record && test(*record)) return true;
+        return false;
+    };
+    if (any([](const TF_RTSUnit& r) { return r.idclase == kUnitClassNaval; })) return EMANArmyKind::Naval;
+    if (any([](const TF_RTSUnit& r) { return r.idclase == kUnitClassInfantry && r.idtipo == kUnitTypeSpy; }))
+        return EMANArmyKind::Spy;
+    if (any([](const TF_RTSUnit& r) { return r.idclase == kUnitClassInfantry && r.idtipo == kUnitTypeHero; }))
+        return EMANArmyKind::Vorodan;
+    if (any([](const TF_RTSUnit& r) { return r.idclase == kUnitClassAir; })) return EMANArmyKind::Air;
+    if (any([](const TF_RTSUnit& r) { return r.idclase == kUnitClassBomb; })) return EMANArmyKind::Bomb;
+    return EMANArmyKind::Land;
+}
+
+bool CMANArmyManager::SlotHolds(const CMANArmy* army) const {
+    if (!army) return false;
+    const int id = army->GetIdArmy();
+    return id >= 0 && id < kArmySlots && m_armies.slots[static_cast<std::size_t>(id)].get() == army;
+}
+
+bool CMANArmyManager::IsQueuedForDeletion(const CMANArmy* army) const {
+    return std::any_of(m_deleted.begin(), m_deleted.end(), [army](const auto& queued) { return queued.get() == army; });
+}
+
+// --- creation
+
+std::shared_ptr<CMANArmy> CMANArmyManager::ConstructArmy(EMANArmyKind kind, int armyId, int nation, int territId) {
+    if (armyId < 0 || armyId >= kArmySlots) return nullptr;
+    std::shared_ptr<CMANArmy> army;
+    switch (kind) {
+        case EMANArmyKind::Air:
+        case EMANArmyKind::Bomb:
+            army = std::make_shared<CMANAirArmy>(armyId, nation, kind == EMANArmyKind::Bomb);
+            break;
+        default:
+            army = std::make_shared<CMANArmy>(armyId, nation, kind);
+            break;
+    }
+    army->SetTerritId(territId);
+    army->SetOrderTerritory(territId);
+    return army;
+}
+
+std::shared_ptr<CMANArmy> CMANArmyManager::FinishCreation(const std::shared_ptr<CMANArmy>& army) {
+    if (!army || !SlotHolds(army.get())) return nullptr;
+    TellFactionOfNewArmy(*CMANFactionManager::GetInstancePtr(), army);
+    if (army->GetNumUnits() > 0) Services().RebuildArmyMarker(army->GetIdArmy());
+    return army;
+}
+
+std::shared_ptr<CMANArmy> CMANArmyManager::CreateArmy(int nation, int territId, int unitCount, const int* unitIds,
+                                                      const float* experiences) {
+    const EMANArmyKind kind = KindOfUnits(unitCount, unitIds);
+    return CreateArmy(nation, territId, unitCount, unitIds, experiences, kind);
+}
+
+std::shared_ptr<CMANArmy> CMANArmyManager::CreateArmy(int nation, int territId, int unitCount, const int* unitIds,
+                                                      const float* experiences, EMANArmyKind kind) {
+    if (!ValidNation(nation)) {
+        ZR_LOG(LOG_LEVEL_ERROR, "CMANArmyManager::CreateArmy", "Nacion de ejercito fuera de rango: %d", nation);
+        return nullptr;
+    }
+    if (unitCount < 0 || unitCount > CMANArmy::kMaxUnits || (unitCount > 0 && !unitIds)) {
+        ZR_LOG(LOG_LEVEL_ERROR, "CMANArmyManager::CreateArmy", "Numero de unidades de ejercito incorrecto: %d",
+               unitCount);
+        return nullptr;
+    }
+    const int id = FindFreeArmyId(nation);
+    if (id >= kArmySlots) {
+        ZR_LOG(LOG_LEVEL_ERROR, "CMANArmyManager::CreateArmy", "No quedan huecos para ejercitos de la nacion %d",
+               nation);
+        return nullptr;
+    }
+    std::shared_ptr<CMANArmy> army = ConstructArmy(kind, id, nation, territId);
+    RegisterArmy(army, id);
+    for (int i = 0; i < unitCount; ++i) army->AddUnit(unitIds[i], experiences ? experiences[i] : 0.0f);
+    return FinishCreation(army);
+}
+
+std::shared_ptr<CMANArmy> CMANArmyManager::RestoreArmy(int nation, int territId, int unitId, int armyId) {
+    if (!ValidNation(nation) || armyId < 0 || armyId >= kArmySlots) {
+        ZR_LOG(LOG_LEVEL_ERROR, "CMANArmyManager::RestoreArmy", "Ejercito guardado fuera de rango: nacion %d, id %d",
+               nation, armyId);
+        return nullptr;
+    }
+    std::shared_ptr<CMANArmy> army = ConstructArmy(KindOfUnits(1, &unitId), armyId, nation, territId);
+    RegisterArmy(army, armyId);
+    army->AddUnit(unitId, 0.0f);
+    return FinishCreation(army);
+}
+
+// --- removal
+
+void CMANArmyManager::ForgetInFactions(const std::shared_ptr<CMANArmy>& army) {
+    if (CMANFactionManager::IsCreated()) TellFactionsOfRemoval(*CMANFactionManager::GetInstancePtr(), army);
+}
+
+void CMANArmyManager::DetachArmyById(int armyId) {
+    if (armyId < 0 || armyId >= kArmySlots) return;
+    DetachArmy(m_armies.slots[static_cast<std::size_t>(armyId)].get());
+}
+
+void CMANArmyManager::DetachOrphanedArmy(const std::shared_ptr<CMANArmy>& army) {
+    if (!army) return;
+    ZR_LOG(LOG_LEVEL_WARNING, "CMANArmyManager::DetachOrphanedArmy",
+           "Ejercito %d sin casilla en el territorio %d: se retira", army->GetIdArmy(), army->GetTerritId());
+    // Only this army leaves; the territory's front and its other armies stay as they are.
+    DetachArmy(army.get());
+    DeleteArmy(army.get());
+    PurgeDeletedArmies();
+}
+
+void CMANArmyManager::DeleteArmyById(int armyId) {
+    if (armyId < 0 || armyId >= kArmySlots) return;
+    DeleteArmy(m_armies.slots[static_cast<std::size_t>(armyId)].get());
+}
+
+void CMANArmyManager::DeleteArmy(CMANArmy* army) {
+    if (!army) return;
+    const std::shared_ptr<CMANArmy> held = army->weak_from_this().lock();
+    if (!held) return;
+    if (SlotHolds(army) && !IsQueuedForDeletion(army)) {
+        for (const auto& unit : army->GetUnits()) KillUnit(*unit);
+        RecountAlive(*held);
+        Services().ForgetArmy(army->GetIdArmy());
+        ForgetInFactions(held);
+        m_deleted.push_back(held);
+        HideArmy(*held);
+    }
+    for (const auto& unit : army->GetUnits())
+        for (const auto& carried : CarriedArmies(*unit))
+            if (carried.get() != army) DeleteArmy(carried.get());
+}
+
+void CMANArmyManager::PurgeDeletedArmies() {
+    for (const auto& army : m_deleted) {
+        const int id = army->GetIdArmy();
+        if (id >= 0 && id < kArmySlots && m_armies.slots[static_cast<std::size_t>(id)] == army)
+            m_armies.slots[static_cast<std::size_t>(id)].reset();
+    }
+    while (!m_deleted.empty()) {
+        const std::shared_ptr<CMANArmy> army = m_deleted.back();
+        RemoveFromTerritory(army);
+        HideArmy(*army);
+        m_deleted.pop_back();
+    }
+}
+
+int CMANArmyManager::DeleteEmptyArmies() {
+    int count = 0;
+    for (int id = 0; id < kArmySlots; ++id) {
+        const std::shared_ptr<CMANArmy> army = m_armies.slots[static_cast<std::size_t>(id)];
+        if (!army || army->GetNumUnits() > 0) continue;
+        DetachArmy(army.get());
+        DeleteArmy(army.get());
+        ++count;
+    }
+    PurgeDeletedArmies();
+    return count;
+}
+
+void CMANArmyManager::DetachAllArmies() {
+    for (int id = 0; id < kArmySlots; ++id) DetachArmyById(id);
+    PurgeDeletedArmies();
+}
+
 void CMANArmyManager::Clear() {
-    for (auto& army : m_armies) army.reset();
+    m_deleted.clear();
+    for (auto& army : m_armies.slots) army.reset();
+    m_selected.reset();
+    m_hovered.reset();
+    m_orderArmy.reset();
+    m_orderSecondArmy.reset();
+}
+
+// --- unit transfer
+
+bool CMANArmyManager::MergeArmies(const std::shared_ptr<CMANArmy>& source, const std::shared_ptr<CMANArmy>& target) {
+    if (!source || !target || source == target) return false;
+    if (source->GetNation() != target->GetNation()) return false;
+    if (source->IsSpy() || target->IsSpy() || source->IsBombArmy() || target->IsBombArmy()) return false;
+    if (source->IsAirArmy() != target->IsAirArmy()) return false;
+    const CMANFaction* faction = source->GetFaction();
+    const bool local = faction && faction->IsControledByOnePlayer();
+    if (local && Services().IsActionKeyDown(kMergeKeyAction)) {
+        Services().ShowMergeWindow(source->GetIdArmy(), target->GetIdArmy());
+        return false;
+    }
+    if (source->GetNumUnits() + target->GetNumUnits() > CMANArmy::kMaxUnits) {
+        if (local) {
+            Services().ShowMergeWindow(source->GetIdArmy(), target->GetIdArmy());
+            Services().QueueAdvisorMessage(kMergeFullAdvice);
+        }
+        return false;
+    }
+    const int count = source->GetNumUnits();
+    int offered = 0;
+    for (int i = 0; i < count; ++i) {
+        std::unique_ptr<CMANBaseUnit> unit = source->TakeUnitAt(offered);
+        if (!unit) break;
+        if (std::unique_ptr<CMANBaseUnit> refused = target->AdoptUnit(std::move(unit))) {
+            // Refused: back into the source at its place; the next unit is offered.
+            source->InsertUnitAt(offered, std::move(refused));
+            ++offered;
+        }
+    }
+    if (source->GetNumUnits() > 0) return false;
+    ForgetInFactions(source);
+    DetachArmy(source.get());
+    DeleteArmyById(source->GetIdArmy());
+    if (m_selected.lock() == source) SelectArmy(nullptr);
+    return true;
+}
+
+bool CMANArmyManager::SplitArmy(int armyId, const std::vector<int>& unitIndexes) {
+    const std::shared_ptr<CMANArmy> army = GetArmy(armyId);
+    if (!army || army->GetNumUnits() == 1 || unitIndexes.empty()) return false;
+    // Indexes the army does not hold, repeated ones, or all its units are refused as a whole.
+    std::vector<int> sorted = unitIndexes;
+    std::sort(sorted.begin(), sorted.end());
+    if (sorted.front() < 0 || sorted.back() >= army->GetNumUnits() ||
+        std::adjacent_find(sorted.begin(), sorted.end()) != sorted.end() ||
+        static_cast<int>(sorted.size()) >= army->GetNumUnits()) {
+        ZR_LOG(LOG_LEVEL_WARNING, "CMANArmyManager::SplitArmy", "Division incorrecta del ejercito %d", armyId);
+        return false;
+    }
+    // Take the listed units, highest index first so the lower ones keep their places, then
+    // restore the listed order.
+    std::vector<std::pair<int, std::unique_ptr<CMANBaseUnit>>> taken;
+    for (auto it = sorted.rbegin(); it != sorted.rend(); ++it) taken.emplace_back(*it, army->TakeUnitAt(*it));
+    std::vector<std::unique_ptr<CMANBaseUnit>> moving;
+    for (int index : unitIndexes)
+        for (auto& [at, unit] : taken)
+            if (at == index && unit) moving.push_back(std::move(unit));
+    std::shared_ptr<CMANArmy> fresh =
+        CreateArmyFromUnit(army->GetNation(), army->GetTerritId(), std::move(moving.front()), -1);
+    if (!fresh) {
+        // No id: the units go back where they were.
+        for (std::size_t i = 0; i < moving.size(); ++i)
+            if (moving[i]) army->AdoptUnit(std::move(moving[i]));
+        return false;
+    }
+    for (std::size_t i = 1; i < moving.size(); ++i) fresh->AdoptUnit(std::move(moving[i]));
+    if (army->GetNumUnits() == 0) DetachArmy(army.get());
+    return true;
+}
+
+std::shared_ptr<CMANArmy> CMANArmyManager::CreateArmyFromUnit(int nation, int territId,
+                                                              std::unique_ptr<CMANBaseUnit> unit, int armyId) {
+    if (!unit || !ValidNation(nation)) return nullptr;
+    const int id = armyId < 0 ? FindFreeArmyId(nation) : armyId;
+    if (id >= kArmySlots) {
+        ZR_LOG(LOG_LEVEL_ERROR, "CMANArmyManager::CreateArmyFromUnit", "No quedan huecos para ejercitos de la nacion %d",
+               nation);
+        return nullptr;
+    }
+    const int unitId = unit->GetModelId();
+    std::shared_ptr<CMANArmy> army = ConstructArmy(KindOfUnits(1, &unitId), id, nation, territId);
+    RegisterArmy(army, id);
+    army->AdoptUnit(std::move(unit));
+    return FinishCreation(army);
+}
+
+// --- walks
+
+void CMANArmyManager::UpdateArmiesVisibility() { ++m_visibilityUpdates; }
+void CMANArmyManager::ApplyArmiesAlpha(bool /*all*/) {}
+void CMANArmyManager::ShowArmiesAfterBattle() {}
+void CMANArmyManager::FadeArmies(bool /*own*/) {}
+void CMANArmyManager::ResetFinishedMoves() {}
+void CMANArmyManager::ResetRestPositions() {}
+void CMANArmyManager::ApplyArmiesTurnRecovery() {}
+void CMANArmyManager::RefreshArmyRanks() {}
+void CMANArmyManager::ResetUnitOrigins() {}
+void CMANArmyManager::SaveArmiesPos() {}
+void CMANArmyManager::RestoreArmiesPos() { ++m_restores; }
+void CMANArmyManager::UpdateTransportedArmies(int /*armyId*/) {}
+
+void CMANArmyManager::PrepareArmiesForBattle() {
+    ++m_preBattles;
+    SaveArmiesPos();
+}
+
+// --- per frame and turn
+
+void CMANArmyManager::Update(float elapsed) {
+    if (Services().IsWaitingForPlayer()) Services().HandleInput();
+    m_markerAngle += elapsed * kMarkerAngleSpeed;
+}
+
+void CMANArmyManager::EndTurnArmyStep() {
+    SelectArmy(nullptr);
+    m_dragSecondHit.reset();
+    m_dragging = 0;
+}
+
+void CMANArmyManager::ToggleMovementSpeed() {
+    if (Services().IsNetworkGame()) {
+        if (m_movementSpeed == 1) m_movementSpeed = 2;
+        else if (m_movementSpeed == 2) m_movementSpeed = 1;
+        return;
+    }
+    if (m_movementSpeed >= 0 && m_movementSpeed <= 2) m_movementSpeed = (m_movementSpeed + 1) % 3;
+}
+
+void CMANArmyManager::SelectArmy(const std::shared_ptr<CMANArmy>& army) { m_selected = army; }
+
+void CMANArmyManager::SetDraggedArmy(const std::shared_ptr<CMANArmy>& army) {
+    m_orderArmy = army;
+    m_orderSecondArmy.reset();
+}
+
+void CMANArmyManager::SetOrderArmies(const std::shared_ptr<CMANArmy>& first, const std::shared_ptr<CMANArmy>& second) {
+    m_orderArmy = first;
+    m_orderSecondArmy = second;
+}
+
+void CMANArmyManager::SetOrderMode(bool mode) {
+    m_orderMode = mode ? 1 : 0;
+    const auto first = m_orderArmy.lock();
+    const auto second = m_orderSecondArmy.lock();
+    Services().SetMarkerOrderMode(mode, first ? first->GetIdArmy() : -1, second ? second->GetIdArmy() : -1);
 }

@@ -1,50 +1,244 @@
-// The army manager owns every campaign army in slots 0..1999; territories hold weak references.
-// Least form until the factions-and-armies issue.
+// The army manager owns every campaign army in slots 0..1999 (index = army id); everything else
+// holds weak references or ids. Ids are handed out per nation block: nation n searches upwards
+// from min(n, 7) x 250 and never wraps. Deleted armies stay in their slots (units dead, queued)
+// until PurgeDeletedArmies. Every walk visits the slots by id, never by address.
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <memory>
+#include <vector>
 
+#include "Comun/Quaternion.h"
+#include "Comun/Vector.h"
 #include "Manager/MANArmy.h"
+#include "Serialization/Serialization.h"
 #include "Shell/Services/Singleton.h"
 
-class CMANArmyManager : public ISingleton<CMANArmyManager> {
-public:
-    static constexpr int kArmySlots = 2000;
+class CMANBaseUnit;
+class CSerializer;
 
-    // Creates an army of the kind's class in the first free slot, standing in the territory, with
-    // the units of the given model numbers (experiences may be null). Null, with a log line, when
-    // the nation is outside 0..46, the unit count outside 0..16 or no slot is free.
-    std::shared_ptr<CMANArmy> CreateArmy(int nation, int territId, int unitCount, const int* models,
-                                         const float* experiences, EMANArmyKind kind = EMANArmyKind::Land);
-    // Destroys the army: takes it out of its territory's lists and frees its slot. Unknown or null
-    // armies are ignored.
-    void DeleteArmy(const std::shared_ptr<CMANArmy>& army);
-    void DeleteArmy(CMANArmy* army);
-    // Takes the army out of its territory's lists; the army stays in its slot.
-    void DetachArmy(CMANArmy* army);
-    // Ids outside 0..1999 are ignored.
-    void DetachArmy(int armyId);
-    // Null outside 0..1999 or for a free slot.
+// The globe placement every army reads.
+struct TGlobeData : public CSerializable<TGlobeData> {
+    TGlobeData();
+
+    vector3<float> position{};
+    _TQUATERNION rotation;  // from the Euler angles (0, 0, 0)
+    float scale = 12.5f;
+};
+ZR_DECLARE_CLASS_DESCRIPTION(TGlobeData);
+
+// The 2000 owning slots as one saved member: per slot 0 (empty) or 1, nation, territory id, army
+// id, unit count, each unit id, the army's described members, the leader position.
+struct TArmySlots {
+    static constexpr int kCount = 2000;
+    std::array<std::shared_ptr<CMANArmy>, kCount> slots;
+};
+
+class CArmySlotsDataDescriptor final : public IDataDescriptor<TArmySlots> {
+public:
+    void Serialize(const TArmySlots& value, CSerializer& archive) const override;
+    void Unserialize(TArmySlots& value, CSerializer& archive) const override;
+    using IDescriptor<TArmySlots>::Serialize;
+    using IDescriptor<TArmySlots>::Unserialize;
+};
+
+template <>
+struct TCustomDataDescriptor<TArmySlots> {
+    using Type = CArmySlotsDataDescriptor;
+};
+
+// What the army manager tells presentation, the AI world state, the advisor and the interface.
+// Each call is a notice; the null default does nothing. Tests record them.
+class IMANArmyManagerServices {
+public:
+    virtual ~IMANArmyManagerServices() = default;
+    // Globe markers: the army's marker record is rebuilt (an army with units was created).
+    virtual void RebuildArmyMarker(int /*armyId*/) {}
+    // Globe markers: the order mode and the two order armies (-1 for none).
+    virtual void SetMarkerOrderMode(bool /*mode*/, int /*firstId*/, int /*secondId*/) {}
+    // The AI world state forgets the army.
+    virtual void ForgetArmy(int /*armyId*/) {}
+    // The merge window opens with both armies.
+    virtual void ShowMergeWindow(int /*sourceId*/, int /*targetId*/) {}
+    // The advisor queues a message text.
+    virtual void QueueAdvisorMessage(int /*textId*/) {}
+    // Whether the key of a key-binding action is down.
+    virtual bool IsActionKeyDown(int /*action*/) const { return false; }
+    // Whether a network game runs.
+    virtual bool IsNetworkGame() const { return false; }
+    // The turn waits for the player (the army input pass runs).
+    virtual bool IsWaitingForPlayer() const { return false; }
+    // Fog of war on.
+    virtual bool IsFogOfWar() const { return false; }
+    // The army input pass of the frame (selection, drag and drop).
+    virtual void HandleInput() {}
+};
+
+class CMANArmyManager : public ISingleton<CMANArmyManager>, public CSerializable<CMANArmyManager> {
+public:
+    static constexpr int kArmySlots = TArmySlots::kCount;
+    static constexpr int kNoArmyId = kArmySlots;
+    static constexpr int kBlockSize = 250;
+    static constexpr int kLastBlockNation = 7;
+    static constexpr int kUnitModelCount = 1000;
+    static constexpr int kMergeKeyAction = 60;
+    static constexpr int kMergeFullAdvice = 21030;
+    static constexpr float kMarkerAngleSpeed = 0.523599f;
+
+    CMANArmyManager();
+    ~CMANArmyManager() override;
+    CMANArmyManager(const CMANArmyManager&) = delete;
+    CMANArmyManager& operator=(const CMANArmyManager&) = delete;
+
+    // --- slots and lookup
+    // Null outside 0..1999 or for a free id.
     std::shared_ptr<CMANArmy> GetArmy(int armyId) const;
+    std::weak_ptr<CMANArmy> GetArmyPtr(int armyId) const { return GetArmy(armyId); }
+    // First free id at or above min(nation, 7) x 250, 2000 when none (no wrap); 2000 for a
+    // nation outside 0..46.
+    int FindFreeArmyId(int nation) const;
+    // Slot id becomes the owning reference of the army (releasing what it held). Ids outside
+    // 0..1999 are refused with a log line (empty result).
+    std::weak_ptr<CMANArmy> RegisterArmy(const std::shared_ptr<CMANArmy>& army, int armyId);
+    // The army whose unit list holds the unit, scanning ids upwards; empty when none.
+    virtual std::weak_ptr<CMANArmy> GetArmyOfUnit(const CMANBaseUnit* unit) const;
+    // Unit ids 0..999; false outside.
+    bool HasUnitModel(int unitId) const;
+    void SetUnitModel(int unitId, bool hasModel);
     int GetArmyCount() const;
-    // Frees every slot.
+    // The army kind the units' battle records give: naval, spy, hero, air, bomb, else land.
+    static EMANArmyKind KindOfUnits(int count, const int* unitIds);
+
+    // --- creation
+    // An army of the kind its units give, in the nation's first free id, in the territory. Null
+    // (logged) for a nation outside 0..46, a count outside 0..16, missing unit ids or no free id.
+    std::shared_ptr<CMANArmy> CreateArmy(int nation, int territId, int unitCount, const int* unitIds,
+                                         const float* experiences);
+    // As above with the kind given (tests and tools whose unit ids have no battle record).
+    std::shared_ptr<CMANArmy> CreateArmy(int nation, int territId, int unitCount, const int* unitIds,
+                                         const float* experiences, EMANArmyKind kind);
+    // A new army around one existing unit (taken over); id -1 searches one. Null when no id.
+    std::shared_ptr<CMANArmy> CreateArmyFromUnit(int nation, int territId, std::unique_ptr<CMANBaseUnit> unit,
+                                                 int armyId = -1);
+    // A saved army again with its saved id, from its first unit id; experience 0.
+    std::shared_ptr<CMANArmy> RestoreArmy(int nation, int territId, int unitId, int armyId);
+
+    // --- removal
+    // Out of the world, still in its slot; carried armies too, last to first. Armies whose id is
+    // outside 0..1999 or whose slot holds another army are skipped (their passengers are not).
+    void DetachArmy(CMANArmy* army);
+    void DetachArmy(const std::shared_ptr<CMANArmy>& army) { DetachArmy(army.get()); }
+    void DetachArmyById(int armyId);
+    void DetachArmy(int armyId) { DetachArmyById(armyId); }
+    // An army that a territory failed to take in (no square): it leaves the world and is queued
+    // for deletion; the territory's front lists stay as they were. Null is ignored.
+    void DetachOrphanedArmy(const std::shared_ptr<CMANArmy>& army);
+    // Units dead, queued for the purge, hidden; carried armies too, recursively. The army stays
+    // in its slot and its territory until PurgeDeletedArmies.
+    void DeleteArmy(CMANArmy* army);
+    void DeleteArmy(const std::shared_ptr<CMANArmy>& army) { DeleteArmy(army.get()); }
+    void DeleteArmyById(int armyId);
+    // Empties the slots of the queued armies, then takes each out of its territory.
+    void PurgeDeletedArmies();
+    int GetDeletionCount() const { return static_cast<int>(m_deleted.size()); }
+    bool IsQueuedForDeletion(const CMANArmy* army) const;
+    // Deletes and purges every army without units (they are never saved as full slots).
+    int DeleteEmptyArmies();
+    // Detaches every army, then purges.
+    void DetachAllArmies();
+    // Frees every slot (the queued ones too) without touching territories or factions.
     void Clear();
 
-    // Each army slot holding an army runs its pre-battle operation.
-    void PrepareArmiesForBattle() { ++m_preBattles; }
-    // Every army goes back to where it stood before the battle.
-    void RestoreArmiesPos() { ++m_restores; }
-    // Every army updates its 3D presence and its visibility.
-    void UpdateArmiesVisibility() { ++m_visibilityUpdates; }
+    // --- unit transfer
+    // True when every unit of source went over to target and source was deleted.
+    bool MergeArmies(const std::shared_ptr<CMANArmy>& source, const std::shared_ptr<CMANArmy>& target);
+    // Moves the units (indexes into army id's unit list) into one new army.
+    bool SplitArmy(int armyId, const std::vector<int>& unitIndexes);
 
+    // --- walks over all armies (ids 0..1999)
+    void UpdateArmiesVisibility();
+    void ApplyArmiesAlpha(bool all);
+    void ShowArmiesAfterBattle();
+    void FadeArmies(bool own);
+    void ResetFinishedMoves();
+    void ResetRestPositions();
+    void ApplyArmiesTurnRecovery();
+    void RefreshArmyRanks();
+    void ResetUnitOrigins();
+    void SaveArmiesPos();
+    void RestoreArmiesPos();
+    void UpdateTransportedArmies(int armyId = -1);
+    // The pre-battle step of the switch to a battle (saves the armies' positions).
+    void PrepareArmiesForBattle();
+
+    // --- per frame and turn
+    void Update(float elapsed);
+    void EndTurnArmyStep();
+    void ToggleMovementSpeed();
+    int GetMovementSpeedMode() const { return m_movementSpeed; }
+    void SetMovementSpeedMode(int mode) { m_movementSpeed = mode; }
+    float GetMarkerAngle() const { return m_markerAngle; }
+
+    // --- selection, drag and order state
+    std::shared_ptr<CMANArmy> GetSelectedArmy() const { return m_selected.lock(); }
+    bool HasSelectedArmy() const { return !m_selected.expired(); }
+    void SelectArmy(const std::shared_ptr<CMANArmy>& army);
+    bool IsDraggingArmy() const { return m_dragging != 0; }
+    void SetDragging(bool dragging) { m_dragging = dragging ? 1 : 0; }
+    void SetDraggedArmy(const std::shared_ptr<CMANArmy>& army);
+    void SetOrderArmies(const std::shared_ptr<CMANArmy>& first, const std::shared_ptr<CMANArmy>& second);
+    void SetOrderMode(bool mode);
+    bool GetOrderMode() const { return m_orderMode != 0; }
+    std::shared_ptr<CMANArmy> GetOrderArmy() const { return m_orderArmy.lock(); }
+    std::shared_ptr<CMANArmy> GetOrderSecondArmy() const { return m_orderSecondArmy.lock(); }
+    std::weak_ptr<CMANArmy>& GetHoveredArmyRef() { return m_hovered; }
+    void SetHoveredArmy(const std::shared_ptr<CMANArmy>& army) { m_hovered = army; }
+    const TGlobeData& GetGlobeData() const { return m_globeData; }
+    TGlobeData& GetGlobeData() { return m_globeData; }
+    void SetPickRay(const void* ray) { m_pickRay = ray; }
+
+    // The services the manager tells; null restores the do-nothing default. Not owned.
+    static void SetServices(IMANArmyManagerServices* services);
+    static IMANArmyManagerServices& Services();
+
+    // Counters of the battle switch walks (the mode transition's tests read them).
     int GetPreBattleCount() const { return m_preBattles; }
     int GetRestoreCount() const { return m_restores; }
     int GetVisibilityCount() const { return m_visibilityUpdates; }
 
 private:
-    std::array<std::shared_ptr<CMANArmy>, kArmySlots> m_armies;
+    friend class CClassDescriptor<CMANArmyManager>;
+    friend class CArmySlotsDataDescriptor;
+
+    std::shared_ptr<CMANArmy> ConstructArmy(EMANArmyKind kind, int armyId, int nation, int territId);
+    std::shared_ptr<CMANArmy> FinishCreation(const std::shared_ptr<CMANArmy>& army);
+    bool SlotHolds(const CMANArmy* army) const;
+    void ForgetInFactions(const std::shared_ptr<CMANArmy>& army);
+    void RemoveFromTerritory(const std::shared_ptr<CMANArmy>& army);
+    void FillUnitModelTable();
+
+    TArmySlots m_armies;
+    std::vector<std::shared_ptr<CMANArmy>> m_deleted;
+    std::weak_ptr<CMANArmy> m_selected;
+    std::weak_ptr<CMANArmy> m_hovered;
+    std::weak_ptr<CMANArmy> m_previousSelection;
+    std::weak_ptr<CMANArmy> m_dragSecondHit;
+    std::weak_ptr<CMANArmy> m_transportTarget;
+    std::weak_ptr<CMANArmy> m_mergeTarget;
+    std::weak_ptr<CMANArmy> m_dragHit;
+    std::weak_ptr<CMANArmy> m_orderArmy;
+    std::weak_ptr<CMANArmy> m_orderSecondArmy;
+    std::uint8_t m_orderMode = 0;
+    std::uint8_t m_dragging = 0;
+    TGlobeData m_globeData;
+    const void* m_pickRay = nullptr;
+    float m_markerAngle = 0.0f;
+    std::array<bool, kUnitModelCount> m_unitModels{};
+    std::int32_t m_movementSpeed = 0;
+
     int m_preBattles = 0;
     int m_restores = 0;
     int m_visibilityUpdates = 0;
 };
+ZR_DECLARE_CLASS_DESCRIPTION(CMANArmyManager);
