@@ -71,7 +71,7 @@ int AirLandingIndex(CMANArmy& army, const MANArmyPath& path, int index, int floo
 void CancelWorkshopEntries(CMANArmy& army) {
     C_MANTerritory* holder =
         army.IsNavalArmy() ? army.FindNeighbourTerritoryWithBuilding(kBuildingDock) : Territory(army.GetTerritId());
-    if (holder) holder->CancelArmyRepairsAndUpgrades(&army);
+    if (holder) holder->CancelArmyRepairsAndUpgrades(army.shared_from_this());
 }
 
 bool IsPlayerDragging() {
@@ -155,7 +155,7 @@ bool CMANArmy::IsHeldByStrongerEnemy(int territId) const {
     if (!here) return false;
     const float own = GetPotencial(false);
     const CMANFactionManager* factions = CMANFactionManager::GetInstancePtr();
-    for (const auto& weak : here->GetUnits()) {
+    for (const auto& weak : here->GetTempUnits()) {
         const auto other = weak.lock();
         if (!other || other.get() == this) continue;
         if (other->GetNation() == m_nation || factions->HasFactionStatus0(m_nation, other->GetNation())) continue;
@@ -166,7 +166,6 @@ bool CMANArmy::IsHeldByStrongerEnemy(int territId) const {
     return false;
 }
 
-bool CMANArmy::IsHeldAtDestination() const { return IsHeldByStrongerEnemy(m_destinationTerritId); }
 
 // --- Which territories may be entered -------------------------------------------------------------
 
@@ -235,7 +234,7 @@ bool CMANArmy::MoveArmy(int target, const MANArmyPath* route) {
 
 bool CMANArmy::OrderMoveTo(int target, const MANArmyPath* route) {
     CMANFaction* faction = GetFaction();
-    if (faction && faction->GetPetroleum() < static_cast<float>(GetPetroleumCost())) {
+    if (faction && faction->GetPetroleum() < GetPetroleumCost()) {
         if (faction->IsLocalPlayer() && !armymove::Host().IsAlertShown(kTextNoPetroleum)) {
             armymove::Host().ShowAlert(kTextNoPetroleum);
         }
@@ -503,7 +502,7 @@ bool CMANArmy::RetreatToPreviousTerritory() {
 bool CMANArmy::TryRetreating(bool humanOwner) {
     if (IsSea(m_boardingTerritId)) {
         C_MANTerritory* sea = Territory(m_boardingTerritId);
-        for (const auto& weak : sea->GetUnits()) {
+        for (const auto& weak : sea->GetTempUnits()) {
             const auto ship = weak.lock();
             if (!ship || ship.get() == this || ship->GetNation() != m_nation || ship->GetAction() != kActionNone) continue;
             if (ship->CountUnitsOfType(kUnitTypeTroopship) == 0 || !ship->CanEmbarkArmy(shared_from_this())) continue;
@@ -553,7 +552,9 @@ void CMANArmy::DropPath() {
 int CMANArmy::BeginMoveAnimation() {
     if (m_moveFinished || m_moveState != kMoveIdle) return 0;
     if (C_MANTerritory* there = Territory(m_destinationTerritId)) m_moveTarget = *there->GetCenter3DLocation();
-    m_moveDirection = (m_moveTarget - GetLeaderPosition()).Normalize();
+    vector3<float> direction = m_moveTarget - GetLeaderPosition();
+    direction.SafeNormalize();
+    m_moveDirection = direction;
     m_moveState = 5;
     return 1;
 }

@@ -46,7 +46,7 @@ bool IsLocalPlayer(const CMANArmy& army) {
 bool ListsArmy(const CMANArmy& army) {
     const C_MANTerritory* territory = Territory(army.GetTerritId());
     if (!territory) return false;
-    for (const auto& weak : territory->GetUnits()) {
+    for (const auto& weak : territory->GetTempUnits()) {
         const auto listed = weak.lock();
         if (listed && listed->GetIdArmy() == army.GetIdArmy()) return true;
     }
@@ -77,7 +77,7 @@ void RecordSpyOrder(CMANArmy& spy, int /*kind*/, int territId, int targetNation,
     spy.SetOrderTerritory(territId);
     const C_MANTerritory* territory = Territory(territId);
     if (!territory) return;
-    for (const auto& weak : territory->GetUnits()) {
+    for (const auto& weak : territory->GetTempUnits()) {
         const auto army = weak.lock();
         if (!army || army->GetNation() != targetNation) continue;
         CMANBaseUnit* leader = army->GetLeaderUnit();
@@ -159,6 +159,14 @@ void CArmyDrop::PlaceMovedArmy(const std::shared_ptr<CMANArmy>& army) {
         army->RestorePos();
         if (!army->HavePath()) army->SetMoveState(0);
     }
+}
+
+void CMANArmyManager::SetDragTargets(const std::shared_ptr<CMANArmy>& secondHit, const std::shared_ptr<CMANArmy>& transport,
+                                     const std::shared_ptr<CMANArmy>& merge, const std::shared_ptr<CMANArmy>& hit) {
+    m_dragSecondHit = secondHit;
+    m_transportTarget = transport;
+    m_mergeTarget = merge;
+    m_dragHit = hit;
 }
 
 void CMANArmyManager::ExecuteArmyOrders() {
@@ -263,10 +271,10 @@ void CArmyDrop::RunDrop(const std::shared_ptr<CMANArmy>& a) {
     // 9. Carrier at sea.
     const int underId = host.GetTableTerritoryUnderCursor();
     C_MANTerritory* o = Territory(underId);
-    if ((a->IsAirArmy() || a->IsBombArmy()) && o && o->IsSeaTerritory() && !o->GetUnits().empty() &&
+    if ((a->IsAirArmy() || a->IsBombArmy()) && o && o->IsSeaTerritory() && !o->GetTempUnits().empty() &&
         a->CanMoveArmy(underId) != -1) {
         const int wanted = a->IsBombArmy() ? kUnitTypeTroopship : kUnitTypeCarrier;
-        for (const auto& weak : o->GetUnits()) {
+        for (const auto& weak : o->GetTempUnits()) {
             const auto carrier = weak.lock();
             if (!carrier || !HasUnitOfType(*carrier, wanted)) continue;
             if (IsFree(*carrier) && IsFree(*a)) {
