@@ -1,7 +1,23 @@
 #include "Manager/MANArmy.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "Comun/FixedDataManager.h"
+#include "Manager/MANArmyManager.h"
+#include "Manager/MANBuildingManager.h"
+#include "Manager/MANFaction.h"
 #include "Manager/MANFactionManager.h"
+#include "Manager/MANGlobeTerritories.h"
+#include "Manager/MANTerritory.h"
+#include "Manager/MANUnitDataManager.h"
+#include "Manager/TerritorySerialization.h"
+#include "Serialization/Serialization.h"
+#include "Shell/Services/Log.h"
+
+int CMANArmy::s_campaignDifficulty = 0;
+
+// ---- Units (least form) ---------------------------------------------------------------------------
 
 void CMANBaseUnit::Repair() {
     m_condition = 100.0f;
@@ -23,16 +39,201 @@ int CMANBaseUnit::GetUnitType() const {
     return record ? record->idtipo : -1;
 }
 
-CMANArmy::CMANArmy(int id, int nation, EMANArmyKind kind) : m_id(id), m_nation(nation), m_kind(kind) {}
+// ---- Helpers --------------------------------------------------------------------------------------
 
-CMANArmy::~CMANArmy() = default;
+namespace {
 
-CMANFaction* CMANArmy::GetFaction() const { return CMANFactionManager::GetInstancePtr()->GetFaction(m_nation); }
+constexpr int kTypeParatrooper = 4;
+constexpr int kTypeEngineer = 5;
+constexpr int kTypeMedical = 6;
+constexpr int kTypeGeneral = 11;
+constexpr int kTypeSupplying = 26;
+constexpr int kTypeFighter = 27;
+constexpr int kTypeAirTransport = 31;
+constexpr int kTypeSubmarine = 36;
+constexpr int kTypeSpy = 38;
+constexpr int kTypeHero = 39;
 
-float CMANArmy::GetPotencial(int /*mode*/) const {
-    float sum = 0.0f;
-    for (const auto& unit : m_units) sum += unit->GetPotencial();
-    return sum;
+// Defaults of the campaign constants when the table has no value.
+constexpr float kLifeIncrementMedics = 2.0f;
+constexpr float kLifeIncrementEngis = 2.0f;
+constexpr float kMoraleIncrementPerTurn = -5.0f;
+
+int LevelOf(const CMANBaseUnit& unit) { return static_cast<int>(unit.GetExperience() * 0.01f); }
+
+const TF_RTSUnit* BattleRecordOf(int unitId) {
+    if (unitId < 0 || unitId >= 1000) return nullptr;
+    return CFixedDataManager::GetInstancePtr()->GetUnitData(unitId);
+}
+
+C_MANTerritory* TerritoryOf(int id) {
+    if (id < 1 || id > CMANGlobeTerritories::kTerritoryCount || !CMANGlobeTerritories::IsCreated()) return nullptr;
+    return CMANGlobeTerritories::GetInstancePtr()->GetTerritPtr(id);
+}
+
+// A unit of a battle table entry; null for a class above 4.
+std::unique_ptr<CMANBaseUnit> MakeUnit(int unitId, const TF_RTSUnit& record) {
+    if (record.idclase < 0 || record.idclase > 4) return nullptr;
+    return std::make_unique<CMANBaseUnit>(unitId, 0.0f);
+}
+
+}  // namespace
+
+bool GetArmyTypeOfUnitType(int unitType, int& group) {
+    if ((unitType >= 0 && unitType <= 15) || unitType == 38) group = UNIT_GROUP_INFANTRY;
+    else if (unitType == 23 || unitType == 24) group = UNIT_GROUP_ARMOUR;
+    else if (unitType == 18 || unitType == 19) group = UNIT_GROUP_ANTITANK;
+    else if (unitType == 16 || unitType == 17) group = UNIT_GROUP_ANTIAIRCRAFT;
+    else if (unitType == 20 || unitType == 21) group = UNIT_GROUP_ARTILLERY;
+    else if (unitType == 22) group = UNIT_GROUP_RECONNAISSANCE;
+    else if (unitType == 25 || unitType == 26) group = UNIT_GROUP_TRANSPORT;
+    else if (unitType >= 27 && unitType <= 31) group = UNIT_GROUP_AIRCRAFT;
+    else if (unitType >= 32 && unitType <= 37) group = UNIT_GROUP_SHIPS;
+    else if (unitType >= 40 && unitType <= 42) group = UNIT_GROUP_ROCKETS;
+    else return false;
+    return true;
+}
+
+EMANArmyKind ChooseArmyKind(int unitCount, const int* unitIds) {
+    bool spy = false, hero = false, air = false, bomb = false;
+    for (int i = 0; unitIds && i < unitCount; ++i) {
+        const TF_RTSUnit* record = BattleRecordOf(unitIds[i]);
+        if (!record) continue;
+        if (record->idclase == 4) return EMANArmyKind::Naval;
+        if (record->idclase == 0 && record->idtipo == kTypeSpy) spy = true;
+        if (record->idclase == 0 && record->idtipo == kTypeHero) hero = true;
+        if (record->idclase == 2) air = true;
+        if (record->idclase == 3) bomb = true;
+    }
+    if (spy) return EMANArmyKind::Spy;
+    if (hero) return EMANArmyKind::Vorodan;
+    if (air) return EMANArmyKind::Air;
+    if (bomb) return EMANArmyKind::Bomb;
+    return EMANArmyKind::Land;
+}
+
+// ---- Construction -------------------------------------------------------------------------------
+
+CMANArmy::CMANArmy(int id, int territId, TGlobeData* globeData, int nation, int unitCount, const int* unitIds,
+                   const float* experiences)
+    : m_idArmy(id),
+      m_territId(territId),
+      m_previousTerritId(territId),
+      m_previousListedTerritId(territId),
+      m_nation(nation),
+      m_globeData(globeData) {
+    int levelSum = 0;
+    for (int i = 0; unitIds && i < unitCount; ++i) {
+        const TF_RTSUnit* record = BattleRecordOf(unitIds[i]);
+        if (!record) {
+            ZR_LOG(LOG_LEVEL_NORMAL, "CMANArmy::CMANArmy", "Unidad %d no cargada", unitIds[i]);
+            continue;
+        }
+        std::unique_ptr<CMANBaseUnit> unit = MakeUnit(unitIds[i], *record);
+        if (!unit) continue;
+        if (experiences) unit->SetExperience(std::clamp(unit->GetExperience() + experiences[i], 0.0f, 500.0f));
+        levelSum += LevelOf(*unit);
+        m_units.push_back(std::move(unit));
+    }
+    if (!m_units.empty()) {
+        SetLeaderUnit(ChooseLeaderUnit(), false);
+        m_rank = unitCount > 0 ? levelSum / unitCount : 0;
+        m_targetHeading = m_heading = (nation >= 0 && nation <= 2) ? 4.712389f : 1.5707964f;
+    }
+    if (C_MANTerritory* territory = TerritoryOf(territId)) {
+        if (const vector3<float>* centre = territory->GetCenter3DLocation()) {
+            m_squarePosition = *centre;
+            m_restPosition = *centre;
+        }
+    }
+    if (CMANFactionManager::IsCreated())
+        m_fadingIn = CMANFactionManager::GetInstancePtr()->GetPlayerFactionIndex() == nation;
+}
+
+CMANArmy::~CMANArmy() {
+    if (m_carrierUnit) {
+        auto& carried = m_carrierUnit->GetTransportedArmies();
+        carried.erase(std::remove_if(carried.begin(), carried.end(),
+                                     [this](const std::weak_ptr<CMANArmy>& entry) {
+                                         return entry.expired() || entry.lock().get() == this;
+                                     }),
+                      carried.end());
+        m_carrierUnit = nullptr;
+        m_transported = false;
+    }
+    m_leaderUnit = nullptr;
+    m_units.clear();
+    if (m_squareTerritId != -1) {
+        if (C_MANTerritory* territory = TerritoryOf(m_squareTerritId)) territory->ReleaseArmySquares(m_square);
+    }
+    m_orders.clear();
+    m_landNeighbours.clear();
+}
+
+std::shared_ptr<CMANArmy> CMANArmy::CreateOfKind(EMANArmyKind kind, int id, int territId, TGlobeData* globeData,
+                                                 int nation, int unitCount, const int* unitIds,
+                                                 const float* experiences) {
+    switch (kind) {
+        case EMANArmyKind::Naval:
+            return std::make_shared<CMANNavalArmy>(id, territId, globeData, nation, unitCount, unitIds, experiences);
+        case EMANArmyKind::Spy:
+            return std::make_shared<CMANSpyArmy>(id, territId, globeData, nation, unitCount, unitIds, experiences);
+        case EMANArmyKind::Vorodan:
+            return std::make_shared<CMANVorodanArmy>(id, territId, globeData, nation, unitCount, unitIds,
+                                                     experiences);
+        case EMANArmyKind::Air:
+            return std::make_shared<CMANAirArmy>(id, territId, globeData, nation, unitCount, unitIds, experiences);
+        case EMANArmyKind::Bomb:
+            return std::make_shared<CMANBombArmy>(id, territId, globeData, nation, unitCount, unitIds, experiences);
+        case EMANArmyKind::Land:
+            break;
+    }
+    return std::make_shared<CMANArmy>(id, territId, globeData, nation, unitCount, unitIds, experiences);
+}
+
+EMANArmyKind CMANArmy::GetKind() const {
+    if (IsNavalArmy()) return EMANArmyKind::Naval;
+    if (IsSpy()) return EMANArmyKind::Spy;
+    if (IsVorodan()) return EMANArmyKind::Vorodan;
+    if (IsAirArmy()) return EMANArmyKind::Air;
+    if (IsBombArmy()) return EMANArmyKind::Bomb;
+    return EMANArmyKind::Land;
+}
+
+// ---- Units ---------------------------------------------------------------------------------------
+
+void CMANArmy::RemoveDeadUnits() {
+    UpdateAliveState();
+    std::vector<CMANBaseUnit*> dead;
+    for (const auto& unit : m_units)
+        if (unit->GetLife() <= 0.0f) dead.push_back(unit.get());
+    const std::shared_ptr<CMANArmy> keep = weak_from_this().lock();  // the manager may let go of us
+    for (CMANBaseUnit* unit : dead) {
+        std::unique_ptr<CMANBaseUnit> released;
+        RemoveUnit(unit, true, false, &released);
+    }
+    if (!m_units.empty()) SetModelPosition(GetLeaderPosition(), true);
+}
+
+void CMANArmy::UpdateAliveState() {
+    m_alive = std::any_of(m_units.begin(), m_units.end(), [](const auto& unit) { return unit->GetLife() > 0.0f; });
+}
+
+void CMANArmy::SetSquare(const square& place, int territId) {
+    if (m_squareTerritId != -1) {
+        if (C_MANTerritory* territory = TerritoryOf(m_squareTerritId)) territory->ReleaseArmySquares(m_square);
+    }
+    m_square = place;
+    m_squareTerritId = territId;
+}
+
+void CMANArmy::SaveLeaderPosition() {}
+void CMANArmy::RestoreLeaderPosition() {}
+
+bool CMANArmy::SetCarrierUnit(CMANBaseUnit* unit) {
+    m_carrierUnit = unit;
+    m_transported = unit != nullptr;
+    return m_transported;
 }
 
 CMANBaseUnit* CMANArmy::GetUnit(int index) const {
@@ -40,22 +241,561 @@ CMANBaseUnit* CMANArmy::GetUnit(int index) const {
     return m_units[static_cast<std::size_t>(index)].get();
 }
 
+CMANBaseUnit* CMANArmy::GetUnitById(int unitId) const {
+    for (const auto& unit : m_units)
+        if (unit->GetModelId() == unitId) return unit.get();
+    return nullptr;
+}
+
+bool CMANArmy::HasUnit(const CMANBaseUnit* unit) const {
+    return unit && std::any_of(m_units.begin(), m_units.end(), [unit](const auto& held) { return held.get() == unit; });
+}
+
+bool CMANArmy::AddUnitOfType(int unitId) {
+    if (!CanAddUnit()) return false;
+    const TF_RTSUnit* record = BattleRecordOf(unitId);
+    if (!record) return false;
+    std::unique_ptr<CMANBaseUnit> unit = MakeUnit(unitId, *record);
+    if (!unit) return false;
+    return AddUnit(unit);
+}
+
 bool CMANArmy::AddUnit(int modelId, float experience) {
-    if (!HasRoomForUnit()) return false;
-    m_units.push_back(std::make_unique<CMANBaseUnit>(modelId, experience));
+    std::unique_ptr<CMANBaseUnit> unit = std::make_unique<CMANBaseUnit>(modelId, experience);
+    return AddUnit(unit);
+}
+
+bool CMANArmy::AddUnit(std::unique_ptr<CMANBaseUnit>& unit) {
+    if (!unit || !CanAddUnit()) return false;
+    RemoveInfluence();
+    CMANBaseUnit* added = unit.get();
+    m_units.push_back(std::move(unit));
+    CMANBaseUnit* candidate = ChooseLeaderUnit();
+    if (!m_leaderUnit) {
+        SetLeaderUnit(added == candidate ? added : candidate, true);
+        m_targetHeading = m_heading = (m_nation >= 0 && m_nation <= 2) ? 4.712389f : 1.5707964f;
+        if (C_MANTerritory* territory = TerritoryOf(m_territId)) {
+            if (const vector3<float>* centre = territory->GetCenter3DLocation()) {
+                m_modelPosition = *centre;
+                m_restPosition = *centre;
+            }
+        }
+    } else if (candidate != m_leaderUnit) {
+        ChangeLeader(candidate);
+    }
+    m_rank = ComputeRank();
+    AddInfluence();
     return true;
+}
+
+void CMANArmy::ChangeLeader(CMANBaseUnit* candidate) {
+    m_targetHeading = m_heading = (m_nation >= 0 && m_nation <= 2) ? 4.712389f : 1.5707964f;
+    SetLeaderUnit(candidate, true);
+}
+
+bool CMANArmy::RemoveUnit(CMANBaseUnit* unit, bool hide, bool destroy, std::unique_ptr<CMANBaseUnit>* released) {
+    (void)hide;
+    const auto found =
+        std::find_if(m_units.begin(), m_units.end(), [unit](const auto& held) { return held.get() == unit; });
+    if (!unit || found == m_units.end()) return false;
+    RemoveInfluence();
+    if (destroy) {
+        if (C_MANTerritory* territory = TerritoryOf(m_territId)) {
+            auto& repairs = territory->GetRepairs();
+            repairs.remove_if([unit](const T_RepairCenterData& entry) { return entry.m_unit == unit; });
+            auto& upgrades = territory->GetUpgrades();
+            upgrades.remove_if([unit](const T_UpgradeCenterData& entry) { return entry.m_unit == unit; });
+        }
+    }
+    std::unique_ptr<CMANBaseUnit> owned = std::move(*found);
+    m_units.erase(found);
+    if (m_leaderUnit == unit) {
+        m_leaderUnit = nullptr;
+        SetLeaderUnit(ChooseLeaderUnit(), false);
+    }
+    m_rank = ComputeRank();
+    if (destroy) {
+        owned.reset();
+        if (m_units.empty()) {
+            // An army without units never stays in its slot.
+            if (CMANArmyManager::IsCreated()) CMANArmyManager::GetInstancePtr()->DeleteArmy(this);
+            return true;
+        }
+    } else if (released) {
+        *released = std::move(owned);
+    }
+    AddInfluence();
+    return true;
+}
+
+int CMANArmy::UpdateRank() { return m_rank = ComputeRank(); }
+
+int CMANArmy::ComputeRank() const {
+    if (m_units.empty()) return 0;
+    int sum = 0;
+    for (const auto& unit : m_units) sum += LevelOf(*unit);
+    const int rank = sum / GetNumUnits();
+    if (rank == 0 && CountCharacterUnits() > 0) return 1;
+    return rank;
 }
 
 int CMANArmy::GetAverageLevel() const {
     if (m_units.empty()) return 0;
     int sum = 0;
-    for (const auto& unit : m_units) sum += static_cast<int>(unit->GetExperience() / 100.0f);
+    for (const auto& unit : m_units) sum += LevelOf(*unit);
     return sum / GetNumUnits();
+}
+
+CMANBaseUnit* CMANArmy::ChooseLeaderUnit() const {
+    CMANBaseUnit* character = nullptr;
+    CMANBaseUnit* general = nullptr;
+    CMANBaseUnit* other = nullptr;
+    for (const auto& held : m_units) {
+        CMANBaseUnit* unit = held.get();
+        const int level = LevelOf(*unit);
+        const float potential = unit->GetPotencial();
+        const int type = unit->GetUnitType();
+        if (unit->IsCharacterUnit()) {
+            if (!character || level > LevelOf(*character) ||
+                (level == LevelOf(*character) && potential > character->GetPotencial()))
+                character = unit;
+        }
+        if (type == kTypeGeneral) {
+            if (!general) {
+                general = unit;
+            } else {
+                const int best = LevelOf(*general);
+                if (!(level < best || (level == best && potential < general->GetPotencial()))) general = unit;
+            }
+        } else if (!general) {
+            if (!other) {
+                other = unit;
+            } else if (type == kTypeSubmarine && other->GetUnitType() != kTypeSubmarine) {
+                // a submarine never replaces another kind of unit
+            } else if (other->GetUnitType() == kTypeSubmarine) {
+                other = unit;
+            } else {
+                const int best = LevelOf(*other);
+                if (!(level < best || (level == best && potential < other->GetPotencial()))) other = unit;
+            }
+        }
+    }
+    if (general) return general;
+    if (character) return character;
+    return other;
+}
+
+void CMANArmy::SetLeaderUnit(CMANBaseUnit* unit, bool hideOld) {
+    (void)hideOld;
+    if (unit == m_leaderUnit) return;
+    m_leaderUnit = unit;
+}
+
+CMANBaseUnit* CMANArmy::RefreshLeaderUnit(bool refresh) {
+    if (refresh) {
+        CMANBaseUnit* candidate = ChooseLeaderUnit();
+        if (candidate != m_leaderUnit) ChangeLeader(candidate);
+    }
+    return m_leaderUnit;
+}
+
+float CMANArmy::GetPotencial(bool forInfluence) const {
+    float sum = 0.0f;
+    for (const auto& unit : m_units) sum += unit->GetPotencial();
+    if (forInfluence) {
+        if (IsNavalArmy() || IsVorodan() || IsSpy()) return 0.0f;
+        if (IsAirArmy()) return sum / 8.0f;
+    }
+    return sum;
+}
+
+int CMANArmy::GetPetroleumCost() const {
+    const CMANFaction* faction = GetFaction();
+    const bool player = faction && faction->IsControledByOnePlayer();
+    int extra = 0;
+    if (player && s_campaignDifficulty == 3) extra = 1;
+    if (player && s_campaignDifficulty == 4) extra = 2;
+    int sum = 0;
+    for (const auto& unit : m_units) {
+        const int consumption = unit->GetPetroleumConsumption();
+        sum += consumption;
+        if (consumption != 0) sum += extra;
+    }
+    const int supplying = CountUnitsOfType(kTypeSupplying);
+    if (supplying > 0) sum = static_cast<int>(static_cast<float>(sum) * (1.0f - 0.1f * static_cast<float>(supplying)));
+    return sum;
+}
+
+float CMANArmy::GetMaintenanceCost() const {
+    float sum = 0.0f;
+    for (const auto& unit : m_units) sum += static_cast<float>(unit->GetMaintenanceValue());
+    return sum;
+}
+
+float CMANArmy::GetAverageLife() const {
+    if (m_units.empty()) return 0.0f;
+    float sum = 0.0f;
+    for (const auto& unit : m_units) sum += unit->GetLife();
+    return sum / static_cast<float>(m_units.size());
+}
+
+float CMANArmy::GetAverageMorale() const {
+    if (m_units.empty()) return 0.0f;
+    float sum = 0.0f;
+    for (const auto& unit : m_units) sum += unit->GetMorale();
+    return sum / static_cast<float>(m_units.size());
+}
+
+float CMANArmy::GetExperienceBonus() const {
+    if (m_units.empty()) return 0.0f;
+    float sum = 0.0f;
+    for (const auto& unit : m_units) sum += 20.0f * static_cast<float>(LevelOf(*unit));
+    return sum / static_cast<float>(m_units.size());
 }
 
 void CMANArmy::AddMorale(float amount) {
     for (auto& unit : m_units) unit->AddMorale(amount);
 }
+
+void CMANArmy::SetLeaderPosition(const vector3<float>& position) { m_modelPosition = position; }
+
+void CMANArmy::FaceTowards(const vector3<float>& point, bool flag) {
+    (void)point;
+    (void)flag;
+}
+
+void CMANArmy::SetModelPosition(const vector3<float>& point, bool flag) {
+    (void)flag;
+    if (m_leaderUnit) m_modelPosition = point;
+}
+
+vector3<float> CMANArmy::GetLeaderPosition() const { return m_leaderUnit ? m_modelPosition : vector3<float>{}; }
+
+void CMANArmy::ResetSquarePosition(bool alsoRest) {
+    m_squarePosition = GetLeaderPosition();
+    if (alsoRest) SetRestPosition(m_squarePosition);
+}
+
+// ---- Transport -----------------------------------------------------------------------------------
+
+bool CMANArmy::CanEmbarkArmy(const std::weak_ptr<CMANArmy>& army) const {
+    const std::shared_ptr<CMANArmy> other = army.lock();
+    if (!other || other->GetNation() != m_nation || other.get() == this) return false;
+    for (const auto& unit : m_units) {
+        const TF_MANUnit* record = CMANUnitDataManager::GetInstancePtr()->GetUnitData(unit->GetModelId());
+        if (record && record->transport > 0 &&
+            static_cast<int>(unit->GetTransportedArmies().size()) < record->transport)
+            return true;
+    }
+    return false;
+}
+
+bool CMANArmy::HasTransportUnit() const {
+    for (const auto& unit : m_units) {
+        const TF_MANUnit* record = CMANUnitDataManager::GetInstancePtr()->GetUnitData(unit->GetModelId());
+        if (record && record->transport > 0) return true;
+    }
+    return false;
+}
+
+bool CMANArmy::IsTransportingArmies() const {
+    return std::any_of(m_units.begin(), m_units.end(),
+                       [](const auto& unit) { return !unit->GetTransportedArmies().empty(); });
+}
+
+bool CMANArmy::EmbarkArmy(const std::weak_ptr<CMANArmy>& army) {
+    const std::shared_ptr<CMANArmy> other = army.lock();
+    if (!other || !CanEmbarkArmy(army)) return false;
+    for (const auto& unit : m_units) {
+        const TF_MANUnit* record = CMANUnitDataManager::GetInstancePtr()->GetUnitData(unit->GetModelId());
+        if (!record || static_cast<int>(unit->GetTransportedArmies().size()) >= record->transport) continue;
+        unit->GetTransportedArmies().push_back(other);
+        other->SetCarrierUnit(unit.get());
+        other->SetDestination(-1);
+        other->SetShown(false);
+        other->SetMoveState(7);
+        OnArmyEmbarked(army);
+        return true;
+    }
+    return false;
+}
+
+bool CMANArmy::DisembarkArmyTo(const std::weak_ptr<CMANArmy>& army, int territId) {
+    const std::shared_ptr<CMANArmy> other = army.lock();
+    if (!other) return false;
+    for (const auto& unit : m_units) {
+        auto& carried = unit->GetTransportedArmies();
+        const auto found = std::find_if(carried.begin(), carried.end(),
+                                        [&other](const std::weak_ptr<CMANArmy>& e) { return e.lock() == other; });
+        if (found == carried.end()) continue;
+        carried.erase(found);
+        other->SetCarrierUnit(nullptr);
+        other->SetTerritId(territId);
+        other->SetDestination(territId);
+        other->SetShown(true);
+        return true;
+    }
+    return false;
+}
+
+bool CMANArmy::DisembarkArmyHere(const std::weak_ptr<CMANArmy>& army) { return DisembarkArmyTo(army, m_territId); }
+
+void CMANArmy::DisembarkArmies(int territId) {
+    std::vector<std::weak_ptr<CMANArmy>> all;
+    for (const auto& unit : m_units)
+        for (const auto& entry : unit->GetTransportedArmies()) all.push_back(entry);
+    for (const auto& entry : all) DisembarkArmyTo(entry, territId);
+}
+
+void CMANArmy::DisembarkArmiesAutomatically() {
+    std::vector<std::weak_ptr<CMANArmy>> all;
+    for (const auto& unit : m_units)
+        for (const auto& entry : unit->GetTransportedArmies()) all.push_back(entry);
+    if (!IsNavalArmy()) {
+        for (const auto& entry : all) DisembarkArmyHere(entry);
+        return;
+    }
+    UpdateLandNeighbours(GetTerritory());
+    if (m_landNeighbours.size() == 1)
+        for (const auto& entry : all) DisembarkArmyTo(entry, m_landNeighbours.front());
+}
+
+int CMANArmy::GetTransportUnitType(const std::weak_ptr<CMANArmy>& army) const {
+    const std::shared_ptr<CMANArmy> other = army.lock();
+    if (!other) return -1;
+    for (const auto& unit : m_units) {
+        const TF_MANUnit* record = CMANUnitDataManager::GetInstancePtr()->GetUnitData(unit->GetModelId());
+        if (record && static_cast<int>(unit->GetTransportedArmies().size()) < record->transport)
+            return unit->GetUnitType();
+    }
+    return -1;
+}
+
+// ---- Look (headless: the values only) ------------------------------------------------------------
+
+void CMANArmy::SetAlpha(float alpha) { m_alpha = alpha; }
+
+void CMANArmy::ApplyAlpha() {
+    if (!m_leaderUnit) return;
+    if (m_alpha == 0.0f || m_transported) SetShown(false);
+}
+
+void CMANArmy::ShowOpaque() {
+    if (!m_leaderUnit) return;
+    SetShown(true);
+    m_alpha = 1.0f;
+}
+
+void CMANArmy::StartFadeOut() {
+    m_fadingOut = true;
+    m_fadingIn = false;
+}
+
+void CMANArmy::StartFadeIn() {
+    m_fadingIn = true;
+    m_fadingOut = false;
+}
+
+void CMANArmy::UpdateVisibility() {}
+
+void CMANArmy::SetShown(bool shown) { m_shown = shown; }
+
+// ---- Territories ---------------------------------------------------------------------------------
+
+CMANFaction* CMANArmy::GetFaction() const {
+    if (!CMANFactionManager::IsCreated()) return nullptr;
+    return CMANFactionManager::GetInstancePtr()->GetFaction(m_nation);
+}
+
+C_MANTerritory* CMANArmy::GetTerritory() const { return TerritoryOf(m_territId); }
+C_MANTerritory* CMANArmy::GetDestinationTerritory() const { return TerritoryOf(m_destinationTerritId); }
+C_MANTerritory* CMANArmy::GetListedTerritory() const { return TerritoryOf(m_listedTerritId); }
+
+C_MANTerritory* CMANArmy::GetNextPathTerritory() const {
+    if (!m_path || m_path->empty()) return GetTerritory();
+    const std::size_t index = std::min<std::size_t>(static_cast<std::size_t>(GetMovesPerTurn() - 1), m_path->size() - 1);
+    return TerritoryOf((*m_path)[index]);
+}
+
+bool CMANArmy::MayEnterTerritory(const C_MANTerritory* territory) const {
+    if (!territory) return false;
+    const int owner = territory->GetOwner();
+    if (owner == m_nation) return true;
+    const CMANFactionManager* factions = CMANFactionManager::GetInstancePtr();
+    return factions->HasFactionStatus0(owner, m_nation) || factions->CheckTreatyWith(owner, m_nation);
+}
+
+bool CMANArmy::IsFriendlyWithOwner(int owner) const {
+    if (IsSpy() || owner == m_nation) return true;
+    const CMANFactionManager* factions = CMANFactionManager::GetInstancePtr();
+    if (factions->HasFactionStatus0(owner, m_nation)) return true;
+    const CMANFaction* ownerFaction = factions->GetFaction(owner);
+    return ownerFaction && ownerFaction->HasTreatyWith(m_nation);
+}
+
+void CMANArmy::UpdateLandNeighbours(const C_MANTerritory* territory) {
+    m_landNeighbours.clear();
+    if (!territory) return;
+    for (int i = 0; i < territory->GetNumNeighbours(); ++i) {
+        const int id = territory->GetNeighbour(i);
+        const C_MANTerritory* neighbour = TerritoryOf(id);
+        if (neighbour && !neighbour->IsSeaTerritory()) m_landNeighbours.push_back(id);
+    }
+}
+
+C_MANTerritory* CMANArmy::FindNeighbourTerritoryWithBuilding(int buildingKind) const {
+    const C_MANTerritory* territory = GetTerritory();
+    if (!territory) return nullptr;
+    for (int i = 0; i < territory->GetNumNeighbours(); ++i) {
+        C_MANTerritory* neighbour = TerritoryOf(territory->GetNeighbour(i));
+        if (!neighbour) continue;
+        for (const CMANBuilding* building : neighbour->GetBuildings())
+            if (building && building->GetKind() == buildingKind) return neighbour;
+    }
+    return nullptr;
+}
+
+bool CMANArmy::ResumeMoveToListedTerritory() {
+    if (m_listedTerritId != -1) {
+        m_action = 1;
+        m_destinationTerritId = m_listedTerritId;
+    }
+    return true;
+}
+
+// ---- Path ----------------------------------------------------------------------------------------
+
+int CMANArmy::UpdateMovesLeft() { return m_movesLeft = GetMovesPerTurn() - GetPathLength(); }
+
+int CMANArmy::GetTurnPathIndex() const {
+    const int length = GetPathLength();
+    const int index = static_cast<int>(m_pathIndex) + GetMovesPerTurn();
+    return index < length ? index : length - 1;
+}
+
+void CMANArmy::ResetPathIndexForTurn() {
+    const int length = GetPathLength();
+    const int wanted = GetMovesPerTurn() - 1;
+    m_pathIndex = static_cast<std::uint32_t>(std::max(0, std::min(wanted, length - 1)));
+}
+
+int CMANArmy::GetNextPathStep() const {
+    if (!m_path || m_path->empty()) return -1;
+    const std::size_t index = m_pathIndex + static_cast<std::size_t>(GetMovesPerTurn());
+    return index < m_path->size() ? (*m_path)[index] : m_path->back();
+}
+
+void CMANArmy::SetPath(const MANArmyPath& steps) {
+    if (m_path) *m_path = steps;
+}
+
+void CMANArmy::ReplacePath(std::unique_ptr<MANArmyPath> path) { m_path = std::move(path); }
+
+// ---- Counts --------------------------------------------------------------------------------------
+
+int CMANArmy::GetRepairUpgradeState() const {
+    bool repair = false, upgrade = false;
+    for (const auto& unit : m_units) {
+        if (unit->GetServiceState() == 1) repair = true;
+        if (unit->GetServiceState() == 2) upgrade = true;
+    }
+    return (repair ? 1 : 0) | (upgrade ? 2 : 0);
+}
+
+int CMANArmy::CountUnitsOfType(int unitType) const {
+    return static_cast<int>(std::count_if(m_units.begin(), m_units.end(),
+                                          [unitType](const auto& unit) { return unit->GetUnitType() == unitType; }));
+}
+
+int CMANArmy::CountParatroopers() const {
+    if (IsNavalArmy() || IsAirArmy() || IsBombArmy()) return 0;
+    return CountUnitsOfType(kTypeParatrooper);
+}
+
+int CMANArmy::CountAirTransports(bool onlyLoaded) const {
+    if (!IsAirArmy()) return 0;
+    int count = 0;
+    for (const auto& unit : m_units)
+        if (unit->GetUnitType() == kTypeAirTransport && (!onlyLoaded || !unit->GetTransportedArmies().empty()))
+            ++count;
+    return count;
+}
+
+bool CMANArmy::IsSpyOrVorodanOrGeneral() const {
+    if (IsSpy() || IsVorodan()) return true;
+    return m_units.size() == 1 && m_units.front()->GetUnitType() == kTypeGeneral;
+}
+
+void CMANArmy::CountUnitsByGroup(std::array<int, UNIT_GROUP_COUNT>& counts) const {
+    counts.fill(0);
+    for (const auto& unit : m_units) {
+        if (!unit->GetBattleRecord()) continue;
+        int group = -1;
+        if (GetArmyTypeOfUnitType(unit->GetUnitType(), group)) ++counts[static_cast<std::size_t>(group)];
+    }
+}
+
+CMANBaseUnit* CMANArmy::FindUnitOfGroup(int group) const {
+    for (const auto& unit : m_units) {
+        if (!unit->GetBattleRecord()) continue;
+        int found = -1;
+        if (GetArmyTypeOfUnitType(unit->GetUnitType(), found) && found == group) return unit.get();
+    }
+    return nullptr;
+}
+
+int CMANArmy::CountCharacterUnits() const {
+    return static_cast<int>(
+        std::count_if(m_units.begin(), m_units.end(), [](const auto& unit) { return unit->IsCharacterUnit(); }));
+}
+
+void CMANArmy::ApplyTurnRecovery() {
+    const int medics = CountUnitsOfType(kTypeMedical);
+    const int engineers = CountUnitsOfType(kTypeEngineer);
+    for (const auto& unit : m_units) {
+        if (medics > 0 && unit->GetUnitClass() == 0 && unit->GetLife() < 100.0f)
+            unit->SetLife(unit->GetLife() + static_cast<float>(medics) * kLifeIncrementMedics);
+        if (engineers > 0 && unit->GetUnitClass() == 1 && unit->GetLife() < 100.0f)
+            unit->SetLife(unit->GetLife() + static_cast<float>(engineers) * kLifeIncrementEngis);
+    }
+    AddMorale(kMoraleIncrementPerTurn);
+}
+
+// ---- Merge and split -----------------------------------------------------------------------------
+
+bool CMANArmy::MoveAllUnitsTo(CMANArmy& target) {
+    if (&target == this || target.GetNation() != m_nation) return false;
+    while (!m_units.empty() && target.CanAddUnit()) {
+        std::unique_ptr<CMANBaseUnit> unit;
+        if (!RemoveUnit(m_units.back().get(), true, false, &unit) || !unit) return false;
+        if (!target.AddUnit(unit)) return false;
+    }
+    return m_units.empty();
+}
+
+std::vector<std::unique_ptr<CMANBaseUnit>> CMANArmy::TakeUnits(const std::vector<int>& unitIndexes) {
+    std::vector<std::unique_ptr<CMANBaseUnit>> taken;
+    if (unitIndexes.empty() || unitIndexes.size() >= m_units.size()) return taken;
+    std::vector<CMANBaseUnit*> chosen;
+    for (const int index : unitIndexes) {
+        CMANBaseUnit* unit = GetUnit(index);
+        if (!unit || std::find(chosen.begin(), chosen.end(), unit) != chosen.end()) return taken;
+        chosen.push_back(unit);
+    }
+    for (CMANBaseUnit* unit : chosen) {
+        std::unique_ptr<CMANBaseUnit> released;
+        RemoveUnit(unit, true, false, &released);
+        taken.push_back(std::move(released));
+    }
+    return taken;
+}
+
+// ---- Influence ------------------------------------------------------------------------------------
+
+void CMANArmy::RemoveInfluence() {}
+void CMANArmy::AddInfluence() {}
+
+// ---- Spy order (least) ---------------------------------------------------------------------------
 
 void CMANArmy::SetOrder(int kind, int territoryId) {
     switch (kind) {
@@ -65,18 +805,193 @@ void CMANArmy::SetOrder(int kind, int territoryId) {
         case 3:
         case 6:
         case 14:
-            m_order = kind;
-            m_orderTerritId = territoryId;
+            m_spyOrder = kind;
+            m_spyOrderTerritId = territoryId;
             break;
         default:
             break;
     }
 }
 
-bool CMANArmy::IsFriendlyWithOwner(int owner) const {
-    if (IsSpy() || owner == m_nation) return true;
-    const CMANFactionManager* factions = CMANFactionManager::GetInstancePtr();
-    if (factions->HasFactionStatus0(owner, m_nation)) return true;
-    const CMANFaction* ownerFaction = factions->GetFaction(owner);
-    return ownerFaction && ownerFaction->HasTreatyWith(m_nation);
+// ---- Kinds ---------------------------------------------------------------------------------------
+
+int CMANAirArmy::GetMovesPerTurn() const { return CountUnitsOfType(kTypeFighter) > 0 ? 2 : 4; }
+
+// --- moves (least bodies until ArmyMovement.cpp and ArmyOrderExecution.cpp take them)
+bool CMANArmy::RetreatToPreviousTerritory() { return false; }
+bool CMANArmy::CanMoveInto(const C_MANTerritory* territory) const { return MayEnterTerritory(territory); }
+bool CMANArmy::TryRetreating(bool humanOwner) {
+    (void)humanOwner;
+    return false;
+}
+void CMANArmy::RestorePos() {}
+bool CMANArmy::ArriveAtDestination() { return false; }
+bool CMANArmy::MoveArmy(int territId, const MANArmyPath* route) {
+    (void)territId;
+    (void)route;
+    return false;
+}
+int CMANArmy::CanMoveArmy(int territId) {
+    (void)territId;
+    return 0;
+}
+void CMANArmy::PlanPathTo(int territId) { (void)territId; }
+void CMANArmy::SetAction(int action, int territId) {
+    m_action = action;
+    m_destinationTerritId = territId;
+}
+bool CMANArmy::ProcessNextOrder() { return false; }
+bool CMANArmy::ExecuteTurnAction() { return false; }
+bool CMANArmy::StartMove() { return false; }
+void CMANArmy::ConfirmMoveRegistration() {}
+void CMANArmy::StopMove() {}
+bool CMANArmy::CanPassPathStep(const MANArmyPath& path, int index) const {
+    (void)path;
+    (void)index;
+    return true;
+}
+bool CMANArmy::CanContinuePath() const { return true; }
+bool CMANArmy::IsHeldByStrongerEnemy(int territId) const {
+    (void)territId;
+    return false;
+}
+bool CMANArmy::OrderMoveTo(int territId, const MANArmyPath* route) {
+    (void)territId;
+    (void)route;
+    return false;
+}
+bool CMANArmy::UpdateMove() { return false; }
+bool CMANArmy::ProcessAutomaticUnitMovement() { return false; }
+bool CMANArmy::EndMoveEffects() { return false; }
+void CMANArmy::UpdateFade() {}
+int CMANArmy::BeginMoveAnimation() { return 0; }
+// --- end moves
+
+// ---- Saved layout ----------------------------------------------------------------------------------
+
+void CMANArmy::AfterLoad() { RefreshLeaderUnit(true); }
+
+ZR_CLASS_DESCRIPTION(MANArmyOrder) {
+    SetClassName("MANArmyOrder");
+    SetTypeName("struct MANArmyOrder");
+    AddMember(&MANArmyOrder::kind);
+    AddMember(&MANArmyOrder::turns);
+    AddMember(&MANArmyOrder::target);
+}
+
+namespace {
+
+// The unit list: the count, then per unit its id and vitals (experience, life, morale, petroleum
+// consumption), its character flag and its service state. Reading keeps the units the army was
+// rebuilt with when their ids match and makes the others, so an army restored from its first id
+// reads back whole.
+class CArmyUnitsStep final : public IMemberDescriptor<CMANArmy> {
+public:
+    void Serialize(const CMANArmy& army, CSerializer& archive) const override {
+        const auto& units = army.GetUnits();
+        territoryserial::WriteInt(static_cast<std::int32_t>(units.size()), archive);
+        for (const auto& unit : units) {
+            territoryserial::WriteInt(unit->GetModelId(), archive);
+            m_float.Serialize(unit->GetExperience(), archive);
+            m_float.Serialize(unit->GetLife(), archive);
+            m_float.Serialize(unit->GetMorale(), archive);
+            territoryserial::WriteInt(unit->GetPetroleumConsumption(), archive);
+            m_bool.Serialize(unit->IsCharacterUnit(), archive);
+            territoryserial::WriteInt(unit->GetServiceState(), archive);
+        }
+    }
+    void Unserialize(CMANArmy& army, CSerializer& archive) const override {
+        const std::int32_t count = territoryserial::ReadInt(archive);
+        if (archive.Failed()) return;
+        if (count < 0 || count > CMANArmy::kMaxUnits) {
+            archive.Fail("an army holds more than 16 units");
+            return;
+        }
+        CMANArmyUnitsAccess::Read(army, count, archive, m_float, m_bool);
+    }
+    using IDescriptor<CMANArmy>::Serialize;
+    using IDescriptor<CMANArmy>::Unserialize;
+
+private:
+    CFloatingDataDescriptor m_float;
+    CIntegralDataDescriptor<bool> m_bool;
+};
+
+}  // namespace
+
+void CMANArmyUnitsAccess::Read(CMANArmy& army, int count, CSerializer& archive, const CFloatingDataDescriptor& floats,
+                               const CIntegralDataDescriptor<bool>& bools) {
+    std::vector<std::unique_ptr<CMANBaseUnit>> units;
+    for (int i = 0; i < count; ++i) {
+        const std::int32_t id = territoryserial::ReadInt(archive);
+        float experience = 0.0f, life = 0.0f, morale = 0.0f;
+        bool character = false;
+        floats.Unserialize(experience, archive);
+        floats.Unserialize(life, archive);
+        floats.Unserialize(morale, archive);
+        const std::int32_t petroleum = territoryserial::ReadInt(archive);
+        bools.Unserialize(character, archive);
+        const std::int32_t service = territoryserial::ReadInt(archive);
+        if (archive.Failed()) return;
+        std::unique_ptr<CMANBaseUnit> unit;
+        const std::size_t at = static_cast<std::size_t>(i);
+        if (at < army.m_units.size() && army.m_units[at] && army.m_units[at]->GetModelId() == id)
+            unit = std::move(army.m_units[at]);
+        else
+            unit = std::make_unique<CMANBaseUnit>(id, 0.0f);
+        unit->SetExperience(experience);
+        unit->SetLife(life);
+        unit->SetMorale(morale);
+        unit->SetPetroleumConsumption(petroleum);
+        unit->SetCharacterUnit(character);
+        unit->SetWorkshopState(service);
+        units.push_back(std::move(unit));
+    }
+    army.m_leaderUnit = nullptr;
+    army.m_units = std::move(units);
+    army.RefreshLeaderUnit(true);
+}
+
+ZR_CLASS_DESCRIPTION(CMANArmy) {
+    SetClassName("CMANArmy");
+    AddMember(&CMANArmy::m_idArmy);
+    AddMember(&CMANArmy::m_territId);
+    AddMember(&CMANArmy::m_previousTerritId);
+    AddMember(&CMANArmy::m_previousListedTerritId);
+    AddMember(&CMANArmy::m_nation);
+    AddMember(&CMANArmy::m_destinationTerritId);
+    AddMember(&CMANArmy::m_listedTerritId);
+    AddMember(&CMANArmy::m_orderedDestinationTerritId);
+    AddMember(&CMANArmy::m_action);
+    AddMember(&CMANArmy::m_moveState);
+    AddMember(&CMANArmy::m_alive);
+    AddMember(&CMANArmy::m_moveRegistered);
+    AddMember(&CMANArmy::m_squarePosition);
+    AddMember(&CMANArmy::m_modelPosition);
+    AddMember(&CMANArmy::m_restPosition);
+    AddMember(&CMANArmy::m_pathIndex);
+    AddMember(&CMANArmy::m_moveFinished);
+    AddMember(&CMANArmy::m_placed);
+    AddMember(&CMANArmy::m_orders);
+    AddMember(&CMANArmy::m_checkStay);
+    AddMember(&CMANArmy::m_square);
+    AddMember(&CMANArmy::m_squareTerritId);
+    AddMember(&CMANArmy::m_moveTarget);
+    AddMember(&CMANArmy::m_spareVector);
+    AddMember(&CMANArmy::m_moveDirection);
+    AddMember(&CMANArmy::m_animatedPosition);
+    AddMember(&CMANArmy::m_moveStartTime);
+    AddMember(&CMANArmy::m_targetHeading);
+    AddMember(&CMANArmy::m_heading);
+    AddMember(&CMANArmy::m_movesLeft);
+    AddMember(&CMANArmy::m_alpha);
+    AddMember(&CMANArmy::m_fadeStartTime);
+    AddMember(&CMANArmy::m_fadingIn);
+    AddMember(&CMANArmy::m_fadingOut);
+    AddMember(&CMANArmy::m_shown);
+    AddMember(&CMANArmy::m_transported);
+    AddMember(&CMANArmy::m_boardingTerritId);
+    AddMemberDescriptor(std::make_unique<CArmyUnitsStep>());
+    AddMember(&CMANArmy::m_rank);
+    AddMember(&CMANArmy::m_landNeighbours);
 }

@@ -1,18 +1,26 @@
-// Campaign armies and their units. Least form until the factions-and-armies issue: plain fields
-// that the territory code reads and the tests set, with the operations the territory calls.
+// Campaign armies: up to 16 units of one nation standing in one territory. The army manager owns
+// every army in its slot; everyone else holds a weak reference or the army id. The class is the
+// army's kind (land, air, bomb, naval, spy, hero): there is no kind field, the manager chooses the
+// class from the units it is given (ChooseArmyKind).
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <vector>
 
 #include "Comun/Vector.h"
+#include "Manager/Tables/TerritoryData.h"
+#include "Manager/TerritoryRecords.h"
+#include "Serialization/Descriptor.h"
 
 class C_MANTerritory;
 class CMANFaction;
 struct TF_RTSUnit;
+struct TGlobeData;
 
-// One unit of an army. Least form until the factions-and-armies issue.
+// One unit of an army. Least form until the campaign unit record lands in its own header.
 class CMANBaseUnit {
 public:
     static constexpr int kUnitClassNaval = 4;
@@ -53,6 +61,23 @@ public:
     // Full condition, workshop cleared.
     void Repair();
 
+    // --- army: what the army reads of a unit until the unit record lands
+    float GetLife() const { return m_condition; }
+    void SetLife(float life) { m_condition = life < 0.0f ? 0.0f : (life > 100.0f ? 100.0f : life); }
+    void SetMorale(float morale) { m_morale = morale < 0.0f ? 0.0f : (morale > 100.0f ? 100.0f : morale); }
+    bool IsCharacterUnit() const { return m_hero; }
+    void SetCharacterUnit(bool set) { m_hero = set; }
+    int GetPetroleumConsumption() const { return m_petroleumConsumption; }
+    void SetPetroleumConsumption(int value) { m_petroleumConsumption = value; }
+    int GetServiceState() const { return m_workshopState; }
+    // One eighth of the unit's price, what a turn of upkeep costs.
+    int GetMaintenanceValue() const { return m_maintenanceValue; }
+    void SetMaintenanceValue(int value) { m_maintenanceValue = value; }
+    // Armies carried by this unit (weak: the army manager owns them).
+    std::vector<std::weak_ptr<class CMANArmy>>& GetTransportedArmies() { return m_transported; }
+    const std::vector<std::weak_ptr<class CMANArmy>>& GetTransportedArmies() const { return m_transported; }
+    // --- end army
+
 private:
     int m_modelId = 0;
     float m_experience = 0.0f;
@@ -63,86 +88,308 @@ private:
     int m_workshopState = 0;
     C_MANTerritory* m_workshopTerritory = nullptr;
     int m_upgradeTarget = -1;
+    // --- army
+    int m_petroleumConsumption = 0;
+    int m_maintenanceValue = 0;
+    std::vector<std::weak_ptr<class CMANArmy>> m_transported;
+    // --- end army
 };
 
-// What an army is; decides its class at creation.
+// What an army is: the class the manager creates. Land is the plain CMANArmy.
 enum class EMANArmyKind : std::uint8_t { Land, Naval, Air, Bomb, Spy, Vorodan };
 
-// A campaign army: up to 16 units of one nation standing in a territory. Least form until the
-// factions-and-armies issue.
-class CMANArmy : public std::enable_shared_from_this<CMANArmy> {
+// Unit groups the army counts its units by.
+enum EMANUnitGroup : int {
+    UNIT_GROUP_INFANTRY = 0,
+    UNIT_GROUP_ARMOUR = 1,
+    UNIT_GROUP_ANTITANK = 2,
+    UNIT_GROUP_ANTIAIRCRAFT = 3,
+    UNIT_GROUP_ARTILLERY = 4,
+    UNIT_GROUP_RECONNAISSANCE = 5,
+    UNIT_GROUP_TRANSPORT = 6,
+    UNIT_GROUP_AIRCRAFT = 7,
+    UNIT_GROUP_SHIPS = 8,
+    UNIT_GROUP_ROCKETS = 9,
+    UNIT_GROUP_COUNT = 10
+};
+
+// The unit group of a unit type; leaves group unchanged (and answers false) for the hero (39) and
+// for types outside 0..42.
+bool GetArmyTypeOfUnitType(int unitType, int& group);
+
+// The kind a list of unit ids makes, by the precedence naval > spy > hero > air > bomb > land; ids
+// without a battle table entry count for nothing.
+EMANArmyKind ChooseArmyKind(int unitCount, const int* unitIds);
+
+// One pending order: 0 stay, 1 move to target; other kinds are consumed without effect.
+struct MANArmyOrder : public CSerializable<MANArmyOrder> {
+    std::int32_t kind = 0;
+    std::int32_t turns = 0;
+    std::int32_t target = -1;
+
+    MANArmyOrder() = default;
+    MANArmyOrder(std::int32_t kind_, std::int32_t turns_, std::int32_t target_)
+        : kind(kind_), turns(turns_), target(target_) {}
+    bool operator==(const MANArmyOrder& other) const {
+        return kind == other.kind && turns == other.turns && target == other.target;
+    }
+};
+ZR_DECLARE_CLASS_DESCRIPTION(MANArmyOrder);
+
+class CSerializer;
+class CFloatingDataDescriptor;
+template <class T>
+class CIntegralDataDescriptor;
+
+// Reads the saved unit list into an army (the saved layout's hand-written member).
+struct CMANArmyUnitsAccess {
+    static void Read(class CMANArmy& army, int count, CSerializer& archive, const CFloatingDataDescriptor& floats,
+                     const CIntegralDataDescriptor<bool>& bools);
+};
+
+// A planned route: territory ids, the first the army's own territory.
+using MANArmyPath = std::vector<std::int32_t>;
+
+class CMANArmy : public CSerializable<CMANArmy>, public std::enable_shared_from_this<CMANArmy> {
 public:
     static constexpr int kMaxUnits = 16;
 
-    CMANArmy(int id, int nation, EMANArmyKind kind);
-    virtual ~CMANArmy();
+    // Units are created from the ids in order; ids without a battle table entry are logged and
+    // skipped. experiences may be null.
+    CMANArmy(int id, int territId, TGlobeData* globeData, int nation, int unitCount, const int* unitIds,
+             const float* experiences = nullptr);
+    ~CMANArmy() override;
     CMANArmy(const CMANArmy&) = delete;
     CMANArmy& operator=(const CMANArmy&) = delete;
 
-    int GetIdArmy() const { return m_id; }
-    int GetNation() const { return m_nation; }
-    EMANArmyKind GetKind() const { return m_kind; }
-    // The faction object of the army's nation, null when it does not exist.
-    CMANFaction* GetFaction() const;
+    // The army of the kind's class.
+    static std::shared_ptr<CMANArmy> CreateOfKind(EMANArmyKind kind, int id, int territId, TGlobeData* globeData,
+                                                  int nation, int unitCount, const int* unitIds,
+                                                  const float* experiences = nullptr);
+    // The kind of the army's class.
+    EMANArmyKind GetKind() const;
 
-    virtual bool IsSpy() const { return m_kind == EMANArmyKind::Spy; }
-    virtual bool IsVorodan() const { return m_kind == EMANArmyKind::Vorodan; }
+    // ---- virtual operations, in table order
+    virtual void RemoveDeadUnits();
+    virtual void UpdateAliveState();
+    virtual void SetSquare(const square& place, int territId);
+    virtual const square& GetSquare() const { return m_square; }
+    virtual void SaveLeaderPosition();
+    virtual void RestoreLeaderPosition();
+    virtual int GetNumUnits() const { return static_cast<int>(m_units.size()); }
+    virtual bool CanAddUnit() const { return GetNumUnits() < kMaxUnits; }
+    virtual const std::vector<std::unique_ptr<CMANBaseUnit>>& GetUnits() const { return m_units; }
+    virtual bool SetCarrierUnit(CMANBaseUnit* unit);
+    virtual CMANBaseUnit* GetCarrierUnit() const { return m_carrierUnit; }
+    virtual bool EmbarkArmy(const std::weak_ptr<CMANArmy>& army);
+    virtual bool DisembarkArmyTo(const std::weak_ptr<CMANArmy>& army, int territId);
+    virtual bool DisembarkArmyHere(const std::weak_ptr<CMANArmy>& army);
+    virtual void DisembarkArmies(int territId);
+    virtual void DisembarkArmiesAutomatically();
+    virtual void OnArmyEmbarked(const std::weak_ptr<CMANArmy>& army) { (void)army; }
+    virtual bool CanEmbarkArmy(const std::weak_ptr<CMANArmy>& army) const;
+    virtual bool HasTransportUnit() const;
+    virtual bool IsTransportingArmies() const;
+    virtual bool PerformSpyAction(const std::weak_ptr<CMANArmy>& army) { (void)army; return false; }
+    virtual void SetAlpha(float alpha);
+    virtual void ApplyAlpha();
+    virtual void ShowOpaque();
+    virtual void StartFadeOut();
+    virtual void StartFadeIn();
+    virtual void UpdateVisibility();
+    virtual bool MayEnterTerritory(const C_MANTerritory* territory) const;
+    virtual bool HasLandingAlternative() const { return false; }
+    virtual bool IsSpy() const { return false; }
+    virtual bool IsVorodan() const { return false; }
     virtual bool IsAirArmy() const { return false; }
     virtual bool IsBombArmy() const { return false; }
-    virtual bool IsNavalArmy() const { return m_kind == EMANArmyKind::Naval; }
+    virtual bool IsNavalArmy() const { return false; }
+    virtual int GetMovesPerTurn() const { return 1; }
+    virtual int UpdateMovesLeft();
+    virtual int GetTurnPathIndex() const;
+    virtual bool IsMoveRegistered() const { return m_moveRegistered; }
+    virtual bool HavePath() const { return m_path != nullptr; }
+    virtual std::uint32_t GetPathIndex() const { return m_pathIndex; }
+    virtual int GetPathLength() const { return m_path ? static_cast<int>(m_path->size()) : 0; }
+    virtual const MANArmyPath* GetPath() const { return m_path.get(); }
+    virtual void ResetPathIndexForTurn();
+    virtual int GetNextPathStep() const;
+    virtual int GetPetroleumCost() const;
+    virtual float GetMaintenanceCost() const;
+    virtual float GetAverageLife() const;
+    virtual float GetAverageMorale() const;
+    virtual void AddMorale(float amount);
+    virtual void SetLeaderPosition(const vector3<float>& position);
+    virtual int GetIdArmy() const { return m_idArmy; }
+    virtual int ComputeRank() const;
+    virtual int GetRank() const { return m_rank; }
+    virtual int& GetRankRef() { return m_rank; }
+    // Sum of the units' potentials; for the AI influence (true) naval, hero and spy armies count 0
+    // and air armies one eighth.
+    virtual float GetPotencial(bool forInfluence = false) const;
+    virtual bool AddUnitOfType(int unitId);
+    // Takes ownership on success; on false the caller keeps the unit.
+    virtual bool AddUnit(std::unique_ptr<CMANBaseUnit>& unit);
+    // With destroy the unit is deleted and an army left empty is deleted by the manager; without
+    // it the unit is given back through released (when not null).
+    virtual bool RemoveUnit(CMANBaseUnit* unit, bool hide, bool destroy,
+                            std::unique_ptr<CMANBaseUnit>* released = nullptr);
+    virtual int UpdateRank();
+    virtual void FaceTowards(const vector3<float>& point, bool flag);
+    virtual void SetModelPosition(const vector3<float>& point, bool flag);
+    virtual void UpdateLeaderHook() {}
+    virtual void ResetSquarePosition(bool alsoRest);
+    virtual bool IsAlive() const { return m_alive; }
+    virtual int GetTerritId() const { return m_territId; }
+    virtual int GetPreviousTerritId() const { return m_previousTerritId; }
+    virtual void SetTerritId(int id) { m_territId = id; }
+    virtual void SetPreviousTerritId(int id) { m_previousTerritId = id; }
+    virtual int GetBoardingTerritId() const { return m_boardingTerritId; }
+    virtual void SetBoardingTerritId(int id) { m_boardingTerritId = id; }
+    virtual void SetDestination(int territId) { m_destinationTerritId = territId; }
+    virtual void SetListedTerritId(int id) { m_listedTerritId = id; }
+    virtual int GetListedTerritId() const { return m_listedTerritId; }
+    virtual void SetPreviousListedTerritId(int id) { m_previousListedTerritId = id; }
+    virtual int GetPreviousListedTerritId() const { return m_previousListedTerritId; }
+    virtual C_MANTerritory* GetTerritory() const;
+    virtual C_MANTerritory* GetDestinationTerritory() const;
+    virtual C_MANTerritory* GetListedTerritory() const;
+    virtual bool IsMoving() const { return m_moveState == 1 || m_moveState == 5 || m_moveState == 6; }
+    virtual C_MANTerritory* GetNextPathTerritory() const;
+    virtual void SetNation(int nation) { m_nation = nation; }
+    virtual int GetNation() const { return m_nation; }
+    virtual CMANFaction* GetFaction() const;
+    virtual void SetLeaderUnit(CMANBaseUnit* unit, bool hideOld);
+    virtual CMANBaseUnit* GetLeaderUnit() const { return m_leaderUnit; }
+    virtual vector3<float> GetLeaderPosition() const;
+    virtual const vector3<float>& GetRestPosition() const { return m_restPosition; }
+    virtual void SetRestPosition(const vector3<float>& position) { m_restPosition = position; }
+    virtual int GetMoveState() const { return m_moveState; }
+    virtual void SetMoveState(int state) { m_moveState = state; }
+    virtual bool ResumeMoveToListedTerritory();
+    virtual void ProcessSpyOrder() {}
+    virtual int GetAction() const { return m_action; }
+    virtual int GetDestination() const { return m_destinationTerritId; }
+    virtual int GetOrderedDestination() const { return m_orderedDestinationTerritId; }
+    virtual void ClearPlacedFlag() { m_placed = false; }
+    virtual void SetPlacedFlag() { m_placed = true; }
+    virtual bool IsPlaced() const { return m_placed; }
+    virtual void AddOrder(const MANArmyOrder& order) { m_orders.push_back(order); }
+    virtual void PlayLeaderMoveAnimation() {}
+    virtual void SetShown(bool shown);
+    virtual void SetTransported() { m_transported = true; }
+    virtual void ClearTransported() { m_transported = false; }
+    virtual bool IsTransported() const { return m_transported; }
+    virtual bool IsShown() const { return m_shown; }
+    virtual void PlayLeaderIdleAnimation() {}
+    virtual float GetExperienceBonus() const;
+    virtual CMANBaseUnit* RefreshLeaderUnit(bool refresh);
+    virtual CMANBaseUnit* ChooseLeaderUnit() const;
+    virtual void RunAutomaticTask() {}
+    virtual void UpdateLandNeighbours(const C_MANTerritory* territory);
+    virtual const std::vector<std::int32_t>& GetLandNeighbours() const { return m_landNeighbours; }
 
-    // Sum of the units' combat values; the argument is kept for the callers' shape.
-    virtual float GetPotencial(int mode = 0) const;
+    // --- moves (ArmyMovement.cpp, ArmyOrderExecution.cpp): movement and orders
+    virtual bool RetreatToPreviousTerritory();
+    virtual bool CanMoveInto(const C_MANTerritory* territory) const;
+    virtual bool TryRetreating(bool humanOwner);
+    virtual void RestorePos();
+    virtual bool ArriveAtDestination();
+    virtual bool MoveArmy(int territId, const MANArmyPath* route = nullptr);
+    virtual int CanMoveArmy(int territId);
+    virtual void PlanPathTo(int territId);
+    virtual void SetAction(int action, int territId);
+    virtual bool ProcessNextOrder();
+    virtual bool ExecuteTurnAction();
+    virtual bool StartMove();
+    virtual void ConfirmMoveRegistration();
+    virtual void StopMove();
+    virtual bool CanPassPathStep(const MANArmyPath& path, int index) const;
+    virtual bool CanContinuePath() const;
+    virtual bool IsHeldByStrongerEnemy(int territId) const;
+    virtual bool IsHeldAtDestination() const { return IsHeldByStrongerEnemy(m_destinationTerritId); }
+    virtual bool OrderMoveTo(int territId, const MANArmyPath* route = nullptr);
+    // Look on the globe, Part of the presentation side: kept as plain steps headless.
+    virtual bool UpdateMove();
+    virtual bool ProcessAutomaticUnitMovement();
+    virtual bool EndMoveEffects();
+    virtual void UpdateFade();
+    virtual int BeginMoveAnimation();
+    // --- end moves
 
-    int GetNumUnits() const { return static_cast<int>(m_units.size()); }
-    bool HasRoomForUnit() const { return GetNumUnits() < kMaxUnits; }
-    const std::vector<std::unique_ptr<CMANBaseUnit>>& GetUnits() const { return m_units; }
+    // ---- non-virtual operations
+    int GetTransportUnitType(const std::weak_ptr<CMANArmy>& army) const;
+    CMANBaseUnit* GetUnitById(int unitId) const;
+    bool HasUnit(const CMANBaseUnit* unit) const;
+    int GetRepairUpgradeState() const;
+    int CountParatroopers() const;
+    int CountAirTransports(bool onlyLoaded) const;
+    int CountUnitsOfType(int unitType) const;
+    bool IsSpyOrVorodanOrGeneral() const;
+    void CountUnitsByGroup(std::array<int, UNIT_GROUP_COUNT>& counts) const;
+    CMANBaseUnit* FindUnitOfGroup(int group) const;
+    int CountCharacterUnits() const;
+    C_MANTerritory* FindNeighbourTerritoryWithBuilding(int buildingKind) const;
+    void ApplyTurnRecovery();
+    void SetPath(const MANArmyPath& steps);
+    void ReplacePath(std::unique_ptr<MANArmyPath> path);
+
+    // Moves units to another army. MoveAllUnitsTo: every unit while the target has room; refused
+    // (false, nothing moved) for the army itself, an expired target or another nation; true when
+    // every unit went over. TakeUnits: the listed units (indexes into the unit list) out of the
+    // army, refused (empty, nothing changed) when an index repeats or names no unit, when every
+    // unit would leave or when none is listed.
+    bool MoveAllUnitsTo(CMANArmy& target);
+    std::vector<std::unique_ptr<CMANBaseUnit>> TakeUnits(const std::vector<int>& unitIndexes);
+
+    // Campaign difficulty 0..4 of the game set-up (the shell sets it); a player's consuming units
+    // cost 1 more petroleum at 3 and 2 more at 4.
+    static void SetCampaignDifficulty(int difficulty) { s_campaignDifficulty = difficulty; }
+    static int GetCampaignDifficulty() { return s_campaignDifficulty; }
+
+    // Saved layout hooks: the units are saved by id and vitals (RestoreArmy rebuilds the army from
+    // the first id); after reading, RefreshLeaderUnit(true) runs.
+    void AfterLoad();
+
+    // Carried-army list and the order queue, for the manager and the tests.
+    const std::deque<MANArmyOrder>& GetOrders() const { return m_orders; }
+    std::deque<MANArmyOrder>& GetOrders() { return m_orders; }
+    bool GetCheckStay() const { return m_checkStay; }
+    void SetCheckStay(bool set) { m_checkStay = set; }
+    const vector3<float>& GetSquarePosition() const { return m_squarePosition; }
+    const vector3<float>& GetModelPosition() const { return m_modelPosition; }
+    void SetModelPosition(const vector3<float>& position) { m_modelPosition = position; }
+    int GetSquareTerritId() const { return m_squareTerritId; }
+    float GetAlpha() const { return m_alpha; }
+    int GetMovesLeft() const { return m_movesLeft; }
+    TGlobeData* GetGlobeData() const { return m_globeData; }
+    std::weak_ptr<CMANArmy> GetSelfRef() { return weak_from_this(); }
     // Null outside the unit list.
     CMANBaseUnit* GetUnit(int index) const;
-    // Adds one new unit of the model; false (nothing added) when the army is full.
+
+    // --- least: callers of the earlier army form
+    bool HasRoomForUnit() const { return CanAddUnit(); }
+    // A unit of the id without needing a battle table entry; false when full.
     bool AddUnit(int modelId, float experience = 0.0f);
     // Mean over the units of the whole hundreds of their experience; 0 without units.
     int GetAverageLevel() const;
-    void AddMorale(float amount);
-
-    bool IsPlaced() const { return m_placed; }
+    bool IsFriendlyInTerritory(const C_MANTerritory* territory) const;
+    bool IsFriendlyWithOwner(int owner) const;
     void SetPlaced(bool placed) { m_placed = placed; }
     bool GetNoLandingFlag() const { return m_noLanding != 0; }
     void SetNoLandingFlag(bool set) { m_noLanding = set ? 1 : 0; }
-
-    // Kinds 0 (none), 1, 2, 3 (upgrading), 6 (repairing) and 14 (a spy's counter-espionage) are
-    // taken; any other kind is ignored.
+    // A spy's order: kinds 0, 1, 2, 3, 6 and 14 are taken, others ignored.
     void SetOrder(int kind, int territoryId);
-    int GetOrder() const { return m_order; }
-    int GetOrderTerritory() const { return m_orderTerritId; }
-    // A spy's mission target, not owned.
+    int GetOrder() const { return m_spyOrder; }
+    int GetOrderTerritory() const { return m_spyOrderTerritId; }
+    void SetOrderTerritory(int id) { m_spyOrderTerritId = id; }
     void SetSpyTarget(CMANBaseUnit* unit) { m_spyTarget = unit; }
     CMANBaseUnit* GetSpyTarget() const { return m_spyTarget; }
-
-    int GetTerritId() const { return m_territId; }
-    void SetTerritId(int id) { m_territId = id; }
-    int GetOldTerritId() const { return m_oldTerritId; }
-    void SetOldTerritId(int id) { m_oldTerritId = id; }
-    int GetTransTerritId() const { return m_transTerritId; }
-    void SetTransTerritId(int id) { m_transTerritId = id; }
-    void SetOrderTerritory(int id) { m_orderTerritId = id; }
-    void SetOldOrderTerritory(int id) { m_oldOrderTerritId = id; }
-    int GetOldOrderTerritory() const { return m_oldOrderTerritId; }
-    void SetBeforeTerritId(int id) { m_beforeTerritId = id; }
-    int GetBeforeTerritId() const { return m_beforeTerritId; }
-
-    // The owner of the territory is the army's nation, lists it in relation state 0 or is bound to
-    // it by a treaty; a spy is friendly everywhere.
-    bool IsFriendlyInTerritory(const C_MANTerritory* territory) const;
-    bool IsFriendlyWithOwner(int owner) const;
-
-    // Movement range and the length of the planned path; the remaining range is their difference.
+    // An air army's range and the length of its planned path.
     void SetRange(float range) { m_range = range; }
     void SetPathLength(float length) { m_pathLength = length; }
     float GetRemainingRange() const { return m_range - m_pathLength; }
-
-    const vector3<float>& GetModelPosition() const { return m_modelPosition; }
-    void SetModelPosition(const vector3<float>& position) { m_modelPosition = position; }
+    // --- end least
 
     // --- armymgr (MANArmyTerritory.cpp): unit objects moving between armies (merge, split)
     // The unit at index leaves the list without being destroyed; null outside the list.
@@ -153,31 +400,113 @@ public:
     void InsertUnitAt(int index, std::unique_ptr<CMANBaseUnit> unit);
     // --- end armymgr
 
-private:
-    int m_id;
-    int m_nation;
-    EMANArmyKind m_kind;
-    std::vector<std::unique_ptr<CMANBaseUnit>> m_units;
+protected:
+    friend class CClassDescriptor<CMANArmy>;
+    friend struct CMANArmyUnitsAccess;
+
+    // Removes the army's influence from the AI world state and puts it back.
+    void RemoveInfluence();
+    void AddInfluence();
+    // The leader change of AddUnit with a differing candidate.
+    void ChangeLeader(CMANBaseUnit* candidate);
+
+    // Saved, in this order.
+    std::int32_t m_idArmy;
+    std::int32_t m_territId;
+    std::int32_t m_previousTerritId;
+    std::int32_t m_previousListedTerritId;
+    std::int32_t m_nation;
+    std::int32_t m_destinationTerritId = -1;
+    std::int32_t m_listedTerritId = -1;
+    std::int32_t m_orderedDestinationTerritId = -1;
+    std::int32_t m_action = 0;
+    std::int32_t m_moveState = 0;
+    bool m_alive = true;
+    bool m_moveRegistered = false;
+    vector3<float> m_squarePosition{};
+    vector3<float> m_modelPosition{};
+    vector3<float> m_restPosition{};
+    std::uint32_t m_pathIndex = 0;
+    bool m_moveFinished = false;
     bool m_placed = true;
+    std::deque<MANArmyOrder> m_orders;
+    bool m_checkStay = false;
+    square m_square;
+    std::int32_t m_squareTerritId = -1;
+    vector3<float> m_moveTarget{};
+    vector3<float> m_spareVector{};
+    vector3<float> m_moveDirection{};
+    vector3<float> m_animatedPosition{};
+    std::uint32_t m_moveStartTime = 0;
+    float m_targetHeading = 0.0f;
+    float m_heading = 0.0f;
+    std::int32_t m_movesLeft = 0;
+    float m_alpha = 0.0f;
+    std::uint32_t m_fadeStartTime = 0;
+    bool m_fadingIn = false;
+    bool m_fadingOut = false;
+    bool m_shown = true;
+    bool m_transported = false;
+    std::int32_t m_boardingTerritId = -1;
+    std::vector<std::unique_ptr<CMANBaseUnit>> m_units;
+    std::int32_t m_rank = 0;
+    std::vector<std::int32_t> m_landNeighbours;
+
+    // Not saved.
+    TGlobeData* m_globeData = nullptr;
+    std::unique_ptr<MANArmyPath> m_path;
+    std::int32_t m_moveSoundHandle = -1;
+    CMANBaseUnit* m_leaderUnit = nullptr;
+    CMANBaseUnit* m_carrierUnit = nullptr;
+    // Least members of the spy and air Parts still to come.
     std::uint8_t m_noLanding = 0;
-    int m_order = 0;
+    std::int32_t m_spyOrder = 0;
+    std::int32_t m_spyOrderTerritId = -1;
     CMANBaseUnit* m_spyTarget = nullptr;
-    int m_territId = -1;
-    int m_oldTerritId = -1;
-    int m_transTerritId = -1;
-    int m_orderTerritId = -1;
-    int m_oldOrderTerritId = -1;
-    int m_beforeTerritId = -1;
     float m_range = 0.0f;
     float m_pathLength = 0.0f;
-    vector3<float> m_modelPosition{};
-};
 
-// An army of aircraft (bombers included). Least form until the factions-and-armies issue.
+    static int s_campaignDifficulty;
+};
+ZR_DECLARE_CLASS_DESCRIPTION(CMANArmy);
+
+// Aircraft. Two moves a turn with a fighter, else four.
 class CMANAirArmy : public CMANArmy {
 public:
-    CMANAirArmy(int id, int nation, bool bombers)
-        : CMANArmy(id, nation, bombers ? EMANArmyKind::Bomb : EMANArmyKind::Air) {}
+    using CMANArmy::CMANArmy;
     bool IsAirArmy() const override { return true; }
-    bool IsBombArmy() const override { return GetKind() == EMANArmyKind::Bomb; }
+    int GetMovesPerTurn() const override;
+};
+
+// Rockets and bombs: four moves a turn.
+class CMANBombArmy : public CMANArmy {
+public:
+    using CMANArmy::CMANArmy;
+    bool IsBombArmy() const override { return true; }
+    int GetMovesPerTurn() const override { return 4; }
+};
+
+// Ships; they carry other armies.
+class CMANNavalArmy : public CMANArmy {
+public:
+    using CMANArmy::CMANArmy;
+    bool IsNavalArmy() const override { return true; }
+};
+
+// A spy may enter every territory.
+class CMANSpyArmy : public CMANArmy {
+public:
+    using CMANArmy::CMANArmy;
+    bool IsSpy() const override { return true; }
+    bool MayEnterTerritory(const C_MANTerritory* territory) const override {
+        (void)territory;
+        return true;
+    }
+};
+
+// The hero army.
+class CMANVorodanArmy : public CMANArmy {
+public:
+    using CMANArmy::CMANArmy;
+    bool IsVorodan() const override { return true; }
 };

@@ -117,7 +117,7 @@ TEST_F(FactionsArmiesTest, ArmiesTakeFreeSlotsAndTerritoriesSeeThemGo) {
     EXPECT_EQ(first->GetNumUnits(), 3);
     EXPECT_EQ(first->GetAverageLevel(), 1);  // (1 + 2 + 0) / 3
     EXPECT_FLOAT_EQ(first->GetPotencial(0), 3.0f);
-    EXPECT_TRUE(second->IsAirArmy());
+    EXPECT_FALSE(second->IsAirArmy());  // a bomb army is its own kind
     EXPECT_TRUE(second->IsBombArmy());
     EXPECT_EQ(second->GetTerritId(), 17);
 
@@ -153,7 +153,7 @@ TEST_F(FactionsArmiesTest, ArmyCreationRefusesBadInput) {
 }
 
 TEST_F(FactionsArmiesTest, OrdersOfUnknownKindAreIgnored) {
-    CMANArmy army(4, 1, EMANArmyKind::Spy);
+    CMANSpyArmy army(4, 1, nullptr, 1, 0, nullptr);
     army.SetOrder(6, 12);
     EXPECT_EQ(army.GetOrder(), 6);
     EXPECT_EQ(army.GetOrderTerritory(), 12);
