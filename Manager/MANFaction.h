@@ -1,84 +1,487 @@
-// One campaign faction (a nation 0..46): credits, territories, relations, technologies and raw
-// materials as plain fields. Least form until the factions-and-armies issue.
+// One campaign faction, a nation 0..46: its economy record, raw materials, technologies, research
+// queue, relations and treaties with every nation, armies and territories, automatic-task switches
+// and bonus factors. The faction manager makes one per nation slot.
 #pragma once
 
 #include <array>
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
-class C_MANTerritory;
+#include "Comun/Randomizer.h"
+#include "Manager/CampaignServices.h"
+#include "Serialization/Descriptor.h"
 
-class CMANFaction {
+class C_MANTerritory;
+class CMANArmy;
+class CMANFaction;
+class CMANManagerStrategicResources;
+
+// A technology index 0..40; 42 is the saved placeholder.
+enum class Technology : std::int32_t {};
+
+// The economy record of a faction; the turn economy computes the fields, the faction only holds
+// them. Scripts see it as "MANFactionData" with the quoted names of the economy's table.
+class MANFactionData : public CSerializable<MANFactionData> {
+public:
+    float taxIncomes = 0.0f;
+    float rawMaterialsIncomes = 0.0f;
+    float tradingIncomes = 0.0f;
+    float loansIncomes = 0.0f;
+    float conquestIncomes = 0.0f;
+    float buildingConstructionCost = 0.0f;
+    float unitsConstructionCost = 0.0f;
+    float buildingMaintenanceCost = 0.0f;
+    float unitsMaintenanceCost = 0.0f;
+    float repairCost = 0.0f;
+    float upgradeCost = 0.0f;
+    float unitsTotalCost = 0.0f;
+    float researchCost = 0.0f;
+    float tradingCost = 0.0f;
+    float loansCost = 0.0f;
+    float territoryLosesCost = 0.0f;
+    float propagandaCost = 0.0f;
+    float maneuversCost = 0.0f;
+    float totalIncomes = 0.0f;
+    float totalExpenses = 0.0f;
+    float financialBalance = 0.0f;
+    float previousBalance = 0.0f;
+    float initialCash = 0.0f;
+    float cashFlowForecast = 0.0f;
+    std::int32_t oilProduction = 0;
+    std::int32_t oilConsum = 0;
+    std::int32_t oilBalance = 0;
+    std::int32_t oilTurnForecast = 0;
+    float credits = 0.0f;
+    std::int32_t territoryCount = 0;
+    std::int32_t population = 0;
+    float averageAffinity = 0.0f;
+    std::int32_t territoryFixedSum = 0;
+    float armyPotential = 0.0f;
+    std::int32_t unitCount = 0;
+    float unitValueSum = 0.0f;
+    std::int32_t generalCount = 0;
+    std::int32_t specialUnitCount = 0;
+    std::int32_t infantryCount = 0;
+    std::int32_t vehicleCount = 0;
+    std::int32_t aerialCount = 0;
+    std::int32_t navalCount = 0;
+    std::int32_t bombCount = 0;
+    std::int32_t buildingCount = 0;
+    float buildingUpkeep = 0.0f;
+    float settledCash = 0.0f;
+};
+
+// The economy as it stood at the end of the last turn, shown beside the current values.
+class BeforeTurndata : public CSerializable<BeforeTurndata> {
+public:
+    float taxIncomes = 0.0f;
+    float rawMaterialsIncomes = 0.0f;
+    float tradingIncomes = 0.0f;
+    float loansIncomes = 0.0f;
+    float conquestIncomes = 0.0f;
+    float buildingConstructionCost = 0.0f;
+    float unitsConstructionCost = 0.0f;
+    float buildingMaintenanceCost = 0.0f;
+    float unitsMaintenanceCost = 0.0f;
+    float repairCost = 0.0f;
+    float upgradeCost = 0.0f;
+    float unitsTotalCost = 0.0f;
+    float researchCost = 0.0f;
+    float tradingCost = 0.0f;
+    float loansCost = 0.0f;
+    float territoryLosesCost = 0.0f;
+    float totalIncomes = 0.0f;
+    float totalExpenses = 0.0f;
+    float financialBalance = 0.0f;
+    float settledCash = 0.0f;
+    float expectedCredits = 0.0f;
+};
+
+// A group of connected territories of the faction.
+class MANTerritoryZone : public CSerializable<MANTerritoryZone> {
+public:
+    MANTerritoryZone(std::int32_t a = 0, std::int32_t b = 0) : first(a), second(b) {}
+    std::int32_t first;
+    std::int32_t second;
+};
+
+// The relation record towards one nation: state (0 alliance, 1 peace, 2 truce, 3 war), attitude
+// level, attitude and the agreement flags 1..6 of the treaty kinds 13..18. Least form: the
+// diplomacy rules come later.
+class FactionRelationship : public CSerializable<FactionRelationship> {
+public:
+    std::int32_t factionStatus = 1;
+    std::int32_t zrStatus = 2;
+    std::int32_t attitude = 75;
+    bool flags[6] = {};
+};
+
+// One treaty with a partner nation. Least form: the treaty rules come later.
+class TTreaty : public CSerializable<TTreaty> {
+public:
+    std::int32_t kind = 0;
+    std::int32_t partner = 0;
+    std::string date;
+};
+
+// One technology under research. Least form: the research rules come later.
+class TechnologyElem : public CSerializable<TechnologyElem> {
+public:
+    std::int32_t technology = 0;
+    std::int32_t turns = 0;
+};
+
+// The per-turn seam to the economy, bookkeeping and army rules that the faction and its manager
+// call. The default keeps the plain lists (territories, armies, building counts) and answers as a
+// faction with no economy would; the economy code and tests set their own.
+class IFactionTurnRules {
+public:
+    virtual ~IFactionTurnRules() = default;
+    // Economy of the turn.
+    virtual void RefreshTurnState(CMANFaction& faction, bool campaignStart);
+    virtual void UpdatePetroleumStock(CMANFaction& faction);
+    virtual void CloseTurnEconomy(CMANFaction& faction);
+    // Bookkeeping.
+    virtual void GainTerritory(CMANFaction& faction, C_MANTerritory* territory, bool conquest, bool report);
+    virtual void LoseTerritory(CMANFaction& faction, C_MANTerritory* territory, bool loss);
+    virtual void AddArmy(CMANFaction& faction, const std::shared_ptr<CMANArmy>& army);
+    virtual void RemoveArmy(CMANFaction& faction, const CMANArmy* army);
+    // False refuses the move for lack of petroleum.
+    virtual bool RegisterArmyMove(CMANFaction& faction, CMANArmy* army);
+    virtual void UnregisterArmyMove(CMANFaction& faction, CMANArmy* army);
+    virtual void AddBuilding(CMANFaction& faction, int kind);
+    virtual void RemoveBuilding(CMANFaction& faction, int kind);
+    // Army steps of the turn phases.
+    virtual bool IsArmyAlive(const CMANArmy& army);
+    virtual void ProcessSpyOrder(CMANArmy& army);
+    // True once the army has finished its turn action (it then moves its faction's cursor on).
+    virtual bool ExecuteTurnAction(CMANArmy& army);
+    virtual void ArriveAtDestination(CMANArmy& army);
+    // The per-faction choice of actions.
+    virtual void ActionSelection(CMANFaction& faction);
+
+    // The process-wide rules; never null. Null puts the default back.
+    static IFactionTurnRules& Get();
+    static void Set(IFactionTurnRules* rules);
+};
+
+class CMANFaction : public CSerializable<CMANFaction> {
 public:
     static constexpr int kNationCount = 47;
+    static constexpr int kMainNations = 7;
+    static constexpr int kNobody = 46;
     static constexpr int kTechnologyCount = 41;
     static constexpr int kRawMaterialCount = 15;
     static constexpr int kBuildingKindCount = 30;
     static constexpr int kRawMaterialPetroleum = 9;
-    // No relation listed towards a nation.
+    static constexpr int kUnitCategories = 10;  // MAX_MAN_UNIT_TYPES
+    static constexpr int kNoCategory = 11;
+    static constexpr int kBonusFactors = 20;
+    static constexpr int kBuildingGroups = 7;
+    static constexpr int kTerritorySlots = 601;
+    static constexpr int kTechnologyTagStart = 42;
+    static constexpr int kResearchBuildingKind = 15;
+    static constexpr int kRadarBuildingKind = 13;
+    static constexpr int kSyntheticRubberTech = 11;
+    // GetFactionStatus of a nation outside 0..46.
     static constexpr int kNoRelation = -1;
 
-    explicit CMANFaction(int nation);
+    using ArmyHandle = std::weak_ptr<CMANArmy>;
+    using TerritoryValue = std::pair<C_MANTerritory*, std::int32_t>;
 
+    explicit CMANFaction(int nation);
+    ~CMANFaction();
+    CMANFaction(const CMANFaction&) = delete;
+    CMANFaction& operator=(const CMANFaction&) = delete;
+
+    // ---- Identity
     int GetNation() const { return m_nation; }
-    // Below 7 for the seven playable nations.
+    int GetNameTextId() const { return m_nameTextId; }
+    int GetSecondNameTextId() const { return 13000 + m_nation; }
+    bool IsMainNation() const { return m_nation < kMainNations; }
+    // Kept for the territory code: below 7 for the playable nations.
     int GetNationKind() const { return m_nation; }
     bool IsDefeated() const { return m_defeated; }
     void SetDefeated(bool defeated) { m_defeated = defeated; }
-    bool IsControledByOnePlayer() const { return m_controledByPlayer; }
-    void SetControledByOnePlayer(bool byPlayer) { m_controledByPlayer = byPlayer; }
-    bool IsMultiplayerActive() const { return false; }
+    // A minor nation lives while it owns territories, a playable one until defeated.
+    bool IsAlive() const;
+    bool IsLocalPlayer() const { return m_isLocalPlayer; }
+    void SetLocalPlayer(bool local) { m_isLocalPlayer = local; }
+    bool IsControledByOnePlayer() const;
+    // Kept for tests that play a nation without a network game.
+    void SetControledByOnePlayer(bool byPlayer) { m_isLocalPlayer = byPlayer; }
+    bool IsMultiplayerActive() const;
+    // 0..1 from the faction's own generator.
+    float GetRandomFloat();
+    CRandomizer& GetRandomizer() { return m_randomizer; }
 
-    float GetCredits() const { return m_credits; }
-    void AddCredits(float amount) { m_credits += amount; }
-    float* GetRepairExpenses() { return &m_repairExpenses; }
-    float* GetUpgradeExpenses() { return &m_upgradeExpenses; }
+    // ---- Money and economy
+    MANFactionData& GetFactionData() { return m_data; }
+    const MANFactionData& GetFactionData() const { return m_data; }
+    BeforeTurndata& GetBeforeTurnData() { return m_beforeTurnData; }
+    const BeforeTurndata& GetBeforeTurnData() const { return m_beforeTurnData; }
+    float GetCredits() const { return m_data.credits; }
+    // Also sets initialCash to the new credits.
+    void AddCredits(float amount);
+    std::int32_t GetPetroleum() const { return m_rawMaterials[kRawMaterialPetroleum]; }
+    void AddPetroleum(std::int32_t amount);
+    std::int32_t* GetPetroleumAddress() { return &m_rawMaterials[kRawMaterialPetroleum]; }
+    float* GetBuildingConstructionExpenses() { return &m_data.buildingConstructionCost; }
+    float* GetUnitsConstructionExpenses() { return &m_data.unitsConstructionCost; }
+    float* GetRepairExpenses() { return &m_data.repairCost; }
+    float* GetUpgradeExpenses() { return &m_data.upgradeCost; }
+    std::int32_t* GetTerritoryCountAddress() { return &m_data.territoryCount; }
+    std::int32_t* GetUnitCountAddress() { return &m_data.unitCount; }
+    std::int32_t* GetGeneralCountAddress() { return &m_data.generalCount; }
+    // Conquest income, territory-loss cost and both construction spendings back to 0.
+    void ClearTurnFields();
+    // ARGB of the mean affinity: blue 200 when negative, else black.
+    std::uint32_t GetAverageAffinityColor() const;
+    float GetAverageTaxRate() const { return m_averageTaxRate; }
+    // Mean of the owned territories' tax rates; unchanged without territories.
+    void RefreshAverageTaxRate();
+    bool IsBankrupt() const { return m_bankrupt; }
+    void SetBankrupt(bool bankrupt) { m_bankrupt = bankrupt; }
 
-    // Relation state 0..3 towards a nation, kNoRelation when none is listed; nations outside
-    // 0..46 have none and are not stored.
-    int GetRelationState(int nation) const;
-    void SetRelationState(int nation, int state);
-    bool IsFactionStatus3With(int nation) const { return GetRelationState(nation) == 3; }
-    // Whether a treaty of this faction lets the nation pass.
-    bool HasTreatyWith(int nation) const;
-    void SetTreatyWith(int nation, bool treaty);
-
+    // ---- Raw materials and technologies
+    // False outside 0..14; rubber (14) also with the synthetic rubber technology.
+    bool HasRawMaterial(int rawMaterial) const;
+    int GetAvailableRawMaterialCount() const;
+    std::int32_t GetRawMaterialAmount(int rawMaterial) const;
+    void SetRawMaterialAmount(int rawMaterial, std::int32_t amount);
+    bool GetRawMaterialFlag() const { return m_rawMaterialFlag; }
+    void SetRawMaterialFlag(bool flag) { m_rawMaterialFlag = flag; }
+    const std::vector<std::string>& GetRawMaterialNames() const { return m_rawMaterialNames; }
     bool HasTechnology(int technology) const;
     void SetTechnology(int technology, bool held);
-    bool HasRawMaterial(int rawMaterial) const;
-    float GetRawMaterialAmount(int rawMaterial) const;
-    void SetRawMaterialAmount(int rawMaterial, float amount);
+    int GetTechnologyCount() const;
+    bool IsGlobalAutomaticTechResearch() const { return m_autoResearch; }
+    void SetGlobalAutomaticTechResearchOn() { m_autoResearch = true; }
+    void SetGlobalAutomaticTechResearchOff() { m_autoResearch = false; }
+    bool GetAutoBuildings() const { return m_autoBuildings; }
+    bool GetAutoArmies() const { return m_autoArmies; }
+    bool GetAutoTaxes() const { return m_autoTaxes; }
+    float GetBonusFactor(int index) const;
+    float GetResearchLevelRate() const { return m_researchLevelRate; }
+    void SetResearchLevelRate(float rate);
+    int GetIdResearchBuilding() const { return kResearchBuildingKind; }
 
-    // The territories the faction owns, in the order they were added; no duplicates.
+    // ---- Relations
+    const FactionRelationship* GetRelation(int nation) const;
+    FactionRelationship* GetRelation(int nation);
+    // FactionStatus 0..3 towards the nation; kNoRelation outside 0..46.
+    int GetFactionStatus(int nation) const;
+    void SetFactionStatus(int nation, int state);
+    // The attitude level (ZRStatus) towards the nation; kNoRelation outside 0..46.
+    int GetRelationState(int nation) const;
+    int GetAttitudeTowards(int nation) const;
+    // Agreement flag 1..6 (treaty kinds 13..18); other numbers are ignored.
+    void SetAgreementFlag(int nation, int flag, bool on);
+    bool GetAgreementFlag(int nation, int flag) const;
+    bool IsFactionStatus3With(int nation) const { return GetFactionStatus(nation) == 3; }
+    // The nation ids in the state, in id order.
+    std::vector<int> GetNationsInStatus(int state) const;
+    bool IsInStatusList(int state, int nation) const { return GetFactionStatus(nation) == state; }
+    int GetPlayableAlliesCount() const;
+    int GetLivingEnemiesCount(bool minorStart, bool playableEnd) const;
+    float GetDiplomacyFactor(bool plusHalf) const { return m_diplomacyFactor + (plusHalf ? 0.5f : 0.0f); }
+    void AddDiplomacyFactor(float amount);
+    void SubDiplomacyFactor(float amount);
+    int AIMustGiveMoneyToAllied() const;
+    // Passage granted by this faction to the nation. Least form until the treaties come.
+    bool HasTreatyWith(int nation) const;
+    void SetTreatyWith(int nation, bool treaty);
+    std::vector<std::vector<TTreaty>>& GetTreatyLists() { return m_treatyLists; }
+    std::deque<TechnologyElem>& GetResearchQueue() { return m_researchQueue; }
+
+    // ---- Territories
+    const std::vector<C_MANTerritory*>& GetTerritoryList() const { return m_territories; }
     const std::vector<C_MANTerritory*>& GetTerritories() const { return m_territories; }
-    int GetNumTerritories() const { return static_cast<int>(m_territories.size()); }
+    int GetTerritoryNumber() const { return static_cast<int>(m_territories.size()); }
+    int GetNumTerritories() const { return GetTerritoryNumber(); }
+    bool IsTerritOwner(int territoryId) const;
+    // Plain list upkeep, no economy: no duplicates, order of arrival.
     void AddTerritory(C_MANTerritory* territory);
     void RemoveTerritory(C_MANTerritory* territory);
     bool HasTerritory(const C_MANTerritory* territory) const;
+    bool IsTerritoryLost() const { return m_territoryLost; }
+    void SetTerritoryLost(bool lost) { m_territoryLost = lost; }
+    C_MANTerritory* GetCapital() const { return m_capital; }
+    void SetCapital(C_MANTerritory* capital);
+    C_MANTerritory* GetHeadquartersTerritory() const { return m_headquartersTerritory; }
+    // Takes the headquarters building off the previous territory; null changes nothing.
+    void SetHeadquartersTerritory(C_MANTerritory* territory);
+    float GetPotencialAroundTerritory(const C_MANTerritory* territory) const;
+    std::vector<C_MANTerritory*>& GetBorderTerritories() { return m_borderTerritories; }
+    std::vector<C_MANTerritory*>& GetFrontTerritories() { return m_frontTerritories; }
+    std::vector<MANTerritoryZone>& GetZones() { return m_zones; }
+    std::vector<std::int32_t>& GetTerritoryMap() { return m_territoryMap; }
+    // Fog of war: own, allied, neighbouring and spied territories (B) and radar cover (A).
+    void RebuildVisibleTerritories();
+    const std::vector<C_MANTerritory*>& GetVisibleTerritoriesA() const { return m_visibleTerritoriesA; }
+    const std::vector<C_MANTerritory*>& GetVisibleTerritoriesB() const { return m_visibleTerritoriesB; }
+    bool IsVisibleB(const C_MANTerritory* territory) const;
+    bool IsRadarCovered(int territoryId) const;
 
-    // Count of buildings of each kind 0..29 the faction has; kinds outside are ignored.
+    // ---- Buildings
     int GetBuildingCount(int kind) const;
     void AddBuildingCount(int kind, int delta);
+    int GetResearchCentreCount() const { return m_researchCentreCount; }
+    int GetResearchCentreChanges() const { return m_researchCentreChanges; }
+    std::vector<int>& GetPossibleBuildingGroup(int group);
+    bool HasPossibleBuildingGroup(int group) const;
+    // Group 0; logs its length.
+    const std::vector<int>& GetPossibleFactoriesToBuild();
 
-    // The two per-turn sorted lists of values (unique).
+    // ---- Armies and units
+    std::vector<ArmyHandle>& GetArmies() { return m_armies; }
+    const std::vector<ArmyHandle>& GetArmies() const { return m_armies; }
+    std::vector<ArmyHandle>& GetSpyArmies() { return m_spyArmies; }
+    int GetArmiesNumber() const { return static_cast<int>(m_armies.size()); }
+    int GetNumSpies() const { return static_cast<int>(m_spyArmies.size()); }
+    bool IsArmyInFaction(const CMANArmy* army) const;
+    std::shared_ptr<CMANArmy> GetVorodanArmy() const { return m_vorodanArmy.lock(); }
+    void SetVorodanArmy(const std::shared_ptr<CMANArmy>& army) { m_vorodanArmy = army; }
+    // Position of the action and move phases in `armies`; equal to its length when done.
+    std::size_t GetArmyCursor() const { return m_armyCursor; }
+    void SetArmyCursor(std::size_t cursor) { m_armyCursor = cursor; }
+    void ResetArmyCursor() { m_armyCursor = 0; }
+    bool IsArmyCursorAtEnd() const { return m_armyCursor >= m_armies.size(); }
+    void AdvanceArmyCursor();
+    // Detaches the spy armies that died this turn.
+    void DetachDeadSpyArmies();
+    const std::vector<int>& GetFactionArmiesNumber() const { return m_unitCategoryCounts; }
+    std::vector<int>& GetUnitCategoryCounts() { return m_unitCategoryCounts; }
+    bool CanBuildArmies() const;
+    bool CanBuildCategory(int category) const;
+    // Counts the army's units into the categories the faction can field.
+    void CountArmyUnits(const CMANArmy& army);
+    const std::vector<int>& GetPossibleUnitTypesToBuild() const { return m_availableCategories; }
+    void RefreshAvailableCategories();
+    // The category 0..9 of a battle unit type, 11 for none.
+    static int GetUnitCategory(int unitType);
+    // The faction's unit id range and walk: -1/-2 for nobody.
+    int GetFirstUnitId() const;
+    int GetLastUnitId() const;
+    int GetNextUnitId(int id) const;
+    bool IsUnitIdOfFaction(int id) const;
+    int GetSpyUnitModel() const { return 980 + m_nation; }
+    int GetLastGeneralTurn() const { return m_lastGeneralTurn; }
+    void SetLastGeneralTurn(int turn) { m_lastGeneralTurn = turn; }
+
+    // ---- War entry
+    bool IsAwaitingWarEntry() const { return m_awaitingWarEntry; }
+    void SetAwaitingWarEntry(bool awaiting) { m_awaitingWarEntry = awaiting; }
+    int GetWarEntryDay() const { return m_warEntryDay; }
+    int GetWarEntryMonth() const { return m_warEntryMonth; }
+    int GetWarEntryYear() const { return m_warEntryYear; }
+
+    // ---- The per-turn warnings: nations at peace (A) and in truce (B), sorted, unique
     void UpdateTurnTerritoryListA(int value);
     void UpdateTurnTerritoryListB(int value);
     bool IsInTurnTerritoryListA(int value) const;
     bool IsInTurnTerritoryListB(int value) const;
     void ClearTurnTerritoryLists();
 
+    CMANManagerStrategicResources* GetStrategicResources() const { return m_strategicResources; }
+
+    // --- economy (FactionEconomy.cpp, FactionBookkeeping.cpp): declarations go here
+    // --- end economy
+
 private:
-    int m_nation;
-    bool m_defeated = false;
-    bool m_controledByPlayer = false;
-    float m_credits = 0.0f;
-    float m_repairExpenses = 0.0f;
-    float m_upgradeExpenses = 0.0f;
-    std::array<int, kNationCount> m_relations;
-    std::array<bool, kNationCount> m_treaties{};
-    std::array<bool, kTechnologyCount> m_technologies{};
-    std::array<float, kRawMaterialCount> m_rawMaterials{};
-    std::array<int, kBuildingKindCount> m_buildingCounts{};
+    friend class CClassDescriptor<CMANFaction>;
+    friend struct FactionTestAccess;
+
+    void InitRelations();
+    void InitWarEntryDate();
+
+    FactionRelationship m_relations[kNationCount];
+    std::vector<std::vector<TTreaty>> m_treatyLists;
+    std::deque<TechnologyElem> m_researchQueue;
+    MANFactionData m_data;
+    BeforeTurndata m_beforeTurnData;
+    std::int32_t m_nation;
+    std::int32_t m_nameTextId;
+    std::int32_t m_rawMaterials[kRawMaterialCount] = {};
+    bool m_technologies[kTechnologyCount] = {};
+    bool m_autoBuildings = false;
+    bool m_autoArmies = false;
+    bool m_autoTaxes = false;
+    bool m_autoResearch = false;
+    std::vector<int> m_buildingCounts;
+    std::int32_t m_researchPointsPerTurn = 0;
+    Technology m_technologyTag{kTechnologyTagStart};
+    std::int32_t m_highestTechnologyLevel = 0;
+    float m_researchLevelRate = 1.0f;
+    std::int32_t m_queuedResearchTurns = 0;
+    std::int32_t m_queuedResearchCost = 0;
+    std::int32_t m_researchCentreChanges = 0;
+    std::int32_t m_researchCentreCount = 0;
+    bool m_territoryLost = false;
+    void* m_rawMaterialListWidget = nullptr;  // interface list, not owned
+    std::vector<std::string> m_rawMaterialNames;
+    std::vector<ArmyHandle> m_armies;
+    std::vector<ArmyHandle> m_spyArmies;
+    ArmyHandle m_vorodanArmy;
+    std::vector<int> m_unitCategoryCounts;
     std::vector<C_MANTerritory*> m_territories;
-    std::vector<int> m_turnListA;
-    std::vector<int> m_turnListB;
+    std::vector<MANTerritoryZone> m_zones;
+    C_MANTerritory* m_capital = nullptr;
+    C_MANTerritory* m_capitalCopy = nullptr;
+    C_MANTerritory* m_headquartersTerritory = nullptr;
+    std::vector<C_MANTerritory*> m_borderTerritories;
+    std::vector<C_MANTerritory*> m_frontTerritories;
+    std::vector<C_MANTerritory*> m_visibleTerritoriesA;
+    std::vector<C_MANTerritory*> m_visibleTerritoriesB;
+    std::vector<std::int32_t> m_territoryGatherA;
+    std::vector<std::int32_t> m_territoryGatherB;
+    std::map<int, std::vector<C_MANTerritory*>> m_unitPlaces;
+    std::map<int, std::vector<C_MANTerritory*>> m_buildingPlaces;
+    std::array<std::vector<int>, kBuildingGroups> m_possibleBuildingGroups;
+    std::vector<C_MANTerritory*> m_whereBuildingResult;
+    std::vector<int> m_availableCategories;
+    std::size_t m_armyCursor = 0;
+    std::unique_ptr<IFactionAIModel> m_aiModel;
+    std::vector<TerritoryValue> m_borderValues;
+    std::vector<TerritoryValue> m_enemyBorderWithArmies;
+    std::vector<TerritoryValue> m_enemyBorderWithoutArmies;
+    std::vector<int> m_nonAvailableRawMaterials;
+    std::vector<int> m_nonAvailableTechnologies;
+    std::vector<int> m_negotiationPartners;
+    std::vector<std::int32_t> m_territoryMap;
+    bool m_isLocalPlayer = false;
+    CMANManagerStrategicResources* m_strategicResources = nullptr;  // owned; saved as a pointer
+    bool m_defeated = false;
+    std::int32_t m_lastGeneralTurn = 0;
+    float m_diplomacyFactor = 0.5f;
+    float m_bonusFactors[kBonusFactors];
+    bool m_awaitingWarEntry = false;
+    std::int32_t m_warEntryDay = 0;
+    std::int32_t m_warEntryMonth = 0;
+    std::int32_t m_warEntryYear = 0;
+    CRandomizer m_randomizer;
+    bool m_rawMaterialFlag = false;
+    float m_averageTaxRate = 0.6f;
+    bool m_bankrupt = false;
+    float m_pendingCreditsA = 0.0f;
+    float m_pendingCreditsB = 0.0f;
+    // Nations at peace (A) and in truce (B) warned about this turn.
+    std::vector<int> m_peaceWarnings;
+    std::vector<int> m_truceWarnings;
+    std::int32_t m_researchCarry = 0;
+    // Passage treaties until the treaty rules come.
+    std::array<bool, kNationCount> m_passage{};
 };
+
+ZR_DECLARE_CLASS_DESCRIPTION(MANFactionData);
+ZR_DECLARE_CLASS_DESCRIPTION(BeforeTurndata);
+ZR_DECLARE_CLASS_DESCRIPTION(MANTerritoryZone);
+ZR_DECLARE_CLASS_DESCRIPTION(FactionRelationship);
+ZR_DECLARE_CLASS_DESCRIPTION(TTreaty);
+ZR_DECLARE_CLASS_DESCRIPTION(TechnologyElem);
+ZR_DECLARE_CLASS_DESCRIPTION(CMANFaction);

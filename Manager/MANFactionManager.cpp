@@ -1,48 +1,135 @@
 #include "Manager/MANFactionManager.h"
 
+#include <algorithm>
+
+#include "Manager/MANArmy.h"
+#include "Manager/MANArmyManager.h"
+#include "Manager/MANGlobeTerritories.h"
 #include "Manager/MANTerritory.h"
+#include "Manager/Turn.h"
+#include "Manager/Tables/ConstantsLoader.h"
+#include "Serialization/Serialization.h"
+#include "Shell/Config/Config.h"
 #include "Shell/Services/Log.h"
 
+namespace {
+
+IFactionArmyControl g_defaultArmyControl;
+IFactionArmyControl* g_armyControl = &g_defaultArmyControl;
+
+bool InNationRange(int nation) { return nation >= 0 && nation < CMANFaction::kNationCount; }
+
+C_MANTerritory* TerritoryOfId(int id) {
+    if (!CMANGlobeTerritories::IsCreated()) return nullptr;
+    return CMANGlobeTerritories::GetInstancePtr()->GetTerritPtr(id);
+}
+
+}  // namespace
+
+// ---- Army control seam --------------------------------------------------------------------------
+
+IFactionArmyControl& IFactionArmyControl::Get() { return *g_armyControl; }
+void IFactionArmyControl::Set(IFactionArmyControl* control) { g_armyControl = control ? control : &g_defaultArmyControl; }
+
+void IFactionArmyControl::DetachArmy(CMANArmy* army) {
+    if (army) CMANArmyManager::GetInstancePtr()->DetachArmy(army);
+}
+
+void IFactionArmyControl::DeleteArmy(CMANArmy* army) {
+    if (army) CMANArmyManager::GetInstancePtr()->DeleteArmy(army);
+}
+
+void IFactionArmyControl::DeleteVorodanArmy(int nation) {
+    const CMANFaction* faction = CMANFactionManager::GetInstancePtr()->GetFaction(nation);
+    if (!faction) return;
+    if (const auto hero = faction->GetVorodanArmy()) DeleteArmy(hero.get());
+}
+
+// ---- Slots --------------------------------------------------------------------------------------
+
 CMANFactionManager::CMANFactionManager() = default;
-CMANFactionManager::~CMANFactionManager() = default;
+
+CMANFactionManager::~CMANFactionManager() {
+    for (auto& faction : m_factions) {
+        delete faction;
+        faction = nullptr;
+    }
+}
+
+void CMANFactionManager::CreateFactions() {
+    for (int i = 0; i < kNationCount; ++i) {
+        delete m_factions[i];
+        m_factions[i] = new CMANFaction(i);
+    }
+    m_viewNation = C_Config::GetInstancePtr()->BANDO;
+}
 
 CMANFaction* CMANFactionManager::GetFaction(int nation) const {
-    if (nation < 0 || nation >= kNationCount) return nullptr;
-    return m_factions[static_cast<std::size_t>(nation)].get();
+    return InNationRange(nation) ? m_factions[nation] : nullptr;
 }
 
 CMANFaction* CMANFactionManager::CreateFaction(int nation) {
-    if (nation < 0 || nation >= kNationCount) return nullptr;
-    auto& slot = m_factions[static_cast<std::size_t>(nation)];
-    if (!slot) slot = std::make_unique<CMANFaction>(nation);
-    return slot.get();
+    if (!InNationRange(nation)) return nullptr;
+    CMANFaction*& slot = m_factions[nation];
+    if (!slot) slot = new CMANFaction(nation);
+    return slot;
 }
 
 void CMANFactionManager::DeleteFaction(int nation) {
-    if (nation >= 0 && nation < kNationCount) m_factions[static_cast<std::size_t>(nation)].reset();
+    if (!InNationRange(nation)) return;
+    delete m_factions[nation];
+    m_factions[nation] = nullptr;
 }
 
 void CMANFactionManager::Clear() {
-    for (auto& faction : m_factions) faction.reset();
+    for (int i = 0; i < kNationCount; ++i) DeleteFaction(i);
     m_fixedData.Clear();
     m_intrusions.clear();
-    m_playerNation = -1;
     m_spectator = false;
+    m_viewNation = 0;
+    m_territoryCounter = 1;
+    s_lastPanelIndex = -1;
+    s_panelWaitStart = 0;
 }
+
+// ---- Player -------------------------------------------------------------------------------------
+
+CMANFaction* CMANFactionManager::GetPlayerFaction() const {
+    for (int i = 0; i < kMainNations; ++i)
+        if (CMANFaction* f = m_factions[i]; f && f->IsLocalPlayer()) return f;
+    return nullptr;
+}
+
+int CMANFactionManager::GetPlayerFactionIndex() const {
+    const CMANFaction* player = GetPlayerFaction();
+    return player ? player->GetNation() : -1;
+}
+
+void CMANFactionManager::SetPlayerFactionIndex(int nation) {
+    for (int i = 0; i < kNationCount; ++i)
+        if (CMANFaction* f = m_factions[i]) f->SetLocalPlayer(i == nation);
+    if (nation >= 0 && nation < kMainNations) CreateFaction(nation)->SetLocalPlayer(true);
+}
+
+int CMANFactionManager::GetViewFactionIndex() const {
+    if (m_spectator) return kSpectatorView;
+    return C_Config::GetInstancePtr()->PRUEBAS ? m_viewNation : GetPlayerFactionIndex();
+}
+
+// ---- Relations ----------------------------------------------------------------------------------
 
 bool CMANFactionManager::HasFactionStatus0(int a, int b) const {
     if (a == b) return true;
-    const CMANFaction* faction = GetFaction(a);
-    return faction && faction->GetRelationState(b) == 0;
+    return HasStatus(a, b, 0);
 }
 
 bool CMANFactionManager::HasStatus(int a, int b, int state) const {
     const CMANFaction* faction = GetFaction(a);
-    return faction && GetFaction(b) && faction->GetRelationState(b) == state;
+    return faction && GetFaction(b) && faction->GetFactionStatus(b) == state;
 }
 
 void CMANFactionManager::SetRelationState(int a, int b, int state) {
-    if (CMANFaction* faction = CreateFaction(a)) faction->SetRelationState(b, state);
+    if (CMANFaction* faction = CreateFaction(a)) faction->SetFactionStatus(b, state);
 }
 
 void CMANFactionManager::SetTreaty(int a, int b, bool treaty) {
@@ -62,15 +149,341 @@ bool CMANFactionManager::CheckTreatyWith(int a, int b) const {
     return owner->HasTreatyWith(a);
 }
 
-CMANFaction* CMANFactionManager::GetPlayerFaction() const { return GetFaction(m_playerNation); }
+// ---- Fog and passage ----------------------------------------------------------------------------
 
-bool CMANFactionManager::IsTerritoryHiddenFromPlayer(const C_MANTerritory* /*territory*/) const { return false; }
+bool CMANFactionManager::IsTerritoryFogged(const C_MANTerritory* territory) const {
+    const CMANFaction* player = GetPlayerFaction();
+    if (!player || !C_Config::GetInstancePtr()->FOG_OF_WAR || !territory) return false;
+    for (int nation : player->GetNationsInStatus(0)) {
+        const CMANFaction* f = nation == player->GetNation() ? player : GetFaction(nation);
+        if (f && f->IsVisibleB(territory)) return false;
+    }
+    if (player->IsVisibleB(territory)) return false;
+    if (player->IsRadarCovered(territory->GetId())) return false;
+    for (const auto& handle : territory->GetUnits())
+        if (const auto army = handle.lock(); army && army->GetNation() == player->GetNation()) return false;
+    return true;
+}
+
+bool CMANFactionManager::CanPlayerEnterTerritory(int territoryId) const {
+    if (territoryId < 1 || territoryId > kTerritoryIds) return false;
+    const C_MANTerritory* territory = TerritoryOfId(territoryId);
+    if (!territory) return false;
+    const int player = GetPlayerFactionIndex();
+    if (territory->IsSeaTerritory()) {
+        for (const auto& handle : territory->GetUnits()) {
+            const auto army = handle.lock();
+            if (army && !army->IsAirArmy() && HasFactionStatus3(player, army->GetNation())) return false;
+        }
+        return true;
+    }
+    return HasFreePassage(player, territory->GetOwner());
+}
 
 bool CMANFactionManager::IsTerritoryIsolated(const C_MANTerritory* /*territory*/) const { return false; }
 
-void CMANFactionManager::IntrusionInStatus1(int owner, int intruder) { m_intrusions.push_back({1, owner, intruder}); }
+void CMANFactionManager::RebuildVisibleTerritories() {
+    for (CMANFaction* f : m_factions)
+        if (f) f->RebuildVisibleTerritories();
+}
 
+void CMANFactionManager::IntrusionInStatus1(int owner, int intruder) { m_intrusions.push_back({1, owner, intruder}); }
 void CMANFactionManager::IntrusionInStatus2(int owner, int intruder) { m_intrusions.push_back({2, owner, intruder}); }
+
+// ---- Ownership notifications --------------------------------------------------------------------
+
+void CMANFactionManager::RegisterTerritory(C_MANTerritory* territory) { AddTerritoryToOwner(territory, false); }
+
+void CMANFactionManager::AddTerritoryToOwner(C_MANTerritory* territory, bool conquest) {
+    if (!territory) return;
+    if (CMANFaction* faction = CreateFaction(territory->GetOwner()))
+        IFactionTurnRules::Get().GainTerritory(*faction, territory, conquest, true);
+}
+
+void CMANFactionManager::RemoveTerritoryFromOwner(C_MANTerritory* territory) {
+    if (!territory) return;
+    if (CMANFaction* faction = GetFaction(territory->GetOwner())) IFactionTurnRules::Get().LoseTerritory(*faction, territory, true);
+}
+
+void CMANFactionManager::AddArmyToFaction(const std::shared_ptr<CMANArmy>& army) {
+    if (!army) return;
+    if (CMANFaction* faction = CreateFaction(army->GetNation())) IFactionTurnRules::Get().AddArmy(*faction, army);
+}
+
+void CMANFactionManager::DeleteVorodanArmy(int nation) { IFactionArmyControl::Get().DeleteVorodanArmy(nation); }
+
+void CMANFactionManager::NotifyArmyRemoved(const CMANArmy* army) {
+    if (!army) return;
+    for (CMANFaction* f : m_factions)
+        if (f) IFactionTurnRules::Get().RemoveArmy(*f, army);
+}
+
+bool CMANFactionManager::RegisterArmyMove(CMANArmy* army) {
+    CMANFaction* faction = army ? GetFaction(army->GetNation()) : nullptr;
+    return faction ? IFactionTurnRules::Get().RegisterArmyMove(*faction, army) : false;
+}
+
+void CMANFactionManager::UnregisterArmyMove(CMANArmy* army) {
+    if (CMANFaction* faction = army ? GetFaction(army->GetNation()) : nullptr) IFactionTurnRules::Get().UnregisterArmyMove(*faction, army);
+}
+
+void CMANFactionManager::AddBuilding(int nation, int kind) {
+    if (CMANFaction* f = GetFaction(nation)) IFactionTurnRules::Get().AddBuilding(*f, kind);
+}
+
+void CMANFactionManager::RemoveBuilding(int nation, int kind) {
+    if (CMANFaction* f = GetFaction(nation)) IFactionTurnRules::Get().RemoveBuilding(*f, kind);
+}
+
+void CMANFactionManager::LoseCapital(int nation) {
+    const CMANFaction* f = GetFaction(nation);
+    if (!f || !C_Config::GetInstancePtr()->USE_OF_AFFINITY) return;
+    for (C_MANTerritory* t : f->GetTerritoryList()) {
+        const float value = static_cast<float>(t->GetOwnerAffinity()) - MANConst::DEC_AFFINITY_LOOSECAPITAL;
+        t->SetOwnerAffinity(std::clamp(value, -200.0f, 200.0f));
+    }
+}
+
+// ---- Faction-wide loops -------------------------------------------------------------------------
+
+void CMANFactionManager::SelectActionsAllFactions() {
+    for (CMANFaction* f : m_factions)
+        if (f) IFactionTurnRules::Get().ActionSelection(*f);
+}
+
+void CMANFactionManager::ResetActionCursors() {
+    for (CMANFaction* f : m_factions)
+        if (f) f->ResetArmyCursor();
+}
+
+bool CMANFactionManager::AreAllActionsDone() {
+    IFactionTurnRules& rules = IFactionTurnRules::Get();
+    for (CMANFaction* f : m_factions) {
+        if (!f || f->IsArmyCursorAtEnd()) continue;
+        if (const auto army = f->GetArmies()[f->GetArmyCursor()].lock(); army && army->IsSpy() && rules.IsArmyAlive(*army))
+            rules.ProcessSpyOrder(*army);
+        f->AdvanceArmyCursor();
+        return false;
+    }
+    return true;
+}
+
+void CMANFactionManager::ProcessArmyActions() {
+    for (CMANFaction* f : m_factions)
+        if (f) f->DetachDeadSpyArmies();
+}
+
+bool CMANFactionManager::StepFactionMoves() {
+    IFactionTurnRules& rules = IFactionTurnRules::Get();
+    ICampaignInterface& panel = CampaignServices::Interface();
+    const bool allAtOnce = IFactionArmyControl::Get().GetMovementSpeedMode() == 2;
+    bool notFinished = false;
+    for (int i = 0; i < kNationCount; ++i) {
+        panel.HighlightTurnPanel(-1);
+        panel.HighlightTurnPanel(i < 7 ? i : 7);
+        CMANFaction* f = m_factions[i];
+        if (f && allAtOnce) {
+            // Copy: a finished army may leave the list.
+            const std::vector<CMANFaction::ArmyHandle> armies = f->GetArmies();
+            for (const auto& handle : armies)
+                if (const auto army = handle.lock(); army && rules.IsArmyAlive(*army) && !rules.ExecuteTurnAction(*army)) notFinished = true;
+        } else if (f && !f->IsArmyCursorAtEnd()) {
+            if (const auto army = f->GetArmies()[f->GetArmyCursor()].lock(); army && rules.IsArmyAlive(*army))
+                rules.ExecuteTurnAction(*army);
+            else
+                f->AdvanceArmyCursor();
+            return false;
+        }
+        if (i > s_lastPanelIndex && i <= 7) {
+            const std::uint64_t now = CampaignServices::Presentation().GetClockMs();
+            if (s_panelWaitStart == 0) {
+                s_panelWaitStart = now;
+            } else if (now - s_panelWaitStart > static_cast<std::uint64_t>(kPanelPauseMs)) {
+                s_lastPanelIndex = i;
+                s_panelWaitStart = 0;
+            }
+            return false;
+        }
+    }
+    if (allAtOnce && notFinished) return false;
+    panel.HighlightTurnPanel(-1);
+    s_lastPanelIndex = -1;
+    return true;
+}
+
+void CMANFactionManager::FinishFactionMoves() {
+    IFactionTurnRules& rules = IFactionTurnRules::Get();
+    for (CMANFaction* f : m_factions) {
+        if (!f) continue;
+        const std::vector<CMANFaction::ArmyHandle> armies = f->GetArmies();
+        for (const auto& handle : armies)
+            if (const auto army = handle.lock()) rules.ArriveAtDestination(*army);
+        f->ResetArmyCursor();
+    }
+}
+
+void CMANFactionManager::RefreshAllFactions(bool campaignStart) {
+    for (CMANFaction* f : m_factions)
+        if (f) IFactionTurnRules::Get().RefreshTurnState(*f, campaignStart);
+}
+
+void CMANFactionManager::UpdatePetroleumStocks() {
+    for (CMANFaction* f : m_factions)
+        if (f) IFactionTurnRules::Get().UpdatePetroleumStock(*f);
+}
+
+void CMANFactionManager::CloseTurnEconomyAll() {
+    for (CMANFaction* f : m_factions)
+        if (f) IFactionTurnRules::Get().CloseTurnEconomy(*f);
+}
+
+void CMANFactionManager::UpdateCapitals() {
+    const int player = GetPlayerFactionIndex();
+    for (CMANFaction* f : m_factions) {
+        if (!f) continue;
+        // The capital search itself belongs to the action rules; the faction keeps what it has.
+        if (f->GetNation() == player) {
+            const C_MANTerritory* target = f->GetCapital() ? f->GetCapital() : f->GetHeadquartersTerritory();
+            if (target) CampaignServices::Presentation().SetCameraTarget(target);
+        }
+        for (C_MANTerritory* t : f->GetTerritoryList()) t->UpdateIsolated();
+    }
+}
+
+// ---- Turn phases --------------------------------------------------------------------------------
+
+void CMANFactionManager::RunActionSelectionPhase() {
+    CampaignServices::Presentation().StoreCamera();
+    CampaignServices::Presentation().SetWaitCursor();
+    SelectActionsAllFactions();
+    ResetActionCursors();
+    m_territoryCounter = 1;
+}
+
+bool CMANFactionManager::RunActionsPhase() {
+    if (!AreAllActionsDone()) return false;
+    ProcessArmyActions();
+    ResetActionCursors();
+    return true;
+}
+
+bool CMANFactionManager::RunMovesPhase() {
+    if (!StepFactionMoves()) return false;
+    FinishFactionMoves();
+    for (; m_territoryCounter <= kTerritoryIds; ++m_territoryCounter)
+        if (C_MANTerritory* t = TerritoryOfId(m_territoryCounter)) t->RebuildArmyIndex();
+    return true;
+}
+
+void CMANFactionManager::RunEconomyPhase() {
+    // The economy's order: petroleum, then the turn close, then the refreshed state.
+    UpdatePetroleumStocks();
+    CloseTurnEconomyAll();
+    RefreshAllFactions(false);
+}
+
+// ---- Turn and game end --------------------------------------------------------------------------
+
+bool CMANFactionManager::GoToNextTurn() {
+    CampaignServices::Network().WriteCountdownLog("Countdown info: CMANFactionManager::GoToNextTurn().");
+    CMANTurn::GetInstancePtr()->SetWaitingForPlayer(false);
+    CampaignServices::Interface().ClearTurnReports();
+    CampaignServices::Interface().HideToolTip();
+    IFactionArmyControl& armies = IFactionArmyControl::Get();
+    if (armies.IsOrderMode()) {
+        armies.ClearDraggedArmy();
+        armies.SetOrderMode(0);
+    }
+    armies.ExecuteArmyOrders();
+    CampaignServices::Sound().PlayMusic(kTurnChangeMusic);
+    CampaignServices::Sound().Play2DSound(kTurnChangeSound, 1.0f);
+    if (CampaignServices::Presentation().IsInformationFilterActive()) CampaignServices::Presentation().SetInformationFilterActive(false);
+    CampaignServices::Interface().CloseAdvisorMessage();
+    return true;
+}
+
+bool CMANFactionManager::CheckVictory(bool& won) {
+    for (int i = 0; i < kMainNations; ++i)
+        if (CMANFaction* f = m_factions[i]) CheckDefeat(*f);
+    won = false;
+    const CMANFaction* player = GetPlayerFaction();
+    if (!player) {
+        ZR_LOG(LOG_LEVEL_ERROR, "CMANFactionManager::CheckVictory", "No hay faccion del jugador");
+        return false;
+    }
+    if (player->IsDefeated()) return true;
+    if (C_Config::GetInstancePtr()->HISTORIC_RIGOR != 2) {
+        for (int state : {3, 2})
+            for (int nation : player->GetNationsInStatus(state)) {
+                const CMANFaction* other = GetFaction(nation);
+                if (other && !other->IsDefeated() && nation < kMainNations) return false;
+            }
+        won = true;
+        return true;
+    }
+    const float share = static_cast<float>(player->GetTerritoryNumber()) * (1.0f / static_cast<float>(kVictoryTerritories));
+    if (!(share >= 0.8f)) {
+        for (int i = 0; i < kMainNations; ++i) {
+            const CMANFaction* other = m_factions[i];
+            if (other && other != player && !other->IsDefeated()) return false;
+        }
+    }
+    won = true;
+    return true;
+}
+
+void CMANFactionManager::CheckDefeat(CMANFaction& faction) {
+    IFactionArmyControl& control = IFactionArmyControl::Get();
+    if (!faction.IsDefeated()) {
+        const auto hero = faction.GetVorodanArmy();
+        if (faction.GetTerritoryNumber() > 0 && hero) return;
+        faction.SetDefeated(true);
+        if (hero) control.DetachArmy(hero.get());
+        const int nation = faction.GetNation();
+        for (int i = 0; i < kNobody; ++i) {
+            if (i == nation) continue;
+            CMANFaction* other = GetFaction(i);
+            // Alliances end in peace; the treaty records come with the treaty rules.
+            if (faction.GetFactionStatus(i) == 0) {
+                faction.SetFactionStatus(i, 1);
+                if (other) other->SetFactionStatus(nation, 1);
+            }
+            for (int flag : {1, 5, 6, 2}) {
+                faction.SetAgreementFlag(i, flag, false);
+                if (other) other->SetAgreementFlag(nation, flag, false);
+            }
+        }
+        CampaignServices::Interface().AddReportMessage(kDefeatReportText, faction.GetSecondNameTextId());
+    }
+    const bool noTerritory = faction.GetTerritoryNumber() == 0;
+    const std::vector<CMANFaction::ArmyHandle> armies = faction.GetArmies();
+    for (const auto& handle : armies) {
+        const auto army = handle.lock();
+        if (army && (noTerritory || army->IsSpy() || army->IsNavalArmy())) control.DeleteArmy(army.get());
+    }
+}
+
+// ---- Network ------------------------------------------------------------------------------------
+
+bool CMANFactionManager::OnNetAddPetroleum(std::uint32_t peer, int nation, std::int32_t amount) {
+    constexpr std::int32_t kMaxPetroleumStep = 1000000;
+    if (!InNationRange(nation) || !GetFaction(nation)) {
+        ZR_LOG(LOG_LEVEL_ERROR, "CMANFactionManager::OnNetAddPetroleum", "Nacion fuera de rango: %d", nation);
+        return false;
+    }
+    if (CampaignServices::Network().GetPeerNation(peer) != nation) {
+        ZR_LOG(LOG_LEVEL_ERROR, "CMANFactionManager::OnNetAddPetroleum", "El par %u no juega la nacion %d", peer, nation);
+        return false;
+    }
+    if (amount < -kMaxPetroleumStep || amount > kMaxPetroleumStep) {
+        ZR_LOG(LOG_LEVEL_ERROR, "CMANFactionManager::OnNetAddPetroleum", "Cantidad de petroleo fuera de rango: %d", amount);
+        return false;
+    }
+    GetFaction(nation)->AddPetroleum(amount);
+    return true;
+}
+
+// ---- Fixed data ---------------------------------------------------------------------------------
 
 TF_MANFaction* CMANFactionManager::CreateFactionFixedDataRecord(std::int32_t nation) {
     if (nation < 0 || nation >= kFixedDataSlots) {
@@ -83,14 +496,9 @@ TF_MANFaction* CMANFactionManager::CreateFactionFixedDataRecord(std::int32_t nat
 
 TF_MANFaction* CMANFactionManager::GetFactionFixedData(int nation) const { return m_fixedData.Get(nation); }
 
-void CMANFactionManager::RegisterTerritory(C_MANTerritory* territory) { AddTerritoryToOwner(territory); }
+// ---- Class description --------------------------------------------------------------------------
 
-void CMANFactionManager::AddTerritoryToOwner(C_MANTerritory* territory) {
-    if (!territory) return;
-    if (CMANFaction* faction = CreateFaction(territory->GetOwner())) faction->AddTerritory(territory);
-}
-
-void CMANFactionManager::RemoveTerritoryFromOwner(C_MANTerritory* territory) {
-    if (!territory) return;
-    if (CMANFaction* faction = GetFaction(territory->GetOwner())) faction->RemoveTerritory(territory);
+ZR_CLASS_DESCRIPTION(CMANFactionManager) {
+    SetClassName("CMANFactionManager");
+    AddMember(&CMANFactionManager::m_factions);
 }

@@ -1,29 +1,65 @@
-// The faction table (one faction object or none per nation 0..46), the relations between nations
-// and the fixed data of the playable factions. Least form until the factions-and-armies issue.
+// The campaign factions: one faction object or none per nation slot 0..46, the relation questions
+// between two nations, the ownership notifications of territories and armies, and the faction-wide
+// steps the turn machine runs in its phases (action selection, actions, moves, economy, end of game).
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <memory>
-#include <utility>
+#include <string>
 #include <vector>
 
 #include "Manager/MANFaction.h"
 #include "Manager/Tables/FactionFixedData.h"
+#include "Serialization/Descriptor.h"
 #include "Shell/Services/Singleton.h"
 
 class C_MANTerritory;
+class CMANArmy;
 
-class CMANFactionManager : public ISingleton<CMANFactionManager>, public IMANFactionFixedDataStore {
+// What the faction steps need of the army manager (speed and order modes, drag, detach, delete).
+// The default forwards to the army manager where it already can and answers "off" elsewhere.
+class IFactionArmyControl {
+public:
+    virtual ~IFactionArmyControl() = default;
+    // 2: every faction moves at once.
+    virtual int GetMovementSpeedMode() const { return 0; }
+    virtual bool IsOrderMode() const { return false; }
+    virtual void ClearDraggedArmy() {}
+    virtual void SetOrderMode(int /*mode*/) {}
+    virtual void ExecuteArmyOrders() {}
+    virtual void DetachArmy(CMANArmy* army);
+    virtual void DeleteArmy(CMANArmy* army);
+    virtual void DeleteVorodanArmy(int nation);
+
+    static IFactionArmyControl& Get();
+    static void Set(IFactionArmyControl* control);
+};
+
+class CMANFactionManager : public ISingleton<CMANFactionManager>,
+                           public CSerializable<CMANFactionManager>,
+                           public IMANFactionFixedDataStore {
 public:
     static constexpr int kNationCount = CMANFaction::kNationCount;
+    static constexpr int kMainNations = CMANFaction::kMainNations;
     static constexpr int kNobody = 46;
     static constexpr int kSpectatorView = 47;
-    // Fixed-data slots: the seven playable nations.
     static constexpr int kFixedDataSlots = 7;
+    static constexpr int kTerritoryIds = 600;
+    static constexpr int kPanelPauseMs = 100;
+    static constexpr int kVictoryTerritories = 175;
+    static constexpr int kDefeatReportText = 20530;
+    static constexpr int kTurnChangeSound = 270;
+    static constexpr const char* kTurnChangeMusic = "Mgr_Cambio_de_Turno.bik";
 
     CMANFactionManager();
     ~CMANFactionManager() override;
+    CMANFactionManager(const CMANFactionManager&) = delete;
+    CMANFactionManager& operator=(const CMANFactionManager&) = delete;
 
+    // ---- Slots
+    // The 47 factions of a new campaign; the view nation from the configuration.
+    void CreateFactions();
     // Null outside 0..46 or for an empty slot.
     CMANFaction* GetFaction(int nation) const;
     // The faction of the nation, created when the slot is empty; null outside 0..46.
@@ -31,40 +67,41 @@ public:
     void DeleteFaction(int nation);
     void Clear();
 
-    // True when a equals b or a lists b in relation state 0.
+    // ---- Player
+    // The first faction of slots 0..6 played locally; null / -1 when none.
+    CMANFaction* GetPlayerFaction() const;
+    int GetPlayerFactionIndex() const;
+    // Makes the nation the only local player among the existing factions (-1: none).
+    void SetPlayerFactionIndex(int nation);
+    // The view nation in test mode (PRUEBAS), else the player's; 47 in spectator mode.
+    int GetViewFactionIndex() const;
+    void SetViewNation(int nation) { m_viewNation = nation; }
+    void SetSpectator(bool spectator) { m_spectator = spectator; }
+
+    // ---- Relations
     bool HasFactionStatus0(int a, int b) const;
-    // True when the faction objects of both nations exist and a lists b in that state.
     bool HasFactionStatus1(int a, int b) const { return HasStatus(a, b, 1); }
     bool HasFactionStatus2(int a, int b) const { return HasStatus(a, b, 2); }
     bool HasFactionStatus3(int a, int b) const { return HasStatus(a, b, 3); }
-    // Sets the state a lists b in (creating a's faction object); tests and the loaders use it.
+    // Sets the state a holds towards b (creating a's faction object); tests and loaders use it.
     void SetRelationState(int a, int b, int state);
-    // Makes a treaty of b let nation a pass, or ends it.
+    // Makes a passage treaty of b let nation a pass, or ends it. Least form until the treaties.
     void SetTreaty(int a, int b, bool treaty);
-
-    // Armies of a may enter territories of b: the same nation, relation state 0 or a treaty.
     bool HasFreePassage(int a, int b) const;
-    // A treaty of b lets nation a pass; also true when either faction object is missing.
     bool CheckTreatyWith(int a, int b) const;
 
-    // The local player's nation 0..6, -1 when none.
-    int GetPlayerFactionIndex() const { return m_playerNation; }
-    void SetPlayerFactionIndex(int nation) { m_playerNation = nation; }
-    CMANFaction* GetPlayerFaction() const;
-    // 47 in spectator mode, else the local player.
-    int GetViewFactionIndex() const { return m_spectator ? kSpectatorView : m_playerNation; }
-    void SetSpectator(bool spectator) { m_spectator = spectator; }
-    // The fog of war is not modelled yet: nothing is hidden.
-    bool IsTerritoryHiddenFromPlayer(const C_MANTerritory* territory) const;
-    // Answers false for every territory.
+    // ---- Fog and passage for the player
+    bool IsTerritoryFogged(const C_MANTerritory* territory) const;
+    // Kept name for the territory code.
+    bool IsTerritoryHiddenFromPlayer(const C_MANTerritory* territory) const { return IsTerritoryFogged(territory); }
+    bool CanPlayerEnterTerritory(int territoryId) const;
     bool IsTerritoryIsolated(const C_MANTerritory* territory) const;
+    // Every faction rebuilds its visible territory lists.
+    void RebuildVisibleTerritories();
 
-    // Intrusions of an army of the second nation into a territory of the first, for relation
-    // states 1 and 2. The relation changes they bring come with the diplomacy; until then they
-    // are recorded in order.
+    // ---- Intrusions into territories at peace (1) or in truce (2): recorded until the diplomacy.
     void IntrusionInStatus1(int owner, int intruder);
     void IntrusionInStatus2(int owner, int intruder);
-    // (state 1 or 2, owner, intruder) in call order.
     struct T_Intrusion {
         int state;
         int owner;
@@ -72,26 +109,73 @@ public:
     };
     const std::vector<T_Intrusion>& GetIntrusions() const { return m_intrusions; }
 
-    // Creates the faction object of the territory's owner when missing, then adds the territory.
+    // ---- Ownership notifications
     void RegisterTerritory(C_MANTerritory* territory);
-    // Adds the territory to its owner's list, creating the faction object; owners above 46 are
-    // ignored.
-    void AddTerritoryToOwner(C_MANTerritory* territory);
-    // Removes the territory from its owner's list; owners above 46 or empty slots are ignored.
+    // Creates the owner's faction when missing; owners above 46 are ignored.
+    void AddTerritoryToOwner(C_MANTerritory* territory, bool conquest = false);
     void RemoveTerritoryFromOwner(C_MANTerritory* territory);
+    void AddArmyToFaction(const std::shared_ptr<CMANArmy>& army);
+    void DeleteVorodanArmy(int nation);
+    void NotifyArmyRemoved(const CMANArmy* army);
+    bool RegisterArmyMove(CMANArmy* army);
+    void UnregisterArmyMove(CMANArmy* army);
+    void AddBuilding(int nation, int kind);
+    void RemoveBuilding(int nation, int kind);
+    void LoseCapital(int nation);
 
-    // A fresh fixed-data record for a playable nation 0..6 replacing the one before; null with a
-    // log line for other nations.
+    // ---- Faction-wide loops of the turn phases (slot order, empty slots skipped)
+    void SelectActionsAllFactions();
+    void ResetActionCursors();
+    // One spy-order step of the whole campaign per call; true when every faction is done.
+    bool AreAllActionsDone();
+    void ProcessArmyActions();
+    // One frame of the move phase; true when every faction has moved.
+    bool StepFactionMoves();
+    void FinishFactionMoves();
+    void RefreshAllFactions(bool campaignStart);
+    void UpdatePetroleumStocks();
+    void CloseTurnEconomyAll();
+    void UpdateCapitals();
+
+    // ---- Phase bodies the turn machine runs (2, 3, 8, 11, 13). Phase 3 and 8 return true when
+    // the phase is over; the machine then moves on.
+    void RunActionSelectionPhase();
+    bool RunActionsPhase();
+    bool RunMovesPhase();
+    void RunEconomyPhase();
+    // True when the game has ended; won tells who.
+    bool RunEndOfGamePhase(bool& won) { return CheckVictory(won); }
+
+    // ---- Turn and game end
+    bool GoToNextTurn();
+    bool CheckVictory(bool& won);
+    void CheckDefeat(CMANFaction& faction);
+
+    // ---- Network: a peer's request to add petroleum to a nation; false (with a log line) when the
+    // peer does not play the nation or a value is out of bounds.
+    bool OnNetAddPetroleum(std::uint32_t peer, int nation, std::int32_t amount);
+
+    // ---- Fixed data of the playable factions
     TF_MANFaction* CreateFactionFixedDataRecord(std::int32_t nation) override;
-    // Null outside 0..6 or before the record was made.
     TF_MANFaction* GetFactionFixedData(int nation) const;
 
+    // The panel state of the move phase (for tests).
+    int GetLastPanelIndex() const { return s_lastPanelIndex; }
+
 private:
+    friend class CClassDescriptor<CMANFactionManager>;
     bool HasStatus(int a, int b, int state) const;
 
-    std::array<std::unique_ptr<CMANFaction>, kNationCount> m_factions;
+    CMANFaction* m_factions[kNationCount] = {};
+    std::int32_t m_viewNation = 0;
     CMANFactionFixedDataSlots m_fixedData;
     std::vector<T_Intrusion> m_intrusions;
-    int m_playerNation = -1;
     bool m_spectator = false;
+    int m_territoryCounter = 1;
+
+    // The move phase's panel state, process-wide.
+    static inline int s_lastPanelIndex = -1;
+    static inline std::uint64_t s_panelWaitStart = 0;
 };
+
+ZR_DECLARE_CLASS_DESCRIPTION(CMANFactionManager);
