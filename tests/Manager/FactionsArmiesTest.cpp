@@ -112,8 +112,9 @@ TEST_F(FactionsArmiesTest, ArmiesTakeFreeSlotsAndTerritoriesSeeThemGo) {
     auto first = armies->CreateArmy(2, 17, 3, models, experiences);
     auto second = armies->CreateArmy(2, 17, 0, nullptr, nullptr, EMANArmyKind::Bomb);
     ASSERT_TRUE(first && second);
-    EXPECT_EQ(first->GetIdArmy(), 0);
-    EXPECT_EQ(second->GetIdArmy(), 1);
+    // Nation 2 searches its block from 500 upwards.
+    EXPECT_EQ(first->GetIdArmy(), 500);
+    EXPECT_EQ(second->GetIdArmy(), 501);
     EXPECT_EQ(first->GetNumUnits(), 3);
     EXPECT_EQ(first->GetAverageLevel(), 1);  // (1 + 2 + 0) / 3
     EXPECT_FLOAT_EQ(first->GetPotencial(0), 3.0f);
@@ -123,11 +124,14 @@ TEST_F(FactionsArmiesTest, ArmiesTakeFreeSlotsAndTerritoriesSeeThemGo) {
 
     std::weak_ptr<CMANArmy> watch = first;
     first.reset();
-    armies->DeleteArmy(armies->GetArmy(0));
+    armies->DeleteArmy(armies->GetArmy(500));
+    // A deleted army keeps its slot until the purge.
+    EXPECT_FALSE(watch.expired());
+    armies->PurgeDeletedArmies();
     EXPECT_TRUE(watch.expired());
-    auto third = armies->CreateArmy(5, 3, 0, nullptr, nullptr);
+    auto third = armies->CreateArmy(2, 3, 0, nullptr, nullptr);
     ASSERT_TRUE(third);
-    EXPECT_EQ(third->GetIdArmy(), 0);
+    EXPECT_EQ(third->GetIdArmy(), 500);
     EXPECT_EQ(armies->GetArmyCount(), 2);
 }
 

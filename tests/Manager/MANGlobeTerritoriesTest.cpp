@@ -380,6 +380,7 @@ TEST_F(ArmyTableTest, RepeatedUnitsAreLoggedPerListKind) {
         const std::string prefix = "Unit " + std::to_string(a->GetIdArmy()) + " ";
         if (c.killed) {
             CMANArmyManager::GetInstancePtr()->DeleteArmy(a);
+            CMANArmyManager::GetInstancePtr()->PurgeDeletedArmies();
             a.reset();
         }
         const std::size_t before = LogCount(prefix);
@@ -438,6 +439,7 @@ TEST_F(ArmyTableTest, HasEnemyNeighbourTerritoryCases) {
              std::shared_ptr<CMANArmy> army = Army(3);
              T(2).GetUnits().push_back(army);
              CMANArmyManager::GetInstancePtr()->DeleteArmy(army);
+             CMANArmyManager::GetInstancePtr()->PurgeDeletedArmies();
          },
          true, false},
         {"the army's nation is at peace",
@@ -504,6 +506,7 @@ TEST_F(ArmyTableTest, RebuildArmyIndexesKeepsOnlyLiveArmies) {
     T(1).GetTempUnits() = {gone, live};
     T(1).GetUnits() = {gone};
     CMANArmyManager::GetInstancePtr()->DeleteArmy(gone);
+    CMANArmyManager::GetInstancePtr()->PurgeDeletedArmies();
     gone.reset();
     m_table->RebuildArmyIndexes();
     ASSERT_EQ(T(1).GetUnits().size(), 1u);

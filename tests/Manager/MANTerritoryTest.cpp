@@ -232,6 +232,7 @@ TEST_F(TerritoryTest, TheSavedLayoutRoundTripsByteForByte) {
     upgrade.m_cost = 90;
     t.GetUpgrades() = {upgrade};
     CMANArmyManager::GetInstancePtr()->DeleteArmy(gone);
+    CMANArmyManager::GetInstancePtr()->PurgeDeletedArmies();
     gone.reset();
     // The owner changes in the saved state: the reader moves the territory between factions.
     CMANFactionManager::GetInstancePtr()->RemoveTerritoryFromOwner(&t);

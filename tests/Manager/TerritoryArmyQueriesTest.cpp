@@ -15,14 +15,15 @@ protected:
 
 TEST_F(TerritoryArmyQueriesTest, FindStrongestArmyTiesGoToTheHigherId) {
     C_MANTerritory& land = world.Territory(1, 3);
-    // Ids follow creation order: 0..6 are filler so the two contenders get ids 7 and 12.
+    // Ids follow creation order in nation 3's block (750 up): 750..756 are filler (not stationed)
+    // so the two contenders get ids 757 and 762.
     std::vector<std::shared_ptr<CMANArmy>> filler;
-    for (int i = 0; i < 7; ++i) filler.push_back(world.Army(9, 1.0f));
+    for (int i = 0; i < 7; ++i) filler.push_back(world.Army(3, 1.0f));
     auto seven = world.Army(3, 40.0f);
-    for (int i = 0; i < 4; ++i) filler.push_back(world.Army(9, 1.0f));
+    for (int i = 0; i < 4; ++i) filler.push_back(world.Army(3, 1.0f));
     auto twelve = world.Army(3, 40.0f);
-    ASSERT_EQ(seven->GetIdArmy(), 7);
-    ASSERT_EQ(twelve->GetIdArmy(), 12);
+    ASSERT_EQ(seven->GetIdArmy(), 757);
+    ASSERT_EQ(twelve->GetIdArmy(), 762);
     QueryWorld::Station(land, {twelve, seven});
     EXPECT_EQ(land.FindStrongestArmy(3, false, false, false), twelve.get());
     land.GetUnits().clear();
@@ -364,6 +365,8 @@ TEST_F(TerritoryArmyQueriesTest, OtherLandArmyAndGroundedAirArmies) {
     const std::size_t before = land.GetTempUnits().size();
     air.reset();
     land.DeleteGroundedAirArmy(watch.lock().get());
+    // Deleted armies leave their slots and territories at the purge.
+    CMANArmyManager::GetInstancePtr()->PurgeDeletedArmies();
     EXPECT_EQ(CMANArmyManager::GetInstancePtr()->GetArmy(id), nullptr);
     // The army manager took it out of the territory it stood in.
     EXPECT_EQ(land.GetTempUnits().size(), before - 1);

@@ -124,6 +124,7 @@ public:
         for (auto& held : m_armies)
             if (held == army) held.reset();
         CMANArmyManager::GetInstancePtr()->DeleteArmy(army);
+        CMANArmyManager::GetInstancePtr()->PurgeDeletedArmies();
         army.reset();
     }
 

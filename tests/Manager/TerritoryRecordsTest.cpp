@@ -162,6 +162,7 @@ TEST_F(RecordsTest, AGoneArmyReadsAndCopiesAsEmpty) {
     upgrade.m_newUnitId = 7;
     upgrade.m_cost = 3;
     CMANArmyManager::GetInstancePtr()->DeleteArmy(army);
+    CMANArmyManager::GetInstancePtr()->PurgeDeletedArmies();
     army.reset();
     const T_UpgradeCenterData copy(upgrade);
     EXPECT_TRUE(copy.m_army.expired());
