@@ -43,8 +43,6 @@ bool IsSea(int id) {
 
 bool IsPlayerControlled(const CMANFaction* faction) { return faction && faction->IsControledByOnePlayer(); }
 
-bool IsLocalHuman(const CMANFaction* faction) { return faction && faction->IsLocalPlayer(); }
-
 // The faction test of a step: the army's nation owns it, is allied with its owner or has free
 // passage there.
 bool IsStepPassable(const CMANArmy& army, int territId) {
@@ -66,12 +64,18 @@ int AirLandingIndex(CMANArmy& army, const MANArmyPath& path, int index, int floo
     return -1;
 }
 
+// The territory's refund of an army's repair and upgrade entries, where the territory has one.
+template <class T>
+void CancelEntriesIn(T& territory, const std::shared_ptr<CMANArmy>& army) {
+    if constexpr (requires { territory.CancelArmyRepairsAndUpgrades(army); }) territory.CancelArmyRepairsAndUpgrades(army);
+}
+
 // Repair and upgrade entries are refunded where they are held: a naval army's first neighbour
 // with a dock, else the army's own territory.
 void CancelWorkshopEntries(CMANArmy& army) {
     C_MANTerritory* holder =
         army.IsNavalArmy() ? army.FindNeighbourTerritoryWithBuilding(kBuildingDock) : Territory(army.GetTerritId());
-    if (holder) holder->CancelArmyRepairsAndUpgrades(army.shared_from_this());
+    if (holder) CancelEntriesIn(*holder, army.shared_from_this());
 }
 
 bool IsPlayerDragging() {

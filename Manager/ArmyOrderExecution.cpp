@@ -320,8 +320,15 @@ void CArmyDrop::RunDrop(const std::shared_ptr<CMANArmy>& a) {
         const int x = o->GetOwner();
         CMANFaction* faction = a->GetFaction();
         if (faction && !factions->HasFreePassage(a->GetNation(), x)) {
-            if (factions->HasFactionStatus1(a->GetNation(), x) && faction->UpdatePeaceWarnings(x)) host.ShowAlert(14107);
-            if (factions->HasFactionStatus2(a->GetNation(), x) && faction->UpdateTruceWarnings(x)) host.ShowAlert(14108);
+            // The peace and truce warnings of this turn: one alert per nation.
+            if (!faction->IsInTurnTerritoryListA(x) && factions->HasFactionStatus1(a->GetNation(), x)) {
+                host.ShowAlert(14107);
+                faction->UpdateTurnTerritoryListA(x);
+            }
+            if (!faction->IsInTurnTerritoryListB(x) && factions->HasFactionStatus2(a->GetNation(), x)) {
+                host.ShowAlert(14108);
+                faction->UpdateTurnTerritoryListB(x);
+            }
             if (a->IsAirArmy() && a->UpdateMovesLeft() < a->GetPathLength() && x != playerNation) host.ShowAlert(14104);
         }
     }
