@@ -8,6 +8,7 @@
 #include "Manager/ArmyMovementSupport.h"
 #include "Manager/MANFaction.h"
 #include "Manager/PathManager.h"
+#include "Manager/Tables/ConstantsLoader.h"
 #include "Manager/TerritoryQueriesSupport.h"
 
 namespace {
@@ -255,6 +256,9 @@ TEST_F(ArmyMovementTest, DestinationOutsideTheWorldStops) {
 }
 
 TEST_F(ArmyMovementTest, ArrivalLowersMorale) {
+    // The table's default value of the constant.
+    const float saved = MANConst::MORALE_DECREMENT_MOVE_ARMY;
+    MANConst::MORALE_DECREMENT_MOVE_ARMY = -5.0f;
     QueryWorld::UnitRecord(1, 0, 1);   // infantry
     QueryWorld::UnitRecord(2, 1, 25);  // transport
     struct Case {
@@ -274,6 +278,7 @@ TEST_F(ArmyMovementTest, ArrivalLowersMorale) {
         EXPECT_FLOAT_EQ(army->GetUnit(0)->GetMorale() - before, c.infantryChange);
         CMANArmyManager::GetInstancePtr()->DeleteArmy(army);
     }
+    MANConst::MORALE_DECREMENT_MOVE_ARMY = saved;
 }
 
 TEST_F(ArmyMovementTest, RetreatGoesBackOrToTheFirstCandidate) {
