@@ -272,7 +272,7 @@ bool CMANArmy::AddUnit(std::unique_ptr<CMANBaseUnit>& unit) {
     m_units.push_back(std::move(unit));
     CMANBaseUnit* candidate = ChooseLeaderUnit();
     if (!m_leaderUnit) {
-        SetLeaderUnit(added == candidate ? added : candidate, true);
+        SetLeaderUnit(added, true);
         m_targetHeading = m_heading = (m_nation >= 0 && m_nation <= 2) ? 4.712389f : 1.5707964f;
         if (C_MANTerritory* territory = TerritoryOf(m_territId)) {
             if (const vector3<float>* centre = territory->GetCenter3DLocation()) {
@@ -763,31 +763,96 @@ void CMANArmy::ApplyTurnRecovery() {
 
 // ---- Merge and split -----------------------------------------------------------------------------
 
+CMANArmy::EMergeCheck CMANArmy::CanMergeInto(const CMANArmy& target) const {
+    if (&target == this) return MERGE_SELF;
+    if (target.GetNation() != m_nation) return MERGE_NATION;
+    if (IsSpy() || IsBombArmy() || target.IsSpy() || target.IsBombArmy()) return MERGE_KIND;
+    if (IsAirArmy() != target.IsAirArmy()) return MERGE_AIR_MIX;
+    if (GetNumUnits() + target.GetNumUnits() > kMaxUnits) return MERGE_TOO_MANY;
+    return MERGE_OK;
+}
+
+namespace {
+
+// The territory whose workshop lists serve the army: for a fleet the first neighbour with a dock,
+// else the army's own territory.
+C_MANTerritory* WorkshopTerritoryOf(const CMANArmy& army) {
+    if (army.IsNavalArmy()) {
+        if (C_MANTerritory* dock = army.FindNeighbourTerritoryWithBuilding(10)) return dock;
+    }
+    return army.GetTerritory();
+}
+
+void ReassignWorkshopEntries(const CMANBaseUnit* unit, CMANArmy& target) {
+    if (unit->GetServiceState() == 0) return;
+    C_MANTerritory* territory = WorkshopTerritoryOf(target);
+    if (!territory) return;
+    const std::weak_ptr<CMANArmy> owner = target.GetSelfRef();
+    for (auto& entry : territory->GetRepairs())
+        if (entry.m_unit == unit) entry.m_army = owner;
+    for (auto& entry : territory->GetUpgrades())
+        if (entry.m_unit == unit) entry.m_army = owner;
+}
+
+}  // namespace
+
 bool CMANArmy::MoveAllUnitsTo(CMANArmy& target) {
-    if (&target == this || target.GetNation() != m_nation) return false;
-    while (!m_units.empty() && target.CanAddUnit()) {
-        std::unique_ptr<CMANBaseUnit> unit;
-        if (!RemoveUnit(m_units.back().get(), true, false, &unit) || !unit) return false;
-        if (!target.AddUnit(unit)) return false;
+    if (CanMergeInto(target) != MERGE_OK) {
+        if (&target == this)
+            ZR_LOG(LOG_LEVEL_WARNING, "CMANArmy::MoveAllUnitsTo", "Army %d cannot merge with itself", m_idArmy);
+        return false;
+    }
+    const int offers = GetNumUnits();
+    std::size_t next = 0;  // refused units stay at the front
+    for (int i = 0; i < offers && next < m_units.size(); ++i) {
+        CMANBaseUnit* unit = m_units[next].get();
+        if (!target.CanAddUnit()) {
+            ++next;
+            continue;
+        }
+        std::unique_ptr<CMANBaseUnit> released;
+        RemoveUnit(unit, true, false, &released);
+        if (!target.AddUnit(released)) {
+            // Back where it stood: the target changed its mind.
+            m_units.insert(m_units.begin() + static_cast<std::ptrdiff_t>(next), std::move(released));
+            RefreshLeaderUnit(true);
+            ++next;
+            continue;
+        }
+        ReassignWorkshopEntries(unit, target);
     }
     return m_units.empty();
 }
 
-std::vector<std::unique_ptr<CMANBaseUnit>> CMANArmy::TakeUnits(const std::vector<int>& unitIndexes) {
+std::vector<std::unique_ptr<CMANBaseUnit>> CMANArmy::TakeUnits(const std::vector<CMANBaseUnit*>& units) {
     std::vector<std::unique_ptr<CMANBaseUnit>> taken;
-    if (unitIndexes.empty() || unitIndexes.size() >= m_units.size()) return taken;
-    std::vector<CMANBaseUnit*> chosen;
-    for (const int index : unitIndexes) {
-        CMANBaseUnit* unit = GetUnit(index);
-        if (!unit || std::find(chosen.begin(), chosen.end(), unit) != chosen.end()) return taken;
-        chosen.push_back(unit);
+    if (units.empty() || m_units.size() <= 1) return taken;
+    for (std::size_t i = 0; i < units.size(); ++i) {
+        if (!HasUnit(units[i]) || std::find(units.begin(), units.begin() + static_cast<std::ptrdiff_t>(i), units[i]) !=
+                                      units.begin() + static_cast<std::ptrdiff_t>(i)) {
+            ZR_LOG(LOG_LEVEL_WARNING, "CMANArmy::TakeUnits", "Army %d does not hold unit %zu of the split", m_idArmy, i);
+            return taken;
+        }
     }
-    for (CMANBaseUnit* unit : chosen) {
+    for (CMANBaseUnit* unit : units) {
         std::unique_ptr<CMANBaseUnit> released;
         RemoveUnit(unit, true, false, &released);
         taken.push_back(std::move(released));
     }
     return taken;
+}
+
+std::vector<std::unique_ptr<CMANBaseUnit>> CMANArmy::TakeUnitsAt(const std::vector<int>& unitIndexes) {
+    std::vector<CMANBaseUnit*> units;
+    for (const int index : unitIndexes) {
+        CMANBaseUnit* unit = GetUnit(index);
+        if (!unit) {
+            ZR_LOG(LOG_LEVEL_WARNING, "CMANArmy::TakeUnitsAt", "Army %d has no unit at %d", m_idArmy, index);
+            return {};
+        }
+        units.push_back(unit);
+    }
+    return TakeUnits(units);
 }
 
 // ---- Influence ------------------------------------------------------------------------------------

@@ -338,13 +338,20 @@ public:
     void SetPath(const MANArmyPath& steps);
     void ReplacePath(std::unique_ptr<MANArmyPath> path);
 
-    // Moves units to another army. MoveAllUnitsTo: every unit while the target has room; refused
-    // (false, nothing moved) for the army itself, an expired target or another nation; true when
-    // every unit went over. TakeUnits: the listed units (indexes into the unit list) out of the
-    // army, refused (empty, nothing changed) when an index repeats or names no unit, when every
-    // unit would leave or when none is listed.
+    // Merging into another army. CanMergeInto answers why not: the army itself, another nation, a
+    // spy or bomb army on either side, exactly one of them an air army, or more than 16 units
+    // together. MoveAllUnitsTo offers the first unit to the target as many times as the army had
+    // units (a refused unit stays); units under repair or upgrade keep their workshop entries, now
+    // for the target. True when the army is left empty; the manager then deletes it.
+    enum EMergeCheck { MERGE_OK, MERGE_SELF, MERGE_NATION, MERGE_KIND, MERGE_AIR_MIX, MERGE_TOO_MANY };
+    EMergeCheck CanMergeInto(const CMANArmy& target) const;
     bool MoveAllUnitsTo(CMANArmy& target);
-    std::vector<std::unique_ptr<CMANBaseUnit>> TakeUnits(const std::vector<int>& unitIndexes);
+    // Splitting: takes the listed units out (kept alive, hidden), in list order. Refused (empty,
+    // nothing changed) for an army of one unit, an empty list, a unit the army does not hold or a
+    // unit listed twice. An army left without units is the caller's to delete.
+    std::vector<std::unique_ptr<CMANBaseUnit>> TakeUnits(const std::vector<CMANBaseUnit*>& units);
+    // The same by places in the unit list (network messages name units so).
+    std::vector<std::unique_ptr<CMANBaseUnit>> TakeUnitsAt(const std::vector<int>& unitIndexes);
 
     // Campaign difficulty 0..4 of the game set-up (the shell sets it); a player's consuming units
     // cost 1 more petroleum at 3 and 2 more at 4.

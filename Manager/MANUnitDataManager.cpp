@@ -20,3 +20,8 @@ TF_MANUnit* CMANUnitDataManager::GetUnitData(int modelId) const {
 }
 
 void CMANUnitDataManager::Clear() { m_records.Clear(); }
+
+bool CMANUnitDataManager::Init() {
+    CMANFixedDataUnitLoader loader(this);
+    return loader.Load();
+}

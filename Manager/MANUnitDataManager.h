@@ -1,5 +1,6 @@
-// The campaign requirement records of the unit model numbers 0..999. Least form until the
-// factions-and-armies issue.
+// The campaign requirement records of the unit ids 0..999: what a unit needs before it can be built
+// (raw materials, technologies, buildings) and how many armies it carries, read from
+// "Tables\Units\ManagerUnits.xml" each time a campaign is built up or loaded.
 #pragma once
 
 #include <array>
@@ -21,6 +22,9 @@ public:
     // Null outside 0..999 or before the record was made.
     TF_MANUnit* GetUnitData(int modelId) const;
     void Clear();
+    // Reads the table; ids named in it get new records, the others keep theirs. False (the parser
+    // logged why) when the file is missing or unreadable; the table is then as it was.
+    bool Init();
 
 private:
     CMANUnitFixedDataSlots m_records;
