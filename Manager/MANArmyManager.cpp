@@ -440,12 +440,11 @@ bool CMANArmyManager::MergeArmies(const std::shared_ptr<CMANArmy>& source, const
 bool CMANArmyManager::SplitArmy(int armyId, const std::vector<int>& unitIndexes) {
     const std::shared_ptr<CMANArmy> army = GetArmy(armyId);
     if (!army || army->GetNumUnits() == 1 || unitIndexes.empty()) return false;
-    // Indexes the army does not hold, repeated ones, or all its units are refused as a whole.
+    // Indexes the army does not hold and repeated ones are refused as a whole.
     std::vector<int> sorted = unitIndexes;
     std::sort(sorted.begin(), sorted.end());
     if (sorted.front() < 0 || sorted.back() >= army->GetNumUnits() ||
-        std::adjacent_find(sorted.begin(), sorted.end()) != sorted.end() ||
-        static_cast<int>(sorted.size()) >= army->GetNumUnits()) {
+        std::adjacent_find(sorted.begin(), sorted.end()) != sorted.end()) {
         ZR_LOG(LOG_LEVEL_WARNING, "CMANArmyManager::SplitArmy", "Division incorrecta del ejercito %d", armyId);
         return false;
     }
@@ -466,7 +465,11 @@ bool CMANArmyManager::SplitArmy(int armyId, const std::vector<int>& unitIndexes)
         return false;
     }
     for (std::size_t i = 1; i < moving.size(); ++i) fresh->AdoptUnit(std::move(moving[i]));
-    if (army->GetNumUnits() == 0) DetachArmy(army.get());
+    if (army->GetNumUnits() == 0) {
+        // An army without units is never kept: it leaves the world and its slot.
+        DetachArmy(army.get());
+        DeleteArmy(army.get());
+    }
     return true;
 }
 
@@ -488,18 +491,181 @@ std::shared_ptr<CMANArmy> CMANArmyManager::CreateArmyFromUnit(int nation, int te
 
 // --- walks
 
-void CMANArmyManager::UpdateArmiesVisibility() { ++m_visibilityUpdates; }
-void CMANArmyManager::ApplyArmiesAlpha(bool /*all*/) {}
-void CMANArmyManager::ShowArmiesAfterBattle() {}
-void CMANArmyManager::FadeArmies(bool /*own*/) {}
-void CMANArmyManager::ResetFinishedMoves() {}
-void CMANArmyManager::ResetRestPositions() {}
-void CMANArmyManager::ApplyArmiesTurnRecovery() {}
-void CMANArmyManager::RefreshArmyRanks() {}
-void CMANArmyManager::ResetUnitOrigins() {}
-void CMANArmyManager::SaveArmiesPos() {}
-void CMANArmyManager::RestoreArmiesPos() { ++m_restores; }
-void CMANArmyManager::UpdateTransportedArmies(int /*armyId*/) {}
+// The army and unit operations the walks call are reached through these adapters; an army record
+// without an operation yet leaves it out.
+namespace {
+
+template <class A>
+bool IsTransported(const A& army) {
+    if constexpr (requires { army.IsTransported(); }) return army.IsTransported();
+    else return false;
+}
+template <class A>
+bool IsAlive(const A& army) {
+    if constexpr (requires { army.IsAlive(); }) return army.IsAlive();
+    else return army.GetNumUnits() > 0;
+}
+template <class A>
+void UpdateVisibility(A& army) {
+    if constexpr (requires { army.UpdateVisibility(); }) army.UpdateVisibility();
+}
+template <class A>
+void ApplyAlpha(A& army) {
+    if constexpr (requires { army.ApplyAlpha(); }) army.ApplyAlpha();
+}
+template <class A>
+void ShowOpaque(A& army) {
+    if constexpr (requires { army.ShowOpaque(); }) army.ShowOpaque();
+}
+template <class A>
+void Show(A& army) {
+    if constexpr (requires { army.SetShown(true); }) army.SetShown(true);
+}
+template <class A>
+void FadeIn(A& army) {
+    if constexpr (requires { army.StartFadeIn(); }) army.StartFadeIn();
+}
+template <class A>
+void FadeOut(A& army) {
+    if constexpr (requires { army.StartFadeOut(); }) army.StartFadeOut();
+}
+template <class A>
+void UpdateFade(A& army, float elapsed) {
+    if constexpr (requires { army.UpdateFade(elapsed); }) army.UpdateFade(elapsed);
+}
+template <class A>
+void ResetFinishedMove(A& army) {
+    if constexpr (requires { army.GetMoveState(); army.SetMoveState(0); })
+        if (army.GetMoveState() == 7) army.SetMoveState(0);
+}
+template <class A>
+void ResetRestPosition(A& army) {
+    if constexpr (requires { army.SetRestPosition(army.GetLeaderPosition()); })
+        army.SetRestPosition(army.GetLeaderPosition());
+}
+template <class A>
+void TurnRecovery(A& army) {
+    if constexpr (requires { army.ApplyTurnRecovery(); }) army.ApplyTurnRecovery();
+}
+template <class A>
+void RefreshRank(A& army) {
+    if constexpr (requires { army.UpdateRank(); }) army.UpdateRank();
+    if constexpr (requires { army.RefreshLeaderUnit(); }) army.RefreshLeaderUnit();
+}
+template <class U>
+void ResetOrigin(U& unit) {
+    if constexpr (requires { unit.SetOriginTerritory(-1); }) unit.SetOriginTerritory(-1);
+}
+template <class A>
+void SaveLeader(A& army) {
+    if constexpr (requires { army.SaveLeaderPosition(); }) army.SaveLeaderPosition();
+}
+template <class A>
+void RestoreLeader(A& army) {
+    if constexpr (requires { army.RestoreLeaderPosition(); }) army.RestoreLeaderPosition();
+}
+template <class A>
+void BoardAt(A& army, int territ, bool previousToo) {
+    if constexpr (requires { army.SetBoardingTerritId(territ); }) army.SetBoardingTerritId(territ);
+    else army.SetTransTerritId(territ);
+    if (previousToo) army.SetOldTerritId(territ);
+}
+
+}  // namespace
+
+void CMANArmyManager::UpdateArmiesVisibility() {
+    ++m_visibilityUpdates;
+    const bool fog = Services().IsFogOfWar();
+    for (const auto& army : m_armies.slots) {
+        if (!army) continue;
+        if (fog) UpdateVisibility(*army);
+        else if (IsTransported(*army)) ApplyAlpha(*army);
+        else ShowOpaque(*army);
+    }
+}
+
+void CMANArmyManager::ApplyArmiesAlpha(bool all) {
+    for (const auto& army : m_armies.slots) {
+        if (!army) continue;
+        if (all) {
+            if (!IsTransported(*army)) ApplyAlpha(*army);
+        } else if (IsTransported(*army)) {
+            ApplyAlpha(*army);
+        } else {
+            ShowOpaque(*army);
+        }
+    }
+}
+
+void CMANArmyManager::ShowArmiesAfterBattle() {
+    for (const auto& army : m_armies.slots)
+        if (army && !IsTransported(*army)) ApplyAlpha(*army);
+    for (const auto& army : m_armies.slots) {
+        if (!army || IsTransported(*army)) continue;
+        Show(*army);
+        FadeIn(*army);
+    }
+}
+
+void CMANArmyManager::FadeArmies(bool own) {
+    if (!own) {
+        for (const auto& army : m_armies.slots)
+            if (army) FadeOut(*army);
+        return;
+    }
+    const CMANFactionManager* factions = CMANFactionManager::GetInstancePtr();
+    for (const auto& army : m_armies.slots)
+        if (army && army->GetNation() == factions->GetPlayerFactionIndex()) FadeIn(*army);
+    UpdateArmiesVisibility();
+}
+
+void CMANArmyManager::ResetFinishedMoves() {
+    for (const auto& army : m_armies.slots)
+        if (army) ResetFinishedMove(*army);
+}
+
+void CMANArmyManager::ResetRestPositions() {
+    for (const auto& army : m_armies.slots)
+        if (army && army->GetNumUnits() > 0) ResetRestPosition(*army);
+}
+
+void CMANArmyManager::ApplyArmiesTurnRecovery() {
+    for (const auto& army : m_armies.slots)
+        if (army && army->GetNumUnits() > 0) TurnRecovery(*army);
+}
+
+void CMANArmyManager::RefreshArmyRanks() {
+    for (const auto& army : m_armies.slots)
+        if (army && IsAlive(*army)) RefreshRank(*army);
+}
+
+void CMANArmyManager::ResetUnitOrigins() {
+    for (const auto& army : m_armies.slots)
+        if (army)
+            for (const auto& unit : army->GetUnits()) ResetOrigin(*unit);
+}
+
+void CMANArmyManager::SaveArmiesPos() {
+    for (const auto& army : m_armies.slots)
+        if (army) SaveLeader(*army);
+}
+
+void CMANArmyManager::RestoreArmiesPos() {
+    ++m_restores;
+    for (const auto& army : m_armies.slots)
+        if (army) RestoreLeader(*army);
+}
+
+void CMANArmyManager::UpdateTransportedArmies(int armyId) {
+    for (int id = 0; id < kArmySlots; ++id) {
+        if (armyId != -1 && id != armyId) continue;
+        const std::shared_ptr<CMANArmy>& carrier = m_armies.slots[static_cast<std::size_t>(id)];
+        if (!carrier) continue;
+        for (const auto& unit : carrier->GetUnits())
+            for (const auto& carried : CarriedArmies(*unit)) BoardAt(*carried, carrier->GetTerritId(), true);
+        if (armyId == -1 && !IsTransported(*carrier)) BoardAt(*carrier, -1, false);
+    }
+}
 
 void CMANArmyManager::PrepareArmiesForBattle() {
     ++m_preBattles;
@@ -511,6 +677,8 @@ void CMANArmyManager::PrepareArmiesForBattle() {
 void CMANArmyManager::Update(float elapsed) {
     if (Services().IsWaitingForPlayer()) Services().HandleInput();
     m_markerAngle += elapsed * kMarkerAngleSpeed;
+    for (const auto& army : m_armies.slots)
+        if (army && IsAlive(*army)) UpdateFade(*army, elapsed);
 }
 
 void CMANArmyManager::EndTurnArmyStep() {
