@@ -47,7 +47,11 @@ void IFactionArmyControl::DeleteVorodanArmy(int nation) {
 
 // ---- Slots --------------------------------------------------------------------------------------
 
-CMANFactionManager::CMANFactionManager() = default;
+// A new campaign starts with the move phase's panel at rest.
+CMANFactionManager::CMANFactionManager() {
+    s_lastPanelIndex = -1;
+    s_panelWaitStart = 0;
+}
 
 CMANFactionManager::~CMANFactionManager() {
     for (auto& faction : m_factions) {

@@ -4,17 +4,25 @@
 #include "Manager/MANArmyManager.h"
 #include "Manager/MANBuildingManager.h"
 #include "Manager/MANFactionManager.h"
+#include "Shell/Config/Config.h"
 #include "Shell/Services/Log.h"
 
 namespace {
 
 class FactionsArmiesTest : public ::testing::Test {
 protected:
+    // Low rigor: a new faction is allied with itself and at peace with every other nation but 46.
+    void SetUp() override {
+        m_rigor = C_Config::GetInstancePtr()->HISTORIC_RIGOR;
+        C_Config::GetInstancePtr()->HISTORIC_RIGOR = 2;
+    }
     void TearDown() override {
+        C_Config::GetInstancePtr()->HISTORIC_RIGOR = m_rigor;
         CMANArmyManager::ReleaseInstance();
         CMANFactionManager::ReleaseInstance();
         CMANBuildingManager::ReleaseInstance();
     }
+    std::int32_t m_rigor = 0;
 };
 
 TEST_F(FactionsArmiesTest, RelationQuestionsFollowTheListedStates) {
@@ -23,6 +31,7 @@ TEST_F(FactionsArmiesTest, RelationQuestionsFollowTheListedStates) {
     factions->SetRelationState(0, 2, 1);
     factions->SetRelationState(0, 3, 2);
     factions->SetRelationState(0, 4, 3);
+    factions->CreateFaction(1);
     factions->CreateFaction(2);
     factions->CreateFaction(4);
     struct Case {
@@ -35,7 +44,7 @@ TEST_F(FactionsArmiesTest, RelationQuestionsFollowTheListedStates) {
         {0, 2, false, true, false, false},
         {0, 3, false, false, false, false},  // state 2 listed, but nation 3 has no faction object
         {0, 4, false, false, false, true},
-        {1, 0, false, false, false, false},  // relations are one-way lists
+        {1, 0, false, true, false, false},   // relations are one-way lists: 1 keeps its start (peace)
         {-1, 0, false, false, false, false},
         {0, 47, false, false, false, false},
     };
@@ -76,9 +85,13 @@ TEST_F(FactionsArmiesTest, FactionSlotsAndPlayer) {
     EXPECT_EQ(last->GetNation(), 46);
     EXPECT_EQ(factions->GetPlayerFactionIndex(), -1);
     EXPECT_EQ(factions->GetPlayerFaction(), nullptr);
+    // Only the playable slots 0..6 hold the player.
     factions->SetPlayerFactionIndex(46);
-    EXPECT_EQ(factions->GetPlayerFaction(), last);
-    EXPECT_EQ(factions->GetViewFactionIndex(), 46);
+    EXPECT_EQ(factions->GetPlayerFaction(), nullptr);
+    factions->SetPlayerFactionIndex(6);
+    ASSERT_NE(factions->GetPlayerFaction(), nullptr);
+    EXPECT_EQ(factions->GetPlayerFaction()->GetNation(), 6);
+    EXPECT_EQ(factions->GetViewFactionIndex(), 6);
     factions->SetSpectator(true);
     EXPECT_EQ(factions->GetViewFactionIndex(), 47);
 }
@@ -94,9 +107,10 @@ TEST_F(FactionsArmiesTest, FactionFieldsIgnoreIndicesOutsideTheirTables) {
     EXPECT_FALSE(faction.HasRawMaterial(-1));
     EXPECT_TRUE(faction.HasTechnology(40));
     EXPECT_FALSE(faction.HasTechnology(41));
+    const float start = faction.GetCredits();
     faction.AddCredits(100.0f);
     faction.AddCredits(-30.0f);
-    EXPECT_FLOAT_EQ(faction.GetCredits(), 70.0f);
+    EXPECT_FLOAT_EQ(faction.GetCredits(), start + 70.0f);
     faction.UpdateTurnTerritoryListA(5);
     faction.UpdateTurnTerritoryListA(2);
     faction.UpdateTurnTerritoryListA(5);

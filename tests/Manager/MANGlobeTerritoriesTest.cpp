@@ -402,6 +402,8 @@ TEST_F(ArmyTableTest, RepeatedUnitsAreLoggedPerListKind) {
 }
 
 TEST_F(ArmyTableTest, HasEnemyNeighbourTerritoryCases) {
+    // Low rigor: factions start at peace with every other nation, so only the listed wars count.
+    C_Config::GetInstancePtr()->HISTORIC_RIGOR = 2;
     CMANFactionManager* factions = CMANFactionManager::GetInstancePtr();
     // a lists b at war; both faction objects exist.
     const auto war = [factions](int a, int b) {

@@ -94,6 +94,8 @@ TEST_F(TerritoryArmyQueriesTest, OccupyingNationLetsAnAirArmyOverride) {
         SCOPED_TRACE(c.name);
         QueryWorld local;
         CMANFactionManager::GetInstancePtr()->SetRelationState(0, 1, 0);
+        // A relation counts only between two existing factions.
+        CMANFactionManager::GetInstancePtr()->CreateFaction(1);
         C_MANTerritory& land = local.Territory(1, 0);
         for (const Army& a : c.armies) {
             auto army = local.Army(a.nation, a.potential, a.kind);
@@ -179,6 +181,10 @@ TEST_F(TerritoryArmyQueriesTest, OwnerArmiesStats) {
 TEST_F(TerritoryArmyQueriesTest, SpiesAndHeroes) {
     C_MANTerritory& land = world.Territory(1, 4);
     factions->SetRelationState(2, 3, 0);
+    factions->CreateFaction(3);
+    // The owner starts allied with its bloc; here it is not the spies' friend.
+    factions->SetRelationState(4, 3, 1);
+    factions->SetRelationState(4, 5, 1);
     auto spy3 = world.Army(3, 1.0f, Kind::Spy);
     spy3->GetUnit(0)->SetExperience(250.0f);
     auto spy5 = world.Army(5, 1.0f, Kind::Spy);
@@ -301,6 +307,9 @@ TEST_F(TerritoryArmyQueriesTest, CarriersTroopshipsAndLanding) {
 TEST_F(TerritoryArmyQueriesTest, AirArmyAttack) {
     for (int n : {0, 1, 2, 3, 4}) factions->CreateFaction(n);
     factions->SetRelationState(0, 2, 0);
+    // Factions start allied with their bloc; nation 1 is made a non-ally here.
+    factions->SetRelationState(0, 1, 1);
+    factions->SetRelationState(1, 0, 1);
     factions->SetTreaty(3, 0, true);
     QueryWorld::UnitRecord(602, CMANBaseUnit::kUnitClassNaval, 1);
     C_MANTerritory& land = world.Territory(1, 0);
