@@ -41,6 +41,10 @@ public:
     void SendAddArmyToTransport(int transport, int army) override {
         log.push_back("board " + std::to_string(transport) + " " + std::to_string(army));
     }
+    void SendSpyOrder(int spy, int kind, int territ, int nation, int leader) override {
+        log.push_back("spy " + std::to_string(spy) + " " + std::to_string(kind) + " " + std::to_string(territ) + " " +
+                      std::to_string(nation) + " " + std::to_string(leader));
+    }
     void SendMergeArmies(int from, int to) override {
         log.push_back("merge " + std::to_string(from) + " " + std::to_string(to));
     }
@@ -156,6 +160,32 @@ TEST_F(ArmyOrderExecutionTest, DropOnAFriendlyArmyMergesIntoIt) {
     EXPECT_EQ(host.log, (std::vector<std::string>{"sound 261", "queue 21031", "push 21005",
                                                    "merge " + std::to_string(aId) + " " + std::to_string(f->GetIdArmy())}));
     EXPECT_EQ(f->GetNumUnits(), 2);
+}
+
+TEST_F(ArmyOrderExecutionTest, SpyDroppedOnAnArmyOrdersBySpyKind) {
+    struct Case {
+        Kind target;
+        int kind;
+        int alert;
+    } const cases[] = {{Kind::Land, 9, 20640}, {Kind::Vorodan, 10, 20641}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        auto spy = ArmyAt(3, 3, Kind::Spy);
+        auto target = ArmyAt(3, 4, c.target);
+        host.log.clear();
+        Drag(spy);
+        host.second = target;
+        host.sceneTerritory = 3;
+        host.tableTerritory = 3;
+        manager->SetDragTargets(nullptr, nullptr, nullptr, target);
+        manager->ExecuteArmyOrders();
+        const int leader = target->GetLeaderUnit() ? target->GetLeaderUnit()->GetModelId() : -1;
+        EXPECT_EQ(host.log, (std::vector<std::string>{"sound 261",
+                                                       "spy " + std::to_string(spy->GetIdArmy()) + " " + std::to_string(c.kind) +
+                                                           " 3 4 " + std::to_string(leader),
+                                                       "alert " + std::to_string(c.alert)}));
+        EXPECT_EQ(spy->GetOrderTerritory(), 3);
+    }
 }
 
 TEST_F(ArmyOrderExecutionTest, PeerOrdersAreChecked) {
