@@ -333,3 +333,39 @@ TEST_F(ArmyMovementTest, HeldByAStrongerEnemy) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ArmyMovementTest, AirArmyBeyondOneTurnOnlyToItsOwnNation) {
+    // A fighter wing crosses two territories a turn; every land territory has an airfield.
+    QueryWorld::UnitRecord(3, 2, 27);
+    for (int id : {1, 2, 3, 4, 5, 7}) {
+        TerritoryQueryTestAccess::AddBuilding(*CMANGlobeTerritories::GetInstancePtr()->GetTerritPtr(id), 11);
+    }
+    const int ids[1] = {3};
+    auto air = CMANArmyManager::GetInstancePtr()->CreateArmy(3, 3, 1, ids, nullptr, Kind::Air);
+    ASSERT_TRUE(air);
+    ASSERT_EQ(air->GetMovesPerTurn(), 2);
+    air->SetTerritId(3);
+    struct Case {
+        int from, target, canMove;
+        bool moves;
+        std::vector<MANArmyOrder> orders;
+    } const cases[] = {
+        {3, 5, 2, true, {}},                  // within one turn
+        {1, 4, 3, true, {{1, 1, 4}}},         // own nation: split into turns
+        {3, 7, 3, false, {}},                 // nation 4's territory beyond one turn
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.target);
+        air->StopMove();
+        air->SetTerritId(c.from);
+        air->GetOrders().clear();
+        const int expectedCan = c.moves || c.canMove <= 2 ? c.canMove : -1;
+        EXPECT_EQ(air->CanMoveArmy(c.target), expectedCan);
+        EXPECT_EQ(air->MoveArmy(c.target), c.moves);
+        EXPECT_EQ(Orders(*air), c.orders);
+    }
+}
+
+}  // namespace
