@@ -435,6 +435,9 @@ bool CMANArmy::StartMove() {
         static_cast<int>(m_pathIndex) == GetPathLength() - 1) {
         DropPath();
     }
+    SetModelPosition(m_moveTarget, true);
+    StartFadeOut();
+    EndMoveEffects();
     ListIn(*this, m_destinationTerritId);
     return false;
 }
