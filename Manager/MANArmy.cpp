@@ -910,55 +910,6 @@ void CMANArmy::SetOrder(int kind, int territoryId) {
 
 int CMANAirArmy::GetMovesPerTurn() const { return CountUnitsOfType(kTypeFighter) > 0 ? 2 : 4; }
 
-// --- moves (least bodies until ArmyMovement.cpp and ArmyOrderExecution.cpp take them)
-bool CMANArmy::RetreatToPreviousTerritory() { return false; }
-bool CMANArmy::CanMoveInto(const C_MANTerritory* territory) const { return MayEnterTerritory(territory); }
-bool CMANArmy::TryRetreating(bool humanOwner) {
-    (void)humanOwner;
-    return false;
-}
-void CMANArmy::RestorePos() {}
-bool CMANArmy::ArriveAtDestination() { return false; }
-bool CMANArmy::MoveArmy(int territId, const MANArmyPath* route) {
-    (void)territId;
-    (void)route;
-    return false;
-}
-int CMANArmy::CanMoveArmy(int territId) {
-    (void)territId;
-    return 0;
-}
-void CMANArmy::PlanPathTo(int territId) { (void)territId; }
-void CMANArmy::SetAction(int action, int territId) {
-    m_action = action;
-    m_destinationTerritId = territId;
-}
-bool CMANArmy::ProcessNextOrder() { return false; }
-bool CMANArmy::ExecuteTurnAction() { return false; }
-bool CMANArmy::StartMove() { return false; }
-void CMANArmy::ConfirmMoveRegistration() {}
-void CMANArmy::StopMove() {}
-bool CMANArmy::CanPassPathStep(const MANArmyPath& path, int index) const {
-    (void)path;
-    (void)index;
-    return true;
-}
-bool CMANArmy::CanContinuePath() const { return true; }
-bool CMANArmy::IsHeldByStrongerEnemy(int territId) const {
-    (void)territId;
-    return false;
-}
-bool CMANArmy::OrderMoveTo(int territId, const MANArmyPath* route) {
-    (void)territId;
-    (void)route;
-    return false;
-}
-bool CMANArmy::UpdateMove() { return false; }
-bool CMANArmy::ProcessAutomaticUnitMovement() { return false; }
-bool CMANArmy::EndMoveEffects() { return false; }
-void CMANArmy::UpdateFade() {}
-int CMANArmy::BeginMoveAnimation() { return 0; }
-// --- end moves
 
 // ---- Saved layout ----------------------------------------------------------------------------------
 

@@ -228,6 +228,10 @@ public:
     virtual bool EndMoveEffects();
     virtual void UpdateFade();
     virtual int BeginMoveAnimation();
+    // The planned path is given up (index back to 0).
+    void DropPath();
+    // The booked move is forgotten without giving its petroleum back (the caller did).
+    void ClearMoveRegistration() { m_moveRegistered = false; }
     // --- end moves
 
     // ---- non-virtual operations

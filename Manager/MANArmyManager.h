@@ -181,6 +181,24 @@ public:
     int GetRestoreCount() const { return m_restores; }
     int GetVisibilityCount() const { return m_visibilityUpdates; }
 
+    // --- moves (ArmyOrderExecution.cpp): the drop of a dragged army and the other players' orders
+    // The drop at the release of the button (or at the end of the turn): one order from what lies
+    // under the cursor, applied here and sent to the other players. Does nothing unless dragging.
+    void ExecuteArmyOrders();
+    // What the drag leaves for the drop: the second army under the cursor, the army that would take
+    // the dragged one aboard, the one that would receive its units and a spy's target.
+    void SetDragTargets(const std::shared_ptr<CMANArmy>& secondHit, const std::shared_ptr<CMANArmy>& transport,
+                        const std::shared_ptr<CMANArmy>& merge, const std::shared_ptr<CMANArmy>& hit);
+    // Orders of the other players. Each checks that the sending peer plays the nation of every army
+    // it names and bounds every id (armies 0..1999, territories 1..600, nations 0..46, units
+    // 0..999); false, with a log line, refuses the message.
+    bool OnNetMoveArmy(std::uint32_t peer, int armyId, int territId, const std::vector<int>& path);
+    bool OnNetAddArmyToTransport(std::uint32_t peer, int transportId, int armyId);
+    bool OnNetMergeArmies(std::uint32_t peer, int fromId, int toId);
+    bool OnNetSpyOrder(std::uint32_t peer, int spyId, int kind, int territId, int targetNation, int leaderUnitId);
+    friend class CArmyDrop;
+    // --- end moves
+
 private:
     friend class CClassDescriptor<CMANArmyManager>;
     friend class CArmySlotsDataDescriptor;
