@@ -130,7 +130,9 @@ TEST_F(ArmyOrderExecutionTest, DropOutcomes) {
         }
         EXPECT_EQ(host.log, expected);
         EXPECT_FALSE(manager->IsDraggingArmy());
-        if (c.destination > 0) EXPECT_EQ(a->GetDestination(), c.destination);
+        if (c.destination > 0) {
+            EXPECT_EQ(a->GetDestination(), c.destination);
+        }
         // A second call in the same frame does nothing.
         host.log.clear();
         manager->ExecuteArmyOrders();

@@ -512,12 +512,16 @@ TEST_F(FactionEconomyTest, PetroleumBookingOfArmyMoves) {
         EXPECT_EQ(d.oilConsum, c.booked) << c.name;
         EXPECT_EQ(d.oilBalance, -c.booked) << c.name;
         EXPECT_EQ(f.GetRegisteredMoveCost(army.GetIdArmy()), c.booked) << c.name;
-        if (c.booked > 2) EXPECT_EQ(d.oilTurnForecast, c.stock / (c.booked - 2)) << c.name;
+        if (c.booked > 2) {
+            EXPECT_EQ(d.oilTurnForecast, c.stock / (c.booked - 2)) << c.name;
+        }
         // Dropping the move gives back what it booked, not the unscaled cost.
         EXPECT_EQ(f.UnregisterArmyMove(&army), c.booked) << c.name;
         EXPECT_EQ(d.oilConsum, 0) << c.name;
         EXPECT_EQ(d.oilBalance, 0) << c.name;
-        if (c.booked > 0) EXPECT_EQ(d.oilTurnForecast, c.stock) << c.name;
+        if (c.booked > 0) {
+            EXPECT_EQ(d.oilTurnForecast, c.stock) << c.name;
+        }
         EXPECT_EQ(f.UnregisterArmyMove(&army), 0) << c.name;  // nothing left to give back
         EXPECT_EQ(d.oilConsum, 0) << c.name;
         EXPECT_EQ(f.GetPetroleum(), c.stock) << c.name;  // the stock moves only at the turn's end
