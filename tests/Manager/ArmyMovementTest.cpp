@@ -130,6 +130,10 @@ TEST_F(ArmyMovementTest, RefusedTargets) {
         EXPECT_EQ(army->MoveArmy(c.target), c.moves);
         EXPECT_FALSE(army->IsMoveRegistered());
         EXPECT_TRUE(army->GetOrders().empty());
+        // Entering takes a square; each case starts with territory 1's two squares free.
+        C_MANTerritory* home = CMANGlobeTerritories::GetInstancePtr()->GetTerritPtr(1);
+        home->RemoveArmy(army);
+        for (square& place : home->GetData()->squares) place.m_occupied = false;
     }
 }
 
@@ -294,7 +298,8 @@ TEST_F(ArmyMovementTest, RetreatGoesBackOrToTheFirstCandidate) {
         army->SetTerritId(4);
         army->SetPreviousTerritId(c.previous);
         ASSERT_TRUE(army->TryRetreating(true));
-        EXPECT_EQ(army->GetDestination(), -1);
+        // Entering with no order territory places the army and makes the new territory its order one.
+        EXPECT_EQ(army->GetDestination(), c.expected);
         EXPECT_TRUE(CMANGlobeTerritories::GetInstancePtr()->GetTerritPtr(c.expected)->HasArmy(army));
     }
 }
