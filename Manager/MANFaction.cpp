@@ -45,15 +45,15 @@ bool StandsBuilding(const C_MANTerritory& territory, int kind) {
     return kind >= 0 && kind < static_cast<int>(buildings.size()) && buildings[static_cast<std::size_t>(kind)] != nullptr;
 }
 
-IFactionTurnRules g_defaultRules;
-IFactionTurnRules* g_rules = &g_defaultRules;
+// Null: the economy rules.
+IFactionTurnRules* g_rules = nullptr;
 
 }  // namespace
 
-// ---- Turn rules: the default keeps the plain lists ----------------------------------------------
+// ---- Turn rules: the base class keeps the plain lists; the economy rules are the default ---------
 
-IFactionTurnRules& IFactionTurnRules::Get() { return *g_rules; }
-void IFactionTurnRules::Set(IFactionTurnRules* rules) { g_rules = rules ? rules : &g_defaultRules; }
+IFactionTurnRules& IFactionTurnRules::Get() { return g_rules ? *g_rules : CMANFaction::EconomyRules(); }
+void IFactionTurnRules::Set(IFactionTurnRules* rules) { g_rules = rules; }
 
 void IFactionTurnRules::RefreshTurnState(CMANFaction& faction, bool /*campaignStart*/) { faction.RebuildVisibleTerritories(); }
 void IFactionTurnRules::UpdatePetroleumStock(CMANFaction& /*faction*/) {}
@@ -101,15 +101,18 @@ bool IFactionTurnRules::RegisterArmyMove(CMANFaction& /*faction*/, CMANArmy* /*a
 void IFactionTurnRules::UnregisterArmyMove(CMANFaction& /*faction*/, CMANArmy* /*army*/) {}
 void IFactionTurnRules::AddBuilding(CMANFaction& faction, int kind) { faction.AddBuildingCount(kind, 1); }
 void IFactionTurnRules::RemoveBuilding(CMANFaction& faction, int kind) { faction.AddBuildingCount(kind, -1); }
-// Without the army rules an army lives while it has units.
-bool IFactionTurnRules::IsArmyAlive(const CMANArmy& army) { return army.GetNumUnits() > 0; }
-void IFactionTurnRules::ProcessSpyOrder(CMANArmy& /*army*/) {}
-// Without the move rules an army has nothing to do: it finishes at once.
+// An army lives while it has units and one of them has life left.
+bool IFactionTurnRules::IsArmyAlive(const CMANArmy& army) { return army.GetNumUnits() > 0 && army.IsAlive(); }
+void IFactionTurnRules::ProcessSpyOrder(CMANArmy& army) { army.ProcessSpyOrder(); }
+// The army works off its orders; once it is done for the turn its faction's cursor moves on.
 bool IFactionTurnRules::ExecuteTurnAction(CMANArmy& army) {
-    if (CMANFaction* faction = army.GetFaction()) faction->AdvanceArmyCursor();
-    return true;
+    const bool done = army.ExecuteTurnAction();
+    if (done) {
+        if (CMANFaction* faction = army.GetFaction()) faction->AdvanceArmyCursor();
+    }
+    return done;
 }
-void IFactionTurnRules::ArriveAtDestination(CMANArmy& /*army*/) {}
+void IFactionTurnRules::ArriveAtDestination(CMANArmy& army) { army.ArriveAtDestination(); }
 void IFactionTurnRules::ActionSelection(CMANFaction& /*faction*/) {}
 
 // ---- Construction -------------------------------------------------------------------------------

@@ -165,7 +165,7 @@ public:
     // The per-faction choice of actions.
     virtual void ActionSelection(CMANFaction& faction);
 
-    // The process-wide rules; never null. Null puts the default back.
+    // The process-wide rules; never null. Null puts the default, the economy rules, back.
     static IFactionTurnRules& Get();
     static void Set(IFactionTurnRules* rules);
 };

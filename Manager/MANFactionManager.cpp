@@ -31,6 +31,12 @@ C_MANTerritory* TerritoryOfId(int id) {
 IFactionArmyControl& IFactionArmyControl::Get() { return *g_armyControl; }
 void IFactionArmyControl::Set(IFactionArmyControl* control) { g_armyControl = control ? control : &g_defaultArmyControl; }
 
+int IFactionArmyControl::GetMovementSpeedMode() const { return CMANArmyManager::GetInstancePtr()->GetMovementSpeedMode(); }
+bool IFactionArmyControl::IsOrderMode() const { return CMANArmyManager::GetInstancePtr()->GetOrderMode(); }
+void IFactionArmyControl::ClearDraggedArmy() { CMANArmyManager::GetInstancePtr()->SetDraggedArmy(nullptr); }
+void IFactionArmyControl::SetOrderMode(int mode) { CMANArmyManager::GetInstancePtr()->SetOrderMode(mode != 0); }
+void IFactionArmyControl::ExecuteArmyOrders() { CMANArmyManager::GetInstancePtr()->ExecuteArmyOrders(); }
+
 void IFactionArmyControl::DetachArmy(CMANArmy* army) {
     if (army) CMANArmyManager::GetInstancePtr()->DetachArmy(army);
 }
@@ -379,7 +385,12 @@ bool CMANFactionManager::RunMovesPhase() {
     return true;
 }
 
-void CMANFactionManager::RunEconomyPhase() {
+void CMANFactionManager::RunEconomyPhase(const CMANFaction::TurnDate& date) {
+    if (&IFactionTurnRules::Get() == &CMANFaction::EconomyRules()) {
+        EconomySteps steps;
+        RunEconomySteps(date, steps);
+        return;
+    }
     // The faction loops of the economy phase in the economy's order; the territory passes and the
     // state tracker that run between them belong to the economy code.
     RefreshAllFactions(false);

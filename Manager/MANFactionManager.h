@@ -18,16 +18,16 @@ class C_MANTerritory;
 class CMANArmy;
 
 // What the faction steps need of the army manager (speed and order modes, drag, detach, delete).
-// The default forwards to the army manager where it already can and answers "off" elsewhere.
+// The default forwards to the army manager.
 class IFactionArmyControl {
 public:
     virtual ~IFactionArmyControl() = default;
     // 2: every faction moves at once.
-    virtual int GetMovementSpeedMode() const { return 0; }
-    virtual bool IsOrderMode() const { return false; }
-    virtual void ClearDraggedArmy() {}
-    virtual void SetOrderMode(int /*mode*/) {}
-    virtual void ExecuteArmyOrders() {}
+    virtual int GetMovementSpeedMode() const;
+    virtual bool IsOrderMode() const;
+    virtual void ClearDraggedArmy();
+    virtual void SetOrderMode(int mode);
+    virtual void ExecuteArmyOrders();
     virtual void DetachArmy(CMANArmy* army);
     virtual void DeleteArmy(CMANArmy* army);
     virtual void DeleteVorodanArmy(int nation);
@@ -143,7 +143,9 @@ public:
     bool RunActionsPhase();
     bool RunMovesPhase();
     // The faction loops of phase 11: refresh, petroleum, turn close.
-    void RunEconomyPhase();
+    // The economy rules in force run the whole economy phase on the turn's date; replaced rules get
+    // only the faction loops.
+    void RunEconomyPhase(const CMANFaction::TurnDate& date = {});
     // True when the game has ended; won tells who.
     bool RunEndOfGamePhase(bool& won) { return CheckVictory(won); }
 

@@ -195,6 +195,12 @@ TEST_F(TerritoryTest, CollectSeaNeighboursTakesTheSeaNeighboursOfLand) {
 }
 
 TEST_F(TerritoryTest, TheSavedLayoutRoundTripsByteForByte) {
+    // The plain list rules: the economy's gain of a territory would empty the queues set up below.
+    struct PlainRules {
+        IFactionTurnRules rules;
+        PlainRules() { IFactionTurnRules::Set(&rules); }
+        ~PlainRules() { IFactionTurnRules::Set(nullptr); }
+    } plain;
     C_MANTerritory& t = Territory(3, false, {2, 7, 23});
     TerritoryTestAccess::SetSaved(t);
     TerritoryTestAccess::Buildings(t)[25] = Building(25);  // a monument: not saved with the territory
