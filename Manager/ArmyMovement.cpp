@@ -64,10 +64,9 @@ int AirLandingIndex(CMANArmy& army, const MANArmyPath& path, int index, int floo
     return -1;
 }
 
-// The territory's refund of an army's repair and upgrade entries, where the territory has one.
-template <class T>
-void CancelEntriesIn(T& territory, const std::shared_ptr<CMANArmy>& army) {
-    if constexpr (requires { territory.CancelArmyRepairsAndUpgrades(army); }) territory.CancelArmyRepairsAndUpgrades(army);
+// The territory's refund of an army's repair and upgrade entries.
+void CancelEntriesIn(C_MANTerritory& territory, const std::shared_ptr<CMANArmy>& army) {
+    territory.CancelArmyRepairsAndUpgrades(army);
 }
 
 // Repair and upgrade entries are refunded where they are held: a naval army's first neighbour

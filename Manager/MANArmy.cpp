@@ -51,29 +51,14 @@ std::unique_ptr<CMANBaseUnit> MakeUnit(int unitId, const TF_RTSUnit& record, con
     return CMANBaseUnit::Create(unitId, globe);
 }
 
-// The territory's workshop operations, reached through what the territory offers (refunds come
-// with its own cancellation); without them the entries are dropped or re-pointed here.
-template <class T>
-void CancelWorkshopEntries(T& territory, CMANBaseUnit* unit) {
-    if constexpr (requires { territory.CancelRepairUnit(unit); }) {
-        territory.CancelRepairUnit(unit);
-        territory.CancelUpgradeUnit(unit);
-    } else {
-        territory.GetRepairs().remove_if([unit](const auto& entry) { return entry.m_unit == unit; });
-        territory.GetUpgrades().remove_if([unit](const auto& entry) { return entry.m_unit == unit; });
-    }
+// The territory's workshop operations (refunds come with its own cancellation).
+void CancelWorkshopEntries(C_MANTerritory& territory, CMANBaseUnit* unit) {
+    territory.CancelRepairUnit(unit);
+    territory.CancelUpgradeUnit(unit);
 }
 
-template <class T>
-void TransferWorkshopEntries(T& territory, CMANBaseUnit* unit, const std::shared_ptr<CMANArmy>& target) {
-    if constexpr (requires { territory.TransferUnitMaintenance(unit, target); }) {
-        territory.TransferUnitMaintenance(unit, target);
-    } else {
-        for (auto& entry : territory.GetRepairs())
-            if (entry.m_unit == unit) entry.m_army = target;
-        for (auto& entry : territory.GetUpgrades())
-            if (entry.m_unit == unit) entry.m_army = target;
-    }
+void TransferWorkshopEntries(C_MANTerritory& territory, CMANBaseUnit* unit, const std::shared_ptr<CMANArmy>& target) {
+    territory.TransferUnitMaintenance(unit, target);
 }
 
 }  // namespace

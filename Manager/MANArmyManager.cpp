@@ -32,53 +32,26 @@ bool MakesCampaignUnit(const CFixedDataManager& table, int unitId) {
     return record && manunit::GetUnitKind(record->idclase, record->idtipo) != manunit::EMANUnitKind::None;
 }
 
-// The unit and faction operations below are reached through these adapters so that the manager
-// keeps building while the unit and faction records grow their full interfaces.
-template <class U>
-void KillUnit(U& unit) {
-    if constexpr (requires { unit.SetLife(0.0f); }) unit.SetLife(0.0f);
-    else unit.SetCondition(0.0f);
-}
+void KillUnit(CMANBaseUnit& unit) { unit.SetLife(0.0f); }
 
-template <class U>
-std::vector<std::shared_ptr<CMANArmy>> CarriedArmies(const U& unit) {
+std::vector<std::shared_ptr<CMANArmy>> CarriedArmies(const CMANBaseUnit& unit) {
     std::vector<std::shared_ptr<CMANArmy>> carried;
-    if constexpr (requires { unit.GetTransportedArmies(); }) {
-        for (const auto& weak : unit.GetTransportedArmies())
-            if (auto army = std::shared_ptr<CMANArmy>(weak.lock())) carried.push_back(std::move(army));
-    }
+    for (const auto& weak : unit.GetTransportedArmies())
+        if (auto army = std::shared_ptr<CMANArmy>(weak.lock())) carried.push_back(std::move(army));
     return carried;
 }
 
-template <class M>
-void TellFactionOfNewArmy(M& factions, const std::shared_ptr<CMANArmy>& army) {
-    if constexpr (requires { factions.AddArmyToFaction(std::weak_ptr<CMANArmy>(army)); })
-        factions.AddArmyToFaction(std::weak_ptr<CMANArmy>(army));
-    else
-        factions.CreateFaction(army->GetNation());
+void TellFactionOfNewArmy(CMANFactionManager& factions, const std::shared_ptr<CMANArmy>& army) { factions.AddArmyToFaction(army); }
+
+void TellFactionsOfRemoval(CMANFactionManager& factions, const std::shared_ptr<CMANArmy>& army) {
+    factions.NotifyArmyRemoved(army.get());
 }
 
-template <class M>
-void TellFactionsOfRemoval(M& factions, const std::shared_ptr<CMANArmy>& army) {
-    if constexpr (requires { factions.NotifyArmyRemoved(std::weak_ptr<CMANArmy>(army)); })
-        factions.NotifyArmyRemoved(std::weak_ptr<CMANArmy>(army));
-}
+bool IsLocalPlayer(const CMANFaction& faction) { return faction.IsLocalPlayer(); }
 
-template <class F>
-bool IsLocalPlayer(const F& faction) {
-    if constexpr (requires { faction.IsLocalPlayer(); }) return faction.IsLocalPlayer();
-    else return faction.IsControledByOnePlayer();
-}
+void RecountAlive(CMANArmy& army) { army.UpdateAliveState(); }
 
-template <class A>
-void RecountAlive(A& army) {
-    if constexpr (requires { army.UpdateAliveState(); }) army.UpdateAliveState();
-}
-
-template <class A>
-void HideArmy(A& army) {
-    if constexpr (requires { army.SetShown(false); }) army.SetShown(false);
-}
+void HideArmy(CMANArmy& army) { army.SetShown(false); }
 
 }  // namespace
 
@@ -479,83 +452,33 @@ std::shared_ptr<CMANArmy> CMANArmyManager::CreateArmyFromUnit(int nation, int te
 
 // --- walks
 
-// The army and unit operations the walks call are reached through these adapters; an army record
-// without an operation yet leaves it out.
+// The army and unit operations the walks call.
 namespace {
 
-template <class A>
-bool IsTransported(const A& army) {
-    if constexpr (requires { army.IsTransported(); }) return army.IsTransported();
-    else return false;
+bool IsTransported(const CMANArmy& army) { return army.IsTransported(); }
+bool IsAlive(const CMANArmy& army) { return army.IsAlive(); }
+void UpdateVisibility(CMANArmy& army) { army.UpdateVisibility(); }
+void ApplyAlpha(CMANArmy& army) { army.ApplyAlpha(); }
+void ShowOpaque(CMANArmy& army) { army.ShowOpaque(); }
+void Show(CMANArmy& army) { army.SetShown(true); }
+void FadeIn(CMANArmy& army) { army.StartFadeIn(); }
+void FadeOut(CMANArmy& army) { army.StartFadeOut(); }
+// The fade runs on the campaign clock, not on the frame time.
+void UpdateFade(CMANArmy& army, float /*elapsed*/) { army.UpdateFade(); }
+void ResetFinishedMove(CMANArmy& army) {
+    if (army.GetMoveState() == 7) army.SetMoveState(0);
 }
-template <class A>
-bool IsAlive(const A& army) {
-    if constexpr (requires { army.IsAlive(); }) return army.IsAlive();
-    else return army.GetNumUnits() > 0;
+void ResetRestPosition(CMANArmy& army) { army.SetRestPosition(army.GetLeaderPosition()); }
+void TurnRecovery(CMANArmy& army) { army.ApplyTurnRecovery(); }
+void RefreshRank(CMANArmy& army) {
+    army.UpdateRank();
+    army.RefreshLeaderUnit(true);
 }
-template <class A>
-void UpdateVisibility(A& army) {
-    if constexpr (requires { army.UpdateVisibility(); }) army.UpdateVisibility();
-}
-template <class A>
-void ApplyAlpha(A& army) {
-    if constexpr (requires { army.ApplyAlpha(); }) army.ApplyAlpha();
-}
-template <class A>
-void ShowOpaque(A& army) {
-    if constexpr (requires { army.ShowOpaque(); }) army.ShowOpaque();
-}
-template <class A>
-void Show(A& army) {
-    if constexpr (requires { army.SetShown(true); }) army.SetShown(true);
-}
-template <class A>
-void FadeIn(A& army) {
-    if constexpr (requires { army.StartFadeIn(); }) army.StartFadeIn();
-}
-template <class A>
-void FadeOut(A& army) {
-    if constexpr (requires { army.StartFadeOut(); }) army.StartFadeOut();
-}
-template <class A>
-void UpdateFade(A& army, float elapsed) {
-    if constexpr (requires { army.UpdateFade(elapsed); }) army.UpdateFade(elapsed);
-}
-template <class A>
-void ResetFinishedMove(A& army) {
-    if constexpr (requires { army.GetMoveState(); army.SetMoveState(0); })
-        if (army.GetMoveState() == 7) army.SetMoveState(0);
-}
-template <class A>
-void ResetRestPosition(A& army) {
-    if constexpr (requires { army.SetRestPosition(army.GetLeaderPosition()); })
-        army.SetRestPosition(army.GetLeaderPosition());
-}
-template <class A>
-void TurnRecovery(A& army) {
-    if constexpr (requires { army.ApplyTurnRecovery(); }) army.ApplyTurnRecovery();
-}
-template <class A>
-void RefreshRank(A& army) {
-    if constexpr (requires { army.UpdateRank(); }) army.UpdateRank();
-    if constexpr (requires { army.RefreshLeaderUnit(); }) army.RefreshLeaderUnit();
-}
-template <class U>
-void ResetOrigin(U& unit) {
-    if constexpr (requires { unit.SetOriginTerritory(-1); }) unit.SetOriginTerritory(-1);
-}
-template <class A>
-void SaveLeader(A& army) {
-    if constexpr (requires { army.SaveLeaderPosition(); }) army.SaveLeaderPosition();
-}
-template <class A>
-void RestoreLeader(A& army) {
-    if constexpr (requires { army.RestoreLeaderPosition(); }) army.RestoreLeaderPosition();
-}
-template <class A>
-void BoardAt(A& army, int territ, bool previousToo) {
-    if constexpr (requires { army.SetBoardingTerritId(territ); }) army.SetBoardingTerritId(territ);
-    else army.SetTransTerritId(territ);
+void ResetOrigin(CMANBaseUnit& unit) { unit.SetOriginTerritory(-1); }
+void SaveLeader(CMANArmy& army) { army.SaveLeaderPosition(); }
+void RestoreLeader(CMANArmy& army) { army.RestoreLeaderPosition(); }
+void BoardAt(CMANArmy& army, int territ, bool previousToo) {
+    army.SetBoardingTerritId(territ);
     if (previousToo) army.SetPreviousTerritId(territ);
 }
 

@@ -13,26 +13,19 @@ C_MANTerritory* TerritoryOf(int territId) {
     return CMANGlobeTerritories::GetInstancePtr()->GetTerritPtr(territId);
 }
 
-template <class U>
-std::vector<std::shared_ptr<CMANArmy>> CarriedArmiesOf(const U& unit) {
+std::vector<std::shared_ptr<CMANArmy>> CarriedArmiesOf(const CMANBaseUnit& unit) {
     std::vector<std::shared_ptr<CMANArmy>> carried;
-    if constexpr (requires { unit.GetTransportedArmies(); }) {
-        for (const auto& weak : unit.GetTransportedArmies())
-            if (auto army = std::shared_ptr<CMANArmy>(weak.lock())) carried.push_back(std::move(army));
-    }
+    for (const auto& weak : unit.GetTransportedArmies())
+        if (auto army = std::shared_ptr<CMANArmy>(weak.lock())) carried.push_back(std::move(army));
     return carried;
 }
 
-template <class U>
-void DropCarriedArmy(U& unit, const std::shared_ptr<CMANArmy>& army) {
-    if constexpr (requires { unit.RemoveTransportedArmy(std::weak_ptr<CMANArmy>(army)); })
-        unit.RemoveTransportedArmy(std::weak_ptr<CMANArmy>(army));
+void DropCarriedArmy(CMANBaseUnit& unit, const std::shared_ptr<CMANArmy>& army) {
+    unit.RemoveTransportedArmy(std::weak_ptr<CMANArmy>(army));
 }
 
-template <class M>
-void TellFactionsArmyLeft(M& factions, const std::shared_ptr<CMANArmy>& army) {
-    if constexpr (requires { factions.NotifyArmyRemoved(std::weak_ptr<CMANArmy>(army)); })
-        factions.NotifyArmyRemoved(std::weak_ptr<CMANArmy>(army));
+void TellFactionsArmyLeft(CMANFactionManager& factions, const std::shared_ptr<CMANArmy>& army) {
+    factions.NotifyArmyRemoved(army.get());
 }
 
 }  // namespace

@@ -136,36 +136,17 @@ const TF_RTSUnit* TableEntry(int unitId) {
 bool OilRuleOn() { return C_Config::GetInstancePtr()->USE_OF_OIL; }
 bool TestSwitchOn() { return C_Config::GetInstancePtr()->PRUEBAS; }
 
-// Reaches the army's carrier link and the territory's workshop cancellation through whatever the
-// army and the territory offer; the unit compiles against their least forms as well.
-template <class A, class U>
-void LinkCarrier(A& army, U* carrier) {
-    if constexpr (requires { army.SetCarrierUnit(carrier); }) army.SetCarrierUnit(carrier);
+void LinkCarrier(CMANArmy& army, CMANBaseUnit* carrier) { army.SetCarrierUnit(carrier); }
+
+void CancelWorkshop(C_MANTerritory& territory, CMANBaseUnit* unit) {
+    territory.CancelRepairUnit(unit);
+    territory.CancelUpgradeUnit(unit);
 }
 
-template <class T, class U>
-void CancelWorkshop(T& territory, U* unit) {
-    if constexpr (requires { territory.CancelRepairUnit(unit); }) territory.CancelRepairUnit(unit);
-    if constexpr (requires { territory.CancelUpgradeUnit(unit); }) territory.CancelUpgradeUnit(unit);
-}
-
-// The globe's centre and radius from its placement record once the army manager declares it; the
-// placement's construction values (origin, 12.5) otherwise.
-template <class G>
-vector3<float> CentreOf(const G* globe) {
-    if constexpr (requires { globe->position; }) {
-        if (globe) return globe->position;
-    }
-    return {};
-}
-
-template <class G>
-float RadiusOf(const G* globe) {
-    if constexpr (requires { globe->scale; }) {
-        if (globe) return globe->scale;
-    }
-    return 12.5f;
-}
+// The globe's centre and radius from its placement record; the placement's construction values
+// (origin, 12.5) without one.
+vector3<float> CentreOf(const TGlobeData* globe) { return globe ? globe->position : vector3<float>{}; }
+float RadiusOf(const TGlobeData* globe) { return globe ? globe->scale : 12.5f; }
 
 IMANModelHost g_nullHost;
 IMANModelHost* g_host = nullptr;
@@ -520,7 +501,7 @@ CMANBaseUnit::~CMANBaseUnit() {
     for (const auto& entry : aboard) {
         const std::shared_ptr<CMANArmy> army = entry.lock();
         if (!army) continue;
-        LinkCarrier(*army, static_cast<CMANBaseUnit*>(nullptr));
+        LinkCarrier(*army, nullptr);
         if (CMANArmyManager::IsCreated()) CMANArmyManager::GetInstancePtr()->DeleteArmy(army);
     }
     ReleaseModel();

@@ -110,11 +110,7 @@ SearchStorage::~SearchStorage() {
 
 namespace {
 
-template <class F>
-bool RightOfPassageOf(const F& faction, int nation) {
-    if constexpr (requires { faction.HasRightOfPassageFlag(nation); }) return faction.HasRightOfPassageFlag(nation);
-    else return faction.HasTreatyWith(nation);
-}
+bool RightOfPassageOf(const CMANFaction& faction, int nation) { return faction.HasTreatyWith(nation); }
 
 class CCampaignPathWorld final : public IPathWorld {
 public:

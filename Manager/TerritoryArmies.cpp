@@ -303,8 +303,11 @@ void C_MANTerritory::AddNewNavalUnitToFrontierSeaTerritory(const ConstructElem& 
         return;
     }
     army->SetDestination(-1);
-    if (!sea->AddArmy(army, m_center, false))
+    if (!sea->AddArmy(army, m_center, false)) {
         ZR_LOG(LOG_LEVEL_NORMAL, "C_MANTerritory::AddNewNavalUnitToFrontierSeaTerritory", "UNA UNIDAD SE HA IDO AL CENTRO");
+        // In no territory list: the fleet goes, the sea's other armies stay.
+        armies->DetachOrphanedArmy(army);
+    }
 }
 
 void C_MANTerritory::DetachAirArmies() {

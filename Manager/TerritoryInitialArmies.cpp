@@ -163,7 +163,7 @@ void C_MANTerritory::BuildAllUnitsAndBuildings() {
         PlaceArmyInSquare(army.get(), m_center);
         if (!AddArmy(army, m_center, true)) {
             ZR_LOG(LOG_LEVEL_NORMAL, "C_MANTerritory::BuildAllUnitsAndBuildings", "UNA UNIDAD SE HA IDO AL CENTRO");
-            armies->DetachArmy(army.get());
+            armies->DetachOrphanedArmy(army);
         }
     }
 }

@@ -283,7 +283,7 @@ bool C_MANTerritory::CompleteUnit(const ConstructElem& element, bool nextPaid) {
     if (!AddArmy(army, m_center, true)) {
         // An army left outside every list would be lost: it goes and the element waits.
         ZR_LOG(LOG_LEVEL_NORMAL, "C_MANTerritory::ArmyConstructionControl", "UNA UNIDAD SE HA IDO AL CENTRO");
-        armies->DetachArmy(army.get());
+        armies->DetachOrphanedArmy(army);
         return false;
     }
     return true;
