@@ -1,4 +1,4 @@
-// A generated world played headless for 20 turns: every army is ordered by the test (one step to a
+// A generated world played headless for 30 turns: every army is ordered by the test (one step to a
 // neighbour it may enter, chosen from the turn and its id), the moves and economy phases run, and
 // the invariants of the campaign hold every turn. Two runs end in the same state hash.
 #include <gtest/gtest.h>
@@ -22,7 +22,7 @@
 
 namespace {
 
-constexpr int kTurns = 20;
+constexpr int kTurns = 30;
 
 // The campaign clock of a headless game: each reading is a second later, so the pauses between
 // the factions' turn panels pass without a wait.
@@ -158,7 +158,7 @@ protected:
     int m_arrived = 0;             // ordered steps that ended in the ordered territory
 };
 
-TEST_F(WorldGenTurns, TwentyTurnsKeepTheInvariantsAndTwoRunsAgree) {
+TEST_F(WorldGenTurns, ThirtyTurnsKeepTheInvariantsAndTwoRunsAgree) {
     const auto run = tooltest::RunToolProgram(ZRHAB_WORLDGEN, {"--seed", "7", "--out", ".", "--tile-size", "32"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     ClearLoosePathCache();
