@@ -22,11 +22,7 @@ constexpr int kHero = 13;       // class 0, type 39
 constexpr int kFighter = 14;    // class 2, type 27
 constexpr int kFlyingBomb = 15; // class 3, type 40
 
-template <class U>
-float LifeOf(const U& unit) {
-    if constexpr (requires { unit.GetLife(); }) return unit.GetLife();
-    else return unit.GetCondition();
-}
+float LifeOf(const CMANBaseUnit& unit) { return unit.GetLife(); }
 
 class ArmyManagerTest : public ::testing::Test {
 protected:
