@@ -132,6 +132,22 @@ public:
 // --- end armymgr
 
 // The process-wide service table. Getters never return null.
+// --- research
+// --- end research
+// --- diplomacy
+// --- end diplomacy
+// --- buildings
+// --- end buildings
+// --- heroes
+// --- end heroes
+// --- airnaval
+// --- end airnaval
+// --- spyai
+// --- end spyai
+// --- present
+// --- end present
+// --- finish21
+// --- end finish21
 class CampaignServices {
 public:
     static ICampaignPresentation& Presentation();
@@ -163,4 +179,20 @@ public:
     static IMANArmyManagerServices& ArmyManager();
     static void SetArmyManager(IMANArmyManagerServices* service);
     // --- end armymgr
+    // --- research
+    // --- end research
+    // --- diplomacy
+    // --- end diplomacy
+    // --- buildings
+    // --- end buildings
+    // --- heroes
+    // --- end heroes
+    // --- airnaval
+    // --- end airnaval
+    // --- spyai
+    // --- end spyai
+    // --- present
+    // --- end present
+    // --- finish21
+    // --- end finish21
 };

@@ -325,6 +325,22 @@ public:
     float GetRemainingRange() const { return m_range - m_pathLength; }
     // --- end least
 
+    // --- research
+    // --- end research
+    // --- diplomacy
+    // --- end diplomacy
+    // --- buildings
+    // --- end buildings
+    // --- heroes
+    // --- end heroes
+    // --- airnaval
+    // --- end airnaval
+    // --- spyai
+    // --- end spyai
+    // --- present
+    // --- end present
+    // --- finish21
+    // --- end finish21
 protected:
     friend class CClassDescriptor<CMANArmy>;
 
@@ -390,6 +406,22 @@ protected:
     float m_range = 0.0f;
     float m_pathLength = 0.0f;
 
+    // --- research
+    // --- end research
+    // --- diplomacy
+    // --- end diplomacy
+    // --- buildings
+    // --- end buildings
+    // --- heroes
+    // --- end heroes
+    // --- airnaval
+    // --- end airnaval
+    // --- spyai
+    // --- end spyai
+    // --- present
+    // --- end present
+    // --- finish21
+    // --- end finish21
     static int s_campaignDifficulty;
 };
 ZR_DECLARE_CLASS_DESCRIPTION(CMANArmy);

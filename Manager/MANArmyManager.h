@@ -199,6 +199,22 @@ public:
     friend class CArmyDrop;
     // --- end moves
 
+    // --- research
+    // --- end research
+    // --- diplomacy
+    // --- end diplomacy
+    // --- buildings
+    // --- end buildings
+    // --- heroes
+    // --- end heroes
+    // --- airnaval
+    // --- end airnaval
+    // --- spyai
+    // --- end spyai
+    // --- present
+    // --- end present
+    // --- finish21
+    // --- end finish21
 private:
     friend class CClassDescriptor<CMANArmyManager>;
     friend class CArmySlotsDataDescriptor;
@@ -233,5 +249,21 @@ private:
     int m_preBattles = 0;
     int m_restores = 0;
     int m_visibilityUpdates = 0;
+    // --- research
+    // --- end research
+    // --- diplomacy
+    // --- end diplomacy
+    // --- buildings
+    // --- end buildings
+    // --- heroes
+    // --- end heroes
+    // --- airnaval
+    // --- end airnaval
+    // --- spyai
+    // --- end spyai
+    // --- present
+    // --- end present
+    // --- finish21
+    // --- end finish21
 };
 ZR_DECLARE_CLASS_DESCRIPTION(CMANArmyManager);

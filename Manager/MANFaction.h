@@ -444,6 +444,22 @@ public:
     static IFactionTurnRules& EconomyRules();
     // --- end economy
 
+    // --- research
+    // --- end research
+    // --- diplomacy
+    // --- end diplomacy
+    // --- buildings
+    // --- end buildings
+    // --- heroes
+    // --- end heroes
+    // --- airnaval
+    // --- end airnaval
+    // --- spyai
+    // --- end spyai
+    // --- present
+    // --- end present
+    // --- finish21
+    // --- end finish21
 private:
     friend class CClassDescriptor<CMANFaction>;
     friend struct FactionTestAccess;
@@ -533,6 +549,22 @@ private:
     // Petroleum booked per army id for this turn's moves.
     std::map<int, std::int32_t> m_registeredMoves;
     // --- end economy
+    // --- research
+    // --- end research
+    // --- diplomacy
+    // --- end diplomacy
+    // --- buildings
+    // --- end buildings
+    // --- heroes
+    // --- end heroes
+    // --- airnaval
+    // --- end airnaval
+    // --- spyai
+    // --- end spyai
+    // --- present
+    // --- end present
+    // --- finish21
+    // --- end finish21
 };
 
 ZR_DECLARE_CLASS_DESCRIPTION(MANFactionData);

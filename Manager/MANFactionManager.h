@@ -182,6 +182,22 @@ public:
     // The panel state of the move phase (for tests).
     int GetLastPanelIndex() const { return s_lastPanelIndex; }
 
+    // --- research
+    // --- end research
+    // --- diplomacy
+    // --- end diplomacy
+    // --- buildings
+    // --- end buildings
+    // --- heroes
+    // --- end heroes
+    // --- airnaval
+    // --- end airnaval
+    // --- spyai
+    // --- end spyai
+    // --- present
+    // --- end present
+    // --- finish21
+    // --- end finish21
 private:
     friend class CClassDescriptor<CMANFactionManager>;
     bool HasStatus(int a, int b, int state) const;
@@ -196,6 +212,22 @@ private:
     // The move phase's panel state, process-wide.
     static inline int s_lastPanelIndex = -1;
     static inline std::uint64_t s_panelWaitStart = 0;
+    // --- research
+    // --- end research
+    // --- diplomacy
+    // --- end diplomacy
+    // --- buildings
+    // --- end buildings
+    // --- heroes
+    // --- end heroes
+    // --- airnaval
+    // --- end airnaval
+    // --- spyai
+    // --- end spyai
+    // --- present
+    // --- end present
+    // --- finish21
+    // --- end finish21
 };
 
 ZR_DECLARE_CLASS_DESCRIPTION(CMANFactionManager);

@@ -289,6 +289,22 @@ public:
     // Garrison units for a population: trunc(float(population) * 0.00033333333f), 1..4.
     static std::int32_t GetGarrisonSize(std::int32_t population);
     // --- end terrside
+    // --- research
+    // --- end research
+    // --- diplomacy
+    // --- end diplomacy
+    // --- buildings
+    // --- end buildings
+    // --- heroes
+    // --- end heroes
+    // --- airnaval
+    // --- end airnaval
+    // --- spyai
+    // --- end spyai
+    // --- present
+    // --- end present
+    // --- finish21
+    // --- end finish21
 
 private:
     friend class CClassDescriptor<C_MANTerritory>;
@@ -301,6 +317,22 @@ private:
     ConstructElem MakeElement(std::int32_t kind, std::int32_t turns, const std::string& name, float cost, bool unit);
     bool CompleteUnit(const ConstructElem& element, bool nextPaid);
     // --- end terrside
+    // --- research
+    // --- end research
+    // --- diplomacy
+    // --- end diplomacy
+    // --- buildings
+    // --- end buildings
+    // --- heroes
+    // --- end heroes
+    // --- airnaval
+    // --- end airnaval
+    // --- spyai
+    // --- end spyai
+    // --- present
+    // --- end present
+    // --- finish21
+    // --- end finish21
 
     void EmptyQueuesOnOwnerChange();
     // The saved buildings: the kinds 0..22 standing here; on reading, the building objects of
