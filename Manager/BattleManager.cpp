@@ -446,7 +446,12 @@ void CMANBattleManager::ResolveAutomatically(TCampaignBattle& battle, std::uint3
                 const float armourFactor = E.side == 1 ? mD : mA;
                 const float e = weapon.power * damageFactor;
                 const float h = std::max(ArmourOf(*target) * armourFactor, 1.0f);
-                float damage = (static_cast<float>(shooter.Level()) + X) / (static_cast<float>(target->Level()) + X) * (e / h * 100.0f);
+                const float shooterSide = static_cast<float>(shooter.Level()) + X;
+                const float targetSide = static_cast<float>(target->Level()) + X;
+                // An experience term of 0 against a fresh target would divide by nothing.
+                const float ratio = targetSide > 0.0f ? shooterSide / targetSide : 1.0f;
+                float damage = ratio * (e / h * 100.0f);
+                if (!(damage >= 0.0f)) damage = 0.0f;
                 damage = Uniform(g) * damage * 0.1f;
                 if (E.side == 1 && !IsHeavyModel(target->model)) damage *= 0.8f + 0.2f * Uniform(g);
                 const float before = target->life;
