@@ -51,6 +51,7 @@
 #include "Shell/MainWindow.h"
 #include "Shell/ModeTransition.h"
 #include "Shell/TerritoryScriptBindings.h"
+#include "Shell/FactionScriptBindings.h"
 #include "Shell/Services/MemManager.h"
 
 namespace {
@@ -300,6 +301,7 @@ bool CommonGlobalInit() {
     ShowMouseCursor(true);
 
     InstallTerritoryScriptBindings();
+    InstallFactionScriptBindings();
     StartScriptEngine(config->DEBUG_SCRIPTS);
     // Test mode: S reloads the running layer's scripts.
     SetDebugKeyAction('S', [](int mode) {

@@ -208,6 +208,29 @@ TEST_F(BattleManagerTest, ArmiesAtWarFightAndTheLoserLeavesTheTerritory) {
     }
 }
 
+TEST_F(BattleManagerTest, BattlesAreTakenOnePerPassFromTheHighestTerritory) {
+    QueryWorld::UnitRecord(10, 0, 1);
+    CFixedDataManager::GetInstancePtr()->GetUnitData(10)->potencial = 100;
+    CMANFactionManager* factions = CMANFactionManager::GetInstancePtr();
+    factions->SetRelationState(3, 4, 3);
+    factions->SetRelationState(4, 3, 3);
+    C_MANTerritory& low = world.Territory(10, 3);
+    C_MANTerritory& high = world.Territory(500, 3);
+    for (C_MANTerritory* t : {&low, &high}) {
+        AddSquares(*t, 4);
+        Placed(world, *t, 3, 2);
+        Placed(world, *t, 4, 2);
+    }
+    CMANBattleManager* battles = CMANBattleManager::GetInstancePtr();
+    EXPECT_FALSE(battles->ProcessNextBattle());
+    EXPECT_TRUE(high.HasPopulationLoss());
+    EXPECT_FALSE(low.HasPopulationLoss());
+    EXPECT_FALSE(battles->ProcessNextBattle());
+    EXPECT_TRUE(low.HasPopulationLoss());
+    EXPECT_TRUE(battles->ProcessNextBattle());
+    EXPECT_EQ(battles->GetBattleCount(), 2);
+}
+
 TEST_F(BattleManagerTest, NationsNotAtWarDoNotFight) {
     QueryWorld::UnitRecord(10, 0, 1);
     C_MANTerritory& home = world.Territory(5, 3);
