@@ -25,6 +25,7 @@ constexpr int kTypeSniper = 3;
 constexpr int kTypeTacticalBomber = 28;
 constexpr int kTypeLevelBomber = 29;
 constexpr int kTerritories = 600;
+constexpr int kRadarStation = 13;
 constexpr float kStartDistance = 1000.0f;
 
 CMANFactionManager* Factions() { return CMANFactionManager::GetInstancePtr(); }
@@ -138,6 +139,44 @@ float Uniform(CRandomizer& generator) { return static_cast<float>(generator.Mix(
 
 // A reload multiplier of 0 (a table that leaves the key unset) would let a weapon fire without pause.
 float Multiplier(float value) { return value > 0.0f ? value : 1.0f; }
+
+float Bonus(int nation, int index) {
+    const CMANFaction* faction = Factions()->GetFaction(nation);
+    return faction != nullptr ? faction->GetBonusFactor(index) : 1.0f;
+}
+
+// The nations' combat bonuses on a shot's base damage e: each active multiplier adds (or takes)
+// (multiplier - 1) x e. S and T are the shooter's and the target's unit types.
+float BonusSum(int shooterNation, int shooterModelNation, int targetModelNation, int S, int T, int targetClass,
+               int territoryOwner, bool radar, float e) {
+    float f = 0.0f;
+    const auto add = [&](int nation, int index, float sign = 1.0f) {
+        const float b = Bonus(nation, index);
+        if (b > 1.0f) f += sign * (b - 1.0f) * e;
+    };
+    const auto ship = [](int type) { return type == 32 || type == 33 || type == 34 || type == 35 || type == 37; };
+    if (Factions()->HasFactionStatus0(shooterModelNation, territoryOwner) && radar && targetClass == kClassAircraft &&
+        (S == 16 || S == 17 || S == 27))
+        f += (Bonus(shooterModelNation, 6) - 1.0f) * e;
+    if (ship(S) && T == 36) add(shooterNation, 7);
+    if (S == 36 && InRange(T, 32, 37))
+        for (int index : {8, 9, 10}) add(shooterNation, index);
+    if (S == 36 && ship(T)) add(shooterNation, 5);
+    if ((S == 32 || S == 33 || S == 35) && T == 36) add(shooterNation, 5);
+    if (S != -1 && (T == 23 || T == 24)) {
+        add(shooterNation, 11);
+        add(shooterNation, 0);
+    }
+    if (S == 5 && (T == 23 || T == 24)) add(shooterNation, 2);
+    if (S == 20 || S == 21) add(shooterNation, 19);
+    if (S == 5 && (T == 23 || T == 24)) add(targetModelNation, 4, -1.0f);
+    return f;
+}
+
+int ModelNation(int model) {
+    const TF_RTSUnit* record = InRange(model, 0, 999) ? CFixedDataManager::GetInstancePtr()->GetUnitData(model) : nullptr;
+    return record != nullptr ? record->idnacion : -1;
+}
 
 bool IsHeavyModel(int model) { return InRange(model, 800, 805); }
 
@@ -394,6 +433,11 @@ void CMANBattleManager::ResolveAutomatically(TCampaignBattle& battle, std::uint3
         return;
     }
     const float X = MANConst::AUTOMATIC_BATTLE_EXPERIENCE_MULTIPLIER;
+    const C_MANTerritory* where =
+        CMANGlobeTerritories::IsCreated() ? CMANGlobeTerritories::GetInstancePtr()->GetTerritPtr(battle.territory) : nullptr;
+    const int owner = where != nullptr ? where->GetOwner() : -1;
+    const bool radar = where != nullptr && where->GetBuildings().size() > static_cast<std::size_t>(kRadarStation) &&
+                       where->GetBuildings()[kRadarStation] != nullptr;
     for (;;) {
         const TFiring E = queue.Pop();
         const std::uint32_t now = static_cast<std::uint32_t>(E.time);
@@ -449,11 +493,13 @@ void CMANBattleManager::ResolveAutomatically(TCampaignBattle& battle, std::uint3
                 const float armourFactor = E.side == 1 ? mD : mA;
                 const float e = weapon.power * damageFactor;
                 const float h = std::max(ArmourOf(*target) * armourFactor, 1.0f);
+                const float f = BonusSum(shooter.nation, ModelNation(shooter.model), ModelNation(target->model), shooter.unitType,
+                                         target->unitType, target->unitClass, owner, radar, e);
                 const float shooterSide = static_cast<float>(shooter.Level()) + X;
                 const float targetSide = static_cast<float>(target->Level()) + X;
                 // An experience term of 0 against a fresh target would divide by nothing.
                 const float ratio = targetSide > 0.0f ? shooterSide / targetSide : 1.0f;
-                float damage = ratio * (e / h * 100.0f);
+                float damage = ratio * ((f + e) / h * 100.0f);
                 if (!(damage >= 0.0f)) damage = 0.0f;
                 damage = Uniform(g) * damage * 0.1f;
                 if (E.side == 1 && !IsHeavyModel(target->model)) damage *= 0.8f + 0.2f * Uniform(g);
@@ -463,6 +509,14 @@ void CMANBattleManager::ResolveAutomatically(TCampaignBattle& battle, std::uint3
                 float gain = target->life > 0.0f ? damage / 3.0f : 25.0f;
                 gain = std::clamp(gain / static_cast<float>(shooter.Level() + 1), 0.0f, 100.0f);
                 shooter.experience = std::clamp(shooter.experience + gain, 0.0f, 500.0f);
+                if (target->life > 0.0f && InRange(target->unitType, 0, 15)) {
+                    // Infantry recovers with its model nation's medical bonuses.
+                    const float L = target->life;
+                    const int nation = ModelNation(target->model);
+                    const float b16 = Bonus(nation, 16), b17 = Bonus(nation, 17);
+                    if (b16 > 1.0f) target->life = std::clamp(L + (b16 - 1.0f) * L, 0.0f, 100.0f);
+                    if (b17 > 1.0f) target->life = std::clamp(target->life + (b17 - 1.0f) * L, 0.0f, 100.0f);
+                }
                 if (target->life <= 0.0f) {
                     const auto it = std::find(targets.begin(), targets.end(), target);
                     *it = targets.back();
