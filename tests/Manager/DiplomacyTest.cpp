@@ -573,6 +573,68 @@ TEST_F(DiplomacyTest, PricesOfItems) {
     EXPECT_FLOAT_EQ(factions->GetTechnologyPrice(1, 2, 41), 0.0f);
 }
 
+TEST_F(DiplomacyTest, PassageFromFlagsAndAgreements) {
+    struct Case {
+        int a, b;
+        bool check, free;
+    };
+    // Nothing yet between 1 and 2 (peace at low rigor).
+    EXPECT_FALSE(factions->CheckTreatyWith(1, 2));
+    EXPECT_FALSE(factions->HasFreePassage(1, 2));
+    EXPECT_TRUE(factions->CheckTreatyWith(1, 20));  // an empty slot lets pass
+    EXPECT_TRUE(factions->HasFreePassage(20, 1));
+    F(1).AddClauseInForce(2, Item(TreatyKind::kAgreement16, 1, 2, 10));
+    EXPECT_TRUE(factions->HasFreePassage(1, 2));
+    EXPECT_FALSE(factions->CheckTreatyWith(1, 2));
+    Conclude(3, 4, Item(TreatyKind::kRightPass, 3, 4, 10));
+    const Case cases[] = {{3, 4, true, true}, {4, 3, true, true}, {3, 5, false, false}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(factions->CheckTreatyWith(c.a, c.b), c.check) << c.a << "->" << c.b;
+        EXPECT_EQ(factions->HasFreePassage(c.a, c.b), c.free) << c.a << "->" << c.b;
+    }
+    EXPECT_TRUE(F(3).HasRightOfPassageFlag(4));
+    EXPECT_FALSE(F(3).HasNonUseOfAtomicBombFlag(4));
+    // Cancelling breaks the item: state 2 in the history, the flag cleared.
+    F(3).CancelTreaty(4, TreatyKind::kRightPass);
+    EXPECT_FALSE(factions->CheckTreatyWith(3, 4));
+    EXPECT_EQ(F(3).GetTreatyHistory(4).back().state, TreatyState::kCancelled);
+}
+
+TEST_F(DiplomacyTest, ComputerViewsOfDiplomaticActions) {
+    for (int n = 0; n < 7; ++n) F(n).GetFactionData().credits = 1000.0f;
+    F(1).SetAttitudeTowards(2, -150);
+    F(1).SetAttitudeTowards(3, 120);
+    F(1).SetAttitudeTowards(4, 40);
+    F(1).SetAttitudeTowards(10, -160);
+    struct Case {
+        int nation, kind;
+        bool wanted;
+    } const cases[] = {
+        {2, TreatyKind::kWarDeclaration, true},    // attitude -150
+        {4, TreatyKind::kWarDeclaration, false},
+        {3, TreatyKind::kGlobalAlliance, true},    // attitude 120
+        {4, TreatyKind::kGlobalAlliance, false},   // attitude 40
+        {10, TreatyKind::kGlobalAlliance, false},  // not playable
+        {4, TreatyKind::kGlobalAllianceCancelation, false},  // not allies
+        {4, TreatyKind::kMoney, false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(F(1).WantsDiplomaticAction(c.nation, c.kind), c.wanted) << c.nation << " kind " << c.kind;
+    EXPECT_FALSE(F(10).WantsDiplomaticAction(1, TreatyKind::kWarDeclaration));  // minor nations never answer
+    // Nations 2 and 10 both qualify for a war, valued alike: the first one by id is the partner.
+    int count = 0;
+    EXPECT_EQ(F(1).GetNationsToNegotiateDiplomaticTreaty(TreatyKind::kWarDeclaration, count), (std::vector<int>{2}));
+    EXPECT_EQ(count, 1);
+    // Trade partners for money, cheapest first, equal values in id order.
+    F(4).SetAttitudeTowards(1, 150);  // a friendly nation 4 values the money least: first
+    const std::vector<int> partners = F(1).GetTradePartners(TreatyKind::kMoney, 10.0f);
+    ASSERT_FALSE(partners.empty());
+    EXPECT_TRUE(std::find(partners.begin(), partners.end(), 1) == partners.end());
+    const auto four = std::find(partners.begin(), partners.end(), 4);
+    ASSERT_NE(four, partners.end());
+    EXPECT_EQ(four, partners.begin());
+    EXPECT_TRUE(std::is_sorted(partners.begin() + 1, partners.end()));
+}
+
 // ---- Negotiation record and transfers
 
 TEST_F(DiplomacyTest, CreditTransferMovesTheAmountAndBooksWholeCredits) {
