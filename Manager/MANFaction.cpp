@@ -705,8 +705,11 @@ ZR_CLASS_DESCRIPTION(TTreaty) {
 
 ZR_CLASS_DESCRIPTION(TechnologyElem) {
     SetClassName("TechnologyElem");
+    AddMember(&TechnologyElem::textId);
     AddMember(&TechnologyElem::technology);
     AddMember(&TechnologyElem::turns);
+    AddMember(&TechnologyElem::name);
+    AddMember(&TechnologyElem::pointsLeft);
 }
 
 ZR_CLASS_DESCRIPTION(CMANManagerStrategicResources) {
