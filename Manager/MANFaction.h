@@ -590,6 +590,8 @@ private:
     // --- research
     // Discovers the head with rest points left over (rest <= 0); the surplus goes on as the rules say.
     void DiscoverHeadTechnology(std::int32_t rest);
+    // The Science window's icons, queue list and check box of the local player; no economy.
+    void ShowScienceWindow();
     // --- end research
     // --- diplomacy
     // --- end diplomacy
