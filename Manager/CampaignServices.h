@@ -204,7 +204,8 @@ public:
     static IMANArmyManagerServices& ArmyManager();
     static void SetArmyManager(IMANArmyManagerServices* service);
     // --- end armymgr
-    // --- research (Manager/FactionResearch.cpp)
+    // --- research
+    // Bodies in Manager/FactionResearch.cpp.
     static ICampaignResearch& Research();
     static void SetResearch(ICampaignResearch* service);
     // --- end research

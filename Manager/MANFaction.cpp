@@ -280,7 +280,6 @@ float CMANFaction::GetBonusFactor(int index) const {
     return index >= 0 && index < kBonusFactors ? m_bonusFactors[index] : 1.0f;
 }
 
-
 // ---- Relations ----------------------------------------------------------------------------------
 
 const FactionRelationship* CMANFaction::GetRelation(int nation) const {

@@ -448,7 +448,8 @@ public:
     static IFactionTurnRules& EconomyRules();
     // --- end economy
 
-    // --- research (FactionResearch.cpp)
+    // --- research
+    // Bodies in FactionResearch.cpp.
     static constexpr int kNoTechnology = 42;
     static constexpr int kResearchCostPerPoint = 20;
     static constexpr std::int32_t kUnknownTurns = 999999;

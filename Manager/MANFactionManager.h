@@ -182,7 +182,8 @@ public:
     // The panel state of the move phase (for tests).
     int GetLastPanelIndex() const { return s_lastPanelIndex; }
 
-    // --- research (FactionResearch.cpp)
+    // --- research
+    // Bodies in FactionResearch.cpp.
     // Queues the technology after its missing prerequisites, deepest first; owned, queued and 42
     // are ignored, as are bad nations and ids (with a log line).
     void ResearchTechnology(int nation, int technology);
