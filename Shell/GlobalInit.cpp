@@ -50,6 +50,7 @@
 #include "Shell/Services/Log.h"
 #include "Shell/MainWindow.h"
 #include "Shell/ModeTransition.h"
+#include "Shell/BuildingScriptBindings.h"
 #include "Shell/TerritoryScriptBindings.h"
 #include "Shell/Services/MemManager.h"
 
@@ -300,6 +301,7 @@ bool CommonGlobalInit() {
     ShowMouseCursor(true);
 
     InstallTerritoryScriptBindings();
+    InstallBuildingScriptBindings();
     StartScriptEngine(config->DEBUG_SCRIPTS);
     // Test mode: S reloads the running layer's scripts.
     SetDebugKeyAction('S', [](int mode) {
