@@ -15,7 +15,7 @@
 
 namespace {
 
-class BuildingTablesFixture : public ::testing::Test {
+class BuildingManagerTables : public ::testing::Test {
 protected:
     void SetUp() override {
         ResetFiles();
@@ -41,7 +41,7 @@ protected:
     testsupport::ScopedTempDir m_dir;
 };
 
-TEST_F(BuildingTablesFixture, RecordsAreKeyedByModelIdWithTheirDefaults) {
+TEST_F(BuildingManagerTables, RecordsAreKeyedByModelIdWithTheirDefaults) {
     WriteBuilding(250, R"(<man_building_fixed_data modelid="250" cost="400" turns="2" mcost="20" constructionBranch="UNIT_CLASS_INFANTRY"/>)");
     // No mcost and a branch outside the table.
     WriteBuilding(251, R"(<man_building_fixed_data modelid="251" cost="900" constructionBranch="UNIT_CLASS_SUBMARINE"/>)");
@@ -77,7 +77,7 @@ TEST_F(BuildingTablesFixture, RecordsAreKeyedByModelIdWithTheirDefaults) {
     EXPECT_EQ(manager->GetBuildingPtr(252)->GetFixedRecord(), nullptr);
 }
 
-TEST_F(BuildingTablesFixture, ConstructionCostWithoutRecordIsMinusOne) {
+TEST_F(BuildingManagerTables, ConstructionCostWithoutRecordIsMinusOne) {
     WriteBuilding(265, R"(<man_building_fixed_data modelid="265" cost="1600"/>)");
     CMANBuildingManager* manager = CMANBuildingManager::GetInstancePtr();
     manager->LoadBuildingFixedData();
@@ -87,7 +87,7 @@ TEST_F(BuildingTablesFixture, ConstructionCostWithoutRecordIsMinusOne) {
     EXPECT_EQ(manager->GetBuildingFixedData(30), nullptr);
 }
 
-TEST(BuildingKinds, ScriptTestsOfAKind) {
+TEST(BuildingManagerKinds, ScriptTestsOfAKind) {
     for (int kind = -1; kind <= 31; ++kind) {
         const bool factory = (kind >= 0 && kind <= 8) || kind == 10;
         EXPECT_EQ(CMANBuildingManager::IsFactory(kind), factory) << kind;
@@ -108,7 +108,7 @@ TEST(BuildingKinds, ScriptTestsOfAKind) {
 
 // ---- Monuments -------------------------------------------------------------------------------
 
-class MonumentTest : public ::testing::Test {
+class BuildingManagerMonuments : public ::testing::Test {
 protected:
     // The capital territories, each with a centre of its own; the last one missing.
     void MakeCapitals(bool withLast) {
@@ -125,7 +125,7 @@ protected:
     QueryWorld world;
 };
 
-TEST_F(MonumentTest, MonumentsStandOnTheirCapitalsAndMissingTerritoriesAreSkipped) {
+TEST_F(BuildingManagerMonuments, MonumentsStandOnTheirCapitalsAndMissingTerritoriesAreSkipped) {
     for (int nation = 0; nation < 7; ++nation) CMANFactionManager::GetInstancePtr()->CreateFaction(nation);
     MakeCapitals(false);
     CMANBuildingManager* manager = CMANBuildingManager::GetInstancePtr();
@@ -176,7 +176,7 @@ struct T_PickCase {
     int expected;
 };
 
-TEST_F(MonumentTest, PickingReturnsTheNearestHitOr31) {
+TEST_F(BuildingManagerMonuments, PickingReturnsTheNearestHitOr31) {
     MakeCapitals(true);
     CMANBuildingManager* manager = CMANBuildingManager::GetInstancePtr();
     EXPECT_EQ(manager->PickCapitalBuilding({0, 0, 0}, T_Ray{{1, 0, 0}, {-5, 1, 0}}), 31);  // nothing placed yet
