@@ -300,8 +300,8 @@ bool CommonGlobalInit() {
     BuildDataFileNameMaps();
     ShowMouseCursor(true);
 
-    InstallTerritoryScriptBindings();
     InstallBuildingScriptBindings();
+    InstallTerritoryScriptBindings();
     StartScriptEngine(config->DEBUG_SCRIPTS);
     // Test mode: S reloads the running layer's scripts.
     SetDebugKeyAction('S', [](int mode) {
