@@ -37,4 +37,7 @@ void CampaignServices::Reset() {
     // --- terrside
     SetTerritoryEvents(nullptr);
     // --- end terrside
+    // --- buildings
+    SetOrderNetwork(nullptr);
+    // --- end buildings
 }

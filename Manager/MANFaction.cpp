@@ -474,7 +474,7 @@ bool CMANFaction::HasPossibleBuildingGroup(int group) const {
 }
 
 const std::vector<int>& CMANFaction::GetPossibleFactoriesToBuild() {
-    ZR_LOG(LOG_LEVEL_NORMAL, "CMANFaction::GetPossibleFactoriesToBuild", "nPossibleFactories = %d",
+    ZR_LOG(LOG_LEVEL_WARNING, "CMANFaction::GetPossibleFactoriesToBuild", "nPossibleFactories = %d",
            static_cast<int>(m_possibleBuildingGroups[0].size()));
     return m_possibleBuildingGroups[0];
 }

@@ -50,6 +50,7 @@
 #include "Shell/Services/Log.h"
 #include "Shell/MainWindow.h"
 #include "Shell/ModeTransition.h"
+#include "Shell/BuildingScriptBindings.h"
 #include "Shell/TerritoryScriptBindings.h"
 #include "Shell/FactionScriptBindings.h"
 #include "Shell/Services/MemManager.h"
@@ -300,6 +301,7 @@ bool CommonGlobalInit() {
     BuildDataFileNameMaps();
     ShowMouseCursor(true);
 
+    InstallBuildingScriptBindings();
     InstallTerritoryScriptBindings();
     InstallFactionScriptBindings();
     StartScriptEngine(config->DEBUG_SCRIPTS);
