@@ -161,6 +161,8 @@ public:
     // Presentation of a naval battle: a visual effect and a sound at a point.
     virtual void StartEffect(int /*kind*/, float /*x*/, float /*y*/, float /*z*/) {}
     virtual void PlaySound3D(int /*sound*/, float /*x*/, float /*y*/, float /*z*/) {}
+    // The AI world state's influence of the nation in the territory (its first row).
+    virtual float GetInfluence(int /*nation*/, int /*territId*/) const { return 0.0f; }
 };
 // --- end airnaval
 // --- spyai
