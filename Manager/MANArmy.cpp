@@ -518,7 +518,9 @@ bool CMANArmy::DisembarkArmyTo(const std::weak_ptr<CMANArmy>& army, int territId
     const std::shared_ptr<CMANArmy> other = army.lock();
     if (!other) return false;
     C_MANTerritory* target = TerritoryOf(territId);
-    if (target && target->AreAllSquaresOccupied() && target->GetOwner() == other->GetNation()) return false;
+    // Full: squares there and every one taken (a territory without squares refuses nobody here).
+    const bool full = target && target->GetData() && !target->GetData()->squares.empty() && target->AreAllSquaresOccupied();
+    if (full && target->GetOwner() == other->GetNation()) return false;
     CMANBaseUnit* holder = nullptr;
     for (const auto& unit : m_units) {
         for (const auto& entry : unit->GetTransportedArmies())
