@@ -361,5 +361,36 @@ TEST_F(NavalArmyTest, UnloadOrdersOfOtherPlayers) {
     EXPECT_FALSE(manager->OnNetUnloadArmy(3, ship, 11, -1));
 }
 
+TEST_F(NavalArmyTest, BoardingOrdersOfOtherPlayers) {
+    auto troopship = FleetAt({0, 0, 0, 0, 0, 1}, 10);
+    auto foreignShip = FleetAt({0, 0, 0, 0, 0, 1}, 10, 4);
+    auto infantry = Army(3, {kRifles}, 11);
+    auto foreign = Army(4, {kRifles}, 12);
+    CMANArmyManager* manager = CMANArmyManager::GetInstancePtr();
+    const int ship = troopship->GetIdArmy();
+    const int army = infantry->GetIdArmy();
+    struct Case {
+        const char* name;
+        std::uint32_t peer;
+        int transport, boarding;
+    } const cases[] = {
+        {"a peer without a nation", 99, ship, army},
+        {"another nation's peer", 4, ship, army},
+        {"a transport id out of range", 3, 2000, army},
+        {"a negative army id", 3, ship, -1},
+        {"an army id out of range", 3, ship, 2000},
+        {"another nation's army", 3, ship, foreign->GetIdArmy()},
+        {"another nation's ship", 3, foreignShip->GetIdArmy(), army},
+        {"the ship itself", 3, ship, ship},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_FALSE(manager->OnNetAddArmyToTransport(c.peer, c.transport, c.boarding));
+        EXPECT_FALSE(infantry->IsTransported());
+    }
+    EXPECT_TRUE(manager->OnNetAddArmyToTransport(3, ship, army));
+    EXPECT_TRUE(infantry->IsTransported());
+}
+
 }  // namespace
 }  // namespace airnaval
