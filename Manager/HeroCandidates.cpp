@@ -127,9 +127,10 @@ bool CMANFaction::GeneralsGeneratorAfterBattle(C_MANTerritory* territory, int re
     if (m_nation >= kMainNations || territory == nullptr || territory->IsSeaTerritory()) return false;
     const int turn = CampaignServices::Characters().GetTurnNumber();
     if (turn - m_lastGeneralTurn < kGeneralTurnGap) return false;
-    // Without units the ratio does not hold a general back.
-    if (m_data.unitCount > 0 &&
-        static_cast<float>(m_data.generalCount) / static_cast<float>(m_data.unitCount) > kMaxGeneralRatio)
+    // Without units the ratio is not divided out: no generals let one through, any general is too
+    // many.
+    if (m_data.unitCount <= 0 ? m_data.generalCount > 0
+                              : static_cast<float>(m_data.generalCount) / static_cast<float>(m_data.unitCount) > kMaxGeneralRatio)
         return false;
     if (result != BATTLE_MAJOR_VICTORY && result != BATTLE_MAJOR_DEFEAT && result != BATTLE_HEROIC_VICTORY) return false;
 

@@ -74,7 +74,7 @@ std::string Text(int id) {
 }
 
 std::string TerritoryName(const C_MANTerritory* territory) {
-    if (territory == nullptr || territory->GetData() == nullptr) return "";
+    if (territory == nullptr || territory->GetData() == nullptr || territory->GetData()->idTxtName < 0) return "";
     return Text(territory->GetData()->idTxtName);
 }
 

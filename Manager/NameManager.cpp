@@ -12,6 +12,14 @@ std::string TextOf(int id) {
     return text ? text : "";
 }
 
+// A text the table holds, without the table's fallback; empty when missing.
+bool FindText(int id, std::string& text) {
+    const char* found = CTexto::GetInstancePtr()->Find(id);
+    if (!found) return false;
+    text = found;
+    return true;
+}
+
 bool ValidNation(int nation) { return nation >= 0 && nation < CMANNameManager::kNations; }
 
 }  // namespace
@@ -43,8 +51,10 @@ void CMANNameManager::Init(bool all, std::uint32_t seed) {
             for (int g = 0; g < kUnitLists; ++g) {
                 auto& list = m_unitNames[static_cast<std::size_t>(n)][static_cast<std::size_t>(g)];
                 for (int i = 0; i < 10; ++i) {
-                    std::string name = TextOf(kUnitNameTextBase + 140 * n + 10 * g + i);
-                    if (name != m_placeholder) list.push_back(std::move(name));
+                    // Missing texts and the placeholder name no unit.
+                    std::string name;
+                    if (FindText(kUnitNameTextBase + 140 * n + 10 * g + i, name) && name != m_placeholder)
+                        list.push_back(std::move(name));
                 }
                 shuffle(list.begin(), list.end());
             }
@@ -76,8 +86,8 @@ void CMANNameManager::Init(bool all, std::uint32_t seed) {
                 shuffle(indices.begin(), indices.end());
                 for (int k : indices) {
                     m_historicalIndices.push_back(k);
-                    std::string name = TextOf(kHistoricalTextBase + k);
-                    if (name != m_placeholder) list.push_back(std::move(name));
+                    std::string name;
+                    if (FindText(kHistoricalTextBase + k, name) && name != m_placeholder) list.push_back(std::move(name));
                 }
             }
             std::vector<std::string> names = generated(n);
