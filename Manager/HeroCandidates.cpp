@@ -76,9 +76,10 @@ CCharacterManager::Candidate CCharacterManager::GetBestMANCharacterCandidate(int
     if (index < 0 || index >= kCandidateLists || static_cast<std::size_t>(index) >= m_candidateLists.size()) return {nullptr, 0};
     CandidateList* list = m_candidateLists[static_cast<std::size_t>(index)].get();
     if (list == nullptr || list->empty()) return {nullptr, 0};
-    // Equal experience keeps the order of arrival.
-    std::stable_sort(list->begin(), list->end(), [](const Candidate& a, const Candidate& b) {
-        return a.first->GetExperience() > b.first->GetExperience();
+    // Equal experience: the unit made first (lower object id) comes first, whatever the addresses.
+    std::sort(list->begin(), list->end(), [](const Candidate& a, const Candidate& b) {
+        if (a.first->GetExperience() != b.first->GetExperience()) return a.first->GetExperience() > b.first->GetExperience();
+        return a.first->GetObjectId() < b.first->GetObjectId();
     });
     if (log) {
         for (std::size_t i = 0; i < list->size(); ++i) {

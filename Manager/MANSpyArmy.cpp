@@ -99,10 +99,14 @@ bool HasBuilding(const C_MANTerritory& territory, int kind) {
     return kind >= 0 && static_cast<std::size_t>(kind) < buildings.size() && buildings[static_cast<std::size_t>(kind)];
 }
 
+// The armies a territory lists, by army id: searches for "the first" army never depend on the
+// order the armies arrived in.
 std::vector<std::shared_ptr<CMANArmy>> ListedArmies(const C_MANTerritory& territory) {
     std::vector<std::shared_ptr<CMANArmy>> armies;
     for (const auto& weak : territory.GetTempUnits())
         if (auto army = weak.lock()) armies.push_back(std::move(army));
+    std::sort(armies.begin(), armies.end(), [](const auto& a, const auto& b) { return a->GetIdArmy() < b->GetIdArmy(); });
+    armies.erase(std::unique(armies.begin(), armies.end()), armies.end());
     return armies;
 }
 
@@ -637,6 +641,8 @@ int CMANSpyArmy::ChooseMoveTerritory() {
         if (neighbour && IsPlayable(neighbour->GetOwner()) && neighbour->GetOwner() != m_nation)
             foreign.push_back(neighbour->GetId());
     }
+    std::sort(foreign.begin(), foreign.end());
+    foreign.erase(std::unique(foreign.begin(), foreign.end()), foreign.end());
     if (!foreign.empty()) return foreign[m_randomizer.Mix() % foreign.size()];
     int best = territory->GetId();
     float bestValue = -999999.0f;

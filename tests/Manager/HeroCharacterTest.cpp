@@ -203,9 +203,16 @@ TEST_F(HeroCharacterTest, CandidatesAndTheBestOfThem) {
     const auto best = manager->GetBestMANCharacterCandidate(0, true);
     EXPECT_EQ(best.first, &b);
     EXPECT_EQ(best.second, 3);
-    EXPECT_EQ(manager->GetBestMANCharacterCandidate(1, false).first, nullptr);
+    EXPECT_EQ(manager->GetBestMANCharacterCandidate(1, false).first, nullptr);  // empty
     EXPECT_EQ(manager->GetBestMANCharacterCandidate(2, false).first, nullptr);
     EXPECT_EQ(manager->GetBestMANCharacterCandidate(-1, false).first, nullptr);
+    // Equal experience: the older unit first, whatever order they came in.
+    CMANBaseUnit older(4, nullptr), younger(4, nullptr);
+    older.SetExperience(400.0f);
+    younger.SetExperience(400.0f);
+    manager->AddCandidate(&younger, 1, 1);
+    manager->AddCandidate(&older, 2, 1);
+    EXPECT_EQ(manager->GetBestMANCharacterCandidate(1, false).first, &older);
     manager->Reset(false);
     manager->AddCandidate(&a, 0, 0);
     EXPECT_EQ(manager->GetBestMANCharacterCandidate(0, false).first, nullptr);
