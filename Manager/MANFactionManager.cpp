@@ -135,7 +135,14 @@ bool CMANFactionManager::HasFactionStatus0(int a, int b) const {
 
 bool CMANFactionManager::HasStatus(int a, int b, int state) const {
     const CMANFaction* faction = GetFaction(a);
-    return faction && GetFaction(b) && faction->GetFactionStatus(b) == state;
+    if (!faction || !GetFaction(b)) return false;
+    switch (state) {
+        case 0: return faction->IsFactionStatus0With(b);
+        case 1: return faction->IsFactionStatus1With(b);
+        case 2: return faction->IsFactionStatus2With(b);
+        case 3: return faction->IsFactionStatus3With(b);
+        default: return false;
+    }
 }
 
 void CMANFactionManager::SetRelationState(int a, int b, int state) {
@@ -143,20 +150,20 @@ void CMANFactionManager::SetRelationState(int a, int b, int state) {
 }
 
 void CMANFactionManager::SetTreaty(int a, int b, bool treaty) {
-    if (CMANFaction* faction = CreateFaction(b)) faction->SetTreatyWith(a, treaty);
+    if (CMANFaction* faction = CreateFaction(a)) faction->SetTreatyWith(b, treaty);
 }
 
 bool CMANFactionManager::HasFreePassage(int a, int b) const {
-    if (HasFactionStatus0(b, a)) return true;
-    const CMANFaction* owner = GetFaction(b);
-    return owner && owner->HasTreatyWith(a);
+    const CMANFaction* passer = GetFaction(a);
+    if (!passer || !GetFaction(b)) return true;
+    if (passer->HasTreatyOfKind16With(b) || passer->HasTreatyOfKind15With(b)) return true;
+    return passer->HasTreatyWith(b) || HasFactionStatus0(a, b);
 }
 
 bool CMANFactionManager::CheckTreatyWith(int a, int b) const {
     const CMANFaction* passer = GetFaction(a);
-    const CMANFaction* owner = GetFaction(b);
-    if (!passer || !owner) return true;
-    return owner->HasTreatyWith(a);
+    if (!passer || !GetFaction(b)) return true;
+    return passer->HasTreatyWith(b);
 }
 
 // ---- Fog and passage ----------------------------------------------------------------------------
