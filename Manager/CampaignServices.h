@@ -143,6 +143,34 @@ public:
 // --- airnaval
 // --- end airnaval
 // --- spyai
+class CMANFaction;
+// A faction's high-level model: once a turn, with the script global "faction" set to its faction,
+// it weighs its motivations, picks goals and runs their plans through the script interface.
+class IFactionTurnModel : public IFactionAIModel {
+public:
+    virtual void Update(int turn) = 0;
+};
+// The least model: no motivation ever makes a plan, so only the fixed army steps act.
+class CLeastFactionAIModel final : public IFactionTurnModel {
+public:
+    void Update(int /*turn*/) override {}
+};
+// What action selection tells the AI debugger and the script globals and asks of the AI world
+// state. The null default writes nothing and measures every territory as 0.
+class ICampaignAIRuntime {
+public:
+    virtual ~ICampaignAIRuntime() = default;
+    virtual void DebugLine(const std::string& /*line*/) {}
+    // The script global "faction"; null is nil.
+    virtual void SetScriptFaction(CMANFaction* /*faction*/) {}
+    // A territory measure of the world state for a nation (2: where to build).
+    virtual float GetTerritoryMeasure(int /*nation*/, int /*territoryId*/, int /*measure*/) const { return 0.0f; }
+};
+// A campaign AI whose factions all get the least model (headless games, tests and benchmarks).
+class CLeastCampaignAI final : public ICampaignAI {
+public:
+    std::unique_ptr<IFactionAIModel> LoadFactionModel(int nation, const std::string& file) override;
+};
 // --- end spyai
 // --- present
 // --- end present
@@ -190,6 +218,9 @@ public:
     // --- airnaval
     // --- end airnaval
     // --- spyai
+    // (FactionActions.cpp)
+    static ICampaignAIRuntime& AIRuntime();
+    static void SetAIRuntime(ICampaignAIRuntime* service);
     // --- end spyai
     // --- present
     // --- end present

@@ -300,6 +300,9 @@ public:
     // --- airnaval
     // --- end airnaval
     // --- spyai
+    // The zone of its owner's territories it belongs to (0: the capital's); not saved.
+    std::int32_t GetZoneIndex() const { return m_zoneIndex; }
+    void SetZoneIndex(std::int32_t zone) { m_zoneIndex = zone; }
     // --- end spyai
     // --- present
     // --- end present
@@ -328,6 +331,7 @@ private:
     // --- airnaval
     // --- end airnaval
     // --- spyai
+    std::int32_t m_zoneIndex = 0;
     // --- end spyai
     // --- present
     // --- end present
