@@ -525,6 +525,22 @@ public:
     // --- present
     // --- end present
     // --- finish21
+    // Withdraws the faction's armies, spies excepted, from the territory: each first tries to
+    // retreat by itself; otherwise an air army goes to the last own territory with an airfield and
+    // any other army to the first own territory; with nowhere to go it is deleted.
+    void EvacuateTerritory(int territoryId);
+    // The construction spending the queues account for this turn: over the territories whose
+    // queue front is charged and has not lost a turn yet, the front's cost field.
+    float ComputeBuildingConstructionSpending() const;
+    float ComputeUnitsConstructionSpending() const;
+    // Sets the spending field to the computed value (the totals follow).
+    void ResyncBuildingConstructionSpending();
+    void ResyncUnitsConstructionSpending();
+    // The pre-payment of a queue's successor, held back until the turn's credit settlement.
+    void AddBuildingConstructionAdvance(float amount);
+    void AddUnitsConstructionAdvance(float amount);
+    float GetBuildingConstructionAdvance() const { return m_pendingCreditsA; }
+    float GetUnitsConstructionAdvance() const { return m_pendingCreditsB; }
     // --- end finish21
 private:
     friend class CClassDescriptor<CMANFaction>;

@@ -455,6 +455,7 @@ void CMANFactionManager::CheckDefeat(CMANFaction& faction) {
         if (faction.GetTerritoryNumber() > 0 && hero) return;
         faction.SetDefeated(true);
         if (hero) control.DetachArmy(hero.get());
+        for (C_MANTerritory* territory : std::vector<C_MANTerritory*>(faction.GetTerritories())) territory->ClearQueuesOnDefeat();
         const int nation = faction.GetNation();
         for (int i = 0; i < kNobody; ++i) {
             if (i == nation) continue;

@@ -307,6 +307,15 @@ public:
     // --- present
     // --- end present
     // --- finish21
+    // A faction's defeat: the queues empty with refunds of charged fronts, and the repair and
+    // upgrade lists are cancelled.
+    void ClearQueuesOnDefeat();
+    // The construction turns of a unit when a table gives them; -1 when none does.
+    static std::int32_t GetUnitTableTurns(std::int32_t unitId);
+    // The building table's construction turns of a kind; -1 without a record.
+    static std::int32_t GetBuildingTableTurns(std::int32_t kind);
+    // The battle map for a battle here (0: none fits). Ships taking part draw the second list.
+    std::int32_t ChooseBattleMap(bool naval);
     // --- end finish21
 
 private:
