@@ -136,7 +136,17 @@ public:
 // --- end research
 // --- diplomacy
 // --- end diplomacy
-// --- buildings
+// --- buildings: the order messages a player's construction, repair and upgrade orders send
+class ICampaignOrderNetwork {
+public:
+    virtual ~ICampaignOrderNetwork() = default;
+    // ID_MAN_INSERT_IN_CONSTRUCTION_LIST (territory id, element id, unit list or building list).
+    virtual void SendInsertInConstructionList(int /*territoryId*/, int /*elementId*/, bool /*unitList*/) {}
+    // ID_MAN_REPAIR_UNIT (army id, unit index in the army).
+    virtual void SendRepairUnit(int /*armyId*/, int /*unitIndex*/) {}
+    // ID_MAN_UPGRADE_UNIT (army id, unit index in the army, new unit model).
+    virtual void SendUpgradeUnit(int /*armyId*/, int /*unitIndex*/, int /*newModel*/) {}
+};
 // --- end buildings
 // --- heroes
 // --- end heroes
@@ -211,7 +221,9 @@ public:
     // --- end research
     // --- diplomacy
     // --- end diplomacy
-    // --- buildings
+    // --- buildings (Manager/FactionOrderMessages.cpp)
+    static ICampaignOrderNetwork& OrderNetwork();
+    static void SetOrderNetwork(ICampaignOrderNetwork* service);
     // --- end buildings
     // --- heroes
     // --- end heroes

@@ -449,6 +449,38 @@ public:
     // --- diplomacy
     // --- end diplomacy
     // --- buildings
+    // Construction, repair and upgrade orders (Manager/FactionOrders.cpp).
+    // The nation's own unit models: n x 100 .. n x 100 + 99, 800..805 and 980 + n for a playable
+    // nation, 700..749 for any other.
+    bool IsOwnUnitType(int unitModel) const;
+    bool UnitCanBeBuild(int unitModel) const;
+    bool BuildingCanBeBuild(int kind) const;
+    std::vector<C_MANTerritory*> WhereUnitCanBeBuild(int unitModel) const;
+    // filter -1: every place of the kind; otherwise only those whose building queue is empty.
+    const std::vector<C_MANTerritory*>& WhereBuildingCanBeBuild(int kind, int filter);
+    // The territory's serial; 0 for a foreign model, a model without data or a territory that
+    // takes no orders from the nation.
+    int BuildUnit(int unitModel, C_MANTerritory* territory);
+    // The serial; 0 without building data or a territory that takes no orders from the nation,
+    // -1 when a raw material or a technology is missing.
+    int BuildBuilding(int kind, C_MANTerritory* territory);
+    void BuildOneResearchCenter();
+    // The territory that repairs or upgrades the army's units: docks next to a naval army, else
+    // the army's own territory; null when there is none.
+    static C_MANTerritory* GetWorkshopTerritory(const CMANArmy& army);
+    // (The unit class is declared here by its first mention.)
+    // Credits must exceed the cost; a unit at full life or already in service is refused.
+    bool RepairUnit(const std::shared_ptr<CMANArmy>& army, class CMANBaseUnit* unit);
+    // Credits must cover the cost; a refused upgrade leaves a pending one as it was.
+    bool UpgradeUnit(const std::shared_ptr<CMANArmy>& army, CMANBaseUnit* unit, int newModel);
+    int GetRepairCost(const CMANBaseUnit* unit) const;
+    int GetUpgradeCost(const CMANBaseUnit* unit, int newModel) const;
+    int GetRepairAllCost(const CMANArmy& army) const;
+    float GetStartingBuildingsCost() const;
+    float GetStartingUnitsCost() const;
+    void CleanAllUnitConstructionLists();
+    void CleanAllBuildingConstructionLists();
+    void RefreshBuildableLists();
     // --- end buildings
     // --- heroes
     // --- end heroes
@@ -636,6 +668,7 @@ private:
     // --- diplomacy
     // --- end diplomacy
     // --- buildings
+    friend struct FactionOrdersTestAccess;
     // --- end buildings
     // --- heroes
     // --- end heroes

@@ -186,7 +186,17 @@ public:
     // --- end research
     // --- diplomacy
     // --- end diplomacy
-    // --- buildings
+    // --- buildings (Manager/FactionOrderMessages.cpp)
+    // The local player's orders: applied here first, then sent when a network game runs. The
+    // result is the faction operation's.
+    int OrderConstruction(int territoryId, int elementId, bool unitList);
+    bool OrderRepairUnit(int armyId, int unitIndex);
+    bool OrderUpgradeUnit(int armyId, int unitIndex, int newModel);
+    // The handlers of the order messages of a peer: the peer must play the nation that owns the
+    // territory or the army, and every id must be in range; false (logged) otherwise.
+    bool HandleInsertInConstructionList(std::uint32_t peer, int territoryId, int elementId, bool unitList);
+    bool HandleRepairUnit(std::uint32_t peer, int armyId, int unitIndex);
+    bool HandleUpgradeUnit(std::uint32_t peer, int armyId, int unitIndex, int newModel);
     // --- end buildings
     // --- heroes
     // --- end heroes
