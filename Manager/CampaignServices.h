@@ -182,7 +182,17 @@ public:
     virtual void ContinueNegotiation(int /*petitioner*/, int /*demanded*/, int /*decisionType*/) {}
 };
 // --- end diplomacy
-// --- buildings
+// --- buildings: the order messages a player's construction, repair and upgrade orders send
+class ICampaignOrderNetwork {
+public:
+    virtual ~ICampaignOrderNetwork() = default;
+    // ID_MAN_INSERT_IN_CONSTRUCTION_LIST (territory id, element id, unit list or building list).
+    virtual void SendInsertInConstructionList(int /*territoryId*/, int /*elementId*/, bool /*unitList*/) {}
+    // ID_MAN_REPAIR_UNIT (army id, unit index in the army).
+    virtual void SendRepairUnit(int /*armyId*/, int /*unitIndex*/) {}
+    // ID_MAN_UPGRADE_UNIT (army id, unit index in the army, new unit model).
+    virtual void SendUpgradeUnit(int /*armyId*/, int /*unitIndex*/, int /*newModel*/) {}
+};
 // --- end buildings
 // --- heroes
 // An espionage report for the report windows: territory, text, the spy army's id (-1 when the spy
@@ -222,6 +232,34 @@ public:
 // --- airnaval
 // --- end airnaval
 // --- spyai
+class CMANFaction;
+// A faction's high-level model: once a turn, with the script global "faction" set to its faction,
+// it weighs its motivations, picks goals and runs their plans through the script interface.
+class IFactionTurnModel : public IFactionAIModel {
+public:
+    virtual void Update(int turn) = 0;
+};
+// The least model: no motivation ever makes a plan, so only the fixed army steps act.
+class CLeastFactionAIModel final : public IFactionTurnModel {
+public:
+    void Update(int /*turn*/) override {}
+};
+// What action selection tells the AI debugger and the script globals and asks of the AI world
+// state. The null default writes nothing and measures every territory as 0.
+class ICampaignAIRuntime {
+public:
+    virtual ~ICampaignAIRuntime() = default;
+    virtual void DebugLine(const std::string& /*line*/) {}
+    // The script global "faction"; null is nil.
+    virtual void SetScriptFaction(CMANFaction* /*faction*/) {}
+    // A territory measure of the world state for a nation (2: where to build).
+    virtual float GetTerritoryMeasure(int /*nation*/, int /*territoryId*/, int /*measure*/) const { return 0.0f; }
+};
+// A campaign AI whose factions all get the least model (headless games, tests and benchmarks).
+class CLeastCampaignAI final : public ICampaignAI {
+public:
+    std::unique_ptr<IFactionAIModel> LoadFactionModel(int nation, const std::string& file) override;
+};
 // --- end spyai
 // --- present
 // --- end present
@@ -266,7 +304,9 @@ public:
     static ICampaignDiplomacy& Diplomacy();
     static void SetDiplomacy(ICampaignDiplomacy* service);
     // --- end diplomacy
-    // --- buildings
+    // --- buildings (Manager/FactionOrderMessages.cpp)
+    static ICampaignOrderNetwork& OrderNetwork();
+    static void SetOrderNetwork(ICampaignOrderNetwork* service);
     // --- end buildings
     // --- heroes (MANSpyArmy.cpp, HeroCandidates.cpp)
     static ICampaignEspionage& Espionage();
@@ -277,6 +317,9 @@ public:
     // --- airnaval
     // --- end airnaval
     // --- spyai
+    // (FactionActions.cpp)
+    static ICampaignAIRuntime& AIRuntime();
+    static void SetAIRuntime(ICampaignAIRuntime* service);
     // --- end spyai
     // --- present
     // --- end present

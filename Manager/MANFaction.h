@@ -383,7 +383,7 @@ public:
     std::vector<C_MANTerritory*>& GetBorderTerritories() { return m_borderTerritories; }
     std::vector<C_MANTerritory*>& GetFrontTerritories() { return m_frontTerritories; }
     std::vector<MANTerritoryZone>& GetZones() { return m_zones; }
-    std::vector<std::int32_t>& GetTerritoryMap() { return m_territoryMap; }
+    std::vector<float>& GetTerritoryMap() { return m_territoryMap; }
     // Fog of war: own, allied, neighbouring and spied territories (B) and radar cover (A).
     void RebuildVisibleTerritories();
     const std::vector<C_MANTerritory*>& GetVisibleTerritoriesA() const { return m_visibleTerritoriesA; }
@@ -611,6 +611,38 @@ public:
     int GetTerritoryToGive() const;
     // --- end diplomacy
     // --- buildings
+    // Construction, repair and upgrade orders (Manager/FactionOrders.cpp).
+    // The nation's own unit models: n x 100 .. n x 100 + 99, 800..805 and 980 + n for a playable
+    // nation, 700..749 for any other.
+    bool IsOwnUnitType(int unitModel) const;
+    bool UnitCanBeBuild(int unitModel) const;
+    bool BuildingCanBeBuild(int kind) const;
+    std::vector<C_MANTerritory*> WhereUnitCanBeBuild(int unitModel) const;
+    // filter -1: every place of the kind; otherwise only those whose building queue is empty.
+    const std::vector<C_MANTerritory*>& WhereBuildingCanBeBuild(int kind, int filter);
+    // The territory's serial; 0 for a foreign model, a model without data or a territory that
+    // takes no orders from the nation.
+    int BuildUnit(int unitModel, C_MANTerritory* territory);
+    // The serial; 0 without building data or a territory that takes no orders from the nation,
+    // -1 when a raw material or a technology is missing.
+    int BuildBuilding(int kind, C_MANTerritory* territory);
+    void BuildOneResearchCenter();
+    // The territory that repairs or upgrades the army's units: docks next to a naval army, else
+    // the army's own territory; null when there is none.
+    static C_MANTerritory* GetWorkshopTerritory(const CMANArmy& army);
+    // (The unit class is declared here by its first mention.)
+    // Credits must exceed the cost; a unit at full life or already in service is refused.
+    bool RepairUnit(const std::shared_ptr<CMANArmy>& army, class CMANBaseUnit* unit);
+    // Credits must cover the cost; a refused upgrade leaves a pending one as it was.
+    bool UpgradeUnit(const std::shared_ptr<CMANArmy>& army, CMANBaseUnit* unit, int newModel);
+    int GetRepairCost(const CMANBaseUnit* unit) const;
+    int GetUpgradeCost(const CMANBaseUnit* unit, int newModel) const;
+    int GetRepairAllCost(const CMANArmy& army) const;
+    float GetStartingBuildingsCost() const;
+    float GetStartingUnitsCost() const;
+    void CleanAllUnitConstructionLists();
+    void CleanAllBuildingConstructionLists();
+    void RefreshBuildableLists();
     // --- end buildings
     // --- heroes (HeroCandidates.cpp)
     // After a battle won in the territory with the result (EBattleResult): a playable nation's new
@@ -624,10 +656,92 @@ public:
     // --- airnaval
     // --- end airnaval
     // --- spyai
+    // Action selection and the derived turn data (FactionActions.cpp, FactionZones.cpp).
+    // The workshop orders the automatic tasks place. The default queues a repair in the army's own
+    // territory at no charge and refuses upgrades; the construction-order rules replace it.
+    class IWorkshopOrders {
+    public:
+        virtual ~IWorkshopOrders() = default;
+        virtual bool RepairUnit(CMANFaction& faction, const std::shared_ptr<CMANArmy>& army, class CMANBaseUnit* unit);
+        virtual bool UpgradeUnit(CMANFaction& faction, const std::shared_ptr<CMANArmy>& army, CMANBaseUnit* unit,
+                                 int newModel);
+        // Never null; null puts the default back.
+        static IWorkshopOrders& Get();
+        static void Set(IWorkshopOrders* orders);
+    };
+    void ActionSelection();
+    IFactionAIModel* GetAIModel() const { return m_aiModel.get(); }
+    void SetAIModel(std::unique_ptr<IFactionAIModel> model) { m_aiModel = std::move(model); }
+    // Player control for the turn: the network game's answer when one runs, else the local flag.
+    bool IsPlayerControlled() const;
+    void MergeSmallArmies();
+    void MergeSmallArmiesIn(C_MANTerritory* territory);
+    void EmbarkParatroopers();
+    void BalanceArmyPairs();
+    void PlaceGenerals();
+    void AutoRepairAndUpgrade();
+    // The faction's armies standing in the territory, in list order.
+    std::vector<std::shared_ptr<CMANArmy>> GetArmiesIn(int territoryId) const;
+    // Zones, borders, fronts and unit availability again (every economy refresh and after a load).
+    void RefreshActionState();
+    void RebuildZones();
+    void RebuildBorderTerritories();
+    void RebuildFrontTerritories();
+    // The two enemy border lists of the campaign AI, from the border values.
+    void RebuildEnemyBorderLists();
+    const std::vector<TerritoryValue>& GetBorderValues() const { return m_borderValues; }
+    const std::vector<TerritoryValue>& GetEnemyBorderWithArmies() const { return m_enemyBorderWithArmies; }
+    const std::vector<TerritoryValue>& GetEnemyBorderWithoutArmies() const { return m_enemyBorderWithoutArmies; }
+    void UpdateCapital();
+    void AddInfluence(int territoryId, float value);
+    float GetInfluence(int territoryId) const;
+    float GetInfluenceMin() const { return m_influenceMin; }
+    float GetInfluenceMax() const { return m_influenceMax; }
+    // The influence scaled to 0..1 between the smallest and largest value; 0 while they are equal.
+    float GetNormalizedInfluence(int territoryId) const;
+    void RefreshUnitAvailability();
+    int GetRandomUnitId(int group);
+    int GetBestUnitIdToBuild(int group);
+    int GetNumTransportShips() const;
+    C_MANTerritory* GetNeighborWithOnlyEnemyAircraft() const;
+    C_MANTerritory* GetNeighborEnemyCapital() const;
+    // -1 empties the list; otherwise the nation joins it (sorted, unique).
+    void UpdatePeaceWarnings(int nation);
+    void UpdateTruceWarnings(int nation);
+    const std::vector<int>& GetPeaceWarnings() const { return m_peaceWarnings; }
+    const std::vector<int>& GetTruceWarnings() const { return m_truceWarnings; }
+    // Automatic-task switches.
+    void EnableAutomaticBuildingConstruction();
+    void DisableAutomaticBuildingConstruction();
+    void EnableAutomaticUnitConstruction();
+    void DisableAutomaticUnitConstruction();
+    void EnableAutomaticTaxesControl();
+    void DisableAutomaticTaxesControl();
+    // Script queries of the AI model's tasks.
+    int GetNumTerritoriesCanBuildUnits() const;
+    bool CanBuildAnyResearchCentre() const;
+    int GetTerritoryToBuy() const;
+    C_MANTerritory* GetTerritoryToBuildUnit(int model) const;
     // --- end spyai
     // --- present
     // --- end present
     // --- finish21
+    // Withdraws the faction's armies, spies excepted, from the territory: each first tries to
+    // retreat by itself; otherwise an air army goes to the last own territory with an airfield and
+    // any other army to the first own territory; with nowhere to go it is deleted.
+    void EvacuateTerritory(int territoryId);
+    // The construction spending the queues account for this turn: over the territories whose
+    // queue front is charged and has not lost a turn yet, the front's cost field.
+    float ComputeBuildingConstructionSpending() const;
+    float ComputeUnitsConstructionSpending() const;
+    // Sets the spending field to the computed value (the totals follow).
+    void ResyncBuildingConstructionSpending();
+    void ResyncUnitsConstructionSpending();
+    // The pre-payment of a queue's successor, held back until the turn's credit settlement.
+    void AddBuildingConstructionAdvance(float amount);
+    void AddUnitsConstructionAdvance(float amount);
+    float GetBuildingConstructionAdvance() const { return m_pendingCreditsA; }
+    float GetUnitsConstructionAdvance() const { return m_pendingCreditsB; }
     // --- end finish21
 private:
     friend class CClassDescriptor<CMANFaction>;
@@ -689,7 +803,7 @@ private:
     std::vector<int> m_nonAvailableRawMaterials;
     std::vector<int> m_nonAvailableTechnologies;
     std::vector<int> m_negotiationPartners;
-    std::vector<std::int32_t> m_territoryMap;
+    std::vector<float> m_territoryMap;
     bool m_isLocalPlayer = false;
     CMANManagerStrategicResources* m_strategicResources = nullptr;  // owned; saved as a pointer
     bool m_defeated = false;
@@ -730,12 +844,19 @@ private:
     void ApplyEndEffect(int nation, const TTreaty& treaty);
     // --- end diplomacy
     // --- buildings
+    friend struct FactionOrdersTestAccess;
     // --- end buildings
     // --- heroes
     // --- end heroes
     // --- airnaval
     // --- end airnaval
     // --- spyai
+    float m_influenceMin = 3.402823466e+38f;
+    float m_influenceMax = -3.402823466e+38f;
+    // The unit models of the walk that can be chosen for a group (both unit choices).
+    std::vector<std::pair<int, bool>> CollectUnitCandidates(int group, bool belowSpies) const;
+    int PickRandomCandidate(std::vector<std::pair<int, bool>>& candidates, bool skipReserved);
+    bool IsIdleForUnits(const C_MANTerritory* territory) const;
     // --- end spyai
     // --- present
     // --- end present

@@ -358,7 +358,7 @@ void CMANFactionManager::UpdateCapitals() {
     const int player = GetPlayerFactionIndex();
     for (CMANFaction* f : m_factions) {
         if (!f) continue;
-        // The capital search itself belongs to the action rules; the faction keeps what it has.
+        f->UpdateCapital();
         if (f->GetNation() == player) {
             const C_MANTerritory* target = f->GetCapital() ? f->GetCapital() : f->GetHeadquartersTerritory();
             if (target) CampaignServices::Presentation().SetCameraTarget(target);
@@ -462,6 +462,7 @@ void CMANFactionManager::CheckDefeat(CMANFaction& faction) {
         if (faction.GetTerritoryNumber() > 0 && hero) return;
         faction.SetDefeated(true);
         if (hero) control.DetachArmy(hero.get());
+        for (C_MANTerritory* territory : std::vector<C_MANTerritory*>(faction.GetTerritories())) territory->ClearQueuesOnDefeat();
         const int nation = faction.GetNation();
         for (int i = 0; i < kNobody; ++i) {
             if (i == nation) continue;

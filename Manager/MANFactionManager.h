@@ -230,13 +230,26 @@ public:
     // The strength of every playable faction but the local player's, summed.
     float GetPlayableStrengthWithoutPlayer() const;
     // --- end diplomacy
-    // --- buildings
+    // --- buildings (Manager/FactionOrderMessages.cpp)
+    // The local player's orders: applied here first, then sent when a network game runs. The
+    // result is the faction operation's.
+    int OrderConstruction(int territoryId, int elementId, bool unitList);
+    bool OrderRepairUnit(int armyId, int unitIndex);
+    bool OrderUpgradeUnit(int armyId, int unitIndex, int newModel);
+    // The handlers of the order messages of a peer: the peer must play the nation that owns the
+    // territory or the army, and every id must be in range; false (logged) otherwise.
+    bool HandleInsertInConstructionList(std::uint32_t peer, int territoryId, int elementId, bool unitList);
+    bool HandleRepairUnit(std::uint32_t peer, int armyId, int unitIndex);
+    bool HandleUpgradeUnit(std::uint32_t peer, int armyId, int unitIndex, int newModel);
     // --- end buildings
     // --- heroes
     // --- end heroes
     // --- airnaval
     // --- end airnaval
     // --- spyai
+    // The turn number the factions' AI models are given (the turn machine sets it).
+    int GetAITurnNumber() const { return m_aiTurnNumber; }
+    void SetAITurnNumber(int turn) { m_aiTurnNumber = turn; }
     // --- end spyai
     // --- present
     // --- end present
@@ -267,6 +280,7 @@ private:
     // --- airnaval
     // --- end airnaval
     // --- spyai
+    int m_aiTurnNumber = 0;
     // --- end spyai
     // --- present
     // --- end present

@@ -131,7 +131,10 @@ std::int32_t C_MANTerritory::GetOriginalNation() const { return m_data ? m_data-
 
 // ---- Saved-layout steps ---------------------------------------------------------------------------
 
-void C_MANTerritory::ExtractTerritory() { Factions()->RemoveTerritoryFromOwner(this); }
+void C_MANTerritory::ExtractTerritory() {
+    // Only the list: the saved game brings the old owner's building counts and books itself.
+    if (CMANFaction* faction = Factions()->GetFaction(m_owner)) faction->RemoveTerritory(this);
+}
 
 void C_MANTerritory::InsertTerritory() {
     // A sea territory belongs to no faction's list, whatever its saved owner.

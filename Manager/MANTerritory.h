@@ -303,10 +303,22 @@ public:
     // --- airnaval
     // --- end airnaval
     // --- spyai
+    // The zone of its owner's territories it belongs to (0: the capital's); not saved.
+    std::int32_t GetZoneIndex() const { return m_zoneIndex; }
+    void SetZoneIndex(std::int32_t zone) { m_zoneIndex = zone; }
     // --- end spyai
     // --- present
     // --- end present
     // --- finish21
+    // A faction's defeat: the queues empty with refunds of charged fronts, and the repair and
+    // upgrade lists are cancelled.
+    void ClearQueuesOnDefeat();
+    // The construction turns of a unit when a table gives them; -1 when none does.
+    static std::int32_t GetUnitTableTurns(std::int32_t unitId);
+    // The building table's construction turns of a kind; -1 without a record.
+    static std::int32_t GetBuildingTableTurns(std::int32_t kind);
+    // The battle map for a battle here (0: none fits). Ships taking part draw the second list.
+    std::int32_t ChooseBattleMap(bool naval);
     // --- end finish21
 
 private:
@@ -331,6 +343,7 @@ private:
     // --- airnaval
     // --- end airnaval
     // --- spyai
+    std::int32_t m_zoneIndex = 0;
     // --- end spyai
     // --- present
     // --- end present

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "Comun/Randomizer.h"
+#include "Manager/BattleManager.h"
 #include "Manager/CampaignServices.h"
 #include "Manager/MANArmy.h"
 #include "Manager/MANArmyManager.h"
@@ -141,10 +142,10 @@ void C_MANTerritory::ApplyCapitalProximityAffinity() {
     CMANFaction* faction = Factions()->GetFaction(m_owner);
     if (faction == nullptr) return;
     // Filled by the faction from its capital outwards, by territory id.
-    const std::vector<std::int32_t>& map = faction->GetTerritoryMap();
+    const std::vector<float>& map = faction->GetTerritoryMap();
     const std::int32_t id = GetId();
     if (id >= 0 && id < static_cast<std::int32_t>(map.size()))
-        AddOwnerAffinity(static_cast<float>(map[static_cast<std::size_t>(id)]));
+        AddOwnerAffinity(map[static_cast<std::size_t>(id)]);
 }
 
 void C_MANTerritory::ApplyTurnAffinity() {
@@ -293,13 +294,21 @@ void C_MANTerritory::CheckInsurrectionOutcome() {
         // The owner's own generator: every peer draws the same.
         CMANFaction* faction = Factions()->GetFaction(m_owner);
         const std::uint32_t draw = faction != nullptr ? faction->GetRandomizer().Mix() : GetGameRandomizer().Mix();
-        if (draw % divisor == 0) return;
-        const std::int32_t previous = m_owner;
-        if (ValidNation(original)) SetOwner(original, false);
-        CreateNeutralArmies(original >= 0 && original < kPlayableNations ? original : -1);
-        if (IsLocalPlayer(previous)) {
-            Events().AddTerritoryReport(GetId(), kReportRevolt, m_data->idTxtName, -1);
-            Events().AddNews(kNewsRevolt, -1, -1);
+        if (draw % divisor != 0) {
+            const std::int32_t previous = m_owner;
+            CMANBattleManager::GetInstancePtr()->ApplyUprisingDamage(*this, true);
+            for (int nation = 0; nation < kNationCount; ++nation) {
+                if (nation == original) continue;
+                if (CMANFaction* other = Factions()->GetFaction(nation)) other->EvacuateTerritory(GetId());
+            }
+            if (ValidNation(original)) SetOwner(original, false);
+            CreateNeutralArmies(original >= 0 && original < kPlayableNations ? original : -1);
+            if (IsLocalPlayer(previous)) {
+                Events().AddTerritoryReport(GetId(), kReportRevolt, m_data->idTxtName, -1);
+                Events().AddNews(kNewsRevolt, -1, -1);
+            }
+            return;
         }
     }
+    if (affinity < 0 && m_owner != original) CMANBattleManager::GetInstancePtr()->ApplyUprisingDamage(*this, false);
 }

@@ -183,10 +183,12 @@ void C_MANTerritory::RefundPaid(std::int32_t& paid, bool unit) {
 void C_MANTerritory::ProcessBuildingConstructionList(bool advance) {
     CMANFaction* faction = FactionOf(m_owner);
     if (m_buildingQueue.empty()) {
+        if (!advance && faction != nullptr) faction->ResyncBuildingConstructionSpending();
         RefundPaid(m_paidBuildingKind, false);
         return;
     }
     ConstructElem front = m_buildingQueue.front();
+    if (!advance && faction != nullptr) faction->ResyncBuildingConstructionSpending();
     if (m_paidBuildingKind != -1 && m_paidBuildingKind != front.m_kind) RefundPaid(m_paidBuildingKind, false);
     if (m_paidBuildingKind == -1) {
         const float cost = GetBuildingTableCost(front.m_kind);
@@ -211,8 +213,9 @@ void C_MANTerritory::ProcessBuildingConstructionList(bool advance) {
     if (m_buildingQueue.size() > 1 && faction != nullptr) {
         nextKind = m_buildingQueue[1].m_kind;
         const float nextCost = GetBuildingTableCost(nextKind);
+        // Held back as the turn's advance; the credit settlement takes it.
         if (faction->GetCredits() > nextCost) {
-            faction->AddCredits(-nextCost);
+            faction->AddBuildingConstructionAdvance(nextCost);
             nextPaid = true;
         }
     }
@@ -292,10 +295,12 @@ bool C_MANTerritory::CompleteUnit(const ConstructElem& element, bool nextPaid) {
 void C_MANTerritory::ArmyConstructionControl(bool advance) {
     CMANFaction* faction = FactionOf(m_owner);
     if (m_unitQueue.empty()) {
+        if (!advance && faction != nullptr) faction->ResyncUnitsConstructionSpending();
         RefundPaid(m_paidUnitType, true);
         return;
     }
     ConstructElem front = m_unitQueue.front();
+    if (!advance && faction != nullptr) faction->ResyncUnitsConstructionSpending();
     if (m_paidUnitType != -1 && m_paidUnitType != front.m_kind) RefundPaid(m_paidUnitType, true);
     if (m_paidUnitType == -1) {
         const float cost = GetUnitTableCost(front.m_kind);
@@ -319,14 +324,14 @@ void C_MANTerritory::ArmyConstructionControl(bool advance) {
         nextKind = m_unitQueue[1].m_kind;
         const float nextCost = GetUnitTableCost(nextKind);
         if (faction->GetCredits() > nextCost) {
-            faction->AddCredits(-nextCost);
+            faction->AddUnitsConstructionAdvance(nextCost);
             nextPaid = true;
         }
     }
     if (!CompleteUnit(front, nextPaid)) {
         // The element waits at the front with its earlier turns; a pre-paid successor is not
         // charged twice: its payment goes back.
-        if (nextPaid && faction != nullptr) faction->AddCredits(GetUnitTableCost(nextKind));
+        if (nextPaid && faction != nullptr) faction->AddUnitsConstructionAdvance(-GetUnitTableCost(nextKind));
         return;
     }
     m_unitQueue.pop_front();

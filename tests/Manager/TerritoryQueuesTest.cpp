@@ -58,12 +58,14 @@ TEST_F(TerritoryQueuesTest, EmptyingAChargedQueueRefundsTheFront) {
 }
 
 TEST_F(TerritoryQueuesTest, CompletionAndPrePaymentNeedMoreThanTheTableCost) {
-    // Credits left after the front: equal to the successor's cost does not pre-pay.
+    // Credits left after the front: equal to the successor's cost does not pre-pay. A pre-paid
+    // successor is held back as the turn's advance, which the credit settlement takes.
     struct Case {
         float creditsAfterFront;
         int paidAfter;
         float creditsAfter;
-    } const cases[] = {{50.0f, -1, 50.0f}, {51.0f, 4, 1.0f}};
+        float advance;
+    } const cases[] = {{50.0f, -1, 50.0f, 0.0f}, {51.0f, 4, 51.0f, 50.0f}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.creditsAfterFront);
         QueryWorld local;
@@ -79,6 +81,7 @@ TEST_F(TerritoryQueuesTest, CompletionAndPrePaymentNeedMoreThanTheTableCost) {
         ASSERT_EQ(land.GetBuildingQueue().size(), 1u);
         EXPECT_EQ(land.GetPaidBuildingKind(), c.paidAfter);
         EXPECT_FLOAT_EQ(faction->GetCredits(), c.creditsAfter);
+        EXPECT_FLOAT_EQ(faction->GetBuildingConstructionAdvance(), c.advance);
     }
 }
 
