@@ -204,9 +204,8 @@ struct MANEspionageReport {
     int action = 0;
 };
 
-// What espionage needs of rules kept elsewhere (research costs, diplomacy, the AI world state) and
-// what it tells the players. The defaults grant the technology directly, cost nothing and report
-// nowhere.
+// What espionage needs of rules kept elsewhere (research, diplomacy, the AI world state) and what
+// it tells the players. The defaults (beside the spy army) ask the factions and report nowhere.
 class ICampaignEspionage {
 public:
     virtual ~ICampaignEspionage() = default;
@@ -214,9 +213,9 @@ public:
     // A line of the high-level AI debugger.
     virtual void WriteAIDebug(const std::string& /*line*/) {}
     // The owner faction suffers a diplomatic event towards the nation.
-    virtual void ApplyDiplomaticEvent(int /*ownerNation*/, int /*nation*/, int /*event*/, float /*value*/) {}
-    virtual float GetTechnologyCost(int /*technology*/) const { return 0.0f; }
-    // Defined beside the spy army: the faction of the nation takes the technology.
+    virtual void ApplyDiplomaticEvent(int ownerNation, int nation, int event, float value);
+    virtual float GetTechnologyCost(int technology) const;
+    // The faction of the nation takes the technology.
     virtual void GrantTechnology(int nation, int technology);
     // The AI world state's value of the territory for the nation.
     virtual float GetWorldStateValue(int /*nation*/, int /*territId*/) const { return 0.0f; }

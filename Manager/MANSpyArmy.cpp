@@ -31,7 +31,7 @@ constexpr int kResearchCentreKind = 15;
 constexpr int kAirfieldKind = 11;
 constexpr int kLastSabotageSearchKind = 14;
 constexpr int kSpyBonusFactor = 13;
-constexpr int kSpyDiplomaticEvent = 5;
+constexpr int kSpyDiplomaticEvent = CMANFaction::kEventSpyFailed;
 constexpr float kSpyDiplomaticValue = -1.0f;
 constexpr int kAdvisorSpySuccess = 21041;
 constexpr int kNewsHeroAssassinated = 4;
@@ -121,7 +121,16 @@ void CampaignServices::SetEspionage(ICampaignEspionage* service) {
 
 void ICampaignEspionage::GrantTechnology(int nation, int technology) {
     if (technology < 0 || technology >= kTechnologyCount) return;
-    if (CMANFaction* faction = FactionOf(nation)) faction->SetTechnology(technology, true);
+    if (CMANFaction* faction = FactionOf(nation)) faction->GrantTechnology(technology);
+}
+
+void ICampaignEspionage::ApplyDiplomaticEvent(int ownerNation, int nation, int event, float value) {
+    if (CMANFaction* owner = FactionOf(ownerNation)) owner->ApplyDiplomaticEvent(event, nation, value);
+}
+
+float ICampaignEspionage::GetTechnologyCost(int technology) const {
+    if (technology < 0 || technology >= kTechnologyCount) return 0.0f;
+    return static_cast<float>(Factions()->GetTechnologyCost(technology));
 }
 
 // ---- The spy target of the earlier army form ------------------------------------------------------
