@@ -842,6 +842,9 @@ private:
     bool HasClauseOfKind(int nation, int kind) const;
     // The end effects of an item taken out of force (EndTreaty step 2).
     void ApplyEndEffect(int nation, const TTreaty& treaty);
+    // Ends exactly the item at that place of the items in force with the nation.
+    void EndClauseAt(int nation, std::size_t index);
+    void ClearAgreementFlagOfKind(int nation, int kind);
     // --- end diplomacy
     // --- buildings
     friend struct FactionOrdersTestAccess;

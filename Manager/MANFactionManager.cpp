@@ -204,8 +204,14 @@ void CMANFactionManager::RebuildVisibleTerritories() {
         if (f) f->RebuildVisibleTerritories();
 }
 
-void CMANFactionManager::IntrusionInStatus1(int owner, int intruder) { m_intrusions.push_back({1, owner, intruder}); }
-void CMANFactionManager::IntrusionInStatus2(int owner, int intruder) { m_intrusions.push_back({2, owner, intruder}); }
+void CMANFactionManager::IntrusionInStatus1(int owner, int intruder) {
+    m_intrusions.push_back({1, owner, intruder});
+    BreakPeace(owner, intruder);
+}
+void CMANFactionManager::IntrusionInStatus2(int owner, int intruder) {
+    m_intrusions.push_back({2, owner, intruder});
+    BreakTruce(owner, intruder);
+}
 
 // ---- Ownership notifications --------------------------------------------------------------------
 
@@ -467,14 +473,17 @@ void CMANFactionManager::CheckDefeat(CMANFaction& faction) {
         for (int i = 0; i < kNobody; ++i) {
             if (i == nation) continue;
             CMANFaction* other = GetFaction(i);
-            // Alliances end in peace; the treaty records come with the treaty rules.
-            if (faction.GetFactionStatus(i) == 0) {
-                faction.SetFactionStatus(i, 1);
-                if (other) other->SetFactionStatus(nation, 1);
+            // Alliances end in peace: a cancellation and a peace declaration on both sides.
+            if (faction.IsFactionStatus0With(i) && !faction.IsFactionStatus3With(i) && !faction.IsFactionStatus2With(i)) {
+                for (int kind : {TreatyKind::kGlobalAllianceCancelation, TreatyKind::kPeaceDeclaration}) {
+                    const TTreaty record = MakeTreaty(kind, nation, i, 0);
+                    faction.AddTreaty(i, record);
+                    if (other) other->AddTreaty(nation, record);
+                }
             }
-            for (int flag : {1, 5, 6, 2}) {
-                faction.SetAgreementFlag(i, flag, false);
-                if (other) other->SetAgreementFlag(nation, flag, false);
+            for (int kind : {TreatyKind::kRightPass, TreatyKind::kAgreement17, TreatyKind::kNonUseAtomicBomb, TreatyKind::kNonAgression}) {
+                faction.CancelTreaty(i, kind);
+                if (other) other->CancelTreaty(nation, kind);
             }
         }
         CampaignServices::Interface().AddReportMessage(kDefeatReportText, faction.GetSecondNameTextId());

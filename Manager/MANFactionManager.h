@@ -99,7 +99,8 @@ public:
     // Every faction rebuilds its visible territory lists.
     void RebuildVisibleTerritories();
 
-    // ---- Intrusions into territories at peace (1) or in truce (2): recorded until the diplomacy.
+    // ---- Intrusions into territories at peace (1) or in truce (2): recorded, and the peace or
+    // truce is broken.
     void IntrusionInStatus1(int owner, int intruder);
     void IntrusionInStatus2(int owner, int intruder);
     struct T_Intrusion {
@@ -229,6 +230,12 @@ public:
     void GrantTerritory(CMANFaction* giver, CMANFaction* receiver, int territoryId);
     // The strength of every playable faction but the local player's, summed.
     float GetPlayableStrengthWithoutPlayer() const;
+    // The level of a technology as the prices read it; the research table answers once it is
+    // set (0 until then).
+    using TechnologyLevelSource = int (*)(int technology);
+    static void SetTechnologyLevelSource(TechnologyLevelSource source);
+    // A record of a diplomatic action between two nations, dated today.
+    static TTreaty MakeTreaty(int kind, int firstNation, int secondNation, int turnsLeft);
     // --- end diplomacy
     // --- buildings (Manager/FactionOrderMessages.cpp)
     // The local player's orders: applied here first, then sent when a network game runs. The
