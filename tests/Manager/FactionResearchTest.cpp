@@ -268,6 +268,51 @@ TEST_F(FactionResearchTest, DiscoveriesReachThePlayerOrTheDebugger) {
     }
 }
 
+TEST_F(FactionResearchTest, SurplusOfADiscoveryGoesWhereTheControllerSays) {
+    struct Case {
+        const char* name;
+        bool player;
+        bool autoResearch;
+        std::int32_t nextPoints;  // of technology 1 after 0 is discovered with 40 to spare
+        std::size_t queued;
+    } const cases[] = {
+        {"player", true, false, 300 - 40, 1},
+        {"computer with automatic research", false, true, 300 - 40, 2},
+        {"computer without automatic research", false, false, 300, 1},
+    };
+    int nation = 0;
+    for (const Case& c : cases) {
+        CMANFaction& f = Faction(nation, c.player, c.player ? 2 : 0, 0, 1 + 2 * nation);
+        if (c.autoResearch) f.SetGlobalAutomaticTechResearchOn();
+        f.GetRandomizer().SetState(11, 12, 13);
+        factions->ResearchTechnology(nation, 0);
+        factions->ResearchTechnology(nation, 1);
+        // 40 points a turn for the player, 30 for the computers: leave exactly 40 spare.
+        f.GetResearchQueue().front().pointsLeft = (c.player ? 40 : 30) - 40;
+        f.AdvanceResearch();
+        EXPECT_TRUE(f.HasTechnology(0)) << c.name;
+        ASSERT_EQ(f.GetResearchQueue().size(), c.queued) << c.name;
+        EXPECT_EQ(f.GetResearchQueue().front().technology, 1) << c.name;
+        EXPECT_EQ(f.GetResearchQueue().front().pointsLeft, c.nextPoints) << c.name;
+        EXPECT_EQ(f.GetResearchCarry(), 0) << c.name;
+        ++nation;
+    }
+}
+
+TEST_F(FactionResearchTest, CompletingTheQueueFinishesEvenHugeEntries) {
+    CMANFaction& f = Faction(1, false);
+    factions->ResearchTechnology(1, 5);  // 1, 5
+    f.GetResearchQueue()[1].pointsLeft = 1500000;
+    f.CompleteResearchQueue();
+    EXPECT_TRUE(f.HasTechnology(1));
+    EXPECT_TRUE(f.HasTechnology(5));
+    EXPECT_TRUE(f.GetResearchQueue().empty());
+    // A computer without automatic research loses the spare of 1; 5 takes two steps
+    // (1500000 -> 500001 -> done) and its spare is kept.
+    EXPECT_EQ(f.GetResearchCarry(), 999999 - 500001);
+    EXPECT_EQ(f.GetResearchPointsPerTurn(), 30);  // the turn's points come back
+}
+
 TEST_F(FactionResearchTest, ComputerFactionsChooseAndResearchEveryTurn) {
     CMANFaction& f = Faction(6, false);  // 30 points a turn
     f.GetRandomizer().SetState(1, 2, 3);
