@@ -133,6 +133,31 @@ public:
 
 // The process-wide service table. Getters never return null.
 // --- research
+// What research and the state tracker tell the player, the Science window and the other peers.
+// The null default does nothing; tests record the calls.
+class ICampaignResearch {
+public:
+    virtual ~ICampaignResearch() = default;
+    // A discovered technology joins the campaign report window's list of discoveries.
+    virtual void AddDiscovery(int /*technology*/) {}
+    virtual void QueueNews(int /*kind*/, int /*nation*/, int /*key*/) {}
+    // An advisor text shown at once, and a queued advisor message with its priority level.
+    virtual void PostAdvisorText(int /*textId*/) {}
+    virtual void AddAdvisorMessage(int /*textId*/, int /*priority*/) {}
+    // A line of the high-level AI debugger.
+    virtual void AIDebugPrint(const std::string& /*line*/) {}
+    // The Science window of the local player: icon state per technology 0..40 (0 none, 1 queued,
+    // 2 being researched, 3 owned), the queue head first, and the automatic research check box.
+    virtual void RefreshScienceWindow(const std::int32_t* /*iconStates*/, int /*count*/, const std::int32_t* /*queue*/,
+                                      int /*queueLength*/, bool /*autoResearch*/) {}
+    // The economy window's research slider ("science_cf") shows the value.
+    virtual void SetResearchRateControl(int /*value*/) {}
+    // An alert record queued for the campaign report windows.
+    virtual void QueueAlert(const std::string& /*text*/) {}
+    // Network senders; they do nothing outside a network game.
+    virtual void SendResearchLevelRate(int /*nation*/, float /*rate*/) {}
+    virtual void SendResearchTech(int /*nation*/, int /*technology*/, bool /*deleteTech*/) {}
+};
 // --- end research
 // --- diplomacy
 // --- end diplomacy
@@ -217,7 +242,9 @@ public:
     static IMANArmyManagerServices& ArmyManager();
     static void SetArmyManager(IMANArmyManagerServices* service);
     // --- end armymgr
-    // --- research
+    // --- research (Manager/FactionResearch.cpp)
+    static ICampaignResearch& Research();
+    static void SetResearch(ICampaignResearch* service);
     // --- end research
     // --- diplomacy
     // --- end diplomacy

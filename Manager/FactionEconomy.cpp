@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "Manager/CampaignServices.h"
+#include "Manager/FactionStateTracker.h"
 #include "Manager/MANArmy.h"
 #include "Manager/MANBuildingManager.h"
 #include "Manager/MANFaction.h"
@@ -287,6 +288,7 @@ void CMANFaction::RefreshTurnState(bool campaignStart) {
     UpdateRawMaterialsIncomes();
     UpdateResearchCost();
     TakeTurnSnapshot(campaignStart);
+    AdvanceResearch();
 
     m_unitPlaces.clear();
     m_buildingPlaces.clear();
@@ -450,7 +452,7 @@ void CMANFactionManager::EconomySteps::TerritoryBuildableLists(C_MANTerritory& t
     territory.UpdateBuildableUnits();
     territory.UpdateBuildableBuildings();
 }
-void CMANFactionManager::EconomySteps::UpdateStateTracker() {}
+void CMANFactionManager::EconomySteps::UpdateStateTracker() { CMANFactionStateTracker::GetInstancePtr()->Update(); }
 void CMANFactionManager::EconomySteps::TerritoryCompletingPass(C_MANTerritory& territory) {
     territory.ArmyConstructionControl(true);
     territory.ProcessBuildingConstructionList(true);

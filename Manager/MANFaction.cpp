@@ -280,7 +280,6 @@ float CMANFaction::GetBonusFactor(int index) const {
     return index >= 0 && index < kBonusFactors ? m_bonusFactors[index] : 1.0f;
 }
 
-void CMANFaction::SetResearchLevelRate(float rate) { m_researchLevelRate = std::clamp(rate, 0.0f, 1.0f); }
 
 // ---- Relations ----------------------------------------------------------------------------------
 
@@ -705,8 +704,11 @@ ZR_CLASS_DESCRIPTION(TTreaty) {
 
 ZR_CLASS_DESCRIPTION(TechnologyElem) {
     SetClassName("TechnologyElem");
+    AddMember(&TechnologyElem::textId);
     AddMember(&TechnologyElem::technology);
     AddMember(&TechnologyElem::turns);
+    AddMember(&TechnologyElem::name);
+    AddMember(&TechnologyElem::pointsLeft);
 }
 
 ZR_CLASS_DESCRIPTION(CMANManagerStrategicResources) {
@@ -737,8 +739,9 @@ ZR_CLASS_DESCRIPTION(CMANFaction) {
     AddMember(&F::m_queuedResearchTurns);
     AddMember(&F::m_queuedResearchCost);
     AddMember(&F::m_researchCentreChanges);
-    // Reading refreshes the research state; the research rules come later, so it only reads.
-    AddMemberDescriptor(std::make_unique<CFactionStep>(nullptr));
+    // Reading refreshes the Science window; the spending waits for the territories, which the
+    // rebuild after loading links again.
+    AddMemberDescriptor(std::make_unique<CFactionStep>([](CMANFaction& faction) { faction.ShowScienceWindow(); }));
     AddMember(&F::m_territoryLost);
     AddMember(&F::m_strategicResources);
     AddMember(&F::m_defeated);

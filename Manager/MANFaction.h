@@ -129,11 +129,15 @@ public:
     std::string date;
 };
 
-// One technology under research. Least form: the research rules come later.
+// One technology of a research queue: its text, id, estimated turns, a stored name and the
+// research points still needed.
 class TechnologyElem : public CSerializable<TechnologyElem> {
 public:
+    std::int32_t textId = 0;
     std::int32_t technology = 0;
     std::int32_t turns = 0;
+    char name[260] = {};
+    std::int32_t pointsLeft = 0;
 };
 
 // The per-turn seam to the economy, bookkeeping and army rules that the faction and its manager
@@ -444,7 +448,41 @@ public:
     static IFactionTurnRules& EconomyRules();
     // --- end economy
 
-    // --- research
+    // --- research (FactionResearch.cpp)
+    static constexpr int kNoTechnology = 42;
+    static constexpr int kResearchCostPerPoint = 20;
+    static constexpr std::int32_t kUnknownTurns = 999999;
+    static constexpr int kResearchQueuedAdvice = 21034;
+    static constexpr int kLongResearchQueueAdvice = 21035;
+    static constexpr int kMinComputerResearchPoints = 30;
+    const std::deque<TechnologyElem>& GetResearchQueue() const { return m_researchQueue; }
+    // Research points of the turn from the research centres; a computer faction's are scaled by
+    // the difficulty and are at least 30.
+    void UpdateResearchPoints();
+    std::int32_t GetResearchPointsPerTurn() const { return m_researchPointsPerTurn; }
+    // What the territories would spend on research at the rate; changes nothing.
+    float CalculateResearchCostPerTurn(float rate) const;
+    bool IsInResearchQueue(int technology) const;
+    void AddToResearchQueue(TechnologyElem elem);
+    void RemoveFromResearchQueue(int technology);
+    // Owned at once; out of the queue without carry-over. Ids outside 0..40 are refused.
+    void GrantTechnology(int technology);
+    void UpdateResearchTurns();
+    void SumResearchTurns();
+    // The next technology of automatic research, or 42.
+    int ChooseNextTechnology();
+    // The research step of the turn.
+    void AdvanceResearch();
+    // Debug: finishes the whole queue at once.
+    void CompleteResearchQueue();
+    void UpdateScienceWindow();
+    std::int32_t GetHighestTechnologyLevel() const { return m_highestTechnologyLevel; }
+    std::int32_t GetQueuedResearchTurns() const { return m_queuedResearchTurns; }
+    std::int32_t GetQueuedResearchCost() const { return m_queuedResearchCost; }
+    std::int32_t GetResearchCarry() const { return m_researchCarry; }
+    void SetResearchCarry(std::int32_t carry) { m_researchCarry = carry; }
+    // The technologies every faction owns at the start of a campaign on the date.
+    void GrantStartTechnologies(const TurnDate& date);
     // --- end research
     // --- diplomacy
     // --- end diplomacy
@@ -664,6 +702,10 @@ private:
     std::map<int, std::int32_t> m_registeredMoves;
     // --- end economy
     // --- research
+    // Discovers the head with rest points left over (rest <= 0); the surplus goes on as the rules say.
+    void DiscoverHeadTechnology(std::int32_t rest);
+    // The Science window's icons, queue list and check box of the local player; no economy.
+    void ShowScienceWindow();
     // --- end research
     // --- diplomacy
     // --- end diplomacy

@@ -182,7 +182,25 @@ public:
     // The panel state of the move phase (for tests).
     int GetLastPanelIndex() const { return s_lastPanelIndex; }
 
-    // --- research
+    // --- research (FactionResearch.cpp)
+    // Queues the technology after its missing prerequisites, deepest first; owned, queued and 42
+    // are ignored, as are bad nations and ids (with a log line).
+    void ResearchTechnology(int nation, int technology);
+    // Takes the technology and everything that depends on it out of the nation's queue.
+    void CancelResearch(int nation, int technology);
+    // The fixed table, by technology id: null / "" / -1 / 0 / 0 outside 0..40.
+    const struct TF_MANTechnology* GetTechnologyRecord(int technology) const;
+    const char* GetTechnologyName(int technology) const;
+    int GetTechnologyLevel(int technology) const;
+    int GetTechnologyCost(int technology) const;
+    // The prerequisite count; the ids are copied into list when it is not null.
+    int GetTechnologyPrerequisites(int technology, std::vector<int>* list) const;
+    // Every faction's start technologies for a campaign beginning on the date.
+    void GrantStartTechnologies(const CMANFaction::TurnDate& date);
+    // Network: a peer's research rate and research queue requests; false (with a log line) when
+    // the peer does not play the nation or a value is out of bounds.
+    bool OnNetSetResearchLevelRate(std::uint32_t peer, int nation, float rate);
+    bool OnNetResearchTech(std::uint32_t peer, int nation, int technology, bool deleteTech);
     // --- end research
     // --- diplomacy
     // --- end diplomacy
