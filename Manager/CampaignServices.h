@@ -160,6 +160,27 @@ public:
 };
 // --- end research
 // --- diplomacy
+// What the treaty rules and the negotiation record tell the campaign's other parts: the date text
+// of new records, report-window lines, the army visibility refresh, the diplomacy window's widgets
+// and the continuation of a network negotiation. The null default does nothing.
+class ICampaignDiplomacy {
+public:
+    virtual ~ICampaignDiplomacy() = default;
+    // The campaign date text of the current turn.
+    virtual std::string GetDateText() const { return {}; }
+    // A report-window line: text id with two name text ids (-1: none).
+    virtual void AddReportLine(int /*textId*/, int /*firstNameTextId*/, int /*secondNameTextId*/) {}
+    // The army visibility on the globe after a change of relations.
+    virtual void RefreshArmyVisibility() {}
+    // The statesman video of the diplomacy window starts again.
+    virtual void RestartStatesmanVideo() {}
+    // The text of the window's "frase_zr" widget; false when the window has none.
+    virtual bool SetStatesmanPhrase(const std::string& /*text*/) { return false; }
+    // The offer lists and trees of the window, the player's side given by the direction.
+    virtual void FillOfferLists(int /*direction*/) {}
+    // A checked network negotiation continues in the diplomacy window.
+    virtual void ContinueNegotiation(int /*petitioner*/, int /*demanded*/, int /*decisionType*/) {}
+};
 // --- end diplomacy
 // --- buildings: the order messages a player's construction, repair and upgrade orders send
 class ICampaignOrderNetwork {
@@ -246,7 +267,9 @@ public:
     static ICampaignResearch& Research();
     static void SetResearch(ICampaignResearch* service);
     // --- end research
-    // --- diplomacy
+    // --- diplomacy (Manager/Negotiation.cpp)
+    static ICampaignDiplomacy& Diplomacy();
+    static void SetDiplomacy(ICampaignDiplomacy* service);
     // --- end diplomacy
     // --- buildings (Manager/FactionOrderMessages.cpp)
     static ICampaignOrderNetwork& OrderNetwork();

@@ -72,13 +72,12 @@ bool DateReached(const CMANFaction::TurnDate& date, int day, int month, int year
     return date.day >= day;
 }
 
-// The treaty rules come with the diplomacy; until then a war declaration and a global alliance set
-// the relation state the treaty would leave.
+// The record goes to the first nation's faction about the second, which takes the state it names.
 void ApplyHistoricTreaty(CMANFactionManager& factions, int from, int to, int kind) {
     CMANFaction* a = factions.GetFaction(from);
     CMANFaction* b = factions.GetFaction(to);
     if (a == nullptr || b == nullptr || a->IsDefeated() || b->IsDefeated()) return;
-    a->SetFactionStatus(to, kind == kWarDeclaration ? 3 : 0);
+    a->AddTreaty(to, CMANFactionManager::MakeTreaty(kind, from, to, -1));
 }
 
 }  // namespace
@@ -336,6 +335,8 @@ void CMANFaction::ResetTurnEconomy() {
     d.oilProduction = d.oilConsum = d.oilBalance = d.oilTurnForecast = 0;
     // The petroleum figures start again: no move is booked any more.
     m_registeredMoves.clear();
+    // The items in force age by one turn.
+    AgeTreaties();
 }
 
 void CMANFaction::CloseTurnEconomy(const CMANFaction::TurnDate& date) {

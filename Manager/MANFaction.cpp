@@ -359,13 +359,9 @@ int CMANFaction::AIMustGiveMoneyToAllied() const {
     return -1;
 }
 
-bool CMANFaction::HasTreatyWith(int nation) const {
-    return InNationRange(nation) && m_passage[static_cast<std::size_t>(nation)];
-}
+bool CMANFaction::HasTreatyWith(int nation) const { return GetAgreementFlag(nation, 1); }
 
-void CMANFaction::SetTreatyWith(int nation, bool treaty) {
-    if (InNationRange(nation)) m_passage[static_cast<std::size_t>(nation)] = treaty;
-}
+void CMANFaction::SetTreatyWith(int nation, bool treaty) { SetAgreementFlag(nation, 1, treaty); }
 
 // ---- Territories --------------------------------------------------------------------------------
 
@@ -585,6 +581,14 @@ void CMANFaction::ClearTurnTerritoryLists() {
 
 namespace {
 
+// Members held as int but saved as enumerations: the code is the value's 32 bits.
+class CEnumCodeQuantizer final : public IQuantizer<int> {
+public:
+    std::uint32_t GetMaxCode() const override { return 0xFFFFFFFFu; }
+    std::uint32_t Quantize(const int& value) const override { return static_cast<std::uint32_t>(value); }
+    void Dequantize(int& value, std::uint32_t code) const override { value = static_cast<int>(code); }
+};
+
 // A hand-written step of the faction's layout.
 class CFactionStep final : public IMemberDescriptor<CMANFaction> {
 public:
@@ -689,16 +693,25 @@ ZR_CLASS_DESCRIPTION(MANTerritoryZone) {
 
 ZR_CLASS_DESCRIPTION(FactionRelationship) {
     SetClassName("FactionRelationship");
-    AddMember(&FactionRelationship::factionStatus);
-    AddMember(&FactionRelationship::zrStatus);
+    AddMember(&FactionRelationship::factionStatus)->SetQuantizer("integral", new CEnumCodeQuantizer);
+    AddMember(&FactionRelationship::zrStatus)->SetQuantizer("integral", new CEnumCodeQuantizer);
     AddMember(&FactionRelationship::attitude);
     AddMember(&FactionRelationship::flags);
+    AddMember(&FactionRelationship::treaties);
 }
 
 ZR_CLASS_DESCRIPTION(TTreaty) {
     SetClassName("TTreaty");
-    AddMember(&TTreaty::kind);
-    AddMember(&TTreaty::partner);
+    AddMember(&TTreaty::kind)->SetQuantizer("integral", new CEnumCodeQuantizer);
+    AddMember(&TTreaty::state)->SetQuantizer("integral", new CEnumCodeQuantizer);
+    AddMember(&TTreaty::receives);
+    AddMember(&TTreaty::turnsLeft);
+    AddMember(&TTreaty::duration);
+    AddMember(&TTreaty::firstNation);
+    AddMember(&TTreaty::secondNation);
+    AddMember(&TTreaty::amount);
+    AddMember(&TTreaty::resource)->SetQuantizer("integral", new CEnumCodeQuantizer);
+    AddMember(&TTreaty::technology)->SetQuantizer("integral", new CEnumCodeQuantizer);
     AddMember(&TTreaty::date);
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cstring>
 #include <cstdint>
 #include <deque>
 #include <map>
@@ -110,23 +111,81 @@ public:
     std::int32_t second;
 };
 
+// The kinds of treaty items (diplomatic_trading_action, 0..23): trade clauses 0..6, diplomatic
+// actions 7..23.
+namespace TreatyKind {
+constexpr int kMoney = 0;
+constexpr int kLoan = 1;
+constexpr int kCredit = 2;
+constexpr int kPetroleum = 3;
+constexpr int kRawMaterial = 4;
+constexpr int kTechnology = 5;
+constexpr int kWarDeclaration = 7;
+constexpr int kPeaceDeclaration = 8;
+constexpr int kGrantTerritory = 11;
+constexpr int kTruce = 12;
+constexpr int kRightPass = 13;
+constexpr int kNonAgression = 14;
+constexpr int kAgreement15 = 15;
+constexpr int kAgreement16 = 16;
+constexpr int kAgreement17 = 17;
+constexpr int kNonUseAtomicBomb = 18;
+constexpr int kGlobalAlliance = 19;
+constexpr int kGlobalAllianceCancelation = 20;
+constexpr int kRightPassCancelation = 21;
+// The kinds 0..21 the rules know; the saved enumeration runs to 23.
+constexpr int kRuleKinds = 22;
+constexpr int kLastKind = 23;
+}  // namespace TreatyKind
+
+// TreatyState: 0 in force, 1 finished (ran out or ended), 2 cancelled (broken).
+namespace TreatyState {
+constexpr int kInForce = 0;
+constexpr int kFinished = 1;
+constexpr int kCancelled = 2;
+}  // namespace TreatyState
+
+// One treaty item between two nations. Kind, state, raw material and technology are saved as
+// enumerations (their 32-bit value), the rest as integers; the date text is written whole.
+class TTreaty : public CSerializable<TTreaty> {
+public:
+    static constexpr int kDateSize = 256;
+    std::int32_t kind = 0;
+    std::int32_t state = TreatyState::kInForce;
+    // On the copy of one party: that party receives a one-way item (technology, loan repayment).
+    bool receives = false;
+    // -1 for a war declaration, 0 for one-off items.
+    std::int32_t turnsLeft = 0;
+    // Kept and saved; the rules never read it.
+    std::int32_t duration = 0;
+    std::int32_t firstNation = 0;
+    std::int32_t secondNation = 0;
+    // Money or quantity; minus the price paid for a technology bought.
+    std::int32_t amount = 0;
+    std::int32_t resource = 0;
+    std::int32_t technology = 0;
+    char date[kDateSize] = {};
+
+    // The date text, cut to 255 characters.
+    void SetDate(const std::string& text);
+    std::string GetDate() const { return std::string(date, strnlen(date, kDateSize)); }
+    // Equal in every field but receives; the dates up to their terminator.
+    bool operator==(const TTreaty& other) const;
+    // By state alone: in force, then cancelled, then finished (and any other value).
+    bool operator<(const TTreaty& other) const { return StateRank(state) < StateRank(other.state); }
+    static int StateRank(int state) { return state == TreatyState::kInForce ? 0 : state == TreatyState::kCancelled ? 1 : 2; }
+};
+
 // The relation record towards one nation: state (0 alliance, 1 peace, 2 truce, 3 war), attitude
-// level, attitude and the agreement flags 1..6 of the treaty kinds 13..18. Least form: the
-// diplomacy rules come later.
+// level (0 best .. 4 worst), attitude (-200..200), the agreement flags 1..6 of the treaty kinds
+// 13..18 and the items in force with that nation.
 class FactionRelationship : public CSerializable<FactionRelationship> {
 public:
     std::int32_t factionStatus = 1;
     std::int32_t zrStatus = 2;
     std::int32_t attitude = 75;
     bool flags[6] = {};
-};
-
-// One treaty with a partner nation. Least form: the treaty rules come later.
-class TTreaty : public CSerializable<TTreaty> {
-public:
-    std::int32_t kind = 0;
-    std::int32_t partner = 0;
-    std::string date;
+    std::vector<TTreaty> treaties;
 };
 
 // One technology of a research queue: its text, id, estimated turns, a stored name and the
@@ -287,7 +346,7 @@ public:
     // Agreement flag 1..6 (treaty kinds 13..18); other numbers are ignored.
     void SetAgreementFlag(int nation, int flag, bool on);
     bool GetAgreementFlag(int nation, int flag) const;
-    bool IsFactionStatus3With(int nation) const { return GetFactionStatus(nation) == 3; }
+    bool IsFactionStatus3With(int nation) const;
     // The nation ids in the state, in id order.
     std::vector<int> GetNationsInStatus(int state) const;
     bool IsInStatusList(int state, int nation) const { return GetFactionStatus(nation) == state; }
@@ -297,7 +356,7 @@ public:
     void AddDiplomacyFactor(float amount);
     void SubDiplomacyFactor(float amount);
     int AIMustGiveMoneyToAllied() const;
-    // Passage granted by this faction to the nation. Least form until the treaties come.
+    // The right-of-passage flag of this faction's record about the nation.
     bool HasTreatyWith(int nation) const;
     void SetTreatyWith(int nation, bool treaty);
     std::vector<std::vector<TTreaty>>& GetTreatyLists() { return m_treatyLists; }
@@ -485,6 +544,71 @@ public:
     void GrantStartTechnologies(const TurnDate& date);
     // --- end research
     // --- diplomacy
+    // Relations and attitudes (FactionRelations.cpp).
+    static constexpr int kAttitudeMin = -200;
+    static constexpr int kAttitudeMax = 200;
+    // Diplomatic events, each moving the attitude towards a nation.
+    static constexpr int kEventBattle = 4;
+    static constexpr int kEventSpyFailed = 5;
+    static constexpr int kEventConquest = 6;
+    static constexpr int kEventGift = 7;
+    static constexpr int kEventTrade = 8;
+    static constexpr int kEventBrokenAgreement = 9;
+    // Attitude level 0..4 of an attitude value.
+    static int AttitudeLevelOf(int attitude);
+    void ApplyDiplomaticEvent(int kind, int nation, float amount);
+    // The state with its attitude effect (breaking: -75 whatever the state).
+    void SetFactionStatus(int nation, int status, bool breaking);
+    // Stores the level; a better or worse level tells the open negotiation (5 or 4).
+    void SetAttitudeLevel(int nation, int level);
+    // The level update after an attitude change.
+    void RefreshAttitudeLevel(int nation);
+    void SetAttitudeTowards(int nation, int attitude);
+    // The nation ids in the state, increasing: list 0 starts with the own id, lists 1 and 3 leave
+    // it out, list 2 keeps it.
+    void GetFactionStatus0List(std::vector<int>& out) const;
+    void GetFactionStatus1List(std::vector<int>& out) const;
+    void GetFactionStatus2List(std::vector<int>& out) const;
+    void GetFactionStatus3List(std::vector<int>& out) const;
+    bool IsFactionStatus0With(int nation) const;
+    bool IsFactionStatus1With(int nation) const;
+    bool IsFactionStatus2With(int nation) const;
+    void SubtractDiplomacyFactor(float amount) { SubDiplomacyFactor(amount); }
+    // Treaties (FactionTreaties.cpp).
+    // History: war and peace declarations, alliances and their cancellations, copies of ended items.
+    const std::vector<TTreaty>& GetTreatyHistory(int nation) const;
+    // The items in force with the nation (empty outside 0..46).
+    const std::vector<TTreaty>& GetClausesInForce(int nation) const;
+    void AddTreaty(int nation, const TTreaty& treaty);
+    void AddClauseInForce(int nation, const TTreaty& treaty);
+    // Sorts the nation's history by state when it has to look there.
+    bool HasTreaty(int nation, int kind, bool receivingOnly);
+    bool HasTreatyOfKind14With(int nation) const;
+    bool HasTreatyOfKind15With(int nation) const;
+    bool HasTreatyOfKind16With(int nation) const;
+    // The flags of kinds 13 and 18 in the record the other faction keeps about this one.
+    bool HasRightOfPassageFlag(int nation) const;
+    bool HasNonUseOfAtomicBombFlag(int nation) const;
+    void EndTreaty(int nation, int kind);
+    void CancelTreaty(int nation, int kind);
+    // Once per turn: counts the items in force down and ends those that ran out.
+    void AgeTreaties();
+    void ReportTreaty(const TTreaty& treaty, int nation) const;
+    // The faction's armies (spies excepted) leave a territory where they may no longer stand.
+    void EvacuateArmies(int territoryId);
+    // A computer faction's own view of an action with the nation; only playable factions answer.
+    bool WantsDiplomaticAction(int nation, int kind);
+    float GetStrength() const;
+    // 2 above 50000 credits, 1 above 10000, else 0.
+    int GetWealthLevel() const;
+    float GetMoneyNeededFromOtherNations() const;
+    std::int32_t GetPetroleumNeededFromOtherNations() const;
+    // The nations valued for a diplomatic action (at most one) or a trade, by increasing value.
+    const std::vector<int>& GetNationsToNegotiateDiplomaticTreaty(int kind, int& count);
+    const std::vector<int>& GetTradePartners(int kind, float value);
+    // A territory to offer: the best producer of the most held raw material near enemies, else
+    // the least valued; -1 without territories.
+    int GetTerritoryToGive() const;
     // --- end diplomacy
     // --- buildings
     // Construction, repair and upgrade orders (Manager/FactionOrders.cpp).
@@ -693,8 +817,6 @@ private:
     std::vector<int> m_peaceWarnings;
     std::vector<int> m_truceWarnings;
     std::int32_t m_researchCarry = 0;
-    // Passage treaties until the treaty rules come.
-    std::array<bool, kNationCount> m_passage{};
     // --- economy
     friend struct FactionEconomyTestAccess;
     void PlaceHeadquarters(C_MANTerritory* territory);
@@ -708,6 +830,14 @@ private:
     void ShowScienceWindow();
     // --- end research
     // --- diplomacy
+    friend struct DiplomacyTestAccess;
+    void GetStatusList(int state, std::vector<int>& out) const;
+    bool HasClauseOfKind(int nation, int kind) const;
+    // The end effects of an item taken out of force (EndTreaty step 2).
+    void ApplyEndEffect(int nation, const TTreaty& treaty);
+    // Ends exactly the item at that place of the items in force with the nation.
+    void EndClauseAt(int nation, std::size_t index);
+    void ClearAgreementFlagOfKind(int nation, int kind);
     // --- end diplomacy
     // --- buildings
     friend struct FactionOrdersTestAccess;

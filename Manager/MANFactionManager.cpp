@@ -135,7 +135,14 @@ bool CMANFactionManager::HasFactionStatus0(int a, int b) const {
 
 bool CMANFactionManager::HasStatus(int a, int b, int state) const {
     const CMANFaction* faction = GetFaction(a);
-    return faction && GetFaction(b) && faction->GetFactionStatus(b) == state;
+    if (!faction || !GetFaction(b)) return false;
+    switch (state) {
+        case 0: return faction->IsFactionStatus0With(b);
+        case 1: return faction->IsFactionStatus1With(b);
+        case 2: return faction->IsFactionStatus2With(b);
+        case 3: return faction->IsFactionStatus3With(b);
+        default: return false;
+    }
 }
 
 void CMANFactionManager::SetRelationState(int a, int b, int state) {
@@ -143,20 +150,20 @@ void CMANFactionManager::SetRelationState(int a, int b, int state) {
 }
 
 void CMANFactionManager::SetTreaty(int a, int b, bool treaty) {
-    if (CMANFaction* faction = CreateFaction(b)) faction->SetTreatyWith(a, treaty);
+    if (CMANFaction* faction = CreateFaction(a)) faction->SetTreatyWith(b, treaty);
 }
 
 bool CMANFactionManager::HasFreePassage(int a, int b) const {
-    if (HasFactionStatus0(b, a)) return true;
-    const CMANFaction* owner = GetFaction(b);
-    return owner && owner->HasTreatyWith(a);
+    const CMANFaction* passer = GetFaction(a);
+    if (!passer || !GetFaction(b)) return true;
+    if (passer->HasTreatyOfKind16With(b) || passer->HasTreatyOfKind15With(b)) return true;
+    return passer->HasTreatyWith(b) || HasFactionStatus0(a, b);
 }
 
 bool CMANFactionManager::CheckTreatyWith(int a, int b) const {
     const CMANFaction* passer = GetFaction(a);
-    const CMANFaction* owner = GetFaction(b);
-    if (!passer || !owner) return true;
-    return owner->HasTreatyWith(a);
+    if (!passer || !GetFaction(b)) return true;
+    return passer->HasTreatyWith(b);
 }
 
 // ---- Fog and passage ----------------------------------------------------------------------------
@@ -197,8 +204,14 @@ void CMANFactionManager::RebuildVisibleTerritories() {
         if (f) f->RebuildVisibleTerritories();
 }
 
-void CMANFactionManager::IntrusionInStatus1(int owner, int intruder) { m_intrusions.push_back({1, owner, intruder}); }
-void CMANFactionManager::IntrusionInStatus2(int owner, int intruder) { m_intrusions.push_back({2, owner, intruder}); }
+void CMANFactionManager::IntrusionInStatus1(int owner, int intruder) {
+    m_intrusions.push_back({1, owner, intruder});
+    BreakPeace(owner, intruder);
+}
+void CMANFactionManager::IntrusionInStatus2(int owner, int intruder) {
+    m_intrusions.push_back({2, owner, intruder});
+    BreakTruce(owner, intruder);
+}
 
 // ---- Ownership notifications --------------------------------------------------------------------
 
@@ -460,14 +473,17 @@ void CMANFactionManager::CheckDefeat(CMANFaction& faction) {
         for (int i = 0; i < kNobody; ++i) {
             if (i == nation) continue;
             CMANFaction* other = GetFaction(i);
-            // Alliances end in peace; the treaty records come with the treaty rules.
-            if (faction.GetFactionStatus(i) == 0) {
-                faction.SetFactionStatus(i, 1);
-                if (other) other->SetFactionStatus(nation, 1);
+            // Alliances end in peace: a cancellation and a peace declaration on both sides.
+            if (faction.IsFactionStatus0With(i) && !faction.IsFactionStatus3With(i) && !faction.IsFactionStatus2With(i)) {
+                for (int kind : {TreatyKind::kGlobalAllianceCancelation, TreatyKind::kPeaceDeclaration}) {
+                    const TTreaty record = MakeTreaty(kind, nation, i, 0);
+                    faction.AddTreaty(i, record);
+                    if (other) other->AddTreaty(nation, record);
+                }
             }
-            for (int flag : {1, 5, 6, 2}) {
-                faction.SetAgreementFlag(i, flag, false);
-                if (other) other->SetAgreementFlag(nation, flag, false);
+            for (int kind : {TreatyKind::kRightPass, TreatyKind::kAgreement17, TreatyKind::kNonUseAtomicBomb, TreatyKind::kNonAgression}) {
+                faction.CancelTreaty(i, kind);
+                if (other) other->CancelTreaty(nation, kind);
             }
         }
         CampaignServices::Interface().AddReportMessage(kDefeatReportText, faction.GetSecondNameTextId());

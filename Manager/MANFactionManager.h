@@ -85,7 +85,7 @@ public:
     bool HasFactionStatus3(int a, int b) const { return HasStatus(a, b, 3); }
     // Sets the state a holds towards b (creating a's faction object); tests and loaders use it.
     void SetRelationState(int a, int b, int state);
-    // Makes a passage treaty of b let nation a pass, or ends it. Least form until the treaties.
+    // Sets or clears the right-of-passage flag of a's record about b (b lets a pass).
     void SetTreaty(int a, int b, bool treaty);
     bool HasFreePassage(int a, int b) const;
     bool CheckTreatyWith(int a, int b) const;
@@ -99,7 +99,8 @@ public:
     // Every faction rebuilds its visible territory lists.
     void RebuildVisibleTerritories();
 
-    // ---- Intrusions into territories at peace (1) or in truce (2): recorded until the diplomacy.
+    // ---- Intrusions into territories at peace (1) or in truce (2): recorded, and the peace or
+    // truce is broken.
     void IntrusionInStatus1(int owner, int intruder);
     void IntrusionInStatus2(int owner, int intruder);
     struct T_Intrusion {
@@ -203,6 +204,38 @@ public:
     bool OnNetResearchTech(std::uint32_t peer, int nation, int technology, bool deleteTech);
     // --- end research
     // --- diplomacy
+    // Treaties between factions (FactionTreaties.cpp); a = proposing or giving nation, b = the other.
+    void DeclareWar(int a, int b);
+    void BreakPeace(int a, int b);
+    void BreakTruce(int a, int b);
+    // An agreement broken from the diplomacy window: kind 13 or 16 on the side that holds it,
+    // kind 15 on both sides.
+    void BreakAgreement(int breaker, int victim, int kind);
+    // The former owner of a conquered territory takes the conquest event towards the conqueror.
+    void OnTerritoryConquered(int formerOwner, int conqueror);
+    bool CheckTreatyClause(int a, int b, int kind, float value) const;
+    bool CanOfferDiplomaticAction(int a, int b, int kind) const;
+    // 1.5 - a's attitude towards b x 0.005.
+    float GetMood(int a, int b) const;
+    float GetTreatyAcceptance(int a, int b, int kind) const;
+    float GetRawMaterialPrice(int a, int b, int resource, float quantity) const;
+    float GetTechnologyPrice(int a, int b, int technology) const;
+    float GetTechnologyValue(int technology) const;
+    float GetLoanValue(int a, int b, float amount, float factor) const;
+    float GetMoneyValue(int a, int b, float amount) const;
+    float GetCreditValue(int a, int b, float amount) const;
+    float GetTerritoryValue(int b, int territoryId) const;
+    int CountTechnologyOwners(int technology) const;
+    // Hands a territory over by a concluded grant item.
+    void GrantTerritory(CMANFaction* giver, CMANFaction* receiver, int territoryId);
+    // The strength of every playable faction but the local player's, summed.
+    float GetPlayableStrengthWithoutPlayer() const;
+    // The level of a technology as the prices read it; the research table answers once it is
+    // set (0 until then).
+    using TechnologyLevelSource = int (*)(int technology);
+    static void SetTechnologyLevelSource(TechnologyLevelSource source);
+    // A record of a diplomatic action between two nations, dated today.
+    static TTreaty MakeTreaty(int kind, int firstNation, int secondNation, int turnsLeft);
     // --- end diplomacy
     // --- buildings (Manager/FactionOrderMessages.cpp)
     // The local player's orders: applied here first, then sent when a network game runs. The

@@ -110,7 +110,8 @@ SearchStorage::~SearchStorage() {
 
 namespace {
 
-bool RightOfPassageOf(const CMANFaction& faction, int nation) { return faction.HasTreatyWith(nation); }
+// The faction's own record about the owner: the right-of-passage flag (treaty kind 13).
+bool RightOfPassageOf(const CMANFaction& faction, int nation) { return faction.GetAgreementFlag(nation, 1); }
 
 class CCampaignPathWorld final : public IPathWorld {
 public:
@@ -145,7 +146,9 @@ public:
     }
     bool HeroMayEnter(int nation, int owner) const override {
         const CMANFactionManager* factions = CMANFactionManager::GetInstancePtr();
-        return factions->HasFactionStatus0(nation, owner) || factions->CheckTreatyWith(nation, owner);
+        if (factions->HasFactionStatus0(nation, owner) || factions->CheckTreatyWith(nation, owner)) return true;
+        const CMANFaction* faction = factions->GetFaction(nation);
+        return faction && (faction->HasTreatyOfKind16With(owner) || faction->HasTreatyOfKind15With(owner));
     }
     bool HasEnemyNonSpyArmy(int territ, int nation) const override {
         const C_MANTerritory* t = Territ(territ);

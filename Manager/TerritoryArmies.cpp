@@ -231,6 +231,7 @@ void C_MANTerritory::UpdateArmyPresence() {
             Factions()->RemoveTerritoryFromOwner(this);
             m_owner = candidate;
             Factions()->AddTerritoryToOwner(this);
+            Factions()->OnTerritoryConquered(oldOwner, candidate);
             EmptyQueuesOnOwnerChange();
             if (m_owner != GetOriginalNation()) {
                 SetAffinity(m_owner, GetOwnerAffinity() - kConquestAffinityLoss);

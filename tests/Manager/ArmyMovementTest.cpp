@@ -64,6 +64,9 @@ protected:
         }
         factions->SetRelationState(3, 4, 3);
         factions->SetRelationState(4, 3, 3);
+        // Bloc partners start with the right of passage; these two are enemies here.
+        factions->SetTreaty(3, 4, false);
+        factions->SetTreaty(4, 3, false);
     }
     void TearDown() override {
         IFactionTurnRules::Set(nullptr);

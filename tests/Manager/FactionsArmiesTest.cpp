@@ -69,7 +69,7 @@ TEST_F(FactionsArmiesTest, TreatiesAndPassage) {
     EXPECT_TRUE(factions->CheckTreatyWith(1, 2));
     EXPECT_FALSE(factions->CheckTreatyWith(2, 1));
     EXPECT_TRUE(factions->HasFreePassage(1, 2));
-    factions->SetRelationState(3, 1, 0);
+    factions->SetRelationState(1, 3, 0);
     factions->CreateFaction(3);
     EXPECT_TRUE(factions->HasFreePassage(1, 3));
     EXPECT_TRUE(factions->HasFreePassage(4, 4));

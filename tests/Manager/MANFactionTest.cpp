@@ -58,7 +58,7 @@ struct FactionTestAccess {
         f.m_relations[5].flags[4] = true;
         f.m_treatyLists[2].push_back(TTreaty{});
         f.m_treatyLists[2].back().kind = 8;
-        f.m_treatyLists[2].back().date = "1 9 1939";
+        f.m_treatyLists[2].back().SetDate("1 9 1939");
         f.m_researchQueue.push_back(TechnologyElem{});
         f.m_researchQueue.back().technology = 17;
         f.m_data.bombCount = 4;

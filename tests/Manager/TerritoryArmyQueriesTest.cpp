@@ -106,6 +106,9 @@ TEST_F(TerritoryArmyQueriesTest, OccupyingNationLetsAnAirArmyOverride) {
         for (int nation : {2, 4, 5, 6}) {
             CMANFactionManager::GetInstancePtr()->SetRelationState(0, nation, 3);
             CMANFactionManager::GetInstancePtr()->SetRelationState(nation, 0, 3);
+            // Without the right of passage a bloc partner starts with.
+            CMANFactionManager::GetInstancePtr()->SetTreaty(0, nation, false);
+            CMANFactionManager::GetInstancePtr()->SetTreaty(nation, 0, false);
         }
         EXPECT_EQ(land.GetOccupyingNation(), c.expected);
     }
@@ -319,6 +322,7 @@ TEST_F(TerritoryArmyQueriesTest, AirArmyAttack) {
     // Factions start allied with their bloc; nation 1 is made a non-ally here.
     factions->SetRelationState(0, 1, 1);
     factions->SetRelationState(1, 0, 1);
+    factions->SetTreaty(1, 0, false);  // nor the right of passage of the bloc
     factions->SetTreaty(3, 0, true);
     QueryWorld::UnitRecord(602, CMANBaseUnit::kUnitClassNaval, 1);
     C_MANTerritory& land = world.Territory(1, 0);

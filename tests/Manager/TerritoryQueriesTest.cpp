@@ -237,7 +237,9 @@ TEST_F(TerritoryQueriesTest, TreatyViolationsOfArmiesStandingUnlawfully) {
     factions->SetRelationState(0, 2, 2);
     factions->SetRelationState(0, 4, 1);
     factions->SetRelationState(0, 5, 0);
-    factions->SetTreaty(4, 0, true);
+    // Only 0's record about 4 admits its armies; the bloc partners lose the passage they start with.
+    for (int n : {1, 2, 3, 5}) factions->SetTreaty(0, n, false);
+    factions->SetTreaty(0, 4, true);
     C_MANTerritory& land = world.Territory(1, 0);
     auto a1 = world.Army(1, 1.0f);
     land.GetTempUnits().push_back(a1);

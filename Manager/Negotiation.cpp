@@ -1,0 +1,202 @@
+#include "Manager/Negotiation.h"
+
+#include <cmath>
+
+#include "Manager/CampaignServices.h"
+#include "Manager/MANFaction.h"
+#include "Manager/MANFactionManager.h"
+#include "Shell/Services/Log.h"
+
+namespace {
+
+ICampaignDiplomacy g_nullDiplomacy;
+ICampaignDiplomacy* g_diplomacy = &g_nullDiplomacy;
+
+constexpr std::size_t kMaxClauses = 64;
+constexpr float kMaxClauseAmount = 1.0e9f;
+constexpr int kTerritoryFirst = 1;
+constexpr int kTerritoryLast = 600;
+
+bool InNationRange(int nation) { return nation >= 0 && nation < CMANFaction::kNationCount; }
+
+// The payer and the payee of a transfer by its direction.
+bool Sides(CMANFaction* first, CMANFaction* second, const TreatyTransfer& transfer, CMANFaction*& payer, CMANFaction*& payee) {
+    payer = transfer.direction == 0 ? first : second;
+    payee = transfer.direction == 0 ? second : first;
+    return payer != nullptr && payee != nullptr && payer != payee;
+}
+
+}  // namespace
+
+ICampaignDiplomacy& CampaignServices::Diplomacy() { return *g_diplomacy; }
+void CampaignServices::SetDiplomacy(ICampaignDiplomacy* service) { g_diplomacy = service ? service : &g_nullDiplomacy; }
+
+// ---- The record
+
+CMANTreatyNegotiation::CMANTreatyNegotiation() { Reset(); }
+
+void CMANTreatyNegotiation::Reset() {
+    m_factionA = nullptr;
+    m_factionB = nullptr;
+    m_window = nullptr;
+    m_videoStart = 0;
+    m_openedHere = false;
+    m_offers.clear();
+    m_demands.clear();
+}
+
+void CMANTreatyNegotiation::SetFactions(CMANFaction* first, CMANFaction* second, std::uint8_t direction) {
+    m_factionA = first;
+    m_factionB = second;
+    m_direction = direction;
+}
+
+void CMANTreatyNegotiation::UpdateStatesmanVideo() {
+    if (!m_videoActive || m_videoState != 0) return;
+    const std::uint64_t now = CampaignServices::Presentation().GetClockMs();
+    // Unsigned difference: a clock that went back counts as a long wait.
+    if (now - m_videoStart <= kStatesmanLoopMs) return;
+    m_videoStart = now;
+    CampaignServices::Diplomacy().RestartStatesmanVideo();
+    m_videoState = 1;
+    m_nextVideoState = 1;
+}
+
+void CMANTreatyNegotiation::SetStatesmanVideoState(int state) {
+    CampaignServices::Diplomacy().RestartStatesmanVideo();
+    if (m_videoState == 0 || m_videoState == 1) m_videoState = state;
+    else m_nextVideoState = state;
+}
+
+void CMANTreatyNegotiation::RequestReaction(int code) {
+    if (!IsWindowOpen()) return;
+    m_lastReaction = code;
+    SetStatesmanVideoState(code);
+}
+
+int CMANTreatyNegotiation::GetCounterpartRelationState() const {
+    if (!m_factionA || !m_factionB) return CMANFaction::kNoRelation;
+    return m_direction == 0 ? m_factionA->GetRelationState(m_factionB->GetNation())
+                            : m_factionB->GetRelationState(m_factionA->GetNation());
+}
+
+int CMANTreatyNegotiation::GetCounterpartRelationValue() const {
+    if (!m_factionA || !m_factionB) return CMANFaction::kNoRelation;
+    return m_direction == 0 ? m_factionB->GetFactionStatus(m_factionA->GetNation())
+                            : m_factionA->GetFactionStatus(m_factionB->GetNation());
+}
+
+int CMANTreatyNegotiation::GetCounterpartAttitude() const {
+    if (!m_factionA || !m_factionB) return 0;
+    return m_direction == 0 ? m_factionB->GetAttitudeTowards(m_factionA->GetNation())
+                            : m_factionA->GetAttitudeTowards(m_factionB->GetNation());
+}
+
+void CMANTreatyNegotiation::FillOfferLists() {
+    if (IsWindowOpen()) CampaignServices::Diplomacy().FillOfferLists(m_direction);
+}
+
+void CMANTreatyNegotiation::SetStatesmanPhrase(const std::string& text) {
+    if (IsWindowOpen()) CampaignServices::Diplomacy().SetStatesmanPhrase(text);
+}
+
+// ---- Network
+
+bool CMANTreatyNegotiation::IsClauseValid(const TreatyClause& clause) {
+    if (clause.kind < 0 || clause.kind > TreatyKind::kLastKind) return false;
+    if (!std::isfinite(clause.amount) || clause.amount < 0.0f || clause.amount > kMaxClauseAmount) return false;
+    switch (clause.kind) {
+        case TreatyKind::kRawMaterial:
+            return clause.id >= 0 && clause.id < CMANFaction::kRawMaterialCount && clause.id != CMANFaction::kRawMaterialPetroleum;
+        case TreatyKind::kTechnology: return clause.id >= 0 && clause.id < CMANFaction::kTechnologyCount;
+        case TreatyKind::kGrantTerritory: return clause.id >= kTerritoryFirst && clause.id <= kTerritoryLast;
+        default: return clause.id >= -1 && clause.id < CMANFaction::kNationCount;
+    }
+}
+
+bool CMANTreatyNegotiation::OnNetTreatyNegotiation(std::uint32_t peer, int petitioner, int demanded, int decisionType,
+                                                   const std::vector<TreatyClause>& offers,
+                                                   const std::vector<TreatyClause>& demands) {
+    const char* source = "CMANTreatyNegotiation::OnNetTreatyNegotiation";
+    if (!InNationRange(petitioner) || !InNationRange(demanded) || petitioner == demanded) {
+        ZR_LOG(LOG_LEVEL_ERROR, source, "Naciones fuera de rango: %d, %d", petitioner, demanded);
+        return false;
+    }
+    // A proposal comes from its petitioner; an answer from the demanded side.
+    const int sender = decisionType == 0 || decisionType == kLastDecisionType ? petitioner : demanded;
+    if (CampaignServices::Network().GetPeerNation(peer) != sender) {
+        ZR_LOG(LOG_LEVEL_ERROR, source, "El par %u no juega la nacion %d", peer, sender);
+        return false;
+    }
+    if (decisionType < 0 || decisionType > kLastDecisionType) {
+        ZR_LOG(LOG_LEVEL_ERROR, source, "Tipo de decision fuera de rango: %d", decisionType);
+        return false;
+    }
+    CMANFactionManager* factions = CMANFactionManager::IsCreated() ? CMANFactionManager::GetInstancePtr() : nullptr;
+    CMANFaction* first = factions ? factions->GetFaction(petitioner) : nullptr;
+    CMANFaction* second = factions ? factions->GetFaction(demanded) : nullptr;
+    if (!first || !second) {
+        ZR_LOG(LOG_LEVEL_ERROR, source, "Faccion inexistente: %d, %d", petitioner, demanded);
+        return false;
+    }
+    if (offers.size() > kMaxClauses || demands.size() > kMaxClauses) {
+        ZR_LOG(LOG_LEVEL_ERROR, source, "Demasiadas clausulas: %zu, %zu", offers.size(), demands.size());
+        return false;
+    }
+    for (const auto* list : {&offers, &demands}) {
+        for (const TreatyClause& clause : *list) {
+            if (!IsClauseValid(clause)) {
+                ZR_LOG(LOG_LEVEL_ERROR, source, "Clausula fuera de rango: tipo %d, id %d", clause.kind, clause.id);
+                return false;
+            }
+        }
+    }
+    Reset();
+    SetFactions(first, second, 0);
+    m_offers = offers;
+    m_demands = demands;
+    CampaignServices::Diplomacy().ContinueNegotiation(petitioner, demanded, decisionType);
+    return true;
+}
+
+// ---- Transfers
+
+bool CreditTransfer::Apply(CMANFaction* first, CMANFaction* second, const TreatyTransfer& transfer) {
+    CMANFaction* payer = nullptr;
+    CMANFaction* payee = nullptr;
+    if (!Sides(first, second, transfer, payer, payee) || !std::isfinite(transfer.amount) || transfer.amount < 0.0f ||
+        transfer.amount > kMaxClauseAmount) {
+        ZR_LOG(LOG_LEVEL_ERROR, "CreditTransfer::Apply", "Transferencia de creditos no valida: %f", static_cast<double>(transfer.amount));
+        return false;
+    }
+    if (payer->GetCredits() < transfer.amount) {
+        ZR_LOG(LOG_LEVEL_ERROR, "CreditTransfer::Apply", "La nacion %d no tiene %f creditos", payer->GetNation(),
+               static_cast<double>(transfer.amount));
+        return false;
+    }
+    payer->AddCredits(-transfer.amount);
+    payee->AddCredits(transfer.amount);
+    // The turn's books take whole credits.
+    const float whole = static_cast<float>(static_cast<std::int32_t>(transfer.amount));
+    payer->GetFactionData().tradingCost += whole;
+    payee->GetFactionData().tradingIncomes += whole;
+    return true;
+}
+
+bool PetroleumTransfer::Apply(CMANFaction* first, CMANFaction* second, const TreatyTransfer& transfer) {
+    CMANFaction* payer = nullptr;
+    CMANFaction* payee = nullptr;
+    if (!Sides(first, second, transfer, payer, payee) || !std::isfinite(transfer.amount) || transfer.amount < 0.0f ||
+        transfer.amount > kMaxClauseAmount) {
+        ZR_LOG(LOG_LEVEL_ERROR, "PetroleumTransfer::Apply", "Transferencia de petroleo no valida: %f", static_cast<double>(transfer.amount));
+        return false;
+    }
+    const std::int32_t whole = static_cast<std::int32_t>(transfer.amount);
+    if (payer->GetPetroleum() < whole) {
+        ZR_LOG(LOG_LEVEL_ERROR, "PetroleumTransfer::Apply", "La nacion %d no tiene %d de petroleo", payer->GetNation(), whole);
+        return false;
+    }
+    payer->AddPetroleum(-whole);
+    payee->AddPetroleum(whole);
+    return true;
+}

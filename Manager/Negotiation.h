@@ -1,0 +1,111 @@
+// The negotiation in progress between two factions, as the diplomacy window keeps it: the two
+// sides and which of them asks, the pacing of the counterpart statesman's video, the relation
+// queries between the sides, the network negotiation handler, and the transfers of credits and
+// petroleum that apply agreed exchanges.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "Shell/Services/Singleton.h"
+
+class CMANFaction;
+
+// One item of a proposal: its kind (0..23), the id it names (raw material, technology or
+// territory; -1 for none) and its amount.
+struct TreatyClause {
+    std::int32_t kind = 0;
+    std::int32_t id = -1;
+    float amount = 0.0f;
+};
+
+// What a transfer object moves: an amount and the direction (0: from the first faction to the
+// second; otherwise the reverse).
+struct TreatyTransfer {
+    float amount = 0.0f;
+    std::uint8_t direction = 0;
+};
+
+class CMANTreatyNegotiation : public ISingleton<CMANTreatyNegotiation> {
+public:
+    static constexpr std::uint64_t kStatesmanLoopMs = 5000;
+    static constexpr int kReactionWorse = 4;
+    static constexpr int kReactionBetter = 5;
+    static constexpr int kLastDecisionType = 3;
+
+    // The reset: no sides, no window, the clock mark and the opened-here flag cleared.
+    CMANTreatyNegotiation();
+    static CMANTreatyNegotiation& GetInstance() { return *GetInstancePtr(); }
+    void Reset();
+
+    void SetFactions(CMANFaction* first, CMANFaction* second, std::uint8_t direction);
+    CMANFaction* GetFactionA() const { return m_factionA; }
+    CMANFaction* GetFactionB() const { return m_factionB; }
+    std::uint8_t GetDirection() const { return m_direction; }
+    // The window widget (not owned); null while no diplomacy window is open.
+    void SetWindow(void* window) { m_window = window; }
+    bool IsWindowOpen() const { return m_window != nullptr; }
+    void SetVideoActive(bool active) { m_videoActive = active ? 1 : 0; }
+    std::uint64_t GetVideoStart() const { return m_videoStart; }
+    int GetVideoState() const { return m_videoState; }
+    int GetNextVideoState() const { return m_nextVideoState; }
+    bool IsOpenedHere() const { return m_openedHere; }
+    void SetOpenedHere(bool here) { m_openedHere = here; }
+    // The reaction a relation change asked for (4 worse, 5 better); 0 while none.
+    int GetLastReaction() const { return m_lastReaction; }
+
+    // Each frame while the window is open: the statesman video starts again after more than
+    // 5000 ms of the campaign clock.
+    void UpdateStatesmanVideo();
+    void SetStatesmanVideoState(int state);
+    // A relation change of a faction: refreshes the open window; nothing while none is open.
+    void RequestReaction(int code);
+    int GetCounterpartRelationState() const;
+    int GetCounterpartRelationValue() const;
+    int GetCounterpartAttitude() const;
+    void FillOfferLists();
+    void SetStatesmanPhrase(const std::string& text);
+
+    // The clause lists of the negotiation in progress.
+    const std::vector<TreatyClause>& GetOffers() const { return m_offers; }
+    const std::vector<TreatyClause>& GetDemands() const { return m_demands; }
+
+    // ID_MAN_TREATY_NEGOTIATION from a peer: the peer must play the petitioner, both nations
+    // must hold factions, the decision and every clause id must be in range. False (with a log
+    // line) refuses the message and changes nothing.
+    bool OnNetTreatyNegotiation(std::uint32_t peer, int petitioner, int demanded, int decisionType,
+                                const std::vector<TreatyClause>& offers, const std::vector<TreatyClause>& demands);
+    // Whether a clause names ids in range for its kind.
+    static bool IsClauseValid(const TreatyClause& clause);
+
+private:
+    CMANFaction* m_factionA = nullptr;
+    CMANFaction* m_factionB = nullptr;
+    std::uint8_t m_direction = 0;
+    void* m_window = nullptr;  // the window widget, not owned
+    void* m_statesmanVideo = nullptr;  // the video widget, not owned
+    std::uint64_t m_videoStart = 0;
+    std::uint8_t m_videoActive = 0;
+    int m_videoState = 0;
+    int m_nextVideoState = 0;
+    bool m_openedHere = false;
+    int m_lastReaction = 0;
+    std::vector<TreatyClause> m_offers;
+    std::vector<TreatyClause> m_demands;
+};
+
+// The credits of an agreed exchange: the payer's credits drop, the payee's rise; the trading
+// cost and incomes of the turn grow by the whole credits. False (nothing moves) when a side is
+// missing, the amount is negative or not a number, or the payer's credits do not cover it.
+class CreditTransfer {
+public:
+    static bool Apply(CMANFaction* first, CMANFaction* second, const TreatyTransfer& transfer);
+};
+
+// The petroleum of an agreed exchange, in whole units; false (nothing moves) when a side is
+// missing, the amount is negative or the payer's stock does not cover it.
+class PetroleumTransfer {
+public:
+    static bool Apply(CMANFaction* first, CMANFaction* second, const TreatyTransfer& transfer);
+};
