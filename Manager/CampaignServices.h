@@ -195,6 +195,39 @@ public:
 };
 // --- end buildings
 // --- heroes
+// An espionage report for the report windows: territory, text, the spy army's id (-1 when the spy
+// died) and the action kind.
+struct MANEspionageReport {
+    int territId = -1;
+    std::string text;
+    int spyArmyId = -1;
+    int action = 0;
+};
+
+// What espionage needs of rules kept elsewhere (research costs, diplomacy, the AI world state) and
+// what it tells the players. The defaults grant the technology directly, cost nothing and report
+// nowhere.
+class ICampaignEspionage {
+public:
+    virtual ~ICampaignEspionage() = default;
+    virtual void AddEspionageReport(const MANEspionageReport& /*report*/) {}
+    // A line of the high-level AI debugger.
+    virtual void WriteAIDebug(const std::string& /*line*/) {}
+    // The owner faction suffers a diplomatic event towards the nation.
+    virtual void ApplyDiplomaticEvent(int /*ownerNation*/, int /*nation*/, int /*event*/, float /*value*/) {}
+    virtual float GetTechnologyCost(int /*technology*/) const { return 0.0f; }
+    // Defined beside the spy army: the faction of the nation takes the technology.
+    virtual void GrantTechnology(int nation, int technology);
+    // The AI world state's value of the territory for the nation.
+    virtual float GetWorldStateValue(int /*nation*/, int /*territId*/) const { return 0.0f; }
+};
+
+// What the characters need of the turn machine.
+class ICampaignCharacters {
+public:
+    virtual ~ICampaignCharacters() = default;
+    virtual int GetTurnNumber() const { return 0; }
+};
 // --- end heroes
 // --- airnaval
 // What air armies and fleets tell the player, the other players, the AI debugger and the
@@ -298,7 +331,11 @@ public:
     static ICampaignOrderNetwork& OrderNetwork();
     static void SetOrderNetwork(ICampaignOrderNetwork* service);
     // --- end buildings
-    // --- heroes
+    // --- heroes (MANSpyArmy.cpp, HeroCandidates.cpp)
+    static ICampaignEspionage& Espionage();
+    static void SetEspionage(ICampaignEspionage* service);
+    static ICampaignCharacters& Characters();
+    static void SetCharacters(ICampaignCharacters* service);
     // --- end heroes
     // --- airnaval (Manager/MANAirArmy.cpp)
     static ICampaignAirNaval& AirNaval();

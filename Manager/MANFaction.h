@@ -644,7 +644,14 @@ public:
     void CleanAllBuildingConstructionLists();
     void RefreshBuildableLists();
     // --- end buildings
-    // --- heroes
+    // --- heroes (HeroCandidates.cpp)
+    // After a battle won in the territory with the result (EBattleResult): a playable nation's new
+    // general, at most one every 6 turns, while generals are at most 4 % of the units, on land,
+    // after a major or heroic victory or a major defeat. True when the rules let a general through.
+    bool GeneralsGeneratorAfterBattle(C_MANTerritory* territory, int result);
+    static constexpr int kGeneralTurnGap = 6;
+    static constexpr float kMaxGeneralRatio = 0.04f;
+    static constexpr int kGeneralUnitBase = 950;
     // --- end heroes
     // --- airnaval
     // --- end airnaval

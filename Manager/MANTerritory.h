@@ -295,7 +295,10 @@ public:
     // --- end diplomacy
     // --- buildings
     // --- end buildings
-    // --- heroes
+    // --- heroes (MANSpyArmy.cpp)
+    // Sabotage: the queued buildings of the kind leave the queue, without refund; for the
+    // airfield the air armies lose their landing place as well.
+    void RemoveUnitKindFromConstructionList(std::int32_t kind);
     // --- end heroes
     // --- airnaval
     // The local player withdraws from the battle here: each of the player's armies listed here
