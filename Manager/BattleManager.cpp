@@ -136,6 +136,9 @@ private:
 
 float Uniform(CRandomizer& generator) { return static_cast<float>(generator.Mix()) * (1.0f / 4294967296.0f); }
 
+// A reload multiplier of 0 (a table that leaves the key unset) would let a weapon fire without pause.
+float Multiplier(float value) { return value > 0.0f ? value : 1.0f; }
+
 bool IsHeavyModel(int model) { return InRange(model, 800, 805); }
 
 int MirrorDegree(int degree) {
@@ -469,8 +472,9 @@ void CMANBattleManager::ResolveAutomatically(TCampaignBattle& battle, std::uint3
         }
         // Reload.
         float t = static_cast<float>(weapon.reload);
-        if (shooter.unitClass == kClassAircraft) t = std::trunc(t * MANConst::AUTOMATIC_BATTLE_CLASS_AIR_COOLDOWN_MULTIPLIER);
-        if (shooter.unitType == kTypeTacticalBomber) t = std::trunc(t * MANConst::AUTOMATIC_BATTLE_TYPE_AIRCRAFT_BOMBER_TACTICAL_MULTIPLIER);
+        if (shooter.unitClass == kClassAircraft) t = std::trunc(t * Multiplier(MANConst::AUTOMATIC_BATTLE_CLASS_AIR_COOLDOWN_MULTIPLIER));
+        if (shooter.unitType == kTypeTacticalBomber)
+            t = std::trunc(t * Multiplier(MANConst::AUTOMATIC_BATTLE_TYPE_AIRCRAFT_BOMBER_TACTICAL_MULTIPLIER));
         else if (shooter.unitType == kTypeLevelBomber)
             t += static_cast<float>(g.Mix() % static_cast<std::uint32_t>(std::max(0, MANConst::AUTOMATIC_BATTLE_TYPE_AIRCRAFT_BOMBER_TACTICAL_ADD_MAX_RAND) + 1));
         t = std::trunc(t * (E.side == 1 ? mA : mD));

@@ -229,6 +229,29 @@ public:
 };
 // --- end heroes
 // --- airnaval
+// What air armies and fleets tell the player, the other players, the AI debugger and the
+// presentation. The null default does nothing and does not animate: a ship's move ends on its
+// first frame, as a land army's does headless.
+class ICampaignAirNaval {
+public:
+    virtual ~ICampaignAirNaval() = default;
+    // An alert; territoryId's name fills its first placeholder (-1: none).
+    virtual void QueueAlert(int /*textId*/, int /*territoryId*/) {}
+    // The unloading of a carried army, to the other players (armyId -1: every carried army).
+    virtual void SendUnloadArmy(int /*transportId*/, int /*territId*/, int /*armyId*/) {}
+    // A line for the AI debugger.
+    virtual void AIDebugText(const std::string& /*text*/) {}
+    // The army's globe markers go (it went aboard).
+    virtual void RemoveGlobeMarkers(int /*armyId*/) {}
+    // Sea moves are animated frame by frame, with the shell's frame duration in whole ms.
+    virtual bool AnimatesMoves() const { return false; }
+    virtual int GetFrameTimeMs() const { return 0; }
+    // Presentation of a naval battle: a visual effect and a sound at a point.
+    virtual void StartEffect(int /*kind*/, float /*x*/, float /*y*/, float /*z*/) {}
+    virtual void PlaySound3D(int /*sound*/, float /*x*/, float /*y*/, float /*z*/) {}
+    // The AI world state's influence of the nation in the territory (its first row).
+    virtual float GetInfluence(int /*nation*/, int /*territId*/) const { return 0.0f; }
+};
 // --- end airnaval
 // --- spyai
 class CMANFaction;
@@ -313,7 +336,9 @@ public:
     static ICampaignCharacters& Characters();
     static void SetCharacters(ICampaignCharacters* service);
     // --- end heroes
-    // --- airnaval
+    // --- airnaval (Manager/MANAirArmy.cpp)
+    static ICampaignAirNaval& AirNaval();
+    static void SetAirNaval(ICampaignAirNaval* service);
     // --- end airnaval
     // --- spyai
     // (FactionActions.cpp)

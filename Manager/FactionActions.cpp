@@ -89,14 +89,14 @@ std::unique_ptr<IFactionAIModel> CLeastCampaignAI::LoadFactionModel(int /*nation
     return std::make_unique<CLeastFactionAIModel>();
 }
 
-bool CMANFaction::IWorkshopOrders::RepairUnit(CMANFaction& /*faction*/, const std::shared_ptr<CMANArmy>& /*army*/,
-                                              CMANBaseUnit* /*unit*/) {
-    return false;
+bool CMANFaction::IWorkshopOrders::RepairUnit(CMANFaction& faction, const std::shared_ptr<CMANArmy>& army,
+                                              CMANBaseUnit* unit) {
+    return faction.RepairUnit(army, unit);
 }
 
-bool CMANFaction::IWorkshopOrders::UpgradeUnit(CMANFaction& /*faction*/, const std::shared_ptr<CMANArmy>& /*army*/,
-                                               CMANBaseUnit* /*unit*/, int /*newModel*/) {
-    return false;
+bool CMANFaction::IWorkshopOrders::UpgradeUnit(CMANFaction& faction, const std::shared_ptr<CMANArmy>& army,
+                                               CMANBaseUnit* unit, int newModel) {
+    return faction.UpgradeUnit(army, unit, newModel);
 }
 
 CMANFaction::IWorkshopOrders& CMANFaction::IWorkshopOrders::Get() { return s_workshop ? *s_workshop : s_defaultWorkshop; }

@@ -511,23 +511,38 @@ bool CMANArmy::EmbarkArmy(const std::weak_ptr<CMANArmy>& army) {
     other->SetMoveState(7);
     other->SetSquare(square(), -1);
     m_path.reset();
-    OnArmyEmbarked(army);
     return true;
 }
 
 bool CMANArmy::DisembarkArmyTo(const std::weak_ptr<CMANArmy>& army, int territId) {
     const std::shared_ptr<CMANArmy> other = army.lock();
     if (!other) return false;
+    C_MANTerritory* target = TerritoryOf(territId);
+    // Full: squares there and every one taken (a territory without squares refuses nobody here).
+    const bool full = target && target->GetData() && !target->GetData()->squares.empty() && target->AreAllSquaresOccupied();
+    if (full && target->GetOwner() == other->GetNation()) return false;
+    CMANBaseUnit* holder = nullptr;
     for (const auto& unit : m_units) {
-        if (!unit->RemoveTransportedArmy(army)) continue;
-        other->SetCarrierUnit(nullptr);
-        other->SetTerritId(territId);
-        other->SetDestination(territId);
-        other->RefreshLeaderUnit(true);
-        other->SetShown(true);
-        return true;
+        for (const auto& entry : unit->GetTransportedArmies())
+            if (entry.lock() == other) holder = unit.get();
+        if (holder) break;
     }
-    return false;
+    if (!holder) return false;
+    if (target) {
+        // Listed there first, then a square and the arrival: the army stays aboard when refused.
+        other->SetDestination(territId);
+        if (!target->AddArmy(other, *target->GetCenter(), true)) return false;
+        target->PlaceArmyInSquare(other.get(), *target->GetCenter());
+        other->SetDestination(territId);
+        other->ArriveAtDestination();
+    }
+    holder->RemoveTransportedArmy(army);
+    other->SetCarrierUnit(nullptr);
+    other->SetTerritId(territId);
+    other->SetDestination(territId);
+    other->RefreshLeaderUnit(true);
+    other->SetShown(true);
+    return true;
 }
 
 bool CMANArmy::DisembarkArmyHere(const std::weak_ptr<CMANArmy>& army) { return DisembarkArmyTo(army, m_territId); }
@@ -554,7 +569,7 @@ void CMANArmy::DisembarkArmiesAutomatically() {
         return;
     }
     // Two or more shores: the player picks one in the order mode.
-    UpdateLandNeighbours(GetTerritory());
+    CMANArmy::UpdateLandNeighbours(GetTerritory());
     if (m_landNeighbours.size() == 1)
         for (const auto& entry : all) DisembarkArmyTo(entry, m_landNeighbours.front());
 }

@@ -428,27 +428,168 @@ protected:
 };
 ZR_DECLARE_CLASS_DESCRIPTION(CMANArmy);
 
-// Aircraft. Two moves a turn with a fighter, else four.
+// Aircraft. Two moves a turn with a fighter, else four. They land only where their nation can
+// put aircraft down (an airfield, or at sea an own aircraft carrier) and carry infantry in their
+// aerial transports. Bodies in Manager/MANAirArmy.cpp.
 class CMANAirArmy : public CMANArmy {
 public:
     using CMANArmy::CMANArmy;
+    using CMANArmy::SetModelPosition;
+    ~CMANAirArmy() override;
+    // Loads the army, whole or one split-off infantry unit per aerial transport; true only when a
+    // single-unit army went aboard whole.
+    bool EmbarkArmy(const std::weak_ptr<CMANArmy>& army) override { return EmbarkArmy(army, false); }
+    bool EmbarkArmy(const std::weak_ptr<CMANArmy>& army, bool paratroopersOnly);
+    bool CanMoveInto(const C_MANTerritory* territory) const override;
+    // Out of the current territory: back aboard the carrier group, to the previous territory, to a
+    // land neighbour or onto a carrier at sea. False (alert for a human owner) when no neighbour
+    // can take the army or the chosen one had no room after all.
+    bool TryRetreating(bool showAlerts) override;
+    // A test only: some neighbour passes CanMoveInto and the previous territory is not among them.
+    bool HasLandingAlternative() const override;
     bool IsAirArmy() const override { return true; }
     int GetMovesPerTurn() const override;
+    void FaceTowards(const vector3<float>& point, bool flag) override;
+    void SetModelPosition(const vector3<float>& point, bool flag) override;
+    void RestorePos() override;
+    // The territories within reach of the army from the territory, sorted by id.
+    void UpdateLandNeighbours(const C_MANTerritory* territory) override;
+    // The whole army into the one unit of this army; false when the unit refuses it.
+    bool EmbarkArmyInUnit(CMANBaseUnit* unit, const std::shared_ptr<CMANArmy>& army);
+    // Sends the army to a neighbour where it can land; false when there is none.
+    bool FlyToAirfield();
 };
 
-// Rockets and bombs: four moves a turn.
+// Rockets and bombs: four moves a turn. Bodies in Manager/MANAirArmy.cpp.
 class CMANBombArmy : public CMANArmy {
 public:
     using CMANArmy::CMANArmy;
+    using CMANArmy::SetModelPosition;
+    ~CMANBombArmy() override;
     bool IsBombArmy() const override { return true; }
     int GetMovesPerTurn() const override { return 4; }
+    void FaceTowards(const vector3<float>& point, bool flag) override;
+    void SetModelPosition(const vector3<float>& point, bool flag) override;
+    void RestorePos() override;
+    // The targets within reach of the army from the territory, sorted by id.
+    void UpdateLandNeighbours(const C_MANTerritory* territory) override;
+    bool EmbarkArmyInUnit(CMANBaseUnit* unit, const std::shared_ptr<CMANArmy>& army);
 };
 
-// Ships; they carry other armies.
+// What a fleet is for, from its ships: the fleet AI's roles; a merge must keep a fleet out of Mixed.
+enum class EMANFleetRole : std::uint8_t { Transport, BattleFleet, Submarines, CarrierGroup, DestroyersOnly, Mixed };
+
+// Ships of a fleet by type (battleships 32 .. troopships 37); other units are not counted.
+struct MANFleetCounts {
+    int battleships = 0;
+    int cruisers = 0;
+    int carriers = 0;
+    int destroyers = 0;
+    int submarines = 0;
+    int troopships = 0;
+    void Add(const CMANArmy& army);
+    EMANFleetRole GetRole() const;
+};
+
+// A two-node curve with its arc-length table: the path a ship sails from square to square.
+class CMANSeaRoute {
+public:
+    void Clear();
+    // Start and end with their unit tangents; both tangent lengths are two thirds of the chord.
+    void Build(const vector3<float>& start, const vector3<float>& startTangent, const vector3<float>& end,
+               const vector3<float>& endTangent);
+    bool IsEmpty() const { return m_lengths.empty(); }
+    float GetLength() const { return m_lengths.empty() ? 0.0f : m_lengths.back(); }
+    // The point at the arc length (clamped to the route).
+    vector3<float> GetPoint(float distance) const;
+    vector3<float> GetEnd() const { return m_control[3]; }
+
+private:
+    vector3<float> Evaluate(float t) const;
+    vector3<float> m_control[4]{};
+    std::vector<float> m_lengths;  // arc length at each of the sample points
+};
+
+// Ships; they carry other armies, land them and, for computer factions, run the fleet AI. Bodies
+// in Manager/MANNavalArmy.cpp (transport, landing, sailing, presentation) and Manager/FleetAI.cpp.
 class CMANNavalArmy : public CMANArmy {
 public:
-    using CMANArmy::CMANArmy;
+    // Fleet AI states; 4 is never entered.
+    enum ETaskState : std::int32_t {
+        TASK_EMPTY_TRANSPORT = 0,
+        TASK_LOADED_TRANSPORT = 1,
+        TASK_BATTLE_FLEET = 2,
+        TASK_CRUISE = 3,
+        TASK_UNUSED = 4,
+        TASK_IDLE = 5
+    };
+
+    CMANNavalArmy(int id, int territId, TGlobeData* globeData, int nation, int unitCount, const int* unitIds,
+                  const float* experiences = nullptr);
+    ~CMANNavalArmy() override;
+
+    // Chooses where a carried army lands: one candidate lands it at once, several hand the choice to
+    // the player through the order mode, none leaves it aboard.
+    void OnArmyEmbarked(const std::weak_ptr<CMANArmy>& army) override;
+    bool CanMoveInto(const C_MANTerritory* territory) const override;
     bool IsNavalArmy() const override { return true; }
+    // One frame of the sea move; true when the move has ended.
+    bool ProcessAutomaticUnitMovement() override;
+    // The fleet AI of a computer faction.
+    void RunAutomaticTask() override;
+    // Ships list their sea neighbours.
+    void UpdateLandNeighbours(const C_MANTerritory* territory) override;
+    bool CanContinuePath() const override;
+
+    // Battle presentation of an automatically resolved naval battle.
+    void PlaceLeaderTilted(const vector3<float>& point, const _TQUATERNION& extraRotation);
+    void StartPresentation();
+    // True once the presentation has finished (10 s).
+    bool UpdatePresentation();
+    void StartFiring() { m_firing = true; }
+    void FireCannons();
+    void UpdateSinking();
+    const vector3<float>& GetTravelDirection() const { return m_travelDirection; }
+    void StartApproach(int territId);
+
+    // Whether a computer faction may merge the two fleets: their ships together form a role.
+    static bool CanMergeFleets(const CMANArmy& a, const CMANArmy& b);
+    // The sailed distance at a frame: frame ms x 10 (x 20 more in display modes 1 and 2) x elapsed
+    // campaign ms x 0.0001 (0.001 in test mode).
+    static float GetSailedDistance(int frameMs, std::uint32_t elapsedMs, int displayMode, bool testMode);
+
+    int GetTaskState() const { return m_taskState; }
+    float GetRouteDistance() const { return m_routeDistance; }
+    bool IsRouteStarted() const { return m_routeStarted; }
+    const CMANSeaRoute& GetRoute() const { return m_route; }
+    const std::vector<std::int32_t>& GetLandingCandidates() const { return m_landingCandidates; }
+    CRandomizer& GetRandomizer() { return m_randomizer; }
+
+private:
+    friend class CFleetAI;
+    void BuildRoute();
+    vector3<float> DropOntoGlobe(const vector3<float>& point) const;
+
+    CMANSeaRoute m_route;
+    float m_routeDistance = 0.0f;
+    bool m_routeStarted = false;
+    std::array<bool, 4> m_presentationFlags{false, false, true, false};
+    bool m_firing = false;
+    float m_sinkTilt = 0.0f;
+    square m_targetSquare;
+    std::uint32_t m_sailStartTime = 0;
+    std::uint32_t m_presentationStartTime = 0;
+    std::array<std::uint32_t, 3> m_presentationTimes{};  // effect, first shot, sinking
+    vector3<float> m_travelDirection{0.0f, 0.0f, 1.0f};
+    vector3<float> m_sinkAxis{};
+    vector3<float> m_savedPosition{};
+    std::int32_t m_shotCount = 0;
+    std::array<std::uint32_t, 3> m_presentationDelays{};
+    int m_approachTerritId = -1;
+    CMANSeaRoute m_approach;
+    std::vector<std::int32_t> m_landingCandidates;
+    CRandomizer m_randomizer;
+    std::int32_t m_taskState = TASK_IDLE;
 };
 
 // Spies: one espionage action a turn in the territory where the spy stands, rolled against a

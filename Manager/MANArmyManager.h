@@ -208,6 +208,9 @@ public:
     // --- heroes
     // --- end heroes
     // --- airnaval
+    // Another player's unloading of a carried army (armyId -1: every carried army) into a
+    // territory; the same checks as the other orders. Manager/MANNavalArmy.cpp.
+    bool OnNetUnloadArmy(std::uint32_t peer, int transportId, int territId, int armyId);
     // --- end airnaval
     // --- spyai
     // --- end spyai

@@ -657,8 +657,8 @@ public:
     // --- end airnaval
     // --- spyai
     // Action selection and the derived turn data (FactionActions.cpp, FactionZones.cpp).
-    // The workshop orders the automatic tasks place. The default queues a repair in the army's own
-    // territory at no charge and refuses upgrades; the construction-order rules replace it.
+    // The workshop orders the automatic tasks place; the default is the faction's own repair and
+    // upgrade orders, tests record them.
     class IWorkshopOrders {
     public:
         virtual ~IWorkshopOrders() = default;

@@ -132,13 +132,15 @@ std::int32_t C_MANTerritory::GetOriginalNation() const { return m_data ? m_data-
 // ---- Saved-layout steps ---------------------------------------------------------------------------
 
 void C_MANTerritory::ExtractTerritory() {
-    // Only the list: the saved game brings the old owner's building counts and books itself.
+    // Only the list: the old owner's counts and books are its own saved record's.
     if (CMANFaction* faction = Factions()->GetFaction(m_owner)) faction->RemoveTerritory(this);
 }
 
 void C_MANTerritory::InsertTerritory() {
-    // A sea territory belongs to no faction's list, whatever its saved owner.
-    if (!IsSeaTerritory()) Factions()->AddTerritoryToOwner(this);
+    // A sea territory belongs to no faction's list, whatever its saved owner. Only the list: the
+    // buildings read next count themselves.
+    if (IsSeaTerritory()) return;
+    if (CMANFaction* faction = Factions()->CreateFaction(m_owner)) faction->AddTerritory(this);
 }
 
 std::vector<std::int32_t> C_MANTerritory::GetSavedBuildingKinds() const {

@@ -301,6 +301,11 @@ public:
     void RemoveUnitKindFromConstructionList(std::int32_t kind);
     // --- end heroes
     // --- airnaval
+    // The local player withdraws from the battle here: each of the player's armies listed here
+    // goes back to its previous territory when that has room. Manager/MANAirArmy.cpp.
+    void RetreatPlayerArmies();
+    // A land territory with a sea neighbour.
+    bool IsCoastal() const;
     // --- end airnaval
     // --- spyai
     // The zone of its owner's territories it belongs to (0: the capital's); not saved.

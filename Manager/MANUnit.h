@@ -642,17 +642,48 @@ public:
     void LoadModel() override;
 };
 
+// Aircraft: sized up and tilted along the globe; aerial transports carry infantry. Bodies in
+// Manager/MANAirNavalUnits.cpp.
 class CMANAirUnit : public CMANBaseUnit {
 public:
     CMANAirUnit(int unitId, const TGlobeData* globe) : CMANBaseUnit(unitId, globe) {}
+    void SettleOnSurface() override;
+    bool CanTransport(const std::weak_ptr<CMANArmy>& army) const override;
+    int GetMoveRange() const override;
+    void LoadModel() override;
+    // The factor the fitted model is scaled by: 2 for a fighter, 4 for other aircraft, times 1.2,
+    // 1.25 or 3.5 for the model numbers 172, 271 and 292.
+    static float GetSizeFactor(int unitType, int modelNumber);
 };
 
+// Flying and atomic bombs: carry nothing, reach four steps.
 class CMANBombUnit : public CMANBaseUnit {
 public:
     CMANBombUnit(int unitId, const TGlobeData* globe) : CMANBaseUnit(unitId, globe) {}
+    bool CanTransport(const std::weak_ptr<CMANArmy>& army) const override;
+    int GetMoveRange() const override { return 4; }
+    void LoadModel() override;
+    // 1.2 for the second flying bomb, 0.8 for the atomic bomb, 1.5 for anything else.
+    static float GetSizeFactor(int unitType);
 };
 
+// Ships: float on the water; troopships, submarines and carriers take armies aboard.
 class CMANNavalUnit : public CMANBaseUnit {
 public:
+    static constexpr float kHullLift = 0.012f;
     CMANNavalUnit(int unitId, const TGlobeData* globe) : CMANBaseUnit(unitId, globe) {}
+    void SettleOnSurface() override;
+    // Bombs only on troopships, aircraft only on carriers, spies, heroes and lone generals on
+    // submarines and troopships, every other army on troopships; never a ship or an expired army.
+    bool CanTransport(const std::weak_ptr<CMANArmy>& army) const override;
+    void LoadModel() override;
+    virtual void PlaceOnGlobeTilted(const vector3<float>& point, float heading, const _TQUATERNION& extraRotation);
+    virtual void DisableSurfaceSnap() { m_snapDisabled = true; }
+    virtual vector3<float> GetCannonPoint0() const;
+    virtual vector3<float> GetCannonPoint1() const;
+    bool IsSurfaceSnapDisabled() const { return m_snapDisabled; }
+
+private:
+    std::int32_t m_reserved[3] = {0, 0, 0};
+    bool m_snapDisabled = false;
 };

@@ -277,6 +277,7 @@ void C_MANTerritory::MoveUnitsToAirfieldOrDestroy() {
             }
         }
         if (passage && army->GetBoardingTerritId() != -1) continue;
+        if (auto* air = dynamic_cast<CMANAirArmy*>(army.get()); air != nullptr && air->FlyToAirfield()) continue;
         ZR_LOG(LOG_LEVEL_NORMAL, "C_MANTerritory::MoveUnitsToAirfieldOrDestroy",
                "One AirArmy returns false on MoveUnitsToAirfieldOrDestroy second If, Id: %d. Territory: %d",
                army->GetIdArmy(), GetId());

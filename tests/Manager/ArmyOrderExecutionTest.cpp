@@ -2,6 +2,7 @@
 // standing for the cursor, the interface, the sounds and the network.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -187,6 +188,95 @@ TEST_F(ArmyOrderExecutionTest, SpyDroppedOnAnArmyOrdersBySpyKind) {
                                                            " 3 4 " + std::to_string(leader),
                                                        "alert " + std::to_string(c.alert)}));
         EXPECT_EQ(spy->GetOrderTerritory(), 3);
+    }
+}
+
+// Boarding a ship from the shore: a port, or a submarine for a spy, allows it; otherwise the
+// local player is told why (alert 20637) and the drop goes on to send a land army back.
+TEST_F(ArmyOrderExecutionTest, ShoreBoardingNeedsAPortOrTheRightArmy) {
+    QueryWorld::UnitRecord(37, 4, 37);  // troopship
+    QueryWorld::UnitRecord(36, 4, 36);  // submarine
+    CFixedDataManager::GetInstancePtr()->GetUnitData(37)->transport = 4;
+    CFixedDataManager::GetInstancePtr()->GetUnitData(36)->transport = 1;
+    struct Case {
+        const char* name;
+        bool port;
+        Kind kind;
+        int shipModel;
+        bool boards;
+        bool alert;
+    } const cases[] = {
+        {"land army, no port", false, Kind::Land, 37, false, true},
+        {"land army, port", true, Kind::Land, 37, true, false},
+        {"spy, submarine, no port", false, Kind::Spy, 36, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        C_MANTerritory* shore = CMANGlobeTerritories::GetInstancePtr()->GetTerritPtr(3);
+        shore->SetBuildingSlot(9, c.port ? CMANBuildingManager::GetInstancePtr()->GetBuildingPtr(259) : nullptr);
+        auto a = ArmyAt(3, 3, c.kind);
+        auto ship = world.Army(3, 10.0f, Kind::Naval, 1, c.shipModel);
+        ship->SetTerritId(4);
+        ship->SetListedTerritId(4);
+        CMANGlobeTerritories::GetInstancePtr()->GetTerritPtr(4)->AddArmy(ship);
+        host.log.clear();
+        Drag(a);
+        host.second = ship;
+        host.sceneTerritory = 4;
+        host.tableTerritory = 4;
+        manager->SetDragTargets(ship, nullptr, nullptr, nullptr);
+        manager->ExecuteArmyOrders();
+        const std::string board = "board " + std::to_string(ship->GetIdArmy()) + " " + std::to_string(a->GetIdArmy());
+        const bool boarded = std::find(host.log.begin(), host.log.end(), board) != host.log.end();
+        EXPECT_EQ(boarded, c.boards);
+        EXPECT_EQ(a->IsTransported(), c.boards);
+        const bool alerted = std::find(host.log.begin(), host.log.end(), "alert 20637") != host.log.end();
+        EXPECT_EQ(alerted, c.alert);
+        if (!c.boards) {
+            // Not allowed and unable to reach the sea by itself: sent back where it is listed.
+            EXPECT_EQ(host.log.back(), "move " + std::to_string(a->GetIdArmy()) + " 3 [ ]");
+        }
+        shore->SetBuildingSlot(9, nullptr);
+    }
+}
+
+// Carrier at sea: an air army dropped on a sea territory lands on the first carrier listed there,
+// a bomb army on the first troopship; an army of another kind is not taken.
+TEST_F(ArmyOrderExecutionTest, AirAndBombArmiesLandOnTheFirstFitShipAtSea) {
+    QueryWorld::UnitRecord(34, 4, 34);  // aircraft carrier
+    QueryWorld::UnitRecord(37, 4, 37);  // troopship
+    QueryWorld::UnitRecord(27, 2, 27);  // fighter
+    CFixedDataManager::GetInstancePtr()->GetUnitData(34)->transport = 4;
+    CFixedDataManager::GetInstancePtr()->GetUnitData(37)->transport = 4;
+    struct Case {
+        const char* name;
+        Kind kind;
+        int wantedModel;
+    } const cases[] = {{"air army on a carrier", Kind::Air, 34}, {"bomb army on a troopship", Kind::Bomb, 37}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        C_MANTerritory* sea = CMANGlobeTerritories::GetInstancePtr()->GetTerritPtr(4);
+        for (int i = 0; i < 4; ++i) sea->GetData()->squares.push_back(square{});
+        auto other = world.Army(3, 10.0f, Kind::Naval, 1, c.wantedModel == 34 ? 37 : 34);
+        auto wanted = world.Army(3, 10.0f, Kind::Naval, 1, c.wantedModel);
+        for (const auto& ship : {other, wanted}) {
+            ship->SetTerritId(4);
+            ship->SetListedTerritId(4);
+            sea->AddArmy(ship);
+        }
+        sea->RebuildArmyIndex();
+        auto a = ArmyAt(3, 3, c.kind);
+        host.log.clear();
+        Drag(a);
+        host.nearest = nullptr;  // nothing picked: straight to the carrier step
+        host.sceneTerritory = 4;
+        host.tableTerritory = 4;
+        ASSERT_NE(a->CanMoveArmy(4), -1);
+        manager->ExecuteArmyOrders();
+        EXPECT_EQ(host.log.back(), "board " + std::to_string(wanted->GetIdArmy()) + " " + std::to_string(a->GetIdArmy()));
+        EXPECT_TRUE(a->IsTransported());
+        if (c.kind == Kind::Bomb) EXPECT_EQ(a->GetMoveState(), 7);
+        for (const auto& ship : {other, wanted}) sea->RemoveArmy(ship);
     }
 }
 

@@ -195,13 +195,12 @@ TEST_F(TerritoryTest, CollectSeaNeighboursTakesTheSeaNeighboursOfLand) {
 }
 
 TEST_F(TerritoryTest, TheSavedLayoutRoundTripsByteForByte) {
-    // The plain list rules: the economy's gain of a territory would empty the queues set up below.
-    struct PlainRules {
-        IFactionTurnRules rules;
-        PlainRules() { IFactionTurnRules::Set(&rules); }
-        ~PlainRules() { IFactionTurnRules::Set(nullptr); }
-    } plain;
+    // Under the economy rules. The owner changes in the saved state first (the economy's gain of
+    // a territory empties its queues): the reader moves the territory between factions.
     C_MANTerritory& t = Territory(3, false, {2, 7, 23});
+    CMANFactionManager::GetInstancePtr()->RemoveTerritoryFromOwner(&t);
+    t.SetOwner(5, true);
+    CMANFactionManager::GetInstancePtr()->AddTerritoryToOwner(&t);
     TerritoryTestAccess::SetSaved(t);
     TerritoryTestAccess::Buildings(t)[25] = Building(25);  // a monument: not saved with the territory
     const int models[2] = {4, 9};
@@ -240,10 +239,6 @@ TEST_F(TerritoryTest, TheSavedLayoutRoundTripsByteForByte) {
     CMANArmyManager::GetInstancePtr()->DeleteArmy(gone);
     CMANArmyManager::GetInstancePtr()->PurgeDeletedArmies();
     gone.reset();
-    // The owner changes in the saved state: the reader moves the territory between factions.
-    CMANFactionManager::GetInstancePtr()->RemoveTerritoryFromOwner(&t);
-    t.SetOwner(5, true);
-    CMANFactionManager::GetInstancePtr()->AddTerritoryToOwner(&t);
     const std::string bytes = territoryworld::Encode(t);
 
     // A fresh territory of the same record, owned by nation 3, reads it.
@@ -253,6 +248,7 @@ TEST_F(TerritoryTest, TheSavedLayoutRoundTripsByteForByte) {
     copy.InitFromData();
     ASSERT_TRUE(Faction(3)->HasTerritory(&copy));
     const int before = Faction(5)->GetBuildingCount(2);
+    const int oldOwnerBefore = Faction(3)->GetBuildingCount(2);
     ASSERT_EQ(territoryworld::Decode(bytes, copy), SERIALIZED_FILE_OK);
     EXPECT_EQ(territoryworld::Encode(copy), bytes);
 
@@ -268,6 +264,8 @@ TEST_F(TerritoryTest, TheSavedLayoutRoundTripsByteForByte) {
         EXPECT_EQ(copy.GetBuildings()[static_cast<std::size_t>(kind)], stands ? Building(kind) : nullptr) << kind;
     }
     EXPECT_EQ(Faction(5)->GetBuildingCount(2), before + 1);
+    // The old owner only loses the list entry: its counts come from its own saved record.
+    EXPECT_EQ(Faction(3)->GetBuildingCount(2), oldOwnerBefore);
     ASSERT_EQ(copy.GetUnits().size(), 2u);
     EXPECT_EQ(copy.GetUnits()[0].lock(), army);
     EXPECT_TRUE(copy.GetUnits()[1].expired());
