@@ -225,7 +225,8 @@ public:
 class ICampaignCharacters {
 public:
     virtual ~ICampaignCharacters() = default;
-    virtual int GetTurnNumber() const { return 0; }
+    // By default the turn the faction manager's computer players count.
+    virtual int GetTurnNumber() const;
 };
 // --- end heroes
 // --- airnaval

@@ -28,6 +28,10 @@ ICampaignCharacters* g_characters = &g_nullCharacters;
 
 }  // namespace
 
+int ICampaignCharacters::GetTurnNumber() const {
+    return CMANFactionManager::IsCreated() ? CMANFactionManager::GetInstancePtr()->GetAITurnNumber() : 0;
+}
+
 ICampaignCharacters& CampaignServices::Characters() { return *g_characters; }
 void CampaignServices::SetCharacters(ICampaignCharacters* service) {
     g_characters = service != nullptr ? service : &g_nullCharacters;

@@ -216,7 +216,6 @@ void CMANInfantryUnit::PlaceOnGlobe(const vector3<float>& point, float heading, 
     vector3<float> up = point;
     up.SafeNormalize();
     SetUpVector(up);
-    m_position = point;
     if (!HasModel()) return;
     IMANModelHost* host = GetMANModelHost();
     host->SetRotation(m_modelInstance, Multiply(EulerQuaternion(0.0f, -VectorAngleY(up), 0.0f),
