@@ -71,21 +71,26 @@ bool ListAt(C_MANTerritory& territory, const std::shared_ptr<CMANArmy>& army, co
     return territory.HasArmy(army);
 }
 
-// The spy's order against the army of the nation led by the unit id in the territory: the target
-// unit and the territory are kept for the spy's turn.
-void RecordSpyOrder(CMANArmy& spy, int /*kind*/, int territId, int targetNation, int leaderUnitId) {
-    spy.SetOrderTerritory(territId);
-    const C_MANTerritory* territory = Territory(territId);
-    if (!territory) return;
-    for (const auto& weak : territory->GetTempUnits()) {
-        const auto army = weak.lock();
-        if (!army || army->GetNation() != targetNation) continue;
-        CMANBaseUnit* leader = army->GetLeaderUnit();
-        if (leader && leader->GetModelId() == leaderUnitId) {
-            spy.SetSpyTarget(leader);
-            return;
+// The spy's order against the army of the nation led by the unit id in the territory; the target
+// is kept by its army's id. Without such an army there the order has no target and the spy drops
+// it when its turn comes.
+void RecordSpyOrder(CMANSpyArmy& spy, int kind, int territId, int targetNation, int leaderUnitId) {
+    const CMANBaseUnit* target = nullptr;
+    if (const C_MANTerritory* territory = Territory(territId)) {
+        for (const auto& weak : territory->GetTempUnits()) {
+            const auto army = weak.lock();
+            if (!army || army->GetNation() != targetNation) continue;
+            const CMANBaseUnit* leader = army->GetLeaderUnit();
+            if (leader && leader->GetModelId() == leaderUnitId) {
+                target = leader;
+                break;
+            }
         }
     }
+    if (!target)
+        ZR_LOG(LOG_LEVEL_WARNING, "CMANArmyManager::OnNetSpyOrder", "Objetivo de espia no encontrado: unidad %d en %d",
+               leaderUnitId, territId);
+    spy.SetSpyOrder(kind, territId, target, targetNation);
 }
 
 }  // namespace
@@ -255,7 +260,8 @@ void CArmyDrop::RunDrop(const std::shared_ptr<CMANArmy>& a) {
             if (IsFree(*a) && e) {
                 const int kind = e->IsVorodan() ? kSpyOrderHero : kSpyOrderArmy;
                 const int leaderUnit = e->GetLeaderUnit() ? e->GetLeaderUnit()->GetModelId() : -1;
-                RecordSpyOrder(*a, kind, a->GetTerritId(), e->GetNation(), leaderUnit);
+                if (auto* spy = dynamic_cast<CMANSpyArmy*>(a.get()))
+                    spy->SetSpyOrder(kind, a->GetTerritId(), e->GetLeaderUnit(), e->GetNation());
                 host.SendSpyOrder(a->GetIdArmy(), kind, a->GetTerritId(), e->GetNation(), leaderUnit);
                 a->RestorePos();
                 mgr.m_dragSecondHit.reset();
@@ -394,19 +400,46 @@ bool CMANArmyManager::OnNetMergeArmies(std::uint32_t peer, int fromId, int toId)
     return MergeArmies(from, to);
 }
 
-bool CMANArmyManager::OnNetSpyOrder(std::uint32_t peer, int spyId, int kind, int territId, int targetNation,
+bool CMANArmyManager::OnNetSpyOrder(std::uint32_t peer, int spyId, int kind, int territId, int target,
                                     int leaderUnitId) {
     const int senderNation = CampaignServices::Network().GetPeerNation(peer);
     static const char* const kMethod = "CMANArmyManager::OnNetSpyOrder";
-    const auto spy = CArmyDrop{*this}.GetPeerArmy(senderNation, spyId, kMethod);
-    if (!spy) return false;
-    if (!spy->IsSpy() || (kind != kSpyOrderArmy && kind != kSpyOrderHero) || territId < 1 ||
-        territId > CMANGlobeTerritories::kTerritoryCount || targetNation < 0 || targetNation >= CMANFaction::kNationCount ||
-        leaderUnitId < 0 || leaderUnitId > kMaxUnitId) {
+    const auto army = CArmyDrop{*this}.GetPeerArmy(senderNation, spyId, kMethod);
+    if (!army) return false;
+    auto* spy = dynamic_cast<CMANSpyArmy*>(army.get());
+    bool valid = spy != nullptr && territId >= 1 && territId <= CMANGlobeTerritories::kTerritoryCount;
+    if (valid) {
+        switch (kind) {
+            case CMANSpyArmy::SPY_GET_INFO:
+            case CMANSpyArmy::SPY_INSURRECTION:
+            case CMANSpyArmy::SPY_PROPAGANDA:
+            case CMANSpyArmy::SPY_COUNTERESPIONAGE:
+                // These orders name no target: both fields travel as -1.
+                valid = target == -1 && leaderUnitId == -1;
+                if (valid) spy->SetAction(kind, territId);
+                break;
+            case CMANSpyArmy::SPY_STEAL_TECHNOLOGY:
+                valid = target >= 0 && target < CMANFaction::kTechnologyCount && leaderUnitId == -1;
+                if (valid) spy->SetStealTechnologyOrder(territId, target);
+                break;
+            case CMANSpyArmy::SPY_SABOTAGE:
+                valid = target >= 0 && target < CMANFaction::kBuildingKindCount && leaderUnitId == -1;
+                if (valid) spy->SetSabotageOrder(territId, target);
+                break;
+            case kSpyOrderArmy:
+            case kSpyOrderHero:
+                valid = target >= 0 && target < CMANFaction::kNationCount && leaderUnitId >= 0 && leaderUnitId <= kMaxUnitId;
+                if (valid) RecordSpyOrder(*spy, kind, territId, target, leaderUnitId);
+                break;
+            default:
+                valid = false;
+                break;
+        }
+    }
+    if (!valid) {
         ZR_LOG(LOG_LEVEL_ERROR, kMethod, "Orden de espia incorrecta: ejercito %d tipo %d territorio %d", spyId, kind,
                territId);
         return false;
     }
-    RecordSpyOrder(*spy, kind, territId, targetNation, leaderUnitId);
     return true;
 }

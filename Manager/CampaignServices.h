@@ -195,6 +195,39 @@ public:
 };
 // --- end buildings
 // --- heroes
+// An espionage report for the report windows: territory, text, the spy army's id (-1 when the spy
+// died) and the action kind.
+struct MANEspionageReport {
+    int territId = -1;
+    std::string text;
+    int spyArmyId = -1;
+    int action = 0;
+};
+
+// What espionage needs of rules kept elsewhere (research, diplomacy, the AI world state) and what
+// it tells the players. The defaults (beside the spy army) ask the factions and report nowhere.
+class ICampaignEspionage {
+public:
+    virtual ~ICampaignEspionage() = default;
+    virtual void AddEspionageReport(const MANEspionageReport& /*report*/) {}
+    // A line of the high-level AI debugger.
+    virtual void WriteAIDebug(const std::string& /*line*/) {}
+    // The owner faction suffers a diplomatic event towards the nation.
+    virtual void ApplyDiplomaticEvent(int ownerNation, int nation, int event, float value);
+    virtual float GetTechnologyCost(int technology) const;
+    // The faction of the nation takes the technology.
+    virtual void GrantTechnology(int nation, int technology);
+    // The AI world state's value of the territory for the nation.
+    virtual float GetWorldStateValue(int /*nation*/, int /*territId*/) const { return 0.0f; }
+};
+
+// What the characters need of the turn machine.
+class ICampaignCharacters {
+public:
+    virtual ~ICampaignCharacters() = default;
+    // By default the turn the faction manager's computer players count.
+    virtual int GetTurnNumber() const;
+};
 // --- end heroes
 // --- airnaval
 // What air armies and fleets tell the player, the other players, the AI debugger and the
@@ -222,6 +255,34 @@ public:
 };
 // --- end airnaval
 // --- spyai
+class CMANFaction;
+// A faction's high-level model: once a turn, with the script global "faction" set to its faction,
+// it weighs its motivations, picks goals and runs their plans through the script interface.
+class IFactionTurnModel : public IFactionAIModel {
+public:
+    virtual void Update(int turn) = 0;
+};
+// The least model: no motivation ever makes a plan, so only the fixed army steps act.
+class CLeastFactionAIModel final : public IFactionTurnModel {
+public:
+    void Update(int /*turn*/) override {}
+};
+// What action selection tells the AI debugger and the script globals and asks of the AI world
+// state. The null default writes nothing and measures every territory as 0.
+class ICampaignAIRuntime {
+public:
+    virtual ~ICampaignAIRuntime() = default;
+    virtual void DebugLine(const std::string& /*line*/) {}
+    // The script global "faction"; null is nil.
+    virtual void SetScriptFaction(CMANFaction* /*faction*/) {}
+    // A territory measure of the world state for a nation (2: where to build).
+    virtual float GetTerritoryMeasure(int /*nation*/, int /*territoryId*/, int /*measure*/) const { return 0.0f; }
+};
+// A campaign AI whose factions all get the least model (headless games, tests and benchmarks).
+class CLeastCampaignAI final : public ICampaignAI {
+public:
+    std::unique_ptr<IFactionAIModel> LoadFactionModel(int nation, const std::string& file) override;
+};
 // --- end spyai
 // --- present
 // --- end present
@@ -271,13 +332,20 @@ public:
     static ICampaignOrderNetwork& OrderNetwork();
     static void SetOrderNetwork(ICampaignOrderNetwork* service);
     // --- end buildings
-    // --- heroes
+    // --- heroes (MANSpyArmy.cpp, HeroCandidates.cpp)
+    static ICampaignEspionage& Espionage();
+    static void SetEspionage(ICampaignEspionage* service);
+    static ICampaignCharacters& Characters();
+    static void SetCharacters(ICampaignCharacters* service);
     // --- end heroes
     // --- airnaval (Manager/MANAirArmy.cpp)
     static ICampaignAirNaval& AirNaval();
     static void SetAirNaval(ICampaignAirNaval* service);
     // --- end airnaval
     // --- spyai
+    // (FactionActions.cpp)
+    static ICampaignAIRuntime& AIRuntime();
+    static void SetAIRuntime(ICampaignAIRuntime* service);
     // --- end spyai
     // --- present
     // --- end present

@@ -321,6 +321,7 @@ void CMANFaction::RefreshTurnState(bool campaignStart) {
     const float count = static_cast<float>(m_territories.size());
     d.averageAffinity = m_territories.empty() ? 0.0f : affinity / count;
     m_averageTaxRate = m_territories.empty() ? 0.0f : taxRate / count;
+    RefreshActionState();
 }
 
 void CMANFaction::ResetTurnEconomy() {

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "Comun/Randomizer.h"
@@ -318,8 +319,9 @@ public:
     int GetOrder() const { return m_spyOrder; }
     int GetOrderTerritory() const { return m_spyOrderTerritId; }
     void SetOrderTerritory(int id) { m_spyOrderTerritId = id; }
-    void SetSpyTarget(CMANBaseUnit* unit) { m_spyTarget = unit; }
-    CMANBaseUnit* GetSpyTarget() const { return m_spyTarget; }
+    // A spy's target unit, kept by the id of the army that holds it; other armies have none.
+    void SetSpyTarget(CMANBaseUnit* unit);
+    CMANBaseUnit* GetSpyTarget() const;
     // An air army's range and the length of its planned path.
     void SetRange(float range) { m_range = range; }
     void SetPathLength(float length) { m_pathLength = length; }
@@ -403,7 +405,6 @@ protected:
     std::uint8_t m_noLanding = 0;
     std::int32_t m_spyOrder = 0;
     std::int32_t m_spyOrderTerritId = -1;
-    CMANBaseUnit* m_spyTarget = nullptr;
     float m_range = 0.0f;
     float m_pathLength = 0.0f;
 
@@ -591,20 +592,120 @@ private:
     std::int32_t m_taskState = TASK_IDLE;
 };
 
-// A spy may enter every territory.
+// Spies: one espionage action a turn in the territory where the spy stands, rolled against a
+// chance from the spy's rank, the espionage constants and the territory's defences. A spy may
+// enter every land territory and is never held by enemy armies. The target unit of a murder or an
+// assassination is kept by the id of the army holding it and the unit's object id, never by
+// address, and looked up when the order runs.
 class CMANSpyArmy : public CMANArmy {
 public:
-    using CMANArmy::CMANArmy;
-    bool IsSpy() const override { return true; }
+    // Action kinds; 0, 1 and 2 are the ordinary army kinds.
+    enum ESpyAction : int {
+        SPY_GET_INFO = 7,
+        SPY_STEAL_TECHNOLOGY = 8,
+        SPY_MURDER = 9,
+        SPY_ASSASSIN = 10,
+        SPY_INSURRECTION = 11,
+        SPY_PROPAGANDA = 12,
+        SPY_SABOTAGE = 13,
+        SPY_COUNTERESPIONAGE = 14,
+    };
+    static constexpr int kNoTarget = -1;
+    static constexpr int kLastSabotageKind = 15;
+    static constexpr int kNoTechnologyToSteal = 42;
+    static constexpr int kNoBuildingToSabotage = 31;
+
+    CMANSpyArmy(int id, int territId, TGlobeData* globeData, int nation, int unitCount, const int* unitIds,
+                const float* experiences = nullptr);
+    ~CMANSpyArmy() override;
+
+    bool PerformSpyAction(const std::weak_ptr<CMANArmy>& army) override;
     bool MayEnterTerritory(const C_MANTerritory* territory) const override {
         (void)territory;
         return true;
     }
+    bool IsSpy() const override { return true; }
+    void SetAction(int action, int territId) override;
+    void ProcessSpyOrder() override;
+    void RunAutomaticTask() override;
+    bool CanContinuePath() const override;
+    bool IsHeldByStrongerEnemy(int territId) const override {
+        (void)territId;
+        return false;
+    }
+    bool IsHeldAtDestination() const override { return false; }
+    // The army that holds the target unit now; null when it left every army.
+    virtual std::shared_ptr<CMANArmy> FindArmyOfUnit() const;
+    // The pending action's text for the interface.
+    virtual std::string GetSpyActionText() const;
+
+    // ---- order setters (order step, interface windows, network handlers)
+    // Kinds 9 and 10 against the unit; a null unit or one held by no army leaves no order.
+    void SetSpyOrder(int kind, int territId, const CMANBaseUnit* targetUnit, int targetNation);
+    void SetStealTechnologyOrder(int territId, int technology);
+    void SetSabotageOrder(int territId, int buildingKind);
+    // When the unit is the target, the pending action is dropped.
+    void ForgetTargetUnit(const CMANBaseUnit* unit);
+    // The target: its army's id and the unit's object id (both -1 for none).
+    void SetTargetUnit(const CMANBaseUnit* unit);
+    CMANBaseUnit* GetTargetUnit() const;
+    int GetTargetArmyId() const { return m_targetArmyId; }
+    int GetTargetObjectId() const { return m_targetObjectId; }
+    int GetTargetNation() const { return m_targetNation; }
+    int GetStealTechnology() const { return m_stealTechnology; }
+    int GetSabotageBuilding() const { return m_sabotageBuilding; }
+    int GetVictimNation() const { return m_victimNation; }
+    CRandomizer& GetRandomizer() { return m_randomizer; }
+
+    // ---- queries
+    bool HasEnemySpyArmy() const;
+    std::shared_ptr<CMANArmy> FindEnemySpyArmy() const;
+    // (rank + 1) x MULTIP_SUCCESS_SPY + 10 x difficulty, clamped to 0..100.
+    float GetBaseChance(float difficulty) const;
+    // The defences of the spy's territory against an action of the difficulty, 0..100.
+    float GetCounterEspionagePenalty(float difficulty) const;
+    // The chance 0..100 of the action kind with the current parameters.
+    float GetActionChance(int kind) const;
+    // The difficulty and experience constants of a kind 7..14; 0 for others.
+    static float GetDifficulty(int kind);
+    static float GetExperienceIncrement(int kind);
+
+    // ---- the computer's choices
+    std::shared_ptr<CMANArmy> FindEnemyVorodanTarget() const;
+    std::shared_ptr<CMANArmy> FindEnemyGeneralTarget() const;
+    std::shared_ptr<CMANArmy> FindEnemyCharacterTarget() const;
+    int FindTechnologyToSteal() const;
+    int FindBuildingToSabotage() const;
+    int ChooseMoveTerritory();
+
+private:
+    void Report(int kind, bool success, const std::shared_ptr<CMANArmy>& victimArmy, bool characterTarget);
+    void ApplySuccess(int kind, float chance);
+    void ApplyFailure(int kind, float chance);
+    void ClearTarget();
+    void LogChoice(int kind) const;
+
+    std::int32_t m_stealTechnology = kNoTarget;
+    std::int32_t m_sabotageBuilding = kNoTarget;
+    std::int32_t m_targetArmyId = kNoTarget;
+    std::int32_t m_targetObjectId = kNoTarget;
+    std::int32_t m_targetNation = 0;
+    CRandomizer m_randomizer;
+    std::int32_t m_victimNation = -1;
 };
 
-// The hero army.
+// The hero army: built around a hero unit, never at sea; a computer faction's hero keeps to the
+// own territory with the lowest owner affinity that is not exposed to the enemy.
 class CMANVorodanArmy : public CMANArmy {
 public:
     using CMANArmy::CMANArmy;
+    ~CMANVorodanArmy() override;
+    bool CanMoveInto(const C_MANTerritory* territory) const override;
     bool IsVorodan() const override { return true; }
+    void RunAutomaticTask() override;
+    void UpdateLandNeighbours(const C_MANTerritory* territory) override;
+    // A warring neighbour with an army, or fewer than two own neighbours.
+    bool IsExposed(const C_MANTerritory* territory) const;
+    // The territory id the hero should stand in.
+    int ChooseDestination() const;
 };

@@ -113,7 +113,7 @@ bool IFactionTurnRules::ExecuteTurnAction(CMANArmy& army) {
     return done;
 }
 void IFactionTurnRules::ArriveAtDestination(CMANArmy& army) { army.ArriveAtDestination(); }
-void IFactionTurnRules::ActionSelection(CMANFaction& /*faction*/) {}
+void IFactionTurnRules::ActionSelection(CMANFaction& faction) { faction.ActionSelection(); }
 
 // ---- Construction -------------------------------------------------------------------------------
 
@@ -140,7 +140,7 @@ CMANFaction::CMANFaction(int nation) : m_nation(nation), m_nameTextId(1900 + nat
     CampaignServices::AI().RegisterFaction(nation);
     m_aiModel = CampaignServices::AI().LoadFactionModel(nation, "MANHighLevelAIModel.xml");
     m_armyCursor = 0;
-    m_territoryMap.assign(kTerritorySlots, 0);
+    m_territoryMap.assign(kTerritorySlots, 0.0f);
     m_strategicResources = new CMANManagerStrategicResources(nation);
     m_defeated = nation >= kMainNations;
     m_lastGeneralTurn = 0;

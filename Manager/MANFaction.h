@@ -383,7 +383,7 @@ public:
     std::vector<C_MANTerritory*>& GetBorderTerritories() { return m_borderTerritories; }
     std::vector<C_MANTerritory*>& GetFrontTerritories() { return m_frontTerritories; }
     std::vector<MANTerritoryZone>& GetZones() { return m_zones; }
-    std::vector<std::int32_t>& GetTerritoryMap() { return m_territoryMap; }
+    std::vector<float>& GetTerritoryMap() { return m_territoryMap; }
     // Fog of war: own, allied, neighbouring and spied territories (B) and radar cover (A).
     void RebuildVisibleTerritories();
     const std::vector<C_MANTerritory*>& GetVisibleTerritoriesA() const { return m_visibleTerritoriesA; }
@@ -645,11 +645,84 @@ public:
     void CleanAllBuildingConstructionLists();
     void RefreshBuildableLists();
     // --- end buildings
-    // --- heroes
+    // --- heroes (HeroCandidates.cpp)
+    // After a battle won in the territory with the result (EBattleResult): a playable nation's new
+    // general, at most one every 6 turns, while generals are at most 4 % of the units, on land,
+    // after a major or heroic victory or a major defeat. True when the rules let a general through.
+    bool GeneralsGeneratorAfterBattle(C_MANTerritory* territory, int result);
+    static constexpr int kGeneralTurnGap = 6;
+    static constexpr float kMaxGeneralRatio = 0.04f;
+    static constexpr int kGeneralUnitBase = 950;
     // --- end heroes
     // --- airnaval
     // --- end airnaval
     // --- spyai
+    // Action selection and the derived turn data (FactionActions.cpp, FactionZones.cpp).
+    // The workshop orders the automatic tasks place; the default is the faction's own repair and
+    // upgrade orders, tests record them.
+    class IWorkshopOrders {
+    public:
+        virtual ~IWorkshopOrders() = default;
+        virtual bool RepairUnit(CMANFaction& faction, const std::shared_ptr<CMANArmy>& army, class CMANBaseUnit* unit);
+        virtual bool UpgradeUnit(CMANFaction& faction, const std::shared_ptr<CMANArmy>& army, CMANBaseUnit* unit,
+                                 int newModel);
+        // Never null; null puts the default back.
+        static IWorkshopOrders& Get();
+        static void Set(IWorkshopOrders* orders);
+    };
+    void ActionSelection();
+    IFactionAIModel* GetAIModel() const { return m_aiModel.get(); }
+    void SetAIModel(std::unique_ptr<IFactionAIModel> model) { m_aiModel = std::move(model); }
+    // Player control for the turn: the network game's answer when one runs, else the local flag.
+    bool IsPlayerControlled() const;
+    void MergeSmallArmies();
+    void MergeSmallArmiesIn(C_MANTerritory* territory);
+    void EmbarkParatroopers();
+    void BalanceArmyPairs();
+    void PlaceGenerals();
+    void AutoRepairAndUpgrade();
+    // The faction's armies standing in the territory, in list order.
+    std::vector<std::shared_ptr<CMANArmy>> GetArmiesIn(int territoryId) const;
+    // Zones, borders, fronts and unit availability again (every economy refresh and after a load).
+    void RefreshActionState();
+    void RebuildZones();
+    void RebuildBorderTerritories();
+    void RebuildFrontTerritories();
+    // The two enemy border lists of the campaign AI, from the border values.
+    void RebuildEnemyBorderLists();
+    const std::vector<TerritoryValue>& GetBorderValues() const { return m_borderValues; }
+    const std::vector<TerritoryValue>& GetEnemyBorderWithArmies() const { return m_enemyBorderWithArmies; }
+    const std::vector<TerritoryValue>& GetEnemyBorderWithoutArmies() const { return m_enemyBorderWithoutArmies; }
+    void UpdateCapital();
+    void AddInfluence(int territoryId, float value);
+    float GetInfluence(int territoryId) const;
+    float GetInfluenceMin() const { return m_influenceMin; }
+    float GetInfluenceMax() const { return m_influenceMax; }
+    // The influence scaled to 0..1 between the smallest and largest value; 0 while they are equal.
+    float GetNormalizedInfluence(int territoryId) const;
+    void RefreshUnitAvailability();
+    int GetRandomUnitId(int group);
+    int GetBestUnitIdToBuild(int group);
+    int GetNumTransportShips() const;
+    C_MANTerritory* GetNeighborWithOnlyEnemyAircraft() const;
+    C_MANTerritory* GetNeighborEnemyCapital() const;
+    // -1 empties the list; otherwise the nation joins it (sorted, unique).
+    void UpdatePeaceWarnings(int nation);
+    void UpdateTruceWarnings(int nation);
+    const std::vector<int>& GetPeaceWarnings() const { return m_peaceWarnings; }
+    const std::vector<int>& GetTruceWarnings() const { return m_truceWarnings; }
+    // Automatic-task switches.
+    void EnableAutomaticBuildingConstruction();
+    void DisableAutomaticBuildingConstruction();
+    void EnableAutomaticUnitConstruction();
+    void DisableAutomaticUnitConstruction();
+    void EnableAutomaticTaxesControl();
+    void DisableAutomaticTaxesControl();
+    // Script queries of the AI model's tasks.
+    int GetNumTerritoriesCanBuildUnits() const;
+    bool CanBuildAnyResearchCentre() const;
+    int GetTerritoryToBuy() const;
+    C_MANTerritory* GetTerritoryToBuildUnit(int model) const;
     // --- end spyai
     // --- present
     // --- end present
@@ -731,7 +804,7 @@ private:
     std::vector<int> m_nonAvailableRawMaterials;
     std::vector<int> m_nonAvailableTechnologies;
     std::vector<int> m_negotiationPartners;
-    std::vector<std::int32_t> m_territoryMap;
+    std::vector<float> m_territoryMap;
     bool m_isLocalPlayer = false;
     CMANManagerStrategicResources* m_strategicResources = nullptr;  // owned; saved as a pointer
     bool m_defeated = false;
@@ -782,6 +855,12 @@ private:
     // --- airnaval
     // --- end airnaval
     // --- spyai
+    float m_influenceMin = 3.402823466e+38f;
+    float m_influenceMax = -3.402823466e+38f;
+    // The unit models of the walk that can be chosen for a group (both unit choices).
+    std::vector<std::pair<int, bool>> CollectUnitCandidates(int group, bool belowSpies) const;
+    int PickRandomCandidate(std::vector<std::pair<int, bool>>& candidates, bool skipReserved);
+    bool IsIdleForUnits(const C_MANTerritory* territory) const;
     // --- end spyai
     // --- present
     // --- end present

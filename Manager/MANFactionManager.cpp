@@ -364,7 +364,7 @@ void CMANFactionManager::UpdateCapitals() {
     const int player = GetPlayerFactionIndex();
     for (CMANFaction* f : m_factions) {
         if (!f) continue;
-        // The capital search itself belongs to the action rules; the faction keeps what it has.
+        f->UpdateCapital();
         if (f->GetNation() == player) {
             const C_MANTerritory* target = f->GetCapital() ? f->GetCapital() : f->GetHeadquartersTerritory();
             if (target) CampaignServices::Presentation().SetCameraTarget(target);

@@ -255,6 +255,9 @@ public:
     // --- airnaval
     // --- end airnaval
     // --- spyai
+    // The turn number the factions' AI models are given (the turn machine sets it).
+    int GetAITurnNumber() const { return m_aiTurnNumber; }
+    void SetAITurnNumber(int turn) { m_aiTurnNumber = turn; }
     // --- end spyai
     // --- present
     // --- end present
@@ -285,6 +288,7 @@ private:
     // --- airnaval
     // --- end airnaval
     // --- spyai
+    int m_aiTurnNumber = 0;
     // --- end spyai
     // --- present
     // --- end present

@@ -295,7 +295,10 @@ public:
     // --- end diplomacy
     // --- buildings
     // --- end buildings
-    // --- heroes
+    // --- heroes (MANSpyArmy.cpp)
+    // Sabotage: the queued buildings of the kind leave the queue, without refund; for the
+    // airfield the air armies lose their landing place as well.
+    void RemoveUnitKindFromConstructionList(std::int32_t kind);
     // --- end heroes
     // --- airnaval
     // The local player withdraws from the battle here: each of the player's armies listed here
@@ -305,6 +308,9 @@ public:
     bool IsCoastal() const;
     // --- end airnaval
     // --- spyai
+    // The zone of its owner's territories it belongs to (0: the capital's); not saved.
+    std::int32_t GetZoneIndex() const { return m_zoneIndex; }
+    void SetZoneIndex(std::int32_t zone) { m_zoneIndex = zone; }
     // --- end spyai
     // --- present
     // --- end present
@@ -342,6 +348,7 @@ private:
     // --- airnaval
     // --- end airnaval
     // --- spyai
+    std::int32_t m_zoneIndex = 0;
     // --- end spyai
     // --- present
     // --- end present

@@ -70,7 +70,6 @@ constexpr const char* kUnitTypeNames[manunit::kUnitTypes] = {
 
 constexpr float kTwoPi = 6.2831855f;
 constexpr int kAdvisorCarriesSpyText = 21054;
-constexpr int kSpyCarrierTechnology = 4;
 
 // Rotation from Euler angles about x, y and z (the quaternion of (pitch, yaw, roll)).
 _TQUATERNION EulerQuaternion(float x, float y, float z) {
@@ -293,17 +292,6 @@ CMANCharacterExtension::CMANCharacterExtension() : m_bonus(new CBonus) {
 }
 
 CMANCharacterExtension::~CMANCharacterExtension() { delete m_bonus; }
-
-bool CMANCharacterExtension::Init(CMANBaseUnit* /*unit*/, int /*unitType*/, int /*nation*/, MANCharacterType type) {
-    if (type < MAN_CHARACTER_NONE || type > MAN_CHARACTER_OTHER) {
-        ZR_LOG(LOG_LEVEL_ERROR, "CMANCharacterExtension::Init", "Character type %d outside 0..3", static_cast<int>(type));
-        return false;
-    }
-    m_isCharacter = true;
-    m_characterType = type;
-    m_flags.assign(kFlags, false);
-    return true;
-}
 
 float CMANCharacterExtension::GetBonus(int index) const {
     if (!m_isCharacter || !m_bonus) return 0.0f;
@@ -903,25 +891,6 @@ std::array<float, 6> CMANBaseUnit::GetModelBounds() const {
 
 // ---- Kinds -------------------------------------------------------------------------------------------
 
-bool CMANInfantryUnit::CanTransport(const std::weak_ptr<CMANArmy>&) const { return false; }
-
-CMANGeneralUnit::CMANGeneralUnit(int unitId, const TGlobeData* globe) : CMANInfantryUnit(unitId, globe) {
-    GetCharacter().Init(this, GetUnitType(), unitId - 950, MAN_CHARACTER_GENERAL);
-}
-
-namespace {
-// Generals and heroes carry spy armies of nations that own the spy-carrier technology.
-bool CarriesSpy(const std::weak_ptr<CMANArmy>& army) {
-    const std::shared_ptr<CMANArmy> locked = army.lock();
-    if (!locked || !locked->IsSpy()) return false;
-    const CMANFaction* faction = locked->GetFaction();
-    return faction && faction->HasTechnology(kSpyCarrierTechnology);
-}
-}  // namespace
-
-bool CMANGeneralUnit::CanTransport(const std::weak_ptr<CMANArmy>& army) const { return CarriesSpy(army); }
-bool CMANVorodanUnit::CanTransport(const std::weak_ptr<CMANArmy>& army) const { return CarriesSpy(army); }
-
 void CMANVehicleUnit::LoadModel() {
     CMANBaseUnit::LoadModel();
     if (!HasModel()) return;
@@ -1040,7 +1009,8 @@ public:
     void Unserialize(CMANCharacterExtension& record, CSerializer& archive) const override {
         const std::int32_t count = territoryserial::ReadInt(archive);
         if (archive.Failed()) return;
-        if (count < 0 || count > CMANCharacterExtension::kFlags) {
+        // Every Init appends five flags; a record initialised more than a few times is not real.
+        if (count < 0 || count > CMANCharacterExtension::kMaxSavedFlags) {
             archive.Fail("a character saves more flags than it has");
             return;
         }

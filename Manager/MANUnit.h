@@ -189,6 +189,7 @@ enum MANCharacterType : std::int32_t {
 class CMANCharacterExtension : public CSerializable<CMANCharacterExtension> {
 public:
     static constexpr int kFlags = 5;
+    static constexpr int kMaxSavedFlags = 1000;
     static constexpr int kDefaultNameText = 16970;
 
     CMANCharacterExtension();
@@ -538,27 +539,101 @@ public:
     CMANTerrainUnit(int unitId, const TGlobeData* globe) : CMANBaseUnit(unitId, globe) {}
 };
 
-class CMANInfantryUnit : public CMANTerrainUnit {
-public:
-    CMANInfantryUnit(int unitId, const TGlobeData* globe) : CMANTerrainUnit(unitId, globe) {}
-    bool CanTransport(const std::weak_ptr<CMANArmy>& army) const override;
+// Soldiers: an animated model with a skeleton and up to seven figure models (head gear, hand-held
+// items) on its bones (Manager/UnitKinds.cpp). Without a model host nothing is loaded and the unit
+// keeps working on its numbers.
+struct TMANInfantryAnimationState {
+    std::int32_t animation = -1;
+    std::int32_t animationStart = 0;
+    std::int32_t posture = -1;
+    std::int32_t postureStart = 0;
+    std::int32_t clockContext = 4;
 };
 
+class CMANInfantryUnit : public CMANTerrainUnit {
+public:
+    static constexpr int kFigureSlots = 7;
+    static constexpr float kSoldierScale = 0.064f;
+    static constexpr int kIdleAnimation = 0;
+    static constexpr int kMoveAnimation = 51;
+
+    CMANInfantryUnit(int unitId, const TGlobeData* globe);
+    ~CMANInfantryUnit() override;
+
+    void InitBoxes() override;
+    void UpdateWorldBox() override;
+    void SetAlpha(float opacity) override;
+    void PlaceOnGlobe(const vector3<float>& point, float heading, bool orient) override;
+    void OnShow() override {}
+    void SetHeading(float angle) override;
+    void SetScale(const vector3<float>& scale) override;
+    bool IntersectRay(const T_Ray& ray, vector3<float>& hit) override;
+    void AttachAccessories() override;
+    void Draw() override {}
+    bool CanTransport(const std::weak_ptr<CMANArmy>& army) const override;
+    void SavePosition() override;
+    void RestorePosition() override;
+    void SetVisible(bool show) override;
+    void LoadModel() override;
+    void ReleaseModel() override;
+    vector3<float> GetPosition() const override;
+    float GetFacingForArmy(const std::weak_ptr<CMANArmy>& army) const override;
+    int ChangeUnitType(int unitId, bool reloadModel, const std::vector<float>& placement) override;
+    void PlayIdleAnimation() override;
+    void PlayMoveAnimation() override;
+
+    // The animation category and index of a unit id (the nation's table entry below 700).
+    static void GetAnimationCategory(int unitId, int nation, int& category, int& index);
+    // The figure (category, index) of each slot, -1 for none; the head gear of machine guns,
+    // anti-tank and mortar infantry comes from the id 100 x nation.
+    std::array<std::array<int, 2>, kFigureSlots> GetFigureChoice() const;
+    // "RTS\Models\ObjExtInf\objextinf%02d%03d.e3d" and its texture folder.
+    static std::string GetFigureModelFile(int category, int index);
+    static std::string GetFigureTextureFolder(int index, bool lowResolution);
+
+    const std::array<std::int32_t, kFigureSlots>& GetFigureModels() const { return m_figureModels; }
+    const TMANInfantryAnimationState& GetAnimationState() const { return m_animationState; }
+    const vector3<float>& GetSavedPosition() const { return m_savedPosition; }
+
+protected:
+    // The infantry model load: skeleton, boxes, soldier scale, first animation, figures.
+    void LoadInfantryModel();
+    void CreateFigures();
+    void DeleteFigures();
+    void PlayAnimation(int animation);
+
+    vector3<float> m_savedPosition{};
+    std::array<std::int32_t, kFigureSlots> m_figureModels;
+    TMANInfantryAnimationState m_animationState;
+    std::int32_t m_animationCategory = -1;
+    std::int32_t m_animationIndex = -1;
+};
+
+// A general: a character from the start; carries spies of nations with the secret service.
 class CMANGeneralUnit : public CMANInfantryUnit {
 public:
+    static constexpr float kModelScale = 1.3f;
     CMANGeneralUnit(int unitId, const TGlobeData* globe);
+    ~CMANGeneralUnit() override;
     bool CanTransport(const std::weak_ptr<CMANArmy>& army) const override;
+    void LoadModel() override;
 };
 
 class CMANSpyUnit : public CMANInfantryUnit {
 public:
+    static constexpr float kModelScale = 1.3f;
     CMANSpyUnit(int unitId, const TGlobeData* globe) : CMANInfantryUnit(unitId, globe) {}
+    ~CMANSpyUnit() override;
+    void LoadModel() override;
 };
 
 class CMANVorodanUnit : public CMANInfantryUnit {
 public:
+    static constexpr float kModelScale = 1.75f;
     CMANVorodanUnit(int unitId, const TGlobeData* globe) : CMANInfantryUnit(unitId, globe) {}
+    ~CMANVorodanUnit() override;
     bool CanTransport(const std::weak_ptr<CMANArmy>& army) const override;
+    void LoadModel() override;
 };
 
 class CMANVehicleUnit : public CMANTerrainUnit {

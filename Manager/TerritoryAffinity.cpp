@@ -142,10 +142,10 @@ void C_MANTerritory::ApplyCapitalProximityAffinity() {
     CMANFaction* faction = Factions()->GetFaction(m_owner);
     if (faction == nullptr) return;
     // Filled by the faction from its capital outwards, by territory id.
-    const std::vector<std::int32_t>& map = faction->GetTerritoryMap();
+    const std::vector<float>& map = faction->GetTerritoryMap();
     const std::int32_t id = GetId();
     if (id >= 0 && id < static_cast<std::int32_t>(map.size()))
-        AddOwnerAffinity(static_cast<float>(map[static_cast<std::size_t>(id)]));
+        AddOwnerAffinity(map[static_cast<std::size_t>(id)]);
 }
 
 void C_MANTerritory::ApplyTurnAffinity() {

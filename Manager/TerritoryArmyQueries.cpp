@@ -113,10 +113,7 @@ std::shared_ptr<CMANArmy> C_MANTerritory::GetVorodanArmy() const {
 void C_MANTerritory::ClearSpyTargets(CMANBaseUnit* unit) {
     for (const auto& entry : m_units) {
         const auto army = entry.lock();
-        if (army && army->IsSpy() && army->GetSpyTarget() == unit) {
-            army->SetSpyTarget(nullptr);
-            army->SetOrder(0, army->GetTerritId());
-        }
+        if (auto* spy = dynamic_cast<CMANSpyArmy*>(army.get())) spy->ForgetTargetUnit(unit);
     }
 }
 

@@ -177,6 +177,8 @@ TEST_F(FactionStateTrackerTest, HeroBonusesFollowTheirCharacter) {
     ASSERT_TRUE(f.IsArmyInFaction(army.get()));
     CMANBaseUnit* hero = army->GetUnit(0);
     ASSERT_TRUE(hero->GetCharacter().Init(hero, 39, 4, MAN_CHARACTER_HERO));
+    // Init gives every bonus 1.1 and one 1.2 by the name's length; this test sets its own.
+    for (int i = 0; i < CBonus::kCount; ++i) hero->GetCharacter().GetBonusRecord().SetBonus(i, 0.0f);
     hero->GetCharacter().GetBonusRecord().SetBonus(2, 0.25f);
     army->GetUnit(1)->GetBonus().SetBonus(2, 0.5f);
     tracker->Update();

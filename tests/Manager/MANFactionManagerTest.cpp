@@ -352,12 +352,15 @@ TEST_F(MANFactionManagerTest, PlayerPassageCapitalsAndCapitalLoss) {
     (void)ally;
     (void)enemy;
 
-    // The camera goes to the capital, else to the headquarters.
+    // The camera goes to the capital, else to the headquarters. The capital is searched again: a
+    // territory without a monument is none, and the first owned territory becomes the headquarters.
     factions->GetFaction(0)->SetHeadquartersTerritory(&ally);
     factions->UpdateCapitals();
+    EXPECT_EQ(factions->GetFaction(0)->GetHeadquartersTerritory(), &home);
     factions->GetFaction(0)->SetCapital(&home);
     factions->UpdateCapitals();
-    EXPECT_EQ(rec.calls, (std::vector<std::string>{"Camera 2", "Camera 1"}));
+    EXPECT_EQ(factions->GetFaction(0)->GetCapital(), nullptr);
+    EXPECT_EQ(rec.calls, (std::vector<std::string>{"Camera 1", "Camera 1"}));
 
     // Losing the capital costs every territory affinity, clamped at -200.
     C_Config* config = C_Config::GetInstancePtr();

@@ -475,9 +475,10 @@ TEST_F(UnitTest, InfantryCarriesNothingAndFacingFollowsTheNation) {
         int nation;
         float facing;
     };
-    const Case cases[] = {{0, 4.712389f}, {1, 4.712389f}, {2, 4.712389f}, {3, 1.5707964f}, {6, 1.5707964f}};
+    // Soldiers turn a quarter less than vehicles: 7 pi / 4 for the first three nations, else pi / 4.
+    const Case cases[] = {{0, 5.497787f}, {1, 5.497787f}, {2, 5.497787f}, {3, 0.7853982f}, {6, 0.7853982f}};
     for (const Case& c : cases) EXPECT_FLOAT_EQ(infantry->GetFacingForArmy(Army(c.nation)), c.facing) << c.nation;
-    EXPECT_FLOAT_EQ(infantry->GetFacingForArmy(std::weak_ptr<CMANArmy>()), 1.5707964f);
+    EXPECT_FLOAT_EQ(infantry->GetFacingForArmy(std::weak_ptr<CMANArmy>()), 0.7853982f);
 }
 
 TEST_F(UnitTest, HeadlessUnitsKeepWorkingWithoutModels) {

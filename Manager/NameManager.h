@@ -1,0 +1,62 @@
+// Character and unit names of a campaign, per playable nation (0..6), built from the text table
+// when a campaign starts: general-and-hero names (kind 0: the nation's five historical characters,
+// then generated first and last names), promoted-unit names (kind 1), a third list (kind 2) and
+// fourteen numbered lists of unit names. Lists are shuffled by the manager's own seeded generator,
+// so a campaign started with the same seed names its characters the same way.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "Shell/Services/Singleton.h"
+
+class CMANNameManager : public ISingleton<CMANNameManager> {
+public:
+    static constexpr int kNations = 7;
+    static constexpr int kKinds = 3;
+    static constexpr int kUnitLists = 14;
+    static constexpr int kHistoricalPerNation = 5;
+    static constexpr int kPicturesPerNation = 5;
+    static constexpr int kHistoricalTextBase = 15000;
+    static constexpr int kUnitNameTextBase = 16000;
+    static constexpr int kFirstNameTextBase = 17000;
+    static constexpr int kLastNameTextBase = 18000;
+    static constexpr int kPlaceholderText = 16970;
+    static constexpr const char* kUnknownCharacter = "Unknown Character";
+
+    CMANNameManager();
+    // Builds the lists from the text table; all also rebuilds the unit names.
+    void Init(bool all, std::uint32_t seed = 1);
+    void Clear(bool all);
+    // The next name of the kind for the nation; "Unknown Character" outside the ranges.
+    std::string GetCharacterName(int kind, int nation);
+    // The last name of the numbered list, removed; a kind 1 name when the list is empty.
+    std::string GetUnitName(int nation, int list);
+    // The historical index 5n + k of the last kind 0 name when it was a historical one, else -1.
+    int GetHistoricalIndex(int nation) const;
+    // The picture of the nation's latest general: the n-th of its five for the n-th general named
+    // (n 1..5); -1 otherwise.
+    int GetGeneralPicture(int nation) const;
+    int GetNamesGiven(int kind, int nation) const;
+
+private:
+    std::vector<std::vector<std::vector<std::string>>> m_unitNames;
+    std::array<std::vector<std::vector<std::string>>, kKinds> m_characterNames;
+    std::vector<std::int32_t> m_historicalIndices;
+    std::array<std::vector<std::int32_t>, kKinds> m_nextName;
+    std::string m_placeholder;
+};
+
+namespace mancharacter {
+// Characters of a name: code points when the text is well-formed UTF-8, else one per byte (the
+// single-byte code page).
+int CountCharacters(std::string_view text);
+// The bonus entry that a name of the length raises to 1.2: below 10 -> 0, 10..11 -> 1, 12..13 -> 2,
+// 14..15 -> 3, 16 and more -> 4.
+int BonusIndexOfNameLength(int length);
+// The numbered name list of a unit type, -1 for the general-and-hero list.
+int NameListOfUnitType(int unitType);
+}  // namespace mancharacter

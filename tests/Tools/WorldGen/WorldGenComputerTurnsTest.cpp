@@ -1,0 +1,336 @@
+// The generated world played headless for 50 turns with every faction run by the computer: each
+// turn the factions select their actions (the fixed army steps, then a small model standing in for
+// the scripted one, which builds units and sends armies at the enemy through the faction's script
+// operations), the spy orders, moves, battles and economy phases run, and the invariants of the
+// campaign hold every turn. Two runs from the same seed end in the same state hash.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "Comun/LoosePath.h"
+#include "Comun/Randomizer.h"
+#include "Manager/BattleManager.h"
+#include "Manager/CampaignServices.h"
+#include "Manager/MANArmy.h"
+#include "Manager/MANUnitDataManager.h"
+#include "Comun/FixedDataManager.h"
+#include "Manager/MANUnit.h"
+#include "Shell/Config/Config.h"
+#include "TestSupport.h"
+#include "Tools/ToolRunner.h"
+#include "tests/Manager/TerritoryWorldSupport.h"
+
+namespace {
+
+constexpr int kTurns = 50;
+
+class SteppingClock : public ICampaignPresentation {
+public:
+    std::uint64_t GetClockMs() const override { return m_now += 1000; }
+
+private:
+    mutable std::uint64_t m_now = 0;
+};
+
+// The campaign AI of the test: the script global "faction" and a model per faction that builds and
+// attacks. It decides only from the faction's own state, the turn and army ids.
+class TestCampaignAI : public ICampaignAI, public ICampaignAIRuntime {
+public:
+    struct Counters {
+        int unitOrders = 0;
+        int attackOrders = 0;
+        int otherMoves = 0;
+    };
+
+    class Model : public IFactionTurnModel {
+    public:
+        explicit Model(TestCampaignAI& owner) : m_owner(owner) {}
+        void Update(int turn) override {
+            if (CMANFaction* faction = m_owner.m_global) m_owner.Play(*faction, turn);
+        }
+
+    private:
+        TestCampaignAI& m_owner;
+    };
+
+    std::unique_ptr<IFactionAIModel> LoadFactionModel(int, const std::string&) override {
+        return std::make_unique<Model>(*this);
+    }
+    void SetScriptFaction(CMANFaction* faction) override { m_global = faction; }
+    void DebugLine(const std::string&) override { ++m_debugLines; }
+
+    Counters counters;
+    int m_debugLines = 0;
+
+private:
+    void Play(CMANFaction& faction, int turn) {
+        for (int group : {static_cast<int>(UNIT_GROUP_INFANTRY), static_cast<int>(UNIT_GROUP_ARMOUR)}) {
+            if (faction.GetCredits() <= 0.0f) break;
+            const int model = faction.GetBestUnitIdToBuild(group);
+            if (model < 0) continue;
+            if (C_MANTerritory* where = faction.GetTerritoryToBuildUnit(model))
+                if (faction.BuildUnit(model, where) > 0) ++counters.unitOrders;
+        }
+        CMANGlobeTerritories* table = CMANGlobeTerritories::GetInstancePtr();
+        std::vector<std::shared_ptr<CMANArmy>> armies;
+        for (const auto& handle : faction.GetArmies())
+            if (auto army = handle.lock()) armies.push_back(std::move(army));
+        for (const auto& army : armies) {
+            if (!army->IsAlive() || army->GetNumUnits() == 0 || army->IsTransported() || army->IsSpy()) continue;
+            const C_MANTerritory* here = table->GetTerritPtr(army->GetTerritId());
+            if (here == nullptr || here->GetNumNeighbours() == 0) continue;
+            const int count = here->GetNumNeighbours();
+            int target = -1;
+            for (int k = 0; k < count && target < 0; ++k) {
+                const int next = here->GetNeighbour((turn + army->GetIdArmy() + k) % count);
+                const C_MANTerritory* there = table->GetTerritPtr(next);
+                if (there && there->GetOwner() != C_MANTerritory::kNoOwner && faction.GetFactionStatus(there->GetOwner()) == 3 &&
+                    army->CanMoveArmy(next) > 0)
+                    target = next;
+            }
+            if (target >= 0) {
+                if (army->MoveArmy(target)) ++counters.attackOrders;
+                continue;
+            }
+            if ((turn + army->GetIdArmy()) % 4 != 0) continue;
+            for (int k = 0; k < count; ++k) {
+                const int next = here->GetNeighbour((turn + army->GetIdArmy() + k) % count);
+                if (army->CanMoveArmy(next) > 0) {
+                    if (army->MoveArmy(next)) ++counters.otherMoves;
+                    break;
+                }
+            }
+        }
+    }
+
+    CMANFaction* m_global = nullptr;
+};
+
+class WorldGenComputerTurns : public territoryworld::WorldTest {
+protected:
+    void SetUp() override {
+        WorldTest::SetUp();
+        C_Config* config = C_Config::GetInstancePtr();
+        m_savedQuality = config->TEXTURE_QUALITY;
+        m_savedResearch = config->AUTO_RESEARCH;
+        config->TEXTURE_QUALITY = 3;
+        config->AUTO_RESEARCH = true;
+        config->BANDO = -1;  // nobody plays: every faction is the computer's
+        CampaignServices::SetPresentation(&m_clock);
+    }
+    void TearDown() override {
+        CampaignServices::SetPresentation(nullptr);
+        CampaignServices::SetAI(nullptr);
+        CampaignServices::SetAIRuntime(nullptr);
+        CMANBattleManager::ReleaseInstance();
+        CFixedDataManager::ReleaseInstance();
+        CMANUnitDataManager::ReleaseInstance();
+        C_Config* config = C_Config::GetInstancePtr();
+        config->TEXTURE_QUALITY = m_savedQuality;
+        config->AUTO_RESEARCH = m_savedResearch;
+        WorldTest::TearDown();
+    }
+
+    struct Hash {
+        std::uint64_t value = 1469598103934665603ull;
+        void Add(std::uint64_t v) {
+            for (int i = 0; i < 8; ++i) {
+                value ^= (v >> (8 * i)) & 0xffu;
+                value *= 1099511628211ull;
+            }
+        }
+        void AddFloat(float f) {
+            std::uint32_t bits = 0;
+            std::memcpy(&bits, &f, sizeof bits);
+            Add(bits);
+        }
+    };
+
+    static std::uint64_t CheckTurn(int turn, std::vector<int>& owners) {
+        SCOPED_TRACE(turn);
+        CMANGlobeTerritories* table = CMANGlobeTerritories::GetInstancePtr();
+        CMANArmyManager* armies = CMANArmyManager::GetInstancePtr();
+        CMANFactionManager* factions = CMANFactionManager::GetInstancePtr();
+        Hash hash;
+        std::map<const CMANArmy*, int> listed;
+        owners.assign(601, -1);
+        for (int id = 1; id <= 600; ++id) {
+            C_MANTerritory* t = table->GetTerritPtr(id);
+            if (!t) continue;
+            EXPECT_GE(t->GetOwner(), 0) << id;
+            EXPECT_LE(t->GetOwner(), 46) << id;
+            owners[static_cast<std::size_t>(id)] = t->GetOwner();
+            hash.Add(static_cast<std::uint64_t>(t->GetOwner()));
+            std::set<const CMANArmy*> here;
+            for (const auto& weak : t->GetTempUnits()) {
+                const auto army = weak.lock();
+                if (!army || armies->IsQueuedForDeletion(army.get())) continue;
+                if (here.insert(army.get()).second) ++listed[army.get()];
+            }
+        }
+        std::set<const CMANBaseUnit*> units;
+        for (int id = 0; id < CMANArmyManager::kArmySlots; ++id) {
+            const auto army = armies->GetArmy(id);
+            if (!army || armies->IsQueuedForDeletion(army.get())) continue;
+            if (!army->IsTransported()) {
+                EXPECT_EQ(listed[army.get()], 1) << "army " << id << " in territory " << army->GetTerritId();
+            }
+            hash.Add(static_cast<std::uint64_t>(id));
+            hash.Add(static_cast<std::uint64_t>(army->GetTerritId() + 1));
+            hash.Add(static_cast<std::uint64_t>(army->GetNumUnits()));
+            for (const auto& unit : army->GetUnits()) {
+                EXPECT_TRUE(units.insert(unit.get()).second) << "a unit of army " << id << " is in two armies";
+                hash.Add(static_cast<std::uint64_t>(unit->GetModelId()));
+                hash.AddFloat(unit->GetLife());
+            }
+        }
+        for (int nation = 0; nation < CMANFactionManager::kNationCount; ++nation) {
+            const CMANFaction* f = factions->GetFaction(nation);
+            if (!f) continue;
+            EXPECT_FALSE(std::isnan(f->GetCredits())) << nation;
+            EXPECT_FALSE(std::isnan(f->GetFactionData().financialBalance)) << nation;
+            EXPECT_GE(f->GetPetroleum(), 0) << nation;
+            hash.AddFloat(f->GetCredits());
+            hash.Add(static_cast<std::uint64_t>(static_cast<std::int64_t>(f->GetPetroleum())));
+            hash.Add(static_cast<std::uint64_t>(f->GetTechnologyCount()));
+        }
+        return hash.value;
+    }
+
+    // The generated world carries the campaign unit table but no battle records for the models the
+    // factions build: the test gives each such model one, by its place in the nation's block.
+    static void AddBattleRecords() {
+        CFixedDataManager* battle = CFixedDataManager::GetInstancePtr();
+        CMANArmyManager* armies = CMANArmyManager::GetInstancePtr();
+        for (int id = 0; id < 980; ++id) {
+            if (CMANUnitDataManager::GetInstancePtr()->GetUnitData(id) == nullptr || battle->GetUnitData(id) != nullptr) continue;
+            TF_RTSUnit* record = battle->CreateUnitData(id);
+            const int place = id % 100;
+            record->idnacion = id < 700 ? id / 100 : 7;
+            record->idclase = place < 50 ? 0 : 1;
+            record->idtipo = place < 50 ? (place % 5 == 4 ? 6 : 0) : (place < 80 ? 23 : 20);
+            record->potencial = record->potencial2 = 5 + place % 11;
+            record->precio = 150 + 10 * (place % 7);
+            armies->SetUnitModel(id, true);
+        }
+    }
+
+    struct Outcome {
+        std::uint64_t hash = 0;
+        int ownerChanges = 0;
+        int battles = 0;
+        int newArmies = 0;
+        TestCampaignAI::Counters counters;
+        std::vector<std::uint64_t> turnHashes;
+    };
+
+    Outcome Play() {
+        // Fixed seeds: the runtime generator seeds each faction's generator, the game generator the
+        // battles.
+        CrtSrand(12345);
+        GetGameRandomizer().SetState(7, 11, 13);
+        CMANBattleManager::ReleaseInstance();
+        // The records the last run added go, so both runs start from the same tables.
+        CFixedDataManager::ReleaseInstance();
+        CMANUnitDataManager::ReleaseInstance();
+        TestCampaignAI ai;
+        CampaignServices::SetAI(&ai);
+        CampaignServices::SetAIRuntime(&ai);
+        EXPECT_TRUE(CMANUnitDataManager::GetInstancePtr()->Init());
+        EXPECT_GT(CMANBuildingManager::GetInstancePtr()->LoadBuildingFixedData(), 0);
+        CMANGlobeTerritories* table = CMANGlobeTerritories::GetInstancePtr();
+        table->LoadTerritories();
+        table->InitializeInitialArmies();
+        CMANArmyManager* armies = CMANArmyManager::GetInstancePtr();
+        CMANFactionManager* factions = CMANFactionManager::GetInstancePtr();
+        AddBattleRecords();
+        factions->RefreshAllFactions(true);
+        factions->UpdateCapitals();
+        std::set<int> startIds;
+        for (int id = 0; id < CMANArmyManager::kArmySlots; ++id)
+            if (armies->GetArmy(id)) startIds.insert(id);
+        std::vector<int> owners, previous;
+        Outcome outcome;
+        outcome.hash = CheckTurn(0, previous);
+        std::set<int> newIds;
+        CMANFaction::TurnDate date{1, 9, 1939};
+        for (int turn = 1; turn <= kTurns; ++turn) {
+            factions->SetAITurnNumber(turn);
+            factions->RunActionSelectionPhase();
+            int frames = 0;
+            while (!factions->RunActionsPhase() && ++frames < 100000) {
+            }
+            factions->ResetActionCursors();
+            frames = 0;
+            while (!factions->RunMovesPhase() && ++frames < 200000) {
+            }
+            EXPECT_LT(frames, 200000) << turn;
+            CMANBattleManager* battles = CMANBattleManager::GetInstancePtr();
+            battles->ResetSceneStep();
+            frames = 0;
+            while (!battles->ProcessNextBattle() && ++frames < 10000) {
+            }
+            EXPECT_LT(frames, 10000) << turn;
+            armies->PurgeDeletedArmies();
+            factions->RunEconomyPhase(date);
+            armies->PurgeDeletedArmies();
+            date.month = date.month % 12 + 1;
+            if (date.month == 1) ++date.year;
+            outcome.hash = CheckTurn(turn, owners);
+            outcome.turnHashes.push_back(outcome.hash);
+            for (int id = 1; id <= 600; ++id)
+                if (owners[static_cast<std::size_t>(id)] != previous[static_cast<std::size_t>(id)]) ++outcome.ownerChanges;
+            previous = owners;
+            for (int id = 0; id < CMANArmyManager::kArmySlots; ++id)
+                if (armies->GetArmy(id) && !startIds.count(id)) newIds.insert(id);
+            if (HasFailure()) break;
+        }
+        outcome.battles = CMANBattleManager::GetInstancePtr()->GetBattleCount();
+        outcome.newArmies = static_cast<int>(newIds.size());
+        outcome.counters = ai.counters;
+        EXPECT_GT(ai.m_debugLines, 0);
+        CampaignServices::SetAI(nullptr);
+        CampaignServices::SetAIRuntime(nullptr);
+        return outcome;
+    }
+
+    int m_savedQuality = 0;
+    bool m_savedResearch = false;
+    SteppingClock m_clock;
+};
+
+TEST_F(WorldGenComputerTurns, FiftyComputerTurnsKeepTheInvariantsAndTwoRunsAgree) {
+    const auto run = tooltest::RunToolProgram(ZRHAB_WORLDGEN, {"--seed", "7", "--out", ".", "--tile-size", "32"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    ClearLoosePathCache();
+    const Outcome first = Play();
+    ASSERT_FALSE(HasFailure());
+    EXPECT_GT(first.counters.attackOrders, 0);
+    EXPECT_GT(first.counters.unitOrders, 0);
+    EXPECT_GT(first.battles, 0);
+    EXPECT_GT(first.ownerChanges, 0);
+    EXPECT_GT(first.newArmies, 0);
+    ReleaseWorld();
+    const Outcome second = Play();
+    EXPECT_EQ(first.hash, second.hash);
+    for (std::size_t turn = 0; turn < first.turnHashes.size() && turn < second.turnHashes.size(); ++turn) {
+        if (first.turnHashes[turn] != second.turnHashes[turn]) {
+            ADD_FAILURE() << "the runs part after turn " << turn + 1;
+            break;
+        }
+    }
+    EXPECT_EQ(first.ownerChanges, second.ownerChanges);
+    EXPECT_EQ(first.battles, second.battles);
+    std::printf("%d turns: %d unit orders, %d attack orders, %d other moves, %d battles, %d owner changes, %d new armies\n",
+                kTurns, first.counters.unitOrders, first.counters.attackOrders, first.counters.otherMoves, first.battles,
+                first.ownerChanges, first.newArmies);
+}
+
+}  // namespace
