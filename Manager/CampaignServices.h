@@ -183,9 +183,8 @@ public:
     virtual std::uint64_t GetGameClockMs() const { return 0; }
     // The render camera's value that sets the strength of the territory tint.
     virtual float GetRenderCameraValue() const { return 0.0f; }
-    // The configuration's interface flag (on by default) and the testing mode.
+    // The configuration's interface flag (on by default).
     virtual bool IsInterfaceEnabled() const { return true; }
-    virtual bool IsTestingMode() const { return false; }
     // The advisor holds the input (its bound test).
     virtual bool IsAdvisorHoldingInput() const { return false; }
     virtual bool IsMouseOverNetworkPanel() const { return false; }

@@ -14,6 +14,11 @@ public:
     static constexpr const char* kFlagFile = "MAN\\Models\\Interface\\Game Interface\\NationFlag%02d.e3d";
     static constexpr const char* kFlagTextures = "MAN\\Textures\\Interface\\Game Interface\\";
     static constexpr int kFallbackNation = 7;
+    static constexpr int kPlayerAnimation = 2;
+    static constexpr int kOtherAnimation = 0;
+    static constexpr float kAnimationSpeed = 16.5f;
+    // The span of the flag's first animation the random start value is drawn from.
+    static constexpr float kAnimationSpan = 1.0f;
 
     // Loads the nation's flag (the fallback flag when it is missing).
     explicit CMANNationFlagMarker(int nation);

@@ -57,6 +57,8 @@ public:
     vector3<float> GetPosition() const;
     _TQUATERNION GetRotation() const;
     vector3<float> GetScale() const;
+    // Numbers above 99 show 99: only two digits are provided for.
+    static constexpr int kMaxShownNumber = 99;
     // The digit file of d (0..9).
     static std::string DigitFile(int digit);
     // The rotation whose matrix has the columns x, y and z.
@@ -77,4 +79,8 @@ private:
     std::uint32_t m_lastSpinTime = 0;
     float m_spinAngle = 0.0f;
     int m_territory = 0;
+    // The shown model's placement, kept so that a colour change carries it over.
+    vector3<float> m_position{};
+    _TQUATERNION m_rotation{};
+    vector3<float> m_scale{1.0f, 1.0f, 1.0f};
 };
