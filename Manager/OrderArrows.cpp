@@ -198,7 +198,8 @@ void CMANArrows3D::UpdateSpin() {
     if (m_number >= 0 || m_extras.empty()) return;
     const std::uint32_t now = GameClock();
     const std::uint32_t steps = (now - m_lastSpinTime) / 10u;
-    m_lastSpinTime = now;
+    // The remainder below 10 ms is kept for the next frame, so the speed holds at any frame rate.
+    m_lastSpinTime += steps * 10u;
     m_spinAngle += static_cast<float>(steps) * kDegree;
     if (m_spinAngle > kFullTurn) m_spinAngle -= kFullTurn;
     PlaceExtras();
