@@ -44,10 +44,10 @@ bool TMANColourPulse::Step(bool run, std::uint64_t nowMs) {
     if (running) {
         const float elapsed = nowMs >= lastMs ? static_cast<float>(nowMs - lastMs) : 0.0f;
         value += elapsed * static_cast<float>(direction) * kPulseRate;
-        if (value > 1.0f) {
+        if (value >= 1.0f) {
             value = 1.0f;
             direction = -1;
-        } else if (value < 0.0f) {
+        } else if (value <= 0.0f) {
             value = 0.0f;
             direction = 1;
         }
