@@ -1,6 +1,7 @@
 // The player's hand on the campaign armies: the pick under the mouse ray, clicks, selection, the
 // drag over the globe, the landing order, the army windows, the overlays and the tool-tip.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -73,10 +74,19 @@ std::string Text(int id) {
 
 }  // namespace
 
-bool CMANArmyManager::IsArmyPickable(const CMANArmy& army) const {
+bool CMANArmyManager::IsArmyPickable(const CMANArmy& army, std::int8_t* fogCache) const {
     if (army.IsTransported()) return false;
     const CMANFactionManager& factions = *CMANFactionManager::GetInstancePtr();
-    if (factions.IsTerritoryFogged(army.GetTerritory())) {
+    const int territId = army.GetTerritId();
+    bool fogged = false;
+    if (fogCache && territId >= 0 && territId <= CMANGlobeTerritories::kTerritoryCount) {
+        std::int8_t& cached = fogCache[territId];
+        if (cached < 0) cached = factions.IsTerritoryFogged(army.GetTerritory()) ? 1 : 0;
+        fogged = cached != 0;
+    } else {
+        fogged = factions.IsTerritoryFogged(army.GetTerritory());
+    }
+    if (fogged) {
         const CMANFaction* owner = army.GetFaction();
         if (!owner || !owner->IsLocalPlayer()) return false;
     }
@@ -93,9 +103,11 @@ bool CMANArmyManager::PickArmyAlongRay(const T_Ray& ray, const vector3<float>& e
     second.reset();
     float best = kPickStartDistance;
     float secondBest = kPickStartDistance;
+    std::array<std::int8_t, CMANGlobeTerritories::kSlotCount> fogCache;
+    fogCache.fill(-1);
     for (const auto& army : m_armies.slots) {
         if (!army) continue;
-        if (!includeHidden && !IsArmyPickable(*army)) continue;
+        if (!includeHidden && !IsArmyPickable(*army, fogCache.data())) continue;
         vector3<float> hit;
         if (!army->LeaderRayTest(ray, &hit)) continue;
         const float d = (hit - eye).LengthSq();

@@ -224,8 +224,9 @@ public:
     // The same along a given ray from a given eye point.
     bool PickArmyAlongRay(const T_Ray& ray, const vector3<float>& eye, std::shared_ptr<CMANArmy>& first,
                           std::shared_ptr<CMANArmy>& second, bool includeHidden) const;
-    // The fog and spy exclusions of the pick for one army.
-    bool IsArmyPickable(const CMANArmy& army) const;
+    // The fog and spy exclusions of the pick for one army. fogCache, when given, holds one entry
+    // per territory 0..600 (-1 not yet asked) so that a pick asks the fog once per territory.
+    bool IsArmyPickable(const CMANArmy& army, std::int8_t* fogCache = nullptr) const;
     // The input pass of a frame in which the turn waits for the player.
     void HandleInput();
     void OnPrimaryClick();
