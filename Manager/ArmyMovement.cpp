@@ -595,4 +595,3 @@ bool CMANArmy::EndMoveEffects() {
     return true;
 }
 
-void CMANArmy::UpdateFade() {}

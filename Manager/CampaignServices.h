@@ -8,6 +8,10 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
+
+#include "Comun/Primitives.h"
+#include "Comun/Vector.h"
 
 class C_MANTerritory;
 
@@ -285,6 +289,104 @@ public:
 };
 // --- end spyai
 // --- present
+#include <vector>
+
+#include "Comun/Primitives.h"
+#include "Comun/Vector.h"
+
+// The mouse of the frame as the application shell keeps it (primary and secondary as configured).
+struct TMANMouseState {
+    bool primaryHeld = false;
+    // Went down in this frame; a press that makes a double click sets only doubleClick.
+    bool primaryPressed = false;
+    bool primaryReleased = false;
+    std::uint32_t primaryHoldMs = 0;
+    bool doubleClick = false;
+    bool secondaryPressed = false;
+};
+
+// What the globe's army and territory pickers read of the scene, camera and clocks, and what they
+// draw and play. The null default has no mouse, no ray and no camera, so nothing is ever picked.
+class IMANGlobeInput {
+public:
+    virtual ~IMANGlobeInput() = default;
+    virtual TMANMouseState GetMouse() const { return {}; }
+    // The scene's mouse ray (normalised direction); false when there is none.
+    virtual bool GetMouseRay(T_Ray& /*ray*/) const { return false; }
+    virtual vector3<float> GetCameraPosition() const { return {}; }
+    // The globe point under the mouse; false when the ray misses the globe.
+    virtual bool GetCursorGlobePoint(vector3<float>& /*point*/) const { return false; }
+    // The scene's territory number under the cursor; -1 over none.
+    virtual int GetTerritoryUnderCursor() const { return -1; }
+    // The real-time clock and the game clock, in milliseconds.
+    virtual std::uint64_t GetRealTimeMs() const { return 0; }
+    virtual std::uint64_t GetGameClockMs() const { return 0; }
+    // The render camera's value that sets the strength of the territory tint.
+    virtual float GetRenderCameraValue() const { return 0.0f; }
+    // The configuration's interface flag (on by default).
+    virtual bool IsInterfaceEnabled() const { return true; }
+    // The advisor holds the input (its bound test).
+    virtual bool IsAdvisorHoldingInput() const { return false; }
+    virtual bool IsMouseOverNetworkPanel() const { return false; }
+    virtual bool IsTurnReportShown() const { return false; }
+    // The raw material whose globe marker is under the cursor; -1 for none.
+    virtual int GetRawMaterialUnderCursor() const { return -1; }
+    // The territory of the current campaign battle; -1 without a battle.
+    virtual int GetCurrentBattleTerritory() const { return -1; }
+    // The AI influence map selected for display: one value per territory 0..600; false for none.
+    virtual bool GetInfluenceMap(std::vector<float>& /*values*/) const { return false; }
+    // A spy army's success chance (percent) against an army; hero for a hero army.
+    virtual float GetSpySuccessChance(int /*spyArmyId*/, int /*targetArmyId*/, bool /*hero*/) const { return 0.0f; }
+    // The territory's answer to whether the army may bomb it.
+    virtual bool MayBombTerritory(int /*armyId*/, int /*territoryId*/) const { return false; }
+
+    virtual void PlaySoundAt(int /*soundId*/, const vector3<float>& /*at*/) {}
+    virtual void PlaySound2D(int /*soundId*/, float /*volume*/) {}
+    // The globe markers' selection mark of an army, and its path markers.
+    virtual void SetSelectionMark(int /*armyId*/, bool /*on*/) {}
+    virtual void RebuildPathMarkers(int /*armyId*/, int /*flag*/) {}
+    // The landing order's network message: ship, territory and the unloaded army (-1 for all).
+    virtual void SendUnloadArmy(int /*shipId*/, int /*territId*/, int /*armyId*/) {}
+
+    // Screen: height in pixels, projection by the current camera, text and boxes.
+    virtual int GetScreenHeight() const { return 0; }
+    virtual bool ProjectToScreen(const vector3<float>& /*point*/, float& /*x*/, float& /*y*/) const { return false; }
+    virtual void DrawScreenText(const std::string& /*font*/, bool /*bold*/, int /*height*/, std::uint32_t /*argb*/,
+                                float /*x*/, float /*y*/, const std::string& /*text*/) {}
+    // Text at screen fractions (x, y) with a height fraction.
+    virtual void DrawGlyphText(float /*x*/, float /*y*/, float /*height*/, std::uint32_t /*argb*/,
+                               const std::string& /*text*/) {}
+    virtual void DrawBox3D(const vector3<float>& /*min*/, const vector3<float>& /*max*/, std::uint32_t /*argb*/) {}
+    // The device colour the models are drawn with.
+    virtual void GetDeviceColour(float (&rgba)[4]) const { rgba[0] = rgba[1] = rgba[2] = rgba[3] = 1.0f; }
+    virtual void SetDeviceColour(const float (&/*rgba*/)[4]) {}
+};
+
+// The campaign windows the pickers open, named as the interface names them.
+class IMANCampaignWindows {
+public:
+    virtual ~IMANCampaignWindows() = default;
+    virtual bool IsBusy() const { return false; }
+    virtual bool HasActiveWindow() const { return false; }
+    virtual void VisualizeWindow(const std::string& /*name*/, int /*mode*/) {}
+    // An army into a window's unit-list element (-1 clears it).
+    virtual void SetWindowArmy(const std::string& /*window*/, const std::string& /*element*/, int /*armyId*/) {}
+    virtual void SetWindowText(const std::string& /*window*/, const std::string& /*component*/,
+                               const std::string& /*text*/) {}
+    virtual void ShowAlertWindow(int /*textId*/) {}
+    // Notices: the selected territory (-1 none) and army (-1 none) changed.
+    virtual void OnTerritorySelected(int /*territoryId*/) {}
+    virtual void OnArmySelected(int /*armyId*/) {}
+    virtual void ShowArmyPanel(int /*armyId*/) {}
+    virtual void ShowRawMaterialDetails(int /*material*/) {}
+    virtual void ShowDiplomacy(int /*playerNation*/, int /*otherNation*/) {}
+    // The bombing-target flag a drag sets.
+    virtual bool GetBombingTargetFlag() const { return false; }
+    virtual void SetBombingTargetFlag(bool /*on*/) {}
+    // The advisor: a message with its priority, and a one-time hint.
+    virtual void QueueAdvisorMessage(int /*textId*/, int /*priority*/) {}
+    virtual void QueueAdvisorHint(int /*textId*/) {}
+};
 // --- end present
 // --- finish21
 // --- end finish21
@@ -347,7 +449,11 @@ public:
     static ICampaignAIRuntime& AIRuntime();
     static void SetAIRuntime(ICampaignAIRuntime* service);
     // --- end spyai
-    // --- present
+    // --- present (GlobeInputServices.cpp)
+    static IMANGlobeInput& GlobeInput();
+    static void SetGlobeInput(IMANGlobeInput* service);
+    static IMANCampaignWindows& Windows();
+    static void SetWindows(IMANCampaignWindows* service);
     // --- end present
     // --- finish21
     // --- end finish21

@@ -583,33 +583,6 @@ int CMANArmy::GetTransportUnitType(const std::weak_ptr<CMANArmy>& army) const {
 
 // ---- Look (headless: the values only) ------------------------------------------------------------
 
-void CMANArmy::SetAlpha(float alpha) { m_alpha = alpha; }
-
-void CMANArmy::ApplyAlpha() {
-    if (!m_leaderUnit) return;
-    if (m_alpha == 0.0f || m_transported) SetShown(false);
-}
-
-void CMANArmy::ShowOpaque() {
-    if (!m_leaderUnit) return;
-    SetShown(true);
-    m_alpha = 1.0f;
-}
-
-void CMANArmy::StartFadeOut() {
-    m_fadingOut = true;
-    m_fadingIn = false;
-}
-
-void CMANArmy::StartFadeIn() {
-    m_fadingIn = true;
-    m_fadingOut = false;
-}
-
-void CMANArmy::UpdateVisibility() {}
-
-void CMANArmy::SetShown(bool shown) { m_shown = shown; }
-
 // ---- Territories ---------------------------------------------------------------------------------
 
 CMANFaction* CMANArmy::GetFaction() const {

@@ -340,7 +340,17 @@ public:
     // --- end airnaval
     // --- spyai
     // --- end spyai
-    // --- present
+    // --- present (ArmyPresentation.cpp): fading and the leader's pick test
+    // The ray test of the leader model (sphere of the model's world box); false without a leader
+    // model. hit gets the nearest point in front of the ray's origin.
+    virtual bool LeaderRayTest(const T_Ray& ray, vector3<float>* hit) const;
+    bool IsFadingIn() const { return m_fadingIn; }
+    bool IsFadingOut() const { return m_fadingOut; }
+    std::uint32_t GetFadeStartTime() const { return m_fadeStartTime; }
+    // The fade speed factor: 4 in the fast move display modes (1 and 2), else 1.
+    static float GetFadeSpeedFactor();
+    // The campaign clock the fades read (milliseconds, truncated to 32 bits).
+    static std::uint32_t GetCampaignClock();
     // --- end present
     // --- finish21
     // --- end finish21

@@ -607,7 +607,7 @@ void CMANArmyManager::ToggleMovementSpeed() {
     if (m_movementSpeed >= 0 && m_movementSpeed <= 2) m_movementSpeed = (m_movementSpeed + 1) % 3;
 }
 
-void CMANArmyManager::SelectArmy(const std::shared_ptr<CMANArmy>& army) { m_selected = army; }
+void CMANArmyManager::SelectArmy(const std::shared_ptr<CMANArmy>& army) { SelectArmy(army, false); }
 
 void CMANArmyManager::SetDraggedArmy(const std::shared_ptr<CMANArmy>& army) {
     m_orderArmy = army;

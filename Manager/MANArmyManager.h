@@ -214,7 +214,45 @@ public:
     // --- end airnaval
     // --- spyai
     // --- end spyai
-    // --- present
+    // --- present (ArmyPicking.cpp): picking, clicks, selection, drag, windows, overlays, tool-tip
+    static constexpr std::uint32_t kDragHoldMs = 300;
+    static constexpr float kPickStartDistance = 100000.0f;
+    static constexpr float kSelectedScale = 1.75f;
+    static constexpr int kSoundDragStart = 260;
+    static constexpr int kSoundSelect = 281;
+    // Nearest and second-nearest armies under the mouse ray (both cleared first); true when a
+    // nearest one was found. Without includeHidden, transported armies, armies in territories the
+    // fog hides from the player (unless played locally) and enemy spies are skipped.
+    bool PickArmyAtCursor(std::shared_ptr<CMANArmy>& first, std::shared_ptr<CMANArmy>& second, bool includeHidden);
+    // The same along a given ray from a given eye point.
+    bool PickArmyAlongRay(const T_Ray& ray, const vector3<float>& eye, std::shared_ptr<CMANArmy>& first,
+                          std::shared_ptr<CMANArmy>& second, bool includeHidden) const;
+    // The fog and spy exclusions of the pick for one army. fogCache, when given, holds one entry
+    // per territory 0..600 (-1 not yet asked) so that a pick asks the fog once per territory.
+    bool IsArmyPickable(const CMANArmy& army, std::int8_t* fogCache = nullptr) const;
+    // The input pass of a frame in which the turn waits for the player.
+    void HandleInput();
+    void OnPrimaryClick();
+    void OnSecondaryClick();
+    // Selection with the advisor's hints by the army's kind (clicks select without).
+    void SelectArmy(const std::shared_ptr<CMANArmy>& army, bool withHints);
+    void OnDragging();
+    bool IsOrderTerritory(int territId) const;
+    void ExecuteUnloadOrder(int territId);
+    void ShowArmyDetails(const std::shared_ptr<CMANArmy>& army);
+    void ShowMergeWindow(const std::shared_ptr<CMANArmy>& first, const std::shared_ptr<CMANArmy>& second);
+    void DrawArmyOverlays();
+    // The tool-tip lines of the army under the cursor (cleared first).
+    void GetArmyToolTip(std::vector<std::string>& lines);
+    // The hint text of selecting the army with hints; -1 for none.
+    static int GetSelectionHint(const CMANArmy& army);
+    std::shared_ptr<CMANArmy> GetHoveredArmy() const { return m_hovered.lock(); }
+    std::shared_ptr<CMANArmy> GetPreviousSelection() const { return m_previousSelection.lock(); }
+    std::shared_ptr<CMANArmy> GetDragSecondHit() const { return m_dragSecondHit.lock(); }
+    std::shared_ptr<CMANArmy> GetTransportTarget() const { return m_transportTarget.lock(); }
+    std::shared_ptr<CMANArmy> GetMergeTarget() const { return m_mergeTarget.lock(); }
+    std::shared_ptr<CMANArmy> GetDragHit() const { return m_dragHit.lock(); }
+    void SetMarkerAngle(float angle) { m_markerAngle = angle; }
     // --- end present
     // --- finish21
     // --- end finish21

@@ -436,10 +436,6 @@ TSpecificFunctor<CMANGlobeTerritories>* CMANGlobeTerritories::GetDisplayModeCall
 }
 
 // The globe drawing of the display modes comes with the globe rendering.
-void CMANGlobeTerritories::DisplayOwnerColours() {}
-void CMANGlobeTerritories::DisplayNothing() {}
-void CMANGlobeTerritories::DisplayInfluenceMap() {}
-void CMANGlobeTerritories::DisplayDebugOverlay() {}
 
 void InitializeCampaignTerritories() {
     C_Log::GetInstancePtr()->LogNormal(LOG_OUT_FILE, "INICIALIZANDO TERRITORIOS");

@@ -122,6 +122,32 @@ public:
     // Whether a file of the data tree can be opened (opened and closed again).
     static bool DataFileExists(const char* name);
 
+    // --- present (TerritoryDisplay.cpp, TerritorySelection.cpp): colours, selection, mouse
+    static constexpr int kSelectedColourBase = 47;
+    static constexpr int kMoveColourBase = 94;
+    static constexpr int kDefeatedColourNation = 13;
+    static constexpr std::uint8_t kMoveFillAlpha = 25;
+    static constexpr int kCapitalAdvice = 21039;
+    static constexpr int kSoundSelectTerritory = 280;
+    static constexpr int kPeaceWarning = 14107;
+    static constexpr int kTruceWarning = 14108;
+    // The display mode's call-back, every frame.
+    void Render();
+    // Testing mode only: 0 -> 1 -> 2 -> 3 -> 0.
+    void NextDisplayMode();
+    void ShowOwnerColors();
+    void ShowInfluenceMap();
+    void ShowDebugInfo();
+    void BlendMoveColor(int number, float v);
+    // The nation whose colours territory n shows: its owner, 13 for a defeated playable owner.
+    int GetColourNation(int number) const;
+    // The territory under the cursor (-1 none) of the frame.
+    void UpdateCursor(int* hovered);
+    void HandleTerritoryInput(int* hovered);
+    void SelectTerritory(int number);
+    // Null outside 1..600.
+    C_MANTerritory* GetSelectedTerritoryPtr() const;
+    // --- end present
 private:
     friend class CClassDescriptor<CMANGlobeTerritories>;
 

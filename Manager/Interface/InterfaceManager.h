@@ -1,7 +1,13 @@
 // The campaign interface manager. Least body until the campaign interface lands: the window
 // procedure hands it every message while a campaign runs; the mode changes create it, set it up,
-// close its window and delete it.
+// close its window and delete it. It keeps the campaign windows by name (shown or not, with the
+// armies and texts put into their elements) and the selection notices, so that the campaign rules
+// can open windows headless.
 #pragma once
+
+#include <map>
+#include <string>
+#include <vector>
 
 #include "Platform/Win32/Win32.h"
 
@@ -16,14 +22,53 @@ public:
     void Init() { ++m_inits; }
     // The second initialisation, once the campaign scene is back.
     void InitSecondStage() { ++m_secondInits; }
-    void CloseCurrentWindow(int /*how*/) { ++m_closes; }
+    // Closes the active window (its name stays known, hidden).
+    void CloseCurrentWindow(int how);
 
     int GetInitCount() const { return m_inits; }
     int GetSecondInitCount() const { return m_secondInits; }
     int GetCloseCount() const { return m_closes; }
 
+    // Windows by name. Mode 1 makes the window the active one (it takes the input); mode 0 shows
+    // it beside the globe. An empty name is refused.
+    bool VisualizeWindow(const std::string& name, int mode);
+    bool IsWindowVisible(const std::string& name) const;
+    // The active window's name; empty when none.
+    const std::string& GetActiveWindow() const { return m_active; }
+    bool HasActiveWindow() const { return !m_active.empty(); }
+    // The interface is busy while a window is being opened or closed; the least body never is.
+    bool IsBusy() const { return false; }
+    // Elements of a window: the army of a unit list (-1 none) and the text of a component.
+    void SetElementArmy(const std::string& window, const std::string& element, int armyId);
+    int GetElementArmy(const std::string& window, const std::string& element) const;
+    void SetComponentText(const std::string& window, const std::string& component, const std::string& text);
+    std::string GetComponentText(const std::string& window, const std::string& component) const;
+    // Alerts shown, by text id, in order.
+    void ShowAlertWindow(int textId) { m_alerts.push_back(textId); }
+    const std::vector<int>& GetAlerts() const { return m_alerts; }
+    // Selection notices: territory and army ids, -1 for none.
+    void OnSelectedTerritory(int territoryId) { m_selectedTerritory = territoryId; }
+    void OnSelectedArmy(int armyId) { m_selectedArmy = armyId; }
+    int GetSelectedTerritory() const { return m_selectedTerritory; }
+    int GetSelectedArmy() const { return m_selectedArmy; }
+    // The bombing-target flag a drag sets.
+    bool GetBombingTargetFlag() const { return m_bombingTarget; }
+    void SetBombingTargetFlag(bool on) { m_bombingTarget = on; }
+
 private:
+    struct Window {
+        bool visible = false;
+        std::map<std::string, int> armies;
+        std::map<std::string, std::string> texts;
+    };
+
     int m_inits = 0;
     int m_secondInits = 0;
     int m_closes = 0;
+    std::map<std::string, Window> m_windows;
+    std::string m_active;
+    std::vector<int> m_alerts;
+    int m_selectedTerritory = -1;
+    int m_selectedArmy = -1;
+    bool m_bombingTarget = false;
 };

@@ -1,0 +1,75 @@
+#include "Manager/NationFlagMarker.h"
+
+#include <cstdio>
+
+#include "Comun/Randomizer.h"
+#include "Manager/MANFactionManager.h"
+#include "Manager/MANUnit.h"
+
+namespace {
+
+constexpr float kForwardOffset = 0.02f;
+constexpr float kEnlargedRise = -0.07f;
+constexpr float kNormalRise = -0.12f;
+constexpr int kLoadMode = 2;
+
+// The presentation's own generator: drawing from it never moves the game's.
+CRandomizer& Generator() {
+    static CRandomizer generator(0x464C4147u, 0x00000001u, 0x9E3779B9u);
+    return generator;
+}
+
+IMANModelHost& Host() { return *GetMANModelHost(); }
+
+}  // namespace
+
+void CMANNationFlagMarker::SeedGenerator(std::uint32_t seed) { Generator() = CRandomizer(seed, 0x00000001u, 0x9E3779B9u); }
+
+std::string CMANNationFlagMarker::FlagFile(int nation) {
+    char name[128];
+    std::snprintf(name, sizeof name, kFlagFile, nation);
+    return name;
+}
+
+CMANNationFlagMarker::CMANNationFlagMarker(int nation) {
+    Host().OpenUnitModelPack();
+    m_objectId = Host().LoadModel(FlagFile(nation), kFlagTextures, kLoadMode);
+    if (m_objectId < 0) m_objectId = Host().LoadModel(FlagFile(kFallbackNation), kFlagTextures, kLoadMode);
+    Host().CloseUnitModelPack();
+    m_heightValue = 0.0f;
+    const int player = CMANFactionManager::IsCreated() ? CMANFactionManager::GetInstancePtr()->GetPlayerFactionIndex() : -1;
+    m_animation = nation == player ? kPlayerAnimation : kOtherAnimation;
+    m_animationValue = Generator().GetRandomFloat(0.0f, kAnimationSpan);
+    if (m_objectId >= 0) m_scale = Host().GetScale(m_objectId).x;
+}
+
+CMANNationFlagMarker::~CMANNationFlagMarker() {
+    if (m_objectId >= 0) Host().DeleteInstance(m_objectId);
+    m_objectId = -1;
+}
+
+void CMANNationFlagMarker::SetEnlarged(bool enlarged) {
+    if (enlarged == IsEnlarged()) return;
+    m_enlarged = enlarged ? 1 : 0;
+    m_scale = enlarged ? m_scale * kEnlargeFactor : m_scale / kEnlargeFactor;
+    if (m_objectId >= 0) Host().SetScale(m_objectId, vector3<float>{m_scale, m_scale, m_scale});
+}
+
+void CMANNationFlagMarker::SetAlpha(float alpha) {
+    if (m_objectId >= 0) Host().SetAlpha(m_objectId, alpha);
+}
+
+void CMANNationFlagMarker::Show(bool show) {
+    if (m_objectId >= 0) Host().SetVisible(m_objectId, show);
+}
+
+void CMANNationFlagMarker::PlaceAbove(const vector3<float>& point, const vector3<float>& firstAxis,
+                                      const vector3<float>& secondAxis) {
+    const float rise = IsEnlarged() ? kEnlargedRise : kNormalRise;
+    const vector3<float> a = firstAxis * kForwardOffset;
+    const vector3<float> b = secondAxis * rise;
+    m_heightValue = point.y + a.y + b.y;
+    if (m_objectId < 0) return;
+    Host().SetPosition(m_objectId, point + a + b);
+    Host().MarkTransformStale(m_objectId);
+}
