@@ -64,11 +64,6 @@ bool IsPlainLandArmy(const CMANArmy& army) {
 
 bool IsGeneral(const CMANBaseUnit* unit) { return unit != nullptr && unit->GetUnitType() == kGeneralType; }
 
-// Two fleets join while their units fit in one army.
-bool FleetsMayMerge(const CMANArmy& first, const CMANArmy& second) {
-    return first.GetNumUnits() + second.GetNumUnits() <= CMANArmy::kMaxUnits;
-}
-
 // One unit from one army to another; a refused unit goes back where it was.
 bool TransferUnit(CMANArmy& from, CMANBaseUnit* unit, CMANArmy& to) {
     std::unique_ptr<CMANBaseUnit> released;
@@ -171,7 +166,7 @@ void CMANFaction::MergeSmallArmiesIn(C_MANTerritory* territory) {
             }
         }
         if (!second) return;
-        if (first->IsNavalArmy() && second->IsNavalArmy() && !FleetsMayMerge(*first, *second)) return;
+        if (first->IsNavalArmy() && second->IsNavalArmy() && !CMANNavalArmy::CanMergeFleets(*first, *second)) return;
         if (!CMANArmyManager::GetInstancePtr()->MergeArmies(second, first)) return;
     }
 }

@@ -149,6 +149,9 @@ std::string PlayBattle(QueryWorld& world, int d, int a, std::uint32_t seed,
     CMANFactionManager* factions = CMANFactionManager::GetInstancePtr();
     factions->SetRelationState(3, 4, 3);
     factions->SetRelationState(4, 3, 3);
+    // At war no passage agreement stands (the start relations may have given one).
+    factions->SetTreaty(3, 4, false);
+    factions->SetTreaty(4, 3, false);
     auto defender = placed(world, home, 3, d);
     auto attacker = placed(world, home, 4, a);
     CMANBattleManager* battles = CMANBattleManager::GetInstancePtr();

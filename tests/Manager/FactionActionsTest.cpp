@@ -311,6 +311,26 @@ TEST_F(FactionActionsTest, WithoutAModelNothingHappens) {
     EXPECT_TRUE(ai.lines.empty());
 }
 
+TEST_F(FactionActionsTest, ATerritoryToBuyProducesAMissingMaterialAmongOurLand) {
+    C_MANTerritory* second = CMANGlobeTerritories::GetInstancePtr()->GetTerritPtr(2);
+    C_MANTerritory* third = CMANGlobeTerritories::GetInstancePtr()->GetTerritPtr(3);
+    second->GetData()->rawMaterials[4] = 1;
+    // Half of its land neighbours are ours: not enough.
+    EXPECT_EQ(faction->GetTerritoryToBuy(), -1);
+    factions->GetFaction(4)->RemoveTerritory(third);
+    third->SetOwner(3, true);
+    faction->AddTerritory(third);
+    EXPECT_EQ(faction->GetTerritoryToBuy(), 2);
+    // Held already: nothing to buy.
+    faction->SetRawMaterialAmount(4, 1);
+    EXPECT_EQ(faction->GetTerritoryToBuy(), -1);
+    // A territory without land neighbours has no share to judge (no division by zero).
+    C_MANTerritory& island = world.Territory(9, 3);
+    island.GetData()->rawMaterials[6] = 1;
+    faction->AddTerritory(&island);
+    EXPECT_EQ(faction->GetTerritoryToBuy(), -1);
+}
+
 TEST_F(FactionActionsTest, AutomaticSwitchesSetEveryOwnedTerritory) {
     faction->EnableAutomaticUnitConstruction();
     faction->EnableAutomaticTaxesControl();

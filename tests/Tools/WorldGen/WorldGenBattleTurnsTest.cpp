@@ -111,6 +111,9 @@ protected:
     }
 
     std::uint64_t Play() {
+        // The factions' generators are seeded from the runtime generator: a fixed seed here.
+        CrtSrand(1939);
+        GetGameRandomizer().SetState(1939, 9, 1);
         CMANGlobeTerritories* table = CMANGlobeTerritories::GetInstancePtr();
         table->LoadTerritories();
         table->InitializeInitialArmies();

@@ -227,6 +227,8 @@ protected:
         int ownerChanges = 0;
         int battles = 0;
         int newArmies = 0;
+        int startTechnologies = 0;  // held by all factions after the load
+        int technologies = 0;       // and at the end
         TestCampaignAI::Counters counters;
         std::vector<std::uint64_t> turnHashes;
     };
@@ -258,6 +260,8 @@ protected:
             if (armies->GetArmy(id)) startIds.insert(id);
         std::vector<int> owners, previous;
         Outcome outcome;
+        for (int nation = 0; nation < CMANFactionManager::kNationCount; ++nation)
+            if (const CMANFaction* f = factions->GetFaction(nation)) outcome.startTechnologies += f->GetTechnologyCount();
         outcome.hash = CheckTurn(0, previous);
         std::set<int> newIds;
         CMANFaction::TurnDate date{1, 9, 1939};
@@ -293,6 +297,8 @@ protected:
             if (HasFailure()) break;
         }
         outcome.battles = CMANBattleManager::GetInstancePtr()->GetBattleCount();
+        for (int nation = 0; nation < CMANFactionManager::kNationCount; ++nation)
+            if (const CMANFaction* f = factions->GetFaction(nation)) outcome.technologies += f->GetTechnologyCount();
         outcome.newArmies = static_cast<int>(newIds.size());
         outcome.counters = ai.counters;
         EXPECT_GT(ai.m_debugLines, 0);
@@ -328,6 +334,9 @@ TEST_F(WorldGenComputerTurns, FiftyComputerTurnsKeepTheInvariantsAndTwoRunsAgree
     }
     EXPECT_EQ(first.ownerChanges, second.ownerChanges);
     EXPECT_EQ(first.battles, second.battles);
+    EXPECT_GT(first.technologies, first.startTechnologies);
+    EXPECT_EQ(first.technologies, second.technologies);
+    std::printf("technologies held: %d at the start, %d at the end\n", first.startTechnologies, first.technologies);
     std::printf("%d turns: %d unit orders, %d attack orders, %d other moves, %d battles, %d owner changes, %d new armies\n",
                 kTurns, first.counters.unitOrders, first.counters.attackOrders, first.counters.otherMoves, first.battles,
                 first.ownerChanges, first.newArmies);
