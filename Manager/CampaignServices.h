@@ -388,8 +388,6 @@ public:
     virtual void QueueAdvisorHint(int /*textId*/) {}
 };
 // --- end present
-// --- finish21
-// --- end finish21
 class CampaignServices {
 public:
     static ICampaignPresentation& Presentation();
@@ -455,6 +453,4 @@ public:
     static IMANCampaignWindows& Windows();
     static void SetWindows(IMANCampaignWindows* service);
     // --- end present
-    // --- finish21
-    // --- end finish21
 };

@@ -328,18 +328,6 @@ public:
     float GetRemainingRange() const { return m_range - m_pathLength; }
     // --- end least
 
-    // --- research
-    // --- end research
-    // --- diplomacy
-    // --- end diplomacy
-    // --- buildings
-    // --- end buildings
-    // --- heroes
-    // --- end heroes
-    // --- airnaval
-    // --- end airnaval
-    // --- spyai
-    // --- end spyai
     // --- present (ArmyPresentation.cpp): fading and the leader's pick test
     // The ray test of the leader model (sphere of the model's world box); false without a leader
     // model. hit gets the nearest point in front of the ray's origin.
@@ -352,8 +340,6 @@ public:
     // The campaign clock the fades read (milliseconds, truncated to 32 bits).
     static std::uint32_t GetCampaignClock();
     // --- end present
-    // --- finish21
-    // --- end finish21
 protected:
     friend class CClassDescriptor<CMANArmy>;
 
@@ -418,22 +404,6 @@ protected:
     float m_range = 0.0f;
     float m_pathLength = 0.0f;
 
-    // --- research
-    // --- end research
-    // --- diplomacy
-    // --- end diplomacy
-    // --- buildings
-    // --- end buildings
-    // --- heroes
-    // --- end heroes
-    // --- airnaval
-    // --- end airnaval
-    // --- spyai
-    // --- end spyai
-    // --- present
-    // --- end present
-    // --- finish21
-    // --- end finish21
     static int s_campaignDifficulty;
 };
 ZR_DECLARE_CLASS_DESCRIPTION(CMANArmy);

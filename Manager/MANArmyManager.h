@@ -199,21 +199,11 @@ public:
     friend class CArmyDrop;
     // --- end moves
 
-    // --- research
-    // --- end research
-    // --- diplomacy
-    // --- end diplomacy
-    // --- buildings
-    // --- end buildings
-    // --- heroes
-    // --- end heroes
     // --- airnaval
     // Another player's unloading of a carried army (armyId -1: every carried army) into a
     // territory; the same checks as the other orders. Manager/MANNavalArmy.cpp.
     bool OnNetUnloadArmy(std::uint32_t peer, int transportId, int territId, int armyId);
     // --- end airnaval
-    // --- spyai
-    // --- end spyai
     // --- present (ArmyPicking.cpp): picking, clicks, selection, drag, windows, overlays, tool-tip
     static constexpr std::uint32_t kDragHoldMs = 300;
     static constexpr float kPickStartDistance = 100000.0f;
@@ -254,8 +244,6 @@ public:
     std::shared_ptr<CMANArmy> GetDragHit() const { return m_dragHit.lock(); }
     void SetMarkerAngle(float angle) { m_markerAngle = angle; }
     // --- end present
-    // --- finish21
-    // --- end finish21
 private:
     friend class CClassDescriptor<CMANArmyManager>;
     friend class CArmySlotsDataDescriptor;
@@ -290,21 +278,5 @@ private:
     int m_preBattles = 0;
     int m_restores = 0;
     int m_visibilityUpdates = 0;
-    // --- research
-    // --- end research
-    // --- diplomacy
-    // --- end diplomacy
-    // --- buildings
-    // --- end buildings
-    // --- heroes
-    // --- end heroes
-    // --- airnaval
-    // --- end airnaval
-    // --- spyai
-    // --- end spyai
-    // --- present
-    // --- end present
-    // --- finish21
-    // --- end finish21
 };
 ZR_DECLARE_CLASS_DESCRIPTION(CMANArmyManager);

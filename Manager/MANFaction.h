@@ -654,8 +654,6 @@ public:
     static constexpr float kMaxGeneralRatio = 0.04f;
     static constexpr int kGeneralUnitBase = 950;
     // --- end heroes
-    // --- airnaval
-    // --- end airnaval
     // --- spyai
     // Action selection and the derived turn data (FactionActions.cpp, FactionZones.cpp).
     // The workshop orders the automatic tasks place; the default is the faction's own repair and
@@ -724,8 +722,6 @@ public:
     int GetTerritoryToBuy() const;
     C_MANTerritory* GetTerritoryToBuildUnit(int model) const;
     // --- end spyai
-    // --- present
-    // --- end present
     // --- finish21
     // Withdraws the faction's armies, spies excepted, from the territory: each first tries to
     // retreat by itself; otherwise an air army goes to the last own territory with an airfield and
@@ -850,10 +846,6 @@ private:
     // --- buildings
     friend struct FactionOrdersTestAccess;
     // --- end buildings
-    // --- heroes
-    // --- end heroes
-    // --- airnaval
-    // --- end airnaval
     // --- spyai
     float m_influenceMin = 3.402823466e+38f;
     float m_influenceMax = -3.402823466e+38f;
@@ -862,10 +854,6 @@ private:
     int PickRandomCandidate(std::vector<std::pair<int, bool>>& candidates, bool skipReserved);
     bool IsIdleForUnits(const C_MANTerritory* territory) const;
     // --- end spyai
-    // --- present
-    // --- end present
-    // --- finish21
-    // --- end finish21
 };
 
 ZR_DECLARE_CLASS_DESCRIPTION(MANFactionData);

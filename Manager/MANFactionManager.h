@@ -250,19 +250,11 @@ public:
     bool HandleRepairUnit(std::uint32_t peer, int armyId, int unitIndex);
     bool HandleUpgradeUnit(std::uint32_t peer, int armyId, int unitIndex, int newModel);
     // --- end buildings
-    // --- heroes
-    // --- end heroes
-    // --- airnaval
-    // --- end airnaval
     // --- spyai
     // The turn number the factions' AI models are given (the turn machine sets it).
     int GetAITurnNumber() const { return m_aiTurnNumber; }
     void SetAITurnNumber(int turn) { m_aiTurnNumber = turn; }
     // --- end spyai
-    // --- present
-    // --- end present
-    // --- finish21
-    // --- end finish21
 private:
     friend class CClassDescriptor<CMANFactionManager>;
     bool HasStatus(int a, int b, int state) const;
@@ -277,23 +269,9 @@ private:
     // The move phase's panel state, process-wide.
     static inline int s_lastPanelIndex = -1;
     static inline std::uint64_t s_panelWaitStart = 0;
-    // --- research
-    // --- end research
-    // --- diplomacy
-    // --- end diplomacy
-    // --- buildings
-    // --- end buildings
-    // --- heroes
-    // --- end heroes
-    // --- airnaval
-    // --- end airnaval
     // --- spyai
     int m_aiTurnNumber = 0;
     // --- end spyai
-    // --- present
-    // --- end present
-    // --- finish21
-    // --- end finish21
 };
 
 ZR_DECLARE_CLASS_DESCRIPTION(CMANFactionManager);

@@ -289,12 +289,6 @@ public:
     // Garrison units for a population: trunc(float(population) * 0.00033333333f), 1..4.
     static std::int32_t GetGarrisonSize(std::int32_t population);
     // --- end terrside
-    // --- research
-    // --- end research
-    // --- diplomacy
-    // --- end diplomacy
-    // --- buildings
-    // --- end buildings
     // --- heroes (MANSpyArmy.cpp)
     // Sabotage: the queued buildings of the kind leave the queue, without refund; for the
     // airfield the air armies lose their landing place as well.
@@ -312,8 +306,6 @@ public:
     std::int32_t GetZoneIndex() const { return m_zoneIndex; }
     void SetZoneIndex(std::int32_t zone) { m_zoneIndex = zone; }
     // --- end spyai
-    // --- present
-    // --- end present
     // --- finish21
     // A faction's defeat: the queues empty with refunds of charged fronts, and the repair and
     // upgrade lists are cancelled.
@@ -337,23 +329,9 @@ private:
     ConstructElem MakeElement(std::int32_t kind, std::int32_t turns, const std::string& name, float cost, bool unit);
     bool CompleteUnit(const ConstructElem& element, bool nextPaid);
     // --- end terrside
-    // --- research
-    // --- end research
-    // --- diplomacy
-    // --- end diplomacy
-    // --- buildings
-    // --- end buildings
-    // --- heroes
-    // --- end heroes
-    // --- airnaval
-    // --- end airnaval
     // --- spyai
     std::int32_t m_zoneIndex = 0;
     // --- end spyai
-    // --- present
-    // --- end present
-    // --- finish21
-    // --- end finish21
 
     void EmptyQueuesOnOwnerChange();
     // The saved buildings: the kinds 0..22 standing here; on reading, the building objects of

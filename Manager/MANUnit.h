@@ -472,22 +472,6 @@ public:
     void SetPotencial(float value);
     void ClearPotencial();
 
-    // --- research
-    // --- end research
-    // --- diplomacy
-    // --- end diplomacy
-    // --- buildings
-    // --- end buildings
-    // --- heroes
-    // --- end heroes
-    // --- airnaval
-    // --- end airnaval
-    // --- spyai
-    // --- end spyai
-    // --- present
-    // --- end present
-    // --- finish21
-    // --- end finish21
 protected:
     // Re-reads the table entry of typeId and what follows from it (consumption, model number).
     void BindRecord();
@@ -513,22 +497,6 @@ private:
     float m_potencialOverride = 0.0f;
     bool m_fixedMaintenance = false;
     int m_maintenanceOverride = 0;
-    // --- research
-    // --- end research
-    // --- diplomacy
-    // --- end diplomacy
-    // --- buildings
-    // --- end buildings
-    // --- heroes
-    // --- end heroes
-    // --- airnaval
-    // --- end airnaval
-    // --- spyai
-    // --- end spyai
-    // --- present
-    // --- end present
-    // --- finish21
-    // --- end finish21
 };
 ZR_DECLARE_CLASS_DESCRIPTION(CMANBaseUnit);
 

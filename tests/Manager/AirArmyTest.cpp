@@ -28,6 +28,8 @@ protected:
         factions->SetRelationState(4, 3, 3);
         factions->SetRelationState(3, 5, 1);
         factions->SetRelationState(5, 3, 1);
+        // Bloc partners start with the right of passage; here passage is granted by the tests.
+        for (auto [a, b] : {std::pair{3, 4}, {4, 3}, {3, 5}, {5, 3}}) factions->SetTreaty(a, b, false);
     }
 };
 
@@ -90,6 +92,7 @@ TEST_F(AirArmyTest, ReachOfAirAndBombArmies) {
     EXPECT_EQ(fighters->GetLandNeighbours(), (std::vector<std::int32_t>{1, 4, 5, 6}));
     // Passage granted by a nation at peace makes its land without an airfield a transit only.
     factions->SetTreaty(3, 5, true);
+    factions->SetTreaty(5, 3, true);
     fighters->UpdateLandNeighbours(T(2));
     EXPECT_EQ(fighters->GetLandNeighbours(), (std::vector<std::int32_t>{1, 4, 5}));
 

@@ -39,6 +39,8 @@ protected:
         Place(16, 4, false, {15});
         factions->SetRelationState(3, 4, 3);
         factions->SetRelationState(4, 3, 3);
+        // Bloc partners start with the right of passage; here passage is granted by the tests.
+        for (auto [a, b] : {std::pair{3, 4}, {4, 3}, {3, 5}, {5, 3}}) factions->SetTreaty(a, b, false);
     }
 
     std::shared_ptr<CMANArmy> FleetAt(const Fleet& f, int territ, int nation = 3) { return Army(nation, Ships(f), territ); }
