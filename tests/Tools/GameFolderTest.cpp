@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -234,3 +235,43 @@ TEST(GameFolder, TheDefaultBattleMapIsInItsPack) {
 }
 
 }  // namespace
+
+namespace {
+
+// A name as the pack's table holds it: '\' between parts, upper case.
+std::string PackName(std::string name) { return GameName(std::move(name)); }
+
+}  // namespace
+
+// The campaign loads its route and flag markers by these names with the interface model pack (slot
+// 33, man_interface.dat) open, which falls back to the projectile pack (slot 4, bullets.dat); their
+// textures are read loose.
+TEST(GameFolder, TheCampaignMarkersAreWhereTheCampaignReadsThem) {
+    std::vector<std::string> interfaceModels = {"MAN\\Models\\Interface\\Game Interface\\Arrow3D_Green.E3D",
+                                                "MAN\\Models\\Interface\\Game Interface\\Arrow3D_Red.E3D",
+                                                "MAN\\Models\\Interface\\Game Interface\\Arrow3D_Blue.E3D"};
+    char name[128];
+    for (int d = 0; d <= 9; ++d) {
+        std::snprintf(name, sizeof name, "MAN\\Models\\Interface\\Game Interface\\Arrow3D_Number%d.E3D", d);
+        interfaceModels.push_back(name);
+    }
+    for (int n = 0; n <= 7; ++n) {
+        std::snprintf(name, sizeof name, "MAN\\Models\\Interface\\Game Interface\\NationFlag%02d.e3d", n);
+        interfaceModels.push_back(name);
+    }
+    const auto interfacePack = ReadWholePack(kGame / "data_files" / "man_interface.dat");
+    for (const std::string& model : interfaceModels) {
+        const auto found = interfacePack.find(PackName(model));
+        ASSERT_NE(found, interfacePack.end()) << model;
+        EXPECT_FALSE(found->second.empty()) << model;
+    }
+    const auto bulletPack = ReadWholePack(kGame / "data_files" / "bullets.dat");
+    for (int n = 0; n <= 2; ++n) {
+        std::snprintf(name, sizeof name, "RTS\\Models\\Bullet\\bullet%02d.e3d", n);
+        EXPECT_TRUE(bulletPack.contains(PackName(name))) << name;
+    }
+    for (const char* texture : {"Arrow3D_Green.tga", "Arrow3D_Red.tga", "Arrow3D_Blue.tga", "Arrow3D_Digit.tga",
+                                "NationFlag00.tga", "NationFlag07.tga", "NationFlagPole.tga"})
+        EXPECT_TRUE(fs::is_regular_file(kGame / "MAN" / "Textures" / "Interface" / "Game Interface" / texture)) << texture;
+    EXPECT_TRUE(fs::is_regular_file(kGame / "RTS" / "Textures" / "Bullet" / "Bullet01.tga"));
+}

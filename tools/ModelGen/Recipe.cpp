@@ -118,12 +118,16 @@ bool ParseRecipe(const std::string& path, const std::string& text, Recipe* recip
         for (std::string w; words >> w;) tokens.push_back(w);
         if (tokens.empty()) continue;
         const std::string& word = tokens[0];
+        // The game's folders have blanks in their names: a path is the rest of its line.
+        std::string rest = raw.substr(raw.find(word) + word.size());
+        rest.erase(0, rest.find_first_not_of(" \t"));
+        rest.erase(rest.find_last_not_of(" \t") + 1);
 
         if (word == "model") {
             if (!recipe->modelPath.empty()) return p.Fail("a second \"model\" line");
-            if (tokens.size() != 2) return p.Fail("\"model\" takes one path");
-            if (!RelativePath(tokens[1], true, &recipe->modelPath))
-                return p.Fail("the model path \"" + tokens[1] + "\" must be a relative path ending in .e3d");
+            if (tokens.size() < 2) return p.Fail("\"model\" takes one path");
+            if (!RelativePath(rest, true, &recipe->modelPath))
+                return p.Fail("the model path \"" + rest + "\" must be a relative path ending in .e3d");
             continue;
         }
         if (recipe->modelPath.empty()) return p.Fail("the recipe must start with a \"model\" line");
@@ -137,7 +141,7 @@ bool ParseRecipe(const std::string& path, const std::string& text, Recipe* recip
         } else if (word == "texturefolder") {
             // texturefolder PATH: where the game reads the model's textures
             if (!recipe->textureFolder.empty()) return p.Fail("a second \"texturefolder\" line");
-            if (tokens.size() != 2 || !RelativePath(tokens[1], false, &recipe->textureFolder))
+            if (tokens.size() < 2 || !RelativePath(rest, false, &recipe->textureFolder))
                 return p.Fail("\"texturefolder\" takes one relative path");
         } else if (word == "skeleton") {
             // skeleton NAME: the nodes that follow are bones, their shapes the skin
