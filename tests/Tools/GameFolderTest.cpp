@@ -275,3 +275,14 @@ TEST(GameFolder, TheCampaignMarkersAreWhereTheCampaignReadsThem) {
         EXPECT_TRUE(fs::is_regular_file(kGame / "MAN" / "Textures" / "Interface" / "Game Interface" / texture)) << texture;
     EXPECT_TRUE(fs::is_regular_file(kGame / "RTS" / "Textures" / "Bullet" / "Bullet01.tga"));
 }
+
+// The globe's territory id tiles are read with slot 37, which the game reads only as loose files.
+TEST(GameFolder, TheGlobeIdTilesLieLooseWhereSlot37ReadsThem) {
+    const fs::path globe = kGame / "MAN" / "Textures" / "Globe";
+    ASSERT_TRUE(fs::is_directory(globe));
+    int tiles = 0;
+    for (const auto& entry : fs::directory_iterator(globe))
+        if (entry.path().extension() == ".dds") ++tiles;
+    EXPECT_GT(tiles, 0);
+    EXPECT_TRUE(fs::is_regular_file(globe / "territ000_0.dds"));
+}
