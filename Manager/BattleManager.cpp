@@ -5,6 +5,8 @@
 #include <set>
 
 #include "Comun/FixedDataManager.h"
+#include "Manager/CampaignServices.h"
+#include "Manager/HeroCandidates.h"
 #include "Manager/MANArmy.h"
 #include "Manager/MANArmyManager.h"
 #include "Manager/MANFaction.h"
@@ -27,6 +29,11 @@ constexpr int kTypeLevelBomber = 29;
 constexpr int kTerritories = 600;
 constexpr int kRadarStation = 13;
 constexpr float kStartDistance = 1000.0f;
+constexpr int kTypeGeneral = 11;
+constexpr int kFirstShipType = 32;
+constexpr int kLastShipType = 37;
+constexpr int kAdvisorNewHero = 21049;
+constexpr int kAdvisorNewHeroHint = 21101;
 
 CMANFactionManager* Factions() { return CMANFactionManager::GetInstancePtr(); }
 
@@ -565,6 +572,7 @@ void CMANBattleManager::ApplyResolvedBattle(TCampaignBattle& battle) {
                             (won ? MANConst::MORAL_DECREMENT_BATTLE_WINNER : MANConst::MORAL_DECREMENT_BATTLE_LOSER));
         }
     }
+    if (winners != nullptr) PromoteHero(battle, *winners);
     C_MANTerritory* territory =
         CMANGlobeTerritories::IsCreated() ? CMANGlobeTerritories::GetInstancePtr()->GetTerritPtr(battle.territory) : nullptr;
     if (territory != nullptr)
@@ -595,6 +603,33 @@ void CMANBattleManager::ApplyResolvedBattle(TCampaignBattle& battle) {
         const int before = territory->GetOwner();
         territory->UpdateArmyPresence();
         if (territory->GetOwner() != before) ++m_conquests;
+    }
+    // Every winning nation may get a general; the rule itself bounds nations, sea and results.
+    if (winners != nullptr && territory != nullptr)
+        for (int nation : *winners)
+            if (CMANFaction* faction = Factions()->GetFaction(nation)) faction->GeneralsGeneratorAfterBattle(territory, result.degree);
+}
+
+// The most experienced surviving unit of the winners becomes a hero: playable nations only, and
+// never a general, a ship or a unit that already is a hero.
+void CMANBattleManager::PromoteHero(const TCampaignBattle& battle, const std::vector<std::int32_t>& winners) {
+    CCharacterManager* characters = CCharacterManager::GetInstancePtr();
+    characters->Reset(true);
+    for (int side : {0, 1}) {
+        for (const TAutomaticBattleEntry& entry : side == 0 ? battle.defenderUnits : battle.attackerUnits) {
+            CMANBaseUnit* unit = entry.unit;
+            if (unit == nullptr || unit->GetLife() <= 0.0f || unit->IsHero()) continue;
+            if (std::find(winners.begin(), winners.end(), entry.nation) == winners.end()) continue;
+            const int type = unit->GetUnitType();
+            if (type == kTypeGeneral || InRange(type, kFirstShipType, kLastShipType)) continue;
+            characters->AddCandidate(unit, entry.nation, 0);
+        }
+    }
+    const CCharacterManager::Candidate best = characters->GetBestMANCharacterCandidate(0, true);
+    if (!PromoteBattleHero(best.first, best.second)) return;
+    if (Factions()->GetPlayerFactionIndex() == best.second) {
+        CampaignServices::Reports().QueueAdvisorMessage(kAdvisorNewHero);
+        CampaignServices::Reports().QueueAdvisorMessage(kAdvisorNewHeroHint);
     }
 }
 

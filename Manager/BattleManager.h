@@ -76,6 +76,8 @@ public:
     // Writes the entries back into the campaign units, removes the dead, sends the losers away
     // and lets the territory change owner.
     void ApplyResolvedBattle(TCampaignBattle& battle);
+    // Raises the winners' best surviving unit to a hero.
+    void PromoteHero(const TCampaignBattle& battle, const std::vector<std::int32_t>& winners);
     // Clears the out-of-battle marks of the turn.
     void EndBattlePhase();
     bool IsOutOfBattle(int armyId) const;

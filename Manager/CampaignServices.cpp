@@ -34,6 +34,16 @@ void CampaignServices::Reset() {
     SetSound(nullptr);
     SetNetwork(nullptr);
     SetAI(nullptr);
+    SetReports(nullptr);
+    SetArmyManager(nullptr);
+    SetResearch(nullptr);
+    SetDiplomacy(nullptr);
+    SetEspionage(nullptr);
+    SetCharacters(nullptr);
+    SetAirNaval(nullptr);
+    SetAIRuntime(nullptr);
+    SetGlobeInput(nullptr);
+    SetWindows(nullptr);
     // --- terrside
     SetTerritoryEvents(nullptr);
     // --- end terrside

@@ -8,6 +8,7 @@
 #include "Manager/MANTerritory.h"
 #include "Manager/Turn.h"
 #include "Manager/Tables/ConstantsLoader.h"
+#include "Manager/Tables/TechnologyTable.h"
 #include "Serialization/Serialization.h"
 #include "Shell/Config/Config.h"
 #include "Shell/Services/Log.h"
@@ -55,6 +56,8 @@ void IFactionArmyControl::DeleteVorodanArmy(int nation) {
 
 // A new campaign starts with the move phase's panel at rest.
 CMANFactionManager::CMANFactionManager() {
+    // Prices and strengths read each technology's level from the research table.
+    SetTechnologyLevelSource(&MANTechnologies::GetLevel);
     s_lastPanelIndex = -1;
     s_panelWaitStart = 0;
 }

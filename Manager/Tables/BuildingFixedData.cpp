@@ -1,7 +1,9 @@
 #include "Manager/Tables/BuildingFixedData.h"
 
+#include <array>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "Shell/Services/Log.h"
@@ -10,7 +12,73 @@ namespace {
 
 constexpr const char* kSource = "Manager\\Tables\\BuildingFixedData";
 
+// A member saved through a pair of functions: the fixed-size arrays, element by element without
+// a count, and the construction branch as an enumeration.
+class CBuildingRecordPart final : public IMemberDescriptor<TF_MANBuilding> {
+public:
+    using Write = void (*)(const TF_MANBuilding&, CSerializer&);
+    using Read = void (*)(TF_MANBuilding&, CSerializer&);
+    CBuildingRecordPart(Write write, Read read) : m_write(write), m_read(read) {}
+    void Serialize(const TF_MANBuilding& object, CSerializer& archive) const override { m_write(object, archive); }
+    void Unserialize(TF_MANBuilding& object, CSerializer& archive) const override { m_read(object, archive); }
+    using IMemberDescriptor<TF_MANBuilding>::Serialize;
+    using IMemberDescriptor<TF_MANBuilding>::Unserialize;
+
+private:
+    Write m_write;
+    Read m_read;
+};
+
+template <class E, std::size_t N>
+void WriteElements(const std::array<E, N>& values, CSerializer& archive) {
+    static const std::unique_ptr<IDataDescriptor<E>> element = CreateDataDescriptor<E>();
+    for (std::size_t i = 0; i < N && !archive.Failed(); ++i) element->Serialize(values[i], archive);
+}
+
+template <class E, std::size_t N>
+void ReadElements(std::array<E, N>& values, CSerializer& archive) {
+    static const std::unique_ptr<IDataDescriptor<E>> element = CreateDataDescriptor<E>();
+    for (std::size_t i = 0; i < N && !archive.Failed(); ++i) {
+        E value{};
+        element->Unserialize(value, archive);
+        values[i] = value;
+    }
+}
+
 }  // namespace
+
+ZR_CLASS_DESCRIPTION(TF_MANBuilding) {
+    SetClassName("TF_MANBuilding");
+    SetTypeName("struct TF_MANBuilding");
+    using B = TF_MANBuilding;
+    AddMember(&B::reserved0);
+    AddMember(&B::modelid);
+    AddMember(&B::turns);
+    AddMember(&B::cost);
+    AddMember(&B::mcost);
+    AddMember(&B::reserved1);
+    AddMemberDescriptor(std::make_unique<CBuildingRecordPart>(
+        [](const B& b, CSerializer& a) { WriteElements(b.rawMaterials, a); }, [](B& b, CSerializer& a) { ReadElements(b.rawMaterials, a); }));
+    AddMemberDescriptor(std::make_unique<CBuildingRecordPart>(
+        [](const B& b, CSerializer& a) { WriteElements(b.requirements.technologies, a); },
+        [](B& b, CSerializer& a) { ReadElements(b.requirements.technologies, a); }));
+    AddMemberDescriptor(std::make_unique<CBuildingRecordPart>(
+        [](const B& b, CSerializer& a) { WriteElements(b.requirements.buildings, a); },
+        [](B& b, CSerializer& a) { ReadElements(b.requirements.buildings, a); }));
+    AddMember(&B::txtidname);
+    AddMember(&B::txtiduse);
+    AddMemberDescriptor(std::make_unique<CBuildingRecordPart>(
+        [](const B& b, CSerializer& a) {
+            static const std::unique_ptr<IDataDescriptor<std::uint32_t>> code = CreateDataDescriptor<std::uint32_t>();
+            code->Serialize(static_cast<std::uint32_t>(b.constructionBranch), a);
+        },
+        [](B& b, CSerializer& a) {
+            static const std::unique_ptr<IDataDescriptor<std::uint32_t>> code = CreateDataDescriptor<std::uint32_t>();
+            std::uint32_t value = 0;
+            code->Unserialize(value, a);
+            b.constructionBranch = static_cast<std::int32_t>(value);
+        }));
+}
 
 void T_MANRequirementFlags::Read(const CXMLAttributes& attributes, campaign::BuildingSpelling spelling) {
     for (int i = 0; i < campaign::kTechnologyCount; ++i) {

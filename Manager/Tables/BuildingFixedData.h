@@ -10,6 +10,7 @@
 
 #include "Comun/XMLParser.h"
 #include "Manager/Tables/CampaignKeywords.h"
+#include "Serialization/Serialization.h"
 
 // The requirement part that building and unit records share: technologies and building kinds by
 // index.
@@ -22,7 +23,10 @@ struct T_MANRequirementFlags {
     void Read(const CXMLAttributes& attributes, campaign::BuildingSpelling spelling);
 };
 
-struct TF_MANBuilding {
+// Saved in the order: reserved0, modelid, turns, cost, mcost, reserved1, the raw materials, the
+// technology flags, the building flags, txtidname, txtiduse, constructionBranch (as an unsigned
+// 32-bit value, the way enumerations are saved).
+struct TF_MANBuilding : public CSerializable<TF_MANBuilding> {
     static constexpr std::int32_t kFirstId = 250;
     static constexpr std::int32_t kLastId = 279;
 
@@ -38,8 +42,9 @@ struct TF_MANBuilding {
     std::int32_t constructionBranch = 0;  // unit class 0..4, -1 for none
     // Two values no table fills.
     std::int32_t reserved0 = 0;
-    std::int32_t reserved1 = 0;
+    float reserved1 = 0.0f;
 };
+ZR_DECLARE_CLASS_DESCRIPTION(TF_MANBuilding);
 
 // What the loader needs of the building manager: a zeroed record for a building id 250..279,
 // stored in slot id - 250 (the earlier record freed) and returned; null for any other id.

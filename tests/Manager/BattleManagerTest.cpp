@@ -3,10 +3,14 @@
 // determinism for one generator state, and the damage of uprisings.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <functional>
+#include <vector>
 #include <sstream>
 
 #include "Manager/BattleManager.h"
+#include "Manager/CampaignServices.h"
+#include "Manager/HeroCandidates.h"
 #include "Manager/MANArmy.h"
 #include "Manager/MANUnit.h"
 #include "Manager/Tables/ConstantsLoader.h"
@@ -268,6 +272,81 @@ TEST_F(BattleManagerTest, UprisingsDamageOnlyForeignArmies) {
         }
         for (const auto& unit : native->GetUnits()) EXPECT_FLOAT_EQ(unit->GetLife(), 100.0f);
     }
+}
+
+struct BattleTurn : ICampaignCharacters {
+    int GetTurnNumber() const override { return 10; }
+};
+
+struct BattleReports : ICampaignReports {
+    std::vector<std::array<int, 3>> news;
+    std::vector<int> advisor;
+    void QueueNews(int event, int a, int b) override { news.push_back({event, a, b}); }
+    void QueueAdvisorMessage(int id) override { advisor.push_back(id); }
+};
+
+// After a major victory the winners' most experienced surviving unit becomes a hero (never a
+// general, a dead unit or a loser) and the winning nation receives a general in the territory.
+TEST_F(BattleManagerTest, AMajorVictoryMakesAHeroAndAGeneral) {
+    BattleTurn turn;
+    BattleReports reports;
+    CampaignServices::SetCharacters(&turn);
+    CampaignServices::SetReports(&reports);
+    QueryWorld::UnitRecord(10, 0, 1);
+    QueryWorld::UnitRecord(11, 0, 11);
+    QueryWorld::UnitRecord(954, 0, 11);
+    CMANFactionManager* factions = CMANFactionManager::GetInstancePtr();
+    for (int nation : {3, 4})
+        if (factions->GetFaction(nation) == nullptr) factions->CreateFaction(nation);
+    factions->SetPlayerFactionIndex(4);
+    factions->GetFaction(4)->SetLastGeneralTurn(0);
+    C_MANTerritory& home = world.Territory(5, 3);
+    AddSquares(home, 8);
+    auto attacker = Placed(world, home, 4, 3);
+    auto general = world.Army(4, 0.0f, EMANArmyKind::Land, 1, 11);
+    general->SetPlaced(true);
+    ASSERT_TRUE(home.AddArmy(general, *home.GetCenter(), false));
+    auto defender = Placed(world, home, 3, 1);
+    home.RebuildArmyIndex();
+
+    TCampaignBattle battle;
+    battle.territory = 5;
+    battle.attackers = {4};
+    battle.defenders = {3};
+    const auto entry = [](const std::shared_ptr<CMANArmy>& army, int index, float life, float experience) {
+        TAutomaticBattleEntry e = Entry(life, experience, 0, 10);
+        e.unit = army->GetUnit(index);
+        e.nation = army->GetNation();
+        return e;
+    };
+    battle.attackerUnits = {entry(attacker, 0, 100.0f, 30.0f), entry(attacker, 1, 80.0f, 70.0f),
+                            entry(attacker, 2, 0.0f, 90.0f), entry(general, 0, 100.0f, 95.0f)};
+    battle.defenderUnits = {entry(defender, 0, 100.0f, 99.0f)};
+    battle.armies = {attacker, general, defender};
+    battle.result.winner = 1;
+    battle.result.degree = BATTLE_MAJOR_VICTORY;
+    CMANBaseUnit* best = attacker->GetUnit(1);
+    CMANBaseUnit* other = attacker->GetUnit(0);
+    CMANBaseUnit* loser = defender->GetUnit(0);
+    CMANBattleManager::GetInstancePtr()->ApplyResolvedBattle(battle);
+
+    EXPECT_TRUE(best->IsHero());
+    EXPECT_EQ(best->GetCharacter().GetCharacterType(), MAN_CHARACTER_HERO);
+    EXPECT_FLOAT_EQ(best->GetExperience(), 100.0f);
+    EXPECT_FALSE(other->IsHero());
+    EXPECT_FALSE(general->GetUnit(0)->IsHero());
+    EXPECT_FALSE(loser->IsHero());
+    EXPECT_EQ(factions->GetFaction(4)->GetLastGeneralTurn(), 10);
+    int generals = 0;
+    for (const auto& held : home.GetUnits())
+        if (const auto army = held.lock(); army && army->GetNation() == 4 && army->GetUnit(0)->GetUnitId() == 954) ++generals;
+    EXPECT_EQ(generals, 1);
+    EXPECT_EQ(reports.news, (std::vector<std::array<int, 3>>{{10, 4, -1}, {9, 4, -1}}));
+    EXPECT_EQ(reports.advisor, (std::vector<int>{21049, 21101, 21049, 21101}));
+
+    CampaignServices::SetCharacters(nullptr);
+    CampaignServices::SetReports(nullptr);
+    CCharacterManager::ReleaseInstance();
 }
 
 }  // namespace

@@ -564,13 +564,30 @@ TEST_F(DiplomacyTest, PricesOfItems) {
     EXPECT_FLOAT_EQ(factions->GetCreditValue(1, 2, 1000.0f), 1.0f);
     F(2).AddDiplomacyFactor(0.5f);  // factor 1.5
     EXPECT_FLOAT_EQ(factions->GetMoneyValue(1, 2, 1000.0f), 1500.0f);
-    // Technology 7: level 0, owned by two of the seven playable nations.
+    // Technology 7: level 1, owned by two of the seven playable nations.
     F(1).SetTechnology(7, true);
     F(3).SetTechnology(7, true);
     EXPECT_EQ(factions->CountTechnologyOwners(7), 2);
-    EXPECT_FLOAT_EQ(factions->GetTechnologyPrice(1, 2, 7), 1.5f * (1.0f - 2.0f / 7.0f) * 300.0f);
+    EXPECT_FLOAT_EQ(factions->GetTechnologyPrice(1, 2, 7), 1.5f * 2.0f * (1.0f - 2.0f / 7.0f) * 300.0f);
     EXPECT_FLOAT_EQ(factions->GetTechnologyPrice(1, 3, 7), 0.0f);  // the buyer owns it
     EXPECT_FLOAT_EQ(factions->GetTechnologyPrice(1, 2, 41), 0.0f);
+}
+
+// The price of a technology grows with its level in the research table, from a manager made
+// the ordinary way.
+TEST_F(DiplomacyTest, TechnologyPricesFollowTheLevel) {
+    F(1).SetAttitudeTowards(2, 100);  // mood 1, factor 1
+    struct Case {
+        int technology, level;
+    } const cases[] = {{0, 0}, {7, 1}, {20, 4}, {38, 11}, {40, 13}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.technology);
+        EXPECT_EQ(factions->GetTechnologyLevel(c.technology), c.level);
+        EXPECT_FLOAT_EQ(factions->GetTechnologyValue(c.technology), static_cast<float>(c.level + 1) * 300.0f);
+        EXPECT_FLOAT_EQ(factions->GetTechnologyPrice(1, 2, c.technology), static_cast<float>(c.level + 1) * 300.0f);
+    }
+    EXPECT_FLOAT_EQ(factions->GetTechnologyValue(-1), 0.0f);
+    EXPECT_FLOAT_EQ(factions->GetTechnologyValue(41), 0.0f);
 }
 
 TEST_F(DiplomacyTest, PassageFromFlagsAndAgreements) {

@@ -202,6 +202,26 @@ TEST_F(NavalArmyTest, ShipsSailFrameByFrame) {
     EXPECT_TRUE(other->ProcessAutomaticUnitMovement());
 }
 
+// A sea move told through the turn rules: the faction's army cursor moves on once, when the
+// move has ended and no order is left, as for a land move.
+TEST_F(NavalArmyTest, TheFactionHearsWhenASeaMoveIsDone) {
+    factions->SetPlayerFactionIndex(3);
+    auto fleet = FleetAt({1, 0, 0, 0, 0, 0}, 10);
+    fleet->SetModelPosition(*T(10)->GetCenter());
+    CMANFaction* faction = factions->GetFaction(3);
+    ASSERT_TRUE(faction->IsArmyInFaction(fleet.get()));
+    faction->ResetArmyCursor();
+    fleet->AddOrder(MANArmyOrder{1, 1, 14});
+    service.animates = false;
+    int frames = 0;
+    while (!IFactionTurnRules::Get().ExecuteTurnAction(*fleet) && ++frames < 10) EXPECT_EQ(faction->GetArmyCursor(), 0u);
+    ASSERT_LT(frames, 10);
+    EXPECT_GT(frames, 0);
+    EXPECT_EQ(faction->GetArmyCursor(), 1u);
+    EXPECT_EQ(fleet->GetMoveState(), 7);
+    EXPECT_FALSE(Naval(fleet).IsRouteStarted());
+}
+
 TEST_F(NavalArmyTest, FleetAIStates) {
     factions->SetRelationState(3, 5, 1);
     struct Case {
