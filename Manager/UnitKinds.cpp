@@ -147,9 +147,7 @@ void CMANInfantryUnit::PlayAnimation(int animation) {
     if (HasModel()) GetMANSkeletonHost()->StartAnimation(m_modelInstance, animation, 0, kAnimationFirst);
 }
 
-void CMANInfantryUnit::LoadInfantryModel() {
-    CMANBaseUnit::LoadModel();
-    if (!HasModel()) return;
+void CMANInfantryUnit::StartSkeleton() {
     IMANSkeletonHost* skeleton = GetMANSkeletonHost();
     skeleton->AttachSkeleton(m_modelInstance);
     skeleton->AddToScene(m_modelInstance, 1, 1);
@@ -159,6 +157,12 @@ void CMANInfantryUnit::LoadInfantryModel() {
     const int now = skeleton->GetClockMs();
     m_animationState = {-1, now, -1, now, 4};
     PlayAnimation(kIdleAnimation);
+}
+
+void CMANInfantryUnit::LoadInfantryModel() {
+    CMANBaseUnit::LoadModel();
+    if (!HasModel()) return;
+    StartSkeleton();
     CreateFigures();
     AttachAccessories();
 }
@@ -297,15 +301,7 @@ int CMANInfantryUnit::ChangeUnitType(int unitId, bool reloadModel, const std::ve
     const int result = CMANBaseUnit::ChangeUnitType(unitId, false, {});
     if (result <= 0 || !reloadModel || !HasModel()) return result;
     DeleteFigures();
-    IMANSkeletonHost* skeleton = GetMANSkeletonHost();
-    skeleton->AttachSkeleton(m_modelInstance);
-    skeleton->AddToScene(m_modelInstance, 1, 1);
-    InitBoxes();
-    GetMANModelHost()->SetScale(m_modelInstance, {kSoldierScale, kSoldierScale, kSoldierScale});
-    GetAnimationCategory(GetUnitId(), GetNation(), m_animationCategory, m_animationIndex);
-    const int now = skeleton->GetClockMs();
-    m_animationState = {-1, now, -1, now, 4};
-    PlayAnimation(kIdleAnimation);
+    StartSkeleton();
     PlaceOnGlobe({placement[0], placement[1], placement[2]}, placement[3], true);
     InitBoxes();
     CreateFigures();
