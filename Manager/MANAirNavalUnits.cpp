@@ -4,18 +4,11 @@
 #include "Comun/Geometry.h"
 #include "Manager/MANArmy.h"
 #include "Manager/MANUnit.h"
+#include "Manager/UnitRotation.h"
 
 namespace {
 
-// The product b · a, in the order the scene composes model turns (as the base unit does).
-_TQUATERNION Multiply(const _TQUATERNION& a, const _TQUATERNION& b) {
-    _TQUATERNION r;
-    r.w = b.w * a.w - b.x * a.x - b.y * a.y - b.z * a.z;
-    r.x = b.w * a.x + b.x * a.w + b.y * a.z - b.z * a.y;
-    r.y = b.w * a.y - b.x * a.z + b.y * a.w + b.z * a.x;
-    r.z = b.w * a.z + b.x * a.y - b.y * a.x + b.z * a.w;
-    return r;
-}
+using unitrotation::Multiply;
 
 vector3<float> Normalised(vector3<float> v) {
     v.SafeNormalize();

@@ -566,6 +566,8 @@ public:
 protected:
     // The infantry model load: skeleton, boxes, soldier scale, first animation, figures.
     void LoadInfantryModel();
+    // The skeleton, boxes, soldier scale and idle animation of a freshly loaded model.
+    void StartSkeleton();
     void CreateFigures();
     void DeleteFigures();
     void PlayAnimation(int animation);

@@ -11,6 +11,7 @@
 #include "Manager/MANArmy.h"
 #include "Manager/MANFaction.h"
 #include "Manager/MANUnit.h"
+#include "Manager/UnitRotation.h"
 #include "Shell/Services/Log.h"
 
 namespace {
@@ -28,27 +29,8 @@ constexpr float kAnimationFirst = 25.0f;
 constexpr const char* kHeadBone = "Bip01 Head";
 constexpr const char* kPropBone = "Bip01 Prop1";
 
-// Same composition as the unit placement: b's turn first, then a's.
-_TQUATERNION Multiply(const _TQUATERNION& a, const _TQUATERNION& b) {
-    _TQUATERNION r;
-    r.w = b.w * a.w - b.x * a.x - b.y * a.y - b.z * a.z;
-    r.x = b.w * a.x + b.x * a.w + b.y * a.z - b.z * a.y;
-    r.y = b.w * a.y - b.x * a.z + b.y * a.w + b.z * a.x;
-    r.z = b.w * a.z + b.x * a.y - b.y * a.x + b.z * a.w;
-    return r;
-}
-
-_TQUATERNION EulerQuaternion(float x, float y, float z) {
-    const float cy = std::cos(y * 0.5f), sy = std::sin(y * 0.5f);
-    const float cx = std::cos(x * 0.5f), sx = std::sin(x * 0.5f);
-    const float cz = std::cos(z * 0.5f), sz = std::sin(z * 0.5f);
-    _TQUATERNION q;
-    q.x = cy * sx * cz + sy * cx * sz;
-    q.y = sy * cx * cz - cy * sx * sz;
-    q.z = cy * cx * sz - sy * sx * cz;
-    q.w = cy * cx * cz + sy * sx * sz;
-    return q;
-}
+using unitrotation::EulerQuaternion;
+using unitrotation::Multiply;
 
 vector3<float> TimesUpper3x3(const vector3<float>& v, const T_Matrix44& m) {
     return {v.x * m.m11 + v.y * m.m21 + v.z * m.m31, v.x * m.m12 + v.y * m.m22 + v.z * m.m32,
@@ -165,9 +147,7 @@ void CMANInfantryUnit::PlayAnimation(int animation) {
     if (HasModel()) GetMANSkeletonHost()->StartAnimation(m_modelInstance, animation, 0, kAnimationFirst);
 }
 
-void CMANInfantryUnit::LoadInfantryModel() {
-    CMANBaseUnit::LoadModel();
-    if (!HasModel()) return;
+void CMANInfantryUnit::StartSkeleton() {
     IMANSkeletonHost* skeleton = GetMANSkeletonHost();
     skeleton->AttachSkeleton(m_modelInstance);
     skeleton->AddToScene(m_modelInstance, 1, 1);
@@ -177,6 +157,12 @@ void CMANInfantryUnit::LoadInfantryModel() {
     const int now = skeleton->GetClockMs();
     m_animationState = {-1, now, -1, now, 4};
     PlayAnimation(kIdleAnimation);
+}
+
+void CMANInfantryUnit::LoadInfantryModel() {
+    CMANBaseUnit::LoadModel();
+    if (!HasModel()) return;
+    StartSkeleton();
     CreateFigures();
     AttachAccessories();
 }
@@ -315,15 +301,7 @@ int CMANInfantryUnit::ChangeUnitType(int unitId, bool reloadModel, const std::ve
     const int result = CMANBaseUnit::ChangeUnitType(unitId, false, {});
     if (result <= 0 || !reloadModel || !HasModel()) return result;
     DeleteFigures();
-    IMANSkeletonHost* skeleton = GetMANSkeletonHost();
-    skeleton->AttachSkeleton(m_modelInstance);
-    skeleton->AddToScene(m_modelInstance, 1, 1);
-    InitBoxes();
-    GetMANModelHost()->SetScale(m_modelInstance, {kSoldierScale, kSoldierScale, kSoldierScale});
-    GetAnimationCategory(GetUnitId(), GetNation(), m_animationCategory, m_animationIndex);
-    const int now = skeleton->GetClockMs();
-    m_animationState = {-1, now, -1, now, 4};
-    PlayAnimation(kIdleAnimation);
+    StartSkeleton();
     PlaceOnGlobe({placement[0], placement[1], placement[2]}, placement[3], true);
     InitBoxes();
     CreateFigures();

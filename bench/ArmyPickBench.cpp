@@ -14,16 +14,7 @@
 #include <memory>
 #include <vector>
 
-#include "Comun/FixedDataManager.h"
-#include "Manager/MANArmy.h"
-#include "Manager/MANArmyManager.h"
-#include "Manager/MANBuildingManager.h"
-#include "Manager/MANFaction.h"
-#include "Manager/MANFactionManager.h"
-#include "Manager/MANGlobeTerritories.h"
-#include "Manager/MANTerritory.h"
-#include "Manager/MANUnitDataManager.h"
-#include "Manager/Tables/TerritoryData.h"
+#include "CampaignBenchSupport.h"
 #include "Shell/Config/Config.h"
 
 namespace {
@@ -68,17 +59,7 @@ public:
             auto data = std::make_unique<TF_MANTerritory>();
             data->id = id;
             data->idNation = (id - 1) % 12;
-            const auto wrap = [](int n) { return (n + kTerritories - 1) % kTerritories + 1; };
-            const std::int32_t neighbours[] = {wrap(id - 1), wrap(id + 1), wrap(id + 7), wrap(id - 7)};
-            data->SetNeighbours(neighbours, 4);
-            auto territory = std::make_unique<C_MANTerritory>(id);
-            territory->SetData(data.get());
-            territory->SetOwner(data->idNation, true);
-            territory->InitFromData();
-            slots[id] = territory.get();
-            factions->GetFaction(data->idNation)->GainTerritory(territory.get(), false, false);
-            m_data.push_back(std::move(data));
-            m_territories.push_back(std::move(territory));
+            m_ring.Add(std::move(data));
         }
         TF_RTSUnit* record = CFixedDataManager::GetInstancePtr()->CreateUnitData(0);
         record->idclase = 0;
@@ -107,17 +88,7 @@ public:
     PickWorld(const PickWorld&) = delete;
     PickWorld& operator=(const PickWorld&) = delete;
     ~PickWorld() {
-        m_armies.clear();
-        CMANArmyManager::ReleaseInstance();
-        C_MANTerritory** slots = CMANGlobeTerritories::GetInstancePtr()->GetTerritorySlots();
-        for (int id = 0; id <= kTerritories; ++id) slots[id] = nullptr;
-        m_territories.clear();
-        m_data.clear();
-        CMANGlobeTerritories::ReleaseInstance();
-        CMANFactionManager::ReleaseInstance();
-        CMANBuildingManager::ReleaseInstance();
-        CMANUnitDataManager::ReleaseInstance();
-        CFixedDataManager::ReleaseInstance();
+        m_ring.Release(m_armies);
         C_Config::GetInstancePtr()->FOG_OF_WAR = m_fog;
         SetMANModelHost(nullptr);
     }
@@ -129,8 +100,7 @@ private:
     BenchModelHost m_host;
     bool m_fog = false;
     T_Ray m_ray{};
-    std::vector<std::unique_ptr<TF_MANTerritory>> m_data;
-    std::vector<std::unique_ptr<C_MANTerritory>> m_territories;
+    campaignbench::TerritoryRing m_ring{kTerritories};
     std::vector<std::shared_ptr<CMANArmy>> m_armies;
 };
 

@@ -13,16 +13,7 @@
 #include <random>
 #include <vector>
 
-#include "Comun/FixedDataManager.h"
-#include "Manager/MANArmy.h"
-#include "Manager/MANArmyManager.h"
-#include "Manager/MANBuildingManager.h"
-#include "Manager/MANFaction.h"
-#include "Manager/MANFactionManager.h"
-#include "Manager/MANGlobeTerritories.h"
-#include "Manager/MANTerritory.h"
-#include "Manager/MANUnitDataManager.h"
-#include "Manager/Tables/TerritoryData.h"
+#include "CampaignBenchSupport.h"
 
 namespace {
 
@@ -50,7 +41,6 @@ public:
             record->mcost = 50.0f;
             record->cost = 1000 + 10 * kind;
         }
-        C_MANTerritory** slots = CMANGlobeTerritories::GetInstancePtr()->GetTerritorySlots();
         for (int id = 1; id <= kTerritories; ++id) {
             auto data = std::make_unique<TF_MANTerritory>();
             data->id = id;
@@ -62,17 +52,7 @@ public:
             data->rawMaterials[coin(rng)] += 1;
             data->buildings[0] = coin(rng) < 3;
             data->buildings[15] = coin(rng) == 0;
-            const auto wrap = [](int n) { return (n + kTerritories - 1) % kTerritories + 1; };
-            const std::int32_t neighbours[] = {wrap(id - 1), wrap(id + 1), wrap(id + 7), wrap(id - 7)};
-            data->SetNeighbours(neighbours, 4);
-            auto territory = std::make_unique<C_MANTerritory>(id);
-            territory->SetData(data.get());
-            territory->SetOwner(data->idNation, true);
-            territory->InitFromData();
-            slots[id] = territory.get();
-            factions->GetFaction(data->idNation)->GainTerritory(territory.get(), false, false);
-            m_data.push_back(std::move(data));
-            m_territories.push_back(std::move(territory));
+            m_ring.Add(std::move(data));
         }
         // Four unit models, one per class 0..3, the last a general.
         for (int model = 0; model < 4; ++model) {
@@ -103,24 +83,13 @@ public:
     BenchWorld(const BenchWorld&) = delete;
     BenchWorld& operator=(const BenchWorld&) = delete;
     ~BenchWorld() {
-        m_armies.clear();
-        CMANArmyManager::ReleaseInstance();
-        C_MANTerritory** slots = CMANGlobeTerritories::GetInstancePtr()->GetTerritorySlots();
-        for (int id = 0; id <= kTerritories; ++id) slots[id] = nullptr;
-        m_territories.clear();
-        m_data.clear();
-        CMANGlobeTerritories::ReleaseInstance();
-        CMANFactionManager::ReleaseInstance();
-        CMANBuildingManager::ReleaseInstance();
-        CMANUnitDataManager::ReleaseInstance();
-        CFixedDataManager::ReleaseInstance();
+        m_ring.Release(m_armies);
     }
 
     const std::vector<std::shared_ptr<CMANArmy>>& Armies() const { return m_armies; }
 
 private:
-    std::vector<std::unique_ptr<TF_MANTerritory>> m_data;
-    std::vector<std::unique_ptr<C_MANTerritory>> m_territories;
+    campaignbench::TerritoryRing m_ring{kTerritories};
     std::vector<std::shared_ptr<CMANArmy>> m_armies;
 };
 

@@ -9,6 +9,7 @@
 #include "Manager/StrategicResources.h"
 #include "Manager/Tables/ConstantsLoader.h"
 #include "Platform/Net/BitStream.h"
+#include "Serialization/ArchiveTestSupport.h"
 #include "Serialization/Serialization.h"
 #include "Shell/Config/Config.h"
 
@@ -94,22 +95,8 @@ struct FactionTestAccess {
 
 namespace {
 
-template <class T>
-std::vector<unsigned char> Bytes(const T& root) {
-    BitStream stream;
-    CBitCoder coder(stream);
-    CSerializer archive;
-    EXPECT_TRUE(archive.WriteObject(coder, root));
-    return std::vector<unsigned char>(stream.GetData(), stream.GetData() + stream.GetNumberOfBytesUsed());
-}
-
-template <class T>
-bool ReadBytes(const std::vector<unsigned char>& bytes, T& root) {
-    BitStream stream(bytes.data(), static_cast<std::uint32_t>(bytes.size()), false);
-    CBitCoder coder(stream);
-    CSerializer archive;
-    return archive.ReadObject(coder, root);
-}
+using archivetest::Bytes;
+using archivetest::ReadBytes;
 
 class MANFactionTest : public ::testing::Test {
 protected:

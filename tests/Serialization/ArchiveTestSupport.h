@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,25 @@ bool Read(const BitStream& written, T& root, std::string* error = nullptr, const
     const bool ok = archive.ReadObject(coder, root);
     if (error) *error = archive.GetErrorText();
     return ok;
+}
+
+// The bytes root writes to a fresh stream, for byte-exact round trips.
+template <class T>
+std::vector<unsigned char> Bytes(const T& root) {
+    BitStream stream;
+    CBitCoder coder(stream);
+    CSerializer archive;
+    EXPECT_TRUE(archive.WriteObject(coder, root));
+    return std::vector<unsigned char>(stream.GetData(), stream.GetData() + stream.GetNumberOfBytesUsed());
+}
+
+// Reads root from bytes as Bytes writes them.
+template <class T>
+bool ReadBytes(const std::vector<unsigned char>& bytes, T& root) {
+    BitStream stream(bytes.data(), static_cast<std::uint32_t>(bytes.size()), false);
+    CBitCoder coder(stream);
+    CSerializer archive;
+    return archive.ReadObject(coder, root);
 }
 
 // The stream the bit string spells, byte-padded as a file payload would be.

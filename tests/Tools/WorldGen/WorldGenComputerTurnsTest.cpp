@@ -5,39 +5,24 @@
 // campaign hold every turn. Two runs from the same seed end in the same state hash.
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
-#include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
-#include "Comun/LoosePath.h"
+#include "Comun/FixedDataManager.h"
 #include "Comun/Randomizer.h"
 #include "Manager/BattleManager.h"
-#include "Manager/CampaignServices.h"
-#include "Manager/MANArmy.h"
 #include "Manager/MANUnitDataManager.h"
-#include "Comun/FixedDataManager.h"
-#include "Manager/MANUnit.h"
-#include "Shell/Config/Config.h"
-#include "TestSupport.h"
-#include "Tools/ToolRunner.h"
-#include "tests/Manager/TerritoryWorldSupport.h"
+#include "tests/Tools/WorldGen/WorldGenTurnsSupport.h"
 
 namespace {
 
+using namespace worldgenturns;
+
 constexpr int kTurns = 50;
-
-class SteppingClock : public ICampaignPresentation {
-public:
-    std::uint64_t GetClockMs() const override { return m_now += 1000; }
-
-private:
-    mutable std::uint64_t m_now = 0;
-};
 
 // The campaign AI of the test: the script global "faction" and a model per faction that builds and
 // attacks. It decides only from the faction's own state, the turn and army ids.
@@ -113,95 +98,31 @@ private:
     CMANFaction* m_global = nullptr;
 };
 
-class WorldGenComputerTurns : public territoryworld::WorldTest {
+class WorldGenComputerTurns : public TurnsTest {
 protected:
     void SetUp() override {
-        WorldTest::SetUp();
+        TurnsTest::SetUp();
         C_Config* config = C_Config::GetInstancePtr();
-        m_savedQuality = config->TEXTURE_QUALITY;
         m_savedResearch = config->AUTO_RESEARCH;
-        config->TEXTURE_QUALITY = 3;
         config->AUTO_RESEARCH = true;
         config->BANDO = -1;  // nobody plays: every faction is the computer's
-        CampaignServices::SetPresentation(&m_clock);
     }
     void TearDown() override {
-        CampaignServices::SetPresentation(nullptr);
         CampaignServices::SetAI(nullptr);
         CampaignServices::SetAIRuntime(nullptr);
         CMANBattleManager::ReleaseInstance();
         CFixedDataManager::ReleaseInstance();
         CMANUnitDataManager::ReleaseInstance();
-        C_Config* config = C_Config::GetInstancePtr();
-        config->TEXTURE_QUALITY = m_savedQuality;
-        config->AUTO_RESEARCH = m_savedResearch;
-        WorldTest::TearDown();
+        C_Config::GetInstancePtr()->AUTO_RESEARCH = m_savedResearch;
+        TurnsTest::TearDown();
     }
 
-    struct Hash {
-        std::uint64_t value = 1469598103934665603ull;
-        void Add(std::uint64_t v) {
-            for (int i = 0; i < 8; ++i) {
-                value ^= (v >> (8 * i)) & 0xffu;
-                value *= 1099511628211ull;
-            }
-        }
-        void AddFloat(float f) {
-            std::uint32_t bits = 0;
-            std::memcpy(&bits, &f, sizeof bits);
-            Add(bits);
-        }
-    };
-
-    static std::uint64_t CheckTurn(int turn, std::vector<int>& owners) {
-        SCOPED_TRACE(turn);
-        CMANGlobeTerritories* table = CMANGlobeTerritories::GetInstancePtr();
-        CMANArmyManager* armies = CMANArmyManager::GetInstancePtr();
-        CMANFactionManager* factions = CMANFactionManager::GetInstancePtr();
-        Hash hash;
-        std::map<const CMANArmy*, int> listed;
-        owners.assign(601, -1);
-        for (int id = 1; id <= 600; ++id) {
-            C_MANTerritory* t = table->GetTerritPtr(id);
-            if (!t) continue;
-            EXPECT_GE(t->GetOwner(), 0) << id;
-            EXPECT_LE(t->GetOwner(), 46) << id;
-            owners[static_cast<std::size_t>(id)] = t->GetOwner();
-            hash.Add(static_cast<std::uint64_t>(t->GetOwner()));
-            std::set<const CMANArmy*> here;
-            for (const auto& weak : t->GetTempUnits()) {
-                const auto army = weak.lock();
-                if (!army || armies->IsQueuedForDeletion(army.get())) continue;
-                if (here.insert(army.get()).second) ++listed[army.get()];
-            }
-        }
-        std::set<const CMANBaseUnit*> units;
-        for (int id = 0; id < CMANArmyManager::kArmySlots; ++id) {
-            const auto army = armies->GetArmy(id);
-            if (!army || armies->IsQueuedForDeletion(army.get())) continue;
-            if (!army->IsTransported()) {
-                EXPECT_EQ(listed[army.get()], 1) << "army " << id << " in territory " << army->GetTerritId();
-            }
-            hash.Add(static_cast<std::uint64_t>(id));
-            hash.Add(static_cast<std::uint64_t>(army->GetTerritId() + 1));
-            hash.Add(static_cast<std::uint64_t>(army->GetNumUnits()));
-            for (const auto& unit : army->GetUnits()) {
-                EXPECT_TRUE(units.insert(unit.get()).second) << "a unit of army " << id << " is in two armies";
-                hash.Add(static_cast<std::uint64_t>(unit->GetModelId()));
-                hash.AddFloat(unit->GetLife());
-            }
-        }
-        for (int nation = 0; nation < CMANFactionManager::kNationCount; ++nation) {
-            const CMANFaction* f = factions->GetFaction(nation);
-            if (!f) continue;
-            EXPECT_FALSE(std::isnan(f->GetCredits())) << nation;
-            EXPECT_FALSE(std::isnan(f->GetFactionData().financialBalance)) << nation;
-            EXPECT_GE(f->GetPetroleum(), 0) << nation;
-            hash.AddFloat(f->GetCredits());
-            hash.Add(static_cast<std::uint64_t>(static_cast<std::int64_t>(f->GetPetroleum())));
-            hash.Add(static_cast<std::uint64_t>(f->GetTechnologyCount()));
-        }
-        return hash.value;
+    static TurnChecks Checks() {
+        TurnChecks checks;
+        checks.hashUnitLife = true;
+        checks.transportedUnlisted = true;
+        checks.factionTechnology = true;
+        return checks;
     }
 
     // The generated world carries the campaign unit table but no battle records for the models the
@@ -262,7 +183,7 @@ protected:
         Outcome outcome;
         for (int nation = 0; nation < CMANFactionManager::kNationCount; ++nation)
             if (const CMANFaction* f = factions->GetFaction(nation)) outcome.startTechnologies += f->GetTechnologyCount();
-        outcome.hash = CheckTurn(0, previous);
+        outcome.hash = CheckTurn(0, Checks(), &previous);
         std::set<int> newIds;
         CMANFaction::TurnDate date{1, 9, 1939};
         for (int turn = 1; turn <= kTurns; ++turn) {
@@ -271,11 +192,7 @@ protected:
             int frames = 0;
             while (!factions->RunActionsPhase() && ++frames < 100000) {
             }
-            factions->ResetActionCursors();
-            frames = 0;
-            while (!factions->RunMovesPhase() && ++frames < 200000) {
-            }
-            EXPECT_LT(frames, 200000) << turn;
+            RunMovesPhase(turn);
             CMANBattleManager* battles = CMANBattleManager::GetInstancePtr();
             battles->ResetSceneStep();
             frames = 0;
@@ -285,9 +202,8 @@ protected:
             armies->PurgeDeletedArmies();
             factions->RunEconomyPhase(date);
             armies->PurgeDeletedArmies();
-            date.month = date.month % 12 + 1;
-            if (date.month == 1) ++date.year;
-            outcome.hash = CheckTurn(turn, owners);
+            NextMonth(date);
+            outcome.hash = CheckTurn(turn, Checks(), &owners);
             outcome.turnHashes.push_back(outcome.hash);
             for (int id = 1; id <= 600; ++id)
                 if (owners[static_cast<std::size_t>(id)] != previous[static_cast<std::size_t>(id)]) ++outcome.ownerChanges;
@@ -307,15 +223,11 @@ protected:
         return outcome;
     }
 
-    int m_savedQuality = 0;
     bool m_savedResearch = false;
-    SteppingClock m_clock;
 };
 
 TEST_F(WorldGenComputerTurns, FiftyComputerTurnsKeepTheInvariantsAndTwoRunsAgree) {
-    const auto run = tooltest::RunToolProgram(ZRHAB_WORLDGEN, {"--seed", "7", "--out", ".", "--tile-size", "32"});
-    ASSERT_EQ(run.exitCode, 0) << run.err;
-    ClearLoosePathCache();
+    ASSERT_NO_FATAL_FAILURE(GenerateWorld());
     const Outcome first = Play();
     ASSERT_FALSE(HasFailure());
     EXPECT_GT(first.counters.attackOrders, 0);
