@@ -7,6 +7,7 @@
 
 #include "Manager/Tables/BuildingFixedData.h"
 #include "Platform/Net/BitStream.h"
+#include "Serialization/ArchiveTestSupport.h"
 #include "Serialization/Serialization.h"
 
 // The same record written independently of its own description.
@@ -39,22 +40,8 @@ ZR_CLASS_DESCRIPTION(BuildingRecordProbe) {
 
 namespace {
 
-template <class T>
-std::vector<unsigned char> Bytes(const T& root) {
-    BitStream stream;
-    CBitCoder coder(stream);
-    CSerializer archive;
-    EXPECT_TRUE(archive.WriteObject(coder, root));
-    return std::vector<unsigned char>(stream.GetData(), stream.GetData() + stream.GetNumberOfBytesUsed());
-}
-
-template <class T>
-bool ReadBytes(const std::vector<unsigned char>& bytes, T& root) {
-    BitStream stream(bytes.data(), static_cast<std::uint32_t>(bytes.size()), false);
-    CBitCoder coder(stream);
-    CSerializer archive;
-    return archive.ReadObject(coder, root);
-}
+using archivetest::Bytes;
+using archivetest::ReadBytes;
 
 TEST(BuildingRecordLayoutTest, EveryFieldInOrderRoundTripsByteForByte) {
     struct Case {
