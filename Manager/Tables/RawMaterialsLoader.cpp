@@ -49,10 +49,13 @@ void CMANRawMaterialsLoader::OnEndElement(const char* name, std::int32_t /*userV
 
 void CMANRawMaterialsLoader::WriteContent() {
     OpenElement("territories");
+    // Territory 0 is a real key (sites read outside any territory), so an open element is tracked apart.
+    bool open = false;
     std::int32_t previous = 0;
     for (const auto& [key, position] : m_sites) {
-        if (key.first != previous) {
-            if (previous != 0) CloseElement();
+        if (!open || key.first != previous) {
+            if (open) CloseElement();
+            open = true;
             BeginParentElement("territory");
             WriteAttributeInt("identificador", key.first);
             EndStartTag();
@@ -66,6 +69,6 @@ void CMANRawMaterialsLoader::WriteContent() {
         EndEmptyElement();
     }
     // An empty map leaves only the root open.
-    if (previous != 0) CloseElement();
+    if (open) CloseElement();
     CloseElement();
 }

@@ -96,4 +96,34 @@ TEST_F(RawMaterialsTest, SaveAndLoadBackGiveTheSameMapAndBytes) {
     EXPECT_EQ(Read("Tables/Territories/Again.xml"), written);
 }
 
+// Territory 0 holds the sites read outside any territory; with a negative id before it, the writer
+// once took 0 for "no element open" and left the territory unclosed.
+TEST_F(RawMaterialsTest, TerritoryZeroAfterANegativeIdIsWrittenClosedAndReadsBack) {
+    std::filesystem::create_directories(Path("Tables/Territories"));
+    CMANRawMaterialsLoader writer;
+    writer.AddSite(-7, 9, {1.0f, 2.0f, 3.0f});
+    writer.AddSite(0, 3, {1.0f, 0.0f, 0.0f});
+    writer.AddSite(5, 1, {2.0f, 0.0f, 0.0f});
+    ASSERT_TRUE(writer.Save());
+    const std::string written = Read("Tables/Territories/RawMaterials.xml");
+    EXPECT_EQ(written,
+              "<?xml version=\"1.0\"?>\n"
+              "<territories>\n"
+              "\t<territory identificador=\"-7\" >\n"
+              " \t\t<resource identificador=\"9\" x=\"1\" y=\"2\" z=\"3\"  />\n"
+              " \t</territory>\n"
+              "\t<territory identificador=\"0\" >\n"
+              " \t\t<resource identificador=\"3\" x=\"1\" y=\"0\" z=\"0\"  />\n"
+              " \t</territory>\n"
+              "\t<territory identificador=\"5\" >\n"
+              " \t\t<resource identificador=\"1\" x=\"2\" y=\"0\" z=\"0\"  />\n"
+              " \t</territory>\n"
+              "</territories>\n");
+    Sites sites;
+    CMANRawMaterialsLoader reader;
+    ASSERT_TRUE(reader.LoadSites(sites));
+    EXPECT_EQ(sites.size(), 3u);
+    EXPECT_EQ(sites.count({0, 3}), 1u);
+}
+
 }  // namespace

@@ -230,6 +230,9 @@ void WriteSeeds(fuzzsupport::SeedWriter& seeds) {
     AddSeed(seeds, "rawmaterials", "sites",
             R"(<territories><territory identificador="7"><resource identificador="9" x="1.5" y="-2" z="0.25"/>)"
             R"(<resource x="4"/></territory><resource identificador="3" x="1"/></territories>)");
+    AddSeed(seeds, "rawmaterials", "zero-after-negative",
+            R"(<territories><territory identificador="-7"><resource identificador="9" x="1.5"/></territory>)"
+            R"(<resource identificador="3" x="1"/></territ;ries>)");
     AddSeed(seeds, "colorcodes", "codes",
             R"(<T><TERRIT060 COLOR="12"/><TERRIT60 COLOR="13"/><TERRIT600 COLOR="200"/><TERRIT601 COLOR="1"/></T>)");
     AddSeed(seeds, "texturetiles", "tiles",
