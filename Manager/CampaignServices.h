@@ -388,6 +388,22 @@ public:
     virtual void QueueAdvisorHint(int /*textId*/) {}
 };
 // --- end present
+// --- descarmy
+// --- end descarmy
+// --- descfaction
+// --- end descfaction
+// --- descterr
+// --- end descterr
+// --- turn
+// --- end turn
+// --- startup
+// --- end startup
+// --- saves
+// --- end saves
+// --- score
+// --- end score
+// --- advisor
+// --- end advisor
 class CampaignServices {
 public:
     static ICampaignPresentation& Presentation();
@@ -453,4 +469,20 @@ public:
     static IMANCampaignWindows& Windows();
     static void SetWindows(IMANCampaignWindows* service);
     // --- end present
+    // --- descarmy
+    // --- end descarmy
+    // --- descfaction
+    // --- end descfaction
+    // --- descterr
+    // --- end descterr
+    // --- turn
+    // --- end turn
+    // --- startup
+    // --- end startup
+    // --- saves
+    // --- end saves
+    // --- score
+    // --- end score
+    // --- advisor
+    // --- end advisor
 };

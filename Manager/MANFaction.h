@@ -740,6 +740,22 @@ public:
     float GetBuildingConstructionAdvance() const { return m_pendingCreditsA; }
     float GetUnitsConstructionAdvance() const { return m_pendingCreditsB; }
     // --- end finish21
+    // --- descarmy
+    // --- end descarmy
+    // --- descfaction
+    // --- end descfaction
+    // --- descterr
+    // --- end descterr
+    // --- turn
+    // --- end turn
+    // --- startup
+    // --- end startup
+    // --- saves
+    // --- end saves
+    // --- score
+    // --- end score
+    // --- advisor
+    // --- end advisor
 private:
     friend class CClassDescriptor<CMANFaction>;
     friend struct FactionTestAccess;
@@ -854,6 +870,22 @@ private:
     int PickRandomCandidate(std::vector<std::pair<int, bool>>& candidates, bool skipReserved);
     bool IsIdleForUnits(const C_MANTerritory* territory) const;
     // --- end spyai
+    // --- descarmy
+    // --- end descarmy
+    // --- descfaction
+    // --- end descfaction
+    // --- descterr
+    // --- end descterr
+    // --- turn
+    // --- end turn
+    // --- startup
+    // --- end startup
+    // --- saves
+    // --- end saves
+    // --- score
+    // --- end score
+    // --- advisor
+    // --- end advisor
 };
 
 ZR_DECLARE_CLASS_DESCRIPTION(MANFactionData);

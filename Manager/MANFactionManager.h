@@ -255,6 +255,22 @@ public:
     int GetAITurnNumber() const { return m_aiTurnNumber; }
     void SetAITurnNumber(int turn) { m_aiTurnNumber = turn; }
     // --- end spyai
+    // --- descarmy
+    // --- end descarmy
+    // --- descfaction
+    // --- end descfaction
+    // --- descterr
+    // --- end descterr
+    // --- turn
+    // --- end turn
+    // --- startup
+    // --- end startup
+    // --- saves
+    // --- end saves
+    // --- score
+    // --- end score
+    // --- advisor
+    // --- end advisor
 private:
     friend class CClassDescriptor<CMANFactionManager>;
     bool HasStatus(int a, int b, int state) const;
@@ -272,6 +288,22 @@ private:
     // --- spyai
     int m_aiTurnNumber = 0;
     // --- end spyai
+    // --- descarmy
+    // --- end descarmy
+    // --- descfaction
+    // --- end descfaction
+    // --- descterr
+    // --- end descterr
+    // --- turn
+    // --- end turn
+    // --- startup
+    // --- end startup
+    // --- saves
+    // --- end saves
+    // --- score
+    // --- end score
+    // --- advisor
+    // --- end advisor
 };
 
 ZR_DECLARE_CLASS_DESCRIPTION(CMANFactionManager);
