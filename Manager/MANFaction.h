@@ -745,6 +745,9 @@ public:
     // --- descfaction
     // --- end descfaction
     // --- descterr
+    // Loading moves a territory's buildings between the factions' counts; the research-centre
+    // change count is history saved with the faction and stays as it was read.
+    void SetResearchCentreChanges(int changes) { m_researchCentreChanges = changes; }
     // --- end descterr
     // --- turn
     // --- end turn
