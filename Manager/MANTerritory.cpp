@@ -152,8 +152,7 @@ void AddSlots(BuildingCounts& counts, const std::vector<CMANBuilding*>& slots, i
 
 // Loading only moves buildings between the factions' books: the counts go to the target and the
 // research-centre change history, saved with the faction, stays as it was read.
-void SetCounts(CMANFaction& faction, const BuildingCounts& target) {
-    const int changes = faction.GetResearchCentreChanges();
+void SetCounts(CMANFaction& faction, const BuildingCounts& target, int changes) {
     for (int kind = 0; kind < CMANFaction::kBuildingKindCount; ++kind) {
         const int delta = target[static_cast<std::size_t>(kind)] - faction.GetBuildingCount(kind);
         if (delta != 0) faction.AddBuildingCount(kind, delta);
@@ -171,7 +170,7 @@ void C_MANTerritory::ExtractTerritory() {
     BuildingCounts counts = CountsOf(*faction);
     AddSlots(counts, m_buildings, -1);
     while (faction->HasTerritory(this)) faction->RemoveTerritory(this);
-    SetCounts(*faction, counts);
+    SetCounts(*faction, counts, faction->GetResearchCentreChanges());
 }
 
 void C_MANTerritory::InsertTerritory() {
@@ -181,10 +180,11 @@ void C_MANTerritory::InsertTerritory() {
     if (faction == nullptr) return;
     const bool held = faction->HasTerritory(this);
     BuildingCounts counts = CountsOf(*faction);
+    const int changes = faction->GetResearchCentreChanges();
     IFactionTurnRules::Get().GainTerritory(*faction, this, false, false);
     // Whatever the rules counted, the territory's slots count once if it joined.
     if (!held && faction->HasTerritory(this)) AddSlots(counts, m_buildings, 1);
-    SetCounts(*faction, counts);
+    SetCounts(*faction, counts, changes);
 }
 
 std::vector<std::int32_t> C_MANTerritory::GetSavedBuildingKinds() const {
@@ -209,7 +209,7 @@ bool C_MANTerritory::CreateBuildings(const std::vector<std::int32_t>& kinds) {
         if (slot == nullptr && counted) ++counts[static_cast<std::size_t>(kind)];
         slot = buildings->GetBuildingPtr(kBuildingObjectBase + kind);
     }
-    if (counted) SetCounts(*owner, counts);
+    if (counted) SetCounts(*owner, counts, owner->GetResearchCentreChanges());
     return true;
 }
 
