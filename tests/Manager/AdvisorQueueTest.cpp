@@ -8,6 +8,7 @@
 
 #include "LogCapture.h"
 #include "Manager/AdvisorManager.h"
+#include "Manager/CampaignServices.h"
 
 namespace {
 
@@ -259,6 +260,45 @@ TEST(AdvisorQueueTest, AnAlertWithoutItsTextSaysSo) {
     EXPECT_EQ(alert.title, "Alert");
     EXPECT_EQ(alert.param1, 0);
     EXPECT_EQ(alert.param2, 0);
+
+    // Posted through the report windows' door, as a copy with the poster's text.
+    struct Recorder : ICampaignAlerts {
+        std::vector<CMANAlert> alerts;
+        void AddAlert(const CMANAlert& a) override { alerts.push_back(a); }
+    } recorder;
+    CMANAlert::Post("The enemy lands in Norway");
+    CampaignServices::SetAlerts(&recorder);
+    CMANAlert::Post("Supplies run short");
+    CampaignServices::SetAlerts(nullptr);
+    CMANAlert::Post("Nobody hears this");
+    ASSERT_EQ(recorder.alerts.size(), 1u);
+    EXPECT_EQ(recorder.alerts[0].text, "Supplies run short");
+    EXPECT_EQ(recorder.alerts[0].title, "Alert");
+    EXPECT_EQ(recorder.alerts[0].kind, 0);
+}
+
+TEST(AdvisorQueueTest, TimingsComeFromTheConstantsTableWithDefaultsForMissingRows) {
+    const std::string table =
+        "<RTSConstants>\n"
+        " <Constant Name=\"TIME_BETWEEN_AUTOMATIC_ADVICES_HIGH_FREQUENCY\" Value=\"45000\"/>\n"
+        " <Constant Name=\"TRANSITION_DURATION\" Value=\"400.0\"/>\n"
+        " <Constant Name=\"TIME_TO_MINIMIZE\" Value=\"-5\"/>\n"
+        " <Constant Name=\"UNRELATED\" Value=\"7\"/>\n"
+        "</RTSConstants>\n";
+    testsupport::LogCapture log;
+    EXPECT_TRUE(CAdvisorManager::LoadTimingsFromBuffer(table.data(), table.size()));
+    const TAdvisorTimings& t = CAdvisorManager::GetTimings();
+    EXPECT_EQ(t.highFrequency, 45000u);
+    EXPECT_EQ(t.mediumFrequency, 120000u);
+    EXPECT_EQ(t.lowFrequency, 180000u);
+    EXPECT_EQ(t.timeToMinimize, 30000u);  // a negative time is refused
+    EXPECT_EQ(t.transition, 400u);
+    EXPECT_EQ(log.Count("CAdvisorManager::LoadTimings"), 1u);
+    // A broken table leaves the defaults.
+    const std::string broken = "<RTSConstants><Constant Name=";
+    EXPECT_FALSE(CAdvisorManager::LoadTimingsFromBuffer(broken.data(), broken.size()));
+    EXPECT_EQ(CAdvisorManager::GetTimings().highFrequency, 60000u);
+    CAdvisorManager::SetTimings(TAdvisorTimings{});
 }
 
 }  // namespace
