@@ -498,3 +498,21 @@ CAdvisorMessageQueue* CAdvisorManager::GetMessageQueue() const {
     CAdvisor* advisor = m_advisors[0].get();
     return advisor ? &advisor->GetQueue() : nullptr;
 }
+
+bool CAdvisorManager::IsShowingMessage() const {
+    const CAdvisor* advisor = m_advisors[0].get();
+    return advisor && advisor->IsEnabled() && advisor->GetQueue().IsEnabled() &&
+           advisor->GetState() == CAdvisor::STATE_SHOWING;
+}
+
+void CAdvisorManager::StoreQueue(CAdvisorMessageQueue& stored) const {
+    const CAdvisor* advisor = m_advisors[0].get();
+    if (!advisor) return;
+    stored = advisor->GetQueue();
+    stored.SetSkipRestore(false);
+}
+
+void CAdvisorManager::RestoreQueue(const CAdvisorMessageQueue& stored) {
+    if (CAdvisor* advisor = m_advisors[0].get())
+        advisor->GetQueue().Restore(stored.GetSkipRestore(), stored.GetBlockedIds(), stored.GetShownCounts());
+}

@@ -265,6 +265,14 @@ public:
     void CloseMessage();
     // Advisor 0's queue; null without advisor 0.
     CAdvisorMessageQueue* GetMessageQueue() const;
+    // Advisor 0 is switched on and shows a message (the close key minimises it then).
+    bool IsShowingMessage() const;
+    // Advisor 0's queue copied into the stored copy that outlives the campaign interface, with its
+    // restore no longer skipped; nothing without advisor 0.
+    void StoreQueue(CAdvisorMessageQueue& stored) const;
+    // The stored copy's blocked ids and shown counts given back to advisor 0's queue (nothing when
+    // the copy says skip: a started or loaded campaign).
+    void RestoreQueue(const CAdvisorMessageQueue& stored);
 
     int GetFactionIndex() const { return m_factionIndex; }
 

@@ -292,4 +292,41 @@ TEST_F(AdvisorTest, TheManagerKeepsTwoSlots) {
     EXPECT_EQ(manager.GetAdvisor(1), nullptr);
 }
 
+TEST_F(AdvisorTest, TheQueueStateSurvivesARebuiltInterfaceButNotANewCampaign) {
+    CAdvisorManager& manager = CAdvisorManager::GetInstance();
+    CAdvisorMessageQueue stored;
+    stored.Reset();
+    stored.SetSkipRestore(true);
+    manager.StoreQueue(stored);  // no advisor: untouched
+    EXPECT_TRUE(stored.GetSkipRestore());
+    CAdvisor& advisor = Start();
+    advisor.Update(false);
+    Advance(advisor, 250);
+    EXPECT_TRUE(manager.IsShowingMessage());
+    manager.BlockMessage(21012);
+    manager.StoreQueue(stored);
+    EXPECT_FALSE(stored.GetSkipRestore());
+    ASSERT_EQ(stored.GetBlockedIds(), (std::vector<std::int32_t>{21000, 21012}));
+    EXPECT_EQ(stored.GetShownCount(21000), 1);
+
+    // Back from a battle: the new advisor takes the blocked ids and counts; 21000 never comes again.
+    CAdvisor& rebuilt = Start();
+    manager.RestoreQueue(stored);
+    EXPECT_EQ(rebuilt.GetQueue().GetBlockedIds(), stored.GetBlockedIds());
+    EXPECT_EQ(rebuilt.GetQueue().GetShownCount(21000), 1);
+    EXPECT_EQ(rebuilt.GetQueue().GetLevels()[2].size(), 57u);
+    rebuilt.Update(false);
+    Advance(rebuilt, 250);
+    EXPECT_NE(rebuilt.GetQueue().GetCurrentMessage().textId, 21000);
+
+    // A started or loaded campaign sets skip: the fresh advisor starts with nothing blocked.
+    stored.SetSkipRestore(true);
+    CAdvisor& fresh = Start();
+    manager.RestoreQueue(stored);
+    EXPECT_TRUE(fresh.GetQueue().GetBlockedIds().empty());
+    EXPECT_EQ(fresh.GetQueue().GetLevels()[2].front().textId, 21000);
+    fresh.OnButton(CAdvisor::BUTTON_OFF);
+    EXPECT_FALSE(manager.IsShowingMessage());
+}
+
 }  // namespace
