@@ -403,6 +403,13 @@ public:
 // --- score
 // --- end score
 // --- advisor
+struct CMANAlert;
+// The campaign report windows' alert queue; AddAlert keeps a copy of the poster's alert.
+class ICampaignAlerts {
+public:
+    virtual ~ICampaignAlerts() = default;
+    virtual void AddAlert(const CMANAlert& /*alert*/) {}
+};
 // --- end advisor
 class CampaignServices {
 public:
@@ -483,6 +490,8 @@ public:
     // --- end saves
     // --- score
     // --- end score
-    // --- advisor
+    // --- advisor (Manager/Advisor.cpp)
+    static ICampaignAlerts& Alerts();
+    static void SetAlerts(ICampaignAlerts* service);
     // --- end advisor
 };
