@@ -21,6 +21,7 @@
 #include "ReferenceArchive.h"
 #include "Serialization/ArchiveTestSupport.h"
 #include "Shell/Config/Config.h"
+#include "TerritoryQueriesSupport.h"
 
 namespace {
 
@@ -452,6 +453,42 @@ TEST_F(TurnTest, TurnTerritoryIsNullOutsideTheTerritoryIds) {
     turn->InitNewCampaign();
     EXPECT_EQ(turn->GetTurnTerritory(), nullptr);  // no globe
     EXPECT_EQ(turn->GetTerritoryCursor(), 1);
+}
+
+TEST_F(TurnTest, VictoryNewsIsPostedOnceAndNotAgainAfterALoad) {
+    QueryWorld world;
+    const auto setUpWinner = [&] {
+        CMANFactionManager* factions = CMANFactionManager::GetInstancePtr();
+        CMANFaction* player = factions->CreateFaction(0);
+        factions->SetPlayerFactionIndex(0);
+        auto hero = world.Army(0, 1.0f, EMANArmyKind::Vorodan);
+        hero->GetUnit(0)->SetLife(100.0f);
+        factions->AddArmyToFaction(hero);
+        player->SetVorodanArmy(hero);
+        // A territory of the globe's table: the after-load refresh rebuilds the list from it.
+        player->AddTerritory(&world.Territory(1, 0));
+    };
+    setUpWinner();
+    turn->InitNewCampaign();
+    services.news.clear();
+    EXPECT_EQ(Visited(EndTurn()).back(), 16);
+    EXPECT_EQ(services.news, (std::vector<std::tuple<int, int, int>>{{1, 0, -1}}));
+    EXPECT_TRUE(turn->IsResultNewsPosted());
+    const std::vector<unsigned char> bytes = archivetest::Bytes(*turn);
+    EXPECT_EQ(archivetest::WriteBits(*turn), ExpectedTurnBits(1, 8, 9, 1939, true));
+
+    // The campaign loaded from that save wins again without a second victory news.
+    ReleaseCampaign();
+    setUpWinner();
+    turn = CMANTurn::GetInstance();
+    turn->InitNewCampaign();
+    EXPECT_FALSE(turn->IsResultNewsPosted());
+    ASSERT_TRUE(archivetest::ReadBytes(bytes, *turn));
+    turn->InitAfterLoad();
+    EXPECT_TRUE(turn->IsResultNewsPosted());
+    services.news.clear();
+    EXPECT_EQ(Visited(EndTurn()).back(), 16);
+    EXPECT_TRUE(services.news.empty()) << std::get<0>(services.news.front());
 }
 
 }  // namespace
