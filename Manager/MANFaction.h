@@ -743,6 +743,8 @@ public:
     // --- descarmy
     // --- end descarmy
     // --- descfaction
+    // The faction's saved ids and enumerations inside their ranges; false with the first fault.
+    bool CheckLoadedValues(std::string& error) const;
     // --- end descfaction
     // --- descterr
     // Loading moves a territory's buildings between the factions' counts; the research-centre
@@ -883,6 +885,8 @@ private:
     // --- descarmy
     // --- end descarmy
     // --- descfaction
+    friend class CFactionResourcesStep;
+    friend struct FactionDescriptionTestAccess;
     // --- end descfaction
     // --- descterr
     // --- end descterr
