@@ -7,6 +7,7 @@
 #include <ctime>
 #include <set>
 #include <string>
+#include <string_view>
 
 struct SavedGameEntry {
     std::string name;
@@ -60,3 +61,23 @@ bool CreateSaveGamesFolder(const std::string& folder);
 // The file system path of a folder given as a game path ("SaveGames\" -> "SaveGames"), resolving
 // the spelling of existing components.
 std::string SaveGamesFolderPath(const std::string& folder);
+
+// A plain saved-game name: not empty, at most 64 bytes, no path separators, no dot (a name is what
+// comes before the first "." of a file, so a dotted name would reach another game's files), no
+// control characters and none of the characters file names cannot hold elsewhere (: * ? " < > |).
+bool IsPlainSaveGameName(std::string_view name);
+
+// ---- Writing a pair so that a crash never leaves a half pair -------------------------------------
+// Both files are written and flushed in the folder's ".pending" subfolder, a commit marker is
+// written, then both are renamed into place and the marker removed. RecoverSaveGamesFolder (run by
+// CreateSaveGamesFolder, by every list and before every load) finishes a committed pair and removes
+// anything uncommitted. folder is a file system path. False, with the reason in error and the old
+// pair untouched, when the pair could not be written.
+bool WriteSaveGamePair(const std::string& folder, const std::string& name, const std::string& savBytes,
+                       const std::string& cfgBytes, std::string* error);
+void RecoverSaveGamesFolder(const std::string& folder);
+
+// Test seam: the pair writer stops dead after this many of its steps (as a crash would), -1 for
+// never. Steps: 1 .sav written, 2 .cfg written, 3 marker written, 4 .sav renamed, 5 .cfg renamed,
+// 6 marker removed.
+void SetSaveGamePairStopAfterStep(int step);
