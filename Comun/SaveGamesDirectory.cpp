@@ -233,6 +233,7 @@ bool WriteSaveGamePair(const std::string& folder, const std::string& name, const
     SyncFolder(base);
     if (Stopped(5)) return false;
     fs::remove(marker, ec);
+    fs::remove(pending, ec);  // only when empty: another pair may be on its way
     ClearLoosePathCache();
     return true;
 }
