@@ -15,6 +15,7 @@
 #include "Manager/MANUnit.h"
 #include "Manager/TerritorySerialization.h"
 #include "Manager/UnitSerialization.h"
+#include "ArchiveSpelling.h"
 #include "Serialization/ArchiveTestSupport.h"
 
 namespace {
@@ -102,49 +103,12 @@ ZR_CLASS_DESCRIPTION(TwoPointers) {
 namespace {
 
 using bitstring::Code32;
-using Values = std::vector<std::pair<std::uint32_t, std::uint32_t>>;
-constexpr std::uint32_t kFull = 0xFFFFFFFFu;
-
-// The bits a fresh archive writes for these (code, largest code) values of one run. The archive
-// remembers a history of codes with a cursor (one 0 at the start): a code equal to the one at the
-// cursor only counts a repeat and moves the cursor on (to a 0 past the end); any other code goes
-// out after the Elias-delta count of the repeats before it and replaces the remembered one. The
-// run ends with the count and 64 one bits.
-std::string Spell(const Values& values) {
-    BitStream stream;
-    CBitCoder coder(stream);
-    std::vector<std::uint32_t> history{0};
-    std::size_t cursor = 0;
-    std::uint32_t repeat = 0;
-    for (const auto& [code, max] : values) {
-        if (code == history[cursor]) {
-            ++repeat;
-            if (++cursor == history.size()) history.push_back(0);
-            continue;
-        }
-        coder.WriteEliasDelta(repeat);
-        repeat = 0;
-        coder.Encode(code, max);
-        history[cursor] = code;
-    }
-    coder.WriteEliasDelta(repeat);
-    for (int i = 0; i < 64; ++i) coder.Encode(1, 1);
-    return bitstring::Bits(stream);
-}
-
-std::uint32_t FloatBits(float value) {
-    std::uint32_t bits = 0;
-    std::memcpy(&bits, &value, sizeof bits);
-    return bits;
-}
-
-// The default float code: biased exponent, sign, mantissa, plus 1; 0 for both zeros.
-std::uint32_t FloatCode(float value) {
-    if (value == 0.0f) return 0;
-    const std::uint32_t bits = FloatBits(value);
-    const std::uint32_t e = (bits >> 23) & 0xFF, s = bits >> 31, f = bits & 0x7FFFFF;
-    return ((e << 24) | (s << 23) | f) + 1;
-}
+using archivespell::FloatBits;
+using archivespell::FloatCode;
+using archivespell::Int;
+using archivespell::kFull;
+using archivespell::Spell;
+using archivespell::Values;
 
 TEST(CampaignMemberKindsTest, IntegersAreTheirBitsWithTheTopBitFlipped) {
     struct Case {
@@ -241,7 +205,6 @@ TEST(CampaignMemberKindsTest, ContainersWriteTheirCountThenTheirElements) {
     root.fixed[0] = 4;
     root.fixed[2] = -4;
     root.point = {1.0f, 0.0f, -0.5f};
-    const auto Int = [](int v) { return std::pair<std::uint32_t, std::uint32_t>{static_cast<std::uint32_t>(v) ^ 0x80000000u, kFull}; };
     const Values values = {{2, kFull}, Int(3), Int(-1),                          // vector
                            {1, kFull}, Int(9),                                   // list
                            {1, kFull}, Int(1), Int(2), Int(30),                  // deque of records, inline
@@ -293,7 +256,6 @@ TEST(CampaignMemberKindsTest, PointersAreCodedAgainstTheTableSize) {
     root.second = &shared;
     // The root is entry 1: the first object is new with code 2 of 2, its second reference its
     // index 2 with the grown table's size 3; its body follows the root once.
-    const auto Int = [](int v) { return std::pair<std::uint32_t, std::uint32_t>{static_cast<std::uint32_t>(v) ^ 0x80000000u, kFull}; };
     const Values values = {{2, 2}, {2, 3}, {FloatCode(0.0f), kFull}, {FloatCode(100.0f), kFull},
                            {FloatCode(100.0f), kFull}, Int(3), {0, kFull}};
     EXPECT_EQ(archivetest::WriteBits(root), Spell(values));
