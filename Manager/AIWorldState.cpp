@@ -144,7 +144,7 @@ public:
 
 // The world state's slots: written as the plain container of pointers; read into a copy so that
 // the records the slots hold stay put whatever the stream says (loading never creates or deletes
-// AI records).
+// AI records), and refused unless every slot names the record it holds.
 class CWorldStateSlots final : public IMemberDescriptor<AI::CMANWorldState> {
 public:
     CWorldStateSlots() : m_slots(CreateDataDescriptor<std::vector<AI::CMANFactionAIData*>>()) {}
@@ -164,14 +164,9 @@ public:
         }
         for (std::size_t slot = 0; slot < read.size(); ++slot) {
             if (read[slot] == state.GetFactionSlots()[slot]) continue;
-            if (read[slot] == nullptr) {
-                // The record keeps its place; its proposals stay as they were.
-                ZR_LOG(LOG_LEVEL_WARNING, "AI::CMANWorldState::Unserialize", "slot %zu read empty; its record is kept",
-                       slot);
-                continue;
-            }
-            ZR_LOG(LOG_LEVEL_ERROR, "AI::CMANWorldState::Unserialize", "slot %zu names another object", slot);
-            archive.Fail("a world state slot names another object");
+            // An empty slot or another object: the records keep their places and the load is refused.
+            ZR_LOG(LOG_LEVEL_ERROR, "AI::CMANWorldState::Unserialize", "slot %zu does not name its nation's record", slot);
+            archive.Fail("a world state slot does not name its nation's record");
             return;
         }
     }

@@ -73,11 +73,25 @@ void AddUnique(std::vector<int>& set, int show, int hide) {
 
 CAdvisorMessage NoMessage() { return CAdvisorMessage{}; }
 
+ICampaignAlerts g_nullAlerts;
+ICampaignAlerts* g_alerts = &g_nullAlerts;
+
 IAdvisorEnvironment g_defaultEnvironment;
 IAdvisorEnvironment* g_environment = nullptr;
 TAdvisorTimings g_timings;
 
 }  // namespace
+
+// ---- Alerts
+
+ICampaignAlerts& CampaignServices::Alerts() { return *g_alerts; }
+void CampaignServices::SetAlerts(ICampaignAlerts* service) { g_alerts = service ? service : &g_nullAlerts; }
+
+void CMANAlert::Post(const std::string& text) {
+    CMANAlert alert;
+    alert.text = text;
+    CampaignServices::Alerts().AddAlert(alert);
+}
 
 // ---- The default environment: the game clock, the video's surface and the campaign services.
 

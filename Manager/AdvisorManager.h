@@ -97,13 +97,16 @@ private:
     CAdvisorMessage m_currentMessage;
 };
 
-// The record of a text alert handed to the report windows.
+// The record of a text alert handed to the report windows (CampaignServices::Alerts).
 struct CMANAlert {
     std::int32_t kind = 0;  // 0 a text alert; 1..7 the report windows' own summaries
     std::string text = "No initialized text";
     std::string title = "Alert";
     std::int32_t param1 = 0;
     std::int32_t param2 = 0;
+
+    // A text alert with that text, handed to the report windows.
+    static void Post(const std::string& text);
 };
 
 // The advisor's timings in milliseconds (the battle constants table's entries when present).
@@ -270,6 +273,11 @@ public:
     static IAdvisorEnvironment& Environment();
     static void SetTimings(const TAdvisorTimings& timings);
     static const TAdvisorTimings& GetTimings();
+    // The timings of the battle constants table; the defaults for every row it lacks (also when
+    // the table cannot be read: false then). Advisors built afterwards use them.
+    static constexpr const char* kTimingsFile = "Tables\\RTSConstants.xml";
+    static bool LoadTimings(const char* fileName = kTimingsFile);
+    static bool LoadTimingsFromBuffer(const char* data, std::size_t size);
 
 private:
     std::int32_t m_factionIndex = 0;

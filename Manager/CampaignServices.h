@@ -446,6 +446,13 @@ public:
 // --- score
 // --- end score
 // --- advisor
+struct CMANAlert;
+// The campaign report windows' alert queue; AddAlert keeps a copy of the poster's alert.
+class ICampaignAlerts {
+public:
+    virtual ~ICampaignAlerts() = default;
+    virtual void AddAlert(const CMANAlert& /*alert*/) {}
+};
 // --- end advisor
 class CampaignServices {
 public:
@@ -528,6 +535,8 @@ public:
     // --- end saves
     // --- score
     // --- end score
-    // --- advisor
+    // --- advisor (Manager/Advisor.cpp)
+    static ICampaignAlerts& Alerts();
+    static void SetAlerts(ICampaignAlerts* service);
     // --- end advisor
 };

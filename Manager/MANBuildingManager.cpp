@@ -184,3 +184,13 @@ std::int32_t CMANBuildingManager::GetBuildingtConstructionCost(int kind) const {
     }
     return record->cost;
 }
+
+// ---- Class description --------------------------------------------------------------------------
+
+// Nothing of a building is saved through a territory (the territories save their kinds), so this
+// layout only matters where a building is written on its own: the record is then a new object read
+// in place into the record the building already holds.
+ZR_CLASS_DESCRIPTION(CMANBuilding) {
+    SetClassName("CMANBuilding");
+    AddMember(&CMANBuilding::m_fixedRecord);
+}

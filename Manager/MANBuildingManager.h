@@ -13,8 +13,9 @@
 #include "Shell/Services/Singleton.h"
 
 // The globe object of one building kind. Headless: its model is a cube around its position, so the
-// placement, the squares it covers and the picking work without a renderer.
-class CMANBuilding {
+// placement, the squares it covers and the picking work without a renderer. Its description holds
+// the fixed-data record alone; the globe object itself is not described.
+class CMANBuilding : public CSerializable<CMANBuilding> {
 public:
     static constexpr int kFirstHeadquartersKind = 16;
     static constexpr int kLastHeadquartersKind = 22;
@@ -61,6 +62,8 @@ protected:
     int m_draws = 0;
 
 private:
+    friend class CClassDescriptor<CMANBuilding>;
+
     int m_modelNumber;
     int m_kind;
     TF_MANBuilding* m_fixedRecord = nullptr;  // the manager's record of the kind, not owned
@@ -69,6 +72,8 @@ private:
     float m_modelScale = kModelScale;
     int m_refreshes = 0;
 };
+
+ZR_DECLARE_CLASS_DESCRIPTION(CMANBuilding);
 
 // A capital monument: the monument on its base is drawn in a pass of its own.
 class CMANCapitalBuilding : public CMANBuilding {

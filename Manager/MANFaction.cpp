@@ -606,6 +606,26 @@ private:
 
 }  // namespace
 
+// The faction's own strategic-resources object, coded as the plain object pointer. The faction
+// owns it, so a stream that names no object or another faction's there is refused rather than
+// leaving the faction without its object or two factions sharing one.
+class CFactionResourcesStep final : public IMemberDescriptor<CMANFaction> {
+public:
+    void Serialize(const CMANFaction& object, CSerializer& archive) const override {
+        archive.WritePointer(object.m_strategicResources);
+    }
+    void Unserialize(CMANFaction& object, CSerializer& archive) const override {
+        CMANManagerStrategicResources* read = object.m_strategicResources;
+        archive.ReadPointer(read);
+        if (archive.Failed() || read == object.m_strategicResources) return;
+        ZR_LOG(LOG_LEVEL_ERROR, "CMANFaction::Unserialize", "Recursos estrategicos ajenos en la faccion %d",
+               object.m_nation);
+        archive.Fail("a faction's strategic resources are not its own object");
+    }
+    using IDescriptor<CMANFaction>::Serialize;
+    using IDescriptor<CMANFaction>::Unserialize;
+};
+
 ZR_CLASS_DESCRIPTION(MANFactionData) {
     SetClassName("MANFactionData");
     using D = MANFactionData;
@@ -744,12 +764,63 @@ ZR_CLASS_DESCRIPTION(CMANFaction) {
     AddMember(&F::m_queuedResearchTurns);
     AddMember(&F::m_queuedResearchCost);
     AddMember(&F::m_researchCentreChanges);
-    // Reading refreshes the Science window; the spending waits for the territories, which the
-    // rebuild after loading links again.
-    AddMemberDescriptor(std::make_unique<CFactionStep>([](CMANFaction& faction) { faction.ShowScienceWindow(); }));
+    // Writes nothing; reading refreshes the research spending and the player's Science window.
+    AddMemberDescriptor(std::make_unique<CFactionStep>([](CMANFaction& faction) { faction.UpdateScienceWindow(); }));
     AddMember(&F::m_territoryLost);
-    AddMember(&F::m_strategicResources);
+    AddMemberDescriptor(std::make_unique<CFactionResourcesStep>());
     AddMember(&F::m_defeated);
     AddMember(&F::m_lastGeneralTurn);
     AddMember(&F::m_diplomacyFactor);
+}
+
+// ---- Checks after a load ------------------------------------------------------------------------
+
+namespace {
+
+bool InRange(std::int32_t value, std::int32_t low, std::int32_t high) { return value >= low && value <= high; }
+
+// A treaty's enumerations and nation ids; what is wrong, or null.
+const char* TreatyFault(const TTreaty& treaty) {
+    if (!InRange(treaty.kind, 0, TreatyKind::kLastKind)) return "clase de tratado";
+    if (!InRange(treaty.state, TreatyState::kInForce, TreatyState::kCancelled)) return "estado de tratado";
+    if (!InRange(treaty.firstNation, 0, CMANFaction::kNationCount - 1) ||
+        !InRange(treaty.secondNation, 0, CMANFaction::kNationCount - 1))
+        return "nacion de tratado";
+    if (!InRange(treaty.resource, 0, CMANFaction::kRawMaterialCount - 1)) return "materia prima de tratado";
+    if (!InRange(treaty.technology, 0, CMANFaction::kTechnologyCount - 1) && treaty.technology != CMANFaction::kTechnologyTagStart)
+        return "tecnologia de tratado";
+    return nullptr;
+}
+
+}  // namespace
+
+bool CMANFaction::CheckLoadedValues(std::string& error) const {
+    error.clear();
+    char text[160];
+    const auto fault = [&](const char* what, int index, long long value) {
+        std::snprintf(text, sizeof text, "Faccion %d: %s %d fuera de rango (%lld)", m_nation, what, index, value);
+        error = text;
+        return false;
+    };
+    for (int nation = 0; nation < kNationCount; ++nation) {
+        const FactionRelationship& relation = m_relations[nation];
+        if (!InRange(relation.factionStatus, 0, 3)) return fault("estado de relacion", nation, relation.factionStatus);
+        if (!InRange(relation.zrStatus, 0, 4)) return fault("nivel de actitud", nation, relation.zrStatus);
+        if (!InRange(relation.attitude, kAttitudeMin, kAttitudeMax)) return fault("actitud", nation, relation.attitude);
+        for (const TTreaty& treaty : relation.treaties)
+            if (const char* what = TreatyFault(treaty)) return fault(what, nation, treaty.kind);
+    }
+    // The rules index the lists by nation.
+    if (m_treatyLists.size() != static_cast<std::size_t>(kNationCount))
+        return fault("listas de tratados", kNationCount, static_cast<long long>(m_treatyLists.size()));
+    for (int nation = 0; nation < kNationCount; ++nation)
+        for (const TTreaty& treaty : m_treatyLists[static_cast<std::size_t>(nation)])
+            if (const char* what = TreatyFault(treaty)) return fault(what, nation, treaty.kind);
+    for (const TechnologyElem& elem : m_researchQueue)
+        if (!InRange(elem.technology, 0, kTechnologyCount - 1)) return fault("tecnologia en cola", 0, elem.technology);
+    const auto tag = static_cast<std::int32_t>(m_technologyTag);
+    if (!InRange(tag, 0, kTechnologyCount - 1) && tag != kTechnologyTagStart) return fault("tecnologia", 0, tag);
+    if (!(m_researchLevelRate >= 0.0f && m_researchLevelRate <= 1.0f))
+        return fault("tasa de investigacion", 0, 0);
+    return true;
 }

@@ -743,8 +743,13 @@ public:
     // --- descarmy
     // --- end descarmy
     // --- descfaction
+    // The faction's saved ids and enumerations inside their ranges; false with the first fault.
+    bool CheckLoadedValues(std::string& error) const;
     // --- end descfaction
     // --- descterr
+    // Loading moves a territory's buildings between the factions' counts; the research-centre
+    // change count is history saved with the faction and stays as it was read.
+    void SetResearchCentreChanges(int changes) { m_researchCentreChanges = changes; }
     // --- end descterr
     // --- turn
     // --- end turn
@@ -880,6 +885,8 @@ private:
     // --- descarmy
     // --- end descarmy
     // --- descfaction
+    friend class CFactionResourcesStep;
+    friend struct FactionDescriptionTestAccess;
     // --- end descfaction
     // --- descterr
     // --- end descterr

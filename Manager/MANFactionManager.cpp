@@ -96,6 +96,7 @@ void CMANFactionManager::DeleteFaction(int nation) {
 
 void CMANFactionManager::Clear() {
     for (int i = 0; i < kNationCount; ++i) DeleteFaction(i);
+    m_droppedFactions.clear();
     m_fixedData.Clear();
     m_intrusions.clear();
     m_spectator = false;
@@ -534,7 +535,53 @@ TF_MANFaction* CMANFactionManager::GetFactionFixedData(int nation) const { retur
 
 // ---- Class description --------------------------------------------------------------------------
 
+// The 47 nation slots, one object pointer each, as a plain array of pointers would write them.
+// Reading keeps the manager the only owner of its factions: a faction that the stream leaves out
+// of its slot is kept aside (objects built before the load may still point to it), and a faction
+// named by two slots is refused, since each slot deletes its own.
+class CFactionSlotsStep final : public IMemberDescriptor<CMANFactionManager> {
+public:
+    void Serialize(const CMANFactionManager& manager, CSerializer& archive) const override {
+        for (CMANFaction* const& faction : manager.m_factions) {
+            if (archive.Failed()) return;
+            archive.WritePointer(faction);
+        }
+    }
+    void Unserialize(CMANFactionManager& manager, CSerializer& archive) const override {
+        for (int nation = 0; nation < CMANFactionManager::kNationCount && !archive.Failed(); ++nation) {
+            CMANFaction*& slot = manager.m_factions[nation];
+            CMANFaction* const before = slot;
+            CMANFaction* read = before;
+            archive.ReadPointer(read);
+            if (archive.Failed() || read == before) continue;
+            for (int other = 0; other < CMANFactionManager::kNationCount; ++other) {
+                if (read != nullptr && other != nation && manager.m_factions[other] == read) {
+                    ZR_LOG(LOG_LEVEL_ERROR, "CMANFactionManager::Unserialize", "Faccion %d repetida en la ranura %d",
+                           other, nation);
+                    archive.Fail("one faction in two nation slots");
+                    return;
+                }
+            }
+            if (before != nullptr) manager.m_droppedFactions.emplace_back(before);
+            slot = read;
+        }
+    }
+    using IDescriptor<CMANFactionManager>::Serialize;
+    using IDescriptor<CMANFactionManager>::Unserialize;
+};
+
 ZR_CLASS_DESCRIPTION(CMANFactionManager) {
     SetClassName("CMANFactionManager");
-    AddMember(&CMANFactionManager::m_factions);
+    AddMemberDescriptor(std::make_unique<CFactionSlotsStep>());
+}
+
+// ---- Checks after a load ------------------------------------------------------------------------
+
+bool CMANFactionManager::CheckLoadedFactions(std::string& error) const {
+    error.clear();
+    for (int nation = 0; nation < kNationCount; ++nation) {
+        const CMANFaction* faction = m_factions[nation];
+        if (faction != nullptr && !faction->CheckLoadedValues(error)) return false;
+    }
+    return true;
 }

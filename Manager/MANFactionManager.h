@@ -258,6 +258,14 @@ public:
     // --- descarmy
     // --- end descarmy
     // --- descfaction
+    // After a saved game was read into the factions: false, with the first fault in error, when a
+    // faction holds an id or an enumeration outside its range (nation ids of relations and treaties,
+    // treaty kinds and states, raw materials, technologies, relation states and levels, queued
+    // technologies). The descriptions store what they read; the loader refuses what this refuses.
+    bool CheckLoadedFactions(std::string& error) const;
+    // Factions that a saved game left out of their slots; kept until the manager is cleared, since
+    // campaign objects built before the load may still point to them.
+    std::size_t GetDroppedFactionCount() const { return m_droppedFactions.size(); }
     // --- end descfaction
     // --- descterr
     // --- end descterr
@@ -291,6 +299,8 @@ private:
     // --- descarmy
     // --- end descarmy
     // --- descfaction
+    friend class CFactionSlotsStep;
+    std::vector<std::unique_ptr<CMANFaction>> m_droppedFactions;
     // --- end descfaction
     // --- descterr
     // --- end descterr

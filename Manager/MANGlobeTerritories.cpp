@@ -1,6 +1,8 @@
 #include "Manager/MANGlobeTerritories.h"
 
+#include <algorithm>
 #include <map>
+#include <memory>
 #include <new>
 #include <string>
 
@@ -442,7 +444,46 @@ void InitializeCampaignTerritories() {
     CMANGlobeTerritories::GetInstancePtr()->LoadTerritories();
 }
 
+namespace {
+
+using TerritorySlots = C_MANTerritory* [CMANGlobeTerritories::kSlotCount];
+
+// The table of territories: written as the plain array of 601 pointers. Loading never creates or
+// drops a territory (the table owns them), so it is read into a copy and every slot must name the
+// territory the table already holds there: slot 0 null, slots 1..600 their own territory.
+class CTerritoryTableSlots final : public IMemberDescriptor<CMANGlobeTerritories> {
+public:
+    CTerritoryTableSlots() : m_slots(CreateDataDescriptor<TerritorySlots>()) {}
+
+    void Serialize(const CMANGlobeTerritories& table, CSerializer& archive) const override {
+        C_MANTerritory* const* held = table.GetTerritorySlots();
+        TerritorySlots slots;
+        std::copy(held, held + CMANGlobeTerritories::kSlotCount, slots);
+        m_slots->Serialize(slots, archive);
+    }
+    void Unserialize(CMANGlobeTerritories& table, CSerializer& archive) const override {
+        C_MANTerritory* const* held = table.GetTerritorySlots();
+        TerritorySlots read;
+        std::copy(held, held + CMANGlobeTerritories::kSlotCount, read);
+        m_slots->Unserialize(read, archive);
+        if (archive.Failed()) return;
+        for (int slot = 0; slot < CMANGlobeTerritories::kSlotCount; ++slot) {
+            if (read[slot] == held[slot]) continue;
+            ZR_LOG(LOG_LEVEL_ERROR, "CMANGlobeTerritories::Unserialize", "slot %d does not name its own territory", slot);
+            archive.Fail("a territory table slot names another object");
+            return;
+        }
+    }
+    using IDescriptor<CMANGlobeTerritories>::Serialize;
+    using IDescriptor<CMANGlobeTerritories>::Unserialize;
+
+private:
+    std::unique_ptr<IDataDescriptor<TerritorySlots>> m_slots;
+};
+
+}  // namespace
+
 ZR_CLASS_DESCRIPTION(CMANGlobeTerritories) {
     SetClassName("CMANGlobeTerritories");
-    AddMember(&CMANGlobeTerritories::m_territories);
+    AddMemberDescriptor(std::make_unique<CTerritoryTableSlots>());
 }

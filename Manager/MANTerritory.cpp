@@ -1,6 +1,7 @@
 #include "Manager/MANTerritory.h"
 
 #include <algorithm>
+#include <array>
 #include <functional>
 #include <utility>
 
@@ -12,6 +13,7 @@
 #include "Manager/Tables/TerritoryData.h"
 #include "Manager/TerritorySerialization.h"
 #include "Shell/Config/Config.h"
+#include "Shell/Services/Log.h"
 
 namespace {
 
@@ -131,16 +133,58 @@ std::int32_t C_MANTerritory::GetOriginalNation() const { return m_data ? m_data-
 
 // ---- Saved-layout steps ---------------------------------------------------------------------------
 
+namespace {
+
+using BuildingCounts = std::array<int, CMANFaction::kBuildingKindCount>;
+
+BuildingCounts CountsOf(const CMANFaction& faction) {
+    BuildingCounts counts{};
+    for (int kind = 0; kind < CMANFaction::kBuildingKindCount; ++kind) counts[static_cast<std::size_t>(kind)] = faction.GetBuildingCount(kind);
+    return counts;
+}
+
+// Adds (sign 1) or takes away (sign -1) the occupied slots of the territory.
+void AddSlots(BuildingCounts& counts, const std::vector<CMANBuilding*>& slots, int sign) {
+    const std::size_t count = std::min(slots.size(), counts.size());
+    for (std::size_t kind = 0; kind < count; ++kind)
+        if (slots[kind] != nullptr) counts[kind] += sign;
+}
+
+// Loading only moves buildings between the factions' books: the counts go to the target and the
+// research-centre change history, saved with the faction, stays as it was read.
+void SetCounts(CMANFaction& faction, const BuildingCounts& target, int changes) {
+    for (int kind = 0; kind < CMANFaction::kBuildingKindCount; ++kind) {
+        const int delta = target[static_cast<std::size_t>(kind)] - faction.GetBuildingCount(kind);
+        if (delta != 0) faction.AddBuildingCount(kind, delta);
+    }
+    faction.SetResearchCentreChanges(changes);
+}
+
+}  // namespace
+
 void C_MANTerritory::ExtractTerritory() {
-    // Only the list: the old owner's counts and books are its own saved record's.
-    if (CMANFaction* faction = Factions()->GetFaction(m_owner)) faction->RemoveTerritory(this);
+    CMANFaction* faction = Factions()->GetFaction(m_owner);
+    if (faction == nullptr || !faction->HasTerritory(this)) return;
+    // The buildings leave the old owner's counts with the territory; the loaded owner counts them
+    // again when the territory joins it, so a load never counts a building twice.
+    BuildingCounts counts = CountsOf(*faction);
+    AddSlots(counts, m_buildings, -1);
+    while (faction->HasTerritory(this)) faction->RemoveTerritory(this);
+    SetCounts(*faction, counts, faction->GetResearchCentreChanges());
 }
 
 void C_MANTerritory::InsertTerritory() {
-    // A sea territory belongs to no faction's list, whatever its saved owner. Only the list: the
-    // buildings read next count themselves.
+    // A sea territory belongs to no faction's list, whatever its saved owner.
     if (IsSeaTerritory()) return;
-    if (CMANFaction* faction = Factions()->CreateFaction(m_owner)) faction->AddTerritory(this);
+    CMANFaction* faction = Factions()->CreateFaction(m_owner);
+    if (faction == nullptr) return;
+    const bool held = faction->HasTerritory(this);
+    BuildingCounts counts = CountsOf(*faction);
+    const int changes = faction->GetResearchCentreChanges();
+    IFactionTurnRules::Get().GainTerritory(*faction, this, false, false);
+    // Whatever the rules counted, the territory's slots count once if it joined.
+    if (!held && faction->HasTerritory(this)) AddSlots(counts, m_buildings, 1);
+    SetCounts(*faction, counts, changes);
 }
 
 std::vector<std::int32_t> C_MANTerritory::GetSavedBuildingKinds() const {
@@ -153,19 +197,28 @@ std::vector<std::int32_t> C_MANTerritory::GetSavedBuildingKinds() const {
 
 bool C_MANTerritory::CreateBuildings(const std::vector<std::int32_t>& kinds) {
     if (m_buildings.size() != static_cast<std::size_t>(kBuildingKinds)) m_buildings.resize(kBuildingKinds, nullptr);
+    for (std::int32_t kind : kinds)
+        if (kind < 0 || kind >= kBuildingKinds) return false;
     CMANBuildingManager* buildings = CMANBuildingManager::GetInstancePtr();
     CMANFaction* owner = Factions()->GetFaction(m_owner);
+    const bool counted = owner != nullptr && owner->HasTerritory(this);
+    BuildingCounts counts = counted ? CountsOf(*owner) : BuildingCounts{};
     for (std::int32_t kind : kinds) {
-        if (kind < 0 || kind >= kBuildingKinds) return false;
-        m_buildings[static_cast<std::size_t>(kind)] = buildings->GetBuildingPtr(kBuildingObjectBase + kind);
-        if (owner != nullptr) owner->AddBuildingCount(kind, 1);
+        CMANBuilding*& slot = m_buildings[static_cast<std::size_t>(kind)];
+        // A slot that already holds a building was counted when the territory joined its owner.
+        if (slot == nullptr && counted) ++counts[static_cast<std::size_t>(kind)];
+        slot = buildings->GetBuildingPtr(kBuildingObjectBase + kind);
     }
+    if (counted) SetCounts(*owner, counts, owner->GetResearchCentreChanges());
     return true;
 }
 
 // ---- Class description ------------------------------------------------------------------------------
 
 namespace {
+
+// Codes written as they are, without the integer kind's sign flip.
+constexpr std::uint32_t kPlainCodeMax = 0xFFFFFFFFu;
 
 // A hand-written step of the territory's layout.
 class CTerritoryStep final : public IMemberDescriptor<C_MANTerritory> {
@@ -200,7 +253,17 @@ ZR_CLASS_DESCRIPTION(C_MANTerritory) {
     // Leaves the old owner's list before the owner is read, joins the new one's after.
     AddMemberDescriptor(std::make_unique<CTerritoryStep>(nullptr, [](C_MANTerritory& t, CSerializer&) { t.ExtractTerritory(); }));
     AddMember(&C_MANTerritory::m_owner);
-    AddMemberDescriptor(std::make_unique<CTerritoryStep>(nullptr, [](C_MANTerritory& t, CSerializer&) { t.InsertTerritory(); }));
+    AddMemberDescriptor(std::make_unique<CTerritoryStep>(nullptr, [](C_MANTerritory& t, CSerializer& archive) {
+        if (archive.Failed()) return;
+        if (t.m_owner < 0 || t.m_owner >= C_MANTerritory::kNationCount) {
+            ZR_LOG(LOG_LEVEL_ERROR, "C_MANTerritory::InsertTerritory", "territory %d: owner %d outside 0..%d", t.GetId(),
+                   t.m_owner, C_MANTerritory::kNationCount - 1);
+            t.m_owner = C_MANTerritory::kNoOwner;
+            archive.Fail("a territory's owner is outside 0..46");
+            return;
+        }
+        t.InsertTerritory();
+    }));
     AddMember(&C_MANTerritory::m_population);
     AddMember(&C_MANTerritory::m_playerPresence);
     AddMember(&C_MANTerritory::m_populationLoss);
@@ -210,23 +273,34 @@ ZR_CLASS_DESCRIPTION(C_MANTerritory) {
     AddMember(&C_MANTerritory::m_taxRate);
     AddMember(&C_MANTerritory::m_income);
     AddMember(&C_MANTerritory::m_researchRate);
-    // The buildings as their kinds (the monuments come back through the capital placement).
+    // The buildings as their kinds, plain codes (the monuments come back through the capital
+    // placement). Written in slot order, so a list that is not strictly increasing is corrupt.
     AddMemberDescriptor(std::make_unique<CTerritoryStep>(
         [](const C_MANTerritory& t, CSerializer& archive) {
             const std::vector<std::int32_t> kinds = t.GetSavedBuildingKinds();
-            territoryserial::WriteInt(static_cast<std::int32_t>(kinds.size()), archive);
-            for (std::int32_t kind : kinds) territoryserial::WriteInt(kind, archive);
+            archive.WriteValue(static_cast<std::uint32_t>(kinds.size()), kPlainCodeMax);
+            for (std::int32_t kind : kinds) archive.WriteValue(static_cast<std::uint32_t>(kind), kPlainCodeMax);
         },
         [](C_MANTerritory& t, CSerializer& archive) {
-            const std::int32_t count = territoryserial::ReadInt(archive);
-            if (archive.Failed()) return;
-            if (count < 0 || count > C_MANTerritory::kBuildingKinds) {
+            std::uint32_t count = 0;
+            if (!archive.ReadValue(count, kPlainCodeMax)) return;
+            if (count > static_cast<std::uint32_t>(C_MANTerritory::kStartBuildingKinds)) {
+                ZR_LOG(LOG_LEVEL_ERROR, "CreateBuildings::Unserialize", "territory %d: %u buildings", t.GetId(), count);
                 archive.Fail("a territory saves more buildings than there are kinds");
                 return;
             }
             std::vector<std::int32_t> kinds;
-            for (std::int32_t i = 0; i < count && !archive.Failed(); ++i) kinds.push_back(territoryserial::ReadInt(archive));
-            if (archive.Failed()) return;
+            for (std::uint32_t i = 0; i < count; ++i) {
+                std::uint32_t kind = 0;
+                if (!archive.ReadValue(kind, kPlainCodeMax)) return;
+                const bool increasing = kinds.empty() || static_cast<std::int32_t>(kind) > kinds.back();
+                if (kind >= static_cast<std::uint32_t>(C_MANTerritory::kStartBuildingKinds) || !increasing) {
+                    ZR_LOG(LOG_LEVEL_ERROR, "CreateBuildings::Unserialize", "territory %d: building kind %u", t.GetId(), kind);
+                    archive.Fail("a territory saves a building kind outside 0..22 or out of order");
+                    return;
+                }
+                kinds.push_back(static_cast<std::int32_t>(kind));
+            }
             if (!t.CreateBuildings(kinds)) archive.Fail("a territory saves a building kind outside 0..29");
         }));
     AddMember(&C_MANTerritory::m_buildingHealth);
@@ -234,9 +308,23 @@ ZR_CLASS_DESCRIPTION(C_MANTerritory) {
     AddMember(&C_MANTerritory::m_tempUnits);
     AddMember(&C_MANTerritory::m_unitQueue);
     AddMember(&C_MANTerritory::m_buildingQueue);
-    AddMember(&C_MANTerritory::m_reserved);
+    AddMember(&C_MANTerritory::m_zoneIndex);
     AddMember(&C_MANTerritory::m_repairs);
     AddMember(&C_MANTerritory::m_upgrades);
     AddMember(&C_MANTerritory::m_paidUnitType);
-    AddMember(&C_MANTerritory::m_paidBuildingKind);
+    // The last member; once it is read the per-nation and per-kind tables are checked, since they
+    // are indexed blindly later: a saved game whose tables have another length is refused.
+    AddMemberDescriptor(std::make_unique<CTerritoryStep>(
+        [](const C_MANTerritory& t, CSerializer& archive) { territoryserial::WriteInt(t.m_paidBuildingKind, archive); },
+        [](C_MANTerritory& t, CSerializer& archive) {
+            const std::int32_t paid = territoryserial::ReadInt(archive);
+            if (archive.Failed()) return;
+            t.m_paidBuildingKind = paid;
+            if (t.m_affinity.size() != static_cast<std::size_t>(C_MANTerritory::kNationCount) ||
+                t.m_buildingHealth.size() != static_cast<std::size_t>(C_MANTerritory::kBuildingKinds)) {
+                ZR_LOG(LOG_LEVEL_ERROR, "C_MANTerritory::Unserialize", "territory %d: %zu affinities, %zu building conditions",
+                       t.GetId(), t.m_affinity.size(), t.m_buildingHealth.size());
+                archive.Fail("a territory's affinity or building condition table has the wrong length");
+            }
+        }));
 }

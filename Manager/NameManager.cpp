@@ -58,9 +58,8 @@ void CMANNameManager::Clear(bool all) {
 
 void CMANNameManager::Init(bool all, std::uint32_t seed) {
     Clear(all);
-    m_seed = seed;
     m_placeholder = TextOf(kPlaceholderText);
-    std::mt19937 random(seed + 0x9E3779B9u * m_rebuilds);
+    std::mt19937 random(seed);
     const auto shuffle = [&random](auto first, auto last) {
         // Fisher-Yates over the generator's raw output, so every library shuffles alike.
         const auto count = last - first;
@@ -138,8 +137,10 @@ void CMANNameManager::Rebuild() {
     std::vector<std::int32_t> next0 = m_nextName0;
     std::vector<std::int32_t> next1 = m_nextName1;
     std::vector<std::int32_t> next2 = m_nextName2;
-    ++m_rebuilds;
-    Init(false, m_seed);
+    std::uint32_t seed = 2166136261u;
+    for (const auto* counters : {&next0, &next1, &next2})
+        for (std::int32_t c : *counters) seed = (seed ^ static_cast<std::uint32_t>(c)) * 16777619u;
+    Init(false, seed);
     m_nextName0 = std::move(next0);
     m_nextName1 = std::move(next1);
     m_nextName2 = std::move(next2);
@@ -186,6 +187,36 @@ int CMANNameManager::GetNamesGiven(int kind, int nation) const {
     if (!ValidNation(nation) || kind < 0 || kind >= kKinds) return 0;
     const auto& next = NextName(kind);
     return next.size() == kNations ? next[static_cast<std::size_t>(nation)] : 0;
+}
+
+bool CMANNameManager::IsWellFormed() const {
+    const auto nations = [](std::size_t size) { return size == 0 || size == kNations; };
+    if (!nations(m_unitNames.size())) return false;
+    for (const auto& groups : m_unitNames) {
+        if (groups.size() != kUnitLists) return false;
+        for (const auto& names : groups)
+            if (names.size() > 10) return false;
+    }
+    for (const NationNames* lists : {&m_firstNamesA, &m_firstNamesB, &m_firstNamesC, &m_lastNamesA, &m_lastNamesB,
+                                     &m_lastNamesC, &m_characterNames0, &m_characterNames1, &m_characterNames2})
+        if (!nations(lists->size())) return false;
+    for (int kind = 0; kind < kKinds; ++kind) {
+        const auto& next = NextName(kind);
+        const auto& lists = CharacterNames(kind);
+        if (!nations(next.size())) return false;
+        for (std::size_t n = 0; n < next.size(); ++n) {
+            const std::size_t size = n < lists.size() ? lists[n].size() : 0;
+            if (next[n] < 0 || static_cast<std::size_t>(next[n]) > size) return false;
+        }
+    }
+    if (!m_historicalIndices.empty()) {
+        if (m_historicalIndices.size() != static_cast<std::size_t>(kNations * kHistoricalPerNation)) return false;
+        for (std::size_t i = 0; i < m_historicalIndices.size(); ++i)
+            if (m_historicalIndices[i] / kHistoricalPerNation != static_cast<std::int32_t>(i) / kHistoricalPerNation ||
+                m_historicalIndices[i] < 0)
+                return false;
+    }
+    return true;
 }
 
 const CMANNameManager::Names& CMANNameManager::GetCharacterNames(int kind, int nation) const {

@@ -38,7 +38,8 @@ public:
     void Init(bool all, std::uint32_t seed = 1);
     // Empties the lists and counters; all also the unit names. The placeholder stays.
     void Clear(bool all);
-    // New shuffled lists (the unit names excepted) with the counters kept.
+    // New shuffled lists (the unit names excepted) with the counters kept. The order follows from
+    // the counters alone, so a loaded campaign rebuilds as the saved one would have.
     void Rebuild();
     // The next name of the kind for the nation; "Unknown Character" outside the ranges.
     std::string GetCharacterName(int kind, int nation);
@@ -50,6 +51,10 @@ public:
     // (n 1..5); -1 otherwise.
     int GetGeneralPicture(int nation) const;
     int GetNamesGiven(int kind, int nation) const;
+    // After a load: seven nations everywhere, fourteen unit groups of at most ten names, counters
+    // not below 0 and not past their lists, historical indices of the right nation. An empty
+    // (cleared) manager is well formed too.
+    bool IsWellFormed() const;
     // The names of the kind in the order they are given; empty outside the ranges.
     const Names& GetCharacterNames(int kind, int nation) const;
     const Names& GetUnitNames(int nation, int list) const;
@@ -80,9 +85,6 @@ private:
     std::vector<std::int32_t> m_nextName1;
     std::vector<std::int32_t> m_nextName2;
     std::string m_placeholder;
-    // Not saved: drives the shuffles of later rebuilds.
-    std::uint32_t m_seed = 1;
-    std::uint32_t m_rebuilds = 0;
 };
 
 ZR_DECLARE_CLASS_DESCRIPTION(CMANNameManager);

@@ -231,6 +231,16 @@ int CMANScoreManager::TotalScore(int nation) const {
     return Clamp(total);
 }
 
+bool CMANScoreManager::IsWellFormed() const {
+    if (m_turnCount < 0 || m_turnRecords.size() != kNations || m_battleEvents.size() != kNations) return false;
+    for (const auto& history : m_turnRecords) {
+        if (history.size() != static_cast<std::size_t>(m_turnCount)) return false;
+        for (const Record& record : history)
+            if (record.size() != kItems) return false;
+    }
+    return true;
+}
+
 ZR_CLASS_DESCRIPTION(CMANScoreManager) {
     SetClassName("CMANScoreManager");
     AddMember(&CMANScoreManager::m_turnCount);

@@ -70,6 +70,10 @@ public:
     int SumBattleEvents(int nation) const;
     int TotalScore(int nation) const;
 
+    // After a load: seven nations, one twelve-item record per turn counted, seven event lists. The
+    // queries stay safe on any state; this tells a damaged history from a played one.
+    bool IsWellFormed() const;
+
     std::int32_t GetTurnCount() const { return m_turnCount; }
     const std::vector<std::vector<Record>>& GetTurnRecords() const { return m_turnRecords; }
     const std::vector<std::vector<float>>& GetBattleEvents() const { return m_battleEvents; }

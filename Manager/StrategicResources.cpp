@@ -114,6 +114,12 @@ float CMANManagerStrategicResources::GetMoneyNeededFromOtherNations() const {
     return 0.0f;
 }
 
+void CMANManagerStrategicResources::SetNeeds(float money, std::int32_t petroleum) {
+    m_resources.clear();
+    if (money >= 1.0f) Add({kMoney, -1, money >= 2147483520.0f ? 2147483647 : static_cast<std::int32_t>(money), kPriorityHigh});
+    if (petroleum > 0) Add({kRawMaterial, kPetroleum, petroleum, kPriorityHigh});
+}
+
 std::int32_t CMANManagerStrategicResources::GetPetroleumNeededFromOtherNations() const {
     for (const StrategicResource& resource : m_resources)
         if (resource.type == kRawMaterial && resource.id == kPetroleum) return resource.amount;

@@ -73,6 +73,8 @@ public:
     // The first money entry's amount and the first petroleum entry's amount; 0 when none.
     float GetMoneyNeededFromOtherNations() const;
     std::int32_t GetPetroleumNeededFromOtherNations() const;
+    // Replaces the list with the two asks alone (money, then petroleum), each when above 0.
+    void SetNeeds(float money, std::int32_t petroleum);
     // 0 from six blocked pairs up, 1 from three, else 2.
     static PriorityType PriorityOfCount(int count);
 

@@ -403,6 +403,8 @@ TEST_F(MANFactionManagerTest, SavedSlotsRoundTripByteForByte) {
     factions->CreateFactions();
     factions->GetFaction(3)->AddCredits(12.5f);
     factions->GetFaction(20)->SetFactionStatus(4, 3);
+    // Loading refreshes the research spending and the totals: save them as the turn leaves them.
+    for (int nation = 0; nation < CMANFactionManager::kNationCount; ++nation) factions->GetFaction(nation)->UpdateResearchCost();
     BitStream stream;
     CBitCoder coder(stream);
     CSerializer archive;

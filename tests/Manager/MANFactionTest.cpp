@@ -303,6 +303,8 @@ TEST_F(MANFactionTest, EconomyRecordSavesBombsBeforeShips) {
 TEST_F(MANFactionTest, SavedLayoutRoundTripsByteForByte) {
     CMANFaction f(4);
     FactionTestAccess::Fill(f);
+    // Loading refreshes the research spending and the totals: save them as the turn leaves them.
+    f.UpdateResearchCost();
     const auto written = Bytes(f);
     CMANFaction back(4);
     ASSERT_TRUE(ReadBytes(written, back));

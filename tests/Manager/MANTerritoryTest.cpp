@@ -263,9 +263,10 @@ TEST_F(TerritoryTest, TheSavedLayoutRoundTripsByteForByte) {
         const bool stands = kind == 2 || kind == 7;
         EXPECT_EQ(copy.GetBuildings()[static_cast<std::size_t>(kind)], stands ? Building(kind) : nullptr) << kind;
     }
+    // Kind 2 stood in the fresh territory: it leaves the old owner's count with the territory and
+    // counts once for the new owner, although the saved game names it again.
     EXPECT_EQ(Faction(5)->GetBuildingCount(2), before + 1);
-    // The old owner only loses the list entry: its counts come from its own saved record.
-    EXPECT_EQ(Faction(3)->GetBuildingCount(2), oldOwnerBefore);
+    EXPECT_EQ(Faction(3)->GetBuildingCount(2), oldOwnerBefore - 1);
     ASSERT_EQ(copy.GetUnits().size(), 2u);
     EXPECT_EQ(copy.GetUnits()[0].lock(), army);
     EXPECT_TRUE(copy.GetUnits()[1].expired());

@@ -27,6 +27,11 @@ struct NameManagerTestAccess {
     static const std::vector<std::int32_t>& Next(const CMANNameManager& m, int kind) {
         return kind == 0 ? m.m_nextName0 : kind == 1 ? m.m_nextName1 : m.m_nextName2;
     }
+    static std::vector<std::int32_t>& MutableNext(CMANNameManager& m, int kind) {
+        return kind == 0 ? m.m_nextName0 : kind == 1 ? m.m_nextName1 : m.m_nextName2;
+    }
+    static std::vector<std::int32_t>& Historical(CMANNameManager& m) { return m.m_historicalIndices; }
+    static std::vector<CMANNameManager::NationNames>& MutableUnitNames(CMANNameManager& m) { return m.m_unitNames; }
 };
 
 namespace {
@@ -186,6 +191,56 @@ TEST_F(NameManagerTest, UsedUpListsGoOnWithoutRepeatingHistoricalNames) {
     // A list that runs out again and again keeps going.
     for (int i = 0; i < 1000; ++i) names->GetCharacterName(1, 6);
     EXPECT_EQ(names->GetNamesGiven(1, 6), 200);
+}
+
+TEST_F(NameManagerTest, RebuildsAfterALoadMatchTheSavedCampaign) {
+    LoadTable();
+    CMANNameManager* names = CMANNameManager::GetInstancePtr();
+    names->Init(true, 17);
+    for (int i = 0; i < 400; ++i) names->GetCharacterName(2, 0);
+    names->GetCharacterName(0, 3);
+    const std::vector<unsigned char> bytes = archivetest::Bytes(*names);
+    std::vector<std::string> played;
+    for (int i = 0; i < 3; ++i) played.push_back(names->GetCharacterName(2, 0));
+
+    CMANNameManager::ReleaseInstance();
+    CMANNameManager* loaded = CMANNameManager::GetInstancePtr();
+    loaded->Init(true, 99);
+    ASSERT_TRUE(archivetest::ReadBytes(bytes, *loaded));
+    std::vector<std::string> replayed;
+    for (int i = 0; i < 3; ++i) replayed.push_back(loaded->GetCharacterName(2, 0));
+    EXPECT_EQ(replayed, played);
+}
+
+TEST_F(NameManagerTest, DamagedStatesAreToldApartAndStillAnswer) {
+    LoadTable();
+    CMANNameManager* names = CMANNameManager::GetInstancePtr();
+    EXPECT_TRUE(names->IsWellFormed());  // cleared
+    names->Init(true, 8);
+    EXPECT_TRUE(names->IsWellFormed());
+    struct Case {
+        const char* what;
+        void (*damage)(CMANNameManager&);
+    } const cases[] = {
+        {"counter past its list", [](CMANNameManager& m) { Access::MutableNext(m, 1)[2] = 401; }},
+        {"negative counter", [](CMANNameManager& m) { Access::MutableNext(m, 0)[0] = -3; }},
+        {"six nations of counters", [](CMANNameManager& m) { Access::MutableNext(m, 2).pop_back(); }},
+        {"historical index of another nation", [](CMANNameManager& m) { Access::Historical(m)[0] = 7; }},
+        {"historical indices cut short", [](CMANNameManager& m) { Access::Historical(m).resize(12); }},
+        {"eleven unit names", [](CMANNameManager& m) { Access::MutableUnitNames(m)[0][0].resize(11); }},
+        {"a missing unit group", [](CMANNameManager& m) { Access::MutableUnitNames(m)[3].pop_back(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        names->Init(true, 8);
+        c.damage(*names);
+        EXPECT_FALSE(names->IsWellFormed());
+        // Every request is still answered within bounds.
+        for (int kind = 0; kind < 3; ++kind)
+            for (int n = 0; n < 7; ++n) EXPECT_FALSE(names->GetCharacterName(kind, n).empty());
+        for (int n = 0; n < 7; ++n) names->GetHistoricalIndex(n);
+        EXPECT_FALSE(names->GetUnitName(3, 13).empty());
+    }
 }
 
 // The fifteen members in order: containers (count then elements), texts as containers of chars.

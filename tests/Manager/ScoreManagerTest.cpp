@@ -275,12 +275,61 @@ TEST_F(ScoreManagerTest, SavedLayoutBitForBitAndBack) {
     EXPECT_EQ(read.GetBattleEvents(), score->GetBattleEvents());
     EXPECT_EQ(archivetest::Bytes(read), bytes);
 
+    EXPECT_TRUE(read.IsWellFormed());
     // A longer history is cut to the saved one.
     CMANScoreManager longer;
     longer.Init();
     for (int i = 0; i < 4; ++i) longer.UpdateTurnScore();
     ASSERT_TRUE(archivetest::ReadBytes(bytes, longer));
     EXPECT_EQ(archivetest::Bytes(longer), bytes);
+}
+
+}  // namespace
+
+namespace {
+
+// A history whose nation 0 has one record of three items although one turn of twelve is counted.
+TEST_F(ScoreManagerTest, DamagedHistoriesAreToldApartAndStillAnswer) {
+    EXPECT_TRUE(score->IsWellFormed());
+    CMANScoreManager fresh;
+    EXPECT_FALSE(fresh.IsWellFormed());  // never initialised
+    struct Case {
+        const char* what;
+        int turnCount;
+        int recordItems;
+        int nations;
+        bool wellFormed;
+    } const cases[] = {
+        {"whole", 1, 12, 7, true},
+        {"short record", 1, 3, 7, false},
+        {"turn count beyond the records", 2, 12, 7, false},
+        {"negative turn count", -1, 12, 7, false},
+        {"six nations", 1, 12, 6, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testsupport::ReferenceArchive a;
+        a.Int(c.turnCount);
+        a.Value(static_cast<std::uint32_t>(c.nations), 0xFFFFFFFFu);
+        for (int n = 0; n < c.nations; ++n) {
+            a.Value(1, 0xFFFFFFFFu);
+            a.Value(static_cast<std::uint32_t>(c.recordItems), 0xFFFFFFFFu);
+            for (int i = 0; i < c.recordItems; ++i) a.Float(2.5f * static_cast<float>(i));
+        }
+        a.Value(7, 0xFFFFFFFFu);
+        for (int n = 0; n < 7; ++n) a.Value(0, 0xFFFFFFFFu);
+        CMANScoreManager read;
+        ASSERT_TRUE(archivetest::Read(archivetest::FromBits(a.Finish()), read));
+        EXPECT_EQ(read.IsWellFormed(), c.wellFormed);
+        for (int item : {0, 2, 5, 11}) {
+            read.GetWeightedItem(item, 0, -1);
+            read.GetRawItem(item, 0, 0);
+            read.SumItem(item, 0);
+            read.AverageItem(item, 0);
+        }
+        EXPECT_EQ(read.GetWeightedItem(11, 0, -1), c.recordItems == 12 && c.turnCount >= 1 && c.nations == 7 ? 27 : 0);
+        read.TotalScore(6);
+    }
 }
 
 }  // namespace

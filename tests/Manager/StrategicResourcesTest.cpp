@@ -176,6 +176,18 @@ TEST_F(StrategicResourcesTest, UnitsThatCouldNotBeBuiltThereDoNotCount) {
     }
 }
 
+TEST_F(StrategicResourcesTest, NeedsSetDirectlyReplaceTheList) {
+    SR* resources = faction->GetStrategicResources();
+    resources->Add({SR::kTechnology, 3, 1, SR::kPriorityLow});
+    resources->SetNeeds(55.75f, 7);
+    const std::vector<Entry> both = {{SR::kMoney, -1, 55, SR::kPriorityHigh}, {SR::kRawMaterial, 9, 7, SR::kPriorityHigh}};
+    EXPECT_EQ(resources->GetResources(), both);
+    EXPECT_EQ(faction->GetMoneyNeededFromOtherNations(), 55.0f);
+    EXPECT_EQ(faction->GetPetroleumNeededFromOtherNations(), 7);
+    resources->SetNeeds(0.5f, 0);
+    EXPECT_TRUE(resources->GetResources().empty());
+}
+
 TEST_F(StrategicResourcesTest, MoneyBelowTheTargetComesFirst) {
     SR::SetMoneyTargetSource([](int nation) { return nation == kNation ? 1000.75f : 0.0f; });
     faction->AddCredits(400.0f - faction->GetCredits());

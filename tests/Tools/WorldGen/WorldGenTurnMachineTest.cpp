@@ -1,0 +1,158 @@
+// The turn machine driving a generated world frame by frame: the test orders the armies during
+// each player turn, ends the turn and calls CMANTurn::Control until the next player turn. Every
+// turn passes through the phases in order, holds the battle phase one frame per battle, moves the
+// date on a week and keeps the campaign's invariants; every turn end after the first autosaves.
+// Setting the world up again after a load keeps them too.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+#include "Comun/FixedDataManager.h"
+#include "Comun/Randomizer.h"
+#include "Manager/AIWorldState.h"
+#include "Manager/BattleManager.h"
+#include "Manager/MANUnitDataManager.h"
+#include "Manager/Turn.h"
+#include "tests/Tools/WorldGen/WorldGenTurnsSupport.h"
+
+namespace {
+
+using namespace worldgenturns;
+
+constexpr int kTurns = 12;
+
+class CountingTurnServices : public ICampaignTurnServices {
+public:
+    void UpdateTurnScore() override { ++scoreSteps; }
+    int scoreSteps = 0;
+};
+
+class WorldGenTurnMachine : public TurnsTest {
+protected:
+    void SetUp() override {
+        TurnsTest::SetUp();
+        C_Config* config = C_Config::GetInstancePtr();
+        m_savedBando = config->BANDO;
+        config->BANDO = -1;  // nobody plays: the machine never finds a decided game
+        CampaignServices::SetTurn(&m_services);
+        CMANTurn::SetAutoSaveHook([this] { ++m_autosaves; });
+    }
+    void TearDown() override {
+        CMANTurn::SetAutoSaveHook(nullptr);
+        CampaignServices::SetTurn(nullptr);
+        CMANTurn::ReleaseInstance();
+        CMANBattleManager::ReleaseInstance();
+        CFixedDataManager::ReleaseInstance();
+        CMANUnitDataManager::ReleaseInstance();
+        AI::CMANWorldState::Get().Reset();
+        C_Config::GetInstancePtr()->BANDO = m_savedBando;
+        TurnsTest::TearDown();
+    }
+
+    // The battle records the generated unit table lacks, one per model by its place in the block.
+    static void AddBattleRecords() {
+        CFixedDataManager* battle = CFixedDataManager::GetInstancePtr();
+        CMANArmyManager* armies = CMANArmyManager::GetInstancePtr();
+        for (int id = 0; id < 980; ++id) {
+            if (CMANUnitDataManager::GetInstancePtr()->GetUnitData(id) == nullptr || battle->GetUnitData(id) != nullptr) continue;
+            TF_RTSUnit* record = battle->CreateUnitData(id);
+            const int place = id % 100;
+            record->idnacion = id < 700 ? id / 100 : 7;
+            record->idclase = place < 50 ? 0 : 1;
+            record->idtipo = place < 50 ? (place % 5 == 4 ? 6 : 0) : (place < 80 ? 23 : 20);
+            record->potencial = record->potencial2 = 5 + place % 11;
+            record->precio = 150 + 10 * (place % 7);
+            armies->SetUnitModel(id, true);
+        }
+    }
+
+    void LoadWorld() {
+        CrtSrand(12345);
+        GetGameRandomizer().SetState(7, 11, 13);
+        ASSERT_TRUE(CMANUnitDataManager::GetInstancePtr()->Init());
+        ASSERT_GT(CMANBuildingManager::GetInstancePtr()->LoadBuildingFixedData(), 0);
+        CMANGlobeTerritories* table = CMANGlobeTerritories::GetInstancePtr();
+        table->LoadTerritories();
+        table->InitializeInitialArmies();
+        AddBattleRecords();
+        CMANFactionManager::GetInstancePtr()->UpdateCapitals();
+    }
+
+    // One player turn: every army ordered a step, the turn ended, frames until the next player turn.
+    // Returns the phase after each frame.
+    std::vector<int> PlayTurn(int turnIndex) {
+        CMANTurn* turn = CMANTurn::GetInstance();
+        StepEveryArmy(turnIndex);
+        turn->SetPlayerTurn(false);
+        std::vector<int> phases;
+        for (int frame = 0; frame < 100000 && !turn->IsPlayerTurn(); ++frame) {
+            turn->Control();
+            phases.push_back(turn->GetPhase());
+        }
+        return phases;
+    }
+
+    // The phases in the order the frames visited them, repeats folded.
+    static std::vector<int> Visited(const std::vector<int>& phases) {
+        std::vector<int> visited;
+        for (int phase : phases)
+            if (visited.empty() || visited.back() != phase) visited.push_back(phase);
+        return visited;
+    }
+
+    CountingTurnServices m_services;
+    int m_autosaves = 0;
+    int m_savedBando = 0;
+};
+
+TEST_F(WorldGenTurnMachine, ControlFramesPlayTheTurnsOfAGeneratedWorld) {
+    ASSERT_NO_FATAL_FAILURE(GenerateWorld());
+    ASSERT_NO_FATAL_FAILURE(LoadWorld());
+    CMANTurn* turn = CMANTurn::GetInstance();
+    turn->InitNewCampaign();
+    ASSERT_EQ(turn->GetPhase(), 0);
+    CheckTurn(0, TurnChecks{});
+    CMANBattleManager* battles = CMANBattleManager::GetInstancePtr();
+    int totalBattles = 0;
+    for (int t = 1; t <= kTurns; ++t) {
+        SCOPED_TRACE(t);
+        const int battlesBefore = battles->GetBattleCount();
+        const int day = turn->GetDay(), month = turn->GetMonth(), year = turn->GetYear();
+        const std::vector<int> phases = PlayTurn(t);
+        ASSERT_TRUE(turn->IsPlayerTurn());
+        const std::vector<int> expected = t == 1 ? std::vector<int>{2, 3, 8, 5, 12, 11, 13, 14}
+                                                 : std::vector<int>{0, 2, 3, 8, 5, 12, 11, 13, 14};
+        EXPECT_EQ(Visited(phases), expected);
+        // The frame from the moves into phase 5, then one frame per battle.
+        const int fought = battles->GetBattleCount() - battlesBefore;
+        totalBattles += fought;
+        EXPECT_EQ(std::count(phases.begin(), phases.end(), 5), 1 + fought);
+        EXPECT_EQ(turn->GetTurnNumber(), t);
+        CMANTurn reference;
+        reference.SetDate(day, month, year);
+        reference.AdvanceDate();
+        EXPECT_EQ(std::make_tuple(turn->GetDay(), turn->GetMonth(), turn->GetYear()),
+                  std::make_tuple(reference.GetDay(), reference.GetMonth(), reference.GetYear()));
+        EXPECT_EQ(m_autosaves, t - 1);
+        CheckTurn(t, TurnChecks{});
+        if (HasFailure()) break;
+    }
+    EXPECT_GT(totalBattles, 0);
+    EXPECT_EQ(m_services.scoreSteps, kTurns);
+
+    // The after-load set-up on the same world: every army stands in exactly one territory list
+    // again and the turns go on.
+    turn->InitAfterLoad();
+    CheckTurn(kTurns, TurnChecks{});
+    const int saves = m_autosaves;
+    for (int t = kTurns + 1; t <= kTurns + 2; ++t) {
+        PlayTurn(t);
+        EXPECT_EQ(turn->GetTurnNumber(), t);
+        CheckTurn(t, TurnChecks{});
+    }
+    EXPECT_EQ(m_autosaves, saves + 2);
+}
+
+}  // namespace
