@@ -92,8 +92,9 @@ public:
     static bool DecodeGame(const std::string& path);
 
     // What the menus call to load a saved game by name: name checked, the pair's framing checked,
-    // the ".cfg" read, GameToLoad set and INTERFACE_MODE 0. False, with a message for the player
-    // in GetLastError and nothing changed, when the game cannot be loaded.
+    // the ".cfg" read, the configuration's savedGameName (the game to load) set and INTERFACE_MODE
+    // 0. False, with a message for the player in GetLastError and nothing changed, when the game
+    // cannot be loaded.
     static bool PrepareLoad(const std::string& name);
 
     // ---- Framing routines -------------------------------------------------------------------
