@@ -99,7 +99,7 @@ int ReadGameConfigRecord(std::istream& in, GameConfig& record, bool lenient, std
 }
 
 bool CheckGameConfigValues(const GameConfig& record, std::string* why) {
-    if (record.BANDO < 0 || record.BANDO > 6) {
+    if (record.BANDO < -1 || record.BANDO > 6) {  // -1: the computer plays alone
         SetWhy(why, "the player's nation is out of range");
         return false;
     }

@@ -43,7 +43,8 @@ class CSetPlayer final : public IMemberDescriptor<saveTier> {
 public:
     void Serialize(const saveTier&, CSerializer&) const override {}
     void Unserialize(saveTier& root, CSerializer& archive) const override {
-        if (root.player < 0 || root.player >= kPlayableNations) {
+        // -1: a game the computer plays alone.
+        if (root.player < -1 || root.player >= kPlayableNations) {
             archive.Fail("the saved player is not a playable nation");
             return;
         }
