@@ -1,6 +1,7 @@
 #include "Manager/FactionStateTracker.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "Comun/Texto.h"
 #include "Manager/CampaignServices.h"
@@ -161,7 +162,7 @@ void CMANFactionStateTracker::RefreshHeroBonuses(CMANFaction& faction) {
         if (!army) continue;
         for (const auto& unit : army->GetUnits()) {
             if (!unit) continue;
-            CMANCharacterExtension& character = unit->GetCharacter();
+            const CMANCharacterExtension& character = std::as_const(*unit).GetCharacter();
             if (!character.IsCharacter()) continue;
             for (int i = 0; i < CBonus::kCount; ++i) unit->GetBonus().SetBonus(i, 1.0f + character.GetBonus(i));
         }

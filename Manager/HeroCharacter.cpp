@@ -21,8 +21,9 @@ bool CMANCharacterExtension::Init(CMANBaseUnit* unit, int unitType, int nation, 
                           : names->GetUnitName(nation, list);
     }
     if (names && type == MAN_CHARACTER_GENERAL) m_pictureNumber = names->GetGeneralPicture(nation);
-    for (int i = 0; i < CBonus::kCount; ++i) m_bonus->SetBonus(i, 1.1f);
-    m_bonus->SetBonus(mancharacter::BonusIndexOfNameLength(mancharacter::CountCharacters(m_name)), 1.2f);
+    CBonus& bonus = GetBonusRecord();
+    for (int i = 0; i < CBonus::kCount; ++i) bonus.SetBonus(i, 1.1f);
+    bonus.SetBonus(mancharacter::BonusIndexOfNameLength(mancharacter::CountCharacters(m_name)), 1.2f);
     m_flags.insert(m_flags.end(), kFlags, false);
     return true;
 }

@@ -898,31 +898,34 @@ ZR_CLASS_DESCRIPTION(MANArmyOrder) {
 
 namespace {
 
-// The unit list: the count, then each unit through its own description. Reading fills the units
-// the army was rebuilt with (the manager restores an army from its saved unit ids before its
-// members are read), so the count must match.
+// The unit list, a container of unit pointers: the count (a full 32-bit code), then each unit's
+// pointer code; the units' bodies follow later from the archive's queue. Reading fills the units
+// the army was made again with from its key, so the count must match them.
 class CArmyUnitsStep final : public IMemberDescriptor<CMANArmy> {
 public:
+    static constexpr std::uint32_t kMaxCode = 0xFFFFFFFFu;
+
     void Serialize(const CMANArmy& army, CSerializer& archive) const override {
         const auto& units = army.GetUnits();
-        territoryserial::WriteInt(static_cast<std::int32_t>(units.size()), archive);
+        archive.WriteValue(static_cast<std::uint32_t>(units.size()), kMaxCode);
         for (const auto& unit : units) {
             CMANBaseUnit* const pointer = unit.get();
             archive.WritePointer(pointer);
         }
     }
     void Unserialize(CMANArmy& army, CSerializer& archive) const override {
-        const std::int32_t count = territoryserial::ReadInt(archive);
-        if (archive.Failed()) return;
-        if (count != army.GetNumUnits()) {
-            archive.Fail("an army's saved unit count differs from the units it was rebuilt with");
+        std::uint32_t count = 0;
+        if (!archive.ReadValue(count, kMaxCode)) return;
+        if (count != static_cast<std::uint32_t>(army.GetNumUnits())) {
+            archive.Fail("an army's saved unit count differs from the units it was made again with");
             return;
         }
-        for (int i = 0; i < count && !archive.Failed(); ++i) {
+        for (int i = 0; i < static_cast<int>(count) && !archive.Failed(); ++i) {
             CMANBaseUnit* expected = army.GetUnit(i);
             CMANBaseUnit* pointer = expected;
             archive.ReadPointer(pointer);
-            if (pointer != expected) archive.Fail("an army's saved unit is not the unit it was rebuilt with");
+            if (!archive.Failed() && pointer != expected)
+                archive.Fail("an army's saved unit is not the unit it was made again with");
         }
         if (!archive.Failed()) army.RefreshLeaderUnit(true);
     }

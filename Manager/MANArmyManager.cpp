@@ -4,6 +4,10 @@
 #include <utility>
 
 #include "Comun/FixedDataManager.h"
+#include "Manager/ArmyMovementSupport.h"
+#include "Manager/ArmySerialization.h"
+#include "Manager/MANGlobeTerritories.h"
+#include "Manager/MANTerritory.h"
 #include "Manager/MANFaction.h"
 #include "Manager/MANFactionManager.h"
 #include "Manager/MANUnit.h"
@@ -66,69 +70,145 @@ ZR_CLASS_DESCRIPTION(TGlobeData) { SetClassName("TGlobeData"); }
 
 // --- the slots' saved layout
 
-void CArmySlotsDataDescriptor::Serialize(const TArmySlots& value, CSerializer& archive) const {
-    using territoryserial::WriteInt;
-    for (const auto& army : value.slots) {
-        // A zero-unit army cannot be rebuilt from its first unit id: it is saved as empty.
-        if (!army || army->GetNumUnits() == 0) {
-            WriteInt(0, archive);
-            continue;
+namespace {
+
+const CSharedPtrArmyDescriptor& SlotCoding() {
+    static const CSharedPtrArmyDescriptor coding;
+    return coding;
+}
+
+bool ReadKey(CSerializer& archive, std::uint32_t& value) { return archive.ReadValue(value, CSharedPtrArmyDescriptor::kMaxCode); }
+
+}  // namespace
+
+void CSharedPtrArmyDescriptor::Serialize(const std::shared_ptr<CMANArmy>& value, CSerializer& archive) const {
+    if (!value) {
+        archive.WriteValue(0, kMaxCode);
+        return;
+    }
+    const CMANArmy& army = *value;
+    const int count = army.GetNumUnits();
+    archive.WriteValue(1, kMaxCode);
+    archive.WriteValue(static_cast<std::uint32_t>(army.GetNation()), kMaxCode);
+    archive.WriteValue(static_cast<std::uint32_t>(army.GetTerritId()), kMaxCode);
+    archive.WriteValue(static_cast<std::uint32_t>(army.GetIdArmy()), kMaxCode);
+    archive.WriteValue(static_cast<std::uint32_t>(count), kMaxCode);
+    if (count == 0) return;
+    for (const auto& unit : army.GetUnits()) archive.WriteValue(static_cast<std::uint32_t>(unit->GetUnitId()), kMaxCode);
+    CClassDescriptor<CMANArmy>::GetInstancePtr()->Serialize(army, archive);
+    CVector3fDataDescriptor().Serialize(army.GetLeaderPosition(), archive);
+}
+
+void CSharedPtrArmyDescriptor::Unserialize(std::shared_ptr<CMANArmy>& value, CSerializer& archive) const {
+    UnserializeSlot(value, -1, archive);
+}
+
+void CSharedPtrArmyDescriptor::UnserializeSlot(std::shared_ptr<CMANArmy>& value, int armyId, CSerializer& archive) const {
+    CMANArmyManager* manager = CMANArmyManager::IsCreated() ? CMANArmyManager::GetInstancePtr() : nullptr;
+    const bool managerSlot = manager != nullptr && armyId >= 0 && armyId < TArmySlots::kCount &&
+                             &value == &manager->m_armies.slots[static_cast<std::size_t>(armyId)];
+    std::uint32_t present = 0;
+    if (!ReadKey(archive, present)) return;
+    if (present > 1) {
+        archive.Fail("CMANArmyManager: an army slot's presence is neither 0 nor 1");
+        return;
+    }
+    // An army the campaign start made in a slot the save holds free (or refills) goes away, so a
+    // load never keeps armies the saved game did not have.
+    if (value) {
+        if (managerSlot) {
+            manager->DetachArmy(value.get());
+            manager->DeleteArmy(value.get());
+        } else {
+            value.reset();
         }
-        WriteInt(1, archive);
-        WriteInt(army->GetNation(), archive);
-        WriteInt(army->GetTerritId(), archive);
-        WriteInt(army->GetIdArmy(), archive);
-        WriteInt(army->GetNumUnits(), archive);
-        for (const auto& unit : army->GetUnits()) WriteInt(unit->GetModelId(), archive);
-        CClassDescriptor<CMANArmy>::GetInstancePtr()->Serialize(*army, archive);
-        CVector3fDataDescriptor().Serialize(army->GetLeaderPosition(), archive);
+    }
+    if (present == 0) return;
+    std::uint32_t nation = 0, territ = 0, id = 0, count = 0;
+    if (!ReadKey(archive, nation) || !ReadKey(archive, territ) || !ReadKey(archive, id) || !ReadKey(archive, count))
+        return;
+    const int territId = static_cast<std::int32_t>(territ);
+    if (!managerSlot || !ValidNation(static_cast<int>(nation)) || static_cast<int>(id) != armyId ||
+        count > static_cast<std::uint32_t>(CMANArmy::kMaxUnits) || territId < -1 ||
+        territId > CMANGlobeTerritories::kTerritoryCount) {
+        ZR_LOG(LOG_LEVEL_ERROR, "CSharedPtrArmyDescriptor::Unserialize",
+               "Ejercito guardado incorrecto en el hueco %d (nacion %u, territorio %d, id %u, unidades %u)", armyId,
+               nation, territId, id, count);
+        archive.Fail("CMANArmyManager: bad army slot");
+        return;
+    }
+    // An army saved without units is not made again: its slot ends free.
+    if (count == 0) return;
+    std::vector<int> unitIds(count);
+    for (int& unitId : unitIds) {
+        std::uint32_t code = 0;
+        if (!ReadKey(archive, code)) return;
+        if (!manunit::IsValidUnitId(static_cast<std::int32_t>(code))) {
+            ZR_LOG(LOG_LEVEL_ERROR, "CSharedPtrArmyDescriptor::Unserialize", "Unidad guardada %u fuera de la tabla", code);
+            archive.Fail("CMANArmyManager: a saved unit type outside the unit table");
+            return;
+        }
+        unitId = static_cast<int>(code);
+    }
+    std::shared_ptr<CMANArmy> army = manager->RestoreArmy(static_cast<int>(nation), territId, unitIds[0], armyId);
+    if (!army) {
+        archive.Fail("CMANArmyManager: bad army slot");
+        return;
+    }
+    const CFixedDataManager* table = CFixedDataManager::GetInstancePtr();
+    for (std::size_t i = 1; i < unitIds.size(); ++i) {
+        if (MakesCampaignUnit(*table, unitIds[i])) army->AddUnitOfType(unitIds[i]);
+        else army->AddUnit(unitIds[i], 0.0f);
+    }
+    value = army;
+    CClassDescriptor<CMANArmy>::GetInstancePtr()->Unserialize(*army, archive);
+    vector3<float> position{};
+    CVector3fDataDescriptor().Unserialize(position, archive);
+    if (archive.Failed()) return;
+    ZR_LOG(LOG_LEVEL_NORMAL, "CSharedPtrArmyDescriptor::Unserialize", "Log de orden: %d", army->IsMoveRegistered() ? 1 : 0);
+    archive.AddDeferredAction(TArmyPlacementAfterLoad{army, position});
+}
+
+void TArmyPlacementAfterLoad::operator()() const {
+    const std::shared_ptr<CMANArmy> held = army.lock();
+    if (!held) return;
+    CMANGlobeTerritories* globe = CMANGlobeTerritories::IsCreated() ? CMANGlobeTerritories::GetInstancePtr() : nullptr;
+    C_MANTerritory* territory = globe ? globe->GetTerritPtr(held->GetTerritId()) : nullptr;
+    if (held->IsAirArmy() && territory != nullptr) territory->PlaceArmyInSquare(held.get(), position);
+    else held->SetLeaderPosition(position);
+    if (!held->IsMoveRegistered()) return;
+    // The path is not saved: the same search that planned it finds it again on the loaded world.
+    // The saved step index, orders and booking stay as they were.
+    std::vector<int> path;
+    const int destination = held->GetOrderedDestination();
+    if (armymove::FindPath(*held, held->GetTerritId(), destination, path)) {
+        held->ReplacePath(std::make_unique<MANArmyPath>(std::move(path)));
+        if (held->GetPathLength() > 1) armymove::Host().RebuildPathMarkers(*held, 0);
+    } else {
+        ZR_LOG(LOG_LEVEL_WARNING, "CSharedPtrArmyDescriptor::Unserialize", "Ejercito %d: sin camino a %d tras cargar",
+               held->GetIdArmy(), destination);
+    }
+}
+
+void CArmySlotsDataDescriptor::Serialize(const TArmySlots& value, CSerializer& archive) const {
+    for (const auto& army : value.slots) {
+        if (archive.Failed()) return;
+        SlotCoding().Serialize(army, archive);
     }
 }
 
 void CArmySlotsDataDescriptor::Unserialize(TArmySlots& value, CSerializer& archive) const {
-    using territoryserial::ReadInt;
-    CMANArmyManager* manager = CMANArmyManager::GetInstancePtr();
-    for (int slot = 0; slot < TArmySlots::kCount; ++slot) {
-        const std::int32_t full = ReadInt(archive);
-        if (archive.Failed()) return;
-        if (full == 0) {
-            value.slots[static_cast<std::size_t>(slot)].reset();
-            continue;
-        }
-        const std::int32_t nation = ReadInt(archive);
-        const std::int32_t territ = ReadInt(archive);
-        const std::int32_t id = ReadInt(archive);
-        const std::int32_t count = ReadInt(archive);
-        if (archive.Failed()) return;
-        if (full != 1 || !ValidNation(nation) || id != slot || count < 1 || count > CMANArmy::kMaxUnits) {
-            ZR_LOG(LOG_LEVEL_ERROR, "CMANArmyManager::Unserialize",
-                   "Ejercito guardado incorrecto en el hueco %d (nacion %d, id %d, unidades %d)", slot, nation, id,
-                   count);
-            archive.Fail("CMANArmyManager: bad army slot");
-            return;
-        }
-        std::vector<int> unitIds(static_cast<std::size_t>(count));
-        for (auto& unitId : unitIds) unitId = ReadInt(archive);
-        if (archive.Failed()) return;
-        // Only the manager's own slots are read: armies register in them.
-        std::shared_ptr<CMANArmy> army =
-            &value == &manager->m_armies ? manager->RestoreArmy(nation, territ, unitIds[0], id) : nullptr;
-        if (!army) {
-            archive.Fail("CMANArmyManager: bad army slot");
-            return;
-        }
-        const CFixedDataManager* table = CFixedDataManager::GetInstancePtr();
-        for (std::size_t i = 1; i < unitIds.size(); ++i) {
-            if (MakesCampaignUnit(*table, unitIds[i])) army->AddUnitOfType(unitIds[i]);
-            else army->AddUnit(unitIds[i], 0.0f);
-        }
-        CClassDescriptor<CMANArmy>::GetInstancePtr()->Unserialize(*army, archive);
-        vector3<float> leader{};
-        CVector3fDataDescriptor().Unserialize(leader, archive);
-        if (archive.Failed()) return;
-        army->SetLeaderPosition(leader);
-        value.slots[static_cast<std::size_t>(slot)] = army;
-    }
+    for (int slot = 0; slot < TArmySlots::kCount && !archive.Failed(); ++slot)
+        SlotCoding().UnserializeSlot(value.slots[static_cast<std::size_t>(slot)], slot, archive);
+    // Armies the load replaced or freed leave their slots and territories now.
+    if (CMANArmyManager::IsCreated() && &value == &CMANArmyManager::GetInstancePtr()->m_armies)
+        CMANArmyManager::GetInstancePtr()->PurgeDeletedArmies();
+}
+
+const IDataDescriptorBase::SubDescriptors& CArmySlotsDataDescriptor::GetSubDescriptors() const {
+    static CSharedPtrArmyDescriptor element;
+    static const SubDescriptors parts{{"value", &element}};
+    return parts;
 }
 
 ZR_CLASS_DESCRIPTION(CMANArmyManager) {

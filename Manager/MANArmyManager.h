@@ -29,8 +29,8 @@ struct TGlobeData : public CSerializable<TGlobeData> {
 };
 ZR_DECLARE_CLASS_DESCRIPTION(TGlobeData);
 
-// The 2000 owning slots as one saved member: per slot 0 (empty) or 1, nation, territory id, army
-// id, unit count, each unit id, the army's described members, the leader position.
+// The 2000 owning slots as one saved member: the slots in id order, each as a shared army pointer
+// (ArmySerialization.h), no count.
 struct TArmySlots {
     static constexpr int kCount = 2000;
     std::array<std::shared_ptr<CMANArmy>, kCount> slots;
@@ -40,6 +40,7 @@ class CArmySlotsDataDescriptor final : public IDataDescriptor<TArmySlots> {
 public:
     void Serialize(const TArmySlots& value, CSerializer& archive) const override;
     void Unserialize(TArmySlots& value, CSerializer& archive) const override;
+    const SubDescriptors& GetSubDescriptors() const override;
     using IDescriptor<TArmySlots>::Serialize;
     using IDescriptor<TArmySlots>::Unserialize;
 };
@@ -263,6 +264,7 @@ public:
 private:
     friend class CClassDescriptor<CMANArmyManager>;
     friend class CArmySlotsDataDescriptor;
+    friend class CSharedPtrArmyDescriptor;
 
     std::shared_ptr<CMANArmy> ConstructArmy(EMANArmyKind kind, int armyId, int nation, int territId, int unitCount,
                                             const int* unitIds, const float* experiences);

@@ -16,6 +16,7 @@
 #include "Manager/MANTerritory.h"
 #include "Manager/ObjectSerialization.h"
 #include "Manager/UnitRotation.h"
+#include "Manager/UnitSerialization.h"
 #include "Shell/Config/Config.h"
 #include "Shell/Services/Log.h"
 
@@ -273,6 +274,11 @@ CMANCharacterExtension::CMANCharacterExtension() : m_bonus(new CBonus) {
 
 CMANCharacterExtension::~CMANCharacterExtension() { delete m_bonus; }
 
+CBonus& CMANCharacterExtension::GetBonusRecord() {
+    if (m_bonus == nullptr) m_bonus = new CBonus;
+    return *m_bonus;
+}
+
 float CMANCharacterExtension::GetBonus(int index) const {
     if (!m_isCharacter || !m_bonus) return 0.0f;
     return m_bonus->GetBonus(index);
@@ -434,7 +440,6 @@ CMANBaseSceneObject::CMANBaseSceneObject(std::int32_t modelNumber, const TGlobeD
 
 CMANBaseUnit::CMANBaseUnit(int unitId, const TGlobeData* globe) : CSerializable(MAN_OBJECT_UNIT, unitId, globe) {
     m_bonus = new CBonus;
-    m_character = new CMANCharacterExtension;
     m_modelInstance = -1;
     BindRecord();
     m_upVector = Normalised({0.025f, 0.2f, -0.15f});
@@ -475,6 +480,17 @@ CMANBaseUnit::~CMANBaseUnit() {
     ReleaseModel();
     delete m_character;
     delete m_bonus;
+}
+
+CMANCharacterExtension& CMANBaseUnit::GetCharacter() {
+    if (m_character == nullptr) m_character = new CMANCharacterExtension;
+    return *m_character;
+}
+
+const CMANCharacterExtension& CMANBaseUnit::GetCharacter() const {
+    if (m_character != nullptr) return *m_character;
+    static const CMANCharacterExtension none;
+    return none;
 }
 
 std::unique_ptr<CMANBaseUnit> CMANBaseUnit::Create(int unitId, const TGlobeData* globe) {
@@ -921,96 +937,47 @@ void CQuaternionDataDescriptor::Unserialize(_TQUATERNION& value, CSerializer& ar
     coding.Unserialize(value.w, archive);
 }
 
-// The carried armies as their count and ids; read back once every army exists.
-class CMANUnitTransportStep final : public IMemberDescriptor<CMANBaseUnit> {
-public:
-    static constexpr std::int32_t kMaxSaved = 2000;  // no more armies exist
+// ---- Unit and character descriptions ----------------------------------------------------------------
 
-    void Serialize(const CMANBaseUnit& unit, CSerializer& archive) const override {
-        std::vector<std::int32_t> ids;
-        for (const auto& entry : unit.m_transportedArmies) {
-            const std::int32_t id = territoryserial::ArmyIdOf(entry);
-            if (id >= 0) ids.push_back(id);
-        }
-        territoryserial::WriteInt(static_cast<std::int32_t>(ids.size()), archive);
-        for (std::int32_t id : ids) territoryserial::WriteInt(id, archive);
+void DelayedTransportAssignation::operator()() const {
+    std::shared_ptr<CMANArmy> army;
+    if (CMANArmyManager::IsCreated()) army = CMANArmyManager::GetInstancePtr()->GetArmyPtr(armyId).lock();
+    if (!army) {
+        ZR_LOG(LOG_LEVEL_WARNING, "DelayedTransportAssignation", "Carried army %d not found", armyId);
+        return;
     }
-    void Unserialize(CMANBaseUnit& unit, CSerializer& archive) const override {
-        const std::int32_t count = territoryserial::ReadInt(archive);
-        if (archive.Failed()) return;
-        if (count < 0 || count > kMaxSaved) {
-            archive.Fail("a unit saves a carried-army count outside 0..2000");
+    // The saved boarding territory (member 6) was read already and stays as saved.
+    if (unit != nullptr && !unit->AddTransportedArmy(army, false))
+        ZR_LOG(LOG_LEVEL_WARNING, "DelayedTransportAssignation", "Unit refuses carried army %d", armyId);
+}
+
+void TransportedArmiesSerialization::Serialize(const CMANBaseUnit& unit, CSerializer& archive) const {
+    // An entry whose army died is left out: there is no id to save for it.
+    std::vector<std::uint32_t> ids;
+    for (const auto& entry : unit.m_transportedArmies)
+        if (const std::shared_ptr<CMANArmy> army = entry.lock()) ids.push_back(static_cast<std::uint32_t>(army->GetIdArmy()));
+    archive.WriteValue(static_cast<std::uint32_t>(ids.size()), kMaxCode);
+    for (std::uint32_t id : ids) archive.WriteValue(id, kMaxCode);
+}
+
+void TransportedArmiesSerialization::Unserialize(CMANBaseUnit& unit, CSerializer& archive) const {
+    std::uint32_t count = 0;
+    if (!archive.ReadValue(count, kMaxCode)) return;
+    if (count > static_cast<std::uint32_t>(kMaxCarried)) {
+        archive.Fail("a unit saves more carried armies than armies exist");
+        return;
+    }
+    // The list itself stays untouched: the armies are attached once the whole stream is read.
+    for (std::uint32_t i = 0; i < count; ++i) {
+        std::uint32_t id = 0;
+        if (!archive.ReadValue(id, kMaxCode)) return;
+        if (id >= static_cast<std::uint32_t>(kMaxCarried)) {
+            archive.Fail("a carried army id outside 0..1999");
             return;
         }
-        unit.m_transportedArmies.clear();
-        for (std::int32_t i = 0; i < count && !archive.Failed(); ++i) {
-            const std::int32_t id = territoryserial::ReadInt(archive);
-            if (archive.Failed()) return;
-            CMANBaseUnit* target = &unit;
-            archive.AddDeferredAction([target, id] {
-                const std::shared_ptr<CMANArmy> army = territoryserial::ArmyOfId(id);
-                if (!army) {
-                    ZR_LOG(LOG_LEVEL_WARNING, "DelayedTransportAssignation", "Carried army %d not found", id);
-                    return;
-                }
-                target->AddTransportedArmy(army, false);
-            });
-        }
+        archive.AddDeferredAction(DelayedTransportAssignation{&unit, static_cast<int>(id)});
     }
-    using IDescriptor<CMANBaseUnit>::Serialize;
-    using IDescriptor<CMANBaseUnit>::Unserialize;
-};
-
-namespace {
-
-// Re-derives the table entry of the unit id just read; nothing in the stream.
-class CMANUnitRecordStep final : public IMemberDescriptor<CMANBaseUnit> {
-public:
-    explicit CMANUnitRecordStep(void (*rebind)(CMANBaseUnit&)) : m_rebind(rebind) {}
-    void Unserialize(CMANBaseUnit& unit, CSerializer&) const override { m_rebind(unit); }
-    using IDescriptor<CMANBaseUnit>::Serialize;
-    using IDescriptor<CMANBaseUnit>::Unserialize;
-
-private:
-    void (*m_rebind)(CMANBaseUnit&);
-};
-
-// The five flags of a character as bools.
-class CCharacterFlagsStep final : public IMemberDescriptor<CMANCharacterExtension> {
-public:
-    using Access = std::vector<bool>& (*)(CMANCharacterExtension&);
-    explicit CCharacterFlagsStep(Access access) : m_access(access) {}
-    void Serialize(const CMANCharacterExtension& record, CSerializer& archive) const override {
-        const std::vector<bool>& flags = m_access(const_cast<CMANCharacterExtension&>(record));
-        territoryserial::WriteInt(static_cast<std::int32_t>(flags.size()), archive);
-        CIntegralDataDescriptor<bool> coding;
-        for (bool flag : flags) coding.Serialize(flag, archive);
-    }
-    void Unserialize(CMANCharacterExtension& record, CSerializer& archive) const override {
-        const std::int32_t count = territoryserial::ReadInt(archive);
-        if (archive.Failed()) return;
-        // Every Init appends five flags; a record initialised more than a few times is not real.
-        if (count < 0 || count > CMANCharacterExtension::kMaxSavedFlags) {
-            archive.Fail("a character saves more flags than it has");
-            return;
-        }
-        std::vector<bool>& flags = m_access(record);
-        flags.assign(static_cast<std::size_t>(count), false);
-        CIntegralDataDescriptor<bool> coding;
-        for (std::int32_t i = 0; i < count && !archive.Failed(); ++i) {
-            bool flag = false;
-            coding.Unserialize(flag, archive);
-            flags[static_cast<std::size_t>(i)] = flag;
-        }
-    }
-    using IDescriptor<CMANCharacterExtension>::Serialize;
-    using IDescriptor<CMANCharacterExtension>::Unserialize;
-
-private:
-    Access m_access;
-};
-
-}  // namespace
+}
 
 ZR_CLASS_DESCRIPTION(CBonus) {
     SetClassName("CBonus");
@@ -1023,8 +990,7 @@ ZR_CLASS_DESCRIPTION(CMANCharacterExtension) {
     AddMember(&CMANCharacterExtension::m_name);
     AddMember(&CMANCharacterExtension::m_characterType);
     AddMember(&CMANCharacterExtension::m_bonus);
-    AddMemberDescriptor(std::make_unique<CCharacterFlagsStep>(
-        [](CMANCharacterExtension& record) -> std::vector<bool>& { return record.m_flags; }));
+    AddMember(&CMANCharacterExtension::m_flags);
     AddMember(&CMANCharacterExtension::m_pictureNumber);
 }
 
@@ -1038,36 +1004,11 @@ ZR_CLASS_DESCRIPTION(TV_MAN_Unit) {
     AddMember(&TV_MAN_Unit::unitType);
 }
 
-ZR_CLASS_DESCRIPTION(CMANBaseObject) {
-    SetClassName("CMANBaseObject");
-    AddMember(&CMANBaseObject::m_objectType);
-    AddMember(&CMANBaseObject::m_objectId);
-    AddMember(&CMANBaseObject::m_typeId);
-    AddMember(&CMANBaseObject::m_modelNumber);
-    AddMember(&CMANBaseObject::m_position);
-    AddMember(&CMANBaseObject::m_hidden);
-    AddMember(&CMANBaseObject::m_localBox);
-    AddMember(&CMANBaseObject::m_worldBox);
-    AddMember(&CMANBaseObject::m_upVector);
-    AddMember(&CMANBaseObject::m_heading);
-    AddMember(&CMANBaseObject::m_placementMatrix);
-    AddMember(&CMANBaseObject::m_placementYaw);
-    AddMember(&CMANBaseObject::m_placementPitch);
-    AddMember(&CMANBaseObject::m_placementRotation);
-}
-
+// Every unit class answers with this description; the unit's type travels in its army's key.
 ZR_CLASS_DESCRIPTION(CMANBaseUnit) {
     SetClassName("CMANBaseUnit");
-    AddParent<CMANBaseObject>();
-    AddMemberDescriptor(std::make_unique<CMANUnitRecordStep>([](CMANBaseUnit& unit) {
-        // A saved unit id outside the table is kept for the log; the unit simply has no entry.
-        if (!manunit::IsValidUnitId(unit.m_typeId))
-            ZR_LOG(LOG_LEVEL_ERROR, "CMANBaseUnit::Unserialize", "Saved unit id %d outside 0..%d", unit.m_typeId,
-                   manunit::kUnitIds - 1);
-        unit.m_unitRecord = TableEntry(unit.m_typeId);
-    }));
     AddMember(&CMANBaseUnit::m_vitals);
-    AddMemberDescriptor(std::make_unique<CMANUnitTransportStep>());
+    AddMemberDescriptor(std::make_unique<TransportedArmiesSerialization>());
     AddMember(&CMANBaseUnit::m_characterUnit);
     AddMember(&CMANBaseUnit::m_serviceState);
     AddMember(&CMANBaseUnit::m_character);

@@ -205,7 +205,8 @@ public:
     MANCharacterType GetCharacterType() const { return m_characterType; }
     // 0 unless a character; 0 outside 0..4.
     float GetBonus(int index) const;
-    CBonus& GetBonusRecord() { return *m_bonus; }
+    // Made again when a load left the record without bonus.
+    CBonus& GetBonusRecord();
     const std::vector<bool>& GetFlags() const { return m_flags; }
     int GetPictureNumber() const { return m_pictureNumber; }
     void SetPictureNumber(int number) { m_pictureNumber = number; }
@@ -229,8 +230,12 @@ enum MANObjectTypes : std::int32_t {
     MAN_OBJECT_SCENE = 1,
 };
 
-class CMANBaseObject : public CSerializable<CMANBaseObject> {
+// Has no class description of its own: position, model and boxes come from the unit's creation
+// and its army's placement, so a saved unit carries none of them.
+class CMANBaseObject : public ISerializable {
 public:
+    IDescriptorBase* GetClassDescription() const override { return nullptr; }
+
     // The counter objectId comes from; process-wide.
     static std::int32_t GetObjectCounter();
     static void SetObjectCounter(std::int32_t value);
@@ -314,7 +319,6 @@ protected:
     float m_placementPitch = 0.0f;
     _TQUATERNION m_placementRotation{};
 };
-ZR_DECLARE_CLASS_DESCRIPTION(CMANBaseObject);
 
 // Base of the building objects: typeId is the model number.
 class CMANBaseSceneObject : public CMANBaseObject {
@@ -324,6 +328,9 @@ public:
 
 // ---- Campaign unit ---------------------------------------------------------------------------------
 
+// A unit-type value of the saved unit record; no campaign step gives it a meaning.
+enum MANUnitType : std::int32_t {};
+
 // Saved values of a unit.
 class TV_MAN_Unit : public CSerializable<TV_MAN_Unit> {
 public:
@@ -331,7 +338,7 @@ public:
     float life = 100.0f;
     float morale = 100.0f;
     std::int32_t petroleumConsumption = 0;
-    std::int32_t unitType = 0;  // saved; nothing assigns it
+    MANUnitType unitType{};  // saved; nothing assigns it, zero so equal states save equal
 };
 ZR_DECLARE_CLASS_DESCRIPTION(TV_MAN_Unit);
 
@@ -464,8 +471,11 @@ public:
     bool IsHero() const { return IsCharacterUnit(); }
     void SetHero(bool hero) { SetCharacterUnit(hero); }
     CBonus& GetBonus() { return *m_bonus; }
-    CMANCharacterExtension& GetCharacter() { return *m_character; }
-    const CMANCharacterExtension& GetCharacter() const { return *m_character; }
+    // Ordinary units own no character record: the first non-const request makes one, the const
+    // one answers with an empty record instead.
+    CMANCharacterExtension& GetCharacter();
+    const CMANCharacterExtension& GetCharacter() const;
+    const CMANCharacterExtension* FindCharacter() const { return m_character; }
 
     // A fixed combat value that replaces the computed one, for callers valuing units without a
     // table; cleared by ClearPotencial.
@@ -495,7 +505,7 @@ protected:
 private:
     template <class>
     friend class CClassDescriptor;
-    friend class CMANUnitTransportStep;
+    friend class TransportedArmiesSerialization;
     const TF_RTSUnit* m_unitRecord = nullptr;
     TV_MAN_Unit m_vitals;
     float m_moveSpeed = 0.025f;

@@ -24,17 +24,33 @@ void CVector3fDataDescriptor::Unserialize(vector3<float>& value, CSerializer& ar
     coding.Unserialize(value.z, archive);
 }
 
+// A weak army pointer: 1 and the army's id for a living army, else 0 (full 32-bit codes). The
+// armies are read before anything that points at them weakly, so the id resolves at once.
 void CWeakArmyDataDescriptor::Serialize(const std::weak_ptr<CMANArmy>& value, CSerializer& archive) const {
-    territoryserial::WriteInt(territoryserial::ArmyIdOf(value), archive);
+    const std::int32_t id = territoryserial::ArmyIdOf(value);
+    if (id < 0) {
+        archive.WriteValue(0, 0xFFFFFFFFu);
+        return;
+    }
+    archive.WriteValue(1, 0xFFFFFFFFu);
+    archive.WriteValue(static_cast<std::uint32_t>(id), 0xFFFFFFFFu);
 }
 
 void CWeakArmyDataDescriptor::Unserialize(std::weak_ptr<CMANArmy>& value, CSerializer& archive) const {
-    const std::int32_t id = territoryserial::ReadInt(archive);
+    std::uint32_t present = 0;
+    if (!archive.ReadValue(present, 0xFFFFFFFFu)) return;
     value.reset();
-    if (id < 0 || archive.Failed()) return;
-    // The armies may come later in the same save: resolved once everything is read.
-    std::weak_ptr<CMANArmy>* target = &value;
-    archive.AddDeferredAction([target, id] { *target = territoryserial::ArmyOfId(id); });
+    if (present == 0) return;
+    std::uint32_t id = 0;
+    if (present != 1 || !archive.ReadValue(id, 0xFFFFFFFFu)) {
+        if (present != 1) archive.Fail("a weak army pointer's presence is neither 0 nor 1");
+        return;
+    }
+    if (id >= static_cast<std::uint32_t>(CMANArmyManager::kArmySlots)) {
+        archive.Fail("a weak army pointer names an army id outside 0..1999");
+        return;
+    }
+    value = territoryserial::ArmyOfId(static_cast<std::int32_t>(id));
 }
 
 namespace territoryserial {

@@ -675,9 +675,6 @@ TEST_F(UnitTest, SavedLayoutRoundTripsByteForByte) {
     unit.SetMorale(12.5f);
     unit.SetCharacterUnit(true);
     unit.SetServiceState(CMANBaseUnit::SERVICE_REPAIR);
-    unit.SetHidden(true);
-    unit.StoreHeading(1.25f);
-    unit.InitBoxes();
     unit.GetCharacter().Init(&unit, MAN_TYPE_TROOPSHIP, 2, MAN_CHARACTER_HERO);
     unit.GetCharacter().SetName("Captain");
     unit.GetCharacter().GetBonusRecord().SetBonus(3, 0.75f);
@@ -687,22 +684,19 @@ TEST_F(UnitTest, SavedLayoutRoundTripsByteForByte) {
 
     const std::string bytes = Encode(unit);
     ASSERT_FALSE(bytes.empty());
-    CMANNavalUnit read(1, nullptr);
+    // The loader makes the unit of its saved type first; the body carries only what changes.
+    CMANNavalUnit read(90, nullptr);
     ASSERT_EQ(Decode(bytes, read), SERIALIZED_FILE_OK);
     EXPECT_EQ(Encode(read), bytes);
-    EXPECT_EQ(read.GetTypeId(), 90);
     EXPECT_EQ(read.GetUnitRecord(), ship);
-    EXPECT_EQ(read.GetObjectId(), unit.GetObjectId());
     EXPECT_FLOAT_EQ(read.GetExperience(), 345.5f);
     EXPECT_FLOAT_EQ(read.GetLife(), 63.25f);
     EXPECT_FLOAT_EQ(read.GetMorale(), 12.5f);
     EXPECT_EQ(read.GetPetroleumConsumption(), 5);
     EXPECT_TRUE(read.IsCharacterUnit());
-    EXPECT_TRUE(read.IsHidden());
     EXPECT_EQ(read.GetServiceState(), 1);
     EXPECT_EQ(read.GetOriginTerritory(), 5);
-    EXPECT_FLOAT_EQ(read.GetHeading(), 1.25f);
-    EXPECT_FLOAT_EQ(read.GetLocalBox().corner[0].x, 0.3f);
+    ASSERT_NE(read.FindCharacter(), nullptr);
     EXPECT_EQ(read.GetCharacter().GetName(), "Captain");
     EXPECT_EQ(read.GetCharacter().GetCharacterType(), MAN_CHARACTER_HERO);
     EXPECT_FLOAT_EQ(read.GetCharacter().GetBonus(3), 0.75f);
@@ -712,36 +706,31 @@ TEST_F(UnitTest, SavedLayoutRoundTripsByteForByte) {
     EXPECT_EQ(read.GetTransportedArmies()[0].lock(), a);
     EXPECT_EQ(read.GetTransportedArmies()[1].lock(), b);
 
-    // Not saved: the upgrade target and the unit's own bonus.
+    // Not saved: the upgrade target, the unit's own bonus, the object's placement and boxes.
     unit.SetUpgradeTarget(91);
     unit.GetBonus().SetBonus(0, 9.0f);
+    unit.SetHidden(true);
+    unit.StoreHeading(1.25f);
+    unit.InitBoxes();
     EXPECT_EQ(Encode(unit), bytes);
 
     // A truncated stream is refused.
-    CMANNavalUnit broken(1, nullptr);
+    CMANNavalUnit broken(90, nullptr);
     EXPECT_NE(Decode(bytes.substr(0, bytes.size() / 2), broken), SERIALIZED_FILE_OK);
     read.GetTransportedArmies().clear();
     broken.GetTransportedArmies().clear();
 }
 
-TEST_F(UnitTest, SavedUnitIdOutsideTheTableLoadsWithoutEntry) {
-    Entry(95, MAN_UNIT_CLASS_VEHICLE, MAN_TYPE_TANK, 10);
-    CMANBaseUnit outside(1200);
-    const std::string bytes = Encode(outside);
-    CMANBaseUnit read(95);
-    ASSERT_EQ(Decode(bytes, read), SERIALIZED_FILE_OK);
-    EXPECT_EQ(read.GetTypeId(), 1200);
-    EXPECT_EQ(read.GetUnitRecord(), nullptr);
-    EXPECT_EQ(LogCount("Saved unit id 1200 outside 0..999"), 1u);
-    EXPECT_EQ(Encode(read), bytes);
-}
-
 TEST_F(UnitTest, DescriptionsListTheSavedParts) {
-    EXPECT_EQ(CClassDescriptor<CMANBaseObject>::GetInstancePtr()->GetPartCount(), 14u);
-    // Parent, record step, vitals, carried armies, character flag, state, character, origin.
-    EXPECT_EQ(CClassDescriptor<CMANBaseUnit>::GetInstancePtr()->GetPartCount(), 8u);
+    // Vitals, carried armies, character flag, state, character, origin; no parent part.
+    EXPECT_EQ(CClassDescriptor<CMANBaseUnit>::GetInstancePtr()->GetPartCount(), 6u);
     EXPECT_EQ(CClassDescriptor<TV_MAN_Unit>::GetInstancePtr()->GetPartCount(), 5u);
     EXPECT_EQ(CClassDescriptor<CMANCharacterExtension>::GetInstancePtr()->GetPartCount(), 6u);
+    EXPECT_EQ(CClassDescriptor<CBonus>::GetInstancePtr()->GetPartCount(), 1u);
+    CMANBaseUnit unit(1);
+    EXPECT_EQ(unit.GetClassDescription(), CClassDescriptor<CMANBaseUnit>::GetInstancePtr());
+    CMANNavalUnit naval(1, nullptr);
+    EXPECT_EQ(naval.GetClassDescription(), CClassDescriptor<CMANBaseUnit>::GetInstancePtr());
 }
 
 }  // namespace
