@@ -1,0 +1,211 @@
+#include "Manager/AIWorldState.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "Manager/MANFactionManager.h"
+#include "Serialization/Serialization.h"
+#include "Shell/Services/Log.h"
+
+namespace AI {
+
+// ---- Treaty manager ---------------------------------------------------------------------------
+
+bool CMANAITreatyManager::RememberProposal(CMANFaction* proposer, std::int32_t kind, std::int32_t currentTurn) {
+    auto it = m_recentProposals.begin();
+    while (it != m_recentProposals.end()) {
+        // Subtracted in 64 bits: a loaded turn may be anything.
+        if (std::int64_t{currentTurn} - it->turn >= kMemoryTurns) {
+            it = m_recentProposals.erase(it);
+            continue;
+        }
+        if (it->proposer == proposer && it->kind == kind) return true;
+        ++it;
+    }
+    m_recentProposals.emplace_back(proposer, kind, currentTurn);
+    return false;
+}
+
+// ---- Faction AI data --------------------------------------------------------------------------
+
+CMANFactionAIData::CMANFactionAIData(int nation, CMANFaction* faction)
+    : m_nation(nation), m_faction(faction), m_treatyManager(faction) {
+    for (auto& map : m_influence) map.assign(kTerritoryCount, 0.0f);
+}
+
+void CMANFactionAIData::SetFaction(CMANFaction* faction) {
+    m_faction = faction;
+    m_treatyManager.SetFaction(faction);
+}
+
+float CMANFactionAIData::GetInfluence(InfluenceMap map, int territoryId) const {
+    if (map < 0 || map >= INF_MAP_COUNT || territoryId < 0 || territoryId >= kTerritoryCount) return 0.0f;
+    return m_influence[map][territoryId];
+}
+
+void CMANFactionAIData::SetInfluence(InfluenceMap map, int territoryId, float value) {
+    if (map < 0 || map >= INF_MAP_COUNT || territoryId < 0 || territoryId >= kTerritoryCount) return;
+    m_influence[map][territoryId] = value;
+}
+
+void CMANFactionAIData::ClearInfluence() {
+    for (auto& map : m_influence) std::fill(map.begin(), map.end(), 0.0f);
+}
+
+void CMANFactionAIData::Update() {
+    // Nothing is planned here yet; the budget follows the faction once the planner keeps one.
+    m_budget = 0.0f;
+}
+
+// ---- World state ------------------------------------------------------------------------------
+
+CMANWorldState::CMANWorldState() { Reset(); }
+
+CMANWorldState::~CMANWorldState() { DeleteRecords(); }
+
+CMANWorldState& CMANWorldState::Get() {
+    static CMANWorldState state;
+    return state;
+}
+
+void CMANWorldState::DeleteRecords() {
+    for (CMANFactionAIData* record : m_factionData) delete record;
+    m_factionData.clear();
+}
+
+void CMANWorldState::ResetFactionSlots() {
+    DeleteRecords();
+    m_factionData.assign(kNationCount, nullptr);
+    m_selectedFaction = -1;
+}
+
+void CMANWorldState::Reset() {
+    ResetFactionSlots();
+    for (int nation = 0; nation < kNationCount; ++nation) m_factionData[nation] = new CMANFactionAIData(nation);
+}
+
+CMANFactionAIData* CMANWorldState::CreateFactionAIData(int nation, CMANFaction* faction) {
+    if (nation < 0 || nation >= kNationCount) {
+        ZR_LOG(LOG_LEVEL_ERROR, "AI::CMANWorldState::CreateFactionAIData", "nation %d outside 0..%d", nation,
+               kNationCount - 1);
+        return nullptr;
+    }
+    if (m_factionData.size() != static_cast<std::size_t>(kNationCount)) m_factionData.resize(kNationCount, nullptr);
+    if (m_factionData[nation] == nullptr) m_factionData[nation] = new CMANFactionAIData(nation);
+    m_factionData[nation]->SetFaction(faction);
+    return m_factionData[nation];
+}
+
+CMANFactionAIData* CMANWorldState::GetFactionAIData(int nation) const {
+    if (nation < 0 || nation >= static_cast<int>(m_factionData.size())) return nullptr;
+    return m_factionData[nation];
+}
+
+void CMANWorldState::UpdateFactions() {
+    CMANFactionManager* factions = CMANFactionManager::IsCreated() ? CMANFactionManager::GetInstancePtr() : nullptr;
+    for (std::size_t nation = 0; nation < m_factionData.size(); ++nation) {
+        CMANFactionAIData* record = m_factionData[nation];
+        if (record == nullptr) continue;
+        // Factions are remade on a new campaign while the records live on: bind them again.
+        if (factions != nullptr) record->SetFaction(factions->GetFaction(static_cast<int>(nation)));
+        record->Update();
+    }
+}
+
+void CMANWorldState::RemoveArmyInfluence(int territoryId, float potential) {
+    if (territoryId < 0 || territoryId >= CMANFactionAIData::kTerritoryCount) {
+        ZR_LOG(LOG_LEVEL_WARNING, "AI::CMANWorldState::RemoveArmyInfluence", "territory %d outside 0..%d", territoryId,
+               CMANFactionAIData::kTerritoryCount - 1);
+        return;
+    }
+    // The army's own side and its enemies both counted it; neither map goes below nothing.
+    for (CMANFactionAIData* record : m_factionData) {
+        if (record == nullptr) continue;
+        for (auto map : {CMANFactionAIData::INF_MAP_MY_ARMY, CMANFactionAIData::INF_MAP_ENEMYS_ARMY}) {
+            const float value = record->GetInfluence(map, territoryId);
+            if (value > 0.0f) record->SetInfluence(map, territoryId, std::max(0.0f, value - potential));
+        }
+    }
+}
+
+}  // namespace AI
+
+// ---- Class descriptions -----------------------------------------------------------------------
+
+namespace {
+
+// A treaty kind held as int, saved as an enumeration: the value's 32 bits.
+class CTreatyKindQuantizer final : public IQuantizer<int> {
+public:
+    std::uint32_t GetMaxCode() const override { return 0xFFFFFFFFu; }
+    std::uint32_t Quantize(const int& value) const override { return static_cast<std::uint32_t>(value); }
+    void Dequantize(int& value, std::uint32_t code) const override { value = static_cast<int>(code); }
+};
+
+// The world state's slots: written as the plain container of pointers; read into a copy so that
+// the records the slots hold stay put whatever the stream says (loading never creates or deletes
+// AI records).
+class CWorldStateSlots final : public IMemberDescriptor<AI::CMANWorldState> {
+public:
+    CWorldStateSlots() : m_slots(CreateDataDescriptor<std::vector<AI::CMANFactionAIData*>>()) {}
+
+    void Serialize(const AI::CMANWorldState& state, CSerializer& archive) const override {
+        m_slots->Serialize(state.GetFactionSlots(), archive);
+    }
+    void Unserialize(AI::CMANWorldState& state, CSerializer& archive) const override {
+        std::vector<AI::CMANFactionAIData*> read = state.GetFactionSlots();
+        m_slots->Unserialize(read, archive);
+        if (archive.Failed()) return;
+        if (read.size() != state.GetFactionSlots().size()) {
+            ZR_LOG(LOG_LEVEL_ERROR, "AI::CMANWorldState::Unserialize", "%zu world state slots read, %zu held",
+                   read.size(), state.GetFactionSlots().size());
+            archive.Fail("the world state's slot count differs from the nations held");
+            return;
+        }
+        for (std::size_t slot = 0; slot < read.size(); ++slot) {
+            if (read[slot] == state.GetFactionSlots()[slot]) continue;
+            if (read[slot] == nullptr) {
+                // The record keeps its place; its proposals stay as they were.
+                ZR_LOG(LOG_LEVEL_WARNING, "AI::CMANWorldState::Unserialize", "slot %zu read empty; its record is kept",
+                       slot);
+                continue;
+            }
+            ZR_LOG(LOG_LEVEL_ERROR, "AI::CMANWorldState::Unserialize", "slot %zu names another object", slot);
+            archive.Fail("a world state slot names another object");
+            return;
+        }
+    }
+    using IDescriptor<AI::CMANWorldState>::Serialize;
+    using IDescriptor<AI::CMANWorldState>::Unserialize;
+
+private:
+    std::unique_ptr<IDataDescriptor<std::vector<AI::CMANFactionAIData*>>> m_slots;
+};
+
+}  // namespace
+
+ZR_CLASS_DESCRIPTION(AI::CMANAITreatyManager::TreatyProposal) {
+    SetClassName("CMANAITreatyManager::TreatyProposal");
+    SetTypeName("class AI::CMANAITreatyManager::TreatyProposal");
+    AddMember(&AI::CMANAITreatyManager::TreatyProposal::proposer);
+    AddMember(&AI::CMANAITreatyManager::TreatyProposal::kind)->SetQuantizer("integral", new CTreatyKindQuantizer);
+    AddMember(&AI::CMANAITreatyManager::TreatyProposal::turn);
+}
+
+ZR_CLASS_DESCRIPTION(AI::CMANAITreatyManager) {
+    SetClassName("CMANAITreatyManager");
+    SetTypeName("class AI::CMANAITreatyManager");
+    AddMember(&AI::CMANAITreatyManager::m_recentProposals);
+}
+
+ZR_CLASS_DESCRIPTION(AI::CMANFactionAIData) {
+    SetClassName("CMANFactionAIData");
+    SetTypeName("class AI::CMANFactionAIData");
+    AddMember(&AI::CMANFactionAIData::m_treatyManager);
+}
+
+ZR_CLASS_DESCRIPTION(AI::CMANWorldState) {
+    SetClassName("CMANWorldState");
+    SetTypeName("class AI::CMANWorldState");
+    AddMemberDescriptor(std::make_unique<CWorldStateSlots>());
+}
