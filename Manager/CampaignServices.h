@@ -450,6 +450,8 @@ public:
     virtual void PlayIntroVideo(const std::string& /*window*/, const std::string& /*element*/, const std::string& /*model*/,
                                 const std::string& /*file*/, int /*titleTextId*/) {}
     virtual void SetGlobeSuspended(bool /*on*/) {}
+    // The start-up's saved game was refused: the player goes back to the menus with the message.
+    virtual void SavedGameRefused(const std::string& /*message*/) {}
 };
 // --- end startup
 // --- saves

@@ -5,6 +5,7 @@
 #include "Audio/MusicManager.h"
 #include "Comun/SystemHelpers.h"
 #include "Engine/Scene/SceneManager.h"
+#include "Manager/AIWorldState.h"
 #include "Manager/BattleManager.h"
 #include "Manager/CampaignServices.h"
 #include "Manager/FactionStateTracker.h"
@@ -17,6 +18,7 @@
 #include "Manager/MANUnitDataManager.h"
 #include "Manager/NameManager.h"
 #include "Manager/Negotiation.h"
+#include "Manager/SavedGames.h"
 #include "Manager/Turn.h"
 #include "Platform/Win32/Win32.h"
 #include "Shell/Config/Config.h"
@@ -39,22 +41,11 @@ std::uint64_t NowMs() { return static_cast<std::uint64_t>(timeGetTime()); }
 
 // ---- Seams to the parts that land beside this one -------------------------------------------
 
-bool IsPlayerTurn() { return CMANTurn::GetInstancePtr()->IsWaitingForPlayer(); }
-
-void TurnInitNewCampaign() {
-    CMANFactionManager* factions = CMANFactionManager::GetInstancePtr();
-    factions->RefreshAllFactions(true);
-    factions->UpdateCapitals();
-}
-
-void TurnControl() {}
+bool IsPlayerTurn() { return CMANTurn::GetInstance()->IsPlayerTurn(); }
 
 void ScoreInit() {}
 void ScoreUpdateTurn() {}
 void ReleaseScore() {}
-
-void ResetAIWorldState() {}
-void ReleaseAIWorldStateRecords() {}
 
 }  // namespace
 
@@ -138,6 +129,8 @@ void CMANSessionControl::LoadCampaign() {
     C_Config* config = C_Config::GetInstancePtr();
 
     // 1-2
+    m_storedAdvisorQueue.SetSkipRestore(true);
+    m_loadError.clear();
     g_loadCounter = 0;
     m_startMs = m_lastStepMs = NowMs();
     m_loadStepCount = 0;
@@ -145,9 +138,12 @@ void CMANSessionControl::LoadCampaign() {
     m_campaignActive = true;
     // 3: bits only ever join the word.
     m_renderFlags |= StartRenderFlags();
+    // 4
+    CMANSavedGames::SetCampaignRunning(true);
+    CMANTurn::SetAutoSaveHook([] { CMANSavedGames::AutoSave(); });
     // 5
     session.InitAIManager(config->AI_LEVEL, config->AI_OUTPUT);
-    ResetAIWorldState();
+    AI::CMANWorldState::Get().Reset();
     // 6
     m_campaignConstants.LoadConstants();
     session.LoadBattleConstants();
@@ -185,7 +181,7 @@ void CMANSessionControl::LoadCampaign() {
     CMANGlobeTerritories::GetInstancePtr()->InitializeInitialArmies();
     LogLoadStep("Tiempo total del InitializeInitialArmies: ");
     // 19
-    TurnInitNewCampaign();
+    CMANTurn::GetInstance()->InitNewCampaign();
     CMANFactionStateTracker::GetInstancePtr()->Update();
     Bar(0.8f);
     session.MessageBufferCleaner();
@@ -196,13 +192,19 @@ void CMANSessionControl::LoadCampaign() {
     }
     ScoreUpdateTurn();
     // 24
-    if (config->savedGameName.empty()) {
+    if (config->GameToLoad.empty()) {
         ShowIntroVideo();
     } else {
-        const std::string name = config->savedGameName;
-        config->savedGameName.clear();
-        if (!m_savedGameLoader || !m_savedGameLoader(name))
-            ZR_LOG(LOG_LEVEL_ERROR, "CMANSessionControl::LoadCampaign", "the saved game \"%s\" was not loaded", name.c_str());
+        const std::string path = config->GameToLoad;
+        config->GameToLoad.clear();
+        if (!CMANSavedGames::LoadGame(path)) {
+            // A half-read campaign is never played on: the shell takes the player back to the menus.
+            m_loadError = CMANSavedGames::GetLastError();
+            if (m_loadError.empty()) m_loadError = "the saved game could not be read";
+            ZR_LOG(LOG_LEVEL_ERROR, "CMANSessionControl::LoadCampaign", "saved game \"%s\" refused: %s", path.c_str(),
+                   m_loadError.c_str());
+            session.SavedGameRefused(m_loadError);
+        }
     }
     LogLoadStep("Tiempo total carga de partida salvada: ");
     // 25
@@ -241,7 +243,7 @@ void CMANSessionControl::Control(float seconds, int milliseconds) {
     session.ShowNextNews();
     session.InterfaceControl();
     session.SceneUpdate(seconds, milliseconds);
-    TurnControl();
+    CMANTurn::GetInstance()->Control();
     if (IsPlayerTurn()) session.TurnReportStep();
 }
 
@@ -264,7 +266,7 @@ void CMANSessionControl::ProcessKeys() {
             session.CloseCurrentWindow();
         } else {
             if (CampaignServices::Network().IsActive() && !windowOpen) {
-                C_Config::GetInstancePtr()->savedGameName.clear();
+                C_Config::GetInstancePtr()->GameToLoad.clear();
                 session.AskNetworkQuit(kNetworkQuitText);
             } else if (IsPlayerTurn()) {
                 CampaignServices::Windows().VisualizeWindow("MenuPrincipal", 0);
@@ -307,10 +309,16 @@ void CMANSessionControl::ReleaseCampaign() {
     if (CMANUnitDataManager::IsCreated()) CMANUnitDataManager::GetInstancePtr()->Clear();
     session.ReleaseFilterData();
     session.ReleaseAIManager();
-    ReleaseAIWorldStateRecords();
+    AI::CMANWorldState::Get().ResetFactionSlots();
     session.ReleaseTurnReport();
     session.ReleaseUnitsViewer();
     CMANBuildingManager::ReleaseInstance();
+    CMANSavedGames::SetCampaignRunning(false);
     m_campaignLoaded = false;
     m_campaignActive = false;
+}
+
+void CMANSessionControl::StoreAdvisorQueue(const CAdvisorMessageQueue& queue) {
+    m_storedAdvisorQueue = queue;
+    m_storedAdvisorQueue.SetSkipRestore(false);
 }

@@ -3,10 +3,10 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string>
 
 #include "Comun/InputSteps.h"
+#include "Manager/AdvisorManager.h"
 #include "Manager/Tables/ConstantsLoader.h"
 
 class GameConfig;
@@ -64,9 +64,14 @@ public:
     int GetReleaseCount() const { return m_releases; }
     int GetFrameCount() const { return m_frames; }
 
-    // Reads the named saved game into the campaign just built; false when it was refused.
-    using SavedGameLoader = std::function<bool(const std::string& name)>;
-    void SetSavedGameLoader(SavedGameLoader loader) { m_savedGameLoader = std::move(loader); }
+    // Advisor 0's queue kept while the campaign interface is rebuilt after a battle: the interface's
+    // release stores it, its start-up takes it back.
+    void StoreAdvisorQueue(const CAdvisorMessageQueue& queue);
+    void GetStoredAdvisorQueue(CAdvisorMessageQueue& out) const { out = m_storedAdvisorQueue; }
+    const CAdvisorMessageQueue& GetStoredAdvisorQueue() const { return m_storedAdvisorQueue; }
+
+    // Why the last start-up's saved game was refused; empty when it loaded or none was named.
+    const std::string& GetLoadError() const { return m_loadError; }
 
 private:
     void Bar(float fraction);
@@ -77,6 +82,7 @@ private:
     bool m_debugToggle = false;
     MANConstantsLoader m_campaignConstants;
     bool m_campaignActive = false;
+    CAdvisorMessageQueue m_storedAdvisorQueue;
 
     bool m_help = false;
     int m_frames = 0;
@@ -84,7 +90,7 @@ private:
     int m_releases = 0;
     std::uint64_t m_startMs = 0;
     std::uint64_t m_lastStepMs = 0;
-    SavedGameLoader m_savedGameLoader;
+    std::string m_loadError;
 };
 
 // The music stops (and may not restart) and the globe suspends while a video plays; the second
