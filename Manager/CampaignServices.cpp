@@ -29,6 +29,9 @@ void CampaignServices::SetNetwork(ICampaignNetwork* service) { g_network = servi
 void CampaignServices::SetAI(ICampaignAI* service) { g_ai = service ? service : &g_nullAI; }
 
 void CampaignServices::Reset() {
+    // --- turn
+    SetTurn(nullptr);
+    // --- end turn
     SetPresentation(nullptr);
     SetInterface(nullptr);
     SetSound(nullptr);

@@ -395,6 +395,49 @@ public:
 // --- descterr
 // --- end descterr
 // --- turn
+// What the turn machine asks of the network node, the campaign camera and windows, the shell, the
+// news, the advisor and the score. The defaults are a single-player game with nothing on screen;
+// news, advisor messages and the 2D sound go on to the campaign's own queues (Manager/Turn.cpp).
+class ICampaignTurnServices {
+public:
+    virtual ~ICampaignTurnServices() = default;
+    // Network node.
+    virtual bool IsNetworkGame() const;
+    virtual bool IsNetworkServer() const { return false; }
+    virtual bool IsNetworkClient() const { return false; }
+    virtual bool IsNationPlayed(int nation) const;
+    virtual void SendEndOfTurnState() {}
+    virtual bool IsTurnExchangeComplete() const { return true; }
+    virtual void SendPlayingState() {}
+    virtual void SendReadyState() {}
+    virtual int GetTurnCountdown() const { return 1; }
+    virtual void ShutdownNetwork() {}
+    // Turn state 2 with the exchange-complete flag cleared.
+    virtual void BeginTurnExchange() {}
+    // Campaign camera, cursor, globe markers, windows and shell.
+    virtual bool GetCameraView(float (&/*view*/)[3]) const { return false; }
+    virtual void SetCameraView(const float (&/*view*/)[3]) {}
+    virtual void SetMouseCursor(int /*cursor*/) {}
+    virtual void RefreshArmyMarkers() {}
+    virtual void ClearPathMarkers(int /*armyId*/) {}
+    virtual void HideWindow(const char* /*window*/) {}
+    virtual void RequestExit() {}
+    virtual bool IsBattlePresentation() const { return false; }
+    virtual void RenderBattleScene() {}
+    // Turn report, news, advisor, alerts, sound and music.
+    virtual void ShowTurnReport() {}
+    virtual void ClearTurnReport() {}
+    virtual void PostNews(int kind, int keyA, int keyB);
+    virtual void ClearNews() {}
+    virtual void PostAdvisorMessage(int textId, int level, int repeatMode, int mood);
+    virtual void RestartAdvisorCycle();
+    virtual void QueueAlert(const std::string& /*text*/) {}
+    virtual void Play2DSound(int sound, float volume);
+    virtual void StopMusic() {}
+    // Score: the number of recorded turns and the per-turn step.
+    virtual int GetScoreTurnCount() const { return 0; }
+    virtual void UpdateTurnScore() {}
+};
 // --- end turn
 // --- startup
 // What the shell lends the campaign's start-up, frame and teardown: the loading screen, the scene
@@ -531,7 +574,9 @@ public:
     // --- end descfaction
     // --- descterr
     // --- end descterr
-    // --- turn
+    // --- turn (Manager/Turn.cpp)
+    static ICampaignTurnServices& Turn();
+    static void SetTurn(ICampaignTurnServices* service);
     // --- end turn
     // --- startup (Manager/SessionControl.cpp)
     static ICampaignSession& Session();
