@@ -103,7 +103,7 @@ bool CMANFaction::IsPlayerControlled() const { return IsControledByOnePlayer(); 
 
 void CMANFaction::ActionSelection() {
     if (!m_aiModel || m_nation == kNobody) return;
-    if (m_strategicResources) m_strategicResources->SetNeeds(0.0f, 0);
+    if (m_strategicResources) m_strategicResources->Recalculate();
     const bool player = IsPlayerControlled();
     if (!player) {
         MergeSmallArmies();

@@ -141,7 +141,7 @@ CMANFaction::CMANFaction(int nation) : m_nation(nation), m_nameTextId(1900 + nat
     m_aiModel = CampaignServices::AI().LoadFactionModel(nation, "MANHighLevelAIModel.xml");
     m_armyCursor = 0;
     m_territoryMap.assign(kTerritorySlots, 0.0f);
-    m_strategicResources = new CMANManagerStrategicResources(nation);
+    m_strategicResources = new CMANManagerStrategicResources(this);
     m_defeated = nation >= kMainNations;
     m_lastGeneralTurn = 0;
     m_awaitingWarEntry = config->HISTORIC_RIGOR == 0 && nation < kMainNations;
@@ -721,13 +721,6 @@ ZR_CLASS_DESCRIPTION(TechnologyElem) {
     AddMember(&TechnologyElem::turns);
     AddMember(&TechnologyElem::name);
     AddMember(&TechnologyElem::pointsLeft);
-}
-
-ZR_CLASS_DESCRIPTION(CMANManagerStrategicResources) {
-    SetClassName("CMANManagerStrategicResources");
-    AddMember(&CMANManagerStrategicResources::m_nation);
-    AddMember(&CMANManagerStrategicResources::m_moneyNeeded);
-    AddMember(&CMANManagerStrategicResources::m_petroleumNeeded);
 }
 
 ZR_CLASS_DESCRIPTION(CMANFaction) {

@@ -753,6 +753,13 @@ public:
     // --- saves
     // --- end saves
     // --- score
+    // Raw materials (petroleum excepted) and technologies the strategic resources ask for: the
+    // urgent ones, then the others as far as the wealth level allows. The count comes with the list.
+    const std::vector<int>& GetNonAvailableRawMaterials(int& count);
+    const std::vector<int>& GetNonAvailableTechnologies(int& count);
+    // Refreshes the strategic resources; false outside 0..14 (0..40).
+    bool IsWantedRawMaterial(int rawMaterial);
+    bool IsWantedTechnology(int technology);
     // --- end score
     // --- advisor
     // --- end advisor

@@ -29,29 +29,49 @@ CMANNameManager::CMANNameManager() {
     m_placeholder = TextOf(kPlaceholderText);
 }
 
+CMANNameManager::~CMANNameManager() { Clear(true); }
+
+CMANNameManager::NationNames& CMANNameManager::CharacterNames(int kind) {
+    return kind == 0 ? m_characterNames0 : kind == 1 ? m_characterNames1 : m_characterNames2;
+}
+const CMANNameManager::NationNames& CMANNameManager::CharacterNames(int kind) const {
+    return kind == 0 ? m_characterNames0 : kind == 1 ? m_characterNames1 : m_characterNames2;
+}
+std::vector<std::int32_t>& CMANNameManager::NextName(int kind) {
+    return kind == 0 ? m_nextName0 : kind == 1 ? m_nextName1 : m_nextName2;
+}
+const std::vector<std::int32_t>& CMANNameManager::NextName(int kind) const {
+    return kind == 0 ? m_nextName0 : kind == 1 ? m_nextName1 : m_nextName2;
+}
+
 void CMANNameManager::Clear(bool all) {
     if (all) m_unitNames.clear();
-    for (auto& names : m_characterNames) names.clear();
+    for (NationNames* names : {&m_firstNamesA, &m_firstNamesB, &m_firstNamesC, &m_lastNamesA, &m_lastNamesB,
+                               &m_lastNamesC, &m_characterNames0, &m_characterNames1, &m_characterNames2})
+        names->clear();
     m_historicalIndices.clear();
-    for (auto& next : m_nextName) next.clear();
+    m_nextName0.clear();
+    m_nextName1.clear();
+    m_nextName2.clear();
 }
 
 void CMANNameManager::Init(bool all, std::uint32_t seed) {
     Clear(all);
+    m_seed = seed;
     m_placeholder = TextOf(kPlaceholderText);
-    std::mt19937 random(seed);
+    std::mt19937 random(seed + 0x9E3779B9u * m_rebuilds);
     const auto shuffle = [&random](auto first, auto last) {
         // Fisher-Yates over the generator's raw output, so every library shuffles alike.
         const auto count = last - first;
         for (auto i = count - 1; i > 0; --i) std::iter_swap(first + i, first + static_cast<decltype(i)>(random() % (i + 1)));
     };
     if (all) {
-        m_unitNames.assign(kNations, std::vector<std::vector<std::string>>(kUnitLists));
+        m_unitNames.assign(kNations, NationNames(kUnitLists));
         for (int n = 0; n < kNations; ++n) {
             for (int g = 0; g < kUnitLists; ++g) {
                 auto& list = m_unitNames[static_cast<std::size_t>(n)][static_cast<std::size_t>(g)];
                 for (int i = 0; i < 10; ++i) {
-                    // Missing texts and the placeholder name no unit.
+                    // A missing text reads as the table's fallback, which the placeholder equals.
                     std::string name;
                     if (FindText(kUnitNameTextBase + 140 * n + 10 * g + i, name) && name != m_placeholder)
                         list.push_back(std::move(name));
@@ -60,61 +80,97 @@ void CMANNameManager::Init(bool all, std::uint32_t seed) {
             }
         }
     }
-    const auto generated = [&](int nation) {
-        std::vector<std::string> first;
-        std::vector<std::string> last;
-        for (int i = 0; i < 20; ++i) {
-            first.push_back(TextOf(kFirstNameTextBase + 100 * nation + i));
-            last.push_back(TextOf(kLastNameTextBase + 100 * nation + i));
-        }
-        shuffle(first.begin(), first.end());
-        shuffle(last.begin(), last.end());
-        std::vector<std::string> names;
-        names.reserve(first.size() * last.size());
-        for (const auto& f : first)
-            for (const auto& l : last) names.push_back(f + " " + l);
-        return names;
-    };
-    for (int kind = 0; kind < kKinds; ++kind) {
-        auto& lists = m_characterNames[static_cast<std::size_t>(kind)];
-        lists.assign(kNations, {});
+    // First and last names take the fallback text when missing: a name is always made.
+    const auto nameLists = [&](NationNames& first, NationNames& last) {
+        first.assign(kNations, {});
+        last.assign(kNations, {});
         for (int n = 0; n < kNations; ++n) {
-            auto& list = lists[static_cast<std::size_t>(n)];
-            if (kind == 0) {
-                std::vector<int> indices;
-                for (int k = 0; k < kHistoricalPerNation; ++k) indices.push_back(kHistoricalPerNation * n + k);
-                shuffle(indices.begin(), indices.end());
-                for (int k : indices) {
-                    m_historicalIndices.push_back(k);
-                    std::string name;
-                    if (FindText(kHistoricalTextBase + k, name) && name != m_placeholder) list.push_back(std::move(name));
-                }
+            auto& f = first[static_cast<std::size_t>(n)];
+            auto& l = last[static_cast<std::size_t>(n)];
+            for (int i = 0; i < 20; ++i) {
+                f.push_back(TextOf(kFirstNameTextBase + 100 * n + i));
+                l.push_back(TextOf(kLastNameTextBase + 100 * n + i));
             }
-            std::vector<std::string> names = generated(n);
-            shuffle(names.begin(), names.end());
-            list.insert(list.end(), names.begin(), names.end());
+            shuffle(f.begin(), f.end());
+            shuffle(l.begin(), l.end());
         }
-        m_nextName[static_cast<std::size_t>(kind)].assign(kNations, 0);
+    };
+    const auto combine = [](const Names& first, const Names& last, Names& into) {
+        into.reserve(into.size() + first.size() * last.size());
+        for (const auto& f : first)
+            for (const auto& l : last) into.push_back(f + " " + l);
+    };
+    nameLists(m_firstNamesA, m_lastNamesA);
+    m_characterNames0.assign(kNations, {});
+    for (int n = 0; n < kNations; ++n) {
+        auto& list = m_characterNames0[static_cast<std::size_t>(n)];
+        std::vector<int> indices;
+        for (int k = 0; k < kHistoricalPerNation; ++k) indices.push_back(kHistoricalPerNation * n + k);
+        shuffle(indices.begin(), indices.end());
+        for (int k : indices) {
+            m_historicalIndices.push_back(k);
+            std::string name;
+            if (FindText(kHistoricalTextBase + k, name) && name != m_placeholder) list.push_back(std::move(name));
+        }
+        combine(m_firstNamesA[static_cast<std::size_t>(n)], m_lastNamesA[static_cast<std::size_t>(n)], list);
+        // Only the generated part is mixed; the historical characters come first.
+        const auto generatedFrom = std::min<std::size_t>(list.size(), kHistoricalPerNation);
+        shuffle(list.begin() + static_cast<std::ptrdiff_t>(generatedFrom), list.end());
     }
+    const auto generatedKind = [&](NationNames& first, NationNames& last, NationNames& names) {
+        nameLists(first, last);
+        names.assign(kNations, {});
+        for (int n = 0; n < kNations; ++n) {
+            auto& list = names[static_cast<std::size_t>(n)];
+            combine(first[static_cast<std::size_t>(n)], last[static_cast<std::size_t>(n)], list);
+            shuffle(list.begin(), list.end());
+        }
+    };
+    generatedKind(m_firstNamesB, m_lastNamesB, m_characterNames1);
+    generatedKind(m_firstNamesC, m_lastNamesC, m_characterNames2);
+    m_nextName0.assign(kNations, 0);
+    m_nextName1.assign(kNations, 0);
+    m_nextName2.assign(kNations, 0);
+}
+
+void CMANNameManager::Rebuild() {
+    std::vector<std::int32_t> next0 = m_nextName0;
+    std::vector<std::int32_t> next1 = m_nextName1;
+    std::vector<std::int32_t> next2 = m_nextName2;
+    ++m_rebuilds;
+    Init(false, m_seed);
+    m_nextName0 = std::move(next0);
+    m_nextName1 = std::move(next1);
+    m_nextName2 = std::move(next2);
 }
 
 std::string CMANNameManager::GetCharacterName(int kind, int nation) {
     if (!ValidNation(nation) || kind < 0 || kind >= kKinds) return kUnknownCharacter;
-    auto& next = m_nextName[static_cast<std::size_t>(kind)];
-    const auto& lists = m_characterNames[static_cast<std::size_t>(kind)];
-    if (next.size() != kNations || lists.size() != kNations) return kUnknownCharacter;
-    const auto& list = lists[static_cast<std::size_t>(nation)];
-    std::int32_t& counter = next[static_cast<std::size_t>(nation)];
-    // A used-up list starts again from its first name.
+    // A manager used before its lists were built (or a damaged state) gets them now.
+    if (NextName(kind).size() != kNations || CharacterNames(kind).size() != kNations) Rebuild();
+    auto& next = NextName(kind);
+    if (next.size() != kNations) next.assign(kNations, 0);
+    const auto& list = CharacterNames(kind)[static_cast<std::size_t>(nation)];
     if (list.empty()) return kUnknownCharacter;
-    const std::size_t at = static_cast<std::size_t>(counter) % list.size();
-    ++counter;
-    return list[at];
+    std::int32_t& counter = next[static_cast<std::size_t>(nation)];
+    if (counter < 0 || static_cast<std::size_t>(counter) >= list.size()) {
+        // Used up: new shuffled lists with the counters kept, then this list starts over. Once,
+        // so an exhausted list cannot send the request round again.
+        Rebuild();
+        auto& rebuilt = NextName(kind);
+        const auto& fresh = CharacterNames(kind)[static_cast<std::size_t>(nation)];
+        if (rebuilt.size() != kNations || fresh.empty()) return kUnknownCharacter;
+        std::int32_t& again = rebuilt[static_cast<std::size_t>(nation)];
+        // The historical characters are not handed out a second time.
+        again = (kind == 0 && fresh.size() > kHistoricalPerNation) ? kHistoricalPerNation : 0;
+        return fresh[static_cast<std::size_t>(again++)];
+    }
+    return list[static_cast<std::size_t>(counter++)];
 }
 
 std::string CMANNameManager::GetUnitName(int nation, int list) {
     if (!ValidNation(nation) || list < 0 || list >= kUnitLists) return kUnknownCharacter;
-    if (m_unitNames.size() == kNations) {
+    if (m_unitNames.size() == kNations && m_unitNames[static_cast<std::size_t>(nation)].size() == kUnitLists) {
         auto& names = m_unitNames[static_cast<std::size_t>(nation)][static_cast<std::size_t>(list)];
         if (!names.empty()) {
             std::string name = std::move(names.back());
@@ -127,13 +183,28 @@ std::string CMANNameManager::GetUnitName(int nation, int list) {
 
 int CMANNameManager::GetNamesGiven(int kind, int nation) const {
     if (!ValidNation(nation) || kind < 0 || kind >= kKinds) return 0;
-    const auto& next = m_nextName[static_cast<std::size_t>(kind)];
+    const auto& next = NextName(kind);
     return next.size() == kNations ? next[static_cast<std::size_t>(nation)] : 0;
 }
 
+const CMANNameManager::Names& CMANNameManager::GetCharacterNames(int kind, int nation) const {
+    static const Names kNone;
+    if (!ValidNation(nation) || kind < 0 || kind >= kKinds) return kNone;
+    const auto& lists = CharacterNames(kind);
+    return lists.size() == kNations ? lists[static_cast<std::size_t>(nation)] : kNone;
+}
+
+const CMANNameManager::Names& CMANNameManager::GetUnitNames(int nation, int list) const {
+    static const Names kNone;
+    if (!ValidNation(nation) || list < 0 || list >= kUnitLists || m_unitNames.size() != kNations) return kNone;
+    const auto& groups = m_unitNames[static_cast<std::size_t>(nation)];
+    return groups.size() == kUnitLists ? groups[static_cast<std::size_t>(list)] : kNone;
+}
+
 int CMANNameManager::GetHistoricalIndex(int nation) const {
+    if (!ValidNation(nation)) return -1;
     const int given = GetNamesGiven(0, nation);
-    if (given == 0 || given > kHistoricalPerNation || m_historicalIndices.empty()) return -1;
+    if (given <= 0 || given > kHistoricalPerNation || m_historicalIndices.empty()) return -1;
     const std::size_t at = static_cast<std::size_t>(kHistoricalPerNation * nation + given - 1);
     return at < m_historicalIndices.size() ? m_historicalIndices[at] : -1;
 }
@@ -142,6 +213,26 @@ int CMANNameManager::GetGeneralPicture(int nation) const {
     const int given = GetNamesGiven(0, nation);
     if (!ValidNation(nation) || given == 0 || given > kPicturesPerNation) return -1;
     return kPicturesPerNation * nation + given - 1;
+}
+
+ZR_CLASS_DESCRIPTION(CMANNameManager) {
+    SetClassName("CMANNameManager");
+    using N = CMANNameManager;
+    AddMember(&N::m_unitNames);
+    AddMember(&N::m_firstNamesA);
+    AddMember(&N::m_firstNamesB);
+    AddMember(&N::m_firstNamesC);
+    AddMember(&N::m_lastNamesA);
+    AddMember(&N::m_lastNamesB);
+    AddMember(&N::m_lastNamesC);
+    AddMember(&N::m_characterNames0);
+    AddMember(&N::m_characterNames1);
+    AddMember(&N::m_characterNames2);
+    AddMember(&N::m_historicalIndices);
+    AddMember(&N::m_nextName0);
+    AddMember(&N::m_nextName1);
+    AddMember(&N::m_nextName2);
+    AddMember(&N::m_placeholder);
 }
 
 namespace mancharacter {

@@ -2,7 +2,8 @@
 // when a campaign starts: general-and-hero names (kind 0: the nation's five historical characters,
 // then generated first and last names), promoted-unit names (kind 1), a third list (kind 2) and
 // fourteen numbered lists of unit names. Lists are shuffled by the manager's own seeded generator,
-// so a campaign started with the same seed names its characters the same way.
+// so a campaign started with the same seed names its characters the same way; the whole state,
+// shuffled orders and counters included, travels with the saved game.
 #pragma once
 
 #include <array>
@@ -11,9 +12,10 @@
 #include <string_view>
 #include <vector>
 
+#include "Serialization/Descriptor.h"
 #include "Shell/Services/Singleton.h"
 
-class CMANNameManager : public ISingleton<CMANNameManager> {
+class CMANNameManager : public CSerializable<CMANNameManager>, public ISingleton<CMANNameManager> {
 public:
     static constexpr int kNations = 7;
     static constexpr int kKinds = 3;
@@ -27,10 +29,17 @@ public:
     static constexpr int kPlaceholderText = 16970;
     static constexpr const char* kUnknownCharacter = "Unknown Character";
 
+    using Names = std::vector<std::string>;
+    using NationNames = std::vector<Names>;
+
     CMANNameManager();
+    ~CMANNameManager();
     // Builds the lists from the text table; all also rebuilds the unit names.
     void Init(bool all, std::uint32_t seed = 1);
+    // Empties the lists and counters; all also the unit names. The placeholder stays.
     void Clear(bool all);
+    // New shuffled lists (the unit names excepted) with the counters kept.
+    void Rebuild();
     // The next name of the kind for the nation; "Unknown Character" outside the ranges.
     std::string GetCharacterName(int kind, int nation);
     // The last name of the numbered list, removed; a kind 1 name when the list is empty.
@@ -41,14 +50,41 @@ public:
     // (n 1..5); -1 otherwise.
     int GetGeneralPicture(int nation) const;
     int GetNamesGiven(int kind, int nation) const;
+    // The names of the kind in the order they are given; empty outside the ranges.
+    const Names& GetCharacterNames(int kind, int nation) const;
+    const Names& GetUnitNames(int nation, int list) const;
+    const std::vector<std::int32_t>& GetHistoricalIndices() const { return m_historicalIndices; }
+    const std::string& GetPlaceholder() const { return m_placeholder; }
 
 private:
-    std::vector<std::vector<std::vector<std::string>>> m_unitNames;
-    std::array<std::vector<std::vector<std::string>>, kKinds> m_characterNames;
+    friend class CClassDescriptor<CMANNameManager>;
+    NationNames& CharacterNames(int kind);
+    std::vector<std::int32_t>& NextName(int kind);
+    const NationNames& CharacterNames(int kind) const;
+    const std::vector<std::int32_t>& NextName(int kind) const;
+
+    // Saved, in this order.
+    std::vector<NationNames> m_unitNames;
+    NationNames m_firstNamesA;
+    NationNames m_firstNamesB;
+    NationNames m_firstNamesC;
+    NationNames m_lastNamesA;
+    NationNames m_lastNamesB;
+    NationNames m_lastNamesC;
+    NationNames m_characterNames0;
+    NationNames m_characterNames1;
+    NationNames m_characterNames2;
     std::vector<std::int32_t> m_historicalIndices;
-    std::array<std::vector<std::int32_t>, kKinds> m_nextName;
+    std::vector<std::int32_t> m_nextName0;
+    std::vector<std::int32_t> m_nextName1;
+    std::vector<std::int32_t> m_nextName2;
     std::string m_placeholder;
+    // Not saved: drives the shuffles of later rebuilds.
+    std::uint32_t m_seed = 1;
+    std::uint32_t m_rebuilds = 0;
 };
+
+ZR_DECLARE_CLASS_DESCRIPTION(CMANNameManager);
 
 namespace mancharacter {
 // Characters of a name: code points when the text is well-formed UTF-8, else one per byte (the

@@ -76,7 +76,8 @@ struct FactionTestAccess {
         f.m_queuedResearchCost = 2000;
         f.m_researchCentreChanges = 2;
         f.m_territoryLost = true;
-        f.m_strategicResources->SetNeeds(55.0f, 7);
+        f.m_strategicResources->Add({CMANManagerStrategicResources::kMoney, -1, 55, CMANManagerStrategicResources::kPriorityHigh});
+        f.m_strategicResources->Add({CMANManagerStrategicResources::kRawMaterial, 9, 7, CMANManagerStrategicResources::kPriorityMedium});
         f.m_defeated = true;
         f.m_lastGeneralTurn = 14;
         f.m_diplomacyFactor = 0.75f;
@@ -88,7 +89,7 @@ struct FactionTestAccess {
                a.m_beforeTurnData.expectedCredits == b.m_beforeTurnData.expectedCredits && a.m_rawMaterials[3] == b.m_rawMaterials[3] &&
                a.m_technologies[40] == b.m_technologies[40] && a.m_autoTaxes == b.m_autoTaxes &&
                a.m_researchLevelRate == b.m_researchLevelRate && a.m_territoryLost == b.m_territoryLost &&
-               a.m_strategicResources->GetPetroleumNeededFromOtherNations() == b.m_strategicResources->GetPetroleumNeededFromOtherNations() &&
+               a.m_strategicResources->GetResources() == b.m_strategicResources->GetResources() &&
                a.m_defeated == b.m_defeated && a.m_lastGeneralTurn == b.m_lastGeneralTurn && a.m_diplomacyFactor == b.m_diplomacyFactor;
     }
 };

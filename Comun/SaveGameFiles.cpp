@@ -1,0 +1,198 @@
+#include "Comun/SaveGameFiles.h"
+
+#include <cmath>
+#include <filesystem>
+
+#include "Comun/LoosePath.h"
+#include "Comun/SaveGamesDirectory.h"
+#include "Shell/Config/Config.h"
+#include "Shell/Config/GameConfig.h"
+#include "Shell/Services/Log.h"
+
+namespace {
+
+constexpr std::uint32_t kTrailerBits = 64;
+constexpr std::uint32_t kTrailerBitsLeft = 61;  // the archive reads the first three itself
+constexpr std::size_t kMaxConfigListLength = 1024;
+
+void SetWhy(std::string* why, const std::string& text) {
+    if (why) *why = text;
+}
+
+}  // namespace
+
+CSerializerLimits SaveGameReadLimits() {
+    CSerializerLimits limits;
+    limits.maxValuesPerRun = std::uint64_t{1} << 25;
+    limits.maxContainerBytesPerRun = std::uint64_t{1} << 28;
+    return limits;
+}
+
+bool CheckSaveGameTrailer(BitStream& stream, std::string* why) {
+    const std::uint32_t used = stream.GetNumberOfBitsUsed();
+    const std::uint32_t offset = stream.GetReadOffset();
+    const std::uint32_t left = used >= offset ? used - offset : 0;
+    if (left < kTrailerBitsLeft) {
+        SetWhy(why, "the end marker is cut short");
+        return false;
+    }
+    if (left - kTrailerBitsLeft >= 8) {
+        SetWhy(why, "bytes follow the end marker");
+        return false;
+    }
+    std::uint32_t remaining = kTrailerBitsLeft;
+    while (remaining > 0) {
+        const std::uint32_t step = remaining > 32 ? 32 : remaining;
+        std::uint32_t value = 0;
+        if (!stream.ReadBitsOfValue(value, step)) {
+            SetWhy(why, "the end marker is cut short");
+            return false;
+        }
+        const std::uint32_t ones = step == 32 ? 0xFFFFFFFFu : (1u << step) - 1;
+        if (value != ones) {
+            SetWhy(why, "the end marker is damaged");
+            return false;
+        }
+        remaining -= step;
+    }
+    const std::uint32_t padding = left - kTrailerBitsLeft;
+    if (padding > 0) {
+        std::uint32_t value = 0;
+        if (!stream.ReadBitsOfValue(value, padding) || value != 0) {
+            SetWhy(why, "the padding after the end marker is not zero");
+            return false;
+        }
+    }
+    return true;
+}
+
+std::uint32_t SaveGameFileSize(std::istream& in) {
+    in.clear();
+    in.seekg(0, std::ios::end);
+    const std::streamoff size = in.tellg();
+    in.clear();
+    in.seekg(0, std::ios::beg);
+    if (size <= 0) return 0;
+    return size > static_cast<std::streamoff>(0xFFFFFFFFu) ? 0xFFFFFFFFu : static_cast<std::uint32_t>(size);
+}
+
+std::string SaveGamePath(const std::string& folder, const std::string& name, const char* extension) {
+    std::string path = folder;
+    if (!path.empty() && path.back() != '\\' && path.back() != '/') path += '\\';
+    return path + name + extension;
+}
+
+std::string SaveGameFileSystemPath(const std::string& gamePath) {
+    std::string path = gamePath;
+    for (char& c : path)
+        if (c == '\\') c = '/';
+    if (!path.empty() && path.front() == '/') return path;
+    std::string resolved;
+    if (ResolveLoosePathForWrite(path.c_str(), &resolved)) return resolved;
+    return path;
+}
+
+bool EncodeGameConfigFile(const GameConfig& record, std::string& bytes) { return EncodeSaveGameFile(record, bytes); }
+
+int ReadGameConfigRecord(std::istream& in, GameConfig& record, bool lenient, std::uint32_t fileSize, std::string* why) {
+    return ReadSaveGameFile(in, record, lenient, fileSize, why);
+}
+
+bool CheckGameConfigValues(const GameConfig& record, std::string* why) {
+    if (record.BANDO < 0 || record.BANDO > 6) {
+        SetWhy(why, "the player's nation is out of range");
+        return false;
+    }
+    if (record.firstIdList.size() > kMaxConfigListLength || record.secondIdList.size() > kMaxConfigListLength) {
+        SetWhy(why, "a set-up list is too long");
+        return false;
+    }
+    if (!std::isfinite(record.NUMBER_OF_UNITS) || record.NUMBER_OF_UNITS < 0.0f || record.NUMBER_OF_UNITS > 3.0f) {
+        SetWhy(why, "the number of units is out of range");
+        return false;
+    }
+    if (record.ID_MAPA < 0 || record.ID_MAPA > 999) {
+        SetWhy(why, "the map number is out of range");
+        return false;
+    }
+    return true;
+}
+
+bool LoadSaveGameConfig(const std::string& path, GameConfig& config, std::string* why) {
+    GameConfig record = config;
+    std::string reason;
+    const int result = LoadSaveGameFile(path, record, &reason);
+    if (result == SERIALIZED_FILE_UNREADABLE || result == SERIALIZED_FILE_BAD_PAYLOAD ||
+        !CheckGameConfigValues(record, &reason)) {
+        ZR_LOG(LOG_LEVEL_ERROR, "LoadGameConfig", "\"%s\" refused: %s", path.c_str(), reason.c_str());
+        SetWhy(why, reason);
+        return false;
+    }
+    if (result != SERIALIZED_FILE_OK)
+        ZR_LOG(LOG_LEVEL_WARNING, "LoadGameConfig", "\"%s\" has header result %d; read anyway", path.c_str(), result);
+    config = record;
+    return true;
+}
+
+bool CheckSaveGameFrame(const std::string& path, std::string* why) {
+    std::ifstream in(SaveGameFileSystemPath(path), std::ios::binary);
+    if (!in.is_open()) {
+        SetWhy(why, "the file cannot be opened");
+        return false;
+    }
+    std::vector<unsigned char> payload;
+    const int result = ReadSerializedFrame(in, true, SaveGameFileSize(in), payload);
+    if (result == SERIALIZED_FILE_UNREADABLE) {
+        SetWhy(why, "the file is shorter than its header says");
+        return false;
+    }
+    if (in.peek() != std::char_traits<char>::eof() && result != SERIALIZED_FILE_WRONG_MAGIC) {
+        SetWhy(why, "bytes follow the payload");
+        return false;
+    }
+    if (payload.size() < kTrailerBits / 8 || payload.back() == 0) {
+        SetWhy(why, "the payload has no end marker");
+        return false;
+    }
+    // The last one bit ends the marker; the zero bits after it are the padding.
+    const unsigned last = payload.back();
+    std::uint32_t padding = 0;
+    while (((last >> padding) & 1u) == 0) ++padding;
+    const std::uint64_t end = static_cast<std::uint64_t>(payload.size()) * 8 - padding;
+    if (end < kTrailerBits) {
+        SetWhy(why, "the payload has no end marker");
+        return false;
+    }
+    for (std::uint64_t bit = end - kTrailerBits; bit < end; ++bit) {
+        if (((payload[bit / 8] >> (7 - bit % 8)) & 1u) == 0) {
+            SetWhy(why, "the payload's end marker is damaged");
+            return false;
+        }
+    }
+    return true;
+}
+
+bool PrepareSaveGameLoad(const std::string& folder, const std::string& name, C_Config& config, int* textId,
+                         std::string* why) {
+    auto refuse = [&](int id, const std::string& reason) {
+        if (textId) *textId = id;
+        SetWhy(why, reason);
+        ZR_LOG(LOG_LEVEL_ERROR, "PrepareSaveGameLoad", "Saved game \"%s\" not loaded: %s", name.c_str(), reason.c_str());
+        return false;
+    };
+    if (!IsPlainSaveGameName(name)) return refuse(TXT_SAVEGAME_NOT_IN_LIST, "not a saved-game name");
+    {
+        const CSaveGamesDirectory list(folder);
+        if (!list.Contains(name)) return refuse(TXT_SAVEGAME_NOT_IN_LIST, "not in the saved-games list");
+    }
+    const std::string sav = SaveGamePath(folder, name, ".sav");
+    const std::string cfg = SaveGamePath(folder, name, ".cfg");
+    std::string reason;
+    if (!CheckSaveGameFrame(sav, &reason)) return refuse(TXT_SAVEGAME_DAMAGED, "the .sav file: " + reason);
+    if (!LoadSaveGameConfig(cfg, config, &reason)) return refuse(TXT_SAVEGAME_DAMAGED, "the .cfg file: " + reason);
+    config.GameToLoad = sav;
+    config.INTERFACE_MODE = 0;
+    if (textId) *textId = 0;
+    SetWhy(why, std::string());
+    return true;
+}

@@ -1,0 +1,219 @@
+// The files of a saved game below the campaign: the frame, the strict payload checks and the ".cfg"
+// set-up record the menus read, with every refusal leaving the configuration as it was.
+#include "Comun/SaveGameFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <sstream>
+#include <string>
+
+#include "Comun/SaveGamesDirectory.h"
+#include "Shell/Config/Config.h"
+#include "Shell/Config/GameConfig.h"
+#include "tests/TestSupport.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+void FillStored(GameConfig& c) {
+    c.BANDO = 3;
+    c.firstIdList = {3, -7, 2000000000};
+    c.SPECTATOR_MODE = true;
+    c.HISTORIC_RIGOR = 3;
+    c.FOG_OF_WAR = false;
+    c.USE_OF_RAW = false;
+    c.FAST_UNIT_MOVEMENT = 1;
+    c.secondIdList = {42};
+    c.ID_MAPA = 150;
+    c.LIGHTING_TYPE = 2;
+    c.ACTIVE_MINES = false;
+    c.NUMBER_OF_UNITS = 2.0f;
+    c.AUTO_TAX = true;
+}
+
+std::uint32_t U32At(const std::string& bytes, std::size_t at) {
+    std::uint32_t v = 0;
+    for (int i = 3; i >= 0; --i) v = v << 8 | static_cast<unsigned char>(bytes[at + i]);
+    return v;
+}
+
+std::string Encoded(const GameConfig& record) {
+    std::string bytes;
+    EXPECT_TRUE(EncodeGameConfigFile(record, bytes));
+    return bytes;
+}
+
+bool SameStored(const GameConfig& a, const GameConfig& b) { return Encoded(a) == Encoded(b); }
+
+constexpr std::size_t kHeader = 4 + 33 + 4 + 4;
+
+}  // namespace
+
+TEST(SaveGameFiles, ConfigFileFrameAndTrailer) {
+    GameConfig record;
+    FillStored(record);
+    const std::string bytes = Encoded(record);
+    ASSERT_GT(bytes.size(), kHeader + 8);
+    EXPECT_EQ(U32At(bytes, 0), 33u);
+    EXPECT_EQ(bytes.substr(4, 33), "uKWfE-Quillon-Vorodans Serializer");
+    EXPECT_EQ(U32At(bytes, 37), 3u);
+    EXPECT_EQ(U32At(bytes, 41), bytes.size() - kHeader);
+    // The payload ends with 64 one bits and the zero padding of its last byte.
+    const unsigned char last = static_cast<unsigned char>(bytes.back());
+    ASSERT_NE(last, 0);
+    std::size_t padding = 0;
+    while (((last >> padding) & 1u) == 0) ++padding;
+    EXPECT_LT(padding, 8u);
+    const std::size_t end = bytes.size() * 8 - padding;
+    for (std::size_t bit = end - 64; bit < end; ++bit)
+        EXPECT_TRUE((static_cast<unsigned char>(bytes[bit / 8]) >> (7 - bit % 8)) & 1u) << bit;
+    // Two encodings of one record are identical.
+    EXPECT_EQ(Encoded(record), bytes);
+}
+
+TEST(SaveGameFiles, HeaderResultsLenientAndStrict) {
+    GameConfig written;
+    FillStored(written);
+    const std::string good = Encoded(written);
+    std::string wrongVersion = good;
+    wrongVersion[37] = 2;
+    std::string wrongMagic = good;
+    wrongMagic[4] = 'X';
+    const std::string bare = good.substr(kHeader);
+
+    struct Case {
+        const char* what;
+        std::string bytes;
+        bool lenient;
+        int result;
+        bool read;
+    };
+    const Case cases[] = {
+        {"good strict", good, false, SERIALIZED_FILE_OK, true},
+        {"good lenient", good, true, SERIALIZED_FILE_OK, true},
+        {"version 2 strict", wrongVersion, false, SERIALIZED_FILE_WRONG_VERSION, false},
+        {"version 2 lenient", wrongVersion, true, SERIALIZED_FILE_WRONG_VERSION, true},
+        {"wrong magic strict", wrongMagic, false, SERIALIZED_FILE_WRONG_MAGIC, false},
+        {"bare payload lenient", bare, true, SERIALIZED_FILE_WRONG_MAGIC, true},
+    };
+    for (const Case& c : cases) {
+        GameConfig record;
+        std::istringstream in(c.bytes, std::ios::binary);
+        std::string why;
+        EXPECT_EQ(ReadGameConfigRecord(in, record, c.lenient, c.lenient ? static_cast<std::uint32_t>(c.bytes.size()) : 0, &why),
+                  c.result)
+            << c.what << ": " << why;
+        EXPECT_EQ(SameStored(record, written), c.read) << c.what;
+        EXPECT_EQ(SameStored(record, GameConfig{}), !c.read) << c.what;
+    }
+}
+
+TEST(SaveGameFiles, ConfigLoadIsAllOrNothing) {
+    testsupport::ScopedTempDir dir;
+    GameConfig written;
+    FillStored(written);
+    const std::string good = Encoded(written);
+
+    // Every cut of the file, bytes after it, a changed trailer and out-of-range values: refused
+    // with the configuration untouched.
+    std::vector<std::pair<std::string, std::string>> bad;
+    for (std::size_t cut = 0; cut < good.size(); ++cut) bad.emplace_back("cut " + std::to_string(cut), good.substr(0, cut));
+    bad.emplace_back("garbage after", good + "X");
+    std::string extraByte = good;
+    extraByte.push_back('\0');
+    extraByte[41] = static_cast<char>(extraByte[41] + 1);
+    bad.emplace_back("zero byte in payload", extraByte);
+    std::string trailer = good;
+    trailer[trailer.size() - 2] = static_cast<char>(trailer[trailer.size() - 2] ^ 0x10);
+    bad.emplace_back("damaged trailer", trailer);
+    GameConfig outOfRange = written;
+    outOfRange.BANDO = 47;
+    bad.emplace_back("nation 47", Encoded(outOfRange));
+    outOfRange = written;
+    outOfRange.NUMBER_OF_UNITS = std::numeric_limits<float>::quiet_NaN();
+    bad.emplace_back("nan units", Encoded(outOfRange));
+
+    for (const auto& [what, bytes] : bad) {
+        testsupport::WriteFile("game.cfg", bytes);
+        C_Config config;
+        config.HISTORIC_RIGOR = 77;
+        std::string why;
+        EXPECT_FALSE(LoadSaveGameConfig("game.cfg", config, &why)) << what;
+        EXPECT_FALSE(why.empty()) << what;
+        EXPECT_EQ(config.HISTORIC_RIGOR, 77) << what;
+        EXPECT_TRUE(config.firstIdList.empty()) << what;
+        EXPECT_EQ(config.BANDO, 0) << what;
+    }
+
+    testsupport::WriteFile("game.cfg", good);
+    C_Config config;
+    config.INTERFACE_MODE = 2;
+    config.MAP_ROTATION = false;
+    std::string why;
+    ASSERT_TRUE(LoadSaveGameConfig("game.cfg", config, &why)) << why;
+    EXPECT_TRUE(SameStored(config, written));
+    EXPECT_EQ(config.INTERFACE_MODE, 2);    // not part of the record
+    EXPECT_FALSE(config.MAP_ROTATION);      // nor this
+    EXPECT_FALSE(LoadSaveGameConfig("missing.cfg", config, &why));
+}
+
+TEST(SaveGameFiles, FrameCheckFindsCutAndDamagedSaves) {
+    testsupport::ScopedTempDir dir;
+    GameConfig record;
+    FillStored(record);
+    const std::string good = Encoded(record);
+    testsupport::WriteFile("a.sav", good);
+    std::string why;
+    EXPECT_TRUE(CheckSaveGameFrame("a.sav", &why)) << why;
+    testsupport::WriteFile("a.sav", good.substr(kHeader));  // a bare payload passes the frame check
+    EXPECT_TRUE(CheckSaveGameFrame("a.sav", &why)) << why;
+    for (std::size_t cut : {std::size_t{0}, std::size_t{3}, kHeader, good.size() - 1}) {
+        testsupport::WriteFile("a.sav", good.substr(0, cut));
+        EXPECT_FALSE(CheckSaveGameFrame("a.sav", &why)) << cut;
+    }
+    testsupport::WriteFile("a.sav", good + "tail");
+    EXPECT_FALSE(CheckSaveGameFrame("a.sav", &why));
+    EXPECT_FALSE(CheckSaveGameFrame("none.sav", &why));
+}
+
+TEST(SaveGameFiles, PrepareLoadByName) {
+    testsupport::ScopedTempDir dir;
+    ASSERT_TRUE(CreateSaveGamesFolder("SaveGames\\"));
+    GameConfig record;
+    FillStored(record);
+    const std::string cfg = Encoded(record);
+    std::string error;
+    ASSERT_TRUE(WriteSaveGamePair("SaveGames", "Berlin", cfg, cfg, &error));  // any whole frame passes
+    ASSERT_TRUE(WriteSaveGamePair("SaveGames", "Cut", cfg.substr(0, cfg.size() - 3), cfg, &error));
+    ASSERT_TRUE(WriteSaveGamePair("SaveGames", "BadCfg", cfg, cfg.substr(0, 50), &error));
+    testsupport::WriteFile("SaveGames/Lone.sav", cfg);
+
+    struct Case {
+        const char* name;
+        int textId;
+    };
+    for (const Case& c : {Case{"berlin", TXT_SAVEGAME_NOT_IN_LIST}, Case{"../Berlin", TXT_SAVEGAME_NOT_IN_LIST},
+                          Case{"Cut", TXT_SAVEGAME_DAMAGED}, Case{"BadCfg", TXT_SAVEGAME_DAMAGED},
+                          Case{"Lone", TXT_SAVEGAME_DAMAGED}}) {
+        C_Config config;
+        config.INTERFACE_MODE = 2;
+        int textId = 0;
+        std::string why;
+        EXPECT_FALSE(PrepareSaveGameLoad("SaveGames\\", c.name, config, &textId, &why)) << c.name;
+        EXPECT_EQ(textId, c.textId) << c.name;
+        EXPECT_EQ(config.INTERFACE_MODE, 2) << c.name;
+        EXPECT_TRUE(config.GameToLoad.empty()) << c.name;
+        EXPECT_TRUE(SameStored(config, GameConfig{})) << c.name;
+    }
+    C_Config config;
+    int textId = -1;
+    std::string why;
+    ASSERT_TRUE(PrepareSaveGameLoad("SaveGames\\", "Berlin", config, &textId, &why)) << why;
+    EXPECT_EQ(textId, 0);
+    EXPECT_EQ(config.GameToLoad, "SaveGames\\Berlin.sav");
+    EXPECT_EQ(config.INTERFACE_MODE, 0);
+    EXPECT_TRUE(SameStored(config, record));
+}
