@@ -18,7 +18,7 @@
 #include "Manager/MANUnitDataManager.h"
 #include "Manager/NameManager.h"
 #include "Manager/Negotiation.h"
-#include "Manager/SavedGames.h"
+#include "Manager/ScoreManager.h"
 #include "Manager/Turn.h"
 #include "Platform/Win32/Win32.h"
 #include "Shell/Config/Config.h"
@@ -43,9 +43,15 @@ std::uint64_t NowMs() { return static_cast<std::uint64_t>(timeGetTime()); }
 
 bool IsPlayerTurn() { return CMANTurn::GetInstance()->IsPlayerTurn(); }
 
-void ScoreInit() {}
-void ScoreUpdateTurn() {}
-void ReleaseScore() {}
+// Saved games: the object that saves, autosaves and loads campaigns.
+bool g_savesRunning = false;
+void SetSavesRunning(bool running) { g_savesRunning = running; }
+void AutoSave() {}
+bool LoadSavedGame(const std::string& path, std::string& error) {
+    error = "saved games cannot be read yet: " + path;
+    return false;
+}
+
 
 }  // namespace
 
@@ -115,7 +121,7 @@ void CMANSessionControl::LogLoadStep(const std::string& message) {
     char line[512];
     std::snprintf(line, sizeof line, "%s%llu\n", message.c_str(), static_cast<unsigned long long>(now - m_lastStepMs));
     DebugTrace(line);
-    C_Log::GetInstancePtr()->LogNormal(15, "%s", line);
+    C_Log::GetInstancePtr()->LogNormal(LOG_OUT_FILE, "%s", line);
     m_lastStepMs = now;
     ++g_loadCounter;
     char memory[128];
@@ -139,8 +145,8 @@ void CMANSessionControl::LoadCampaign() {
     // 3: bits only ever join the word.
     m_renderFlags |= StartRenderFlags();
     // 4
-    CMANSavedGames::SetCampaignRunning(true);
-    CMANTurn::SetAutoSaveHook([] { CMANSavedGames::AutoSave(); });
+    SetSavesRunning(true);
+    CMANTurn::SetAutoSaveHook([] { AutoSave(); });
     // 5
     session.InitAIManager(config->AI_LEVEL, config->AI_OUTPUT);
     AI::CMANWorldState::Get().Reset();
@@ -162,7 +168,7 @@ void CMANSessionControl::LoadCampaign() {
     Bar(0.45f);
     // 12
     CMANFactionStateTracker::GetInstancePtr()->Init();
-    ScoreInit();
+    CMANScoreManager::GetInstance()->Init();
     Bar(0.5f);
     LogLoadStep("Tiempo total de carga hasta el inicio del CMANScene: ");
     // 14: the model half of the scene (army manager, territories) and its presentation.
@@ -182,7 +188,6 @@ void CMANSessionControl::LoadCampaign() {
     LogLoadStep("Tiempo total del InitializeInitialArmies: ");
     // 19
     CMANTurn::GetInstance()->InitNewCampaign();
-    CMANFactionStateTracker::GetInstancePtr()->Update();
     Bar(0.8f);
     session.MessageBufferCleaner();
     // 22
@@ -190,16 +195,15 @@ void CMANSessionControl::LoadCampaign() {
         session.ReportMapLoaded();
         session.SendReadyState();
     }
-    ScoreUpdateTurn();
+    CMANScoreManager::GetInstance()->UpdateTurnScore();
     // 24
     if (config->GameToLoad.empty()) {
         ShowIntroVideo();
     } else {
         const std::string path = config->GameToLoad;
         config->GameToLoad.clear();
-        if (!CMANSavedGames::LoadGame(path)) {
+        if (!LoadSavedGame(path, m_loadError)) {
             // A half-read campaign is never played on: the shell takes the player back to the menus.
-            m_loadError = CMANSavedGames::GetLastError();
             if (m_loadError.empty()) m_loadError = "the saved game could not be read";
             ZR_LOG(LOG_LEVEL_ERROR, "CMANSessionControl::LoadCampaign", "saved game \"%s\" refused: %s", path.c_str(),
                    m_loadError.c_str());
@@ -212,7 +216,7 @@ void CMANSessionControl::LoadCampaign() {
     std::snprintf(line, sizeof line, "TIEMPO TOTAL DE CARGA DEL MANAGER: %llu\n",
                   static_cast<unsigned long long>(NowMs() - m_startMs));
     DebugTrace(line);
-    C_Log::GetInstancePtr()->LogNormal(15, "%s", line);
+    C_Log::GetInstancePtr()->LogNormal(LOG_OUT_FILE, "%s", line);
 }
 
 void CMANSessionControl::ShowIntroVideo() {
@@ -305,7 +309,7 @@ void CMANSessionControl::ReleaseCampaign() {
     CCharacterManager::ReleaseInstance();
     CMANNameManager::ReleaseInstance();
     CMANFactionStateTracker::ReleaseInstance();
-    ReleaseScore();
+    CMANScoreManager::ReleaseInstance();
     if (CMANUnitDataManager::IsCreated()) CMANUnitDataManager::GetInstancePtr()->Clear();
     session.ReleaseFilterData();
     session.ReleaseAIManager();
@@ -313,7 +317,7 @@ void CMANSessionControl::ReleaseCampaign() {
     session.ReleaseTurnReport();
     session.ReleaseUnitsViewer();
     CMANBuildingManager::ReleaseInstance();
-    CMANSavedGames::SetCampaignRunning(false);
+    SetSavesRunning(false);
     m_campaignLoaded = false;
     m_campaignActive = false;
 }
