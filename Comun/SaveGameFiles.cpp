@@ -190,7 +190,7 @@ bool PrepareSaveGameLoad(const std::string& folder, const std::string& name, C_C
     std::string reason;
     if (!CheckSaveGameFrame(sav, &reason)) return refuse(TXT_SAVEGAME_DAMAGED, "the .sav file: " + reason);
     if (!LoadSaveGameConfig(cfg, config, &reason)) return refuse(TXT_SAVEGAME_DAMAGED, "the .cfg file: " + reason);
-    config.GameToLoad = sav;
+    config.savedGameName = sav;
     config.INTERFACE_MODE = 0;
     if (textId) *textId = 0;
     SetWhy(why, std::string());

@@ -118,7 +118,7 @@ bool CheckSaveGameFrame(const std::string& path, std::string* why);
 
 // The menus' load of a saved game by name, all before the change to the campaign: the name must be
 // a plain name listed in the folder, both files there, the ".sav" frame whole and the ".cfg" read;
-// then GameToLoad is set to "SaveGames\<name>.sav" and INTERFACE_MODE to 0. False, with the text id
+// then savedGameName (the game to load) is set to "SaveGames\<name>.sav" and INTERFACE_MODE to 0. False, with the text id
 // of the player's message in *textId and nothing changed, otherwise.
 bool PrepareSaveGameLoad(const std::string& folder, const std::string& name, C_Config& config, int* textId,
                          std::string* why);

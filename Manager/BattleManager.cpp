@@ -14,6 +14,7 @@
 #include "Manager/MANGlobeTerritories.h"
 #include "Manager/MANTerritory.h"
 #include "Manager/MANUnit.h"
+#include "Manager/ScoreManager.h"
 #include "Manager/Tables/ConstantsLoader.h"
 #include "Shell/Services/Log.h"
 
@@ -552,6 +553,20 @@ void CMANBattleManager::ResolveAutomatically(TCampaignBattle& battle, std::uint3
 
 // ---- The hand-back --------------------------------------------------------------------------------
 
+namespace {
+
+// The score history: the side the degree speaks for gets its event, the other side the mirror. A
+// victory degree speaks for the winners, a defeat for the losers; an undecided battle counts not.
+void RecordBattleScore(const TCampaignBattle& battle, const std::vector<std::int32_t>* winners) {
+    const int kind = CMANScoreManager::BattleEventOfDegree(battle.result.degree);
+    if (kind < 0 || winners == nullptr) return;
+    const std::vector<std::int32_t>& losers = winners == &battle.defenders ? battle.attackers : battle.defenders;
+    const bool victory = kind <= CMANScoreManager::kMinorVictory;
+    CMANScoreManager::GetInstance()->AddBattleResult(kind, victory ? *winners : losers, victory ? losers : *winners);
+}
+
+}  // namespace
+
 void CMANBattleManager::ApplyResolvedBattle(TCampaignBattle& battle) {
     ++m_battles;
     const TAutomaticBattleResult& result = battle.result;
@@ -573,6 +588,7 @@ void CMANBattleManager::ApplyResolvedBattle(TCampaignBattle& battle) {
         }
     }
     if (winners != nullptr) PromoteHero(battle, *winners);
+    RecordBattleScore(battle, winners);
     C_MANTerritory* territory =
         CMANGlobeTerritories::IsCreated() ? CMANGlobeTerritories::GetInstancePtr()->GetTerritPtr(battle.territory) : nullptr;
     if (territory != nullptr)

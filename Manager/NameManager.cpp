@@ -4,6 +4,7 @@
 #include <random>
 
 #include "Comun/Texto.h"
+#include "Serialization/Serialization.h"
 
 namespace {
 

@@ -58,6 +58,7 @@ public:
 
 private:
     friend class CClassDescriptor<CMANNameManager>;
+    friend struct NameManagerTestAccess;
     NationNames& CharacterNames(int kind);
     std::vector<std::int32_t>& NextName(int kind);
     const NationNames& CharacterNames(int kind) const;

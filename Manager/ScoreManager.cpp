@@ -5,11 +5,10 @@
 #include "Manager/MANFaction.h"
 #include "Manager/MANFactionManager.h"
 #include "Manager/Tables/ConstantsLoader.h"
+#include "Serialization/Serialization.h"
 #include "Shell/Services/Log.h"
 
 namespace {
-
-constexpr int kPetroleum = 9;
 
 const char* const kItemLabels[CMANScoreManager::kItems] = {
     "POTENTIAL: ",
@@ -117,7 +116,7 @@ CMANScoreManager::Record CMANScoreManager::ComputeTurnRecord(int nation) const {
         for (int kind = 0; kind < CMANFaction::kBuildingKindCount; ++kind) buildings += faction->GetBuildingCount(kind);
         values[kBuildings] = static_cast<float>(buildings);
         values[kDistrust] = faction->GetDiplomacyFactor(false);
-        values[kPetroleum] = static_cast<float>(faction->GetRawMaterialAmount(kPetroleum));
+        values[kPetroleum] = static_cast<float>(faction->GetRawMaterialAmount(CMANFaction::kRawMaterialPetroleum));
     }
     // The gains subtract the previous record's stored gain itself, weight included, as the
     // statistics always have.
@@ -161,6 +160,17 @@ int CMANScoreManager::MirrorBattleEvent(int kind) {
         case kMinorVictory: return kMinorDefeat;
         case kMinorDefeat: return kMinorVictory;
         case kMajorDefeat: return kMajorVictory;
+        default: return -1;
+    }
+}
+
+int CMANScoreManager::BattleEventOfDegree(int degree) {
+    switch (degree) {
+        case 12: return kHeroicVictory;
+        case 4: return kMajorVictory;
+        case 6: return kMinorVictory;
+        case 8: return kMinorDefeat;
+        case 10: return kMajorDefeat;
         default: return -1;
     }
 }

@@ -58,6 +58,9 @@ public:
     // its mirror. Nations outside 0..6 are passed over.
     void AddBattleResult(int kind, const std::vector<int>& side, const std::vector<int>& otherSide);
     static int MirrorBattleEvent(int kind);
+    // The event of an automatic battle's degree (12 heroic, 4 major and 6 minor victory, 8 minor
+    // and 10 major defeat); -1 for an undecided battle.
+    static int BattleEventOfDegree(int degree);
 
     // turn -1 is the last record; turn 0 answers 0 here (but not in GetRawItem).
     int GetWeightedItem(int item, int nation, int turn) const;

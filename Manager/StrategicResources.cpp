@@ -9,6 +9,7 @@
 #include "Manager/MANFaction.h"
 #include "Manager/MANTerritory.h"
 #include "Manager/MANUnitDataManager.h"
+#include "Serialization/Serialization.h"
 
 namespace {
 

@@ -516,7 +516,6 @@ bool C_Config::Ini() {
     const ReadScope scope(*this, 0);
     size_t size = 0;
     m_fileProblem.clear();
-    GameToLoad.clear();
     errno = 0;
     char* text = Carga_INI(m_fileName.c_str(), &size);
     const int loadError = errno;

@@ -149,9 +149,6 @@ public:
     bool PRUEBAS = false;  // test switch
     bool INFORMACION = false;
     int32_t INTERFACE_MODE = 2;  // 0 campaign, 1 battle, 2 menus
-    // The ".sav" game path the next campaign start-up loads; empty starts a new campaign. Not
-    // part of the set-up record; emptied whenever the configuration file is read.
-    std::string GameToLoad;
     int32_t VISOR = 0;           // asset viewer kind, 0 for the game
     bool VER_TRANSITABILIDAD = false;
     bool VER_TRAYECTORIAS = false;

@@ -205,7 +205,7 @@ TEST(SaveGameFiles, PrepareLoadByName) {
         EXPECT_FALSE(PrepareSaveGameLoad("SaveGames\\", c.name, config, &textId, &why)) << c.name;
         EXPECT_EQ(textId, c.textId) << c.name;
         EXPECT_EQ(config.INTERFACE_MODE, 2) << c.name;
-        EXPECT_TRUE(config.GameToLoad.empty()) << c.name;
+        EXPECT_TRUE(config.savedGameName.empty()) << c.name;
         EXPECT_TRUE(SameStored(config, GameConfig{})) << c.name;
     }
     C_Config config;
@@ -213,7 +213,7 @@ TEST(SaveGameFiles, PrepareLoadByName) {
     std::string why;
     ASSERT_TRUE(PrepareSaveGameLoad("SaveGames\\", "Berlin", config, &textId, &why)) << why;
     EXPECT_EQ(textId, 0);
-    EXPECT_EQ(config.GameToLoad, "SaveGames\\Berlin.sav");
+    EXPECT_EQ(config.savedGameName, "SaveGames\\Berlin.sav");
     EXPECT_EQ(config.INTERFACE_MODE, 0);
     EXPECT_TRUE(SameStored(config, record));
 }
