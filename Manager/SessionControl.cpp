@@ -18,6 +18,7 @@
 #include "Manager/MANUnitDataManager.h"
 #include "Manager/NameManager.h"
 #include "Manager/Negotiation.h"
+#include "Manager/SavedGames.h"
 #include "Manager/ScoreManager.h"
 #include "Manager/Turn.h"
 #include "Platform/Win32/Win32.h"
@@ -42,15 +43,6 @@ std::uint64_t NowMs() { return static_cast<std::uint64_t>(timeGetTime()); }
 // ---- Seams to the parts that land beside this one -------------------------------------------
 
 bool IsPlayerTurn() { return CMANTurn::GetInstance()->IsPlayerTurn(); }
-
-// Saved games: the object that saves, autosaves and loads campaigns.
-bool g_savesRunning = false;
-void SetSavesRunning(bool running) { g_savesRunning = running; }
-void AutoSave() {}
-bool LoadSavedGame(const std::string& path, std::string& error) {
-    error = "saved games cannot be read yet: " + path;
-    return false;
-}
 
 
 }  // namespace
@@ -145,8 +137,8 @@ void CMANSessionControl::LoadCampaign() {
     // 3: bits only ever join the word.
     m_renderFlags |= StartRenderFlags();
     // 4
-    SetSavesRunning(true);
-    CMANTurn::SetAutoSaveHook([] { AutoSave(); });
+    CMANSavedGames::SetCampaignRunning(true);
+    CMANTurn::SetAutoSaveHook([] { CMANSavedGames::AutoSave(); });
     // 5
     session.InitAIManager(config->AI_LEVEL, config->AI_OUTPUT);
     AI::CMANWorldState::Get().Reset();
@@ -197,13 +189,14 @@ void CMANSessionControl::LoadCampaign() {
     }
     CMANScoreManager::GetInstance()->UpdateTurnScore();
     // 24
-    if (config->GameToLoad.empty()) {
+    if (config->savedGameName.empty()) {
         ShowIntroVideo();
     } else {
-        const std::string path = config->GameToLoad;
-        config->GameToLoad.clear();
-        if (!LoadSavedGame(path, m_loadError)) {
+        const std::string path = config->savedGameName;
+        config->savedGameName.clear();
+        if (!CMANSavedGames::LoadGame(path)) {
             // A half-read campaign is never played on: the shell takes the player back to the menus.
+            m_loadError = CMANSavedGames::GetLastError();
             if (m_loadError.empty()) m_loadError = "the saved game could not be read";
             ZR_LOG(LOG_LEVEL_ERROR, "CMANSessionControl::LoadCampaign", "saved game \"%s\" refused: %s", path.c_str(),
                    m_loadError.c_str());
@@ -270,7 +263,7 @@ void CMANSessionControl::ProcessKeys() {
             session.CloseCurrentWindow();
         } else {
             if (CampaignServices::Network().IsActive() && !windowOpen) {
-                C_Config::GetInstancePtr()->GameToLoad.clear();
+                C_Config::GetInstancePtr()->savedGameName.clear();
                 session.AskNetworkQuit(kNetworkQuitText);
             } else if (IsPlayerTurn()) {
                 CampaignServices::Windows().VisualizeWindow("MenuPrincipal", 0);
@@ -317,7 +310,7 @@ void CMANSessionControl::ReleaseCampaign() {
     session.ReleaseTurnReport();
     session.ReleaseUnitsViewer();
     CMANBuildingManager::ReleaseInstance();
-    SetSavesRunning(false);
+    CMANSavedGames::SetCampaignRunning(false);
     m_campaignLoaded = false;
     m_campaignActive = false;
 }

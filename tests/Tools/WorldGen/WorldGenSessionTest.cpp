@@ -27,7 +27,7 @@ class WorldGenSession : public TurnsTest {
 protected:
     void TearDown() override {
         CMANSessionControl::GetInstancePtr()->ReleaseCampaign();
-        C_Config::GetInstancePtr()->GameToLoad.clear();
+        C_Config::GetInstancePtr()->savedGameName.clear();
         CMANUnitDataManager::ReleaseInstance();
         TurnsTest::TearDown();
     }

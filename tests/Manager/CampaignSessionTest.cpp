@@ -13,6 +13,7 @@
 #include "Manager/HeroCandidates.h"
 #include "Manager/NameManager.h"
 #include "Manager/Negotiation.h"
+#include "Manager/SavedGames.h"
 #include "Manager/ScoreManager.h"
 #include "Manager/SessionControl.h"
 #include "Manager/Turn.h"
@@ -72,7 +73,7 @@ public:
     bool IsActive() const override { return true; }
 };
 
-class SessionControlTest : public territoryworld::WorldTest {
+class CampaignSessionTest : public territoryworld::WorldTest {
 protected:
     void SetUp() override {
         WorldTest::SetUp();
@@ -81,8 +82,8 @@ protected:
         C_Config* config = C_Config::GetInstancePtr();
         m_switches = {config->RENDER_HIERBA, config->RENDER_DETAIL_TEXTURES, config->RENDER_EXTERIORES,
                    config->RENDER_OBJETOS_EXTERIORES, config->RENDER_TREES, config->RENDER_ATMOSPHERICS};
-        m_savedGameToLoad = config->GameToLoad;
-        config->GameToLoad.clear();
+        m_savedsavedGameName = config->savedGameName;
+        config->savedGameName.clear();
     }
     void TearDown() override {
         CampaignServices::Reset();
@@ -93,7 +94,7 @@ protected:
         config->RENDER_OBJETOS_EXTERIORES = m_switches.exteriorObjects;
         config->RENDER_TREES = m_switches.trees;
         config->RENDER_ATMOSPHERICS = m_switches.atmospherics;
-        config->GameToLoad = m_savedGameToLoad;
+        config->savedGameName = m_savedsavedGameName;
         CMANTurn::ReleaseInstance();
         WorldTest::TearDown();
     }
@@ -106,10 +107,10 @@ protected:
         int trees;
         bool atmospherics;
     } m_switches{};
-    std::string m_savedGameToLoad;
+    std::string m_savedsavedGameName;
 };
 
-TEST_F(SessionControlTest, StartRenderFlagsHaveABitPerSwitchedOffFeature) {
+TEST_F(CampaignSessionTest, StartRenderFlagsHaveABitPerSwitchedOffFeature) {
     struct Case {
         int grass;
         bool detail, exteriors, exteriorObjects;
@@ -139,7 +140,7 @@ TEST_F(SessionControlTest, StartRenderFlagsHaveABitPerSwitchedOffFeature) {
     }
 }
 
-TEST_F(SessionControlTest, IntroVideoFileAndTitleFollowRigourAndFaction) {
+TEST_F(CampaignSessionTest, IntroVideoFileAndTitleFollowRigourAndFaction) {
     struct Case {
         int rigor, faction;
         const char* file;
@@ -155,7 +156,7 @@ TEST_F(SessionControlTest, IntroVideoFileAndTitleFollowRigourAndFaction) {
     }
 }
 
-TEST_F(SessionControlTest, ShowIntroVideoPlaysTheFileInItsWindowAndPausesTheMusic) {
+TEST_F(CampaignSessionTest, ShowIntroVideoPlaysTheFileInItsWindowAndPausesTheMusic) {
     C_Config* config = C_Config::GetInstancePtr();
     config->HISTORIC_RIGOR = 0;
     config->BANDO = 2;
@@ -169,7 +170,7 @@ TEST_F(SessionControlTest, ShowIntroVideoPlaysTheFileInItsWindowAndPausesTheMusi
     EXPECT_EQ(session.calls.back(), "resume");
 }
 
-TEST_F(SessionControlTest, CampaignKeysFollowWindowsAdvisorTurnAndNetwork) {
+TEST_F(CampaignSessionTest, CampaignKeysFollowWindowsAdvisorTurnAndNetwork) {
     struct Case {
         const char* name;
         std::vector<int> pressed;
@@ -207,18 +208,18 @@ TEST_F(SessionControlTest, CampaignKeysFollowWindowsAdvisorTurnAndNetwork) {
         CMANTurn::GetInstance()->SetPlayerTurn(c.playerTurn);
         CampaignServices::SetNetwork(c.network ? &network : nullptr);
         config->PRUEBAS = c.testing;
-        config->GameToLoad = "SaveGames\\x.sav";
+        config->savedGameName = "SaveGames\\x.sav";
         CMANSessionControl control;
         control.ProcessKeys();
         EXPECT_EQ(session.calls, c.calls);
         EXPECT_EQ(windows.shown, c.windowsShown);
         EXPECT_EQ(control.GetDebugToggle(), c.debugToggled);
-        EXPECT_EQ(config->GameToLoad.empty(), c.network);
+        EXPECT_EQ(config->savedGameName.empty(), c.network);
     }
-    config->GameToLoad.clear();
+    config->savedGameName.clear();
 }
 
-TEST_F(SessionControlTest, InputIsFullOnlyDuringThePlayersTurn) {
+TEST_F(CampaignSessionTest, InputIsFullOnlyDuringThePlayersTurn) {
     CMANSessionControl control;
     CMANTurn::GetInstance()->SetPlayerTurn(true);
     control.ProcessInput();
@@ -228,7 +229,7 @@ TEST_F(SessionControlTest, InputIsFullOnlyDuringThePlayersTurn) {
     EXPECT_EQ(session.calls, expected);
 }
 
-TEST_F(SessionControlTest, StoredAdvisorQueueIsRestoredAfterABattleButNotAfterAStart) {
+TEST_F(CampaignSessionTest, StoredAdvisorQueueIsRestoredAfterABattleButNotAfterAStart) {
     CMANSessionControl control;
     CAdvisorMessageQueue queue;
     queue.BlockMessage(21005);
@@ -249,13 +250,14 @@ TEST_F(SessionControlTest, StoredAdvisorQueueIsRestoredAfterABattleButNotAfterAS
     control.ReleaseCampaign();
 }
 
-TEST_F(SessionControlTest, StartWithoutDataRunsEveryStepAndTeardownDeletesEverySingleton) {
+TEST_F(CampaignSessionTest, StartWithoutDataRunsEveryStepAndTeardownDeletesEverySingleton) {
     C_Config* config = C_Config::GetInstancePtr();
     config->RENDER_HIERBA = 0;
     CMANSessionControl control;
     control.LoadCampaign();
     EXPECT_TRUE(control.IsCampaignLoaded());
     EXPECT_TRUE(control.IsCampaignActive());
+    EXPECT_TRUE(CMANSavedGames::IsCampaignRunning());
     const std::vector<std::string> expected = {
         "bar 20", "camera", "bar 25", "bar 45", "bar 50", "scene", "bar 70", "interface", "camera", "bar 80", "messages",
         "video MilestoneVideo Video Intro10.bik 13515", "suspend",
@@ -288,6 +290,7 @@ TEST_F(SessionControlTest, StartWithoutDataRunsEveryStepAndTeardownDeletesEveryS
     EXPECT_EQ(session.calls, released);
     EXPECT_FALSE(control.IsCampaignLoaded());
     EXPECT_FALSE(control.IsCampaignActive());
+    EXPECT_FALSE(CMANSavedGames::IsCampaignRunning());
     EXPECT_FALSE(CMANBattleManager::IsCreated());
     EXPECT_FALSE(CMANTreatyNegotiation::IsCreated());
     EXPECT_FALSE(CMANTurn::IsCreated());
@@ -303,12 +306,12 @@ TEST_F(SessionControlTest, StartWithoutDataRunsEveryStepAndTeardownDeletesEveryS
     EXPECT_EQ(control.GetReleaseCount(), 2);
 }
 
-TEST_F(SessionControlTest, RefusedSavedGameIsReportedAndTheNameErased) {
+TEST_F(CampaignSessionTest, RefusedSavedGameIsReportedAndTheNameErased) {
     C_Config* config = C_Config::GetInstancePtr();
-    config->GameToLoad = "SaveGames\\Missing.sav";
+    config->savedGameName = "SaveGames\\Missing.sav";
     CMANSessionControl control;
     control.LoadCampaign();
-    EXPECT_TRUE(config->GameToLoad.empty());
+    EXPECT_TRUE(config->savedGameName.empty());
     EXPECT_FALSE(control.GetLoadError().empty());
     EXPECT_EQ(session.calls.back(), "refused");
     for (const std::string& call : session.calls) EXPECT_EQ(call.find("video"), std::string::npos) << call;
