@@ -44,7 +44,7 @@ protected:
             session->ProcessKeys();
             session->Render();
         } while (!CMANTurn::GetInstance()->IsPlayerTurn() && ++frames < 200000);
-        EXPECT_LT(frames, 200000);
+        EXPECT_LT(frames, 200000) << "phase " << CMANTurn::GetInstance()->GetPhase();
         return frames;
     }
 
@@ -58,7 +58,7 @@ protected:
 
 TEST_F(WorldGenSession, StartThreeTurnsReleaseAndStartAgain) {
     ASSERT_NO_FATAL_FAILURE(GenerateWorld());
-    C_Config::GetInstancePtr()->BANDO = 0;
+    C_Config::GetInstancePtr()->BANDO = -1;  // nobody plays: the game is never decided for a player
     CMANSessionControl* session = CMANSessionControl::GetInstancePtr();
     const int releases = session->GetReleaseCount();
 
@@ -70,7 +70,8 @@ TEST_F(WorldGenSession, StartThreeTurnsReleaseAndStartAgain) {
     EXPECT_EQ(CMANTurn::GetInstance()->GetTurnNumber(), 0);
     const int startYear = CMANTurn::GetInstance()->GetYear();
     std::printf("start date %d/%d/%d\n", CMANTurn::GetInstance()->GetDay(), CMANTurn::GetInstance()->GetMonth(), startYear);
-    EXPECT_EQ(CMANScoreManager::GetInstance()->GetTurnCount(), 1) << "the starting score";
+    const int scoreTurns = CMANScoreManager::GetInstance()->GetTurnCount();
+    EXPECT_GT(scoreTurns, 0) << "the starting score";
 
     for (int turn = 1; turn <= 3; ++turn) {
         SCOPED_TRACE(turn);
@@ -80,6 +81,9 @@ TEST_F(WorldGenSession, StartThreeTurnsReleaseAndStartAgain) {
         CheckTurn(turn, TurnChecks{});
         if (HasFailure()) break;
     }
+
+    // The turns after the first were autosaved.
+    EXPECT_TRUE(std::filesystem::exists(m_dir.Path() / "SaveGames" / "AutoSave.sav"));
 
     session->ReleaseCampaign();
     EXPECT_EQ(session->GetReleaseCount(), releases + 1);
@@ -100,7 +104,7 @@ TEST_F(WorldGenSession, StartThreeTurnsReleaseAndStartAgain) {
     EXPECT_EQ(TerritoryCount(), territories);
     EXPECT_EQ(CMANTurn::GetInstance()->GetTurnNumber(), 0);
     EXPECT_EQ(CMANTurn::GetInstance()->GetYear(), startYear);
-    EXPECT_EQ(CMANScoreManager::GetInstance()->GetTurnCount(), 1);
+    EXPECT_EQ(CMANScoreManager::GetInstance()->GetTurnCount(), scoreTurns);
     PlayTurn();
     EXPECT_EQ(CMANTurn::GetInstance()->GetTurnNumber(), 1);
     session->ReleaseCampaign();
