@@ -47,6 +47,9 @@ void CampaignServices::Reset() {
     SetAIRuntime(nullptr);
     SetGlobeInput(nullptr);
     SetWindows(nullptr);
+    // --- startup
+    SetSession(nullptr);
+    // --- end startup
     // --- terrside
     SetTerritoryEvents(nullptr);
     // --- end terrside

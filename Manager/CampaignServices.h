@@ -440,6 +440,62 @@ public:
 };
 // --- end turn
 // --- startup
+// What the shell lends the campaign's start-up, frame and teardown: the loading screen, the scene
+// and interface objects above the campaign rules, the camera, the window messages, the keys and
+// the intro video. The null default is a headless campaign: the loading bar goes to the current
+// scene manager when there is one and everything else does nothing.
+class ICampaignSession {
+public:
+    virtual ~ICampaignSession() = default;
+    virtual void DrawLoadingBar(float fraction);
+    virtual void InitAIManager(int /*first*/, int /*second*/) {}
+    virtual void ReleaseAIManager() {}
+    virtual void LoadBattleConstants() {}
+    virtual void InitCamera() {}
+    // The campaign scene (light, globe, sky) and the campaign interface manager.
+    virtual void CreateScene() {}
+    virtual void ReleaseScene() {}
+    virtual void StartInterface() {}
+    virtual void ReleaseInterface() {}
+    virtual void MessageBufferCleaner() {}
+    // Network game: the map is loaded, then the node's ready state; its per-frame step.
+    virtual void ReportMapLoaded() {}
+    virtual void SendReadyState() {}
+    virtual void NetworkStep() {}
+    // Frame steps of the campaign's presentation.
+    virtual bool IsPresentingBattle() const { return false; }
+    virtual void SkipBattlePresentation() {}
+    virtual void CameraControl(float /*seconds*/) {}
+    virtual void ShowNextNews() {}
+    virtual void InterfaceControl() {}
+    virtual void SceneUpdate(float /*seconds*/, int /*milliseconds*/) {}
+    virtual void TurnReportStep() {}
+    virtual void ReleaseNewsQueue() {}
+    virtual void ReleaseTurnReport() {}
+    virtual void ReleaseFilterData() {}
+    virtual void ReleaseUnitsViewer() {}
+    // Input: the interface's full step, or its two restricted ones while the turn is processed.
+    virtual void FullInput() {}
+    virtual void RestrictedInput() {}
+    // Key-binding actions: went down in this frame, or held.
+    virtual bool IsActionPressed(int /*action*/) const { return false; }
+    virtual bool IsActionHeld(int /*action*/) const { return false; }
+    virtual bool IsBattleSkipRequested() const { return false; }
+    // The advisor's box: switched on and showing a message; its minimise button.
+    virtual bool IsAdvisorShowing() const { return false; }
+    virtual void MinimiseAdvisor() {}
+    virtual void CloseCurrentWindow() {}
+    // "ok_cancel" with a text: accept asks the program to exit.
+    virtual void AskNetworkQuit(int /*textId*/) {}
+    virtual void OrderModeStep() {}
+    virtual void DebugKeys(bool /*testing*/) {}
+    // The start window: plays the file on the element's model and shows the title text.
+    virtual void PlayIntroVideo(const std::string& /*window*/, const std::string& /*element*/, const std::string& /*model*/,
+                                const std::string& /*file*/, int /*titleTextId*/) {}
+    virtual void SetGlobeSuspended(bool /*on*/) {}
+    // The start-up's saved game was refused: the player goes back to the menus with the message.
+    virtual void SavedGameRefused(const std::string& /*message*/) {}
+};
 // --- end startup
 // --- saves
 // --- end saves
@@ -529,7 +585,9 @@ public:
     static ICampaignTurnServices& Turn();
     static void SetTurn(ICampaignTurnServices* service);
     // --- end turn
-    // --- startup
+    // --- startup (Manager/SessionControl.cpp)
+    static ICampaignSession& Session();
+    static void SetSession(ICampaignSession* service);
     // --- end startup
     // --- saves
     // --- end saves

@@ -11,6 +11,7 @@
 #include "Engine/Scene/SceneManager.h"
 #include "Manager/Scene/MANScene.h"
 #include "Manager/SessionControl.h"
+#include "Shell/CampaignSession.h"
 #include "Net/NetControl.h"
 #include "Rts/HandOverBlock.h"
 #include "Rts/Interface/InterfaceHolder.h"
@@ -240,6 +241,7 @@ void C_Control::MouseStep() {
         CViewerManager::GetInstancePtr()->OnMouse();
     } else if (m_mode == APP_MODE_CAMPAIGN) {
         CMANSessionControl::GetInstancePtr()->OnMouse();
+        CMANSessionControl::GetInstancePtr()->ProcessInput();
     } else if (m_mode == APP_MODE_BATTLE) {
         CRTSInputHandler::GetInstancePtr()->OnMouse();
     }
@@ -310,6 +312,7 @@ void C_Control::KeyboardStep() {
         CViewerManager::GetInstancePtr()->OnKeyboard();
     } else if (m_mode == APP_MODE_CAMPAIGN) {
         CMANSessionControl::GetInstancePtr()->OnKeyboard();
+        CMANSessionControl::GetInstancePtr()->ProcessKeys();
     } else if (m_mode == APP_MODE_BATTLE) {
         C_RTSControl::GetInstancePtr()->OnKeyboard();
         CRTSInputHandler::GetInstancePtr()->OnKeyboard();
@@ -608,6 +611,7 @@ void C_Control::Reset() {
     }
     CRTSHandOverBlock::GetInstancePtr()->InitNationRecords();
     if (m_mode == APP_MODE_CAMPAIGN) {
+        InstallCampaignSession();
         CMANSessionControl::GetInstancePtr()->LoadCampaign();
         m_campaignRunning = true;
     } else if (m_mode == APP_MODE_BATTLE) {

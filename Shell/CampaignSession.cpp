@@ -1,0 +1,82 @@
+#include "Shell/CampaignSession.h"
+
+#include <string>
+
+#include "Manager/AdvisorManager.h"
+#include "Manager/CampaignServices.h"
+#include "Manager/Interface/InterfaceManager.h"
+#include "Manager/Scene/MANScene.h"
+#include "Manager/SessionControl.h"
+#include "Shell/Control.h"
+#include "Shell/GameCamera.h"
+#include "Shell/MainWindow.h"
+#include "Shell/Services/Log.h"
+
+namespace {
+
+class CShellCampaignSession final : public ICampaignSession {
+public:
+    void InitCamera() override { CGameCamera::GetInstancePtr()->GetGlobeCamera().Start(); }
+    void CreateScene() override { CMANScene::GetInstancePtr(); }
+    void ReleaseScene() override { CMANScene::ReleaseInstance(); }
+    void StartInterface() override {
+        MANInterfaceManager* manager = MANInterfaceManager::GetInstancePtr();
+        if (!manager) return;
+        manager->Init();
+        // A fresh or loaded campaign skips the stored queue; one back from a battle gets it.
+        if (CAdvisor* advisor = CAdvisorManager::GetInstance().GetAdvisor(0)) {
+            const CAdvisorMessageQueue& stored = CMANSessionControl::GetInstancePtr()->GetStoredAdvisorQueue();
+            advisor->GetQueue().Restore(stored.GetSkipRestore(), stored.GetBlockedIds(), stored.GetShownCounts());
+        }
+    }
+    void ReleaseInterface() override {
+        if (!MANInterfaceManager::IsCreated()) return;
+        if (CAdvisor* advisor = CAdvisorManager::GetInstance().GetAdvisor(0))
+            CMANSessionControl::GetInstancePtr()->StoreAdvisorQueue(advisor->GetQueue());
+        MANInterfaceManager::ReleaseInstance();
+    }
+    void MessageBufferCleaner() override { ::MessageBufferCleaner(); }
+    void CameraControl(float seconds) override { CGameCamera::GetInstancePtr()->GetGlobeCamera().Control(seconds); }
+    bool IsActionPressed(int action) const override {
+        const T_ActionState* state = C_Control::GetInstancePtr()->GetActionState(action);
+        return state && state->pressed;
+    }
+    bool IsActionHeld(int action) const override {
+        const T_ActionState* state = C_Control::GetInstancePtr()->GetActionState(action);
+        return state && state->down;
+    }
+    void CloseCurrentWindow() override {
+        if (MANInterfaceManager::IsCreated()) MANInterfaceManager::GetInstancePtr()->CloseCurrentWindow(1);
+    }
+    void SavedGameRefused(const std::string& message) override {
+        C_Log::GetInstancePtr()->LogNormal(LOG_OUT_FILE, "Partida salvada rechazada: %s\n", message.c_str());
+        C_Control::GetInstancePtr()->SetExitRequest();
+    }
+};
+
+// The campaign windows the session opens and tests, by name.
+class CShellCampaignWindows final : public IMANCampaignWindows {
+public:
+    bool HasActiveWindow() const override {
+        return MANInterfaceManager::IsCreated() && MANInterfaceManager::GetInstancePtr()->HasActiveWindow();
+    }
+    void VisualizeWindow(const std::string& name, int mode) override {
+        if (MANInterfaceManager* manager = MANInterfaceManager::GetInstancePtr()) manager->VisualizeWindow(name, mode);
+    }
+    void SetWindowText(const std::string& window, const std::string& component, const std::string& text) override {
+        if (MANInterfaceManager* manager = MANInterfaceManager::GetInstancePtr())
+            manager->SetComponentText(window, component, text);
+    }
+    void ShowAlertWindow(int textId) override {
+        if (MANInterfaceManager* manager = MANInterfaceManager::GetInstancePtr()) manager->ShowAlertWindow(textId);
+    }
+};
+
+}  // namespace
+
+void InstallCampaignSession() {
+    static CShellCampaignSession session;
+    static CShellCampaignWindows windows;
+    CampaignServices::SetSession(&session);
+    CampaignServices::SetWindows(&windows);
+}
