@@ -165,6 +165,14 @@ void CSharedPtrArmyDescriptor::UnserializeSlot(std::shared_ptr<CMANArmy>& value,
     vector3<float> position{};
     CVector3fDataDescriptor().Unserialize(position, archive);
     if (archive.Failed()) return;
+    // The members repeat the key: a save where they differ is damaged.
+    if (army->GetIdArmy() != armyId || army->GetNation() != static_cast<int>(nation) || army->GetTerritId() != territId) {
+        ZR_LOG(LOG_LEVEL_ERROR, "CSharedPtrArmyDescriptor::Unserialize",
+               "Ejercito guardado incorrecto en el hueco %d: id %d, nacion %d, territorio %d", armyId, army->GetIdArmy(),
+               army->GetNation(), army->GetTerritId());
+        archive.Fail("CMANArmyManager: an army's members disagree with its key");
+        return;
+    }
     ZR_LOG(LOG_LEVEL_NORMAL, "CSharedPtrArmyDescriptor::Unserialize", "Log de orden: %d", army->IsMoveRegistered() ? 1 : 0);
     archive.AddDeferredAction(TArmyPlacementAfterLoad{army, position});
 }

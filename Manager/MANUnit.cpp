@@ -24,6 +24,8 @@
 
 namespace {
 
+constexpr int kLastTerritoryId = 600;  // ids 1..600; -1 none
+
 constexpr const char* kUnitTypeNames[manunit::kUnitTypes] = {
     "INFANTRY - REGULAR",
     "INFANTRY - ELITE",
@@ -992,6 +994,10 @@ ZR_CLASS_DESCRIPTION(CMANCharacterExtension) {
     AddMember(&CMANCharacterExtension::m_bonus);
     AddMember(&CMANCharacterExtension::m_flags);
     AddMember(&CMANCharacterExtension::m_pictureNumber);
+    AddMemberDescriptor(std::make_unique<CLoadCheck<CMANCharacterExtension>>([](const CMANCharacterExtension& record) {
+        const int type = static_cast<int>(record.m_characterType);
+        return type < MAN_CHARACTER_NONE || type > MAN_CHARACTER_OTHER ? "a character type outside 0..3" : nullptr;
+    }));
 }
 
 ZR_CLASS_DESCRIPTION(TV_MAN_Unit) {
@@ -1013,4 +1019,10 @@ ZR_CLASS_DESCRIPTION(CMANBaseUnit) {
     AddMember(&CMANBaseUnit::m_serviceState);
     AddMember(&CMANBaseUnit::m_character);
     AddMember(&CMANBaseUnit::m_originTerritory);
+    AddMemberDescriptor(std::make_unique<CLoadCheck<CMANBaseUnit>>([](const CMANBaseUnit& unit) -> const char* {
+        if (unit.m_serviceState < CMANBaseUnit::SERVICE_NONE || unit.m_serviceState > CMANBaseUnit::SERVICE_UPGRADE) return "a unit state outside 0..2";
+        if (unit.m_originTerritory < -1 || unit.m_originTerritory > kLastTerritoryId)
+            return "a unit's boarding territory outside -1..600";
+        return nullptr;
+    }));
 }

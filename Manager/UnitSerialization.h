@@ -29,6 +29,24 @@ struct DelayedTransportAssignation {
     void operator()() const;
 };
 
+// Writes and reads nothing: checks what the parts before it read and stops the run on values no
+// campaign object can hold, so a damaged save never reaches the game half loaded.
+template <class C>
+class CLoadCheck final : public IMemberDescriptor<C> {
+public:
+    using Check = const char* (*)(const C& object);
+    explicit CLoadCheck(Check check) : m_check(check) {}
+    void Unserialize(C& object, CSerializer& archive) const override {
+        if (archive.Failed()) return;
+        if (const char* error = m_check(object)) archive.Fail(error);
+    }
+    using IDescriptor<C>::Serialize;
+    using IDescriptor<C>::Unserialize;
+
+private:
+    Check m_check;
+};
+
 // The carried armies: the count, then each army's id, every value with largest code 2^32 - 1.
 class TransportedArmiesSerialization final : public IMemberDescriptor<CMANBaseUnit> {
 public:

@@ -288,6 +288,21 @@ TEST_F(ArmySerializationTest, BadKeysAreRefusedWithALogLine) {
     EXPECT_EQ(log.Count("fuera de la tabla"), 1u);
 }
 
+TEST_F(ArmySerializationTest, MembersThatDisagreeWithTheKeyAreRefused) {
+    auto army = Make(3, 1, {kInfantry});
+    const int id = army->GetIdArmy();
+    std::string bits = Bits();
+    // The free slots before it, its presence 1, then its nation 3 after a repeat count of 0.
+    Values before = FreeSlots(id);
+    before.push_back(Raw(1));
+    const std::size_t at = Spell(before, false).size();
+    ASSERT_EQ(bits.substr(at, 33), "1" + bitstring::Code32(3));
+    bits.replace(at + 1, 32, bitstring::Code32(4));
+    CMANArmyManager::ReleaseInstance();
+    EXPECT_FALSE(ReadBits(bits));
+    EXPECT_EQ(log.Count("Ejercito guardado incorrecto en el hueco " + std::to_string(id) + ": id " + std::to_string(id) + ", nacion 3"), 1u);
+}
+
 // ---- units and characters
 
 Values UnitBody(const CMANBaseUnit& unit, const Values& carried, const Values& character) {
@@ -347,6 +362,35 @@ TEST_F(ArmySerializationTest, ACharactersBodyAndItsBonus) {
     CMANBaseUnit plain(kHero);
     ASSERT_TRUE(archivetest::Read(archivetest::Write(plain), read));
     EXPECT_EQ(read.FindCharacter(), nullptr);
+}
+
+TEST_F(ArmySerializationTest, UnitValuesNoUnitCanHoldAreRefused) {
+    CMANBaseUnit unit(kHero);
+    unit.GetCharacter().Init(&unit, 39, 3, MAN_CHARACTER_HERO);
+    const Values good = UnitBody(unit, {Raw(0)}, CharacterBody(unit.GetCharacter()));
+    CMANBaseUnit read(kHero);
+    ASSERT_TRUE(archivetest::Read(archivetest::FromBits(Spell(good)), read));
+    struct Case {
+        const char* name;
+        std::size_t index;  // into the body's values
+        archivespell::Value value;
+    };
+    // Vitals 0..4, carried count 5, flag 6, state 7, the character's presence 8, its flag 9, its
+    // name's length 10 and characters, then its type.
+    const std::size_t presence = 8;
+    const std::size_t type = 11 + unit.GetCharacter().GetName().size();
+    const Case cases[] = {{"unit state 3", 7, Int(3)},
+                          {"boarding territory 601", good.size() - 1, Int(601)},
+                          {"carried count past the army table", 5, Raw(2001)},
+                          {"character presence 2", presence, Raw(2)},
+                          {"character type 4", type, Raw(4)}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Values bad = good;
+        bad[c.index] = c.value;
+        CMANBaseUnit target(kHero);
+        EXPECT_FALSE(archivetest::Read(archivetest::FromBits(Spell(bad)), target));
+    }
 }
 
 TEST_F(ArmySerializationTest, AnOwnedBonusIsAlwaysReadIntoAFreshRecord) {

@@ -722,10 +722,11 @@ TEST_F(UnitTest, SavedLayoutRoundTripsByteForByte) {
 }
 
 TEST_F(UnitTest, DescriptionsListTheSavedParts) {
-    // Vitals, carried armies, character flag, state, character, origin; no parent part.
-    EXPECT_EQ(CClassDescriptor<CMANBaseUnit>::GetInstancePtr()->GetPartCount(), 6u);
+    // Vitals, carried armies, character flag, state, character, origin and the check of what
+    // was read (no stream bits); no parent part.
+    EXPECT_EQ(CClassDescriptor<CMANBaseUnit>::GetInstancePtr()->GetPartCount(), 7u);
     EXPECT_EQ(CClassDescriptor<TV_MAN_Unit>::GetInstancePtr()->GetPartCount(), 5u);
-    EXPECT_EQ(CClassDescriptor<CMANCharacterExtension>::GetInstancePtr()->GetPartCount(), 6u);
+    EXPECT_EQ(CClassDescriptor<CMANCharacterExtension>::GetInstancePtr()->GetPartCount(), 7u);
     EXPECT_EQ(CClassDescriptor<CBonus>::GetInstancePtr()->GetPartCount(), 1u);
     CMANBaseUnit unit(1);
     EXPECT_EQ(unit.GetClassDescription(), CClassDescriptor<CMANBaseUnit>::GetInstancePtr());
