@@ -322,7 +322,7 @@ void C_Control::KeyboardStep() {
 
 bool C_Control::IsModeEmpty() const {
     if (C_Config::GetInstancePtr()->VISOR != 0) return false;
-    if (m_mode == APP_MODE_CAMPAIGN) return !CMANScene::IsCreated();
+    if (m_mode == APP_MODE_CAMPAIGN) return !CMANScene::IsCreated() || !CMANScene::GetInstancePtr()->HasGlobeView();
     if (m_mode == APP_MODE_BATTLE) {
         const korvex::ISceneManager* scene = GetCurrentSceneManager();
         return !scene || !scene->GetMapField();
@@ -332,7 +332,7 @@ bool C_Control::IsModeEmpty() const {
 
 const char* C_Control::GetEmptyModeText() const {
     if (!IsModeEmpty()) return nullptr;
-    return m_mode == APP_MODE_CAMPAIGN ? "Campaign: nothing here yet - Esc returns to the main menu"
+    return m_mode == APP_MODE_CAMPAIGN ? "Campaign: the globe is not drawn yet - Esc returns to the main menu"
                                        : "Battle: nothing here yet - Esc returns to the main menu";
 }
 

@@ -12,11 +12,16 @@ public:
     void ReLoad();
 
     bool IsGlobeLoaded() const { return m_globeLoaded; }
+    // Set once the globe renderer draws the campaign; until then the campaign runs its turns
+    // behind the shell's one-line notice.
+    bool HasGlobeView() const { return m_globeView; }
+    void SetGlobeView(bool on) { m_globeView = on; }
     bool HasLight() const { return m_light; }
     int GetReloadCount() const { return m_reloads; }
 
 private:
     bool m_globeLoaded = true;
+    bool m_globeView = false;
     bool m_light = true;
     int m_reloads = 0;
 };

@@ -149,6 +149,9 @@ TEST_F(AIWorldStateTest, ASavedProposalStillBlocksItsRepeatAfterLoading) {
     EXPECT_FALSE(Treaties(0).RememberProposal(factions->GetFaction(7), 5, 12));
     EXPECT_FALSE(Treaties(46).RememberProposal(factions->GetFaction(0), 19, 11));
 
+    // Loading refreshes each faction's research spending; start from refreshed factions so the
+    // second write can be compared byte for byte.
+    for (int nation = 0; nation < CMANFactionManager::kNationCount; ++nation) factions->GetFaction(nation)->UpdateResearchCost();
     WorldStateTestRoot root;
     root.factions = factions;
     root.world = &world;

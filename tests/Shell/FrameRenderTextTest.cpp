@@ -72,7 +72,7 @@ TEST_F(FrameRenderTextTest, AnEmptyCampaignOrBattleSaysSoInOneCentredWhiteLine) 
         bool content;  // a campaign scene, a battle map
         const char* text;
     } cases[] = {
-        {APP_MODE_CAMPAIGN, false, "Campaign: nothing here yet - Esc returns to the main menu"},
+        {APP_MODE_CAMPAIGN, false, "Campaign: the globe is not drawn yet - Esc returns to the main menu"},
         {APP_MODE_BATTLE, false, "Battle: nothing here yet - Esc returns to the main menu"},
         {APP_MODE_CAMPAIGN, true, nullptr},
         {APP_MODE_BATTLE, true, nullptr},
@@ -82,7 +82,7 @@ TEST_F(FrameRenderTextTest, AnEmptyCampaignOrBattleSaysSoInOneCentredWhiteLine) 
         while (GetCurrentSceneManager()) PopSceneManager();
         if (c.mode == APP_MODE_CAMPAIGN) {
             PushSceneManager(new korvex::CMANSceneManager(150.0f, 2800.0f, 250.0f, 250.0f, 1000.0f));
-            if (c.content) CMANScene::GetInstancePtr();
+            if (c.content) CMANScene::GetInstancePtr()->SetGlobeView(true);
         } else {
             PushSceneManager(new CSceneManager(150.0f, 2800.0f, 250.0f, 250.0f, 2120.0f));
             if (c.content) GetCurrentSceneManager()->SetMapField(&mapField);

@@ -370,7 +370,7 @@ TEST_F(ModeTransitionTest, EscLeavesAnEmptyCampaignOrBattleForTheMenusByItsOwnEx
             C_RTSControl::GetInstancePtr()->Pause();  // the window procedure's answer to the same key
         } else {
             PushSceneManager(new korvex::CMANSceneManager(150.0f, 2800.0f, 250.0f, 250.0f, 1000.0f));
-            if (c.content) CMANScene::GetInstancePtr();
+            if (c.content) CMANScene::GetInstancePtr()->SetGlobeView(true);
             control.SetCampaignRunning(true);
         }
         C_Config::GetInstancePtr()->INTERFACE_MODE = c.mode;
