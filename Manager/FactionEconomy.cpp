@@ -32,7 +32,14 @@ constexpr int kBankruptcyAdvice = 21020;
 constexpr int kLowPetroleumAdvice = 21047;
 constexpr std::int32_t kLowPetroleum = 100;
 
-std::int32_t Whole(float value) { return static_cast<std::int32_t>(value); }
+// Truncation that saturates: a loaded game's values are refreshed before they are checked, so any
+// float (huge, NaN) may arrive here.
+std::int32_t Whole(float value) {
+    if (!(value == value)) return 0;
+    if (value >= 2147483520.0f) return INT32_MAX;
+    if (value <= -2147483648.0f) return INT32_MIN;
+    return static_cast<std::int32_t>(value);
+}
 
 std::int32_t OilForecast(std::int32_t stock, std::int32_t consumption, std::int32_t production) {
     const std::int32_t deficit = consumption - production;
