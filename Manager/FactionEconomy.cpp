@@ -286,7 +286,7 @@ void CMANFaction::TakeTurnSnapshot(bool campaignStart) {
     b.expectedCredits = d.financialBalance + b.settledCash;
 }
 
-void CMANFaction::RefreshTurnState(bool campaignStart) {
+void CMANFaction::RefreshTurnState(bool campaignStart, bool advanceResearch) {
     MANFactionData& d = m_data;
     d.territoryCount = static_cast<std::int32_t>(m_territories.size());
     for (C_MANTerritory* territory : m_territories) territory->UpdateIsolated();
@@ -294,7 +294,7 @@ void CMANFaction::RefreshTurnState(bool campaignStart) {
     UpdateRawMaterialsIncomes();
     UpdateResearchCost();
     TakeTurnSnapshot(campaignStart);
-    AdvanceResearch();
+    if (advanceResearch) AdvanceResearch();
 
     m_unitPlaces.clear();
     m_buildingPlaces.clear();

@@ -213,10 +213,15 @@ void CMANArmy::UpdateAliveState() {
 }
 
 void CMANArmy::SetSquare(const square& place, int territId) {
-    if (m_squareTerritId != -1) {
+    // place may be the territory's own record, which the release below would change; and an army
+    // placed again on the square it holds (after a load) keeps it occupied.
+    const square chosen = place;
+    const bool same = m_squareTerritId == territId && m_square.m_position.x == chosen.m_position.x &&
+                      m_square.m_position.y == chosen.m_position.y && m_square.m_position.z == chosen.m_position.z;
+    if (m_squareTerritId != -1 && !same) {
         if (C_MANTerritory* territory = TerritoryOf(m_squareTerritId)) territory->ReleaseArmySquares(m_square);
     }
-    m_square = place;
+    m_square = chosen;
     m_squareTerritId = territId;
 }
 

@@ -595,7 +595,9 @@ public:
     explicit CFactionStep(Reader reader) : m_reader(reader) {}
     void Serialize(const CMANFaction&, CSerializer&) const override {}
     void Unserialize(CMANFaction& object, CSerializer& archive) const override {
-        if (!archive.Failed() && m_reader) m_reader(object);
+        // After the whole stream: the refresh reads armies and territories, which come later in a
+        // saved game; run mid-read it would depend on the state the load replaces.
+        if (!archive.Failed() && m_reader) archive.AddDeferredAction([reader = m_reader, &object] { reader(object); });
     }
     using IDescriptor<CMANFaction>::Serialize;
     using IDescriptor<CMANFaction>::Unserialize;

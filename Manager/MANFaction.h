@@ -461,7 +461,9 @@ public:
         int year = 1939;
     };
     // Turn economy (FactionEconomy.cpp).
-    void RefreshTurnState(bool campaignStart);
+    // advanceResearch: false for the refresh after a load, which must not spend the turn's
+    // research a second time.
+    void RefreshTurnState(bool campaignStart, bool advanceResearch = true);
     void CountRawMaterials();
     // Gold, silver and diamonds sold at the table's values, in whole credits; recomputes the totals.
     void UpdateRawMaterialsIncomes();

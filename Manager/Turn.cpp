@@ -520,13 +520,14 @@ void CMANTurn::GrantStartTechnologies() {
 }
 
 void CMANTurn::InitAfterLoad() {
-    CMANFactionManager* factions = Factions();
     CMANArmyManager* armies = CMANArmyManager::GetInstancePtr();
     ForEachTerritory([](C_MANTerritory& territory) {
         territory.UpdateBuildableUnits();
         territory.UpdateBuildableBuildings();
     });
-    factions->RefreshAllFactions(false);
+    // The full refresh, but the saved credits stand: no settling of the turn and no research step,
+    // which the saved game already paid (done again, every load would spend them once more).
+    ForEachFaction([](int, CMANFaction& faction) { faction.RefreshTurnState(true, false); });
     RebuildDateText();
     UpdateStateTracker();
     ForEachFaction([](int, CMANFaction& faction) { faction.ClearTurnTerritoryLists(); });

@@ -84,14 +84,10 @@ protected:
     }
 
     void SaveLoadSave();
-    bool m_strict = false;
 };
 
-// Open fault (reported with the issue): the game loaded in the new process does not yet play on to
-// the same state as the original, and a second load of the army table does not give the same
-// bytes; the tests that demand it are disabled until the army and faction layouts restore every
-// member the turns read. The enabled tests check what holds: the saved world loads in a new process
-// and plays on with the invariants kept, and every other object reads back identically.
+// The saved world loads in a new process and plays on with the invariants kept, to the same state
+// as the original.
 class WorldGenSavedGamesSplit : public WorldGenSavedGames {
 protected:
     // Plays, saves, plays on here and in a new process; the two hashes.
@@ -126,7 +122,7 @@ TEST_F(WorldGenSavedGamesSplit, LoadedInANewProcessPlaysOn) {
     EXPECT_FALSE(child.empty());
 }
 
-TEST_F(WorldGenSavedGamesSplit, DISABLED_LoadedInANewProcessPlaysOnLikeTheOriginal) {
+TEST_F(WorldGenSavedGamesSplit, LoadedInANewProcessPlaysOnLikeTheOriginal) {
     std::string original;
     std::string child;
     Split(original, child);
@@ -147,11 +143,6 @@ TEST_F(WorldGenSavedGames, ChildLoadsAndPlaysOn) {
     std::ofstream(std::string(folder) + "/child-hash.txt") << hash;
 }
 
-TEST_F(WorldGenSavedGames, DISABLED_SaveLoadSaveIsWhollyIdenticalAfterTheFirstLoad) {
-    m_strict = true;
-    SaveLoadSave();
-}
-
 TEST_F(WorldGenSavedGames, SaveLoadSaveIsIdenticalAfterTheFirstLoad) { SaveLoadSave(); }
 
 void WorldGenSavedGames::SaveLoadSave() {
@@ -165,9 +156,8 @@ void WorldGenSavedGames::SaveLoadSave() {
     ASSERT_TRUE(CMANSavedGames::SaveGame("SaveGames\\Third"));
     const std::string second = testsupport::ReadFile("SaveGames/Second.sav");
     const std::string third = testsupport::ReadFile("SaveGames/Third.sav");
-    if (m_strict) EXPECT_TRUE(second == third);
-    // Every object but the faction manager, whose second read does not give the same bytes yet
-    // (open fault of the faction layout, reported with the issue).
+    EXPECT_TRUE(second == third);
+    // And object by object, so a difference names its object.
     std::string a;
     std::string b;
     ASSERT_TRUE(CMANSavedGames::LoadGame("SaveGames\\Second.sav"));
@@ -185,7 +175,7 @@ void WorldGenSavedGames::SaveLoadSave() {
     ASSERT_TRUE(CMANSavedGames::LoadGame("SaveGames\\Third.sav"));
     const std::vector<std::string> fromThird = parts();
     for (std::size_t i = 0; i < fromSecond.size(); ++i)
-        if (i != 1 || m_strict) EXPECT_TRUE(fromSecond[i] == fromThird[i]) << i;
+        EXPECT_TRUE(fromSecond[i] == fromThird[i]) << i;
 }
 
 }  // namespace
