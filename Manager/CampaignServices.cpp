@@ -49,6 +49,7 @@ void CampaignServices::Reset() {
     SetWindows(nullptr);
     // --- startup
     SetSession(nullptr);
+    SetAlerts(nullptr);
     // --- end startup
     // --- terrside
     SetTerritoryEvents(nullptr);

@@ -435,8 +435,8 @@ public:
     virtual void Play2DSound(int sound, float volume);
     virtual void StopMusic() {}
     // Score: the number of recorded turns and the per-turn step.
-    virtual int GetScoreTurnCount() const { return 0; }
-    virtual void UpdateTurnScore() {}
+    virtual int GetScoreTurnCount() const;
+    virtual void UpdateTurnScore();
 };
 // --- end turn
 // --- startup

@@ -86,6 +86,12 @@ bool CheckLoadedCampaign(const saveTier& root, std::string* why) {
                 return fail("a territory's owner is out of range");
         }
     }
+    if (const CMANFactionManager* factions = root.factions) {
+        std::string error;
+        if (!factions->CheckLoadedFactions(error)) return fail("factions: " + error);
+    }
+    if (root.names != nullptr && !root.names->IsWellFormed()) return fail("the character names are damaged");
+    if (root.score != nullptr && !root.score->IsWellFormed()) return fail("the score history is damaged");
     return true;
 }
 

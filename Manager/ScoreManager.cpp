@@ -232,6 +232,8 @@ int CMANScoreManager::TotalScore(int nation) const {
 }
 
 bool CMANScoreManager::IsWellFormed() const {
+    // A manager that was never started saves and reads back empty.
+    if (m_turnCount == 0 && m_turnRecords.empty() && m_battleEvents.empty()) return true;
     if (m_turnCount < 0 || m_turnRecords.size() != kNations || m_battleEvents.size() != kNations) return false;
     for (const auto& history : m_turnRecords) {
         if (history.size() != static_cast<std::size_t>(m_turnCount)) return false;

@@ -17,6 +17,7 @@
 #include "Manager/MANFactionManager.h"
 #include "Manager/MANGlobeTerritories.h"
 #include "Manager/MANTerritory.h"
+#include "Manager/ScoreManager.h"
 #include "Manager/Tables/TerritoryData.h"
 #include "Shell/Config/Config.h"
 #include "Shell/Services/Log.h"
@@ -167,6 +168,15 @@ void CMANTurn::RebuildDateText() {
 bool ICampaignTurnServices::IsNetworkGame() const { return CampaignServices::Network().IsActive(); }
 bool ICampaignTurnServices::IsNationPlayed(int nation) const { return CampaignServices::Network().IsNationControlledByPlayer(nation); }
 void ICampaignTurnServices::PostNews(int kind, int keyA, int keyB) { CampaignServices::Reports().QueueNews(kind, keyA, keyB); }
+
+// The campaign's own score history, when the start-up made it.
+int ICampaignTurnServices::GetScoreTurnCount() const {
+    return CMANScoreManager::IsCreated() ? CMANScoreManager::GetInstancePtr()->GetTurnCount() : 0;
+}
+
+void ICampaignTurnServices::UpdateTurnScore() {
+    if (CMANScoreManager::IsCreated()) CMANScoreManager::GetInstancePtr()->UpdateTurnScore();
+}
 void ICampaignTurnServices::PostAdvisorMessage(int textId, int level, int repeatMode, int mood) {
     if (CAdvisorManager::IsCreated()) CAdvisorManager::GetInstance().AddMessage(textId, level, repeatMode, mood);
 }

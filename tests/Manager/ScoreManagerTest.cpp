@@ -292,7 +292,7 @@ namespace {
 TEST_F(ScoreManagerTest, DamagedHistoriesAreToldApartAndStillAnswer) {
     EXPECT_TRUE(score->IsWellFormed());
     CMANScoreManager fresh;
-    EXPECT_FALSE(fresh.IsWellFormed());  // never initialised
+    EXPECT_TRUE(fresh.IsWellFormed());  // never started: empty, which a saved game may hold
     struct Case {
         const char* what;
         int turnCount;
