@@ -6,118 +6,13 @@
 //    the economy phase with its refresh (zones, borders, unit availability) and the purge.
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <string>
-
-#include "Comun/DataFileManager.h"
-#include "Comun/FixedDataManager.h"
-#include "Comun/LoosePath.h"
-#include "Comun/Randomizer.h"
-#include "Manager/BattleManager.h"
-#include "Manager/CampaignServices.h"
+#include "GeneratedCampaignSupport.h"
 #include "Manager/MANArmyManager.h"
-#include "Manager/MANBuildingManager.h"
 #include "Manager/MANFactionManager.h"
-#include "Manager/MANGlobeTerritories.h"
-#include "Manager/MANUnitDataManager.h"
-#include "Shell/Config/Config.h"
-#include "Shell/Services/Log.h"
 
 namespace {
 
-class SteppingClock : public ICampaignPresentation {
-public:
-    std::uint64_t GetClockMs() const override { return m_now += 1000; }
-
-private:
-    mutable std::uint64_t m_now = 0;
-};
-
-class GeneratedCampaign {
-public:
-    GeneratedCampaign() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "zrhab-bench-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) return;
-        m_dir = pattern;
-        const std::string command = std::string("\"") + ZRHAB_WORLDGEN + "\" --seed 7 --out \"" + m_dir.string() +
-                                    "\" --tile-size 32 > /dev/null 2>&1";
-        if (std::system(command.c_str()) != 0) return;
-        m_previous = std::filesystem::current_path();
-        std::filesystem::current_path(m_dir);
-        C_Log* log = C_Log::GetInstancePtr();
-        log->Close();
-        log->SetFileName((m_dir / "bench-log.txt").string());
-        CDataFileManager::GetInstancePtr()->SetLooseFilesOnly(true);
-        ClearLoosePathCache();
-        C_Config* config = C_Config::GetInstancePtr();
-        config->savedGameName.clear();
-        config->USE_OF_AFFINITY = true;
-        config->USE_OF_RAW = true;
-        config->USE_OF_OIL = true;
-        config->PRUEBAS = false;
-        config->HISTORIC_RIGOR = 1;
-        config->BANDO = -1;
-        config->TEXTURE_QUALITY = 3;
-        CampaignServices::SetPresentation(&m_clock);
-        CampaignServices::SetAI(&m_ai);
-        CrtSrand(12345);
-        GetGameRandomizer().SetState(7, 11, 13);
-        CMANUnitDataManager::GetInstancePtr()->Init();
-        CMANBuildingManager::GetInstancePtr()->LoadBuildingFixedData();
-        CMANGlobeTerritories* table = CMANGlobeTerritories::GetInstancePtr();
-        table->LoadTerritories();
-        table->InitializeInitialArmies();
-        CMANFactionManager* factions = CMANFactionManager::GetInstancePtr();
-        factions->RefreshAllFactions(true);
-        factions->UpdateCapitals();
-        m_ready = CMANArmyManager::GetInstancePtr()->GetArmyCount() > 0;
-    }
-    ~GeneratedCampaign() {
-        CMANGlobeTerritories::ReleaseInstance();
-        CMANArmyManager::ReleaseInstance();
-        CMANFactionManager::ReleaseInstance();
-        CMANBuildingManager::ReleaseInstance();
-        CMANBattleManager::ReleaseInstance();
-        CampaignServices::Reset();
-        C_Log::GetInstancePtr()->Close();
-        std::error_code ec;
-        if (!m_previous.empty()) std::filesystem::current_path(m_previous, ec);
-        if (!m_dir.empty()) std::filesystem::remove_all(m_dir, ec);
-    }
-    bool Ready() const { return m_ready; }
-
-    void WholeTurn() {
-        CMANFactionManager* factions = CMANFactionManager::GetInstancePtr();
-        CMANArmyManager* armies = CMANArmyManager::GetInstancePtr();
-        factions->SetAITurnNumber(++m_turn);
-        factions->RunActionSelectionPhase();
-        for (int frames = 0; !factions->RunActionsPhase() && frames < 100000; ++frames) {
-        }
-        factions->ResetActionCursors();
-        for (int frames = 0; !factions->RunMovesPhase() && frames < 200000; ++frames) {
-        }
-        CMANBattleManager* battles = CMANBattleManager::GetInstancePtr();
-        battles->ResetSceneStep();
-        for (int frames = 0; !battles->ProcessNextBattle() && frames < 10000; ++frames) {
-        }
-        armies->PurgeDeletedArmies();
-        factions->RunEconomyPhase(m_date);
-        armies->PurgeDeletedArmies();
-        m_date.month = m_date.month % 12 + 1;
-        if (m_date.month == 1) ++m_date.year;
-    }
-
-private:
-    std::filesystem::path m_dir;
-    std::filesystem::path m_previous;
-    SteppingClock m_clock;
-    CLeastCampaignAI m_ai;
-    CMANFaction::TurnDate m_date{1, 9, 1939};
-    int m_turn = 0;
-    bool m_ready = false;
-};
+using campaignbench::GeneratedCampaign;
 
 GeneratedCampaign& Campaign() {
     static GeneratedCampaign campaign;
