@@ -125,24 +125,6 @@ protected:
         return checks;
     }
 
-    // The generated world carries the campaign unit table but no battle records for the models the
-    // factions build: the test gives each such model one, by its place in the nation's block.
-    static void AddBattleRecords() {
-        CFixedDataManager* battle = CFixedDataManager::GetInstancePtr();
-        CMANArmyManager* armies = CMANArmyManager::GetInstancePtr();
-        for (int id = 0; id < 980; ++id) {
-            if (CMANUnitDataManager::GetInstancePtr()->GetUnitData(id) == nullptr || battle->GetUnitData(id) != nullptr) continue;
-            TF_RTSUnit* record = battle->CreateUnitData(id);
-            const int place = id % 100;
-            record->idnacion = id < 700 ? id / 100 : 7;
-            record->idclase = place < 50 ? 0 : 1;
-            record->idtipo = place < 50 ? (place % 5 == 4 ? 6 : 0) : (place < 80 ? 23 : 20);
-            record->potencial = record->potencial2 = 5 + place % 11;
-            record->precio = 150 + 10 * (place % 7);
-            armies->SetUnitModel(id, true);
-        }
-    }
-
     struct Outcome {
         std::uint64_t hash = 0;
         int ownerChanges = 0;

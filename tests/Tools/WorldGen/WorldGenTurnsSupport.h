@@ -12,16 +12,37 @@
 #include <set>
 #include <vector>
 
+#include "Comun/FixedDataManager.h"
 #include "Comun/LoosePath.h"
 #include "Manager/CampaignServices.h"
 #include "Manager/MANArmy.h"
+#include "Manager/MANArmyManager.h"
 #include "Manager/MANUnit.h"
+#include "Manager/MANUnitDataManager.h"
 #include "Shell/Config/Config.h"
 #include "TestSupport.h"
 #include "Tools/ToolRunner.h"
 #include "tests/Manager/TerritoryWorldSupport.h"
 
 namespace worldgenturns {
+
+// The generated world carries the campaign unit table but no battle records for the models the
+// factions build: each such model gets one, by its place in the nation's block.
+inline void AddBattleRecords() {
+    CFixedDataManager* battle = CFixedDataManager::GetInstancePtr();
+    CMANArmyManager* armies = CMANArmyManager::GetInstancePtr();
+    for (int id = 0; id < 980; ++id) {
+        if (CMANUnitDataManager::GetInstancePtr()->GetUnitData(id) == nullptr || battle->GetUnitData(id) != nullptr) continue;
+        TF_RTSUnit* record = battle->CreateUnitData(id);
+        const int place = id % 100;
+        record->idnacion = id < 700 ? id / 100 : 7;
+        record->idclase = place < 50 ? 0 : 1;
+        record->idtipo = place < 50 ? (place % 5 == 4 ? 6 : 0) : (place < 80 ? 23 : 20);
+        record->potencial = record->potencial2 = 5 + place % 11;
+        record->precio = 150 + 10 * (place % 7);
+        armies->SetUnitModel(id, true);
+    }
+}
 
 // The campaign clock of a headless game: each reading is a second later, so the pauses between
 // the factions' turn panels pass without a wait.
