@@ -29,9 +29,7 @@ void CampaignServices::SetNetwork(ICampaignNetwork* service) { g_network = servi
 void CampaignServices::SetAI(ICampaignAI* service) { g_ai = service ? service : &g_nullAI; }
 
 void CampaignServices::Reset() {
-    // --- turn
     SetTurn(nullptr);
-    // --- end turn
     SetPresentation(nullptr);
     SetInterface(nullptr);
     SetSound(nullptr);
@@ -47,10 +45,8 @@ void CampaignServices::Reset() {
     SetAIRuntime(nullptr);
     SetGlobeInput(nullptr);
     SetWindows(nullptr);
-    // --- startup
     SetSession(nullptr);
     SetAlerts(nullptr);
-    // --- end startup
     // --- terrside
     SetTerritoryEvents(nullptr);
     // --- end terrside

@@ -388,13 +388,6 @@ public:
     virtual void QueueAdvisorHint(int /*textId*/) {}
 };
 // --- end present
-// --- descarmy
-// --- end descarmy
-// --- descfaction
-// --- end descfaction
-// --- descterr
-// --- end descterr
-// --- turn
 // What the turn machine asks of the network node, the campaign camera and windows, the shell, the
 // news, the advisor and the score. The defaults are a single-player game with nothing on screen;
 // news, advisor messages and the 2D sound go on to the campaign's own queues (Manager/Turn.cpp).
@@ -438,8 +431,6 @@ public:
     virtual int GetScoreTurnCount() const;
     virtual void UpdateTurnScore();
 };
-// --- end turn
-// --- startup
 // What the shell lends the campaign's start-up, frame and teardown: the loading screen, the scene
 // and interface objects above the campaign rules, the camera, the window messages, the keys and
 // the intro video. The null default is a headless campaign: the loading bar goes to the current
@@ -496,12 +487,6 @@ public:
     // The start-up's saved game was refused: the player goes back to the menus with the message.
     virtual void SavedGameRefused(const std::string& /*message*/) {}
 };
-// --- end startup
-// --- saves
-// --- end saves
-// --- score
-// --- end score
-// --- advisor
 struct CMANAlert;
 // The campaign report windows' alert queue; AddAlert keeps a copy of the poster's alert.
 class ICampaignAlerts {
@@ -509,7 +494,6 @@ public:
     virtual ~ICampaignAlerts() = default;
     virtual void AddAlert(const CMANAlert& /*alert*/) {}
 };
-// --- end advisor
 class CampaignServices {
 public:
     static ICampaignPresentation& Presentation();
@@ -575,26 +559,13 @@ public:
     static IMANCampaignWindows& Windows();
     static void SetWindows(IMANCampaignWindows* service);
     // --- end present
-    // --- descarmy
-    // --- end descarmy
-    // --- descfaction
-    // --- end descfaction
-    // --- descterr
-    // --- end descterr
     // --- turn (Manager/Turn.cpp)
     static ICampaignTurnServices& Turn();
     static void SetTurn(ICampaignTurnServices* service);
-    // --- end turn
     // --- startup (Manager/SessionControl.cpp)
     static ICampaignSession& Session();
     static void SetSession(ICampaignSession* service);
-    // --- end startup
-    // --- saves
-    // --- end saves
-    // --- score
-    // --- end score
     // --- advisor (Manager/Advisor.cpp)
     static ICampaignAlerts& Alerts();
     static void SetAlerts(ICampaignAlerts* service);
-    // --- end advisor
 };

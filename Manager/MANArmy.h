@@ -340,22 +340,6 @@ public:
     // The campaign clock the fades read (milliseconds, truncated to 32 bits).
     static std::uint32_t GetCampaignClock();
     // --- end present
-    // --- descarmy
-    // --- end descarmy
-    // --- descfaction
-    // --- end descfaction
-    // --- descterr
-    // --- end descterr
-    // --- turn
-    // --- end turn
-    // --- startup
-    // --- end startup
-    // --- saves
-    // --- end saves
-    // --- score
-    // --- end score
-    // --- advisor
-    // --- end advisor
 protected:
     friend class CClassDescriptor<CMANArmy>;
 
@@ -421,22 +405,6 @@ protected:
     float m_pathLength = 0.0f;
 
     static int s_campaignDifficulty;
-    // --- descarmy
-    // --- end descarmy
-    // --- descfaction
-    // --- end descfaction
-    // --- descterr
-    // --- end descterr
-    // --- turn
-    // --- end turn
-    // --- startup
-    // --- end startup
-    // --- saves
-    // --- end saves
-    // --- score
-    // --- end score
-    // --- advisor
-    // --- end advisor
 };
 ZR_DECLARE_CLASS_DESCRIPTION(CMANArmy);
 

@@ -245,22 +245,6 @@ public:
     std::shared_ptr<CMANArmy> GetDragHit() const { return m_dragHit.lock(); }
     void SetMarkerAngle(float angle) { m_markerAngle = angle; }
     // --- end present
-    // --- descarmy
-    // --- end descarmy
-    // --- descfaction
-    // --- end descfaction
-    // --- descterr
-    // --- end descterr
-    // --- turn
-    // --- end turn
-    // --- startup
-    // --- end startup
-    // --- saves
-    // --- end saves
-    // --- score
-    // --- end score
-    // --- advisor
-    // --- end advisor
 private:
     friend class CClassDescriptor<CMANArmyManager>;
     friend class CArmySlotsDataDescriptor;
@@ -296,21 +280,5 @@ private:
     int m_preBattles = 0;
     int m_restores = 0;
     int m_visibilityUpdates = 0;
-    // --- descarmy
-    // --- end descarmy
-    // --- descfaction
-    // --- end descfaction
-    // --- descterr
-    // --- end descterr
-    // --- turn
-    // --- end turn
-    // --- startup
-    // --- end startup
-    // --- saves
-    // --- end saves
-    // --- score
-    // --- end score
-    // --- advisor
-    // --- end advisor
 };
 ZR_DECLARE_CLASS_DESCRIPTION(CMANArmyManager);

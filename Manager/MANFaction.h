@@ -742,24 +742,11 @@ public:
     float GetBuildingConstructionAdvance() const { return m_pendingCreditsA; }
     float GetUnitsConstructionAdvance() const { return m_pendingCreditsB; }
     // --- end finish21
-    // --- descarmy
-    // --- end descarmy
-    // --- descfaction
     // The faction's saved ids and enumerations inside their ranges; false with the first fault.
     bool CheckLoadedValues(std::string& error) const;
-    // --- end descfaction
-    // --- descterr
     // Loading moves a territory's buildings between the factions' counts; the research-centre
     // change count is history saved with the faction and stays as it was read.
     void SetResearchCentreChanges(int changes) { m_researchCentreChanges = changes; }
-    // --- end descterr
-    // --- turn
-    // --- end turn
-    // --- startup
-    // --- end startup
-    // --- saves
-    // --- end saves
-    // --- score
     // Raw materials (petroleum excepted) and technologies the strategic resources ask for: the
     // urgent ones, then the others as far as the wealth level allows. The count comes with the list.
     const std::vector<int>& GetNonAvailableRawMaterials(int& count);
@@ -767,9 +754,6 @@ public:
     // Refreshes the strategic resources; false outside 0..14 (0..40).
     bool IsWantedRawMaterial(int rawMaterial);
     bool IsWantedTechnology(int technology);
-    // --- end score
-    // --- advisor
-    // --- end advisor
 private:
     friend class CClassDescriptor<CMANFaction>;
     friend struct FactionTestAccess;
@@ -884,24 +868,8 @@ private:
     int PickRandomCandidate(std::vector<std::pair<int, bool>>& candidates, bool skipReserved);
     bool IsIdleForUnits(const C_MANTerritory* territory) const;
     // --- end spyai
-    // --- descarmy
-    // --- end descarmy
-    // --- descfaction
     friend class CFactionResourcesStep;
     friend struct FactionDescriptionTestAccess;
-    // --- end descfaction
-    // --- descterr
-    // --- end descterr
-    // --- turn
-    // --- end turn
-    // --- startup
-    // --- end startup
-    // --- saves
-    // --- end saves
-    // --- score
-    // --- end score
-    // --- advisor
-    // --- end advisor
 };
 
 ZR_DECLARE_CLASS_DESCRIPTION(MANFactionData);

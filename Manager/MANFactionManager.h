@@ -255,9 +255,6 @@ public:
     int GetAITurnNumber() const { return m_aiTurnNumber; }
     void SetAITurnNumber(int turn) { m_aiTurnNumber = turn; }
     // --- end spyai
-    // --- descarmy
-    // --- end descarmy
-    // --- descfaction
     // After a saved game was read into the factions: false, with the first fault in error, when a
     // faction holds an id or an enumeration outside its range (nation ids of relations and treaties,
     // treaty kinds and states, raw materials, technologies, relation states and levels, queued
@@ -266,19 +263,6 @@ public:
     // Factions that a saved game left out of their slots; kept until the manager is cleared, since
     // campaign objects built before the load may still point to them.
     std::size_t GetDroppedFactionCount() const { return m_droppedFactions.size(); }
-    // --- end descfaction
-    // --- descterr
-    // --- end descterr
-    // --- turn
-    // --- end turn
-    // --- startup
-    // --- end startup
-    // --- saves
-    // --- end saves
-    // --- score
-    // --- end score
-    // --- advisor
-    // --- end advisor
 private:
     friend class CClassDescriptor<CMANFactionManager>;
     bool HasStatus(int a, int b, int state) const;
@@ -296,24 +280,8 @@ private:
     // --- spyai
     int m_aiTurnNumber = 0;
     // --- end spyai
-    // --- descarmy
-    // --- end descarmy
-    // --- descfaction
     friend class CFactionSlotsStep;
     std::vector<std::unique_ptr<CMANFaction>> m_droppedFactions;
-    // --- end descfaction
-    // --- descterr
-    // --- end descterr
-    // --- turn
-    // --- end turn
-    // --- startup
-    // --- end startup
-    // --- saves
-    // --- end saves
-    // --- score
-    // --- end score
-    // --- advisor
-    // --- end advisor
 };
 
 ZR_DECLARE_CLASS_DESCRIPTION(CMANFactionManager);

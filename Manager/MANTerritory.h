@@ -318,22 +318,6 @@ public:
     std::int32_t ChooseBattleMap(bool naval);
     // --- end finish21
 
-    // --- descarmy
-    // --- end descarmy
-    // --- descfaction
-    // --- end descfaction
-    // --- descterr
-    // --- end descterr
-    // --- turn
-    // --- end turn
-    // --- startup
-    // --- end startup
-    // --- saves
-    // --- end saves
-    // --- score
-    // --- end score
-    // --- advisor
-    // --- end advisor
 private:
     friend class CClassDescriptor<C_MANTerritory>;
     // The territory tests set the fields the turn work sets.
@@ -390,22 +374,6 @@ private:
     std::list<T_RepairCenterData> m_repairs;
     std::list<T_UpgradeCenterData> m_upgrades;
     bool m_hostileLandArmy = false;
-    // --- descarmy
-    // --- end descarmy
-    // --- descfaction
-    // --- end descfaction
-    // --- descterr
-    // --- end descterr
-    // --- turn
-    // --- end turn
-    // --- startup
-    // --- end startup
-    // --- saves
-    // --- end saves
-    // --- score
-    // --- end score
-    // --- advisor
-    // --- end advisor
 };
 
 ZR_DECLARE_CLASS_DESCRIPTION(C_MANTerritory);

@@ -482,22 +482,6 @@ public:
     void SetPotencial(float value);
     void ClearPotencial();
 
-    // --- descarmy
-    // --- end descarmy
-    // --- descfaction
-    // --- end descfaction
-    // --- descterr
-    // --- end descterr
-    // --- turn
-    // --- end turn
-    // --- startup
-    // --- end startup
-    // --- saves
-    // --- end saves
-    // --- score
-    // --- end score
-    // --- advisor
-    // --- end advisor
 protected:
     // Re-reads the table entry of typeId and what follows from it (consumption, model number).
     void BindRecord();
@@ -523,22 +507,6 @@ private:
     float m_potencialOverride = 0.0f;
     bool m_fixedMaintenance = false;
     int m_maintenanceOverride = 0;
-    // --- descarmy
-    // --- end descarmy
-    // --- descfaction
-    // --- end descfaction
-    // --- descterr
-    // --- end descterr
-    // --- turn
-    // --- end turn
-    // --- startup
-    // --- end startup
-    // --- saves
-    // --- end saves
-    // --- score
-    // --- end score
-    // --- advisor
-    // --- end advisor
 };
 ZR_DECLARE_CLASS_DESCRIPTION(CMANBaseUnit);
 
