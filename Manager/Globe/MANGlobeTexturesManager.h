@@ -31,6 +31,24 @@
 
 class CDataFile;
 
+// One system-memory picture of the globe: a tile, a water texture or a palette. Rows are pitch
+// bytes apart; DXT1 rows are rows of 4x4 blocks.
+struct T_GlobeTileImage {
+    enum Format { kDxt1, kL8, kA8R8G8B8 };
+    Format format = kA8R8G8B8;
+    int width = 0;
+    int height = 0;
+    int pitch = 0;
+    std::vector<std::uint8_t> bytes;
+};
+
+// Receives a slot's palettes just before the slot is drawn.
+class IGlobePaletteTarget {
+public:
+    virtual ~IGlobePaletteTarget() = default;
+    virtual void WritePalettes(const std::uint32_t border[256], const std::uint32_t fill[256]) = 0;
+};
+
 class CMANGlobeTexturesManager : public ISingleton<CMANGlobeTexturesManager>, public ITerritoryMap {
 public:
     static constexpr int kSlotColumns = 21;
@@ -114,6 +132,25 @@ public:
     // every other entry is 0. The renderer copies them into its palette textures before it draws
     // the slot. False, with both cleared, for a slot off the grid.
     bool BuildSlotPalettes(int slot, std::uint32_t border[256], std::uint32_t fill[256]) const;
+
+    // ---- System-memory tile pictures the globe renderer copies into its video-memory slots.
+    // Levels 0 (finest) .. 2; slot 0..230. Null when there is none.
+    // A slot without a ground picture (a water slot, or its file missing) gets the level's water
+    // picture; IsWaterGround tells them apart.
+    const T_GlobeTileImage* GetGroundTile(int level, int slot) const;
+    bool IsWaterGround(int level, int slot) const;
+    // The id tile as a one-byte-per-texel picture (the colour codes).
+    const T_GlobeTileImage* GetIdTileImage(int level, int slot) const;
+    const T_GlobeTileImage* GetBorderTile(int level, int slot) const;
+    const T_GlobeTileImage* GetWaterTexture(int level) const;
+    // The palettes as loaded (256 x 1, A8R8G8B8), before any slot was written into them.
+    const T_GlobeTileImage* GetPaletteImage(bool border) const;
+    // Where UpdatePalettes writes a slot's two 256-entry tables: the renderer's palette textures.
+    // Not owned; null (the default) skips the write.
+    void SetPaletteTarget(IGlobePaletteTarget* target) { m_paletteTarget = target; }
+    IGlobePaletteTarget* GetPaletteTarget() const { return m_paletteTarget; }
+    // Rewrites both palettes for one slot (border colours, fill colours by the slot's codes).
+    void UpdatePalettes(int slot);
     std::uint32_t GetFillColor(int id) const;
     std::uint32_t GetBorderColor(int id) const;
     const std::uint32_t* GetFillColors() const { return m_fillColors.data(); }
@@ -174,6 +211,10 @@ private:
     int m_tileHeight = 0;
     int m_mapWidth = 0;
     int m_mapHeight = 0;
+
+    IGlobePaletteTarget* m_paletteTarget = nullptr;
+    // --- tiles
+    // --- end tiles
 
     mutable bool m_lookupValid = false;
     mutable std::vector<std::uint16_t> m_codeLookup;  // kSlotCount x 256

@@ -55,6 +55,10 @@ public:
     bool GetBombingTargetFlag() const { return m_bombingTarget; }
     void SetBombingTargetFlag(bool on) { m_bombingTarget = on; }
 
+    // --- markers
+    // --- end markers
+    // --- mapmodes
+    // --- end mapmodes
 private:
     struct Window {
         bool visible = false;

@@ -393,5 +393,17 @@ int main(int argc, char** argv) {
     if (!ok) return toolcli::kExitFailed;
     for (std::size_t i = 0; i < recipes.size(); ++i)
         if (!WriteRecipe(recipes[i], built[i], args[0])) return toolcli::kExitFailed;
+    // --- globemodel
+    // --- end globemodel
+    // --- atmos
+    // --- end atmos
+    // --- decor
+    // --- end decor
+    // --- markers
+    // --- end markers
+    // --- scene
+    // --- end scene
+    // --- mapmodes
+    // --- end mapmodes
     return toolcli::kExitOk;
 }

@@ -96,6 +96,12 @@ int Generate(std::uint32_t seed, const std::string& folder, const std::string& t
         std::fprintf(stderr, "%s: %s\n", kProgram, error.c_str());
         return toolcli::kExitFailed;
     }
+    // --- tiles
+    // --- end tiles
+    // --- atmos
+    // --- end atmos
+    // --- decor
+    // --- end decor
     const int code = Report(worldgen::ValidateWorld(folder, world.get()), folder);
     if (code != toolcli::kExitOk) return code;
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
