@@ -32,9 +32,9 @@
 class CDataFile;
 
 // One system-memory picture of the globe: a tile, a water texture or a palette. Rows are pitch
-// bytes apart; DXT1 rows are rows of 4x4 blocks.
+// bytes apart; DXT rows are rows of 4x4 blocks.
 struct T_GlobeTileImage {
-    enum Format { kDxt1, kL8, kA8R8G8B8 };
+    enum Format { kDxt1, kDxt5, kL8, kA8R8G8B8 };
     Format format = kA8R8G8B8;
     int width = 0;
     int height = 0;
