@@ -45,9 +45,6 @@ struct DefaultBinding {
 constexpr DefaultBinding kDefaultBindings[] = {
     {0, 38},  {1, 40},  {2, 37},   {3, 39},   {4, 87},  {5, 83},  {6, 65},   {7, 68},
     {8, 107}, {9, 109}, {10, 46},  {11, 34},  {20, 32}, {30, 80}, {96, 123},
-    // The campaign's map modes: Ctrl toggles, "O"/"I" step (test builds), "1".."8" pick.
-    {74, 17}, {75, 79}, {76, 73},  {81, 49},  {82, 50}, {83, 51}, {84, 52},  {85, 53},
-    {86, 54}, {87, 55}, {88, 56},
 };
 
 // A preset is 142 bindings of three values: a run never needs more than this.

@@ -37,16 +37,13 @@ protected:
     CActionInputList* m_list = nullptr;
 };
 
-TEST_F(ActionInputTest, DefaultsBindTheListedActionsWithoutModifiers) {
+TEST_F(ActionInputTest, DefaultsBindFifteenActionsWithoutModifiers) {
     struct Bound {
         int action;
         int key;
     };
     const Bound kBound[] = {{0, 38},  {1, 40},  {2, 37},  {3, 39},  {4, 87},  {5, 83},  {6, 65},  {7, 68},
-                            {8, 107}, {9, 109}, {10, 46}, {11, 34}, {20, 32}, {30, 80}, {96, 123},
-                            // the campaign's map-mode keys
-                            {74, 17}, {75, 79}, {76, 73}, {81, 49}, {82, 50}, {83, 51}, {84, 52},
-                            {85, 53}, {86, 54}, {87, 55}, {88, 56}};
+                            {8, 107}, {9, 109}, {10, 46}, {11, 34}, {20, 32}, {30, 80}, {96, 123}};
     ASSERT_EQ(m_list->GetCount(), 142);
     int expectedKey[142];
     std::fill(std::begin(expectedKey), std::end(expectedKey), -1);
