@@ -1,6 +1,7 @@
 // zrhab-worldgen: the campaign world from one seed - the territory raster and its id tiles, the
 // nations and their start dates, armies, every campaign table and the territory names - and the
 // validator that refuses an inconsistent world.
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +12,7 @@
 
 #include "tools/Common/CommandLine.h"
 #include "tools/WorldGen/Content.h"
+#include "tools/WorldGen/GlobeSurface.h"
 #include "tools/WorldGen/Tables.h"
 #include "tools/WorldGen/Validate.h"
 #include "tools/WorldGen/World.h"
@@ -97,6 +99,12 @@ int Generate(std::uint32_t seed, const std::string& folder, const std::string& t
         return toolcli::kExitFailed;
     }
     // --- tiles
+    std::array<int, worldgen::kTerritoryCount + 1> environments{};
+    for (int id = 1; id <= worldgen::kTerritoryCount; ++id) environments[static_cast<std::size_t>(id)] = content.territories[id].environment;
+    if (!worldgen::WriteGlobeSurface(*world, environments, folder, &error)) {
+        std::fprintf(stderr, "%s: %s\n", kProgram, error.c_str());
+        return toolcli::kExitFailed;
+    }
     // --- end tiles
     // --- atmos
     // --- end atmos
