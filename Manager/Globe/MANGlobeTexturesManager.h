@@ -163,8 +163,11 @@ public:
 
     // Global texel to slot and slot-local texel; -1 for a texel off the slot grid.
     int GlobalTexelToSlot(int x, int y, int* localX, int* localY) const;
-    // The slot at globe angles: x = trunc(mapWidth·u/2π), y = trunc(mapHeight·v/π) (u = 2π is
-    // column 21, that is column 0 of the next row; callers keep u below 2π). -1 off the grid.
+    // The global texel at globe angles: x = trunc(mapWidth·u/2π) wrapped around the map (u = 2π
+    // and u < 0 come back to the first columns), y = trunc(mapHeight·v/π) held inside the map
+    // (v = π is the last row). False for an empty map or an angle that is not a number.
+    bool AnglesToGlobalTexel(float u, float v, int* x, int* y) const;
+    // The slot of that texel; -1 for an empty map or an angle that is not a number.
     int GetSlotAtAngles(float u, float v) const;
     // The first territory of the slot's list whose code is the texel's; 0 when none, for a slot
     // without a level-0 tile, or a texel outside the tile.
@@ -178,8 +181,9 @@ public:
     // Nearest texel of the territory around a global texel by square rings, inside the start
     // texel's slot; the answer in global texels.
     bool FindTerritoryTexel(int id, int startX, int startY, int* foundX, int* foundY) const;
-    // The globe angles of the territory's centre; (0, 0) when it cannot be found.
-    void GetTerritoryCenterAngles(int id, float* u, float* v) const;
+    // The globe angles of the territory's centre. False, with (0, 0), when it cannot be found: a
+    // territory may well have its centre at u = 0.
+    bool GetTerritoryCenterAngles(int id, float* u, float* v) const;
 
     // The whole map as a dense raster (built from the tiles on first use after a change): the
     // geometry computations read it instead of the tiles.
@@ -214,6 +218,29 @@ private:
 
     IGlobePaletteTarget* m_paletteTarget = nullptr;
     // --- tiles
+    static constexpr const char* kGroundTileName = "MAN\\Textures\\Globe\\suelo%03d_%d.dds";
+    static constexpr const char* kBorderTileName = "MAN\\Textures\\Globe\\front%03d_%d.dds";
+    static constexpr const char* kWaterTextureName = "MAN\\Textures\\Globe\\water_%d.dds";
+    static constexpr const char* kTerritoryPaletteName = "MAN\\Textures\\Globe\\PaletaTerritorios.dds";
+    static constexpr const char* kBorderPaletteName = "MAN\\Textures\\Globe\\PaletaFronterasTerritorios.dds";
+    // The water file of each level: 0..2 by default, 1, 1, 2 at quality 3, all 2 at quality 4
+    // or with the test switch.
+    static int WaterFileLevel(int level, int quality, bool tests);
+
+    void LoadGlobePictures();
+    void LoadPalettes();
+    // One picture file into memory: DXT1/DXT5 kept as blocks, other colour formats as A8R8G8B8,
+    // or with luminance true one byte a texel. False when missing (quietly) or unreadable (logged).
+    bool ReadPicture(CDataFile& file, const std::string& name, bool luminance, T_GlobeTileImage* out);
+    void ReleasePictures();
+
+    // [level][slot]; a picture of width 0 is missing.
+    std::array<std::array<T_GlobeTileImage, kSlotCount>, kLevels> m_groundTiles;
+    std::array<std::array<T_GlobeTileImage, kSlotCount>, kLevels> m_borderTiles;
+    std::array<std::array<T_GlobeTileImage, kSlotCount>, kLevels> m_idImages;
+    std::array<T_GlobeTileImage, kLevels> m_waterTextures;
+    T_GlobeTileImage m_territoryPalette;
+    T_GlobeTileImage m_borderPalette;
     // --- end tiles
 
     mutable bool m_lookupValid = false;
