@@ -553,7 +553,10 @@ bool CMANGlobeTexturesManager::GetTerritoryCenterAngles(int id, float* u, float*
                 }
             }
             enclose();
-            narrowed = maxX - minX < m_mapWidth;
+            // Narrowed only once below the bound that found the seam: a territory reaching over
+            // more slot columns left of the seam is still nearly as wide as the map after the
+            // first column moved, and its centre would land in the middle of the map.
+            narrowed = maxX - minX < m_mapWidth - 2;
         }
         if (!narrowed) return false;
     }

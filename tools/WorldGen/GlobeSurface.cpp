@@ -444,9 +444,15 @@ std::vector<std::uint8_t> EncodeDxt5Dds(const std::vector<std::uint8_t>& bgra, i
                     out[2] = in[0];
                     out[3] = in[3];
                 }
-            // The range fit: the whole surface is coded at every build, the cluster fit's
-            // quality is not worth its time here.
+            // The range fit first: the whole surface is coded at every build. Blocks it codes
+            // badly (coasts: sea and land in one block) take the slower cluster fit.
             squish::Compress(rgba, block, squish::kDxt5 | squish::kColourRangeFit);
+            std::uint8_t back[64];
+            squish::Decompress(back, block, squish::kDxt5);
+            int worst = 0;
+            for (int c = 0; c < 64; ++c)
+                if (c % 4 != 3) worst = std::max(worst, std::abs(static_cast<int>(back[c]) - static_cast<int>(rgba[c])));
+            if (worst > 24) squish::Compress(rgba, block, squish::kDxt5 | squish::kColourClusterFit);
         }
     image.levels.push_back(std::move(level));
     std::vector<std::uint8_t> out;
