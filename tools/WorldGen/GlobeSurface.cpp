@@ -248,8 +248,8 @@ void CGlobeSurface::Colour(int x, int y, const vector3<float>& d, float h, float
         // Biomes blend across territory borders: the environment is read a few texels away along
         // a smooth noise field, so the colour edges do not follow the political ones.
         const float warp = 28.0f / m_texelScale;
-        const float warpX = noise.warpX(d.x * 5.0f, d.y * 5.0f, d.z * 5.0f) + 0.5f * noise.warpX(d.x * 13.0f, d.y * 13.0f, d.z * 13.0f);
-        const float warpY = noise.warpY(d.x * 5.0f, d.y * 5.0f, d.z * 5.0f) + 0.5f * noise.warpY(d.x * 13.0f, d.y * 13.0f, d.z * 13.0f);
+        const float warpX = 1.3f * noise.warpX(d.x * 7.0f, d.y * 7.0f, d.z * 7.0f);
+        const float warpY = 1.3f * noise.warpY(d.x * 7.0f, d.y * 7.0f, d.z * 7.0f);
         const int wx = x + static_cast<int>(std::lround(warp * warpX));
         const int wy = y + static_cast<int>(std::lround(warp * warpY));
         int id = m_world.ids[Index(wx, wy)];
