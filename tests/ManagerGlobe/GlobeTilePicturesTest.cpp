@@ -180,6 +180,21 @@ TEST_F(GlobeTilePictures, PalettesLoadAsTheyAreAndReleaseDropsEveryPicture) {
     EXPECT_EQ(textures.GetFillColor(1), 0xFFFFFFFFu);
 }
 
+// The first level-0 id tile in slot order fixes the tile size; a later one of another size is
+// refused with a log line.
+TEST_F(GlobeTilePictures, TheFirstLevelZeroTileInSlotOrderFixesTheTileSize) {
+    Write("MAN/Textures/Globe/territ007_0.dds", L8Dds(kTile, 2));
+    Write("MAN/Textures/Globe/territ003_0.dds", L8Dds(2 * kTile, 1));
+    Manager textures;
+    EXPECT_EQ(textures.GetTileWidth(), 2 * kTile);
+    EXPECT_EQ(textures.GetTileHeight(), 2 * kTile);
+    EXPECT_EQ(textures.GetMapWidth(), 21 * 2 * kTile);
+    EXPECT_EQ(textures.GetMapHeight(), 11 * 2 * kTile - kTile);
+    EXPECT_EQ(textures.GetIdTile(7, 0), nullptr);
+    EXPECT_NE(LogText().find("Textura de territorios rechazada: hueco 7, nivel 0, 8 x 8 en vez de 16 x 16"), std::string::npos)
+        << LogText();
+}
+
 class CRecordingPalettes : public IGlobePaletteTarget {
 public:
     void WritePalettes(const std::uint32_t border[256], const std::uint32_t fill[256]) override {

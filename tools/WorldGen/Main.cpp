@@ -24,10 +24,11 @@ constexpr const char* kUsage =
     "usage: zrhab-worldgen --seed S --out FOLDER [--texts FILE] [--constants FILE] [--tile-size N]\n"
     "       zrhab-worldgen --check FOLDER\n"
     "Writes the campaign world of seed S (0..4294967295) below FOLDER, which stands for the game\n"
-    "folder: the globe's id tiles under MAN/Textures/Globe, the tables under Tables, Textos.txt.\n"
+    "folder: the globe's id tiles and surface pictures (ground, borders, water, palettes, sky) under\n"
+    "MAN/Textures/Globe, the tables under Tables, Textos.txt.\n"
     "  --texts FILE      the hand-written text table the generated texts are added to\n"
     "  --constants FILE  a hand-written MANConstants.xml whose values win over the generated ones\n"
-    "  --tile-size N     texels a side of a level-0 id tile (16..256, a multiple of 4; 256 by default)\n"
+    "  --tile-size N     texels a side of a level-0 tile (16..256, a multiple of 4; 256 by default)\n"
     "  --check FOLDER    reads a written world back and lists what is wrong with it\n";
 
 bool ReadText(const std::string& path, std::string* out) {

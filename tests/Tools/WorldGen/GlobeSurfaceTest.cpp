@@ -193,6 +193,17 @@ TEST_F(GlobeSurface, PicturesOfEverySlotDecodeToTheWorldsLandAndBorders) {
 }
 
 TEST_F(GlobeSurface, LandInAWaterSlotIsRefused) {
+    // The generator keeps the game's 68 water slots.
+    const auto& game = CMANGlobeTexturesManager::GetWaterSlots();
+    EXPECT_TRUE(std::equal(kWaterSlots.begin(), kWaterSlots.end(), game.begin(), game.end()));
+    const std::array<int, 68> fixed = {0,   1,   2,   10,  20,  50,  62,  64,  65,  70,  71,  82,  83,  84,
+                                       86,  87,  92,  103, 105, 106, 107, 108, 109, 114, 119, 120, 125, 126,
+                                       127, 128, 129, 130, 131, 135, 136, 140, 141, 142, 147, 148, 149, 150,
+                                       151, 152, 155, 156, 157, 160, 161, 162, 163, 168, 169, 170, 171, 172,
+                                       173, 177, 178, 179, 180, 181, 182, 183, 184, 185, 186, 187};
+    EXPECT_EQ(kWaterSlots, fixed);
+    for (std::uint32_t seed : {7u, 8u}) EXPECT_EQ(CGlobeSurface(worldgentest::World(seed), Environments(), 1).LandInWaterSlots(), -1) << seed;
+
     T_World world = worldgentest::World(7);
     // Slot 64 (row 3, column 1) is a water slot: give one of its texels a land territory.
     int landId = 1;
