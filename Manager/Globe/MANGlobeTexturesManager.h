@@ -1,7 +1,14 @@
 // The data side of the campaign globe's textures: the territory-id tiles read into memory, the
-// tables that tie territories to texture slots and colour codes, the two per-territory colour
-// tables and the look-ups from globe angles and texels to territories. The GPU tiles, the palette
-// textures and the drawing come with the globe renderer, which reads the colour tables from here.
+// ground, border and water pictures and the two palettes in system memory, the tables that tie
+// territories to texture slots and colour codes, the two per-territory colour tables and the
+// look-ups from globe angles and texels to territories. The GPU tiles and the drawing come with
+// the globe renderer, which copies the pictures and reads the colour tables from here.
+//
+// The pictures ("suelo%03d_%d.dds" ground, DXT5 or any colour format; "front%03d_%d.dds" border
+// intensity, 8-bit; "water_%d.dds"; "PaletaTerritorios.dds" and "PaletaFronterasTerritorios.dds",
+// 256 x 1 A8R8G8B8) are read at the file levels the texture quality and the test switch choose;
+// the water slots never read a ground picture and show the level's water, as does a land slot
+// whose ground picture is missing or unreadable.
 //
 // Id tile files, "MAN\Textures\Globe\territ%03d_%d.dds" (slot, level), read through the data-file
 // manager with pack slot 37: an uncompressed DDS of one byte per texel, the colour code of the
