@@ -252,14 +252,27 @@ void CGlobeSurface::Colour(int x, int y, const vector3<float>& d, float h, float
         const float warpY = 1.3f * noise.warpY(d.x * 7.0f, d.y * 7.0f, d.z * 7.0f);
         const int wx = x + static_cast<int>(std::lround(warp * warpX));
         const int wy = y + static_cast<int>(std::lround(warp * warpY));
-        int id = m_world.ids[Index(wx, wy)];
+        const float grain = noise.detail(d.x * 40.0f, d.y * 40.0f, d.z * 40.0f) +
+                            0.5f * noise.detail(d.x * 160.0f, d.y * 160.0f, d.z * 160.0f);
+        // A texel's own scatter, from a hash of its place: fields and woods are not smooth, and
+        // near a change of biome the texels mix (each reads its biome a few texels off).
+        std::uint32_t hash = static_cast<std::uint32_t>(Wrap(x)) * 0x9E3779B1u ^ static_cast<std::uint32_t>(Clamp(y)) * 0x85EBCA77u;
+        hash ^= hash >> 15;
+        hash *= 0x2C1B3C6Du;
+        hash ^= hash >> 12;
+        hash *= 0x297A2D39u;
+        hash ^= hash >> 15;
+        const float speck = static_cast<float>(hash & 0xFFu) / 255.0f - 0.5f;
+        const float spread = warp * 0.35f;
+        const int jx = static_cast<int>(std::lround(spread * (static_cast<float>((hash >> 8) & 0xFFu) / 127.5f - 1.0f)));
+        const int jy = static_cast<int>(std::lround(spread * (static_cast<float>((hash >> 16) & 0xFFu) / 127.5f - 1.0f)));
+        int id = m_world.ids[Index(wx + jx, wy + jy)];
         if (!m_world.territories[id].land) id = m_world.ids[i];
         const int environment = std::clamp(m_environments[static_cast<std::size_t>(id)], 0, 9);
-        const float grain = noise.detail(d.x * 40.0f, d.y * 40.0f, d.z * 40.0f);
         c = kBiome[static_cast<std::size_t>(environment)];
-        const float shade = 1.0f + 0.12f * grain;
-        c = {c.r * shade, c.g * shade, c.b * shade};
         if (environment == kSurfaceSnowy) c = Mix(kTundra, c, Smooth(0.72f, 0.85f, latitude + 0.05f * grain));
+        const float shade = 1.0f + 0.12f * grain + 0.06f * speck;
+        c = {c.r * shade, c.g * shade, c.b * shade};
         c = Mix(c, kRock, Smooth(0.36f, 0.56f, h + 0.04f * grain));
         c = Mix(c, kPeakSnow, Smooth(0.62f, 0.74f, h + 0.3f * latitude * latitude + 0.04f * grain));
         c = Mix(c, kPeakSnow, Smooth(0.92f, 0.97f, latitude + 0.02f * grain));
