@@ -18,7 +18,11 @@
 
 namespace {
 
-// The nearest positive t of o + t·d through the triangle; false when it misses or is edge-on.
+constexpr float kEdgeSlack = 1e-4f;
+
+// The nearest positive t of o + t·d through the triangle; false when it misses or is edge-on. The
+// edges are widened a little, so that a ray through a shared edge or vertex hits one of its
+// triangles whatever the rounding.
 bool RayTriangle(const vector3<float>& o, const vector3<float>& d, const vector3<float>& a, const vector3<float>& b,
                  const vector3<float>& c, float* t) {
     const vector3<float> e1 = b - a;
@@ -29,10 +33,10 @@ bool RayTriangle(const vector3<float>& o, const vector3<float>& d, const vector3
     const float inv = 1.0f / det;
     const vector3<float> s = o - a;
     const float u = Dot(s, p) * inv;
-    if (u < 0.0f || u > 1.0f) return false;
+    if (u < -kEdgeSlack || u > 1.0f + kEdgeSlack) return false;
     const vector3<float> q = Cross(s, e1);
     const float v = Dot(d, q) * inv;
-    if (v < 0.0f || u + v > 1.0f) return false;
+    if (v < -kEdgeSlack || u + v > 1.0f + kEdgeSlack) return false;
     const float hit = Dot(e2, q) * inv;
     if (hit <= 0.0f) return false;
     *t = hit;

@@ -27,6 +27,8 @@ void Put(std::vector<std::uint8_t>& out, float v) {
 }  // namespace
 
 vector3<float> Direction(float heading, float polar) {
+    // The south pole exactly: the last row ends there and sin(π) in floats is not 0.
+    if (polar >= kPi) return {0.0f, -1.0f, 0.0f};
     const float s = std::sin(polar);
     return {-std::sin(heading) * s, std::cos(polar), s * std::cos(heading)};
 }

@@ -151,12 +151,9 @@ void GlobeModel::UpdateVisibility(const C_Camera& camera) {
         // The tile's own cell: its mesh and picture span it (the last row ends at the pole).
         float h[2], p[2];
         globemesh::TileAngles(tile, &h[0], &h[1], &p[0], &p[1]);
+        // c(θ, φ) = (sin θ·sin φ, −cos θ, −sin θ·cos φ): the opposite of the tile's direction.
         vector3<float> corners[4];
-        for (int i = 0; i < 4; ++i) {
-            const float sp = std::sin(p[i >> 1]);
-            const float heading = h[i & 1];
-            corners[i] = {sp * std::sin(heading), -std::cos(p[i >> 1]), -sp * std::cos(heading)};
-        }
+        for (int i = 0; i < 4; ++i) corners[i] = -globemesh::Direction(h[i & 1], p[i >> 1]);
         bool visible = false;
         for (const vector3<float>& c : corners) {
             const vector3<float> far = c * kProjectionDistance;
