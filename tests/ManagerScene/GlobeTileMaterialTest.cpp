@@ -23,6 +23,7 @@
 #include "Engine/Scene/ObjGlobe.h"
 #include "Engine/Scene/ObjGlobeMesh.h"
 #include "Manager/Globe/GlobeModel.h"
+#include "Manager/Globe/MANGlobeTexturesManager.h"
 #include "Manager/Scene/GlobeTileMaterial.h"
 #include "tools/MediaGen/LoadingPictures.h"
 
@@ -63,6 +64,28 @@ constexpr std::uint32_t kFillRed = 0xFFC81E1E;
 constexpr std::uint32_t kFillGreen = 0xFF1EC81E;
 constexpr std::uint8_t kUpperCode = 3, kLowerCode = 7;
 constexpr int kBorderRow = 1;
+
+// A DXT5 block of one colour and one alpha: both alpha ends the alpha, both colour ends the
+// colour in 5:6:5, every index 0.
+void SolidDxt5Block(std::uint8_t* block, std::uint32_t argb) {
+    std::memset(block, 0, 16);
+    block[0] = block[1] = std::uint8_t(argb >> 24);
+    const std::uint16_t c = std::uint16_t((((argb >> 16) & 0xFF) >> 3) << 11 | (((argb >> 8) & 0xFF) >> 2) << 5 |
+                                          ((argb & 0xFF) >> 3));
+    std::memcpy(block + 8, &c, 2);
+    std::memcpy(block + 10, &c, 2);
+}
+
+// Counts the palettes the textures manager hands over.
+class PaletteRecorder final : public IGlobePaletteTarget {
+public:
+    void WritePalettes(const std::uint32_t border[256], const std::uint32_t fill[256]) override {
+        ++calls;
+        for (int i = 0; i < 256; ++i) nonZero += (border[i] != 0) + (fill[i] != 0);
+    }
+    int calls = 0;
+    int nonZero = 0;
+};
 
 int Channel(DWORD c, int shift) { return int((c >> shift) & 0xFF); }
 int R(DWORD c) { return Channel(c, 16); }
@@ -132,12 +155,19 @@ protected:
     }
 
     void MakePictures() {
-        m_ground = NewTexture("ground", kPicture, kPicture, D3DFMT_A8R8G8B8);
+        // The ground as the game has it: DXT5, sea in the left blocks, land in the right ones.
+        m_ground = NewTexture("ground", kPicture, kPicture, D3DFMT_DXT5);
         m_ids = NewTexture("ids", kPicture, kPicture, D3DFMT_L8);
         m_border = NewTexture("border", kPicture, kPicture, D3DFMT_L8);
         m_borderPalette = NewTexture("borderPalette", 256, 1, D3DFMT_A8R8G8B8);
         m_fillPalette = NewTexture("fillPalette", 256, 1, D3DFMT_A8R8G8B8);
-        Fill(*m_ground, kPicture, kPicture, [](int x, int) { return x < kPicture / 2 ? kSea : kLand; });
+        D3DLOCKED_RECT locked{};
+        ASSERT_TRUE(m_ground->Lock(0, locked));
+        for (int by = 0; by < kPicture / 4; ++by)
+            for (int bx = 0; bx < kPicture / 4; ++bx)
+                SolidDxt5Block(static_cast<std::uint8_t*>(locked.pBits) + by * locked.Pitch + bx * 16,
+                               bx * 4 < kPicture / 2 ? kSea : kLand);
+        m_ground->Unlock();
         Fill(*m_ids, kPicture, kPicture, [](int, int y) { return y < kPicture / 2 ? kUpperCode : kLowerCode; });
         Fill(*m_border, kPicture, kPicture, [](int, int y) { return std::uint8_t(y == kBorderRow ? 255 : 0); });
         m_fill.assign(256, 0);
@@ -247,14 +277,15 @@ TEST_F(GlobeTileMaterialTest, TileShowsWaterLandFillAndBordersFromItsPictures) {
     const std::vector<DWORD> first = Draw(camera);
 
     // Sea: blue water, no fill, no border.
-    for (auto [x, y] : {std::pair{1, 3}, {2, 2}, {0, 0}}) {
+    for (auto [x, y] : {std::pair{1, 3}, {2, 3}, {0, 3}}) {
         const DWORD c = At(first, camera, x, y);
         SCOPED_TRACE(testing::Message() << "sea " << x << "," << y << " " << std::hex << c);
         EXPECT_GT(B(c), R(c) + 60);
         EXPECT_GT(B(c), G(c) + 20);
     }
-    // Land: the ground colour in the sun (red > green > blue in the same proportions).
-    for (auto [x, y] : {std::pair{5, 3}, {6, 2}, {7, 0}}) {
+    // Land: the ground colour in the sun (red > green > blue in the same proportions), away from
+    // the filtered edges of the sea and of the border row.
+    for (auto [x, y] : {std::pair{5, 3}, {6, 3}}) {
         const DWORD c = At(first, camera, x, y);
         SCOPED_TRACE(testing::Message() << "land " << x << "," << y << " " << std::hex << c);
         EXPECT_GT(R(c), G(c));
@@ -325,6 +356,23 @@ TEST_F(GlobeTileMaterialTest, OnlyVisibleTilesAreDrawnEachAfterItsCallback) {
     m_model.GetCurrentModel()->RenderTiles(visible, 2, [&](int tile) { called.push_back(tile); });
     EXPECT_TRUE(EndFrameScene());
     EXPECT_EQ(called, (std::vector<int>{3, kTile, 230}));
+    // The globe pass hands every visible tile's palettes to the palette target, before its draw.
+    CMANGlobeTexturesManager* textures = CMANGlobeTexturesManager::GetInstancePtr();
+    PaletteRecorder recorder;
+    textures->SetPaletteTarget(&recorder);
+    const vector3<float> up{0.0f, 1.0f, 0.0f};
+    C_Camera camera(&m_eye, &m_target, &up, 1.2f, 0.1f, 200.0f);
+    camera.Update();
+    m_model.UpdateVisibility(camera);
+    ASSERT_GT(m_model.GetVisibleCount(), 0);
+    ASSERT_LT(m_model.GetVisibleCount(), C_ObjGlobe::kTileCount);
+    EXPECT_TRUE(BeginFrame());
+    m_model.Render(2, &camera);
+    EXPECT_TRUE(EndFrameScene());
+    EXPECT_EQ(recorder.calls, m_model.GetVisibleCount());
+    EXPECT_EQ(recorder.nonZero, 0);  // no territory tables here: every entry empty
+    textures->SetPaletteTarget(nullptr);
+    CMANGlobeTexturesManager::ReleaseInstance();
     // Hidden: nothing.
     called.clear();
     m_model.GetCurrentModel()->SetVisible(false);
