@@ -103,9 +103,11 @@ public:
     // The midpoint of the tile's world box (the origin off the grid).
     vector3<float> GetTileCentre(int tile) const;
 
-    // ---- Visibility: a tile stays visible when one of its four corner directions, pushed out
-    // 100 units, is inside the camera, or else when one of them faces the camera (−c·v < 0 for the
-    // view direction v, c the corner direction). All tiles are visible until the first update.
+    // ---- Visibility: for the four corners of a tile's cell take c = −(corner direction); the
+    // tile stays visible when some 100·c is inside the camera, or else when some c·v > 0 (the
+    // corner faces the camera), v the normalised view direction. The cells are the tiles' own
+    // (rows of 2π/21 of polar angle, the last one ending at the pole). All tiles are visible until
+    // the first update.
     void UpdateVisibility(const C_Camera& camera);
     void SetAllVisible();
     bool IsTileVisible(int tile) const { return tile >= 0 && tile < kTiles && m_visible[tile] != 0; }
