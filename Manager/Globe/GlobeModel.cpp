@@ -143,31 +143,39 @@ void GlobeModel::SetAllVisible() {
     m_visibleCount = kTiles;
 }
 
+namespace {
+
+// c(θ, φ) = (sin θ·sin φ, −cos θ, −sin θ·cos φ), the opposite of the direction, at the four
+// corners of every tile's cell; made once.
+const std::array<vector3<float>, 4 * GlobeModel::kTiles>& TileCorners() {
+    static const std::array<vector3<float>, 4 * GlobeModel::kTiles> corners = [] {
+        std::array<vector3<float>, 4 * GlobeModel::kTiles> out{};
+        for (int tile = 0; tile < GlobeModel::kTiles; ++tile) {
+            float h[2], p[2];
+            globemesh::TileAngles(tile, &h[0], &h[1], &p[0], &p[1]);
+            for (int i = 0; i < 4; ++i)
+                out[static_cast<std::size_t>(4 * tile + i)] = -globemesh::Direction(h[i & 1], p[i >> 1]);
+        }
+        return out;
+    }();
+    return corners;
+}
+
+}  // namespace
+
 void GlobeModel::UpdateVisibility(const C_Camera& camera) {
     vector3<float> view = camera.GetDirection();
     view.SafeNormalize();
+    const auto& corners = TileCorners();
     int count = 0;
     for (int tile = 0; tile < kTiles; ++tile) {
-        // The tile's own cell: its mesh and picture span it (the last row ends at the pole).
-        float h[2], p[2];
-        globemesh::TileAngles(tile, &h[0], &h[1], &p[0], &p[1]);
-        // c(θ, φ) = (sin θ·sin φ, −cos θ, −sin θ·cos φ): the opposite of the tile's direction.
-        vector3<float> corners[4];
-        for (int i = 0; i < 4; ++i) corners[i] = -globemesh::Direction(h[i & 1], p[i >> 1]);
+        const vector3<float>* c = &corners[static_cast<std::size_t>(4 * tile)];
         bool visible = false;
-        for (const vector3<float>& c : corners) {
-            const vector3<float> far = c * kProjectionDistance;
-            if (camera.IsPointVisible(&far)) {
-                visible = true;
-                break;
-            }
+        for (int i = 0; i < 4 && !visible; ++i) {
+            const vector3<float> far = c[i] * kProjectionDistance;
+            visible = camera.IsPointVisible(&far);
         }
-        if (!visible)
-            for (const vector3<float>& c : corners)
-                if (Dot(c, view) > 0.0f) {
-                    visible = true;
-                    break;
-                }
+        for (int i = 0; i < 4 && !visible; ++i) visible = Dot(c[i], view) > 0.0f;
         m_visible[static_cast<std::size_t>(tile)] = visible ? 1 : 0;
         if (visible) ++count;
     }
