@@ -92,6 +92,10 @@ public:
         std::array<int, kPips> pips{};
         int nation = 0;
         std::vector<std::unique_ptr<CMANArrows3D>> pathMarkers;
+        // Pip 0's place, kept apart from its model so that a pip that failed to load still
+        // anchors the other markers.
+        vector3<float> anchor{};
+        _TQUATERNION anchorRotation{};
         TArmyMarker();
         ~TArmyMarker();
     };
@@ -132,6 +136,9 @@ public:
     int GetUpgradeIcon(int armyId) const { return IconOf(m_upgradeIcons, armyId); }
     int GetHeroIcon(int armyId) const { return IconOf(m_heroIcons, armyId); }
     float GetSpinAngle() const { return m_spinAngle; }
+    // How often this manager posted the merge advice and logged a shown army without a record.
+    int GetMergeAdvicePosts() const { return m_mergeAdvicePosts; }
+    int GetMissingRecordLogs() const { return m_missingRecordLogs; }
     bool AreShadowsEnabled() const { return m_shadowsEnabled; }
     void SetShadowsEnabled(bool on) { m_shadowsEnabled = on; }
     const CMANEntryArrows* GetEntryArrows() const { return m_entryArrows.get(); }
@@ -156,6 +163,7 @@ private:
         return armyId >= 0 && armyId < static_cast<int>(icons.size()) ? icons[armyId] : -1;
     }
     void ReleaseRecord(int armyId);
+    TArmyMarker* Record(int armyId) const;
     void PlaceRing(int ring, const CMANArmy& army);
     void PlacePips(TArmyMarker& marker, const CMANArmy& army);
     void RenderShadows();
@@ -177,4 +185,6 @@ private:
     std::vector<int> m_repairIcons;
     std::vector<int> m_upgradeIcons;
     std::vector<int> m_heroIcons;
+    int m_mergeAdvicePosts = 0;
+    int m_missingRecordLogs = 0;
 };

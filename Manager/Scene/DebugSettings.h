@@ -48,12 +48,12 @@ public:
     static constexpr int kConquerKey = 'C';
     static constexpr int kMoneyKey = 'M';
     static constexpr int kGoodsKey = 'G';
-    static constexpr int kResearchKey = 'R';
+    static constexpr int kResearchKey = 'E';
     static constexpr int kBuildKey = 'B';
-    static constexpr int kFactionFlagKey = 'T';
+    static constexpr int kFactionFlagKey = 'F';
     static constexpr int kPollKey = 0x77;      // F8
-    static constexpr int kVoteYesKey = 0x78;   // F9
-    static constexpr int kVoteNoKey = 0x79;    // F10
+    static constexpr int kVoteYesKey = 0x79;   // F10
+    static constexpr int kVoteNoKey = 0x7A;    // F11
 
     static constexpr float kLineX = 0.01f;
     static constexpr float kLineHeight = 0.03f;
@@ -79,7 +79,10 @@ public:
     // Draws the lines through the globe input's glyph text.
     void DrawOverlay() const;
     // The commands of one campaign frame; globe may be null (the trees key then does nothing).
+    // Nothing runs with the test switch off.
     void HandleDebugKeys(const TMANDebugKeys& keys, C_Globe* globe);
+    // Which command the goods key, the research key and the faction-flag key run: the petroleum
+    // stock, the research queue's length and the automatic research switch.
 
     // The polls' node; null restores the default.
     static void SetPolls(IMANDebugPolls* polls);
