@@ -141,10 +141,7 @@ int ModelOf(const CMANArmy& army) {
     return leader && leader->HasModel() ? leader->GetModelInstance() : -1;
 }
 
-vector3<float> ModelPosition(const CMANArmy& army) {
-    const int model = ModelOf(army);
-    return model >= 0 ? Host().GetWorldPosition(model) : army.GetModelPosition();
-}
+vector3<float> ModelPosition(const CMANArmy& army) { return army.GetModelPosition(); }
 
 _TQUATERNION ModelRotation(const CMANArmy& army) {
     const int model = ModelOf(army);
@@ -579,7 +576,7 @@ void CMANGlobeArmyMarkers::PlacePips(TArmyMarker& marker, const CMANArmy& army) 
     const int model = ModelOf(army);
     const _TQUATERNION rotation = TurnedAboutY(Host().GetRotation(model), -kPi);
     const vector3<float> forward = Normalised(Rotate(rotation, vector3<float>{0.0f, 0.0f, 1.0f}));
-    vector3<float> at = Host().GetWorldPosition(model) + forward * (BoxDiagonal(model) * kPipForward);
+    vector3<float> at = ModelPosition(army) + forward * (BoxDiagonal(model) * kPipForward);
     at = at + Normalised(at) * kPipLift;
     marker.anchor = at;
     marker.anchorRotation = rotation;
@@ -703,7 +700,7 @@ void CMANGlobeArmyMarkers::RenderShadows() {
         const int unitClass = leader->GetUnitClass();
         const int shadow = m_shadows[ShadowFor(unitClass, leader->GetUnitType())];
         if (shadow < 0) continue;
-        const vector3<float> at = Host().GetWorldPosition(model);
+        const vector3<float> at = ModelPosition(*army);
         vector3<float> place = at * kOnSurface;
         if (unitClass == MAN_UNIT_CLASS_AERIAL) place = place - Normalised(at) * kShadowDrop;
         Place(shadow, Host().GetRotation(model), place);
