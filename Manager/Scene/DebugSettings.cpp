@@ -48,7 +48,9 @@ std::vector<CMANSettings::TLine> CMANSettings::BuildOverlayLines() const {
     std::vector<TLine> lines;
     float y = kFirstLineY;
     const C_Config& config = *C_Config::GetInstancePtr();
-    if (!config.FOG_OF_WAR && config.PRUEBAS) {
+    // Only the test mode shows the overlay (a spectator's view has no debug line either).
+    if (!config.PRUEBAS) return lines;
+    if (!config.FOG_OF_WAR) {
         lines.push_back({kLineX, y, kLineHeight, kLineColour, "Fog of war disabled"});
         y -= kLineStep;
     }
@@ -73,8 +75,9 @@ void CMANSettings::DrawOverlay() const {
 }
 
 void CMANSettings::HandleDebugKeys(const TMANDebugKeys& keys, C_Globe* globe) {
+    // A development aid: nothing here runs outside the test mode.
+    if (!TestMode()) return;
     const bool network = CampaignServices::Network().IsActive();
-    // Polls are the players' own business and run in any mode.
     if (network) {
         IMANDebugPolls& polls = Polls();
         if (keys.Released(kPollKey) && polls.HasNode() && !polls.HasOpenPoll())
@@ -82,8 +85,6 @@ void CMANSettings::HandleDebugKeys(const TMANDebugKeys& keys, C_Globe* globe) {
         if (keys.Released(kVoteYesKey) && polls.HasOpenPoll()) polls.Vote(true);
         if (keys.Released(kVoteNoKey) && polls.HasOpenPoll()) polls.Vote(false);
     }
-    // Every other command changes the game: none runs outside the test mode.
-    if (!TestMode()) return;
     C_Config& config = *C_Config::GetInstancePtr();
     if (keys.Pressed(kFogKey)) {
         config.FOG_OF_WAR = !config.FOG_OF_WAR;

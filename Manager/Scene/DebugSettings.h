@@ -1,7 +1,7 @@
 // The campaign's development aid: a status overlay at the left of the screen and the debug
 // commands (fog of war, reloading the active window, trees, removing armies, handing over
-// territories, grants, start units, a faction flag, network polls). Every command that changes
-// the game acts only with the test switch (PRUEBAS) on.
+// territories, grants, start units, a faction flag, network polls). The overlay and every
+// command act only with the test switch (PRUEBAS) on.
 #pragma once
 
 #include <array>
@@ -74,7 +74,7 @@ public:
         std::string text;
     };
 
-    // The overlay's lines of this frame (what DrawOverlay draws).
+    // The overlay's lines of this frame (what DrawOverlay draws); none outside the test mode.
     std::vector<TLine> BuildOverlayLines() const;
     // Draws the lines through the globe input's glyph text.
     void DrawOverlay() const;

@@ -102,13 +102,15 @@ TEST_F(DebugSettingsTest, OverlayLines) {
         {true, true, kOther, {about}, {0.7f}},
         {false, true, kOther, {"Fog of war disabled", about}, {0.7f, 0.67f}},
         {true, true, 20, {"InterfaceInformation about: Unavailable Faction"}, {0.7f}},
+        // Outside the test mode nothing, a spectator's view included.
+        {false, false, kOther, {}, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.fog) + " " + std::to_string(c.testing) + " " + std::to_string(c.view));
         config.FOG_OF_WAR = c.fog;
         config.PRUEBAS = c.testing;
         factions->SetViewNation(c.view);
-        ASSERT_EQ(factions->GetViewFactionIndex(), c.testing ? c.view : kPlayer);
+        factions->SetSpectator(!c.testing && c.view != kPlayer);
         const auto lines = settings.BuildOverlayLines();
         ASSERT_EQ(lines.size(), c.texts.size());
         for (std::size_t i = 0; i < lines.size(); ++i) {
@@ -211,10 +213,15 @@ TEST_F(DebugSettingsTest, PollsInANetworkGame) {
         polls.log.clear();
         polls.open = c.open;
         polls.state = c.state;
+        config.PRUEBAS = true;
         CampaignServices::SetNetwork(nullptr);
         settings.HandleDebugKeys(Released(c.key, false), nullptr);
         EXPECT_TRUE(polls.log.empty());  // single player: no polls
         CampaignServices::SetNetwork(&network);
+        config.PRUEBAS = false;
+        settings.HandleDebugKeys(Released(c.key, false), nullptr);
+        EXPECT_TRUE(polls.log.empty());  // outside the test mode: none
+        config.PRUEBAS = true;
         settings.HandleDebugKeys(Released(c.key, false), nullptr);
         EXPECT_EQ(polls.log, c.entry ? std::vector<std::string>{c.entry} : std::vector<std::string>{});
     }
