@@ -566,6 +566,27 @@ void CMANGlobeArmyMarkers::ShowEntryArrows(bool show, const std::shared_ptr<CMAN
         m_entryArrows->Hide();
 }
 
+namespace {
+
+std::shared_ptr<CMANArmy> ArmyOfId(int armyId) {
+    const CMANArmyManager* armies = Armies();
+    return armies ? armies->GetArmy(armyId) : nullptr;
+}
+
+}  // namespace
+
+void CMANGlobeArmyMarkers::CreateArmyMarker(int armyId) { CreateArmyMarker(ArmyOfId(armyId)); }
+
+void CMANGlobeArmyMarkers::CreatePathMarkers(int armyId, bool startAtModel) {
+    CreatePathMarkers(ArmyOfId(armyId), startAtModel);
+}
+
+void CMANGlobeArmyMarkers::AdvanceArmyPathMarkers(int armyId) { AdvanceArmyPathMarkers(ArmyOfId(armyId)); }
+
+void CMANGlobeArmyMarkers::ShowEntryArrows(bool show, int armyId, int secondId) {
+    ShowEntryArrows(show, ArmyOfId(armyId), ArmyOfId(secondId));
+}
+
 // ---- per frame -----------------------------------------------------------------------------------
 
 void CMANGlobeArmyMarkers::PlaceRing(int ring, const CMANArmy& army) {

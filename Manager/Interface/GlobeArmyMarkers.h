@@ -124,6 +124,13 @@ public:
     // --- order mode
     void ShowEntryArrows(bool show, const std::shared_ptr<CMANArmy>& army, const std::shared_ptr<CMANArmy>& second);
 
+    // --- by army id, for the services through which the campaign rules report (the army manager's
+    // notices, the order host, the turn machine): ids without an army do nothing.
+    void CreateArmyMarker(int armyId);
+    void CreatePathMarkers(int armyId, bool startAtModel);
+    void AdvanceArmyPathMarkers(int armyId);
+    void ShowEntryArrows(bool show, int armyId, int secondId);
+
     // --- per frame
     void Update();
     void Render();

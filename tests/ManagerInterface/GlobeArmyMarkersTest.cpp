@@ -446,6 +446,32 @@ TEST_F(GlobeArmyMarkersTest, TheInterfaceManagerOwnsTheMarkers) {
     MANInterfaceManager::ReleaseInstance();
 }
 
+TEST_F(GlobeArmyMarkersTest, EntryPointsByArmyId) {
+    auto army = ArmyOf(kPlayer, 2);
+    markers.CreateArmyMarker(army->GetIdArmy());
+    ASSERT_NE(markers.GetMarker(army->GetIdArmy()), nullptr);
+    GivePath(*army, {2, 3});
+    markers.CreatePathMarkers(army->GetIdArmy(), true);
+    EXPECT_EQ(Record(*army).pathMarkers.size(), 2u);
+    markers.AdvanceArmyPathMarkers(army->GetIdArmy());
+    EXPECT_EQ(Record(*army).pathMarkers[1]->GetNumber(), 1);
+    // Ids without an army, or outside the slots, do nothing.
+    for (int id : {-1, 1999, 2000, 5000}) {
+        markers.CreateArmyMarker(id);
+        markers.CreatePathMarkers(id, false);
+        markers.AdvanceArmyPathMarkers(id);
+        markers.ShowEntryArrows(true, id, -1);
+        markers.DestroyArmyMarker(id);
+        markers.SetArmyOpacity(id, 0.5f);
+        EXPECT_EQ(markers.GetMarker(id), nullptr);
+    }
+    markers.SetArmyOpacity(army->GetIdArmy(), 0.25f);
+    EXPECT_FLOAT_EQ(services.models.instances[Record(*army).pips[3]].alpha, 0.25f);
+    EXPECT_FLOAT_EQ(services.models.instances[Record(*army).insignia[4]].alpha, 0.25f);
+    markers.DestroyArmyMarker(army->GetIdArmy());
+    EXPECT_EQ(markers.GetMarker(army->GetIdArmy()), nullptr);
+}
+
 TEST_F(GlobeArmyMarkersTest, ReleaseLeavesNoInstance) {
     auto army = ArmyOf(kPlayer, 3);
     markers.CreateArmyMarker(army);
