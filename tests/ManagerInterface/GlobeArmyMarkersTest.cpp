@@ -446,6 +446,39 @@ TEST_F(GlobeArmyMarkersTest, TheInterfaceManagerOwnsTheMarkers) {
     MANInterfaceManager::ReleaseInstance();
 }
 
+class RecordingStates : public IMANMarkerRenderStates {
+public:
+    std::vector<std::string> log;
+    bool alphaTest = false;
+    void SetZEnable(bool on) override { log.push_back(on ? "z on" : "z off"); }
+    bool GetAlphaTest() const override { return alphaTest; }
+    void SetAlphaTest(bool on) override {
+        alphaTest = on;
+        log.push_back(on ? "alpha on" : "alpha off");
+    }
+};
+
+TEST_F(GlobeArmyMarkersTest, PassesSetAndRestoreTheirStates) {
+    RecordingStates states;
+    CMANGlobeArmyMarkers::SetRenderStates(&states);
+    markers.SetShadowsEnabled(true);
+    auto own = ArmyOf(kPlayer, 1);
+    ArmyOf(kPlayer, 1);
+    markers.Update();
+    armies->SelectArmy(own);
+    services.input.deviceColour[0] = 0.6f;
+    services.input.log.clear();
+    markers.Render();
+    // Shadows: dark ambient, no depth test, alpha test on and back to off; the saved colour back.
+    // Rings: white for the selection ring, then dark for the target rings; the colour back.
+    EXPECT_EQ(states.log, (std::vector<std::string>{"z off", "alpha on", "z on", "alpha off", "alpha on"}));
+    EXPECT_EQ(services.input.log,
+              (std::vector<std::string>{"colour 0.05", "colour 0.60", "colour 1.00", "colour 0.05", "colour 0.60"}));
+    EXPECT_FLOAT_EQ(services.input.deviceColour[3], 1.0f);
+    armies->SelectArmy(nullptr);
+    CMANGlobeArmyMarkers::SetRenderStates(nullptr);
+}
+
 TEST_F(GlobeArmyMarkersTest, EntryPointsByArmyId) {
     auto army = ArmyOf(kPlayer, 2);
     markers.CreateArmyMarker(army->GetIdArmy());
