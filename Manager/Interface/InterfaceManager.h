@@ -56,6 +56,18 @@ public:
     void SetBombingTargetFlag(bool on) { m_bombingTarget = on; }
 
     // --- markers
+    // The 3D army interface on the globe: built on first use, owned by the manager (bodies in
+    // GlobeArmyMarkers.cpp).
+    class CMANGlobeArmyMarkers& GetArmyMarkers();
+    bool HasArmyMarkers() const { return m_armyMarkers.markers != nullptr; }
+    struct ArmyMarkersHolder {
+        class CMANGlobeArmyMarkers* markers = nullptr;
+        ArmyMarkersHolder() = default;
+        ~ArmyMarkersHolder();
+        ArmyMarkersHolder(const ArmyMarkersHolder&) = delete;
+        ArmyMarkersHolder& operator=(const ArmyMarkersHolder&) = delete;
+    };
+    ArmyMarkersHolder m_armyMarkers;
     // --- end markers
     // --- mapmodes
     // --- end mapmodes
