@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <set>
 #include <string>
 #include <utility>
@@ -57,6 +58,7 @@ public:
     int colouring = 0;
     int button = -1;
     int toolTipCloses = 0;
+    std::map<int, std::string> texts;
 
     int GetPlayerNation() const override { return player; }
     C_MANTerritory* GetTerritory(int id) const override {
@@ -67,7 +69,10 @@ public:
     bool HasTreatyWith(int a, int b) const override { return treaties.count({a, b}) != 0; }
     bool IsSpiedByPlayer(const C_MANTerritory* t) const override { return spied.count(t->GetId()) != 0; }
     float GetNationCredits(int) const override { return 1000.0f; }
-    std::string GetText(int textId) const override { return "Name" + std::to_string(textId); }
+    std::string GetText(int textId) const override {
+        const auto found = texts.find(textId);
+        return found != texts.end() ? found->second : "Name" + std::to_string(textId);
+    }
     bool IsPlayerTurn() const override { return playerTurn; }
     bool IsInterfaceBusy() const override { return busy; }
     bool IsTesting() const override { return testing; }
