@@ -169,6 +169,65 @@ TEST_F(InformationFilterBoxesTest, SmallBoxContent) {
     EXPECT_EQ(texts[5].size, 13);
 }
 
+TEST_F(InformationFilterBoxesTest, CardContent) {
+    C_MANTerritory& own = Land(1, 3, {0.0f, 0.0f, 25.0f});
+    world.texts[1] = "A rather long territory name";
+    for (int kind : {0, 2, 9, 11, 15}) TerritoryQueryTestAccess::AddBuilding(own, kind);
+    own.SetAutomaticFlags(true, true, true);
+    Economy::SetAffinity(own, 3, 120);
+    Economy::SetPopulation(own, 123456);
+    Economy::Set(own, 123456, 1.0f, 0.5f);
+    Economy::SetIncome(own, 99.9f);
+    TerritoryQueryTestAccess::QueueUnit(own, 5, 3, 1);
+    TerritoryQueryTestAccess::QueueBuilding(own, 4, 2, 2);
+    Mouse(0.5f, 0.5f);
+    filter().GetRenderers().RenderMode(0);
+    ASSERT_EQ(filter().GetRenderers().GetHoveredBox(), 0);
+    const float W = 0.245f * 1017.0f / 1000.0f, H = 0.07f * 735.0f / 800.0f;
+    struct Piece {
+        infoatlas::Region region;
+        float dx, dy, width, height;
+    } const pieces[] = {
+        {infoatlas::kCardFrame, -0.5f, -0.5f, 0, 0},
+        {infoatlas::kCardBanner[3], -0.5f, -0.5f, 0, 0},
+        {infoatlas::kCardPotential[0], -0.488f, -0.13f, 0, 0},
+        {infoatlas::kCardIncome, -0.35f, -0.18f, 0, 0},
+        {infoatlas::kCardTax[1], -0.34f, 0.37f, 0, 0},
+        {infoatlas::kCardAutomatic, -0.24f, 0.27f, 0, 0},
+        {infoatlas::kCardIsolation[1], -0.132f, -0.15f, 0, 0},
+        {infoatlas::kAffinity[3], -0.119f, 0.22f, 0, 0},
+        {infoatlas::kCardAirfield, -0.032f, -0.15f, 0, 0},
+        {infoatlas::kCardPort, 0.052f, -0.15f, 0, 0},
+        {infoatlas::kCardResearch, -0.032f, 0.26f, 0, 0},
+        {infoatlas::kCardFactories, 0.052f, 0.2f, 0, 0},
+        {infoatlas::kWhole, 0.191f, -0.13f, 0.0294f, 0.042f},
+        {infoatlas::kCardAutomatic, 0.266f, 0.29f, 0.0196f, 0.0245f},
+        {infoatlas::kWhole, 0.36f, -0.13f, 0.0294f, 0.042f},
+        {infoatlas::kCardAutomatic, 0.431f, 0.29f, 0.0196f, 0.0245f},
+    };
+    const auto sprites = canvas.Of(Drawn::Sprite);
+    ASSERT_EQ(sprites.size(), std::size(pieces));
+    for (std::size_t i = 0; i < sprites.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(SameRegion(sprites[i].region, pieces[i].region));
+        EXPECT_NEAR(sprites[i].x, 0.5f + pieces[i].dx * W, 1e-6f);
+        EXPECT_NEAR(sprites[i].y, 0.5f + pieces[i].dy * H, 1e-6f);
+        EXPECT_FLOAT_EQ(sprites[i].width, pieces[i].width);
+        EXPECT_FLOAT_EQ(sprites[i].height, pieces[i].height);
+    }
+    // The queue pictures come from the window pictures, greyed or not.
+    ASSERT_EQ(canvas.textureLoads.size(), 3u);
+    for (std::size_t i = 1; i < 3; ++i) {
+        EXPECT_EQ(canvas.textureLoads[i].rfind("MAN\\Textures\\Interface\\Screen Interface\\Window\\", 0), 0u);
+        EXPECT_EQ(canvas.textureLoads[i].substr(canvas.textureLoads[i].size() - 4), ".dds");
+    }
+    std::vector<std::string> texts;
+    for (const Drawn& d : canvas.Of(Drawn::Font))
+        if (d.colour != 0xFF000000u) texts.push_back(d.text);
+    EXPECT_EQ(texts, (std::vector<std::string>{"A rather long territory name", "1.2e+02", "0", "99", "2", "3", "2"}));
+    EXPECT_EQ(world.toolTipCloses, 1);
+}
+
 TEST(InformationFilterNamesTest, SmallBoxNameIsCutAfterNineteen) {
     EXPECT_EQ(CMANInformationFilterRenderers::ShortName("abcdefghijklmnopqrs"), "abcdefghijklmnopqrs");
     EXPECT_EQ(CMANInformationFilterRenderers::ShortName("abcdefghijklmnopqrst"), "abcdefghijklmnopqr...");
