@@ -221,6 +221,10 @@ void CMANInformationFilter::PreviousFilter() {
         SwitchOn(std::min(m_mode - 1, kCycledModes - 1));
 }
 
+void CMANInformationFilter::TurnOff() {
+    if (m_active) SwitchOff();
+}
+
 void CMANInformationFilter::ProcessKeys() {
     if (!m_world->IsPlayerTurn() || m_world->IsInterfaceBusy()) return;
     if (m_world->IsActionPressed(kActionToggle)) {

@@ -80,6 +80,9 @@ public:
     // Cycle through modes 0..7: past 7 (next) or below 0 (previous) the filter goes off.
     void NextFilter();
     void PreviousFilter();
+    // Back to the political map when a mode shows (the campaign rules ask for it, e.g. when the
+    // player's nation changes); nothing while off.
+    void TurnOff();
     // Every frame, from the campaign's keyboard handling.
     void ProcessKeys();
     // Every frame, after the globe.

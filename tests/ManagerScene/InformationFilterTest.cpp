@@ -170,6 +170,16 @@ TEST_F(InformationFilterTest, CaptionOnlyWithTestFlag) {
     EXPECT_TRUE(canvas.drawn.empty());
 }
 
+TEST_F(InformationFilterTest, TurnOffActsOnlyWhileAModeShows) {
+    filter().TurnOff();
+    EXPECT_EQ(world.button, -1) << "nothing changes while off";
+    filter().SelectFilter(6);
+    filter().TurnOff();
+    EXPECT_FALSE(filter().IsActive());
+    EXPECT_EQ(world.colouring, 0);
+    EXPECT_EQ(world.button, 0);
+}
+
 TEST_F(InformationFilterTest, BadModeIsRefused) {
     filter().SelectFilter(14);
     filter().SelectFilter(-1);
