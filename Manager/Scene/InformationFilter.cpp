@@ -1,7 +1,6 @@
 // The map-mode selector and the live campaign behind it.
 #include "Manager/Scene/InformationFilter.h"
 
-#include <algorithm>
 #include <cmath>
 
 #include "Comun/Texto.h"
@@ -218,7 +217,7 @@ void CMANInformationFilter::PreviousFilter() {
     if (m_mode - 1 < 0)
         SwitchOff();
     else
-        SwitchOn(std::min(m_mode - 1, kCycledModes - 1));
+        SwitchOn(m_mode - 1);
 }
 
 void CMANInformationFilter::TurnOff() {

@@ -49,6 +49,9 @@ TEST_F(InformationFilterTest, SelectorSequences) {
         // The first mode key in order wins.
         {{"keys 4 and 2", Step::Keys, {kOne + 3, kOne + 1}, 0, true, 1, 2, 2}},
         {{"select 11", Step::Select, {}, 11, true, 11, 2, 12}, {"select 11 again", Step::Select, {}, 11, false, 0, 0, 0}},
+        // From a test-only mode the buttons step on from where it is; next leaves the cycle.
+        {{"select 10", Step::Select, {}, 10, true, 10, 2, 11}, {"previous", Step::Previous, {}, 0, true, 9, 2, 10},
+         {"next", Step::Next, {}, 0, false, 0, 0, 0}},
     };
     for (const auto& sequence : sequences) {
         filter().ReleaseResources();
