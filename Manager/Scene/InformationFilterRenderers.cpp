@@ -151,7 +151,18 @@ CMANInformationFilterRenderers::CMANInformationFilterRenderers(IInformationFilte
         m_functions[i] = std::make_unique<ModeFunction>(this, kFunctions[i]);
 }
 
-CMANInformationFilterRenderers::~CMANInformationFilterRenderers() = default;
+CMANInformationFilterRenderers::~CMANInformationFilterRenderers() {
+    // Only a process exit gets here with resources still held (a released campaign drops them):
+    // the texture registry and the font cache may be gone by then, so the references are left to
+    // the system rather than released into them.
+    if (m_infoTexture || m_fontsLoaded) {
+        struct Held {
+            TRefPtr<CTexture> texture;
+            std::array<TRefPtr<S3D::TextFont>, kInfoFontCount> fonts;
+        };
+        new Held{std::move(m_infoTexture), std::move(m_infoFonts)};
+    }
+}
 
 void CMANInformationFilterRenderers::SetCanvas(IInformationFilterCanvas* canvas) {
     m_canvas = canvas != nullptr ? canvas : m_deviceCanvas.get();
