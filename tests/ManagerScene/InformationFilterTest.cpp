@@ -6,6 +6,9 @@
 
 #include "InformationFilterSupport.h"
 #include "Manager/Interface/InterfaceManager.h"
+#include "Manager/MANFaction.h"
+#include "Manager/MANFactionManager.h"
+#include "Shell/Config/Config.h"
 
 namespace {
 
@@ -227,6 +230,37 @@ TEST(InformationFilterButtonTest, InterfaceKeepsThePicture) {
     filter.ReleaseResources();
     EXPECT_EQ(manager->GetFilterButtonPicture(), 0);
     MANInterfaceManager::ReleaseInstance();
+}
+
+TEST(InformationFilterLiveWorldTest, ReadsAndWritesTheCampaign) {
+    QueryWorld campaign;
+    CMANFactionManager* factions = CMANFactionManager::GetInstancePtr();
+    factions->CreateFaction(3)->SetLocalPlayer(true);
+    factions->CreateFaction(4);
+    factions->SetPlayerFactionIndex(3);
+    campaign.Territory(1, 3);
+    CMANGlobeTerritories* table = CMANGlobeTerritories::GetInstancePtr();
+    IInformationFilterWorld live;
+    EXPECT_EQ(live.GetPlayerNation(), 3);
+    EXPECT_EQ(live.GetTerritory(1), table->GetTerritPtr(1));
+    EXPECT_EQ(live.GetTerritory(601), nullptr);
+    EXPECT_FALSE(live.IsInterfaceBusy());
+    EXPECT_FLOAT_EQ(live.GetMaxCameraDistance(), 35.0f);
+    C_Config::GetInstancePtr()->PRUEBAS = true;
+    EXPECT_TRUE(live.IsTesting());
+    C_Config::GetInstancePtr()->PRUEBAS = false;
+    EXPECT_FALSE(live.IsTesting());
+
+    // The filter on the live campaign drives the table's colouring mode, and a released campaign
+    // leaves it political.
+    CMANInformationFilter& filter = *CMANInformationFilter::GetInstancePtr();
+    filter.SetWorld(nullptr);
+    filter.SelectFilter(2);
+    EXPECT_EQ(table->GetDisplayMode(), CMANInformationFilter::kMapModeColouring);
+    EXPECT_EQ(live.GetColouringMode(), CMANInformationFilter::kMapModeColouring);
+    filter.ReleaseResources();
+    EXPECT_EQ(table->GetDisplayMode(), CMANInformationFilter::kPoliticalColouring);
+    EXPECT_FALSE(filter.IsActive());
 }
 
 }  // namespace
