@@ -70,6 +70,14 @@ public:
     ArmyMarkersHolder m_armyMarkers;
     // --- end markers
     // --- mapmodes
+    // The screen interface's map-mode button: picture 0 off, mode + 1 while a map mode shows.
+    void SetFilterButtonPicture(int picture) { m_filterButtonPicture = picture; }
+    int GetFilterButtonPicture() const { return m_filterButtonPicture; }
+
+private:
+    int m_filterButtonPicture = 0;
+
+public:
     // --- end mapmodes
 private:
     struct Window {

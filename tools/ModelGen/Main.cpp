@@ -407,6 +407,8 @@ int main(int argc, char** argv) {
     // --- scene
     // --- end scene
     // --- mapmodes
+    bool WriteMapModePictures(const std::string& outputRoot);  // tools/ModelGen/MapModes.cpp
+    if (!WriteMapModePictures(args[0])) return toolcli::kExitFailed;
     // --- end mapmodes
     return toolcli::kExitOk;
 }
