@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "Comun/Geometry.h"
+#include "Engine/Render/Shader.h"
+#include "Engine/Scene/ObjGlobe.h"
 
 bool CGlobeSphereSurface::IntersectRay(const T_Ray& ray, float maxDistance, vector3<float>* point) const {
     vector3<float> hit;
@@ -11,6 +13,30 @@ bool CGlobeSphereSurface::IntersectRay(const T_Ray& ray, float maxDistance, vect
     if (point) *point = hit;
     return true;
 }
+
+bool CGlobeMeshSurface::IntersectRay(const T_Ray& ray, float maxDistance, vector3<float>* point) const {
+    return m_model && m_model->IntersectRay(ray, maxDistance, point);
+}
+
+GlobeModel::GlobeModel() { m_visible.fill(1); }
+GlobeModel::~GlobeModel() = default;
+
+const IGlobeSurface* GlobeModel::GetSurface() const { return m_surface ? m_surface : &m_sphere; }
+bool GlobeModel::LoadModels(const char*, const char*, const char*) { return false; }
+bool GlobeModel::SetModels(std::unique_ptr<C_ObjGlobe>, std::unique_ptr<C_ObjGlobe>) { return false; }
+void GlobeModel::ReleaseModels() {}
+void GlobeModel::SelectDetail(bool) {}
+void GlobeModel::SetScale(const vector3<float>&) {}
+void GlobeModel::SetPosition(const vector3<float>&) {}
+void GlobeModel::UpdateTileBoxes() {}
+bool GlobeModel::GetModelTileBox(int, vector3<float>*, vector3<float>*) const { return false; }
+bool GlobeModel::GetWorldTileBox(int, vector3<float>*, vector3<float>*) const { return false; }
+vector3<float> GlobeModel::GetTileCentre(int) const { return {0.0f, 0.0f, 0.0f}; }
+void GlobeModel::UpdateVisibility(const C_Camera&) {}
+void GlobeModel::SetAllVisible() { m_visible.fill(1); m_visibleCount = kTiles; }
+bool GlobeModel::SetTileMaterial(int, TRefPtr<CShader>) { return false; }
+bool GlobeModel::SetTileMaterial(bool, int, TRefPtr<CShader>) { return false; }
+void GlobeModel::Render(int, const C_Camera*) {}
 
 bool GlobeModel::IntersectRay(const T_Ray& ray, vector3<float>* point, bool /*highDetail*/) const {
     return GetSurface()->IntersectRay(ray, kMaxRayDistance, point);
