@@ -12,6 +12,8 @@
 #include "Manager/Scene/GlobeAtmosphere.h"
 #include "Manager/Scene/GlobeCameraConstants.h"
 #include "Manager/Scene/GlobeDecorations.h"
+#include "Manager/Scene/GlobeTileMaterial.h"
+#include "Engine/Render/Shader.h"
 #include "Shell/Config/Config.h"
 #include "Shell/Services/Log.h"
 
@@ -62,6 +64,9 @@ C_Globe::~C_Globe() {
     m_rawMaterials.reset();
     if (m_textures && m_ownsTextures && m_initialised) CMANGlobeTexturesManager::ReleaseInstance();
     m_textures = nullptr;
+    for (auto& level : m_materials)
+        for (auto& material : level) material = nullptr;
+    GetGlobeModel()->ReleaseModels();
     m_videoTextures.Release();
     m_palettes.Release();
 }
@@ -91,7 +96,10 @@ void C_Globe::Init() {
     if (m_overlays) m_overlays->LoadBuildingModels();
 
     ZR_LOG(LOG_LEVEL_NORMAL, kWhere, "CARGANDO MODELO GLOBO");
-    GetGlobeModel();
+    GlobeModel* model = GetGlobeModel();
+    if (!model->HasModels()) model->LoadModels();
+    model->SelectDetail(false);
+    model->SetAllVisible();
     m_visible.fill(1);
 
     ZR_LOG(LOG_LEVEL_NORMAL, kWhere, "CARGANDO GlobeVMTextures");
@@ -149,8 +157,23 @@ void C_Globe::CopyLevelTwoTiles(bool lowDetailToo) {
 }
 
 void C_Globe::BuildTileMaterial(int tile, int level, int slot, bool lowDetail) {
-    if (tile < 0 || tile >= kTiles) return;
-    if (!lowDetail) m_materialSlot[tile] = {level, slot};
+    if (tile < 0 || tile >= kTiles || level < 0 || level >= kLevels) return;
+    globetile::T_TileTextures textures;
+    textures.ground = m_videoTextures.Get(kGlobeGround, level, slot);
+    textures.territoryId = m_videoTextures.Get(kGlobeTerritoryId, level, slot);
+    textures.border = m_videoTextures.Get(kGlobeBorder, level, slot);
+    textures.borderPalette = m_palettes.GetBorder();
+    textures.fillPalette = m_palettes.GetFill();
+    TRefPtr<CShader> material = globetile::CreateTileMaterial(textures);
+    GetGlobeModel()->SetTileMaterial(lowDetail, tile, material);
+    if (lowDetail) return;
+    m_materials[level][tile] = material;
+    m_materialSlot[tile] = {level, slot};
+}
+
+CShader* C_Globe::GetTileMaterial(int level, int tile) const {
+    if (tile < 0 || tile >= kTiles || level < 0 || level >= kLevels) return nullptr;
+    return m_materials[level][tile].Get();
 }
 
 T_GlobeTileAssignment C_Globe::GetTileMaterialSlot(int tile) const {
@@ -184,8 +207,9 @@ void C_Globe::InitializeTerritories() {
 
 void C_Globe::SetScale(const vector3<float>& scale) {
     m_scale = scale;
-    UpdateVisibility();
     const vector3<float> models = Scaled(scale, kModelScale);
+    GetGlobeModel()->SetScale(models);
+    UpdateVisibility();
     if (m_territories) m_territories->RecalculateCenters();
     if (m_clouds) m_clouds->SetScale(models);
     if (m_coasts) m_coasts->SetScale(models);
@@ -196,6 +220,7 @@ void C_Globe::SetScale(const vector3<float>& scale) {
 
 void C_Globe::SetPosition(const vector3<float>& position) {
     m_position = position;
+    GetGlobeModel()->SetPosition(position);
     UpdateVisibility();
     if (m_clouds) m_clouds->SetPosition(position);
     if (m_moon) m_moon->SetPosition(position);
@@ -206,6 +231,17 @@ C_MANTerritory* C_Globe::GetTerritPtr(int number) const {
 }
 
 void C_Globe::UpdateVisibility() {
+    GlobeModel* model = GetGlobeModel();
+    if (model->HasModels()) {
+        if (m_camera) model->UpdateVisibility(*m_camera);
+        const std::uint8_t* flags = model->GetVisibleFlags();
+        for (int t = 0; t < kTiles; ++t) {
+            m_tileCentres[t] = model->GetTileCentre(t);
+            m_visible[t] = flags[t];
+        }
+        return;
+    }
+    // No tile model: the tiles of the sphere the ray tests use.
     // Tile centres: the middle of the box around the tile's patch of the globe surface.
     const float radius = GlobeModel::kSphereRadius * (m_scale.x * kModelScale / 0.127f);
     for (int row = 0; row < 11; ++row) {

@@ -14,6 +14,7 @@
 #include "Manager/Scene/GlobeVideoTextures.h"
 
 class C_Camera;
+class CShader;
 class C_MANTerritory;
 class CLuzDir;
 class CMANGlobeTerritories;
@@ -122,6 +123,8 @@ public:
     // The level and slot of the material each tile last got for the high-detail model; -1 / -1
     // before any.
     T_GlobeTileAssignment GetTileMaterialSlot(int tile) const;
+    // The material the tile got for the high-detail model at that level; null before any.
+    CShader* GetTileMaterial(int level, int tile) const;
     // True when the last render drew the low-detail model.
     bool DrewLowDetail() const { return m_drewLowDetail; }
     // IGlobeStreamingLoader: the copies into the slot and the tile's material.
@@ -167,7 +170,9 @@ private:
     CGlobePaletteTextures m_palettes;
     CGlobeStreaming m_streaming;
     std::array<T_GlobeTileAssignment, kTiles> m_materialSlot{};
-    // Until the globe model keeps them: tile centres and the flags of the tiles in view.
+    std::array<std::array<TRefPtr<CShader>, kTiles>, kLevels> m_materials;
+    // The tile centres and the flags of the tiles in view: the globe model's, or the sphere's
+    // when no model is loaded.
     std::array<vector3<float>, kTiles> m_tileCentres{};
     std::array<std::uint8_t, kTiles> m_visible{};
     vector3<float> m_position{};

@@ -4,11 +4,13 @@
 #include <algorithm>
 
 #include "Engine/Render/Video.h"
+#include "Manager/Globe/GlobeModel.h"
 #include "Manager/MANGlobeTerritories.h"
 #include "Manager/Scene/Globe.h"
 #include "Manager/Scene/GlobeAtmosphere.h"
 #include "Manager/Scene/GlobeCameraConstants.h"
 #include "Manager/Scene/GlobeDecorations.h"
+#include "Manager/Scene/GlobeTileMaterial.h"
 
 void C_Globe::SetAmbient(float r, float g, float b, float a) {
     if (C_Video* video = C_Video::PeekInstance()) {
@@ -36,11 +38,16 @@ void C_Globe::Render(std::uint32_t flags, CLuzDir* /*light*/) {
     SetAmbient(0.5f, 0.5f, 0.5f, 1.0f);
     SetAmbient(1.0f, 1.0f, 1.0f, 1.0f);
     if (m_clouds) m_clouds->RenderAtmosphere();
+    globetile::SetWaterTime(static_cast<double>(m_frame.clockMs));
 
     SetAmbient(0.0f, 0.0f, 0.0f, 1.0f);
     const float d = m_frame.cameraDistance;
     // The far camera sees the coarse model; the fine one comes back for everything else.
     m_drewLowDetail = d > kLowDetailDistance;
+    GlobeModel* model = GetGlobeModel();
+    model->SelectDetail(m_drewLowDetail);
+    model->Render(2, m_camera);
+    model->SelectDetail(false);
 
     if (m_drawCoasts && m_coasts) m_coasts->Render(m_frame);
     ResetStates();
