@@ -43,6 +43,11 @@ C_Globe::C_Globe() {
     for (int t = 0; t < kTiles; ++t) m_tileOrder[t] = t;
     m_materialSlot.fill({-1, -1});
     m_visible.fill(1);
+}
+
+void C_Globe::SetOverlays(IGlobeOverlays* overlays) {
+    m_overlays = overlays;
+    // The scene manager's screen effects start cleared.
     if (m_overlays) {
         const float cleared[3] = {0.0f, 0.0f, 0.0f};
         m_overlays->SetScreenEffectParams(cleared);
@@ -56,6 +61,7 @@ C_Globe::~C_Globe() {
         m_territories = nullptr;
     }
     if (m_textures && m_textures->GetPaletteTarget() == &m_palettes) m_textures->SetPaletteTarget(nullptr);
+    GetGlobeModel()->ReleaseModels();
     m_bomb.reset();
     m_clouds.reset();
     m_moon.reset();
@@ -66,7 +72,6 @@ C_Globe::~C_Globe() {
     m_textures = nullptr;
     for (auto& level : m_materials)
         for (auto& material : level) material = nullptr;
-    GetGlobeModel()->ReleaseModels();
     m_videoTextures.Release();
     m_palettes.Release();
 }

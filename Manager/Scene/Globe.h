@@ -104,7 +104,8 @@ public:
     // The camera the update and render read; not owned.
     void SetCamera(const C_Camera* camera) { m_camera = camera; }
     const C_Camera* GetCamera() const { return m_camera; }
-    void SetOverlays(IGlobeOverlays* overlays) { m_overlays = overlays; }
+    // Clears the scene manager's screen-effect parameters through it.
+    void SetOverlays(IGlobeOverlays* overlays);
     IGlobeOverlays* GetOverlays() const { return m_overlays; }
     // The textures manager the globe uses (not owned) instead of the process's one, which the
     // globe otherwise creates in Init and deletes when it goes.
