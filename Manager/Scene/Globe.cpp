@@ -370,6 +370,12 @@ void C_Globe::Update(float elapsedSeconds, const T_Ray& cursorRay) {
 }
 
 void C_Globe::ReleaseVideoTextures() {
+    // The materials hold the textures: the fine model lets go of them too. The coarse model keeps
+    // its first materials, whose level-2 textures the reload finds again by name.
+    GlobeModel* model = GetGlobeModel();
+    for (int t = 0; t < kTiles; ++t) model->SetTileMaterial(false, t, nullptr);
+    for (auto& level : m_materials)
+        for (auto& material : level) material = nullptr;
     m_videoTextures.Release();
     m_palettes.Release();
     if (m_textures && m_textures->GetPaletteTarget() == &m_palettes) m_textures->SetPaletteTarget(nullptr);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -11,6 +12,7 @@
 
 #include "GlobeTestSupport.h"
 #include "LogCapture.h"
+#include "Comun/Geometry.h"
 #include "Manager/Scene/GlobeCameraConstants.h"
 
 namespace {
@@ -171,6 +173,7 @@ TEST_F(GlobeFixture, ReleaseAndReload) {
     EXPECT_EQ(globe->GetVideoTextures().Get(kGlobeGround, 2, 0), nullptr);
     EXPECT_EQ(globe->GetStreaming().CountOwnedSlots(0), 0);
     EXPECT_EQ(textures.GetPaletteTarget(), nullptr);
+    for (int t = 0; t < kTiles; ++t) EXPECT_EQ(globe->GetTileMaterial(2, t), nullptr);
     // An update without textures copies nothing.
     EXPECT_EQ(Frame(), 0u);
 
@@ -179,7 +182,11 @@ TEST_F(GlobeFixture, ReleaseAndReload) {
     EXPECT_EQ(recording->CountCalls("LockRect"), static_cast<std::size_t>(3 * kTiles));
     EXPECT_EQ(recording->LiveObjects(D3DPOOL_DEFAULT), defaultPoolBefore);
     EXPECT_EQ(textures.GetPaletteTarget(), &globe->GetPaletteTextures());
-    for (int t = 0; t < kTiles; ++t) EXPECT_EQ(globe->GetStreaming().GetAssignment(t).level, -1);
+    for (int t = 0; t < kTiles; ++t) {
+        EXPECT_EQ(globe->GetStreaming().GetAssignment(t).level, -1);
+        EXPECT_NE(globe->GetTileMaterial(2, t), nullptr);
+        EXPECT_EQ(globe->GetTileMaterialSlot(t).level, 2);
+    }
     const std::size_t again = Frame();
     EXPECT_EQ(again, static_cast<std::size_t>(3 * VisibleCount()));
     EXPECT_EQ(globe->GetStreaming().CountOwnedSlots(0), 8);
@@ -308,6 +315,52 @@ TEST_F(GlobeFixture, CursorRay) {
     globe->Update(0.0f, away);
     EXPECT_FALSE(globe->HasCursorHit());
     EXPECT_EQ(globe->GetTerritoryUnderCursor(), -1);
+}
+
+TEST_F(GlobeFixture, TerritoryUnderCursorFromTheIdTiles) {
+    // Every slot's id tile carries code 3 on its left half and code 4 on its right half;
+    // territory 7 has code 3, territory 9 code 4.
+    std::vector<std::uint8_t> codes(16);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x) codes[y * 4 + x] = x < 2 ? 3 : 4;
+    for (int slot = 0; slot < kTiles; ++slot) {
+        ASSERT_TRUE(textures.SetIdTile(slot, 0, 4, 4, codes.data()));
+        textures.AddTerritoryToSlot(slot, 7);
+        textures.AddTerritoryToSlot(slot, 9);
+    }
+    textures.SetColorCode(7, 3);
+    textures.SetColorCode(9, 4);
+    Build();
+    struct Case {
+        float x, z;
+        int territory;
+    };
+    // Rays from outside towards the centre, at headings that fall in the left or right half of
+    // their column; a ray that misses gives -1.
+    const Case cases[] = {{0.0f, -1.0f, -2}, {0.0f, 1.0f, -2}, {1.0f, 0.0f, -2}, {0.0f, 0.0f, -1}};
+    for (const Case& c : cases) {
+        T_Ray ray;
+        if (c.x == 0.0f && c.z == 0.0f) {
+            ray.origin = {0.0f, 0.0f, -25.0f};
+            ray.direction = {0.0f, 0.0f, -1.0f};
+        } else {
+            ray.origin = {c.x * 25.0f, 0.0f, c.z * 25.0f};
+            ray.direction = {-c.x, 0.0f, -c.z};
+        }
+        globe->Update(0.0f, ray);
+        if (c.territory == -1) {
+            EXPECT_EQ(globe->GetTerritoryUnderCursor(), -1);
+            continue;
+        }
+        // The same look-up the globe makes from the hit's angles.
+        vector3<float> n = *globe->GetCursorHitPoint();
+        n.SafeNormalize();
+        const float u = 2.0f * 3.14159265f - VectorAngleY(n);
+        const float v = std::acos(n.y);
+        const int expected = textures.GetTerritoryAtAngles(u, v);
+        EXPECT_TRUE(expected == 7 || expected == 9) << expected;
+        EXPECT_EQ(globe->GetTerritoryUnderCursor(), expected);
+    }
 }
 
 TEST_F(GlobeFixture, InitLogsItsSteps) {
