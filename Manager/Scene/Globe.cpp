@@ -13,6 +13,7 @@
 #include "Manager/Scene/GlobeCameraConstants.h"
 #include "Manager/Scene/GlobeDecorations.h"
 #include "Manager/Scene/GlobeTileMaterial.h"
+#include "Engine/Scene/ObjGlobeMesh.h"
 #include "Engine/Render/Shader.h"
 #include "Shell/Config/Config.h"
 #include "Shell/Services/Log.h"
@@ -20,8 +21,6 @@
 namespace {
 
 constexpr float kPi = 3.14159265358979f;
-constexpr float kRowAngle = kPi / 11.0f;
-constexpr float kColumnAngle = 2.0f * kPi / 21.0f;
 constexpr float kMissDistance = 500000.0f;
 // The models' scale is the globe's times this; the globe model is this many model units across
 // per world unit at the scene's scale.
@@ -31,7 +30,7 @@ constexpr float kMoonScale = 15.0f;
 vector3<float> Scaled(const vector3<float>& v, float f) { return {v.x * f, v.y * f, v.z * f}; }
 
 // The outward direction of globe angles (heading φ, polar θ), as the surface look-ups use it.
-vector3<float> Direction(float heading, float polar) {
+vector3<float> SurfaceDirection(float heading, float polar) {
     const float s = std::sin(polar);
     return {-std::sin(heading) * s, std::cos(polar), s * std::cos(heading)};
 }
@@ -246,42 +245,40 @@ void C_Globe::UpdateVisibility() {
         }
         return;
     }
-    // No tile model: the tiles of the sphere the ray tests use.
-    // Tile centres: the middle of the box around the tile's patch of the globe surface.
-    const float radius = GlobeModel::kSphereRadius * (m_scale.x * kModelScale / 0.127f);
-    for (int row = 0; row < 11; ++row) {
-        for (int column = 0; column < 21; ++column) {
-            vector3<float> lo{1e30f, 1e30f, 1e30f};
-            vector3<float> hi{-1e30f, -1e30f, -1e30f};
-            for (int a = 0; a <= 2; ++a) {
-                for (int b = 0; b <= 2; ++b) {
-                    const float polar = (static_cast<float>(row) + 0.5f * a) * kRowAngle;
-                    const float heading = (static_cast<float>(column) + 0.5f * b) * kColumnAngle;
-                    const vector3<float> p = Scaled(Direction(heading, polar), radius);
-                    lo = {std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z)};
-                    hi = {std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)};
-                }
-            }
-            m_tileCentres[21 * row + column] =
-                vector3<float>{(lo.x + hi.x) * 0.5f, (lo.y + hi.y) * 0.5f, (lo.z + hi.z) * 0.5f} + m_position;
-        }
+    // No tile model: the tiles of the sphere the ray tests use, cut as the model's meshes are.
+    const float radius = GlobeModel::kSphereRadius * (m_scale.x * kModelScale / globemesh::kModelScale);
+    vector3<float> view{0.0f, 0.0f, 0.0f};
+    if (m_camera) {
+        view = m_camera->GetTarget() - m_camera->GetPosition();
+        view.SafeNormalize();
     }
-    m_visible.fill(1);
-    if (!m_camera) return;
-    vector3<float> view = m_camera->GetTarget() - m_camera->GetPosition();
-    view.SafeNormalize();
-    for (int row = 0; row < 11; ++row) {
-        for (int column = 0; column < 21; ++column) {
-            bool seen = false;
-            for (int a = 0; a <= 1 && !seen; ++a) {
-                for (int b = 0; b <= 1 && !seen; ++b) {
-                    // A tile faces the eye when a corner's outward direction points against the view.
-                    const vector3<float> n = Direction((column + b) * kColumnAngle, (row + a) * kRowAngle);
-                    seen = n.x * view.x + n.y * view.y + n.z * view.z < 0.0f;
-                }
-            }
-            m_visible[21 * row + column] = seen ? 1 : 0;
+    for (int tile = 0; tile < kTiles; ++tile) {
+        float headingMin = 0.0f, headingMax = 0.0f, polarMin = 0.0f, polarMax = 0.0f;
+        if (!globemesh::TileAngles(tile, &headingMin, &headingMax, &polarMin, &polarMax)) {
+            // The plain grid: rows of π/11, columns of 2π/21.
+            headingMin = static_cast<float>(tile % 21) * (2.0f * kPi / 21.0f);
+            headingMax = headingMin + 2.0f * kPi / 21.0f;
+            polarMin = static_cast<float>(tile / 21) * (kPi / 11.0f);
+            polarMax = polarMin + kPi / 11.0f;
         }
+        // The centre: the middle of the box around the tile's patch of the surface.
+        vector3<float> lo{1e30f, 1e30f, 1e30f};
+        vector3<float> hi{-1e30f, -1e30f, -1e30f};
+        bool seen = m_camera == nullptr;
+        for (int a = 0; a <= 2; ++a) {
+            for (int b = 0; b <= 2; ++b) {
+                const float polar = polarMin + (polarMax - polarMin) * 0.5f * static_cast<float>(a);
+                const float heading = headingMin + (headingMax - headingMin) * 0.5f * static_cast<float>(b);
+                const vector3<float> n = SurfaceDirection(heading, polar);
+                const vector3<float> p = Scaled(n, radius);
+                lo = {std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z)};
+                hi = {std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)};
+                // In view when a corner's outward direction points against the view.
+                if (a != 1 && b != 1 && n.x * view.x + n.y * view.y + n.z * view.z < 0.0f) seen = true;
+            }
+        }
+        m_tileCentres[tile] = vector3<float>{(lo.x + hi.x) * 0.5f, (lo.y + hi.y) * 0.5f, (lo.z + hi.z) * 0.5f} + m_position;
+        m_visible[tile] = seen ? 1 : 0;
     }
 }
 
