@@ -203,7 +203,8 @@ bool C_Globe::LoadTile(int tile, int level, int slot) {
 void C_Globe::InitializeTerritories() {
     ZR_LOG(LOG_LEVEL_NORMAL, "C_Globe::InitializeTerritories", "INICIALIZANDO TERRITORIOS");
     m_territories = CMANGlobeTerritories::GetInstancePtr();
-    if (m_territories) m_territories->LoadTerritories();
+    // The campaign start may have built them already; a second load would drop their state.
+    if (m_territories && !m_territories->GetTerritPtr(1)) m_territories->LoadTerritories();
     ZR_LOG(LOG_LEVEL_NORMAL, "C_Globe::InitializeTerritories", "INICIALIZANDO RAW MATERIALS");
     m_rawMaterials = std::make_unique<CMANGlobeRawMaterials>();
     m_rawMaterials->SetScale(Scaled(m_scale, kModelScale));
