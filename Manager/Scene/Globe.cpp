@@ -77,7 +77,10 @@ C_Globe::~C_Globe() {
 
 const IGlobeTilePictures& C_Globe::Pictures() const {
     if (m_pictureSource) return *m_pictureSource;
-    return *m_managerPictures;
+    if (m_managerPictures) return *m_managerPictures;
+    // Before Init: no pictures at all.
+    static const CGlobeManagerPictures kNone(nullptr);
+    return kNone;
 }
 
 void C_Globe::Init() {
