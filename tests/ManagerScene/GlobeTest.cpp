@@ -85,6 +85,28 @@ TEST_F(GlobeFixture, FarCameraKeepsEveryTileAtLevelTwo) {
     EXPECT_EQ(Frame(), 0u);
 }
 
+TEST_F(GlobeFixture, ScaleAndPositionMoveTheTiles) {
+    // The eye 35 from the centre: at the scene's scale every tile is far; at twice the scale the
+    // surface comes within reach of the finer levels; moved away again, far.
+    SetCameraAt(35.0f);
+    Build();
+    struct Case {
+        vector3<float> scale, position;
+        bool fine;
+    };
+    const Case cases[] = {{{0.05f, 0.05f, 0.05f}, {0.0f, 0.0f, 0.0f}, false},
+                          {{0.1f, 0.1f, 0.1f}, {0.0f, 0.0f, 0.0f}, true},
+                          {{0.1f, 0.1f, 0.1f}, {0.0f, 0.0f, 40.0f}, false},
+                          {{0.05f, 0.05f, 0.05f}, {0.0f, 0.0f, -12.0f}, true}};
+    for (const Case& c : cases) {
+        globe->SetScale(c.scale);
+        globe->SetPosition(c.position);
+        Frame();
+        const int fine = globe->GetStreaming().CountOwnedSlots(0) + globe->GetStreaming().CountOwnedSlots(1);
+        EXPECT_EQ(fine > 0, c.fine) << c.scale.x << " " << c.position.z;
+    }
+}
+
 TEST_F(GlobeFixture, NearCameraStreamsTheNearestTiles) {
     SetCameraAt(15.0f);
     Build();
