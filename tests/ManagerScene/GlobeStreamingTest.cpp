@@ -188,18 +188,27 @@ TEST_F(GlobeStreamingTest, SkippedCopyFallsBackToLevelTwoUntilTheTargetChanges) 
     EXPECT_EQ(streaming.GetAssignment(3).level, 0);
 }
 
-TEST_F(GlobeStreamingTest, FullPoolLeavesTheTileOnItsLevelTwoCopy) {
-    // Tile 0 holds level 0; then it is pushed to level 1 while every level-1 place is held.
+TEST_F(GlobeStreamingTest, PlacesPassFromTileToTileInOneFrame) {
+    // Both pools full; tile 0 falls behind tile 8: they swap places within one frame, each taking
+    // the slot the other gave up in the freeing pass.
     Place(0.05f);
     Show(60);
     Frame();
+    ASSERT_EQ(streaming.CountOwnedSlots(0), 8);
     ASSERT_EQ(streaming.CountOwnedSlots(1), 16);
-    // Tile 0 drops to level 1 (8 nearer tiles appear by moving it behind them).
+    const T_GlobeTileAssignment zero = streaming.GetAssignment(0);
+    const T_GlobeTileAssignment eight = streaming.GetAssignment(8);
+    ASSERT_EQ(zero.level, 0);
+    ASSERT_EQ(eight.level, 1);
     centres[0] = {0.0f, 0.0f, 1.0f + 0.05f * 8.5f};
     Frame();
-    EXPECT_EQ(streaming.GetTarget(0), 1);
-    const T_GlobeTileAssignment a = streaming.GetAssignment(0);
-    EXPECT_TRUE(a.level == 1 || a.level == 2) << a.level;
+    EXPECT_EQ(streaming.GetAssignment(0).level, 1);
+    EXPECT_EQ(streaming.GetAssignment(0).slot, eight.slot);
+    EXPECT_EQ(streaming.GetAssignment(8).level, 0);
+    EXPECT_EQ(streaming.GetAssignment(8).slot, zero.slot);
+    EXPECT_EQ(streaming.CountOwnedSlots(0), 8);
+    EXPECT_EQ(streaming.CountOwnedSlots(1), 16);
+    EXPECT_EQ(loader.loads.size(), 2u);
 }
 
 TEST_F(GlobeStreamingTest, RandomWalkKeepsEverySlotWithItsOwner) {
