@@ -26,6 +26,7 @@
 #include "tools/Common/CommandLine.h"
 #include "tools/MediaGen/LoadingPictures.h"
 #include "tools/ModelGen/Figure.h"
+#include "tools/ModelGen/GlobeAtmosModels.h"
 #include "tools/ModelGen/Recipe.h"
 #include "tools/ModelGen/Shapes.h"
 
@@ -396,6 +397,7 @@ int main(int argc, char** argv) {
     // --- globemodel
     // --- end globemodel
     // --- atmos
+    if (!globeatmos::WriteGlobeSkyModels(args[0])) return toolcli::kExitFailed;
     // --- end atmos
     // --- decor
     // --- end decor
