@@ -11,6 +11,7 @@
 
 #include "tools/Common/CommandLine.h"
 #include "tools/WorldGen/Content.h"
+#include "tools/WorldGen/GlobeCoasts.h"
 #include "tools/WorldGen/Tables.h"
 #include "tools/WorldGen/Validate.h"
 #include "tools/WorldGen/World.h"
@@ -99,6 +100,10 @@ int Generate(std::uint32_t seed, const std::string& folder, const std::string& t
     // --- tiles
     // --- end tiles
     // --- atmos
+    if (!worldgen::WriteGlobeCoasts(*world, folder, &error)) {
+        std::fprintf(stderr, "%s: %s\n", kProgram, error.c_str());
+        return toolcli::kExitFailed;
+    }
     // --- end atmos
     // --- decor
     // --- end decor
