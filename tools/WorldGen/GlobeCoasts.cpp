@@ -36,17 +36,25 @@ bool IsLandCell(const T_World& world, int step, int cx, int cy) {
     return id > 0 && id <= kTerritoryCount && world.Territory(id).land;
 }
 
-// One quad from the coast edge a-b out to c-d (c beyond b, d beyond a), into the tile of its middle.
-void AddStrip(const T_World& world, float ax, float ay, float bx, float by, float sx, float sy, float width,
+struct T_MapPoint {
+    float x, y;
+};
+
+// One quad from the coast edge a-b out to sea: b + bOut, a + aOut (map texels), into the tile of
+// its middle.
+void AddStrip(const T_World& world, T_MapPoint a, T_MapPoint b, T_MapPoint aOut, T_MapPoint bOut,
               std::array<T_CoastTile, kSlotCount>& tiles) {
-    const float mx = (ax + bx) * 0.5f + sx * width * 0.5f, my = (ay + by) * 0.5f + sy * width * 0.5f;
-    const int tile = GlobeTileOfAngles(mx * geometry::TWO_PI / static_cast<float>(world.width),
-                                       my * geometry::PI / static_cast<float>(world.height));
-    T_CoastTile& out = tiles[static_cast<std::size_t>(tile)];
     const vector3<float> corners[4] = {
-        PointOnGlobe(world, ax, ay, kCoastRadius), PointOnGlobe(world, bx, by, kCoastRadius),
-        PointOnGlobe(world, bx + sx * width, by + sy * width, kCoastRadius),
-        PointOnGlobe(world, ax + sx * width, ay + sy * width, kCoastRadius)};
+        PointOnGlobe(world, a.x, a.y, kCoastRadius), PointOnGlobe(world, b.x, b.y, kCoastRadius),
+        PointOnGlobe(world, b.x + bOut.x, b.y + bOut.y, kCoastRadius),
+        PointOnGlobe(world, a.x + aOut.x, a.y + aOut.y, kCoastRadius)};
+    // The tile the game's look-up gives the quad's middle.
+    vector3<float> middle = (corners[0] + corners[1] + corners[2] + corners[3]) * 0.25f;
+    middle.SafeNormalize();
+    float heading = geometry::TWO_PI - VectorAngleY(middle);
+    if (heading >= geometry::TWO_PI) heading -= geometry::TWO_PI;
+    const int tile = GlobeTileOfAngles(heading, std::acos(std::clamp(middle.y, -1.0f, 1.0f)));
+    T_CoastTile& out = tiles[static_cast<std::size_t>(tile)];
     const float uv[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
     vector3<float> along = corners[1] - corners[0];
     along.SafeNormalize();
@@ -140,27 +148,90 @@ std::array<T_CoastTile, kSlotCount> BuildCoastTiles(const T_World& world) {
     for (int cy = 0; cy < rows; ++cy)
         for (int cx = 0; cx < columns; ++cx)
             land[static_cast<std::size_t>(cy) * columns + cx] = IsLandCell(world, step, cx, cy) ? 1 : 0;
-    auto landAt = [&](int cx, int cy) { return land[static_cast<std::size_t>(cy) * columns + cx] != 0; };
-    for (int cy = 0; cy < rows; ++cy) {
+    auto landAt = [&](int cx, int cy) { return land[static_cast<std::size_t>(cy) * columns + (cx % columns)] != 0; };
+
+    // The coastline runs between the cells' centres (marching squares): through the middle of
+    // every side of a square of four centres whose ends differ. A side is keyed by its first cell
+    // and whether it runs east (0) or south (1); every point of the line is shared by the two
+    // segments that meet there, and takes the mean of their sea-ward normals, so that the strips
+    // join without gaps.
+    struct Segment {
+        int keyA, keyB;
+        T_MapPoint a, b;
+    };
+    std::vector<Segment> segments;
+    std::vector<T_MapPoint> normals(static_cast<std::size_t>(columns) * rows * 2, T_MapPoint{0.0f, 0.0f});
+    auto key = [&](int cx, int cy, int south) { return ((cy * columns + (cx % columns)) * 2) + south; };
+    for (int cy = 0; cy + 1 < rows; ++cy) {
         for (int cx = 0; cx < columns; ++cx) {
-            const bool here = landAt(cx, cy);
-            // The edge with the next cell east (the heading wraps).
-            const int east = (cx + 1) % columns;
-            if (here != landAt(east, cy)) {
-                const float x = static_cast<float>(cx + 1) * s;
-                const float y0 = static_cast<float>(cy) * s, y1 = y0 + s;
-                // The strip goes out to the sea side.
-                if (here) AddStrip(world, x, y0, x, y1, 1.0f, 0.0f, width, tiles);
-                else AddStrip(world, x, y1, x, y0, -1.0f, 0.0f, width, tiles);
+            // Corners: 0 (cx, cy), 1 (cx+1, cy), 2 (cx+1, cy+1), 3 (cx, cy+1).
+            const bool c[4] = {landAt(cx, cy), landAt(cx + 1, cy), landAt(cx + 1, cy + 1), landAt(cx, cy + 1)};
+            const float x0 = (static_cast<float>(cx) + 0.5f) * s, y0 = (static_cast<float>(cy) + 0.5f) * s;
+            // Sides: 0 top (0-1), 1 right (1-2), 2 bottom (3-2), 3 left (0-3).
+            const T_MapPoint mid[4] = {{x0 + s * 0.5f, y0}, {x0 + s, y0 + s * 0.5f}, {x0 + s * 0.5f, y0 + s}, {x0, y0 + s * 0.5f}};
+            const int keys[4] = {key(cx, cy, 0), key(cx + 1, cy, 1), key(cx, cy + 1, 0), key(cx, cy, 1)};
+            const bool crossed[4] = {c[0] != c[1], c[1] != c[2], c[3] != c[2], c[0] != c[3]};
+            int list[4], count = 0;
+            for (int side = 0; side < 4; ++side)
+                if (crossed[side]) list[count++] = side;
+            if (count < 2) continue;
+            // Two crossings: one segment. Four (opposite corners alike): two segments, each cutting
+            // off a land corner, so that land pieces touching at a corner stay apart.
+            int pairs[2][2] = {{list[0], list[1]}, {-1, -1}};
+            int pairCount = 1;
+            if (count == 4) {
+                if (c[0]) {
+                    pairs[0][0] = 0, pairs[0][1] = 3, pairs[1][0] = 1, pairs[1][1] = 2;
+                } else {
+                    pairs[0][0] = 0, pairs[0][1] = 1, pairs[1][0] = 2, pairs[1][1] = 3;
+                }
+                pairCount = 2;
             }
-            // The edge with the next cell south.
-            if (cy + 1 < rows && here != landAt(cx, cy + 1)) {
-                const float y = static_cast<float>(cy + 1) * s;
-                const float x0 = static_cast<float>(cx) * s, x1 = x0 + s;
-                if (here) AddStrip(world, x1, y, x0, y, 0.0f, 1.0f, width, tiles);
-                else AddStrip(world, x0, y, x1, y, 0.0f, -1.0f, width, tiles);
+            const T_MapPoint corner[4] = {{x0, y0}, {x0 + s, y0}, {x0 + s, y0 + s}, {x0, y0 + s}};
+            for (int p = 0; p < pairCount; ++p) {
+                const T_MapPoint a = mid[pairs[p][0]], b = mid[pairs[p][1]];
+                T_MapPoint n{b.y - a.y, a.x - b.x};
+                const float length = std::sqrt(n.x * n.x + n.y * n.y);
+                n.x /= length, n.y /= length;
+                // Towards the sea corners nearest the segment.
+                const T_MapPoint m{(a.x + b.x) * 0.5f, (a.y + b.y) * 0.5f};
+                float toward = 0.0f;
+                for (int k = 0; k < 4; ++k) {
+                    const float d = n.x * (corner[k].x - m.x) + n.y * (corner[k].y - m.y);
+                    const float w = 1.0f / (0.1f * s + std::hypot(corner[k].x - m.x, corner[k].y - m.y));
+                    toward += (c[k] ? -d : d) * w;
+                }
+                if (toward < 0.0f) n.x = -n.x, n.y = -n.y;
+                const int ka = keys[pairs[p][0]], kb = keys[pairs[p][1]];
+                normals[static_cast<std::size_t>(ka)].x += n.x, normals[static_cast<std::size_t>(ka)].y += n.y;
+                normals[static_cast<std::size_t>(kb)].x += n.x, normals[static_cast<std::size_t>(kb)].y += n.y;
+                segments.push_back({ka, kb, a, b});
             }
         }
+    }
+    auto offset = [&](int k) {
+        T_MapPoint n = normals[static_cast<std::size_t>(k)];
+        const float length = std::sqrt(n.x * n.x + n.y * n.y);
+        if (length < 1e-6f) return T_MapPoint{0.0f, 0.0f};
+        return T_MapPoint{n.x / length * width, n.y / length * width};
+    };
+    // Signed area of the triangle p, q, r in the map.
+    auto area = [](T_MapPoint p, T_MapPoint q, T_MapPoint r) {
+        return (q.x - p.x) * (r.y - p.y) - (q.y - p.y) * (r.x - p.x);
+    };
+    for (const Segment& g : segments) {
+        T_MapPoint aOut = offset(g.keyA), bOut = offset(g.keyB);
+        const T_MapPoint a2{g.a.x + aOut.x, g.a.y + aOut.y}, b2{g.b.x + bOut.x, g.b.y + bOut.y};
+        const float first = area(g.a, g.b, b2), second = area(g.a, b2, a2);
+        // In a tight bay the shared directions can fold the quad: it then goes straight out.
+        if (first * second <= 0.0f) {
+            T_MapPoint n{g.b.y - g.a.y, g.a.x - g.b.x};
+            const float length = std::sqrt(n.x * n.x + n.y * n.y);
+            const T_MapPoint mean{aOut.x + bOut.x, aOut.y + bOut.y};
+            const float sign = n.x * mean.x + n.y * mean.y < 0.0f ? -1.0f : 1.0f;
+            aOut = bOut = T_MapPoint{n.x / length * width * sign, n.y / length * width * sign};
+        }
+        AddStrip(world, g.a, g.b, aOut, bOut, tiles);
     }
     return tiles;
 }
