@@ -93,8 +93,9 @@ void CMANGlobeClouds::Render(const T_GlobeFrameView& frame) {
     if (C_Video* video = C_Video::PeekInstance()) video->ResetRenderStates();
     CDynamicObject* clouds = Object(m_clouds);
     if (!clouds) return;
-    // Faint close to the globe, so that the ground shows through.
-    clouds->SetAlpha(OpacityAt(frame.cameraDistance));
+    // Faint close to the globe, so that the ground shows through. A frame without a camera has no
+    // distance (the camera never comes nearer than its minimum): the opacity stays.
+    if (frame.cameraDistance > 0.0f) clouds->SetAlpha(OpacityAt(frame.cameraDistance));
     DrawDirect(*clouds, kDirectPass);
 }
 

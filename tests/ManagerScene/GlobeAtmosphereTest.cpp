@@ -173,6 +173,11 @@ TEST_F(GlobeAtmosphereTest, CloudOpacityRisesWithTheDistanceAndFollowsTheCameraT
     EXPECT_EQ(Draws() - before, 2u);
     clouds.Render(Frame(33.0f));
     EXPECT_FLOAT_EQ(Object(clouds.GetCloudsInstance())->GetOpacity(), 1.0f);
+    // Without a camera (no distance) the opacity stays as it was.
+    clouds.Render(Frame(16.25f));
+    clouds.Render(Frame(0.0f));
+    EXPECT_NEAR(Object(clouds.GetCloudsInstance())->GetOpacity(), 0.5f, 1e-6f);
+    EXPECT_EQ(Draws() - before, 5u);
 }
 
 TEST_F(GlobeAtmosphereTest, CloudsTurnAboutTheVerticalAndTheShellsScaleApart) {
