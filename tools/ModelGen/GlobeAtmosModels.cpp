@@ -216,8 +216,10 @@ Picture MakeGlowPicture(int width, int height) {
         const float rise = SmoothStep(0.0f, edge, t);
         const float fall = 1.0f - SmoothStep(edge, 1.0f, t);
         const float glow = rise * fall * fall;
-        const std::uint32_t c = Argb(static_cast<int>(glow * 200.0f), 110 + static_cast<int>(60 * glow),
-                                     160 + static_cast<int>(50 * glow), 255);
+        // The colour fades with the alpha too, so that the ring stays soft where it is drawn
+        // alpha-tested rather than blended.
+        const std::uint32_t c = Argb(static_cast<int>(glow * 220.0f), static_cast<int>(120.0f * glow),
+                                     static_cast<int>(175.0f * glow), static_cast<int>(255.0f * glow));
         for (int y = 0; y < height; ++y) p.argb[static_cast<std::size_t>(y) * width + x] = c;
     }
     return p;
