@@ -285,3 +285,5 @@ bool WriteGlobeSkyModels(const std::filesystem::path& root) {
 }
 
 }  // namespace globeatmos
+
+bool WriteGlobeSkyModelFiles(const std::filesystem::path& root) { return globeatmos::WriteGlobeSkyModels(root); }

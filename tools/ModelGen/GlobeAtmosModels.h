@@ -29,3 +29,6 @@ Picture MakeMoonPicture(int width, int height, std::uint32_t seed);
 bool WriteGlobeSkyModels(const std::filesystem::path& root);
 
 }  // namespace globeatmos
+
+// The same for the tool's main, which names it without this header.
+bool WriteGlobeSkyModelFiles(const std::filesystem::path& root);

@@ -26,7 +26,6 @@
 #include "tools/Common/CommandLine.h"
 #include "tools/MediaGen/LoadingPictures.h"
 #include "tools/ModelGen/Figure.h"
-#include "tools/ModelGen/GlobeAtmosModels.h"
 #include "tools/ModelGen/Recipe.h"
 #include "tools/ModelGen/Shapes.h"
 
@@ -397,7 +396,9 @@ int main(int argc, char** argv) {
     // --- globemodel
     // --- end globemodel
     // --- atmos
-    if (!globeatmos::WriteGlobeSkyModels(args[0])) return toolcli::kExitFailed;
+    // The globe's clouds, rim glow and moon with their pictures (GlobeAtmosModels.cpp).
+    extern bool WriteGlobeSkyModelFiles(const std::filesystem::path& root);
+    if (!WriteGlobeSkyModelFiles(args[0])) return toolcli::kExitFailed;
     // --- end atmos
     // --- decor
     // --- end decor

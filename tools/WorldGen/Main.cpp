@@ -11,10 +11,10 @@
 
 #include "tools/Common/CommandLine.h"
 #include "tools/WorldGen/Content.h"
-#include "tools/WorldGen/GlobeCoasts.h"
 #include "tools/WorldGen/Tables.h"
 #include "tools/WorldGen/Validate.h"
 #include "tools/WorldGen/World.h"
+#include "tools/WorldGen/GlobeCoasts.h"
 
 namespace {
 
