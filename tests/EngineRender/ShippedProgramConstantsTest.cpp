@@ -112,6 +112,14 @@ protected:
     testsupport::LogCapture m_log;
 };
 
+// 0..3 for the coast pass's ring vectors RingA..RingD, else -1.
+int RingRegister(const std::string& name) {
+    const char* const rings[] = {"RingA", "RingB", "RingC", "RingD"};
+    for (int i = 0; i < 4; ++i)
+        if (name == rings[i]) return i;
+    return -1;
+}
+
 void ExpectRegister(const Vec4& got, const Vec4& want, const std::string& what) {
     for (int k = 0; k < 4; ++k) EXPECT_NEAR(got[k], want[k], 1e-5f) << what << " component " << k;
 }
@@ -145,6 +153,12 @@ TEST_F(ShippedProgramConstantsTest, VertexProgramRegistersMatchTheUploadOfTheirO
         for (const auto& [name, reg] : registers) {
             SCOPED_TRACE(name);
             ASSERT_LT(reg + 3, constants.size());
+            // The coast pass writes its wave rings itself, every frame.
+            if (RingRegister(name) >= 0) {
+                EXPECT_EQ(name, "RingA");
+                EXPECT_EQ(reg, 14u);
+                continue;
+            }
             if (name == "TrackScroll") {
                 EXPECT_EQ(c.second, 1);
                 EXPECT_EQ(int(reg), shader->GetUserStart());
@@ -192,6 +206,11 @@ TEST_F(ShippedProgramConstantsTest, PixelProgramRegistersMatchTheUploadOfTheirOp
             SCOPED_TRACE(name);
             // The slice window belongs to the shadow slices, which set it themselves.
             if (name == "DepthWindow") continue;
+            // The coast pass writes its wave rings itself, every frame: A..D in c5..c8.
+            if (RingRegister(name) >= 0) {
+                EXPECT_EQ(int(reg), 5 + RingRegister(name));
+                continue;
+            }
             ASSERT_TRUE(Expected().count(name)) << "a constant no option word uploads";
             ExpectRegister(constants[reg], Expected().at(name), name);
         }

@@ -399,6 +399,9 @@ int main(int argc, char** argv) {
     if (!WriteGlobeModelFiles(args[0])) return toolcli::kExitFailed;
     // --- end globemodel
     // --- atmos
+    // The globe's clouds, rim glow and moon with their pictures (GlobeAtmosModels.cpp).
+    extern bool WriteGlobeSkyModelFiles(const std::filesystem::path& root);
+    if (!WriteGlobeSkyModelFiles(args[0])) return toolcli::kExitFailed;
     // --- end atmos
     // --- decor
     // --- end decor

@@ -16,6 +16,7 @@
 #include "tools/WorldGen/Tables.h"
 #include "tools/WorldGen/Validate.h"
 #include "tools/WorldGen/World.h"
+#include "tools/WorldGen/GlobeCoasts.h"
 
 namespace {
 
@@ -108,6 +109,10 @@ int Generate(std::uint32_t seed, const std::string& folder, const std::string& t
     }
     // --- end tiles
     // --- atmos
+    if (!worldgen::WriteGlobeCoasts(*world, folder, &error)) {
+        std::fprintf(stderr, "%s: %s\n", kProgram, error.c_str());
+        return toolcli::kExitFailed;
+    }
     // --- end atmos
     // --- decor
     // --- end decor
