@@ -43,7 +43,9 @@ bool TestMode() { return C_Config::GetInstancePtr()->PRUEBAS; }
 // The globe tile of a surface direction: the textures manager's slot, or the plain grid when it
 // has no map yet.
 int TileOf(const vector3<float>& n) {
-    const float u = geometry::TWO_PI - VectorAngleY(n);
+    float u = geometry::TWO_PI - VectorAngleY(n);
+    // A heading of 0 is the first column, not one past the last.
+    if (u >= geometry::TWO_PI) u -= geometry::TWO_PI;
     const float v = std::acos(std::clamp(n.y, -1.0f, 1.0f));
     if (CMANGlobeTexturesManager::IsCreated()) {
         const int slot = CMANGlobeTexturesManager::GetInstancePtr()->GetSlotAtAngles(u, v);
