@@ -89,6 +89,7 @@ public:
 
     static constexpr int kMaxPerTile = 100;
     int GetModelCount() const { return static_cast<int>(m_instances.size()); }
+    int GetInstance(int i) const { return m_instances[static_cast<std::size_t>(i)]; }
     int GetTile(int i) const { return m_tiles[static_cast<std::size_t>(i)]; }
     float GetAlpha() const { return m_alpha; }
     int GetLastDrawCount() const { return m_drawn; }

@@ -6,6 +6,8 @@
 #include <memory>
 #include <vector>
 
+#include "Engine/Render/ShaderPass.h"
+#include "EngineRender/VideoTestSupport.h"
 #include "GlobeDecorationsTestSupport.h"
 #include "Manager/MANTerritory.h"
 #include "Manager/Scene/GlobeCameraConstants.h"
@@ -154,4 +156,86 @@ TEST_F(DecorationsTest, TestModeHasNoTreesAndRunsTheRawMaterialEditor) {
     EXPECT_EQ(trees.GetModelCount(), 0);
     EXPECT_TRUE(raw.IsEditorEnabled());
     EXPECT_EQ(raw.GetHoveredInstance(), -1);
+}
+
+// The same on a recording device: the draws the device sees.
+class DecorationsDeviceTest : public DecorationsTest {
+protected:
+    void SetUp() override {
+        DecorationsTest::SetUp();
+        Platform::ResetRecordingDefaults();
+        Platform::SetDefaultDeviceBackend(Platform::DeviceBackend::Recording);
+        EnumerateAdapters(GetAdapterTable());
+        S3D::StateBlock::ResetLastApplied();
+        m_window = gltest::QuietWindow("DecorationsDeviceTest", 320, 240);
+        ASSERT_NE(m_window, nullptr);
+        VideoModeRequest request;
+        request.window = m_window;
+        request.width = 320;
+        request.height = 240;
+        request.bitsPerPixel = 32;
+        request.windowed = true;
+        request.depth24 = true;
+        ASSERT_TRUE(C_Video::GetInstancePtr()->CreateDevice(request));
+        ASSERT_EQ(C_Video::GetInstancePtr()->BeginScene(), D3D_OK);
+    }
+    void TearDown() override {
+        if (C_Video::PeekInstance() && C_Video::PeekInstance()->IsCreated()) C_Video::GetInstancePtr()->EndScene();
+        C_Video::Release();
+        if (m_window) DestroyWindow(m_window);
+        Platform::ResetRecordingDefaults();
+        EnumerateAdapters(GetAdapterTable());
+        DecorationsTest::TearDown();
+    }
+    Platform::RecordingDevice* Rec() const { return Platform::AsRecording(C_Video::GetInstancePtr()->GetDevice()); }
+    HWND m_window = nullptr;
+};
+
+namespace {
+
+// Every mesh of the instance gets a one-pass material in the slot the decorations draw with.
+void GiveMaterials(int instance) {
+    auto* object = dynamic_cast<CDynamicMeshObject*>(CResourceWrapper::GetInstancePtr()->GetObject(instance));
+    ASSERT_NE(object, nullptr);
+    for (std::size_t m = 0; m < object->GetMeshCount(); ++m) {
+        C_Mesh* mesh = object->GetMesh(m);
+        ASSERT_TRUE(mesh->CreateDeviceObjects());
+        T_ShaderDesc desc;
+        T_ShaderStage stage;
+        desc.AddStage(stage);
+        ASSERT_TRUE(mesh->SetShaderSlot(CShader::Create(desc), 2));
+    }
+}
+
+}  // namespace
+
+TEST_F(DecorationsDeviceTest, DeviceDrawsFollowTheFadeAndTheVisibleTiles) {
+    ResetGlobeCameraConstants();
+    WriteModel("MAN\\Models\\Globe\\MGR_Trees_000_00.e3d", decortest::MeshModel(1));
+    WriteModel("MAN\\Models\\Globe\\MGR_Trees_007_00.e3d", decortest::MeshModel(2));
+    WriteModel("MAN\\Models\\Globe\\RawMaterial04.E3D", decortest::MeshModel(3));
+    CMANGlobeTrees trees;
+    ASSERT_EQ(trees.GetModelCount(), 2);
+    for (int i = 0; i < trees.GetModelCount(); ++i) GiveMaterials(trees.GetInstance(i));
+    C_MANTerritory territory(9);
+    CMANGlobeRawMaterials raw;
+    raw.AddModel(&territory, 4, {0.0f, 12.68f, 0.0f});
+    GiveMaterials(raw.GetInstance(0));
+
+    std::vector<std::uint8_t> noFirst(231, 1);
+    noFirst[0] = 0;
+    struct Case {
+        float distance;
+        bool allTiles;
+        UINT draws;  // one per mesh drawn: the test models have one mesh each
+    };
+    const Case cases[] = {{1.0f, true, 3}, {9.9f, true, 3}, {10.2f, true, 0}, {25.0f, true, 0}, {1.0f, false, 1}};
+    for (const Case& c : cases) {
+        const T_GlobeFrameView frame = FrameAt(c.distance, c.allTiles ? nullptr : &noFirst);
+        trees.Update(frame);
+        const UINT before = Rec()->DrawCalls();
+        trees.Render(frame);
+        raw.Render(frame);
+        EXPECT_EQ(Rec()->DrawCalls() - before, c.draws) << c.distance;
+    }
 }

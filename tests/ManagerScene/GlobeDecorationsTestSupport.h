@@ -15,6 +15,7 @@
 #include "Engine/Scene/ObjectFactory.h"
 #include "Engine/Scene/ResourceWrapper.h"
 #include "Engine/Scene/SceneManager.h"
+#include "EngineScene/MeshTestSupport.h"
 #include "EngineScene/ModelTestSupport.h"
 #include "EngineScene/MorphTestSupport.h"
 #include "Manager/Scene/GlobeDecorations.h"
@@ -23,10 +24,12 @@
 
 namespace decortest {
 
-// The file of one plain mesh model.
+// The file of one plain mesh model: a quad (two triangles) at an identity transform.
 inline std::string MeshModel(int seed) {
-    auto object = modeltest::MeshObject("decoration", 411, 1, seed);
-    object->SetAffineParts(T_AffineParts{});
+    auto object = std::make_unique<CDynamicMeshObject>();
+    object->SetName("decoration");
+    object->AddMesh(meshtest::QuadMesh(1, true, -0.5f, -0.5f, 0.5f, 0.5f + 0.1f * static_cast<float>(seed)));
+    object->SetMeshBox({0.5f, 0.5f, 0.5f}, {-0.5f, -0.5f, 0.5f});
     CModelWriter writer(411);
     writer.AddObject(*object);
     return writer.GetBytes();
