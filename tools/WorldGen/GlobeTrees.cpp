@@ -259,8 +259,10 @@ bool WriteGlobeTrees(const T_World& world, const T_WorldContent& content, const 
             MeshBuilder bark, leaves;
             const int trees = rng.Range(5, 9);
             for (int t = 0; t < trees; ++t) {
-                const int x = centres[n].first + (t == 0 ? 0 : rng.Range(-spread, spread));
-                const int y = centres[n].second + (t == 0 ? 0 : rng.Range(-spread / 2, spread / 2));
+                // Kept inside the tile: the globe shows a tile's trees only while the tile is in view.
+                const int x = std::clamp(centres[n].first + (t == 0 ? 0 : rng.Range(-spread, spread)), x0, x0 + tile - 1);
+                const int y =
+                    std::clamp(centres[n].second + (t == 0 ? 0 : rng.Range(-spread / 2, spread / 2)), y0, y0 + tile - 1);
                 if (forestAt(x, y) < 0) continue;
                 const vector3<float> d = TexelDirection(world.width, world.height, x, y);
                 Kind kind = Kind::Broadleaf;
