@@ -190,8 +190,11 @@ void CMANGlobeRawMaterials::RunEditor(C_MANTerritory* underCursor, const vector3
     const bool saveDown = (GetAsyncKeyState(kSaveKey) & 0x8000) != 0;
     const bool pressed = mouse.primaryPressed || (mouse.primaryHeld && !m_buttonWasDown);
     m_buttonWasDown = mouse.primaryHeld;
-    if (editHeld) {
-        if (pressed && underCursor && m_hoveredInstance < 0) {
+    if (!mouse.primaryHeld || mouse.primaryReleased) {
+        m_hoveredInstance = -1;
+        m_hoveredTerritory = nullptr;
+    } else {
+        if (editHeld && pressed && underCursor && m_hoveredInstance < 0) {
             for (auto it = m_models.lower_bound({underCursor, 0});
                  it != m_models.end() && it->first.first == underCursor; ++it) {
                 const int instance = m_instances[static_cast<std::size_t>(it->second)];
@@ -203,10 +206,7 @@ void CMANGlobeRawMaterials::RunEditor(C_MANTerritory* underCursor, const vector3
                 }
             }
         }
-        if (!mouse.primaryHeld || mouse.primaryReleased) {
-            m_hoveredInstance = -1;
-            m_hoveredTerritory = nullptr;
-        } else if (m_hoveredInstance >= 0) {
+        if (m_hoveredInstance >= 0) {
             const int index = FindModel(m_hoveredInstance);
             if (index >= 0) {
                 m_positions[static_cast<std::size_t>(index)] = hitPoint;
@@ -540,6 +540,7 @@ void CMANGlobeBomb::Render(CLuzDir* light) {
     }
     const vector3<float> savedAmbient = slots ? slots->GetAmbient(1) : vector3<float>{};
     const vector3<float> savedLight = light ? light->GetDiffuse() : vector3<float>{};
+    const vector3<float> savedSecond = light ? light->GetSecondColour() : vector3<float>{};
     float colour = 1.0f;
     auto setColour = [&](float c) {
         colour = c;
@@ -566,5 +567,8 @@ void CMANGlobeBomb::Render(CLuzDir* light) {
     DrawModel(kHalo02, 1, 1, colour);
     if (HasDevice()) C_Video::GetInstancePtr()->ResetRenderStates();
     if (slots) slots->SetAmbient(savedAmbient, 1);
-    if (light) light->SetLightColour(savedLight.x, savedLight.y, savedLight.z);
+    if (light) {
+        light->SetLightColour(savedLight.x, savedLight.y, savedLight.z);
+        light->SetLightSecondColour(savedSecond.x, savedSecond.y, savedSecond.z);
+    }
 }

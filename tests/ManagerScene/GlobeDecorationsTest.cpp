@@ -3,13 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <memory>
 #include <vector>
 
 #include "Engine/Render/ShaderPass.h"
 #include "EngineRender/VideoTestSupport.h"
 #include "GlobeDecorationsTestSupport.h"
+#include "Manager/CampaignServices.h"
 #include "Manager/MANTerritory.h"
+#include "Manager/Tables/RawMaterialsLoader.h"
+#include "Manager/Tables/TerritoryData.h"
+#include "Platform/Win32/TestInput.h"
 #include "Manager/Scene/GlobeCameraConstants.h"
 
 using decortest::DecorationsTest;
@@ -156,6 +161,93 @@ TEST_F(DecorationsTest, TestModeHasNoTreesAndRunsTheRawMaterialEditor) {
     EXPECT_EQ(trees.GetModelCount(), 0);
     EXPECT_TRUE(raw.IsEditorEnabled());
     EXPECT_EQ(raw.GetHoveredInstance(), -1);
+}
+
+namespace {
+
+class MouseInput : public IMANGlobeInput {
+public:
+    TMANMouseState mouse;
+    TMANMouseState GetMouse() const override { return mouse; }
+};
+
+// Puts the globe input and the editor's keys back however the test ends.
+struct EditorInputs {
+    explicit EditorInputs(IMANGlobeInput* input) { CampaignServices::SetGlobeInput(input); }
+    ~EditorInputs() {
+        CampaignServices::SetGlobeInput(nullptr);
+        Platform::SetKeyStateForTesting(CMANGlobeRawMaterials::kEditKey, false);
+        Platform::SetKeyStateForTesting(CMANGlobeRawMaterials::kSaveKey, false);
+    }
+    EditorInputs(const EditorInputs&) = delete;
+    EditorInputs& operator=(const EditorInputs&) = delete;
+};
+
+}  // namespace
+
+TEST_F(DecorationsTest, TestModeEditorMovesAModelAndSavesThePositions) {
+    WriteModel("MAN\\Models\\Globe\\RawMaterial03.E3D", decortest::MeshModel(1));
+    C_Config::GetInstancePtr()->PRUEBAS = true;
+    MouseInput input;
+    const EditorInputs inputs(&input);
+    TF_MANTerritory data;
+    data.id = 12;
+    C_MANTerritory territory(12);
+    territory.SetData(&data);
+    CMANGlobeRawMaterials raw;
+    const vector3<float> a{0.0f, 12.68f, 0.0f};
+    const vector3<float> b = Normalised({0.3f, 12.6f, 0.4f}) * 12.68f;
+    const int instance = raw.AddModel(&territory, 3, a);
+    ASSERT_GE(instance, 0);
+    const T_Ray down{{0.0f, -1.0f, 0.0f}, {0.0f, 40.0f, 0.0f}};
+    const T_Ray away{{1.0f, 0.0f, 0.0f}, {0.0f, 40.0f, 0.0f}};
+
+    // Without the edit key a click picks nothing; with it, a click that misses picks nothing.
+    input.mouse.primaryPressed = input.mouse.primaryHeld = true;
+    raw.Update(&territory, a, down);
+    EXPECT_EQ(raw.GetHoveredInstance(), -1);
+    input.mouse = {};
+    raw.Update(&territory, a, down);
+    Platform::SetKeyStateForTesting(CMANGlobeRawMaterials::kEditKey, true);
+    input.mouse.primaryPressed = input.mouse.primaryHeld = true;
+    raw.Update(&territory, a, away);
+    EXPECT_EQ(raw.GetHoveredInstance(), -1);
+    input.mouse = {};
+    raw.Update(&territory, a, down);
+    // A click on it picks it; it follows the cursor while the button is held.
+    input.mouse.primaryPressed = input.mouse.primaryHeld = true;
+    raw.Update(&territory, a, down);
+    EXPECT_EQ(raw.GetHoveredInstance(), instance);
+    input.mouse.primaryPressed = false;
+    raw.Update(&territory, b, down);
+    EXPECT_EQ(raw.GetHoveredInstance(), instance);
+    EXPECT_FLOAT_EQ(raw.GetPosition(0).x, b.x);
+    const T_Matrix44& m = CResourceWrapper::GetInstancePtr()->GetObject(instance)->GetWorldMatrix();
+    EXPECT_FLOAT_EQ(m.m41, b.x);
+    EXPECT_FLOAT_EQ(m.m43, b.z);
+    // Released: dropped where it is.
+    input.mouse = {};
+    input.mouse.primaryReleased = true;
+    raw.Update(&territory, a, down);
+    EXPECT_EQ(raw.GetHoveredInstance(), -1);
+    EXPECT_FLOAT_EQ(raw.GetPosition(0).x, b.x);
+    Platform::SetKeyStateForTesting(CMANGlobeRawMaterials::kEditKey, false);
+
+    // The save key writes every position by territory and raw material.
+    std::filesystem::create_directories(Path("Tables/Territories"));
+    Platform::SetKeyStateForTesting(CMANGlobeRawMaterials::kSaveKey, true);
+    input.mouse = {};
+    raw.Update(&territory, a, down);
+    CMANRawMaterialsLoader loader;
+    const std::string text = testsupport::ReadFile(Path("Tables/Territories/RawMaterials.xml"));
+    ASSERT_TRUE(loader.ParseBuffer(text.data(), text.size(), "RawMaterials.xml", 0));
+    const CMANRawMaterialsLoader::T_Sites& sites = loader.GetSites();
+    ASSERT_EQ(sites.size(), 1u);
+    const auto site = sites.find({12, 3});
+    ASSERT_NE(site, sites.end());
+    EXPECT_NEAR(site->second.x, b.x, 1e-4f);
+    EXPECT_NEAR(site->second.y, b.y, 1e-4f);
+    EXPECT_NEAR(site->second.z, b.z, 1e-4f);
 }
 
 // The same on a recording device: the draws the device sees.
