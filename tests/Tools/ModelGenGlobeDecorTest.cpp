@@ -62,14 +62,14 @@ TEST(ModelGenGlobeDecor, RawMaterialMarkersAndBlastPartsReadBack) {
         }
     }
 
-    struct Part {
+    struct Model {
         const char* file;
         std::size_t frames;
     };
-    const Part parts[] = {{"Hongo_01.E3D", 72}, {"Hongo_02.E3D", 72}, {"Tallo_01.E3D", 72},
+    const Model models[] = {{"Hongo_01.E3D", 72}, {"Hongo_02.E3D", 72}, {"Tallo_01.E3D", 72},
                           {"Tallo_02.E3D", 72}, {"Base_01.E3D", 72},  {"Onda_01.E3D", 96},
                           {"Nubes_01.E3D", 96}, {"Halo_01.E3D", 72},  {"Halo_02.E3D", 72}};
-    for (const Part& part : parts) {
+    for (const Model& part : models) {
         std::string bytes;
         const auto objects = ReadModel(kModels / part.file, &bytes);
         ASSERT_EQ(objects.size(), 1u) << part.file;

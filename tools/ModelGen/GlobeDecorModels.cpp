@@ -111,7 +111,7 @@ Canvas FadingGrain(Rgb a, Rgb b, std::uint32_t seed, int alphaTop, int alphaBott
 
 const T_VertexFlags kShapeLayout(VF_POSITION | VF_NORMAL | VF_TEXCOORDS | VF_TANGENT, 0, 1);
 
-struct Part {
+struct Piece {
     const char* kind;
     int material;  // 0: the raw material's own texture, 1: rock, 2: wood
     Vec3 at;
@@ -141,7 +141,7 @@ TRefPtr<C_Mesh> ShapeMesh(const modelgen::Geometry& g, const std::string& textur
 struct RawMaterial {
     const char* name;  // for the node
     Rgb colour, shade;
-    std::vector<Part> parts;
+    std::vector<Piece> parts;
 };
 
 // Markers about 1.6 units tall standing on y = 0 (the globe scales them to its size).
@@ -150,27 +150,27 @@ constexpr float kPlinth = 0.1f;
 
 std::vector<RawMaterial> RawMaterials() {
     auto heap = [](float r, float h, float x = 0.0f, float z = 0.0f) {
-        return Part{"cone", 0, {x, kPlinth + h * 0.5f, z}, {r, h, 0}, {0, 0, 0}, 9};
+        return Piece{"cone", 0, {x, kPlinth + h * 0.5f, z}, {r, h, 0}, {0, 0, 0}, 9};
     };
-    auto rock = [](float r, float h = kPlinth) { return Part{"cylinder", 1, {0, h * 0.5f, 0}, {r, h, 0}, {0, 0, 0}, 12}; };
+    auto rock = [](float r, float h = kPlinth) { return Piece{"cylinder", 1, {0, h * 0.5f, 0}, {r, h, 0}, {0, 0, 0}, 12}; };
     // A timber post leaning by (about x, about z) degrees.
     auto post = [](float x, float z, float h, float leanX, float leanZ = 0.0f) {
-        return Part{"box", 2, {x, kPlinth + h * 0.5f, z}, {0.08f, h, 0.08f}, {leanX, 0, leanZ}, 4};
+        return Piece{"box", 2, {x, kPlinth + h * 0.5f, z}, {0.08f, h, 0.08f}, {leanX, 0, leanZ}, 4};
     };
     auto ingot = [](float x, float layer, float z, float yaw) {
-        return Part{"box", 0, {x, kPlinth + 0.09f + 0.18f * layer, z}, {0.5f, 0.18f, 0.24f}, {0, yaw, 0}, 4};
+        return Piece{"box", 0, {x, kPlinth + 0.09f + 0.18f * layer, z}, {0.5f, 0.18f, 0.24f}, {0, yaw, 0}, 4};
     };
     auto crystal = [](float x, float z, float h, float tilt) {
-        return Part{"cone", 0, {x, kPlinth + h * 0.45f, z}, {0.14f, h, 0}, {tilt, 0, tilt * 0.5f}, 6};
+        return Piece{"cone", 0, {x, kPlinth + h * 0.45f, z}, {0.14f, h, 0}, {tilt, 0, tilt * 0.5f}, 6};
     };
-    auto barrel = [](float x, float z) { return Part{"cylinder", 0, {x, kPlinth + 0.3f, z}, {0.22f, 0.6f, 0}, {0, 0, 0}, 10}; };
-    auto rod = [](float y, float z) { return Part{"cylinder", 0, {0, kPlinth + y, z}, {0.1f, 1.0f, 0}, {0, 0, 90}, 10}; };
+    auto barrel = [](float x, float z) { return Piece{"cylinder", 0, {x, kPlinth + 0.3f, z}, {0.22f, 0.6f, 0}, {0, 0, 0}, 10}; };
+    auto rod = [](float y, float z) { return Piece{"cylinder", 0, {0, kPlinth + y, z}, {0.1f, 1.0f, 0}, {0, 0, 90}, 10}; };
     return {
         // Iron: a rust-red ore heap beside a timber headframe with its wheel.
         {"Iron", {150, 62, 38}, {90, 40, 30},
          {rock(0.9f), heap(0.55f, 0.7f, -0.25f), post(0.35f, -0.25f, 1.5f, 0), post(0.35f, 0.25f, 1.5f, 0),
-          Part{"box", 2, {0.35f, kPlinth + 1.5f, 0}, {0.12f, 0.1f, 0.62f}},
-          Part{"cylinder", 0, {0.35f, kPlinth + 1.3f, 0}, {0.18f, 0.08f, 0}, {90, 0, 0}, 10}}},
+          Piece{"box", 2, {0.35f, kPlinth + 1.5f, 0}, {0.12f, 0.1f, 0.62f}},
+          Piece{"cylinder", 0, {0.35f, kPlinth + 1.3f, 0}, {0.18f, 0.08f, 0}, {90, 0, 0}, 10}}},
         // Vanadium: dark green-grey crystals.
         {"Vanadium", {70, 110, 90}, {30, 50, 45},
          {rock(0.7f), crystal(0, 0, 1.3f, 0), crystal(0.25f, 0.1f, 0.9f, 20), crystal(-0.2f, 0.15f, 0.8f, -18),
@@ -182,50 +182,50 @@ std::vector<RawMaterial> RawMaterials() {
         // Uranium: yellow drums round a warning sign.
         {"Uranium", {225, 200, 40}, {60, 60, 30},
          {rock(0.85f), barrel(-0.25f, 0), barrel(0.25f, 0.1f), barrel(0, -0.3f), post(0, 0.35f, 1.4f, 0),
-          Part{"box", 0, {0, kPlinth + 1.25f, 0.4f}, {0.45f, 0.32f, 0.04f}}}},
+          Piece{"box", 0, {0, kPlinth + 1.25f, 0.4f}, {0.45f, 0.32f, 0.04f}}}},
         // Copper: an orange ore heap and a coil of wire.
         {"Copper", {200, 110, 50}, {120, 60, 30},
-         {rock(0.8f), heap(0.55f, 0.9f, -0.2f, 0.1f), Part{"cylinder", 0, {0.4f, kPlinth + 0.2f, -0.2f}, {0.3f, 0.4f, 0}, {0, 0, 0}, 12}}},
+         {rock(0.8f), heap(0.55f, 0.9f, -0.2f, 0.1f), Piece{"cylinder", 0, {0.4f, kPlinth + 0.2f, -0.2f}, {0.3f, 0.4f, 0}, {0, 0, 0}, 12}}},
         // Gold: a pyramid of bright ingots.
         {"Gold", {240, 190, 40}, {170, 120, 20},
          {rock(0.8f), ingot(-0.27f, 0, -0.13f, 0), ingot(0.27f, 0, -0.13f, 0), ingot(-0.27f, 0, 0.13f, 0),
           ingot(0.27f, 0, 0.13f, 0), ingot(0, 1, -0.13f, 0), ingot(0, 1, 0.13f, 0), ingot(0, 2, 0, 0)}},
         // Magnesium: a white crystal ball with a spike.
         {"Magnesium", {225, 230, 235}, {160, 170, 180},
-         {rock(0.6f), Part{"sphere", 0, {0, kPlinth + 0.45f, 0}, {0.45f, 0, 0}, {0, 0, 0}, 12}, crystal(0, 0, 1.4f, 0)}},
+         {rock(0.6f), Piece{"sphere", 0, {0, kPlinth + 0.45f, 0}, {0.45f, 0, 0}, {0, 0, 0}, 12}, crystal(0, 0, 1.4f, 0)}},
         // Tungsten: a grey heap below a drill tower.
         {"Tungsten", {110, 115, 120}, {60, 62, 66},
          {rock(0.8f), heap(0.45f, 0.6f, 0.35f, 0), post(-0.25f, -0.1f, 1.6f, 4), post(-0.25f, 0.1f, 1.6f, -4),
-          Part{"cone", 2, {-0.25f, kPlinth + 1.7f, 0}, {0.2f, 0.3f, 0}, {0, 0, 0}, 6}}},
+          Piece{"cone", 2, {-0.25f, kPlinth + 1.7f, 0}, {0.2f, 0.3f, 0}, {0, 0, 0}, 6}}},
         // Aluminium: a red-pink bauxite heap with a light ingot.
         {"Aluminium", {200, 120, 110}, {150, 80, 70},
-         {rock(0.8f), heap(0.5f, 0.8f, -0.25f, 0), Part{"box", 1, {0.35f, kPlinth + 0.1f, 0.1f}, {0.5f, 0.2f, 0.25f}}}},
+         {rock(0.8f), heap(0.5f, 0.8f, -0.25f, 0), Piece{"box", 1, {0.35f, kPlinth + 0.1f, 0.1f}, {0.5f, 0.2f, 0.25f}}}},
         // Petroleum: a derrick whose four legs meet at the top, over a tank.
         {"Petroleum", {40, 40, 45}, {15, 15, 18},
          {rock(0.85f), post(-0.22f, -0.22f, 1.8f, -5, 5), post(0.22f, -0.22f, 1.8f, -5, -5),
           post(-0.22f, 0.22f, 1.8f, 5, 5), post(0.22f, 0.22f, 1.8f, 5, -5),
-          Part{"box", 2, {0, kPlinth + 0.6f, 0}, {0.4f, 0.05f, 0.4f}}, Part{"cone", 0, {0, kPlinth + 1.85f, 0}, {0.12f, 0.3f, 0}, {0, 0, 0}, 4},
-          Part{"cylinder", 0, {0.55f, kPlinth + 0.22f, 0.35f}, {0.22f, 0.45f, 0}, {0, 0, 0}, 12}}},
+          Piece{"box", 2, {0, kPlinth + 0.6f, 0}, {0.4f, 0.05f, 0.4f}}, Piece{"cone", 0, {0, kPlinth + 1.85f, 0}, {0.12f, 0.3f, 0}, {0, 0, 0}, 4},
+          Piece{"cylinder", 0, {0.55f, kPlinth + 0.22f, 0.35f}, {0.22f, 0.45f, 0}, {0, 0, 0}, 12}}},
         // Manganese: a purple-black heap with a pick stuck in it.
         {"Manganese", {85, 60, 95}, {35, 25, 40},
          {rock(0.8f), heap(0.6f, 0.85f), post(0.3f, 0.2f, 1.0f, 0, -25),
-          Part{"box", 1, {0.52f, kPlinth + 0.95f, 0.2f}, {0.06f, 0.08f, 0.5f}}}},
+          Piece{"box", 1, {0.52f, kPlinth + 0.95f, 0.2f}, {0.06f, 0.08f, 0.5f}}}},
         // Molybdenum: blue-grey crystals.
         {"Molybdenum", {95, 120, 160}, {50, 60, 85},
          {rock(0.7f), crystal(0.1f, 0, 1.1f, 10), crystal(-0.2f, 0.1f, 1.3f, -10), crystal(0.1f, -0.25f, 0.8f, 25)}},
         // Diamonds: a clear gem on a dark rock.
         {"Diamonds", {200, 235, 250}, {120, 180, 220},
-         {rock(0.55f, 0.35f), Part{"cone", 0, {0, 1.05f, 0}, {0.45f, 0.5f, 0}, {0, 0, 0}, 8},
-          Part{"cone", 0, {0, 0.6f, 0}, {0.45f, 0.4f, 0}, {180, 0, 0}, 8}}},
+         {rock(0.55f, 0.35f), Piece{"cone", 0, {0, 1.05f, 0}, {0.45f, 0.5f, 0}, {0, 0, 0}, 8},
+          Piece{"cone", 0, {0, 0.6f, 0}, {0.45f, 0.4f, 0}, {180, 0, 0}, 8}}},
         // Chrome: shiny rods stacked in a rack.
         {"Chrome", {215, 220, 230}, {120, 125, 140},
          {rock(0.8f), rod(0.1f, -0.2f), rod(0.1f, 0), rod(0.1f, 0.2f), rod(0.28f, -0.1f), rod(0.28f, 0.1f), rod(0.46f, 0)}},
         // Rubber: a tapped tree with its cup.
         {"Rubber", {60, 140, 55}, {30, 80, 30},
-         {rock(0.6f), Part{"cylinder", 2, {0, kPlinth + 0.6f, 0}, {0.12f, 1.2f, 0}, {0, 0, 0}, 8},
-          Part{"sphere", 0, {0, kPlinth + 1.4f, 0}, {0.5f, 0, 0}, {0, 0, 0}, 10},
-          Part{"sphere", 0, {0.25f, kPlinth + 1.15f, 0.1f}, {0.3f, 0, 0}, {0, 0, 0}, 8},
-          Part{"cylinder", 1, {0, kPlinth + 0.4f, 0.16f}, {0.07f, 0.1f, 0}, {0, 0, 0}, 8}}},
+         {rock(0.6f), Piece{"cylinder", 2, {0, kPlinth + 0.6f, 0}, {0.12f, 1.2f, 0}, {0, 0, 0}, 8},
+          Piece{"sphere", 0, {0, kPlinth + 1.4f, 0}, {0.5f, 0, 0}, {0, 0, 0}, 10},
+          Piece{"sphere", 0, {0.25f, kPlinth + 1.15f, 0.1f}, {0.3f, 0, 0}, {0, 0, 0}, 8},
+          Piece{"cylinder", 1, {0, kPlinth + 0.4f, 0.16f}, {0.07f, 0.1f, 0}, {0, 0, 0}, 8}}},
     };
 }
 
@@ -238,7 +238,7 @@ bool WriteRawMaterial(const std::filesystem::path& root, int index, const RawMat
         return Fail(std::string("cannot write the texture ") + texture);
 
     modelgen::Geometry geometry[3];
-    for (const Part& part : m.parts) {
+    for (const Piece& part : m.parts) {
         modelgen::Primitive shape;
         shape.kind = part.kind;
         shape.at = part.at;
