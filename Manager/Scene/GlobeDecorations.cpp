@@ -369,7 +369,8 @@ void CMANGlobeBomb::Reload() {
 }
 
 void CMANGlobeBomb::Start(const vector3<float>& point) {
-    Start(point, static_cast<std::uint32_t>(CampaignServices::GlobeInput().GetGameClockMs() & 0xFFFFFFFFu));
+    // The clock Place measures against, whatever clock the caller keeps.
+    Start(point, m_lastClock);
 }
 
 void CMANGlobeBomb::Start(const vector3<float>& point, std::uint32_t clockMs) {
@@ -390,6 +391,7 @@ void CMANGlobeBomb::Stop() {
 }
 
 void CMANGlobeBomb::Place(const vector3<float>& point, bool orient, std::uint32_t clockMs) {
+    m_lastClock = clockMs;
     if (m_progress >= 1.0f) m_active = false;
     const float old = m_progress;
     if (m_active) {

@@ -111,7 +111,7 @@ public:
     CMANGlobeBomb& operator=(const CMANGlobeBomb&) = delete;
 
     void Reload();
-    // Starts at the campaign clock's now (the globe input's game clock).
+    // Starts now: at the clock of the last Place (the globe's frame clock, which Place reads).
     void Start(const vector3<float>& point);
     void Start(const vector3<float>& point, std::uint32_t clockMs);
     void Stop();
@@ -171,6 +171,7 @@ private:
 
     std::array<int, kModelCount> m_models{};
     std::uint32_t m_startTime = 0;
+    std::uint32_t m_lastClock = 0;
     int m_step = 0;
     float m_previousProgress = 0.0f;
     int m_glowTexture = -1;

@@ -88,6 +88,13 @@ TEST_F(DecorationsTest, BombProgressStepAndEnd) {
     EXPECT_FALSE(bomb.IsActive());
     EXPECT_FLOAT_EQ(bomb.GetProgress(), 0.0f);
     EXPECT_EQ(bomb.GetStep(), 0);
+    // Started without a clock: from the clock of the globe's last frame.
+    bomb.Stop();
+    bomb.Place(kBlast, true, 42000);
+    bomb.Start(kBlast);
+    EXPECT_EQ(bomb.GetStartTime(), 42000u);
+    bomb.Place(kBlast, true, 42000);
+    EXPECT_NEAR(bomb.GetProgress(), 0.2536f, 1e-4f);
     // A campaign clock that wrapped since the start.
     bomb.Start(kBlast, 0xFFFFFF00u);
     bomb.Place(kBlast, true, 0x100u);
