@@ -113,7 +113,7 @@ CMANGlobeRawMaterials::CMANGlobeRawMaterials() {
     const CMANGlobeTerritories* territories = CMANGlobeTerritories::GetInstancePtr();
     for (int number = TF_MANTerritory::kFirstId; number <= TF_MANTerritory::kLastId; ++number) {
         C_MANTerritory* territory = territories->GetTerritPtr(number);
-        if (!territory || territory->GetNumNeighbours() < 1 || !territory->GetData()) continue;
+        if (!territory || !territory->GetData() || territory->GetNumNeighbours() < 1) continue;
         const TF_MANTerritory* data = territory->GetData();
         for (int m = 0; m < TF_MANTerritory::kRawMaterialCount; ++m) {
             if (data->rawMaterials[m] == 0) continue;
