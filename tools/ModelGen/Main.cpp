@@ -404,6 +404,10 @@ int main(int argc, char** argv) {
     if (!WriteGlobeSkyModelFiles(args[0])) return toolcli::kExitFailed;
     // --- end atmos
     // --- decor
+    {
+        bool GlobeDecorWriteModels(const std::filesystem::path& root);
+        if (!GlobeDecorWriteModels(args[0])) return toolcli::kExitFailed;
+    }
     // --- end decor
     // --- markers
     // --- end markers

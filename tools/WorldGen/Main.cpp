@@ -10,6 +10,7 @@
 #include <sstream>
 #include <string>
 
+#include "tools/WorldGen/GlobeTrees.h"
 #include "tools/Common/CommandLine.h"
 #include "tools/WorldGen/Content.h"
 #include "tools/WorldGen/GlobeSurface.h"
@@ -115,6 +116,10 @@ int Generate(std::uint32_t seed, const std::string& folder, const std::string& t
     }
     // --- end atmos
     // --- decor
+    if (int trees = 0; !worldgen::WriteGlobeTrees(*world, content, folder, &trees, &error)) {
+        std::fprintf(stderr, "%s: %s\n", kProgram, error.c_str());
+        return toolcli::kExitFailed;
+    }
     // --- end decor
     const int code = Report(worldgen::ValidateWorld(folder, world.get()), folder);
     if (code != toolcli::kExitOk) return code;
