@@ -365,8 +365,8 @@ void C_Globe::Update(float elapsedSeconds, const T_Ray& cursorRay) {
     if (m_coasts) m_coasts->Update(m_frame);
     if (m_trees) m_trees->Update(m_frame);
     if (m_bomb) {
-        m_bomb->Place(m_cursorHitPoint, m_cursorHit, m_frame.clockMs);
-        m_bomb->Animate();
+        m_bomb->Place(m_cursorHitPoint, true, m_frame.clockMs);
+        if (m_bomb->IsActive()) m_bomb->Animate();
     }
 }
 

@@ -23,7 +23,7 @@ void C_Globe::ResetStates() {
     if (C_Video* video = C_Video::PeekInstance()) video->ResetRenderStates();
 }
 
-void C_Globe::Render(std::uint32_t flags, CLuzDir* /*light*/) {
+void C_Globe::Render(std::uint32_t flags, CLuzDir* light) {
     if (m_windowFrames > 0) ++m_windowFrames;
     UpdateFrameView();
     const T_GlobeCameraConstants& camera = GetGlobeCameraConstants();
@@ -84,7 +84,7 @@ void C_Globe::Render(std::uint32_t flags, CLuzDir* /*light*/) {
     if (m_overlays) m_overlays->GetScreenEffectParams(saved);
     if (m_bomb) {
         m_bomb->ScreenEffectPass(0);
-        m_bomb->Render();
+        m_bomb->Render(light);
         m_bomb->ScreenEffectPass(1);
     }
     if (m_overlays) m_overlays->SetScreenEffectParams(saved);
