@@ -16,7 +16,6 @@
 #include "Shell/ActionInput.h"
 #include "Shell/Config/Config.h"
 #include "Shell/Control.h"
-#include "Shell/GlobeInput.h"
 #include "Manager/Scene/GlobeCameraConstants.h"
 #include "Shell/CursorManager.h"
 #include "Shell/InputState.h"
@@ -170,6 +169,45 @@ public:
 };
 
 }  // namespace
+
+// The globe camera's mouse, keys and cursor: the shell's mouse state, key bindings and the
+// camera's world.
+class CShellGlobeCameraInput final : public IGlobeCameraInput {
+public:
+    explicit CShellGlobeCameraInput(const CGameCamera& owner) : m_owner(owner) {}
+    void GetScreenSize(int& width, int& height) const override { m_owner.World().GetScreenSize(width, height); }
+    void GetMouse(int& x, int& y) const override {
+        x = GetMouseState().x;
+        y = GetMouseState().y;
+    }
+    void SetMouse(int x, int y) override {
+        GetMouseState().x = x;
+        GetMouseState().y = y;
+    }
+    void CenterCursor(int& x, int& y) override {
+        m_owner.World().CenterCursor();
+        GetMouse(x, y);
+    }
+    bool IsMiddlePressed() const override { return GetMouseState().buttons[MOUSE_SLOT_MIDDLE].pressed; }
+    bool IsMiddleHeld() const override { return GetMouseState().buttons[MOUSE_SLOT_MIDDLE].down; }
+    bool IsActionActive(int action) const override {
+        if (action < 0 || action > 7) return false;
+        const T_ActionState* state = C_Control::GetInstancePtr()->GetActionState(action);
+        if (state && state->down) return true;
+        CActionInputList* list = CActionInputList::GetInstancePtr();
+        return action < list->GetCount() && list->IsKeyActive(action);
+    }
+    float TakeWheel() override {
+        T_MouseState& mouse = GetMouseState();
+        const float notches = static_cast<float>(mouse.wheel) / 120.0f;
+        mouse.wheel = 0;
+        return notches;
+    }
+
+private:
+    const CGameCamera& m_owner;
+};
+
 
 // ---- Constants
 
@@ -352,10 +390,11 @@ CGameCamera::CGameCamera() : m_defaultWorld(std::make_unique<CRunningWorld>()) {
     m_speedFactor = 1.0f;
     // The configuration is read by the start-up before the first use; the table is read here, once.
     m_loader.Load();
-    m_globe.SetInput(&GetShellGlobeCameraInput());
+    m_globeInput = std::make_unique<CShellGlobeCameraInput>(*this);
+    m_globe.SetInput(m_globeInput.get());
 }
 
-CGameCamera::~CGameCamera() = default;
+CGameCamera::~CGameCamera() { m_globe.SetInput(nullptr); }
 
 CGameCamera* CGameCamera::GetInstancePtr() {
     static CGameCamera camera;

@@ -130,7 +130,11 @@ struct T_CameraCommand {
     vector3<float> point{};
 };
 
+class CShellGlobeCameraInput;
+
 class CGameCamera {
+    friend class CShellGlobeCameraInput;
+
 public:
     CGameCamera();
     ~CGameCamera();
@@ -231,6 +235,7 @@ private:
 
     CGameCameraLoader m_loader;
     CMANGameCamera m_globe;
+    std::unique_ptr<IGlobeCameraInput> m_globeInput;
     IGameCameraWorld* m_world = nullptr;
     std::unique_ptr<IGameCameraWorld> m_defaultWorld;
     std::unique_ptr<C_Camera> m_camera;

@@ -4,53 +4,12 @@
 #include "Engine/Render/Video.h"
 #include "Engine/Scene/SceneManager.h"
 #include "Manager/CampaignServices.h"
-#include "Manager/Scene/GlobeCamera.h"
 #include "Manager/Scene/MANScene.h"
 #include "Platform/Win32/Win32.h"
-#include "Shell/ActionInput.h"
-#include "Shell/Config/Config.h"
-#include "Shell/Control.h"
 #include "Shell/InputState.h"
 #include "Shell/Services/GameTimer.h"
 
 namespace {
-
-class CShellGlobeCameraInput final : public IGlobeCameraInput {
-public:
-    void GetScreenSize(int& width, int& height) const override {
-        C_Video* video = C_Video::PeekInstance();
-        width = video ? video->GetWidth() : 0;
-        height = video ? video->GetHeight() : 0;
-        if (width <= 0 || height <= 0) C_Camera::GetScreenSize(width, height);
-    }
-    void GetMouse(int& x, int& y) const override {
-        x = GetMouseState().x;
-        y = GetMouseState().y;
-    }
-    void SetMouse(int x, int y) override {
-        GetMouseState().x = x;
-        GetMouseState().y = y;
-    }
-    void CenterCursor(int& x, int& y) override {
-        C_Control::GetInstancePtr()->CenterMouseCursor();
-        GetMouse(x, y);
-    }
-    bool IsMiddlePressed() const override { return GetMouseState().buttons[MOUSE_SLOT_MIDDLE].pressed; }
-    bool IsMiddleHeld() const override { return GetMouseState().buttons[MOUSE_SLOT_MIDDLE].down; }
-    bool IsActionActive(int action) const override {
-        if (action < 0 || action > 7) return false;
-        const T_ActionState* state = C_Control::GetInstancePtr()->GetActionState(action);
-        if (state && state->down) return true;
-        CActionInputList* list = CActionInputList::GetInstancePtr();
-        return action < list->GetCount() && list->IsKeyActive(action);
-    }
-    float TakeWheel() override {
-        T_MouseState& mouse = GetMouseState();
-        const float notches = static_cast<float>(mouse.wheel) / 120.0f;
-        mouse.wheel = 0;
-        return notches;
-    }
-};
 
 C_Camera* CurrentCamera() {
     korvex::ISceneManager* scene = GetCurrentSceneManager();
@@ -113,11 +72,6 @@ public:
 };
 
 }  // namespace
-
-IGlobeCameraInput& GetShellGlobeCameraInput() {
-    static CShellGlobeCameraInput input;
-    return input;
-}
 
 void InstallGlobeInput() {
     static CShellGlobeInput input;

@@ -43,14 +43,7 @@ void IGlobeCameraInput::CenterCursor(int& x, int& y) {
 
 CMANGameCamera::CMANGameCamera() = default;
 
-CMANGameCamera::~CMANGameCamera() {
-    // The scene only borrows the camera.
-    if (m_camera) {
-        for (korvex::ISceneManager* scene : GetSceneManagerStack()) {
-            if (scene && scene->GetCamera() == m_camera.get()) scene->SetCamera(nullptr);
-        }
-    }
-}
+CMANGameCamera::~CMANGameCamera() = default;
 
 float CMANGameCamera::WrapAngle(float angle) {
     if (!std::isfinite(angle)) return 0.0f;
@@ -142,10 +135,18 @@ void CMANGameCamera::Reset() {
 
     korvex::ISceneManager* scene = GetCurrentSceneManager();
     if (scene && scene->IsCampaignScene()) {
+        // One camera object for the whole run: a scene that still holds it never holds a freed one.
         const vector3<float> up{0.0f, 1.0f, 0.0f};
-        if (scene->GetCamera() == m_camera.get() && m_camera) scene->SetCamera(nullptr);
-        m_camera = std::make_unique<C_Camera>(&m_eye, &m_lookAt, &up, m_fov, c.nearPlane, c.farPlane);
-        scene->SetCamera(m_camera.get());
+        if (!m_camera) {
+            m_camera = std::make_unique<C_Camera>(&m_eye, &m_lookAt, &up, m_fov, c.nearPlane, c.farPlane);
+        } else {
+            m_camera->SetPosition(&m_eye);
+            m_camera->SetTarget(&m_lookAt);
+            m_camera->SetFovX(m_fov);
+            m_camera->SetNearPlane(c.nearPlane);
+            m_camera->SetFarPlane(c.farPlane);
+        }
+        if (scene->GetCamera() != m_camera.get()) scene->SetCamera(m_camera.get());
     }
     m_tilt = m_targetTilt = kResetTilt;
     UpdatePositions(m_heading, m_elevation);
@@ -249,6 +250,8 @@ void CMANGameCamera::Ease(float seconds) {
     if (m_targetDistance != m_distance) {
         const float w = seconds * 4.0f;
         m_distance = w >= 1.0f ? m_targetDistance : m_distance + (m_targetDistance - m_distance) * w;
+        // A step that no longer changes the float would leave the camera moving for ever.
+        if (std::fabs(m_targetDistance - m_distance) <= kReached) m_distance = m_targetDistance;
         if (C_Camera* camera = SceneCamera()) {
             const vector3<float> target = camera->GetTarget();
             const vector3<float> eye = target + Normalised(camera->GetPosition() - target) * m_distance;

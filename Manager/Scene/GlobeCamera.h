@@ -50,7 +50,7 @@ public:
     virtual float GetDistance() const { return m_distance; }
 
     // Sets up the view (heading pi, elevation pi/4, tilt -50 degrees, half the default distance)
-    // and makes a new scene camera current. Only the campaign scene gets one; elsewhere the angles
+    // and makes its scene camera (made once, kept for the run) current. Only the campaign scene gets one; elsewhere the angles
     // are set and nothing is placed.
     void Reset();
     // Input, easing, scene camera and light: once per campaign frame.
@@ -83,7 +83,7 @@ public:
     void SetInput(IGlobeCameraInput* input);
     // The campaign scene's current camera; null outside the campaign scene.
     static C_Camera* SceneCamera();
-    // The camera Reset made (null before).
+    // The camera Reset made (null before). The scenes only borrow it.
     C_Camera* GetOwnCamera() const { return m_camera.get(); }
 
     // Wraps an angle into [0, 2pi).

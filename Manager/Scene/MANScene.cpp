@@ -5,6 +5,8 @@
 #include <cstring>
 #include <new>
 
+#include "Comun/DataFileManager.h"
+#include "Comun/LoosePath.h"
 #include "Comun/SystemHelpers.h"
 #include "Engine/Render/Camera.h"
 #include "Engine/Render/ResourceManager.h"
@@ -63,8 +65,11 @@ CMANScene::CMANScene() {
     if (CMANArmyManager* armies = CMANArmyManager::GetInstancePtr()) armies->SetPickRay(&m_cursorRay);
     LogLoadStep("  LvL2 -> Tiempo total de carga del CMANArmyManager: ");
 
+    // The globe's models come from their pack when the game folder has it, else loose.
     CResourceManager* resources = GetResourceManager();
-    const bool modelPack = resources && resources->OpenModelPack(kModelPackSlot);
+    const char* packName = CDataFileManager::GetInstancePtr()->GetPackName(kModelPackSlot);
+    const bool modelPack = resources && !CDataFileManager::GetInstancePtr()->GetLooseFilesOnly() && packName &&
+                           LoosePathExists(packName) && resources->OpenModelPack(kModelPackSlot);
 
     LogLine("INICIALIZANDO GLOBO");
     m_globe.reset(new (std::nothrow) C_Globe());
@@ -143,7 +148,10 @@ void CMANScene::SetMousePixels(int x, int y) {
 
 void CMANScene::Update(float seconds) {
     korvex::ISceneManager* scene = GetCurrentSceneManager();
-    if (C_Camera* camera = scene ? scene->GetCamera() : nullptr) camera->GetPickRay(&m_cursorRay, g_mouseX, g_mouseY);
+    if (C_Camera* camera = scene ? scene->GetCamera() : nullptr) {
+        if (!camera->IsUpToDate()) camera->Update();
+        camera->GetPickRay(&m_cursorRay, g_mouseX, g_mouseY);
+    }
     if (CMANArmyManager::IsCreated()) CMANArmyManager::GetInstancePtr()->Update(seconds);
     if (m_globe) m_globe->Update(seconds, m_cursorRay);
 }
