@@ -228,8 +228,10 @@ void CMANScene::RenderGlobe(std::uint32_t flags) {
     // The shell's notice goes once the globe's tiles really reach the screen.
     auto* campaign = dynamic_cast<korvex::CMANSceneManager*>(scene);
     if (!m_globeView && m_globe && campaign && m_globe->GetFrameView().visibleTiles != nullptr &&
-        campaign->GetOpaqueDrawCount() + campaign->GetTranslucentDrawCount() > 0)
+        campaign->GetOpaqueDrawCount() + campaign->GetTranslucentDrawCount() > 0) {
         SetGlobeView(true);
+        C_Log::GetInstancePtr()->LogNormal(LOG_OUT_FILE, "CMANScene : el globo se dibuja\n");
+    }
 }
 
 C_MANTerritory* CMANScene::GetTerritPtr(int number) const {
