@@ -172,10 +172,14 @@ void CMANScene::Render(std::uint32_t flags) {
     korvex::ISceneManager* scene = GetCurrentSceneManager();
     if (C_Camera* camera = scene ? scene->GetCamera() : nullptr) camera->UpdateAndApply();
 
-    if (m_globe && m_globe->GetWindowFrameCounter() >= kStoredFrameCounter)
+    if (m_globe && m_globe->GetWindowFrameCounter() >= kStoredFrameCounter) {
         RenderStoredFrame(flags);
-    else
+    } else {
+        // Back from the stored frame: the bloom copies the live frame again.
+        if (m_bloomFrozen && scene) scene->SetBloomFrozen(false);
+        m_bloomFrozen = false;
         RenderGlobe(flags);
+    }
     m_lastWindow = window;
 }
 
@@ -193,6 +197,7 @@ void CMANScene::RenderStoredFrame(std::uint32_t flags) {
     if (!scene) return;
     // The frozen copy is the back buffer the interface captured when the window opened.
     scene->SetBloomFrozen(true);
+    m_bloomFrozen = true;
     scene->SetBloomParamB(m_fadeAmount);
     scene->RenderBloomFromTarget();
     scene->SetBloomParamB(0.0f);

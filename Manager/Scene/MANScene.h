@@ -114,6 +114,8 @@ private:
     bool m_globeView = false;
     bool m_lightOn = true;
     bool m_storedFrameShown = false;
+    // The scene froze the bloom's copy for the stored frame.
+    bool m_bloomFrozen = false;
     int m_reloads = 0;
     int m_renders = 0;
     int m_unitLoads = 0;

@@ -196,12 +196,15 @@ TEST_F(SceneTest, ABlockingWindowShowsTheStoredFrameFadingInAtItsRate) {
     s->Render(0);
     EXPECT_FLOAT_EQ(s->GetFadeAmount(), 1.0f);
     EXPECT_FLOAT_EQ(scene->GetBloomParamB(), 0.0f);
+    // The captured frame stays put while it is shown.
+    EXPECT_TRUE(scene->IsBloomFrozen());
 
     // Closing resets the counter; reopening restarts the fade from 0.
     g_window.clear();
     s->Render(0);
     EXPECT_EQ(globe->GetWindowFrameCounter(), 0);
     EXPECT_FALSE(s->WasStoredFrameShown());
+    EXPECT_FALSE(scene->IsBloomFrozen());
     EXPECT_FLOAT_EQ(s->GetFadeAmount(), 1.0f);
     g_window = "MenuPrincipal";
     s->Render(0);

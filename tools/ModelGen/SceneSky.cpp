@@ -45,7 +45,7 @@ std::vector<std::uint8_t> MakeSceneSkyStars(int width, int height, std::uint32_t
             const float heading = (static_cast<float>(x) + 0.5f) / static_cast<float>(width) * 2.0f * kPi;
             // A band of faint light tilted across the sky.
             const float band = std::cos(polar) * 0.9f + std::sin(polar) * std::sin(heading + 0.7f) * 0.45f;
-            const float glow = std::exp(-band * band * 18.0f) * 0.10f;
+            const float glow = std::exp(-band * band * 18.0f) * 0.06f;
             float* p = &picture[(static_cast<std::size_t>(y) * width + x) * 3];
             p[0] = 0.012f + glow * 0.85f;
             p[1] = 0.016f + glow * 0.80f;
