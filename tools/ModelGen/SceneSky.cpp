@@ -104,7 +104,8 @@ std::string SceneSkyTga(const std::vector<std::uint8_t>& rgb, int width, int hei
 bool WriteSceneSky(const std::filesystem::path& outputRoot) {
     const std::filesystem::path path = outputRoot / "MAN" / "Textures" / "Globe" / "CieloEstrellas.tga";
     std::error_code ec;
-    std::filesystem::create_directories(path.parent_path(), ec);
+    // Only over the sky recipe's own placeholder: a run without that recipe writes no sky.
+    if (!std::filesystem::exists(path, ec)) return true;
     const std::string bytes = SceneSkyTga(MakeSceneSkyStars(kWidth, kHeight, kSeed), kWidth, kHeight);
     const std::filesystem::path temporary = path.string() + ".tmp";
     {
