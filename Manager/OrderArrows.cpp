@@ -200,8 +200,7 @@ void CMANArrows3D::UpdateSpin() {
     const std::uint32_t steps = (now - m_lastSpinTime) / 10u;
     // The remainder below 10 ms is kept for the next frame, so the speed holds at any frame rate.
     m_lastSpinTime += steps * 10u;
-    m_spinAngle += static_cast<float>(steps) * kDegree;
-    if (m_spinAngle > kFullTurn) m_spinAngle -= kFullTurn;
+    m_spinAngle = WrapAngle(m_spinAngle + static_cast<float>(steps) * kDegree);
     PlaceExtras();
     _TQUATERNION yaw;
     yaw.FromAxisAngle(vector3<float>{0.0f, 1.0f, 0.0f}, m_spinAngle);
@@ -234,6 +233,25 @@ void CMANArrows3D::Release() {
     }
     for (int extra : m_extras) Host().DeleteInstance(extra);
     m_extras.clear();
+}
+
+float CMANArrows3D::WrapAngle(float angle) {
+    // A long pause adds many turns at once: fmod keeps the angle small and its precision whole.
+    if (!std::isfinite(angle)) return 0.0f;
+    float wrapped = std::fmod(angle, kFullTurn);
+    if (wrapped < 0.0f) wrapped += kFullTurn;
+    return wrapped >= kFullTurn ? 0.0f : wrapped;
+}
+
+void CMANArrows3D::SetScale(const vector3<float>& scale) {
+    m_scale = scale;
+    if (Shown() >= 0) Host().SetScale(Shown(), m_scale);
+}
+
+void CMANArrows3D::SetAlpha(float alpha) {
+    m_alpha = alpha;
+    for (int model : m_models)
+        if (model >= 0) Host().SetAlpha(model, alpha);
 }
 
 vector3<float> CMANArrows3D::GetPosition() const { return m_position; }

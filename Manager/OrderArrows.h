@@ -42,6 +42,15 @@ public:
     void UpdateSpin();
     void Draw();
     void Release();
+    // The names the globe markers use: stretch between two points, draw.
+    void SetEndpoints(const vector3<float>& start, const vector3<float>& end) { PlaceBetween(start, end); }
+    void Render() { Draw(); }
+    // The shown arrow's scale and opacity (the order-mode pulse).
+    void SetScale(const vector3<float>& scale);
+    void SetAlpha(float alpha);
+    float GetAlpha() const { return m_alpha; }
+    // An angle brought into [0, 2 pi).
+    static float WrapAngle(float angle);
 
     int GetModel(int index) const { return index >= 0 && index < 3 ? m_models[index] : -1; }
     bool IsVisible() const { return m_visible; }
@@ -83,4 +92,5 @@ private:
     vector3<float> m_position{};
     _TQUATERNION m_rotation{};
     vector3<float> m_scale{1.0f, 1.0f, 1.0f};
+    float m_alpha = 1.0f;
 };

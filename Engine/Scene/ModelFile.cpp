@@ -8,6 +8,7 @@
 #include "Comun/FastFile.h"
 #include "Engine/Scene/DynamicMeshObject.h"
 #include "Engine/Scene/ModelStream.h"
+#include "Engine/Scene/ObjGlobe.h"
 #include "Engine/Scene/ObjectFactory.h"
 #include "Engine/Scene/Skeleton.h"
 #include "Shell/Services/Log.h"
@@ -59,10 +60,13 @@ bool ReadNodeRecord(CModelStream& stream, T_NodeRecord& record) {
 }
 
 std::unique_ptr<CDynamicObject> CreateChild(std::int32_t classCode) {
+    if (classCode == CLASS_GLOBE) return std::unique_ptr<CDynamicObject>(new (std::nothrow) C_ObjGlobe());
     return CreateSceneObjectByKind(static_cast<std::uint32_t>(classCode));
 }
 
 std::int32_t ClassCodeOf(const CDynamicObject& object) {
+    // The globe shares the collision objects' runtime type but has no collision part.
+    if (dynamic_cast<const C_ObjGlobe*>(&object)) return CLASS_GLOBE;
     switch (object.GetObjectType()) {
         case OBJ_MESH: return CLASS_MESH;
         case OBJ_COLLISION: return CLASS_COLLISION;

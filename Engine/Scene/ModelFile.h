@@ -50,6 +50,8 @@ enum : std::int32_t {
     CLASS_MESH = 5,
     CLASS_COLLISION = 7,
     CLASS_MORPH = 8,
+    // The globe surface object (C_ObjGlobe): one mesh per tile, no collision part.
+    CLASS_GLOBE = 6,
     CLASS_SKELETON = 1280,
     CLASS_SKIN = 1536,
 };
@@ -69,11 +71,11 @@ bool ParseNodeRecord(const std::uint8_t* bytes, const char* source, T_NodeRecord
 // Reads one node record; false (logged) when it is short or bad.
 bool ReadNodeRecord(CModelStream& stream, T_NodeRecord& record);
 
-// A new object for a child's class code: 2, 5, 7 and 8; null for any other.
+// A new object for a child's class code: 2, 5, 6, 7 and 8; null for any other.
 std::unique_ptr<CDynamicObject> CreateChild(std::int32_t classCode);
 // A new object for a top-level record's class code: skeletons (1280), then as CreateChild.
 std::unique_ptr<CDynamicObject> CreateTopLevel(std::int32_t classCode);
-// The file's class code of an object (2, 5, 7, 8 or 1280).
+// The file's class code of an object (2, 5, 6, 7, 8 or 1280).
 std::int32_t ClassCodeOf(const CDynamicObject& object);
 
 // The version of the last header that passed; the payload readers consult it. 0 before any.

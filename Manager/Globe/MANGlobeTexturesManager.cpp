@@ -57,6 +57,9 @@ void CMANGlobeTexturesManager::Construct() {
 void CMANGlobeTexturesManager::Release() {
     for (auto& level : m_idTiles)
         for (T_IdTile& tile : level) tile = T_IdTile{};
+    for (auto& level : m_idImages)
+        for (T_GlobeTileImage& image : level) image = T_GlobeTileImage{};
+    ReleasePictures();
     m_borderColors.fill(0xFFFFFFFFu);
     m_fillColors.fill(0xFFFFFFFFu);
     m_rasterValid = false;
@@ -66,8 +69,9 @@ void CMANGlobeTexturesManager::Init() {
     C_Log* log = C_Log::GetInstancePtr();
     log->LogNormal(LOG_OUT_FILE, "                Cargando texturas del globo en memoria de sistema");
     LoadIdTiles();
-    // The palette textures are the renderer's: it loads them with the ground and border tiles.
+    LoadGlobePictures();
     log->LogNormal(LOG_OUT_FILE, "                Cargando paletas de colores");
+    LoadPalettes();
     m_borderColors.fill(0xFFFFFFFFu);
     m_fillColors.fill(0xFFFFFFFFu);
     log->LogNormal(LOG_OUT_FILE, "                Precalculando datos de territorios");
@@ -206,6 +210,12 @@ bool CMANGlobeTexturesManager::SetIdTile(int slot, int level, int width, int hei
     tile.width = width;
     tile.height = height;
     tile.codes.assign(codes, codes + static_cast<std::size_t>(width) * height);
+    T_GlobeTileImage& image = m_idImages[level][slot];
+    image.format = T_GlobeTileImage::kL8;
+    image.width = width;
+    image.height = height;
+    image.pitch = width;
+    image.bytes = tile.codes;
     if (level == 0) {
         UpdateTileSize();
         m_rasterValid = false;
@@ -255,8 +265,10 @@ void CMANGlobeTexturesManager::LoadTables() {
     }
     if (canOpen(CTerritIdLoader::kFileName)) {
         m_idLoader.Load();
-    } else {
-        ComputeTextureTerritoryIds();
+    } else if (ComputeTextureTerritoryIds(nullptr)) {
+        // The table ships with the world; the data tree is never written at run time.
+        ZR_LOG_SRC(LOG_LEVEL_ERROR, kSource, "CMANGlobeTexturesManager::Init",
+                   "Falta %s: territorios por textura calculados en memoria", CTerritIdLoader::kFileName);
     }
     m_colorsLoader.Clear();
     m_colorsLoader.XmlParseFile(CTerritColorsLoader::kFileName, 0);
@@ -391,11 +403,26 @@ int CMANGlobeTexturesManager::GlobalTexelToSlot(int x, int y, int* localX, int* 
     return slot;
 }
 
-int CMANGlobeTexturesManager::GetSlotAtAngles(float u, float v) const {
+bool CMANGlobeTexturesManager::AnglesToGlobalTexel(float u, float v, int* x, int* y) const {
+    if (m_mapWidth <= 0 || m_mapHeight <= 0) return false;
     const float fx = static_cast<float>(m_mapWidth) * u / geometry::TWO_PI;
     const float fy = static_cast<float>(m_mapHeight) * v / geometry::PI;
-    if (!(fx >= 0.0f && fy >= 0.0f && fx < 1.0e9f && fy < 1.0e9f)) return -1;
-    return GlobalTexelToSlot(static_cast<int>(fx), static_cast<int>(fy), nullptr, nullptr);
+    if (!(std::fabs(fx) < 1.0e9f && std::fabs(fy) < 1.0e9f)) return false;
+    // u = 2π (a heading of 0 seen from the other side) would be column 21, the next row's first
+    // slot: the column wraps round the map and the row stays on it.
+    int column = static_cast<int>(std::floor(fx)) % m_mapWidth;
+    if (column < 0) column += m_mapWidth;
+    const int row = std::clamp(static_cast<int>(fy), 0, m_mapHeight - 1);
+    if (x) *x = column;
+    if (y) *y = row;
+    return true;
+}
+
+int CMANGlobeTexturesManager::GetSlotAtAngles(float u, float v) const {
+    int x = 0;
+    int y = 0;
+    if (!AnglesToGlobalTexel(u, v, &x, &y)) return -1;
+    return GlobalTexelToSlot(x, y, nullptr, nullptr);
 }
 
 int CMANGlobeTexturesManager::GetTerritoryAtSlotTexel(int slot, int x, int y) const {
@@ -414,10 +441,10 @@ int CMANGlobeTexturesManager::GetTerritoryAtGlobalTexel(int x, int y) const {
 }
 
 int CMANGlobeTexturesManager::GetTerritoryAtAngles(float u, float v) const {
-    const float fx = static_cast<float>(m_mapWidth) * u / geometry::TWO_PI;
-    const float fy = static_cast<float>(m_mapHeight) * v / geometry::PI;
-    if (!(fx >= 0.0f && fy >= 0.0f && fx < 1.0e9f && fy < 1.0e9f)) return 0;
-    return GetTerritoryAtGlobalTexel(static_cast<int>(fx), static_cast<int>(fy));
+    int x = 0;
+    int y = 0;
+    if (!AnglesToGlobalTexel(u, v, &x, &y)) return 0;
+    return GetTerritoryAtGlobalTexel(x, y);
 }
 
 int CMANGlobeTexturesManager::GetTerritoryAtCell(int x, int y) const {
@@ -482,10 +509,10 @@ bool CMANGlobeTexturesManager::FindTerritoryTexel(int id, int startX, int startY
     }
 }
 
-void CMANGlobeTexturesManager::GetTerritoryCenterAngles(int id, float* u, float* v) const {
+bool CMANGlobeTexturesManager::GetTerritoryCenterAngles(int id, float* u, float* v) const {
     if (u) *u = 0.0f;
     if (v) *v = 0.0f;
-    if (!ValidId(id) || m_mapWidth <= 0 || m_mapHeight <= 0) return;
+    if (!ValidId(id) || m_mapWidth <= 0 || m_mapHeight <= 0) return false;
     struct Box {
         int minX, minY, maxX, maxY;
     };
@@ -514,7 +541,7 @@ void CMANGlobeTexturesManager::GetTerritoryCenterAngles(int id, float* u, float*
         }
     };
     enclose();
-    if (maxX - minX <= 0) return;
+    if (maxX - minX <= 0) return false;
     if (maxX - minX >= m_mapWidth - 2) {
         // Across the left/right seam: the boxes at the left edge move one map width right.
         bool narrowed = false;
@@ -526,19 +553,23 @@ void CMANGlobeTexturesManager::GetTerritoryCenterAngles(int id, float* u, float*
                 }
             }
             enclose();
-            narrowed = maxX - minX < m_mapWidth;
+            // Narrowed only once below the bound that found the seam: a territory reaching over
+            // more slot columns left of the seam is still nearly as wide as the map after the
+            // first column moved, and its centre would land in the middle of the map.
+            narrowed = maxX - minX < m_mapWidth - 2;
         }
-        if (!narrowed) return;
+        if (!narrowed) return false;
     }
     int cx = minX + (maxX - minX) / 2;
     const int cy = minY + (maxY - minY) / 2;
     if (cx >= m_mapWidth) cx -= m_mapWidth;
     int fx = cx;
     int fy = cy;
-    if (GetTerritoryAtGlobalTexel(cx, cy) != id && !FindTerritoryTexel(id, cx, cy, &fx, &fy)) return;
-    if (fx < 0 || fy < 0 || fx >= m_mapWidth || fy >= m_mapHeight) return;
+    if (GetTerritoryAtGlobalTexel(cx, cy) != id && !FindTerritoryTexel(id, cx, cy, &fx, &fy)) return false;
+    if (fx < 0 || fy < 0 || fx >= m_mapWidth || fy >= m_mapHeight) return false;
     if (u) *u = static_cast<float>(fx) * geometry::TWO_PI / static_cast<float>(m_mapWidth);
     if (v) *v = static_cast<float>(fy) * geometry::PI / static_cast<float>(m_mapHeight);
+    return true;
 }
 
 const CTerritoryRaster& CMANGlobeTexturesManager::GetTerritoryRaster() const {

@@ -1,7 +1,14 @@
 // The data side of the campaign globe's textures: the territory-id tiles read into memory, the
-// tables that tie territories to texture slots and colour codes, the two per-territory colour
-// tables and the look-ups from globe angles and texels to territories. The GPU tiles, the palette
-// textures and the drawing come with the globe renderer, which reads the colour tables from here.
+// ground, border and water pictures and the two palettes in system memory, the tables that tie
+// territories to texture slots and colour codes, the two per-territory colour tables and the
+// look-ups from globe angles and texels to territories. The GPU tiles and the drawing come with
+// the globe renderer, which copies the pictures and reads the colour tables from here.
+//
+// The pictures ("suelo%03d_%d.dds" ground, DXT5 or any colour format; "front%03d_%d.dds" border
+// intensity, 8-bit; "water_%d.dds"; "PaletaTerritorios.dds" and "PaletaFronterasTerritorios.dds",
+// 256 x 1 A8R8G8B8) are read at the file levels the texture quality and the test switch choose;
+// the water slots never read a ground picture and show the level's water, as does a land slot
+// whose ground picture is missing or unreadable.
 //
 // Id tile files, "MAN\Textures\Globe\territ%03d_%d.dds" (slot, level), read through the data-file
 // manager with pack slot 37: an uncompressed DDS of one byte per texel, the colour code of the
@@ -163,8 +170,11 @@ public:
 
     // Global texel to slot and slot-local texel; -1 for a texel off the slot grid.
     int GlobalTexelToSlot(int x, int y, int* localX, int* localY) const;
-    // The slot at globe angles: x = trunc(mapWidth·u/2π), y = trunc(mapHeight·v/π) (u = 2π is
-    // column 21, that is column 0 of the next row; callers keep u below 2π). -1 off the grid.
+    // The global texel at globe angles: x = trunc(mapWidth·u/2π) wrapped around the map (u = 2π
+    // and u < 0 come back to the first columns), y = trunc(mapHeight·v/π) held inside the map
+    // (v = π is the last row). False for an empty map or an angle that is not a number.
+    bool AnglesToGlobalTexel(float u, float v, int* x, int* y) const;
+    // The slot of that texel; -1 for an empty map or an angle that is not a number.
     int GetSlotAtAngles(float u, float v) const;
     // The first territory of the slot's list whose code is the texel's; 0 when none, for a slot
     // without a level-0 tile, or a texel outside the tile.
@@ -178,8 +188,9 @@ public:
     // Nearest texel of the territory around a global texel by square rings, inside the start
     // texel's slot; the answer in global texels.
     bool FindTerritoryTexel(int id, int startX, int startY, int* foundX, int* foundY) const;
-    // The globe angles of the territory's centre; (0, 0) when it cannot be found.
-    void GetTerritoryCenterAngles(int id, float* u, float* v) const;
+    // The globe angles of the territory's centre. False, with (0, 0), when it cannot be found: a
+    // territory may well have its centre at u = 0.
+    bool GetTerritoryCenterAngles(int id, float* u, float* v) const;
 
     // The whole map as a dense raster (built from the tiles on first use after a change): the
     // geometry computations read it instead of the tiles.
@@ -214,6 +225,29 @@ private:
 
     IGlobePaletteTarget* m_paletteTarget = nullptr;
     // --- tiles
+    static constexpr const char* kGroundTileName = "MAN\\Textures\\Globe\\suelo%03d_%d.dds";
+    static constexpr const char* kBorderTileName = "MAN\\Textures\\Globe\\front%03d_%d.dds";
+    static constexpr const char* kWaterTextureName = "MAN\\Textures\\Globe\\water_%d.dds";
+    static constexpr const char* kTerritoryPaletteName = "MAN\\Textures\\Globe\\PaletaTerritorios.dds";
+    static constexpr const char* kBorderPaletteName = "MAN\\Textures\\Globe\\PaletaFronterasTerritorios.dds";
+    // The water file of each level: 0..2 by default, 1, 1, 2 at quality 3, all 2 at quality 4
+    // or with the test switch.
+    static int WaterFileLevel(int level, int quality, bool tests);
+
+    void LoadGlobePictures();
+    void LoadPalettes();
+    // One picture file into memory: DXT1/DXT5 kept as blocks, other colour formats as A8R8G8B8,
+    // or with luminance true one byte a texel. False when missing (quietly) or unreadable (logged).
+    bool ReadPicture(CDataFile& file, const std::string& name, bool luminance, T_GlobeTileImage* out);
+    void ReleasePictures();
+
+    // [level][slot]; a picture of width 0 is missing.
+    std::array<std::array<T_GlobeTileImage, kSlotCount>, kLevels> m_groundTiles;
+    std::array<std::array<T_GlobeTileImage, kSlotCount>, kLevels> m_borderTiles;
+    std::array<std::array<T_GlobeTileImage, kSlotCount>, kLevels> m_idImages;
+    std::array<T_GlobeTileImage, kLevels> m_waterTextures;
+    T_GlobeTileImage m_territoryPalette;
+    T_GlobeTileImage m_borderPalette;
     // --- end tiles
 
     mutable bool m_lookupValid = false;

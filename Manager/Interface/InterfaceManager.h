@@ -56,8 +56,28 @@ public:
     void SetBombingTargetFlag(bool on) { m_bombingTarget = on; }
 
     // --- markers
+    // The 3D army interface on the globe: built on first use, owned by the manager (bodies in
+    // GlobeArmyMarkers.cpp).
+    class CMANGlobeArmyMarkers& GetArmyMarkers();
+    bool HasArmyMarkers() const { return m_armyMarkers.markers != nullptr; }
+    struct ArmyMarkersHolder {
+        class CMANGlobeArmyMarkers* markers = nullptr;
+        ArmyMarkersHolder() = default;
+        ~ArmyMarkersHolder();
+        ArmyMarkersHolder(const ArmyMarkersHolder&) = delete;
+        ArmyMarkersHolder& operator=(const ArmyMarkersHolder&) = delete;
+    };
+    ArmyMarkersHolder m_armyMarkers;
     // --- end markers
     // --- mapmodes
+    // The screen interface's map-mode button: picture 0 off, mode + 1 while a map mode shows.
+    void SetFilterButtonPicture(int picture) { m_filterButtonPicture = picture; }
+    int GetFilterButtonPicture() const { return m_filterButtonPicture; }
+
+private:
+    int m_filterButtonPicture = 0;
+
+public:
     // --- end mapmodes
 private:
     struct Window {

@@ -17,11 +17,11 @@
 #include "Engine/Scene/ResourceWrapper.h"
 #include "Engine/Scene/SceneManager.h"
 #include "Manager/CampaignServices.h"
+#include "Manager/Globe/GlobeModel.h"
 #include "Manager/Interface/InterfaceManager.h"
 #include "Manager/MANArmyManager.h"
 #include "Manager/MANBuildingManager.h"
 #include "Manager/MANGlobeTerritories.h"
-#include "Manager/Scene/Globe.h"
 #include "Platform/Win32/Win32.h"
 #include "Shell/Services/Log.h"
 
@@ -73,7 +73,11 @@ CMANScene::CMANScene() {
 
     LogLine("INICIALIZANDO GLOBO");
     m_globe.reset(new (std::nothrow) C_Globe());
-    if (m_globe) m_globe->Init();
+    if (m_globe) {
+        LendCamera();
+        m_globe->SetOverlays(&m_overlays);
+        m_globe->Init();
+    }
     m_skyScaleBase = kSkyScaleBase;
     if (m_globe) {
         m_globe->SetScale({kGlobeScale, kGlobeScale, kGlobeScale});
@@ -146,7 +150,32 @@ void CMANScene::SetMousePixels(int x, int y) {
     g_mouseY = y;
 }
 
+void CMANScene::LendCamera() {
+    korvex::ISceneManager* scene = GetCurrentSceneManager();
+    if (m_globe) m_globe->SetCamera(scene ? scene->GetCamera() : nullptr);
+}
+
+void CMANScene::CSceneOverlays::RenderScene(std::uint32_t flags) {
+    if (korvex::ISceneManager* scene = GetCurrentSceneManager()) scene->Render(flags);
+}
+
+void CMANScene::CSceneOverlays::GetScreenEffectParams(float params[3]) const {
+    korvex::ISceneManager* scene = GetCurrentSceneManager();
+    params[0] = scene ? scene->GetBloomParamA() : 0.0f;
+    params[1] = scene ? scene->GetBloomParamB() : 0.0f;
+    params[2] = scene ? scene->GetBloomStrength() : 0.0f;
+}
+
+void CMANScene::CSceneOverlays::SetScreenEffectParams(const float params[3]) {
+    korvex::ISceneManager* scene = GetCurrentSceneManager();
+    if (!scene) return;
+    scene->SetBloomParamA(params[0]);
+    scene->SetBloomParamB(params[1]);
+    scene->SetBloomStrength(params[2]);
+}
+
 void CMANScene::Update(float seconds) {
+    LendCamera();
     korvex::ISceneManager* scene = GetCurrentSceneManager();
     if (C_Camera* camera = scene ? scene->GetCamera() : nullptr) {
         if (!camera->IsUpToDate()) camera->Update();
@@ -169,6 +198,7 @@ void CMANScene::Render(std::uint32_t flags) {
             m_fadeAmount = 0.0f;
         }
     }
+    LendCamera();
     korvex::ISceneManager* scene = GetCurrentSceneManager();
     if (C_Camera* camera = scene ? scene->GetCamera() : nullptr) camera->UpdateAndApply();
 
@@ -230,10 +260,8 @@ void CMANScene::RenderGlobe(std::uint32_t flags) {
         scene->SetRenderOptions(options);
         scene->Render(flags);
     }
-    // The shell's notice goes once the globe's tiles really reach the screen.
-    auto* campaign = dynamic_cast<korvex::CMANSceneManager*>(scene);
-    if (!m_globeView && m_globe && campaign && m_globe->GetFrameView().visibleTiles != nullptr &&
-        campaign->GetOpaqueDrawCount() + campaign->GetTranslucentDrawCount() > 0) {
+    // The shell's notice goes once the globe's own tile model is drawn (not the stand-in sphere).
+    if (!m_globeView && m_globe && GetGlobeModel()->HasModels()) {
         SetGlobeView(true);
         C_Log::GetInstancePtr()->LogNormal(LOG_OUT_FILE, "CMANScene : el globo se dibuja\n");
     }

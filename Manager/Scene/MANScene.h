@@ -10,9 +10,9 @@
 
 #include "Comun/Primitives.h"
 #include "Comun/Vector.h"
+#include "Manager/Scene/Globe.h"
 #include "Shell/Services/Singleton.h"
 
-class C_Globe;
 class C_MANTerritory;
 class CLuzDir;
 
@@ -94,12 +94,23 @@ public:
     static void SetWindowSourceForTesting(WindowFunction source);
 
 private:
+    // What the globe asks of the scene manager: its render and its screen-effect parameters.
+    class CSceneOverlays final : public IGlobeOverlays {
+    public:
+        void RenderScene(std::uint32_t flags) override;
+        void GetScreenEffectParams(float params[3]) const override;
+        void SetScreenEffectParams(const float params[3]) override;
+    };
+
     void LogLoadStep(const char* label);
+    // The globe reads the scene's current camera.
+    void LendCamera();
     std::uint32_t Now() const;
     std::string ActiveWindow() const;
     void RenderStoredFrame(std::uint32_t flags);
     void RenderGlobe(std::uint32_t flags);
 
+    CSceneOverlays m_overlays;
     std::unique_ptr<C_Globe> m_globe;
     int m_sky = -1;
     float m_skyScaleBase = kSkyScaleBase;

@@ -132,4 +132,36 @@ TEST_F(OrderArrowsTest, BulletSpinsAHundredDegreesASecond) {
     }
 }
 
+TEST_F(OrderArrowsTest, BulletSpinStaysInOneTurnAfterLongPauses) {
+    // Pauses of many turns at once (a minute, an hour): the angle stays in [0, 2 pi) and keeps the
+    // fraction of a turn it should have.
+    services.input.gameMs = 0;
+    CMANArrows3D arrow(CMANArrows3D::BulletTag{}, 1);
+    arrow.PlaceBetween({0.0f, 0.0f, 12.68f}, {1.0f, 0.0f, 12.68f});
+    struct Case {
+        std::uint64_t at;
+        float degrees;  // total turned, one degree per 10 ms
+    };
+    for (const Case c : {Case{3600, 360.0f}, Case{3650, 365.0f}, Case{63650, 6365.0f}, Case{3663650, 366365.0f}}) {
+        services.input.gameMs = c.at;
+        arrow.UpdateSpin();
+        const float expected = std::fmod(c.degrees, 360.0f) * 0.017453292f;
+        EXPECT_GE(arrow.GetSpinAngle(), 0.0f) << c.at;
+        EXPECT_LT(arrow.GetSpinAngle(), 6.2831855f) << c.at;
+        EXPECT_NEAR(arrow.GetSpinAngle(), expected, 2e-3f) << c.at;
+    }
+}
+
+TEST_F(OrderArrowsTest, ScaleAndOpacityReachTheShownModel) {
+    CMANArrows3D arrow(0);
+    arrow.PlaceBetween({0.0f, 0.0f, 12.68f}, {1.0f, 0.0f, 12.68f});
+    arrow.SetScale({0.25f, 2.0f, 1.0f});
+    arrow.SetAlpha(0.6f);
+    const auto& shown = services.models.instances[arrow.GetModel(arrow.GetColour())];
+    EXPECT_FLOAT_EQ(shown.scale.x, 0.25f);
+    EXPECT_FLOAT_EQ(shown.alpha, 0.6f);
+    EXPECT_FLOAT_EQ(arrow.GetScale().y, 2.0f);
+    EXPECT_FLOAT_EQ(arrow.GetAlpha(), 0.6f);
+}
+
 }  // namespace

@@ -92,7 +92,13 @@ TEST(GlobeTexturesManagerTest, GlobalTexelsMapToSlots) {
     EXPECT_EQ(textures.GlobalTexelToSlot(-1, 0, nullptr, nullptr), -1);
     EXPECT_EQ(textures.GetSlotAtAngles(0.0f, 0.0f), 0);
     EXPECT_EQ(textures.GetSlotAtAngles(U(20), V(20)), 2 * 21 + 2);
-    EXPECT_EQ(textures.GetSlotAtAngles(geometry::TWO_PI, 0.0f), 21) << "u = 2π is column 21";
+    // u = 2π wraps to column 0 of the same row; v = π stays on the last row of the map.
+    EXPECT_EQ(textures.GetSlotAtAngles(geometry::TWO_PI, 0.0f), 0);
+    EXPECT_EQ(textures.GetSlotAtAngles(geometry::TWO_PI, geometry::PI), 210);
+    EXPECT_EQ(textures.GetSlotAtAngles(U(167), geometry::PI), 230) << "last column, last row";
+    EXPECT_EQ(textures.GetSlotAtAngles(-U(1), V(8)), 41) << "a negative heading wraps to the last column";
+    EXPECT_EQ(textures.GetSlotAtAngles(U(8), -0.5f), 1);
+    EXPECT_EQ(textures.GetSlotAtAngles(std::nanf(""), 0.0f), -1);
 }
 
 TEST(GlobeTexturesManagerTest, ColourCodesAreLookedUpPerSlot) {
@@ -317,7 +323,7 @@ protected:
     bool m_tests = false;
 };
 
-TEST_F(GlobeTexturesStartTest, MissingTablesAreLoggedAndTheSlotListsComputedAndWritten) {
+TEST_F(GlobeTexturesStartTest, MissingTablesAreLoggedAndTheSlotListsComputedInMemoryOnly) {
     WriteTile(3, 0, Box(0, 7, 0, 0, 3, 3));
     WriteTile(4, 0, Filled(9));
     WriteTile(4, 1, Filled(9), kTile / 2);
@@ -355,10 +361,11 @@ TEST_F(GlobeTexturesStartTest, MissingTablesAreLoggedAndTheSlotListsComputedAndW
     EXPECT_EQ(textures.GetBorderColor(7), 0xFFFFFFFFu);
     EXPECT_EQ(textures.GetColorsLoader().GetColorCount(), 0u);
 
-    const std::string written = testsupport::ReadFile(Path("Tables/Territories/TextureTerritIds.xml"));
-    EXPECT_NE(written.find("<TEXTURE003 T0=\"7\""), std::string::npos) << written;
-    EXPECT_NE(written.find("<TEXTURE004 T0=\"9\""), std::string::npos);
-    EXPECT_NE(written.find("<TEXTURE005  />"), std::string::npos);
+    // The table ships with the world: a missing one is rebuilt in memory and never written.
+    EXPECT_FALSE(std::filesystem::exists(Path("Tables/Territories/TextureTerritIds.xml")));
+    EXPECT_NE(log.find("Falta Tables\\Territories\\TextureTerritIds.xml: territorios por textura calculados en memoria"),
+              std::string::npos)
+        << log;
 }
 
 TEST_F(GlobeTexturesStartTest, TablesOfTheDataFolderAreRead) {

@@ -65,22 +65,24 @@ TEST(CampaignGlobeRunTest, InterfaceModeZeroDrawsTheCampaignSceneAndItsScreensho
 
     if (log.find("CMANScene : el globo se dibuja") == std::string::npos)
         GTEST_SKIP() << "the globe renderer does not draw here yet";
-    // The globe fills the middle of the view: no pixel there is the clear colour (the corner's
-    // sky is darker than any sea), and both sea and land colours are there.
-    const std::uint32_t x0 = picture.width * 2 / 5, x1 = picture.width * 3 / 5;
-    const std::uint32_t y0 = picture.height * 2 / 5, y1 = picture.height * 3 / 5;
-    int sea = 0, land = 0, dark = 0, total = 0;
-    for (std::uint32_t y = y0; y < y1; ++y) {
-        for (std::uint32_t x = x0; x < x1; ++x) {
+    // The globe fills the middle of the view: nothing there is the dark of the sky or the clear
+    // colour; over the whole frame both sea and land colours show.
+    int sea = 0, land = 0, dark = 0, middle = 0, total = 0;
+    for (std::uint32_t y = 0; y < picture.height; ++y) {
+        for (std::uint32_t x = 0; x < picture.width; ++x) {
             const std::uint32_t c = picture.At(x, y);
             const int r = int((c >> 16) & 0xFF), g = int((c >> 8) & 0xFF), b = int(c & 0xFF);
             ++total;
-            if (r + g + b < 24) ++dark;
             if (b > r + 25 && b >= g) ++sea;
             if ((g > b + 10 && g >= r * 7 / 10) || (r > b + 25 && g > b)) ++land;
+            const bool inMiddle = x >= picture.width * 2 / 5 && x < picture.width * 3 / 5 &&
+                                  y >= picture.height * 2 / 5 && y < picture.height * 3 / 5;
+            if (!inMiddle) continue;
+            ++middle;
+            if (r + g + b < 48) ++dark;
         }
     }
-    EXPECT_LT(dark, total / 100) << "the globe covers the middle of the view";
+    EXPECT_LT(dark, middle / 100) << "the globe covers the middle of the view";
     EXPECT_GT(sea, total / 100) << "sea colours";
     EXPECT_GT(land, total / 100) << "land colours";
 }

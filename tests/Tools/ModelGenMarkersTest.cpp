@@ -269,8 +269,11 @@ TEST_F(ModelGenMarkers, SameRecipesGiveTheSameMarkerBytes) {
         }
     }
     // Three arrows, ten digits, eight flags and three projectiles; the textures of the arrows, of
-    // the digits, of each flag's cloth, of the flags' pole and of each projectile.
-    EXPECT_EQ(files, 21u + 3u + 3u + 1u + 8u + 1u + 3u);
+    // the digits, of each flag's cloth, of the flags' pole and of each projectile. Then the army
+    // markers: three shadows, three rings, the unit chip, fourteen insignia and three icons, with
+    // a texture each, two for each insignia and icon. Last, the map modes' territory card picture.
+    EXPECT_EQ(files,
+              21u + 3u + 3u + 1u + 8u + 1u + 3u + (3u + 3u + 1u + 14u + 3u) + (3u + 3u + 1u + 28u + 6u) + 1u);
 }
 
 TEST_F(ModelGenMarkers, PathsWithBlanksAreTakenWhole) {

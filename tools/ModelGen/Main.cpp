@@ -395,6 +395,9 @@ int main(int argc, char** argv) {
     for (std::size_t i = 0; i < recipes.size(); ++i)
         if (!WriteRecipe(recipes[i], built[i], args[0])) return toolcli::kExitFailed;
     // --- globemodel
+    // The globe's surface models and water pictures (GlobeModelGen.cpp).
+    extern bool WriteGlobeModelFiles(const std::filesystem::path& root);
+    if (!WriteGlobeModelFiles(args[0])) return toolcli::kExitFailed;
     // --- end globemodel
     // --- atmos
     // --- end atmos
@@ -406,6 +409,8 @@ int main(int argc, char** argv) {
     if (!modelgen::WriteSceneSky(args[0])) return toolcli::kExitFailed;
     // --- end scene
     // --- mapmodes
+    bool WriteMapModePictures(const std::string& outputRoot);  // tools/ModelGen/MapModes.cpp
+    if (!WriteMapModePictures(args[0])) return toolcli::kExitFailed;
     // --- end mapmodes
     return toolcli::kExitOk;
 }

@@ -1,6 +1,7 @@
 // zrhab-worldgen: the campaign world from one seed - the territory raster and its id tiles, the
 // nations and their start dates, armies, every campaign table and the territory names - and the
 // validator that refuses an inconsistent world.
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +12,7 @@
 
 #include "tools/Common/CommandLine.h"
 #include "tools/WorldGen/Content.h"
+#include "tools/WorldGen/GlobeSurface.h"
 #include "tools/WorldGen/Tables.h"
 #include "tools/WorldGen/Validate.h"
 #include "tools/WorldGen/World.h"
@@ -22,10 +24,11 @@ constexpr const char* kUsage =
     "usage: zrhab-worldgen --seed S --out FOLDER [--texts FILE] [--constants FILE] [--tile-size N]\n"
     "       zrhab-worldgen --check FOLDER\n"
     "Writes the campaign world of seed S (0..4294967295) below FOLDER, which stands for the game\n"
-    "folder: the globe's id tiles under MAN/Textures/Globe, the tables under Tables, Textos.txt.\n"
+    "folder: the globe's id tiles and surface pictures (ground, borders, water, palettes, sky) under\n"
+    "MAN/Textures/Globe, the tables under Tables, Textos.txt.\n"
     "  --texts FILE      the hand-written text table the generated texts are added to\n"
     "  --constants FILE  a hand-written MANConstants.xml whose values win over the generated ones\n"
-    "  --tile-size N     texels a side of a level-0 id tile (16..256, a multiple of 4; 256 by default)\n"
+    "  --tile-size N     texels a side of a level-0 tile (16..256, a multiple of 4; 256 by default)\n"
     "  --check FOLDER    reads a written world back and lists what is wrong with it\n";
 
 bool ReadText(const std::string& path, std::string* out) {
@@ -97,6 +100,12 @@ int Generate(std::uint32_t seed, const std::string& folder, const std::string& t
         return toolcli::kExitFailed;
     }
     // --- tiles
+    std::array<int, worldgen::kTerritoryCount + 1> environments{};
+    for (int id = 1; id <= worldgen::kTerritoryCount; ++id) environments[static_cast<std::size_t>(id)] = content.territories[id].environment;
+    if (!worldgen::WriteGlobeSurface(*world, environments, folder, &error)) {
+        std::fprintf(stderr, "%s: %s\n", kProgram, error.c_str());
+        return toolcli::kExitFailed;
+    }
     // --- end tiles
     // --- atmos
     // --- end atmos

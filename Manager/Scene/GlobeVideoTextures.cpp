@@ -1,0 +1,190 @@
+#include "Manager/Scene/GlobeVideoTextures.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "Shell/Services/Log.h"
+
+const T_GlobeTileImage* CGlobeManagerPictures::GetPicture(int kind, int level, int slot) const {
+    if (!m_manager) return nullptr;
+    switch (kind) {
+        case kGlobeGround: return m_manager->GetGroundTile(level, slot);
+        case kGlobeTerritoryId: return m_manager->GetIdTileImage(level, slot);
+        case kGlobeBorder: return m_manager->GetBorderTile(level, slot);
+        default: return nullptr;
+    }
+}
+
+D3DFORMAT GlobePictureFormat(int format) {
+    switch (format) {
+        case T_GlobeTileImage::kDxt1: return D3DFMT_DXT1;
+        case T_GlobeTileImage::kDxt5: return D3DFMT_DXT5;
+        case T_GlobeTileImage::kL8: return D3DFMT_L8;
+        case T_GlobeTileImage::kA8R8G8B8: return D3DFMT_A8R8G8B8;
+        default: return D3DFMT_UNKNOWN;
+    }
+}
+
+namespace {
+
+bool IsBlockFormat(int format) { return format == T_GlobeTileImage::kDxt1 || format == T_GlobeTileImage::kDxt5; }
+
+// Rows of the picture's bytes (block rows for DXT) and bytes a row carries.
+void PictureRows(const T_GlobeTileImage& picture, int* rows, int* rowBytes) {
+    const D3DFORMAT format = GlobePictureFormat(picture.format);
+    *rows = IsBlockFormat(picture.format) ? (picture.height + 3) / 4 : picture.height;
+    *rowBytes = static_cast<int>(D3DFormatRowPitch(format, static_cast<UINT>(picture.width)));
+}
+
+bool WellFormed(const T_GlobeTileImage& picture) {
+    if (picture.width <= 0 || picture.height <= 0 || picture.width > 4096 || picture.height > 4096) return false;
+    if (GlobePictureFormat(picture.format) == D3DFMT_UNKNOWN) return false;
+    int rows = 0, rowBytes = 0;
+    PictureRows(picture, &rows, &rowBytes);
+    if (picture.pitch < rowBytes) return false;
+    return picture.bytes.size() >= static_cast<std::size_t>(picture.pitch) * static_cast<std::size_t>(rows - 1) +
+                                       static_cast<std::size_t>(rowBytes);
+}
+
+}  // namespace
+
+std::string CGlobeVideoTextures::TextureName(int kind, int level, int slot) {
+    if (kind < 0 || kind >= kGlobeTileKinds) return {};
+    char name[64];
+    std::snprintf(name, sizeof name, "%s%04d_%04d", kPrefixes[kind], level, slot);
+    return name;
+}
+
+void CGlobeVideoTextures::Create(const IGlobeTilePictures& pictures, const int* tileOrder) {
+    Release();
+    for (int level = 0; level < kLevels; ++level) {
+        const T_GlobeTileImage* first = nullptr;
+        int firstTile = -1;
+        for (int tile = 0; tile < 231 && !first; ++tile) {
+            const int source = tileOrder ? tileOrder[tile] : tile;
+            if (pictures.GetPicture(kGlobeGround, level, source)) {
+                first = pictures.GetPicture(kGlobeGround, level, source);
+                firstTile = source;
+            }
+        }
+        if (!first) {
+            ZR_LOG(LOG_LEVEL_WARNING, "C_Globe::CreateVideoTextures", "No ground tile at level %d: no video textures",
+                   level);
+            continue;
+        }
+        for (int kind = 0; kind < kGlobeTileKinds; ++kind) {
+            const T_GlobeTileImage* shape = pictures.GetPicture(kind, level, firstTile);
+            if (!shape || !WellFormed(*shape)) {
+                ZR_LOG(LOG_LEVEL_WARNING, "C_Globe::CreateVideoTextures",
+                       "Tile %d has no usable picture of kind %d at level %d: no video textures of that kind",
+                       firstTile, kind, level);
+                continue;
+            }
+            TextureDesc desc;
+            desc.width = static_cast<std::uint16_t>(shape->width);
+            desc.height = static_cast<std::uint16_t>(shape->height);
+            desc.format = GlobePictureFormat(shape->format);
+            desc.pool = D3DPOOL_DEFAULT;
+            desc.levels = 1;
+            // Video memory that the copies may still lock.
+            desc.usage = D3DUSAGE_DYNAMIC;
+            auto& slots = m_textures[kind][level];
+            slots.resize(static_cast<std::size_t>(kSlotCounts[level]));
+            for (int slot = 0; slot < kSlotCounts[level]; ++slot) {
+                slots[slot] = CTexture::CreateTexture(desc, TextureName(kind, level, slot).c_str());
+                if (!slots[slot])
+                    ZR_LOG(LOG_LEVEL_ERROR, "C_Globe::CreateVideoTextures", "Cannot create %s",
+                           TextureName(kind, level, slot).c_str());
+            }
+        }
+    }
+    m_created = true;
+    m_copies = 0;
+}
+
+void CGlobeVideoTextures::Release() {
+    for (auto& kind : m_textures)
+        for (auto& level : kind) level.clear();
+    m_created = false;
+}
+
+CTexture* CGlobeVideoTextures::Get(int kind, int level, int slot) const {
+    if (kind < 0 || kind >= kGlobeTileKinds || level < 0 || level >= kLevels) return nullptr;
+    const auto& slots = m_textures[kind][level];
+    if (slot < 0 || slot >= static_cast<int>(slots.size())) return nullptr;
+    return slots[slot].Get();
+}
+
+bool CGlobeVideoTextures::Copy(const T_GlobeTileImage& picture, int kind, int level, int slot) {
+    CTexture* texture = Get(kind, level, slot);
+    if (!texture) return false;
+    if (!WellFormed(picture) || picture.width != texture->GetWidth() || picture.height != texture->GetHeight() ||
+        static_cast<std::int32_t>(GlobePictureFormat(picture.format)) != texture->GetFormat()) {
+        ZR_LOG(LOG_LEVEL_WARNING, "C_Globe::CopyTile", "Picture %dx%d format %d does not fit %s", picture.width,
+               picture.height, static_cast<int>(picture.format), texture->GetName() ? texture->GetName() : "");
+        return false;
+    }
+    D3DLOCKED_RECT locked{};
+    if (!texture->Lock(0, locked)) return false;
+    int rows = 0, rowBytes = 0;
+    PictureRows(picture, &rows, &rowBytes);
+    const int copyBytes = std::min(rowBytes, static_cast<int>(locked.Pitch));
+    auto* destination = static_cast<std::uint8_t*>(locked.pBits);
+    for (int row = 0; row < rows; ++row)
+        std::memcpy(destination + static_cast<std::size_t>(row) * locked.Pitch,
+                    picture.bytes.data() + static_cast<std::size_t>(row) * picture.pitch, copyBytes);
+    texture->Unlock();
+    ++m_copies;
+    return true;
+}
+
+bool CGlobePaletteTextures::Create(const T_GlobeTileImage* border, const T_GlobeTileImage* fill) {
+    Release();
+    TextureDesc desc;
+    desc.width = 256;
+    desc.height = 1;
+    desc.format = D3DFMT_A8R8G8B8;
+    desc.pool = D3DPOOL_DEFAULT;
+    desc.levels = 1;
+    desc.usage = D3DUSAGE_DYNAMIC;
+    m_border = CTexture::CreateTexture(desc, kBorderName);
+    m_fill = CTexture::CreateTexture(desc, kFillName);
+    if (!m_border || !m_fill) {
+        ZR_LOG(LOG_LEVEL_ERROR, "C_Globe::CreatePaletteTextures", "Cannot create the globe palette textures");
+        Release();
+        return false;
+    }
+    auto first = [](const T_GlobeTileImage* picture, CTexture* texture) {
+        if (!picture || picture->format != T_GlobeTileImage::kA8R8G8B8 || picture->width < 256 ||
+            picture->bytes.size() < 256 * 4)
+            return;
+        std::uint32_t colours[256];
+        std::memcpy(colours, picture->bytes.data(), sizeof colours);
+        Write(texture, colours);
+    };
+    first(border, m_border.Get());
+    first(fill, m_fill.Get());
+    m_writes = 0;
+    return true;
+}
+
+void CGlobePaletteTextures::Release() {
+    m_border = nullptr;
+    m_fill = nullptr;
+}
+
+bool CGlobePaletteTextures::Write(CTexture* texture, const std::uint32_t* colours) {
+    if (!texture) return false;
+    D3DLOCKED_RECT locked{};
+    if (!texture->Lock(0, locked)) return false;
+    std::memcpy(locked.pBits, colours, 256 * sizeof(std::uint32_t));
+    texture->Unlock();
+    return true;
+}
+
+void CGlobePaletteTextures::WritePalettes(const std::uint32_t border[256], const std::uint32_t fill[256]) {
+    const bool a = Write(m_border.Get(), border);
+    const bool b = Write(m_fill.Get(), fill);
+    if (a && b) ++m_writes;
+}

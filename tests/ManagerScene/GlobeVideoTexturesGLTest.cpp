@@ -1,0 +1,120 @@
+// The globe's video-memory tiles and palettes on an OpenGL device: each one drawn over the whole
+// back buffer with point sampling shows the texels of the picture copied into it.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "GLTestSupport.h"
+#include "GlobeTestSupport.h"
+
+namespace {
+
+class GlobeVideoTexturesGL : public gltest::DeviceTest {
+protected:
+    static constexpr int kSize = 64;
+    GlobeVideoTexturesGL() : DeviceTest(kSize, true) {}
+    void SetUp() override {
+        DeviceTest::SetUp();
+        CTexture::SetDevice(device_);
+        globe = std::make_unique<C_Globe>();
+        globe->SetTexturesManager(&textures);
+        globe->SetTilePictures(&pictures);
+        globe->SetCreateParts(false);
+        globe->Init();
+    }
+    void TearDown() override {
+        globe.reset();
+        CTexture::SetDevice(nullptr);
+        DeviceTest::TearDown();
+    }
+    // The texture over the whole back buffer, point-sampled; the pixels read back.
+    std::vector<DWORD> Draw(CTexture* texture) {
+        std::vector<DWORD> pixels;
+        if (!texture) return pixels;
+        device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF00FF00u, 1.0f, 0);
+        device_->SetRenderState(D3DRS_ZENABLE, FALSE);
+        device_->BeginScene();
+        device_->SetTexture(0, texture->GetD3DTexture());
+        device_->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+        device_->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
+        device_->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_DISABLE);
+        device_->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_POINT);
+        device_->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_POINT);
+        device_->SetSamplerState(0, D3DSAMP_MIPFILTER, D3DTEXF_NONE);
+        device_->SetFVF(gltest::kRhwFvf);
+        gltest::RhwVertex quad[4];
+        gltest::RhwQuad(quad, 0.0f, 0.0f, float(kSize), float(kSize), 0.5f, 0xFFFFFFFFu);
+        device_->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(gltest::RhwVertex));
+        device_->EndScene();
+        device_->SetTexture(0, nullptr);
+        UINT width = 0, height = 0;
+        EXPECT_EQ(gltest::ReadBack(device_, pixels, width, height), D3D_OK);
+        return pixels;
+    }
+
+    CMANGlobeTexturesManager textures{CMANGlobeTexturesManager::NoInit{}};
+    globetest::HandPictures pictures;
+    std::unique_ptr<C_Globe> globe;
+};
+
+TEST_F(GlobeVideoTexturesGL, TilesShowTheCopiedTexels) {
+    struct Case {
+        int kind, level, slot;
+    };
+    const Case cases[] = {{kGlobeGround, 2, 0}, {kGlobeGround, 2, 230}, {kGlobeTerritoryId, 2, 17}, {kGlobeBorder, 2, 99}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.kind << " " << c.level << " " << c.slot);
+        const std::vector<DWORD> pixels = Draw(globe->GetVideoTextures().Get(c.kind, c.level, c.slot));
+        ASSERT_EQ(pixels.size(), std::size_t(kSize) * kSize);
+        const T_GlobeTileImage& picture = pictures.pictures[c.kind][c.level];
+        const int cell = kSize / picture.width;
+        for (int y = 0; y < picture.height; ++y) {
+            for (int x = 0; x < picture.width; ++x) {
+                const DWORD got = pixels[std::size_t(y * cell + cell / 2) * kSize + (x * cell + cell / 2)] & 0xFFFFFFu;
+                DWORD want = 0;
+                if (c.kind == kGlobeGround) {
+                    const std::uint8_t* p = &picture.bytes[std::size_t(y) * picture.pitch + x * 4];
+                    want = DWORD(p[0]) | DWORD(p[1]) << 8 | DWORD(p[2]) << 16;
+                } else {
+                    const DWORD l = picture.bytes[std::size_t(y) * picture.pitch + x];
+                    want = l | l << 8 | l << 16;
+                }
+                EXPECT_EQ(got, want) << x << "," << y;
+            }
+        }
+    }
+}
+
+TEST_F(GlobeVideoTexturesGL, StreamedTileAndPaletteReachTheDevice) {
+    // A level-0 copy made on demand, then a slot's fill palette written by the manager.
+    ASSERT_TRUE(globe->LoadTile(5, 0, 3));
+    std::vector<DWORD> pixels = Draw(globe->GetVideoTextures().Get(kGlobeGround, 0, 3));
+    ASSERT_EQ(pixels.size(), std::size_t(kSize) * kSize);
+    const T_GlobeTileImage& ground = pictures.pictures[kGlobeGround][0];
+    const std::uint8_t* p = &ground.bytes[std::size_t(7) * ground.pitch + 6 * 4];
+    EXPECT_EQ(pixels[std::size_t(7 * 8 + 4) * kSize + (6 * 8 + 4)] & 0xFFFFFFu,
+              DWORD(p[0]) | DWORD(p[1]) << 8 | DWORD(p[2]) << 16);
+
+    textures.SetColorCode(21, 200);
+    textures.AddTerritoryToSlot(8, 21);
+    textures.SetFillColor(21, 0xFF123456u);
+    textures.UpdatePalettes(8);
+    EXPECT_EQ(globe->GetPaletteTextures().GetWriteCount(), 1);
+    {
+        D3DLOCKED_RECT locked{};
+        ASSERT_TRUE(globe->GetPaletteTextures().GetFill()->Lock(0, locked));
+        EXPECT_EQ(static_cast<const std::uint32_t*>(locked.pBits)[200], 0xFF123456u);
+        globe->GetPaletteTextures().GetFill()->Unlock();
+    }
+    pixels = Draw(globe->GetPaletteTextures().GetFill());
+    ASSERT_EQ(pixels.size(), std::size_t(kSize) * kSize);
+    // 256 texels over 64 pixels, pixel centres on whole screen coordinates: pixel x samples texel 4x.
+    for (int x = 0; x < kSize; ++x) {
+        const int texel = x * 256 / kSize;
+        EXPECT_EQ(pixels[std::size_t(10) * kSize + x] & 0xFFFFFFu, texel == 200 ? 0x123456u : 0u) << x;
+    }
+}
+
+}  // namespace
