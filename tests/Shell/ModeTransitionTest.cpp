@@ -281,6 +281,8 @@ TEST_F(BattleEndTest, BattleEndedOutsideACampaignReturnsToTheMenusAndSkipsTheRes
 }
 
 TEST_F(BattleEndTest, CampaignBattleReturnsToItsCampaignWithTheResultsApplied) {
+    // The campaign's scene was built before its battle began.
+    CMANScene::GetInstancePtr();
     testsupport::LogCapture log;
     C_Config::GetInstancePtr()->INTERFACE_MODE = APP_MODE_CAMPAIGN;
     EndBattle();
