@@ -158,7 +158,7 @@ TEST_F(SceneTest, TerritoryUnderCursorOverTheGlobeIsTheLookupsAnswer) {
     s->Update(0.0f);
     vector3<float> hit{};
     ASSERT_TRUE(GetGlobeModel()->IntersectRay(s->GetCursorRay(), &hit));
-    if (!s->HasCursorHit()) GTEST_SKIP() << "the globe's cursor test is not built here";
+    ASSERT_TRUE(s->HasCursorHit());
     EXPECT_NEAR((*s->GetCursorHitPoint() - hit).Length(), 0.0f, 1e-3f);
     const T_GeoLocation at = GeoLocationOfPoint(hit);
     const int expected = CMANGlobeTexturesManager::GetInstancePtr()->GetTerritoryAtAngles(at.longitude, at.latitude);
@@ -221,7 +221,6 @@ TEST_F(SceneTest, TheGlobeIsDrawnForFourteenFramesBehindABlockingWindow) {
         s->Render(0);
         if (!s->WasStoredFrameShown()) ++globeFrames;
     }
-    if (globe->GetWindowFrameCounter() == 1) GTEST_SKIP() << "the globe's render does not count frames here";
     EXPECT_EQ(globeFrames, 14);
     EXPECT_EQ(globe->GetWindowFrameCounter(), CMANScene::kStoredFrameCounter);
 }

@@ -63,8 +63,7 @@ TEST(CampaignGlobeRunTest, InterfaceModeZeroDrawsTheCampaignSceneAndItsScreensho
         for (std::uint32_t x = 0; x < picture.width; x += 2) colours.insert(picture.At(x, y));
     EXPECT_GT(colours.size(), 8u);
 
-    if (log.find("CMANScene : el globo se dibuja") == std::string::npos)
-        GTEST_SKIP() << "the globe renderer does not draw here yet";
+    ASSERT_NE(log.find("CMANScene : el globo se dibuja"), std::string::npos) << "the globe's tiles are drawn";
     // The globe fills the middle of the view: nothing there is the dark of the sky or the clear
     // colour; over the whole frame both sea and land colours show.
     int sea = 0, land = 0, dark = 0, middle = 0, total = 0;
