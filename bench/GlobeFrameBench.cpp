@@ -2,8 +2,9 @@
 // generated world: the campaign scene (sky, light, globe) drawn from the globe camera at a far
 // (distance 35), a middle (12) and a near (2.5) pose. Each case reports milliseconds per frame (an
 // event query waited on with a flush ends the frame, so the GPU work is inside the time), draw
-// calls and OpenGL calls per frame and the change of resident texture memory per frame (what the
-// distance streaming loads and frees). The reference case draws 231 sphere tiles with fixed
+// calls and OpenGL calls per frame and texture uploads per frame (the streaming's tile copies and
+// the palette writes), still and while the camera turns 0.01 rad a frame, and the uploads the
+// streaming made on arriving at the pose. The reference case draws 231 sphere tiles with fixed
 // textures made here, one draw call each, straight on the device: the globe's cost is the ratio
 // of its cases to that one.
 #include <benchmark/benchmark.h>
@@ -23,7 +24,6 @@
 #include "Engine/Render/Camera.h"
 #include "Engine/Render/Frame.h"
 #include "Engine/Render/ResourceManager.h"
-#include "Engine/Render/Texture.h"
 #include "Engine/Render/Video.h"
 #include "Engine/Scene/CampaignSceneManager.h"
 #include "Engine/Scene/ModelLoader.h"
@@ -201,34 +201,48 @@ Globe& TheGlobe() {
 }
 
 void Report(benchmark::State& state, double seconds, long long frames, long long draws, std::uint64_t glCalls,
-            double textureBytes) {
+            long long uploads) {
     const double n = frames ? double(frames) : 1.0;
     state.counters["ms_per_frame"] = 1000.0 * seconds / n;
     state.counters["draws_per_frame"] = double(draws) / n;
     state.counters["gl_calls_per_frame"] = double(glCalls) / n;
-    state.counters["texture_bytes_per_frame"] = textureBytes / n;
+    state.counters["uploads_per_frame"] = double(uploads) / n;
 }
 
-// range(0): the camera's distance from the globe's surface, in tenths.
+// Texture uploads so far: tile copies into the streamed slots and palette writes.
+long long Uploads() {
+    if (!CMANScene::IsCreated() || !CMANScene::GetInstancePtr()->GetGlobe()) return 0;
+    const C_Globe& globe = *CMANScene::GetInstancePtr()->GetGlobe();
+    return globe.GetVideoTextures().GetCopyCount() + globe.GetPaletteTextures().GetWriteCount();
+}
+
+// range(0): the camera's distance from the globe's surface, in tenths; range(1): the camera turns.
 void BM_GlobeFrame(benchmark::State& state) {
     Globe& g = TheGlobe();
     if (!g.ok) {
         state.SkipWithError("no OpenGL device or no game folder");
         return;
     }
+    const bool turning = state.range(1) != 0;
+    const long long before = Uploads();
     g.Pose(float(state.range(0)) * 0.1f);
-    for (int i = 0; i < 8; ++i) g.GlobeFrame();  // warm: streaming, programs
+    for (int i = 0; i < 8; ++i) g.GlobeFrame();  // arrive: streaming, programs
+    const long long arrival = Uploads() - before;
     long long draws = 0, frames = 0;
-    const double memoryBefore = double(CTexture::ReportMemory());
+    const long long uploadsBefore = Uploads();
     const std::uint64_t glBefore = Platform::GLCallCounter::Get();
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
+        if (turning) {
+            g.camera.SetTargetHeading(g.camera.GetTargetHeading() + 0.01f);
+            g.camera.Control(0.125f);
+        }
         draws += g.GlobeFrame();
         ++frames;
     }
     const double seconds = benchsupport::Seconds(start);
-    Report(state, seconds, frames, draws, Platform::GLCallCounter::Get() - glBefore,
-           std::fabs(double(CTexture::ReportMemory()) - memoryBefore));
+    Report(state, seconds, frames, draws, Platform::GLCallCounter::Get() - glBefore, Uploads() - uploadsBefore);
+    state.counters["uploads_on_arrival"] = double(arrival);
     state.counters["globe_drawn"] = CMANScene::GetInstancePtr()->HasGlobeView() ? 1.0 : 0.0;
 }
 
@@ -247,11 +261,19 @@ void BM_PlainTiles(benchmark::State& state) {
         draws += g.ReferenceFrame();
         ++frames;
     }
-    Report(state, benchsupport::Seconds(start), frames, draws, Platform::GLCallCounter::Get() - glBefore, 0.0);
+    Report(state, benchsupport::Seconds(start), frames, draws, Platform::GLCallCounter::Get() - glBefore, 0);
 }
 
 }  // namespace
 
-BENCHMARK(BM_GlobeFrame)->ArgName("distance_x10")->Arg(350)->Arg(120)->Arg(25)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_GlobeFrame)
+    ->ArgNames({"distance_x10", "turning"})
+    ->Args({350, 0})
+    ->Args({120, 0})
+    ->Args({25, 0})
+    ->Args({120, 1})
+    ->Args({25, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0);
 BENCHMARK(BM_PlainTiles)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK_MAIN();
