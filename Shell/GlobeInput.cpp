@@ -6,6 +6,7 @@
 #include "Manager/CampaignServices.h"
 #include "Manager/Scene/MANScene.h"
 #include "Platform/Win32/Win32.h"
+#include "Shell/GameCamera.h"
 #include "Shell/InputState.h"
 #include "Shell/Services/GameTimer.h"
 
@@ -52,10 +53,8 @@ public:
         const int now = GetCurrentContextTime();
         return now > 0 ? static_cast<std::uint64_t>(now) : 0u;
     }
-    float GetRenderCameraValue() const override {
-        const C_Camera* camera = CurrentCamera();
-        return camera ? (camera->GetPosition() - camera->GetTarget()).Length() : 0.0f;
-    }
+    // The globe camera's current distance: the owner colours grow more opaque with it.
+    float GetRenderCameraValue() const override { return CGameCamera::GetInstancePtr()->GetGlobeDistance(); }
     int GetScreenHeight() const override {
         C_Video* video = C_Video::PeekInstance();
         return video ? video->GetHeight() : 0;

@@ -14,6 +14,7 @@
 #include "Manager/Scene/MANScene.h"
 #include "Manager/SessionControl.h"
 #include "Shell/CampaignSession.h"
+#include "Shell/GameCamera.h"
 #include "Shell/InputState.h"
 #include "TestSupport.h"
 
@@ -83,6 +84,8 @@ TEST_F(CampaignGlobeSessionTest, TheSceneUpdateAimsTheRayThroughTheMouseAndThePi
     EXPECT_NEAR(ray.direction.z, 1.0f, 1e-3f);
     EXPECT_EQ(ray.origin, (vector3<float>{0.0f, 0.0f, -40.0f}));
     EXPECT_EQ(input.GetCameraPosition(), (vector3<float>{0.0f, 0.0f, -40.0f}));
+    // The owner colours' strength follows the globe camera's distance.
+    EXPECT_FLOAT_EQ(input.GetRenderCameraValue(), CGameCamera::GetInstancePtr()->GetGlobeDistance());
     EXPECT_EQ(input.GetTerritoryUnderCursor(), CMANScene::GetInstancePtr()->GetTerritoryUnderCursor());
     vector3<float> point{};
     EXPECT_EQ(input.GetCursorGlobePoint(point), CMANScene::GetInstancePtr()->HasCursorHit());
