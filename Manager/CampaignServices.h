@@ -484,6 +484,9 @@ public:
     virtual void PlayIntroVideo(const std::string& /*window*/, const std::string& /*element*/, const std::string& /*model*/,
                                 const std::string& /*file*/, int /*titleTextId*/) {}
     virtual void SetGlobeSuspended(bool /*on*/) {}
+    // The campaign frame's drawing with its render flags; false leaves it to the current scene
+    // manager alone (no campaign scene).
+    virtual bool RenderScene(std::uint32_t /*flags*/) { return false; }
     // The start-up's saved game was refused: the player goes back to the menus with the message.
     virtual void SavedGameRefused(const std::string& /*message*/) {}
 };

@@ -246,7 +246,8 @@ void CMANSessionControl::Control(float seconds, int milliseconds) {
 
 void CMANSessionControl::Render() {
     m_renderFlags |= kCampaignRenderFlags;
-    // The campaign scene is the current scene manager while a campaign runs.
+    // The campaign scene draws the globe and the scene manager; without one the scene manager alone.
+    if (CampaignServices::Session().RenderScene(m_renderFlags)) return;
     if (korvex::ISceneManager* scene = GetCurrentSceneManager()) scene->Render(m_renderFlags);
 }
 

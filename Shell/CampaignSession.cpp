@@ -9,6 +9,8 @@
 #include "Manager/SessionControl.h"
 #include "Shell/Control.h"
 #include "Shell/GameCamera.h"
+#include "Shell/GlobeInput.h"
+#include "Shell/InputState.h"
 #include "Shell/MainWindow.h"
 #include "Shell/Services/Log.h"
 
@@ -16,8 +18,18 @@ namespace {
 
 class CShellCampaignSession final : public ICampaignSession {
 public:
-    void InitCamera() override { CGameCamera::GetInstancePtr()->GetGlobeCamera().Start(); }
+    void InitCamera() override { CGameCamera::GetInstancePtr()->PrepareGlobe(); }
     void CreateScene() override { CMANScene::GetInstancePtr(); }
+    void SceneUpdate(float seconds, int /*milliseconds*/) override {
+        if (!CMANScene::IsCreated()) return;
+        CMANScene::SetMousePixels(GetMouseState().x, GetMouseState().y);
+        CMANScene::GetInstancePtr()->Update(seconds);
+    }
+    bool RenderScene(std::uint32_t flags) override {
+        if (!CMANScene::IsCreated()) return false;
+        CMANScene::GetInstancePtr()->Render(flags);
+        return true;
+    }
     void ReleaseScene() override { CMANScene::ReleaseInstance(); }
     void StartInterface() override {
         MANInterfaceManager* manager = MANInterfaceManager::GetInstancePtr();
@@ -79,4 +91,5 @@ void InstallCampaignSession() {
     static CShellCampaignWindows windows;
     CampaignServices::SetSession(&session);
     CampaignServices::SetWindows(&windows);
+    InstallGlobeInput();
 }

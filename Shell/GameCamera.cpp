@@ -16,6 +16,7 @@
 #include "Shell/ActionInput.h"
 #include "Shell/Config/Config.h"
 #include "Shell/Control.h"
+#include "Manager/Scene/GlobeCameraConstants.h"
 #include "Shell/CursorManager.h"
 #include "Shell/InputState.h"
 #include "Shell/Services/GameTimer.h"
@@ -169,6 +170,45 @@ public:
 
 }  // namespace
 
+// The globe camera's mouse, keys and cursor: the shell's mouse state, key bindings and the
+// camera's world.
+class CShellGlobeCameraInput final : public IGlobeCameraInput {
+public:
+    explicit CShellGlobeCameraInput(const CGameCamera& owner) : m_owner(owner) {}
+    void GetScreenSize(int& width, int& height) const override { m_owner.World().GetScreenSize(width, height); }
+    void GetMouse(int& x, int& y) const override {
+        x = GetMouseState().x;
+        y = GetMouseState().y;
+    }
+    void SetMouse(int x, int y) override {
+        GetMouseState().x = x;
+        GetMouseState().y = y;
+    }
+    void CenterCursor(int& x, int& y) override {
+        m_owner.World().CenterCursor();
+        GetMouse(x, y);
+    }
+    bool IsMiddlePressed() const override { return GetMouseState().buttons[MOUSE_SLOT_MIDDLE].pressed; }
+    bool IsMiddleHeld() const override { return GetMouseState().buttons[MOUSE_SLOT_MIDDLE].down; }
+    bool IsActionActive(int action) const override {
+        if (action < 0 || action > 7) return false;
+        const T_ActionState* state = C_Control::GetInstancePtr()->GetActionState(action);
+        if (state && state->down) return true;
+        CActionInputList* list = CActionInputList::GetInstancePtr();
+        return action < list->GetCount() && list->IsKeyActive(action);
+    }
+    float TakeWheel() override {
+        T_MouseState& mouse = GetMouseState();
+        const float notches = static_cast<float>(mouse.wheel) / 120.0f;
+        mouse.wheel = 0;
+        return notches;
+    }
+
+private:
+    const CGameCamera& m_owner;
+};
+
+
 // ---- Constants
 
 float CameraConstant(int index) { return index >= 0 && index < CAMCONST_COUNT ? C(index) : 0.0f; }
@@ -271,49 +311,32 @@ void CGameCameraLoader::CheckConstants() {
                    kRules[CAMCONST_CAMARAMAN_DIST_TARGET_GLOBE_DEF].name, static_cast<double>(fallback));
         globeDef = fallback;
     }
+    // The globe's parts read the same distances; a set the globe cannot fade over is refused there
+    // and the table's globe values go back to the defaults with it.
+    T_GlobeCameraConstants globe;
+    globe.minDistance = values[CAMCONST_CAMARAMAN_DIST_TARGET_GLOBE_MIN];
+    globe.maxDistance = values[CAMCONST_CAMARAMAN_DIST_TARGET_GLOBE_MAX];
+    globe.defDistance = values[CAMCONST_CAMARAMAN_DIST_TARGET_GLOBE_DEF];
+    globe.nearPlane = values[CAMCONST_CAMARAMAN_DEF_NEAR_PLANE];
+    globe.farPlane = values[CAMCONST_CAMARAMAN_DEF_FAR_PLANE];
+    globe.targetRadius = values[CAMCONST_CAMARAMAN_TARGET_RADIUS];
+    ResetGlobeCameraConstants();
+    if (!SetGlobeCameraConstants(globe)) {
+        const T_GlobeCameraConstants& kept = GetGlobeCameraConstants();
+        values[CAMCONST_CAMARAMAN_DIST_TARGET_GLOBE_MIN] = kept.minDistance;
+        values[CAMCONST_CAMARAMAN_DIST_TARGET_GLOBE_MAX] = kept.maxDistance;
+        values[CAMCONST_CAMARAMAN_DIST_TARGET_GLOBE_DEF] = kept.defDistance;
+    }
 }
 
 // ---- Globe camera
 
-void CMANGameCamera::Start() {
-    // The globe keeps its view across battles; only the first start sets the default distance.
-    if (!m_started) {
-        m_distance = m_goalDistance = C(CAMCONST_CAMARAMAN_DIST_TARGET_GLOBE_DEF);
-        m_started = true;
-    }
-    PlaceSceneCamera();
-}
-
-void CMANGameCamera::SetGoalDistance(float value) {
-    m_goalDistance =
-        Clamp(value, C(CAMCONST_CAMARAMAN_DIST_TARGET_GLOBE_MIN), C(CAMCONST_CAMARAMAN_DIST_TARGET_GLOBE_MAX));
-}
-
-void CMANGameCamera::Control(float dt) {
-    const float rate = Clamp(dt, 0.0f, 0.25f) * 4.0f;
-    m_angleX = Ease(m_angleX, m_goalAngleX, rate);
-    m_angleY = Ease(m_angleY, m_goalAngleY, rate);
-    m_distance = Ease(m_distance, m_goalDistance, rate);
-    PlaceSceneCamera();
-}
-
-void CMANGameCamera::PlaceSceneCamera() const {
-    // Only the campaign scene looks at the globe; the menus keep their own camera.
-    korvex::ISceneManager* scene = GetCurrentSceneManager();
-    C_Camera* camera = scene && scene->IsCampaignScene() ? scene->GetCamera() : nullptr;
-    if (!camera) return;
-    const float reach = C(CAMCONST_CAMARAMAN_TARGET_RADIUS) + m_distance;
-    const vector3<float> eye{reach * std::cos(m_angleX) * std::sin(m_angleY), reach * std::sin(m_angleX),
-                             -reach * std::cos(m_angleX) * std::cos(m_angleY)};
-    const vector3<float> centre{};
-    camera->SetPosition(&eye);
-    camera->SetTarget(&centre);
-    camera->Update();
-}
-
-bool CMANGameCamera::IsMoving() const {
-    return std::fabs(m_angleX - m_goalAngleX) > kEaseReached || std::fabs(m_angleY - m_goalAngleY) > kEaseReached ||
-           m_distance != m_goalDistance;
+void CGameCamera::PrepareGlobe() {
+    if (!m_globe.WasReset() || !CMANGameCamera::SceneCamera() ||
+        CMANGameCamera::SceneCamera() != m_globe.GetOwnCamera())
+        m_globe.Reset();
+    else
+        m_globe.Refresh();
 }
 
 // ---- The running world
@@ -367,9 +390,11 @@ CGameCamera::CGameCamera() : m_defaultWorld(std::make_unique<CRunningWorld>()) {
     m_speedFactor = 1.0f;
     // The configuration is read by the start-up before the first use; the table is read here, once.
     m_loader.Load();
+    m_globeInput = std::make_unique<CShellGlobeCameraInput>(*this);
+    m_globe.SetInput(m_globeInput.get());
 }
 
-CGameCamera::~CGameCamera() = default;
+CGameCamera::~CGameCamera() { m_globe.SetInput(nullptr); }
 
 CGameCamera* CGameCamera::GetInstancePtr() {
     static CGameCamera camera;
@@ -412,7 +437,7 @@ void CGameCamera::Prepare() {
     } else if (C_Control::GetInstancePtr()->GetMode() == APP_MODE_BATTLE) {
         PrepareBattle();
     } else {
-        m_globe.Start();
+        PrepareGlobe();
     }
     m_shakeActive = false;
     m_shakeAmplitude = 0.0f;
@@ -1013,5 +1038,4 @@ void CGameCamera::RestoreSceneCamera() {
     if (!camera || !m_saved) return;
     camera->SetPosition(&m_savedEye);
     camera->SetTarget(&m_savedTarget);
-    m_globe.PlaceSceneCamera();
 }

@@ -9,6 +9,7 @@
 
 #include "Comun/Vector.h"
 #include "Comun/XMLParser.h"
+#include "Manager/Scene/GlobeCamera.h"
 
 class C_Camera;
 class CRTSBaseObject;
@@ -76,38 +77,6 @@ public:
     static void CheckConstants();
 };
 
-// ---- The globe camera of the campaign: two angles and a distance easing toward their goals; it
-// places the scene camera around the globe.
-class CMANGameCamera {
-public:
-    virtual ~CMANGameCamera() = default;
-    virtual float GetAngleX() const { return m_angleX; }
-    virtual float GetAngleY() const { return m_angleY; }
-    virtual float GetDistance() const { return m_distance; }
-
-    void Start();
-    void Control(float dt);
-    // Places the current scene camera from the current angles and distance.
-    void PlaceSceneCamera() const;
-    bool IsMoving() const;
-
-    void SetGoalAngleX(float value) { m_goalAngleX = value; }
-    void SetGoalAngleY(float value) { m_goalAngleY = value; }
-    void SetGoalDistance(float value);
-    float GetGoalAngleX() const { return m_goalAngleX; }
-    float GetGoalAngleY() const { return m_goalAngleY; }
-    float GetGoalDistance() const { return m_goalDistance; }
-
-private:
-    float m_angleX = 0.0f;
-    float m_angleY = 0.0f;
-    float m_distance = 25.0f;
-    float m_goalAngleX = 0.0f;
-    float m_goalAngleY = 0.0f;
-    float m_goalDistance = 25.0f;
-    bool m_started = false;
-};
-
 // Unit classes the camera tells apart.
 enum : int {
     CAMERA_UNIT_INFANTRY = 0,
@@ -161,7 +130,11 @@ struct T_CameraCommand {
     vector3<float> point{};
 };
 
+class CShellGlobeCameraInput;
+
 class CGameCamera {
+    friend class CShellGlobeCameraInput;
+
 public:
     CGameCamera();
     ~CGameCamera();
@@ -180,15 +153,18 @@ public:
     void SaveSceneCamera();
     void RestoreSceneCamera();
 
-    // The globe camera of the campaign.
-    void SetGlobeGoalAngleX(float value) { m_globe.SetGoalAngleX(value); }
-    void SetGlobeGoalAngleY(float value) { m_globe.SetGoalAngleY(value); }
-    void SetGlobeGoalAngles(float x, float y) { m_globe.SetGoalAngleX(x), m_globe.SetGoalAngleY(y); }
-    void SetGlobeGoalDistance(float value) { m_globe.SetGoalDistance(value); }
-    float GetGlobeAngleX() const { return m_globe.GetAngleX(); }
-    float GetGlobeAngleY() const { return m_globe.GetAngleY(); }
+    // The globe camera of the campaign: x is the elevation, y the heading (radians).
+    void SetGlobeGoalAngleX(float value) { m_globe.SetTargetElevation(value); }
+    void SetGlobeGoalAngleY(float value) { m_globe.SetTargetHeading(value); }
+    void SetGlobeGoalAngles(float x, float y) { m_globe.SetTargetElevation(x), m_globe.SetTargetHeading(y); }
+    void SetGlobeGoalDistance(float value) { m_globe.SetTargetDistance(value); }
+    float GetGlobeAngleX() const { return m_globe.GetElevation(); }
+    float GetGlobeAngleY() const { return m_globe.GetHeading(); }
     float GetGlobeDistance() const { return m_globe.GetDistance(); }
     bool IsGlobeMoving() const { return m_globe.IsMoving(); }
+    // Sets the globe camera up for the campaign scene: a fresh view the first time and for a new
+    // scene; after a battle the same scene keeps its view and gets a refresh.
+    void PrepareGlobe();
     CMANGameCamera& GetGlobeCamera() { return m_globe; }
 
     // Camera kinds 0..4; 2 and 3 follow a unit, so they move after the battle frame.
@@ -259,6 +235,7 @@ private:
 
     CGameCameraLoader m_loader;
     CMANGameCamera m_globe;
+    std::unique_ptr<IGlobeCameraInput> m_globeInput;
     IGameCameraWorld* m_world = nullptr;
     std::unique_ptr<IGameCameraWorld> m_defaultWorld;
     std::unique_ptr<C_Camera> m_camera;

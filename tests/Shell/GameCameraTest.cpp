@@ -668,15 +668,24 @@ TEST_F(GameCameraTest, CampaignBattleGivesTheSceneCameraBack) {
     scene->SetCamera(&campaignCamera);
     control->SetMode(APP_MODE_CAMPAIGN);
     camera->Prepare();
-    camera->SetGlobeGoalAngles(0.3f, -0.6f);
+    // The globe camera lends the campaign scene its own camera, over the one the scene had.
+    C_Camera* globeCamera = scene->GetCamera();
+    ASSERT_NE(globeCamera, nullptr);
+    EXPECT_NE(globeCamera, &campaignCamera);
+    EXPECT_EQ(globeCamera, camera->GetGlobeCamera().GetOwnCamera());
+    const vector3<float> startEye = globeCamera->GetPosition();
+    camera->SetGlobeGoalAngles(0.9f, 2.5f);
     camera->SetGlobeGoalDistance(30.0f);
     EXPECT_TRUE(camera->IsGlobeMoving());
     Frames(200, {});
     EXPECT_FALSE(camera->IsGlobeMoving());
-    EXPECT_NE(campaignCamera.GetPosition(), eye0);
-    EXPECT_NEAR(camera->GetGlobeAngleY(), -0.6f, 1e-4f);
-    const vector3<float> eye = campaignCamera.GetPosition();
-    const vector3<float> target = campaignCamera.GetTarget();
+    EXPECT_NE(globeCamera->GetPosition(), startEye);
+    EXPECT_NEAR(camera->GetGlobeAngleX(), 0.9f, 1e-4f);
+    EXPECT_NEAR(camera->GetGlobeAngleY(), 2.5f, 1e-4f);
+    EXPECT_NEAR(camera->GetGlobeDistance(), 30.0f, 1e-4f);
+    EXPECT_EQ(campaignCamera.GetPosition(), eye0);
+    const vector3<float> eye = globeCamera->GetPosition();
+    const vector3<float> target = globeCamera->GetTarget();
     camera->SaveSceneCamera();
 
     // The battle on its own scene, the camera moved about.
@@ -689,13 +698,15 @@ TEST_F(GameCameraTest, CampaignBattleGivesTheSceneCameraBack) {
     scene = GetCurrentSceneManager();
 
     control->SetMode(APP_MODE_CAMPAIGN);
-    campaignCamera.SetPosition(&target0);
+    globeCamera->SetPosition(&target0);
     camera->Prepare();
+    EXPECT_EQ(scene->GetCamera(), globeCamera);
     camera->RestoreSceneCamera();
-    EXPECT_NEAR(campaignCamera.GetPosition().x, eye.x, 1e-4f);
-    EXPECT_NEAR(campaignCamera.GetPosition().y, eye.y, 1e-4f);
-    EXPECT_NEAR(campaignCamera.GetPosition().z, eye.z, 1e-4f);
-    EXPECT_EQ(campaignCamera.GetTarget(), target);
+    EXPECT_NEAR(globeCamera->GetPosition().x, eye.x, 1e-4f);
+    EXPECT_NEAR(globeCamera->GetPosition().y, eye.y, 1e-4f);
+    EXPECT_NEAR(globeCamera->GetPosition().z, eye.z, 1e-4f);
+    EXPECT_EQ(globeCamera->GetTarget(), target);
+    scene->SetCamera(nullptr);
     scene->SetCamera(nullptr);
 }
 

@@ -281,6 +281,8 @@ TEST_F(BattleEndTest, BattleEndedOutsideACampaignReturnsToTheMenusAndSkipsTheRes
 }
 
 TEST_F(BattleEndTest, CampaignBattleReturnsToItsCampaignWithTheResultsApplied) {
+    // The campaign's scene was built before its battle began.
+    CMANScene::GetInstancePtr();
     testsupport::LogCapture log;
     C_Config::GetInstancePtr()->INTERFACE_MODE = APP_MODE_CAMPAIGN;
     EndBattle();
@@ -360,9 +362,11 @@ TEST_F(ModeTransitionTest, EscLeavesAnEmptyCampaignOrBattleForTheMenusByItsOwnEx
     int mapField = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "mode " << c.mode << " content " << c.content << " esc " << c.esc);
-        testsupport::LogCapture log;
         const bool battle = c.mode == APP_MODE_BATTLE;
         while (GetCurrentSceneManager()) PopSceneManager();
+        // The campaign scene logs its own timed build steps; only what Esc does is looked at.
+        if (!battle && c.content) CMANScene::GetInstancePtr();
+        testsupport::LogCapture log;
         if (battle) {
             PushSceneManager(new CSceneManager(150.0f, 2800.0f, 250.0f, 250.0f, 2120.0f));
             if (c.content) GetCurrentSceneManager()->SetMapField(&mapField);

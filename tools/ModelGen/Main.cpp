@@ -27,6 +27,7 @@
 #include "tools/MediaGen/LoadingPictures.h"
 #include "tools/ModelGen/Figure.h"
 #include "tools/ModelGen/Recipe.h"
+#include "tools/ModelGen/SceneSky.h"
 #include "tools/ModelGen/Shapes.h"
 
 namespace {
@@ -412,6 +413,7 @@ int main(int argc, char** argv) {
     // --- markers
     // --- end markers
     // --- scene
+    if (!modelgen::WriteSceneSky(args[0])) return toolcli::kExitFailed;
     // --- end scene
     // --- mapmodes
     bool WriteMapModePictures(const std::string& outputRoot);  // tools/ModelGen/MapModes.cpp

@@ -1,0 +1,78 @@
+#include "Shell/GlobeInput.h"
+
+#include "Engine/Render/Camera.h"
+#include "Engine/Render/Video.h"
+#include "Engine/Scene/SceneManager.h"
+#include "Manager/CampaignServices.h"
+#include "Manager/Scene/MANScene.h"
+#include "Platform/Win32/Win32.h"
+#include "Shell/GameCamera.h"
+#include "Shell/InputState.h"
+#include "Shell/Services/GameTimer.h"
+
+namespace {
+
+C_Camera* CurrentCamera() {
+    korvex::ISceneManager* scene = GetCurrentSceneManager();
+    return scene ? scene->GetCamera() : nullptr;
+}
+
+class CShellGlobeInput final : public IMANGlobeInput {
+public:
+    TMANMouseState GetMouse() const override {
+        const T_MouseState& mouse = GetMouseState();
+        TMANMouseState state;
+        const T_MouseButtonState& primary = mouse.buttons[MOUSE_SLOT_PRIMARY];
+        state.primaryHeld = primary.down;
+        state.doubleClick = mouse.buttons[MOUSE_SLOT_PRIMARY_DOUBLE].pressed;
+        state.primaryPressed = primary.pressed && !state.doubleClick;
+        state.primaryReleased = primary.released;
+        state.primaryHoldMs = primary.heldTime > 0 ? static_cast<std::uint32_t>(primary.heldTime) : 0u;
+        state.secondaryPressed = mouse.buttons[MOUSE_SLOT_SECONDARY].pressed;
+        return state;
+    }
+    bool GetMouseRay(T_Ray& ray) const override {
+        if (!CMANScene::IsCreated()) return false;
+        ray = CMANScene::GetInstancePtr()->GetCursorRay();
+        return ray.direction.LengthSq() > 0.0f;
+    }
+    vector3<float> GetCameraPosition() const override {
+        const C_Camera* camera = CurrentCamera();
+        return camera ? camera->GetPosition() : vector3<float>{};
+    }
+    bool GetCursorGlobePoint(vector3<float>& point) const override {
+        if (!CMANScene::IsCreated() || !CMANScene::GetInstancePtr()->HasCursorHit()) return false;
+        point = *CMANScene::GetInstancePtr()->GetCursorHitPoint();
+        return true;
+    }
+    int GetTerritoryUnderCursor() const override {
+        return CMANScene::IsCreated() ? CMANScene::GetInstancePtr()->GetTerritoryUnderCursor() : -1;
+    }
+    std::uint64_t GetRealTimeMs() const override { return timeGetTime(); }
+    std::uint64_t GetGameClockMs() const override {
+        const int now = GetCurrentContextTime();
+        return now > 0 ? static_cast<std::uint64_t>(now) : 0u;
+    }
+    // The globe camera's current distance: the owner colours grow more opaque with it.
+    float GetRenderCameraValue() const override { return CGameCamera::GetInstancePtr()->GetGlobeDistance(); }
+    int GetScreenHeight() const override {
+        C_Video* video = C_Video::PeekInstance();
+        return video ? video->GetHeight() : 0;
+    }
+    bool ProjectToScreen(const vector3<float>& point, float& x, float& y) const override {
+        const C_Camera* camera = CurrentCamera();
+        if (!camera) return false;
+        int px = 0, py = 0;
+        if (!camera->ProjectToPixels(&point, &px, &py)) return false;
+        x = static_cast<float>(px);
+        y = static_cast<float>(py);
+        return true;
+    }
+};
+
+}  // namespace
+
+void InstallGlobeInput() {
+    static CShellGlobeInput input;
+    CampaignServices::SetGlobeInput(&input);
+}
