@@ -4,9 +4,13 @@
 
 #include "Manager/AdvisorManager.h"
 #include "Manager/CampaignServices.h"
+#include "Manager/Interface/GlobeArmyMarkers.h"
 #include "Manager/Interface/InterfaceManager.h"
+#include "Manager/Scene/DebugSettings.h"
+#include "Manager/Scene/InformationFilter.h"
 #include "Manager/Scene/MANScene.h"
 #include "Manager/SessionControl.h"
+#include "Shell/CampaignGlobeServices.h"
 #include "Shell/Control.h"
 #include "Shell/GameCamera.h"
 #include "Shell/GlobeInput.h"
@@ -35,6 +39,7 @@ public:
         MANInterfaceManager* manager = MANInterfaceManager::GetInstancePtr();
         if (!manager) return;
         manager->Init();
+        manager->GetArmyMarkers().Init();
         // A fresh or loaded campaign skips the stored queue; one back from a battle gets it.
         if (CAdvisor* advisor = CAdvisorManager::GetInstance().GetAdvisor(0)) {
             const CAdvisorMessageQueue& stored = CMANSessionControl::GetInstancePtr()->GetStoredAdvisorQueue();
@@ -57,8 +62,32 @@ public:
         const T_ActionState* state = C_Control::GetInstancePtr()->GetActionState(action);
         return state && state->down;
     }
+    void LoadBattleConstants() override { CAdvisorManager::LoadTimings(); }
+    void InterfaceControl() override {
+        CMANInformationFilter::GetInstancePtr()->ProcessKeys();
+        if (!MANInterfaceManager::IsCreated()) return;
+        MANInterfaceManager* manager = MANInterfaceManager::GetInstancePtr();
+        if (manager->HasArmyMarkers()) manager->GetArmyMarkers().Update();
+    }
+    void ReleaseFilterData() override { CMANInformationFilter::GetInstancePtr()->ReleaseResources(); }
+    void DebugKeys(bool testing) override {
+        if (!testing) return;
+        // The key-state table of this frame from the keyboard, against the last frame's.
+        static TMANDebugKeys last;
+        TMANDebugKeys keys;
+        for (int key = 1; key < TMANDebugKeys::kKeys; ++key) {
+            keys.held[key] = (GetAsyncKeyState(key) & 0x8000) != 0;
+            keys.pressed[key] = keys.held[key] && !last.held[key];
+            keys.released[key] = !keys.held[key] && last.held[key];
+        }
+        last = keys;
+        CMANSettings::GetInstancePtr()->HandleDebugKeys(keys, CMANScene::IsCreated() ? CMANScene::GetInstancePtr()->GetGlobe() : nullptr);
+    }
     void CloseCurrentWindow() override {
-        if (MANInterfaceManager::IsCreated()) MANInterfaceManager::GetInstancePtr()->CloseCurrentWindow(1);
+        if (!MANInterfaceManager::IsCreated()) return;
+        MANInterfaceManager* manager = MANInterfaceManager::GetInstancePtr();
+        manager->CloseCurrentWindow(1);
+        if (manager->HasArmyMarkers()) manager->GetArmyMarkers().RecolourPathMarkers();
     }
     void SavedGameRefused(const std::string& message) override {
         C_Log::GetInstancePtr()->LogNormal(LOG_OUT_FILE, "Partida salvada rechazada: %s\n", message.c_str());
@@ -89,6 +118,7 @@ public:
 void InstallCampaignSession() {
     static CShellCampaignSession session;
     static CShellCampaignWindows windows;
+    InstallCampaignGlobeServices();
     CampaignServices::SetSession(&session);
     CampaignServices::SetWindows(&windows);
     InstallGlobeInput();

@@ -1,7 +1,5 @@
 #include "Engine/Scene/ResourceWrapper.h"
 
-#include "Engine/Scene/ModelShaders.h"
-
 #include "Engine/Render/ResourceManager.h"
 #include "Engine/Scene/DynamicObject.h"
 #include "Engine/Scene/ModelLoader.h"
@@ -89,9 +87,6 @@ int CResourceWrapper::LoadMaster(const char* path, const char* textureFolder, in
     entry->path = path;
     entry->textureFolder = textureFolder ? textureFolder : "";
     entry->shaderMode = shaderMode;
-    // The load mode picks the materials of every pass (plain, campaign globe, translucent
-    // layers, coasts, ...); instances share them with the master.
-    SetupModelShaders(object.get(), shaderMode, -1, nullptr);
     object->SetPosition(vector3<float>{0.0f, 0.0f, 0.0f});
     object->GetLocalBBox();
     entry->object = std::move(object);
@@ -197,7 +192,6 @@ void CResourceWrapper::ReLoad() {
             ZR_LOG(LOG_LEVEL_ERROR, "CResourceWrapper::ReLoad", "No se pudo recargar %s", entry->path.c_str());
             continue;
         }
-        SetupModelShaders(entry->object.get(), entry->shaderMode, -1, nullptr);
         entry->object->SetPosition(vector3<float>{0.0f, 0.0f, 0.0f});
         entry->object->GetLocalBBox();
     }

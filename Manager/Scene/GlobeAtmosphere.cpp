@@ -8,6 +8,8 @@
 #include "Engine/Render/Video.h"
 #include "Engine/Scene/DynamicMeshObject.h"
 #include "Engine/Scene/DynamicObject.h"
+#include "Engine/Scene/Mesh.h"
+#include "Engine/Scene/ModelShaders.h"
 #include "Engine/Scene/ResourceWrapper.h"
 #include "Manager/Scene/GlobeCameraConstants.h"
 #include "Shell/Config/Config.h"
@@ -42,6 +44,27 @@ void DrawDirect(CDynamicObject& object, int pass) {
 
 vector3<float> Uniform(float k) { return vector3<float>{k, k, k}; }
 
+// The cloud and rim layers blend by their pictures' alpha over the globe and leave the depth
+// buffer alone, instead of the alpha test their files carry.
+void BlendLayer(CDynamicObject& object) {
+    constexpr int kAlphaBlend = 5;
+    if (auto* meshes = dynamic_cast<CDynamicMeshObject*>(&object)) {
+        for (std::size_t i = 0; i < meshes->GetMeshCount(); ++i) {
+            C_Mesh* mesh = meshes->GetMesh(i);
+            if (!mesh || !mesh->GetShader()) continue;
+            T_ShaderDesc desc = mesh->GetShader()->GetDesc();
+            if (desc.count < 1) continue;
+            desc.stages[0].colorOp = kAlphaBlend;
+            desc.noDepthWrite = 1;
+            TRefPtr<CShader> layer = CShader::FindOrCreate(desc);
+            mesh->SetShaderSlot(layer, MESH_SLOT_LIT);
+            mesh->SetShaderSlot(layer, MESH_SLOT_LIT_PLAIN);
+        }
+    }
+    for (std::uint32_t i = 0; i < object.GetChildCount(); ++i)
+        if (auto* child = dynamic_cast<CDynamicObject*>(object.GetChild(i))) BlendLayer(*child);
+}
+
 }  // namespace
 
 // ---- Clouds and atmosphere
@@ -50,6 +73,8 @@ CMANGlobeClouds::CMANGlobeClouds() {
     CResourceWrapper* wrapper = CResourceWrapper::GetInstancePtr();
     m_clouds = wrapper->LoadObject(kCloudsModel, kTextureFolder, kLayerMode);
     m_atmosphere = wrapper->LoadObject(kAtmosphereModel, kTextureFolder, kLayerMode);
+    if (CDynamicObject* clouds = Object(m_clouds)) BlendLayer(*clouds);
+    if (CDynamicObject* atmosphere = Object(m_atmosphere)) BlendLayer(*atmosphere);
 }
 
 CMANGlobeClouds::~CMANGlobeClouds() {

@@ -18,10 +18,13 @@
 #include "Engine/Scene/SceneManager.h"
 #include "Manager/CampaignServices.h"
 #include "Manager/Globe/GlobeModel.h"
+#include "Manager/Interface/GlobeArmyMarkers.h"
 #include "Manager/Interface/InterfaceManager.h"
 #include "Manager/MANArmyManager.h"
 #include "Manager/MANBuildingManager.h"
 #include "Manager/MANGlobeTerritories.h"
+#include "Manager/Scene/DebugSettings.h"
+#include "Manager/Scene/InformationFilter.h"
 #include "Platform/Win32/Win32.h"
 #include "Shell/Services/Log.h"
 
@@ -159,6 +162,22 @@ void CMANScene::CSceneOverlays::RenderScene(std::uint32_t flags) {
     if (korvex::ISceneManager* scene = GetCurrentSceneManager()) scene->Render(flags);
 }
 
+void CMANScene::CSceneOverlays::RenderArmyMarkers() {
+    if (!MANInterfaceManager::IsCreated()) return;
+    MANInterfaceManager* manager = MANInterfaceManager::GetInstancePtr();
+    if (manager->HasArmyMarkers()) manager->GetArmyMarkers().Render();
+}
+
+void CMANScene::CSceneOverlays::RenderMapMode() { CMANInformationFilter::GetInstancePtr()->Render(); }
+
+void CMANScene::CSceneOverlays::RenderCampaignArmies() {
+    if (CMANArmyManager::IsCreated()) CMANArmyManager::GetInstancePtr()->DrawArmyOverlays();
+}
+
+void CMANScene::CSceneOverlays::RenderCapitalMonuments() {
+    if (CMANBuildingManager::IsCreated()) CMANBuildingManager::GetInstancePtr()->DrawCapitalBuildings();
+}
+
 void CMANScene::CSceneOverlays::GetScreenEffectParams(float params[3]) const {
     korvex::ISceneManager* scene = GetCurrentSceneManager();
     params[0] = scene ? scene->GetBloomParamA() : 0.0f;
@@ -210,6 +229,7 @@ void CMANScene::Render(std::uint32_t flags) {
         m_bloomFrozen = false;
         RenderGlobe(flags);
     }
+    CMANSettings::GetInstancePtr()->DrawOverlay();
     m_lastWindow = window;
 }
 

@@ -98,6 +98,10 @@ private:
     class CSceneOverlays final : public IGlobeOverlays {
     public:
         void RenderScene(std::uint32_t flags) override;
+        void RenderArmyMarkers() override;
+        void RenderMapMode() override;
+        void RenderCampaignArmies() override;
+        void RenderCapitalMonuments() override;
         void GetScreenEffectParams(float params[3]) const override;
         void SetScreenEffectParams(const float params[3]) override;
     };

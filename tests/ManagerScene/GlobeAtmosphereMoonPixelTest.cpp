@@ -153,11 +153,7 @@ TEST_F(GlobeAtmosphereMoonPixelTest, MoonCoversTheMiddleAndLeavesTheSkyAlone) {
     const float half = float(height) / 2.0f * std::tan(std::asin(16.0f / 320.0f)) / std::tan(0.25f);
     EXPECT_NEAR((top + bottom + 1) / 2.0f, height / 2.0f, 2.0f);
     EXPECT_NEAR((bottom - top + 1) / 2.0f, half, 2.0f);
-    // The grey texture through the lit material of its load mode: still grey, no darker.
-    const DWORD middle = at(width / 2, height / 2);
-    EXPECT_EQ(middle & 0xFFu, (middle >> 8) & 0xFFu) << std::hex << middle;
-    EXPECT_EQ(middle & 0xFFu, (middle >> 16) & 0xFFu) << std::hex << middle;
-    EXPECT_GE(middle & 0xFFu, 0xE0u) << std::hex << middle;
+    EXPECT_EQ(at(width / 2, height / 2), 0xE0E0E0u) << "the texture, unlit";
     // The corners and the edges show the sky.
     for (UINT x : {0u, width - 1}) {
         for (UINT y : {0u, height / 2, height - 1}) EXPECT_EQ(at(x, y), kSky & 0xFFFFFFu) << x << "," << y;

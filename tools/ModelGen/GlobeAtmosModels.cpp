@@ -198,10 +198,11 @@ Picture MakeCloudPicture(int width, int height, std::uint32_t seed) {
             // The bands' own wiggle, then the cover; streaks run along the latitudes.
             const float warp = (Fractal(u, v, 4, 3, seed + 7u) - 0.5f) * 0.08f;
             const float n = Fractal(u + warp, v + warp * 0.5f, 14, 6, seed);
-            const float cover = SmoothStep(0.47f, 0.66f, n + bias);
+            // Broken cover: the ground stays readable under most of the sky.
+            const float cover = SmoothStep(0.56f, 0.78f, n + bias);
             const int shade = 255 - static_cast<int>(40.0f * SmoothStep(0.6f, 0.9f, n + bias));
             p.argb[static_cast<std::size_t>(y) * width + x] =
-                Argb(static_cast<int>(cover * 235.0f), shade, shade, std::min(255, shade + 6));
+                Argb(static_cast<int>(cover * 190.0f), shade, shade, std::min(255, shade + 6));
         }
     }
     return p;

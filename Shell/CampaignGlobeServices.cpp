@@ -1,0 +1,84 @@
+#include "Shell/CampaignGlobeServices.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "Manager/CampaignServices.h"
+#include "Manager/Interface/GlobeArmyMarkers.h"
+#include "Manager/Interface/InterfaceManager.h"
+#include "Manager/MANTerritory.h"
+#include "Manager/Scene/GlobeCamera.h"
+#include "Manager/Scene/InformationFilter.h"
+#include "Shell/GameCamera.h"
+#include "Shell/Services/GameTimer.h"
+
+namespace {
+
+CMANGlobeArmyMarkers* Markers() {
+    if (!MANInterfaceManager::IsCreated()) return nullptr;
+    MANInterfaceManager* manager = MANInterfaceManager::GetInstancePtr();
+    return manager->HasArmyMarkers() ? &manager->GetArmyMarkers() : nullptr;
+}
+
+class CShellCampaignPresentation final : public ICampaignPresentation {
+public:
+    // The globe camera turns to look down on the territory.
+    void SetCameraTarget(const C_MANTerritory* territory) override {
+        if (!territory) return;
+        vector3<float> n = *const_cast<C_MANTerritory*>(territory)->GetCenter3DLocation();
+        const float length = std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z);
+        if (!(length > 0.0f)) return;
+        n = n * (1.0f / length);
+        CMANGameCamera& camera = CGameCamera::GetInstancePtr()->GetGlobeCamera();
+        camera.SetTargetElevation(std::acos(std::clamp(n.y, -1.0f, 1.0f)));
+        camera.SetTargetHeading(std::atan2(-n.x, n.z));
+    }
+    bool IsInformationFilterActive() const override { return CMANInformationFilter::GetInstancePtr()->IsActive(); }
+    void SetInformationFilterActive(bool active) override {
+        if (!active) CMANInformationFilter::GetInstancePtr()->TurnOff();
+    }
+    std::uint64_t GetClockMs() const override {
+        const int now = GetCurrentContextTime();
+        return now > 0 ? static_cast<std::uint64_t>(now) : 0u;
+    }
+};
+
+class CShellArmyMarkerServices final : public IMANArmyManagerServices {
+public:
+    void RebuildArmyMarker(int armyId) override {
+        if (CMANGlobeArmyMarkers* markers = Markers()) markers->CreateArmyMarker(armyId);
+    }
+    void SetMarkerOrderMode(bool mode, int firstId, int secondId) override {
+        if (CMANGlobeArmyMarkers* markers = Markers()) markers->ShowEntryArrows(mode, firstId, secondId);
+    }
+};
+
+class CShellAirNavalMarkers final : public ICampaignAirNaval {
+public:
+    void RemoveGlobeMarkers(int armyId) override {
+        if (CMANGlobeArmyMarkers* markers = Markers()) markers->DestroyArmyMarker(armyId);
+    }
+};
+
+class CShellTurnMarkers final : public ICampaignTurnServices {
+public:
+    void RefreshArmyMarkers() override {
+        if (CMANGlobeArmyMarkers* markers = Markers()) markers->RefreshPathMarkers();
+    }
+    void ClearPathMarkers(int armyId) override {
+        if (CMANGlobeArmyMarkers* markers = Markers()) markers->ClearPathMarkers(armyId);
+    }
+};
+
+}  // namespace
+
+void InstallCampaignGlobeServices() {
+    static CShellCampaignPresentation presentation;
+    static CShellArmyMarkerServices armies;
+    static CShellAirNavalMarkers airNaval;
+    static CShellTurnMarkers turn;
+    CampaignServices::SetPresentation(&presentation);
+    CampaignServices::SetArmyManager(&armies);
+    CampaignServices::SetAirNaval(&airNaval);
+    CampaignServices::SetTurn(&turn);
+}
