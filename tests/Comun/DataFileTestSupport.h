@@ -117,6 +117,31 @@ protected:
     testsupport::ScopedTempDir m_dir;
 };
 
+// Loose files only, with the texture quality at its finest and the test switch off, as the globe's
+// pictures load in a player's game; both settings go back afterwards.
+class LooseGlobeDataFixture : public DataFileFixture {
+protected:
+    void SetUp() override {
+        DataFileFixture::SetUp();
+        CDataFileManager::GetInstancePtr()->SetLooseFilesOnly(true);
+        C_Config* config = C_Config::GetInstancePtr();
+        m_quality = config->TEXTURE_QUALITY;
+        m_tests = config->PRUEBAS;
+        config->TEXTURE_QUALITY = 0;
+        config->PRUEBAS = false;
+    }
+    void TearDown() override {
+        C_Config* config = C_Config::GetInstancePtr();
+        config->TEXTURE_QUALITY = m_quality;
+        config->PRUEBAS = m_tests;
+        DataFileFixture::TearDown();
+    }
+
+private:
+    int m_quality = 0;
+    bool m_tests = false;
+};
+
 // How often text occurs in the log.
 inline int CountOf(const std::string& log, const std::string& text) {
     int count = 0;

@@ -56,23 +56,8 @@ std::uint32_t FirstTexel(const T_GlobeTileImage* image) {
     return value;
 }
 
-class GlobeTilePictures : public datatest::DataFileFixture {
+class GlobeTilePictures : public datatest::LooseGlobeDataFixture {
 protected:
-    void SetUp() override {
-        DataFileFixture::SetUp();
-        CDataFileManager::GetInstancePtr()->SetLooseFilesOnly(true);
-        C_Config* config = C_Config::GetInstancePtr();
-        m_quality = config->TEXTURE_QUALITY;
-        m_tests = config->PRUEBAS;
-        config->TEXTURE_QUALITY = 0;
-        config->PRUEBAS = false;
-    }
-    void TearDown() override {
-        C_Config* config = C_Config::GetInstancePtr();
-        config->TEXTURE_QUALITY = m_quality;
-        config->PRUEBAS = m_tests;
-        DataFileFixture::TearDown();
-    }
     void Globe(const std::string& name, const std::string& bytes) { Write("MAN/Textures/Globe/" + name, bytes); }
     static std::string Tile(const char* kind, int slot, int level) {
         char name[32];
@@ -80,8 +65,6 @@ protected:
         return name;
     }
 
-    int m_quality = 0;
-    bool m_tests = false;
 };
 
 TEST_F(GlobeTilePictures, PicturesComeFromTheConfiguredFileLevelsAndWaterStandsInForMissingGround) {

@@ -51,23 +51,8 @@ std::vector<std::uint8_t> Texels(const Platform::ImageData& image) {
     return decoded.Level(0, 0).bytes;
 }
 
-class GlobeSurface : public datatest::DataFileFixture {
+class GlobeSurface : public datatest::LooseGlobeDataFixture {
 protected:
-    void SetUp() override {
-        DataFileFixture::SetUp();
-        CDataFileManager::GetInstancePtr()->SetLooseFilesOnly(true);
-        C_Config* config = C_Config::GetInstancePtr();
-        m_quality = config->TEXTURE_QUALITY;
-        m_tests = config->PRUEBAS;
-        config->TEXTURE_QUALITY = 0;
-        config->PRUEBAS = false;
-    }
-    void TearDown() override {
-        C_Config* config = C_Config::GetInstancePtr();
-        config->TEXTURE_QUALITY = m_quality;
-        config->PRUEBAS = m_tests;
-        DataFileFixture::TearDown();
-    }
     fs::path Globe(const std::string& name) const { return Path("MAN/Textures/Globe/" + name); }
     static std::string TileName(const char* kind, int slot, int level) {
         char name[32];
@@ -75,8 +60,6 @@ protected:
         return name;
     }
 
-    int m_quality = 0;
-    bool m_tests = false;
 };
 
 TEST_F(GlobeSurface, PicturesOfEverySlotDecodeToTheWorldsLandAndBorders) {

@@ -15,27 +15,7 @@ namespace {
 
 using namespace worldgen;
 
-class WorldGenIdTilesInTheGame : public datatest::DataFileFixture {
-protected:
-    void SetUp() override {
-        DataFileFixture::SetUp();
-        CDataFileManager::GetInstancePtr()->SetLooseFilesOnly(true);
-        C_Config* config = C_Config::GetInstancePtr();
-        m_quality = config->TEXTURE_QUALITY;
-        m_tests = config->PRUEBAS;
-        config->TEXTURE_QUALITY = 0;
-        config->PRUEBAS = false;
-    }
-    void TearDown() override {
-        C_Config* config = C_Config::GetInstancePtr();
-        config->TEXTURE_QUALITY = m_quality;
-        config->PRUEBAS = m_tests;
-        DataFileFixture::TearDown();
-    }
-
-    int m_quality = 0;
-    bool m_tests = false;
-};
+class WorldGenIdTilesInTheGame : public datatest::LooseGlobeDataFixture {};
 
 TEST_F(WorldGenIdTilesInTheGame, EveryTexelAndItsDirectionNameTheRastersTerritory) {
     const T_World& world = worldgentest::World(7);
