@@ -98,27 +98,6 @@ std::vector<std::uint8_t> Halve(const std::vector<std::uint8_t>& in, int side, i
     return out;
 }
 
-bool WriteBytes(const fs::path& path, const std::vector<std::uint8_t>& bytes, std::string* error) {
-    const fs::path temporary = path.string() + ".tmp";
-    std::error_code ec;
-    {
-        std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
-        file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        if (bytes.empty() || !file.flush()) {
-            if (error) *error = "cannot write " + temporary.string();
-            file.close();
-            fs::remove(temporary, ec);
-            return false;
-        }
-    }
-    fs::rename(temporary, path, ec);
-    if (ec) {
-        if (error) *error = "cannot rename " + temporary.string() + ": " + ec.message();
-        fs::remove(temporary, ec);
-        return false;
-    }
-    return true;
-}
 
 // Fixed noise fields: the pictures depend on the world's seed only through the world itself and
 // these seeds mixed with it.
@@ -514,7 +493,7 @@ bool WriteGlobeSurface(const T_World& world, const std::array<int, kTerritoryCou
     bool ok = true;
     const auto write = [&](const std::string& name, const std::vector<std::uint8_t>& bytes) {
         std::string why;
-        if (!bytes.empty() && WriteBytes(folder / name, bytes, &why)) return;
+        if (!bytes.empty() && WriteFileBytes(folder / name, bytes, &why)) return;
         const std::lock_guard<std::mutex> lock(guard);
         if (ok) firstError = why.empty() ? "cannot encode " + name : why;
         ok = false;

@@ -55,28 +55,6 @@ std::vector<std::uint8_t> Header(int size) {
     return out;
 }
 
-bool WriteBytes(const fs::path& path, const std::vector<std::uint8_t>& bytes, std::string* error) {
-    std::error_code ec;
-    fs::create_directories(path.parent_path(), ec);
-    const fs::path temporary = path.string() + ".tmp";
-    {
-        std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
-        file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        if (!file.flush()) {
-            if (error) *error = "cannot write " + temporary.string();
-            file.close();
-            fs::remove(temporary, ec);
-            return false;
-        }
-    }
-    fs::rename(temporary, path, ec);
-    if (ec) {
-        if (error) *error = "cannot rename " + temporary.string() + ": " + ec.message();
-        fs::remove(temporary, ec);
-        return false;
-    }
-    return true;
-}
 
 // The XML writer writes game paths under the working directory: the tables are written from root.
 class CScopedWorkingDirectory {
@@ -209,6 +187,29 @@ bool DecodeIdTileDds(const std::vector<std::uint8_t>& bytes, std::vector<std::ui
     return true;
 }
 
+bool WriteFileBytes(const fs::path& path, const std::vector<std::uint8_t>& bytes, std::string* error) {
+    std::error_code ec;
+    fs::create_directories(path.parent_path(), ec);
+    const fs::path temporary = path.string() + ".tmp";
+    {
+        std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
+        file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        if (!file.flush()) {
+            if (error) *error = "cannot write " + temporary.string();
+            file.close();
+            fs::remove(temporary, ec);
+            return false;
+        }
+    }
+    fs::rename(temporary, path, ec);
+    if (ec) {
+        if (error) *error = "cannot rename " + temporary.string() + ": " + ec.message();
+        fs::remove(temporary, ec);
+        return false;
+    }
+    return true;
+}
+
 bool WriteIdTiles(const T_World& world, const std::filesystem::path& root, std::string* error) {
     const fs::path folder = root / "MAN" / "Textures" / "Globe";
     char name[32];
@@ -216,7 +217,7 @@ bool WriteIdTiles(const T_World& world, const std::filesystem::path& root, std::
         for (int level = 0; level < kTileLevels; ++level) {
             const int size = world.tileSize >> level;
             std::snprintf(name, sizeof name, "territ%03d_%d.dds", slot, level);
-            if (!WriteBytes(folder / name, EncodeIdTileDds(MakeIdTile(world, slot, level), size), error)) return false;
+            if (!WriteFileBytes(folder / name, EncodeIdTileDds(MakeIdTile(world, slot, level), size), error)) return false;
         }
     }
     return true;

@@ -146,6 +146,9 @@ bool DecodeIdTileDds(const std::vector<std::uint8_t>& bytes, std::vector<std::ui
 
 // Writes "MAN\Textures\Globe\territ%03d_%d.dds" for every slot and level under root (a folder that
 // stands for the game folder; sub-folders are made). False with error set on the first failure.
+// Writes a file of the world's folder through a temporary name, making its folder first; false
+// with the reason in error when it cannot.
+bool WriteFileBytes(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes, std::string* error);
 bool WriteIdTiles(const T_World& world, const std::filesystem::path& root, std::string* error);
 // Writes "Tables\Territories\TerritIdColorCode.xml" and "Tables\Territories\TextureTerritIds.xml"
 // under root through the game's XML writer.
