@@ -11,6 +11,7 @@
 #include "Manager/Scene/MANScene.h"
 #include "Manager/SessionControl.h"
 #include "Shell/CampaignGlobeServices.h"
+#include "Shell/CampaignModelHost.h"
 #include "Shell/Control.h"
 #include "Shell/GameCamera.h"
 #include "Shell/GlobeInput.h"
@@ -119,6 +120,7 @@ void InstallCampaignSession() {
     static CShellCampaignSession session;
     static CShellCampaignWindows windows;
     InstallCampaignGlobeServices();
+    InstallCampaignModelHost();
     CampaignServices::SetSession(&session);
     CampaignServices::SetWindows(&windows);
     InstallGlobeInput();

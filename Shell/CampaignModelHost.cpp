@@ -1,0 +1,118 @@
+#include "Shell/CampaignModelHost.h"
+
+#include "Comun/DataFileManager.h"
+#include "Comun/FastFile.h"
+#include "Comun/LoosePath.h"
+#include "Engine/Render/ResourceManager.h"
+#include "Engine/Scene/SceneManager.h"
+#include "Engine/Scene/DynamicMeshObject.h"
+#include "Engine/Scene/DynamicObject.h"
+#include "Engine/Scene/ResourceWrapper.h"
+#include "Manager/Globe/GlobeModel.h"
+#include "Manager/MANUnit.h"
+
+namespace {
+
+CDynamicObject* Object(int instance) {
+    CResourceWrapper* wrapper = CResourceWrapper::GetInstancePtr();
+    return wrapper && instance >= 0 ? wrapper->GetObject(instance) : nullptr;
+}
+
+class CShellCampaignModelHost final : public IMANModelHost {
+public:
+    static constexpr const char* kInterfaceModels = "MAN\\Models\\Interface\\";
+    static constexpr int kInterfacePack = 33;
+
+    bool FileExists(const std::string& path) const override {
+        CFastFile file;
+        if (!file.Open(nullptr, path.c_str(), 0)) return false;
+        file.Close();
+        return true;
+    }
+    int LoadModel(const std::string& file, const std::string& textureFolder, int loadMode) override {
+        CResourceWrapper* wrapper = CResourceWrapper::GetInstancePtr();
+        if (!wrapper) return -1;
+        // The campaign interface's models (markers, flags, route arrows) are read from their pack.
+        const bool interfaceModel = file.rfind(kInterfaceModels, 0) == 0;
+        auto* resources = GetResourceManager();
+        CDataFileManager* files = CDataFileManager::GetInstancePtr();
+        const char* packName = files->GetPackName(kInterfacePack);
+        const bool opened = interfaceModel && resources && !files->GetLooseFilesOnly() && packName &&
+                            LoosePathExists(packName) && resources->OpenModelPack(kInterfacePack);
+        const int instance = wrapper->LoadObject(file.c_str(), textureFolder.c_str(), loadMode);
+        if (opened) resources->CloseModelPack();
+        return instance;
+    }
+    bool HasInstance(int instance) const override { return Object(instance) != nullptr; }
+    void DeleteInstance(int instance) override {
+        if (CResourceWrapper* wrapper = CResourceWrapper::GetInstancePtr(); wrapper && instance >= 0)
+            wrapper->DeleteObject(instance);
+    }
+    void SetPosition(int instance, const vector3<float>& position) override {
+        if (CDynamicObject* object = Object(instance)) object->SetPosition(position);
+    }
+    void SetRotation(int instance, const _TQUATERNION& rotation) override {
+        if (CDynamicObject* object = Object(instance)) object->SetRotation(rotation);
+    }
+    _TQUATERNION GetRotation(int instance) const override {
+        CDynamicObject* object = Object(instance);
+        return object ? object->GetAffineParts().q : _TQUATERNION{};
+    }
+    void SetScale(int instance, const vector3<float>& scale) override {
+        if (CDynamicObject* object = Object(instance)) object->SetScale(scale);
+    }
+    vector3<float> GetScale(int instance) const override {
+        CDynamicObject* object = Object(instance);
+        return object ? object->GetAffineParts().k : vector3<float>{1.0f, 1.0f, 1.0f};
+    }
+    void MarkTransformStale(int instance) override {
+        if (CDynamicObject* object = Object(instance)) object->InvalidateTransform();
+    }
+    T_Matrix44 GetWorldMatrix(int instance) const override {
+        CDynamicObject* object = Object(instance);
+        return object ? object->GetWorldMatrix() : T_Matrix44::Identity();
+    }
+    _TQUATERNION GetWorldRotation(int instance) const override {
+        CDynamicObject* object = Object(instance);
+        return object ? object->GetWorldRotation() : _TQUATERNION{};
+    }
+    vector3<float> GetWorldPosition(int instance) const override {
+        CDynamicObject* object = Object(instance);
+        return object ? object->GetPosition() : vector3<float>{};
+    }
+    T_BBox8 GetModelWorldBox(int instance) const override {
+        CDynamicObject* object = Object(instance);
+        if (!object) return {};
+        object->UpdateWorldBBox();
+        return object->GetWorldBBox();
+    }
+    std::array<float, 6> GetNodeBounds(int instance) const override {
+        CDynamicObject* object = Object(instance);
+        if (!object) return {};
+        vector3<float> high, low;
+        object->GetBoundingBox(high, low);
+        return {high.x, high.y, high.z, low.x, low.y, low.z};
+    }
+    void SetAlpha(int instance, float opacity) override {
+        if (CDynamicObject* object = Object(instance)) object->SetAlpha(opacity);
+    }
+    void SetVisible(int instance, bool show) override {
+        if (CDynamicObject* object = Object(instance)) object->SetVisible(show);
+    }
+    void Draw(int instance, int pass) override {
+        CDynamicObject* object = Object(instance);
+        if (!object || !object->IsVisibleFlag()) return;
+        RenderObjectTree(*object, pass, false);
+        RenderObjectTree(*object, pass, true);
+    }
+    bool CastRayAtGlobe(const T_Ray& ray, vector3<float>& hit) const override {
+        return GetGlobeModel()->IntersectRay(ray, &hit);
+    }
+};
+
+}  // namespace
+
+void InstallCampaignModelHost() {
+    static CShellCampaignModelHost host;
+    SetMANModelHost(&host);
+}
