@@ -1,13 +1,16 @@
 // Fuzzes the model file reader on whole files from memory: the header, object and node records,
 // mesh headers, every mesh layout, collision meshes, child trees, morph objects, skeletons' bone
-// trees and their skin blocks. What is checked is that reads stay inside the input, that a result
-// holds only whole objects, and that nothing stays alive once the results are dropped.
+// trees and their skin blocks, and the globe's tile object. What is checked is that reads stay
+// inside the input, that a result holds only whole objects, and that nothing stays alive once the
+// results are dropped.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 
 #include "Comun/AffineParts.h"
+#include "Engine/Scene/ObjGlobe.h"
+#include "Engine/Scene/ObjGlobeMesh.h"
 #include "EngineScene/ModelTestSupport.h"
 #include "EngineScene/MorphTestSupport.h"
 #include "EngineScene/SkeletonTestSupport.h"
@@ -50,6 +53,12 @@ void WriteSeeds(fuzzsupport::SeedWriter& seeds) {
     nested.AddObject(*holder);
     nested.AddObject(*Morph("flag", {"a (MORPH)", "b (MORPH:0,1,1)"}));
     seeds.Add("morph-nested", nested.GetBytes());
+    // The campaign globe: 231 tile meshes in one object, coarse.
+    if (std::unique_ptr<C_ObjGlobe> globe = globemesh::BuildGlobe(1, globemesh::kModelRadius)) {
+        CModelWriter writer;
+        writer.AddObject(*globe);
+        seeds.Add("globe", writer.GetBytes());
+    }
 }
 
 // A morph read whole: every frame has a mesh of frame 0's vertex count, every cycle lies inside
