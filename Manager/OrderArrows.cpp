@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "Engine/Scene/DynamicObject.h"
 #include "Manager/CampaignServices.h"
 #include "Manager/MANUnit.h"
 
@@ -36,15 +37,6 @@ float BoxDiagonal(int instance) {
         hi = vector3<float>{std::max(hi.x, c.x), std::max(hi.y, c.y), std::max(hi.z, c.z)};
     }
     return (hi - lo).Length();
-}
-
-_TQUATERNION Multiply(const _TQUATERNION& a, const _TQUATERNION& b) {
-    _TQUATERNION q;
-    q.w = a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z;
-    q.x = a.w * b.x + a.x * b.w + a.y * b.z - a.z * b.y;
-    q.y = a.w * b.y - a.x * b.z + a.y * b.w + a.z * b.x;
-    q.z = a.w * b.z + a.x * b.y - a.y * b.x + a.z * b.w;
-    return q;
 }
 
 int Load(const std::string& file, const char* textures) {
@@ -205,7 +197,7 @@ void CMANArrows3D::UpdateSpin() {
     _TQUATERNION yaw;
     yaw.FromAxisAngle(vector3<float>{0.0f, 1.0f, 0.0f}, m_spinAngle);
     const int bullet = m_extras.front();
-    Host().SetRotation(bullet, Multiply(Host().GetRotation(bullet), yaw));
+    Host().SetRotation(bullet, MultiplyQuaternions(Host().GetRotation(bullet), yaw));
 }
 
 void CMANArrows3D::Draw() {

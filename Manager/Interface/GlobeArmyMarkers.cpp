@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "Engine/Scene/DynamicObject.h"
 #include "Manager/AdvisorManager.h"
 #include "Manager/CampaignServices.h"
 #include "Manager/Interface/InterfaceManager.h"
@@ -67,20 +68,11 @@ vector3<float> Normalised(vector3<float> v) {
     return v;
 }
 
-_TQUATERNION Multiply(const _TQUATERNION& a, const _TQUATERNION& b) {
-    _TQUATERNION q;
-    q.w = a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z;
-    q.x = a.w * b.x + a.x * b.w + a.y * b.z - a.z * b.y;
-    q.y = a.w * b.y - a.x * b.z + a.y * b.w + a.z * b.x;
-    q.z = a.w * b.z + a.x * b.y - a.y * b.x + a.z * b.w;
-    return q;
-}
-
 // Turned about the local Y axis (Euler angles (0, angle, 0)).
 _TQUATERNION TurnedAboutY(const _TQUATERNION& q, float angle) {
     _TQUATERNION yaw;
     yaw.FromAxisAngle(vector3<float>{0.0f, 1.0f, 0.0f}, angle);
-    return Multiply(q, yaw);
+    return MultiplyQuaternions(q, yaw);
 }
 
 // v rotated by the unit quaternion q.
