@@ -159,7 +159,7 @@ endforeach()
 # Every pack a rule names is made from its files of data/ and what the generators staged for it
 # (their stamps below); a pack that gets nothing is not made, and an old one is removed.
 set(generator_stamps ${ZR_GENERATED_DIR}/media.stamp ${ZR_GENERATED_DIR}/models.stamp ${ZR_GENERATED_DIR}/cursors.stamp
-    ${ZR_GENERATED_DIR}/maps.stamp ${ZR_GENERATED_DIR}/world.stamp)
+    ${ZR_GENERATED_DIR}/maps.stamp ${ZR_GENERATED_DIR}/world.stamp ${ZR_GENERATED_DIR}/unitmodels.stamp)
 foreach(pack IN LISTS pack_names)
   set(list_file ${ZR_PACK_LISTS}/${pack}.list)
   string(REPLACE ";" "\n" content "${files_of_${pack}}")
@@ -241,6 +241,24 @@ add_custom_command(OUTPUT ${ZR_GENERATED_DIR}/models.stamp
   COMMENT "Generating the models and their textures"
   VERBATIM)
 list(APPEND game_outputs ${ZR_GENERATED_DIR}/models.stamp)
+
+# The unit models, one per row of the battle unit table the world generator writes (the
+# hand-written table of data/ while it writes none), drawn with the shapes of
+# data/Recipes/Models/Units in the colours of the unit's nation; placed loose with their textures.
+set(ZR_UNIT_TABLES ${ZR_GENERATED_DIR}/world/Tables/Units/Units.xml ${ZR_DATA_DIR}/Tables/Units/Units.xml)
+file(GLOB unit_shapes CONFIGURE_DEPENDS ${ZR_DATA_DIR}/Recipes/Models/Units/*.txt)
+add_custom_command(OUTPUT ${ZR_GENERATED_DIR}/unitmodels.stamp
+  COMMAND ${CMAKE_COMMAND} -E rm -rf ${ZR_GENERATED_DIR}/unitmodels
+  COMMAND zrhab-modelgen --units ${ZR_GENERATED_DIR}/unitmodels ${ZR_DATA_DIR}/Recipes/Models ${ZR_UNIT_TABLES}
+  COMMAND ${CMAKE_COMMAND} -DGENERATOR=unitmodels -DTREE=${ZR_GENERATED_DIR}/unitmodels -DRULES=${ZR_PACK_RULES}
+          -DGAME_DIR=${ZR_GAME_DIR} -DSTAGE_DIR=${ZR_PACK_STAGE} -P ${PROJECT_SOURCE_DIR}/tools/PlaceGenerated.cmake
+  COMMAND ${CMAKE_COMMAND} -E touch ${ZR_GENERATED_DIR}/unitmodels.stamp
+  DEPENDS zrhab-modelgen ${unit_shapes} ${model_recipes} ${ZR_DATA_DIR}/Tables/Units/Units.xml
+          ${ZR_GENERATED_DIR}/world.stamp ${ZR_PACK_RULES} ${PROJECT_SOURCE_DIR}/tools/PlaceGenerated.cmake
+          ${PROJECT_SOURCE_DIR}/tools/RemoveFromGameFolder.cmake
+  COMMENT "Generating the unit models"
+  VERBATIM)
+list(APPEND game_outputs ${ZR_GENERATED_DIR}/unitmodels.stamp)
 
 # The animated mouse cursors (zrhab-cursorgen), placed as pack-layout.txt says: the cursor layer
 # opens them as files, so they are named loose there.

@@ -29,6 +29,7 @@
 #include "tools/ModelGen/Recipe.h"
 #include "tools/ModelGen/SceneSky.h"
 #include "tools/ModelGen/Shapes.h"
+#include "tools/ModelGen/UnitModels.h"
 
 namespace {
 
@@ -39,7 +40,10 @@ constexpr const char* kUsage =
     "  order) and the textures it names under OUTPUT_FOLDER, at the recipe's model path; a texture\n"
     "  lies next to its model unless the recipe names a texture folder. The skeleton animations a\n"
     "  recipe names go to their own paths. A bad recipe is reported as file:line: message and nothing of it is\n"
-    "  written; the exit code is then 1.\n";
+    "  written; the exit code is then 1.\n"
+    "usage: zrhab-modelgen --units OUTPUT_FOLDER RECIPE_FOLDER TABLE...\n"
+    "  Writes the unit models of a battle unit table (the first TABLE that exists) under\n"
+    "  OUTPUT_FOLDER, from the shapes of RECIPE_FOLDER/Units (see its README.txt).\n";
 
 constexpr int kTextureSize = 64;
 // One layout for every generated mesh: position, normal, one texture set and the tangent.
@@ -311,7 +315,26 @@ bool ReadText(const std::filesystem::path& path, std::string* text) {
 
 }  // namespace
 
+// The pieces the unit models (UnitModels.cpp) share with the recipes.
+namespace modelgen {
+
+bool BuildRecipeFiles(const Recipe& recipe, std::vector<std::string>* levels) {
+    Built built;
+    if (!BuildRecipe(recipe, &built)) return false;
+    levels->clear();
+    for (const CModelWriter& writer : built.writers) levels->push_back(writer.GetBytes());
+    return true;
+}
+
+std::vector<std::uint8_t> TextureFile(const Texture& texture) { return MakeTexture(texture); }
+
+Node LowerDetailNode(const Node& node, int level) { return LowerDetail(node, level); }
+
+}  // namespace modelgen
+
 int main(int argc, char** argv) {
+    // The unit models of a battle unit table (UnitModels.cpp).
+    if (argc > 1 && std::string(argv[1]) == "--units") return modelgen::RunUnitModels(argc, argv);
     std::vector<std::string> args;
     bool optionsEnded = false;
     for (int i = 1; i < argc; ++i) {

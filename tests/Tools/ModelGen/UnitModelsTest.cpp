@@ -1,0 +1,340 @@
+// zrhab-modelgen --units: a model file and its lighter level for every row of a unit table, the
+// shape chosen by the row's class and type, painted per nation, read back through the engine's
+// model reader, and the same bytes on every run.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "Engine/Scene/DynamicMeshObject.h"
+#include "Engine/Scene/Mesh.h"
+#include "Engine/Scene/ModelFile.h"
+#include "Engine/Scene/ModelStream.h"
+#include "Engine/Scene/Skeleton.h"
+#include "TestSupport.h"
+#include "Tools/ToolRunner.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path kRecipes = fs::path(ZRHAB_SOURCE_DIR) / "data" / "Recipes" / "Models";
+
+tooltest::T_ToolResult RunUnits(const std::string& out, const std::vector<std::string>& tables) {
+    std::vector<std::string> args{"--units", out, kRecipes.string()};
+    args.insert(args.end(), tables.begin(), tables.end());
+    return tooltest::RunToolProgram(ZRHAB_MODELGEN, args);
+}
+
+void WriteTable(const fs::path& path, const std::vector<std::string>& rows) {
+    std::ofstream out(path, std::ios::binary);
+    out << "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<Units>\n";
+    for (const std::string& row : rows) out << "\t<unit_fixed_data " << row << "/>\n";
+    out << "</Units>\n";
+}
+
+std::string Row(int id, int nation, int unitClass, int type, const std::string& extra = "") {
+    return "idunit=\"" + std::to_string(id) + "\" idnacion=\"" + std::to_string(nation) + "\" idclase=\"" +
+           std::to_string(unitClass) + "\" idtipo=\"" + std::to_string(type) + "\"" + (extra.empty() ? "" : " ") +
+           extra;
+}
+
+std::string ModelPath(const std::string& out, int id, const char* level = "") {
+    char name[32];
+    std::snprintf(name, sizeof name, "unit%04d%s.e3d", id, level);
+    return (fs::path(out) / "RTS" / "Models" / "Units" / name).string();
+}
+
+// The one top-level object of a model file; null when the file does not read as one.
+std::unique_ptr<CDynamicObject> ReadModel(const std::string& path) {
+    const std::string bytes = testsupport::ReadFile(path);
+    if (bytes.empty()) return nullptr;
+    CMemoryModelStream stream(bytes.data(), bytes.size(), "unit.e3d");
+    CModelFileReader::ObjectList objects = CModelFileReader::Read(stream, "Textures\\");
+    if (objects.size() != 1) return nullptr;
+    return std::move(objects[0]);
+}
+
+void Walk(CDynamicObject& object, const std::function<void(CDynamicObject&)>& visit) {
+    visit(object);
+    for (std::uint32_t i = 0; i < object.GetChildCount(); ++i) Walk(*object.GetChild(i), visit);
+}
+
+std::set<std::string> NodeNames(CDynamicObject& root) {
+    std::set<std::string> names;
+    Walk(root, [&](CDynamicObject& o) { names.insert(o.GetName()); });
+    return names;
+}
+
+// The texture names the meshes (or the skin) draw with.
+std::set<std::string> TextureNames(CDynamicObject& root) {
+    std::set<std::string> names;
+    if (root.GetObjectType() == OBJ_SKELETON) {
+        for (const auto& record : static_cast<CSkeleton&>(root).GetSkinSource()->records)
+            names.insert(record.material.entries.at(0).name);
+        return names;
+    }
+    Walk(root, [&](CDynamicObject& o) {
+        if (o.GetObjectType() != OBJ_MESH && o.GetObjectType() != OBJ_COLLISION) return;
+        auto& meshes = static_cast<CDynamicMeshObject&>(o);
+        for (std::size_t i = 0; i < meshes.GetMeshCount(); ++i)
+            names.insert(meshes.GetMesh(i)->GetMaterialDesc().entries.at(0).name);
+    });
+    return names;
+}
+
+std::size_t MeshCount(CDynamicObject& root) {
+    std::size_t count = 0;
+    Walk(root, [&](CDynamicObject& o) {
+        if (o.GetObjectType() == OBJ_MESH || o.GetObjectType() == OBJ_COLLISION)
+            count += static_cast<CDynamicMeshObject&>(o).GetMeshCount();
+    });
+    return count;
+}
+
+// Every file under a folder, by relative path.
+std::map<std::string, std::string> Tree(const fs::path& root) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(root))
+        if (entry.is_regular_file())
+            files[fs::relative(entry.path(), root).generic_string()] = testsupport::ReadFile(entry.path());
+    return files;
+}
+
+// One row of every kind of shape, two nations for the medium tank.
+const std::vector<std::string> kRows = {
+    Row(101, 1, 0, 0),   Row(112, 1, 0, 12),  Row(113, 1, 0, 13), Row(114, 1, 0, 14),
+    Row(120, 1, 1, 23),  Row(220, 2, 1, 23),  Row(121, 1, 1, 23, "dimz=\"400\""),
+    Row(122, 1, 1, 22),  Row(123, 1, 1, 25),  Row(124, 1, 1, 20), Row(125, 1, 1, 19),
+    Row(130, 1, 2, 27),  Row(131, 1, 2, 29),  Row(132, 1, 2, 31), Row(140, 7, 3, 40),
+    Row(141, 7, 3, 41),  Row(142, 7, 3, 42),  Row(150, 1, 4, 32), Row(151, 1, 4, 33),
+    Row(152, 1, 4, 34),  Row(153, 1, 4, 35),  Row(154, 1, 4, 36), Row(155, 1, 4, 37),
+    Row(221, 2, 1, 23),
+};
+
+class UnitModels : public ::testing::Test {
+protected:
+    void SetUp() override {
+        WriteTable("units.xml", kRows);
+        result = RunUnits("out", {"units.xml"});
+        ASSERT_EQ(result.exitCode, 0) << result.err;
+    }
+    testsupport::ScopedTempDir dir;
+    tooltest::T_ToolResult result;
+};
+
+}  // namespace
+
+TEST_F(UnitModels, EveryRowGetsBothLevelsThatReadBackWithTheirTextures) {
+    for (const std::string& row : kRows) {
+        const int id = std::stoi(row.substr(row.find('"') + 1));
+        SCOPED_TRACE(id);
+        std::unique_ptr<CDynamicObject> full = ReadModel(ModelPath("out", id));
+        std::unique_ptr<CDynamicObject> light = ReadModel(ModelPath("out", id, "b"));
+        ASSERT_NE(full, nullptr);
+        ASSERT_NE(light, nullptr);
+        EXPECT_EQ(full->GetObjectType() == OBJ_SKELETON, light->GetObjectType() == OBJ_SKELETON);
+        EXPECT_LT(fs::file_size(ModelPath("out", id, "b")), fs::file_size(ModelPath("out", id)))
+            << "the b level is the lighter one";
+        EXPECT_EQ(NodeNames(*full), NodeNames(*light)) << "both levels have the same parts";
+        for (const std::string& texture : TextureNames(*full))
+            EXPECT_TRUE(fs::is_regular_file(fs::path("out") / "RTS" / "Textures" / "Units" / texture)) << texture;
+        // The lighter level leaves out small parts, never paints with anything else.
+        const std::set<std::string> fullTextures = TextureNames(*full);
+        for (const std::string& texture : TextureNames(*light)) EXPECT_TRUE(fullTextures.count(texture)) << texture;
+    }
+    // Nothing else is written: two levels a row, and the textures.
+    std::size_t models = 0;
+    for (const auto& [path, bytes] : Tree("out"))
+        if (path.rfind("RTS/Models/Units/", 0) == 0) ++models;
+    EXPECT_EQ(models, 2 * kRows.size() + 2 * 1) << "and the machine gun team's campaign model (below)";
+}
+
+TEST_F(UnitModels, InfantryAreFiguresOnTheSoldiersBonesInTheirNationsUniform) {
+    for (int id : {101, 112, 113, 114}) {
+        SCOPED_TRACE(id);
+        for (const char* level : {"", "b"}) {
+            std::unique_ptr<CDynamicObject> object = ReadModel(ModelPath("out", id, level));
+            ASSERT_NE(object, nullptr);
+            ASSERT_EQ(object->GetObjectType(), OBJ_SKELETON);
+            const auto& figure = static_cast<const CSkeleton&>(*object);
+            EXPECT_EQ(figure.GetBoneIndex("Bip01"), 0);
+            for (const char* bone : {"Bip01 Head", "Bip01 Prop1", "Bip01 L Thigh", "Bip01 R Hand"})
+                EXPECT_GE(figure.GetBoneIndex(bone), 0) << bone;
+            EXPECT_EQ(figure.GetBone("Bip01 Prop1")->GetParent()->GetName(), "Bip01 R Hand");
+            EXPECT_EQ(TextureNames(*object), std::set<std::string>{"UnitUniform01.tga"});
+        }
+    }
+    // Every figure has the bones of the soldier, in its order, so the soldier's animations fit.
+    std::unique_ptr<CDynamicObject> rifleman = ReadModel(ModelPath("out", 101));
+    std::unique_ptr<CDynamicObject> mortar = ReadModel(ModelPath("out", 114, "b"));
+    const auto& a = static_cast<const CSkeleton&>(*rifleman);
+    const auto& b = static_cast<const CSkeleton&>(*mortar);
+    ASSERT_EQ(a.GetBoneCount(), b.GetBoneCount());
+    for (int i = 0; i < a.GetBoneCount(); ++i)
+        EXPECT_EQ(a.GetBoneByIndex(i)->GetName(), b.GetBoneByIndex(i)->GetName());
+    // The teams carry their own weapons.
+    const std::string rifle = testsupport::ReadFile(ModelPath("out", 101));
+    for (int id : {112, 113, 114}) EXPECT_NE(testsupport::ReadFile(ModelPath("out", id)), rifle) << id;
+}
+
+TEST_F(UnitModels, TheShapeFollowsTheClassAndType) {
+    struct Case {
+        int id;
+        const char* root;
+        std::vector<const char*> parts;
+        bool longAlongZ;  // ground vehicles and ships point their length along +z
+    };
+    const Case cases[] = {
+        {120, "Tank", {"Hull", "Turret", "Barrel", "DspCanon", "TrackLeft", "TrackRight"}, true},
+        {121, "Tank", {"Hull", "Turret", "Barrel", "DspCanon", "TrackLeft", "TrackRight"}, true},
+        {122, "Car", {"Hull", "Wheels", "Turret", "DspCanon"}, true},
+        {123, "Truck", {"Chassis", "Wheels"}, true},
+        {124, "Gun", {"Carriage", "Barrel", "DspCanon"}, true},
+        {125, "Gun", {"Hull", "Casemate", "Barrel", "TrackLeft"}, true},
+        {130, "Aircraft", {"Helice0"}, false},
+        {131, "Aircraft", {"Helice0", "Helice1"}, false},
+        {132, "Aircraft", {"Helice0", "Helice1"}, false},
+        {140, "Aircraft", {"Jet"}, false},
+        {141, "Aircraft", {}, false},
+        {142, "Aircraft", {}, false},
+        {150, "Ship", {"Tower", "Funnel", "TurretA", "TurretB", "TurretC"}, true},
+        {151, "Ship", {"Bridge", "Funnels", "TurretA", "TurretB", "TurretC"}, true},
+        {152, "Ship", {"Island"}, true},
+        {153, "Ship", {"Bridge", "Funnel", "Mast", "TurretFront", "TurretRear"}, true},
+        {154, "Ship", {"Tower", "DeckGun"}, true},
+        {155, "Ship", {"Superstructure", "Funnel", "Masts"}, true},
+    };
+    std::set<std::string> seen;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        std::unique_ptr<CDynamicObject> model = ReadModel(ModelPath("out", c.id));
+        ASSERT_NE(model, nullptr);
+        EXPECT_EQ(model->GetName(), c.root);
+        const std::set<std::string> names = NodeNames(*model);
+        for (const char* part : c.parts) EXPECT_TRUE(names.count(part)) << part;
+        if (c.longAlongZ) {
+            // The box of every part, placed by its node's offset (the turned parts turn about y
+            // only, which keeps their length and width).
+            vector3<float> lo{1e9f, 1e9f, 1e9f}, hi{-1e9f, -1e9f, -1e9f};
+            std::function<void(CDynamicObject&, vector3<float>)> place = [&](CDynamicObject& o, vector3<float> at) {
+                const auto& t = o.GetAffineParts().t;
+                at = {at.x + t.x, at.y + t.y, at.z + t.z};
+                if (o.GetObjectType() == OBJ_MESH || o.GetObjectType() == OBJ_COLLISION) {
+                    auto& m = static_cast<CDynamicMeshObject&>(o);
+                    lo = {std::min(lo.x, at.x + m.GetMeshBoxMin().x), std::min(lo.y, at.y + m.GetMeshBoxMin().y),
+                          std::min(lo.z, at.z + m.GetMeshBoxMin().z)};
+                    hi = {std::max(hi.x, at.x + m.GetMeshBoxMax().x), std::max(hi.y, at.y + m.GetMeshBoxMax().y),
+                          std::max(hi.z, at.z + m.GetMeshBoxMax().z)};
+                }
+                for (std::uint32_t i = 0; i < o.GetChildCount(); ++i) place(*o.GetChild(i), at);
+            };
+            place(*model, {0, 0, 0});
+            ASSERT_LT(lo.x, hi.x);
+            EXPECT_GT(hi.z - lo.z, 1.5f * (hi.x - lo.x)) << "longer than wide";
+            EXPECT_GT(hi.y, 0.5f) << "standing up";
+        }
+        // Every shape is a model of its own: no two kinds share their bytes.
+        EXPECT_TRUE(seen.insert(testsupport::ReadFile(ModelPath("out", c.id))).second);
+    }
+    // A heavy tank is not a medium one: more parts, more meshes.
+    std::unique_ptr<CDynamicObject> medium = ReadModel(ModelPath("out", 120));
+    std::unique_ptr<CDynamicObject> heavy = ReadModel(ModelPath("out", 121));
+    std::unique_ptr<CDynamicObject> ship = ReadModel(ModelPath("out", 153));
+    EXPECT_NE(NodeNames(*medium), NodeNames(*ship));
+    EXPECT_NE(testsupport::ReadFile(ModelPath("out", 120)), testsupport::ReadFile(ModelPath("out", 121)));
+    EXPECT_GT(MeshCount(*heavy), 0u);
+    // Aircraft fly nose first along +z: their propellers are ahead of the middle.
+    std::unique_ptr<CDynamicObject> fighter = ReadModel(ModelPath("out", 130));
+    EXPECT_GT(fighter->FindChild("Helice0")->GetAffineParts().t.z, 1.0f);
+}
+
+TEST_F(UnitModels, EachShapeAndNationIsOneModelCopiedToItsIdsAndPaintedPerNation) {
+    // The same shape and nation: the same bytes.
+    EXPECT_EQ(testsupport::ReadFile(ModelPath("out", 220)), testsupport::ReadFile(ModelPath("out", 221)));
+    EXPECT_EQ(testsupport::ReadFile(ModelPath("out", 220, "b")), testsupport::ReadFile(ModelPath("out", 221, "b")));
+    // Another nation: its own paint.
+    std::unique_ptr<CDynamicObject> first = ReadModel(ModelPath("out", 120));
+    std::unique_ptr<CDynamicObject> second = ReadModel(ModelPath("out", 220));
+    EXPECT_TRUE(TextureNames(*first).count("UnitPaint01.tga"));
+    EXPECT_TRUE(TextureNames(*second).count("UnitPaint02.tga"));
+    EXPECT_FALSE(TextureNames(*second).count("UnitPaint01.tga"));
+    EXPECT_EQ(NodeNames(*first), NodeNames(*second));
+    const fs::path textures = fs::path("out") / "RTS" / "Textures" / "Units";
+    EXPECT_NE(testsupport::ReadFile(textures / "UnitPaint01.tga"), testsupport::ReadFile(textures / "UnitPaint02.tga"));
+    // The campaign draws a machine gun team with the model of its id less 10: free here, so it is
+    // the team's model too.
+    EXPECT_EQ(testsupport::ReadFile(ModelPath("out", 102)), testsupport::ReadFile(ModelPath("out", 112)));
+    EXPECT_EQ(testsupport::ReadFile(ModelPath("out", 102, "b")), testsupport::ReadFile(ModelPath("out", 112, "b")));
+    // The anti-tank and mortar teams (113 less 11, 114 less 12) point there too: the first team in
+    // id order keeps it.
+    EXPECT_NE(testsupport::ReadFile(ModelPath("out", 102)), testsupport::ReadFile(ModelPath("out", 113)));
+}
+
+TEST_F(UnitModels, TwoRunsWriteTheSameBytesAndNoTemporaryFiles) {
+    ASSERT_EQ(RunUnits("again", {"units.xml"}).exitCode, 0);
+    const auto first = Tree("out");
+    const auto second = Tree("again");
+    EXPECT_EQ(first.size(), second.size());
+    EXPECT_TRUE(first == second);
+    for (const auto& [path, bytes] : first) EXPECT_EQ(path.find(".tmp"), std::string::npos) << path;
+}
+
+TEST(UnitModelsTable, BadRowsAreSkippedWithAMessageAndTheRestWritten) {
+    testsupport::ScopedTempDir dir;
+    struct Bad {
+        std::string row;
+        const char* message;
+    };
+    const Bad bad[] = {
+        {"idnacion=\"1\" idclase=\"1\" idtipo=\"23\"", "(idunit missing): idunit is not a unit id 0..999"},
+        {Row(1000, 1, 1, 23), "(idunit 1000): idunit is not a unit id 0..999"},
+        {Row(301, 8, 1, 23), "(idunit 301): idnacion is not a nation 0..7"},
+        {Row(302, 1, 5, 23), "(idunit 302): idclase is not a unit class 0..4"},
+        {Row(303, 1, 1, 32), "(idunit 303): idtipo is not a unit type of class 1"},
+        {Row(304, 1, 4, 23), "(idunit 304): idtipo is not a unit type of class 4"},
+        {"idunit=\"305\" idnacion=\"x\" idclase=\"1\" idtipo=\"23\"", "(idunit 305): idnacion is not a nation 0..7"},
+    };
+    std::vector<std::string> rows{Row(300, 1, 1, 23)};
+    for (const Bad& b : bad) rows.push_back(b.row);
+    WriteTable("units.xml", rows);
+    const tooltest::T_ToolResult result = RunUnits("out", {"missing.xml", "units.xml"});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    for (std::size_t i = 0; i < std::size(bad); ++i) {
+        const std::string line = "units.xml: row " + std::to_string(i + 2) + " " + bad[i].message + "; the row is skipped";
+        EXPECT_NE(result.err.find(line), std::string::npos) << line << "\n" << result.err;
+    }
+    EXPECT_NE(ReadModel(ModelPath("out", 300)), nullptr);
+    for (int id : {301, 302, 303, 304, 305}) EXPECT_FALSE(fs::exists(ModelPath("out", id))) << id;
+    EXPECT_NE(result.out.find("(7 rows skipped)"), std::string::npos) << result.out;
+}
+
+TEST(UnitModelsTable, RecipeModelsAreLeftAndAMissingOrBrokenTableFails) {
+    testsupport::ScopedTempDir dir;
+    // Unit 0's model is the soldier recipe's: the table's row does not replace it.
+    WriteTable("units.xml", {Row(0, 0, 0, 0), Row(1, 0, 0, 0)});
+    tooltest::T_ToolResult result = RunUnits("out", {"units.xml"});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_FALSE(fs::exists(ModelPath("out", 0)));
+    EXPECT_FALSE(fs::exists(ModelPath("out", 0, "b")));
+    EXPECT_TRUE(fs::exists(ModelPath("out", 1)));
+    EXPECT_NE(result.out.find("unit 0 keeps the model its own recipe makes"), std::string::npos) << result.out;
+
+    result = RunUnits("none", {"missing.xml"});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_NE(result.err.find("none of the unit tables exists"), std::string::npos) << result.err;
+    EXPECT_FALSE(fs::exists("none"));
+
+    std::ofstream("broken.xml") << "<Units><unit_fixed_data idunit=\"1\"";
+    result = RunUnits("broken", {"broken.xml"});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_NE(result.err.find("not a readable XML table"), std::string::npos) << result.err;
+    EXPECT_FALSE(fs::exists("broken"));
+}

@@ -1,0 +1,486 @@
+// zrhab-modelgen --units: the model files of every unit of a battle unit table. The shapes are
+// recipes in RECIPE_FOLDER/Units whose colours and texture names are written as $WORDS, filled in
+// with each nation's colours; the infantry shapes are the soldier figure of RECIPE_FOLDER/Soldier.txt
+// with the template's textures and the template's shapes on the bones it names.
+#include "tools/ModelGen/UnitModels.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <tuple>
+#include <utility>
+
+#include "Comun/XMLParser.h"
+#include "tools/Common/CommandLine.h"
+
+namespace modelgen {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kProgram = "zrhab-modelgen";
+constexpr const char* kUsage =
+    "usage: zrhab-modelgen --units OUTPUT_FOLDER RECIPE_FOLDER TABLE...\n"
+    "  Reads the first TABLE that exists (a battle unit table of unit_fixed_data rows) and writes,\n"
+    "  for every row, RTS/Models/Units/unit%04d.e3d and unit%04db.e3d under OUTPUT_FOLDER, with their\n"
+    "  textures in RTS/Textures/Units. The shapes come from RECIPE_FOLDER/Units, the infantry figure\n"
+    "  from RECIPE_FOLDER/Soldier.txt; ids whose model a recipe of RECIPE_FOLDER makes are left to it.\n"
+    "  A bad row is reported and skipped; a bad shape or a failed write gives the exit code 1.\n";
+
+constexpr int kUnitIdCount = 1000;
+constexpr int kNationCount = 8;  // 0..6 the playable nations, 7 the generic units
+constexpr const char* kModelFolder = "RTS/Models/Units";
+constexpr const char* kTextureFolder = "RTS/Textures/Units";
+
+using Rgb = std::array<int, 3>;
+
+// The colours a nation's units are painted in.
+struct NationColours {
+    Rgb uniform, helmet, paint, paintDark, air, airDark, sea, seaDark, mark;
+};
+const NationColours kNations[kNationCount] = {
+    // uniform        helmet          paint            paintDark       air             airDark         sea              seaDark          mark
+    {{96, 100, 90}, {78, 82, 78}, {84, 88, 86}, {66, 70, 68}, {104, 112, 102}, {84, 90, 82}, {122, 126, 130}, {104, 108, 112}, {226, 226, 220}},
+    {{148, 132, 80}, {108, 104, 66}, {128, 116, 74}, {100, 92, 58}, {92, 104, 72}, {72, 82, 56}, {112, 114, 118}, {94, 96, 100}, {196, 34, 30}},
+    {{122, 124, 94}, {102, 104, 80}, {178, 152, 104}, {150, 126, 84}, {170, 150, 104}, {136, 118, 82}, {132, 136, 142}, {112, 116, 122}, {40, 136, 64}},
+    {{104, 98, 62}, {86, 88, 56}, {84, 90, 54}, {66, 72, 42}, {88, 94, 66}, {70, 74, 52}, {100, 110, 124}, {82, 90, 104}, {238, 238, 238}},
+    {{134, 112, 72}, {98, 96, 66}, {110, 104, 74}, {78, 84, 60}, {98, 90, 66}, {78, 86, 62}, {118, 122, 130}, {98, 102, 110}, {46, 62, 146}},
+    {{112, 110, 72}, {70, 86, 52}, {68, 88, 50}, {54, 70, 40}, {82, 98, 62}, {64, 78, 48}, {110, 114, 112}, {92, 96, 94}, {190, 30, 30}},
+    {{112, 126, 142}, {92, 104, 118}, {106, 112, 86}, {84, 90, 68}, {122, 126, 122}, {100, 104, 100}, {126, 132, 140}, {106, 112, 120}, {52, 72, 164}},
+    {{114, 114, 106}, {92, 92, 88}, {112, 112, 104}, {90, 90, 84}, {118, 118, 112}, {96, 96, 92}, {120, 120, 120}, {100, 100, 100}, {200, 200, 190}},
+};
+
+std::string ColourText(const Rgb& c) {
+    return std::to_string(c[0]) + "," + std::to_string(c[1]) + "," + std::to_string(c[2]);
+}
+
+std::map<std::string, std::string> NationWords(int nation) {
+    const NationColours& c = kNations[nation];
+    char number[8];
+    std::snprintf(number, sizeof number, "%02d", nation);
+    return {{"N", number},
+            {"UNIFORM", ColourText(c.uniform)},
+            {"HELMET", ColourText(c.helmet)},
+            {"PAINT", ColourText(c.paint)},
+            {"PAINTDARK", ColourText(c.paintDark)},
+            {"AIR", ColourText(c.air)},
+            {"AIRDARK", ColourText(c.airDark)},
+            {"SEA", ColourText(c.sea)},
+            {"SEADARK", ColourText(c.seaDark)},
+            {"MARK", ColourText(c.mark)}};
+}
+
+// The template with its $WORDS filled in; false with "file:line: message" for an unknown word.
+bool FillIn(const std::string& source, const std::string& text, const std::map<std::string, std::string>& words,
+            std::string* out, std::string* error) {
+    out->clear();
+    int line = 1;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '\n') ++line;
+        if (c != '$') {
+            out->push_back(c);
+            continue;
+        }
+        std::size_t end = i + 1;
+        while (end < text.size() && std::isupper(static_cast<unsigned char>(text[end]))) ++end;
+        const std::string word = text.substr(i + 1, end - i - 1);
+        const auto it = words.find(word);
+        if (it == words.end()) {
+            *error = source + ":" + std::to_string(line) + ": unknown word \"$" + word + "\"";
+            return false;
+        }
+        out->append(it->second);
+        i = end - 1;
+    }
+    return true;
+}
+
+bool ReadText(const fs::path& path, std::string* text) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream s;
+    s << in.rdbuf();
+    *text = s.str();
+    return true;
+}
+
+std::string Lower(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+// Through a temporary name beside the file, renamed into place.
+bool WriteAtomically(const fs::path& path, const void* data, std::size_t size) {
+    std::error_code ec;
+    fs::create_directories(path.parent_path(), ec);
+    if (ec) return false;
+    const fs::path temporary = path.string() + ".tmp";
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        if (!out.write(static_cast<const char*>(data), static_cast<std::streamsize>(size))) {
+            out.close();
+            fs::remove(temporary, ec);
+            return false;
+        }
+    }
+    fs::rename(temporary, path, ec);
+    if (ec) fs::remove(temporary, ec);
+    return !ec;
+}
+
+// ---- The table ------------------------------------------------------------------------------------
+
+struct UnitRow {
+    int id = -1;
+    int nation = -1;
+    int unitClass = -1;
+    int type = -1;
+    int length = -1;  // dimz, -1 when not given
+    int row = 0;      // 1 for the table's first unit_fixed_data element
+};
+
+class CUnitTableReader : public CXMLParser {
+public:
+    void OnStartElement(const char* name, const CXMLAttributes& attributes, std::int32_t) override {
+        if (name && std::strcmp(name, "unit_fixed_data") == 0) rows.push_back(attributes);
+    }
+    std::vector<CXMLAttributes> rows;
+};
+
+// A whole number, nothing else; false when absent or not one.
+bool ReadWhole(const CXMLAttributes& attributes, const char* name, int* out) {
+    const char* text = attributes.Lookup(name);
+    if (!text || !*text) return false;
+    char* end = nullptr;
+    errno = 0;
+    const long value = std::strtol(text, &end, 10);
+    if (*end != '\0' || errno != 0 || value < -1000000 || value > 1000000) return false;
+    *out = static_cast<int>(value);
+    return true;
+}
+
+// The rows that name a model, by id; bad rows are reported and left out, a later row of an id
+// replaces an earlier one as in the game's own loader.
+bool ReadTable(const fs::path& path, std::map<int, UnitRow>* rows, int* skipped) {
+    std::string text;
+    if (!ReadText(path, &text)) {
+        std::fprintf(stderr, "%s: cannot read the unit table\n", path.string().c_str());
+        return false;
+    }
+    CUnitTableReader reader;
+    if (!reader.ParseBuffer(text.data(), text.size(), path.string().c_str(), 0)) {
+        std::fprintf(stderr, "%s: not a readable XML table\n", path.string().c_str());
+        return false;
+    }
+    for (std::size_t i = 0; i < reader.rows.size(); ++i) {
+        const CXMLAttributes& a = reader.rows[i];
+        UnitRow row;
+        row.row = static_cast<int>(i) + 1;
+        std::string problem;
+        if (!ReadWhole(a, "idunit", &row.id) || row.id < 0 || row.id >= kUnitIdCount) {
+            problem = "idunit is not a unit id 0..999";
+        } else if (!ReadWhole(a, "idnacion", &row.nation) || row.nation < 0 || row.nation >= kNationCount) {
+            problem = "idnacion is not a nation 0..7";
+        } else if (!ReadWhole(a, "idclase", &row.unitClass) || row.unitClass < 0 || row.unitClass > 4) {
+            problem = "idclase is not a unit class 0..4";
+        } else if (!ReadWhole(a, "idtipo", &row.type) || !UnitShapeName(row.unitClass, row.type, -1)) {
+            problem = "idtipo is not a unit type of class " + std::to_string(row.unitClass);
+        }
+        if (a.Has("dimz") && !ReadWhole(a, "dimz", &row.length)) row.length = -1;
+        if (!problem.empty()) {
+            const char* id = a.Lookup("idunit");
+            std::fprintf(stderr, "%s: row %d (idunit %s): %s; the row is skipped\n", path.string().c_str(), row.row,
+                         id ? id : "missing", problem.c_str());
+            ++*skipped;
+            continue;
+        }
+        if (rows->count(row.id))
+            std::fprintf(stderr, "%s: row %d: idunit %d is given again; the later row is taken\n",
+                         path.string().c_str(), row.row, row.id);
+        (*rows)[row.id] = row;
+    }
+    return true;
+}
+
+// ---- The shapes -----------------------------------------------------------------------------------
+
+bool IsFigure(const std::string& shape) {
+    return shape == "Rifleman" || shape == "MachineGunner" || shape == "AntiTankGunner" || shape == "Mortarman";
+}
+
+struct Context {
+    fs::path recipes;
+    fs::path shapes;
+    std::map<std::string, std::string> templates;  // shape name -> text
+    bool figureRead = false;
+    Recipe figure;
+    // Lower-cased texture name -> (shown name, bytes, the shape that made it first).
+    std::map<std::string, std::tuple<std::string, std::vector<std::uint8_t>, std::string>> textures;
+};
+
+bool Problem(const std::string& message) {
+    std::fprintf(stderr, "%s\n", message.c_str());
+    return false;
+}
+
+bool ReadFigure(Context* ctx) {
+    if (ctx->figureRead) return true;
+    const fs::path path = ctx->recipes / "Soldier.txt";
+    std::string text, error;
+    if (!ReadText(path, &text)) return Problem(path.string() + ": cannot read the infantry figure");
+    if (!ParseRecipe(path.string(), text, &ctx->figure, &error)) return Problem(error);
+    if (ctx->figure.skeleton.empty()) return Problem(path.string() + ": the infantry figure is not a skeleton");
+    ctx->figureRead = true;
+    return true;
+}
+
+// The soldier figure dressed by a template: its textures and materials, and its shapes on the
+// bones it names.
+bool DressFigure(const Context& ctx, const Recipe& dress, Recipe* out) {
+    *out = ctx.figure;
+    out->source = dress.source;
+    out->modelPath = dress.modelPath;
+    out->clips.clear();
+    out->textures = dress.textures;
+    out->materials = dress.materials;
+    for (const Node& node : dress.nodes) {
+        auto bone = std::find_if(out->nodes.begin(), out->nodes.end(), [&](const Node& n) { return n.name == node.name; });
+        if (bone == out->nodes.end())
+            return Problem(dress.source + ":" + std::to_string(node.line) + ": \"" + node.name +
+                           "\" is not a bone of the infantry figure");
+        bone->primitives = node.primitives;
+    }
+    std::set<std::string> materials;
+    for (const Material& m : out->materials) materials.insert(m.name);
+    for (const Node& node : out->nodes)
+        for (const Primitive& shape : node.primitives)
+            if (!materials.count(shape.material))
+                return Problem(dress.source + ": the figure's material \"" + shape.material + "\" is not given");
+    return true;
+}
+
+// The two levels of one shape in one nation's colours; its textures are added to ctx.
+bool BuildShape(Context* ctx, const std::string& shape, int nation, std::vector<std::string>* levels) {
+    auto known = ctx->templates.find(shape);
+    if (known == ctx->templates.end()) {
+        std::string text;
+        if (!ReadText(ctx->shapes / (shape + ".txt"), &text))
+            return Problem((ctx->shapes / (shape + ".txt")).string() + ": cannot read the unit shape");
+        known = ctx->templates.emplace(shape, std::move(text)).first;
+    }
+    const std::string source = (ctx->shapes / (shape + ".txt")).string();
+    std::string text, error;
+    if (!FillIn(source, known->second, NationWords(nation), &text, &error)) return Problem(error);
+    Recipe recipe;
+    if (!ParseRecipe(source, text, &recipe, &error)) return Problem(error);
+
+    for (const Texture& texture : recipe.textures) {
+        std::vector<std::uint8_t> bytes = TextureFile(texture);
+        auto [it, added] = ctx->textures.emplace(Lower(texture.name), std::make_tuple(texture.name, bytes, shape));
+        if (!added && std::get<1>(it->second) != bytes)
+            return Problem(source + ":" + std::to_string(texture.line) + ": the texture " + texture.name +
+                           " is made differently by " + std::get<2>(it->second));
+    }
+
+    levels->clear();
+    if (IsFigure(shape)) {
+        if (!ReadFigure(ctx)) return false;
+        Recipe full;
+        if (!DressFigure(*ctx, recipe, &full)) return false;
+        // The lighter level keeps every bone, so that the figure's animations fit it too.
+        Recipe light = full;
+        for (Node& node : light.nodes) node = LowerDetailNode(node, 2);
+        std::vector<std::string> files;
+        if (!BuildRecipeFiles(full, &files)) return false;
+        levels->push_back(files.at(0));
+        if (!BuildRecipeFiles(light, &files)) return false;
+        levels->push_back(files.at(0));
+        return true;
+    }
+    if (!recipe.skeleton.empty()) return Problem(source + ": only the infantry shapes are figures");
+    recipe.detailLevels = 1;
+    if (!BuildRecipeFiles(recipe, levels)) return false;
+    levels->resize(2);
+    return true;
+}
+
+// The model paths (lower case) the recipes of the folder make, so that their ids are left to them.
+std::set<std::string> RecipeModels(const fs::path& folder) {
+    std::set<std::string> made;
+    std::error_code ec;
+    std::vector<fs::path> files;
+    for (const auto& entry : fs::directory_iterator(folder, ec))
+        if (entry.is_regular_file() && entry.path().extension() == ".txt" && entry.path().filename() != "README.txt")
+            files.push_back(entry.path());
+    for (const fs::path& file : files) {
+        std::string text, error;
+        Recipe recipe;
+        if (!ReadText(file, &text) || !ParseRecipe(file.string(), text, &recipe, &error)) continue;
+        made.insert(Lower(recipe.modelPath));
+    }
+    return made;
+}
+
+std::string ModelName(int id, const char* level) {
+    char name[32];
+    std::snprintf(name, sizeof name, "unit%04d%s.e3d", id, level);
+    return name;
+}
+
+}  // namespace
+
+const char* UnitShapeName(int unitClass, int unitType, int length) {
+    switch (unitClass) {
+        case 0:
+            if (unitType == 12) return "MachineGunner";
+            if (unitType == 13) return "AntiTankGunner";
+            if (unitType == 14) return "Mortarman";
+            if ((unitType >= 0 && unitType <= 15) || unitType == 38 || unitType == 39) return "Rifleman";
+            return nullptr;
+        case 1:
+            switch (unitType) {
+                case 16: case 18: case 20: return "FieldGun";
+                case 17: case 19: case 21: return "SelfPropelledGun";
+                case 22: case 24: return "ArmouredCar";
+                case 23:
+                    // A tank over 6.8 m long is a heavy one, one under 5 m a light one.
+                    if (length >= 340) return "HeavyTank";
+                    if (length >= 0 && length < 250) return "ArmouredCar";
+                    return "MediumTank";
+                case 25: case 26: return "Truck";
+                default: return nullptr;
+            }
+        case 2:
+            switch (unitType) {
+                case 27: case 30: return "Fighter";
+                case 28: case 29: return "Bomber";
+                case 31: return "TransportPlane";
+                default: return nullptr;
+            }
+        case 3:
+            switch (unitType) {
+                case 40: return "FlyingBomb";
+                case 41: return "Rocket";
+                case 42: return "Bomb";
+                default: return nullptr;
+            }
+        case 4:
+            switch (unitType) {
+                case 32: return "Battleship";
+                case 33: return "Cruiser";
+                case 34: return "Carrier";
+                case 35: return "Destroyer";
+                case 36: return "Submarine";
+                case 37: return "Troopship";
+                default: return nullptr;
+            }
+        default:
+            return nullptr;
+    }
+}
+
+int RunUnitModels(int argc, char** argv) {
+    std::vector<std::string> args;
+    bool optionsEnded = false;
+    for (int i = 2; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (!optionsEnded && arg == "--") {
+            optionsEnded = true;
+        } else if (!optionsEnded && toolcli::IsHelp(arg)) {
+            return toolcli::ShowUsage(kUsage);
+        } else if (!optionsEnded && toolcli::IsOption(arg, false)) {
+            return toolcli::BadUsage(kProgram, "unknown option \"" + arg + "\"", kUsage);
+        } else {
+            args.push_back(arg);
+        }
+    }
+    if (args.size() < 3)
+        return toolcli::BadUsage(kProgram, "--units takes an output folder, a recipe folder and a table", kUsage);
+    const fs::path output = args[0];
+    Context ctx;
+    ctx.recipes = args[1];
+    ctx.shapes = ctx.recipes / "Units";
+
+    // The first table that exists: the generated one, else the hand-written one.
+    fs::path table;
+    std::error_code ec;
+    for (std::size_t i = 2; i < args.size() && table.empty(); ++i)
+        if (fs::is_regular_file(args[i], ec)) table = args[i];
+    if (table.empty()) {
+        std::fprintf(stderr, "%s: none of the unit tables exists\n", kProgram);
+        return toolcli::kExitFailed;
+    }
+    std::map<int, UnitRow> rows;
+    int skipped = 0;
+    if (!ReadTable(table, &rows, &skipped)) return toolcli::kExitFailed;
+
+    // Which (shape, nation) each id is drawn with. The campaign draws the machine gun, anti-tank and
+    // mortar teams with the model of their id less 10, 11 and 12: a free number there gets the
+    // team's model too.
+    const std::set<std::string> recipeModels = RecipeModels(ctx.recipes);
+    auto madeByRecipe = [&](int id) {
+        return recipeModels.count(Lower(std::string(kModelFolder) + "/" + ModelName(id, ""))) > 0 ||
+               recipeModels.count(Lower(std::string(kModelFolder) + "/" + ModelName(id, "b"))) > 0;
+    };
+    std::map<int, std::pair<std::string, int>> drawn;
+    for (const auto& [id, row] : rows) {
+        if (madeByRecipe(id)) {
+            std::printf("%s: unit %d keeps the model its own recipe makes\n", kProgram, id);
+            continue;
+        }
+        drawn[id] = {UnitShapeName(row.unitClass, row.type, row.length), row.nation};
+    }
+    for (const auto& [id, row] : rows) {
+        if (row.unitClass != 0 || row.type < 12 || row.type > 14) continue;
+        const int model = id - (row.type - 2);
+        if (model < 0 || rows.count(model) || drawn.count(model) || madeByRecipe(model)) continue;
+        drawn[model] = {UnitShapeName(row.unitClass, row.type, row.length), row.nation};
+    }
+
+    // Every model is made before anything is written.
+    std::map<std::pair<std::string, int>, std::vector<std::string>> models;
+    for (const auto& [id, key] : drawn) {
+        if (models.count(key)) continue;
+        std::vector<std::string> levels;
+        if (!BuildShape(&ctx, key.first, key.second, &levels)) return toolcli::kExitFailed;
+        models.emplace(key, std::move(levels));
+    }
+
+    std::uintmax_t written = 0;
+    for (const auto& [key, texture] : ctx.textures) {
+        const auto& [name, bytes, shape] = texture;
+        if (!WriteAtomically(output / kTextureFolder / name, bytes.data(), bytes.size())) {
+            Problem(std::string(kProgram) + ": cannot write " + (output / kTextureFolder / name).string());
+            return toolcli::kExitFailed;
+        }
+        written += bytes.size();
+    }
+    for (const auto& [id, key] : drawn) {
+        const std::vector<std::string>& levels = models.at(key);
+        const char* suffixes[2] = {"", "b"};
+        for (int level = 0; level < 2; ++level) {
+            const fs::path path = output / kModelFolder / ModelName(id, suffixes[level]);
+            const std::string& bytes = levels[static_cast<std::size_t>(level)];
+            if (!WriteAtomically(path, bytes.data(), bytes.size())) {
+                Problem(std::string(kProgram) + ": cannot write " + path.string());
+                return toolcli::kExitFailed;
+            }
+            written += bytes.size();
+        }
+    }
+    std::printf("%s: %zu unit models of %zu shapes and %zu textures from %s (%d rows skipped), %ju bytes\n", kProgram,
+                drawn.size(), models.size(), ctx.textures.size(), table.string().c_str(), skipped, written);
+    return toolcli::kExitOk;
+}
+
+}  // namespace modelgen

@@ -1,0 +1,29 @@
+// The unit models: for every row of a battle unit table, "RTS/Models/Units/unit%04d.e3d" and its
+// lighter level "unit%04db.e3d", a shape chosen by the row's class and type and painted in the
+// colours of its nation. Each (shape, nation) model is made once and its bytes written under every
+// id that uses it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tools/ModelGen/Recipe.h"
+
+namespace modelgen {
+
+// zrhab-modelgen --units OUTPUT_FOLDER RECIPE_FOLDER TABLE...; returns the exit code.
+int RunUnitModels(int argc, char** argv);
+
+// The shape file (in RECIPE_FOLDER/Units, without ".txt") a row of this class and type is drawn
+// with, or null when the type does not belong to the class. length: the row's "dimz" (-1 when the
+// row has none), which tells the heavy tanks and the light ones from the medium.
+const char* UnitShapeName(int unitClass, int unitType, int length);
+
+// Shared with the recipes (Main.cpp): every detail level's model file of a recipe, in memory; a
+// texture's file; a node as a lower detail level draws it.
+bool BuildRecipeFiles(const Recipe& recipe, std::vector<std::string>* levels);
+std::vector<std::uint8_t> TextureFile(const Texture& texture);
+Node LowerDetailNode(const Node& node, int level);
+
+}  // namespace modelgen
