@@ -1,7 +1,9 @@
 #include "tools/ModelGen/Figure.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <map>
 #include <numbers>
@@ -159,6 +161,48 @@ _TQUATERNION EngineRotation(const Vec3& degrees) {
     return q;
 }
 
+namespace {
+
+std::uint32_t Bits(float f) {
+    std::uint32_t u;
+    std::memcpy(&u, &f, 4);
+    return u;
+}
+
+// The skin's tables without repeats: each value's index, added at the end when new. A position
+// is its own per bone, as its weights depend on the bone whose shape it belongs to.
+struct SkinPools {
+    std::map<std::array<std::uint32_t, 4>, std::uint32_t> positions;
+    std::map<std::array<std::uint32_t, 3>, std::uint32_t> normals, tangents;
+    std::map<std::array<std::uint32_t, 2>, std::uint32_t> texCoords;
+    std::map<std::array<std::uint32_t, 5>, std::uint32_t> corners;
+
+    template <typename Key, typename Table, typename Value>
+    static std::uint32_t Find(std::map<Key, std::uint32_t>& seen, const Key& key, Table& table, const Value& value) {
+        const auto [it, added] = seen.emplace(key, static_cast<std::uint32_t>(table.size()));
+        if (added) table.push_back(value);
+        return it->second;
+    }
+    std::uint32_t Position(T_SkinSource& skin, std::uint32_t bone, const Vec3& p) {
+        return Find(positions, {bone, Bits(p[0]), Bits(p[1]), Bits(p[2])}, skin.pool.positions,
+                    vector3<float>{p[0], p[1], p[2]});
+    }
+    std::uint32_t Normal(T_SkinSource& skin, const vector3<float>& n) {
+        return Find(normals, {Bits(n.x), Bits(n.y), Bits(n.z)}, skin.pool.normals, n);
+    }
+    std::uint32_t Tangent(T_SkinSource& skin, const vector3<float>& t) {
+        return Find(tangents, {Bits(t.x), Bits(t.y), Bits(t.z)}, skin.pool.tangents, t);
+    }
+    std::uint32_t TexCoord(T_SkinSource& skin, float u, float v) {
+        return Find(texCoords, {Bits(u), Bits(v)}, skin.pool.texCoords, decltype(skin.pool.texCoords)::value_type{u, v});
+    }
+    std::uint32_t Corner(T_SkinSource& skin, const T_SkinCorner& c) {
+        return Find(corners, {c.weightSet, c.position, c.normal, c.tangent, c.texCoord}, skin.pool.corners, c);
+    }
+};
+
+}  // namespace
+
 std::unique_ptr<CSkeleton> BuildFigure(const Recipe& recipe, std::string* error) {
     const BoneTree tree = MakeTree(recipe);
     auto skeleton = std::make_unique<CSkeleton>();
@@ -170,8 +214,9 @@ std::unique_ptr<CSkeleton> BuildFigure(const Recipe& recipe, std::string* error)
         return nullptr;
     }
 
-    // One skin record per material, in order of first use; every vertex its own corner.
+    // One skin record per material, in order of first use.
     auto skin = std::make_shared<T_SkinSource>();
+    SkinPools pooled;
     std::vector<std::string> materials;
     for (std::size_t b = 0; b < tree.node.size(); ++b) {
         for (const Primitive& shape : recipe.nodes[tree.node[b]].primitives) {
@@ -189,20 +234,24 @@ std::unique_ptr<CSkeleton> BuildFigure(const Recipe& recipe, std::string* error)
             T_SkinRecord& record = skin->records[static_cast<std::size_t>(it - materials.begin())];
             Geometry geometry;
             AddShape(shape, &geometry);
-            const auto base = static_cast<std::uint32_t>(skin->pool.corners.size());
+            // Equal values are stored once and a corner names them: the corners of a box share
+            // its eight positions, its faces their normals.
+            std::vector<std::uint32_t> cornerOf;
             for (const Vertex& v : geometry.vertices) {
                 const Vec3 p = Add(v.position, tree.world[b]);
-                const auto n = static_cast<std::uint32_t>(skin->pool.positions.size());
-                skin->pool.weightSets.push_back(Weights(recipe, tree, static_cast<int>(b), p));
-                skin->pool.positions.push_back({p[0], p[1], p[2]});
-                skin->pool.normals.push_back({v.normal[0], v.normal[1], v.normal[2]});
-                skin->pool.tangents.push_back({v.tangent[0], v.tangent[1], v.tangent[2]});
-                skin->pool.texCoords.push_back({v.u, v.v});
-                skin->pool.corners.push_back({n, n, n, n, n});
+                T_SkinCorner corner;
+                corner.position = pooled.Position(*skin, static_cast<std::uint32_t>(b), p);
+                if (corner.position == skin->pool.weightSets.size())
+                    skin->pool.weightSets.push_back(Weights(recipe, tree, static_cast<int>(b), p));
+                corner.weightSet = corner.position;
+                corner.normal = pooled.Normal(*skin, {v.normal[0], v.normal[1], v.normal[2]});
+                corner.tangent = pooled.Tangent(*skin, {v.tangent[0], v.tangent[1], v.tangent[2]});
+                corner.texCoord = pooled.TexCoord(*skin, v.u, v.v);
+                cornerOf.push_back(pooled.Corner(*skin, corner));
             }
             for (std::size_t i = 0; i + 2 < geometry.indices.size(); i += 3)
-                record.triangles.push_back(
-                    {{base + geometry.indices[i], base + geometry.indices[i + 1], base + geometry.indices[i + 2]}});
+                record.triangles.push_back({{cornerOf[geometry.indices[i]], cornerOf[geometry.indices[i + 1]],
+                                             cornerOf[geometry.indices[i + 2]]}});
         }
     }
     if (!skin->records.empty() && !skeleton->SetSkin(std::move(skin))) {
