@@ -193,23 +193,23 @@ TEST_F(UnitModels, TheShapeFollowsTheClassAndType) {
         bool longAlongZ;  // ground vehicles and ships point their length along +z
     };
     const Case cases[] = {
-        {120, "Tank", {"Hull", "Turret", "Barrel", "DspCanon", "TrackLeft", "TrackRight"}, true},
-        {121, "Tank", {"Hull", "Turret", "Barrel", "DspCanon", "TrackLeft", "TrackRight"}, true},
-        {122, "Car", {"Hull", "Wheels", "Turret", "DspCanon"}, true},
+        {120, "Tank", {"Hull", "Turret", "Barrel", "DspCanon00", "TrackLeft", "TrackRight"}, true},
+        {121, "Tank", {"Hull", "Turret", "Barrel", "DspCanon00", "TrackLeft", "TrackRight"}, true},
+        {122, "Car", {"Hull", "Wheels", "Turret", "DspCanon00"}, true},
         {123, "Truck", {"Chassis", "Wheels"}, true},
-        {124, "Gun", {"Carriage", "Barrel", "DspCanon"}, true},
+        {124, "Gun", {"Carriage", "Barrel", "DspCanon00"}, true},
         {125, "Gun", {"Hull", "Casemate", "Barrel", "TrackLeft"}, true},
-        {130, "Aircraft", {"Helice0"}, false},
-        {131, "Aircraft", {"Helice0", "Helice1"}, false},
+        {130, "Aircraft", {"Helice0", "Chasis", "IniDspMet00", "FinDspMet00", "IniDspMet01"}, false},
+        {131, "Aircraft", {"Helice0", "Helice1", "IniDspMet00", "FinDspMet00"}, false},
         {132, "Aircraft", {"Helice0", "Helice1"}, false},
         {140, "Aircraft", {"Jet"}, false},
         {141, "Aircraft", {}, false},
         {142, "Aircraft", {}, false},
-        {150, "Ship", {"Tower", "Funnel", "TurretA", "TurretB", "TurretC"}, true},
+        {150, "Ship", {"Tower", "Funnel", "TurretA", "TurretB", "TurretC", "DspCanon00", "DspCanon02"}, true},
         {151, "Ship", {"Bridge", "Funnels", "TurretA", "TurretB", "TurretC"}, true},
         {152, "Ship", {"Island"}, true},
-        {153, "Ship", {"Bridge", "Funnel", "Mast", "TurretFront", "TurretRear"}, true},
-        {154, "Ship", {"Tower", "DeckGun"}, true},
+        {153, "Ship", {"Bridge", "Funnel", "Mast", "TurretFront", "TurretRear", "DspCanon01"}, true},
+        {154, "Ship", {"Tower", "DeckGun", "DspCanon00"}, true},
         {155, "Ship", {"Superstructure", "Funnel", "Masts"}, true},
     };
     std::set<std::string> seen;
