@@ -304,6 +304,9 @@ TEST(UnitModelsTable, BadRowsAreSkippedWithAMessageAndTheRestWritten) {
     };
     std::vector<std::string> rows{Row(300, 1, 1, 23)};
     for (const Bad& b : bad) rows.push_back(b.row);
+    // A second row of an id replaces the first, as in the game's loader.
+    rows.push_back(Row(306, 1, 1, 23));
+    rows.push_back(Row(306, 1, 4, 35));
     WriteTable("units.xml", rows);
     const tooltest::T_ToolResult result = RunUnits("out", {"missing.xml", "units.xml"});
     ASSERT_EQ(result.exitCode, 0) << result.err;
@@ -312,6 +315,11 @@ TEST(UnitModelsTable, BadRowsAreSkippedWithAMessageAndTheRestWritten) {
         EXPECT_NE(result.err.find(line), std::string::npos) << line << "\n" << result.err;
     }
     EXPECT_NE(ReadModel(ModelPath("out", 300)), nullptr);
+    EXPECT_NE(result.err.find("units.xml: row 10: idunit 306 is given again; the later row is taken"), std::string::npos)
+        << result.err;
+    std::unique_ptr<CDynamicObject> replaced = ReadModel(ModelPath("out", 306));
+    ASSERT_NE(replaced, nullptr);
+    EXPECT_EQ(replaced->GetName(), "Ship");
     for (int id : {301, 302, 303, 304, 305}) EXPECT_FALSE(fs::exists(ModelPath("out", id))) << id;
     EXPECT_NE(result.out.find("(7 rows skipped)"), std::string::npos) << result.out;
 }
