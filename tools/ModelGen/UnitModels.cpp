@@ -215,7 +215,8 @@ bool ReadTable(const fs::path& path, std::map<int, UnitRow>* rows, int* skipped)
 // ---- The shapes -----------------------------------------------------------------------------------
 
 bool IsFigure(const std::string& shape) {
-    return shape == "Rifleman" || shape == "MachineGunner" || shape == "AntiTankGunner" || shape == "Mortarman";
+    return shape == "Rifleman" || shape == "MachineGunner" || shape == "AntiTankGunner" || shape == "Mortarman" ||
+           shape == "Officer" || shape == "Spy";
 }
 
 struct Context {
@@ -345,6 +346,8 @@ const char* UnitShapeName(int unitClass, int unitType, int length) {
             if (unitType == 12) return "MachineGunner";
             if (unitType == 13) return "AntiTankGunner";
             if (unitType == 14) return "Mortarman";
+            if (unitType == 11 || unitType == 39) return "Officer";
+            if (unitType == 38) return "Spy";
             if ((unitType >= 0 && unitType <= 15) || unitType == 38 || unitType == 39) return "Rifleman";
             return nullptr;
         case 1:

@@ -116,7 +116,7 @@ const std::vector<std::string> kRows = {
     Row(130, 1, 2, 27),  Row(131, 1, 2, 29),  Row(132, 1, 2, 31), Row(140, 7, 3, 40),
     Row(141, 7, 3, 41),  Row(142, 7, 3, 42),  Row(150, 1, 4, 32), Row(151, 1, 4, 33),
     Row(152, 1, 4, 34),  Row(153, 1, 4, 35),  Row(154, 1, 4, 36), Row(155, 1, 4, 37),
-    Row(221, 2, 1, 23),
+    Row(221, 2, 1, 23),  Row(115, 1, 0, 11),  Row(116, 1, 0, 38), Row(117, 1, 0, 39),
 };
 
 class UnitModels : public ::testing::Test {
@@ -158,7 +158,7 @@ TEST_F(UnitModels, EveryRowGetsBothLevelsThatReadBackWithTheirTextures) {
 }
 
 TEST_F(UnitModels, InfantryAreFiguresOnTheSoldiersBonesInTheirNationsUniform) {
-    for (int id : {101, 112, 113, 114}) {
+    for (int id : {101, 112, 113, 114, 115, 116}) {
         SCOPED_TRACE(id);
         for (const char* level : {"", "b"}) {
             std::unique_ptr<CDynamicObject> object = ReadModel(ModelPath("out", id, level));
@@ -169,7 +169,8 @@ TEST_F(UnitModels, InfantryAreFiguresOnTheSoldiersBonesInTheirNationsUniform) {
             for (const char* bone : {"Bip01 Head", "Bip01 Prop1", "Bip01 L Thigh", "Bip01 R Hand"})
                 EXPECT_GE(figure.GetBoneIndex(bone), 0) << bone;
             EXPECT_EQ(figure.GetBone("Bip01 Prop1")->GetParent()->GetName(), "Bip01 R Hand");
-            EXPECT_EQ(TextureNames(*object), std::set<std::string>{"UnitUniform01.tga"});
+            // The spy wears plain clothes, the same in every nation.
+            EXPECT_EQ(TextureNames(*object), std::set<std::string>{id == 116 ? "UnitCivilian.tga" : "UnitUniform01.tga"});
         }
     }
     // Every figure has the bones of the soldier, in its order, so the soldier's animations fit.
@@ -182,7 +183,9 @@ TEST_F(UnitModels, InfantryAreFiguresOnTheSoldiersBonesInTheirNationsUniform) {
         EXPECT_EQ(a.GetBoneByIndex(i)->GetName(), b.GetBoneByIndex(i)->GetName());
     // The teams carry their own weapons.
     const std::string rifle = testsupport::ReadFile(ModelPath("out", 101));
-    for (int id : {112, 113, 114}) EXPECT_NE(testsupport::ReadFile(ModelPath("out", id)), rifle) << id;
+    for (int id : {112, 113, 114, 115, 116}) EXPECT_NE(testsupport::ReadFile(ModelPath("out", id)), rifle) << id;
+    // Generals and heroes are both officers.
+    EXPECT_EQ(testsupport::ReadFile(ModelPath("out", 115)), testsupport::ReadFile(ModelPath("out", 117)));
 }
 
 TEST_F(UnitModels, TheShapeFollowsTheClassAndType) {
