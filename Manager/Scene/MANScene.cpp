@@ -5,8 +5,6 @@
 #include <cstring>
 #include <new>
 
-#include "Comun/DataFileManager.h"
-#include "Comun/LoosePath.h"
 #include "Comun/SystemHelpers.h"
 #include "Engine/Render/Camera.h"
 #include "Engine/Render/ResourceManager.h"
