@@ -1,5 +1,5 @@
-// A running network node (server or client). Least body until the protocol lands: its kind value
-// and the names of the players it knows.
+// A running network node (server or client). Least body until the protocol lands: its kind value,
+// the names of the players it knows, whether a poll is open and the campaign turn countdown.
 #pragma once
 
 #include <string>
@@ -16,8 +16,16 @@ public:
                                                                                 : "";
     }
     void SetPlayerNames(std::vector<std::string> names) { m_players = std::move(names); }
+    // The poll the players vote on, while one is open.
+    bool HasOpenPoll() const { return m_pollOpen; }
+    void SetOpenPoll(bool open) { m_pollOpen = open; }
+    // The campaign turn countdown in seconds: -1 idle, -2 suspended by a poll, 0 or more running.
+    int GetTurnCountdown() const { return m_countdown; }
+    void SetTurnCountdown(int seconds) { m_countdown = seconds; }
 
 private:
     int m_kind;
     std::vector<std::string> m_players;
+    bool m_pollOpen = false;
+    int m_countdown = -1;
 };

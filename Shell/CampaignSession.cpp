@@ -17,6 +17,7 @@
 #include "Shell/GlobeInput.h"
 #include "Shell/InputState.h"
 #include "Shell/MainWindow.h"
+#include "Shell/NetDebugPolls.h"
 #include "Shell/Services/Log.h"
 
 namespace {
@@ -119,9 +120,12 @@ public:
 void InstallCampaignSession() {
     static CShellCampaignSession session;
     static CShellCampaignWindows windows;
+    // The debug keys' polls go to the network control of the running network game.
+    static CNetDebugPolls polls;
     InstallCampaignGlobeServices();
     InstallCampaignModelHost();
     CampaignServices::SetSession(&session);
     CampaignServices::SetWindows(&windows);
+    CMANSettings::SetPolls(&polls);
     InstallGlobeInput();
 }

@@ -12,6 +12,7 @@
 #include "Manager/Scene/GlobeAtmosphere.h"
 #include "Manager/Scene/GlobeCameraConstants.h"
 #include "Manager/Scene/GlobeDecorations.h"
+#include "Manager/Scene/GlobePackScope.h"
 #include "Manager/Scene/GlobeTileMaterial.h"
 #include "Engine/Scene/ObjGlobeMesh.h"
 #include "Engine/Render/Shader.h"
@@ -384,8 +385,27 @@ void C_Globe::ReleaseVideoTextures() {
     m_materialSlot.fill({-1, -1});
 }
 
+void C_Globe::ReleaseTexturesManager() {
+    if (!m_ownsTextures || !m_textures) return;
+    if (m_textures->GetPaletteTarget() == &m_palettes) m_textures->SetPaletteTarget(nullptr);
+    m_managerPictures.reset();
+    m_textures = nullptr;
+    CMANGlobeTexturesManager::ReleaseInstance();
+}
+
 void C_Globe::Reload() {
-    if (m_bomb) m_bomb->Reload();
+    if (m_ownsTextures && m_initialised) {
+        // The manager went with the battle; the one the campaign's return made, or a new one.
+        CMANGlobeTexturesManager* manager = CMANGlobeTexturesManager::GetInstancePtr();
+        if (manager != m_textures || !m_managerPictures) {
+            m_textures = manager;
+            m_managerPictures = std::make_unique<CGlobeManagerPictures>(m_textures);
+        }
+    }
+    {
+        const CGlobePackScope packs;
+        if (m_bomb) m_bomb->Reload();
+    }
     CreateVideoTextures();
     for (int t = 0; t < kTiles; ++t) m_tileOrder[t] = t;
     CopyLevelTwoTiles(false);

@@ -71,6 +71,11 @@ public:
     void Render(std::uint32_t flags, CLuzDir* light);
     C_MANTerritory* GetTerritPtr(int number) const;
     void ReleaseVideoTextures();
+    // Deletes the process's textures manager when the globe took it (a manager given by
+    // SetTexturesManager stays); until the reload the globe holds none.
+    void ReleaseTexturesManager();
+    // Takes the process's textures manager again when it had taken it, then rebuilds the
+    // video-memory textures, the level-2 materials and the decorations' models.
     void Reload();
 
     bool HasCursorHit() const { return m_cursorHit; }

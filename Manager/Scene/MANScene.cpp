@@ -5,8 +5,6 @@
 #include <cstring>
 #include <new>
 
-#include "Comun/DataFileManager.h"
-#include "Comun/LoosePath.h"
 #include "Comun/SystemHelpers.h"
 #include "Engine/Render/Camera.h"
 #include "Engine/Render/ResourceManager.h"
@@ -24,6 +22,7 @@
 #include "Manager/MANBuildingManager.h"
 #include "Manager/MANGlobeTerritories.h"
 #include "Manager/Scene/DebugSettings.h"
+#include "Manager/Scene/GlobePackScope.h"
 #include "Manager/Scene/InformationFilter.h"
 #include "Platform/Win32/Win32.h"
 #include "Shell/Services/Log.h"
@@ -68,12 +67,16 @@ CMANScene::CMANScene() {
     if (CMANArmyManager* armies = CMANArmyManager::GetInstancePtr()) armies->SetPickRay(&m_cursorRay);
     LogLoadStep("  LvL2 -> Tiempo total de carga del CMANArmyManager: ");
 
-    // The globe's models come from their pack when the game folder has it, else loose.
-    CResourceManager* resources = GetResourceManager();
-    const char* packName = CDataFileManager::GetInstancePtr()->GetPackName(kModelPackSlot);
-    const bool modelPack = resources && !CDataFileManager::GetInstancePtr()->GetLooseFilesOnly() && packName &&
-                           LoosePathExists(packName) && resources->OpenModelPack(kModelPackSlot);
+    {
+        // The globe, its parts and the sky read their textures through the campaign textures pack
+        // and their models through the auxiliary models pack when the game folder has it.
+        const CGlobePackScope packs;
+        BuildGlobeAndSky();
+    }
+    CampaignServices::Session().DrawLoadingBar(0.9f);
+}
 
+void CMANScene::BuildGlobeAndSky() {
     LogLine("INICIALIZANDO GLOBO");
     m_globe.reset(new (std::nothrow) C_Globe());
     if (m_globe) {
@@ -106,9 +109,6 @@ CMANScene::CMANScene() {
                kSkyModel);
     }
     LogLoadStep("  LvL2 -> Tiempo total de carga del Cielo: ");
-
-    if (modelPack) resources->CloseModelPack();
-    CampaignServices::Session().DrawLoadingBar(0.9f);
 }
 
 CMANScene::~CMANScene() {
@@ -312,7 +312,12 @@ void CMANScene::LoadTerritoryUnits() {
 }
 
 void CMANScene::ReleaseForBattle() {
-    if (m_globe) m_globe->ReleaseVideoTextures();
+    if (m_globe) {
+        m_globe->ReleaseVideoTextures();
+        // The tile pictures in system memory are the campaign's largest block: the battle gets
+        // the memory, and the return to the campaign reads them again.
+        m_globe->ReleaseTexturesManager();
+    }
     if (m_light) m_light->Disable();
     m_globeLoaded = false;
     m_lightOn = false;

@@ -57,9 +57,11 @@ public:
     // The units of every territory onto the globe (once, at campaign start).
     void LoadTerritoryUnits();
 
-    // Before a battle: the globe's video-memory textures go and the light is switched off.
+    // Before a battle: the globe's video-memory textures go, the light is switched off and the
+    // globe textures manager the globe took is deleted.
     void ReleaseForBattle();
-    // After a campaign battle: textures, tile materials and decorations are built again.
+    // After a campaign battle: the globe takes the textures manager again (the one the return to
+    // the campaign made, else a new one) and builds its textures, tile materials and decorations.
     void ReLoad();
 
     bool IsGlobeLoaded() const { return m_globeLoaded; }
@@ -106,6 +108,8 @@ private:
         void SetScreenEffectParams(const float params[3]) override;
     };
 
+    // The build's steps that read through the campaign packs.
+    void BuildGlobeAndSky();
     void LogLoadStep(const char* label);
     // The globe reads the scene's current camera.
     void LendCamera();

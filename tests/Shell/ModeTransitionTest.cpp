@@ -224,6 +224,7 @@ TEST_F(ModeTransitionTest, BattleStartedWithMusicOffStopsNothingAndPlaysNoBattle
     EXPECT_EQ(GetTimeContext(), TIME_CONTEXT_LOADING);
     EXPECT_FALSE(ZRStatisticsViewer::IsCreated());
     EXPECT_FALSE(CMANScene::GetInstancePtr()->IsGlobeLoaded());
+    EXPECT_FALSE(CMANGlobeTexturesManager::IsCreated()) << "the globe's tile pictures go for the battle";
     ASSERT_NE(GetCurrentSceneManager(), nullptr);
     EXPECT_FALSE(GetCurrentSceneManager()->IsCampaignScene());
     EXPECT_FLOAT_EQ(GetCurrentSceneManager()->GetStartValue(4), C_Config::GetInstancePtr()->FAR_PLANE_OBJECTS);
