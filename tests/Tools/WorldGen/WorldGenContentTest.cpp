@@ -145,7 +145,7 @@ TEST(WorldGenContent, HandWrittenTextsAndConstantsWin) {
     ASSERT_TRUE(ReadConstantsText("<?xml version=\"1.0\"?>\n<MANConstants>\n<Constant Name=\"INITIAL_CREDITS\" Value=\"7777\"/>\n"
                                   "<Constant Name=\"VERSION\" Value=\"100\"/>\n</MANConstants>\n", &hand));
     ASSERT_EQ(hand.size(), 1u);
-    const T_WorldContent content = BuildContent(*world, 3, {hand});
+    const T_WorldContent content = BuildContent(*world, 3, {hand, {}});
     const auto credits = std::find_if(content.constants.begin(), content.constants.end(),
                                       [](const T_ConstantContent& c) { return c.name == "INITIAL_CREDITS"; });
     ASSERT_NE(credits, content.constants.end());
