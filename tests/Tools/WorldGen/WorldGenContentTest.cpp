@@ -95,7 +95,7 @@ TEST(WorldGenContent, TheSameSeedWritesTheSameBytesAndAnotherSeedOthers) {
     ASSERT_TRUE(WriteContentTables(BuildContent(*world, 5, {}), "b", ""));
     ASSERT_TRUE(WriteContentTables(BuildContent(*world, 6, {}), "c", ""));
     const auto a = FilesBelow("a"), b = FilesBelow("b"), c = FilesBelow("c");
-    EXPECT_EQ(a.size(), 4u * 2u + 1u + 1u + 30u + 1u + 1u + 1u + 1u + 1u);
+    EXPECT_EQ(a.size(), 4u * 2u + 1u + 1u + 30u + 1u + 1u + 1u + 1u + 1u + 1u);  // the last: the battle unit table
     EXPECT_TRUE(a == b);
     EXPECT_NE(a.at("Tables/Territories/Territories_FixedData.xml"), c.at("Tables/Territories/Territories_FixedData.xml"));
     EXPECT_NE(a.at("Textos.txt"), c.at("Textos.txt"));
