@@ -200,5 +200,5 @@ std::int32_t CFixedDataTableReader::BasePotential(const TF_RTSUnit& record, cons
 }
 
 std::int32_t CFixedDataTableReader::Price(std::int32_t potential, std::int32_t unitClass) {
-    return static_cast<std::int32_t>(40.0 * potential + 100.0 * ClassWeight(unitClass));
+    return static_cast<std::int32_t>(10.0 * potential + 50.0 * (ClassWeight(unitClass) + 1.0));
 }

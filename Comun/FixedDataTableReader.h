@@ -8,7 +8,7 @@
 //                   + bonuspotenciadisparo (a weapon without a record adds nothing)
 //   class weight W = 1 infantry, 3 vehicle, 4 aerial, 6 bomb, 5 naval
 //   potencial   = round(W x (1 + blindaje / 10 + F / 10 + narmas)), potencial2 the same
-//   precio      = 40 x potencial + 100 x W
+//   precio      = 10 x potencial + 50 x (W + 1)
 //
 // Both grow with the armour, the fire power, the number of weapons and the class weight; the
 // campaign's maintenance is an eighth of the price.

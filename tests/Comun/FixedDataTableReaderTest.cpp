@@ -115,7 +115,7 @@ TEST_F(FixedDataTableReaderTest, UnitRowFillsItsRecordAndTheLoaderWorksOutPotent
     // fire = 75.5 x 2 + 2 + 12 x 1 + 2 = 167; 3 x (1 + 6 + 16.7 + 2) = 77.1
     EXPECT_EQ(tank->potencial, 77);
     EXPECT_EQ(tank->potencial2, 77);
-    EXPECT_EQ(tank->precio, 40 * 77 + 300);
+    EXPECT_EQ(tank->precio, 10 * 77 + 50 * 4);
 
     const TF_RTSUnit* ship = manager->GetUnitData(937);
     ASSERT_NE(ship, nullptr);
@@ -125,7 +125,7 @@ TEST_F(FixedDataTableReaderTest, UnitRowFillsItsRecordAndTheLoaderWorksOutPotent
     EXPECT_FLOAT_EQ(ship->sdimz, 60.0f);
     EXPECT_TRUE(ship->idarma.empty());
     EXPECT_EQ(ship->potencial, 5);
-    EXPECT_EQ(ship->precio, 40 * 5 + 500);
+    EXPECT_EQ(ship->precio, 10 * 5 + 50 * 6);
 }
 
 TEST_F(FixedDataTableReaderTest, MalformedUnitRowsAreSkippedWithALogLine) {
@@ -196,7 +196,7 @@ TEST(FixedDataTableReaderFormula, PotentialAndPriceGrowWithArmourFireWeaponsAndC
         EXPECT_LT(s.low.second, s.high.second);
     }
     // An unarmed, unarmoured soldier: 1 x (1 + 0 + 0 + 0).
-    EXPECT_EQ(value(0, 0, {}, 0), std::make_pair(1, 140));
+    EXPECT_EQ(value(0, 0, {}, 0), std::make_pair(1, 110));
     CFixedDataManager::ReleaseInstance();
 }
 
