@@ -15,7 +15,8 @@ void CFixedDataUnitLoader::OnStartElement(const char* name, const CXMLAttributes
     if (id == -1) return;
     TF_RTSUnit* record = m_owner.CreateUnitData(id);
     if (!record) return;
-    if (IFixedDataTableReader* reader = m_owner.GetTableReader()) reader->ReadUnit(id, *record, attributes);
+    IFixedDataTableReader* reader = m_owner.GetTableReader();
+    if (reader && !reader->ReadUnit(id, *record, attributes)) m_owner.DropUnitData(id);
 }
 
 void CFixedDataUnitLoader::OnEndElement(const char* /*name*/, std::int32_t /*userValue*/) {}
@@ -30,7 +31,7 @@ void CFixedDataWeaponsLoader::OnStartElement(const char* name, const CXMLAttribu
     if (type == -1) return;
     TF_RTSWeapon* record = m_owner.CreateWeaponData(type);
     if (!record) return;
-    reader->ReadWeapon(type, *record, attributes);
+    if (!reader->ReadWeapon(type, *record, attributes)) m_owner.DropWeaponData(type);
 }
 
 void CFixedDataWeaponsLoader::OnEndElement(const char* /*name*/, std::int32_t /*userValue*/) {}
@@ -74,6 +75,14 @@ TF_RTSWeapon* CFixedDataManager::CreateWeaponData(std::int32_t index) {
     }
     m_weapons[index].reset(new (std::nothrow) TF_RTSWeapon());
     return m_weapons[index].get();
+}
+
+void CFixedDataManager::DropUnitData(std::int32_t index) {
+    if (index >= 0 && index < kUnitSlots) m_units[index].reset();
+}
+
+void CFixedDataManager::DropWeaponData(std::int32_t index) {
+    if (m_weapons && index >= 0 && index < kWeaponSlots) m_weapons[index].reset();
 }
 
 bool CFixedDataManager::LoadTables() {

@@ -33,6 +33,14 @@ struct TF_RTSUnit {
     std::int32_t narmas = 0;
     std::vector<std::int32_t> idarma;  // weapon ids, the first the main weapon
     float bonuspotenciadisparo = 0.0f;
+    // Battle bonuses against each target class, the top speed (km/h), the footprint in map cells
+    // and the wheel count of a wheeled vehicle.
+    float bonusVSinfanteria = 0.0f;
+    float bonusVSvehiculos = 0.0f;
+    float bonusVSaviones = 0.0f;
+    float velmax = 0.0f;
+    std::int32_t dimc = 0;
+    std::int32_t nruedas = 0;
 };
 
 // One entry of the battle weapon table: 64 bytes, zero at creation.
@@ -58,14 +66,15 @@ struct TF_RTSWeapon {
 static_assert(sizeof(TF_RTSWeapon) == 64, "a weapon record is 64 bytes");
 
 // What the battle data tables add to the loaders: how a weapon element's "nombre" names a weapon
-// type, and how each element's attributes fill its new record.
+// type, and how each element's attributes fill its new record. A read that answers false found
+// the element malformed: the loader drops the record, so the slot stays empty.
 class IFixedDataTableReader {
 public:
     virtual ~IFixedDataTableReader() = default;
     // The weapon type (0..103) a weapon name stands for; -1 when it names none.
     virtual std::int32_t GetWeaponType(const char* name) = 0;
-    virtual void ReadWeapon(std::int32_t type, TF_RTSWeapon& record, const CXMLAttributes& attributes) = 0;
-    virtual void ReadUnit(std::int32_t id, TF_RTSUnit& record, const CXMLAttributes& attributes) = 0;
+    virtual bool ReadWeapon(std::int32_t type, TF_RTSWeapon& record, const CXMLAttributes& attributes) = 0;
+    virtual bool ReadUnit(std::int32_t id, TF_RTSUnit& record, const CXMLAttributes& attributes) = 0;
 };
 
 class CFixedDataManager;
@@ -112,6 +121,9 @@ public:
     // A fresh zeroed record in slot index, making the 104-slot table on first use; null for an
     // index outside 0..103 or when memory runs out.
     TF_RTSWeapon* CreateWeaponData(std::int32_t index);
+    // Empties a slot (a record its reader refused); nothing outside the table.
+    void DropUnitData(std::int32_t index);
+    void DropWeaponData(std::int32_t index);
 
     // Empties the unit slots, then reads the weapon table and then the unit table. True when both
     // files were parsed.

@@ -13,6 +13,7 @@
 #include "Comun/DataFile.h"
 #include "Comun/DataFileManager.h"
 #include "Comun/FixedDataManager.h"
+#include "Comun/FixedDataTableReader.h"
 #include "Comun/LoosePath.h"
 #include "Comun/Randomizer.h"
 #include "Comun/SystemHelpers.h"
@@ -323,7 +324,15 @@ bool CommonGlobalInit() {
         MANConstantsLoader constants;
         constants.LoadConstants();
     }
-    CFixedDataManager::GetInstancePtr()->LoadTables();
+    {
+        // The battle unit and weapon tables, with their schema's reader, before any campaign or
+        // battle asks for a unit record.
+        static CFixedDataTableReader reader;
+        CFixedDataManager* fixedData = CFixedDataManager::GetInstancePtr();
+        fixedData->SetTableReader(&reader);
+        if (!fixedData->LoadTables())
+            ZR_LOG(LOG_LEVEL_WARNING, "CommonGlobalInit", "The battle unit or weapon table could not be read");
+    }
     RemoveStartupFontResource();
 
     CAdvisorManager::GetInstancePtr();

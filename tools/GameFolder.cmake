@@ -294,10 +294,12 @@ add_custom_command(OUTPUT ${ZR_GENERATED_DIR}/world.stamp
   COMMAND ${CMAKE_COMMAND} -E rm -rf ${ZR_GENERATED_DIR}/world
   COMMAND zrhab-worldgen --seed ${ZR_WORLD_SEED} --out ${ZR_GENERATED_DIR}/world
           --texts ${ZR_DATA_DIR}/Textos.txt --constants ${ZR_DATA_DIR}/Tables/MANConstants.xml
+          --units ${ZR_DATA_DIR}/Tables/Units/Units.xml
   COMMAND ${CMAKE_COMMAND} -DGENERATOR=world -DTREE=${ZR_GENERATED_DIR}/world -DRULES=${ZR_PACK_RULES}
           -DGAME_DIR=${ZR_GAME_DIR} -DSTAGE_DIR=${ZR_PACK_STAGE} -P ${PROJECT_SOURCE_DIR}/tools/PlaceGenerated.cmake
   COMMAND ${CMAKE_COMMAND} -E touch ${ZR_GENERATED_DIR}/world.stamp
-  DEPENDS zrhab-worldgen ${ZR_DATA_DIR}/Textos.txt ${ZR_DATA_DIR}/Tables/MANConstants.xml ${ZR_PACK_RULES}
+  DEPENDS zrhab-worldgen ${ZR_DATA_DIR}/Textos.txt ${ZR_DATA_DIR}/Tables/MANConstants.xml
+          ${ZR_DATA_DIR}/Tables/Units/Units.xml ${ZR_PACK_RULES}
           ${PROJECT_SOURCE_DIR}/tools/PlaceGenerated.cmake ${PROJECT_SOURCE_DIR}/tools/RemoveFromGameFolder.cmake
   COMMENT "Generating the campaign world"
   VERBATIM)

@@ -23,16 +23,18 @@ public:
         if (name[0] != 'W') return -1;
         return std::atoi(name + 1);
     }
-    void ReadWeapon(std::int32_t type, TF_RTSWeapon& record, const CXMLAttributes& attributes) override {
+    bool ReadWeapon(std::int32_t type, TF_RTSWeapon& record, const CXMLAttributes& attributes) override {
         events.push_back("weapon " + std::to_string(type));
         record.clase = attributes.GetInt("clase", -1);
+        return true;
     }
-    void ReadUnit(std::int32_t id, TF_RTSUnit& record, const CXMLAttributes& attributes) override {
+    bool ReadUnit(std::int32_t id, TF_RTSUnit& record, const CXMLAttributes& attributes) override {
         events.push_back("unit " + std::to_string(id));
         record.idclase = attributes.GetInt("idclase", record.idclase);
         record.idtipo = attributes.GetInt("idtipo", record.idtipo);
         // the weapons a unit refers to are there by the time it is read
         weaponsSeenByUnits += m_manager.GetWeaponData(1) != nullptr;
+        return true;
     }
 
     std::vector<std::string> events;

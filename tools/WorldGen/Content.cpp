@@ -355,6 +355,8 @@ T_WorldContent BuildContent(const T_World& shape, std::uint64_t seed, const T_Co
     }
     std::sort(content.texts.begin(), content.texts.end());
     MakeUnits(content);
+    content.battleUnits = MakeBattleUnits();
+    content.handBattleUnits = overrides.battleUnits;
     MakeFactions(seed, content);
     MakeColours(content);
     MakeSites(shape, seed, content);

@@ -65,6 +65,28 @@ struct T_UnitContent {
     int transport = 0;
 };
 
+// A row of the battle unit table ("Tables/Units/Units.xml"); weapons are weapon types.
+struct T_BattleUnitContent {
+    int id = 0;
+    int nation = 0;     // 0..6, 7 for the shared and the minor nations' models
+    int unitClass = 0;  // 0 infantry, 1 vehicle, 2 aerial, 3 bomb, 4 naval
+    int type = 0;       // 0..42
+    std::string name;
+    float dimx = 0, dimy = 0, dimz = 0;
+    int wheels = 0;
+    float velmax = 0;
+    float armour = 0;
+    float fireBonus = 0;
+    int transport = 0;
+    std::vector<int> weapons;
+};
+
+// A hand-written row of the battle unit table: its id and its attributes as the parser gives them.
+struct T_HandUnitRow {
+    int id = 0;
+    std::vector<std::pair<std::string, std::string>> attributes;
+};
+
 struct T_BuildingContent {
     int modelId = 0;
     int turns = 0;
@@ -93,6 +115,8 @@ struct T_WorldContent {
     std::array<T_DateContent, kDateCount> dates;
     std::array<T_FactionContent, kPlayableCount> factions;
     std::vector<T_UnitContent> units;  // increasing ids
+    std::vector<T_BattleUnitContent> battleUnits;  // the same ids
+    std::vector<T_HandUnitRow> handBattleUnits;    // written as they are, in place of generated rows
     std::array<T_BuildingContent, kBuildingKinds> buildings;
     std::vector<T_ConstantContent> constants;
     std::vector<T_ColourContent> colours;  // 144, in the table's order
@@ -103,6 +127,7 @@ struct T_WorldContent {
 // Hand-written values that take precedence over the generated ones.
 struct T_ContentOverrides {
     std::vector<T_ConstantContent> constants;
+    std::vector<T_HandUnitRow> battleUnits;  // each replaces the generated row of its id
 };
 
 T_WorldContent BuildContent(const T_World& shape, std::uint64_t seed, const T_ContentOverrides& overrides);
@@ -115,6 +140,12 @@ bool WriteGeometryTables(const T_World& world, const std::string& root, std::str
 const std::vector<T_ConstantContent>& DefaultConstants();
 // The names given a value of their own that the campaign does not know (none, when all is well).
 std::vector<std::string> ChosenConstantsThatAreNoKey();
+
+// The battle class and type of a campaign unit id (see MakeBattleUnits); false for an id outside
+// CampaignUnitIds().
+bool BattleKindOfUnit(int id, int* unitClass, int* type);
+// The battle rows of every campaign unit id, in increasing ids.
+std::vector<T_BattleUnitContent> MakeBattleUnits();
 
 // The unit ids the campaign can field: per playable nation n, n*100 .. n*100+99, 800..805,
 // 850..852 and 980+n; 700..749 for the minor nations.

@@ -23,13 +23,16 @@ namespace {
 
 constexpr const char* kProgram = "zrhab-worldgen";
 constexpr const char* kUsage =
-    "usage: zrhab-worldgen --seed S --out FOLDER [--texts FILE] [--constants FILE] [--tile-size N]\n"
+    "usage: zrhab-worldgen --seed S --out FOLDER [--texts FILE] [--constants FILE] [--units FILE]\n"
+    "                      [--tile-size N]\n"
     "       zrhab-worldgen --check FOLDER\n"
     "Writes the campaign world of seed S (0..4294967295) below FOLDER, which stands for the game\n"
     "folder: the globe's id tiles and surface pictures (ground, borders, water, palettes, sky) under\n"
     "MAN/Textures/Globe, the tables under Tables, Textos.txt.\n"
     "  --texts FILE      the hand-written text table the generated texts are added to\n"
     "  --constants FILE  a hand-written MANConstants.xml whose values win over the generated ones\n"
+    "  --units FILE      a hand-written battle unit table (Units.xml) whose rows replace the\n"
+    "                    generated rows of their ids\n"
     "  --tile-size N     texels a side of a level-0 tile (16..256, a multiple of 4; 256 by default)\n"
     "  --check FOLDER    reads a written world back and lists what is wrong with it\n";
 
@@ -70,7 +73,7 @@ int Check(const std::string& folder) {
 }
 
 int Generate(std::uint32_t seed, const std::string& folder, const std::string& textsFile, const std::string& constantsFile,
-             int tileSize) {
+             const std::string& unitsFile, int tileSize) {
     const auto start = std::chrono::steady_clock::now();
     worldgen::T_ContentOverrides overrides;
     std::string handTexts;
@@ -82,6 +85,13 @@ int Generate(std::uint32_t seed, const std::string& folder, const std::string& t
         std::string text;
         if (!ReadText(constantsFile, &text) || !worldgen::ReadConstantsText(text, &overrides.constants)) {
             std::fprintf(stderr, "%s: cannot read %s\n", kProgram, constantsFile.c_str());
+            return toolcli::kExitFailed;
+        }
+    }
+    if (!unitsFile.empty()) {
+        std::string text;
+        if (!ReadText(unitsFile, &text) || !worldgen::ReadBattleUnitsText(text, &overrides.battleUnits)) {
+            std::fprintf(stderr, "%s: cannot read %s\n", kProgram, unitsFile.c_str());
             return toolcli::kExitFailed;
         }
     }
@@ -131,14 +141,14 @@ int Generate(std::uint32_t seed, const std::string& folder, const std::string& t
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string out, check, texts, constants;
+    std::string out, check, texts, constants, units;
     unsigned long long seed = 0, tileSize = worldgen::kTileSize;
     bool haveSeed = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (toolcli::IsHelp(arg)) return toolcli::ShowUsage(kUsage);
         const bool takesValue = arg == "--seed" || arg == "--out" || arg == "--check" || arg == "--texts" ||
-                                arg == "--constants" || arg == "--tile-size";
+                                arg == "--constants" || arg == "--units" || arg == "--tile-size";
         if (!takesValue) return toolcli::BadUsage(kProgram, "unknown argument \"" + arg + "\"", kUsage);
         if (i + 1 >= argc) return toolcli::BadUsage(kProgram, arg + " needs a value", kUsage);
         const std::string value = argv[++i];
@@ -155,6 +165,8 @@ int main(int argc, char** argv) {
             check = value;
         } else if (arg == "--texts") {
             texts = value;
+        } else if (arg == "--units") {
+            units = value;
         } else {
             constants = value;
         }
@@ -164,5 +176,5 @@ int main(int argc, char** argv) {
         return Check(check);
     }
     if (out.empty() || !haveSeed) return toolcli::BadUsage(kProgram, "--seed and --out are needed", kUsage);
-    return Generate(static_cast<std::uint32_t>(seed), out, texts, constants, static_cast<int>(tileSize));
+    return Generate(static_cast<std::uint32_t>(seed), out, texts, constants, units, static_cast<int>(tileSize));
 }

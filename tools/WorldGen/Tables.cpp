@@ -6,7 +6,9 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <cstdlib>
 #include <functional>
+#include <map>
 #include <set>
 #include <sstream>
 
@@ -16,6 +18,7 @@ namespace worldgen {
 
 const char* const kFactionsPath = "Tables/Factions/Factions.xml";
 const char* const kUnitsPath = "Tables/Units/ManagerUnits.xml";
+const char* const kBattleUnitsPath = "Tables/Units/Units.xml";
 const char* const kConstantsPath = "Tables/MANConstants.xml";
 const char* const kColoursPath = "Tables/Territories/Colors.xml";
 const char* const kRawMaterialsPath = "Tables/Territories/RawMaterials.xml";
@@ -166,6 +169,60 @@ void WriteUnits(CTableWriter& w, const T_WorldContent& content) {
     w.CloseElement();
 }
 
+void WriteBattleRow(CTableWriter& w, const T_BattleUnitContent& u) {
+    w.BeginElement("unit_fixed_data");
+    w.WriteAttributeInt("idunit", u.id);
+    w.WriteAttributeInt("idnacion", u.nation);
+    w.WriteAttributeInt("idclase", u.unitClass);
+    w.WriteAttributeInt("idtipo", u.type);
+    w.WriteAttribute("nombre", u.name.c_str());
+    w.WriteAttributeFloat("dimx", u.dimx);
+    w.WriteAttributeFloat("dimy", u.dimy);
+    w.WriteAttributeFloat("dimz", u.dimz);
+    w.WriteAttributeFloat("sdimx", u.dimx);
+    w.WriteAttributeFloat("sdimz", u.dimz);
+    w.WriteAttributeInt("nruedas", u.wheels);
+    w.WriteAttributeFloat("velmax", u.velmax);
+    w.WriteAttributeFloat("blindaje", u.armour);
+    w.WriteAttributeFloat("bonuspotenciadisparo", u.fireBonus);
+    w.WriteAttributeInt("transport", u.transport);
+    w.WriteAttributeInt("narmas", static_cast<int>(u.weapons.size()));
+    char name[24];
+    for (std::size_t k = 0; k < u.weapons.size(); ++k) {
+        std::snprintf(name, sizeof name, "idarma%02d", static_cast<int>(k));
+        w.WriteAttributeInt(name, u.weapons[k]);
+    }
+    w.EndEmptyElement();
+}
+
+// The generated rows and the hand-written ones by increasing id; a hand-written row takes the
+// place of the generated row of its id and keeps its attributes and values (the id first, the
+// others in the parser's order).
+void WriteBattleUnits(CTableWriter& w, const T_WorldContent& content) {
+    std::map<int, const T_HandUnitRow*> hand;
+    for (const T_HandUnitRow& row : content.handBattleUnits) hand[row.id] = &row;  // the last of an id wins
+    std::map<int, const T_BattleUnitContent*> generated;
+    for (const T_BattleUnitContent& row : content.battleUnits) generated[row.id] = &row;
+    std::set<int> ids;
+    for (const auto& entry : hand) ids.insert(entry.first);
+    for (const auto& entry : generated) ids.insert(entry.first);
+    w.OpenElement("Units");
+    for (int id : ids) {
+        const auto found = hand.find(id);
+        if (found == hand.end()) {
+            WriteBattleRow(w, *generated[id]);
+            continue;
+        }
+        w.BeginElement("unit_fixed_data");
+        w.WriteAttributeInt("idunit", id);
+        for (const auto& [name, value] : found->second->attributes) {
+            if (name != "idunit") w.WriteAttribute(name.c_str(), value.c_str());
+        }
+        w.EndEmptyElement();
+    }
+    w.CloseElement();
+}
+
 void WriteBuilding(CTableWriter& w, const T_BuildingContent& b) {
     w.OpenElement("buildings");
     w.BeginElement("man_building_fixed_data");
@@ -270,7 +327,35 @@ private:
     std::vector<T_ConstantContent>* m_out;
 };
 
+class CBattleUnitsReader : public CXMLParser {
+public:
+    explicit CBattleUnitsReader(std::vector<T_HandUnitRow>* out) : m_out(out) {}
+    void OnStartElement(const char* name, const CXMLAttributes& attributes, std::int32_t) override {
+        if (std::strcmp(name, "unit_fixed_data") != 0) return;
+        const char* idText = attributes.Lookup("idunit");
+        char* end = nullptr;
+        const long id = idText ? std::strtol(idText, &end, 10) : -1;
+        if (!idText || end == idText || *end != '\0' || id < 0 || id > 999) {
+            std::fprintf(stderr, "zrhab-worldgen: a hand-written unit row without an id in 0..999 (\"%s\") is left out\n",
+                         idText ? idText : "");
+            return;
+        }
+        T_HandUnitRow row;
+        row.id = static_cast<int>(id);
+        for (const auto& attribute : attributes) row.attributes.push_back(attribute);
+        m_out->push_back(std::move(row));
+    }
+
+private:
+    std::vector<T_HandUnitRow>* m_out;
+};
+
 }  // namespace
+
+bool ReadBattleUnitsText(const std::string& text, std::vector<T_HandUnitRow>* out) {
+    CBattleUnitsReader reader(out);
+    return reader.ParseBuffer(text.data(), text.size(), "Units.xml", 0);
+}
 
 CWorkingDirectory::CWorkingDirectory(const std::string& folder) {
     char buffer[4096];
@@ -321,6 +406,7 @@ bool WriteContentTables(const T_WorldContent& content, const std::string& root, 
     }
     ok = ok && Write(kFactionsPath, [&](CTableWriter& w) { WriteFactions(w, content); });
     ok = ok && Write(kUnitsPath, [&](CTableWriter& w) { WriteUnits(w, content); });
+    ok = ok && Write(kBattleUnitsPath, [&](CTableWriter& w) { WriteBattleUnits(w, content); });
     for (int kind = 0; kind < kBuildingKinds; ++kind) {
         ok = ok && Write(BuildingPath(kind), [&](CTableWriter& w) { WriteBuilding(w, content.buildings[kind]); });
     }

@@ -16,6 +16,7 @@ std::string InitialArmiesPath(int date);
 std::string BuildingPath(int kind);
 extern const char* const kFactionsPath;
 extern const char* const kUnitsPath;
+extern const char* const kBattleUnitsPath;
 extern const char* const kConstantsPath;
 extern const char* const kColoursPath;
 extern const char* const kRawMaterialsPath;
@@ -43,6 +44,10 @@ bool WriteContentTables(const T_WorldContent& content, const std::string& root, 
 
 // The hand-written constants of a "MANConstants.xml" text, in file order.
 bool ReadConstantsText(const std::string& text, std::vector<T_ConstantContent>* out);
+
+// The "unit_fixed_data" rows of a hand-written battle unit table, in file order; a row without an
+// id in 0..999 is left out with a message on stderr. False when the text is no XML.
+bool ReadBattleUnitsText(const std::string& text, std::vector<T_HandUnitRow>* out);
 
 // The generated text-table lines added to handTexts (ids handTexts defines are left out).
 std::string CombinedTexts(const T_WorldContent& content, const std::string& handTexts);

@@ -7,12 +7,14 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "Comun/FixedDataManager.h"
+#include "Comun/FixedDataTableReader.h"
 #include "Comun/Randomizer.h"
 #include "Manager/BattleManager.h"
 #include "Manager/MANUnitDataManager.h"
@@ -117,11 +119,13 @@ protected:
         TurnsTest::TearDown();
     }
 
-    static TurnChecks Checks() {
+    static TurnChecks Checks(bool shippedTables) {
         TurnChecks checks;
         checks.hashUnitLife = true;
         checks.transportedUnlisted = true;
         checks.factionTechnology = true;
+        // The shipped tables' vehicles burn enough petroleum to run a stock below nothing.
+        checks.petroleumMayRunOut = shippedTables;
         return checks;
     }
 
@@ -136,7 +140,10 @@ protected:
         std::vector<std::uint64_t> turnHashes;
     };
 
-    Outcome Play() {
+    // With shippedTables the battle tables are the generated unit table and the shipped weapon
+    // table, loaded through the game's reader before the initial armies; otherwise the test's own
+    // records are added after them.
+    Outcome Play(bool shippedTables = false) {
         // Fixed seeds: the runtime generator seeds each faction's generator, the game generator the
         // battles.
         CrtSrand(12345);
@@ -150,12 +157,28 @@ protected:
         CampaignServices::SetAIRuntime(&ai);
         EXPECT_TRUE(CMANUnitDataManager::GetInstancePtr()->Init());
         EXPECT_GT(CMANBuildingManager::GetInstancePtr()->LoadBuildingFixedData(), 0);
+        static CFixedDataTableReader reader;
+        if (shippedTables) {
+            const std::filesystem::path weapons = "Tables/Weapons/Weapons.xml";
+            std::filesystem::create_directories(weapons.parent_path());
+            std::filesystem::copy_file(std::filesystem::path(ZRHAB_SOURCE_DIR) / "data" / weapons, weapons,
+                                       std::filesystem::copy_options::overwrite_existing);
+            ClearLoosePathCache();
+            CFixedDataManager::GetInstancePtr()->SetTableReader(&reader);
+            EXPECT_TRUE(CFixedDataManager::GetInstancePtr()->LoadTables());
+        }
         CMANGlobeTerritories* table = CMANGlobeTerritories::GetInstancePtr();
         table->LoadTerritories();
         table->InitializeInitialArmies();
         CMANArmyManager* armies = CMANArmyManager::GetInstancePtr();
         CMANFactionManager* factions = CMANFactionManager::GetInstancePtr();
-        AddBattleRecords();
+        if (shippedTables) {
+            // No model host: every model with a record counts as shown, as in the game.
+            for (int id = 0; id < 1000; ++id)
+                if (CFixedDataManager::GetInstancePtr()->GetUnitData(id)) armies->SetUnitModel(id, true);
+        } else {
+            AddBattleRecords();
+        }
         factions->RefreshAllFactions(true);
         factions->UpdateCapitals();
         std::set<int> startIds;
@@ -165,7 +188,7 @@ protected:
         Outcome outcome;
         for (int nation = 0; nation < CMANFactionManager::kNationCount; ++nation)
             if (const CMANFaction* f = factions->GetFaction(nation)) outcome.startTechnologies += f->GetTechnologyCount();
-        outcome.hash = CheckTurn(0, Checks(), &previous);
+        outcome.hash = CheckTurn(0, Checks(shippedTables), &previous);
         std::set<int> newIds;
         CMANFaction::TurnDate date{1, 9, 1939};
         for (int turn = 1; turn <= kTurns; ++turn) {
@@ -185,7 +208,7 @@ protected:
             factions->RunEconomyPhase(date);
             armies->PurgeDeletedArmies();
             NextMonth(date);
-            outcome.hash = CheckTurn(turn, Checks(), &owners);
+            outcome.hash = CheckTurn(turn, Checks(shippedTables), &owners);
             outcome.turnHashes.push_back(outcome.hash);
             for (int id = 1; id <= 600; ++id)
                 if (owners[static_cast<std::size_t>(id)] != previous[static_cast<std::size_t>(id)]) ++outcome.ownerChanges;
@@ -234,6 +257,26 @@ TEST_F(WorldGenComputerTurns, FiftyComputerTurnsKeepTheInvariantsAndTwoRunsAgree
     std::printf("%d turns: %d unit orders, %d attack orders, %d other moves, %d battles, %d owner changes, %d new armies\n",
                 kTurns, first.counters.unitOrders, first.counters.attackOrders, first.counters.otherMoves, first.battles,
                 first.ownerChanges, first.newArmies);
+}
+
+// The same play on the battle tables the game ships: the initial armies come whole, the factions
+// build from the generated models and fight, and two runs agree.
+TEST_F(WorldGenComputerTurns, FiftyComputerTurnsOnTheShippedBattleTables) {
+    ASSERT_NO_FATAL_FAILURE(GenerateWorld());
+    const Outcome first = Play(true);
+    ASSERT_FALSE(HasFailure());
+    EXPECT_GT(first.counters.unitOrders, 0);
+    EXPECT_GT(first.battles, 0);
+    EXPECT_GT(first.newArmies, 0);
+    ReleaseWorld();
+    const Outcome second = Play(true);
+    EXPECT_EQ(first.hash, second.hash);
+    EXPECT_EQ(first.battles, second.battles);
+    std::printf("%d turns on the shipped tables: %d unit orders, %d attack orders, %d battles, %d owner changes, "
+                "%d new armies\n",
+                kTurns, first.counters.unitOrders, first.counters.attackOrders, first.battles, first.ownerChanges,
+                first.newArmies);
+    CFixedDataManager::ReleaseInstance();
 }
 
 }  // namespace

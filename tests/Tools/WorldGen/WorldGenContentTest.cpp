@@ -95,7 +95,7 @@ TEST(WorldGenContent, TheSameSeedWritesTheSameBytesAndAnotherSeedOthers) {
     ASSERT_TRUE(WriteContentTables(BuildContent(*world, 5, {}), "b", ""));
     ASSERT_TRUE(WriteContentTables(BuildContent(*world, 6, {}), "c", ""));
     const auto a = FilesBelow("a"), b = FilesBelow("b"), c = FilesBelow("c");
-    EXPECT_EQ(a.size(), 4u * 2u + 1u + 1u + 30u + 1u + 1u + 1u + 1u + 1u);
+    EXPECT_EQ(a.size(), 4u * 2u + 1u + 1u + 30u + 1u + 1u + 1u + 1u + 1u + 1u);  // the last: the battle unit table
     EXPECT_TRUE(a == b);
     EXPECT_NE(a.at("Tables/Territories/Territories_FixedData.xml"), c.at("Tables/Territories/Territories_FixedData.xml"));
     EXPECT_NE(a.at("Textos.txt"), c.at("Textos.txt"));
@@ -145,7 +145,7 @@ TEST(WorldGenContent, HandWrittenTextsAndConstantsWin) {
     ASSERT_TRUE(ReadConstantsText("<?xml version=\"1.0\"?>\n<MANConstants>\n<Constant Name=\"INITIAL_CREDITS\" Value=\"7777\"/>\n"
                                   "<Constant Name=\"VERSION\" Value=\"100\"/>\n</MANConstants>\n", &hand));
     ASSERT_EQ(hand.size(), 1u);
-    const T_WorldContent content = BuildContent(*world, 3, {hand});
+    const T_WorldContent content = BuildContent(*world, 3, {hand, {}});
     const auto credits = std::find_if(content.constants.begin(), content.constants.end(),
                                       [](const T_ConstantContent& c) { return c.name == "INITIAL_CREDITS"; });
     ASSERT_NE(credits, content.constants.end());

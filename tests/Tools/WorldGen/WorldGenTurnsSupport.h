@@ -79,6 +79,7 @@ struct TurnChecks {
     bool transportedUnlisted = false; // transported armies stand in no territory's list
     bool hashPetroleum = true;
     bool factionTechnology = false;  // balance and petroleum checked, technologies hashed
+    bool petroleumMayRunOut = false; // the stock has no lower bound: moves booked in one turn may overdraw it
 };
 
 // Checks the invariants of the campaign and returns the state hash of the turn; owners, when
@@ -131,7 +132,9 @@ inline std::uint64_t CheckTurn(int turn, const TurnChecks& checks, std::vector<i
         EXPECT_FALSE(std::isnan(f->GetCredits())) << nation;
         if (checks.factionTechnology) {
             EXPECT_FALSE(std::isnan(f->GetFactionData().financialBalance)) << nation;
-            EXPECT_GE(f->GetPetroleum(), 0) << nation;
+            if (!checks.petroleumMayRunOut) {
+                EXPECT_GE(f->GetPetroleum(), 0) << nation;
+            }
         }
         hash.AddFloat(f->GetCredits());
         if (checks.hashPetroleum) hash.Add(static_cast<std::uint64_t>(static_cast<std::int64_t>(f->GetPetroleum())));

@@ -1,0 +1,230 @@
+// The battle unit table of the generated world: every unit id the campaign fields has a row whose
+// class and type fit the works that build it, the hand-written rows replace the generated ones of
+// their ids, and the game's reader loads the written table so that the initial armies keep every
+// unit the world gives them.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <regex>
+#include <set>
+#include <string>
+
+#include "Comun/FixedDataTableReader.h"
+#include "Tools/WorldGen/WorldGenTestWorld.h"
+#include "tests/Tools/WorldGen/WorldGenTurnsSupport.h"
+#include "tools/WorldGen/Content.h"
+#include "tools/WorldGen/Tables.h"
+
+namespace {
+
+using namespace worldgen;
+
+TEST(WorldGenBattleUnits, EveryCampaignIdHasARowThatFitsItsWorks) {
+    const std::vector<T_BattleUnitContent> rows = MakeBattleUnits();
+    const std::vector<int> world = CampaignUnitIds();
+    ASSERT_EQ(rows.size(), world.size());
+    std::map<int, std::set<int>> typesOfNation;
+    int previous = -1;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const T_BattleUnitContent& row = rows[i];
+        SCOPED_TRACE(row.id);
+        EXPECT_EQ(row.id, world[i]);
+        EXPECT_GT(row.id, previous);
+        previous = row.id;
+        int unitClass = -1, type = -1;
+        ASSERT_TRUE(BattleKindOfUnit(row.id, &unitClass, &type));
+        EXPECT_EQ(row.unitClass, unitClass);
+        EXPECT_EQ(row.type, type);
+        EXPECT_FALSE(row.name.empty());
+        EXPECT_GT(row.dimx, 0.0f);
+        EXPECT_GT(row.velmax, 0.0f);
+        EXPECT_GT(row.armour, 0.0f);
+        for (int weapon : row.weapons) {
+            EXPECT_GE(weapon, 0);
+            EXPECT_LT(weapon, CFixedDataManager::kWeaponSlots);
+        }
+        const int expectedNation = row.id < 700 ? row.id / 100 : row.id >= 980 ? row.id - 980 : 7;
+        EXPECT_EQ(row.nation, expectedNation);
+        if (row.id < 700) typesOfNation[row.nation].insert(row.type);
+    }
+    // Each nation fields a spread of kinds: riflemen, machine guns, tanks, self-propelled guns,
+    // fighters, both kinds of bomber and every kind of ship.
+    for (int n = 0; n < kPlayableCount; ++n) {
+        SCOPED_TRACE(n);
+        for (int type : {0, 12, 13, 14, 23, 21, 27, 28, 29, 32, 33, 34, 35, 36, 37})
+            EXPECT_TRUE(typesOfNation[n].count(type)) << "type " << type;
+    }
+}
+
+TEST(WorldGenBattleUnits, ClassAndTypeAgreeWithTheCampaignWorks) {
+    const auto shape = worldgentest::MakeBlockWorld();
+    const T_WorldContent content = BuildContent(*shape, 11, {});
+    ASSERT_EQ(content.units.size(), content.battleUnits.size());
+    // Infantry works train no gunners, drivers or generals.
+    const std::set<int> barracksTypes = {0, 1, 2, 3, 4, 5, 6, 8, 10, 12, 13, 14, 15};
+    struct Works {
+        int building;
+        int unitClass;
+        std::set<int> types;
+    };
+    const Works works[] = {
+        {14, 0, {38}},                      // the intelligence office's agents (before the barracks)
+        {1, 0, {1, 2, 3, 4, 10}},           // elite barracks
+        {0, 0, barracksTypes},              // barracks (the heroes and spies are checked by id)
+        {3, 1, {16, 17, 18, 19, 20, 22, 24, 25, 26}},
+        {4, 1, {17, 19, 21, 23}},
+        {5, 1, {19, 21, 23, 24}},
+        {6, 2, {27, 28, 29, 30, 31}},
+        {kDocks, 4, {32, 33, 34, 35, 36, 37}},
+    };
+    for (std::size_t i = 0; i < content.units.size(); ++i) {
+        const T_UnitContent& unit = content.units[i];
+        const T_BattleUnitContent& row = content.battleUnits[i];
+        SCOPED_TRACE(unit.id);
+        ASSERT_EQ(row.id, unit.id);
+        EXPECT_EQ(row.transport, unit.transport);
+        if (unit.id >= 850 && unit.id <= 852) {
+            EXPECT_EQ(row.unitClass, 0);
+            EXPECT_EQ(row.type, 39);  // heroes
+            continue;
+        }
+        if (unit.id >= 980) {
+            EXPECT_EQ(row.unitClass, 0);
+            EXPECT_EQ(row.type, 38);  // each nation's spy
+            continue;
+        }
+        const Works* made = nullptr;
+        for (const Works& w : works) {
+            if (unit.buildings[static_cast<std::size_t>(w.building)]) {
+                made = &w;
+                break;
+            }
+        }
+        ASSERT_NE(made, nullptr);
+        EXPECT_EQ(row.unitClass, made->unitClass) << "works " << made->building;
+        EXPECT_TRUE(made->types.count(row.type)) << "works " << made->building << " type " << row.type;
+    }
+}
+
+TEST(WorldGenBattleUnits, HandRowsReplaceTheGeneratedRowsOfTheirIds) {
+    testsupport::ScopedTempDir dir;
+    std::vector<T_HandUnitRow> hand;
+    ASSERT_TRUE(ReadBattleUnitsText("<Units>\n"
+                                    "  <unit_fixed_data idunit=\"5\" idnacion=\"0\" idclase=\"1\" idtipo=\"23\" nombre=\"Own\"/>\n"
+                                    "  <unit_fixed_data idunit=\"954\" idclase=\"0\" idtipo=\"11\" extra=\"kept\"/>\n"
+                                    "  <unit_fixed_data idunit=\"x\" idclase=\"0\"/>\n"
+                                    "  <unit_fixed_data idunit=\"1000\" idclase=\"0\"/>\n"
+                                    "  <other idunit=\"6\"/>\n"
+                                    "</Units>\n",
+                                    &hand));
+    ASSERT_EQ(hand.size(), 2u);
+    T_WorldContent content;
+    content.battleUnits = MakeBattleUnits();
+    content.handBattleUnits = hand;
+    ASSERT_TRUE(WriteContentTables(content, "w", ""));
+    const std::string table = testsupport::ReadFile("w/Tables/Units/Units.xml");
+    const std::regex row("<unit_fixed_data idunit=\"(\\d+)\"([^>]*)/>");
+    std::vector<int> ids;
+    std::map<int, std::string> attributes;
+    for (auto it = std::sregex_iterator(table.begin(), table.end(), row); it != std::sregex_iterator(); ++it) {
+        ids.push_back(std::stoi((*it)[1]));
+        attributes[ids.back()] = (*it)[2];
+    }
+    ASSERT_EQ(ids.size(), content.battleUnits.size() + 1);
+    EXPECT_TRUE(std::is_sorted(ids.begin(), ids.end()));
+    // A hand row keeps exactly its own attributes.
+    auto pairs = [](const std::string& text) {
+        std::set<std::string> found;
+        const std::regex pair("(\\w+)=\"([^\"]*)\"");
+        for (auto it = std::sregex_iterator(text.begin(), text.end(), pair); it != std::sregex_iterator(); ++it)
+            found.insert((*it)[0]);
+        return found;
+    };
+    EXPECT_EQ(pairs(attributes[5]),
+              (std::set<std::string>{"idnacion=\"0\"", "idclase=\"1\"", "idtipo=\"23\"", "nombre=\"Own\""}));
+    EXPECT_EQ(pairs(attributes[954]), (std::set<std::string>{"idclase=\"0\"", "idtipo=\"11\"", "extra=\"kept\""}));
+    EXPECT_NE(attributes[1].find("idnacion=\"0\" idclase=\"0\" idtipo=\"12\""), std::string::npos) << attributes[1];
+}
+
+class WorldGenBattleTable : public worldgenturns::TurnsTest {
+protected:
+    void TearDown() override {
+        CFixedDataManager::ReleaseInstance();
+        TurnsTest::TearDown();
+    }
+};
+
+// The sum of the units each territory's armies list in the written initial-army table.
+int UnitsListed(const std::string& path) {
+    const std::string text = testsupport::ReadFile(path);
+    const std::regex count("numUnits\\d\\d=\"(\\d+)\"");
+    int total = 0;
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), count); it != std::sregex_iterator(); ++it)
+        total += std::stoi((*it)[1]);
+    return total;
+}
+
+TEST_F(WorldGenBattleTable, TheGameLoadsTheTableAndTheInitialArmiesKeepEveryUnit) {
+    namespace fs = std::filesystem;
+    const fs::path source(ZRHAB_SOURCE_DIR);
+    const auto run = tooltest::RunToolProgram(
+        ZRHAB_WORLDGEN, {"--seed", "7", "--out", ".", "--tile-size", "32", "--units",
+                         (source / "data/Tables/Units/Units.xml").string()});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    fs::create_directories("Tables/Weapons");
+    fs::copy_file(source / "data/Tables/Weapons/Weapons.xml", "Tables/Weapons/Weapons.xml");
+    ClearLoosePathCache();
+
+    CFixedDataTableReader reader;
+    CFixedDataManager* table = CFixedDataManager::GetInstancePtr();
+    table->SetTableReader(&reader);
+    ASSERT_TRUE(table->LoadTables());
+    for (int id : CampaignUnitIds()) {
+        SCOPED_TRACE(id);
+        const TF_RTSUnit* record = table->GetUnitData(id);
+        ASSERT_NE(record, nullptr);
+        int unitClass = -1, type = -1;
+        ASSERT_TRUE(BattleKindOfUnit(id, &unitClass, &type));
+        EXPECT_EQ(record->idclase, unitClass);
+        EXPECT_EQ(record->idtipo, type);
+        EXPECT_GT(record->potencial, 0);
+        EXPECT_GT(record->precio / 8, 0);
+        EXPECT_EQ(static_cast<int>(record->idarma.size()), record->narmas);
+        for (std::int32_t weapon : record->idarma) EXPECT_NE(table->GetWeaponData(weapon), nullptr) << weapon;
+    }
+    // The hand-written generals come with the generated rows.
+    for (int n = 0; n < kPlayableCount; ++n) {
+        ASSERT_NE(table->GetUnitData(950 + n), nullptr) << n;
+        EXPECT_EQ(table->GetUnitData(950 + n)->idtipo, 11);
+        EXPECT_EQ(table->GetUnitData(950 + n)->idnacion, n);
+    }
+    const std::string loadLog = testsupport::ReadFile(m_dir.Path() / "capture.txt");
+    EXPECT_EQ(loadLog.find("CFixedDataTableReader"), std::string::npos) << loadLog;
+
+    CMANGlobeTerritories* territories = CMANGlobeTerritories::GetInstancePtr();
+    territories->LoadTerritories();
+    territories->InitializeInitialArmies();
+    CMANArmyManager* armies = CMANArmyManager::GetInstancePtr();
+    // The table lists the playable nations' armies; the minor nations' territories raise their
+    // garrisons of model 700 on top.
+    int units = 0, empty = 0, garrisons = 0;
+    for (int id = 0; id < CMANArmyManager::kArmySlots; ++id) {
+        const auto army = armies->GetArmy(id);
+        if (!army || armies->IsQueuedForDeletion(army.get())) continue;
+        if (army->GetNation() < kPlayableCount) {
+            units += army->GetNumUnits();
+        } else {
+            garrisons += army->GetNumUnits();
+        }
+        empty += army->GetNumUnits() == 0;
+    }
+    const int listed = UnitsListed("Tables/Territories/InitialArmies_1939.xml");
+    EXPECT_GT(listed, 0);
+    EXPECT_EQ(units, listed);
+    EXPECT_GT(garrisons, 0);
+    EXPECT_EQ(empty, 0);
+}
+
+}  // namespace

@@ -1,0 +1,155 @@
+// The battle rows of the campaign's unit models: class, type, size, speed, armour and weapons of
+// every id the campaign can field. The class follows the works that build the model (MakeUnits:
+// the last digit of a nation's id), the type spreads each works' ten models over its kinds.
+#include <array>
+#include <cstdio>
+#include <cstring>
+
+#include "Comun/FixedDataTableReader.h"
+#include "tools/WorldGen/Content.h"
+
+namespace worldgen {
+
+namespace {
+
+constexpr int kInfantry = 0, kVehicle = 1, kAerial = 2, kNaval = 4;
+constexpr int kSharedNation = 7;
+constexpr int kTypeSpy = 38, kTypeHero = 39;
+
+// Types of the ten models (tens digit 0..9) of each works family (last digit 0..9).
+constexpr std::array<std::array<int, 10>, 10> kFamilyTypes = {{
+    {0, 0, 5, 0, 6, 0, 0, 10, 0, 0},          // 0 barracks: riflemen, engineers, medics, special troops
+    {12, 12, 14, 12, 14, 12, 14, 12, 14, 12}, // 1 barracks: machine guns and mortars
+    {13, 8, 13, 8, 13, 8, 13, 8, 13, 8},      // 2 barracks: anti-tank and anti-aircraft teams
+    {1, 2, 3, 4, 1, 2, 3, 4, 1, 10},          // 3 elite barracks: elite, commandos, snipers, paratroopers
+    {22, 25, 18, 16, 20, 24, 26, 19, 17, 22}, // 4 light vehicles and towed guns
+    {23, 23, 19, 23, 21, 23, 17, 23, 21, 23}, // 5 medium tanks and self-propelled guns
+    {23, 21, 23, 19, 21, 23, 24, 21, 23, 19}, // 6 heavy vehicles
+    {27, 27, 28, 30, 27, 28, 31, 27, 28, 27}, // 7 fighters, attack aircraft, scouts, transports
+    {29, 28, 29, 27, 29, 31, 29, 28, 29, 30}, // 8 bombers
+    {35, 37, 36, 33, 32, 34, 35, 36, 37, 33}, // 9 docks: destroyer, troopship, submarine, cruiser,
+                                              //   battleship, carrier
+}};
+// The minor nations' fifty barracks models, by last digit.
+constexpr std::array<int, 10> kMinorTypes = {0, 12, 13, 14, 0, 8, 0, 12, 5, 6};
+
+int ClassOfType(int type) {
+    if (type <= 15 || type == kTypeSpy || type == kTypeHero) return kInfantry;
+    if (type <= 26) return kVehicle;
+    if (type <= 31) return kAerial;
+    if (type <= 37) return kNaval;
+    return 3;
+}
+
+struct T_TypeSheet {
+    const char* name;
+    float dimx, dimy, dimz;
+    int wheels;
+    float velmax, armour;
+    std::array<const char*, 4> weapons;  // weapon names, null after the last
+};
+
+// The figures of each type; later models of a list add armour and fire power (below).
+T_TypeSheet SheetOf(int type) {
+    switch (type) {
+        case 0: return {"Rifle Section", 0.6f, 1.8f, 0.6f, 0, 5, 10, {"Fusil"}};
+        case 1: return {"Guards Section", 0.6f, 1.8f, 0.6f, 0, 6, 14, {"Fusil", "Subfusil"}};
+        case 2: return {"Raider Team", 0.6f, 1.8f, 0.6f, 0, 7, 12, {"Subfusil"}};
+        case 3: return {"Marksman Team", 0.6f, 1.8f, 0.6f, 0, 5, 10, {"Fusil"}};
+        case 4: return {"Airborne Section", 0.6f, 1.8f, 0.6f, 0, 6, 12, {"Subfusil", "Fusil"}};
+        case 5: return {"Pioneer Section", 0.6f, 1.8f, 0.6f, 0, 5, 12, {"Subfusil"}};
+        case 6: return {"Field Ambulance", 0.6f, 1.8f, 0.6f, 0, 5, 8, {}};
+        case 8: return {"Flak Team", 0.8f, 1.8f, 0.8f, 0, 4, 10, {"CanonAntiaereo"}};
+        case 10: return {"Assault Section", 0.6f, 1.8f, 0.6f, 0, 6, 14, {"Subfusil", "Fusil"}};
+        case 12: return {"Machine-Gun Team", 0.8f, 1.8f, 0.8f, 0, 4, 10, {"Ametralladora"}};
+        case 13: return {"Tank-Hunter Team", 0.6f, 1.8f, 0.6f, 0, 5, 10, {"CanonAntitanque"}};
+        case 14: return {"Mortar Team", 0.8f, 1.8f, 0.8f, 0, 4, 10, {"Mortero"}};
+        case 16: return {"Towed Flak Gun", 2.0f, 2.2f, 4.0f, 2, 20, 15, {"CanonAntiaereo"}};
+        case 17: return {"Flak Carrier", 2.4f, 2.6f, 5.5f, 6, 45, 25, {"CanonAntiaereo"}};
+        case 18: return {"Towed Anti-Tank Gun", 1.8f, 1.4f, 3.6f, 2, 20, 15, {"CanonAntitanque"}};
+        case 19: return {"Tank Destroyer", 3.0f, 2.3f, 6.2f, 0, 38, 55, {"CanonAntitanque"}};
+        case 20: return {"Field Howitzer", 2.2f, 1.8f, 5.0f, 2, 15, 15, {"Obus"}};
+        case 21: return {"Self-Propelled Howitzer", 3.0f, 2.6f, 6.4f, 0, 35, 40, {"Obus", "Ametralladora"}};
+        case 22: return {"Scout Car", 2.0f, 2.0f, 4.6f, 4, 80, 18, {"Ametralladora"}};
+        case 23: return {"Battle Tank", 3.1f, 2.6f, 6.6f, 0, 40, 60, {"CanonCarro", "Ametralladora"}};
+        case 24: return {"Amphibious Carrier", 2.5f, 2.3f, 5.8f, 0, 30, 20, {"Ametralladora"}};
+        case 25: return {"Troop Lorry", 2.3f, 2.8f, 6.5f, 6, 65, 10, {"Ametralladora"}};
+        case 26: return {"Supply Lorry", 2.3f, 2.8f, 6.5f, 6, 60, 8, {}};
+        case 27: return {"Fighter", 11.0f, 3.4f, 9.0f, 0, 560, 15, {"Ametralladora", "Ametralladora"}};
+        case 28: return {"Attack Bomber", 15.0f, 4.0f, 11.0f, 0, 450, 25, {"Bomba", "Ametralladora"}};
+        case 29: return {"Heavy Bomber", 30.0f, 5.5f, 22.0f, 0, 420, 35, {"Bomba", "Bomba", "Ametralladora"}};
+        case 30: return {"Scout Plane", 12.0f, 3.2f, 9.0f, 0, 480, 10, {"Ametralladora"}};
+        case 31: return {"Transport Plane", 29.0f, 5.0f, 20.0f, 0, 350, 15, {}};
+        case 32: return {"Battleship", 33.0f, 40.0f, 250.0f, 0, 55, 200, {"CanonNaval", "CanonNaval", "CanonNaval", "CanonAntiaereo"}};
+        case 33: return {"Cruiser", 20.0f, 30.0f, 185.0f, 0, 60, 100, {"CanonNaval", "CanonNaval", "CanonAntiaereo"}};
+        case 34: return {"Aircraft Carrier", 32.0f, 35.0f, 260.0f, 0, 55, 120, {"CanonAntiaereo", "CanonAntiaereo"}};
+        case 35: return {"Destroyer", 11.0f, 20.0f, 110.0f, 0, 65, 60, {"CanonNaval", "Torpedo", "CanonAntiaereo"}};
+        case 36: return {"Submarine", 7.0f, 9.0f, 75.0f, 0, 35, 40, {"Torpedo"}};
+        case 37: return {"Troopship", 18.0f, 25.0f, 140.0f, 0, 30, 30, {"CanonAntiaereo"}};
+        case kTypeSpy: return {"Agent", 0.6f, 1.8f, 0.6f, 0, 6, 8, {"Subfusil"}};
+        case kTypeHero: return {"Hero", 0.6f, 1.8f, 0.6f, 0, 7, 20, {"Subfusil", "Fusil"}};
+        default: return {"Section", 0.6f, 1.8f, 0.6f, 0, 5, 10, {"Fusil"}};
+    }
+}
+
+int WeaponType(const char* name) {
+    int count = 0;
+    const char* const* names = CFixedDataTableReader::WeaponNames(&count);
+    for (int type = 0; type < count; ++type) {
+        if (std::strcmp(names[type], name) == 0) return type;
+    }
+    return -1;
+}
+
+}  // namespace
+
+bool BattleKindOfUnit(int id, int* unitClass, int* type) {
+    int t = -1;
+    if (id >= 0 && id < kPlayableCount * 100) {
+        t = kFamilyTypes[static_cast<std::size_t>(id % 10)][static_cast<std::size_t>(id % 100 / 10)];
+    } else if (id >= kMinorGarrisonUnit && id <= 749) {
+        t = kMinorTypes[static_cast<std::size_t>(id % 10)];
+    } else if (id >= 800 && id <= 805) {
+        t = kTypeSpy;  // the intelligence office's agents
+    } else if (id >= 850 && id <= 852) {
+        t = kTypeHero;
+    } else if (id >= 980 && id < 980 + kPlayableCount) {
+        t = kTypeSpy;  // each nation's own spy
+    }
+    if (t < 0) return false;
+    *type = t;
+    *unitClass = ClassOfType(t);
+    return true;
+}
+
+std::vector<T_BattleUnitContent> MakeBattleUnits() {
+    std::vector<T_BattleUnitContent> rows;
+    for (int id : CampaignUnitIds()) {
+        T_BattleUnitContent row;
+        row.id = id;
+        if (!BattleKindOfUnit(id, &row.unitClass, &row.type)) continue;
+        row.nation = id < kPlayableCount * 100 ? id / 100 : id >= 980 ? id - 980 : kSharedNation;
+        const T_TypeSheet sheet = SheetOf(row.type);
+        // A nation's later models (tens digit) are better armoured and armed.
+        const int mark = id < kPlayableCount * 100 ? id % 100 / 10 : 0;
+        char name[64];
+        std::snprintf(name, sizeof name, "%s Mk %d", sheet.name, mark + 1);
+        row.name = name;
+        row.dimx = sheet.dimx;
+        row.dimy = sheet.dimy;
+        row.dimz = sheet.dimz;
+        row.wheels = sheet.wheels;
+        row.velmax = sheet.velmax;
+        row.armour = sheet.armour * (1.0f + 0.05f * static_cast<float>(mark));
+        row.fireBonus = static_cast<float>(mark);
+        for (const char* weapon : sheet.weapons) {
+            if (weapon != nullptr) row.weapons.push_back(WeaponType(weapon));
+        }
+        // The docks' ships carry armies, as the campaign's unit table says.
+        if (id < kPlayableCount * 100 && id % 10 == 9) row.transport = 4;
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+}  // namespace worldgen
