@@ -90,6 +90,9 @@ public:
         manager->CloseCurrentWindow(1);
         if (manager->HasArmyMarkers()) manager->GetArmyMarkers().RecolourPathMarkers();
     }
+    void AskNetworkQuit(int textId) override {
+        if (MANInterfaceManager* manager = MANInterfaceManager::GetInstancePtr()) manager->AskExitToMenu(textId);
+    }
     void SavedGameRefused(const std::string& message) override {
         C_Log::GetInstancePtr()->LogNormal(LOG_OUT_FILE, "Partida salvada rechazada: %s\n", message.c_str());
         C_Control::GetInstancePtr()->SetExitRequest();
