@@ -93,6 +93,13 @@ public:
         object->GetBoundingBox(high, low);
         return {high.x, high.y, high.z, low.x, low.y, low.z};
     }
+    bool GetSubObjectWorldPosition(int instance, const std::string& name, vector3<float>& position) const override {
+        CDynamicObject* object = Object(instance);
+        CDynamicObject* node = object ? object->FindChild(name.c_str()) : nullptr;
+        if (!node) return false;
+        position = node->GetPosition();
+        return true;
+    }
     void SetAlpha(int instance, float opacity) override {
         if (CDynamicObject* object = Object(instance)) object->SetAlpha(opacity);
     }

@@ -22,6 +22,7 @@ public:
         float alpha = 1.0f;
         bool visible = true;
         float halfSize = 0.05f;
+        std::map<std::string, vector3<float>> subObjects;  // offsets from the position
     };
     std::map<int, Instance> instances;
     std::vector<std::string> loads;
@@ -51,6 +52,13 @@ public:
             box.corner[c] = inst.position + vector3<float>{(c & 1) ? h : -h, (c & 2) ? h : -h, (c & 4) ? h : -h};
         }
         return box;
+    }
+    bool GetSubObjectWorldPosition(int i, const std::string& name, vector3<float>& p) const override {
+        const Instance& inst = Find(i);
+        const auto it = inst.subObjects.find(name);
+        if (it == inst.subObjects.end()) return false;
+        p = inst.position + it->second;
+        return true;
     }
     void SetAlpha(int i, float a) override { instances[i].alpha = a; }
     void SetVisible(int i, bool v) override { instances[i].visible = v; }
