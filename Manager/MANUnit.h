@@ -144,6 +144,15 @@ public:
     // World position of the instance's sub-object of that name; false when it has none.
     virtual bool GetSubObjectWorldPosition(int instance, const std::string& name, vector3<float>& position) const;
 
+    // Skinned instances (the nation flags). Plays the animation of the set on the instance's
+    // skeleton at the rate, from the time in frames; false without a skeleton or when the set
+    // lacks the animation.
+    virtual bool PlaySkeletonAnimation(int instance, int animationSet, int animation, float fps, float time);
+    // Frames of the animation of the set; 0 when there is none.
+    virtual int GetAnimationFrameCount(int animationSet, int animation) const;
+    // The height the skeleton's root stands at; its matrices are rebuilt when it is next drawn.
+    virtual void SetSkeletonHeight(int instance, float height);
+
     virtual void SetAlpha(int instance, float opacity);
     virtual void SetVisible(int instance, bool show);
     // Renders the instance in the pass when visible and inside the view.

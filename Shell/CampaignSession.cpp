@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "Engine/Scene/AnimControl.h"
 #include "Manager/AdvisorManager.h"
 #include "Manager/CampaignServices.h"
 #include "Manager/Interface/GlobeArmyMarkers.h"
@@ -25,10 +26,12 @@ class CShellCampaignSession final : public ICampaignSession {
 public:
     void InitCamera() override { CGameCamera::GetInstancePtr()->PrepareGlobe(); }
     void CreateScene() override { CMANScene::GetInstancePtr(); }
-    void SceneUpdate(float seconds, int /*milliseconds*/) override {
+    void SceneUpdate(float seconds, int milliseconds) override {
         if (!CMANScene::IsCreated()) return;
         CMANScene::SetMousePixels(GetMouseState().x, GetMouseState().y);
         CMANScene::GetInstancePtr()->Update(seconds);
+        // The globe's skinned figures (the army flags) play on the frame's time.
+        CAnimControl::UpdateAll(static_cast<std::uint32_t>(milliseconds > 0 ? milliseconds : 0));
     }
     bool RenderScene(std::uint32_t flags) override {
         if (!CMANScene::IsCreated()) return false;
