@@ -109,6 +109,16 @@ struct CMANAlert {
     static void Post(const std::string& text);
 };
 
+// How the campaign posts an advisor text: the level, repeat mode and mood each event message is
+// queued with. Ids the table does not know are level 1, shown once, normal mood (the selection
+// hints of the army manager).
+struct TAdvisorPosting {
+    int level = 1;
+    std::int32_t repeatMode = 0;
+    std::int32_t mood = 0;
+};
+TAdvisorPosting AdvisorPostingOf(std::int32_t textId);
+
 // The advisor's timings in milliseconds (the battle constants table's entries when present).
 struct TAdvisorTimings {
     std::uint32_t highFrequency = 60000;    // TIME_BETWEEN_AUTOMATIC_ADVICES_HIGH_FREQUENCY

@@ -86,7 +86,8 @@ public:
     // A turn report line: territory, text id and, when not -1, the name text appended.
     virtual void AddTurnReportEntry(int /*territoryId*/, int /*textId*/, int /*nameTextId*/) {}
     virtual void QueueNews(int /*event*/, int /*keyA*/, int /*keyB*/) {}
-    virtual void QueueAdvisorMessage(int /*messageId*/) {}
+    // To advisor 0 with the message's own level, repeat mode and mood (Manager/AdvisorPosting.cpp).
+    virtual void QueueAdvisorMessage(int messageId);
 };
 // --- end economy
 // --- terrside: what the territory rules tell the advisor, the news and the report windows
@@ -94,7 +95,8 @@ class ICampaignTerritoryEvents {
 public:
     virtual ~ICampaignTerritoryEvents() = default;
     // An advisor message with its three arguments; nameTextId -1 when it has no parameter text.
-    virtual void AddAdvisorMessage(int /*messageId*/, int /*a*/, int /*b*/, int /*c*/, int /*nameTextId*/) {}
+    // By default to advisor 0: a, b, c are the level, repeat mode and mood (Manager/AdvisorPosting.cpp).
+    virtual void AddAdvisorMessage(int messageId, int a, int b, int c, int nameTextId);
     virtual void AddNews(int /*event*/, int /*a*/, int /*b*/) {}
     // A report-window line about a territory: textId filled with the name, then suffixTextId
     // (-1 none) after two spaces.
@@ -120,8 +122,8 @@ public:
     virtual void ForgetArmy(int /*armyId*/) {}
     // The merge window opens with both armies.
     virtual void ShowMergeWindow(int /*sourceId*/, int /*targetId*/) {}
-    // The advisor queues a message text.
-    virtual void QueueAdvisorMessage(int /*textId*/) {}
+    // The advisor queues a message text (by default advisor 0, Manager/AdvisorPosting.cpp).
+    virtual void QueueAdvisorMessage(int textId);
     // Whether the key of a key-binding action is down.
     virtual bool IsActionKeyDown(int /*action*/) const { return false; }
     // Whether a network game runs (the network service's answer by default).
@@ -147,7 +149,7 @@ public:
     virtual void QueueNews(int /*kind*/, int /*nation*/, int /*key*/) {}
     // An advisor text shown at once, and a queued advisor message with its priority level.
     virtual void PostAdvisorText(int /*textId*/) {}
-    virtual void AddAdvisorMessage(int /*textId*/, int /*priority*/) {}
+    virtual void AddAdvisorMessage(int textId, int priority);
     // A line of the high-level AI debugger.
     virtual void AIDebugPrint(const std::string& /*line*/) {}
     // The Science window of the local player: icon state per technology 0..40 (0 none, 1 queued,
@@ -383,9 +385,10 @@ public:
     // The bombing-target flag a drag sets.
     virtual bool GetBombingTargetFlag() const { return false; }
     virtual void SetBombingTargetFlag(bool /*on*/) {}
-    // The advisor: a message with its priority, and a one-time hint.
-    virtual void QueueAdvisorMessage(int /*textId*/, int /*priority*/) {}
-    virtual void QueueAdvisorHint(int /*textId*/) {}
+    // The advisor: a message with its priority, and a one-time hint. By default both go to advisor 0
+    // (Manager/AdvisorPosting.cpp).
+    virtual void QueueAdvisorMessage(int textId, int priority);
+    virtual void QueueAdvisorHint(int textId);
 };
 // --- end present
 // What the turn machine asks of the network node, the campaign camera and windows, the shell, the
@@ -422,6 +425,8 @@ public:
     virtual void ClearTurnReport() {}
     virtual void PostNews(int kind, int keyA, int keyB);
     virtual void ClearNews() {}
+    // News waiting to be shown; the end-of-game statistics wait for the last of them.
+    virtual bool HasPendingNews() const { return false; }
     virtual void PostAdvisorMessage(int textId, int level, int repeatMode, int mood);
     virtual void RestartAdvisorCycle();
     virtual void QueueAlert(const std::string& /*text*/) {}

@@ -134,10 +134,13 @@ void CMANNavalUnit::PlaceOnGlobeTilted(const vector3<float>& point, float headin
     m_position = host->GetWorldPosition(m_modelInstance);
 }
 
-namespace {
-// Cannon muzzles sit 0.01 above the hull point, out from the globe centre.
-vector3<float> Muzzle(const vector3<float>& point) { return point + Normalised(point) * 0.01f; }
-}  // namespace
+// The muzzle is the model's cannon sub-object lifted 0.01 away from the globe centre; a model
+// without that sub-object fires from its own position.
+vector3<float> CMANNavalUnit::GetCannonPoint(const char* subObject) const {
+    vector3<float> point = GetPosition();
+    if (HasModel()) GetMANModelHost()->GetSubObjectWorldPosition(m_modelInstance, subObject, point);
+    return point + Normalised(point - GlobeCentre()) * kMuzzleLift;
+}
 
-vector3<float> CMANNavalUnit::GetCannonPoint0() const { return Muzzle(GetPosition()); }
-vector3<float> CMANNavalUnit::GetCannonPoint1() const { return Muzzle(GetPosition()); }
+vector3<float> CMANNavalUnit::GetCannonPoint0() const { return GetCannonPoint(kCannon0); }
+vector3<float> CMANNavalUnit::GetCannonPoint1() const { return GetCannonPoint(kCannon1); }

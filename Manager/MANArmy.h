@@ -531,6 +531,13 @@ public:
     void UpdateSinking();
     const vector3<float>& GetTravelDirection() const { return m_travelDirection; }
     void StartApproach(int territId);
+    // Presentation state the tests read.
+    std::int32_t GetShotCount() const { return m_shotCount; }
+    float GetSinkTilt() const { return m_sinkTilt; }
+    const vector3<float>& GetSavedPosition() const { return m_savedPosition; }
+    const std::array<std::uint32_t, 3>& GetPresentationDelays() const { return m_presentationDelays; }
+    bool IsFiring() const { return m_firing; }
+    bool IsApproaching() const { return !m_approach.IsEmpty(); }
 
     // Whether a computer faction may merge the two fleets: their ships together form a role.
     static bool CanMergeFleets(const CMANArmy& a, const CMANArmy& b);
@@ -549,6 +556,7 @@ private:
     friend class CFleetAI;
     void BuildRoute();
     vector3<float> DropOntoGlobe(const vector3<float>& point) const;
+    vector3<float> GlobeUp(const vector3<float>& point) const;
 
     CMANSeaRoute m_route;
     float m_routeDistance = 0.0f;

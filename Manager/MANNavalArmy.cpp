@@ -39,6 +39,13 @@ vector3<float> Normalised(vector3<float> v) {
     return v;
 }
 
+// The motion along the surface: the hull floats above the point it was dropped onto, so the raw
+// difference also points down into the globe.
+vector3<float> Heading(const vector3<float>& motion, const vector3<float>& up) {
+    const vector3<float> along = motion - up * Dot(motion, up);
+    return along.Length() > 1e-6f ? Normalised(along) : vector3<float>{};
+}
+
 std::uint32_t ClockMs() { return static_cast<std::uint32_t>(CampaignServices::Presentation().GetClockMs()); }
 
 bool TestMode() { return C_Config::GetInstancePtr()->PRUEBAS; }
@@ -227,8 +234,8 @@ bool CMANNavalArmy::ProcessAutomaticUnitMovement() {
     }
     if (ended) m_routeDistance = total;
     const vector3<float> q = DropOntoGlobe(m_route.GetPoint(m_routeDistance));
-    const vector3<float> motion = q - GetLeaderPosition();
-    if (motion.Length() > 0.0f) m_travelDirection = Normalised(motion);
+    const vector3<float> along = Heading(q - GetLeaderPosition(), GlobeUp(q));
+    if (along.Length() > 0.0f) m_travelDirection = along;
     m_leaderUnit->PlaceOnGlobe(q, m_leaderUnit->GetHeadingTowards(m_travelDirection), true);
     m_modelPosition = q;
     if (!ended) return false;
@@ -254,7 +261,7 @@ void CMANNavalArmy::PlaceLeaderTilted(const vector3<float>& point, const _TQUATE
 
 void CMANNavalArmy::StartPresentation() {
     m_presentationStartTime = ClockMs();
-    m_presentationFlags[0] = m_presentationFlags[1] = m_presentationFlags[2] = false;
+    m_presentationFlags.fill(false);
     m_firing = true;
     m_savedPosition = GetLeaderPosition();
     if (m_leaderUnit) {
@@ -276,18 +283,35 @@ void CMANNavalArmy::StartApproach(int territId) {
     m_presentationFlags[3] = false;
 }
 
+vector3<float> CMANNavalArmy::GlobeUp(const vector3<float>& point) const {
+    return Normalised(point - (m_globeData ? m_globeData->position : vector3<float>{}));
+}
+
 bool CMANNavalArmy::UpdatePresentation() {
     const std::uint32_t elapsed = ClockMs() - m_presentationStartTime;
-    if (elapsed > kPresentationLength) return true;
+    if (elapsed > kPresentationLength) {
+        // A surviving ship is left level where it stopped, not rolled by the last frame's rocking.
+        if (IsAlive() && m_presentationFlags[0] && !m_presentationFlags[3]) PlaceLeaderTilted(m_savedPosition, {});
+        m_presentationFlags[3] = true;
+        return true;
+    }
     ICampaignAirNaval& service = CampaignServices::AirNaval();
     if (!m_presentationFlags[0]) {
         const float distance = 0.0001f * static_cast<float>(elapsed);
         if (!m_approach.IsEmpty() && distance < m_approach.GetLength()) {
+            // Sailed like a sea move: the bow follows the curve.
             const vector3<float> q = DropOntoGlobe(m_approach.GetPoint(distance));
-            if (m_leaderUnit) m_leaderUnit->PlaceOnGlobe(q, m_heading, true);
+            const vector3<float> along = Heading(q - GetLeaderPosition(), GlobeUp(q));
+            if (along.Length() > 0.0f) m_travelDirection = along;
+            if (m_leaderUnit) {
+                m_heading = m_leaderUnit->GetHeadingTowards(m_travelDirection);
+                m_leaderUnit->PlaceOnGlobe(q, m_heading, true);
+            }
             m_modelPosition = q;
             return false;
         }
+        // Arrived; the approach is spent, so a later presentation does not sail it again.
+        m_approach.Clear();
         m_presentationFlags[0] = true;
         m_savedPosition = GetLeaderPosition();
     }
@@ -314,13 +338,15 @@ void CMANNavalArmy::FireCannons() {
     if (!ship) return;
     ICampaignAirNaval& service = CampaignServices::AirNaval();
     const std::uint32_t elapsed = ClockMs() - m_presentationStartTime;
+    const vector3<float> at = GetLeaderPosition();
     const auto fire = [&](const vector3<float>& muzzle) {
         service.StartEffect(kEffectMuzzle, muzzle.x, muzzle.y, muzzle.z);
-        service.PlaySound3D(kSoundCannon, muzzle.x, muzzle.y, muzzle.z);
-        ++m_shotCount;
+        service.PlaySound3D(kSoundCannon, at.x, at.y, at.z);
     };
+    // A volley is one counted shot: the first cannon, then the second 500 ms later.
     if (!m_presentationFlags[1]) {
         fire(ship->GetCannonPoint0());
+        ++m_shotCount;
         m_presentationFlags[1] = true;
         m_presentationTimes[1] = elapsed;
     } else if (elapsed >= m_presentationTimes[1] + kSecondShotDelay) {
@@ -332,12 +358,14 @@ void CMANNavalArmy::FireCannons() {
 
 void CMANNavalArmy::UpdateSinking() {
     const std::uint32_t now = ClockMs() - m_presentationStartTime;
-    const vector3<float> up = Normalised(m_savedPosition);
+    const vector3<float> up = GlobeUp(m_savedPosition);
     if (!m_presentationFlags[2]) {
         m_presentationFlags[2] = true;
         m_presentationTimes[2] = now;
         m_sinkAxis = Normalised(Cross(up, m_travelDirection));
         if (m_sinkAxis.Length() <= 0.0f) m_sinkAxis = {1.0f, 0.0f, 0.0f};
+        // The hull would otherwise be floated back onto the water on every frame.
+        if (auto* ship = dynamic_cast<CMANNavalUnit*>(m_leaderUnit)) ship->DisableSurfaceSnap();
     }
     const float elapsed = static_cast<float>(now - m_presentationTimes[2]);
     const float sink = 0.00005f * (elapsed * 0.01f);

@@ -245,6 +245,10 @@ _TQUATERNION IMANModelHost::GetWorldRotation(int) const { return {}; }
 vector3<float> IMANModelHost::GetWorldPosition(int) const { return {}; }
 T_BBox8 IMANModelHost::GetModelWorldBox(int) const { return {}; }
 std::array<float, 6> IMANModelHost::GetNodeBounds(int) const { return {}; }
+bool IMANModelHost::GetSubObjectWorldPosition(int, const std::string&, vector3<float>&) const { return false; }
+bool IMANModelHost::PlaySkeletonAnimation(int, int, int, float, float) { return false; }
+int IMANModelHost::GetAnimationFrameCount(int, int) const { return 0; }
+void IMANModelHost::SetSkeletonHeight(int, float) {}
 void IMANModelHost::SetAlpha(int, float) {}
 void IMANModelHost::SetVisible(int, bool) {}
 void IMANModelHost::Draw(int, int) {}

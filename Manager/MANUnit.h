@@ -141,6 +141,17 @@ public:
     virtual T_BBox8 GetModelWorldBox(int instance) const;
     // The first six values of the node bounds.
     virtual std::array<float, 6> GetNodeBounds(int instance) const;
+    // World position of the instance's sub-object of that name; false when it has none.
+    virtual bool GetSubObjectWorldPosition(int instance, const std::string& name, vector3<float>& position) const;
+
+    // Skinned instances (the nation flags). Plays the animation of the set on the instance's
+    // skeleton at the rate, from the time in frames; false without a skeleton or when the set
+    // lacks the animation.
+    virtual bool PlaySkeletonAnimation(int instance, int animationSet, int animation, float fps, float time);
+    // Frames of the animation of the set; 0 when there is none.
+    virtual int GetAnimationFrameCount(int animationSet, int animation) const;
+    // The height the skeleton's root stands at; its matrices are rebuilt when it is next drawn.
+    virtual void SetSkeletonHeight(int instance, float height);
 
     virtual void SetAlpha(int instance, float opacity);
     virtual void SetVisible(int instance, bool show);
@@ -651,6 +662,9 @@ public:
 class CMANNavalUnit : public CMANBaseUnit {
 public:
     static constexpr float kHullLift = 0.012f;
+    static constexpr float kMuzzleLift = 0.01f;
+    static constexpr const char* kCannon0 = "DspCanon00";
+    static constexpr const char* kCannon1 = "DspCanon01";
     CMANNavalUnit(int unitId, const TGlobeData* globe) : CMANBaseUnit(unitId, globe) {}
     void SettleOnSurface() override;
     // Bombs only on troopships, aircraft only on carriers, spies, heroes and lone generals on
@@ -664,6 +678,7 @@ public:
     bool IsSurfaceSnapDisabled() const { return m_snapDisabled; }
 
 private:
+    vector3<float> GetCannonPoint(const char* subObject) const;
     std::int32_t m_reserved[3] = {0, 0, 0};
     bool m_snapDisabled = false;
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <random>
 
+#include "Comun/Randomizer.h"
 #include "Comun/Texto.h"
 #include "Serialization/Serialization.h"
 
@@ -54,6 +55,13 @@ void CMANNameManager::Clear(bool all) {
     m_nextName0.clear();
     m_nextName1.clear();
     m_nextName2.clear();
+}
+
+void CMANNameManager::Init(bool all) {
+    // Two 15-bit draws: enough seeds that campaigns rarely share an order.
+    const std::uint32_t high = static_cast<std::uint32_t>(CrtRand());
+    const std::uint32_t low = static_cast<std::uint32_t>(CrtRand());
+    Init(all, (high << 15) | low);
 }
 
 void CMANNameManager::Init(bool all, std::uint32_t seed) {

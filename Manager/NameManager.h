@@ -1,9 +1,10 @@
 // Character and unit names of a campaign, per playable nation (0..6), built from the text table
 // when a campaign starts: general-and-hero names (kind 0: the nation's five historical characters,
 // then generated first and last names), promoted-unit names (kind 1), a third list (kind 2) and
-// fourteen numbered lists of unit names. Lists are shuffled by the manager's own seeded generator,
-// so a campaign started with the same seed names its characters the same way; the whole state,
-// shuffled orders and counters included, travels with the saved game.
+// fourteen numbered lists of unit names. Lists are shuffled by the manager's own generator, seeded
+// from the campaign's runtime generator, so a campaign started with the same seed names its
+// characters the same way; the whole state, shuffled orders and counters included, travels with the
+// saved game.
 #pragma once
 
 #include <array>
@@ -34,8 +35,11 @@ public:
 
     CMANNameManager();
     ~CMANNameManager();
-    // Builds the lists from the text table; all also rebuilds the unit names.
-    void Init(bool all, std::uint32_t seed = 1);
+    // Builds the lists from the text table; all also rebuilds the unit names. The shuffle seed is
+    // drawn from the runtime generator, which the campaign start seeds, so each campaign gets its
+    // own order and a start from the same seed the same one.
+    void Init(bool all);
+    void Init(bool all, std::uint32_t seed);
     // Empties the lists and counters; all also the unit names. The placeholder stays.
     void Clear(bool all);
     // New shuffled lists (the unit names excepted) with the counters kept. The order follows from

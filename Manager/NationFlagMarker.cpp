@@ -39,8 +39,13 @@ CMANNationFlagMarker::CMANNationFlagMarker(int nation) {
     m_heightValue = 0.0f;
     const int player = CMANFactionManager::IsCreated() ? CMANFactionManager::GetInstancePtr()->GetPlayerFactionIndex() : -1;
     m_animation = nation == player ? kPlayerAnimation : kOtherAnimation;
-    m_animationValue = Generator().GetRandomFloat(0.0f, kAnimationSpan);
-    if (m_objectId >= 0) m_scale = Host().GetScale(m_objectId).x;
+    // The flags of one screen start at different frames, so they do not wave in step.
+    const int frames = Host().GetAnimationFrameCount(kAnimationSet, 0);
+    m_animationValue = Generator().GetRandomFloat(0.0f, frames > 0 ? static_cast<float>(frames) : kAnimationSpan);
+    if (m_objectId < 0) return;
+    m_scale = Host().GetScale(m_objectId).x;
+    Host().SetSkeletonHeight(m_objectId, m_heightValue);
+    Host().PlaySkeletonAnimation(m_objectId, kAnimationSet, m_animation, kAnimationSpeed, m_animationValue);
 }
 
 CMANNationFlagMarker::~CMANNationFlagMarker() {
@@ -72,4 +77,14 @@ void CMANNationFlagMarker::PlaceAbove(const vector3<float>& point, const vector3
     if (m_objectId < 0) return;
     Host().SetPosition(m_objectId, point + a + b);
     Host().MarkTransformStale(m_objectId);
+    Host().SetSkeletonHeight(m_objectId, m_heightValue);
+}
+
+void CMANNationFlagMarker::PlaceAt(const vector3<float>& point, const _TQUATERNION& rotation) {
+    // The skeleton stands its root at its height value: the point's own height keeps it there.
+    m_heightValue = point.y;
+    if (m_objectId < 0) return;
+    Host().SetRotation(m_objectId, rotation);
+    Host().SetPosition(m_objectId, point);
+    Host().SetSkeletonHeight(m_objectId, m_heightValue);
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "Comun/Quaternion.h"
 #include "Comun/Vector.h"
 
 class CMANNationFlagMarker {
@@ -17,7 +18,10 @@ public:
     static constexpr int kPlayerAnimation = 2;
     static constexpr int kOtherAnimation = 0;
     static constexpr float kAnimationSpeed = 16.5f;
-    // The span of the flag's first animation the random start value is drawn from.
+    // The flag animations' set in the animation library.
+    static constexpr int kAnimationSet = 1;
+    // The span the random start frame is drawn from when the first flag animation is missing;
+    // otherwise its frame count.
     static constexpr float kAnimationSpan = 1.0f;
 
     // Loads the nation's flag (the fallback flag when it is missing).
@@ -32,6 +36,8 @@ public:
     // Places the flag above the point: 0.02 along the first axis, -0.07 (enlarged) or -0.12
     // along the second.
     void PlaceAbove(const vector3<float>& point, const vector3<float>& firstAxis, const vector3<float>& secondAxis);
+    // Stands the flag at the point, turned by the rotation; its skeleton keeps that height.
+    void PlaceAt(const vector3<float>& point, const _TQUATERNION& rotation);
 
     int GetObjectId() const { return m_objectId; }
     bool IsEnlarged() const { return m_enlarged != 0; }

@@ -9,6 +9,7 @@
 #include "Manager/MANTerritory.h"
 #include "Manager/Scene/GlobeCamera.h"
 #include "Manager/Scene/InformationFilter.h"
+#include "Shell/Control.h"
 #include "Shell/GameCamera.h"
 #include "Shell/Services/GameTimer.h"
 
@@ -68,6 +69,10 @@ public:
     void ClearPathMarkers(int armyId) override {
         if (CMANGlobeArmyMarkers* markers = Markers()) markers->ClearPathMarkers(armyId);
     }
+    void HideWindow(const char* window) override {
+        if (window && MANInterfaceManager::IsCreated()) MANInterfaceManager::GetInstancePtr()->HideWindow(window);
+    }
+    void RequestExit() override { C_Control::GetInstancePtr()->SetExitRequest(); }
 };
 
 }  // namespace

@@ -8,6 +8,8 @@
 #include "Engine/Scene/DynamicMeshObject.h"
 #include "Engine/Scene/DynamicObject.h"
 #include "Engine/Scene/ResourceWrapper.h"
+#include "Engine/Scene/AnimationLibrary.h"
+#include "Engine/Scene/Skeleton.h"
 #include "Manager/Globe/GlobeModel.h"
 #include "Manager/MANUnit.h"
 
@@ -93,6 +95,32 @@ public:
         object->GetBoundingBox(high, low);
         return {high.x, high.y, high.z, low.x, low.y, low.z};
     }
+    bool GetSubObjectWorldPosition(int instance, const std::string& name, vector3<float>& position) const override {
+        CDynamicObject* object = Object(instance);
+        CDynamicObject* node = object ? object->FindChild(name.c_str()) : nullptr;
+        if (!node) return false;
+        position = node->GetPosition();
+        return true;
+    }
+    bool PlaySkeletonAnimation(int instance, int animationSet, int animation, float fps, float time) override {
+        auto* skeleton = dynamic_cast<CSkeleton*>(Object(instance));
+        if (!skeleton) return false;
+        skeleton->SetAnimationSet(animationSet);
+        if (!skeleton->PlayAnimation(animation, 0, fps)) return false;
+        skeleton->SetAnimationTime(time);
+        return true;
+    }
+    int GetAnimationFrameCount(int animationSet, int animation) const override {
+        const CAnimationLibrary* library = GetAnimationLibrary();
+        const CAnimation* clip = library && animationSet >= 0 && animation >= 0
+                                     ? library->GetAnimation(static_cast<std::uint32_t>(animationSet),
+                                                             static_cast<std::uint32_t>(animation))
+                                     : nullptr;
+        return clip ? clip->GetFrameCount() : 0;
+    }
+    void SetSkeletonHeight(int instance, float height) override {
+        if (auto* skeleton = dynamic_cast<CSkeleton*>(Object(instance))) skeleton->SetHeightOffset(height);
+    }
     void SetAlpha(int instance, float opacity) override {
         if (CDynamicObject* object = Object(instance)) object->SetAlpha(opacity);
     }
@@ -102,6 +130,12 @@ public:
     void Draw(int instance, int pass) override {
         CDynamicObject* object = Object(instance);
         if (!object || !object->IsVisibleFlag()) return;
+        // A skinned figure poses its bones for this frame, then draws its skin.
+        if (auto* skeleton = dynamic_cast<CSkeleton*>(object)) {
+            skeleton->BuildMatrix(true);
+            skeleton->Render(pass, false);
+            return;
+        }
         RenderObjectTree(*object, pass, false);
         RenderObjectTree(*object, pass, true);
     }

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "Engine/Scene/AnimControl.h"
 #include "Manager/AdvisorManager.h"
 #include "Manager/CampaignServices.h"
 #include "Manager/Interface/GlobeArmyMarkers.h"
@@ -26,10 +27,12 @@ class CShellCampaignSession final : public ICampaignSession {
 public:
     void InitCamera() override { CGameCamera::GetInstancePtr()->PrepareGlobe(); }
     void CreateScene() override { CMANScene::GetInstancePtr(); }
-    void SceneUpdate(float seconds, int /*milliseconds*/) override {
+    void SceneUpdate(float seconds, int milliseconds) override {
         if (!CMANScene::IsCreated()) return;
         CMANScene::SetMousePixels(GetMouseState().x, GetMouseState().y);
         CMANScene::GetInstancePtr()->Update(seconds);
+        // The globe's skinned figures (the army flags) play on the frame's time.
+        CAnimControl::UpdateAll(static_cast<std::uint32_t>(milliseconds > 0 ? milliseconds : 0));
     }
     bool RenderScene(std::uint32_t flags) override {
         if (!CMANScene::IsCreated()) return false;
@@ -90,6 +93,9 @@ public:
         MANInterfaceManager* manager = MANInterfaceManager::GetInstancePtr();
         manager->CloseCurrentWindow(1);
         if (manager->HasArmyMarkers()) manager->GetArmyMarkers().RecolourPathMarkers();
+    }
+    void AskNetworkQuit(int textId) override {
+        if (MANInterfaceManager* manager = MANInterfaceManager::GetInstancePtr()) manager->AskExitToMenu(textId);
     }
     void SavedGameRefused(const std::string& message) override {
         C_Log::GetInstancePtr()->LogNormal(LOG_OUT_FILE, "Partida salvada rechazada: %s\n", message.c_str());

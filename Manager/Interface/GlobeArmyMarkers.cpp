@@ -679,7 +679,7 @@ void CMANGlobeArmyMarkers::Update() {
         }
         for (int id = 0; id < kArmySlots; ++id) {
             TArmyMarker* marker = m_armyMarkers[id].get();
-            if (marker && marker->flag) Place(marker->flag->GetObjectId(), marker->anchorRotation, marker->anchor);
+            if (marker && marker->flag) marker->flag->PlaceAt(marker->anchor, marker->anchorRotation);
         }
         for (int id = 0; id < kArmySlots; ++id) {
             const std::shared_ptr<CMANArmy> army = armies->GetArmy(id);
@@ -750,6 +750,8 @@ void CMANGlobeArmyMarkers::RenderArmy(int armyId, const CMANArmy& army, bool sel
         ++m_missingRecordLogs;
         return;
     }
+    // The flag goes with the army's own drawing; the host skips it while hidden.
+    if (marker->flag) Draw(marker->flag->GetObjectId(), kMarkerPass);
     const vector3<float> up = Normalised(marker->anchor);
     const vector3<float> side = Normalised(Rotate(marker->anchorRotation, vector3<float>{1.0f, 0.0f, 0.0f}));
     const int units = std::min(army.GetNumUnits(), kPips);

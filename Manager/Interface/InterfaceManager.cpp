@@ -1,8 +1,24 @@
 #include "Manager/Interface/InterfaceManager.h"
 
+#include <utility>
+
+#include "Comun/Texto.h"
+#include "Manager/CampaignServices.h"
+#include "Manager/Turn.h"
+#include "Shell/Config/Config.h"
+
 namespace {
 MANInterfaceManager* g_interface = nullptr;
+
+constexpr const char* kVideoWindow = "MilestoneVideo";
+constexpr const char* kStatisticsWindow = "StatisticsWindow";
+constexpr const char* kQuestionWindow = "ok_cancel";
+
+std::string TextOf(int id) {
+    const char* text = CTexto::GetInstancePtr()->GetText(id);
+    return text ? text : "";
 }
+}  // namespace
 
 MANInterfaceManager* MANInterfaceManager::GetInstancePtr() {
     if (!g_interface) g_interface = new MANInterfaceManager();
@@ -16,11 +32,118 @@ void MANInterfaceManager::ReleaseInstance() {
     g_interface = nullptr;
 }
 
+bool MANInterfaceManager::IsGameOver() {
+    if (!CMANTurn::IsCreated()) return false;
+    const int phase = CMANTurn::GetInstance()->GetPhase();
+    return phase == CMANTurn::kPhaseTimeLimit || phase == CMANTurn::kPhaseDecided;
+}
+
+void MANInterfaceManager::CloseWindow(const std::string& name) {
+    const auto it = m_windows.find(name);
+    if (it != m_windows.end()) it->second.visible = false;
+    if (m_active == name) m_active.clear();
+    if (name == m_questionWindow) {
+        m_questionWindow.clear();
+        m_accept = nullptr;
+        m_cancel = nullptr;
+    }
+}
+
 void MANInterfaceManager::CloseCurrentWindow(int /*how*/) {
     ++m_closes;
     if (m_active.empty()) return;
-    m_windows[m_active].visible = false;
-    m_active.clear();
+    const std::string window = m_active;
+    const bool over = IsGameOver();
+    if (over && window == kQuestionWindow) {
+        // Closing the question without an answer goes on playing, with no campaign to load after.
+        CloseWindow(window);
+        C_Config::GetInstancePtr()->savedGameName.clear();
+        CMANTurn::GetInstance()->OnContinueAfterGameOver(nullptr);
+        return;
+    }
+    if (over && window == kStatisticsWindow) {
+        CloseWindow(window);
+        OnFinalStatisticsClosed();
+        return;
+    }
+    if (over && window == kVideoWindow && !CampaignServices::Turn().HasPendingNews()) {
+        CloseWindow(window);
+        ShowFinalStatistics();
+        return;
+    }
+    CloseWindow(window);
+}
+
+void MANInterfaceManager::HideWindow(const std::string& name) {
+    if (name.empty()) return;
+    CloseWindow(name);
+}
+
+void MANInterfaceManager::PressCloseButton(const std::string& name) {
+    if (name == kVideoWindow)
+        OnMilestoneVideoClosed();
+    else if (name == kStatisticsWindow)
+        OnFinalStatisticsClosed();
+    HideWindow(name);
+}
+
+void MANInterfaceManager::ShowOkCancelWindow(const std::string& text, const std::string& window,
+                                             std::function<void()> accept, std::function<void()> cancel) {
+    if (window.empty()) return;
+    SetComponentText(window, "Texto1", text);
+    m_questionWindow = window;
+    m_accept = std::move(accept);
+    m_cancel = std::move(cancel);
+    VisualizeWindow(window, 1);
+}
+
+bool MANInterfaceManager::AnswerOkCancel(bool accept) {
+    if (!IsQuestionPending()) return false;
+    std::function<void()> answer = accept ? std::move(m_accept) : std::move(m_cancel);
+    // The window goes first: an answer may open the next one.
+    CloseWindow(m_questionWindow);
+    if (answer) answer();
+    return true;
+}
+
+void MANInterfaceManager::AskExitToMenu(int textId) {
+    C_Config::GetInstancePtr()->savedGameName.clear();
+    ShowOkCancelWindow(TextOf(textId), kQuestionWindow, [] { CampaignServices::Turn().RequestExit(); }, [] {});
+}
+
+void MANInterfaceManager::ShowFinalStatistics() {
+    if (m_active == kStatisticsWindow) return;
+    VisualizeWindow(kStatisticsWindow, 1);
+    CampaignServices::Turn().Play2DSound(kStatisticsSound, 1.0f);
+}
+
+void MANInterfaceManager::OnMilestoneVideoClosed() {
+    if (!IsGameOver() || CampaignServices::Turn().HasPendingNews()) return;
+    if (HasActiveWindow()) CloseCurrentWindow(0);
+    ShowFinalStatistics();
+}
+
+void MANInterfaceManager::OnFinalStatisticsClosed() {
+    if (!CMANTurn::IsCreated()) return;
+    ICampaignTurnServices& turn = CampaignServices::Turn();
+    switch (CMANTurn::GetInstance()->GetPhase()) {
+        case CMANTurn::kPhaseDecided:
+            // A network server stays up for the other players.
+            if (!(turn.IsNetworkGame() && turn.IsNetworkServer())) turn.RequestExit();
+            break;
+        case CMANTurn::kPhaseTimeLimit:
+            ShowOkCancelWindow(
+                TextOf(kContinueQuestionText), kQuestionWindow,
+                [] {
+                    if (CMANTurn::IsCreated()) CMANTurn::GetInstance()->OnContinueAfterGameOver(kQuestionWindow);
+                },
+                [] {
+                    if (CMANTurn::IsCreated()) CMANTurn::GetInstance()->OnLeaveAfterGameOver(kQuestionWindow);
+                });
+            break;
+        default:
+            break;
+    }
 }
 
 bool MANInterfaceManager::VisualizeWindow(const std::string& name, int mode) {

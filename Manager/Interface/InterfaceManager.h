@@ -5,6 +5,7 @@
 // can open windows headless.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -22,8 +23,31 @@ public:
     void Init() { ++m_inits; }
     // The second initialisation, once the campaign scene is back.
     void InitSecondStage() { ++m_secondInits; }
-    // Closes the active window (its name stays known, hidden).
+    // Closes the active window (its name stays known, hidden). At the end of the game (turn phase
+    // 15 or 16) the video window leads to the statistics, the statistics to the leave-or-go-on
+    // question, and the question closed this way goes on playing.
     void CloseCurrentWindow(int how);
+    // Hides the window by name; when it was the active one there is no active window after it.
+    void HideWindow(const std::string& name);
+    // The close button of a window: its close handler ("MilestoneVideo", "StatisticsWindow"), then
+    // the window hides.
+    void PressCloseButton(const std::string& name);
+    // A two-answer question: the text goes into the window's "Texto1", the window becomes the active
+    // one and keeps the answers until one of its buttons is pressed.
+    void ShowOkCancelWindow(const std::string& text, const std::string& window, std::function<void()> accept,
+                            std::function<void()> cancel);
+    // The question's "accept" (true) or "cancelar" button: the window hides, then the answer runs.
+    // False when no question waits.
+    bool AnswerOkCancel(bool accept);
+    bool IsQuestionPending() const { return static_cast<bool>(m_accept) || static_cast<bool>(m_cancel); }
+    // The leave-the-campaign question of a network game (the menu key with no window open): accept
+    // asks the shell to leave, cancel only closes the question.
+    void AskExitToMenu(int textId);
+    // The close handlers of the end of the game.
+    void OnMilestoneVideoClosed();
+    void OnFinalStatisticsClosed();
+    static constexpr int kStatisticsSound = 290;
+    static constexpr int kContinueQuestionText = 14112;
 
     int GetInitCount() const { return m_inits; }
     int GetSecondInitCount() const { return m_secondInits; }
@@ -86,11 +110,19 @@ private:
         std::map<std::string, std::string> texts;
     };
 
+    // Whether the turn machine is at the end of the game (phase 15 or 16).
+    static bool IsGameOver();
+    void CloseWindow(const std::string& name);
+    void ShowFinalStatistics();
+
     int m_inits = 0;
     int m_secondInits = 0;
     int m_closes = 0;
     std::map<std::string, Window> m_windows;
     std::string m_active;
+    std::string m_questionWindow;
+    std::function<void()> m_accept;
+    std::function<void()> m_cancel;
     std::vector<int> m_alerts;
     int m_selectedTerritory = -1;
     int m_selectedArmy = -1;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "Comun/Randomizer.h"
 #include "Comun/Texto.h"
 #include "Manager/NameManager.h"
 #include "ReferenceArchive.h"
@@ -309,6 +310,49 @@ TEST_F(NameManagerTest, LoadedCampaignGoesOnWithTheSavedOrder) {
     EXPECT_EQ(loaded->GetUnitNames(0, 1).size(), 2u);
     EXPECT_EQ(loaded->GetCharacterName(1, 5), fourth);
     EXPECT_EQ(loaded->GetNamesGiven(1, 5), 4);
+}
+
+}  // namespace
+
+namespace {
+
+// The campaign start builds the lists from the runtime generator it seeded: the same seed gives the
+// same order, another seed another one, and a saved game read afterwards replaces them whatever
+// the seed.
+TEST_F(NameManagerTest, CampaignStartOrderFollowsTheRuntimeSeed) {
+    LoadTable();
+    const auto startWith = [](std::uint32_t seed) {
+        CMANNameManager::ReleaseInstance();
+        CrtSrand(seed);
+        CMANNameManager* names = CMANNameManager::GetInstancePtr();
+        names->Init(true);
+        std::vector<std::string> order;
+        for (int kind = 0; kind < 3; ++kind)
+            for (int n = 0; n < 7; ++n) order.push_back(names->GetCharacterNames(kind, n).front());
+        order.push_back(Access::FirstNames(*names, 0)[0][0]);
+        return std::make_pair(order, archivetest::Bytes(*names));
+    };
+    struct Case {
+        std::uint32_t first, second;
+        bool same;
+    } const cases[] = {{1939u, 1939u, true}, {1939u, 1940u, false}, {7u, 123456789u, false}, {0u, 0u, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.first) + " / " + std::to_string(c.second));
+        const auto a = startWith(c.first);
+        const auto b = startWith(c.second);
+        EXPECT_EQ(a.second == b.second, c.same);
+        EXPECT_EQ(a.first == b.first, c.same);
+    }
+
+    // A loaded campaign: started from another seed, then the saved state read over it.
+    const auto saved = startWith(1939u);
+    CMANNameManager::ReleaseInstance();
+    CrtSrand(4242u);
+    CMANNameManager* loaded = CMANNameManager::GetInstancePtr();
+    loaded->Init(true);
+    EXPECT_NE(archivetest::Bytes(*loaded), saved.second);
+    ASSERT_TRUE(archivetest::ReadBytes(saved.second, *loaded));
+    EXPECT_EQ(archivetest::Bytes(*loaded), saved.second);
 }
 
 }  // namespace

@@ -22,11 +22,19 @@ public:
         float alpha = 1.0f;
         bool visible = true;
         float halfSize = 0.05f;
+        std::map<std::string, vector3<float>> subObjects;  // offsets from the position
+        // The skeleton's animation as last started, and its height value.
+        int animationSet = -1;
+        int animation = -1;
+        float fps = 0.0f;
+        float animationTime = -1.0f;
+        float skeletonHeight = 0.0f;
     };
     std::map<int, Instance> instances;
     std::vector<std::string> loads;
     std::vector<int> draws;
     std::set<std::string> missing;
+    std::map<std::pair<int, int>, int> animationFrames;  // (set, animation) -> frames
     int next = 100;
 
     int LoadModel(const std::string& file, const std::string&, int) override {
@@ -52,6 +60,27 @@ public:
         }
         return box;
     }
+    bool GetSubObjectWorldPosition(int i, const std::string& name, vector3<float>& p) const override {
+        const Instance& inst = Find(i);
+        const auto it = inst.subObjects.find(name);
+        if (it == inst.subObjects.end()) return false;
+        p = inst.position + it->second;
+        return true;
+    }
+    bool PlaySkeletonAnimation(int i, int set, int animation, float fps, float time) override {
+        if (!animationFrames.count({set, animation})) return false;
+        Instance& inst = instances[i];
+        inst.animationSet = set;
+        inst.animation = animation;
+        inst.fps = fps;
+        inst.animationTime = time;
+        return true;
+    }
+    int GetAnimationFrameCount(int set, int animation) const override {
+        const auto it = animationFrames.find({set, animation});
+        return it == animationFrames.end() ? 0 : it->second;
+    }
+    void SetSkeletonHeight(int i, float height) override { instances[i].skeletonHeight = height; }
     void SetAlpha(int i, float a) override { instances[i].alpha = a; }
     void SetVisible(int i, bool v) override { instances[i].visible = v; }
     void Draw(int i, int) override { draws.push_back(i); }

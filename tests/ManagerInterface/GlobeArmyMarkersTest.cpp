@@ -2,6 +2,7 @@
 // and the order-mode fan, with a recording model host standing in for the resource wrapper.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "Manager/AdvisorManager.h"
@@ -119,6 +120,11 @@ TEST_F(GlobeArmyMarkersTest, RecordsFollowTheUnitCountAndPipsStack) {
         for (int d : services.models.draws)
             for (int pip : record->pips) pipDraws += d == pip;
         EXPECT_EQ(pipDraws, c.units);
+        // The flag is drawn with its army, standing on pip 0 with its skeleton at that height.
+        const int flag = record->flag->GetObjectId();
+        EXPECT_EQ(std::count(services.models.draws.begin(), services.models.draws.end(), flag), 1);
+        EXPECT_EQ(Pos(flag), p0);
+        EXPECT_EQ(services.models.instances[flag].skeletonHeight, p0.y);
     }
 }
 

@@ -266,7 +266,7 @@ TEST(GameFolder, TheCampaignMarkersAreWhereTheCampaignReadsThem) {
         EXPECT_FALSE(found->second.empty()) << model;
     }
     const auto bulletPack = ReadWholePack(kGame / "data_files" / "bullets.dat");
-    for (int n = 0; n <= 2; ++n) {
+    for (int n = 0; n <= 30; ++n) {
         std::snprintf(name, sizeof name, "RTS\\Models\\Bullet\\bullet%02d.e3d", n);
         EXPECT_TRUE(bulletPack.contains(PackName(name))) << name;
     }

@@ -241,7 +241,8 @@ TEST_F(ModelGenMarkers, NationFlagsHaveTheCampaignFlagsBonesSoItsAnimationsFit) 
 }
 
 TEST_F(ModelGenMarkers, ProjectilesAreInTheBulletPack) {
-    for (int n = 0; n <= 2; ++n) {
+    // Every projectile model the battle may name, 0..30, each small.
+    for (int n = 0; n <= 30; ++n) {
         char path[64];
         std::snprintf(path, sizeof path, "RTS/Models/Bullet/bullet%02d.e3d", n);
         SCOPED_TRACE(path);
@@ -251,6 +252,9 @@ TEST_F(ModelGenMarkers, ProjectilesAreInTheBulletPack) {
         const T_Box box = BoxOf(Positions(*bullet));
         // The nose points along +z.
         EXPECT_GT(box.hi.z - box.lo.z, box.hi.x - box.lo.x);
+        EXPECT_GT(box.hi.z - box.lo.z, box.hi.y - box.lo.y);
+        EXPECT_LT(box.hi.z - box.lo.z, 1.0f);
+        EXPECT_GT(box.hi.z, 0.0f);
         ExpectPlaced(path, "bullets.dat", TextureNames(*bullet), "RTS/Textures/Bullet/");
     }
 }
@@ -268,12 +272,13 @@ TEST_F(ModelGenMarkers, SameRecipesGiveTheSameMarkerBytes) {
                 << relative;
         }
     }
-    // Three arrows, ten digits, eight flags and three projectiles; the textures of the arrows, of
-    // the digits, of each flag's cloth, of the flags' pole and of each projectile. Then the army
+    // Three arrows, ten digits, eight flags and 31 projectiles; the textures of the arrows, of
+    // the digits, of each flag's cloth, of the flags' pole and of the projectiles (53: one or two
+    // each). Then the army
     // markers: three shadows, three rings, the unit chip, fourteen insignia and three icons, with
     // a texture each, two for each insignia and icon. Last, the map modes' territory card picture.
     EXPECT_EQ(files,
-              21u + 3u + 3u + 1u + 8u + 1u + 3u + (3u + 3u + 1u + 14u + 3u) + (3u + 3u + 1u + 28u + 6u) + 1u);
+              21u + 31u + 3u + 1u + 8u + 1u + 53u + (3u + 3u + 1u + 14u + 3u) + (3u + 3u + 1u + 28u + 6u) + 1u);
 }
 
 TEST_F(ModelGenMarkers, PathsWithBlanksAreTakenWhole) {
