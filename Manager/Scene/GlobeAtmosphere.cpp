@@ -148,12 +148,14 @@ void CMANGlobeMoon::SetPosition(const vector3<float>&) {
 void CMANGlobeMoon::Render() {
     CDynamicObject* moon = Object(m_model);
     if (!moon) return;
+    // A picture in the sky: its texture as it is. The lit pass would show only the side the
+    // globe's sun reaches, over the black ambient the globe sets for it.
     moon->SetScale(Uniform(kBackdropScale));
     moon->SetPosition(vector3<float>{0.0f, 0.0f, 0.0f});
-    DrawDirect(*moon, kDirectPass);
+    DrawDirect(*moon, MESH_SLOT_UNLIT);
     moon->SetScale(Uniform(1.0f));
     moon->SetPosition(FixedPosition());
-    DrawDirect(*moon, kDirectPass);
+    DrawDirect(*moon, MESH_SLOT_UNLIT);
 }
 
 // ---- Coasts
