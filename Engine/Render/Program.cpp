@@ -461,8 +461,12 @@ int CVertexShader::UploadMatrices() const {
         VertexMatrix(reg, video->GetTransposedViewProjectionMatrix());
         reg += 4;
     }
-    const D3DMATRIX svp = shadowVp ? *shadowVp : Identity();
-    const D3DMATRIX stex = shadowTex ? *shadowTex : Identity();
+    // A scene without a shadow map (the campaign globe's) gives none: zero matrices put w = 0 in
+    // the shadow coordinates, which the programs read as "not shadowed" instead of looking up a
+    // target nobody drew.
+    const D3DMATRIX none{};
+    const D3DMATRIX svp = shadowVp ? *shadowVp : none;
+    const D3DMATRIX stex = shadowTex ? *shadowTex : none;
     if (f & VSC_WORLD_SHADOW_VP) {
         VertexMatrix(reg, Transpose(worldSet ? Multiply(world, svp) : svp));
         reg += 4;

@@ -1,6 +1,7 @@
 #include "Engine/Render/ShaderPass.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "Engine/Render/Program.h"
 #include "Engine/Render/Texture.h"
@@ -26,6 +27,32 @@ int BlendPresetForKind(int kind) {
     case 6: return 2;  // alpha test
     default: return 0;
     }
+}
+
+// A number no blend preset has: SetBlendMode only remembers it, so the next preset is sent whole.
+constexpr int kFadedPreset = -2;
+
+// The pass's preset for an object drawn with an opacity below 1, whose pixels' alpha the material
+// multiplies by it: the opaque, alpha-blended and alpha-tested presets blend by that alpha, and
+// the alpha test keeps cutting at the same alpha of the texture itself (its reference scaled by
+// the opacity). The other presets do not read alpha and stay as they are.
+void SetFadedBlendMode(C_Video& video, int preset, float opacity) {
+    IDirect3DDevice9* device = video.GetDevice();
+    if (opacity >= 1.0f || preset < 0 || preset > 2 || !device) {
+        video.SetBlendMode(preset);
+        return;
+    }
+    video.SetBlendMode(kFadedPreset);
+    video.SetAlphaBlend(true);
+    const int reference = preset == 0 ? 0 : preset == 1 ? 8 : 128;
+    const long scaled = reference == 0 ? 0 : std::max(1L, std::lround(static_cast<float>(reference) * opacity));
+    video.SetAlphaTest(scaled > 0);
+    if (scaled > 0) {
+        video.SetAlphaRef(static_cast<BYTE>(scaled));
+        device->SetRenderState(D3DRS_ALPHAFUNC, D3DCMP_GREATEREQUAL);
+    }
+    device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+    device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
 }
 
 }  // namespace
@@ -125,6 +152,9 @@ bool CShaderPass::AddStage(const T_ShaderStage& stage, bool firstPass) {
 
 void CShaderPass::Apply() const {
     C_Video* video = C_Video::GetInstancePtr();
+    // The opacity of the object being drawn (the shader colour vector's alpha): the pixel
+    // programs multiply their alpha by it, the fixed-function chain by a last stage.
+    const float opacity = std::clamp(video->GetShaderColor()[3], 0.0f, 1.0f);
     if (m_declaration) video->SetVertexDeclaration(m_declaration);
     if (!m_pixelShader) {
         for (int k = 0; k < m_slotCount; ++k) {
@@ -136,8 +166,21 @@ void CShaderPass::Apply() const {
             video->SetAlphaArg(k, 1, static_cast<DWORD>(s.alphaArg2));
             video->SetAlphaOp(k, static_cast<DWORD>(s.alphaOp));
         }
+        int end = m_slotCount;
+        if (opacity < 1.0f && end < kPassMaxSamplers) {
+            if (IDirect3DDevice9* device = video->GetDevice())
+                device->SetRenderState(D3DRS_TEXTUREFACTOR,
+                                       static_cast<D3DCOLOR>(std::lround(opacity * 255.0f)) << 24 | 0xFFFFFFu);
+            video->SetColorOp(end, D3DTOP_SELECTARG1);
+            video->SetColorArg(end, 0, D3DTA_CURRENT);
+            video->SetColorArg(end, 1, D3DTA_CURRENT);
+            video->SetAlphaArg(end, 0, D3DTA_CURRENT);
+            video->SetAlphaArg(end, 1, D3DTA_TFACTOR);
+            video->SetAlphaOp(end, D3DTOP_MODULATE);
+            ++end;
+        }
         // A full pass has no stage after it to end the chain.
-        if (m_slotCount < kPassMaxSamplers) video->SetColorOp(m_slotCount, D3DTOP_DISABLE);
+        if (end < kPassMaxSamplers) video->SetColorOp(end, D3DTOP_DISABLE);
     }
     for (int k = 0; k < m_slotCount; ++k) {
         const T_PassSampler& s = m_samplers[k];
@@ -146,7 +189,7 @@ void CShaderPass::Apply() const {
         // Every mode goes through the cached setter so its record stays true.
         video->SetTextureAddress(k, static_cast<DWORD>(s.addressMode));
     }
-    video->SetBlendMode(m_blendPreset);
+    SetFadedBlendMode(*video, m_blendPreset, opacity);
     if (m_vertexShader) m_vertexShader->Set();
     else CVertexShader::Reset();
     if (m_pixelShader) m_pixelShader->Set();

@@ -8,6 +8,7 @@
 #include "Engine/Scene/ModelFile.h"
 #include "Engine/Scene/ModelStream.h"
 #include "Engine/Scene/MorphObject.h"
+#include "Engine/Scene/ObjectColour.h"
 #include "Engine/Scene/ShadowVolume.h"
 #include "Shell/Services/Log.h"
 
@@ -131,9 +132,12 @@ void RenderObjectTreeWithShader(CDynamicObject& object, CShader* material, bool 
 }
 
 bool CDynamicMeshObject::Render(int slot, bool translucent) {
-    SetWorldFromNode(*this);
-    for (const TRefPtr<C_Mesh>& mesh : m_meshes)
-        if (mesh->IsTranslucent() == translucent) mesh->RenderSlot(slot);
+    if (m_opacity > 0.0f) {
+        const CObjectColourScope colour(*this);
+        SetWorldFromNode(*this);
+        for (const TRefPtr<C_Mesh>& mesh : m_meshes)
+            if (mesh->IsTranslucent() == translucent) mesh->RenderSlot(slot);
+    }
     for (std::uint32_t i = 0; i < GetChildCount(); ++i) RenderObjectTree(*GetChild(i), slot, translucent);
     return true;
 }
@@ -148,19 +152,26 @@ bool CDynamicMeshObject::RenderShadow(int argument) {
 
 void CDynamicMeshObject::RenderWithShader(CShader* material, bool translucent) {
     if (!IsVisibleFlag()) return;
-    SetWorldFromNode(*this);
-    for (const TRefPtr<C_Mesh>& mesh : m_meshes)
-        if (mesh->IsTranslucent() == translucent) mesh->Render(material);
+    if (m_opacity > 0.0f) {
+        const CObjectColourScope colour(*this);
+        SetWorldFromNode(*this);
+        for (const TRefPtr<C_Mesh>& mesh : m_meshes)
+            if (mesh->IsTranslucent() == translucent) mesh->Render(material);
+    }
     for (std::uint32_t i = 0; i < GetChildCount(); ++i)
         RenderObjectTreeWithShader(*GetChild(i), material, translucent);
 }
 
 void CDynamicMeshObject::RenderMeshes(int slot) {
+    if (m_opacity <= 0.0f) return;
+    const CObjectColourScope colour(*this);
     SetWorldFromNode(*this);
     for (const TRefPtr<C_Mesh>& mesh : m_meshes) mesh->RenderSlot(slot);
 }
 
 void CDynamicMeshObject::RenderMeshesWithShader(CShader* material) {
+    if (m_opacity <= 0.0f) return;
+    const CObjectColourScope colour(*this);
     SetWorldFromNode(*this);
     for (const TRefPtr<C_Mesh>& mesh : m_meshes) mesh->Render(material);
 }

@@ -18,6 +18,7 @@
 #include "Engine/Scene/ModelFile.h"
 #include "Engine/Scene/ModelShaders.h"
 #include "Engine/Scene/ModelStream.h"
+#include "Engine/Scene/ObjectColour.h"
 #include "Engine/Scene/ObjectFactory.h"
 #include "Shell/Services/GameTimer.h"
 #include "Shell/Services/Log.h"
@@ -443,12 +444,21 @@ bool CMorphObject::RenderShadow(int argument) {
     return true;
 }
 
-void CMorphObject::RenderWithShader(CShader* material) { DrawBlended(material, false); }
+void CMorphObject::RenderWithShader(CShader* material) {
+    if (m_opacity <= 0.0f) return;
+    const CObjectColourScope colour(*this);
+    DrawBlended(material, false);
+}
 
-void CMorphObject::RenderMeshesWithShader(CShader* material) { DrawBlended(material, true); }
+void CMorphObject::RenderMeshesWithShader(CShader* material) {
+    if (m_opacity <= 0.0f) return;
+    const CObjectColourScope colour(*this);
+    DrawBlended(material, true);
+}
 
 void CMorphObject::RenderMeshes(int materialIndex) {
-    if (m_frameMeshes.empty()) return;
+    if (m_frameMeshes.empty() || m_opacity <= 0.0f) return;
+    const CObjectColourScope colour(*this);
     C_Video* video = C_Video::GetInstancePtr();
     const std::size_t current = std::min<std::size_t>(m_currentFrame, m_frameMeshes.size() - 1);
     TRefPtr<CShader> material = m_frameMeshes[current]->GetShaderSlot(materialIndex);

@@ -3,6 +3,7 @@
 #include "Engine/Render/ResourceManager.h"
 #include "Engine/Scene/DynamicObject.h"
 #include "Engine/Scene/ModelLoader.h"
+#include "Engine/Scene/ModelShaders.h"
 #include "Engine/Scene/ObjectFactory.h"
 #include "Engine/Scene/SceneManager.h"
 #include "Shell/Services/Log.h"
@@ -87,6 +88,8 @@ int CResourceWrapper::LoadMaster(const char* path, const char* textureFolder, in
     entry->path = path;
     entry->textureFolder = textureFolder ? textureFolder : "";
     entry->shaderMode = shaderMode;
+    // Every instance shares the master's meshes, and with them the materials of its mode.
+    SetupModelShaders(object.get(), shaderMode, -1, nullptr);
     object->SetPosition(vector3<float>{0.0f, 0.0f, 0.0f});
     object->GetLocalBBox();
     entry->object = std::move(object);
@@ -192,6 +195,7 @@ void CResourceWrapper::ReLoad() {
             ZR_LOG(LOG_LEVEL_ERROR, "CResourceWrapper::ReLoad", "No se pudo recargar %s", entry->path.c_str());
             continue;
         }
+        SetupModelShaders(entry->object.get(), entry->shaderMode, -1, nullptr);
         entry->object->SetPosition(vector3<float>{0.0f, 0.0f, 0.0f});
         entry->object->GetLocalBBox();
     }

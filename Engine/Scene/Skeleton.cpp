@@ -10,6 +10,7 @@
 #include "Engine/Scene/AnimationLibrary.h"
 #include "Engine/Scene/ModelFile.h"
 #include "Engine/Scene/ModelStream.h"
+#include "Engine/Scene/ObjectColour.h"
 #include "Engine/Scene/SceneManager.h"
 #include "Engine/Scene/ShadowVolume.h"
 #include "Shell/Services/Log.h"
@@ -250,7 +251,8 @@ void CSkeleton::UploadPalette(const CSkeleton& skeleton, const CSkinMesh& mesh, 
 }
 
 bool CSkeleton::Render(int materialIndex, bool) {
-    if (!m_visible) return true;
+    if (!m_visible || m_opacity <= 0.0f) return true;
+    const CObjectColourScope colour(*this);
     C_Video* video = C_Video::GetInstancePtr();
     if (!video) return true;
     video->SetAlphaTest(true);
@@ -265,7 +267,8 @@ bool CSkeleton::Render(int materialIndex, bool) {
 }
 
 bool CSkeleton::RenderHook(CShader* material) {
-    if (!m_visible) return true;
+    if (!m_visible || m_opacity <= 0.0f) return true;
+    const CObjectColourScope colour(*this);
     C_Video* video = C_Video::GetInstancePtr();
     if (!video) return true;
     video->SetAlphaTest(true);

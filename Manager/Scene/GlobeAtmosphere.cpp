@@ -45,7 +45,8 @@ void DrawDirect(CDynamicObject& object, int pass) {
 vector3<float> Uniform(float k) { return vector3<float>{k, k, k}; }
 
 // The cloud and rim layers blend by their pictures' alpha over the globe and leave the depth
-// buffer alone, instead of the alpha test their files carry.
+// buffer alone, instead of the alpha test their files carry. Run before every draw: a master read
+// again after a battle comes back with the lit materials of its load mode.
 void BlendLayer(CDynamicObject& object) {
     constexpr int kAlphaBlend = 5;
     if (auto* meshes = dynamic_cast<CDynamicMeshObject*>(&object)) {
@@ -56,6 +57,8 @@ void BlendLayer(CDynamicObject& object) {
             if (desc.count < 1) continue;
             desc.stages[0].colorOp = kAlphaBlend;
             desc.noDepthWrite = 1;
+            const TRefPtr<CShader> current = mesh->GetShaderSlot(MESH_SLOT_LIT);
+            if (current && current->GetDesc().Equals(desc)) continue;
             TRefPtr<CShader> layer = CShader::FindOrCreate(desc);
             mesh->SetShaderSlot(layer, MESH_SLOT_LIT);
             mesh->SetShaderSlot(layer, MESH_SLOT_LIT_PLAIN);
@@ -106,7 +109,10 @@ void CMANGlobeClouds::SetAtmosphereRotation(const _TQUATERNION& rotation) {
 }
 
 void CMANGlobeClouds::RenderAtmosphere() {
-    if (CDynamicObject* atmosphere = Object(m_atmosphere)) DrawDirect(*atmosphere, kDirectPass);
+    CDynamicObject* atmosphere = Object(m_atmosphere);
+    if (!atmosphere) return;
+    BlendLayer(*atmosphere);
+    DrawDirect(*atmosphere, kDirectPass);
 }
 
 float CMANGlobeClouds::OpacityAt(float cameraDistance) {
@@ -121,6 +127,7 @@ void CMANGlobeClouds::Render(const T_GlobeFrameView& frame) {
     // Faint close to the globe, so that the ground shows through. A frame without a camera has no
     // distance (the camera never comes nearer than its minimum): the opacity stays.
     if (frame.cameraDistance > 0.0f) clouds->SetAlpha(OpacityAt(frame.cameraDistance));
+    BlendLayer(*clouds);
     DrawDirect(*clouds, kDirectPass);
 }
 
@@ -148,12 +155,14 @@ void CMANGlobeMoon::SetPosition(const vector3<float>&) {
 void CMANGlobeMoon::Render() {
     CDynamicObject* moon = Object(m_model);
     if (!moon) return;
+    // A picture in the sky: its texture as it is. The lit pass would show only the side the
+    // globe's sun reaches, over the black ambient the globe sets for it.
     moon->SetScale(Uniform(kBackdropScale));
     moon->SetPosition(vector3<float>{0.0f, 0.0f, 0.0f});
-    DrawDirect(*moon, kDirectPass);
+    DrawDirect(*moon, MESH_SLOT_UNLIT);
     moon->SetScale(Uniform(1.0f));
     moon->SetPosition(FixedPosition());
-    DrawDirect(*moon, kDirectPass);
+    DrawDirect(*moon, MESH_SLOT_UNLIT);
 }
 
 // ---- Coasts

@@ -31,6 +31,11 @@ namespace {
 constexpr const char* kTextureFolder = "MAN\\Textures\\Globe\\";
 constexpr int kLoadMode = 2;
 constexpr int kDirectDrawSlot = 2;
+// Trees and raw materials draw with their files' own textured material. The globe lights its
+// surface evenly in its tile material, without a night side; the lit pass of their load mode would
+// light them by the globe's fixed sun over the black ambient the globe sets for the trees, leaving
+// every side turned away from it black.
+constexpr int kDecorationSlot = -1;
 constexpr int kTiles = 231;
 
 CDynamicObject* ObjectOf(int instance) {
@@ -58,8 +63,8 @@ int TileOf(const vector3<float>& n) {
 
 // Both passes of a decoration model, drawn at once rather than through the scene's entries.
 void DrawDirect(CDynamicObject& object) {
-    RenderObjectTree(object, kDirectDrawSlot, false);
-    RenderObjectTree(object, kDirectDrawSlot, true);
+    RenderObjectTree(object, kDecorationSlot, false);
+    RenderObjectTree(object, kDecorationSlot, true);
 }
 
 bool HasDevice() {

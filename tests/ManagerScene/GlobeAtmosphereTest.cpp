@@ -17,6 +17,7 @@
 #include "Engine/Render/ResourceManager.h"
 #include "Engine/Scene/DynamicMeshObject.h"
 #include "Engine/Scene/ModelLoader.h"
+#include "Engine/Scene/ModelShaders.h"
 #include "Engine/Scene/ObjectFactory.h"
 #include "Engine/Scene/ResourceWrapper.h"
 #include "Engine/Scene/SceneManager.h"
@@ -213,6 +214,38 @@ TEST_F(GlobeAtmosphereTest, CloudsTurnAboutTheVerticalAndTheShellsScaleApart) {
     clouds.SetAtmosphereRotation(facing);
     EXPECT_FLOAT_EQ(rim->GetAffineParts().q.x, facing.x);
     EXPECT_FLOAT_EQ(rim->GetAffineParts().q.w, facing.w);
+}
+
+// The layers blend by their pictures' alpha without writing depth, in place of the lit materials
+// of their load mode, also after a battle read their masters again.
+TEST_F(GlobeAtmosphereTest, CloudLayersBlendAgainAfterTheirMastersAreReadAgain) {
+    WriteModel("MAN/Models/Globe/Clouds.E3D", "clouds");
+    WriteModel("MAN/Models/Globe/atmosphere.E3D", "atmosphere");
+    CMANGlobeClouds clouds;
+    auto expectLayers = [&](const char* when) {
+        for (int instance : {clouds.GetCloudsInstance(), clouds.GetAtmosphereInstance()}) {
+            SCOPED_TRACE(std::string(when) + ", instance " + std::to_string(instance));
+            auto* layer = dynamic_cast<CDynamicMeshObject*>(Object(instance));
+            ASSERT_NE(layer, nullptr);
+            ASSERT_EQ(layer->GetMeshCount(), 1u);
+            C_Mesh* mesh = layer->GetMesh(0);
+            for (int slot : {MESH_SLOT_LIT, MESH_SLOT_LIT_PLAIN}) {
+                const TRefPtr<CShader> material = mesh->GetShaderSlot(slot);
+                ASSERT_TRUE(material);
+                EXPECT_EQ(material->GetDesc().count, 1) << "slot " << slot;
+                EXPECT_EQ(material->GetDesc().stages[0].colorOp, 5) << "slot " << slot;
+                EXPECT_EQ(material->GetDesc().noDepthWrite, 1) << "slot " << slot;
+            }
+            // The other slots keep the materials of the layers' mode.
+            EXPECT_TRUE(mesh->GetShaderSlot(MESH_SLOT_FOG_COLOR));
+        }
+    };
+    expectLayers("loaded");
+    CResourceWrapper::GetInstancePtr()->ReleaseResources();
+    CResourceWrapper::GetInstancePtr()->ReLoad();
+    clouds.RenderAtmosphere();
+    clouds.Render(Frame(10.0f));
+    expectLayers("read again");
 }
 
 TEST_F(GlobeAtmosphereTest, MoonStaysAtItsPlaceAndIsDrawnTwice) {
