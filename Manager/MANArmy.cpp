@@ -351,6 +351,8 @@ bool CMANArmy::GetTerritoryCentre(vector3<float>& centre) const {
 
 void CMANArmy::DrawLeader() const {
     if (!m_leaderUnit || !m_shown || m_transported || !m_leaderUnit->HasModel()) return;
+    // Faded out entirely under the fog of war: nothing to draw.
+    if (FogOfWar() && m_alpha <= 0.0f) return;
     m_leaderUnit->Draw();
 }
 

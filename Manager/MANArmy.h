@@ -301,7 +301,8 @@ public:
     float GetTargetHeading() const { return m_targetHeading; }
     const vector3<float>& GetMoveTarget() const { return m_moveTarget; }
     const vector3<float>& GetAnimatedPosition() const { return m_animatedPosition; }
-    // The leader's model in the globe's army step: drawn when the army is shown and not carried.
+    // The leader's model in the globe's army step: drawn when the army is shown, not carried and,
+    // under the fog of war, not faded out entirely.
     void DrawLeader() const;
     int GetSquareTerritId() const { return m_squareTerritId; }
     float GetAlpha() const { return m_alpha; }

@@ -143,6 +143,15 @@ TEST_F(ArmyLeaderModelTest, ShownArmiesAreDrawnInTheArmyStep) {
     services.models.draws.clear();
     manager->DrawArmyOverlays();
     EXPECT_EQ(services.models.draws, std::vector<int>{shown->GetLeaderUnit()->GetModelInstance()});
+
+    // Under the fog of war an army faded out entirely draws nothing; any opacity draws it.
+    C_Config::GetInstancePtr()->FOG_OF_WAR = true;
+    for (const float alpha : {0.0f, 0.25f}) {
+        shown->SetAlpha(alpha);
+        services.models.draws.clear();
+        manager->DrawArmyOverlays();
+        EXPECT_EQ(services.models.draws.size(), alpha > 0.0f ? 1u : 0u) << alpha;
+    }
 }
 
 // Calls ProcessAutomaticUnitMovement until it ends (at most 200 frames) and counts the frames that
