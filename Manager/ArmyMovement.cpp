@@ -2,6 +2,7 @@
 // planned along a path and split into one order per turn, how pending orders are worked off at the
 // end of a turn, and how an army arrives, stops and retreats.
 #include <algorithm>
+#include <cmath>
 
 #include "Manager/ArmyMovementSupport.h"
 #include "Manager/CampaignServices.h"
@@ -434,6 +435,7 @@ bool CMANArmy::StartMove() {
         static_cast<int>(m_pathIndex) == GetPathLength() - 1) {
         DropPath();
     }
+    m_targetHeading = m_heading = GetLeaderRestHeading();
     SetModelPosition(m_moveTarget, true);
     StartFadeOut();
     EndMoveEffects();
@@ -552,20 +554,62 @@ void CMANArmy::DropPath() {
     m_pathIndex = 0;
 }
 
-// --- The move as seen on the globe, reduced to its steps: without frames to animate, a shown move
-// ends on its first update.
+// --- The move as seen on the globe: turned towards the target, moved there frame by frame along the
+// surface and turned to rest. Without frames (headless runs) a shown move ends on its first update.
+
+namespace {
+
+constexpr int kMoveTurnToTarget = 5;
+constexpr int kMoveMoving = 1;
+constexpr int kMoveTurnToRest = 6;
+constexpr float kPi = 3.1415927f;
+constexpr float kTwoPi = 6.2831855f;
+constexpr float kStepPerSecond = 10.0f;
+constexpr float kFastStepFactor = 20.0f;
+constexpr float kDriftRadius = 20.0f;
+constexpr float kMinSurfaceRadius = 11.0f;
+constexpr float kRayLift = 4.0f;
+
+int MoveDisplayMode() {
+    return CMANArmyManager::IsCreated() ? CMANArmyManager::GetInstancePtr()->GetMovementSpeedMode() : 0;
+}
+
+// The frame's step: its time step x 10, x 20 more in the fast display modes; 0 without frames.
+float FrameStep() {
+    if (!CMANArmyManager::IsCreated()) return 0.0f;
+    float step = CMANArmyManager::GetInstancePtr()->GetFrameTimeStep() * kStepPerSecond;
+    const int mode = MoveDisplayMode();
+    if (mode == 1 || mode == 2) step *= kFastStepFactor;
+    return step;
+}
+
+bool AnimatesMoves() { return CMANArmyManager::IsCreated() && CMANArmyManager::GetInstancePtr()->AnimatesMoves(); }
+
+float WrapAngle(float angle) {
+    angle = std::fmod(angle, kTwoPi);
+    if (angle < 0.0f) angle += kTwoPi;
+    return angle;
+}
+
+}  // namespace
 
 int CMANArmy::BeginMoveAnimation() {
     if (m_moveFinished || m_moveState != kMoveIdle) return 0;
-    if (C_MANTerritory* there = Territory(m_destinationTerritId)) m_moveTarget = *there->GetCenter3DLocation();
+    if (C_MANTerritory* there = Territory(m_destinationTerritId)) {
+        m_moveTarget = *there->GetCenter3DLocation();
+        const TF_MANTerritory* data = there->GetData();
+        if (data && !data->squares.empty()) m_moveTarget = there->GetNearestFreeSquare(m_moveTarget).m_position;
+    }
     vector3<float> direction = m_moveTarget - GetLeaderPosition();
     direction.SafeNormalize();
     m_moveDirection = direction;
-    m_moveState = 5;
+    if (m_leaderUnit) m_targetHeading = m_leaderUnit->GetHeadingTowards(m_moveDirection);
+    m_moveStartTime = GetCampaignClock();
+    m_moveState = kMoveTurnToTarget;
     return 1;
 }
 
-bool CMANArmy::ProcessAutomaticUnitMovement() {
+void CMANArmy::FinishMove() {
     m_moveDirection = vector3<float>{0.0f, 0.0f, 0.0f};
     m_moveState = kMoveDone;
     m_action = kActionNone;
@@ -575,7 +619,68 @@ bool CMANArmy::ProcessAutomaticUnitMovement() {
     if ((!network || !IsPlayerControlled(faction)) && m_path && static_cast<int>(m_pathIndex) == GetPathLength() - 1) {
         DropPath();
     }
-    return true;
+}
+
+bool CMANArmy::ProcessAutomaticUnitMovement() {
+    const bool turning = m_moveState == kMoveTurnToTarget || m_moveState == kMoveTurnToRest;
+    if (!m_leaderUnit || !AnimatesMoves() || (!turning && m_moveState != kMoveMoving)) {
+        // Nothing to watch: the army stands at its target at once.
+        if (m_leaderUnit && m_moveState != kMoveIdle && m_moveState != kMoveDone) {
+            m_targetHeading = m_heading = GetLeaderRestHeading();
+            SetModelPosition(m_moveTarget, true);
+        }
+        FinishMove();
+        return true;
+    }
+    const float step = FrameStep();
+    if (turning) {
+        const float turn = step * m_leaderUnit->GetTurnRate();
+        float difference = m_targetHeading - m_heading;
+        if (turn > std::fabs(difference)) {
+            m_heading = m_targetHeading;
+            m_leaderUnit->SetHeading(m_heading);
+            if (m_moveState == kMoveTurnToRest) {
+                FinishMove();
+                return true;
+            }
+            m_moveState = kMoveMoving;
+            m_animatedPosition = GetLeaderPosition();
+            return false;
+        }
+        // The shorter way round.
+        if (difference > kPi) difference -= kTwoPi;
+        else if (difference < -kPi) difference += kTwoPi;
+        m_heading = WrapAngle(m_heading + (difference >= 0.0f ? turn : -turn));
+        m_leaderUnit->SetHeading(m_heading);
+        return false;
+    }
+    const float advance = step * m_leaderUnit->GetMoveSpeed();
+    const vector3<float> centre = m_globeData ? m_globeData->position : vector3<float>{};
+    vector3<float> remaining = m_moveTarget - m_animatedPosition;
+    vector3<float> point;
+    if (advance > remaining.Length()) {
+        point = m_moveTarget;
+        m_moveState = kMoveTurnToRest;
+        m_targetHeading = GetLeaderRestHeading();
+    } else {
+        remaining.SafeNormalize();
+        m_animatedPosition = m_animatedPosition + remaining * advance;
+        if ((m_animatedPosition - centre).Length() > kDriftRadius) m_animatedPosition = m_moveTarget;
+        point = m_animatedPosition;
+    }
+    // Down onto the globe: the surface under the point, cast from above it towards the centre.
+    vector3<float> up = point - centre;
+    up.SafeNormalize();
+    T_Ray ray;
+    ray.origin = point + up * kRayLift;
+    ray.direction = up * -1.0f;
+    vector3<float> surface = centre + up * m_leaderUnit->GetSurfaceRadius(ray);
+    if ((surface - centre).Length() < kMinSurfaceRadius) {
+        ZR_LOG(LOG_LEVEL_ERROR, "CMANArmy::ProcessAutomaticUnitMovement", "Posicion Unidad Mánager no válida");
+        surface = m_moveTarget;
+    }
+    SetModelPosition(surface, true);
+    return false;
 }
 
 bool CMANArmy::UpdateMove() {
@@ -590,8 +695,7 @@ bool CMANArmy::UpdateMove() {
 
 bool CMANArmy::EndMoveEffects() {
     UpdateVisibility();
-    PlayLeaderIdleAnimation();
+    if (m_leaderUnit) m_leaderUnit->PlayIdleAnimation();
     m_moveSoundHandle = -1;
     return true;
 }
-

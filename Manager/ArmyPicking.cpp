@@ -363,7 +363,9 @@ void CMANArmyManager::DrawArmyOverlays() {
     const auto selected = m_selected.lock();
     const bool bombing = Windows().GetBombingTargetFlag();
     for (const auto& army : m_armies.slots) {
-        if (!army || (bombing && army == selected)) continue;
+        if (!army) continue;
+        army->DrawLeader();
+        if (bombing && army == selected) continue;
         army->PlayLeaderIdleAnimation();
     }
     const auto hit = m_dragHit.lock();

@@ -219,3 +219,13 @@ bool CMANArmy::LeaderRayTest(const T_Ray& ray, vector3<float>* hit) const {
     if (hit) *hit = ray.origin + ray.direction * t;
     return true;
 }
+
+void CMANArmy::PlayLeaderIdleAnimation() {
+    if (!m_leaderUnit) return;
+    // An invisible army does not animate.
+    if ((m_alpha != 0.0f && m_shown) || (!FogOfWar() && m_shown)) m_leaderUnit->PlayIdleAnimation();
+}
+
+void CMANArmy::PlayLeaderMoveAnimation() {
+    if (m_leaderUnit) m_leaderUnit->PlayMoveAnimation();
+}

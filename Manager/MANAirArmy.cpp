@@ -64,12 +64,6 @@ void SortUnique(std::vector<std::int32_t>& ids) {
     ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
 }
 
-// The model lifted along the globe normal through it.
-vector3<float> Lifted(const vector3<float>& p, float amount) {
-    const float length = p.Length();
-    if (length <= 0.0f) return p;
-    return p + p * (amount / length);
-}
 
 void RestoreLowered(CMANArmy& army, float drop, const char* method) {
     const vector3<float> s = army.GetSquarePosition();
@@ -220,12 +214,12 @@ bool CMANAirArmy::FlyToAirfield() {
 
 void CMANAirArmy::FaceTowards(const vector3<float>& point, bool flag) {
     CMANArmy::FaceTowards(point, flag);
-    if (m_leaderUnit) m_modelPosition = Lifted(m_modelPosition, kFaceLift);
+    LiftLeader(kFaceLift);
 }
 
 void CMANAirArmy::SetModelPosition(const vector3<float>& point, bool flag) {
     CMANArmy::SetModelPosition(point, flag);
-    if (m_leaderUnit) m_modelPosition = Lifted(m_modelPosition, kPlaceLift);
+    LiftLeader(kPlaceLift);
 }
 
 void CMANAirArmy::RestorePos() { RestoreLowered(*this, kPlaceLift, "CMANAirArmy::RestorePos"); }
@@ -326,12 +320,12 @@ CMANBombArmy::~CMANBombArmy() = default;
 
 void CMANBombArmy::FaceTowards(const vector3<float>& point, bool flag) {
     CMANArmy::FaceTowards(point, flag);
-    if (m_leaderUnit) m_modelPosition = Lifted(m_modelPosition, kFaceLift);
+    LiftLeader(kFaceLift);
 }
 
 void CMANBombArmy::SetModelPosition(const vector3<float>& point, bool flag) {
     CMANArmy::SetModelPosition(point, flag);
-    if (m_leaderUnit) m_modelPosition = Lifted(m_modelPosition, kPlaceLift);
+    LiftLeader(kPlaceLift);
 }
 
 void CMANBombArmy::RestorePos() { RestoreLowered(*this, kBombRestDrop, "CMANBombArmy::RestorePos"); }

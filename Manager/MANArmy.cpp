@@ -14,6 +14,7 @@
 #include "Manager/Tables/ConstantsLoader.h"
 #include "Manager/TerritorySerialization.h"
 #include "Serialization/Serialization.h"
+#include "Shell/Config/Config.h"
 #include "Shell/Services/Log.h"
 
 int CMANArmy::s_campaignDifficulty = 0;
@@ -32,6 +33,8 @@ constexpr int kTypeAirTransport = 31;
 constexpr int kTypeSubmarine = 36;
 constexpr int kTypeSpy = 38;
 constexpr int kTypeHero = 39;
+
+bool FogOfWar() { return C_Config::GetInstancePtr()->FOG_OF_WAR != 0; }
 
 int LevelOf(const CMANBaseUnit& unit) { return static_cast<int>(unit.GetExperience() * 0.01f); }
 
@@ -122,14 +125,17 @@ CMANArmy::CMANArmy(int id, int territId, TGlobeData* globeData, int nation, int 
     }
     if (!m_units.empty()) {
         SetLeaderUnit(ChooseLeaderUnit(), false);
+        m_leaderUnit->ShowModel(true);
         m_rank = unitCount > 0 ? levelSum / unitCount : 0;
-        m_targetHeading = m_heading = (nation >= 0 && nation <= 2) ? 4.712389f : 1.5707964f;
+        m_targetHeading = m_heading = GetLeaderRestHeading();
     }
-    if (C_MANTerritory* territory = TerritoryOf(territId)) {
-        if (const vector3<float>* centre = territory->GetCenter3DLocation()) {
-            m_squarePosition = *centre;
-            m_restPosition = *centre;
-        }
+    // A new army becomes visible by fading in.
+    if (m_leaderUnit && FogOfWar()) m_leaderUnit->SetAlpha(0.0f);
+    vector3<float> centre;
+    if (GetTerritoryCentre(centre)) {
+        m_squarePosition = centre;
+        m_restPosition = centre;
+        PlaceLeader(centre, m_heading, true);
     }
     if (CMANFactionManager::IsCreated())
         m_fadingIn = CMANFactionManager::GetInstancePtr()->GetPlayerFactionIndex() == nation;
@@ -268,16 +274,10 @@ bool CMANArmy::AddUnit(std::unique_ptr<CMANBaseUnit>& unit) {
     RemoveInfluence();
     CMANBaseUnit* added = unit.get();
     m_units.push_back(std::move(unit));
+    added->ShowModel(false);
     CMANBaseUnit* candidate = ChooseLeaderUnit();
     if (!m_leaderUnit) {
-        SetLeaderUnit(added, true);
-        m_targetHeading = m_heading = (m_nation >= 0 && m_nation <= 2) ? 4.712389f : 1.5707964f;
-        if (C_MANTerritory* territory = TerritoryOf(m_territId)) {
-            if (const vector3<float>* centre = territory->GetCenter3DLocation()) {
-                m_modelPosition = *centre;
-                m_restPosition = *centre;
-            }
-        }
+        ChangeLeader(added);
     } else if (candidate != m_leaderUnit) {
         ChangeLeader(candidate);
     }
@@ -287,12 +287,76 @@ bool CMANArmy::AddUnit(std::unique_ptr<CMANBaseUnit>& unit) {
 }
 
 void CMANArmy::ChangeLeader(CMANBaseUnit* candidate) {
-    m_targetHeading = m_heading = (m_nation >= 0 && m_nation <= 2) ? 4.712389f : 1.5707964f;
+    CMANBaseUnit* old = m_leaderUnit;
+    vector3<float> at = GetLeaderPosition();
+    if (old) {
+        old->ShowModel(false);
+        m_targetHeading = m_heading = GetLeaderRestHeading();
+    }
     SetLeaderUnit(candidate, true);
+    if (!m_leaderUnit) return;
+    if (!old) {
+        // The first leader stands at the territory's centre, which becomes the rest position.
+        m_targetHeading = m_heading = GetLeaderRestHeading();
+        vector3<float> centre;
+        if (!GetTerritoryCentre(centre)) {
+            if (FogOfWar()) m_leaderUnit->SetAlpha(std::clamp(m_alpha, 0.0f, 1.0f));
+            m_leaderUnit->ShowModel(m_shown && !m_transported);
+            return;
+        }
+        at = centre;
+        m_restPosition = centre;
+    }
+    PlaceLeader(at, m_heading, true);
+    m_leaderUnit->ShowModel(m_shown && !m_transported);
+    if (FogOfWar()) m_leaderUnit->SetAlpha(std::clamp(m_alpha, 0.0f, 1.0f));
+}
+
+void CMANArmy::LoadLeaderModel(CMANBaseUnit& unit) const {
+    IMANModelHost* host = GetMANModelHost();
+    host->SelectNationTextures(m_nation);
+    host->OpenUnitModelPack();
+    unit.LoadModel();
+    // A model that does not load leaves the unit without one (the resource wrapper logs it).
+    host->CloseUnitModelPack();
+}
+
+void CMANArmy::PlaceLeader(const vector3<float>& point, float heading, bool orient) {
+    if (!m_leaderUnit) return;
+    if (!m_leaderUnit->HasModel()) {
+        m_modelPosition = point;
+        return;
+    }
+    m_leaderUnit->PlaceOnGlobe(point, heading, orient);
+    m_modelPosition = m_leaderUnit->GetPosition();
+}
+
+void CMANArmy::ApplyLeaderLook() {
+    if (!m_leaderUnit) return;
+    m_leaderUnit->ShowModel(m_shown && !m_transported);
+    if (FogOfWar()) m_leaderUnit->SetAlpha(std::clamp(m_alpha, 0.0f, 1.0f));
+}
+
+float CMANArmy::GetLeaderRestHeading() const {
+    return m_leaderUnit ? m_leaderUnit->GetRestHeading(m_nation) : 1.5707964f;
+}
+
+bool CMANArmy::GetTerritoryCentre(vector3<float>& centre) const {
+    C_MANTerritory* territory = TerritoryOf(m_territId);
+    const vector3<float>* found = territory ? territory->GetCenter3DLocation() : nullptr;
+    if (!found) return false;
+    centre = *found;
+    return true;
+}
+
+void CMANArmy::DrawLeader() const {
+    if (!m_leaderUnit || !m_shown || m_transported || !m_leaderUnit->HasModel()) return;
+    // Faded out entirely under the fog of war: nothing to draw.
+    if (FogOfWar() && m_alpha <= 0.0f) return;
+    m_leaderUnit->Draw();
 }
 
 bool CMANArmy::RemoveUnit(CMANBaseUnit* unit, bool hide, bool destroy, std::unique_ptr<CMANBaseUnit>* released) {
-    (void)hide;
     const auto found =
         std::find_if(m_units.begin(), m_units.end(), [unit](const auto& held) { return held.get() == unit; });
     if (!unit || found == m_units.end()) return false;
@@ -302,9 +366,18 @@ bool CMANArmy::RemoveUnit(CMANBaseUnit* unit, bool hide, bool destroy, std::uniq
     }
     std::unique_ptr<CMANBaseUnit> owned = std::move(*found);
     m_units.erase(found);
+    if (hide) unit->ShowModel(false);
     if (m_leaderUnit == unit) {
+        // The next leader takes the place where the removed one stood.
+        const vector3<float> at = GetLeaderPosition();
         m_leaderUnit = nullptr;
         SetLeaderUnit(ChooseLeaderUnit(), false);
+        if (m_leaderUnit) {
+            m_targetHeading = m_heading = GetLeaderRestHeading();
+            PlaceLeader(at, m_heading, true);
+            m_leaderUnit->ShowModel(m_shown && !m_transported);
+            if (FogOfWar()) m_leaderUnit->SetAlpha(std::clamp(m_alpha, 0.0f, 1.0f));
+        }
     }
     m_rank = ComputeRank();
     if (destroy) {
@@ -379,15 +452,23 @@ CMANBaseUnit* CMANArmy::ChooseLeaderUnit() const {
 }
 
 void CMANArmy::SetLeaderUnit(CMANBaseUnit* unit, bool hideOld) {
-    (void)hideOld;
     if (unit == m_leaderUnit) return;
+    if (!unit) {
+        m_leaderUnit = nullptr;
+        return;
+    }
+    if (hideOld && m_leaderUnit) m_leaderUnit->ReleaseModel();
+    if (!unit->HasModel()) LoadLeaderModel(*unit);
     m_leaderUnit = unit;
 }
 
 CMANBaseUnit* CMANArmy::RefreshLeaderUnit(bool refresh) {
     if (refresh) {
         CMANBaseUnit* candidate = ChooseLeaderUnit();
-        if (candidate != m_leaderUnit) ChangeLeader(candidate);
+        if (candidate != m_leaderUnit) {
+            if (m_leaderUnit) m_leaderUnit->ShowModel(false);
+            ChangeLeader(candidate);
+        }
     }
     return m_leaderUnit;
 }
@@ -453,19 +534,45 @@ void CMANArmy::AddMorale(float amount) {
     for (auto& unit : m_units) unit->AddMorale(amount);
 }
 
-void CMANArmy::SetLeaderPosition(const vector3<float>& position) { m_modelPosition = position; }
+void CMANArmy::SetLeaderPosition(const vector3<float>& position) {
+    if (!m_leaderUnit) {
+        m_modelPosition = position;
+        return;
+    }
+    PlaceLeader(position, m_heading, true);
+}
 
 void CMANArmy::FaceTowards(const vector3<float>& point, bool flag) {
-    (void)point;
-    (void)flag;
+    if (!m_leaderUnit || !m_leaderUnit->HasModel()) return;
+    const float heading = m_leaderUnit->GetHeadingTowards(point - m_leaderUnit->GetPosition());
+    PlaceLeader(point, heading, flag);
 }
 
-void CMANArmy::SetModelPosition(const vector3<float>& point, bool flag) {
-    (void)flag;
-    if (m_leaderUnit) m_modelPosition = point;
+void CMANArmy::SetModelPosition(const vector3<float>& point, bool flag) { PlaceLeader(point, m_heading, flag); }
+
+void CMANArmy::SetModelPosition(const vector3<float>& position) {
+    if (m_leaderUnit && m_leaderUnit->HasModel()) {
+        SetModelPosition(position, true);
+        return;
+    }
+    m_modelPosition = position;
 }
 
-vector3<float> CMANArmy::GetLeaderPosition() const { return m_leaderUnit ? m_modelPosition : vector3<float>{}; }
+vector3<float> CMANArmy::GetLeaderPosition() const {
+    if (!m_leaderUnit) return {};
+    return m_leaderUnit->HasModel() ? m_leaderUnit->GetPosition() : m_modelPosition;
+}
+
+void CMANArmy::LiftLeader(float amount) {
+    if (!m_leaderUnit) return;
+    const float length = m_modelPosition.Length();
+    if (length <= 0.0f) return;
+    m_modelPosition = m_modelPosition + m_modelPosition * (amount / length);
+    if (!m_leaderUnit->HasModel()) return;
+    IMANModelHost* host = GetMANModelHost();
+    host->SetPosition(m_leaderUnit->GetModelInstance(), m_modelPosition);
+    host->MarkTransformStale(m_leaderUnit->GetModelInstance());
+}
 
 void CMANArmy::ResetSquarePosition(bool alsoRest) {
     m_squarePosition = GetLeaderPosition();
@@ -891,7 +998,10 @@ int CMANAirArmy::GetMovesPerTurn() const { return CountUnitsOfType(kTypeFighter)
 
 // ---- Saved layout ----------------------------------------------------------------------------------
 
-void CMANArmy::AfterLoad() { RefreshLeaderUnit(true); }
+void CMANArmy::AfterLoad() {
+    RefreshLeaderUnit(true);
+    ApplyLeaderLook();
+}
 
 ZR_CLASS_DESCRIPTION(MANArmyOrder) {
     SetClassName("MANArmyOrder");
@@ -932,7 +1042,7 @@ public:
             if (!archive.Failed() && pointer != expected)
                 archive.Fail("an army's saved unit is not the unit it was made again with");
         }
-        if (!archive.Failed()) army.RefreshLeaderUnit(true);
+        if (!archive.Failed()) army.AfterLoad();
     }
     using IDescriptor<CMANArmy>::Serialize;
     using IDescriptor<CMANArmy>::Unserialize;

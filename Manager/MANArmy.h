@@ -190,13 +190,13 @@ public:
     virtual void SetPlacedFlag() { m_placed = true; }
     virtual bool IsPlaced() const { return m_placed; }
     virtual void AddOrder(const MANArmyOrder& order) { m_orders.push_back(order); }
-    virtual void PlayLeaderMoveAnimation() {}
+    virtual void PlayLeaderMoveAnimation();
     virtual void SetShown(bool shown);
     virtual void SetTransported() { m_transported = true; }
     virtual void ClearTransported() { m_transported = false; }
     virtual bool IsTransported() const { return m_transported; }
     virtual bool IsShown() const { return m_shown; }
-    virtual void PlayLeaderIdleAnimation() {}
+    virtual void PlayLeaderIdleAnimation();
     virtual float GetExperienceBonus() const;
     virtual CMANBaseUnit* RefreshLeaderUnit(bool refresh);
     virtual CMANBaseUnit* ChooseLeaderUnit() const;
@@ -294,7 +294,16 @@ public:
     void SetCheckStay(bool set) { m_checkStay = set; }
     const vector3<float>& GetSquarePosition() const { return m_squarePosition; }
     const vector3<float>& GetModelPosition() const { return m_modelPosition; }
-    void SetModelPosition(const vector3<float>& position) { m_modelPosition = position; }
+    // The square's place for the model: a leader model stands there (placed as by the virtual
+    // form); without one the point is only stored.
+    void SetModelPosition(const vector3<float>& position);
+    float GetHeading() const { return m_heading; }
+    float GetTargetHeading() const { return m_targetHeading; }
+    const vector3<float>& GetMoveTarget() const { return m_moveTarget; }
+    const vector3<float>& GetAnimatedPosition() const { return m_animatedPosition; }
+    // The leader's model in the globe's army step: drawn when the army is shown, not carried and,
+    // under the fog of war, not faded out entirely.
+    void DrawLeader() const;
     int GetSquareTerritId() const { return m_squareTerritId; }
     float GetAlpha() const { return m_alpha; }
     int GetMovesLeft() const { return m_movesLeft; }
@@ -348,6 +357,21 @@ protected:
     void AddInfluence();
     // The leader change of AddUnit with a differing candidate.
     void ChangeLeader(CMANBaseUnit* candidate);
+    // The unit's model with the nation's unit packs around the load.
+    void LoadLeaderModel(CMANBaseUnit& unit) const;
+    // The leader model stands at the point turned by the heading; modelPosition follows it (the
+    // point itself without a model).
+    void PlaceLeader(const vector3<float>& point, float heading, bool orient);
+    // The leader's shown state and, under the fog of war, its transparency, from the army's.
+    void ApplyLeaderLook();
+    // The leader's rest heading for this army; pi/2 without a leader.
+    float GetLeaderRestHeading() const;
+    // The 3D centre of the army's territory; false outside the world.
+    bool GetTerritoryCentre(vector3<float>& centre) const;
+    // The end of a move: done for the turn, the reached path dropped.
+    void FinishMove();
+    // Air and bomb armies: the placed model raised by the amount along the globe normal.
+    void LiftLeader(float amount);
 
     // Saved, in this order.
     std::int32_t m_idArmy;

@@ -673,7 +673,13 @@ void CMANArmyManager::PrepareArmiesForBattle() {
 
 // --- per frame and turn
 
+void CMANArmyManager::SetFrameTimeStep(float seconds) {
+    m_frameTimeStep = seconds > 0.0f ? seconds : 0.0f;
+    if (m_frameTimeStep > 0.0f) m_animatesMoves = true;
+}
+
 void CMANArmyManager::Update(float elapsed) {
+    SetFrameTimeStep(elapsed);
     if (Services().IsWaitingForPlayer()) Services().HandleInput();
     m_markerAngle += elapsed * kMarkerAngleSpeed;
     for (const auto& army : m_armies.slots)

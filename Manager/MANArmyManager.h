@@ -154,6 +154,11 @@ public:
     int GetMovementSpeedMode() const { return m_movementSpeed; }
     void SetMovementSpeedMode(int mode) { m_movementSpeed = mode; }
     float GetMarkerAngle() const { return m_markerAngle; }
+    // The frame time step (seconds) of the last Update; moves on the globe are animated frame by
+    // frame once a frame with time has been seen, else (headless) a shown move ends at once.
+    float GetFrameTimeStep() const { return m_frameTimeStep; }
+    bool AnimatesMoves() const { return m_animatesMoves; }
+    void SetFrameTimeStep(float seconds);
 
     // --- selection, drag and order state
     std::shared_ptr<CMANArmy> GetSelectedArmy() const { return m_selected.lock(); }
@@ -232,6 +237,8 @@ public:
     void ExecuteUnloadOrder(int territId);
     void ShowArmyDetails(const std::shared_ptr<CMANArmy>& army);
     void ShowMergeWindow(const std::shared_ptr<CMANArmy>& first, const std::shared_ptr<CMANArmy>& second);
+    // The globe's army step: the shown armies' leader models, their idle animation and the spy
+    // chance over a drag hit.
     void DrawArmyOverlays();
     // The tool-tip lines of the army under the cursor (cleared first).
     void GetArmyToolTip(std::vector<std::string>& lines);
@@ -276,6 +283,8 @@ private:
     float m_markerAngle = 0.0f;
     std::array<bool, kUnitModelCount> m_unitModels{};
     std::int32_t m_movementSpeed = 0;
+    float m_frameTimeStep = 0.0f;
+    bool m_animatesMoves = false;
 
     int m_preBattles = 0;
     int m_restores = 0;

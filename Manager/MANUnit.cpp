@@ -874,9 +874,10 @@ vector3<float> CMANBaseUnit::GetPosition() const {
 
 float CMANBaseUnit::GetFacingForArmy(const std::weak_ptr<CMANArmy>& army) const {
     const std::shared_ptr<CMANArmy> locked = army.lock();
-    if (locked && locked->GetNation() >= 0 && locked->GetNation() <= 2) return 4.712389f;
-    return 1.5707964f;
+    return GetRestHeading(locked ? locked->GetNation() : -1);
 }
+
+float CMANBaseUnit::GetRestHeading(int nation) const { return nation >= 0 && nation <= 2 ? 4.712389f : 1.5707964f; }
 
 void CMANBaseUnit::PlayIdleAnimation() {}
 void CMANBaseUnit::PlayMoveAnimation() {}

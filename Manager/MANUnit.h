@@ -409,6 +409,9 @@ public:
     virtual void PlayIdleAnimation();
     virtual void PlayMoveAnimation();
     virtual void FitToBox(const T_BBox8& box);
+    // The heading the unit rests at when it leads an army of the nation (GetFacingForArmy without
+    // the army: an army being built has no reference to itself yet).
+    virtual float GetRestHeading(int nation) const;
 
     // Combat value: base potential x life/100 x (1 + 0.2 x experience level).
     float GetPotencial() const;
@@ -558,7 +561,9 @@ public:
     void SetScale(const vector3<float>& scale) override;
     bool IntersectRay(const T_Ray& ray, vector3<float>& hit) override;
     void AttachAccessories() override;
-    void Draw() override {}
+    // The soldier and its figures: the campaign scene holds no draw list of wrapped models, so
+    // they are drawn here like every other unit's model.
+    void Draw() override;
     bool CanTransport(const std::weak_ptr<CMANArmy>& army) const override;
     void SavePosition() override;
     void RestorePosition() override;
@@ -567,6 +572,7 @@ public:
     void ReleaseModel() override;
     vector3<float> GetPosition() const override;
     float GetFacingForArmy(const std::weak_ptr<CMANArmy>& army) const override;
+    float GetRestHeading(int nation) const override;
     int ChangeUnitType(int unitId, bool reloadModel, const std::vector<float>& placement) override;
     void PlayIdleAnimation() override;
     void PlayMoveAnimation() override;

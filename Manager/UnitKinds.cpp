@@ -16,7 +16,23 @@
 
 namespace {
 
-IMANSkeletonHost g_nullSkeletonHost;
+// Without a skeleton service a soldier is a plain model: it stands where the model stands and is
+// shown and hidden with it.
+class CModelSkeletonHost final : public IMANSkeletonHost {
+public:
+    void AddToScene(int instance, int, int) override { GetMANModelHost()->SetVisible(instance, true); }
+    void RemoveFromDrawList(int instance) override { GetMANModelHost()->SetVisible(instance, false); }
+    vector3<float> GetSkeletonPosition(int instance) const override {
+        return GetMANModelHost()->GetWorldPosition(instance);
+    }
+    void SetSkeletonPosition(int instance, const vector3<float>& position) override {
+        IMANModelHost* host = GetMANModelHost();
+        host->SetPosition(instance, position);
+        host->MarkTransformStale(instance);
+    }
+};
+
+CModelSkeletonHost g_nullSkeletonHost;
 IMANSkeletonHost* g_skeletonHost = nullptr;
 
 constexpr int kSpyCarrierTechnology = 4;
@@ -287,8 +303,17 @@ void CMANInfantryUnit::SetVisible(bool show) {
 
 float CMANInfantryUnit::GetFacingForArmy(const std::weak_ptr<CMANArmy>& army) const {
     const std::shared_ptr<CMANArmy> locked = army.lock();
-    if (locked && locked->GetNation() >= 0 && locked->GetNation() <= 2) return 5.497787f;
-    return 0.7853982f;
+    return GetRestHeading(locked ? locked->GetNation() : -1);
+}
+
+float CMANInfantryUnit::GetRestHeading(int nation) const { return nation >= 0 && nation <= 2 ? 5.497787f : 0.7853982f; }
+
+void CMANInfantryUnit::Draw() {
+    if (!HasModel()) return;
+    IMANModelHost* host = GetMANModelHost();
+    host->Draw(m_modelInstance, 2);
+    for (int figure : m_figureModels)
+        if (figure != -1) host->Draw(figure, 2);
 }
 
 int CMANInfantryUnit::ChangeUnitType(int unitId, bool reloadModel, const std::vector<float>& placement) {

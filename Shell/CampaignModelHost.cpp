@@ -20,6 +20,24 @@ CDynamicObject* Object(int instance) {
     return wrapper && instance >= 0 ? wrapper->GetObject(instance) : nullptr;
 }
 
+// The pass a model is drawn with: a model whose meshes carry no shader for the pass is drawn with
+// its first slot rather than not at all.
+int PassOf(CDynamicObject& object, int pass) {
+    if (auto* skeleton = dynamic_cast<CSkeleton*>(&object)) {
+        const SkinLevel* level = skeleton->GetSkinLevel(skeleton->GetCurrentSkinLevel());
+        if (level && !level->meshes.empty()) return pass < level->meshes.front()->GetSlotCount() ? pass : 0;
+        return pass;
+    }
+    if (auto* meshes = dynamic_cast<CDynamicMeshObject*>(&object); meshes && meshes->GetMeshCount() > 0)
+        return pass < meshes->GetMesh(0)->GetSlotCount() ? pass : 0;
+    for (std::uint32_t i = 0; i < object.GetChildCount(); ++i)
+        if (CDynamicObject* child = object.GetChild(i)) {
+            const int found = PassOf(*child, pass);
+            if (found != pass) return found;
+        }
+    return pass;
+}
+
 class CShellCampaignModelHost final : public IMANModelHost {
 public:
     static constexpr const char* kInterfaceModels = "MAN\\Models\\Interface\\";
@@ -130,14 +148,15 @@ public:
     void Draw(int instance, int pass) override {
         CDynamicObject* object = Object(instance);
         if (!object || !object->IsVisibleFlag()) return;
-        // A skinned figure poses its bones for this frame, then draws its skin.
+        const int slot = PassOf(*object, pass);
+        // A skinned unit model is posed for the frame and drawn by its skeleton.
         if (auto* skeleton = dynamic_cast<CSkeleton*>(object)) {
-            skeleton->BuildMatrix(true);
-            skeleton->Render(pass, false);
+            skeleton->PrepareForRender(nullptr);
+            skeleton->Render(slot, false);
             return;
         }
-        RenderObjectTree(*object, pass, false);
-        RenderObjectTree(*object, pass, true);
+        RenderObjectTree(*object, slot, false);
+        RenderObjectTree(*object, slot, true);
     }
     bool CastRayAtGlobe(const T_Ray& ray, vector3<float>& hit) const override {
         return GetGlobeModel()->IntersectRay(ray, &hit);
