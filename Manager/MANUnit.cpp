@@ -188,16 +188,22 @@ std::int32_t GetPetroleumConsumptionOfType(int unitType) {
 
 int GetModelNumber(int unitId, int unitClass, int unitType) {
     if (unitClass != MAN_UNIT_CLASS_INFANTRY) return unitId;
+    int shared = unitId;
     switch (unitType) {
         case MAN_TYPE_INFANTRY_MACHINEGUN:
-            return unitId - 10;
+            shared = unitId - 10;
+            break;
         case MAN_TYPE_INFANTRY_ANTITANK:
-            return unitId - 11;
+            shared = unitId - 11;
+            break;
         case MAN_TYPE_INFANTRY_MORTAR:
-            return unitId - 12;
+            shared = unitId - 12;
+            break;
         default:
-            return unitId;
+            break;
     }
+    // A team among the first ids has no shared model below it: it keeps its own.
+    return shared >= 0 ? shared : unitId;
 }
 
 EMANUnitKind GetUnitKind(int unitClass, int unitType) {

@@ -53,7 +53,9 @@ public:
         CResourceWrapper* wrapper = CResourceWrapper::GetInstancePtr();
         if (!wrapper) return -1;
         // The campaign interface's models (markers, flags, route arrows) are read from their pack.
-        const bool interfaceModel = file.rfind(kInterfaceModels, 0) == 0;
+        // A model read before is copied from its master: the pack is opened only for a first read.
+        int master = -1;
+        const bool interfaceModel = file.rfind(kInterfaceModels, 0) == 0 && !wrapper->FindMaster(file.c_str(), master);
         auto* resources = GetResourceManager();
         CDataFileManager* files = CDataFileManager::GetInstancePtr();
         const char* packName = files->GetPackName(kInterfacePack);

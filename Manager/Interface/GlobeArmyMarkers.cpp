@@ -32,7 +32,9 @@ constexpr float kDegree = 0.017453292f;
 constexpr float kPi = 3.14159265f;
 constexpr float kPipScale = 0.016f;
 constexpr float kInsigniaScale = 0.045f;
-constexpr float kFlagScale = 0.8f;
+// The nation flags share the campaign flag's bones and wave clips, so they are 3.2 units tall;
+// this stands them a little above an army's pips.
+constexpr float kFlagScale = 0.04f;
 constexpr float kRingScale = 0.15f;
 constexpr float kPipForward = 0.5555556f;
 constexpr float kPipLift = 0.1f;

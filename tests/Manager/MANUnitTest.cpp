@@ -218,7 +218,8 @@ TEST_F(UnitTest, UnitTypesNamesConsumptionAndModelNumbers) {
         int model;
     };
     const ModelCase models[] = {{212, 0, 12, 202}, {213, 0, 13, 202}, {214, 0, 14, 202},
-                                {214, 1, 14, 214}, {215, 0, 0, 215},  {32, 4, 32, 32}};
+                                {214, 1, 14, 214}, {215, 0, 0, 215},  {32, 4, 32, 32},
+                                {1, 0, 12, 1},     {11, 0, 13, 0},    {5, 0, 14, 5}};
     for (const auto& c : models) {
         Entry(c.id, c.unitClass, c.unitType);
         CMANBaseUnit unit(c.id);
