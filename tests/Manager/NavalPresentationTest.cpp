@@ -195,10 +195,10 @@ TEST_F(NavalPresentationTest, ApproachFrameByFrame) {
         ASSERT_FALSE(ship.UpdatePresentation());
         if (!ship.IsApproaching()) break;
         SCOPED_TRACE(t);
-        // The army stands on the point dropped onto the surface, the hull floats above it.
+        // The hull floats above the point dropped onto the surface; the army's place is its leader's.
         const vector3<float> at = fleet->GetLeaderPosition();
         const vector3<float> point = reference.GetPoint(0.0001f * static_cast<float>(t));
-        EXPECT_NEAR((at - Unit(point) * kGlobeRadius).Length(), 0.0f, 2e-4f);
+        EXPECT_NEAR((at - Unit(point) * kHull).Length(), 0.0f, 2e-4f);
         const vector3<float> model = models.instances[instance].position;
         EXPECT_NEAR((model - Unit(point) * kHull).Length(), 0.0f, 2e-4f);
         if (t > 0) {
