@@ -227,9 +227,13 @@ bool CMANNavalArmy::ProcessAutomaticUnitMovement() {
     const ICampaignAirNaval& service = CampaignServices::AirNaval();
     const float total = m_route.GetLength();
     bool ended = true;
-    if (service.AnimatesMoves()) {
-        const int mode = CMANArmyManager::IsCreated() ? CMANArmyManager::GetInstancePtr()->GetMovementSpeedMode() : 0;
-        m_routeDistance = GetSailedDistance(service.GetFrameTimeMs(), ClockMs() - m_sailStartTime, mode, TestMode());
+    // The globe's frames animate sea moves as they do land moves, with the frame time they step.
+    const CMANArmyManager* frames = CMANArmyManager::IsCreated() ? CMANArmyManager::GetInstancePtr() : nullptr;
+    const bool framed = !service.AnimatesMoves() && frames && frames->AnimatesMoves();
+    if (service.AnimatesMoves() || framed) {
+        const int mode = frames ? frames->GetMovementSpeedMode() : 0;
+        const int frameMs = framed ? static_cast<int>(frames->GetFrameTimeStep() * 1000.0f + 0.5f) : service.GetFrameTimeMs();
+        m_routeDistance = GetSailedDistance(frameMs, ClockMs() - m_sailStartTime, mode, TestMode());
         ended = m_routeDistance >= total;
     }
     if (ended) m_routeDistance = total;
