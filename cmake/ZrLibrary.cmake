@@ -57,7 +57,15 @@ function(zr_library name)
   endif()
 endfunction()
 
-# A test program per source folder: tests/<Folder>/*.cpp.
+# A test program per source folder: tests/<Folder>/*.cpp. Under the sanitizers a test runs several
+# times slower, so it gets longer before CTest stops it, and so does the listing of its tests.
+if(ZRHAB_SANITIZE)
+  set(ZR_TEST_TIMEOUT 1500)
+  set(ZR_DISCOVERY_TIMEOUT 120)
+else()
+  set(ZR_TEST_TIMEOUT 120)
+  set(ZR_DISCOVERY_TIMEOUT 5)
+endif()
 function(zr_test name)
   cmake_parse_arguments(ZR "" "" "DEPS" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
@@ -67,6 +75,6 @@ function(zr_test name)
   target_compile_definitions(${name} PRIVATE ZRHAB_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
   target_link_libraries(${name} PRIVATE ${ZR_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=offscreen;ZRHAB_NO_MESSAGEBOX=1;ZRHAB_NO_VIRTUAL_RETRACE=1" TIMEOUT 120)
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT ${ZR_DISCOVERY_TIMEOUT}
+    PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=offscreen;ZRHAB_NO_MESSAGEBOX=1;ZRHAB_NO_VIRTUAL_RETRACE=1" TIMEOUT ${ZR_TEST_TIMEOUT})
 endfunction()

@@ -1,14 +1,35 @@
 #!/usr/bin/env bash
-# Builds the generated-world tests under AddressSanitizer, LeakSanitizer and UBSan and runs the
-# campaign session (start, three turns, release, start again) and the session's own tests there.
-# Not part of .ci/run: a second full build under the sanitizers costs more than CI's budget.
-# Usage: scripts/asan-session.sh [ctest regex]   (default: the session tests)
+# The campaign session on the generated world (start, three turns, release, start again) under
+# AddressSanitizer, LeakSanitizer and UBSan. Builds into build-asan/ only the generated-world test
+# program and the world tool it runs (both sanitized), runs the session test there and fails on
+# any sanitizer report, in the test or in the tool it starts.
+# Usage: scripts/asan-session.sh [ctest regex]   (default: the session test)
+# Takes about 15 minutes of one core for the test and, without ccache, 50 CPU-minutes to build;
+# so it is not part of .ci/run, whose time it would more than double.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-build=build-asan
-regex="${1:-WorldGenSession|CampaignSession}"
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZRHAB_SANITIZE=ON -DZRHAB_BENCH=OFF >/dev/null
-cmake --build "$build" --target test_worldgen test_manager
-export ASAN_OPTIONS="detect_leaks=1:allocator_may_return_null=1"
+root=$PWD
+build="${ZRHAB_ASAN_BUILD:-build-asan}"  # another build folder when asked (ignored by git as build-*)
+regex="${1:-^WorldGenSession\.}"
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZRHAB_SANITIZE=ON -DZRHAB_BENCH=OFF >/dev/null
+cmake --build "$build" --target test_worldgen
+
+# The system libraries' own leaks (the GL driver, fonts) are named in scripts/lsan.supp; never ours.
+export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1:allocator_may_return_null=1"
+export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-ctest --test-dir "$build" -R "$regex" --output-on-failure
+log="$build/asan-session.log"
+status=0
+# Every line goes to the log, passing tests' too, so that reports of programs the test runs are seen.
+ctest --test-dir "$build" -R "$regex" --no-tests=error -V > "$log" 2>&1 || status=1
+grep -E "^ *[0-9]+/[0-9]+ Test|tests passed|tests failed" "$log" || true
+# A report from a program whose exit code nobody checks still fails the run.
+if grep -qE "ERROR: (AddressSanitizer|LeakSanitizer)|runtime error:|SUMMARY: (Address|Leak|UndefinedBehavior)Sanitizer" "$log"; then
+  echo "asan-session: sanitizer report in $log" >&2
+  status=1
+fi
+if [ $status -ne 0 ]; then
+  echo "asan-session: FAILED (the whole log: $log)" >&2
+  grep -nE -A40 "ERROR: (Address|Leak)Sanitizer|runtime error:" "$log" | head -200 >&2 || tail -80 "$log" >&2
+fi
+exit $status
