@@ -5,7 +5,7 @@
 # any sanitizer report, in the test or in the tool it starts.
 # Usage: scripts/asan-session.sh [ctest regex]   (default: the session test)
 # Takes about 15 minutes of one core for the test and, without ccache, 50 CPU-minutes to build;
-# so it is not part of .ci/run, whose time it would more than double.
+# .ci/run runs it last.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
