@@ -35,12 +35,12 @@ inline int BadUsage(const char* program, const std::string& message, const char*
     return kExitUsage;
 }
 
-// The arguments of a tool that takes exactly `count` plain arguments and no options. Returns
-// kGoOn with them in *plain, else the exit code (usage given).
-inline int PlainArguments(int argc, char** argv, const char* program, const char* usage, std::size_t count,
-                          std::vector<std::string>* plain) {
+// The plain arguments from argv[first] on, for a tool that takes no options. Returns kGoOn with
+// them appended to *plain, else the exit code (usage given).
+inline int CollectPlainArguments(int argc, char** argv, int first, const char* program, const char* usage,
+                                 std::vector<std::string>* plain) {
     bool optionsEnded = false;
-    for (int i = 1; i < argc; ++i) {
+    for (int i = first; i < argc; ++i) {
         const std::string arg = argv[i];
         if (!optionsEnded && arg == "--") {
             optionsEnded = true;
@@ -52,6 +52,14 @@ inline int PlainArguments(int argc, char** argv, const char* program, const char
             plain->push_back(arg);
         }
     }
+    return kGoOn;
+}
+
+// The arguments of a tool that takes exactly `count` plain arguments and no options. Returns
+// kGoOn with them in *plain, else the exit code (usage given).
+inline int PlainArguments(int argc, char** argv, const char* program, const char* usage, std::size_t count,
+                          std::vector<std::string>* plain) {
+    if (const int code = CollectPlainArguments(argc, argv, 1, program, usage, plain); code != kGoOn) return code;
     if (plain->size() != count) {
         return BadUsage(program, "takes " + std::to_string(count) + " argument" + (count == 1 ? "" : "s"), usage);
     }

@@ -336,19 +336,8 @@ int main(int argc, char** argv) {
     // The unit models of a battle unit table (UnitModels.cpp).
     if (argc > 1 && std::string(argv[1]) == "--units") return modelgen::RunUnitModels(argc, argv);
     std::vector<std::string> args;
-    bool optionsEnded = false;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (!optionsEnded && arg == "--") {
-            optionsEnded = true;
-        } else if (!optionsEnded && toolcli::IsHelp(arg)) {
-            return toolcli::ShowUsage(kUsage);
-        } else if (!optionsEnded && toolcli::IsOption(arg, false)) {
-            return toolcli::BadUsage(kProgram, "unknown option \"" + arg + "\"", kUsage);
-        } else {
-            args.push_back(arg);
-        }
-    }
+    if (const int code = toolcli::CollectPlainArguments(argc, argv, 1, kProgram, kUsage, &args); code != toolcli::kGoOn)
+        return code;
     if (args.size() < 2) return toolcli::BadUsage(kProgram, "takes an output folder and at least one recipe", kUsage);
 
     std::vector<std::filesystem::path> files;

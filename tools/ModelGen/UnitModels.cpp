@@ -394,19 +394,8 @@ const char* UnitShapeName(int unitClass, int unitType, int length) {
 
 int RunUnitModels(int argc, char** argv) {
     std::vector<std::string> args;
-    bool optionsEnded = false;
-    for (int i = 2; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (!optionsEnded && arg == "--") {
-            optionsEnded = true;
-        } else if (!optionsEnded && toolcli::IsHelp(arg)) {
-            return toolcli::ShowUsage(kUsage);
-        } else if (!optionsEnded && toolcli::IsOption(arg, false)) {
-            return toolcli::BadUsage(kProgram, "unknown option \"" + arg + "\"", kUsage);
-        } else {
-            args.push_back(arg);
-        }
-    }
+    if (const int code = toolcli::CollectPlainArguments(argc, argv, 2, kProgram, kUsage, &args); code != toolcli::kGoOn)
+        return code;
     if (args.size() < 3)
         return toolcli::BadUsage(kProgram, "--units takes an output folder, a recipe folder and a table", kUsage);
     const fs::path output = args[0];
