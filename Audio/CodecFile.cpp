@@ -3,7 +3,7 @@
 #include <string>
 
 #include "Comun/LoosePath.h"
-#include "Shell/Services/Log.h"
+#include "Services/Log.h"
 
 HBINK OpenCodecFile(const char* gamePath, uint32_t flags) {
     std::string path;

@@ -4,8 +4,8 @@
 
 #include "Audio/CodecFile.h"
 #include "Platform/Sound/DirectSound.h"
-#include "Shell/Config/Config.h"
-#include "Shell/Services/Log.h"
+#include "Config/Config.h"
+#include "Services/Log.h"
 
 namespace {
 CMusicManager* g_music = nullptr;

@@ -3,7 +3,7 @@
 #include "Audio/WaveReader.h"
 #include "Comun/DataFile.h"
 #include "Comun/LoosePath.h"
-#include "Shell/Services/Log.h"
+#include "Services/Log.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -3,7 +3,7 @@
 #include "Comun/LoosePath.h"
 
 #include "Audio/WaveReader.h"
-#include "Shell/Services/Log.h"
+#include "Services/Log.h"
 
 #include <atomic>
 #include <cstdio>

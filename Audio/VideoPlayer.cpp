@@ -2,7 +2,7 @@
 
 #include "Audio/CodecFile.h"
 #include "Platform/Sound/DirectSound.h"
-#include "Shell/Services/Log.h"
+#include "Services/Log.h"
 
 namespace {
 CVideoPlayer* g_videoPlayer = nullptr;

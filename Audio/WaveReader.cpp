@@ -6,7 +6,7 @@
 
 #include "Comun/DataFile.h"
 #include "Comun/LoosePath.h"
-#include "Shell/Services/Log.h"
+#include "Services/Log.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "Comun/Geometry.h"
-#include "Shell/Services/Log.h"
+#include "Services/Log.h"
 
 int CAffineParts::s_liveCount = 0;
 

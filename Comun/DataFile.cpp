@@ -13,8 +13,8 @@
 #include "Comun/FastFile.h"
 #include "Comun/LoosePath.h"
 #include "Comun/PackReader.h"
-#include "Shell/Config/Config.h"
-#include "Shell/Services/Log.h"
+#include "Config/Config.h"
+#include "Services/Log.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include "Comun/DataFile.h"
 #include "Comun/PackReader.h"
 #include "Platform/Win32/Win32.h"
-#include "Shell/Config/Config.h"
-#include "Shell/Services/Log.h"
-#include "Shell/Services/MemManager.h"
+#include "Config/Config.h"
+#include "Services/Log.h"
+#include "Services/MemManager.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "Comun/LoosePath.h"
-#include "Shell/Services/Log.h"
+#include "Services/Log.h"
 
 CFastFile::CFastFile(const char* prefix, const char* path, std::uint32_t flags) { Open(prefix, path, flags); }
 

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <new>
 
-#include "Shell/Services/Log.h"
+#include "Services/Log.h"
 
 // ---------------------------------------------------------------------------------------------
 // Loaders

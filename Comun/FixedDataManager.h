@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "Shell/Services/Singleton.h"
+#include "Services/Singleton.h"
 #include "Comun/XMLParser.h"
 
 // One entry of the battle unit table. The battle data tables own the fields after the first three.

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "Shell/Services/Log.h"
+#include "Services/Log.h"
 
 namespace {
 

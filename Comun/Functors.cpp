@@ -1,6 +1,6 @@
 #include "Comun/Functors.h"
 
-#include "Shell/Services/GameTimer.h"
+#include "Services/GameTimer.h"
 
 std::uint32_t GetTimerFunctorClock() {
     const int context = GetTimeContext() == TIME_CONTEXT_CAMPAIGN ? TIME_CONTEXT_CAMPAIGN : TIME_CONTEXT_BATTLE;

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "Shell/Services/Log.h"
+#include "Services/Log.h"
 
 namespace {
 

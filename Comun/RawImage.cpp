@@ -3,7 +3,7 @@
 #include <sstream>
 
 #include "Comun/DataFile.h"
-#include "Shell/Services/Log.h"
+#include "Services/Log.h"
 
 bool ImportRaw(const char* path, int width, int height, int bytesPerSample, void* destination, CDataFile* dataFile) {
     if (!dataFile || !dataFile->Open(path)) return false;

@@ -5,9 +5,9 @@
 
 #include "Comun/LoosePath.h"
 #include "Comun/SaveGamesDirectory.h"
-#include "Shell/Config/Config.h"
-#include "Shell/Config/GameConfig.h"
-#include "Shell/Services/Log.h"
+#include "Config/Config.h"
+#include "Config/GameConfig.h"
+#include "Services/Log.h"
 
 namespace {
 

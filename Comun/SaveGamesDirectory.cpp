@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "Comun/LoosePath.h"
-#include "Shell/Services/Log.h"
+#include "Services/Log.h"
 
 namespace fs = std::filesystem;
 

@@ -10,7 +10,7 @@
 
 #include "Comun/Texto.h"
 #include "Platform/Win32/Win32.h"
-#include "Shell/Services/Log.h"
+#include "Services/Log.h"
 
 namespace {
 

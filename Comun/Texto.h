@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "Shell/Services/Singleton.h"
+#include "Services/Singleton.h"
 
 // One process-wide static instance (GetInstancePtr); tests may build tables of their own.
 class CTexto : public ISingletonStatic<CTexto> {

@@ -14,7 +14,7 @@
 #include "Comun/DataFile.h"
 #include "Comun/DataFileManager.h"
 #include "Comun/LoosePath.h"
-#include "Shell/Services/Log.h"
+#include "Services/Log.h"
 
 namespace {
 

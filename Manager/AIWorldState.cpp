@@ -5,7 +5,7 @@
 
 #include "Manager/MANFactionManager.h"
 #include "Serialization/Serialization.h"
-#include "Shell/Services/Log.h"
+#include "Services/Log.h"
 
 namespace AI {
 

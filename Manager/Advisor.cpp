@@ -10,9 +10,9 @@
 #include "Manager/AdvisorManager.h"
 #include "Manager/AdvisorWidgets.h"
 #include "Manager/CampaignServices.h"
-#include "Shell/Config/Config.h"
-#include "Shell/Services/GameTimer.h"
-#include "Shell/Services/Log.h"
+#include "Config/Config.h"
+#include "Services/GameTimer.h"
+#include "Services/Log.h"
 
 namespace {
 

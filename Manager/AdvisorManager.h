@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "Comun/RefPtr.h"
-#include "Shell/Services/Singleton.h"
+#include "Services/Singleton.h"
 
 class C_Sprite2D;
 class CTexture;

@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "Manager/AdvisorManager.h"
-#include "Shell/Services/Log.h"
+#include "Services/Log.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "Comun/XMLParser.h"
 #include "Manager/AdvisorManager.h"
-#include "Shell/Services/Log.h"
+#include "Services/Log.h"
 
 namespace {
 

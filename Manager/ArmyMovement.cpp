@@ -13,7 +13,7 @@
 #include "Manager/MANGlobeTerritories.h"
 #include "Manager/MANTerritory.h"
 #include "Manager/Tables/ConstantsLoader.h"
-#include "Shell/Services/Log.h"
+#include "Services/Log.h"
 
 namespace {
 

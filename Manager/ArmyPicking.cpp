@@ -14,7 +14,7 @@
 #include "Manager/MANFactionManager.h"
 #include "Manager/MANGlobeTerritories.h"
 #include "Manager/MANTerritory.h"
-#include "Shell/Services/Log.h"
+#include "Services/Log.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "Manager/MANFactionManager.h"
 #include "Manager/MANGlobeTerritories.h"
 #include "Manager/MANTerritory.h"
-#include "Shell/Config/Config.h"
+#include "Config/Config.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "Manager/MANUnit.h"
 #include "Manager/ScoreManager.h"
 #include "Manager/Tables/ConstantsLoader.h"
-#include "Shell/Services/Log.h"
+#include "Services/Log.h"
 
 namespace {
 

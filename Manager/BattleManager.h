@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "Comun/Randomizer.h"
-#include "Shell/Services/Singleton.h"
+#include "Services/Singleton.h"
 
 class CMANArmy;
 class CMANBaseUnit;

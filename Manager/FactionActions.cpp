@@ -20,7 +20,7 @@
 #include "Manager/MANTerritory.h"
 #include "Manager/MANUnit.h"
 #include "Manager/StrategicResources.h"
-#include "Shell/Services/Log.h"
+#include "Services/Log.h"
 
 namespace {
 

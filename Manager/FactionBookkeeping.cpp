@@ -9,7 +9,7 @@
 #include "Manager/MANFaction.h"
 #include "Manager/MANTerritory.h"
 #include "Manager/Tables/TerritoryData.h"
-#include "Shell/Services/Log.h"
+#include "Services/Log.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "Manager/MANTerritory.h"
 #include "Manager/Tables/ConstantsLoader.h"
 #include "Manager/Tables/TerritoryData.h"
-#include "Shell/Config/Config.h"
+#include "Config/Config.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "Manager/MANGlobeTerritories.h"
 #include "Manager/MANTerritory.h"
 #include "Manager/MANUnit.h"
-#include "Shell/Services/Log.h"
+#include "Services/Log.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "Manager/MANTerritory.h"
 #include "Manager/MANUnit.h"
 #include "Manager/MANUnitDataManager.h"
-#include "Shell/Services/Log.h"
+#include "Services/Log.h"
 
 namespace {
 

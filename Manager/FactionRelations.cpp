@@ -6,7 +6,7 @@
 #include "Manager/MANFaction.h"
 #include "Manager/MANFactionManager.h"
 #include "Manager/Negotiation.h"
-#include "Shell/Services/Log.h"
+#include "Services/Log.h"
 
 namespace {
 

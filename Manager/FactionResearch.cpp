@@ -13,7 +13,7 @@
 #include "Manager/MANFactionManager.h"
 #include "Manager/MANTerritory.h"
 #include "Manager/Tables/TechnologyTable.h"
-#include "Shell/Services/Log.h"
+#include "Services/Log.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "Manager/MANFactionManager.h"
 #include "Manager/MANUnit.h"
 #include "Manager/Tables/ConstantsLoader.h"
-#include "Shell/Services/Log.h"
+#include "Services/Log.h"
 
 namespace {
 

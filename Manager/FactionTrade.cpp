@@ -12,8 +12,8 @@
 #include "Manager/StrategicResources.h"
 #include "Manager/Tables/ConstantsLoader.h"
 #include "Manager/Tables/TerritoryData.h"
-#include "Shell/Config/Config.h"
-#include "Shell/Services/Log.h"
+#include "Config/Config.h"
+#include "Services/Log.h"
 
 namespace {
 

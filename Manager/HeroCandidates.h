@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "Shell/Services/Singleton.h"
+#include "Services/Singleton.h"
 
 class CMANBaseUnit;
 class CMANCharacterExtension;

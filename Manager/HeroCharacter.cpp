@@ -1,7 +1,7 @@
 // A unit's character record becoming a named general or battle hero.
 #include "Manager/MANUnit.h"
 #include "Manager/NameManager.h"
-#include "Shell/Services/Log.h"
+#include "Services/Log.h"
 
 bool CMANCharacterExtension::Init(CMANBaseUnit* unit, int unitType, int nation, MANCharacterType type) {
     if (unit == nullptr) {

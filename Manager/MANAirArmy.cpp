@@ -11,7 +11,7 @@
 #include "Manager/MANGlobeTerritories.h"
 #include "Manager/MANTerritory.h"
 #include "Manager/PathManager.h"
-#include "Shell/Services/Log.h"
+#include "Services/Log.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 #include "Manager/Tables/ConstantsLoader.h"
 #include "Manager/TerritorySerialization.h"
 #include "Serialization/Serialization.h"
-#include "Shell/Config/Config.h"
-#include "Shell/Services/Log.h"
+#include "Config/Config.h"
+#include "Services/Log.h"
 
 int CMANArmy::s_campaignDifficulty = 0;
 

@@ -12,8 +12,8 @@
 #include "Manager/MANFactionManager.h"
 #include "Manager/MANUnit.h"
 #include "Manager/TerritorySerialization.h"
-#include "Shell/Config/Config.h"
-#include "Shell/Services/Log.h"
+#include "Config/Config.h"
+#include "Services/Log.h"
 
 namespace {
 

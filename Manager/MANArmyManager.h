@@ -14,7 +14,7 @@
 #include "Manager/CampaignServices.h"
 #include "Manager/MANArmy.h"
 #include "Serialization/Serialization.h"
-#include "Shell/Services/Singleton.h"
+#include "Services/Singleton.h"
 
 class CMANBaseUnit;
 class CSerializer;

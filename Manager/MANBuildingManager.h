@@ -10,7 +10,7 @@
 #include "Comun/Primitives.h"
 #include "Comun/Vector.h"
 #include "Manager/Tables/BuildingFixedData.h"
-#include "Shell/Services/Singleton.h"
+#include "Services/Singleton.h"
 
 // The globe object of one building kind. Headless: its model is a cube around its position, so the
 // placement, the squares it covers and the picking work without a renderer. Its description holds

@@ -10,8 +10,8 @@
 #include "Manager/Tables/ConstantsLoader.h"
 #include "Manager/Tables/TechnologyTable.h"
 #include "Serialization/Serialization.h"
-#include "Shell/Config/Config.h"
-#include "Shell/Services/Log.h"
+#include "Config/Config.h"
+#include "Services/Log.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "Manager/MANFaction.h"
 #include "Manager/Tables/FactionFixedData.h"
 #include "Serialization/Descriptor.h"
-#include "Shell/Services/Singleton.h"
+#include "Services/Singleton.h"
 
 class C_MANTerritory;
 class CMANArmy;

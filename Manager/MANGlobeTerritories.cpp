@@ -19,8 +19,8 @@
 #include "Manager/Tables/ArmyLoader.h"
 #include "Platform/Win32/Win32.h"
 #include "Serialization/Serialization.h"
-#include "Shell/Config/Config.h"
-#include "Shell/Services/Log.h"
+#include "Config/Config.h"
+#include "Services/Log.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "Manager/Tables/TerritoryDataLoaders.h"
 #include "Manager/TerritoryGeometry.h"
 #include "Serialization/Descriptor.h"
-#include "Shell/Services/Singleton.h"
+#include "Services/Singleton.h"
 
 class C_MANTerritory;
 class CMANArmy;

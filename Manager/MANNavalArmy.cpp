@@ -11,8 +11,8 @@
 #include "Manager/MANFactionManager.h"
 #include "Manager/MANGlobeTerritories.h"
 #include "Manager/MANTerritory.h"
-#include "Shell/Config/Config.h"
-#include "Shell/Services/Log.h"
+#include "Config/Config.h"
+#include "Services/Log.h"
 
 namespace {
 

@@ -15,8 +15,8 @@
 #include "Manager/MANTerritory.h"
 #include "Manager/Tables/ConstantsLoader.h"
 #include "Manager/Tables/TerritoryData.h"
-#include "Shell/Config/Config.h"
-#include "Shell/Services/Log.h"
+#include "Config/Config.h"
+#include "Services/Log.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include "Manager/MANGlobeTerritories.h"
 #include "Manager/Tables/TerritoryData.h"
 #include "Manager/TerritorySerialization.h"
-#include "Shell/Config/Config.h"
-#include "Shell/Services/Log.h"
+#include "Config/Config.h"
+#include "Services/Log.h"
 
 namespace {
 

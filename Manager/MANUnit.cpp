@@ -17,8 +17,8 @@
 #include "Manager/ObjectSerialization.h"
 #include "Manager/UnitRotation.h"
 #include "Manager/UnitSerialization.h"
-#include "Shell/Config/Config.h"
-#include "Shell/Services/Log.h"
+#include "Config/Config.h"
+#include "Services/Log.h"
 
 // ---- Unit types -------------------------------------------------------------------------------------
 

@@ -1,6 +1,6 @@
 #include "Manager/MANUnitDataManager.h"
 
-#include "Shell/Services/Log.h"
+#include "Services/Log.h"
 
 CMANUnitDataManager::CMANUnitDataManager() = default;
 CMANUnitDataManager::~CMANUnitDataManager() = default;

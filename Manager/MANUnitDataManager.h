@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "Manager/Tables/UnitFixedData.h"
-#include "Shell/Services/Singleton.h"
+#include "Services/Singleton.h"
 
 class CMANUnitDataManager : public ISingleton<CMANUnitDataManager>, public IMANUnitFixedDataStore {
 public:

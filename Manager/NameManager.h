@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "Serialization/Descriptor.h"
-#include "Shell/Services/Singleton.h"
+#include "Services/Singleton.h"
 
 class CMANNameManager : public CSerializable<CMANNameManager>, public ISingleton<CMANNameManager> {
 public:

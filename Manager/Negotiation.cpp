@@ -5,7 +5,7 @@
 #include "Manager/CampaignServices.h"
 #include "Manager/MANFaction.h"
 #include "Manager/MANFactionManager.h"
-#include "Shell/Services/Log.h"
+#include "Services/Log.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "Shell/Services/Singleton.h"
+#include "Services/Singleton.h"
 
 class CMANFaction;
 

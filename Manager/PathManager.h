@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "Shell/Services/Singleton.h"
+#include "Services/Singleton.h"
 
 class C_MANTerritory;
 class CMANFaction;

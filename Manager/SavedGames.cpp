@@ -18,9 +18,9 @@
 #include "Manager/ScoreManager.h"
 #include "Manager/Turn.h"
 #include "Serialization/Serialization.h"
-#include "Shell/Config/Config.h"
-#include "Shell/Config/GameConfig.h"
-#include "Shell/Services/Log.h"
+#include "Config/Config.h"
+#include "Config/GameConfig.h"
+#include "Services/Log.h"
 
 namespace {
 

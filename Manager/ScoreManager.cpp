@@ -6,7 +6,7 @@
 #include "Manager/MANFactionManager.h"
 #include "Manager/Tables/ConstantsLoader.h"
 #include "Serialization/Serialization.h"
-#include "Shell/Services/Log.h"
+#include "Services/Log.h"
 
 namespace {
 

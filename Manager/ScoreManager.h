@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "Serialization/Descriptor.h"
-#include "Shell/Services/Singleton.h"
+#include "Services/Singleton.h"
 
 class CMANScoreManager : public CSerializable<CMANScoreManager>, public ISingleton<CMANScoreManager> {
 public:

@@ -22,8 +22,8 @@
 #include "Manager/ScoreManager.h"
 #include "Manager/Turn.h"
 #include "Platform/Win32/Win32.h"
-#include "Shell/Config/Config.h"
-#include "Shell/Services/Log.h"
+#include "Config/Config.h"
+#include "Services/Log.h"
 
 // ---- The session service -------------------------------------------------------------------
 

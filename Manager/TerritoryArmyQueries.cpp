@@ -9,7 +9,7 @@
 #include "Manager/MANFactionManager.h"
 #include "Manager/MANTerritory.h"
 #include "Platform/Win32/Win32.h"
-#include "Shell/Services/Log.h"
+#include "Services/Log.h"
 
 namespace {
 

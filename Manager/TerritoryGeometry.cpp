@@ -9,7 +9,7 @@
 #include "Manager/Globe/MANGlobeTexturesManager.h"
 #include "Manager/Globe/TerritoryLookup.h"
 #include "Platform/Win32/Win32.h"
-#include "Shell/Services/Log.h"
+#include "Services/Log.h"
 
 using namespace territorygeometry;
 

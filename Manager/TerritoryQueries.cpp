@@ -14,7 +14,7 @@
 #include "Manager/MANTerritory.h"
 #include "Manager/MANUnitDataManager.h"
 #include "Manager/Tables/TerritoryData.h"
-#include "Shell/Config/Config.h"
+#include "Config/Config.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "Manager/MANTerritory.h"
 #include "Manager/MANUnitDataManager.h"
 #include "Manager/Tables/TerritoryData.h"
-#include "Shell/Services/Log.h"
+#include "Services/Log.h"
 
 namespace {
 

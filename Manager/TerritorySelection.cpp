@@ -12,7 +12,7 @@
 #include "Manager/MANGlobeTerritories.h"
 #include "Manager/MANTerritory.h"
 #include "Manager/Turn.h"
-#include "Shell/Config/Config.h"
+#include "Config/Config.h"
 
 namespace {
 

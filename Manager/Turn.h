@@ -9,7 +9,7 @@
 #include <functional>
 
 #include "Serialization/Descriptor.h"
-#include "Shell/Services/Singleton.h"
+#include "Services/Singleton.h"
 
 class C_MANTerritory;
 

@@ -12,7 +12,7 @@
 #include "Manager/MANFaction.h"
 #include "Manager/MANUnit.h"
 #include "Manager/UnitRotation.h"
-#include "Shell/Services/Log.h"
+#include "Services/Log.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "Menus/GameSpyPeer.h"
 
-#include "Shell/Services/Log.h"
+#include "Services/Log.h"
 
 void CGameSpyPresence::Disconnect() {
     ZR_LOG(LOG_LEVEL_NORMAL, "CGameSpyPresence::Disconnect", "Disconnecting from GameSpy Presence");

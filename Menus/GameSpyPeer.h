@@ -2,7 +2,7 @@
 // connection is ever made, and the global release disconnects and deletes both.
 #pragma once
 
-#include "Shell/Services/Singleton.h"
+#include "Services/Singleton.h"
 
 namespace GameMenu {
 

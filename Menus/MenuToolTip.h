@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "Shell/Services/Singleton.h"
+#include "Services/Singleton.h"
 
 namespace GameMenu {
 

@@ -7,8 +7,8 @@
 #include "Engine/Render/Frame.h"
 #include "Engine/Render/TextFont.h"
 #include "Engine/Render/Video.h"
-#include "Shell/Config/Config.h"
-#include "Shell/Services/GameTimer.h"
+#include "Config/Config.h"
+#include "Services/GameTimer.h"
 
 namespace GameMenu {
 

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "Shell/Services/Singleton.h"
+#include "Services/Singleton.h"
 #include "Net/NetNode.h"
 
 class CNetControl : public ISingleton<CNetControl> {

@@ -6,7 +6,7 @@
 #include <array>
 #include <cstdint>
 
-#include "Shell/Services/Singleton.h"
+#include "Services/Singleton.h"
 
 class CRTSHandOverBlock : public ISingleton<CRTSHandOverBlock> {
 public:

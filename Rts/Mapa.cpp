@@ -14,8 +14,8 @@
 #include "Engine/Scene/Battle/BattleSceneManager.h"
 #include "Engine/Terrain/Field.h"
 #include "Platform/Win32/Win32.h"
-#include "Shell/Config/Config.h"
-#include "Shell/Services/Log.h"
+#include "Config/Config.h"
+#include "Services/Log.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "Shell/Services/Singleton.h"
+#include "Services/Singleton.h"
 #include "Rts/BaseObject.h"
 
 class RTSObjectManager : public ISingleton<RTSObjectManager> {

@@ -1,7 +1,7 @@
 #include "Rts/RTSControl.h"
 
-#include "Shell/Config/Config.h"
-#include "Shell/Services/GameTimer.h"
+#include "Config/Config.h"
+#include "Services/GameTimer.h"
 
 C_RTSControl* C_RTSControl::GetInstancePtr() {
     static C_RTSControl instance;

@@ -15,7 +15,7 @@ extern "C" {
 
 #include "Comun/DataFile.h"
 #include "Platform/LuaDebug/LuaDebugClient.h"
-#include "Shell/Services/Log.h"
+#include "Services/Log.h"
 
 namespace Script {
 

@@ -11,7 +11,7 @@
 #include <memory>
 #include <string>
 
-#include "Shell/Services/Singleton.h"
+#include "Services/Singleton.h"
 #include "Comun/XMLParser.h"
 
 struct lua_State;

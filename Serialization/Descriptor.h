@@ -50,7 +50,7 @@
 #include <utility>
 #include <vector>
 
-#include "Shell/Services/Singleton.h"
+#include "Services/Singleton.h"
 
 class CSerializer;
 class IQuantizerBase;

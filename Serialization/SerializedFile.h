@@ -27,7 +27,7 @@
 #include "Platform/Net/BitStream.h"
 #include "Serialization/Coder.h"
 #include "Serialization/Serializer.h"
-#include "Shell/Services/Log.h"
+#include "Services/Log.h"
 
 inline constexpr char kSerializedFileMagic[] = "uKWfE-Quillon-Vorodans Serializer";
 inline constexpr std::uint32_t kSerializedFileMagicLength = sizeof(kSerializedFileMagic) - 1;

@@ -4,7 +4,7 @@
 #include <limits>
 #include <utility>
 
-#include "Shell/Services/Log.h"
+#include "Services/Log.h"
 
 namespace {
 

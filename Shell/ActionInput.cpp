@@ -10,7 +10,7 @@
 #include "Serialization/Serialization.h"
 #include "Serialization/SerializedFile.h"
 #include "Shell/Control.h"
-#include "Shell/Services/Log.h"
+#include "Services/Log.h"
 
 static_assert(CActionInputList::kBindingCount == kActionCount, "one binding per control action");
 

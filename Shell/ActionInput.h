@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "Shell/Services/Singleton.h"
+#include "Services/Singleton.h"
 #include "Serialization/Descriptor.h"
 
 class CActionInput : public CSerializable<CActionInput> {

@@ -9,7 +9,7 @@
 #include "Engine/Scene/SceneManager.h"
 #include "Engine/Terrain/Field.h"
 #include "Rts/Mapa.h"
-#include "Shell/Services/Log.h"
+#include "Services/Log.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "Manager/Scene/InformationFilter.h"
 #include "Shell/Control.h"
 #include "Shell/GameCamera.h"
-#include "Shell/Services/GameTimer.h"
+#include "Services/GameTimer.h"
 
 namespace {
 

@@ -19,7 +19,7 @@
 #include "Shell/InputState.h"
 #include "Shell/MainWindow.h"
 #include "Shell/NetDebugPolls.h"
-#include "Shell/Services/Log.h"
+#include "Services/Log.h"
 
 namespace {
 

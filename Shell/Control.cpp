@@ -18,13 +18,13 @@
 #include "Rts/ObjectManager.h"
 #include "Rts/RTSControl.h"
 #include "Shell/ActionInput.h"
-#include "Shell/Config/Config.h"
+#include "Config/Config.h"
 #include "Shell/CursorManager.h"
 #include "Shell/GameCamera.h"
-#include "Shell/Services/GameTimer.h"
+#include "Services/GameTimer.h"
 #include "Shell/InputState.h"
 #include "Shell/ModeTransition.h"
-#include "Shell/Services/Profiler.h"
+#include "Services/Profiler.h"
 #include "Shell/ViewerManager.h"
 
 namespace {

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "Comun/LoosePath.h"
-#include "Shell/Services/GameTimer.h"
-#include "Shell/Services/Log.h"
+#include "Services/GameTimer.h"
+#include "Services/Log.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "Platform/Win32/Win32.h"
-#include "Shell/Services/Singleton.h"
+#include "Services/Singleton.h"
 
 class CCursorManager : public ISingletonStatic<CCursorManager> {
 public:

@@ -16,11 +16,11 @@
 #include "Manager/SessionControl.h"
 #include "Rts/Ai/PathManager.h"
 #include "Rts/Interface/InterfaceHolder.h"
-#include "Shell/Config/Config.h"
+#include "Config/Config.h"
 #include "Shell/Control.h"
-#include "Shell/Services/GameTimer.h"
-#include "Shell/Services/Log.h"
-#include "Shell/Services/Profiler.h"
+#include "Services/GameTimer.h"
+#include "Services/Log.h"
+#include "Services/Profiler.h"
 #include "Shell/ViewerManager.h"
 
 namespace {

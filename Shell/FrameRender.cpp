@@ -20,13 +20,13 @@
 #include "Rts/Mapa.h"
 #include "Rts/ObjectManager.h"
 #include "Rts/RTSControl.h"
-#include "Shell/Config/Config.h"
+#include "Config/Config.h"
 #include "Shell/Control.h"
 #include "Shell/DebugOverlays.h"
 #include "Shell/GameCamera.h"
-#include "Shell/Services/GameTimer.h"
+#include "Services/GameTimer.h"
 #include "Shell/NationTable.h"
-#include "Shell/Services/Profiler.h"
+#include "Services/Profiler.h"
 #include "Shell/ViewerManager.h"
 
 namespace {

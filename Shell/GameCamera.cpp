@@ -14,13 +14,13 @@
 #include "Rts/Interface/InterfaceHolder.h"
 #include "Rts/RTSControl.h"
 #include "Shell/ActionInput.h"
-#include "Shell/Config/Config.h"
+#include "Config/Config.h"
 #include "Shell/Control.h"
 #include "Manager/Scene/GlobeCameraConstants.h"
 #include "Shell/CursorManager.h"
 #include "Shell/InputState.h"
-#include "Shell/Services/GameTimer.h"
-#include "Shell/Services/Log.h"
+#include "Services/GameTimer.h"
+#include "Services/Log.h"
 
 namespace {
 

@@ -11,9 +11,9 @@
 #include "Shell/Control.h"
 #include "Shell/FrameRender.h"
 #include "Shell/GameStates.h"
-#include "Shell/Services/GameTimer.h"
+#include "Services/GameTimer.h"
 #include "Shell/InputState.h"
-#include "Shell/Services/Log.h"
+#include "Services/Log.h"
 
 namespace {
 

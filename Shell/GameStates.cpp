@@ -5,12 +5,12 @@
 #include "Engine/Render/Camera.h"
 #include "Engine/Scene/SceneManager.h"
 #include "Manager/SessionControl.h"
-#include "Shell/Config/Config.h"
+#include "Config/Config.h"
 #include "Shell/Control.h"
 #include "Shell/FrameRender.h"
 #include "Shell/GameStateMenu.h"
 #include "Shell/GlobalInit.h"
-#include "Shell/Services/Profiler.h"
+#include "Services/Profiler.h"
 
 namespace {
 

@@ -43,18 +43,18 @@
 #include "Script/ScriptBindings.h"
 #include "Script/ScriptEngine.h"
 #include "Shell/ActionInput.h"
-#include "Shell/Config/Config.h"
+#include "Config/Config.h"
 #include "Shell/Control.h"
 #include "Shell/DebugKeys.h"
-#include "Shell/Services/GameTimer.h"
+#include "Services/GameTimer.h"
 #include "Shell/GameCamera.h"
-#include "Shell/Services/Log.h"
+#include "Services/Log.h"
 #include "Shell/MainWindow.h"
 #include "Shell/ModeTransition.h"
 #include "Shell/BuildingScriptBindings.h"
 #include "Shell/TerritoryScriptBindings.h"
 #include "Shell/FactionScriptBindings.h"
-#include "Shell/Services/MemManager.h"
+#include "Services/MemManager.h"
 
 namespace {
 

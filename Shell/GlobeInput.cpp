@@ -8,7 +8,7 @@
 #include "Platform/Win32/Win32.h"
 #include "Shell/GameCamera.h"
 #include "Shell/InputState.h"
-#include "Shell/Services/GameTimer.h"
+#include "Services/GameTimer.h"
 
 namespace {
 

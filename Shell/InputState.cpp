@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "Shell/Config/Config.h"
-#include "Shell/Services/GameTimer.h"
+#include "Config/Config.h"
+#include "Services/GameTimer.h"
 #include "Shell/GlobalInit.h"
 
 namespace {

@@ -3,14 +3,14 @@
 #include "Audio/MusicManager.h"
 #include "Audio/VideoPlayer.h"
 #include "Engine/Scene/SceneManager.h"
-#include "Shell/Config/Config.h"
+#include "Config/Config.h"
 #include "Shell/Control.h"
 #include "Shell/GameStateManager.h"
 #include "Shell/GameStateMenu.h"
 #include "Shell/GameStates.h"
 #include "Shell/GlobalInit.h"
-#include "Shell/Services/Log.h"
-#include "Shell/Services/Profiler.h"
+#include "Services/Log.h"
+#include "Services/Profiler.h"
 
 namespace {
 

@@ -10,10 +10,10 @@
 #include "Engine/Scene/SceneManager.h"
 #include "Platform/D3D9/GL/OpenGL.h"
 #include "Platform/Win32/InstanceLock.h"
-#include "Shell/Config/Config.h"
+#include "Config/Config.h"
 #include "Shell/Control.h"
-#include "Shell/Services/Log.h"
-#include "Shell/Services/MemManager.h"
+#include "Services/Log.h"
+#include "Services/MemManager.h"
 #include "Shell/VideoOutput.h"
 
 namespace {

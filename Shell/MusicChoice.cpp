@@ -5,9 +5,9 @@
 #include "Engine/Render/Camera.h"
 #include "Engine/Scene/SceneManager.h"
 #include "Manager/Turn.h"
-#include "Shell/Config/Config.h"
+#include "Config/Config.h"
 #include "Shell/Control.h"
-#include "Shell/Services/Log.h"
+#include "Services/Log.h"
 
 const char* const kMusicTracks[kMusicTrackCount] = {
     "Mgr_Batalla_Aerea.bik",  "Mgr_Cambio_de_Turno.bik", "Mgr_Derrota.bik",         "Mgr_Victoria.bik",

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "Shell/Services/Log.h"
+#include "Services/Log.h"
 
 namespace {
 

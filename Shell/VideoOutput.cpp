@@ -6,7 +6,7 @@
 #include "Engine/Render/Frame.h"
 #include "Engine/Render/Video.h"
 #include "Platform/D3D9/Device.h"
-#include "Shell/Services/Log.h"
+#include "Services/Log.h"
 
 namespace {
 

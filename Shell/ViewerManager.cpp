@@ -11,7 +11,7 @@
 #include "Engine/Scene/Primitives.h"
 #include "Engine/Scene/SceneManager.h"
 #include "Shell/Control.h"
-#include "Shell/Services/Log.h"
+#include "Services/Log.h"
 #include "Shell/ViewerScene.h"
 #include "Shell/Viewers.h"
 

@@ -10,10 +10,10 @@
 #include "Engine/Scene/SceneManager.h"
 #include "Engine/Scene/Skeleton.h"
 #include "Rts/RTSControl.h"
-#include "Shell/Config/Config.h"
+#include "Config/Config.h"
 #include "Shell/Control.h"
 #include "Shell/GlobalInit.h"
-#include "Shell/Services/Log.h"
+#include "Services/Log.h"
 #include "Shell/ViewerScene.h"
 #include "Shell/ViewerTable.h"
 

@@ -5,9 +5,9 @@
 #include "Audio/SoundEffect.h"
 #include "Comun/Randomizer.h"
 #include "Engine/Render/Camera.h"
-#include "Shell/Config/Config.h"
+#include "Config/Config.h"
 #include "Shell/Control.h"
-#include "Shell/Services/GameTimer.h"
+#include "Services/GameTimer.h"
 
 namespace {
 

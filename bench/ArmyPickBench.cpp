@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "CampaignBenchSupport.h"
-#include "Shell/Config/Config.h"
+#include "Config/Config.h"
 
 namespace {
 

@@ -24,8 +24,8 @@
 #include "Manager/SavedGames.h"
 #include "Manager/ScoreManager.h"
 #include "Manager/Turn.h"
-#include "Shell/Config/Config.h"
-#include "Shell/Services/Log.h"
+#include "Config/Config.h"
+#include "Services/Log.h"
 
 namespace campaignbench {
 

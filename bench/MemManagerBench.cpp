@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "Shell/Services/MemManager.h"
+#include "Services/MemManager.h"
 
 #if ZRHAB_USE_MIMALLOC
 #include <mimalloc.h>

@@ -13,7 +13,7 @@
 #include "Engine/Terrain/TerrainCache.h"
 #include "Platform/D3D9/Device.h"
 #include "Platform/D3D9/Recording.h"
-#include "Shell/Services/Log.h"
+#include "Services/Log.h"
 
 namespace terrainbench {
 

@@ -22,7 +22,7 @@
 #include "Engine/Terrain/TerrainCache.h"
 #include "Platform/D3D9/Device.h"
 #include "Platform/D3D9/Recording.h"
-#include "Shell/Services/Log.h"
+#include "Services/Log.h"
 
 namespace {
 

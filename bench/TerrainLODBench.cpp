@@ -16,7 +16,7 @@
 
 #include "Engine/Terrain/TerrainCache.h"
 #include "Engine/Terrain/TerrainLODLevels.h"
-#include "Shell/Services/Log.h"
+#include "Services/Log.h"
 
 namespace {
 

@@ -25,7 +25,7 @@
 #include "Engine/Terrain/TerrainCache.h"
 #include "Engine/Terrain/TerrainTextures.h"
 #include "Platform/D3D9/Recording.h"
-#include "Shell/Services/Log.h"
+#include "Services/Log.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "Shell/Services/Log.h"
+#include "Services/Log.h"
 #include "TestSupport.h"
 
 namespace testsupport {

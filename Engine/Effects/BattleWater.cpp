@@ -14,8 +14,8 @@
 #include "Engine/Scene/Mesh.h"
 #include "Engine/Scene/SceneManager.h"
 #include "Engine/Scene/SoftBuffers.h"
-#include "Shell/Services/GameTimer.h"
-#include "Shell/Services/Log.h"
+#include "Services/GameTimer.h"
+#include "Services/Log.h"
 
 namespace {
 

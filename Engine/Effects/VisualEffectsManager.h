@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "Shell/Services/Singleton.h"
+#include "Services/Singleton.h"
 
 class CVisualEffectsManager : public ISingleton<CVisualEffectsManager> {
 public:

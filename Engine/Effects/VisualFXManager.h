@@ -2,7 +2,7 @@
 // that ends a battle.
 #pragma once
 
-#include "Shell/Services/Singleton.h"
+#include "Services/Singleton.h"
 
 class CVisualFXManager : public ISingleton<CVisualFXManager> {
 public:

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "Comun/MatrixOps.h"
-#include "Shell/Services/Log.h"
+#include "Services/Log.h"
 
 namespace S3D {
 

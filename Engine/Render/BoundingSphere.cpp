@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "Comun/MatrixOps.h"
-#include "Shell/Services/Log.h"
+#include "Services/Log.h"
 
 namespace S3D {
 

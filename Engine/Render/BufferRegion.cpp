@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "Shell/Services/Log.h"
+#include "Services/Log.h"
 
 CRegionResource::CRegionResource(std::int32_t capacity) : m_capacity(capacity > 0 ? capacity : 0) {
     if (m_capacity > 0) m_free.push_back(std::make_unique<T_Region>(T_Region{0, m_capacity}));

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "Shell/Services/Log.h"
+#include "Services/Log.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "Shell/Services/Log.h"
+#include "Services/Log.h"
 
 CSortedEffectQueue::CSortedEffectQueue() {
     m_entries.reserve(kReservedEntries);

@@ -8,7 +8,7 @@
 #include "Comun/LoosePath.h"
 #include "Platform/Text/FontFace.h"
 #include "Platform/Text/Gdi.h"
-#include "Shell/Services/Log.h"
+#include "Services/Log.h"
 
 namespace {
 

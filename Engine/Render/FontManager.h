@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "Shell/Services/Singleton.h"
+#include "Services/Singleton.h"
 
 class CFontManager : public ISingletonStatic<CFontManager> {
 public:

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "Engine/Render/Video.h"
-#include "Shell/Services/Log.h"
+#include "Services/Log.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "Comun/DataFile.h"
 #include "Comun/FastFile.h"
-#include "Shell/Services/Log.h"
+#include "Services/Log.h"
 
 namespace {
 

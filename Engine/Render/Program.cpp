@@ -9,8 +9,8 @@
 #include "Engine/Render/ShaderPass.h"
 #include "Engine/Render/Video.h"
 #include "Platform/D3D9/D3DX.h"
-#include "Shell/Services/GameTimer.h"
-#include "Shell/Services/Log.h"
+#include "Services/GameTimer.h"
+#include "Services/Log.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include "Engine/Render/Shader.h"
 #include "Engine/Render/ShaderProgramManager.h"
 #include "Engine/Render/VertexDecl.h"
-#include "Shell/Services/Log.h"
-#include "Shell/Services/MemManager.h"
+#include "Services/Log.h"
+#include "Services/MemManager.h"
 
 namespace {
 

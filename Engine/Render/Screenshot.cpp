@@ -6,7 +6,7 @@
 
 #include "Engine/Render/Video.h"
 #include "Platform/Image/ImageFile.h"
-#include "Shell/Services/Log.h"
+#include "Services/Log.h"
 
 namespace {
 

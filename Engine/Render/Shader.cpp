@@ -1,7 +1,7 @@
 #include "Engine/Render/Shader.h"
 
 #include "Engine/Render/Texture.h"
-#include "Shell/Services/Log.h"
+#include "Services/Log.h"
 
 namespace {
 CShader* g_newest = nullptr;

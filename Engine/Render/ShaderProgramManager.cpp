@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "Comun/DataFile.h"
-#include "Shell/Services/Log.h"
+#include "Services/Log.h"
 #include "Engine/Render/Program.h"
 #include "Engine/Render/Video.h"
 

@@ -1,6 +1,6 @@
 #include "Engine/Render/Sprite2D.h"
 
-#include "Shell/Services/Log.h"
+#include "Services/Log.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "Engine/Render/FontManager.h"
 #include "Engine/Render/Video.h"
 #include "Platform/Text/Gdi.h"
-#include "Shell/Services/Log.h"
+#include "Services/Log.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "Engine/Render/TextureImage.h"
 #include "Engine/Render/Video.h"
 #include "Platform/Win32/Win32.h"
-#include "Shell/Services/Log.h"
+#include "Services/Log.h"
 
 #include <cstdio>
 #include <cstring>

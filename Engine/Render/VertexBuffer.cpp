@@ -6,7 +6,7 @@
 #include "Comun/DataFile.h"
 #include "Comun/FastFile.h"
 #include "Engine/Render/Video.h"
-#include "Shell/Services/Log.h"
+#include "Services/Log.h"
 
 namespace {
 

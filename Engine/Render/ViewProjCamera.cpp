@@ -5,7 +5,7 @@
 #include "Comun/MatrixOps.h"
 #include "Engine/Render/Video.h"
 #include "Platform/D3D9/Device.h"
-#include "Shell/Services/Log.h"
+#include "Services/Log.h"
 
 namespace S3D {
 

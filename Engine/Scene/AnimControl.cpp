@@ -4,7 +4,7 @@
 
 #include "Engine/Scene/AnimationLibrary.h"
 #include "Engine/Scene/SceneManager.h"
-#include "Shell/Services/Log.h"
+#include "Services/Log.h"
 
 namespace {
 

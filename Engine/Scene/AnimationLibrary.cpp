@@ -7,7 +7,7 @@
 
 #include "Comun/DataFile.h"
 #include "Engine/Scene/ModelFile.h"
-#include "Shell/Services/Log.h"
+#include "Services/Log.h"
 
 namespace {
 

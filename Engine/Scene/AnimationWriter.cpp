@@ -6,7 +6,7 @@
 
 #include "Engine/Scene/AnimationLibrary.h"
 #include "Engine/Scene/ModelFile.h"
-#include "Shell/Services/Log.h"
+#include "Services/Log.h"
 
 namespace {
 

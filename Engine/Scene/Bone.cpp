@@ -11,7 +11,7 @@
 #include "Engine/Scene/ModelStream.h"
 #include "Engine/Scene/SceneManager.h"
 #include "Engine/Scene/Skeleton.h"
-#include "Shell/Services/Log.h"
+#include "Services/Log.h"
 
 namespace {
 

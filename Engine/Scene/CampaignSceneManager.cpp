@@ -17,7 +17,7 @@
 #include "Engine/Scene/LightSlots.h"
 #include "Engine/Scene/ModelShaders.h"
 #include "Engine/Scene/Sprite3D.h"
-#include "Shell/Services/Log.h"
+#include "Services/Log.h"
 
 namespace korvex {
 

@@ -10,7 +10,7 @@
 #include "Engine/Scene/MorphObject.h"
 #include "Engine/Scene/ObjectColour.h"
 #include "Engine/Scene/ShadowVolume.h"
-#include "Shell/Services/Log.h"
+#include "Services/Log.h"
 
 bool CDynamicMeshObject::AddMesh(TRefPtr<C_Mesh> mesh) {
     if (!mesh || m_meshes.size() >= 255) return false;

@@ -12,7 +12,7 @@
 #include "Engine/Scene/ModelStream.h"
 #include "Engine/Scene/ObjectFactory.h"
 #include "Engine/Scene/SceneManager.h"
-#include "Shell/Services/Log.h"
+#include "Services/Log.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "Engine/Scene/SceneManager.h"
-#include "Shell/Services/Log.h"
+#include "Services/Log.h"
 
 namespace {
 

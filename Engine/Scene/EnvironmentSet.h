@@ -8,7 +8,7 @@
 #include <string>
 
 #include "Comun/XMLParser.h"
-#include "Shell/Services/Singleton.h"
+#include "Services/Singleton.h"
 
 constexpr const char* kEnvironmentSetsFile = "Tables\\EnvironmentSets.xml";
 

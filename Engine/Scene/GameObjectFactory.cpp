@@ -10,7 +10,7 @@
 #include "Engine/Scene/DynamicObject.h"
 #include "Engine/Scene/ModelShaders.h"
 #include "Engine/Scene/SceneManager.h"
-#include "Shell/Services/Log.h"
+#include "Services/Log.h"
 
 namespace {
 

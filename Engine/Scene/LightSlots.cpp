@@ -1,6 +1,6 @@
 #include "Engine/Scene/LightSlots.h"
 
-#include "Shell/Services/Log.h"
+#include "Services/Log.h"
 
 SceneLightSlots::SceneLightSlots() {
     for (Slot& slot : m_slots) {

@@ -10,7 +10,7 @@
 #include "Engine/Render/VertexDecl.h"
 #include "Engine/Render/Video.h"
 #include "Engine/Scene/ModelStream.h"
-#include "Shell/Services/Log.h"
+#include "Services/Log.h"
 
 namespace {
 std::vector<C_Mesh*>& Registry() {

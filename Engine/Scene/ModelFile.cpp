@@ -11,7 +11,7 @@
 #include "Engine/Scene/ObjGlobe.h"
 #include "Engine/Scene/ObjectFactory.h"
 #include "Engine/Scene/Skeleton.h"
-#include "Shell/Services/Log.h"
+#include "Services/Log.h"
 
 namespace modelfile {
 

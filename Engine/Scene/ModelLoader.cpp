@@ -11,7 +11,7 @@
 #include "Engine/Scene/DynamicObject.h"
 #include "Engine/Scene/ModelFile.h"
 #include "Engine/Scene/ModelStream.h"
-#include "Shell/Services/Log.h"
+#include "Services/Log.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "Engine/Render/CollisionMesh.h"
 #include "Engine/Scene/DynamicMeshObject.h"
 #include "Engine/Scene/Skeleton.h"
-#include "Shell/Services/Log.h"
+#include "Services/Log.h"
 
 namespace {
 

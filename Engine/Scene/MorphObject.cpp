@@ -20,8 +20,8 @@
 #include "Engine/Scene/ModelStream.h"
 #include "Engine/Scene/ObjectColour.h"
 #include "Engine/Scene/ObjectFactory.h"
-#include "Shell/Services/GameTimer.h"
-#include "Shell/Services/Log.h"
+#include "Services/GameTimer.h"
+#include "Services/Log.h"
 
 namespace {
 

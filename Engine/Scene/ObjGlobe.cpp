@@ -14,7 +14,7 @@
 #include "Engine/Scene/ModelFile.h"
 #include "Engine/Scene/ModelStream.h"
 #include "Engine/Scene/SceneManager.h"
-#include "Shell/Services/Log.h"
+#include "Services/Log.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "Engine/Render/Video.h"
 #include "Engine/Scene/DynamicObject.h"
-#include "Shell/Services/Log.h"
+#include "Services/Log.h"
 
 std::uint32_t CDynamicObjectOccluder::s_maxPolls = CDynamicObjectOccluder::kDefaultMaxPolls;
 

@@ -9,7 +9,7 @@
 #include "Engine/Scene/DynamicObject.h"
 #include "Engine/Scene/MorphObject.h"
 #include "Engine/Scene/Skeleton.h"
-#include "Shell/Services/Log.h"
+#include "Services/Log.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "Engine/Scene/ModelShaders.h"
 #include "Engine/Scene/ObjectFactory.h"
 #include "Engine/Scene/SceneManager.h"
-#include "Shell/Services/Log.h"
+#include "Services/Log.h"
 
 CResourceWrapper* CResourceWrapper::GetInstancePtr() {
     // Never destroyed: at exit its objects would release textures and meshes into registries that

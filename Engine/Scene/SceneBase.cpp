@@ -14,7 +14,7 @@
 #include "Engine/Scene/Mesh.h"
 #include "Engine/Scene/Primitives.h"
 #include "Engine/Scene/SceneManager.h"
-#include "Shell/Services/Log.h"
+#include "Services/Log.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "Engine/Render/Camera.h"
 #include "Engine/Scene/DynamicObject.h"
 #include "Engine/Scene/RenderEntry.h"
-#include "Shell/Services/Log.h"
+#include "Services/Log.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "Engine/Scene/Light.h"
 #include "Engine/Scene/ObjectFactory.h"
 #include "Platform/Win32/Win32.h"
-#include "Shell/Services/Log.h"
+#include "Services/Log.h"
 
 namespace {
 

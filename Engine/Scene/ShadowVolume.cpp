@@ -15,7 +15,7 @@
 #include "Engine/Scene/SceneManager.h"
 #include "Engine/Scene/ShadowVolumeRing.h"
 #include "Engine/Scene/Skeleton.h"
-#include "Shell/Services/Log.h"
+#include "Services/Log.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include "Engine/Render/Camera.h"
 #include "Engine/Render/Video.h"
 #include "Engine/Scene/SceneManager.h"
-#include "Shell/Services/Log.h"
+#include "Services/Log.h"
 
 namespace {
 T_DynamicVertexRing g_ring;

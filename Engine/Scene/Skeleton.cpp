@@ -13,8 +13,8 @@
 #include "Engine/Scene/ObjectColour.h"
 #include "Engine/Scene/SceneManager.h"
 #include "Engine/Scene/ShadowVolume.h"
-#include "Shell/Services/Log.h"
-#include "Shell/Services/Profiler.h"
+#include "Services/Log.h"
+#include "Services/Profiler.h"
 
 namespace {
 

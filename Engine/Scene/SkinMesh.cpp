@@ -10,7 +10,7 @@
 #include "Engine/Scene/ModelStream.h"
 #include "Engine/Scene/SceneManager.h"
 #include "Engine/Scene/SoftBuffers.h"
-#include "Shell/Services/Log.h"
+#include "Services/Log.h"
 
 namespace {
 

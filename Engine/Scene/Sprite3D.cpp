@@ -11,7 +11,7 @@
 
 #include "Comun/Matrix.h"
 #include "Engine/Render/Video.h"
-#include "Shell/Services/Log.h"
+#include "Services/Log.h"
 
 namespace {
 

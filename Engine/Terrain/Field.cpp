@@ -19,7 +19,7 @@
 #include "Engine/Scene/SceneManager.h"
 #include "Engine/Terrain/Terrain.h"
 #include "Engine/Terrain/TerrainGrass.h"
-#include "Shell/Services/Log.h"
+#include "Services/Log.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <filesystem>
 
 #include "Comun/LoosePath.h"
-#include "Shell/Services/Log.h"
+#include "Services/Log.h"
 
 namespace S3D {
 namespace {

@@ -9,7 +9,7 @@
 #include "Engine/Terrain/Terrain.h"
 #include "Engine/Terrain/TerrainLODLevels.h"
 #include "Engine/Terrain/TerrainSnippet.h"
-#include "Shell/Services/Log.h"
+#include "Services/Log.h"
 
 namespace S3D {
 

@@ -7,7 +7,7 @@
 #include <set>
 
 #include "Engine/Terrain/Terrain.h"
-#include "Shell/Services/Log.h"
+#include "Services/Log.h"
 
 namespace S3D {
 

@@ -9,7 +9,7 @@
 #include "Engine/Render/Strip.h"
 #include "Engine/Terrain/Terrain.h"
 #include "Engine/Terrain/TerrainCache.h"
-#include "Shell/Services/Log.h"
+#include "Services/Log.h"
 
 namespace S3D {
 namespace {

@@ -8,7 +8,7 @@
 #include <limits>
 
 #include "Engine/Terrain/Terrain.h"
-#include "Shell/Services/Log.h"
+#include "Services/Log.h"
 
 namespace S3D {
 

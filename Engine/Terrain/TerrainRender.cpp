@@ -12,7 +12,7 @@
 #include "Engine/Terrain/TerrainLODLevels.h"
 #include "Engine/Terrain/TerrainRings.h"
 #include "Platform/D3D9/Device.h"
-#include "Shell/Services/Log.h"
+#include "Services/Log.h"
 
 namespace S3D {
 

@@ -1,7 +1,7 @@
 #include "Engine/Terrain/TerrainRings.h"
 
 #include "Platform/D3D9/Device.h"
-#include "Shell/Services/Log.h"
+#include "Services/Log.h"
 
 namespace S3D {
 namespace {

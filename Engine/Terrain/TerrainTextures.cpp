@@ -21,8 +21,8 @@
 #include "Engine/Terrain/TerrainGrass.h"
 #include "Engine/Terrain/TerrainTexels.h"
 #include "Platform/Image/ImageFile.h"
-#include "Shell/Config/Config.h"
-#include "Shell/Services/Log.h"
+#include "Config/Config.h"
+#include "Services/Log.h"
 
 namespace S3D {
 namespace {

@@ -12,7 +12,7 @@
 #include "Engine/Scene/ObjGlobeMesh.h"
 #include "Engine/Scene/SceneManager.h"
 #include "Manager/Globe/MANGlobeTexturesManager.h"
-#include "Shell/Services/Log.h"
+#include "Services/Log.h"
 
 bool CGlobeSphereSurface::IntersectRay(const T_Ray& ray, float maxDistance, vector3<float>* point) const {
     vector3<float> hit;

@@ -8,8 +8,8 @@
 #include "Comun/DataFile.h"
 #include "Comun/Geometry.h"
 #include "Platform/Image/ImageFile.h"
-#include "Shell/Config/Config.h"
-#include "Shell/Services/Log.h"
+#include "Config/Config.h"
+#include "Services/Log.h"
 
 namespace {
 

@@ -34,7 +34,7 @@
 
 #include "Manager/Globe/TerritoryMap.h"
 #include "Manager/Tables/TerritColorTables.h"
-#include "Shell/Services/Singleton.h"
+#include "Services/Singleton.h"
 
 class CDataFile;
 

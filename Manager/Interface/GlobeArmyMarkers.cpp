@@ -16,8 +16,8 @@
 #include "Manager/MANUnit.h"
 #include "Manager/NationFlagMarker.h"
 #include "Manager/OrderArrows.h"
-#include "Shell/Config/Config.h"
-#include "Shell/Services/Log.h"
+#include "Config/Config.h"
+#include "Services/Log.h"
 
 CMANGlobeArmyMarkers& MANInterfaceManager::GetArmyMarkers() {
     if (!m_armyMarkers.markers) m_armyMarkers.markers = new CMANGlobeArmyMarkers();

@@ -5,7 +5,7 @@
 #include "Comun/Texto.h"
 #include "Manager/CampaignServices.h"
 #include "Manager/Turn.h"
-#include "Shell/Config/Config.h"
+#include "Config/Config.h"
 
 namespace {
 MANInterfaceManager* g_interface = nullptr;

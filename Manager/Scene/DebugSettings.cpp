@@ -12,7 +12,7 @@
 #include "Manager/MANGlobeTerritories.h"
 #include "Manager/MANTerritory.h"
 #include "Manager/Scene/Globe.h"
-#include "Shell/Config/Config.h"
+#include "Config/Config.h"
 
 namespace {
 

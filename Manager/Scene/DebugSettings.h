@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "Shell/Services/Singleton.h"
+#include "Services/Singleton.h"
 
 class C_Globe;
 

@@ -16,8 +16,8 @@
 #include "Manager/Scene/GlobeTileMaterial.h"
 #include "Engine/Scene/ObjGlobeMesh.h"
 #include "Engine/Render/Shader.h"
-#include "Shell/Config/Config.h"
-#include "Shell/Services/Log.h"
+#include "Config/Config.h"
+#include "Services/Log.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "Engine/Scene/ModelShaders.h"
 #include "Engine/Scene/ResourceWrapper.h"
 #include "Manager/Scene/GlobeCameraConstants.h"
-#include "Shell/Config/Config.h"
+#include "Config/Config.h"
 
 namespace {
 

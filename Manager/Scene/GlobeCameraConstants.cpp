@@ -1,6 +1,6 @@
 #include "Manager/Scene/GlobeCameraConstants.h"
 
-#include "Shell/Services/Log.h"
+#include "Services/Log.h"
 
 namespace {
 T_GlobeCameraConstants g_constants;

@@ -23,8 +23,8 @@
 #include "Manager/Tables/RawMaterialsLoader.h"
 #include "Manager/Tables/TerritoryData.h"
 #include "Platform/Win32/Win32.h"
-#include "Shell/Config/Config.h"
-#include "Shell/Services/Log.h"
+#include "Config/Config.h"
+#include "Services/Log.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "Shell/Services/Log.h"
+#include "Services/Log.h"
 
 const T_GlobeTileImage* CGlobeManagerPictures::GetPicture(int kind, int level, int slot) const {
     if (!m_manager) return nullptr;

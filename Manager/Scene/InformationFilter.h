@@ -9,7 +9,7 @@
 #include <string>
 
 #include "Comun/Vector.h"
-#include "Shell/Services/Singleton.h"
+#include "Services/Singleton.h"
 
 class C_MANTerritory;
 class CMANInformationFilterRenderers;

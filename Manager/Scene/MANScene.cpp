@@ -25,7 +25,7 @@
 #include "Manager/Scene/GlobePackScope.h"
 #include "Manager/Scene/InformationFilter.h"
 #include "Platform/Win32/Win32.h"
-#include "Shell/Services/Log.h"
+#include "Services/Log.h"
 
 namespace {
 

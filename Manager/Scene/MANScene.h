@@ -11,7 +11,7 @@
 #include "Comun/Primitives.h"
 #include "Comun/Vector.h"
 #include "Manager/Scene/Globe.h"
-#include "Shell/Services/Singleton.h"
+#include "Services/Singleton.h"
 
 class C_MANTerritory;
 class CLuzDir;

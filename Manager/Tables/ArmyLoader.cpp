@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "Shell/Services/Log.h"
+#include "Services/Log.h"
 
 namespace {
 constexpr const char* kSource = "Manager\\Tables\\ArmyLoader";

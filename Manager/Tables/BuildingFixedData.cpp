@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "Shell/Services/Log.h"
+#include "Services/Log.h"
 
 namespace {
 

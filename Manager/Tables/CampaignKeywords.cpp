@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "Comun/XMLParser.h"
-#include "Shell/Config/Config.h"
+#include "Config/Config.h"
 
 namespace campaign {
 

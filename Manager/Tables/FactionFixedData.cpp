@@ -4,7 +4,7 @@
 #include <initializer_list>
 
 #include "Manager/Tables/CampaignKeywords.h"
-#include "Shell/Services/Log.h"
+#include "Services/Log.h"
 
 namespace {
 

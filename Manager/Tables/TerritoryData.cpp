@@ -4,7 +4,7 @@
 #include <new>
 #include <utility>
 
-#include "Shell/Services/Log.h"
+#include "Services/Log.h"
 
 namespace {
 constexpr const char* kSource = "Manager\\Tables\\TerritoryData";

@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "Manager/Tables/ConstantsLoader.h"
-#include "Shell/Config/Config.h"
-#include "Shell/Services/Log.h"
+#include "Config/Config.h"
+#include "Services/Log.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "Shell/Services/Log.h"
+#include "Services/Log.h"
 
 namespace {
 

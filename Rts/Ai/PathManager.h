@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "Shell/Services/Singleton.h"
+#include "Services/Singleton.h"
 
 namespace AI {
 

@@ -2,7 +2,7 @@
 // influence-map debug drawing.
 #pragma once
 
-#include "Shell/Services/Singleton.h"
+#include "Services/Singleton.h"
 
 namespace AI {
 

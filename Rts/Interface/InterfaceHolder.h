@@ -4,7 +4,7 @@
 #pragma once
 
 #include "Comun/InputSteps.h"
-#include "Shell/Services/Singleton.h"
+#include "Services/Singleton.h"
 #include "Comun/Vector.h"
 
 class CRTSBaseObject;

@@ -15,8 +15,8 @@
 
 #include "Comun/DataFileManager.h"
 #include "Comun/LoosePath.h"
-#include "Shell/Config/Config.h"
-#include "Shell/Services/Log.h"
+#include "Config/Config.h"
+#include "Services/Log.h"
 #include "TestSupport.h"
 
 namespace datatest {

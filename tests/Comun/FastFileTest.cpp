@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "Shell/Services/Log.h"
+#include "Services/Log.h"
 #include "TestSupport.h"
 
 namespace {

@@ -7,7 +7,7 @@
 
 #include "Comun/DataFileManager.h"
 #include "Comun/LoosePath.h"
-#include "Shell/Services/Log.h"
+#include "Services/Log.h"
 #include "TestSupport.h"
 
 namespace {

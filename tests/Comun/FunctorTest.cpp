@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "Shell/Services/GameTimer.h"
+#include "Services/GameTimer.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "Comun/AffineParts.h"
 #include "Comun/Geometry.h"
-#include "Shell/Services/Log.h"
+#include "Services/Log.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <string>
 
 #include "Comun/SaveGamesDirectory.h"
-#include "Shell/Config/Config.h"
-#include "Shell/Config/GameConfig.h"
+#include "Config/Config.h"
+#include "Config/GameConfig.h"
 #include "tests/TestSupport.h"
 
 namespace fs = std::filesystem;

@@ -1,4 +1,4 @@
-#include "Shell/Services/Singleton.h"
+#include "Services/Singleton.h"
 
 #include <gtest/gtest.h>
 

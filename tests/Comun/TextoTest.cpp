@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "Comun/Texto.h"
-#include "Shell/Services/Log.h"
+#include "Services/Log.h"
 #include "LogCapture.h"
 #include "TestSupport.h"
 

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "Comun/XMLParser.h"
-#include "Shell/Services/Log.h"
+#include "Services/Log.h"
 #include "LogCapture.h"
 #include "TestSupport.h"
 

@@ -7,7 +7,7 @@
 #include "../LogCapture.h"
 #include "Engine/Scene/ObjectFactory.h"
 #include "MorphTestSupport.h"
-#include "Shell/Services/GameTimer.h"
+#include "Services/GameTimer.h"
 
 using namespace morphtest;
 

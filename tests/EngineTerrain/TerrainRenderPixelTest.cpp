@@ -19,7 +19,7 @@
 #include "Comun/MatrixOps.h"
 #include "Engine/Render/LookupTextures.h"
 #include "Engine/Render/S3DShader.h"
-#include "Shell/Services/Log.h"
+#include "Services/Log.h"
 #include "TerrainRenderSupport.h"
 #include "TestSupport.h"
 

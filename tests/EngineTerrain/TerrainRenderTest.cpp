@@ -19,7 +19,7 @@
 #include "Engine/Render/S3DShader.h"
 #include "Engine/Terrain/TerrainLODLevels.h"
 #include "Engine/Terrain/TerrainRings.h"
-#include "Shell/Services/Log.h"
+#include "Services/Log.h"
 #include "TerrainRenderSupport.h"
 #include "TerrainTestSupport.h"
 #include "TestSupport.h"

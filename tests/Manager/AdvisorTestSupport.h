@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "Manager/AdvisorManager.h"
-#include "Shell/Config/Config.h"
+#include "Config/Config.h"
 
 namespace advisortest {
 

@@ -14,7 +14,7 @@
 #include "Platform/Net/BitStream.h"
 #include "Serialization/ArchiveTestSupport.h"
 #include "Serialization/Serialization.h"
-#include "Shell/Config/Config.h"
+#include "Config/Config.h"
 #include "TerritoryQueriesSupport.h"
 
 // The saved order of a treaty record, written independently of its own description: the four

@@ -11,7 +11,7 @@
 #include "Manager/CampaignServices.h"
 #include "Manager/MANArmyManager.h"
 #include "Manager/MANFactionManager.h"
-#include "Shell/Config/Config.h"
+#include "Config/Config.h"
 #include "TerritoryQueriesSupport.h"
 #include "TestSupport.h"
 

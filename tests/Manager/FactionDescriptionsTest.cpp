@@ -17,7 +17,7 @@
 #include "Manager/Tables/ConstantsLoader.h"
 #include "ResearchTestSupport.h"
 #include "Serialization/ArchiveTestSupport.h"
-#include "Shell/Config/Config.h"
+#include "Config/Config.h"
 
 using codelist::CodeList;
 

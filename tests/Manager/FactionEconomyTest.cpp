@@ -11,7 +11,7 @@
 #include "Manager/Tables/ConstantsLoader.h"
 #include "Manager/EconomyTestSupport.h"
 #include "Manager/TerritoryQueriesSupport.h"
-#include "Shell/Config/Config.h"
+#include "Config/Config.h"
 
 struct FactionEconomyTestAccess {
     static void SetRaw(CMANFaction& f, int index, std::int32_t amount) { f.m_rawMaterials[index] = amount; }

@@ -13,7 +13,7 @@
 #include "Manager/TerritoryQueriesSupport.h"
 #include "Platform/Net/BitStream.h"
 #include "Serialization/Serialization.h"
-#include "Shell/Config/Config.h"
+#include "Config/Config.h"
 
 namespace {
 

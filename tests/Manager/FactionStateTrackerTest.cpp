@@ -8,7 +8,7 @@
 #include "Manager/ResearchTestSupport.h"
 #include "Manager/Tables/ConstantsLoader.h"
 #include "Manager/TerritoryQueriesSupport.h"
-#include "Shell/Config/Config.h"
+#include "Config/Config.h"
 
 namespace {
 

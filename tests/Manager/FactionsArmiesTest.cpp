@@ -4,8 +4,8 @@
 #include "Manager/MANArmyManager.h"
 #include "Manager/MANBuildingManager.h"
 #include "Manager/MANFactionManager.h"
-#include "Shell/Config/Config.h"
-#include "Shell/Services/Log.h"
+#include "Config/Config.h"
+#include "Services/Log.h"
 
 namespace {
 

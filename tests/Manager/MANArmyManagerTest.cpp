@@ -9,7 +9,7 @@
 #include "LogCapture.h"
 #include "Manager/MANArmyManager.h"
 #include "Serialization/SerializedFile.h"
-#include "Shell/Config/Config.h"
+#include "Config/Config.h"
 #include "TerritoryQueriesSupport.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "Manager/MANBuildingManager.h"
 #include "Manager/MANFaction.h"
 #include "Manager/TerritoryQueriesSupport.h"
-#include "Shell/Services/Log.h"
+#include "Services/Log.h"
 #include "TestSupport.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "Manager/Turn.h"
 #include "Platform/Net/BitStream.h"
 #include "Serialization/Serialization.h"
-#include "Shell/Config/Config.h"
+#include "Config/Config.h"
 #include "TerritoryQueriesSupport.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "Platform/Net/BitStream.h"
 #include "Serialization/ArchiveTestSupport.h"
 #include "Serialization/Serialization.h"
-#include "Shell/Config/Config.h"
+#include "Config/Config.h"
 
 // The economy record's saved order, written independently of the record's own description.
 struct FactionDataOrderProbe : CSerializable<FactionDataOrderProbe> {

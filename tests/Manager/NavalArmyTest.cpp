@@ -6,7 +6,7 @@
 #include <array>
 
 #include "AirNavalSupport.h"
-#include "Shell/Config/Config.h"
+#include "Config/Config.h"
 
 namespace airnaval {
 namespace {

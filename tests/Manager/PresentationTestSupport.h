@@ -10,7 +10,7 @@
 
 #include "Manager/CampaignServices.h"
 #include "Manager/MANUnit.h"
-#include "Shell/Config/Config.h"
+#include "Config/Config.h"
 
 class RecordingModelHost : public IMANModelHost {
 public:

@@ -22,7 +22,7 @@
 #include "Manager/ScoreManager.h"
 #include "Manager/Turn.h"
 #include "Serialization/Serialization.h"
-#include "Shell/Config/Config.h"
+#include "Config/Config.h"
 #include "ReferenceArchive.h"
 #include "TestSupport.h"
 

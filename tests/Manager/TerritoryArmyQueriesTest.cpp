@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "Manager/TerritoryQueriesSupport.h"
-#include "Shell/Services/Log.h"
+#include "Services/Log.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include "Manager/Tables/ConstantsLoader.h"
 #include "Manager/EconomyTestSupport.h"
 #include "Manager/TerritoryQueriesSupport.h"
-#include "Shell/Config/Config.h"
+#include "Config/Config.h"
 
 
 namespace {

@@ -4,8 +4,8 @@
 
 #include "Manager/Globe/GlobeModel.h"
 #include "Manager/TerritoryQueriesSupport.h"
-#include "Shell/Config/Config.h"
-#include "Shell/Services/Log.h"
+#include "Config/Config.h"
+#include "Services/Log.h"
 
 namespace {
 

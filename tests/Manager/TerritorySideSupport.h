@@ -9,7 +9,7 @@
 
 #include "Manager/CampaignServices.h"
 #include "Manager/TerritoryQueriesSupport.h"
-#include "Shell/Config/Config.h"
+#include "Config/Config.h"
 
 struct TerritorySideTestAccess {
     static std::uint32_t& NextBuildingOrder(C_MANTerritory& t) { return t.m_nextBuildingOrderId; }

@@ -23,8 +23,8 @@
 #include "Manager/MANTerritory.h"
 #include "Manager/Tables/TerritoryData.h"
 #include "Serialization/SerializedFile.h"
-#include "Shell/Config/Config.h"
-#include "Shell/Services/Log.h"
+#include "Config/Config.h"
+#include "Services/Log.h"
 #include "TestSupport.h"
 
 // Sets the fields of a territory that the turn work sets.

@@ -20,7 +20,7 @@
 #include "Manager/Turn.h"
 #include "ReferenceArchive.h"
 #include "Serialization/ArchiveTestSupport.h"
-#include "Shell/Config/Config.h"
+#include "Config/Config.h"
 #include "TerritoryQueriesSupport.h"
 
 namespace {

@@ -16,7 +16,7 @@
 #include "Manager/Globe/MANGlobeTexturesManager.h"
 #include "Manager/Globe/TerritoryLookup.h"
 #include "Platform/Image/ImageFile.h"
-#include "Shell/Config/Config.h"
+#include "Config/Config.h"
 
 namespace {
 

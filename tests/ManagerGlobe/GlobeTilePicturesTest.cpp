@@ -13,7 +13,7 @@
 #include "Comun/Geometry.h"
 #include "Manager/Globe/MANGlobeTexturesManager.h"
 #include "Platform/Image/ImageFile.h"
-#include "Shell/Config/Config.h"
+#include "Config/Config.h"
 
 namespace {
 

@@ -21,7 +21,7 @@
 #include "Manager/MANArmyManager.h"
 #include "Manager/MANFactionManager.h"
 #include "Manager/Turn.h"
-#include "Shell/Config/Config.h"
+#include "Config/Config.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "Engine/Render/ShaderPass.h"
 #include "Manager/Scene/GlobeAtmosphere.h"
 #include "Manager/Scene/GlobeCameraConstants.h"
-#include "Shell/Config/Config.h"
+#include "Config/Config.h"
 
 namespace {
 

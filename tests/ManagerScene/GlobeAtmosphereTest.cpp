@@ -23,7 +23,7 @@
 #include "Engine/Scene/SceneManager.h"
 #include "Manager/Scene/GlobeAtmosphere.h"
 #include "Manager/Scene/GlobeCameraConstants.h"
-#include "Shell/Config/Config.h"
+#include "Config/Config.h"
 
 namespace {
 

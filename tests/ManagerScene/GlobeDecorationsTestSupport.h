@@ -20,7 +20,7 @@
 #include "EngineScene/MorphTestSupport.h"
 #include "Manager/Scene/GlobeDecorations.h"
 #include "Manager/Scene/GlobeFrameView.h"
-#include "Shell/Config/Config.h"
+#include "Config/Config.h"
 
 namespace decortest {
 

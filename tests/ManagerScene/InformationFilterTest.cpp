@@ -8,7 +8,7 @@
 #include "Manager/Interface/InterfaceManager.h"
 #include "Manager/MANFaction.h"
 #include "Manager/MANFactionManager.h"
-#include "Shell/Config/Config.h"
+#include "Config/Config.h"
 
 namespace {
 

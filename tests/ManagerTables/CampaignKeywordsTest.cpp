@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "Shell/Config/Config.h"
+#include "Config/Config.h"
 
 namespace {
 

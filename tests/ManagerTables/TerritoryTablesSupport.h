@@ -11,8 +11,8 @@
 #include "Comun/DataFileManager.h"
 #include "Comun/LoosePath.h"
 #include "Manager/Tables/TerritoryData.h"
-#include "Shell/Config/Config.h"
-#include "Shell/Services/Log.h"
+#include "Config/Config.h"
+#include "Services/Log.h"
 #include "TestSupport.h"
 
 namespace territorytest {

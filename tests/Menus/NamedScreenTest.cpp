@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "Menus/Screens.h"
-#include "Shell/Config/Config.h"
+#include "Config/Config.h"
 #include "ScreenManagerStub.h"
 
 namespace {

@@ -28,7 +28,7 @@
 #include "Engine/Terrain/TerrainCache.h"
 #include "Engine/Terrain/TerrainTexels.h"
 #include "Rts/Mapa.h"
-#include "Shell/Services/Log.h"
+#include "Services/Log.h"
 #include "ProcessSupport.h"
 #include "TestSupport.h"
 

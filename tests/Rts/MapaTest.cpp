@@ -18,7 +18,7 @@
 #include "Engine/Terrain/Field.h"
 #include "Engine/Terrain/Terrain.h"
 #include "Engine/Terrain/TerrainCache.h"
-#include "Shell/Config/Config.h"
+#include "Config/Config.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 
 #include <functional>
 
-#include "Shell/Config/Config.h"
-#include "Shell/Services/GameTimer.h"
+#include "Config/Config.h"
+#include "Services/GameTimer.h"
 
 namespace {
 

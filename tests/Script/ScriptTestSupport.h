@@ -20,7 +20,7 @@ extern "C" {
 #include "Comun/DataFileManager.h"
 #include "Comun/LoosePath.h"
 #include "Script/ScriptEngine.h"
-#include "Shell/Services/Log.h"
+#include "Services/Log.h"
 #include "ProcessSupport.h"
 #include "TestSupport.h"
 

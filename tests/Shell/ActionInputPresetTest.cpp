@@ -11,8 +11,8 @@
 
 #include "Shell/ActionInput.h"
 #include "Shell/Control.h"
-#include "Shell/Services/GameTimer.h"
-#include "Shell/Services/Log.h"
+#include "Services/GameTimer.h"
+#include "Services/Log.h"
 #include "ReferenceArchive.h"
 #include "TestSupport.h"
 

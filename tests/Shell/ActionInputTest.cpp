@@ -10,8 +10,8 @@
 
 #include "Comun/Texto.h"
 #include "Shell/Control.h"
-#include "Shell/Services/GameTimer.h"
-#include "Shell/Services/Log.h"
+#include "Services/GameTimer.h"
+#include "Services/Log.h"
 #include "TestSupport.h"
 
 namespace {

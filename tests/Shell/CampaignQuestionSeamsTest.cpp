@@ -8,7 +8,7 @@
 #include "Manager/CampaignServices.h"
 #include "Manager/Interface/InterfaceManager.h"
 #include "Shell/CampaignSession.h"
-#include "Shell/Config/Config.h"
+#include "Config/Config.h"
 #include "Shell/Control.h"
 
 namespace {

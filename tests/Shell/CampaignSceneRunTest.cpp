@@ -6,7 +6,7 @@
 
 #include "Engine/Scene/CampaignSceneManager.h"
 #include "GameRunSupport.h"
-#include "Shell/Config/Config.h"
+#include "Config/Config.h"
 #include "Shell/GlobalInit.h"
 #include "TestSupport.h"
 

@@ -9,7 +9,7 @@
 
 #include "ConfigTestSupport.h"
 #include "Engine/Render/Video.h"
-#include "Shell/Config/Config.h"
+#include "Config/Config.h"
 
 using configtest::ConfigFixture;
 

@@ -1,4 +1,4 @@
-#include "Shell/Config/Config.h"
+#include "Config/Config.h"
 
 #include <gtest/gtest.h>
 

@@ -8,8 +8,8 @@
 #include "Comun/DataFileManager.h"
 #include "Engine/Render/Video.h"
 #include "Platform/Win32/Win32.h"
-#include "Shell/Config/Config.h"
-#include "Shell/Services/Log.h"
+#include "Config/Config.h"
+#include "Services/Log.h"
 #include "TestSupport.h"
 
 namespace configtest {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "ConfigTestSupport.h"
-#include "Shell/Config/Config.h"
+#include "Config/Config.h"
 
 using configtest::ConfigFixture;
 using configtest::IntKey;

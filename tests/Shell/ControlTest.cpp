@@ -5,8 +5,8 @@
 #include <utility>
 #include <vector>
 
-#include "Shell/Config/Config.h"
-#include "Shell/Services/GameTimer.h"
+#include "Config/Config.h"
+#include "Services/GameTimer.h"
 
 namespace {
 

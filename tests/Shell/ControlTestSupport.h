@@ -6,13 +6,13 @@
 
 #include "Platform/Win32/TestInput.h"
 #include "Platform/Win32/Win32.h"
-#include "Shell/Config/Config.h"
+#include "Config/Config.h"
 #include "Shell/Control.h"
 #include "Net/NetControl.h"
 #include "Rts/Interface/InterfaceHolder.h"
 #include "Rts/RTSControl.h"
 #include "Shell/GameCamera.h"
-#include "Shell/Services/GameTimer.h"
+#include "Services/GameTimer.h"
 
 namespace controltest {
 

@@ -10,7 +10,7 @@
 #include "Platform/Win32/AniCursor.h"
 #include "Platform/Win32/Win32.h"
 #include "Shell/CursorManager.h"
-#include "Shell/Services/GameTimer.h"
+#include "Services/GameTimer.h"
 #include "TestSupport.h"
 
 namespace {

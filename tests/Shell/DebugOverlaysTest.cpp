@@ -21,11 +21,11 @@
 #include "Manager/SessionControl.h"
 #include "Rts/Mapa.h"
 #include "Rts/RTSControl.h"
-#include "Shell/Config/Config.h"
+#include "Config/Config.h"
 #include "Shell/Control.h"
 #include "Shell/FrameRender.h"
 #include "Shell/NationTable.h"
-#include "Shell/Services/GameTimer.h"
+#include "Services/GameTimer.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "Engine/Render/TextFont.h"
 #include "Engine/Scene/SceneManager.h"
 #include "LogCapture.h"
-#include "Shell/Config/Config.h"
+#include "Config/Config.h"
 #include "Shell/GlobalInit.h"
 #include "Shell/MainWindow.h"
 

@@ -13,9 +13,9 @@
 #include "Rts/Interface/InterfaceHolder.h"
 #include "Rts/Mapa.h"
 #include "Rts/RTSControl.h"
-#include "Shell/Config/Config.h"
+#include "Config/Config.h"
 #include "Shell/Control.h"
-#include "Shell/Services/GameTimer.h"
+#include "Services/GameTimer.h"
 #include "Shell/NationTable.h"
 #include "Shell/ViewerManager.h"
 

@@ -7,10 +7,10 @@
 #include "Engine/Scene/Battle/BattleSceneManager.h"
 #include "Engine/Scene/SceneManager.h"
 #include "Manager/Scene/MANScene.h"
-#include "Shell/Config/Config.h"
+#include "Config/Config.h"
 #include "Shell/Control.h"
 #include "Shell/FrameRender.h"
-#include "Shell/Services/GameTimer.h"
+#include "Services/GameTimer.h"
 
 namespace {
 

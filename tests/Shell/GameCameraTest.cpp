@@ -17,11 +17,11 @@
 #include "LogCapture.h"
 #include "Rts/BaseObject.h"
 #include "Shell/ActionInput.h"
-#include "Shell/Config/Config.h"
+#include "Config/Config.h"
 #include "Shell/Control.h"
 #include "Shell/GameCamera.h"
 #include "Shell/InputState.h"
-#include "Shell/Services/GameTimer.h"
+#include "Services/GameTimer.h"
 #include "TestSupport.h"
 
 namespace {

@@ -9,8 +9,8 @@
 
 #include "Serialization/Serialization.h"
 #include "Serialization/SerializedFile.h"
-#include "Shell/Config/Config.h"
-#include "Shell/Config/GameConfig.h"
+#include "Config/Config.h"
+#include "Config/GameConfig.h"
 #include "ReferenceArchive.h"
 #include "TestSupport.h"
 

@@ -1,4 +1,4 @@
-#include "Shell/Services/GameTimer.h"
+#include "Services/GameTimer.h"
 
 #include <gtest/gtest.h>
 

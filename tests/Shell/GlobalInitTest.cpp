@@ -16,9 +16,9 @@
 #include "Manager/MANTerritory.h"
 #include "Net/NetControl.h"
 #include "Rts/Interface/InterfaceHolder.h"
-#include "Shell/Config/Config.h"
+#include "Config/Config.h"
 #include "Shell/Control.h"
-#include "Shell/Services/GameTimer.h"
+#include "Services/GameTimer.h"
 #include "TestSupport.h"
 #include "../../tools/MediaGen/LoadingPictures.h"
 

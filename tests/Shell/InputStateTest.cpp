@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "Engine/Render/Video.h"
-#include "Shell/Config/Config.h"
-#include "Shell/Services/GameTimer.h"
+#include "Config/Config.h"
+#include "Services/GameTimer.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "Shell/Control.h"
 #include "Shell/GlobalInit.h"
 #include "Shell/MainLoop.h"
-#include "Shell/Services/GameTimer.h"
+#include "Services/GameTimer.h"
 #include "TestSupport.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "Shell/Services/Log.h"
+#include "Services/Log.h"
 
 #include <gtest/gtest.h>
 

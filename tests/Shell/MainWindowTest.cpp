@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "Engine/Render/Video.h"
-#include "Shell/Config/Config.h"
+#include "Config/Config.h"
 #include "Shell/Control.h"
 #include "Shell/MainLoop.h"
 #include "TestSupport.h"

@@ -1,4 +1,4 @@
-#include "Shell/Services/MemManager.h"
+#include "Services/MemManager.h"
 
 #include <gtest/gtest.h>
 

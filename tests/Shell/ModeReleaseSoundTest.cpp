@@ -6,7 +6,7 @@
 #include "Engine/Render/Camera.h"
 #include "Engine/Scene/SceneManager.h"
 #include "HeardSounds.h"
-#include "Shell/Config/Config.h"
+#include "Config/Config.h"
 #include "Shell/Control.h"
 #include "Shell/GlobalInit.h"
 

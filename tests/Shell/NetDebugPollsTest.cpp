@@ -10,7 +10,7 @@
 #include "Manager/CampaignServices.h"
 #include "Manager/Scene/DebugSettings.h"
 #include "Net/NetControl.h"
-#include "Shell/Config/Config.h"
+#include "Config/Config.h"
 #include "Shell/NetDebugPolls.h"
 
 namespace {

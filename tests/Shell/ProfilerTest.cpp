@@ -1,10 +1,10 @@
-#include "Shell/Services/Profiler.h"
+#include "Services/Profiler.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "Shell/Services/Log.h"
+#include "Services/Log.h"
 #include "TestSupport.h"
 
 namespace {

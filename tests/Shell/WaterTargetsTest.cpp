@@ -8,7 +8,7 @@
 #include "Manager/BattleManager.h"
 #include "Manager/Interface/InterfaceManager.h"
 #include "Manager/Scene/MANScene.h"
-#include "Shell/Config/Config.h"
+#include "Config/Config.h"
 #include "Shell/Control.h"
 #include "Shell/GlobalInit.h"
 

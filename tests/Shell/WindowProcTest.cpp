@@ -3,10 +3,10 @@
 #include "Engine/Scene/SceneManager.h"
 #include "Platform/Win32/VirtualKeys.h"
 #include "Rts/RTSControl.h"
-#include "Shell/Config/Config.h"
+#include "Config/Config.h"
 #include "Shell/Control.h"
 #include "Shell/DebugKeys.h"
-#include "Shell/Services/GameTimer.h"
+#include "Services/GameTimer.h"
 #include "Shell/InputState.h"
 #include "Shell/MainLoop.h"
 

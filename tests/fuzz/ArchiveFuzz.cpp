@@ -16,7 +16,7 @@
 #include "Platform/Net/BitStream.h"
 #include "Serialization/Serialization.h"
 #include "FuzzSupport.h"
-#include "Shell/Services/Log.h"
+#include "Services/Log.h"
 
 namespace {
 

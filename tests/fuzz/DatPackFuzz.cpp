@@ -20,7 +20,7 @@
 #include "Comun/LoosePath.h"
 #include "Comun/PackReader.h"
 #include "FuzzSupport.h"
-#include "Shell/Config/Config.h"
+#include "Config/Config.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include <string_view>
 #include <vector>
 
-#include "Shell/Services/Log.h"
+#include "Services/Log.h"
 
 namespace fuzzsupport {
 

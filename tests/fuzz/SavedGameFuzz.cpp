@@ -23,7 +23,7 @@
 #include "Manager/SavedGames.h"
 #include "Manager/ScoreManager.h"
 #include "Manager/Turn.h"
-#include "Shell/Config/Config.h"
+#include "Config/Config.h"
 
 namespace {
 

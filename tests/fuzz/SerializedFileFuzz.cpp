@@ -15,7 +15,7 @@
 #include "Serialization/SerializedFile.h"
 #include "Serialization/Serialization.h"
 #include "FuzzSupport.h"
-#include "Shell/Services/Log.h"
+#include "Services/Log.h"
 
 namespace {
 

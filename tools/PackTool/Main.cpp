@@ -35,7 +35,7 @@
 #include <vector>
 
 #include "Comun/PackReader.h"
-#include "Shell/Config/Config.h"
+#include "Config/Config.h"
 #include "tools/Common/CommandLine.h"
 #include "tools/PackTool/DatWriter.h"
 #include "tools/PackTool/EntryPath.h"

@@ -22,8 +22,8 @@
 #include "Engine/Scene/SceneCulling.h"
 #include "Engine/Scene/Sprite3D.h"
 #include "Engine/Terrain/Field.h"
-#include "Shell/Services/Log.h"
-#include "Shell/Services/Profiler.h"
+#include "Services/Log.h"
+#include "Services/Profiler.h"
 
 namespace battle {
 

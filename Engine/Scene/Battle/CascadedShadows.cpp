@@ -12,7 +12,7 @@
 #include "Engine/Scene/LightSlots.h"
 #include "Engine/Scene/SceneManager.h"
 #include "Engine/Terrain/Field.h"
-#include "Shell/Services/Log.h"
+#include "Services/Log.h"
 
 namespace shadows {
 

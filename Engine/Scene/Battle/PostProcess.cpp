@@ -6,7 +6,7 @@
 #include "Engine/Render/Video.h"
 #include "Engine/Scene/Primitives.h"
 #include "Engine/Scene/SceneManager.h"
-#include "Shell/Services/Log.h"
+#include "Services/Log.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "Engine/Scene/SceneManager.h"
 #include "Engine/Terrain/Field.h"
 #include "Engine/Terrain/Terrain.h"
-#include "Shell/Services/Log.h"
+#include "Services/Log.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "Shell/GameStateMenu.h"
 #include "Shell/GameStates.h"
 #include "Shell/MainLoop.h"
-#include "Shell/Services/Log.h"
+#include "Services/Log.h"
 
 namespace {
 

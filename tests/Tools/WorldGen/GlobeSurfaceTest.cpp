@@ -17,7 +17,7 @@
 #include "Comun/Geometry.h"
 #include "Manager/Globe/MANGlobeTexturesManager.h"
 #include "Platform/Image/ImageFile.h"
-#include "Shell/Config/Config.h"
+#include "Config/Config.h"
 #include "TestSupport.h"
 #include "tests/Tools/WorldGen/WorldGenTestSupport.h"
 #include "tools/WorldGen/GlobeSurface.h"

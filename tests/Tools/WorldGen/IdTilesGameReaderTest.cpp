@@ -6,7 +6,7 @@
 #include "Comun/DataFileTestSupport.h"
 #include "Manager/Globe/MANGlobeTexturesManager.h"
 #include "Manager/Globe/TerritoryLookup.h"
-#include "Shell/Config/Config.h"
+#include "Config/Config.h"
 #include "TestSupport.h"
 #include "tests/Tools/WorldGen/WorldGenTestSupport.h"
 #include "tools/WorldGen/World.h"

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "Comun/LoosePath.h"
-#include "Shell/Config/Config.h"
+#include "Config/Config.h"
 #include "TestSupport.h"
 #include "Tools/ToolRunner.h"
 #include "tests/Manager/TerritoryWorldSupport.h"

@@ -11,7 +11,7 @@
 #include "Manager/Tables/ConstantsLoader.h"
 #include "Manager/Tables/TerritoryData.h"
 #include "Manager/Tables/TerritoryDataLoaders.h"
-#include "Shell/Config/Config.h"
+#include "Config/Config.h"
 #include "TestSupport.h"
 #include "Tools/WorldGen/WorldGenTestWorld.h"
 #include "tools/WorldGen/Content.h"

@@ -19,7 +19,7 @@
 #include "Manager/MANArmyManager.h"
 #include "Manager/MANUnit.h"
 #include "Manager/MANUnitDataManager.h"
-#include "Shell/Config/Config.h"
+#include "Config/Config.h"
 #include "TestSupport.h"
 #include "Tools/ToolRunner.h"
 #include "tests/Manager/TerritoryWorldSupport.h"

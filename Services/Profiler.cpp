@@ -1,9 +1,9 @@
-#include "Shell/Services/Profiler.h"
+#include "Services/Profiler.h"
 
 #include <cmath>
 #include <cstdio>
 
-#include "Shell/Services/Log.h"
+#include "Services/Log.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <string>
 
-#include "Shell/Config/Config.h"
-#include "Shell/Services/Log.h"
+#include "Config/Config.h"
+#include "Services/Log.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "Shell/Config/Config.h"
+#include "Config/Config.h"
 
 #include <cerrno>
 #include <cmath>
@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "Platform/Win32/Win32.h"
-#include "Shell/Services/Log.h"
+#include "Services/Log.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "Shell/Config/GameConfig.h"
+#include "Config/GameConfig.h"
 
 #include "Serialization/Serialization.h"
 

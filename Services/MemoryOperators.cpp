@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <new>
 
-#include "Shell/Services/MemManager.h"
+#include "Services/MemManager.h"
 
 namespace {
 

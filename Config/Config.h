@@ -15,7 +15,7 @@
 #include <string>
 #include <utility>
 
-#include "Shell/Config/GameConfig.h"
+#include "Config/GameConfig.h"
 
 // A configuration file opened for in-place update: the open stream and the whole text it held
 // when opened. Values that fit in their old digit run are written in place and leave the text
