@@ -316,7 +316,7 @@ TEST(MapGen, ShippedMapsHaveTheirPacksAndIncludeTheDefaultMap) {
     const std::string ini = ReadFile(fs::path(ZRHAB_SOURCE_DIR) / "data" / "ZRHab - config.ini");
     ASSERT_TRUE(std::regex_search(ini, m, std::regex(R"(ID_MAPA\s*=\s*(\d+))")));
     EXPECT_TRUE(numbers.count(std::stoi(m[1]))) << "ID_MAPA=" << m[1];
-    const std::string header = ReadFile(fs::path(ZRHAB_SOURCE_DIR) / "Shell" / "Config" / "GameConfig.h");
+    const std::string header = ReadFile(fs::path(ZRHAB_SOURCE_DIR) / "Config" / "GameConfig.h");
     ASSERT_TRUE(std::regex_search(header, m, std::regex(R"(ID_MAPA\s*=\s*(\d+))")));
     EXPECT_TRUE(numbers.count(std::stoi(m[1]))) << "default ID_MAPA " << m[1];
 }
