@@ -19,7 +19,7 @@ using namespace worldgenturns;
 
 constexpr int kTurns = 5;
 
-class WorldGenHeroTurns : public TurnsTest {
+class WorldGenSessionHeroes : public TurnsTest {
 protected:
     void SetUp() override {
         TurnsTest::SetUp();
@@ -65,7 +65,7 @@ protected:
     int m_savedBando = 0;
 };
 
-TEST_F(WorldGenHeroTurns, NoPlayableNationIsDefeatedInItsFirstFiveTurns) {
+TEST_F(WorldGenSessionHeroes, NoPlayableNationIsDefeatedInItsFirstFiveTurns) {
     ASSERT_NO_FATAL_FAILURE(GenerateWorld());
     ASSERT_NO_FATAL_FAILURE(LoadBattleTables());
     CMANSessionControl* session = CMANSessionControl::GetInstancePtr();
