@@ -97,6 +97,21 @@ TEST_F(WorldGenSharedUnits, SharedShipsAreNavalArmiesThatKeepToTheSea) {
     EXPECT_GE(CFixedDataManager::GetInstancePtr()->GetUnitData(800)->narmas, 4);
     EXPECT_GE(CFixedDataManager::GetInstancePtr()->GetUnitData(801)->narmas, 6);
 
+    // The fleet roles count the shared ships by their kinds: a battleship with a destroyer is a
+    // battle fleet, a troopship with a submarine a mixed fleet that is not merged.
+    {
+        const int battleship = 800, destroyer = 803, troops = 805, sub = 804;
+        const auto a = armies->CreateArmy(nation, sea, 1, &battleship, nullptr);
+        const auto b = armies->CreateArmy(nation, sea, 1, &destroyer, nullptr);
+        const auto c = armies->CreateArmy(nation, sea, 1, &troops, nullptr);
+        const auto d = armies->CreateArmy(nation, sea, 1, &sub, nullptr);
+        ASSERT_TRUE(a && b && c && d);
+        EXPECT_TRUE(CMANNavalArmy::CanMergeFleets(*a, *b));
+        EXPECT_FALSE(CMANNavalArmy::CanMergeFleets(*c, *d));
+        for (const auto& army : {a, b, c, d}) armies->DeleteArmy(army.get());
+        armies->PurgeDeletedArmies();
+    }
+
     // The troopship takes a land army aboard, the submarine the nation's spy.
     const int troopship = 805, submarine = 804, rifles = nation * 100, spy = 980 + nation;
     const auto transport = armies->CreateArmy(nation, sea, 1, &troopship, nullptr);
