@@ -364,7 +364,8 @@ T_WorldContent BuildContent(const T_World& shape, std::uint64_t seed, const T_Co
         // Start buildings follow the home nation and stay through the dates.
         auto& b = startBuildings[id];
         if (capitalOf < kPlayableCount) {
-            for (int kind : {0, 1, 2, 3, 11, 15}) b[kind] = true;
+            // The capital's intelligence office trains the nation's spies from the start.
+            for (int kind : {0, 1, 2, 3, 11, kIntelligence, 15}) b[kind] = true;
             b[16 + capitalOf] = true;
             if (t.coast) b[9] = b[kDocks] = true;
         } else if (home[id] < kPlayableCount) {

@@ -1,7 +1,7 @@
 // The shared and national special models of the generated world as the campaign reads them: the
 // shared ships 800..805 make naval armies that keep to the sea and carry what their kind carries,
 // the docks build them, the intelligence office builds each nation's spy (980 + n), and every
-// playable nation starts with its hero army (900 + n).
+// playable nation starts with its hero army (900 + n) in its capital.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -179,9 +179,13 @@ TEST_F(WorldGenSharedUnits, EveryPlayableNationStartsWithItsHeroArmy) {
         EXPECT_EQ(hero->GetNation(), nation);
         ASSERT_EQ(hero->GetNumUnits(), 1);
         EXPECT_EQ(hero->GetUnits().front()->GetUnitId(), 900 + nation);
-        const C_MANTerritory* home = hero->GetTerritory();
+        C_MANTerritory* home = hero->GetTerritory();
         ASSERT_NE(home, nullptr);
         EXPECT_EQ(home->GetOwner(), nation);
+        // The hero stands in the capital, whose intelligence office trains the nation's spy.
+        home->UpdateBuildableUnits();
+        const std::vector<std::int32_t>& ids = home->GetBuildableUnitTypes();
+        EXPECT_EQ(std::count(ids.begin(), ids.end(), 980 + nation), 1);
     }
 }
 
