@@ -167,19 +167,38 @@ void MakeUnits(T_WorldContent& content) {
     for (int id : CampaignUnitIds()) {
         T_UnitContent u;
         u.id = id;
-        const int family = id < 700 ? id % 10 : id < 750 ? 0 : id < 810 ? 1 : id < 860 ? 0 : 2;
-        switch (family) {
-            case 0: case 1: case 2: u.buildings[0] = true; break;
-            case 3: u.buildings[1] = true; break;
-            case 4: u.buildings[3] = true; u.raw[0] = true; break;
-            case 5: u.buildings[4] = true; u.raw[0] = true; break;
-            case 6: u.buildings[5] = true; u.raw[0] = true; break;
-            case 7: case 8: u.buildings[6] = true; u.buildings[11] = true; u.raw[8] = true; break;
-            case 9: u.buildings[kDocks] = true; u.raw[0] = true; u.transport = 4; break;
+        if (id < 750) {
+            // A nation's ten works families by the last digit; the minor nations' barracks.
+            switch (id < 700 ? id % 10 : 0) {
+                case 0: case 1: case 2: u.buildings[0] = true; break;
+                case 3: u.buildings[1] = true; break;
+                case 4: u.buildings[3] = true; u.raw[0] = true; break;
+                case 5: u.buildings[4] = true; u.raw[0] = true; break;
+                case 6: u.buildings[5] = true; u.raw[0] = true; break;
+                case 7: case 8: u.buildings[6] = true; u.buildings[11] = true; u.raw[8] = true; break;
+                case 9: u.buildings[kDocks] = true; u.raw[0] = true; break;
+            }
+            // The later models of a nation's list need its research.
+            if (id < 700 && id % 100 >= 10) u.techs[(id % 100) % kTechCount] = true;
+        } else if (id >= kFirstSharedShip && id <= kLastSharedShip) {
+            u.buildings[kDocks] = true;
+            u.raw[0] = true;
+            if (id == kFirstSharedShip + 4) u.techs[kTechSonar] = true;  // the submarine
+        } else if (id >= kFirstSharedBomb && id <= kLastSharedBomb) {
+            if (id == kLastSharedBomb) {
+                u.buildings[kNuclearWorks] = true;
+                u.raw[kUranium] = true;
+                u.techs[kTechAtomicBomb] = true;
+            } else {
+                u.buildings[kRocketWorks] = true;
+                u.techs[kTechRockets] = true;
+                if (id == kFirstSharedBomb + 1) u.techs[kTechJet] = true;
+            }
+        } else if (id >= 980) {
+            u.buildings[kIntelligence] = true;  // each nation's spy
         }
-        // The later models of a nation's list need its research.
-        if (id < 700 && id % 100 >= 10) u.techs[(id % 100) % kTechCount] = true;
-        if (id >= 800 && id < 810) u.buildings[14] = true;
+        // The heroes (900 + n) are never built: their record needs nothing.
+        u.transport = UnitTransport(id);
         content.units.push_back(u);
     }
 }
@@ -235,6 +254,9 @@ void MakeColours(T_WorldContent& content) {
 // armies, fewer in a small one.
 int ArmyRoom(const T_Territory& t) { return std::clamp(static_cast<int>(t.area / kSquareArea / 40.0), 1, 3); }
 
+// A hero starts at experience level 1.
+constexpr float kHeroExperience = 100.0f;
+
 void MakeArmies(const T_World& shape, std::uint64_t seed, int date, T_DateContent& d) {
     CContentRandom random(seed, kStreamArmies * 16 + static_cast<std::uint64_t>(date));
     for (int id = 1; id <= kTerritoryCount; ++id) {
@@ -261,6 +283,25 @@ void MakeArmies(const T_World& shape, std::uint64_t seed, int date, T_DateConten
             d.armies[id].push_back(std::move(army));
         }
     }
+    // Each playable nation's hero army, first in its capital (or, with the capital lost at this
+    // date, in its largest land territory): the nation is defeated once its hero army is gone.
+    for (int nation = 0; nation < kPlayableCount; ++nation) {
+        int home = -1;
+        for (int id = 1; id <= kTerritoryCount; ++id) {
+            if (d.territories[id].owner != nation || !shape.territories[id].land) continue;
+            if (id == kCapitalTerritory[nation]) {
+                home = id;
+                break;
+            }
+            if (home < 0 || shape.territories[id].area > shape.territories[home].area) home = id;
+        }
+        if (home < 0) continue;
+        T_ArmyContent hero;
+        hero.nation = nation;
+        hero.units.push_back(kFirstHeroUnit + nation);
+        hero.experiences.push_back(kHeroExperience);
+        d.armies[home].insert(d.armies[home].begin(), std::move(hero));
+    }
 }
 
 }  // namespace
@@ -271,8 +312,9 @@ std::vector<int> CampaignUnitIds() {
         for (int k = 0; k < 100; ++k) ids.push_back(n * 100 + k);
     }
     for (int k = 700; k <= 749; ++k) ids.push_back(k);
-    for (int k = 800; k <= 805; ++k) ids.push_back(k);
-    for (int k = 850; k <= 852; ++k) ids.push_back(k);
+    for (int k = kFirstSharedShip; k <= kLastSharedShip; ++k) ids.push_back(k);
+    for (int k = kFirstSharedBomb; k <= kLastSharedBomb; ++k) ids.push_back(k);
+    for (int n = 0; n < kPlayableCount; ++n) ids.push_back(kFirstHeroUnit + n);
     for (int n = 0; n < kPlayableCount; ++n) ids.push_back(980 + n);
     return ids;
 }
@@ -322,7 +364,8 @@ T_WorldContent BuildContent(const T_World& shape, std::uint64_t seed, const T_Co
         // Start buildings follow the home nation and stay through the dates.
         auto& b = startBuildings[id];
         if (capitalOf < kPlayableCount) {
-            for (int kind : {0, 1, 2, 3, 11, 15}) b[kind] = true;
+            // The capital's intelligence office trains the nation's spies from the start.
+            for (int kind : {0, 1, 2, 3, 11, kIntelligence, 15}) b[kind] = true;
             b[16 + capitalOf] = true;
             if (t.coast) b[9] = b[kDocks] = true;
         } else if (home[id] < kPlayableCount) {

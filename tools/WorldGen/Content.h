@@ -147,8 +147,22 @@ bool BattleKindOfUnit(int id, int* unitClass, int* type);
 // The battle rows of every campaign unit id, in increasing ids.
 std::vector<T_BattleUnitContent> MakeBattleUnits();
 
+// The shared models every playable nation may field: one ship of each kind, battleship first, and
+// the V-1, the V-2 and the atomic bomb.
+constexpr int kFirstSharedShip = 800, kLastSharedShip = 805;
+constexpr int kFirstSharedBomb = 850, kLastSharedBomb = 852;
+// Each playable nation's hero, the one unit of its hero army; never built.
+constexpr int kFirstHeroUnit = 900;
+inline bool IsHeroUnit(int id) { return id >= kFirstHeroUnit && id < kFirstHeroUnit + kPlayableCount; }
+// Models the docks build (a nation's ids ending in 9 and the shared ships) carry armies.
+inline int UnitTransport(int id) {
+    const bool docks = (id >= 0 && id < kPlayableCount * 100 && id % 10 == 9) ||
+                       (id >= kFirstSharedShip && id <= kLastSharedShip);
+    return docks ? 4 : 0;
+}
+
 // The unit ids the campaign can field: per playable nation n, n*100 .. n*100+99, 800..805,
-// 850..852 and 980+n; 700..749 for the minor nations.
+// 850..852, its hero 900+n and its spy 980+n; 700..749 for the minor nations.
 std::vector<int> CampaignUnitIds();
 
 }  // namespace worldgen

@@ -1,6 +1,8 @@
 // The battle rows of the campaign's unit models: class, type, size, speed, armour and weapons of
 // every id the campaign can field. The class follows the works that build the model (MakeUnits:
-// the last digit of a nation's id), the type spreads each works' ten models over its kinds.
+// the last digit of a nation's id), the type spreads each works' ten models over its kinds. The
+// shared models are one ship of each kind (800..805) and the flying bombs and the atomic bomb
+// (850..852); each nation has its hero (900 + n) and its spy (980 + n).
 #include <array>
 #include <cstdio>
 #include <cstring>
@@ -12,9 +14,11 @@ namespace worldgen {
 
 namespace {
 
-constexpr int kInfantry = 0, kVehicle = 1, kAerial = 2, kNaval = 4;
+constexpr int kInfantry = 0, kVehicle = 1, kAerial = 2, kBomb = 3, kNaval = 4;
 constexpr int kSharedNation = 7;
 constexpr int kTypeSpy = 38, kTypeHero = 39;
+constexpr int kTypeBattleship = 32, kTypeCarrier = 34, kTypeSubmarine = 36, kTypeTroopship = 37;
+constexpr int kTypeFlyingBomb = 40;
 
 // Types of the ten models (tens digit 0..9) of each works family (last digit 0..9).
 constexpr std::array<std::array<int, 10>, 10> kFamilyTypes = {{
@@ -38,7 +42,7 @@ int ClassOfType(int type) {
     if (type <= 26) return kVehicle;
     if (type <= 31) return kAerial;
     if (type <= 37) return kNaval;
-    return 3;
+    return kBomb;
 }
 
 struct T_TypeSheet {
@@ -46,7 +50,7 @@ struct T_TypeSheet {
     float dimx, dimy, dimz;
     int wheels;
     float velmax, armour;
-    std::array<const char*, 4> weapons;  // weapon names, null after the last
+    std::array<const char*, 8> weapons;  // weapon names, null after the last
 };
 
 // The figures of each type; later models of a list add armour and fire power (below).
@@ -86,10 +90,29 @@ T_TypeSheet SheetOf(int type) {
         case 35: return {"Destroyer", 11.0f, 20.0f, 110.0f, 0, 65, 60, {"CanonNaval", "Torpedo", "CanonAntiaereo"}};
         case 36: return {"Submarine", 7.0f, 9.0f, 75.0f, 0, 35, 40, {"Torpedo"}};
         case 37: return {"Troopship", 18.0f, 25.0f, 140.0f, 0, 30, 30, {"CanonAntiaereo"}};
+        case 40: return {"Flying Bomb", 5.3f, 1.4f, 8.3f, 0, 640, 5, {"Bomba"}};
+        case 41: return {"Ballistic Rocket", 1.7f, 14.0f, 1.7f, 0, 5000, 5, {"Bomba"}};
+        case 42: return {"Atomic Bomb", 1.5f, 1.5f, 3.2f, 0, 1, 5, {"Bomba"}};
         case kTypeSpy: return {"Agent", 0.6f, 1.8f, 0.6f, 0, 6, 8, {"Subfusil"}};
         case kTypeHero: return {"Hero", 0.6f, 1.8f, 0.6f, 0, 7, 20, {"Subfusil", "Fusil"}};
         default: return {"Section", 0.6f, 1.8f, 0.6f, 0, 5, 10, {"Fusil"}};
     }
+}
+
+// The two great shared ships carry the turret layout the battle expects of models 800 and 801:
+// three triple turrets (the third aft) and a secondary battery along each side; five turrets
+// (three aft) and the same battery.
+T_TypeSheet SharedShipSheet(int id, int type) {
+    T_TypeSheet sheet = SheetOf(type);
+    if (id == kFirstSharedShip) {
+        sheet.name = "Fleet Battleship";
+        sheet.weapons = {"CanonNaval", "CanonNaval", "CanonNaval", "CanonAntiaereo", "CanonAntiaereo"};
+    } else if (id == kFirstSharedShip + 1) {
+        sheet.name = "Heavy Cruiser";
+        sheet.weapons = {"CanonNaval", "CanonNaval", "CanonNaval", "CanonNaval", "CanonNaval", "CanonAntiaereo",
+                         "CanonAntiaereo"};
+    }
+    return sheet;
 }
 
 int WeaponType(const char* name) {
@@ -109,9 +132,11 @@ bool BattleKindOfUnit(int id, int* unitClass, int* type) {
         t = kFamilyTypes[static_cast<std::size_t>(id % 10)][static_cast<std::size_t>(id % 100 / 10)];
     } else if (id >= kMinorGarrisonUnit && id <= 749) {
         t = kMinorTypes[static_cast<std::size_t>(id % 10)];
-    } else if (id >= 800 && id <= 805) {
-        t = kTypeSpy;  // the intelligence office's agents
-    } else if (id >= 850 && id <= 852) {
+    } else if (id >= kFirstSharedShip && id <= kLastSharedShip) {
+        t = kTypeBattleship + (id - kFirstSharedShip);  // battleship, cruiser, carrier, destroyer, submarine, troopship
+    } else if (id >= kFirstSharedBomb && id <= kLastSharedBomb) {
+        t = kTypeFlyingBomb + (id - kFirstSharedBomb);  // V-1, V-2, atomic bomb
+    } else if (id >= kFirstHeroUnit && id < kFirstHeroUnit + kPlayableCount) {
         t = kTypeHero;
     } else if (id >= 980 && id < 980 + kPlayableCount) {
         t = kTypeSpy;  // each nation's own spy
@@ -128,8 +153,11 @@ std::vector<T_BattleUnitContent> MakeBattleUnits() {
         T_BattleUnitContent row;
         row.id = id;
         if (!BattleKindOfUnit(id, &row.unitClass, &row.type)) continue;
-        row.nation = id < kPlayableCount * 100 ? id / 100 : id >= 980 ? id - 980 : kSharedNation;
-        const T_TypeSheet sheet = SheetOf(row.type);
+        row.nation = id < kPlayableCount * 100           ? id / 100
+                     : id >= 980                           ? id - 980
+                     : IsHeroUnit(id)                      ? id - kFirstHeroUnit
+                                                           : kSharedNation;
+        const T_TypeSheet sheet = SharedShipSheet(id, row.type);
         // A nation's later models (tens digit) are better armoured and armed.
         const int mark = id < kPlayableCount * 100 ? id % 100 / 10 : 0;
         char name[64];
@@ -146,7 +174,7 @@ std::vector<T_BattleUnitContent> MakeBattleUnits() {
             if (weapon != nullptr) row.weapons.push_back(WeaponType(weapon));
         }
         // The docks' ships carry armies, as the campaign's unit table says.
-        if (id < kPlayableCount * 100 && id % 10 == 9) row.transport = 4;
+        row.transport = UnitTransport(id);
         rows.push_back(std::move(row));
     }
     return rows;

@@ -20,6 +20,10 @@ constexpr int kManganese = 10;
 constexpr int kTechCount = 41;
 constexpr int kBuildingKinds = 30;
 constexpr int kDocks = 10;
+// Building kinds, raw materials and technologies the unit table names.
+constexpr int kRocketWorks = 7, kNuclearWorks = 8, kIntelligence = 14;
+constexpr int kUranium = 3;
+constexpr int kTechSonar = 3, kTechRockets = 24, kTechJet = 32, kTechAtomicBomb = 40;
 constexpr int kFirstBuildingId = 250;
 
 extern const std::array<const char*, kNationCount> kNationKeywords;

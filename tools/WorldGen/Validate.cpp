@@ -258,6 +258,7 @@ private:
         std::vector<T_Element> elements;
         if (!Load(path, &elements)) return;
         char name[32];
+        std::array<int, kPlayableCount> heroes{};
         for (const T_Element& e : elements) {
             if (e.name != "territory_data") continue;
             const int id = e.attributes.GetInt("id", -1);
@@ -288,7 +289,17 @@ private:
                     std::snprintf(name, sizeof name, "e%02d_%02d", k, j);
                     const int unit = e.attributes.GetInt(name, -1);
                     if (!m_units.count(unit)) Fault(where + ": unknown unit id " + std::to_string(unit));
+                    if (IsHeroUnit(unit) && n >= 0 && n < kPlayableCount) ++heroes[static_cast<std::size_t>(n)];
                 }
+            }
+        }
+        // A nation without its hero army is defeated at the first end of turn.
+        for (int n = 0; n < kPlayableCount; ++n) {
+            bool owns = false;
+            for (int id = 1; id <= kTerritoryCount; ++id) owns = owns || m_owner[date][id] == n;
+            const int count = heroes[static_cast<std::size_t>(n)];
+            if ((owns && count == 0) || count > 1) {
+                Fault(path + ": " + kNationKeywords[n] + " has " + std::to_string(count) + " hero armies");
             }
         }
     }

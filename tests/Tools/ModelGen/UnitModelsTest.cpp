@@ -349,3 +349,49 @@ TEST(UnitModelsTable, RecipeModelsAreLeftAndAMissingOrBrokenTableFails) {
     EXPECT_NE(result.err.find("not a readable XML table"), std::string::npos) << result.err;
     EXPECT_FALSE(fs::exists("broken"));
 }
+
+// The shared battleship and heavy cruiser are drawn by recipes of their own with every part the
+// battle's ships look up by name; the unit table's rows for them leave those models alone.
+TEST(UnitModelsTable, TheSharedBigShipsCarryTheBattlesNamedParts) {
+    testsupport::ScopedTempDir dir;
+    fs::create_directories("recipes");
+    for (const char* name : {"Unit0800.txt", "Unit0801.txt"}) fs::copy_file(kRecipes / name, fs::path("recipes") / name);
+    const tooltest::T_ToolResult made = tooltest::RunToolProgram(ZRHAB_MODELGEN, {"out", "recipes"});
+    ASSERT_EQ(made.exitCode, 0) << made.err;
+    auto names = [](const char* prefix, int count) {
+        std::set<std::string> all;
+        char name[32];
+        for (int i = 0; i < count; ++i) {
+            std::snprintf(name, sizeof name, "%s%02d", prefix, i);
+            all.insert(name);
+        }
+        return all;
+    };
+    const struct {
+        int id, turrets, barrels, funnels;
+    } ships[] = {{800, 5, 13, 1}, {801, 7, 14, 2}};
+    for (const auto& ship : ships) {
+        SCOPED_TRACE(ship.id);
+        for (const char* level : {"", "b"}) {
+            const auto model = ReadModel(ModelPath("out", ship.id, level));
+            ASSERT_NE(model, nullptr) << level;
+            const std::set<std::string> found = NodeNames(*model);
+            std::set<std::string> wanted = names("turret", ship.turrets);
+            for (const auto& more : {names("Canon", ship.turrets), names("CanonMult", ship.barrels),
+                                     names("DspCanon", ship.barrels), names("Chimenea", ship.funnels),
+                                     names("Aspas", 2)})
+                wanted.insert(more.begin(), more.end());
+            for (const std::string& name : wanted) EXPECT_TRUE(found.count(name)) << name << " in level '" << level << "'";
+            // No part beyond the ship's weapons that the battle would take for one.
+            EXPECT_FALSE(found.count(*names("turret", ship.turrets + 1).rbegin()));
+            EXPECT_FALSE(found.count(*names("DspCanon", ship.barrels + 1).rbegin()));
+        }
+    }
+    // The unit table's rows of the two ships keep the recipes' models.
+    WriteTable("units.xml", {Row(800, 7, 4, 32), Row(801, 7, 4, 33), Row(802, 7, 4, 34)});
+    const tooltest::T_ToolResult units = RunUnits("unitsout", {"units.xml"});
+    ASSERT_EQ(units.exitCode, 0) << units.err;
+    EXPECT_FALSE(fs::exists(ModelPath("unitsout", 800)));
+    EXPECT_FALSE(fs::exists(ModelPath("unitsout", 801)));
+    EXPECT_TRUE(fs::exists(ModelPath("unitsout", 802)));
+}

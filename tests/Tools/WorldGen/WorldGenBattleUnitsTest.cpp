@@ -45,7 +45,10 @@ TEST(WorldGenBattleUnits, EveryCampaignIdHasARowThatFitsItsWorks) {
             EXPECT_GE(weapon, 0);
             EXPECT_LT(weapon, CFixedDataManager::kWeaponSlots);
         }
-        const int expectedNation = row.id < 700 ? row.id / 100 : row.id >= 980 ? row.id - 980 : 7;
+        const int expectedNation = row.id < 700    ? row.id / 100
+                                   : row.id >= 980 ? row.id - 980
+                                   : IsHeroUnit(row.id) ? row.id - kFirstHeroUnit
+                                                        : 7;
         EXPECT_EQ(row.nation, expectedNation);
         if (row.id < 700) typesOfNation[row.nation].insert(row.type);
     }
@@ -70,7 +73,9 @@ TEST(WorldGenBattleUnits, ClassAndTypeAgreeWithTheCampaignWorks) {
         std::set<int> types;
     };
     const Works works[] = {
-        {14, 0, {38}},                      // the intelligence office's agents (before the barracks)
+        {14, 0, {38}},                      // the intelligence office's agents
+        {7, 3, {40, 41}},                   // rocket works
+        {8, 3, {42}},                       // atomic weapons works
         {1, 0, {1, 2, 3, 4, 10}},           // elite barracks
         {0, 0, barracksTypes},              // barracks (the heroes and spies are checked by id)
         {3, 1, {16, 17, 18, 19, 20, 22, 24, 25, 26}},
@@ -85,14 +90,10 @@ TEST(WorldGenBattleUnits, ClassAndTypeAgreeWithTheCampaignWorks) {
         SCOPED_TRACE(unit.id);
         ASSERT_EQ(row.id, unit.id);
         EXPECT_EQ(row.transport, unit.transport);
-        if (unit.id >= 850 && unit.id <= 852) {
+        if (IsHeroUnit(unit.id)) {
             EXPECT_EQ(row.unitClass, 0);
-            EXPECT_EQ(row.type, 39);  // heroes
-            continue;
-        }
-        if (unit.id >= 980) {
-            EXPECT_EQ(row.unitClass, 0);
-            EXPECT_EQ(row.type, 38);  // each nation's spy
+            EXPECT_EQ(row.type, 39);  // each nation's hero, never built
+            EXPECT_EQ(std::count(unit.buildings.begin(), unit.buildings.end(), true), 0);
             continue;
         }
         const Works* made = nullptr;

@@ -237,6 +237,8 @@ TEST(WorldGenValidator, RefusesEachKindOfBrokenWorld) {
          "name text 5003 is not in Textos.txt"},
         {"a capital lost", [&](T_World&) { replaceIn("Tables/Territories/Territories_1941_6.xml", "<territory_data id=\"113\" idNation=\"JAPAN\"", "<territory_data id=\"113\" idNation=\"CHINA\""); },
          "Territories_1941_6.xml: the capital territory 113 of JAPAN belongs to another nation"},
+        {"a nation without its hero army", [&](T_World&) { replaceIn("Tables/Territories/InitialArmies_1940.xml", "e00_00=\"900\"", "e00_00=\"0\""); },
+         "InitialArmies_1940.xml: GERMANY has 0 hero armies"},
         {"a missing wealth", [&](T_World&) { replaceIn("Tables/Territories/Territories_1939.xml", "Wealth=", "Riches="); },
          "no Wealth"},
     };
