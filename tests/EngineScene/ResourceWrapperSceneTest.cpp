@@ -4,12 +4,16 @@
 // what it is asked stands in for the real ones.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "../Comun/DataFileTestSupport.h"
 #include "Engine/Render/ResourceManager.h"
+#include "Comun/DataFile.h"
+#include "Comun/DataFileManager.h"
+#include "Comun/LoosePath.h"
 #include "Engine/Scene/AnimationLibrary.h"
 #include "Engine/Scene/ModelLoader.h"
 #include "Engine/Scene/ObjectFactory.h"
@@ -219,4 +223,91 @@ TEST_F(ResourceWrapperSceneTest, LeakReportAndTextureReloadFailuresGoToTheDebugg
     EXPECT_EQ(datatest::CountOf(debugger, "m_texturesVector"), 0);
     // The log has the paths and the sizes, not the debugger texts.
     EXPECT_EQ(datatest::CountOf(LogText(), "Resource Wrapper Error"), 0);
+}
+
+namespace {
+
+// Reads nothing from disk: every read makes a node named after the path and notes the model pack
+// open and the data pack selected at that moment.
+class CRecordingReader final : public IModelReader {
+public:
+    ResultList* LoadModel(const char* path, const char* /*folder*/) override {
+        const CDataFile& data = CTexture::GetDataFile();
+        lines.push_back(std::string("read ") + path + " model " + std::to_string(m_open) + " data " +
+                        std::to_string(data.IsOpen() ? data.GetSlot() : -1));
+        m_results.clear();
+        auto* object = new CDynamicObject();
+        object->SetName(path);
+        m_results.push_back(object);
+        return &m_results;
+    }
+    ResultList* LoadModelFile(const char* path, const char* folder) override { return LoadModel(path, folder); }
+    ResultList* LoadModelFromPack(const char* path, const char* folder) override { return LoadModel(path, folder); }
+    ResultList* LoadModelInto(const char*, CDynamicObject*, const char*) override { return nullptr; }
+    bool OpenModelPack(int slot) override {
+        m_open = slot;
+        return true;
+    }
+    void CloseModelPack() override { m_open = -1; }
+    bool IsModelPackOpen() const override { return m_open >= 0; }
+    ResultList& GetResultList() override { return m_results; }
+    bool LoadSkybox(const char*, const char*) override { return false; }
+    void ReleaseSkybox() override {}
+    CDynamicObject* GetSkybox() const override { return nullptr; }
+
+    std::vector<std::string> lines;
+
+private:
+    ResultList m_results;
+    int m_open = -1;
+};
+
+}  // namespace
+
+TEST_F(ResourceWrapperSceneTest, ReloadReadsMastersPackByPackBuildingsNationsInterfaceThenTheRest) {
+    auto reader = std::make_unique<CRecordingReader>();
+    CRecordingReader* recording = reader.get();
+    GetResourceManager()->SetModelReader(std::move(reader));
+    CDataFileManager* files = CDataFileManager::GetInstancePtr();
+    files->SetLooseFilesOnly(false);
+    const int nation = 3;
+    const int nationPack = CDataFileManager::GetNationTexturePackIndex(nation);
+    for (int slot : {36, 37, nationPack}) {
+        std::string name = files->GetPackName(slot);
+        name = name.substr(name.find_last_of("\\/") + 1);
+        ASSERT_FALSE(name.empty()) << slot;
+        WriteDat(name, {{"PAD.BIN", "p"}});
+    }
+    ClearLoosePathCache();
+    CDataFile& data = CTexture::GetDataFile();
+    CResourceWrapper& w = *m_wrapper;
+    // Loaded in an order unlike the reload's, each with its pack selected.
+    std::vector<int> instances;
+    for (const auto& [path, slot] : std::vector<std::pair<const char*, int>>{
+             {"interface.e3d", 36}, {"loose.e3d", -1}, {"soldier.e3d", nationPack}, {"building.e3d", 37}}) {
+        SCOPED_TRACE(path);
+        if (slot >= 0) {
+            ASSERT_TRUE(data.SelectPack(slot, 1)) << slot << " " << files->GetPackName(slot) << "\n" << LogText();
+        }
+        instances.push_back(w.LoadObject(path, nullptr, 0));
+        ASSERT_GE(instances.back(), 0);
+        data.CloseIfOpen();
+    }
+    ASSERT_TRUE(data.SelectPack(36, 1));  // the caller's selection survives the reload
+    w.ReleaseResources();
+    recording->lines.clear();
+    w.ReLoad();
+    EXPECT_TRUE(data.IsOpen());
+    EXPECT_EQ(data.GetSlot(), 36);
+    data.CloseIfOpen();
+    const std::vector<std::string> expected = {
+        "read building.e3d model 35 data 37",
+        "read soldier.e3d model " + std::to_string(CDataFileManager::GetUnitAuxPackIndex(nation)) + " data " +
+            std::to_string(nationPack),
+        "read interface.e3d model 33 data 36",
+        "read loose.e3d model -1 data -1",
+    };
+    EXPECT_EQ(recording->lines, expected);
+    for (int instance : instances) EXPECT_NE(w.GetObject(instance), nullptr);
+    files->SetLooseFilesOnly(true);
 }
