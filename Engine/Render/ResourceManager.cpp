@@ -1,6 +1,8 @@
 #include "Engine/Render/ResourceManager.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <cstring>
 #include <vector>
 
@@ -12,6 +14,7 @@
 #include "Engine/Render/Shader.h"
 #include "Engine/Render/ShaderProgramManager.h"
 #include "Engine/Render/VertexDecl.h"
+#include "Engine/Render/Video.h"
 #include "Services/Log.h"
 #include "Services/MemManager.h"
 
@@ -87,6 +90,10 @@ TRefPtr<CTexture> CResourceManager::GetColorRampTexture(const float rgb[3]) {
 
 void CResourceManager::CreateShadowMapResources(int size) {
     if (size <= 0 || size > 0xFFFF) return;
+    if (size != m_shadowMapSize && m_shadowDepthSurface) {
+        m_shadowDepthSurface->Release();
+        m_shadowDepthSurface = nullptr;
+    }
     m_shadowMapSize = size;
     m_shadowDepthCode = CreateRow(lookup::ShadowDepthCodeRow(size), D3DFMT_X8R8G8B8, "de profundidad de sombra");
     TextureDesc desc;
@@ -104,9 +111,25 @@ void CResourceManager::CreateShadowMapResources(int size) {
     std::memcpy(&m_shadowTextureMatrix, rows, sizeof rows);
 }
 
+IDirect3DSurface9* CResourceManager::GetShadowDepthSurface() {
+    if (m_shadowDepthSurface) return m_shadowDepthSurface;
+    C_Video* video = C_Video::PeekInstance();
+    if (!video || !video->IsCreated()) return nullptr;
+    const UINT side = static_cast<UINT>(m_shadowMapSize);
+    if (!video->CreateDepthStencilSurface(side, side, D3DFMT_D24S8, D3DMULTISAMPLE_NONE, 0, FALSE,
+                                          &m_shadowDepthSurface)) {
+        ZR_LOG(LOG_LEVEL_ERROR, "IResourceManager::GetShadowDepthSurface",
+               "No se pudo crear la profundidad del mapa de sombras (%u)", side);
+        m_shadowDepthSurface = nullptr;
+    }
+    return m_shadowDepthSurface;
+}
+
 void CResourceManager::ReleaseLookupTextures() {
     m_shadowDepthCode = nullptr;
     m_shadowMapRT = nullptr;
+    if (m_shadowDepthSurface) m_shadowDepthSurface->Release();
+    m_shadowDepthSurface = nullptr;
     m_colorRamp = nullptr;
     m_fresnel = nullptr;
     for (TRefPtr<CTexture>& texture : m_specular) texture = nullptr;
@@ -126,7 +149,48 @@ bool CResourceManager::ReleaseWaterTargets() {
     return true;
 }
 
-CResourceManager::CResourceManager() { LoadBattleResources(1, 1.0f); }
+CResourceManager::CResourceManager() {
+    // Device objects only when there is a device; the restore after the device comes makes them.
+    if (C_Video* video = C_Video::PeekInstance(); video && video->IsCreated()) {
+        const float white[3] = {1.0f, 1.0f, 1.0f};
+        GetColorRampTexture(white);
+        std::copy(std::begin(kInitialFog), std::end(kInitialFog), video->GetFog());
+        CreateWaterTargets(kWaterTargetSide);
+    }
+    LoadBattleResources(1, 1.0f);
+}
+
+bool CResourceManager::SetSubWaterTarget() { return m_SubWaterTxtr_RT && SetRenderTarget(m_SubWaterTxtr_RT); }
+
+bool CResourceManager::SetWaterTarget() { return m_WaterTxtr_RT && SetRenderTarget(m_WaterTxtr_RT); }
+
+bool CResourceManager::SetRenderTarget(TRefPtr<CTexture> texture) {
+    if (!texture) return false;
+    return texture->SetAsRenderTarget(GetShadowDepthSurface());
+}
+
+bool CResourceManager::RestoreRenderTarget() {
+    C_Video* video = C_Video::PeekInstance();
+    return video && video->RestoreRenderTarget();
+}
+
+TRefPtr<CTexture> CResourceManager::CreateRenderTarget(std::uint16_t width, std::uint16_t height, std::int32_t format,
+                                                       const char* name) {
+    // Bounded video memory: the larger side never exceeds 512.
+    while (std::max(width, height) > kMaxRenderTargetSide) {
+        width = static_cast<std::uint16_t>(width / 2);
+        height = static_cast<std::uint16_t>(height / 2);
+    }
+    TextureDesc desc;
+    desc.kind = 1;
+    desc.width = width;
+    desc.height = height;
+    desc.format = format;
+    desc.pool = D3DPOOL_DEFAULT;
+    desc.levels = 1;
+    desc.usage = D3DUSAGE_RENDERTARGET;
+    return CTexture::CreateTexture(desc, name);
+}
 
 CResourceManager::~CResourceManager() {
     ReleaseWaterTargets();

@@ -2,6 +2,7 @@
 // textures, the shadow-map target, the two water targets and the battle resources.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 #include "Comun/Matrix.h"
@@ -81,6 +82,10 @@ public:
     // the projection-to-texture matrix for a shadow map of that size.
     void CreateShadowMapResources(int size);
     int GetShadowMapSize() const { return m_shadowMapSize; }
+    // The depth-stencil surface kept beside the shadow-map target, of its side (the back buffer's
+    // depth does not fit the map as a target); made on first request, dropped with the target.
+    // Null without a device or when the device refuses it.
+    IDirect3DSurface9* GetShadowDepthSurface();
     const T_Matrix44& GetShadowTextureMatrix() const { return m_shadowTextureMatrix; }
     // Drops every generated lookup texture and the shadow-map target; requests make them again.
     void ReleaseLookupTextures();
@@ -118,7 +123,24 @@ public:
     TRefPtr<CTexture> GetSubWaterTarget() const { return m_SubWaterTxtr_RT; }
     TRefPtr<CTexture> GetWaterTarget() const { return m_WaterTxtr_RT; }
 
+    // Make a water target the colour target (with the shadow map's depth surface); false when it
+    // is absent.
+    bool SetSubWaterTarget();
+    bool SetWaterTarget();
+    // The texture becomes the colour target with the shadow map's depth surface; false for null or
+    // a texture that is not a render target. RestoreRenderTarget puts the device's own back.
+    bool SetRenderTarget(TRefPtr<CTexture> texture);
+    bool RestoreRenderTarget();
+    // A one-level render target, halved (both sides) until neither side exceeds 512. A live
+    // texture of that name is returned as it is. Null when the device refuses it.
+    TRefPtr<CTexture> CreateRenderTarget(std::uint16_t width, std::uint16_t height, std::int32_t format,
+                                         const char* name);
+    TRefPtr<CTexture> GetShadowMapTarget() const { return m_shadowMapRT; }
+
     static constexpr int kWaterTargetSide = 512;
+    static constexpr int kMaxRenderTargetSide = 512;
+    // The device's fog set at construction: start, end, colour and a fourth value.
+    static constexpr float kInitialFog[6] = {500.0f, 2000.0f, 1.0f, 1.0f, 1.0f, 0.0f};
 
 private:
     IModelReader::ResultList* NoReader(const char* what);
@@ -139,6 +161,7 @@ private:
     TRefPtr<CTexture> m_colorRamp;
     TRefPtr<CTexture> m_shadowDepthCode;
     TRefPtr<CTexture> m_shadowMapRT;
+    IDirect3DSurface9* m_shadowDepthSurface = nullptr;
     int m_shadowMapSize = kShadowMapSize;
     T_Matrix44 m_shadowTextureMatrix = T_Matrix44::Identity();
     TRefPtr<CTexture> m_SubWaterTxtr_RT;

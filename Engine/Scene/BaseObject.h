@@ -4,12 +4,23 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <string>
+#include <vector>
 
 #include "Comun/Primitives.h"
 #include "Comun/Vector.h"
 
 class CModelStream;
+class CBaseObject;
+class CShader;
+class CShadowVolume;
+class C_Camera;
+
+// What QueueForRender fills: opaque objects at the front, see-through ones at the back.
+using T_RenderList = std::deque<CBaseObject*>;
+// What Cull fills, in visiting order.
+using T_CullList = std::vector<CBaseObject*>;
 
 // Eight box corners: for maximum M and minimum m, (M.x M.y M.z), (M.x M.y m.z), (m.x M.y m.z),
 // (m.x M.y M.z), (M.x m.y M.z), (M.x m.y m.z), (m.x m.y m.z), (m.x m.y M.z).
@@ -35,6 +46,10 @@ public:
     virtual void SetVisible(bool visible) { m_visible = visible; }
     bool IsVisibleFlag() const { return m_visible; }
     virtual void ClearTerrainFlag() { m_terrainFlag = false; }
+    // The terrain renderer's hooks; nothing here acts on them.
+    virtual bool TerrainHookA(int /*argument*/) { return true; }
+    virtual void TerrainHookB() {}
+    virtual void TerrainHookC(int /*argument*/) {}
 
     // Copies the source's name.
     virtual bool Assign(const CBaseObject& source);
@@ -46,6 +61,21 @@ public:
     // override them; the base draws nothing and answers true.
     virtual bool Render(int /*argument*/, bool /*translucent*/) { return true; }
     virtual bool RenderShadow(int /*argument*/) { return true; }
+    // The same draw again (a second pass over what was just drawn).
+    virtual bool RenderAgain(int argument, bool translucent) { return Render(argument, translucent); }
+    // Per-pass hook with one material for the whole object; the base draws nothing.
+    virtual bool RenderHook(CShader* /*material*/) { return true; }
+    virtual int GetRenderHookCount() const { return 1; }
+    // The passes the scene managers run over object trees: listing what is drawn this frame,
+    // queuing stencil shadow volumes (camera: the scene's current one when null; a null list
+    // queues nothing) and collecting what the camera sees with its shadow. The base takes part in
+    // none of them.
+    virtual void QueueForRender(T_RenderList& /*list*/) {}
+    virtual void RenderShadowVolume(const C_Camera* /*camera*/, std::vector<CShadowVolume*>* /*list*/) {}
+    virtual void Cull(T_CullList& /*list*/) {}
+    virtual void UpdateHookA() {}
+    virtual void UpdateHookB() {}
+    virtual void UpdateHookC() {}
 
     virtual int GetObjectType() const { return OBJ_BASE; }
     // The world corners, as last computed.

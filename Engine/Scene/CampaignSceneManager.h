@@ -33,10 +33,10 @@ public:
 
     // Mode 0 or 1: drawn as a render entry; 3: a special object; any other: only pickable. Every
     // object becomes pickable. Always true (extra is not used here).
-    virtual bool AddObject(CDynamicObject* object, int mode, int extra);
+    bool AddObject(CDynamicObject* object, int mode, int extra) override;
     // Takes the object out of the lists of its mode and of the pick list; true also for an object
     // that was not registered.
-    virtual bool RemoveObject(CDynamicObject* object, int mode);
+    bool RemoveObject(CDynamicObject* object, int mode) override;
 
     // Device objects. The release drops the render entries (the registrations stay), the light
     // slots, the post-process programs and the bloom program; the restore makes new light slots,

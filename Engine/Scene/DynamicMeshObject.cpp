@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
+#include "Comun/Geometry.h"
 #include "Comun/MatrixOps.h"
+#include "Engine/Render/Camera.h"
+#include "Engine/Scene/SceneManager.h"
 #include "Engine/Render/Video.h"
 #include "Engine/Scene/ModelFile.h"
 #include "Engine/Scene/ModelStream.h"
@@ -277,4 +280,100 @@ bool CDynamicCollisionObject::QueueShadowVolume(std::vector<CShadowVolume*>& lis
     GetBoundingBox(boxMax, boxMin);
     const T_BBox2 box{boxMax, boxMin};
     return m_shadowVolume->Queue(list, this, &box, camera);
+}
+
+// ---- Passes over the tree
+
+namespace {
+
+const C_Camera* CurrentCamera() {
+    korvex::ISceneManager* scene = GetSceneManager();
+    return scene ? scene->GetCamera() : nullptr;
+}
+
+}  // namespace
+
+void CDynamicMeshObject::QueueForRender(T_RenderList& list) {
+    T_BBox2 box;
+    GetBoundingBox(box.max, box.min);
+    if (!TestCameraBox(CurrentCamera(), box)) return;
+    if (!m_meshes.empty()) {
+        if ((m_meshes.front() && m_meshes.front()->IsTranslucent()) || m_opacity < 1.0f)
+            list.push_back(this);
+        else
+            list.push_front(this);
+    }
+    for (std::uint32_t i = 0; i < GetChildCount(); ++i)
+        if (CDynamicObject* child = GetChild(i)) child->QueueForRender(list);
+}
+
+void CDynamicCollisionObject::RenderShadowVolume(const C_Camera* camera, std::vector<CShadowVolume*>* list) {
+    UpdateBounds();
+    const C_Camera* seen = camera ? camera : CurrentCamera();
+    if (!TestCameraBox(seen, T_BBox2{m_shadowMax, m_shadowMin})) return;
+    if (m_shadowVolume && list) {
+        vector3<float> boxMax, boxMin;
+        GetBoundingBox(boxMax, boxMin);
+        const T_BBox2 box{boxMax, boxMin};
+        m_shadowVolume->Queue(*list, this, &box, seen);
+    }
+    for (std::uint32_t i = 0; i < GetChildCount(); ++i)
+        if (CDynamicObject* child = GetChild(i)) child->RenderShadowVolume(camera, list);
+}
+
+void CDynamicCollisionObject::UpdateTransform() {
+    if (!IsTransformValid() && m_shadowVolume) m_shadowVolume->ReleaseDeviceData();
+    CDynamicMeshObject::UpdateTransform();
+}
+
+void CDynamicCollisionObject::ReleaseShadowVolumes() {
+    CCollisionObject::ReleaseShadowVolume();
+    CDynamicMeshObject::ReleaseShadowVolumes();
+}
+
+bool CDynamicCollisionObject::IntersectRay(const T_Ray& ray, float maxDistance, vector3<float>* hitPoint,
+                                           vector3<float>* hitNormal, std::uint16_t* attribute, std::uint32_t flags) {
+    UpdateTransform();
+    UpdateBounds();
+    if (!m_pickable) return false;
+    vector3<float> entry;
+    if (IntersectRayBox(T_BBox2{m_node->m_boxMax, m_node->m_boxMin}, ray, &entry) == BOX_FACE_NONE) return false;
+    if ((entry - ray.origin).Length() > maxDistance) return false;
+
+    bool hit = false;
+    const T_Matrix44& world = GetWorldMatrix();
+    T_Matrix44 inverse;
+    if (matrix_ops::Inverse(inverse, world)) {
+        T_Ray local;
+        local.origin = matrix_ops::TransformCoord(ray.origin, inverse);
+        local.direction = matrix_ops::TransformNormal(ray.direction, inverse);
+        local.direction.SafeNormalize();
+        vector3<float> point, normal;
+        std::uint16_t attr = 0;
+        if (RayTest(local, &point, &normal, &attr, flags)) {
+            const vector3<float> worldPoint = matrix_ops::TransformCoord(point, world);
+            const float distance = (worldPoint - ray.origin).Length();
+            if (distance < maxDistance) {
+                vector3<float> worldNormal = matrix_ops::TransformNormal(normal, world);
+                worldNormal.SafeNormalize();
+                if (hitPoint) *hitPoint = worldPoint;
+                if (hitNormal) *hitNormal = worldNormal;
+                if (attribute) *attribute = attr;
+                maxDistance = distance;
+                hit = true;
+            }
+        }
+    }
+    for (std::uint32_t i = 0; i < GetChildCount(); ++i) {
+        CDynamicObject* child = GetChild(i);
+        vector3<float> point, normal;
+        std::uint16_t attr = 0;
+        if (!child || !child->IntersectRay(ray, maxDistance, &point, &normal, &attr, flags)) continue;
+        maxDistance = (point - ray.origin).Length();
+        if (hitPoint) *hitPoint = point;
+        if (hitNormal) *hitNormal = normal;
+        if (attribute) *attribute = attr;
+        hit = true;
+    }
+    return hit;
 }

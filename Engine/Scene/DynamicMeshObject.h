@@ -30,6 +30,14 @@ public:
     void SetMeshBox(const vector3<float>& boxMax, const vector3<float>& boxMin);
     const vector3<float>& GetMeshBoxMax() const { return m_meshBoxMax; }
     const vector3<float>& GetMeshBoxMin() const { return m_meshBoxMin; }
+    T_BBox2 GetMeshBox() const { return T_BBox2{m_meshBoxMax, m_meshBoxMin}; }
+
+    // Seen by the camera (its distance stored), an object with meshes goes to the back of the list
+    // when its first mesh is translucent or it is see-through, else to the front; then its
+    // children are asked.
+    void QueueForRender(T_RenderList& list) override;
+    // Mesh objects cast no stencil shadow of their own.
+    void RenderShadowVolume(const C_Camera*, std::vector<CShadowVolume*>*) override {}
 
     // ---- Drawing (the scene managers choose the slot: 0 shadow-map casters, 2 the main scene...)
     // World matrix from the node, then the meshes of one kind (translucent or opaque) with the
@@ -75,11 +83,31 @@ public:
     virtual int GetCollisionType() const { return 4; }
     C_CollisionMesh* GetCollisionMesh() const { return m_collisionMesh.Get(); }
     void SetCollisionMesh(TRefPtr<C_CollisionMesh> mesh) { m_collisionMesh = std::move(mesh); }
-    // Shares the other part's collision mesh.
-    virtual void CopyCollisionFrom(const CCollisionObject& other) { m_collisionMesh = other.m_collisionMesh; }
-    // A stencil shadow volume of any kind, when one was given.
-    void SetShadowVolume(std::shared_ptr<CShadowVolume> volume) { m_shadowVolume = std::move(volume); }
+    // Shares the other part's collision mesh, and asks for a shadow volume like the other's when
+    // the other has one.
+    virtual void CopyCollisionFrom(const CCollisionObject& other) {
+        m_collisionMesh = other.m_collisionMesh;
+        if (other.m_shadowVolume) CreateShadowVolume(other.m_shadowParameter);
+    }
+    virtual bool HasCollisionExtras() const { return false; }
+    // Nothing builds volumes from a parameter: the answer is all there is.
+    virtual bool CreateShadowVolume(int /*parameter*/) { return true; }
+    virtual void ReleaseShadowVolume() {
+        m_shadowVolume.reset();
+        m_shadowParameter = 0;
+    }
+    // The collision mesh's test of an object-space ray; false without a mesh.
+    virtual bool RayTest(const T_Ray& ray, vector3<float>* hitPoint, vector3<float>* hitNormal, std::uint16_t* attribute,
+                         std::uint32_t flags) const {
+        return m_collisionMesh && m_collisionMesh->RayTest(ray, hitPoint, hitNormal, attribute, flags);
+    }
+    // A stencil shadow volume of any kind, when one was given, with its parameter.
+    void SetShadowVolume(std::shared_ptr<CShadowVolume> volume, int parameter = 0) {
+        m_shadowVolume = std::move(volume);
+        m_shadowParameter = parameter;
+    }
     CShadowVolume* GetShadowVolume() const { return m_shadowVolume.get(); }
+    int GetShadowParameter() const { return m_shadowParameter; }
 
 protected:
     TRefPtr<C_CollisionMesh> m_collisionMesh;
@@ -111,6 +139,22 @@ public:
     // Queues the shadow volume with a copy of the node box; false without one or out of view (the
     // camera is the scene's when null).
     bool QueueShadowVolume(std::vector<CShadowVolume*>& list, const C_Camera* camera = nullptr);
+    // With the bounds up to date and the shadow-extended box seen: the part's shadow volume is
+    // queued with a copy of the node box; then the children are asked.
+    void RenderShadowVolume(const C_Camera* camera, std::vector<CShadowVolume*>* list) override;
+    // A stale world matrix first tells the shadow volume, whose device data then goes.
+    void UpdateTransform() override;
+    bool IsEnabled() const override { return true; }
+    bool CreateShadowVolume(int /*parameter*/) override { return IsEnabled(); }
+    void ReleaseShadowVolume() override { ReleaseShadowVolumes(); }
+    // The part's volume, then the children's and the variants'.
+    void ReleaseShadowVolumes() override;
+    // Only while pickable: the node box must be met within maxDistance; the ray, taken into object
+    // space, is tested against the collision mesh and a hit nearer than maxDistance is written back
+    // in world space; then every child is asked with the running maximum. The outputs end with the
+    // nearest hit.
+    bool IntersectRay(const T_Ray& ray, float maxDistance, vector3<float>* hitPoint, vector3<float>* hitNormal,
+                      std::uint16_t* attribute, std::uint32_t flags) override;
 
 protected:
     bool ReadCollisionPart(CModelStream& stream) override;

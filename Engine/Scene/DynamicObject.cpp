@@ -6,6 +6,7 @@
 
 #include "Comun/DataFile.h"
 #include "Comun/FastFile.h"
+#include "Comun/Geometry.h"
 #include "Comun/MatrixOps.h"
 #include "Engine/Render/Camera.h"
 #include "Engine/Scene/ModelFile.h"
@@ -488,4 +489,98 @@ bool CDynamicObject::CopyFrom(const CDynamicObject& master, CDynamicObject* pare
     m_currentLOD = -1;
     m_boundsValid = false;
     return true;
+}
+
+// ---- Passes over the tree
+
+namespace {
+
+const C_Camera* SceneCamera() {
+    korvex::ISceneManager* scene = GetSceneManager();
+    return scene ? scene->GetCamera() : nullptr;
+}
+
+}  // namespace
+
+bool CDynamicObject::TestCameraBox(const C_Camera* camera, const T_BBox2& box) {
+    if (!camera) {
+        m_cameraDistance = 0.0f;
+        return true;
+    }
+    float distance = 0.0f;
+    const bool seen = camera->IsBoxVisible(box, &distance);
+    m_cameraDistance = distance;
+    return seen;
+}
+
+void CDynamicObject::TerrainHookC(int argument) {
+    for (auto& child : m_children)
+        if (child) child->TerrainHookC(argument);
+    for (auto& variant : m_variants)
+        if (variant) variant->TerrainHookC(argument);
+}
+
+void CDynamicObject::Cull(T_CullList& list) {
+    UpdateBounds();
+    if (!TestCameraBox(SceneCamera(), T_BBox2{m_shadowMax, m_shadowMin})) return;
+    list.push_back(this);
+    for (auto& child : m_children)
+        if (child) child->Cull(list);
+}
+
+void CDynamicObject::QueueForRender(T_RenderList& list) {
+    if (!IsVisibleFlag()) return;
+    T_BBox2 box;
+    GetBoundingBox(box.max, box.min);
+    if (!TestCameraBox(SceneCamera(), box)) return;
+    SelectLOD();
+    if (CDynamicObject* variant = GetCurrentLODObject(); variant != this) {
+        variant->QueueForRender(list);
+        return;
+    }
+    for (auto& child : m_children)
+        if (child) child->QueueForRender(list);
+}
+
+void CDynamicObject::RenderShadowVolume(const C_Camera* camera, std::vector<CShadowVolume*>* list) {
+    if (!IsVisibleFlag()) return;
+    UpdateBounds();
+    if (!TestCameraBox(camera ? camera : SceneCamera(), T_BBox2{m_shadowMax, m_shadowMin})) return;
+    if (CDynamicObject* variant = GetCurrentLODObject(); variant != this) {
+        variant->RenderShadowVolume(camera, list);
+        return;
+    }
+    for (auto& child : m_children)
+        if (child) child->RenderShadowVolume(camera, list);
+}
+
+void CDynamicObject::ReleaseShadowVolumes() {
+    for (auto& child : m_children)
+        if (child) child->ReleaseShadowVolumes();
+    for (auto& variant : m_variants)
+        if (variant) variant->ReleaseShadowVolumes();
+}
+
+bool CDynamicObject::IntersectRay(const T_Ray& ray, float maxDistance, vector3<float>* hitPoint,
+                                  vector3<float>* hitNormal, std::uint16_t* attribute, std::uint32_t flags) {
+    if (m_children.empty()) return false;
+    UpdateTransform();
+    UpdateBounds();
+    vector3<float> entry;
+    if (IntersectRayBox(T_BBox2{m_node->m_boxMax, m_node->m_boxMin}, ray, &entry) == BOX_FACE_NONE) return false;
+    if ((entry - ray.origin).Length() > maxDistance) return false;
+    bool hit = false;
+    for (auto& child : m_children) {
+        if (!child) continue;
+        vector3<float> point, normal;
+        std::uint16_t attr = 0;
+        if (!child->IntersectRay(ray, maxDistance, &point, &normal, &attr, flags)) continue;
+        // Each child hit is nearer than the running maximum it was given.
+        maxDistance = (point - ray.origin).Length();
+        if (hitPoint) *hitPoint = point;
+        if (hitNormal) *hitNormal = normal;
+        if (attribute) *attribute = attr;
+        hit = true;
+    }
+    return hit;
 }

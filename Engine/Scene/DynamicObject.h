@@ -28,6 +28,30 @@ public:
     int GetObjectType() const override { return OBJ_DYNAMIC; }
     void SetVisible(bool visible) override;
     void ClearTerrainFlag() override {}
+    // Forwarded to every child and every detail variant.
+    void TerrainHookC(int argument) override;
+
+    // Passes (the camera is the current scene's; without one everything is seen, at distance 0).
+    // Cull: with the bounds up to date, an object whose shadow-extended box the camera sees goes on
+    // the list, then its children are asked.
+    void Cull(T_CullList& list) override;
+    // Visible objects the camera sees choose their detail level and ask the variant drawn, or
+    // else their children; objects with meshes list themselves.
+    void QueueForRender(T_RenderList& list) override;
+    // Visible objects whose shadow-extended box the camera sees ask the variant drawn, or else
+    // their children.
+    void RenderShadowVolume(const C_Camera* camera, std::vector<CShadowVolume*>* list) override;
+    // Forwarded to every child and every detail variant.
+    virtual void ReleaseShadowVolumes();
+    virtual bool IsEnabled() const { return true; }
+    // The nearest hit of the ray (direction, origin) within maxDistance among the children, once
+    // the ray meets this node's box no farther than that: hit point and normal written where
+    // given. An object without children is never hit.
+    virtual bool IntersectRay(const T_Ray& ray, float maxDistance, vector3<float>* hitPoint, vector3<float>* hitNormal,
+                              std::uint16_t* attribute, std::uint32_t flags);
+    // The camera's box test on a box: true when seen (always without a camera), the distance
+    // stored as this object's camera distance.
+    bool TestCameraBox(const C_Camera* camera, const T_BBox2& box);
 
     // Reading a top-level object (its object record already read) and a child (from its node
     // record on). False, logged, when the payload is short or bad; the stream position is then

@@ -58,6 +58,7 @@ public:
     // The nearest hit of a world-space ray (normalised direction) with the tile triangles, no
     // farther than maxDistance from its origin; the world-space point into point (may be null).
     bool IntersectRay(const T_Ray& ray, float maxDistance, vector3<float>* point) const;
+    using CDynamicCollisionObject::IntersectRay;
 
 private:
     // Positions and indices of every tile, for the boxes and the ray test.

@@ -6,7 +6,29 @@
 #include "Engine/Scene/ModelShaders.h"
 #include "Engine/Scene/ObjectFactory.h"
 #include "Engine/Scene/SceneManager.h"
+#include "Engine/Scene/Skeleton.h"
+#include "Comun/DataFileManager.h"
+#include "Platform/Win32/Win32.h"
 #include "Services/Log.h"
+
+namespace {
+
+// Data packs the textures of reloaded masters come from, with the model pack each is read with.
+constexpr int kBuildingsDataPack = 37;
+constexpr int kBuildingsModelPack = 35;
+constexpr int kInterfaceDataPack = 36;
+constexpr int kInterfaceModelPack = 33;
+constexpr int kNationPacks = 8;
+constexpr int kFirstNationDataPack = 24;
+// Playback rate of an animation started again after a reload.
+constexpr float kReloadAnimationRate = 25.0f;
+
+void Debugger(const char* prefix, const std::string& text) {
+    const std::string line = std::string(prefix) + text + " \n";
+    OutputDebugStringA(line.c_str());
+}
+
+}  // namespace
 
 CResourceWrapper* CResourceWrapper::GetInstancePtr() {
     // Never destroyed: at exit its objects would release textures and meshes into registries that
@@ -114,9 +136,61 @@ int CResourceWrapper::CreateInstance(int master) {
     return Place(m_objects, std::move(entry));
 }
 
+CResourceWrapper::Entry* CResourceWrapper::Instance(int instance) const {
+    if (instance < 0 || static_cast<std::size_t>(instance) >= m_objects.size()) return nullptr;
+    return m_objects[static_cast<std::size_t>(instance)].get();
+}
+
 CDynamicObject* CResourceWrapper::GetObject(int instance) const {
-    if (instance < 0 || static_cast<std::size_t>(instance) >= m_objects.size() || !m_objects[instance]) return nullptr;
-    return m_objects[instance]->object.get();
+    const Entry* entry = Instance(instance);
+    return entry ? entry->object.get() : nullptr;
+}
+
+CSkeleton* CResourceWrapper::GetSkeleton(int instance) const {
+    const Entry* entry = Instance(instance);
+    return entry && entry->hasSkeleton ? entry->skeleton : nullptr;
+}
+
+int CResourceWrapper::AttachSkeleton(int instance, int animationSet) {
+    Entry* entry = Instance(instance);
+    auto* skeleton = entry ? dynamic_cast<CSkeleton*>(entry->object.get()) : nullptr;
+    if (!skeleton) {
+        ZR_LOG(LOG_LEVEL_ERROR, "CResourceWrapper::AttachSkeleton", "La instancia %d no es un esqueleto", instance);
+        return animationSet;
+    }
+    const Entry* master = entry->master >= 0 && static_cast<std::size_t>(entry->master) < m_masters.size()
+                              ? m_masters[static_cast<std::size_t>(entry->master)].get()
+                              : nullptr;
+    if (const auto* source = master ? dynamic_cast<const CSkeleton*>(master->object.get()) : nullptr)
+        skeleton->CopyBonesFrom(*source);
+    entry->skeleton = skeleton;
+    entry->hasSkeleton = true;
+    skeleton->SetAnimationSet(animationSet);
+    entry->animationSet = animationSet;
+    return animationSet;
+}
+
+void CResourceWrapper::AddToScene(int instance, int list, int argument) {
+    Entry* entry = Instance(instance);
+    if (!entry || entry->inScene) return;
+    if (korvex::ISceneManager* scene = GetSceneManager(); scene && entry->object)
+        scene->AddObject(entry->object.get(), list, argument);
+    entry->sceneList = list;
+    entry->sceneArgument = argument;
+    entry->inScene = true;
+}
+
+void CResourceWrapper::RemoveFromScene(int instance, int list) {
+    Entry* entry = Instance(instance);
+    if (!entry || !entry->inScene) return;
+    if (korvex::ISceneManager* scene = GetSceneManager(); scene && entry->object)
+        scene->RemoveObject(entry->object.get(), list);
+    entry->inScene = false;
+}
+
+bool CResourceWrapper::IsInScene(int instance) const {
+    const Entry* entry = Instance(instance);
+    return entry && entry->inScene;
 }
 
 int CResourceWrapper::GetInstanceCount(int master) const {
@@ -130,8 +204,11 @@ int CResourceWrapper::GetMasterOf(int instance) const {
 }
 
 bool CResourceWrapper::DeleteObject(int instance) {
-    if (instance < 0 || static_cast<std::size_t>(instance) >= m_objects.size() || !m_objects[instance]) return false;
-    const int master = m_objects[instance]->master;
+    Entry* entry = Instance(instance);
+    if (!entry) return false;
+    // The scene must not keep drawing an object that is about to go.
+    if (entry->inScene) RemoveFromScene(instance, entry->sceneList);
+    const int master = entry->master;
     m_objects[instance].reset();
     ReleaseMaster(master);
     return true;
@@ -167,6 +244,7 @@ bool CResourceWrapper::DeleteTexture(int index) {
 void CResourceWrapper::ReleaseResources() {
     ++m_releases;
     m_released = true;
+    korvex::ISceneManager* scene = GetSceneManager();
     for (auto& entry : m_objects) {
         if (!entry || !entry->object) continue;
         const T_AffineParts& parts = entry->object->GetAffineParts();
@@ -174,6 +252,13 @@ void CResourceWrapper::ReleaseResources() {
         entry->rotation = parts.q;
         entry->scale = parts.k;
         entry->visible = entry->object->IsVisibleFlag();
+        if (entry->hasSkeleton && entry->skeleton) {
+            entry->savedAnimation = entry->skeleton->GetBoneAnimation(0);
+            entry->savedSkeletonValue = entry->skeleton->GetHeightOffset();
+        }
+        // Still counted as in the scene: ReLoad registers the new object in the same list.
+        if (entry->inScene && scene) scene->RemoveObject(entry->object.get(), entry->sceneList);
+        entry->skeleton = nullptr;
         entry->object.reset();
     }
     for (auto& entry : m_masters)
@@ -182,45 +267,99 @@ void CResourceWrapper::ReleaseResources() {
         if (entry) entry->texture = nullptr;
 }
 
+void CResourceWrapper::ReloadMaster(Entry& master) {
+    master.object = ReadModel(master.path.c_str(), master.textureFolder.c_str());
+    if (!master.object) {
+        ZR_LOG(LOG_LEVEL_ERROR, "CResourceWrapper::ReLoad", "No se pudo recargar %s", master.path.c_str());
+        return;
+    }
+    SetupModelShaders(master.object.get(), master.shaderMode, -1, nullptr);
+    master.object->SetPosition(vector3<float>{0.0f, 0.0f, 0.0f});
+    master.object->GetLocalBBox();
+}
+
 void CResourceWrapper::ReLoad() {
     ++m_reloads;
     m_released = false;
     CResourceManager* resources = GetResourceManager();
+    CDataFile& data = CTexture::GetDataFile();
+    // The caller's selection comes back at the end: each group selects its own pack.
+    const int callerSlot = data.IsOpen() ? data.GetSlot() : -1;
+
+    // Masters by the data pack their textures came from: buildings, the eight nations' unit
+    // textures, the interface; any other pack after them, with the packs it recorded.
+    std::vector<Entry*> buildings, interface, others;
+    std::vector<Entry*> nations[kNationPacks];
     for (auto& entry : m_masters) {
-        if (!entry || entry->object) continue;
-        const bool packOpened = resources && entry->modelPack >= 0 && resources->OpenModelPack(entry->modelPack);
-        entry->object = ReadModel(entry->path.c_str(), entry->textureFolder.c_str());
-        if (packOpened) resources->CloseModelPack();
-        if (!entry->object) {
-            ZR_LOG(LOG_LEVEL_ERROR, "CResourceWrapper::ReLoad", "No se pudo recargar %s", entry->path.c_str());
-            continue;
-        }
-        SetupModelShaders(entry->object.get(), entry->shaderMode, -1, nullptr);
-        entry->object->SetPosition(vector3<float>{0.0f, 0.0f, 0.0f});
-        entry->object->GetLocalBBox();
+        if (!entry || entry->object || entry->path.empty()) continue;
+        if (entry->dataPack == kBuildingsDataPack)
+            buildings.push_back(entry.get());
+        else if (entry->dataPack >= kFirstNationDataPack && entry->dataPack < kFirstNationDataPack + kNationPacks)
+            nations[entry->dataPack - kFirstNationDataPack].push_back(entry.get());
+        else if (entry->dataPack == kInterfaceDataPack)
+            interface.push_back(entry.get());
+        else
+            others.push_back(entry.get());
     }
-    for (auto& entry : m_objects) {
+    const auto reloadGroup = [&](const std::vector<Entry*>& group, int modelPack, int dataPack) {
+        if (group.empty()) return;
+        data.CloseIfOpen();
+        if (dataPack >= 0) data.SelectPack(dataPack, 1);
+        const bool opened = resources && modelPack >= 0 && resources->OpenModelPack(modelPack);
+        for (Entry* master : group) ReloadMaster(*master);
+        data.CloseIfOpen();
+        if (opened) resources->CloseModelPack();
+    };
+    reloadGroup(buildings, kBuildingsModelPack, kBuildingsDataPack);
+    if (korvex::ISceneManager* scene = GetSceneManager()) scene->DrawLoadingScreen(0.5f);
+    for (int n = 0; n < kNationPacks; ++n)
+        reloadGroup(nations[n], CDataFileManager::GetUnitAuxPackIndex(n), CDataFileManager::GetNationTexturePackIndex(n));
+    reloadGroup(interface, kInterfaceModelPack, kInterfaceDataPack);
+    for (Entry* master : others) reloadGroup({master}, master->modelPack, master->dataPack);
+
+    korvex::ISceneManager* scene = GetSceneManager();
+    for (std::size_t j = 0; j < m_objects.size(); ++j) {
+        Entry* entry = m_objects[j].get();
         if (!entry || entry->object) continue;
         const Entry* master = entry->master >= 0 && static_cast<std::size_t>(entry->master) < m_masters.size()
-                                  ? m_masters[entry->master].get()
+                                  ? m_masters[static_cast<std::size_t>(entry->master)].get()
                                   : nullptr;
         // A master that could not be read again leaves its instances empty rather than copying
         // nothing into them.
         if (!master || !master->object) continue;
         entry->object = Clone(*master->object);
         if (!entry->object) continue;
-        entry->object->SetPosition(entry->position);
-        entry->object->SetRotation(entry->rotation);
-        entry->object->SetScale(entry->scale);
-        entry->object->SetVisible(entry->visible);
+        CDynamicObject* object = entry->object.get();
+        if (entry->hasSkeleton) {
+            AttachSkeleton(static_cast<int>(j), entry->animationSet);
+            if (entry->skeleton) {
+                if (entry->savedAnimation >= 0)
+                    entry->skeleton->PlayAnimation(entry->savedAnimation, 0, kReloadAnimationRate);
+                entry->skeleton->SetHeightOffset(entry->savedSkeletonValue);
+            }
+        }
+        if (entry->inScene && scene) scene->AddObject(object, entry->sceneList, entry->sceneArgument);
+        object->SetPosition(entry->position);
+        object->SetRotation(entry->rotation);
+        object->SetScale(entry->scale);
+        object->SetVisible(entry->visible);
+        object->UpdateBounds();
+        object->UpdateTransform();
+        // Once more: a skeleton's update above may have moved it by its root motion.
+        object->SetPosition(entry->position);
+        object->SetRotation(entry->rotation);
+        object->SetScale(entry->scale);
     }
+
+    data.CloseIfOpen();
+    if (!m_textures.empty()) data.SelectPack(kBuildingsDataPack, 1);
     for (auto& entry : m_textures) {
         if (!entry) continue;
         entry->texture = CTexture::GetTexture(entry->name.c_str(), entry->flags);
-        if (!entry->texture)
-            ZR_LOG(LOG_LEVEL_ERROR, "CResourceWrapper::ReLoad", "Error al cargar CResourceWrapper::Cargando textura:%s",
-                   entry->name.c_str());
+        if (!entry->texture) Debugger(" Error al cargar CResourceWrapper::Cargando textura:", entry->name);
     }
+    data.CloseIfOpen();
+    if (callerSlot >= 0) data.SelectPack(callerSlot, 1);
 }
 
 void CResourceWrapper::ReportLeaks() const {
@@ -232,14 +371,22 @@ void CResourceWrapper::ReportLeaks() const {
         const Entry* master = entry->master >= 0 && static_cast<std::size_t>(entry->master) < m_masters.size()
                                   ? m_masters[entry->master].get()
                                   : nullptr;
-        log->LogNormal(LOG_OUT_FILE, "%s", master ? master->path.c_str() : "");
+        const std::string path = master ? master->path : std::string();
+        log->LogNormal(LOG_OUT_FILE, "%s", path.c_str());
+        Debugger(" Resource Wrapper Error - Remaining m_objectsVector elements:", path);
     }
     log->LogNormal(LOG_OUT_FILE, "Tamaño del array de objetos del resourcewrapper %i", static_cast<int>(m_objects.size()));
-    for (const auto& entry : m_masters)
-        if (entry) log->LogNormal(LOG_OUT_FILE, "%s", entry->path.c_str());
+    for (const auto& entry : m_masters) {
+        if (!entry) continue;
+        log->LogNormal(LOG_OUT_FILE, "%s", entry->path.c_str());
+        Debugger(" Resource Wrapper Error - Remaining m_mastersVector elements:", entry->path);
+    }
     log->LogNormal(LOG_OUT_FILE, "Tamaño del array de masters del resourcewrapper %i", static_cast<int>(m_masters.size()));
-    for (const auto& entry : m_textures)
-        if (entry) log->LogNormal(LOG_OUT_FILE, "%s", entry->name.c_str());
+    for (const auto& entry : m_textures) {
+        if (!entry) continue;
+        log->LogNormal(LOG_OUT_FILE, "%s", entry->name.c_str());
+        Debugger(" Resource Wrapper Error - Remaining m_texturesVector elements:", entry->name);
+    }
     log->LogNormal(LOG_OUT_FILE, "Tamaño del array de m_texturesVector del resourcewrapper %i",
                    static_cast<int>(m_textures.size()));
     log->LogNormal(LOG_OUT_FILE, "%s", rule.c_str());

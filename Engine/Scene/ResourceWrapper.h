@@ -15,6 +15,7 @@
 #include "Engine/Render/Texture.h"
 
 class CDynamicObject;
+class CSkeleton;
 
 class CResourceWrapper {
 public:
@@ -30,6 +31,16 @@ public:
     int CreateInstance(int master);
     bool FindMaster(const char* path, int& index) const;
     CDynamicObject* GetObject(int instance) const;
+    // The instance's skeleton once AttachSkeleton gave it one; null before and outside the table.
+    CSkeleton* GetSkeleton(int instance) const;
+    // The instance (a skeleton) gets a bone tree of its own copied from its master's, and plays
+    // from the animation set; answers the set. An instance that is no skeleton keeps none.
+    int AttachSkeleton(int instance, int animationSet);
+    // Registers the instance with the current scene manager's list, once; RemoveFromScene takes it
+    // out when it is there. Both do nothing outside the table.
+    void AddToScene(int instance, int list, int argument);
+    void RemoveFromScene(int instance, int list);
+    bool IsInScene(int instance) const;
     bool DeleteObject(int instance);
     void ReleaseMaster(int master);
     int GetInstanceCount(int master) const;
@@ -66,6 +77,14 @@ private:
         _TQUATERNION rotation;
         vector3<float> scale{1.0f, 1.0f, 1.0f};
         bool visible = true;
+        bool inScene = false;
+        int sceneList = 0;
+        int sceneArgument = 0;
+        bool hasSkeleton = false;
+        CSkeleton* skeleton = nullptr;
+        int animationSet = -1;
+        int savedAnimation = -1;
+        float savedSkeletonValue = 0.0f;
         int instances = 0;
         int modelPack = -1;
         int dataPack = -1;
@@ -79,6 +98,9 @@ private:
     std::unique_ptr<CDynamicObject> ReadModel(const char* path, const char* textureFolder);
     // A new object of the master's class from the process-wide factory, made a copy of it.
     static std::unique_ptr<CDynamicObject> Clone(const CDynamicObject& master);
+    Entry* Instance(int instance) const;
+    // Reads a master's model again with the packs as they are now selected.
+    void ReloadMaster(Entry& master);
     template <class T>
     static int Place(std::vector<std::unique_ptr<T>>& table, std::unique_ptr<T> entry);
 

@@ -109,6 +109,10 @@ public:
     virtual void EnsureHDRTarget();
     virtual void RenderBloomPass(int unused);
     virtual void RenderBloom();
+    // Registers an object with the scene's lists (kinds 0 and 1 are render lists, 3 a further
+    // list) and takes it out again. The base keeps no such lists: it takes nothing and answers false.
+    virtual bool AddObject(CDynamicObject* /*object*/, int /*kind*/, int /*extra*/) { return false; }
+    virtual bool RemoveObject(CDynamicObject* /*object*/, int /*kind*/) { return false; }
 
     // ---- Full-screen services
     // The resource manager's sky around the current camera; false without a sky.

@@ -214,6 +214,18 @@ bool CSkeleton::CopyFrom(const CDynamicObject& master, CDynamicObject* parent) {
     return true;
 }
 
+void CSkeleton::CopyBonesFrom(const CSkeleton& master) {
+    if (&master == this) return;
+    m_boneCount = master.m_boneCount;
+    m_root.reset();
+    if (master.m_root) {
+        m_root = std::make_unique<CBone>();
+        m_root->CopyBoneFrom(*master.m_root, nullptr, this);
+    }
+    RebuildBoneTable();
+    InvalidateTransform();
+}
+
 bool CSkeleton::AddSkinLevelFrom(const CSkeleton& other) {
     if (other.m_skinLevels.empty()) m_skinLevels.push_back(std::make_unique<SkinLevel>());
     else m_skinLevels.push_back(std::make_unique<SkinLevel>(*other.m_skinLevels.front()));
@@ -455,6 +467,36 @@ void CSkeleton::ChooseSkinLevel(const vector3<float>& cameraPosition) {
     const vector3<float> w = GetPosition();
     const float dx = w.x - cameraPosition.x, dy = w.y - cameraPosition.y, dz = w.z - cameraPosition.z;
     m_currentSkinLevel = std::sqrt(dx * dx + dy * dy + dz * dz) > kSkinLevelDistance ? 1 : 0;
+}
+
+void CSkeleton::QueueForRender(T_RenderList& list) {
+    korvex::ISceneManager* scene = GetSceneManager();
+    if (!PrepareForRender(scene ? scene->GetCamera() : nullptr)) return;
+    if (m_opacity < 1.0f)
+        list.push_back(this);
+    else
+        list.push_front(this);
+}
+
+void CSkeleton::RenderShadowVolume(const C_Camera* camera, std::vector<CShadowVolume*>* list) {
+    if (!GetCastShadow() || m_skinLevels.empty() || !IsVisibleFlag()) return;
+    const int level = std::clamp(m_currentSkinLevel, 0, GetSkinLevelCount() - 1);
+    CSkeletonShadowVolume* volume = m_skinLevels[static_cast<std::size_t>(level)]->shadowVolume.get();
+    if (!volume) return;
+    BuildMatrix(true);
+    if (!camera)
+        if (korvex::ISceneManager* scene = GetSceneManager()) camera = scene->GetCamera();
+    if (camera) {
+        T_BBox2 box;
+        GetBoundingBox(box.max, box.min);
+        std::uint8_t mask = 0;
+        if (!camera->ClassifyBox(box, &mask)) return;
+    }
+    if (list) volume->Queue(*list, this, nullptr, camera);
+}
+
+void CSkeleton::ReleaseShadowVolumes() {
+    if (!m_skinLevels.empty()) m_skinLevels.front()->shadowVolume.reset();
 }
 
 bool CSkeleton::PrepareForRender(const C_Camera* camera) {

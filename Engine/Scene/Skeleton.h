@@ -49,6 +49,9 @@ public:
     // A copy of a skeleton master: its own bones, the master's skinned meshes shared.
     bool CopyFrom(const CDynamicObject& master, CDynamicObject* parent) override;
     bool CopySkeleton(const CSkeleton& master) { return CopyFrom(master, nullptr); }
+    // A new bone tree copied from the master's (no animation control yet); the object's transform,
+    // skin and settings stay as they are.
+    void CopyBonesFrom(const CSkeleton& master);
     // Appends a level sharing skin level 0 of the other skeleton.
     bool AddSkinLevelFrom(const CSkeleton& other);
 
@@ -136,6 +139,14 @@ public:
     bool PrepareForRender(const C_Camera* camera);
     // The level choice alone, from the camera position.
     void ChooseSkinLevel(const vector3<float>& cameraPosition);
+    // Posed for the frame; seen by the scene's camera it goes to the back of the list when
+    // see-through, else to the front, and takes its skin level by distance.
+    void QueueForRender(T_RenderList& list) override;
+    // A visible shadow caster with a shadow volume at its current level, posed, queues that volume
+    // when the camera finds its box not outside and there is a list.
+    void RenderShadowVolume(const C_Camera* camera, std::vector<CShadowVolume*>* list) override;
+    // The shadow volume of skin level 0 goes.
+    void ReleaseShadowVolumes() override;
 
     // Animation choice.
     std::int32_t GetAnimationSet() const { return m_animationSet; }
@@ -154,7 +165,7 @@ public:
     // vertex constants from register 10 (four registers each), then the mesh with the slot.
     bool Render(int materialIndex, bool translucent) override;
     // The same with one material for every mesh, matrices not transposed.
-    bool RenderHook(CShader* material);
+    bool RenderHook(CShader* material) override;
     // Bones draw nothing in the shadow pass; they are only walked.
     bool RenderShadow(int argument) override;
     // Uploads the palette's matrices (transposed or not) for one mesh.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
 
 #include "../EngineRender/TextureTestSupport.h"
 #include "Engine/Scene/ResourceWrapper.h"
@@ -26,12 +27,17 @@ TEST_F(ResourceWrapperTextureTest, TexturesByIndexThroughReleaseAndReload) {
     EXPECT_FALSE(wrapper.GetTexture(1));
     std::filesystem::remove(m_log.Dir() / "Data" / "Tex" / "second.tga");
     ClearLoosePathCache();
+    testing::internal::CaptureStderr();
     wrapper.ReLoad();
+    const std::string debugger = testing::internal::GetCapturedStderr();
     ASSERT_TRUE(wrapper.GetTexture(0));
     EXPECT_EQ(wrapper.GetTexture(0)->GetWidth(), 8);
-    // A texture that no longer loads keeps its index with no texture, and says so.
+    // A texture that no longer loads keeps its index with no texture, and says so on the debugger
+    // output.
     EXPECT_FALSE(wrapper.GetTexture(1));
-    EXPECT_EQ(m_log.Count("Error al cargar CResourceWrapper::Cargando textura:Data\\Tex\\second.tga"), 1u);
+    EXPECT_NE(debugger.find(" Error al cargar CResourceWrapper::Cargando textura:Data\\Tex\\second.tga \n"),
+              std::string::npos)
+        << debugger;
 
     EXPECT_TRUE(wrapper.DeleteTexture(1));
     EXPECT_FALSE(wrapper.DeleteTexture(1));

@@ -47,6 +47,9 @@ const FrameCase kFrames[] = {
 }  // namespace
 
 TEST_F(BattleSceneTest, FlagWordsSwitchThePassesOfTheFrame) {
+    // Without water targets the two water pictures draw nothing inside them: what they draw is
+    // the water test's.
+    GetResourceManager()->ReleaseWaterTargets();
     for (const FrameCase& c : kFrames) {
         SCOPED_TRACE(c.name);
         if (c.field) LoadField();

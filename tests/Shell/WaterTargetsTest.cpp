@@ -67,6 +67,10 @@ TEST_F(WaterTargetsTest, TheBattleStartMakesTheWaterTargets) {
     config->INTERFACE_MODE = 0;
     ASSERT_TRUE(CreateInitialSceneManager());
     ASSERT_NE(GetResourceManager(), nullptr);
+    // Made with the resource manager on the device; the battle start makes them again after a
+    // release.
+    ExpectWaterTarget(GetResourceManager()->GetWaterTarget(), "m_WaterTxtr_RT");
+    GetResourceManager()->ReleaseWaterTargets();
     EXPECT_FALSE(GetResourceManager()->GetWaterTarget());
     {
         C_Control control;

@@ -147,9 +147,9 @@ public:
     void Update(unsigned int elapsedMs) override;
     void EnsureHDRTarget() override;
     // Kind 0 or 1: a render entry; 3: a plain object. Every kind becomes pickable. True.
-    virtual bool AddObject(CDynamicObject* object, int kind, int extra);
+    bool AddObject(CDynamicObject* object, int kind, int extra) override;
     // The first registration of the object goes; list order is not kept. True.
-    virtual bool RemoveObject(CDynamicObject* object, int kind);
+    bool RemoveObject(CDynamicObject* object, int kind) override;
 
     // ---- The field
     // Reads the width x height 16-bit samples of folder + mapName + "\" + fileName (x 0.02) and
