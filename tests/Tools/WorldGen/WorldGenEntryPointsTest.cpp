@@ -10,11 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "Manager/AIWorldState.h"
 #include "Manager/FactionStateTracker.h"
 #include "Manager/MANBuildingManager.h"
 #include "Manager/MANUnitDataManager.h"
 #include "Manager/SavedGames.h"
 #include "Manager/SessionControl.h"
+#include "Manager/Tables/ConstantsLoader.h"
 #include "Manager/StrategicResources.h"
 #include "Manager/Turn.h"
 #include "Script/ScriptBindings.h"
@@ -44,6 +46,10 @@ protected:
         CampaignServices::SetResearch(nullptr);
         C_Config::GetInstancePtr()->savedGameName.clear();
         CMANUnitDataManager::ReleaseInstance();
+        // The release keeps the campaign constants and leaves the AI world state without its
+        // faction records: the next test starts from the built-in constants and a fresh state.
+        AI::CMANWorldState::Get().Reset();
+        MANConstantsLoader::ClearConstants();
         TurnsTest::TearDown();
     }
 

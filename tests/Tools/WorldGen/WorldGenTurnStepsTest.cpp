@@ -11,8 +11,10 @@
 #include <vector>
 
 #include "Manager/MANArmyManager.h"
+#include "Manager/AIWorldState.h"
 #include "Manager/MANUnitDataManager.h"
 #include "Manager/SessionControl.h"
+#include "Manager/Tables/ConstantsLoader.h"
 #include "Manager/Turn.h"
 #include "Manager/TurnSteps.h"
 #include "tests/Tools/WorldGen/WorldGenTurnsSupport.h"
@@ -78,6 +80,10 @@ protected:
         CMANTurnSteps::SetListener(nullptr);
         CMANSessionControl::GetInstancePtr()->ReleaseCampaign();
         CMANUnitDataManager::ReleaseInstance();
+        // The release keeps the campaign constants and leaves the AI world state without its
+        // faction records: the next test starts from the built-in constants and a fresh state.
+        AI::CMANWorldState::Get().Reset();
+        MANConstantsLoader::ClearConstants();
         TurnsTest::TearDown();
     }
 
