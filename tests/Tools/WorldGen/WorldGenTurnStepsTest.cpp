@@ -140,7 +140,9 @@ TEST_F(WorldGenTurnSteps, OneRealTurnRunsItsStepsInOrder) {
     ASSERT_EQ(static_cast<int>(territories.size()), existing) << "each territory once";
     for (std::size_t i = 0; i < territories.size(); ++i) {
         SCOPED_TRACE(territories[i].first);
-        if (i > 0) EXPECT_LT(territories[i - 1].first, territories[i].first);
+        if (i > 0) {
+            EXPECT_LT(territories[i - 1].first, territories[i].first);
+        }
         EXPECT_EQ(territories[i].second, kTerritorySteps);
         if (HasFailure()) break;
     }
