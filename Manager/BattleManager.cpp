@@ -299,6 +299,8 @@ bool CMANBattleManager::ProcessNextBattle() {
         return true;
     }
     ZR_LOG(LOG_LEVEL_NORMAL, "CMANBattleManager::ProcessNextBattle", "Battle detected: %d", battle->territory);
+    // No selection or drag survives into a battle: its armies may not come back.
+    if (CMANArmyManager::IsCreated()) CMANArmyManager::GetInstancePtr()->EndTurnArmyStep();
     // The attack-resolution window is not there yet: a player's battle is resolved as the
     // automatic answer would resolve it.
     ResolveAutomatically(*battle, kOrdinaryLimit);

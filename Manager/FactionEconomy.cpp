@@ -7,6 +7,7 @@
 #include "Manager/CampaignServices.h"
 #include "Manager/FactionStateTracker.h"
 #include "Manager/MANArmy.h"
+#include "Manager/MANArmyManager.h"
 #include "Manager/MANBuildingManager.h"
 #include "Manager/MANFaction.h"
 #include "Manager/MANFactionManager.h"
@@ -14,6 +15,7 @@
 #include "Manager/MANTerritory.h"
 #include "Manager/Tables/ConstantsLoader.h"
 #include "Manager/Tables/TerritoryData.h"
+#include "Manager/TurnSteps.h"
 #include "Config/Config.h"
 
 namespace {
@@ -445,30 +447,54 @@ void CMANFaction::RefreshAfterTreatyHandover() {
 
 // ---- The economy phase
 
-void CMANFactionManager::EconomySteps::ArmyEndOfTurn() {}
+void CMANFactionManager::EconomySteps::ArmyEndOfTurn() {
+    CMANTurnSteps::Record("EndTurnArmyStep");
+    if (CMANArmyManager::IsCreated()) CMANArmyManager::GetInstancePtr()->EndTurnArmyStep();
+}
+// Affinity and the revolt come after the army index is rebuilt: they weigh the armies that stand
+// in the territory now, and a revolt's new owner must not pay for the old owner's queues.
 void CMANFactionManager::EconomySteps::TerritoryPayingPass(C_MANTerritory& territory) {
+    const int id = territory.GetId();
+    CMANTurnSteps::Record("UpdateTaxIncome", id);
     territory.UpdateTaxIncome();
+    CMANTurnSteps::Record("UpdatePopulation", id);
     territory.UpdatePopulation();
-    territory.ApplyTurnAffinity();
+    CMANTurnSteps::Record("ProcessBuildingConstructionList", id);
     territory.ProcessBuildingConstructionList(false);
+    CMANTurnSteps::Record("ProcessUnitConstructionList", id);
     territory.ArmyConstructionControl(false);
+    CMANTurnSteps::Record("ProcessRepairsAndUpgrades", id);
     territory.ProcessUpgradesAndRepairs();
+    CMANTurnSteps::Record("RebuildArmyIndex", id);
     territory.RebuildArmyIndex();
+    CMANTurnSteps::Record("ApplyTurnAffinity", id);
+    territory.ApplyTurnAffinity();
+    CMANTurnSteps::Record("CheckInsurrectionOutcome", id);
+    territory.CheckInsurrectionOutcome();
+    CMANTurnSteps::Record("ClearPopulationLoss", id);
     territory.ClearPopulationLoss();
 }
 void CMANFactionManager::EconomySteps::TerritoryBuildableLists(C_MANTerritory& territory) {
+    CMANTurnSteps::Record("UpdateBuildableUnits", territory.GetId());
     territory.UpdateBuildableUnits();
+    CMANTurnSteps::Record("UpdateBuildableBuildings", territory.GetId());
     territory.UpdateBuildableBuildings();
 }
-void CMANFactionManager::EconomySteps::UpdateStateTracker() { CMANFactionStateTracker::GetInstancePtr()->Update(); }
+void CMANFactionManager::EconomySteps::UpdateStateTracker() {
+    CMANTurnSteps::Record("CMANFactionStateTracker::Update");
+    CMANFactionStateTracker::GetInstancePtr()->Update();
+}
 void CMANFactionManager::EconomySteps::TerritoryCompletingPass(C_MANTerritory& territory) {
+    CMANTurnSteps::Record("CompleteUnitConstruction", territory.GetId());
     territory.ArmyConstructionControl(true);
+    CMANTurnSteps::Record("CompleteBuildingConstruction", territory.GetId());
     territory.ProcessBuildingConstructionList(true);
 }
 
 void CMANFactionManager::RunEconomySteps(const CMANFaction::TurnDate& date, EconomySteps& steps) {
     EconomyRulesState().date = date;
     steps.ArmyEndOfTurn();
+    CMANTurnSteps::Record("ResetRepairAndUpgradeCosts");
     for (CMANFaction* faction : m_factions) {
         if (faction == nullptr) continue;
         faction->GetFactionData().repairCost = 0.0f;
@@ -483,13 +509,16 @@ void CMANFactionManager::RunEconomySteps(const CMANFaction::TurnDate& date, Econ
     };
     forEachTerritory([&steps](C_MANTerritory& t) { steps.TerritoryPayingPass(t); });
     forEachTerritory([&steps](C_MANTerritory& t) { steps.TerritoryBuildableLists(t); });
+    CMANTurnSteps::Record("RefreshAllFactions");
     for (CMANFaction* faction : m_factions) {
         if (faction) faction->RefreshTurnState(false);
     }
     steps.UpdateStateTracker();
+    CMANTurnSteps::Record("UpdatePetroleumStocks");
     for (CMANFaction* faction : m_factions) {
         if (faction) faction->UpdatePetroleumStock();
     }
+    CMANTurnSteps::Record("CloseTurnEconomy");
     for (CMANFaction* faction : m_factions) {
         if (faction == nullptr) continue;
         MANFactionData& d = faction->GetFactionData();
@@ -508,6 +537,7 @@ void CMANFactionManager::RunEconomySteps(const CMANFaction::TurnDate& date, Econ
 
     ICampaignReports& reports = CampaignServices::Reports();
     const int player = GetPlayerFactionIndex();
+    CMANTurnSteps::Record("Bankruptcy");
     for (int nation = 0; nation < kNationCount; ++nation) {
         CMANFaction* faction = m_factions[static_cast<std::size_t>(nation)];
         if (faction == nullptr) continue;
@@ -518,6 +548,7 @@ void CMANFactionManager::RunEconomySteps(const CMANFaction::TurnDate& date, Econ
         }
         faction->SetBankrupt(broke);
     }
+    CMANTurnSteps::Record("ClearTurnTerritoryLists");
     for (int nation = 0; nation < kNationCount; ++nation) {
         CMANFaction* faction = m_factions[static_cast<std::size_t>(nation)];
         if (faction == nullptr) continue;

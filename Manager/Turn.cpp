@@ -19,6 +19,7 @@
 #include "Manager/MANTerritory.h"
 #include "Manager/ScoreManager.h"
 #include "Manager/Tables/TerritoryData.h"
+#include "Manager/TurnSteps.h"
 #include "Config/Config.h"
 #include "Services/Log.h"
 
@@ -233,7 +234,9 @@ void CMANTurn::StepControl() {
             SaveCameraView();
             services.SetMouseCursor(kCursorBusy);
             factions->SetAITurnNumber(m_turnNumber);
+            CMANTurnSteps::Record("SelectActionsAllFactions");
             factions->SelectActionsAllFactions();
+            CMANTurnSteps::Record("ResetActionCursors");
             factions->ResetActionCursors();
             m_territoryCursor = 1;
             m_phase = kPhaseActions;
@@ -279,7 +282,9 @@ void CMANTurn::StepControl() {
 bool CMANTurn::WaitFactionsReady() {
     CMANFactionManager* factions = Factions();
     if (!factions->AreAllActionsDone()) return false;
+    CMANTurnSteps::Record("ProcessArmyActions");
     factions->ProcessArmyActions();
+    CMANTurnSteps::Record("ResetActionCursors");
     factions->ResetActionCursors();
     return true;
 }
@@ -287,7 +292,9 @@ bool CMANTurn::WaitFactionsReady() {
 bool CMANTurn::RefreshTerritories() {
     CMANFactionManager* factions = Factions();
     if (!factions->StepFactionMoves()) return false;
+    CMANTurnSteps::Record("FinishFactionMoves");
     factions->FinishFactionMoves();
+    CMANTurnSteps::Record("RebuildArmyIndex");
     for (; m_territoryCursor <= kTerritoryIds; ++m_territoryCursor)
         if (C_MANTerritory* territory = Territory(m_territoryCursor)) territory->RebuildArmyIndex();
     return true;
@@ -300,8 +307,11 @@ bool CMANTurn::WaitWorldState() { return !m_playerTurn && AI::CMANWorldState::Ge
 void CMANTurn::CheckArmiesAfterMoves() {
     // One battle per frame; the phase holds until no territory has one left.
     if (!CMANBattleManager::GetInstancePtr()->ProcessNextBattle()) return;
+    CMANTurnSteps::Record("CheckAirArmies");
     ForEachTerritory([](C_MANTerritory& territory) { territory.MoveUnitsToAirfieldOrDestroy(); });
+    CMANTurnSteps::Record("RebuildAllArmyIndexes");
     if (CMANGlobeTerritories::IsCreated()) CMANGlobeTerritories::GetInstancePtr()->RebuildArmyIndexes();
+    CMANTurnSteps::Record("CheckArmiesStay");
 
     CMANArmyManager* armies = CMANArmyManager::GetInstancePtr();
     CMANFactionManager* factions = Factions();
@@ -334,6 +344,7 @@ void CMANTurn::CheckArmiesAfterMoves() {
             Services().QueueAlert(CTexto::GetInstancePtr()->FormatText(kHeroLostAlertText + heroNation, {name}));
         }
     });
+    CMANTurnSteps::Record("ResetCandidates");
     if (CCharacterManager::IsCreated()) CCharacterManager::GetInstancePtr()->Reset(false);
     m_phase = kPhaseWaitWorld;
 }
@@ -347,11 +358,13 @@ void CMANTurn::EndTurnEconomy() {
     // petroleum warnings) are the faction manager's economy loops; they close on today's date.
     factions->RunEconomyPhase(CMANFaction::TurnDate{m_day, m_month, m_year});
 
+    CMANTurnSteps::Record("AdvanceDate");
     ++m_turnNumber;
     AdvanceDate();
     RebuildDateText();
 
     // Armies whose units are all dead go.
+    CMANTurnSteps::Record("DeleteDeadArmies");
     for (int id = 0; id < kArmySlots; ++id) {
         const auto army = armies->GetArmy(id);
         if (!army || !army->IsAlive() || armies->IsQueuedForDeletion(army.get())) continue;
@@ -361,8 +374,10 @@ void CMANTurn::EndTurnEconomy() {
             if (unit && unit->GetLife() > 0.0f) living = true;
         if (!living) armies->DeleteArmy(army.get());
     }
+    CMANTurnSteps::Record("UpdatePlayerPresence");
     ForEachTerritory([](C_MANTerritory& territory) { territory.UpdatePlayerPresence(false); });
 
+    CMANTurnSteps::Record("PurgeDeletedArmies");
     armies->PurgeDeletedArmies();
     armies->UpdateArmiesVisibility();
     armies->RefreshArmyRanks();
@@ -371,10 +386,15 @@ void CMANTurn::EndTurnEconomy() {
     armies->ResetUnitOrigins();
     if (FogOfWar()) armies->ApplyArmiesAlpha(true);
 
-    if (m_year <= kLastScoredYear) Services().UpdateTurnScore();
+    if (m_year <= kLastScoredYear) {
+        CMANTurnSteps::Record("UpdateTurnScore");
+        Services().UpdateTurnScore();
+    }
 
+    CMANTurnSteps::Record("ResetFinishedMoves");
     armies->ResetFinishedMoves();
     armies->ApplyArmiesTurnRecovery();
+    CMANTurnSteps::Record("UpdateFactions");
     AI::CMANWorldState::Get().UpdateFactions();
 
     if (Services().IsNetworkGame()) Services().BeginTurnExchange();
@@ -384,6 +404,7 @@ void CMANTurn::EndTurnEconomy() {
 // ---- End of game --------------------------------------------------------------------------------
 
 void CMANTurn::CheckEndOfGame() {
+    CMANTurnSteps::Record("CheckEndOfGame");
     ICampaignTurnServices& services = Services();
     CMANFactionManager* factions = Factions();
     services.SetMouseCursor(kCursorNormal);
@@ -539,6 +560,9 @@ void CMANTurn::InitAfterLoad() {
     // which the saved game already paid (done again, every load would spend them once more).
     ForEachFaction([](int, CMANFaction& faction) { faction.RefreshTurnState(true, false); });
     RebuildDateText();
+    // The tracker is not saved: it starts again from the loaded holdings, so what the discarded
+    // new-campaign set-up held and the saved game does not is no loss and raises no alert.
+    CMANFactionStateTracker::GetInstancePtr()->Init();
     UpdateStateTracker();
     ForEachFaction([](int, CMANFaction& faction) { faction.ClearTurnTerritoryLists(); });
 

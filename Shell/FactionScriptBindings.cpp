@@ -37,6 +37,22 @@ luabind::object TerritoryList(const CMANFaction& faction, lua_State* state) {
     return table;
 }
 
+// The trading queries: each list goes to the script as a table, its count being the table's length.
+luabind::object NonAvailableRawMaterials(CMANFaction& faction, lua_State* state) {
+    int count = 0;
+    return IntTable(state, faction.GetNonAvailableRawMaterials(count));
+}
+
+luabind::object NonAvailableTechnologies(CMANFaction& faction, lua_State* state) {
+    int count = 0;
+    return IntTable(state, faction.GetNonAvailableTechnologies(count));
+}
+
+luabind::object NationsToNegotiate(CMANFaction& faction, int kind, lua_State* state) {
+    int count = 0;
+    return IntTable(state, faction.GetNationsToNegotiateDiplomaticTreaty(kind, count));
+}
+
 MANFactionData* FactionData(CMANFaction& faction) { return &faction.GetFactionData(); }
 bool MoveArmy(CMANArmy& army, int territory) { return army.MoveArmy(territory, nullptr); }
 float ArmyPotencial(const CMANArmy& army) { return army.GetPotencial(false); }
@@ -70,8 +86,14 @@ void RegisterFactionScriptBindings(lua_State* state) {
             .def("SetResearchLevelRate", &CMANFaction::SetResearchLevelRate)
             .def("GetSpyUnitModel", &CMANFaction::GetSpyUnitModel)
             .def("GetNumSpies", &CMANFaction::GetNumSpies)
+            .def("GetNonAvailableRawMaterials", &NonAvailableRawMaterials)
+            .def("GetNonAvailableTechnologies", &NonAvailableTechnologies)
+            .def("GetNationsToNegotiateDiplomaticTreaty", &NationsToNegotiate)
+            .def("GetTerritoryToBuy", &CMANFaction::GetTerritoryToBuy)
             .def("HasRawMaterial", &CMANFaction::HasRawMaterial)
             .def("HasTechnology", &CMANFaction::HasTechnology)
+            .def("GetMoneyNeededFromOtherNations", &CMANFaction::GetMoneyNeededFromOtherNations)
+            .def("GetPetroleumNeededFromOtherNations", &CMANFaction::GetPetroleumNeededFromOtherNations)
             .def("IsControledByOnePlayer", &CMANFaction::IsControledByOnePlayer)
             .def("GetArmiesNumber", &CMANFaction::GetArmiesNumber)
             .def("IsMainNation", &CMANFaction::IsMainNation)
