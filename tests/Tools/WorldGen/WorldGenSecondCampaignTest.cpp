@@ -4,7 +4,9 @@
 // itself, run as a child that plays only the one campaign and writes its hashes to a file. Both
 // campaigns start and end through the game's own start-up and release, and their turns run
 // through the turn machine's frames; the battle tables are loaded once, as the program's start-up
-// loads them, at the shipped prices and at six times them, where every faction goes broke.
+// loads them, at the shipped prices and at six times them, where every faction goes broke. A load
+// after a game is held to the same: the saved game of the first campaign, loaded by the next
+// start-up, plays on as a fresh process loading it plays on.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -36,6 +38,11 @@ constexpr std::uint32_t kSeed = 20261215u;
 // Set for the child: where it writes its hashes, and the price factor of its tables.
 constexpr const char* kFreshHashesVariable = "ZRHAB_FRESH_CAMPAIGN_HASHES";
 constexpr const char* kFreshPricesVariable = "ZRHAB_FRESH_CAMPAIGN_PRICES";
+// and, for a load, the saved game it loads and how many turns it plays after it.
+constexpr const char* kFreshSavedGameVariable = "ZRHAB_FRESH_CAMPAIGN_SAVED_GAME";
+constexpr const char* kFreshTurnsVariable = "ZRHAB_FRESH_CAMPAIGN_TURNS";
+constexpr int kTurnsAfterLoad = 10;
+constexpr int kSavedTurn = 20;
 constexpr const char* kFreshTest = "WorldGenSecondCampaign.DISABLED_FreshProcessCampaign";
 
 // The computer players of these campaigns: a model per faction that builds the best unit it can
@@ -190,22 +197,33 @@ protected:
         int broke = 0;  // factions without credits at the end
     };
 
-    // A campaign from the seed, started and released as the game starts and releases one.
-    Outcome PlayCampaign() {
+    // A campaign from the seed, started and released as the game starts and releases one; with
+    // a saved game, the start-up loads it (copied into the saved games folder) as the menus' load
+    // does. The autosaves of the campaign stay in the folder until the next start.
+    Outcome PlayCampaign(int turns = kTurns, const std::filesystem::path& savedGame = {}) {
         Outcome outcome;
         InstallComputerPlayers();
         CMANSessionControl* session = CMANSessionControl::GetInstancePtr();
         // The saved games folder is the disk's, not the process's: each campaign starts without one.
         std::filesystem::remove_all("SaveGames");
+        if (!savedGame.empty()) {
+            std::filesystem::create_directories("SaveGames");
+            std::filesystem::copy_file(savedGame, "SaveGames/Kept.sav");
+            C_Config::GetInstancePtr()->savedGameName = "SaveGames\\Kept.sav";
+        }
         // The clock is the machine's: a fresh process would read other times anyway, so each
         // campaign reads it from the same start.
         m_clock = SteppingClock{};
         session->SetCampaignSeed(kSeed);
         session->LoadCampaign();
         EXPECT_TRUE(session->IsCampaignLoaded());
+        EXPECT_TRUE(session->GetLoadError().empty()) << session->GetLoadError();
         EXPECT_EQ(session->GetCampaignSeed(), kSeed);
+        if (!savedGame.empty()) {
+            EXPECT_GT(CMANTurn::GetInstance()->GetTurnNumber(), 0) << "the saved game's turn";
+        }
         outcome.hashes.push_back(TurnHash(0));
-        for (int turn = 1; turn <= kTurns; ++turn) {
+        for (int turn = 1; turn <= turns; ++turn) {
             SCOPED_TRACE(turn);
             PlayTurn();
             if (HasFatalFailure()) break;
@@ -221,17 +239,22 @@ protected:
     }
 
     // Runs this program as a fresh process that plays the one campaign; its hashes.
-    std::vector<std::uint64_t> FreshProcessHashes(int priceFactor) const {
+    std::vector<std::uint64_t> FreshProcessHashes(int priceFactor, int turns = kTurns,
+                                                  const std::filesystem::path& savedGame = {}) const {
         const std::filesystem::path out = m_dir.Path() / "fresh-hashes.txt";
         char self[4096] = {};
         const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
         EXPECT_GT(length, 0);
         setenv(kFreshHashesVariable, out.c_str(), 1);
         setenv(kFreshPricesVariable, std::to_string(priceFactor).c_str(), 1);
+        setenv(kFreshTurnsVariable, std::to_string(turns).c_str(), 1);
+        if (!savedGame.empty()) setenv(kFreshSavedGameVariable, savedGame.c_str(), 1);
         const auto run = tooltest::RunToolProgram(
             self, {"--gtest_also_run_disabled_tests", std::string("--gtest_filter=") + kFreshTest});
         unsetenv(kFreshHashesVariable);
         unsetenv(kFreshPricesVariable);
+        unsetenv(kFreshTurnsVariable);
+        unsetenv(kFreshSavedGameVariable);
         EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
         std::vector<std::uint64_t> hashes;
         std::ifstream in(out);
@@ -275,13 +298,39 @@ TEST_F(WorldGenSecondCampaign, SecondCampaignAtSixTimesThePricesPlaysAsAFreshPro
     CheckSecondCampaignPlaysAsAFreshProcess(6);
 }
 
+// A load after a game: the saved game of a campaign's turn, loaded by the next start-up in the
+// same process, plays on as it does when a fresh process loads it.
+TEST_F(WorldGenSecondCampaign, LoadAfterAGamePlaysAsAFreshProcessLoadingIt) {
+    constexpr int kPrices = 6;
+    ASSERT_NO_FATAL_FAILURE(PrepareWorld(kPrices));
+    const Outcome first = PlayCampaign(kTurns);
+    ASSERT_FALSE(HasFailure());
+    const std::filesystem::path kept = m_dir.Path() / "kept.sav";
+    std::filesystem::copy_file("SaveGames/AutoSave" + std::to_string(kSavedTurn) + ".sav", kept);
+    const Outcome loaded = PlayCampaign(kTurnsAfterLoad, kept);
+    ASSERT_FALSE(HasFailure());
+    const std::vector<std::uint64_t> fresh = FreshProcessHashes(kPrices, kTurnsAfterLoad, kept);
+    ASSERT_EQ(fresh.size(), static_cast<std::size_t>(kTurnsAfterLoad + 1));
+    ASSERT_EQ(loaded.hashes.size(), fresh.size());
+    for (std::size_t turn = 0; turn < fresh.size(); ++turn) {
+        if (loaded.hashes[turn] != fresh[turn]) {
+            ADD_FAILURE() << "the load after a game parts from a fresh process's at turn " << turn << " after it";
+            break;
+        }
+    }
+    EXPECT_GT(first.battles, 0);
+}
+
 // The fresh process of the tests above: plays one campaign and writes its hashes, one a line.
 TEST_F(WorldGenSecondCampaign, DISABLED_FreshProcessCampaign) {
     const char* out = std::getenv(kFreshHashesVariable);
     const char* prices = std::getenv(kFreshPricesVariable);
     if (out == nullptr || prices == nullptr) GTEST_SKIP() << "run by the second-campaign tests as their fresh process";
     ASSERT_NO_FATAL_FAILURE(PrepareWorld(std::atoi(prices)));
-    const Outcome outcome = PlayCampaign();
+    const char* turns = std::getenv(kFreshTurnsVariable);
+    const char* savedGame = std::getenv(kFreshSavedGameVariable);
+    const Outcome outcome = PlayCampaign(turns ? std::atoi(turns) : kTurns,
+                                         savedGame ? std::filesystem::path(savedGame) : std::filesystem::path());
     ASSERT_FALSE(HasFailure());
     std::ostringstream text;
     for (std::uint64_t hash : outcome.hashes) text << hash << '\n';
