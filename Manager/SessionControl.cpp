@@ -305,6 +305,8 @@ void CMANSessionControl::ResetCampaignStatics() {
     CMANNationFlagMarker::SeedGenerator(CMANNationFlagMarker::kGeneratorSeed);
     territorydisplay::MovePulse() = TMANColourPulse{};
     territorydisplay::BattlePulse() = TMANColourPulse{};
+    // The advisors are the campaign interface's; the manager itself lives for the process.
+    if (CAdvisorManager::IsCreated()) CAdvisorManager::GetInstance().DestroyAll();
 }
 
 void CMANSessionControl::ReleaseCampaign() {
@@ -334,6 +336,8 @@ void CMANSessionControl::ReleaseCampaign() {
     session.ReleaseUnitsViewer();
     CMANBuildingManager::ReleaseInstance();
     ResetCampaignStatics();
+    // The queue kept across battles is this campaign's.
+    m_storedAdvisorQueue = CAdvisorMessageQueue();
     CMANSavedGames::SetCampaignRunning(false);
     m_campaignLoaded = false;
     m_campaignActive = false;

@@ -327,7 +327,16 @@ TEST_F(CampaignSessionTest, StartSeedsTheGeneratorsAndReleaseResetsWhatOutlivesT
     CBattleMapChoice::Get().Choose(0, false, true, draws);
     ASSERT_FALSE(CBattleMapChoice::Get().GetWorkingList(0, 0).empty() && CBattleMapChoice::Get().GetWorkingList(0, 1).empty());
     territorydisplay::MovePulse().Step(true, 500);
+    CAdvisorMessageQueue queue;
+    queue.BlockMessage(21005);
+    control.StoreAdvisorQueue(queue);
+    const bool hadAdvisors = CAdvisorManager::IsCreated();
+    CAdvisorManager::GetInstance().Init(3, 0);
+    ASSERT_NE(CAdvisorManager::GetInstance().GetAdvisor(0), nullptr);
     control.ReleaseCampaign();
+    EXPECT_EQ(CAdvisorManager::GetInstance().GetAdvisor(0), nullptr);
+    if (!hadAdvisors) CAdvisorManager::ReleaseInstance();
+    EXPECT_TRUE(control.GetStoredAdvisorQueue().GetBlockedIds().empty());
     EXPECT_EQ(CMANBaseObject::GetObjectCounter(), 0);
     for (int environment = 0; environment < CBattleMapChoice::kEnvironments; ++environment)
         for (int variant = 0; variant < 2; ++variant)
