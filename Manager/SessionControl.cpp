@@ -22,6 +22,7 @@
 #include "Manager/MANUnit.h"
 #include "Manager/NameManager.h"
 #include "Manager/NationFlagMarker.h"
+#include "Manager/PathManager.h"
 #include "Manager/Negotiation.h"
 #include "Manager/SavedGames.h"
 #include "Manager/ScoreManager.h"
@@ -305,6 +306,8 @@ void CMANSessionControl::ResetCampaignStatics() {
     CMANNationFlagMarker::SeedGenerator(CMANNationFlagMarker::kGeneratorSeed);
     territorydisplay::MovePulse() = TMANColourPulse{};
     territorydisplay::BattlePulse() = TMANColourPulse{};
+    // The path finder's pool and search storage.
+    AI::MANPathManager::GetInstancePtr()->Release();
     // The advisors are the campaign interface's; the manager itself lives for the process.
     if (CAdvisorManager::IsCreated()) CAdvisorManager::GetInstance().DestroyAll();
 }

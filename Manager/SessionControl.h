@@ -83,7 +83,7 @@ public:
     const std::string& GetLoadError() const { return m_loadError; }
 
     // Puts back what outlives the campaign singletons (object ids, map choice lists, presentation
-    // generator and pulses, the advisors); the release calls it.
+    // generator and pulses, the path finder's storage, the advisors); the release calls it.
     static void ResetCampaignStatics();
 
 private:

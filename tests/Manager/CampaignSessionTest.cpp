@@ -15,6 +15,7 @@
 #include "Manager/HeroCandidates.h"
 #include "Manager/MANUnit.h"
 #include "Manager/NameManager.h"
+#include "Manager/PathManager.h"
 #include "Manager/Negotiation.h"
 #include "Manager/SavedGames.h"
 #include "Manager/ScoreManager.h"
@@ -323,6 +324,7 @@ TEST_F(CampaignSessionTest, StartSeedsTheGeneratorsAndReleaseResetsWhatOutlivesT
     // What the campaign leaves behind.
     for (int i = 0; i < 5; ++i) GetRandom(0, 9);
     CMANBaseObject::SetObjectCounter(1234);
+    AI::MANPathManager::GetInstancePtr()->Init(3, 4);
     CRandomizer draws(1, 2, 3);
     CBattleMapChoice::Get().Choose(0, false, true, draws);
     ASSERT_FALSE(CBattleMapChoice::Get().GetWorkingList(0, 0).empty() && CBattleMapChoice::Get().GetWorkingList(0, 1).empty());
@@ -335,6 +337,7 @@ TEST_F(CampaignSessionTest, StartSeedsTheGeneratorsAndReleaseResetsWhatOutlivesT
     ASSERT_NE(CAdvisorManager::GetInstance().GetAdvisor(0), nullptr);
     control.ReleaseCampaign();
     EXPECT_EQ(CAdvisorManager::GetInstance().GetAdvisor(0), nullptr);
+    EXPECT_EQ(AI::MANPathManager::GetInstancePtr()->GetPool().GetPathCount(), 0);
     if (!hadAdvisors) CAdvisorManager::ReleaseInstance();
     EXPECT_TRUE(control.GetStoredAdvisorQueue().GetBlockedIds().empty());
     EXPECT_EQ(CMANBaseObject::GetObjectCounter(), 0);
