@@ -106,6 +106,12 @@ namespace {
 [[maybe_unused]] const bool g_globalsBuilt = (GetGameRandomizer(), GetGlobalRandomizer(), true);
 }  // namespace
 
+void SeedRandomGenerators(std::uint32_t seed) {
+    CrtSrand(seed);
+    GetGameRandomizer() = CRandomizer();
+    GetGlobalRandomizer() = CRandomizer();
+}
+
 std::uint32_t GetRandom(std::uint32_t min, std::uint32_t max) { return GetGameRandomizer().GetRandomInt(min, max); }
 
 std::uint32_t GetRandomInt(std::uint32_t min, std::uint32_t max) {

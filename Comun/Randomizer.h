@@ -62,6 +62,12 @@ CRandomizer& GetGameRandomizer();
 // The generator behind GetRandomInt and GetRandomFloatGlobal.
 CRandomizer& GetGlobalRandomizer();
 
+// Seeds the runtime generator and rebuilds both global generators from it, in the order the
+// process start builds them: afterwards every generator stands as in a fresh process whose
+// runtime generator got this seed. A campaign start calls it, so no draw of an earlier campaign
+// reaches the next.
+void SeedRandomGenerators(std::uint32_t seed);
+
 std::uint32_t GetRandom(std::uint32_t min, std::uint32_t max);
 std::uint32_t GetRandomInt(std::uint32_t min, std::uint32_t max);
 float GetRandomFloatGlobal(float min, float max);

@@ -1,6 +1,7 @@
 // The battle maps of the campaign: per environment (0..16) two lists of map numbers, the second
 // for battles with ships. A list hands out its maps at random without repeating one until all of
-// it has been used, then starts again. The lists live for the process and are not saved.
+// it has been used, then starts again. The lists are not saved; a campaign's release empties them,
+// so the next campaign draws as a fresh process would.
 #pragma once
 
 #include <array>

@@ -15,7 +15,7 @@ constexpr int kLoadMode = 2;
 
 // The presentation's own generator: drawing from it never moves the game's.
 CRandomizer& Generator() {
-    static CRandomizer generator(0x464C4147u, 0x00000001u, 0x9E3779B9u);
+    static CRandomizer generator(CMANNationFlagMarker::kGeneratorSeed, 0x00000001u, 0x9E3779B9u);
     return generator;
 }
 

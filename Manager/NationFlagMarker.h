@@ -46,7 +46,9 @@ public:
     float GetHeightValue() const { return m_heightValue; }
     int GetAnimation() const { return m_animation; }
     static std::string FlagFile(int nation);
-    // The presentation's generator (fixed seed); tests reseed it.
+    // The presentation's generator (fixed seed); tests reseed it, and each campaign's release
+    // puts it back to the seed a fresh process starts from.
+    static constexpr std::uint32_t kGeneratorSeed = 0x464C4147u;
     static void SeedGenerator(std::uint32_t seed);
 
 private:

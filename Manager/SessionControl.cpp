@@ -1,12 +1,15 @@
 #include "Manager/SessionControl.h"
 
 #include <cstdio>
+#include <ctime>
 
 #include "Audio/MusicManager.h"
+#include "Comun/Randomizer.h"
 #include "Comun/SystemHelpers.h"
 #include "Engine/Scene/SceneManager.h"
 #include "Manager/AIWorldState.h"
 #include "Manager/BattleManager.h"
+#include "Manager/BattleMapChoice.h"
 #include "Manager/CampaignServices.h"
 #include "Manager/FactionStateTracker.h"
 #include "Manager/Globe/MANGlobeTexturesManager.h"
@@ -16,10 +19,14 @@
 #include "Manager/MANFactionManager.h"
 #include "Manager/MANGlobeTerritories.h"
 #include "Manager/MANUnitDataManager.h"
+#include "Manager/MANUnit.h"
 #include "Manager/NameManager.h"
+#include "Manager/NationFlagMarker.h"
+#include "Manager/PathManager.h"
 #include "Manager/Negotiation.h"
 #include "Manager/SavedGames.h"
 #include "Manager/ScoreManager.h"
+#include "Manager/TerritoryDisplay.h"
 #include "Manager/Turn.h"
 #include "Platform/Win32/Win32.h"
 #include "Config/Config.h"
@@ -132,6 +139,12 @@ void CMANSessionControl::LoadCampaign() {
     g_loadCounter = 0;
     m_startMs = m_lastStepMs = NowMs();
     m_loadStepCount = 0;
+    // Every generator starts from the campaign's seed, so nothing drawn before (menus, an earlier
+    // campaign) reaches this one; the seed is logged so that a run can be repeated.
+    m_seed = m_seedRequested ? m_requestedSeed : static_cast<std::uint32_t>(std::time(nullptr)) ^ timeGetTime();
+    m_seedRequested = false;
+    SeedRandomGenerators(m_seed);
+    C_Log::GetInstancePtr()->LogNormal(LOG_OUT_FILE, "Campaign seed: %u\n", m_seed);
     m_campaignLoaded = true;
     m_campaignActive = true;
     // 3: bits only ever join the word.
@@ -285,6 +298,20 @@ void CMANSessionControl::ProcessKeys() {
     session.DebugKeys(config->PRUEBAS);
 }
 
+// What outlives the campaign singletons goes back to a fresh process's state, so the next
+// campaign starts as the first one did.
+void CMANSessionControl::ResetCampaignStatics() {
+    CMANBaseObject::SetObjectCounter(0);
+    CBattleMapChoice::Get().Reset();
+    CMANNationFlagMarker::SeedGenerator(CMANNationFlagMarker::kGeneratorSeed);
+    territorydisplay::MovePulse() = TMANColourPulse{};
+    territorydisplay::BattlePulse() = TMANColourPulse{};
+    // The path finder's pool and search storage.
+    AI::MANPathManager::GetInstancePtr()->Release();
+    // The advisors are the campaign interface's; the manager itself lives for the process.
+    if (CAdvisorManager::IsCreated()) CAdvisorManager::GetInstance().DestroyAll();
+}
+
 void CMANSessionControl::ReleaseCampaign() {
     ++m_releases;
     ICampaignSession& session = CampaignServices::Session();
@@ -311,6 +338,9 @@ void CMANSessionControl::ReleaseCampaign() {
     session.ReleaseTurnReport();
     session.ReleaseUnitsViewer();
     CMANBuildingManager::ReleaseInstance();
+    ResetCampaignStatics();
+    // The queue kept across battles is this campaign's.
+    m_storedAdvisorQueue = CAdvisorMessageQueue();
     CMANSavedGames::SetCampaignRunning(false);
     m_campaignLoaded = false;
     m_campaignActive = false;

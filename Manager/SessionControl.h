@@ -70,8 +70,21 @@ public:
     void GetStoredAdvisorQueue(CAdvisorMessageQueue& out) const { out = m_storedAdvisorQueue; }
     const CAdvisorMessageQueue& GetStoredAdvisorQueue() const { return m_storedAdvisorQueue; }
 
+    // The seed of the next start-up's random generators (once; without one the start-up takes the
+    // clock's). Two starts with one seed and the same choices play alike, whatever ran before.
+    void SetCampaignSeed(std::uint32_t seed) {
+        m_requestedSeed = seed;
+        m_seedRequested = true;
+    }
+    // The seed the running (or last) campaign started from.
+    std::uint32_t GetCampaignSeed() const { return m_seed; }
+
     // Why the last start-up's saved game was refused; empty when it loaded or none was named.
     const std::string& GetLoadError() const { return m_loadError; }
+
+    // Puts back what outlives the campaign singletons (object ids, map choice lists, presentation
+    // generator and pulses, the path finder's storage, the advisors); the release calls it.
+    static void ResetCampaignStatics();
 
 private:
     void Bar(float fraction);
@@ -91,6 +104,9 @@ private:
     std::uint64_t m_startMs = 0;
     std::uint64_t m_lastStepMs = 0;
     std::string m_loadError;
+    std::uint32_t m_seed = 0;
+    std::uint32_t m_requestedSeed = 0;
+    bool m_seedRequested = false;
 };
 
 // The music stops (and may not restart) and the globe suspends while a video plays; the second

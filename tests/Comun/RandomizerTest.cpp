@@ -252,4 +252,22 @@ TEST(RandomizerTest, FreeFunctionsDrawFromTheirGlobalGenerator) {
     EXPECT_EQ(global.GetC(), globalCopy.GetC());
 }
 
+TEST(RandomizerTest, SeedingRebuildsTheGlobalGeneratorsAsAProcessStartDoes) {
+    for (std::uint32_t seed : {5u, 20261215u}) {
+        CrtSrand(seed);
+        const CRandomizer game;
+        const CRandomizer global;
+        const int next = CrtRand();
+        GetRandom(0, 100);  // draws an earlier run made
+        GetRandomInt(0, 100);
+        CrtRand();
+        SeedRandomGenerators(seed);
+        EXPECT_EQ((Words{GetGameRandomizer().GetA(), GetGameRandomizer().GetB(), GetGameRandomizer().GetC()}),
+                  (Words{game.GetA(), game.GetB(), game.GetC()}));
+        EXPECT_EQ((Words{GetGlobalRandomizer().GetA(), GetGlobalRandomizer().GetB(), GetGlobalRandomizer().GetC()}),
+                  (Words{global.GetA(), global.GetB(), global.GetC()}));
+        EXPECT_EQ(CrtRand(), next);
+    }
+}
+
 }  // namespace

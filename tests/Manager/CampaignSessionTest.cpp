@@ -6,16 +6,21 @@
 #include <string>
 #include <vector>
 
+#include "Comun/Randomizer.h"
 #include "Manager/AIWorldState.h"
 #include "Manager/BattleManager.h"
+#include "Manager/BattleMapChoice.h"
 #include "Manager/CampaignServices.h"
 #include "Manager/FactionStateTracker.h"
 #include "Manager/HeroCandidates.h"
+#include "Manager/MANUnit.h"
 #include "Manager/NameManager.h"
+#include "Manager/PathManager.h"
 #include "Manager/Negotiation.h"
 #include "Manager/SavedGames.h"
 #include "Manager/ScoreManager.h"
 #include "Manager/SessionControl.h"
+#include "Manager/TerritoryDisplay.h"
 #include "Manager/Turn.h"
 #include "Manager/TerritoryWorldSupport.h"
 
@@ -304,6 +309,59 @@ TEST_F(CampaignSessionTest, StartWithoutDataRunsEveryStepAndTeardownDeletesEvery
     EXPECT_EQ(AI::CMANWorldState::Get().GetFactionAIData(0), nullptr);
     control.ReleaseCampaign();  // twice is harmless
     EXPECT_EQ(control.GetReleaseCount(), 2);
+}
+
+// A start-up seeds every generator from the campaign's seed, so whatever an earlier campaign drew
+// does not reach the next; the release puts back what outlives the campaign singletons.
+TEST_F(CampaignSessionTest, StartSeedsTheGeneratorsAndReleaseResetsWhatOutlivesTheCampaign) {
+    CMANSessionControl control;
+    control.SetCampaignSeed(4242);
+    control.LoadCampaign();
+    EXPECT_EQ(control.GetCampaignSeed(), 4242u);
+    EXPECT_EQ(LogCount("Campaign seed: 4242"), 1u);
+    const CRandomizer started = GetGameRandomizer();
+    const int runtimeDraw = CrtRand();
+    // What the campaign leaves behind.
+    for (int i = 0; i < 5; ++i) GetRandom(0, 9);
+    CMANBaseObject::SetObjectCounter(1234);
+    AI::MANPathManager::GetInstancePtr()->Init(3, 4);
+    CRandomizer draws(1, 2, 3);
+    CBattleMapChoice::Get().Choose(0, false, true, draws);
+    ASSERT_FALSE(CBattleMapChoice::Get().GetWorkingList(0, 0).empty() && CBattleMapChoice::Get().GetWorkingList(0, 1).empty());
+    territorydisplay::MovePulse().Step(true, 500);
+    CAdvisorMessageQueue queue;
+    queue.BlockMessage(21005);
+    control.StoreAdvisorQueue(queue);
+    const bool hadAdvisors = CAdvisorManager::IsCreated();
+    CAdvisorManager::GetInstance().Init(3, 0);
+    ASSERT_NE(CAdvisorManager::GetInstance().GetAdvisor(0), nullptr);
+    control.ReleaseCampaign();
+    EXPECT_EQ(CAdvisorManager::GetInstance().GetAdvisor(0), nullptr);
+    EXPECT_EQ(AI::MANPathManager::GetInstancePtr()->GetPool().GetPathCount(), 0);
+    if (!hadAdvisors) CAdvisorManager::ReleaseInstance();
+    EXPECT_TRUE(control.GetStoredAdvisorQueue().GetBlockedIds().empty());
+    EXPECT_EQ(CMANBaseObject::GetObjectCounter(), 0);
+    for (int environment = 0; environment < CBattleMapChoice::kEnvironments; ++environment)
+        for (int variant = 0; variant < 2; ++variant)
+            EXPECT_TRUE(CBattleMapChoice::Get().GetWorkingList(environment, variant).empty()) << environment;
+    EXPECT_FALSE(territorydisplay::MovePulse().running);
+    EXPECT_EQ(territorydisplay::MovePulse().lastMs, 0u);
+
+    // The same seed starts the generators where the first start did.
+    control.SetCampaignSeed(4242);
+    control.LoadCampaign();
+    EXPECT_EQ(GetGameRandomizer().GetC(), started.GetC());
+    EXPECT_EQ(GetGameRandomizer().GetA(), started.GetA());
+    EXPECT_EQ(CrtRand(), runtimeDraw);
+    control.ReleaseCampaign();
+
+    // A start without one takes a fresh seed, logged, and a seed serves one start only.
+    control.SetCampaignSeed(4242);
+    control.LoadCampaign();
+    control.ReleaseCampaign();
+    control.LoadCampaign();
+    EXPECT_EQ(LogCount("Campaign seed: "), 4u);
+    control.ReleaseCampaign();
 }
 
 TEST_F(CampaignSessionTest, RefusedSavedGameIsReportedAndTheNameErased) {

@@ -190,6 +190,8 @@ protected:
             if (const CMANFaction* f = factions->GetFaction(nation)) outcome.startTechnologies += f->GetTechnologyCount();
         outcome.hash = CheckTurn(0, Checks(shippedTables), &previous);
         std::set<int> newIds;
+        // A failure of an earlier run must not cut this one short: the runs would part for it.
+        const bool failedBefore = HasFailure();
         CMANFaction::TurnDate date{1, 9, 1939};
         for (int turn = 1; turn <= kTurns; ++turn) {
             factions->SetAITurnNumber(turn);
@@ -215,7 +217,7 @@ protected:
             previous = owners;
             for (int id = 0; id < CMANArmyManager::kArmySlots; ++id)
                 if (armies->GetArmy(id) && !startIds.count(id)) newIds.insert(id);
-            if (HasFailure()) break;
+            if (HasFailure() && !failedBefore) break;
         }
         outcome.battles = CMANBattleManager::GetInstancePtr()->GetBattleCount();
         for (int nation = 0; nation < CMANFactionManager::kNationCount; ++nation)
