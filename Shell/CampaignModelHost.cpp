@@ -1,17 +1,20 @@
 #include "Shell/CampaignModelHost.h"
 
+#include <memory>
+
 #include "Comun/DataFileManager.h"
-#include "Comun/FastFile.h"
 #include "Comun/LoosePath.h"
 #include "Engine/Render/ResourceManager.h"
 #include "Engine/Scene/SceneManager.h"
 #include "Engine/Scene/DynamicMeshObject.h"
 #include "Engine/Scene/DynamicObject.h"
+#include "Engine/Scene/ModelExists.h"
 #include "Engine/Scene/ResourceWrapper.h"
 #include "Engine/Scene/AnimationLibrary.h"
 #include "Engine/Scene/Skeleton.h"
 #include "Manager/Globe/GlobeModel.h"
 #include "Manager/MANUnit.h"
+#include "Shell/UnitPackScope.h"
 
 namespace {
 
@@ -43,12 +46,15 @@ public:
     static constexpr const char* kInterfaceModels = "MAN\\Models\\Interface\\";
     static constexpr int kInterfacePack = 33;
 
-    bool FileExists(const std::string& path) const override {
-        CFastFile file;
-        if (!file.Open(nullptr, path.c_str(), 0)) return false;
-        file.Close();
-        return true;
+    // Asked with the unit packs open: the model files lie in them.
+    bool FileExists(const std::string& path) const override { return ModelFileExists(path.c_str()); }
+    // An army's unit models read through the packs of its nation; the model pack is opened right
+    // after the textures are chosen, and both go when it closes.
+    void SelectNationTextures(int nation) override { m_nation = nation; }
+    void OpenUnitModelPack() override {
+        if (!m_unitPacks) m_unitPacks = std::make_unique<CUnitPackScope>(m_nation);
     }
+    void CloseUnitModelPack() override { m_unitPacks.reset(); }
     int LoadModel(const std::string& file, const std::string& textureFolder, int loadMode) override {
         CResourceWrapper* wrapper = CResourceWrapper::GetInstancePtr();
         if (!wrapper) return -1;
@@ -163,6 +169,10 @@ public:
     bool CastRayAtGlobe(const T_Ray& ray, vector3<float>& hit) const override {
         return GetGlobeModel()->IntersectRay(ray, &hit);
     }
+
+private:
+    int m_nation = 0;
+    std::unique_ptr<CUnitPackScope> m_unitPacks;
 };
 
 }  // namespace
