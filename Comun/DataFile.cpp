@@ -91,6 +91,12 @@ bool CDataFile::SelectPack(int slot, int passOn) {
     // A pack a chain reaches only widens the search of the pack asked for: when the game folder
     // has none (its files are all in the packs before it), there is nothing to say.
     if (m_chained && !IsLooseSlot(slot) && !LoosePathExists(manager->GetPackName(slot))) return false;
+    // The campaign texture slots read loose files whatever the folder holds: without a pack file
+    // there is nothing to open, and nothing to say about it.
+    if (IsLooseSlot(slot) && !LoosePathExists(manager->GetPackName(slot))) {
+        OpenChain(slot);
+        return true;
+    }
     // A Dat pack is known by its magic: asking the zip reader about it first would only log that
     // it is no zip archive, at every selection.
     if (IsDatPack(slot)) {

@@ -41,13 +41,43 @@ int PassOf(CDynamicObject& object, int pass) {
     return pass;
 }
 
-class CShellCampaignModelHost final : public IMANModelHost {
+// The campaign interface's models (markers, flags, route arrows) are read from their pack: it is
+// open for the scope when the path is one of them, no model pack is open yet and the game folder
+// has the pack.
+class InterfacePack {
 public:
     static constexpr const char* kInterfaceModels = "MAN\\Models\\Interface\\";
     static constexpr int kInterfacePack = 33;
 
-    // Asked with the unit packs open: the model files lie in them.
-    bool FileExists(const std::string& path) const override { return ModelFileExists(path.c_str()); }
+    explicit InterfacePack(const std::string& path) {
+        if (path.rfind(kInterfaceModels, 0) != 0) return;
+        CResourceManager* resources = GetResourceManager();
+        IModelReader* reader = resources ? resources->GetModelReader() : nullptr;
+        CDataFileManager* files = CDataFileManager::GetInstancePtr();
+        const char* packName = files->GetPackName(kInterfacePack);
+        m_opened = reader && !reader->IsModelPackOpen() && !files->GetLooseFilesOnly() && packName &&
+                   LoosePathExists(packName) && resources->OpenModelPack(kInterfacePack);
+    }
+    ~InterfacePack() {
+        if (!m_opened) return;
+        if (CResourceManager* resources = GetResourceManager()) resources->CloseModelPack();
+    }
+    InterfacePack(const InterfacePack&) = delete;
+    InterfacePack& operator=(const InterfacePack&) = delete;
+
+private:
+    bool m_opened = false;
+};
+
+class CShellCampaignModelHost final : public IMANModelHost {
+public:
+
+    // Where the load would read: an interface model in the interface pack, a unit model in the unit
+    // packs open around the question.
+    bool FileExists(const std::string& path) const override {
+        const InterfacePack pack(path);
+        return ModelFileExists(path.c_str());
+    }
     // An army's unit models read through the packs of its nation; the model pack is opened right
     // after the textures are chosen, and both go when it closes.
     void SelectNationTextures(int nation) override { m_nation = nation; }
@@ -58,18 +88,11 @@ public:
     int LoadModel(const std::string& file, const std::string& textureFolder, int loadMode) override {
         CResourceWrapper* wrapper = CResourceWrapper::GetInstancePtr();
         if (!wrapper) return -1;
-        // The campaign interface's models (markers, flags, route arrows) are read from their pack.
         // A model read before is copied from its master: the pack is opened only for a first read.
         int master = -1;
-        const bool interfaceModel = file.rfind(kInterfaceModels, 0) == 0 && !wrapper->FindMaster(file.c_str(), master);
-        auto* resources = GetResourceManager();
-        CDataFileManager* files = CDataFileManager::GetInstancePtr();
-        const char* packName = files->GetPackName(kInterfacePack);
-        const bool opened = interfaceModel && resources && !files->GetLooseFilesOnly() && packName &&
-                            LoosePathExists(packName) && resources->OpenModelPack(kInterfacePack);
-        const int instance = wrapper->LoadObject(file.c_str(), textureFolder.c_str(), loadMode);
-        if (opened) resources->CloseModelPack();
-        return instance;
+        if (wrapper->FindMaster(file.c_str(), master)) return wrapper->LoadObject(file.c_str(), textureFolder.c_str(), loadMode);
+        const InterfacePack pack(file);
+        return wrapper->LoadObject(file.c_str(), textureFolder.c_str(), loadMode);
     }
     bool HasInstance(int instance) const override { return Object(instance) != nullptr; }
     void DeleteInstance(int instance) override {

@@ -218,7 +218,8 @@ TEST_F(DataFileTest, TheCampaignTexturePacksAreAlwaysReadLoose) {
         EXPECT_FALSE(file.Open("MAN\\Textures\\none.dds"));
     }
     const std::string log = LogText();
-    EXPECT_EQ(CountOf(log, "Zip: No se ha podido abrir el fichero: data_files\\tex_man"), 2);
+    // Without a pack file there is nothing to open and nothing to report.
+    EXPECT_EQ(CountOf(log, "Zip:"), 0);
     EXPECT_EQ(CountOf(log, "Dat: No se ha podido abrir"), 0);
     EXPECT_EQ(CountOf(log, "*4* Fichero sin empaquetar no encontrado ( FIRST_LOAD_SINGLE_FILE = true ), nombre: "
                            "MAN\\Textures\\none.dds."),
