@@ -229,7 +229,8 @@ TEST(GamePacks, TheGlobesModelsAreFoundThroughTheCampaignObjectPacks) {
     constexpr int kModelPack = 35;
     ASSERT_TRUE(slots.Pack(kModelPack).IsPresent());
     ASSERT_TRUE(slots.Pack(34).IsPresent());
-    std::vector<std::string> read = {"MAN/Models/Globe/Clouds.E3D", "MAN/Models/Globe/atmosphere.E3D",
+    std::vector<std::string> read = {"MAN/Models/Globe/Globe.e3d",  "MAN/Models/Globe/Globe_low.e3d",
+                                     "MAN/Models/Globe/Clouds.E3D", "MAN/Models/Globe/atmosphere.E3D",
                                      "MAN/Models/Globe/Moon.E3D",   "MAN/Models/Globe/cielo.e3d",
                                      "MAN/Models/Globe/Hongo_01.E3D", "MAN/Models/Globe/Halo_02.E3D"};
     char name[64];
@@ -244,11 +245,6 @@ TEST(GamePacks, TheGlobesModelsAreFoundThroughTheCampaignObjectPacks) {
         for (const std::string& model : FilesBelow(kGenerated / generator, "MAN/Models/Globe")) {
             SCOPED_TRACE(model);
             const std::string file = fs::path(model).filename().string();
-            if (file == "Globe.e3d" || file == "Globe_low.e3d") {
-                // The globe model reads its two surfaces as files.
-                EXPECT_TRUE(fs::is_regular_file(kGame / model));
-                continue;
-            }
             EXPECT_FALSE(fs::exists(kGame / model)) << "packed and also loose";
             const int at = slots.Find(kModelPack, GameName(model));
             ASSERT_GE(at, 0);
