@@ -88,12 +88,33 @@ bool CDataFile::SelectPack(int slot, int passOn) {
         return true;
     }
     if (IsLooseSlot(slot)) m_selected = true;
-    if (!OpenZip(slot, true) && !OpenDat(slot, true)) return false;
+    // A pack a chain reaches only widens the search of the pack asked for: when the game folder
+    // has none (its files are all in the packs before it), there is nothing to say.
+    if (m_chained && !IsLooseSlot(slot) && !LoosePathExists(manager->GetPackName(slot))) return false;
+    // The campaign texture slots read loose files whatever the folder holds: without a pack file
+    // there is nothing to open, and nothing to say about it.
+    if (IsLooseSlot(slot) && !LoosePathExists(manager->GetPackName(slot))) {
+        OpenChain(slot);
+        return true;
+    }
+    // A Dat pack is known by its magic: asking the zip reader about it first would only log that
+    // it is no zip archive, at every selection.
+    if (IsDatPack(slot)) {
+        if (!OpenDat(slot, true)) return false;
+    } else if (!OpenZip(slot, true) && !OpenDat(slot, true)) {
+        return false;
+    }
     const std::int32_t largest = manager->GetLargestEntrySize(slot);
     if (largest > 0) manager->EnsureBuffer(slot, static_cast<std::uint32_t>(largest));
     m_selected = true;
     OpenChain(slot);
     return true;
+}
+
+bool CDataFile::IsDatPack(int slot) {
+    std::string local;
+    return ResolveLoosePath(CDataFileManager::GetInstancePtr()->GetPackName(slot), &local) &&
+           DetectPackFormat(local.c_str()) == EPackFormat::Dat;
 }
 
 void CDataFile::OpenChain(int slot) {

@@ -64,8 +64,11 @@ public:
     bool IsFromPack() const { return Active().m_fromPack; }
     const char* GetName() const { return Active().m_name; }
 
-    // The slot's pack tried as one format (the selection tries zip, then Dat); the slot's name map
-    // is filled on first success. Also used by the start-up listing.
+    // Whether the slot's pack file starts with the Dat magic: the selection then reads it as a Dat
+    // pack straight away.
+    static bool IsDatPack(int slot);
+    // The slot's pack tried as one format (the selection tries zip, then Dat, unless the magic says
+    // Dat); the slot's name map is filled on first success. Also used by the start-up listing.
     bool OpenZip(int slot, bool logFailures);
     bool OpenDat(int slot, bool logFailures);
 

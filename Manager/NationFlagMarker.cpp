@@ -32,10 +32,11 @@ std::string CMANNationFlagMarker::FlagFile(int nation) {
 }
 
 CMANNationFlagMarker::CMANNationFlagMarker(int nation) {
-    Host().OpenUnitModelPack();
-    m_objectId = Host().LoadModel(FlagFile(nation), kFlagTextures, kLoadMode);
+    // An interface model: the host reads it through the interface model pack. The nations past the
+    // fallback's need not have a flag of their own; theirs is asked for before it is loaded.
+    if (nation <= kFallbackNation || Host().FileExists(FlagFile(nation)))
+        m_objectId = Host().LoadModel(FlagFile(nation), kFlagTextures, kLoadMode);
     if (m_objectId < 0) m_objectId = Host().LoadModel(FlagFile(kFallbackNation), kFlagTextures, kLoadMode);
-    Host().CloseUnitModelPack();
     m_heightValue = 0.0f;
     const int player = CMANFactionManager::IsCreated() ? CMANFactionManager::GetInstancePtr()->GetPlayerFactionIndex() : -1;
     m_animation = nation == player ? kPlayerAnimation : kOtherAnimation;

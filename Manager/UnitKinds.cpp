@@ -138,8 +138,11 @@ void CMANInfantryUnit::CreateFigures() {
     for (int slot = 0; slot < kFigureSlots; ++slot) {
         const auto& figure = figures[static_cast<std::size_t>(slot)];
         if (figure[0] < 0) continue;
-        const int instance = host->LoadModel(GetFigureModelFile(figure[0], figure[1]),
-                                             GetFigureTextureFolder(figure[1], host->UseLowResolutionTextures()), 1);
+        // Not every category has every figure: one the data lacks is no failed load.
+        const std::string file = GetFigureModelFile(figure[0], figure[1]);
+        if (!host->FileExists(file)) continue;
+        const int instance =
+            host->LoadModel(file, GetFigureTextureFolder(figure[1], host->UseLowResolutionTextures()), 1);
         // A figure that does not load leaves its slot empty; the soldier works without it.
         if (instance < 0) continue;
         m_figureModels[static_cast<std::size_t>(slot)] = instance;

@@ -1,6 +1,8 @@
 #include "Shell/BattleSetup.h"
 
 #include <memory>
+#include <optional>
+#include <string_view>
 #include <vector>
 
 #include "Engine/Render/ResourceManager.h"
@@ -9,6 +11,7 @@
 #include "Engine/Scene/SceneManager.h"
 #include "Engine/Terrain/Field.h"
 #include "Rts/Mapa.h"
+#include "Shell/UnitPackScope.h"
 #include "Services/Log.h"
 
 namespace {
@@ -23,9 +26,12 @@ constexpr struct {
     {"Data\\Models\\Units\\Tank.e3d", "Data\\Models\\Units\\", 9.0f, 6.0f, 0.6f},
     {"Data\\Models\\Buildings\\House.e3d", "Data\\Models\\Buildings\\", -18.0f, 14.0f, 0.0f},
     {"Data\\Models\\Buildings\\Bunker.e3d", "Data\\Models\\Buildings\\", 16.0f, -12.0f, 0.0f},
-    {"RTS\\Models\\Units\\unit0000.e3d", "RTS\\Models\\Units\\", -5.0f, -6.0f, 0.0f},
-    {"RTS\\Models\\Units\\unit0000.e3d", "RTS\\Models\\Units\\", -3.0f, -7.5f, 0.0f},
+    {"RTS\\Models\\Units\\unit0000.e3d", "RTS\\Textures\\Units\\", -5.0f, -6.0f, 0.0f},
+    {"RTS\\Models\\Units\\unit0000.e3d", "RTS\\Textures\\Units\\", -3.0f, -7.5f, 0.0f},
 };
+constexpr const char* kUnitModels = "RTS\\Models\\Units\\";
+// The nation whose unit packs the sample soldiers are read through.
+constexpr int kUnitNation = 0;
 
 struct Placed {
     std::unique_ptr<CDynamicObject> object;
@@ -67,7 +73,11 @@ int PlaceBattleModels() {
     const float cz = static_cast<float>(info.height - 1) * C_Mapa::kXZScale * 0.5f;
     int placed = 0;
     for (const auto& model : kModels) {
-        IModelReader::ResultList* list = resources->LoadModelFile(model.path, model.textures);
+        // The unit models lie in the unit packs, the sample battle's own models loose.
+        std::optional<CUnitPackScope> packs;
+        if (std::string_view(model.path).starts_with(kUnitModels)) packs.emplace(kUnitNation);
+        IModelReader::ResultList* list = packs ? resources->LoadModel(model.path, model.textures)
+                                               : resources->LoadModelFile(model.path, model.textures);
         if (!list || list->empty()) {
             ZR_LOG(LOG_LEVEL_WARNING, "PlaceBattleModels", "No se pudo cargar %s", model.path);
             continue;

@@ -1,17 +1,20 @@
 #include "Shell/CampaignModelHost.h"
 
+#include <memory>
+
 #include "Comun/DataFileManager.h"
-#include "Comun/FastFile.h"
 #include "Comun/LoosePath.h"
 #include "Engine/Render/ResourceManager.h"
 #include "Engine/Scene/SceneManager.h"
 #include "Engine/Scene/DynamicMeshObject.h"
 #include "Engine/Scene/DynamicObject.h"
+#include "Engine/Scene/ModelExists.h"
 #include "Engine/Scene/ResourceWrapper.h"
 #include "Engine/Scene/AnimationLibrary.h"
 #include "Engine/Scene/Skeleton.h"
 #include "Manager/Globe/GlobeModel.h"
 #include "Manager/MANUnit.h"
+#include "Shell/UnitPackScope.h"
 
 namespace {
 
@@ -38,32 +41,58 @@ int PassOf(CDynamicObject& object, int pass) {
     return pass;
 }
 
-class CShellCampaignModelHost final : public IMANModelHost {
+// The campaign interface's models (markers, flags, route arrows) are read from their pack: it is
+// open for the scope when the path is one of them, no model pack is open yet and the game folder
+// has the pack.
+class InterfacePack {
 public:
     static constexpr const char* kInterfaceModels = "MAN\\Models\\Interface\\";
     static constexpr int kInterfacePack = 33;
 
-    bool FileExists(const std::string& path) const override {
-        CFastFile file;
-        if (!file.Open(nullptr, path.c_str(), 0)) return false;
-        file.Close();
-        return true;
+    explicit InterfacePack(const std::string& path) {
+        if (path.rfind(kInterfaceModels, 0) != 0) return;
+        CResourceManager* resources = GetResourceManager();
+        IModelReader* reader = resources ? resources->GetModelReader() : nullptr;
+        CDataFileManager* files = CDataFileManager::GetInstancePtr();
+        const char* packName = files->GetPackName(kInterfacePack);
+        m_opened = reader && !reader->IsModelPackOpen() && !files->GetLooseFilesOnly() && packName &&
+                   LoosePathExists(packName) && resources->OpenModelPack(kInterfacePack);
     }
+    ~InterfacePack() {
+        if (!m_opened) return;
+        if (CResourceManager* resources = GetResourceManager()) resources->CloseModelPack();
+    }
+    InterfacePack(const InterfacePack&) = delete;
+    InterfacePack& operator=(const InterfacePack&) = delete;
+
+private:
+    bool m_opened = false;
+};
+
+class CShellCampaignModelHost final : public IMANModelHost {
+public:
+
+    // Where the load would read: an interface model in the interface pack, a unit model in the unit
+    // packs open around the question.
+    bool FileExists(const std::string& path) const override {
+        const InterfacePack pack(path);
+        return ModelFileExists(path.c_str());
+    }
+    // An army's unit models read through the packs of its nation; the model pack is opened right
+    // after the textures are chosen, and both go when it closes.
+    void SelectNationTextures(int nation) override { m_nation = nation; }
+    void OpenUnitModelPack() override {
+        if (!m_unitPacks) m_unitPacks = std::make_unique<CUnitPackScope>(m_nation);
+    }
+    void CloseUnitModelPack() override { m_unitPacks.reset(); }
     int LoadModel(const std::string& file, const std::string& textureFolder, int loadMode) override {
         CResourceWrapper* wrapper = CResourceWrapper::GetInstancePtr();
         if (!wrapper) return -1;
-        // The campaign interface's models (markers, flags, route arrows) are read from their pack.
         // A model read before is copied from its master: the pack is opened only for a first read.
         int master = -1;
-        const bool interfaceModel = file.rfind(kInterfaceModels, 0) == 0 && !wrapper->FindMaster(file.c_str(), master);
-        auto* resources = GetResourceManager();
-        CDataFileManager* files = CDataFileManager::GetInstancePtr();
-        const char* packName = files->GetPackName(kInterfacePack);
-        const bool opened = interfaceModel && resources && !files->GetLooseFilesOnly() && packName &&
-                            LoosePathExists(packName) && resources->OpenModelPack(kInterfacePack);
-        const int instance = wrapper->LoadObject(file.c_str(), textureFolder.c_str(), loadMode);
-        if (opened) resources->CloseModelPack();
-        return instance;
+        if (wrapper->FindMaster(file.c_str(), master)) return wrapper->LoadObject(file.c_str(), textureFolder.c_str(), loadMode);
+        const InterfacePack pack(file);
+        return wrapper->LoadObject(file.c_str(), textureFolder.c_str(), loadMode);
     }
     bool HasInstance(int instance) const override { return Object(instance) != nullptr; }
     void DeleteInstance(int instance) override {
@@ -163,6 +192,10 @@ public:
     bool CastRayAtGlobe(const T_Ray& ray, vector3<float>& hit) const override {
         return GetGlobeModel()->IntersectRay(ray, &hit);
     }
+
+private:
+    int m_nation = 0;
+    std::unique_ptr<CUnitPackScope> m_unitPacks;
 };
 
 }  // namespace

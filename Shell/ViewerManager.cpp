@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <set>
 
+#include "Comun/FixedDataManager.h"
 #include "Engine/Render/GlyphFont.h"
 #include "Engine/Render/ResourceManager.h"
 #include "Engine/Scene/DynamicObject.h"
@@ -11,6 +13,7 @@
 #include "Engine/Scene/Primitives.h"
 #include "Engine/Scene/SceneManager.h"
 #include "Shell/Control.h"
+#include "Shell/UnitPackScope.h"
 #include "Services/Log.h"
 #include "Shell/ViewerScene.h"
 #include "Shell/Viewers.h"
@@ -24,12 +27,31 @@ constexpr float kViewerHour = 14.0f;
 constexpr float kTwoPi = 6.2831853f;
 constexpr int kViewerLightSlot = 1;
 
-// Reads models through the resource manager: the first object of the file, the rest dropped.
+// The nation whose unit packs a unit model file is read through: its unit table record's, else the
+// hundred its number lies in; -1 for a file that is no unit model.
+int UnitModelNation(const std::string& path) {
+    static constexpr const char kUnitModels[] = "RTS\\Models\\Units\\unit";
+    constexpr std::size_t kPrefix = sizeof kUnitModels - 1;
+    if (path.size() < kPrefix + 4 || path.compare(0, kPrefix, kUnitModels) != 0) return -1;
+    int id = 0;
+    for (std::size_t i = kPrefix; i < kPrefix + 4; ++i) {
+        if (path[i] < '0' || path[i] > '9') return -1;
+        id = id * 10 + (path[i] - '0');
+    }
+    if (const TF_RTSUnit* record = CFixedDataManager::GetInstancePtr()->GetUnitData(id)) return record->idnacion;
+    return id / 100;
+}
+
+// Reads models through the resource manager: the first object of the file, the rest dropped. Unit
+// models are read through their nation's unit packs.
 class CResourceModelSource : public IViewerModelSource {
 public:
     std::unique_ptr<CDynamicObject> Load(const std::string& path, const std::string& folder) override {
         CResourceManager* resources = GetResourceManager();
         if (!resources) return nullptr;
+        const int nation = UnitModelNation(path);
+        std::optional<CUnitPackScope> packs;
+        if (nation >= 0) packs.emplace(nation);
         IModelReader::ResultList* results = resources->LoadModel(path.c_str(), folder.c_str());
         if (!results || results->empty()) return nullptr;
         std::unique_ptr<CDynamicObject> first(results->front());

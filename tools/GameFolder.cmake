@@ -21,7 +21,8 @@ function(zr_write_if_changed file content)
 endfunction()
 
 # ---- The layout: rules (path -> "loose" or a pack) -----------------------------------------------
-set(rule_paths)
+include(${PROJECT_SOURCE_DIR}/tools/PackRules.cmake)
+set(ZR_RULE_PATHS)
 set(pack_names)
 # Data files a generator completes (tools/pack-layout.txt, "merged").
 set(ZR_MERGED_INPUTS)
@@ -76,7 +77,7 @@ foreach(line IN LISTS layout_lines)
     message(FATAL_ERROR "pack-layout.txt: \"${path}\" has two rules")
   endif()
   set(ZR_RULE_${key} ${target})
-  list(APPEND rule_paths "${path}")
+  zr_pack_rule_add("${path}")
   string(APPEND rules_content "${target}\t${path}\n")
 endforeach()
 list(REMOVE_DUPLICATES pack_names)
@@ -99,19 +100,8 @@ foreach(f IN LISTS data_files)
     list(APPEND tool_files "${f}")
     continue()
   endif()
-  set(best "")
-  set(best_length -1)
-  foreach(path IN LISTS rule_paths)
-    string(LENGTH "${path}" length)
-    if(length GREATER best_length)
-      string(FIND "${f}/" "${path}/" at)
-      if(at EQUAL 0)
-        set(best "${path}")
-        set(best_length ${length})
-      endif()
-    endif()
-  endforeach()
-  if(best_length LESS 0)
+  zr_pack_best_rule("${f}" best)
+  if(best STREQUAL "")
     message(WARNING "data/${f} matches no rule of tools/pack-layout.txt: it is copied loose into the game folder")
     list(APPEND loose_files "${f}")
     continue()
@@ -209,7 +199,7 @@ add_custom_command(OUTPUT ${ZR_GENERATED_DIR}/media.stamp
   COMMAND ${CMAKE_COMMAND} -DGENERATOR=media -DTREE=${ZR_GENERATED_DIR}/media -DRULES=${ZR_PACK_RULES}
           -DGAME_DIR=${ZR_GAME_DIR} -DSTAGE_DIR=${ZR_PACK_STAGE} -P ${PROJECT_SOURCE_DIR}/tools/PlaceGenerated.cmake
   COMMAND ${CMAKE_COMMAND} -E touch ${ZR_GENERATED_DIR}/media.stamp
-  DEPENDS zrhab-mediagen zrhab-pack ${ZR_PACK_RULES} ${PROJECT_SOURCE_DIR}/tools/PlaceGenerated.cmake ${PROJECT_SOURCE_DIR}/tools/RemoveFromGameFolder.cmake
+  DEPENDS zrhab-mediagen zrhab-pack ${ZR_PACK_RULES} ${PROJECT_SOURCE_DIR}/tools/PlaceGenerated.cmake ${PROJECT_SOURCE_DIR}/tools/PackRules.cmake ${PROJECT_SOURCE_DIR}/tools/RemoveFromGameFolder.cmake
   COMMENT "Generating the videos, music tracks, loading pictures and default textures of the game folder"
   VERBATIM)
 list(APPEND game_outputs ${ZR_GENERATED_DIR}/media.stamp)
@@ -237,7 +227,7 @@ add_custom_command(OUTPUT ${ZR_GENERATED_DIR}/models.stamp
   COMMAND ${CMAKE_COMMAND} -DGENERATOR=models -DTREE=${ZR_GENERATED_DIR}/models -DRULES=${ZR_PACK_RULES}
           -DGAME_DIR=${ZR_GAME_DIR} -DSTAGE_DIR=${ZR_PACK_STAGE} -P ${PROJECT_SOURCE_DIR}/tools/PlaceGenerated.cmake
   COMMAND ${CMAKE_COMMAND} -E touch ${ZR_GENERATED_DIR}/models.stamp
-  DEPENDS zrhab-modelgen ${model_recipes} ${ZR_PACK_RULES} ${PROJECT_SOURCE_DIR}/tools/PlaceGenerated.cmake ${PROJECT_SOURCE_DIR}/tools/RemoveFromGameFolder.cmake
+  DEPENDS zrhab-modelgen ${model_recipes} ${ZR_PACK_RULES} ${PROJECT_SOURCE_DIR}/tools/PlaceGenerated.cmake ${PROJECT_SOURCE_DIR}/tools/PackRules.cmake ${PROJECT_SOURCE_DIR}/tools/RemoveFromGameFolder.cmake
   COMMENT "Generating the models and their textures"
   VERBATIM)
 list(APPEND game_outputs ${ZR_GENERATED_DIR}/models.stamp)
@@ -255,7 +245,7 @@ add_custom_command(OUTPUT ${ZR_GENERATED_DIR}/unitmodels.stamp
   COMMAND ${CMAKE_COMMAND} -E touch ${ZR_GENERATED_DIR}/unitmodels.stamp
   DEPENDS zrhab-modelgen ${unit_shapes} ${model_recipes} ${ZR_DATA_DIR}/Tables/Units/Units.xml
           ${ZR_GENERATED_DIR}/world.stamp ${ZR_PACK_RULES} ${PROJECT_SOURCE_DIR}/tools/PlaceGenerated.cmake
-          ${PROJECT_SOURCE_DIR}/tools/RemoveFromGameFolder.cmake
+          ${PROJECT_SOURCE_DIR}/tools/PackRules.cmake ${PROJECT_SOURCE_DIR}/tools/RemoveFromGameFolder.cmake
   COMMENT "Generating the unit models"
   VERBATIM)
 list(APPEND game_outputs ${ZR_GENERATED_DIR}/unitmodels.stamp)
@@ -268,7 +258,7 @@ add_custom_command(OUTPUT ${ZR_GENERATED_DIR}/cursors.stamp
   COMMAND ${CMAKE_COMMAND} -DGENERATOR=cursors -DTREE=${ZR_GENERATED_DIR}/cursors -DRULES=${ZR_PACK_RULES}
           -DGAME_DIR=${ZR_GAME_DIR} -DSTAGE_DIR=${ZR_PACK_STAGE} -P ${PROJECT_SOURCE_DIR}/tools/PlaceGenerated.cmake
   COMMAND ${CMAKE_COMMAND} -E touch ${ZR_GENERATED_DIR}/cursors.stamp
-  DEPENDS zrhab-cursorgen ${ZR_PACK_RULES} ${PROJECT_SOURCE_DIR}/tools/PlaceGenerated.cmake ${PROJECT_SOURCE_DIR}/tools/RemoveFromGameFolder.cmake
+  DEPENDS zrhab-cursorgen ${ZR_PACK_RULES} ${PROJECT_SOURCE_DIR}/tools/PlaceGenerated.cmake ${PROJECT_SOURCE_DIR}/tools/PackRules.cmake ${PROJECT_SOURCE_DIR}/tools/RemoveFromGameFolder.cmake
   COMMENT "Generating the animated mouse cursors"
   VERBATIM)
 list(APPEND game_outputs ${ZR_GENERATED_DIR}/cursors.stamp)
@@ -281,7 +271,7 @@ add_custom_command(OUTPUT ${ZR_GENERATED_DIR}/maps.stamp
   COMMAND ${CMAKE_COMMAND} -DGENERATOR=maps -DTREE=${ZR_GENERATED_DIR}/maps -DRULES=${ZR_PACK_RULES}
           -DGAME_DIR=${ZR_GAME_DIR} -DSTAGE_DIR=${ZR_PACK_STAGE} -P ${PROJECT_SOURCE_DIR}/tools/PlaceGenerated.cmake
   COMMAND ${CMAKE_COMMAND} -E touch ${ZR_GENERATED_DIR}/maps.stamp
-  DEPENDS zrhab-mapgen ${ZR_PACK_RULES} ${PROJECT_SOURCE_DIR}/tools/PlaceGenerated.cmake ${PROJECT_SOURCE_DIR}/tools/RemoveFromGameFolder.cmake
+  DEPENDS zrhab-mapgen ${ZR_PACK_RULES} ${PROJECT_SOURCE_DIR}/tools/PlaceGenerated.cmake ${PROJECT_SOURCE_DIR}/tools/PackRules.cmake ${PROJECT_SOURCE_DIR}/tools/RemoveFromGameFolder.cmake
   COMMENT "Generating the battle maps and the terrain detail pictures"
   VERBATIM)
 list(APPEND game_outputs ${ZR_GENERATED_DIR}/maps.stamp)
@@ -300,7 +290,7 @@ add_custom_command(OUTPUT ${ZR_GENERATED_DIR}/world.stamp
   COMMAND ${CMAKE_COMMAND} -E touch ${ZR_GENERATED_DIR}/world.stamp
   DEPENDS zrhab-worldgen ${ZR_DATA_DIR}/Textos.txt ${ZR_DATA_DIR}/Tables/MANConstants.xml
           ${ZR_DATA_DIR}/Tables/Units/Units.xml ${ZR_PACK_RULES}
-          ${PROJECT_SOURCE_DIR}/tools/PlaceGenerated.cmake ${PROJECT_SOURCE_DIR}/tools/RemoveFromGameFolder.cmake
+          ${PROJECT_SOURCE_DIR}/tools/PlaceGenerated.cmake ${PROJECT_SOURCE_DIR}/tools/PackRules.cmake ${PROJECT_SOURCE_DIR}/tools/RemoveFromGameFolder.cmake
   COMMENT "Generating the campaign world"
   VERBATIM)
 list(APPEND game_outputs ${ZR_GENERATED_DIR}/world.stamp)

@@ -78,6 +78,10 @@ public:
 
     // Registry
     static TRefPtr<CTexture> GetTexture(const char* name, std::int32_t loadFlags);
+    // Whether GetTexture would find a file for the name (as ".dds" or ".tga"), where a load now
+    // reads: the selected pack and its chain, else the loose files. Writes no log line: for
+    // optional pictures whose absence is a normal case.
+    static bool FileExists(const char* name);
     static TRefPtr<CTexture> CreateTexture(const TextureDesc& desc, const char* name);
     static std::size_t GetRegistrySize();
     // Drops the entries that hold no texture (tests that start from a known registry).

@@ -121,6 +121,19 @@ CDataFile& CTexture::GetDataFile() {
     return file;
 }
 
+bool CTexture::FileExists(const char* name) {
+    if (!name || std::strlen(name) <= 4) return false;
+    const auto known = TheRegistry().find(Normalise(name));
+    if (known != TheRegistry().end() && known->second && known->second->GetRefCount() > 0) return true;
+    CDataFile& data = GetDataFile();
+    std::string path(name, std::min<std::size_t>(std::strlen(name), kMaxNameLength));
+    for (const char* extension : {"dds", "tga"}) {
+        path.replace(path.size() - 3, 3, extension);
+        if (data.IsOpen() ? data.FileExists(path.c_str()) : CFastFile::Exists(nullptr, path.c_str(), 0)) return true;
+    }
+    return false;
+}
+
 void CTexture::ResetCustomCounter() { g_customCounter = 0; }
 
 bool CTexture::SniffImageFile(CDataFile& file, ImageFileInfo* info) { return Sniff(file, info); }

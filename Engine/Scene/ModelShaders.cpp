@@ -85,8 +85,9 @@ std::string DerivedName(const std::string& name, const char* suffix) {
     return derived;
 }
 
+// A texture's normal or specular map; a texture without one gets none, without a missing-file line.
 TRefPtr<CTexture> LoadMap(const std::string& name, std::int32_t flags) {
-    if (name.empty()) return nullptr;
+    if (name.empty() || !CTexture::FileExists(name.c_str())) return nullptr;
     return CTexture::GetTexture(name.c_str(), flags);
 }
 

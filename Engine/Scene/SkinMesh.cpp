@@ -248,9 +248,14 @@ void CSkinMesh::SetupMaterials(const std::string& diffusePath, int variant) {
         SetShaderSlot(material, 1);
     }
     const std::string stored = diffuse->GetName() ? diffuse->GetName() : diffusePath;
-    TRefPtr<CTexture> normal = CTexture::GetTexture(DerivedName(stored, "_n.dds").c_str(), 0);
+    // A skin without maps of its own takes the default ones; its missing maps are no failed load.
+    const std::string normalName = DerivedName(stored, "_n.dds");
+    const std::string specularName = DerivedName(stored, "_s.dds");
+    TRefPtr<CTexture> normal =
+        CTexture::FileExists(normalName.c_str()) ? CTexture::GetTexture(normalName.c_str(), 0) : nullptr;
     if (!normal) normal = CTexture::GetTexture(kDefaultNormalMap, 0);
-    TRefPtr<CTexture> specular = CTexture::GetTexture(DerivedName(stored, "_s.dds").c_str(), 1);
+    TRefPtr<CTexture> specular =
+        CTexture::FileExists(specularName.c_str()) ? CTexture::GetTexture(specularName.c_str(), 1) : nullptr;
     if (!specular) specular = CTexture::GetTexture(kDefaultSpecularMap, 0);
     T_ShaderDesc desc;
     T_ShaderStage first = Stage(normal.Get());

@@ -4,10 +4,13 @@
 #include <cmath>
 
 #include "Comun/Geometry.h"
+#include "Comun/DataFile.h"
 #include "Comun/MatrixOps.h"
 #include "Engine/Render/Camera.h"
+#include "Engine/Render/ResourceManager.h"
 #include "Engine/Render/Shader.h"
 #include "Engine/Render/Video.h"
+#include "Engine/Scene/ModelLoader.h"
 #include "Engine/Scene/ObjGlobe.h"
 #include "Engine/Scene/ObjGlobeMesh.h"
 #include "Engine/Scene/SceneManager.h"
@@ -37,9 +40,27 @@ const IGlobeSurface* GlobeModel::GetSurface() const {
     return &m_sphere;
 }
 
+namespace {
+
+// A globe model from the model pack open in the resource manager (the campaign's, while the globe
+// is built), else from its file.
+std::unique_ptr<C_ObjGlobe> ReadGlobe(const char* path, const char* textureFolder) {
+    CResourceManager* resources = GetResourceManager();
+    auto* reader = resources ? dynamic_cast<CSceneModelReader*>(resources->GetModelReader()) : nullptr;
+    if (path && reader && reader->GetModelPack().IsOpen()) {
+        CDataFile& pack = reader->GetModelPack();
+        if (pack.FileExists(path) && pack.Open(path))
+            return C_ObjGlobe::LoadFromBytes(pack.GetData(), static_cast<std::size_t>(pack.GetSize()), path,
+                                             textureFolder);
+    }
+    return C_ObjGlobe::LoadFile(path, textureFolder);
+}
+
+}  // namespace
+
 bool GlobeModel::LoadModels(const char* highPath, const char* lowPath, const char* textureFolder) {
-    std::unique_ptr<C_ObjGlobe> high = C_ObjGlobe::LoadFile(highPath, textureFolder);
-    std::unique_ptr<C_ObjGlobe> low = C_ObjGlobe::LoadFile(lowPath, textureFolder);
+    std::unique_ptr<C_ObjGlobe> high = ReadGlobe(highPath, textureFolder);
+    std::unique_ptr<C_ObjGlobe> low = ReadGlobe(lowPath, textureFolder);
     if (!high) {
         ZR_LOG(LOG_LEVEL_ERROR, "GlobeModel::LoadModels", "Sin modelo de globo %s: se usa la esfera",
                highPath ? highPath : "");

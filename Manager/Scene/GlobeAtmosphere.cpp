@@ -9,6 +9,7 @@
 #include "Engine/Scene/DynamicMeshObject.h"
 #include "Engine/Scene/DynamicObject.h"
 #include "Engine/Scene/Mesh.h"
+#include "Engine/Scene/ModelExists.h"
 #include "Engine/Scene/ModelShaders.h"
 #include "Engine/Scene/ResourceWrapper.h"
 #include "Manager/Scene/GlobeCameraConstants.h"
@@ -174,6 +175,8 @@ CMANGlobeCoasts::CMANGlobeCoasts() {
         for (int tile = 0; tile < kTiles; ++tile) {
             char path[64];
             std::snprintf(path, sizeof path, "MAN\\Models\\Globe\\Costas_%03d.e3d", tile);
+            // Only the tiles with a coastline have a model: the others are no failed load.
+            if (!ModelFileExists(path)) continue;
             const int instance = wrapper->LoadObject(path, kTextureFolder, kCoastMode);
             if (instance < 0) continue;
             m_instances.push_back(instance);

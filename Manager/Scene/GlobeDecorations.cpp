@@ -10,6 +10,7 @@
 #include "Engine/Scene/DynamicMeshObject.h"
 #include "Engine/Scene/DynamicObject.h"
 #include "Engine/Scene/Light.h"
+#include "Engine/Scene/ModelExists.h"
 #include "Engine/Scene/LightSlots.h"
 #include "Engine/Scene/MorphObject.h"
 #include "Engine/Scene/ResourceWrapper.h"
@@ -263,6 +264,8 @@ CMANGlobeTrees::CMANGlobeTrees() {
         for (int j = 0; j < kMaxPerTile; ++j) {
             char file[64];
             std::snprintf(file, sizeof file, "MAN\\Models\\Globe\\MGR_Trees_%03d_%02d.e3d", tile, j);
+            // A tile's clusters are numbered from 0: the first missing number ends its list.
+            if (!ModelFileExists(file)) break;
             const int instance = wrapper->LoadObject(file, kTextureFolder, kLoadMode);
             if (instance < 0) break;
             m_instances.push_back(instance);

@@ -218,7 +218,8 @@ TEST_F(DataFileTest, TheCampaignTexturePacksAreAlwaysReadLoose) {
         EXPECT_FALSE(file.Open("MAN\\Textures\\none.dds"));
     }
     const std::string log = LogText();
-    EXPECT_EQ(CountOf(log, "Zip: No se ha podido abrir el fichero: data_files\\tex_man"), 2);
+    // Without a pack file there is nothing to open and nothing to report.
+    EXPECT_EQ(CountOf(log, "Zip:"), 0);
     EXPECT_EQ(CountOf(log, "Dat: No se ha podido abrir"), 0);
     EXPECT_EQ(CountOf(log, "*4* Fichero sin empaquetar no encontrado ( FIRST_LOAD_SINGLE_FILE = true ), nombre: "
                            "MAN\\Textures\\none.dds."),
@@ -304,10 +305,9 @@ TEST_F(DataFileTest, AFailedPackOpenWritesItsLinesThenOpensTheChain) {
     struct Case {
         bool packPresent;
         bool selected;
-        std::vector<std::string> lines;  // in this order, each chain selection writing its zip line
+        std::vector<std::string> lines;  // in this order; the Dat packs themselves write none
     };
-    for (const Case& c : {Case{true, true, {zip17, zip21, zip21}},
-                          Case{false, false, {zip17, zip21, dat17, missing17, zip21}}}) {
+    for (const Case& c : {Case{true, true, {}}, Case{false, false, {zip17, dat17, missing17}}}) {
         ResetManager();
         std::filesystem::remove_all(Path("data_files"));
         std::filesystem::create_directories(Path("data_files"));
@@ -319,8 +319,9 @@ TEST_F(DataFileTest, AFailedPackOpenWritesItsLinesThenOpensTheChain) {
             EXPECT_EQ(file.SelectPack(17), c.selected) << c.packPresent;
             const std::string log = LogText();
             EXPECT_NE(FindInOrder(log, c.lines), std::string::npos) << log;
-            EXPECT_EQ(CountOf(log, zip21), 2) << log;
-            EXPECT_EQ(CountOf(log, zip17), 1) << log;
+            EXPECT_EQ(CountOf(log, zip21), 0) << log;
+            EXPECT_EQ(CountOf(log, zip17), c.packPresent ? 0 : 1) << log;
+            EXPECT_EQ(CountOf(log, "Zip:"), c.packPresent ? 0 : 2) << log;
             // Only a selected slot serves files, through its chain too.
             EXPECT_EQ(file.Open("RTS\\Textures\\Buildings\\aux.dds"), c.selected);
             // The same object selects another slot without the failed slot's chain.
@@ -333,6 +334,23 @@ TEST_F(DataFileTest, AFailedPackOpenWritesItsLinesThenOpensTheChain) {
             }
         }
     }
+}
+
+TEST_F(DataFileTest, APackAChainReachesThatTheFolderLacksIsPassedOverInSilence) {
+    WriteDat("tex_buildings1.dat", {{"RTS\\TEXTURES\\BUILDINGS\\OWN.DDS", "own"}});
+    const int errorsBefore = C_Log::GetInstancePtr()->GetErrorCount();
+    CDataFile file;
+    ASSERT_TRUE(file.SelectPack(17));  // its chain's tex_aux_buildings.dat is missing
+    ASSERT_TRUE(file.Open("RTS\\Textures\\Buildings\\own.dds"));
+    EXPECT_FALSE(file.FileExists("RTS\\Textures\\Buildings\\aux.dds"));
+    const std::string log = LogText();
+    EXPECT_EQ(CountOf(log, "Zip:"), 0) << log;
+    EXPECT_EQ(CountOf(log, "Dat:"), 0) << log;
+    EXPECT_EQ(C_Log::GetInstancePtr()->GetErrorCount(), errorsBefore);
+    // Asked for itself, the missing pack is reported as before.
+    CDataFile aux;
+    EXPECT_FALSE(aux.SelectPack(21));
+    EXPECT_EQ(CountOf(LogText(), "Dat: No se ha podido abrir el fichero: data_files\\tex_aux_buildings.dat"), 1);
 }
 
 TEST_F(DataFileTest, AMissingPackIsReportedOnceAtErrorLevel) {

@@ -91,14 +91,38 @@ TEST_F(DataFileZipTest, ACorruptEntryFailsItsChecksumAndFallsBack) {
     EXPECT_EQ(ReadAll(file), "fine");
 }
 
-TEST_F(DataFileZipTest, SelectingADatPackWritesTheTwoZipLinesFirst) {
-    Write("data_files/tables.dat", datatest::MakeDat({{"A.TXT", "a"}}));
-    CDataFile file;
-    ASSERT_TRUE(file.SelectPack(15));
-    const std::string log = LogText();
-    EXPECT_EQ(CountOf(log, "Zip: No se ha podido abrir el fichero: data_files\\tables.dat \n"), 1);
-    EXPECT_EQ(CountOf(log, "Zip: Tipo de error: Not a zip archive\n"), 1);
-    EXPECT_EQ(CountOf(log, "Dat:"), 0);
+TEST_F(DataFileZipTest, ADatPackIsKnownByItsMagicAndNeverAskedAsAZip) {
+    struct Case {
+        const char* what;
+        std::string bytes;
+        bool selected;
+        std::int32_t error;
+        int zipLines;  // the zip attempt's two lines, written only for a file without the Dat magic
+    };
+    const std::string good = datatest::MakeDat({{"A.TXT", "a"}});
+    std::string badMagic = good;
+    badMagic[0] = 'X';
+    const Case cases[] = {
+        {"a Dat pack", good, true, DF_ERROR_NONE, 0},
+        {"a Dat pack of another version", datatest::MakeDat({{"A.TXT", "a"}}, 255), false, DF_ERROR_BAD_VERSION, 0},
+        {"a Dat pack with a broken magic", badMagic, false, DF_ERROR_BAD_MAGIC, 2},
+    };
+    for (const Case& c : cases) {
+        ResetManager();
+        std::filesystem::resize_file(Path("capture.txt"), 0);
+        Write("data_files/tables.dat", c.bytes);
+        CDataFile file;
+        EXPECT_EQ(file.SelectPack(15), c.selected) << c.what;
+        EXPECT_EQ(file.GetError(), c.error) << c.what;
+        const std::string log = LogText();
+        EXPECT_EQ(CountOf(log, "Zip:"), c.zipLines) << c.what << "\n" << log;
+        EXPECT_EQ(CountOf(log, "Not a zip archive"), c.zipLines / 2) << c.what;
+        EXPECT_EQ(CountOf(log, "Dat: No se ha podido abrir"), 0) << c.what;
+        if (c.selected) {
+            ASSERT_TRUE(file.Open("a.txt")) << c.what;
+            EXPECT_EQ(ReadAll(file), "a");
+        }
+    }
 }
 
 TEST_F(DataFileZipTest, TheStartUpListingSizesBuffersAndAnswersExistenceWhenLooseOnly) {

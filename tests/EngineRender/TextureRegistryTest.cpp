@@ -543,3 +543,33 @@ TEST_F(TextureTest, OutOfVideoMemoryMovesLoadedTexturesAndFallsBackToManaged) {
     EXPECT_EQ(m_log.Count("Liberando memoria de texturas."), 1u);
     EXPECT_EQ(m_log.Count("Fallo al cargar textura"), 0u);
 }
+
+TEST_F(TextureTest, FileExistsLooksWhereALoadWouldReadAndWritesNothing) {
+    ResetDataFiles();
+    Put("loose.tga", texturetest::MakeTga(4, 4, 24));
+    std::filesystem::create_directories(m_log.Dir() / "data_files");
+    testsupport::WriteFile(m_log.Dir() / "data_files" / "tables.dat",
+                           datatest::MakeDat({{"TEX\\PACKED.DDS", texturetest::MakeDds(64, 64, 3)}}));
+    ClearLoosePathCache();
+    // Without a selected pack: the loose files, under either picture ending.
+    EXPECT_TRUE(CTexture::FileExists("Data\\Tex\\loose.tga"));
+    EXPECT_TRUE(CTexture::FileExists("DATA\\TEX\\LOOSE.dds"));
+    EXPECT_FALSE(CTexture::FileExists("Data\\Tex\\loose_n.tga"));
+    EXPECT_FALSE(CTexture::FileExists("Tex\\packed.tga"));
+    EXPECT_FALSE(CTexture::FileExists(nullptr));
+    // With a pack selected: that pack, as the load then reads only from it.
+    CDataFile& data = CTexture::GetDataFile();
+    ASSERT_TRUE(data.SelectPack(15));
+    EXPECT_TRUE(CTexture::FileExists("Tex\\packed.tga"));
+    EXPECT_FALSE(CTexture::FileExists("Tex\\packed_n.tga"));
+    EXPECT_FALSE(CTexture::FileExists("Data\\Tex\\loose.tga"));
+    // A texture already loaded is there whatever the selection.
+    data.Close();
+    TRefPtr<CTexture> loose = CTexture::GetTexture("Data\\Tex\\loose.tga", 0);
+    ASSERT_TRUE(loose);
+    ASSERT_TRUE(data.SelectPack(15));
+    EXPECT_TRUE(CTexture::FileExists("Data\\Tex\\loose.tga"));
+    data.Close();
+    EXPECT_EQ(m_log.Count("not found"), 0u);
+    EXPECT_EQ(m_log.Count("no encontrado"), 0u);
+}

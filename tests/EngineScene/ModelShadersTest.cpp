@@ -488,8 +488,11 @@ TEST_F(ModelShadersTest, TreeIsWalkedDepthFirstAfterTheObjectsOwnMeshes) {
     root->AddChild(Object("E", C_Mesh::Create()));
     root->AddChild(Object("F", Mesh(true, Diffuse("Tex\\f.dds"))));
 
+    // Normal maps that are there but unreadable: each is read, and says so, in the walk's order.
+    for (const char* name : {"a1_n.tga", "a2_n.tga", "b_n.tga", "c_n.tga", "d_n.tga", "f_n.tga"})
+        testsupport::WriteFile(m_log.Dir() / "Tex" / name, "not a picture");
+    ClearLoosePathCache();
     EXPECT_TRUE(SetupModelShaders(root.get(), 1, -1, nullptr));
-    // The missing normal maps are asked for in the walk's order.
     const std::string log = m_log.Text();
     std::size_t at = 0;
     for (const char* name : {"A1_n.tga", "A2_n.tga", "B_n.tga", "C_n.tga", "D_n.tga", "F_n.tga"}) {
@@ -506,6 +509,19 @@ TEST_F(ModelShadersTest, TreeIsWalkedDepthFirstAfterTheObjectsOwnMeshes) {
     CBaseObject base;
     EXPECT_TRUE(SetupModelShaders(&base, 1, -1, nullptr));
     EXPECT_TRUE(SetupModelShaders(nullptr, 1, -1, nullptr));
+}
+
+// A texture without normal and specular maps of its own gets none, and no missing-file line.
+TEST_F(ModelShadersTest, ATextureWithoutMapsOfItsOwnIsNoMissingFile) {
+    auto object = Object("Hull", Mesh(true, Diffuse("Tex\\plain.dds")));
+    EXPECT_TRUE(SetupModelShaders(object.get(), 1, -1, nullptr));
+    const TRefPtr<CShader> lit = object->GetMesh(0)->GetShaderSlot(MESH_SLOT_LIT);
+    ASSERT_TRUE(lit);
+    ASSERT_EQ(lit->GetDesc().count, 5);
+    EXPECT_FALSE(lit->GetDesc().stages[0].texture);
+    EXPECT_FALSE(lit->GetDesc().stages[3].texture);
+    EXPECT_EQ(m_log.Count("not found"), 0u) << m_log.Text();
+    EXPECT_EQ(m_log.Count("PLAIN_"), 0u) << m_log.Text();
 }
 
 // A second run replaces every slot, except that slot 2 keeps its material when no normal-mapped

@@ -25,6 +25,7 @@ public:
         live.insert(static_cast<int>(scales.size()) - 1);
         return static_cast<int>(scales.size()) - 1;
     }
+    bool FileExists(const std::string& file) const override { return !missing.contains(file); }
     bool HasInstance(int i) const override { return live.count(i) != 0; }
     void DeleteInstance(int i) override { live.erase(i); }
     void SetScale(int i, const vector3<float>& s) override { scales.at(static_cast<std::size_t>(i)) = s; }
@@ -33,6 +34,7 @@ public:
     void SetVisible(int i, bool show) override { visible[i] = show; }
 
     std::vector<std::string> loads;
+    std::set<std::string> missing;
     std::vector<vector3<float>> scales;
     std::vector<vector3<float>> positions;
     std::set<int> live;
@@ -144,6 +146,17 @@ TEST_F(UnitKindsTest, GeneralsFigureGoesOnTheProp) {
     general->PlayMoveAnimation();
     general->PlayMoveAnimation();
     EXPECT_EQ(skeletons.animations, (std::vector<int>{0, 51}));
+}
+
+TEST_F(UnitKindsTest, AFigureTheDataLacksIsNotLoadedAndItsSlotStaysEmpty) {
+    Entry(955, MAN_TYPE_INFANTRY_GENERAL, 5);
+    models.missing.insert("RTS\\Models\\ObjExtInf\\objextinf09020.e3d");
+    auto unit = Loaded(955);
+    auto* general = dynamic_cast<CMANInfantryUnit*>(unit.get());
+    ASSERT_TRUE(general->HasModel());
+    EXPECT_NE(general->GetFigureModels()[1], -1);
+    EXPECT_EQ(general->GetFigureModels()[4], -1);
+    for (const std::string& load : models.loads) EXPECT_EQ(load.find("objextinf09020"), std::string::npos) << load;
 }
 
 TEST_F(UnitKindsTest, ScalesOfTheKinds) {

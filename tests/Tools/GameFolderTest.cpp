@@ -1,6 +1,7 @@
 // The game folder the build assembled from data/ and from the generators' output: every packed
 // file is in its pack with its exact bytes and is not lying loose beside it; the loose files are
 // there.
+#include <fnmatch.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -25,7 +26,7 @@ const fs::path kData = fs::path(ZRHAB_SOURCE_DIR) / "data";
 const fs::path kGame = fs::path(ZRHAB_BINARY_DIR) / "game";
 // The trees the generators wrote, placed by the same rules as data/.
 const fs::path kGenerated = fs::path(ZRHAB_BINARY_DIR) / "generated-data";
-const char* const kGeneratedTrees[] = {"media", "models", "maps", "world"};
+const char* const kGeneratedTrees[] = {"media", "models", "unitmodels", "maps", "world"};
 
 struct T_Layout {
     std::map<std::string, std::string> rules;  // data path -> "loose" or the pack's file name
@@ -58,12 +59,15 @@ T_Layout ReadLayout() {
     return layout;
 }
 
-// Where a data file goes: the rule of the longest matching path; loose when none matches.
+// Where a data file goes: the rule of the longest matching path; loose when none matches. A path
+// with a "*" in its last part names the files of its folder that fit the pattern.
 std::string Destination(const T_Layout& layout, const std::string& relative) {
     std::string best;
     std::string where = "loose";
     for (const auto& [path, target] : layout.rules) {
-        const bool matches = relative == path || relative.starts_with(path + "/");
+        const bool matches = path.find('*') != std::string::npos
+                                 ? ::fnmatch(path.c_str(), relative.c_str(), FNM_PATHNAME) == 0
+                                 : relative == path || relative.starts_with(path + "/");
         if (matches && path.size() > best.size()) {
             best = path;
             where = target;

@@ -81,7 +81,7 @@ _TQUATERNION RotationAt(const CAnimation& clip, std::int32_t bone, int frame) {
 
 TEST_F(ModelGenFigure, SoldierIsASkinnedSkeletonWithTheBonesTheGameLooksUp) {
     const std::string bytes = Out("RTS/Models/Units/unit0000.e3d");
-    EXPECT_EQ(GameFile("RTS/Models/Units/unit0000.e3d", nullptr), bytes);
+    EXPECT_EQ(GameFile("RTS/Models/Units/unit0000.e3d", "units.dat"), bytes);
     std::unique_ptr<CDynamicObject> object = ReadOne(bytes);
     ASSERT_NE(object, nullptr);
     ASSERT_EQ(object->GetObjectType(), OBJ_SKELETON);
@@ -139,7 +139,7 @@ TEST_F(ModelGenFigure, SoldierIsASkinnedSkeletonWithTheBonesTheGameLooksUp) {
     ASSERT_FALSE(skin->records.empty());
     EXPECT_EQ(skin->records[0].material.entries.at(0).name, "Soldier.tga");
     EXPECT_FALSE(Out("RTS/Textures/Units/Soldier.tga").empty());
-    EXPECT_EQ(GameFile("RTS/Textures/Units/Soldier.tga", nullptr), Out("RTS/Textures/Units/Soldier.tga"));
+    EXPECT_EQ(GameFile("RTS/Textures/Units/Soldier.tga", "tex_aux_units.dat"), Out("RTS/Textures/Units/Soldier.tga"));
 }
 
 TEST_F(ModelGenFigure, ClipsHaveATrackPerBoneAndAKeyPerFrameAndAreInTheirPacks) {
@@ -327,7 +327,7 @@ TEST(ModelGenFigureRecipe, BadFigureRecipesAreRefusedWithTheirLine) {
 // engine's control and posing, step by step to past its end: every bone's world and skinning
 // matrices stay finite and rigid, and the clip moves the figure.
 TEST(ModelGenFigurePlay, EveryShippedClipPlaysToItsEndOnTheSoldier) {
-    std::unique_ptr<CDynamicObject> object = ReadOne(GameFile("RTS/Models/Units/unit0000.e3d", nullptr));
+    std::unique_ptr<CDynamicObject> object = ReadOne(GameFile("RTS/Models/Units/unit0000.e3d", "units.dat"));
     ASSERT_NE(object, nullptr);
     ASSERT_EQ(object->GetObjectType(), OBJ_SKELETON);
     auto& soldier = static_cast<CSkeleton&>(*object);

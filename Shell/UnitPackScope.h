@@ -1,0 +1,21 @@
+// The packs a unit model is read through: the nation's unit texture pack selected on the shared
+// texture file (it falls back to the shared unit textures) and the auxiliary unit model pack open
+// in the resource manager (it falls back to the unit models). Each is taken only when nobody holds
+// it already and the game folder has the pack, so a folder of loose files still reads; the scope
+// lets go of what it took, and only that.
+#pragma once
+
+class CUnitPackScope {
+public:
+    explicit CUnitPackScope(int nation);
+    ~CUnitPackScope();
+    CUnitPackScope(const CUnitPackScope&) = delete;
+    CUnitPackScope& operator=(const CUnitPackScope&) = delete;
+
+    bool HasTexturePack() const { return m_texturePack; }
+    bool HasModelPack() const { return m_modelPack; }
+
+private:
+    bool m_texturePack = false;
+    bool m_modelPack = false;
+};
