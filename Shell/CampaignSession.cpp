@@ -2,15 +2,21 @@
 
 #include <string>
 
+#include "Audio/MusicManager.h"
+#include "Config/Config.h"
 #include "Engine/Scene/AnimControl.h"
 #include "Manager/AdvisorManager.h"
 #include "Manager/CampaignServices.h"
+#include "Manager/MANArmyManager.h"
+#include "Manager/MANFactionManager.h"
 #include "Manager/Interface/GlobeArmyMarkers.h"
 #include "Manager/Interface/InterfaceManager.h"
 #include "Manager/Scene/DebugSettings.h"
 #include "Manager/Scene/InformationFilter.h"
 #include "Manager/Scene/MANScene.h"
 #include "Manager/SessionControl.h"
+#include "Manager/Turn.h"
+#include "Shell/CampaignAIServices.h"
 #include "Shell/CampaignGlobeServices.h"
 #include "Shell/CampaignModelHost.h"
 #include "Shell/Control.h"
@@ -97,6 +103,17 @@ public:
     void AskNetworkQuit(int textId) override {
         if (MANInterfaceManager* manager = MANInterfaceManager::GetInstancePtr()) manager->AskExitToMenu(textId);
     }
+    // Nobody plays (every nation is the computer's, outside a network game): the absent player's
+    // turn ends as soon as it begins, so the computer's nations play on turn after turn.
+    void FullInput() override {
+        if (CampaignServices::Network().IsActive() || !CMANFactionManager::IsCreated() || !CMANTurn::IsCreated()) return;
+        CMANFactionManager* factions = CMANFactionManager::GetInstancePtr();
+        const CMANTurn* turn = CMANTurn::GetInstance();
+        if (factions->GetPlayerFaction() != nullptr || turn->GetPhase() != CMANTurn::kPhasePlayerTurn ||
+            !turn->IsWaitingForPlayer())
+            return;
+        factions->GoToNextTurn();
+    }
     void SavedGameRefused(const std::string& message) override {
         C_Log::GetInstancePtr()->LogNormal(LOG_OUT_FILE, "Partida salvada rechazada: %s\n", message.c_str());
         C_Control::GetInstancePtr()->SetExitRequest();
@@ -121,7 +138,28 @@ public:
     }
 };
 
-}  // namespace
+// Music through the music manager, 2D effects through the sound system, each when the
+// configuration has it on.
+class CShellCampaignSound final : public ICampaignSound {
+public:
+    void PlayMusic(const std::string& track) override {
+        if (!C_Config::GetInstancePtr()->MUSICA) return;
+        if (CMusicManager* music = CMusicManager::GetInstancePtr()) music->ChangeMusic(track, false);
+    }
+    void Play2DSound(int effect, float volume) override { PlaySound2D(effect, 0, 0, volume); }
+};
+
+// What the treaty rules need of the running campaign: the turn's date on new records and the
+// globe's army visibility after a change of relations. The diplomacy window's parts wait for it.
+class CShellCampaignDiplomacy final : public ICampaignDiplomacy {
+public:
+    std::string GetDateText() const override {
+        return CMANTurn::IsCreated() ? std::string(CMANTurn::GetInstance()->GetDateText()) : std::string();
+    }
+    void RefreshArmyVisibility() override {
+        if (CMANArmyManager::IsCreated()) CMANArmyManager::GetInstancePtr()->UpdateArmiesVisibility();
+    }
+};
 
 void InstallCampaignSession() {
     static CShellCampaignSession session;
@@ -134,4 +172,15 @@ void InstallCampaignSession() {
     CampaignServices::SetWindows(&windows);
     CMANSettings::SetPolls(&polls);
     InstallGlobeInput();
+}
+
+}  // namespace
+
+void InstallCampaignServices() {
+    static CShellCampaignSound sound;
+    static CShellCampaignDiplomacy diplomacy;
+    InstallCampaignSession();
+    InstallCampaignAIServices();
+    CampaignServices::SetSound(&sound);
+    CampaignServices::SetDiplomacy(&diplomacy);
 }
