@@ -1,5 +1,6 @@
 #include "Manager/FactionAIModel.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <vector>
@@ -7,6 +8,7 @@
 #include "Manager/AIWorldState.h"
 #include "Manager/MANArmy.h"
 #include "Manager/MANArmyManager.h"
+#include "Manager/MANBuildingManager.h"
 #include "Manager/MANFaction.h"
 #include "Manager/MANFactionManager.h"
 #include "Manager/MANGlobeTerritories.h"
@@ -15,6 +17,7 @@
 namespace {
 
 constexpr int kWar = 3;
+constexpr int kResearchCentre = 15;
 
 // The groups the faction builds from, taken in turn so that no one kind fills every queue.
 constexpr int kBuildGroups[] = {UNIT_GROUP_INFANTRY, UNIT_GROUP_ARMOUR, UNIT_GROUP_ARTILLERY, UNIT_GROUP_ANTITANK,
@@ -43,6 +46,13 @@ float EnemyPotential(const CMANFaction& faction, const C_MANTerritory& territory
     return sum;
 }
 
+int IdleBuildingQueues(const CMANFaction& faction) {
+    int count = 0;
+    for (const C_MANTerritory* territory : faction.GetTerritoryList())
+        if (territory->IsEmptyTheBuildingConstructionQueue()) ++count;
+    return count;
+}
+
 // The faction's other land armies standing in the territory.
 int OwnLandArmiesIn(const CMANFaction& faction, int territoryId) {
     int count = 0;
@@ -61,12 +71,16 @@ void CMANFactionTaskModel::Update(int turn) {
     if (faction == nullptr || faction->GetTerritoryNumber() == 0) return;
     // A player's faction keeps its armies; only the automatic construction it switched on is done.
     if (!faction->IsControledByOnePlayer() || faction->GetAutoArmies()) m_last.unitOrders = OrderUnits(*faction, turn);
-    if (!faction->IsControledByOnePlayer()) m_last.armyMoves = OrderAttacks(*faction);
+    if (!faction->IsControledByOnePlayer()) {
+        m_last.researchOrders = OrderResearch(*faction);
+        m_last.armyMoves = OrderAttacks(*faction);
+    }
     m_totals.unitOrders += m_last.unitOrders;
     m_totals.armyMoves += m_last.armyMoves;
+    m_totals.researchOrders += m_last.researchOrders;
     char line[128];
-    std::snprintf(line, sizeof line, "Faction %d: %d unit orders, %d army moves", m_nation, m_last.unitOrders,
-                  m_last.armyMoves);
+    std::snprintf(line, sizeof line, "Faction %d: %d unit orders, %d research orders, %d army moves", m_nation,
+                  m_last.unitOrders, m_last.researchOrders, m_last.armyMoves);
     CampaignServices::AIRuntime().DebugLine(line);
 }
 
@@ -91,6 +105,30 @@ int CMANFactionTaskModel::OrderUnits(CMANFaction& faction, int turn) {
             ++orders;
             ordered = true;
         }
+    }
+    return orders;
+}
+
+int CMANFactionTaskModel::OrderResearch(CMANFaction& faction) {
+    const AI::CMANFactionAIData* record = AI::CMANWorldState::Get().GetFactionAIData(faction.GetNation());
+    if (record == nullptr) return 0;
+    const AI::CMANFactionBudget& budget = record->GetBudget();
+    int orders = 0;
+    // A research centre when the buildings' share pays for one.
+    const TF_MANBuilding* centre =
+        CMANBuildingManager::IsCreated() ? CMANBuildingManager::GetInstancePtr()->GetBuildingFixedData(kResearchCentre) : nullptr;
+    if (centre != nullptr && static_cast<float>(centre->cost) <= budget.buildingsInvestment &&
+        faction.CanBuildAnyResearchCentre()) {
+        const int before = IdleBuildingQueues(faction);
+        faction.BuildOneResearchCenter();
+        if (IdleBuildingQueues(faction) < before) ++orders;
+    }
+    // The research rate the research share pays for, all of it when it covers the full rate.
+    const float full = faction.CalculateResearchCostPerTurn(1.0f);
+    const float rate = full > 0.0f ? std::min(1.0f, budget.researchInvestment / full) : 0.0f;
+    if (rate != faction.GetResearchLevelRate()) {
+        faction.SetResearchLevelRate(rate);
+        ++orders;
     }
     return orders;
 }

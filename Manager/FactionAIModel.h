@@ -1,7 +1,8 @@
 // The campaign AI the game runs until the planner plays the scripted high-level model: every
 // faction registers with the AI world state and gets a model whose tasks are the automatic work
 // a faction leaves to its AI each turn. Units are ordered where the faction may build them, within
-// the turn's units budget; free land armies go into a neighbouring territory of a nation at war,
+// the turn's units budget; a research centre is ordered when the buildings' share pays for one and
+// the research rate is what the research share pays for; free land armies go into a neighbouring territory of a nation at war,
 // a capital first, then one no enemy army holds, then the weakest held one they outweigh.
 #pragma once
 
@@ -17,6 +18,7 @@ public:
     // What the last update did, for the AI debugger and the tests.
     struct Counters {
         int unitOrders = 0;
+        int researchOrders = 0;
         int armyMoves = 0;
     };
 
@@ -26,6 +28,7 @@ public:
 
     // The two tasks on their own; each answers how many orders it gave.
     static int OrderUnits(CMANFaction& faction, int turn);
+    static int OrderResearch(CMANFaction& faction);
     static int OrderAttacks(CMANFaction& faction);
 
     int GetNation() const { return m_nation; }

@@ -47,6 +47,7 @@ public:
     }
     void ReleaseScene() override { CMANScene::ReleaseInstance(); }
     void StartInterface() override {
+        m_absentPlayerTurn = -1;
         MANInterfaceManager* manager = MANInterfaceManager::GetInstancePtr();
         if (!manager) return;
         manager->Init();
@@ -103,21 +104,33 @@ public:
     void AskNetworkQuit(int textId) override {
         if (MANInterfaceManager* manager = MANInterfaceManager::GetInstancePtr()) manager->AskExitToMenu(textId);
     }
-    // Nobody plays (every nation is the computer's, outside a network game): the absent player's
-    // turn ends as soon as it begins, so the computer's nations play on turn after turn.
-    void FullInput() override {
+    // The player's turn, frame by frame. Nobody plays (every nation is the computer's, outside a
+    // network game): the absent player's turn ends in the frame after the one that began it, so
+    // the computer's nations play on turn after turn, with or without the window's focus.
+    void TurnReportStep() override {
         if (CampaignServices::Network().IsActive() || !CMANFactionManager::IsCreated() || !CMANTurn::IsCreated()) return;
         CMANFactionManager* factions = CMANFactionManager::GetInstancePtr();
         const CMANTurn* turn = CMANTurn::GetInstance();
-        if (factions->GetPlayerFaction() != nullptr || turn->GetPhase() != CMANTurn::kPhasePlayerTurn ||
-            !turn->IsWaitingForPlayer())
+        const bool over = turn->GetPhase() == CMANTurn::kPhaseDecided || turn->GetPhase() == CMANTurn::kPhaseTimeLimit;
+        if (factions->GetPlayerFaction() != nullptr || over || !turn->IsWaitingForPlayer()) {
+            m_absentPlayerTurn = -1;
             return;
+        }
+        if (m_absentPlayerTurn != turn->GetTurnNumber()) {
+            m_absentPlayerTurn = turn->GetTurnNumber();
+            return;
+        }
+        m_absentPlayerTurn = -1;
         factions->GoToNextTurn();
     }
     void SavedGameRefused(const std::string& message) override {
         C_Log::GetInstancePtr()->LogNormal(LOG_OUT_FILE, "Partida salvada rechazada: %s\n", message.c_str());
         C_Control::GetInstancePtr()->SetExitRequest();
     }
+
+private:
+    // The turn number whose player's turn began with nobody to play it; -1 for none.
+    int m_absentPlayerTurn = -1;
 };
 
 // The campaign windows the session opens and tests, by name.
