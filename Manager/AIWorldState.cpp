@@ -135,8 +135,9 @@ void CMANWorldState::UpdateFactions() {
     for (std::size_t nation = 0; nation < m_factionData.size(); ++nation) {
         CMANFactionAIData* record = m_factionData[nation];
         if (record == nullptr) continue;
-        // Factions are remade on a new campaign while the records live on: bind them again.
-        if (factions != nullptr) record->SetFaction(factions->GetFaction(static_cast<int>(nation)));
+        // Factions are remade on a new campaign while the records live on: bind them again, and
+        // to none without a campaign, so that no record keeps a released faction.
+        record->SetFaction(factions != nullptr ? factions->GetFaction(static_cast<int>(nation)) : nullptr);
         record->Update();
     }
 }

@@ -16,6 +16,7 @@
 #include "Comun/FixedDataManager.h"
 #include "Comun/FixedDataTableReader.h"
 #include "Comun/Randomizer.h"
+#include "Manager/AIWorldState.h"
 #include "Manager/FactionAIModel.h"
 #include "Manager/MANUnitDataManager.h"
 #include "Manager/SessionControl.h"
@@ -64,7 +65,7 @@ std::map<int, NationPicture> TakePicture() {
     return picture;
 }
 
-class WorldGenComputerSession : public TurnsTest {
+class WorldGenSessionComputer : public TurnsTest {
 protected:
     void SetUp() override {
         TurnsTest::SetUp();
@@ -75,6 +76,8 @@ protected:
     }
     void TearDown() override {
         CMANSessionControl::GetInstancePtr()->ReleaseCampaign();
+        // A fresh process's world state, for the tests that follow in this one.
+        AI::CMANWorldState::Get().Reset();
         m_services.reset();
         C_Config* config = C_Config::GetInstancePtr();
         config->savedGameName.clear();
@@ -121,7 +124,7 @@ protected:
     int m_savedBando = 0;
 };
 
-TEST_F(WorldGenComputerSession, TenComputerTurnsShowInTheAutosave) {
+TEST_F(WorldGenSessionComputer, TenComputerTurnsShowInTheAutosave) {
     ASSERT_NO_FATAL_FAILURE(GenerateWorld());
     ASSERT_NO_FATAL_FAILURE(LoadBattleTables());
     // Fixed seeds: the runtime generator seeds each faction's generator, the game generator the
