@@ -1,9 +1,13 @@
 #include "Manager/AIWorldState.h"
 
 #include <algorithm>
+#include <limits>
 #include <memory>
 
+#include "Manager/MANFaction.h"
 #include "Manager/MANFactionManager.h"
+#include "Manager/MANTerritory.h"
+#include "Manager/Tables/ConstantsLoader.h"
 #include "Serialization/Serialization.h"
 #include "Services/Log.h"
 
@@ -52,9 +56,34 @@ void CMANFactionAIData::ClearInfluence() {
     for (auto& map : m_influence) std::fill(map.begin(), map.end(), 0.0f);
 }
 
-void CMANFactionAIData::Update() {
-    // Nothing is planned here yet; the budget follows the faction once the planner keeps one.
-    m_budget = 0.0f;
+void CMANFactionAIData::Update() { ComputeBudget(); }
+
+void CMANFactionAIData::ComputeBudget() {
+    m_budget = CMANFactionBudget{};
+    if (m_faction == nullptr) return;
+    const std::vector<C_MANTerritory*>& owned = m_faction->GetTerritoryList();
+    m_budget.desirableReserve = static_cast<float>(owned.size()) * MANConst::RESERVECREDITS_PER_TERRITORY;
+    const float available = m_faction->GetCredits() - m_budget.desirableReserve;
+    if (!(available > 0.0f)) return;
+    // Without territories there is no average: neither test holds and the middle row applies.
+    float average = std::numeric_limits<float>::quiet_NaN();
+    if (!owned.empty()) {
+        float sum = 0.0f;
+        for (const C_MANTerritory* territory : owned) sum += GetInfluence(INF_MAP_COMBINED, territory->GetId());
+        average = sum / static_cast<float>(owned.size());
+    }
+    const float focus = MANConst::MIN_AVERAGEINFLUENCE_FOR_FOCUSRESEARCH;
+    float units = 0.4f, buildings = 0.2f, research = 0.4f;
+    int level = 2;
+    if (focus * 0.4f > average) {
+        units = 0.6f, buildings = 0.1f, research = 0.3f, level = 1;
+    } else if (average > focus) {
+        units = 0.1f, buildings = 0.2f, research = 0.7f, level = 3;
+    }
+    m_budget.unitsInvestment = units * available;
+    m_budget.buildingsInvestment = buildings * available;
+    m_budget.researchInvestment = research * available;
+    m_budget.investmentLevel = level;
 }
 
 // ---- World state ------------------------------------------------------------------------------
@@ -106,8 +135,9 @@ void CMANWorldState::UpdateFactions() {
     for (std::size_t nation = 0; nation < m_factionData.size(); ++nation) {
         CMANFactionAIData* record = m_factionData[nation];
         if (record == nullptr) continue;
-        // Factions are remade on a new campaign while the records live on: bind them again.
-        if (factions != nullptr) record->SetFaction(factions->GetFaction(static_cast<int>(nation)));
+        // Factions are remade on a new campaign while the records live on: bind them again, and
+        // to none without a campaign, so that no record keeps a released faction.
+        record->SetFaction(factions != nullptr ? factions->GetFaction(static_cast<int>(nation)) : nullptr);
         record->Update();
     }
 }

@@ -53,6 +53,17 @@ private:
     std::vector<TreatyProposal> m_recentProposals;
 };
 
+// What a faction means to spend this turn, worked out from its credits, its territories and how
+// strong its armies stand there: 0 level when nothing is left over the reserve; 1 puts units
+// first, 3 research, 2 is in between.
+struct CMANFactionBudget {
+    float unitsInvestment = 0.0f;
+    float buildingsInvestment = 0.0f;
+    float researchInvestment = 0.0f;
+    float desirableReserve = 0.0f;
+    int investmentLevel = 0;
+};
+
 // The campaign AI's record of one nation.
 class CMANFactionAIData : public CSerializable<CMANFactionAIData> {
 public:
@@ -73,8 +84,11 @@ public:
     void SetInfluence(InfluenceMap map, int territoryId, float value);
     void ClearInfluence();
 
-    // The per-turn refresh: the treaty manager is left as it is (loaded proposals keep blocking).
+    // The per-turn refresh: the budget is worked out again; the treaty manager is left as it is
+    // (loaded proposals keep blocking).
     void Update();
+    void ComputeBudget();
+    const CMANFactionBudget& GetBudget() const { return m_budget; }
 
 private:
     friend class CClassDescriptor<CMANFactionAIData>;
@@ -83,7 +97,7 @@ private:
     CMANFaction* m_faction = nullptr;
     CMANAITreatyManager m_treatyManager;
     std::array<std::vector<float>, INF_MAP_COUNT> m_influence;
-    float m_budget = 0.0f;
+    CMANFactionBudget m_budget;
 };
 
 // The global world state of the campaign AI: slot i holds the AI record of nation i.

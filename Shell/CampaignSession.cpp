@@ -2,15 +2,21 @@
 
 #include <string>
 
+#include "Audio/MusicManager.h"
+#include "Config/Config.h"
 #include "Engine/Scene/AnimControl.h"
 #include "Manager/AdvisorManager.h"
 #include "Manager/CampaignServices.h"
+#include "Manager/MANArmyManager.h"
+#include "Manager/MANFactionManager.h"
 #include "Manager/Interface/GlobeArmyMarkers.h"
 #include "Manager/Interface/InterfaceManager.h"
 #include "Manager/Scene/DebugSettings.h"
 #include "Manager/Scene/InformationFilter.h"
 #include "Manager/Scene/MANScene.h"
 #include "Manager/SessionControl.h"
+#include "Manager/Turn.h"
+#include "Shell/CampaignAIServices.h"
 #include "Shell/CampaignGlobeServices.h"
 #include "Shell/CampaignModelHost.h"
 #include "Shell/Control.h"
@@ -41,6 +47,7 @@ public:
     }
     void ReleaseScene() override { CMANScene::ReleaseInstance(); }
     void StartInterface() override {
+        m_absentPlayerTurn = -1;
         MANInterfaceManager* manager = MANInterfaceManager::GetInstancePtr();
         if (!manager) return;
         manager->Init();
@@ -97,10 +104,33 @@ public:
     void AskNetworkQuit(int textId) override {
         if (MANInterfaceManager* manager = MANInterfaceManager::GetInstancePtr()) manager->AskExitToMenu(textId);
     }
+    // The player's turn, frame by frame. Nobody plays (every nation is the computer's, outside a
+    // network game): the absent player's turn ends in the frame after the one that began it, so
+    // the computer's nations play on turn after turn, with or without the window's focus.
+    void TurnReportStep() override {
+        if (CampaignServices::Network().IsActive() || !CMANFactionManager::IsCreated() || !CMANTurn::IsCreated()) return;
+        CMANFactionManager* factions = CMANFactionManager::GetInstancePtr();
+        const CMANTurn* turn = CMANTurn::GetInstance();
+        const bool over = turn->GetPhase() == CMANTurn::kPhaseDecided || turn->GetPhase() == CMANTurn::kPhaseTimeLimit;
+        if (factions->GetPlayerFaction() != nullptr || over || !turn->IsWaitingForPlayer()) {
+            m_absentPlayerTurn = -1;
+            return;
+        }
+        if (m_absentPlayerTurn != turn->GetTurnNumber()) {
+            m_absentPlayerTurn = turn->GetTurnNumber();
+            return;
+        }
+        m_absentPlayerTurn = -1;
+        factions->GoToNextTurn();
+    }
     void SavedGameRefused(const std::string& message) override {
         C_Log::GetInstancePtr()->LogNormal(LOG_OUT_FILE, "Partida salvada rechazada: %s\n", message.c_str());
         C_Control::GetInstancePtr()->SetExitRequest();
     }
+
+private:
+    // The turn number whose player's turn began with nobody to play it; -1 for none.
+    int m_absentPlayerTurn = -1;
 };
 
 // The campaign windows the session opens and tests, by name.
@@ -121,7 +151,28 @@ public:
     }
 };
 
-}  // namespace
+// Music through the music manager, 2D effects through the sound system, each when the
+// configuration has it on.
+class CShellCampaignSound final : public ICampaignSound {
+public:
+    void PlayMusic(const std::string& track) override {
+        if (!C_Config::GetInstancePtr()->MUSICA) return;
+        if (CMusicManager* music = CMusicManager::GetInstancePtr()) music->ChangeMusic(track, false);
+    }
+    void Play2DSound(int effect, float volume) override { PlaySound2D(effect, 0, 0, volume); }
+};
+
+// What the treaty rules need of the running campaign: the turn's date on new records and the
+// globe's army visibility after a change of relations. The diplomacy window's parts wait for it.
+class CShellCampaignDiplomacy final : public ICampaignDiplomacy {
+public:
+    std::string GetDateText() const override {
+        return CMANTurn::IsCreated() ? std::string(CMANTurn::GetInstance()->GetDateText()) : std::string();
+    }
+    void RefreshArmyVisibility() override {
+        if (CMANArmyManager::IsCreated()) CMANArmyManager::GetInstancePtr()->UpdateArmiesVisibility();
+    }
+};
 
 void InstallCampaignSession() {
     static CShellCampaignSession session;
@@ -134,4 +185,15 @@ void InstallCampaignSession() {
     CampaignServices::SetWindows(&windows);
     CMANSettings::SetPolls(&polls);
     InstallGlobeInput();
+}
+
+}  // namespace
+
+void InstallCampaignServices() {
+    static CShellCampaignSound sound;
+    static CShellCampaignDiplomacy diplomacy;
+    InstallCampaignSession();
+    InstallCampaignAIServices();
+    CampaignServices::SetSound(&sound);
+    CampaignServices::SetDiplomacy(&diplomacy);
 }

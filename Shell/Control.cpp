@@ -611,7 +611,7 @@ void C_Control::Reset() {
     }
     CRTSHandOverBlock::GetInstancePtr()->InitNationRecords();
     if (m_mode == APP_MODE_CAMPAIGN) {
-        InstallCampaignSession();
+        InstallCampaignServices();
         CMANSessionControl::GetInstancePtr()->LoadCampaign();
         m_campaignRunning = true;
     } else if (m_mode == APP_MODE_BATTLE) {

@@ -23,7 +23,7 @@ namespace {
 class CampaignGlobeSessionTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        InstallCampaignSession();
+        InstallCampaignServices();
         C_Video* video = C_Video::GetInstancePtr();
         savedWidth = video->GetWidth();
         savedHeight = video->GetHeight();
@@ -40,6 +40,7 @@ protected:
         PopSceneManager();
         SetScreen(savedWidth, savedHeight);
         GetMouseState().x = GetMouseState().y = 0;
+        CampaignServices::Reset();
     }
     static void SetScreen(int width, int height) {
         D3DDISPLAYMODE mode{};

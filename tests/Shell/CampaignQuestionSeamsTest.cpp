@@ -16,7 +16,7 @@ namespace {
 class CampaignQuestionSeamsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        InstallCampaignSession();
+        InstallCampaignServices();
         const std::string table = "TXT14105 = \"Leave the game?\"\n";
         CTexto::GetInstancePtr()->LoadBuffer(table.data(), table.size(), "test");
     }

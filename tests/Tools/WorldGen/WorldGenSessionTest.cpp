@@ -1,10 +1,12 @@
-// A whole campaign session on the generated world: the start-up builds the campaign from the
-// world's tables, the player ends three turns and the turn machine's frames carry the world on,
-// the teardown deletes every campaign singleton, and a second start begins afresh. Built with
-// ZRHAB_SANITIZE the same test runs under AddressSanitizer and LeakSanitizer.
+// A whole campaign session on the generated world: with the shell's campaign services installed as
+// the game installs them, the start-up builds the campaign from the world's tables, the player
+// ends three turns and the turn machine's frames carry the world on, the teardown deletes every
+// campaign singleton, and a second start begins afresh. Built with ZRHAB_SANITIZE the same test
+// runs under AddressSanitizer and LeakSanitizer.
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "Manager/AIWorldState.h"
@@ -17,6 +19,7 @@
 #include "Manager/ScoreManager.h"
 #include "Manager/SessionControl.h"
 #include "Manager/Turn.h"
+#include "tests/Tools/WorldGen/WorldGenSessionSupport.h"
 #include "tests/Tools/WorldGen/WorldGenTurnsSupport.h"
 
 namespace {
@@ -25,8 +28,13 @@ using namespace worldgenturns;
 
 class WorldGenSession : public TurnsTest {
 protected:
+    void SetUp() override {
+        TurnsTest::SetUp();
+        m_services = std::make_unique<worldgensession::InstalledServices>();
+    }
     void TearDown() override {
         CMANSessionControl::GetInstancePtr()->ReleaseCampaign();
+        m_services.reset();
         C_Config::GetInstancePtr()->savedGameName.clear();
         CMANUnitDataManager::ReleaseInstance();
         TurnsTest::TearDown();
@@ -47,6 +55,8 @@ protected:
         EXPECT_LT(frames, 200000) << "phase " << CMANTurn::GetInstance()->GetPhase();
         return frames;
     }
+
+    std::unique_ptr<worldgensession::InstalledServices> m_services;
 
     static int TerritoryCount() {
         int count = 0;

@@ -1,0 +1,179 @@
+#include "Manager/FactionAIModel.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+#include "Manager/AIWorldState.h"
+#include "Manager/MANArmy.h"
+#include "Manager/MANArmyManager.h"
+#include "Manager/MANBuildingManager.h"
+#include "Manager/MANFaction.h"
+#include "Manager/MANFactionManager.h"
+#include "Manager/MANGlobeTerritories.h"
+#include "Manager/MANTerritory.h"
+
+namespace {
+
+constexpr int kWar = 3;
+constexpr int kResearchCentre = 15;
+
+// The groups the faction builds from, taken in turn so that no one kind fills every queue.
+constexpr int kBuildGroups[] = {UNIT_GROUP_INFANTRY, UNIT_GROUP_ARMOUR, UNIT_GROUP_ARTILLERY, UNIT_GROUP_ANTITANK,
+                                UNIT_GROUP_ANTIAIRCRAFT};
+constexpr int kBuildGroupCount = static_cast<int>(sizeof kBuildGroups / sizeof kBuildGroups[0]);
+
+bool IsQueuedForDeletion(const CMANArmy& army) {
+    return CMANArmyManager::IsCreated() && CMANArmyManager::GetInstancePtr()->IsQueuedForDeletion(&army);
+}
+
+// A land army free to be given an order this turn.
+bool IsFreeLandArmy(const CMANArmy& army) {
+    return army.IsAlive() && army.GetNumUnits() > 0 && !army.IsTransported() && !army.IsSpy() && !army.IsVorodan() &&
+           !army.IsNavalArmy() && !army.IsAirArmy() && !army.IsBombArmy() && !army.HavePath() &&
+           !IsQueuedForDeletion(army);
+}
+
+// The strength the faction's enemies hold in a territory.
+float EnemyPotential(const CMANFaction& faction, const C_MANTerritory& territory) {
+    float sum = 0.0f;
+    for (const auto& handle : territory.GetTempUnits()) {
+        const auto army = handle.lock();
+        if (!army || !army->IsAlive() || IsQueuedForDeletion(*army)) continue;
+        if (faction.GetFactionStatus(army->GetNation()) == kWar) sum += army->GetPotencial(false);
+    }
+    return sum;
+}
+
+int IdleBuildingQueues(const CMANFaction& faction) {
+    int count = 0;
+    for (const C_MANTerritory* territory : faction.GetTerritoryList())
+        if (territory->IsEmptyTheBuildingConstructionQueue()) ++count;
+    return count;
+}
+
+// The faction's other land armies standing in the territory.
+int OwnLandArmiesIn(const CMANFaction& faction, int territoryId) {
+    int count = 0;
+    for (const auto& army : faction.GetArmiesIn(territoryId))
+        if (army->IsAlive() && army->GetNumUnits() > 0 && !army->IsSpy() && !army->IsNavalArmy() && !army->IsAirArmy())
+            ++count;
+    return count;
+}
+
+}  // namespace
+
+void CMANFactionTaskModel::Update(int turn) {
+    m_last = Counters{};
+    if (!CMANFactionManager::IsCreated()) return;
+    CMANFaction* faction = CMANFactionManager::GetInstancePtr()->GetFaction(m_nation);
+    if (faction == nullptr || faction->GetTerritoryNumber() == 0) return;
+    // A player's faction keeps its armies; only the automatic construction it switched on is done.
+    if (!faction->IsControledByOnePlayer() || faction->GetAutoArmies()) m_last.unitOrders = OrderUnits(*faction, turn);
+    if (!faction->IsControledByOnePlayer()) {
+        m_last.researchOrders = OrderResearch(*faction);
+        m_last.armyMoves = OrderAttacks(*faction);
+    }
+    m_totals.unitOrders += m_last.unitOrders;
+    m_totals.armyMoves += m_last.armyMoves;
+    m_totals.researchOrders += m_last.researchOrders;
+    char line[128];
+    std::snprintf(line, sizeof line, "Faction %d: %d unit orders, %d research orders, %d army moves", m_nation,
+                  m_last.unitOrders, m_last.researchOrders, m_last.armyMoves);
+    CampaignServices::AIRuntime().DebugLine(line);
+}
+
+int CMANFactionTaskModel::OrderUnits(CMANFaction& faction, int turn) {
+    const AI::CMANFactionAIData* record = AI::CMANWorldState::Get().GetFactionAIData(faction.GetNation());
+    if (record == nullptr) return 0;
+    const float budget = record->GetBudget().unitsInvestment;
+    float spent = 0.0f;
+    int orders = 0;
+    const int first = (turn % kBuildGroupCount + kBuildGroupCount) % kBuildGroupCount;
+    // Each order fills a territory's queue, so the rounds end when no idle territory is left.
+    for (bool ordered = true; ordered;) {
+        ordered = false;
+        for (int k = 0; k < kBuildGroupCount; ++k) {
+            const int model = faction.GetBestUnitIdToBuild(kBuildGroups[(first + k) % kBuildGroupCount]);
+            if (model < 0) continue;
+            const float cost = C_MANTerritory::GetUnitTableCost(model);
+            if (!(cost > 0.0f) || spent + cost > budget) continue;
+            C_MANTerritory* where = faction.GetTerritoryToBuildUnit(model);
+            if (where == nullptr || faction.BuildUnit(model, where) <= 0) continue;
+            spent += cost;
+            ++orders;
+            ordered = true;
+        }
+    }
+    return orders;
+}
+
+int CMANFactionTaskModel::OrderResearch(CMANFaction& faction) {
+    const AI::CMANFactionAIData* record = AI::CMANWorldState::Get().GetFactionAIData(faction.GetNation());
+    if (record == nullptr) return 0;
+    const AI::CMANFactionBudget& budget = record->GetBudget();
+    int orders = 0;
+    // A research centre when the buildings' share pays for one.
+    const TF_MANBuilding* centre =
+        CMANBuildingManager::IsCreated() ? CMANBuildingManager::GetInstancePtr()->GetBuildingFixedData(kResearchCentre) : nullptr;
+    if (centre != nullptr && static_cast<float>(centre->cost) <= budget.buildingsInvestment &&
+        faction.CanBuildAnyResearchCentre()) {
+        const int before = IdleBuildingQueues(faction);
+        faction.BuildOneResearchCenter();
+        if (IdleBuildingQueues(faction) < before) ++orders;
+    }
+    // The research rate the research share pays for, all of it when it covers the full rate.
+    const float full = faction.CalculateResearchCostPerTurn(1.0f);
+    const float rate = full > 0.0f ? std::min(1.0f, budget.researchInvestment / full) : 0.0f;
+    if (rate != faction.GetResearchLevelRate()) {
+        faction.SetResearchLevelRate(rate);
+        ++orders;
+    }
+    return orders;
+}
+
+int CMANFactionTaskModel::OrderAttacks(CMANFaction& faction) {
+    if (!CMANGlobeTerritories::IsCreated()) return 0;
+    CMANGlobeTerritories* table = CMANGlobeTerritories::GetInstancePtr();
+    std::vector<std::shared_ptr<CMANArmy>> armies;
+    for (const auto& handle : faction.GetArmies())
+        if (auto army = handle.lock()) armies.push_back(std::move(army));
+    int moves = 0;
+    for (const auto& army : armies) {
+        if (!IsFreeLandArmy(*army)) continue;
+        const C_MANTerritory* here = table->GetTerritPtr(army->GetTerritId());
+        if (here == nullptr) continue;
+        // The capital is never left without a land army of its own.
+        if (here == faction.GetCapital() && OwnLandArmiesIn(faction, here->GetId()) < 2) continue;
+        const float strength = army->GetPotencial(false);
+        int target = -1;
+        int targetRank = 3;
+        float targetEnemy = 0.0f;
+        for (int k = 0; k < here->GetNumNeighbours(); ++k) {
+            const int next = here->GetNeighbour(k);
+            const C_MANTerritory* there = table->GetTerritPtr(next);
+            if (there == nullptr || there->GetOwner() == C_MANTerritory::kNoOwner) continue;
+            if (faction.GetFactionStatus(there->GetOwner()) != kWar) continue;
+            const float enemy = EnemyPotential(faction, *there);
+            if (!(enemy < strength)) continue;
+            const int rank = there->IsCapitalTerritory() ? 0 : enemy == 0.0f ? 1 : 2;
+            if (rank > targetRank || (rank == targetRank && !(enemy < targetEnemy))) continue;
+            if (army->CanMoveArmy(next) <= 0) continue;
+            target = next;
+            targetRank = rank;
+            targetEnemy = enemy;
+        }
+        if (target >= 0 && army->MoveArmy(target)) ++moves;
+    }
+    return moves;
+}
+
+void CMANCampaignAI::RegisterFaction(int nation) {
+    AI::CMANWorldState& world = AI::CMANWorldState::Get();
+    if (world.GetFactionAIData(nation) == nullptr) world.CreateFactionAIData(nation, nullptr);
+}
+
+std::unique_ptr<IFactionAIModel> CMANCampaignAI::LoadFactionModel(int nation, const std::string& /*file*/) {
+    return std::make_unique<CMANFactionTaskModel>(nation);
+}
