@@ -199,19 +199,7 @@ void SceneRenderEntry::DrawPiece(CDynamicObject* piece, int pass) {
 void SceneRenderEntry::DrawList(int list, int pass) {
     if (m_records.empty()) return;
     const SceneDetailRecord& record = m_records[static_cast<std::size_t>(m_currentRecord)];
-    for (CDynamicObject* piece : record.pieces[static_cast<std::size_t>(list)]) {
-        // The campaign's soldiers: skinned meshes carry only their own material, which they are
-        // drawn with when they have no material for the pass.
-        if (m_flavour == Flavour::Campaign && piece->GetObjectType() == OBJ_SKELETON) {
-            const auto* skeleton = static_cast<const CSkeleton*>(piece);
-            const SkinLevel* level = skeleton->GetSkinLevel(skeleton->GetCurrentSkinLevel());
-            if (level && !level->meshes.empty() && pass >= level->meshes.front()->GetSlotCount()) {
-                DrawPiece(piece, 0);
-                continue;
-            }
-        }
-        DrawPiece(piece, pass);
-    }
+    for (CDynamicObject* piece : record.pieces[static_cast<std::size_t>(list)]) DrawPiece(piece, pass);
 }
 
 void SceneRenderEntry::DrawOpaquePlain(int pass) {

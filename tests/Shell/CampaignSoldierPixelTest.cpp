@@ -157,7 +157,11 @@ TEST_F(CampaignSoldierPixelTest, TheSceneAloneDrawsASoldierLeaderUntilItGoes) {
     ASSERT_EQ(shown.size(), std::size_t(kWidth) * kHeight);
     EXPECT_EQ(m_campaign->GetOpaqueDrawCount(), 1);
     EXPECT_EQ(m_campaign->GetVisibleA().size(), 1u);
-    EXPECT_NE(shown[std::size_t(kHeight / 2) * kWidth + kWidth / 2] & 0xFFFFFF, 0u);
+    // The uniform's texture under the scene's grey light: red over green over blue.
+    const DWORD centre = shown[std::size_t(kHeight / 2) * kWidth + kWidth / 2];
+    EXPECT_GT((centre >> 16) & 0xFF, (centre >> 8) & 0xFF) << std::hex << centre;
+    EXPECT_GT((centre >> 8) & 0xFF, centre & 0xFF) << std::hex << centre;
+    EXPECT_GT(centre & 0xFF, 0u) << std::hex << centre;
     EXPECT_EQ(shown[std::size_t(2) * kWidth + 2] & 0xFFFFFF, 0u);
     const int lit = CountLit(shown);
     EXPECT_GT(lit, int(kWidth * kHeight / 10));
