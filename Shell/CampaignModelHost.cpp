@@ -176,7 +176,10 @@ public:
         CResourceWrapper* wrapper = CResourceWrapper::GetInstancePtr();
         auto* skeleton = dynamic_cast<CSkeleton*>(Object(instance));
         // A copy keeps its master's animation set; the wrapper gives it its own bones.
-        if (wrapper && skeleton) wrapper->AttachSkeleton(instance, skeleton->GetAnimationSet());
+        if (!wrapper || !skeleton) return;
+        wrapper->AttachSkeleton(instance, skeleton->GetAnimationSet());
+        // The army moves its soldier; a march cycle's own travel would walk it off its path.
+        skeleton->SetHorizontalRootMotion(false);
     }
     void AddToScene(int instance, int list, int argument) override {
         if (CResourceWrapper* wrapper = CResourceWrapper::GetInstancePtr(); wrapper && instance >= 0)
@@ -201,15 +204,24 @@ public:
         rotation = found->GetWorldRotation();
         return true;
     }
+    // The point the soldier stands on; the model itself is lifted by its animation's root height.
     vector3<float> GetSkeletonPosition(int instance) const override {
+        if (CSkeleton* skeleton = SkeletonOf(instance)) return *skeleton->GetPlacementPoint();
         CDynamicObject* object = Object(instance);
         return object ? object->GetPosition() : vector3<float>{};
     }
     void SetSkeletonPosition(int instance, const vector3<float>& position) override {
-        if (CDynamicObject* object = Object(instance)) {
-            object->SetPosition(position);
-            object->InvalidateTransform();
+        CDynamicObject* object = Object(instance);
+        if (!object) return;
+        object->SetPosition(position);
+        if (CSkeleton* skeleton = SkeletonOf(instance)) {
+            // A playing animation sets the model's height from its root track each frame: the
+            // figure is stood on the globe along its radius rather than at the track's height.
+            skeleton->SetHeightOffset(0.0f);
+            skeleton->SetPlacementPoint(position);
+            skeleton->PlaceOnSphere(position);
         }
+        object->InvalidateTransform();
     }
     void StartAnimation(int instance, int animation, int first, float second) override {
         if (CSkeleton* skeleton = SkeletonOf(instance))

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "EngineScene/SkeletonTestSupport.h"
+#include "Engine/Scene/AnimControl.h"
+#include "Engine/Scene/AnimationLibrary.h"
 #include "Engine/Scene/ModelWriter.h"
 #include "Engine/Scene/Skeleton.h"
 #include "Manager/MANArmy.h"
@@ -198,4 +200,50 @@ TEST_F(CampaignSoldierSceneTest, TheArmyStepLeavesSoldiersToTheScene) {
     skeleton->SetLastBuildFrame(12345);
     CMANArmyManager::GetInstancePtr()->DrawArmyOverlays();
     EXPECT_EQ(skeleton->GetLastBuildFrame(), 12345u);
+}
+
+TEST_F(CampaignSoldierSceneTest, APlayingSoldierStaysOnItsPointOfTheGlobe) {
+    // The idle cycle: the root track walks along x and z at a height of 1.
+    auto idle = std::make_unique<CAnimation>();
+    idle->SetVersion(411);
+    idle->SetFrameCount(10);
+    AnimationTrack root;
+    root.flags = ANIMCHANNEL_ROTATION | ANIMCHANNEL_POSITION;
+    for (std::uint16_t f = 0; f < 10; ++f) {
+        const _TQUATERNION q;
+        const vector3<float> p{2.0f * f, 1.0f, -1.0f * f};
+        root.AddKey(f, &q, &p);
+    }
+    idle->BoneTracks().push_back(std::move(root));
+    ASSERT_TRUE(GetAnimationLibrary()->SetAnimation(0, 0, std::move(idle)));
+
+    const int ids[1] = {kRifle};
+    std::shared_ptr<CMANArmy> army = CMANArmyManager::GetInstancePtr()->CreateArmy(3, -1, 1, ids, nullptr);
+    ASSERT_TRUE(army && army->GetLeaderUnit() && army->GetLeaderUnit()->HasModel());
+    CMANBaseUnit* leader = army->GetLeaderUnit();
+    CSkeleton* skeleton = Wrapper().GetSkeleton(leader->GetModelInstance());
+    ASSERT_NE(skeleton, nullptr);
+    ASSERT_EQ(skeleton->GetBoneAnimation(0), 0) << "the idle cycle plays";
+    EXPECT_FALSE(skeleton->GetHorizontalRootMotion());
+
+    const vector3<float> point{0.6f, 0.8f, 0.0f};
+    army->SetModelPosition(point, true);
+    // Lifted along the globe's radius by the root height at the soldier's scale.
+    const float h = 1.0f * skeleton->GetAffineParts().k.y;
+    const vector3<float> lifted{point.x * (1.0f + h), point.y * (1.0f + h), point.z * (1.0f + h)};
+    for (int frame = 0; frame < 8; ++frame) {
+        SCOPED_TRACE(frame);
+        m_scene->IncrementFrameCount();
+        CAnimControl::UpdateAll(40);
+        skeleton->BuildMatrix(true);
+        const vector3<float> at = leader->GetPosition();
+        EXPECT_FLOAT_EQ(at.x, point.x);
+        EXPECT_FLOAT_EQ(at.y, point.y);
+        EXPECT_FLOAT_EQ(at.z, point.z);
+        const vector3<float> model = skeleton->GetPosition();
+        EXPECT_NEAR(model.x, lifted.x, 1e-5f);
+        EXPECT_NEAR(model.y, lifted.y, 1e-5f);
+        EXPECT_NEAR(model.z, lifted.z, 1e-5f);
+    }
+    army.reset();
 }
