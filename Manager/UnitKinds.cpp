@@ -311,13 +311,8 @@ float CMANInfantryUnit::GetFacingForArmy(const std::weak_ptr<CMANArmy>& army) co
 
 float CMANInfantryUnit::GetRestHeading(int nation) const { return nation >= 0 && nation <= 2 ? 5.497787f : 0.7853982f; }
 
-void CMANInfantryUnit::Draw() {
-    if (!HasModel()) return;
-    IMANModelHost* host = GetMANModelHost();
-    host->Draw(m_modelInstance, 2);
-    for (int figure : m_figureModels)
-        if (figure != -1) host->Draw(figure, 2);
-}
+// The scene draws the soldier and its figures: they are in its draw list from the model load on.
+void CMANInfantryUnit::Draw() {}
 
 int CMANInfantryUnit::ChangeUnitType(int unitId, bool reloadModel, const std::vector<float>& placement) {
     if (placement.size() < 4) {

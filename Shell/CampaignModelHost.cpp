@@ -13,7 +13,9 @@
 #include "Engine/Scene/AnimationLibrary.h"
 #include "Engine/Scene/Skeleton.h"
 #include "Manager/Globe/GlobeModel.h"
+#include "Manager/MANArmy.h"
 #include "Manager/MANUnit.h"
+#include "Manager/UnitKinds.h"
 #include "Shell/UnitPackScope.h"
 
 namespace {
@@ -198,9 +200,82 @@ private:
     std::unique_ptr<CUnitPackScope> m_unitPacks;
 };
 
+
+// The soldiers' skeletons and the campaign scene's draw list, through the resource wrapper: a
+// soldier is registered with the current scene, which poses and draws it.
+class CShellCampaignSkeletonHost final : public IMANSkeletonHost {
+public:
+    void AttachSkeleton(int instance) override {
+        CResourceWrapper* wrapper = CResourceWrapper::GetInstancePtr();
+        auto* skeleton = dynamic_cast<CSkeleton*>(Object(instance));
+        // A copy keeps its master's animation set; the wrapper gives it its own bones.
+        if (!wrapper || !skeleton) return;
+        wrapper->AttachSkeleton(instance, skeleton->GetAnimationSet());
+        // The army moves its soldier; a march cycle's own travel would walk it off its path.
+        skeleton->SetHorizontalRootMotion(false);
+    }
+    void AddToScene(int instance, int list, int argument) override {
+        if (CResourceWrapper* wrapper = CResourceWrapper::GetInstancePtr(); wrapper && instance >= 0)
+            wrapper->AddToScene(instance, list, argument);
+    }
+    void RemoveFromDrawList(int instance) override {
+        if (CResourceWrapper* wrapper = CResourceWrapper::GetInstancePtr(); wrapper && instance >= 0)
+            wrapper->RemoveFromScene(instance, kSoldierList);
+    }
+    void RebuildBoneMatrices(int instance) override {
+        if (CSkeleton* skeleton = SkeletonOf(instance)) {
+            skeleton->UpdateTransform();
+            skeleton->UpdateBoneMatrices();
+        }
+    }
+    bool GetBoneWorld(int instance, const std::string& bone, vector3<float>& position,
+                      _TQUATERNION& rotation) const override {
+        CSkeleton* skeleton = SkeletonOf(instance);
+        const CBone* found = skeleton ? skeleton->GetBone(bone.c_str()) : nullptr;
+        if (!found) return false;
+        position = found->GetWorldPosition();
+        rotation = found->GetWorldRotation();
+        return true;
+    }
+    // The point the soldier stands on; the model itself is lifted by its animation's root height.
+    vector3<float> GetSkeletonPosition(int instance) const override {
+        if (CSkeleton* skeleton = SkeletonOf(instance)) return *skeleton->GetPlacementPoint();
+        CDynamicObject* object = Object(instance);
+        return object ? object->GetPosition() : vector3<float>{};
+    }
+    void SetSkeletonPosition(int instance, const vector3<float>& position) override {
+        CDynamicObject* object = Object(instance);
+        if (!object) return;
+        object->SetPosition(position);
+        if (CSkeleton* skeleton = SkeletonOf(instance)) {
+            // A playing animation sets the model's height from its root track each frame: the
+            // figure is stood on the globe along its radius rather than at the track's height.
+            skeleton->SetHeightOffset(0.0f);
+            skeleton->SetPlacementPoint(position);
+            skeleton->PlaceOnSphere(position);
+        }
+        object->InvalidateTransform();
+    }
+    void StartAnimation(int instance, int animation, int first, float second) override {
+        if (CSkeleton* skeleton = SkeletonOf(instance))
+            skeleton->PlayAnimation(animation, static_cast<std::uint32_t>(first < 0 ? 0 : first), second);
+    }
+    int GetClockMs() const override { return static_cast<int>(CMANArmy::GetCampaignClock()); }
+
+private:
+    // The draw list the soldiers are registered with (the scene's flags (1, 1)).
+    static constexpr int kSoldierList = 1;
+    static CSkeleton* SkeletonOf(int instance) {
+        CResourceWrapper* wrapper = CResourceWrapper::GetInstancePtr();
+        return wrapper && instance >= 0 ? wrapper->GetSkeleton(instance) : nullptr;
+    }
+};
+
 }  // namespace
 
 void InstallCampaignModelHost() {
     static CShellCampaignModelHost host;
+    static CShellCampaignSkeletonHost skeletons;
     SetMANModelHost(&host);
+    SetMANSkeletonHost(&skeletons);
 }

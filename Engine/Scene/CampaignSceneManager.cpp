@@ -16,6 +16,7 @@
 #include "Engine/Scene/DynamicObject.h"
 #include "Engine/Scene/LightSlots.h"
 #include "Engine/Scene/ModelShaders.h"
+#include "Engine/Scene/Skeleton.h"
 #include "Engine/Scene/Sprite3D.h"
 #include "Services/Log.h"
 
@@ -181,6 +182,9 @@ void CMANSceneManager::Cull() {
     for (const auto& entry : m_entries) {
         CDynamicObject* o = entry->GetObject();
         if (!o->IsVisibleFlag()) continue;
+        // A figure registered here (a campaign soldier) is drawn by this scene alone: it is posed
+        // for the frame before its box is tested, once per frame however often it is asked.
+        if (o->GetObjectType() == OBJ_SKELETON && !static_cast<CSkeleton*>(o)->PrepareForRender(camera)) continue;
         T_BBox2 box;
         o->GetBoundingBox(box.max, box.min);
         float distance = 0.0f;
