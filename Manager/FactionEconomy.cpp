@@ -313,17 +313,15 @@ void CMANFaction::RefreshTurnState(bool campaignStart, bool advanceResearch) {
     }
 
     std::int32_t fixedSum = 0;
-    std::int32_t population = 0;
     float affinity = 0.0f;
     float taxRate = 0.0f;
     for (const C_MANTerritory* territory : m_territories) {
         if (const TF_MANTerritory* data = territory->GetData()) fixedSum += data->area;
-        population += territory->GetPopulation();
         affinity += static_cast<float>(territory->GetOwnerAffinity());
         taxRate += territory->GetTaxRate();
     }
     d.territoryFixedSum = fixedSum;
-    d.population = population;
+    d.population = C_MANTerritory::SumPopulations(m_territories);
     // No territory: the means are 0, not a division by zero.
     const float count = static_cast<float>(m_territories.size());
     d.averageAffinity = m_territories.empty() ? 0.0f : affinity / count;
@@ -437,9 +435,7 @@ void CMANFaction::RefreshAfterTreatyHandover() {
     m_data.territoryCount = static_cast<std::int32_t>(m_territories.size());
     CountRawMaterials();
     UpdateRawMaterialsIncomes();
-    std::int32_t population = 0;
-    for (const C_MANTerritory* territory : m_territories) population += territory->GetPopulation();
-    m_data.population = population;
+    m_data.population = C_MANTerritory::SumPopulations(m_territories);
     SumTaxIncomes();
 }
 

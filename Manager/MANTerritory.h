@@ -166,10 +166,13 @@ public:
     // Clamps to 0..1, recomputes the income and the percent.
     void SetTaxRate(float rate);
     void SetResearchRate(float rate);
-    // Loses (fraction + 1 %) of the population, truncated.
+    // Loses (fraction + 1 %) of a positive population, truncated; never below 0.
     void ShrinkPopulation(float fraction);
-    // Gains 0.2 % of the population, truncated.
+    // Gains 0.2 % of the population, truncated; held at the 32-bit limit.
     void GrowPopulation();
+    // The populations of the territories added in 64 bits and held at the 32-bit limit: a
+    // faction's or the world's sum passes 2^31 on the later start dates.
+    static std::int32_t SumPopulations(const std::vector<C_MANTerritory*>& territories);
     // End of turn: a territory that saw battle loses 1 %, any other grows.
     void UpdatePopulation();
     void ClearPopulationLoss() { m_populationLoss = false; }
