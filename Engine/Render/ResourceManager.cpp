@@ -12,6 +12,7 @@
 #include "Engine/Render/Shader.h"
 #include "Engine/Render/ShaderProgramManager.h"
 #include "Engine/Render/VertexDecl.h"
+#include "Engine/Render/Video.h"
 #include "Services/Log.h"
 #include "Services/MemManager.h"
 
@@ -87,6 +88,10 @@ TRefPtr<CTexture> CResourceManager::GetColorRampTexture(const float rgb[3]) {
 
 void CResourceManager::CreateShadowMapResources(int size) {
     if (size <= 0 || size > 0xFFFF) return;
+    if (size != m_shadowMapSize && m_shadowDepthSurface) {
+        m_shadowDepthSurface->Release();
+        m_shadowDepthSurface = nullptr;
+    }
     m_shadowMapSize = size;
     m_shadowDepthCode = CreateRow(lookup::ShadowDepthCodeRow(size), D3DFMT_X8R8G8B8, "de profundidad de sombra");
     TextureDesc desc;
@@ -104,9 +109,25 @@ void CResourceManager::CreateShadowMapResources(int size) {
     std::memcpy(&m_shadowTextureMatrix, rows, sizeof rows);
 }
 
+IDirect3DSurface9* CResourceManager::GetShadowDepthSurface() {
+    if (m_shadowDepthSurface) return m_shadowDepthSurface;
+    C_Video* video = C_Video::PeekInstance();
+    if (!video || !video->IsCreated()) return nullptr;
+    const UINT side = static_cast<UINT>(m_shadowMapSize);
+    if (!video->CreateDepthStencilSurface(side, side, D3DFMT_D24S8, D3DMULTISAMPLE_NONE, 0, FALSE,
+                                          &m_shadowDepthSurface)) {
+        ZR_LOG(LOG_LEVEL_ERROR, "IResourceManager::GetShadowDepthSurface",
+               "No se pudo crear la profundidad del mapa de sombras (%u)", side);
+        m_shadowDepthSurface = nullptr;
+    }
+    return m_shadowDepthSurface;
+}
+
 void CResourceManager::ReleaseLookupTextures() {
     m_shadowDepthCode = nullptr;
     m_shadowMapRT = nullptr;
+    if (m_shadowDepthSurface) m_shadowDepthSurface->Release();
+    m_shadowDepthSurface = nullptr;
     m_colorRamp = nullptr;
     m_fresnel = nullptr;
     for (TRefPtr<CTexture>& texture : m_specular) texture = nullptr;

@@ -81,6 +81,10 @@ public:
     // the projection-to-texture matrix for a shadow map of that size.
     void CreateShadowMapResources(int size);
     int GetShadowMapSize() const { return m_shadowMapSize; }
+    // The depth-stencil surface kept beside the shadow-map target, of its side (the back buffer's
+    // depth does not fit the map as a target); made on first request, dropped with the target.
+    // Null without a device or when the device refuses it.
+    IDirect3DSurface9* GetShadowDepthSurface();
     const T_Matrix44& GetShadowTextureMatrix() const { return m_shadowTextureMatrix; }
     // Drops every generated lookup texture and the shadow-map target; requests make them again.
     void ReleaseLookupTextures();
@@ -139,6 +143,7 @@ private:
     TRefPtr<CTexture> m_colorRamp;
     TRefPtr<CTexture> m_shadowDepthCode;
     TRefPtr<CTexture> m_shadowMapRT;
+    IDirect3DSurface9* m_shadowDepthSurface = nullptr;
     int m_shadowMapSize = kShadowMapSize;
     T_Matrix44 m_shadowTextureMatrix = T_Matrix44::Identity();
     TRefPtr<CTexture> m_SubWaterTxtr_RT;
