@@ -272,6 +272,12 @@ public:
     bool AddArmy(const std::shared_ptr<CMANArmy>& army, const vector3<float>& position, bool force);
     // Least call shape: the territory's centre, forced.
     void AddArmy(const std::shared_ptr<CMANArmy>& army);
+    // After a load: the army listed here again as standing here, on the square it was saved with,
+    // which its territory marks taken again; positions and square are left as loaded. An army
+    // saved without a square, or with one its territory does not have, is placed as AddArmy does.
+    void RestoreArmy(const std::shared_ptr<CMANArmy>& army);
+    // Marks the square at that position taken; false when neither square list has it.
+    bool OccupyArmySquare(const square& place);
     bool PlaceArmyInSquare(CMANArmy* army, const vector3<float>& position);
     void BuildSecondSquareList();
     void RebuildArmyIndex();
