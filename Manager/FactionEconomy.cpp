@@ -297,7 +297,35 @@ void CMANFaction::RefreshTurnState(bool campaignStart, bool advanceResearch) {
     UpdateResearchCost();
     TakeTurnSnapshot(campaignStart);
     if (advanceResearch) AdvanceResearch();
+    RebuildPlaces();
 
+    std::int32_t fixedSum = 0;
+    float affinity = 0.0f;
+    for (const C_MANTerritory* territory : m_territories) {
+        if (const TF_MANTerritory* data = territory->GetData()) fixedSum += data->area;
+        affinity += static_cast<float>(territory->GetOwnerAffinity());
+    }
+    d.territoryFixedSum = fixedSum;
+    d.population = C_MANTerritory::SumPopulations(m_territories);
+    // No territory: the means are 0, not a division by zero.
+    d.averageAffinity = m_territories.empty() ? 0.0f : affinity / static_cast<float>(m_territories.size());
+    UpdateAverageTaxRate();
+    RefreshActionState();
+}
+
+void CMANFaction::RefreshAfterLoad() {
+    RebuildPlaces();
+    UpdateAverageTaxRate();
+    RefreshActionState();
+}
+
+void CMANFaction::UpdateAverageTaxRate() {
+    float taxRate = 0.0f;
+    for (const C_MANTerritory* territory : m_territories) taxRate += territory->GetTaxRate();
+    m_averageTaxRate = m_territories.empty() ? 0.0f : taxRate / static_cast<float>(m_territories.size());
+}
+
+void CMANFaction::RebuildPlaces() {
     m_unitPlaces.clear();
     m_buildingPlaces.clear();
     for (C_MANTerritory* territory : m_territories) {
@@ -313,24 +341,6 @@ void CMANFaction::RefreshTurnState(bool campaignStart, bool advanceResearch) {
         const int kind = singles[group - 1];
         if (m_buildingPlaces.count(kind)) m_possibleBuildingGroups[static_cast<std::size_t>(group)].push_back(kind);
     }
-
-    std::int32_t fixedSum = 0;
-    std::int32_t population = 0;
-    float affinity = 0.0f;
-    float taxRate = 0.0f;
-    for (const C_MANTerritory* territory : m_territories) {
-        if (const TF_MANTerritory* data = territory->GetData()) fixedSum += data->area;
-        population += territory->GetPopulation();
-        affinity += static_cast<float>(territory->GetOwnerAffinity());
-        taxRate += territory->GetTaxRate();
-    }
-    d.territoryFixedSum = fixedSum;
-    d.population = population;
-    // No territory: the means are 0, not a division by zero.
-    const float count = static_cast<float>(m_territories.size());
-    d.averageAffinity = m_territories.empty() ? 0.0f : affinity / count;
-    m_averageTaxRate = m_territories.empty() ? 0.0f : taxRate / count;
-    RefreshActionState();
 }
 
 void CMANFaction::ResetTurnEconomy() {
@@ -439,9 +449,7 @@ void CMANFaction::RefreshAfterTreatyHandover() {
     m_data.territoryCount = static_cast<std::int32_t>(m_territories.size());
     CountRawMaterials();
     UpdateRawMaterialsIncomes();
-    std::int32_t population = 0;
-    for (const C_MANTerritory* territory : m_territories) population += territory->GetPopulation();
-    m_data.population = population;
+    m_data.population = C_MANTerritory::SumPopulations(m_territories);
     SumTaxIncomes();
 }
 

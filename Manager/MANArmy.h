@@ -299,6 +299,11 @@ public:
     void SetModelPosition(const vector3<float>& position);
     float GetHeading() const { return m_heading; }
     float GetTargetHeading() const { return m_targetHeading; }
+    // Both headings as they were saved (a load chooses the leader again, which turns the army).
+    void RestoreHeadings(float heading, float targetHeading) {
+        m_heading = heading;
+        m_targetHeading = targetHeading;
+    }
     const vector3<float>& GetMoveTarget() const { return m_moveTarget; }
     const vector3<float>& GetAnimatedPosition() const { return m_animatedPosition; }
     // The leader's model in the globe's army step: drawn when the army is shown, not carried and,

@@ -464,6 +464,9 @@ public:
     // advanceResearch: false for the refresh after a load, which must not spend the turn's
     // research a second time.
     void RefreshTurnState(bool campaignStart, bool advanceResearch = true);
+    // After a load: what the saved game does not hold (the unit and building places, the building
+    // groups, the mean tax rate, zones, borders and fronts); the saved economy stands.
+    void RefreshAfterLoad();
     void CountRawMaterials();
     // Gold, silver and diamonds sold at the table's values, in whole credits; recomputes the totals.
     void UpdateRawMaterialsIncomes();
@@ -472,6 +475,9 @@ public:
     void UpdateResearchCost();
     void SumTaxIncomes();
     void TakeTurnSnapshot(bool campaignStart);
+    // The unit and building places and the building groups, from the territories' buildable lists.
+    void RebuildPlaces();
+    void UpdateAverageTaxRate();
     // Production (with the petroleum bonus) minus use, capped at 9,999,999; no production, no change.
     void UpdatePetroleumStock();
     void ResetTurnEconomy();

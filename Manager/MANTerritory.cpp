@@ -23,6 +23,7 @@ constexpr float kStartResearchRate = 1.0f;
 constexpr float kIntactHealth = 100.0f;
 constexpr std::int32_t kAffinityWithRule = -50;
 constexpr std::int32_t kAffinityWithoutRule = 50;
+constexpr std::int32_t kNoPopulation = -1;
 
 bool StartingNewCampaign() { return C_Config::GetInstancePtr()->savedGameName.empty(); }
 
@@ -265,6 +266,12 @@ ZR_CLASS_DESCRIPTION(C_MANTerritory) {
         t.InsertTerritory();
     }));
     AddMember(&C_MANTerritory::m_population);
+    AddMemberDescriptor(std::make_unique<CTerritoryStep>(nullptr, [](C_MANTerritory& t, CSerializer& archive) {
+        // -1 is a population the start table did not give; below it the file is corrupt.
+        if (archive.Failed() || t.m_population >= kNoPopulation) return;
+        ZR_LOG(LOG_LEVEL_ERROR, "C_MANTerritory::Unserialize", "territory %d: population %d", t.GetId(), t.m_population);
+        archive.Fail("a territory's population is negative");
+    }));
     AddMember(&C_MANTerritory::m_playerPresence);
     AddMember(&C_MANTerritory::m_populationLoss);
     AddMember(&C_MANTerritory::m_insurrection);

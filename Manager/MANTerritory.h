@@ -166,10 +166,13 @@ public:
     // Clamps to 0..1, recomputes the income and the percent.
     void SetTaxRate(float rate);
     void SetResearchRate(float rate);
-    // Loses (fraction + 1 %) of the population, truncated.
+    // Loses (fraction + 1 %) of a positive population, truncated; never below 0.
     void ShrinkPopulation(float fraction);
-    // Gains 0.2 % of the population, truncated.
+    // Gains 0.2 % of the population, truncated; held at the 32-bit limit.
     void GrowPopulation();
+    // The populations of the territories added in 64 bits and held at the 32-bit limit: a
+    // faction's or the world's sum passes 2^31 on the later start dates.
+    static std::int32_t SumPopulations(const std::vector<C_MANTerritory*>& territories);
     // End of turn: a territory that saw battle loses 1 %, any other grows.
     void UpdatePopulation();
     void ClearPopulationLoss() { m_populationLoss = false; }
@@ -269,6 +272,12 @@ public:
     bool AddArmy(const std::shared_ptr<CMANArmy>& army, const vector3<float>& position, bool force);
     // Least call shape: the territory's centre, forced.
     void AddArmy(const std::shared_ptr<CMANArmy>& army);
+    // After a load: the army listed here again as standing here, on the square it was saved with,
+    // which its territory marks taken again; positions and square are left as loaded. An army
+    // saved without a square, or with one its territory does not have, is placed as AddArmy does.
+    void RestoreArmy(const std::shared_ptr<CMANArmy>& army);
+    // Marks the square at that position taken; false when neither square list has it.
+    bool OccupyArmySquare(const square& place);
     bool PlaceArmyInSquare(CMANArmy* army, const vector3<float>& position);
     void BuildSecondSquareList();
     void RebuildArmyIndex();

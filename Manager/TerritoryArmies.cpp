@@ -113,6 +113,38 @@ bool C_MANTerritory::AddArmy(const std::shared_ptr<CMANArmy>& army, const vector
 
 void C_MANTerritory::AddArmy(const std::shared_ptr<CMANArmy>& army) { AddArmy(army, m_center, true); }
 
+void C_MANTerritory::RestoreArmy(const std::shared_ptr<CMANArmy>& army) {
+    if (!army) return;
+    C_MANTerritory* holder = TerritoryById(army->GetSquareTerritId());
+    if (holder == nullptr || !holder->OccupyArmySquare(army->GetSquare())) {
+        AddArmy(army);
+        return;
+    }
+    army->SetTerritId(GetId());
+    army->SetDestination(GetId());
+    army->SetListedTerritId(GetId());
+    m_tempUnits.push_back(army);
+    std::stable_sort(m_tempUnits.begin(), m_tempUnits.end(),
+                     [](const std::weak_ptr<CMANArmy>& a, const std::weak_ptr<CMANArmy>& b) { return IdOf(a) < IdOf(b); });
+    m_tempUnits.erase(std::unique(m_tempUnits.begin(), m_tempUnits.end(),
+                                  [](const std::weak_ptr<CMANArmy>& a, const std::weak_ptr<CMANArmy>& b) {
+                                      return !a.owner_before(b) && !b.owner_before(a);
+                                  }),
+                      m_tempUnits.end());
+}
+
+bool C_MANTerritory::OccupyArmySquare(const square& place) {
+    if (!m_data) return false;
+    for (auto* list : {&m_data->squares, &m_data->moreSquares})
+        for (square& candidate : *list)
+            if (candidate.m_position.x == place.m_position.x && candidate.m_position.y == place.m_position.y &&
+                candidate.m_position.z == place.m_position.z) {
+                candidate.m_occupied = true;
+                return true;
+            }
+    return false;
+}
+
 bool C_MANTerritory::PlaceArmyInSquare(CMANArmy* army, const vector3<float>& position) {
     if (army == nullptr || m_data == nullptr) return false;
     std::vector<square>& first = m_data->squares;

@@ -1,6 +1,8 @@
 // What a territory yields and costs: tax income, population, building upkeep, research spending
 // and its worth to a nation. All arithmetic in 32-bit floats, as the incomes are saved that way.
+#include <algorithm>
 #include <cstdint>
+#include <limits>
 
 #include "Manager/MANBuildingManager.h"
 #include "Manager/MANFaction.h"
@@ -28,6 +30,11 @@ constexpr int kResearchPointsPerRate = 20;
 constexpr float kResearchCostPerRate = 400.0f;
 constexpr int kComputersFactor = 18;  // the research cost factor among the faction's bonus factors
 constexpr float kCapitalValueFactor = 10.0f;
+
+std::int32_t SaturatedPopulation(std::int64_t population) {
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(population, std::numeric_limits<std::int32_t>::min(),
+                                                              std::numeric_limits<std::int32_t>::max()));
+}
 
 CMANFaction* FactionOf(std::int32_t nation) {
     if (!CMANFactionManager::IsCreated()) return nullptr;
@@ -79,11 +86,28 @@ void C_MANTerritory::SetResearchRate(float rate) {
 }
 
 void C_MANTerritory::ShrinkPopulation(float fraction) {
-    m_population -= static_cast<std::int32_t>((fraction + kBattleLoss) * static_cast<float>(m_population));
+    // No population (-1: none given by the start table) has nothing to lose.
+    if (m_population <= 0) return;
+    const float loss = (fraction + kBattleLoss) * static_cast<float>(m_population);
+    // A loss past the whole population (or not a number) leaves nobody; the cast of such a float is undefined.
+    if (!(loss < static_cast<float>(m_population))) {
+        m_population = 0;
+        return;
+    }
+    m_population = SaturatedPopulation(static_cast<std::int64_t>(m_population) - static_cast<std::int64_t>(loss));
 }
 
 void C_MANTerritory::GrowPopulation() {
-    m_population -= static_cast<std::int32_t>(static_cast<float>(m_population) * kGrowthRate);
+    const std::int32_t growth = static_cast<std::int32_t>(static_cast<float>(m_population) * kGrowthRate);
+    m_population = SaturatedPopulation(static_cast<std::int64_t>(m_population) - growth);
+}
+
+std::int32_t C_MANTerritory::SumPopulations(const std::vector<C_MANTerritory*>& territories) {
+    std::int64_t sum = 0;
+    for (const C_MANTerritory* territory : territories) {
+        if (territory != nullptr) sum += territory->GetPopulation();
+    }
+    return SaturatedPopulation(sum);
 }
 
 void C_MANTerritory::UpdatePopulation() {

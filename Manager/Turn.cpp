@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <utility>
+#include <vector>
 
 #include "Comun/Texto.h"
 #include "Manager/AIWorldState.h"
@@ -552,13 +553,19 @@ void CMANTurn::GrantStartTechnologies() {
 
 void CMANTurn::InitAfterLoad() {
     CMANArmyManager* armies = CMANArmyManager::GetInstancePtr();
+    // The rank refresh below chooses each army's leader again, which turns it to the leader's rest
+    // heading; the headings were saved and stand.
+    std::vector<std::pair<float, float>> headings(kArmySlots);
+    for (int id = 0; id < kArmySlots; ++id)
+        if (const auto army = armies->GetArmy(id)) headings[id] = {army->GetHeading(), army->GetTargetHeading()};
     ForEachTerritory([](C_MANTerritory& territory) {
         territory.UpdateBuildableUnits();
         territory.UpdateBuildableBuildings();
     });
-    // The full refresh, but the saved credits stand: no settling of the turn and no research step,
-    // which the saved game already paid (done again, every load would spend them once more).
-    ForEachFaction([](int, CMANFaction& faction) { faction.RefreshTurnState(true, false); });
+    // What a saved game does not hold is rebuilt; the saved economy record and the before-turn
+    // snapshot stand as they were saved (taken again, they would move with whatever changed
+    // since the turn began).
+    ForEachFaction([](int, CMANFaction& faction) { faction.RefreshAfterLoad(); });
     RebuildDateText();
     // The tracker is not saved: it starts again from the loaded holdings, so what the discarded
     // new-campaign set-up held and the saved game does not is no loss and raises no alert.
@@ -573,7 +580,9 @@ void CMANTurn::InitAfterLoad() {
     AI::CMANWorldState& world = AI::CMANWorldState::Get();
     world.UpdateFactions();
 
-    // Every army on the globe takes a square again; orders in flight are not resumed after a load.
+    // Every army on the globe is listed in its territory again and takes back the square it was
+    // saved on (the squares' taken flags are not saved); orders in flight are not resumed after a
+    // load. Nothing saved changes otherwise, so saving again gives the same bytes.
     for (int id = 0; id < kArmySlots; ++id) {
         const auto army = armies->GetArmy(id);
         if (!army || army->IsTransported() || armies->IsQueuedForDeletion(army.get())) continue;
@@ -581,12 +590,13 @@ void CMANTurn::InitAfterLoad() {
         if (territory == nullptr) continue;
         territory->RemoveArmy(army);
         world.RemoveArmyInfluence(territory->GetId(), army->GetPotencial());
-        territory->ReleaseArmySquares(army->GetSquare());
         Services().ClearPathMarkers(id);
         if (army->HavePath()) army->DropPath();
         army->SetDestination(-1);
-        territory->AddArmy(army);
+        territory->RestoreArmy(army);
     }
+    for (int id = 0; id < kArmySlots; ++id)
+        if (const auto army = armies->GetArmy(id)) army->RestoreHeadings(headings[id].first, headings[id].second);
     armies->UpdateArmiesVisibility();
     if (FogOfWar()) armies->ApplyArmiesAlpha(true);
 }

@@ -5,7 +5,6 @@
 
 #include "Engine/Render/Camera.h"
 #include "Engine/Render/EffectQueue.h"
-#include "Engine/Render/LookupTextures.h"
 #include "Engine/Render/Program.h"
 #include "Engine/Render/ResourceManager.h"
 #include "Engine/Render/Shader.h"
@@ -29,11 +28,21 @@ constexpr unsigned int kNoSky = 0x2000;
 constexpr unsigned int kSky = 0x4000;
 // The light slot every draw of this scene uses.
 constexpr int kSceneLightSlot = 1;
-// The shadow map's farthest depth code (the last of the code row the lit materials decode):
-// every lit material reads it as unshadowed.
-D3DCOLOR FarShadowCode() {
-    static const D3DCOLOR code = lookup::ShadowDepthCodeRow(2048).back();
-    return code;
+// Beyond every depth code the lit materials decode: everything reads the map as unshadowed.
+constexpr D3DCOLOR kShadowClearColour = 0x00FFFF00;
+
+// The shadow-map target made current with its own depth surface, colour and depth cleared, and
+// the previous target put back.
+void ClearShadowMapTarget(C_Video& video) {
+    CResourceManager* resources = GetResourceManager();
+    TRefPtr<CTexture> target = resources ? resources->GetMainRenderTarget() : TRefPtr<CTexture>();
+    IDirect3DSurface9* depth = resources ? resources->GetShadowDepthSurface() : nullptr;
+    if (!target || !depth || !target->SetAsRenderTarget(depth)) {
+        ZR_LOG(LOG_LEVEL_ERROR, "CMANSceneManager::Render", "No se pudo limpiar el mapa de sombras");
+        return;
+    }
+    video.Clear(kShadowClearColour);
+    video.RestoreRenderTarget();
 }
 // Every draw of this scene uses the lit material.
 constexpr int kSlot = MESH_SLOT_LIT;
@@ -262,16 +271,7 @@ void CMANSceneManager::Render(unsigned int flags) {
     video->SetPixelShaderConstantF(31, c31, 1);
 
     if (m_clearShadowMap) {
-        CResourceManager* resources = GetResourceManager();
-        TRefPtr<CTexture> target = resources ? resources->GetMainRenderTarget() : TRefPtr<CTexture>();
-        // A fill of the map's surface: the depth surface in use is the back buffer's, which does
-        // not fit the map as a render target.
-        IDirect3DSurface9* surface = nullptr;
-        if (target && target->GetD3DTexture() && SUCCEEDED(target->GetD3DTexture()->GetSurfaceLevel(0, &surface)) && surface) {
-            if (FAILED(video->GetDevice()->ColorFill(surface, nullptr, FarShadowCode())))
-                ZR_LOG(LOG_LEVEL_ERROR, "CMANSceneManager::Render", "No se pudo limpiar el mapa de sombras");
-            surface->Release();
-        }
+        ClearShadowMapTarget(*video);
         m_clearShadowMap = false;
     }
     // The sky reads the shadow map and the ambient as the objects do: it comes after the clear and

@@ -1,13 +1,14 @@
 // The campaign scene: registration by mode, removal order, entries gone with the device objects
 // and rebuilt with them; on OpenGL a sky and a loaded model registered with the scene are drawn lit
 // by the scene's light slot 1 (its ambient and its sun), and the scene's constant writes leave
-// other registers alone.
+// other registers alone; on the recording device the shadow map is cleared as a render target.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "../EngineRender/VideoTestSupport.h"
@@ -375,6 +376,113 @@ TEST_F(CampaignScenePixelTest, CullingSortsMorphsIntoListBAndPlainObjectsIntoLis
     EXPECT_EQ(m_scene->GetOpaqueDrawCount(), 0);
     EXPECT_EQ(m_scene->GetTranslucentDrawCount(), 0);
     EXPECT_FALSE(m_scene->GetVisibleA().empty());
+}
+
+}  // namespace
+
+namespace {
+
+// On the recording device: the first frame makes the shadow-map target current with the map's
+// own depth surface, clears colour and depth (and stencil) to 0x00FFFF00 and puts the back buffer
+// and its depth back, all before anything is drawn; later frames leave the map alone until a clear
+// is asked for again. Nothing is filled.
+class CampaignSceneRecordingTest : public videotest::VideoTest {
+protected:
+    void TearDown() override {
+        m_scene.reset();
+        if (m_resources) ReleaseKorvexSystem();
+        VideoTest::TearDown();
+    }
+
+    // The frame's calls.
+    std::vector<std::string> Frame() {
+        Forget();
+        EXPECT_TRUE(BeginFrame());
+        m_scene->Render(0x4000);
+        EXPECT_TRUE(EndFrameScene());
+        return Lines();
+    }
+
+    CResourceManager* m_resources = nullptr;
+    std::unique_ptr<korvex::CMANSceneManager> m_scene;
+};
+
+std::size_t IndexOf(const std::vector<std::string>& lines, const std::string& line, std::size_t from = 0) {
+    for (std::size_t i = from; i < lines.size(); ++i)
+        if (lines[i] == line) return i;
+    return lines.size();
+}
+
+std::size_t CountStarting(const std::vector<std::string>& lines, const std::string& prefix) {
+    return std::size_t(std::count_if(lines.begin(), lines.end(),
+                                     [&](const std::string& l) { return l.rfind(prefix, 0) == 0; }));
+}
+
+TEST_F(CampaignSceneRecordingTest, ShadowMapIsClearedAsARenderTargetOnce) {
+    ASSERT_TRUE(Create(true, 256, 256));
+    constexpr int kMapSide = 512;
+    auto* resources = new CResourceManager();
+    resources->CreateShadowMapResources(kMapSide);
+    InitKorvexSystem(resources, nullptr, nullptr);
+    m_resources = resources;
+    const vector3<float> eye{0, 0, -2}, target{0, 0, 0}, up{0, 1, 0};
+    C_Camera camera(&eye, &target, &up, 1.2f, 0.1f, 60000.0f);
+    m_scene = std::make_unique<korvex::CMANSceneManager>(150.0f, 2800.0f, 250.0f, 250.0f, 1000.0f);
+    m_scene->SetCamera(&camera);
+
+    TRefPtr<CTexture> map = resources->GetMainRenderTarget();
+    ASSERT_TRUE(map);
+    IDirect3DSurface9* depth = resources->GetShadowDepthSurface();
+    ASSERT_NE(depth, nullptr);
+    EXPECT_EQ(resources->GetShadowDepthSurface(), depth) << "made once and kept";
+    D3DSURFACE_DESC desc{};
+    ASSERT_EQ(depth->GetDesc(&desc), D3D_OK);
+    EXPECT_EQ(desc.Width, UINT(kMapSide));
+    EXPECT_EQ(desc.Height, UINT(kMapSide));
+    EXPECT_EQ(desc.Format, D3DFMT_D24S8);
+    IDirect3DSurface9* level = nullptr;
+    ASSERT_EQ(map->GetD3DTexture()->GetSurfaceLevel(0, &level), D3D_OK);
+    IDirect3DSurface9* backBuffer = nullptr;
+    IDirect3DSurface9* backDepth = nullptr;
+    ASSERT_EQ(video->GetDevice()->GetRenderTarget(0, &backBuffer), D3D_OK);
+    ASSERT_EQ(video->GetDevice()->GetDepthStencilSurface(&backDepth), D3D_OK);
+    Platform::RecordingDevice* rec = Rec();
+    const auto id = [&](IDirect3DSurface9* surface) { return "#" + std::to_string(rec->IdOf(surface)); };
+    const std::string mapId = id(level), depthId = id(depth), backId = id(backBuffer), backDepthId = id(backDepth);
+    level->Release();
+    backBuffer->Release();
+    backDepth->Release();
+
+    std::vector<std::string> lines = Frame();
+    const std::size_t setMap = IndexOf(lines, "SetRenderTarget(0," + mapId + ")");
+    ASSERT_LT(setMap, lines.size()) << "the map is made the render target";
+    const std::size_t setDepth = IndexOf(lines, "SetDepthStencilSurface(" + depthId + ")", setMap);
+    const std::size_t clear = IndexOf(lines, "Clear(0,null,7,0x00ffff00,1,8)", setDepth);
+    const std::size_t back = IndexOf(lines, "SetRenderTarget(0," + backId + ")", clear);
+    const std::size_t backDepthSet = IndexOf(lines, "SetDepthStencilSurface(" + backDepthId + ")", back);
+    EXPECT_LT(setDepth, lines.size()) << "with the map's own depth";
+    EXPECT_LT(clear, lines.size()) << "colour, depth and stencil cleared to the far code";
+    EXPECT_LT(back, lines.size()) << "the back buffer made current again";
+    EXPECT_LT(backDepthSet, lines.size()) << "with its own depth";
+    EXPECT_EQ(CountStarting(lines, "ColorFill("), 0u);
+    EXPECT_EQ(CountStarting(lines, "Clear(0,null,7,0x00ffff00"), 1u);
+    for (std::size_t i = 0; i < setMap; ++i) EXPECT_NE(lines[i].rfind("Draw", 0), 0u) << "drawn before the clear: " << lines[i];
+    EXPECT_FALSE(m_scene->IsShadowMapClearRequested());
+
+    lines = Frame();
+    EXPECT_EQ(IndexOf(lines, "SetRenderTarget(0," + mapId + ")"), lines.size()) << "the next frame leaves the map alone";
+    EXPECT_EQ(CountStarting(lines, "Clear(0,null,7,0x00ffff00"), 0u);
+
+    m_scene->RequestShadowMapClear();
+    lines = Frame();
+    EXPECT_LT(IndexOf(lines, "Clear(0,null,7,0x00ffff00,1,8)", IndexOf(lines, "SetRenderTarget(0," + mapId + ")")),
+              lines.size());
+
+    // After the device objects are made again the map is cleared once more.
+    m_scene->ReleaseDeviceObjects();
+    m_scene->RestoreDeviceObjects();
+    lines = Frame();
+    EXPECT_EQ(CountStarting(lines, "Clear(0,null,7,0x00ffff00"), 1u);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -242,6 +243,34 @@ TEST_F(FactionEconomyTest, RefreshSumsTheTerritories) {
     f.RefreshTurnState(false);
     EXPECT_FLOAT_EQ(d.credits, 1513.0f);
     EXPECT_FLOAT_EQ(f.GetBeforeTurnData().expectedCredits, 513.0f);
+}
+
+// A faction whose territories hold more than 2^31 inhabitants keeps the 32-bit limit in its
+// record, through the turn refresh and the refresh after a treaty handover alike.
+TEST_F(FactionEconomyTest, PopulationSumIsHeldAtTheLimit) {
+    struct Case {
+        const char* name;
+        std::vector<std::int32_t> populations;
+        std::int32_t expected;
+    } const cases[] = {
+        {"below", {1000000000, 1000000000}, 2000000000},
+        {"Germany's billion twice and more", {1047344748, 1047344748, 100000000}, INT32_MAX},
+        {"each at the limit", {INT32_MAX, INT32_MAX}, INT32_MAX},
+    };
+    int next = 1;
+    int nation = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CMANFaction& f = Faction(nation);
+        f.SetControledByOnePlayer(false);
+        for (std::int32_t population : c.populations) TAccess::Set(world.Territory(next++, nation), population, 1.0f, 0.5f);
+        f.RefreshTurnState(true);
+        EXPECT_EQ(f.GetFactionData().population, c.expected);
+        f.GetFactionData().population = 0;
+        f.RefreshAfterTreatyHandover();
+        EXPECT_EQ(f.GetFactionData().population, c.expected);
+        ++nation;
+    }
 }
 
 TEST_F(FactionEconomyTest, CloseTurnSettlesTheConstructionSpending) {

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
+#include <vector>
+
 #include "Manager/Tables/ConstantsLoader.h"
 #include "Manager/EconomyTestSupport.h"
 #include "Manager/TerritoryQueriesSupport.h"
@@ -105,6 +109,81 @@ TEST_F(TerritoryEconomyTest, PopulationGrowsAndShrinks) {
     Access::SetPopulation(t, 1000);
     t.ShrinkPopulation(0.09f);  // a battle's own casualties: 10 %
     EXPECT_EQ(t.GetPopulation(), 900);
+}
+
+// Near the 32-bit limit growth is held there instead of wrapping negative; a loss never leaves
+// fewer than nobody; -1 (no population in the start table) stays as it is.
+TEST_F(TerritoryEconomyTest, PopulationIsHeldWithinItsBounds) {
+    C_MANTerritory& t = world.Territory(1, 0);
+    constexpr std::int32_t kMax = INT32_MAX;
+    struct Case {
+        const char* name;
+        std::int32_t start;
+        bool battle;
+        std::int32_t expected;
+    } const cases[] = {
+        {"grows below the limit", 2140000000, false, 2144280000},
+        {"growth past the limit", 2146000000, false, kMax},
+        {"at the limit", kMax, false, kMax},
+        {"no population, no battle", -1, false, -1},
+        {"no population, battle", -1, true, -1},
+    };
+    for (const Case& c : cases) {
+        Access::SetPopulation(t, c.start);
+        if (c.battle)
+            t.SetPopulationLoss();
+        else
+            t.ClearPopulationLoss();
+        t.UpdatePopulation();
+        EXPECT_EQ(t.GetPopulation(), c.expected) << c.name;
+    }
+    struct Loss {
+        const char* name;
+        std::int32_t start;
+        float fraction;
+        std::int32_t expected;
+    } const losses[] = {
+        {"all of them", 1000, 0.99f, 0},
+        {"more than all", 1000, 5.0f, 0},
+        {"more than all at the limit", kMax, 100.0f, 0},
+        {"not a number", 1000, std::numeric_limits<float>::quiet_NaN(), 0},
+        {"nobody", 0, 0.5f, 0},
+        {"no population", -1, 0.5f, -1},
+    };
+    for (const Loss& c : losses) {
+        Access::SetPopulation(t, c.start);
+        t.ShrinkPopulation(c.fraction);
+        EXPECT_EQ(t.GetPopulation(), c.expected) << c.name;
+    }
+}
+
+// The sums run in 64 bits and are held at the 32-bit limit (the later start dates give single
+// factions over a billion inhabitants and the world over six).
+TEST_F(TerritoryEconomyTest, PopulationSumsAreHeldAtTheLimit) {
+    constexpr std::int32_t kMax = INT32_MAX;
+    struct Case {
+        const char* name;
+        std::vector<std::int32_t> populations;
+        std::int32_t expected;
+    } const cases[] = {
+        {"none", {}, 0},
+        {"small", {1, 2, 3}, 6},
+        {"just below the limit", {kMax - 5, 5}, kMax},
+        {"one past the limit", {kMax, 1}, kMax},
+        {"a billion three times", {1047344748, 1047344748, 1047344748}, kMax},
+        {"the world's six billion", {kMax, kMax, kMax, 1}, kMax},
+        {"one without a population", {-1, 5}, 4},
+    };
+    int next = 1;
+    for (const Case& c : cases) {
+        std::vector<C_MANTerritory*> territories;
+        for (std::int32_t population : c.populations) {
+            C_MANTerritory& t = world.Territory(next++, 0);
+            Access::SetPopulation(t, population);
+            territories.push_back(&t);
+        }
+        EXPECT_EQ(C_MANTerritory::SumPopulations(territories), c.expected) << c.name;
+    }
 }
 
 TEST_F(TerritoryEconomyTest, ResearchRatePointsAndCost) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "TablesTestSupport.h"
@@ -124,6 +125,38 @@ TEST_F(RawMaterialsTest, TerritoryZeroAfterANegativeIdIsWrittenClosedAndReadsBac
     ASSERT_TRUE(reader.LoadSites(sites));
     EXPECT_EQ(sites.size(), 3u);
     EXPECT_EQ(sites.count({0, 3}), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+// The campaign tables fuzz target's raw-materials finding, as the target ran it: the table text
+// read, written, read again and written again gives the same bytes (write(read(x)) is a fixed
+// point), for sites inside a negative territory followed by sites outside any territory (which
+// go to territory 0), and in the other orders.
+TEST_F(RawMaterialsTest, ReadWriteIsAFixedPointForTheFuzzFinding) {
+    std::filesystem::create_directories(Path("Tables/Territories"));
+    const char* inputs[] = {
+        R"(<territories><territory identificador="-7"><resource identificador="9" x="1.5"/></territory>)"
+        R"(<resource identificador="3" x="1"/></territ;ries>)",
+        R"(<territories><resource identificador="3" x="1"/><territory identificador="-7">)"
+        R"(<resource identificador="9" x="1.5"/></territory></territories>)",
+        R"(<territories><territory identificador="0"><resource x="2"/></territory>)"
+        R"(<territory identificador="-2147483648"><resource identificador="-1" y="-0"/></territory></territories>)",
+    };
+    for (const char* input : inputs) {
+        SCOPED_TRACE(input);
+        CMANRawMaterialsLoader first;
+        Parse(first, input);
+        ASSERT_TRUE(first.Save("Tables/Territories/RawMaterials.xml"));
+        const std::string written = Read("Tables/Territories/RawMaterials.xml");
+        CMANRawMaterialsLoader second;
+        ASSERT_TRUE(Parse(second, written)) << written;
+        EXPECT_EQ(second.GetSites().size(), first.GetSites().size());
+        ASSERT_TRUE(second.Save("Tables/Territories/RawMaterials.xml"));
+        EXPECT_EQ(Read("Tables/Territories/RawMaterials.xml"), written);
+    }
 }
 
 }  // namespace

@@ -23,6 +23,7 @@
 #include "Manager/ScoreManager.h"
 #include "Manager/Turn.h"
 #include "ProcessSupport.h"
+#include "tests/Manager/EconomyTestSupport.h"
 #include "tests/Tools/WorldGen/WorldGenTurnsSupport.h"
 
 namespace {
@@ -144,6 +145,37 @@ TEST_F(WorldGenSavedGames, ChildLoadsAndPlaysOn) {
 }
 
 TEST_F(WorldGenSavedGames, SaveLoadSaveIsIdenticalAfterTheFirstLoad) { SaveLoadSave(); }
+
+// A territory population below -1 (the start table's "none") is refused at load, with the
+// campaign refused rather than half-loaded; -1 itself loads.
+TEST_F(WorldGenSavedGames, NegativePopulationIsRefused) {
+    ASSERT_NO_FATAL_FAILURE(GenerateWorld());
+    Start();
+    C_MANTerritory* territory = CMANGlobeTerritories::GetInstancePtr()->GetTerritPtr(1);
+    ASSERT_NE(territory, nullptr);
+    const struct {
+        std::int32_t population;
+        bool loads;
+    } cases[] = {{-1, true}, {-2, false}, {INT32_MIN, false}, {0, true}, {INT32_MAX, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.population);
+        TerritoryEconomyTestAccess::SetPopulation(*territory, c.population);
+        ASSERT_TRUE(CMANSavedGames::SaveGame("SaveGames\\Population")) << CMANSavedGames::GetLastError();
+        EXPECT_EQ(CMANSavedGames::LoadGame("SaveGames\\Population.sav"), c.loads) << CMANSavedGames::GetLastError();
+        // A refused load leaves no campaign: the next case starts from a fresh one.
+        if (!c.loads) {
+            EXPECT_NE(CMANSavedGames::GetLastError().find("population"), std::string::npos)
+                << CMANSavedGames::GetLastError();
+            CMANTurn::ReleaseInstance();
+            CMANScoreManager::ReleaseInstance();
+            CMANNameManager::ReleaseInstance();
+            ReleaseWorld();
+            ClearLoosePathCache();
+            Start();
+            territory = CMANGlobeTerritories::GetInstancePtr()->GetTerritPtr(1);
+        }
+    }
+}
 
 void WorldGenSavedGames::SaveLoadSave() {
     ASSERT_NO_FATAL_FAILURE(GenerateWorld());

@@ -7,13 +7,18 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "Comun/FixedDataManager.h"
 #include "Comun/Randomizer.h"
+#include "Comun/SaveGameFiles.h"
 #include "Manager/AIWorldState.h"
 #include "Manager/BattleManager.h"
 #include "Manager/MANUnitDataManager.h"
+#include "Manager/NameManager.h"
+#include "Manager/SavedGames.h"
+#include "Manager/ScoreManager.h"
 #include "Manager/Turn.h"
 #include "tests/Tools/WorldGen/WorldGenTurnsSupport.h"
 
@@ -136,6 +141,78 @@ TEST_F(WorldGenTurnMachine, ControlFramesPlayTheTurnsOfAGeneratedWorld) {
         CheckTurn(t, TurnChecks{});
     }
     EXPECT_EQ(m_autosaves, saves + 2);
+}
+
+}  // namespace
+
+namespace {
+
+// The byte ranges where two encodings differ, as "offset+length" (the first 40), and their count.
+std::string DifferingRanges(const std::string& a, const std::string& b, std::size_t& count) {
+    std::string text;
+    count = 0;
+    const std::size_t common = std::min(a.size(), b.size());
+    for (std::size_t i = 0; i < common;) {
+        if (a[i] == b[i]) {
+            ++i;
+            continue;
+        }
+        std::size_t end = i;
+        while (end < common && a[end] != b[end]) ++end;
+        if (++count <= 40) text += " " + std::to_string(i) + "+" + std::to_string(end - i);
+        i = end;
+    }
+    if (a.size() != b.size()) text += " sizes " + std::to_string(a.size()) + " and " + std::to_string(b.size());
+    return text;
+}
+
+// Each campaign object encoded alone.
+std::vector<std::string> CampaignParts() {
+    std::vector<std::string> p(7);
+    EncodeSaveGameFile(*CMANTurn::GetInstancePtr(), p[0]);
+    EncodeSaveGameFile(*CMANFactionManager::GetInstancePtr(), p[1]);
+    EncodeSaveGameFile(*CMANArmyManager::GetInstancePtr(), p[2]);
+    EncodeSaveGameFile(*CMANGlobeTerritories::GetInstancePtr(), p[3]);
+    EncodeSaveGameFile(*CMANNameManager::GetInstancePtr(), p[4]);
+    EncodeSaveGameFile(*CMANScoreManager::GetInstancePtr(), p[5]);
+    EncodeSaveGameFile(AI::CMANWorldState::Get(), p[6]);
+    return p;
+}
+
+// A load restores what was saved: twenty turns played through the machine, then save, load and
+// save again give the same bytes on the first round, and every campaign object encodes as it did
+// before the load.
+TEST_F(WorldGenTurnMachine, SaveLoadSaveIsIdenticalOnTheFirstRoundAfterTwentyTurns) {
+    ASSERT_NO_FATAL_FAILURE(GenerateWorld());
+    ASSERT_NO_FATAL_FAILURE(LoadWorld());
+    CMANNameManager::GetInstancePtr();
+    CMANScoreManager::GetInstancePtr()->Init();
+    CMANTurn* turn = CMANTurn::GetInstance();
+    turn->InitNewCampaign();
+    for (int t = 1; t <= 20; ++t) {
+        PlayTurn(t);
+        ASSERT_TRUE(turn->IsPlayerTurn()) << t;
+    }
+    CMANSavedGames::SetCampaignRunning(true);
+    const std::vector<std::string> played = CampaignParts();
+    ASSERT_TRUE(CMANSavedGames::SaveGame("SaveGames\\First")) << CMANSavedGames::GetLastError();
+    ASSERT_TRUE(CMANSavedGames::LoadGame("SaveGames\\First.sav")) << CMANSavedGames::GetLastError();
+    const std::vector<std::string> loaded = CampaignParts();
+    ASSERT_TRUE(CMANSavedGames::SaveGame("SaveGames\\Second")) << CMANSavedGames::GetLastError();
+    CMANSavedGames::SetCampaignRunning(false);
+    const std::string first = testsupport::ReadFile("SaveGames/First.sav");
+    const std::string second = testsupport::ReadFile("SaveGames/Second.sav");
+    ASSERT_GT(first.size(), 1000u);
+    std::size_t count = 0;
+    std::string ranges = DifferingRanges(first, second, count);
+    EXPECT_TRUE(first == second) << count << " differing ranges:" << ranges;
+    const char* names[] = {"turn", "factions", "armies", "territories", "names", "scores", "world state"};
+    for (std::size_t i = 0; i < played.size(); ++i) {
+        ranges = DifferingRanges(played[i], loaded[i], count);
+        EXPECT_TRUE(played[i] == loaded[i]) << names[i] << ": " << count << " differing ranges:" << ranges;
+    }
+    CMANNameManager::ReleaseInstance();
+    CMANScoreManager::ReleaseInstance();
 }
 
 }  // namespace
