@@ -136,10 +136,17 @@ private:
 // The campaign windows the session opens and tests, by name.
 class CShellCampaignWindows final : public IMANCampaignWindows {
 public:
+    static constexpr const char* kInGameMenu = "MenuPrincipal";
     bool HasActiveWindow() const override {
         return MANInterfaceManager::IsCreated() && MANInterfaceManager::GetInstancePtr()->HasActiveWindow();
     }
     void VisualizeWindow(const std::string& name, int mode) override {
+        // The in-game menu is not among the interface's windows yet: the menu key takes the
+        // player back to the main menu, as that menu's own exit will.
+        if (name == kInGameMenu) {
+            C_Control::GetInstancePtr()->SetExitRequest();
+            return;
+        }
         if (MANInterfaceManager* manager = MANInterfaceManager::GetInstancePtr()) manager->VisualizeWindow(name, mode);
     }
     void SetWindowText(const std::string& window, const std::string& component, const std::string& text) override {

@@ -2,7 +2,7 @@
 // release, then a new campaign from the same seed in the same process; the state after each turn
 // of the second equals the state a fresh process reaches. The fresh process is this test program
 // itself, run as a child that plays only the one campaign and writes its hashes to a file. Both
-// campaigns start and end through the game's own start-up and release, and their turns run
+// campaigns start and end through the game's own start-up, services and release, and their turns run
 // through the turn machine's frames; the battle tables are loaded once, as the program's start-up
 // loads them, at the shipped prices and at six times them, where every faction goes broke. A load
 // after a game is held to the same: the saved game of the first campaign, loaded by the next
@@ -27,6 +27,7 @@
 #include "Manager/MANUnitDataManager.h"
 #include "Manager/SessionControl.h"
 #include "Manager/Turn.h"
+#include "tests/Tools/WorldGen/WorldGenSessionSupport.h"
 #include "tests/Tools/WorldGen/WorldGenTurnsSupport.h"
 
 namespace {
@@ -44,63 +45,6 @@ constexpr const char* kFreshTurnsVariable = "ZRHAB_FRESH_CAMPAIGN_TURNS";
 constexpr int kTurnsAfterLoad = 10;
 constexpr int kSavedTurn = 20;
 constexpr const char* kFreshTest = "WorldGenSecondCampaign.DISABLED_FreshProcessCampaign";
-
-// The computer players of these campaigns: a model per faction that builds the best unit it can
-// pay for and sends its armies at its enemies, through the faction's script operations. It stands
-// in until the game installs its own campaign AI; then InstallComputerPlayers calls that instead.
-class BuildAndAttackAI : public ICampaignAI, public ICampaignAIRuntime {
-public:
-    class Model : public IFactionTurnModel {
-    public:
-        explicit Model(BuildAndAttackAI& owner) : m_owner(owner) {}
-        void Update(int turn) override {
-            if (CMANFaction* faction = m_owner.m_global) m_owner.Play(*faction, turn);
-        }
-
-    private:
-        BuildAndAttackAI& m_owner;
-    };
-
-    std::unique_ptr<IFactionAIModel> LoadFactionModel(int, const std::string&) override {
-        return std::make_unique<Model>(*this);
-    }
-    void SetScriptFaction(CMANFaction* faction) override { m_global = faction; }
-
-    int unitOrders = 0;
-    int attackOrders = 0;
-
-private:
-    void Play(CMANFaction& faction, int turn) {
-        for (int group : {static_cast<int>(UNIT_GROUP_INFANTRY), static_cast<int>(UNIT_GROUP_ARMOUR)}) {
-            if (faction.GetCredits() <= 0.0f) break;
-            const int model = faction.GetBestUnitIdToBuild(group);
-            if (model < 0) continue;
-            if (C_MANTerritory* where = faction.GetTerritoryToBuildUnit(model))
-                if (faction.BuildUnit(model, where) > 0) ++unitOrders;
-        }
-        CMANGlobeTerritories* table = CMANGlobeTerritories::GetInstancePtr();
-        std::vector<std::shared_ptr<CMANArmy>> armies;
-        for (const auto& handle : faction.GetArmies())
-            if (auto army = handle.lock()) armies.push_back(std::move(army));
-        for (const auto& army : armies) {
-            if (!army->IsAlive() || army->GetNumUnits() == 0 || army->IsTransported() || army->IsSpy()) continue;
-            const C_MANTerritory* here = table->GetTerritPtr(army->GetTerritId());
-            if (here == nullptr || here->GetNumNeighbours() == 0) continue;
-            const int count = here->GetNumNeighbours();
-            for (int k = 0; k < count; ++k) {
-                const int next = here->GetNeighbour((turn + army->GetIdArmy() + k) % count);
-                const C_MANTerritory* there = table->GetTerritPtr(next);
-                if (there && there->GetOwner() != C_MANTerritory::kNoOwner && faction.GetFactionStatus(there->GetOwner()) == 3 &&
-                    army->CanMoveArmy(next) > 0) {
-                    if (army->MoveArmy(next)) ++attackOrders;
-                    break;
-                }
-            }
-        }
-    }
-
-    CMANFaction* m_global = nullptr;
-};
 
 class WorldGenSecondCampaign : public TurnsTest {
 protected:
@@ -121,14 +65,10 @@ protected:
         TurnsTest::TearDown();
     }
 
-    void InstallComputerPlayers() {
-        CampaignServices::SetAI(&m_ai);
-        CampaignServices::SetAIRuntime(&m_ai);
-    }
-    static void RemoveComputerPlayers() {
-        CampaignServices::SetAI(nullptr);
-        CampaignServices::SetAIRuntime(nullptr);
-    }
+    // The computer players are the game's own: the campaign services as the program installs
+    // them, with a clock that starts anew for each campaign (a fresh process reads other times).
+    void InstallComputerPlayers() { m_services = std::make_unique<worldgensession::InstalledServices>(); }
+    void RemoveComputerPlayers() { m_services.reset(); }
 
     // The generated world and the battle tables the program's start-up loads (the generated unit
     // table and the shipped weapon table), every price times the factor.
@@ -266,7 +206,6 @@ protected:
         ASSERT_NO_FATAL_FAILURE(PrepareWorld(priceFactor));
         const Outcome first = PlayCampaign();
         ASSERT_FALSE(HasFailure());
-        const int unitOrders = m_ai.unitOrders;
         const Outcome second = PlayCampaign();
         ASSERT_FALSE(HasFailure());
         const std::vector<std::uint64_t> fresh = FreshProcessHashes(priceFactor);
@@ -279,13 +218,11 @@ protected:
             }
         }
         EXPECT_GT(first.battles, 0);
-        EXPECT_GT(m_ai.attackOrders, 0);
-        std::printf("prices x%d: %d battles in each campaign of %d turns (first %d), %d unit orders in the first, "
-                    "%d factions broke at its end\n",
-                    priceFactor, second.battles, kTurns, first.battles, unitOrders, first.broke);
+        std::printf("prices x%d: %d battles in each campaign of %d turns (first %d), %d factions broke at its end\n",
+                    priceFactor, second.battles, kTurns, first.battles, first.broke);
     }
 
-    BuildAndAttackAI m_ai;
+    std::unique_ptr<worldgensession::InstalledServices> m_services;
     bool m_savedResearch = false;
 };
 
