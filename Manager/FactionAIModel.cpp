@@ -1,6 +1,7 @@
 #include "Manager/FactionAIModel.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "Manager/MANFactionManager.h"
 #include "Manager/MANGlobeTerritories.h"
 #include "Manager/MANTerritory.h"
+#include "Manager/Tables/ConstantsLoader.h"
 
 namespace {
 
@@ -69,19 +71,61 @@ void CMANFactionTaskModel::Update(int turn) {
     if (!CMANFactionManager::IsCreated()) return;
     CMANFaction* faction = CMANFactionManager::GetInstancePtr()->GetFaction(m_nation);
     if (faction == nullptr || faction->GetTerritoryNumber() == 0) return;
+    // Taxes first: the rates set here are the ones the turn's economy collects.
+    m_last.taxChanges = ControlTaxes(*faction);
     // A player's faction keeps its armies; only the automatic construction it switched on is done.
     if (!faction->IsControledByOnePlayer() || faction->GetAutoArmies()) m_last.unitOrders = OrderUnits(*faction, turn);
+    float buildingsSpent = 0.0f;
     if (!faction->IsControledByOnePlayer()) {
+        const int idleBefore = IdleBuildingQueues(*faction);
         m_last.researchOrders = OrderResearch(*faction);
-        m_last.armyMoves = OrderAttacks(*faction);
+        // A research centre ordered above has taken its cost out of the buildings' share.
+        const TF_MANBuilding* centre = CMANBuildingManager::IsCreated()
+                                           ? CMANBuildingManager::GetInstancePtr()->GetBuildingFixedData(kResearchCentre)
+                                           : nullptr;
+        if (centre != nullptr && IdleBuildingQueues(*faction) < idleBefore)
+            buildingsSpent = static_cast<float>(centre->cost);
     }
+    // A player's territories take part only where automatic buildings are switched on.
+    m_last.buildingOrders = OrderBuildings(*faction, buildingsSpent);
+    if (!faction->IsControledByOnePlayer()) m_last.armyMoves = OrderAttacks(*faction);
     m_totals.unitOrders += m_last.unitOrders;
     m_totals.armyMoves += m_last.armyMoves;
     m_totals.researchOrders += m_last.researchOrders;
-    char line[128];
-    std::snprintf(line, sizeof line, "Faction %d: %d unit orders, %d research orders, %d army moves", m_nation,
-                  m_last.unitOrders, m_last.researchOrders, m_last.armyMoves);
+    m_totals.taxChanges += m_last.taxChanges;
+    m_totals.buildingOrders += m_last.buildingOrders;
+    char line[192];
+    std::snprintf(line, sizeof line,
+                  "Faction %d: %d unit orders, %d research orders, %d building orders, %d army moves, %d tax changes",
+                  m_nation, m_last.unitOrders, m_last.researchOrders, m_last.buildingOrders, m_last.armyMoves,
+                  m_last.taxChanges);
     CampaignServices::AIRuntime().DebugLine(line);
+}
+
+float CMANFactionTaskModel::AutomaticTaxRate(const C_MANTerritory& territory) {
+    // At the threshold the tax neither raises nor lowers the affinity; below it every point buys loyalty.
+    float threshold = MANConst::TAXES_FOR_AFFINITY;
+    if (territory.GetOwner() == territory.GetOriginalNation()) threshold += 0.05f;
+    const std::int32_t affinity = territory.GetOwnerAffinity();
+    float rate = threshold;
+    if (territory.IsInsurrection() || affinity < 0) rate = threshold - 0.1f;
+    else if (affinity < 50) rate = threshold - 0.05f;
+    return std::clamp(rate, 0.0f, 1.0f);
+}
+
+int CMANFactionTaskModel::ControlTaxes(CMANFaction& faction) {
+    // A player's faction leaves to the computer only the territories it switched to automatic taxes.
+    const bool player = faction.IsControledByOnePlayer();
+    int changes = 0;
+    for (C_MANTerritory* territory : faction.GetTerritoryList()) {
+        if (territory == nullptr || territory->IsSeaTerritory()) continue;
+        if (player && !territory->IsAutomaticTaxesControl()) continue;
+        const float rate = AutomaticTaxRate(*territory);
+        if (rate == territory->GetTaxRate()) continue;
+        territory->SetTaxRate(rate);
+        ++changes;
+    }
+    return changes;
 }
 
 int CMANFactionTaskModel::OrderUnits(CMANFaction& faction, int turn) {
@@ -128,6 +172,28 @@ int CMANFactionTaskModel::OrderResearch(CMANFaction& faction) {
     const float rate = full > 0.0f ? std::min(1.0f, budget.researchInvestment / full) : 0.0f;
     if (rate != faction.GetResearchLevelRate()) {
         faction.SetResearchLevelRate(rate);
+        ++orders;
+    }
+    return orders;
+}
+
+int CMANFactionTaskModel::OrderBuildings(CMANFaction& faction, float spent) {
+    const AI::CMANFactionAIData* record = AI::CMANWorldState::Get().GetFactionAIData(faction.GetNation());
+    if (record == nullptr || !CMANBuildingManager::IsCreated()) return 0;
+    const float budget = record->GetBudget().buildingsInvestment;
+    const bool player = faction.IsControledByOnePlayer();
+    int orders = 0;
+    for (C_MANTerritory* territory : faction.GetTerritoryList()) {
+        if (territory == nullptr || !territory->IsEmptyTheBuildingConstructionQueue()) continue;
+        if (player && !territory->IsAutomaticBuildingConstruction()) continue;
+        const int kind = territory->GetBestBuildingToBuild();
+        if (kind < 0) continue;
+        const TF_MANBuilding* building = CMANBuildingManager::GetInstancePtr()->GetBuildingFixedData(kind);
+        if (building == nullptr) continue;
+        const float cost = static_cast<float>(building->cost);
+        if (spent + cost > budget) continue;
+        if (faction.BuildBuilding(kind, territory) <= 0) continue;
+        spent += cost;
         ++orders;
     }
     return orders;
