@@ -14,12 +14,15 @@
 #include "Manager/MANFactionManager.h"
 #include "Manager/MANGlobeTerritories.h"
 #include "Manager/MANTerritory.h"
+#include "Manager/TerritoryRecords.h"
 #include "Manager/Tables/ConstantsLoader.h"
 
 namespace {
 
 constexpr int kWar = 3;
 constexpr int kResearchCentre = 15;
+// The share of the taxes the upkeep of units may take; the rest pays buildings, research and reserves.
+constexpr float kUpkeepShareOfIncome = 0.6f;
 
 // The groups the faction builds from, taken in turn so that no one kind fills every queue.
 constexpr int kBuildGroups[] = {UNIT_GROUP_INFANTRY, UNIT_GROUP_ARMOUR, UNIT_GROUP_ARTILLERY, UNIT_GROUP_ANTITANK,
@@ -128,10 +131,36 @@ int CMANFactionTaskModel::ControlTaxes(CMANFaction& faction) {
     return changes;
 }
 
+float CMANFactionTaskModel::UnitUpkeepLimit(const CMANFaction& faction) {
+    float income = 0.0f;
+    for (const C_MANTerritory* territory : faction.GetTerritoryList())
+        if (territory != nullptr) income += territory->GetIncome();
+    return kUpkeepShareOfIncome * income;
+}
+
+float CMANFactionTaskModel::CommittedUnitUpkeep(const CMANFaction& faction) {
+    float upkeep = 0.0f;
+    for (const auto& handle : faction.GetArmies())
+        if (const auto army = handle.lock()) upkeep += army->GetMaintenanceCost();
+    for (const C_MANTerritory* territory : faction.GetTerritoryList()) {
+        if (territory == nullptr) continue;
+        for (const ConstructElem& element : territory->GetUnitQueue())
+            upkeep += UnitUpkeep(element.m_kind);
+    }
+    return upkeep;
+}
+
+float CMANFactionTaskModel::UnitUpkeep(int model) {
+    return static_cast<float>(static_cast<int>(C_MANTerritory::GetUnitTableCost(model)) / 8);
+}
+
 int CMANFactionTaskModel::OrderUnits(CMANFaction& faction, int turn) {
     const AI::CMANFactionAIData* record = AI::CMANWorldState::Get().GetFactionAIData(faction.GetNation());
     if (record == nullptr) return 0;
     const float budget = record->GetBudget().unitsInvestment;
+    // Units are kept as long as they live: no more are ordered than the taxes can keep.
+    const float upkeepLimit = UnitUpkeepLimit(faction);
+    float upkeep = CommittedUnitUpkeep(faction);
     float spent = 0.0f;
     int orders = 0;
     const int first = (turn % kBuildGroupCount + kBuildGroupCount) % kBuildGroupCount;
@@ -143,9 +172,11 @@ int CMANFactionTaskModel::OrderUnits(CMANFaction& faction, int turn) {
             if (model < 0) continue;
             const float cost = C_MANTerritory::GetUnitTableCost(model);
             if (!(cost > 0.0f) || spent + cost > budget) continue;
+            if (upkeep + UnitUpkeep(model) > upkeepLimit) continue;
             C_MANTerritory* where = faction.GetTerritoryToBuildUnit(model);
             if (where == nullptr || faction.BuildUnit(model, where) <= 0) continue;
             spent += cost;
+            upkeep += UnitUpkeep(model);
             ++orders;
             ordered = true;
         }

@@ -1,10 +1,12 @@
 // The campaign AI the game runs until the planner plays the scripted high-level model: every
 // faction registers with the AI world state and gets a model whose tasks are the automatic work
-// a faction leaves to its AI each turn. Units are ordered where the faction may build them, within
-// the turn's units budget; a research centre is ordered when the buildings' share pays for one and
-// the research rate is what the research share pays for; each territory's tax rate is kept where its
-// people stay loyal, lower while their affinity is low; free land armies go into a neighbouring territory of a nation at war,
-// a capital first, then one no enemy army holds, then the weakest held one they outweigh.
+// a faction leaves to its AI each turn. Each territory's tax rate is kept where its people stay
+// loyal, lower while their affinity is low. Units are ordered where the faction may build them,
+// within the turn's units budget and while the taxes can keep them; a research centre is ordered
+// when the buildings' share pays for one, and the rest of that share puts up the works each
+// territory lacks (which open the later unit groups); the research rate is what the research share
+// pays for; free land armies go into a neighbouring territory of a nation at war, a capital first,
+// then one no enemy army holds, then the weakest held one they outweigh.
 #pragma once
 
 #include <memory>
@@ -37,6 +39,11 @@ public:
     // left after `spent` pays for them.
     static int OrderBuildings(CMANFaction& faction, float spent);
     static int OrderAttacks(CMANFaction& faction);
+    // What the taxes of the faction's territories allow for the upkeep of units, what its armies and
+    // unit queues already cost each turn, and the turn upkeep of one unit of the model.
+    static float UnitUpkeepLimit(const CMANFaction& faction);
+    static float CommittedUnitUpkeep(const CMANFaction& faction);
+    static float UnitUpkeep(int model);
     // Sets the tax rate of every territory left to automatic taxes; answers how many rates changed.
     static int ControlTaxes(CMANFaction& faction);
     // The tax rate that keeps the territory's affinity from falling, lowered while it is low.
