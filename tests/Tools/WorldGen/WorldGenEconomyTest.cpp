@@ -100,6 +100,7 @@ TEST_F(WorldGenEconomy, ComputerNationsStaySolventLoyalAndBuildSeveralGroups) {
     CrtSrand(12345);
     GetGameRandomizer().SetState(7, 11, 13);
     CMANSessionControl* session = CMANSessionControl::GetInstancePtr();
+    session->SetCampaignSeed(20261215);  // else the campaign takes its seed from the clock
     session->LoadCampaign();
     ASSERT_TRUE(session->IsCampaignLoaded());
     CMANFactionManager* factions = CMANFactionManager::GetInstancePtr();
