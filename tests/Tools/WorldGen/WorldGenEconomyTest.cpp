@@ -113,10 +113,11 @@ TEST_F(WorldGenEconomy, ComputerNationsStaySolventLoyalAndBuildSeveralGroups) {
         factions->GoToNextTurn();
         RunToPlayerTurn();
         ASSERT_EQ(CMANTurn::GetInstance()->GetTurnNumber(), turn);
+        CheckTurn(turn, TurnChecks{});
         if (HasFailure()) return;
     }
 
-    int solvent = 0, loyal = 0, builtGroups = 0;
+    int solvent = 0, loyal = 0, builtGroups = 0, allRevolts = 0, allLand = 0;
     for (int nation = 0; nation < kPlayable; ++nation) {
         const CMANFaction* faction = factions->GetFaction(nation);
         ASSERT_NE(faction, nullptr);
@@ -141,12 +142,15 @@ TEST_F(WorldGenEconomy, ComputerNationsStaySolventLoyalAndBuildSeveralGroups) {
                     "groups%s\n",
                     nation, data.credits, data.taxIncomes, data.unitsMaintenanceCost, revolt, land, groups.c_str());
         builtGroups += grown > 1;
+        allRevolts += revolt;
+        allLand += land;
         solvent += data.credits > kCreditFloor;
         loyal += land > 0 && revolt * 2 < land;
     }
-    EXPECT_GE(solvent, 5);
-    EXPECT_GE(loyal, 5);
-    EXPECT_GE(builtGroups, 4);
+    EXPECT_GE(solvent, 6);
+    EXPECT_GE(loyal, 6);
+    EXPECT_GE(builtGroups, 5);
+    EXPECT_LT(allRevolts * 10, allLand) << "at most a tenth of the land in revolt";
 }
 
 }  // namespace
