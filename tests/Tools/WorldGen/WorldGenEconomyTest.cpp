@@ -117,7 +117,7 @@ TEST_F(WorldGenEconomy, ComputerNationsStaySolventLoyalAndBuildSeveralGroups) {
         if (HasFailure()) return;
     }
 
-    int solvent = 0, loyal = 0, builtGroups = 0, allRevolts = 0, allLand = 0;
+    int solvent = 0, loyal = 0, builtGroups = 0, armour = 0, allRevolts = 0, allLand = 0;
     for (int nation = 0; nation < kPlayable; ++nation) {
         const CMANFaction* faction = factions->GetFaction(nation);
         ASSERT_NE(faction, nullptr);
@@ -137,6 +137,7 @@ TEST_F(WorldGenEconomy, ComputerNationsStaySolventLoyalAndBuildSeveralGroups) {
             const int before = was == startGroups[nation].end() ? 0 : was->second;
             groups += " " + std::to_string(group) + ":" + std::to_string(before) + "->" + std::to_string(count);
             grown += count > before;
+            if (group == UNIT_GROUP_ARMOUR) armour += count > before;
         }
         std::printf("nation %d: credits %.0f, taxes %.0f, unit upkeep %.0f, %d of %d land territories in revolt, "
                     "groups%s\n",
@@ -150,6 +151,7 @@ TEST_F(WorldGenEconomy, ComputerNationsStaySolventLoyalAndBuildSeveralGroups) {
     EXPECT_GE(solvent, 6);
     EXPECT_GE(loyal, 6);
     EXPECT_GE(builtGroups, 5);
+    EXPECT_GE(armour, 4) << "nations that built tanks";
     EXPECT_LT(allRevolts * 10, allLand) << "at most a tenth of the land in revolt";
 }
 
