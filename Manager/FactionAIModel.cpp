@@ -1,6 +1,7 @@
 #include "Manager/FactionAIModel.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <vector>
@@ -13,11 +14,15 @@
 #include "Manager/MANFactionManager.h"
 #include "Manager/MANGlobeTerritories.h"
 #include "Manager/MANTerritory.h"
+#include "Manager/TerritoryRecords.h"
+#include "Manager/Tables/ConstantsLoader.h"
 
 namespace {
 
 constexpr int kWar = 3;
 constexpr int kResearchCentre = 15;
+// The share of the taxes the upkeep of units may take; the rest pays buildings, research and reserves.
+constexpr float kUpkeepShareOfIncome = 0.6f;
 
 // The groups the faction builds from, taken in turn so that no one kind fills every queue.
 constexpr int kBuildGroups[] = {UNIT_GROUP_INFANTRY, UNIT_GROUP_ARMOUR, UNIT_GROUP_ARTILLERY, UNIT_GROUP_ANTITANK,
@@ -69,25 +74,93 @@ void CMANFactionTaskModel::Update(int turn) {
     if (!CMANFactionManager::IsCreated()) return;
     CMANFaction* faction = CMANFactionManager::GetInstancePtr()->GetFaction(m_nation);
     if (faction == nullptr || faction->GetTerritoryNumber() == 0) return;
+    // Taxes first: the rates set here are the ones the turn's economy collects.
+    m_last.taxChanges = ControlTaxes(*faction);
     // A player's faction keeps its armies; only the automatic construction it switched on is done.
     if (!faction->IsControledByOnePlayer() || faction->GetAutoArmies()) m_last.unitOrders = OrderUnits(*faction, turn);
+    float buildingsSpent = 0.0f;
     if (!faction->IsControledByOnePlayer()) {
+        const int idleBefore = IdleBuildingQueues(*faction);
         m_last.researchOrders = OrderResearch(*faction);
-        m_last.armyMoves = OrderAttacks(*faction);
+        // A research centre ordered above has taken its cost out of the buildings' share.
+        const TF_MANBuilding* centre = CMANBuildingManager::IsCreated()
+                                           ? CMANBuildingManager::GetInstancePtr()->GetBuildingFixedData(kResearchCentre)
+                                           : nullptr;
+        if (centre != nullptr && IdleBuildingQueues(*faction) < idleBefore)
+            buildingsSpent = static_cast<float>(centre->cost);
     }
+    // A player's territories take part only where automatic buildings are switched on.
+    m_last.buildingOrders = OrderBuildings(*faction, buildingsSpent);
+    if (!faction->IsControledByOnePlayer()) m_last.armyMoves = OrderAttacks(*faction);
     m_totals.unitOrders += m_last.unitOrders;
     m_totals.armyMoves += m_last.armyMoves;
     m_totals.researchOrders += m_last.researchOrders;
-    char line[128];
-    std::snprintf(line, sizeof line, "Faction %d: %d unit orders, %d research orders, %d army moves", m_nation,
-                  m_last.unitOrders, m_last.researchOrders, m_last.armyMoves);
+    m_totals.taxChanges += m_last.taxChanges;
+    m_totals.buildingOrders += m_last.buildingOrders;
+    char line[192];
+    std::snprintf(line, sizeof line,
+                  "Faction %d: %d unit orders, %d research orders, %d building orders, %d army moves, %d tax changes",
+                  m_nation, m_last.unitOrders, m_last.researchOrders, m_last.buildingOrders, m_last.armyMoves,
+                  m_last.taxChanges);
     CampaignServices::AIRuntime().DebugLine(line);
+}
+
+float CMANFactionTaskModel::AutomaticTaxRate(const C_MANTerritory& territory) {
+    // At the threshold the tax neither raises nor lowers the affinity; below it every point buys loyalty.
+    float threshold = MANConst::TAXES_FOR_AFFINITY;
+    if (territory.GetOwner() == territory.GetOriginalNation()) threshold += 0.05f;
+    const std::int32_t affinity = territory.GetOwnerAffinity();
+    float rate = threshold;
+    if (territory.IsInsurrection() || affinity < 0) rate = threshold - 0.1f;
+    else if (affinity < 50) rate = threshold - 0.05f;
+    return std::clamp(rate, 0.0f, 1.0f);
+}
+
+int CMANFactionTaskModel::ControlTaxes(CMANFaction& faction) {
+    // A player's faction leaves to the computer only the territories it switched to automatic taxes.
+    const bool player = faction.IsControledByOnePlayer();
+    int changes = 0;
+    for (C_MANTerritory* territory : faction.GetTerritoryList()) {
+        if (territory == nullptr || territory->IsSeaTerritory()) continue;
+        if (player && !territory->IsAutomaticTaxesControl()) continue;
+        const float rate = AutomaticTaxRate(*territory);
+        if (rate == territory->GetTaxRate()) continue;
+        territory->SetTaxRate(rate);
+        ++changes;
+    }
+    return changes;
+}
+
+float CMANFactionTaskModel::UnitUpkeepLimit(const CMANFaction& faction) {
+    float income = 0.0f;
+    for (const C_MANTerritory* territory : faction.GetTerritoryList())
+        if (territory != nullptr) income += territory->GetIncome();
+    return kUpkeepShareOfIncome * income;
+}
+
+float CMANFactionTaskModel::CommittedUnitUpkeep(const CMANFaction& faction) {
+    float upkeep = 0.0f;
+    for (const auto& handle : faction.GetArmies())
+        if (const auto army = handle.lock()) upkeep += army->GetMaintenanceCost();
+    for (const C_MANTerritory* territory : faction.GetTerritoryList()) {
+        if (territory == nullptr) continue;
+        for (const ConstructElem& element : territory->GetUnitQueue())
+            upkeep += UnitUpkeep(element.m_kind);
+    }
+    return upkeep;
+}
+
+float CMANFactionTaskModel::UnitUpkeep(int model) {
+    return static_cast<float>(static_cast<int>(C_MANTerritory::GetUnitTableCost(model)) / 8);
 }
 
 int CMANFactionTaskModel::OrderUnits(CMANFaction& faction, int turn) {
     const AI::CMANFactionAIData* record = AI::CMANWorldState::Get().GetFactionAIData(faction.GetNation());
     if (record == nullptr) return 0;
     const float budget = record->GetBudget().unitsInvestment;
+    // Units are kept as long as they live: no more are ordered than the taxes can keep.
+    const float upkeepLimit = UnitUpkeepLimit(faction);
+    float upkeep = CommittedUnitUpkeep(faction);
     float spent = 0.0f;
     int orders = 0;
     const int first = (turn % kBuildGroupCount + kBuildGroupCount) % kBuildGroupCount;
@@ -99,9 +172,11 @@ int CMANFactionTaskModel::OrderUnits(CMANFaction& faction, int turn) {
             if (model < 0) continue;
             const float cost = C_MANTerritory::GetUnitTableCost(model);
             if (!(cost > 0.0f) || spent + cost > budget) continue;
+            if (upkeep + UnitUpkeep(model) > upkeepLimit) continue;
             C_MANTerritory* where = faction.GetTerritoryToBuildUnit(model);
             if (where == nullptr || faction.BuildUnit(model, where) <= 0) continue;
             spent += cost;
+            upkeep += UnitUpkeep(model);
             ++orders;
             ordered = true;
         }
@@ -128,6 +203,28 @@ int CMANFactionTaskModel::OrderResearch(CMANFaction& faction) {
     const float rate = full > 0.0f ? std::min(1.0f, budget.researchInvestment / full) : 0.0f;
     if (rate != faction.GetResearchLevelRate()) {
         faction.SetResearchLevelRate(rate);
+        ++orders;
+    }
+    return orders;
+}
+
+int CMANFactionTaskModel::OrderBuildings(CMANFaction& faction, float spent) {
+    const AI::CMANFactionAIData* record = AI::CMANWorldState::Get().GetFactionAIData(faction.GetNation());
+    if (record == nullptr || !CMANBuildingManager::IsCreated()) return 0;
+    const float budget = record->GetBudget().buildingsInvestment;
+    const bool player = faction.IsControledByOnePlayer();
+    int orders = 0;
+    for (C_MANTerritory* territory : faction.GetTerritoryList()) {
+        if (territory == nullptr || !territory->IsEmptyTheBuildingConstructionQueue()) continue;
+        if (player && !territory->IsAutomaticBuildingConstruction()) continue;
+        const int kind = territory->GetBestBuildingToBuild();
+        if (kind < 0) continue;
+        const TF_MANBuilding* building = CMANBuildingManager::GetInstancePtr()->GetBuildingFixedData(kind);
+        if (building == nullptr) continue;
+        const float cost = static_cast<float>(building->cost);
+        if (spent + cost > budget) continue;
+        if (faction.BuildBuilding(kind, territory) <= 0) continue;
+        spent += cost;
         ++orders;
     }
     return orders;

@@ -115,4 +115,62 @@ TEST_F(FactionAIModelTest, EveryFactionRegistersAndGetsTheTaskModel) {
     EXPECT_EQ(model->GetTotals().armyMoves, 0);
 }
 
+// The automatic tax control keeps each territory at the rate where the tax leaves its people's
+// affinity alone (a point higher for its own nation), and below it while the affinity is low.
+TEST_F(FactionAIModelTest, AutomaticTaxesHoldTheRateWhereTheAffinityStaysAndLowerItWhileItIsLow) {
+    struct Case {
+        int originalNation;
+        float affinity;
+        float expected;
+    };
+    const float threshold = MANConst::TAXES_FOR_AFFINITY;
+    MANConst::TAXES_FOR_AFFINITY = 0.5f;
+    const Case cases[] = {
+        {3, 50.0f, 0.55f},   // its own nation: 0.5 + 0.05
+        {3, 200.0f, 0.55f},
+        {4, 50.0f, 0.5f},    // a conquered territory
+        {3, 49.0f, 0.5f},    // low: a twentieth lower
+        {4, 0.0f, 0.45f},
+        {3, -1.0f, 0.45f},   // negative: a tenth lower
+        {4, -150.0f, 0.4f},
+    };
+    CMANGlobeTerritories* table = CMANGlobeTerritories::GetInstancePtr();
+    CMANFaction* faction = CMANFactionManager::GetInstancePtr()->CreateFaction(3);
+    int id = 10;
+    for (const Case& c : cases) {
+        TF_MANTerritory* data = table->CreateTerritoryData(id);
+        data->id = id;
+        data->idNation = c.originalNation;
+        table->GetTerritorySlots()[static_cast<std::size_t>(id)] = new C_MANTerritory(id);
+        C_MANTerritory* territory = table->GetTerritPtr(id);
+        territory->SetData(data);
+        territory->InitFromData();  // the start state: rate 0.6, an affinity for every nation
+        territory->SetOwner(3, true);
+        territory->SetOwnerAffinity(c.affinity);
+        faction->AddTerritory(territory);
+        ++id;
+    }
+    EXPECT_EQ(CMANFactionTaskModel::ControlTaxes(*faction), 7) << "every start rate of 0.6 changes";
+    id = 10;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(id);
+        const C_MANTerritory* territory = table->GetTerritPtr(id++);
+        EXPECT_FLOAT_EQ(CMANFactionTaskModel::AutomaticTaxRate(*territory), c.expected);
+        EXPECT_FLOAT_EQ(territory->GetTaxRate(), c.expected);
+    }
+    EXPECT_EQ(CMANFactionTaskModel::ControlTaxes(*faction), 0) << "a rate already right is left alone";
+
+    // A player's faction: only the territories it left to automatic taxes.
+    faction->SetLocalPlayer(true);
+    C_MANTerritory* manual = table->GetTerritPtr(10);
+    C_MANTerritory* automatic = table->GetTerritPtr(11);
+    manual->SetAutomaticFlags(false, false, false);
+    automatic->SetAutomaticFlags(false, false, true);
+    for (C_MANTerritory* territory : faction->GetTerritoryList()) territory->SetTaxRate(0.9f);
+    EXPECT_EQ(CMANFactionTaskModel::ControlTaxes(*faction), 1);
+    EXPECT_FLOAT_EQ(manual->GetTaxRate(), 0.9f);
+    EXPECT_FLOAT_EQ(automatic->GetTaxRate(), 0.55f);
+    MANConst::TAXES_FOR_AFFINITY = threshold;
+}
+
 }  // namespace
