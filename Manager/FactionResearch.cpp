@@ -275,6 +275,27 @@ void CMANFaction::CompleteResearchQueue() {
 
 void CMANFaction::UpdateScienceWindow() {
     UpdateResearchCost();
+    RefreshScienceState();
+}
+
+void CMANFaction::UpdateScienceWindowAfterLoad() {
+    // Booking the spending recomputes every total, and the turn's close leaves some of them apart
+    // from what a recomputation gives (the units' total is cleared while their upkeep stays); a
+    // load must give back what was saved, so only a stale spending is booked again.
+    if (CurrentResearchCost() != m_data.researchCost) UpdateResearchCost();
+    RefreshScienceState();
+}
+
+float CMANFaction::CurrentResearchCost() const {
+    if (m_data.credits <= 0.0f) return 0.0f;
+    float cost = 0.0f;
+    if (!m_researchQueue.empty()) {
+        for (const C_MANTerritory* territory : m_territories) cost += territory->GetCurrentResearchCost();
+    }
+    return cost;
+}
+
+void CMANFaction::RefreshScienceState() {
     if (!m_isLocalPlayer) return;
     ShowScienceWindow();
     if (m_data.credits <= 0.0f && m_researchLevelRate != 0.0f) {

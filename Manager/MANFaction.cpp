@@ -767,7 +767,8 @@ ZR_CLASS_DESCRIPTION(CMANFaction) {
     AddMember(&F::m_queuedResearchCost);
     AddMember(&F::m_researchCentreChanges);
     // Writes nothing; reading refreshes the research spending and the player's Science window.
-    AddMemberDescriptor(std::make_unique<CFactionStep>([](CMANFaction& faction) { faction.UpdateScienceWindow(); }));
+    AddMemberDescriptor(
+        std::make_unique<CFactionStep>([](CMANFaction& faction) { faction.UpdateScienceWindowAfterLoad(); }));
     AddMember(&F::m_territoryLost);
     AddMemberDescriptor(std::make_unique<CFactionResourcesStep>());
     AddMember(&F::m_defeated);

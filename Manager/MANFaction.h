@@ -544,6 +544,9 @@ public:
     // Debug: finishes the whole queue at once.
     void CompleteResearchQueue();
     void UpdateScienceWindow();
+    // The same refresh when a saved game is read: the saved research spending and totals stand
+    // unless the spending no longer matches the territories.
+    void UpdateScienceWindowAfterLoad();
     std::int32_t GetHighestTechnologyLevel() const { return m_highestTechnologyLevel; }
     std::int32_t GetQueuedResearchTurns() const { return m_queuedResearchTurns; }
     std::int32_t GetQueuedResearchCost() const { return m_queuedResearchCost; }
@@ -852,6 +855,10 @@ private:
     void DiscoverHeadTechnology(std::int32_t rest);
     // The Science window's icons, queue list and check box of the local player; no economy.
     void ShowScienceWindow();
+    // The research spending the territories call for now, as UpdateResearchCost would book it.
+    float CurrentResearchCost() const;
+    // The Science window and the no-money rule, after the spending is refreshed.
+    void RefreshScienceState();
     // --- end research
     // --- diplomacy
     friend struct DiplomacyTestAccess;

@@ -170,8 +170,10 @@ void C_MANTerritory::ExtractTerritory() {
     // again when the territory joins it, so a load never counts a building twice.
     BuildingCounts counts = CountsOf(*faction);
     AddSlots(counts, m_buildings, -1);
+    const MANFactionData economy = faction->GetFactionData();
     while (faction->HasTerritory(this)) faction->RemoveTerritory(this);
     SetCounts(*faction, counts, faction->GetResearchCentreChanges());
+    faction->GetFactionData() = economy;
 }
 
 void C_MANTerritory::InsertTerritory() {
@@ -182,7 +184,11 @@ void C_MANTerritory::InsertTerritory() {
     const bool held = faction->HasTerritory(this);
     BuildingCounts counts = CountsOf(*faction);
     const int changes = faction->GetResearchCentreChanges();
+    // The faction's economy record was saved as it stood: joining the territory (its queues are
+    // checked on the way) must not book anything into it again.
+    const MANFactionData economy = faction->GetFactionData();
     IFactionTurnRules::Get().GainTerritory(*faction, this, false, false);
+    faction->GetFactionData() = economy;
     // Whatever the rules counted, the territory's slots count once if it joined.
     if (!held && faction->HasTerritory(this)) AddSlots(counts, m_buildings, 1);
     SetCounts(*faction, counts, changes);

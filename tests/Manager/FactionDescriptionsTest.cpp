@@ -297,6 +297,24 @@ TEST_F(FactionDescriptionsTest, LoadingRefreshesResearchOnlyForTheLocalPlayer) {
     }
 }
 
+// The turn's close clears the units' total while their upkeep stays; a load whose research
+// spending still matches keeps that record as saved rather than recomputing the totals.
+TEST_F(FactionDescriptionsTest, LoadingKeepsTheSavedTotalsWhenTheResearchSpendingMatches) {
+    CMANFaction saved(3);
+    Access::Fill(saved);
+    saved.GetFactionData().credits = 100.0f;
+    saved.GetFactionData().researchCost = 0.0f;  // no territory researches: it matches
+    saved.GetFactionData().unitsMaintenanceCost = 500.0f;
+    saved.GetFactionData().unitsTotalCost = 0.0f;
+    saved.GetFactionData().totalExpenses = 500.0f;
+    const auto written = Bytes(saved);
+    CMANFaction back(3);
+    ASSERT_TRUE(ReadBytes(written, back));
+    EXPECT_EQ(back.GetFactionData().unitsTotalCost, 0.0f);
+    EXPECT_EQ(back.GetFactionData().totalExpenses, 500.0f);
+    EXPECT_EQ(Bytes(back), written);
+}
+
 TEST_F(FactionDescriptionsTest, ZonesAreNeverWritten) {
     CMANFaction f(3);
     const auto without = Bytes(f);
