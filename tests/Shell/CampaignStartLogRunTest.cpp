@@ -48,11 +48,7 @@ TEST(CampaignStartLogRunTest, StartUpAndACampaignStartReadEveryFileFromWhereItLi
     // A file missing from its pack, missing loose, or a model that did not load.
     const std::vector<std::string> missing = {"not found", "Not found", "no encontrado", "No se encontro",
                                               "Error Loading File", "Data pack missing"};
-    // The tooltip box is a picture no generator makes yet: the one missing file, asked for once by
-    // each of the two fonts' set-ups.
-    const std::string tooltip = "*4* Fichero sin empaquetar no encontrado ( FIRST_LOAD_SINGLE_FILE = true ), nombre: "
-                                "MAN\\Textures\\Interface\\Screen Interface\\Window\\caja_tooltip.tga.\n";
-    EXPECT_EQ(Joined(LinesWith(log, missing)), tooltip + tooltip);
+    EXPECT_EQ(Joined(LinesWith(log, missing)), "");
     // A Dat pack is read as one: the zip reader is never asked about it.
     EXPECT_EQ(Joined(LinesWith(log, {"Zip:", "Dat:"})), "");
     const std::string output = testsupport::ReadFile("stdout.txt") + testsupport::ReadFile("stderr.txt");
