@@ -58,12 +58,14 @@ function(zr_library name)
 endfunction()
 
 # A test program per source folder: tests/<Folder>/*.cpp. Under the sanitizers a test runs several
-# times slower, so it gets longer before CTest stops it, and so does the listing of its tests.
+# times slower, so it gets longer before CTest stops it, and so does the listing of its tests. The
+# longest plain tests play three fifty-turn campaigns: about a minute and a half on a busy machine,
+# so a two-core machine running the suite in parallel needs room above that.
 if(ZRHAB_SANITIZE)
   set(ZR_TEST_TIMEOUT 1500)
   set(ZR_DISCOVERY_TIMEOUT 120)
 else()
-  set(ZR_TEST_TIMEOUT 120)
+  set(ZR_TEST_TIMEOUT 400)
   set(ZR_DISCOVERY_TIMEOUT 5)
 endif()
 function(zr_test name)
