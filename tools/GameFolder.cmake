@@ -22,6 +22,9 @@ endfunction()
 
 # ---- The layout: rules (path -> "loose" or a pack) -----------------------------------------------
 include(${PROJECT_SOURCE_DIR}/tools/PackRules.cmake)
+include(${PROJECT_SOURCE_DIR}/tools/PlayerFiles.cmake)
+# The configuration the game folder starts with; the player's own is never copied over.
+set(ZR_CONFIG_FILE "ZRHab - config.ini")
 set(ZR_RULE_PATHS)
 set(pack_names)
 # Data files a generator completes (tools/pack-layout.txt, "merged").
@@ -121,6 +124,13 @@ endforeach()
 # ---- Build commands -------------------------------------------------------------------------------
 set(game_outputs)
 foreach(f IN LISTS loose_files)
+  zr_is_player_file("${f}" mine)
+  if(f STREQUAL ZR_CONFIG_FILE)
+    # Installed by zrhab-config with the game_folder target, below.
+    continue()
+  elseif(mine)
+    message(FATAL_ERROR "data/${f} would go where the player's files are (tools/PlayerFiles.cmake)")
+  endif()
   add_custom_command(OUTPUT "${ZR_GAME_DIR}/${f}"
     COMMAND ${CMAKE_COMMAND} -E copy "${ZR_DATA_DIR}/${f}" "${ZR_GAME_DIR}/${f}"
     DEPENDS "${ZR_DATA_DIR}/${f}"
@@ -311,11 +321,14 @@ add_custom_command(OUTPUT ${ZR_PACK_LISTS}/stale.stamp
   COMMENT "Removing stale files from the game folder"
   VERBATIM)
 
-# The folders the game writes its settings, presets and saved games into.
+# The folders the game writes its settings, presets and saved games into, and the configuration:
+# written when the game folder has none, otherwise given only the keys it lacks (run at every
+# build, so a configuration the player removed comes back and a pull's new keys arrive).
 add_custom_target(game_folder ALL
   COMMAND ${CMAKE_COMMAND} -E make_directory ${ZR_GAME_DIR}/data_files
   COMMAND ${CMAKE_COMMAND} -E make_directory ${ZR_GAME_DIR}/MainMenu ${ZR_GAME_DIR}/KeyboardPresets
           ${ZR_GAME_DIR}/SaveGames
-  DEPENDS ${game_outputs} ${ZR_PACK_LISTS}/stale.stamp
+  COMMAND zrhab-config ${ZR_DATA_DIR}/${ZR_CONFIG_FILE} ${ZR_GAME_DIR}/${ZR_CONFIG_FILE}
+  DEPENDS ${game_outputs} ${ZR_PACK_LISTS}/stale.stamp zrhab-config ${ZR_DATA_DIR}/${ZR_CONFIG_FILE}
   COMMENT "Assembling the game folder"
   VERBATIM)
