@@ -16,10 +16,11 @@ int GetBuildingConstructionCost(int kind) {
 
 void RegisterBuildingScriptBindings(lua_State* state) {
     if (state == nullptr) return;
+    // The lists inside a subscript are parenthesised: C++20 deprecates a bare comma there.
     luabind::module(state)[
         luabind::class_<CMANBuilding>("MANBuilding")
             .def("GetKind", &CMANBuilding::GetKind)
-            .enum_("ManBuildingType")[
+            .enum_("ManBuildingType")[(
                 luabind::value("REGULAR_BARRACKS", 0),
                 luabind::value("ELITE_BARRACKS", 1),
                 luabind::value("CANNON_FACTORY", 2),
@@ -31,13 +32,13 @@ void RegisterBuildingScriptBindings(lua_State* state) {
                 luabind::value("DOCK", 10),
                 luabind::value("AIRFIELD", 11),
                 luabind::value("MILITARY_RESEARCH_CENTRE", 15)
-            ]
-            .scope[
+            )]
+            .scope[(
                 luabind::def("IsFactory", &CMANBuildingManager::IsFactory),
                 luabind::def("IsAirfield", &CMANBuildingManager::IsAirfield),
                 luabind::def("IsResearchCentre", &CMANBuildingManager::IsResearchCentre),
                 luabind::def("GetBuildingtConstructionCost", &GetBuildingConstructionCost)
-            ]
+            )]
     ];
 }
 
