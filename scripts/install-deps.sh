@@ -33,10 +33,38 @@ if [ "$(id -u)" -ne 0 ]; then
 fi
 export DEBIAN_FRONTEND=noninteractive
 
+# Another package manager (an unattended upgrade, a software centre, a second set-up) may hold
+# apt's locks: wait for it, up to APT_LOCK_WAIT seconds, rather than fail.
+APT_LOCK_WAIT="${APT_LOCK_WAIT:-1800}"
+apt_get() {
+  $SUDO env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout="$APT_LOCK_WAIT" "$@"
+}
+# apt-get waits for the dpkg lock by itself, but not for the package lists' lock that "update"
+# takes: the update is tried again while another program holds that one.
+apt_update() {
+  local log deadline=$((SECONDS + APT_LOCK_WAIT)) told=""
+  log="$(mktemp)"
+  until apt_get update -q 2>"$log"; do
+    if grep -q "Could not get lock" "$log" && [ "$SECONDS" -lt "$deadline" ]; then
+      if [ -z "$told" ]; then
+        echo "Waiting for another package manager to release apt's package lists..." >&2
+        told=1
+      fi
+      sleep 2
+      continue
+    fi
+    cat "$log" >&2
+    rm -f "$log"
+    return 1
+  done
+  cat "$log" >&2
+  rm -f "$log"
+}
+
 if [ ${#missing[@]} -ne 0 ]; then
   echo "Installing: ${missing[*]}"
-  $SUDO apt-get update -q
-  $SUDO env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
+  apt_update
+  apt_get install -y -q --no-install-recommends "${missing[@]}"
 fi
 
 # luabind: Debian's binary is linked to Lua 5.2, so the build compiles Debian's luabind source
@@ -54,13 +82,22 @@ if ! ls -d "$deps"/luabind-*/src >/dev/null 2>&1; then
       sed -n '/^Types:.*\bdeb\b/,/^$/p' "$f" | sed 's/^Types:.*/Types: deb-src/' >> "$tmp"
       echo >> "$tmp"
     done
+    added=()
     if [ -f /etc/apt/sources.list ]; then
       grep -E '^deb ' /etc/apt/sources.list | sed 's/^deb /deb-src /' > "$tmp.list" || true
-      [ -s "$tmp.list" ] && $SUDO cp "$tmp.list" /etc/apt/sources.list.d/zrhab-deb-src.list
+      if [ -s "$tmp.list" ]; then
+        $SUDO cp "$tmp.list" /etc/apt/sources.list.d/zrhab-deb-src.list
+        added+=(/etc/apt/sources.list.d/zrhab-deb-src.list)
+      fi
     fi
-    [ -s "$tmp" ] && $SUDO cp "$tmp" "$src_list"
+    if [ -s "$tmp" ]; then
+      $SUDO cp "$tmp" "$src_list"
+      added+=("$src_list")
+    fi
     rm -f "$tmp" "$tmp.list"
-    $SUDO apt-get update -q
+    # Said aloud: the set-up changes the machine's apt configuration here.
+    echo "Added the source-package list ${added[*]:-(none: no package entries to copy)} to fetch luabind's source"
+    apt_update
   fi
   mkdir -p "$deps"
   (cd "$deps" && apt-get source -q luabind)
