@@ -27,6 +27,7 @@ const T_Tool kTools[] = {
     {"zrhab-modelgen", ZRHAB_MODELGEN},
     {"zrhab-cursorgen", ZRHAB_CURSORGEN},
     {"zrhab-mapgen", ZRHAB_MAPGEN},
+    {"zrhab-config", ZRHAB_CONFIG_TOOL},
 };
 
 // What the tool left in the working directory.
@@ -81,8 +82,11 @@ TEST(ToolCommandLine, UnknownOptionsAreRefusedWithTheUsageOnStderr) {
 TEST(ToolCommandLine, FolderToolsTakeExactlyOneFolder) {
     const std::vector<std::vector<std::string>> cases = {{}, {"a", "b"}, {"-"}, {"--"}};
     for (const T_Tool& tool : kTools) {
-        // The pack tool has commands; the model tool takes recipes after its folder.
-        if (std::string(tool.name) == "zrhab-pack" || std::string(tool.name) == "zrhab-modelgen") continue;
+        // The pack tool has commands; the model tool takes recipes after its folder; the
+        // configuration tool takes two files.
+        if (std::string(tool.name) == "zrhab-pack" || std::string(tool.name) == "zrhab-modelgen" ||
+            std::string(tool.name) == "zrhab-config")
+            continue;
         for (const auto& args : cases) {
             ScopedTempDir dir;
             SCOPED_TRACE(std::string(tool.name) + " with " + std::to_string(args.size()) + " arguments");
