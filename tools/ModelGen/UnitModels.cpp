@@ -21,6 +21,7 @@
 
 #include "Comun/XMLParser.h"
 #include "tools/Common/CommandLine.h"
+#include "tools/Common/OutputFolder.h"
 
 namespace modelgen {
 namespace {
@@ -392,7 +393,7 @@ const char* UnitShapeName(int unitClass, int unitType, int length) {
     }
 }
 
-int RunUnitModels(int argc, char** argv) {
+int RunUnitModels(int argc, char** argv, bool force) {
     std::vector<std::string> args;
     if (const int code = toolcli::CollectPlainArguments(argc, argv, 2, kProgram, kUsage, &args); code != toolcli::kGoOn)
         return code;
@@ -448,10 +449,13 @@ int RunUnitModels(int argc, char** argv) {
         models.emplace(key, std::move(levels));
     }
 
+    toolcli::COutputFolder folder(kProgram, output, force);
+    if (!folder.Begin()) return toolcli::kExitFailed;
+    const fs::path stage = folder.Stage();
     std::uintmax_t written = 0;
     for (const auto& [key, texture] : ctx.textures) {
         const auto& [name, bytes, shape] = texture;
-        if (!WriteAtomically(output / kTextureFolder / name, bytes.data(), bytes.size())) {
+        if (!WriteAtomically(stage / kTextureFolder / name, bytes.data(), bytes.size())) {
             Problem(std::string(kProgram) + ": cannot write " + (output / kTextureFolder / name).string());
             return toolcli::kExitFailed;
         }
@@ -461,7 +465,7 @@ int RunUnitModels(int argc, char** argv) {
         const std::vector<std::string>& levels = models.at(key);
         const char* suffixes[2] = {"", "b"};
         for (int level = 0; level < 2; ++level) {
-            const fs::path path = output / kModelFolder / ModelName(id, suffixes[level]);
+            const fs::path path = stage / kModelFolder / ModelName(id, suffixes[level]);
             const std::string& bytes = levels[static_cast<std::size_t>(level)];
             if (!WriteAtomically(path, bytes.data(), bytes.size())) {
                 Problem(std::string(kProgram) + ": cannot write " + path.string());
@@ -472,7 +476,7 @@ int RunUnitModels(int argc, char** argv) {
     }
     std::printf("%s: %zu unit models of %zu shapes and %zu textures from %s (%d rows skipped), %ju bytes\n", kProgram,
                 drawn.size(), models.size(), ctx.textures.size(), table.string().c_str(), skipped, written);
-    return toolcli::kExitOk;
+    return folder.Commit() ? toolcli::kExitOk : toolcli::kExitFailed;
 }
 
 }  // namespace modelgen
