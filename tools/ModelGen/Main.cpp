@@ -43,7 +43,8 @@ constexpr const char* kUsage =
     "  recipe names go to their own paths. A bad recipe is reported as file:line: message and nothing\n"
     "  is written; the exit code is then 1.\n"
     "  --globe   also writes the campaign globe's own models and pictures (surface, water, clouds,\n"
-    "            rim glow, moon, markers, sky, map modes); without a RECIPE, only those\n"
+    "            rim glow, moon, markers, sky, map modes, the minor nations' flags NationFlag08..45);\n"
+    "            without a RECIPE, only those\n"
     "usage: zrhab-modelgen [--force] --units OUTPUT_FOLDER RECIPE_FOLDER TABLE...\n"
     "  Writes the unit models of a battle unit table (the first TABLE that exists) under\n"
     "  OUTPUT_FOLDER, from the shapes of RECIPE_FOLDER/Units (see its README.txt), and the infantry's\n"
@@ -321,6 +322,64 @@ bool ReadText(const std::filesystem::path& path, std::string* text) {
 }
 
 
+
+// The flags of the minor nations (8..45) above their armies on the globe: the nation 0..7 flags'
+// pole and eight cloth strips on the campaign flag's bones, in a vertical tricolour of the nation's
+// own three colours. The colours come from eight plain flag colours; no two nations share a flag.
+constexpr int kFirstMinorNation = 8;
+constexpr int kLastMinorNation = 45;
+
+std::string ColourText(const int (&c)[3]) {
+    return std::to_string(c[0]) + "," + std::to_string(c[1]) + "," + std::to_string(c[2]);
+}
+
+std::string MinorFlagRecipe(int nation) {
+    static const int kColours[8][3] = {{200, 30, 40},  {240, 236, 225}, {30, 60, 150}, {30, 130, 60},
+                                       {240, 200, 40}, {25, 25, 25},    {230, 120, 30}, {110, 170, 220}};
+    const int k = nation - kFirstMinorNation;
+    const int a = k % 8;
+    const int b = (a + 1 + (k / 8) % 7) % 8;
+    const int c = (a + 1 + (k / 8 + 3) % 7) % 8;
+    char number[8];
+    std::snprintf(number, sizeof number, "%02d", nation);
+    // Strips 1-3 take the top left quarter, 4-5 the top right, 6-8 the bottom left.
+    static const char* const kStripUv[8] = {"0.05,0.05,0.45,0.45", "0.05,0.05,0.45,0.45", "0.05,0.05,0.45,0.45",
+                                            "0.55,0.05,0.95,0.45", "0.55,0.05,0.95,0.45", "0.05,0.55,0.45,0.95",
+                                            "0.05,0.55,0.45,0.95", "0.05,0.55,0.45,0.95"};
+    std::string text = std::string("model MAN\\Models\\Interface\\Game Interface\\NationFlag") + number + ".e3d\n" +
+                       "texturefolder MAN\\Textures\\Interface\\Game Interface\n" + "texture NationFlag" + number +
+                       ".tga quarters " + ColourText(kColours[a]) + " " + ColourText(kColours[b]) + " " +
+                       ColourText(kColours[c]) + " " + ColourText(kColours[c]) + "\n" +
+                       "texture NationFlagPole.tga flat 120,110,96\n"
+                       "material cloth NationFlag" + number + ".tga\n" +
+                       "material pole NationFlagPole.tga\n"
+                       "skeleton Flag\n"
+                       "node Pole rigid\n"
+                       "cylinder material=pole radius=0.035 height=3.2 at=0,1.6,0 sides=8\n"
+                       "sphere material=pole radius=0.06 at=0,3.22,0 sides=8 rings=4\n";
+    for (int strip = 1; strip <= 8; ++strip) {
+        char line[160];
+        std::snprintf(line, sizeof line, "node Flag%02d parent=%s at=%s\n", strip,
+                      strip == 1 ? "Pole" : ("Flag0" + std::to_string(strip - 1)).c_str(),
+                      strip == 1 ? "0,3.05,0" : "0.2,0,0");
+        text += line;
+        text += std::string("box material=cloth size=0.2,0.7,0.015 at=0.1,-0.35,0 uv=") + kStripUv[strip - 1] + "\n";
+    }
+    return text;
+}
+
+bool WriteMinorNationFlags(const std::filesystem::path& root) {
+    for (int nation = kFirstMinorNation; nation <= kLastMinorNation; ++nation) {
+        const std::string source = "minor nation flag " + std::to_string(nation);
+        modelgen::Recipe recipe;
+        std::string error;
+        if (!modelgen::ParseRecipe(source, MinorFlagRecipe(nation), &recipe, &error)) return Fail(error);
+        Built built;
+        if (!BuildRecipe(recipe, &built) || !WriteRecipe(recipe, built, root)) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 // The pieces the unit models (UnitModels.cpp) share with the recipes.
@@ -352,6 +411,7 @@ static bool WriteGlobeFiles(const std::filesystem::path& root) {
     if (!WriteGlobeSkyModelFiles(root)) return false;
     if (!GlobeDecorWriteModels(root)) return false;
     if (!modelgen::WriteSceneSky(root)) return false;
+    if (!WriteMinorNationFlags(root)) return false;
     return WriteMapModePictures(root.string());
 }
 
