@@ -110,8 +110,11 @@ public:
                 return false;
             }
             m_packs.push_back(pack.string());
-            for (T_PackEntry& entry : entries)
-                if (!entry.shadowed) m_entries[entry.name] = {m_packs.size() - 1, std::move(entry)};
+            for (T_PackEntry& entry : entries) {
+                if (entry.shadowed) continue;
+                const std::string name = entry.name;
+                m_entries[name] = {m_packs.size() - 1, std::move(entry)};
+            }
         }
         if (m_packs.empty()) {
             *error = (folder / "data_files").string() + " holds no pack";

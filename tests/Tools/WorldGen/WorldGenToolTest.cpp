@@ -102,11 +102,17 @@ namespace {
 
 // The first territory with an army in a dated armies table, and that army's nation.
 std::pair<std::string, std::string> FirstArmy(const std::string& armies) {
-    const std::size_t at = armies.find("numEjerc=\"", armies.find("numEjerc=\"0\"") + 1);
-    std::size_t start = armies.rfind(" id=\"", at) + 5;
-    const std::string id = armies.substr(start, armies.find('"', start) - start);
-    start = armies.find("faction00=\"", at) + 11;
-    return {id, armies.substr(start, armies.find('"', start) - start)};
+    for (std::size_t at = armies.find("<territory_data "); at != std::string::npos;
+         at = armies.find("<territory_data ", at + 1)) {
+        const std::string element = armies.substr(at, armies.find("/>", at) - at);
+        if (element.find("numEjerc=\"0\"") != std::string::npos) continue;
+        auto value = [&](const std::string& key) {
+            const std::size_t start = element.find(" " + key + "=\"") + key.size() + 3;
+            return element.substr(start, element.find('"', start) - start);
+        };
+        return {value("id"), value("faction00")};
+    }
+    return {};
 }
 
 }  // namespace
