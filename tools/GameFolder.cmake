@@ -201,7 +201,7 @@ endforeach()
 # renderer's default textures) is placed by the rules of pack-layout.txt.
 add_custom_command(OUTPUT ${ZR_GENERATED_DIR}/media.stamp
   COMMAND ${CMAKE_COMMAND} -E rm -rf ${ZR_GENERATED_DIR}/media ${ZR_GENERATED_DIR}/loadscreen
-  COMMAND zrhab-mediagen ${ZR_GENERATED_DIR}/media
+  COMMAND zrhab-mediagen --force ${ZR_GENERATED_DIR}/media
   COMMAND ${CMAKE_COMMAND} -E make_directory ${ZR_GENERATED_DIR}/loadscreen ${ZR_GAME_DIR}/data_files
   COMMAND ${CMAKE_COMMAND} -E rename ${ZR_GENERATED_DIR}/media/LoadScr ${ZR_GENERATED_DIR}/loadscreen/LoadScr
   COMMAND zrhab-pack create ${ZR_GAME_DIR}/data_files/loadscreen.dat ${ZR_GENERATED_DIR}/loadscreen LoadScr
@@ -217,7 +217,7 @@ list(APPEND game_outputs ${ZR_GENERATED_DIR}/media.stamp)
 set(fx_pack ${ZR_GAME_DIR}/data_files/fx_sounds.dat)
 add_custom_command(OUTPUT ${fx_pack}
   COMMAND ${CMAKE_COMMAND} -E rm -rf ${ZR_GENERATED_DIR}/sounds
-  COMMAND zrhab-soundgen ${ZR_GENERATED_DIR}/sounds/Sounds/Fx
+  COMMAND zrhab-soundgen --force ${ZR_GENERATED_DIR}/sounds/Sounds/Fx
   COMMAND ${CMAKE_COMMAND} -E make_directory ${ZR_GAME_DIR}/data_files
   COMMAND zrhab-pack create ${fx_pack} ${ZR_GENERATED_DIR}/sounds Sounds/Fx
   # A sound loads only when its loose file exists too (the data is then read from the pack).
@@ -228,12 +228,12 @@ add_custom_command(OUTPUT ${fx_pack}
 list(APPEND game_outputs ${fx_pack})
 
 # The models and their textures, made from the recipes of data/Recipes/Models at the paths the
-# recipes give, go where pack-layout.txt says: the skies into the misc packs the sky loader reads,
+# recipes give, and the globe's own models (--globe), go where pack-layout.txt says: the skies into the misc packs the sky loader reads,
 # the rest loose.
 file(GLOB model_recipes CONFIGURE_DEPENDS ${ZR_DATA_DIR}/Recipes/Models/*.txt)
 add_custom_command(OUTPUT ${ZR_GENERATED_DIR}/models.stamp
   COMMAND ${CMAKE_COMMAND} -E rm -rf ${ZR_GENERATED_DIR}/models
-  COMMAND zrhab-modelgen ${ZR_GENERATED_DIR}/models ${ZR_DATA_DIR}/Recipes/Models
+  COMMAND zrhab-modelgen --force --globe ${ZR_GENERATED_DIR}/models ${ZR_DATA_DIR}/Recipes/Models
   COMMAND ${CMAKE_COMMAND} -DGENERATOR=models -DTREE=${ZR_GENERATED_DIR}/models -DRULES=${ZR_PACK_RULES}
           -DGAME_DIR=${ZR_GAME_DIR} -DSTAGE_DIR=${ZR_PACK_STAGE} -P ${PROJECT_SOURCE_DIR}/tools/PlaceGenerated.cmake
   COMMAND ${CMAKE_COMMAND} -E touch ${ZR_GENERATED_DIR}/models.stamp
@@ -249,7 +249,7 @@ set(ZR_UNIT_TABLES ${ZR_GENERATED_DIR}/world/Tables/Units/Units.xml ${ZR_DATA_DI
 file(GLOB unit_shapes CONFIGURE_DEPENDS ${ZR_DATA_DIR}/Recipes/Models/Units/*.txt)
 add_custom_command(OUTPUT ${ZR_GENERATED_DIR}/unitmodels.stamp
   COMMAND ${CMAKE_COMMAND} -E rm -rf ${ZR_GENERATED_DIR}/unitmodels
-  COMMAND zrhab-modelgen --units ${ZR_GENERATED_DIR}/unitmodels ${ZR_DATA_DIR}/Recipes/Models ${ZR_UNIT_TABLES}
+  COMMAND zrhab-modelgen --force --units ${ZR_GENERATED_DIR}/unitmodels ${ZR_DATA_DIR}/Recipes/Models ${ZR_UNIT_TABLES}
   COMMAND ${CMAKE_COMMAND} -DGENERATOR=unitmodels -DTREE=${ZR_GENERATED_DIR}/unitmodels -DRULES=${ZR_PACK_RULES}
           -DGAME_DIR=${ZR_GAME_DIR} -DSTAGE_DIR=${ZR_PACK_STAGE} -P ${PROJECT_SOURCE_DIR}/tools/PlaceGenerated.cmake
   COMMAND ${CMAKE_COMMAND} -E touch ${ZR_GENERATED_DIR}/unitmodels.stamp
@@ -264,7 +264,7 @@ list(APPEND game_outputs ${ZR_GENERATED_DIR}/unitmodels.stamp)
 # opens them as files, so they are named loose there.
 add_custom_command(OUTPUT ${ZR_GENERATED_DIR}/cursors.stamp
   COMMAND ${CMAKE_COMMAND} -E rm -rf ${ZR_GENERATED_DIR}/cursors
-  COMMAND zrhab-cursorgen ${ZR_GENERATED_DIR}/cursors
+  COMMAND zrhab-cursorgen --force ${ZR_GENERATED_DIR}/cursors
   COMMAND ${CMAKE_COMMAND} -DGENERATOR=cursors -DTREE=${ZR_GENERATED_DIR}/cursors -DRULES=${ZR_PACK_RULES}
           -DGAME_DIR=${ZR_GAME_DIR} -DSTAGE_DIR=${ZR_PACK_STAGE} -P ${PROJECT_SOURCE_DIR}/tools/PlaceGenerated.cmake
   COMMAND ${CMAKE_COMMAND} -E touch ${ZR_GENERATED_DIR}/cursors.stamp
@@ -277,7 +277,7 @@ list(APPEND game_outputs ${ZR_GENERATED_DIR}/cursors.stamp)
 # says: each map into its own pack, the detail pictures with the misc textures.
 add_custom_command(OUTPUT ${ZR_GENERATED_DIR}/maps.stamp
   COMMAND ${CMAKE_COMMAND} -E rm -rf ${ZR_GENERATED_DIR}/maps
-  COMMAND zrhab-mapgen --all --out ${ZR_GENERATED_DIR}/maps
+  COMMAND zrhab-mapgen --force --all --out ${ZR_GENERATED_DIR}/maps
   COMMAND ${CMAKE_COMMAND} -DGENERATOR=maps -DTREE=${ZR_GENERATED_DIR}/maps -DRULES=${ZR_PACK_RULES}
           -DGAME_DIR=${ZR_GAME_DIR} -DSTAGE_DIR=${ZR_PACK_STAGE} -P ${PROJECT_SOURCE_DIR}/tools/PlaceGenerated.cmake
   COMMAND ${CMAKE_COMMAND} -E touch ${ZR_GENERATED_DIR}/maps.stamp
@@ -292,7 +292,7 @@ list(APPEND game_outputs ${ZR_GENERATED_DIR}/maps.stamp)
 set(ZR_WORLD_SEED 1939)
 add_custom_command(OUTPUT ${ZR_GENERATED_DIR}/world.stamp
   COMMAND ${CMAKE_COMMAND} -E rm -rf ${ZR_GENERATED_DIR}/world
-  COMMAND zrhab-worldgen --seed ${ZR_WORLD_SEED} --out ${ZR_GENERATED_DIR}/world
+  COMMAND zrhab-worldgen --force --seed ${ZR_WORLD_SEED} --out ${ZR_GENERATED_DIR}/world
           --texts ${ZR_DATA_DIR}/Textos.txt --constants ${ZR_DATA_DIR}/Tables/MANConstants.xml
           --units ${ZR_DATA_DIR}/Tables/Units/Units.xml
   COMMAND ${CMAKE_COMMAND} -DGENERATOR=world -DTREE=${ZR_GENERATED_DIR}/world -DRULES=${ZR_PACK_RULES}

@@ -259,7 +259,7 @@ TEST(GameFolder, TheCampaignMarkersAreWhereTheCampaignReadsThem) {
         std::snprintf(name, sizeof name, "MAN\\Models\\Interface\\Game Interface\\Arrow3D_Number%d.E3D", d);
         interfaceModels.push_back(name);
     }
-    for (int n = 0; n <= 7; ++n) {
+    for (int n = 0; n <= 45; ++n) {
         std::snprintf(name, sizeof name, "MAN\\Models\\Interface\\Game Interface\\NationFlag%02d.e3d", n);
         interfaceModels.push_back(name);
     }
@@ -275,9 +275,36 @@ TEST(GameFolder, TheCampaignMarkersAreWhereTheCampaignReadsThem) {
         EXPECT_TRUE(bulletPack.contains(PackName(name))) << name;
     }
     for (const char* texture : {"Arrow3D_Green.tga", "Arrow3D_Red.tga", "Arrow3D_Blue.tga", "Arrow3D_Digit.tga",
-                                "NationFlag00.tga", "NationFlag07.tga", "NationFlagPole.tga"})
+                                "NationFlag00.tga", "NationFlag07.tga", "NationFlag08.tga", "NationFlag45.tga",
+                                "NationFlagPole.tga"})
         EXPECT_TRUE(fs::is_regular_file(kGame / "MAN" / "Textures" / "Interface" / "Game Interface" / texture)) << texture;
     EXPECT_TRUE(fs::is_regular_file(kGame / "RTS" / "Textures" / "Bullet" / "Bullet01.tga"));
+}
+
+// The infantry's figures the campaign asks for at its start (the head gear of every nation's
+// machine-gun, anti-tank and mortar teams and of the generic units) are in their pack, their
+// textures in the unit texture packs of their nation.
+TEST(GameFolder, TheInfantryFiguresAreInTheirPacks) {
+    const auto figures = ReadWholePack(kGame / "data_files" / "obj_ext_inf.dat");
+    char name[96];
+    for (int category = 0; category <= 7; ++category) {
+        std::snprintf(name, sizeof name, "RTS\\Models\\ObjExtInf\\objextinf%02d000.e3d", category);
+        const auto found = figures.find(PackName(name));
+        ASSERT_NE(found, figures.end()) << name;
+        EXPECT_FALSE(found->second.empty()) << name;
+    }
+    struct Case {
+        const char* pack;
+        const char* texture;
+    } cases[] = {
+        {"tex_germany_units.dat", "RTS\\Textures\\Units\\ObjExtInf00.tga"},
+        {"tex_france_units.dat", "RTS\\Textures\\Units\\ObjExtInf06.tga"},
+        {"tex_aux_units.dat", "RTS\\Textures\\Units\\ObjExtInf07.tga"},
+    };
+    for (const Case& c : cases) {
+        const auto pack = ReadWholePack(kGame / "data_files" / c.pack);
+        EXPECT_TRUE(pack.contains(PackName(c.texture))) << c.pack << " " << c.texture;
+    }
 }
 
 // The globe's territory id tiles are read with slot 37, which the game reads only as loose files.

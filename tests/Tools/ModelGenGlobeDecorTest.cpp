@@ -37,7 +37,7 @@ const fs::path kTextures = fs::path("out") / "MAN" / "Textures" / "Globe";
 TEST(ModelGenGlobeDecor, RawMaterialMarkersAndBlastPartsReadBack) {
     testsupport::ScopedTempDir dir;
     testsupport::WriteFile("box.txt", kRecipe);
-    const auto result = tooltest::RunToolProgram(ZRHAB_MODELGEN, {"out", "box.txt"});
+    const auto result = tooltest::RunToolProgram(ZRHAB_MODELGEN, {"--globe", "out", "box.txt"});
     ASSERT_EQ(result.exitCode, 0) << result.err;
 
     for (int i = 0; i < 15; ++i) {

@@ -120,7 +120,8 @@ std::string FlagModel(int n) {
 
 class ModelGenMarkers : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_EQ(RunModelGen({"out", kRecipes.string()}).exitCode, 0); }
+    // With the globe's own models: the minor nations' flags come with them.
+    void SetUp() override { ASSERT_EQ(RunModelGen({"--globe", "out", kRecipes.string()}).exitCode, 0); }
     std::string Out(const std::string& path) { return testsupport::ReadFile(fs::path("out") / path); }
     // The model is in its pack where the campaign reads it, its textures loose, all as written.
     void ExpectPlaced(const std::string& model, const char* pack, const std::vector<std::string>& textures,
@@ -204,7 +205,8 @@ TEST_F(ModelGenMarkers, NationFlagsHaveTheCampaignFlagsBonesSoItsAnimationsFit) 
     ASSERT_EQ(campaignFlag->GetObjectType(), OBJ_SKELETON);
     const auto& reference = static_cast<const CSkeleton&>(*campaignFlag);
     std::vector<std::string> cloths;
-    for (int n = 0; n <= 7; ++n) {
+    // 0..7 from their recipes, the minor nations' 8..45 made by the tool.
+    for (int n = 0; n <= 45; ++n) {
         const std::string path = FlagModel(n);
         SCOPED_TRACE(path);
         std::unique_ptr<CDynamicObject> object = ReadOne(Out(path));
@@ -260,7 +262,7 @@ TEST_F(ModelGenMarkers, ProjectilesAreInTheBulletPack) {
 }
 
 TEST_F(ModelGenMarkers, SameRecipesGiveTheSameMarkerBytes) {
-    ASSERT_EQ(RunModelGen({"again", kRecipes.string()}).exitCode, 0);
+    ASSERT_EQ(RunModelGen({"--globe", "again", kRecipes.string()}).exitCode, 0);
     std::size_t files = 0;
     for (const char* folder : {"MAN/Models/Interface", "MAN/Textures/Interface", "RTS/Models/Bullet",
                                "RTS/Textures/Bullet"}) {
@@ -276,9 +278,10 @@ TEST_F(ModelGenMarkers, SameRecipesGiveTheSameMarkerBytes) {
     // the digits, of each flag's cloth, of the flags' pole and of the projectiles (53: one or two
     // each). Then the army
     // markers: three shadows, three rings, the unit chip, fourteen insignia and three icons, with
-    // a texture each, two for each insignia and icon. Last, the map modes' territory card picture.
-    EXPECT_EQ(files,
-              21u + 31u + 3u + 1u + 8u + 1u + 53u + (3u + 3u + 1u + 14u + 3u) + (3u + 3u + 1u + 28u + 6u) + 1u);
+    // a texture each, two for each insignia and icon. Then the map modes' territory card picture,
+    // and the minor nations' 38 flags with their cloths.
+    EXPECT_EQ(files, 21u + 31u + 3u + 1u + 8u + 1u + 53u + (3u + 3u + 1u + 14u + 3u) + (3u + 3u + 1u + 28u + 6u) + 1u +
+                         2u * 38u);
 }
 
 TEST_F(ModelGenMarkers, PathsWithBlanksAreTakenWhole) {

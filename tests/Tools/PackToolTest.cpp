@@ -160,6 +160,7 @@ TEST(PackTool, ExtractGivesTheExactBytesWhateverTheCaseOfTheName) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        fs::remove("out.bin");  // extract replaces a file only with --force
         auto r = RunTool({"extract", "all.dat", c.name, "out.bin"});
         ASSERT_EQ(r.exitCode, 0) << r.err;
         EXPECT_EQ(ReadFile("out.bin"), ReadFile(c.source));
@@ -439,7 +440,8 @@ TEST(PackTool, OutputsThroughLinksLeaveTheLinksInPlace) {
     ASSERT_EQ(RunTool({"create", "all.dat", "data"}).exitCode, 0);
 
     const std::vector<std::vector<std::string>> commands = {
-        {"extract", "all.dat", "Tables\\Sub\\Deep.xml", "@"},
+        // An existing file behind a link is replaced only when asked to.
+        {"extract", "--force", "all.dat", "Tables\\Sub\\Deep.xml", "@"},
         {"create", "@", "data"},
         {"zip", "@", "data"},
     };
@@ -629,3 +631,159 @@ TEST(PackTool, ExtractToAFolderRefusesNamesThatCouldLeaveIt) {
 }
 
 }  // namespace
+
+// What list, verify and extract say of something that is no pack.
+TEST(PackTool, NoPackIsSaidToBeNone) {
+    ScopedTempDir dir;
+    fs::create_directories("folder");
+    WriteFile("empty.dat", "");
+    struct Case {
+        const char* path;
+        const char* says;
+    } cases[] = {
+        {"folder", "\"folder\" is a folder, not a pack"},
+        {"empty.dat", "\"empty.dat\" is an empty file, not a pack"},
+        {"missing.dat", "\"missing.dat\" does not exist"},
+    };
+    for (const Case& c : cases) {
+        for (const std::vector<std::string>& args :
+             {std::vector<std::string>{"list", c.path}, {"verify", c.path}, {"extract", c.path, "NAME", "out.bin"}}) {
+            SCOPED_TRACE(args[0] + " " + c.path);
+            const auto r = RunTool(args);
+            EXPECT_EQ(r.exitCode, 1);
+            EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+            EXPECT_TRUE(r.out.empty()) << r.out;
+        }
+    }
+    EXPECT_FALSE(fs::exists("out.bin"));
+}
+
+TEST(PackTool, VerifyTellsAWrongPasswordFromDamage) {
+    ScopedTempDir dir;
+    Put("data/a.txt", std::string(3000, 'a'));
+    Put("data/b.txt", std::string(3000, 'b'));
+    ASSERT_EQ(RunTool({"zip", "good.zip", "data"}).exitCode, 0);
+    WriteFile("other.ini", "LOG_LEVEL=\"NONE_LOG_LEVEL\"\r\nDATA_ARCHIVE_PASSWORD=\"not the one\"\r\n");
+    std::string damaged = ReadFile("good.zip");
+    const std::size_t nameLength = static_cast<std::uint8_t>(damaged[26]) | static_cast<std::uint8_t>(damaged[27]) << 8;
+    const std::size_t extraLength = static_cast<std::uint8_t>(damaged[28]) | static_cast<std::uint8_t>(damaged[29]) << 8;
+    damaged[30 + nameLength + extraLength + 14] ^= 0x5A;  // past the first entry's encryption header
+    WriteFile("damaged.zip", damaged);
+
+    struct Case {
+        const char* what;
+        std::vector<std::string> args;
+        int exitCode;
+        const char* says;      // on stderr, or stdout when it succeeds
+        const char* saysNot;   // nowhere
+    } cases[] = {
+        {"sound, right password", {"verify", "good.zip"}, 0, "2 entries, all readable, each matching its CRC-32", "damaged"},
+        {"sound, wrong password", {"verify", "--config", "other.ini", "good.zip"}, 1,
+         "wrong password: DATA_ARCHIVE_PASSWORD of \"other.ini\" does not open 2 of 2 entries", "is damaged"},
+        {"damaged, right password", {"verify", "damaged.zip"}, 1, "entry \"A.TXT\" is damaged", "password"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto r = RunTool(c.args);
+        EXPECT_EQ(r.exitCode, c.exitCode) << r.err;
+        EXPECT_NE((c.exitCode == 0 ? r.out : r.err).find(c.says), std::string::npos) << r.out << r.err;
+        EXPECT_EQ((r.out + r.err).find(c.saysNot), std::string::npos) << r.out << r.err;
+        EXPECT_EQ(r.err.find("not the one"), std::string::npos);
+    }
+}
+
+// A stored (uncompressed) zip entry has nothing but its CRC-32 to show a changed byte.
+TEST(PackTool, VerifyChecksZipEntriesAgainstTheirChecksums) {
+    ScopedTempDir dir;
+    const std::string content = "stored bytes that only a checksum guards " + std::string(200, 's');
+    {
+        int error = 0;
+        zip_t* archive = zip_open("stored.zip", ZIP_CREATE | ZIP_TRUNCATE, &error);
+        ASSERT_NE(archive, nullptr);
+        zip_source_t* source = zip_source_buffer(archive, content.data(), content.size(), 0);
+        ASSERT_NE(source, nullptr);
+        const zip_int64_t index = zip_file_add(archive, "plain.txt", source, ZIP_FL_ENC_UTF_8);
+        ASSERT_GE(index, 0);
+        ASSERT_EQ(zip_set_file_compression(archive, static_cast<zip_uint64_t>(index), ZIP_CM_STORE, 0), 0);
+        ASSERT_EQ(zip_close(archive), 0);
+    }
+    const auto sound = RunTool({"verify", "stored.zip"});
+    EXPECT_EQ(sound.exitCode, 0) << sound.err;
+    EXPECT_NE(sound.out.find("each matching its CRC-32"), std::string::npos) << sound.out;
+
+    std::string bytes = ReadFile("stored.zip");
+    const std::size_t at = bytes.find(content);
+    ASSERT_NE(at, std::string::npos);
+    bytes[at + 10] = 'S';
+    WriteFile("changed.zip", bytes);
+    const auto changed = RunTool({"verify", "changed.zip"});
+    EXPECT_EQ(changed.exitCode, 1);
+    EXPECT_NE(changed.err.find("entry \"PLAIN.TXT\" is damaged"), std::string::npos) << changed.err;
+
+    // A Dat pack has no checksums, and says so.
+    Put("d/x.txt", "x");
+    ASSERT_EQ(RunTool({"create", "d.dat", "d"}).exitCode, 0);
+    const auto dat = RunTool({"verify", "d.dat"});
+    EXPECT_EQ(dat.exitCode, 0);
+    EXPECT_NE(dat.out.find("a Dat pack holds no checksums"), std::string::npos) << dat.out;
+}
+
+TEST(PackTool, APackWrittenIntoItsOwnRootLeavesItselfOut) {
+    ScopedTempDir dir;
+    for (const char* command : {"create", "zip"}) {
+        SCOPED_TRACE(command);
+        fs::remove_all("x");
+        Put("x/a.txt", "a");
+        Put("x/sub/b.txt", "b");
+        // Twice: the second run finds the first run's pack in its root.
+        for (int run = 0; run < 2; ++run) {
+            const auto made = RunTool({command, "x/self.pak", "x"});
+            ASSERT_EQ(made.exitCode, 0) << made.err;
+        }
+        const auto listed = RunTool({"list", "x/self.pak"});
+        ASSERT_EQ(listed.exitCode, 0) << listed.err;
+        EXPECT_EQ(listed.out, "A.TXT\nSUB\\B.TXT\n");
+        // The same through a link into the root.
+        fs::create_symlink("x/self.pak", "link.pak");
+        ASSERT_EQ(RunTool({command, "link.pak", "x"}).exitCode, 0);
+        EXPECT_EQ(RunTool({"list", "x/self.pak"}).out, "A.TXT\nSUB\\B.TXT\n");
+        fs::remove("link.pak");
+    }
+}
+
+TEST(PackTool, ExtractReplacesAnExistingFileOnlyWithForce) {
+    ScopedTempDir dir;
+    MakeSampleData();
+    ASSERT_EQ(RunTool({"create", "all.dat", "data"}).exitCode, 0);
+    struct Case {
+        const char* what;
+        std::vector<std::string> args;
+        const char* existing;  // made before, with "mine"
+        bool force;
+    } cases[] = {
+        {"one entry", {"extract", "all.dat", "Textos.txt", "out/t.txt"}, "out/t.txt", false},
+        {"one entry, forced", {"extract", "--force", "all.dat", "Textos.txt", "out/t.txt"}, "out/t.txt", true},
+        {"a folder", {"extract", "all.dat", "out/"}, "out/TEXTOS.TXT", false},
+        {"a folder, forced", {"extract", "all.dat", "--force", "out/"}, "out/TEXTOS.TXT", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all("out");
+        Put(c.existing, "mine");
+        const auto r = RunTool(c.args);
+        if (c.force) {
+            EXPECT_EQ(r.exitCode, 0) << r.err;
+            EXPECT_EQ(ReadFile(c.existing), ReadFile("data/Textos.txt"));
+        } else {
+            EXPECT_EQ(r.exitCode, 1);
+            EXPECT_NE(r.err.find(std::string("\"") + c.existing + "\" exist"), std::string::npos) << r.err;
+            EXPECT_NE(r.err.find("--force replaces"), std::string::npos) << r.err;
+            EXPECT_EQ(ReadFile(c.existing), "mine");
+            // Nothing else came out either.
+            EXPECT_EQ(FilesBelow("out").size(), 1u);
+        }
+        EXPECT_TRUE(LeftoverTemporaries("out").empty());
+    }
+    // --force serves extract alone.
+    EXPECT_EQ(RunTool({"create", "--force", "again.dat", "data"}).exitCode, 2);
+}

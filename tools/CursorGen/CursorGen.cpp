@@ -13,6 +13,7 @@
 
 #include "Platform/Win32/AniCursor.h"
 #include "tools/Common/CommandLine.h"
+#include "tools/Common/OutputFolder.h"
 
 namespace {
 
@@ -344,18 +345,22 @@ std::vector<Design> Designs() {
 }
 
 constexpr const char* kUsage =
-    "usage: zrhab-cursorgen FOLDER\n"
+    "usage: zrhab-cursorgen [--force] FOLDER\n"
     "Writes the game's animated cursors under FOLDER/RTS/Textures/Interface/Cursor Icons and\n"
-    "FOLDER/MAN/Textures/Interface/Cursor Icons.\n";
+    "FOLDER/MAN/Textures/Interface/Cursor Icons. An existing file is kept unless --force is given,\n"
+    "which replaces it. stdout gets a summary line and a line for each file replaced or kept.\n"
+    "Exit codes: 0 done, 1 failed, 2 bad command line.\n";
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    const bool force = toolcli::TakeForce(&argc, argv);
     std::vector<std::string> args;
     if (const int code = toolcli::PlainArguments(argc, argv, "zrhab-cursorgen", kUsage, 1, &args); code != toolcli::kGoOn)
         return code;
-    const std::filesystem::path root = args[0];
-    int written = 0;
+    toolcli::COutputFolder output("zrhab-cursorgen", args[0], force);
+    if (!output.Begin()) return toolcli::kExitFailed;
+    const std::filesystem::path root = output.Stage();
     for (const Design& design : Designs()) {
         const std::filesystem::path path = root / design.file;
         std::error_code ec;
@@ -382,8 +387,6 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "zrhab-cursorgen: cannot rename %s: %s\n", temporary.c_str(), ec.message().c_str());
             return toolcli::kExitFailed;
         }
-        ++written;
     }
-    std::printf("zrhab-cursorgen: %d cursors written under %s\n", written, root.c_str());
-    return toolcli::kExitOk;
+    return output.Commit() ? toolcli::kExitOk : toolcli::kExitFailed;
 }

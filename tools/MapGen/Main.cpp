@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tools/Common/CommandLine.h"
+#include "tools/Common/OutputFolder.h"
 #include "tools/MapGen/Generator.h"
 
 namespace fs = std::filesystem;
@@ -17,7 +18,7 @@ namespace {
 
 constexpr const char* kProgram = "zrhab-mapgen";
 constexpr const char* kUsage =
-    "usage: zrhab-mapgen --out FOLDER [--map N]... [--all] [--details] [--size S] [--texels T]\n"
+    "usage: zrhab-mapgen --out FOLDER [--force] [--map N]... [--all] [--details] [--size S] [--texels T]\n"
     "       zrhab-mapgen --list\n"
     "Writes battle map N (0..249: 0-49 Humid, 50-99 Desert, 100-149 Jungle, 150-199 Mediterranean,\n"
     "200-249 Snowy) into FOLDER/RTS/Maps/map_NNN/.\n"
@@ -25,7 +26,10 @@ constexpr const char* kUsage =
     "  --details   the environments' detail pictures, FOLDER/RTS/Textures/Misc/Detail/\n"
     "  --size S    samples a side instead of the map's own (2..4097)\n"
     "  --texels T  texels a side of a diffuse tile (a power of two, 4..2048; 1024 by default)\n"
-    "  --list      prints the shipped maps: number, environment, size, water height\n";
+    "  --force     replaces existing files (without it an existing file is kept)\n"
+    "  --list      prints the shipped maps: number, environment, size, water height\n"
+    "stdout gets a summary line and a line for each file replaced or kept.\n"
+    "Exit codes: 0 done, 1 failed, 2 bad command line.\n";
 
 bool WriteBytes(const fs::path& path, const void* data, std::size_t size) {
     std::error_code ec;
@@ -90,8 +94,8 @@ bool WriteMap(const fs::path& root, mapgen::T_MapPlan plan) {
         }
         if (!WriteFile(folder / name, tiles[i])) return false;
     }
-    std::printf("%s: map %d (%s, %d x %d, water %d) written to %s\n", kProgram, plan.number,
-                mapgen::EnvironmentName(plan.environment), map.rows, map.columns, plan.waterHeight, folder.c_str());
+    std::printf("%s: map %d (%s, %d x %d, water %d) made\n", kProgram, plan.number,
+                mapgen::EnvironmentName(plan.environment), map.rows, map.columns, plan.waterHeight);
     return true;
 }
 
@@ -113,36 +117,55 @@ bool WriteDetailPictures(const fs::path& root) {
         }
         if (!WriteFile(path, pictures[e])) return false;
     }
-    std::printf("%s: %d detail pictures written to %s\n", kProgram, mapgen::kEnvironmentCount, folder.c_str());
+    std::printf("%s: %d detail pictures made\n", kProgram, mapgen::kEnvironmentCount);
+    return true;
+}
+
+// A whole decimal number, maybe signed.
+bool IsWholeNumber(const std::string& text) {
+    const std::size_t digits = !text.empty() && (text[0] == '-' || text[0] == '+') ? 1 : 0;
+    if (text.size() <= digits) return false;
+    for (std::size_t i = digits; i < text.size(); ++i)
+        if (text[i] < '0' || text[i] > '9') return false;
     return true;
 }
 
 // A whole decimal number within [low, high].
 bool ParseNumber(const std::string& text, int low, int high, int* value) {
-    if (text.empty() || text.size() > 9) return false;
-    for (char c : text) {
-        if (c < '0' || c > '9') return false;
-    }
-    const int v = std::atoi(text.c_str());
+    if (!IsWholeNumber(text) || text.size() > 10) return false;
+    const long long v = std::atoll(text.c_str());
     if (v < low || v > high) return false;
-    *value = v;
+    *value = static_cast<int>(v);
     return true;
+}
+
+// The message for a value that ParseNumber refused.
+std::string BadNumber(const std::string& what, const std::string& text, const std::string& range) {
+    if (IsWholeNumber(text)) return what + " " + text + " is out of range (" + range + ")";
+    return what + " \"" + text + "\" is not a whole number (" + range + ")";
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
-    const std::vector<std::string> known = {"--out", "--map", "--all", "--details", "--size", "--texels", "--list"};
+    const std::vector<std::string> known = {"--out",    "--map",  "--all",  "--details",
+                                            "--size",   "--texels", "--list", "--force"};
+    auto takesValue = [](const std::string& arg) {
+        return arg == "--out" || arg == "--map" || arg == "--size" || arg == "--texels";
+    };
     // Help first, then unknown options, wherever they stand, so a stray word never hides either.
     for (const std::string& arg : args) {
         if (arg == "--") break;
         if (toolcli::IsHelp(arg)) return toolcli::ShowUsage(kUsage);
     }
-    for (const std::string& arg : args) {
+    // A value ("--map -1") is no option.
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
         if (arg == "--") break;
         if (toolcli::IsOption(arg, false) && std::find(known.begin(), known.end(), arg) == known.end())
             return toolcli::BadUsage(kProgram, "unknown option \"" + arg + "\"", kUsage);
+        if (takesValue(arg)) ++i;
     }
 
     std::string out;
@@ -150,22 +173,22 @@ int main(int argc, char** argv) {
     bool all = false;
     bool details = false;
     bool list = false;
+    bool force = false;
     int size = 0;
     int texels = 0;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
-        const bool takesValue = arg == "--out" || arg == "--map" || arg == "--size" || arg == "--texels";
-        if (takesValue && i + 1 >= args.size()) return toolcli::BadUsage(kProgram, arg + " needs a value", kUsage);
+        if (takesValue(arg) && i + 1 >= args.size()) return toolcli::BadUsage(kProgram, arg + " needs a value", kUsage);
         if (arg == "--out") {
             out = args[++i];
         } else if (arg == "--map") {
             int n = 0;
             if (!ParseNumber(args[++i], 0, mapgen::kLastMapNumber, &n))
-                return toolcli::BadUsage(kProgram, "bad map number \"" + args[i] + "\" (0..249)", kUsage);
+                return toolcli::BadUsage(kProgram, BadNumber("the map number", args[i], "0..249"), kUsage);
             maps.push_back(n);
         } else if (arg == "--size") {
             if (!ParseNumber(args[++i], 2, 4097, &size))
-                return toolcli::BadUsage(kProgram, "bad size \"" + args[i] + "\" (2..4097)", kUsage);
+                return toolcli::BadUsage(kProgram, BadNumber("the size", args[i], "2..4097"), kUsage);
         } else if (arg == "--texels") {
             if (!ParseNumber(args[++i], 4, 2048, &texels) || (texels & (texels - 1)) != 0)
                 return toolcli::BadUsage(kProgram, "bad texel count \"" + args[i] + "\" (a power of two, 4..2048)",
@@ -176,13 +199,15 @@ int main(int argc, char** argv) {
             details = true;
         } else if (arg == "--list") {
             list = true;
+        } else if (arg == "--force") {
+            force = true;
         } else {
             return toolcli::BadUsage(kProgram, "unexpected argument \"" + arg + "\"", kUsage);
         }
     }
 
     if (list) {
-        if (!out.empty() || !maps.empty() || all || details)
+        if (!out.empty() || !maps.empty() || all || details || force)
             return toolcli::BadUsage(kProgram, "--list takes no other option", kUsage);
         for (int n : mapgen::ShippedMaps()) {
             mapgen::T_MapPlan plan;
@@ -195,6 +220,9 @@ int main(int argc, char** argv) {
     if (maps.empty() && !details && !all) return toolcli::BadUsage(kProgram, "nothing to write", kUsage);
     if (out.empty()) return toolcli::BadUsage(kProgram, "--out is needed", kUsage);
 
+    toolcli::COutputFolder output(kProgram, out, force);
+    if (!output.Begin()) return toolcli::kExitFailed;
+    const std::string stage = output.Stage().string();
     for (int n : maps) {
         mapgen::T_MapPlan plan;
         std::string why;
@@ -204,8 +232,8 @@ int main(int argc, char** argv) {
         }
         if (size > 0) plan.size = size;
         if (texels > 0) plan.diffuseTexels = texels;
-        if (!WriteMap(out, plan)) return toolcli::kExitFailed;
+        if (!WriteMap(stage, plan)) return toolcli::kExitFailed;
     }
-    if ((all || details) && !WriteDetailPictures(out)) return toolcli::kExitFailed;
-    return toolcli::kExitOk;
+    if ((all || details) && !WriteDetailPictures(stage)) return toolcli::kExitFailed;
+    return output.Commit() ? toolcli::kExitOk : toolcli::kExitFailed;
 }

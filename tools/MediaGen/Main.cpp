@@ -4,6 +4,7 @@
 // same files.
 #include "Platform/Video/VideoWriter.h"
 #include "tools/Common/CommandLine.h"
+#include "tools/Common/OutputFolder.h"
 #include "tools/Common/WaveFile.h"
 #include "DefaultTextures.h"
 #include "WaterTextures.h"
@@ -107,21 +108,24 @@ std::filesystem::path HostPath(const std::filesystem::path& root, const std::str
 }
 
 const char kUsage[] =
-    "usage: zrhab-mediagen FOLDER\n"
+    "usage: zrhab-mediagen [--force] FOLDER\n"
     "Writes the sample videos, music tracks, loading pictures, the renderer's default textures and the\n"
     "water's bump layers below FOLDER (Videos/, Sounds/Music/, LoadScr/, KorvexSys/, RTS/Textures/Misc/Misc/,\n"
-    "RTS/Textures/Misc/Water/), made when missing,\n"
-    "and names each file written on stdout.\n"
+    "RTS/Textures/Misc/Water/). An existing file is kept unless --force is given, which replaces it.\n"
+    "stdout gets a summary line and a line for each file replaced or kept.\n"
     "Exit codes: 0 done, 1 failed, 2 bad command line.\n";
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  const bool force = toolcli::TakeForce(&argc, argv);
   std::vector<std::string> args;
   if (const int code = toolcli::PlainArguments(argc, argv, "zrhab-mediagen", kUsage, 1, &args); code != toolcli::kGoOn) {
     return code;
   }
-  const std::filesystem::path root = args[0];
+  toolcli::COutputFolder output("zrhab-mediagen", args[0], force);
+  if (!output.Begin()) return 1;
+  const std::filesystem::path root = output.Stage();
   // Vorbis keeps the music small; plain PCM where the encoder is not built in.
   const char* audioCodec = avcodec_find_encoder_by_name("libvorbis") ? "libvorbis" : "pcm_s16le";
   for (const Media& m : kMedia) {
@@ -147,7 +151,6 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "zrhab-mediagen: %s: %s\n", m.name, error.c_str());
       return 1;
     }
-    std::printf("%s\n", out.string().c_str());
   }
   for (const WaveTrack& track : kWaveTracks) {
     const std::filesystem::path out = HostPath(root, track.name);
@@ -157,10 +160,9 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "zrhab-mediagen: %s: cannot write\n", track.name);
       return 1;
     }
-    std::printf("%s\n", out.string().c_str());
   }
   if (!loadingpictures::WriteLoadingPictures(root)) return 1;
   if (!defaulttextures::WriteDefaultTextures(root)) return 1;
   if (!watertextures::WriteWaterTextures(root)) return 1;
-  return 0;
+  return output.Commit() ? 0 : 1;
 }

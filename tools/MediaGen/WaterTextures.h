@@ -63,7 +63,6 @@ inline bool WriteWaterTextures(const std::filesystem::path& root) {
       std::fprintf(stderr, "zrhab-mediagen: cannot write %s\n", path.string().c_str());
       return false;
     }
-    std::printf("%s\n", path.string().c_str());
   }
   return true;
 }

@@ -24,6 +24,7 @@
 #include "Engine/Scene/MorphObject.h"
 #include "Engine/Scene/Skeleton.h"
 #include "tools/Common/CommandLine.h"
+#include "tools/Common/OutputFolder.h"
 #include "tools/MediaGen/LoadingPictures.h"
 #include "tools/ModelGen/Figure.h"
 #include "tools/ModelGen/Recipe.h"
@@ -35,15 +36,22 @@ namespace {
 
 constexpr const char* kProgram = "zrhab-modelgen";
 constexpr const char* kUsage =
-    "usage: zrhab-modelgen OUTPUT_FOLDER RECIPE...\n"
+    "usage: zrhab-modelgen [--force] [--globe] OUTPUT_FOLDER [RECIPE...]\n"
     "  Writes the model file of every recipe (a file, or a folder whose *.txt files are taken in name\n"
     "  order) and the textures it names under OUTPUT_FOLDER, at the recipe's model path; a texture\n"
     "  lies next to its model unless the recipe names a texture folder. The skeleton animations a\n"
-    "  recipe names go to their own paths. A bad recipe is reported as file:line: message and nothing of it is\n"
-    "  written; the exit code is then 1.\n"
-    "usage: zrhab-modelgen --units OUTPUT_FOLDER RECIPE_FOLDER TABLE...\n"
+    "  recipe names go to their own paths. A bad recipe is reported as file:line: message and nothing\n"
+    "  is written; the exit code is then 1.\n"
+    "  --globe   also writes the campaign globe's own models and pictures (surface, water, clouds,\n"
+    "            rim glow, moon, markers, sky, map modes, the minor nations' flags NationFlag08..45);\n"
+    "            without a RECIPE, only those\n"
+    "usage: zrhab-modelgen [--force] --units OUTPUT_FOLDER RECIPE_FOLDER TABLE...\n"
     "  Writes the unit models of a battle unit table (the first TABLE that exists) under\n"
-    "  OUTPUT_FOLDER, from the shapes of RECIPE_FOLDER/Units (see its README.txt).\n";
+    "  OUTPUT_FOLDER, from the shapes of RECIPE_FOLDER/Units (see its README.txt), and the infantry's\n"
+    "  figure models (RTS/Models/ObjExtInf) with their textures.\n"
+    "An existing file is kept unless --force is given, which replaces it. stdout gets a summary line\n"
+    "and a line for each file replaced or kept.\n"
+    "Exit codes: 0 done, 1 failed, 2 bad command line.\n";
 
 constexpr int kTextureSize = 64;
 // One layout for every generated mesh: position, normal, one texture set and the tangent.
@@ -313,6 +321,65 @@ bool ReadText(const std::filesystem::path& path, std::string* text) {
     return static_cast<bool>(in) || in.eof();
 }
 
+
+
+// The flags of the minor nations (8..45) above their armies on the globe: the nation 0..7 flags'
+// pole and eight cloth strips on the campaign flag's bones, in a vertical tricolour of the nation's
+// own three colours. The colours come from eight plain flag colours; no two nations share a flag.
+constexpr int kFirstMinorNation = 8;
+constexpr int kLastMinorNation = 45;
+
+std::string ColourText(const int (&c)[3]) {
+    return std::to_string(c[0]) + "," + std::to_string(c[1]) + "," + std::to_string(c[2]);
+}
+
+std::string MinorFlagRecipe(int nation) {
+    static const int kColours[8][3] = {{200, 30, 40},  {240, 236, 225}, {30, 60, 150}, {30, 130, 60},
+                                       {240, 200, 40}, {25, 25, 25},    {230, 120, 30}, {110, 170, 220}};
+    const int k = nation - kFirstMinorNation;
+    const int a = k % 8;
+    const int b = (a + 1 + (k / 8) % 7) % 8;
+    const int c = (a + 1 + (k / 8 + 3) % 7) % 8;
+    char number[8];
+    std::snprintf(number, sizeof number, "%02d", nation);
+    // Strips 1-3 take the top left quarter, 4-5 the top right, 6-8 the bottom left.
+    static const char* const kStripUv[8] = {"0.05,0.05,0.45,0.45", "0.05,0.05,0.45,0.45", "0.05,0.05,0.45,0.45",
+                                            "0.55,0.05,0.95,0.45", "0.55,0.05,0.95,0.45", "0.05,0.55,0.45,0.95",
+                                            "0.05,0.55,0.45,0.95", "0.05,0.55,0.45,0.95"};
+    std::string text = std::string("model MAN\\Models\\Interface\\Game Interface\\NationFlag") + number + ".e3d\n" +
+                       "texturefolder MAN\\Textures\\Interface\\Game Interface\n" + "texture NationFlag" + number +
+                       ".tga quarters " + ColourText(kColours[a]) + " " + ColourText(kColours[b]) + " " +
+                       ColourText(kColours[c]) + " " + ColourText(kColours[c]) + "\n" +
+                       "texture NationFlagPole.tga flat 120,110,96\n"
+                       "material cloth NationFlag" + number + ".tga\n" +
+                       "material pole NationFlagPole.tga\n"
+                       "skeleton Flag\n"
+                       "node Pole rigid\n"
+                       "cylinder material=pole radius=0.035 height=3.2 at=0,1.6,0 sides=8\n"
+                       "sphere material=pole radius=0.06 at=0,3.22,0 sides=8 rings=4\n";
+    for (int strip = 1; strip <= 8; ++strip) {
+        char line[160];
+        std::snprintf(line, sizeof line, "node Flag%02d parent=%s at=%s\n", strip,
+                      strip == 1 ? "Pole" : ("Flag0" + std::to_string(strip - 1)).c_str(),
+                      strip == 1 ? "0,3.05,0" : "0.2,0,0");
+        text += line;
+        text += std::string("box material=cloth size=0.2,0.7,0.015 at=0.1,-0.35,0 uv=") + kStripUv[strip - 1] + "\n";
+    }
+    return text;
+}
+
+bool WriteMinorNationFlags(const std::filesystem::path& root) {
+    for (int nation = kFirstMinorNation; nation <= kLastMinorNation; ++nation) {
+        const std::string source = "minor nation flag " + std::to_string(nation);
+        modelgen::Recipe recipe;
+        std::string error;
+        if (!modelgen::ParseRecipe(source, MinorFlagRecipe(nation), &recipe, &error)) return Fail(error);
+        Built built;
+        if (!BuildRecipe(recipe, &built) || !WriteRecipe(recipe, built, root)) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 // The pieces the unit models (UnitModels.cpp) share with the recipes.
@@ -332,13 +399,42 @@ Node LowerDetailNode(const Node& node, int level) { return LowerDetail(node, lev
 
 }  // namespace modelgen
 
+bool WriteGlobeModelFiles(const std::filesystem::path& root);     // GlobeModelGen.cpp
+bool WriteGlobeSkyModelFiles(const std::filesystem::path& root);  // GlobeAtmosModels.cpp
+bool GlobeDecorWriteModels(const std::filesystem::path& root);    // GlobeDecorModels.cpp
+bool WriteMapModePictures(const std::string& outputRoot);         // MapModes.cpp
+// The campaign globe's own models and pictures, which no recipe describes.
+static bool WriteGlobeFiles(const std::filesystem::path& root) {
+    // The globe's surface models and water pictures (GlobeModelGen.cpp).
+    if (!WriteGlobeModelFiles(root)) return false;
+    // The globe's clouds, rim glow and moon with their pictures (GlobeAtmosModels.cpp).
+    if (!WriteGlobeSkyModelFiles(root)) return false;
+    if (!GlobeDecorWriteModels(root)) return false;
+    if (!modelgen::WriteSceneSky(root)) return false;
+    if (!WriteMinorNationFlags(root)) return false;
+    return WriteMapModePictures(root.string());
+}
+
 int main(int argc, char** argv) {
+    const bool force = toolcli::TakeForce(&argc, argv);
     // The unit models of a battle unit table (UnitModels.cpp).
-    if (argc > 1 && std::string(argv[1]) == "--units") return modelgen::RunUnitModels(argc, argv);
+    if (argc > 1 && std::string(argv[1]) == "--units") return modelgen::RunUnitModels(argc, argv, force);
+    bool globe = false;
+    std::vector<char*> rest(argv, argv + argc);
+    for (auto it = rest.begin() + 1; it != rest.end(); ++it) {
+        if (std::string(*it) == "--") break;
+        if (std::string(*it) == "--globe") {
+            globe = true;
+            rest.erase(it);
+            break;
+        }
+    }
     std::vector<std::string> args;
-    if (const int code = toolcli::CollectPlainArguments(argc, argv, 1, kProgram, kUsage, &args); code != toolcli::kGoOn)
+    if (const int code = toolcli::CollectPlainArguments(static_cast<int>(rest.size()), rest.data(), 1, kProgram, kUsage, &args);
+        code != toolcli::kGoOn)
         return code;
-    if (args.size() < 2) return toolcli::BadUsage(kProgram, "takes an output folder and at least one recipe", kUsage);
+    if (args.empty() || (args.size() < 2 && !globe))
+        return toolcli::BadUsage(kProgram, "takes an output folder and a recipe, or --globe", kUsage);
 
     std::vector<std::filesystem::path> files;
     for (std::size_t i = 1; i < args.size(); ++i) {
@@ -404,32 +500,11 @@ int main(int argc, char** argv) {
     for (std::size_t i = 0; i < recipes.size(); ++i)
         if (!BuildRecipe(recipes[i], &built[i])) ok = false;
     if (!ok) return toolcli::kExitFailed;
+    toolcli::COutputFolder output(kProgram, args[0], force);
+    if (!output.Begin()) return toolcli::kExitFailed;
+    const std::filesystem::path stage = output.Stage();
     for (std::size_t i = 0; i < recipes.size(); ++i)
-        if (!WriteRecipe(recipes[i], built[i], args[0])) return toolcli::kExitFailed;
-    // --- globemodel
-    // The globe's surface models and water pictures (GlobeModelGen.cpp).
-    extern bool WriteGlobeModelFiles(const std::filesystem::path& root);
-    if (!WriteGlobeModelFiles(args[0])) return toolcli::kExitFailed;
-    // --- end globemodel
-    // --- atmos
-    // The globe's clouds, rim glow and moon with their pictures (GlobeAtmosModels.cpp).
-    extern bool WriteGlobeSkyModelFiles(const std::filesystem::path& root);
-    if (!WriteGlobeSkyModelFiles(args[0])) return toolcli::kExitFailed;
-    // --- end atmos
-    // --- decor
-    {
-        bool GlobeDecorWriteModels(const std::filesystem::path& root);
-        if (!GlobeDecorWriteModels(args[0])) return toolcli::kExitFailed;
-    }
-    // --- end decor
-    // --- markers
-    // --- end markers
-    // --- scene
-    if (!modelgen::WriteSceneSky(args[0])) return toolcli::kExitFailed;
-    // --- end scene
-    // --- mapmodes
-    bool WriteMapModePictures(const std::string& outputRoot);  // tools/ModelGen/MapModes.cpp
-    if (!WriteMapModePictures(args[0])) return toolcli::kExitFailed;
-    // --- end mapmodes
-    return toolcli::kExitOk;
+        if (!WriteRecipe(recipes[i], built[i], stage)) return toolcli::kExitFailed;
+    if (globe && !WriteGlobeFiles(stage)) return toolcli::kExitFailed;
+    return output.Commit() ? toolcli::kExitOk : toolcli::kExitFailed;
 }

@@ -21,6 +21,7 @@
 
 #include "Comun/XMLParser.h"
 #include "tools/Common/CommandLine.h"
+#include "tools/Common/OutputFolder.h"
 
 namespace modelgen {
 namespace {
@@ -34,7 +35,11 @@ constexpr const char* kUsage =
     "  for every row, RTS/Models/Units/unit%04d.e3d and unit%04db.e3d under OUTPUT_FOLDER, with their\n"
     "  textures in RTS/Textures/Units. The shapes come from RECIPE_FOLDER/Units, the infantry figure\n"
     "  from RECIPE_FOLDER/Soldier.txt; ids whose model a recipe of RECIPE_FOLDER makes are left to it.\n"
-    "  A bad row is reported and skipped; a bad shape or a failed write gives the exit code 1.\n";
+    "  The infantry rows' figures go to RTS/Models/ObjExtInf/objextinf%02d%03d.e3d (category, index as\n"
+    "  the campaign picks them: the head gear on the head bone, a general's binoculars in his hand),\n"
+    "  their textures to RTS/Textures/Units (index 0..9) or RTS/Textures/ObjExtInf.\n"
+    "  A bad row is reported and skipped; a bad shape or a failed write gives the exit code 1.\n"
+    "  An existing file is kept unless --force is given, which replaces it.\n";
 
 constexpr int kUnitIdCount = 1000;
 constexpr int kNationCount = 8;  // 0..6 the playable nations, 7 the generic units
@@ -338,6 +343,90 @@ std::string ModelName(int id, const char* level) {
     return name;
 }
 
+// ---- The infantry's figures -----------------------------------------------------------------------
+
+constexpr int kTypeGeneral = 11;
+constexpr int kGeneralWithoutFigure = 951;
+constexpr int kGeneralFigureIndex = 20;
+
+// The (category, index) the campaign files a unit id's figures under: the nation's own below 700,
+// then the generic, special, leader and hero ranges.
+std::pair<int, int> FigureCategory(int id, int nation) {
+    if (id >= 980) return {11, id - 980};
+    if (id >= 950) return {9, id - 950};
+    if (id >= 900) return {10, id - 900};
+    if (id >= 750) return {8, id - 750};
+    if (id >= 700) return {7, id - 700};
+    return {nation, id - 100 * nation};
+}
+
+// Every figure an infantry row asks for, with the nation whose colours it wears. Machine-gun,
+// anti-tank and mortar teams wear the head gear of their nation's first id; spies and agents wear
+// none; a general (but one) holds binoculars.
+std::map<std::pair<int, int>, int> FiguresOfRows(const std::map<int, UnitRow>& rows) {
+    std::map<std::pair<int, int>, int> figures;
+    for (const auto& [id, row] : rows) {
+        if (row.unitClass != 0 || row.type == 38 || row.type == 39 || row.nation < 0) continue;
+        const int colours = std::min(row.nation, kNationCount - 1);
+        const int head = row.type >= 12 && row.type <= 14 ? 100 * row.nation : id;
+        const std::pair<int, int> gear = FigureCategory(head, row.nation);
+        if (gear.first >= 0 && gear.first <= 99 && gear.second >= 0 && gear.second <= 999) figures.emplace(gear, colours);
+        if (row.type == kTypeGeneral && id != kGeneralWithoutFigure) {
+            const std::pair<int, int> hand{FigureCategory(id, row.nation).first, kGeneralFigureIndex};
+            if (hand.first >= 0 && hand.first <= 99) figures.emplace(hand, colours);
+        }
+    }
+    return figures;
+}
+
+// A figure as a recipe: a steel helmet with a band of the nation's mark colour, seen from the head
+// bone (y up the neck); a general's figure is a pair of binoculars at the hand.
+std::string FigureRecipe(int category, int index, int nation) {
+    const NationColours& c = kNations[nation];
+    char file[64], texture[32];
+    std::snprintf(file, sizeof file, "objextinf%02d%03d.e3d", category, index);
+    std::snprintf(texture, sizeof texture, "ObjExtInf%02d.tga", nation);
+    const bool general = index == kGeneralFigureIndex;
+    std::string text = std::string("model RTS\\Models\\ObjExtInf\\") + file + "\n" + "texturefolder " +
+                       (index > 9 ? "RTS\\Textures\\ObjExtInf" : "RTS\\Textures\\Units") + "\n" + "texture " + texture +
+                       " quarters " + ColourText(c.helmet) + " " + ColourText(c.mark) + " " + ColourText(c.uniform) +
+                       " 30,30,30\n" + "material gear " + texture + "\n" + "node Figure\n";
+    if (general) {
+        text += "cylinder material=gear radius=0.025 height=0.09 at=-0.035,0,0.02 euler=90,0,0 sides=10 uv=0.55,0.55,0.95,0.95\n"
+                "cylinder material=gear radius=0.025 height=0.09 at=0.035,0,0.02 euler=90,0,0 sides=10 uv=0.55,0.55,0.95,0.95\n"
+                "box material=gear size=0.05,0.02,0.03 at=0,0,0.02 uv=0.05,0.55,0.45,0.95\n";
+    } else {
+        text += "dome material=gear radius=0.15 at=0,0.1,0 sides=14 rings=5 uv=0.05,0.05,0.45,0.45\n"
+                "cylinder material=gear radius=0.155 height=0.03 at=0,0.11,0 sides=14 uv=0.55,0.05,0.95,0.45\n"
+                "cylinder material=gear radius=0.17 height=0.015 at=0,0.095,0 sides=14 uv=0.05,0.05,0.45,0.45\n";
+    }
+    return text;
+}
+
+// Writes the figures under root; false (said on stderr) when one cannot be made.
+bool WriteFigures(const std::map<std::pair<int, int>, int>& figures, const fs::path& root) {
+    for (const auto& [figure, nation] : figures) {
+        const std::string source = "infantry figure " + std::to_string(figure.first) + "/" + std::to_string(figure.second);
+        Recipe recipe;
+        std::string error;
+        if (!ParseRecipe(source, FigureRecipe(figure.first, figure.second, nation), &recipe, &error)) return Problem(error);
+        std::vector<std::string> levels;
+        if (!BuildRecipeFiles(recipe, &levels) || levels.empty()) return Problem(source + ": cannot be made");
+        std::string folder = recipe.textureFolder;
+        std::replace(folder.begin(), folder.end(), '\\', '/');
+        for (const Texture& texture : recipe.textures) {
+            const std::vector<std::uint8_t> bytes = TextureFile(texture);
+            if (!WriteAtomically(root / folder / texture.name, bytes.data(), bytes.size()))
+                return Problem(std::string(kProgram) + ": cannot write " + texture.name);
+        }
+        std::string model = recipe.modelPath;
+        std::replace(model.begin(), model.end(), '\\', '/');
+        if (!WriteAtomically(root / model, levels[0].data(), levels[0].size()))
+            return Problem(std::string(kProgram) + ": cannot write " + model);
+    }
+    return true;
+}
+
 }  // namespace
 
 const char* UnitShapeName(int unitClass, int unitType, int length) {
@@ -392,7 +481,7 @@ const char* UnitShapeName(int unitClass, int unitType, int length) {
     }
 }
 
-int RunUnitModels(int argc, char** argv) {
+int RunUnitModels(int argc, char** argv, bool force) {
     std::vector<std::string> args;
     if (const int code = toolcli::CollectPlainArguments(argc, argv, 2, kProgram, kUsage, &args); code != toolcli::kGoOn)
         return code;
@@ -448,10 +537,13 @@ int RunUnitModels(int argc, char** argv) {
         models.emplace(key, std::move(levels));
     }
 
+    toolcli::COutputFolder folder(kProgram, output, force);
+    if (!folder.Begin()) return toolcli::kExitFailed;
+    const fs::path stage = folder.Stage();
     std::uintmax_t written = 0;
     for (const auto& [key, texture] : ctx.textures) {
         const auto& [name, bytes, shape] = texture;
-        if (!WriteAtomically(output / kTextureFolder / name, bytes.data(), bytes.size())) {
+        if (!WriteAtomically(stage / kTextureFolder / name, bytes.data(), bytes.size())) {
             Problem(std::string(kProgram) + ": cannot write " + (output / kTextureFolder / name).string());
             return toolcli::kExitFailed;
         }
@@ -461,7 +553,7 @@ int RunUnitModels(int argc, char** argv) {
         const std::vector<std::string>& levels = models.at(key);
         const char* suffixes[2] = {"", "b"};
         for (int level = 0; level < 2; ++level) {
-            const fs::path path = output / kModelFolder / ModelName(id, suffixes[level]);
+            const fs::path path = stage / kModelFolder / ModelName(id, suffixes[level]);
             const std::string& bytes = levels[static_cast<std::size_t>(level)];
             if (!WriteAtomically(path, bytes.data(), bytes.size())) {
                 Problem(std::string(kProgram) + ": cannot write " + path.string());
@@ -470,9 +562,12 @@ int RunUnitModels(int argc, char** argv) {
             written += bytes.size();
         }
     }
-    std::printf("%s: %zu unit models of %zu shapes and %zu textures from %s (%d rows skipped), %ju bytes\n", kProgram,
-                drawn.size(), models.size(), ctx.textures.size(), table.string().c_str(), skipped, written);
-    return toolcli::kExitOk;
+    const std::map<std::pair<int, int>, int> figures = FiguresOfRows(rows);
+    if (!WriteFigures(figures, stage)) return toolcli::kExitFailed;
+    std::printf("%s: %zu unit models of %zu shapes and %zu textures, %zu infantry figures from %s (%d rows skipped), %ju bytes\n",
+                kProgram, drawn.size(), models.size(), ctx.textures.size(), figures.size(), table.string().c_str(), skipped,
+                written);
+    return folder.Commit() ? toolcli::kExitOk : toolcli::kExitFailed;
 }
 
 }  // namespace modelgen

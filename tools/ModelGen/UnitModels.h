@@ -13,7 +13,7 @@
 namespace modelgen {
 
 // zrhab-modelgen --units OUTPUT_FOLDER RECIPE_FOLDER TABLE...; returns the exit code.
-int RunUnitModels(int argc, char** argv);
+int RunUnitModels(int argc, char** argv, bool force);
 
 // The shape file (in RECIPE_FOLDER/Units, without ".txt") a row of this class and type is drawn
 // with, or null when the type does not belong to the class. length: the row's "dimz" (-1 when the

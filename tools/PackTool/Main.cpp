@@ -11,14 +11,17 @@
 //   zrhab-pack list [--config FILE] [--prefix PREFIX] PACK
 //       The lookup names of a Dat pack or zip archive, one a line. A zip archive's names are
 //       PREFIX followed by the stored path, upper-cased, with backslashes; folders are left out.
-//   zrhab-pack extract [--config FILE] [--prefix PREFIX] PACK NAME OUTFILE
+//   zrhab-pack extract [--force] [--config FILE] [--prefix PREFIX] PACK NAME OUTFILE
 //       Writes the bytes of the entry NAME (any case, "/" or "\") to OUTFILE.
-//   zrhab-pack extract [--config FILE] [--prefix PREFIX] PACK DIR
+//   zrhab-pack extract [--force] [--config FILE] [--prefix PREFIX] PACK DIR
 //       Writes every entry below DIR (an existing folder, or a name ending in "/"), under its
 //       name as the pack stores it, "\" and "/" making sub-folders. A pack with a name that could
 //       lead out of DIR (absolute, "..", a drive letter) is refused before anything is written.
+//       An existing file is replaced only with --force; without it nothing is extracted.
 //   zrhab-pack verify [--config FILE] [--prefix PREFIX] PACK
-//       Reads the table and every entry; a damaged pack is reported and fails.
+//       Reads the table and every entry, a zip entry checked against its CRC-32 (a Dat pack holds
+//       no checksums); a damaged pack, or a password that does not open it, is reported and fails.
+// The files a pack is made of never include the pack being written.
 //
 // The archive password is the DATA_ARCHIVE_PASSWORD setting of the configuration file given with
 // --config (read as the game reads it), else the game's default. It is never printed.
@@ -26,6 +29,8 @@
 // complete; a device or FIFO is written through; a symbolic link is left a link and its target
 // written.
 // Exit codes: 0 done, 1 the operation failed (bad input, damaged pack, I/O), 2 bad command line.
+#include <zip.h>
+
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -54,13 +59,16 @@ const char kUsage[] =
     "  zrhab-pack create OUT.dat ROOT [SUBPATH...] [--list FILE]\n"
     "  zrhab-pack zip [--config FILE] [--prefix PREFIX] OUT.zip ROOT [SUBPATH...] [--list FILE]\n"
     "  zrhab-pack list [--config FILE] [--prefix PREFIX] PACK\n"
-    "  zrhab-pack extract [--config FILE] [--prefix PREFIX] PACK NAME OUTFILE\n"
-    "  zrhab-pack extract [--config FILE] [--prefix PREFIX] PACK DIR\n"
+    "  zrhab-pack extract [--force] [--config FILE] [--prefix PREFIX] PACK NAME OUTFILE\n"
+    "  zrhab-pack extract [--force] [--config FILE] [--prefix PREFIX] PACK DIR\n"
     "  zrhab-pack verify [--config FILE] [--prefix PREFIX] PACK\n"
     "Dat entries are named by their path relative to ROOT, upper-cased, with backslashes.\n"
     "The zip password is DATA_ARCHIVE_PASSWORD of the --config file, else the game's default.\n"
     "An output \"-\" is stdout. extract PACK DIR writes every entry below DIR (an existing folder\n"
-    "or a name ending in \"/\") under its stored name, \"\\\" and \"/\" making sub-folders.\n"
+    "or a name ending in \"/\") under its stored name, \"\\\" and \"/\" making sub-folders. extract\n"
+    "replaces an existing file only with --force. create and zip leave the pack they write out of it.\n"
+    "verify checks every zip entry against its CRC-32 (Dat packs hold no checksums) and tells a\n"
+    "password that does not open an archive from damage.\n"
     "Exit codes: 0 done, 1 failed, 2 bad command line.\n";
 
 struct T_Options {
@@ -72,6 +80,7 @@ struct T_Options {
     bool hasConfig = false;
     bool hasPrefix = false;
     bool extractAll = false;  // extract PACK DIR
+    bool force = false;       // extract: replace existing files
 };
 
 int Fail(const std::string& message) {
@@ -111,6 +120,11 @@ int ParseOptions(int argc, char** argv, T_Options* options) {
         }
         if (arg == "--") {
             optionsEnded = true;
+            continue;
+        }
+        if (arg == "--force") {
+            if (options->command != "extract") return Usage("--force serves extract only");
+            options->force = true;
             continue;
         }
         const bool known = arg == "--config" || arg == "--prefix" || arg == "--list";
@@ -192,6 +206,14 @@ int RunWrite(const T_Options& options) {
     }
     std::vector<T_SourceFile> files;
     if (!packtool::CollectSources(root, subPaths, &files, &error)) return Fail(error);
+    // A pack written inside its own root would otherwise pack its older self.
+    std::error_code ec;
+    if (out != "-" && std::filesystem::exists(out, ec)) {
+        std::erase_if(files, [&](const T_SourceFile& file) {
+            std::error_code same;
+            return std::filesystem::equivalent(file.path, out, same);
+        });
+    }
 
     if (options.command == "create") {
         if (!packtool::WriteDatPack(out, files, &error)) return Fail("cannot make \"" + out.string() + "\": " + error);
@@ -205,6 +227,13 @@ int RunWrite(const T_Options& options) {
     return kExitOk;
 }
 
+// True when path (links followed) is an existing regular file: what extract replaces only with
+// --force. Devices, FIFOs and links to nothing are written through.
+bool ExistingFile(const std::filesystem::path& path) {
+    std::error_code ec;
+    return std::filesystem::is_regular_file(path, ec);
+}
+
 // The name a lookup asks for, as the user may type it.
 std::string RequestedName(const std::string& typed) { return packtool::LookupName(typed); }
 
@@ -216,6 +245,12 @@ struct T_OpenedPack {
 
 int ListOrFail(const T_Options& options, T_OpenedPack* pack) {
     pack->path = options.positional[0];
+    std::error_code ec;
+    const std::filesystem::file_status status = std::filesystem::status(pack->path, ec);
+    if (!std::filesystem::exists(status)) return Fail("\"" + pack->path + "\" does not exist");
+    if (std::filesystem::is_directory(status)) return Fail("\"" + pack->path + "\" is a folder, not a pack");
+    if (std::filesystem::is_regular_file(status) && std::filesystem::file_size(pack->path, ec) == 0 && !ec)
+        return Fail("\"" + pack->path + "\" is an empty file, not a pack");
     std::string error;
     if (!ArchivePassword(options, &pack->password, &error)) return Fail(error);
     const char* prefix = options.hasPrefix ? options.prefix.c_str() : nullptr;
@@ -246,6 +281,8 @@ int RunExtract(const T_Options& options) {
         if (!entry.shadowed && entry.name == name) found = &entry;
     }
     if (!found) return Fail("\"" + name + "\" is not in \"" + pack.path + "\"");
+    if (!options.force && options.positional[2] != "-" && ExistingFile(options.positional[2]))
+        return Fail("\"" + options.positional[2] + "\" exists; --force replaces it");
 
     std::vector<std::uint8_t> bytes;
     std::string error;
@@ -291,6 +328,16 @@ int RunExtractAll(const T_Options& options) {
         return Fail("\"" + pack.path + "\" has " + std::to_string(refused) +
                     " entry name(s) that could lead out of \"" + folder.string() + "\"; nothing was extracted");
     }
+    if (!options.force) {
+        int existing = 0;
+        for (const T_Planned& plan : planned) {
+            if (plan.isFolder || !ExistingFile(folder / plan.relative)) continue;
+            std::fprintf(stderr, "zrhab-pack: \"%s\" exists\n", (folder / plan.relative).string().c_str());
+            ++existing;
+        }
+        if (existing > 0)
+            return Fail(std::to_string(existing) + " file(s) exist; --force replaces them; nothing was extracted");
+    }
 
     int problems = 0;
     auto problem = [&](const std::string& message) {
@@ -333,7 +380,11 @@ int RunExtractAll(const T_Options& options) {
 int RunVerify(const T_Options& options) {
     T_OpenedPack pack;
     if (const int code = ListOrFail(options, &pack); code >= 0) return code;
-    int problems = 0;
+    const bool zip = DetectPackFormat(pack.path.c_str()) == EPackFormat::Zip;
+    // The reader's words for a password that does not open an entry.
+    const std::string wrongPassword = ZipErrorCodeText(ZIP_ER_WRONGPASSWD);
+    int damaged = 0;
+    int locked = 0;
     std::vector<std::uint8_t> bytes;
     for (const T_PackEntry& entry : pack.entries) {
         std::string error;
@@ -343,15 +394,36 @@ int RunVerify(const T_Options& options) {
         } else if (ReadPackEntry(pack.path.c_str(), pack.password.c_str(), entry, &bytes, &error)) {
             continue;
         }
+        if (zip && error.find(wrongPassword) != std::string::npos) {
+            std::fprintf(stderr, "zrhab-pack: \"%s\": entry \"%s\": the password does not open it\n",
+                         pack.path.c_str(), entry.name.c_str());
+            ++locked;
+            continue;
+        }
         std::fprintf(stderr, "zrhab-pack: \"%s\": entry \"%s\" is damaged: %s\n", pack.path.c_str(),
                      entry.name.c_str(), error.c_str());
-        ++problems;
+        ++damaged;
     }
-    if (problems > 0) {
-        return Fail("\"" + pack.path + "\" is damaged: " + std::to_string(problems) + " of " +
+    const std::string whose = options.hasConfig ? "DATA_ARCHIVE_PASSWORD of \"" + options.configFile + "\""
+                                                : std::string("the game's default password (--config names another)");
+    if (locked > 0 && damaged > 0) {
+        return Fail("\"" + pack.path + "\": " + whose + " does not open " + std::to_string(locked) + " of " +
+                    std::to_string(pack.entries.size()) + " entries, and " + std::to_string(damaged) +
+                    " are damaged (or a wrong password passed their first check)");
+    }
+    if (locked > 0) {
+        return Fail("\"" + pack.path + "\": wrong password: " + whose + " does not open " + std::to_string(locked) +
+                    " of " + std::to_string(pack.entries.size()) + " entries; the pack is not damaged by that");
+    }
+    if (damaged > 0) {
+        return Fail("\"" + pack.path + "\" is damaged: " + std::to_string(damaged) + " of " +
                     std::to_string(pack.entries.size()) + " entries cannot be read");
     }
-    std::printf("%s: %zu entries, all readable\n", pack.path.c_str(), pack.entries.size());
+    if (zip)
+        std::printf("%s: %zu entries, all readable, each matching its CRC-32\n", pack.path.c_str(), pack.entries.size());
+    else
+        std::printf("%s: %zu entries, all readable (a Dat pack holds no checksums)\n", pack.path.c_str(),
+                    pack.entries.size());
     return kExitOk;
 }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "tools/Common/CommandLine.h"
+#include "tools/Common/OutputFolder.h"
 #include "tools/Common/WaveFile.h"
 
 namespace {
@@ -123,24 +124,23 @@ struct T_Sound {
 };
 
 const char kUsage[] =
-    "usage: zrhab-soundgen FOLDER\n"
+    "usage: zrhab-soundgen [--force] FOLDER\n"
     "Writes the sample sound effects (snd<id>.wav) and the sound tables ess_fx.cfg and ess_sa.cfg\n"
-    "into FOLDER, made when missing. Exit codes: 0 done, 1 failed, 2 bad command line.\n";
+    "into FOLDER. An existing file is kept unless --force is given, which replaces it. stdout gets a\n"
+    "summary line and a line for each file replaced or kept.\n"
+    "Exit codes: 0 done, 1 failed, 2 bad command line.\n";
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    const bool force = toolcli::TakeForce(&argc, argv);
     std::vector<std::string> args;
     if (const int code = toolcli::PlainArguments(argc, argv, "zrhab-soundgen", kUsage, 1, &args); code != toolcli::kGoOn) {
         return code;
     }
-    const std::filesystem::path folder = args[0];
-    std::error_code ec;
-    std::filesystem::create_directories(folder, ec);
-    if (ec) {
-        std::fprintf(stderr, "zrhab-soundgen: cannot make %s\n", folder.string().c_str());
-        return 1;
-    }
+    toolcli::COutputFolder output("zrhab-soundgen", args[0], force);
+    if (!output.Begin()) return 1;
+    const std::filesystem::path folder = output.Stage();
     // Effects by sound id; 280 is the interface's selection sound.
     const T_Sound effects[] = {{0, "click", Click},
                                {1, "explosion", Explosion},
@@ -167,5 +167,5 @@ int main(int argc, char** argv) {
     };
     if (!writeSet(effects, std::size(effects), "ess_fx.cfg")) return 1;
     if (!writeSet(interfaceSounds, std::size(interfaceSounds), "ess_sa.cfg")) return 1;
-    return 0;
+    return output.Commit() ? 0 : 1;
 }

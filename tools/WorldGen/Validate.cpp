@@ -39,17 +39,9 @@ private:
     int m_current = 0;
 };
 
-std::string Read(const std::string& path, bool* found) {
-    std::ifstream file(path, std::ios::binary);
-    *found = static_cast<bool>(file);
-    std::ostringstream bytes;
-    bytes << file.rdbuf();
-    return bytes.str();
-}
-
 class CValidator {
 public:
-    CValidator(const std::string& root, const T_World* shape) : m_root(root), m_shape(shape) {}
+    CValidator(const T_WorldFileReader& read, const T_World* shape) : m_read(read), m_shape(shape) {}
 
     T_ValidationReport Run() {
         ReadTexts();
@@ -74,7 +66,8 @@ private:
     // False (with a fault) when the table is missing or cannot be parsed.
     bool Load(const std::string& path, std::vector<T_Element>* out, bool required = true) {
         bool found = false;
-        const std::string bytes = Read(m_root + "/" + path, &found);
+        std::string bytes;
+        found = m_read(path, &bytes);
         if (!found) {
             if (required) Fault(path + ": missing");
             return false;
@@ -89,7 +82,9 @@ private:
 
     void ReadTexts() {
         bool found = false;
-        std::istringstream lines(Read(m_root + "/" + kTextsPath, &found));
+        std::string texts;
+        found = m_read(kTextsPath, &texts);
+        std::istringstream lines(texts);
         if (!found) {
             Fault(std::string(kTextsPath) + ": missing");
             return;
@@ -164,6 +159,7 @@ private:
             if (id < 1 || id > kTerritoryCount) continue;
             const std::string where = path + ": territory " + std::to_string(id);
             const char* nation = e.attributes.Lookup("idNation");
+            m_ownerText[date][id] = nation ? nation : "";
             if (Keyword(where, kNationKeywords, nation)) m_owner[date][id] = FindKeyword(kNationKeywords, nation);
             if (m_sea[id] && m_owner[date][id] != kNobody) Fault(where + ": a sea owned by another nation than OCEAN");
             if (e.attributes.GetInt("Population", -1) < 0) Fault(where + ": no population");
@@ -282,8 +278,13 @@ private:
                 if (n < 0 || n >= kPlayableCount) {
                     Fault(where + ": army " + std::to_string(k) + ": unknown keyword \"" + (nation ? nation : "") + "\"");
                 } else if (m_owner[date][id] != n) {
-                    Fault(where + ": army " + std::to_string(k) + " of " + nation + " stands in a territory of " +
-                          kNationKeywords[std::max(0, m_owner[date][id])]);
+                    // The dated table may have given no owner, or one it does not know.
+                    const int owner = m_owner[date][id];
+                    const std::string& given = m_ownerText[date][id];
+                    const std::string whose = owner >= 0 ? std::string("of ") + kNationKeywords[owner]
+                                              : given.empty() ? std::string("without a known owner")
+                                                              : "of the unknown nation \"" + given + "\"";
+                    Fault(where + ": army " + std::to_string(k) + " of " + nation + " stands in a territory " + whose);
                 }
                 for (int j = 0; j < units && j < kMaxUnitsPerArmy + 1; ++j) {
                     std::snprintf(name, sizeof name, "e%02d_%02d", k, j);
@@ -514,7 +515,7 @@ private:
         }
     }
 
-    std::string m_root;
+    const T_WorldFileReader& m_read;
     const T_World* m_shape;
     T_ValidationReport m_report;
     std::set<int> m_texts;
@@ -526,6 +527,7 @@ private:
         for (auto& date : owners) date.fill(-1);
         return owners;
     }();
+    std::array<std::array<std::string, kTerritoryCount + 1>, kDateCount> m_ownerText;
     std::array<int, kTerritoryCount + 1> m_squares{};
     std::array<std::set<int>, kTerritoryCount + 1> m_neighbours;
     bool m_haveSquares = false;
@@ -534,8 +536,23 @@ private:
 
 }  // namespace
 
+T_WorldFileReader FolderReader(const std::string& root) {
+    return [root](const std::string& relative, std::string* bytes) {
+        std::ifstream file(root + "/" + relative, std::ios::binary);
+        if (!file) return false;
+        std::ostringstream text;
+        text << file.rdbuf();
+        *bytes = text.str();
+        return true;
+    };
+}
+
+T_ValidationReport ValidateWorld(const T_WorldFileReader& read, const T_World* shape) {
+    return CValidator(read, shape).Run();
+}
+
 T_ValidationReport ValidateWorld(const std::string& root, const T_World* shape) {
-    return CValidator(root, shape).Run();
+    return ValidateWorld(FolderReader(root), shape);
 }
 
 }  // namespace worldgen

@@ -36,22 +36,26 @@ private:
     std::array<std::vector<int>, kSlotCount>* m_slots;
 };
 
-bool ReadBytes(const std::string& path, std::vector<std::uint8_t>* out) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) return false;
-    out->assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+bool ReadBytes(const T_WorldFileReader& read, const std::string& relative, std::vector<std::uint8_t>* out) {
+    std::string bytes;
+    if (!read(relative, &bytes)) return false;
+    out->assign(bytes.begin(), bytes.end());
     return true;
 }
 
 }  // namespace
 
 bool LoadWorldRaster(const std::string& root, T_World* world, std::string* error) {
+    return LoadWorldRaster(FolderReader(root), world, error);
+}
+
+bool LoadWorldRaster(const T_WorldFileReader& read, T_World* world, std::string* error) {
     std::array<int, kTerritoryCount + 1> codes{};
     std::array<std::vector<int>, kSlotCount> slots;
     CIdTablesReader reader(&codes, &slots);
     for (const char* table : {"Tables/Territories/TerritIdColorCode.xml", "Tables/Territories/TextureTerritIds.xml"}) {
         std::vector<std::uint8_t> bytes;
-        if (!ReadBytes(root + "/" + table, &bytes) ||
+        if (!ReadBytes(read, table, &bytes) ||
             !reader.ParseBuffer(reinterpret_cast<const char*>(bytes.data()), bytes.size(), table, 0)) {
             *error = std::string(table) + ": missing or not well-formed";
             return false;
@@ -63,7 +67,7 @@ bool LoadWorldRaster(const std::string& root, T_World* world, std::string* error
         char name[64];
         std::snprintf(name, sizeof name, "MAN/Textures/Globe/territ%03d_0.dds", slot);
         std::vector<std::uint8_t> bytes;
-        if (!ReadBytes(root + "/" + name, &bytes)) continue;
+        if (!ReadBytes(read, name, &bytes)) continue;
         int size = 0;
         if (!DecodeIdTileDds(bytes, &tiles[slot], &size) || (tileSize && size != tileSize)) {
             *error = std::string(name) + ": not an id tile of the world's size";

@@ -320,3 +320,28 @@ TEST(MapGen, ShippedMapsHaveTheirPacksAndIncludeTheDefaultMap) {
     ASSERT_TRUE(std::regex_search(header, m, std::regex(R"(ID_MAPA\s*=\s*(\d+))")));
     EXPECT_TRUE(numbers.count(std::stoi(m[1]))) << "default ID_MAPA " << m[1];
 }
+
+// A number is out of range or no number, and the message says which, whatever its sign.
+TEST(MapGen, BadNumbersSayWhatIsWrongWithThem) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* says;
+    } cases[] = {
+        {{"--map", "-1", "--out", "out"}, "the map number -1 is out of range (0..249)"},
+        {{"--out", "out", "--map", "250"}, "the map number 250 is out of range (0..249)"},
+        {{"--map", "+300", "--out", "out"}, "the map number +300 is out of range (0..249)"},
+        {{"--map", "x1", "--out", "out"}, "the map number \"x1\" is not a whole number (0..249)"},
+        {{"--map", "-", "--out", "out"}, "the map number \"-\" is not a whole number (0..249)"},
+        {{"--map", "1", "--size", "-3", "--out", "out"}, "the size -3 is out of range (2..4097)"},
+        {{"--map", "1", "--size", "99999999999", "--out", "out"}, "the size 99999999999 is out of range (2..4097)"},
+    };
+    for (const Case& c : cases) {
+        ScopedTempDir dir;
+        SCOPED_TRACE(c.says);
+        const auto r = RunMapGen(c.args);
+        EXPECT_EQ(r.exitCode, 2);
+        EXPECT_NE(r.err.find(std::string("zrhab-mapgen: ") + c.says + "\n"), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find("unknown option"), std::string::npos) << r.err;
+        EXPECT_TRUE(fs::is_empty(dir.Path()));
+    }
+}

@@ -395,3 +395,82 @@ TEST(UnitModelsTable, TheSharedBigShipsCarryTheBattlesNamedParts) {
     EXPECT_FALSE(fs::exists(ModelPath("unitsout", 801)));
     EXPECT_TRUE(fs::exists(ModelPath("unitsout", 802)));
 }
+
+namespace {
+
+std::string FigurePath(const std::string& out, int category, int index) {
+    char name[32];
+    std::snprintf(name, sizeof name, "objextinf%02d%03d.e3d", category, index);
+    return (fs::path(out) / "RTS" / "Models" / "ObjExtInf" / name).string();
+}
+
+// The lowest and highest point of every mesh of a model.
+void Extent(CDynamicObject& root, float* low, float* high) {
+    *low = 1e9f;
+    *high = -1e9f;
+    Walk(root, [&](CDynamicObject& o) {
+        if (o.GetObjectType() != OBJ_MESH && o.GetObjectType() != OBJ_COLLISION) return;
+        vector3<float> hi, lo;
+        static_cast<CDynamicMeshObject&>(o).GetBoundingBox(hi, lo);
+        *low = std::min(*low, lo.y);
+        *high = std::max(*high, hi.y);
+    });
+}
+
+}  // namespace
+
+// The infantry rows get the figures the campaign asks for (category and index as it picks them),
+// each a small model on its bone: head gear above the head bone, a general's binoculars at the hand.
+TEST(UnitModelsFigures, InfantryRowsGetTheirFigures) {
+    struct Figure {
+        int category, index;
+        const char* textureFolder;
+        const char* texture;
+    };
+    struct Case {
+        const char* what;
+        std::vector<std::string> rows;
+        std::vector<Figure> made;
+    } cases[] = {
+        {"a rifleman wears his own id's gear", {Row(103, 1, 0, 0)}, {{1, 3, "Units", "ObjExtInf01.tga"}}},
+        {"a machine-gun team wears its nation's first id's", {Row(212, 2, 0, 12)}, {{2, 0, "Units", "ObjExtInf02.tga"}}},
+        {"a generic mortar team", {Row(714, 7, 0, 14)}, {{7, 0, "Units", "ObjExtInf07.tga"}}},
+        {"a general: gear and binoculars",
+         {Row(955, 3, 0, 11)},
+         {{9, 5, "Units", "ObjExtInf03.tga"}, {9, 20, "ObjExtInf", "ObjExtInf03.tga"}}},
+        {"the general without binoculars", {Row(951, 3, 0, 11)}, {{9, 1, "Units", "ObjExtInf03.tga"}}},
+        {"spies, agents and vehicles wear none", {Row(116, 1, 0, 38), Row(117, 1, 0, 39), Row(120, 1, 1, 23)}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testsupport::ScopedTempDir dir;
+        WriteTable("units.xml", c.rows);
+        const auto result = RunUnits("out", {"units.xml"});
+        ASSERT_EQ(result.exitCode, 0) << result.err;
+        std::set<std::string> expected;
+        for (const Figure& f : c.made) {
+            const std::string path = FigurePath("out", f.category, f.index);
+            expected.insert(fs::path(path).filename().string());
+            std::unique_ptr<CDynamicObject> model = ReadModel(path);
+            ASSERT_NE(model, nullptr) << path;
+            EXPECT_EQ(TextureNames(*model), std::set<std::string>{f.texture}) << path;
+            EXPECT_TRUE(fs::is_regular_file(fs::path("out") / "RTS" / "Textures" / f.textureFolder / f.texture)) << path;
+            float low = 0, high = 0;
+            Extent(*model, &low, &high);
+            if (f.index == 20) {
+                // Binoculars: a hand's size around the hand bone.
+                EXPECT_LT(high - low, 0.12f) << path;
+            } else {
+                // A helmet: its crown above the head bone, a head high.
+                EXPECT_GE(low, 0.0f) << path;
+                EXPECT_GT(high, 0.2f) << path;
+                EXPECT_LT(high, 0.35f) << path;
+            }
+        }
+        std::set<std::string> made;
+        if (fs::is_directory("out/RTS/Models/ObjExtInf"))
+            for (const auto& entry : fs::directory_iterator("out/RTS/Models/ObjExtInf"))
+                made.insert(entry.path().filename().string());
+        EXPECT_EQ(made, expected);
+    }
+}

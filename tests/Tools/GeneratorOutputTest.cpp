@@ -1,0 +1,151 @@
+// Every generator writes only what it is asked for, says what it wrote, keeps a file that is
+// already there (a modder's) and replaces it only with --force.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "TestSupport.h"
+#include "ToolRunner.h"
+
+namespace fs = std::filesystem;
+using testsupport::ReadFile;
+using testsupport::ScopedTempDir;
+using testsupport::WriteFile;
+
+namespace {
+
+const char* const kRecipe =
+    "model Test\\Box.e3d\n"
+    "texture Paint.tga flat 10,20,30\n"
+    "material paint Paint.tga\n"
+    "node Box\n"
+    "box material=paint size=1,1,1\n";
+
+struct T_Generator {
+    const char* name;
+    const char* program;
+    // The arguments; "OUT" stands for the output folder, "FORCE" for where --force goes.
+    std::vector<std::string> args;
+};
+
+const std::vector<T_Generator>& Generators() {
+    static const std::vector<T_Generator> generators = {
+        {"soundgen", ZRHAB_SOUNDGEN, {"FORCE", "OUT"}},
+        {"cursorgen", ZRHAB_CURSORGEN, {"OUT", "FORCE"}},
+        {"mediagen", ZRHAB_MEDIAGEN, {"FORCE", "OUT"}},
+        {"modelgen", ZRHAB_MODELGEN, {"FORCE", "OUT", "box.txt"}},
+        {"mapgen", ZRHAB_MAPGEN, {"--map", "1", "--size", "9", "--texels", "4", "--out", "OUT", "FORCE"}},
+    };
+    return generators;
+}
+
+tooltest::T_ToolResult RunGenerator(const T_Generator& generator, const std::string& out, bool force) {
+    std::vector<std::string> args;
+    for (const std::string& arg : generator.args) {
+        if (arg == "FORCE") {
+            if (force) args.push_back("--force");
+        } else {
+            args.push_back(arg == "OUT" ? out : arg);
+        }
+    }
+    return tooltest::RunToolProgram(generator.program, args);
+}
+
+std::map<std::string, std::string> FilesBelow(const fs::path& root) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(root))
+        if (!entry.is_directory()) files[fs::relative(entry.path(), root).generic_string()] = ReadFile(entry.path());
+    return files;
+}
+
+}  // namespace
+
+TEST(GeneratorOutput, AnExistingFileIsKeptUnlessForced) {
+    for (const T_Generator& generator : Generators()) {
+        SCOPED_TRACE(generator.name);
+        ScopedTempDir dir;
+        WriteFile("box.txt", kRecipe);
+        const auto first = RunGenerator(generator, "out", false);
+        ASSERT_EQ(first.exitCode, 0) << first.err;
+        const auto made = FilesBelow("out");
+        ASSERT_GE(made.size(), 2u);
+        EXPECT_NE(first.out.find(": out: " + std::to_string(made.size()) + " written, 0 replaced, 0 unchanged, 0 kept"),
+                  std::string::npos)
+            << first.out;
+
+        // A modder's version of the first file, and one file gone.
+        const std::string modded = made.begin()->first;
+        const std::string gone = std::next(made.begin())->first;
+        WriteFile(fs::path("out") / modded, "modded");
+        fs::remove(fs::path("out") / gone);
+
+        const auto kept = RunGenerator(generator, "out", false);
+        ASSERT_EQ(kept.exitCode, 0) << kept.err;
+        EXPECT_EQ(ReadFile(fs::path("out") / modded), "modded");
+        EXPECT_EQ(ReadFile(fs::path("out") / gone), made.at(gone));
+        EXPECT_NE(kept.out.find("kept " + (fs::path("out") / modded).string() + " (it exists and differs; --force replaces it)"),
+                  std::string::npos)
+            << kept.out;
+        EXPECT_NE(kept.out.find(": out: 1 written, 0 replaced, " + std::to_string(made.size() - 2) + " unchanged, 1 kept"),
+                  std::string::npos)
+            << kept.out;
+
+        const auto forced = RunGenerator(generator, "out", true);
+        ASSERT_EQ(forced.exitCode, 0) << forced.err;
+        EXPECT_NE(forced.out.find("replaced " + (fs::path("out") / modded).string()), std::string::npos) << forced.out;
+        EXPECT_NE(forced.out.find(": out: 0 written, 1 replaced, " + std::to_string(made.size() - 1) + " unchanged, 0 kept"),
+                  std::string::npos)
+            << forced.out;
+        // Back to what it made, and nothing of its own work left behind.
+        EXPECT_TRUE(FilesBelow("out") == made);
+    }
+}
+
+TEST(GeneratorOutput, HelpNamesForce) {
+    for (const T_Generator& generator : Generators()) {
+        SCOPED_TRACE(generator.name);
+        ScopedTempDir dir;
+        const auto help = tooltest::RunToolProgram(generator.program, {"--help"});
+        EXPECT_EQ(help.exitCode, 0);
+        EXPECT_NE(help.out.find("--force"), std::string::npos) << help.out;
+        EXPECT_NE(help.out.find("kept"), std::string::npos) << help.out;
+        EXPECT_EQ(help.out.find("made when missing"), std::string::npos) << help.out;
+    }
+}
+
+// A recipe makes its own files and nothing else; the globe's models come only with --globe.
+TEST(GeneratorOutput, ModelGenWritesTheGlobeOnlyWhenAsked) {
+    ScopedTempDir dir;
+    WriteFile("box.txt", kRecipe);
+    struct Case {
+        std::vector<std::string> args;
+        bool box;
+        bool globe;
+    } cases[] = {
+        {{"plain", "box.txt"}, true, false},
+        {{"--globe", "both", "box.txt"}, true, true},
+        {{"--globe", "globe"}, false, true},
+    };
+    for (const Case& c : cases) {
+        const std::string out = c.args[c.args[0] == "--globe" ? 1 : 0];
+        SCOPED_TRACE(out);
+        const auto r = tooltest::RunToolProgram(ZRHAB_MODELGEN, c.args);
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        const auto files = FilesBelow(out);
+        EXPECT_EQ(files.count("Test/Box.e3d"), c.box ? 1u : 0u);
+        EXPECT_EQ(files.count("Test/Paint.tga"), c.box ? 1u : 0u);
+        for (const char* globe : {"MAN/Models/Globe/Globe.e3d", "MAN/Textures/Ground/Water.dds"})
+            EXPECT_EQ(files.count(globe), c.globe ? 1u : 0u) << globe;
+        if (!c.globe) {
+            EXPECT_EQ(files.size(), 2u);
+        }
+    }
+    // A modded moon survives a plain rerun of the globe.
+    WriteFile("globe/MAN/Models/Globe/Moon.E3D", "my moon");
+    ASSERT_EQ(tooltest::RunToolProgram(ZRHAB_MODELGEN, {"--globe", "globe"}).exitCode, 0);
+    EXPECT_EQ(ReadFile("globe/MAN/Models/Globe/Moon.E3D"), "my moon");
+    EXPECT_EQ(tooltest::RunToolProgram(ZRHAB_MODELGEN, {"globe"}).exitCode, 2);
+}
