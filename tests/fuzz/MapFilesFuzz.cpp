@@ -12,6 +12,7 @@
 #include <fstream>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "Comun/DataFileManager.h"
@@ -51,10 +52,13 @@ std::string WithKey(std::string text, const char* key, std::uint32_t value) {
 // own reader, their height maps cut to kCrop x kCrop; small DDS pictures of the game folder and
 // tiles of the terrain's own writer.
 void WriteSeeds(fuzzsupport::SeedWriter& seeds) {
+    // The packs are read from inside the game folder; the seeds are written once back (their
+    // folder may be relative).
     const std::filesystem::path start = std::filesystem::current_path();
     std::error_code ec;
     std::filesystem::current_path(seeds.Game(), ec);
     ClearLoosePathCache();
+    std::vector<std::pair<std::string, std::string>> maps;
     for (int map : {0, 1, 50, 100, 150, 200}) {
         std::vector<std::uint8_t> information;
         std::vector<std::uint8_t> heights;
@@ -72,10 +76,11 @@ void WriteSeeds(fuzzsupport::SeedWriter& seeds) {
         for (std::uint32_t r = 0; r < down; ++r)
             cut.append(reinterpret_cast<const char*>(heights.data()) + std::size_t(r) * info.width * 2, across * 2);
         const std::string cutText = WithKey(WithKey(text, "HMAP_WIDTH", across), "HMAP_HEIGHT", down);
-        seeds.Add(C_Mapa::MapName(map), MapFrame(cutText, cut));
+        maps.emplace_back(C_Mapa::MapName(map), MapFrame(cutText, cut));
     }
     std::filesystem::current_path(start, ec);
     ClearLoosePathCache();
+    for (const auto& [name, bytes] : maps) seeds.Add(name, bytes);
 
     int pictures = 0;
     for (const auto& path : seeds.Files(seeds.Game(), "MAN/Textures", {".dds"})) {
