@@ -6,6 +6,7 @@ extern "C" {
 #include <lualib.h>
 }
 
+#include <cstdio>
 #include <cstring>
 #include <exception>
 #include <sstream>
@@ -54,6 +55,186 @@ int GetField(lua_State* state) {
     return 1;
 }
 
+// Lua 5.1 runs a precompiled chunk without verifying it, and a crafted one reads and writes
+// outside the interpreter's memory. Any chunk whose first byte is the bytecode signature's
+// escape is refused: scripts, and whatever a script hands to load, loadstring, loadfile or dofile.
+bool IsPrecompiled(const char* bytes, std::size_t size) {
+    return size > 0 && bytes && bytes[0] == LUA_SIGNATURE[0];
+}
+
+constexpr const char* kPrecompiledRefused = "precompiled chunks are not accepted";
+
+// loadstring(s [, name]) that refuses bytecode the way a failed load answers: nil, message.
+int TextLoadString(lua_State* state) {
+    std::size_t size = 0;
+    const char* text = luaL_checklstring(state, 1, &size);
+    const char* chunkName = luaL_optstring(state, 2, text);
+    if (IsPrecompiled(text, size)) {
+        lua_pushnil(state);
+        lua_pushstring(state, kPrecompiledRefused);
+        return 2;
+    }
+    if (luaL_loadbuffer(state, text, size, chunkName) == 0) return 1;
+    lua_pushnil(state);
+    lua_insert(state, -2);
+    return 2;
+}
+
+// load(function [, name]): the pieces are gathered first, so that the first byte can be checked.
+int TextLoad(lua_State* state) {
+    luaL_checktype(state, 1, LUA_TFUNCTION);
+    const char* chunkName = luaL_optstring(state, 2, "=(load)");
+    luaL_Buffer buffer;
+    luaL_buffinit(state, &buffer);
+    for (;;) {
+        lua_pushvalue(state, 1);
+        lua_call(state, 0, 1);
+        if (lua_isnil(state, -1)) {
+            lua_pop(state, 1);
+            break;
+        }
+        if (!lua_isstring(state, -1)) {
+            lua_pop(state, 1);
+            lua_pushnil(state);
+            lua_pushstring(state, "reader function must return a string");
+            return 2;
+        }
+        luaL_addvalue(&buffer);
+    }
+    luaL_pushresult(&buffer);
+    std::size_t size = 0;
+    const char* text = lua_tolstring(state, -1, &size);
+    if (IsPrecompiled(text, size)) {
+        lua_pushnil(state);
+        lua_pushstring(state, kPrecompiledRefused);
+        return 2;
+    }
+    if (luaL_loadbuffer(state, text, size, chunkName) == 0) return 1;
+    lua_pushnil(state);
+    lua_insert(state, -2);
+    return 2;
+}
+
+// Reads a whole file for loadfile and dofile; the file's bytes on the stack, or false with a
+// message pushed. Standard input (no name) is not offered to scripts.
+bool ReadScriptFile(lua_State* state, const char* path) {
+    if (!path) {
+        lua_pushstring(state, "reading a chunk from standard input is not allowed");
+        return false;
+    }
+    std::FILE* file = std::fopen(path, "rb");
+    if (!file) {
+        lua_pushfstring(state, "cannot open %s", path);
+        return false;
+    }
+    luaL_Buffer buffer;
+    luaL_buffinit(state, &buffer);
+    char piece[4096];
+    std::size_t got = 0;
+    while ((got = std::fread(piece, 1, sizeof piece, file)) > 0) luaL_addlstring(&buffer, piece, got);
+    const bool failed = std::ferror(file) != 0;
+    std::fclose(file);
+    luaL_pushresult(&buffer);
+    if (failed) {
+        lua_pop(state, 1);
+        lua_pushfstring(state, "cannot read %s", path);
+        return false;
+    }
+    return true;
+}
+
+// Loads the file's bytes at the top as a text chunk: the function on the stack (0) or an error
+// message in its place (non-zero). A first line starting with '#' is skipped, as luaL_loadfile does.
+int LoadFileBytes(lua_State* state, const char* path) {
+    std::size_t size = 0;
+    const char* bytes = lua_tolstring(state, -1, &size);
+    if (IsPrecompiled(bytes, size)) {
+        lua_pop(state, 1);
+        lua_pushfstring(state, "%s: %s", path, kPrecompiledRefused);
+        return LUA_ERRSYNTAX;
+    }
+    std::size_t skip = 0;
+    if (size > 0 && bytes[0] == '#') {
+        while (skip < size && bytes[skip] != '\n') ++skip;
+    }
+    lua_pushfstring(state, "@%s", path);
+    const int status = luaL_loadbuffer(state, bytes + skip, size - skip, lua_tostring(state, -1));
+    lua_remove(state, -2);  // the chunk name
+    lua_remove(state, -2);  // the bytes
+    return status;
+}
+
+int TextLoadFile(lua_State* state) {
+    const char* path = luaL_optstring(state, 1, nullptr);
+    if (!ReadScriptFile(state, path) || LoadFileBytes(state, path) != 0) {
+        lua_pushnil(state);
+        lua_insert(state, -2);
+        return 2;
+    }
+    return 1;
+}
+
+int TextDoFile(lua_State* state) {
+    const char* path = luaL_optstring(state, 1, nullptr);
+    const int top = lua_gettop(state);
+    if (!ReadScriptFile(state, path) || LoadFileBytes(state, path) != 0) return lua_error(state);
+    lua_call(state, 0, LUA_MULTRET);
+    return lua_gettop(state) - top;
+}
+
+// require's Lua-file searcher: package.path's templates in order, the first file that opens is
+// loaded as text. Answers the loader, or a message of the files tried.
+int TextModuleSearcher(lua_State* state) {
+    std::string module = luaL_checkstring(state, 1);
+    for (char& c : module)
+        if (c == '.') c = LUA_DIRSEP[0];
+    lua_getglobal(state, "package");
+    lua_getfield(state, -1, "path");
+    const char* path = lua_tostring(state, -1);
+    std::string templates = path ? path : "";
+    lua_pop(state, 2);
+    std::string tried;
+    std::size_t start = 0;
+    while (start <= templates.size()) {
+        std::size_t end = templates.find(';', start);
+        if (end == std::string::npos) end = templates.size();
+        std::string candidate = templates.substr(start, end - start);
+        start = end + 1;
+        if (candidate.empty()) continue;
+        for (std::size_t at = candidate.find('?'); at != std::string::npos; at = candidate.find('?', at + module.size()))
+            candidate.replace(at, 1, module);
+        std::FILE* file = std::fopen(candidate.c_str(), "rb");
+        if (!file) {
+            tried += "\n\tno file '" + candidate + "'";
+            continue;
+        }
+        std::fclose(file);
+        if (!ReadScriptFile(state, candidate.c_str()) || LoadFileBytes(state, candidate.c_str()) != 0)
+            return luaL_error(state, "error loading module '%s' from file '%s':\n\t%s", lua_tostring(state, 1),
+                              candidate.c_str(), lua_tostring(state, -1));
+        return 1;
+    }
+    lua_pushstring(state, tried.c_str());
+    return 1;
+}
+
+void InstallTextOnlyLoaders(lua_State* state) {
+    lua_register(state, "loadstring", &TextLoadString);
+    lua_register(state, "load", &TextLoad);
+    lua_register(state, "loadfile", &TextLoadFile);
+    lua_register(state, "dofile", &TextDoFile);
+    lua_getglobal(state, "package");
+    if (lua_istable(state, -1)) {
+        lua_getfield(state, -1, "loaders");
+        if (lua_istable(state, -1)) {
+            lua_pushcfunction(state, &TextModuleSearcher);
+            lua_rawseti(state, -2, 2);  // the Lua-file searcher; the preload and C searchers stay
+        }
+        lua_pop(state, 1);
+    }
+    lua_pop(state, 1);
+}
+
 }  // namespace
 
 ScriptEngine::ScriptEngine() {
@@ -81,6 +262,7 @@ void ScriptEngine::Init(bool debug) {
         }
         m_state = state;
         luaL_openlibs(m_state);
+        InstallTextOnlyLoaders(m_state);
         lua_atpanic(m_state, &ScriptEngine::ErrorCallback);
         luabind::open(m_state);
         luabind::set_pcall_callback(&ScriptEngine::ErrorCallback);
@@ -159,6 +341,12 @@ bool ScriptEngine::LoadScript(const char* path) {
     const std::int32_t size = file.GetSize();
     const char* bytes = reinterpret_cast<const char*>(file.GetData());
     int status = LUA_ERRMEM;
+    if (size > 0 && IsPrecompiled(bytes, static_cast<std::size_t>(size))) {
+        ZR_LOG_SRC(LOG_LEVEL_ERROR, kSource, "Script::ScriptEngine::LoadScript",
+                   "Script engine: Refused precompiled script: %s", name.c_str());
+        file.Close();
+        return false;
+    }
     if (size >= 0 && (bytes || size == 0)) {
         status = luaL_loadbuffer(m_state, bytes ? bytes : "", static_cast<std::size_t>(size), name.c_str());
         if (status == 0) status = lua_pcall(m_state, 0, 0, 0);

@@ -10,6 +10,15 @@ cd "$(dirname "$0")/.."
 seconds="${1:-20}"
 build=build-fuzz
 game="${ZRHAB_GAME_DIR:-build/game}"
+# The build compiles luabind from its source package, which scripts/install-deps.sh fetches into
+# .deps/; a fresh clone has none yet.
+if ! ls -d .deps/luabind-*/src >/dev/null 2>&1; then
+  echo "fuzz.sh: luabind's source is not under .deps/ yet; running scripts/install-deps.sh to fetch it." >&2
+  if ! scripts/install-deps.sh; then
+    echo "fuzz.sh: scripts/install-deps.sh failed; the fuzz build needs the packages and luabind's source it installs." >&2
+    exit 1
+  fi
+fi
 if [ ! -d "$game/data_files" ] || [ ! -d "$game/Sounds" ] || [ ! -d "$game/Videos" ]; then
   echo "fuzz.sh: the game folder $game is missing or incomplete; the seeds are made from it." >&2
   echo "fuzz.sh: build it first (scripts/build.sh, or ./test.sh), or set ZRHAB_GAME_DIR." >&2

@@ -379,4 +379,96 @@ TEST_F(ScriptEngineTest, AnEmptyScriptLoads) {
     EXPECT_TRUE(Engine()->LoadScript("Scripts\\Empty.lua"));
 }
 
+// The bytes of a precompiled chunk that sets the global Ran, dumped by a plain state.
+int AppendDump(lua_State*, const void* bytes, std::size_t size, void* out) {
+    static_cast<std::string*>(out)->append(static_cast<const char*>(bytes), size);
+    return 0;
+}
+std::string PrecompiledChunk() {
+    lua_State* state = luaL_newstate();
+    std::string bytes;
+    if (state && luaL_loadstring(state, "Ran = true") == 0) lua_dump(state, &AppendDump, &bytes);
+    if (state) lua_close(state);
+    return bytes;
+}
+
+TEST_F(ScriptEngineTest, APrecompiledScriptFromThePacksIsRefusedWithALogLine) {
+    const std::string chunk = PrecompiledChunk();
+    ASSERT_EQ(chunk.substr(0, 4), "\x1bLua");
+    MakePacks({{"Pre.lua", chunk}, {"Escape.lua", "\x1b" "garbage"}, {"Good.lua", Recorder("Good")}}, {});
+    Engine()->Init(false);
+    const int errors = C_Log::GetInstancePtr()->GetErrorCount();
+    MarkLog();
+    EXPECT_FALSE(Engine()->LoadScript("Scripts\\Pre.lua"));
+    EXPECT_FALSE(Engine()->LoadScript("Scripts\\Escape.lua"));
+    EXPECT_TRUE(Engine()->LoadScript("Scripts\\Good.lua"));
+    EXPECT_EQ(GlobalString(L(), "Ran"), "<none>");
+    EXPECT_EQ(GlobalString(L(), "Order"), "Good,");
+    const std::string log = LogText();
+    EXPECT_NE(log.find("Script::ScriptEngine::LoadScript : Script engine: Refused precompiled script: Scripts\\Pre.lua\n"),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find("Script engine: Refused precompiled script: Scripts\\Escape.lua\n"), std::string::npos) << log;
+    EXPECT_EQ(C_Log::GetInstancePtr()->GetErrorCount() - errors, 2);
+    EXPECT_EQ(lua_gettop(L()), 0);
+}
+
+TEST_F(ScriptEngineTest, ScriptsCannotLoadPrecompiledChunksThroughTheBaseLibrary) {
+    Engine()->Init(false);
+    const std::string chunk = PrecompiledChunk();
+    Write("mods/premod.lua", chunk);
+    Write("mods/textmod.lua", "return 'text module'\n");
+    lua_pushstring(L(), (m_dir.Path() / "mods" / "?.lua").c_str());
+    lua_setglobal(L(), "ModPath");
+    Write("pre.out", chunk);
+    Write("text.lua", "#!shebang line\nFromFile = (FromFile or 0) + 1\nreturn 7\n");
+    lua_pushlstring(L(), chunk.data(), chunk.size());
+    lua_setglobal(L(), "Chunk");
+    lua_pushstring(L(), (m_dir.Path() / "pre.out").c_str());
+    lua_setglobal(L(), "PrePath");
+    lua_pushstring(L(), (m_dir.Path() / "text.lua").c_str());
+    lua_setglobal(L(), "TextPath");
+    const char* script =
+        "local f, e = loadstring(Chunk)\n"
+        "A = (f == nil) and e or 'ran'\n"
+        "local sent = false\n"
+        "f, e = load(function() if sent then return nil end sent = true return Chunk end)\n"
+        "B = (f == nil) and e or 'ran'\n"
+        "f, e = loadfile(PrePath)\n"
+        "C = (f == nil) and e or 'ran'\n"
+        "local ok\n"
+        "ok, e = pcall(dofile, PrePath)\n"
+        "D = ok and 'ran' or e\n"
+        "T1 = loadstring('return 1 + 2')()\n"
+        "local parts = { 'return ', '40 + 2' }\n"
+        "local i = 0\n"
+        "T2 = load(function() i = i + 1 return parts[i] end)()\n"
+        "T3 = loadfile(TextPath)()\n"
+        "T4 = dofile(TextPath)\n"
+        "local g, m = loadstring('x = = 1', 'Broken')\n"
+        "E = (g == nil) and m or 'loaded'\n"
+        "ok, m = pcall(dofile)\n"
+        "F = ok and 'ran' or m\n"
+        "package.path = ModPath\n"
+        "G = require('textmod')\n"
+        "ok, m = pcall(require, 'premod')\n"
+        "H = ok and 'ran' or m\n";
+    ASSERT_EQ(luaL_dostring(L(), script), 0) << lua_tostring(L(), -1);
+    EXPECT_EQ(GlobalString(L(), "Ran"), "<none>");
+    EXPECT_EQ(GlobalString(L(), "A"), "precompiled chunks are not accepted");
+    EXPECT_EQ(GlobalString(L(), "B"), "precompiled chunks are not accepted");
+    EXPECT_EQ(GlobalString(L(), "C"), (m_dir.Path() / "pre.out").string() + ": precompiled chunks are not accepted");
+    EXPECT_EQ(GlobalString(L(), "D"), (m_dir.Path() / "pre.out").string() + ": precompiled chunks are not accepted");
+    EXPECT_EQ(GlobalNumber(L(), "T1"), 3);
+    EXPECT_EQ(GlobalNumber(L(), "T2"), 42);
+    EXPECT_EQ(GlobalNumber(L(), "T3"), 7);
+    EXPECT_EQ(GlobalNumber(L(), "T4"), 7);
+    EXPECT_EQ(GlobalNumber(L(), "FromFile"), 2);
+    EXPECT_EQ(GlobalString(L(), "E"), "[string \"Broken\"]:1: unexpected symbol near '='");
+    EXPECT_EQ(GlobalString(L(), "F"), "reading a chunk from standard input is not allowed");
+    EXPECT_EQ(GlobalString(L(), "G"), "text module");
+    EXPECT_NE(GlobalString(L(), "H").find("premod.lua: precompiled chunks are not accepted"), std::string::npos)
+        << GlobalString(L(), "H");
+}
+
 }  // namespace

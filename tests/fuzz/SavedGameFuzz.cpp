@@ -1,8 +1,8 @@
 // Fuzzes whole saved games through the real loader in a private folder: the first byte picks the
 // file (even: a ".sav" read into a small live campaign, odd: a ".cfg" read into the configuration),
 // the rest is the file. A load either succeeds or is refused with a reason; a campaign that was
-// loaded must save again. The campaign is rebuilt before every ".sav" input, as the game drops a
-// refused load.
+// loaded must save again. The campaign is built once and rebuilt only after an input that may have
+// written into it, as the game drops a refused load.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -52,6 +52,15 @@ void BuildCampaign() {
     CMANSavedGames::SetCampaignRunning(true);
 }
 
+// Whether the live campaign may differ from a freshly built one.
+bool g_campaignDirty = true;
+
+void FreshCampaign() {
+    if (!g_campaignDirty) return;
+    BuildCampaign();
+    g_campaignDirty = false;
+}
+
 void Write(const char* path, const std::string& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
@@ -73,6 +82,7 @@ void WriteSeeds(fuzzsupport::SeedWriter& seeds) {
             seeds.Add("setup" + std::to_string(variant) + ".cfg", std::string(1, '\1'), cfg);
     }
     ReleaseCampaign();
+    g_campaignDirty = true;
 }
 
 }  // namespace
@@ -95,17 +105,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
     C_Config* config = C_Config::GetInstancePtr();
     if ((data[0] & 1) == 0) {
-        BuildCampaign();
         Write("SaveGames/Fuzz.sav", bytes);
+        // The decode without the checks first: a payload it refuses, the whole load refuses the
+        // same way from the same campaign, so the load needs a second campaign only for a payload
+        // the decode accepted.
+        FreshCampaign();
+        g_campaignDirty = true;
         if (CMANSavedGames::DecodeGame("SaveGames\\Fuzz.sav")) {
             // A payload the descriptions accepted must write again.
             std::string again;
             const saveTier root;
             if (!EncodeSaveGameFile(root, again)) std::abort();
+            FreshCampaign();
+            g_campaignDirty = true;
+            (void)CMANSavedGames::LoadGame("SaveGames\\Fuzz.sav");
+        } else {
+            // Refused before the payload was decoded: nothing of the campaign was written.
+            const std::string& why = CMANSavedGames::GetLastError();
+            if (why == "the file is shorter than its header says" || why == "bytes follow the payload")
+                g_campaignDirty = false;
         }
-        BuildCampaign();
-        (void)CMANSavedGames::LoadGame("SaveGames\\Fuzz.sav");
-        ReleaseCampaign();
     } else {
         const GameConfig before = *config;
         Write("SaveGames/Fuzz.cfg", bytes);

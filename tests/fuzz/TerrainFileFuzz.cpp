@@ -94,6 +94,9 @@ World* GetWorld() {
                                                   &pp, &made->device) != D3D_OK) {
             std::abort();
         }
+        // The device's call log would grow with every input: libFuzzer would take each run for a
+        // leak and soon stop looking for real ones.
+        Platform::AsRecording(made->device)->SetLogging(false);
         return made;
     }();
     return world;

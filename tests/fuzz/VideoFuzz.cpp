@@ -28,7 +28,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   HBINK bink = BinkOpenMemory(data, size, 0);
   if (!bink) return 0;
-  std::vector<uint8_t> picture(static_cast<size_t>(bink->Width) * bink->Height * 4);
+  // One picture buffer for the whole run: zeroing a frame-sized buffer for every input cost more
+  // than most inputs' decoding.
+  static std::vector<uint8_t> picture;
+  const size_t pictureSize = static_cast<size_t>(bink->Width) * bink->Height * 4;
+  if (picture.size() < pictureSize) picture.resize(pictureSize);
   for (int i = 0; i < 4 && bink->FrameNum <= bink->Frames; ++i) {
     BinkDoFrame(bink);
     BinkCopyToBuffer(bink, picture.data(), static_cast<int32_t>(bink->Width * 4), bink->Height, 0, 0, 0);
