@@ -338,9 +338,21 @@ inline std::uint32_t PopHeapTop(std::vector<std::uint32_t>& heap) {
         const std::uint32_t value = h[len];
         std::ptrdiff_t hole = 0;
         std::ptrdiff_t child = 0;
-        while (child < (len - 1) / 2) {
+        const std::ptrdiff_t inner = (len - 1) / 2;
+        // Every entry holds the top's steps or one more (each step costs the same), and below an
+        // entry of one more every entry has one more: once the hole's path meets one, no comparison
+        // can pick a left child any more, and the rest of the path is known without reading it.
+        const std::uint32_t topSteps = top >> kTerritBits;
+        while (child < inner) {
             child = 2 * (child + 1);
             child -= Later(h[child], h[child - 1]) ? 1 : 0;
+            const std::uint32_t moved = h[child];
+            h[hole] = moved;
+            hole = child;
+            if ((moved >> kTerritBits) != topSteps) break;
+        }
+        while (child < inner) {
+            child = 2 * (child + 1);
             h[hole] = h[child];
             hole = child;
         }
