@@ -103,8 +103,30 @@ bool CMANArmyManager::PickArmyAlongRay(const T_Ray& ray, const vector3<float>& e
     second.reset();
     float best = kPickStartDistance;
     float secondBest = kPickStartDistance;
+    // Fog answers per territory for this pick: what the player's side sees is read once, as bits,
+    // and only a territory outside it needs its own test.
     std::array<std::int8_t, CMANGlobeTerritories::kSlotCount> fogCache;
     fogCache.fill(-1);
+    if (!includeHidden && CMANFactionManager::IsCreated()) {
+        const CMANFactionManager& factions = *CMANFactionManager::GetInstancePtr();
+        CMANFaction::Sight sight;
+        if (factions.GetPlayerSight(sight)) {
+            const int player = factions.GetPlayerFactionIndex();
+            const CMANGlobeTerritories* table =
+                CMANGlobeTerritories::IsCreated() ? CMANGlobeTerritories::GetInstancePtr() : nullptr;
+            for (int id = 0; id < CMANGlobeTerritories::kSlotCount; ++id) {
+                if (CMANFaction::InSight(sight, id)) {
+                    fogCache[static_cast<std::size_t>(id)] = 0;
+                    continue;
+                }
+                const C_MANTerritory* t = table ? table->GetTerritPtr(id) : nullptr;
+                if (t && t->GetId() == id)
+                    fogCache[static_cast<std::size_t>(id)] = CMANFactionManager::HasArmyOfNation(*t, player) ? 0 : 1;
+            }
+        } else {
+            fogCache.fill(0);
+        }
+    }
     for (const auto& army : m_armies.slots) {
         if (!army) continue;
         if (!includeHidden && !IsArmyPickable(*army, fogCache.data())) continue;

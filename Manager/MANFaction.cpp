@@ -440,13 +440,26 @@ void CMANFaction::RebuildVisibleTerritories() {
         }
     }
     SortUniqueById(m_visibleTerritoriesA);
+    const auto fill = [](Sight& sight, const std::vector<C_MANTerritory*>& list) {
+        sight.fill(0);
+        for (const C_MANTerritory* t : list) {
+            const int id = t->GetId();
+            if (id >= 0 && id < kSightWords * 64) sight[static_cast<std::size_t>(id) >> 6] |= std::uint64_t{1} << (id & 63);
+        }
+    };
+    fill(m_sightA, m_visibleTerritoriesA);
+    fill(m_sightB, m_visibleTerritoriesB);
 }
 
 bool CMANFaction::IsVisibleB(const C_MANTerritory* territory) const {
+    if (!territory) return false;
+    const int id = territory->GetId();
+    if (id >= 0 && id < kSightWords * 64) return InSight(m_sightB, id);
     return std::find(m_visibleTerritoriesB.begin(), m_visibleTerritoriesB.end(), territory) != m_visibleTerritoriesB.end();
 }
 
 bool CMANFaction::IsRadarCovered(int territoryId) const {
+    if (territoryId >= 0 && territoryId < kSightWords * 64) return InSight(m_sightA, territoryId);
     return std::any_of(m_visibleTerritoriesA.begin(), m_visibleTerritoriesA.end(), [territoryId](const C_MANTerritory* t) { return t->GetId() == territoryId; });
 }
 

@@ -390,6 +390,15 @@ public:
     const std::vector<C_MANTerritory*>& GetVisibleTerritoriesB() const { return m_visibleTerritoriesB; }
     bool IsVisibleB(const C_MANTerritory* territory) const;
     bool IsRadarCovered(int territoryId) const;
+    // The two lists as bits by territory id, kept with them, so that a fog test costs no scan.
+    static constexpr int kSightWords = 10;  // ids 0..639
+    using Sight = std::array<std::uint64_t, kSightWords>;
+    const Sight& GetSightB() const { return m_sightB; }
+    const Sight& GetSightA() const { return m_sightA; }
+    static bool InSight(const Sight& sight, int territoryId) {
+        return territoryId >= 0 && territoryId < kSightWords * 64 &&
+               (sight[static_cast<std::size_t>(territoryId) >> 6] >> (territoryId & 63) & 1u) != 0;
+    }
 
     // ---- Buildings
     int GetBuildingCount(int kind) const;
@@ -808,6 +817,8 @@ private:
     std::vector<C_MANTerritory*> m_frontTerritories;
     std::vector<C_MANTerritory*> m_visibleTerritoriesA;
     std::vector<C_MANTerritory*> m_visibleTerritoriesB;
+    Sight m_sightA{};
+    Sight m_sightB{};
     std::vector<std::int32_t> m_territoryGatherA;
     std::vector<std::int32_t> m_territoryGatherB;
     std::map<int, std::vector<C_MANTerritory*>> m_unitPlaces;

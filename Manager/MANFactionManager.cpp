@@ -175,14 +175,34 @@ bool CMANFactionManager::CheckTreatyWith(int a, int b) const {
 bool CMANFactionManager::IsTerritoryFogged(const C_MANTerritory* territory) const {
     const CMANFaction* player = GetPlayerFaction();
     if (!player || !C_Config::GetInstancePtr()->FOG_OF_WAR || !territory) return false;
-    for (int nation : player->GetNationsInStatus(0)) {
+    for (int nation = 0; nation < kNationCount; ++nation) {
+        if (player->GetFactionStatus(nation) != 0) continue;
         const CMANFaction* f = nation == player->GetNation() ? player : GetFaction(nation);
         if (f && f->IsVisibleB(territory)) return false;
     }
     if (player->IsVisibleB(territory)) return false;
     if (player->IsRadarCovered(territory->GetId())) return false;
-    for (const auto& handle : territory->GetUnits())
-        if (const auto army = handle.lock(); army && army->GetNation() == player->GetNation()) return false;
+    return !HasArmyOfNation(*territory, player->GetNation());
+}
+
+bool CMANFactionManager::HasArmyOfNation(const C_MANTerritory& territory, int nation) {
+    for (const auto& handle : territory.GetUnits())
+        if (const auto army = handle.lock(); army && army->GetNation() == nation) return true;
+    return false;
+}
+
+bool CMANFactionManager::GetPlayerSight(CMANFaction::Sight& sight) const {
+    const CMANFaction* player = GetPlayerFaction();
+    if (!player || !C_Config::GetInstancePtr()->FOG_OF_WAR) return false;
+    sight = player->GetSightB();
+    const auto add = [&sight](const CMANFaction::Sight& more) {
+        for (std::size_t w = 0; w < sight.size(); ++w) sight[w] |= more[w];
+    };
+    add(player->GetSightA());
+    for (int nation = 0; nation < kNationCount; ++nation) {
+        if (nation == player->GetNation() || player->GetFactionStatus(nation) != 0) continue;
+        if (const CMANFaction* f = GetFaction(nation)) add(f->GetSightB());
+    }
     return true;
 }
 

@@ -92,6 +92,12 @@ public:
 
     // ---- Fog and passage for the player
     bool IsTerritoryFogged(const C_MANTerritory* territory) const;
+    // What IsTerritoryFogged reads of the factions, for many tests in one frame: the territories the
+    // player and the allies see (B) and the player's radar cover (A), as bits by id. False, sight
+    // untouched, when the fog is off or there is no player: nothing is fogged then. A territory
+    // outside the sight is fogged unless it lists an army of the player's nation.
+    bool GetPlayerSight(CMANFaction::Sight& sight) const;
+    static bool HasArmyOfNation(const C_MANTerritory& territory, int nation);
     // Kept name for the territory code.
     bool IsTerritoryHiddenFromPlayer(const C_MANTerritory* territory) const { return IsTerritoryFogged(territory); }
     bool CanPlayerEnterTerritory(int territoryId) const;

@@ -124,6 +124,13 @@ public:
         const C_MANTerritory* t = Territ(territ);
         return t ? t->GetNeighbour(index) : -1;
     }
+    bool GetNeighbourList(int territ, const std::int32_t*& list, int& count) const override {
+        const C_MANTerritory* t = Territ(territ);
+        const TF_MANTerritory* data = t ? t->GetData() : nullptr;
+        list = data ? data->neighbours.get() : nullptr;
+        count = list ? data->numNeighbours : 0;
+        return true;
+    }
     bool IsSea(int territ) const override {
         const C_MANTerritory* t = Territ(territ);
         return t && t->IsSeaTerritory();
@@ -296,17 +303,198 @@ bool MANPathManager::MayFollow(const IPathWorld& world, int leftNode, int next, 
     return m_back.empty() && (!sea || world.HasTroopshipOfNation(next, nation));
 }
 
+namespace {
+
+// The lean walk's heap entries: the steps above kTerritBits, the territory below. Only the steps
+// are compared.
+constexpr int kTerritBits = 16;
+constexpr std::uint32_t kTerritMask = (1u << kTerritBits) - 1;
+
+inline bool Later(std::uint32_t a, std::uint32_t b) { return (a >> kTerritBits) > (b >> kTerritBits); }
+
+// std::push_heap and std::pop_heap of the standard library the node table uses, step for step (the
+// same comparisons, the same moves), so equal entries come out in the same order; written out so
+// that the child choice compiles without a branch.
+inline void SiftUp(std::uint32_t* h, std::ptrdiff_t hole, std::uint32_t value) {
+    std::ptrdiff_t parent = (hole - 1) / 2;
+    while (hole > 0 && Later(h[parent], value)) {
+        h[hole] = h[parent];
+        hole = parent;
+        parent = (hole - 1) / 2;
+    }
+    h[hole] = value;
+}
+
+inline void PushHeap(std::vector<std::uint32_t>& heap, std::uint32_t value) {
+    heap.push_back(value);
+    SiftUp(heap.data(), static_cast<std::ptrdiff_t>(heap.size()) - 1, value);
+}
+
+inline std::uint32_t PopHeapTop(std::vector<std::uint32_t>& heap) {
+    std::uint32_t* h = heap.data();
+    const std::uint32_t top = h[0];
+    const std::ptrdiff_t len = static_cast<std::ptrdiff_t>(heap.size()) - 1;
+    if (len > 0) {
+        const std::uint32_t value = h[len];
+        std::ptrdiff_t hole = 0;
+        std::ptrdiff_t child = 0;
+        const std::ptrdiff_t inner = (len - 1) / 2;
+        // Every entry holds the top's steps or one more (each step costs the same), and below an
+        // entry of one more every entry has one more: once the hole's path meets one, no comparison
+        // can pick a left child any more, and the rest of the path is known without reading it.
+        const std::uint32_t topSteps = top >> kTerritBits;
+        while (child < inner) {
+            child = 2 * (child + 1);
+            child -= Later(h[child], h[child - 1]) ? 1 : 0;
+            const std::uint32_t moved = h[child];
+            h[hole] = moved;
+            hole = child;
+            if ((moved >> kTerritBits) != topSteps) break;
+        }
+        while (child < inner) {
+            child = 2 * (child + 1);
+            h[hole] = h[child];
+            hole = child;
+        }
+        if ((len & 1) == 0 && child == (len - 2) / 2) {
+            child = 2 * (child + 1);
+            h[hole] = h[child - 1];
+            hole = child - 1;
+        }
+        SiftUp(h, hole, value);
+    }
+    heap.pop_back();
+    return top;
+}
+
+bool RefuseSearch(int start, int goal, int nation, int limit) {
+    if (start < 1 || start >= limit || goal < 1 || goal >= limit || nation < 0 || nation >= CMANFaction::kNationCount) {
+        ZR_LOG(LOG_LEVEL_ERROR, "AI::MANPathManager::CalculatePath", "Busqueda de ruta incorrecta: %d -> %d, nacion %d",
+               start, goal, nation);
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 bool MANPathManager::CalculatePath(int start, int goal, int nation, const PathFlags& flags, int range) {
     const IPathWorld& world = GetWorld();
     const int limit = world.GetTerritoryLimit();
     m_search.route.clear();
-    if (start < 1 || start >= limit || goal < 1 || goal >= limit || nation < 0 || nation >= CMANFaction::kNationCount) {
-        ZR_LOG(LOG_LEVEL_ERROR, "AI::MANPathManager::CalculatePath", "Busqueda de ruta incorrecta: %d -> %d, nacion %d",
-               start, goal, nation);
-        return false;
-    }
+    if (RefuseSearch(start, goal, nation, limit)) return false;
     if (start == goal) return true;
+    // Air and bomber ranges above 1 look back along the way taken, which only the node table keeps.
+    if ((range > 1 && (flags.air || flags.bomber)) || limit > static_cast<int>(kTerritMask))
+        return SearchWithNodes(world, limit, start, goal, nation, flags, range);
+    return CalculatePathLean(world, limit, start, goal, nation, flags, range);
+}
 
+bool MANPathManager::CalculatePathGeneral(int start, int goal, int nation, const PathFlags& flags, int range) {
+    const IPathWorld& world = GetWorld();
+    const int limit = world.GetTerritoryLimit();
+    m_search.route.clear();
+    if (RefuseSearch(start, goal, nation, limit)) return false;
+    if (start == goal) return true;
+    return SearchWithNodes(world, limit, start, goal, nation, flags, range);
+}
+
+bool MANPathManager::CalculatePathLean(const IPathWorld& world, int limit, int start, int goal, int nation,
+                                       const PathFlags& flags, int range) {
+    LeanSearch& s = m_lean;
+    const std::size_t size = static_cast<std::size_t>(limit);
+    if (s.reached.size() < size) {
+        s.reached.resize(size, 0);
+        s.parent.resize(size, 0);
+        s.tested.resize(size, 0);
+        s.mayEnter.resize(size, 0);
+    }
+    if (++s.search == 0) {
+        // The stamps wrapped: clear them once so no old entry passes for new.
+        std::fill(s.reached.begin(), s.reached.end(), 0u);
+        std::fill(s.tested.begin(), s.tested.end(), 0u);
+        std::fill(std::begin(s.ownerTested), std::end(s.ownerTested), 0u);
+        s.search = 1;
+    }
+    const std::uint32_t stamp = s.search;
+
+    // Whether a territory may follow depends here on the territory alone (and the bomber's steps,
+    // tested per territory left), so each territory is asked once per search.
+    const bool anything = range > 1;  // neither air nor bomber: the range lets every territory follow
+    const bool bomberLimit = range <= 1 && flags.bomber && !flags.naval && !flags.spy && !flags.hero;
+    auto mayStand = [&](int owner) {
+        const int slot = owner + 1;
+        if (slot < 0 || slot >= 64) return world.IsSelfOrAlly(nation, owner) || world.HasRightOfPassage(nation, owner);
+        if (s.ownerTested[slot] != stamp) {
+            s.ownerTested[slot] = stamp;
+            s.ownerMayStand[slot] = world.IsSelfOrAlly(nation, owner) || world.HasRightOfPassage(nation, owner);
+        }
+        return s.ownerMayStand[slot] != 0;
+    };
+    auto mayEnter = [&](int next) {
+        const std::size_t at = static_cast<std::size_t>(next);
+        if (s.tested[at] == stamp) return s.mayEnter[at] != 0;
+        bool may;
+        if (anything) {
+            may = true;
+        } else if (flags.naval) {
+            may = world.IsSea(next) && (next == goal || !world.HasEnemyNonSpyArmy(next, nation));
+        } else if (flags.spy) {
+            may = !world.IsSea(next);
+        } else if (flags.hero) {
+            may = !world.IsSea(next) && world.HeroMayEnter(nation, world.GetOwner(next));
+        } else {
+            may = next == goal || mayStand(world.GetOwner(next));
+        }
+        s.tested[at] = stamp;
+        s.mayEnter[at] = may ? 1 : 0;
+        return may;
+    };
+    auto finish = [&] {
+        for (int territ = goal; territ != start; territ = s.parent[static_cast<std::size_t>(territ)])
+            m_search.route.push_back(territ);
+        std::reverse(m_search.route.begin(), m_search.route.end());
+        return true;
+    };
+
+    // The node table's heap of {steps, territory}, ordered on the steps alone: territories of equal
+    // steps leave it in the order they leave the node table's, so the routes match on ties. A
+    // territory's parent never changes once reached (every step costs the same), so its route is
+    // known as soon as it is reached.
+    std::vector<std::uint32_t>& open = s.open;
+    open.clear();
+    s.reached[static_cast<std::size_t>(start)] = stamp;
+    s.parent[static_cast<std::size_t>(start)] = start;
+    open.push_back(static_cast<std::uint32_t>(start));
+    while (!open.empty()) {
+        const std::uint32_t top = PopHeapTop(open);
+        const int steps = static_cast<int>(top >> kTerritBits);
+        const int here = static_cast<int>(top & kTerritMask);
+        if (bomberLimit && steps >= 2) continue;
+        const std::int32_t* list = nullptr;
+        int count = 0;
+        if (!world.GetNeighbourList(here, list, count)) {
+            count = world.GetNumNeighbours(here);
+            s.neighbours.resize(static_cast<std::size_t>(std::max(count, 0)));
+            for (int i = 0; i < count; ++i) s.neighbours[static_cast<std::size_t>(i)] = world.GetNeighbour(here, i);
+            list = s.neighbours.data();
+        }
+        const std::uint32_t nextKey = static_cast<std::uint32_t>(steps + 1) << kTerritBits;
+        for (int i = 0; i < count; ++i) {
+            const int next = list[i];
+            if (next < 1 || next >= limit || s.reached[static_cast<std::size_t>(next)] == stamp) continue;
+            if (!mayEnter(next)) continue;
+            s.reached[static_cast<std::size_t>(next)] = stamp;
+            s.parent[static_cast<std::size_t>(next)] = here;
+            if (next == goal) return finish();
+            PushHeap(open, nextKey | static_cast<std::uint32_t>(next));
+        }
+    }
+    return false;
+}
+
+bool MANPathManager::SearchWithNodes(const IPathWorld& world, int limit, int start, int goal, int nation,
+                                     const PathFlags& flags, int range) {
     auto& s = m_search;
     s.open.clear();
     s.territIndex.assign(static_cast<std::size_t>(limit), s.noNode);

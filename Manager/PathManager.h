@@ -103,6 +103,11 @@ public:
     virtual int GetTerritoryLimit() const = 0;
     virtual int GetNumNeighbours(int territ) const = 0;
     virtual int GetNeighbour(int territ, int index) const = 0;
+    // The territory's whole neighbour list in one call, when the world keeps it in one array: the
+    // search then makes one call per territory instead of one per neighbour. False when it does not.
+    virtual bool GetNeighbourList(int /*territ*/, const std::int32_t*& /*list*/, int& /*count*/) const {
+        return false;
+    }
     virtual bool IsSea(int territ) const = 0;
     virtual int GetOwner(int territ) const = 0;
     // The nation owns the territory's owner's land or is allied with its owner.
@@ -152,6 +157,11 @@ public:
     bool CalculatePath(int start, int goal, int nation, bool bomber, bool air, bool naval, bool spy, bool hero,
                        int range);
     bool CalculatePath(int start, int goal, int nation, const PathFlags& flags, int range);
+    // The same search always through the node table, which any flags and range can use; the
+    // searches above take a leaner walk when whether a territory may follow does not depend on the
+    // way there (every case but air and bomber armies with a range above 1). Both give the same
+    // routes, ties included.
+    bool CalculatePathGeneral(int start, int goal, int nation, const PathFlags& flags, int range);
     // The flags of the army's kind, the army's nation and territory.
     bool CalculateArmyPath(const CMANArmy& army, int goal, int range);
     static PathFlags FlagsOfArmy(const CMANArmy& army);
@@ -175,12 +185,31 @@ private:
     bool MayFollow(const IPathWorld& world, int leftNode, int next, int goal, int nation, const PathFlags& flags,
                    int range) const;
     void CollectRouteBack(int node, int range, std::vector<std::int32_t>& out) const;
+    bool SearchWithNodes(const IPathWorld& world, int limit, int start, int goal, int nation, const PathFlags& flags,
+                         int range);
+    bool CalculatePathLean(const IPathWorld& world, int limit, int start, int goal, int nation, const PathFlags& flags,
+                           int range);
 
     PathStorage<int> m_pool;
     SearchStorage m_search;
     const IPathWorld* m_world = nullptr;
     int m_pathCapacity = kDefaultPathCapacity;
     mutable std::vector<std::int32_t> m_back;
+
+    // The lean walk's working memory, kept across searches: an entry is valid only when its stamp
+    // holds the current search's number, so nothing is cleared between searches.
+    struct LeanSearch {
+        std::uint32_t search = 0;
+        std::vector<std::uint32_t> reached;  // stamp: the territory has a parent
+        std::vector<std::int32_t> parent;    // the territory it was reached from; the start's is itself
+        std::vector<std::uint32_t> tested;   // stamp: mayEnter holds the answer for the territory
+        std::vector<std::uint8_t> mayEnter;
+        std::uint32_t ownerTested[64] = {};  // stamp per owner + 1
+        std::uint8_t ownerMayStand[64] = {};
+        std::vector<std::uint32_t> open;  // steps << 16 | territory, ordered on the steps alone
+        std::vector<std::int32_t> neighbours;
+    };
+    LeanSearch m_lean;
 };
 
 // The campaign's own view: the territory table and the faction manager.

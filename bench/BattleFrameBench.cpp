@@ -1,14 +1,17 @@
 // A battle frame on Mesa (no display), 1024x768: a generated 1025 x 1025 field of rolling hills
-// with water in its hollows, 500 generated models (tanks, houses, bunkers from the game folder)
-// standing on it around the camera's view, drawn by the battle scene. Four cases: shadows and
-// water on, shadows only, water only, neither; each reports milliseconds per frame (an event
-// query waited on with a flush ends the frame, so the GPU work is inside the time), draw calls
-// per frame, the entries and pieces visible, and draw calls per visible piece. The cost of a
-// feature is the ratio of its case to the case without it.
+// with water in its hollows, generated models (tanks, houses, bunkers from the game folder)
+// standing on it around the camera's view, drawn by the battle scene. With 500 models, four cases:
+// shadows and water on, shadows only, water only, neither; and with everything on and with
+// nothing on, 100, 500 and 2,000 models, to show how the frame grows with the models (the first
+// 100 and 500 of the 2,000 stand where they stand in the smaller cases). Each reports milliseconds
+// per frame (an event query waited on with a flush ends the frame, so the GPU work is inside the
+// time), draw calls per frame, the entries and pieces visible, and draw calls per visible piece.
+// The cost of a feature is the ratio of its case to the case without it.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -35,7 +38,7 @@ namespace {
 constexpr int kWidth = 1024;
 constexpr int kHeight = 768;
 constexpr int kSize = 1025;
-constexpr int kModels = 500;
+constexpr int kMaxModels = 2000;
 constexpr float kWater = 6.0f;
 
 struct Battle {
@@ -43,6 +46,7 @@ struct Battle {
     C_Video* video = nullptr;
     CSceneManager* scene = nullptr;
     std::vector<std::unique_ptr<CDynamicObject>> models;
+    int inScene = 0;  // the first inScene models are in the scene
     IDirect3DQuery9* fence = nullptr;
     std::filesystem::path cache;
     bool ok = false;
@@ -78,7 +82,7 @@ struct Battle {
                                          {"Data\\Models\\Buildings\\Bunker.e3d", "Data\\Models\\Buildings\\"}};
         std::mt19937 rng(20261214);
         std::uniform_real_distribution<float> dx(-150.0f, 150.0f), dz(0.0f, 400.0f);
-        for (int i = 0; i < kModels; ++i) {
+        for (int i = 0; i < kMaxModels; ++i) {
             IModelReader::ResultList* list = resources->LoadModelFile(paths[i % 3][0], paths[i % 3][1]);
             if (!list || list->empty()) return false;
             std::unique_ptr<CDynamicObject> object((*list)[0]);
@@ -87,7 +91,6 @@ struct Battle {
             const float x = 512.0f + dx(rng), z = 300.0f + dz(rng);
             object->SetPosition({x, field->GetHeight(vector2<float>{x, z}), z});
             object->UpdateTransform();
-            scene->AddObject(object.get(), 0, 0);
             models.push_back(std::move(object));
         }
         const vector3<float> eye{512.0f, 60.0f, 250.0f}, target{512.0f, 10.0f, 400.0f}, up{0.0f, 1.0f, 0.0f};
@@ -97,10 +100,15 @@ struct Battle {
         return true;
     }
 
+    // The first count models in the scene, the others out of it.
+    void SetModelCount(int count) {
+        for (; inScene < count; ++inScene) scene->AddObject(models[std::size_t(inScene)].get(), 0, 0);
+        for (; inScene > count; --inScene) scene->RemoveObject(models[std::size_t(inScene - 1)].get(), 0);
+    }
+
     void Close() {
         if (fence) fence->Release();
-        for (auto& m : models)
-            if (scene) scene->RemoveObject(m.get(), 0);
+        if (scene) SetModelCount(0);
         models.clear();
         if (scene) ReleaseKorvexSystem();
         S3D::SetTerrainCacheFolder(nullptr);
@@ -144,7 +152,7 @@ Battle& TheBattle() {
     return battle;
 }
 
-// range(0): shadows on; range(1): water on.
+// range(0): shadows on; range(1): water on; range(2): models in the scene.
 void BM_BattleFrame(benchmark::State& state) {
     Battle& b = TheBattle();
     if (!b.ok) {
@@ -152,6 +160,8 @@ void BM_BattleFrame(benchmark::State& state) {
         return;
     }
     const bool shadows = state.range(0) != 0, water = state.range(1) != 0;
+    const int count = static_cast<int>(std::min<std::int64_t>(state.range(2), kMaxModels));
+    b.SetModelCount(count);
     b.scene->GetField()->SetWaterMode(water ? 0 : -1);
     const std::uint32_t flags = shadows ? 0u : battle::kNoShadowMaps;
     b.Frame(flags);  // warm: targets, programs, terrain caches
@@ -163,6 +173,7 @@ void BM_BattleFrame(benchmark::State& state) {
     }
     const double seconds = benchsupport::Seconds(start);
     state.counters["ms_per_frame"] = frames ? 1000.0 * seconds / double(frames) : 0.0;
+    state.counters["models"] = double(count);
     state.counters["draws_per_frame"] = frames ? double(draws) / double(frames) : 0.0;
     state.counters["visible_entries"] = double(b.scene->GetVisibleA().size());
     const int pieces = b.VisiblePieces();
@@ -173,11 +184,15 @@ void BM_BattleFrame(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_BattleFrame)
-    ->ArgNames({"shadows", "water"})
-    ->Args({1, 1})
-    ->Args({1, 0})
-    ->Args({0, 1})
-    ->Args({0, 0})
+    ->ArgNames({"shadows", "water", "models"})
+    ->Args({1, 1, 500})
+    ->Args({1, 0, 500})
+    ->Args({0, 1, 500})
+    ->Args({0, 0, 500})
+    ->Args({1, 1, 100})
+    ->Args({1, 1, 2000})
+    ->Args({0, 0, 100})
+    ->Args({0, 0, 2000})
     ->Unit(benchmark::kMillisecond)
     ->MinTime(3.0);
 BENCHMARK_MAIN();

@@ -93,6 +93,12 @@ public:
     int GetNeighbour(int t, int i) const override {
         return m_n.lists[static_cast<std::size_t>(t)][static_cast<std::size_t>(i)];
     }
+    bool GetNeighbourList(int t, const std::int32_t*& list, int& count) const override {
+        const std::vector<int>& l = m_n.lists[static_cast<std::size_t>(t)];
+        list = l.data();
+        count = static_cast<int>(l.size());
+        return true;
+    }
     bool IsSea(int) const override { return false; }
     int GetOwner(int) const override { return 0; }
     bool IsSelfOrAlly(int nation, int owner) const override { return nation == owner; }

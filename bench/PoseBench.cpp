@@ -1,78 +1,75 @@
-// Posing 1,000 copies of a 25-bone figure per frame, each at its own time of a 30-frame walk with a
-// key on every frame of every bone: the per-frame update with root motion and posing, as the scene
-// runs it for every drawn skeleton. The limit, timed in the same iterations, is a plain loop over
-// flat arrays that only samples the same keys and builds the same local, world and skinning
-// matrices. "us" is microseconds per skeleton, "ratio" pose time over limit time.
+// Posing 1,000 copies of the shipped soldier per frame, each at its own time of his walk: the
+// skeleton and the walk clip are made at start from the soldier's recipe in data/ by the model
+// tool's own figure code, as the build makes "unit0000.e3d" and its walk clip. The per-frame update
+// with root motion and posing, as the scene runs it for every drawn skeleton. The limit, timed in
+// the same iterations, is a plain loop over flat arrays that only samples the same keys and builds
+// the same local, world and skinning matrices. "us" is microseconds per skeleton, "ratio" pose time
+// over limit time.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <map>
 #include <memory>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include "Engine/Render/ResourceManager.h"
 #include "Engine/Scene/AnimControl.h"
 #include "Engine/Scene/AnimationLibrary.h"
+#include "Engine/Scene/Bone.h"
 #include "Engine/Scene/ObjectFactory.h"
 #include "Engine/Scene/SceneManager.h"
 #include "Engine/Scene/Skeleton.h"
+#include "tools/ModelGen/Figure.h"
+#include "tools/ModelGen/Recipe.h"
 
 namespace {
 
 constexpr int kSkeletons = 1000;
-constexpr int kFrames = 30;
 constexpr std::uint32_t kStepMs = 33;
 
-// Child counts, depth first: root, pelvis, a spine of three with neck and head, two arms of five
-// (clavicle to finger), two legs of four.
-const int kChildren[] = {1, 3, 1, 1, 3, 1, 0, 1, 1, 1, 1, 0, 1, 1, 1, 1, 0, 1, 1, 1, 0, 1, 1, 1, 0};
-constexpr int kBones = static_cast<int>(sizeof kChildren / sizeof kChildren[0]);
+struct Soldier {
+    std::unique_ptr<CSkeleton> skeleton;
+    std::unique_ptr<CAnimation> walk;
+};
 
-void Fill(CBone& bone, int& at) {
-    const int i = at++;
-    T_AffineParts rest;
-    rest.t = {0.05f * i, 0.2f + 0.01f * i, 0.0f};
-    const float bind[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0.1f * i, 0.3f * i, 0.0f};
-    bone.SetData(rest, rest, bind);
-    bone.SetChildCount(kChildren[i]);
-    for (int c = 0; c < kChildren[i]; ++c) Fill(*bone.GetChild(c), at);
-}
-
-std::unique_ptr<CAnimation> MakeWalk() {
-    auto animation = std::make_unique<CAnimation>();
-    animation->SetVersion(411);
-    animation->SetFrameCount(kFrames);
-    for (int b = 0; b < kBones; ++b) {
-        AnimationTrack track;
-        track.flags = ANIMCHANNEL_ROTATION | ANIMCHANNEL_POSITION;
-        for (int f = 0; f < kFrames; ++f) {
-            _TQUATERNION q;
-            q.FromAxisAngle({0.0f, 0.6f, 0.8f}, 0.05f * f + 0.1f * b);
-            const vector3<float> p{0.1f * f, 0.2f + 0.01f * b, 0.02f * f};
-            track.AddKey(static_cast<std::uint16_t>(f), &q, &p);
-        }
-        animation->BoneTracks().push_back(std::move(track));
+// The soldier's recipe through the model tool's parser and figure builder; exits when it cannot.
+Soldier MakeSoldier() {
+    const std::string path = std::string(ZRHAB_SOURCE_DIR) + "/data/Recipes/Models/Soldier.txt";
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    modelgen::Recipe recipe;
+    std::string error;
+    if (!in || !modelgen::ParseRecipe(path, text.str(), &recipe, &error)) {
+        std::fprintf(stderr, "%s: %s\n", path.c_str(), error.empty() ? "cannot read" : error.c_str());
+        std::exit(1);
     }
-    return animation;
+    Soldier soldier;
+    soldier.skeleton = modelgen::BuildFigure(recipe, &error);
+    for (const modelgen::Clip& clip : recipe.clips)
+        if (clip.kind == "walk") soldier.walk = modelgen::BuildClip(recipe, clip);
+    if (!soldier.skeleton || !soldier.walk) {
+        std::fprintf(stderr, "%s: no soldier or no walk: %s\n", path.c_str(), error.c_str());
+        std::exit(1);
+    }
+    return soldier;
 }
 
-// The limit's flat data: parent index per bone (depth first, so parents come first).
-std::vector<int> Parents() {
-    std::vector<int> parents(kBones, -1);
-    std::vector<int> stack;
-    std::vector<int> left;
-    for (int i = 0; i < kBones; ++i) {
-        while (!left.empty() && left.back() == 0) {
-            stack.pop_back();
-            left.pop_back();
-        }
-        if (!stack.empty()) {
-            parents[i] = stack.back();
-            --left.back();
-        }
-        stack.push_back(i);
-        left.push_back(kChildren[i]);
+// The limit's flat data: parent index per bone, from the skeleton's own depth-first table.
+std::vector<int> Parents(const CSkeleton& skeleton) {
+    std::map<const CBone*, int> index;
+    for (int b = 0; b < skeleton.GetBoneCount(); ++b) index[skeleton.GetBoneByIndex(b)] = b;
+    std::vector<int> parents(static_cast<std::size_t>(skeleton.GetBoneCount()), -1);
+    for (int b = 0; b < skeleton.GetBoneCount(); ++b) {
+        const auto found = index.find(skeleton.GetBoneByIndex(b)->GetParent());
+        if (found != index.end()) parents[static_cast<std::size_t>(b)] = found->second;
     }
     return parents;
 }
@@ -80,16 +77,13 @@ std::vector<int> Parents() {
 void BM_Pose(benchmark::State& state) {
     auto* scene = new korvex::ISceneManager(150.0f, 2800.0f, 250.0f, 250.0f, 2120.0f);
     InitKorvexSystem(new CResourceManager(), scene, new CObjectFactory());
-    GetAnimationLibrary()->SetAnimation(0, 0, MakeWalk());
+    Soldier soldier = MakeSoldier();
+    const int kFrames = soldier.walk->GetFrameCount();
+    GetAnimationLibrary()->SetAnimation(0, 0, std::move(soldier.walk));
     const CAnimation* walk = GetAnimationLibrary()->GetAnimation(0, 0);
+    std::unique_ptr<CSkeleton> master = std::move(soldier.skeleton);
+    const int kBones = master->GetBoneCount();
 
-    auto master = std::make_unique<CSkeleton>();
-    {
-        auto root = std::make_unique<CBone>();
-        int at = 0;
-        Fill(*root, at);
-        master->SetBones(std::move(root));
-    }
     std::vector<std::unique_ptr<CSkeleton>> skeletons;
     for (int i = 0; i < kSkeletons; ++i) {
         auto s = std::make_unique<CSkeleton>();
@@ -101,12 +95,12 @@ void BM_Pose(benchmark::State& state) {
     }
 
     // The limit: the same sampling and matrices over flat arrays.
-    const std::vector<int> parents = Parents();
-    std::vector<T_Matrix44> inverseBind(kBones), world(static_cast<std::size_t>(kSkeletons) * kBones),
-        skin(world.size());
-    for (int b = 0; b < kBones; ++b) inverseBind[b] = master->GetBoneByIndex(b)->GetInverseBind();
+    const std::vector<int> parents = Parents(*master);
+    std::vector<T_Matrix44> inverseBind(static_cast<std::size_t>(kBones)),
+        world(static_cast<std::size_t>(kSkeletons) * kBones), skin(world.size());
+    for (int b = 0; b < kBones; ++b) inverseBind[static_cast<std::size_t>(b)] = master->GetBoneByIndex(b)->GetInverseBind();
     std::vector<float> times(kSkeletons);
-    for (int i = 0; i < kSkeletons; ++i) times[i] = static_cast<float>(i % kFrames) + 0.37f;
+    for (int i = 0; i < kSkeletons; ++i) times[static_cast<std::size_t>(i)] = static_cast<float>(i % kFrames) + 0.37f;
 
     double pose = 0.0, limit = 0.0;
     for (auto _ : state) {
@@ -118,7 +112,7 @@ void BM_Pose(benchmark::State& state) {
         for (int i = 0; i < kSkeletons; ++i) {
             float& t = times[i];
             t += 30.0f * kStepMs * 0.001f;
-            if (t >= kFrames) t -= kFrames;
+            if (t >= static_cast<float>(kFrames)) t -= static_cast<float>(kFrames);
             T_Matrix44* w = &world[static_cast<std::size_t>(i) * kBones];
             T_Matrix44* k = &skin[static_cast<std::size_t>(i) * kBones];
             for (int b = 0; b < kBones; ++b) {

@@ -318,6 +318,46 @@ TEST_F(MANFactionManagerTest, FogShowsRadarCoverToTwoSteps) {
     EXPECT_FALSE(factions->IsTerritoryFogged(&t4));
 }
 
+TEST_F(MANFactionManagerTest, PlayerSightAgreesWithTheFogTest) {
+    // A chain 1-2-3-4-5-6-7: the player owns 1 with a radar (1 to 3) and 2 is its border; the ally
+    // owns 7, which the player sees as allied land, and its border 6, which only the ally's own
+    // sight shows; an army of the player stands in 5. Only 4 is fogged.
+    std::vector<C_MANTerritory*> chain;
+    for (int id = 1; id <= 7; ++id) {
+        std::vector<int> links;
+        if (id > 1) links.push_back(id - 1);
+        if (id < 7) links.push_back(id + 1);
+        chain.push_back(&world.Territory(id, 9, false, links));
+    }
+    CMANFaction* player = factions->CreateFaction(0);
+    CMANFaction* ally = factions->CreateFaction(1);
+    factions->CreateFaction(9);
+    player->AddTerritory(chain[0]);
+    ally->AddTerritory(chain[6]);
+    ally->GetBorderTerritories() = {chain[5]};
+    factions->SetRelationState(0, 1, 0);
+    factions->SetRelationState(1, 0, 0);
+    TerritoryQueryTestAccess::AddBuilding(*chain[0], CMANFaction::kRadarBuildingKind);
+    player->GetBorderTerritories() = {chain[1]};
+    QueryWorld::Station(*chain[4], {world.Army(0, 1.0f)});
+    factions->RebuildVisibleTerritories();
+    CMANFaction::Sight sight{};
+    ASSERT_TRUE(factions->GetPlayerSight(sight));
+    const bool expected[] = {false, false, false, true, false, false, false};
+    for (std::size_t i = 0; i < chain.size(); ++i) {
+        const C_MANTerritory* t = chain[i];
+        SCOPED_TRACE(t->GetId());
+        EXPECT_EQ(factions->IsTerritoryFogged(t), expected[i]);
+        const bool shown =
+            CMANFaction::InSight(sight, t->GetId()) || CMANFactionManager::HasArmyOfNation(*t, player->GetNation());
+        EXPECT_EQ(shown, !expected[i]);
+        EXPECT_EQ(player->IsVisibleB(t), i <= 1 || i == 6);
+        EXPECT_EQ(player->IsRadarCovered(t->GetId()), i <= 2);
+    }
+    C_Config::GetInstancePtr()->FOG_OF_WAR = false;
+    EXPECT_FALSE(factions->GetPlayerSight(sight));
+}
+
 TEST_F(MANFactionManagerTest, NetworkPetroleumChecksThePeerAndBounds) {
     factions->CreateFaction(3);
     factions->CreateFaction(5);
