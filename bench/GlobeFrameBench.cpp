@@ -209,11 +209,11 @@ void Report(benchmark::State& state, double seconds, long long frames, long long
     state.counters["uploads_per_frame"] = double(uploads) / n;
 }
 
-// Texture uploads so far: tile copies into the streamed slots and palette writes.
+// Texture uploads so far: tile copies into the streamed slots and palette textures written.
 long long Uploads() {
     if (!CMANScene::IsCreated() || !CMANScene::GetInstancePtr()->GetGlobe()) return 0;
     const C_Globe& globe = *CMANScene::GetInstancePtr()->GetGlobe();
-    return globe.GetVideoTextures().GetCopyCount() + globe.GetPaletteTextures().GetWriteCount();
+    return globe.GetVideoTextures().GetCopyCount() + globe.GetPaletteTextures().GetUploadCount();
 }
 
 // range(0): the camera's distance from the globe's surface, in tenths; range(1): the camera turns.

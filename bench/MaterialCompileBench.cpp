@@ -2,10 +2,13 @@
 // sets, fixed seed) compiled into passes with CShader::Compile, against the floor of copying the
 // same descriptions (T_ShaderDesc::CopyFrom: the data the compiler must at least read). Counters:
 // microseconds per material compiled and copied, and their ratio. A second case weighs
-// FindOrCreate lookups of those descriptions among 1,000 live materials. No device: the pass
+// FindOrCreate lookups of those descriptions among the live materials they make (957 distinct),
+// against a linear scan of the same materials, newest first, with the same tests (held, shared,
+// equal description): the lookup FindOrCreate made before it was indexed. No device: the pass
 // builder counts 8 samplers.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <random>
 #include <vector>
@@ -72,14 +75,35 @@ void BM_FindOrCreateAmongLiveMaterials(benchmark::State& state) {
     const std::vector<T_ShaderDesc> descs = MakeDescriptions();
     std::vector<TRefPtr<CShader>> live;
     for (const T_ShaderDesc& d : descs) live.push_back(CShader::FindOrCreate(d));
-    double lookupTime = 0;
+    // The scan's list: distinct materials, newest first.
+    std::vector<CShader*> newestFirst;
+    for (auto it = live.rbegin(); it != live.rend(); ++it)
+        if (std::find(newestFirst.begin(), newestFirst.end(), it->Get()) == newestFirst.end())
+            newestFirst.push_back(it->Get());
+    auto scan = [&](const T_ShaderDesc& d) -> CShader* {
+        for (CShader* s : newestFirst)
+            if (s->GetRefCount() > 0 && (s->GetFlags() & CResourceObject::FLAG_PRIVATE) == 0 && s->GetDesc().Equals(d))
+                return s;
+        return nullptr;
+    };
+    double lookupTime = 0, scanTime = 0;
+    int mismatches = 0;
     for (auto _ : state) {
         auto t0 = std::chrono::steady_clock::now();
         for (const T_ShaderDesc& d : descs) benchmark::DoNotOptimize(CShader::FindOrCreate(d));
-        lookupTime += Seconds(std::chrono::steady_clock::now() - t0);
+        auto t1 = std::chrono::steady_clock::now();
+        for (const T_ShaderDesc& d : descs) benchmark::DoNotOptimize(scan(d));
+        auto t2 = std::chrono::steady_clock::now();
+        lookupTime += Seconds(t1 - t0);
+        scanTime += Seconds(t2 - t1);
     }
-    state.counters["us_per_lookup"] = lookupTime / (double(state.iterations()) * kMaterials) * 1e6;
+    for (const T_ShaderDesc& d : descs) mismatches += CShader::FindOrCreate(d).Get() != scan(d);
+    const double n = double(state.iterations()) * kMaterials;
+    state.counters["us_per_lookup"] = lookupTime / n * 1e6;
+    state.counters["us_per_linear_scan"] = scanTime / n * 1e6;
+    state.counters["scan_over_lookup"] = lookupTime > 0 ? scanTime / lookupTime : 0;
     state.counters["live_materials"] = CShader::GetLiveCount();
+    state.counters["answers_differing"] = mismatches;
 }
 BENCHMARK(BM_FindOrCreateAmongLiveMaterials)->Unit(benchmark::kMillisecond);
 

@@ -1,8 +1,12 @@
 // CShader: a material of up to 16 texture stages compiled into at most 8 device passes. Equal
 // descriptions share one material through FindOrCreate; a material created with Create may be
 // changed afterwards (SetTexture recompiles). Every live material is on one global list, newest
-// first, so leaks show in the release report.
+// first, so leaks show in the release report, and in an index by the hash of its description,
+// which FindOrCreate searches.
 #pragma once
+
+#include <cstddef>
+#include <cstdint>
 
 #include "Comun/RefPtr.h"
 #include "Engine/Render/ResourceObject.h"
@@ -38,8 +42,13 @@ private:
     explicit CShader(const T_ShaderDesc& desc);
     ~CShader() override;
 
+    void AddToIndex();
+    void RemoveFromIndex();
+
     CShader* m_prev = nullptr;  // newer
     CShader* m_next = nullptr;  // older
+    std::uint64_t m_serial = 0;  // creation order: the newest equal material is the one shared
+    std::size_t m_hash = 0;      // of m_desc, as indexed
     T_ShaderDesc m_desc;
     T_PassSet m_passes;
 };

@@ -10,6 +10,16 @@ constexpr std::uint32_t kTopDisable = 1, kTopSelectArg1 = 2, kTopSelectArg2 = 3,
                         kTopBlendCurrentAlpha = 16, kTopDotProduct3 = 24;
 constexpr std::uint32_t kTaDiffuse = 0, kTaTexture = 2;
 const char* const kErrorTexture = "KorvexSys\\error.tga";
+
+// Folds a word into a running hash (the splitmix finaliser over the pair).
+std::size_t Mix(std::size_t seed, std::uint64_t value) {
+    std::uint64_t x = static_cast<std::uint64_t>(seed) * 0x9E3779B97F4A7C15ull + value;
+    x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
+    x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
+    return static_cast<std::size_t>(x ^ (x >> 31));
+}
+std::uint64_t Word(std::int32_t v) { return static_cast<std::uint32_t>(v); }
+std::uint64_t Address(const void* p) { return reinterpret_cast<std::uintptr_t>(p); }
 }  // namespace
 
 T_ShaderStage::T_ShaderStage() { Clear(); }
@@ -52,6 +62,15 @@ bool T_ShaderStage::Equals(const T_ShaderStage& other) const {
            addressMode == other.addressMode && projected == other.projected && texCoordSet == other.texCoordSet &&
            texture.Get() == other.texture.Get() && vertexShader.Get() == other.vertexShader.Get() &&
            pixelShader.Get() == other.pixelShader.Get();
+}
+
+std::size_t T_ShaderStage::Hash() const {
+    std::size_t h = Mix(0, Word(colorSource) | Word(colorOp) << 32);
+    h = Mix(h, Word(alphaSource) | Word(addressMode) << 32);
+    h = Mix(h, Word(projected) | Word(texCoordSet) << 32);
+    h = Mix(h, Address(texture.Get()));
+    h = Mix(h, Address(vertexShader.Get()));
+    return Mix(h, Address(pixelShader.Get()));
 }
 
 void T_ShaderStage::SetTexture(CTexture* newTexture) {
@@ -116,6 +135,12 @@ bool T_ShaderDesc::Equals(const T_ShaderDesc& other) const {
     for (int i = 0; i < count && i < kShaderMaxStages; ++i)
         if (!stages[i].Equals(other.stages[i])) return false;
     return true;
+}
+
+std::size_t T_ShaderDesc::Hash() const {
+    std::size_t h = Mix(Mix(0, Word(cullMode) | Word(noDepthTest) << 32), Word(noDepthWrite) | Word(count) << 32);
+    for (int i = 0; i < count && i < kShaderMaxStages; ++i) h = Mix(h, stages[i].Hash());
+    return h;
 }
 
 void T_ShaderDesc::FromMaterial(const T_MaterialRecord& record) {

@@ -2,6 +2,7 @@
 // from, how the stage combines them, which texture, addressing and programs it uses.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "Comun/RefPtr.h"
@@ -20,6 +21,8 @@ struct T_ShaderStage {
     void Clear();
     // Everything but the alpha operation and the lock byte; the objects by identity.
     bool Equals(const T_ShaderStage& other) const;
+    // Of exactly the fields Equals compares: equal stages hash alike.
+    std::size_t Hash() const;
     // Refused while the lock byte is set.
     void SetTexture(CTexture* texture);
     // Colour source 1: the stage's texture, or the error texture when it has none (a reference
@@ -69,6 +72,8 @@ struct T_ShaderDesc {
     // Settings words, count and the used stages (not the fourth word).
     void CopyFrom(const T_ShaderDesc& other);
     bool Equals(const T_ShaderDesc& other) const;
+    // Of exactly the fields Equals compares: equal descriptions hash alike.
+    std::size_t Hash() const;
     void FromMaterial(const T_MaterialRecord& record);
 
     T_ShaderStage stages[kShaderMaxStages];

@@ -51,6 +51,7 @@ CTexture::~CTexture() {
 }
 
 void CTexture::ReleaseD3D() {
+    if (m_texture || m_cubeTexture) ++m_deviceGeneration;
     if (m_texture) m_texture->Release();
     if (m_cubeTexture) m_cubeTexture->Release();
     m_texture = nullptr;

@@ -136,6 +136,9 @@ public:
     bool IsCustom() const { return m_custom != 0; }
     std::int32_t GetLoadFlags() const { return m_loadFlags; }
     std::int32_t GetPackSlot() const { return m_packSlot; }
+    // Moves on whenever the device texture is let go (a lost device, a reload): what a caller
+    // wrote into it before is gone.
+    std::uint32_t GetDeviceGeneration() const { return m_deviceGeneration; }
 
 private:
     using Registry = std::map<std::string, CTexture*>;
@@ -169,4 +172,5 @@ private:
     std::uint8_t m_custom = 0;
     std::int32_t m_loadFlags = 0;
     std::int32_t m_packSlot = -1;
+    std::uint32_t m_deviceGeneration = 0;
 };

@@ -173,5 +173,5 @@ void CMANGlobeTexturesManager::UpdatePalettes(int slot) {
     if (!m_paletteTarget) return;
     std::uint32_t border[256];
     std::uint32_t fill[256];
-    if (BuildSlotPalettes(slot, border, fill)) m_paletteTarget->WritePalettes(border, fill);
+    if (BuildSlotPalettes(slot, border, fill)) m_paletteTarget->WritePalettes(slot, border, fill);
 }

@@ -53,7 +53,7 @@ struct T_GlobeTileImage {
 class IGlobePaletteTarget {
 public:
     virtual ~IGlobePaletteTarget() = default;
-    virtual void WritePalettes(const std::uint32_t border[256], const std::uint32_t fill[256]) = 0;
+    virtual void WritePalettes(int slot, const std::uint32_t border[256], const std::uint32_t fill[256]) = 0;
 };
 
 class CMANGlobeTexturesManager : public ISingleton<CMANGlobeTexturesManager>, public ITerritoryMap {
@@ -156,7 +156,8 @@ public:
     // Not owned; null (the default) skips the write.
     void SetPaletteTarget(IGlobePaletteTarget* target) { m_paletteTarget = target; }
     IGlobePaletteTarget* GetPaletteTarget() const { return m_paletteTarget; }
-    // Rewrites both palettes for one slot (border colours, fill colours by the slot's codes).
+    // Hands one slot's palettes (border colours, fill colours by the slot's codes) to the target,
+    // which keeps what it already holds.
     void UpdatePalettes(int slot);
     std::uint32_t GetFillColor(int id) const;
     std::uint32_t GetBorderColor(int id) const;

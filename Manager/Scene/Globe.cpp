@@ -170,8 +170,9 @@ void C_Globe::BuildTileMaterial(int tile, int level, int slot, bool lowDetail) {
     textures.ground = m_videoTextures.Get(kGlobeGround, level, slot);
     textures.territoryId = m_videoTextures.Get(kGlobeTerritoryId, level, slot);
     textures.border = m_videoTextures.Get(kGlobeBorder, level, slot);
-    textures.borderPalette = m_palettes.GetBorder();
-    textures.fillPalette = m_palettes.GetFill();
+    // The palettes of the tile drawn: the textures manager keeps them by the tile's number.
+    textures.borderPalette = m_palettes.GetBorder(tile);
+    textures.fillPalette = m_palettes.GetFill(tile);
     TRefPtr<CShader> material = globetile::CreateTileMaterial(textures);
     GetGlobeModel()->SetTileMaterial(lowDetail, tile, material);
     if (lowDetail) return;

@@ -139,6 +139,12 @@ bool CGlobeVideoTextures::Copy(const T_GlobeTileImage& picture, int kind, int le
     return true;
 }
 
+std::string CGlobePaletteTextures::TextureName(bool border, int slot) {
+    char name[64];
+    std::snprintf(name, sizeof name, "%s_%04d", border ? kBorderName : kFillName, slot);
+    return name;
+}
+
 bool CGlobePaletteTextures::Create(const T_GlobeTileImage* border, const T_GlobeTileImage* fill) {
     Release();
     TextureDesc desc;
@@ -148,30 +154,53 @@ bool CGlobePaletteTextures::Create(const T_GlobeTileImage* border, const T_Globe
     desc.pool = D3DPOOL_DEFAULT;
     desc.levels = 1;
     desc.usage = D3DUSAGE_DYNAMIC;
-    m_border = CTexture::CreateTexture(desc, kBorderName);
-    m_fill = CTexture::CreateTexture(desc, kFillName);
-    if (!m_border || !m_fill) {
-        ZR_LOG(LOG_LEVEL_ERROR, "C_Globe::CreatePaletteTextures", "Cannot create the globe palette textures");
-        Release();
-        return false;
+    m_border.resize(kSlots);
+    m_fill.resize(kSlots);
+    m_heldBorder.assign(kSlots, Held{});
+    m_heldFill.assign(kSlots, Held{});
+    for (int slot = 0; slot < kSlots; ++slot) {
+        m_border[slot] = CTexture::CreateTexture(desc, TextureName(true, slot).c_str());
+        m_fill[slot] = CTexture::CreateTexture(desc, TextureName(false, slot).c_str());
+        if (!m_border[slot] || !m_fill[slot]) {
+            ZR_LOG(LOG_LEVEL_ERROR, "C_Globe::CreatePaletteTextures", "Cannot create the globe palette textures of slot %d",
+                   slot);
+            Release();
+            return false;
+        }
     }
-    auto first = [](const T_GlobeTileImage* picture, CTexture* texture) {
+    auto first = [](const T_GlobeTileImage* picture, std::vector<TRefPtr<CTexture>>& textures, std::vector<Held>& held) {
         if (!picture || picture->format != T_GlobeTileImage::kA8R8G8B8 || picture->width < 256 ||
             picture->bytes.size() < 256 * 4)
             return;
         std::uint32_t colours[256];
         std::memcpy(colours, picture->bytes.data(), sizeof colours);
-        Write(texture, colours);
+        for (int slot = 0; slot < kSlots; ++slot) {
+            if (!Write(textures[slot].Get(), colours)) continue;
+            std::memcpy(held[slot].colours, colours, sizeof colours);
+            held[slot].known = true;
+            held[slot].generation = textures[slot]->GetDeviceGeneration();
+        }
     };
-    first(border, m_border.Get());
-    first(fill, m_fill.Get());
+    first(border, m_border, m_heldBorder);
+    first(fill, m_fill, m_heldFill);
     m_writes = 0;
+    m_uploads = 0;
     return true;
 }
 
 void CGlobePaletteTextures::Release() {
-    m_border = nullptr;
-    m_fill = nullptr;
+    m_border.clear();
+    m_fill.clear();
+    m_heldBorder.clear();
+    m_heldFill.clear();
+}
+
+CTexture* CGlobePaletteTextures::GetBorder(int slot) const {
+    return slot >= 0 && slot < static_cast<int>(m_border.size()) ? m_border[slot].Get() : nullptr;
+}
+
+CTexture* CGlobePaletteTextures::GetFill(int slot) const {
+    return slot >= 0 && slot < static_cast<int>(m_fill.size()) ? m_fill[slot].Get() : nullptr;
 }
 
 bool CGlobePaletteTextures::Write(CTexture* texture, const std::uint32_t* colours) {
@@ -183,8 +212,24 @@ bool CGlobePaletteTextures::Write(CTexture* texture, const std::uint32_t* colour
     return true;
 }
 
-void CGlobePaletteTextures::WritePalettes(const std::uint32_t border[256], const std::uint32_t fill[256]) {
-    const bool a = Write(m_border.Get(), border);
-    const bool b = Write(m_fill.Get(), fill);
-    if (a && b) ++m_writes;
+bool CGlobePaletteTextures::Update(CTexture* texture, Held& held, const std::uint32_t* colours) {
+    if (!texture) return false;
+    // A device texture made anew since (a lost device) has lost the colours.
+    if (held.known && held.generation == texture->GetDeviceGeneration() &&
+        std::memcmp(held.colours, colours, sizeof held.colours) == 0)
+        return false;
+    // A failed write leaves the contents unknown, and the next hand-over tries again.
+    held.known = Write(texture, colours);
+    if (!held.known) return false;
+    std::memcpy(held.colours, colours, sizeof held.colours);
+    held.generation = texture->GetDeviceGeneration();
+    ++m_uploads;
+    return true;
+}
+
+void CGlobePaletteTextures::WritePalettes(int slot, const std::uint32_t border[256], const std::uint32_t fill[256]) {
+    if (slot < 0 || slot >= static_cast<int>(m_border.size())) return;
+    const bool a = Update(m_border[slot].Get(), m_heldBorder[slot], border);
+    const bool b = Update(m_fill[slot].Get(), m_heldFill[slot], fill);
+    if (a || b) ++m_writes;
 }

@@ -1,11 +1,12 @@
 // The globe's video-memory tile textures: for each kind (ground, territory id, border) and level,
 // one texture per slot (8, 16 and 231), named prefix + "%04d_%04d" (level, slot), the shape of the
 // level's first tile picture. The pictures come from system memory through IGlobeTilePictures
-// and are copied into a slot's texture by one lock of its top level. Also the two 256 x 1 palette
-// textures the textures manager writes a slot's colours into before the slot is drawn.
+// and are copied into a slot's texture by one lock of its top level. Also each slot's two 256 x 1
+// palette textures, which the textures manager keeps up to date before the slot is drawn.
 #pragma once
 
 #include <array>
+#include <string>
 #include <vector>
 
 #include "Comun/RefPtr.h"
@@ -65,25 +66,46 @@ private:
     int m_copies = 0;
 };
 
-// The border and fill palettes of the slot being drawn: two 256 x 1 A8R8G8B8 textures written by
-// the textures manager (UpdatePalettes) before each tile is drawn.
+// The border and fill palettes, one 256 x 1 A8R8G8B8 pair per slot, which the slot's materials
+// sample. The textures manager hands a slot's colours over before each draw of the slot
+// (UpdatePalettes); a texture is written only when its colours differ from those it holds, so a
+// still globe uploads nothing and a changed colour shows in the same frame.
 class CGlobePaletteTextures : public IGlobePaletteTarget {
 public:
+    static constexpr int kSlots = CMANGlobeTexturesManager::kSlotCount;
     static constexpr const char* kBorderName = "GlobePaletteBorderVM";
     static constexpr const char* kFillName = "GlobePaletteFillVM";
 
-    // Makes both textures; the pictures, when given, are their first contents.
+    // name + "_%04d" (slot).
+    static std::string TextureName(bool border, int slot);
+
+    // Makes every slot's pair; the pictures, when given, are their first contents.
     bool Create(const T_GlobeTileImage* border, const T_GlobeTileImage* fill);
     void Release();
-    void WritePalettes(const std::uint32_t border[256], const std::uint32_t fill[256]) override;
+    // Off the grid: nothing.
+    void WritePalettes(int slot, const std::uint32_t border[256], const std::uint32_t fill[256]) override;
 
-    CTexture* GetBorder() const { return m_border.Get(); }
-    CTexture* GetFill() const { return m_fill.Get(); }
+    // Null off the grid or before Create.
+    CTexture* GetBorder(int slot) const;
+    CTexture* GetFill(int slot) const;
+    // Hand-overs that changed a slot's colours (one or both of its textures written).
     int GetWriteCount() const { return m_writes; }
+    // Textures written by the hand-overs.
+    int GetUploadCount() const { return m_uploads; }
 
 private:
+    struct Held {
+        std::uint32_t colours[256];
+        bool known = false;  // false: the texture's contents are not known, the next hand-over writes
+        std::uint32_t generation = 0;  // the texture's device generation the colours went into
+    };
+    // Writes the colours unless the texture holds them already; true when it wrote.
+    bool Update(CTexture* texture, Held& held, const std::uint32_t* colours);
     static bool Write(CTexture* texture, const std::uint32_t* colours);
-    TRefPtr<CTexture> m_border;
-    TRefPtr<CTexture> m_fill;
+    std::vector<TRefPtr<CTexture>> m_border;
+    std::vector<TRefPtr<CTexture>> m_fill;
+    std::vector<Held> m_heldBorder;
+    std::vector<Held> m_heldFill;
     int m_writes = 0;
+    int m_uploads = 0;
 };

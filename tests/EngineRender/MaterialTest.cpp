@@ -80,6 +80,47 @@ TEST_F(MaterialTest, PrivateOrUnheldMaterialsAreNotHandedOut) {
     unheld->Release();
 }
 
+TEST_F(MaterialTest, LookupSharesTheNewestEqualMaterialAndFollowsRetexturing) {
+    TRefPtr<CTexture> a = MakeTexture(), b = MakeTexture();
+    T_ShaderDesc desc;
+    desc.AddStage(Stage(1, 0, a.Get()));
+    desc.AddStage(Stage(0, 3));
+    TRefPtr<CShader> older = CShader::Create(desc);
+    TRefPtr<CShader> newer = CShader::Create(desc);
+    EXPECT_EQ(CShader::FindOrCreate(desc).Get(), newer.Get());
+    newer = nullptr;
+    EXPECT_EQ(CShader::FindOrCreate(desc).Get(), older.Get());
+
+    // A new texture moves the material to its new description: found there, not under the old one.
+    older->SetTexture(0, b.Get());
+    T_ShaderDesc retextured(desc);
+    retextured.stages[0].texture = b;
+    EXPECT_EQ(CShader::FindOrCreate(retextured).Get(), older.Get());
+    TRefPtr<CShader> fresh = CShader::FindOrCreate(desc);
+    EXPECT_NE(fresh.Get(), older.Get());
+    EXPECT_EQ(fresh->GetDesc().stages[0].texture.Get(), a.Get());
+    // And back: the older material is the newest no more, the fresh one is shared.
+    older->SetTexture(0, a.Get());
+    EXPECT_EQ(CShader::FindOrCreate(desc).Get(), fresh.Get());
+    fresh = nullptr;
+    EXPECT_EQ(CShader::FindOrCreate(desc).Get(), older.Get());
+}
+
+TEST_F(MaterialTest, EqualDescriptionsHashAlike) {
+    TRefPtr<CTexture> a = MakeTexture();
+    T_ShaderDesc one;
+    one.AddStage(Stage(1, 3, a.Get()));
+    one.stages[0].alphaOp = 5;  // not compared, so not hashed
+    one.reserved = 9;
+    T_ShaderDesc two;
+    two.AddStage(Stage(1, 3, a.Get()));
+    two.stages[1].colorOp = 4;  // past the count
+    ASSERT_TRUE(one.Equals(two));
+    EXPECT_EQ(one.Hash(), two.Hash());
+    two.stages[0].addressMode = 1;
+    EXPECT_NE(one.Hash(), two.Hash());
+}
+
 TEST_F(MaterialTest, ListCountsLiveMaterialsAndReportsThem) {
     const int before = CShader::GetLiveCount();
     {

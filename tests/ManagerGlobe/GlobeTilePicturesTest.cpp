@@ -180,7 +180,8 @@ TEST_F(GlobeTilePictures, TheFirstLevelZeroTileInSlotOrderFixesTheTileSize) {
 
 class CRecordingPalettes : public IGlobePaletteTarget {
 public:
-    void WritePalettes(const std::uint32_t border[256], const std::uint32_t fill[256]) override {
+    void WritePalettes(int slot, const std::uint32_t border[256], const std::uint32_t fill[256]) override {
+        slots.push_back(slot);
         std::array<std::uint32_t, 256> b{};
         std::array<std::uint32_t, 256> f{};
         std::copy(border, border + 256, b.begin());
@@ -188,6 +189,7 @@ public:
         borders.push_back(b);
         fills.push_back(f);
     }
+    std::vector<int> slots;
     std::vector<std::array<std::uint32_t, 256>> borders;
     std::vector<std::array<std::uint32_t, 256>> fills;
 };
@@ -214,6 +216,7 @@ TEST(GlobeTilePalettes, EachSlotRewritesBothPalettesThroughTheTarget) {
     textures.UpdatePalettes(7);
     textures.UpdatePalettes(231);  // off the grid: nothing written
     ASSERT_EQ(target.borders.size(), 3u);
+    EXPECT_EQ(target.slots, (std::vector<int>{5, 6, 7}));
     std::array<std::uint32_t, 256> border{}, fill{};
     border[1] = 0xFF00000Au;
     fill[1] = 0x8000000Au;

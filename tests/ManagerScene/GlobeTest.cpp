@@ -13,6 +13,7 @@
 #include "GlobeTestSupport.h"
 #include "LogCapture.h"
 #include "Comun/Geometry.h"
+#include "Engine/Render/Shader.h"
 #include "Manager/Scene/GlobeCameraConstants.h"
 
 namespace {
@@ -217,7 +218,7 @@ TEST_F(GlobeFixture, ReleaseAndReload) {
 TEST_F(GlobeFixture, PalettesAreTheManagersTarget) {
     Build();
     ASSERT_EQ(textures.GetPaletteTarget(), &globe->GetPaletteTextures());
-    CTexture* fill = globe->GetPaletteTextures().GetFill();
+    CTexture* fill = globe->GetPaletteTextures().GetFill(5);
     ASSERT_NE(fill, nullptr);
     EXPECT_EQ(fill->GetWidth(), 256);
     EXPECT_EQ(fill->GetHeight(), 1);
@@ -239,7 +240,29 @@ TEST_F(GlobeFixture, PalettesAreTheManagersTarget) {
     };
     EXPECT_EQ(texel(fill, 40), 0x80FF2010u);
     EXPECT_EQ(texel(fill, 41), 0u);
-    EXPECT_EQ(texel(globe->GetPaletteTextures().GetBorder(), 40), 0xFF0000FFu);
+    EXPECT_EQ(texel(globe->GetPaletteTextures().GetBorder(5), 40), 0xFF0000FFu);
+
+    // Every slot has its own pair, which the tile's material samples on stages 5 and 6.
+    for (int tile : {0, 5, 230}) {
+        const CShader* material = globe->GetTileMaterial(2, tile);
+        ASSERT_NE(material, nullptr);
+        EXPECT_EQ(material->GetDesc().stages[5].texture.Get(), globe->GetPaletteTextures().GetBorder(tile)) << tile;
+        EXPECT_EQ(material->GetDesc().stages[6].texture.Get(), globe->GetPaletteTextures().GetFill(tile)) << tile;
+    }
+    EXPECT_NE(globe->GetPaletteTextures().GetFill(6), fill);
+    EXPECT_EQ(globe->GetPaletteTextures().GetFill(231), nullptr);
+
+    // The same colours again lock nothing; one changed colour locks that one texture.
+    recording->ClearCalls();
+    textures.UpdatePalettes(5);
+    EXPECT_EQ(recording->CountCalls("LockRect"), 0u);
+    EXPECT_EQ(globe->GetPaletteTextures().GetWriteCount(), 1);
+    textures.SetFillColor(17, 0x80FF2011u);
+    textures.UpdatePalettes(5);
+    EXPECT_EQ(recording->CountCalls("LockRect"), 1u);
+    EXPECT_EQ(globe->GetPaletteTextures().GetWriteCount(), 2);
+    EXPECT_EQ(globe->GetPaletteTextures().GetUploadCount(), 3);
+    EXPECT_EQ(texel(fill, 40), 0x80FF2011u);
     globe.reset();
     EXPECT_EQ(textures.GetPaletteTarget(), nullptr);
 }

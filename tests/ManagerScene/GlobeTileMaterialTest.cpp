@@ -79,7 +79,7 @@ void SolidDxt5Block(std::uint8_t* block, std::uint32_t argb) {
 // Counts the palettes the textures manager hands over.
 class PaletteRecorder final : public IGlobePaletteTarget {
 public:
-    void WritePalettes(const std::uint32_t border[256], const std::uint32_t fill[256]) override {
+    void WritePalettes(int, const std::uint32_t border[256], const std::uint32_t fill[256]) override {
         ++calls;
         for (int i = 0; i < 256; ++i) nonZero += (border[i] != 0) + (fill[i] != 0);
     }

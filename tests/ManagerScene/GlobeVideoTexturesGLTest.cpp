@@ -104,11 +104,11 @@ TEST_F(GlobeVideoTexturesGL, StreamedTileAndPaletteReachTheDevice) {
     EXPECT_EQ(globe->GetPaletteTextures().GetWriteCount(), 1);
     {
         D3DLOCKED_RECT locked{};
-        ASSERT_TRUE(globe->GetPaletteTextures().GetFill()->Lock(0, locked));
+        ASSERT_TRUE(globe->GetPaletteTextures().GetFill(8)->Lock(0, locked));
         EXPECT_EQ(static_cast<const std::uint32_t*>(locked.pBits)[200], 0xFF123456u);
-        globe->GetPaletteTextures().GetFill()->Unlock();
+        globe->GetPaletteTextures().GetFill(8)->Unlock();
     }
-    pixels = Draw(globe->GetPaletteTextures().GetFill());
+    pixels = Draw(globe->GetPaletteTextures().GetFill(8));
     ASSERT_EQ(pixels.size(), std::size_t(kSize) * kSize);
     // 256 texels over 64 pixels, pixel centres on whole screen coordinates: pixel x samples texel 4x.
     for (int x = 0; x < kSize; ++x) {

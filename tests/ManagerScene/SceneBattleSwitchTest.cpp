@@ -197,6 +197,9 @@ TEST_F(SceneBattleSwitchTest, ReleaseDeletesTheManagerAndReloadDrawsWithTheNewOn
     s->Update(0.02f);
     s->Render(0);
     EXPECT_EQ(s->GetTerritoryUnderCursor(), kEverywhere);
+    // The new manager's colours reach the globe's palettes: a changed fill of the territory
+    // everywhere is written into slot 3's.
+    again->SetFillColor(kEverywhere, again->GetFillColor(kEverywhere) ^ 0x00FFFFFFu);
     again->UpdatePalettes(3);
     EXPECT_GT(globe->GetPaletteTextures().GetWriteCount(), writes);
 
