@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -77,6 +78,8 @@ struct WindowRun {
     std::vector<const char*> captures;  // what each "window" step shows, in order
 };
 
+void PrintTo(const WindowRun& run, std::ostream* out) { *out << run.name; }
+
 class WindowCaptureRunTest : public ::testing::TestWithParam<WindowRun> {};
 
 TEST_P(WindowCaptureRunTest, TheWindowShowsWhatTheDeviceDrew) {
@@ -90,6 +93,9 @@ TEST_P(WindowCaptureRunTest, TheWindowShowsWhatTheDeviceDrew) {
     std::vector<std::pair<std::string, std::string>> keys = {{"EXECUTION_TIME", "100000"}};
     keys.insert(keys.end(), run.keys.begin(), run.keys.end());
     testsupport::WriteFile("ZRHab - config.ini", ConfigWith(keys));
+    // The intro videos take eight seconds of every start and are not what is looked at here.
+    for (const char* intro : {"Videos/IntroPLK.bik", "Videos/IntroQUILLON.bik", "Videos/Trailer.bik"})
+        std::filesystem::remove(intro);
 
     xserver::Xvfb x(server);
     ASSERT_TRUE(x.Running()) << "Xvfb did not start";
@@ -112,24 +118,25 @@ TEST_P(WindowCaptureRunTest, TheWindowShowsWhatTheDeviceDrew) {
     }
 }
 
-// The menus and a battle started from them with B (an empty one: its text on a black screen),
-// a battle on a map with models (interface mode 1), the campaign's globe (interface mode 0) and
-// the unit viewer.
+// The menus, a battle started from them with B (an empty one, a map that is not shipped: its text
+// on a black screen) and the menus again after it; a battle on a map with models (interface mode
+// 1); the campaign's globe (interface mode 0); the unit viewer.
 INSTANTIATE_TEST_SUITE_P(
     EveryMode, WindowCaptureRunTest,
     ::testing::Values(WindowRun{"MenusAndEmptyBattle",
-                          {{"INTERFACE_MODE", "2"}},
-                          {"menus", "window", "key:B", "battle", "still", "window", "quit"},
-                          {"main menu", "empty battle"}},
+                                {{"INTERFACE_MODE", "2"}, {"ID_MAPA", "999"}},
+                                {"menus", "window", "key:B", "battle", "still", "window", "key:Esc", "menus", "window",
+                                 "quit"},
+                                {"main menu", "empty battle", "main menu after the battle"}},
                       WindowRun{"Battle",
-                          {{"INTERFACE_MODE", "1"}, {"ID_MAPA", "1"}},
-                          {"battle", "still", "window", "quit"},
-                          {"battle on map 1"}},
+                                {{"INTERFACE_MODE", "1"}, {"ID_MAPA", "1"}},
+                                {"battle", "still", "window", "quit"},
+                                {"battle on map 1"}},
                       WindowRun{"Campaign", {{"INTERFACE_MODE", "0"}}, {"campaign", "window", "quit"}, {"campaign globe"}},
                       WindowRun{"Viewer",
-                          {{"INTERFACE_MODE", "1"}, {"VISOR", "1"}},
-                          {"battle", "still", "window", "quit"},
-                          {"unit viewer"}}),
+                                {{"INTERFACE_MODE", "1"}, {"VISOR", "1"}},
+                                {"battle", "still", "window", "quit"},
+                                {"unit viewer"}}),
     [](const ::testing::TestParamInfo<WindowRun>& info) { return std::string(info.param.name); });
 
 }  // namespace
