@@ -77,7 +77,7 @@ void C_RTSControl::ViewStep(int milliseconds) {
     if (!IsViewTransitionRunning()) return;
     // A stall moves the transition by a tenth of a second's worth at most.
     const float seconds = std::clamp(static_cast<float>(milliseconds) * 0.001f, 0.0f, 0.1f);
-    m_transitionProgress = std::min(1.0f, m_transitionProgress + seconds / kPhaseTransitionSeconds);
+    m_transitionProgress = std::min(1.0f, m_transitionProgress + seconds * kPhaseTransitionRate);
     if (m_previousViewState == 0) {
         if (C_Video* video = C_Video::PeekInstance()) video->SetGammaRamp(2, 0, m_transitionProgress);
     }

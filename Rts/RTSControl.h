@@ -80,9 +80,10 @@ public:
         return m_transitionProgress < 1.0f && m_viewState != m_previousViewState;
     }
 
-    // The frame on which the start transition begins, and its length.
+    // The frame on which the start transition begins, and the share of a phase transition that a
+    // second of real time runs (three seconds the whole).
     static constexpr int kStartTransitionFrame = 5;
-    static constexpr float kPhaseTransitionSeconds = 3.0f;
+    static constexpr float kPhaseTransitionRate = 0.3333333f;
 
 private:
     void PhaseStep();

@@ -20,15 +20,14 @@
 
 #include "Config/Config.h"
 #include "Engine/Render/Video.h"
-
 #include "Platform/Win32/TestInput.h"
 #include "Platform/Win32/VirtualKeys.h"
 #include "Platform/Win32/Win32.h"
+#include "Rts/RTSControl.h"
 #include "Shell/Control.h"
 #include "Shell/GameStateManager.h"
 #include "Shell/GameStateMenu.h"
 #include "Shell/GameStates.h"
-#include "Rts/RTSControl.h"
 #include "Shell/MainLoop.h"
 #include "Shell/MainWindow.h"
 #include "Services/Log.h"
@@ -77,7 +76,8 @@ bool StateRuns(const std::string& name) {
 // The battle's start view is at rest: its start transition has begun and ended.
 bool ViewSettled() {
     // A viewer runs without the battle control.
-    if (C_Control::GetInstancePtr()->GetMode() != APP_MODE_BATTLE || C_Config::GetInstancePtr()->VISOR != 0) return true;
+    if (C_Control::GetInstancePtr()->GetMode() != APP_MODE_BATTLE || C_Config::GetInstancePtr()->VISOR != 0)
+        return true;
     const C_RTSControl* battle = C_RTSControl::GetInstancePtr();
     return battle->GetFrameCount() > C_RTSControl::kStartTransitionFrame && !battle->IsViewTransitionRunning();
 }
