@@ -1,6 +1,9 @@
 #include "Rts/RTSControl.h"
 
+#include <algorithm>
+
 #include "Config/Config.h"
+#include "Engine/Render/Video.h"
 #include "Services/GameTimer.h"
 
 C_RTSControl* C_RTSControl::GetInstancePtr() {
@@ -39,6 +42,8 @@ void C_RTSControl::Init() {
     m_skipRequest = false;
     m_blocked = false;
     m_frames = 0;
+    m_viewState = m_previousViewState = 2;
+    m_transitionProgress = 1.0f;
 }
 
 void C_RTSControl::Release() {
@@ -47,13 +52,36 @@ void C_RTSControl::Release() {
     m_blocked = false;
     m_continue = false;
     m_skipRequest = false;
+    m_viewState = m_previousViewState = 2;
+    m_transitionProgress = 1.0f;
 }
 
 void C_RTSControl::Control(int /*milliseconds*/) {
     // A battle that nobody set up takes its switches from the configuration on its first frame.
     if (!m_setUp) Init();
     ++m_frames;
+    // The view runs on real time: the loading context and a paused battle still finish it.
+    ViewStep(GetFrameDelta());
     PhaseStep();
+}
+
+// Every way into a battle ends its loading with a fade to the white ramp 2; the screen shows
+// nothing but white until the start transition brings the ramp back to the normal ramp 0. The
+// read-back of the back buffer never sees the ramp, only the window does.
+void C_RTSControl::ViewStep(int milliseconds) {
+    if (m_frames == kStartTransitionFrame) {
+        m_previousViewState = 0;
+        m_viewState = 2;
+        m_transitionProgress = 0.0f;
+    }
+    if (!IsViewTransitionRunning()) return;
+    // A stall moves the transition by a tenth of a second's worth at most.
+    const float seconds = std::clamp(static_cast<float>(milliseconds) * 0.001f, 0.0f, 0.1f);
+    m_transitionProgress = std::min(1.0f, m_transitionProgress + seconds * kPhaseTransitionRate);
+    if (m_previousViewState == 0) {
+        if (C_Video* video = C_Video::PeekInstance()) video->SetGammaRamp(2, 0, m_transitionProgress);
+    }
+    if (m_transitionProgress >= 1.0f) m_previousViewState = m_viewState;
 }
 
 // Until the fly-in and the deployment land there is nothing to fly over and no set-up area: the

@@ -1,6 +1,7 @@
 // The battle control: the battle's frame, its render-flag word and the screen texts the frame
 // render draws. Least body until the battle lands: the pause toggle, the skip and continue
-// requests, the render flags of the battle set-up.
+// requests, the render flags of the battle set-up, and the start view's way back from the white
+// flash that every battle entry fades to.
 #pragma once
 
 #include <cstdint>
@@ -70,8 +71,23 @@ public:
 
     int GetFrameCount() const { return m_frames; }
 
+    // The view states: 2 the normal view; 0 (as the previous state only) the white flash of the
+    // battle entry, gamma ramp 2, which the start transition brings back to ramp 0.
+    int GetViewState() const { return m_viewState; }
+    int GetPreviousViewState() const { return m_previousViewState; }
+    float GetTransitionProgress() const { return m_transitionProgress; }
+    bool IsViewTransitionRunning() const {
+        return m_transitionProgress < 1.0f && m_viewState != m_previousViewState;
+    }
+
+    // The frame on which the start transition begins, and the share of a phase transition that a
+    // second of real time runs (three seconds the whole).
+    static constexpr int kStartTransitionFrame = 5;
+    static constexpr float kPhaseTransitionRate = 0.3333333f;
+
 private:
     void PhaseStep();
+    void ViewStep(int milliseconds);
 
     bool m_setUp = false;
     bool m_paused = false;
@@ -83,4 +99,7 @@ private:
     std::uint32_t m_renderFlags = 0;
     int m_frames = 0;
     int m_keyboardSteps = 0;
+    int m_viewState = 2;
+    int m_previousViewState = 2;
+    float m_transitionProgress = 1.0f;
 };

@@ -46,6 +46,21 @@ inline void WriteFile(const std::filesystem::path& path, const std::string& byte
     out << bytes;
 }
 
+// The path of a program on PATH; empty when there is none.
+inline std::string FindOnPath(const std::string& name) {
+    const char* path = std::getenv("PATH");
+    const std::string folders = path ? path : "";
+    std::size_t start = 0;
+    while (start <= folders.size()) {
+        std::size_t end = folders.find(':', start);
+        if (end == std::string::npos) end = folders.size();
+        const std::string candidate = folders.substr(start, end - start) + "/" + name;
+        if (end > start && access(candidate.c_str(), X_OK) == 0) return candidate;
+        start = end + 1;
+    }
+    return {};
+}
+
 #ifdef ZRHAB_SOURCE_DIR
 // The shipped GPU programs (the engine's folder and the "Shaders" folder) copied loose into dir,
 // where tests that read loose files only find them.

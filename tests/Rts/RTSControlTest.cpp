@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 
 #include "Config/Config.h"
+#include "EngineRender/VideoTestSupport.h"
 #include "Services/GameTimer.h"
 
 namespace {
@@ -113,6 +115,91 @@ TEST_F(RTSControlTest, APhaseAdvanceWhileLoadingStartsPlayAndNothingElseChangesT
     }
     SetGameSpeed(1.0f);
     SetTimeContext(TIME_CONTEXT_MENUS);
+}
+
+// The battle entry fades to the white ramp 2; the start transition must bring the display back
+// to the normal ramp 0, or the window shows nothing but white while the back buffer is fine.
+DWORD g_clock = 0;
+DWORD Clock() { return g_clock; }
+
+class RTSControlViewTest : public videotest::VideoTest {
+protected:
+    void SetUp() override {
+        VideoTest::SetUp();
+        ASSERT_TRUE(Create());
+        Platform::SetTimeSourceForTesting(&Clock);
+        g_clock = 5000;
+        InitGameTimer();
+        UpdateGameTimer();
+        normal = video->GetOutputGammaRamp();
+        video->SetGammaRamp(0, 2, 1.0f);  // the entry's flash, as the fade leaves it
+    }
+    void TearDown() override {
+        Platform::SetTimeSourceForTesting(nullptr);
+        VideoTest::TearDown();
+    }
+    // One frame of ms real milliseconds.
+    void Frame(C_RTSControl& control, DWORD ms) {
+        g_clock += ms;
+        UpdateGameTimer();
+        control.Control(0);
+    }
+    D3DGAMMARAMP Shown() {
+        D3DGAMMARAMP ramp{};
+        video->GetDeviceGammaRamp(ramp);
+        return ramp;
+    }
+    D3DGAMMARAMP normal{};
+};
+
+TEST_F(RTSControlViewTest, TheStartTransitionTakesTheDisplayFromTheWhiteFlashBackToTheNormalRamp) {
+    C_RTSControl control;
+    control.Init();
+    for (int frame = 1; frame < C_RTSControl::kStartTransitionFrame; ++frame) Frame(control, 20);
+    EXPECT_FALSE(control.IsViewTransitionRunning());
+    EXPECT_EQ(Shown().green[0], 65535) << "still the flash";
+    Frame(control, 20);  // the fifth frame starts it
+    EXPECT_TRUE(control.IsViewTransitionRunning());
+    EXPECT_EQ(control.GetPreviousViewState(), 0);
+    EXPECT_EQ(control.GetViewState(), 2);
+    int frames = 1;
+    while (control.IsViewTransitionRunning() && frames < 1000) {
+        Frame(control, 20);
+        ++frames;
+        if (frames == 75) {  // half way: half way between white and the normal ramp
+            EXPECT_NEAR(Shown().red[0], 65535 / 2, 700);
+            EXPECT_NEAR(Shown().red[255], 65535, 1);
+        }
+    }
+    // Three seconds of 20 ms frames, give or take the rounding of the last step.
+    EXPECT_NEAR(frames, 150, 1);
+    const D3DGAMMARAMP shown = Shown();
+    EXPECT_EQ(std::memcmp(&shown, &normal, sizeof shown), 0) << "back on the normal ramp exactly";
+    // Later frames leave the ramp alone.
+    video->SetBrightness(0.5f);
+    const D3DGAMMARAMP dimmed = Shown();
+    Frame(control, 20);
+    const D3DGAMMARAMP after = Shown();
+    EXPECT_EQ(std::memcmp(&after, &dimmed, sizeof after), 0);
+}
+
+TEST_F(RTSControlViewTest, AStallMovesTheTransitionByATenthOfASecondAtMostAndANewBattleStartsItAgain) {
+    C_RTSControl control;
+    control.Init();
+    for (int frame = 0; frame < C_RTSControl::kStartTransitionFrame; ++frame) Frame(control, 20);
+    const float before = control.GetTransitionProgress();
+    Frame(control, 2000);
+    EXPECT_NEAR(control.GetTransitionProgress() - before, 0.1f / 3.0f, 1e-5f);
+    // Leaving the battle ends the transition; the next battle runs it from its own fifth frame.
+    control.Release();
+    EXPECT_FALSE(control.IsViewTransitionRunning());
+    video->SetGammaRamp(0, 2, 1.0f);
+    control.Init();
+    for (int frame = 0; frame < C_RTSControl::kStartTransitionFrame; ++frame) Frame(control, 20);
+    EXPECT_TRUE(control.IsViewTransitionRunning());
+    for (int frame = 0; frame < 200; ++frame) Frame(control, 20);
+    const D3DGAMMARAMP shown = Shown();
+    EXPECT_EQ(std::memcmp(&shown, &normal, sizeof shown), 0);
 }
 
 }  // namespace

@@ -98,19 +98,7 @@ inline bool WaitForLogText(pid_t pid, const std::string& text) {
     return found;
 }
 
-// The path of a program on PATH; empty when there is none.
-inline std::string FindOnPath(const std::string& name) {
-    const char* path = std::getenv("PATH");
-    std::string folders = path ? path : "";
-    std::size_t start = 0;
-    while (start <= folders.size()) {
-        const std::size_t end = std::min(folders.find(':', start), folders.size());
-        const std::string candidate = folders.substr(start, end - start) + "/" + name;
-        if (end > start && access(candidate.c_str(), X_OK) == 0) return candidate;
-        start = end + 1;
-    }
-    return {};
-}
+using testsupport::FindOnPath;
 
 #ifdef ZRHAB_SCRIPTED_BINARY
 // Runs the game with a scripted player (tests/Shell/ScriptedPlayer): each step waits for a game

@@ -3,21 +3,36 @@
 //   menus | battle | campaign   wait until that game state runs (main menu shown in the menus)
 //   key:NAME                    press and release a key (B, C, Esc, F2, F3, F4, F12, Left, Right,
 //                               Up, Down)
+//   still                       wait until the battle's start view has settled (the entry's
+//                               white flash is gone); at once outside a battle
+//   window                      save the device's read-back as F12 does and, in the same pause
+//                               between frames, the X server's picture of the game window with
+//                               xwd as "windowNNN.xwd" (needs DISPLAY and xwd on PATH)
 //   quit                        close the window; the game shuts down as usual
 // A step that waits too long logs "ScriptedPlayer : timed out" and closes the window.
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "Config/Config.h"
+#include "Engine/Render/Video.h"
 #include "Platform/Win32/TestInput.h"
 #include "Platform/Win32/VirtualKeys.h"
 #include "Platform/Win32/Win32.h"
+#include "Rts/RTSControl.h"
 #include "Shell/Control.h"
 #include "Shell/GameStateManager.h"
 #include "Shell/GameStateMenu.h"
 #include "Shell/GameStates.h"
 #include "Shell/MainLoop.h"
+#include "Shell/MainWindow.h"
 #include "Services/Log.h"
+
+extern char** environ;
 
 namespace {
 
@@ -58,6 +73,32 @@ bool StateRuns(const std::string& name) {
     return false;
 }
 
+// The battle's start view is at rest: its start transition has begun and ended.
+bool ViewSettled() {
+    // A viewer runs without the battle control.
+    if (C_Control::GetInstancePtr()->GetMode() != APP_MODE_BATTLE || C_Config::GetInstancePtr()->VISOR != 0)
+        return true;
+    const C_RTSControl* battle = C_RTSControl::GetInstancePtr();
+    return battle->GetFrameCount() > C_RTSControl::kStartTransitionFrame && !battle->IsViewTransitionRunning();
+}
+
+// The frame now on screen twice: the device's read-back (the F12 path) and what the X server
+// shows in the game window. The game waits meanwhile, so both are the same frame.
+bool CaptureWindow() {
+    static int captures = 0;
+    char name[32];
+    std::snprintf(name, sizeof name, "window%03d.xwd", captures++);
+    if (!C_Video::GetInstancePtr()->SaveScreenshot(kScreenshotPrefix)) return false;
+    std::vector<std::string> args = {"xwd", "-silent", "-name", kMainWindowTitle, "-out", name};
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, "xwd", nullptr, nullptr, argv.data(), environ) != 0) return false;
+    int status = 0;
+    return waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 void Finish(const char* why) {
     ZR_LOG(LOG_LEVEL_NORMAL, "ScriptedPlayer", "%s", why);
     Platform::PushCloseEventForTesting(Window());
@@ -91,6 +132,18 @@ void OnTick() {
     }
     if (step == "quit") {
         Finish("quit");
+    } else if (step == "window") {
+        if (!CaptureWindow()) {
+            Finish("window capture failed");
+            return;
+        }
+        ZR_LOG(LOG_LEVEL_NORMAL, "ScriptedPlayer", "window captured");
+        NextStep();
+    } else if (step == "still") {
+        if (ViewSettled()) {
+            ZR_LOG(LOG_LEVEL_NORMAL, "ScriptedPlayer", "view settled");
+            NextStep();
+        }
     } else if (step.rfind("key:", 0) == 0) {
         for (const Key& key : kKeys) {
             if (step.compare(4, std::string::npos, key.name) != 0) continue;
