@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "Platform/Win32/Win32.h"
+#include "Services/FailedFiles.h"
 
 namespace {
 
@@ -180,6 +181,7 @@ void C_Log::PrintStatistics() {
             OutputDebugStringA(line.c_str());
         }
     }
+    if (const std::string failed = FailedFilesReport(); !failed.empty()) OutputDebugStringA(failed.c_str());
     OutputDebugStringA("\n");
 }
 
