@@ -17,17 +17,27 @@ T_Registry& Registry() {
     return registry;
 }
 
+// Game paths ignore case and take either slash: one file, one entry.
+std::string Key(std::string_view name) {
+    std::string key(name);
+    for (char& c : key) {
+        if (c == '/') c = '\\';
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    }
+    return key;
+}
+
 }  // namespace
 
 void NoteFailedFile(std::string_view name) {
     T_Registry& r = Registry();
     const std::lock_guard<std::mutex> guard(r.lock);
-    const std::string key(name);
+    const std::string key = Key(name);
     if (const auto found = r.index.find(key); found != r.index.end()) {
         ++r.files[found->second].count;
     } else if (r.files.size() < kMaxFailedFiles) {
         r.index.emplace(key, r.files.size());
-        r.files.push_back({key, 1});
+        r.files.push_back({std::string(name), 1});
     } else {
         ++r.unkept;
     }
