@@ -157,7 +157,8 @@ TEST(StartupRunTest, DamagedPacksCountAsErrorsAndAreNamedAtExit) {
     const Case cases[] = {
         {"empty shaders.dat", "data_files\\shaders.dat", {"Dat: Formato incorrecto en el fichero: data_files\\shaders.dat"}, {}},
         {"random flagani.dat", "data_files\\flagani.dat", {"Dat: Formato incorrecto en el fichero: data_files\\flagani.dat"}, {}},
-        {"half tables.dat", "Tables\\Units\\Units.xml", {"*3* Fichero dañado en su Dat ( data_files\\tables.dat ), nombre: "}, {}},
+        // Named as the pack lists it: the damaged entries are found when it is listed.
+        {"half tables.dat", "TABLES\\UNITS\\UNITS.XML", {"*3* Fichero dañado en su Dat ( data_files\\tables.dat ), nombre: "}, {}},
         {"zip tables.dat with a wrong password", "Tables\\Units\\Units.xml",
          {"Zip: No se ha podido extraer bien el fichero Tables\\Units\\Units.xml del zip data_files\\tables.dat"},
          {{"LOG_LEVEL", "\"NORMAL_LOG_LEVEL\"\nDATA_ARCHIVE_PASSWORD=\"not the password\""}}},
