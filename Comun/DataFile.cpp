@@ -14,6 +14,7 @@
 #include "Comun/LoosePath.h"
 #include "Comun/PackReader.h"
 #include "Config/Config.h"
+#include "Services/FailedFiles.h"
 #include "Services/Log.h"
 
 namespace {
@@ -38,13 +39,16 @@ std::uint64_t StreamSize(std::FILE* stream) {
     return static_cast<std::uint64_t>(info.st_size);
 }
 
-// Keeps the readable entries of a listing and reports the others.
-void ReportUnreadable(const char* kind, const char* packName, const std::vector<T_PackEntry>& entries) {
+// Reports the entries of a listing whose data the pack does not hold whole: each is an error, and
+// a later read of it is called damaged.
+void ReportUnreadable(int slot, const char* kind, const char* packName, const std::vector<T_PackEntry>& entries) {
     for (const T_PackEntry& entry : entries) {
         if (entry.readable) continue;
-        ZR_LOG(LOG_LEVEL_WARNING, "CDataFile::SelectPack",
-               "%s: Entrada fuera del fichero o demasiado grande ( %s ), nombre: %s, tamaño: %llu", kind, packName,
-               entry.name.c_str(), static_cast<unsigned long long>(entry.size));
+        ZR_LOG(LOG_LEVEL_ERROR, "CDataFile::SelectPack",
+               "%s: Entrada fuera del fichero o demasiado grande ( %s ), nombre: %s, tamaño: %llu", kind,
+               packName, entry.name.c_str(), static_cast<unsigned long long>(entry.size));
+        NoteFailedFile(entry.name);
+        CDataFileManager::GetInstancePtr()->AddDamagedEntry(slot, entry.name);
     }
 }
 
@@ -156,7 +160,7 @@ bool CDataFile::OpenZip(int slot, bool logFailures) {
     }
     m_zip = archive;
     if (!manager->HasEntries(slot)) {
-        ReportUnreadable("Zip", packName, entries);
+        ReportUnreadable(slot, "Zip", packName, entries);
         manager->SetEntries(slot, entries);
     }
     return true;
@@ -177,8 +181,10 @@ bool CDataFile::OpenDat(int slot, bool logFailures) {
             // Neither a zip archive nor a Dat pack: every file of the slot is missing. Said once,
             // at error level, so that the run's error count shows it; a pack reached through a
             // chain only narrows the search of the pack asked for.
-            if (!m_chained && manager->FirstMissingReport(slot))
+            if (!m_chained && manager->FirstMissingReport(slot)) {
                 ZR_LOG(LOG_LEVEL_ERROR, "CDataFile::SelectPack", "Data pack missing or unreadable: %s", packName);
+                NoteFailedFile(packName);
+            }
             OpenChain(slot);
         }
         return m_selected;
@@ -191,11 +197,15 @@ bool CDataFile::OpenDat(int slot, bool logFailures) {
         m_error = status == PACK_BAD_MAGIC     ? DF_ERROR_BAD_MAGIC
                   : status == PACK_BAD_VERSION ? DF_ERROR_BAD_VERSION
                                                : DF_ERROR_READ;
-        ZR_LOG(LOG_LEVEL_WARNING, "CDataFile::SelectPack", "Dat: Formato incorrecto en el fichero: %s ( %s )", packName,
-               PackStatusText(status));
+        // Neither a zip archive nor a readable Dat pack: every file of it is lost. An error the first
+        // time, a warning at each later selection.
+        const bool first = manager->FirstMissingReport(slot);
+        ZR_LOG(first ? LOG_LEVEL_ERROR : LOG_LEVEL_WARNING, "CDataFile::SelectPack",
+               "Dat: Formato incorrecto en el fichero: %s ( %s )", packName, PackStatusText(status));
+        if (first) NoteFailedFile(packName);
         return false;
     }
-    ReportUnreadable("Dat", packName, entries);
+    ReportUnreadable(slot, "Dat", packName, entries);
     manager->SetEntries(slot, entries);
     return true;
 }
@@ -221,8 +231,11 @@ bool CDataFile::Open(const char* name) {
     CDataFileManager* manager = CDataFileManager::GetInstancePtr();
     if (manager->GetLooseFilesOnly() || IsLooseSlot(m_slot)) {
         if (OpenLoose(name, upper)) return true;
-        C_Log::GetInstancePtr()->LogNormal(
-            LOG_OUT_FILE, "*4* Fichero sin empaquetar no encontrado ( FIRST_LOAD_SINGLE_FILE = true ), nombre: %s.", name);
+        // Say why the file was looked for loose: the switch, or the slot that is always read loose.
+        C_Log::GetInstancePtr()->LogNormal(LOG_OUT_FILE, "*4* Fichero sin empaquetar no encontrado ( %s ), nombre: %s.",
+                                           manager->GetLooseFilesOnly() ? "FIRST_LOAD_SINGLE_FILE = true"
+                                                                        : "texturas de campaña, siempre sin empaquetar",
+                                           name);
         return false;
     }
     if (manager->IsLooseFirst(m_slot) && OpenLoose(name, upper)) return true;
@@ -234,6 +247,13 @@ bool CDataFile::Open(const char* name) {
             m_buffer.reset();
             m_useChild = true;
             return true;
+        }
+        if (manager->IsDamagedEntry(m_slot, upper)) {
+            m_error = DF_ERROR_READ;
+            ZR_LOG(LOG_LEVEL_ERROR, "CDataFile::Open", "*3* Fichero dañado en su Dat ( %s ), nombre: %s",
+                   manager->GetPackName(m_slot), name);
+            NoteFailedFile(name);
+            return false;
         }
         m_error = DF_ERROR_NOT_FOUND;
         C_Log::GetInstancePtr()->LogNormal(LOG_OUT_FILE,
@@ -263,17 +283,20 @@ bool CDataFile::LoadFromPack(const char* name, const char* upperName, std::uint3
             ok = m_zip && ReadZipEntry(m_zip, where, size, m_buffer->Data(), &errorText);
         }
         if (!ok) {
-            C_Log::GetInstancePtr()->LogNormal(LOG_OUT_FILE, "Zip: No se ha podido extraer bien el fichero %s del zip %s ",
-                                               name, packName);
+            // A wrong DATA_ARCHIVE_PASSWORD ends here as well as a damaged entry: a failed read.
+            ZR_LOG(LOG_LEVEL_ERROR, "CDataFile::Open", "Zip: No se ha podido extraer bien el fichero %s del zip %s ",
+                   name, packName);
             C_Log::GetInstancePtr()->LogNormal(LOG_OUT_FILE, "Zip: Tipo de error: %s", ClipErrorText(errorText).c_str());
+            NoteFailedFile(name);
             return OpenLoose(name, upperName);
         }
         m_start = 0;
     } else {
         if (!ReadDatEntry(m_pack, where, size, m_buffer->Data())) {
             m_error = DF_ERROR_READ;
-            ZR_LOG(LOG_LEVEL_WARNING, "CDataFile::Open", "Dat: No se ha podido leer el fichero %s del dat %s ", name,
+            ZR_LOG(LOG_LEVEL_ERROR, "CDataFile::Open", "Dat: No se ha podido leer el fichero %s del dat %s ", name,
                    packName);
+            NoteFailedFile(name);
             return false;
         }
         m_start = where;

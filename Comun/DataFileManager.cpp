@@ -1,10 +1,12 @@
 #include "Comun/DataFileManager.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <string>
 
 #include "Comun/DataFile.h"
+#include "Comun/LoosePath.h"
 #include "Comun/PackReader.h"
 #include "Platform/Win32/Win32.h"
 #include "Config/Config.h"
@@ -123,6 +125,19 @@ bool CDataFileManager::Reserve(int slots, int buffers) {
     return true;
 }
 
+const char* CDataFileManager::FixedPackName(int slot) {
+    return slot >= 0 && slot < FIXED_SLOT_COUNT ? kFixedSlots[slot].pack : nullptr;
+}
+
+std::vector<std::string> CDataFileManager::MissingFixedPacks() {
+    std::vector<std::string> missing;
+    for (int slot = 0; slot < FIXED_SLOT_COUNT; ++slot) {
+        if (slot == SLOT_MAN_TEXTURES_INTERFACE || slot == SLOT_MAN_TEXTURES) continue;
+        if (!LoosePathExists(kFixedSlots[slot].pack)) missing.emplace_back(kFixedSlots[slot].pack);
+    }
+    return missing;
+}
+
 void CDataFileManager::BuildPackList() {
     if (!m_reserved || m_packNames.size() < static_cast<std::size_t>(SLOT_COUNT)) return;
     for (int slot = 0; slot < FIXED_SLOT_COUNT; ++slot) m_packNames[slot] = kFixedSlots[slot].pack;
@@ -222,6 +237,28 @@ bool CDataFileManager::FirstMissingReport(int slot) {
     if (m_missingReported[static_cast<std::size_t>(slot)]) return false;
     m_missingReported[static_cast<std::size_t>(slot)] = 1;
     return true;
+}
+
+void CDataFileManager::AddDamagedEntry(int slot, std::string_view name) {
+    std::string upper(name);
+    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    std::vector<std::string>& names = m_damagedEntries[slot];
+    if (std::find(names.begin(), names.end(), upper) == names.end()) names.push_back(std::move(upper));
+}
+
+bool CDataFileManager::IsDamagedEntry(int slot, std::string_view upperName) const {
+    const auto found = m_damagedEntries.find(slot);
+    if (found == m_damagedEntries.end()) return false;
+    for (const std::string& name : found->second) {
+        // The listing may hold the slot's folder prefix that the asked name lacks, or the reverse.
+        if (name == upperName) return true;
+        if (name.size() > upperName.size() && name.compare(name.size() - upperName.size(), upperName.size(), upperName) == 0)
+            return true;
+        if (upperName.size() > name.size() &&
+            upperName.compare(upperName.size() - name.size(), name.size(), name) == 0)
+            return true;
+    }
+    return false;
 }
 
 int CDataFileManager::GetMapPackIndex(int map) {

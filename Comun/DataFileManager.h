@@ -99,6 +99,11 @@ public:
     static bool IsValidSlot(int slot) { return slot >= 0 && slot < SLOT_COUNT; }
     static int GetBufferGroup(int slot) { return slot < FIRST_MAP_SLOT ? slot : FIRST_MAP_SLOT; }
     const char* GetPackName(int slot) const;
+    // The pack of a fixed slot ("data_files\\ani.dat"); null outside 0..FIXED_SLOT_COUNT-1.
+    static const char* FixedPackName(int slot);
+    // The fixed slots' packs that are absent from the game folder (the two campaign texture
+    // slots, read loose, are not asked for).
+    static std::vector<std::string> MissingFixedPacks();
     int GetChainedSlot(int slot) const;
     const char* GetFolderPrefix(int slot) const;
     bool IsLooseFirst(int slot) const;
@@ -113,6 +118,10 @@ public:
 
     // True the first time it is asked for the slot: a pack that cannot be opened is reported once.
     bool FirstMissingReport(int slot);
+    // Entries of the slot's pack whose data lies outside the file (a cut or damaged pack): a read
+    // of one is reported as damaged, not as missing. Names as the listing gives them.
+    void AddDamagedEntry(int slot, std::string_view name);
+    bool IsDamagedEntry(int slot, std::string_view upperName) const;
 
     // Sum of the capacities of every buffer of the manager.
     std::uint64_t GetTotalBufferCapacity() const;
@@ -139,4 +148,6 @@ private:
     std::vector<std::string> m_folderPrefixes;
     std::vector<std::uint8_t> m_looseFirst;
     std::vector<std::uint8_t> m_missingReported;
+    // Upper-case names of damaged entries, by slot.
+    std::unordered_map<int, std::vector<std::string>> m_damagedEntries;
 };

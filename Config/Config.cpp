@@ -1,4 +1,5 @@
 #include "Config/Config.h"
+#include "Config/SettingRanges.h"
 
 #include <cerrno>
 #include <cmath>
@@ -22,8 +23,9 @@ public:
     KeyReader(const char* text, size_t size, int* found = nullptr) : m_text(text), m_size(size), m_found(found) {}
 
     int32_t I(const char* key) const {
-        const int32_t v = C_Config::GetIntKey(m_text, key, m_size);
-        if (v != -1 && m_found) ++*m_found;
+        // A key that has a valid range gets its default, with a warning, for a value outside it.
+        const int32_t v = GetCheckedIntKey(m_text, key, m_size);
+        if (m_found && C_Config::GetIntKey(m_text, key, m_size) != -1) ++*m_found;
         return v;
     }
     int32_t I2(const char* key) const {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "Config/Config.h"
+#include "Config/SettingRanges.h"
 #include "Services/Log.h"
 
 namespace {
@@ -179,6 +180,19 @@ int32_t C_Config::GetIntKey(const char* text, const char* key, size_t size) {
         }
     }
     return static_cast<int32_t>(negative ? -magnitude : magnitude);
+}
+
+bool GetSettingValueText(const char* text, const char* key, std::string* value, size_t size) {
+    if (!text || !key || !value) return false;
+    size = SearchSize(text, size);
+    size_t p = 0;
+    if (!FindValueStart(text, size, key, &p)) return false;
+    size_t end = p;
+    while (end < size && text[end] != '\n' && text[end] != '\r' && text[end] != '\0') ++end;
+    while (p < end && (text[p] == ' ' || text[p] == '\t')) ++p;
+    while (end > p && (text[end - 1] == ' ' || text[end - 1] == '\t')) --end;
+    value->assign(text + p, end - p);
+    return true;
 }
 
 bool C_Config::GetStringKey(const char* text, const char* key, char* destination, size_t destinationSize,

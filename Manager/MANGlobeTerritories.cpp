@@ -363,7 +363,7 @@ vector3<float> CMANGlobeTerritories::GetCenter3DLocation(int id) const {
 void CMANGlobeTerritories::InitializeInitialArmies() {
     // A saved game brings its own armies.
     if (!C_Config::GetInstancePtr()->savedGameName.empty()) return;
-    OutputDebugStringA("Loading Units\n");
+    C_Log::GetInstancePtr()->LogNormal(LOG_OUT_FILE, "Loading Units");
     m_loadingUnits = true;
     for (int n = 1; n <= kTerritoryCount; ++n) {
         C_MANTerritory* territory = m_territories[n];

@@ -124,8 +124,9 @@ void CMANSessionControl::LogLoadStep(const std::string& message) {
     m_lastStepMs = now;
     ++g_loadCounter;
     char memory[128];
-    std::snprintf(memory, sizeof memory, " 0 GetMaxAllocationMemoryBlock:%d Kbs\n", GetMaxAllocationMemoryBlock() / 1024);
-    OutputDebugStringA(memory);
+    std::snprintf(memory, sizeof memory, " 0 GetMaxAllocationMemoryBlock:%d Kbs", GetMaxAllocationMemoryBlock() / 1024);
+    // Every loading step writes one: the log keeps them, the console does not.
+    C_Log::GetInstancePtr()->LogNormal(LOG_OUT_FILE, "%s", memory);
 }
 
 void CMANSessionControl::LoadCampaign() {

@@ -237,7 +237,7 @@ void CalculateNeighbours(const ITerritoryMap& map, ITerritoryGeometryStore& stor
 
 void CalculateSquares(const ITerritoryMap& map, const GlobeRayFunction& globeRay, ITerritoryGeometryStore& store) {
     for (int t = 1; t <= kTerritoryCount; ++t) store.ClearSquares(t);
-    OutputDebugStringA("Calculating squares\n");
+    C_Log::GetInstancePtr()->LogNormal(LOG_OUT_FILE, "Calculating squares");
     const vector3<float> start{0.0f, kRingStartHeight, 0.0f};
     const vector3<float> centre{0.0f, 0.0f, 0.0f};
     const vector3<float> xAxis{1.0f, 0.0f, 0.0f};

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "Platform/Win32/Win32.h"
+#include "Services/FailedFiles.h"
 
 namespace {
 
@@ -45,6 +46,8 @@ bool C_Log::Open(int level) {
         errno = 0;
         m_stream.open(m_fileName, std::ios::out | std::ios::trunc | std::ios::binary);
         const int error = errno;
+        // A new file starts a new account of the files that could not be read.
+        if (this == GetInstancePtr()) ClearFailedFiles();
         if (!m_stream.is_open() && m_unopenedName != m_fileName) {
             // Nothing else would tell: every line of the run is lost.
             m_unopenedName = m_fileName;
@@ -179,6 +182,10 @@ void C_Log::PrintStatistics() {
                                      "texts beyond the first " + std::to_string(kMaxErrorTexts) + "\n";
             OutputDebugStringA(line.c_str());
         }
+    }
+    // The failed files are the process's: only its log names them.
+    if (this == GetInstancePtr()) {
+        if (const std::string failed = FailedFilesReport(); !failed.empty()) OutputDebugStringA(failed.c_str());
     }
     OutputDebugStringA("\n");
 }

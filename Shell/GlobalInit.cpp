@@ -44,6 +44,7 @@
 #include "Script/ScriptEngine.h"
 #include "Shell/ActionInput.h"
 #include "Config/Config.h"
+#include "Config/SettingRanges.h"
 #include "Shell/Control.h"
 #include "Shell/DebugKeys.h"
 #include "Services/GameTimer.h"
@@ -51,6 +52,7 @@
 #include "Services/Log.h"
 #include "Shell/MainWindow.h"
 #include "Shell/ModeTransition.h"
+#include "Shell/StartupChecks.h"
 #include "Shell/BuildingScriptBindings.h"
 #include "Shell/TerritoryScriptBindings.h"
 #include "Shell/FactionScriptBindings.h"
@@ -262,12 +264,17 @@ void PlayIntroVideos(HWND window) {
 }
 
 bool CommonGlobalInit() {
+    // Before the log is opened: a refused start must not truncate the running copy's log, nor
+    // leave one in a folder that is no game folder.
+    if (!RunStartupChecks()) return false;
     C_Log* log = C_Log::GetInstancePtr();
     log->Open(LOG_LEVEL_NORMAL);
     ZR_LOG(LOG_LEVEL_NORMAL, "CommonGlobalInit", "Log system initialized");
     ZR_LOG(LOG_LEVEL_NORMAL, "CommonGlobalInit", "Starting global initialization...");
     ZR_LOG(LOG_LEVEL_NORMAL, "CommonGlobalInit", "Loading configuration file...");
     C_Config* config = C_Config::GetInstancePtr();
+    std::error_code missingError;
+    const bool fileMissing = !std::filesystem::exists(config->GetFileName(), missingError) && !missingError;
     config->Ini();
     if (!config->GetFileProblem().empty()) {
         // Every setting would read as missing: nothing sensible can start from it.
@@ -277,7 +284,26 @@ bool CommonGlobalInit() {
                   path.empty() ? config->GetFileName().c_str() : path.c_str(), config->GetFileProblem().c_str());
         return false;
     }
-    ZR_LOG(LOG_LEVEL_NORMAL, "CommonGlobalInit", "Loading configuration file complete!");
+    if (fileMissing) {
+        // A first run: the shipped settings become the player's file.
+        std::error_code ignored;
+        const std::filesystem::path path = std::filesystem::absolute(config->GetFileName(), ignored);
+        const std::string name = path.empty() ? config->GetFileName() : path.string();
+        std::string why;
+        if (WriteDefaultSettingsFile(config->GetFileName(), &why)) {
+            ZR_LOG(LOG_LEVEL_WARNING, "CommonGlobalInit",
+                   "Configuration file \"%s\" is missing: the default settings are written to it and used.",
+                   name.c_str());
+            config->Ini();
+        } else {
+            ZR_LOG(LOG_LEVEL_WARNING, "CommonGlobalInit",
+                   "Configuration file \"%s\" is missing and the default settings cannot be written (%s): the "
+                   "built-in values are used.",
+                   name.c_str(), why.c_str());
+        }
+    } else {
+        ZR_LOG(LOG_LEVEL_NORMAL, "CommonGlobalInit", "Loading configuration file complete!");
+    }
     LoadStartupTexts();
 
     HWND window = CreateMainWindow();

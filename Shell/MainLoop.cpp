@@ -1,4 +1,10 @@
 #include "Shell/MainLoop.h"
+#include "Shell/StartupChecks.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+
 
 #include "Audio/MusicManager.h"
 #include "Audio/VideoPlayer.h"
@@ -80,6 +86,8 @@ void MainLoop() {
     const C_Config* config = C_Config::GetInstancePtr();
     CVideoPlayer* video = CVideoPlayer::GetInstancePtr();
     ZR_LOG(LOG_LEVEL_NORMAL, "MainLoop", "Main loop running");
+    // Without a window nothing else would show that the game runs, nor how to end it.
+    if (Platform::IsHeadless()) std::fputs(HeadlessRunningText(static_cast<unsigned long>(getpid())).c_str(), stderr);
     control->StartApplicationTime();
     while (msg.message != WM_QUIT && !control->GetQuit()) {
         if (config->EXECUTION_TIME != 0 && control->GetApplicationTime() >= config->EXECUTION_TIME) {
@@ -101,7 +109,9 @@ void MainLoop() {
     ReleaseStatesAndMusic(musicThread);
 }
 
-int WinMain(HINSTANCE instance, HINSTANCE /*previous*/, char* /*commandLine*/, int /*showCommand*/) {
+int WinMain(HINSTANCE instance, HINSTANCE /*previous*/, char* commandLine, int /*showCommand*/) {
+    // --help and --version answer without starting anything.
+    if (const int answered = AnswerCommandLine(ParseCommandLine(commandLine)); answered >= 0) return answered;
     C_Control* control = C_Control::GetInstancePtr();
     control->SetInstance(instance);
     control->SetWindowProc(&WndProc);

@@ -157,8 +157,9 @@ void PushMenuSceneManager(const std::string* texts, int count) {
 
 void MemoryLine() {
     char line[96];
-    std::snprintf(line, sizeof line, " 0 GetMaxAllocationMemoryBlock:%d Kbs\n", GetMaxAllocationMemoryBlock() / 1024);
-    OutputDebugStringA(line);
+    std::snprintf(line, sizeof line, " 0 GetMaxAllocationMemoryBlock:%d Kbs", GetMaxAllocationMemoryBlock() / 1024);
+    // The log keeps it, the console does not.
+    C_Log::GetInstancePtr()->LogNormal(LOG_OUT_FILE, "%s", line);
 }
 
 }  // namespace

@@ -344,9 +344,10 @@ void CTexture::CreateCustom(const TextureDesc& desc, bool reload, const char* na
         }
         m_name = Normalise(m_name.c_str());
         char line[kMaxNameLength + 64];
-        std::snprintf(line, sizeof line, "Creando custom texture:%s_Tam:%dx%d\n", m_name.c_str(), desc.width,
+        std::snprintf(line, sizeof line, "Creando custom texture:%s_Tam:%dx%d", m_name.c_str(), desc.width,
                       desc.height);
-        OutputDebugStringA(line);
+        // Hundreds at a campaign start: the log keeps them, the console does not.
+        C_Log::GetInstancePtr()->LogNormal(LOG_OUT_FILE, "%s", line);
         TheRegistry()[m_name] = this;
     }
     m_custom = 1;

@@ -9,6 +9,7 @@
 #include "Engine/Scene/Skeleton.h"
 #include "Comun/DataFileManager.h"
 #include "Platform/Win32/Win32.h"
+#include "Services/FailedFiles.h"
 #include "Services/Log.h"
 
 namespace {
@@ -96,7 +97,9 @@ int CResourceWrapper::LoadObject(const char* path, const char* textureFolder, in
     int master = -1;
     if (!FindMaster(path, master)) master = LoadMaster(path, textureFolder, shaderMode);
     if (master < 0) {
-        C_Log::GetInstancePtr()->LogNormal(LOG_OUT_FILE, "Error Loading File: %s", path ? path : "");
+        // A model the game asked for and cannot show: a failed read, counted and named at exit.
+        ZR_LOG(LOG_LEVEL_ERROR, "CResourceWrapper::LoadObject", "Error Loading File: %s", path ? path : "");
+        NoteFailedFile(path ? path : "");
         return -1;
     }
     return CreateInstance(master);

@@ -133,8 +133,9 @@ void CMANScene::LogLoadStep(const char* label) {
     C_Log::GetInstancePtr()->LogNormal(LOG_OUT_FILE, "%s", line);
     m_lastStepMs = now;
     char memory[128];
-    std::snprintf(memory, sizeof memory, " 0 GetMaxAllocationMemoryBlock:%d Kbs\n", GetMaxAllocationMemoryBlock() / 1024);
-    OutputDebugStringA(memory);
+    std::snprintf(memory, sizeof memory, " 0 GetMaxAllocationMemoryBlock:%d Kbs", GetMaxAllocationMemoryBlock() / 1024);
+    // Every loading step writes one: the log keeps them, the console does not.
+    C_Log::GetInstancePtr()->LogNormal(LOG_OUT_FILE, "%s", memory);
 }
 
 std::uint32_t CMANScene::Now() const { return g_clock ? g_clock() : static_cast<std::uint32_t>(timeGetTime()); }

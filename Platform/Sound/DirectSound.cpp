@@ -880,17 +880,49 @@ int OpenSoundDeviceCount() {
     return open;
 }
 
+namespace {
+
+// Whether the machine has an ALSA sound card: "/proc/asound/cards" lists one. Without one the
+// ALSA library prints its own errors for every attempt to open "default", which the mixer's ALSA
+// and sndio backends (sndio opens ALSA underneath) both make.
+bool HasAlsaSoundCard() {
+    std::FILE* cards = std::fopen("/proc/asound/cards", "r");
+    if (!cards) return false;
+    char line[256];
+    bool any = false;
+    while (!any && std::fgets(line, sizeof line, cards)) {
+        // Card lines start with their number; the empty list says "--- no soundcards ---".
+        const char* p = line;
+        while (*p == ' ') ++p;
+        any = *p >= '0' && *p <= '9';
+    }
+    std::fclose(cards);
+    return any;
+}
+
+// The first open of a real output device decides for the whole process: a second sound user
+// (music, videos) neither probes again nor says again that there is none.
+enum class OutputProbe { NotYet, Found, None };
+std::atomic<OutputProbe> g_outputProbe{OutputProbe::NotYet};
+
+}  // namespace
+
 HRESULT CreateSoundDevice(const SoundDeviceOptions& options, IDirectSound8** out) {
     if (!out) return DSERR_INVALIDPARAM;
     *out = nullptr;
-    // The mixer's own complaints about a missing device would repeat ours; it reads this setting
-    // on its first use, and a setting made outside still wins.
+    // The mixer's own complaints about a missing device would repeat ours; it reads these settings
+    // on its first use, and settings made outside still win.
     setenv("ALSOFT_LOGLEVEL", "0", 0);
+    if (g_outputProbe == OutputProbe::NotYet && !HasAlsaSoundCard()) setenv("ALSOFT_DRIVERS", "-alsa,-sndio,", 0);
     bool loopback = options.loopback;
     bool silent = false;
     DWORD rate = options.loopbackRate ? options.loopbackRate : 22050;
     ALCdevice* dev = nullptr;
     ALCcontext* ctx = nullptr;
+    if (!loopback && g_outputProbe == OutputProbe::None) {
+        loopback = true;
+        silent = true;
+    }
     if (!loopback) {
         dev = alcOpenDevice(nullptr);
         if (dev) {
@@ -902,8 +934,11 @@ HRESULT CreateSoundDevice(const SoundDeviceOptions& options, IDirectSound8** out
         }
         if (!dev) {
             std::fprintf(stderr, "Sound: no output device, sound runs silent\n");
+            g_outputProbe = OutputProbe::None;
             loopback = true;
             silent = true;
+        } else {
+            g_outputProbe = OutputProbe::Found;
         }
     }
     if (loopback) {

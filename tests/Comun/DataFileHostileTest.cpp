@@ -97,8 +97,10 @@ TEST_F(DataFileHostileTest, EntriesOutsideTheFileAreRefusedAndTheRestStillReads)
     CDataFile file;
     ASSERT_TRUE(file.SelectPack(15));
     for (const auto& [name, where] : bad) {
+        // The entry is listed but its bytes are not in the pack: damaged, not missing.
         EXPECT_FALSE(file.Open(name.c_str())) << name;
-        EXPECT_EQ(file.GetError(), DF_ERROR_NOT_FOUND) << name;
+        EXPECT_EQ(file.GetError(), DF_ERROR_READ) << name;
+        EXPECT_EQ(CountOf(LogText(), "*3* Fichero dañado en su Dat ( data_files\\tables.dat ), nombre: " + name), 1) << name;
         EXPECT_FALSE(file.FileExists(name.c_str())) << name;
         EXPECT_EQ(CountOf(LogText(), "Entrada fuera del fichero o demasiado grande ( data_files\\tables.dat ), nombre: " + name),
                   1)

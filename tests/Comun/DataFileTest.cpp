@@ -221,9 +221,11 @@ TEST_F(DataFileTest, TheCampaignTexturePacksAreAlwaysReadLoose) {
     // Without a pack file there is nothing to open and nothing to report.
     EXPECT_EQ(CountOf(log, "Zip:"), 0);
     EXPECT_EQ(CountOf(log, "Dat: No se ha podido abrir"), 0);
-    EXPECT_EQ(CountOf(log, "*4* Fichero sin empaquetar no encontrado ( FIRST_LOAD_SINGLE_FILE = true ), nombre: "
-                           "MAN\\Textures\\none.dds."),
+    // The switch is off: the line gives the slot's own reason, not a switch value it does not have.
+    EXPECT_EQ(CountOf(log, "*4* Fichero sin empaquetar no encontrado ( texturas de campaña, siempre sin empaquetar ), "
+                           "nombre: MAN\\Textures\\none.dds."),
               2);
+    EXPECT_EQ(CountOf(log, "FIRST_LOAD_SINGLE_FILE = true"), 0);
 }
 
 TEST_F(DataFileTest, TheLooseFileOfALooseFirstMapWinsOverItsPack) {

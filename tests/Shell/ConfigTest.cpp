@@ -148,7 +148,8 @@ TEST_F(ConfigReadTest, EachConversionGivesItsValueAndItsMissingKeyResult) {
     const Case cases[] = {
         {"I", "BANDO", [](const C_Config& c) { return c.BANDO; }, 0, 1, 7, -1},
         {"I2", "ACTIVE_AI", [](const C_Config& c) { return c.ACTIVE_AI; }, 0, 1, 7, 2},
-        {"I2", "INTERFACE_MODE", [](const C_Config& c) { return c.INTERFACE_MODE; }, 0, 1, 7, 2},
+        // 7 is outside the interface modes 0..2: the default, 2, with a warning.
+        {"I2", "INTERFACE_MODE", [](const C_Config& c) { return c.INTERFACE_MODE; }, 0, 1, 2, 2},
         {"N", "FOG_OF_WAR", [](const C_Config& c) { return c.FOG_OF_WAR; }, 0, 1, 1, 1},
         {"E", "SPECTATOR_MODE", [](const C_Config& c) { return c.SPECTATOR_MODE; }, 0, 1, 0, 0},
         {"P", "PRUEBAS", [](const C_Config& c) { return c.PRUEBAS; }, 0, 1, 1, 0},

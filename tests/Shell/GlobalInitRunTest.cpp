@@ -88,16 +88,24 @@ TEST(GlobalInitRunTest, EachInterfaceModeRunsTheWholeStartUpAndShutDownInOrder) 
     }
 }
 
-TEST(GlobalInitRunTest, InvalidInterfaceModesFailStartUpWithMinusOneAndNoRelease) {
-    for (const char* mode : {"3", "9", "100"}) {
+// A mode outside 0..2 is named with the default it gives way to, and the menus start.
+TEST(GlobalInitRunTest, InvalidInterfaceModesAreNamedAndTheMenusStart) {
+    for (const char* mode : {"3", "7", "100"}) {
         SCOPED_TRACE(mode);
         testsupport::ScopedTempDir dir;
         int code = 0;
         const std::string log = RunWithMode(mode, &code);
-        EXPECT_EQ(code, 255);
-        EXPECT_NE(log.find("CommonGlobalInit : Failed to initialize scene manager."), std::string::npos) << log;
-        EXPECT_EQ(log.find("Main loop running"), std::string::npos);
-        EXPECT_EQ(log.find("Starting common global release..."), std::string::npos);
+        EXPECT_EQ(code, 0);
+        const std::string line =
+            std::string("C_Config::Ini : Setting INTERFACE_MODE=") + mode + " is outside 0..2; the default 2 is used";
+        EXPECT_NE(log.find(line), std::string::npos) << log;
+        EXPECT_EQ(log.find("Failed to initialize scene manager."), std::string::npos) << log;
+        std::vector<std::string> all = kStartUp;
+        all.insert(all.end(), {"MainLoop : Main loop finished", "MainLoop : Releasing menu screens"});
+        all.insert(all.end(), kShutDown.begin(), kShutDown.end());
+        ExpectInOrder(log, all);
+        EXPECT_EQ(log.find("MANGlobalInit"), std::string::npos);
+        EXPECT_EQ(log.find("RTSGlobalInit"), std::string::npos);
     }
 }
 

@@ -184,9 +184,11 @@ TEST_F(ModeTransitionTest, StepTimeLineGivesTheMillisecondsSinceTheLastStepAndTh
     testing::internal::CaptureStderr();
     C_Control::LogStepTime("Tiempo total de prueba: ");
     const std::string debug = testing::internal::GetCapturedStderr();
-    EXPECT_NE(log.Text().find("Tiempo total de prueba: 42\n"), std::string::npos) << log.Text();
-    EXPECT_EQ(debug.rfind(" 0 GetMaxAllocationMemoryBlock:", 0), 0u) << debug;
-    EXPECT_EQ(debug.substr(debug.size() - 5), " Kbs\n");
+    // The largest block goes to the log after the step's line, never to the console.
+    EXPECT_NE(log.Text().find("Tiempo total de prueba: 42\n\n 0 GetMaxAllocationMemoryBlock:"), std::string::npos)
+        << log.Text();
+    EXPECT_NE(log.Text().find(" Kbs\n"), std::string::npos) << log.Text();
+    EXPECT_EQ(debug.find("GetMaxAllocationMemoryBlock"), std::string::npos) << debug;
     EXPECT_EQ(GetLastStepTime(), StepClockMs() - 1);
 }
 
@@ -315,11 +317,9 @@ TEST_F(BattleEndTest, CampaignBattleReturnsToItsCampaignWithTheResultsApplied) {
                                                "Tiempo total de RestoreArmiesPos y RetrieveData: ",
                                                "Tiempo total de la carga del Manager: "}));
     // One largest-block line per timing line, and two on their own around the battle's release.
-    std::size_t blocks = 0;
-    for (std::size_t at = debug.find("GetMaxAllocationMemoryBlock:"); at != std::string::npos;
-         at = debug.find("GetMaxAllocationMemoryBlock:", at + 1))
-        ++blocks;
-    EXPECT_EQ(blocks, 7u + 2u);
+    // They go to the log; the console stays quiet.
+    EXPECT_EQ(log.Count("GetMaxAllocationMemoryBlock:"), 7u + 2u);
+    EXPECT_EQ(debug.find("GetMaxAllocationMemoryBlock"), std::string::npos) << debug;
 }
 
 TEST_F(ModeTransitionTest, ExitRequestInTheCampaignLeavesForTheMenus) {

@@ -133,22 +133,21 @@ TEST(ProgramRunTest, TerminationSignalClosesTheGameInOrderAndASecondEndsItAtOnce
     }
 }
 
-TEST(ProgramRunTest, SecondCopyExitsWithMinusOneAndSaysWhy) {
+// The lock is checked before the log is opened: the refused copy says why in one line on stderr
+// and leaves the running copy's log as it was.
+TEST(ProgramRunTest, SecondCopyStopsWithOneLineAndLeavesTheLogAlone) {
     testsupport::ScopedTempDir dir;
+    CopyGameData();
     testsupport::WriteFile("ZRHab - config.ini", ConfigWith({{"EXECUTION_TIME", "3000"}}));
+    testsupport::WriteFile("AppLog.txt", "the running copy's lines\n");
     ASSERT_TRUE(Platform::AcquireInstanceLock("Vorodans: Ostrevan"));  // this process plays the first copy
-    const int code = RunGame();
+    const int code = RunGame("stderr.txt");
     Platform::ReleaseInstanceLock();
     EXPECT_EQ(code, 255);
-    EXPECT_NE(testsupport::ReadFile("AppLog.txt").find("Failed to initialize video [window handler not available]."),
-              std::string::npos);
-}
-
-TEST(ProgramRunTest, UnknownInterfaceModeFailsStartUp) {
-    testsupport::ScopedTempDir dir;
-    testsupport::WriteFile("ZRHab - config.ini", ConfigWith({{"INTERFACE_MODE", "3"}}));
-    EXPECT_EQ(RunGame(), 255);
-    EXPECT_NE(testsupport::ReadFile("AppLog.txt").find("Failed to initialize scene manager."), std::string::npos);
+    EXPECT_EQ(testsupport::ReadFile("AppLog.txt"), "the running copy's lines\n");
+    EXPECT_EQ(testsupport::ReadFile("stderr.txt"),
+              "zrhab: another copy of the game is running in \"" + std::filesystem::current_path().string() +
+                  "\"; this one stops.\n");
 }
 
 // A configuration that cannot serve stops start-up with the file and the reason in the log and
@@ -179,6 +178,7 @@ TEST(ProgramRunTest, AnUnusableConfigurationFileIsNamedWithItsReason) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.reason);
         testsupport::ScopedTempDir dir;
+        CopyGameData();
         testsupport::WriteFile("ZRHab - config.ini", c.content);
         EXPECT_EQ(RunGame("stderr.txt"), 255);
         const std::string expected = "Configuration file \"" +
@@ -193,6 +193,7 @@ TEST(ProgramRunTest, AnUnusableConfigurationFileIsNamedWithItsReason) {
 
 TEST(ProgramRunTest, ALockFileThatCannotBeOpenedStopsStartUpAndSaysSo) {
     testsupport::ScopedTempDir dir;
+    CopyGameData();
     testsupport::WriteFile("ZRHab - config.ini", ConfigWith({{"EXECUTION_TIME", "3000"}}));
     // A folder in its place: no permission bit opens it, whoever runs the test.
     std::filesystem::create_directory("Vorodans__Ostrevan.lock");
@@ -200,9 +201,12 @@ TEST(ProgramRunTest, ALockFileThatCannotBeOpenedStopsStartUpAndSaysSo) {
     const std::string errors = testsupport::ReadFile("stderr.txt");
     EXPECT_NE(errors.find("Platform: cannot open \"Vorodans__Ostrevan.lock\" (Is a directory)"), std::string::npos)
         << errors;
-    const std::string said = "Cannot take the lock file \"Vorodans__Ostrevan.lock\" that keeps one copy per folder.";
-    EXPECT_NE(errors.find("CreateMainWindow: " + said), std::string::npos) << errors;
-    EXPECT_NE(testsupport::ReadFile("AppLog.txt").find("CreateMainWindow : " + said), std::string::npos);
+    EXPECT_NE(errors.find("zrhab: cannot take the lock file \"Vorodans__Ostrevan.lock\" that keeps one copy per "
+                          "folder; this one stops."),
+              std::string::npos)
+        << errors;
+    // Checked before the log is opened: no log is started.
+    EXPECT_FALSE(std::filesystem::exists("AppLog.txt"));
 }
 
 TEST(ProgramRunTest, ALogFileThatCannotBeOpenedIsSaidOnStderrAndTheGameRunsOn) {
