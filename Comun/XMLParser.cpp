@@ -87,9 +87,24 @@ void CXMLAttributes::Assign(const char** list) {
     Own();
 }
 
+namespace {
+
+// Where the last name found in a borrowed list was, plus one: loaders mostly ask for the names in
+// the order they stand (the geometry tables' rows of thousands), so the next name is tried there
+// first. Kept per thread and reset by every Borrow, so it only ever points inside the current list.
+struct T_LookupHint {
+    const CXMLAttributes* owner = nullptr;
+    const char** list = nullptr;
+    std::size_t next = 0;
+};
+thread_local T_LookupHint t_hint;
+
+}  // namespace
+
 void CXMLAttributes::Borrow(const char** list) {
     m_count = 0;
     m_borrowed = list;
+    t_hint = T_LookupHint{};
 }
 
 void CXMLAttributes::clear() {
@@ -193,6 +208,13 @@ const char* CXMLAttributes::Lookup(const char* name) const {
     // Loaders ask for several names per element: the first byte settles most mismatches without
     // a call.
     const char first = name[0];
+    if (m_borrowed && t_hint.owner == this && t_hint.list == m_borrowed) {
+        const char** at = m_borrowed + 2 * t_hint.next;
+        if (at[0] && at[0][0] == first && std::strcmp(at[0], name) == 0) {
+            ++t_hint.next;
+            return OrEmpty(at[1]);
+        }
+    }
     if (m_borrowed) {
         // Short lists are scanned where they lie; a long one is copied and sorted once, so a row
         // whose loader asks for each of its many attributes costs n log n, not n squared.
@@ -202,6 +224,7 @@ const char* CXMLAttributes::Lookup(const char* name) const {
         for (; at[0] && scanned < kScanLimit; at += 2, ++scanned) {
             if (at[0][0] == first && std::strcmp(at[0], name) == 0) {
                 // A later repeat of the name would win in the owned form; expat never repeats one.
+                t_hint = T_LookupHint{this, m_borrowed, static_cast<std::size_t>(scanned) + 1};
                 return OrEmpty(at[1]);
             }
         }
