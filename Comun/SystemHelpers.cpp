@@ -64,6 +64,10 @@ int GetMaxAllocationMemoryBlock(TryAllocateFunction tryAllocate, void* context) 
     if (!tryAllocate) return 0;
     std::size_t low = 0;
     std::size_t high = 0x40000000;
+    // The common answer first: where the largest block the search can find is there, the search
+    // would only climb to it, thirty trial blocks of hundreds of megabytes later.
+    if (tryAllocate(high - 1, context)) return static_cast<int>(high - 1);
+    high -= 1;
     std::size_t best = 0;
     while (low < high) {
         const std::size_t size = (low + high) / 2;

@@ -87,9 +87,24 @@ void CXMLAttributes::Assign(const char** list) {
     Own();
 }
 
+namespace {
+
+// Where the last name found in a borrowed list was, plus one: loaders mostly ask for the names in
+// the order they stand (the geometry tables' rows of thousands), so the next name is tried there
+// first. Kept per thread and reset by every Borrow, so it only ever points inside the current list.
+struct T_LookupHint {
+    const CXMLAttributes* owner = nullptr;
+    const char** list = nullptr;
+    std::size_t next = 0;
+};
+thread_local T_LookupHint t_hint;
+
+}  // namespace
+
 void CXMLAttributes::Borrow(const char** list) {
     m_count = 0;
     m_borrowed = list;
+    t_hint = T_LookupHint{};
 }
 
 void CXMLAttributes::clear() {
@@ -193,6 +208,13 @@ const char* CXMLAttributes::Lookup(const char* name) const {
     // Loaders ask for several names per element: the first byte settles most mismatches without
     // a call.
     const char first = name[0];
+    if (m_borrowed && t_hint.owner == this && t_hint.list == m_borrowed) {
+        const char** at = m_borrowed + 2 * t_hint.next;
+        if (at[0] && at[0][0] == first && std::strcmp(at[0], name) == 0) {
+            ++t_hint.next;
+            return OrEmpty(at[1]);
+        }
+    }
     if (m_borrowed) {
         // Short lists are scanned where they lie; a long one is copied and sorted once, so a row
         // whose loader asks for each of its many attributes costs n log n, not n squared.
@@ -202,6 +224,7 @@ const char* CXMLAttributes::Lookup(const char* name) const {
         for (; at[0] && scanned < kScanLimit; at += 2, ++scanned) {
             if (at[0][0] == first && std::strcmp(at[0], name) == 0) {
                 // A later repeat of the name would win in the owned form; expat never repeats one.
+                t_hint = T_LookupHint{this, m_borrowed, static_cast<std::size_t>(scanned) + 1};
                 return OrEmpty(at[1]);
             }
         }
@@ -326,7 +349,7 @@ void CXMLParser::WriteContent() {}
 // nextPiece(const char*& piece) points piece at up to kPieceSize bytes and returns their count;
 // a short piece is the last one.
 template <typename NextPiece>
-bool CXMLParser::RunParse(NextPiece&& nextPiece, const char* nameForErrors, std::int32_t userValue) {
+bool CXMLParser::RunParse(NextPiece&& nextPiece, const char* nameForErrors, std::int32_t userValue, bool onePiece) {
     ParseContext context;
     context.owner = this;
     context.userValue = userValue;
@@ -346,7 +369,7 @@ bool CXMLParser::RunParse(NextPiece&& nextPiece, const char* nameForErrors, std:
         const char* piece = nullptr;
         int count = nextPiece(piece);
         if (count < 0 || !piece) count = 0;
-        const bool last = count < kPieceSize;
+        const bool last = onePiece || count < kPieceSize;
         if (XML_Parse(context.parser, piece, count, last ? XML_TRUE : XML_FALSE) == XML_STATUS_ERROR) {
             C_Log::GetInstancePtr()->Log(
                 LOG_OUT_FILE, LOG_LEVEL_ERROR, kSource, kParseErrorLine, "CXMLParser::XmlParseFile",
@@ -369,14 +392,20 @@ bool CXMLParser::ParseBuffer(const char* data, std::size_t size, const char* nam
     if (!data) size = 0;
     std::size_t offset = 0;
     static const char kNothing[1] = {0};
+    // Bytes already in memory go to expat in one piece: a start tag split over pieces is scanned
+    // again from its beginning with every piece that does not complete it, which costs the
+    // geometry tables' rows of thousands of attributes (tens of kilobytes each) tens of times over.
+    // One piece ends the document as the last short piece did.
+    const bool whole = size <= static_cast<std::size_t>(INT_MAX - 1);
     return RunParse(
         [&](const char*& piece) {
-            const std::size_t count = std::min<std::size_t>(size - offset, kPieceSize);
+            const std::size_t count =
+                whole ? size - offset : std::min<std::size_t>(size - offset, static_cast<std::size_t>(kPieceSize));
             piece = count ? data + offset : kNothing;
             offset += count;
             return static_cast<int>(count);
         },
-        nameForErrors, userValue);
+        nameForErrors, userValue, whole);
 }
 
 int CXMLParser::SlotForName(const char* fileName) {
@@ -406,13 +435,23 @@ bool CXMLParser::XmlParseFile(const char* fileName, std::int32_t userValue) {
         file.CloseIfOpen();
         return false;
     }
-    char piece[kPieceSize];
-    const bool result = RunParse(
-        [&](const char*& out) {
-            out = piece;
-            return static_cast<int>(file.ReadPartial(piece, kPieceSize));
-        },
-        fileName, userValue);
+    // The file object holds the whole file in memory (the pack's entry or the loose file, read
+    // once): it is parsed where it lies, in one piece.
+    const std::uint8_t* data = file.GetData();
+    const std::int32_t size = file.GetSize();
+    bool result = false;
+    if (data || size == 0) {
+        result = ParseBuffer(reinterpret_cast<const char*>(data), static_cast<std::size_t>(std::max(size, 0)), fileName,
+                             userValue);
+    } else {
+        char piece[kPieceSize];
+        result = RunParse(
+            [&](const char*& out) {
+                out = piece;
+                return static_cast<int>(file.ReadPartial(piece, kPieceSize));
+            },
+            fileName, userValue);
+    }
     file.Close();
     return result;
 }

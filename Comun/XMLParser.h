@@ -71,7 +71,7 @@ private:
 
 class CXMLParser {
 public:
-    // Bytes handed to expat per call.
+    // Bytes handed to expat per call when a file is read in pieces (bytes in memory go in one).
     static constexpr int kPieceSize = 512;
     // Tables not under a battle map folder come from "data_files\tables.dat".
     static constexpr int kTablesSlot = 15;
@@ -121,7 +121,7 @@ private:
     static void StartHandler(void* userData, const char* name, const char** attributes);
     static void EndHandler(void* userData, const char* name);
     template <typename NextPiece>
-    bool RunParse(NextPiece&& nextPiece, const char* nameForErrors, std::int32_t userValue);
+    bool RunParse(NextPiece&& nextPiece, const char* nameForErrors, std::int32_t userValue, bool onePiece = false);
 
     void Put(const char* text);
     void PutTabs(int count);

@@ -30,6 +30,7 @@
 #include "Manager/Turn.h"
 #include "Platform/Win32/Win32.h"
 #include "Config/Config.h"
+#include "Services/LoadSteps.h"
 #include "Services/Log.h"
 
 // ---- The session service -------------------------------------------------------------------
@@ -123,6 +124,7 @@ void CMANSessionControl::LogLoadStep(const std::string& message) {
     C_Log::GetInstancePtr()->LogNormal(LOG_OUT_FILE, "%s", line);
     m_lastStepMs = now;
     ++g_loadCounter;
+    NotifyLoadStep(message.c_str());
     char memory[128];
     std::snprintf(memory, sizeof memory, " 0 GetMaxAllocationMemoryBlock:%d Kbs", GetMaxAllocationMemoryBlock() / 1024);
     // Every loading step writes one: the log keeps them, the console does not.
@@ -181,6 +183,7 @@ void CMANSessionControl::LoadCampaign() {
     CMANArmyManager::GetInstancePtr();
     CMANBuildingManager::GetInstancePtr()->LoadBuildingFixedData();
     InitializeCampaignTerritories();
+    NotifyLoadStep("Campaign territories");
     session.CreateScene();
     LogLoadStep("Tiempo total de carga del CMANScene: ");
     Bar(0.7f);

@@ -49,6 +49,7 @@
 #include "Shell/DebugKeys.h"
 #include "Services/GameTimer.h"
 #include "Shell/GameCamera.h"
+#include "Services/LoadSteps.h"
 #include "Services/Log.h"
 #include "Shell/MainWindow.h"
 #include "Shell/ModeTransition.h"
@@ -422,12 +423,14 @@ bool MANGlobalInit() {
     SetTimeContext(TIME_CONTEXT_CAMPAIGN);
     ApplyInterfaceSwitch("MANGlobalInit");
     DrawLoading(0.002f);
+    NotifyLoadStep("Display mode and loading screen");
     // The globe's territories: tables, geometry and initial armies of the start date.
     SetLastStepTime(StepClockMs());
     InitializeCampaignTerritories();
     C_Control::LogStepTime("  LvL2 -> Tiempo total de carga del InitializeTerritories: ");
     RestartScriptEngine();
     CNetControl::GetInstancePtr()->Control();
+    NotifyLoadStep("Script engine");
     C_Control::GetInstancePtr()->Reset();
     DrawLoading(1.0f);
     EndLoading();

@@ -36,6 +36,7 @@
 #include "Services/GameTimer.h"
 #include "Shell/GlobalInit.h"
 #include "Shell/InputState.h"
+#include "Services/LoadSteps.h"
 #include "Services/Log.h"
 #include "Shell/MainWindow.h"
 #include "Services/MemManager.h"
@@ -184,6 +185,7 @@ void C_Control::LogStepTime(const char* text) {
     const std::int64_t now = StepClockMs();
     C_Log::GetInstancePtr()->LogNormal(1, "%s%lld\n", text ? text : "", static_cast<long long>(now - g_lastStepTime));
     g_lastStepTime = now;
+    NotifyLoadStep(text);
     MemoryLine();
 }
 

@@ -1,12 +1,22 @@
-// Saved games of the generated world (seed 7) after 20 turns played by the computer: the save
-// (archive encode alone, and the whole pair written and flushed) and the decode-only load, against
-// the bit coder's own throughput for the same number of values and a plain write of the same bytes.
+// Saved games of the generated world (seed 7) after 50 turns played by the computer (played once,
+// in the fixture): the save (archive encode alone, and the whole pair written and flushed), the
+// load (the game's LoadGame: file read, decode, checks) and the decode alone. References, each of
+// the same bytes or values: the bit coder's own write and read of as many codes; a plain write of
+// the bytes without a flush (against the encode, neither flushes); the same two files written
+// durably with one flush each and one of the folder (against the pair, both flush); a plain read
+// of the file (against the load). The decode reports its time over the encode's, both timed here
+// on the same world ("decode_over_encode").
 // Counters: file bytes and archive values, so the ratios can be read off the report.
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -108,6 +118,27 @@ void SaveGameDecodeOnly(benchmark::State& state) {
         if (!DecodeSaveGamePayload(payload, root, &why)) state.SkipWithError(why.c_str());
     }
     state.counters["bytes"] = static_cast<double>(bytes.size());
+    state.counters["values"] = static_cast<double>(ValueCount());
+    // The encode and the decode of the same world timed side by side, five of each.
+    using Clock = std::chrono::steady_clock;
+    double encodeSeconds = 0.0, decodeSeconds = 0.0;
+    for (int i = 0; i < 5; ++i) {
+        const Clock::time_point start = Clock::now();
+        {
+            const saveTier root;
+            std::string again;
+            EncodeSaveGameFile(root, again);
+        }
+        const Clock::time_point middle = Clock::now();
+        {
+            saveTier root;
+            DecodeSaveGamePayload(payload, root, nullptr);
+        }
+        const Clock::time_point end = Clock::now();
+        encodeSeconds += std::chrono::duration<double>(middle - start).count();
+        decodeSeconds += std::chrono::duration<double>(end - middle).count();
+    }
+    state.counters["decode_over_encode"] = encodeSeconds > 0.0 ? decodeSeconds / encodeSeconds : 0.0;
 }
 BENCHMARK(SaveGameDecodeOnly)->Unit(benchmark::kMillisecond);
 
@@ -125,7 +156,93 @@ void BitCoderSameValues(benchmark::State& state) {
 }
 BENCHMARK(BitCoderSameValues)->Unit(benchmark::kMillisecond);
 
-// A plain write of the same bytes to one file (the pair above also flushes both files to the disk).
+// The bit coder alone: as many 32-bit codes read back as the archive reads for the load.
+void BitCoderReadSameValues(benchmark::State& state) {
+    if (Skip(state)) return;
+    const std::uint64_t values = ValueCount();
+    BitStream written;
+    {
+        CBitCoder coder(written);
+        for (std::uint64_t i = 0; i < values; ++i) coder.Encode(static_cast<std::uint32_t>(i * 2654435761u), 0xFFFFFFFFu);
+    }
+    for (auto _ : state) {
+        BitStream stream(written.GetData(), written.GetNumberOfBytesUsed(), false);
+        CBitCoder coder(stream);
+        std::uint32_t sum = 0;
+        for (std::uint64_t i = 0; i < values; ++i) {
+            std::uint32_t code = 0;
+            coder.Decode(code, 0xFFFFFFFFu);
+            sum += code;
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+    state.counters["values"] = static_cast<double>(values);
+}
+BENCHMARK(BitCoderReadSameValues)->Unit(benchmark::kMillisecond);
+
+// The game's load of the saved game: the file read, the decode into the running campaign, the
+// checks and the after-load refresh.
+void SaveGameLoad(benchmark::State& state) {
+    if (Skip(state)) return;
+    if (!CMANSavedGames::SaveGame("SaveGames\\Bench")) {
+        state.SkipWithError(CMANSavedGames::GetLastError().c_str());
+        return;
+    }
+    for (auto _ : state)
+        if (!CMANSavedGames::LoadGame("SaveGames\\Bench.sav")) state.SkipWithError(CMANSavedGames::GetLastError().c_str());
+    state.counters["bytes"] = static_cast<double>(std::filesystem::file_size("SaveGames/Bench.sav"));
+}
+BENCHMARK(SaveGameLoad)->Unit(benchmark::kMillisecond);
+
+// A plain read of the same file into memory: the reference of the load.
+void PlainReadSameFile(benchmark::State& state) {
+    if (Skip(state)) return;
+    if (!std::filesystem::exists("SaveGames/Bench.sav") && !CMANSavedGames::SaveGame("SaveGames\\Bench")) {
+        state.SkipWithError("no saved game to read");
+        return;
+    }
+    std::string bytes;
+    for (auto _ : state) {
+        std::ifstream in("SaveGames/Bench.sav", std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        benchmark::DoNotOptimize(bytes.data());
+    }
+    state.counters["bytes"] = static_cast<double>(bytes.size());
+}
+BENCHMARK(PlainReadSameFile)->Unit(benchmark::kMillisecond);
+
+// Writes bytes to path and flushes them, as a durable write must.
+bool WriteAndFlush(const char* path, const std::string& bytes) {
+    const int fd = ::open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return false;
+    bool ok = ::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+    ok = ::fsync(fd) == 0 && ok;
+    return ::close(fd) == 0 && ok;
+}
+
+// The pair's two files written durably without its encode or its commit protocol: each file
+// written and flushed, then the folder flushed. The reference of the pair, both with fsync.
+void PlainDurableWriteSameBytes(benchmark::State& state) {
+    if (Skip(state)) return;
+    std::string sav, cfg;
+    {
+        const saveTier root;
+        EncodeSaveGameFile(root, sav);
+        EncodeGameConfigFile(*C_Config::GetInstancePtr(), cfg);
+    }
+    for (auto _ : state) {
+        bool ok = WriteAndFlush("SaveGames/Plain.sav", sav) && WriteAndFlush("SaveGames/Plain.cfg", cfg);
+        const int folder = ::open("SaveGames", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ok = folder >= 0 && ::fsync(folder) == 0 && ok;
+        if (folder >= 0) ::close(folder);
+        if (!ok) state.SkipWithError("durable write failed");
+    }
+    state.counters["bytes"] = static_cast<double>(sav.size() + cfg.size());
+}
+BENCHMARK(PlainDurableWriteSameBytes)->Unit(benchmark::kMillisecond);
+
+// A plain write of the same bytes to one file without a flush: the reference of the encode's
+// write-out, neither flushing.
 void PlainWriteSameBytes(benchmark::State& state) {
     if (Skip(state)) return;
     std::string bytes;

@@ -25,6 +25,7 @@
 #include "Manager/Scene/GlobePackScope.h"
 #include "Manager/Scene/InformationFilter.h"
 #include "Platform/Win32/Win32.h"
+#include "Services/LoadSteps.h"
 #include "Services/Log.h"
 
 namespace {
@@ -132,6 +133,7 @@ void CMANScene::LogLoadStep(const char* label) {
     std::snprintf(line, sizeof line, "%s%u\n", label, static_cast<unsigned>(now - m_lastStepMs));
     C_Log::GetInstancePtr()->LogNormal(LOG_OUT_FILE, "%s", line);
     m_lastStepMs = now;
+    NotifyLoadStep(label);
     char memory[128];
     std::snprintf(memory, sizeof memory, " 0 GetMaxAllocationMemoryBlock:%d Kbs", GetMaxAllocationMemoryBlock() / 1024);
     // Every loading step writes one: the log keeps them, the console does not.

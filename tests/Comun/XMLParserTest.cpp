@@ -204,6 +204,31 @@ TEST(XMLAttributesTest, ALongBorrowedListAnswersEveryName) {
     }
 }
 
+// Names asked in the order they stand are found from where the last one was; a list borrowed
+// again (expat reuses its array, shorter or longer) starts afresh, and a name out of order, a
+// repeat or a missing name still gets its own answer.
+TEST(XMLAttributesTest, NamesAskedInListOrderAcrossBorrowedLists) {
+    std::vector<const char*> list(2 * 3000 + 1, nullptr);
+    CXMLAttributes attributes;
+    for (const int count : {2, 40, 3000, 5}) {
+        std::vector<std::string> texts;
+        for (int i = 0; i < count; ++i) {
+            texts.push_back("v" + std::to_string(i));
+            texts.push_back(std::to_string(i * 7));
+        }
+        for (std::size_t i = 0; i < texts.size(); ++i) list[i] = texts[i].c_str();
+        list[texts.size()] = nullptr;
+        attributes.Borrow(list.data());
+        for (int i = 0; i < count; ++i)
+            ASSERT_EQ(attributes.GetInt(("v" + std::to_string(i)).c_str(), -1), i * 7) << count << " " << i;
+        EXPECT_EQ(attributes.Lookup(("v" + std::to_string(count)).c_str()), nullptr) << count;
+        EXPECT_EQ(attributes.GetInt("v1", -1), 7) << count;
+        EXPECT_EQ(attributes.GetInt("v0", -1), 0) << count;
+        EXPECT_EQ(attributes.GetInt("v0", -1), 0) << count;
+        attributes.clear();
+    }
+}
+
 TEST(XMLParserTest, HandlersGetNamesAttributesAndTheUserValue) {
     Recorder recorder;
     ASSERT_TRUE(recorder.Parse("<?xml version=\"1.0\"?>\n<Table>\n <Row Name=\"Zoom\" Value=\"1.5\" On=\"Yes\"/>\n"
