@@ -60,7 +60,9 @@ TEST_F(WorldGenPathSearch, LeanWalkMatchesTheNodeTableOnTheGeneratedWorld) {
                     if (lean) {
                         ASSERT_EQ(leanRoute.empty(), start == goal);
                         ASSERT_TRUE(paths->IsRouteAllowed(start, goal, nation, kind.flags, kind.range, leanRoute));
-                        if (!leanRoute.empty()) ASSERT_TRUE(table->GetTerritPtr(start)->IsNeighbour(leanRoute.front()));
+                        if (!leanRoute.empty()) {
+                            ASSERT_TRUE(table->GetTerritPtr(start)->IsNeighbour(leanRoute.front()));
+                        }
                         if (leanRoute.size() >= 2) {
                             // A shortest route's second step is two away from the start, and its
                             // last but one step is not the goal.
