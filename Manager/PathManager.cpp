@@ -305,67 +305,9 @@ bool MANPathManager::MayFollow(const IPathWorld& world, int leftNode, int next, 
 
 namespace {
 
-// The lean walk's heap entries: the steps above kTerritBits, the territory below. Only the steps
-// are compared.
+// The lean walk's queue entries: the steps above kTerritBits, the territory below.
 constexpr int kTerritBits = 16;
 constexpr std::uint32_t kTerritMask = (1u << kTerritBits) - 1;
-
-inline bool Later(std::uint32_t a, std::uint32_t b) { return (a >> kTerritBits) > (b >> kTerritBits); }
-
-// std::push_heap and std::pop_heap of the standard library the node table uses, step for step (the
-// same comparisons, the same moves), so equal entries come out in the same order; written out so
-// that the child choice compiles without a branch.
-inline void SiftUp(std::uint32_t* h, std::ptrdiff_t hole, std::uint32_t value) {
-    std::ptrdiff_t parent = (hole - 1) / 2;
-    while (hole > 0 && Later(h[parent], value)) {
-        h[hole] = h[parent];
-        hole = parent;
-        parent = (hole - 1) / 2;
-    }
-    h[hole] = value;
-}
-
-inline void PushHeap(std::vector<std::uint32_t>& heap, std::uint32_t value) {
-    heap.push_back(value);
-    SiftUp(heap.data(), static_cast<std::ptrdiff_t>(heap.size()) - 1, value);
-}
-
-inline std::uint32_t PopHeapTop(std::vector<std::uint32_t>& heap) {
-    std::uint32_t* h = heap.data();
-    const std::uint32_t top = h[0];
-    const std::ptrdiff_t len = static_cast<std::ptrdiff_t>(heap.size()) - 1;
-    if (len > 0) {
-        const std::uint32_t value = h[len];
-        std::ptrdiff_t hole = 0;
-        std::ptrdiff_t child = 0;
-        const std::ptrdiff_t inner = (len - 1) / 2;
-        // Every entry holds the top's steps or one more (each step costs the same), and below an
-        // entry of one more every entry has one more: once the hole's path meets one, no comparison
-        // can pick a left child any more, and the rest of the path is known without reading it.
-        const std::uint32_t topSteps = top >> kTerritBits;
-        while (child < inner) {
-            child = 2 * (child + 1);
-            child -= Later(h[child], h[child - 1]) ? 1 : 0;
-            const std::uint32_t moved = h[child];
-            h[hole] = moved;
-            hole = child;
-            if ((moved >> kTerritBits) != topSteps) break;
-        }
-        while (child < inner) {
-            child = 2 * (child + 1);
-            h[hole] = h[child];
-            hole = child;
-        }
-        if ((len & 1) == 0 && child == (len - 2) / 2) {
-            child = 2 * (child + 1);
-            h[hole] = h[child - 1];
-            hole = child - 1;
-        }
-        SiftUp(h, hole, value);
-    }
-    heap.pop_back();
-    return top;
-}
 
 bool RefuseSearch(int start, int goal, int nation, int limit) {
     if (start < 1 || start >= limit || goal < 1 || goal >= limit || nation < 0 || nation >= CMANFaction::kNationCount) {
@@ -397,6 +339,47 @@ bool MANPathManager::CalculatePathGeneral(int start, int goal, int nation, const
     if (RefuseSearch(start, goal, nation, limit)) return false;
     if (start == goal) return true;
     return SearchWithNodes(world, limit, start, goal, nation, flags, range);
+}
+
+bool MANPathManager::IsRouteAllowed(int start, int goal, int nation, const PathFlags& flags, int range,
+                                    const std::vector<std::int32_t>& route) {
+    const IPathWorld& world = GetWorld();
+    const int limit = world.GetTerritoryLimit();
+    if (start < 1 || start >= limit || goal < 1 || goal >= limit || nation < 0 || nation >= CMANFaction::kNationCount)
+        return false;
+    if (route.empty()) return start == goal;
+    if (route.back() != goal) return false;
+    auto& s = m_search;
+    s.nodesInUse = 0;
+    CMANFaction* faction = world.GetFaction(nation);
+    // The nodes of the way so far, each the parent of the next, as the search would have left them.
+    auto addNode = [&](int territ, int parent, int steps) {
+        if (s.nodesInUse >= static_cast<int>(s.nodes.size())) s.nodes.resize(s.nodes.size() * 2 + 1);
+        const int index = s.nodesInUse++;
+        SearchNode& node = s.nodes[static_cast<std::size_t>(index)];
+        node.cost = steps;
+        node.estimate = 0;
+        node.total = steps;
+        node.steps = steps;
+        node.parent = parent < 0 ? index : parent;
+        node.territId = territ;
+        node.territory = world.GetTerritory(territ);
+        node.faction = faction;
+        return index;
+    };
+    int here = start;
+    int node = addNode(start, -1, 0);
+    for (std::size_t i = 0; i < route.size(); ++i) {
+        const int next = route[i];
+        if (next < 1 || next >= limit) return false;
+        bool neighbour = false;
+        for (int n = 0, count = world.GetNumNeighbours(here); n < count && !neighbour; ++n)
+            neighbour = world.GetNeighbour(here, n) == next;
+        if (!neighbour || !MayFollow(world, node, next, goal, nation, flags, range)) return false;
+        node = addNode(next, node, static_cast<int>(i) + 1);
+        here = next;
+    }
+    return true;
 }
 
 bool MANPathManager::CalculatePathLean(const IPathWorld& world, int limit, int start, int goal, int nation,
@@ -457,17 +440,19 @@ bool MANPathManager::CalculatePathLean(const IPathWorld& world, int limit, int s
         return true;
     };
 
-    // The node table's heap of {steps, territory}, ordered on the steps alone: territories of equal
-    // steps leave it in the order they leave the node table's, so the routes match on ties. A
-    // territory's parent never changes once reached (every step costs the same), so its route is
-    // known as soon as it is reached.
-    std::vector<std::uint32_t>& open = s.open;
-    open.clear();
+    // Every step costs the same, so a first-in first-out queue takes the territories in order of
+    // steps and a territory's parent never changes once it is reached: its route is known then.
+    // Ties go to the territory reached first, neighbours in the order of their lists. Each
+    // territory enters the queue at most once, so the queue is one array the size of the world.
+    if (s.open.size() < size) s.open.resize(size);
+    std::uint32_t* queue = s.open.data();
+    std::size_t head = 0;
+    std::size_t tail = 0;
     s.reached[static_cast<std::size_t>(start)] = stamp;
     s.parent[static_cast<std::size_t>(start)] = start;
-    open.push_back(static_cast<std::uint32_t>(start));
-    while (!open.empty()) {
-        const std::uint32_t top = PopHeapTop(open);
+    queue[tail++] = static_cast<std::uint32_t>(start);
+    while (head != tail) {
+        const std::uint32_t top = queue[head++];
         const int steps = static_cast<int>(top >> kTerritBits);
         const int here = static_cast<int>(top & kTerritMask);
         if (bomberLimit && steps >= 2) continue;
@@ -487,7 +472,7 @@ bool MANPathManager::CalculatePathLean(const IPathWorld& world, int limit, int s
             s.reached[static_cast<std::size_t>(next)] = stamp;
             s.parent[static_cast<std::size_t>(next)] = here;
             if (next == goal) return finish();
-            PushHeap(open, nextKey | static_cast<std::uint32_t>(next));
+            queue[tail++] = nextKey | static_cast<std::uint32_t>(next);
         }
     }
     return false;

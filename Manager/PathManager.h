@@ -159,9 +159,15 @@ public:
     bool CalculatePath(int start, int goal, int nation, const PathFlags& flags, int range);
     // The same search always through the node table, which any flags and range can use; the
     // searches above take a leaner walk when whether a territory may follow does not depend on the
-    // way there (every case but air and bomber armies with a range above 1). Both give the same
-    // routes, ties included.
+    // way there (every case but air and bomber armies with a range above 1). Both find a route in
+    // the same cases and of the same length; where several are equally short they may pick
+    // different ones.
     bool CalculatePathGeneral(int start, int goal, int nation, const PathFlags& flags, int range);
+    // Whether the route (first step first, start not included) leads from start to goal one
+    // neighbour at a time with every step allowed by the node table's rules for these flags and
+    // range. Uses the search storage, so the last route stays but the node table does not.
+    bool IsRouteAllowed(int start, int goal, int nation, const PathFlags& flags, int range,
+                        const std::vector<std::int32_t>& route);
     // The flags of the army's kind, the army's nation and territory.
     bool CalculateArmyPath(const CMANArmy& army, int goal, int range);
     static PathFlags FlagsOfArmy(const CMANArmy& army);
@@ -206,7 +212,7 @@ private:
         std::vector<std::uint8_t> mayEnter;
         std::uint32_t ownerTested[64] = {};  // stamp per owner + 1
         std::uint8_t ownerMayStand[64] = {};
-        std::vector<std::uint32_t> open;  // steps << 16 | territory, ordered on the steps alone
+        std::vector<std::uint32_t> open;  // the queue, one entry per territory: steps << 16 | territory
         std::vector<std::int32_t> neighbours;
     };
     LeanSearch m_lean;

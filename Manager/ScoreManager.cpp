@@ -149,6 +149,8 @@ void CMANScoreManager::UpdateTurnScore() {
 
 void CMANScoreManager::AddBattleEvent(int kind, int nation) {
     if (kind < 0 || kind >= kBattleEventKinds || !ValidNation(nation)) return;
+    // A battle before the first turn's records still leaves a history that saves and loads whole.
+    if (m_turnRecords.size() != kNations) m_turnRecords.resize(kNations);
     if (m_battleEvents.size() != kNations) m_battleEvents.resize(kNations);
     m_battleEvents[static_cast<std::size_t>(nation)].push_back(GetBattleEventValue(kind));
 }

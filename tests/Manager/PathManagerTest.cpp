@@ -153,6 +153,53 @@ TEST_F(PathSearchTest, SearchesPerArmyKind) {
     }
 }
 
+TEST_F(PathSearchTest, RoutesAreJudgedByTheSearchRules) {
+    struct Case {
+        const char* name;
+        AI::PathFlags flags;
+        int range;
+        int start, goal;
+        std::vector<std::int32_t> route;
+        bool allowed;
+    };
+    const AI::PathFlags land{};
+    const AI::PathFlags air{false, true, false, false, false};
+    const AI::PathFlags bomber{true, false, false, false, false};
+    const Case cases[] = {
+        {"land round a nation at war", land, 1, 1, 3, {4, 5, 3}, true},
+        {"land through a nation at war", land, 1, 1, 3, {2, 3}, false},
+        {"land with a range of 2 through a nation at war", land, 2, 1, 3, {2, 3}, true},
+        {"a step to a territory that is no neighbour", land, 1, 1, 3, {4, 3}, false},
+        {"a first step away from the start", land, 1, 1, 3, {5, 3}, false},
+        {"a route that stops short of the goal", land, 1, 1, 3, {4, 5}, false},
+        {"an empty route to somewhere else", land, 1, 1, 3, {}, false},
+        {"an empty route to the start", land, 1, 3, 3, {}, true},
+        {"an id outside the world", land, 1, 1, 3, {4, 99, 3}, false},
+        {"air ending on an airfield", air, 2, 20, 27, {21, 27}, true},
+        {"air ending in own land without an airfield", air, 2, 20, 22, {21, 22}, false},
+        {"bombs over open sea", bomber, 4, 30, 33, {31, 32, 33}, false},
+        {"bombs over a troopship", bomber, 4, 30, 38, {36, 37, 38}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(paths->IsRouteAllowed(c.start, c.goal, 0, c.flags, c.range, c.route), c.allowed);
+    }
+}
+
+TEST_F(PathSearchTest, EquallyShortRoutesFollowTheNeighbourOrder) {
+    // 40 - 41 - 43 and 40 - 42 - 43, and the same square with the start's neighbours listed the
+    // other way round.
+    for (int t : {40, 41, 42, 43, 50, 51, 52, 53}) world.terr[t].owner = 0;
+    world.Link(40, 41), world.Link(40, 42), world.Link(41, 43), world.Link(42, 43);
+    world.Link(50, 52), world.Link(50, 51), world.Link(51, 53), world.Link(52, 53);
+    for (int run = 0; run < 2; ++run) {
+        ASSERT_TRUE(paths->CalculatePath(40, 43, 0, AI::PathFlags{}, 1));
+        EXPECT_EQ(paths->GetLastRoute(), (std::vector<std::int32_t>{41, 43}));
+        ASSERT_TRUE(paths->CalculatePath(50, 53, 0, AI::PathFlags{}, 1));
+        EXPECT_EQ(paths->GetLastRoute(), (std::vector<std::int32_t>{52, 53}));
+    }
+}
+
 TEST_F(PathSearchTest, BadSearchesAreRefusedWithALogLine) {
     struct Case {
         int start, goal, nation;

@@ -288,6 +288,18 @@ TEST_F(ScoreManagerTest, SavedLayoutBitForBitAndBack) {
 
 namespace {
 
+// A manager never started that records a battle saves a history that reads back whole.
+TEST_F(ScoreManagerTest, ABattleBeforeTheFirstTurnKeepsTheHistoryWhole) {
+    CMANScoreManager fresh;
+    fresh.AddBattleResult(CMANScoreManager::kMajorVictory, {2}, {4, 6});
+    EXPECT_TRUE(fresh.IsWellFormed());
+    CMANScoreManager read;
+    ASSERT_TRUE(archivetest::ReadBytes(archivetest::Bytes(fresh), read));
+    EXPECT_TRUE(read.IsWellFormed());
+    EXPECT_EQ(read.GetBattleEvents(), fresh.GetBattleEvents());
+    EXPECT_EQ(read.GetTurnCount(), 0);
+}
+
 // A history whose nation 0 has one record of three items although one turn of twelve is counted.
 TEST_F(ScoreManagerTest, DamagedHistoriesAreToldApartAndStillAnswer) {
     EXPECT_TRUE(score->IsWellFormed());

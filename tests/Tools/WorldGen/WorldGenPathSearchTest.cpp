@@ -1,5 +1,6 @@
-// The campaign path search on the generated world: the lean walk that most searches take gives the
-// same answer and the same route, ties included, as the search through the node table, for every
+// The campaign path search on the generated world: the lean walk that most searches take finds a
+// route exactly when the search through the node table does, of the same length, and every route it
+// gives is one the node table's rules allow (equally short routes may differ on ties), for every
 // army kind the lean walk serves, from a sample of starts to a sample of goals.
 #include <gtest/gtest.h>
 
@@ -55,7 +56,25 @@ TEST_F(WorldGenPathSearch, LeanWalkMatchesTheNodeTableOnTheGeneratedWorld) {
                     const std::vector<std::int32_t> leanRoute = paths->GetLastRoute();
                     const bool general = paths->CalculatePathGeneral(start, goal, nation, kind.flags, kind.range);
                     ASSERT_EQ(lean, general);
-                    ASSERT_EQ(leanRoute, paths->GetLastRoute());
+                    ASSERT_EQ(leanRoute.size(), paths->GetLastRoute().size());
+                    if (lean) {
+                        ASSERT_EQ(leanRoute.empty(), start == goal);
+                        ASSERT_TRUE(paths->IsRouteAllowed(start, goal, nation, kind.flags, kind.range, leanRoute));
+                        if (!leanRoute.empty()) {
+                            ASSERT_TRUE(table->GetTerritPtr(start)->IsNeighbour(leanRoute.front()));
+                        }
+                        if (leanRoute.size() >= 2) {
+                            // A shortest route's second step is two away from the start, and its
+                            // last but one step is not the goal.
+                            const std::vector<std::int32_t> skipped(leanRoute.begin() + 1, leanRoute.end());
+                            const std::vector<std::int32_t> cut(leanRoute.begin(), leanRoute.end() - 1);
+                            ASSERT_FALSE(paths->IsRouteAllowed(start, goal, nation, kind.flags, kind.range, skipped));
+                            ASSERT_FALSE(paths->IsRouteAllowed(start, goal, nation, kind.flags, kind.range, cut));
+                        }
+                    }
+                    // The same search again takes the same way.
+                    ASSERT_EQ(paths->CalculatePath(start, goal, nation, kind.flags, kind.range), lean);
+                    ASSERT_EQ(paths->GetLastRoute(), leanRoute);
                     ++searches;
                     found += lean ? 1 : 0;
                     longRoutes += leanRoute.size() >= 5 ? 1 : 0;
