@@ -79,4 +79,31 @@ function(zr_test name)
   target_link_libraries(${name} PRIVATE ${ZR_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT ${ZR_DISCOVERY_TIMEOUT}
     PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=offscreen;ZRHAB_NO_MESSAGEBOX=1;ZRHAB_NO_VIRTUAL_RETRACE=1" TIMEOUT ${ZR_TEST_TIMEOUT})
+  # Runs once the folder has added the test's own path definitions too.
+  cmake_language(EVAL CODE "cmake_language(DEFER CALL zr_test_paths ${name})")
+endfunction()
+
+# A path compiled into every source of a test would make each checkout's objects differ, so a
+# fresh clone could reuse nothing from the compiler cache. The path definitions move into one
+# generated source per test; every other source sees the same macro naming a variable, through a
+# header whose text does not depend on where the checkout lies.
+function(zr_test_paths name)
+  get_target_property(defs ${name} COMPILE_DEFINITIONS)
+  set(kept "")
+  set(header "// Generated: the test's paths, defined in ${name}_paths.cpp.\n#pragma once\n")
+  set(source "")
+  foreach(d IN LISTS defs)
+    if(d MATCHES "^(ZRHAB_[A-Z0-9_]+)=\"((/|\\$<).*)\"$")
+      string(APPEND header "extern const char* const zrtest_${CMAKE_MATCH_1};\n#define ${CMAKE_MATCH_1} zrtest_${CMAKE_MATCH_1}\n")
+      string(APPEND source "extern const char* const zrtest_${CMAKE_MATCH_1} = \"${CMAKE_MATCH_2}\";\n")
+    else()
+      list(APPEND kept "${d}")
+    endif()
+  endforeach()
+  set(dir ${CMAKE_CURRENT_BINARY_DIR}/${name}_paths)
+  file(GENERATE OUTPUT ${dir}/${name}_paths.h CONTENT "${header}")
+  file(GENERATE OUTPUT ${dir}/${name}_paths.cpp CONTENT "#include \"${name}_paths.h\"\n${source}")
+  set_target_properties(${name} PROPERTIES COMPILE_DEFINITIONS "${kept}")
+  target_sources(${name} PRIVATE ${dir}/${name}_paths.cpp)
+  target_compile_options(${name} PRIVATE -include ${dir}/${name}_paths.h)
 endfunction()

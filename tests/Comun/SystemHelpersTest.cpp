@@ -73,7 +73,7 @@ TEST(SystemHelpersTest, LargestBlockSearch) {
         EXPECT_EQ(GetMaxAllocationMemoryBlock(ProbeAllocate, &probe), c.expected);
         EXPECT_LE(probe.calls, 31);
         // Where the largest block is there, one trial finds it.
-        if (c.limit >= 0x3FFFFFFF && !c.nothing) EXPECT_EQ(probe.calls, 1);
+        if (c.limit >= 0x3FFFFFFF && !c.nothing) { EXPECT_EQ(probe.calls, 1); }
     }
     EXPECT_EQ(GetMaxAllocationMemoryBlock(nullptr, nullptr), 0);
 }

@@ -219,7 +219,7 @@ TEST_F(ObjectOpacityPixelTest, OpacityBlendsTheObjectOverWhatLiesBehindAndKeepsT
         {"battle lit programs", MESH_SLOT_LIT_PLAIN, 1},
     };
     for (const auto& m : materials) {
-        if (m.kind >= 0) ASSERT_TRUE(SetupModelShaders(panel, m.kind, -1, nullptr));
+        if (m.kind >= 0) { ASSERT_TRUE(SetupModelShaders(panel, m.kind, -1, nullptr)); }
         for (float opacity : {1.0f, 0.5f, 0.25f, 0.0f, 1.0f}) {
             SCOPED_TRACE(std::string(m.what) + ", opacity " + std::to_string(opacity));
             panel->SetAlpha(opacity);

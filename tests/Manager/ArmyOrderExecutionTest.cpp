@@ -275,7 +275,7 @@ TEST_F(ArmyOrderExecutionTest, AirAndBombArmiesLandOnTheFirstFitShipAtSea) {
         manager->ExecuteArmyOrders();
         EXPECT_EQ(host.log.back(), "board " + std::to_string(wanted->GetIdArmy()) + " " + std::to_string(a->GetIdArmy()));
         EXPECT_TRUE(a->IsTransported());
-        if (c.kind == Kind::Bomb) EXPECT_EQ(a->GetMoveState(), 7);
+        if (c.kind == Kind::Bomb) { EXPECT_EQ(a->GetMoveState(), 7); }
         for (const auto& ship : {other, wanted}) sea->RemoveArmy(ship);
     }
 }

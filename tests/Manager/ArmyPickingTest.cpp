@@ -148,7 +148,7 @@ TEST_F(ArmyPickingTest, DragStartsAfterThreeHundredMilliseconds) {
                             services.input.log.end();
         EXPECT_EQ(played, c.drags);
         // The model follows the cursor, lifted 0.75 towards the camera.
-        if (c.drags) EXPECT_NEAR(own->GetModelPosition().z, 12.68f + 0.75f, 1e-4f);
+        if (c.drags) { EXPECT_NEAR(own->GetModelPosition().z, 12.68f + 0.75f, 1e-4f); }
         world.Kill(own);
     }
 }

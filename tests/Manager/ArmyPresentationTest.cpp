@@ -103,7 +103,7 @@ TEST_F(ArmyPresentationTest, FadeArithmeticAndFastMode) {
             clock.now += 100;
             army->UpdateFade();
             ++frames;
-            if (frames == 3) EXPECT_NEAR(army->GetAlpha(), c.afterThree, 1e-5f);
+            if (frames == 3) { EXPECT_NEAR(army->GetAlpha(), c.afterThree, 1e-5f); }
         }
         EXPECT_EQ(frames, c.framesToOpaque);
         EXPECT_FLOAT_EQ(army->GetAlpha(), 1.0f);

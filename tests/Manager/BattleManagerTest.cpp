@@ -174,7 +174,7 @@ std::string PlayBattle(QueryWorld& world, int d, int a, std::uint32_t seed,
         if (!gone) {
             // The loser no longer stands where it lost.
             const bool lost = (r.winner == 1) == (army == defender);
-            if (lost) EXPECT_NE(army->GetTerritId(), 5);
+            if (lost) { EXPECT_NE(army->GetTerritId(), 5); }
         }
     }
     EXPECT_TRUE(home.IsHostileLandArmyPresent() || home.GetOwner() == 3 || home.GetOwner() == 4);

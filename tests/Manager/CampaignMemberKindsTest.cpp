@@ -128,7 +128,7 @@ TEST(CampaignMemberKindsTest, IntegersAreTheirBitsWithTheTopBitFlipped) {
         EXPECT_EQ(bits, Spell({{c.code, kFull}}));
         // By hand: the repeat count 0 is one bit, a 32-bit code its bytes low first. A code of 0
         // equals the start of the history and only counts a repeat.
-        if (c.code != 0) EXPECT_EQ(bits, "1" + Code32(c.code) + archivetest::EndMarker());
+        if (c.code != 0) { EXPECT_EQ(bits, "1" + Code32(c.code) + archivetest::EndMarker()); }
         OneInt back;
         back.value = 77;
         ASSERT_TRUE(archivetest::Read(archivetest::Write(root), back));

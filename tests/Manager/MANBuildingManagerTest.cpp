@@ -53,7 +53,7 @@ TEST_F(BuildingManagerTables, RecordsAreKeyedByModelIdWithTheirDefaults) {
     CMANBuildingManager* manager = CMANBuildingManager::GetInstancePtr();
     EXPECT_EQ(manager->LoadBuildingFixedData(), 5);
     for (int kind = 0; kind < 30; ++kind)
-        if (const TF_MANBuilding* record = manager->GetBuildingFixedData(kind)) EXPECT_EQ(record->modelid, 250 + kind);
+        if (const TF_MANBuilding* record = manager->GetBuildingFixedData(kind)) { EXPECT_EQ(record->modelid, 250 + kind); }
 
     const TF_MANBuilding* barracks = manager->GetBuildingFixedData(0);
     ASSERT_NE(barracks, nullptr);

@@ -150,7 +150,7 @@ TEST_F(SavedGamesTest, SaveGameWritesThePairAndSaveLoadSaveIsIdentical) {
     const std::vector<std::string> third = Parts();
     for (std::size_t i = 0; i < third.size(); ++i) {
         EXPECT_EQ(third[i].size(), normalised[i].size()) << i;
-        if (i != 1) EXPECT_TRUE(third[i] == normalised[i]) << i;
+        if (i != 1) { EXPECT_TRUE(third[i] == normalised[i]) << i; }
     }
     EXPECT_EQ(testsupport::ReadFile("SaveGames/Third.sav").size(), testsupport::ReadFile("SaveGames/Again.sav").size());
 }

@@ -21,7 +21,7 @@ struct Expected {
 
 TEST(MediaGen, WritesEveryFileThePlayersOpen) {
   ScopedTempDir temp;
-  ASSERT_EQ(std::system(ZRHAB_MEDIAGEN " out > list.txt"), 0);
+  ASSERT_EQ(std::system((std::string(ZRHAB_MEDIAGEN) + " out > list.txt").c_str()), 0);
   const Expected expected[] = {
       {"out/Videos/IntroPLK.bik", 320, 240, 45, true},
       {"out/Videos/IntroQUILLON.bik", 320, 240, 30, true},
@@ -44,7 +44,7 @@ TEST(MediaGen, WritesEveryFileThePlayersOpen) {
   }
   // Same parameters, same bytes.
   std::string first = ReadFile(temp.Path() / "out/Sounds/Music/Mgr_Victoria.bik");
-  ASSERT_EQ(std::system(ZRHAB_MEDIAGEN " again > /dev/null"), 0);
+  ASSERT_EQ(std::system((std::string(ZRHAB_MEDIAGEN) + " again > /dev/null").c_str()), 0);
   EXPECT_EQ(ReadFile(temp.Path() / "again/Sounds/Music/Mgr_Victoria.bik"), first);
 }
 
@@ -53,7 +53,7 @@ TEST(MediaGen, WritesEveryFileThePlayersOpen) {
 // the first is as smooth as any step inside), the same bytes on every run.
 TEST(MediaGen, WaterBumpLayersAreOpaqueNormalMapsThatRepeatWithoutASeam) {
   ScopedTempDir temp;
-  ASSERT_EQ(std::system(ZRHAB_MEDIAGEN " out > list.txt"), 0);
+  ASSERT_EQ(std::system((std::string(ZRHAB_MEDIAGEN) + " out > list.txt").c_str()), 0);
   for (const char* name : {"WaterBump6.tga", "WaterBump3_ls.tga"}) {
     SCOPED_TRACE(name);
     const std::string bytes = ReadFile(temp.Path() / "out/RTS/Textures/Misc/Water" / name);
@@ -85,7 +85,7 @@ TEST(MediaGen, WaterBumpLayersAreOpaqueNormalMapsThatRepeatWithoutASeam) {
     EXPECT_GT(inside, 0.0);
     EXPECT_LE(seam, inside);
   }
-  ASSERT_EQ(std::system(ZRHAB_MEDIAGEN " again > /dev/null"), 0);
+  ASSERT_EQ(std::system((std::string(ZRHAB_MEDIAGEN) + " again > /dev/null").c_str()), 0);
   EXPECT_EQ(ReadFile(temp.Path() / "again/RTS/Textures/Misc/Water/WaterBump6.tga"),
             ReadFile(temp.Path() / "out/RTS/Textures/Misc/Water/WaterBump6.tga"));
 }
