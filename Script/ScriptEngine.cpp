@@ -64,11 +64,8 @@ bool IsPrecompiled(const char* bytes, std::size_t size) {
 
 constexpr const char* kPrecompiledRefused = "precompiled chunks are not accepted";
 
-// loadstring(s [, name]) that refuses bytecode the way a failed load answers: nil, message.
-int TextLoadString(lua_State* state) {
-    std::size_t size = 0;
-    const char* text = luaL_checklstring(state, 1, &size);
-    const char* chunkName = luaL_optstring(state, 2, text);
+// Loads a text chunk the way the base library answers: the function, or nil and a message.
+int LoadTextChunk(lua_State* state, const char* text, std::size_t size, const char* chunkName) {
     if (IsPrecompiled(text, size)) {
         lua_pushnil(state);
         lua_pushstring(state, kPrecompiledRefused);
@@ -78,6 +75,14 @@ int TextLoadString(lua_State* state) {
     lua_pushnil(state);
     lua_insert(state, -2);
     return 2;
+}
+
+// loadstring(s [, name]) that refuses bytecode the way a failed load answers: nil, message.
+int TextLoadString(lua_State* state) {
+    std::size_t size = 0;
+    const char* text = luaL_checklstring(state, 1, &size);
+    const char* chunkName = luaL_optstring(state, 2, text);
+    return LoadTextChunk(state, text, size, chunkName);
 }
 
 // load(function [, name]): the pieces are gathered first, so that the first byte can be checked.
@@ -104,15 +109,7 @@ int TextLoad(lua_State* state) {
     luaL_pushresult(&buffer);
     std::size_t size = 0;
     const char* text = lua_tolstring(state, -1, &size);
-    if (IsPrecompiled(text, size)) {
-        lua_pushnil(state);
-        lua_pushstring(state, kPrecompiledRefused);
-        return 2;
-    }
-    if (luaL_loadbuffer(state, text, size, chunkName) == 0) return 1;
-    lua_pushnil(state);
-    lua_insert(state, -2);
-    return 2;
+    return LoadTextChunk(state, text, size, chunkName);
 }
 
 // Reads a whole file for loadfile and dofile; the file's bytes on the stack, or false with a
