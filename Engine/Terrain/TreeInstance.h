@@ -30,7 +30,7 @@ public:
     float GetScale() const { return m_scale; }
     bool IsCulled() const { return m_culled != 0; }
     void SetCulled(bool culled) { m_culled = culled ? 1 : 0; }
-    // Keeps trunc(10 x value); the forest gives values in 0..1.
+    // Keeps trunc(10 x value) within 0..9; the forest gives values in 0..1.
     void SetWindMatrixOffset(float value);
     float GetWindMatrixOffset() const { return m_windOffset; }
 
