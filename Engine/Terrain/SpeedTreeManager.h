@@ -12,7 +12,7 @@
 
 class CSpeedTreeForest;
 class CTreeInstance;
-struct IDirect3DDevice9;
+class IDirect3DDevice9;
 
 // One tree to place: model file path, position, rotation about the vertical axis (radians), scale.
 struct SpeedTreePlacement {
