@@ -246,6 +246,11 @@ TEST_F(SpeedTreeRTTest, SizeBoxMaterialsAndMapBank) {
   EXPECT_GE(top, 12.5f - 1.25f - 1.0f);
   EXPECT_LE(top, 12.5f + 1.25f + 1.0f);
   EXPECT_LT(box[1], 0.001f);
+  // A size of 0 (what the forest passes) keeps the model's own height.
+  const float ownTop = box[4];
+  tree.SetTreeSize(0.0f, 0.0f);
+  ASSERT_TRUE(tree.Compute(nullptr, 1, true));
+  EXPECT_EQ(tree.GetBoundingBox()[4], ownTop);
   // SetTreeSize overrides the model's height.
   tree.SetTreeSize(30.0f, 0.0f);
   ASSERT_TRUE(tree.Compute(nullptr, 1, true));
