@@ -167,6 +167,7 @@ void CSpeedTreeForest::SetAlphaRef(float value) {
 }
 
 bool CSpeedTreeForest::BeginTechnique(int slot) {
+    m_techniqueTrace.push_back(slot);
     if (!m_effect || !m_techniques[slot] || FAILED(m_effect->SetTechnique(m_techniques[slot]))) {
         SpeedTreeErrorBox("SpeedTree ERROR", "CIdvTechnique::Begin() failed for [%s]", kTechniqueNames[slot]);
         return false;
@@ -193,6 +194,7 @@ void CSpeedTreeForest::Render(std::uint32_t flags) {
     IDirect3DDevice9* device = SpeedTreeGetDevice();
     if (!device) return;
     m_shadowPass = (flags & kRenderShadows) != 0;
+    m_techniqueTrace.clear();
     float light[16];
     if (CSpeedTreeRT::GetLightAttributes(0, light)) {
         std::copy(m_ambient, m_ambient + 3, light + 6);
