@@ -184,6 +184,7 @@ class CSpeedTreeRT {
   void SetBranchWindMethod(EWindMethod method);
   void SetLeafWindMethod(EWindMethod method);
   void SetFrondWindMethod(EWindMethod method);
+  // Height and its variance per seed instead of the model's; a size of 0 or less keeps the model's.
   void SetTreeSize(float size, float variance = 0.0f);
   // transform: 16 floats applied to the positions, or null. Same model and seed, same geometry.
   bool Compute(const float* transform = nullptr, unsigned int seed = 1, bool compositeStrips = true);

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <filesystem>
 
 namespace {
@@ -55,6 +57,18 @@ TEST(SptFormat, WriteReadWriteIsByteExact) {
   EXPECT_EQ(back.billboardImages[3].s1, 0.75f);
   EXPECT_TRUE(back.horizontalBillboard);
   EXPECT_EQ(back.lightParams, m.lightParams);
+}
+
+TEST(SptFormat, FloatsComeBackBitForBit) {
+  spt::SptModel m = SampleModel();
+  const float awkward[13] = {0.1f, 1.0f / 3.0f, 999.99994f, 1.17549435e-38f, 1.4e-45f, 0.0f, 123.456789f,
+                             7e-10f, 0.99999994f, 5.0000005f, 1000.0f, 2.5e-3f, 314.15927f};
+  std::copy(awkward, awkward + 13, m.leafMaterial.begin());
+  spt::SptModel back;
+  std::string error;
+  ASSERT_TRUE(spt::ReadSpt(Written(m), back, &error)) << error;
+  for (int i = 0; i < 13; ++i) EXPECT_EQ(std::memcmp(&back.leafMaterial[i], &awkward[i], sizeof(float)), 0) << i;
+  EXPECT_NE(Written(m).find("\nmaterial.leaf = 0.1 0.33333334 999.99994 "), std::string::npos) << Written(m);
 }
 
 TEST(SptFormat, TextLooksAsDocumented) {
