@@ -260,7 +260,7 @@ void CSpeedTreeForest::RenderBranches() {
         IDirect3DBaseTexture9* diffuse = ModelTexture(*model, 0);
         IDirect3DBaseTexture9* detail = ModelTexture(*model, 1);
         IDirect3DBaseTexture9* normal = ModelTexture(*model, 2);
-        p.branchDiffuseMap.SetTexture(diffuse);
+        p.branchDiffuseMap.SetTexture(diffuse ? diffuse : TextureOf(m_white));
         p.branchNormalMap.SetTexture(m_normalMapping && normal ? normal : TextureOf(m_flatNormal));
         p.branchDetailMap.SetTexture(detail ? detail : TextureOf(m_noDetail));
         const CSpeedTreeWrapper::SMaterial& material = model->GetBranchMaterial();

@@ -174,7 +174,7 @@ void Billboard(float next)
     vec2 corner = Corner(aPosition.w);
     float size = aTexCoord1.x;
     vec3 right = vec3(sin(g_fSpecialAzimuth), 0.0, cos(g_fSpecialAzimuth));
-    vec3 world = aPosition.xyz + (right * corner.x * aTexCoord0.x + vec3(0.0, corner.y * aTexCoord0.y, 0.0)) * size;
+    vec3 world = aPosition.xyz + (right * corner.x * aTexCoord0.x + vec3(0.0, aTexCoord1.w + corner.y * aTexCoord0.y, 0.0)) * size;
     Finish(world);
     float count = max(aTexCoord1.z, 1.0);
     float turn = mod(g_fSpecialAzimuth - aTexCoord0.z, 6.2831855) / 6.2831855 * count;
