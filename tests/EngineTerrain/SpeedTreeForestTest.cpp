@@ -466,6 +466,23 @@ TEST_F(SpeedTreeForestTest, WindBlowsAlongXAndMovesTheSelfShadow) {
     EXPECT_EQ(forest.GetSelfShadowPhase(), phase);
 }
 
+TEST_F(SpeedTreeForestTest, ModelFilesThatAllFailLeaveAnEmptyForestWithItsEffect) {
+    testsupport::WriteFile(temp.Path() / "RTS/Models/Trees/Humid/tree0090.spt", "not a model\n");
+    ClearLoosePathCache();
+    SpeedTreeManager& manager = SpeedTreeManager::GetInstance();
+    ASSERT_EQ(manager.Init(device, Settings()), 0);
+    SpeedTreeHandle h;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(Place(&h, "tree0090.spt", 0, 0), E_FAIL);
+    testing::internal::GetCapturedStderr();
+    ASSERT_NE(manager.GetForest(), nullptr);
+    EXPECT_EQ(manager.GetForest()->GetModelCount(), 0);
+    EXPECT_FALSE(manager.GetForest()->Is360Billboards());
+    EXPECT_EQ(h.index, -1);
+    LookAtForest();
+    EXPECT_EQ(manager.Render(position, projection, view, 0xF), E_FAIL);
+}
+
 TEST_F(SpeedTreeForestTest, AMissingWindFileWarnsAndKeepsGoing) {
     CSpeedTreeForest forest;
     testing::internal::CaptureStderr();
