@@ -101,6 +101,7 @@ std::vector<Field> ModelFields(SptModel& m, ModelCounts& c) {
     t.push_back(F(p + "pivot", &l.pivotX, 0.0, 1.0, 2));
     t.push_back(F(p + "angles", &l.angleX, -180.0, 180.0, 2));
     t.push_back(F(p + "texcoords", l.texCoords.data(), 0.0, 1.0, 8));
+    t.push_back(I(p + "mesh", &l.mesh, 0, 1));
   }
   t.push_back(I("leaves_per_tip", &m.leavesPerTip, 0, 64));
   t.push_back(F("leaf_spread", &m.leafSpread, 0.0, 1000.0));
