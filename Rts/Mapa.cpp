@@ -34,6 +34,9 @@ bool ReadLoose(const std::string& gamePath, std::vector<std::uint8_t>* bytes) {
 
 }  // namespace
 
+C_Mapa::C_Mapa() = default;
+C_Mapa::~C_Mapa() = default;
+
 C_Mapa* C_Mapa::GetInstancePtr() {
     static C_Mapa instance;
     return &instance;

@@ -31,6 +31,11 @@ public:
     // The water height the field is created with until the map's own is set.
     static constexpr float kInitialWaterHeight = 5.0f;
 
+    C_Mapa();
+    ~C_Mapa();
+    C_Mapa(const C_Mapa&) = delete;
+    C_Mapa& operator=(const C_Mapa&) = delete;
+
     static C_Mapa* GetInstancePtr();
 
     // "Desert", "Snowy", "Humid", "Jungle" or empty; set when a battle map loads.

@@ -291,7 +291,21 @@ void CSpeedTreeCullEngine::Cull() {
     for (int r = r0; r <= r1; ++r) {
         for (int c = c0; c <= c1; ++c) {
             SCell& cell = m_cells[static_cast<std::size_t>(r * m_columns + c)];
-            if (!SphereInFrustum(cell.sphere, cell.sphere[3])) continue;
+            // Which planes the cell's sphere crosses: a sphere wholly inside every plane holds trees
+            // that need no test of their own.
+            bool outside = false;
+            int crossed[6];
+            int crossing = 0;
+            for (int i = 0; i < 6; ++i) {
+                const float* q = m_planes[i];
+                const float d = q[0] * cell.sphere[0] + q[1] * cell.sphere[1] + q[2] * cell.sphere[2] + q[3];
+                if (d < -cell.sphere[3]) {
+                    outside = true;
+                    break;
+                }
+                if (d < cell.sphere[3]) crossed[crossing++] = i;
+            }
+            if (outside) continue;
             cell.cullState = 0;
             // Exact here: the cell must count as near whenever one of its trees has detail left.
             const CTreeVector toCentre = CTreeVector(cell.sphere[0], cell.sphere[1], cell.sphere[2]) - camera;
@@ -300,8 +314,16 @@ void CSpeedTreeCullEngine::Cull() {
                 for (CTreeInstance* t : cell.instances) {
                     if (!t->GetModel()) continue;
                     const float* p = t->GetPosition();
-                    const float centre[3] = {p[0], t->GetCentreHeight(), p[2]};
-                    t->SetCulled(!SphereInFrustum(centre, t->GetModel()->GetBoundingRadius() * t->GetScale()));
+                    const float y = t->GetCentreHeight();
+                    const float r = t->GetModel()->GetBoundingRadius() * t->GetScale();
+                    bool culled = false;
+                    for (int k = 0; k < crossing && !culled; ++k) {
+                        const float* q = m_planes[crossed[k]];
+                        culled = q[0] * p[0] + q[1] * y + q[2] * p[2] + q[3] < -r;
+                    }
+                    t->SetCulled(culled);
+                    // A tree out of view shows neither in 3D nor as a billboard: its levels can wait.
+                    if (culled) continue;
                     const CTreeVector d = CTreeVector(p[0], p[1], p[2]) - camera;
                     t->SetLod(LodForDistance(d.ApproxLength()));
                 }
@@ -337,11 +359,13 @@ void CSpeedTreeCullEngine::FillBillboards(SCell& cell, bool onlyDrawn) {
         cell.billboardBuffer = NextRenderBuffer();
         m_bufferMap[cell.billboardBuffer] = &cell;
     }
-    std::vector<const CTreeInstance*> chosen;
-    chosen.reserve(cell.instances.size());
+    std::vector<const CTreeInstance*>& chosen = m_chosen;
+    chosen.clear();
     for (const CTreeInstance* t : cell.instances)
-        if (t->GetModel() && (!onlyDrawn || t->IsBillboardDrawn())) chosen.push_back(t);
+        if (t->GetModel() && (!onlyDrawn || (t->IsBillboardDrawn() && !t->IsCulled()))) chosen.push_back(t);
     const std::size_t n = chosen.size();
+    // A near cell that shows no billboard, as before, needs no copy.
+    if (n == 0 && cell.billboardCount == 0 && cell.billboardBuffer->GetVertexCount() == 0) return;
     const std::size_t vf = kBillboardVertexFloats;
     if (m_staging.size() < n * kBillboardVerticesPerInstance * vf) m_staging.resize(n * kBillboardVerticesPerInstance * vf);
     float* vertical = m_staging.data();

@@ -51,7 +51,9 @@ public:
     void SetLodDistances(float nearDistance, float farDistance);
     // Camera position, view and projection matrices (16 floats each, rows; points are row vectors).
     void SetCamera(const float position[3], const float view[16], const float projection[16]);
-    // The per-frame pass.
+    // The per-frame pass. In a near cell each tree gets its culled flag and, when in view, its level
+    // of detail; the cell's billboards are those of its trees in view whose billboard shows. A far
+    // cell shows all its trees as billboards, filled once while it stays in view.
     void Cull();
 
     // The visible instances of one model drawn in 3D; null at the end.
@@ -131,4 +133,5 @@ private:
     std::list<CIdvInterleavedBuffer*> m_freeBuffers;
     int m_largestCell = 0;
     std::vector<float> m_staging;
+    std::vector<const CTreeInstance*> m_chosen;
 };

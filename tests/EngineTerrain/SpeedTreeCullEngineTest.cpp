@@ -330,7 +330,10 @@ TEST(SpeedTreeCullEngineTest, BuffersAreRecycledAndAFarCellTurningNearIsRefilled
     for (CIdvInterleavedBuffer* b = engine.GetFirstBillboardBuffer(count); b; b = engine.GetNextBillboardBuffer(count))
         filled += count;
     int drawn = 0;
-    for (int i = 0; i < 6; ++i) drawn += f.trees[static_cast<std::size_t>(i)].IsBillboardDrawn() ? 1 : 0;
+    for (int i = 0; i < 6; ++i) {
+        const CTreeInstance& t = f.trees[static_cast<std::size_t>(i)];
+        drawn += t.IsBillboardDrawn() && !t.IsCulled() ? 1 : 0;
+    }
     EXPECT_EQ(filled, drawn);
     EXPECT_LT(drawn, 6);
     // The manager's refill puts every tree of the near cells back at full fade.
