@@ -250,7 +250,8 @@ bool ReadRecipes(const std::filesystem::path& folder, std::vector<T_TreeRecipe>*
     std::vector<std::filesystem::path> files;
     for (auto it = std::filesystem::recursive_directory_iterator(folder, ec);
          !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
-        if (it->is_regular_file() && it->path().extension() == ".txt") files.push_back(it->path());
+        if (it->is_regular_file() && it->path().extension() == ".txt" && it->path().filename() != "README.txt")
+            files.push_back(it->path());
     }
     if (ec) {
         *why = folder.string() + ": " + ec.message();
