@@ -261,6 +261,22 @@ std::string_view Trim(std::string_view s) {
 
 bool SplitLines(std::string_view text, const char* header, std::map<std::string, Line>& lines,
                 std::string* error) {
+  // A file cut short is reported as such, not as whatever its last partial line looks like.
+  {
+    const std::string_view head = Trim(text.substr(0, text.find('\n')));
+    const std::string prefix = std::string(header) + " ";
+    bool hasEnd = false;
+    for (size_t p = 0; p < text.size();) {
+      size_t e = text.find('\n', p);
+      if (e == std::string_view::npos) e = text.size();
+      if (Trim(text.substr(p, e - p)) == "end") hasEnd = true;
+      p = e + 1;
+    }
+    if (head.substr(0, prefix.size()) == prefix && !hasEnd) {
+      SetError(error, "truncated: no 'end' line");
+      return false;
+    }
+  }
   int number = 0;
   bool sawHeader = false;
   bool sawEnd = false;
@@ -468,7 +484,9 @@ bool ValidateSpt(const SptModel& model, std::string* error) {
   ModelCounts counts{static_cast<int>(copy.branchLevels.size()), static_cast<int>(copy.leafCards.size()),
                      static_cast<int>(copy.billboardImages.size())};
   if (!CheckFields(ModelFields(copy, counts), error)) return false;
+  // Bounds on the computed geometry, so that no file asks for more than a tree's worth.
   long long branches = 1;
+  long long rings = 0;
   for (size_t i = 0; i < copy.branchLevels.size(); ++i) {
     const BranchLevel& b = copy.branchLevels[i];
     if (b.start > b.end) {
@@ -480,6 +498,15 @@ bool ValidateSpt(const SptModel& model, std::string* error) {
       SetError(error, "the branch counts make more than " + std::to_string(kMaxTotalBranches) + " branches");
       return false;
     }
+    rings += branches * (b.segments + 1);
+  }
+  if (rings > kMaxTotalRings) {
+    SetError(error, "the branches make more than " + std::to_string(kMaxTotalRings) + " rings");
+    return false;
+  }
+  if (branches * copy.leavesPerTip > kMaxTotalLeaves) {
+    SetError(error, "the branch tips make more than " + std::to_string(kMaxTotalLeaves) + " leaves");
+    return false;
   }
   if (copy.sizeVariance > copy.size) {
     SetError(error, "'size_variance' is larger than 'size'");

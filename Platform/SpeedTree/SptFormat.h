@@ -19,6 +19,8 @@ inline constexpr int kMaxLeafCards = 8;
 inline constexpr int kMaxBillboardImages = 32;
 inline constexpr int kNumMapLayers = 7;         // diffuse, detail, normal, height, specular, user 1, user 2
 inline constexpr int kMaxTotalBranches = 4096;  // product of the per-level counts
+inline constexpr int kMaxTotalRings = 16384;     // sum over levels of branches x (segments + 1)
+inline constexpr int kMaxTotalLeaves = 16384;    // tips of the last level x leaves per tip
 inline constexpr int kMaxWindMatrices = 16;
 inline constexpr int kMaxLeafAngles = 32;
 

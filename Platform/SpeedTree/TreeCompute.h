@@ -9,6 +9,14 @@
 
 namespace speedtree_detail {
 
+// Level-of-detail breakpoints (1 nearest, 0 farthest) and alpha references.
+inline constexpr float kBillboardStart = 0.1f;    // billboard only below
+inline constexpr float kBillboardEnd = 0.25f;     // no billboard above
+inline constexpr float kLeafTransitionLow = 0.45f;
+inline constexpr float kLeafTransitionHigh = 0.55f;
+inline constexpr float kAlphaOpaque = 84.0f;
+inline constexpr float kAlphaGone = 255.0f;
+
 struct CIndexedData {
   std::vector<float> coords, normals, binormals, tangents, values, branchCoords, diffuse, detail, selfShadow;
   std::vector<std::uint8_t> windIndices[2];
