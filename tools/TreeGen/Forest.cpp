@@ -7,7 +7,7 @@
 
 #include "Platform/SpeedTree/SptFormat.h"
 #include "tools/TreeGen/Pictures.h"
-#include "tools/TreeGen/Skeleton.h"
+#include "tools/TreeGen/Shape.h"
 
 namespace treegen {
 
@@ -49,8 +49,21 @@ spt::WindDescription WindOf(int environment) {
     return w;
 }
 
-spt::SptModel ModelOf(const T_TreeRecipe& r, int slot, float height, const T_Skeleton& skeleton,
-                      const T_BillboardCells& cells) {
+// The model without its billboard images, which follow from the computed shape. The game computes
+// every model with one seed, so the variants of a species differ by their own small changes to
+// the recipe's branching, drawn from the recipe's seed and the variant.
+spt::SptModel ModelOf(const T_TreeRecipe& recipe, int slot, int variant, float height) {
+    T_TreeRecipe r = recipe;
+    if (variant > 0) {
+        CToolRandom random(recipe.seed * 7919u + static_cast<std::uint32_t>(variant) * 104729u);
+        for (T_BranchLevel* b : {&r.branches1, &r.branches2}) {
+            if (b->count > 2) b->count += static_cast<int>(random.Next() % 3u) - 1;
+            b->angle = std::clamp(b->angle + random.Range(-6.0f, 6.0f), 0.0f, 180.0f);
+            b->length *= random.Range(0.9f, 1.1f);
+        }
+        r.trunkLean += random.Range(-3.0f, 3.0f);
+        r.trunkHeight = std::clamp(r.trunkHeight * random.Range(0.94f, 1.04f), 0.05f, 1.0f);
+    }
     spt::SptModel m;
     m.size = height;
     m.sizeVariance = 0.0f;
@@ -95,8 +108,6 @@ spt::SptModel ModelOf(const T_TreeRecipe& r, int slot, float height, const T_Ske
     for (int variant = 0; variant < kLeafPicturesPerSpecies; ++variant) {
         spt::LeafCard card;
         card.width = card.height = r.leafSize * height;
-        // Palm fronds hang from their stalk; leaf clusters sit on their centre.
-        if (r.leafStyle == ELeafStyle::Frond) card.pivotX = 0.0f, card.pivotY = 1.0f;
         float rect[4];
         LeafPictureRect(slot, variant, rect);
         card.texCoords = {rect[2], rect[1], rect[0], rect[1], rect[0], rect[3], rect[2], rect[3]};
@@ -118,19 +129,24 @@ spt::SptModel ModelOf(const T_TreeRecipe& r, int slot, float height, const T_Ske
     m.billboardMaps[2] = kBillboardNormalMap;
     m.selfShadowMap = kSelfShadowMap;
     m.billboardImages.clear();
+    m.horizontalBillboard = false;
+    return m;
+}
+
+// The atlas cells of the views, and the top image at the middle of the crown.
+void SetBillboards(const T_TreeShape& shape, const T_BillboardCells& cells, spt::SptModel* m) {
+    m->billboardImages.clear();
     for (int k = 0; k < kBillboardViews; ++k) {
         const auto& q = cells.rects[static_cast<std::size_t>(k)];
-        m.billboardImages.push_back({q[0], q[1], q[2], q[3]});
+        m->billboardImages.push_back({q[0], q[1], q[2], q[3]});
     }
     const auto& top = cells.rects[kBillboardViews];
-    m.horizontalBillboard = true;
-    m.horizontalImage = {top[0], top[1], top[2], top[3]};
-    // The top image lies at the middle of the crown.
+    m->horizontalBillboard = true;
+    m->horizontalImage = {top[0], top[1], top[2], top[3]};
     float crown = 0.0f;
-    for (const T_Leaf& leaf : skeleton.leaves) crown += leaf.centre.y;
-    if (!skeleton.leaves.empty()) crown /= static_cast<float>(skeleton.leaves.size());
-    m.horizontalHeight = std::clamp(crown / std::max(0.001f, skeleton.boxMax.y), 0.0f, 1.0f);
-    return m;
+    for (const T_LeafCard& leaf : shape.leaves) crown += leaf.centre.y;
+    crown = shape.leaves.empty() ? shape.top : crown / static_cast<float>(shape.leaves.size());
+    m->horizontalHeight = std::clamp((crown - shape.bottom) / std::max(0.001f, shape.top - shape.bottom), 0.0f, 1.0f);
 }
 
 }  // namespace
@@ -167,10 +183,9 @@ bool MakeEnvironment(int environment, const std::vector<const T_TreeRecipe*>& re
         return false;
     }
     // Leaf pictures and bark maps, one set per species.
-    std::vector<T_Picture> barks, leaves;
+    std::vector<T_Picture> barks;
     for (const T_TreeRecipe* r : recipes) {
         barks.push_back(DrawBark(*r));
-        for (int v = 0; v < kLeafPicturesPerSpecies; ++v) leaves.push_back(DrawLeafPicture(*r, v));
         if (!AddTexture(files, folder + BarkMapName(r->species), ToImage(barks.back(), true), false, why) ||
             !AddTexture(files, folder + BarkNormalMapName(r->species), NormalMapOf(barks.back(), true, 6.0f), false, why))
             return false;
@@ -189,15 +204,22 @@ bool MakeEnvironment(int environment, const std::vector<const T_TreeRecipe*>& re
     for (std::size_t slot = 0; slot < recipes.size(); ++slot) {
         const T_TreeRecipe& r = *recipes[slot];
         for (std::size_t i = 0; i < r.models.size(); ++i, ++index) {
-            const float height = r.heights[i] / kSceneScale;
-            const std::uint32_t seed = r.seed + 1000u * static_cast<std::uint32_t>(i);
-            const T_Skeleton skeleton = GrowSkeleton(r, height, seed);
-            const T_BillboardCells cells = DrawBillboards(r, skeleton, barks[slot], leaves[2 * slot],
-                                                          leaves[2 * slot + 1], index, &atlas, &atlasNormals);
-            const spt::SptModel model = ModelOf(r, static_cast<int>(slot), height, skeleton, cells);
-            std::string text, error;
+            const std::string where = r.file + ": model " + std::to_string(r.models[i]) + ": ";
+            spt::SptModel model = ModelOf(r, static_cast<int>(slot), static_cast<int>(i), r.heights[i] / kSceneScale);
+            // The billboards show the tree the game computes from this very model.
+            T_TreeShape shape;
+            std::string error;
+            if (!ShapeOfModel(model, &shape, &error)) {
+                *why = where + error;
+                return false;
+            }
+            T_BillboardCells cells;
+            BillboardCells(shape, index, atlasWidth, atlasHeight, &cells);
+            SetBillboards(shape, cells, &model);
+            DrawBillboards(r, shape, barks[slot], composite, index, &atlas, &atlasNormals);
+            std::string text;
             if (!spt::WriteSpt(model, text, &error)) {
-                *why = r.file + ": model " + std::to_string(r.models[i]) + ": " + error;
+                *why = where + error;
                 return false;
             }
             (*files)[folder + ModelFileName(r.models[i])] = Bytes(text);

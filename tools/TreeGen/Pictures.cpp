@@ -232,33 +232,46 @@ T_Picture DrawLeafPicture(const T_TreeRecipe& r, int variant) {
             break;
         }
         case ELeafStyle::Frond: {
-            // A palm frond from the lower left corner to the upper right, leaflets on both sides,
-            // drooping towards the tip.
-            const float x0 = side * 0.06f, y0 = side * 0.94f;
-            const int leaflets = 26;
-            for (int k = 0; k < leaflets; ++k) {
-                const float t = static_cast<float>(k) / static_cast<float>(leaflets - 1);
-                const float bx = x0 + (side * 0.88f) * t;
-                const float by = y0 - (side * 0.88f) * t + side * 0.12f * t * t;
-                const float tangent = -0.785f + 0.25f * t;
-                const float leaflet = side * (0.2f * std::sin(kPi * (0.15f + 0.8f * t)) + 0.03f);
-                for (int sideSign = -1; sideSign <= 1; sideSign += 2) {
-                    const float a = tangent + sideSign * (1.0f + 0.2f * t) + (variant ? 0.15f : -0.05f);
-                    const float shade = random.Range(0.85f, 1.1f);
-                    DrawBlade(&p, bx + std::cos(a) * leaflet * 0.5f, by + std::sin(a) * leaflet * 0.5f + 2.0f, leaflet,
-                              leaflet * 0.12f + 1.2f, a, Scale(dark, shade), Scale(light, shade), 0, r.snow,
-                              seed + static_cast<std::uint32_t>(k));
+            // A palm's tuft: fronds arching out of the middle, leaflets on both sides, the outer
+            // ones hanging. The runtime faces every card to the eye, so a crown is a few tufts.
+            const int fronds = 6;
+            for (int f = 0; f < fronds; ++f) {
+                float angle = -kPi + kPi * (static_cast<float>(f) + 0.5f) / static_cast<float>(fronds) * 1.3f - 0.15f * kPi +
+                              (variant ? 0.2f : 0.0f) + random.Range(-0.1f, 0.1f);
+                float x = centre, y = centre;
+                const int steps = 22;
+                const float step = side * 0.46f / static_cast<float>(steps);
+                for (int k = 0; k < steps; ++k) {
+                    const float t = static_cast<float>(k) / static_cast<float>(steps - 1);
+                    const float nx = x + std::cos(angle) * step, ny = y + std::sin(angle) * step;
+                    DrawTwig(&p, x, y, nx, ny, 2.0f, Mix(dark, twig, 0.4f));
+                    const float leaflet = side * (0.12f * std::sin(kPi * (0.1f + 0.85f * t)) + 0.02f);
+                    for (int sideSign = -1; sideSign <= 1; sideSign += 2) {
+                        // Leaflets sweep back towards the frond's base and droop.
+                        const float a = angle + sideSign * 1.1f + 0.35f;
+                        const float shade = random.Range(0.85f, 1.1f);
+                        DrawBlade(&p, nx + std::cos(a) * leaflet * 0.5f, ny + std::sin(a) * leaflet * 0.5f, leaflet,
+                                  leaflet * 0.14f + 1.2f, a, Scale(dark, shade), Scale(light, shade), 0, r.snow,
+                                  seed + static_cast<std::uint32_t>(f * 31 + k));
+                    }
+                    x = nx, y = ny;
+                    // The frond arches over: its direction turns towards the ground.
+                    const float down = std::cos(angle) >= 0.0f ? 0.09f : -0.09f;
+                    angle += down;
                 }
             }
-            DrawTwig(&p, x0, y0, side * 0.94f, side * 0.18f, 2.5f, Mix(dark, twig, 0.5f));
             break;
         }
         case ELeafStyle::Big: {
-            // One huge leaf along the diagonal, its stalk in the lower left corner like a frond's.
-            const float angle = -0.25f * kPi + (variant ? 0.06f : -0.06f);
-            const float len = side * 1.25f;
-            DrawBlade(&p, centre + 2.0f, centre - 2.0f, len, len * 0.34f, angle, dark, light, 0, r.snow, seed);
-            DrawTwig(&p, side * 0.04f, side * 0.96f, side * 0.9f, side * 0.1f, 2.5f, Mix(dark, light, 0.6f));
+            // A few huge leaves arching out of the middle (bananas and the like).
+            const int count = 4 + variant;
+            for (int i = 0; i < count; ++i) {
+                const float angle = -kPi * 0.5f + (static_cast<float>(i) - 0.5f * static_cast<float>(count - 1)) * 0.75f +
+                                    random.Range(-0.15f, 0.15f);
+                const float len = side * random.Range(0.42f, 0.5f);
+                DrawBlade(&p, centre + std::cos(angle) * len * 0.5f, centre + std::sin(angle) * len * 0.5f, len, len * 0.36f,
+                          angle, dark, light, 0, r.snow, seed + static_cast<std::uint32_t>(i));
+            }
             // Tears across the blades.
             for (int y = 0; y < kLeafCell; ++y)
                 for (int x = 0; x < kLeafCell; ++x)
@@ -341,196 +354,198 @@ struct T_Target {
     int left, top, side;
 };
 
-struct T_Vertex {
-    T_Vec3 screen;
-    T_Vec3 normal;  // model space
-    float u, v;
-};
-
 float Edge(const T_Vec3& a, const T_Vec3& b, float x, float y) { return (b.x - a.x) * (y - a.y) - (b.y - a.y) * (x - a.x); }
 
 const T_Vec3 kLight = Normalised(T_Vec3{0.4f, 0.8f, 0.45f});
 
-void FillTriangle(T_Target& t, const T_View& view, const T_Vertex& a, const T_Vertex& b, const T_Vertex& c,
-                  const T_TreeRecipe& r, const T_Picture& bark) {
-    const float area = Edge(a.screen, b.screen, c.screen.x, c.screen.y);
-    if (std::fabs(area) < 1e-6f) return;
-    const int x0 = std::max(t.left, static_cast<int>(std::floor(std::min({a.screen.x, b.screen.x, c.screen.x}))));
-    const int x1 = std::min(t.left + t.side - 1, static_cast<int>(std::ceil(std::max({a.screen.x, b.screen.x, c.screen.x}))));
-    const int y0 = std::max(t.top, static_cast<int>(std::floor(std::min({a.screen.y, b.screen.y, c.screen.y}))));
-    const int y1 = std::min(t.top + t.side - 1, static_cast<int>(std::ceil(std::max({a.screen.y, b.screen.y, c.screen.y}))));
+// Fills a screen triangle; shade(w0, w1, w2, colour, normal) gives a texel's colour and view-space
+// normal, or false to leave it (alpha test). Depth is tested before shading.
+template <typename Shade>
+void FillTriangle(T_Target& t, const T_Vec3& a, const T_Vec3& b, const T_Vec3& c, Shade shade) {
+    const float area = Edge(a, b, c.x, c.y);
+    if (std::fabs(area) < 1e-8f) return;
+    const int x0 = std::max(t.left, static_cast<int>(std::floor(std::min({a.x, b.x, c.x}))));
+    const int x1 = std::min(t.left + t.side - 1, static_cast<int>(std::ceil(std::max({a.x, b.x, c.x}))));
+    const int y0 = std::max(t.top, static_cast<int>(std::floor(std::min({a.y, b.y, c.y}))));
+    const int y1 = std::min(t.top + t.side - 1, static_cast<int>(std::ceil(std::max({a.y, b.y, c.y}))));
     for (int y = y0; y <= y1; ++y) {
         for (int x = x0; x <= x1; ++x) {
             const float px = static_cast<float>(x) + 0.5f, py = static_cast<float>(y) + 0.5f;
-            float w0 = Edge(b.screen, c.screen, px, py) / area;
-            float w1 = Edge(c.screen, a.screen, px, py) / area;
-            float w2 = 1.0f - w0 - w1;
+            const float w0 = Edge(b, c, px, py) / area;
+            const float w1 = Edge(c, a, px, py) / area;
+            const float w2 = 1.0f - w0 - w1;
             if (w0 < 0 || w1 < 0 || w2 < 0) continue;
-            const float z = a.screen.z * w0 + b.screen.z * w1 + c.screen.z * w2;
+            const float z = a.z * w0 + b.z * w1 + c.z * w2;
             float& depth = t.depth[static_cast<std::size_t>(y - t.top) * t.side + (x - t.left)];
             if (z >= depth) continue;
+            T_Rgb colour;
+            T_Vec3 normal;
+            if (!shade(w0, w1, w2, &colour, &normal)) continue;
             depth = z;
-            const T_Vec3 n = Normalised(a.normal * w0 + b.normal * w1 + c.normal * w2);
-            float texel[4];
-            bark.Sample(a.u * w0 + b.u * w1 + c.u * w2, a.v * w0 + b.v * w1 + c.v * w2, true, texel);
-            const float light = 0.5f + 0.5f * std::fmax(0.0f, Dot(n, kLight));
-            T_Rgb colour{texel[0] * light, texel[1] * light, texel[2] * light};
-            if (r.snow > 0.0f && n.y > 1.0f - r.snow) colour = kSnow;
             Put(t.diffuse, x, y, colour, 1.0f);
-            const T_Vec3 vn{Dot(n, view.right), Dot(n, view.up), Dot(n, view.toward)};
-            Put(t.normals, x, y, {0.5f + 0.5f * vn.x, 0.5f + 0.5f * vn.y, 0.5f + 0.5f * vn.z}, 1.0f);
+            Put(t.normals, x, y, {0.5f + 0.5f * normal.x, 0.5f + 0.5f * normal.y, 0.5f + 0.5f * normal.z}, 1.0f);
         }
     }
 }
 
-void DrawLimb(T_Target& t, const T_View& view, const T_Limb& limb, const T_TreeRecipe& r, const T_Picture& bark) {
-    constexpr int kSides = 8;
-    const T_Vec3 axis = Normalised(limb.to - limb.from);
-    const T_Vec3 helper = std::fabs(axis.y) < 0.9f ? T_Vec3{0, 1, 0} : T_Vec3{1, 0, 0};
-    const T_Vec3 u = Normalised(Cross(axis, helper));
-    const T_Vec3 w = Cross(axis, u);
-    const float circumference = std::max(1e-3f, 2.0f * kPi * limb.radiusFrom);
-    const float vTo = limb.along + Length(limb.to - limb.from) / circumference;
-    // Thin limbs still show: at least a pixel wide.
-    const float minimum = 0.6f / view.scale;
-    const float r0 = std::max(limb.radiusFrom, minimum), r1 = std::max(limb.radiusTo, minimum);
-    for (int k = 0; k < kSides; ++k) {
-        const float a0 = 2.0f * kPi * static_cast<float>(k) / kSides, a1 = 2.0f * kPi * static_cast<float>(k + 1) / kSides;
-        const T_Vec3 n0 = u * std::cos(a0) + w * std::sin(a0), n1 = u * std::cos(a1) + w * std::sin(a1);
-        const float s0 = static_cast<float>(k) / kSides, s1 = static_cast<float>(k + 1) / kSides;
-        const T_Vertex v00{view.Project(limb.from + n0 * r0), n0, s0, limb.along};
-        const T_Vertex v01{view.Project(limb.from + n1 * r0), n1, s1, limb.along};
-        const T_Vertex v10{view.Project(limb.to + n0 * r1), n0, s0, vTo};
-        const T_Vertex v11{view.Project(limb.to + n1 * r1), n1, s1, vTo};
-        FillTriangle(t, view, v00, v01, v11, r, bark);
-        FillTriangle(t, view, v00, v11, v10, r, bark);
-    }
+T_Vec3 InView(const T_View& v, T_Vec3 n) { return {Dot(n, v.right), Dot(n, v.up), Dot(n, v.toward)}; }
+
+void DrawBarkTriangle(T_Target& t, const T_View& view, const T_BarkTriangle& tri, const T_TreeRecipe& r, const T_Picture& bark) {
+    T_Vec3 screen[3];
+    for (int c = 0; c < 3; ++c) screen[c] = view.Project(tri.p[c]);
+    FillTriangle(t, screen[0], screen[1], screen[2], [&](float w0, float w1, float w2, T_Rgb* colour, T_Vec3* normal) {
+        const T_Vec3 n = Normalised(tri.n[0] * w0 + tri.n[1] * w1 + tri.n[2] * w2);
+        float texel[4];
+        bark.Sample(tri.s[0] * w0 + tri.s[1] * w1 + tri.s[2] * w2, tri.t[0] * w0 + tri.t[1] * w1 + tri.t[2] * w2, true,
+                    texel);
+        const float light = 0.5f + 0.5f * std::fmax(0.0f, Dot(n, kLight));
+        *colour = {texel[0] * light, texel[1] * light, texel[2] * light};
+        if (r.snow > 0.0f && n.y > 1.0f - r.snow) *colour = kSnow;
+        *normal = InView(view, n);
+        return true;
+    });
 }
 
-// A leaf card faces the eye, as the runtime draws it.
-void DrawLeafCard(T_Target& t, const T_View& view, const T_Leaf& leaf, const T_Vec3& crownCentre, float crownRadius,
-                  const T_Picture& picture) {
-    T_Vec3 c = view.Project(leaf.centre);
-    const float half = 0.5f * leaf.size * view.scale;
-    float angle = leaf.angle;
-    if (leaf.hanging) {
-        // The picture runs from its lower left corner (the stalk) to the upper right: turn that
-        // diagonal onto the stalk-to-centre line on the screen, the corner on the stalk.
-        const T_Vec3 s = view.Project(leaf.stalk);
-        float dx = c.x - s.x, dy = c.y - s.y;
-        const float l = std::sqrt(dx * dx + dy * dy);
-        if (l < 0.2f * half) dx = std::cos(leaf.angle), dy = -std::fabs(std::sin(leaf.angle));
-        const float screenAngle = std::atan2(dy, dx);
-        angle = screenAngle + 0.25f * kPi;
-        const float ux = std::cos(screenAngle), uy = std::sin(screenAngle);
-        c.x = s.x + ux * half * 1.35f;
-        c.y = s.y + uy * half * 1.35f;
-    }
-    const float cs = std::cos(angle), sn = std::sin(angle);
-    const T_Vec3 outward = Normalised(leaf.centre - crownCentre);
+void DrawLeafCard(T_Target& t, const T_View& view, const T_LeafCard& leaf, const T_Vec3& crownCentre, float crownRadius,
+                  float shade, const T_Picture& composite) {
+    const T_Vec3 c = view.Project(leaf.centre);
+    T_Vec3 corner[4];
+    for (int k = 0; k < 4; ++k)
+        corner[k] = {c.x + leaf.offset[k][0] * view.scale, c.y - leaf.offset[k][1] * view.scale, c.z};
     // Inner leaves are in the crown's shade; outer ones catch the light.
     const float reach = Clamp01(Length(leaf.centre - crownCentre) / std::max(1e-3f, crownRadius));
-    const float light = leaf.shade * (0.55f + 0.25f * reach + 0.25f * std::fmax(0.0f, Dot(outward, kLight)));
-    const T_Vec3 vn{Dot(outward, view.right), Dot(outward, view.up), Dot(outward, view.toward)};
+    const float light = shade * (0.55f + 0.25f * reach + 0.25f * std::fmax(0.0f, Dot(leaf.normal, kLight)));
+    const T_Vec3 vn = InView(view, leaf.normal);
     const T_Vec3 n = Normalised(T_Vec3{vn.x * 0.6f, vn.y * 0.6f, std::fabs(vn.z) * 0.6f + 0.4f});
-    const float extent = half * 1.42f;
-    for (int y = static_cast<int>(std::floor(c.y - extent)); y <= static_cast<int>(std::ceil(c.y + extent)); ++y) {
-        if (y < t.top || y >= t.top + t.side) continue;
-        for (int x = static_cast<int>(std::floor(c.x - extent)); x <= static_cast<int>(std::ceil(c.x + extent)); ++x) {
-            if (x < t.left || x >= t.left + t.side) continue;
-            const float dx = static_cast<float>(x) + 0.5f - c.x, dy = static_cast<float>(y) + 0.5f - c.y;
-            const float lu = (dx * cs + dy * sn) / (2.0f * half) + 0.5f;
-            const float lv = (-dx * sn + dy * cs) / (2.0f * half) + 0.5f;
-            if (lu < 0 || lu > 1 || lv < 0 || lv > 1) continue;
+    const int tri[2][3] = {{0, 1, 2}, {0, 2, 3}};
+    for (const auto& k : tri) {
+        FillTriangle(t, corner[k[0]], corner[k[1]], corner[k[2]], [&](float w0, float w1, float w2, T_Rgb* colour,
+                                                                      T_Vec3* normal) {
+            const float u = leaf.tex[k[0]][0] * w0 + leaf.tex[k[1]][0] * w1 + leaf.tex[k[2]][0] * w2;
+            const float v = leaf.tex[k[0]][1] * w0 + leaf.tex[k[1]][1] * w1 + leaf.tex[k[2]][1] * w2;
             float texel[4];
-            picture.Sample(lu, lv, false, texel);
-            if (texel[3] < 0.5f) continue;
-            float& depth = t.depth[static_cast<std::size_t>(y - t.top) * t.side + (x - t.left)];
-            if (c.z >= depth) continue;
-            depth = c.z;
-            Put(t.diffuse, x, y, {texel[0] * light, texel[1] * light, texel[2] * light}, 1.0f);
-            Put(t.normals, x, y, {0.5f + 0.5f * n.x, 0.5f + 0.5f * n.y, 0.5f + 0.5f * n.z}, 1.0f);
-        }
+            composite.Sample(u, v, false, texel);
+            if (texel[3] < 0.5f) return false;
+            *colour = {texel[0] * light, texel[1] * light, texel[2] * light};
+            *normal = n;
+            return true;
+        });
     }
 }
 
 }  // namespace
 
-T_BillboardCells DrawBillboards(const T_TreeRecipe& r, const T_Skeleton& s, const T_Picture& bark,
-                                const T_Picture& leaves0, const T_Picture& leaves1, int index, T_Picture* diffuse,
-                                T_Picture* normals) {
-    T_BillboardCells cells;
-    // The side views are centred on the trunk: their half width is the farthest reach from it.
-    float reach = 0;
-    for (const T_Limb& l : s.limbs) {
-        reach = std::max({reach, std::hypot(l.from.x, l.from.z) + l.radiusFrom, std::hypot(l.to.x, l.to.z) + l.radiusTo});
-    }
-    for (const T_Leaf& l : s.leaves) reach = std::max(reach, std::hypot(l.centre.x, l.centre.z) + l.size * 0.71f);
-    const float height = s.boxMax.y;
+void BillboardCells(const T_TreeShape& s, int index, int atlasWidth, int atlasHeight, T_BillboardCells* cells) {
     const float margin = 2.0f;
     const float usable = static_cast<float>(kAtlasCell) - 2.0f * margin;
-    const float scale = usable / std::max(2.0f * reach, height);
-    cells.width = 2.0f * reach;
-    cells.height = height;
-    cells.topSide = 2.0f * reach;
+    const float height = s.top - s.bottom;
+    const float scale = usable / std::max(2.0f * s.half, height);
+    const float aw = static_cast<float>(atlasWidth), ah = static_cast<float>(atlasHeight);
+    cells->scale = scale;
+    cells->rects.clear();
+    for (int view = 0; view <= kBillboardViews; ++view) {
+        const int cell = index * (kBillboardViews + 1) + view;
+        const float left = static_cast<float>((cell % kAtlasColumns) * kAtlasCell);
+        const float top = static_cast<float>((cell / kAtlasColumns) * kAtlasCell);
+        const float cx = left + 0.5f * kAtlasCell;
+        if (view < kBillboardViews) {
+            const float foot = top + kAtlasCell - margin;
+            cells->rects.push_back({(cx - s.half * scale) / aw, (foot - height * scale) / ah, (cx + s.half * scale) / aw,
+                                    foot / ah});
+        } else {
+            const float cy = top + 0.5f * kAtlasCell;
+            cells->rects.push_back({(cx - s.half * scale) / aw, (cy - s.half * scale) / ah, (cx + s.half * scale) / aw,
+                                    (cy + s.half * scale) / ah});
+        }
+    }
+}
 
+void DrawBillboards(const T_TreeRecipe& r, const T_TreeShape& s, const T_Picture& bark, const T_Picture& composite,
+                    int index, T_Picture* diffuse, T_Picture* normals) {
+    T_BillboardCells cells;
+    BillboardCells(s, index, diffuse->width, diffuse->height, &cells);
     T_Vec3 crownCentre{0, 0, 0};
-    for (const T_Leaf& l : s.leaves) crownCentre = crownCentre + l.centre;
+    for (const T_LeafCard& l : s.leaves) crownCentre = crownCentre + l.centre;
     if (!s.leaves.empty()) crownCentre = crownCentre * (1.0f / static_cast<float>(s.leaves.size()));
     float crownRadius = 0;
-    for (const T_Leaf& l : s.leaves) crownRadius = std::max(crownRadius, Length(l.centre - crownCentre));
+    for (const T_LeafCard& l : s.leaves) crownRadius = std::max(crownRadius, Length(l.centre - crownCentre));
+    // Each card its own shade, the same in every view.
+    std::vector<float> shades;
+    CToolRandom random(r.seed * 13u + static_cast<std::uint32_t>(index) * 7u + 3u);
+    for (std::size_t i = 0; i < s.leaves.size(); ++i) shades.push_back(random.Range(0.85f, 1.1f));
 
     const float aw = static_cast<float>(diffuse->width), ah = static_cast<float>(diffuse->height);
     for (int view = 0; view <= kBillboardViews; ++view) {
         const int cell = index * (kBillboardViews + 1) + view;
         T_Target t{diffuse, normals, {}, (cell % kAtlasColumns) * kAtlasCell, (cell / kAtlasColumns) * kAtlasCell, kAtlasCell};
         t.depth.assign(static_cast<std::size_t>(kAtlasCell) * kAtlasCell, 1e30f);
+        const auto& rect = cells.rects[static_cast<std::size_t>(view)];
         T_View v;
-        v.scale = scale;
-        std::array<float, 4> rect{};
-        const float cx = static_cast<float>(t.left) + 0.5f * kAtlasCell;
+        v.scale = cells.scale;
+        v.originX = 0.5f * (rect[0] + rect[2]) * aw;
         if (view < kBillboardViews) {
-            // View k looks at the tree from azimuth 2 pi k / K.
+            // Image k is what a camera at azimuth 360 k / K sees: its view direction is
+            // (cos a, 0, -sin a), the tree's side towards it faces the other way.
             const float a = 2.0f * kPi * static_cast<float>(view) / kBillboardViews;
-            v.toward = {std::sin(a), 0, std::cos(a)};
+            v.toward = {-std::cos(a), 0, std::sin(a)};
             v.up = {0, 1, 0};
             v.right = Cross(v.up, v.toward);
-            v.originX = cx;
-            v.originY = static_cast<float>(t.top + kAtlasCell) - margin;
-            rect = {(cx - reach * scale) / aw, (v.originY - height * scale) / ah, (cx + reach * scale) / aw,
-                    v.originY / ah};
+            v.originY = rect[3] * ah + s.bottom * v.scale;
         } else {
+            // From above: x to the right, -z up the picture, as the top billboard's corners lie.
             v.toward = {0, 1, 0};
             v.up = {0, 0, -1};
             v.right = {1, 0, 0};
-            v.originX = cx;
-            v.originY = static_cast<float>(t.top) + 0.5f * kAtlasCell;
-            rect = {(cx - reach * scale) / aw, (v.originY - reach * scale) / ah, (cx + reach * scale) / aw,
-                    (v.originY + reach * scale) / ah};
+            v.originY = 0.5f * (rect[1] + rect[3]) * ah;
         }
-        for (const T_Limb& limb : s.limbs) DrawLimb(t, v, limb, r, bark);
-        for (const T_Leaf& leaf : s.leaves)
-            DrawLeafCard(t, v, leaf, crownCentre, crownRadius, leaf.variant ? leaves1 : leaves0);
-        cells.rects.push_back(rect);
+        for (const T_BarkTriangle& tri : s.bark) DrawBarkTriangle(t, v, tri, r, bark);
+        for (std::size_t i = 0; i < s.leaves.size(); ++i)
+            DrawLeafCard(t, v, s.leaves[i], crownCentre, crownRadius, shades[i], composite);
     }
-    return cells;
 }
 
 void FillUncovered(T_Picture* p) {
+    // The texels next to the drawn ones take their neighbours' colour, a few rings out, so a 4 x 4
+    // compression block at a thin trunk's edge keeps the trunk's colour; the rest takes the mean.
     double sum[3] = {0, 0, 0};
     std::size_t covered = 0;
+    std::vector<std::uint8_t> done(static_cast<std::size_t>(p->width) * p->height, 0);
     for (int y = 0; y < p->height; ++y)
         for (int x = 0; x < p->width; ++x) {
             const float* t = p->At(x, y);
             if (t[3] <= 0.0f) continue;
             for (int k = 0; k < 3; ++k) sum[k] += t[k];
             ++covered;
+            done[static_cast<std::size_t>(y) * p->width + x] = 1;
         }
     if (covered == 0) return;
+    for (int ring = 0; ring < 4; ++ring) {
+        std::vector<std::uint8_t> next = done;
+        for (int y = 0; y < p->height; ++y)
+            for (int x = 0; x < p->width; ++x) {
+                if (done[static_cast<std::size_t>(y) * p->width + x]) continue;
+                float acc[3] = {0, 0, 0};
+                int n = 0;
+                for (int dy = -1; dy <= 1; ++dy)
+                    for (int dx = -1; dx <= 1; ++dx) {
+                        const int nx = x + dx, ny = y + dy;
+                        if (nx < 0 || ny < 0 || nx >= p->width || ny >= p->height) continue;
+                        if (!done[static_cast<std::size_t>(ny) * p->width + nx]) continue;
+                        const float* t = p->At(nx, ny);
+                        for (int k = 0; k < 3; ++k) acc[k] += t[k];
+                        ++n;
+                    }
+                if (n == 0) continue;
+                float* t = p->At(x, y);
+                for (int k = 0; k < 3; ++k) t[k] = acc[k] / static_cast<float>(n);
+                next[static_cast<std::size_t>(y) * p->width + x] = 1;
+            }
+        done.swap(next);
+    }
     for (int y = 0; y < p->height; ++y)
         for (int x = 0; x < p->width; ++x) {
+            if (done[static_cast<std::size_t>(y) * p->width + x]) continue;
             float* t = p->At(x, y);
-            if (t[3] > 0.0f) continue;
             for (int k = 0; k < 3; ++k) t[k] = static_cast<float>(sum[k] / static_cast<double>(covered));
         }
 }

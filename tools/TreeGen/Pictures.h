@@ -11,7 +11,7 @@
 
 #include "Platform/Image/ImageFile.h"
 #include "tools/TreeGen/Recipe.h"
-#include "tools/TreeGen/Skeleton.h"
+#include "tools/TreeGen/Shape.h"
 
 namespace treegen {
 
@@ -48,20 +48,22 @@ void LeafPictureRect(int slot, int variant, float rect[4]);
 // The composite of the given species (slot = position in the list).
 T_Picture DrawComposite(const std::vector<const T_TreeRecipe*>& species);
 
-// One model's views: a cell of the atlas each.
+// Where one model's views lie in the atlas: a cell each, K side views then the one from above.
 struct T_BillboardCells {
-    float width = 0, height = 0;  // model units the side views cover: [-width/2, width/2] x [0, height]
-    float topSide = 0;            // model units the top view covers (a square around the trunk)
-    // Texture coordinates (left, top, right, bottom) of the K side views, then the top view.
+    float scale = 0;  // atlas texels per model unit
+    // Texture coordinates (left, top, right, bottom): the side views cover the runtime's
+    // billboard ([-half, half] across, bottom to top), the top view [-half, half] in x and z.
     std::vector<std::array<float, 4>> rects;
 };
 
 // Atlas size for `models` models: kAtlasColumns cells across, rows to a power of two.
 void AtlasSize(int models, int* width, int* height);
-// Draws model `index` of the atlas (its K + 1 cells) into the diffuse and normal atlases.
-T_BillboardCells DrawBillboards(const T_TreeRecipe& recipe, const T_Skeleton& skeleton, const T_Picture& bark,
-                                const T_Picture& leaves0, const T_Picture& leaves1, int index, T_Picture* diffuse,
-                                T_Picture* normals);
+// The cells of model `index` in an atlas of that size.
+void BillboardCells(const T_TreeShape& shape, int index, int atlasWidth, int atlasHeight, T_BillboardCells* cells);
+// Draws model `index` (its K + 1 cells) into the diffuse and normal atlases, from the shape the
+// runtime computed, with the bark map and the composite leaf map the game draws it with.
+void DrawBillboards(const T_TreeRecipe& recipe, const T_TreeShape& shape, const T_Picture& bark,
+                    const T_Picture& composite, int index, T_Picture* diffuse, T_Picture* normals);
 // Gives the texels no view covers the mean colour of the covered ones (alpha stays 0), so mip
 // levels do not bleed black around the crowns.
 void FillUncovered(T_Picture* picture);

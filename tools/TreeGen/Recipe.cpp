@@ -156,7 +156,7 @@ bool ReadRecipe(const std::filesystem::path& file, T_TreeRecipe* recipe, std::st
             T_BranchLevel& b = k == "branches1" ? r.branches1 : r.branches2;
             float count = static_cast<float>(b.count);
             if (!floats({{"count", &count}, {"from", &b.from}, {"to", &b.to}, {"angle", &b.angle},
-                         {"length", &b.length}, {"falloff", &b.falloff}, {"droop", &b.droop}, {"radius", &b.radius}}))
+                         {"length", &b.length}, {"droop", &b.droop}, {"radius", &b.radius}}))
                 return false;
             if (count < 0 || count > 40 || count != std::floor(count)) return fail("count is a whole number 0..40");
             b.count = static_cast<int>(count);
