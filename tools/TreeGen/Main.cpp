@@ -20,7 +20,8 @@ constexpr const char* kProgram = "zrhab-treegen";
 constexpr const char* kUsage =
     "usage: zrhab-treegen [--force] OUTPUT RECIPES\n"
     "       zrhab-treegen --list RECIPES\n"
-    "Reads the tree recipes below RECIPES (one species of one environment per *.txt) and writes below\n"
+    "Reads the tree recipes below the folder RECIPES (one species of one environment per *.txt), or the\n"
+    "one recipe RECIPES names, and writes below\n"
     "OUTPUT, for each environment (Humid, Desert, Jungle, Mediterranean, Snowy):\n"
     "  RTS/Models/Trees/<env>/tree0090.spt .. tree0140.spt   the models the recipes number\n"
     "  RTS/Models/Trees/<env>/Bark_<Species>.dds, Bark_<Species>_Normal.dds\n"

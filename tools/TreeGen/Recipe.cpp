@@ -243,12 +243,15 @@ bool ReadRecipe(const std::filesystem::path& file, T_TreeRecipe* recipe, std::st
 
 bool ReadRecipes(const std::filesystem::path& folder, std::vector<T_TreeRecipe>* recipes, std::string* why) {
     std::error_code ec;
-    if (!std::filesystem::is_directory(folder, ec)) {
-        *why = folder.string() + ": not a folder";
+    std::vector<std::filesystem::path> files;
+    if (std::filesystem::is_regular_file(folder, ec)) {
+        files.push_back(folder);
+    } else if (!std::filesystem::is_directory(folder, ec)) {
+        *why = folder.string() + ": neither a recipe nor a folder";
         return false;
     }
-    std::vector<std::filesystem::path> files;
-    for (auto it = std::filesystem::recursive_directory_iterator(folder, ec);
+    for (auto it = files.empty() ? std::filesystem::recursive_directory_iterator(folder, ec)
+                                 : std::filesystem::recursive_directory_iterator();
          !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
         if (it->is_regular_file() && it->path().extension() == ".txt" && it->path().filename() != "README.txt")
             files.push_back(it->path());

@@ -91,7 +91,7 @@ struct T_TreeRecipe {
 
 // Reads one recipe; false with a message naming the file and line.
 bool ReadRecipe(const std::filesystem::path& file, T_TreeRecipe* recipe, std::string* why);
-// Every "*.txt" below folder but README.txt (sorted by path), checked together: numbers unique per environment
+// Every "*.txt" below folder but README.txt (sorted by path), or the one recipe file named, checked together: numbers unique per environment
 // and within 90..140, at most 32 models per environment. False with a message.
 bool ReadRecipes(const std::filesystem::path& folder, std::vector<T_TreeRecipe>* recipes, std::string* why);
 
