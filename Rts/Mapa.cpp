@@ -13,6 +13,7 @@
 #include "Engine/Scene/SceneManager.h"
 #include "Engine/Scene/Battle/BattleSceneManager.h"
 #include "Engine/Terrain/Field.h"
+#include "Engine/Terrain/TreeObjectsLoader.h"
 #include "Platform/Win32/Win32.h"
 #include "Config/Config.h"
 #include "Services/Log.h"
@@ -32,6 +33,9 @@ bool ReadLoose(const std::string& gamePath, std::vector<std::uint8_t>* bytes) {
 }
 
 }  // namespace
+
+C_Mapa::C_Mapa() = default;
+C_Mapa::~C_Mapa() = default;
 
 C_Mapa* C_Mapa::GetInstancePtr() {
     static C_Mapa instance;
@@ -107,7 +111,7 @@ const char* C_Mapa::EnvironmentForMap(int map) {
     return "Humid";
 }
 
-bool C_Mapa::ReadMapFile(int map, const char* name, std::vector<std::uint8_t>* bytes) {
+bool C_Mapa::ReadMapFile(int map, const char* name, std::vector<std::uint8_t>* bytes, bool quiet) {
     bytes->clear();
     const std::string path = MapFolder(map) + (name ? name : "");
     const int slot = CDataFileManager::GetMapPackIndex(map);
@@ -124,6 +128,7 @@ bool C_Mapa::ReadMapFile(int map, const char* name, std::vector<std::uint8_t>* b
     }
     // A map without its pack, or a file the pack lacks, is read from the loose tree.
     if (ReadLoose(path, bytes)) return true;
+    if (quiet) return false;
     ZR_LOG(LOG_LEVEL_ERROR, "C_Mapa::ReadMapFile", "No se encuentra el fichero de mapa %s", path.c_str());
     return false;
 }
@@ -198,7 +203,24 @@ bool C_Mapa::LoadMap() {
     return true;
 }
 
+int C_Mapa::LoadMapObjects() {
+    if (m_trees) m_trees->Release();
+    std::vector<std::uint8_t> bytes;
+    if (!ReadMapFile(m_mapNumber, kObjectsFile, &bytes, true)) return 0;
+    const std::vector<T_ObjectLine> lines =
+        CTreeObjectsLoader::ParseTreeLines(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    if (!m_trees) m_trees = std::make_unique<CTreeObjectsLoader>();
+    const int placed = m_trees->Place(lines, EnvironmentForMap(m_mapNumber),
+                                      [this](float x, float z) { return GetTerrainHeight(x, z); });
+    ZR_LOG(LOG_LEVEL_NORMAL, "C_Mapa::LoadMapObjects", "%d de %zu arboles colocados", placed, lines.size());
+    return placed;
+}
+
+int C_Mapa::GetTreeCount() const { return m_trees ? static_cast<int>(m_trees->GetTreeCount()) : 0; }
+
 void C_Mapa::Release() {
+    // The trees leave the forest before the field goes.
+    m_trees.reset();
     if (m_ownedField && m_field == m_ownedField.get()) m_field = nullptr;
     m_ownedField.reset();
     m_info = T_MapInfo{};

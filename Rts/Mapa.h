@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+class CTreeObjectsLoader;
 class IField;
 
 // The keys of "Map.fld"; -1 for a key that is missing or has no digits after its "=".
@@ -29,6 +30,11 @@ public:
     static constexpr float kXZScale = 1.0f;
     // The water height the field is created with until the map's own is set.
     static constexpr float kInitialWaterHeight = 5.0f;
+
+    C_Mapa();
+    ~C_Mapa();
+    C_Mapa(const C_Mapa&) = delete;
+    C_Mapa& operator=(const C_Mapa&) = delete;
 
     static C_Mapa* GetInstancePtr();
 
@@ -56,7 +62,8 @@ public:
     static const char* EnvironmentForMap(int map);
     // A file of the map folder: from the map's pack, else loose. False (with a log line) when it
     // is in neither.
-    static bool ReadMapFile(int map, const char* name, std::vector<std::uint8_t>* bytes);
+    static bool ReadMapFile(int map, const char* name, std::vector<std::uint8_t>* bytes, bool quiet = false);
+    static constexpr const char* kObjectsFile = "Objects.fld";
 
     // ---- The map
     // The map number from the configuration's ID_MAPA. True.
@@ -72,7 +79,13 @@ public:
     // field untouched) when a file is missing or the information does not match the height map.
     bool LoadMap();
     const T_MapInfo& GetMapInfo() const { return m_info; }
-    // Forgets the map; deletes the field the map made itself.
+    // The map's objects file: for now its trees, placed as tree scene objects that join the
+    // forest (on the terrain unless a line keeps its height). Returns how many stand; a map
+    // without the file has none, and says nothing.
+    int LoadMapObjects();
+    int GetTreeCount() const;
+    const CTreeObjectsLoader* GetTrees() const { return m_trees.get(); }
+    // Forgets the map; deletes the field the map made itself and the map's trees.
     void Release();
     // The terrain height at (x, z) through the field; 0 without one.
     float GetTerrainHeight(float x, float z) const;
@@ -83,4 +96,5 @@ private:
     T_MapInfo m_info;
     IField* m_field = nullptr;
     std::unique_ptr<IField> m_ownedField;
+    std::unique_ptr<CTreeObjectsLoader> m_trees;
 };

@@ -55,6 +55,7 @@ bool LoadBattleMap() {
     map->InitMapNumber();
     if (!map->LoadMap()) return false;
     g_active = true;
+    map->LoadMapObjects();
     // The summer sky over the map.
     if (scene->GetField()) scene->GetField()->LoadSky(0);
     // A map whose water lies above the ground gets the water surface.

@@ -27,6 +27,7 @@
 #include "Engine/Scene/ModelLoader.h"
 #include "Engine/Scene/Battle/BattleSceneManager.h"
 #include "Engine/Scene/SceneManager.h"
+#include "Engine/Terrain/STDynamicObject.h"
 #include "Manager/AdvisorManager.h"
 #include "Manager/Tables/ConstantsLoader.h"
 #include "Manager/FactionStateTracker.h"
@@ -240,6 +241,7 @@ bool CreateInitialSceneManager() {
     float v[5];
     SceneStartValues(v);
     auto* factory = new CGameObjectFactory();
+    CSTDynamicObject::RegisterClass();
     korvex::ISceneManager* scene = mode == 0 ? static_cast<korvex::ISceneManager*>(new korvex::CMANSceneManager(v[0], v[1], v[2], v[3], v[4]))
                                              : static_cast<korvex::ISceneManager*>(new CSceneManager(v[0], v[1], v[2], v[3], v[4]));
     auto* resources = new CResourceManager();

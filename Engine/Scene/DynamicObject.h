@@ -75,7 +75,8 @@ public:
     void SetAffineParts(const T_AffineParts& parts);
     void SetRotation(const _TQUATERNION& q);
     void Rotate(const _TQUATERNION& r);
-    void SetPosition(const vector3<float>& t);
+    // Virtual: a tree object also moves its forest instance.
+    virtual void SetPosition(const vector3<float>& t);
     void Translate(const vector3<float>& d);
     void SetScale(const vector3<float>& k);
     CAffineParts* GetNode() const { return m_node.Get(); }

@@ -53,8 +53,16 @@ void RemoveMaster(ModelMaster* master) {
 
 }  // namespace
 
+namespace {
+TreeObjectMaker g_treeMaker = nullptr;
+}
+
+void SetTreeObjectMaker(TreeObjectMaker maker) { g_treeMaker = maker; }
+TreeObjectMaker GetTreeObjectMaker() { return g_treeMaker; }
+
 std::unique_ptr<CDynamicObject> CGameObjectFactory::CreateObject(std::uint32_t classCode) {
     if (classCode == kTreeObjectClassCode) {
+        if (g_treeMaker) return g_treeMaker();
         ZR_LOG(LOG_LEVEL_ERROR, "CGameObjectFactory::CreateObject", "Arbol sin renderizador de vegetacion (clase %u)",
                classCode);
         return nullptr;

@@ -15,9 +15,15 @@ class CDynamicObject;
 // Runtime class code of the vegetation renderer's tree instance.
 constexpr std::uint32_t kTreeObjectClassCode = 100;
 
+// The tree object's class lives in the terrain library, above this one: it names its maker here
+// at start-up. Null takes it back.
+using TreeObjectMaker = std::unique_ptr<CDynamicObject> (*)();
+void SetTreeObjectMaker(TreeObjectMaker maker);
+TreeObjectMaker GetTreeObjectMaker();
+
 class CGameObjectFactory : public CObjectFactory {
 public:
-    // Code 100 is the tree instance; until the vegetation renderer exists it is refused (logged).
+    // Code 100 is the tree object, made by the registered maker; refused (logged) while none is.
     std::unique_ptr<CDynamicObject> CreateObject(std::uint32_t classCode) override;
 };
 

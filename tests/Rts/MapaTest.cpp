@@ -15,6 +15,13 @@
 #include "../Comun/DataFileTestSupport.h"
 #include "EngineRender/VideoTestSupport.h"
 #include "Engine/Scene/EnvironmentSet.h"
+#include "Engine/Scene/GameObjectFactory.h"
+#include "Engine/Scene/ObjectFactory.h"
+#include "Engine/Terrain/STDynamicObject.h"
+#include "Engine/Terrain/SpeedTreeManager.h"
+#include "Engine/Terrain/TreeInstance.h"
+#include "Engine/Terrain/TreeObjectsLoader.h"
+#include "Platform/SpeedTree/SptFormat.h"
 #include "Engine/Terrain/Field.h"
 #include "Engine/Terrain/Terrain.h"
 #include "Engine/Terrain/TerrainCache.h"
@@ -253,6 +260,60 @@ TEST_F(MapaLoadTest, TheMapPackIsReadFirstAndAGivenFieldIsUsed) {
     map->Release();
     EXPECT_EQ(map->GetField(), &field);
     map->SetField(nullptr);
+}
+
+TEST_F(MapaLoadTest, TheObjectsFileTreesStandOnTheLoadedTerrainAndLeaveWithTheMap) {
+    WriteLoose(57, "Map.fld", MapInfoText(513, 513, 0));
+    WriteLoose(57, "Heightmap.raw", HeightmapBytes(513, 513));
+    // Tree lines among other objects; model 95 is not in the trees pack.
+    WriteLoose(57, "Objects.fld",
+               "5\r\n1 2 90 100.5 0 0 200.5 0 0\r\n0 11 17 5 0 0 5 0 0\r\n1 2 91 300 1 7.5 50 0 0\r\n"
+               "1 2 90 40.2 0 0 60.7 0 1\r\n1 2 95 10 0 0 10 0 0\r\n");
+    spt::SptModel model;
+    model.branchLevels.resize(2);
+    std::string text;
+    ASSERT_TRUE(spt::WriteSpt(model, text));
+    WriteDat("trees.dat", {{"RTS\\MODELS\\TREES\\DESERT\\TREE0090.SPT", text},
+                           {"RTS\\MODELS\\TREES\\DESERT\\TREE0091.SPT", text}});
+    SetGameObjectFactory(std::make_unique<CGameObjectFactory>());
+    CSTDynamicObject::RegisterClass();
+    SpeedTreeManager::GetInstance().Init(nullptr, SpeedTreeSettings());
+
+    map->SetMapNumber(57);
+    ASSERT_TRUE(map->LoadMap()) << LogText();
+    EXPECT_EQ(map->LoadMapObjects(), 3) << LogText();
+    EXPECT_EQ(map->GetTreeCount(), 3);
+    EXPECT_EQ(SpeedTreeManager::GetInstance().GetHandles().size(), 3u);
+    const CTreeObjectsLoader* trees = map->GetTrees();
+    ASSERT_NE(trees, nullptr);
+    EXPECT_EQ(trees->GetMaster(90)->GetModelName(), "RTS\\Models\\Trees\\Desert\\tree0090.spt");
+    const struct {
+        float x, y, z;
+    } expected[] = {{100.5f, map->GetTerrainHeight(100.5f, 200.5f), 200.5f}, {300, 7.5f, 50}, {40.5f, map->GetTerrainHeight(40.5f, 60.5f), 60.5f}};
+    for (std::size_t i = 0; i < 3; ++i) {
+        const CTreeInstance* t = trees->GetTree(i)->GetTreeInstance();
+        ASSERT_NE(t, nullptr);
+        EXPECT_FLOAT_EQ(t->GetPosition()[0], expected[i].x);
+        EXPECT_FLOAT_EQ(t->GetPosition()[1], expected[i].y);
+        EXPECT_FLOAT_EQ(t->GetPosition()[2], -expected[i].z);
+    }
+    EXPECT_GT(expected[0].y, 1.0f) << "on the sloping terrain, not at 0";
+    map->Release();
+    EXPECT_EQ(map->GetTreeCount(), 0);
+    EXPECT_TRUE(SpeedTreeManager::GetInstance().GetHandles().empty());
+    SpeedTreeManager::GetInstance().Release();
+    SetTreeObjectMaker(nullptr);
+    SetGameObjectFactory(nullptr);
+}
+
+TEST_F(MapaLoadTest, AMapWithoutAnObjectsFileHasNoTreesAndSaysNothing) {
+    WriteLoose(12, "Map.fld", MapInfoText(65, 65, 0));
+    WriteLoose(12, "Heightmap.raw", HeightmapBytes(65, 65));
+    map->SetMapNumber(12);
+    ASSERT_TRUE(map->LoadMap()) << LogText();
+    EXPECT_EQ(map->LoadMapObjects(), 0);
+    EXPECT_EQ(map->GetTreeCount(), 0);
+    EXPECT_EQ(LogText().find("Objects.fld"), std::string::npos) << LogText();
 }
 
 TEST_F(MapaLoadTest, BadMapFoldersAreRefusedWithALogLineAndTheFieldUntouched) {

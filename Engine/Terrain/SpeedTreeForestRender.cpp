@@ -1,0 +1,510 @@
+// Forest rendering: the effect's macros, techniques and parameters, and the per-frame passes
+// (branches, leaf cards, leaf meshes, fronds, billboards, horizontal billboards) drawn from the
+// four shared buffers and the cull engine's billboard buffers.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "Comun/LoosePath.h"
+#include "Engine/Terrain/ForestTexture.h"
+#include "Engine/Terrain/SpeedTreeForest.h"
+#include "Engine/Terrain/SpeedTreeForestParams.h"
+#include "Engine/Terrain/SpeedTreeWrapper.h"
+#include "Platform/D3D9/Device.h"
+
+namespace {
+
+constexpr float kDegToRad = 0.017453292f;
+constexpr float kTwoPi = 6.2831855f;
+
+const char* const kTechniqueNames[CSpeedTreeForest::kTechniqueCount] = {
+    "Branches",        "Fronds",        "LeafCards",        "LeafMeshes",        "Billboards1",
+    "Billboards2",     "HorzBillboards", "Overlay",         "BranchesShadows",   "FrondsShadows",
+    "LeafCardsShadows", "LeafMeshesShadows", "Billboards1Shadows", "Billboards2Shadows", "HorzBillboardsShadows",
+    "OverlayShadows"};
+
+IDirect3DBaseTexture9* TextureOf(const CForestTexture* t) { return t ? t->Get() : nullptr; }
+
+IDirect3DBaseTexture9* ModelTexture(const CSpeedTreeWrapper& model, int slot) {
+    const CTexture* texture = model.GetTexture(slot);
+    return texture ? texture->GetD3DTexture() : nullptr;
+}
+
+void Normalise(float v[3]) {
+    const float s = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+    if (s > 0.0f)
+        for (int i = 0; i < 3; ++i) v[i] /= s;
+}
+
+// The buffer's layout as a vertex format: position of 3 or 4 floats, the normal, then each used
+// texture layer with its size. Uploads vertices that changed since the last upload.
+bool BindBuffer(IDirect3DDevice9* device, CIdvInterleavedBuffer& buffer, bool indexed) {
+    if (!device || buffer.GetVertexCount() == 0) return false;
+    if ((buffer.IsDirty() || !buffer.GetVertexBuffer()) && !buffer.FinishVertices(device)) return false;
+    DWORD fvf = buffer.GetPositionSize() == 4 ? D3DFVF_XYZW : D3DFVF_XYZ;
+    if (buffer.HasNormals()) fvf |= D3DFVF_NORMAL;
+    unsigned sets = 0;
+    for (int layer = 0; layer < CIdvInterleavedBuffer::kLayers; ++layer) {
+        const int size = buffer.GetLayerSize(layer);
+        if (size <= 0) continue;
+        fvf |= size == 1 ? D3DFVF_TEXCOORDSIZE1(sets)
+               : size == 2 ? D3DFVF_TEXCOORDSIZE2(sets)
+               : size == 3 ? D3DFVF_TEXCOORDSIZE3(sets)
+                           : D3DFVF_TEXCOORDSIZE4(sets);
+        ++sets;
+    }
+    fvf |= sets << D3DFVF_TEXCOUNT_SHIFT;
+    device->SetFVF(fvf);
+    device->SetStreamSource(0, buffer.GetVertexBuffer(), 0, static_cast<UINT>(buffer.GetStride()));
+    if (indexed) device->SetIndices(buffer.GetIndexBuffer());
+    return true;
+}
+
+}  // namespace
+
+// ---- Effect set-up
+
+bool CSpeedTreeForest::InitFx() {
+    std::vector<std::pair<std::string, std::string>> macros;
+    const char* dontCare = "Doesn't matter";
+    for (const char* name : {"IDV_DIRECTX9", "BRANCH_DETAIL_LAYER", "UPVECTOR_POS_Y"}) macros.push_back({name, dontCare});
+    if (m_fogStart != -1.0f && m_fogEnd != -1.0f) macros.push_back({"USE_FOG", dontCare});
+    for (const char* name : {"SELF_SHADOW_LAYER", "BILLBOARD_NORMAL_MAPPING", "HORZ_BILLBOARDS", "BRANCH_NORMAL_MAPPING",
+                             "FROND_NORMAL_MAPPING", "LEAF_NORMAL_MAPPING", "INTERMEDIATE_FRONDBRANCH_FADING"})
+        macros.push_back({name, dontCare});
+    macros.push_back({"NUM_WIND_MATRICES", std::to_string(m_wind.GetNumWindMatrices())});
+    std::printf("Number of wind matrices: %d\n", static_cast<int>(m_wind.GetNumWindMatrices()));
+    macros.push_back({"MAX_NUM_LEAF_ANGLES", std::to_string(m_wind.GetNumLeafAngleMatrices())});
+    const int images = (m_360TexCoords.size() < 4 ? 4 : static_cast<int>(m_360TexCoords.size())) / 4;
+    macros.push_back({"NUM_360_IMAGES", std::to_string(images)});
+    std::printf("\n[%d] 360 billboards found\n", images);
+    // Without a loaded model there is nothing to share the images between.
+    m_360Billboards = !m_models.empty() && images / GetModelCount() > 1;
+    if (m_360Billboards) macros.push_back({"SUPPORT_360_BILLBOARDS", dontCare});
+    m_macroNames.clear();
+    std::vector<D3DXMACRO> list;
+    for (const auto& m : macros) {
+        m_macroNames.push_back(m.first);
+        list.push_back({m.first.c_str(), m.second.c_str()});
+    }
+    list.push_back({nullptr, nullptr});
+
+    // The file is found from the working folder as the game names it; the working folder stays.
+    std::string local;
+    std::string error;
+    ID3DXEffect* effect = nullptr;
+    if (!ResolveLoosePath(m_effectPath.c_str(), &local)) {
+        error = "Shader file [" + m_effectPath + "] does not exist";
+    } else {
+        ID3DXBuffer* errors = nullptr;
+        if (FAILED(D3DXCreateEffectFromFileA(SpeedTreeGetDevice(), local.c_str(), list.data(), nullptr, 0, nullptr,
+                                             &effect, &errors)))
+            error = errors ? static_cast<const char*>(errors->GetBufferPointer()) : "no device";
+        if (errors) errors->Release();
+    }
+    if (!effect) {
+        SpeedTreeErrorBox("SpeedTree ERROR", "Failed to load FX file [%s]: %s\n", m_effectPath.c_str(), error.c_str());
+        return false;
+    }
+    if (m_effect) m_effect->Release();
+    m_effect = effect;
+    for (int i = 0; i < kTechniqueCount; ++i) m_techniques[i] = m_effect->GetTechniqueByName(kTechniqueNames[i]);
+    const std::string file = m_effect->GetName();
+    Params& p = *m_params;
+    auto find = [&](CSpeedTreeFxParam& param, const char* name) { param.Find(m_effect, file, name); };
+    find(p.modelViewProj, "g_mModelViewProj");
+    find(p.lightDir, "g_vLightDir");
+    find(p.lightDiffuse[0], "g_vLightDiffuse");
+    find(p.lightDiffuse[1], "g_vLightDiffuse");
+    find(p.fogColor, "g_vFogColor");
+    find(p.fogParams, "g_vFogParams");
+    find(p.windMatrices, "g_amWindMatrices");
+    find(p.selfShadowMotion, "g_vSelfShadowMotion");
+    find(p.selfShadowMap, "g_tSelfShadowMap");
+    find(p.compositeDiffuseLeafMap, "g_tCompositeDiffuseLeafMap");
+    find(p.compositeNormalLeafMap, "g_tCompositeNormalLeafMap");
+    find(p.shadowMap, "g_tShadowMap");
+    find(p.billboardDiffuseMap, "g_tBillboardDiffuseMap");
+    find(p.billboardNormalMap, "g_tBillboardNormalMap");
+    find(p.branchDiffuseMap, "g_tBranchDiffuseMap");
+    find(p.branchNormalMap, "g_tBranchNormalMap");
+    find(p.branchDetailMap, "g_tBranchDetailMap");
+    find(p.materialAmbient, "g_vMaterialAmbient");
+    find(p.materialDiffuse, "g_vMaterialDiffuse");
+    find(p.diffuseScale, "g_fDiffuseScale");
+    find(p.treePos, "g_vTreePos");
+    find(p.treeRotationTrig, "g_vTreeRotationTrig");
+    find(p.treeScale, "g_fTreeScale");
+    find(p.windMatrixOffset, "g_fWindMatrixOffset");
+    find(p.branchLodValues, "g_vBranchLodValues");
+    find(p.cameraAngles, "g_vCameraAngles");
+    find(p.cameraAzimuthTrig, "g_vCameraAzimuthTrig");
+    for (int i = 0; i < 2; ++i) {
+        find(p.leafAngles[i], "g_avLeafAngles");
+        find(p.leafAngleScalars[i], "g_vLeafAngleScalars");
+        find(p.specialAzimuth[i], "g_fSpecialAzimuth");
+        find(p.bbNormals[i], "g_amBBNormals");
+        find(p.bbBinormals[i], "g_amBBBinormals");
+        find(p.bbTangents[i], "g_amBBTangents");
+    }
+    find(p.leafLightingAdjust, "g_fLeafLightingAdjust");
+    find(p.texCoords360, "g_v360TexCoords");
+    find(p.billboardLightAdjust, "g_fBillboardLightAdjust");
+    find(p.billboardFadeValue, "g_fBillboardFadeValue");
+    find(p.ambientScale, "g_fAmbientScale");
+    find(p.overlayColor, "g_vOverlayColor");
+    return true;
+}
+
+// ---- Render
+
+void CSpeedTreeForest::SetAlphaRef(float value) {
+    if (IDirect3DDevice9* device = SpeedTreeGetDevice()) {
+        device->SetRenderState(D3DRS_ALPHAREF, static_cast<DWORD>(std::clamp(static_cast<int>(value), 0, 255)));
+        device->SetRenderState(D3DRS_ALPHAFUNC, D3DCMP_GREATER);
+    }
+}
+
+bool CSpeedTreeForest::BeginTechnique(int slot) {
+    if (!m_effect || !m_techniques[slot] || FAILED(m_effect->SetTechnique(m_techniques[slot]))) {
+        SpeedTreeErrorBox("SpeedTree ERROR", "CIdvTechnique::Begin() failed for [%s]", kTechniqueNames[slot]);
+        return false;
+    }
+    UINT passes = 0;
+    if (FAILED(m_effect->Begin(&passes, 0)) || FAILED(m_effect->BeginPass(0))) {
+        SpeedTreeErrorBox("SpeedTree ERROR", "CIdvTechnique::Begin() failed for [%s]", kTechniqueNames[slot]);
+        return false;
+    }
+    return true;
+}
+
+void CSpeedTreeForest::EndTechnique(int /*slot*/) {
+    if (!m_effect || FAILED(m_effect->EndPass()) || FAILED(m_effect->End()))
+        SpeedTreeErrorBox("SpeedTree ERROR", "CIdvTechnique::End() failed\n");
+}
+
+bool CSpeedTreeForest::ModelDraws(int model, bool has) const {
+    const auto& list = m_visible[model];
+    return has && !list.empty() && list.front() != nullptr;
+}
+
+void CSpeedTreeForest::Render(std::uint32_t flags) {
+    IDirect3DDevice9* device = SpeedTreeGetDevice();
+    if (!device) return;
+    m_shadowPass = (flags & kRenderShadows) != 0;
+    float light[16];
+    if (CSpeedTreeRT::GetLightAttributes(0, light)) {
+        std::copy(m_ambient, m_ambient + 3, light + 6);
+        CSpeedTreeRT::SetLightAttributes(0, light);
+    }
+    device->SetRenderState(D3DRS_ALPHATESTENABLE, m_alphaTesting && !m_wireframe);
+    device->SetRenderState(D3DRS_FILLMODE, m_wireframe ? D3DFILL_WIREFRAME : D3DFILL_SOLID);
+    Params& p = *m_params;
+    p.lightDiffuse[0].Set3fv(m_lightColour);
+    p.lightDiffuse[1].Set3fv(m_lightColour);
+    p.lightDir.Set3fv(m_lightDirection);
+    p.modelViewProj.SetModelviewProjectionMatrix(m_modelViewProj);
+    p.fogColor.Set4fv(m_fogColour);
+    p.fogParams.Set3f(m_fogStart, m_fogEnd, m_fogEnd - m_fogStart);
+    UploadWindMatrices();
+    device->SetRenderState(D3DRS_CULLMODE, D3DCULL_CW);
+    if (flags & kRenderBranches) {
+        p.selfShadowMap.SetTexture(TextureOf(m_selfShadowMap));
+        m_selfShadowBound = true;
+        RenderBranches();
+    }
+    p.compositeDiffuseLeafMap.SetTexture(TextureOf(m_leafMaps[0]));
+    p.compositeNormalLeafMap.SetTexture(TextureOf(m_normalMapping ? m_leafMaps[2] : m_flatNormal));
+    p.shadowMap.SetTexture(TextureOf(m_shadowTable));
+    device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    if (flags & kRenderLeaves) {
+        RenderLeafCards();
+        RenderLeafMeshes();
+    }
+    if (flags & kRenderFronds) {
+        p.selfShadowMap.SetTexture(TextureOf(m_selfShadowMap));
+        m_selfShadowBound = true;
+        RenderFronds();
+    }
+    device->SetTexture(1, nullptr);
+    if (flags & kRenderBillboards) {
+        p.billboardDiffuseMap.SetTexture(TextureOf(m_billboardMaps[0]));
+        p.billboardNormalMap.SetTexture(TextureOf(m_billboardMaps[2]));
+        UpdateBillboardLightAdjust();
+        if (!m_360TexCoords.empty())
+            p.texCoords360.SetVectorArray(m_360TexCoords.data(), static_cast<unsigned int>(m_360TexCoords.size() / 4));
+        RenderBillboards(0);
+        if (m_360Billboards) RenderBillboards(1);
+        if (!(flags & kRenderNoHorzBillboards)) RenderHorzBillboards();
+    }
+    SetAlphaRef(0.0f);
+}
+
+void CSpeedTreeForest::RenderBranches() {
+    if (m_branchBuffer.GetVertexCount() == 0 || m_branchBuffer.GetIndexCount() == 0) return;
+    IDirect3DDevice9* device = SpeedTreeGetDevice();
+    Params& p = *m_params;
+    const int slot = Slot(kBranches);
+    bool begun = false;
+    for (int m = 0; m < GetModelCount(); ++m) {
+        CSpeedTreeWrapper* model = m_models[static_cast<std::size_t>(m)];
+        if (!ModelDraws(m, model->HasBranches())) continue;
+        if (!begun) {
+            if (!BeginTechnique(slot)) return;
+            begun = true;
+            BindBuffer(device, m_branchBuffer, true);
+        }
+        IDirect3DBaseTexture9* diffuse = ModelTexture(*model, 0);
+        IDirect3DBaseTexture9* detail = ModelTexture(*model, 1);
+        IDirect3DBaseTexture9* normal = ModelTexture(*model, 2);
+        p.branchDiffuseMap.SetTexture(diffuse);
+        p.branchNormalMap.SetTexture(m_normalMapping && normal ? normal : TextureOf(m_flatNormal));
+        p.branchDetailMap.SetTexture(detail ? detail : TextureOf(m_noDetail));
+        const CSpeedTreeWrapper::SMaterial& material = model->GetBranchMaterial();
+        p.materialAmbient.Set3fv(material.ambient);
+        p.materialDiffuse.Set3fv(material.diffuse);
+        const CSpeedTreeRT::SLightShaderParams& light = model->GetLightShaderParams();
+        p.diffuseScale.Set1f(light[1] * light[0] * m_lightScale);
+        SetSelfShadow(model->HasBranchSelfShadow());
+        const auto& data = model->GetDrawData();
+        for (CTreeInstance* tree : m_visible[m]) {
+            if (!tree) break;
+            SetAlphaRef(tree->GetBranchAlpha());
+            p.treePos.Set3fv(tree->GetPosition());
+            p.treeRotationTrig.Set4fv(tree->GetRotationVector());
+            p.treeScale.Set1f(tree->GetScale());
+            p.windMatrixOffset.Set1f(tree->GetWindMatrixOffset());
+            p.branchLodValues.Set2f(tree->GetLod(), model->GetBranchFade());
+            m_effect->CommitChanges();
+            const int lod = tree->GetBranchLevel();
+            if (lod < 0 || lod >= static_cast<int>(data.m_pBranchStripStart.size())) continue;
+            const int start = data.m_pBranchStripStart[static_cast<std::size_t>(lod)], count = data.m_pBranchStripLengths[static_cast<std::size_t>(lod)];
+            if (count > 2)
+                device->DrawIndexedPrimitive(D3DPT_TRIANGLESTRIP, 0, 0, static_cast<UINT>(m_branchBuffer.GetVertexCount()),
+                                             static_cast<UINT>(start), static_cast<UINT>(count - 2));
+        }
+    }
+    if (begun) EndTechnique(slot);
+}
+
+void CSpeedTreeForest::RenderFronds() {
+    if (m_frondBuffer.GetVertexCount() == 0 || m_frondBuffer.GetIndexCount() == 0) return;
+    IDirect3DDevice9* device = SpeedTreeGetDevice();
+    Params& p = *m_params;
+    const int slot = Slot(kFronds);
+    bool begun = false;
+    for (int m = 0; m < GetModelCount(); ++m) {
+        CSpeedTreeWrapper* model = m_models[static_cast<std::size_t>(m)];
+        if (!ModelDraws(m, model->HasFronds())) continue;
+        if (!begun) {
+            if (!BeginTechnique(slot)) return;
+            begun = true;
+            BindBuffer(device, m_frondBuffer, true);
+        }
+        const CSpeedTreeWrapper::SMaterial& material = model->GetFrondMaterial();
+        p.materialAmbient.Set3fv(material.ambient);
+        p.materialDiffuse.Set3fv(material.diffuse);
+        const CSpeedTreeRT::SLightShaderParams& light = model->GetLightShaderParams();
+        p.diffuseScale.Set1f(light[2] * light[0] * m_lightScale);
+        SetSelfShadow(model->HasFrondSelfShadow());
+        const auto& data = model->GetDrawData();
+        for (CTreeInstance* tree : m_visible[m]) {
+            if (!tree) break;
+            SetAlphaRef(tree->GetFrondAlpha());
+            p.treePos.Set3fv(tree->GetPosition());
+            p.treeRotationTrig.Set4fv(tree->GetRotationVector());
+            p.treeScale.Set1f(tree->GetScale());
+            p.windMatrixOffset.Set1f(tree->GetWindMatrixOffset());
+            p.branchLodValues.Set2f(tree->GetLod(), model->GetFrondFade());
+            m_effect->CommitChanges();
+            const int lod = tree->GetFrondLevel();
+            if (lod < 0 || lod >= static_cast<int>(data.m_pFrondStripStart.size())) continue;
+            const int start = data.m_pFrondStripStart[static_cast<std::size_t>(lod)], count = data.m_pFrondStripLengths[static_cast<std::size_t>(lod)];
+            if (count > 2)
+                device->DrawIndexedPrimitive(D3DPT_TRIANGLESTRIP, 0, 0, static_cast<UINT>(m_frondBuffer.GetVertexCount()),
+                                             static_cast<UINT>(start), static_cast<UINT>(count - 2));
+        }
+    }
+    if (begun) EndTechnique(slot);
+}
+
+void CSpeedTreeForest::RenderLeafCards() {
+    if (m_leafCardBuffer.GetVertexCount() == 0) return;
+    IDirect3DDevice9* device = SpeedTreeGetDevice();
+    Params& p = *m_params;
+    const int slot = Slot(kLeafCards);
+    bool begun = false;
+    for (int m = 0; m < GetModelCount(); ++m) {
+        CSpeedTreeWrapper* model = m_models[static_cast<std::size_t>(m)];
+        if (!ModelDraws(m, model->HasLeafCards())) continue;
+        if (!begun) {
+            if (!BeginTechnique(slot)) return;
+            begun = true;
+            BindBuffer(device, m_leafCardBuffer, false);
+            device->SetIndices(nullptr);
+            float azimuth = 0.0f, pitch = 0.0f;
+            CSpeedTreeRT::GetCameraAngles(azimuth, pitch);
+            azimuth *= kDegToRad;
+            if (azimuth < 0.0f) azimuth += kTwoPi;
+            p.cameraAngles.Set2f(azimuth, pitch * kDegToRad);
+            UploadLeafAngles(p.leafAngles[0]);
+            p.leafLightingAdjust.Set1f(model->GetLeafLightingAdjustment());
+        }
+        const CSpeedTreeWrapper::SMaterial& material = model->GetLeafMaterial();
+        p.materialAmbient.Set3fv(material.ambient);
+        p.materialDiffuse.Set3fv(material.diffuse);
+        const CSpeedTreeRT::SLightShaderParams& light = model->GetLightShaderParams();
+        p.diffuseScale.Set1f(light[3] * light[0] * m_lightScale);
+        p.leafAngleScalars[0].Set3f(model->GetLeafAngleScalar1(), model->GetLeafAngleScalar2(), m_leafCardAngleFactor);
+        const auto& data = model->GetDrawData();
+        for (CTreeInstance* tree : m_visible[m]) {
+            if (!tree) break;
+            p.treePos.Set3fv(tree->GetPosition());
+            p.treeScale.Set1f(tree->GetScale());
+            p.windMatrixOffset.Set1f(tree->GetWindMatrixOffset());
+            p.treeRotationTrig.Set4fv(tree->GetRotationVector());
+            m_effect->CommitChanges();
+            for (int which = 0; which < 2; ++which) {
+                const int lod = tree->GetLeafLevel(which) == 255 ? -1 : tree->GetLeafLevel(which);
+                if (lod < 0 || lod >= static_cast<int>(data.m_pLeafCardVertexDataStart.size())) continue;
+                SetAlphaRef(tree->GetLeafAlpha(which));
+                const int first = data.m_pLeafCardVertexDataStart[static_cast<std::size_t>(lod)],
+                          count = data.m_pLeafCardVertexDataLengths[static_cast<std::size_t>(lod)];
+                if (count >= 3)
+                    device->DrawPrimitive(D3DPT_TRIANGLELIST, static_cast<UINT>(first), static_cast<UINT>(count / 3));
+            }
+        }
+    }
+    if (begun) EndTechnique(slot);
+}
+
+void CSpeedTreeForest::RenderLeafMeshes() {
+    if (m_leafMeshBuffer.GetVertexCount() == 0) return;
+    IDirect3DDevice9* device = SpeedTreeGetDevice();
+    Params& p = *m_params;
+    const int slot = Slot(kLeafMeshes);
+    bool begun = false;
+    for (int m = 0; m < GetModelCount(); ++m) {
+        CSpeedTreeWrapper* model = m_models[static_cast<std::size_t>(m)];
+        if (!ModelDraws(m, model->HasLeafMeshes())) continue;
+        if (!begun) {
+            if (!BeginTechnique(slot)) return;
+            begun = true;
+            BindBuffer(device, m_leafMeshBuffer, true);
+            UploadLeafAngles(p.leafAngles[1]);
+            p.leafLightingAdjust.Set1f(model->GetLeafLightingAdjustment());
+        }
+        const CSpeedTreeWrapper::SMaterial& material = model->GetLeafMaterial();
+        p.materialAmbient.Set3fv(material.ambient);
+        p.materialDiffuse.Set3fv(material.diffuse);
+        const CSpeedTreeRT::SLightShaderParams& light = model->GetLightShaderParams();
+        p.diffuseScale.Set1f(light[3] * light[0] * m_lightScale);
+        p.leafAngleScalars[1].Set2f(model->GetLeafAngleScalar1(), model->GetLeafAngleScalar2());
+        const auto& data = model->GetDrawData();
+        for (CTreeInstance* tree : m_visible[m]) {
+            if (!tree) break;
+            p.treePos.Set3fv(tree->GetPosition());
+            p.treeScale.Set1f(tree->GetScale());
+            p.windMatrixOffset.Set1f(tree->GetWindMatrixOffset());
+            p.treeRotationTrig.Set4fv(tree->GetRotationVector());
+            m_effect->CommitChanges();
+            for (int which = 0; which < 2; ++which) {
+                const int lod = tree->GetLeafLevel(which) == 255 ? -1 : tree->GetLeafLevel(which);
+                if (lod < 0 || lod >= static_cast<int>(data.m_pLeafMeshIndexDataStart.size())) continue;
+                SetAlphaRef(tree->GetLeafAlpha(which));
+                const int first = data.m_pLeafMeshIndexDataStart[static_cast<std::size_t>(lod)],
+                          count = data.m_pLeafMeshTriListLengths[static_cast<std::size_t>(lod)];
+                if (count >= 3)
+                    device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0,
+                                                 static_cast<UINT>(m_leafMeshBuffer.GetVertexCount()),
+                                                 static_cast<UINT>(first), static_cast<UINT>(count / 3));
+            }
+        }
+    }
+    if (begun) EndTechnique(slot);
+}
+
+void CSpeedTreeForest::UpdateBillboardLightAdjust() {
+    float position[3], d[3];
+    CSpeedTreeRT::GetCamera(position, d);
+    Normalise(d);
+    float camera[3] = {d[0], 0.0f, d[2]};
+    float light[3] = {-m_lightDirection[0], 0.0f, m_lightDirection[2]};
+    Normalise(camera);
+    Normalise(light);
+    const float dot = camera[0] * light[0] + camera[2] * light[2];
+    m_params->billboardLightAdjust.Set1f(1.0f - (dot + 1.0f) * 0.5f);
+}
+
+void CSpeedTreeForest::SetupBillboardCamera(int pass) {
+    Params& p = *m_params;
+    float azimuth = 0.0f, pitch = 0.0f;
+    CSpeedTreeRT::GetCameraAngles(azimuth, pitch);
+    azimuth *= kDegToRad;
+    pitch *= kDegToRad;
+    if (azimuth < 0.0f) azimuth += kTwoPi;
+    p.cameraAngles.Set2f(azimuth, pitch);
+    float position[3], d[3];
+    CSpeedTreeRT::GetCamera(position, d);
+    float heading = std::atan2(-d[2], d[0]);
+    if (heading < 0.0f) heading += kTwoPi;
+    if (heading >= kTwoPi) heading = std::fmod(heading, kTwoPi);
+    p.cameraAzimuthTrig.Set4f(std::sin(-azimuth), std::cos(-azimuth), -std::sin(-azimuth), 0.0f);
+    p.specialAzimuth[pass].Set1f(heading);
+    CSpeedTreeRT::S360Billboard billboard;
+    CSpeedTreeRT::UpdateBillboardLighting(billboard);
+    const float (*tables[3])[3] = {billboard.m_afNormals, billboard.m_afBinormals, billboard.m_afTangents};
+    CSpeedTreeFxParam* targets[3] = {&p.bbNormals[pass], &p.bbBinormals[pass], &p.bbTangents[pass]};
+    for (int t = 0; t < 3; ++t) {
+        float matrix[16] = {};
+        for (int r = 0; r < 4; ++r)
+            for (int c = 0; c < 3; ++c) matrix[r * 4 + c] = tables[t][r][c];
+        targets[t]->SetMatrix(matrix);
+    }
+}
+
+void CSpeedTreeForest::RenderBillboards(int pass) {
+    int count = 0;
+    CIdvInterleavedBuffer* buffer = m_cull.GetFirstBillboardBuffer(count);
+    if (!buffer) return;
+    IDirect3DDevice9* device = SpeedTreeGetDevice();
+    SetupBillboardCamera(pass);
+    const int slot = Slot(kBillboards1 + pass);
+    if (!BeginTechnique(slot)) return;
+    SetAlphaRef(84.0f);
+    bool bound = false;
+    for (; buffer; buffer = m_cull.GetNextBillboardBuffer(count)) {
+        if (count <= 0) continue;
+        if (!BindBuffer(device, *buffer, false)) continue;
+        bound = true;
+        m_effect->CommitChanges();
+        device->DrawPrimitive(D3DPT_TRIANGLELIST, 0, static_cast<UINT>(2 * count));
+    }
+    if (bound) device->SetStreamSource(0, nullptr, 0, 0);
+    EndTechnique(slot);
+}
+
+void CSpeedTreeForest::RenderHorzBillboards() {
+    const float fade = CSpeedTreeRT::GetHorzBillboardFadeValue();
+    if (fade < 0.01f) return;
+    int count = 0;
+    CIdvInterleavedBuffer* buffer = m_cull.GetFirstBillboardBuffer(count);
+    if (!buffer) return;
+    IDirect3DDevice9* device = SpeedTreeGetDevice();
+    const int slot = Slot(kHorzBillboards);
+    if (!BeginTechnique(slot)) return;
+    SetAlphaRef(84.0f);
+    m_params->billboardFadeValue.Set4f(1.0f - fade, m_horzBillboardValues[0], m_horzBillboardValues[1],
+                                       m_horzBillboardValues[2]);
+    bool bound = false;
+    for (; buffer; buffer = m_cull.GetNextBillboardBuffer(count)) {
+        if (count <= 0) continue;
+        if (!BindBuffer(device, *buffer, false)) continue;
+        bound = true;
+        m_effect->CommitChanges();
+        device->DrawPrimitive(D3DPT_TRIANGLELIST, static_cast<UINT>(6 * count), static_cast<UINT>(2 * count));
+    }
+    if (bound) device->SetStreamSource(0, nullptr, 0, 0);
+    EndTechnique(slot);
+}

@@ -1,0 +1,150 @@
+#include "Engine/Terrain/TreeObjectsLoader.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "Engine/Scene/ObjectFactory.h"
+#include "Engine/Terrain/STDynamicObject.h"
+#include "Services/Log.h"
+
+namespace {
+
+constexpr std::size_t kMaxLine = 511;
+
+// A line up to LF, or up to CR and the one character after it; at most kMaxLine characters.
+std::string NextLine(const char* text, std::size_t size, std::size_t& pos) {
+    std::string line;
+    while (pos < size) {
+        const char c = text[pos++];
+        if (c == '\n') break;
+        if (c == '\r') {
+            if (pos < size) ++pos;
+            break;
+        }
+        if (line.size() < kMaxLine) line.push_back(c);
+    }
+    return line;
+}
+
+}  // namespace
+
+CTreeObjectsLoader::CTreeObjectsLoader() : m_masters(kTreeTypes) {}
+
+CTreeObjectsLoader::~CTreeObjectsLoader() { Release(); }
+
+std::vector<T_ObjectLine> CTreeObjectsLoader::ParseTreeLines(const char* text, std::size_t size, int* errors) {
+    std::vector<T_ObjectLine> trees;
+    int bad = 0;
+    if (errors) *errors = 0;
+    if (!text || size == 0) return trees;
+    // The count: an optional sign and digits from the first byte, then the one character after.
+    std::size_t pos = 0;
+    bool negative = false;
+    if (text[pos] == '-' || text[pos] == '+') negative = text[pos++] == '-';
+    long long count = 0;
+    while (pos < size && text[pos] >= '0' && text[pos] <= '9') {
+        count = count * 10 + (text[pos++] - '0');
+        if (count > 1000000) count = 1000000;
+    }
+    if (negative) count = 0;
+    if (pos < size) ++pos;
+    NextLine(text, size, pos);  // the rest of line 1
+
+    for (long long n = 0; n < count; ++n) {
+        if (pos >= size) {
+            // The file ends early: every missing line is a parse error, reported once.
+            ZR_LOG(LOG_LEVEL_NORMAL, "RTSObjectManager::LoadRTSObjectsFromFile", "Error parsing object line '%s'", "");
+            bad += static_cast<int>(count - n);
+            break;
+        }
+        const std::string line = NextLine(text, size, pos);
+        T_ObjectLine o;
+        if (std::sscanf(line.c_str(), "%d %d %d %f %d %f %f %f %d", &o.kind, &o.type, &o.model, &o.x, &o.fixedHeight,
+                        &o.y, &o.z, &o.heading, &o.snapToCell) != 9) {
+            if (n == 0)
+                ZR_LOG(LOG_LEVEL_NORMAL, "RTSObjectManager::LoadRTSObjectsFromFile", "WARNING: Parsing Objects in old format");
+            o = T_ObjectLine{};
+            if (std::sscanf(line.c_str(), "%d %d %d %f %f %f %d", &o.kind, &o.type, &o.model, &o.x, &o.z, &o.heading,
+                            &o.snapToCell) != 7) {
+                ZR_LOG(LOG_LEVEL_NORMAL, "RTSObjectManager::LoadRTSObjectsFromFile", "Error parsing object line '%s'",
+                       line.c_str());
+                ++bad;
+                continue;
+            }
+            o.fixedHeight = 0;
+        }
+        if (o.kind == 1 && o.type == 2) trees.push_back(o);
+    }
+    if (errors) *errors = bad;
+    return trees;
+}
+
+std::string CTreeObjectsLoader::ModelPath(const char* environment, int model) {
+    char name[32];
+    std::snprintf(name, sizeof name, "\\tree%04d.spt", model);
+    return std::string("RTS\\Models\\Trees\\") + (environment ? environment : "") + name;
+}
+
+std::string CTreeObjectsLoader::TextureFolder(const char* environment) {
+    return std::string("RTS\\Textures\\Trees\\") + (environment ? environment : "") + "\\";
+}
+
+CSTDynamicObject* CTreeObjectsLoader::GetTree(std::size_t i) const {
+    return i < m_trees.size() ? static_cast<CSTDynamicObject*>(m_trees[i].get()) : nullptr;
+}
+
+CSTDynamicObject* CTreeObjectsLoader::GetMaster(int model) const {
+    return model >= 0 && model < kTreeTypes ? m_masters[static_cast<std::size_t>(model)].get() : nullptr;
+}
+
+CSTDynamicObject* CTreeObjectsLoader::Master(int model, const char* environment) {
+    auto& slot = m_masters[static_cast<std::size_t>(model)];
+    if (!slot) {
+        auto master = std::make_unique<CSTDynamicObject>();
+        if (!master->SetTreeModel(ModelPath(environment, model).c_str(), TextureFolder(environment).c_str(), 1.0f))
+            return nullptr;
+        master->SetName(("tree" + std::to_string(model)).c_str());
+        slot = std::move(master);
+    }
+    return slot.get();
+}
+
+int CTreeObjectsLoader::Place(const std::vector<T_ObjectLine>& lines, const char* environment,
+                              const HeightFunction& height) {
+    int placed = 0;
+    CObjectFactory* factory = GetGameObjectFactory();
+    for (const T_ObjectLine& line : lines) {
+        if (line.model < 0 || line.model >= kTreeTypes) {
+            ZR_LOG(LOG_LEVEL_NORMAL, "CTreeObjectsLoader::Place", "Arbol con modelo %d fuera de 0..149", line.model);
+            continue;
+        }
+        if (!std::isfinite(line.x) || !std::isfinite(line.y) || !std::isfinite(line.z)) continue;
+        CSTDynamicObject* master = Master(line.model, environment);
+        if (!master) continue;
+        std::unique_ptr<CDynamicObject> object = factory ? factory->CreateObject(CSTDynamicObject::kObjectType) : nullptr;
+        if (!object) {
+            ZR_LOG(LOG_LEVEL_ERROR, "CTreeObjectsLoader::Place", "La fabrica no crea objetos de arbol (clase %d)",
+                   CSTDynamicObject::kObjectType);
+            return placed;
+        }
+        // A copy that gets no forest instance (its model is not in the trees pack) is dropped.
+        if (!object->CopyFrom(*master, nullptr)) continue;
+        float x = line.x, z = line.z;
+        if (line.snapToCell) {
+            x = static_cast<float>(static_cast<int>(x)) + 0.5f;
+            z = static_cast<float>(static_cast<int>(z)) + 0.5f;
+        }
+        const float y = line.fixedHeight || !height ? line.y : height(x, z);
+        object->SetPosition(vector3<float>{x, y, z});
+        m_trees.push_back(std::move(object));
+        ++placed;
+    }
+    return placed;
+}
+
+void CTreeObjectsLoader::Release() {
+    // Newest first: each removal then only shrinks the forest's lists.
+    while (!m_trees.empty()) m_trees.pop_back();
+    for (auto& m : m_masters) m.reset();
+}
