@@ -159,7 +159,8 @@ endforeach()
 # Every pack a rule names is made from its files of data/ and what the generators staged for it
 # (their stamps below); a pack that gets nothing is not made, and an old one is removed.
 set(generator_stamps ${ZR_GENERATED_DIR}/media.stamp ${ZR_GENERATED_DIR}/models.stamp ${ZR_GENERATED_DIR}/cursors.stamp
-    ${ZR_GENERATED_DIR}/maps.stamp ${ZR_GENERATED_DIR}/world.stamp ${ZR_GENERATED_DIR}/unitmodels.stamp)
+    ${ZR_GENERATED_DIR}/maps.stamp ${ZR_GENERATED_DIR}/world.stamp ${ZR_GENERATED_DIR}/unitmodels.stamp
+    ${ZR_GENERATED_DIR}/trees.stamp)
 foreach(pack IN LISTS pack_names)
   set(list_file ${ZR_PACK_LISTS}/${pack}.list)
   string(REPLACE ";" "\n" content "${files_of_${pack}}")
@@ -273,18 +274,34 @@ add_custom_command(OUTPUT ${ZR_GENERATED_DIR}/cursors.stamp
   VERBATIM)
 list(APPEND game_outputs ${ZR_GENERATED_DIR}/cursors.stamp)
 
-# The battle maps and the environments' detail pictures (zrhab-mapgen), placed as pack-layout.txt
-# says: each map into its own pack, the detail pictures with the misc textures.
+# The tree recipes: zrhab-treegen makes the trees from them, zrhab-mapgen plants them.
+file(GLOB_RECURSE tree_recipes CONFIGURE_DEPENDS ${ZR_DATA_DIR}/Recipes/Trees/*.txt)
+
+# The battle maps with their trees and the environments' detail pictures (zrhab-mapgen), placed as
+# pack-layout.txt says: each map into its own pack, the detail pictures with the misc textures.
 add_custom_command(OUTPUT ${ZR_GENERATED_DIR}/maps.stamp
   COMMAND ${CMAKE_COMMAND} -E rm -rf ${ZR_GENERATED_DIR}/maps
-  COMMAND zrhab-mapgen --force --all --out ${ZR_GENERATED_DIR}/maps
+  COMMAND zrhab-mapgen --force --all --out ${ZR_GENERATED_DIR}/maps --trees ${ZR_DATA_DIR}/Recipes/Trees
   COMMAND ${CMAKE_COMMAND} -DGENERATOR=maps -DTREE=${ZR_GENERATED_DIR}/maps -DRULES=${ZR_PACK_RULES}
           -DGAME_DIR=${ZR_GAME_DIR} -DSTAGE_DIR=${ZR_PACK_STAGE} -P ${PROJECT_SOURCE_DIR}/tools/PlaceGenerated.cmake
   COMMAND ${CMAKE_COMMAND} -E touch ${ZR_GENERATED_DIR}/maps.stamp
-  DEPENDS zrhab-mapgen ${ZR_PACK_RULES} ${PROJECT_SOURCE_DIR}/tools/PlaceGenerated.cmake ${PROJECT_SOURCE_DIR}/tools/PackRules.cmake ${PROJECT_SOURCE_DIR}/tools/RemoveFromGameFolder.cmake
+  DEPENDS zrhab-mapgen ${tree_recipes} ${ZR_PACK_RULES} ${PROJECT_SOURCE_DIR}/tools/PlaceGenerated.cmake ${PROJECT_SOURCE_DIR}/tools/PackRules.cmake ${PROJECT_SOURCE_DIR}/tools/RemoveFromGameFolder.cmake
   COMMENT "Generating the battle maps and the terrain detail pictures"
   VERBATIM)
 list(APPEND game_outputs ${ZR_GENERATED_DIR}/maps.stamp)
+
+# The battle trees (zrhab-treegen) from the recipes of data/Recipes/Trees: the models into the trees
+# pack, their textures into the tree textures pack, the wind files loose, as pack-layout.txt says.
+add_custom_command(OUTPUT ${ZR_GENERATED_DIR}/trees.stamp
+  COMMAND ${CMAKE_COMMAND} -E rm -rf ${ZR_GENERATED_DIR}/trees
+  COMMAND zrhab-treegen --force ${ZR_GENERATED_DIR}/trees ${ZR_DATA_DIR}/Recipes/Trees
+  COMMAND ${CMAKE_COMMAND} -DGENERATOR=trees -DTREE=${ZR_GENERATED_DIR}/trees -DRULES=${ZR_PACK_RULES}
+          -DGAME_DIR=${ZR_GAME_DIR} -DSTAGE_DIR=${ZR_PACK_STAGE} -P ${PROJECT_SOURCE_DIR}/tools/PlaceGenerated.cmake
+  COMMAND ${CMAKE_COMMAND} -E touch ${ZR_GENERATED_DIR}/trees.stamp
+  DEPENDS zrhab-treegen ${tree_recipes} ${ZR_PACK_RULES} ${PROJECT_SOURCE_DIR}/tools/PlaceGenerated.cmake ${PROJECT_SOURCE_DIR}/tools/PackRules.cmake ${PROJECT_SOURCE_DIR}/tools/RemoveFromGameFolder.cmake
+  COMMENT "Generating the battle trees, their textures and wind files"
+  VERBATIM)
+list(APPEND game_outputs ${ZR_GENERATED_DIR}/trees.stamp)
 
 # The campaign world (zrhab-worldgen) from its fixed seed: the globe's id tiles, every campaign
 # table, and the text table and constants completed from their hand-written files in data/; placed

@@ -132,8 +132,10 @@ public:
     float GetFogStart() const { return m_fogStart; }
     float GetFogEnd() const { return m_fogEnd; }
 
-    // The effect's handles, for tests: technique slot k, parameter by name.
+    // The effect's handles, for tests: technique slot k.
     D3DXHANDLE GetTechniqueHandle(int slot) const { return m_techniques[slot]; }
+    // The technique slots the last Render began, in order.
+    const std::vector<int>& GetTechniqueTrace() const { return m_techniqueTrace; }
 
 private:
     struct Params;
@@ -208,4 +210,5 @@ private:
     std::vector<CTreeInstance*> m_visible[kMaxModels];
     bool m_shadowPass = false;
     float m_modelViewProj[16] = {};
+    std::vector<int> m_techniqueTrace;
 };

@@ -167,6 +167,7 @@ void CSpeedTreeForest::SetAlphaRef(float value) {
 }
 
 bool CSpeedTreeForest::BeginTechnique(int slot) {
+    m_techniqueTrace.push_back(slot);
     if (!m_effect || !m_techniques[slot] || FAILED(m_effect->SetTechnique(m_techniques[slot]))) {
         SpeedTreeErrorBox("SpeedTree ERROR", "CIdvTechnique::Begin() failed for [%s]", kTechniqueNames[slot]);
         return false;
@@ -193,6 +194,7 @@ void CSpeedTreeForest::Render(std::uint32_t flags) {
     IDirect3DDevice9* device = SpeedTreeGetDevice();
     if (!device) return;
     m_shadowPass = (flags & kRenderShadows) != 0;
+    m_techniqueTrace.clear();
     float light[16];
     if (CSpeedTreeRT::GetLightAttributes(0, light)) {
         std::copy(m_ambient, m_ambient + 3, light + 6);
@@ -258,7 +260,7 @@ void CSpeedTreeForest::RenderBranches() {
         IDirect3DBaseTexture9* diffuse = ModelTexture(*model, 0);
         IDirect3DBaseTexture9* detail = ModelTexture(*model, 1);
         IDirect3DBaseTexture9* normal = ModelTexture(*model, 2);
-        p.branchDiffuseMap.SetTexture(diffuse);
+        p.branchDiffuseMap.SetTexture(diffuse ? diffuse : TextureOf(m_white));
         p.branchNormalMap.SetTexture(m_normalMapping && normal ? normal : TextureOf(m_flatNormal));
         p.branchDetailMap.SetTexture(detail ? detail : TextureOf(m_noDetail));
         const CSpeedTreeWrapper::SMaterial& material = model->GetBranchMaterial();

@@ -21,7 +21,9 @@ SpeedTreeManager& SpeedTreeManager::GetInstance() {
 
 SpeedTreeManager::SpeedTreeManager() = default;
 
-SpeedTreeManager::~SpeedTreeManager() { Release(); }
+// At exit the device and the tree objects the handles belong to may be gone already: the battle
+// scene releases the trees with its device objects, and what is left is left to the process end.
+SpeedTreeManager::~SpeedTreeManager() = default;
 
 HRESULT SpeedTreeManager::Init(IDirect3DDevice9* device, const SpeedTreeSettings& settings) {
     if (m_initialised) return 0;

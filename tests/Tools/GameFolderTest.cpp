@@ -26,7 +26,7 @@ const fs::path kData = fs::path(ZRHAB_SOURCE_DIR) / "data";
 const fs::path kGame = fs::path(ZRHAB_BINARY_DIR) / "game";
 // The trees the generators wrote, placed by the same rules as data/.
 const fs::path kGenerated = fs::path(ZRHAB_BINARY_DIR) / "generated-data";
-const char* const kGeneratedTrees[] = {"media", "models", "unitmodels", "maps", "world"};
+const char* const kGeneratedTrees[] = {"media", "models", "unitmodels", "maps", "world", "trees"};
 
 struct T_Layout {
     std::map<std::string, std::string> rules;  // data path -> "loose" or the pack's file name
@@ -168,6 +168,28 @@ TEST(GameFolder, EveryDataFileIsInItsPackOrLooseAndNeverBoth) {
         if (target != "loose" && target != "tool" && !expectedPacks.contains(target)) {
             EXPECT_FALSE(fs::exists(kGame / "data_files" / target)) << target;
         }
+    }
+}
+
+// The forest probes the numbered models in the trees pack (slot 3) and finds their maps in the
+// models' own folder in the tree textures pack (slot 11); the wind files lie loose; every shipped
+// map has its trees.
+TEST(GameFolder, TheTreesAreWhereTheForestReadsThem) {
+    const auto models = ReadWholePack(kGame / "data_files" / "trees.dat");
+    const auto textures = ReadWholePack(kGame / "data_files" / "tex_trees.dat");
+    for (const char* environment : {"HUMID", "DESERT", "JUNGLE", "MEDITERRANEAN", "SNOWY"}) {
+        SCOPED_TRACE(environment);
+        const std::string folder = std::string("RTS\\MODELS\\TREES\\") + environment + "\\";
+        EXPECT_TRUE(models.contains(folder + "TREE0090.SPT"));
+        for (const char* name : {"COMPOSITELEAVES.DDS", "COMPOSITEBILLBOARDS.DDS", "SELFSHADOW.DDS"})
+            EXPECT_TRUE(textures.contains(folder + name)) << name;
+        std::string wind = environment;
+        std::transform(wind.begin() + 1, wind.end(), wind.begin() + 1, [](char c) { return static_cast<char>(std::tolower(c)); });
+        EXPECT_TRUE(fs::is_regular_file(kGame / "SpeedTree" / "WindIni" / wind / "SpeedWind.ini"));
+    }
+    for (const char* map : {"000", "001", "050", "100", "150", "200"}) {
+        const auto pack = ReadWholePack(kGame / "data_files" / (std::string("map_") + map + ".dat"));
+        EXPECT_TRUE(pack.contains(std::string("RTS\\MAPS\\MAP_") + map + "\\OBJECTS.FLD")) << map;
     }
 }
 

@@ -24,6 +24,15 @@ const char* const kRecipe =
     "node Box\n"
     "box material=paint size=1,1,1\n";
 
+const char* const kTreeRecipe =
+    "environment Desert\n"
+    "species palm\n"
+    "roles lone\n"
+    "models 90\n"
+    "heights 9\n"
+    "trunk height=1 radius=0.03\n"
+    "leaves style=frond size=0.35 rosette=6\n";
+
 struct T_Generator {
     const char* name;
     const char* program;
@@ -38,6 +47,7 @@ const std::vector<T_Generator>& Generators() {
         {"mediagen", ZRHAB_MEDIAGEN, {"FORCE", "OUT"}},
         {"modelgen", ZRHAB_MODELGEN, {"FORCE", "OUT", "box.txt"}},
         {"mapgen", ZRHAB_MAPGEN, {"--map", "1", "--size", "9", "--texels", "4", "--out", "OUT", "FORCE"}},
+        {"treegen", ZRHAB_TREEGEN, {"FORCE", "OUT", "tree.txt"}},
     };
     return generators;
 }
@@ -68,6 +78,7 @@ TEST(GeneratorOutput, AnExistingFileIsKeptUnlessForced) {
         SCOPED_TRACE(generator.name);
         ScopedTempDir dir;
         WriteFile("box.txt", kRecipe);
+        WriteFile("tree.txt", kTreeRecipe);
         const auto first = RunGenerator(generator, "out", false);
         ASSERT_EQ(first.exitCode, 0) << first.err;
         const auto made = FilesBelow("out");

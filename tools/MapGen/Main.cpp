@@ -11,6 +11,8 @@
 #include "tools/Common/CommandLine.h"
 #include "tools/Common/OutputFolder.h"
 #include "tools/MapGen/Generator.h"
+#include "tools/MapGen/Trees.h"
+#include "tools/TreeGen/Recipe.h"
 
 namespace fs = std::filesystem;
 
@@ -19,6 +21,7 @@ namespace {
 constexpr const char* kProgram = "zrhab-mapgen";
 constexpr const char* kUsage =
     "usage: zrhab-mapgen --out FOLDER [--force] [--map N]... [--all] [--details] [--size S] [--texels T]\n"
+    "                    [--trees RECIPES]\n"
     "       zrhab-mapgen --list\n"
     "Writes battle map N (0..249: 0-49 Humid, 50-99 Desert, 100-149 Jungle, 150-199 Mediterranean,\n"
     "200-249 Snowy) into FOLDER/RTS/Maps/map_NNN/.\n"
@@ -26,6 +29,8 @@ constexpr const char* kUsage =
     "  --details   the environments' detail pictures, FOLDER/RTS/Textures/Misc/Detail/\n"
     "  --size S    samples a side instead of the map's own (2..4097)\n"
     "  --texels T  texels a side of a diffuse tile (a power of two, 4..2048; 1024 by default)\n"
+    "  --trees R   the tree recipes (data/Recipes/Trees): each map gets Objects.fld with its woods,\n"
+    "              hedgerows and lone trees\n"
     "  --force     replaces existing files (without it an existing file is kept)\n"
     "  --list      prints the shipped maps: number, environment, size, water height\n"
     "stdout gets a summary line and a line for each file replaced or kept.\n"
@@ -58,7 +63,7 @@ bool WriteFile(const fs::path& path, const Container& bytes) {
     return WriteBytes(path, bytes.data(), bytes.size());
 }
 
-bool WriteMap(const fs::path& root, mapgen::T_MapPlan plan) {
+bool WriteMap(const fs::path& root, mapgen::T_MapPlan plan, const std::vector<treegen::T_TreeRecipe>* trees) {
     char folderName[16];
     std::snprintf(folderName, sizeof folderName, "map_%03d", plan.number);
     const fs::path folder = root / "RTS" / "Maps" / folderName;
@@ -77,6 +82,12 @@ bool WriteMap(const fs::path& root, mapgen::T_MapPlan plan) {
     }
     const std::vector<std::uint8_t> noGrass(4, 0);
     if (!WriteFile(folder / "Grass.fld", noGrass)) return false;
+    std::size_t treeCount = 0;
+    if (trees) {
+        const auto placed = mapgen::PlaceTrees(plan, map, mapgen::TreeKindsOf(*trees, plan.environment));
+        treeCount = placed.size();
+        if (!WriteFile(folder / "Objects.fld", mapgen::ObjectsFileText(placed))) return false;
+    }
     const int tilesX = mapgen::TileCount(map.rows);
     const int tilesZ = mapgen::TileCount(map.columns);
     // The tiles are made side by side, then written in order.
@@ -94,8 +105,8 @@ bool WriteMap(const fs::path& root, mapgen::T_MapPlan plan) {
         }
         if (!WriteFile(folder / name, tiles[i])) return false;
     }
-    std::printf("%s: map %d (%s, %d x %d, water %d) made\n", kProgram, plan.number,
-                mapgen::EnvironmentName(plan.environment), map.rows, map.columns, plan.waterHeight);
+    std::printf("%s: map %d (%s, %d x %d, water %d, %zu trees) made\n", kProgram, plan.number,
+                mapgen::EnvironmentName(plan.environment), map.rows, map.columns, plan.waterHeight, treeCount);
     return true;
 }
 
@@ -150,9 +161,9 @@ std::string BadNumber(const std::string& what, const std::string& text, const st
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     const std::vector<std::string> known = {"--out",    "--map",  "--all",  "--details",
-                                            "--size",   "--texels", "--list", "--force"};
+                                            "--size",   "--texels", "--list", "--force", "--trees"};
     auto takesValue = [](const std::string& arg) {
-        return arg == "--out" || arg == "--map" || arg == "--size" || arg == "--texels";
+        return arg == "--out" || arg == "--map" || arg == "--size" || arg == "--texels" || arg == "--trees";
     };
     // Help first, then unknown options, wherever they stand, so a stray word never hides either.
     for (const std::string& arg : args) {
@@ -169,6 +180,7 @@ int main(int argc, char** argv) {
     }
 
     std::string out;
+    std::string treeRecipes;
     std::vector<int> maps;
     bool all = false;
     bool details = false;
@@ -181,6 +193,8 @@ int main(int argc, char** argv) {
         if (takesValue(arg) && i + 1 >= args.size()) return toolcli::BadUsage(kProgram, arg + " needs a value", kUsage);
         if (arg == "--out") {
             out = args[++i];
+        } else if (arg == "--trees") {
+            treeRecipes = args[++i];
         } else if (arg == "--map") {
             int n = 0;
             if (!ParseNumber(args[++i], 0, mapgen::kLastMapNumber, &n))
@@ -220,6 +234,14 @@ int main(int argc, char** argv) {
     if (maps.empty() && !details && !all) return toolcli::BadUsage(kProgram, "nothing to write", kUsage);
     if (out.empty()) return toolcli::BadUsage(kProgram, "--out is needed", kUsage);
 
+    std::vector<treegen::T_TreeRecipe> recipes;
+    if (!treeRecipes.empty()) {
+        std::string why;
+        if (!treegen::ReadRecipes(treeRecipes, &recipes, &why)) {
+            std::fprintf(stderr, "%s: %s\n", kProgram, why.c_str());
+            return toolcli::kExitFailed;
+        }
+    }
     toolcli::COutputFolder output(kProgram, out, force);
     if (!output.Begin()) return toolcli::kExitFailed;
     const std::string stage = output.Stage().string();
@@ -232,7 +254,7 @@ int main(int argc, char** argv) {
         }
         if (size > 0) plan.size = size;
         if (texels > 0) plan.diffuseTexels = texels;
-        if (!WriteMap(stage, plan)) return toolcli::kExitFailed;
+        if (!WriteMap(stage, plan, treeRecipes.empty() ? nullptr : &recipes)) return toolcli::kExitFailed;
     }
     if ((all || details) && !WriteDetailPictures(stage)) return toolcli::kExitFailed;
     return output.Commit() ? toolcli::kExitOk : toolcli::kExitFailed;

@@ -21,7 +21,9 @@
 #include "Engine/Scene/RenderEntry.h"
 #include "Engine/Scene/SceneCulling.h"
 #include "Engine/Scene/Sprite3D.h"
+#include "Engine/Scene/EnvironmentSet.h"
 #include "Engine/Terrain/Field.h"
+#include "Engine/Terrain/SpeedTreeInterface.h"
 #include "Services/Log.h"
 #include "Services/Profiler.h"
 
@@ -290,6 +292,10 @@ bool CSceneManager::ReleaseDeviceObjects() {
     }
     ReleasePostProcess();
     ReleaseDevicePasses();
+    if (m_trees) {
+        m_trees->ReleaseTrees();
+        m_trees.reset();
+    }
     if (CResourceManager* resources = GetResourceManager()) resources->ReleaseBattleResources();
     m_culling.reset();
     SetBloomParamA(0.0f);
@@ -303,6 +309,7 @@ bool CSceneManager::RestoreDeviceObjects() {
     delete GetLightSlots();
     SetLightSlots(new SceneLightSlots());
     if (m_field) m_field->SetLightSlots(GetLightSlots());
+    CreateTreeManager();
     m_treeAnimation = true;
     m_shadowMapsDrawn = true;
     LoadPostProcess();
@@ -319,6 +326,12 @@ bool CSceneManager::RestoreDeviceObjects() {
     return korvex::ISceneManager::RestoreDeviceObjects();
 }
 
+void CSceneManager::CreateTreeManager() {
+    if (m_trees) m_trees->ReleaseTrees();
+    m_trees = std::make_unique<SpeedTreeInterface>();
+    m_trees->InitBattleTrees();
+}
+
 void CSceneManager::EnsureHDRTarget() {
     m_postProcess.EnsureTargets(*this);
 }
@@ -327,7 +340,10 @@ void CSceneManager::EnsureHDRTarget() {
 
 void CSceneManager::Update(unsigned int elapsedMs) {
     korvex::ISceneManager::Update(elapsedMs);
-    if (m_treeAnimation) m_later->UpdateTrees(elapsedMs);
+    if (m_treeAnimation) {
+        if (m_trees) m_trees->AdvanceWind(static_cast<float>(elapsedMs));
+        m_later->UpdateTrees(elapsedMs);
+    }
     if (m_field) m_field->UpdateGrass();
     m_later->UpdateLensFlare(elapsedMs);
     if (!(GetRenderOptions() & kNoClouds)) m_later->DriftClouds(elapsedMs);
@@ -469,8 +485,45 @@ void CSceneManager::DrawTrees(int pass) {
     Trace(Pass::Trees, pass);
     if (C_Video* video = ReadyVideo()) video->ResetRenderStates();
     const std::uint32_t flags = GetRenderOptions();
+    if (m_trees) DrawForest(pass);
     m_later->DrawTrees(pass, m_treeFlag, m_treePartMask, !(flags & kNoForest1), !(flags & kNoForest2));
     if (C_Video* video = ReadyVideo()) video->ResetRenderStates();
+}
+
+void CSceneManager::DrawForest(int pass) {
+    C_Video* video = ReadyVideo();
+    SceneLightSlots* slots = GetLightSlots();
+    if (slots) {
+        if (const CLuzDir* light = slots->GetCurrentLight()) {
+            // The forest's frame has z reversed; its light direction comes with x and y negated.
+            const vector3<float>& d = light->GetDirection();
+            const vector3<float>& c = light->GetDiffuse();
+            const vector3<float>& a = slots->GetAmbient(kSceneLightSlot);
+            const float direction[3] = {-d.x, -d.y, d.z};
+            const float colour[3] = {c.x, c.y, c.z};
+            const float ambient[3] = {a.x, a.y, a.z};
+            m_trees->SetLight(direction, colour, ambient, 1.0f);
+        }
+    }
+    const bool jungle = CEnvironmentSetsManager::GetInstancePtr()->GetCurrentSetId() == "Jungle";
+    const float values[3] = {jungle ? 0.05f : 0.1f, jungle ? 0.2f : 0.16f, jungle ? 0.32f : 0.35f};
+    m_trees->SetForestLighting(values, jungle ? 0.89f : 0.9f);
+    if (video) {
+        const float* fog = video->GetFog();
+        const float colour[4] = {fog[2], fog[3], fog[4], 1.0f};
+        m_trees->SetFog(fog[0], fog[1], colour);
+    }
+    m_trees->SetLodDistances(m_treeNear, m_treeFar);
+    m_trees->SetNormalMapping(m_forest1);
+    m_trees->SetSelfShadow(m_forest2);
+    if (slots) {
+        slots->m_currentSlot = kSceneLightSlot;
+        slots->Activate(false);
+    }
+    m_trees->PrepareRenderStates(0);
+    // The shadow pass draws the shadow techniques (the mask carries their bit).
+    m_trees->Render(0, pass, static_cast<unsigned int>(m_treePartMask));
+    m_trees->RestoreCullMode();
 }
 
 void CSceneManager::DrawClouds(int argument) {
@@ -585,11 +638,19 @@ void CSceneManager::Render(unsigned int flags) {
         m_treeNear = nearD;
         m_treeFar = farD;
         Trace(Pass::TreeLOD);
+        if (m_trees) m_trees->Cull(1200.0f);
         m_later->UpdateTreeLOD(nearD, farD, 1200.0f);
     }
 
     const bool exterior = !(flags & kNoExterior);
     if (!(flags & kNoShadowMaps)) {
+        // The cascades draw the trees' shadow techniques, without top billboards; the two dense
+        // climates cast their fronds too.
+        m_forest1 = m_forest2 = false;
+        CEnvironmentSetsManager* sets = CEnvironmentSetsManager::GetInstancePtr();
+        if (!sets->GetCurrentSet()) sets->ActivateSet("Humid");
+        const std::string& climate = sets->GetCurrentSetId();
+        m_treePartMask = climate == "Jungle" || climate == "Desert" ? 0x30000f : 0x30000b;
         ComputeSliceBoxes();
         ClearShadowMap();
         DrawSlice(4, kScenePass, exterior);
@@ -631,6 +692,8 @@ void CSceneManager::Render(unsigned int flags) {
     DrawTerrainSlice(0);
     m_treeFlag = true;
     m_treePartMask = 15;
+    m_forest1 = !(flags & kNoForest1);
+    m_forest2 = !(flags & kNoForest2);
     DrawTrees(0);
 
     if (!(flags & kNoPostProcess)) {

@@ -31,6 +31,7 @@ class CTexture;
 class IField;
 class SceneCulling;
 class SceneRenderEntry;
+class SpeedTreeInterface;
 
 namespace battle {
 
@@ -176,6 +177,10 @@ public:
     void SetLensFlareVirtual(bool on) { m_lensFlareVirtual = on; }
     void SetLaterPasses(std::unique_ptr<battle::ILaterPasses> passes);
     battle::ILaterPasses& GetLaterPasses() { return *m_later; }
+    // The trees: the facade of the tree manager, made with the device objects.
+    void CreateTreeManager();
+    SpeedTreeInterface* GetTreeManager() const { return m_trees.get(); }
+    int GetTreePartMask() const { return m_treePartMask; }
 
     // ---- Picking. ray = {direction, origin}; result kinds: -1 no result record, 0 none,
     // 1 terrain, 2 water, 3 object.
@@ -202,6 +207,8 @@ public:
     void ClassifyIntoSlices(SceneRenderEntry* entry, bool castsShadows);
     void DrawSlice(int slice, int pass, bool exterior);
     void DrawTrees(int pass);
+    // The forest's draw of one tree pass through the tree manager.
+    void DrawForest(int pass);
     void DrawClouds(int argument);
     void DrawParticles();
     // The 256 vertex-shader constants written back from the save area.
@@ -322,6 +329,9 @@ private:
     float m_sliceSplits[4] = {30.0f, 120.0f, 300.0f, 8.0f};
     bool m_aboveClouds = false;
     std::unique_ptr<battle::ILaterPasses> m_later;
+    std::unique_ptr<SpeedTreeInterface> m_trees;
+    bool m_forest1 = false;
+    bool m_forest2 = false;
     bool m_tracing = false;
     std::vector<battle::PassRecord> m_trace;
     Statistics m_stats;

@@ -42,6 +42,7 @@ void CSceneManager::DrawShadowCascade(int cascade) {
     if (!m_shadowMapCleared || !m_cascadedShadows.BeginCascade(*this, cascade, light)) return;
     DrawEntries(m_casters[cascade - 1], 0, MESH_SLOT_SHADOWMAP);
     DrawEntries(m_castersB[cascade - 1], 3, MESH_SLOT_SHADOWMAP);
+    DrawTrees(1);
     m_cascadedShadows.EndCascade(*this);
 }
 
@@ -123,6 +124,10 @@ void CSceneManager::WaterDraws::DrawNearReflectionPieces() {
 
 void CSceneManager::WaterDraws::DrawReflectionTrees() {
     if (m_scene.GetRenderOptions() & kNoTrees) return;
+    m_scene.m_treeFlag = true;
+    m_scene.m_treePartMask = 0x20000b;
+    m_scene.m_forest1 = m_scene.m_forest2 = false;
+    if (m_scene.m_trees) m_scene.DrawForest(0);
     m_scene.m_later->DrawTrees(0, true, 0x20000b, false, false);
 }
 

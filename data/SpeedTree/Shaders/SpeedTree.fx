@@ -46,10 +46,6 @@ uniform vec4 g_vFogColor;             // register(c4)
 uniform float g_fLeafLightingAdjust;  // register(c5)
 uniform float g_fAmbientScale;        // register(c6)
 uniform vec4 g_vOverlayColor;         // register(c7)
-uniform sampler2D g_tBranchDiffuseMap; // register(s0)
-uniform sampler2D g_tBranchDetailMap; // register(s1)
-uniform sampler2D g_tBranchNormalMap; // register(s2)
-uniform sampler2D g_tSelfShadowMap;   // register(s3)
 uniform sampler2D g_tShadowMap;       // register(s6)
 out vec4 fragColour;
 #define VARYING in
@@ -178,7 +174,7 @@ void Billboard(float next)
     vec2 corner = Corner(aPosition.w);
     float size = aTexCoord1.x;
     vec3 right = vec3(sin(g_fSpecialAzimuth), 0.0, cos(g_fSpecialAzimuth));
-    vec3 world = aPosition.xyz + (right * corner.x * aTexCoord0.x + vec3(0.0, corner.y * aTexCoord0.y, 0.0)) * size;
+    vec3 world = aPosition.xyz + (right * corner.x * aTexCoord0.x + vec3(0.0, aTexCoord1.w + corner.y * aTexCoord0.y, 0.0)) * size;
     Finish(world);
     float count = max(aTexCoord1.z, 1.0);
     float turn = mod(g_fSpecialAzimuth - aTexCoord0.z, 6.2831855) / 6.2831855 * count;
@@ -239,6 +235,17 @@ void Caster(float alpha)
     fragColour = texture(g_tShadowMap, vec2(clamp(vDepth, 0.0, 1.0), 0.5));
 }
 
+void OverlayPixel() { fragColour = g_vOverlayColor * g_fAmbientScale; }
+void OverlayShadowPixel() { Caster(1.0); }
+#endif
+
+// Branch and frond samplers live in their own sections: the passes after them leave stage 1 alone.
+technique Branches vertex=BranchVertex pixel=BranchPixel
+#ifdef ZR_PIXEL
+uniform sampler2D g_tBranchDiffuseMap; // register(s0)
+uniform sampler2D g_tBranchDetailMap; // register(s1)
+uniform sampler2D g_tBranchNormalMap; // register(s2)
+uniform sampler2D g_tSelfShadowMap;   // register(s3)
 void BranchPixel()
 {
     vec4 base = texture(g_tBranchDiffuseMap, vUv);
@@ -247,22 +254,26 @@ void BranchPixel()
     float normalBias = texture(g_tBranchNormalMap, vUv).b * 0.0;
     fragColour = Lit(base, texture(g_tSelfShadowMap, vShadowUv).r + normalBias);
 }
-
+#endif
+technique BranchesShadows vertex=BranchVertex pixel=BranchShadowPixel
+#ifdef ZR_PIXEL
+uniform sampler2D g_tBranchDiffuseMap; // register(s0)
 void BranchShadowPixel() { Caster(texture(g_tBranchDiffuseMap, vUv).a); }
-
+#endif
+technique Fronds vertex=FrondVertex pixel=FrondPixel
+#ifdef ZR_PIXEL
+uniform sampler2D g_tBranchDiffuseMap; // register(s0)
+uniform sampler2D g_tSelfShadowMap;   // register(s3)
 void FrondPixel()
 {
     fragColour = Lit(texture(g_tBranchDiffuseMap, vUv), texture(g_tSelfShadowMap, vShadowUv).r);
 }
-
-void OverlayPixel() { fragColour = g_vOverlayColor * g_fAmbientScale; }
-void OverlayShadowPixel() { Caster(1.0); }
 #endif
-
-technique Branches vertex=BranchVertex pixel=BranchPixel
-technique BranchesShadows vertex=BranchVertex pixel=BranchShadowPixel
-technique Fronds vertex=FrondVertex pixel=FrondPixel
 technique FrondsShadows vertex=FrondVertex pixel=BranchShadowPixel
+#ifdef ZR_PIXEL
+uniform sampler2D g_tBranchDiffuseMap; // register(s0)
+void BranchShadowPixel() { Caster(texture(g_tBranchDiffuseMap, vUv).a); }
+#endif
 technique LeafCards vertex=LeafCardVertex pixel=LeafPixel
 #ifdef ZR_PIXEL
 uniform sampler2D g_tCompositeDiffuseLeafMap; // register(s4)
