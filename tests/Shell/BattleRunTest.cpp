@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -48,6 +49,14 @@ TEST(BattleRunTest, InterfaceModeOneDrawsTheMapWithModelsAndLogsTheFrameStatisti
     EXPECT_EQ(log.find("ScriptedPlayer : timed out"), std::string::npos) << log;
     EXPECT_NE(log.find("LoadBattleMap : Mapa 1 cargado: "), std::string::npos) << log;
     EXPECT_NE(log.find("PlaceBattleModels : 6 modelos colocados"), std::string::npos) << log;
+    // The map's objects file puts its woods in the forest: every tree line stands.
+    const std::size_t trees = log.find("C_Mapa::LoadMapObjects : ");
+    ASSERT_NE(trees, std::string::npos) << log;
+    int placed = 0;
+    unsigned long lines = 0;
+    ASSERT_EQ(std::sscanf(log.c_str() + trees, "C_Mapa::LoadMapObjects : %d de %lu", &placed, &lines), 2) << log;
+    EXPECT_GT(placed, 0);
+    EXPECT_EQ(static_cast<unsigned long>(placed), lines);
     EXPECT_EQ(log.find("No hay camara inicializada"), std::string::npos) << log;
     const std::size_t stats = log.find("Estadisticas de batalla: ");
     EXPECT_EQ(log.find("Estadisticas de batalla: ", stats + 1), std::string::npos) << "logged once";
