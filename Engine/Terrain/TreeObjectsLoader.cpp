@@ -1,11 +1,13 @@
 #include "Engine/Terrain/TreeObjectsLoader.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 
 #include "Engine/Scene/ObjectFactory.h"
 #include "Engine/Terrain/STDynamicObject.h"
+#include "Engine/Terrain/TreeInstance.h"
 #include "Services/Log.h"
 
 namespace {
@@ -27,11 +29,41 @@ std::string NextLine(const char* text, std::size_t size, std::size_t& pos) {
     return line;
 }
 
+std::vector<CTreeObjectsLoader*>& Loaders() {
+    static std::vector<CTreeObjectsLoader*> loaders;
+    return loaders;
+}
+
 }  // namespace
 
-CTreeObjectsLoader::CTreeObjectsLoader() : m_masters(kTreeTypes) {}
+CTreeObjectsLoader::CTreeObjectsLoader() : m_masters(kTreeTypes) { Loaders().push_back(this); }
 
-CTreeObjectsLoader::~CTreeObjectsLoader() { Release(); }
+CTreeObjectsLoader::~CTreeObjectsLoader() {
+    Release();
+    auto& loaders = Loaders();
+    loaders.erase(std::remove(loaders.begin(), loaders.end(), this), loaders.end());
+}
+
+int CTreeObjectsLoader::RestoreAll() {
+    int restored = 0;
+    for (CTreeObjectsLoader* loader : Loaders()) restored += loader->Restore();
+    return restored;
+}
+
+int CTreeObjectsLoader::Restore() {
+    int restored = 0;
+    for (std::size_t i = 0; i < m_trees.size(); ++i) {
+        auto* tree = static_cast<CSTDynamicObject*>(m_trees[i].get());
+        if (tree->GetHandle().index >= 0) continue;
+        const Placement& p = m_placements[i];
+        CSTDynamicObject* master = GetMaster(p.model);
+        if (!master || !tree->CopyFrom(*master, nullptr)) continue;
+        if (CTreeInstance* instance = tree->GetTreeInstance()) instance->SetRotation(p.rotation);
+        tree->SetPosition(vector3<float>{p.x, p.y, p.z});
+        ++restored;
+    }
+    return restored;
+}
 
 std::vector<T_ObjectLine> CTreeObjectsLoader::ParseTreeLines(const char* text, std::size_t size, int* errors) {
     std::vector<T_ObjectLine> trees;
@@ -137,6 +169,8 @@ int CTreeObjectsLoader::Place(const std::vector<T_ObjectLine>& lines, const char
         }
         const float y = line.fixedHeight || !height ? line.y : height(x, z);
         object->SetPosition(vector3<float>{x, y, z});
+        const CTreeInstance* instance = static_cast<CSTDynamicObject*>(object.get())->GetTreeInstance();
+        m_placements.push_back({x, y, z, instance ? instance->GetRotation() : 0.0f, line.model});
         m_trees.push_back(std::move(object));
         ++placed;
     }
@@ -146,5 +180,6 @@ int CTreeObjectsLoader::Place(const std::vector<T_ObjectLine>& lines, const char
 void CTreeObjectsLoader::Release() {
     // Newest first: each removal then only shrinks the forest's lists.
     while (!m_trees.empty()) m_trees.pop_back();
+    m_placements.clear();
     for (auto& m : m_masters) m.reset();
 }

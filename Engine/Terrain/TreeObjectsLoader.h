@@ -47,6 +47,11 @@ public:
     int Place(const std::vector<T_ObjectLine>& lines, const char* environment, const HeightFunction& height);
     // Every placed tree and master goes (their instances leave the forest).
     void Release();
+    // Trees whose instance went with a released forest (the device objects were rebuilt) join the
+    // new forest again where they stood, at their old rotation. Returns how many came back.
+    int Restore();
+    // Restore on every loader alive: the battle scene runs it once it made its trees anew.
+    static int RestoreAll();
 
     std::size_t GetTreeCount() const { return m_trees.size(); }
     CSTDynamicObject* GetTree(std::size_t i) const;
@@ -55,6 +60,13 @@ public:
 private:
     CSTDynamicObject* Master(int model, const char* environment);
 
+    struct Placement {
+        float x, y, z;
+        float rotation;
+        int model;
+    };
+
     std::vector<std::unique_ptr<CSTDynamicObject>> m_masters;
     std::vector<std::unique_ptr<CDynamicObject>> m_trees;
+    std::vector<Placement> m_placements;  // one per tree
 };

@@ -241,6 +241,23 @@ TEST_F(TreeObjectTest, ObjectsFileTreeLinesStandOnTheTerrain) {
         EXPECT_FLOAT_EQ(t->GetPosition()[1], expected[i].y);
         EXPECT_FLOAT_EQ(t->GetPosition()[2], -expected[i].z);
     }
+    // A rebuilt forest (the device objects went and came back) gets the same trees again.
+    float rotations[3];
+    for (std::size_t i = 0; i < 3; ++i) rotations[i] = loader.GetTree(i)->GetTreeInstance()->GetRotation();
+    SpeedTreeManager::GetInstance().Release();
+    EXPECT_EQ(loader.GetTree(0)->GetHandle().index, -1);
+    EXPECT_EQ(loader.GetTree(0)->GetTreeInstance(), nullptr);
+    SpeedTreeManager::GetInstance().Init(nullptr, SpeedTreeSettings());
+    EXPECT_EQ(CTreeObjectsLoader::RestoreAll(), 3);
+    EXPECT_EQ(Placed(), 3);
+    for (std::size_t i = 0; i < 3; ++i) {
+        const CTreeInstance* t = loader.GetTree(i)->GetTreeInstance();
+        ASSERT_NE(t, nullptr);
+        EXPECT_FLOAT_EQ(t->GetPosition()[0], expected[i].x);
+        EXPECT_FLOAT_EQ(t->GetPosition()[2], -expected[i].z);
+        EXPECT_EQ(t->GetRotation(), rotations[i]);
+    }
+    EXPECT_EQ(loader.Restore(), 0) << "trees in the forest stay as they are";
     ASSERT_NE(loader.GetMaster(90), nullptr);
     EXPECT_EQ(loader.GetMaster(90)->GetModelName(), kModel90);
     EXPECT_EQ(loader.GetMaster(90)->GetTextureFolder(), "RTS\\Textures\\Trees\\Humid\\");

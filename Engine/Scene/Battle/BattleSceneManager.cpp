@@ -24,6 +24,7 @@
 #include "Engine/Scene/EnvironmentSet.h"
 #include "Engine/Terrain/Field.h"
 #include "Engine/Terrain/SpeedTreeInterface.h"
+#include "Engine/Terrain/TreeObjectsLoader.h"
 #include "Services/Log.h"
 #include "Services/Profiler.h"
 
@@ -330,6 +331,8 @@ void CSceneManager::CreateTreeManager() {
     if (m_trees) m_trees->ReleaseTrees();
     m_trees = std::make_unique<SpeedTreeInterface>();
     m_trees->InitBattleTrees();
+    // Trees placed before the device objects were rebuilt join the new forest.
+    CTreeObjectsLoader::RestoreAll();
 }
 
 void CSceneManager::EnsureHDRTarget() {
