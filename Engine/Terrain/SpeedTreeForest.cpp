@@ -97,7 +97,7 @@ void CSpeedTreeForest::LoadTrees(const std::string& folder, const std::string& w
             char name[16];
             std::snprintf(name, sizeof name, "tree%04d.spt", n);
             const std::string path = folder + name;
-            if (trees.FileExists(path.c_str())) files.push_back(path);
+            if (trees.FileExists(path.c_str()) || trees.Open(path.c_str())) files.push_back(path);
         }
         trees.CloseIfOpen();
     }

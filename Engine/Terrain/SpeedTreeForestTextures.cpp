@@ -71,7 +71,10 @@ void CSpeedTreeForest::FindCompositeMaps(const std::string& folder, SpeedTreeCom
     }
     CDataFile file;
     file.SelectPack(kTreeTexturesPack, 1);
-    *names = PickCompositeNames(folder, sources, [&file](const std::string& name) { return file.FileExists(name.c_str()); });
+    // A pack's table answers at once; with loose files only, the file itself must be opened.
+    *names = PickCompositeNames(folder, sources, [&file](const std::string& name) {
+        return file.FileExists(name.c_str()) || file.Open(name.c_str());
+    });
     file.CloseIfOpen();
 }
 
