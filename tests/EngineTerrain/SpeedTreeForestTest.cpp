@@ -534,6 +534,35 @@ TEST_F(SpeedTreeForestTest, EveryCompositeMapLoadsFromTheTexturesPack) {
     EXPECT_EQ(CForestTexture::CacheCount(std::string(kFolder) + "BbN.bmp"), 1);
 }
 
+TEST_F(SpeedTreeForestTest, EachRenderUploadsTheWindOfTheLastAdvance) {
+    WriteModel("tree0090.spt", SmallModel(1));
+    SpeedTreeManager& manager = SpeedTreeManager::GetInstance();
+    ASSERT_EQ(manager.Init(device, Settings()), 0);
+    SpeedTreeHandle h;
+    ASSERT_EQ(Place(&h, "tree0090.spt", 0, -20), 0);
+    CSpeedTreeForest* forest = manager.GetForest();
+    ID3DXEffect* effect = forest->GetEffect();
+    ASSERT_NE(effect, nullptr);
+    D3DXHANDLE wind = effect->GetParameterByName(nullptr, "g_amWindMatrices");
+    LookAtForest();
+    std::vector<std::vector<float>> uploads;
+    for (float t : {1.0f, 2.5f}) {
+        ASSERT_EQ(manager.AdvanceWind(t), 0);
+        ASSERT_EQ(manager.Render(position, projection, view, 0xF), 0);
+        UINT registers = 0;
+        const float* values = effect->GetRegisters(wind, &registers);
+        ASSERT_NE(values, nullptr);
+        ASSERT_GE(registers, 16u);
+        uploads.emplace_back(values, values + 16 * 4);
+        // Register k of matrix 0 holds its column k.
+        const float* m = forest->GetWindMatrices()[0];
+        EXPECT_EQ(values[1 * 4 + 0], m[0 * 4 + 1]);
+        EXPECT_EQ(values[0 * 4 + 1], m[1 * 4 + 0]);
+    }
+    // The trees sway: the matrices moved between the two times.
+    EXPECT_NE(uploads[0], uploads[1]);
+}
+
 TEST_F(SpeedTreeForestTest, AMissingWindFileWarnsAndKeepsGoing) {
     CSpeedTreeForest forest;
     testing::internal::CaptureStderr();
