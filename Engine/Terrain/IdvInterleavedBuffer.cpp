@@ -39,6 +39,8 @@ void CIdvInterleavedBuffer::AddPosition(float x, float y, float z, float w) {
 
 void CIdvInterleavedBuffer::AddNormal(float x, float y, float z) {
     m_hasNormal = true;
+    // Vertices given without a normal keep zeros: this one lands on the newest vertex.
+    m_normalFill = std::max(m_normalFill, m_vertexCount - 1);
     m_normals.resize(static_cast<std::size_t>(m_normalFill + 1) * 3, 0.0f);
     float* n = &m_normals[static_cast<std::size_t>(m_normalFill) * 3];
     n[0] = x;
@@ -51,6 +53,7 @@ void CIdvInterleavedBuffer::AddNormal(float x, float y, float z) {
 void CIdvInterleavedBuffer::AddTexCoords(int layer, const float* values, int count) {
     if (layer < 0 || layer >= kLayers || count < 1 || count > 4) return;
     m_layerSize[layer] = std::max(m_layerSize[layer], count);
+    m_layerFill[layer] = std::max(m_layerFill[layer], m_vertexCount - 1);
     std::vector<float>& v = m_layers[layer];
     v.resize(static_cast<std::size_t>(m_layerFill[layer] + 1) * 4, 0.0f);
     std::memcpy(&v[static_cast<std::size_t>(m_layerFill[layer]) * 4], values, sizeof(float) * static_cast<std::size_t>(count));
@@ -59,8 +62,13 @@ void CIdvInterleavedBuffer::AddTexCoords(int layer, const float* values, int cou
 }
 
 void CIdvInterleavedBuffer::AddZeroTexCoords(int layer, int vertexCount, int count) {
-    const float zeros[4] = {0, 0, 0, 0};
-    for (int i = 0; i < vertexCount; ++i) AddTexCoords(layer, zeros, count);
+    if (layer < 0 || layer >= kLayers || count < 1 || count > 4 || vertexCount <= 0) return;
+    m_layerSize[layer] = std::max(m_layerSize[layer], count);
+    // The last vertexCount vertices (or the next ones, when they are not there yet).
+    const int target = std::max(m_layerFill[layer], m_vertexCount - vertexCount) + vertexCount;
+    m_layers[layer].resize(static_cast<std::size_t>(target) * 4, 0.0f);
+    m_layerFill[layer] = target;
+    m_dirty = true;
 }
 
 int CIdvInterleavedBuffer::GetLayerOffset(int layer) const {

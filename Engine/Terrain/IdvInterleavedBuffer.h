@@ -29,11 +29,12 @@ public:
     // Room for this many vertices (a hint).
     void Reserve(int vertices);
 
-    // ---- Building vertex by vertex. The vertex count is the number of positions given.
+    // ---- Building vertex by vertex: the position first, then the other parts of that vertex. The
+    // vertex count is the number of positions given; a part a vertex did not get reads 0.
     void AddPosition(float x, float y, float z);
     void AddPosition(float x, float y, float z, float w);
     void AddNormal(float x, float y, float z);
-    // Appends count floats (1..4) to the layer for the next vertex that has none yet there.
+    // count floats (1..4) of the layer for the newest vertex (or the next one lacking the layer).
     void AddTexCoords(int layer, const float* values, int count);
     void AddTexCoords(int layer, float a, float b, float c, float d) {
         const float v[4] = {a, b, c, d};

@@ -52,6 +52,8 @@ bool CSTDynamicObject::IsInstanceCulled() const {
 bool CSTDynamicObject::CopyFrom(const CDynamicObject& master, CDynamicObject* parent) {
     const auto* tree = dynamic_cast<const CSTDynamicObject*>(&master);
     if (!tree) return false;
+    // Copying an object onto itself changes nothing (and adds no second instance).
+    if (tree == this) return m_handle->index >= 0;
     if (!CDynamicObject::CopyFrom(master, parent)) return false;
     m_scale = tree->m_scale;
     m_modelName = tree->m_modelName;

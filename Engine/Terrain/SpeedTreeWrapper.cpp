@@ -295,6 +295,9 @@ void CSpeedTreeWrapper::SetupLeafMeshGeometry(CIdvInterleavedBuffer& buffer, con
             const std::size_t first = i * 12;  // the leaf's first corner
             for (int v = 0; v < mesh->m_nNumVertices; ++v) {
                 const std::size_t k = static_cast<std::size_t>(v);
+                buffer.AddPosition(At(mesh->m_pCoords, 3 * k), At(mesh->m_pCoords, 3 * k + 1), At(mesh->m_pCoords, 3 * k + 2),
+                                   wind1);
+                buffer.AddNormal(At(mesh->m_pNormals, 3 * k), At(mesh->m_pNormals, 3 * k + 1), At(mesh->m_pNormals, 3 * k + 2));
                 buffer.AddTexCoords(0, At(mesh->m_pTexCoords, 2 * k), At(mesh->m_pTexCoords, 2 * k + 1), angleIndex,
                                     At(leaves.m_pLeafValues, i));
                 buffer.AddTexCoords(1, At(leaves.m_pTangents, first), At(leaves.m_pNormals, first),
@@ -305,9 +308,6 @@ void CSpeedTreeWrapper::SetupLeafMeshGeometry(CIdvInterleavedBuffer& buffer, con
                                     At(leaves.m_pCenterCoords, 3 * i + 2), wind2);
                 buffer.AddTexCoords(4, At(mesh->m_pBinormals, 3 * k), At(mesh->m_pBinormals, 3 * k + 1),
                                     At(mesh->m_pBinormals, 3 * k + 2));
-                buffer.AddNormal(At(mesh->m_pNormals, 3 * k), At(mesh->m_pNormals, 3 * k + 1), At(mesh->m_pNormals, 3 * k + 2));
-                buffer.AddPosition(At(mesh->m_pCoords, 3 * k), At(mesh->m_pCoords, 3 * k + 1), At(mesh->m_pCoords, 3 * k + 2),
-                                   wind1);
             }
             int added = 0;
             for (int index : mesh->m_pIndices) {

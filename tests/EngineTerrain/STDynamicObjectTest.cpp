@@ -106,6 +106,8 @@ TEST_F(TreeObjectTest, ACopyOfAnotherClassFailsAndAddsNothing) {
     EXPECT_FALSE(tree.CopyFrom(plain, nullptr));
     EXPECT_EQ(tree.GetHandle().index, -1);
     EXPECT_EQ(Placed(), 0);
+    EXPECT_FALSE(tree.CopyFrom(tree, nullptr)) << "a copy of itself adds nothing";
+    EXPECT_EQ(Placed(), 0);
     // A master whose model the trees pack lacks gives no instance either.
     auto missing = Master("RTS\\Models\\Trees\\Humid\\tree0123.spt");
     CSTDynamicObject other;

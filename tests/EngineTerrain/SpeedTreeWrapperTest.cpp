@@ -255,6 +255,74 @@ TEST_F(SpeedTreeWrapperTest, GeometryGoesIntoSharedBuffersWithWindCodesAndStrips
     EXPECT_EQ(meshes.GetVertexCount(), 0);
 }
 
+TEST_F(SpeedTreeWrapperTest, LeavesWithAMeshGoToTheMeshDataOnly) {
+    spt::SptModel m = Model();
+    m.leafCards.resize(2);
+    m.leafCards[1].mesh = 1;
+    const std::string path = Write("tree0095.spt", m);
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    CSpeedTreeWrapper tree;
+    ASSERT_EQ(tree.Load(path.c_str(), &m_models, &m_textures, 4, 3, -1.0f, 0.0f), "");
+    testing::internal::GetCapturedStdout();
+    testing::internal::GetCapturedStderr();
+    CSpeedWind wind;
+    CIdvInterleavedBuffer cards, meshes;
+    meshes.AddPosition(0, 0, 0);  // the mesh data start after what the buffer already holds
+    tree.SetupLeafGeometry(cards, &wind);
+    tree.SetupLeafMeshGeometry(meshes, &wind);
+    CSpeedTreeRT::SGeometry g;
+    tree.GetGeometry(g, CSpeedTreeRT::SpeedTree_LeafGeometry);
+    const auto& d = tree.GetDrawData();
+    int meshLeaves = 0;
+    for (std::size_t l = 0; l < g.m_pLeaves.size(); ++l) {
+        const auto& level = g.m_pLeaves[l];
+        int cardLeaves = 0, meshIndices = 0;
+        for (int i = 0; i < level.m_nNumLeaves; ++i) {
+            const auto* mesh = level.m_pCards[level.m_pLeafCardIndices[static_cast<std::size_t>(i)]].m_pMesh;
+            if (mesh) {
+                meshIndices += static_cast<int>(mesh->m_pIndices.size());
+                ++meshLeaves;
+            } else {
+                ++cardLeaves;
+            }
+        }
+        EXPECT_EQ(d.m_pLeafCardVertexDataLengths[l], 6 * cardLeaves) << "level " << l;
+        EXPECT_EQ(d.m_pLeafMeshTriListLengths[l], meshIndices) << "level " << l;
+    }
+    ASSERT_GT(meshLeaves, 0);
+    EXPECT_TRUE(tree.HasLeafMeshes());
+    EXPECT_TRUE(tree.HasLeafCards());
+    EXPECT_EQ(d.m_pLeafMeshIndexDataStart[0], 0);
+    for (std::uint32_t index : meshes.GetIndices()) {
+        EXPECT_GE(index, 1u);
+        EXPECT_LT(index, static_cast<std::uint32_t>(meshes.GetVertexCount()));
+    }
+    EXPECT_TRUE(meshes.HasNormals());
+    EXPECT_EQ(meshes.GetLayerSize(0), 4);
+    EXPECT_EQ(meshes.GetLayerSize(1), 3);
+    EXPECT_EQ(meshes.GetLayerSize(3), 4);
+    EXPECT_EQ(meshes.GetLayerSize(4), 3);
+    // The buffer's first vertex had a position only: the mesh vertices' parts line up after it.
+    EXPECT_EQ(meshes.GetNormal(0)[0], 0.0f);
+    EXPECT_EQ(meshes.GetTexCoords(0, 0)[0], 0.0f);
+    const CSpeedTreeRT::SGeometry::SMesh* first = nullptr;
+    for (int i = 0; i < g.m_pLeaves[0].m_nNumLeaves && !first; ++i)
+        first = g.m_pLeaves[0].m_pCards[g.m_pLeaves[0].m_pLeafCardIndices[static_cast<std::size_t>(i)]].m_pMesh;
+    ASSERT_NE(first, nullptr);
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_EQ(meshes.GetPosition(1)[k], first->m_pCoords[static_cast<std::size_t>(k)]);
+        EXPECT_EQ(meshes.GetNormal(1)[k], first->m_pNormals[static_cast<std::size_t>(k)]);
+    }
+    EXPECT_EQ(meshes.GetTexCoords(0, 1)[0], first->m_pTexCoords[0]);
+    // Every mesh vertex carries its leaf's two wind codes: position w and layer 3 w.
+    for (int v = 1; v < meshes.GetVertexCount(); ++v) {
+        EXPECT_GE(meshes.GetPosition(v)[3], 0.0f);
+        EXPECT_LT(meshes.GetPosition(v)[3], 10.0f);
+        EXPECT_LT(meshes.GetTexCoords(3, v)[3], 10.0f);
+    }
+}
+
 TEST_F(SpeedTreeWrapperTest, BillboardTemplatesAndTheImageTable) {
     const std::string path = Write("tree0093.spt", Model());
     testing::internal::CaptureStdout();
@@ -327,4 +395,9 @@ TEST_F(SpeedTreeWrapperTest, MissingTexCoordsWarnAndFillZeros) {
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "SpeedTree WARNING: Missing texcoords for detail in []\n");
     EXPECT_EQ(buffer.GetLayerSize(2), 2);
     EXPECT_EQ(buffer.GetTexCoords(2, 2)[1], 0.0f);
+    // The next vertex's own coordinates land on it.
+    buffer.AddPosition(4, 5, 6);
+    buffer.AddTexCoords(2, 7, 8, 9);
+    EXPECT_EQ(buffer.GetTexCoords(2, 3)[0], 7.0f);
+    EXPECT_EQ(buffer.Interleave().size(), static_cast<std::size_t>(4 * (3 + 3)));
 }
