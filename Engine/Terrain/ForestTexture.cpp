@@ -84,7 +84,7 @@ CForestTexture* CForestTexture::Load(IDirect3DDevice9* device, CDataFile& file, 
                           device, data, static_cast<std::size_t>(size), D3DX_DEFAULT, D3DX_DEFAULT, D3DX_DEFAULT, 0,
                           D3DFMT_UNKNOWN, D3DPOOL_MANAGED, nullptr, &texture)) &&
                       texture;
-    file.Close();
+    // The file stays open: closing would give up the pack the caller selected for the next name.
     if (!made) return nullptr;
     CacheEntry& entry = Cache()[name];
     entry.handle.reset(new CForestTexture(name, texture));

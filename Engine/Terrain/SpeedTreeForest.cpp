@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "Comun/DataFile.h"
+#include "Comun/DataFileManager.h"
 #include "Comun/LoosePath.h"
 #include "Comun/Randomizer.h"
 #include "Engine/Terrain/ForestTexture.h"
@@ -93,11 +94,13 @@ void CSpeedTreeForest::LoadTrees(const std::string& folder, const std::string& w
     if (files.empty()) {
         CDataFile trees;
         trees.SelectPack(kTreesPack, 1);
+        // With loose files only the pack has no table to ask: the file itself is opened.
+        const bool loose = CDataFileManager::GetInstancePtr()->GetLooseFilesOnly();
         for (int n = 90; n <= 140; ++n) {
             char name[16];
             std::snprintf(name, sizeof name, "tree%04d.spt", n);
             const std::string path = folder + name;
-            if (trees.FileExists(path.c_str())) files.push_back(path);
+            if (trees.FileExists(path.c_str()) || (loose && trees.Open(path.c_str()))) files.push_back(path);
         }
         trees.CloseIfOpen();
     }

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "Comun/DataFile.h"
+#include "Comun/DataFileManager.h"
 #include "Engine/Terrain/ForestTexture.h"
 #include "Engine/Terrain/SpeedTreeForest.h"
 #include "Engine/Terrain/SpeedTreeForestParams.h"
@@ -71,7 +72,11 @@ void CSpeedTreeForest::FindCompositeMaps(const std::string& folder, SpeedTreeCom
     }
     CDataFile file;
     file.SelectPack(kTreeTexturesPack, 1);
-    *names = PickCompositeNames(folder, sources, [&file](const std::string& name) { return file.FileExists(name.c_str()); });
+    // A pack's table answers at once; with loose files only, the file itself must be opened.
+    const bool loose = CDataFileManager::GetInstancePtr()->GetLooseFilesOnly();
+    *names = PickCompositeNames(folder, sources, [&file, loose](const std::string& name) {
+        return file.FileExists(name.c_str()) || (loose && file.Open(name.c_str()));
+    });
     file.CloseIfOpen();
 }
 

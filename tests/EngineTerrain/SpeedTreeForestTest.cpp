@@ -483,6 +483,86 @@ TEST_F(SpeedTreeForestTest, ModelFilesThatAllFailLeaveAnEmptyForestWithItsEffect
     EXPECT_EQ(manager.Render(position, projection, view, 0xF), E_FAIL);
 }
 
+// A 2 x 2 24-bit bitmap of one colour.
+std::string Bitmap(unsigned char r, unsigned char g, unsigned char b) {
+    std::string bytes = "BM";
+    auto put32 = [&bytes](std::uint32_t v) {
+        for (int i = 0; i < 4; ++i) bytes.push_back(char((v >> (8 * i)) & 0xFF));
+    };
+    auto put16 = [&bytes](std::uint16_t v) {
+        bytes.push_back(char(v & 0xFF));
+        bytes.push_back(char(v >> 8));
+    };
+    put32(54 + 16);
+    put32(0);
+    put32(54);
+    put32(40);
+    put32(2);
+    put32(2);
+    put16(1);
+    put16(24);
+    put32(0);
+    put32(16);
+    put32(2835);
+    put32(2835);
+    put32(0);
+    put32(0);
+    for (int row = 0; row < 2; ++row) {
+        for (int x = 0; x < 2; ++x) bytes += std::string{char(b), char(g), char(r)};
+        bytes += std::string(2, '\0');
+    }
+    return bytes;
+}
+
+TEST_F(SpeedTreeForestTest, EveryCompositeMapLoadsFromTheTexturesPack) {
+    spt::SptModel m = SmallModel(1, "LeafD.bmp", "Shadow.bmp");
+    m.compositeMaps[2] = "LeafN.bmp";
+    m.billboardMaps[0] = "BbD.bmp";
+    m.billboardMaps[2] = "BbN.bmp";
+    WriteModel("tree0090.spt", m);
+    for (const char* name : {"LeafD.bmp", "LeafN.bmp", "BbD.bmp", "BbN.bmp", "Shadow.bmp"})
+        testsupport::WriteFile(temp.Path() / "RTS/Models/Trees/Humid" / name, Bitmap(10, 200, 30));
+    ClearLoosePathCache();
+    SpeedTreeManager& manager = SpeedTreeManager::GetInstance();
+    ASSERT_EQ(manager.Init(device, Settings()), 0);
+    SpeedTreeHandle h;
+    testing::internal::CaptureStderr();
+    ASSERT_EQ(Place(&h, "tree0090.spt", 0, 0), 0);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err.find("composite texture"), std::string::npos) << err;
+    EXPECT_EQ(manager.GetForest()->GetCompositeNames().selfShadow, std::string(kFolder) + "Shadow.bmp");
+    EXPECT_EQ(CForestTexture::CacheCount(std::string(kFolder) + "BbN.bmp"), 1);
+}
+
+TEST_F(SpeedTreeForestTest, EachRenderUploadsTheWindOfTheLastAdvance) {
+    WriteModel("tree0090.spt", SmallModel(1));
+    SpeedTreeManager& manager = SpeedTreeManager::GetInstance();
+    ASSERT_EQ(manager.Init(device, Settings()), 0);
+    SpeedTreeHandle h;
+    ASSERT_EQ(Place(&h, "tree0090.spt", 0, -20), 0);
+    CSpeedTreeForest* forest = manager.GetForest();
+    ID3DXEffect* effect = forest->GetEffect();
+    ASSERT_NE(effect, nullptr);
+    D3DXHANDLE wind = effect->GetParameterByName(nullptr, "g_amWindMatrices");
+    LookAtForest();
+    std::vector<std::vector<float>> uploads;
+    for (float t : {1.0f, 2.5f}) {
+        ASSERT_EQ(manager.AdvanceWind(t), 0);
+        ASSERT_EQ(manager.Render(position, projection, view, 0xF), 0);
+        UINT registers = 0;
+        const float* values = effect->GetRegisters(wind, &registers);
+        ASSERT_NE(values, nullptr);
+        ASSERT_GE(registers, 16u);
+        uploads.emplace_back(values, values + 16 * 4);
+        // Register k of matrix 0 holds its column k.
+        const float* m = forest->GetWindMatrices()[0];
+        EXPECT_EQ(values[1 * 4 + 0], m[0 * 4 + 1]);
+        EXPECT_EQ(values[0 * 4 + 1], m[1 * 4 + 0]);
+    }
+    // The trees sway: the matrices moved between the two times.
+    EXPECT_NE(uploads[0], uploads[1]);
+}
+
 TEST_F(SpeedTreeForestTest, AMissingWindFileWarnsAndKeepsGoing) {
     CSpeedTreeForest forest;
     testing::internal::CaptureStderr();

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "Engine/Terrain/TreeObjectsLoader.h"
 #include "Platform/Image/ImageFile.h"
 #include "Platform/SpeedTree/SpeedTreeRT.h"
 #include "Platform/SpeedTree/SpeedWind.h"
@@ -458,6 +459,17 @@ TEST(MapGenTrees, TreeLinesStandOnLandBelowTheSlopeLimit) {
         ASSERT_EQ(map.heights.size(), std::size_t(map.size) * map.size);
         const std::vector<T_TreeLine> trees = ParseObjects(text);
         EXPECT_GT(trees.size(), 20u);
+        // The battle's own reader takes every line as a tree, with nothing refused.
+        int errors = -1;
+        const std::vector<T_ObjectLine> read = CTreeObjectsLoader::ParseTreeLines(text.data(), text.size(), &errors);
+        EXPECT_EQ(errors, 0);
+        ASSERT_EQ(read.size(), trees.size());
+        for (std::size_t i = 0; i < read.size(); ++i) {
+            EXPECT_EQ(read[i].model, trees[i].model);
+            EXPECT_FLOAT_EQ(read[i].x, trees[i].x);
+            EXPECT_FLOAT_EQ(read[i].z, trees[i].z);
+            EXPECT_EQ(read[i].fixedHeight, 0);
+        }
         const std::set<int>& mine = numbers[kEnvironments[m / 50]];
         for (const T_TreeLine& t : trees) {
             EXPECT_EQ(t.kind, 1);
