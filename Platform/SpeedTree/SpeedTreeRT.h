@@ -1,8 +1,9 @@
 #pragma once
 // The tree runtime: one CSpeedTreeRT per tree model. LoadTree reads a ".spt" text (SptFormat.h),
 // Compute builds the geometry for a seed: branches as tapered cylinders, one stitched triangle
-// strip per level of detail (8, 6 and 4 sides), leaf cards at the tips of the last branch level
-// in two leaf levels, billboards from the model's images. The geometry records hand out views
+// strip per level of detail (8, 6 and 4 sides), leaf cards (or folded leaf meshes) at the tips
+// of the last branch level in two leaf levels, billboards from the model's images. Fronds: none
+// (three empty levels). docs/formats/trees.md gives the details. The geometry records hand out views
 // into the object's own arrays; they stay valid until the matching Delete* call, the next
 // Compute or LoadTree, or the object's end. Settings shared by all models (camera, wind matrix
 // count, light attributes) are static. Main thread only.
@@ -86,7 +87,8 @@ class CSpeedTreeRT {
       std::span<const SLodStrips> m_aLods;           // m_nNumLods entries
     };
 
-    // A leaf card's own mesh; Compute makes none (cards are quads), the record allows it.
+    // A leaf card's own mesh (cards with "mesh = 1"), in card space around the pivot; shared by
+    // every leaf of that card.
     struct SMesh {
       int m_nNumVertices = 0;
       std::span<const float> m_pCoords;      // 3 per vertex
@@ -184,6 +186,7 @@ class CSpeedTreeRT {
   void SetBranchWindMethod(EWindMethod method);
   void SetLeafWindMethod(EWindMethod method);
   void SetFrondWindMethod(EWindMethod method);
+  // Height and its variance per seed instead of the model's; a size of 0 or less keeps the model's.
   void SetTreeSize(float size, float variance = 0.0f);
   // transform: 16 floats applied to the positions, or null. Same model and seed, same geometry.
   bool Compute(const float* transform = nullptr, unsigned int seed = 1, bool compositeStrips = true);

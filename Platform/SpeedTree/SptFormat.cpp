@@ -101,6 +101,7 @@ std::vector<Field> ModelFields(SptModel& m, ModelCounts& c) {
     t.push_back(F(p + "pivot", &l.pivotX, 0.0, 1.0, 2));
     t.push_back(F(p + "angles", &l.angleX, -180.0, 180.0, 2));
     t.push_back(F(p + "texcoords", l.texCoords.data(), 0.0, 1.0, 8));
+    t.push_back(I(p + "mesh", &l.mesh, 0, 1));
   }
   t.push_back(I("leaves_per_tip", &m.leavesPerTip, 0, 64));
   t.push_back(F("leaf_spread", &m.leafSpread, 0.0, 1000.0));
@@ -156,10 +157,11 @@ void SetError(std::string* error, const std::string& text) {
   if (error) *error = text;
 }
 
+// The shortest text that reads back to the same float.
 std::string FormatFloat(float v) {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%.9g", static_cast<double>(v));
-  return buf;
+  char buf[48];
+  const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
+  return ec == std::errc() ? std::string(buf, end) : std::string("0");
 }
 
 std::string FormatNumber(double v) {
@@ -351,7 +353,9 @@ bool SplitLines(std::string_view text, const char* header, std::map<std::string,
   return true;
 }
 
-bool ParseDouble(std::string_view tok, double& v) {
+// Floats are read as floats (no double rounding), so a written value reads back bit for bit.
+template <class T>
+bool ParseNumber(std::string_view tok, T& v) {
   auto [p, ec] = std::from_chars(tok.data(), tok.data() + tok.size(), v);
   return ec == std::errc() && p == tok.data() + tok.size();
 }
@@ -378,7 +382,10 @@ bool ParseField(const Field& f, const Line& line, std::string* error) {
   }
   for (int k = 0; k < want; ++k) {
     double d = 0.0;
-    if (!ParseDouble(toks[k], d)) {
+    float single = 0.0f;
+    const bool parsed = f.kind == Field::Float ? ParseNumber(toks[k], single) : ParseNumber(toks[k], d);
+    if (f.kind == Field::Float) d = single;
+    if (!parsed) {
       SetError(error, where + "value '" + std::string(toks[k]) + "' is not a number");
       return false;
     }
@@ -406,7 +413,7 @@ bool ParseField(const Field& f, const Line& line, std::string* error) {
     if (f.kind == Field::Int)
       *f.ints = static_cast<int>(d);
     else
-      f.floats[k] = static_cast<float>(d);
+      f.floats[k] = single;
   }
   return true;
 }

@@ -50,6 +50,9 @@ struct LeafCard {
   float angleX = 0.0f;           // tilt in degrees, -180..180
   float angleY = 0.0f;
   std::array<float, 8> texCoords{1, 0, 0, 0, 0, 1, 1, 1};  // corners 0..3: (s, t) each, 0..1
+  // 0: a flat card facing the camera; 1: a small folded leaf mesh of the card's size and
+  // picture, turned with the tree (broad or hanging leaves).
+  int mesh = 0;
 };
 
 // The billboard images of a model: rectangles of the billboard atlas. Image i is seen from

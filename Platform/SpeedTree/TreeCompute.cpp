@@ -287,6 +287,41 @@ void Grow(float box[6], Vec3 p, float margin) {
   box[5] = std::max(box[5], p.z + margin);
 }
 
+// A leaf as a shallow diamond folded along its midrib: five vertices, four triangles, in card
+// space around the pivot (x right, y up, the fold towards +z), its picture taken from the
+// card's corners.
+CTreeData::CMeshData FoldedLeaf(const spt::LeafCard& c) {
+  CTreeData::CMeshData m;
+  static const float kUV[5][2] = {{0.5f, 1.0f}, {0.0f, 0.5f}, {0.5f, 0.5f}, {1.0f, 0.5f}, {0.5f, 0.0f}};
+  const float fold = 0.15f * std::min(c.width, c.height);
+  std::vector<Vec3> pos;
+  for (const auto& uv : kUV) {
+    const float u = uv[0], v = uv[1];
+    pos.push_back({(u - c.pivotX) * c.width, (v - c.pivotY) * c.height, (u == 0.5f && v == 0.5f) ? fold : 0.0f});
+    // Corners 0..3 sit at (1,1), (0,1), (0,0), (1,0) of the card.
+    const auto& t = c.texCoords;
+    for (int k = 0; k < 2; ++k)
+      m.texCoords.push_back(u * v * t[k] + (1 - u) * v * t[2 + k] + (1 - u) * (1 - v) * t[4 + k] + u * (1 - v) * t[6 + k]);
+  }
+  // top, left, crease, right, bottom; front faces towards +z.
+  m.indices = {0, 1, 2, 0, 2, 3, 4, 2, 1, 4, 3, 2};
+  std::vector<Vec3> normals(pos.size());
+  for (size_t i = 0; i < m.indices.size(); i += 3) {
+    const Vec3 a = pos[m.indices[i]], b = pos[m.indices[i + 1]], d = pos[m.indices[i + 2]];
+    const Vec3 n = Cross(b - a, d - a);
+    for (int k = 0; k < 3; ++k) normals[m.indices[i + k]] = normals[m.indices[i + k]] + n;
+  }
+  for (size_t i = 0; i < pos.size(); ++i) {
+    const Vec3 n = Normalize(normals[i], {0, 0, 1});
+    const Vec3 t = Normalize(Vec3{1, 0, 0} - n * n.x, {1, 0, 0});
+    Push(m.coords, pos[i]);
+    Push(m.normals, n);
+    Push(m.binormals, Cross(n, t));
+    Push(m.tangents, t);
+  }
+  return m;
+}
+
 }  // namespace
 
 void CTreeData::DeleteTransient() {
@@ -373,7 +408,11 @@ bool ComputeTree(const spt::SptModel& model, const float* transform, unsigned in
   for (size_t i = 0; i + 2 < bc.size(); i += 3) Grow(box, {bc[i], bc[i + 1], bc[i + 2]}, 0.0f);
   const CLeafData& leaves = data.leaves[0];
   for (int i = 0; i < leaves.NumLeaves(); ++i) {
-    float reach = 0.0f;
+    // A mesh keeps the card's own size whatever the leaf's size factor.
+    const spt::LeafCard& card = scaled.leafCards[leaves.cardIndices[i]];
+    float reach = card.mesh ? std::hypot(std::max(card.pivotX, 1.0f - card.pivotX) * card.width,
+                                         std::max(card.pivotY, 1.0f - card.pivotY) * card.height, 0.15f * std::min(card.width, card.height))
+                            : 0.0f;
     for (int k = 0; k < 4; ++k) {
       const float* o = &leaves.offsets[static_cast<size_t>(i) * 12 + k * 3];
       reach = std::max(reach, std::sqrt(o[0] * o[0] + o[1] * o[1] + o[2] * o[2]));
@@ -388,11 +427,28 @@ bool ComputeTree(const spt::SptModel& model, const float* transform, unsigned in
   }
 
   data.cards.clear();
+  data.meshData.clear();
+  data.meshes.clear();
+  for (const spt::LeafCard& c : scaled.leafCards)
+    if (c.mesh) data.meshData.push_back(FoldedLeaf(c));
+  for (const CTreeData::CMeshData& d : data.meshData) {
+    CSpeedTreeRT::SGeometry::SMesh m;
+    m.m_nNumVertices = static_cast<int>(d.coords.size() / 3);
+    m.m_pCoords = d.coords;
+    m.m_pNormals = d.normals;
+    m.m_pBinormals = d.binormals;
+    m.m_pTangents = d.tangents;
+    m.m_pTexCoords = d.texCoords;
+    m.m_pIndices = d.indices;
+    data.meshes.push_back(m);
+  }
+  size_t nextMesh = 0;
   for (const spt::LeafCard& c : scaled.leafCards) {
     CSpeedTreeRT::SGeometry::SCard card;
     std::copy(c.texCoords.begin(), c.texCoords.end(), card.m_afTexCoords);
     const float values[6] = {c.width, c.height, c.pivotX, c.pivotY, c.angleX, c.angleY};
     std::copy(values, values + 6, card.m_afValues);
+    if (c.mesh) card.m_pMesh = &data.meshes[nextMesh++];
     data.cards.push_back(card);
   }
   data.leafAngleScalars[0] = model.leafAngleScalar1;

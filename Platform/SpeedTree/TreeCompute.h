@@ -42,6 +42,14 @@ struct CTreeData {
   CIndexedData branches;
   CIndexedData fronds;
   CLeafData leaves[CSpeedTreeRT::kNumLeafLods];
+  // Leaf meshes, one per card that asks for one; the cards point at the views, so both are
+  // made once per Compute and kept with the cards.
+  struct CMeshData {
+    std::vector<float> coords, normals, binormals, tangents, texCoords;
+    std::vector<int> indices;
+  };
+  std::vector<CMeshData> meshData;
+  std::vector<CSpeedTreeRT::SGeometry::SMesh> meshes;
   std::vector<CSpeedTreeRT::SGeometry::SCard> cards;
   std::vector<CSpeedTreeRT::SGeometry::SLeaves> leafViews;
   float leafAngleScalars[2] = {1.0f, 1.0f};

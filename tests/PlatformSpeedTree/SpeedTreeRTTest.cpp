@@ -227,6 +227,44 @@ TEST_F(SpeedTreeRTTest, LeafCardsSitAtTheTipsInTwoLevels) {
   EXPECT_FLOAT_EQ(half.m_pLeafValues[1], all.m_pLeafValues[2] * 1.41421356f);
 }
 
+TEST_F(SpeedTreeRTTest, ACardMayCarryAFoldedLeafMesh) {
+  spt::SptModel model = SampleModel();
+  model.leafCards[1].mesh = 1;
+  CSpeedTreeRT tree;
+  ASSERT_TRUE(Load(tree, model));
+  ASSERT_TRUE(tree.Compute(nullptr, 5, true));
+  CSpeedTreeRT::SGeometry g;
+  tree.GetGeometry(g, CSpeedTreeRT::SpeedTree_LeafGeometry);
+  const auto& leaves = g.m_pLeaves[0];
+  ASSERT_EQ(leaves.m_pCards[0].m_pMesh, nullptr);
+  const CSpeedTreeRT::SGeometry::SMesh* mesh = leaves.m_pCards[1].m_pMesh;
+  ASSERT_NE(mesh, nullptr);
+  EXPECT_EQ(mesh->m_nNumVertices, 5);
+  ASSERT_EQ(mesh->m_pIndices.size(), 12u);
+  for (int i : mesh->m_pIndices) EXPECT_TRUE(i >= 0 && i < 5);
+  EXPECT_EQ(mesh->m_pCoords.size(), 15u);
+  EXPECT_EQ(mesh->m_pTexCoords.size(), 10u);
+  for (int v = 0; v < 5; ++v) {
+    const float* n = &mesh->m_pNormals[v * 3];
+    EXPECT_NEAR(n[0] * n[0] + n[1] * n[1] + n[2] * n[2], 1.0f, 1e-5f);
+    EXPECT_GT(n[2], 0.0f);   // the front faces +z
+    // The picture stays inside the card's rectangle of the composite map.
+    EXPECT_GE(mesh->m_pTexCoords[v * 2], 0.5f - 1e-6f);
+    EXPECT_LE(mesh->m_pTexCoords[v * 2], 1.0f + 1e-6f);
+    EXPECT_GE(mesh->m_pTexCoords[v * 2 + 1], 0.0f);
+    EXPECT_LE(mesh->m_pTexCoords[v * 2 + 1], 0.5f + 1e-6f);
+  }
+  int meshLeaves = 0;
+  for (int i = 0; i < leaves.m_nNumLeaves; ++i) meshLeaves += leaves.m_pLeafCardIndices[i] == 1;
+  EXPECT_GT(meshLeaves, 0);
+  EXPECT_LT(meshLeaves, leaves.m_nNumLeaves);
+  // The meshes outlive the transient data with their cards.
+  tree.DeleteLeafGeometry();
+  tree.DeleteTransientData();
+  tree.GetGeometry(g, CSpeedTreeRT::SpeedTree_LeafGeometry);
+  EXPECT_EQ(g.m_pLeaves[0].m_nNumLeaves, 0);
+}
+
 TEST_F(SpeedTreeRTTest, SizeBoxMaterialsAndMapBank) {
   const spt::SptModel model = SampleModel();
   CSpeedTreeRT tree;
@@ -246,6 +284,11 @@ TEST_F(SpeedTreeRTTest, SizeBoxMaterialsAndMapBank) {
   EXPECT_GE(top, 12.5f - 1.25f - 1.0f);
   EXPECT_LE(top, 12.5f + 1.25f + 1.0f);
   EXPECT_LT(box[1], 0.001f);
+  // A size of 0 (what the forest passes) keeps the model's own height.
+  const float ownTop = box[4];
+  tree.SetTreeSize(0.0f, 0.0f);
+  ASSERT_TRUE(tree.Compute(nullptr, 1, true));
+  EXPECT_EQ(tree.GetBoundingBox()[4], ownTop);
   // SetTreeSize overrides the model's height.
   tree.SetTreeSize(30.0f, 0.0f);
   ASSERT_TRUE(tree.Compute(nullptr, 1, true));

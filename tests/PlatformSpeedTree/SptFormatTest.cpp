@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <filesystem>
 
 namespace {
@@ -55,6 +57,18 @@ TEST(SptFormat, WriteReadWriteIsByteExact) {
   EXPECT_EQ(back.billboardImages[3].s1, 0.75f);
   EXPECT_TRUE(back.horizontalBillboard);
   EXPECT_EQ(back.lightParams, m.lightParams);
+}
+
+TEST(SptFormat, FloatsComeBackBitForBit) {
+  spt::SptModel m = SampleModel();
+  const float awkward[13] = {0.1f, 1.0f / 3.0f, 999.99994f, 1.17549435e-38f, 1.4e-45f, 0.0f, 123.456789f,
+                             7e-10f, 0.99999994f, 5.0000005f, 1000.0f, 2.5e-3f, 314.15927f};
+  std::copy(awkward, awkward + 13, m.leafMaterial.begin());
+  spt::SptModel back;
+  std::string error;
+  ASSERT_TRUE(spt::ReadSpt(Written(m), back, &error)) << error;
+  for (int i = 0; i < 13; ++i) EXPECT_EQ(std::memcmp(&back.leafMaterial[i], &awkward[i], sizeof(float)), 0) << i;
+  EXPECT_NE(Written(m).find("\nmaterial.leaf = 0.1 0.33333334 999.99994 "), std::string::npos) << Written(m);
 }
 
 TEST(SptFormat, TextLooksAsDocumented) {
@@ -116,9 +130,9 @@ TEST(SptFormat, LoadRefusesBadFilesWithTheReason) {
   const std::string good = Written(SampleModel());
   const std::string noVersion = good.substr(good.find('\n') + 1);
   const std::vector<Refusal> cases = {
-      {"unknown key", ReplaceLine(good, "leaf_spread", "leaf_sprade = 0.7"), "line 51: unknown key 'leaf_sprade'"},
+      {"unknown key", ReplaceLine(good, "leaf_spread", "leaf_sprade = 0.7"), "line 53: unknown key 'leaf_sprade'"},
       {"index past its count", good.substr(0, good.size() - 4) + "branch.3.count = 2\nend\n",
-       "line 92: unknown key 'branch.3.count'"},
+       "line 94: unknown key 'branch.3.count'"},
       {"out of range", ReplaceLine(good, "branch.1.taper", "branch.1.taper = 1.5"),
        "line 21: 'branch.1.taper' value 1.5 is out of range 0..1"},
       {"count out of range", ReplaceLine(good, "branch_levels", "branch_levels = 5"),
@@ -127,22 +141,22 @@ TEST(SptFormat, LoadRefusesBadFilesWithTheReason) {
        "line 5: 'branch.0.count' value 2 is out of range 1..1"},
       {"NaN", ReplaceLine(good, "size", "size = nan"), "line 2: 'size' value 'nan' is not a finite number"},
       {"infinity", ReplaceLine(good, "leaf_spread", "leaf_spread = inf"),
-       "line 51: 'leaf_spread' value 'inf' is not a finite number"},
+       "line 53: 'leaf_spread' value 'inf' is not a finite number"},
       {"not a number", ReplaceLine(good, "size", "size = tall"), "line 2: 'size' value 'tall' is not a number"},
       {"fraction for a count", ReplaceLine(good, "leaves_per_tip", "leaves_per_tip = 2.5"),
-       "line 50: 'leaves_per_tip' value '2.5' is not a whole number"},
+       "line 52: 'leaves_per_tip' value '2.5' is not a whole number"},
       {"too few values", ReplaceLine(good, "leaf.0.size", "leaf.0.size = 0.6"),
        "line 42: 'leaf.0.size' wants 2 values, has 1"},
-      {"twice", good.substr(0, good.size() - 4) + "size = 3\nend\n", "line 92: key 'size' given twice"},
+      {"twice", good.substr(0, good.size() - 4) + "size = 3\nend\n", "line 94: key 'size' given twice"},
       {"no equals sign", ReplaceLine(good, "size", "size 3"), "line 2: not a 'key = value' line"},
       {"truncated", good.substr(0, good.size() / 2), "truncated: no 'end' line"},
       {"truncated end", good.substr(0, good.size() - 1), "truncated: 'end' without its line break"},
       {"missing version", noVersion, "missing version line 'spt 1'"},
       {"other version", "spt 2\n" + noVersion, "unsupported version 'spt 2' (this reader knows 'spt 1')"},
       {"empty", "", "missing version line 'spt 1'"},
-      {"after end", good + "size = 3\n", "line 93: text after 'end'"},
+      {"after end", good + "size = 3\n", "line 95: text after 'end'"},
       {"NUL byte", ReplaceLine(good, "map.self_shadow", std::string("map.self_shadow = a\0b", 21)),
-       "line 83: holds a NUL byte"},
+       "line 85: holds a NUL byte"},
       {"start past end", ReplaceLine(good, "branch.1.start", "branch.1.start = 0.99"),
        "'branch.1.start' is beyond its end"},
       {"count over 64", ReplaceLine(ReplaceLine(good, "branch.1.count", "branch.1.count = 64"),

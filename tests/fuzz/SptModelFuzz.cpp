@@ -29,6 +29,7 @@ void WriteSeeds(fuzzsupport::SeedWriter& seeds) {
   broad.branchLevels = {spt::BranchLevel{}, limbs, twigs};
   broad.leafCards.push_back(spt::LeafCard{});
   broad.leafCards[1].angleX = 30.0f;
+  broad.leafCards[1].mesh = 1;
   broad.branchMaps[0] = "bark.tga";
   broad.compositeMaps[0] = "leaves.tga";
   broad.billboardMaps[0] = "billboards.tga";
