@@ -2,10 +2,10 @@
 // The two text files of the tree runtime: a tree model (".spt") and the wind settings
 // ("SpeedWind.ini"). Both are a first line naming the format and its version, then one
 // "key = value" per line. The writers put every key in one fixed order (keys added later only
-// when not at their default) with floats printed
-// so they read back to the same bits, so write -> read -> write gives the same bytes. The
-// readers refuse an unknown or repeated key, a value out of its range, a non-finite number,
-// a missing version line and a truncated file, with a one-line error text.
+// when not at their default) with floats printed so they read back to the same bits, so
+// write -> read -> write gives the same bytes. The readers refuse an unknown or repeated key, a
+// value out of its range, a non-finite number, a missing version line and a truncated file,
+// with a one-line error text.
 #include <array>
 #include <cstdint>
 #include <string>
