@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -29,7 +30,24 @@ struct Field {
   int count = 1;
   double min = 0.0;
   double max = 0.0;
+  // Keys added after the first files: written only when they differ from their default, so a
+  // model that does not use them gives the text it always gave.
+  bool optional = false;
+  float optionalDefault = 0.0f;
 };
+
+Field Optional(Field f, float defaultValue) {
+  f.optional = true;
+  f.optionalDefault = defaultValue;
+  return f;
+}
+
+bool AtDefault(const Field& f) {
+  if (!f.optional || f.kind != Field::Float) return false;
+  for (int k = 0; k < f.count; ++k)
+    if (std::memcmp(&f.floats[k], &f.optionalDefault, sizeof(float)) != 0) return false;
+  return true;
+}
 
 Field F(std::string key, float* v, double min, double max, int count = 1) {
   Field f;
@@ -92,7 +110,11 @@ std::vector<Field> ModelFields(SptModel& m, ModelCounts& c) {
     t.push_back(F(p + "droop", &b.droop, -1.0, 1.0));
     t.push_back(I(p + "segments", &b.segments, 1, 32));
     t.push_back(F(p + "wind_weight", &b.windWeight, 0.0, 1.0));
+    t.push_back(Optional(F(p + "length_falloff", &b.lengthFalloff, 0.0, i == 0 ? 0.0 : 1.0), 0.0f));
   }
+  t.push_back(Optional(F("trunk.lean", &m.trunkLean, 0.0, 90.0), 0.0f));
+  t.push_back(Optional(F("trunk.curve", &m.trunkCurve, -90.0, 90.0), 0.0f));
+  t.push_back(Optional(F("trunk.lean_azimuth", &m.trunkLeanAzimuth, 0.0, 360.0), 0.0f));
   t.push_back(I("leaf_cards", &c.leafCards, 1, kMaxLeafCards));
   for (size_t i = 0; i < m.leafCards.size(); ++i) {
     LeafCard& l = m.leafCards[i];
@@ -220,6 +242,7 @@ std::string WriteFields(const char* header, const std::vector<Field>& table) {
   out += std::to_string(kFormatVersion);
   out += '\n';
   for (const Field& f : table) {
+    if (AtDefault(f)) continue;
     out += f.key;
     out += " =";
     switch (f.kind) {

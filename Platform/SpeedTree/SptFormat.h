@@ -1,10 +1,11 @@
 #pragma once
 // The two text files of the tree runtime: a tree model (".spt") and the wind settings
 // ("SpeedWind.ini"). Both are a first line naming the format and its version, then one
-// "key = value" per line. The writers put every key in one fixed order with floats printed
-// so they read back to the same bits, so write -> read -> write gives the same bytes. The
-// readers refuse an unknown or repeated key, a value out of its range, a non-finite number,
-// a missing version line and a truncated file, with a one-line error text.
+// "key = value" per line. The writers put every key in one fixed order (keys added later only
+// when not at their default) with floats printed so they read back to the same bits, so
+// write -> read -> write gives the same bytes. The readers refuse an unknown or repeated key, a
+// value out of its range, a non-finite number, a missing version line and a truncated file,
+// with a one-line error text.
 #include <array>
 #include <cstdint>
 #include <string>
@@ -25,7 +26,7 @@ inline constexpr int kMaxWindMatrices = 16;
 inline constexpr int kMaxLeafAngles = 32;
 
 // One level of the branch tree. Level 0 is the trunk (one, standing on the origin, growing up
-// +y); each branch of level n+1 grows from a branch of level n.
+// +y unless the model leans it); each branch of level n+1 grows from a branch of level n.
 struct BranchLevel {
   int count = 1;                 // children per parent branch (the trunk level: always 1), 0..64
   float length = 10.0f;          // trunk: absolute; other levels: fraction of the parent's length
@@ -39,6 +40,10 @@ struct BranchLevel {
   float droop = 0.0f;            // bend towards -y per unit length, -1..1
   int segments = 4;              // rings along the branch minus one, 1..32
   float windWeight = 0.5f;       // weight of the branch's own wind matrix at its tip, 0..1
+  // Children further along the parent are shorter: a child at share s of the start..end stretch
+  // (0 at start, 1 at end) has its length times max(0.05, 1 - lengthFalloff * s). 0..1; the
+  // trunk level: always 0. 0 leaves every length as it was (files without the key).
+  float lengthFalloff = 0.0f;
 };
 
 // A leaf card: one textured quad of the composite leaf map.
@@ -66,6 +71,12 @@ struct SptModel {
   float size = 10.0f;            // height of the computed tree (> 0)
   float sizeVariance = 0.0f;     // +- per seed, 0..size
   std::vector<BranchLevel> branchLevels{BranchLevel{}};  // 1..kMaxBranchLevels
+  // The trunk's foot tilts trunkLean degrees from upright (0..90) towards the ground direction
+  // trunkLeanAzimuth (degrees from +x towards +z, 0..360), and the tilt grows by trunkCurve
+  // degrees (-90..90) evenly along the trunk. All 0: straight up (files without the keys).
+  float trunkLean = 0.0f;
+  float trunkCurve = 0.0f;
+  float trunkLeanAzimuth = 0.0f;
   // Leaves sit at the tips of the last branch level.
   std::vector<LeafCard> leafCards{LeafCard{}};            // 1..kMaxLeafCards
   int leavesPerTip = 4;          // 0..64

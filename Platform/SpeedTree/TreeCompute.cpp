@@ -78,8 +78,22 @@ struct Branch {
   }
 };
 
+// The trunk's lean: its direction at fraction t tilts from up towards the ground direction
+// `towards`, by lean at the foot plus curve spread along the length (degrees).
+struct Lean {
+  float lean = 0.0f;
+  float curve = 0.0f;
+  Vec3 towards{1, 0, 0};
+  bool Any() const { return lean != 0.0f || curve != 0.0f; }
+  Vec3 At(float t) const {
+    const float tilt = (lean + curve * t) * kDegToRad;
+    const float s = std::sin(tilt);
+    return {towards.x * s, std::cos(tilt), towards.z * s};
+  }
+};
+
 Branch MakeBranch(const spt::BranchLevel& lv, int level, Vec3 base, Vec3 dir, float length, float radius,
-                  std::uint8_t windMatrix) {
+                  std::uint8_t windMatrix, const Lean& lean = Lean{}) {
   Branch b;
   b.level = level;
   b.length = length;
@@ -93,7 +107,8 @@ Branch MakeBranch(const spt::BranchLevel& lv, int level, Vec3 base, Vec3 dir, fl
   for (int j = 0; j <= segs; ++j) {
     const float t = static_cast<float>(j) / static_cast<float>(segs);
     // Droop bends the branch down (or up) more the further out it is.
-    const Vec3 d = Normalize(dir + Vec3{0.0f, -lv.droop * t, 0.0f}, dir);
+    const Vec3 axis = lean.Any() ? lean.At(t) : dir;
+    const Vec3 d = Normalize(axis + Vec3{0.0f, -lv.droop * t, 0.0f}, axis);
     b.points.push_back(p);
     b.axes.push_back(d);
     p = p + d * step;
@@ -104,8 +119,13 @@ Branch MakeBranch(const spt::BranchLevel& lv, int level, Vec3 base, Vec3 dir, fl
 void Grow(const spt::SptModel& model, CRandom& rng, unsigned int numWind, std::vector<Branch>& branches) {
   const spt::BranchLevel& trunk = model.branchLevels[0];
   const float trunkLength = trunk.length * (1.0f + trunk.lengthVariance * rng.Signed());
+  Lean lean;
+  lean.lean = model.trunkLean;
+  lean.curve = model.trunkCurve;
+  const float azimuth = model.trunkLeanAzimuth * kDegToRad;
+  lean.towards = {std::cos(azimuth), 0.0f, std::sin(azimuth)};
   branches.push_back(MakeBranch(trunk, 0, {0, 0, 0}, {0, 1, 0}, trunkLength, trunk.radius,
-                                static_cast<std::uint8_t>(rng.Below(numWind))));
+                                static_cast<std::uint8_t>(rng.Below(numWind)), lean));
   size_t parentsBegin = 0;
   for (size_t level = 1; level < model.branchLevels.size(); ++level) {
     const spt::BranchLevel& lv = model.branchLevels[level];
@@ -123,7 +143,10 @@ void Grow(const spt::SptModel& model, CRandom& rng, unsigned int numWind, std::v
         const Vec3 side = Rotate(Perpendicular(d), d, azimuth);
         const float angle = (lv.angle + lv.angleVariance * rng.Signed()) * kDegToRad;
         const Vec3 dir = Normalize(Rotate(d, Normalize(Cross(d, side), Perpendicular(d)), angle), d);
-        const float len = std::max(parent.length * lv.length * (1.0f + lv.lengthVariance * rng.Signed()), 1e-4f);
+        float len = parent.length * lv.length * (1.0f + lv.lengthVariance * rng.Signed());
+        // Lower children longer than upper ones (a cone rather than a column).
+        if (lv.lengthFalloff > 0.0f) len *= std::max(0.05f, 1.0f - lv.lengthFalloff * std::clamp(slot, 0.0f, 1.0f));
+        len = std::max(len, 1e-4f);
         const float radius = std::min(parent.RadiusAt(t) * lv.radius, parent.RadiusAt(t));
         const auto wind = static_cast<std::uint8_t>(rng.Below(numWind));
         Branch child = MakeBranch(lv, static_cast<int>(level), p, dir, len, std::max(radius, 1e-5f), wind);

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <set>
@@ -493,6 +495,150 @@ TEST_F(SpeedTreeRTTest, SharedCameraAnglesAndHorizontalFade) {
   }
   CSpeedTreeRT::SetNumWindMatrices(0);
   EXPECT_EQ(CSpeedTreeRT::GetNumWindMatrices(), 1u);
+}
+
+// Models written before the branch length falloff and the trunk's lean existed: their text has
+// none of the new keys and they compute to the arrays they always did (hashes recorded on this
+// build before the additions).
+TEST_F(SpeedTreeRTTest, FilesWithoutTheNewKeysComputeAsBefore) {
+  spt::SptModel spire = SampleModel();
+  spire.branchLevels.resize(2);
+  spire.branchLevels[1].count = 24;
+  spire.branchLevels[1].angle = 80.0f;
+  spire.branchLevels[1].start = 0.15f;
+  spire.branchLevels[1].droop = -0.1f;
+  const struct {
+    spt::SptModel model;
+    unsigned int seed;
+    std::uint64_t hash;
+  } kCases[] = {
+      {spt::SptModel{}, 1, 0x833d1305d87d4157ull},
+      {SampleModel(), 7, 0xec7d3025a4ef796cull},
+      {spire, 3, 0x152dfc06819f5ea1ull},
+  };
+  for (const auto& c : kCases) {
+    std::string text;
+    ASSERT_TRUE(spt::WriteSpt(c.model, text));
+    EXPECT_EQ(text.find("length_falloff"), std::string::npos);
+    EXPECT_EQ(text.find("trunk."), std::string::npos);
+    CSpeedTreeRT tree;
+    ASSERT_TRUE(tree.LoadTree(reinterpret_cast<const unsigned char*>(text.data()), static_cast<unsigned int>(text.size())));
+    ASSERT_TRUE(tree.Compute(nullptr, c.seed, true));
+    EXPECT_EQ(GeometryHash(tree), c.hash) << std::hex << GeometryHash(tree);
+  }
+}
+
+// Centres of the rings of each branch in the nearest level of detail (8 sides, 9 vertices a ring),
+// for a model whose levels have the given segment counts and children per parent.
+std::vector<std::vector<std::array<float, 3>>> RingCentres(CSpeedTreeRT& tree, const spt::SptModel& model) {
+  CSpeedTreeRT::SGeometry g;
+  tree.GetGeometry(g, CSpeedTreeRT::SpeedTree_BranchGeometry);
+  std::vector<std::vector<std::array<float, 3>>> out;
+  int vertex = 0;
+  int branches = 1;
+  for (const spt::BranchLevel& lv : model.branchLevels) {
+    if (&lv != &model.branchLevels[0]) branches *= lv.count;
+    for (int b = 0; b < branches; ++b) {
+      std::vector<std::array<float, 3>> rings;
+      for (int j = 0; j <= lv.segments; ++j, vertex += 9) {
+        std::array<float, 3> c{0, 0, 0};
+        for (int k = 0; k < 8; ++k)
+          for (int a = 0; a < 3; ++a) c[a] += g.m_sBranches.m_pCoords[(vertex + k) * 3 + a] / 8.0f;
+        rings.push_back(c);
+      }
+      out.push_back(rings);
+    }
+  }
+  return out;
+}
+
+float Distance(const std::array<float, 3>& a, const std::array<float, 3>& b) {
+  return std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) + (a[2] - b[2]) * (a[2] - b[2]));
+}
+
+// A conifer's branches: with a falloff, each branch is shorter than the one below it, the lowest
+// several times the top one; without, they are all as long (a column).
+TEST_F(SpeedTreeRTTest, LengthFalloffMakesLowerBranchesLonger) {
+  spt::SptModel model;
+  model.size = 15.0f;
+  spt::BranchLevel trunk;
+  trunk.length = 15.0f;
+  trunk.radius = 0.3f;
+  trunk.segments = 8;
+  spt::BranchLevel limbs;
+  limbs.count = 16;
+  limbs.length = 0.3f;
+  limbs.lengthVariance = 0.0f;
+  limbs.start = 0.1f;
+  limbs.end = 0.98f;
+  limbs.angle = 85.0f;
+  limbs.segments = 3;
+  model.branchLevels = {trunk, limbs};
+  for (float falloff : {0.0f, 0.5f, 0.9f}) {
+    model.branchLevels[1].lengthFalloff = falloff;
+    CSpeedTreeRT tree;
+    ASSERT_TRUE(Load(tree, model));
+    ASSERT_TRUE(tree.Compute(nullptr, 5, true));
+    auto centres = RingCentres(tree, model);
+    ASSERT_EQ(centres.size(), 17u);
+    // The children by the height of their foot.
+    std::vector<std::pair<float, float>> byHeight;   // foot height, length
+    for (size_t b = 1; b < centres.size(); ++b) {
+      float length = 0.0f;
+      for (size_t j = 1; j < centres[b].size(); ++j) length += Distance(centres[b][j - 1], centres[b][j]);
+      byHeight.emplace_back(centres[b][0][1], length);
+    }
+    std::sort(byHeight.begin(), byHeight.end());
+    const float lowest = byHeight.front().second, highest = byHeight.back().second;
+    if (falloff == 0.0f) {
+      for (const auto& [y, length] : byHeight) EXPECT_NEAR(length, lowest, 1e-3f * lowest) << y;
+      continue;
+    }
+    for (size_t i = 1; i < byHeight.size(); ++i)
+      EXPECT_LT(byHeight[i].second, byHeight[i - 1].second) << "falloff " << falloff << ", child " << i;
+    // Share 0..1 across the stretch: lengths from about 1 down to 1 - falloff.
+    EXPECT_GT(lowest / highest, 0.9f / (1.0f - 0.95f * falloff)) << falloff;
+    EXPECT_LT(lowest / highest, 1.0f / (1.0f - falloff)) << falloff;
+  }
+}
+
+// A leaning trunk tilts towards its azimuth by its lean; a curved one bends further near the top.
+TEST_F(SpeedTreeRTTest, TrunkLeansAndCurvesTowardsItsAzimuth) {
+  spt::SptModel model;
+  model.branchLevels[0].segments = 10;
+  model.branchLevels[0].length = 10.0f;
+  const auto tilt = [](const std::array<float, 3>& from, const std::array<float, 3>& to, float& azimuth) {
+    const float dx = to[0] - from[0], dy = to[1] - from[1], dz = to[2] - from[2];
+    azimuth = std::atan2(dz, dx) * 57.29578f;
+    return std::atan2(std::sqrt(dx * dx + dz * dz), dy) * 57.29578f;
+  };
+  {
+    model.trunkLean = 20.0f;
+    model.trunkLeanAzimuth = 90.0f;   // towards +z
+    CSpeedTreeRT tree;
+    ASSERT_TRUE(Load(tree, model));
+    ASSERT_TRUE(tree.Compute(nullptr, 1, true));
+    const auto rings = RingCentres(tree, model)[0];
+    float azimuth = 0.0f;
+    EXPECT_NEAR(tilt(rings.front(), rings.back(), azimuth), 20.0f, 0.01f);
+    EXPECT_NEAR(azimuth, 90.0f, 0.01f);
+    // The top of the trunk still stands as high as the model asks.
+    EXPECT_NEAR(rings.back()[1], model.size, 0.01f);
+  }
+  {
+    model.trunkLean = 5.0f;
+    model.trunkCurve = 30.0f;
+    model.trunkLeanAzimuth = 180.0f;   // towards -x
+    CSpeedTreeRT tree;
+    ASSERT_TRUE(Load(tree, model));
+    ASSERT_TRUE(tree.Compute(nullptr, 1, true));
+    const auto rings = RingCentres(tree, model)[0];
+    float azimuth = 0.0f;
+    EXPECT_NEAR(tilt(rings[0], rings[1], azimuth), 5.0f, 0.01f);
+    EXPECT_NEAR(std::fabs(azimuth), 180.0f, 0.01f);
+    EXPECT_NEAR(tilt(rings[9], rings[10], azimuth), 5.0f + 30.0f * 0.9f, 0.01f);
+    EXPECT_NEAR(std::fabs(azimuth), 180.0f, 0.01f);
+  }
 }
 
 TEST_F(SpeedTreeRTTest, AllocatesThroughItsOwnOperators) {

@@ -120,6 +120,66 @@ TEST(SptFormat, WriterRefusesWhatTheReaderWouldRefuse) {
   EXPECT_EQ(error, "'branch.1.taper' value 2 is out of range 0..1");
 }
 
+// The branch length falloff and the trunk's lean came later: a model that uses them writes them
+// and reads them back exactly; one that does not keeps the text it had; their ranges are kept.
+TEST(SptFormat, FalloffAndLeanKeysAreWrittenOnlyWhenUsed) {
+  const std::string plain = Written(SampleModel());
+  for (const char* key : {"length_falloff", "trunk.lean", "trunk.curve", "trunk.lean_azimuth"})
+    EXPECT_EQ(plain.find(key), std::string::npos) << key;
+  spt::SptModel m = SampleModel();
+  m.branchLevels[1].lengthFalloff = 0.85f;
+  m.trunkLean = 7.5f;
+  m.trunkCurve = -12.0f;
+  m.trunkLeanAzimuth = 300.0f;
+  const std::string text = Written(m);
+  EXPECT_NE(text.find("\nbranch.1.wind_weight = 0.6\nbranch.1.length_falloff = 0.85\nbranch.2.count"),
+            std::string::npos)
+      << text;
+  EXPECT_EQ(text.find("branch.0.length_falloff"), std::string::npos);
+  EXPECT_EQ(text.find("branch.2.length_falloff"), std::string::npos);
+  EXPECT_NE(text.find("\ntrunk.lean = 7.5\ntrunk.curve = -12\ntrunk.lean_azimuth = 300\nleaf_cards = 2\n"),
+            std::string::npos)
+      << text;
+  spt::SptModel back;
+  std::string error;
+  ASSERT_TRUE(spt::ReadSpt(text, back, &error)) << error;
+  EXPECT_EQ(back.branchLevels[1].lengthFalloff, 0.85f);
+  EXPECT_EQ(back.branchLevels[2].lengthFalloff, 0.0f);
+  EXPECT_EQ(back.trunkLean, 7.5f);
+  EXPECT_EQ(back.trunkCurve, -12.0f);
+  EXPECT_EQ(back.trunkLeanAzimuth, 300.0f);
+  EXPECT_EQ(Written(back), text);
+  // Given at their defaults, the keys read and the model writes as one without them.
+  const std::string zeros =
+      ReplaceLine(plain, "branch.1.wind_weight", "branch.1.wind_weight = 0.6\nbranch.1.length_falloff = 0");
+  ASSERT_TRUE(spt::ReadSpt(zeros, back, &error)) << error;
+  EXPECT_EQ(Written(back), plain);
+  // Ranges: none on the trunk, 0..1 on branches, lean 0..90, curve -90..90, azimuth 0..360.
+  const struct {
+    std::string line;
+    const char* error;
+  } kBad[] = {
+      {"branch.0.length_falloff = 0.5", "'branch.0.length_falloff' value 0.5 is out of range 0..0"},
+      {"branch.1.length_falloff = 1.5", "'branch.1.length_falloff' value 1.5 is out of range 0..1"},
+      {"branch.1.length_falloff = -0.1", "'branch.1.length_falloff' value -0.1 is out of range 0..1"},
+      {"trunk.lean = 91", "'trunk.lean' value 91 is out of range 0..90"},
+      {"trunk.curve = -95", "'trunk.curve' value -95 is out of range -90..90"},
+      {"trunk.lean_azimuth = 361", "'trunk.lean_azimuth' value 361 is out of range 0..360"},
+      {"branch.3.length_falloff = 0.5", "unknown key 'branch.3.length_falloff'"},
+  };
+  for (const auto& c : kBad) {
+    const std::string bad = plain.substr(0, plain.size() - 4) + c.line + "\nend\n";
+    EXPECT_FALSE(spt::ReadSpt(bad, back, &error)) << c.line;
+    EXPECT_EQ(error, "line 94: " + std::string(c.error)) << c.line;
+  }
+  m = SampleModel();
+  m.branchLevels[0].lengthFalloff = 0.2f;
+  std::string refused;
+  EXPECT_FALSE(spt::WriteSpt(m, refused, &error));
+  EXPECT_TRUE(refused.empty());
+  EXPECT_EQ(error, "'branch.0.length_falloff' value 0.2 is out of range 0..0");
+}
+
 struct Refusal {
   const char* name;
   std::string text;

@@ -43,6 +43,11 @@ void WriteSeeds(fuzzsupport::SeedWriter& seeds) {
   spire.branchLevels[1].start = 0.15f;
   spire.branchLevels[1].droop = -0.1f;
   spire.horizontalBillboard = false;
+  // A cone: lower branches longer, on a trunk that leans and bends.
+  spire.branchLevels[1].lengthFalloff = 0.8f;
+  spire.trunkLean = 6.0f;
+  spire.trunkCurve = -10.0f;
+  spire.trunkLeanAzimuth = 135.0f;
   int n = 0;
   for (const spt::SptModel* m : {&plain, &broad, &spire}) {
     std::string text;

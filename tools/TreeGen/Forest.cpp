@@ -77,12 +77,19 @@ spt::SptModel ModelOf(const T_TreeRecipe& recipe, int slot, int variant, float h
     trunk.taper = r.trunkTaper;
     trunk.start = 0.0f;
     trunk.end = 1.0f;
-    trunk.angle = std::clamp(std::fabs(r.trunkLean) + 0.5f * std::fabs(r.trunkCurve), 0.0f, 180.0f);
+    trunk.angle = 0.0f;  // the trunk's tilt is the model's lean below
     trunk.angleVariance = 0.0f;
     trunk.droop = 0.0f;
     trunk.segments = 8;
     trunk.windWeight = 0.15f + 0.3f * r.flexibility;
     m.branchLevels.push_back(trunk);
+    // Each model leans its own way; a negative lean leans the other way.
+    CToolRandom leanRandom(recipe.seed * 2654435761u + static_cast<std::uint32_t>(variant) * 40503u + 1u);
+    float azimuth = leanRandom.Range(0.0f, 360.0f);
+    if (r.trunkLean < 0.0f) azimuth = std::fmod(azimuth + 180.0f, 360.0f);
+    m.trunkLean = std::clamp(std::fabs(r.trunkLean), 0.0f, 90.0f);
+    m.trunkCurve = std::clamp(r.trunkCurve, -90.0f, 90.0f);
+    m.trunkLeanAzimuth = m.trunkLean > 0.0f || m.trunkCurve != 0.0f ? azimuth : 0.0f;
     auto level = [&](const T_BranchLevel& b, float lengthShare) {
         spt::BranchLevel l;
         l.count = b.count;
@@ -95,6 +102,7 @@ spt::SptModel ModelOf(const T_TreeRecipe& recipe, int slot, int variant, float h
         l.angle = std::clamp(b.angle, 0.0f, 180.0f);
         l.angleVariance = 10.0f;
         l.droop = std::clamp(b.droop, -1.0f, 1.0f);
+        l.lengthFalloff = std::clamp(b.falloff, 0.0f, 1.0f);
         l.segments = 4;
         l.windWeight = 0.4f + 0.5f * r.flexibility;
         return l;

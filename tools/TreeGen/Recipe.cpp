@@ -156,11 +156,12 @@ bool ReadRecipe(const std::filesystem::path& file, T_TreeRecipe* recipe, std::st
             T_BranchLevel& b = k == "branches1" ? r.branches1 : r.branches2;
             float count = static_cast<float>(b.count);
             if (!floats({{"count", &count}, {"from", &b.from}, {"to", &b.to}, {"angle", &b.angle},
-                         {"length", &b.length}, {"droop", &b.droop}, {"radius", &b.radius}}))
+                         {"length", &b.length}, {"falloff", &b.falloff}, {"droop", &b.droop}, {"radius", &b.radius}}))
                 return false;
             if (count < 0 || count > 40 || count != std::floor(count)) return fail("count is a whole number 0..40");
             b.count = static_cast<int>(count);
             if (b.from < 0 || b.to > 1 || b.from > b.to) return fail("from and to lie within 0..1, from first");
+            if (!(b.falloff >= 0 && b.falloff <= 1)) return fail("falloff lies within 0..1");
         } else if (k == "leaves") {
             float count = static_cast<float>(r.leafCount), rosette = static_cast<float>(r.rosette);
             std::string style;

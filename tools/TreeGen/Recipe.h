@@ -45,6 +45,7 @@ struct T_BranchLevel {
     float to = 0.9f;       // ... and the last one
     float angle = 50.0f;   // degrees from the parent's direction
     float length = 0.4f;   // trunk level: share of the tree's height; else share of the parent
+    float falloff = 0.0f;  // how much shorter the upper ones are (0 none, 1 down to almost nothing)
     float droop = 0.0f;    // downward bend towards the tip (share of the length)
     float radius = 0.5f;   // base radius as a share of the parent's radius where it starts
 };

@@ -207,6 +207,66 @@ TEST_F(TreeGenOutput, ModelsLoadAndComputeThroughTheRuntime) {
     }
 }
 
+// The conifers are cones: on every fir, spruce and pine model the branches grow shorter up the
+// trunk, measured on the geometry the runtime computes (so their billboards are cones too). The
+// palms lean and curve.
+TEST_F(TreeGenOutput, ConifersTaperAndPalmsLean) {
+    const struct {
+        const char* environment;
+        int first, last;   // model numbers of the species
+    } kConifers[] = {{"Snowy", 90, 94}, {"Snowy", 97, 98}, {"Humid", 98, 99}};
+    for (const auto& c : kConifers) {
+        for (int number = c.first; number <= c.last; ++number) {
+            char name[64];
+            std::snprintf(name, sizeof name, "RTS/Models/Trees/%s/tree%04d.spt", c.environment, number);
+            SCOPED_TRACE(name);
+            const std::string& text = File(name);
+            spt::SptModel model;
+            ASSERT_TRUE(spt::ReadSpt(text, model));
+            ASSERT_GE(model.branchLevels.size(), 2u);
+            EXPECT_GE(model.branchLevels[1].lengthFalloff, 0.5f);
+            CSpeedTreeRT tree;
+            ASSERT_TRUE(tree.LoadTree(reinterpret_cast<const unsigned char*>(text.data()),
+                                      static_cast<unsigned int>(text.size())));
+            ASSERT_TRUE(tree.Compute(nullptr, 1, true));
+            CSpeedTreeRT::SGeometry g;
+            tree.GetGeometry(g, CSpeedTreeRT::SpeedTree_BranchGeometry);
+            // Nearest level of detail: 8 sides (9 vertices a ring); the trunk, then the branches.
+            const auto centre = [&](int firstVertex) {
+                float c[3] = {0, 0, 0};
+                for (int k = 0; k < 8; ++k)
+                    for (int a = 0; a < 3; ++a) c[a] += g.m_sBranches.m_pCoords[std::size_t(firstVertex + k) * 3 + a] / 8.0f;
+                return std::vector<float>{c[0], c[1], c[2]};
+            };
+            const spt::BranchLevel& limbs = model.branchLevels[1];
+            std::vector<std::pair<float, float>> byHeight;   // foot height, straight length
+            for (int b = 0; b < limbs.count; ++b) {
+                const int first = (model.branchLevels[0].segments + 1) * 9 + b * (limbs.segments + 1) * 9;
+                const auto foot = centre(first), tip = centre(first + limbs.segments * 9);
+                byHeight.emplace_back(foot[1], std::hypot(tip[0] - foot[0], tip[1] - foot[1], tip[2] - foot[2]));
+            }
+            std::sort(byHeight.begin(), byHeight.end());
+            const std::size_t third = byHeight.size() / 3;
+            ASSERT_GT(third, 0u);
+            float lower = 0.0f, upper = 0.0f;
+            for (std::size_t i = 0; i < third; ++i) {
+                lower += byHeight[i].second;
+                upper += byHeight[byHeight.size() - 1 - i].second;
+            }
+            EXPECT_GT(lower, 1.5f * upper);
+        }
+    }
+    for (int number : {90, 91, 92}) {
+        char name[64];
+        std::snprintf(name, sizeof name, "RTS/Models/Trees/Jungle/tree%04d.spt", number);
+        SCOPED_TRACE(name);
+        spt::SptModel model;
+        ASSERT_TRUE(spt::ReadSpt(File(name), model));
+        EXPECT_GT(model.trunkLean, 0.0f);
+        EXPECT_GT(model.trunkCurve, 0.0f);
+    }
+}
+
 TEST_F(TreeGenOutput, TexturesDecodeAtTheirSizes) {
     struct T_Size {
         const char* suffix;
@@ -291,14 +351,38 @@ TEST_F(TreeGenOutput, BillboardAtlasesShowTrees) {
                 for (std::uint32_t dy : {0u, 127u})
                     for (std::uint32_t dx : {0u, 127u}) EXPECT_LT(atlas.At(cellLeft + dx, cellTop + dy)[3], 128);
             }
-            // From above, the middle of the top view is well covered.
+            // From above, the middle of the crown is well covered. The top view spans [-half, half]
+            // in x and z round the foot (x to the right, z down the picture); a leaning trunk carries
+            // the crown off the image's middle, so the runtime's own leaves say where it is.
             const auto& h = model.horizontalImage;
+            float crownX = 0.0f, crownZ = 0.0f, half = 0.0f;
+            {
+                const std::string& text = File(path);
+                CSpeedTreeRT tree;
+                ASSERT_TRUE(tree.LoadTree(reinterpret_cast<const unsigned char*>(text.data()),
+                                          static_cast<unsigned int>(text.size())));
+                ASSERT_TRUE(tree.Compute(nullptr, 1, true));
+                const float* box = tree.GetBoundingBox();
+                half = std::max({std::fabs(box[0]), std::fabs(box[2]), std::fabs(box[3]), std::fabs(box[5])});
+                CSpeedTreeRT::SGeometry g;
+                tree.GetGeometry(g, CSpeedTreeRT::SpeedTree_LeafGeometry);
+                const auto& leaves = g.m_pLeaves[0];
+                ASSERT_GT(leaves.m_nNumLeaves, 0);
+                for (int i = 0; i < leaves.m_nNumLeaves; ++i) {
+                    crownX += leaves.m_pCenterCoords[std::size_t(i) * 3] / float(leaves.m_nNumLeaves);
+                    crownZ += leaves.m_pCenterCoords[std::size_t(i) * 3 + 2] / float(leaves.m_nNumLeaves);
+                }
+            }
+            ASSERT_GT(half, 0.0f);
+            const float cs = 0.5f * (h.s0 + h.s1) + 0.5f * (h.s1 - h.s0) * crownX / half;
+            const float ct = 0.5f * (h.t0 + h.t1) + 0.5f * (h.t1 - h.t0) * crownZ / half;
+            const float ds = 0.1f * std::fabs(h.s1 - h.s0), dt = 0.1f * std::fabs(h.t1 - h.t0);
             int covered = 0, all = 0;
-            for (std::uint32_t y = std::uint32_t((0.6f * h.t0 + 0.4f * h.t1) * atlas.height);
-                 y < std::uint32_t((0.4f * h.t0 + 0.6f * h.t1) * atlas.height); ++y)
-                for (std::uint32_t x = std::uint32_t((0.6f * h.s0 + 0.4f * h.s1) * atlas.width);
-                     x < std::uint32_t((0.4f * h.s0 + 0.6f * h.s1) * atlas.width); ++x, ++all)
+            for (std::uint32_t y = std::uint32_t((ct - dt) * atlas.height); y < std::uint32_t((ct + dt) * atlas.height); ++y)
+                for (std::uint32_t x = std::uint32_t((cs - ds) * atlas.width); x < std::uint32_t((cs + ds) * atlas.width);
+                     ++x, ++all)
                     if (atlas.At(x, y)[3] >= 128) ++covered;
+            EXPECT_GT(all, 0);
             EXPECT_GT(covered * 4, all);
         }
     }
@@ -333,6 +417,8 @@ TEST(TreeGen, BadRecipesAreRefusedWithNothingWritten) {
         {"environment Humid\nspecies oak\nroles wood\nmodels 90\nheights 12\ntrunk radius=x\nbranches1 count=5\n",
          "is not a number"},
         {"environment Humid\nspecies oak\nroles wood\nmodels 90\nheights 12\n", "branches1 or a leaf rosette"},
+        {"environment Humid\nspecies oak\nroles wood\nmodels 90\nheights 12\nbranches1 count=5 falloff=1.5\n",
+         "falloff lies within 0..1"},
     };
     for (const T_Case& c : cases) {
         SCOPED_TRACE(c.text);
