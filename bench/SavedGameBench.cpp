@@ -33,6 +33,8 @@ class SavedCampaign : public campaignbench::GeneratedCampaign {
 public:
     SavedCampaign() {
         for (int turn = 0; turn < 20 && GeneratedCampaign::Ready(); ++turn) WholeTurn();
+        // The turn is part of a running campaign (each benchmark may run alone).
+        CMANTurn::GetInstancePtr();
         m_saveable = GeneratedCampaign::Ready() && CreateSaveGamesFolder("SaveGames\\");
         CMANSavedGames::SetCampaignRunning(true);
     }
@@ -70,7 +72,7 @@ std::uint64_t ValueCount() {
         BitStream stream;
         CBitCoder bits(stream);
         CountingCoder coder(bits);
-        CSerializer archive;
+        CSerializer archive(CSerializer::ELife::OneRun);
         const saveTier root;
         return archive.WriteObject(coder, root) ? coder.count : 0;
     }();
