@@ -145,6 +145,10 @@ void CMANFaction::AddArmy(const std::shared_ptr<CMANArmy>& army) {
 }
 
 bool CMANFaction::RemoveArmy(const CMANArmy* army) {
+    if (army && m_armies.empty() && m_spyArmies.empty()) {
+        m_registeredMoves.erase(army->GetIdArmy());
+        return true;
+    }
     // A live handle of the army shares its owner: compared without taking a reference (a load
     // removes every army from every faction, twice). Null stands for the handles of dead armies.
     const std::weak_ptr<const CMANArmy> self = army ? army->weak_from_this() : std::weak_ptr<const CMANArmy>();

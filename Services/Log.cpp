@@ -115,7 +115,7 @@ void C_Log::LogNormal(int outputs, const char* format, ...) {
     const std::string text = FormatMessage(format ? format : "", args);
     va_end(args);
     Write(outputs, LOG_LEVEL_NORMAL, text.c_str());
-    Count(LOG_LEVEL_NORMAL, text.c_str());
+    CountText(LOG_LEVEL_NORMAL, text, 0);
 }
 
 void C_Log::Write(int outputs, int /*level*/, const char* text) {
