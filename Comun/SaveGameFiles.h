@@ -42,7 +42,7 @@ template <class T>
 bool DecodeSaveGamePayload(const std::vector<unsigned char>& payload, T& root, std::string* why) {
     BitStream stream(payload.data(), static_cast<std::uint32_t>(payload.size()), false);
     CBitCoder coder(stream);
-    CSerializer archive;
+    CSerializer archive(CSerializer::ELife::OneRun);
     archive.SetLimits(SaveGameReadLimits());
     if (!archive.ReadObject(coder, root)) {
         if (why) *why = archive.GetErrorText();

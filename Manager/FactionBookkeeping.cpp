@@ -145,9 +145,16 @@ void CMANFaction::AddArmy(const std::shared_ptr<CMANArmy>& army) {
 }
 
 bool CMANFaction::RemoveArmy(const CMANArmy* army) {
-    const auto same = [army](const ArmyHandle& handle) {
-        const auto locked = handle.lock();
-        return locked.get() == army;
+    if (army && m_armies.empty() && m_spyArmies.empty()) {
+        m_registeredMoves.erase(army->GetIdArmy());
+        return true;
+    }
+    // A live handle of the army shares its owner: compared without taking a reference (a load
+    // removes every army from every faction, twice). Null stands for the handles of dead armies.
+    const std::weak_ptr<const CMANArmy> self = army ? army->weak_from_this() : std::weak_ptr<const CMANArmy>();
+    const auto same = [army, &self](const ArmyHandle& handle) {
+        if (army == nullptr) return handle.expired();
+        return !self.owner_before(handle) && !handle.owner_before(self) && !handle.expired();
     };
     std::erase_if(m_spyArmies, same);
     std::erase_if(m_armies, same);

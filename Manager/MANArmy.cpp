@@ -144,14 +144,17 @@ CMANArmy::CMANArmy(int id, int territId, TGlobeData* globeData, int nation, int 
 CMANArmy::~CMANArmy() {
     // Carriers drop their entries for this army. They are found through the manager's armies rather
     // than through carrierUnit, which may outlive its unit when a carrier let go of the army
-    // without unlinking it; while the army dies its own references are the expired ones.
+    // without unlinking it; while the army dies its own references are the expired ones. Only an
+    // army that was ever aboard can have entries, and every such army sweeps when it dies, so the
+    // walk over every unit is left out for the others (a load replaces every army).
     m_carrierUnit = nullptr;
     m_transported = false;
-    if (CMANArmyManager::IsCreated()) {
+    if (m_everBoarded && CMANArmyManager::IsCreated()) {
         const CMANArmyManager* manager = CMANArmyManager::GetInstancePtr();
         for (int id = 0; id < CMANArmyManager::kArmySlots; ++id) {
-            const std::shared_ptr<CMANArmy> other = manager->GetArmy(id);
-            if (!other || other.get() == this) continue;
+            // No counted copy: a load destroys every army, and each destruction walks all slots.
+            CMANArmy* other = manager->ArmyAt(id);
+            if (!other || other == this) continue;
             for (const auto& unit : other->GetUnits()) {
                 auto& carried = unit->GetTransportedArmies();
                 carried.erase(std::remove_if(carried.begin(), carried.end(),

@@ -96,6 +96,8 @@ public:
     virtual const std::vector<std::unique_ptr<CMANBaseUnit>>& GetUnits() const { return m_units; }
     virtual bool SetCarrierUnit(CMANBaseUnit* unit);
     virtual CMANBaseUnit* GetCarrierUnit() const { return m_carrierUnit; }
+    // A unit took the army aboard: from now on carriers may hold entries for it.
+    void NoteBoarded() { m_everBoarded = true; }
     virtual bool EmbarkArmy(const std::weak_ptr<CMANArmy>& army);
     virtual bool DisembarkArmyTo(const std::weak_ptr<CMANArmy>& army, int territId);
     virtual bool DisembarkArmyHere(const std::weak_ptr<CMANArmy>& army);
@@ -426,6 +428,7 @@ protected:
     std::int32_t m_moveSoundHandle = -1;
     CMANBaseUnit* m_leaderUnit = nullptr;
     CMANBaseUnit* m_carrierUnit = nullptr;
+    bool m_everBoarded = false;
     // Least members of the spy and air Parts still to come.
     std::uint8_t m_noLanding = 0;
     std::int32_t m_spyOrder = 0;

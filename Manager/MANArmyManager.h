@@ -70,6 +70,10 @@ public:
     // Null outside 0..1999 or for a free id.
     std::shared_ptr<CMANArmy> GetArmy(int armyId) const;
     std::weak_ptr<CMANArmy> GetArmyPtr(int armyId) const { return GetArmy(armyId); }
+    // The army in the slot without taking a reference (walks over every slot); null as above.
+    CMANArmy* ArmyAt(int armyId) const {
+        return armyId >= 0 && armyId < kArmySlots ? m_armies.slots[static_cast<std::size_t>(armyId)].get() : nullptr;
+    }
     // First free id at or above min(nation, 7) x 250, 2000 when none (no wrap); 2000 for a
     // nation outside 0..46.
     int FindFreeArmyId(int nation) const;

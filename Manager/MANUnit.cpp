@@ -691,6 +691,7 @@ bool CMANBaseUnit::AddTransportedArmy(const std::weak_ptr<CMANArmy>& army, bool 
     const std::shared_ptr<CMANArmy> locked = army.lock();
     if (!locked) return false;
     m_transportedArmies.push_back(army);
+    locked->NoteBoarded();
     LinkCarrier(*locked, this);
     if (recordOrigin && locked->GetTerritId() >= 0) m_originTerritory = locked->GetTerritId();
     const int type = GetUnitType();

@@ -1,5 +1,7 @@
 #include "Serialization/Coder.h"
 
+#include <bit>
+
 #include "Platform/Net/BitStream.h"
 
 void ICoder::WriteEliasDelta(std::uint32_t count) {
@@ -52,6 +54,36 @@ bool ICoder::ReadEliasDelta(std::uint32_t& count) {
 std::uint32_t ICoder::ReadEliasDelta() {
     std::uint32_t count = 0;
     return ReadEliasDelta(count) ? count : 0;
+}
+
+bool CBitCoder::ReadCount(std::uint32_t& count) {
+    // The longest code the general reader accepts: 5 zeros and a one, 5 bits of the length, 31
+    // bits below the count's leading one.
+    constexpr std::uint32_t kLongest = 42;
+    std::uint64_t window = 0;
+    if (!m_stream.PeekSequence(window, kLongest)) return ReadEliasDelta(count);
+    const std::uint32_t zeros = static_cast<std::uint32_t>(std::countl_zero(window << (64 - kLongest)));
+    // Six zeros or more: the general reader refuses it the same way.
+    if (zeros >= 6) return ReadEliasDelta(count);
+    const std::uint32_t lengthOfLength = zeros + 1;
+    if (lengthOfLength == 1) {
+        m_stream.IgnoreBits(1);
+        count = 0;
+        return true;
+    }
+    std::uint32_t used = lengthOfLength;
+    const std::uint32_t lengthBits = lengthOfLength - 1;
+    const std::uint32_t lengthLow =
+        static_cast<std::uint32_t>(window >> (kLongest - used - lengthBits)) & ((1u << lengthBits) - 1);
+    used += lengthBits;
+    const std::uint32_t length = (1u << lengthBits) + lengthLow;
+    if (length > 32) return ReadEliasDelta(count);
+    const std::uint32_t lowBits = length - 1;
+    const std::uint64_t lowSequence = (window >> (kLongest - used - lowBits)) & ((std::uint64_t{1} << lowBits) - 1);
+    used += lowBits;
+    count = (1u << lowBits) + BitStream::FieldValue(lowSequence, lowBits) - 1;
+    m_stream.IgnoreBits(used);
+    return true;
 }
 
 bool CBitCoder::AtEnd() const { return m_stream.GetReadOffset() == m_stream.GetNumberOfBitsUsed(); }

@@ -71,8 +71,11 @@ public:
             count = 0;
             return true;
         }
-        return Decode(code, maxCode) && ReadEliasDelta(count);
+        return Decode(code, maxCode) && ReadCount(count);
     }
+    // ReadEliasDelta in one look at the stream when the longest code fits in the bits left; the
+    // same result, count and read offset.
+    bool ReadCount(std::uint32_t& count);
 
 private:
     BitStream& m_stream;

@@ -185,17 +185,37 @@ private:
     std::unique_ptr<IQuantizer<E>> m_quantizer;
 };
 
+namespace serialization_detail {
+
+// The final description type of a scalar element, through which arrays and containers reach it
+// without a virtual call; void for the others.
+template <class E>
+using TDirectScalar = std::conditional_t<kIsIntegralMember<E>, CIntegralDataDescriptor<E>,
+                                         std::conditional_t<std::is_same_v<E, float>, CFloatingDataDescriptor, void>>;
+
+}  // namespace serialization_detail
+
 // E[N]: the N elements in order, no length.
 template <class E, std::size_t N>
 class CArrayDataDescriptor final : public IDataDescriptor<E[N]> {
+    using Direct = serialization_detail::TDirectScalar<E>;
+
 public:
-    CArrayDataDescriptor() : m_element(CreateDataDescriptor<E>()), m_parts{{"value", m_element.get()}} {}
+    CArrayDataDescriptor() : m_element(CreateDataDescriptor<E>()), m_parts{{"value", m_element.get()}} {
+        if constexpr (!std::is_void_v<Direct>) m_direct = dynamic_cast<Direct*>(m_element.get());
+    }
 
     void Serialize(const E (&value)[N], CSerializer& archive) const override {
-        for (std::size_t i = 0; i < N && !archive.Failed(); ++i) m_element->Serialize(value[i], archive);
+        if constexpr (!std::is_void_v<Direct>) {
+            if (m_direct) return WriteElements(value, archive, *m_direct);
+        }
+        WriteElements(value, archive, *m_element);
     }
     void Unserialize(E (&value)[N], CSerializer& archive) const override {
-        for (std::size_t i = 0; i < N && !archive.Failed(); ++i) m_element->Unserialize(value[i], archive);
+        if constexpr (!std::is_void_v<Direct>) {
+            if (m_direct) return ReadElements(value, archive, *m_direct);
+        }
+        ReadElements(value, archive, *m_element);
     }
     using IDescriptor<E[N]>::Serialize;
     using IDescriptor<E[N]>::Unserialize;
@@ -204,8 +224,18 @@ public:
     IDataDescriptor<E>* GetElementDescriptor() const { return m_element.get(); }
 
 private:
+    template <class D>
+    static void WriteElements(const E (&value)[N], CSerializer& archive, const D& element) {
+        for (std::size_t i = 0; i < N && !archive.Failed(); ++i) element.Serialize(value[i], archive);
+    }
+    template <class D>
+    static void ReadElements(E (&value)[N], CSerializer& archive, const D& element) {
+        for (std::size_t i = 0; i < N && !archive.Failed(); ++i) element.Unserialize(value[i], archive);
+    }
+
     std::unique_ptr<IDataDescriptor<E>> m_element;
     IDataDescriptorBase::SubDescriptors m_parts;
+    std::conditional_t<std::is_void_v<Direct>, IDataDescriptor<E>, Direct>* m_direct = nullptr;
 };
 
 // The length quantizer of containers: the default takes 32 bits.
@@ -251,8 +281,7 @@ class CSTLSequentialDataDescriptor final : public IDataDescriptor<S> {
     using Element = typename S::value_type;
     static constexpr bool kBitVector = std::is_same_v<S, std::vector<bool, typename S::allocator_type>>;
     // Scalar elements are written through their final description type, without a virtual call.
-    using Direct = std::conditional_t<serialization_detail::kIsIntegralMember<Element>, CIntegralDataDescriptor<Element>,
-                                      std::conditional_t<std::is_same_v<Element, float>, CFloatingDataDescriptor, void>>;
+    using Direct = serialization_detail::TDirectScalar<Element>;
 
 public:
     CSTLSequentialDataDescriptor() : m_element(CreateDataDescriptor<Element>()), m_parts{{"value", m_element.get()}} {

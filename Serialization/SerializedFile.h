@@ -57,7 +57,7 @@ template <class T>
 [[nodiscard]] bool WriteSerializedFile(std::ostream& out, const T& root) {
     BitStream stream;
     CBitCoder coder(stream);
-    CSerializer archive;
+    CSerializer archive(CSerializer::ELife::OneRun);
     if (!archive.WriteObject(coder, root)) return false;
     return WriteSerializedFrame(out, stream);
 }
@@ -72,7 +72,7 @@ template <class T>
     if (result == SERIALIZED_FILE_UNREADABLE || (result != SERIALIZED_FILE_OK && !lenient)) return result;
     BitStream stream(payload.data(), static_cast<std::uint32_t>(payload.size()), false);
     CBitCoder coder(stream);
-    CSerializer archive;
+    CSerializer archive(CSerializer::ELife::OneRun);
     archive.SetLimits(limits);
     if (!archive.ReadObject(coder, root)) {
         ZR_LOG(LOG_LEVEL_ERROR, "ReadSerializedFile", "The payload is not a valid archive: %s", archive.GetErrorText().c_str());

@@ -13,7 +13,7 @@ constexpr std::uint32_t kEndMarkerBitsRead = 3;
 
 }  // namespace
 
-CSerializer::CSerializer() {
+CSerializer::CSerializer(ELife life) : m_oneRun(life == ELife::OneRun) {
     // Entry 0 stands for the null pointer.
     m_table.push_back(CObjectEntry{});
     m_index.emplace(nullptr, 0);
@@ -161,6 +161,11 @@ bool CSerializer::BeginRun(CSerializerState& state, bool reading) {
                "A run is already in progress on this archive");
         return false;
     }
+    if (m_oneRun && m_runCount > 0) {
+        ZR_LOG(LOG_LEVEL_ERROR, reading ? "CSerializer::ReadObject" : "CSerializer::WriteObject",
+               "A one-run archive was asked for a second run");
+        return false;
+    }
     if (m_broken) {
         ZR_LOG(LOG_LEVEL_ERROR, reading ? "CSerializer::ReadObject" : "CSerializer::WriteObject",
                "The archive is out of step after a failed run (%s)", m_errorText.c_str());
@@ -168,6 +173,14 @@ bool CSerializer::BeginRun(CSerializerState& state, bool reading) {
     }
     state.m_reading = reading;
     state.m_bitCoder = dynamic_cast<CBitCoder*>(state.m_coder);
+    if (m_oneRun && reading) {
+        // Room for the objects a stream of this size usually names (one per 64 bits, within a
+        // bound), so that a large file does not grow the table step by step.
+        const std::int32_t bits = state.m_coder->GetRemainingBits();
+        const std::size_t expected = std::min<std::size_t>(bits > 0 ? static_cast<std::size_t>(bits) / 64 : 0, 8192);
+        m_table.reserve(expected);
+        m_index.reserve(expected);
+    }
     state.m_valueBudget = m_limits.maxValuesPerRun;
     state.m_memoryBudget = m_limits.maxContainerBytesPerRun;
     m_state = &state;

@@ -12,7 +12,9 @@
 // Reading never allocates objects: a pointer read as new must already point to an object of the
 // right class that the archive does not know, and that object is filled in its turn.
 //
-// File readers and writers make a fresh archive per run. A network node may keep one for as long as
+// File readers and writers make a fresh one-run archive per run (ELife::OneRun): a first run only
+// ever looks at the value at the cursor (the positions after it are fresh zeros), so such an archive
+// keeps that one value instead of a history as long as the run, and refuses a second run. A network node may keep one for as long as
 // it lives: object indices and the value history then carry over from run to run, and the peer's
 // archive must go through the same runs. Objects destroyed between runs must be reported with
 // ForgetObject (their entries die; indices are never reused, so both sides stay in step); an object
@@ -66,7 +68,10 @@ private:
 
 class CSerializer {
 public:
-    CSerializer();
+    // LongLived: the history and the object table carry over from run to run. OneRun: one run only.
+    enum class ELife { LongLived, OneRun };
+
+    explicit CSerializer(ELife life = ELife::LongLived);
     ~CSerializer();
     CSerializer(const CSerializer&) = delete;
     CSerializer& operator=(const CSerializer&) = delete;
@@ -164,12 +169,18 @@ private:
     CSerializerLimits m_limits;
     bool m_failed = false;
     bool m_broken = false;
+    bool m_oneRun = false;
     std::string m_errorText;
 };
 
 // --- inline and template parts ----------------------------------------------------------------
 
 inline void CSerializer::Advance() {
+    if (m_oneRun) {
+        // The next position is fresh in a first run: it remembers 0.
+        m_history[0] = 0;
+        return;
+    }
     ++m_cursor;
     if (m_cursor == m_history.size()) m_history.push_back(0);
 }

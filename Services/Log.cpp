@@ -13,19 +13,24 @@
 
 namespace {
 
-// Formats into a buffer that doubles from 1024 bytes until the text and its terminator fit.
-std::string FormatGrowing(const char* format, va_list args) {
-    std::size_t size = 512;
-    for (;;) {
-        size *= 2;
-        std::unique_ptr<char[]> buffer(new char[size]);
-        va_list copy;
-        va_copy(copy, args);
-        const int written = std::vsnprintf(buffer.get(), size, format, copy);
-        va_end(copy);
-        if (written < 0) return std::string();
-        if (static_cast<std::size_t>(written) < size) return std::string(buffer.get(), static_cast<std::size_t>(written));
-    }
+// Formats on the stack when the text fits (most lines), else once more into a string of the size
+// the first pass measured.
+std::string FormatMessage(const char* format, va_list args) {
+    char local[1024];
+    va_list copy;
+    va_copy(copy, args);
+    const int written = std::vsnprintf(local, sizeof local, format, copy);
+    va_end(copy);
+    if (written < 0) return std::string();
+    const std::size_t length = static_cast<std::size_t>(written);
+    if (length < sizeof local) return std::string(local, length);
+    std::string text(length, '\0');
+    va_copy(copy, args);
+    const int again = std::vsnprintf(text.data(), length + 1, format, copy);
+    va_end(copy);
+    if (again < 0) return std::string();
+    text.resize(std::min(length, static_cast<std::size_t>(again)));
+    return text;
 }
 
 }  // namespace
@@ -85,7 +90,7 @@ void C_Log::LogV(int outputs, int level, const char* file, int line, const char*
                  va_list args) {
     if (level > m_threshold) return;
     std::string text;
-    const std::size_t clockDigits = Compose(text, file, line, function, FormatGrowing(format ? format : "", args));
+    const std::size_t clockDigits = Compose(text, file, line, function, FormatMessage(format ? format : "", args));
     Write(outputs, level, text.c_str());
     CountText(level, text, clockDigits);
 }
@@ -93,7 +98,7 @@ void C_Log::LogV(int outputs, int level, const char* file, int line, const char*
 void C_Log::Report(int level, const char* file, int line, const char* function, const char* format, ...) {
     va_list args;
     va_start(args, format);
-    const std::string message = FormatGrowing(format ? format : "", args);
+    const std::string message = FormatMessage(format ? format : "", args);
     va_end(args);
     std::string text;
     const std::size_t clockDigits = Compose(text, file, line, function, message);
@@ -107,10 +112,10 @@ void C_Log::LogNormal(int outputs, const char* format, ...) {
     if (m_threshold < LOG_LEVEL_NORMAL) return;
     va_list args;
     va_start(args, format);
-    const std::string text = FormatGrowing(format ? format : "", args);
+    const std::string text = FormatMessage(format ? format : "", args);
     va_end(args);
     Write(outputs, LOG_LEVEL_NORMAL, text.c_str());
-    Count(LOG_LEVEL_NORMAL, text.c_str());
+    CountText(LOG_LEVEL_NORMAL, text, 0);
 }
 
 void C_Log::Write(int outputs, int /*level*/, const char* text) {

@@ -105,14 +105,14 @@ World& Source() {
 bool ArchiveWrite(const World& world, BitStream& stream) {
     stream.Reset();
     CBitCoder coder(stream);
-    CSerializer archive;
+    CSerializer archive(CSerializer::ELife::OneRun);
     return archive.WriteObject(coder, world.root);
 }
 
 bool ArchiveRead(const BitStream& written, World& into) {
     BitStream stream(written.GetData(), written.GetNumberOfBytesUsed(), false);
     CBitCoder coder(stream);
-    CSerializer archive;
+    CSerializer archive(CSerializer::ELife::OneRun);
     return archive.ReadObject(coder, into.root);
 }
 

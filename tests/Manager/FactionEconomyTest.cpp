@@ -578,6 +578,28 @@ TEST_F(FactionEconomyTest, ArmiesAndTheirSums) {
     EXPECT_FLOAT_EQ(f.GetArmiesPotencial(), 50.0f);
 }
 
+// An army given goes from the list and nothing else does, the handle of a dead army included;
+// null takes the dead ones out.
+TEST_F(FactionEconomyTest, RemovingAnArmyTakesOnlyItsHandleAndNullTakesTheDead) {
+    CMANFaction& f = Faction(8);
+    auto first = std::make_shared<FixedArmy>(1, 8, 0);
+    auto dead = std::make_shared<FixedArmy>(2, 8, 0);
+    auto last = std::make_shared<FixedArmy>(3, 8, 0);
+    const auto stranger = std::make_shared<FixedArmy>(4, 8, 0);
+    for (const auto& army : {first, dead, last}) f.AddArmy(army);
+    dead.reset();
+    EXPECT_TRUE(f.RemoveArmy(last.get()));
+    ASSERT_EQ(f.GetArmiesNumber(), 2);
+    EXPECT_EQ(f.GetArmies()[0].lock(), first);
+    EXPECT_TRUE(f.GetArmies()[1].expired());
+    EXPECT_TRUE(f.RemoveArmy(stranger.get()));
+    EXPECT_TRUE(f.RemoveArmy(last.get()));
+    EXPECT_EQ(f.GetArmiesNumber(), 2);
+    EXPECT_TRUE(f.RemoveArmy(nullptr));
+    ASSERT_EQ(f.GetArmiesNumber(), 1);
+    EXPECT_EQ(f.GetArmies()[0].lock(), first);
+}
+
 TEST_F(FactionEconomyTest, RemovingFromANegativeOwnerChangesNothing) {
     CMANFaction& f = Faction(8);
     C_MANTerritory& t = world.Territory(1, 8);

@@ -179,6 +179,32 @@ TEST_F(ArmyManagerTest, DeletingACarrierDeletesItsPassengers) {
     }
 }
 
+// A passenger that dies takes its entry off the ship; armies never aboard leave the ship alone.
+TEST_F(ArmyManagerTest, ADeadPassengerLeavesNoEntryAboard) {
+    auto ship = Make(0, 1, 2, kShip);
+    auto first = Make(0, 1, 1);
+    auto second = Make(0, 1, 1);
+    auto bystander = Make(0, 1, 1);
+    CMANBaseUnit* deck = ship->GetUnit(0);
+    CMANBaseUnit* hold = ship->GetUnit(1);
+    ASSERT_TRUE(deck->AddTransportedArmy(first, false));
+    ASSERT_TRUE(hold->AddTransportedArmy(second, false));
+    const auto destroy = [this](std::shared_ptr<CMANArmy>& army) {
+        manager->DeleteArmy(army);
+        manager->PurgeDeletedArmies();
+        army.reset();
+    };
+    destroy(first);
+    EXPECT_TRUE(deck->GetTransportedArmies().empty());
+    ASSERT_EQ(hold->GetTransportedArmies().size(), 1u);
+    destroy(bystander);
+    ASSERT_EQ(hold->GetTransportedArmies().size(), 1u);
+    EXPECT_EQ(hold->GetTransportedArmies()[0].lock(), second);
+    destroy(second);
+    EXPECT_TRUE(hold->GetTransportedArmies().empty());
+    EXPECT_EQ(manager->GetArmyCount(), 1);
+}
+
 TEST_F(ArmyManagerTest, DetachingTakesTheArmyOutOfTheWorldButKeepsItsSlot) {
     C_MANTerritory& land = world.Territory(4, 1);
     auto army = Make(1, 4, 2);

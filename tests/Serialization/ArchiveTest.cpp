@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ArchiveTestSupport.h"
+#include "LogCapture.h"
 #include "TestGraph.h"
 
 namespace {
@@ -412,6 +413,67 @@ TEST(ArchiveTest, LongLivedArchivesCarryTheirTableAndHistoryAcrossRuns) {
     // A fresh archive has not gone through the first run and cannot follow.
     Linked fresh;
     EXPECT_FALSE(Read(second, fresh));
+}
+
+// A one-run archive (files) writes and reads the bits a fresh long-lived one does, repeats and
+// back-references included, and refuses a second run with a log line.
+TEST(ArchiveTest, AOneRunArchiveMatchesAFreshArchiveAndServesOneRun) {
+    const std::vector<std::vector<int>> cases = {{5, 5, 5, 7, 7}, {0, 0, 0, 0, 9}, {0, 0, 0, 0, 0}, {3, 4, 3, 4, 3}, {9, 9, 0, 0, 9}};
+    for (const auto& codes : cases) {
+        SmallCodes root;
+        for (int i = 0; i < 5; ++i) root.v[i] = codes[static_cast<std::size_t>(i)];
+        BitStream once;
+        CSerializer writer(CSerializer::ELife::OneRun);
+        {
+            CBitCoder coder(once);
+            ASSERT_TRUE(writer.WriteObject(coder, root));
+        }
+        EXPECT_EQ(bitstring::Bits(once), bitstring::Bits(Write(root))) << codes[0];
+        SmallCodes back;
+        CSerializer reader(CSerializer::ELife::OneRun);
+        BitStream in(once.GetData(), once.GetNumberOfBytesUsed(), false);
+        CBitCoder coder(in);
+        ASSERT_TRUE(reader.ReadObject(coder, back));
+        for (int i = 0; i < 5; ++i) EXPECT_EQ(back.v[i], root.v[i]);
+    }
+
+    Linked r, s, t, u;
+    r.p = &s;
+    r.q = &t;
+    s.p = &u;
+    t.p = &r;
+    BitStream first;
+    CSerializer writer(CSerializer::ELife::OneRun);
+    {
+        CBitCoder coder(first);
+        ASSERT_TRUE(writer.WriteObject(coder, r));
+    }
+    EXPECT_EQ(bitstring::Bits(first), bitstring::Bits(Write(r)));
+    Linked r2, s2, t2, u2;
+    r2.p = &s2;
+    r2.q = &t2;
+    s2.p = &u2;
+    CSerializer reader(CSerializer::ELife::OneRun);
+    {
+        BitStream in(first.GetData(), first.GetNumberOfBytesUsed(), false);
+        CBitCoder coder(in);
+        ASSERT_TRUE(reader.ReadObject(coder, r2));
+    }
+    EXPECT_EQ(t2.p, &r2);
+
+    testsupport::LogCapture log;
+    BitStream second;
+    {
+        CBitCoder coder(second);
+        EXPECT_FALSE(writer.WriteObject(coder, r));
+    }
+    EXPECT_EQ(second.GetNumberOfBitsUsed(), 0u);
+    {
+        BitStream in(first.GetData(), first.GetNumberOfBytesUsed(), false);
+        CBitCoder coder(in);
+        EXPECT_FALSE(reader.ReadObject(coder, r2));
+    }
+    EXPECT_EQ(log.Count("A one-run archive was asked for a second run"), 2u);
 }
 
 TEST(ArchiveTest, AnObjectBornAtADeadObjectsAddressIsANewObject) {

@@ -102,6 +102,42 @@ TEST(CoderTest, EliasDeltaReadsBackAcrossTheRange) {
     EXPECT_TRUE(coder.AtEnd());
 }
 
+// The bit coder's one-look count reader gives what the field-by-field reader gives: the count,
+// the result and the read offset, at every bit alignment, for whole, cut and refused codes.
+TEST(CoderTest, ReadCountAgreesWithTheGeneralReader) {
+    std::vector<std::string> codes;
+    for (std::uint32_t count : {0u, 1u, 2u, 3u, 6u, 7u, 255u, 1000u, 65535u, 123456u, 0x7FFFFFFFu, 0x80000000u, 0xFFFFFFFEu}) {
+        BitStream one;
+        CBitCoder writer(one);
+        writer.WriteEliasDelta(count);
+        const std::string bits = Bits(one);
+        codes.push_back(bits);
+        codes.push_back(bits.substr(0, bits.size() / 2));  // cut
+    }
+    codes.push_back(Clean("000000 1 00000 000"));                                  // length of length 7
+    codes.push_back(Clean("00000 1 00001 00000000000000000000000000000000"));      // length 33
+    codes.push_back(bitstring::Repeat('0', 60));
+    for (const std::string& code : codes) {
+        for (std::size_t lead = 0; lead < 8; ++lead) {
+            for (std::size_t tail : {std::size_t{0}, std::size_t{64}}) {
+                const std::string bits = bitstring::Repeat('1', lead) + code + bitstring::Repeat('1', tail);
+                const std::vector<unsigned char> bytes = bitstring::Bytes(bits);
+                BitStream general, quick;
+                general.WriteBits(bytes.data(), static_cast<std::uint32_t>(bits.size()), false);
+                quick.WriteBits(bytes.data(), static_cast<std::uint32_t>(bits.size()), false);
+                general.IgnoreBits(static_cast<std::uint32_t>(lead));
+                quick.IgnoreBits(static_cast<std::uint32_t>(lead));
+                CBitCoder generalCoder(general), quickCoder(quick);
+                std::uint32_t expected = 7, got = 9;
+                const bool expectedOk = generalCoder.ReadEliasDelta(expected);
+                EXPECT_EQ(quickCoder.ReadCount(got), expectedOk) << code << " " << lead << " " << tail;
+                EXPECT_EQ(got, expected) << code << " " << lead << " " << tail;
+                EXPECT_EQ(quick.GetReadOffset(), general.GetReadOffset()) << code << " " << lead << " " << tail;
+            }
+        }
+    }
+}
+
 TEST(CoderTest, TheCountThatDoesNotFitReadsBackAsZero) {
     BitStream stream;
     CBitCoder coder(stream);
