@@ -1,4 +1,4 @@
-// Saved games of the generated world (seed 7) after 20 turns played by the computer (played once,
+// Saved games of the generated world (seed 7) after 50 turns played by the computer (played once,
 // in the fixture): the save (archive encode alone, and the whole pair written and flushed), the
 // load (the game's LoadGame: file read, decode, checks) and the decode alone. References, each of
 // the same bytes or values: the bit coder's own write and read of as many codes; a plain write of
@@ -28,11 +28,11 @@
 
 namespace {
 
-// The generated world after 20 computer turns, ready to save.
+// The generated world after 50 computer turns, ready to save.
 class SavedCampaign : public campaignbench::GeneratedCampaign {
 public:
     SavedCampaign() {
-        for (int turn = 0; turn < 20 && GeneratedCampaign::Ready(); ++turn) WholeTurn();
+        for (int turn = 0; turn < 50 && GeneratedCampaign::Ready(); ++turn) WholeTurn();
         // The turn is part of a running campaign (each benchmark may run alone).
         CMANTurn::GetInstancePtr();
         m_saveable = GeneratedCampaign::Ready() && CreateSaveGamesFolder("SaveGames\\");
