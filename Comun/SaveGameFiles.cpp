@@ -28,6 +28,16 @@ CSerializerLimits SaveGameReadLimits() {
     return limits;
 }
 
+CSerializerLimits GameConfigReadLimits() {
+    CSerializerLimits limits;
+    limits.maxElementsPerContainer = kMaxConfigListLength;
+    // Both lists full (a count takes its elements from the budget once, reading them again), their
+    // counts, and room for the members around them.
+    limits.maxValuesPerRun = 4 * kMaxConfigListLength + 256;
+    limits.maxContainerBytesPerRun = 2 * kMaxConfigListLength * sizeof(std::int32_t);
+    return limits;
+}
+
 bool CheckSaveGameTrailer(BitStream& stream, std::string* why) {
     const std::uint32_t used = stream.GetNumberOfBitsUsed();
     const std::uint32_t offset = stream.GetReadOffset();
@@ -95,7 +105,7 @@ std::string SaveGameFileSystemPath(const std::string& gamePath) {
 bool EncodeGameConfigFile(const GameConfig& record, std::string& bytes) { return EncodeSaveGameFile(record, bytes); }
 
 int ReadGameConfigRecord(std::istream& in, GameConfig& record, bool lenient, std::uint32_t fileSize, std::string* why) {
-    return ReadSaveGameFile(in, record, lenient, fileSize, why);
+    return ReadSaveGameFile(in, record, lenient, fileSize, why, GameConfigReadLimits());
 }
 
 bool CheckGameConfigValues(const GameConfig& record, std::string* why) {
@@ -121,7 +131,7 @@ bool CheckGameConfigValues(const GameConfig& record, std::string* why) {
 bool LoadSaveGameConfig(const std::string& path, GameConfig& config, std::string* why) {
     GameConfig record = config;
     std::string reason;
-    const int result = LoadSaveGameFile(path, record, &reason);
+    const int result = LoadSaveGameFile(path, record, &reason, GameConfigReadLimits());
     if (result == SERIALIZED_FILE_UNREADABLE || result == SERIALIZED_FILE_BAD_PAYLOAD ||
         !CheckGameConfigValues(record, &reason)) {
         ZR_LOG(LOG_LEVEL_ERROR, "LoadGameConfig", "\"%s\" refused: %s", path.c_str(), reason.c_str());

@@ -32,6 +32,9 @@ enum : int {
 // Limits of one saved-game read: generous against the largest campaign, small against a hostile
 // file (a few hundred megabytes of memory and seconds of time at most).
 CSerializerLimits SaveGameReadLimits();
+// Limits of one ".cfg" read: what a set-up record holds (two id lists of at most 1024 entries and
+// a few dozen values), so a hostile count is refused before anything is sized for it.
+CSerializerLimits GameConfigReadLimits();
 
 // Checks what is left of the stream after the archive's end marker: the remaining 61 one bits of
 // the two 32-bit all-ones values, then fewer than 8 zero bits. False with the reason otherwise.
@@ -39,11 +42,12 @@ bool CheckSaveGameTrailer(BitStream& stream, std::string* why);
 
 // Decodes a payload strictly into root. On failure why says what went wrong.
 template <class T>
-bool DecodeSaveGamePayload(const std::vector<unsigned char>& payload, T& root, std::string* why) {
+bool DecodeSaveGamePayload(const std::vector<unsigned char>& payload, T& root, std::string* why,
+                           const CSerializerLimits& limits = SaveGameReadLimits()) {
     BitStream stream(payload.data(), static_cast<std::uint32_t>(payload.size()), false);
     CBitCoder coder(stream);
     CSerializer archive(CSerializer::ELife::OneRun);
-    archive.SetLimits(SaveGameReadLimits());
+    archive.SetLimits(limits);
     if (!archive.ReadObject(coder, root)) {
         if (why) *why = archive.GetErrorText();
         return false;
@@ -55,7 +59,8 @@ bool DecodeSaveGamePayload(const std::vector<unsigned char>& payload, T& root, s
 // Results are SerializedFile.h's: OK, WRONG_VERSION or WRONG_MAGIC (lenient: decoded anyway),
 // UNREADABLE (nothing touched), BAD_PAYLOAD (root partly read).
 template <class T>
-int ReadSaveGameFile(std::istream& in, T& root, bool lenient, std::uint32_t fileSize, std::string* why) {
+int ReadSaveGameFile(std::istream& in, T& root, bool lenient, std::uint32_t fileSize, std::string* why,
+                     const CSerializerLimits& limits = SaveGameReadLimits()) {
     std::vector<unsigned char> payload;
     const int result = ReadSerializedFrame(in, lenient, fileSize, payload);
     if (result == SERIALIZED_FILE_UNREADABLE) {
@@ -71,7 +76,7 @@ int ReadSaveGameFile(std::istream& in, T& root, bool lenient, std::uint32_t file
         if (why) *why = "bytes follow the payload";
         return SERIALIZED_FILE_BAD_PAYLOAD;
     }
-    if (!DecodeSaveGamePayload(payload, root, why)) return SERIALIZED_FILE_BAD_PAYLOAD;
+    if (!DecodeSaveGamePayload(payload, root, why, limits)) return SERIALIZED_FILE_BAD_PAYLOAD;
     return result;
 }
 
@@ -95,13 +100,14 @@ std::uint32_t SaveGameFileSize(std::istream& in);
 // Opens a game path or file system path and reads a framed file into root (lenient framing, the
 // file's size as the whole size). SERIALIZED_FILE_UNREADABLE when it cannot be opened.
 template <class T>
-int LoadSaveGameFile(const std::string& path, T& root, std::string* why) {
+int LoadSaveGameFile(const std::string& path, T& root, std::string* why,
+                     const CSerializerLimits& limits = SaveGameReadLimits()) {
     std::ifstream in(SaveGameFileSystemPath(path), std::ios::binary);
     if (!in.is_open()) {
         if (why) *why = "the file cannot be opened";
         return SERIALIZED_FILE_UNREADABLE;
     }
-    return ReadSaveGameFile(in, root, true, SaveGameFileSize(in), why);
+    return ReadSaveGameFile(in, root, true, SaveGameFileSize(in), why, limits);
 }
 
 // The set-up record of a saved game. The record is read into a copy of config's record and copied

@@ -106,6 +106,22 @@ SearchStorage::~SearchStorage() {
     std::vector<SearchNode>().swap(nodes);
 }
 
+std::int32_t SearchStorage::AddNode(int territ, int parent, int cost, int steps, C_MANTerritory* territory,
+                                    CMANFaction* faction) {
+    if (nodesInUse >= static_cast<std::int32_t>(nodes.size())) nodes.resize(nodes.size() * 2 + 1);
+    const std::int32_t index = nodesInUse++;
+    SearchNode& node = nodes[static_cast<std::size_t>(index)];
+    node.cost = cost;
+    node.estimate = 0;
+    node.total = cost;
+    node.steps = steps;
+    node.parent = parent < 0 ? index : parent;
+    node.territId = territ;
+    node.territory = territory;
+    node.faction = faction;
+    return index;
+}
+
 // --- the campaign's own world view
 
 namespace {
@@ -354,18 +370,7 @@ bool MANPathManager::IsRouteAllowed(int start, int goal, int nation, const PathF
     CMANFaction* faction = world.GetFaction(nation);
     // The nodes of the way so far, each the parent of the next, as the search would have left them.
     auto addNode = [&](int territ, int parent, int steps) {
-        if (s.nodesInUse >= static_cast<int>(s.nodes.size())) s.nodes.resize(s.nodes.size() * 2 + 1);
-        const int index = s.nodesInUse++;
-        SearchNode& node = s.nodes[static_cast<std::size_t>(index)];
-        node.cost = steps;
-        node.estimate = 0;
-        node.total = steps;
-        node.steps = steps;
-        node.parent = parent < 0 ? index : parent;
-        node.territId = territ;
-        node.territory = world.GetTerritory(territ);
-        node.faction = faction;
-        return index;
+        return s.AddNode(territ, parent, steps, steps, world.GetTerritory(territ), faction);
     };
     int here = start;
     int node = addNode(start, -1, 0);
@@ -487,17 +492,7 @@ bool MANPathManager::SearchWithNodes(const IPathWorld& world, int limit, int sta
     s.nodesInUse = 0;
     CMANFaction* faction = world.GetFaction(nation);
     auto newNode = [&](int territ, int parent, int cost, int steps) {
-        if (s.nodesInUse >= static_cast<int>(s.nodes.size())) s.nodes.resize(s.nodes.size() * 2 + 1);
-        const int index = s.nodesInUse++;
-        SearchNode& node = s.nodes[static_cast<std::size_t>(index)];
-        node.cost = cost;
-        node.estimate = 0;
-        node.total = cost;
-        node.steps = steps;
-        node.parent = parent < 0 ? index : parent;
-        node.territId = territ;
-        node.territory = world.GetTerritory(territ);
-        node.faction = faction;
+        const int index = s.AddNode(territ, parent, cost, steps, world.GetTerritory(territ), faction);
         s.territIndex[static_cast<std::size_t>(territ)] = index;
         return index;
     };

@@ -81,6 +81,10 @@ struct SearchStorage {
     SearchStorage();
     ~SearchStorage();
 
+    // A node for the territory in the next free entry, growing the table when it is full; a
+    // negative parent makes the node its own. Its index.
+    std::int32_t AddNode(int territ, int parent, int cost, int steps, C_MANTerritory* territory, CMANFaction* faction);
+
     std::vector<SearchNode> nodes;
     std::int32_t noNode = kNoNode;
     std::int32_t nodesInUse = 0;

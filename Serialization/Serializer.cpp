@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <string>
 #include <utility>
 
 #include "Services/Log.h"
@@ -43,6 +44,12 @@ bool CSerializer::AcceptCount(std::uint32_t count, std::size_t elementBytes) {
     CSerializerState* state = m_state;
     if (state == nullptr || m_failed) return false;
     if (count == 0) return true;
+    if (count > m_limits.maxElementsPerContainer) {
+        const std::string why = "a container count (" + std::to_string(count) + ") is beyond the " +
+                                std::to_string(m_limits.maxElementsPerContainer) + " elements this record holds";
+        Fail(why.c_str());
+        return false;
+    }
     // Past the repeat count every value needs at least one bit before the end marker.
     const std::int32_t remainingBits = state->m_coder->GetRemainingBits();
     if (count > state->m_repeat && remainingBits <= static_cast<std::int32_t>(kEndMarkerBitsRead)) {

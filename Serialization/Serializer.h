@@ -44,9 +44,13 @@
 // Bounds of one read run, so that a hostile stream costs bounded time and memory. Every value read
 // (folded repeats included) and every element a container count promises is taken from the value
 // budget; every element promised also takes its size from the memory budget.
+// A record whose containers have a known largest size also bounds every count read: repeated
+// values are folded, so a few bits of stream can stand for millions of equal elements, and only
+// the record's own bound stops a small file from sizing a large container.
 struct CSerializerLimits {
     std::uint64_t maxValuesPerRun = std::uint64_t{1} << 25;
     std::uint64_t maxContainerBytesPerRun = std::uint64_t{1} << 28;
+    std::uint32_t maxElementsPerContainer = 0xFFFFFFFFu;
 };
 
 // The state of one run: the queue of objects still to write or read, the repeat count and the coder.

@@ -207,10 +207,12 @@ int FadeGamma(int from, int to, std::uint32_t durationMs) {
         unchanged = 0;
         last = factor;
         video.SetGammaRamp(from, to, factor);
+        video.PresentGammaChange();
         ++ramps;
     }
     // The ramp always ends exactly on its target.
     video.SetGammaRamp(from, to, 1.0f);
+    video.PresentGammaChange();
     return ramps + 1;
 }
 

@@ -79,18 +79,24 @@ function(zr_test name)
   target_link_libraries(${name} PRIVATE ${ZR_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT ${ZR_DISCOVERY_TIMEOUT}
     PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=offscreen;ZRHAB_NO_MESSAGEBOX=1;ZRHAB_NO_VIRTUAL_RETRACE=1" TIMEOUT ${ZR_TEST_TIMEOUT})
-  # Runs once the folder has added the test's own path definitions too.
-  cmake_language(EVAL CODE "cmake_language(DEFER CALL zr_test_paths ${name})")
+  zr_paths_source(${name})
 endfunction()
 
-# A path compiled into every source of a test would make each checkout's objects differ, so a
-# fresh clone could reuse nothing from the compiler cache. The path definitions move into one
-# generated source per test; every other source sees the same macro naming a variable, through a
-# header whose text does not depend on where the checkout lies.
-function(zr_test_paths name)
+# A path compiled into every source of a program (a test or a benchmark) would make each
+# checkout's objects differ, so a fresh clone could reuse nothing from the compiler cache. The
+# path definitions move into one generated source per program; every other source sees the same
+# macro naming a variable, through a header whose text does not depend on where the checkout lies.
+# Runs deferred, once the folder has added the program's own path definitions too.
+function(zr_paths_source name)
+  cmake_language(EVAL CODE "cmake_language(DEFER CALL zr_move_paths ${name})")
+endfunction()
+function(zr_move_paths name)
   get_target_property(defs ${name} COMPILE_DEFINITIONS)
+  if(NOT defs)
+    return()
+  endif()
   set(kept "")
-  set(header "// Generated: the test's paths, defined in ${name}_paths.cpp.\n#pragma once\n")
+  set(header "// Generated: the program's paths, defined in ${name}_paths.cpp.\n#pragma once\n")
   set(source "")
   foreach(d IN LISTS defs)
     if(d MATCHES "^(ZRHAB_[A-Z0-9_]+)=\"((/|\\$<).*)\"$")

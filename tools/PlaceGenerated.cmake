@@ -26,6 +26,8 @@ endforeach()
 
 file(REMOVE_RECURSE "${STAGE_DIR}/${GENERATOR}")
 file(GLOB_RECURSE files LIST_DIRECTORIES false RELATIVE "${TREE}" "${TREE}/*")
+# A generator's staging folder (a run still going, or one killed mid-way) is never placed.
+list(FILTER files EXCLUDE REGEX "(^|/)\\.zrhab-[a-z]+-stage-[0-9]+/")
 list(SORT files)
 foreach(f IN LISTS files)
   # The rule of the longest matching path, as for the files of data/.

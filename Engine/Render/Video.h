@@ -164,6 +164,9 @@ public:
     void SetDeviceGammaRamp(const D3DGAMMARAMP& ramp);
     void GetDeviceGammaRamp(D3DGAMMARAMP& ramp);
     const D3DGAMMARAMP& GetOutputGammaRamp() const { return m_outputRamp; }
+    // Shows the last frame again through the ramp just set, where the device applies the ramp
+    // when it presents: a fade between frames is seen step by step. Nothing inside a scene.
+    void PresentGammaChange();
 
     // ---- Lights
     bool AddLight(IVideoLight* light);

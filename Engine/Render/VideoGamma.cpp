@@ -63,6 +63,10 @@ void C_Video::SetDeviceGammaRamp(const D3DGAMMARAMP& ramp) {
     if (m_device) m_device->SetGammaRamp(0, D3DSGR_CALIBRATE, &ramp);
 }
 
+void C_Video::PresentGammaChange() {
+    if (m_device && !m_sceneOpen) Keep(m_device->PresentGammaChange());
+}
+
 void C_Video::GetDeviceGammaRamp(D3DGAMMARAMP& ramp) {
     ramp = D3DGAMMARAMP{};
     if (m_device) m_device->GetGammaRamp(0, &ramp);

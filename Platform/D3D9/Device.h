@@ -267,6 +267,10 @@ public:
     // texels (bytes B, G, R, A), top row first, pitch = width * 4. Answers the size in width and
     // height; D3DERR_MOREDATA (nothing copied) when capacity is below width * height * 4 bytes.
     virtual HRESULT ReadBackBuffer(void* pixels, UINT capacity, UINT* width, UINT* height) = 0;
+    // Not of Direct3D: shows the last presented frame again through the gamma ramp set since, for a
+    // device that applies the ramp on the way to the screen (a fade between frames). Shows nothing
+    // once a new frame was begun or cleared on the back buffer, nor before the first Present.
+    virtual HRESULT PresentGammaChange() = 0;
 };
 
 class IDirect3D9 : public IUnknown {

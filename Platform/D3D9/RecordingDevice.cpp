@@ -333,6 +333,13 @@ HRESULT Device::Present(const RECT* sourceRect, const RECT* destRect, HWND windo
     return D3D_OK;
 }
 
+// Recorded only: the front buffer keeps the bytes of the last Present, and the ramp is not applied.
+HRESULT Device::PresentGammaChange()
+{
+    Log("PresentGammaChange", "");
+    return D3D_OK;
+}
+
 HRESULT Device::GetBackBuffer(UINT swapChain, UINT backBuffer, D3DBACKBUFFER_TYPE type, IDirect3DSurface9** surface)
 {
     Log("GetBackBuffer", Num(swapChain) + "," + Num(backBuffer) + "," + Num(type));

@@ -451,6 +451,7 @@ public:
                                    UINT primitiveCount, const void* indexData, D3DFORMAT indexFormat,
                                    const void* vertexData, UINT vertexStride) override;
     HRESULT ReadBackBuffer(void* pixels, UINT capacity, UINT* width, UINT* height) override;
+    HRESULT PresentGammaChange() override;
 
     // RecordingDevice
     const std::vector<RecordedCall>& Calls() const override { return calls_; }

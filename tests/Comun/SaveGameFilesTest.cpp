@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
+#include <limits>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -12,6 +14,7 @@
 #include "Comun/SaveGamesDirectory.h"
 #include "Config/Config.h"
 #include "Config/GameConfig.h"
+#include "LogCapture.h"
 #include "tests/TestSupport.h"
 
 namespace fs = std::filesystem;
@@ -158,6 +161,62 @@ TEST(SaveGameFiles, ConfigLoadIsAllOrNothing) {
     EXPECT_EQ(config.INTERFACE_MODE, 2);    // not part of the record
     EXPECT_FALSE(config.MAP_ROTATION);      // nor this
     EXPECT_FALSE(LoadSaveGameConfig("missing.cfg", config, &why));
+}
+
+// Equal values are folded, so a file of a few dozen bytes can promise millions of list entries: a
+// count beyond what a set-up record holds is refused, with a log line, before any list is sized.
+TEST(SaveGameFiles, ConfigListCountsBeyondTheRecordAreRefusedBeforeSizing) {
+    struct Case {
+        const char* what;
+        std::size_t first;
+        std::size_t second;
+        std::size_t refused;  // the count named in the refusal; 0: read
+    } const cases[] = {
+        {"both lists at the largest", 1024, 1024, 0},
+        {"first list one past the largest", 1025, 0, 1025},
+        {"second list of 65,536 entries", 3, 65536, 65536},
+        {"first list of three million entries", 3000000, 1, 3000000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testsupport::LogCapture log;
+        // The entry whose code is 0, what a fresh archive's history holds: every one folds.
+        constexpr std::int32_t kFolded = std::numeric_limits<std::int32_t>::min();
+        GameConfig hostile;
+        hostile.firstIdList.assign(c.first, kFolded);
+        hostile.secondIdList.assign(c.second, kFolded);
+        const std::string bytes = Encoded(hostile);
+        EXPECT_LT(bytes.size(), 128u);
+
+        GameConfig record;
+        std::istringstream in(bytes, std::ios::binary);
+        std::string why;
+        const int result = ReadGameConfigRecord(in, record, false, 0, &why);
+        testsupport::WriteFile("game.cfg", bytes);
+        C_Config config;
+        config.HISTORIC_RIGOR = 77;
+        std::string loadWhy;
+        const bool loaded = LoadSaveGameConfig("game.cfg", config, &loadWhy);
+        if (c.refused == 0) {
+            EXPECT_EQ(result, SERIALIZED_FILE_OK) << why;
+            EXPECT_TRUE(loaded) << loadWhy;
+            EXPECT_EQ(config.firstIdList.size(), c.first);
+            EXPECT_EQ(config.secondIdList.size(), c.second);
+            continue;
+        }
+        const std::string reason =
+            "a container count (" + std::to_string(c.refused) + ") is beyond the 1024 elements this record holds";
+        EXPECT_EQ(result, SERIALIZED_FILE_BAD_PAYLOAD);
+        EXPECT_EQ(why, reason);
+        // The list the count belongs to was never sized.
+        EXPECT_LE(record.firstIdList.size(), 1024u);
+        EXPECT_TRUE(record.secondIdList.empty());
+        EXPECT_FALSE(loaded);
+        EXPECT_EQ(loadWhy, reason);
+        EXPECT_EQ(config.HISTORIC_RIGOR, 77);
+        EXPECT_TRUE(config.firstIdList.empty());
+        EXPECT_EQ(log.Count("\"game.cfg\" refused: " + reason), 1u) << log.Text();
+    }
 }
 
 TEST(SaveGameFiles, FrameCheckFindsCutAndDamagedSaves) {

@@ -1,6 +1,8 @@
 // Every generator writes only what it is asked for, says what it wrote, keeps a file that is
 // already there (a modder's) and replaces it only with --force.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <map>
@@ -36,18 +38,20 @@ const char* const kTreeRecipe =
 struct T_Generator {
     const char* name;
     const char* program;
+    // What the tool calls itself: its staging folders are named after it.
+    const char* tool;
     // The arguments; "OUT" stands for the output folder, "FORCE" for where --force goes.
     std::vector<std::string> args;
 };
 
 const std::vector<T_Generator>& Generators() {
     static const std::vector<T_Generator> generators = {
-        {"soundgen", ZRHAB_SOUNDGEN, {"FORCE", "OUT"}},
-        {"cursorgen", ZRHAB_CURSORGEN, {"OUT", "FORCE"}},
-        {"mediagen", ZRHAB_MEDIAGEN, {"FORCE", "OUT"}},
-        {"modelgen", ZRHAB_MODELGEN, {"FORCE", "OUT", "box.txt"}},
-        {"mapgen", ZRHAB_MAPGEN, {"--map", "1", "--size", "9", "--texels", "4", "--out", "OUT", "FORCE"}},
-        {"treegen", ZRHAB_TREEGEN, {"FORCE", "OUT", "tree.txt"}},
+        {"soundgen", ZRHAB_SOUNDGEN, "zrhab-soundgen", {"FORCE", "OUT"}},
+        {"cursorgen", ZRHAB_CURSORGEN, "zrhab-cursorgen", {"OUT", "FORCE"}},
+        {"mediagen", ZRHAB_MEDIAGEN, "zrhab-mediagen", {"FORCE", "OUT"}},
+        {"modelgen", ZRHAB_MODELGEN, "zrhab-modelgen", {"FORCE", "OUT", "box.txt"}},
+        {"mapgen", ZRHAB_MAPGEN, "zrhab-mapgen", {"--map", "1", "--size", "9", "--texels", "4", "--out", "OUT", "FORCE"}},
+        {"treegen", ZRHAB_TREEGEN, "zrhab-treegen", {"FORCE", "OUT", "tree.txt"}},
     };
     return generators;
 }
@@ -69,6 +73,15 @@ std::map<std::string, std::string> FilesBelow(const fs::path& root) {
     for (const auto& entry : fs::recursive_directory_iterator(root))
         if (!entry.is_directory()) files[fs::relative(entry.path(), root).generic_string()] = ReadFile(entry.path());
     return files;
+}
+
+// The id of a process that has ended: a child that exits at once, reaped.
+pid_t EndedProcess() {
+    const pid_t child = fork();
+    if (child == 0) _exit(0);
+    int status = 0;
+    waitpid(child, &status, 0);
+    return child;
 }
 
 }  // namespace
@@ -159,4 +172,57 @@ TEST(GeneratorOutput, ModelGenWritesTheGlobeOnlyWhenAsked) {
     ASSERT_EQ(tooltest::RunToolProgram(ZRHAB_MODELGEN, {"--globe", "globe"}).exitCode, 0);
     EXPECT_EQ(ReadFile("globe/MAN/Models/Globe/Moon.E3D"), "my moon");
     EXPECT_EQ(tooltest::RunToolProgram(ZRHAB_MODELGEN, {"globe"}).exitCode, 2);
+}
+
+// A run killed mid-way leaves its staging folder; the next run removes it, but never the folder of
+// a process that still runs (here the test itself), another tool's, or one not named as a stage.
+// Nothing of a stale stage reaches the output.
+TEST(GeneratorOutput, StagingFoldersOfEndedRunsAreRemovedAndNeverPlaced) {
+    const std::string dead = std::to_string(EndedProcess());
+    const std::string live = std::to_string(getpid());
+    for (const T_Generator& generator : Generators()) {
+        SCOPED_TRACE(generator.name);
+        ScopedTempDir dir;
+        WriteFile("box.txt", kRecipe);
+        ASSERT_EQ(RunGenerator(generator, "clean", false).exitCode, 0);
+        const auto made = FilesBelow("clean");
+
+        const std::string own = std::string(".") + generator.tool + "-stage-";
+        struct Folder {
+            std::string name;
+            bool stays;
+        } const folders[] = {
+            {own + dead, false},
+            {own + live, true},
+            {".zrhab-othergen-stage-" + dead, true},
+            {own + dead + "x", true},
+            {own, true},
+        };
+        std::map<std::string, std::string> left;
+        for (const Folder& folder : folders) {
+            // A file the tool also makes, half written, and one of its own.
+            const std::string half = made.begin()->first;
+            fs::create_directories((fs::path("out") / folder.name / half).parent_path());
+            WriteFile(fs::path("out") / folder.name / half, "half");
+            WriteFile(fs::path("out") / folder.name / "stray.bin", "stray");
+            if (folder.stays) {
+                left[folder.name + "/" + half] = "half";
+                left[folder.name + "/stray.bin"] = "stray";
+            }
+        }
+
+        const auto run = RunGenerator(generator, "out", false);
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        for (const Folder& folder : folders) {
+            EXPECT_EQ(fs::exists(fs::path("out") / folder.name), folder.stays) << folder.name;
+            const std::string said = "removed " + (fs::path("out") / folder.name).string() + ", left by a run that stopped";
+            EXPECT_EQ(run.out.find(said) != std::string::npos, !folder.stays) << folder.name << "\n" << run.out;
+        }
+        EXPECT_NE(run.out.find(": out: " + std::to_string(made.size()) + " written, 0 replaced, 0 unchanged, 0 kept"),
+                  std::string::npos)
+            << run.out;
+        std::map<std::string, std::string> expected = made;
+        expected.insert(left.begin(), left.end());
+        EXPECT_TRUE(FilesBelow("out") == expected);
+    }
 }

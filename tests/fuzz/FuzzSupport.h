@@ -16,6 +16,8 @@
 #include <string_view>
 #include <vector>
 
+#include "Comun/DataFileManager.h"
+#include "Comun/LoosePath.h"
 #include "Services/Log.h"
 
 namespace fuzzsupport {
@@ -57,6 +59,33 @@ inline const Folders* PrivateFolders(const char* name, const char* subfolder) {
         return &made;
     }();
     return folders;
+}
+
+// Writes an input's bytes as a file, making its folders.
+inline void WriteInput(const std::filesystem::path& path, std::string_view bytes) {
+    std::error_code ec;
+    std::filesystem::create_directories(path.parent_path(), ec);
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// Runs read(work folder) for one input in the private folder, with the game reading loose files
+// only and nothing of the last input's file look-ups kept; back in the start folder after.
+template <class Read>
+void ReadInLooseFolder(const char* name, const char* subfolder, Read read) {
+    const Folders* folders = PrivateFolders(name, subfolder);
+    if (!folders) std::abort();
+    std::error_code ec;
+    std::filesystem::current_path(folders->work, ec);
+    if (ec) std::abort();
+    static const bool looseOnly = [] {
+        CDataFileManager::GetInstancePtr()->SetLooseFilesOnly(true);
+        return true;
+    }();
+    (void)looseOnly;
+    ClearLoosePathCache();
+    read(folders->work);
+    std::filesystem::current_path(folders->start, ec);
 }
 
 // Seed inputs. Without them the fuzzer starts from nothing and rarely gets past the first magic

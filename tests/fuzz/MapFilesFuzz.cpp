@@ -97,12 +97,7 @@ void WriteSeeds(fuzzsupport::SeedWriter& seeds) {
         seeds.Add("filled-8x4", std::string(1, '\1'), std::string(bytes.begin(), bytes.end()));
 }
 
-void Write(const std::filesystem::path& path, std::string_view bytes) {
-    std::error_code ec;
-    std::filesystem::create_directories(path.parent_path(), ec);
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
+using fuzzsupport::WriteInput;
 
 // A field that takes the heights without building a terrain: the terrain file's own target builds
 // terrains; this one is about the map's files.
@@ -119,8 +114,8 @@ void ReadMapFiles(const std::filesystem::path& work, std::string_view input) {
     const std::string_view information = input.substr(0, std::min(length, input.size()));
     const std::string_view heights = input.substr(information.size());
     const std::filesystem::path folder = work / "RTS" / "Maps" / C_Mapa::MapName(kFuzzMap);
-    Write(folder / C_Mapa::kMapInfoFile, information);
-    Write(folder / C_Mapa::kHeightmapFile, heights);
+    WriteInput(folder / C_Mapa::kMapInfoFile, information);
+    WriteInput(folder / C_Mapa::kHeightmapFile, heights);
 
     const T_MapInfo info = C_Mapa::ParseMapInfo(information.data(), information.size());
     // The terrain's detail map reads the unpadded size from the same file with the configuration's
@@ -185,18 +180,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         ReadTile(input);
         return 0;
     }
-    const fuzzsupport::Folders* folders = fuzzsupport::PrivateFolders("zrhab-mapfiles-fuzz", "RTS");
-    if (!folders) std::abort();
-    std::error_code ec;
-    std::filesystem::current_path(folders->work, ec);
-    if (ec) std::abort();
-    static const bool looseOnly = [] {
-        CDataFileManager::GetInstancePtr()->SetLooseFilesOnly(true);
-        return true;
-    }();
-    (void)looseOnly;
-    ClearLoosePathCache();
-    ReadMapFiles(folders->work, input);
-    std::filesystem::current_path(folders->start, ec);
+    fuzzsupport::ReadInLooseFolder("zrhab-mapfiles-fuzz", "RTS",
+                                   [input](const std::filesystem::path& work) { ReadMapFiles(work, input); });
     return 0;
 }

@@ -100,12 +100,7 @@ void WriteSeeds(fuzzsupport::SeedWriter& seeds) {
     std::filesystem::remove_all(folder, ec);
 }
 
-void Write(const std::filesystem::path& path, std::string_view bytes) {
-    std::error_code ec;
-    std::filesystem::create_directories(path.parent_path(), ec);
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
+using fuzzsupport::WriteInput;
 
 void ReadTexts(std::string_view bytes) {
     static CTexto texts;
@@ -120,7 +115,7 @@ void ReadTexts(std::string_view bytes) {
 }
 
 void ReadConfiguration(const std::filesystem::path& work, std::string_view bytes) {
-    Write(work / kConfigName, bytes);
+    WriteInput(work / kConfigName, bytes);
     C_Config config;
     config.SetFileName((work / kConfigName).string());
     (void)config.Ini();
@@ -146,7 +141,7 @@ void ReadConfiguration(const std::filesystem::path& work, std::string_view bytes
 
 void ReadVideoPreset(const std::filesystem::path& work, std::uint8_t levelByte, std::string_view bytes) {
     const int level = 1 + levelByte % 4;
-    Write(work / kPresetNames[level - 1], bytes);
+    WriteInput(work / kPresetNames[level - 1], bytes);
     C_Config config;
     config.SetFileName((work / kConfigName).string());
     config.LoadVideoPreset(level);
@@ -155,7 +150,7 @@ void ReadVideoPreset(const std::filesystem::path& work, std::uint8_t levelByte, 
 }
 
 void ReadDataList(const std::filesystem::path& work, std::string_view bytes) {
-    Write(work / "Data/Summer/Buildings/datalist.txt", bytes);
+    WriteInput(work / "Data/Summer/Buildings/datalist.txt", bytes);
     DataList list;
     if (list.Load(MODEL_SEASON_SUMMER, MODEL_CATEGORY_BUILDINGS)) {
         for (const DataList::Entry& entry : list.entries) {
@@ -172,10 +167,10 @@ void ReadBattleTables(const std::filesystem::path& work, std::string_view bytes)
     std::error_code ec;
     if (split == std::string_view::npos) {
         std::filesystem::remove(work / "Tables/Weapons/Weapons.xml", ec);
-        Write(work / "Tables/Units/Units.xml", bytes);
+        WriteInput(work / "Tables/Units/Units.xml", bytes);
     } else {
-        Write(work / "Tables/Weapons/Weapons.xml", bytes.substr(0, split));
-        Write(work / "Tables/Units/Units.xml", bytes.substr(split + 1));
+        WriteInput(work / "Tables/Weapons/Weapons.xml", bytes.substr(0, split));
+        WriteInput(work / "Tables/Units/Units.xml", bytes.substr(split + 1));
     }
     static CFixedDataTableReader reader;
     CFixedDataManager* tables = CFixedDataManager::GetInstancePtr();
@@ -185,13 +180,13 @@ void ReadBattleTables(const std::filesystem::path& work, std::string_view bytes)
 }
 
 void ReadCameraConstants(const std::filesystem::path& work, std::string_view bytes) {
-    Write(work / "Tables/CameraConstants.xml", bytes);
+    WriteInput(work / "Tables/CameraConstants.xml", bytes);
     CGameCameraLoader loader;
     (void)loader.Load();
 }
 
 void ReadEnvironmentSets(const std::filesystem::path& work, std::string_view bytes) {
-    Write(work / "Tables/EnvironmentSets.xml", bytes);
+    WriteInput(work / "Tables/EnvironmentSets.xml", bytes);
     CEnvironmentSetsManager* sets = CEnvironmentSetsManager::GetInstancePtr();
     sets->Load();
     (void)sets->SelectSet("Humid");
@@ -199,16 +194,16 @@ void ReadEnvironmentSets(const std::filesystem::path& work, std::string_view byt
 }
 
 void ReadAdvisorTimings(const std::filesystem::path& work, std::string_view bytes) {
-    Write(work / "Tables/RTSConstants.xml", bytes);
+    WriteInput(work / "Tables/RTSConstants.xml", bytes);
     (void)CAdvisorManager::LoadTimings();
 }
 
 void ReadScriptConfiguration(const std::filesystem::path& work, std::string_view bytes) {
-    Write(work / "Tables/Scripts/MANScriptsConfigFile.xml", bytes);
+    WriteInput(work / "Tables/Scripts/MANScriptsConfigFile.xml", bytes);
     Script::ScriptEngine* engine = Script::ScriptEngine::GetInstancePtr();
     static const bool ready = [&] {
         // One script the configuration may name; the others are missing, as a damaged pack's are.
-        Write(work / "Scripts/Common.lua", "FuzzCount = (FuzzCount or 0) + 1\n");
+        WriteInput(work / "Scripts/Common.lua", "FuzzCount = (FuzzCount or 0) + 1\n");
         engine->Init(false);
         return true;
     }();
@@ -217,7 +212,7 @@ void ReadScriptConfiguration(const std::filesystem::path& work, std::string_view
 }
 
 void ReadKeyPreset(const std::filesystem::path& work, std::string_view bytes) {
-    Write(work / "MainMenu/lastPreset.bin", bytes);
+    WriteInput(work / "MainMenu/lastPreset.bin", bytes);
     CActionInputList presets;
     (void)presets.LoadLastPreset();
 }
@@ -232,35 +227,24 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 1) return 0;
-    const fuzzsupport::Folders* folders = fuzzsupport::PrivateFolders("zrhab-tablefiles-fuzz", "Tables");
-    if (!folders) std::abort();
-    std::error_code ec;
-    std::filesystem::current_path(folders->work, ec);
-    if (ec) std::abort();
-    static const bool looseOnly = [] {
-        CDataFileManager::GetInstancePtr()->SetLooseFilesOnly(true);
-        return true;
-    }();
-    (void)looseOnly;
-    ClearLoosePathCache();
     const Reader reader = static_cast<Reader>(data[0] % kReaderCount);
-    std::string_view bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
-    const std::filesystem::path& work = folders->work;
-    switch (reader) {
-        case kTexts: ReadTexts(bytes); break;
-        case kConfiguration: ReadConfiguration(work, bytes); break;
-        case kVideoPreset:
-            if (!bytes.empty()) ReadVideoPreset(work, static_cast<std::uint8_t>(bytes[0]), bytes.substr(1));
-            break;
-        case kDataList: ReadDataList(work, bytes); break;
-        case kBattleTables: ReadBattleTables(work, bytes); break;
-        case kCameraConstants: ReadCameraConstants(work, bytes); break;
-        case kEnvironmentSets: ReadEnvironmentSets(work, bytes); break;
-        case kAdvisorTimings: ReadAdvisorTimings(work, bytes); break;
-        case kScriptConfiguration: ReadScriptConfiguration(work, bytes); break;
-        case kKeyPreset: ReadKeyPreset(work, bytes); break;
-        case kReaderCount: break;
-    }
-    std::filesystem::current_path(folders->start, ec);
+    const std::string_view bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
+    fuzzsupport::ReadInLooseFolder("zrhab-tablefiles-fuzz", "Tables", [reader, bytes](const std::filesystem::path& work) {
+        switch (reader) {
+            case kTexts: ReadTexts(bytes); break;
+            case kConfiguration: ReadConfiguration(work, bytes); break;
+            case kVideoPreset:
+                if (!bytes.empty()) ReadVideoPreset(work, static_cast<std::uint8_t>(bytes[0]), bytes.substr(1));
+                break;
+            case kDataList: ReadDataList(work, bytes); break;
+            case kBattleTables: ReadBattleTables(work, bytes); break;
+            case kCameraConstants: ReadCameraConstants(work, bytes); break;
+            case kEnvironmentSets: ReadEnvironmentSets(work, bytes); break;
+            case kAdvisorTimings: ReadAdvisorTimings(work, bytes); break;
+            case kScriptConfiguration: ReadScriptConfiguration(work, bytes); break;
+            case kKeyPreset: ReadKeyPreset(work, bytes); break;
+            case kReaderCount: break;
+        }
+    });
     return 0;
 }

@@ -2,12 +2,15 @@
 // then moves each staged file to its place. An existing file is replaced only when the tool was
 // given --force; otherwise it is kept (a modder's file survives a rerun). A summary line on stdout
 // says how many files were written, replaced, unchanged (same bytes already there) and kept, and
-// each replaced or kept file is named on a line of its own.
+// each replaced or kept file is named on a line of its own. Staging folders left by runs that were
+// killed mid-way are removed when the next run begins.
 #pragma once
 
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -57,7 +60,8 @@ public:
             return false;
         }
         std::filesystem::create_directories(m_root, ec);
-        m_stage = m_root / ("." + m_program + "-stage-" + std::to_string(::getpid()));
+        RemoveStaleStages();
+        m_stage = m_root / (StagePrefix() + std::to_string(::getpid()));
         std::filesystem::remove_all(m_stage, ec);
         if (!std::filesystem::create_directories(m_stage, ec) || ec) {
             std::fprintf(stderr, "%s: cannot make the folder %s\n", m_program.c_str(), m_stage.string().c_str());
@@ -120,7 +124,41 @@ public:
         m_stage.clear();
     }
 
+    // Removes the staging folders that runs of this tool killed mid-way left in the output folder:
+    // those whose process is gone. A running copy's folder is left alone, and so is anything whose
+    // name is not exactly a staging folder's.
+    void RemoveStaleStages() const {
+        const std::string prefix = StagePrefix();
+        std::error_code ec;
+        std::vector<std::filesystem::path> stale;
+        for (auto it = std::filesystem::directory_iterator(m_root, ec);
+             !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
+            const std::string name = it->path().filename().string();
+            if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) continue;
+            const std::string digits = name.substr(prefix.size());
+            if (digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos) continue;
+            const long pid = std::stol(digits);
+            if (pid <= 0 || ProcessRuns(static_cast<pid_t>(pid))) continue;
+            std::error_code dirEc;
+            if (it->is_directory(dirEc) && !it->is_symlink(dirEc)) stale.push_back(it->path());
+        }
+        for (const std::filesystem::path& folder : stale) {
+            std::error_code removeEc;
+            std::filesystem::remove_all(folder, removeEc);
+            if (removeEc)
+                std::fprintf(stderr, "%s: cannot remove %s, left by a run that stopped: %s\n", m_program.c_str(),
+                             folder.string().c_str(), removeEc.message().c_str());
+            else
+                std::printf("%s: removed %s, left by a run that stopped\n", m_program.c_str(), folder.string().c_str());
+        }
+    }
+
 private:
+    std::string StagePrefix() const { return "." + m_program + "-stage-"; }
+
+    // A process we may not signal still runs; only "no such process" means gone.
+    static bool ProcessRuns(pid_t pid) { return ::kill(pid, 0) == 0 || errno != ESRCH; }
+
     static bool SameBytes(const std::filesystem::path& a, const std::filesystem::path& b) {
         std::error_code ec;
         if (std::filesystem::file_size(a, ec) != std::filesystem::file_size(b, ec) || ec) return false;

@@ -399,6 +399,7 @@ HRESULT Device::Reset(D3DPRESENT_PARAMETERS* params)
     Assign(depthStencil_, static_cast<Surface*>(nullptr));
     DrawStateChanged();
     ReleaseBackBuffers();
+    presented_ = false;
     params_ = *params;
     if (!CreateBackBuffers()) return D3DERR_INVALIDCALL;
     SetDefaults();

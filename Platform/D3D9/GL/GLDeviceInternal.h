@@ -326,6 +326,7 @@ public:
     {
         if (inScene_) return D3DERR_INVALIDCALL;
         inScene_ = true;
+        frameBegun_ = true;
         return D3D_OK;
     }
     HRESULT EndScene() override
@@ -451,6 +452,7 @@ public:
                                    UINT primitiveCount, const void* indexData, D3DFORMAT indexFormat,
                                    const void* vertexData, UINT vertexStride) override;
     HRESULT ReadBackBuffer(void* pixels, UINT capacity, UINT* width, UINT* height) override;
+    HRESULT PresentGammaChange() override;
 
     // A program object is going: the programs linked with it go too.
     void ForgetShader(unsigned serial);
@@ -484,6 +486,8 @@ private:
     void ResetViewportTo(Surface* target);
     // Draws the back buffer through the gamma ramp onto the window's framebuffer, flipped.
     bool PresentThroughGamma(int width, int height);
+    // The back buffer to the window (through the ramp unless it is the identity), then the swap.
+    void ShowBackBuffer(int width, int height);
     // Binds vertex inputs and program and applies the render states; false when nothing can draw.
     bool PrepareDraw(const std::uint8_t* upData, UINT upStride, INT baseVertex);
     // Its steps: the declaration's or FVF's layout (null, logged, when unusable); the vertex
@@ -533,6 +537,8 @@ private:
     bool gammaIdentity_ = true, gammaDirty_ = true;
     GLuint gammaProgram_ = 0, gammaLut_ = 0, gammaSampler_ = 0;
     bool inScene_ = false;
+    // The back buffer holds a whole presented frame until a scene begins or it is cleared.
+    bool presented_ = false, frameBegun_ = false;
     GLuint vao_ = 0, drawFbo_ = 0, upBuffer_ = 0, upIndexBuffer_ = 0;
     GLuint scratchFbo_[2] = {0, 0};
     GLuint samplers_[D3DMAXSAMPLERS] = {};

@@ -44,27 +44,44 @@ HRESULT Device::Present(const RECT*, const RECT*, HWND, const void*)
 {
     if (inScene_) return D3DERR_INVALIDCALL;
     Use();
+    presented_ = true;
+    frameBegun_ = false;
     int w = 0, h = 0;
     if (context_->WindowSize(&w, &h)) {
-        if (!gammaIdentity_ && PresentThroughGamma(w, h)) {
-            context_->Swap();
-            return D3D_OK;
-        }
-        // The one flip: our rows are stored top first, the window's bottom first.
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, scratchFbo_[0]);
-        glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, backBuffer_->TextureId(), 0);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-        glDisable(GL_SCISSOR_TEST);
-        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-        glBlitFramebuffer(0, 0, GLint(backBuffer_->Width()), GLint(backBuffer_->Height()), 0, h, w, 0,
-                          GL_COLOR_BUFFER_BIT, GL_LINEAR);
-        context_->Swap();
+        ShowBackBuffer(w, h);
     } else {
         glFlush();
         // Nothing paces a device without a display: wait as a screen's retrace would make it.
         const unsigned retraces = VirtualRetrace::RetracesOf(params_.PresentationInterval);
         if (retraces && VirtualRetrace::Enabled()) VirtualRetrace{}.Wait(retraces);
     }
+    return D3D_OK;
+}
+
+void Device::ShowBackBuffer(int width, int height)
+{
+    if (!gammaIdentity_ && PresentThroughGamma(width, height)) {
+        context_->Swap();
+        return;
+    }
+    // The one flip: our rows are stored top first, the window's bottom first.
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, scratchFbo_[0]);
+    glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, backBuffer_->TextureId(), 0);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glDisable(GL_SCISSOR_TEST);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glBlitFramebuffer(0, 0, GLint(backBuffer_->Width()), GLint(backBuffer_->Height()), 0, height, width, 0,
+                      GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    context_->Swap();
+}
+
+HRESULT Device::PresentGammaChange()
+{
+    // Without a window the ramp shows nowhere; a begun frame is not shown half drawn.
+    if (inScene_ || !presented_ || frameBegun_) return D3D_OK;
+    Use();
+    int w = 0, h = 0;
+    if (context_->WindowSize(&w, &h)) ShowBackBuffer(w, h);
     return D3D_OK;
 }
 
@@ -150,6 +167,7 @@ HRESULT Device::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR c
     if ((count && !rects) || !renderTarget_) return D3DERR_INVALIDCALL;
     if ((flags & (D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL)) && !depthStencil_) return D3DERR_INVALIDCALL;
     Use();
+    if (renderTarget_ == backBuffer_) frameBegun_ = true;
     DrawFramebufferFor(renderTarget_, depthStencil_);
     GLbitfield mask = 0;
     if (flags & D3DCLEAR_TARGET) {
