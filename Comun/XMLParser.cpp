@@ -346,10 +346,10 @@ void CXMLParser::OnEndElement(const char* /*name*/, std::int32_t /*userValue*/) 
 
 void CXMLParser::WriteContent() {}
 
-// nextPiece(const char*& piece) points piece at up to kPieceSize bytes and returns their count;
-// a short piece is the last one.
-template <typename NextPiece>
-bool CXMLParser::RunParse(NextPiece&& nextPiece, const char* nameForErrors, std::int32_t userValue, bool onePiece) {
+// nextPiece(const char*& piece) points piece at the next bytes and returns their count;
+// ended(count) tells whether that piece was the last.
+template <typename NextPiece, typename Ended>
+bool CXMLParser::RunParse(NextPiece&& nextPiece, const char* nameForErrors, std::int32_t userValue, Ended&& ended) {
     ParseContext context;
     context.owner = this;
     context.userValue = userValue;
@@ -369,7 +369,7 @@ bool CXMLParser::RunParse(NextPiece&& nextPiece, const char* nameForErrors, std:
         const char* piece = nullptr;
         int count = nextPiece(piece);
         if (count < 0 || !piece) count = 0;
-        const bool last = onePiece || count < kPieceSize;
+        const bool last = ended(count);
         if (XML_Parse(context.parser, piece, count, last ? XML_TRUE : XML_FALSE) == XML_STATUS_ERROR) {
             C_Log::GetInstancePtr()->Log(
                 LOG_OUT_FILE, LOG_LEVEL_ERROR, kSource, kParseErrorLine, "CXMLParser::XmlParseFile",
@@ -392,20 +392,19 @@ bool CXMLParser::ParseBuffer(const char* data, std::size_t size, const char* nam
     if (!data) size = 0;
     std::size_t offset = 0;
     static const char kNothing[1] = {0};
-    // Bytes already in memory go to expat in one piece: a start tag split over pieces is scanned
-    // again from its beginning with every piece that does not complete it, which costs the
-    // geometry tables' rows of thousands of attributes (tens of kilobytes each) tens of times over.
-    // One piece ends the document as the last short piece did.
-    const bool whole = size <= static_cast<std::size_t>(INT_MAX - 1);
+    // expat copies whatever it is given into its own buffer before scanning it: bytes already in
+    // memory go in large pieces, so that buffer stays a few pieces long and is reused instead of
+    // growing to a second copy of the whole file. The pieces are large because a start tag split
+    // over two pieces is scanned again from its beginning: the geometry tables' rows of thousands
+    // of attributes (tens of kilobytes each) are then rescanned at most once per piece.
     return RunParse(
         [&](const char*& piece) {
-            const std::size_t count =
-                whole ? size - offset : std::min<std::size_t>(size - offset, static_cast<std::size_t>(kPieceSize));
+            const std::size_t count = std::min(size - offset, kMemoryPieceSize);
             piece = count ? data + offset : kNothing;
             offset += count;
             return static_cast<int>(count);
         },
-        nameForErrors, userValue, whole);
+        nameForErrors, userValue, [&](int) { return offset >= size; });
 }
 
 int CXMLParser::SlotForName(const char* fileName) {
@@ -450,7 +449,7 @@ bool CXMLParser::XmlParseFile(const char* fileName, std::int32_t userValue) {
                 out = piece;
                 return static_cast<int>(file.ReadPartial(piece, kPieceSize));
             },
-            fileName, userValue);
+            fileName, userValue, [](int count) { return count < kPieceSize; });
     }
     file.Close();
     return result;

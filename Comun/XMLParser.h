@@ -71,8 +71,10 @@ private:
 
 class CXMLParser {
 public:
-    // Bytes handed to expat per call when a file is read in pieces (bytes in memory go in one).
+    // Bytes handed to expat per call when a file is read in pieces from its pack.
     static constexpr int kPieceSize = 512;
+    // Bytes handed to expat per call when the file is already in memory.
+    static constexpr std::size_t kMemoryPieceSize = std::size_t{1} << 20;
     // Tables not under a battle map folder come from "data_files\tables.dat".
     static constexpr int kTablesSlot = 15;
 
@@ -120,8 +122,8 @@ private:
     struct ParseContext;
     static void StartHandler(void* userData, const char* name, const char** attributes);
     static void EndHandler(void* userData, const char* name);
-    template <typename NextPiece>
-    bool RunParse(NextPiece&& nextPiece, const char* nameForErrors, std::int32_t userValue, bool onePiece = false);
+    template <typename NextPiece, typename Ended>
+    bool RunParse(NextPiece&& nextPiece, const char* nameForErrors, std::int32_t userValue, Ended&& ended);
 
     void Put(const char* text);
     void PutTabs(int count);

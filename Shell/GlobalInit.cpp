@@ -426,10 +426,8 @@ bool MANGlobalInit() {
     ApplyInterfaceSwitch("MANGlobalInit");
     DrawLoading(0.002f);
     NotifyLoadStep("Display mode and loading screen");
-    // The globe's territories: tables, geometry and initial armies of the start date.
-    SetLastStepTime(StepClockMs());
-    InitializeCampaignTerritories();
-    C_Control::LogStepTime("  LvL2 -> Tiempo total de carga del InitializeTerritories: ");
+    // The territories are loaded once, by the campaign's load under the control's reset: that load
+    // needs the factions and buildings made just before it, and nothing before it reads the table.
     RestartScriptEngine();
     CNetControl::GetInstancePtr()->Control();
     NotifyLoadStep("Script engine");

@@ -170,18 +170,16 @@ void CStaticVertexBuffer::AbandonLock() {
 bool CStaticVertexBuffer::FillRegion(T_Region* region, const std::uint8_t* vertices, int vertexCount) {
     const int stride = GetStride();
     int streamStart = 0;
-    std::vector<std::uint8_t> share;
     for (int s = 0; s < T_VertexFormat::kStreams; ++s) {
         const CVertexStream* stream = GetStream(s);
         if (!stream) continue;
         const int streamStride = stream->GetStride();
-        share.resize(static_cast<size_t>(vertexCount) * streamStride);
-        for (int v = 0; v < vertexCount; ++v)
-            std::memcpy(share.data() + static_cast<size_t>(v) * streamStride,
-                        vertices + static_cast<size_t>(v) * stride + streamStart, streamStride);
-        void* target = LockRegion(s, region);
+        // Each stream's share of the vertices goes straight into its locked region.
+        auto* target = static_cast<std::uint8_t*>(LockRegion(s, region));
         if (!target) return false;
-        std::memcpy(target, share.data(), share.size());
+        for (int v = 0; v < vertexCount; ++v)
+            std::memcpy(target + static_cast<size_t>(v) * streamStride,
+                        vertices + static_cast<size_t>(v) * stride + streamStart, streamStride);
         UnlockRegion(s);
         streamStart += streamStride;
     }

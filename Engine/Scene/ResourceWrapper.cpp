@@ -1,5 +1,7 @@
 #include "Engine/Scene/ResourceWrapper.h"
 
+#include <string_view>
+
 #include "Engine/Render/ResourceManager.h"
 #include "Engine/Scene/DynamicObject.h"
 #include "Engine/Scene/ModelLoader.h"
@@ -84,8 +86,9 @@ std::unique_ptr<CDynamicObject> CResourceWrapper::Clone(const CDynamicObject& ma
 
 bool CResourceWrapper::FindMaster(const char* path, int& index) const {
     if (!path) return false;
+    const std::string_view wanted(path);  // measured once, not at every slot
     for (std::size_t i = 0; i < m_masters.size(); ++i) {
-        if (m_masters[i] && m_masters[i]->path == path) {
+        if (m_masters[i] && m_masters[i]->path == wanted) {
             index = static_cast<int>(i);
             return true;
         }

@@ -11,11 +11,13 @@ std::uint32_t CSoftVertexBuffer::AddVertex(const void* vertex, bool weld) {
             if (m_format.CompareVertices(m_data.data() + std::size_t{i} * stride, vertex)) return i;
     }
     if (m_count >= kMaxVertices) return kFull;
+    // Room for the step is reserved, not filled: most meshes use a small part of it.
     if (m_count == m_capacity) {
         m_capacity = std::min(kMaxVertices, m_capacity + kGrowStep);
-        m_data.resize(std::size_t{m_capacity} * stride);
+        m_data.reserve(std::size_t{m_capacity} * stride);
     }
-    std::memcpy(m_data.data() + std::size_t{m_count} * stride, vertex, stride);
+    const auto* bytes = static_cast<const std::uint8_t*>(vertex);
+    m_data.insert(m_data.end(), bytes, bytes + stride);
     return m_count++;
 }
 

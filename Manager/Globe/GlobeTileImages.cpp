@@ -39,8 +39,23 @@ bool CMANGlobeTexturesManager::ReadPicture(CDataFile& file, const std::string& n
     if (!file.IsOpen() || !file.FileExists(name.c_str()) || !file.Open(name.c_str())) return false;
     const std::uint8_t* data = file.GetData();
     const std::int32_t size = file.GetSize();
-    Platform::ImageData image;
     Platform::ImageInfo info;
+    if (luminance && data && size > 0) {
+        // An 8-bit luminance DDS already holds the intensities: copied as they are, not decoded.
+        const std::uint8_t* texels = nullptr;
+        std::size_t bytes = 0;
+        if (Platform::GetDdsTopLevelTexels(data, static_cast<std::size_t>(size), info, &texels, &bytes) ==
+                Platform::ImageResult::Ok &&
+            info.format == Platform::ImageFormat::L8 && info.resourceType == Platform::ImageResourceType::Texture) {
+            out->width = static_cast<int>(info.width);
+            out->height = static_cast<int>(info.height);
+            out->format = T_GlobeTileImage::kL8;
+            out->pitch = out->width;
+            out->bytes.assign(texels, texels + bytes);
+            return true;
+        }
+    }
+    Platform::ImageData image;
     std::string detail;
     Platform::ImageResult result = Platform::ImageResult::InvalidCall;
     if (data && size > 0) result = Platform::DecodeImageFromMemory(data, static_cast<std::size_t>(size), image, &info, &detail);

@@ -141,11 +141,14 @@ bool CMANGlobeTexturesManager::ReadIdTile(CDataFile& file, int slot, int level, 
     if (!file.IsOpen() || !file.FileExists(name.c_str()) || !file.Open(name.c_str())) return false;
     const std::uint8_t* data = file.GetData();
     const std::int32_t size = file.GetSize();
+    // An 8-bit luminance DDS holds the codes as they are: read in place, not decoded.
     Platform::ImageInfo info;
-    Platform::ImageData image;
+    const std::uint8_t* texels = nullptr;
+    std::size_t texelBytes = 0;
     std::string detail;
     Platform::ImageResult result = Platform::ImageResult::InvalidCall;
-    if (data && size > 0) result = Platform::GetImageInfoFromMemory(data, static_cast<std::size_t>(size), info, &detail);
+    if (data && size > 0)
+        result = Platform::GetImageInfoFromMemory(data, static_cast<std::size_t>(size), info, &detail);
     if (result == Platform::ImageResult::Ok &&
         (info.fileFormat != Platform::ImageFileFormat::Dds || info.format != Platform::ImageFormat::L8 ||
          info.resourceType != Platform::ImageResourceType::Texture)) {
@@ -153,18 +156,16 @@ bool CMANGlobeTexturesManager::ReadIdTile(CDataFile& file, int slot, int level, 
         detail = "not an 8-bit luminance DDS texture";
     }
     if (result == Platform::ImageResult::Ok)
-        result = Platform::DecodeImageFromMemory(data, static_cast<std::size_t>(size), image, nullptr, &detail);
+        result = Platform::GetDdsTopLevelTexels(data, static_cast<std::size_t>(size), info, &texels, &texelBytes, &detail);
     if (result != Platform::ImageResult::Ok) {
         ZR_LOG_SRC(LOG_LEVEL_ERROR, kSource, "CMANGlobeTexturesManager::LoadGlobeTextures",
                    "Textura de territorios no valida %s: %s", name.c_str(), detail.c_str());
         return false;
     }
-    // The decoder gives luminance as B = G = R; the code is the red byte.
-    const Platform::ImageLevel& top = image.Level(0, 0);
-    int width = static_cast<int>(top.width);
-    int height = static_cast<int>(top.height);
-    std::vector<std::uint8_t> codes(static_cast<std::size_t>(width) * height);
-    for (std::size_t i = 0; i < codes.size(); ++i) codes[i] = top.bytes[i * 4 + 2];
+    int width = static_cast<int>(info.width);
+    int height = static_cast<int>(info.height);
+    const std::uint8_t* codes = texels;
+    std::vector<std::uint8_t> wide;
     if (fileLevel != level) {
         // A coarser tile stands in at the level's own size, each texel repeated, when the level
         // already has one and the sizes divide: the slot's look-ups then land where the finer
@@ -173,19 +174,19 @@ bool CMANGlobeTexturesManager::ReadIdTile(CDataFile& file, int slot, int level, 
             if (other.width == 0) continue;
             const int factor = other.width / width;
             if (factor > 1 && other.width == width * factor && other.height == height * factor) {
-                std::vector<std::uint8_t> wide(static_cast<std::size_t>(other.width) * other.height);
+                wide.resize(static_cast<std::size_t>(other.width) * other.height);
                 for (int y = 0; y < other.height; ++y)
                     for (int x = 0; x < other.width; ++x)
                         wide[static_cast<std::size_t>(y) * other.width + x] =
                             codes[static_cast<std::size_t>(y / factor) * width + x / factor];
-                codes.swap(wide);
+                codes = wide.data();
                 width = other.width;
                 height = other.height;
             }
             break;
         }
     }
-    return SetIdTile(slot, level, width, height, codes.data());
+    return SetIdTile(slot, level, width, height, codes);
 }
 
 bool CMANGlobeTexturesManager::SetIdTile(int slot, int level, int width, int height, const std::uint8_t* codes) {
@@ -206,16 +207,16 @@ bool CMANGlobeTexturesManager::SetIdTile(int slot, int level, int width, int hei
         }
         break;
     }
-    T_IdTile& tile = m_idTiles[level][slot];
-    tile.width = width;
-    tile.height = height;
-    tile.codes.assign(codes, codes + static_cast<std::size_t>(width) * height);
     T_GlobeTileImage& image = m_idImages[level][slot];
     image.format = T_GlobeTileImage::kL8;
     image.width = width;
     image.height = height;
     image.pitch = width;
-    image.bytes = tile.codes;
+    image.bytes.assign(codes, codes + static_cast<std::size_t>(width) * height);
+    T_IdTile& tile = m_idTiles[level][slot];
+    tile.width = width;
+    tile.height = height;
+    tile.codes = image.bytes;
     if (level == 0) {
         UpdateTileSize();
         m_rasterValid = false;

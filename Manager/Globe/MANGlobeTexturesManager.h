@@ -29,6 +29,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -66,11 +67,12 @@ public:
     static constexpr const char* kIdTileName = "MAN\\Textures\\Globe\\territ%03d_%d.dds";
     static constexpr int kTexturePackSlot = 37;
 
-    // An id tile in memory: width x height colour codes, rows top to bottom.
+    // An id tile in memory: width x height colour codes, rows top to bottom. The codes are the
+    // bytes of the slot's id image (one copy for the look-ups and the video copy).
     struct T_IdTile {
         int width = 0;
         int height = 0;
-        std::vector<std::uint8_t> codes;
+        std::span<const std::uint8_t> codes;
         std::uint8_t At(int x, int y) const { return codes[static_cast<std::size_t>(y) * width + x]; }
     };
 

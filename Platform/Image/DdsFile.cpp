@@ -123,6 +123,24 @@ ImageResult ReadDds(const std::uint8_t* data, std::size_t size, ImageInfo& info,
 
 }  // namespace imagedetail
 
+ImageResult GetDdsTopLevelTexels(const void* data, std::size_t size, ImageInfo& info, const std::uint8_t** texels,
+                                 std::size_t* bytes, std::string* detail) {
+    if (!data || !texels || !bytes) return ImageResult::InvalidCall;
+    const auto* in = static_cast<const std::uint8_t*>(data);
+    if (!IsDds(in, size)) return Fail(detail, ImageResult::NotRecognised, "not a DDS file");
+    ImageInfo read;
+    // The reader checks that every level lies inside the data.
+    const ImageResult result = ReadDds(in, size, read, nullptr, detail);
+    if (result != ImageResult::Ok) return result;
+    const PackedFormat* packed = IsDxtFormat(read.format) ? nullptr : FindPackedFormat(read.format);
+    if (!packed || packed->bits % 8 != 0)
+        return Fail(detail, ImageResult::Unsupported, "DDS top level not of a packed byte format");
+    info = read;
+    *texels = in + kHeaderEnd;
+    *bytes = std::size_t(read.width) * read.height * read.depth * (packed->bits / 8);
+    return ImageResult::Ok;
+}
+
 ImageResult WriteDds(const ImageData& image, std::vector<std::uint8_t>& out) {
     bool dxt = IsDxtFormat(image.format);
     if (!dxt && image.format != ImageFormat::A8R8G8B8) return ImageResult::InvalidCall;

@@ -130,6 +130,10 @@ ImageResult GetImageInfoFromMemory(const void* data, std::size_t size, ImageInfo
                                    std::string* detail = nullptr);
 ImageResult DecodeImageFromMemory(const void* data, std::size_t size, ImageData& image,
                                   ImageInfo* info = nullptr, std::string* detail = nullptr);
+// The stored texels of a DDS file's top level, in the file's own packed format (not DXT), as a view
+// into data: no conversion and no copy. The rows are tight (width x bits / 8 bytes each).
+ImageResult GetDdsTopLevelTexels(const void* data, std::size_t size, ImageInfo& info, const std::uint8_t** texels,
+                                 std::size_t* bytes, std::string* detail = nullptr);
 
 // DXT coding. Decoding gives A8R8G8B8 levels of the same sizes. Encoding (DXT1, DXT3 or DXT5)
 // takes an A8R8G8B8 image; DXT1 keeps 1-bit alpha (texels below 128 become transparent).

@@ -302,6 +302,49 @@ TEST(XMLParserTest, ErrorInALaterPieceReportsItsLine) {
         << capture.Text();
 }
 
+// A document of several in-memory pieces: rows of thousands of attributes straddle each piece
+// boundary, and an error past the last boundary keeps its line.
+TEST(XMLParserTest, LargeDocumentsInMemoryParseAcrossTheirPieces) {
+    const std::size_t piece = CXMLParser::kMemoryPieceSize;
+    std::string row = "<Row";
+    for (int i = 0; i < 3000; ++i) row += " a" + std::to_string(i) + "=\"" + std::to_string(i * 7) + "\"";
+    row += "/>\n";
+    std::string text = "<Root>\n";
+    int lines = 1;
+    std::size_t rows = 0;
+    std::vector<std::size_t> straddling;
+    while (text.size() < 2 * piece + row.size()) {
+        const std::size_t start = text.size();
+        text += row;
+        ++lines;
+        ++rows;
+        if (start / piece != (text.size() - 1) / piece) straddling.push_back(rows);
+    }
+    ASSERT_EQ(straddling.size(), 2u);
+    for (const bool broken : {false, true}) {
+        LogCapture capture;
+        std::string document = text;
+        document += broken ? "<Item></Wrong>\n</Root>" : "</Root>";
+        std::vector<char> exact(document.begin(), document.end());
+        Recorder recorder;
+        EXPECT_EQ(recorder.ParseBuffer(exact.data(), exact.size(), "Tables\\Big.xml", 5), !broken);
+        if (broken) {
+            const std::string expected = "XML Parser error:mismatched tagat line " + std::to_string(lines + 1) +
+                                         " of file Tables\\Big.xml\n";
+            EXPECT_NE(capture.Text().find(expected), std::string::npos) << capture.Text();
+            continue;
+        }
+        ASSERT_EQ(recorder.seen.size(), 2 * rows + 2);
+        for (std::size_t r : straddling) {
+            const Seen& seen = recorder.seen[2 * r - 1];
+            EXPECT_EQ(seen.name, "Row");
+            EXPECT_EQ(seen.userValue, 5);
+            EXPECT_EQ(seen.attributes.size(), 3000u);
+            EXPECT_EQ(seen.attributes.GetInt("a2999", 0), 2999 * 7);
+        }
+    }
+}
+
 // --- Malformed input ------------------------------------------------------------------------
 
 TEST(XMLParserTest, MalformedDocumentsFailWithTheErrorLine) {

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -336,6 +338,38 @@ TEST_F(GLDeviceTest, IndexedDrawFromBuffersHonoursBaseVertex)
     device_->SetIndices(nullptr);
     EXPECT_EQ(vb->Release(), 0u);
     EXPECT_EQ(ib->Release(), 0u);
+}
+
+TEST_F(GLDeviceTest, NewBuffersLockToZerosAndKeepTheirBounds)
+{
+    // A freed buffer full of bytes must not show through a new one made from the same memory.
+    const UINT sizes[] = {30000u * 32u, 4096u, 1u};
+    for (int round = 0; round < 2; ++round) {
+        for (const UINT size : sizes) {
+            IDirect3DVertexBuffer9* vb = nullptr;
+            IDirect3DIndexBuffer9* ib = nullptr;
+            ASSERT_EQ(device_->CreateVertexBuffer(size, D3DUSAGE_WRITEONLY, 0, D3DPOOL_MANAGED, &vb, nullptr), D3D_OK);
+            ASSERT_EQ(device_->CreateIndexBuffer(size + 1, 0, D3DFMT_INDEX16, D3DPOOL_MANAGED, &ib, nullptr), D3D_OK);
+            void* data = nullptr;
+            ASSERT_EQ(vb->Lock(0, 0, &data, 0), D3D_OK);
+            const auto* bytes = static_cast<const std::uint8_t*>(data);
+            EXPECT_TRUE(std::all_of(bytes, bytes + size, [](std::uint8_t b) { return b == 0; })) << size;
+            std::memset(data, 0xAB, size);
+            ASSERT_EQ(vb->Unlock(), D3D_OK);
+            ASSERT_EQ(ib->Lock(0, 0, &data, 0), D3D_OK);
+            bytes = static_cast<const std::uint8_t*>(data);
+            EXPECT_TRUE(std::all_of(bytes, bytes + size + 1, [](std::uint8_t b) { return b == 0; })) << size;
+            std::memset(data, 0xCD, size + 1);
+            ASSERT_EQ(ib->Unlock(), D3D_OK);
+            EXPECT_EQ(vb->Lock(size, 1, &data, 0), D3DERR_INVALIDCALL);
+            EXPECT_EQ(vb->Lock(size - 1, 2, &data, 0), D3DERR_INVALIDCALL);
+            ASSERT_EQ(vb->Lock(size - 1, 1, &data, 0), D3D_OK);
+            EXPECT_EQ(*static_cast<const std::uint8_t*>(data), 0xAB);
+            ASSERT_EQ(vb->Unlock(), D3D_OK);
+            vb->Release();
+            ib->Release();
+        }
+    }
 }
 
 TEST_F(GLDeviceTest, OcclusionQueryCountsCoveredPixels)

@@ -229,6 +229,62 @@ TEST(ImageDdsTest, MagicWinsOverATgaLookingHeader) {
     EXPECT_EQ(info.mipLevels, 6u);
 }
 
+// The top level's stored texels are a view into the file, byte for byte what the decoder unpacks
+// from; a cut file, a block format or no DDS at all is refused.
+TEST(ImageDdsTest, TopLevelTexelsAreTheStoredBytesInPlace) {
+    DdsHeader l8;
+    l8.width = 4;
+    l8.height = 2;
+    l8.mips = 2;
+    l8.pfFlags = 0x20000;
+    l8.bits = 8;
+    l8.r = 0xFF;
+    l8.g = l8.b = l8.a = 0;
+    const Bytes codes = {1, 2, 3, 250, 7, 0, 9, 128};
+    Bytes data = codes;
+    Append(data, {60, 61});  // level 1
+    const Bytes file = MakeDds(l8, data);
+    ImageInfo info;
+    const std::uint8_t* texels = nullptr;
+    std::size_t bytes = 0;
+    ASSERT_EQ(GetDdsTopLevelTexels(file.data(), file.size(), info, &texels, &bytes), ImageResult::Ok);
+    EXPECT_EQ(info.format, ImageFormat::L8);
+    EXPECT_EQ(info.width, 4u);
+    EXPECT_EQ(info.height, 2u);
+    EXPECT_EQ(texels, file.data() + 128);
+    ASSERT_EQ(bytes, codes.size());
+    EXPECT_EQ(Bytes(texels, texels + bytes), codes);
+    const ImageData decoded = Decode(file);
+    for (std::size_t i = 0; i < codes.size(); ++i) EXPECT_EQ(decoded.Level(0, 0).bytes[i * 4 + 2], codes[i]) << i;
+
+    DdsHeader wide;  // A8R8G8B8: four bytes a texel
+    wide.width = 2;
+    wide.height = 1;
+    const Bytes argb = MakeDds(wide, {1, 2, 3, 4, 5, 6, 7, 8});
+    ASSERT_EQ(GetDdsTopLevelTexels(argb.data(), argb.size(), info, &texels, &bytes), ImageResult::Ok);
+    EXPECT_EQ(bytes, 8u);
+
+    struct Refused {
+        const char* name;
+        Bytes file;
+        ImageResult result;
+    };
+    DdsHeader dxt;
+    dxt.fourCC = ImageFormat::DXT1;
+    const Refused refused[] = {
+        {"cut", Bytes(file.begin(), file.end() - 3), ImageResult::Truncated},
+        {"block format", MakeDds(dxt, Bytes(8, 0)), ImageResult::Unsupported},
+        {"not a DDS", SmallBmp(), ImageResult::NotRecognised},
+        {"four bytes", Bytes{1, 2, 3, 4}, ImageResult::NotRecognised},
+        {"no data", Bytes{}, ImageResult::InvalidCall},
+    };
+    for (const Refused& r : refused) {
+        texels = nullptr;
+        EXPECT_EQ(GetDdsTopLevelTexels(r.file.data(), r.file.size(), info, &texels, &bytes), r.result) << r.name;
+        EXPECT_EQ(texels, nullptr) << r.name;
+    }
+}
+
 TEST(ImageHostileTest, TruncatedAndLyingFilesFail) {
     DdsHeader dxt;
     dxt.fourCC = ImageFormat::DXT1;

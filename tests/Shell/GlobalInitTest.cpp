@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <string_view>
+
 #include "Engine/Effects/VisualEffectsManager.h"
 #include "Engine/Effects/VisualFXManager.h"
 #include "Rts/Ai/PathManager.h"
@@ -13,11 +16,13 @@
 #include "EngineRender/VideoTestSupport.h"
 #include "LogCapture.h"
 #include "Manager/MANGlobeTerritories.h"
+#include "Manager/SessionControl.h"
 #include "Manager/MANTerritory.h"
 #include "Net/NetControl.h"
 #include "Rts/Interface/InterfaceHolder.h"
 #include "Config/Config.h"
 #include "Shell/Control.h"
+#include "Shell/GameStates.h"
 #include "Services/GameTimer.h"
 #include "TestSupport.h"
 #include "../../tools/MediaGen/LoadingPictures.h"
@@ -118,20 +123,36 @@ TEST_F(GlobalModeInitTest, CampaignStartLogsTheInterfaceSwitchAndRunsInTheCampai
     }
 }
 
-// The campaign start builds the territory table from the data tree (the geometry it lacks is
-// computed and written there) and the campaign's release deletes it.
-TEST_F(GlobalModeInitTest, CampaignStartLoadsTheTerritories) {
+// Lines of the log that are exactly this text.
+std::size_t CountLines(const std::string& text, const std::string& line) {
+    std::size_t count = 0;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        std::string_view current(text.data() + start, end - start);
+        if (!current.empty() && current.back() == '\r') current.remove_suffix(1);
+        if (current == line) ++count;
+        start = end + 1;
+    }
+    return count;
+}
+
+// The campaign start, as the game runs it, builds the territory table from the data tree once
+// (the geometry it lacks is computed and written there): the campaign's load under the control's
+// reset, after the factions it registers them with; the campaign's release deletes it.
+TEST_F(GlobalModeInitTest, CampaignStartLoadsTheTerritoriesOnce) {
     CDataFileManager::GetInstancePtr()->SetLooseFilesOnly(true);
-    C_Config::GetInstancePtr()->INTERFACE_MODE = 2;
     {
         testsupport::LogCapture log;
         std::filesystem::create_directories(log.Dir() / "Tables" / "Territories");
         testsupport::WriteFile(log.Dir() / "Tables" / "Territories" / "Territories_FixedData.xml",
                                "<TERRITORIES><territory_data id=\"1\" type=\"LAND\"/><territory_data id=\"600\" type=\"SEA\"/></TERRITORIES>");
         ClearLoosePathCache();
-        EXPECT_TRUE(MANGlobalInit());
-        EXPECT_EQ(log.Count("INICIALIZANDO TERRITORIOS"), 1u) << log.Text();
-        EXPECT_EQ(log.Count("  LvL2 -> Tiempo total de carga del InitializeTerritories: "), 1u) << log.Text();
+        C_Config::GetInstancePtr()->INTERFACE_MODE = APP_MODE_CAMPAIGN;
+        CGameStateGameMAN::GetInstancePtr()->OnEnter();
+        EXPECT_TRUE(CMANSessionControl::GetInstancePtr()->IsCampaignLoaded());
+        EXPECT_EQ(CountLines(log.Text(), "INICIALIZANDO TERRITORIOS"), 1u) << log.Text();
         ASSERT_TRUE(CMANGlobeTerritories::IsCreated());
         CMANGlobeTerritories* table = CMANGlobeTerritories::GetInstancePtr();
         ASSERT_NE(table->GetTerritPtr(1), nullptr);
@@ -140,6 +161,7 @@ TEST_F(GlobalModeInitTest, CampaignStartLoadsTheTerritories) {
         EXPECT_EQ(table->GetTerritPtr(2)->GetData(), nullptr);
         for (const char* file : {"Neighbours.xml", "Squares.xml", "Centers.xml"})
             EXPECT_TRUE(std::filesystem::exists(log.Dir() / "Tables" / "Territories" / file)) << file;
+        CGameStateGameMAN::GetInstancePtr()->OnExit();
         MANGlobalRelease();
         EXPECT_FALSE(CMANGlobeTerritories::IsCreated());
     }

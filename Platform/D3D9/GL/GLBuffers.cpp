@@ -5,7 +5,8 @@ namespace Platform::gl {
 
 // Buffers ------------------------------------------------------------------------------------
 
-BufferStorage::BufferStorage(UINT length, DWORD usage) : data_(length)
+BufferStorage::BufferStorage(UINT length, DWORD usage)
+    : data_(static_cast<std::uint8_t*>(std::calloc(length ? length : 1, 1))), size_(data_ ? length : 0)
 {
     glGenBuffers(1, &buffer_);
     glBindBuffer(GL_ARRAY_BUFFER, buffer_);
@@ -14,11 +15,11 @@ BufferStorage::BufferStorage(UINT length, DWORD usage) : data_(length)
 
 HRESULT BufferStorage::Lock(UINT offset, UINT size, void** data)
 {
-    if (!data || locked_ || offset > data_.size() || (size && offset + size > data_.size())) return D3DERR_INVALIDCALL;
+    if (!data || locked_ || offset > size_ || (size && offset + size > size_)) return D3DERR_INVALIDCALL;
     locked_ = true;
     lockOffset_ = offset;
-    lockSize_ = size ? size : UINT(data_.size()) - offset;
-    *data = data_.data() + offset;
+    lockSize_ = size ? size : size_ - offset;
+    *data = data_.get() + offset;
     return D3D_OK;
 }
 
@@ -29,7 +30,7 @@ HRESULT BufferStorage::Unlock(Device* device)
     if (lockSize_ == 0) return D3D_OK;
     device->Use();
     glBindBuffer(GL_ARRAY_BUFFER, buffer_);
-    glBufferSubData(GL_ARRAY_BUFFER, GLintptr(lockOffset_), GLsizeiptr(lockSize_), data_.data() + lockOffset_);
+    glBufferSubData(GL_ARRAY_BUFFER, GLintptr(lockOffset_), GLsizeiptr(lockSize_), data_.get() + lockOffset_);
     return D3D_OK;
 }
 

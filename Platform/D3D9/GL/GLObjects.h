@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <memory>
 #include <vector>
 
 #include "Platform/D3D9/GL/GLCounted.h"  // last: wraps the gl* calls below
@@ -90,10 +92,16 @@ public:
     HRESULT Lock(UINT offset, UINT size, void** data);
     HRESULT Unlock(Device* device);
     GLuint Buffer() const { return buffer_; }
-    UINT Size() const { return UINT(data_.size()); }
+    UINT Size() const { return size_; }
 
 private:
-    std::vector<std::uint8_t> data_;
+    struct FreeBytes {
+        void operator()(std::uint8_t* bytes) const { std::free(bytes); }
+    };
+    // Zeroed by calloc, which takes fresh pages as they come instead of clearing them: a large
+    // static pool only touches the pages its regions fill.
+    std::unique_ptr<std::uint8_t[], FreeBytes> data_;
+    UINT size_ = 0;
     GLuint buffer_ = 0;
     bool locked_ = false;
     UINT lockOffset_ = 0;

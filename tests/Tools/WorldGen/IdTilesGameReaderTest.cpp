@@ -33,7 +33,8 @@ TEST_F(WorldGenIdTilesInTheGame, EveryTexelAndItsDirectionNameTheRastersTerritor
         for (int level = 0; level < kTileLevels; ++level) {
             const auto* tile = textures.GetIdTile(slot, level);
             ASSERT_NE(tile, nullptr) << slot << " " << level;
-            EXPECT_EQ(tile->codes, MakeIdTile(world, slot, level)) << slot << " " << level;
+            EXPECT_EQ(std::vector<std::uint8_t>(tile->codes.begin(), tile->codes.end()), MakeIdTile(world, slot, level))
+                << slot << " " << level;
         }
     }
     for (int t = 1; t <= kTerritoryCount; ++t) {
