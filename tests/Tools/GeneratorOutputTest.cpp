@@ -184,6 +184,7 @@ TEST(GeneratorOutput, StagingFoldersOfEndedRunsAreRemovedAndNeverPlaced) {
         SCOPED_TRACE(generator.name);
         ScopedTempDir dir;
         WriteFile("box.txt", kRecipe);
+        WriteFile("tree.txt", kTreeRecipe);
         ASSERT_EQ(RunGenerator(generator, "clean", false).exitCode, 0);
         const auto made = FilesBelow("clean");
 

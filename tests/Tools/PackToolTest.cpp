@@ -678,8 +678,11 @@ TEST(PackTool, VerifyTellsAWrongPasswordFromDamage) {
         const char* saysNot;   // nowhere
     } cases[] = {
         {"sound, right password", {"verify", "good.zip"}, 0, "2 entries, all readable, each matching its CRC-32", "damaged"},
+        // The encryption header's check byte is one random byte per entry, so a wrong password
+        // passes it for about one entry in 256; such an entry is told apart as "(or a wrong
+        // password passed their first check)" instead.
         {"sound, wrong password", {"verify", "--config", "other.ini", "good.zip"}, 1,
-         "wrong password: DATA_ARCHIVE_PASSWORD of \"other.ini\" does not open 2 of 2 entries", "is damaged"},
+         "DATA_ARCHIVE_PASSWORD of \"other.ini\" does not open ", "good.zip\" is damaged"},
         {"damaged, right password", {"verify", "damaged.zip"}, 1, "entry \"A.TXT\" is damaged", "password"},
     };
     for (const Case& c : cases) {
@@ -690,6 +693,12 @@ TEST(PackTool, VerifyTellsAWrongPasswordFromDamage) {
         EXPECT_EQ((r.out + r.err).find(c.saysNot), std::string::npos) << r.out << r.err;
         EXPECT_EQ(r.err.find("not the one"), std::string::npos);
     }
+    const auto wrong = RunTool({"verify", "--config", "other.ini", "good.zip"});
+    EXPECT_TRUE(wrong.err.find("wrong password: DATA_ARCHIVE_PASSWORD of \"other.ini\" does not open 2 of 2 entries") !=
+                    std::string::npos ||
+                wrong.err.find("entries, and 1 are damaged (or a wrong password passed their first check)") !=
+                    std::string::npos)
+        << wrong.err;
 }
 
 // A stored (uncompressed) zip entry has nothing but its CRC-32 to show a changed byte.
