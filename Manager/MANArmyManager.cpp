@@ -20,13 +20,6 @@ namespace {
 IMANArmyManagerServices g_nullServices;
 IMANArmyManagerServices* g_services = nullptr;
 
-constexpr int kUnitClassInfantry = 0;
-constexpr int kUnitClassAir = 2;
-constexpr int kUnitClassBomb = 3;
-constexpr int kUnitClassNaval = 4;
-constexpr int kUnitTypeSpy = 38;
-constexpr int kUnitTypeHero = 39;
-
 bool ValidNation(int nation) { return nation >= 0 && nation < CMANFaction::kNationCount; }
 
 // A unit id whose battle record names a campaign unit class; other ids (tools and tests) become
