@@ -8,8 +8,11 @@ namespace Platform {
 
 struct GLCallCounter {
     static inline std::uint64_t calls = 0;
+    // Draws the device's Draw* methods have issued.
+    static inline std::uint64_t draws = 0;
     static std::uint64_t Get() { return calls; }
-    static void Reset() { calls = 0; }
+    static std::uint64_t Draws() { return draws; }
+    static void Reset() { calls = draws = 0; }
 };
 
 }  // namespace Platform

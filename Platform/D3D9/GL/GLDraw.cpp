@@ -449,6 +449,7 @@ HRESULT Device::DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT prim
     Use();
     shadow_.BeginDraw();
     if (!PrepareDraw(nullptr, 0, 0)) return D3DERR_INVALIDCALL;
+    ++::Platform::GLCallCounter::draws;
     glDrawArrays(PrimitiveMode(type), GLint(startVertex), GLsizei(count));
     shadow_.EndDraw();
     return D3D_OK;
@@ -464,6 +465,7 @@ HRESULT Device::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT baseVertexIndex,
     if (!PrepareDraw(nullptr, 0, baseVertexIndex)) return D3DERR_INVALIDCALL;
     const bool wide = state_.indices->Format() == D3DFMT_INDEX32;
     BindBuffer(kSlotElementBuffer, GL_ELEMENT_ARRAY_BUFFER, state_.indices->Buffer());
+    ++::Platform::GLCallCounter::draws;
     glDrawElementsBaseVertex(PrimitiveMode(type), GLsizei(count), wide ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT,
                              reinterpret_cast<const void*>(size_t(startIndex) * (wide ? 4 : 2)), baseVertexIndex);
     shadow_.EndDraw();
@@ -481,6 +483,7 @@ HRESULT Device::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, cons
     // Direct3D leaves stream 0 unset after a draw from user memory.
     SetStreamSource(0, nullptr, 0, 0);
     if (!PrepareDraw(static_cast<const std::uint8_t*>(vertexData), vertexStride, 0)) return D3DERR_INVALIDCALL;
+    ++::Platform::GLCallCounter::draws;
     glDrawArrays(PrimitiveMode(type), 0, GLsizei(count));
     shadow_.EndDraw();
     return D3D_OK;
@@ -505,6 +508,7 @@ HRESULT Device::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, UINT minVertexInde
     if (!PrepareDraw(static_cast<const std::uint8_t*>(vertexData), vertexStride, 0)) return D3DERR_INVALIDCALL;
     BindBuffer(kSlotElementBuffer, GL_ELEMENT_ARRAY_BUFFER, upIndexBuffer_);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(count * indexSize), indexData, GL_STREAM_DRAW);
+    ++::Platform::GLCallCounter::draws;
     glDrawElements(PrimitiveMode(type), GLsizei(count), indexSize == 4 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT, nullptr);
     shadow_.EndDraw();
     return D3D_OK;
