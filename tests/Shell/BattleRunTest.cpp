@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -65,6 +66,59 @@ TEST(BattleRunTest, InterfaceModeOneDrawsTheMapWithModelsAndLogsTheFrameStatisti
     EXPECT_LT(stats, log.find("WinMain : Releasing game states")) << log;
     EXPECT_EQ(log.find("remaining textures"), std::string::npos) << log;
     EXPECT_GT(Colours("zrhab_screenshot_shot000.bmp"), 1u) << "the battle frame is not all one colour";
+}
+
+// The forest's state a "trees" step logged: instances, wanted and low-passed wind strength, and
+// the wind matrices the effect holds for drawing.
+struct TreesLine {
+    int trees = 0;
+    float wind = 0.0f, finalWind = 0.0f;
+    std::vector<float> matrices;
+};
+
+std::vector<TreesLine> TreesLines(const std::string& log) {
+    std::vector<TreesLine> lines;
+    const std::string key = "ScriptedPlayer : trees ";
+    for (std::size_t at = log.find(key); at != std::string::npos; at = log.find(key, at + 1)) {
+        std::istringstream in(log.substr(at + key.size(), log.find('\n', at) - at - key.size()));
+        TreesLine line;
+        std::string word, matrices;
+        in >> line.trees >> word >> line.wind >> line.finalWind >> matrices;
+        for (float v; in >> v;) line.matrices.push_back(v);
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+TEST(BattleRunTest, TheMapsWoodsSwayInTheWind) {
+    testsupport::ScopedTempDir dir;
+    CopyGameData();
+    // The trees' effect and wind files lie loose beside the models.
+    for (const char* folder : {"Data/Models", "RTS/Models", "SpeedTree"}) {
+        std::filesystem::create_directories(folder);
+        std::filesystem::copy(std::string(ZRHAB_GAME_DIR) + "/" + folder, folder,
+                              std::filesystem::copy_options::recursive);
+    }
+    testsupport::WriteFile("ZRHab - config.ini",
+                           ConfigWith({{"EXECUTION_TIME", "100000"}, {"INTERFACE_MODE", "1"}, {"ID_MAPA", "1"}}));
+    const int code = RunScripted({"battle", "trees", "frames:2", "trees", "frames:2", "trees", "quit"});
+    const std::string log = testsupport::ReadFile("AppLog.txt");
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(log.find("ScriptedPlayer : timed out"), std::string::npos) << log;
+    const std::vector<TreesLine> lines = TreesLines(log);
+    ASSERT_EQ(lines.size(), 3u) << log;
+    for (const TreesLine& line : lines) {
+        // The map's woods stand in the forest, the wind blows, and its matrices reach the effect.
+        EXPECT_GT(line.trees, 0) << log;
+        EXPECT_GT(line.wind, 0.0f);
+        ASSERT_GE(line.matrices.size(), 16u) << log;
+        EXPECT_EQ(line.matrices.size() % 16, 0u);
+        EXPECT_EQ(line.matrices.size(), lines[0].matrices.size());
+    }
+    EXPECT_GT(lines[1].finalWind, 0.0f);
+    // Frames apart the matrices drawn with differ: the trees sway.
+    EXPECT_NE(lines[0].matrices, lines[1].matrices);
+    EXPECT_NE(lines[1].matrices, lines[2].matrices);
 }
 
 }  // namespace

@@ -8,18 +8,24 @@
 //   window                      save the device's read-back as F12 does and, in the same pause
 //                               between frames, the X server's picture of the game window with
 //                               xwd as "windowNNN.xwd" (needs DISPLAY and xwd on PATH)
+//   frames:N                    let N frames pass
+//   trees                       log the battle forest: its trees, the wind's strength and the wind
+//                               matrices its effect holds for drawing ("ScriptedPlayer : trees ...")
 //   quit                        close the window; the game shuts down as usual
 // A step that waits too long logs "ScriptedPlayer : timed out" and closes the window.
 #include <spawn.h>
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "Config/Config.h"
 #include "Engine/Render/Video.h"
+#include "Engine/Terrain/SpeedTreeForest.h"
+#include "Engine/Terrain/SpeedTreeManager.h"
 #include "Platform/Win32/TestInput.h"
 #include "Platform/Win32/VirtualKeys.h"
 #include "Platform/Win32/Win32.h"
@@ -99,6 +105,25 @@ bool CaptureWindow() {
     return waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
+// One line: instances, wanted and low-passed wind strength, and the registers of the effect's
+// wind matrices as last uploaded.
+void LogTrees() {
+    CSpeedTreeForest* forest = SpeedTreeManager::GetInstance().GetForest();
+    ID3DXEffect* effect = forest ? forest->GetEffect() : nullptr;
+    std::string values;
+    UINT registers = 0;
+    const float* v = nullptr;
+    if (effect) v = effect->GetRegisters(effect->GetParameterByName(nullptr, "g_amWindMatrices"), &registers);
+    for (UINT i = 0; v && i < 4 * registers; ++i) {
+        char number[32];
+        std::snprintf(number, sizeof number, " %.7g", double(v[i]));
+        values += number;
+    }
+    ZR_LOG(LOG_LEVEL_NORMAL, "ScriptedPlayer", "trees %d wind %g %g matrices%s", forest ? forest->GetInstanceCount() : 0,
+           forest ? double(forest->GetWind().GetWindStrength()) : 0.0,
+           forest ? double(forest->GetWind().GetFinalStrength()) : 0.0, values.c_str());
+}
+
 void Finish(const char* why) {
     ZR_LOG(LOG_LEVEL_NORMAL, "ScriptedPlayer", "%s", why);
     Platform::PushCloseEventForTesting(Window());
@@ -139,6 +164,11 @@ void OnTick() {
         }
         ZR_LOG(LOG_LEVEL_NORMAL, "ScriptedPlayer", "window captured");
         NextStep();
+    } else if (step == "trees") {
+        LogTrees();
+        NextStep();
+    } else if (step.rfind("frames:", 0) == 0) {
+        if (g_ticksInStep >= std::atoi(step.c_str() + 7)) NextStep();
     } else if (step == "still") {
         if (ViewSettled()) {
             ZR_LOG(LOG_LEVEL_NORMAL, "ScriptedPlayer", "view settled");
