@@ -200,6 +200,7 @@ private:
     std::string m_effectPath = ".\\Speedtree\\Shaders\\SpeedTree.fx";
     ID3DXEffect* m_effect = nullptr;
     D3DXHANDLE m_techniques[kTechniqueCount] = {};
+    std::uint32_t m_beginFailuresSaid = 0;  // a bit per technique whose failure was logged
     std::unique_ptr<Params> m_params;
     std::vector<std::string> m_macroNames;
     std::vector<SpeedTreeFileEntry> m_treeFiles;

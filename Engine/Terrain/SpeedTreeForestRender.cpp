@@ -109,6 +109,7 @@ bool CSpeedTreeForest::InitFx() {
     }
     if (m_effect) m_effect->Release();
     m_effect = effect;
+    m_beginFailuresSaid = 0;
     for (int i = 0; i < kTechniqueCount; ++i) m_techniques[i] = m_effect->GetTechniqueByName(kTechniqueNames[i]);
     const std::string file = m_effect->GetName();
     Params& p = *m_params;
@@ -168,13 +169,16 @@ void CSpeedTreeForest::SetAlphaRef(float value) {
 
 bool CSpeedTreeForest::BeginTechnique(int slot) {
     m_techniqueTrace.push_back(slot);
-    if (!m_effect || !m_techniques[slot] || FAILED(m_effect->SetTechnique(m_techniques[slot]))) {
-        SpeedTreeErrorBox("SpeedTree ERROR", "CIdvTechnique::Begin() failed for [%s]", kTechniqueNames[slot]);
-        return false;
-    }
     UINT passes = 0;
-    if (FAILED(m_effect->Begin(&passes, 0)) || FAILED(m_effect->BeginPass(0))) {
-        SpeedTreeErrorBox("SpeedTree ERROR", "CIdvTechnique::Begin() failed for [%s]", kTechniqueNames[slot]);
+    if (!m_effect || !m_techniques[slot] || FAILED(m_effect->SetTechnique(m_techniques[slot])) ||
+        FAILED(m_effect->Begin(&passes, 0)) || FAILED(m_effect->BeginPass(0))) {
+        // Said once per technique until the effect loads again: a missing effect fails every
+        // draw of every frame, and the log would hold nothing else.
+        const std::uint32_t bit = 1u << slot;
+        if (!(m_beginFailuresSaid & bit)) {
+            m_beginFailuresSaid |= bit;
+            SpeedTreeErrorBox("SpeedTree ERROR", "CIdvTechnique::Begin() failed for [%s]", kTechniqueNames[slot]);
+        }
         return false;
     }
     return true;

@@ -572,4 +572,33 @@ TEST_F(SpeedTreeForestTest, AMissingWindFileWarnsAndKeepsGoing) {
     EXPECT_EQ(forest.GetWindMatrices().size(), forest.GetWind().GetNumWindMatrices());
 }
 
+// Without its effect every draw of every frame fails; each technique says so once, not each frame.
+TEST_F(SpeedTreeForestTest, AMissingEffectSaysEachFailingTechniqueOnce) {
+    fs::remove(temp.Path() / "SpeedTree/Shaders/SpeedTree.fx");
+    ClearLoosePathCache();
+    WriteModel("tree0090.spt", SmallModel(4));
+    SpeedTreeManager& manager = SpeedTreeManager::GetInstance();
+    testing::internal::CaptureStderr();
+    manager.Init(device, Settings());
+    SpeedTreeHandle h;
+    ASSERT_EQ(Place(&h, "tree0090.spt", 0, -10), 0);
+    LookAtForest(0.3f);
+    manager.SetLodDistances(1.0f, 300.0f);
+    ASSERT_EQ(manager.UpdateCamera(position, projection, view), 0);
+    manager.Render(position, projection, view, 0xF);
+    const std::string first = testing::internal::GetCapturedStderr();
+    const auto count = [](const std::string& text) {
+        std::size_t n = 0;
+        for (std::size_t at = text.find("Begin() failed for ["); at != std::string::npos;
+             at = text.find("Begin() failed for [", at + 1))
+            ++n;
+        return n;
+    };
+    EXPECT_GT(count(first), 0u) << first;
+    testing::internal::CaptureStderr();
+    manager.Render(position, projection, view, 0xF);
+    manager.Render(position, projection, view, 0xF);
+    EXPECT_EQ(count(testing::internal::GetCapturedStderr()), 0u);
+}
+
 }  // namespace

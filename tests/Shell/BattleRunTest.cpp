@@ -36,8 +36,8 @@ std::size_t Colours(const char* name) {
 TEST(BattleRunTest, InterfaceModeOneDrawsTheMapWithModelsAndLogsTheFrameStatistics) {
     testsupport::ScopedTempDir dir;
     CopyGameData();
-    // The generated models lie loose in the game folder.
-    for (const char* folder : {"Data/Models", "RTS/Models"}) {
+    // The generated models lie loose in the game folder, and so do the trees' effect and wind.
+    for (const char* folder : {"Data/Models", "RTS/Models", "SpeedTree"}) {
         std::filesystem::create_directories(folder);
         std::filesystem::copy(std::string(ZRHAB_GAME_DIR) + "/" + folder, folder,
                               std::filesystem::copy_options::recursive);
@@ -59,6 +59,7 @@ TEST(BattleRunTest, InterfaceModeOneDrawsTheMapWithModelsAndLogsTheFrameStatisti
     EXPECT_GT(placed, 0);
     EXPECT_EQ(static_cast<unsigned long>(placed), lines);
     EXPECT_EQ(log.find("No hay camara inicializada"), std::string::npos) << log;
+    EXPECT_EQ(log.find("SpeedTree ERROR"), std::string::npos) << log;
     const std::size_t stats = log.find("Estadisticas de batalla: ");
     EXPECT_EQ(log.find("Estadisticas de batalla: ", stats + 1), std::string::npos) << "logged once";
     ASSERT_NE(stats, std::string::npos) << log;
