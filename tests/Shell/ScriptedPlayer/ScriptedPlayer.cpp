@@ -99,10 +99,15 @@ bool CaptureWindow() {
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
-    pid_t pid = 0;
-    if (posix_spawnp(&pid, "xwd", nullptr, nullptr, argv.data(), environ) != 0) return false;
-    int status = 0;
-    return waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    // A busy X server can refuse one grab; the frame stays on screen meanwhile, so try again.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        pid_t pid = 0;
+        if (posix_spawnp(&pid, "xwd", nullptr, nullptr, argv.data(), environ) != 0) return false;
+        int status = 0;
+        if (waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0) return true;
+        ZR_LOG(LOG_LEVEL_WARNING, "ScriptedPlayer", "xwd failed (attempt %d)", attempt + 1);
+    }
+    return false;
 }
 
 // One line: instances, wanted and low-passed wind strength, and the registers of the effect's
