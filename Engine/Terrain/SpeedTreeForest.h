@@ -147,6 +147,7 @@ private:
     void SetAlphaRef(float value);
     void RenderBranches();
     void RenderFronds();
+    void DrawTreeStrips(int model, bool fronds, const CIdvInterleavedBuffer& buffer);
     void RenderLeafCards();
     void RenderLeafMeshes();
     void RenderBillboards(int pass);

@@ -273,25 +273,37 @@ void CSpeedTreeForest::RenderBranches() {
         const CSpeedTreeRT::SLightShaderParams& light = model->GetLightShaderParams();
         p.diffuseScale.Set1f(light[1] * light[0] * m_lightScale);
         SetSelfShadow(model->HasBranchSelfShadow());
-        const auto& data = model->GetDrawData();
-        for (CTreeInstance* tree : m_visible[m]) {
-            if (!tree) break;
-            SetAlphaRef(tree->GetBranchAlpha());
-            p.treePos.Set3fv(tree->GetPosition());
-            p.treeRotationTrig.Set4fv(tree->GetRotationVector());
-            p.treeScale.Set1f(tree->GetScale());
-            p.windMatrixOffset.Set1f(tree->GetWindMatrixOffset());
-            p.branchLodValues.Set2f(tree->GetLod(), model->GetBranchFade());
-            m_effect->CommitChanges();
-            const int lod = tree->GetBranchLevel();
-            if (lod < 0 || lod >= static_cast<int>(data.m_pBranchStripStart.size())) continue;
-            const int start = data.m_pBranchStripStart[static_cast<std::size_t>(lod)], count = data.m_pBranchStripLengths[static_cast<std::size_t>(lod)];
-            if (count > 2)
-                device->DrawIndexedPrimitive(D3DPT_TRIANGLESTRIP, 0, 0, static_cast<UINT>(m_branchBuffer.GetVertexCount()),
-                                             static_cast<UINT>(start), static_cast<UINT>(count - 2));
-        }
+        DrawTreeStrips(m, false, m_branchBuffer);
     }
     if (begun) EndTechnique(slot);
+}
+
+// Each visible tree of model m with its own placement, wind offset and level: one strip of the
+// branch or frond geometry per tree.
+void CSpeedTreeForest::DrawTreeStrips(int m, bool fronds, const CIdvInterleavedBuffer& buffer) {
+    IDirect3DDevice9* device = SpeedTreeGetDevice();
+    Params& p = *m_params;
+    const CSpeedTreeWrapper* model = m_models[static_cast<std::size_t>(m)];
+    const auto& data = model->GetDrawData();
+    const auto& starts = fronds ? data.m_pFrondStripStart : data.m_pBranchStripStart;
+    const auto& lengths = fronds ? data.m_pFrondStripLengths : data.m_pBranchStripLengths;
+    const float fade = fronds ? model->GetFrondFade() : model->GetBranchFade();
+    for (CTreeInstance* tree : m_visible[m]) {
+        if (!tree) break;
+        SetAlphaRef(fronds ? tree->GetFrondAlpha() : tree->GetBranchAlpha());
+        p.treePos.Set3fv(tree->GetPosition());
+        p.treeRotationTrig.Set4fv(tree->GetRotationVector());
+        p.treeScale.Set1f(tree->GetScale());
+        p.windMatrixOffset.Set1f(tree->GetWindMatrixOffset());
+        p.branchLodValues.Set2f(tree->GetLod(), fade);
+        m_effect->CommitChanges();
+        const int lod = fronds ? tree->GetFrondLevel() : tree->GetBranchLevel();
+        if (lod < 0 || lod >= static_cast<int>(starts.size())) continue;
+        const int start = starts[static_cast<std::size_t>(lod)], count = lengths[static_cast<std::size_t>(lod)];
+        if (count > 2)
+            device->DrawIndexedPrimitive(D3DPT_TRIANGLESTRIP, 0, 0, static_cast<UINT>(buffer.GetVertexCount()),
+                                         static_cast<UINT>(start), static_cast<UINT>(count - 2));
+    }
 }
 
 void CSpeedTreeForest::RenderFronds() {
@@ -314,23 +326,7 @@ void CSpeedTreeForest::RenderFronds() {
         const CSpeedTreeRT::SLightShaderParams& light = model->GetLightShaderParams();
         p.diffuseScale.Set1f(light[2] * light[0] * m_lightScale);
         SetSelfShadow(model->HasFrondSelfShadow());
-        const auto& data = model->GetDrawData();
-        for (CTreeInstance* tree : m_visible[m]) {
-            if (!tree) break;
-            SetAlphaRef(tree->GetFrondAlpha());
-            p.treePos.Set3fv(tree->GetPosition());
-            p.treeRotationTrig.Set4fv(tree->GetRotationVector());
-            p.treeScale.Set1f(tree->GetScale());
-            p.windMatrixOffset.Set1f(tree->GetWindMatrixOffset());
-            p.branchLodValues.Set2f(tree->GetLod(), model->GetFrondFade());
-            m_effect->CommitChanges();
-            const int lod = tree->GetFrondLevel();
-            if (lod < 0 || lod >= static_cast<int>(data.m_pFrondStripStart.size())) continue;
-            const int start = data.m_pFrondStripStart[static_cast<std::size_t>(lod)], count = data.m_pFrondStripLengths[static_cast<std::size_t>(lod)];
-            if (count > 2)
-                device->DrawIndexedPrimitive(D3DPT_TRIANGLESTRIP, 0, 0, static_cast<UINT>(m_frondBuffer.GetVertexCount()),
-                                             static_cast<UINT>(start), static_cast<UINT>(count - 2));
-        }
+        DrawTreeStrips(m, true, m_frondBuffer);
     }
     if (begun) EndTechnique(slot);
 }
