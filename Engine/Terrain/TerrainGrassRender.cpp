@@ -200,6 +200,12 @@ void TerrainGrass::Release(Terrain* terrain) {
     g.atlas = nullptr;
     g.initialised = false;
     g.clockKnown = false;
+    // The next battle's wind starts calm; the grass distance is the scene's setting and stays.
+    for (float& p : g.phases) p = 0.0f;
+    for (float& f : g.pointForce) f = 0.0f;
+    g.pointPhase = -2.0f;
+    g.absorption = 10.0f;
+    g.elapsed = 0.1f;
 }
 
 void TerrainGrass::BeginPass(std::int32_t fullAmbient, std::int32_t animate) {
