@@ -142,7 +142,8 @@ TEST_F(TerrainGrassTest, BendsSurviveTheChunkGrowing) {
     EXPECT_FLOAT_EQ(S3D::GrassBendOf(chunk->GetItems()[3].w), 0.47f);
     EXPECT_NEAR(S3D::GrassHeightOf(chunk->GetItems()[3].w), 0.6f, 1e-4f);
     for (int i = 0; i < 11; ++i) {
-        if (i != 3) EXPECT_GT(chunk->GetItems()[i].w, 0.0f) << i;
+        if (i == 3) continue;
+        EXPECT_GT(chunk->GetItems()[i].w, 0.0f) << i;
     }
     delete chunk;
 }
