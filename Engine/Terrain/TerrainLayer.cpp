@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -118,8 +119,9 @@ HRESULT TerrainLayer::Parse(const std::string& text, std::string* textureName) {
     if (textureName) *textureName = texture;
 
     if (std::getline(in, line)) {
-        int id = 0;
-        if (std::sscanf(line.c_str(), "%d", &id) == 1) m_detailID = std::uint8_t(std::clamp(id, 0, 255));
+        char* end = nullptr;
+        const long id = std::strtol(line.c_str(), &end, 10);
+        if (end != line.c_str()) m_detailID = std::uint8_t(std::clamp(id, 0L, 255L));
     }
 
     std::string word;
@@ -273,10 +275,15 @@ std::uint8_t* TerrainLayer::GenerateMask(const TerrainHeightGrid& grid) {
 }
 
 std::uint8_t* TerrainLayer::BlurMask() {
-    if (m_blurRadius == 0.0f || m_mask.empty()) return GetMaskData();
-    const std::int64_t r = std::max<std::int64_t>(0, std::int64_t(std::trunc(m_blurRadius)));
+    if (m_blurRadius == 0.0f || !std::isfinite(m_blurRadius) || m_mask.empty()) return GetMaskData();
     const std::int64_t w = m_maskWidth, h = m_maskHeight;
     std::vector<std::uint8_t> result(m_mask.size(), 0);
+    // A negative radius leaves every square empty; a radius past the mask's size covers all of it.
+    if (m_blurRadius <= -1.0f) {
+        m_mask.swap(result);
+        return GetMaskData();
+    }
+    const std::int64_t r = std::int64_t(std::trunc(std::min(m_blurRadius, float(std::max(w, h)))));
     if (m_noise == 0.0f) {
         // Without noise a covered texel always adds 255, so a summed-area table gives the same means.
         std::vector<std::uint32_t> sums(std::size_t(w + 1) * std::size_t(h + 1), 0);
@@ -300,7 +307,7 @@ std::uint8_t* TerrainLayer::BlurMask() {
         }
     } else {
         CRandomizer& random = GetGlobalRandomizer();
-        const float n = m_noise;
+        const float n = std::isfinite(m_noise) ? m_noise : 0.0f;
         for (std::int64_t y = 0; y < h; ++y) {
             for (std::int64_t x = 0; x < w; ++x) {
                 std::int64_t sum = 0, area = 0;
@@ -309,8 +316,8 @@ std::uint8_t* TerrainLayer::BlurMask() {
                         ++area;
                         if (m_mask[std::size_t(yy * w + xx)] > 128) {
                             const float u = float(double(random.Mix()) / 4294967296.0);
-                            const std::int64_t value = 255 + std::int64_t(std::trunc(255.0f * n * (2.0f * u - 1.0f)));
-                            sum += std::clamp<std::int64_t>(value, 0, 255);
+                            const float value = 255.0f + std::trunc(255.0f * n * (2.0f * u - 1.0f));
+                            sum += std::int64_t(std::clamp(value, 0.0f, 255.0f));
                         }
                     }
                 }
