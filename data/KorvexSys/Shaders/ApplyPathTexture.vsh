@@ -6,7 +6,8 @@
 // whole render target: x along the target's columns, z down its rows, as a tile texture's s and t
 // follow world x and z. mainPS paints stage 0 with the path's opacity as alpha; the detail-id
 // programs write the path's id as the terrain's detail-id texels hold a lone id: red and alpha
-// id * 17, green full weight.
+// id * 17, green full weight. Between the stages the sets travel as vTex0 and vTex1, the names the
+// fixed-function vertex stage gives them: the battle frame draws the paths with mainPS alone.
 
 #ifdef ZR_VERTEX
 
@@ -16,8 +17,8 @@ in vec3 aPosition;
 in vec2 aTexCoord0;
 in vec2 aTexCoord1;
 
-out vec2 vUv;
-out vec2 vOpacityId;
+out vec4 vTex0;  // u, v
+out vec4 vTex1;  // opacity, detail id
 
 vec4 TargetPosition()
 {
@@ -28,15 +29,15 @@ vec4 TargetPosition()
 void mainVS()
 {
     gl_Position = TargetPosition();
-    vUv = aTexCoord0;
-    vOpacityId = aTexCoord1;
+    vTex0 = vec4(aTexCoord0, 0.0, 1.0);
+    vTex1 = vec4(aTexCoord1, 0.0, 1.0);
 }
 
 void mainVSIDTexturaDetalle()
 {
     gl_Position = TargetPosition();
-    vUv = aTexCoord0;
-    vOpacityId = aTexCoord1;
+    vTex0 = vec4(aTexCoord0, 0.0, 1.0);
+    vTex1 = vec4(aTexCoord1, 0.0, 1.0);
 }
 
 #endif
@@ -46,21 +47,21 @@ void mainVSIDTexturaDetalle()
 uniform sampler2D PathMap;      // register(s0)
 uniform sampler2D DiffuseTile;  // register(s1)
 
-in vec2 vUv;
-in vec2 vOpacityId;
+in vec4 vTex0;
+in vec4 vTex1;
 
 out vec4 colour;
 
 vec4 IdTexel()
 {
-    float id = clamp(floor(vOpacityId.y + 0.5), 0.0, 15.0) * 17.0 / 255.0;
+    float id = clamp(floor(vTex1.y + 0.5), 0.0, 15.0) * 17.0 / 255.0;
     return vec4(id, 1.0, 0.0, id);
 }
 
 void mainPS()
 {
-    vec4 c = texture(PathMap, vUv);
-    colour = vec4(c.rgb, c.a * vOpacityId.x);
+    vec4 c = texture(PathMap, vTex0.xy);
+    colour = vec4(c.rgb, c.a * vTex1.x);
 }
 
 void mainPSIDTexturaDetalle()
@@ -72,7 +73,7 @@ void mainPSIDTexturaDetalle()
 void mainPSBlendingIDTexturaDetalle()
 {
     vec4 id = IdTexel();
-    colour = vec4(id.rgb, id.a * texture(DiffuseTile, vUv).a);
+    colour = vec4(id.rgb, id.a * texture(DiffuseTile, vTex0.xy).a);
 }
 
 #endif
