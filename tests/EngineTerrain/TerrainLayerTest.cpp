@@ -351,3 +351,50 @@ TEST_F(TerrainLayerTest, NoiseOnlyDarkensCoveredTexels) {
 }
 
 }  // namespace
+
+namespace {
+
+// Stands in for the decal renderer: counts what the layers ask of it.
+struct DecalRecorder : S3D::ITerrainLayerDecals {
+    int made = 0, reset = 0, destroyed = 0, drawn = 0;
+    std::string lastTexture;
+    void* Create(S3D::Terrain*, std::int32_t, std::int32_t, const char* texture) override {
+        ++made;
+        lastTexture = texture;
+        return this;
+    }
+    void Reset(void*, std::int32_t, std::int32_t, const char*) override { ++reset; }
+    void Destroy(void*) override { ++destroyed; }
+    void RenderAll() override { ++drawn; }
+};
+
+TEST_F(TerrainLayerTest, DecalCellsGoThroughTheDecalRendererAndTheGlobalList) {
+    DecalRecorder recorder;
+    S3D::TerrainLayer::SetDecalRenderer(&recorder);
+    layertest::WriteSolidTexture("grass.bmp", 0xFF20A040u);
+    S3D::TerrainLayer a(nullptr, 1), b(nullptr, 2);
+    a.SetDevice(device);
+    a.SetTexture("grass.bmp");
+    a.CreateMask(8, 8);
+    b.CreateMask(8, 8);
+    a.SetMaskValue(1, 2, 255);
+    a.AddDecal(1, 2);  // already there: set again
+    b.SetMaskValue(3, 3, 255);
+    EXPECT_EQ(recorder.made, 2);
+    EXPECT_EQ(recorder.reset, 1);
+    EXPECT_EQ(recorder.lastTexture, "");
+    a.RenderDecals();
+    b.RenderDecals();  // no texture: nothing drawn
+    EXPECT_EQ(recorder.drawn, 1);
+    S3D::TerrainLayer::RemoveDecalsOfAllLayers();  // no list yet: nothing
+    EXPECT_EQ(recorder.destroyed, 0);
+    S3D::TerrainLayerList list{&a, &b};
+    S3D::TerrainLayer::SetLayerList(&list);
+    S3D::TerrainLayer::RemoveDecalsOfAllLayers();
+    EXPECT_EQ(recorder.destroyed, 2);
+    EXPECT_EQ(a.GetDecalCount() + b.GetDecalCount(), 0u);
+    S3D::TerrainLayer::SetLayerList(nullptr);
+    S3D::TerrainLayer::SetDecalRenderer(nullptr);
+}
+
+}  // namespace
