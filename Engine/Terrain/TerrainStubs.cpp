@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "Engine/Terrain/TerrainGrass.h"
-#include "Engine/Terrain/TerrainSnippet.h"
 
 namespace S3D {
 
@@ -90,7 +89,5 @@ void TerrainGrass::SetWindPointForce(const vector3<float>&, float) {}
 TERRAIN_GRASS_CHUNK* TerrainGrass::CreateChunk(std::int32_t grassType, const float box[6]) {
     return new TERRAIN_GRASS_CHUNK(grassType, box);
 }
-
-void TerrainSnippet::ReleaseAll() {}
 
 }  // namespace S3D

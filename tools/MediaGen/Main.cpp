@@ -9,6 +9,7 @@
 #include "DefaultTextures.h"
 #include "WaterTextures.h"
 #include "LoadingPictures.h"
+#include "GroundMarks.h"
 
 #include <cmath>
 #include <cstdint>
@@ -111,7 +112,7 @@ const char kUsage[] =
     "usage: zrhab-mediagen [--force] FOLDER\n"
     "Writes the sample videos, music tracks, loading pictures, the renderer's default textures and the\n"
     "water's bump layers below FOLDER (Videos/, Sounds/Music/, LoadScr/, KorvexSys/, RTS/Textures/Misc/Misc/,\n"
-    "RTS/Textures/Misc/Water/). An existing file is kept unless --force is given, which replaces it.\n"
+    "RTS/Textures/Misc/Water/, Data/Misc/). An existing file is kept unless --force is given, which replaces it.\n"
     "stdout gets a summary line and a line for each file replaced or kept.\n"
     "Exit codes: 0 done, 1 failed, 2 bad command line.\n";
 
@@ -164,5 +165,6 @@ int main(int argc, char** argv) {
   if (!loadingpictures::WriteLoadingPictures(root)) return 1;
   if (!defaulttextures::WriteDefaultTextures(root)) return 1;
   if (!watertextures::WriteWaterTextures(root)) return 1;
+  if (!groundmarks::WriteGroundMarks(root)) return 1;
   return output.Commit() ? 0 : 1;
 }
