@@ -67,10 +67,10 @@ void ZeroBatch() {
 void LockBatch() {
     SnippetShared& s = Shared();
     s.vertexCount = s.indexCount = 0;
+    s.indices = s.indexRing ? s.indexRing->Lock(TerrainSnippet::kBatchLock, &s.indexStart) : nullptr;
     s.vertices = s.vertexRing
                      ? static_cast<TERRAIN_SNIPPET_VERTEX*>(s.vertexRing->Lock(TerrainSnippet::kBatchLock, &s.vertexStart))
                      : nullptr;
-    s.indices = s.indexRing ? s.indexRing->Lock(TerrainSnippet::kBatchLock, &s.indexStart) : nullptr;
 }
 
 void UnlockBatch() {
@@ -87,10 +87,9 @@ void FlushBatch(bool relock) {
     const bool written = s.vertices && s.indices;
     UnlockBatch();
     if (written && s.indexCount >= 3 && s.vertexCount > 0) {
-        if (SUCCEEDED(C_Video::GetInstancePtr()->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, INT(s.vertexStart), 0,
-                                                                        s.vertexCount, s.indexStart,
-                                                                        s.indexCount / 3)))
-            ++s.draws;
+        C_Video::GetInstancePtr()->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, INT(s.vertexStart), 0, s.vertexCount,
+                                                        s.indexStart, s.indexCount / 3);
+        ++s.draws;
     }
     s.vertexCount = s.indexCount = 0;
     if (relock) {
