@@ -1,6 +1,7 @@
 // The pictures battles leave on the ground, drawn as terrain decals: a scorched crater with its
 // raised rim and thrown-out earth, the links of a tank's chain track and a tyre's tread. 32-bit TGA
-// with alpha, so the marks fade softly into the ground; the same bytes every time.
+// with alpha, so the marks fade softly into the ground and end transparent at every edge; the same
+// bytes every time.
 #pragma once
 
 #include <cmath>
@@ -71,35 +72,42 @@ inline Canvas Crater() {
   return c;
 }
 
-// A chain track: two rows of track links across the picture's width, one link every eighth of
-// the height, each a dark pressed bar with a guide-horn notch; soft edges along the sides.
+// How opaque a track print is towards its edges. Prints are laid every three quarters of their
+// length along the drive, which runs along u; across the track (v) the sides fade, and every edge
+// ends transparent, since the decal repeats its edge texels around the picture.
+inline float PrintEdges(float u, float v, float side) {
+  const float across = std::fabs(v - 0.5f);
+  const float along = std::fabs(u - 0.5f);
+  return (1.0f - Smooth(side, 0.5f, across)) * (1.0f - Smooth(0.38f, 0.5f, along));
+}
+
+// A chain track: one track's imprint, link after link across its width (two links per picture),
+// each a dark pressed grouser bar with a raised lip and a notch of the guide horn in the middle.
 inline Canvas ChainTrack() {
   constexpr uint32_t kSize = 64;
   Canvas c(kSize, kSize);
   for (uint32_t y = 0; y < kSize; ++y) {
     for (uint32_t x = 0; x < kSize; ++x) {
-      const float u = (float(x) + 0.5f) / kSize;
-      const float v = (float(y) + 0.5f) / kSize;
-      // Two tracks, each a quarter of the width, a gap between them.
-      const float left = std::fabs(u - 0.25f), right = std::fabs(u - 0.75f);
-      const float across = left < right ? left : right;
-      float alpha = 1.0f - Smooth(0.13f, 0.2f, across);
-      const float link = std::fmod(v * 8.0f, 1.0f);
-      const bool bar = link > 0.15f && link < 0.6f;
-      const bool horn = across < 0.03f && link > 0.6f && link < 0.85f;
-      Rgb colour = Rgb{72, 58, 42};                     // pressed earth between the links
-      if (bar) colour = Rgb{40, 32, 24};                // the grouser's imprint
-      if (horn) colour = Rgb{30, 24, 18};               // the guide horn's notch
-      if (bar && std::fabs(link - 0.15f) < 0.05f) colour = Rgb{96, 80, 60};  // the pushed-up lip
+      const float u = (float(x) + 0.5f) / kSize;  // along the drive
+      const float v = (float(y) + 0.5f) / kSize;  // across the track
+      const float link = std::fmod(u * 2.0f, 1.0f);
+      const bool bar = link > 0.2f && link < 0.6f;
+      const bool lip = link >= 0.6f && link < 0.7f;
+      const bool horn = std::fabs(v - 0.5f) < 0.06f && link > 0.7f && link < 0.9f;
+      Rgb colour = Rgb{74, 60, 44};      // earth pressed between the links
+      if (bar) colour = Rgb{38, 30, 22};  // the grouser's imprint
+      if (lip) colour = Rgb{104, 86, 64};  // the earth it pushed up
+      if (horn) colour = Rgb{28, 22, 16};  // the guide horn's notch
       colour = Mix(colour, Rgb{0, 0, 0}, 0.15f * Noise(x, y, 3));
-      alpha *= 0.85f;
+      const float alpha = 0.9f * PrintEdges(u, v, 0.38f);
       c.Set(x, y, colour, int(std::lround(alpha * 255.0f)));
     }
   }
   return c;
 }
 
-// A tyre's tread: two wheel lines with a chevron pattern, narrower and lighter than a chain track.
+// A tyre's tread: one wheel's imprint, narrower than a chain track, with chevron blocks pointing
+// along the drive.
 inline Canvas WheelTrack() {
   constexpr uint32_t kSize = 64;
   Canvas c(kSize, kSize);
@@ -107,16 +115,13 @@ inline Canvas WheelTrack() {
     for (uint32_t x = 0; x < kSize; ++x) {
       const float u = (float(x) + 0.5f) / kSize;
       const float v = (float(y) + 0.5f) / kSize;
-      const float left = u - 0.25f, right = u - 0.75f;
-      const float offset = std::fabs(left) < std::fabs(right) ? left : right;
-      const float across = std::fabs(offset);
-      float alpha = 1.0f - Smooth(0.07f, 0.12f, across);
-      // Chevrons: blocks slanted away from the tyre's middle line.
-      const float slant = std::fmod(v * 10.0f + across * 6.0f + 10.0f, 1.0f);
-      const bool block = slant < 0.45f && across > 0.012f;
-      Rgb colour = block ? Rgb{46, 38, 28} : Rgb{84, 70, 52};
+      const float across = std::fabs(v - 0.5f);
+      // Chevrons: blocks slanted back from the tread's middle line, four per picture.
+      const float slant = std::fmod(u * 4.0f + across * 2.5f, 1.0f);
+      const bool block = slant < 0.45f && across > 0.02f && across < 0.27f;
+      Rgb colour = block ? Rgb{44, 36, 27} : Rgb{86, 72, 54};
       colour = Mix(colour, Rgb{0, 0, 0}, 0.12f * Noise(x, y, 4));
-      alpha *= 0.75f;
+      const float alpha = 0.8f * PrintEdges(u, v, 0.24f);
       c.Set(x, y, colour, int(std::lround(alpha * 255.0f)));
     }
   }

@@ -23,7 +23,9 @@ out float vHeight;
 void SnippetVS()
 {
     vec4 clip = vec4(aPosition.xyz, 1.0) * mWorldViewProj;
-    gl_Position = clip;
+    // The grid lies on the ground's own samples: drawn a hair nearer, it never fights the terrain
+    // for depth.
+    gl_Position = vec4(clip.xy, clip.z - 0.0005 * clip.w, clip.w);
     vUv = aTexCoord0;
     vTint = vec4(vAmbientColor.rgb, aTexCoord1.x);
     // A zero inverse span (start and end equal) fogs everything from the start on.
