@@ -3,12 +3,14 @@
 // for a jump, the ring of 125 that moves its prints, and the fade from newest to oldest.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <vector>
 
 #include "../EngineRender/VideoTestSupport.h"
+#include "../LogCapture.h"
 #include "Comun/DataFileManager.h"
 #include "Comun/LoosePath.h"
 #include "Engine/Render/S3DShader.h"
@@ -152,14 +154,19 @@ TEST_F(TerrainMarksTest, ACraterOnTwoOthersIsHidden) {
 }
 
 TEST_F(TerrainMarksTest, CraterSizesOfZeroOrLessAreRefused) {
+    testsupport::LogCapture log;
+    const std::vector<std::uint16_t> before(terrain->GetHeights(), terrain->GetHeights() + kSide * kSide);
     AddCrater(100.0f, 100.0f, 3.0f, 2, 0.0f);
     AddCrater(100.0f, 100.0f, 3.0f, 1, -1.0f);
     EXPECT_EQ(Craters().GetCount(), 0u);
+    EXPECT_TRUE(std::equal(before.begin(), before.end(), terrain->GetHeights()));
+    EXPECT_EQ(log.Count("Crater size"), 2u) << log.Text();
     Craters().AddCrater(nullptr, 1.0f, 1.0f, 1.0f, 2.0f, 1.0f, 0.0f, 0.0f, crater, 2.0f, 2);
     EXPECT_EQ(Craters().GetCount(), 0u);
 }
 
 TEST_F(TerrainMarksTest, PrintsEveryThreeEighthsAlongAStepAndNoneForAJump) {
+    testsupport::LogCapture log;
     tracks.AddSegment(terrain.get(), 100.0f, 100.0f, 0.0f, 131.0f, 100.0f, 1.0f, track);
     EXPECT_EQ(tracks.GetCount(), 0u);
     tracks.AddSegment(terrain.get(), 100.0f, 100.0f, 0.2f, 100.0f, 101.0f, 1.2f, track);
@@ -181,6 +188,7 @@ TEST_F(TerrainMarksTest, PrintsEveryThreeEighthsAlongAStepAndNoneForAJump) {
     tracks.AddPrint(terrain.get(), 1.0f, 1.0f, 0.0f, track, -0.25f);
     tracks.AddPrint(nullptr, 1.0f, 1.0f, 0.0f, track, 0.25f);
     EXPECT_EQ(tracks.GetCount(), 3u);
+    EXPECT_EQ(log.Count("Print size"), 2u) << log.Text();
 }
 
 TEST_F(TerrainMarksTest, TheRingOf125MovesItsPrintsAndFadesThem) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "../EngineRender/VideoTestSupport.h"
+#include "../LogCapture.h"
 #include "Comun/DataFileManager.h"
 #include "Comun/LoosePath.h"
 #include "Engine/Render/S3DShader.h"
@@ -332,13 +333,17 @@ TEST_F(TerrainSnippetTest, ReleaseWithLiveDecalsAndRenderWithoutTerrainAreTolera
     c.reset();
 }
 
-TEST_F(TerrainSnippetTest, SizesOfZeroOrLessAreRefused) {
+TEST_F(TerrainSnippetTest, SizesOfZeroOrLessAndMissingTexturesAreLogged) {
+    testsupport::LogCapture log;
     for (float size : {0.0f, -3.0f}) {
         TerrainSnippet decal(terrain.get(), 100.0f, 100.0f, size, size, 0.0f, "decal-red");
         EXPECT_EQ(decal.GetTexture(), nullptr);
         EXPECT_EQ(decal.GetVertexCount(), 0);
     }
     EXPECT_EQ(TerrainSnippet::GetTextureListCount(), 0u);
+    EXPECT_EQ(log.Count("Decal size"), 2u) << log.Text();
+    TerrainSnippet missing(terrain.get(), 100.0f, 100.0f, 2.0f, 2.0f, 0.0f, "no-such-decal");
+    EXPECT_EQ(log.Count("Decal texture no-such-decal not found"), 1u) << log.Text();
 }
 
 }  // namespace
