@@ -245,6 +245,22 @@ TEST_F(TerrainSnippetTest, RemovingFromAListMovesTheLastDecalIntoThePlace) {
     EXPECT_EQ(TerrainSnippet::GetTextureListCount(), 1u);
 }
 
+TEST_F(TerrainSnippetTest, TheFirstDecalMakesRingsOf9000) {
+    Forget();
+    auto a = Decal(100.0f, 100.0f, 4.0f);
+    const std::vector<std::string> vertices = Rec()->CallLines("CreateVertexBuffer");
+    const std::vector<std::string> indices = Rec()->CallLines("CreateIndexBuffer");
+    ASSERT_EQ(vertices.size(), 1u);
+    ASSERT_EQ(indices.size(), 1u);
+    // 9000 vertices of 28 bytes, dynamic and write-only, FVF 0x202, default pool.
+    EXPECT_EQ(vertices[0].rfind("CreateVertexBuffer(252000,520,514,0", 0), 0u) << vertices[0];
+    EXPECT_EQ(indices[0].rfind("CreateIndexBuffer(18000,520,101,0", 0), 0u) << indices[0];
+    // Later decals share them.
+    Forget();
+    auto b = Decal(110.0f, 100.0f, 4.0f);
+    EXPECT_TRUE(Rec()->CallLines("CreateVertexBuffer").empty());
+}
+
 TEST_F(TerrainSnippetTest, OneDrawPerTextureThroughTheRings) {
     ASSERT_TRUE(TerrainSnippet::GetTextureListCount() == 0);
     auto a = Decal(100.0f, 100.0f, 4.0f);
