@@ -6,10 +6,10 @@
 #include "tools/Common/CommandLine.h"
 #include "tools/Common/OutputFolder.h"
 #include "tools/Common/WaveFile.h"
+#include "GroundMarks.h"
 #include "DefaultTextures.h"
 #include "WaterTextures.h"
 #include "LoadingPictures.h"
-#include "GroundMarks.h"
 
 #include <cmath>
 #include <cstdint>
@@ -112,7 +112,7 @@ const char kUsage[] =
     "usage: zrhab-mediagen [--force] FOLDER\n"
     "Writes the sample videos, music tracks, loading pictures, the renderer's default textures and the\n"
     "water's bump layers below FOLDER (Videos/, Sounds/Music/, LoadScr/, KorvexSys/, RTS/Textures/Misc/Misc/,\n"
-    "RTS/Textures/Misc/Water/, Data/Misc/). An existing file is kept unless --force is given, which replaces it.\n"
+    "RTS/Textures/Misc/Water/). An existing file is kept unless --force is given, which replaces it.\n"
     "stdout gets a summary line and a line for each file replaced or kept.\n"
     "Exit codes: 0 done, 1 failed, 2 bad command line.\n";
 
@@ -162,9 +162,9 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
+  if (!groundmarks::WriteGroundMarks(root)) return 1;
   if (!loadingpictures::WriteLoadingPictures(root)) return 1;
   if (!defaulttextures::WriteDefaultTextures(root)) return 1;
   if (!watertextures::WriteWaterTextures(root)) return 1;
-  if (!groundmarks::WriteGroundMarks(root)) return 1;
   return output.Commit() ? 0 : 1;
 }
