@@ -116,10 +116,16 @@ void TerrainTrackMarks::AddPrint(Terrain* terrain, float x, float z, float angle
                                                             NameOf(texture)));
     } else {
         m_writeIndex = (m_writeIndex + 1) % std::int32_t(kMaxPrints);
-        TerrainSnippet* print = m_prints[std::size_t(m_writeIndex)].get();
-        const float position[2] = {x, z};
-        print->SetPosition2D(position, angle, 1.0f, 0.0f);
-        print->SetTexture(texture);
+        std::unique_ptr<TerrainSnippet>& print = m_prints[std::size_t(m_writeIndex)];
+        if (print->GetTerrain() != terrain) {
+            // A print of another ground (an earlier battle's) is not moved: its terrain may be gone.
+            print = std::make_unique<TerrainSnippet>(terrain, x, z, 2.0f * halfSize, 2.0f * halfSize, angle,
+                                                     NameOf(texture));
+        } else {
+            const float position[2] = {x, z};
+            print->SetPosition2D(position, angle, 1.0f, 0.0f);
+            print->SetTexture(texture);
+        }
     }
     terrain->RemoveGrassInCircle(vector3<float>{x, 0.0f, z}, 2.0f * halfSize);
 }

@@ -73,6 +73,7 @@ public:
     static const std::vector<TerrainSnippet*>* GetTextureList(const CTexture* texture);
     static bool HasDeviceObjects();
 
+    Terrain* GetTerrain() const { return m_terrain; }
     std::int32_t GetBucketIndex() const { return m_bucketIndex; }
     CTexture* GetTexture() const { return m_texture.Get(); }
     std::uint8_t IsTiled() const { return m_tiled; }

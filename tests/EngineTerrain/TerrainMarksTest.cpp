@@ -213,6 +213,16 @@ TEST_F(TerrainMarksTest, TheRingOf125MovesItsPrintsAndFadesThem) {
     tracks.Fade();
     EXPECT_FLOAT_EQ(tracks.GetPrint(1)->GetAlpha(), 1.0f);
     EXPECT_NEAR(tracks.GetPrint(2)->GetAlpha(), 0.2064f, 1e-5f);
+
+    // On another ground the slot gets a print of its own rather than moving one of the old ground.
+    std::vector<std::uint16_t> flat(std::size_t(kSide) * kSide, 1000);
+    S3D::Terrain other(video->GetDevice(), false);
+    ASSERT_EQ(other.Create(flat.data(), 33, kSide, kSide, camera.get(), 1.0f, 0.02f, 0.0f), S_OK);
+    tracks.AddPrint(&other, 50.0f, 50.0f, 0.0f, track, 0.25f);
+    EXPECT_EQ(tracks.GetWriteIndex(), 2);
+    EXPECT_EQ(tracks.GetPrint(2)->GetTerrain(), &other);
+    EXPECT_EQ(tracks.GetPrint(2)->GetVertices()[0].y, 20.0f);
+    EXPECT_EQ(tracks.GetCount(), 125u);
     tracks.Clear();
     EXPECT_EQ(tracks.GetCount(), 0u);
     EXPECT_EQ(tracks.GetWriteIndex(), 0);
