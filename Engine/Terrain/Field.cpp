@@ -19,6 +19,7 @@
 #include "Engine/Scene/SceneManager.h"
 #include "Engine/Terrain/Terrain.h"
 #include "Engine/Terrain/TerrainGrass.h"
+#include "Engine/Terrain/TerrainMarks.h"
 #include "Services/Log.h"
 
 namespace {
@@ -161,6 +162,8 @@ bool IField::LoadFlat(const char* mapName, std::uint32_t rowLength, std::uint32_
 }
 
 void IField::Release() {
+    // The battle's craters go with its ground.
+    S3D::TerrainCraterMarks::GetInstance().Clear();
     delete m_terrain;
     m_terrain = nullptr;
     delete m_camera;

@@ -23,6 +23,8 @@ public:
     // first index's position in the buffer.
     std::uint16_t* Lock(std::uint32_t n, std::uint32_t* start);
     void Unlock();
+    // The next lock starts over at element 0 with a discard.
+    void ForceDiscard() { m_used = false; }
 
     IDirect3DIndexBuffer9* Get() const { return m_buffer; }
     std::uint32_t Capacity() const { return m_capacity; }
@@ -51,6 +53,8 @@ public:
     void Release();
     void* Lock(std::uint32_t n, std::uint32_t* start);
     void Unlock();
+    // The next lock starts over at element 0 with a discard.
+    void ForceDiscard() { m_used = false; }
 
     IDirect3DVertexBuffer9* Get() const { return m_buffer; }
     std::uint32_t Capacity() const { return m_capacity; }

@@ -210,6 +210,9 @@ TEST(GameFolder, DefaultTexturesAndSkiesAreInTheirPacks) {
         {"tex_misc.dat", "DATA\\SUMMER\\SKY\\SKYGRADIENT.TGA"},
         {"misc.dat", "VIEWER\\SKY.E3D"},
         {"tex_misc.dat", "VIEWER\\VIEWERSKY.TGA"},
+        {"tex_misc.dat", "DATA\\MISC\\CRATER.TGA"},
+        {"tex_misc.dat", "DATA\\MISC\\CHAIN_TRACK1.TGA"},
+        {"tex_misc.dat", "DATA\\MISC\\WHEEL_TRACK1.TGA"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -6,6 +6,7 @@
 #include "tools/Common/CommandLine.h"
 #include "tools/Common/OutputFolder.h"
 #include "tools/Common/WaveFile.h"
+#include "GroundMarks.h"
 #include "DefaultTextures.h"
 #include "WaterTextures.h"
 #include "GrassTextures.h"
@@ -162,6 +163,7 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
+  if (!groundmarks::WriteGroundMarks(root)) return 1;
   if (!loadingpictures::WriteLoadingPictures(root)) return 1;
   if (!defaulttextures::WriteDefaultTextures(root)) return 1;
   if (!watertextures::WriteWaterTextures(root)) return 1;

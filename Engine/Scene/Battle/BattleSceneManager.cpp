@@ -23,6 +23,7 @@
 #include "Engine/Scene/Sprite3D.h"
 #include "Engine/Scene/EnvironmentSet.h"
 #include "Engine/Terrain/Field.h"
+#include "Engine/Terrain/TerrainSnippet.h"
 #include "Engine/Terrain/SpeedTreeInterface.h"
 #include "Engine/Terrain/TerrainGrass.h"
 #include "Engine/Terrain/TreeObjectsLoader.h"
@@ -695,7 +696,10 @@ void CSceneManager::Render(unsigned int flags) {
         camera->Invalidate();
         camera->UpdateAndApply();
         Trace(Pass::Decals);
-        m_later->DrawDecals(m_field ? m_field->GetWaterLevel() : m_waterHeight);
+        const float waterLevel = m_field ? m_field->GetWaterLevel() : m_waterHeight;
+        S3D::TerrainSnippet::SetWaterLevel(waterLevel);
+        S3D::TerrainSnippet::RenderAll();
+        m_later->DrawDecals(waterLevel);
         video->ResetRenderStates();
     }
 
