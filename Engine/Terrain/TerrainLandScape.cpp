@@ -232,12 +232,9 @@ std::int32_t TerrainLandScape::LoadTextures() {
     if (!colour) return 0;
 
     const std::string cacheName = TerrainCacheNameOf((std::string(m_folder) + kNormalFile).c_str());
-    TRefPtr<CTexture> normal = TerrainTextureFiles::LoadCached(cacheName, LandScape::NormalKey(m_array, m_yScale),
-                                                               LandScape::kNormalSide, LandScape::kNormalSide);
-    if (!normal && BuildNormalMap() == 0)
-        normal = TerrainTextureFiles::LoadCached(cacheName, LandScape::NormalKey(m_array, m_yScale),
-                                                 LandScape::kNormalSide, LandScape::kNormalSide);
-    m_tileNormal[0] = normal;
+    m_tileNormal[0] = TerrainTextureFiles::LoadCached(cacheName, LandScape::NormalKey(m_array, m_yScale),
+                                                      LandScape::kNormalSide, LandScape::kNormalSide);
+    if (!m_tileNormal[0]) BuildNormalMap();
     return 0;
 }
 
@@ -255,12 +252,10 @@ std::int32_t TerrainLandScape::BuildNormalMap() {
     const TerrainTexels::TexelImage image = LandScape::BuildNormalTexels(m_array, m_yScale);
     ++GetCounters().normalMapsBuilt;
     const std::string cacheName = TerrainCacheNameOf((std::string(m_folder) + kNormalFile).c_str());
-    if (!TerrainTextureFiles::SaveCached(cacheName, image, LandScape::NormalKey(m_array, m_yScale))) {
-        // Not kept: used as made.
-        m_tileNormal[0] = TerrainTextureFiles::Make(image, cacheName);
-        return m_tileNormal[0] ? 1 : E_FAIL;
-    }
-    return 0;
+    // Of use even when the cache cannot keep it.
+    const bool kept = TerrainTextureFiles::SaveCached(cacheName, image, LandScape::NormalKey(m_array, m_yScale));
+    if (CTexture::GetDevice()) m_tileNormal[0] = TerrainTextureFiles::Make(image, cacheName);
+    return kept ? 0 : E_FAIL;
 }
 
 std::int32_t TerrainLandScape::RebuildNormalMaps() {

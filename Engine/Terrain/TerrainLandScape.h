@@ -43,7 +43,7 @@ public:
     // The near terrain's rebuild of its far terrain.
     void RebuildFarTerrain() override;
     void UpdateVisibility() override;
-    // Makes the normal texture from the far height array and writes it to the cache.
+    // Makes the normal texture from the far height array, takes it and writes it to the cache.
     std::int32_t BuildNormalMap();
 
     // Where the near map starts, in far samples (rows along world x, columns along world z).
