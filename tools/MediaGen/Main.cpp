@@ -8,6 +8,7 @@
 #include "tools/Common/WaveFile.h"
 #include "DefaultTextures.h"
 #include "WaterTextures.h"
+#include "LandScapeDetail.h"
 #include "LoadingPictures.h"
 
 #include <cmath>
@@ -164,5 +165,6 @@ int main(int argc, char** argv) {
   if (!loadingpictures::WriteLoadingPictures(root)) return 1;
   if (!defaulttextures::WriteDefaultTextures(root)) return 1;
   if (!watertextures::WriteWaterTextures(root)) return 1;
+  if (!landscapedetail::WriteLandScapeDetails(root)) return 1;
   return output.Commit() ? 0 : 1;
 }
