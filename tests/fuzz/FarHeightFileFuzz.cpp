@@ -6,6 +6,7 @@
 // normals made from it stay in range; a near map made from the input gives an array whose own tile
 // holds the map's samples and whose file round-trips, and whose far border after the border copy
 // equals the map's border.
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -42,6 +43,22 @@ void Check(bool ok) {
     if (!ok) std::abort();
 }
 
+// Fills bytes with the pattern repeated (doubling copies: the files are megabytes).
+void Repeat(std::uint8_t* out, std::size_t size, const std::uint8_t* pattern, std::size_t length) {
+    if (size == 0) return;
+    if (length == 0) {
+        std::memset(out, 0, size);
+        return;
+    }
+    std::size_t filled = std::min(length, size);
+    std::memcpy(out, pattern, filled);
+    while (filled < size) {
+        const std::size_t step = std::min(filled, size - filled);
+        std::memcpy(out + filled, out, step);
+        filled += step;
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -64,7 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (mode == 0) {
         // The input repeated to the exact size: taken as it lies.
         std::vector<std::uint8_t> file(LS::kFileBytes);
-        for (std::size_t i = 0; i < file.size(); ++i) file[i] = contentSize ? content[i % contentSize] : 0;
+        Repeat(file.data(), file.size(), content, contentSize);
         Check(LS::ParseHeightFile(file.data(), file.size(), array));
         Check(array.size() == std::size_t(LS::kArraySide) * LS::kArraySide);
         Check(std::memcmp(array.data(), file.data(), file.size()) == 0);
@@ -89,10 +106,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // A near map from the input, and the array made from it.
     std::vector<std::uint16_t> near(std::size_t(side) * side);
-    for (std::size_t i = 0; i < near.size(); ++i)
-        near[i] = contentSize >= 2 ? std::uint16_t(content[(2 * i) % contentSize] |
-                                                   content[(2 * i + 1) % contentSize] << 8)
-                                   : std::uint16_t(contentSize ? content[0] : 0);
+    Repeat(reinterpret_cast<std::uint8_t*>(near.data()), near.size() * 2, content, contentSize);
     Check(LS::BuildHeightArray(near.data(), side, side, array));
     const std::uint32_t origin = 4 * LS::Offset(side);
     for (std::uint32_t r = 0; r + 4 < side; r += 4 * 37)
@@ -101,7 +115,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::vector<std::uint8_t> file = LS::EncodeHeightFile(array);
     Check(file.size() == LS::kFileBytes);
     std::vector<std::uint16_t> back;
-    Check(LS::ParseHeightFile(file.data(), file.size(), back) && back == array);
+    Check(LS::ParseHeightFile(file.data(), file.size(), back) &&
+          std::memcmp(back.data(), array.data(), file.size()) == 0);
     std::vector<std::uint16_t> field = LS::FieldFromArray(array);
     LS::MatchNearEdges(field.data(), near.data(), side, side);
     const std::uint32_t offset = LS::Offset(side), last = side - 1, m = last / 16;
