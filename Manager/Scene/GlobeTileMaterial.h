@@ -5,7 +5,8 @@
 //   3 territory id tile (L8 colour codes, point-sampled)
 //   6 fill palette (256 x 1)    7 sky cube map, with the two programs
 // The programs colour sea as moving bump-mapped water reflecting the sky, land by the sun, then
-// lay the territory fill (its palette alpha) and the borders over both.
+// lay the territory fill (its palette alpha) and the borders over both. The pixel program works
+// the reflected sky out from the cube's gradient rather than reading the cube on every pixel.
 #pragma once
 
 #include <cstdint>

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "Platform/Image/ImageFile.h"
 #include "Services/Log.h"
 
 const T_GlobeTileImage* CGlobeManagerPictures::GetPicture(int kind, int level, int slot) const {
@@ -23,6 +24,16 @@ D3DFORMAT GlobePictureFormat(int format) {
         case T_GlobeTileImage::kL8: return D3DFMT_L8;
         case T_GlobeTileImage::kA8R8G8B8: return D3DFMT_A8R8G8B8;
         default: return D3DFMT_UNKNOWN;
+    }
+}
+
+D3DFORMAT GlobeVideoFormat(int format) {
+    // The software rasteriser reads block-coded textures far slower than plain ones, and the
+    // globe reads its ground tiles for every pixel: the slots hold them decoded.
+    switch (format) {
+        case T_GlobeTileImage::kDxt1:
+        case T_GlobeTileImage::kDxt5: return D3DFMT_A8R8G8B8;
+        default: return GlobePictureFormat(format);
     }
 }
 
@@ -84,7 +95,7 @@ void CGlobeVideoTextures::Create(const IGlobeTilePictures& pictures, const int* 
             TextureDesc desc;
             desc.width = static_cast<std::uint16_t>(shape->width);
             desc.height = static_cast<std::uint16_t>(shape->height);
-            desc.format = GlobePictureFormat(shape->format);
+            desc.format = GlobeVideoFormat(shape->format);
             desc.pool = D3DPOOL_DEFAULT;
             desc.levels = 1;
             // Video memory that the copies may still lock.
@@ -120,20 +131,41 @@ bool CGlobeVideoTextures::Copy(const T_GlobeTileImage& picture, int kind, int le
     CTexture* texture = Get(kind, level, slot);
     if (!texture) return false;
     if (!WellFormed(picture) || picture.width != texture->GetWidth() || picture.height != texture->GetHeight() ||
-        static_cast<std::int32_t>(GlobePictureFormat(picture.format)) != texture->GetFormat()) {
+        static_cast<std::int32_t>(GlobeVideoFormat(picture.format)) != texture->GetFormat()) {
         ZR_LOG(LOG_LEVEL_WARNING, "C_Globe::CopyTile", "Picture %dx%d format %d does not fit %s", picture.width,
                picture.height, static_cast<int>(picture.format), texture->GetName() ? texture->GetName() : "");
         return false;
     }
-    D3DLOCKED_RECT locked{};
-    if (!texture->Lock(0, locked)) return false;
     int rows = 0, rowBytes = 0;
     PictureRows(picture, &rows, &rowBytes);
+    const std::uint8_t* source = picture.bytes.data();
+    int sourcePitch = picture.pitch;
+    if (IsBlockFormat(picture.format)) {
+        // Blocks gathered without the picture's row padding, then decoded to BGRA rows.
+        m_blocks.resize(static_cast<std::size_t>(rows) * static_cast<std::size_t>(rowBytes));
+        for (int row = 0; row < rows; ++row)
+            std::memcpy(m_blocks.data() + static_cast<std::size_t>(row) * rowBytes,
+                        picture.bytes.data() + static_cast<std::size_t>(row) * picture.pitch, rowBytes);
+        m_decoded.resize(static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(picture.height) * 4);
+        const std::uint32_t dxt =
+            picture.format == T_GlobeTileImage::kDxt1 ? Platform::ImageFormat::DXT1 : Platform::ImageFormat::DXT5;
+        if (!Platform::DecodeDxtLevel(dxt, m_blocks.data(), m_blocks.size(), static_cast<std::uint32_t>(picture.width),
+                                      static_cast<std::uint32_t>(picture.height), m_decoded.data())) {
+            ZR_LOG(LOG_LEVEL_WARNING, "C_Globe::CopyTile", "Picture %dx%d of %s cannot be decoded", picture.width,
+                   picture.height, texture->GetName() ? texture->GetName() : "");
+            return false;
+        }
+        source = m_decoded.data();
+        rows = picture.height;
+        rowBytes = sourcePitch = picture.width * 4;
+    }
+    D3DLOCKED_RECT locked{};
+    if (!texture->Lock(0, locked)) return false;
     const int copyBytes = std::min(rowBytes, static_cast<int>(locked.Pitch));
     auto* destination = static_cast<std::uint8_t*>(locked.pBits);
     for (int row = 0; row < rows; ++row)
         std::memcpy(destination + static_cast<std::size_t>(row) * locked.Pitch,
-                    picture.bytes.data() + static_cast<std::size_t>(row) * picture.pitch, copyBytes);
+                    source + static_cast<std::size_t>(row) * sourcePitch, copyBytes);
     texture->Unlock();
     ++m_copies;
     return true;

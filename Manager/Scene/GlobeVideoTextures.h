@@ -1,6 +1,6 @@
 // The globe's video-memory tile textures: for each kind (ground, territory id, border) and level,
 // one texture per slot (8, 16 and 231), named prefix + "%04d_%04d" (level, slot), the shape of the
-// level's first tile picture. The pictures come from system memory through IGlobeTilePictures
+// level's first tile picture (block-coded pictures held decoded). The pictures come from system memory through IGlobeTilePictures
 // and are copied into a slot's texture by one lock of its top level. Also each slot's two 256 x 1
 // palette textures, which the textures manager keeps up to date before the slot is drawn.
 #pragma once
@@ -35,6 +35,9 @@ private:
 
 // The device format of a picture format; D3DFMT_UNKNOWN for none.
 D3DFORMAT GlobePictureFormat(int format);
+// The format of the video texture a picture of that format goes into: block-coded pictures are
+// decoded into A8R8G8B8 on their copy, the others go in as they are.
+D3DFORMAT GlobeVideoFormat(int format);
 
 class CGlobeVideoTextures {
 public:
@@ -64,6 +67,7 @@ private:
     std::array<std::array<std::vector<TRefPtr<CTexture>>, kLevels>, kGlobeTileKinds> m_textures;
     bool m_created = false;
     int m_copies = 0;
+    std::vector<std::uint8_t> m_blocks, m_decoded;  // scratch of the block-coded copies
 };
 
 // The border and fill palettes, one 256 x 1 A8R8G8B8 pair per slot, which the slot's materials

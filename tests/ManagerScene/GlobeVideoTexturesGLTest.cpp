@@ -8,6 +8,7 @@
 
 #include "GLTestSupport.h"
 #include "GlobeTestSupport.h"
+#include "Platform/Image/ImageFile.h"
 
 namespace {
 
@@ -114,6 +115,81 @@ TEST_F(GlobeVideoTexturesGL, StreamedTileAndPaletteReachTheDevice) {
     for (int x = 0; x < kSize; ++x) {
         const int texel = x * 256 / kSize;
         EXPECT_EQ(pixels[std::size_t(10) * kSize + x] & 0xFFFFFFu, texel == 200 ? 0x123456u : 0u) << x;
+    }
+}
+
+// Block-coded ground pictures: the slots hold them decoded (plain A8R8G8B8), and a copy shows
+// exactly the texels the blocks decode to, with the picture's rows padded beyond its blocks.
+class BlockPictures : public IGlobeTilePictures {
+public:
+    BlockPictures(T_GlobeTileImage::Format format, const std::vector<std::uint8_t>& blocks, int side, int rowBytes) {
+        ground.format = format;
+        ground.width = ground.height = side;
+        ground.pitch = rowBytes + 8;
+        for (int row = 0; row < side / 4; ++row) {
+            ground.bytes.insert(ground.bytes.end(), blocks.begin() + row * rowBytes, blocks.begin() + (row + 1) * rowBytes);
+            ground.bytes.insert(ground.bytes.end(), 8, 0xEE);
+        }
+        plain.format = T_GlobeTileImage::kL8;
+        plain.width = plain.height = plain.pitch = side;
+        plain.bytes.assign(std::size_t(side) * side, 0);
+    }
+    const T_GlobeTileImage* GetPicture(int kind, int, int) const override {
+        return kind == kGlobeGround ? &ground : &plain;
+    }
+    T_GlobeTileImage ground, plain;
+};
+
+TEST_F(GlobeVideoTexturesGL, BlockCodedTilesAreHeldDecoded) {
+    // Textures of their own, not the fixture globe's of the same names.
+    globe.reset();
+    constexpr int side = 16;
+    Platform::ImageData image;
+    image.width = image.height = side;
+    image.format = Platform::ImageFormat::A8R8G8B8;
+    image.levels.push_back(Platform::MakeLevel(image.format, side, side));
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x) {
+            std::uint8_t* p = &image.levels[0].bytes[std::size_t(y) * image.levels[0].rowPitch + x * 4];
+            p[0] = std::uint8_t(x * 16), p[1] = std::uint8_t(y * 16), p[2] = std::uint8_t((x ^ y) * 16), p[3] = 255;
+        }
+    const struct {
+        T_GlobeTileImage::Format format;
+        std::uint32_t dxt;
+        int blockBytes;
+    } cases[] = {{T_GlobeTileImage::kDxt1, Platform::ImageFormat::DXT1, 8}, {T_GlobeTileImage::kDxt5, Platform::ImageFormat::DXT5, 16}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.blockBytes);
+        Platform::ImageData coded;
+        ASSERT_EQ(Platform::EncodeDxt(image, c.dxt, coded), Platform::ImageResult::Ok);
+        const std::vector<std::uint8_t>& blocks = coded.levels[0].bytes;
+        std::vector<std::uint8_t> want(std::size_t(side) * side * 4);
+        ASSERT_TRUE(Platform::DecodeDxtLevel(c.dxt, blocks.data(), blocks.size(), side, side, want.data()));
+
+        const BlockPictures source(c.format, blocks, side, side / 4 * c.blockBytes);
+        CGlobeVideoTextures slots;
+        slots.Create(source, nullptr);
+        CTexture* texture = slots.Get(kGlobeGround, 2, 5);
+        ASSERT_NE(texture, nullptr);
+        EXPECT_EQ(texture->GetFormat(), std::int32_t(D3DFMT_A8R8G8B8));
+        ASSERT_TRUE(slots.Copy(source.ground, kGlobeGround, 2, 5));
+        EXPECT_EQ(slots.GetCopyCount(), 1);
+
+        const std::vector<DWORD> pixels = Draw(texture);
+        ASSERT_EQ(pixels.size(), std::size_t(kSize) * kSize);
+        const int cell = kSize / side;
+        for (int y = 0; y < side; ++y)
+            for (int x = 0; x < side; ++x) {
+                const std::uint8_t* p = &want[(std::size_t(y) * side + x) * 4];
+                const DWORD expected = DWORD(p[0]) | DWORD(p[1]) << 8 | DWORD(p[2]) << 16;
+                EXPECT_EQ(pixels[std::size_t(y * cell + cell / 2) * kSize + (x * cell + cell / 2)] & 0xFFFFFFu, expected)
+                    << x << "," << y;
+            }
+        // A picture whose blocks fall short is refused with a log line, the texture left as it was.
+        T_GlobeTileImage shortPicture = source.ground;
+        shortPicture.bytes.resize(shortPicture.bytes.size() / 2);
+        EXPECT_FALSE(slots.Copy(shortPicture, kGlobeGround, 2, 5));
+        EXPECT_EQ(slots.GetCopyCount(), 1);
     }
 }
 
