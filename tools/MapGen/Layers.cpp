@@ -184,24 +184,25 @@ bool CLayerWorkshop::Make(const T_MapPlan& plan, const T_MapData& map, int texel
     for (const fs::path& file : files) {
         std::string text;
         if (!ReadAll(file, &text)) return fail("cannot read " + file.string());
-        auto layer = std::make_unique<S3D::TerrainLayer>(nullptr, static_cast<std::int32_t>(owned.size()));
-        layer->SetDevice(device);
+        // What the file asks for: its texture's name and its detail id, which chooses the texture.
         std::string texture;
-        if (layer->Parse(text, &texture) != S_OK) return fail(file.string() + ": not a layer file");
-        if (layer->GetDetailID() > 15) return fail(file.string() + ": the detail id is 0..15");
+        S3D::TerrainLayer recipe(nullptr, 0);
+        if (recipe.Parse(text, &texture) != S_OK) return fail(file.string() + ": not a layer file");
+        if (recipe.GetDetailID() > 15) return fail(file.string() + ": the detail id is 0..15");
+        if (!texture.empty() && !S3D::TerrainLayer::IsBareFileName(texture))
+            return fail(file.string() + ": the texture \"" + texture + "\" is not a plain file name");
+        const Platform::ImageData picture = MakeLayerTexture(plan.environment, recipe.GetDetailID());
         const fs::path copy = folder / file.filename();
         if (!WriteAll(copy, std::vector<std::uint8_t>(text.begin(), text.end())))
             return fail("cannot write " + copy.string());
         if (!texture.empty() && !fs::exists(folder / texture)) {
             std::vector<std::uint8_t> bmp;
-            if (Platform::WriteBmp(MakeLayerTexture(plan.environment, layer->GetDetailID()), 32, bmp) !=
-                    Platform::ImageResult::Ok ||
-                !WriteAll(folder / texture, bmp))
+            if (Platform::WriteBmp(picture, 32, bmp) != Platform::ImageResult::Ok || !WriteAll(folder / texture, bmp))
                 return fail("cannot write the layer texture " + (folder / texture).string());
         }
         // The game's loader: the texture beside the file, copied into the destination (the same
         // folder here).
-        layer = std::make_unique<S3D::TerrainLayer>(nullptr, static_cast<std::int32_t>(owned.size()));
+        auto layer = std::make_unique<S3D::TerrainLayer>(nullptr, static_cast<std::int32_t>(owned.size()));
         layer->SetDevice(device);
         const std::string dest = folder.string() + "/";
         if (layer->Load(copy.string().c_str(), dest.c_str(), static_cast<std::uint32_t>(map.columns),
@@ -217,7 +218,7 @@ bool CLayerWorkshop::Make(const T_MapPlan& plan, const T_MapData& map, int texel
         band.maxHeight = std::trunc(layer->GetMaxHeight());
         band.minSlope = layer->GetMinSlope();
         band.maxSlope = layer->GetMaxSlope();
-        MeanColour(MakeLayerTexture(plan.environment, layer->GetDetailID()), band.rgb);
+        MeanColour(picture, band.rgb);
         ground->bands.push_back(band);
         layers.push_back(layer.get());
         owned.push_back(std::move(layer));
