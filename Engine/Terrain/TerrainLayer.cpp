@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -118,8 +119,9 @@ HRESULT TerrainLayer::Parse(const std::string& text, std::string* textureName) {
     if (textureName) *textureName = texture;
 
     if (std::getline(in, line)) {
-        int id = 0;
-        if (std::sscanf(line.c_str(), "%d", &id) == 1) m_detailID = std::uint8_t(std::clamp(id, 0, 255));
+        char* end = nullptr;
+        const long id = std::strtol(line.c_str(), &end, 10);
+        if (end != line.c_str()) m_detailID = std::uint8_t(std::clamp(id, 0L, 255L));
     }
 
     std::string word;
@@ -273,34 +275,49 @@ std::uint8_t* TerrainLayer::GenerateMask(const TerrainHeightGrid& grid) {
 }
 
 std::uint8_t* TerrainLayer::BlurMask() {
-    if (m_blurRadius == 0.0f || m_mask.empty()) return GetMaskData();
-    const std::int64_t r = std::max<std::int64_t>(0, std::int64_t(std::trunc(m_blurRadius)));
+    if (m_blurRadius == 0.0f || !std::isfinite(m_blurRadius) || m_mask.empty()) return GetMaskData();
     const std::int64_t w = m_maskWidth, h = m_maskHeight;
-    std::vector<std::uint8_t> result(m_mask.size(), 0);
+    // Scratch kept between calls: fresh pages of a 2049 x 2049 mask cost more than the smoothing.
+    thread_local std::vector<std::uint8_t> result;
+    thread_local std::vector<std::uint32_t> sums;
+    result.resize(m_mask.size());
+    // A negative radius leaves every square empty; a radius past the mask's size covers all of it.
+    if (m_blurRadius <= -1.0f) {
+        std::fill(m_mask.begin(), m_mask.end(), std::uint8_t(0));
+        return GetMaskData();
+    }
+    const std::int64_t r = std::int64_t(std::trunc(std::min(m_blurRadius, float(std::max(w, h)))));
     if (m_noise == 0.0f) {
         // Without noise a covered texel always adds 255, so a summed-area table gives the same means.
-        std::vector<std::uint32_t> sums(std::size_t(w + 1) * std::size_t(h + 1), 0);
+        const std::size_t stride = std::size_t(w) + 1;
+        sums.resize(stride * std::size_t(h + 1));
+        std::fill(sums.begin(), sums.begin() + std::ptrdiff_t(stride), 0u);
+        for (std::int64_t y = 1; y <= h; ++y) sums[std::size_t(y) * stride] = 0;
         for (std::int64_t y = 0; y < h; ++y) {
             std::uint32_t row = 0;
+            const std::uint8_t* in = m_mask.data() + std::size_t(y) * std::size_t(w);
+            const std::uint32_t* above = sums.data() + std::size_t(y) * stride + 1;
+            std::uint32_t* here = sums.data() + std::size_t(y + 1) * stride + 1;
             for (std::int64_t x = 0; x < w; ++x) {
-                row += m_mask[std::size_t(y * w + x)] > 128 ? 1u : 0u;
-                sums[std::size_t((y + 1) * (w + 1) + x + 1)] = sums[std::size_t(y * (w + 1) + x + 1)] + row;
+                row += in[x] > 128 ? 255u : 0u;
+                here[x] = above[x] + row;
             }
         }
         for (std::int64_t y = 0; y < h; ++y) {
             const std::int64_t y0 = std::max<std::int64_t>(0, y - r), y1 = std::min(h - 1, y + r);
+            const std::uint32_t* top = sums.data() + std::size_t(y0) * stride;
+            const std::uint32_t* bottom = sums.data() + std::size_t(y1 + 1) * stride;
+            const std::uint32_t rows = std::uint32_t(y1 - y0 + 1);
+            std::uint8_t* out = result.data() + std::size_t(y) * std::size_t(w);
             for (std::int64_t x = 0; x < w; ++x) {
                 const std::int64_t x0 = std::max<std::int64_t>(0, x - r), x1 = std::min(w - 1, x + r);
-                const std::uint64_t covered = std::uint64_t(sums[std::size_t((y1 + 1) * (w + 1) + x1 + 1)]) -
-                                              sums[std::size_t(y0 * (w + 1) + x1 + 1)] -
-                                              sums[std::size_t((y1 + 1) * (w + 1) + x0)] + sums[std::size_t(y0 * (w + 1) + x0)];
-                const std::uint64_t area = std::uint64_t(y1 - y0 + 1) * std::uint64_t(x1 - x0 + 1);
-                result[std::size_t(y * w + x)] = std::uint8_t(covered * 255u / area);
+                const std::uint32_t total = bottom[x1 + 1] - top[x1 + 1] - bottom[x0] + top[x0];
+                out[x] = std::uint8_t(total / (rows * std::uint32_t(x1 - x0 + 1)));
             }
         }
     } else {
         CRandomizer& random = GetGlobalRandomizer();
-        const float n = m_noise;
+        const float n = std::isfinite(m_noise) ? m_noise : 0.0f;
         for (std::int64_t y = 0; y < h; ++y) {
             for (std::int64_t x = 0; x < w; ++x) {
                 std::int64_t sum = 0, area = 0;
@@ -309,8 +326,8 @@ std::uint8_t* TerrainLayer::BlurMask() {
                         ++area;
                         if (m_mask[std::size_t(yy * w + xx)] > 128) {
                             const float u = float(double(random.Mix()) / 4294967296.0);
-                            const std::int64_t value = 255 + std::int64_t(std::trunc(255.0f * n * (2.0f * u - 1.0f)));
-                            sum += std::clamp<std::int64_t>(value, 0, 255);
+                            const float value = 255.0f + std::trunc(255.0f * n * (2.0f * u - 1.0f));
+                            sum += std::int64_t(std::clamp(value, 0.0f, 255.0f));
                         }
                     }
                 }

@@ -115,6 +115,40 @@ bool WriteUncompressedDds(const std::vector<std::uint8_t>& bgra, std::uint32_t w
     return true;
 }
 
+// Makes a texture the render target for its lifetime, without a depth buffer (the bake tests no
+// depth, and a smaller depth buffer would cut the target down to its own size); puts the previous
+// target and depth buffer back.
+class TargetScope {
+public:
+    TargetScope(IDirect3DDevice9* device, CTexture* target) : m_device(device) {
+        IDirect3DTexture9* texture = target ? target->GetD3DTexture() : nullptr;
+        IDirect3DSurface9* surface = nullptr;
+        if (!texture || FAILED(texture->GetSurfaceLevel(0, &surface))) return;
+        m_device->GetRenderTarget(0, &m_previousTarget);
+        m_device->GetDepthStencilSurface(&m_previousDepth);
+        m_ok = SUCCEEDED(m_device->SetRenderTarget(0, surface));
+        surface->Release();
+        if (m_ok) m_device->SetDepthStencilSurface(nullptr);
+    }
+    ~TargetScope() {
+        if (m_previousTarget) {
+            m_device->SetRenderTarget(0, m_previousTarget);
+            m_previousTarget->Release();
+        }
+        if (m_ok) m_device->SetDepthStencilSurface(m_previousDepth);
+        if (m_previousDepth) m_previousDepth->Release();
+    }
+    TargetScope(const TargetScope&) = delete;
+    TargetScope& operator=(const TargetScope&) = delete;
+    bool Ok() const { return m_ok; }
+
+private:
+    IDirect3DDevice9* m_device;
+    IDirect3DSurface9* m_previousTarget = nullptr;
+    IDirect3DSurface9* m_previousDepth = nullptr;
+    bool m_ok = false;
+};
+
 }  // namespace
 
 // ---------------------------------------------------------------- descriptions
@@ -364,24 +398,21 @@ HRESULT TerrainPathPainter::BakeDiffuseTile(Terrain* terrain, const char* folder
     BakeStates(m_device);
     m_pathVS->Set();
     m_pathPS->Set();
-    IDirect3DSurface9* previous = nullptr;
-    m_device->GetRenderTarget(0, &previous);
-    IDirect3DSurface9* surface = nullptr;
-    if (FAILED(m_colourTarget->GetD3DTexture()->GetSurfaceLevel(0, &surface))) {
-        if (previous) previous->Release();
-        return E_FAIL;
+    {
+        TargetScope scope(m_device, m_colourTarget.Get());
+        if (!scope.Ok()) {
+            m_pathVS->Unset();
+            m_pathPS->Unset();
+            return E_FAIL;
+        }
+        m_device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000u, 1.0f, 0);
+        SetBlendPreset(m_device, 0);
+        SetDisplacements(0.0f, 0.0f);
+        DrawScratch(tile);
+        SetBlendPreset(m_device, 1);
+        SetDisplacements(-512.0f * float(tx), -512.0f * float(tz));
+        DrawPaths();
     }
-    m_device->SetRenderTarget(0, surface);
-    surface->Release();
-    m_device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000u, 1.0f, 0);
-    SetBlendPreset(m_device, 0);
-    SetDisplacements(0.0f, 0.0f);
-    DrawScratch(tile);
-    SetBlendPreset(m_device, 1);
-    SetDisplacements(-512.0f * float(tx), -512.0f * float(tz));
-    DrawPaths();
-    m_device->SetRenderTarget(0, previous);
-    if (previous) previous->Release();
     m_pathVS->Unset();
     m_pathPS->Unset();
     SetBlendPreset(m_device, 0);
@@ -405,28 +436,25 @@ HRESULT TerrainPathPainter::BakeDetailIDTile(Terrain* terrain, const char* folde
     m_idVS->Set();
     m_idPS->Set();
     SetDisplacements(-512.0f * float(tx), -512.0f * float(tz));
-    IDirect3DSurface9* previous = nullptr;
-    m_device->GetRenderTarget(0, &previous);
-    IDirect3DSurface9* surface = nullptr;
-    if (FAILED(m_idTarget->GetD3DTexture()->GetSurfaceLevel(0, &surface))) {
-        if (previous) previous->Release();
-        return E_FAIL;
+    {
+        TargetScope scope(m_device, m_idTarget.Get());
+        if (!scope.Ok()) {
+            m_idVS->Unset();
+            m_idPS->Unset();
+            return E_FAIL;
+        }
+        m_device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFFFFFFFFu, 1.0f, 0);
+        SetBlendPreset(m_device, 0);
+        SetDisplacements(0.0f, 0.0f);
+        CTexture* diffuse = terrain->GetTileDiffuse(tx + kTilesPerSide * tz);
+        m_device->SetTexture(1, diffuse ? diffuse->GetD3DTexture() : nullptr);
+        m_pathPS->Set();
+        DrawScratch(tile);
+        SetBlendPreset(m_device, 0);
+        SetDisplacements(-512.0f * float(tx), -512.0f * float(tz));
+        m_idPS->Set();
+        DrawPaths();
     }
-    m_device->SetRenderTarget(0, surface);
-    surface->Release();
-    m_device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFFFFFFFFu, 1.0f, 0);
-    SetBlendPreset(m_device, 0);
-    SetDisplacements(0.0f, 0.0f);
-    CTexture* diffuse = terrain->GetTileDiffuse(tx + kTilesPerSide * tz);
-    m_device->SetTexture(1, diffuse ? diffuse->GetD3DTexture() : nullptr);
-    m_pathPS->Set();
-    DrawScratch(tile);
-    SetBlendPreset(m_device, 0);
-    SetDisplacements(-512.0f * float(tx), -512.0f * float(tz));
-    m_idPS->Set();
-    DrawPaths();
-    m_device->SetRenderTarget(0, previous);
-    if (previous) previous->Release();
     m_device->SetTexture(1, nullptr);
     m_idVS->Unset();
     m_idPS->Unset();

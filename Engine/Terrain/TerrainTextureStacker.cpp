@@ -69,19 +69,31 @@ bool ReadLayerTexels(const TerrainLayer* layer, LayerTexels& out) {
     return ok;
 }
 
+// O + (L - O) w for colour; the layer's alpha counts as 1, so coverage accumulates in alpha. With
+// w = m / 256 the blend is exact in 1/256 steps of a byte, rounded to the nearest.
+inline std::uint8_t Mix(std::uint32_t o, std::uint32_t l, std::uint32_t m) {
+    return std::uint8_t((o * 256u + (l - o) * m + 128u) >> 8);  // unsigned wrap keeps the sum right
+}
+
+inline void BlendMask(std::uint8_t* out, const std::uint8_t* layer, std::uint32_t m) {
+    out[0] = Mix(out[0], layer[0], m);
+    out[1] = Mix(out[1], layer[1], m);
+    out[2] = Mix(out[2], layer[2], m);
+    out[3] = Mix(out[3], 255u, m);
+}
+
 std::uint8_t ToByte(float value) {
     return std::uint8_t(std::clamp(std::lround(value * 255.0f), 0L, 255L));
 }
 
-// O + (L - O) w for colour; the layer's alpha counts as 1, so coverage accumulates in alpha.
+// The same for a weight that is not a whole number of 256ths (the scaled bakes' means).
 inline void Blend(std::uint8_t* out, const std::uint8_t* layer, float w) {
     for (int channel = 0; channel < 3; ++channel) {
-        const float o = out[channel] * (1.0f / 255.0f);
-        const float l = layer[channel] * (1.0f / 255.0f);
-        out[channel] = ToByte(o + (l - o) * w);
+        const float o = out[channel];
+        out[channel] = ToByte((o + (float(layer[channel]) - o) * w) * (1.0f / 255.0f));
     }
-    const float a = out[3] * (1.0f / 255.0f);
-    out[3] = ToByte(a + (1.0f - a) * w);
+    const float a = out[3];
+    out[3] = ToByte((a + (255.0f - a) * w) * (1.0f / 255.0f));
 }
 
 // A locked system-memory working texture of size x size texels.
@@ -225,23 +237,27 @@ bool TerrainTextureStacker::ComposeTile(const TerrainLayerList& layers, std::int
     const std::vector<PreparedLayer> prepared = PrepareLayers(layers);
     const std::int64_t row0 = std::int64_t(kTileSamples) * r, column0 = std::int64_t(kTileSamples) * c;
 
-    if (size == kTileSamples) {
-        for (std::uint32_t i = 0; i < kTileSamples; ++i) {
-            for (std::uint32_t j = 0; j < kTileSamples; ++j) {
-                std::uint8_t* out = target.Texel(i, j);
-                for (const PreparedLayer& entry : prepared) {
-                    const float w = MaskWeight(entry.layer, row0 + i, column0 + j);
-                    if (w > 0.0f) Blend(out, entry.texels.At(j, i), w);
-                }
-            }
-        }
-    } else if (size == 256) {
-        for (std::uint32_t i = 0; i < kTileSamples; i += 2) {
-            for (std::uint32_t j = 0; j < kTileSamples; j += 2) {
-                std::uint8_t* out = target.Texel(i / 2, j / 2);
-                for (const PreparedLayer& entry : prepared) {
-                    const float w = MaskWeight(entry.layer, row0 + i, column0 + j);
-                    if (w > 0.0f) Blend(out, entry.texels.At(j, i), w);
+    if (size == kTileSamples || size == 256) {
+        // Layer by layer: every texel sees the layers in the same order as texel by texel would.
+        const std::uint32_t step = size == 256 ? 2 : 1;
+        for (const PreparedLayer& entry : prepared) {
+            const TerrainLayer* layer = entry.layer;
+            const std::uint8_t* mask = layer->GetMaskData();
+            if (!mask) continue;
+            const std::int64_t width = layer->GetMaskWidth(), height = layer->GetMaskHeight();
+            for (std::uint32_t i = 0; i < kTileSamples; i += step) {
+                const std::int64_t row = row0 + i;
+                if (row >= height) break;
+                const std::uint8_t* maskRow = mask + row * width;
+                const std::uint32_t y = i % entry.texels.periodY;
+                for (std::uint32_t j = 0; j < kTileSamples; j += step) {
+                    const std::int64_t column = column0 + j;
+                    if (column >= width) break;
+                    const std::uint32_t m = maskRow[column];
+                    if (m == 0) continue;
+                    const std::uint8_t* texel =
+                        entry.texels.bgra.data() + (std::size_t(y) * entry.texels.width + j % entry.texels.periodX) * 4;
+                    BlendMask(target.Texel(i / step, j / step), texel, m);
                 }
             }
         }
@@ -295,8 +311,8 @@ bool TerrainTextureStacker::ComposeLandscape(const TerrainLayerList& layers, std
         for (std::uint32_t j = 0; j < limit; ++j) {
             std::uint8_t* out = target.Texel(i, j);
             for (const PreparedLayer& entry : prepared) {
-                const float w = MaskWeight(entry.layer, i, j);
-                if (w > 0.0f) Blend(out, entry.texels.At(j, i), w);
+                const std::uint32_t m = entry.layer->GetMaskValue(std::int32_t(i), std::int32_t(j));
+                if (m) BlendMask(out, entry.texels.At(j, i), m);
             }
         }
     }

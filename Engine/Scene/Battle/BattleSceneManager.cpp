@@ -285,6 +285,7 @@ void CSceneManager::LoadPostProcess() {
 }
 
 bool CSceneManager::ReleaseDeviceObjects() {
+    DeletePathPainter();
     DestroyEntries();
     if (SceneLightSlots* slots = GetLightSlots()) {
         if (m_field) m_field->SetLightSlots(nullptr);
@@ -788,6 +789,7 @@ void CSceneManager::DrawPathPaint() {
     if (GetRenderOptions() & kNoPathPaint) return;
     Trace(Pass::PathPaint);
     m_later->DrawPathPaint();
+    DrawPathPainter();
 }
 
 // ---- Statistics

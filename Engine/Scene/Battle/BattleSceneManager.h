@@ -24,6 +24,7 @@
 #include "Engine/Scene/Battle/CascadedShadows.h"
 // end bshadow
 #include "Engine/Scene/Battle/WaterReflection.h"
+#include "Engine/Terrain/TerrainPathPainter.h"
 
 class CDynamicObject;
 class CPixelShader;
@@ -386,4 +387,25 @@ private:
     };
     CWaterReflection m_waterReflection;
     WaterDraws m_waterDraws{*this};
+
+    // Path painting (BattlePathPaint.cpp): a painter and its path list exist only after a caller
+    // asks for them; the path pass draws the painter's meshes when there is one.
+public:
+    // A new painter and an empty list, replacing the old ones.
+    void CreatePathPainter();
+    void DeletePathPainter();
+    S3D::TerrainPathPainter* GetPathPainter() const { return m_pathPainter.get(); }
+    S3D::TerrainPathTextureList* GetPathList() const { return m_pathList.get(); }
+    // Rebuilds the mesh of path i from the list (all meshes when the painter has none there).
+    bool UpdatePath(std::size_t index);
+    void RemovePath(std::size_t index);
+    // E_FAIL without a painter or a terrain, or when the painter reports a failure.
+    HRESULT BakePathDiffuseTiles();
+    // Then the terrain reads the tiles back into its detail-id map.
+    HRESULT BakePathDetailIDTiles();
+
+private:
+    void DrawPathPainter();
+    std::unique_ptr<S3D::TerrainPathPainter> m_pathPainter;
+    std::unique_ptr<S3D::TerrainPathTextureList> m_pathList;
 };
