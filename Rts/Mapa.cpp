@@ -13,6 +13,8 @@
 #include "Engine/Scene/SceneManager.h"
 #include "Engine/Scene/Battle/BattleSceneManager.h"
 #include "Engine/Terrain/Field.h"
+#include "Engine/Terrain/Terrain.h"
+#include "Engine/Terrain/TerrainGrassFile.h"
 #include "Engine/Terrain/TreeObjectsLoader.h"
 #include "Platform/Win32/Win32.h"
 #include "Config/Config.h"
@@ -200,7 +202,29 @@ bool C_Mapa::LoadMap() {
     SetClimateName(environment);
 
     m_field->SetWaterHeight(static_cast<float>(info.waterHeight % 256));
+    LoadGrassFile();
     return true;
+}
+
+int C_Mapa::LoadGrassFile() {
+    S3D::Terrain* terrain = m_field && IField::IsLiveField(m_field) ? m_field->GetTerrain() : nullptr;
+    std::vector<std::uint8_t> bytes;
+    if (!terrain || !ReadMapFile(m_mapNumber, kGrassFile, &bytes, true)) return 0;
+    std::vector<S3D::TERRAIN_GRASS_RECORD> records;
+    const S3D::GrassFileResult read = S3D::ParseGrassFile(bytes.data(), bytes.size(), &records);
+    if (!read.ok) {
+        ZR_LOG(LOG_LEVEL_ERROR, "C_Mapa::LoadGrassFile", "%s%s: %s", MapFolder(m_mapNumber).c_str(), kGrassFile,
+               read.reason.c_str());
+        return -1;
+    }
+    int placed = 0;
+    for (const S3D::TERRAIN_GRASS_RECORD& record : records)
+        if (terrain->AddGrass(record, false)) ++placed;
+    if (read.skipped > 0)
+        ZR_LOG(LOG_LEVEL_WARNING, "C_Mapa::LoadGrassFile", "%s%s: %u registros no validos", MapFolder(m_mapNumber).c_str(),
+               kGrassFile, read.skipped);
+    ZR_LOG(LOG_LEVEL_NORMAL, "C_Mapa::LoadGrassFile", "%d de %u matas de hierba colocadas", placed, read.count);
+    return placed;
 }
 
 int C_Mapa::LoadMapObjects() {

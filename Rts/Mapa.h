@@ -64,6 +64,7 @@ public:
     // is in neither.
     static bool ReadMapFile(int map, const char* name, std::vector<std::uint8_t>* bytes, bool quiet = false);
     static constexpr const char* kObjectsFile = "Objects.fld";
+    static constexpr const char* kGrassFile = "Grass.fld";
 
     // ---- The map
     // The map number from the configuration's ID_MAPA. True.
@@ -83,6 +84,10 @@ public:
     // forest (on the terrain unless a line keeps its height). Returns how many stand; a map
     // without the file has none, and says nothing.
     int LoadMapObjects();
+    // The map's grass file into the field's terrain, every record without the spacing test. The
+    // number of tufts placed; a map without the file has none and says nothing; a bad file is
+    // logged and gives -1 (the map loads on without grass).
+    int LoadGrassFile();
     int GetTreeCount() const;
     const CTreeObjectsLoader* GetTrees() const { return m_trees.get(); }
     // Forgets the map; deletes the field the map made itself and the map's trees.

@@ -259,14 +259,19 @@ public:
     void RemoveRenderable(ITerrainRenderableObj* object);
     void DeformCrater(float x, float y, float z, float innerRadius, float outerRadius, float depth, float rimHeight);
     static void SmoothHeights(std::uint16_t* heights, std::uint32_t rowLength, std::uint32_t rowCount);
-    void CreateGarden();
+    // Scatters tufts over a square with the spacing test; the number placed. Bad parameters are
+    // logged and place nothing.
+    std::int32_t CreateGarden(const TERRAIN_GARDEN_PARAMS& params, const std::vector<std::int32_t>& types,
+                              const std::vector<float>& percentages, const std::vector<float>& heights);
+    // How many tufts of each type a garden of count asks for.
+    static std::vector<std::int32_t> GardenCounts(std::int32_t count, const std::vector<float>& percentages);
     bool AddGrass(const TERRAIN_GRASS_RECORD& item, bool spacingCheck);
     void RemoveGrassInCircle(const vector3<float>& centre, float radius);
     void BendGrassInCircle(const vector3<float>& centre, float radius, float amount);
     std::int32_t CollectGrassInCircle(const vector3<float>& centre, float radius,
-                                      std::vector<TERRAIN_GRASS_RECORD*>& out);
-    std::int32_t CollectGrassInQuad(const vector3<float> corners[4], float extra,
-                                    std::vector<TERRAIN_GRASS_RECORD*>& out);
+                                      std::vector<TERRAIN_GRASS_RECORD>& out);
+    std::int32_t CollectGrassInQuad(const vector3<float> corners[4], bool upward,
+                                    std::vector<TERRAIN_GRASS_RECORD>& out);
     std::int32_t CollectGrassRecords(std::map<TERRAIN_GRASS_CHUNK*, std::vector<TERRAIN_GRASS_RECORD>>& records);
     bool SmoothedNormalsValid() const { return m_smoothedNormalsValid != 0; }
     // --- deformation (TerrainDeform.cpp): add members and helpers below this line

@@ -554,7 +554,7 @@ void Terrain::ReleaseShaders() {
 
 void Terrain::Release() {
     TerrainSnippet::ReleaseAll();
-    TerrainGrass::Release();
+    TerrainGrass::Release(this);
     ReleaseBatchBuffers();
     delete m_lodLevels;
     m_lodLevels = nullptr;

@@ -120,7 +120,7 @@ std::int32_t Terrain::RefreshArea(float x, float z, float radius, std::int32_t g
                     if (grassMode == 1) {
                         chunk->RemoveInCircle(x, z, radius);
                     } else {
-                        chunk->RelaxInCircle(x, z, radius);
+                        chunk->RelaxInCircle(x, z, radius, this);
                     }
                 }
             }
@@ -240,8 +240,6 @@ void Terrain::SmoothHeights(std::uint16_t* heights, std::uint32_t rowLength, std
     }
 }
 
-void Terrain::CreateGarden() { ZR_LOG(LOG_LEVEL_NORMAL, "S3D::Terrain::CreateGarden", "Obsolet Method"); }
-
 template <class Visit>
 void Terrain::ForEachGrassChunk(std::uint32_t rowBegin, std::uint32_t rowEnd, std::uint32_t columnBegin,
                                 std::uint32_t columnEnd, Visit visit) const {
@@ -298,7 +296,7 @@ void Terrain::BendGrassInCircle(const vector3<float>& centre, float radius, floa
 }
 
 std::int32_t Terrain::CollectGrassInCircle(const vector3<float>& centre, float radius,
-                                           std::vector<TERRAIN_GRASS_RECORD*>& out) {
+                                           std::vector<TERRAIN_GRASS_RECORD>& out) {
     if (!m_patches) return 0;
     std::uint32_t r0, r1, c0, c1;
     SquareRange(centre.x, centre.z, radius, &r0, &r1, &c0, &c1);
@@ -309,8 +307,8 @@ std::int32_t Terrain::CollectGrassInCircle(const vector3<float>& centre, float r
     return count;
 }
 
-std::int32_t Terrain::CollectGrassInQuad(const vector3<float> corners[4], float extra,
-                                         std::vector<TERRAIN_GRASS_RECORD*>& out) {
+std::int32_t Terrain::CollectGrassInQuad(const vector3<float> corners[4], bool upward,
+                                         std::vector<TERRAIN_GRASS_RECORD>& out) {
     if (!m_patches || !corners) return 0;
     float minX = corners[0].x, maxX = corners[0].x, minZ = corners[0].z, maxZ = corners[0].z;
     for (int i = 1; i < 4; ++i) {
@@ -325,7 +323,7 @@ std::int32_t Terrain::CollectGrassInQuad(const vector3<float> corners[4], float 
     SquareRange((minX + maxX) * 0.5f, (minZ + maxZ) * 0.5f, half, &r0, &r1, &c0, &c1);
     std::int32_t count = 0;
     ForEachGrassChunk(r0, r1, c0, c1,
-                      [&](TERRAIN_GRASS_CHUNK* chunk) { count += chunk->CollectInQuad(corners, extra, out); });
+                      [&](TERRAIN_GRASS_CHUNK* chunk) { count += chunk->CollectInQuad(corners, upward, out); });
     return count;
 }
 
@@ -342,9 +340,10 @@ std::int32_t Terrain::CollectGrassRecords(std::map<TERRAIN_GRASS_CHUNK*, std::ve
                 std::vector<TERRAIN_GRASS_RECORD>& list = records[chunk];
                 count -= std::int32_t(list.size());
                 list.clear();
-                for (const TERRAIN_GRASS_RECORD& item : chunk->GetItems()) {
-                    if (item.w == 0.0f) continue;
-                    list.push_back(item);
+                const TERRAIN_GRASS_ITEM* items = chunk->GetItems();
+                for (std::int32_t i = 0; i < chunk->GetItemCount(); ++i) {
+                    if (items[i].w == 0.0f) continue;
+                    list.push_back(TERRAIN_GRASS_RECORD{chunk->GetGrassType(), items[i].x, items[i].y, items[i].z, items[i].w});
                     ++count;
                 }
             }

@@ -334,8 +334,8 @@ TEST_F(TerrainDeform, GrassGoesToChunksOnItsPatchAndCratersClearIt) {
     EXPECT_TRUE(terrain->AddGrass(item(1, 206.0f, 251.0f), true));
     EXPECT_TRUE(terrain->AddGrass(item(0, 300.0f, 100.0f), true));
     // Too close to an item already there, and off the grid.
-    EXPECT_FALSE(terrain->AddGrass(item(1, 200.1f, 250.1f), true));
-    EXPECT_TRUE(terrain->AddGrass(item(1, 200.1f, 250.1f), false));
+    EXPECT_FALSE(terrain->AddGrass(item(1, 200.02f, 250.02f), true));
+    EXPECT_TRUE(terrain->AddGrass(item(1, 200.02f, 250.02f), false));
     EXPECT_FALSE(terrain->AddGrass(item(0, -40.0f, 250.0f), true));
 
     // One chunk per type on the patch under the items, on that patch only.
@@ -346,7 +346,7 @@ TEST_F(TerrainDeform, GrassGoesToChunksOnItsPatchAndCratersClearIt) {
     EXPECT_EQ(records.size(), 3u);
     EXPECT_EQ(terrain->CollectGrassRecords(records), 0);  // the lists are replaced, not doubled
 
-    std::vector<S3D::TERRAIN_GRASS_RECORD*> found;
+    std::vector<S3D::TERRAIN_GRASS_RECORD> found;
     EXPECT_EQ(terrain->CollectGrassInCircle({201.0f, 10.0f, 250.0f}, 3.0f, found), 3);
     EXPECT_EQ(found.size(), 3u);
     found.clear();
@@ -374,12 +374,14 @@ TEST_F(TerrainDeform, GrassGoesToChunksOnItsPatchAndCratersClearIt) {
     }
 }
 
-TEST_F(TerrainDeform, CreateGardenWithoutParametersOnlyLogs) {
+TEST_F(TerrainDeform, CreateGardenWithBadParametersOnlyLogs) {
     Flat();
     testsupport::LogCapture log;
     const auto before = Samples();
-    terrain->CreateGarden();
-    EXPECT_EQ(log.Count("Obsolet Method"), 1u);
+    S3D::TERRAIN_GARDEN_PARAMS params;
+    params.count = -1;
+    EXPECT_EQ(terrain->CreateGarden(params, {0}, {100.0f}, {0.5f}), 0);
+    EXPECT_EQ(log.Count("Can't create garden: bad parameter"), 1u);
     EXPECT_EQ(log.Count("S3D::Terrain::CreateGarden"), 1u);
     EXPECT_EQ(Samples(), before);
 }

@@ -322,6 +322,12 @@ TEST_F(TerrainTextures, EnvironmentDetailTextureAndSnowFactor) {
     // The map generator's layout: a DDS kept under the name the terrain asks for.
     ASSERT_TRUE(EncodeDds(FilledTexels(64, 64, 0xFF445566u), dds));
     testsupport::WriteFile("RTS/Textures/Misc/Detail/TerrTex_Detail_Jungle.jpg", std::string(dds.begin(), dds.end()));
+    // The environments' grass atlases, which the answer includes.
+    fs::create_directories("RTS/Textures/Misc/Grass");
+    ASSERT_TRUE(EncodeDds(FilledTexels(32, 8, 0x80336622u), dds));
+    for (const char* environment : {"Snowy", "Humid", "Jungle"})
+        testsupport::WriteFile(std::string("RTS/Textures/Misc/Grass/grass_types_") + environment + ".dds",
+                               std::string(dds.begin(), dds.end()));
     ClearLoosePathCache();
     auto made = Make(Slope(kSide, 0, 0));
     struct Case {

@@ -2,6 +2,8 @@
 // environment set by map number, and a small map folder made here loaded end to end, from loose
 // files and from the map's pack.
 #include "Rts/Mapa.h"
+#include "Engine/Terrain/Terrain.h"
+#include "Engine/Terrain/TerrainGrassFile.h"
 
 #include <gtest/gtest.h>
 
@@ -314,6 +316,52 @@ TEST_F(MapaLoadTest, AMapWithoutAnObjectsFileHasNoTreesAndSaysNothing) {
     EXPECT_EQ(map->LoadMapObjects(), 0);
     EXPECT_EQ(map->GetTreeCount(), 0);
     EXPECT_EQ(LogText().find("Objects.fld"), std::string::npos) << LogText();
+}
+
+std::string GrassBytes(const std::vector<S3D::TERRAIN_GRASS_RECORD>& records) {
+    const std::vector<std::uint8_t> bytes = S3D::WriteGrassFile(records);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+TEST_F(MapaLoadTest, TheGrassFileGrowsGrassOnTheLoadedTerrainWithoutTheSpacingTest) {
+    WriteLoose(12, "Map.fld", MapInfoText(129, 129, 0));
+    WriteLoose(12, "Heightmap.raw", HeightmapBytes(129, 129));
+    // Two tufts on one spot (no spacing test), one of each of two types, one off the map.
+    WriteLoose(12, "Grass.fld", GrassBytes({{0, 40.0f, 3.0f, 40.0f, 0.5f},
+                                            {0, 40.0f, 3.0f, 40.0f, 0.5f},
+                                            {6, 60.0f, 3.0f, 20.0f, 0.8f},
+                                            {1, 5000.0f, 3.0f, 20.0f, 0.8f}}));
+    map->SetMapNumber(12);
+    ASSERT_TRUE(map->LoadMap()) << LogText();
+    std::vector<S3D::TERRAIN_GRASS_RECORD> found;
+    EXPECT_EQ(map->GetField()->GetTerrain()->CollectGrassInCircle({50.0f, 0.0f, 30.0f}, 30.0f, found), 3);
+    EXPECT_NE(LogText().find("3 de 4 matas de hierba colocadas"), std::string::npos) << LogText();
+    // Loaded again by hand: the same three more.
+    EXPECT_EQ(map->LoadGrassFile(), 3);
+}
+
+TEST_F(MapaLoadTest, ABadGrassFileIsLoggedAndTheMapLoadsWithoutGrass) {
+    WriteLoose(12, "Map.fld", MapInfoText(129, 129, 0));
+    WriteLoose(12, "Heightmap.raw", HeightmapBytes(129, 129));
+    // A count far beyond the file: nothing is reserved for it, nothing placed.
+    std::string bytes = GrassBytes({{0, 40.0f, 3.0f, 40.0f, 0.5f}});
+    bytes[3] = '\x7f';
+    WriteLoose(12, "Grass.fld", bytes);
+    map->SetMapNumber(12);
+    ASSERT_TRUE(map->LoadMap()) << LogText();
+    std::vector<S3D::TERRAIN_GRASS_RECORD> found;
+    EXPECT_EQ(map->GetField()->GetTerrain()->CollectGrassInCircle({40.0f, 0.0f, 40.0f}, 30.0f, found), 0);
+    EXPECT_NE(LogText().find("Grass.fld: count 2130706433 but room for 1 records"), std::string::npos) << LogText();
+    EXPECT_EQ(map->LoadGrassFile(), -1);
+}
+
+TEST_F(MapaLoadTest, AMapWithoutAGrassFileHasNoGrassAndSaysNothing) {
+    WriteLoose(12, "Map.fld", MapInfoText(65, 65, 0));
+    WriteLoose(12, "Heightmap.raw", HeightmapBytes(65, 65));
+    map->SetMapNumber(12);
+    ASSERT_TRUE(map->LoadMap()) << LogText();
+    EXPECT_EQ(map->LoadGrassFile(), 0);
+    EXPECT_EQ(LogText().find("Grass.fld"), std::string::npos) << LogText();
 }
 
 TEST_F(MapaLoadTest, BadMapFoldersAreRefusedWithALogLineAndTheFieldUntouched) {

@@ -8,6 +8,7 @@
 #include "tools/Common/WaveFile.h"
 #include "DefaultTextures.h"
 #include "WaterTextures.h"
+#include "GrassTextures.h"
 #include "LoadingPictures.h"
 
 #include <cmath>
@@ -110,8 +111,8 @@ std::filesystem::path HostPath(const std::filesystem::path& root, const std::str
 const char kUsage[] =
     "usage: zrhab-mediagen [--force] FOLDER\n"
     "Writes the sample videos, music tracks, loading pictures, the renderer's default textures and the\n"
-    "water's bump layers below FOLDER (Videos/, Sounds/Music/, LoadScr/, KorvexSys/, RTS/Textures/Misc/Misc/,\n"
-    "RTS/Textures/Misc/Water/). An existing file is kept unless --force is given, which replaces it.\n"
+    "water's bump layers and the grass atlases below FOLDER (Videos/, Sounds/Music/, LoadScr/, KorvexSys/,\n"
+    "RTS/Textures/Misc/Misc/, RTS/Textures/Misc/Water/, RTS/Textures/Misc/Grass/). An existing file is kept unless --force is given, which replaces it.\n"
     "stdout gets a summary line and a line for each file replaced or kept.\n"
     "Exit codes: 0 done, 1 failed, 2 bad command line.\n";
 
@@ -164,5 +165,6 @@ int main(int argc, char** argv) {
   if (!loadingpictures::WriteLoadingPictures(root)) return 1;
   if (!defaulttextures::WriteDefaultTextures(root)) return 1;
   if (!watertextures::WriteWaterTextures(root)) return 1;
+  if (!grasstextures::WriteGrassTextures(root)) return 1;
   return output.Commit() ? 0 : 1;
 }

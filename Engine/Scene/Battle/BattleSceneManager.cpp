@@ -24,6 +24,7 @@
 #include "Engine/Scene/EnvironmentSet.h"
 #include "Engine/Terrain/Field.h"
 #include "Engine/Terrain/SpeedTreeInterface.h"
+#include "Engine/Terrain/TerrainGrass.h"
 #include "Engine/Terrain/TreeObjectsLoader.h"
 #include "Services/Log.h"
 #include "Services/Profiler.h"
@@ -217,6 +218,8 @@ bool CSceneManager::CreateField(const char* folder, const char* mapName, int wid
     m_field = std::move(field);
     SetMapField(m_field.get());
     m_waterHeight = m_field->GetWaterLevel();
+    // The grass is drawn as far as this scene's grass setting says.
+    S3D::TerrainGrass::SetGrassDistance(m_grassDistance);
     return true;
 }
 
@@ -236,6 +239,7 @@ void CSceneManager::SetGrassQuality(int quality) {
     m_grassQuality = quality;
     static constexpr float kDistances[4] = {10.0f, 100.0f, 50.0f, 20.0f};
     if (quality >= 0 && quality < 4) m_grassDistance = kDistances[quality];
+    S3D::TerrainGrass::SetGrassDistance(m_grassDistance);
 }
 
 int CSceneManager::LetterboxBand(int viewportHeight) const {
@@ -606,6 +610,8 @@ void CSceneManager::Render(unsigned int flags) {
 
     if (m_field) {
         m_field->UpdateVisibility(camera);
+        // The grass wind advances once a frame; the grass passes below draw without animating.
+        m_field->BeginGrassFrame();
         m_field->SetLightSlots(GetLightSlots());
         SetWaterHeight(true, m_field->GetWaterLevel());
     }
