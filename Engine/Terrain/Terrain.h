@@ -349,6 +349,9 @@ protected:
     float m_shadowDistances[4] = {200.0f, 400.0f, 0.0f, 0.0f};
     std::uint8_t m_lightChanged = 0;
     float m_reserved = 0.0f;
+    // Set on a far terrain of a chain: the grass, the decals and the current-terrain mark belong to
+    // the near terrain alone.
+    bool m_chainedFar = false;
 
     // ============================== rendering state (TerrainRender.cpp) ==============================
     // Shader handles: vertex shader TerrainVS and 13 pixel shaders.

@@ -8,6 +8,7 @@
 #include "Comun/MappedFile.h"
 #include "Engine/Terrain/Terrain.h"
 #include "Engine/Terrain/TerrainLODLevels.h"
+#include "Engine/Terrain/TerrainLandScape.h"
 #include "Engine/Terrain/TerrainSnippet.h"
 #include "Services/Log.h"
 
@@ -120,16 +121,24 @@ HRESULT Terrain::Create(const std::uint16_t* heights, std::uint16_t patchSize, s
     BuildPatches();
 
     if (m_hasFarTerrain) {
-        // The far landscape is not built yet: the chain stays empty and every query falls back as
-        // if there were none.
         delete m_farTerrain;
         m_farTerrain = nullptr;
-        m_drawFarTerrain = 0;
+        auto* landscape = new TerrainLandScape(this);
+        if (landscape->IsBuilt()) {
+            m_farTerrain = landscape;
+        } else {
+            // The map is still playable: queries off the map then fall back as without a far terrain.
+            ZR_LOG(LOG_LEVEL_ERROR, "S3D::Terrain::Create", "No se pudo crear el paisaje lejano de %s", m_folder);
+            delete landscape;
+        }
+        m_drawFarTerrain = m_farTerrain ? 1 : 0;
     }
 
     LoadTextures();
-    TerrainGrass::Init(this);
-    SetCurrentTerrain(this);
+    if (!m_chainedFar) {
+        TerrainGrass::Init(this);
+        SetCurrentTerrain(this);
+    }
     return S_OK;
 }
 
@@ -553,8 +562,10 @@ void Terrain::ReleaseShaders() {
 }
 
 void Terrain::Release() {
-    TerrainSnippet::ReleaseAll();
-    TerrainGrass::Release(this);
+    if (!m_chainedFar) {
+        TerrainSnippet::ReleaseAll();
+        TerrainGrass::Release(this);
+    }
     ReleaseBatchBuffers();
     delete m_lodLevels;
     m_lodLevels = nullptr;

@@ -407,6 +407,24 @@ std::string TerrainCacheNameOf(const char* gamePath) {
 }
 
 TerrainTextureCounters& GetTerrainTextureCounters() { return g_counters; }
+
+namespace TerrainTextureFiles {
+TRefPtr<CTexture> LoadShipped(int slot, const std::string& name, bool mipMaps) {
+    return GetShippedTexture(slot, name, mipMaps ? kDiffuseFlags : kNormalFlags);
+}
+bool ReadShipped(int slot, const std::string& name, std::vector<std::uint8_t>& bytes) {
+    return ReadShippedFile(slot, name, bytes);
+}
+TRefPtr<CTexture> LoadCached(const std::string& cacheName, std::uint64_t key, std::uint32_t width,
+                             std::uint32_t height) {
+    return LoadCachedTexture(cacheName, key, width, height);
+}
+bool SaveCached(const std::string& cacheName, const TexelImage& image, std::uint64_t key) {
+    return SaveCachedTexels(cacheName, image, key);
+}
+TRefPtr<CTexture> Make(const TexelImage& image, const std::string& name) { return MakeTexture(image, name); }
+TRefPtr<CTexture> Grey() { return GreyDiffuse(); }
+}  // namespace TerrainTextureFiles
 void ResetTerrainTextureCounters() { g_counters = TerrainTextureCounters{}; }
 
 std::int32_t Terrain::LoadTextures() {

@@ -17,6 +17,12 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
+
+#include "Comun/RefPtr.h"
+#include "Engine/Terrain/TerrainTexels.h"
+
+class CTexture;
 
 namespace S3D {
 
@@ -34,5 +40,22 @@ struct TerrainTextureCounters {
 };
 TerrainTextureCounters& GetTerrainTextureCounters();
 void ResetTerrainTextureCounters();
+
+// The file access of the tile textures, for the other terrains of a chain.
+namespace TerrainTextureFiles {
+inline constexpr int kMiscPackSlot = 12;
+inline constexpr const char* kDetailFolder = "RTS\\Textures\\Misc\\Detail\\";
+// A texture of the data tree: the pack of the slot when it holds it, else loose; null when missing.
+TRefPtr<CTexture> LoadShipped(int slot, const std::string& name, bool mipMaps);
+// A whole file of the data tree: the pack of the slot when it holds it, else loose.
+bool ReadShipped(int slot, const std::string& name, std::vector<std::uint8_t>& bytes);
+// A generated texture of the cache folder made from the inputs of the key; null otherwise.
+TRefPtr<CTexture> LoadCached(const std::string& cacheName, std::uint64_t key, std::uint32_t width,
+                             std::uint32_t height);
+bool SaveCached(const std::string& cacheName, const TerrainTexels::TexelImage& image, std::uint64_t key);
+TRefPtr<CTexture> Make(const TerrainTexels::TexelImage& image, const std::string& name);
+// The shared grey 2048 x 2048 stand-in of missing colour textures.
+TRefPtr<CTexture> Grey();
+}  // namespace TerrainTextureFiles
 
 }  // namespace S3D

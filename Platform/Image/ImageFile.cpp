@@ -80,8 +80,9 @@ ImageResult Read(const void* data, std::size_t size, ImageInfo& info, ImageData*
     if (IsDds(bytes, size)) return ReadDds(bytes, size, info, image, detail);
     if (IsGif(bytes, size)) return ReadGif(bytes, size, info, image, detail);
     if (IsBmp(bytes, size)) return ReadBmp(bytes, size, info, image, detail);
+    if (IsJpeg(bytes, size)) return ReadJpeg(bytes, size, info, image, detail);
     if (IsTga(bytes, size)) return ReadTga(bytes, size, info, image, detail);
-    return Fail(detail, ImageResult::NotRecognised, "no DDS, GIF, BMP or TGA header");
+    return Fail(detail, ImageResult::NotRecognised, "no DDS, GIF, BMP, JPEG or TGA header");
 }
 
 }  // namespace

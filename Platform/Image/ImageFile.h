@@ -58,7 +58,7 @@ bool PackTexels(std::uint32_t format, const std::uint8_t* bgra, std::size_t coun
 enum class ImageResourceType : std::uint32_t { Texture = 3, VolumeTexture = 4, CubeTexture = 5 };
 
 // File formats with D3DX's numbers; GIF has none there and takes the first free one.
-enum class ImageFileFormat : std::uint32_t { Bmp = 0, Tga = 2, Dds = 4, Gif = 9 };
+enum class ImageFileFormat : std::uint32_t { Bmp = 0, Jpg = 1, Tga = 2, Dds = 4, Gif = 9 };
 
 enum class ImageResult {
     Ok,

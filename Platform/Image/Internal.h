@@ -30,6 +30,7 @@ bool IsDds(const std::uint8_t* data, std::size_t size);
 bool IsGif(const std::uint8_t* data, std::size_t size);
 bool IsBmp(const std::uint8_t* data, std::size_t size);
 bool IsTga(const std::uint8_t* data, std::size_t size);
+bool IsJpeg(const std::uint8_t* data, std::size_t size);
 
 // With image null only the header is read and checked (against the data size too).
 ImageResult ReadDds(const std::uint8_t* data, std::size_t size, ImageInfo& info, ImageData* image,
@@ -40,6 +41,8 @@ ImageResult ReadBmp(const std::uint8_t* data, std::size_t size, ImageInfo& info,
                     std::string* detail);
 ImageResult ReadGif(const std::uint8_t* data, std::size_t size, ImageInfo& info, ImageData* image,
                     std::string* detail);
+ImageResult ReadJpeg(const std::uint8_t* data, std::size_t size, ImageInfo& info, ImageData* image,
+                     std::string* detail);
 
 // A packed uncompressed layout: bits per texel and the channel masks (luminance in the red mask).
 struct PackedFormat {

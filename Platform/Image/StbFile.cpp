@@ -1,4 +1,4 @@
-// TGA, BMP and GIF: the headers are checked here against the data (stb_image reads zeros past the
+// TGA, BMP, GIF and JPEG: the headers are checked here against the data (stb_image reads zeros past the
 // end of its buffer rather than failing), then stb_image decodes.
 #include <stb_image.h>
 
@@ -58,6 +58,30 @@ bool IsGif(const std::uint8_t* data, std::size_t size) {
 }
 
 bool IsBmp(const std::uint8_t* data, std::size_t size) { return size >= 2 && data[0] == 'B' && data[1] == 'M'; }
+
+// Start of image, then a marker.
+bool IsJpeg(const std::uint8_t* data, std::size_t size) {
+    return size >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF;
+}
+
+ImageResult ReadJpeg(const std::uint8_t* data, std::size_t size, ImageInfo& info, ImageData* image,
+                     std::string* detail) {
+    if (size > std::size_t(0x7FFFFFFF)) return Fail(detail, ImageResult::TooLarge, "file too large");
+    int width = 0, height = 0, components = 0;
+    if (!stbi_info_from_memory(data, int(size), &width, &height, &components) || width <= 0 || height <= 0)
+        return Fail(detail, ImageResult::InvalidData, "JPEG frame header");
+    ImageResult result = CheckSize(std::uint64_t(width), std::uint64_t(height), detail);
+    if (result != ImageResult::Ok) return result;
+    // A tiny file cannot fill a huge frame: bound the texels by what its data can code.
+    if (std::uint64_t(width) * std::uint64_t(height) > std::max<std::uint64_t>(std::uint64_t(size) * 4096, 1u << 16))
+        return Fail(detail, ImageResult::InvalidData, "JPEG frame far larger than its data");
+    info.width = std::uint32_t(width);
+    info.height = std::uint32_t(height);
+    info.fileFormat = ImageFileFormat::Jpg;
+    info.format = components == 1 ? ImageFormat::L8 : ImageFormat::R8G8B8;
+    if (!image) return ImageResult::Ok;
+    return Decode(data, size, info, *image, detail);
+}
 
 bool IsTga(const std::uint8_t* data, std::size_t size) {
     if (size < 18) return false;

@@ -308,14 +308,18 @@ TEST_F(TerrainFixture, ExactSamplesCellCentresAndTheEdges) {
     EXPECT_GE(t.GetHeight(-0.5f, 3.0f), 0.0f);
 }
 
-TEST_F(TerrainFixture, AFarTerrainFlagWithoutAFarTerrainFallsBackToMinusOne) {
+TEST_F(TerrainFixture, AFarTerrainFlagBuildsTheFarLandscapeThatAnswersOffTheMap) {
     std::uint32_t w = 513, h = 513;
     S3D::Terrain& t = MakeTerrain(true);
     ASSERT_EQ(t.CreateFlat(33, &w, &h, &camera, 2.0f, 1.0f, 0.02f, 0.0f), S_OK);
-    EXPECT_EQ(t.GetFarTerrain(), nullptr);
-    EXPECT_FALSE(t.GetDrawFarTerrain());
-    EXPECT_EQ(t.GetHeight(512.0f, 3.0f), -1.0f);
+    ASSERT_NE(t.GetFarTerrain(), nullptr);
+    EXPECT_TRUE(t.GetDrawFarTerrain());
+    // The flat map repeated all around: the same height beyond its edge.
+    EXPECT_FLOAT_EQ(t.GetHeight(512.0f, 3.0f), 2.0f);
+    EXPECT_FLOAT_EQ(t.GetHeight(-700.0f, 900.0f), 2.0f);
     EXPECT_FLOAT_EQ(t.GetHeight(5.0f, 3.0f), 2.0f);
+    // Past the landscape there is no ground.
+    EXPECT_EQ(t.GetHeight(9000.0f, 3.0f), -1.0f);
 }
 
 // ---------------------------------------------------------------------------------------------

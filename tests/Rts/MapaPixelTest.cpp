@@ -177,7 +177,10 @@ protected:
         vector3<float> ray[2];
         Ray(px, py, ray);
         vector3<float> normal;
-        return field->IntersectRay(ray, 3000.0f, hit, &normal);
+        // The far landscape around the map answers rays that leave it; the picture here is drawn
+        // without it, so only the map's own ground counts.
+        const bool hitGround = field->IntersectRay(ray, 3000.0f, hit, &normal);
+        return hitGround && hit->x >= 0.0f && hit->x <= 512.0f && hit->z >= 0.0f && hit->z <= 512.0f;
     }
 
     // The lit colour of sample (x, z) of the tile: the diffuse texel there (transposed: the texel

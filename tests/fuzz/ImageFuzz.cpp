@@ -1,5 +1,5 @@
 // Fuzzes the image readers. The first byte picks how the rest is presented: as it is, or behind a
-// DDS, GIF or BMP magic so that short runs reach past the recognition. A decoded image that is small
+// DDS, GIF, BMP or JPEG magic so that short runs reach past the recognition. A decoded image that is small
 // goes on through the DXT decoder, the mip chain, the normal map and both writers, and the written
 // files must read back.
 #include <cstddef>
@@ -7,6 +7,10 @@
 #include <cstdlib>
 #include <string>
 #include <vector>
+
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#define STBI_WRITE_NO_STDIO
+#include <stb_image_write.h>
 
 #include "FuzzSupport.h"
 #include "Platform/Image/ImageFile.h"
@@ -61,6 +65,21 @@ void WriteSeeds(fuzzsupport::SeedWriter& seeds) {
     tga[16] = 24;
     for (int i = 0; i < 3 * 2 * 3; ++i) tga.push_back(static_cast<char>(i * 13));
     seeds.Add("rgb24.tga", none, tga);
+    // JPEG, colour and grey, from stb_image_write.
+    auto jpeg = [&](const std::string& name, int components) {
+        std::vector<std::uint8_t> texels(std::size_t(16) * 8 * components);
+        for (std::size_t i = 0; i < texels.size(); ++i) texels[i] = static_cast<std::uint8_t>(i * 29);
+        std::vector<std::uint8_t> file;
+        stbi_write_jpg_to_func(
+            [](void* context, void* data, int size) {
+                auto* bytes = static_cast<std::vector<std::uint8_t>*>(context);
+                bytes->insert(bytes->end(), static_cast<std::uint8_t*>(data), static_cast<std::uint8_t*>(data) + size);
+            },
+            &file, 16, 8, components, texels.data(), 80);
+        add(name, file);
+    };
+    jpeg("colour.jpg", 3);
+    jpeg("grey.jpg", 1);
 }
 
 }  // namespace
@@ -73,8 +92,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return 0;
-    static const char* const kMagic[] = {"", "DDS ", "GIF89a", "BM"};
-    const char* magic = kMagic[data[0] % 4];
+    static const char* const kMagic[] = {"", "DDS ", "GIF89a", "BM", "\xFF\xD8\xFF"};
+    const char* magic = kMagic[data[0] % 5];
     std::vector<std::uint8_t> input(magic, magic + std::char_traits<char>::length(magic));
     input.insert(input.end(), data + 1, data + size);
 

@@ -9,6 +9,7 @@
 #include "DefaultTextures.h"
 #include "WaterTextures.h"
 #include "GrassTextures.h"
+#include "LandScapeDetail.h"
 #include "LoadingPictures.h"
 
 #include <cmath>
@@ -166,5 +167,6 @@ int main(int argc, char** argv) {
   if (!defaulttextures::WriteDefaultTextures(root)) return 1;
   if (!watertextures::WriteWaterTextures(root)) return 1;
   if (!grasstextures::WriteGrassTextures(root)) return 1;
+  if (!landscapedetail::WriteLandScapeDetails(root)) return 1;
   return output.Commit() ? 0 : 1;
 }

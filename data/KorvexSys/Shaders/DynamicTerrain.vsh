@@ -64,6 +64,27 @@ void TerrainVS()
     vFog = vec4(vFogColor.rgb, amount);
 }
 
+// The far landscape around the map: the same vertex words, in far samples (fScaleXZ world units
+// apart). vOrigin.xy is where the map starts in far samples (rows, columns), so the map's origin is
+// world (0, 0). Its one colour and normal texture cover all 512 far samples; the normal texture
+// has four texels per far sample.
+void TerrainLandScapeVS()
+{
+    float column = Word(aColor0.b, aColor0.g);
+    float row = Word(aColor0.r, aColor0.a);
+    float height = Word(aColor1.b, aColor1.g);
+    vec3 world = vec3((row - vOrigin.x) * fScaleXZ, height * fScaleY, (column - vOrigin.y) * fScaleXZ);
+    vec4 clip = vec4(world, 1.0) * mWorldViewProj;
+    gl_Position = clip;
+    vWorld = world;
+    vTileUv = vec2(row, column) / 512.0 + vec2(0.5 / 2048.0);
+    vShadowPos = vec4(world, 1.0) * mShadowMapMatrix;
+    vViewDepth = clip.w;
+    float amount = vFogParam.w != 0.0 ? clamp((clip.w - vFogParam.x) * vFogParam.w, 0.0, 1.0)
+                                      : step(vFogParam.x, clip.w);
+    vFog = vec4(vFogColor.rgb, amount);
+}
+
 #endif
 
 #ifdef ZR_PIXEL
@@ -77,6 +98,7 @@ uniform vec4 vShadowMapsDistances; // register(c5)
 uniform vec4 vHalfAngle;           // register(c6)
 uniform vec4 vNextTiles;           // register(c7) 1 where the next tile along x / z is bound, else 0
 uniform vec4 DepthWindow;          // register(c31) view depths of the current depth slice (x to y)
+uniform vec4 vLandScapeDetail;     // register(c8) x: share of the far detail texture (0 without one)
 
 uniform sampler2D DiffuseMap;     // register(s0)
 uniform sampler2D NormalMap;      // register(s1)
@@ -262,6 +284,18 @@ void TerrainPS_Light_SUBWATER()
     c = mix(c, c * fWaterColorHeight.rgb, below);
     c += vLightColor.rgb * pow(max(dot(n, normalize(vHalfAngle.xyz)), 0.0), 32.0) * 0.1 * below;
     colour = Fogged(c);
+}
+
+// The far landscape: its colour texture lit through its normal texture, a repeating detail
+// texture laid over it, and the fog that hides the horizon.
+const float kLandScapeDetailRepeat = 1.0 / 64.0;
+
+void TerrainPS_Light_LandScape()
+{
+    vec3 base = texture(DiffuseMap, vTileUv).rgb;
+    vec3 detail = texture(EnvDetailMap, vWorld.xz * kLandScapeDetailRepeat).rgb;
+    base *= mix(vec3(1.0), detail * 2.0, vLandScapeDetail.x);
+    colour = Fogged(Lit(base, SurfaceNormal(), 1.0));
 }
 
 #endif
