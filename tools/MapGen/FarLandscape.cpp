@@ -3,69 +3,26 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Engine/Terrain/TerrainLandScapeData.h"
 #include "tools/MapGen/Noise.h"
 
 namespace mapgen {
 
-int FarPad(int paddedSamples) {
-    if (paddedSamples <= 513) return 0;
-    if (paddedSamples <= 1537) return 32;
-    return 64;
-}
-
-namespace {
-
-int Padded(int samples) {
-    const int tiles = std::max(1, (samples - 1 + kTileSamples - 1) / kTileSamples);
-    return tiles * kTileSamples + 1;
-}
-
-// Which near sample (row or column) each far element takes along one axis; -1 for none.
-std::vector<int> FarAxis(int padded) {
-    const int last = padded - 1;         // L or R
-    const int tile = last / 4;           // far elements a tile
-    const int mirrorFrom = (last - 1) / 4 * 4;  // the last multiple of 4 below L
-    const int pad = FarPad(padded);
-    std::vector<int> axis(kFarSamples, -1);
-    for (int k = 0;; ++k) {
-        const int start = k * tile - 16 * last + 1024 - 4 * pad;
-        if (start >= kFarSamples) break;
-        for (int t = 0; t < tile; ++t) {
-            const int at = start + t;
-            if (at < 0 || at >= kFarSamples) continue;
-            axis[at] = k % 2 == 0 ? 4 * t : mirrorFrom - 4 * t;
-        }
-    }
-    return axis;
-}
-
-}  // namespace
-
 std::vector<std::uint16_t> FarHeights(const T_MapData& map) {
-    const int rows = Padded(map.rows);
-    const int columns = Padded(map.columns);
+    const int tilesX = std::max(1, (map.rows - 1 + kTileSamples - 1) / kTileSamples);
+    const int tilesZ = std::max(1, (map.columns - 1 + kTileSamples - 1) / kTileSamples);
+    const int rows = tilesX * kTileSamples + 1;
+    const int columns = tilesZ * kTileSamples + 1;
     // The padded field (zeros beyond the map, as the terrain pads it).
     std::vector<std::uint16_t> near(static_cast<std::size_t>(rows) * columns, 0);
     for (int r = 0; r < map.rows; ++r)
         std::copy_n(map.samples.begin() + static_cast<std::ptrdiff_t>(r) * map.columns, map.columns,
                     near.begin() + static_cast<std::ptrdiff_t>(r) * columns);
-    // The last three rows and columns repeat the one before them.
-    for (int r = rows - 3; r < rows; ++r)
-        if (r >= 1) std::copy_n(near.begin() + static_cast<std::ptrdiff_t>(r - 1) * columns, columns,
-                                near.begin() + static_cast<std::ptrdiff_t>(r) * columns);
-    for (int r = 0; r < rows; ++r)
-        for (int c = columns - 3; c < columns; ++c)
-            if (c >= 1) near[static_cast<std::size_t>(r) * columns + c] = near[static_cast<std::size_t>(r) * columns + c - 1];
-    const std::vector<int> rowOf = FarAxis(rows);
-    const std::vector<int> columnOf = FarAxis(columns);
-    std::vector<std::uint16_t> far(static_cast<std::size_t>(kFarSamples) * kFarSamples, 0);
-    for (int i = 0; i < kFarSamples; ++i) {
-        if (rowOf[i] < 0) continue;
-        for (int j = 0; j < kFarSamples; ++j) {
-            if (columnOf[j] < 0) continue;
-            far[static_cast<std::size_t>(i) * kFarSamples + j] = near[static_cast<std::size_t>(rowOf[i]) * columns + columnOf[j]];
-        }
-    }
+    // The far landscape's own layout of the heights.
+    std::vector<std::uint16_t> far;
+    if (!S3D::LandScape::BuildHeightArray(near.data(), static_cast<std::uint32_t>(columns),
+                                          static_cast<std::uint32_t>(rows), far))
+        far.assign(static_cast<std::size_t>(kFarSamples) * kFarSamples, 0);
     return far;
 }
 

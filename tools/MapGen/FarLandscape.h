@@ -20,12 +20,8 @@ struct T_LayerBand {
     float rgb[3] = {0.5f, 0.5f, 0.5f};       // 0..1
 };
 
-// The near map's padding in far samples: 0 for 513 samples, 32 up to 1537, 64 above.
-int FarPad(int paddedSamples);
-
-// 2049 x 2049 raw heights, row by row: every fourth sample of the (padded) map laid in tiles, every
-// other tile mirrored, the map itself unmirrored at (1024 - 4 pad, 1024 - 4 pad); the map's last
-// three rows and columns repeat the one before them.
+// 2049 x 2049 raw heights, row by row, as the far landscape lays them out (its own code): every
+// fourth sample of the (padded) map in tiles, every other tile mirrored, in every direction.
 std::vector<std::uint16_t> FarHeights(const T_MapData& map);
 
 // texels x texels A8R8G8B8 (one level): texel (u, v) shows far sample (u, v) scaled (u along rows,

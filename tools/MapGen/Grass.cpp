@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
+#include "Engine/Terrain/TerrainGrassFile.h"
 #include "tools/MapGen/Noise.h"
 
 namespace mapgen {
@@ -53,19 +53,6 @@ std::uint8_t IdAt(const T_MapData& map, int row, int col) {
     row = std::clamp(row, 0, map.rows - 1);
     col = std::clamp(col, 0, map.columns - 1);
     return map.detailIds[static_cast<std::size_t>(row) * map.columns + col];
-}
-
-void PutLe32(std::uint8_t* out, std::uint32_t v) {
-    out[0] = static_cast<std::uint8_t>(v);
-    out[1] = static_cast<std::uint8_t>(v >> 8);
-    out[2] = static_cast<std::uint8_t>(v >> 16);
-    out[3] = static_cast<std::uint8_t>(v >> 24);
-}
-
-void PutFloat(std::uint8_t* out, float f) {
-    std::uint32_t bits;
-    std::memcpy(&bits, &f, sizeof bits);
-    PutLe32(out, bits);
 }
 
 }  // namespace
@@ -145,18 +132,11 @@ std::vector<T_GrassRecord> PlantGrass(const T_MapPlan& plan, const T_MapData& ma
 }
 
 std::vector<std::uint8_t> GrassFileBytes(const std::vector<T_GrassRecord>& grass) {
-    std::vector<std::uint8_t> bytes(4 + 20 * grass.size());
-    PutLe32(bytes.data(), static_cast<std::uint32_t>(grass.size()));
-    std::uint8_t* out = bytes.data() + 4;
-    for (const T_GrassRecord& g : grass) {
-        PutLe32(out, static_cast<std::uint32_t>(g.type));
-        PutFloat(out + 4, g.x);
-        PutFloat(out + 8, g.y);
-        PutFloat(out + 12, g.z);
-        PutFloat(out + 16, g.w);
-        out += 20;
-    }
-    return bytes;
+    // The terrain's own writer: the battle reads the file with its counterpart.
+    std::vector<S3D::TERRAIN_GRASS_RECORD> records(grass.size());
+    for (std::size_t i = 0; i < grass.size(); ++i)
+        records[i] = {grass[i].type, grass[i].x, grass[i].y, grass[i].z, grass[i].w};
+    return S3D::WriteGrassFile(records);
 }
 
 }  // namespace mapgen
