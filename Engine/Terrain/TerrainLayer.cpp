@@ -287,52 +287,46 @@ std::uint8_t* TerrainLayer::BlurMask() {
         return GetMaskData();
     }
     const std::int64_t r = std::int64_t(std::trunc(std::min(m_blurRadius, float(std::max(w, h)))));
-    if (m_noise == 0.0f) {
-        // Without noise a covered texel always adds 255, so a summed-area table gives the same means.
-        const std::size_t stride = std::size_t(w) + 1;
-        sums.resize(stride * std::size_t(h + 1));
-        std::fill(sums.begin(), sums.begin() + std::ptrdiff_t(stride), 0u);
-        for (std::int64_t y = 1; y <= h; ++y) sums[std::size_t(y) * stride] = 0;
-        for (std::int64_t y = 0; y < h; ++y) {
-            std::uint32_t row = 0;
-            const std::uint8_t* in = m_mask.data() + std::size_t(y) * std::size_t(w);
-            const std::uint32_t* above = sums.data() + std::size_t(y) * stride + 1;
-            std::uint32_t* here = sums.data() + std::size_t(y + 1) * stride + 1;
-            for (std::int64_t x = 0; x < w; ++x) {
-                row += in[x] > 128 ? 255u : 0u;
-                here[x] = above[x] + row;
-            }
+    // Covered texels (above 128) counted per square through a summed-area table. Without noise each
+    // adds 255; with noise each adds its own draw, so only the count of a square matters.
+    const std::size_t stride = std::size_t(w) + 1;
+    sums.resize(stride * std::size_t(h + 1));
+    std::fill(sums.begin(), sums.begin() + std::ptrdiff_t(stride), 0u);
+    for (std::int64_t y = 1; y <= h; ++y) sums[std::size_t(y) * stride] = 0;
+    for (std::int64_t y = 0; y < h; ++y) {
+        std::uint32_t row = 0;
+        const std::uint8_t* in = m_mask.data() + std::size_t(y) * std::size_t(w);
+        const std::uint32_t* above = sums.data() + std::size_t(y) * stride + 1;
+        std::uint32_t* here = sums.data() + std::size_t(y + 1) * stride + 1;
+        for (std::int64_t x = 0; x < w; ++x) {
+            row += in[x] > 128 ? 1u : 0u;
+            here[x] = above[x] + row;
         }
-        for (std::int64_t y = 0; y < h; ++y) {
-            const std::int64_t y0 = std::max<std::int64_t>(0, y - r), y1 = std::min(h - 1, y + r);
-            const std::uint32_t* top = sums.data() + std::size_t(y0) * stride;
-            const std::uint32_t* bottom = sums.data() + std::size_t(y1 + 1) * stride;
-            const std::uint32_t rows = std::uint32_t(y1 - y0 + 1);
-            std::uint8_t* out = result.data() + std::size_t(y) * std::size_t(w);
-            for (std::int64_t x = 0; x < w; ++x) {
-                const std::int64_t x0 = std::max<std::int64_t>(0, x - r), x1 = std::min(w - 1, x + r);
-                const std::uint32_t total = bottom[x1 + 1] - top[x1 + 1] - bottom[x0] + top[x0];
-                out[x] = std::uint8_t(total / (rows * std::uint32_t(x1 - x0 + 1)));
-            }
-        }
-    } else {
-        CRandomizer& random = GetGlobalRandomizer();
-        const float n = std::isfinite(m_noise) ? m_noise : 0.0f;
-        for (std::int64_t y = 0; y < h; ++y) {
-            for (std::int64_t x = 0; x < w; ++x) {
-                std::int64_t sum = 0, area = 0;
-                for (std::int64_t yy = std::max<std::int64_t>(0, y - r); yy <= std::min(h - 1, y + r); ++yy) {
-                    for (std::int64_t xx = std::max<std::int64_t>(0, x - r); xx <= std::min(w - 1, x + r); ++xx) {
-                        ++area;
-                        if (m_mask[std::size_t(yy * w + xx)] > 128) {
-                            const float u = float(double(random.Mix()) / 4294967296.0);
-                            const float value = 255.0f + std::trunc(255.0f * n * (2.0f * u - 1.0f));
-                            sum += std::int64_t(std::clamp(value, 0.0f, 255.0f));
-                        }
-                    }
+    }
+    const bool noisy = m_noise != 0.0f;
+    const float n = std::isfinite(m_noise) ? m_noise : 0.0f;
+    CRandomizer& random = GetGlobalRandomizer();
+    for (std::int64_t y = 0; y < h; ++y) {
+        const std::int64_t y0 = std::max<std::int64_t>(0, y - r), y1 = std::min(h - 1, y + r);
+        const std::uint32_t* top = sums.data() + std::size_t(y0) * stride;
+        const std::uint32_t* bottom = sums.data() + std::size_t(y1 + 1) * stride;
+        const std::uint64_t rows = std::uint64_t(y1 - y0 + 1);
+        std::uint8_t* out = result.data() + std::size_t(y) * std::size_t(w);
+        for (std::int64_t x = 0; x < w; ++x) {
+            const std::int64_t x0 = std::max<std::int64_t>(0, x - r), x1 = std::min(w - 1, x + r);
+            const std::uint32_t covered = bottom[x1 + 1] - top[x1 + 1] - bottom[x0] + top[x0];
+            const std::uint64_t area = rows * std::uint64_t(x1 - x0 + 1);
+            std::uint64_t sum = 0;
+            if (!noisy) {
+                sum = std::uint64_t(covered) * 255u;
+            } else {
+                for (std::uint32_t k = 0; k < covered; ++k) {
+                    const float u = float(double(random.Mix()) / 4294967296.0);
+                    const float value = 255.0f + std::trunc(255.0f * n * (2.0f * u - 1.0f));
+                    sum += std::uint64_t(std::clamp(value, 0.0f, 255.0f));
                 }
-                result[std::size_t(y * w + x)] = area ? std::uint8_t(sum / area) : 0;
             }
+            out[x] = std::uint8_t(sum / area);
         }
     }
     m_mask.swap(result);

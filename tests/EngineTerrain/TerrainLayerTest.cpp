@@ -91,6 +91,23 @@ TEST_F(TerrainLayerTest, TheTextureIsCopiedIntoTheFolderAndLoaded) {
     texture->Release();
 }
 
+TEST_F(TerrainLayerTest, ATextureAlreadyInTheFolderIsKept) {
+    layertest::WriteSolidTexture("src/grass.bmp", 0xFF336699u);
+    layertest::WriteSolidTexture("dest/grass.bmp", 0xFF102030u, 5);
+    const std::string before = testsupport::ReadFile("dest/grass.bmp");
+    testsupport::WriteFile("src/meadow.lyr", "Meadow\ngrass.bmp\n2\nNO_EDITABLE\n0 40\n0 30\n0 0\n");
+    S3D::TerrainLayer layer(nullptr, 7);
+    layer.SetDevice(device);
+    ASSERT_EQ(layer.Load("src/meadow.lyr", "dest", 8, 8), S_OK);
+    EXPECT_EQ(testsupport::ReadFile("dest/grass.bmp"), before);
+    IDirect3DTexture9* texture = layer.GetTexture();
+    ASSERT_NE(texture, nullptr);
+    D3DSURFACE_DESC desc{};
+    texture->GetLevelDesc(0, &desc);
+    EXPECT_EQ(desc.Width, 5u);  // the destination's own file
+    texture->Release();
+}
+
 TEST_F(TerrainLayerTest, TextureNamesThatLeaveTheFolderAreRefused) {
     fs::create_directories("src/sub");
     layertest::WriteSolidTexture("src/sub/x.bmp", 0xFF112233u);

@@ -2,6 +2,7 @@
 // the path list's order and the painter's mesh list, on a recording device.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -145,6 +146,15 @@ TEST_F(TerrainPathTest, ARectangleTakesItsCornersAndTheGround) {
     // A negative offset keeps the stored one; another kind makes nothing.
     mesh.SampleHeights(&t, -1.0f);
     EXPECT_NEAR(mesh.vertices[0].y, 20.5f, 1e-4f);
+    // The painter samples again after the ground changed, keeping each mesh's offset.
+    S3D::TerrainPathTextureList list;
+    list.Add(new TerrainPathTexture(Polyline({{2.0f, 1.0f, 10.0f, 10.0f}, {2.0f, 1.0f, 10.0f, 30.0f}})));
+    S3D::TerrainPathPainter painter(nullptr);
+    painter.SetPaths(list, &t);
+    EXPECT_NEAR(painter.GetMesh(0)->vertices[0].y, 20.51f, 1e-4f);
+    std::fill(t.GetHeightsForWriting(), t.GetHeightsForWriting() + 513 * 513, std::uint16_t(1500));
+    painter.UpdatePathHeights(-1, &t);
+    EXPECT_NEAR(painter.GetMesh(0)->vertices[0].y, 30.51f, 1e-4f);
     TerrainPathTexture other;
     EXPECT_EQ(other.kind, 2u);
     mesh.Build(other, &t);
