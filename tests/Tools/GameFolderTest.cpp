@@ -223,6 +223,19 @@ TEST(GameFolder, DefaultTexturesAndSkiesAreInTheirPacks) {
     EXPECT_TRUE(fs::is_regular_file(kGame / "Viewer" / "Plate.tga"));
 }
 
+// The grass reads its program with the shaders and each environment's atlas with the misc textures.
+TEST(GameFolder, TheGrassProgramAndAtlasesAreInTheirPacks) {
+    const auto shaders = ReadWholePack(kGame / "data_files" / "shaders.dat");
+    EXPECT_TRUE(shaders.contains("KORVEXSYS\\SHADERS\\TERRAINGRASS.VSH"));
+    const auto misc = ReadWholePack(kGame / "data_files" / "tex_misc.dat");
+    for (const char* environment : {"HUMID", "DESERT", "JUNGLE", "MEDITERRANEAN", "SNOWY"}) {
+        const auto found = misc.find(std::string("RTS\\TEXTURES\\MISC\\GRASS\\GRASS_TYPES_") + environment + ".DDS");
+        ASSERT_NE(found, misc.end()) << environment;
+        // 512 x 64 texels of 32 bits behind the 128-byte header.
+        EXPECT_EQ(found->second.size(), 128u + 512u * 64u * 4u) << environment;
+    }
+}
+
 TEST(GameFolder, TheTablesAreInTheTablesPack) {
     const std::vector<std::string> tables = DataFiles(kData / "Tables");
     if (tables.empty()) GTEST_SKIP() << "data/Tables holds no table yet";
