@@ -2,7 +2,7 @@
 // from the map (513 and 2049 samples) against parsing its cache file, the normal texture's texels,
 // and the key that checks a cached normal texture. Whole loads: a 513 map with a far landscape on a
 // recording device (textures made through the texture layer), first with an empty cache (height
-// file and normal texture made and written), then with both cached.
+// file and normal texture made and written), then with both cached, then without a far landscape.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -13,6 +13,7 @@
 #include "Engine/Render/ViewProjCamera.h"
 #include "Engine/Terrain/Terrain.h"
 #include "Engine/Terrain/TerrainCache.h"
+#include "Engine/Terrain/TerrainLandScape.h"
 #include "Engine/Terrain/TerrainLandScapeData.h"
 #include "TerrainBenchSupport.h"
 
@@ -73,7 +74,10 @@ BENCHMARK(BM_FarNormalKey)->Unit(benchmark::kMillisecond);
 void BM_MapLoadWithFarLandscape(benchmark::State& state) {
     static bool quiet = (terrainbench::QuietLogAndPrivateCache("zrhab-bench-landscape"), true);
     (void)quiet;
-    const bool emptyCache = state.range(0) != 0;
+    // 1: the far landscape made anew (its cache files deleted), 0: taken from the cache, -1: a map
+    // without a far landscape (the rest of the load, for comparison).
+    const bool emptyCache = state.range(0) == 1;
+    const bool withFar = state.range(0) >= 0;
     IDirect3D9* d3d = nullptr;
     IDirect3DDevice9* device = terrainbench::RecordingDevice(&d3d, 64);
     if (!device) {
@@ -84,12 +88,13 @@ void BM_MapLoadWithFarLandscape(benchmark::State& state) {
     S3D::ViewProjCamera camera;
     const std::vector<std::uint16_t>& map = Map(513);
     auto load = [&] {
-        S3D::Terrain terrain(device, true);
+        S3D::Terrain terrain(device, withFar);
         terrain.SetFolder("RTS\\Maps\\map_001\\");
         terrain.Create(map.data(), 33, 513, 513, &camera, 1.0f, 0.02f, 0.0f);
         benchmark::DoNotOptimize(terrain.GetFarTerrain());
     };
     load();  // fills the cache for the cached case
+    S3D::TerrainLandScape::GetCounters() = {};
     for (auto _ : state) {
         if (emptyCache) {
             state.PauseTiming();
@@ -102,11 +107,14 @@ void BM_MapLoadWithFarLandscape(benchmark::State& state) {
         }
         load();
     }
+    const S3D::TerrainLandScape::Counters& counters = S3D::TerrainLandScape::GetCounters();
+    state.counters["heightFilesMade"] = benchmark::Counter(counters.heightFilesMade, benchmark::Counter::kAvgIterations);
+    state.counters["normalMapsBuilt"] = benchmark::Counter(counters.normalMapsBuilt, benchmark::Counter::kAvgIterations);
     CTexture::SetDevice(nullptr);
     device->Release();
     d3d->Release();
 }
-BENCHMARK(BM_MapLoadWithFarLandscape)->ArgName("emptyCache")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_MapLoadWithFarLandscape)->ArgName("farLandscape")->Arg(1)->Arg(0)->Arg(-1)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
 

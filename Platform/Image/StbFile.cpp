@@ -64,9 +64,59 @@ bool IsJpeg(const std::uint8_t* data, std::size_t size) {
     return size >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF;
 }
 
+// Walks the markers of a JPEG file and checks what the decoder takes on trust: every segment fits
+// in the file and every Huffman table codes at most 256 symbols (more would overrun the decoder's
+// tables).
+bool JpegSegmentsSound(const std::uint8_t* data, std::size_t size, std::string* detail) {
+    std::size_t at = 2;
+    while (at < size) {
+        if (data[at] != 0xFF) {
+            if (detail) *detail = "JPEG marker expected";
+            return false;
+        }
+        while (at < size && data[at] == 0xFF) ++at;  // fill bytes
+        if (at >= size) break;
+        const std::uint8_t marker = data[at++];
+        if (marker == 0xD9) return true;  // end of image
+        if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD8)) continue;  // no length
+        if (size - at < 2) break;
+        const std::size_t length = std::size_t(data[at]) << 8 | data[at + 1];
+        if (length < 2 || length > size - at) {
+            if (detail) *detail = "JPEG segment longer than the file";
+            return false;
+        }
+        const std::size_t end = at + length;
+        if (marker == 0xC4) {
+            for (std::size_t table = at + 2; table < end;) {
+                if (end - table < 17) {
+                    if (detail) *detail = "JPEG Huffman table cut short";
+                    return false;
+                }
+                std::size_t symbols = 0;
+                for (int i = 1; i <= 16; ++i) symbols += data[table + std::size_t(i)];
+                if (symbols > 256 || end - table - 17 < symbols) {
+                    if (detail) *detail = "JPEG Huffman table with too many codes";
+                    return false;
+                }
+                table += 17 + symbols;
+            }
+        }
+        at = end;
+        if (marker == 0xDA) {
+            // Entropy-coded data up to the next marker (0xFF 0x00 is a data byte, restarts are data).
+            while (at + 1 < size && !(data[at] == 0xFF && data[at + 1] != 0x00 &&
+                                      !(data[at + 1] >= 0xD0 && data[at + 1] <= 0xD7)))
+                ++at;
+            if (at + 1 >= size) return true;  // cut short: the decoder fills the rest
+        }
+    }
+    return true;
+}
+
 ImageResult ReadJpeg(const std::uint8_t* data, std::size_t size, ImageInfo& info, ImageData* image,
                      std::string* detail) {
     if (size > std::size_t(0x7FFFFFFF)) return Fail(detail, ImageResult::TooLarge, "file too large");
+    if (!JpegSegmentsSound(data, size, detail)) return ImageResult::InvalidData;
     int width = 0, height = 0, components = 0;
     if (!stbi_info_from_memory(data, int(size), &width, &height, &components) || width <= 0 || height <= 0)
         return Fail(detail, ImageResult::InvalidData, "JPEG frame header");

@@ -1,5 +1,6 @@
 // JPEG files decode to A8R8G8B8 (within the coder's loss), grey pictures too; a cut-short file or one
-// whose frame is far larger than its data never crashes and gives an error or a picture of its size.
+// whose frame is far larger than its data never crashes and gives an error or a picture of its size;
+// one whose Huffman table codes more symbols than a table holds is refused.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -95,6 +96,20 @@ TEST(ImageJpegTest, CutShortOrOversizedFilesAreHandled) {
     std::string detail;
     EXPECT_NE(DecodeImageFromMemory(huge.data(), huge.size(), image, nullptr, &detail), ImageResult::Ok);
     EXPECT_FALSE(detail.empty());
+
+    // A Huffman table announcing more than 256 codes (the decoder's tables hold 256): refused
+    // before the decoder sees it.
+    Bytes overfull = file;
+    bool found = false;
+    for (std::size_t i = 0; i + 21 < overfull.size() && !found; ++i)
+        if (overfull[i] == 0xFF && overfull[i + 1] == 0xC4) {
+            for (std::size_t k = 0; k < 16; ++k) overfull[i + 5 + k] = 0x20;  // 512 codes
+            found = true;
+        }
+    ASSERT_TRUE(found);
+    detail.clear();
+    EXPECT_EQ(DecodeImageFromMemory(overfull.data(), overfull.size(), image, nullptr, &detail), ImageResult::InvalidData);
+    EXPECT_NE(detail.find("Huffman"), std::string::npos) << detail;
 }
 
 }  // namespace
