@@ -277,15 +277,21 @@ list(APPEND game_outputs ${ZR_GENERATED_DIR}/cursors.stamp)
 # The tree recipes: zrhab-treegen makes the trees from them, zrhab-mapgen plants them.
 file(GLOB_RECURSE tree_recipes CONFIGURE_DEPENDS ${ZR_DATA_DIR}/Recipes/Trees/*.txt)
 
-# The battle maps with their trees and the environments' detail pictures (zrhab-mapgen), placed as
-# pack-layout.txt says: each map into its own pack, the detail pictures with the misc textures.
+# The ground layer recipes: zrhab-mapgen makes each map's detail ids, diffuse tiles and far texture
+# from them.
+file(GLOB_RECURSE map_layer_recipes CONFIGURE_DEPENDS ${ZR_DATA_DIR}/Recipes/Maps/*.lay ${ZR_DATA_DIR}/Recipes/Maps/*.txt)
+
+# The battle maps with their ground layers, grass, road and trees, and the environments' detail
+# pictures (zrhab-mapgen), placed as pack-layout.txt says: each map into its own pack, the detail
+# pictures with the misc textures.
 add_custom_command(OUTPUT ${ZR_GENERATED_DIR}/maps.stamp
   COMMAND ${CMAKE_COMMAND} -E rm -rf ${ZR_GENERATED_DIR}/maps
   COMMAND zrhab-mapgen --force --all --out ${ZR_GENERATED_DIR}/maps --trees ${ZR_DATA_DIR}/Recipes/Trees
+          --layers ${ZR_DATA_DIR}/Recipes/Maps
   COMMAND ${CMAKE_COMMAND} -DGENERATOR=maps -DTREE=${ZR_GENERATED_DIR}/maps -DRULES=${ZR_PACK_RULES}
           -DGAME_DIR=${ZR_GAME_DIR} -DSTAGE_DIR=${ZR_PACK_STAGE} -P ${PROJECT_SOURCE_DIR}/tools/PlaceGenerated.cmake
   COMMAND ${CMAKE_COMMAND} -E touch ${ZR_GENERATED_DIR}/maps.stamp
-  DEPENDS zrhab-mapgen ${tree_recipes} ${ZR_PACK_RULES} ${PROJECT_SOURCE_DIR}/tools/PlaceGenerated.cmake ${PROJECT_SOURCE_DIR}/tools/PackRules.cmake ${PROJECT_SOURCE_DIR}/tools/RemoveFromGameFolder.cmake
+  DEPENDS zrhab-mapgen ${tree_recipes} ${map_layer_recipes} ${ZR_PACK_RULES} ${PROJECT_SOURCE_DIR}/tools/PlaceGenerated.cmake ${PROJECT_SOURCE_DIR}/tools/PackRules.cmake ${PROJECT_SOURCE_DIR}/tools/RemoveFromGameFolder.cmake
   COMMENT "Generating the battle maps and the terrain detail pictures"
   VERBATIM)
 list(APPEND game_outputs ${ZR_GENERATED_DIR}/maps.stamp)

@@ -141,10 +141,8 @@ float PatternValue(Pattern pattern, float x, float y, int size, std::uint32_t se
     return 0.0f;
 }
 
-// Diffuse texels per world unit of the ground textures, and their side (they repeat every
-// kGroundTexels / kGroundTexelsPerUnit world units).
+// The side of the ground textures; a layer texture repeats every kGroundTexels texels.
 constexpr int kGroundTexels = 256;
-constexpr float kGroundTexelsPerUnit = 2.0f;
 
 struct T_GroundTextures {
     // kGroundCount squares of kGroundTexels^2 RGB values.
@@ -191,60 +189,6 @@ const T_GroundTextures& GroundTexturesFor(Environment environment) {
 
 std::uint8_t ToByte(float v) {
     return static_cast<std::uint8_t>(std::lround(std::fmin(1.0f, std::fmax(0.0f, v)) * 255.0f));
-}
-
-// The detail id of one sample from its height above the water (or the plain), its slope and two
-// slow noises: patchiness and moisture.
-std::uint8_t GroundOf(Environment environment, bool water, float above, float relative, float slope, float patch,
-                      float moist) {
-    if (water && above < -0.6f) return environment == Environment::Jungle ? kMud : kSeabed;
-    if (water && above < 0.4f) return environment == Environment::Snowy ? kGravel : kWetSand;
-    switch (environment) {
-        case Environment::Humid:
-            if (slope > 1.3f) return kCliff;
-            if (slope > 0.8f) return kRock;
-            if (water && above < 1.6f && slope < 0.3f) return kSand;
-            if (slope > 0.5f) return kDirt;
-            if (moist > 0.45f && relative < 0.3f) return kMud;
-            if (patch > 0.35f) return kLushGrass;
-            if (patch < -0.40f) return kForestFloor;
-            if (moist < -0.5f) return kDryGrass;
-            return kGrass;
-        case Environment::Desert:
-            if (slope > 1.2f) return kCliff;
-            if (slope > 0.75f) return kRock;
-            if (slope > 0.4f) return kGravel;
-            if (patch > 0.30f) return kRedEarth;
-            if (moist > 0.55f && relative < 0.25f) return kDryGrass;
-            if (patch < -0.45f) return kDirt;
-            return kSand;
-        case Environment::Jungle:
-            if (slope > 1.3f) return kCliff;
-            if (slope > 0.9f) return kRock;
-            if (slope > 0.45f) return kRedEarth;
-            if (water && above < 1.5f) return kMud;
-            if (moist > 0.40f && relative < 0.3f) return kMud;
-            if (patch < -0.25f) return kForestFloor;
-            if (patch > 0.45f) return kGrass;
-            return kLushGrass;
-        case Environment::Mediterranean:
-            if (slope > 1.1f) return kCliff;
-            if (slope > 0.55f) return kRock;
-            if (water && above < 1.8f && slope < 0.3f) return kSand;
-            if (slope > 0.35f) return kGravel;
-            if (patch > 0.40f) return kGrass;
-            if (patch < -0.35f) return kDirt;
-            if (moist < -0.45f) return kRedEarth;
-            return kDryGrass;
-        case Environment::Snowy:
-            if (slope > 1.1f) return kCliff;
-            if (slope > 0.6f) return kSnowRock;
-            if (relative < 0.12f && patch < -0.35f) return kDirt;
-            if (relative < 0.2f && moist < -0.5f) return kDryGrass;
-            if (slope > 0.4f && patch > 0.3f) return kGravel;
-            return kSnow;
-    }
-    return kGrass;
 }
 
 }  // namespace
@@ -371,97 +315,38 @@ T_MapData GenerateMap(const T_MapPlan& plan) {
     });
 
     map.samples.resize(count);
-    float top = 0.0f;
     int topSample = 0;
     for (std::size_t i = 0; i < count; ++i) {
         const long v = std::lround(map.heights[i] / kHeightScale);
         map.samples[i] = static_cast<std::uint16_t>(std::clamp(v, 0L, 65535L));
         map.heights[i] = map.samples[i] * kHeightScale;  // what the game will see
-        top = std::max(top, map.heights[i]);
         topSample = std::max(topSample, static_cast<int>(map.samples[i]));
     }
     // Whole world units, rounded up in integers (a sample is 1/50 of a unit).
     map.maxHeight = (topSample + 49) / 50;
-
-    // Detail ids from height bands and slope.
-    map.detailIds.resize(count);
-    const float plain = plan.water ? water : r.base;
-    const float span = std::max(1.0f, top - plain);
-    auto at = [&](int row, int col) {
-        row = std::clamp(row, 0, map.rows - 1);
-        col = std::clamp(col, 0, map.columns - 1);
-        return map.heights[static_cast<std::size_t>(row) * map.columns + col];
-    };
-    ParallelFor(map.rows, [&](int row) {
-        for (int col = 0; col < map.columns; ++col) {
-            const float h = at(row, col);
-            const float dx = (at(row + 1, col) - at(row - 1, col)) * 0.5f;
-            const float dz = (at(row, col + 1) - at(row, col - 1)) * 0.5f;
-            const float slope = std::sqrt(dx * dx + dz * dz);
-            const float x = static_cast<float>(row);
-            const float z = static_cast<float>(col);
-            const float patch = Fbm(x / 70.0f, z / 70.0f, seed + 20, 4);
-            const float moist = Fbm(x / 160.0f, z / 160.0f, seed + 21, 3);
-            const float above = h - water;
-            const float relative = (h - plain) / span;
-            map.detailIds[static_cast<std::size_t>(row) * map.columns + col] =
-                GroundOf(plan.environment, plan.water, above, relative, slope, patch, moist);
-        }
-    });
     return map;
 }
 
-Platform::ImageData MakeDiffuseTile(const T_MapPlan& plan, const T_MapData& map, int tx, int tz) {
-    const T_GroundTextures& ground = GroundTexturesFor(plan.environment);
-
-    const int texels = plan.diffuseTexels;
+Platform::ImageData MakeLayerTexture(Environment environment, int detailId) {
+    const T_GroundTextures& ground = GroundTexturesFor(environment);
+    const int id = std::clamp(detailId, 0, kGroundCount - 1);
+    constexpr int kSide = kGroundTexels + 1;
     Platform::ImageData image;
-    image.width = static_cast<std::uint32_t>(texels);
-    image.height = static_cast<std::uint32_t>(texels);
+    image.width = kSide;
+    image.height = kSide;
     image.mipLevels = 1;
     image.format = Platform::ImageFormat::A8R8G8B8;
-    image.levels.push_back(Platform::MakeLevel(Platform::ImageFormat::A8R8G8B8, image.width, image.height));
+    image.levels.push_back(Platform::MakeLevel(Platform::ImageFormat::A8R8G8B8, kSide, kSide));
     Platform::ImageLevel& level = image.levels[0];
-
-    const float step = static_cast<float>(kTileSamples) / static_cast<float>(texels);
-    auto idAt = [&](int row, int col) {
-        row = std::clamp(row, 0, map.rows - 1);
-        col = std::clamp(col, 0, map.columns - 1);
-        return map.detailIds[static_cast<std::size_t>(row) * map.columns + col];
-    };
-    // Texel (u, v) of the tile is sample (512 tx + u, 512 tz + v) scaled: u runs along the image
-    // row (x of the picture), v down the rows.
-    for (int v = 0; v < texels; ++v) {
-        std::uint8_t* out = level.bytes.data() + static_cast<std::size_t>(v) * level.rowPitch;
-        for (int u = 0; u < texels; ++u) {
-            const float x = static_cast<float>(kTileSamples * tx) + (static_cast<float>(u) + 0.5f) * step - 0.5f;
-            const float z = static_cast<float>(kTileSamples * tz) + (static_cast<float>(v) + 0.5f) * step - 0.5f;
-            // The borders between grounds wander a little instead of following the sample grid.
-            const float jx = x + 0.8f * Noise(x / 2.3f, z / 2.3f, plan.seed + 30);
-            const float jz = z + 0.8f * Noise(x / 2.3f, z / 2.3f, plan.seed + 31);
-            const float fx = std::floor(jx);
-            const float fz = std::floor(jz);
-            const int r0 = static_cast<int>(fx);
-            const int c0 = static_cast<int>(fz);
-            const float ax = jx - fx;
-            const float az = jz - fz;
-            const int gx = static_cast<int>(std::floor(x * kGroundTexelsPerUnit)) & (kGroundTexels - 1);
-            const int gz = static_cast<int>(std::floor(z * kGroundTexelsPerUnit)) & (kGroundTexels - 1);
-            const float w[4] = {(1 - ax) * (1 - az), ax * (1 - az), (1 - ax) * az, ax * az};
-            const std::uint8_t ids[4] = {idAt(r0, c0), idAt(r0 + 1, c0), idAt(r0, c0 + 1), idAt(r0 + 1, c0 + 1)};
-            float rgb[3] = {0, 0, 0};
-            for (int k = 0; k < 4; ++k) {
-                const float* c = ground.At(ids[k], gx, gz);
-                rgb[0] += w[k] * c[0];
-                rgb[1] += w[k] * c[1];
-                rgb[2] += w[k] * c[2];
-            }
-            // Slow light and dark patches hide the repetition of the ground textures.
-            const float macro = 1.0f + 0.12f * Fbm(x / 90.0f, z / 90.0f, plan.seed + 40, 3);
-            out[4 * u + 0] = ToByte(rgb[2] * macro);
-            out[4 * u + 1] = ToByte(rgb[1] * macro);
-            out[4 * u + 2] = ToByte(rgb[0] * macro);
-            out[4 * u + 3] = 255;
+    // The last row and column repeat the first: the stacker never reads them, a viewer sees no seam.
+    for (int y = 0; y < kSide; ++y) {
+        std::uint8_t* out = level.bytes.data() + static_cast<std::size_t>(y) * level.rowPitch;
+        for (int x = 0; x < kSide; ++x) {
+            const float* c = ground.At(id, x % kGroundTexels, y % kGroundTexels);
+            out[4 * x + 0] = ToByte(c[2]);
+            out[4 * x + 1] = ToByte(c[1]);
+            out[4 * x + 2] = ToByte(c[0]);
+            out[4 * x + 3] = 255;
         }
     }
     return image;

@@ -1,6 +1,6 @@
 // The battle-map generator: height fields with hills, ridges, valleys and (on some maps) a coast,
-// detail ids from height and slope bands, diffuse tiles blended from procedural ground textures by
-// those ids, and the per-environment detail pictures. Everything follows from the map number and
+// the procedural ground textures of the layers (Layers.h bakes them), and the per-environment
+// detail pictures. Everything follows from the map number and
 // the sizes asked for: the same arguments give the same bytes.
 #pragma once
 
@@ -34,7 +34,7 @@ struct T_MapPlan {
     int size = 513;           // samples a side (rows = samples per row)
     bool water = false;       // a coast, and the water level above the sea floor
     int waterHeight = 0;      // world units (a byte in the map information file)
-    int diffuseTexels = 512;  // texels a side of a diffuse tile: one per sample
+    int diffuseTexels = 512;  // texels a side of a diffuse tile (256, 512, 1024 or 2048)
     std::uint32_t seed = 0;
 };
 
@@ -48,7 +48,7 @@ struct T_MapData {
     int columns = 0;  // HMAP_WIDTH, along world z
     std::vector<float> heights;          // world units, rows * columns
     std::vector<std::uint16_t> samples;  // the file's values
-    std::vector<std::uint8_t> detailIds; // 0..15, one per sample
+    std::vector<std::uint8_t> detailIds; // 0..15, one per sample, from the layers (Layers.h)
     int maxHeight = 0;                   // world units, rounded up
 };
 
@@ -57,8 +57,9 @@ T_MapData GenerateMap(const T_MapPlan& plan);
 // Tiles of the field along rows and columns: the field pads to 512 k + 1 samples.
 int TileCount(int samples);
 
-// The diffuse tile (tx along rows, tz along columns) as an A8R8G8B8 image of one level.
-Platform::ImageData MakeDiffuseTile(const T_MapPlan& plan, const T_MapData& map, int tx, int tz);
+// The tileable colour texture of a ground layer: 257 x 257 texels (the stacker repeats a layer
+// texture every 256), the ground pattern of the detail id (0..15) tinted by the environment.
+Platform::ImageData MakeLayerTexture(Environment environment, int detailId);
 // The environment's detail picture: a 4 x 4 atlas with one detail pattern per detail id, id k in
 // column k AND 3 and row k >> 2.
 Platform::ImageData MakeDetailPicture(Environment environment);

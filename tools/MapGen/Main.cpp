@@ -1,16 +1,23 @@
-// zrhab-mapgen: writes battle maps (the map folder's information file, height map, detail-id map,
-// diffuse tiles and an empty grass file) and the environments' detail pictures.
+// zrhab-mapgen: writes battle maps (the map folder's information file, height map, the ground
+// layers' detail-id map and diffuse tiles, the far landscape's colour texture, the grass, the road
+// and the trees) and the environments' detail pictures.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "tools/Common/CommandLine.h"
 #include "tools/Common/OutputFolder.h"
+#include "tools/MapGen/FarLandscape.h"
 #include "tools/MapGen/Generator.h"
+#include "tools/MapGen/Grass.h"
+#include "tools/MapGen/Layers.h"
+#include "tools/MapGen/Roads.h"
 #include "tools/MapGen/Trees.h"
 #include "tools/TreeGen/Recipe.h"
 
@@ -21,14 +28,16 @@ namespace {
 constexpr const char* kProgram = "zrhab-mapgen";
 constexpr const char* kUsage =
     "usage: zrhab-mapgen --out FOLDER [--force] [--map N]... [--all] [--details] [--size S] [--texels T]\n"
-    "                    [--trees RECIPES]\n"
+    "                    [--layers RECIPES] [--trees RECIPES]\n"
     "       zrhab-mapgen --list\n"
     "Writes battle map N (0..249: 0-49 Humid, 50-99 Desert, 100-149 Jungle, 150-199 Mediterranean,\n"
     "200-249 Snowy) into FOLDER/RTS/Maps/map_NNN/.\n"
     "  --all       the maps the game ships and every detail picture\n"
     "  --details   the environments' detail pictures, FOLDER/RTS/Textures/Misc/Detail/\n"
     "  --size S    samples a side instead of the map's own (2..4097)\n"
-    "  --texels T  texels a side of a diffuse tile (a power of two, 4..2048; 1024 by default)\n"
+    "  --texels T  texels a side of a diffuse tile (a power of two, 4..2048; 512 by default)\n"
+    "  --layers R  the ground layer recipes (data/Recipes/Maps, the default): detail ids, diffuse tiles\n"
+    "              and the far landscape's colour come from the environment's layers\n"
     "  --trees R   the tree recipes (data/Recipes/Trees): each map gets Objects.fld with its woods,\n"
     "              hedgerows and lone trees\n"
     "  --force     replaces existing files (without it an existing file is kept)\n"
@@ -63,11 +72,63 @@ bool WriteFile(const fs::path& path, const Container& bytes) {
     return WriteBytes(path, bytes.data(), bytes.size());
 }
 
-bool WriteMap(const fs::path& root, mapgen::T_MapPlan plan, const std::vector<treegen::T_TreeRecipe>* trees) {
+// One level of A8R8G8B8 texels (side x side) as an image of shown x shown texels.
+Platform::ImageData ImageOf(const std::vector<std::uint8_t>& bgra, int side, int shown) {
+    Platform::ImageData image;
+    image.width = static_cast<std::uint32_t>(side);
+    image.height = static_cast<std::uint32_t>(side);
+    image.mipLevels = 1;
+    image.format = Platform::ImageFormat::A8R8G8B8;
+    image.levels.push_back(Platform::MakeLevel(Platform::ImageFormat::A8R8G8B8, image.width, image.height));
+    Platform::ImageLevel& level = image.levels[0];
+    for (int y = 0; y < side; ++y)
+        std::copy_n(bgra.begin() + static_cast<std::ptrdiff_t>(y) * side * 4, side * 4,
+                    level.bytes.begin() + static_cast<std::ptrdiff_t>(y) * level.rowPitch);
+    // Small tiles (the tests') are the stacker's smallest, averaged down.
+    if (shown < side) Platform::ResampleImage(image, static_cast<std::uint32_t>(shown), static_cast<std::uint32_t>(shown),
+                                              Platform::ImageFilter::Box);
+    return image;
+}
+
+// Texels a side of the far landscape's colour texture when it is blended from the far heights.
+constexpr int kFarTexels = 512;
+
+// A picture to encode as DDS and write.
+struct T_Picture {
+    fs::path path;
+    std::function<Platform::ImageData()> make;
+};
+
+// Encodes the pictures side by side, then writes them in order.
+bool WritePictures(const std::vector<T_Picture>& pictures) {
+    std::vector<std::vector<std::uint8_t>> encoded(pictures.size());
+    std::vector<std::string> failures(pictures.size());
+    mapgen::ParallelFor(static_cast<int>(pictures.size()),
+                        [&](int i) { mapgen::EncodeDds(pictures[i].make(), &encoded[i], &failures[i]); });
+    for (std::size_t i = 0; i < pictures.size(); ++i) {
+        if (!failures[i].empty()) {
+            std::fprintf(stderr, "%s: %s: %s\n", kProgram, pictures[i].path.c_str(), failures[i].c_str());
+            return false;
+        }
+        if (!WriteFile(pictures[i].path, encoded[i])) return false;
+    }
+    return true;
+}
+
+// The map's files; its pictures join the list to be encoded.
+bool WriteMap(const fs::path& root, mapgen::T_MapPlan plan, mapgen::CLayerWorkshop& workshop,
+              const std::vector<treegen::T_TreeRecipe>* trees, std::vector<T_Picture>* pictures) {
     char folderName[16];
     std::snprintf(folderName, sizeof folderName, "map_%03d", plan.number);
     const fs::path folder = root / "RTS" / "Maps" / folderName;
-    const mapgen::T_MapData map = mapgen::GenerateMap(plan);
+    mapgen::T_MapData map = mapgen::GenerateMap(plan);
+    mapgen::T_LayeredGround ground;
+    std::string why;
+    if (!workshop.Make(plan, map, plan.diffuseTexels, &ground, &why)) {
+        std::fprintf(stderr, "%s: map %d: %s\n", kProgram, plan.number, why.c_str());
+        return false;
+    }
+    map.detailIds = std::move(ground.detailIds);
     // What the map loader will check: sizes from the keys, ids that fit four bits.
     for (std::uint8_t id : map.detailIds) {
         if (id > 15) {
@@ -80,8 +141,10 @@ bool WriteMap(const fs::path& root, mapgen::T_MapPlan plan, const std::vector<tr
         !WriteFile(folder / "TexDetailID.raw", map.detailIds)) {
         return false;
     }
-    const std::vector<std::uint8_t> noGrass(4, 0);
-    if (!WriteFile(folder / "Grass.fld", noGrass)) return false;
+    const std::vector<mapgen::T_Road> roads = mapgen::PlanRoads(plan, map);
+    if (!WriteFile(folder / "Roads.txt", mapgen::RoadsFileText(plan, roads))) return false;
+    const std::vector<mapgen::T_GrassRecord> grass = mapgen::PlantGrass(plan, map, roads);
+    if (!WriteFile(folder / "Grass.fld", mapgen::GrassFileBytes(grass))) return false;
     std::size_t treeCount = 0;
     if (trees) {
         const auto placed = mapgen::PlaceTrees(plan, map, mapgen::TreeKindsOf(*trees, plan.environment));
@@ -90,23 +153,26 @@ bool WriteMap(const fs::path& root, mapgen::T_MapPlan plan, const std::vector<tr
     }
     const int tilesX = mapgen::TileCount(map.rows);
     const int tilesZ = mapgen::TileCount(map.columns);
-    // The tiles are made side by side, then written in order.
-    std::vector<std::vector<std::uint8_t>> tiles(static_cast<std::size_t>(tilesX * tilesZ));
-    std::vector<std::string> failures(tiles.size());
-    mapgen::ParallelFor(tilesX * tilesZ, [&](int i) {
-        mapgen::EncodeDds(mapgen::MakeDiffuseTile(plan, map, i / tilesZ, i % tilesZ), &tiles[i], &failures[i]);
-    });
+    // The pictures are encoded later, side by side with those of the other maps.
+    auto tiles = std::make_shared<mapgen::T_LayeredGround>(std::move(ground));
     for (int i = 0; i < tilesX * tilesZ; ++i) {
         char name[64];
         std::snprintf(name, sizeof name, "TerrTexDiff_%d_%d.dds", i / tilesZ, i % tilesZ);
-        if (!failures[i].empty()) {
-            std::fprintf(stderr, "%s: %s: %s\n", kProgram, (folder / name).c_str(), failures[i].c_str());
-            return false;
-        }
-        if (!WriteFile(folder / name, tiles[i])) return false;
+        pictures->push_back({folder / name, [tiles, i, shown = plan.diffuseTexels] {
+                                 return ImageOf(tiles->tiles[i], tiles->tileTexels, shown);
+                             }});
     }
-    std::printf("%s: map %d (%s, %d x %d, water %d, %zu trees) made\n", kProgram, plan.number,
-                mapgen::EnvironmentName(plan.environment), map.rows, map.columns, plan.waterHeight, treeCount);
+    if (!tiles->landscape.empty()) {
+        pictures->push_back({folder / "TerrTexDiff_LS.dds", [tiles] { return ImageOf(tiles->landscape, 2048, 2048); }});
+    } else {
+        auto far = std::make_shared<std::vector<std::uint16_t>>(mapgen::FarHeights(map));
+        pictures->push_back({folder / "TerrTexDiff_LS.dds", [tiles, far, plan] {
+                                 return mapgen::MakeFarTexture(plan, *far, tiles->bands, kFarTexels);
+                             }});
+    }
+    std::printf("%s: map %d (%s, %d x %d, water %d, %zu trees, %zu tufts, %zu roads) made\n", kProgram, plan.number,
+                mapgen::EnvironmentName(plan.environment), map.rows, map.columns, plan.waterHeight, treeCount,
+                grass.size(), roads.size());
     return true;
 }
 
@@ -161,9 +227,11 @@ std::string BadNumber(const std::string& what, const std::string& text, const st
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     const std::vector<std::string> known = {"--out",    "--map",  "--all",  "--details",
-                                            "--size",   "--texels", "--list", "--force", "--trees"};
+                                            "--size",   "--texels", "--list", "--force", "--trees",
+                                            "--layers"};
     auto takesValue = [](const std::string& arg) {
-        return arg == "--out" || arg == "--map" || arg == "--size" || arg == "--texels" || arg == "--trees";
+        return arg == "--out" || arg == "--map" || arg == "--size" || arg == "--texels" || arg == "--trees" ||
+               arg == "--layers";
     };
     // Help first, then unknown options, wherever they stand, so a stray word never hides either.
     for (const std::string& arg : args) {
@@ -181,6 +249,7 @@ int main(int argc, char** argv) {
 
     std::string out;
     std::string treeRecipes;
+    std::string layerRecipes;
     std::vector<int> maps;
     bool all = false;
     bool details = false;
@@ -195,6 +264,8 @@ int main(int argc, char** argv) {
             out = args[++i];
         } else if (arg == "--trees") {
             treeRecipes = args[++i];
+        } else if (arg == "--layers") {
+            layerRecipes = args[++i];
         } else if (arg == "--map") {
             int n = 0;
             if (!ParseNumber(args[++i], 0, mapgen::kLastMapNumber, &n))
@@ -233,6 +304,7 @@ int main(int argc, char** argv) {
     if (all) maps.insert(maps.end(), mapgen::ShippedMaps().begin(), mapgen::ShippedMaps().end());
     if (maps.empty() && !details && !all) return toolcli::BadUsage(kProgram, "nothing to write", kUsage);
     if (out.empty()) return toolcli::BadUsage(kProgram, "--out is needed", kUsage);
+    if (layerRecipes.empty()) layerRecipes = ZRHAB_MAP_RECIPES;
 
     std::vector<treegen::T_TreeRecipe> recipes;
     if (!treeRecipes.empty()) {
@@ -245,6 +317,11 @@ int main(int argc, char** argv) {
     toolcli::COutputFolder output(kProgram, out, force);
     if (!output.Begin()) return toolcli::kExitFailed;
     const std::string stage = output.Stage().string();
+    // The layer files and their textures are worked on inside the stage (a run that stops leaves
+    // them to the stage's clean-up) and removed before the files are moved into place.
+    const fs::path work = output.Stage() / ".layers";
+    mapgen::CLayerWorkshop workshop(layerRecipes, work);
+    std::vector<T_Picture> pictures;
     for (int n : maps) {
         mapgen::T_MapPlan plan;
         std::string why;
@@ -254,8 +331,16 @@ int main(int argc, char** argv) {
         }
         if (size > 0) plan.size = size;
         if (texels > 0) plan.diffuseTexels = texels;
-        if (!WriteMap(stage, plan, treeRecipes.empty() ? nullptr : &recipes)) return toolcli::kExitFailed;
+        if (!WriteMap(stage, plan, workshop, treeRecipes.empty() ? nullptr : &recipes, &pictures))
+            return toolcli::kExitFailed;
     }
+    if (!WritePictures(pictures)) return toolcli::kExitFailed;
     if ((all || details) && !WriteDetailPictures(stage)) return toolcli::kExitFailed;
+    std::error_code ec;
+    fs::remove_all(work, ec);
+    if (ec) {
+        std::fprintf(stderr, "%s: cannot remove %s: %s\n", kProgram, work.c_str(), ec.message().c_str());
+        return toolcli::kExitFailed;
+    }
     return output.Commit() ? toolcli::kExitOk : toolcli::kExitFailed;
 }

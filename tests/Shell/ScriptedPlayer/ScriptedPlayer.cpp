@@ -11,6 +11,9 @@
 //   frames:N                    let N frames pass
 //   trees                       log the battle forest: its trees, the wind's strength and the wind
 //                               matrices its effect holds for drawing ("ScriptedPlayer : trees ...")
+//   ground                      log the battle terrain's grass (tufts and chunks on its patches) and
+//                               its far landscape (patches in its draw lists, the colour texture's
+//                               name and size) ("ScriptedPlayer : ground ...")
 //   quit                        close the window; the game shuts down as usual
 // A step that waits too long logs "ScriptedPlayer : timed out" and closes the window.
 #include <spawn.h>
@@ -19,16 +22,22 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "Config/Config.h"
+#include "Engine/Render/Texture.h"
 #include "Engine/Render/Video.h"
+#include "Engine/Terrain/Field.h"
+#include "Engine/Terrain/Terrain.h"
+#include "Engine/Terrain/TerrainGrass.h"
 #include "Engine/Terrain/SpeedTreeForest.h"
 #include "Engine/Terrain/SpeedTreeManager.h"
 #include "Platform/Win32/TestInput.h"
 #include "Platform/Win32/VirtualKeys.h"
 #include "Platform/Win32/Win32.h"
+#include "Rts/Mapa.h"
 #include "Rts/RTSControl.h"
 #include "Shell/Control.h"
 #include "Shell/GameStateManager.h"
@@ -129,6 +138,30 @@ void LogTrees() {
            forest ? double(forest->GetWind().GetFinalStrength()) : 0.0, values.c_str());
 }
 
+// One line: the grass tufts and chunks registered on the terrain's patches, then the far
+// landscape's patches in its draw lists and its colour texture's name and size.
+void LogGround() {
+    const C_Mapa* map = C_Mapa::GetInstancePtr();
+    IField* field = map ? map->GetField() : nullptr;
+    S3D::Terrain* terrain = field ? field->GetTerrain() : nullptr;
+    long tufts = 0;
+    std::set<const S3D::ITerrainRenderableObj*> chunks;
+    if (terrain && terrain->GetPatches()) {
+        const std::size_t patches = std::size_t(terrain->GetPatchesAcross()) * terrain->GetPatchesDown();
+        for (std::size_t i = 0; i < patches; ++i)
+            for (const auto& [object, unused] : terrain->GetPatches()[i].objects)
+                if (const auto* chunk = dynamic_cast<const S3D::TERRAIN_GRASS_CHUNK*>(object))
+                    if (chunks.insert(object).second) tufts += chunk->GetItemCount();
+    }
+    S3D::Terrain* far = terrain ? terrain->GetFarTerrain() : nullptr;
+    std::size_t drawn = 0;
+    for (int list = 0; far && list < S3D::kTerrainPatchLists; ++list) drawn += far->GetVisibleList(list).size();
+    CTexture* colour = far ? far->GetTileDiffuse(0) : nullptr;
+    ZR_LOG(LOG_LEVEL_NORMAL, "ScriptedPlayer", "ground tufts %ld chunks %zu far %d drawn %zu colour %s %ux%u", tufts,
+           chunks.size(), far ? 1 : 0, drawn, colour && colour->GetName() ? colour->GetName() : "-",
+           colour ? unsigned{colour->GetWidth()} : 0u, colour ? unsigned{colour->GetHeight()} : 0u);
+}
+
 void Finish(const char* why) {
     ZR_LOG(LOG_LEVEL_NORMAL, "ScriptedPlayer", "%s", why);
     Platform::PushCloseEventForTesting(Window());
@@ -171,6 +204,9 @@ void OnTick() {
         NextStep();
     } else if (step == "trees") {
         LogTrees();
+        NextStep();
+    } else if (step == "ground") {
+        LogGround();
         NextStep();
     } else if (step.rfind("frames:", 0) == 0) {
         if (g_ticksInStep >= std::atoi(step.c_str() + 7)) NextStep();
