@@ -21,23 +21,23 @@ T_GrassMix MixOf(std::uint8_t id, Environment environment) {
     const bool snowy = environment == Environment::Snowy;
     switch (id) {
         case 0:   // grass: the meadows
-            return {0.40f, {6, 3, 0, 1.5f, 0, jungle ? 2.0f : 0.0f, snowy ? 1.0f : 0.0f, 0}};
+            return {0.40f, {6, 3, 0, 1.5f, 0, 0, jungle ? 2.0f : 0.0f, snowy ? 1.0f : 0.0f}};
         case 1:   // lush grass
-            return {0.50f, {4, 5, 0, 1.0f, 0, jungle ? 3.0f : 0.5f, 0, 0}};
+            return {0.50f, {4, 5, 0, 1.0f, 0, 0, jungle ? 3.0f : 0.5f, 0}};
         case 2:   // dry grass: the fields
-            return {0.25f, {1, 0, 6, 0.5f, 0, 0, 0, 1}};
+            return {0.25f, {1, 0, 6, 0.5f, 1, 0, 0, 0}};
         case 3:   // dirt
-            return {0.04f, {1, 0, 2, 0, 0, 0, 0, 2}};
+            return {0.04f, {1, 0, 2, 0, 2, 0, 0, 0}};
         case 4:   // mud
-            return {0.12f, {1, 1, 0, 0, 4, 0, 0, 0}};
+            return {0.12f, {1, 1, 0, 0, 0, 4, 0, 0}};
         case 7:   // sand
-            return {0.02f, {0, 0, 1, 0, 0, 0, 0, 3}};
+            return {0.02f, {0, 0, 1, 0, 3, 0, 0, 0}};
         case 9:   // snow
-            return {0.04f, {0, 0, 1, 0, 0, 0, 4, 0}};
+            return {0.04f, {0, 0, 1, 0, 0, 0, 0, 4}};
         case 12:  // forest floor
-            return {0.15f, {1, 1, 0, 0, 0, 4, 0, 0}};
+            return {0.15f, {1, 1, 0, 0, 0, 0, 4, 0}};
         case 13:  // red earth
-            return {0.02f, {0, 0, 1, 0, 0, 0, 0, 2}};
+            return {0.02f, {0, 0, 1, 0, 2, 0, 0, 0}};
         default:  // rock, cliff, wet sand, snow on rock, gravel, sea bed: bare
             return {0.0f, {0, 0, 0, 0, 0, 0, 0, 0}};
     }
@@ -46,7 +46,7 @@ T_GrassMix MixOf(std::uint8_t id, Environment environment) {
 // Base height and spread of each type's tufts, world units.
 constexpr float kTuftHeight[kGrassTypeCount][2] = {
     {0.45f, 0.20f}, {0.90f, 0.35f}, {0.60f, 0.25f}, {0.40f, 0.15f},
-    {1.60f, 0.50f}, {0.85f, 0.30f}, {0.40f, 0.15f}, {0.60f, 0.25f},
+    {0.60f, 0.25f}, {1.60f, 0.50f}, {0.85f, 0.30f}, {0.40f, 0.15f},
 };
 
 std::uint8_t IdAt(const T_MapData& map, int row, int col) {

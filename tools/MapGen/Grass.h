@@ -18,10 +18,10 @@ enum GrassType : std::int32_t {
     kGrassTall = 1,
     kGrassDry = 2,
     kGrassFlowers = 3,
-    kGrassReeds = 4,
-    kGrassFerns = 5,
-    kGrassSnowTipped = 6,
-    kGrassScrub = 7,
+    kGrassWildFlowers = 4,
+    kGrassReeds = 5,
+    kGrassFerns = 6,
+    kGrassSnowTipped = 7,
 };
 constexpr int kGrassTypeCount = 8;
 // Tuft heights stay below this (the bent state shares the float with the height).
