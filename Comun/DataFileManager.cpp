@@ -1,11 +1,13 @@
 #include "Comun/DataFileManager.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cstdio>
 #include <string>
 
 #include "Comun/DataFile.h"
+#include "Comun/FileGenerations.h"
 #include "Comun/LoosePath.h"
 #include "Comun/PackReader.h"
 #include "Platform/Win32/Win32.h"
@@ -14,6 +16,8 @@
 #include "Services/MemManager.h"
 
 namespace {
+
+std::atomic<unsigned long long> g_packListingGeneration{0};
 
 CDataFileManager* g_dataFiles = nullptr;
 
@@ -76,6 +80,8 @@ constexpr int kLooseFirstSlots[] = {56, 84, 95, 247};
 
 }  // namespace
 
+unsigned long long PackListingGeneration() { return g_packListingGeneration.load(); }
+
 CDataFileBuffer::~CDataFileBuffer() {
     if (m_data) LowFragMemManager::FreeLarge(m_data, true);
 }
@@ -120,6 +126,7 @@ bool CDataFileManager::Reserve(int slots, int buffers) {
     m_folderPrefixes.assign(static_cast<std::size_t>(slots), std::string());
     m_looseFirst.assign(static_cast<std::size_t>(slots), 0);
     m_reserved = true;
+    ++g_packListingGeneration;
     // Every map slot shares this one, made at once.
     if (buffers > FIRST_MAP_SLOT) m_buffers[FIRST_MAP_SLOT][0]->Grow(MAP_BUFFER_SIZE);
     return true;
@@ -139,6 +146,7 @@ std::vector<std::string> CDataFileManager::MissingFixedPacks() {
 }
 
 void CDataFileManager::BuildPackList() {
+    ++g_packListingGeneration;
     if (!m_reserved || m_packNames.size() < static_cast<std::size_t>(SLOT_COUNT)) return;
     for (int slot = 0; slot < FIXED_SLOT_COUNT; ++slot) m_packNames[slot] = kFixedSlots[slot].pack;
     for (int map = 0; map < MAP_COUNT; ++map) {
@@ -156,6 +164,7 @@ void CDataFileManager::BuildPackList() {
 }
 
 void CDataFileManager::BuildNameMaps(CDataFile* working) {
+    ++g_packListingGeneration;
     if (!working) return;
     const DWORD begin = timeGetTime();
     for (int slot = 0; slot < FIXED_SLOT_COUNT; ++slot) {
@@ -220,6 +229,7 @@ void CDataFileManager::Release() {
     const std::string text =
         "Tamaño total reservado para cargar archivos:" + std::to_string(GetTotalBufferCapacity()) + "\n";
     DebugTrace(text.c_str());
+    ++g_packListingGeneration;
     m_buffers.clear();
     m_nameMaps.clear();
     m_packNames.clear();
@@ -306,6 +316,7 @@ const T_PackNameEntry* CDataFileManager::FindEntry(int slot, std::string_view up
 
 void CDataFileManager::SetEntries(int slot, const std::vector<T_PackEntry>& entries) {
     if (!HasSlot(slot)) return;
+    ++g_packListingGeneration;
     NameMap& map = m_nameMaps[slot];
     map.clear();
     map.reserve(entries.size());

@@ -1,10 +1,12 @@
 #include "Comun/LoosePath.h"
+#include "Comun/FileGenerations.h"
 
 #include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <ctime>
 #include <cstring>
 #include <mutex>
@@ -187,11 +189,16 @@ bool Resolve(const char* gamePath, bool forWrite, std::string* out) {
     return true;
 }
 
+std::atomic<unsigned long long> g_looseFilesGeneration{0};
+
 }  // namespace
 
 bool ResolveLoosePath(const char* gamePath, std::string* out) { return Resolve(gamePath, false, out); }
 
-bool ResolveLoosePathForWrite(const char* gamePath, std::string* out) { return Resolve(gamePath, true, out); }
+bool ResolveLoosePathForWrite(const char* gamePath, std::string* out) {
+    ++g_looseFilesGeneration;
+    return Resolve(gamePath, true, out);
+}
 
 bool LoosePathExists(const char* gamePath) {
     std::string path;
@@ -203,4 +210,9 @@ bool IsSafeLoosePath(const char* gamePath) {
     return SplitGamePath(gamePath, &parts);
 }
 
-void ClearLoosePathCache() { Cache().Clear(); }
+void ClearLoosePathCache() {
+    ++g_looseFilesGeneration;
+    Cache().Clear();
+}
+
+unsigned long long LooseFilesGeneration() { return g_looseFilesGeneration.load(); }

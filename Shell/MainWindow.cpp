@@ -104,6 +104,20 @@ HWND CreateMainWindow() {
 
 bool SetNewDisplayMode(int width, int height) {
     CResourceManager* resources = GetResourceManager();
+    C_Video* video = C_Video::GetInstancePtr();
+    const int multisample = C_Config::GetInstancePtr()->MULTISAMPLE;
+    if (video->IsCurrentMode(width, height, multisample) && video->TestCooperativeLevel() == D3D_OK) {
+        // Same mode: the reset would only drop and remake every device object (a 2048 shadow map
+        // among them). What a new mode starts from still comes fresh.
+        ZR_LOG(LOG_LEVEL_NORMAL, "SetNewDisplayMode", "Display mode %dx%d unchanged: no device reset", width, height);
+        video->ResetRenderStates();
+        if (resources) {
+            resources->ReleaseBattleResources();
+            resources->ReleaseSkybox();
+            resources->LoadBattleResources(1, 1.0f);
+        }
+        return true;
+    }
     // Everything in the default pool goes before the reset, or the device refuses it. The scene's
     // go first, so that the resource manager's report of what is left does not list them.
     if (korvex::ISceneManager* scene = GetCurrentSceneManager()) scene->ReleaseDeviceResources();
@@ -117,8 +131,7 @@ bool SetNewDisplayMode(int width, int height) {
     CTexture::ReleaseDeviceResources();
     CTexture::ReportRemaining(report, false);
     LowFragMemManager::GetInstancePtr()->Compact();
-    C_Video::GetInstancePtr()->ChangeDisplayMode(width, height, 0, kSurfaceFormatA8R8G8B8,
-                                                 C_Config::GetInstancePtr()->MULTISAMPLE);
+    video->ChangeDisplayMode(width, height, 0, kSurfaceFormatA8R8G8B8, multisample);
     S3D::TextFontManager::GetInstance()->OnResetDevice();
     CTexture::RestoreDeviceResources();
     if (resources) resources->LoadBattleResources(1, 1.0f);

@@ -4,6 +4,8 @@
 #include "Engine/Render/Texture.h"
 
 #include "Comun/DataFile.h"
+#include "Comun/DataFileManager.h"
+#include "Comun/FileGenerations.h"
 #include "Comun/FastFile.h"
 #include "Comun/LoosePath.h"
 #include "Engine/Render/TextureImage.h"
@@ -14,6 +16,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 namespace {
@@ -121,16 +124,47 @@ CDataFile& CTexture::GetDataFile() {
     return file;
 }
 
+namespace {
+
+// Texture names FileExists found under neither ending, with the pack selected then. Models ask for
+// the same absent specular and normal maps for every instance; the answer stays until the game may
+// have added a file or the packs change.
+struct MissingTextureNames {
+    unsigned long long looseGeneration = ~0ull;
+    unsigned long long packGeneration = ~0ull;
+    std::unordered_set<std::string> names;
+};
+
+MissingTextureNames& MissingTextures() {
+    static MissingTextureNames missing;
+    return missing;
+}
+
+}  // namespace
+
 bool CTexture::FileExists(const char* name) {
     if (!name || std::strlen(name) <= 4) return false;
-    const auto known = TheRegistry().find(Normalise(name));
+    const std::string normalised = Normalise(name);
+    const auto known = TheRegistry().find(normalised);
     if (known != TheRegistry().end() && known->second && known->second->GetRefCount() > 0) return true;
     CDataFile& data = GetDataFile();
+    MissingTextureNames& missing = MissingTextures();
+    const unsigned long long looseGeneration = LooseFilesGeneration();
+    const unsigned long long packGeneration = PackListingGeneration();
+    if (missing.looseGeneration != looseGeneration || missing.packGeneration != packGeneration) {
+        missing.names.clear();
+        missing.looseGeneration = looseGeneration;
+        missing.packGeneration = packGeneration;
+    }
+    const bool looseOnly = CDataFileManager::GetInstancePtr()->GetLooseFilesOnly();
+    const std::string key = std::to_string(data.IsOpen() ? data.GetSlot() : -1) + (looseOnly ? "L|" : "|") + normalised;
+    if (missing.names.count(key)) return false;
     std::string path(name, std::min<std::size_t>(std::strlen(name), kMaxNameLength));
     for (const char* extension : {"dds", "tga"}) {
         path.replace(path.size() - 3, 3, extension);
         if (data.IsOpen() ? data.FileExists(path.c_str()) : CFastFile::Exists(nullptr, path.c_str(), 0)) return true;
     }
+    missing.names.insert(key);
     return false;
 }
 

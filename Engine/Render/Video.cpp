@@ -142,6 +142,7 @@ bool C_Video::CreateDevice(const VideoModeRequest& requestIn) {
     m_request = request;
     m_modeWidth = static_cast<int>(request.width);
     m_modeHeight = static_cast<int>(request.height);
+    m_modeMultisample = request.multisample;
     m_scissor = {m_windowRect.x, m_windowRect.y, m_windowRect.width, m_windowRect.height};
     BuildGammaRamps();
     SetBrightness(1.0f);
@@ -360,6 +361,7 @@ bool C_Video::ChangeDisplayMode(const D3DDISPLAYMODE& modeIn, BYTE multisample) 
     m_displayMode = mode;
     m_modeWidth = static_cast<int>(mode.Width);
     m_modeHeight = static_cast<int>(mode.Height);
+    m_modeMultisample = multisample;
     return true;
 }
 

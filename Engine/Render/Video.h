@@ -262,6 +262,11 @@ public:
     // The mode size the shell asked for last (creation request or display-mode change).
     int GetWidth() const { return m_modeWidth; }
     int GetHeight() const { return m_modeHeight; }
+    // True when the device is there with this mode size and multisampling: a change to it would
+    // reset the device for nothing.
+    bool IsCurrentMode(int width, int height, int multisample) const {
+        return m_device && width == m_modeWidth && height == m_modeHeight && multisample == m_modeMultisample;
+    }
     // The working surface (viewport) that 2D code measures against.
     const VideoRect& GetViewport() const { return m_viewport; }
     int GetViewportWidth() const { return m_viewport.width; }
@@ -396,6 +401,7 @@ private:
 
     int m_modeWidth = 0;
     int m_modeHeight = 0;
+    int m_modeMultisample = 0;
     int m_maxAnisotropyOverride = -1;
     int m_configListener = 0;
     int m_failCreates = 0;

@@ -1,6 +1,7 @@
 #include "Engine/Scene/SceneManager.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #include "Comun/DataFile.h"
@@ -47,6 +48,13 @@ void LoadingSurface(const C_Video& video, float* width, float* height) {
     *height = static_cast<float>(haveWindow ? window.height : video.GetViewportHeight());
 }
 
+LoadingScreenClock g_loadingClock = nullptr;
+
+double LoadingNow() {
+    if (g_loadingClock) return g_loadingClock();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
 float TextureRatio(const CTexture* part, const CTexture* whole, bool vertical) {
     if (!part || !whole) return 0.0f;
     const float p = vertical ? part->GetHeight() : part->GetWidth();
@@ -55,6 +63,8 @@ float TextureRatio(const CTexture* part, const CTexture* whole, bool vertical) {
 }
 
 }  // namespace
+
+void SetLoadingScreenClock(LoadingScreenClock clock) { g_loadingClock = clock; }
 
 void korvex::ISceneManager::LoadLoadingScreen(const char* background, const char* bar, const char* picture,
                                               float progress) {
@@ -70,6 +80,8 @@ void korvex::ISceneManager::LoadLoadingScreen(const char* background, const char
         m_barSize[1] = TextureRatio(m_loadingBar.Get(), m_loadingBackground.Get(), true);
     }
     m_loadingProgress = progress;
+    m_loadingShown = progress;
+    m_loadingFramePresented = false;
 }
 
 void korvex::ISceneManager::ReleaseLoadingScreen() {
@@ -140,16 +152,21 @@ int korvex::ISceneManager::DrawLoadingScreen(float progress) {
     }
     progress = std::clamp(progress, 0.0f, 1.0f);
     if (progress == 0.0f) m_loadingProgress = 0.0f;
-    const int steps = m_loadingProgress > progress ? 1 : kLoadingBarSteps;
+    const bool back = m_loadingProgress > progress;
     if (!m_loadingBackground) return 0;
-    const float delta = (progress - m_loadingProgress) / static_cast<float>(steps);
-    float q = m_loadingProgress;
-    for (int i = 0; i < steps; ++i) {
-        q += delta;
-        DrawLoadingFrame(i + 1 == steps ? progress : q);
-    }
     m_loadingProgress = progress;
-    return steps;
+    const double now = LoadingNow();
+    const double since = now - m_loadingFrameAt;
+    const bool atOnce = !m_loadingFramePresented || back || progress == 0.0f || progress == 1.0f;
+    if (!atOnce && since < kLoadingFrameMs) return 0;
+    float q = progress;
+    if (!atOnce && since < kLoadingBarMs)
+        q = m_loadingShown + (progress - m_loadingShown) * static_cast<float>(since / kLoadingBarMs);
+    DrawLoadingFrame(q);
+    m_loadingShown = q;
+    m_loadingFramePresented = true;
+    m_loadingFrameAt = now;
+    return 1;
 }
 
 void korvex::ISceneManager::DrawLoadingFrame(float q) {

@@ -63,8 +63,15 @@ constexpr const char* kLoadingBar = "LoadScr\\LS_Bar.dds";
 constexpr const char* kLoadingMenusPicture = "LoadScr\\LS_MGR.tga";
 constexpr float kLoadingPicturePlace[2] = {0.0f, 0.28666666f};
 constexpr float kLoadingBarPlace[2] = {0.0f, 0.62416667f};
-// The bar grows from the last progress to a new one in this many presented frames.
-constexpr int kLoadingBarSteps = 17;
+// The loading screen presents at most one frame per call, and only when this long has passed since
+// its last one (a new screen, a bar going back and the full bar show at once); each frame the bar
+// moves towards the progress as far as the time since the last frame allows, reaching it after
+// kLoadingBarMs. The load never waits for the bar.
+constexpr double kLoadingFrameMs = 16.0;
+constexpr double kLoadingBarMs = 17 * kLoadingFrameMs;
+// The loading screen's clock, in milliseconds; null for the steady clock. Tests set their own.
+using LoadingScreenClock = double (*)();
+void SetLoadingScreenClock(LoadingScreenClock clock);
 // Pack slot of the loading-screen images.
 constexpr int kLoadingPack = 14;
 
@@ -212,8 +219,8 @@ public:
     void SetLoadingPicturePosition(float x, float y) { m_picturePos[0] = x, m_picturePos[1] = y; }
     // Picks a quote with its author and a tip with its title; campaign or battle tips.
     void ChooseLoadingTexts(bool campaign);
-    // Draws and presents up to 17 frames, the bar growing to the progress; 0 restarts the bar.
-    // Returns the frames presented.
+    // Draws and presents a frame when one is due, the bar growing to the progress; 0 restarts the
+    // bar. Returns the frames presented (0 or 1).
     int DrawLoadingScreen(float progress);
 
     // quote, author, tip title, tip
@@ -224,6 +231,8 @@ public:
     const std::string& GetLoadingPictureName() const { return m_loadingPictureName; }
     float GetLoadingProgress() const { return m_loadingProgress; }
     int GetLoadingFrameCount() const { return m_loadingFrames; }
+    // The bar's length in the last frame presented, as a progress.
+    float GetLoadingBarShown() const { return m_loadingShown; }
     // Wraps a quote to the loading screen's width (a public step for tests).
     void WrapLoadingQuote() { WrapQuote(); }
 
@@ -290,6 +299,9 @@ private:
     float m_picturePos[2] = {0.0f, 0.0f};
     float m_loadingProgress = 0.0f;
     int m_loadingFrames = 0;
+    float m_loadingShown = 0.0f;
+    bool m_loadingFramePresented = false;  // since the images were loaded
+    double m_loadingFrameAt = 0.0;
 };
 
 }  // namespace korvex

@@ -2,6 +2,8 @@
 
 #include "Comun/DataFile.h"
 #include "Comun/FastFile.h"
+#include "Comun/LoosePath.h"
+#include "Comun/PackReader.h"
 #include "Comun/DataFileTestSupport.h"
 
 using texturetest::TextureTest;
@@ -572,4 +574,46 @@ TEST_F(TextureTest, FileExistsLooksWhereALoadWouldReadAndWritesNothing) {
     data.Close();
     EXPECT_EQ(m_log.Count("not found"), 0u);
     EXPECT_EQ(m_log.Count("no encontrado"), 0u);
+}
+
+TEST_F(TextureTest, AMissingTextureIsRememberedUntilTheGameWritesAFile) {
+    ResetDataFiles();
+    Put("other.tga", texturetest::MakeTga(4, 4, 24));
+    EXPECT_FALSE(CTexture::FileExists("Data\\Tex\\late_n.tga"));
+    // Put there behind the game's back: the answer stands, the folder is not asked again.
+    testsupport::WriteFile(m_log.Dir() / "Data" / "Tex" / "late_n.tga", texturetest::MakeTga(4, 4, 24));
+    EXPECT_FALSE(CTexture::FileExists("Data\\Tex\\late_n.tga"));
+    EXPECT_FALSE(CTexture::FileExists("DATA\\TEX\\LATE_N.TGA")) << "the same name in capitals";
+    // The game writing any file of its folder makes it look again.
+    std::string target;
+    ASSERT_TRUE(ResolveLoosePathForWrite("Data\\Tex\\written.tga", &target));
+    EXPECT_TRUE(CTexture::FileExists("Data\\Tex\\late_n.tga"));
+    EXPECT_TRUE(CTexture::FileExists("Data\\Tex\\other.tga"));
+}
+
+TEST_F(TextureTest, AMissingTextureIsLookedForAgainWhenThePacksChange) {
+    ResetDataFiles();
+    std::filesystem::create_directories(m_log.Dir() / "data_files");
+    testsupport::WriteFile(m_log.Dir() / "data_files" / "tables.dat",
+                           datatest::MakeDat({{"TEX\\PACKED.DDS", texturetest::MakeDds(64, 64, 3)}}));
+    ClearLoosePathCache();
+    CDataFile& data = CTexture::GetDataFile();
+    ASSERT_TRUE(data.SelectPack(15));
+    EXPECT_TRUE(CTexture::FileExists("Tex\\packed.tga"));
+    EXPECT_FALSE(CTexture::FileExists("Tex\\packed_s.tga"));
+    // Missing in the pack says nothing of the loose tree, and the other way round.
+    data.Close();
+    Put("Packed_s.tga", texturetest::MakeTga(4, 4, 24));
+    EXPECT_TRUE(CTexture::FileExists("Data\\Tex\\packed_s.tga"));
+    ASSERT_TRUE(data.SelectPack(15));
+    EXPECT_FALSE(CTexture::FileExists("Tex\\packed_s.tga"));
+    // The slot's listing changes: the name is looked for in it again.
+    T_PackEntry packed, specular;
+    packed.name = packed.stored = "TEX\\PACKED.DDS";
+    specular.name = specular.stored = "TEX\\PACKED_S.DDS";
+    packed.size = specular.size = 16;
+    packed.readable = specular.readable = true;
+    CDataFileManager::GetInstancePtr()->SetEntries(15, {packed, specular});
+    EXPECT_TRUE(CTexture::FileExists("Tex\\packed_s.tga"));
+    data.Close();
 }

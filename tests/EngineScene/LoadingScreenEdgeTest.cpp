@@ -12,7 +12,7 @@ using namespace loadingscreentest;
 
 using LoadingScreenEdgeTest = LoadingScreenFixture;
 
-TEST_F(LoadingScreenEdgeTest, EachProgressStepPresentsTheFramesOfItsAnimation) {
+TEST_F(LoadingScreenEdgeTest, EachProgressStepPresentsOneFrameAtMost) {
     ASSERT_TRUE(Create());
     scene->LoadLoadingScreen("LoadScr\\Back.tga", "LoadScr\\Bar.dds", "LoadScr\\Pic.tga", 0.0f);
     Place();
@@ -21,15 +21,16 @@ TEST_F(LoadingScreenEdgeTest, EachProgressStepPresentsTheFramesOfItsAnimation) {
         UINT presents;
         float after;
     } steps[] = {
-        {0.2f, 17, 0.2f},  {0.5f, 17, 0.5f},  // forwards: the whole animation
-        {0.3f, 1, 0.3f},                      // backwards: one frame at the new progress
-        {0.7f, 17, 0.7f},  {0.0f, 17, 0.0f},  // 0 restarts the bar first, then animates (empty)
+        {0.2f, 1, 0.2f},  {0.5f, 1, 0.5f},  // forwards, a second apart: the bar at its progress
+        {0.3f, 1, 0.3f},                    // backwards
+        {0.7f, 1, 0.7f},  {0.0f, 1, 0.0f},  // 0 restarts the bar
     };
     for (const auto& s : steps) {
         const UINT before = Rec()->Presents();
         scene->DrawLoadingScreen(s.progress);
         EXPECT_EQ(Rec()->Presents() - before, s.presents) << s.progress;
         EXPECT_FLOAT_EQ(scene->GetLoadingProgress(), s.after);
+        EXPECT_FLOAT_EQ(scene->GetLoadingBarShown(), s.after);
     }
     // Not a number: nothing drawn and the bar keeps its progress.
     scene->DrawLoadingScreen(0.4f);
@@ -37,6 +38,51 @@ TEST_F(LoadingScreenEdgeTest, EachProgressStepPresentsTheFramesOfItsAnimation) {
     EXPECT_EQ(scene->DrawLoadingScreen(std::numeric_limits<float>::quiet_NaN()), 0);
     EXPECT_EQ(Rec()->Presents(), before);
     EXPECT_FLOAT_EQ(scene->GetLoadingProgress(), 0.4f);
+}
+
+TEST_F(LoadingScreenEdgeTest, FramesFollowTheClockAndTheBarStillReachesItsProgress) {
+    ASSERT_TRUE(Create());
+    scene->LoadLoadingScreen("LoadScr\\Back.tga", "LoadScr\\Bar.dds", "LoadScr\\Pic.tga", 0.0f);
+    Place();
+    TestClock::step = 0.0;
+    TestClock::now = 5000.0;
+    const struct {
+        double at;  // milliseconds
+        float progress;
+        int frames;
+        float shown;
+    } calls[] = {
+        {5000.0, 0.1f, 1, 0.1f},   // a new screen shows at once
+        {5010.0, 0.5f, 0, 0.1f},   // too soon after the last frame: the load goes on
+        {5015.9, 0.6f, 0, 0.1f},
+        {5016.0, 0.6f, 1, 0.1f + 0.5f * float(16.0 / kLoadingBarMs)},  // due: part of the way
+        {5020.0, 0.2f, 1, 0.2f},   // going back shows at once
+        {5500.0, 0.8f, 1, 0.8f},   // long enough: the whole way
+        {5501.0, 0.85f, 0, 0.8f},
+        {5502.0, 1.0f, 1, 1.0f},   // the full bar shows at once
+        {5503.0, 0.0f, 1, 0.0f},   // as does a restart
+    };
+    for (const auto& c : calls) {
+        TestClock::now = c.at;
+        const UINT before = Rec()->Presents();
+        EXPECT_EQ(scene->DrawLoadingScreen(c.progress), c.frames) << c.at;
+        EXPECT_EQ(Rec()->Presents() - before, UINT(c.frames)) << c.at;
+        EXPECT_FLOAT_EQ(scene->GetLoadingProgress(), c.progress) << c.at;
+        EXPECT_NEAR(scene->GetLoadingBarShown(), c.shown, 1e-5f) << c.at;
+    }
+    // Calls a millisecond apart: a frame every 16 at most, and the bar gets to where the load is.
+    const UINT before = Rec()->Presents();
+    int frames = 0;
+    for (int i = 1; i <= 1000; ++i) {
+        TestClock::now = 6000.0 + i;
+        frames += scene->DrawLoadingScreen(0.9f * float(i) / 1000.0f);
+    }
+    EXPECT_EQ(Rec()->Presents() - before, UINT(frames));
+    EXPECT_LE(frames, 1000 / 16 + 1);
+    EXPECT_GE(frames, 1000 / 16 - 1);
+    TestClock::now += kLoadingBarMs;
+    EXPECT_EQ(scene->DrawLoadingScreen(0.9f), 1);
+    EXPECT_FLOAT_EQ(scene->GetLoadingBarShown(), 0.9f);
 }
 
 TEST_F(LoadingScreenEdgeTest, AMissingBarOrPictureIsSimplyNotDrawn) {
@@ -57,7 +103,7 @@ TEST_F(LoadingScreenEdgeTest, AMissingBarOrPictureIsSimplyNotDrawn) {
         scene->ReleaseLoadingScreen();
         scene->LoadLoadingScreen("LoadScr\\Back.tga", c.bar, c.picture, 0.0f);
         Place();
-        EXPECT_EQ(scene->DrawLoadingScreen(0.5f), kLoadingBarSteps);
+        EXPECT_EQ(scene->DrawLoadingScreen(0.5f), 1);
         EXPECT_EQ(Pixel(0.25f, barMiddle), c.barColour) << (c.bar ? c.bar : "no bar");
         EXPECT_EQ(Pixel(0.5f, pictureMiddle), c.pictureColour) << (c.picture ? c.picture : "no picture");
         EXPECT_EQ(Pixel(0.5f, 0.05f), kRed);

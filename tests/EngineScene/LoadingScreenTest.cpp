@@ -37,7 +37,7 @@ TEST_F(LoadingScreenTest, BackgroundPictureAndBarLandWhereTheyBelong) {
     Load();
     ASSERT_TRUE(scene->HasLoadingImages());
     scene->DrawLoadingScreen(0.0f);
-    EXPECT_EQ(scene->DrawLoadingScreen(0.5f), kLoadingBarSteps);
+    EXPECT_EQ(scene->DrawLoadingScreen(0.5f), 1);
     const float pictureBottom = kLoadingPicturePlace[1] + 16.0f / 64.0f;
     const float barMiddle = kLoadingBarPlace[1] + 4.0f / 64.0f / 2.0f;
     struct Probe {
@@ -62,9 +62,9 @@ TEST_F(LoadingScreenTest, BackgroundPictureAndBarLandWhereTheyBelong) {
     EXPECT_EQ(Pixel(0.25f, barMiddle), kRed);
     EXPECT_FLOAT_EQ(scene->GetLoadingProgress(), 0.0f);
 
-    // Going back draws one frame; small steps still take the whole animation.
+    // One frame a step, small or going back.
     scene->DrawLoadingScreen(0.9f);
-    EXPECT_EQ(scene->DrawLoadingScreen(0.92f), kLoadingBarSteps);
+    EXPECT_EQ(scene->DrawLoadingScreen(0.92f), 1);
     EXPECT_EQ(scene->DrawLoadingScreen(0.5f), 1);
     EXPECT_EQ(Pixel(0.45f, barMiddle), kBlue);
     EXPECT_EQ(Pixel(0.55f, barMiddle), kRed);

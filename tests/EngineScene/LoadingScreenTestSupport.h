@@ -28,10 +28,21 @@ inline loadingpictures::Canvas Solid(uint32_t w, uint32_t h, DWORD rgb) {
     return c;
 }
 
+// The loading screen's clock here: each reading is step milliseconds after the last, a second
+// unless a test stops it and moves it by hand.
+struct TestClock {
+    static inline double now = 0.0;
+    static inline double step = 1000.0;
+    static double Read() { return now += step; }
+};
+
 class LoadingScreenFixture : public videotest::VideoTest {
 protected:
     void SetUp() override {
         VideoTest::SetUp();
+        TestClock::now = 0.0;
+        TestClock::step = 1000.0;
+        SetLoadingScreenClock(&TestClock::Read);
         CDataFileManager::GetInstancePtr()->SetLooseFilesOnly(true);
         SetTextureLevelDrop(0);
         // The bar and the picture are as wide as the background, so they span the screen.
@@ -42,6 +53,7 @@ protected:
         scene = std::make_unique<korvex::ISceneManager>(150.0f, 2800.0f, 250.0f, 250.0f, 1000.0f);
     }
     void TearDown() override {
+        SetLoadingScreenClock(nullptr);
         scene.reset();
         S3D::TextFontManager::GetInstance()->Clear();
         CTexture::SetDevice(nullptr);

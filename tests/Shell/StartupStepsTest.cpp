@@ -67,8 +67,8 @@ TEST_F(StartupStepsTest, TheInitialPictureShowsOnlyWhenTheMenusComeFirst) {
         const UINT presents = Rec()->Presents();
         Forget();
         BuildDataFileNameMaps();
-        // Progress 0 from nothing: the whole bar animation, with neither bar nor picture.
-        EXPECT_EQ(Rec()->Presents() - presents, mode == 2 ? UINT(kLoadingBarSteps) : 0u);
+        // Progress 0 from nothing: one frame, with neither bar nor picture.
+        EXPECT_EQ(Rec()->Presents() - presents, mode == 2 ? 1u : 0u);
         EXPECT_EQ(Rec()->CountCalls("CreateTexture") > 0, mode == 2) << "the picture is not even loaded";
         EXPECT_EQ(scene->GetLoadingPictureName(), "");
         EXPECT_FALSE(scene->HasLoadingImages()) << "ended with the step";
