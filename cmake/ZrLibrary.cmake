@@ -70,7 +70,9 @@ else()
 endif()
 # A test source's own code only drives the libraries, which keep the project's optimisation; built
 # for debugging (-Og) it compiles in about two thirds of the time, and the suite runs as fast.
-set(ZR_TEST_OPTIMIZE -Og)
+# An allocation whose result a test throws away is still made: the memory tests call operator new
+# only to see it throw.
+set(ZR_TEST_OPTIMIZE -Og -fno-allocation-dce)
 function(zr_test name)
   cmake_parse_arguments(ZR "" "" "DEPS" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
