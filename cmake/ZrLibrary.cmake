@@ -68,11 +68,16 @@ else()
   set(ZR_TEST_TIMEOUT 400)
   set(ZR_DISCOVERY_TIMEOUT 5)
 endif()
+# A test source's own code only drives the libraries, which keep the project's optimisation; built
+# for debugging (-Og) it compiles in about two thirds of the time, and the suite runs as fast.
+# An allocation whose result a test throws away is still made: the memory tests call operator new
+# only to see it throw.
+set(ZR_TEST_OPTIMIZE -Og -fno-allocation-dce)
 function(zr_test name)
   cmake_parse_arguments(ZR "" "" "DEPS" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   add_executable(${name} ${srcs})
-  target_compile_options(${name} PRIVATE ${ZR_WARNINGS})
+  target_compile_options(${name} PRIVATE ${ZR_WARNINGS} ${ZR_TEST_OPTIMIZE})
   # Tests that read the shipped data find it through the source folder.
   target_compile_definitions(${name} PRIVATE ZRHAB_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
