@@ -427,6 +427,17 @@ TEST_F(GLShaderTest, EveryShippedProgramCompilesAndLinks)
         {"DynamicTerrain.vsh:TerrainVS", "DynamicTerrain.vsh:TerrainPS_Wire"},
         {"DynamicTerrain.vsh:TerrainVS", "DynamicTerrain.vsh:TerrainPS_ShadowMap"},
         {"DynamicTerrain.vsh:TerrainVS", "DynamicTerrain.vsh:TerrainPS_Light_SUBWATER"},
+        {"DynamicTerrain.vsh:TerrainLandScapeVS", "DynamicTerrain.vsh:TerrainPS_NoLight"},
+        {"DynamicTerrain.vsh:TerrainLandScapeVS", "DynamicTerrain.vsh:TerrainPS_Light_LandScape"},
+        {"DynamicTerrain.vsh:TerrainLandScapeVS", "DynamicTerrain.vsh:TerrainPS_LightDetail"},
+        {"DynamicTerrain.vsh:TerrainLandScapeVS", "DynamicTerrain.vsh:TerrainPS_Wire"},
+        {"DynamicTerrain.vsh:TerrainLandScapeVS", "DynamicTerrain.vsh:TerrainPS_ShadowMap"},
+        {"DynamicTerrain.vsh:TerrainLandScapeVS", "DynamicTerrain.vsh:TerrainPS_Light_SUBWATER"},
+        {"TerrainSnippet.vsh:SnippetVS", "TerrainSnippet.vsh:SnippetPS"},
+        {"TerrainGrass.vsh:MainVSDirectional", "TerrainGrass.vsh:MainPS"},
+        {"ApplyPathTexture.vsh:mainVS", "ApplyPathTexture.vsh:mainPS"},
+        {"ApplyPathTexture.vsh:mainVSIDTexturaDetalle", "ApplyPathTexture.vsh:mainPSIDTexturaDetalle"},
+        {"ApplyPathTexture.vsh:mainVSIDTexturaDetalle", "ApplyPathTexture.vsh:mainPSBlendingIDTexturaDetalle"},
     };
     // Text files that hold several entries, each compiled on its own ("file:entry"); the others
     // hold mainVS or mainPS.
@@ -436,11 +447,16 @@ TEST_F(GLShaderTest, EveryShippedProgramCompilesAndLinks)
     };
     const Entries entries[] = {
         {"DynamicTerrain.vsh",
-         {"TerrainVS"},
+         {"TerrainVS", "TerrainLandScapeVS"},
          {"TerrainPS_NoLight", "TerrainPS_Light", "TerrainPS_LightDetail", "TerrainPS_LightDetail_NEAR",
           "TerrainPS_LightDetail_MID", "TerrainPS_LightDetail_FAR", "TerrainPS_LightDetail_MINIMAP",
           "TerrainPS_Light_NEAR", "TerrainPS_Light_MID", "TerrainPS_Light_FAR", "TerrainPS_Wire",
-          "TerrainPS_ShadowMap", "TerrainPS_Light_SUBWATER"}},
+          "TerrainPS_ShadowMap", "TerrainPS_Light_SUBWATER", "TerrainPS_Light_LandScape"}},
+        {"TerrainSnippet.vsh", {"SnippetVS"}, {"SnippetPS"}},
+        {"TerrainGrass.vsh", {"MainVSDirectional"}, {"MainPS"}},
+        {"ApplyPathTexture.vsh",
+         {"mainVS", "mainVSIDTexturaDetalle"},
+         {"mainPS", "mainPSIDTexturaDetalle", "mainPSBlendingIDTexturaDetalle"}},
     };
     std::map<std::string, IUnknown*> made;
     for (const fs::directory_entry& e : fs::directory_iterator(folder)) {
