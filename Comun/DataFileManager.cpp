@@ -238,6 +238,8 @@ void CDataFileManager::Release() {
     m_folderPrefixes.clear();
     m_looseFirst.clear();
     m_missingReported.clear();
+    // The next listing finds its own damage; a replaced pack must not inherit the old one's.
+    m_damagedEntries.clear();
     m_reserved = false;
 }
 

@@ -150,3 +150,26 @@ TEST_F(DataFileHostileTest, AZipThatIsNotAZipOrClaimsTooMuchIsRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+// A pack replaced after a release is judged by its own listing: a name that was damaged in the old
+// pack and is simply absent from the new one is missing, not damaged.
+TEST_F(DataFileHostileTest, AReleaseForgetsWhichEntriesWereDamaged) {
+    Write("data_files/tables.dat", Header(1) + Record(0, 1000, "GONE.BIN"));
+    {
+        CDataFile file;
+        ASSERT_TRUE(file.SelectPack(15));
+        EXPECT_FALSE(file.Open("GONE.BIN"));
+        EXPECT_EQ(file.GetError(), DF_ERROR_READ);
+    }
+    CDataFileManager::GetInstancePtr()->Release();
+    WriteDat("tables.dat", {{"OTHER.TXT", "x"}});
+    CDataFile file;
+    ASSERT_TRUE(file.SelectPack(15));
+    EXPECT_FALSE(file.Open("GONE.BIN"));
+    EXPECT_EQ(file.GetError(), DF_ERROR_NOT_FOUND);
+    EXPECT_TRUE(file.Open("OTHER.TXT"));
+}
+
+}  // namespace
