@@ -102,6 +102,9 @@ void TerrainLayer::ReleaseTexture() {
 bool TerrainLayer::IsBareFileName(const std::string& name) {
     if (name.empty() || name == "." || name == "..") return false;
     if (name.find_first_of("/\\:") != std::string::npos) return false;
+    // Control bytes (a NUL above all) would make the file system see another name than ours.
+    for (const char c : name)
+        if (static_cast<unsigned char>(c) < 0x20) return false;
     return name.find("..") == std::string::npos;
 }
 

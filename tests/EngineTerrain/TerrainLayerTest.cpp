@@ -112,9 +112,11 @@ TEST_F(TerrainLayerTest, TextureNamesThatLeaveTheFolderAreRefused) {
     fs::create_directories("src/sub");
     layertest::WriteSolidTexture("src/sub/x.bmp", 0xFF112233u);
     layertest::WriteSolidTexture("outside.bmp", 0xFF112233u);
+    // A name with a NUL would reach the file system cut short, as another file's name.
+    layertest::WriteSolidTexture("src/x.bmp", 0xFF112233u);
     const std::string absolute = (fs::current_path() / "outside.bmp").string();
     for (const std::string& name : {std::string("../outside.bmp"), std::string("sub/x.bmp"), std::string("sub\\x.bmp"),
-                                    absolute, std::string("..")}) {
+                                    absolute, std::string(".."), std::string("x.bmp\0\0tail", 11)}) {
         SCOPED_TRACE(name);
         const fs::path root = temp.Path();
         testsupport::LogCapture log;
