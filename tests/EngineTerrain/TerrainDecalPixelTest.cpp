@@ -21,9 +21,12 @@
 #include "Engine/Terrain/TerrainSnippet.h"
 #include "Services/Log.h"
 #include "TerrainRenderSupport.h"
+#include "TerrainPixelFixture.h"
 #include "TestSupport.h"
 
 namespace {
+
+using terraintest::TerrainPixelFixture;
 
 using terraintest::DrawnTerrain;
 
@@ -50,38 +53,19 @@ TRefPtr<CTexture> PictureTexture(const char* name, const loadingpictures::Canvas
     return filled ? texture : nullptr;
 }
 
-class TerrainDecalPixelTest : public videotest::GLVideoTest {
+class TerrainDecalPixelTest : public TerrainPixelFixture<DrawnTerrain> {
 protected:
-    TerrainDecalPixelTest() { windowWidth = windowHeight = kPixels; }
-    void SetUp() override {
-        setenv("ZRHAB_NO_MESSAGEBOX", "1", 1);
-        GLVideoTest::SetUp();
-        C_Log::GetInstancePtr()->SetMessageBoxes(false);
-        CDataFileManager::GetInstancePtr()->SetLooseFilesOnly(true);
-        testsupport::CopyShippedPrograms(temp.Path());
-        ClearLoosePathCache();
-    }
+    TerrainDecalPixelTest() : TerrainPixelFixture(kPixels) {}
     void TearDown() override {
         S3D::TerrainCraterMarks::GetInstance().Clear();
         tracks.Clear();
         S3D::TerrainSnippet::ReleaseAll();
         crater = nullptr;
         chain = nullptr;
-        terrain.reset();
-        camera.reset();
-        S3D::ResetShaders();
-        GLVideoTest::TearDown();
-        CDataFileManager::GetInstancePtr()->SetLooseFilesOnly(false);
-        ClearLoosePathCache();
-        C_Log::GetInstancePtr()->SetMessageBoxes(true);
+        TerrainPixelFixture::TearDown();
     }
 
-    bool Open() {
-        if (!OpenGL(true, kPixels, kPixels)) return false;
-        camera = std::make_unique<S3D::ViewProjCamera>();
-        terrain = std::make_unique<DrawnTerrain>(video->GetDevice(), false);
-        return true;
-    }
+    bool Open() { return OpenDevice(false); }
 
     // Level ground (height 50) in one green, lit from straight above; looked at from above.
     void Build() {
@@ -130,9 +114,6 @@ protected:
     static float WorldX(int py) { return kCentre + (float(py) + 0.5f - kPixels / 2.0f) * kView / kPixels; }
     static float WorldZ(int px) { return kCentre + (float(px) + 0.5f - kPixels / 2.0f) * kView / kPixels; }
 
-    testsupport::ScopedTempDir temp;
-    std::unique_ptr<S3D::ViewProjCamera> camera;
-    std::unique_ptr<DrawnTerrain> terrain;
     TRefPtr<CTexture> crater, chain;
     S3D::TerrainTrackMarks tracks;
 };

@@ -17,23 +17,22 @@
 #include "Engine/Terrain/Terrain.h"
 #include "Engine/Terrain/TerrainTexels.h"
 #include "Services/Log.h"
+#include "TerrainPixelFixture.h"
 #include "TestSupport.h"
 
 namespace {
+
+using terraintest::TerrainPixelFixture;
 
 constexpr int kPixels = 96;
 constexpr std::uint32_t kSide = 513;
 constexpr DWORD kSky = 0xFF102030;
 
-class TerrainGrassPixelTest : public videotest::GLVideoTest {
+class TerrainGrassPixelTest : public TerrainPixelFixture<S3D::Terrain> {
 protected:
-    TerrainGrassPixelTest() { windowWidth = windowHeight = kPixels; }
+    TerrainGrassPixelTest() : TerrainPixelFixture(kPixels) {}
     void SetUp() override {
-        setenv("ZRHAB_NO_MESSAGEBOX", "1", 1);
-        GLVideoTest::SetUp();
-        C_Log::GetInstancePtr()->SetMessageBoxes(false);
-        CDataFileManager::GetInstancePtr()->SetLooseFilesOnly(true);
-        testsupport::CopyShippedPrograms(temp.Path());
+        TerrainPixelFixture::SetUp();
         // An atlas whose eight columns are opaque, each its own colour.
         S3D::TerrainTexels::TexelImage atlas = S3D::TerrainTexels::FilledTexels(512, 64, 0);
         for (std::uint32_t y = 0; y < 64; ++y)
@@ -44,26 +43,14 @@ protected:
         testsupport::WriteFile("RTS/Textures/Misc/Grass/grass_types_Humid.dds", std::string(dds.begin(), dds.end()));
         ClearLoosePathCache();
     }
-    void TearDown() override {
-        terrain.reset();
-        camera.reset();
-        S3D::ResetShaders();
-        GLVideoTest::TearDown();
-        CDataFileManager::GetInstancePtr()->SetLooseFilesOnly(false);
-        ClearLoosePathCache();
-        C_Log::GetInstancePtr()->SetMessageBoxes(true);
-    }
-
     bool Build() {
-        if (!OpenGL(true, kPixels, kPixels)) return false;
-        camera = std::make_unique<S3D::ViewProjCamera>();
+        if (!OpenDevice(false)) return false;
         camera->SetExternalMatrices(false);
         camera->fov = 0.9f;
         camera->zNear = 0.5f;
         camera->zFar = 500.0f;
         camera->eye = {250.0f, 13.0f, 238.0f};
         camera->target = {250.0f, 11.0f, 256.0f};
-        terrain = std::make_unique<S3D::Terrain>(video->GetDevice(), false);
         const std::vector<std::uint16_t> heights(std::size_t{kSide} * kSide, 500);  // flat at 10
         EXPECT_EQ(terrain->Create(heights.data(), 33, kSide, kSide, camera.get(), 1.0f, 0.02f, 0.0f), S_OK);
         EXPECT_TRUE(S3D::TerrainGrass::HasTexture());
@@ -99,9 +86,6 @@ protected:
         return n;
     }
 
-    testsupport::ScopedTempDir temp;
-    std::unique_ptr<S3D::ViewProjCamera> camera;
-    std::unique_ptr<S3D::Terrain> terrain;
 };
 
 TEST_F(TerrainGrassPixelTest, GrassWavesWhileTheClockRunsAndStandsWhenItStops) {

@@ -22,9 +22,12 @@
 #include "Engine/Terrain/TerrainLandScape.h"
 #include "Engine/Terrain/TerrainTexels.h"
 #include "Services/Log.h"
+#include "TerrainPixelFixture.h"
 #include "TestSupport.h"
 
 namespace {
+
+using terraintest::TerrainPixelFixture;
 
 constexpr int kPixels = 128;
 constexpr std::uint32_t kSide = 513;
@@ -45,15 +48,11 @@ float LitChannel(int shift) {
     return float(Channel(kFarColour, shift)) * light;
 }
 
-class TerrainLandScapePixelTest : public videotest::GLVideoTest {
+class TerrainLandScapePixelTest : public TerrainPixelFixture<S3D::Terrain> {
 protected:
-    TerrainLandScapePixelTest() { windowWidth = windowHeight = kPixels; }
+    TerrainLandScapePixelTest() : TerrainPixelFixture(kPixels) {}
     void SetUp() override {
-        setenv("ZRHAB_NO_MESSAGEBOX", "1", 1);
-        GLVideoTest::SetUp();
-        C_Log::GetInstancePtr()->SetMessageBoxes(false);
-        CDataFileManager::GetInstancePtr()->SetLooseFilesOnly(true);
-        testsupport::CopyShippedPrograms(temp.Path());
+        TerrainPixelFixture::SetUp();
         std::filesystem::create_directories("RTS/Maps/map_003");
         std::vector<std::uint8_t> dds;
         ASSERT_TRUE(S3D::TerrainTexels::EncodeDds(S3D::TerrainTexels::FilledTexels(64, 64, kFarColour), dds));
@@ -61,20 +60,8 @@ protected:
         S3D::SetTerrainCacheFolder(nullptr);
         ClearLoosePathCache();
     }
-    void TearDown() override {
-        terrain.reset();
-        camera.reset();
-        S3D::ResetShaders();
-        GLVideoTest::TearDown();
-        CDataFileManager::GetInstancePtr()->SetLooseFilesOnly(false);
-        ClearLoosePathCache();
-        C_Log::GetInstancePtr()->SetMessageBoxes(true);
-    }
-
     bool Open() {
-        if (!OpenGL(true, kPixels, kPixels)) return false;
-        camera = std::make_unique<S3D::ViewProjCamera>();
-        terrain = std::make_unique<S3D::Terrain>(video->GetDevice(), true);
+        if (!OpenDevice(true)) return false;
         terrain->SetFolder("RTS\\Maps\\map_003\\");
         const std::vector<std::uint16_t> flat(std::size_t(kSide) * kSide, 1000);
         EXPECT_EQ(terrain->Create(flat.data(), 33, kSide, kSide, camera.get(), 1.0f, 0.02f, -100.0f), S_OK);
@@ -108,9 +95,6 @@ protected:
         return (1.0f - y / w) * 0.5f * float(kPixels);
     }
 
-    testsupport::ScopedTempDir temp;
-    std::unique_ptr<S3D::ViewProjCamera> camera;
-    std::unique_ptr<S3D::Terrain> terrain;
     S3D::TerrainLandScape* far = nullptr;
 };
 

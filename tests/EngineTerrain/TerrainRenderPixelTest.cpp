@@ -21,9 +21,12 @@
 #include "Engine/Render/S3DShader.h"
 #include "Services/Log.h"
 #include "TerrainRenderSupport.h"
+#include "TerrainPixelFixture.h"
 #include "TestSupport.h"
 
 namespace {
+
+using terraintest::TerrainPixelFixture;
 
 using terraintest::DrawnTerrain;
 
@@ -60,33 +63,11 @@ vector3<float> SampleNormal(const std::uint16_t* h, std::uint32_t r, std::uint32
 
 int Channel(DWORD c, int shift) { return int((c >> shift) & 0xFF); }
 
-class TerrainRenderPixelTest : public videotest::GLVideoTest {
+class TerrainRenderPixelTest : public TerrainPixelFixture<DrawnTerrain> {
 protected:
-    TerrainRenderPixelTest() { windowWidth = windowHeight = kPixels; }
-    void SetUp() override {
-        setenv("ZRHAB_NO_MESSAGEBOX", "1", 1);
-        GLVideoTest::SetUp();
-        C_Log::GetInstancePtr()->SetMessageBoxes(false);
-        CDataFileManager::GetInstancePtr()->SetLooseFilesOnly(true);
-        testsupport::CopyShippedPrograms(temp.Path());
-        ClearLoosePathCache();
-    }
-    void TearDown() override {
-        terrain.reset();
-        camera.reset();
-        S3D::ResetShaders();
-        GLVideoTest::TearDown();
-        CDataFileManager::GetInstancePtr()->SetLooseFilesOnly(false);
-        ClearLoosePathCache();
-        C_Log::GetInstancePtr()->SetMessageBoxes(true);
-    }
+    TerrainRenderPixelTest() : TerrainPixelFixture(kPixels) {}
 
-    bool Open() {
-        if (!OpenGL(true, kPixels, kPixels)) return false;
-        camera = std::make_unique<S3D::ViewProjCamera>();
-        terrain = std::make_unique<DrawnTerrain>(video->GetDevice(), false);
-        return true;
-    }
+    bool Open() { return OpenDevice(false); }
 
     // Creates the terrain from the heights and gives tile 0 its textures: the normal map from the
     // heights as the terrain keeps them, the diffuse texture in two halves along world x.
@@ -168,9 +149,6 @@ protected:
         return 0xFF000000u | ch(16) << 16 | ch(8) << 8 | ch(0);
     }
 
-    testsupport::ScopedTempDir temp;
-    std::unique_ptr<S3D::ViewProjCamera> camera;
-    std::unique_ptr<DrawnTerrain> terrain;
     std::vector<vector3<float>> normals;
 };
 
