@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 
 #include "Platform/Image/ImageFile.h"
@@ -64,11 +65,25 @@ bool IsJpeg(const std::uint8_t* data, std::size_t size) {
     return size >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF;
 }
 
+// The code-length counts (lengths 1..16) of the four standard Huffman tables.
+bool IsStandardHuffmanTable(const std::uint8_t* counts) {
+    static const std::uint8_t kStandard[4][16] = {
+        {0, 1, 5, 1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0},          // DC luminance
+        {0, 3, 1, 1, 1, 1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0},          // DC chrominance
+        {0, 2, 1, 3, 3, 2, 4, 3, 5, 5, 4, 4, 0, 0, 1, 0x7d},       // AC luminance
+        {0, 2, 1, 2, 4, 4, 3, 4, 7, 5, 4, 4, 0, 1, 2, 0x77},       // AC chrominance
+    };
+    for (const auto& standard : kStandard)
+        if (std::memcmp(standard, counts, 16) == 0) return true;
+    return false;
+}
+
 // Walks the markers of a JPEG file and checks what the decoder takes on trust: every segment fits
 // in the file and every Huffman table codes at most 256 symbols (more would overrun the decoder's
 // tables).
 bool JpegSegmentsSound(const std::uint8_t* data, std::size_t size, std::string* detail) {
     std::size_t at = 2;
+    bool defined[2][4] = {};  // Huffman tables met so far, by class (DC, AC) and number
     while (at < size) {
         if (data[at] != 0xFF) {
             if (detail) *detail = "JPEG marker expected";
@@ -86,6 +101,11 @@ bool JpegSegmentsSound(const std::uint8_t* data, std::size_t size, std::string* 
             return false;
         }
         const std::size_t end = at + length;
+        // Only baseline frames: the decoder's other paths take even more on trust.
+        if (marker >= 0xC1 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC) {
+            if (detail) *detail = "JPEG frame other than baseline";
+            return false;
+        }
         if (marker == 0xC4) {
             for (std::size_t table = at + 2; table < end;) {
                 if (end - table < 17) {
@@ -93,12 +113,52 @@ bool JpegSegmentsSound(const std::uint8_t* data, std::size_t size, std::string* 
                     return false;
                 }
                 std::size_t symbols = 0;
-                for (int i = 1; i <= 16; ++i) symbols += data[table + std::size_t(i)];
+                // Canonical codes must fit their lengths: an over-full table sends the decoder's
+                // symbol index past its table.
+                std::uint32_t code = 0;
+                bool overFull = false;
+                for (int i = 1; i <= 16; ++i) {
+                    symbols += data[table + std::size_t(i)];
+                    code += data[table + std::size_t(i)];
+                    if (code > (1u << i)) overFull = true;
+                    code <<= 1;
+                }
+                // The decoder walks hostile code lengths out of its tables even when they fit, so
+                // only the standard tables (what JPEG writers use by default) are let through.
+                if (!IsStandardHuffmanTable(data + table + 1)) {
+                    if (detail) *detail = "JPEG Huffman table other than the standard ones";
+                    return false;
+                }
+                if (overFull) {
+                    if (detail) *detail = "JPEG Huffman table with more codes than its lengths allow";
+                    return false;
+                }
                 if (symbols > 256 || end - table - 17 < symbols) {
                     if (detail) *detail = "JPEG Huffman table with too many codes";
                     return false;
                 }
+                const std::uint8_t classAndId = data[table];
+                if ((classAndId >> 4) > 1 || (classAndId & 15) > 3) {
+                    if (detail) *detail = "JPEG Huffman table of an unknown class or number";
+                    return false;
+                }
+                defined[classAndId >> 4][classAndId & 15] = true;
                 table += 17 + symbols;
+            }
+        }
+        if (marker == 0xDA) {
+            // A scan may only use tables defined before it: the decoder's others are unset memory.
+            const std::size_t count = length >= 3 ? data[at + 2] : 0;
+            if (count == 0 || length < 3 + 2 * count) {
+                if (detail) *detail = "JPEG scan header cut short";
+                return false;
+            }
+            for (std::size_t i = 0; i < count; ++i) {
+                const std::uint8_t tables = data[at + 4 + 2 * i];
+                if ((tables >> 4) > 3 || (tables & 15) > 3 || !defined[0][tables >> 4] || !defined[1][tables & 15]) {
+                    if (detail) *detail = "JPEG scan uses a Huffman table it never defined";
+                    return false;
+                }
             }
         }
         at = end;
