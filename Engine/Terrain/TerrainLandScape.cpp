@@ -10,6 +10,7 @@
 #include "Engine/Render/Video.h"
 #include "Engine/Render/ViewProjCamera.h"
 #include "Engine/Terrain/TerrainCache.h"
+#include "Engine/Terrain/TerrainDrawHelpers.h"
 #include "Engine/Terrain/TerrainLODLevels.h"
 #include "Engine/Terrain/TerrainLandScapeData.h"
 #include "Engine/Terrain/TerrainRings.h"
@@ -30,22 +31,10 @@ constexpr float kMaxStoredHeight = 500.0f;
 // Share of the detail texture in the landscape's colour.
 constexpr float kDetailWeight = 0.5f;
 
-ID3DXConstantTable* TableOf(VShader* shader) { return shader ? shader->GetConstantTable() : nullptr; }
-ID3DXConstantTable* TableOf(PShader* shader) { return shader ? shader->GetConstantTable() : nullptr; }
-
-void SetVector(ID3DXConstantTable* table, IDirect3DDevice9* device, const char* name, float x, float y, float z,
-               float w) {
-    if (!table) return;
-    const float v[4] = {x, y, z, w};
-    table->SetVector(device, name, v);
-}
-
-bool IsOrthographic(ViewProjCamera* camera) {
-    const T_Matrix44* projection = camera->GetProjection(false);
-    return projection && projection->m34 == 0.0f && projection->m44 == 1.0f;
-}
-
-IDirect3DBaseTexture9* TextureOf(CTexture* texture) { return texture ? texture->GetD3DTexture() : nullptr; }
+using terraindraw::IsOrthographic;
+using terraindraw::SetVector;
+using terraindraw::TableOf;
+using terraindraw::TextureOf;
 
 // Whether a cached array still holds this near map: its own tile must repeat the near samples.
 bool ArrayMatchesNear(const std::vector<std::uint16_t>& array, const std::uint16_t* near, std::uint32_t rowLength,

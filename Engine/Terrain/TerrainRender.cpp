@@ -9,6 +9,7 @@
 #include "Engine/Render/ViewProjCamera.h"
 #include "Engine/Scene/SceneManager.h"
 #include "Engine/Terrain/Terrain.h"
+#include "Engine/Terrain/TerrainDrawHelpers.h"
 #include "Engine/Terrain/TerrainLODLevels.h"
 #include "Engine/Terrain/TerrainRings.h"
 #include "Platform/D3D9/Device.h"
@@ -30,23 +31,10 @@ constexpr float kGrassDrawMargin = 36.0f;
 constexpr DWORD kVertexRingUsage = D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY | D3DUSAGE_SOFTWAREPROCESSING;  // 0x218
 constexpr std::uint32_t kVertexRingTail = Terrain::kVertexBytes;
 
-IDirect3DBaseTexture9* TextureOf(CTexture* texture) { return texture ? texture->GetD3DTexture() : nullptr; }
-
-ID3DXConstantTable* TableOf(VShader* shader) { return shader ? shader->GetConstantTable() : nullptr; }
-ID3DXConstantTable* TableOf(PShader* shader) { return shader ? shader->GetConstantTable() : nullptr; }
-
-void SetVector(ID3DXConstantTable* table, IDirect3DDevice9* device, const char* name, float x, float y, float z,
-               float w) {
-    if (!table) return;
-    const float v[4] = {x, y, z, w};
-    table->SetVector(device, name, v);
-}
-
-// The camera's projection keeps w = 1 for every point: a box-shaped view volume.
-bool IsOrthographic(ViewProjCamera* camera) {
-    const T_Matrix44* projection = camera->GetProjection(false);
-    return projection && projection->m34 == 0.0f && projection->m44 == 1.0f;
-}
+using terraindraw::IsOrthographic;
+using terraindraw::SetVector;
+using terraindraw::TableOf;
+using terraindraw::TextureOf;
 
 }  // namespace
 
