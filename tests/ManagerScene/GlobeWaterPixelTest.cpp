@@ -127,6 +127,99 @@ void main()
 }
 )GLSL";
 
+// The program before the swell became parabolas and the glint a chain of squares: the swell's
+// sines, the water normal normalized again and pow for the glint.
+const char* const kSineSwellProgram = R"GLSL(#version 330 core
+// Globe tiles. The ground tile's alpha tells land (1) from sea (0): sea is moving bump-mapped water
+// reflecting the sky, tinted by the ground colour; land is the ground colour in the sun. Over both
+// go the territory fill (fill palette at the id tile's colour code, blended by its alpha) and the
+// borders (border palette colour at the code, by the border tile's intensity and its alpha).
+// The sun is the scene light; without one the light comes from the eye.
+uniform vec4 GlobalVector;    // register(c0)   ambient
+uniform vec4 LightDirection;  // register(c1)   direction the light travels
+uniform vec4 WaterTime;       // register(c3)   four slow phases in 0..1
+uniform vec4 ViewDirection;   // register(c4)   camera view direction, w 1
+
+uniform sampler2D WaterMap;       // register(s0)
+uniform sampler2D WaterBump;      // register(s1)
+uniform sampler2D GroundTile;     // register(s2)
+uniform sampler2D TerritoryIds;   // register(s3)
+uniform sampler2D BorderTile;     // register(s4)
+uniform sampler2D BorderPalette;  // register(s5)
+uniform sampler2D FillPalette;    // register(s6)
+
+in vec2 vUv;
+in vec3 vNormal;
+in vec3 vTangent;
+
+out vec4 colour;
+
+// The palette texel of a colour code stored as code / 255.
+vec2 PaletteCoord(float code)
+{
+    float index = floor(code * 255.0 + 0.5);
+    return vec2((index + 0.5) / 256.0, 0.5);
+}
+
+void main()
+{
+    vec3 n = normalize(vNormal);
+    vec3 t = vTangent - n * dot(vTangent, n);
+    t = dot(t, t) > 1e-8 ? normalize(t) : vec3(1.0, 0.0, 0.0);
+    vec3 b = cross(n, t);
+
+    vec3 view = dot(ViewDirection.xyz, ViewDirection.xyz) > 1e-8 ? normalize(ViewDirection.xyz) : -n;
+    vec3 toLight = dot(LightDirection.xyz, LightDirection.xyz) > 1e-8 ? -normalize(LightDirection.xyz) : -view;
+    vec3 ambient = max(GlobalVector.rgb, vec3(0.3));
+    float sun = max(dot(n, toLight), 0.0);
+    vec3 lit = min(ambient + vec3(0.85) * sun, vec3(1.15));
+
+    vec4 ground = texture(GroundTile, vUv);
+    // A sea without a colour of its own (a missing picture) is ocean blue rather than black.
+    vec3 seaTint = ground.rgb + (1.0 - step(0.03, ground.r + ground.g + ground.b)) * vec3(0.06, 0.22, 0.5);
+
+    // Sea: a ripple layer drifting one way, crossed by a broad swell drifting the other (made
+    // here rather than read: one picture read per pixel fewer).
+    vec2 uvA = fract(vUv * 3.0 + vec2(WaterTime.x, WaterTime.y) * 2.0);
+    vec3 rippleA = texture(WaterBump, uvA).xyz * 2.0 - 1.0;
+    vec2 phase = 6.2831853 * (vUv * 5.0 - vec2(WaterTime.w, WaterTime.z) * 3.0);
+    vec2 swell = vec2(sin(phase.x + 0.7 * phase.y), cos(phase.y - 0.4 * phase.x)) * 0.35;
+    vec3 ripple = normalize(vec3(rippleA.xy + swell, rippleA.z + 0.9) * vec3(0.6, 0.6, 1.0));
+    vec3 waterNormal = normalize(t * ripple.x + b * ripple.y + n * ripple.z);
+    vec3 waterColour = texture(WaterMap, fract(vUv * 2.0 + WaterTime.yx * 0.5)).rgb;
+    // The sky it reflects: the sky picture's gradient (horizon to zenith, paler below) with its
+    // clouds averaged in, worked out rather than read from the cube.
+    vec3 r = reflect(view, waterNormal);
+    vec3 upper = mix(vec3(0.769, 0.871, 0.965), vec3(0.251, 0.502, 0.839), sqrt(max(r.y, 0.0)));
+    vec3 lower = mix(vec3(0.769, 0.871, 0.965), vec3(0.659, 0.745, 0.839), min(-r.y * 3.0, 1.0));
+    vec3 sky = mix(r.y >= 0.0 ? upper : lower, vec3(0.98), 0.3);
+    float facing = max(dot(-view, waterNormal), 0.0);
+    float rim = 1.0 - facing;
+    rim *= rim;
+    float fresnel = 0.08 + 0.5 * rim * rim;
+    vec3 halfway = normalize(toLight - view);
+    float glint = pow(max(dot(waterNormal, halfway), 0.0), 80.0) * sun;
+    vec3 sea = seaTint * waterColour * (0.55 + 0.6 * sun) * 1.2;
+    sea = mix(sea, sky * seaTint * 1.6 + sky * 0.25, fresnel) + vec3(0.3) * glint;
+    // Shallow water along the coasts (the soft edge of the land mask) is lighter and greener.
+    sea = mix(sea, sea * 1.25 + vec3(0.02, 0.07, 0.06), smoothstep(0.0, 0.5, ground.a) * 0.7);
+
+    vec3 land = ground.rgb * lit;
+    vec3 surface = mix(sea, land, ground.a);
+
+    float code = texture(TerritoryIds, vUv).r;
+    vec2 entry = PaletteCoord(code);
+    vec4 fill = texture(FillPalette, entry);
+    surface = mix(surface, fill.rgb * lit, fill.a);
+
+    vec4 border = texture(BorderPalette, entry);
+    float edge = texture(BorderTile, vUv).r;
+    surface = mix(surface, border.rgb, clamp(edge * border.a, 0.0, 1.0));
+
+    colour = vec4(surface, 1.0);
+}
+)GLSL";
+
 // Sea on the left half of every tile, land of territory 7 (code 3) on the right, a border line on
 // the land side of the coast. allLand: land everywhere, the same territory and border.
 class SeaLandPictures : public IGlobeTilePictures {
@@ -234,9 +327,9 @@ protected:
         ASSERT_TRUE(loadingpictures::WriteBytes(log.Dir() / "MAN/Textures/Globe/CloudsCubeMap.dds", bytes));
     }
 
-    // Puts the earlier program in place of the shipped one.
-    void UseReferenceProgram() {
-        const std::string text = kReferenceProgram;
+    // Puts an earlier program in place of the shipped one.
+    void UseReferenceProgram(const char* program = kReferenceProgram) {
+        const std::string text = program;
         std::vector<std::uint8_t> blob(12 + (text.size() + 4) / 4 * 4, 0);
         const std::uint32_t header[3] = {0x4C53475Au, 1u, std::uint32_t(text.size())};
         std::memcpy(blob.data(), header, sizeof header);
@@ -359,6 +452,44 @@ TEST_F(GlobeWaterPixel, SeaStaysCloseToTheEarlierWaterAndStillShowsTheSky) {
     std::printf("sea pixels %d of %d, mean difference %.2f, largest %.1f, mean now (%.1f %.1f %.1f) before (%.1f %.1f %.1f)\n",
                 sea, drawn, difference, largest, meanNow.r / sea, meanNow.g / sea, meanNow.b / sea, meanBefore.r / sea,
                 meanBefore.g / sea, meanBefore.b / sea);
+}
+
+// The cheap swell and glint stay within a few levels of the sines and pow they replace: land and
+// territory colours are exact, the sea's mean moves by under a level.
+TEST_F(GlobeWaterPixel, ParabolicSwellAndSquaredGlintStayCloseToTheSinesAndPow) {
+    if (!Open(true, kSide, kSide)) GTEST_SKIP() << "no OpenGL device";
+    const SeaLandPictures seaAndLand(false);
+    const std::vector<DWORD> now = Draw(seaAndLand);
+    if (now.empty()) GTEST_SKIP() << "no tile meshes";
+    UseReferenceProgram(kSineSwellProgram);
+    const std::vector<DWORD> before = Draw(seaAndLand);
+    ASSERT_EQ(before.size(), now.size());
+    int drawn = 0, changed = 0;
+    double difference = 0.0, largest = 0.0;
+    Rgb meanNow{0, 0, 0}, meanBefore{0, 0, 0};
+    for (std::size_t i = 0; i < now.size(); ++i) {
+        if (now[i] == 0 && before[i] == 0) continue;
+        ++drawn;
+        const Rgb a = Colour(now[i]), b = Colour(before[i]);
+        const double d = (std::fabs(a.r - b.r) + std::fabs(a.g - b.g) + std::fabs(a.b - b.b)) / 3.0;
+        changed += d > 0.0;
+        difference += d;
+        largest = std::max(largest, d);
+        meanNow = {meanNow.r + a.r, meanNow.g + a.g, meanNow.b + a.b};
+        meanBefore = {meanBefore.r + b.r, meanBefore.g + b.g, meanBefore.b + b.b};
+    }
+    ASSERT_GT(drawn, kSide * kSide / 4);
+    difference /= drawn;
+    std::printf("changed %d of %d, mean difference %.2f, largest %.1f, mean now (%.1f %.1f %.1f) before (%.1f %.1f %.1f)\n",
+                changed, drawn, difference, largest, meanNow.r / drawn, meanNow.g / drawn, meanNow.b / drawn,
+                meanBefore.r / drawn, meanBefore.g / drawn, meanBefore.b / drawn);
+    // Only sea pixels move (about half of what is drawn), by little on average and on any pixel.
+    EXPECT_LT(changed, drawn * 3 / 4);
+    EXPECT_LT(difference, 1.0);
+    EXPECT_LT(largest, 12.0);
+    EXPECT_NEAR(meanNow.r / drawn, meanBefore.r / drawn, 0.5);
+    EXPECT_NEAR(meanNow.g / drawn, meanBefore.g / drawn, 0.5);
+    EXPECT_NEAR(meanNow.b / drawn, meanBefore.b / drawn, 0.5);
 }
 
 }  // namespace
