@@ -3,6 +3,7 @@
 // on alignment and blend changes and the release of the programs.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -18,6 +19,7 @@
 #include "Engine/Render/ShaderProgramManager.h"
 #include "Engine/Render/VertexDecl.h"
 #include "TestSupport.h"
+#include "tools/MediaGen/ParticleTextures.h"
 
 namespace {
 
@@ -116,6 +118,32 @@ TEST(ParticleAtlasParse, CrLfAndLfCopiesReadTheSame) {
         EXPECT_EQ(entry.u, b.names.at(name).u);
         EXPECT_EQ(entry.v, b.names.at(name).v);
     }
+}
+
+TEST(ParticleAtlasParse, TheShippedDescriptionNamesEveryParticlePictureInItsCell) {
+    const std::string text = particletextures::AtlasDescriptionText();
+    ASSERT_NE(text.find("\r\n"), std::string::npos);
+    EXPECT_EQ(text.find('\n'), text.find("\r\n") + 1) << "CR LF line ends only";
+    TAtlasDescription d;
+    std::string error;
+    ASSERT_TRUE(CParticleAtlas::Parse(text.data(), text.size(), 0, &d, &error)) << error;
+    EXPECT_EQ(d.atlasFile, "particleAtlas128.tga");
+    EXPECT_FLOAT_EQ(d.cellWidth, 0.125f);
+    EXPECT_FLOAT_EQ(d.cellHeight, 0.25f);
+    EXPECT_EQ(d.skippedLines, 0);
+    const auto& pictures = particletextures::Pictures();
+    ASSERT_EQ(d.names.size(), pictures.size());
+    for (std::size_t i = 0; i < pictures.size(); ++i) {
+        std::string upper = pictures[i].name;
+        for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        ASSERT_TRUE(d.names.count(upper)) << upper;
+        EXPECT_FLOAT_EQ(d.names.at(upper).u, 0.125f * float(i % 8)) << upper;
+        EXPECT_FLOAT_EQ(d.names.at(upper).v, 0.25f * float(i / 8)) << upper;
+    }
+    // Every category of the effects has its picture.
+    for (const char* name : {"FINA.TGA", "HUMO2.TGA", "NUBE1.TGA", "HUMO_04.TGA", "GLOW04.TGA", "VETA00.TGA",
+                             "VETA13.TGA", "PIEDRA1.TGA", "PIEDRA4.TGA", "AGUA2.TGA", "WAVE00.TGA"})
+        EXPECT_TRUE(d.names.count(name)) << name;
 }
 
 TEST(ParticleAtlasParse, AtlasValuesRunFromZeroToSevenTenths) {
