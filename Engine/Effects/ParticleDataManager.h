@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "Comun/RefPtr.h"
+#include "Engine/Render/Texture.h"
 #include "Engine/Effects/BoundedPool.h"
 #include "Engine/Effects/LWParticleRenderer.h"
 
-class CTexture;
 
 // Where a named particle texture lies: the cell's offsets in the atlas and the atlas value
 // (0.1 x the atlas index, so the program can pick the atlas's stage).
