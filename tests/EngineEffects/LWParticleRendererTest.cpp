@@ -174,6 +174,24 @@ TEST_F(LWParticleRendererTest, BatchesOfTwoHundredOverKRegisters) {
     EXPECT_EQ(Rec()->State().vertexConstants[0][0], 400.0f) << "last batch: particle 200, register 400";
 }
 
+TEST_F(LWParticleRendererTest, TableUploadsDrawTwoHundredOneRegisterParticlesAtATime) {
+    ASSERT_TRUE(renderer->CreateDeviceObjects());
+    renderer->BeginRender();
+    std::vector<TParticleFloat4> consts(250);
+    for (std::size_t i = 0; i < consts.size(); ++i) consts[i] = {float(i), 1, 2, 3};
+    EXPECT_EQ(renderer->DrawBatchesByTable(consts.data(), 250), 0) << "no program: nothing";
+    renderer->SetStates(State());
+    Rec()->ClearCalls();
+    EXPECT_EQ(renderer->DrawBatchesByTable(consts.data(), 250), 2);
+    const std::vector<std::string> draws = Draws();
+    ASSERT_EQ(draws.size(), 2u);
+    EXPECT_EQ(draws[0], "DrawIndexedPrimitive(4,0,0,800,0,400)");
+    EXPECT_EQ(draws[1], "DrawIndexedPrimitive(4,0,0,200,0,100)");
+    EXPECT_EQ(Rec()->State().vertexConstants[0][0], 200.0f) << "the last batch starts at particle 200";
+    EXPECT_EQ(Rec()->State().vertexConstants[49][0], 249.0f);
+    EXPECT_EQ(renderer->DrawBatchesByTable(consts.data(), -1), 0);
+}
+
 TEST_F(LWParticleRendererTest, UnchangedStatesCostNoDeviceCalls) {
     ASSERT_TRUE(renderer->CreateDeviceObjects());
     TRefPtr<CTexture> texture = videotest::NewArgbTexture("particle-test", 4, 4);
