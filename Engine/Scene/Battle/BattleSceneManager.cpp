@@ -76,6 +76,7 @@ CSceneManager::CSceneManager(float a, float b, float c, float d, float objectDra
       m_later(std::make_unique<ILaterPasses>()) {
     // While a battle scene lives, the fields build their water as the battle water effect.
     CWaterReflection::InstallWaterFactory();
+    if (GetEffectQueue()) GetEffectQueue()->SetHost(&m_particleBatch);
     RestoreDeviceObjects();
     m_treeQuality = 1;
     m_grassQuality = 1;
@@ -83,6 +84,7 @@ CSceneManager::CSceneManager(float a, float b, float c, float d, float objectDra
 }
 
 CSceneManager::~CSceneManager() {
+    if (GetEffectQueue()) GetEffectQueue()->SetHost(nullptr);
     ReleaseDeviceObjects();
     DeleteField();
     CWaterReflection::UninstallWaterFactory();
@@ -556,9 +558,13 @@ void CSceneManager::DrawParticles() {
     if (GetRenderOptions() & kNoParticles) return;
     CProfileScope scope("Render y Proceso de Sistemas de Partículas");
     Trace(Pass::Particles);
+    // Effects drawn straight from the keeper batch their billboards like the sorted ones (the
+    // queue's own batch draws what the keeper's holds before it begins).
+    m_particleBatch.BeginParticleBatch(1, GetWireframe());
     GetEffectQueue()->Clear();
     GetEffectKeeper()->Render();
     GetEffectQueue()->Render();
+    m_particleBatch.EndParticleBatch();
 }
 
 void CSceneManager::SaveVertexConstants() {
