@@ -15,6 +15,7 @@
 #include "Engine/Render/ResourceManager.h"
 #include "Engine/Render/Sprite2D.h"
 #include "Engine/Render/Texture.h"
+#include "Engine/Scene/EffectKeeper.h"
 
 class C_Camera;
 class CShadowMapCamera;
@@ -26,20 +27,6 @@ class CObjectFactory;
 class CLuzBase;
 class CSceneLightList;
 class SceneLightSlots;
-
-// The low-level effects a scene keeps (decals, particles). Least body until the effects land:
-// the frame control and the draw.
-class C_EffectKeeper {
-public:
-    void Control(int /*milliseconds*/) { ++m_frames; }
-    int GetFrameCount() const { return m_frames; }
-    void Render() { ++m_renders; }
-    int GetRenderCount() const { return m_renders; }
-
-private:
-    int m_frames = 0;
-    int m_renders = 0;
-};
 
 // What a scene needs of the video player to show a video over the screen. The player sits above
 // the scene code; the shell installs it.

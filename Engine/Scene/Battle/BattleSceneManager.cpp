@@ -557,7 +557,7 @@ void CSceneManager::DrawParticles() {
     CProfileScope scope("Render y Proceso de Sistemas de Partículas");
     Trace(Pass::Particles);
     GetEffectQueue()->Clear();
-    GetEffectKeeper()->Render();
+    GetEffectKeeper()->RenderAll();
     GetEffectQueue()->Render();
 }
 
