@@ -399,6 +399,8 @@ TEST_F(GLShaderTest, EveryShippedProgramCompilesAndLinks)
         {"", "blank.pso"},
         {"DiffuseBlinn_NMAP_HLSL.vso", "blank.pso"},
         {"ShootTrace.vsh", "ShootTrace.psh"},
+        {"lwEffectParticle_billboard_4t.vsh", "lwEffectParticle_billboard_4t.psh"},
+        {"lwEffectParticle_billboard_4t.vsh", "lwEffectParticle_billboard_wire_4t.psh"},
         {"ShadowMap_Alpha.vso", "ShadowMap_Alpha.pso"},
         {"PenumbraFog.vso", "PenumbraFog.pso"},
         {"PenumbraFog.vso", "PenumbraFog_wColorAndTransp.pso"},
