@@ -95,9 +95,18 @@ public:
     }
     // Deletes every object; the next GetNew starts a new pool of one.
     void Clear() {
-        for (T* object : m_objects) delete object;
-        m_objects.clear();
+        // An object's destructor may give back objects of this same pool that are already gone:
+        // this kind has no pool while the objects are deleted.
+        EffectRecycler own = nullptr;
+        if constexpr (requires { T::kPooledEffectKind; }) {
+            own = GetEffectRecycler(T::kPooledEffectKind);
+            SetEffectRecycler(T::kPooledEffectKind, nullptr);
+        }
+        std::vector<T*> objects;
+        objects.swap(m_objects);
         m_free.clear();
+        for (T* object : objects) delete object;
+        if constexpr (requires { T::kPooledEffectKind; }) SetEffectRecycler(T::kPooledEffectKind, own);
     }
     void DeleteAll() { Clear(); }
 

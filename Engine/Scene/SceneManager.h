@@ -107,6 +107,12 @@ public:
     // list) and takes it out again. The base keeps no such lists: it takes nothing and answers false.
     virtual bool AddObject(CDynamicObject* /*object*/, int /*kind*/, int /*extra*/) { return false; }
     virtual bool RemoveObject(CDynamicObject* /*object*/, int /*kind*/) { return false; }
+    // Whether something of the scene (terrain, objects) stands on the ray within the distance; the
+    // lens flare fades behind it. direction is unit length. The base scene holds nothing.
+    virtual bool IsRayOccluded(const vector3<float>& /*origin*/, const vector3<float>& /*direction*/,
+                               float /*distance*/) {
+        return false;
+    }
 
     // ---- Full-screen services
     // The resource manager's sky around the current camera; false without a sky.

@@ -9,6 +9,7 @@
 #include "GroundMarks.h"
 #include "DefaultTextures.h"
 #include "WaterTextures.h"
+#include "GlowTextures.h"
 #include "GrassTextures.h"
 #include "LandScapeDetail.h"
 #include "LoadingPictures.h"
@@ -170,5 +171,6 @@ int main(int argc, char** argv) {
   if (!watertextures::WriteWaterTextures(root)) return 1;
   if (!grasstextures::WriteGrassTextures(root)) return 1;
   if (!landscapedetail::WriteLandScapeDetails(root)) return 1;
+  if (!glowtextures::WriteGlowTextures(root)) return 1;
   return output.Commit() ? 0 : 1;
 }

@@ -250,6 +250,7 @@ int CSceneManager::LetterboxBand(int viewportHeight) const {
 
 void CSceneManager::SetSunPosition(float x, float y, float z) {
     m_sunPosition = vector3<float>{x, y, z};
+    PlaceLensFlare();
 }
 
 // ---- Device objects
@@ -298,6 +299,7 @@ bool CSceneManager::ReleaseDeviceObjects() {
         SetLightSlots(nullptr);
     }
     ReleasePostProcess();
+    m_lensFlare.Release();
     ReleaseDevicePasses();
     if (m_trees) {
         m_trees->ReleaseTrees();
@@ -330,6 +332,7 @@ bool CSceneManager::RestoreDeviceObjects() {
     // Objects that stay registered get their entries again.
     for (const Registration& r : m_registered) MakeEntry(r.object, r.extra);
     RestoreDevicePasses();
+    PlaceLensFlare();
     return korvex::ISceneManager::RestoreDeviceObjects();
 }
 
@@ -354,7 +357,7 @@ void CSceneManager::Update(unsigned int elapsedMs) {
         m_later->UpdateTrees(elapsedMs);
     }
     if (m_field) m_field->UpdateGrass();
-    m_later->UpdateLensFlare(elapsedMs);
+    UpdateLensFlare(elapsedMs);
     if (!(GetRenderOptions() & kNoClouds)) m_later->DriftClouds(elapsedMs);
     if (m_culling && m_culling->IsDirty()) m_culling->RebuildIfDirty();
 }
@@ -716,7 +719,7 @@ void CSceneManager::Render(unsigned int flags) {
         } else {
             video->ResetRenderStates();
             Trace(Pass::LensFlare);
-            m_later->DrawLensFlare(1.0f);
+            DrawLensFlare(1.0f);
         }
     }
 
