@@ -42,19 +42,19 @@ void MakeQuad(T_FlareVertex* out, float left, float top, float right, float bott
     out[3] = corners[0], out[4] = corners[2], out[5] = corners[3];
 }
 
-// Stage 0: texture times diffuse (diffuse alone without a texture); stage 1 adds the specular.
+// (The argument setters count from 0.) Stage 0: texture times diffuse (diffuse alone without a texture); stage 1 adds the specular.
 void SetStages(C_Video* video, bool textured) {
     video->SetColorOp(0, textured ? D3DTOP_MODULATE : D3DTOP_SELECTARG2);
-    video->SetColorArg(0, 1, D3DTA_TEXTURE);
-    video->SetColorArg(0, 2, D3DTA_DIFFUSE);
+    video->SetColorArg(0, 0, D3DTA_TEXTURE);
+    video->SetColorArg(0, 1, D3DTA_DIFFUSE);
     video->SetAlphaOp(0, textured ? D3DTOP_MODULATE : D3DTOP_SELECTARG2);
-    video->SetAlphaArg(0, 1, D3DTA_TEXTURE);
-    video->SetAlphaArg(0, 2, D3DTA_DIFFUSE);
+    video->SetAlphaArg(0, 0, D3DTA_TEXTURE);
+    video->SetAlphaArg(0, 1, D3DTA_DIFFUSE);
     video->SetColorOp(1, D3DTOP_ADD);
-    video->SetColorArg(1, 1, D3DTA_SPECULAR);
-    video->SetColorArg(1, 2, D3DTA_CURRENT);
+    video->SetColorArg(1, 0, D3DTA_SPECULAR);
+    video->SetColorArg(1, 1, D3DTA_CURRENT);
     video->SetAlphaOp(1, D3DTOP_SELECTARG1);
-    video->SetAlphaArg(1, 1, D3DTA_CURRENT);
+    video->SetAlphaArg(1, 0, D3DTA_CURRENT);
     video->SetColorOp(2, D3DTOP_DISABLE);
     video->SetAlphaOp(2, D3DTOP_DISABLE);
 }
@@ -182,6 +182,8 @@ int C_LensFlare::ComputeGlareGrey(float sunX, float sunY, float width, float hei
 void C_LensFlare::Draw(float intensity) {
     m_lastElements = 0;
     m_lastGlare = false;
+    ++m_drawCalls;
+    m_lastIntensity = intensity;
     const float a = intensity * m_fade;
     if (std::fabs(a) < kNothingDrawn) return;
     korvex::ISceneManager* scene = GetCurrentSceneManager();

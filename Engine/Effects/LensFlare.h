@@ -57,6 +57,9 @@ public:
     // Quads drawn by the last Draw (elements, then one for the glare when it showed).
     int GetLastElementsDrawn() const { return m_lastElements; }
     bool GetLastGlareDrawn() const { return m_lastGlare; }
+    // Calls of Draw so far and the intensity of the last one.
+    int GetDrawCalls() const { return m_drawCalls; }
+    float GetLastIntensity() const { return m_lastIntensity; }
 
     // One sprite's screen rectangle and texture window after clipping to a W x H screen; false when
     // it lies wholly off screen. sunX, sunY in pixels.
@@ -82,4 +85,6 @@ private:
     std::uint32_t m_fadeMs = 0;
     int m_lastElements = 0;
     bool m_lastGlare = false;
+    int m_drawCalls = 0;
+    float m_lastIntensity = 0.0f;
 };
