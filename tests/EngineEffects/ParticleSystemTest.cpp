@@ -9,7 +9,9 @@
 #include "Comun/MatrixOps.h"
 #include "Comun/Randomizer.h"
 #include "Engine/Effects/ParticleSystem.h"
+#include "Engine/Render/EffectQueue.h"
 #include "Engine/Scene/EffectKeeper.h"
+#include "Engine/Scene/SceneManager.h"
 
 namespace {
 
@@ -538,6 +540,37 @@ TEST_F(ParticleSystemTest, RenderWithoutASceneAndWhenFinished) {
     system.Release();
     EXPECT_FALSE(system.Render());
     EXPECT_FALSE(system.DrawParticles(0));
+}
+
+struct QueueScene : korvex::ISceneManager {
+    void Render(unsigned int) override {}
+    void Update(unsigned int) override {}
+    bool ReleaseDeviceObjects() override { return true; }
+    bool RestoreDeviceObjects() override { return true; }
+};
+
+TEST_F(ParticleSystemTest, SortedSystemsJoinTheScenesListOthersDrawTheirKeeper) {
+    ASSERT_TRUE(PushSceneManager(new QueueScene()));
+    CSortedEffectQueue* queue = GetCurrentSceneManager()->GetEffectQueue();
+    ASSERT_NE(queue, nullptr);
+    queue->Clear();
+    TParticleSystemParams e = Emitter(10);
+    e.Pos.center = {3.0f, 4.0f, 0.0f};
+    C_ParticleSystem sorted;
+    sorted.Init(e, Particle(), 0, kEffectRenderSorted, 1.0f);
+    C_ParticleSystem direct;
+    direct.Init(e, Particle(), 0, 0, 1.0f);
+    const std::int32_t renders = direct.GetKeeper()->GetRenderCount();
+    const std::int32_t sortedRenders = sorted.GetKeeper()->GetRenderCount();
+    EXPECT_TRUE(sorted.Render());
+    EXPECT_TRUE(direct.Render());
+    ASSERT_EQ(queue->GetCount(), 1u);
+    EXPECT_EQ(queue->GetEntry(0).kind, SORTED_EFFECT_KIND_5);
+    EXPECT_EQ(queue->GetEntry(0).object->GetPosition().x, 3.0f);
+    EXPECT_EQ(direct.GetKeeper()->GetRenderCount(), renders + 1);
+    EXPECT_EQ(sorted.GetKeeper()->GetRenderCount(), sortedRenders) << "a sorted system does not draw its keeper";
+    queue->Clear();
+    while (!GetSceneManagerStack().empty()) PopSceneManager();
 }
 
 }  // namespace
