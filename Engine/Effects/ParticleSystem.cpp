@@ -204,6 +204,8 @@ bool C_ParticleSystem::Init(const TParticleSystemParams& system, const TParticle
     m_system.FactorCurrentScale = m_factorActive ? m_system.FactorInitScale : 1.0f;
 
     m_finished = false;
+    // A system culled by the group that used it last starts shown.
+    m_visible = true;
     m_flags = flags;
     m_renderFlags = renderFlags;
 

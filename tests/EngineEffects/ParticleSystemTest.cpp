@@ -232,12 +232,14 @@ TEST_F(ParticleSystemTest, PreviousPositionIsResetAtInitAndBirthsSpreadAlongAMov
     system.Init(Emitter(10, 100), Particle(), 0, 0, 1.0f);
     system.SetPosition(500.0f, 0.0f, 0.0f);
     system.Update(100);
+    system.SetVisible(false);
     system.Release();
     // Set up again elsewhere and never positioned: the births start at the new place.
     TParticleSystemParams e = Emitter(10, 1000);
     e.Pos.center = {-20.0f, 5.0f, 0.0f};
     system.Init(e, Particle(), 0, 0, 1.0f);
     EXPECT_EQ(system.GetPreviousPosition().x, -20.0f);
+    EXPECT_TRUE(system.IsVisible());
     system.Update(100);
     ASSERT_EQ(system.GetParticleCount(), 2);
     for (unsigned i = 0; i < 2; ++i) EXPECT_FLOAT_EQ(system.GetDrawn(i)->position.x, -20.0f);
