@@ -124,8 +124,8 @@ public:
     // Draws the caller's array with the current alignment's register count; the pools stay as
     // they are.
     void DrawParticles(const TParticleFloat4* constants, int count);
-    // Frees the atlases, empties the pools, releases the three programs, back to uninitialised. The
-    // atlas descriptions stay.
+    // Frees the atlases and their descriptions, empties the pools, releases the three programs, back
+    // to uninitialised.
     void Release();
 
     // The registers of one new particle of the current alignment (3, 4 or 5 of them, as
