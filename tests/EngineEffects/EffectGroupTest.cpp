@@ -4,14 +4,26 @@
 // reach particle systems only.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "../EngineRender/VideoTestSupport.h"
+#include "../LogCapture.h"
+#include "Comun/DataFileManager.h"
+#include "Comun/LoosePath.h"
+#include "Comun/Randomizer.h"
 #include "Engine/Effects/EffectGroup.h"
+#include "Engine/Effects/LWParticleRenderer.h"
+#include "Engine/Effects/ParticleDataManager.h"
 #include "Engine/Effects/ParticleSystem.h"
 #include "Engine/Render/Camera.h"
 #include "Engine/Render/EffectQueue.h"
+#include "Engine/Render/Program.h"
+#include "Engine/Render/ShaderProgramManager.h"
+#include "Engine/Render/VertexDecl.h"
+#include "TestSupport.h"
 #include "Engine/Scene/EffectKeeper.h"
 #include "Engine/Scene/SceneManager.h"
 
@@ -293,6 +305,128 @@ TEST_F(EffectGroupViewTest, ASortedGroupGoesToTheScenesListInsteadOfDrawing) {
     EXPECT_EQ(queue->GetEntry(0).kind, SORTED_EFFECT_KIND_6);
     EXPECT_EQ(queue->GetEntry(0).object->GetPosition(), (vector3<float>{0.0f, 0.0f, 50.0f}));
     queue->Clear();
+    group.Release();
+}
+
+// ---- Sorted drawing through the particle batcher on the recording device
+
+class EffectGroupDrawTest : public videotest::VideoTest {
+protected:
+    void SetUp() override {
+        VideoTest::SetUp();
+        SeedRandomGenerators(41);
+        CDataFileManager::GetInstancePtr()->SetLooseFilesOnly(true);
+        testsupport::CopyShippedPrograms(m_log.Dir());
+        ClearLoosePathCache();
+        ASSERT_TRUE(Create(true, 320, 240));
+        CTexture::SetDevice(video->GetDevice());
+        CShaderProgramManager::DestroyInstance();
+        ASSERT_TRUE(LWParticleRenderer::GetInstance()->CreateDeviceObjects());
+        manager = CParticleDataManager::GetInstance();
+        ASSERT_TRUE(manager->Init());
+        const std::filesystem::path folder = m_log.Dir() / "RTS" / "Textures" / "Misc" / "Particles";
+        std::filesystem::create_directories(folder);
+        testsupport::WriteFile(folder / "test.tai", "fina.tga test.tga, 0 2D 0.25, 0.5, 0 0.25, 0.25\r\n");
+        ClearLoosePathCache();
+        ASSERT_TRUE(manager->LoadAtlas("RTS\\Textures\\Misc\\Particles\\test.tai"));
+        texture = videotest::NewArgbTexture("RTS\\Textures\\Misc\\Particles\\Fina.tga", 4, 4);
+        ASSERT_TRUE(texture);
+    }
+    void TearDown() override {
+        texture = nullptr;
+        CParticleDataManager::DestroyInstance();
+        LWParticleRenderer::DestroyInstance();
+        CShaderProgramManager::DestroyInstance();
+        CVertexDeclarationManager::DestroyInstance();
+        CPixelShader::Reset();
+        CVertexShader::Reset();
+        CTexture::SetDevice(nullptr);
+        VideoTest::TearDown();
+        CDataFileManager::GetInstancePtr()->SetLooseFilesOnly(false);
+        ClearLoosePathCache();
+    }
+    // A running system of the blend type with live particles.
+    C_ParticleSystem* System(std::int32_t transparency) {
+        TParticleSystemParams e;
+        e.Lifetime = -1;
+        e.nParticles = 30;
+        TParticleParams p;
+        p.Lifetime = 10000;
+        p.InitScale = 2.0f;
+        p.InitColor = 0xFFFF8000u;
+        p.TransparencyType = transparency;
+        p.Texture = texture;
+        p.DirLinearSpeed = {0.0f, 1.0f, 0.0f};
+        p.LinearSpeed = 1.0f;
+        FillParticleColorFloats(p);
+        C_ParticleSystem* system = NewParticleSystem();
+        EXPECT_TRUE(system->Init(e, p, 0, 0, 1.0f));
+        system->Update(100);
+        EXPECT_GT(system->GetParticleCount(), 0);
+        return system;
+    }
+    // Indexes in the call log of the draws and of the blend changes to additive and to alpha.
+    struct Order {
+        std::vector<int> draws, additive, alpha;
+    };
+    Order CallOrder() const {
+        Order order;
+        const std::vector<std::string> lines = Rec()->CallLines();
+        for (int i = 0; i < int(lines.size()); ++i) {
+            if (lines[i].rfind("DrawIndexedPrimitive(", 0) == 0) order.draws.push_back(i);
+            if (lines[i] == "SetRenderState(20,2)") order.additive.push_back(i);   // destination one
+            if (lines[i] == "SetRenderState(20,6)") order.alpha.push_back(i);      // inverse source alpha
+        }
+        return order;
+    }
+
+    testsupport::LogCapture m_log;
+    CParticleDataManager* manager = nullptr;
+    TRefPtr<CTexture> texture;
+};
+
+TEST_F(EffectGroupDrawTest, SortedDrawsTypeOneThenTypeThree) {
+    C_EffectGroup group;
+    group.Init(0, 0, 0, 3, 0, 0);
+    // The additive system comes first in the group; the alpha one is still drawn first.
+    group.AddChild(System(3));
+    group.AddChild(new ChildEffect());
+    group.AddChild(System(1));
+    EXPECT_TRUE(group.HasRenderType(1));
+    EXPECT_TRUE(group.HasRenderType(3));
+    EXPECT_FALSE(group.HasRenderType(5));
+
+    manager->BeginRender(1, false);
+    Rec()->ClearCalls();
+    EXPECT_TRUE(group.DrawSorted(0, true));
+    const Order order = CallOrder();
+    ASSERT_EQ(order.draws.size(), 2u);
+    ASSERT_EQ(order.additive.size(), 1u);
+    EXPECT_TRUE(order.alpha.empty()) << "already alpha-blended";
+    EXPECT_LT(order.draws[0], order.additive[0]);
+    EXPECT_LT(order.additive[0], order.draws[1]);
+    EXPECT_EQ(manager->GetBlendPreset(), 3);
+
+    // Unsorted: each system in slot order at the pass given (0 draws every blend).
+    manager->BeginRender(1, false);
+    Rec()->ClearCalls();
+    EXPECT_TRUE(group.DrawSorted(0, false));
+    EXPECT_EQ(CallOrder().draws.size(), 2u);
+    EXPECT_TRUE(CallOrder().additive.empty()) << "the caller chose the blend";
+    Rec()->ClearCalls();
+    EXPECT_TRUE(group.DrawSorted(3, false));
+    EXPECT_EQ(CallOrder().draws.size(), 1u);
+
+    // Only additive systems: one blend change, one draw; none of type 1: nothing at pass 1.
+    C_EffectGroup additive;
+    additive.Init(0, 0, 0, 1, 0, 0);
+    additive.AddChild(System(3));
+    manager->BeginRender(1, false);
+    Rec()->ClearCalls();
+    EXPECT_TRUE(additive.DrawSorted(0, true));
+    EXPECT_EQ(CallOrder().draws.size(), 1u);
+    EXPECT_EQ(CallOrder().additive.size(), 1u);
+    additive.Release();
     group.Release();
 }
 
