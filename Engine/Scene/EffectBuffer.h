@@ -42,13 +42,20 @@ public:
     CBuffer() {
         if constexpr (requires { T::kPooledEffectKind; }) {
             static_assert(std::is_base_of_v<C_BaseEffect, T> && std::is_base_of_v<IBuffer, T>);
-            SetEffectRecycler(T::kPooledEffectKind, &RecycleInto);
+            // The program-wide pool is built first (at start-up); a further pool of the same class
+            // (a test's) leaves the keepers' recycling to it.
+            if (!GetEffectRecycler(T::kPooledEffectKind)) {
+                SetEffectRecycler(T::kPooledEffectKind, &RecycleInto);
+                m_recycles = true;
+            }
         }
         Reserve(1);
     }
     // Effects still listed elsewhere at exit are only forgotten from here on.
     ~CBuffer() override {
-        if constexpr (requires { T::kPooledEffectKind; }) SetEffectRecycler(T::kPooledEffectKind, nullptr);
+        if constexpr (requires { T::kPooledEffectKind; })
+            if (m_recycles) SetEffectRecycler(T::kPooledEffectKind, nullptr);
+        m_recycles = false;
         Clear();
     }
     CBuffer(const CBuffer&) = delete;
@@ -97,16 +104,14 @@ public:
     void Clear() {
         // An object's destructor may give back objects of this same pool that are already gone:
         // this kind has no pool while the objects are deleted.
-        EffectRecycler own = nullptr;
-        if constexpr (requires { T::kPooledEffectKind; }) {
-            own = GetEffectRecycler(T::kPooledEffectKind);
-            SetEffectRecycler(T::kPooledEffectKind, nullptr);
-        }
+        if constexpr (requires { T::kPooledEffectKind; })
+            if (m_recycles) SetEffectRecycler(T::kPooledEffectKind, nullptr);
         std::vector<T*> objects;
         objects.swap(m_objects);
         m_free.clear();
         for (T* object : objects) delete object;
-        if constexpr (requires { T::kPooledEffectKind; }) SetEffectRecycler(T::kPooledEffectKind, own);
+        if constexpr (requires { T::kPooledEffectKind; })
+            if (m_recycles) SetEffectRecycler(T::kPooledEffectKind, &RecycleInto);
     }
     void DeleteAll() { Clear(); }
 
@@ -127,4 +132,5 @@ private:
 
     std::vector<T*> m_objects;
     std::list<std::int32_t> m_free;
+    bool m_recycles = false;  // this pool is the one the keepers recycle into
 };

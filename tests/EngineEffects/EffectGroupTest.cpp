@@ -203,6 +203,36 @@ TEST(EffectGroup, ParticleOperationsReachParticleSystemsOnly) {
     group.Release();
 }
 
+TEST(EffectGroup, DeletingThePoolWithNestedGroupsLeavesTheRecyclingInPlace) {
+    CBuffer<C_EffectGroup>& pool = Groups();
+    const EffectRecycler recycler = GetEffectRecycler(EFFECT_KIND_GROUP);
+    ASSERT_NE(recycler, nullptr);
+    // A second pool of groups (not the program's) leaves the keepers' recycling alone.
+    {
+        CBuffer<C_EffectGroup> other;
+        EXPECT_EQ(GetEffectRecycler(EFFECT_KIND_GROUP), recycler);
+    }
+    EXPECT_EQ(GetEffectRecycler(EFFECT_KIND_GROUP), recycler);
+
+    // The inner group sits in an earlier slot than the outer one that owns it: deleting the pool in
+    // slot order must not reach the inner group again from the outer one's release.
+    C_EffectGroup* inner = pool.GetNew();
+    C_EffectGroup* outer = pool.GetNew();
+    ASSERT_LT(inner->GetIndex(), outer->GetIndex());
+    inner->Init(0, 0, 0, 1, 0, 0);
+    outer->Init(0, 0, 0, 2, 0, 0);
+    bool leafDeleted = false;
+    outer->AddChild(inner);
+    outer->AddChild(new ChildEffect(&leafDeleted));
+    pool.DeleteAll();
+    EXPECT_TRUE(leafDeleted);
+    EXPECT_EQ(pool.GetCount(), 0);
+    EXPECT_EQ(GetEffectRecycler(EFFECT_KIND_GROUP), recycler);
+    C_EffectGroup* fresh = pool.GetNew();
+    EXPECT_EQ(fresh->GetIndex(), 0);
+    EXPECT_TRUE(pool.Release(fresh));
+}
+
 // ---- Culling and drawing with a camera in the current scene
 
 class EffectGroupViewTest : public videotest::VideoTest {
