@@ -198,7 +198,8 @@ void C_Control::Control() {
     {
         CProfileScope keeper("Control de Efectos Visuales a Bajo Nivel");
         korvex::ISceneManager* scene = GetCurrentSceneManager();
-        if (config->VISOR == 0 && scene && scene->GetEffectKeeper()) scene->GetEffectKeeper()->Control(m_frameMs);
+        if (config->VISOR == 0 && scene && scene->GetEffectKeeper())
+            scene->GetEffectKeeper()->Update(static_cast<std::uint32_t>(m_frameMs > 0 ? m_frameMs : 0));
     }
     {
         CProfileScope sound("Control de Sonido");

@@ -316,7 +316,7 @@ void CMANSceneManager::Render(unsigned int flags) {
     RenderSprite3DList();
     video->ResetRenderStates();
     GetEffectQueue()->Clear();
-    GetEffectKeeper()->Render();
+    GetEffectKeeper()->RenderAll();
     GetEffectQueue()->Render();
     IncrementFrameCount();
     video->ResetRenderStates();

@@ -195,7 +195,7 @@ void korvex::ISceneManager::Render(unsigned int flags) {
     CollectRenderObjects(objects);
     for (CDynamicObject* object : objects)
         if (object) object->Render(-1, false);
-    m_effectKeeper->Render();
+    m_effectKeeper->RenderAll();
     m_effectQueue->Render();
     ++m_frameCounter;
 }

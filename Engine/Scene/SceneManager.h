@@ -15,6 +15,7 @@
 #include "Engine/Render/ResourceManager.h"
 #include "Engine/Render/Sprite2D.h"
 #include "Engine/Render/Texture.h"
+#include "Engine/Scene/EffectKeeper.h"
 
 class C_Camera;
 class CShadowMapCamera;
@@ -26,20 +27,6 @@ class CObjectFactory;
 class CLuzBase;
 class CSceneLightList;
 class SceneLightSlots;
-
-// The low-level effects a scene keeps (decals, particles). Least body until the effects land:
-// the frame control and the draw.
-class C_EffectKeeper {
-public:
-    void Control(int /*milliseconds*/) { ++m_frames; }
-    int GetFrameCount() const { return m_frames; }
-    void Render() { ++m_renders; }
-    int GetRenderCount() const { return m_renders; }
-
-private:
-    int m_frames = 0;
-    int m_renders = 0;
-};
 
 // What a scene needs of the video player to show a video over the screen. The player sits above
 // the scene code; the shell installs it.
@@ -120,6 +107,12 @@ public:
     // list) and takes it out again. The base keeps no such lists: it takes nothing and answers false.
     virtual bool AddObject(CDynamicObject* /*object*/, int /*kind*/, int /*extra*/) { return false; }
     virtual bool RemoveObject(CDynamicObject* /*object*/, int /*kind*/) { return false; }
+    // Whether something of the scene (terrain, objects) stands on the ray within the distance; the
+    // lens flare fades behind it. direction is unit length. The base scene holds nothing.
+    virtual bool IsRayOccluded(const vector3<float>& /*origin*/, const vector3<float>& /*direction*/,
+                               float /*distance*/) {
+        return false;
+    }
 
     // ---- Full-screen services
     // The resource manager's sky around the current camera; false without a sky.

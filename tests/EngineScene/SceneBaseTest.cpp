@@ -340,11 +340,11 @@ TEST_F(SceneBaseTest, ShellControlRunsTheFrameUpdate) {
 
 TEST_F(SceneBaseTest, ResetEffectsMakesANewKeeperAndQueue) {
     korvex::ISceneManager scene;
-    scene.GetEffectKeeper()->Control(5);
+    scene.GetEffectKeeper()->Update(5);
     CSortedEffectQueue* queue = scene.ResetEffects();
     EXPECT_EQ(queue, scene.GetEffectQueue());
     EXPECT_NE(queue, nullptr);
-    EXPECT_EQ(scene.GetEffectKeeper()->GetFrameCount(), 0);
+    EXPECT_EQ(scene.GetEffectKeeper()->GetUpdateCount(), 0);
 }
 
 TEST_F(SceneBaseTest, BloomCopiesTheBackBufferAndSetsEveryConstant) {

@@ -56,7 +56,7 @@ struct Counts {
                       scene ? scene->GetControlCount() : 0,
                       CVisualEffectsManager::GetInstancePtr()->GetFrameCount(),
                       CVisualFXManager::GetInstancePtr()->GetFrameCount(),
-                      scene && scene->GetEffectKeeper() ? scene->GetEffectKeeper()->GetFrameCount() : 0};
+                      scene && scene->GetEffectKeeper() ? scene->GetEffectKeeper()->GetUpdateCount() : 0};
     }
     Counts operator-(const Counts& o) const {
         return Counts{battleFrames - o.battleFrames,     battleKeys - o.battleKeys,

@@ -303,3 +303,17 @@ TEST_F(FrameRenderTest, ViewersDrawBoundsAndAnchorsWhileTheirFlagsAreSet) {
 }
 
 }  // namespace
+
+// The battle frame the shell draws carries the sun's flare: the scene update fades it in and the
+// frame draws it.
+TEST_F(FrameRenderTest, BattleFramesDrawTheSunFlare) {
+    C_Control::GetInstancePtr()->SetMode(APP_MODE_BATTLE);
+    auto* battle = static_cast<CSceneManager*>(scene);
+    battle->SetSunPosition(0.0f, 600.0f, 6000.0f);
+    UpdateScene(600);
+    EXPECT_EQ(battle->GetLensFlare().GetFade(), 1.0f);
+    const int calls = battle->GetLensFlare().GetDrawCalls();
+    RenderFrame();
+    EXPECT_GT(battle->GetLensFlare().GetDrawCalls(), calls);
+    EXPECT_GT(battle->GetLensFlare().GetLastElementsDrawn(), 0);
+}

@@ -9,6 +9,7 @@
 #include "GroundMarks.h"
 #include "DefaultTextures.h"
 #include "WaterTextures.h"
+#include "GlowTextures.h"
 #include "GrassTextures.h"
 #include "LandScapeDetail.h"
 #include "LoadingPictures.h"
@@ -166,6 +167,7 @@ int main(int argc, char** argv) {
     }
   }
   if (!groundmarks::WriteGroundMarks(root)) return 1;
+  if (!glowtextures::WriteGlowTextures(root)) return 1;
   if (!loadingpictures::WriteLoadingPictures(root)) return 1;
   if (!defaulttextures::WriteDefaultTextures(root)) return 1;
   if (!watertextures::WriteWaterTextures(root)) return 1;

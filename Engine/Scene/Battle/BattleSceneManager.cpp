@@ -252,6 +252,7 @@ int CSceneManager::LetterboxBand(int viewportHeight) const {
 
 void CSceneManager::SetSunPosition(float x, float y, float z) {
     m_sunPosition = vector3<float>{x, y, z};
+    PlaceLensFlare();
 }
 
 // ---- Device objects
@@ -300,6 +301,7 @@ bool CSceneManager::ReleaseDeviceObjects() {
         SetLightSlots(nullptr);
     }
     ReleasePostProcess();
+    m_lensFlare.Release();
     ReleaseDevicePasses();
     if (m_trees) {
         m_trees->ReleaseTrees();
@@ -332,6 +334,7 @@ bool CSceneManager::RestoreDeviceObjects() {
     // Objects that stay registered get their entries again.
     for (const Registration& r : m_registered) MakeEntry(r.object, r.extra);
     RestoreDevicePasses();
+    PlaceLensFlare();
     return korvex::ISceneManager::RestoreDeviceObjects();
 }
 
@@ -356,7 +359,7 @@ void CSceneManager::Update(unsigned int elapsedMs) {
         m_later->UpdateTrees(elapsedMs);
     }
     if (m_field) m_field->UpdateGrass();
-    m_later->UpdateLensFlare(elapsedMs);
+    UpdateLensFlare(elapsedMs);
     if (!(GetRenderOptions() & kNoClouds)) m_later->DriftClouds(elapsedMs);
     if (m_culling && m_culling->IsDirty()) m_culling->RebuildIfDirty();
 }
@@ -562,7 +565,7 @@ void CSceneManager::DrawParticles() {
     // queue's own batch draws what the keeper's holds before it begins).
     m_particleBatch.BeginParticleBatch(1, GetWireframe());
     GetEffectQueue()->Clear();
-    GetEffectKeeper()->Render();
+    GetEffectKeeper()->RenderAll();
     GetEffectQueue()->Render();
     m_particleBatch.EndParticleBatch();
 }
@@ -722,7 +725,7 @@ void CSceneManager::Render(unsigned int flags) {
         } else {
             video->ResetRenderStates();
             Trace(Pass::LensFlare);
-            m_later->DrawLensFlare(1.0f);
+            DrawLensFlare(1.0f);
         }
     }
 

@@ -16,6 +16,7 @@
 #include "Comun/Primitives.h"
 #include "Comun/RefPtr.h"
 #include "Comun/Vector.h"
+#include "Engine/Effects/LensFlare.h"
 #include "Engine/Scene/SceneManager.h"
 // ---- bpost: the glow chain
 #include "Engine/Scene/Battle/PostProcess.h"
@@ -350,7 +351,7 @@ private:
     public:
         explicit GlowSources(CSceneManager& scene) : m_scene(scene) {}
         void DrawGlowSky(unsigned int pass) override { m_scene.RenderSkybox(pass); }
-        void DrawLensFlare(float scale) override { m_scene.m_later->DrawLensFlare(scale); }
+        void DrawLensFlare(float scale) override { m_scene.DrawLensFlare(scale); }
 
     private:
         CSceneManager& m_scene;
@@ -358,6 +359,20 @@ private:
     CPostProcess m_postProcess;
     GlowSources m_glowSources{*this};
     // ---- end bpost
+    // ---- the sun's lens flare (BattleLensFlare.cpp): placed by SetSunPosition, faded each update,
+    // drawn in the scene pass and, faint, in the glow pass.
+public:
+    C_LensFlare& GetLensFlare() { return m_lensFlare; }
+    void UpdateLensFlare(unsigned int elapsedMs);
+    void DrawLensFlare(float intensity);
+    // Terrain and objects within the distance (the flare's visibility ray).
+    bool IsRayOccluded(const vector3<float>& origin, const vector3<float>& direction, float distance) override;
+
+private:
+    // The standard flare at the sun when it holds none yet, else only moved there.
+    void PlaceLensFlare();
+    C_LensFlare m_lensFlare;
+    // ---- end lens flare
     // bshadow: the cascaded shadow maps; the frame steps hand over to it (CascadedShadows.h).
 public:
     CCascadedShadows& GetCascadedShadows() { return m_cascadedShadows; }
