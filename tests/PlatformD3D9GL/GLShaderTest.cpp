@@ -399,6 +399,8 @@ TEST_F(GLShaderTest, EveryShippedProgramCompilesAndLinks)
         {"", "blank.pso"},
         {"DiffuseBlinn_NMAP_HLSL.vso", "blank.pso"},
         {"ShootTrace.vsh", "ShootTrace.psh"},
+        {"lwRain.vsh", "lwRain.psh"},
+        {"lwSnow.vsh", "lwSnow.psh"},
         {"ShadowMap_Alpha.vso", "ShadowMap_Alpha.pso"},
         {"PenumbraFog.vso", "PenumbraFog.pso"},
         {"PenumbraFog.vso", "PenumbraFog_wColorAndTransp.pso"},
