@@ -10,8 +10,8 @@
 
 #include "Comun/RefPtr.h"
 #include "Comun/Vector.h"
+#include "Engine/Render/Texture.h"
 
-class CTexture;
 class CRandomizer;
 class C_Camera;
 struct IDirect3DDevice9;
