@@ -18,6 +18,7 @@
 #include "Comun/Randomizer.h"
 #include "Comun/SystemHelpers.h"
 #include "Comun/Texto.h"
+#include "Engine/Effects/EffectBattleResources.h"
 #include "Engine/Effects/VisualEffectsManager.h"
 #include "Engine/Render/FontManager.h"
 #include "Engine/Render/Video.h"
@@ -246,6 +247,7 @@ bool CreateInitialSceneManager() {
                                              : static_cast<korvex::ISceneManager*>(new CSceneManager(v[0], v[1], v[2], v[3], v[4]));
     auto* resources = new CResourceManager();
     resources->SetModelReader(std::make_unique<CSceneModelReader>());
+    resources->SetBattleResources(std::make_unique<CEffectBattleResources>());
     // The defaults are device objects: without a device (tools, tests) only the reader is set.
     if (C_Video::GetInstance().IsCreated()) resources->LoadDefaultResources();
     InitKorvexSystem(resources, scene, factory);

@@ -159,6 +159,7 @@ private:
     int m_vertexProgramId = -1;
     int m_pixelProgramId = -1;
     int m_wirePixelProgramId = -1;
+    unsigned m_programsSerial = 0;  // the registry the ids belong to
     bool m_initialised = false;
     bool m_wireFrame = false;
     int m_blendPreset = 1;

@@ -13,6 +13,7 @@ const char* const kPixelProfile = "ps_2_0";
 
 namespace {
 CShaderProgramManager* g_instance = nullptr;
+unsigned g_instanceSerial = 0;
 
 bool ReadShaderFile(const char* fileName, std::vector<char>& bytes) {
     const std::string path = std::string(kShaderFolder) + fileName;
@@ -28,9 +29,16 @@ bool ReadShaderFile(const char* fileName, std::vector<char>& bytes) {
 }  // namespace
 
 CShaderProgramManager* CShaderProgramManager::GetInstancePtr() {
-    if (!g_instance) g_instance = new CShaderProgramManager;
+    if (!g_instance) {
+        g_instance = new CShaderProgramManager;
+        ++g_instanceSerial;
+    }
     return g_instance;
 }
+
+CShaderProgramManager* CShaderProgramManager::PeekInstance() { return g_instance; }
+
+unsigned CShaderProgramManager::GetInstanceSerial() { return g_instance ? g_instanceSerial : 0; }
 
 void CShaderProgramManager::DestroyInstance() {
     if (!g_instance) return;

@@ -17,6 +17,10 @@ public:
     static CShaderProgramManager* GetInstancePtr();
     // ReleaseAll, delete the registry; the next use starts a new, empty one (indices from 0).
     static void DestroyInstance();
+    // The registry if one exists (none is made), and a number that changes with every new registry:
+    // ids handed out by one registry mean nothing to the next.
+    static CShaderProgramManager* PeekInstance();
+    static unsigned GetInstanceSerial();
 
     CShaderProgramManager() = default;
     ~CShaderProgramManager();
