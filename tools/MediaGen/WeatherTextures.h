@@ -21,7 +21,7 @@ inline Canvas RainStrip() {
   const int cw = 16, h = 64;
   Canvas c(cw * kCells, h);
   for (int cell = 0; cell < kCells; ++cell) {
-    const float halfWidth = 0.18f + 0.06f * float(cell);
+    const float halfWidth = 0.55f + 0.1f * float(cell);
     const float peak = 0.55f + 0.05f * float(cell % 2);
     for (int y = 0; y < h; ++y)
       for (int x = 0; x < cw; ++x) {
@@ -29,7 +29,7 @@ inline Canvas RainStrip() {
         const float v = (float(y) + 0.5f) / h;
         const float across = std::fmax(0.0f, 1.0f - std::fabs(u) / halfWidth);
         const float along = v < peak ? v / peak : (1.0f - v) / (1.0f - peak);
-        const float a = across * across * std::pow(std::fmax(along, 0.0f), 0.7f);
+        const float a = std::sqrt(across) * std::pow(std::fmax(along, 0.0f), 0.5f);
         c.Set(uint32_t(cell * cw + x), uint32_t(y), Rgb{205, 220, 240}, int(std::lround(a * 255.0f)));
       }
   }
