@@ -78,7 +78,7 @@ protected:
             video->Clear(kGround);
             video->BeginScene();
             camera->UpdateAndApply();
-            systems->UpdateAndDraw(t, 0.0f);
+            lastDrawn = systems->UpdateAndDraw(t, 0.0f);
             video->EndScene();
         }
         UINT w = 0, h = 0;
@@ -111,6 +111,7 @@ protected:
     std::unique_ptr<C_Camera> camera;
     korvex::ISceneManager* scene = nullptr;
     std::unique_ptr<CWeatherSystems> systems;
+    int lastDrawn = 0;
 };
 
 TLWRainDesc VisibleRain() {
@@ -197,6 +198,7 @@ TEST_F(WeatherPixelTest, RainAndSnowTogetherAndAMissingStripStillDraws) {
     snow->SetLastUpdateTime(1000.0f);
     rain->SetLastUpdateTime(1000.0f);
     const std::vector<DWORD> p = Run(1000, 1500);
+    EXPECT_EQ(lastDrawn, 2) << "both systems drew";
     EXPECT_GT(Lit(p), 40);
 }
 
