@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 
 #include "../../tools/MediaGen/LoadingPictures.h"
 #include "../../tools/MediaGen/WeatherTextures.h"
@@ -148,6 +149,33 @@ TEST_F(WeatherResourcesTest, ConstantsAndDrawsOfOneFrame) {
     LWParticleRenderer::GetInstance()->BeginRender();
     EXPECT_FALSE(rain->Render());
     EXPECT_TRUE(Rec()->CallLines("DrawIndexedPrimitive").empty());
+}
+
+TEST_F(WeatherResourcesTest, ADroppedProgramRegistryIsNeitherReleasedIntoNorDrawnWith) {
+    SeedRandomGenerators(6);
+    auto rain = std::make_unique<CLWPSRain>();
+    rain->SetParams(ShippedRainDesc(), 1.0f);
+    ASSERT_GE(rain->GetVertexProgramId(), 0);
+    // The battle's resources go, and with them the registry; another user loads a program first.
+    CShaderProgramManager::DestroyInstance();
+    CShaderProgramManager* programs = CShaderProgramManager::GetInstancePtr();
+    const int other = programs->CompileVertexProgram("lwSnow.vsh", "mainVS");
+    ASSERT_GE(other, 0);
+    // The next draw loads the rain's programs into the new registry by their names.
+    rain->SetLastUpdateTime(1000.0f);
+    const WeatherCamera camera = WeatherCamera::From(*scene->GetCamera());
+    rain->UpdateWithCamera(1000, nullptr, camera);
+    rain->UpdateWithCamera(1100, nullptr, camera);
+    ASSERT_GT(rain->GetSegments().getCount(), 0u);
+    LWParticleRenderer::GetInstance()->BeginRender();
+    EXPECT_TRUE(rain->Render());
+    EXPECT_NE(rain->GetVertexProgramId(), other);
+    EXPECT_EQ(rain->GetVertexShaderName(), kRainVertexProgram);
+    EXPECT_EQ(programs->GetVertexRefCount(rain->GetVertexProgramId()), 1);
+    const int rainVertex = rain->GetVertexProgramId();
+    rain.reset();
+    EXPECT_EQ(programs->GetVertexRefCount(other), 1) << "the other user's program is untouched";
+    EXPECT_EQ(programs->GetVertexRefCount(rainVertex), 0);
 }
 
 }  // namespace

@@ -190,6 +190,7 @@ void CLWPSRain::MoveDrop(float dt, TLWRainDrop& drop, TLWParticleConsts& segment
 
 bool CLWPSRain::Render() {
     if (m_segments.getCount() == 0) return true;
+    RefreshPrograms();
     LWParticleRenderer* renderer = LWParticleRenderer::GetInstance();
     LWParticleRenderState state;
     state.vertexProgramId = m_vertexProgramId;

@@ -133,6 +133,7 @@ void CLWPSSnow::MoveFlake(float dt, float t, TLWParticleConsts& quad, TLWSnowFla
 
 bool CLWPSSnow::Render() {
     if (m_quads.getCount() == 0) return true;
+    RefreshPrograms();
     LWParticleRenderer* renderer = LWParticleRenderer::GetInstance();
     LWParticleRenderState state;
     state.vertexProgramId = m_vertexProgramId;

@@ -54,9 +54,11 @@ ICLWParticleSystem::ICLWParticleSystem() : m_random(new CRandomizer()) {
 }
 
 ICLWParticleSystem::~ICLWParticleSystem() {
-    CShaderProgramManager* programs = CShaderProgramManager::GetInstancePtr();
-    if (m_pixelProgramId >= 0) programs->ReleasePixelProgram(m_pixelProgramId);
-    if (m_vertexProgramId >= 0) programs->ReleaseVertexProgram(m_vertexProgramId);
+    if (ProgramsCurrent()) {
+        CShaderProgramManager* programs = CShaderProgramManager::GetInstancePtr();
+        if (m_pixelProgramId >= 0) programs->ReleasePixelProgram(m_pixelProgramId);
+        if (m_vertexProgramId >= 0) programs->ReleaseVertexProgram(m_vertexProgramId);
+    }
     delete m_random;
     m_texture = nullptr;
 }
@@ -74,20 +76,39 @@ void ICLWParticleSystem::Init(const TLWParticleSystemDesc& desc, float rateFacto
     SetTexture(desc.textureFile);
 }
 
+bool ICLWParticleSystem::ProgramsCurrent() const {
+    return (m_pixelProgramId < 0 && m_vertexProgramId < 0) ||
+           (m_programSerial != 0 && m_programSerial == CShaderProgramManager::GetInstanceSerial());
+}
+
+void ICLWParticleSystem::RefreshPrograms() {
+    if (ProgramsCurrent()) return;
+    std::string vertex = std::move(m_vertexShaderName), pixel = std::move(m_pixelShaderName);
+    m_vertexShaderName.clear();
+    m_pixelShaderName.clear();
+    m_vertexProgramId = m_pixelProgramId = -1;
+    SetVertexShader(vertex);
+    SetPixelShader(pixel);
+}
+
 void ICLWParticleSystem::SetPixelShader(std::string name) {
+    RefreshPrograms();
     if (name == m_pixelShaderName) return;
     const int id = CShaderProgramManager::GetInstancePtr()->CompilePixelProgram(name.c_str(), "mainPS");
     if (id < 0) return;
     if (m_pixelProgramId >= 0) CShaderProgramManager::GetInstancePtr()->ReleasePixelProgram(m_pixelProgramId);
+    m_programSerial = CShaderProgramManager::GetInstanceSerial();
     m_pixelProgramId = id;
     m_pixelShaderName = std::move(name);
 }
 
 void ICLWParticleSystem::SetVertexShader(std::string name) {
+    RefreshPrograms();
     if (name == m_vertexShaderName) return;
     const int id = CShaderProgramManager::GetInstancePtr()->CompileVertexProgram(name.c_str(), "mainVS");
     if (id < 0) return;
     if (m_vertexProgramId >= 0) CShaderProgramManager::GetInstancePtr()->ReleaseVertexProgram(m_vertexProgramId);
+    m_programSerial = CShaderProgramManager::GetInstanceSerial();
     m_vertexProgramId = id;
     m_vertexShaderName = std::move(name);
 }

@@ -115,6 +115,10 @@ protected:
     // The texture the draws bind: the system's own, else the error texture (never whatever stage
     // 0 happens to hold).
     TRefPtr<CTexture> DrawTexture() const;
+    // The program registry is dropped with the battle's resources: ids of an earlier registry
+    // name nothing (or another program) now. Loads both programs again by name when that happened.
+    void RefreshPrograms();
+    bool ProgramsCurrent() const;
     // Sets a vertex-program constant of this system's vertex program by name.
     bool SetVertexVector(const char* name, const float value[4]) const;
     bool SetVertexFloat(const char* name, float value) const;
@@ -130,6 +134,7 @@ protected:
     int m_pixelProgramId = -1;
     std::string m_vertexShaderName;
     int m_vertexProgramId = -1;
+    unsigned m_programSerial = 0;  // the registry the ids belong to
     std::string m_textureName;
     TRefPtr<CTexture> m_texture;
     vector3<float> m_origin{0.0f, 0.0f, 0.0f};
