@@ -9,11 +9,11 @@
 #include <cstdint>
 
 #include "Comun/RefPtr.h"
+#include "Engine/Render/Texture.h"
 
-class CTexture;
-struct IDirect3DDevice9;
-struct IDirect3DVertexBuffer9;
-struct IDirect3DIndexBuffer9;
+class IDirect3DDevice9;
+class IDirect3DVertexBuffer9;
+class IDirect3DIndexBuffer9;
 
 // One vertex-program register.
 struct TParticleFloat4 {

@@ -483,6 +483,8 @@ void CParticleDataManager::Release() {
         delete atlas;
     }
     m_atlases.clear();
+    // Kept, the cell sizes of atlases gone would stand in front of those of the next ones.
+    m_atlasDescs.clear();
     m_pool0.clearAndTrim();
     m_pool1.clearAndTrim();
     m_pool2.clearAndTrim();

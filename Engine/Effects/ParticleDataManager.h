@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "Comun/RefPtr.h"
+#include "Engine/Render/Texture.h"
 #include "Engine/Effects/BoundedPool.h"
 #include "Engine/Effects/LWParticleRenderer.h"
 
-class CTexture;
 
 // Where a named particle texture lies: the cell's offsets in the atlas and the atlas value
 // (0.1 x the atlas index, so the program can pick the atlas's stage).
@@ -124,8 +124,8 @@ public:
     // Draws the caller's array with the current alignment's register count; the pools stay as
     // they are.
     void DrawParticles(const TParticleFloat4* constants, int count);
-    // Frees the atlases, empties the pools, releases the three programs, back to uninitialised. The
-    // atlas descriptions stay.
+    // Frees the atlases and their descriptions, empties the pools, releases the three programs, back
+    // to uninitialised.
     void Release();
 
     // The registers of one new particle of the current alignment (3, 4 or 5 of them, as

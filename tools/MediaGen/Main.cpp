@@ -13,6 +13,7 @@
 #include "GrassTextures.h"
 #include "LandScapeDetail.h"
 #include "LoadingPictures.h"
+#include "ParticleTextures.h"
 
 #include <cmath>
 #include <cstdint>
@@ -115,7 +116,8 @@ const char kUsage[] =
     "usage: zrhab-mediagen [--force] FOLDER\n"
     "Writes the sample videos, music tracks, loading pictures, the renderer's default textures and the\n"
     "water's bump layers and the grass atlases below FOLDER (Videos/, Sounds/Music/, LoadScr/, KorvexSys/,\n"
-    "RTS/Textures/Misc/Misc/, RTS/Textures/Misc/Water/, RTS/Textures/Misc/Grass/, RTS/Textures/Misc/Weather/). An existing file is kept unless --force is given, which replaces it.\n"
+    "RTS/Textures/Misc/Misc/, RTS/Textures/Misc/Water/, RTS/Textures/Misc/Grass/, RTS/Textures/Misc/Particles/,\n"
+    "RTS/Textures/Misc/Weather/). An existing file is kept unless --force is given, which replaces it.\n"
     "stdout gets a summary line and a line for each file replaced or kept.\n"
     "Exit codes: 0 done, 1 failed, 2 bad command line.\n";
 
@@ -172,5 +174,6 @@ int main(int argc, char** argv) {
   if (!weathertextures::WriteWeatherTextures(root)) return 1;
   if (!grasstextures::WriteGrassTextures(root)) return 1;
   if (!landscapedetail::WriteLandScapeDetails(root)) return 1;
+  if (!particletextures::WriteParticleTextures(root)) return 1;
   return output.Commit() ? 0 : 1;
 }

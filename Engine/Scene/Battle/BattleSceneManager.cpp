@@ -77,6 +77,7 @@ CSceneManager::CSceneManager(float a, float b, float c, float d, float objectDra
       m_later(std::make_unique<ILaterPasses>()) {
     // While a battle scene lives, the fields build their water as the battle water effect.
     CWaterReflection::InstallWaterFactory();
+    if (GetEffectQueue()) GetEffectQueue()->SetHost(&m_particleBatch);
     RestoreDeviceObjects();
     m_treeQuality = 1;
     m_grassQuality = 1;
@@ -84,6 +85,7 @@ CSceneManager::CSceneManager(float a, float b, float c, float d, float objectDra
 }
 
 CSceneManager::~CSceneManager() {
+    if (GetEffectQueue()) GetEffectQueue()->SetHost(nullptr);
     ReleaseDeviceObjects();
     DeleteField();
     CWaterReflection::UninstallWaterFactory();
@@ -558,7 +560,10 @@ void CSceneManager::DrawParticles() {
     CProfileScope scope("Render y Proceso de Sistemas de Partículas");
     Trace(Pass::Particles);
     GetEffectQueue()->Clear();
+    // Effects drawn straight from the keeper batch their billboards like the sorted ones.
+    m_particleBatch.BeginParticleBatch(1, GetWireframe());
     GetEffectKeeper()->Render();
+    m_particleBatch.EndParticleBatch();
     GetEffectQueue()->Render();
 }
 

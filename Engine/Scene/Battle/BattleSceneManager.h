@@ -24,6 +24,7 @@
 #include "Engine/Scene/Battle/CascadedShadows.h"
 // end bshadow
 #include "Engine/Scene/Battle/WaterReflection.h"
+#include "Engine/Effects/ParticleBatchHost.h"
 #include "Engine/Effects/Weather/WeatherSystems.h"
 #include "Engine/Terrain/TerrainPathPainter.h"
 
@@ -331,6 +332,7 @@ private:
     float m_sliceSplits[4] = {30.0f, 120.0f, 300.0f, 8.0f};
     bool m_aboveClouds = false;
     std::unique_ptr<battle::ILaterPasses> m_later;
+    CParticleBatchHost m_particleBatch{this};  // the billboard batch around the particle pass
     std::unique_ptr<SpeedTreeInterface> m_trees;
     bool m_forest1 = false;
     bool m_forest2 = false;

@@ -4,7 +4,8 @@
 //   +0 position xyz, size        +1 colour rgba        +2 rotation, atlas u, atlas v, atlas value
 //   stretched (kind 1): +3 tail point xyz
 //   oriented (kind 2):  +3 axis A xyz, +4 axis B xyz
-// The corner (aPosition.xy, -1..1) is placed facing the camera (kind 0), along head-tail (kind 1)
+// The corner (aPosition.xy, -1..1) is placed facing the camera (kind 0), along head-tail (kind 1,
+// the picture's top at the head)
 // or in the plane of the two axes (kind 2). The cell size of atlas i is v4_atlasDescs[i].xy; the
 // atlas value is 0.1 x the atlas index.
 uniform vec4 stConsts[200];          // register(c0)
@@ -55,7 +56,8 @@ void mainVS()
         vec3 side = cross(axis, toEye);
         float len = length(side);
         side = len > 1e-6 ? side / len : mView[0].xyz;
-        world = middle + axis * (0.5 * corner.y) + side * (size * corner.x);
+        // The picture's top at the head (the particle's position), its bottom at the tail.
+        world = middle - axis * (0.5 * corner.y) + side * (size * corner.x);
     } else if (kind == 2) {
         vec3 a = stConsts[base + 3].xyz;
         vec3 b = stConsts[base + 4].xyz;
