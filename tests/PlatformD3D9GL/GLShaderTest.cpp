@@ -416,6 +416,8 @@ TEST_F(GLShaderTest, EveryShippedProgramCompilesAndLinks)
         {"WaterHQ.vso", "blank.pso"},
         {"WaterSpecHQ.vso", "WaterSpecHQ.pso"},
         {"WaterSubHQ.vso", "WaterSubHQ.pso"},
+        {"lwRain.vsh", "lwRain.psh"},
+        {"lwSnow.vsh", "lwSnow.psh"},
         {"DynamicTerrain.vsh:TerrainVS", "DynamicTerrain.vsh:TerrainPS_NoLight"},
         {"DynamicTerrain.vsh:TerrainVS", "DynamicTerrain.vsh:TerrainPS_Light"},
         {"DynamicTerrain.vsh:TerrainVS", "DynamicTerrain.vsh:TerrainPS_LightDetail"},

@@ -90,4 +90,38 @@ TEST(MediaGen, WaterBumpLayersAreOpaqueNormalMapsThatRepeatWithoutASeam) {
             ReadFile(temp.Path() / "out/RTS/Textures/Misc/Water/WaterBump6.tga"));
 }
 
+// The weather strips: four cells side by side, white-ish with the shape in alpha; every cell
+// holds a solid core and fades to nothing at its left and right edges, so neighbouring cells never
+// bleed into a drawn quad; the same bytes on every run.
+TEST(MediaGen, WeatherStripsHoldFourCellsThatFadeAtTheirEdges) {
+  ScopedTempDir temp;
+  ASSERT_EQ(std::system((std::string(ZRHAB_MEDIAGEN) + " out > list.txt").c_str()), 0);
+  const struct {
+    const char* name;
+    int width, height;
+  } strips[] = {{"RainStreaks.tga", 64, 64}, {"SnowFlakes.tga", 128, 32}};
+  for (const auto& strip : strips) {
+    SCOPED_TRACE(strip.name);
+    const std::string bytes = ReadFile(temp.Path() / "out/RTS/Textures/Misc/Weather" / strip.name);
+    ASSERT_EQ(bytes.size(), 18u + std::size_t(strip.width) * strip.height * 4u);
+    const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
+    EXPECT_EQ(b[12] | b[13] << 8, strip.width);
+    EXPECT_EQ(b[14] | b[15] << 8, strip.height);
+    EXPECT_EQ(b[16], 32);
+    auto alpha = [&](int x, int y) { return int(b[18 + (y * strip.width + x) * 4 + 3]); };
+    const int cell = strip.width / 4;
+    for (int c = 0; c < 4; ++c) {
+      int peak = 0;
+      for (int y = 0; y < strip.height; ++y) {
+        EXPECT_EQ(alpha(c * cell, y), 0) << c << " " << y;
+        EXPECT_EQ(alpha(c * cell + cell - 1, y), 0) << c << " " << y;
+        for (int x = 0; x < cell; ++x) peak = std::max(peak, alpha(c * cell + x, y));
+      }
+      EXPECT_GT(peak, 200) << c;
+    }
+    ASSERT_EQ(std::system((std::string(ZRHAB_MEDIAGEN) + " again > /dev/null").c_str()), 0);
+    EXPECT_EQ(ReadFile(temp.Path() / "again/RTS/Textures/Misc/Weather" / strip.name), bytes);
+  }
+}
+
 }  // namespace

@@ -26,6 +26,7 @@
 #include "Engine/Terrain/TerrainSnippet.h"
 #include "Engine/Terrain/SpeedTreeInterface.h"
 #include "Engine/Terrain/TerrainGrass.h"
+#include "Services/GameTimer.h"
 #include "Engine/Terrain/TreeObjectsLoader.h"
 #include "Services/Log.h"
 #include "Services/Profiler.h"
@@ -761,7 +762,8 @@ void CSceneManager::Render(unsigned int flags) {
         video->ResetRenderStates();
         video->ResetRenderStates();
         Trace(Pass::Weather);
-        m_later->DrawWeather();
+        m_weather.UpdateAndDraw(static_cast<std::uint32_t>(GetCurrentContextTime()),
+                                m_field ? m_field->GetWaterLevel() : m_waterHeight);
     }
     video->ResetRenderStates();
     DrawPathPaint();

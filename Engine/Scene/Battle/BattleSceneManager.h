@@ -26,6 +26,7 @@
 // end bshadow
 #include "Engine/Scene/Battle/WaterReflection.h"
 #include "Engine/Effects/ParticleBatchHost.h"
+#include "Engine/Effects/Weather/WeatherSystems.h"
 #include "Engine/Terrain/TerrainPathPainter.h"
 
 class CDynamicObject;
@@ -380,6 +381,13 @@ public:
 private:
     CCascadedShadows m_cascadedShadows;
     // end bshadow
+    // bweather: the live rain and snow (WeatherSystems.h), moved and drawn in the weather pass.
+public:
+    lwParticle::CWeatherSystems& GetWeather() { return m_weather; }
+
+private:
+    lwParticle::CWeatherSystems m_weather;
+    // end bweather
 
     // The water pictures and surface (WaterReflection.h); what they show is drawn by the scene.
 public:
