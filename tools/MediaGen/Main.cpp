@@ -9,6 +9,7 @@
 #include "GroundMarks.h"
 #include "DefaultTextures.h"
 #include "WaterTextures.h"
+#include "CloudTextures.h"
 #include "GrassTextures.h"
 #include "LandScapeDetail.h"
 #include "LoadingPictures.h"
@@ -114,7 +115,7 @@ const char kUsage[] =
     "usage: zrhab-mediagen [--force] FOLDER\n"
     "Writes the sample videos, music tracks, loading pictures, the renderer's default textures and the\n"
     "water's bump layers and the grass atlases below FOLDER (Videos/, Sounds/Music/, LoadScr/, KorvexSys/,\n"
-    "RTS/Textures/Misc/Misc/, RTS/Textures/Misc/Water/, RTS/Textures/Misc/Grass/). An existing file is kept unless --force is given, which replaces it.\n"
+    "RTS/Textures/Misc/Misc/, RTS/Textures/Misc/Water/, RTS/Textures/Misc/Grass/, RTS/Textures/Misc/Particles/). An existing file is kept unless --force is given, which replaces it.\n"
     "stdout gets a summary line and a line for each file replaced or kept.\n"
     "Exit codes: 0 done, 1 failed, 2 bad command line.\n";
 
@@ -168,6 +169,7 @@ int main(int argc, char** argv) {
   if (!loadingpictures::WriteLoadingPictures(root)) return 1;
   if (!defaulttextures::WriteDefaultTextures(root)) return 1;
   if (!watertextures::WriteWaterTextures(root)) return 1;
+  if (!cloudtextures::WriteCloudTextures(root)) return 1;
   if (!grasstextures::WriteGrassTextures(root)) return 1;
   if (!landscapedetail::WriteLandScapeDetails(root)) return 1;
   return output.Commit() ? 0 : 1;
