@@ -85,9 +85,8 @@ void CloudPuff::Rebuild() {
         }
 }
 
-void CloudPuff::Draw() {
+void CloudPuff::BuildVertices(T_CloudVertex out[6]) const {
     const T_Matrix44& r = CloudSystem::s_billboard;
-    T_CloudVertex* out = CloudSystem::s_scratch;
     for (int i = 0; i < 6; ++i) {
         const LocalVertex& v = vertices[i];
         const vector3<float> world{v.x * r.m11 + v.y * r.m21 + v.z * r.m31 + position.x,
@@ -102,6 +101,11 @@ void CloudPuff::Draw() {
         out[i].u = v.u;
         out[i].v = v.v;
     }
+}
+
+void CloudPuff::Draw() {
+    T_CloudVertex* out = CloudSystem::s_scratch;
+    BuildVertices(out);
     ++CloudSystem::s_drawCount;
     C_Video* video = LiveVideo();
     if (!video) return;
@@ -307,91 +311,99 @@ void CloudSystem::Clear() {
     m_generated = false;
 }
 
-void CloudSystem::Render(const float a[4], const float b[4], const vector3<float>& eye, bool alternative) {
-    if (!m_generated) return;
-    s_drawCount = 0;
-    C_Video* video = LiveVideo();
+IDirect3DVertexDeclaration9* CloudSystem::BeginPass(C_Video& video, const float a[4], const float b[4],
+                                                    const vector3<float>& eye, bool alternative) {
+    video.ResetRenderStates();
+    video.SetColorOp(0, D3DTOP_MODULATE);
+    video.SetColorArg(0, 1, D3DTA_TEXTURE);
+    video.SetColorArg(0, 2, D3DTA_DIFFUSE);
+    video.SetAlphaOp(0, D3DTOP_SELECTARG1);
+    video.SetAlphaArg(0, 1, D3DTA_TEXTURE);
+    video.SetColorOp(1, D3DTOP_ADD);
+    video.SetColorArg(1, 1, D3DTA_CURRENT);
+    video.SetColorArg(1, 2, D3DTA_SPECULAR);
+    video.SetAlphaOp(1, D3DTOP_SELECTARG1);
+    video.SetAlphaArg(1, 1, D3DTA_CURRENT);
+    video.GetDevice()->SetRenderState(D3DRS_DEPTHBIAS, 0);
+    // The blend is sent even when the cache holds it: other passes set it behind the cache.
+    if (video.GetBlendMode() == 1) video.SetBlendMode(0);
+    video.SetBlendMode(1);
+    video.SetAlphaTest(false);
+    video.SetZWrite(false);
+    video.SetCulling(false);
+    video.SetTextureClamp(0, true);
+
+    if (s_puff) s_puff->Set();
+    video.SetPixelShaderConstantF(2, a, 1);
+    video.SetPixelShaderConstantF(3, b, 1);
+
+    static const D3DVERTEXELEMENT9 kElements[] = {
+        {0, 0, D3DDECLTYPE_FLOAT3, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_POSITION, 0},
+        {0, 12, D3DDECLTYPE_D3DCOLOR, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_COLOR, 0},
+        {0, 16, D3DDECLTYPE_D3DCOLOR, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_COLOR, 1},
+        {0, 20, D3DDECLTYPE_FLOAT2, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_TEXCOORD, 0},
+        D3DDECL_END()};
     IDirect3DVertexDeclaration9* declaration = nullptr;
-    if (video) {
-        video->ResetRenderStates();
-        video->SetColorOp(0, D3DTOP_MODULATE);
-        video->SetColorArg(0, 1, D3DTA_TEXTURE);
-        video->SetColorArg(0, 2, D3DTA_DIFFUSE);
-        video->SetAlphaOp(0, D3DTOP_SELECTARG1);
-        video->SetAlphaArg(0, 1, D3DTA_TEXTURE);
-        video->SetColorOp(1, D3DTOP_ADD);
-        video->SetColorArg(1, 1, D3DTA_CURRENT);
-        video->SetColorArg(1, 2, D3DTA_SPECULAR);
-        video->SetAlphaOp(1, D3DTOP_SELECTARG1);
-        video->SetAlphaArg(1, 1, D3DTA_CURRENT);
-        video->GetDevice()->SetRenderState(D3DRS_DEPTHBIAS, 0);
-        // The blend is sent even when the cache holds it: other passes set it behind the cache.
-        if (video->GetBlendMode() == 1) video->SetBlendMode(0);
-        video->SetBlendMode(1);
-        video->SetAlphaTest(false);
-        video->SetZWrite(false);
-        video->SetCulling(false);
-        video->SetTextureClamp(0, true);
+    if (video.CreateVertexDeclaration(kElements, &declaration)) video.SetVertexDeclaration(declaration);
+    static const D3DMATRIX kIdentity = {{{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}}};
+    video.SetWorldMatrix(&kIdentity);
+    // The vertex program is made current in every pass: the alternative look changes only the
+    // pixel program.
+    if (s_vertex) s_vertex->Set();
+    if (alternative && s_alternative) s_alternative->Set();
+    video.SetVertexShaderConstantF(12, b, 1);
+    const float eye4[4] = {eye.x, eye.y, eye.z, 1.0f};
+    video.SetVertexShaderConstantF(13, eye4, 1);
+    return declaration;
+}
 
-        if (s_puff) s_puff->Set();
-        video->SetPixelShaderConstantF(2, a, 1);
-        video->SetPixelShaderConstantF(3, b, 1);
+void CloudSystem::EndPass(C_Video& video, IDirect3DVertexDeclaration9* declaration) {
+    video.SetVertexDeclaration(nullptr);
+    if (declaration) declaration->Release();
+    video.SetBlendMode(0);
+    video.ResetRenderStates();
+}
 
-        static const D3DVERTEXELEMENT9 kElements[] = {
-            {0, 0, D3DDECLTYPE_FLOAT3, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_POSITION, 0},
-            {0, 12, D3DDECLTYPE_D3DCOLOR, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_COLOR, 0},
-            {0, 16, D3DDECLTYPE_D3DCOLOR, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_COLOR, 1},
-            {0, 20, D3DDECLTYPE_FLOAT2, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_TEXCOORD, 0},
-            D3DDECL_END()};
-        if (video->CreateVertexDeclaration(kElements, &declaration)) video->SetVertexDeclaration(declaration);
-        static const D3DMATRIX kIdentity = {{{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}}};
-        video->SetWorldMatrix(&kIdentity);
-        // The vertex program is made current in every pass: the alternative look changes only
-        // the pixel program.
-        if (s_vertex) s_vertex->Set();
-        if (alternative && s_alternative) s_alternative->Set();
-        video->SetVertexShaderConstantF(12, b, 1);
-        const float eye4[4] = {eye.x, eye.y, eye.z, 1.0f};
-        video->SetVertexShaderConstantF(13, eye4, 1);
-    }
-
+C_Camera* CloudSystem::SortAndCull(const vector3<float>& eye) {
     s_sortReference = eye;
     std::stable_sort(m_clouds.begin(), m_clouds.end(), [&eye](const Cloud* p, const Cloud* q) {
         return Distance2(eye, p->centre) > Distance2(eye, q->centre);
     });
-
     korvex::ISceneManager* scene = GetCurrentSceneManager();
     C_Camera* camera = scene ? scene->GetCamera() : nullptr;
     if (camera) {
-        if (video) camera->UpdateAndApply();
+        if (LiveVideo()) camera->UpdateAndApply();
         else camera->Update();
         s_billboard = camera->GetInverseView();
     }
-
-    CPixelShader* impostorShader = alternative ? s_alternative.Get() : s_impostor.Get();
-    if (video && impostorShader) impostorShader->Set();
     for (Cloud* cloud : m_clouds) {
         // A cloud without puffs has no box worth testing and nothing to draw.
         if (cloud->puffs.empty()) {
             cloud->visible = false;
             continue;
         }
-        T_BBox2 box{cloud->boxMax, cloud->boxMin};
+        const T_BBox2 box{cloud->boxMax, cloud->boxMin};
         float nearDistance = 0.0f;
         cloud->visible = camera ? camera->IsBoxVisible(box, &nearDistance) : false;
         cloud->distance = nearDistance;
-        if (cloud->visible && cloud->impostor) cloud->impostor->Draw();
     }
+    return camera;
+}
+
+void CloudSystem::Render(const float a[4], const float b[4], const vector3<float>& eye, bool alternative) {
+    if (!m_generated) return;
+    s_drawCount = 0;
+    C_Video* video = LiveVideo();
+    IDirect3DVertexDeclaration9* declaration = video ? BeginPass(*video, a, b, eye, alternative) : nullptr;
+    SortAndCull(eye);
+    CPixelShader* impostorShader = alternative ? s_alternative.Get() : s_impostor.Get();
+    if (video && impostorShader) impostorShader->Set();
+    for (Cloud* cloud : m_clouds)
+        if (cloud->visible && cloud->impostor) cloud->impostor->Draw();
     CPixelShader* puffShader = alternative ? s_alternative.Get() : s_puff.Get();
     if (video && puffShader) puffShader->Set();
     for (Cloud* cloud : m_clouds)
         if (cloud->visible) cloud->DrawPuffs();
-
-    if (video) {
-        video->SetVertexDeclaration(nullptr);
-        if (declaration) declaration->Release();
-        video->SetBlendMode(0);
-        video->ResetRenderStates();
-    }
+    if (video) EndPass(*video, declaration);
     m_lastDraws = s_drawCount;
 }

@@ -12,10 +12,13 @@
 #include "Comun/Matrix.h"
 #include "Comun/RefPtr.h"
 #include "Comun/Vector.h"
+#include "Platform/D3D9/Device.h"
 
 class CTexture;
 class CVertexShader;
 class CPixelShader;
+class C_Camera;
+class C_Video;
 
 // One drawn puff vertex: position, diffuse, specular, one texture coordinate (28 bytes).
 struct T_CloudVertex {
@@ -45,7 +48,10 @@ public:
                const vector3<float>& position, CTexture* texture);
     // The six local vertices from the size and rectangle; takes one (unused) random draw.
     void Rebuild();
-    // Billboards the quad with the system's rotation, writes the packed directions and draws it.
+    // The six world-space vertices: the quad billboarded with the system's rotation, each with the
+    // packed direction to the light point.
+    void BuildVertices(T_CloudVertex out[6]) const;
+    // BuildVertices into the system's scratch array, then one draw of two triangles.
     void Draw();
 
     LocalVertex vertices[6] = {};
@@ -115,6 +121,15 @@ public:
     void AddCloud(const vector3<float>& lightPoint, const vector3<float>& centre, const vector3<float>& size,
                   float puffSize, int puffCount);
     bool OverlapsCloud(const vector3<float>& centre, const vector3<float>& size) const;
+
+    // The pass's device states, programs and constants; the declaration made current (null when
+    // it could not be made), for EndPass to release.
+    static IDirect3DVertexDeclaration9* BeginPass(C_Video& video, const float a[4], const float b[4],
+                                                  const vector3<float>& eye, bool alternative);
+    static void EndPass(C_Video& video, IDirect3DVertexDeclaration9* declaration);
+    // Sorts the clouds far to near from the eye, takes the billboard rotation from the current
+    // camera and box-tests every cloud (visible flag and distance); the camera, or null.
+    C_Camera* SortAndCull(const vector3<float>& eye);
 
     // trunc(1.75 ceil(volume / 2^22)), capped at kMaxPuffsPerCloud.
     static int PuffCount(const vector3<float>& size);
