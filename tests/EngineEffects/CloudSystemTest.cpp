@@ -265,9 +265,22 @@ TEST_F(CloudRecordingTest, BeyondEightHundredOnlyTheImpostorDraws) {
         int visible = 0;
         for (const Cloud* c : clouds) visible += c->visible ? 1 : 0;
         EXPECT_EQ(visible, 2);
-        // The vertex program is current in both looks.
-        EXPECT_GE(Rec()->CountCalls("SetVertexShader"), 1u);
-        EXPECT_GE(Rec()->CountCalls("CreateVertexDeclaration"), 1u);
+        // A vertex program is made current before the first draw in both looks (the alternative
+        // look changes only the pixel program), and the declaration is made once a pass.
+        bool vertexProgram = false, drawn = false;
+        for (const std::string& line : Lines()) {
+            if (line.rfind("DrawPrimitiveUP", 0) == 0) {
+                drawn = true;
+                break;
+            }
+            if (line.rfind("SetVertexShader(#", 0) == 0) vertexProgram = true;
+        }
+        EXPECT_TRUE(drawn);
+        EXPECT_TRUE(vertexProgram) << ::testing::PrintToString(Rec()->CallLines("SetVertexShader"));
+        EXPECT_EQ(Rec()->CountCalls("CreateVertexDeclaration"), 1u);
+        // Forget the current programs so the next look starts from none.
+        CVertexShader::Reset();
+        CPixelShader::Reset();
     }
 }
 
