@@ -114,7 +114,7 @@ std::filesystem::path HostPath(const std::filesystem::path& root, const std::str
 const char kUsage[] =
     "usage: zrhab-mediagen [--force] FOLDER\n"
     "Writes the sample videos, music tracks, loading pictures, the renderer's default textures and the\n"
-    "water's bump layers and the grass atlases below FOLDER (Videos/, Sounds/Music/, LoadScr/, KorvexSys/,\n"
+    "water's bump layers, the grass atlases and the cloud pictures below FOLDER (Videos/, Sounds/Music/, LoadScr/, KorvexSys/,\n"
     "RTS/Textures/Misc/Misc/, RTS/Textures/Misc/Water/, RTS/Textures/Misc/Grass/, RTS/Textures/Misc/Particles/). An existing file is kept unless --force is given, which replaces it.\n"
     "stdout gets a summary line and a line for each file replaced or kept.\n"
     "Exit codes: 0 done, 1 failed, 2 bad command line.\n";
