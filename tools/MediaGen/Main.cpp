@@ -11,6 +11,7 @@
 #include "WaterTextures.h"
 #include "GlowTextures.h"
 #include "WeatherTextures.h"
+#include "CloudTextures.h"
 #include "GrassTextures.h"
 #include "LandScapeDetail.h"
 #include "LoadingPictures.h"
@@ -116,9 +117,10 @@ std::filesystem::path HostPath(const std::filesystem::path& root, const std::str
 const char kUsage[] =
     "usage: zrhab-mediagen [--force] FOLDER\n"
     "Writes the sample videos, music tracks, loading pictures, the renderer's default textures and the\n"
-    "water's bump layers and the grass atlases below FOLDER (Videos/, Sounds/Music/, LoadScr/, KorvexSys/,\n"
-    "RTS/Textures/Misc/Misc/, RTS/Textures/Misc/Water/, RTS/Textures/Misc/Grass/, RTS/Textures/Misc/Particles/,\n"
-    "RTS/Textures/Misc/Weather/). An existing file is kept unless --force is given, which replaces it.\n"
+    "water's bump layers, the grass atlases, the cloud pictures, the flare sprites and the weather strips\n"
+    "below FOLDER (Videos/, Sounds/Music/, LoadScr/, KorvexSys/, RTS/Textures/Misc/Misc/, RTS/Textures/Misc/Water/,\n"
+    "RTS/Textures/Misc/Grass/, RTS/Textures/Misc/Particles/, RTS/Textures/Misc/Glows/, RTS/Textures/Misc/Weather/,\n"
+    "RTS/Textures/Misc/Traces/). An existing file is kept unless --force is given, which replaces it.\n"
     "stdout gets a summary line and a line for each file replaced or kept.\n"
     "Exit codes: 0 done, 1 failed, 2 bad command line.\n";
 
@@ -174,6 +176,7 @@ int main(int argc, char** argv) {
   if (!defaulttextures::WriteDefaultTextures(root)) return 1;
   if (!watertextures::WriteWaterTextures(root)) return 1;
   if (!weathertextures::WriteWeatherTextures(root)) return 1;
+  if (!cloudtextures::WriteCloudTextures(root)) return 1;
   if (!grasstextures::WriteGrassTextures(root)) return 1;
   if (!landscapedetail::WriteLandScapeDetails(root)) return 1;
   if (!particletextures::WriteParticleTextures(root)) return 1;

@@ -7,6 +7,7 @@
 
 #include "Comun/DataFile.h"
 #include "Comun/DataFileManager.h"
+#include "Engine/Effects/CloudSystem.h"
 #include "Engine/Render/Camera.h"
 #include "Engine/Render/EffectQueue.h"
 #include "Engine/Render/Program.h"
@@ -256,6 +257,11 @@ void CSceneManager::SetSunPosition(float x, float y, float z) {
     PlaceLensFlare();
 }
 
+void CSceneManager::SetCloudParameters(int count, const float sizes[6]) {
+    m_cloudInt = count;
+    for (int i = 0; i < 6; ++i) m_cloudParameters[i] = sizes[i];
+}
+
 // ---- Device objects
 
 void CSceneManager::ForEachFrameList(const std::function<void(std::vector<SceneRenderEntry*>&)>& f) {
@@ -295,6 +301,8 @@ void CSceneManager::LoadPostProcess() {
 
 bool CSceneManager::ReleaseDeviceObjects() {
     DeletePathPainter();
+    // The next battle's first cloud pass generates a new layer.
+    CloudSystem::DestroyInstance();
     DestroyEntries();
     if (SceneLightSlots* slots = GetLightSlots()) {
         if (m_field) m_field->SetLightSlots(nullptr);
@@ -361,7 +369,10 @@ void CSceneManager::Update(unsigned int elapsedMs) {
     }
     if (m_field) m_field->UpdateGrass();
     UpdateLensFlare(elapsedMs);
-    if (!(GetRenderOptions() & kNoClouds)) m_later->DriftClouds(elapsedMs);
+    if (!(GetRenderOptions() & kNoClouds)) {
+        if (CloudSystem* clouds = CloudSystem::PeekInstance()) clouds->Update(elapsedMs);
+        m_later->DriftClouds(elapsedMs);
+    }
     if (m_culling && m_culling->IsDirty()) m_culling->RebuildIfDirty();
 }
 
@@ -551,7 +562,22 @@ void CSceneManager::DrawClouds(int argument) {
     }
     if (!m_field) return;
     C_Camera* camera = GetCamera();
-    m_later->DrawClouds(argument, camera ? camera->GetPosition() : vector3<float>{0.0f, 0.0f, 0.0f});
+    const vector3<float> eye = camera ? camera->GetPosition() : vector3<float>{0.0f, 0.0f, 0.0f};
+    C_Video* video = C_Video::PeekInstance();
+    float ambient[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    if (video) std::memcpy(ambient, video->GetShaderColor(), sizeof ambient);
+    CloudSystem* clouds = CloudSystem::GetInstance();
+    clouds->Generate(m_cloudInt, m_field->GetWaterLevel(),
+                     {m_cloudParameters[0], m_cloudParameters[1], m_cloudParameters[2]},
+                     {m_cloudParameters[3], m_cloudParameters[4], m_cloudParameters[5]});
+    if (slots && slots->GetCurrentLight()) {
+        const vector3<float> d = slots->GetCurrentLightDirection();
+        const float direction[4] = {d.x, d.y, d.z, 1.0f};
+        const float sun[4] = {m_sunPosition.x, m_sunPosition.y, m_sunPosition.z, 1.0f};
+        clouds->Render(direction, sun, eye, argument == 0);
+    }
+    m_later->DrawClouds(argument, eye);
+    if (video) std::memcpy(video->GetShaderColor(), ambient, sizeof ambient);
     if (slots) {
         slots->m_currentSlot = kSceneLightSlot;
         slots->Activate(false);
@@ -630,7 +656,7 @@ void CSceneManager::Render(unsigned int flags) {
     // The objects' programs read the shadow matrices of this scene's cascades.
     m_cascadedShadows.InstallEnvironment();
 
-    m_aboveClouds = !(camera->GetPosition().y < kCloudLayerHeight);
+    m_aboveClouds = !(camera->GetPosition().y < CloudSystem::GetInstance()->GetLayerAltitude());
 
     SceneLightSlots* slots = GetLightSlots();
     if (slots)

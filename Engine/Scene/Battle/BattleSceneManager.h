@@ -177,6 +177,11 @@ public:
     // The scissor band (pixels) at the top and the bottom for a viewport height.
     int LetterboxBand(int viewportHeight) const;
     void SetSunPosition(float x, float y, float z);
+    // The climate's cloud count and the two size triples (minimum, maximum) the cloud pass
+    // generates the layer from.
+    void SetCloudParameters(int count, const float sizes[6]);
+    int GetCloudCount() const { return m_cloudInt; }
+    const float* GetCloudSizes() const { return m_cloudParameters; }
     const vector3<float>& GetSunPosition() const { return m_sunPosition; }
     void SetLensFlareVirtual(bool on) { m_lensFlareVirtual = on; }
     void SetLaterPasses(std::unique_ptr<battle::ILaterPasses> passes);
