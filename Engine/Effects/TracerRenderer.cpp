@@ -239,6 +239,13 @@ void TracerRenderer::RenderAt(float nowMs) {
     state.depthTest = 1;
     state.depthWrite = 0;
     renderer->SetStates(state);
+    // A streak is a few pixels across: its picture's core must not blur away in smaller levels.
+    if (C_Video* video = C_Video::PeekInstance()) video->SetTextureClamp(0, true);
+    if (m_device) {
+        m_device->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_LINEAR);
+        m_device->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_LINEAR);
+        m_device->SetSamplerState(0, D3DSAMP_MIPFILTER, D3DTEXF_NONE);
+    }
     if (!SetConstants()) return;
     static_assert(sizeof(TTracerConsts) == kConstsPerStreak * sizeof(TParticleFloat4));
     m_lastDraws = renderer->DrawBatches(reinterpret_cast<const TParticleFloat4*>(m_consts.data()),

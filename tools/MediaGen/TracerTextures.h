@@ -29,15 +29,15 @@ inline constexpr Glow kGlow[kKinds] = {
 inline float Clamp01(float v) { return v < 0.0f ? 0.0f : v > 1.0f ? 1.0f : v; }
 
 // Intensity across the row: d is the distance from the middle, 0 at the core, 1 at the row's edge.
-inline float CoreAcross(float d) { return std::exp(-d * d * 60.0f); }
+inline float CoreAcross(float d) { return std::exp(-d * d * 24.0f); }
 inline float GlowAcross(float d) {
-  const float g = std::exp(-d * d * 6.0f);
+  const float g = std::exp(-d * d * 5.0f);
   // Nothing at the edge, so neighbouring rows never bleed into each other.
   return g * Clamp01((1.0f - d) * 4.0f);
 }
 // Along the row: a soft start at the tail, full at the head, a rounded end in the last texels.
 inline float Along(float u) {
-  const float rise = 0.25f + 0.75f * u;
+  const float rise = 0.55f + 0.45f * u;
   const float end = Clamp01((1.0f - u) * 24.0f);
   const float start = Clamp01(u * 10.0f);
   return rise * std::sqrt(end) * start;

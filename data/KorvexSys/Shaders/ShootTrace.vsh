@@ -19,6 +19,7 @@ in vec2 aTexCoord1;  // quad index in the batch, corner code
 
 out vec4 vColour;
 out vec2 vUv;
+out float vFadeIn;  // clamped per pixel
 out float vFog;
 out vec3 vFogColour;
 
@@ -45,8 +46,8 @@ void mainVS()
 
     // u along the streak (tail 0, head 1), v across inside the kind's row.
     vUv = vec2(1.0 - aTexCoord0.y, (kind + aTexCoord0.x) * 0.25);
-    float fadeIn = clamp(along * max(f_kofST, 1.0), 0.0, 1.0);
-    vColour = vec4(1.0, 1.0, 1.0, c2.x * fadeIn);
+    vFadeIn = along * max(f_kofST, 1.0);
+    vColour = vec4(1.0, 1.0, 1.0, c2.x);
     float distance = length(world - v4_camPos.xyz);
     // No fog range (equal ends) means no fog.
     vFog = v4_fogParams.w > 0.0 ? clamp((v4_fogParams.y - distance) * v4_fogParams.w, 0.0, 1.0) : 1.0;
