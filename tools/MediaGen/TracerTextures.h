@@ -53,12 +53,13 @@ inline loadingpictures::Canvas Streaks() {
       for (uint32_t x = 0; x < kWidth; ++x) {
         const float u = (float(x) + 0.5f) / float(kWidth);
         const float along = Along(u);
-        const float core = CoreAcross(d) * along;
-        const float halo = GlowAcross(d) * along;
-        const float r = Clamp01(core + glow.r * halo * 0.8f);
-        const float g = Clamp01(core + glow.g * halo * 0.8f);
-        const float b = Clamp01(core + glow.b * halo * 0.8f);
-        const float a = Clamp01(core + halo * 0.7f);
+        // The colour is the glow's, whitening into the core; the alpha carries the shape, so a
+        // faint edge tints what lies behind rather than darkening it.
+        const float white = CoreAcross(d);
+        const float r = Clamp01(glow.r + (1.0f - glow.r) * white);
+        const float g = Clamp01(glow.g + (1.0f - glow.g) * white);
+        const float b = Clamp01(glow.b + (1.0f - glow.b) * white);
+        const float a = Clamp01((white + GlowAcross(d) * 0.7f) * along);
         c.Set(x, kind * kRowHeight + y, {int(r * 255.0f + 0.5f), int(g * 255.0f + 0.5f), int(b * 255.0f + 0.5f)},
               int(a * 255.0f + 0.5f));
       }
