@@ -23,6 +23,12 @@ bool CEffectBattleResources::Load(int /*effectsEnabled*/, float /*effectsFactor*
     m_atlasLoaded = particles->LoadAtlas(CParticleDataManager::kAtlasPath);
     pack.CloseIfOpen();
     if (previousSlot >= 0) pack.SelectPack(previousSlot);
+    if (m_atlasLoaded) {
+        const CParticleAtlas* atlas = particles->GetAtlas(0);
+        ZR_LOG(LOG_LEVEL_NORMAL, "CEffectBattleResources::Load", "Atlas de particulas %s: %d texturas%s",
+               CParticleDataManager::kAtlasPath, static_cast<int>(atlas->GetNames().size()),
+               atlas->GetTexture() ? "" : " (sin imagen)");
+    }
     return true;
 }
 

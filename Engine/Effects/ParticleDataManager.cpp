@@ -270,19 +270,19 @@ bool CParticleDataManager::Init() {
     m_programsSerial = CShaderProgramManager::GetInstanceSerial();
     m_vertexProgramId = programs->CompileVertexProgram(kVertexProgram, "mainVS");
     if (m_vertexProgramId < 0) {
-        ZR_LOG(LOG_LEVEL_ERROR, "CParticleDataManager::Init", "%s: %s", kVertexProgram, programs->GetLastError().c_str());
+        ZR_LOG(LOG_LEVEL_ERROR, "CParticleDataManager::Init", "%s no compila: %s", kVertexProgram, programs->GetLastError().c_str());
         Release();
         return false;
     }
     m_pixelProgramId = programs->CompilePixelProgram(kPixelProgram, "mainPS");
     if (m_pixelProgramId < 0) {
-        ZR_LOG(LOG_LEVEL_ERROR, "CParticleDataManager::Init", "%s: %s", kPixelProgram, programs->GetLastError().c_str());
+        ZR_LOG(LOG_LEVEL_ERROR, "CParticleDataManager::Init", "%s no compila: %s", kPixelProgram, programs->GetLastError().c_str());
         Release();
         return false;
     }
     m_wirePixelProgramId = programs->CompilePixelProgram(kWirePixelProgram, "mainPS");
     if (m_wirePixelProgramId < 0) {
-        ZR_LOG(LOG_LEVEL_ERROR, "CParticleDataManager::Init", "%s: %s", kWirePixelProgram,
+        ZR_LOG(LOG_LEVEL_ERROR, "CParticleDataManager::Init", "%s no compila: %s", kWirePixelProgram,
                programs->GetLastError().c_str());
         Release();
         return false;

@@ -14,6 +14,7 @@
 #include "Comun/DataFileManager.h"
 #include "Comun/LoosePath.h"
 #include "Engine/Effects/LWParticleRenderer.h"
+#include "Engine/Effects/ParticleBatchHost.h"
 #include "Engine/Effects/ParticleDataManager.h"
 #include "Engine/Render/Program.h"
 #include "Engine/Render/ShaderProgramManager.h"
@@ -317,6 +318,31 @@ TEST_F(ParticleBatcherTest, BeginRenderSetsTheCameraFreeConstantsAndBindsTheAtla
     EXPECT_EQ(Rec()->State().pixelConstants[0][0], 0.0f) << "the flush before the change draws alpha-blended";
     manager->Flush();
     EXPECT_EQ(Rec()->State().pixelConstants[0][0], 1.0f) << "vIsAdditiveTransp for additive particles";
+}
+
+TEST_F(ParticleBatcherTest, NestedBatchesDrawTheOuterParticlesFirstAndTheFirstEndClosesBoth) {
+    ASSERT_TRUE(manager->LoadAtlas(PutAtlas("one", {"a.tga"}).c_str()));
+    CParticleBatchHost host(nullptr);
+    vector3<float> eye{};
+    EXPECT_FALSE(host.GetViewPosition(eye)) << "no scene, no camera";
+    EXPECT_FALSE(host.GetWireframe());
+    host.BeginParticleBatch(1, false);
+    EXPECT_TRUE(host.IsOpen());
+    manager->SetAlignment(1);
+    manager->SetBlendMode(3);
+    Add(10);
+    Rec()->ClearCalls();
+    host.BeginParticleBatch(1, false);  // the sorted queue's batch inside the keeper's
+    EXPECT_EQ(DrawCount(), 1u) << "the keeper's stretched particles, before the reset";
+    EXPECT_EQ(Rec()->CallLines("DrawIndexedPrimitive")[0], "DrawIndexedPrimitive(4,0,0,40,0,20)");
+    EXPECT_EQ(manager->GetAlignment(), 0);
+    Add(5);
+    host.EndParticleBatch();
+    EXPECT_EQ(DrawCount(), 2u);
+    EXPECT_FALSE(host.IsOpen());
+    host.EndParticleBatch();
+    EXPECT_EQ(DrawCount(), 2u) << "the outer end finds nothing open";
+    EXPECT_EQ(host.GetBatches(), 2);
 }
 
 TEST_F(ParticleBatcherTest, WithoutAtlasesBeginRenderDoesNothing) {

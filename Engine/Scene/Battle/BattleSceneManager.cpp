@@ -559,12 +559,13 @@ void CSceneManager::DrawParticles() {
     if (GetRenderOptions() & kNoParticles) return;
     CProfileScope scope("Render y Proceso de Sistemas de Partículas");
     Trace(Pass::Particles);
-    GetEffectQueue()->Clear();
-    // Effects drawn straight from the keeper batch their billboards like the sorted ones.
+    // Effects drawn straight from the keeper batch their billboards like the sorted ones (the
+    // queue's own batch draws what the keeper's holds before it begins).
     m_particleBatch.BeginParticleBatch(1, GetWireframe());
+    GetEffectQueue()->Clear();
     GetEffectKeeper()->Render();
-    m_particleBatch.EndParticleBatch();
     GetEffectQueue()->Render();
+    m_particleBatch.EndParticleBatch();
 }
 
 void CSceneManager::SaveVertexConstants() {
