@@ -81,12 +81,12 @@ bool TracerRenderer::LoadPrograms() {
     m_programsSerial = CShaderProgramManager::GetInstanceSerial();
     m_vertexProgramId = programs->CompileVertexProgram(kVertexProgram, kVertexEntry);
     if (m_vertexProgramId < 0) {
-        ZR_LOG(LOG_LEVEL_ERROR, "TracerRenderer::Init", "%s: %s", kVertexProgram, programs->GetLastError().c_str());
+        ZR_LOG(LOG_LEVEL_WARNING, "TracerRenderer::Init", "%s: %s", kVertexProgram, programs->GetLastError().c_str());
         return false;
     }
     m_pixelProgramId = programs->CompilePixelProgram(kPixelProgram, kPixelEntry);
     if (m_pixelProgramId < 0) {
-        ZR_LOG(LOG_LEVEL_ERROR, "TracerRenderer::Init", "%s: %s", kPixelProgram, programs->GetLastError().c_str());
+        ZR_LOG(LOG_LEVEL_WARNING, "TracerRenderer::Init", "%s: %s", kPixelProgram, programs->GetLastError().c_str());
         return false;
     }
     return true;
@@ -110,7 +110,8 @@ bool TracerRenderer::Init() {
     ReleasePrograms();
     m_texture = LoadFromPack(CResourceManager::kMiscTexturesPack, kTexturePath);
     if (!m_texture) {
-        ZR_LOG(LOG_LEVEL_ERROR, "TracerRenderer::Init", "No se pudo cargar %s", kTexturePath);
+        // A warning: what made it fail (a missing pack or file) has been reported where it happened.
+        ZR_LOG(LOG_LEVEL_WARNING, "TracerRenderer::Init", "No se pudo cargar %s", kTexturePath);
         m_texture = LoadFromPack(CResourceManager::kShadersPack, "KorvexSys\\error.tga");
         return false;
     }
@@ -123,6 +124,7 @@ bool TracerRenderer::Init() {
     m_consts.setMaximum(kMaximum);
     // Set only on success: a failed Init must not pass for a loaded renderer.
     m_initialised = true;
+    ZR_LOG(LOG_LEVEL_NORMAL, "TracerRenderer::Init", "Trazadoras listas: %s", kTexturePath);
     return true;
 }
 
