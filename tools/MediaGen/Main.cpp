@@ -16,6 +16,7 @@
 #include "LandScapeDetail.h"
 #include "LoadingPictures.h"
 #include "ParticleTextures.h"
+#include "TracerTextures.h"
 
 #include <cmath>
 #include <cstdint>
@@ -180,5 +181,6 @@ int main(int argc, char** argv) {
   if (!grasstextures::WriteGrassTextures(root)) return 1;
   if (!landscapedetail::WriteLandScapeDetails(root)) return 1;
   if (!particletextures::WriteParticleTextures(root)) return 1;
+  if (!tracertextures::WriteTracerTextures(root)) return 1;
   return output.Commit() ? 0 : 1;
 }

@@ -8,6 +8,7 @@
 #include "Comun/DataFile.h"
 #include "Comun/DataFileManager.h"
 #include "Engine/Effects/CloudSystem.h"
+#include "Engine/Effects/TracerRenderer.h"
 #include "Engine/Render/Camera.h"
 #include "Engine/Render/EffectQueue.h"
 #include "Engine/Render/Program.h"
@@ -774,7 +775,7 @@ void CSceneManager::Render(unsigned int flags) {
     }
     if (!(flags & kNoTracers)) {
         Trace(Pass::Tracers);
-        m_later->DrawTracers();
+        TracerRenderer::GetInstance()->Render();
     }
     video->ResetRenderStates();
     Trace(Pass::Sprites);

@@ -2,6 +2,7 @@
 // water, post-process. Each step records itself in the pass trace and hands over to its pass.
 #include <algorithm>
 
+#include "Engine/Effects/TracerRenderer.h"
 #include "Engine/Render/Camera.h"
 #include "Engine/Render/Video.h"
 #include "Engine/Scene/Battle/BattleSceneManager.h"
@@ -151,6 +152,11 @@ void CSceneManager::RunGlowPostProcess() {
 void CSceneManager::ReleaseDevicePasses() {
     m_cascadedShadows.ReleaseDeviceObjects();
     m_waterReflection.ReleaseDeviceObjects();
+    // The streaks go with the battle's device objects; the next set-up loads them again.
+    if (TracerRenderer* tracers = TracerRenderer::PeekInstance()) tracers->ReleaseDeviceObjects();
 }
 
-void CSceneManager::RestoreDevicePasses() {}
+void CSceneManager::RestoreDevicePasses() {
+    // Without a device there is nothing to load the streak texture and programs into.
+    if (C_Video* video = C_Video::PeekInstance(); video && video->IsCreated()) TracerRenderer::GetInstance()->Init();
+}
