@@ -14,11 +14,18 @@
 //   ground                      log the battle terrain's grass (tufts and chunks on its patches) and
 //                               its far landscape (patches in its draw lists, the colour texture's
 //                               name and size) ("ScriptedPlayer : ground ...")
+//   effects                     set effects in front of the battle camera through the objects the
+//                               game's effect producers use: a fire-and-smoke group in the scene's
+//                               keeper, rain around the camera, a cloud layer, gunfire streaks and
+//                               the sun in view for its flare ("ScriptedPlayer : effects placed")
+//   effectlog                   log what the effect runtime holds and drew in the last frame
+//                               ("ScriptedPlayer : effects particles ...")
 //   quit                        close the window; the game shuts down as usual
 // A step that waits too long logs "ScriptedPlayer : timed out" and closes the window.
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -27,7 +34,19 @@
 #include <vector>
 
 #include "Config/Config.h"
+#include "Comun/DataFile.h"
+#include "Engine/Effects/CloudSystem.h"
+#include "Engine/Effects/EffectGroup.h"
+#include "Engine/Effects/LensFlare.h"
+#include "Engine/Effects/ParticleDataManager.h"
+#include "Engine/Effects/ParticleSystem.h"
+#include "Engine/Effects/TracerRenderer.h"
+#include "Engine/Effects/Weather/WeatherSystems.h"
+#include "Engine/Render/Camera.h"
 #include "Engine/Render/Texture.h"
+#include "Engine/Scene/Battle/BattleSceneManager.h"
+#include "Engine/Scene/EffectBuffer.h"
+#include "Engine/Scene/EffectKeeper.h"
 #include "Engine/Render/Video.h"
 #include "Engine/Terrain/Field.h"
 #include "Engine/Terrain/Terrain.h"
@@ -162,6 +181,99 @@ void LogGround() {
            colour ? unsigned{colour->GetWidth()} : 0u, colour ? unsigned{colour->GetHeight()} : 0u);
 }
 
+C_ParticleSystem* g_fire = nullptr;
+C_ParticleSystem* g_smoke = nullptr;
+
+CSceneManager* BattleScene() { return dynamic_cast<CSceneManager*>(GetCurrentSceneManager()); }
+
+TRefPtr<CTexture> ParticleTexture(const char* name) {
+    CDataFile& pack = CTexture::GetDataFile();
+    pack.CloseIfOpen();
+    pack.SelectPack(12);
+    TRefPtr<CTexture> texture = CTexture::GetTexture(name, TEXLOAD_MIPMAPS);
+    pack.CloseIfOpen();
+    return texture;
+}
+
+C_ParticleSystem* NewSystem(const TParticleSystemParams& emitter, std::uint32_t colour, int blend, float size,
+                            float speed, const char* texture) {
+    TParticleParams p;
+    p.Lifetime = 1800;
+    p.InitColor = p.InterColor = p.EndColor = colour;
+    p.InitScale = size;
+    p.TransparencyType = blend;
+    p.Texture = ParticleTexture(texture);
+    p.DirLinearSpeed = {0.0f, 1.0f, 0.0f};
+    p.LinearSpeed = speed;
+    FillParticleColorFloats(p);
+    C_ParticleSystem* system = NewParticleSystem();
+    if (system) system->Init(emitter, p, 0, 0, 1.0f);
+    return system;
+}
+
+// What a shell burst, a rainy sky and a machine gun leave in front of the camera.
+bool PlaceEffects() {
+    CSceneManager* scene = BattleScene();
+    C_Camera* camera = scene ? scene->GetCamera() : nullptr;
+    IField* field = C_Mapa::GetInstancePtr() ? C_Mapa::GetInstancePtr()->GetField() : nullptr;
+    if (!camera || !field) return false;
+    const vector3<float> eye = camera->GetPosition();
+    const vector3<float> dir = camera->GetDirection();
+    vector3<float> spot{eye.x + dir.x * 60.0f, 0.0f, eye.z + dir.z * 60.0f};
+    spot.y = field->GetHeight(vector2<float>{spot.x, spot.z});
+
+    C_EffectGroup* group = CBuffer<C_EffectGroup>::GetInstancePtr()->GetNew();
+    if (!group || !group->Init(spot.x, spot.y, spot.z, 2, 0, 2)) return false;
+    TParticleSystemParams emitter;
+    emitter.Lifetime = -1;
+    emitter.nParticles = 20;
+    emitter.Pos.radius = 2.0f;
+    C_ParticleSystem* fire = NewSystem(emitter, 0xFFFF7020u, 3, 4.0f, 3.0f, "RTS\\Textures\\Misc\\Particles\\fina.tga");
+    emitter.Pos.center = {0.0f, 4.0f, 0.0f};
+    C_ParticleSystem* smoke = NewSystem(emitter, 0xC0A0A0A0u, 1, 6.0f, 2.0f, "RTS\\Textures\\Misc\\Particles\\humo2.tga");
+    if (!fire || !smoke || group->AddChild(fire) < 0 || group->AddChild(smoke) < 0) return false;
+    g_fire = fire;
+    g_smoke = smoke;
+    scene->GetEffectKeeper()->AddEffect(group, false);
+
+    scene->GetWeather().CreateRain(lwParticle::ShippedRainDesc(), 1.0f);
+
+    CloudSystem::DestroyInstance();
+    const float sizes[6] = {480.0f, 80.0f, 400.0f, 1600.0f, 208.0f, 1600.0f};
+    scene->SetCloudParameters(8, sizes);
+
+    TracerRenderer* tracers = TracerRenderer::GetInstance();
+    for (int i = 0; i < 8; ++i) {
+        const vector3<float> from{eye.x + dir.x * 20.0f - 10.0f + i, spot.y + 2.0f, eye.z + dir.z * 20.0f};
+        tracers->AddBurst(0, from, spot, 1.0f, 0.0f, 0.0f, 0.4f, 30.0f);
+    }
+
+    // The sun a little above the middle of the view, far off but inside the far plane.
+    const vector3<float> up = camera->GetUp();
+    const float lift = 0.5f * std::tan(0.5f * camera->GetFovY());
+    vector3<float> toSun{dir.x + up.x * lift, dir.y + up.y * lift, dir.z + up.z * lift};
+    const float length = std::sqrt(toSun.x * toSun.x + toSun.y * toSun.y + toSun.z * toSun.z);
+    const float distance = 0.8f * camera->GetFarPlane() / length;
+    scene->SetSunPosition(eye.x + toSun.x * distance, eye.y + toSun.y * distance, eye.z + toSun.z * distance);
+    return true;
+}
+
+void LogEffects() {
+    CSceneManager* scene = BattleScene();
+    const int particles = (g_fire ? g_fire->GetParticleCount() : 0) + (g_smoke ? g_smoke->GetParticleCount() : 0);
+    const CParticleDataManager* batcher = CParticleDataManager::PeekInstance();
+    const lwParticle::CLWPSRain* rain = scene ? scene->GetWeather().GetRain() : nullptr;
+    const CloudSystem* clouds = CloudSystem::PeekInstance();
+    const TracerRenderer* tracers = TracerRenderer::PeekInstance();
+    const C_LensFlare* flare = scene ? &scene->GetLensFlare() : nullptr;
+    ZR_LOG(LOG_LEVEL_NORMAL, "ScriptedPlayer",
+           "effects particles %d batches %d drops %u clouds %d cloud-draws %d streaks %u streak-draws %d flare %.3f %d",
+           particles, batcher ? batcher->GetDrawCount() : 0, rain ? rain->GetDrops().getCount() : 0u,
+           clouds ? int(clouds->GetClouds().size()) : 0, clouds ? clouds->GetLastDrawCount() : 0,
+           tracers ? tracers->GetCount() : 0u, tracers ? tracers->GetLastDraws() : 0,
+           flare ? double(flare->GetFade()) : 0.0, flare ? flare->GetLastElementsDrawn() : 0);
+}
+
 void Finish(const char* why) {
     ZR_LOG(LOG_LEVEL_NORMAL, "ScriptedPlayer", "%s", why);
     Platform::PushCloseEventForTesting(Window());
@@ -207,6 +319,16 @@ void OnTick() {
         NextStep();
     } else if (step == "ground") {
         LogGround();
+        NextStep();
+    } else if (step == "effects") {
+        if (!PlaceEffects()) {
+            Finish("effects could not be placed");
+            return;
+        }
+        ZR_LOG(LOG_LEVEL_NORMAL, "ScriptedPlayer", "effects placed");
+        NextStep();
+    } else if (step == "effectlog") {
+        LogEffects();
         NextStep();
     } else if (step.rfind("frames:", 0) == 0) {
         if (g_ticksInStep >= std::atoi(step.c_str() + 7)) NextStep();
