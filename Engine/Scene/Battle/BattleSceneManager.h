@@ -2,9 +2,10 @@
 // is drawn. It owns the battle field (terrain and water), the culling tree, the light slots, the
 // render entry of every registered object and the per-frame lists the entries are sorted into:
 // above and below the water, the four depth slices with the shadow casters of the three near ones,
-// the visible lists and the near-reflection list. The passes other code owns (post-process,
-// cascaded shadow maps, water, and those that land later: trees, decals, clouds, tracers, weather,
-// terrain paint, lens flare) are called through small hooks in the frame's order.
+// the visible lists and the near-reflection list, and the sun's flare, the rain and snow and the
+// calls to the effect runtime (particles, clouds, gunfire streaks). The passes other code owns
+// (post-process, cascaded shadow maps, water, trees, decals, terrain paint) are called through
+// small hooks in the frame's order.
 #pragma once
 
 #include <cstdint>
@@ -129,11 +130,7 @@ public:
     virtual void DrawDecals(float /*waterLevel*/) {}
     virtual void DrawClouds(int /*argument*/, const vector3<float>& /*camera*/) {}
     virtual void DriftClouds(unsigned int /*elapsedMs*/) {}
-    virtual void DrawTracers() {}
-    virtual void DrawWeather() {}
     virtual void DrawPathPaint() {}
-    virtual void DrawLensFlare(float /*strength*/) {}
-    virtual void UpdateLensFlare(unsigned int /*elapsedMs*/) {}
 };
 
 }  // namespace battle
