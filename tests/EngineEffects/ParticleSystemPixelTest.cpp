@@ -25,8 +25,8 @@
 
 namespace {
 
-constexpr int kPixels = 96;
-constexpr DWORD kBackground = 0xFF000000u;
+constexpr int kSystemPixels = 96;
+constexpr DWORD kSystemBackground = 0xFF000000u;
 
 struct Rgb {
     int r, g, b;
@@ -35,7 +35,7 @@ Rgb Split(DWORD c) { return {int((c >> 16) & 0xFF), int((c >> 8) & 0xFF), int(c 
 
 class ParticleSystemPixelTest : public videotest::GLVideoTest {
 protected:
-    ParticleSystemPixelTest() { windowWidth = windowHeight = kPixels; }
+    ParticleSystemPixelTest() { windowWidth = windowHeight = kSystemPixels; }
 
     void SetUp() override {
         setenv("ZRHAB_NO_MESSAGEBOX", "1", 1);
@@ -62,7 +62,7 @@ protected:
 
     // The device, the quad renderer, the batcher and the shipped atlas; false without OpenGL.
     bool Open() {
-        if (!OpenGL(true, kPixels, kPixels)) return false;
+        if (!OpenGL(true, kSystemPixels, kSystemPixels)) return false;
         CShaderProgramManager::DestroyInstance();
         EXPECT_TRUE(LWParticleRenderer::GetInstance()->CreateDeviceObjects());
         manager = CParticleDataManager::GetInstance();
@@ -131,7 +131,7 @@ protected:
     }
 
     std::vector<DWORD> Draw(bool withParticles) {
-        video->Clear(kBackground);
+        video->Clear(kSystemBackground);
         video->BeginScene();
         manager->BeginRender(3, false);
         // No scene camera here: the test sets the view itself.
@@ -159,8 +159,8 @@ protected:
         video->EndScene();
         UINT w = 0, h = 0;
         std::vector<DWORD> pixels = ReadBack(w, h);
-        EXPECT_EQ(w, UINT(kPixels));
-        EXPECT_EQ(h, UINT(kPixels));
+        EXPECT_EQ(w, UINT(kSystemPixels));
+        EXPECT_EQ(h, UINT(kSystemPixels));
         return pixels;
     }
 
@@ -170,7 +170,7 @@ protected:
         int n = 0;
         for (int y = y0; y < y1; ++y)
             for (int x = x0; x < x1; ++x)
-                if (accept(Split(pixels[std::size_t(y) * kPixels + std::size_t(x)]))) ++n;
+                if (accept(Split(pixels[std::size_t(y) * kSystemPixels + std::size_t(x)]))) ++n;
         return n;
     }
 
@@ -184,24 +184,24 @@ TEST_F(ParticleSystemPixelTest, FireSmokeSparksAndARingShowWhereTheyBurn) {
     if (!Open()) GTEST_SKIP() << "no OpenGL device";
     Build();
     const std::vector<DWORD> bare = Draw(false);
-    ASSERT_EQ(bare.size(), std::size_t(kPixels) * kPixels);
-    for (DWORD c : bare) ASSERT_EQ(c & 0xFFFFFFu, kBackground & 0xFFFFFFu);
+    ASSERT_EQ(bare.size(), std::size_t(kSystemPixels) * kSystemPixels);
+    for (DWORD c : bare) ASSERT_EQ(c & 0xFFFFFFu, kSystemBackground & 0xFFFFFFu);
 
     const std::vector<DWORD> picture = Draw(true);
-    const int half = kPixels / 2;
+    const int half = kSystemPixels / 2;
     auto lit = [](Rgb c) { return c.r + c.g + c.b > 60; };
     auto orange = [](Rgb c) { return c.r > 60 && c.r > c.b + 30; };
     auto grey = [](Rgb c) { return c.r > 30 && std::abs(c.r - c.g) < 24 && std::abs(c.g - c.b) < 24; };
     auto bluish = [](Rgb c) { return c.b > 40 && c.b > c.r + 10; };
-    const int fire = Count(picture, 0, half - 12, 0, kPixels, orange);
-    const int smoke = Count(picture, half + 12, kPixels, 0, kPixels, grey);
+    const int fire = Count(picture, 0, half - 12, 0, kSystemPixels, orange);
+    const int smoke = Count(picture, half + 12, kSystemPixels, 0, kSystemPixels, grey);
     const int sparks = Count(picture, half - 12, half + 12, 0, half - 8, lit);
-    const int ring = Count(picture, half - 20, half + 20, half + 8, kPixels, bluish);
+    const int ring = Count(picture, half - 20, half + 20, half + 8, kSystemPixels, bluish);
     EXPECT_GT(fire, 40) << "additive fire on the left";
     EXPECT_GT(smoke, 40) << "blended smoke on the right";
     EXPECT_GT(sparks, 10) << "stretched sparks at the top";
     EXPECT_GT(ring, 20) << "the flat ring at the bottom";
-    EXPECT_EQ(Count(picture, half - 12, kPixels, 0, kPixels, orange) - Count(picture, half - 12, half + 12, 0, kPixels, orange),
+    EXPECT_EQ(Count(picture, half - 12, kSystemPixels, 0, kSystemPixels, orange) - Count(picture, half - 12, half + 12, 0, kSystemPixels, orange),
               0)
         << "no fire on the smoke's side";
     EXPECT_EQ(Count(picture, 0, 6, 0, 6, lit), 0) << "a corner stays clear";

@@ -433,18 +433,18 @@ TEST_F(TracerRendererTest, TheSameFireGivesTheSameStateTwice) {
 
 // ---- Mesa
 
-constexpr int kPixels = 128;
-constexpr DWORD kBackground = 0xFF102030;
+constexpr int kStreakPixels = 128;
+constexpr DWORD kStreakBackground = 0xFF102030;
 
-int Lit(DWORD c) {
+int StreakLit(DWORD c) {
     auto ch = [](DWORD v, int s) { return int((v >> s) & 0xFF); };
-    return std::abs(ch(c, 16) - ch(kBackground, 16)) + std::abs(ch(c, 8) - ch(kBackground, 8)) +
-           std::abs(ch(c, 0) - ch(kBackground, 0));
+    return std::abs(ch(c, 16) - ch(kStreakBackground, 16)) + std::abs(ch(c, 8) - ch(kStreakBackground, 8)) +
+           std::abs(ch(c, 0) - ch(kStreakBackground, 0));
 }
 
 class TracerPixelTest : public videotest::GLVideoTest {
 protected:
-    TracerPixelTest() { windowWidth = windowHeight = kPixels; }
+    TracerPixelTest() { windowWidth = windowHeight = kStreakPixels; }
     void SetUp() override {
         setenv("ZRHAB_NO_MESSAGEBOX", "1", 1);
         GLVideoTest::SetUp();
@@ -465,7 +465,7 @@ protected:
         C_Log::GetInstancePtr()->SetMessageBoxes(true);
     }
     bool Start() {
-        if (!OpenGL(true, kPixels, kPixels)) return false;
+        if (!OpenGL(true, kStreakPixels, kStreakPixels)) return false;
         auto* resources = new CResourceManager();
         EXPECT_TRUE(resources->RestoreDeviceResources());
         m_scene = new korvex::ISceneManager();
@@ -480,14 +480,14 @@ protected:
         return true;
     }
     std::vector<DWORD> Frame(float now) {
-        video->Clear(kBackground);
+        video->Clear(kStreakBackground);
         video->BeginScene();
         TracerRenderer::GetInstance()->RenderAt(now);
         video->EndScene();
         UINT w = 0, h = 0;
         std::vector<DWORD> pixels = ReadBack(w, h);
-        EXPECT_EQ(w, UINT(kPixels));
-        EXPECT_EQ(h, UINT(kPixels));
+        EXPECT_EQ(w, UINT(kStreakPixels));
+        EXPECT_EQ(h, UINT(kStreakPixels));
         return pixels;
     }
     void Project(float x, float y, float z, int* px, int* py) const {
@@ -496,8 +496,8 @@ protected:
         m_camera->ProjectToPixels(&p, px, py);
     }
     static DWORD At(const std::vector<DWORD>& pixels, int x, int y) {
-        if (x < 0 || y < 0 || x >= kPixels || y >= kPixels) return kBackground;
-        return pixels[std::size_t(y) * kPixels + std::size_t(x)];
+        if (x < 0 || y < 0 || x >= kStreakPixels || y >= kStreakPixels) return kStreakBackground;
+        return pixels[std::size_t(y) * kStreakPixels + std::size_t(x)];
     }
 
     testsupport::ScopedTempDir m_temp;
@@ -516,30 +516,30 @@ TEST_F(TracerPixelTest, TracersShowABrightCoreThatMovesAndABurstFades) {
     int ax = 0, ay = 0, bx = 0, by = 0;
     Project(-45.0f + 24.0f, 20.0f, 0.0f, &ax, &ay);  // near the tracer's head
     Project(0.0f, -25.0f, 0.0f, &bx, &by);           // the burst's middle
-    EXPECT_GT(Lit(At(first, ax, ay)), 250) << "the tracer's core";
-    EXPECT_GT(Lit(At(first, ax, ay)), Lit(At(first, ax, ay - 2))) << "brighter core than its edge";
-    EXPECT_LT(Lit(At(first, ax, ay - 8)), 20) << "nothing beside it";
+    EXPECT_GT(StreakLit(At(first, ax, ay)), 250) << "the tracer's core";
+    EXPECT_GT(StreakLit(At(first, ax, ay)), StreakLit(At(first, ax, ay - 2))) << "brighter core than its edge";
+    EXPECT_LT(StreakLit(At(first, ax, ay - 8)), 20) << "nothing beside it";
     int hx = 0, hy = 0;
     Project(-45.0f + 40.0f, 20.0f, 0.0f, &hx, &hy);
-    EXPECT_LT(Lit(At(first, hx, hy)), 20) << "nothing ahead of the head";
-    EXPECT_GT(Lit(At(first, bx, by)), 250) << "the burst's core";
-    EXPECT_GT(Lit(At(first, bx, by)), Lit(At(first, bx, by + 2)));
-    for (const auto& [x, y] : {std::pair{0, 0}, {kPixels - 1, 0}, {kPixels - 1, kPixels - 1}, {0, kPixels - 1}})
-        EXPECT_EQ(At(first, x, y), kBackground);
+    EXPECT_LT(StreakLit(At(first, hx, hy)), 20) << "nothing ahead of the head";
+    EXPECT_GT(StreakLit(At(first, bx, by)), 250) << "the burst's core";
+    EXPECT_GT(StreakLit(At(first, bx, by)), StreakLit(At(first, bx, by + 2)));
+    for (const auto& [x, y] : {std::pair{0, 0}, {kStreakPixels - 1, 0}, {kStreakPixels - 1, kStreakPixels - 1}, {0, kStreakPixels - 1}})
+        EXPECT_EQ(At(first, x, y), kStreakBackground);
 
     const std::vector<DWORD> second = Frame(1020.0f);  // drawn as before, then moved 10 units
     EXPECT_EQ(second, first) << "the first move shows on the following frame";
     const std::vector<DWORD> third = Frame(1100.0f);  // drawn as moved at 1020, then moved on
-    EXPECT_GT(Lit(At(third, hx, hy)), 250) << "the tracer has moved on";
+    EXPECT_GT(StreakLit(At(third, hx, hy)), 250) << "the tracer has moved on";
     // Drawn as advanced at 1700: the tracer has arrived and gone, the burst is at alpha 0.3.
     Frame(1700.0f);
     const std::vector<DWORD> faded = Frame(1701.0f);
     int before = 0, after = 0;
     for (int y = by - 3; y <= by + 3; ++y)
-        for (int x = bx - 20; x <= bx + 20; ++x) before += Lit(At(first, x, y)), after += Lit(At(faded, x, y));
+        for (int x = bx - 20; x <= bx + 20; ++x) before += StreakLit(At(first, x, y)), after += StreakLit(At(faded, x, y));
     EXPECT_LT(after, before * 6 / 10) << "the burst fades";
     EXPECT_GT(after, before / 10) << "but is not gone yet";
-    EXPECT_LT(Lit(At(faded, hx, hy)), 20) << "the tracer is gone";
+    EXPECT_LT(StreakLit(At(faded, hx, hy)), 20) << "the tracer is gone";
 
     // The same frames again give the same pixels.
     t->ReleaseDeviceObjects();

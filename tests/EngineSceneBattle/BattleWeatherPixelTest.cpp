@@ -19,8 +19,8 @@ using namespace battlepixel;
 
 namespace {
 
-DWORD g_now = 0;
-DWORD FakeNow() { return g_now; }
+DWORD g_weatherNow = 0;
+DWORD WeatherFakeNow() { return g_weatherNow; }
 
 class BattleWeatherPixelTest : public BattlePixelTest {
 protected:
@@ -28,8 +28,8 @@ protected:
         BattlePixelTest::SetUp();
         ASSERT_TRUE(weathertextures::WriteWeatherTextures(m_log.Dir()));
         ClearLoosePathCache();
-        Platform::SetTimeSourceForTesting(&FakeNow);
-        g_now = 70000;
+        Platform::SetTimeSourceForTesting(&WeatherFakeNow);
+        g_weatherNow = 70000;
         InitGameTimer();
         SetTimeContext(TIME_CONTEXT_BATTLE);
     }
@@ -41,7 +41,7 @@ protected:
         BattlePixelTest::TearDown();
     }
     std::vector<DWORD> Step(std::uint32_t flags) {
-        g_now += 33;
+        g_weatherNow += 33;
         UpdateGameTimer();
         return Frame(flags);
     }
