@@ -134,8 +134,9 @@ bool GlowSprite::Draw() {
     device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCCOLOR);
     video->SetCulling(false);
     video->SetColorOp(0, D3DTOP_MODULATE);
-    video->SetColorArg(0, 1, D3DTA_TEXTURE);
-    video->SetColorArg(0, 2, D3DTA_DIFFUSE);
+    // The setters count the arguments from 0.
+    video->SetColorArg(0, 0, D3DTA_TEXTURE);
+    video->SetColorArg(0, 1, D3DTA_DIFFUSE);
     video->SetColorOp(1, D3DTOP_DISABLE);
     video->SetTextureClamp(0, true);
     video->SetFVF(kFvf);

@@ -210,6 +210,9 @@ TEST_F(GlowSpriteTest, DrawSendsAScreenSquareWithTheTintAndStates) {
     EXPECT_EQ(DeviceState(D3DRS_ALPHAREF), 1u);
     EXPECT_EQ(DeviceState(D3DRS_ALPHAFUNC), DWORD(D3DCMP_GREATEREQUAL));
     EXPECT_EQ(video->GetColorOp(0), DWORD(D3DTOP_MODULATE));
+    // The picture tinted by the vertex colour (not the picture by itself).
+    EXPECT_EQ(video->GetColorArg(0, 0), DWORD(D3DTA_TEXTURE));
+    EXPECT_EQ(video->GetColorArg(0, 1), DWORD(D3DTA_DIFFUSE));
     EXPECT_EQ(video->GetColorOp(1), DWORD(D3DTOP_DISABLE));
 
     // The blend preset the glow overrode is sent again on the next request.

@@ -41,7 +41,7 @@ public:
         CVertexShader::Reset();
         video.SetTexture(0, nullptr);
         video.SetColorOp(0, D3DTOP_SELECTARG1);
-        video.SetColorArg(0, 1, D3DTA_DIFFUSE);
+        video.SetColorArg(0, 0, D3DTA_DIFFUSE);
         video.SetZEnable(true);
         video.SetZWrite(false);
         const float x0 = cx - size / 2.0f - 0.5f, y0 = cy - size / 2.0f - 0.5f;

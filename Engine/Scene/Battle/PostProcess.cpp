@@ -155,7 +155,7 @@ void CPostProcess::RenderGlow(korvex::ISceneManager& scene, IGlowSources& source
     ++m_glowFrames;
 
     video.SetColorOp(0, D3DTOP_SELECTARG1);
-    video.SetColorArg(0, 1, D3DTA_TEXTURE);
+    video.SetColorArg(0, 0, D3DTA_TEXTURE);
     video.SetZEnable(false);
     video.SetZWrite(false);
     video.SetAlphaBlend(false);
