@@ -11,6 +11,9 @@
 namespace {
 
 CRTSWeather* g_weather = nullptr;
+bool g_setUp = false;
+int g_setUpWeather = 0;
+int g_setUpTime = 0;
 
 float R(float a, float b) { return GetGameRandomizer().GetRandomFloat(a, b); }
 
@@ -26,6 +29,39 @@ CRTSWeather* CRTSWeather::GetInstance() {
 void CRTSWeather::ReleaseInstance() {
     delete g_weather;
     g_weather = nullptr;
+}
+
+void CRTSWeather::SetBattleSetUp(int weatherChoice, int timeChoice) {
+    g_setUp = true;
+    g_setUpWeather = weatherChoice;
+    g_setUpTime = timeChoice;
+}
+
+void CRTSWeather::ClearBattleSetUp() { g_setUp = false; }
+
+TClimateInputs CRTSWeather::InputsForBattle(const std::string& climate, int mapId) {
+    TClimateInputs in;
+    in.climate = climate;
+    in.setUp = g_setUp;
+    in.weatherChoice = g_setUpWeather;
+    in.timeChoice = g_setUpTime;
+    in.mapId = mapId;
+    return in;
+}
+
+void CRTSWeather::StartBattleWeather(const std::string& climate, int mapId) {
+    auto* scene = dynamic_cast<CSceneManager*>(GetCurrentSceneManager());
+    Shared::CAtmosphericManager* atmospherics = Shared::CAtmosphericManager::GetInstancePtr();
+    if (atmospherics) atmospherics->InitAndLoad(scene ? &scene->GetWeather() : nullptr);
+    ReleaseInstance();
+    CRTSWeather* weather = GetInstance();
+    weather->ChooseClimate(InputsForBattle(climate, mapId), 0);
+    weather->ApplyToScene();
+}
+
+void CRTSWeather::EndBattleWeather() {
+    if (Shared::CAtmosphericManager::IsCreated()) Shared::CAtmosphericManager::GetInstancePtr()->ReleaseSystems();
+    ReleaseInstance();
 }
 
 CRTSWeather::CRTSWeather() : CRandomizer(0x5EA50u, 0x1234567u, 0x89ABCDEu) {}
@@ -129,7 +165,7 @@ void CRTSWeather::ChooseClimate(const TClimateInputs& in, std::uint32_t now) {
 float CRTSWeather::DrawTarget(float mean) {
     // Around a level that is present the weather never quite clears; an absent one stays absent.
     if (mean <= 0.0f) return 0.0f;
-    return Clamp01(mean + GetRandomFloat(0.05f, 0.3f) - GetRandomFloat(0.0f, 0.05f));
+    return Clamp01(mean + GetRandomFloat(0.05f, 0.3f) - GetRandomFloat(0.0f, 0.04f));
 }
 
 void CRTSWeather::StartTransition(std::uint32_t now) {
@@ -165,6 +201,9 @@ bool CRTSWeather::Step(std::uint32_t now) {
 }
 
 void CRTSWeather::Update(std::uint32_t now) {
+    // A clock restarted after the choice (the battle's timer starts after the load) restarts the transition.
+    if (static_cast<std::int32_t>(now - m_transitionStart) < 0) m_transitionStart = now;
+    if (Shared::CAtmosphericManager::IsCreated()) Shared::CAtmosphericManager::GetInstancePtr()->Update(now, nullptr);
     if (Step(now)) {
         ApplyAtmospherics();
         ApplyToScene();

@@ -40,6 +40,18 @@ public:
     static CRTSWeather* GetInstance();
     static void ReleaseInstance();
 
+    // The set-up screen's weather and time choices for the next battle (custom and network
+    // battles); Clear when a battle is started without a set-up.
+    static void SetBattleSetUp(int weatherChoice, int timeChoice);
+    static void ClearBattleSetUp();
+    // The choice's inputs for the battle being loaded: the current climate, the set-up, the map.
+    static TClimateInputs InputsForBattle(const std::string& climate, int mapId);
+    // The battle load's part: the weather table and the scene's rain and snow, then the climate.
+    // The battle clock starts at 0 with the battle.
+    static void StartBattleWeather(const std::string& climate, int mapId);
+    // The battle's end: the scene's weather systems and this state go.
+    static void EndBattleWeather();
+
     CRTSWeather();
 
     // Once while the battle loads, before its first frame; now is the battle clock (ms).

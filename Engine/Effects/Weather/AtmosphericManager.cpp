@@ -1,5 +1,6 @@
 #include "Engine/Effects/Weather/AtmosphericManager.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -166,7 +167,8 @@ bool CAtmosphericManager::ApplySystem(const std::string& name, float intensity) 
         if (m_weather && m_weather->GetSnow()) m_weather->GetSnow()->SetParams(static_cast<const T_SnowDesc&>(*e.desc), intensity);
     } else if (e.kind == "Droplet") {
         const float rate = static_cast<float>(e.desc->particlesPerSecond) * intensity;
-        m_dropletRate = rate > 0.0f && std::isfinite(rate) ? static_cast<unsigned>(rate) : 0u;
+        // A table's wild count stays a count the frame can spawn.
+        m_dropletRate = rate > 0.0f && std::isfinite(rate) ? static_cast<unsigned>(std::min(rate, kMaxDropletRate)) : 0u;
         m_dropletRadius = e.desc->radius * intensity;
     }
     return true;

@@ -51,6 +51,7 @@ public:
     static constexpr float kDropletRayLength = 50.0f;
     static constexpr int kDropletOnWater = 38;
     static constexpr int kDropletOnGround = 39;
+    static constexpr float kMaxDropletRate = 100000.0f;
 
     struct SystemEntry {
         std::string kind;
