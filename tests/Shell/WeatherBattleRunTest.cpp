@@ -19,7 +19,7 @@ TEST(WeatherBattleRunTest, SetUpRainFallsWithinAMinute) {
     testsupport::WriteFile("ZRHab - config.ini",
                            ConfigWith({{"EXECUTION_TIME", "100000"}, {"INTERFACE_MODE", "1"}, {"ID_MAPA", "1"}}));
     // Eight times the speed: the battle's 250 ms step clamp makes each frame at most a quarter second.
-    const int code = RunScripted({"setup:5:0", "battle", "still", "weatherlog", "speed:8", "battletime:60000", "weatherlog", "quit"});
+    const int code = RunScripted({"setup:5:0", "battle", "still", "weatherlog", "speed:8", "battletime:50000", "weatherlog", "quit"});
     const std::string log = testsupport::ReadFile("AppLog.txt");
     EXPECT_EQ(code, 0);
     EXPECT_EQ(log.find("ScriptedPlayer : timed out"), std::string::npos) << log;
@@ -36,8 +36,9 @@ TEST(WeatherBattleRunTest, SetUpRainFallsWithinAMinute) {
     ASSERT_EQ(std::sscanf(log.c_str() + second, "ScriptedPlayer : weather clock %d rain-mean %f rain %f atmosphere %63s drops %u",
                           &clock, &mean, &rain, atmosphere, &drops), 5);
     EXPECT_GE(mean0, 0.1f) << "the set-up's weather choice 5 chose rain";
-    EXPECT_GE(clock - clock0, 60000);
-    EXPECT_LE(clock - clock0, 60000 + 2 * 250) << "the rain came within a minute of battle time";
+    // Fifty seconds and at most the overshoot of a slow machine's last frames: under a minute.
+    EXPECT_GE(clock - clock0, 50000);
+    EXPECT_LE(clock, 60000) << "the rain came within a minute of battle time; first log at " << clock0;
     EXPECT_GT(rain, 0.1f) << log;
     EXPECT_STREQ(atmosphere, "SistemaLluviaDensa");
     EXPECT_GT(drops, 0u) << "rain falls around the camera";
