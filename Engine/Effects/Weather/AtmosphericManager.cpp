@@ -37,7 +37,7 @@ bool CAtmosphericManager::Init(lwParticle::CWeatherSystems* systems) {
     m_windIndex = 0;
     m_lastWindTime = 0;
     m_windAccumulator = 0.0f;
-    if (m_weather) m_weather->Release();
+    // An earlier scene's holder is not touched: it may be gone with its scene.
     m_weather = systems;
     if (m_weather) m_weather->CreateIdle();
     m_wind = {0.0f, 0.0f, 0.0f};
