@@ -4,6 +4,7 @@
 
 #include "Config/Config.h"
 #include "Engine/Render/Video.h"
+#include "Rts/RTSWeather.h"
 #include "Services/GameTimer.h"
 
 C_RTSControl* C_RTSControl::GetInstancePtr() {
@@ -60,6 +61,8 @@ void C_RTSControl::Control(int /*milliseconds*/) {
     // A battle that nobody set up takes its switches from the configuration on its first frame.
     if (!m_setUp) Init();
     ++m_frames;
+    if (CRTSWeather* weather = CRTSWeather::GetInstance(); weather->HasChosen())
+        weather->Update(static_cast<std::uint32_t>(GetContextTime(TIME_CONTEXT_BATTLE)));
     // The view runs on real time: the loading context and a paused battle still finish it.
     ViewStep(GetFrameDelta());
     PhaseStep();

@@ -8,9 +8,11 @@
 #include "Engine/Render/ResourceManager.h"
 #include "Engine/Scene/Battle/BattleSceneManager.h"
 #include "Engine/Scene/DynamicObject.h"
+#include "Engine/Scene/EnvironmentSet.h"
 #include "Engine/Scene/SceneManager.h"
 #include "Engine/Terrain/Field.h"
 #include "Rts/Mapa.h"
+#include "Rts/RTSWeather.h"
 #include "Shell/UnitPackScope.h"
 #include "Services/Log.h"
 
@@ -60,6 +62,8 @@ bool LoadBattleMap() {
     if (scene->GetField()) scene->GetField()->LoadSky(0);
     // A map whose water lies above the ground gets the water surface.
     if (scene->GetField() && map->GetMapInfo().waterHeight % 256 > 0) scene->GetField()->SetWaterMode(0);
+    // The map's climate chooses the weather and time of day; the scene's rain and snow follow it.
+    CRTSWeather::StartBattleWeather(CEnvironmentSetsManager::GetInstancePtr()->GetCurrentSetId(), map->GetMapNumber());
     ZR_LOG(LOG_LEVEL_NORMAL, "LoadBattleMap", "Mapa %d cargado: %d x %d muestras, agua %.2f", map->GetMapNumber(),
            map->GetMapInfo().width, map->GetMapInfo().height, scene->GetField() ? scene->GetField()->GetWaterLevel() : 0.0f);
     return true;
@@ -105,6 +109,7 @@ int PlaceBattleModels() {
 void ReleaseBattleModels() {
     if (!g_active) return;
     g_active = false;
+    CRTSWeather::EndBattleWeather();
     CSceneManager* scene = BattleScene();
     if (scene) scene->LogStatistics();
     for (Placed& p : g_placed)

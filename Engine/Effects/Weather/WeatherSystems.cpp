@@ -41,6 +41,12 @@ CLWPSSnow* CWeatherSystems::CreateSnow(const TLWSnowDesc& desc, float scale) {
     return m_snow.get();
 }
 
+void CWeatherSystems::CreateIdle() {
+    LWParticleRenderer::GetInstance()->CreateDeviceObjects();
+    m_rain = std::make_unique<CLWPSRain>();
+    m_snow = std::make_unique<CLWPSSnow>();
+}
+
 void CWeatherSystems::Release() {
     m_rain.reset();
     m_snow.reset();

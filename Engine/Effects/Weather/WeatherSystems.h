@@ -36,6 +36,8 @@ public:
     CLWPSRain* CreateRain(const TLWRainDesc& desc, float scale);
     CLWPSSnow* CreateSnow(const TLWSnowDesc& desc, float scale);
     void Release();
+    // Fresh systems with their constructed settings: nothing falls until they are configured.
+    void CreateIdle();
 
     CLWPSRain* GetRain() const { return m_rain.get(); }
     CLWPSSnow* GetSnow() const { return m_snow.get(); }

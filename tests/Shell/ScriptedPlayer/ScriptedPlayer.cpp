@@ -58,6 +58,9 @@
 #include "Platform/Win32/Win32.h"
 #include "Rts/Mapa.h"
 #include "Rts/RTSControl.h"
+#include "Rts/RTSWeather.h"
+#include "Engine/Effects/Weather/AtmosphericManager.h"
+#include "Services/GameTimer.h"
 #include "Shell/Control.h"
 #include "Shell/GameStateManager.h"
 #include "Shell/GameStateMenu.h"
@@ -274,6 +277,18 @@ void LogEffects() {
            flare ? double(flare->GetFade()) : 0.0, flare ? flare->GetLastElementsDrawn() : 0);
 }
 
+// The battle's weather as the game chose and runs it.
+void LogWeather() {
+    CSceneManager* scene = BattleScene();
+    const CRTSWeather* weather = CRTSWeather::GetInstance();
+    const Shared::CAtmosphericManager* atmospherics = Shared::CAtmosphericManager::GetInstancePtr();
+    const lwParticle::CLWPSRain* rain = scene ? scene->GetWeather().GetRain() : nullptr;
+    ZR_LOG(LOG_LEVEL_NORMAL, "ScriptedPlayer", "weather clock %d rain-mean %.3f rain %.3f atmosphere %s drops %u",
+           GetContextTime(TIME_CONTEXT_BATTLE), double(weather->GetRainMean()), double(weather->GetRain()),
+           atmospherics->GetLastAtmosphere().empty() ? "-" : atmospherics->GetLastAtmosphere().c_str(),
+           rain ? rain->GetDrops().getCount() : 0u);
+}
+
 void Finish(const char* why) {
     ZR_LOG(LOG_LEVEL_NORMAL, "ScriptedPlayer", "%s", why);
     Platform::PushCloseEventForTesting(Window());
@@ -327,6 +342,18 @@ void OnTick() {
         }
         ZR_LOG(LOG_LEVEL_NORMAL, "ScriptedPlayer", "effects placed");
         NextStep();
+    } else if (step == "weatherlog") {
+        LogWeather();
+        NextStep();
+    } else if (step.rfind("battletime:", 0) == 0) {
+        // Waits until the battle clock has run the given milliseconds from the step's first tick.
+        static int start = 0;
+        const int now = GetContextTime(TIME_CONTEXT_BATTLE);
+        if (g_ticksInStep == 1) start = now;
+        if (now - start >= std::atoi(step.c_str() + 11)) NextStep();
+    } else if (step.rfind("speed:", 0) == 0) {
+        SetGameSpeed(static_cast<float>(std::atof(step.c_str() + 6)));
+        NextStep();
     } else if (step == "effectlog") {
         LogEffects();
         NextStep();
@@ -361,7 +388,16 @@ void OnTick() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    for (int i = 1; i < argc; ++i) g_steps.emplace_back(argv[i]);
+    for (int i = 1; i < argc; ++i) {
+        // "setup:W:T": the battle set-up screen's weather and time choices, made before the game starts.
+        const std::string arg = argv[i];
+        if (arg.rfind("setup:", 0) == 0) {
+            int weather = 0, time = 0;
+            if (std::sscanf(arg.c_str() + 6, "%d:%d", &weather, &time) == 2) CRTSWeather::SetBattleSetUp(weather, time);
+            continue;
+        }
+        g_steps.push_back(arg);
+    }
     CGameStateManager::SetTickObserverForTesting(&OnTick);
     char commandLine[] = "";
     return WinMain(reinterpret_cast<HINSTANCE>(GetModuleHandleA(nullptr)), nullptr, commandLine, SW_SHOW);
