@@ -109,6 +109,11 @@ public:
     // The blend preset, or 0 when finished.
     std::int32_t GetRenderType() const;
     void SetEmissionStopped(bool stopped);
+    // Emits for remainingMs more from now (the age restarts at 0); a stopped effect ends this way.
+    void RestartEmission(std::int32_t remainingMs) {
+        m_system.Lifetime = remainingMs;
+        m_age = 0;
+    }
     // Kept for the next Init; a running system keeps its rate.
     void SetEmissionScale(const float& scale) { m_emissionScale = scale; }
 
