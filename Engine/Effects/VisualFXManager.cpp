@@ -121,11 +121,20 @@ void CVisualFXManager::Load(const char* tablesFolder, const char* texturesFolder
     const int previousSlot = pack.IsOpen() ? pack.GetSlot() : -1;
     pack.CloseIfOpen();
     pack.SelectPack(CResourceManager::kMiscTexturesPack);
+    // Most ids have no file: ask the tables pack first, so the gaps load quietly.
     char name[512];
+    std::snprintf(name, sizeof name, "%sVisualFX%04d.xml", m_tablesFolder.c_str(), 0);
+    CDataFile tables;
+    const bool canAsk = tables.SelectPack(CXMLParser::SlotForName(name));
     for (std::int32_t id = 0; id < kMaxDefinitions; ++id) {
         std::snprintf(name, sizeof name, "%sVisualFX%04d.xml", m_tablesFolder.c_str(), static_cast<int>(id));
+        if (canAsk && !tables.FileExists(name)) {
+            m_definitions[static_cast<std::size_t>(id)].reset();
+            continue;
+        }
         LoadEffectFile(name, id);
     }
+    tables.CloseIfOpen();
     pack.CloseIfOpen();
     if (previousSlot >= 0) pack.SelectPack(previousSlot);
     m_freeSlots.clear();
@@ -192,8 +201,13 @@ void CVisualFXManager::Reset() {
     for (auto& definition : m_definitions) definition.reset();
     m_current.reset();
     m_sections.clear();
-    CBuffer<C_EffectGroup>::GetInstancePtr()->DeleteAll();
-    GetParticleSystemPool().DeleteAll();
+    // The pools are shared with the built-in effects and the scene's keeper: deleting objects that
+    // someone still holds would leave them pointing at freed memory, so a pool is only emptied
+    // when every object in it has been given back.
+    CBuffer<C_EffectGroup>& groups = *CBuffer<C_EffectGroup>::GetInstancePtr();
+    CBuffer<C_ParticleSystem>& systems = GetParticleSystemPool();
+    if (groups.GetFreeCount() == groups.GetCount()) groups.DeleteAll();
+    if (systems.GetFreeCount() == systems.GetCount()) systems.DeleteAll();
 }
 
 void CVisualFXManager::Reload() {
