@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "Comun/DataFile.h"
+#include "Comun/LoosePath.h"
 #include "Engine/Effects/EffectGroup.h"
 #include "Engine/Effects/ParticleSystem.h"
 #include "Engine/Render/ResourceManager.h"
@@ -128,7 +129,7 @@ void CVisualFXManager::Load(const char* tablesFolder, const char* texturesFolder
     const bool canAsk = tables.SelectPack(CXMLParser::SlotForName(name));
     for (std::int32_t id = 0; id < kMaxDefinitions; ++id) {
         std::snprintf(name, sizeof name, "%sVisualFX%04d.xml", m_tablesFolder.c_str(), static_cast<int>(id));
-        if (canAsk && !tables.FileExists(name)) {
+        if (!(canAsk && tables.FileExists(name)) && !LoosePathExists(name)) {
             m_definitions[static_cast<std::size_t>(id)].reset();
             continue;
         }
@@ -375,9 +376,20 @@ void CVisualFXManager::WritePlainUInt(const char* keyword, std::uint32_t value) 
 }
 
 void CVisualFXManager::WritePlainText(const char* keyword, const std::string& value) {
+    // The base writes attribute texts as they are; a name read from a file may hold markup.
+    std::string escaped;
+    for (char c : value) {
+        switch (c) {
+        case '&': escaped += "&amp;"; break;
+        case '<': escaped += "&lt;"; break;
+        case '>': escaped += "&gt;"; break;
+        case '"': escaped += "&quot;"; break;
+        default: escaped += c;
+        }
+    }
     BeginElement("Constant");
     WriteAttribute("Name", keyword);
-    WriteAttribute("Value", value.c_str());
+    WriteAttribute("Value", escaped.c_str());
     EndEmptyElement();
 }
 

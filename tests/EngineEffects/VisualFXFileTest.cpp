@@ -17,7 +17,7 @@ std::unique_ptr<TVisualFXVar> Parse(const std::string& body) {
 }
 
 const char* const kTwoSystems = R"(<VisualFXVar>
-  <Constant Name="NAME" Value="Two"/>
+  <Constant Name="NAME" Value="Two &amp; &quot;more&quot; &lt;x&gt;"/>
   <Constant Name="SCALE" Value="2.5"/>
   <Constant Name="RENDERTYPE"/>
   <Constant Name="NUMPARTICLESYSTEMS" Value="2"/>
@@ -45,7 +45,7 @@ const char* const kTwoSystems = R"(<VisualFXVar>
 TEST(VisualFXFile, ReadsEachKeywordIntoItsSection) {
     auto d = Parse(kTwoSystems);
     ASSERT_TRUE(d);
-    EXPECT_EQ(d->name, "Two");
+    EXPECT_EQ(d->name, "Two & \"more\" <x>");
     EXPECT_EQ(d->SCALE.value, 2.5f);
     EXPECT_FALSE(d->SCALE.random);
     EXPECT_EQ(d->RENDERTYPE, 2);
