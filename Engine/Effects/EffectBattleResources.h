@@ -17,6 +17,8 @@ public:
     bool AtlasLoaded() const { return m_atlasLoaded; }
 
 private:
+    void LoadParticleBackEnds();
+
     bool m_rendererReady = false;
     bool m_atlasLoaded = false;
 };

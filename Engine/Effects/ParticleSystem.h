@@ -109,6 +109,13 @@ public:
     // The blend preset, or 0 when finished.
     std::int32_t GetRenderType() const;
     void SetEmissionStopped(bool stopped);
+    // Emits for remainingMs more from now (the age restarts at 0); a stopped effect ends this way.
+    // Zero or less stops the emission at once: an age of 0 against a lifetime of 0 would clamp
+    // every step to nothing and never end.
+    void RestartEmission(std::int32_t remainingMs) {
+        m_system.Lifetime = remainingMs > 0 ? remainingMs : 0;
+        m_age = remainingMs > 0 ? 0u : 1u;
+    }
     // Kept for the next Init; a running system keeps its rate.
     void SetEmissionScale(const float& scale) { m_emissionScale = scale; }
 

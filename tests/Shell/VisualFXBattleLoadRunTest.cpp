@@ -1,0 +1,26 @@
+// The built game loads the data-driven effect definitions from its tables pack when a battle
+// loads its resources, and quits cleanly with them released.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "GameRunSupport.h"
+#include "TestSupport.h"
+
+namespace {
+
+using namespace gamerun;
+
+TEST(VisualFXBattleLoadRunTest, ABattleLoadsTheShippedEffectDefinitions) {
+    testsupport::ScopedTempDir dir;
+    CopyGameData();
+    testsupport::WriteFile("ZRHab - config.ini",
+                           ConfigWith({{"EXECUTION_TIME", "100000"}, {"INTERFACE_MODE", "1"}, {"ID_MAPA", "1"}}));
+    const int code = RunScripted({"battle", "frames:5", "quit"});
+    const std::string log = testsupport::ReadFile("AppLog.txt");
+    EXPECT_EQ(code, 0);
+    EXPECT_NE(log.find("Efectos de datos: 35 definiciones"), std::string::npos) << log.substr(0, 4000);
+    EXPECT_EQ(log.find("VisualFX0000.xml"), std::string::npos) << "the gaps load quietly";
+}
+
+}  // namespace
