@@ -109,6 +109,11 @@ public:
     // The blend preset, or 0 when finished.
     std::int32_t GetRenderType() const;
     void SetEmissionStopped(bool stopped);
+    // Emission ends stopTime ms from now; the live particles run out their lives.
+    void StopEmissionAfter(std::int32_t stopTime) {
+        m_system.Lifetime = stopTime;
+        m_age = 0;
+    }
     // Kept for the next Init; a running system keeps its rate.
     void SetEmissionScale(const float& scale) { m_emissionScale = scale; }
 
