@@ -62,6 +62,7 @@ struct Build {
     V3 a, c, d, e;
     std::int32_t duration;
     float s;
+    std::uint32_t colour;
 };
 
 void WaterRipple(const Build& b, std::vector<Layer>& out) {
@@ -208,12 +209,114 @@ void DirtPuff(const Build& b, std::vector<Layer>& out) {
                         .colours = {0x004b4325, 0x004b4325, 0}, .colourAt = 0.5f, .rot = {0.0f, kTwoPi}});
 }
 
+V3 Neg(V3 v) { return {-v.x, -v.y, -v.z}; }
+
+Layer MuzzleFire(V3 c, V3 accelDir, float accel, float spread, std::int32_t emit, float speed, float s0, float s1, float s2) {
+    return Layer{.texture = 12, .blend = 3, .life = 100, .rate = 300, .emit = emit, .dir = c, .speed = speed,
+                 .spread = spread, .accelDir = accelDir, .accel = accel, .sizes = {s0, s1, s2, 0.5f},
+                 .colours = {0xffffffff, 0x64ff9600, 0}, .colourAt = 0.5f, .rot = {0.0f, kTwoPi}, .spin = {-kTwoPi, kTwoPi}};
+}
+
+Layer MuzzleSparks(V3 c, V3 accelDir, float accel, float spread, float speed, float s0, float s1, float s2) {
+    return Layer{.texture = 21, .blend = 3, .life = 100, .rate = 250, .emit = 50, .dir = c, .speed = speed,
+                 .spread = spread, .accelDir = accelDir, .accel = accel, .sizes = {s0, s1, s2, 0.5f},
+                 .colours = {0xffffff80, 0xffff9600, 0}, .colourAt = 0.5f, .rot = {0.0f, kTwoPi},
+                 .spin = {-9.424778f, 9.424778f}};
+}
+
+Layer DarkSmoke(const Build& b) {
+    return Layer{.texture = 20, .blend = 5, .life = 800, .rate = 50, .emit = b.duration, .dir = b.c, .speed = 2,
+                 .spread = 0.1f, .accelDir = Neg(b.c), .accel = 1, .sizes = {1, 1.5f, 3, 0.5f},
+                 .colours = {0x00040404, 0x00040404, 0}, .colourAt = 0.7f, .rot = {0.0f, kTwoPi}, .spin = {-kPi, kPi}};
+}
+
+void GunSmoke(const Build& b, std::vector<Layer>& out) {
+    out.push_back(Layer{.texture = 22, .blend = 5, .life = 1500, .rate = 45, .emit = b.duration, .dir = b.c,
+                        .speed = 2.5f, .spread = 0.1f, .accelDir = b.d, .accel = 1, .sizes = {0.5f, 0.8f, 1.2f, 0.5f},
+                        .colours = {0xff323232, 0x80141414, 0}, .colourAt = 0.7f, .rot = {0.0f, kTwoPi},
+                        .spin = {-1.570796f, 1.570796f}, .scaleAle = 1.5f, .particleLifeAle = 100});
+}
+
+void DustCloud(const Build& b, std::vector<Layer>& out) {
+    std::uint32_t c = b.colour & 0x00ffffffu;
+    if (c == 0) {
+        switch (GetBuiltinGroundColourIndex()) {
+        case 0: c = 0xbfb060; break;
+        case 1: c = 0x877540; break;
+        case 2: c = 0x24244d; break;
+        default: c = 0; break;
+        }
+    }
+    out.push_back(Layer{.texture = 16, .blend = 1, .life = 1500, .rate = 15, .emit = b.duration, .radius = 0.8f,
+                        .dir = {0, 1, 0}, .speed = 1, .spread = 0.8f, .accelDir = {0, -1, 0}, .accel = 0.5f,
+                        .sizes = {0.5f, 3.5f, 7, 0.5f}, .colours = {0xc8000000u | c, 0x64000000u | c, c}, .colourAt = 0.5f,
+                        .rot = {0.0f, kTwoPi}, .spin = {-kPi, kPi}});
+}
+
+void MuzzleFlashMedium(const Build& b, std::vector<Layer>& out) {
+    out.push_back(MuzzleFire(b.c, b.d, 1, 0.15f, 50, 8, 0.3f, 0.4f, 0.5f));
+    out.push_back(MuzzleSparks(b.c, b.d, 1, 0.05f, 12, 0.15f, 0.25f, 0.45f));
+    out.push_back(DarkSmoke(b));
+}
+
+void MuzzleFlashLarge(const Build& b, std::vector<Layer>& out) {
+    out.push_back(MuzzleFire(b.c, b.d, 1, 0.4f, 200, 8, 0.3f, 0.45f, 0.7f));
+    out.push_back(MuzzleSparks(b.c, b.d, 1, 0.05f, 12, 0.15f, 0.25f, 0.45f));
+    out.push_back(Layer{.texture = 14, .blend = 3, .life = 200, .rate = 60, .emit = 200, .dir = b.c, .speed = 8,
+                        .spread = 0.15f, .sizes = {0.1f, 0.5f, 1, 0.3f}, .colours = {0xffffff80, 0xffff9600, 0},
+                        .colourAt = 0.5f, .rot = {0.0f, kTwoPi}});
+    out.push_back(DarkSmoke(b));
+    out.push_back(Layer{.texture = 17, .blend = 1, .life = 1000, .rate = 40, .emit = 300, .radius = 0.2f, .dir = b.c,
+                        .speed = 2.5f, .spread = 0.4f, .sizes = {1, 2, 4, 0.5f},
+                        .colours = {0x00646464, 0x80646464, 0x00464646}, .colourAt = 0.5f, .rot = {0.0f, kTwoPi},
+                        .spin = {-2.513274f, 2.513274f}, .emitterDir = {0, 1, 0}, .emitterSpeed = 2.5f,
+                        .emitterAccelDir = {0, 1.5f, 0}, .emitterAccel = 2.5f});
+}
+
+void MuzzleFlashSmall(const Build& b, std::vector<Layer>& out) {
+    Layer fire = MuzzleFire(b.c, {}, 0, 0.35f, 50, 4, 0.15f, 0.2f, 0.15f);
+    fire.life = 50;
+    fire.systemFlags = 1;
+    out.push_back(fire);
+    Layer sparks = MuzzleSparks(b.c, {}, 0, 0.05f, 6, 0.07f, 0.12f, 0.22f);
+    sparks.life = 50;
+    sparks.systemFlags = 1;
+    out.push_back(sparks);
+}
+
+Layer CloudTrail(std::int32_t life, std::int32_t rate, std::int32_t emit, float radius, float spread, float s0,
+                 float s1, float s2, std::uint32_t c0) {
+    return Layer{.texture = 25, .blend = 1, .life = life, .rate = rate, .emit = emit, .radius = radius, .spread = spread,
+                 .sizes = {s0, s1, s2, 0.5f}, .colours = {c0, 0x28fafafa, 0x01b4b4b4}, .colourAt = 0.1f,
+                 .rot = {0.0f, kTwoPi}, .spin = {-kPi, kPi}};
+}
+
+Layer EngineGlow(std::int32_t life, std::int32_t emit, float s0, float s1, float s2, float at, std::uint32_t c) {
+    return Layer{.texture = 14, .blend = 3, .life = life, .rate = 3000, .emit = emit, .dir = {0, 1, 0}, .speed = 2,
+                 .sizes = {s0, s1, s2, at}, .colours = {c, c, 0}, .colourAt = 0.5f, .rot = {0.0f, kTwoPi},
+                 .spin = {-kTwoPi, kTwoPi}};
+}
+
+void EngineExhaust(const Build& b, std::vector<Layer>& out) {
+    out.push_back(CloudTrail(300, 200, b.duration, 0.8f, 0.4f, 1, 4, 8, 0x0afafafa));
+    out.push_back(EngineGlow(10, b.duration, 0.7f, 0.5f, 0.1f, 0.7f, 0x00192355));
+}
+
+void JetExhaust(const Build& b, std::vector<Layer>& out) {
+    out.push_back(CloudTrail(3000, 400, b.duration, 0.8f, 0.4f, 1, 2, 4, 0x0afafafa));
+    out.push_back(EngineGlow(15, b.duration, 0.2f, 0.1f, 0.05f, 0.5f, 0x00ff2319));
+}
+
+void VapourTrail(const Build& b, std::vector<Layer>& out) {
+    out.push_back(CloudTrail(800, 2000, b.duration, 0, 0, 0.1f, 0.1f, 0.1f, 0x64fafafa));
+}
+
 using KindBuilder = void (*)(const Build&, std::vector<Layer>&);
 
 struct KindRecipe {
     KindBuilder build = nullptr;
     float cullHalfSize = 0.0f;  // times the scale; 0 without a culling box
-    bool secondLayerFirst = false;
+    bool reversed = false;  // the group takes the last layer first
 };
 
 KindRecipe RecipeOf(std::int32_t kind) {
@@ -230,6 +333,14 @@ KindRecipe RecipeOf(std::int32_t kind) {
     case VE_ENGINE_SMOKE: return {&EngineSmoke};
     case VE_ENGINE_FIRE: return {&EngineFire};
     case VE_DIRT_PUFF: return {&DirtPuff, 0.0f, true};
+    case VE_GUN_SMOKE: return {&GunSmoke};
+    case VE_DUST_CLOUD: return {&DustCloud, 8.0f};
+    case VE_MUZZLE_FLASH_MEDIUM: return {&MuzzleFlashMedium, 0.0f, true};
+    case VE_MUZZLE_FLASH_LARGE: return {&MuzzleFlashLarge};
+    case VE_MUZZLE_FLASH_SMALL: return {&MuzzleFlashSmall, 0.7f, true};
+    case VE_ENGINE_EXHAUST: return {&EngineExhaust};
+    case VE_JET_EXHAUST: return {&JetExhaust};
+    case VE_VAPOUR_TRAIL: return {&VapourTrail};
     default: return {};
     }
 }
@@ -291,7 +402,7 @@ bool IsEffectKindBuilt(std::int32_t kind) { return IsEmptyKind(kind) || RecipeOf
 
 bool CVisualEffectInstance::Create(std::int32_t slotIndex, std::int32_t kindNumber, vector3<float> a, vector3<float> b,
                                    vector3<float> c, vector3<float> d, vector3<float> e, std::int32_t duration,
-                                   float scale, std::uint32_t /*colour*/, C_RTSBaseUnit* ownerUnit) {
+                                   float scale, std::uint32_t colour, C_RTSBaseUnit* ownerUnit) {
     if (!AreBuiltinEffectsActive()) return false;
     if (kindNumber < 0 || kindNumber >= kEffectKindCount || !IsEffectKindBuilt(kindNumber)) return false;
     korvex::ISceneManager* scene = GetSceneManager();
@@ -305,7 +416,7 @@ bool CVisualEffectInstance::Create(std::int32_t slotIndex, std::int32_t kindNumb
 
     std::vector<Layer> layers;
     const KindRecipe recipe = RecipeOf(kindNumber);
-    const Build build{a, c, d, e, duration, scale};
+    const Build build{a, c, d, e, duration, scale, colour};
     if (recipe.build) recipe.build(build, layers);
 
     C_EffectGroup* newGroup = CBuffer<C_EffectGroup>::GetInstancePtr()->Acquire();
@@ -357,9 +468,8 @@ bool CVisualEffectInstance::Create(std::int32_t slotIndex, std::int32_t kindNumb
 
     if (!layers.empty()) {
         group->Init(a.x, a.y, a.z, static_cast<std::uint32_t>(layers.size()), 0, renderMode);
-        if (recipe.secondLayerFirst && systems.size() == 2) {
-            group->AddMember(systems[1]);
-            group->AddMember(systems[0]);
+        if (recipe.reversed) {
+            for (auto it = systems.rbegin(); it != systems.rend(); ++it) group->AddMember(*it);
         } else {
             for (C_ParticleSystem* system : systems) group->AddMember(system);
         }

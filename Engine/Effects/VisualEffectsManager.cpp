@@ -25,6 +25,7 @@ C_EffectKeeper* SceneEffectKeeper() {
 void SetBuiltinEffectsGate(T_BuiltinEffectsGate gate) { Gate() = std::move(gate); }
 bool AreBuiltinEffectsActive() { return Gate().isActive ? Gate().isActive() : true; }
 float GetBuiltinEffectFactor() { return Gate().effectFactor ? Gate().effectFactor() : 1.0f; }
+int GetBuiltinGroundColourIndex() { return Gate().groundColourIndex ? Gate().groundColourIndex() : 0; }
 
 const char* const CVisualEffectsManager::kTextureFiles[kLoadedTextures] = {
     "Data\\Misc\\crater.tga",

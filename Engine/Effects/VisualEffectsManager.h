@@ -180,7 +180,10 @@ std::int32_t CreateVisualEffect(std::int32_t slot, std::int32_t kind, vector3<fl
 struct T_BuiltinEffectsGate {
     std::function<bool()> isActive;
     std::function<float()> effectFactor;
+    // The battle's ground colour index, for dust without a colour of its own; 0 without a battle.
+    std::function<int()> groundColourIndex;
 };
 void SetBuiltinEffectsGate(T_BuiltinEffectsGate gate);
 bool AreBuiltinEffectsActive();
 float GetBuiltinEffectFactor();
+int GetBuiltinGroundColourIndex();

@@ -59,7 +59,7 @@ constexpr float PI = 3.141593f;
 struct Row {
     int kind, layer, texture, blend, life, rate, emit;
     float radius;
-    V3 dir;  // (9, 9, 9): E
+    V3 dir;  // kE, kC, kD, kNegC: the argument
     float speed, spread;
     V3 accelDir;
     float accel;
@@ -76,10 +76,33 @@ struct Row {
     const char* scaled;
 };
 
-const V3 kE{9, 9, 9};
+const V3 kE{9, 9, 9}, kC{7, 7, 7}, kD{8, 8, 8}, kNegC{-7, -7, -7};
 const V3 Z{0, 0, 0}, UP{0, 1, 0}, DOWN{0, -1, 0};
 
 const Row kRows[] = {
+    // kind 0
+    {0, 1, 22, 5, 1500, 45, D, 0, kC, 2.5f, 0.1f, kD, 1, 0.5f, 0.8f, 1.2f, 0.5f, 0xff323232, 0x80141414, 0, 0.7f, 0, TP, -1.570796f, 1.570796f, 1.5f, 100, 0, 0, false, Z, 0, Z, 0, ""},
+    // kind 1 at ground colour index 2
+    {1, 1, 16, 1, 1500, 15, D, 0.8f, UP, 1, 0.8f, DOWN, 0.5f, 0.5f, 3.5f, 7, 0.5f, 0xc824244d, 0x6424244d, 0x0024244d, 0.5f, 0, TP, -PI, PI, 0, 0, 0, 0, false, Z, 0, Z, 0, ""},
+    // kind 5 (the group takes 3, 2, 1)
+    {5, 1, 12, 3, 100, 300, 50, 0, kC, 8, 0.15f, kD, 1, 0.3f, 0.4f, 0.5f, 0.5f, 0xffffffff, 0x64ff9600, 0, 0.5f, 0, TP, -TP, TP, 0, 0, 0, 0, false, Z, 0, Z, 0, ""},
+    {5, 2, 21, 3, 100, 250, 50, 0, kC, 12, 0.05f, kD, 1, 0.15f, 0.25f, 0.45f, 0.5f, 0xffffff80, 0xffff9600, 0, 0.5f, 0, TP, -9.424778f, 9.424778f, 0, 0, 0, 0, false, Z, 0, Z, 0, ""},
+    {5, 3, 20, 5, 800, 50, D, 0, kC, 2, 0.1f, kNegC, 1, 1, 1.5f, 3, 0.5f, 0x00040404, 0x00040404, 0, 0.7f, 0, TP, -PI, PI, 0, 0, 0, 0, false, Z, 0, Z, 0, ""},
+    // kind 6
+    {6, 1, 12, 3, 100, 300, 200, 0, kC, 8, 0.4f, kD, 1, 0.3f, 0.45f, 0.7f, 0.5f, 0xffffffff, 0x64ff9600, 0, 0.5f, 0, TP, -TP, TP, 0, 0, 0, 0, false, Z, 0, Z, 0, ""},
+    {6, 2, 21, 3, 100, 250, 50, 0, kC, 12, 0.05f, kD, 1, 0.15f, 0.25f, 0.45f, 0.5f, 0xffffff80, 0xffff9600, 0, 0.5f, 0, TP, -9.424778f, 9.424778f, 0, 0, 0, 0, false, Z, 0, Z, 0, ""},
+    {6, 3, 14, 3, 200, 60, 200, 0, kC, 8, 0.15f, Z, 0, 0.1f, 0.5f, 1, 0.3f, 0xffffff80, 0xffff9600, 0, 0.5f, 0, TP, 0, 0, 0, 0, 0, 0, false, Z, 0, Z, 0, ""},
+    {6, 4, 20, 5, 800, 50, D, 0, kC, 2, 0.1f, kNegC, 1, 1, 1.5f, 3, 0.5f, 0x00040404, 0x00040404, 0, 0.7f, 0, TP, -PI, PI, 0, 0, 0, 0, false, Z, 0, Z, 0, ""},
+    {6, 5, 17, 1, 1000, 40, 300, 0.2f, kC, 2.5f, 0.4f, Z, 0, 1, 2, 4, 0.5f, 0x00646464, 0x80646464, 0x00464646, 0.5f, 0, TP, -2.513274f, 2.513274f, 0, 0, 0, 0, false, UP, 2.5f, {0, 1.5f, 0}, 2.5f, ""},
+    // kind 7 (the group takes 2, 1; both carry their particles)
+    {7, 1, 12, 3, 50, 300, 50, 0, kC, 4, 0.35f, Z, 0, 0.15f, 0.2f, 0.15f, 0.5f, 0xffffffff, 0x64ff9600, 0, 0.5f, 0, TP, -TP, TP, 0, 0, 0, 1, false, Z, 0, Z, 0, ""},
+    {7, 2, 21, 3, 50, 250, 50, 0, kC, 6, 0.05f, Z, 0, 0.07f, 0.12f, 0.22f, 0.5f, 0xffffff80, 0xffff9600, 0, 0.5f, 0, TP, -9.424778f, 9.424778f, 0, 0, 0, 1, false, Z, 0, Z, 0, ""},
+    // kinds 24, 31 and 25
+    {24, 1, 25, 1, 300, 200, D, 0.8f, Z, 0, 0.4f, Z, 0, 1, 4, 8, 0.5f, 0x0afafafa, 0x28fafafa, 0x01b4b4b4, 0.1f, 0, TP, -PI, PI, 0, 0, 0, 0, false, Z, 0, Z, 0, ""},
+    {24, 2, 14, 3, 10, 3000, D, 0, UP, 2, 0, Z, 0, 0.7f, 0.5f, 0.1f, 0.7f, 0x00192355, 0x00192355, 0, 0.5f, 0, TP, -TP, TP, 0, 0, 0, 0, false, Z, 0, Z, 0, ""},
+    {31, 1, 25, 1, 3000, 400, D, 0.8f, Z, 0, 0.4f, Z, 0, 1, 2, 4, 0.5f, 0x0afafafa, 0x28fafafa, 0x01b4b4b4, 0.1f, 0, TP, -PI, PI, 0, 0, 0, 0, false, Z, 0, Z, 0, ""},
+    {31, 2, 14, 3, 15, 3000, D, 0, UP, 2, 0, Z, 0, 0.2f, 0.1f, 0.05f, 0.5f, 0x00ff2319, 0x00ff2319, 0, 0.5f, 0, TP, -TP, TP, 0, 0, 0, 0, false, Z, 0, Z, 0, ""},
+    {25, 1, 25, 1, 800, 2000, D, 0, Z, 0, 0, Z, 0, 0.1f, 0.1f, 0.1f, 0.5f, 0x64fafafa, 0x28fafafa, 0x01b4b4b4, 0.1f, 0, TP, -PI, PI, 0, 0, 0, 0, false, Z, 0, Z, 0, ""},
     // kind 2 (first ripple choice; the other is checked apart)
     {2, 1, 15, 3, 2000, 1, D, 0.2f, Z, 0, 0, Z, 0, 0.5f, 3, 5, 0.5f, 0x00787878, 0x003c3c3c, 0, 0.5f, 0, TP, 0, 0, 0, 0, 2, 3, true, Z, 0, Z, 0, ""},
     {2, 2, 13, 3, 1500, 50, D, 0.35f, UP, 1, 0.3f, DOWN, 1, 0.03f, 0.05f, 0.08f, 0.5f, 0x00ffffff, 0x00ffffff, 0, 0.7f, 0, TP, 0, 0, 0, 100, 1, 0, false, Z, 0, Z, 0, ""},
@@ -130,7 +153,20 @@ const Row kRows[] = {
 
 bool Scales(const Row& r, char what) { return std::strchr(r.scaled, what) != nullptr; }
 
-void ExpectRecord(const Row& r, const T_EffectSetupRecord& got, float s, V3 a, V3 e, std::int32_t duration) {
+struct Args {
+    V3 a, c, d, e;
+};
+
+V3 Resolve(V3 v, const Args& g) {
+    if (v.x == 9) return g.e;
+    if (v.x == 7) return g.c;
+    if (v.x == 8) return g.d;
+    if (v.x == -7) return {-g.c.x, -g.c.y, -g.c.z};
+    return v;
+}
+
+void ExpectRecord(const Row& r, const T_EffectSetupRecord& got, float s, const Args& g, std::int32_t duration) {
+    const V3 a = g.a, e = g.e;
     const std::string where = "kind " + std::to_string(r.kind) + " layer " + std::to_string(r.layer) + " at scale " + std::to_string(s);
     const float rs = Scales(r, 'R') ? s : 1, vs = Scales(r, 'V') ? s : 1, as = Scales(r, 'A') ? s : 1;
     const float ss = Scales(r, 'S') ? s : 1, es = Scales(r, 'E') ? s : 1;
@@ -145,13 +181,16 @@ void ExpectRecord(const Row& r, const T_EffectSetupRecord& got, float s, V3 a, V
     EXPECT_FLOAT_EQ(y.Pos.center.x, 0) << where;
     EXPECT_FLOAT_EQ(y.Pos.maxCorner.y, r.radius * rs) << where;
     EXPECT_FLOAT_EQ(y.Pos.minCorner.z, -r.radius * rs) << where;
-    const V3 dir = r.dir.x == 9 ? e : r.dir;
+    const V3 dir = Resolve(r.dir, g);
     EXPECT_FLOAT_EQ(p.DirLinearSpeed.x, dir.x) << where;
     EXPECT_FLOAT_EQ(p.DirLinearSpeed.y, dir.y) << where;
     EXPECT_FLOAT_EQ(p.DirLinearSpeed.z, dir.z) << where;
+    const V3 accelDir = Resolve(r.accelDir, g);
+    EXPECT_FLOAT_EQ(p.DirLinearAccel.x, accelDir.x) << where;
+    EXPECT_FLOAT_EQ(p.DirLinearAccel.y, accelDir.y) << where;
+    EXPECT_FLOAT_EQ(p.DirLinearAccel.z, accelDir.z) << where;
     EXPECT_FLOAT_EQ(p.LinearSpeed, r.speed * vs) << where;
     EXPECT_FLOAT_EQ(y.VelSpread, r.spread) << where;
-    EXPECT_FLOAT_EQ(p.DirLinearAccel.y, r.accelDir.y) << where;
     EXPECT_FLOAT_EQ(p.LinearAccel, r.accel * as) << where;
     EXPECT_FLOAT_EQ(p.InitScale, r.s0 * ss) << where;
     EXPECT_FLOAT_EQ(p.InterScale, r.s1 * ss) << where;
@@ -219,15 +258,16 @@ TEST(BuiltinEffectKinds, KindTable) {
 }
 
 TEST_F(BuiltinEffectsTest, EveryBuiltKindSetsUpItsLayerRowsInOrderAtTwoScales) {
-    const V3 a{10, 2, -4};
-    const V3 e{0.6f, 0.8f, 0.0f};
-    for (int kind : {2, 3, 4, 18, 19, 20, 21, 22, 23, 26, 27, 28}) {
+    const Args g{{10, 2, -4}, {0.3f, 0.4f, 0.5f}, {0.1f, -0.2f, 0.3f}, {0.6f, 0.8f, 0.0f}};
+    const V3 a = g.a;
+    SetBuiltinEffectsGate({nullptr, nullptr, [] { return 2; }});
+    for (int kind : {0, 1, 2, 3, 4, 5, 6, 7, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 31}) {
         for (float s : {1.0f, 2.0f}) {
             // Kind 2's ripple choice: the first draw after this state.
             CRandomizer ahead = GetGlobalRandomizer();
             const bool firstChoice = ahead.GetRandomInt(0, 2) != 0;
             records.clear();
-            const std::int32_t slot = Create(-1, kind, 700, s, e, a);
+            const std::int32_t slot = manager->CreateEffect(-1, kind, g.a, {1, 1, 1}, g.c, g.d, g.e, 700, s, 0, nullptr);
             ASSERT_GE(slot, 0) << kind;
             const std::vector<const Row*> rows = RowsOf(kind);
             ASSERT_EQ(records.size(), rows.size()) << kind;
@@ -236,9 +276,9 @@ TEST_F(BuiltinEffectsTest, EveryBuiltKindSetsUpItsLayerRowsInOrderAtTwoScales) {
                 if (kind == 2 && i == 0 && !firstChoice) {
                     Row other = *rows[0];
                     other.texture = 10, other.c0 = 0x00464646, other.c1 = 0x001e1e1e;
-                    ExpectRecord(other, records[i], s, a, e, 700);
+                    ExpectRecord(other, records[i], s, g, 700);
                 } else {
-                    ExpectRecord(*rows[i], records[i], s, a, e, 700);
+                    ExpectRecord(*rows[i], records[i], s, g, 700);
                 }
             }
             // The group holds every system, set up, placed at A.
@@ -248,8 +288,9 @@ TEST_F(BuiltinEffectsTest, EveryBuiltKindSetsUpItsLayerRowsInOrderAtTwoScales) {
             for (std::uint32_t m = 0; m < inst->group->GetCapacity(); ++m) {
                 auto* system = dynamic_cast<C_ParticleSystem*>(inst->group->GetChild(m));
                 ASSERT_NE(system, nullptr) << kind;
-                // Kind 28's group takes its second layer first.
-                const std::size_t layer = kind == 28 ? 1 - m : m;
+                // Kinds 5, 7 and 28 take their layers last first.
+                const bool reversed = kind == 5 || kind == 7 || kind == 28;
+                const std::size_t layer = reversed ? rows.size() - 1 - m : m;
                 EXPECT_EQ(system->GetSystemParams().Lifetime, records[layer].system.Lifetime) << kind << " member " << m;
                 EXPECT_EQ(system->GetParticleParams().Lifetime, records[layer].particle.Lifetime) << kind << " member " << m;
                 vector3<float> at;
@@ -257,11 +298,12 @@ TEST_F(BuiltinEffectsTest, EveryBuiltKindSetsUpItsLayerRowsInOrderAtTwoScales) {
                 EXPECT_FLOAT_EQ(at.x, a.x) << kind;
                 EXPECT_FLOAT_EQ(at.z, a.z) << kind;
             }
-            if (kind == 18) {
+            const float half = kind == 18 ? 20 : kind == 1 ? 8 : kind == 7 ? 0.7f : 0;
+            if (half > 0) {
                 const float* box = inst->group->GetBounds();
-                EXPECT_FLOAT_EQ(box[0], a.x + 20 * s);
-                EXPECT_FLOAT_EQ(box[1], a.y + 20 * s);
-                EXPECT_FLOAT_EQ(box[5], a.z - 20 * s);
+                EXPECT_FLOAT_EQ(box[0], a.x + half * s) << kind;
+                EXPECT_FLOAT_EQ(box[1], a.y + half * s) << kind;
+                EXPECT_FLOAT_EQ(box[5], a.z - half * s) << kind;
             }
             EXPECT_TRUE(Keeper()->Contains(inst->group));
             manager->GetSlot(slot)->Clear();
@@ -286,6 +328,46 @@ TEST_F(BuiltinEffectsTest, RippleChoiceIsTheFirstDrawAndComesOutAboutOneInThree)
     EXPECT_LT(wave, 130);
 }
 
+TEST_F(BuiltinEffectsTest, DustTakesItsColourOrTheGroundsColour) {
+    struct Case {
+        std::uint32_t colour;
+        int ground;
+        std::uint32_t rgb;
+    };
+    for (const Case& c : {Case{0x00ff0000, 1, 0xff0000}, Case{0xab00ff00, 0, 0x00ff00}, Case{0, 0, 0xbfb060},
+                          Case{0, 1, 0x877540}, Case{0, 2, 0x24244d}, Case{0, 3, 0}}) {
+        SetBuiltinEffectsGate({nullptr, nullptr, [c] { return c.ground; }});
+        records.clear();
+        const std::int32_t slot = manager->CreateEffect(-1, VE_DUST_CLOUD, {}, {}, {}, {}, {}, -5, 1.0f, c.colour, nullptr);
+        ASSERT_GE(slot, 0);
+        ASSERT_EQ(records.size(), 1u);
+        EXPECT_EQ(records[0].particle.InitColor, 0xc8000000u | c.rgb) << c.colour << " " << c.ground;
+        EXPECT_EQ(records[0].particle.InterColor, 0x64000000u | c.rgb);
+        EXPECT_EQ(records[0].particle.EndColor, c.rgb);
+        manager->GetSlot(slot)->Clear();
+    }
+}
+
+TEST_F(BuiltinEffectsTest, SmallMuzzleFlashCarriesItsParticlesOthersLeaveThem) {
+    const std::int32_t flash = Create(-1, VE_MUZZLE_FLASH_SMALL);
+    for (const T_EffectSetupRecord& r : records) EXPECT_EQ(r.system.Flags & kParticleSystemCarryParticles, kParticleSystemCarryParticles);
+    records.clear();
+    const std::int32_t smoke = Create(-1, VE_FIRE_COLUMN);
+    for (const T_EffectSetupRecord& r : records) EXPECT_EQ(r.system.Flags & kParticleSystemCarryParticles, 0);
+    Keeper()->Update(20);
+    auto* spark = static_cast<C_ParticleSystem*>(manager->GetSlot(flash)->group->GetChild(0));
+    EXPECT_EQ(spark->GetSystemParams().Flags & kParticleSystemCarryParticles, kParticleSystemCarryParticles);
+    auto* fire = static_cast<C_ParticleSystem*>(manager->GetSlot(smoke)->group->GetChild(1));
+    ASSERT_GT(spark->GetParticleCount(), 0);
+    ASSERT_GT(fire->GetParticleCount(), 0);
+    const float sparkBefore = spark->GetDrawn(0)->position.x;
+    const float fireBefore = fire->GetDrawn(0)->position.x;
+    manager->GetSlot(flash)->SetPosition({15, 2, -4});
+    manager->GetSlot(smoke)->SetPosition({15, 2, -4});
+    EXPECT_FLOAT_EQ(spark->GetDrawn(0)->position.x, sparkBefore + 5);
+    EXPECT_FLOAT_EQ(fire->GetDrawn(0)->position.x, fireBefore);
+}
+
 TEST_F(BuiltinEffectsTest, FlameJetAtScaleZeroBuildsAtOne) {
     records.clear();
     ASSERT_GE(Create(-1, VE_FLAME_JET, -5, 0.0f), 0);
@@ -300,7 +382,7 @@ TEST_F(BuiltinEffectsTest, FlameJetAtScaleZeroBuildsAtOne) {
 }
 
 TEST_F(BuiltinEffectsTest, EffectFactorHalvesRatesAboveOne) {
-    SetBuiltinEffectsGate({[] { return true; }, [] { return 0.5f; }});
+    SetBuiltinEffectsGate({[] { return true; }, [] { return 0.5f; }, nullptr});
     const std::int32_t smoke = Create(-1, VE_SMOKE_SCREEN);  // 400 a second
     const std::int32_t puff = Create(-1, VE_DIRT_PUFF);  // 1 a second
     const std::int32_t splash = Create(-1, VE_WATER_SPLASH);  // 300 a second first
@@ -373,7 +455,7 @@ TEST_F(BuiltinEffectsTest, DurationMinusFiveTakesTheKindsDefaultAndMinusOneIsEnd
 }
 
 TEST_F(BuiltinEffectsTest, InactiveDataDrivenEffectsBuildNothingAndGiveMinusOne) {
-    SetBuiltinEffectsGate({[] { return false; }, nullptr});
+    SetBuiltinEffectsGate({[] { return false; }, nullptr, nullptr});
     const std::int32_t groupsFree = CBuffer<C_EffectGroup>::GetInstancePtr()->GetFreeCount();
     EXPECT_EQ(Create(-1, VE_SMOKE_SCREEN), -1);
     EXPECT_EQ(manager->GetSlot(0)->inUse, 0);
