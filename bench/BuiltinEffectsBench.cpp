@@ -21,10 +21,10 @@ constexpr int kSlots = CVisualEffectsManager::kEffectSlots;
 constexpr int kHeld = kSlots * 99 / 100;  // 1485 running effects
 constexpr int kStarts = 1000000;
 
-// Every 100th slot is left free, so the search walks most of the table.
+// The free slots are the last ones, so the search walks 1485 in-use flags before it finds one.
 std::vector<std::uint8_t> FullTable() {
-    std::vector<std::uint8_t> used(kSlots, 1);
-    for (int i = 0, freed = 0; i < kSlots && freed < kSlots - kHeld; i += 100, ++freed) used[static_cast<std::size_t>(kSlots - 1 - i)] = 0;
+    std::vector<std::uint8_t> used(kSlots, 0);
+    for (int i = 0; i < kHeld; ++i) used[static_cast<std::size_t>(i)] = 1;
     return used;
 }
 
@@ -65,6 +65,26 @@ void BM_LinearScanStartAndClear(benchmark::State& state) {
 }
 BENCHMARK(BM_LinearScanStartAndClear)->Iterations(kStarts);
 
+// The search over the manager's own slot records (their in-use flags lie one record apart).
+void BM_SlotRecordScan(benchmark::State& state) {
+    std::vector<CVisualEffectInstance> slots(kSlots);
+    const std::vector<std::uint8_t> used = FullTable();
+    for (int i = 0; i < kSlots; ++i) slots[static_cast<std::size_t>(i)].inUse = used[static_cast<std::size_t>(i)];
+    for (auto _ : state) {
+        int slot = -1;
+        for (int i = 0; i < kSlots; ++i)
+            if (!slots[static_cast<std::size_t>(i)].inUse) {
+                slot = i;
+                break;
+            }
+        slots[static_cast<std::size_t>(slot)].inUse = 1;
+        benchmark::DoNotOptimize(slot);
+        slots[static_cast<std::size_t>(slot)].inUse = 0;
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_SlotRecordScan)->Iterations(kStarts);
+
 // The same with a stack of free slot indices: constant time either way.
 void BM_FreeListStartAndClear(benchmark::State& state) {
     std::vector<std::uint8_t> used = FullTable();
@@ -84,3 +104,5 @@ void BM_FreeListStartAndClear(benchmark::State& state) {
 BENCHMARK(BM_FreeListStartAndClear)->Iterations(kStarts);
 
 }  // namespace
+
+BENCHMARK_MAIN();
