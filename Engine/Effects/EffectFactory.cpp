@@ -1,5 +1,6 @@
 // The effect factory: each kind is a list of layers, one particle system each. A layer gives only
 // what is not zero; sizes, speeds and radii are already multiplied by the scale where they scale.
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -55,6 +56,8 @@ struct Layer {
     float emitterAccel = 0.0f;
     V3 centre{};
     float colorFactorAle[2] = {0.0f, 0.0f};
+    V3 velNormal{};
+    float graze = 0.0f;  // the emitter's
 };
 
 // What the build of one kind needs to know.
@@ -311,6 +314,188 @@ void VapourTrail(const Build& b, std::vector<Layer>& out) {
     out.push_back(CloudTrail(800, 2000, b.duration, 0, 0, 0.1f, 0.1f, 0.1f, 0x64fafafa));
 }
 
+// ---- Explosions
+
+float U(float a, float b) { return GetRandomFloatGlobal(a, b); }
+
+Layer Flash(float s0, float s1, float s2) {
+    return Layer{.texture = 9, .blend = 3, .life = 150, .rate = 1, .emit = 100, .sizes = {s0, s1, s2, 0.3f},
+                 .colours = {0x00c8c8c8, 0x00c8c8c8, 0}, .colourAt = 0.5f, .rot = {0.0f, kTwoPi}};
+}
+
+Layer Fireball(std::int32_t life, std::int32_t rate, std::int32_t emit, float radius, V3 dir, float speed, float spread,
+               float s0, float s1, float s2, float rotMax = kTwoPi) {
+    return Layer{.texture = 14, .blend = 3, .life = life, .rate = rate, .emit = emit, .radius = radius, .dir = dir,
+                 .speed = speed, .spread = spread, .sizes = {s0, s1, s2, 0.3f}, .colours = {0xffffff80, 0xffff9600, 0},
+                 .colourAt = 0.5f, .rot = {0.0f, rotMax}};
+}
+
+Layer Sparks(float s, std::uint32_t endColour) {
+    return Layer{.texture = 18, .blend = 1, .life = 1000, .rate = 400, .emit = 100, .dir = {0, 1, 0}, .speed = 12 * s,
+                 .spread = 1, .accelDir = {0, -1, 0}, .accel = 9.8f * s, .sizes = {0.3f * s, 0.3f * s, 0.3f * s, 0.5f},
+                 .colours = {0xff646464, 0x80646464, endColour}, .colourAt = 0.5f, .particleFlags = 1};
+}
+
+Layer SmokeCloud(std::int32_t life, std::int32_t emit, V3 dir, float speed, float spread, float s0, float s1, float s2,
+                 std::uint32_t c0, std::uint32_t c2, float spin, float s) {
+    return Layer{.texture = 17, .blend = 1, .life = life, .rate = 20, .emit = emit, .radius = 0.05f * s, .dir = dir,
+                 .speed = speed, .spread = spread, .sizes = {s0, s1, s2, 0.5f}, .colours = {c0, 0x80646464u, c2},
+                 .colourAt = 0.5f, .rot = {0.0f, kTwoPi}, .spin = {-spin, spin}};
+}
+
+void SmallBlast(const Build& b, std::vector<Layer>& out) {
+    const float s = b.s;
+    out.push_back(Layer{.texture = 14, .blend = 3, .life = 400, .rate = 10, .emit = 300, .radius = 0.5f * s,
+                        .sizes = {0.32f * s, 1.6f * s, 3.2f * s, 0.3f}, .colours = {0xffffff80, 0xffff9600, 0},
+                        .colourAt = 0.5f, .rot = {0.0f, kTwoPi}});
+    out.push_back(Layer{.texture = 18, .blend = 1, .life = 1500, .rate = 100, .emit = 100, .dir = {0, 1, 0},
+                        .speed = 4.8f * s, .spread = 1, .accelDir = {0, -1, 0}, .accel = 3.92f * s,
+                        .sizes = {0.7f * s, 0.7f * s, 0.7f * s, 0.5f}, .colours = {0xff646464, 0xff646464, 0x00464646},
+                        .colourAt = 0.5f, .particleFlags = 1});
+    out.push_back(Flash(4 * s, 9.6f * s, 4 * s));
+}
+
+void ShellBlast(const Build& b, std::vector<Layer>& out) {
+    const float s = b.s;
+    Layer smoke = SmokeCloud(500, 400, {}, 0, 0.07f, 0.5f * s, 4 * s, 5 * s, 0xff646464, 0x00646464, 0.6283185f, s);
+    smoke.emitterDir = {0, 1, 0}, smoke.emitterSpeed = 3.5f * s;
+    smoke.emitterAccelDir = {0, -1.4f * s, 0}, smoke.emitterAccel = 3.5f * s;
+    out.push_back(smoke);
+    out.push_back(Layer{.texture = 19, .blend = 1, .life = 500, .rate = 300, .emit = 100, .radius = 0.5f * s,
+                        .dir = {0, 1, 0}, .speed = 13 * s, .spread = 0.1f, .sizes = {1 * s, 3 * s, 6 * s, 0.5f},
+                        .colours = {0xff646464, 0x80646464, 0x00646464}, .colourAt = 0.5f, .particleFlags = 1});
+    Layer rising = SmokeCloud(800, 300, {0, 1, 0}, 7 * s, 0.1f, 0.5f * s, 4 * s, 7.5f * s, 0xff646464, 0x00646464,
+                              2.513274f, s);
+    rising.emitterDir = {0, 1, 0}, rising.emitterSpeed = 1.5f * s;
+    rising.emitterAccelDir = {0, 1, 0}, rising.emitterAccel = 1.5f * s;
+    out.push_back(rising);
+    out.push_back(Fireball(400, 40, 100, 0.5f * s, {}, 0, 0, 0.2f * s, 1.25f * s, 3.5f * s));
+    out.push_back(Fireball(400, 30, 100, 0.5f * s, {0, 1, 0}, 8 * s, 0.2f, 0.2f * s, 1.25f * s, 3.5f * s));
+    out.push_back(Sparks(s, 0x00646464));
+    out.push_back(Flash(5 * s, 12 * s, 5 * s));
+}
+
+// Smoke, fire, sparks and flash shared by the medium and the vehicle blasts; fire sizes differ.
+void BlastCore(float s, float fireInter, float fireEnd, std::vector<Layer>& out) {
+    out.push_back(SmokeCloud(500, 400, {}, 0, 0.07f, 1 * s, 8 * s, 15 * s, 0xff646464, 0x00464646, 0.6283185f, s));
+    Layer rising = SmokeCloud(1000, 300, {0, 1, 0}, 5 * s, 0.3f, 1 * s, 8 * s, 15 * s, 0x00646464, 0x00464646, 2.513274f, s);
+    rising.colours[1] = 0xff646464;
+    out.push_back(rising);
+    out.push_back(Fireball(400, 50, 300, 0.5f * s, {}, 0, 0, 0.4f, fireInter * s, fireEnd * s));
+    out.push_back(Fireball(600, 20, 300, 0.5f * s, {0, 1, 0}, 13 * s, 0.2f, 0.4f * s, fireInter * s, fireEnd * s));
+    out.push_back(Sparks(s, 0x00464646));
+    out.push_back(Flash(5 * s, 12 * s, 5 * s));
+}
+
+void MediumBlast(const Build& b, std::vector<Layer>& out) { BlastCore(b.s, 3, 6, out); }
+
+void VehicleBlast(const Build& b, std::vector<Layer>& out) {
+    const float s = b.s;
+    static const V3 kBase[8] = {{0.8f, 0.8f, 0.8f}, {-0.8f, 0.8f, 0.8f}, {0.8f, 0.8f, -0.8f}, {-0.8f, 0.8f, -0.8f},
+                                {0.8f, 1.5f, 0.4f}, {-0.8f, 1.5f, 0.4f}, {0.8f, 1.5f, -0.4f}, {-0.8f, 1.5f, -0.4f}};
+    for (const V3& base : kBase) {
+        Layer trail{.texture = 17, .blend = 1, .life = 600, .rate = 150, .emit = 400, .radius = 0.15f * s,
+                    .sizes = {0.1f * s, 0.8f * s, 2 * s, 0.5f}, .colours = {0xff464646, 0x80464646, 0x00323232},
+                    .colourAt = 0.5f, .rot = {0.0f, kTwoPi}, .spin = {-1.570796f, 1.570796f}};
+        const float x = (base.x + U(-0.5f, 0.5f)) * s;
+        const float y = (base.y + U(-0.3f, 0.3f)) * s;
+        const float z = (base.z + U(-0.5f, 0.5f)) * s;
+        trail.emitterDir = {x, y, z};
+        trail.emitterSpeed = (25 + U(-12, 12)) * s;
+        trail.emitterAccelDir = {0, -1, 0};
+        trail.emitterAccel = (40 + U(-20, 20)) * s;
+        out.push_back(trail);
+    }
+    BlastCore(s, 5, 10, out);
+}
+
+void FireballBlast(const Build& b, std::vector<Layer>& out) {
+    const float s = b.s;
+    out.push_back(Layer{.texture = 17, .blend = 1, .life = 3000, .rate = 70, .emit = 600, .radius = 6 * s,
+                        .dir = {0, 1, 0}, .speed = 7.2f * s, .spread = 0.5f, .sizes = {3.6f * s, 18 * s, 24 * s, 0.3f},
+                        .colours = {0xff646464, 0x80646464, 0x00646464}, .colourAt = 0.1f, .rot = {0.0f, kTwoPi},
+                        .spin = {-0.6283185f, 0.6283185f}, .emitterDir = {0, 1, 0}, .emitterSpeed = 8.4f * s,
+                        .emitterAccelDir = {0, -1.68f * s, 0}, .emitterAccel = 8.4f * s});
+    out.push_back(Fireball(400, 25, 300, 0.6f * s, {}, 0, 0, 0.672f * s, 4.2f * s, 8.4f * s));
+    out.push_back(Fireball(1200, 5, 700, 0.6f * s, {0, 1, 0}, 9.6f * s, 0.2f, 0.672f * s, 4.2f * s, 16.8f * s, 18.84956f));
+    out.push_back(Flash(6 * s, 48 * s, 6 * s));
+    out.push_back(Layer{.texture = 11, .blend = 1, .life = 700, .rate = 1500, .emit = 100, .dir = {0, 1, 0},
+                        .speed = 24 * s, .sizes = {3.6f * s, 3.6f * s, 3.6f * s, 0.5f},
+                        .colours = {0x32646464, 0x14646464, 0x00646464}, .colourAt = 0.5f, .rot = {0.0f, kTwoPi},
+                        .spin = {-0.6283185f, 0.6283185f}, .centre = {0, -0.5f, 0}, .velNormal = {0, 1, 0}});
+}
+
+void EarthBlast(const Build& b, std::vector<Layer>& out) {
+    const float s = b.s;
+    out.push_back(Layer{.texture = 4, .blend = 1, .life = 1000, .rate = 80, .emit = 500, .radius = 1 * s,
+                        .dir = {0, 1, 0}, .speed = 10 * s, .spread = 0.15f, .accelDir = {0, -1, 0}, .accel = 25 * s,
+                        .sizes = {3 * s, 5 * s, 10 * s, 0.5f}, .colours = {0x80685b34, 0x80685b34, 0x00685b34},
+                        .colourAt = 0.5f, .rot = {0.0f, kTwoPi}, .spin = {-0.6283185f, 0.6283185f}});
+    for (int n = 2; n <= 9; ++n)
+        out.push_back(Layer{.texture = 11, .blend = 1, .life = 1200, .rate = 100, .emit = 100, .radius = 1.5f * s,
+                            .dir = {0, 1, 0}, .speed = (20 + 3.5f * static_cast<float>(n - 2)) * s,
+                            .accelDir = {0, -1, 0}, .accel = 60 * s, .sizes = {3 * s, 3 * s, 4 * s, 0.5f},
+                            .colours = {0x64685b34, 0x64685b34, 0x00685b34}, .colourAt = 0.5f, .rot = {0.0f, kTwoPi},
+                            .spin = {-2.513274f, 2.513274f}});
+    out.push_back(Layer{.texture = 14, .blend = 3, .life = 400, .rate = 50, .emit = 200, .radius = 1.2f * s,
+                        .sizes = {0.2f * s, 2.25f * s, 4.5f * s, 0.3f}, .colours = {0x00ffffff, 0x00ff9600, 0},
+                        .colourAt = 0.5f, .rot = {0.0f, kTwoPi}});
+    out.push_back(Layer{.texture = 14, .blend = 3, .life = 400, .rate = 30, .emit = 100, .radius = 0.5f * s,
+                        .dir = {0, 1, 0}, .speed = 8 * s, .spread = 0.2f, .sizes = {0.2f * s, 1.25f * s, 3.5f * s, 0.3f},
+                        .colours = {0x00ffffff, 0x00ff9600, 0}, .colourAt = 0.5f, .rot = {0.0f, kTwoPi}});
+    for (int n = 12; n <= 23; ++n) {
+        // The stone picture comes from the generator's raw state, a fresh mix per layer.
+        CRandomizer& generator = GetGlobalRandomizer();
+        generator.Mix();
+        const std::int32_t texture = 5 + static_cast<std::int32_t>(generator.GetC() & 3u);
+        const float i = static_cast<float>(n - 12);
+        out.push_back(Layer{.texture = texture, .blend = 1, .life = 1500, .rate = std::max(300, 1000 - 100 * (n - 12)),
+                            .emit = 100, .radius = (3 - 0.25f * i) * s, .dir = {0, 1, 0}, .speed = (20 + 2.2f * i) * s,
+                            .spread = n == 12 ? 0.1f : n == 13 ? 0.05f : 0.015f, .accelDir = {0, -1, 0}, .accel = 60 * s,
+                            .sizes = {0.2f * s, 0.2f * s, 0.2f * s, 0.5f},
+                            .colours = {0xff685b34, 0xff685b34, 0x00685b34}, .colourAt = 0.5f, .rot = {0.0f, kTwoPi},
+                            .spin = {-kPi, kPi}});
+    }
+    out.push_back(Flash(5 * s, 12 * s, 5 * s));
+    out.push_back(Layer{.texture = 11, .blend = 1, .life = 300, .rate = 1500, .emit = 100, .dir = {0, 1, 0},
+                        .speed = 30 * s, .sizes = {3 * s, 3 * s, 3 * s, 0.5f},
+                        .colours = {0x19685b34, 0x0a685b34, 0x00685b34}, .colourAt = 0.5f, .rot = {0.0f, kTwoPi},
+                        .spin = {-0.6283185f, 0.6283185f}, .centre = {0, -0.5f, 0}, .velNormal = {0, 1, 0},
+                        .graze = 120});
+}
+
+void DebrisBlast(float k, std::vector<Layer>& out) {
+    for (int n = 0; n < 28; ++n) {
+        Layer trail{.texture = 17, .blend = 1, .life = 1200, .rate = 100, .emit = 800, .radius = 0.15f * k,
+                    .sizes = {0.1f * k, 0.5f * k, 0.8f * k, 0.5f}, .colours = {0xff685b34, 0x80685b34, 0x00685b34},
+                    .colourAt = 0.5f, .rot = {0.0f, kTwoPi}, .spin = {-1.570796f, 1.570796f}};
+        const float z = U(-1, 1);
+        const float y = U(0.2f, 1);
+        const float x = U(-1, 1);
+        const float length = std::sqrt(x * x + y * y + z * z);
+        trail.emitterDir = {x / length, y / length, z / length};
+        trail.emitterSpeed = (40 + U(0, 7)) * k;
+        trail.emitterAccelDir = {0, -1, 0};
+        trail.emitterAccel = (70 + U(-20, 20)) * k;
+        out.push_back(trail);
+    }
+    out.push_back(Layer{.texture = 17, .blend = 1, .life = 1800, .rate = 70, .emit = 600, .radius = 5 * k,
+                        .dir = {0, 1, 0}, .speed = 4 * k, .spread = 1, .sizes = {3 * k, 15 * k, 20 * k, 0.3f},
+                        .colours = {0xff685b34, 0x80685b34, 0x00685b34}, .colourAt = 0.1f, .rot = {0.0f, kTwoPi},
+                        .spin = {-0.6283185f, 0.6283185f}, .emitterDir = {0, 1, 0}, .emitterSpeed = 7 * k,
+                        .emitterAccelDir = {0, -1.4f * k, 0}, .emitterAccel = 7 * k});
+    out.push_back(Fireball(400, 25, 300, 0.5f * k, {}, 0, 0, 0.28f * k, 1.75f * k, 3.5f * k));
+    out.push_back(Fireball(600, 20, 300, 0.5f * k, {0, 1, 0}, 8 * k, 0.2f, 0.28f * k, 1.75f * k, 3.5f * k, 18.84956f));
+    out.push_back(Flash(5 * k, 20 * k, 5 * k));
+    out.push_back(Layer{.texture = 11, .blend = 1, .life = 700, .rate = 1500, .emit = 100, .dir = {0, 1, 0},
+                        .speed = 20 * k, .sizes = {3 * k, 3 * k, 3 * k, 0.5f},
+                        .colours = {0x32685b34, 0x14685b34, 0x00685b34}, .colourAt = 0.5f, .rot = {0.0f, kTwoPi},
+                        .spin = {-0.6283185f, 0.6283185f}, .velNormal = {0, 1, 0}});
+}
+
+void DebrisBlastSmall(const Build& b, std::vector<Layer>& out) { DebrisBlast(0.5f * b.s, out); }
+void DebrisBlastLarge(const Build& b, std::vector<Layer>& out) { DebrisBlast(1.2f * b.s, out); }
+
 using KindBuilder = void (*)(const Build&, std::vector<Layer>&);
 
 struct KindRecipe {
@@ -334,6 +519,15 @@ KindRecipe RecipeOf(std::int32_t kind) {
     case VE_ENGINE_FIRE: return {&EngineFire};
     case VE_DIRT_PUFF: return {&DirtPuff, 0.0f, true};
     case VE_GUN_SMOKE: return {&GunSmoke};
+    case VE_EARTH_BLAST: return {&EarthBlast};
+    case VE_SHELL_BLAST: return {&ShellBlast, 15.0f};
+    case VE_DEBRIS_BLAST_SMALL: return {&DebrisBlastSmall};
+    case VE_DEBRIS_BLAST_LARGE: return {&DebrisBlastLarge};
+    case VE_FIREBALL_BLAST: return {&FireballBlast, 24.0f};
+    case VE_VEHICLE_BLAST:
+    case VE_VEHICLE_BLAST_2: return {&VehicleBlast};
+    case VE_MEDIUM_BLAST: return {&MediumBlast};
+    case VE_SMALL_BLAST: return {&SmallBlast, 10.0f};
     case VE_DUST_CLOUD: return {&DustCloud, 8.0f};
     case VE_MUZZLE_FLASH_MEDIUM: return {&MuzzleFlashMedium, 0.0f, true};
     case VE_MUZZLE_FLASH_LARGE: return {&MuzzleFlashLarge};
@@ -393,6 +587,8 @@ void FillRecords(const Layer& l, const Build& b, T_ParticleSystemData& sys, T_Pa
     sys.DirLinearAccel = l.emitterAccelDir;
     sys.LinearAccel = l.emitterAccel;
     sys.ColorFactorAle = {l.colorFactorAle[0], l.colorFactorAle[1]};
+    sys.VelNormal = l.velNormal;
+    sys.Graze = l.graze;
     FillParticleColorFloats(p);
 }
 

@@ -2,6 +2,7 @@
 // compared with the layer rows below.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -51,7 +52,8 @@ protected:
 };
 
 // ---- The layer rows, as written for each kind (at scale 1; the letters say what scales:
-// R radius, V speed, A acceleration, S sizes, E the emitter's motion).
+// R radius, V speed, A acceleration, S sizes, T sizes but the first, E the emitter's motion and the
+// y of its acceleration direction, U not that y).
 constexpr std::int32_t D = -1000;  // the duration argument
 constexpr float TP = 6.283185f;
 constexpr float PI = 3.141593f;
@@ -103,6 +105,37 @@ const Row kRows[] = {
     {31, 1, 25, 1, 3000, 400, D, 0.8f, Z, 0, 0.4f, Z, 0, 1, 2, 4, 0.5f, 0x0afafafa, 0x28fafafa, 0x01b4b4b4, 0.1f, 0, TP, -PI, PI, 0, 0, 0, 0, false, Z, 0, Z, 0, ""},
     {31, 2, 14, 3, 15, 3000, D, 0, UP, 2, 0, Z, 0, 0.2f, 0.1f, 0.05f, 0.5f, 0x00ff2319, 0x00ff2319, 0, 0.5f, 0, TP, -TP, TP, 0, 0, 0, 0, false, Z, 0, Z, 0, ""},
     {25, 1, 25, 1, 800, 2000, D, 0, Z, 0, 0, Z, 0, 0.1f, 0.1f, 0.1f, 0.5f, 0x64fafafa, 0x28fafafa, 0x01b4b4b4, 0.1f, 0, TP, -PI, PI, 0, 0, 0, 0, false, Z, 0, Z, 0, ""},
+    // kind 17
+    {17, 1, 14, 3, 400, 10, 300, 0.5f, Z, 0, 0, Z, 0, 0.32f, 1.6f, 3.2f, 0.3f, 0xffffff80, 0xffff9600, 0, 0.5f, 0, TP, 0, 0, 0, 0, 0, 0, false, Z, 0, Z, 0, "RS"},
+    {17, 2, 18, 1, 1500, 100, 100, 0, UP, 4.8f, 1, DOWN, 3.92f, 0.7f, 0.7f, 0.7f, 0.5f, 0xff646464, 0xff646464, 0x00464646, 0.5f, 0, 0, 0, 0, 0, 0, 1, 0, false, Z, 0, Z, 0, "VAS"},
+    {17, 3, 9, 3, 150, 1, 100, 0, Z, 0, 0, Z, 0, 4, 9.6f, 4, 0.3f, 0x00c8c8c8, 0x00c8c8c8, 0, 0.5f, 0, TP, 0, 0, 0, 0, 0, 0, false, Z, 0, Z, 0, "S"},
+    // kind 9
+    {9, 1, 17, 1, 500, 20, 400, 0.05f, Z, 0, 0.07f, Z, 0, 0.5f, 4, 5, 0.5f, 0xff646464, 0x80646464, 0x00646464, 0.5f, 0, TP, -0.6283185f, 0.6283185f, 0, 0, 0, 0, false, UP, 3.5f, {0, -1.4f, 0}, 3.5f, "RSE"},
+    {9, 2, 19, 1, 500, 300, 100, 0.5f, UP, 13, 0.1f, Z, 0, 1, 3, 6, 0.5f, 0xff646464, 0x80646464, 0x00646464, 0.5f, 0, 0, 0, 0, 0, 0, 1, 0, false, Z, 0, Z, 0, "RVS"},
+    {9, 3, 17, 1, 800, 20, 300, 0.05f, UP, 7, 0.1f, Z, 0, 0.5f, 4, 7.5f, 0.5f, 0xff646464, 0x80646464, 0x00646464, 0.5f, 0, TP, -2.513274f, 2.513274f, 0, 0, 0, 0, false, UP, 1.5f, UP, 1.5f, "RVSEU"},
+    {9, 4, 14, 3, 400, 40, 100, 0.5f, Z, 0, 0, Z, 0, 0.2f, 1.25f, 3.5f, 0.3f, 0xffffff80, 0xffff9600, 0, 0.5f, 0, TP, 0, 0, 0, 0, 0, 0, false, Z, 0, Z, 0, "RS"},
+    {9, 5, 14, 3, 400, 30, 100, 0.5f, UP, 8, 0.2f, Z, 0, 0.2f, 1.25f, 3.5f, 0.3f, 0xffffff80, 0xffff9600, 0, 0.5f, 0, TP, 0, 0, 0, 0, 0, 0, false, Z, 0, Z, 0, "RVS"},
+    {9, 6, 18, 1, 1000, 400, 100, 0, UP, 12, 1, DOWN, 9.8f, 0.3f, 0.3f, 0.3f, 0.5f, 0xff646464, 0x80646464, 0x00646464, 0.5f, 0, 0, 0, 0, 0, 0, 1, 0, false, Z, 0, Z, 0, "VAS"},
+    {9, 7, 9, 3, 150, 1, 100, 0, Z, 0, 0, Z, 0, 5, 12, 5, 0.3f, 0x00c8c8c8, 0x00c8c8c8, 0, 0.5f, 0, TP, 0, 0, 0, 0, 0, 0, false, Z, 0, Z, 0, "S"},
+    // kind 16 (and, with larger fire, layers 9 to 14 of kinds 14 and 15)
+    {16, 1, 17, 1, 500, 20, 400, 0.05f, Z, 0, 0.07f, Z, 0, 1, 8, 15, 0.5f, 0xff646464, 0x80646464, 0x00464646, 0.5f, 0, TP, -0.6283185f, 0.6283185f, 0, 0, 0, 0, false, Z, 0, Z, 0, "RS"},
+    {16, 2, 17, 1, 1000, 20, 300, 0.05f, UP, 5, 0.3f, Z, 0, 1, 8, 15, 0.5f, 0x00646464, 0xff646464, 0x00464646, 0.5f, 0, TP, -2.513274f, 2.513274f, 0, 0, 0, 0, false, Z, 0, Z, 0, "RVS"},
+    {16, 3, 14, 3, 400, 50, 300, 0.5f, Z, 0, 0, Z, 0, 0.4f, 3, 6, 0.3f, 0xffffff80, 0xffff9600, 0, 0.5f, 0, TP, 0, 0, 0, 0, 0, 0, false, Z, 0, Z, 0, "RT"},
+    {16, 4, 14, 3, 600, 20, 300, 0.5f, UP, 13, 0.2f, Z, 0, 0.4f, 3, 6, 0.3f, 0xffffff80, 0xffff9600, 0, 0.5f, 0, TP, 0, 0, 0, 0, 0, 0, false, Z, 0, Z, 0, "RVS"},
+    {16, 5, 18, 1, 1000, 400, 100, 0, UP, 12, 1, DOWN, 9.8f, 0.3f, 0.3f, 0.3f, 0.5f, 0xff646464, 0x80646464, 0x00464646, 0.5f, 0, 0, 0, 0, 0, 0, 1, 0, false, Z, 0, Z, 0, "VAS"},
+    {16, 6, 9, 3, 150, 1, 100, 0, Z, 0, 0, Z, 0, 5, 12, 5, 0.3f, 0x00c8c8c8, 0x00c8c8c8, 0, 0.5f, 0, TP, 0, 0, 0, 0, 0, 0, false, Z, 0, Z, 0, "S"},
+    // kind 13
+    {13, 1, 17, 1, 3000, 70, 600, 6, UP, 7.2f, 0.5f, Z, 0, 3.6f, 18, 24, 0.3f, 0xff646464, 0x80646464, 0x00646464, 0.1f, 0, TP, -0.6283185f, 0.6283185f, 0, 0, 0, 0, false, UP, 8.4f, {0, -1.68f, 0}, 8.4f, "RVSE"},
+    {13, 2, 14, 3, 400, 25, 300, 0.6f, Z, 0, 0, Z, 0, 0.672f, 4.2f, 8.4f, 0.3f, 0xffffff80, 0xffff9600, 0, 0.5f, 0, TP, 0, 0, 0, 0, 0, 0, false, Z, 0, Z, 0, "RS"},
+    {13, 3, 14, 3, 1200, 5, 700, 0.6f, UP, 9.6f, 0.2f, Z, 0, 0.672f, 4.2f, 16.8f, 0.3f, 0xffffff80, 0xffff9600, 0, 0.5f, 0, 18.84956f, 0, 0, 0, 0, 0, 0, false, Z, 0, Z, 0, "RVS"},
+    {13, 4, 9, 3, 150, 1, 100, 0, Z, 0, 0, Z, 0, 6, 48, 6, 0.3f, 0x00c8c8c8, 0x00c8c8c8, 0, 0.5f, 0, TP, 0, 0, 0, 0, 0, 0, false, Z, 0, Z, 0, "S"},
+    {13, 5, 11, 1, 700, 1500, 100, 0, UP, 24, 0, Z, 0, 3.6f, 3.6f, 3.6f, 0.5f, 0x32646464, 0x14646464, 0x00646464, 0.5f, 0, TP, -0.6283185f, 0.6283185f, 0, 0, 0, 0, false, Z, 0, Z, 0, "VS"},
+    // kind 8, the rows given one by one (layers 1, 10, 11, 24, 25)
+    {8, 1, 4, 1, 1000, 80, 500, 1, UP, 10, 0.15f, DOWN, 25, 3, 5, 10, 0.5f, 0x80685b34, 0x80685b34, 0x00685b34, 0.5f, 0, TP, -0.6283185f, 0.6283185f, 0, 0, 0, 0, false, Z, 0, Z, 0, "RVAS"},
+    {8, 10, 14, 3, 400, 50, 200, 1.2f, Z, 0, 0, Z, 0, 0.2f, 2.25f, 4.5f, 0.3f, 0x00ffffff, 0x00ff9600, 0, 0.5f, 0, TP, 0, 0, 0, 0, 0, 0, false, Z, 0, Z, 0, "RS"},
+    {8, 11, 14, 3, 400, 30, 100, 0.5f, UP, 8, 0.2f, Z, 0, 0.2f, 1.25f, 3.5f, 0.3f, 0x00ffffff, 0x00ff9600, 0, 0.5f, 0, TP, 0, 0, 0, 0, 0, 0, false, Z, 0, Z, 0, "RVS"},
+    {8, 24, 9, 3, 150, 1, 100, 0, Z, 0, 0, Z, 0, 5, 12, 5, 0.3f, 0x00c8c8c8, 0x00c8c8c8, 0, 0.5f, 0, TP, 0, 0, 0, 0, 0, 0, false, Z, 0, Z, 0, "S"},
+    {8, 25, 11, 1, 300, 1500, 100, 0, UP, 30, 0, Z, 0, 3, 3, 3, 0.5f, 0x19685b34, 0x0a685b34, 0x00685b34, 0.5f, 0, TP, -0.6283185f, 0.6283185f, 0, 0, 0, 0, false, Z, 0, Z, 0, "VS"},
     // kind 2 (first ripple choice; the other is checked apart)
     {2, 1, 15, 3, 2000, 1, D, 0.2f, Z, 0, 0, Z, 0, 0.5f, 3, 5, 0.5f, 0x00787878, 0x003c3c3c, 0, 0.5f, 0, TP, 0, 0, 0, 0, 2, 3, true, Z, 0, Z, 0, ""},
     {2, 2, 13, 3, 1500, 50, D, 0.35f, UP, 1, 0.3f, DOWN, 1, 0.03f, 0.05f, 0.08f, 0.5f, 0x00ffffff, 0x00ffffff, 0, 0.7f, 0, TP, 0, 0, 0, 100, 1, 0, false, Z, 0, Z, 0, ""},
@@ -169,7 +202,8 @@ void ExpectRecord(const Row& r, const T_EffectSetupRecord& got, float s, const A
     const V3 a = g.a, e = g.e;
     const std::string where = "kind " + std::to_string(r.kind) + " layer " + std::to_string(r.layer) + " at scale " + std::to_string(s);
     const float rs = Scales(r, 'R') ? s : 1, vs = Scales(r, 'V') ? s : 1, as = Scales(r, 'A') ? s : 1;
-    const float ss = Scales(r, 'S') ? s : 1, es = Scales(r, 'E') ? s : 1;
+    const float ss = Scales(r, 'S') || Scales(r, 'T') ? s : 1, es = Scales(r, 'E') ? s : 1;
+    const float ss0 = Scales(r, 'S') ? s : 1;
     const T_ParticleSystemData& y = got.system;
     const T_ParticleData& p = got.particle;
     EXPECT_EQ(got.texture, r.texture) << where;
@@ -179,7 +213,7 @@ void ExpectRecord(const Row& r, const T_EffectSetupRecord& got, float s, const A
     EXPECT_EQ(y.Lifetime, r.emit == D ? duration : r.emit) << where;
     EXPECT_FLOAT_EQ(y.Pos.radius, r.radius * rs) << where;
     EXPECT_FLOAT_EQ(y.Pos.center.x, 0) << where;
-    EXPECT_FLOAT_EQ(y.Pos.maxCorner.y, r.radius * rs) << where;
+    EXPECT_FLOAT_EQ(y.Pos.maxCorner.y, y.Pos.center.y + r.radius * rs) << where;
     EXPECT_FLOAT_EQ(y.Pos.minCorner.z, -r.radius * rs) << where;
     const V3 dir = Resolve(r.dir, g);
     EXPECT_FLOAT_EQ(p.DirLinearSpeed.x, dir.x) << where;
@@ -192,7 +226,7 @@ void ExpectRecord(const Row& r, const T_EffectSetupRecord& got, float s, const A
     EXPECT_FLOAT_EQ(p.LinearSpeed, r.speed * vs) << where;
     EXPECT_FLOAT_EQ(y.VelSpread, r.spread) << where;
     EXPECT_FLOAT_EQ(p.LinearAccel, r.accel * as) << where;
-    EXPECT_FLOAT_EQ(p.InitScale, r.s0 * ss) << where;
+    EXPECT_FLOAT_EQ(p.InitScale, r.s0 * ss0) << where;
     EXPECT_FLOAT_EQ(p.InterScale, r.s1 * ss) << where;
     EXPECT_FLOAT_EQ(p.EndScale, r.s2 * ss) << where;
     EXPECT_FLOAT_EQ(p.PercentChangeScale, r.sAt) << where;
@@ -224,15 +258,21 @@ void ExpectRecord(const Row& r, const T_EffectSetupRecord& got, float s, const A
         EXPECT_FLOAT_EQ(y.Plane.b, 0) << where;
         EXPECT_FLOAT_EQ(p.PlaneNormal.y, 0) << where;
     }
+    EXPECT_FLOAT_EQ(y.DirLinearSpeed.x, r.emitterDir.x) << where;
     EXPECT_FLOAT_EQ(y.DirLinearSpeed.y, r.emitterDir.y) << where;
+    EXPECT_FLOAT_EQ(y.DirLinearSpeed.z, r.emitterDir.z) << where;
     EXPECT_FLOAT_EQ(y.LinearSpeed, r.emitterSpeed * es) << where;
-    EXPECT_FLOAT_EQ(y.DirLinearAccel.y, r.emitterAccelDir.y * es) << where;
+    EXPECT_FLOAT_EQ(y.DirLinearAccel.y, r.emitterAccelDir.y * (Scales(r, 'U') ? 1 : es)) << where;
     EXPECT_FLOAT_EQ(y.LinearAccel, r.emitterAccel * es) << where;
     EXPECT_EQ(got.flags, 1u) << where;
     EXPECT_EQ(got.renderMode, 2u) << where;
     // Never set by any kind.
     EXPECT_EQ(y.InitColor, 0u) << where;
-    EXPECT_FLOAT_EQ(y.Graze, 0) << where;
+    EXPECT_FLOAT_EQ(y.Graze, r.kind == 8 && r.layer == 25 ? 120.0f : 0.0f) << where;
+    const bool ring = (r.kind == 8 && r.layer == 25) || (r.kind == 13 && r.layer == 5) ||
+                      ((r.kind == 11 || r.kind == 12) && r.layer == 33);
+    EXPECT_FLOAT_EQ(y.VelNormal.y, ring ? 1.0f : 0.0f) << where;
+    EXPECT_FLOAT_EQ(y.Pos.center.y, ring && r.kind != 11 && r.kind != 12 ? -0.5f : 0.0f) << where;
     EXPECT_FLOAT_EQ(p.SelfRot, 0) << where;
     EXPECT_FLOAT_EQ(y.ColorFactorAle.x, r.kind == 23 ? 2.5f : 0.0f) << where;
     EXPECT_FLOAT_EQ(y.ColorFactorAle.y, r.kind == 23 ? 1.5f : 0.0f) << where;
@@ -242,6 +282,83 @@ std::vector<const Row*> RowsOf(int kind) {
     std::vector<const Row*> rows;
     for (const Row& r : kRows)
         if (r.kind == kind) rows.push_back(&r);
+    return rows;
+}
+
+
+// The layers built by rule, at scale s, with the draws replayed from the generator's state before
+// the build ("*": already scaled).
+Row At(const Row& r, float s) {
+    Row out = r;
+    const float rs = Scales(r, 'R') ? s : 1, vs = Scales(r, 'V') ? s : 1, as = Scales(r, 'A') ? s : 1;
+    const float ss = Scales(r, 'S') || Scales(r, 'T') ? s : 1, ss0 = Scales(r, 'S') ? s : 1, es = Scales(r, 'E') ? s : 1;
+    out.radius *= rs, out.speed *= vs, out.accel *= as, out.s0 *= ss0, out.s1 *= ss, out.s2 *= ss;
+    out.emitterSpeed *= es, out.emitterAccel *= es, out.emitterAccelDir.y *= Scales(r, 'U') ? 1 : es;
+    out.scaled = "*";
+    return out;
+}
+
+std::vector<Row> ExpectedRows(int kind, float s, CRandomizer gen) {
+    std::vector<Row> rows;
+    auto given = [&](int k, int layer) {
+        for (const Row& r : kRows)
+            if (r.kind == k && r.layer == layer) return At(r, s);
+        ADD_FAILURE() << "no row " << k << " " << layer;
+        return Row{};
+    };
+    auto U = [&](float a, float b) { return gen.GetRandomFloat(a, b); };
+    if (kind == 8) {
+        rows.push_back(given(8, 1));
+        for (int n = 2; n <= 9; ++n) {
+            const float sp = 20 + 3.5f * static_cast<float>(n - 2);
+            rows.push_back(At(Row{8, n, 11, 1, 1200, 100, 100, 1.5f, UP, sp, 0, DOWN, 60, 3, 3, 4, 0.5f, 0x64685b34, 0x64685b34, 0x00685b34, 0.5f, 0, TP, -2.513274f, 2.513274f, 0, 0, 0, 0, false, Z, 0, Z, 0, "RVAS"}, s));
+        }
+        rows.push_back(given(8, 10));
+        rows.push_back(given(8, 11));
+        const int rates[12] = {1000, 900, 800, 700, 600, 500, 400, 300, 300, 300, 300, 300};
+        for (int n = 12; n <= 23; ++n) {
+            gen.Mix();
+            const int texture = 5 + static_cast<int>(gen.GetC() & 3u);
+            const float i = static_cast<float>(n - 12);
+            const float spread = n == 12 ? 0.1f : n == 13 ? 0.05f : 0.015f;
+            rows.push_back(At(Row{8, n, texture, 1, 1500, rates[n - 12], 100, 3 - 0.25f * i, UP, 20 + 2.2f * i, spread, DOWN, 60, 0.2f, 0.2f, 0.2f, 0.5f, 0xff685b34, 0xff685b34, 0x00685b34, 0.5f, 0, TP, -PI, PI, 0, 0, 0, 0, false, Z, 0, Z, 0, "RVAS"}, s));
+        }
+        rows.push_back(given(8, 24));
+        rows.push_back(given(8, 25));
+        return rows;
+    }
+    if (kind == 14 || kind == 15) {
+        const V3 base[8] = {{0.8f, 0.8f, 0.8f}, {-0.8f, 0.8f, 0.8f}, {0.8f, 0.8f, -0.8f}, {-0.8f, 0.8f, -0.8f},
+                            {0.8f, 1.5f, 0.4f}, {-0.8f, 1.5f, 0.4f}, {0.8f, 1.5f, -0.4f}, {-0.8f, 1.5f, -0.4f}};
+        for (int n = 0; n < 8; ++n) {
+            const float x = base[n].x + U(-0.5f, 0.5f), y = base[n].y + U(-0.3f, 0.3f), z = base[n].z + U(-0.5f, 0.5f);
+            const float speed = 25 + U(-12, 12), accel = 40 + U(-20, 20);
+            rows.push_back(Row{kind, n + 1, 17, 1, 600, 150, 400, 0.15f * s, Z, 0, 0, Z, 0, 0.1f * s, 0.8f * s, 2 * s, 0.5f, 0xff464646, 0x80464646, 0x00323232, 0.5f, 0, TP, -1.570796f, 1.570796f, 0, 0, 0, 0, false, {x * s, y * s, z * s}, speed * s, DOWN, accel * s, "*"});
+        }
+        for (int layer = 1; layer <= 6; ++layer) {
+            Row r = given(16, layer);
+            r.kind = kind, r.layer = layer + 8;
+            if (layer == 3 || layer == 4) r.s1 = 5 * s, r.s2 = 10 * s;
+            rows.push_back(r);
+        }
+        return rows;
+    }
+    if (kind == 11 || kind == 12) {
+        const float k = (kind == 11 ? 0.5f : 1.2f) * s;
+        for (int n = 0; n < 28; ++n) {
+            const float z = U(-1, 1), y = U(0.2f, 1), x = U(-1, 1);
+            const float length = std::sqrt(x * x + y * y + z * z);
+            const float speed = 40 + U(0, 7), accel = 70 + U(-20, 20);
+            rows.push_back(Row{kind, n + 1, 17, 1, 1200, 100, 800, 0.15f * k, Z, 0, 0, Z, 0, 0.1f * k, 0.5f * k, 0.8f * k, 0.5f, 0xff685b34, 0x80685b34, 0x00685b34, 0.5f, 0, TP, -1.570796f, 1.570796f, 0, 0, 0, 0, false, {x / length, y / length, z / length}, speed * k, DOWN, accel * k, "*"});
+        }
+        rows.push_back(Row{kind, 29, 17, 1, 1800, 70, 600, 5 * k, UP, 4 * k, 1, Z, 0, 3 * k, 15 * k, 20 * k, 0.3f, 0xff685b34, 0x80685b34, 0x00685b34, 0.1f, 0, TP, -0.6283185f, 0.6283185f, 0, 0, 0, 0, false, UP, 7 * k, {0, -1.4f * k, 0}, 7 * k, "*"});
+        rows.push_back(Row{kind, 30, 14, 3, 400, 25, 300, 0.5f * k, Z, 0, 0, Z, 0, 0.28f * k, 1.75f * k, 3.5f * k, 0.3f, 0xffffff80, 0xffff9600, 0, 0.5f, 0, TP, 0, 0, 0, 0, 0, 0, false, Z, 0, Z, 0, "*"});
+        rows.push_back(Row{kind, 31, 14, 3, 600, 20, 300, 0.5f * k, UP, 8 * k, 0.2f, Z, 0, 0.28f * k, 1.75f * k, 3.5f * k, 0.3f, 0xffffff80, 0xffff9600, 0, 0.5f, 0, 18.84956f, 0, 0, 0, 0, 0, 0, false, Z, 0, Z, 0, "*"});
+        rows.push_back(Row{kind, 32, 9, 3, 150, 1, 100, 0, Z, 0, 0, Z, 0, 5 * k, 20 * k, 5 * k, 0.3f, 0x00c8c8c8, 0x00c8c8c8, 0, 0.5f, 0, TP, 0, 0, 0, 0, 0, 0, false, Z, 0, Z, 0, "*"});
+        rows.push_back(Row{kind, 33, 11, 1, 700, 1500, 100, 0, UP, 20 * k, 0, Z, 0, 3 * k, 3 * k, 3 * k, 0.5f, 0x32685b34, 0x14685b34, 0x00685b34, 0.5f, 0, TP, -0.6283185f, 0.6283185f, 0, 0, 0, 0, false, Z, 0, Z, 0, "*"});
+        return rows;
+    }
+    for (const Row* r : RowsOf(kind)) rows.push_back(*r);
     return rows;
 }
 
@@ -261,15 +378,18 @@ TEST_F(BuiltinEffectsTest, EveryBuiltKindSetsUpItsLayerRowsInOrderAtTwoScales) {
     const Args g{{10, 2, -4}, {0.3f, 0.4f, 0.5f}, {0.1f, -0.2f, 0.3f}, {0.6f, 0.8f, 0.0f}};
     const V3 a = g.a;
     SetBuiltinEffectsGate({nullptr, nullptr, [] { return 2; }});
-    for (int kind : {0, 1, 2, 3, 4, 5, 6, 7, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 31}) {
+    for (int kind : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 31}) {
         for (float s : {1.0f, 2.0f}) {
             // Kind 2's ripple choice: the first draw after this state.
             CRandomizer ahead = GetGlobalRandomizer();
+            const CRandomizer ahead0 = ahead;
             const bool firstChoice = ahead.GetRandomInt(0, 2) != 0;
             records.clear();
             const std::int32_t slot = manager->CreateEffect(-1, kind, g.a, {1, 1, 1}, g.c, g.d, g.e, 700, s, 0, nullptr);
             ASSERT_GE(slot, 0) << kind;
-            const std::vector<const Row*> rows = RowsOf(kind);
+            const std::vector<Row> expected = ExpectedRows(kind, s, ahead0);
+            std::vector<const Row*> rows;
+            for (const Row& r : expected) rows.push_back(&r);
             ASSERT_EQ(records.size(), rows.size()) << kind;
             ASSERT_EQ(static_cast<int>(rows.size()), g_EffectKindTable[kind].systemCount) << kind;
             for (std::size_t i = 0; i < rows.size(); ++i) {
@@ -278,7 +398,7 @@ TEST_F(BuiltinEffectsTest, EveryBuiltKindSetsUpItsLayerRowsInOrderAtTwoScales) {
                     other.texture = 10, other.c0 = 0x00464646, other.c1 = 0x001e1e1e;
                     ExpectRecord(other, records[i], s, g, 700);
                 } else {
-                    ExpectRecord(*rows[i], records[i], s, g, 700);
+                    ExpectRecord(*rows[i], records[i], rows[i]->scaled[0] == '*' ? 1.0f : s, g, 700);
                 }
             }
             // The group holds every system, set up, placed at A.
@@ -298,7 +418,7 @@ TEST_F(BuiltinEffectsTest, EveryBuiltKindSetsUpItsLayerRowsInOrderAtTwoScales) {
                 EXPECT_FLOAT_EQ(at.x, a.x) << kind;
                 EXPECT_FLOAT_EQ(at.z, a.z) << kind;
             }
-            const float half = kind == 18 ? 20 : kind == 1 ? 8 : kind == 7 ? 0.7f : 0;
+            const float half = kind == 18 ? 20 : kind == 1 ? 8 : kind == 7 ? 0.7f : kind == 17 ? 10 : kind == 9 ? 15 : kind == 13 ? 24 : 0;
             if (half > 0) {
                 const float* box = inst->group->GetBounds();
                 EXPECT_FLOAT_EQ(box[0], a.x + half * s) << kind;
