@@ -662,8 +662,9 @@ bool CVisualEffectInstance::Create(std::int32_t slotIndex, std::int32_t kindNumb
     }
     record.particle.Texture = TRefPtr<CTexture>();
 
+    // The empty kinds get an initialised group without members, finished at once.
+    group->Init(a.x, a.y, a.z, static_cast<std::uint32_t>(layers.size()), 0, renderMode);
     if (!layers.empty()) {
-        group->Init(a.x, a.y, a.z, static_cast<std::uint32_t>(layers.size()), 0, renderMode);
         if (recipe.reversed) {
             for (auto it = systems.rbegin(); it != systems.rend(); ++it) group->AddMember(*it);
         } else {

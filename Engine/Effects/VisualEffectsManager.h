@@ -58,7 +58,7 @@ enum EVisualEffectKind : std::int32_t {
     VE_JET_EXHAUST = 31,
 };
 
-// Whether the factory knows the layers of a kind (the others build an empty group for now).
+// Whether the factory builds the kind: every kind 0..31; 10, 29 and 30 as a group without members.
 bool IsEffectKindBuilt(std::int32_t kind);
 
 // One effect slot.
