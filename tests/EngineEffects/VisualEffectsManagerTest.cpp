@@ -488,6 +488,26 @@ TEST_F(BuiltinEffectsTest, SmallMuzzleFlashCarriesItsParticlesOthersLeaveThem) {
     EXPECT_FLOAT_EQ(fire->GetDrawn(0)->position.x, fireBefore);
 }
 
+TEST_F(BuiltinEffectsTest, SmallBlastThrowsAboutElevenStreaksAndStillCloudKeepsItsParticles) {
+    const std::int32_t blast = Create(-1, VE_SMALL_BLAST);
+    const std::int32_t cloud = Create(-1, VE_STILL_CLOUD);
+    auto* streaks = static_cast<C_ParticleSystem*>(manager->GetSlot(blast)->group->GetChild(1));
+    auto* puffs = static_cast<C_ParticleSystem*>(manager->GetSlot(cloud)->group->GetChild(0));
+    for (int t = 0; t < 200; t += 20) Keeper()->Update(20);
+    EXPECT_GE(streaks->GetParticleCount(), 10);
+    EXPECT_LE(streaks->GetParticleCount(), 12);
+    const std::int32_t kept = puffs->GetParticleCount();
+    EXPECT_GE(kept, 24);
+    EXPECT_LE(kept, 28);
+    for (int t = 0; t < 5000; t += 20) {
+        Keeper()->Update(20);
+        manager->Update();
+    }
+    EXPECT_EQ(puffs->GetParticleCount(), kept) << "still clouds never die";
+    EXPECT_EQ(manager->GetSlot(cloud)->inUse, 1);
+    EXPECT_EQ(manager->GetSlot(blast)->inUse, 0) << "the blast ended by itself";
+}
+
 TEST_F(BuiltinEffectsTest, FlameJetAtScaleZeroBuildsAtOne) {
     records.clear();
     ASSERT_GE(Create(-1, VE_FLAME_JET, -5, 0.0f), 0);
