@@ -71,10 +71,14 @@ void CVisualEffectsManager::Init() {
 
 void CVisualEffectsManager::LoadTextures() {
     if (m_textures.size() < kTextureSlots) m_textures.resize(kTextureSlots);
-    CDataFile pack;
+    // The texture registry reads through its own data file: point it at the misc pack, then back.
+    CDataFile& pack = CTexture::GetDataFile();
+    const int previousSlot = pack.IsOpen() ? pack.GetSlot() : -1;
+    pack.CloseIfOpen();
     pack.SelectPack(kMiscTexturesPack);
     for (int i = 0; i < kLoadedTextures; ++i) m_textures[static_cast<std::size_t>(i)] = CTexture::GetTexture(kTextureFiles[i], 0);
-    pack.Close();
+    pack.CloseIfOpen();
+    if (previousSlot >= 0) pack.SelectPack(previousSlot);
     ++m_textureLoads;
 }
 
