@@ -385,6 +385,8 @@ void CommonGlobalRelease() {
     CMANUnitDataManager::ReleaseInstance();
     CMANFactionStateTracker::ReleaseInstance();
     CFixedDataManager::ReleaseInstance();
+    // The built-in effects hold particle textures from start-up: they go before the device.
+    CVisualEffectsManager::ReleaseInstance();
 
     ZR_LOG(LOG_LEVEL_NORMAL, "CommonGlobalRelease", "Starting common global release...");
     Script::ScriptEngine::GetInstancePtr()->Release();

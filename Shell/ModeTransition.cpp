@@ -265,6 +265,8 @@ void C_Control::ReleaseBattleSingletons() {
         T_BattleSingleton& entry = g_battleSingletons[slot];
         if (entry.object && entry.reset) entry.reset(entry.object);
     }
+    // The slots let go of their groups before the data-driven reset empties the pools under them.
+    if (CVisualEffectsManager::IsCreated()) CVisualEffectsManager::GetInstancePtr()->Release();
     if (CVisualFXManager::IsCreated()) CVisualFXManager::GetInstancePtr()->Reset();
     for (int slot = 0; slot < BATTLE_SINGLETON_COUNT; ++slot) {
         T_BattleSingleton& entry = g_battleSingletons[slot];

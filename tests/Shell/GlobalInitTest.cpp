@@ -26,6 +26,8 @@
 #include "Services/GameTimer.h"
 #include "TestSupport.h"
 #include "../../tools/MediaGen/LoadingPictures.h"
+#include "../../tools/MediaGen/GroundMarks.h"
+#include "../../tools/MediaGen/ParticleTextures.h"
 
 namespace {
 
@@ -179,6 +181,9 @@ TEST_F(GlobalModeInitTest, ModeStartsPutTheirLoadingScreenUpAfterTheDisplayModeC
         SCOPED_TRACE(campaign ? "campaign" : "battle");
         testsupport::LogCapture log;  // its folder is the game folder
         ASSERT_TRUE(loadingpictures::WriteLoadingPictures(log.Dir()));
+        // The battle's effects load their particle pictures and ground marks.
+        ASSERT_TRUE(particletextures::WriteParticleTextures(log.Dir()));
+        ASSERT_TRUE(groundmarks::WriteGroundMarks(log.Dir()));
         ClearLoosePathCache();
         const int before = GetCurrentSceneManager()->GetLoadingFrameCount();
         EXPECT_TRUE(campaign ? MANGlobalInit() : RTSGlobalInit());

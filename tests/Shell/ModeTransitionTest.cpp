@@ -15,7 +15,9 @@
 #include "Manager/BattleManager.h"
 #include "Manager/Scene/MANScene.h"
 #include "Platform/Image/ImageFile.h"
+#include "Engine/Effects/EffectGroup.h"
 #include "Engine/Effects/VisualEffectsManager.h"
+#include "Engine/Scene/EffectKeeper.h"
 #include "Engine/Scene/ResourceWrapper.h"
 #include "Manager/MANArmyManager.h"
 #include "Manager/Globe/MANGlobeTexturesManager.h"
@@ -219,6 +221,12 @@ TEST_F(ModeTransitionTest, BattleStartedWithMusicOffStopsNothingAndPlaysNoBattle
     EXPECT_EQ(CResourceWrapper::GetInstancePtr()->GetReleaseCount(), wrapperReleases + 1);
     EXPECT_TRUE(C_RTSControl::GetInstancePtr()->IsSetUp());
     EXPECT_TRUE(CVisualEffectsManager::GetInstancePtr()->IsInitialised());
+    {
+        // Built-in effects join the battle scene.
+        const std::int32_t slot = CreateVisualEffect(-1, VE_SHELL_BLAST, {}, {}, {}, {}, {0, 1, 0}, -5, 1.0f, 0, nullptr);
+        ASSERT_GE(slot, 0);
+        EXPECT_TRUE(GetSceneManager()->GetEffectKeeper()->Contains(CVisualEffectsManager::GetInstancePtr()->GetSlot(slot)->group));
+    }
     EXPECT_TRUE(music->IsCurrentTrack("Mgr_Calma_total.bik"));
     EXPECT_FALSE(music->IsStopRequested());
     EXPECT_EQ(control.GetBattleTheatre(), 2);
@@ -281,6 +289,24 @@ TEST_F(BattleEndTest, BattleEndedOutsideACampaignReturnsToTheMenusAndSkipsTheRes
                                         "Tiempo total de liberar el RTS: ",
                                         "Tiempo total de InitPantallaConBarraCarga: ",
                                         "Tiempo total de CResourceWrapper::GetInstancePtr()->ReLoad(): "}));
+}
+
+TEST_F(BattleEndTest, BattleEffectsRunInTheBattleSceneAndAreGivenBackOnceWhenTheBattleEnds) {
+    C_Config::GetInstancePtr()->INTERFACE_MODE = APP_MODE_MENUS;
+    CVisualEffectsManager* effects = CVisualEffectsManager::GetInstancePtr();
+    effects->Init();  // as the battle's start does
+    const std::int32_t slot = CreateVisualEffect(-1, VE_SMALL_BLAST, {5, 0, 5}, {}, {}, {}, {0, 1, 0}, -5, 1.0f, 0, nullptr);
+    ASSERT_GE(slot, 0);
+    C_EffectGroup* group = effects->GetSlot(slot)->group;
+    ASSERT_NE(group, nullptr);
+    EXPECT_TRUE(GetSceneManager()->GetEffectKeeper()->Contains(group));
+    const std::int32_t freeGroups = CBuffer<C_EffectGroup>::GetInstancePtr()->GetFreeCount();
+    control.Control();
+    EXPECT_EQ(EffectsFrames(), 1);
+    EndBattle();
+    control.Control();
+    EXPECT_FALSE(CVisualEffectsManager::IsCreated());
+    EXPECT_EQ(CBuffer<C_EffectGroup>::GetInstancePtr()->GetFreeCount(), freeGroups + 1) << "given back once";
 }
 
 TEST_F(BattleEndTest, CampaignBattleReturnsToItsCampaignWithTheResultsApplied) {
