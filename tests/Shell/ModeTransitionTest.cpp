@@ -300,13 +300,14 @@ TEST_F(BattleEndTest, BattleEffectsRunInTheBattleSceneAndAreGivenBackOnceWhenThe
     C_EffectGroup* group = effects->GetSlot(slot)->group;
     ASSERT_NE(group, nullptr);
     EXPECT_TRUE(GetSceneManager()->GetEffectKeeper()->Contains(group));
-    const std::int32_t freeGroups = CBuffer<C_EffectGroup>::GetInstancePtr()->GetFreeCount();
     control.Control();
     EXPECT_EQ(EffectsFrames(), 1);
     EndBattle();
     control.Control();
     EXPECT_FALSE(CVisualEffectsManager::IsCreated());
-    EXPECT_EQ(CBuffer<C_EffectGroup>::GetInstancePtr()->GetFreeCount(), freeGroups + 1) << "given back once";
+    // The data-driven manager's reset empties the group pool only once every group is back in it.
+    EXPECT_EQ(CBuffer<C_EffectGroup>::GetInstancePtr()->GetCount(), 0) << "the battle's group was given back";
+    EXPECT_EQ(CBuffer<C_EffectGroup>::GetInstancePtr()->GetFreeCount(), 0);
 }
 
 TEST_F(BattleEndTest, CampaignBattleReturnsToItsCampaignWithTheResultsApplied) {
