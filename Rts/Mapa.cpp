@@ -1,6 +1,8 @@
 #include "Rts/Mapa.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <new>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -202,6 +204,11 @@ bool C_Mapa::LoadMap() {
     SetClimateName(environment);
 
     m_field->SetWaterHeight(static_cast<float>(info.waterHeight % 256));
+    // One cell per height-map quad: x follows the rows, z the samples of a row.
+    const float xz = m_field->GetXZScale() > 0.0f ? m_field->GetXZScale() : kXZScale;
+    const int sizeZ = static_cast<int>(static_cast<float>(m_field->GetRowLength() - 1) * xz);
+    const int sizeX = static_cast<int>(static_cast<float>(m_field->GetRowCount() - 1) * xz);
+    if (!CreateCellGrid(sizeX, sizeZ)) return false;
     LoadGrassFile();
     return true;
 }
@@ -243,6 +250,7 @@ int C_Mapa::LoadMapObjects() {
 int C_Mapa::GetTreeCount() const { return m_trees ? static_cast<int>(m_trees->GetTreeCount()) : 0; }
 
 void C_Mapa::Release() {
+    ReleaseGrid();
     // The trees leave the forest before the field goes.
     m_trees.reset();
     if (m_ownedField && m_field == m_ownedField.get()) m_field = nullptr;
@@ -253,4 +261,58 @@ void C_Mapa::Release() {
 float C_Mapa::GetTerrainHeight(float x, float z) const {
     // The scene's field goes with the scene: a field that is gone answers 0.
     return m_field && IField::IsLiveField(m_field) ? m_field->GetHeight(vector2<float>{x, z}) : 0.0f;
+}
+
+// ---- The cell grid
+
+float C_Mapa::GetWaterHeight() const {
+    return m_field && IField::IsLiveField(m_field) ? m_field->GetWaterLevel() : 0.0f;
+}
+
+bool C_Mapa::CreateCellGrid(int n, int m) {
+    ReleaseGrid();
+    if (n < 0 || m < 0 || n > kMaxGridSize || m > kMaxGridSize) {
+        ZR_LOG(LOG_LEVEL_ERROR, "C_Mapa::CreateCellGrid", "Rejilla de %d x %d fuera de 0..%d", n, m, kMaxGridSize);
+        return false;
+    }
+    try {
+        m_cells.resize(static_cast<std::size_t>(n) * static_cast<std::size_t>(m));
+    } catch (const std::bad_alloc&) {
+        ReleaseGrid();
+        ZR_LOG(LOG_LEVEL_ERROR, "C_Mapa::CreateCellGrid", "Sin memoria para la rejilla de %d x %d", n, m);
+        return false;
+    }
+    m_sizeX = n;
+    m_sizeZ = m;
+    const float water = GetWaterHeight();
+    const float scale = m_field && IField::IsLiveField(m_field) && m_field->GetYScale() > 0.0f ? m_field->GetYScale()
+                                                                                             : kHeightScale;
+    for (int x = 0; x < n; ++x) {
+        for (int z = 0; z < m; ++z) {
+            T_MapCell& cell = m_cells[Index(x, z)];
+            const float h = GetTerrainHeight(static_cast<float>(x) + 0.5f, static_cast<float>(z) + 0.5f) / scale;
+            cell.height = static_cast<std::uint16_t>(std::clamp(h, 0.0f, 65535.0f));
+            if (water > static_cast<float>(cell.height) * scale) cell.flags |= mapcell::kUnderWater;
+        }
+    }
+    return true;
+}
+
+void C_Mapa::ReleaseGrid() {
+    std::vector<T_MapCell>().swap(m_cells);
+    m_sizeX = 0;
+    m_sizeZ = 0;
+}
+
+float C_Mapa::GetCellHeight(int x, int z) const {
+    const T_MapCell* cell = GetCell(x, z);
+    if (!cell) return 0.0f;
+    const float scale = m_field && IField::IsLiveField(m_field) && m_field->GetYScale() > 0.0f ? m_field->GetYScale()
+                                                                                             : kHeightScale;
+    return static_cast<float>(cell->height) * scale;
+}
+
+bool C_Mapa::IsUnderWater(int x, int z) const {
+    const T_MapCell* cell = GetCell(x, z);
+    return cell && cell->Has(mapcell::kUnderWater);
 }

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "Rts/MapCell.h"
+
 class CTreeObjectsLoader;
 class IField;
 
@@ -95,8 +97,36 @@ public:
     // The terrain height at (x, z) through the field; 0 without one.
     float GetTerrainHeight(float x, float z) const;
 
+    // ---- The cell grid: cell (x, z) covers world x in [x, x+1) and z in [z, z+1)
+    // n cells along x by m along z, every one fresh, with the ground height at its centre and its
+    // under-water bit. False (the grid 0 x 0, with a log line) for sizes outside 0..4096 or when
+    // the memory is not there.
+    bool CreateCellGrid(int n, int m);
+    static constexpr int kMaxGridSize = 4096;
+    int GetSizeX() const { return m_sizeX; }
+    int GetSizeZ() const { return m_sizeZ; }
+    bool IsValidCell(int x, int z) const { return x >= 0 && z >= 0 && x < m_sizeX && z < m_sizeZ; }
+    // Null outside the grid.
+    T_MapCell* GetCell(int x, int z) { return IsValidCell(x, z) ? &m_cells[Index(x, z)] : nullptr; }
+    const T_MapCell* GetCell(int x, int z) const { return IsValidCell(x, z) ? &m_cells[Index(x, z)] : nullptr; }
+    // The ground height stored in the cell, in world units; 0 outside the grid.
+    float GetCellHeight(int x, int z) const;
+    // Whether the water surface lies above the cell's stored height; false outside the grid.
+    bool IsUnderWater(int x, int z) const;
+    // The world height of the water surface; 0 without a field.
+    float GetWaterHeight() const;
+
 private:
+    std::size_t Index(int x, int z) const {
+        return static_cast<std::size_t>(x) * static_cast<std::size_t>(m_sizeZ) + static_cast<std::size_t>(z);
+    }
+    void ReleaseGrid();
+
     std::string m_climate;
+    int m_sizeX = 0;
+    int m_sizeZ = 0;
+    // x outer, z inner.
+    std::vector<T_MapCell> m_cells;
     int m_mapNumber = 0;
     T_MapInfo m_info;
     IField* m_field = nullptr;

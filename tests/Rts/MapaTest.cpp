@@ -240,9 +240,23 @@ TEST_F(MapaLoadTest, ALooseMapFolderLoadsIntoTheFieldWithItsWaterAndEnvironment)
     EXPECT_STREQ(map->GetClimateName(), "Desert");
     EXPECT_EQ(map->GetMapInfo().maxHeight, 900);
     EXPECT_STREQ(map->GetField()->GetTerrain()->GetFolder(), "RTS\\Maps\\map_057\\");
+    // One cell per quad; each keeps the ground at its centre (x + z / 2 on this plane) in steps
+    // of 0.02, truncated, and knows whether the water covers it.
+    EXPECT_EQ(map->GetSizeX(), 512);
+    EXPECT_EQ(map->GetSizeZ(), 512);
+    EXPECT_EQ(map->GetCell(96, 64)->height, 6437);
+    EXPECT_NEAR(map->GetCellHeight(96, 64), 128.74f, 1e-3f);
+    EXPECT_FLOAT_EQ(map->GetCellHeight(512, 0), 0.0f);
+    EXPECT_FLOAT_EQ(map->GetCellHeight(-1, 0), 0.0f);
+    EXPECT_TRUE(map->IsUnderWater(10, 6));    // 10.5 + 3.25 < 14
+    EXPECT_FALSE(map->IsUnderWater(13, 2));   // 13.5 + 1.25 > 14
+    EXPECT_FALSE(map->IsUnderWater(-1, 0));
+    EXPECT_EQ(map->GetCell(3, 3)->flags & ~mapcell::kUnderWater, mapcell::kFresh);
     // The field the map made goes with the map.
     map->Release();
     EXPECT_EQ(map->GetField(), nullptr);
+    EXPECT_EQ(map->GetSizeX(), 0);
+    EXPECT_EQ(map->GetCell(96, 64), nullptr);
 }
 
 TEST_F(MapaLoadTest, TheMapPackIsReadFirstAndAGivenFieldIsUsed) {
