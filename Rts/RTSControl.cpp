@@ -1,11 +1,27 @@
 #include "Rts/RTSControl.h"
 
 #include <algorithm>
+#include <cfloat>
 
 #include "Config/Config.h"
 #include "Engine/Render/Video.h"
 #include "Rts/RTSWeather.h"
 #include "Services/GameTimer.h"
+
+float GetWeaponDamage(const C_RTSBaseUnit* /*unit*/, int /*weapon*/) { return 100.0f; }
+
+float C_RTSControl::ApplyAreaDamage(const vector3<float>& /*position*/, float /*radius*/, float /*damage*/,
+                                    void* /*target*/) {
+    ++m_areaDamages;
+    return FLT_MAX;
+}
+
+void C_RTSControl::ApplyExplosion(const vector3<float>& position, C_RTSBaseUnit* unit, int weapon, float damage,
+                                  bool engineFire) {
+    // The records are only for checking; a long battle keeps the latest.
+    if (m_explosions.size() >= 4096) m_explosions.erase(m_explosions.begin());
+    m_explosions.push_back(T_ExplosionRecord{position, unit, weapon, damage, engineFire});
+}
 
 C_RTSControl* C_RTSControl::GetInstancePtr() {
     static C_RTSControl instance;
@@ -45,6 +61,8 @@ void C_RTSControl::Init() {
     m_frames = 0;
     m_viewState = m_previousViewState = 2;
     m_transitionProgress = 1.0f;
+    m_areaDamages = 0;
+    m_explosions.clear();
 }
 
 void C_RTSControl::Release() {
@@ -55,6 +73,8 @@ void C_RTSControl::Release() {
     m_skipRequest = false;
     m_viewState = m_previousViewState = 2;
     m_transitionProgress = 1.0f;
+    m_areaDamages = 0;
+    m_explosions.clear();
 }
 
 void C_RTSControl::Control(int /*milliseconds*/) {

@@ -5,6 +5,9 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
+
+#include "Comun/Vector.h"
 
 // Bits of the render-flag word: a set bit switches that part of the drawing off.
 enum : std::uint32_t {
@@ -25,6 +28,21 @@ enum : std::uint32_t {
     RENDER_FLAG_TREES_A = 0x200000,
     RENDER_FLAG_TREES_B = 0x400000,
     RENDER_FLAG_STENCIL_SHADOWS = 0x10000000,
+};
+
+class C_RTSBaseUnit;
+
+// The damage of a unit's weapon. Until the battle units land no unit exists, so every weapon
+// does what an explosion without a unit does: 100.
+float GetWeaponDamage(const C_RTSBaseUnit* unit, int weapon);
+
+// What an explosion asked of the battle objects.
+struct T_ExplosionRecord {
+    vector3<float> position{};
+    C_RTSBaseUnit* unit = nullptr;
+    int weapon = 0;
+    float damage = 0.0f;
+    bool engineFire = false;
 };
 
 class C_RTSControl {
@@ -71,6 +89,14 @@ public:
 
     int GetFrameCount() const { return m_frames; }
 
+    // The blast on the battle objects within the radius; what is left of it, the largest float
+    // while no battle object exists.
+    float ApplyAreaDamage(const vector3<float>& position, float radius, float damage, void* target);
+    // The consequences of an explosion for the objects around it. Recorded until they exist.
+    void ApplyExplosion(const vector3<float>& position, C_RTSBaseUnit* unit, int weapon, float damage, bool engineFire);
+    int GetAreaDamageCount() const { return m_areaDamages; }
+    const std::vector<T_ExplosionRecord>& GetExplosions() const { return m_explosions; }
+
     // The view states: 2 the normal view; 0 (as the previous state only) the white flash of the
     // battle entry, gamma ramp 2, which the start transition brings back to ramp 0.
     int GetViewState() const { return m_viewState; }
@@ -102,4 +128,6 @@ private:
     int m_viewState = 2;
     int m_previousViewState = 2;
     float m_transitionProgress = 1.0f;
+    int m_areaDamages = 0;
+    std::vector<T_ExplosionRecord> m_explosions;
 };

@@ -19,6 +19,7 @@
 #include "Comun/SystemHelpers.h"
 #include "Comun/Texto.h"
 #include "Engine/Effects/EffectBattleResources.h"
+#include "Shell/ExplosionServices.h"
 #include "Engine/Effects/VisualEffectsManager.h"
 #include "Engine/Render/FontManager.h"
 #include "Engine/Render/Video.h"
@@ -336,6 +337,7 @@ bool CommonGlobalInit() {
     InstallBuildingScriptBindings();
     InstallTerritoryScriptBindings();
     InstallFactionScriptBindings();
+    InstallExplosionServices();
     StartScriptEngine(config->DEBUG_SCRIPTS);
     // Test mode: S reloads the running layer's scripts.
     SetDebugKeyAction('S', [](int mode) {

@@ -27,6 +27,7 @@
 #include "Rts/HandOverBlock.h"
 #include "Rts/Interface/InterfaceHolder.h"
 #include "Rts/RTSControl.h"
+#include "Rts/RTSPhysicElementsManager.h"
 #include "Script/ScriptBindings.h"
 #include "Script/ScriptEngine.h"
 #include "Config/Config.h"
@@ -277,6 +278,7 @@ void C_Control::ReleaseBattleSingletons() {
         }
         ReleaseOwnerOf(EBattleSingleton(slot));
     }
+    CRTSPhysicElementsManager::ReleaseInstance();
     CompactHeap();
 }
 

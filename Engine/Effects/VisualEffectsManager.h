@@ -9,6 +9,7 @@
 
 #include "Comun/RefPtr.h"
 #include "Comun/Vector.h"
+#include "Engine/Effects/ExplosionServices.h"
 #include "Engine/Effects/ParticleParams.h"
 #include "Engine/Render/Texture.h"
 #include "Services/Singleton.h"
@@ -138,6 +139,13 @@ public:
     std::int32_t CreateEffect(std::int32_t slot, std::int32_t kind, vector3<float> a, vector3<float> b,
                               vector3<float> c, vector3<float> d, vector3<float> e, std::int32_t duration,
                               float scale, std::uint32_t colour, C_RTSBaseUnit* owner);
+    // An explosion of the battle units, their shells and the scenario objects: debris, a splash
+    // at the water plane or the kind's data-driven effects, shake, sound, blast, crater and damage
+    // through the installed explosion services. The splash's slot, else -1.
+    std::int32_t CreateExplosion(T_ExplosionRequest request);
+    // The same for the hits of aircraft weapons, with their own kind numbers (0..32; others are
+    // refused). The splash's or the built-in effect's slot, else -1.
+    std::int32_t CreateImpact(T_ExplosionRequest request);
     // Frees the slots whose effects have finished.
     void Update();
     // The frame step of the control loop.
