@@ -41,6 +41,9 @@
 #include "Engine/Effects/ParticleDataManager.h"
 #include "Engine/Effects/ParticleSystem.h"
 #include "Engine/Effects/TracerRenderer.h"
+#include "Engine/Effects/VisualEffectsManager.h"
+#include "Engine/Effects/VisualFXManager.h"
+#include "Engine/Terrain/TerrainMarks.h"
 #include "Engine/Effects/Weather/WeatherSystems.h"
 #include "Engine/Render/Camera.h"
 #include "Engine/Render/Texture.h"
@@ -58,6 +61,8 @@
 #include "Platform/Win32/Win32.h"
 #include "Rts/Mapa.h"
 #include "Rts/RTSControl.h"
+#include "Rts/RTSPhysicElementsManager.h"
+#include "Shell/GameCamera.h"
 #include "Rts/RTSWeather.h"
 #include "Engine/Effects/Weather/AtmosphericManager.h"
 #include "Services/GameTimer.h"
@@ -277,6 +282,63 @@ void LogEffects() {
            flare ? double(flare->GetFade()) : 0.0, flare ? flare->GetLastElementsDrawn() : 0);
 }
 
+// An explosion through the game's own services: "view" is the ground 60 units in front of the
+// camera, "water" the map cell under water nearest the camera (at its ground height), else x:z.
+bool Explode(const std::string& args) {
+    CSceneManager* scene = BattleScene();
+    C_Camera* camera = scene ? scene->GetCamera() : nullptr;
+    C_Mapa* map = C_Mapa::GetInstancePtr();
+    IField* field = map->GetField();
+    if (!camera || !field) return false;
+    const std::size_t colon = args.rfind(':');
+    if (colon == std::string::npos) return false;
+    const int kind = std::atoi(args.c_str() + colon + 1);
+    const std::string where = args.substr(0, colon);
+    vector3<float> p{};
+    if (where == "view") {
+        const vector3<float> eye = camera->GetPosition();
+        const vector3<float> dir = camera->GetDirection();
+        p = {eye.x + dir.x * 60.0f, 0.0f, eye.z + dir.z * 60.0f};
+        p.y = field->GetHeight(vector2<float>{p.x, p.z});
+    } else if (where == "water") {
+        // The map cell under water nearest the camera.
+        const vector3<float> eye = camera->GetPosition();
+        float best = -1.0f;
+        for (int x = 0; x < map->GetSizeX(); ++x)
+            for (int z = 0; z < map->GetSizeZ(); ++z) {
+                if (!map->IsUnderWater(x, z)) continue;
+                const float dx = x + 0.5f - eye.x, dz = z + 0.5f - eye.z;
+                if (best >= 0.0f && dx * dx + dz * dz >= best) continue;
+                best = dx * dx + dz * dz;
+                p = {x + 0.5f, map->GetCellHeight(x, z), z + 0.5f};
+            }
+        if (best < 0.0f) return false;
+    } else {
+        const std::size_t sep = where.find(':');
+        if (sep == std::string::npos) return false;
+        p.x = static_cast<float>(std::atof(where.c_str()));
+        p.z = static_cast<float>(std::atof(where.c_str() + sep + 1));
+        p.y = field->GetHeight(vector2<float>{p.x, p.z});
+    }
+    T_ExplosionRequest request;
+    request.position = p;
+    request.kind = kind;
+    request.damaging = true;
+    const std::int32_t slot = CVisualEffectsManager::GetInstancePtr()->CreateExplosion(request);
+    const CRTSPhysicElementsManager* debris =
+        CRTSPhysicElementsManager::IsCreated() ? CRTSPhysicElementsManager::GetInstancePtr() : nullptr;
+    ZR_LOG(LOG_LEVEL_NORMAL, "ScriptedPlayer",
+           "explosion kind %d at %.2f %.2f %.2f water %.2f slot %d craters %d shaking %d debris %d fx %d builtin %d "
+           "explosions %d",
+           kind, double(p.x), double(p.y), double(p.z), double(field->GetWaterLevel()), slot,
+           int(S3D::TerrainCraterMarks::GetInstance().GetCount()), CGameCamera::GetInstancePtr()->IsShaking() ? 1 : 0,
+           debris ? debris->GetElementCount() : 0,
+           CVisualFXManager::IsCreated() ? CVisualFXManager::GetInstancePtr()->GetActiveEffectCount() : 0,
+           CVisualEffectsManager::IsCreated() ? CVisualEffectsManager::GetInstancePtr()->GetUsedCount() : 0,
+           int(C_RTSControl::GetInstancePtr()->GetExplosions().size()));
+    return true;
+}
+
 // The battle's weather as the game chose and runs it.
 void LogWeather() {
     CSceneManager* scene = BattleScene();
@@ -341,6 +403,12 @@ void OnTick() {
             return;
         }
         ZR_LOG(LOG_LEVEL_NORMAL, "ScriptedPlayer", "effects placed");
+        NextStep();
+    } else if (step.rfind("explode:", 0) == 0) {
+        if (!Explode(step.substr(8))) {
+            Finish("explosion could not be placed");
+            return;
+        }
         NextStep();
     } else if (step == "weatherlog") {
         LogWeather();

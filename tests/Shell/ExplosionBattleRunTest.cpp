@@ -1,0 +1,93 @@
+// The built game in a battle: explosions made through the services the game installs at start-up.
+// On the ground in front of the camera a shell burst leaves a crater, shakes the camera, throws
+// debris and starts its effects; in the water of a coastal map it splashes without a crater.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "GameRunSupport.h"
+#include "TestSupport.h"
+
+namespace {
+
+using namespace gamerun;
+
+struct ExplosionLine {
+    int kind = -1;
+    float x = 0, y = 0, z = 0, water = 0;
+    int slot = -2, craters = -1, shaking = -1, debris = -1, fx = -1, builtin = -1, explosions = -1;
+};
+
+bool ReadExplosionLine(const std::string& log, std::size_t from, ExplosionLine* e, std::size_t* at) {
+    *at = log.find("ScriptedPlayer : explosion kind ", from);
+    if (*at == std::string::npos) return false;
+    return std::sscanf(log.c_str() + *at,
+                       "ScriptedPlayer : explosion kind %d at %f %f %f water %f slot %d craters %d shaking %d debris "
+                       "%d fx %d builtin %d explosions %d",
+                       &e->kind, &e->x, &e->y, &e->z, &e->water, &e->slot, &e->craters, &e->shaking, &e->debris,
+                       &e->fx, &e->builtin, &e->explosions) == 12;
+}
+
+std::string RunBattle(const char* map, std::initializer_list<std::string> explosions) {
+    testsupport::WriteFile("ZRHab - config.ini",
+                           ConfigWith({{"EXECUTION_TIME", "100000"}, {"INTERFACE_MODE", "1"}, {"ID_MAPA", map}}));
+    std::vector<std::string> steps = {"battle", "still"};
+    for (const std::string& e : explosions) {
+        steps.push_back(e);
+        steps.push_back("frames:10");
+    }
+    steps.push_back("quit");
+    const int code = RunScripted(steps);
+    const std::string log = testsupport::ReadFile("AppLog.txt");
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(log.find("ScriptedPlayer : timed out"), std::string::npos) << log;
+    EXPECT_EQ(log.find("explosion could not be placed"), std::string::npos) << log;
+    return log;
+}
+
+TEST(ExplosionBattleRunTest, AShellBurstOnMapOneShakesThrowsDebrisStartsItsEffectsAndLeavesACrater) {
+    testsupport::ScopedTempDir dir;
+    CopyGameData();
+    const std::string log = RunBattle("1", {"explode:view:9", "explode:view:14"});
+    ExplosionLine ground, second;
+    std::size_t at = 0;
+    ASSERT_TRUE(ReadExplosionLine(log, 0, &ground, &at)) << log;
+    ASSERT_TRUE(ReadExplosionLine(log, at + 1, &second, &at)) << log;
+
+    ASSERT_GT(ground.y, ground.water + 0.01f) << "the spot in front of the camera is dry land";
+    EXPECT_EQ(ground.kind, 9);
+    EXPECT_EQ(ground.slot, -1);
+    EXPECT_EQ(ground.craters, 1) << "a crater is laid";
+    EXPECT_EQ(ground.shaking, 1) << "the camera shakes";
+    EXPECT_GE(ground.debris, 2) << "two groups of debris";
+    EXPECT_GE(ground.fx, 2) << "data-driven effects 9 and 8 run";
+    EXPECT_EQ(ground.explosions, 1) << "the battle objects were told";
+
+    // Kind 14 (a vehicle's burst) makes no crater and throws nothing.
+    EXPECT_EQ(second.craters, 1);
+    EXPECT_EQ(second.debris, ground.debris);
+    EXPECT_GE(second.fx, 1);
+    EXPECT_EQ(second.explosions, 2);
+}
+
+TEST(ExplosionBattleRunTest, AShellInTheWaterOfMapZeroSplashesWithoutACrater) {
+    testsupport::ScopedTempDir dir;
+    CopyGameData();
+    const std::string log = RunBattle("0", {"explode:water:10"});
+    ExplosionLine water;
+    std::size_t at = 0;
+    ASSERT_TRUE(ReadExplosionLine(log, 0, &water, &at)) << log;
+    EXPECT_EQ(water.kind, 10);
+    EXPECT_LT(water.y, water.water) << "the shell went in under the surface";
+    EXPECT_GE(water.slot, 0) << "the splash's slot";
+    EXPECT_GE(water.builtin, 1) << "the built-in splash runs";
+    EXPECT_EQ(water.craters, 0) << "no crater in the water";
+    EXPECT_EQ(water.debris, 0) << "no debris from a splash";
+    // The coast lies beyond the 100 units within which the camera feels a shake.
+    EXPECT_EQ(water.explosions, 1);
+}
+
+}  // namespace
