@@ -6,6 +6,7 @@
 #include "Engine/Effects/Weather/AtmosphericManager.h"
 #include "Engine/Scene/Battle/BattleSceneManager.h"
 #include "Engine/Scene/SceneManager.h"
+#include "Rts/BattleAtmosphereWorld.h"
 #include "Services/Log.h"
 
 namespace {
@@ -203,7 +204,18 @@ bool CRTSWeather::Step(std::uint32_t now) {
 void CRTSWeather::Update(std::uint32_t now) {
     // A clock restarted after the choice (the battle's timer starts after the load) restarts the transition.
     if (static_cast<std::int32_t>(now - m_transitionStart) < 0) m_transitionStart = now;
-    if (Shared::CAtmosphericManager::IsCreated()) Shared::CAtmosphericManager::GetInstancePtr()->Update(now, nullptr);
+    if (Shared::CAtmosphericManager::IsCreated()) {
+        Shared::CAtmosphericManager* atmospherics = Shared::CAtmosphericManager::GetInstancePtr();
+        // The scene draws the rain and snow itself; the manager moves the wind and lands the
+        // droplet splashes on the battle field around the camera.
+        atmospherics->Update(now, nullptr);
+        auto* scene = dynamic_cast<CSceneManager*>(GetCurrentSceneManager());
+        if (scene && scene->GetField()) {
+            CBattleAtmosphereWorld world(scene->GetField(), scene->GetCamera());
+            atmospherics->UpdateDroplets(now, &world);
+            m_droplets += world.GetStartedCount();
+        }
+    }
     if (Step(now)) {
         ApplyAtmospherics();
         ApplyToScene();

@@ -87,6 +87,8 @@ public:
     bool HasChosen() const { return m_chosen; }
     // Message 90 as the host sent it (recorded until the network layer carries it).
     const std::vector<TWeatherMessage>& GetSentMessages() const { return m_sent; }
+    // Droplet splashes started on the battle field since this weather began.
+    int GetDropletCount() const { return m_droplets; }
 
 private:
     void StartTransition(std::uint32_t now);
@@ -103,6 +105,7 @@ private:
     float m_timeOfDay = 50400.0f;
     bool m_timeSet = false;
     int m_atmosphericsOn = 0;
+    int m_droplets = 0;
     int m_cloudCount = 0;
     float m_cloudSizes[6]{};
     bool m_chosen = false;

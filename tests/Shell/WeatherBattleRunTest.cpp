@@ -42,6 +42,14 @@ TEST(WeatherBattleRunTest, SetUpRainFallsWithinAMinute) {
     EXPECT_GT(rain, 0.1f) << log;
     EXPECT_STREQ(atmosphere, "SistemaLluviaDensa");
     EXPECT_GT(drops, 0u) << "rain falls around the camera";
+    // The splashes of the droplets land on the battle field around the camera.
+    int droplets = -1;
+    unsigned rate = 0;
+    const std::size_t splashes = log.find(" droplets ", second);
+    ASSERT_NE(splashes, std::string::npos) << log;
+    ASSERT_EQ(std::sscanf(log.c_str() + splashes, " droplets %d rate %u", &droplets, &rate), 2);
+    EXPECT_GT(rate, 0u) << log.substr(second, 200);
+    EXPECT_GT(droplets, 0) << log.substr(second, 200);
 }
 
 }  // namespace

@@ -345,10 +345,11 @@ void LogWeather() {
     const CRTSWeather* weather = CRTSWeather::GetInstance();
     const Shared::CAtmosphericManager* atmospherics = Shared::CAtmosphericManager::GetInstancePtr();
     const lwParticle::CLWPSRain* rain = scene ? scene->GetWeather().GetRain() : nullptr;
-    ZR_LOG(LOG_LEVEL_NORMAL, "ScriptedPlayer", "weather clock %d rain-mean %.3f rain %.3f atmosphere %s drops %u",
+    ZR_LOG(LOG_LEVEL_NORMAL, "ScriptedPlayer",
+           "weather clock %d rain-mean %.3f rain %.3f atmosphere %s drops %u droplets %d rate %u",
            GetContextTime(TIME_CONTEXT_BATTLE), double(weather->GetRainMean()), double(weather->GetRain()),
            atmospherics->GetLastAtmosphere().empty() ? "-" : atmospherics->GetLastAtmosphere().c_str(),
-           rain ? rain->GetDrops().getCount() : 0u);
+           rain ? rain->GetDrops().getCount() : 0u, weather->GetDropletCount(), atmospherics->GetDropletRate());
 }
 
 void Finish(const char* why) {
