@@ -467,7 +467,11 @@ bool CXMLParser::WriteFile(const char* path, const char* version) {
 
     // Line ends are written as "\n" whatever the platform.
     std::FILE* output = std::fopen(temporary.c_str(), "wb");
-    if (!output) return false;
+    if (!output) {
+        C_Log::GetInstancePtr()->Log(LOG_OUT_FILE, LOG_LEVEL_ERROR, kSource, __LINE__, "CXMLParser::WriteFile",
+                                     "CXMLParser::WriteFile(): could not write file %s", path);
+        return false;
+    }
 
     // A WriteContent that writes another file through this object gets a state of its own.
     std::FILE* outerOutput = std::exchange(m_output, output);
