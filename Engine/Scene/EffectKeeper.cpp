@@ -1,6 +1,7 @@
 #include "Engine/Scene/EffectKeeper.h"
 
 #include <array>
+#include <iterator>
 
 namespace {
 
@@ -32,42 +33,56 @@ C_EffectKeeper::~C_EffectKeeper() {
 
 void C_EffectKeeper::Recycle(const Entry& entry) { RecycleEffect(entry.effect, entry.kind); }
 
-void C_EffectKeeper::Unlist(std::list<Entry>::iterator it) {
+void C_EffectKeeper::Unlist(Position it) {
+    auto [first, last] = m_index.equal_range(it->effect);
+    for (; first != last; ++first)
+        if (first->second == it) {
+            m_index.erase(first);
+            break;
+        }
     if (m_walkDepth > 0) {
         it->removed = true;
         it->effect = nullptr;
-        m_sweepPending = true;
+        m_marked.push_back(it);
     } else {
         m_effects.erase(it);
     }
 }
 
 void C_EffectKeeper::EndWalk() {
-    if (--m_walkDepth > 0 || !m_sweepPending) return;
-    m_sweepPending = false;
-    m_effects.remove_if([](const Entry& entry) { return entry.removed; });
+    if (--m_walkDepth > 0 || m_marked.empty()) return;
+    for (Position it : m_marked) m_effects.erase(it);
+    m_marked.clear();
 }
 
 void C_EffectKeeper::AddEffect(C_BaseEffect* effect, bool atFront) {
-    if (atFront)
-        m_effects.push_front(Entry{effect, effect ? effect->GetKind() : 0u, false});
-    else
-        m_effects.push_back(Entry{effect, effect ? effect->GetKind() : 0u, false});
+    const Entry entry{effect, effect ? effect->GetKind() : 0u, false, atFront ? --m_frontOrder : ++m_backOrder};
+    const Position it = atFront ? m_effects.insert(m_effects.begin(), entry) : m_effects.insert(m_effects.end(), entry);
+    m_index.emplace(effect, it);
 }
 
 bool C_EffectKeeper::RemoveEffect(C_BaseEffect* effect) {
-    bool found = false;
-    Entry listed;
-    ++m_walkDepth;
-    for (auto it = m_effects.begin(); it != m_effects.end(); ++it) {
-        if (it->removed || it->effect != effect) continue;
-        found = true;
-        listed = *it;
-        Unlist(it);
+    auto [first, last] = m_index.equal_range(effect);
+    if (first == last) return false;
+    if (std::next(first) == last) {
+        const Entry recycled = *first->second;
+        ++m_walkDepth;
+        Unlist(first->second);
+        EndWalk();
+        Recycle(recycled);
+        return true;
     }
+    // Every entry goes; the one last in the list is the one recycled, as a walk would find it.
+    std::vector<Position> listed;
+    for (; first != last; ++first) listed.push_back(first->second);
+    Entry recycled = *listed.front();
+    for (Position it : listed)
+        if (it->order > recycled.order) recycled = *it;
+    ++m_walkDepth;
+    for (Position it : listed) Unlist(it);
     EndWalk();
-    if (found) Recycle(listed);
-    return found;
+    Recycle(recycled);
+    return true;
 }
 
 void C_EffectKeeper::Update(std::uint32_t elapsedMs) {
@@ -107,18 +122,9 @@ void C_EffectKeeper::Clear() {
     EndWalk();
 }
 
-std::int32_t C_EffectKeeper::GetCount() const {
-    std::int32_t count = 0;
-    for (const Entry& entry : m_effects)
-        if (!entry.removed) ++count;
-    return count;
-}
+std::int32_t C_EffectKeeper::GetCount() const { return static_cast<std::int32_t>(m_index.size()); }
 
-bool C_EffectKeeper::Contains(const C_BaseEffect* effect) const {
-    for (const Entry& entry : m_effects)
-        if (!entry.removed && entry.effect == effect) return true;
-    return false;
-}
+bool C_EffectKeeper::Contains(const C_BaseEffect* effect) const { return m_index.find(effect) != m_index.end(); }
 
 std::list<C_BaseEffect*> C_EffectKeeper::GetEffects() const {
     std::list<C_BaseEffect*> effects;

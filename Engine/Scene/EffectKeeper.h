@@ -6,6 +6,8 @@
 
 #include <cstdint>
 #include <list>
+#include <unordered_map>
+#include <vector>
 
 #include "Engine/Scene/BaseEffect.h"
 #include "Engine/Scene/EffectBuffer.h"
@@ -46,15 +48,24 @@ private:
         C_BaseEffect* effect = nullptr;
         std::uint32_t kind = 0;  // read when listed, so a gone effect is never read
         bool removed = false;
+        // Grows towards the back, shrinks towards the front: list order is the order of these.
+        std::int64_t order = 0;
     };
+    using Position = std::list<Entry>::iterator;
     // Recycles a pooled effect; other kinds are only forgotten.
     static void Recycle(const Entry& entry);
-    void Unlist(std::list<Entry>::iterator it);
+    void Unlist(Position it);
     void EndWalk();
 
     std::list<Entry> m_effects;
+    // Where each listed effect stands, so a removal finds it without walking the list; entries
+    // marked during a walk are no longer indexed.
+    std::unordered_multimap<const C_BaseEffect*, Position> m_index;
+    // Marked entries, erased when the outermost walk ends.
+    std::vector<Position> m_marked;
+    std::int64_t m_frontOrder = 0;
+    std::int64_t m_backOrder = 0;
     std::int32_t m_walkDepth = 0;
-    bool m_sweepPending = false;
     std::int32_t m_updates = 0;
     std::int32_t m_renders = 0;
 };

@@ -28,6 +28,7 @@ public:
         return true;
     }
     void Release() override { ++releases; }
+    void SetKindForTesting(std::uint32_t kind) { m_kind = kind; }
 
     std::int32_t answer = 0;
     int updates = 0;
@@ -277,6 +278,45 @@ TEST_F(EffectKeeperTest, AnEffectListedTwiceIsRemovedEverywhereAndRecycledOnce) 
     keeper.Clear();
     EXPECT_EQ(group->releases, 1);
     EXPECT_EQ(groups.GetFreeCount(), freeBefore + 1);
+    EXPECT_EQ(keeper.GetCount(), 0);
+}
+
+TEST_F(EffectKeeperTest, RemovingAmongManyKeepsTheRestInOrderAndCounted) {
+    std::vector<CountingEffect*> effects;
+    for (int i = 0; i < 300; ++i) {
+        effects.push_back(Loose());
+        keeper.AddEffect(effects.back(), i % 3 == 0);
+    }
+    keeper.AddEffect(nullptr, false);
+    std::list<C_BaseEffect*> expected = keeper.GetEffects();
+    // Every seventh, from the back of the vector.
+    for (int i = 299; i >= 0; i -= 7) {
+        ASSERT_TRUE(keeper.RemoveEffect(effects[static_cast<std::size_t>(i)]));
+        expected.remove(effects[static_cast<std::size_t>(i)]);
+        EXPECT_FALSE(keeper.Contains(effects[static_cast<std::size_t>(i)]));
+        EXPECT_FALSE(keeper.RemoveEffect(effects[static_cast<std::size_t>(i)]));
+    }
+    EXPECT_EQ(keeper.GetEffects(), expected);
+    EXPECT_EQ(keeper.GetCount(), static_cast<std::int32_t>(expected.size()));
+    EXPECT_TRUE(keeper.Contains(nullptr));
+    EXPECT_TRUE(keeper.RemoveEffect(nullptr)) << "an empty entry is listed too";
+    EXPECT_FALSE(keeper.Contains(nullptr));
+    EXPECT_EQ(keeper.GetCount(), static_cast<std::int32_t>(expected.size()) - 1);
+}
+
+TEST_F(EffectKeeperTest, AnEffectListedTwiceIsRecycledAsItsLastEntrySays) {
+    auto& groups = *CBuffer<PooledGroupEffect>::GetInstancePtr();
+    PooledGroupEffect* group = groups.GetNew();
+    group->releases = 0;
+    // Listed at the back as a group, then at the front as a kind that is not pooled: the back
+    // entry is the last in the list, so the group pool takes it back.
+    keeper.AddEffect(group, false);
+    group->SetKindForTesting(EFFECT_KIND_NONE);
+    keeper.AddEffect(group, true);
+    group->SetKindForTesting(EFFECT_KIND_GROUP);
+    EXPECT_EQ(keeper.GetCount(), 2);
+    EXPECT_TRUE(keeper.RemoveEffect(group));
+    EXPECT_EQ(group->releases, 1);
     EXPECT_EQ(keeper.GetCount(), 0);
 }
 
