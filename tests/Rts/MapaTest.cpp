@@ -78,12 +78,14 @@ TEST(MapaInfoTest, InformationTheFieldCannotTakeIsRefusedWithItsReason) {
         const char* reason;
     } cases[] = {
         {{1025, 1025, 12, 800}, true, ""},
-        {{1, 1, 0, -1}, true, ""},  // MAX_HEIGHT is not used
+        {{2, 2, 0, -1}, true, ""},  // MAX_HEIGHT is not used
         {{4097, 4097, 255, 0}, true, ""},
+        {{1025, 1025, -1, 0}, true, ""},  // no water key: the map is dry
         {{-1, 1025, 12, 800}, false, "missing key HMAP_WIDTH"},
-        {{1025, -1, -1, 800}, false, "missing key HMAP_HEIGHT WATER_HEIGHT"},
-        {{0, 1025, 12, 800}, false, "height map size 0 x 1025 outside 1..4097"},
-        {{1025, 4098, 12, 800}, false, "height map size 1025 x 4098 outside 1..4097"},
+        {{1025, -1, -1, 800}, false, "missing key HMAP_HEIGHT"},
+        {{0, 1025, 12, 800}, false, "height map size 0 x 1025 outside 2..4097"},
+        {{1, 1, 12, 800}, false, "height map size 1 x 1 outside 2..4097"},
+        {{1025, 4098, 12, 800}, false, "height map size 1025 x 4098 outside 2..4097"},
     };
     for (const auto& c : cases) {
         std::string reason;
@@ -389,9 +391,10 @@ TEST_F(MapaLoadTest, BadMapFoldersAreRefusedWithALogLineAndTheFieldUntouched) {
         {"no height map", MapInfoText(4, 4, 1), "",
          "No se encuentra el fichero de mapa RTS\\Maps\\map_011\\Heightmap.raw"},
         {"missing keys", "HMAP_WIDTH=4\nMAX_HEIGHT=3\n", HeightmapBytes(4, 4),
-         "Map.fld: missing key HMAP_HEIGHT WATER_HEIGHT"},
-        {"zero size", MapInfoText(0, 4, 1), HeightmapBytes(4, 4), "height map size 0 x 4 outside 1..4097"},
-        {"too wide", MapInfoText(5000, 4, 1), HeightmapBytes(4, 4), "height map size 5000 x 4 outside 1..4097"},
+         "Map.fld: missing key HMAP_HEIGHT"},
+        {"zero size", MapInfoText(0, 4, 1), HeightmapBytes(4, 4), "height map size 0 x 4 outside 2..4097"},
+        {"one sample", MapInfoText(1, 1, 1), HeightmapBytes(1, 1), "height map size 1 x 1 outside 2..4097"},
+        {"too wide", MapInfoText(5000, 4, 1), HeightmapBytes(4, 4), "height map size 5000 x 4 outside 2..4097"},
         {"short file", MapInfoText(4, 4, 1), HeightmapBytes(4, 3), "Heightmap.raw: 24 bytes, 4 x 4 samples need 32"},
         {"long file", MapInfoText(4, 4, 1), HeightmapBytes(4, 4) + "x",
          "Heightmap.raw: 33 bytes, 4 x 4 samples need 32"},

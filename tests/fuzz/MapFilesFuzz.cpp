@@ -126,7 +126,7 @@ void ReadMapFiles(const std::filesystem::path& work, std::string_view input) {
     (void)C_Config::GetIntKey(text.data(), "HMAP_HEIGHT", information.size());
     std::string reason;
     const bool plausible = C_Mapa::CheckMapInfo(info, &reason);
-    if (plausible && (info.width < 1 || info.width > 4097 || info.height < 1 || info.height > 4097)) std::abort();
+    if (plausible && (info.width < 2 || info.width > 4097 || info.height < 2 || info.height > 4097)) std::abort();
 
     static HeightsField field;
     C_Mapa map;
