@@ -281,7 +281,9 @@ float C_Mapa::GetTerrainHeight(float x, float z) const {
 // ---- The cell grid
 
 float C_Mapa::GetWaterHeight() const {
-    return m_field && IField::IsLiveField(m_field) ? m_field->GetWaterLevel() : 0.0f;
+    // The height the map set, not the level rebuilt through the scales, which may miss it by a
+    // rounding step.
+    return m_field && IField::IsLiveField(m_field) ? m_field->GetWaterHeight() : 0.0f;
 }
 
 bool C_Mapa::CreateCellGrid(int n, int m) {

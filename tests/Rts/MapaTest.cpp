@@ -28,6 +28,8 @@
 #include "Engine/Terrain/Terrain.h"
 #include "Engine/Terrain/TerrainCache.h"
 #include "Config/Config.h"
+#include "MapaTestObjects.h"
+#include "Rts/MapSpecialPoints.h"
 
 namespace {
 
@@ -169,6 +171,7 @@ protected:
         map->SetField(nullptr);
     }
     void TearDown() override {
+        CRTSMapSpecialPointsManager::ReleaseInstance();
         map->Release();
         map->SetField(nullptr);
         map->SetClimateName("");
@@ -378,6 +381,76 @@ TEST_F(MapaLoadTest, AMapWithoutAGrassFileHasNoGrassAndSaysNothing) {
     ASSERT_TRUE(map->LoadMap()) << LogText();
     EXPECT_EQ(map->LoadGrassFile(), 0);
     EXPECT_EQ(LogText().find("Grass.fld"), std::string::npos) << LogText();
+}
+
+// A height map of one height: every sample v.
+std::string FlatHeightmapBytes(int width, int height, std::uint16_t v) {
+    std::string bytes;
+    for (int i = 0; i < width * height; ++i) {
+        bytes.push_back(static_cast<char>(v & 0xFF));
+        bytes.push_back(static_cast<char>(v >> 8));
+    }
+    return bytes;
+}
+
+TEST_F(MapaLoadTest, A1024MapHasA1024GridOf16CoarseCellsAndItsWaterModulo256) {
+    WriteLoose(3, "Map.fld", MapInfoText(1024, 1024, 300));
+    WriteLoose(3, "Heightmap.raw", FlatHeightmapBytes(1024, 1024, 2000));
+    map->SetMapNumber(3);
+    ASSERT_TRUE(map->LoadMap()) << LogText();
+    EXPECT_EQ(map->GetField()->GetRowLength(), 1025u);
+    EXPECT_EQ(map->GetSizeX(), 1024);
+    EXPECT_EQ(map->GetSizeZ(), 1024);
+    EXPECT_EQ(map->GetHighLevelSizeX(), 16);
+    EXPECT_EQ(map->GetHighLevelSizeZ(), 16);
+    EXPECT_FLOAT_EQ(map->GetWaterHeight(), 44.0f);
+    EXPECT_FLOAT_EQ(map->GetCellHeight(500, 500), 40.0f);
+    EXPECT_TRUE(map->IsUnderWater(500, 500));
+    // Map 7 reads from the pack of slot 50.
+    EXPECT_EQ(CDataFileManager::GetMapPackIndex(7), 50);
+}
+
+TEST_F(MapaLoadTest, AMapWithoutAWaterKeyIsDry) {
+    WriteLoose(4, "Map.fld", "HMAP_WIDTH=513\nHMAP_HEIGHT=513\nMAX_HEIGHT=9\n");
+    WriteLoose(4, "Heightmap.raw", FlatHeightmapBytes(513, 513, 100));
+    map->SetMapNumber(4);
+    ASSERT_TRUE(map->LoadMap()) << LogText();
+    EXPECT_FLOAT_EQ(map->GetWaterHeight(), 0.0f);
+    EXPECT_FALSE(map->IsUnderWater(256, 256));
+    EXPECT_EQ(CountOf(LogText(), "sin WATER_HEIGHT: agua a 0"), 1) << LogText();
+}
+
+TEST_F(MapaLoadTest, WaterOneUnitDeepStaysFreeAndDeeperBlocks) {
+    // Ground at 10.0, water at 11: the centre of every cell lies 1.0 under the surface.
+    WriteLoose(5, "Map.fld", MapInfoText(513, 513, 11));
+    WriteLoose(5, "Heightmap.raw", FlatHeightmapBytes(513, 513, 500));
+    map->SetMapNumber(5);
+    ASSERT_TRUE(map->LoadMap()) << LogText();
+    ASSERT_TRUE(map->IsUnderWater(256, 256));
+    ASSERT_GE(map->LoadMapObjects(), 0);
+    // No special points: the fill starts at the centre, and says so.
+    EXPECT_EQ(CountOf(LogText(), "Failed to get game zone seed point, defaulting to the map centre 256.0,256.0"), 1)
+        << LogText();
+    EXPECT_FALSE(map->GetCell(256, 256)->IsBlocked());
+    EXPECT_FALSE(map->GetCell(150, 362)->IsBlocked());
+    EXPECT_TRUE(map->GetCell(363, 200)->IsBlocked());  // 512 - 150 + 1: the high frame
+    // 1.01 deep: blocked, except under a bridge.
+    mapatest::TestObject bridge = mapatest::Element(1, 9, false);
+    bridge.deck = 12.5f;
+    ASSERT_TRUE(map->CreateCellGrid(512, 512));
+    map->AddScenarioObjectToCell(300, 300, &bridge);
+    map->GetField()->SetWaterHeight(11.01f);
+    // The game zone's seed on the bridge: the only cell left to reach.
+    const std::string seed = "<p><GameZoneSeed posX=\"300.5\" posY=\"0\" posZ=\"300.5\"/></p>";
+    CRTSMapSpecialPointsManager::GetInstancePtr()->ResetFromText(seed.data(), seed.size(), 5);
+    ASSERT_TRUE(map->PreprocessMapData());
+    CRTSMapSpecialPointsManager::ReleaseInstance();
+    EXPECT_TRUE(map->GetCell(256, 256)->IsBlocked());
+    EXPECT_FALSE(map->GetCell(300, 300)->IsBlocked());
+    // Over the bridge the ground is its deck; beside it the terrain.
+    EXPECT_FLOAT_EQ(map->GetTerrainHeight(300.7f, 300.2f), 12.5f);
+    EXPECT_FLOAT_EQ(map->GetTerrainHeight(301.2f, 300.2f), 10.0f);
+    map->ForgetObject(&bridge);
 }
 
 TEST_F(MapaLoadTest, BadMapFoldersAreRefusedWithALogLineAndTheFieldUntouched) {
