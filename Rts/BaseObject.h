@@ -50,6 +50,13 @@ public:
     virtual bool IsOnTheMove() const { return false; }
     // The world height of a bridge's deck.
     virtual float GetDeckHeight() const { return 0.0f; }
+    // The object's model against a ray (direction, origin): the distance and normal of a hit
+    // nearer than maxDistance. boxMode: the bounding box first (buildings confirm on the model).
+    virtual bool IntersectRay(const float direction[3], const float origin[3], float maxDistance, int modelMask,
+                              bool boxMode, float* distance, float normal[3]) const {
+        (void)direction, (void)origin, (void)maxDistance, (void)modelMask, (void)boxMode, (void)distance, (void)normal;
+        return false;
+    }
     // The battle army a unit belongs to (-1 none), its strength scaled by experience, its position.
     virtual int GetArmyId() const { return -1; }
     virtual float GetStrength() const { return 0.0f; }

@@ -234,6 +234,30 @@ public:
     // sizeX x sizeZ bytes, x outer: 0xFF blocked, 0 free; written to a temporary name first.
     bool SavePassabilityMap(const std::string& path) const;
     bool ExportPassabilityMap(int map) const;
+    // ---- Rays
+    struct T_Ray {
+        float direction[3] = {0, 0, 0};
+        float origin[3] = {0, 0, 0};
+    };
+    static constexpr std::uint8_t kRayTerrain = 1, kRayWater = 2, kRayObjects = 4;
+    struct T_RayFilter {
+        std::uint8_t flags = kRayTerrain | kRayWater | kRayObjects;
+        std::int16_t modelMask = -1;
+    };
+    struct T_RayHit {
+        float point[3] = {0, 0, 0};
+        float normal[3] = {0, 0, 0};
+        int valid = 0;
+        float distance = 0.0f;
+        CRTSBaseObject* object = nullptr;
+    };
+    static constexpr int kRayNoRecord = -1, kRayNothing = 0, kRayHitTerrain = 1, kRayHitWater = 2, kRayHitObject = 3;
+    // The nearest of the terrain, the water plane (a map with water above 0) and the objects on
+    // the cells along the ray, within maxDistance. pickMode widens the object search to the 3 x 3
+    // cells around each one visited.
+    int IntersectRay(const T_Ray& ray, float maxDistance, T_RayHit* hit, const T_RayFilter& filter, bool boxMode) const;
+    void SetPickMode(bool on) { m_pickMode = on; }
+
     // Per frame; the map's flare has nothing to do yet.
     void Control(std::uint32_t elapsedMs) { (void)elapsedMs; }
 
@@ -257,6 +281,7 @@ private:
     bool m_fillThroughObstacles = false;
     bool m_strictPassability = false;
     bool m_yieldingPassability = false;
+    bool m_pickMode = false;
     int m_highLevelCellSize = kDefaultHighLevelCellSize;
     int m_highLevelSizeX = 0;
     int m_highLevelSizeZ = 0;

@@ -444,4 +444,47 @@ TEST_F(MapaGridTest, ObjectSearchesGiveEachObjectOnce) {
     EXPECT_FALSE(map.IsInsideMap(64.0f, 0.0f));
 }
 
+TEST_F(MapaGridTest, RaysHitTheObjectsOnTheCellsTheyCross) {
+    TestObject far = Building(1), nearer = Element(2, 1, false), wide = Building(3);
+    far.rayDistance = 9.0f;
+    nearer.rayDistance = 4.0f;
+    map.AddScenarioObjectToCell(15, 5, &far);
+    map.AddScenarioObjectToCell(10, 5, &nearer);
+    C_Mapa::T_Ray ray;
+    ray.direction[0] = 1.0f;
+    ray.origin[0] = 5.5f, ray.origin[1] = 3.0f, ray.origin[2] = 5.5f;
+    C_Mapa::T_RayHit hit;
+    C_Mapa::T_RayFilter objects;
+    objects.flags = C_Mapa::kRayObjects;
+    EXPECT_EQ(map.IntersectRay(ray, 100.0f, nullptr, objects, false), C_Mapa::kRayNoRecord);
+    ASSERT_EQ(map.IntersectRay(ray, 100.0f, &hit, objects, false), C_Mapa::kRayHitObject);
+    EXPECT_EQ(hit.object, &nearer);
+    EXPECT_FLOAT_EQ(hit.distance, 4.0f);
+    EXPECT_FLOAT_EQ(hit.point[0], 9.5f);
+    EXPECT_EQ(hit.valid, 1);
+    // Beyond the range: nothing.
+    EXPECT_EQ(map.IntersectRay(ray, 3.0f, &hit, objects, false), C_Mapa::kRayNothing);
+    EXPECT_EQ(hit.object, nullptr);
+    // The search around each cell while picking: an object one cell off the ray.
+    map.AddScenarioObjectToCell(7, 6, &wide);
+    wide.rayDistance = 1.5f;
+    EXPECT_EQ(map.IntersectRay(ray, 100.0f, &hit, objects, false), C_Mapa::kRayHitObject);
+    EXPECT_EQ(hit.object, &nearer);
+    map.SetPickMode(true);
+    EXPECT_EQ(map.IntersectRay(ray, 100.0f, &hit, objects, false), C_Mapa::kRayHitObject);
+    EXPECT_EQ(hit.object, &wide);
+    map.SetPickMode(false);
+    // A ray outside the map that never crosses it stops at once.
+    C_Mapa::T_Ray outside;
+    outside.direction[0] = -1.0f;
+    outside.origin[0] = -5.0f, outside.origin[2] = 5.5f;
+    far.rayTests = nearer.rayTests = 0;
+    EXPECT_EQ(map.IntersectRay(outside, 1000.0f, &hit, objects, false), C_Mapa::kRayNothing);
+    EXPECT_EQ(far.rayTests + nearer.rayTests, 0);
+    // Without a field the terrain and water tests find nothing.
+    C_Mapa::T_RayFilter ground;
+    ground.flags = C_Mapa::kRayTerrain | C_Mapa::kRayWater;
+    EXPECT_EQ(map.IntersectRay(ray, 100.0f, &hit, ground, false), C_Mapa::kRayNothing);
+}
+
 }  // namespace

@@ -427,6 +427,20 @@ TEST_F(MapaLoadTest, WaterOneUnitDeepStaysFreeAndDeeperBlocks) {
     map->SetMapNumber(5);
     ASSERT_TRUE(map->LoadMap()) << LogText();
     ASSERT_TRUE(map->IsUnderWater(256, 256));
+    // A ray straight down: the water lies above the ground.
+    C_Mapa::T_Ray down;
+    down.direction[1] = -1.0f;
+    down.origin[0] = 256.5f, down.origin[1] = 50.0f, down.origin[2] = 256.5f;
+    C_Mapa::T_RayHit hit;
+    C_Mapa::T_RayFilter filter;
+    filter.flags = C_Mapa::kRayTerrain | C_Mapa::kRayWater;
+    EXPECT_EQ(map->IntersectRay(down, 1000.0f, &hit, filter, false), C_Mapa::kRayHitWater);
+    EXPECT_NEAR(hit.distance, 39.0f, 1e-3f);
+    EXPECT_FLOAT_EQ(hit.normal[1], 1.0f);
+    filter.flags = C_Mapa::kRayTerrain;
+    EXPECT_EQ(map->IntersectRay(down, 1000.0f, &hit, filter, false), C_Mapa::kRayHitTerrain);
+    EXPECT_NEAR(hit.distance, 40.0f, 1e-2f);
+    EXPECT_EQ(map->IntersectRay(down, 30.0f, &hit, filter, false), C_Mapa::kRayNothing);
     ASSERT_GE(map->LoadMapObjects(), 0);
     // No special points: the fill starts at the centre, and says so.
     EXPECT_EQ(CountOf(LogText(), "Failed to get game zone seed point, defaulting to the map centre 256.0,256.0"), 1)

@@ -31,8 +31,19 @@ public:
         *z = pos[2];
     }
 
+    bool IntersectRay(const float*, const float*, float maxDistance, int, bool, float* distance,
+                      float normal[3]) const override {
+        ++rayTests;
+        if (rayDistance < 0.0f || rayDistance >= maxDistance) return false;
+        *distance = rayDistance;
+        normal[0] = -1.0f, normal[1] = 0.0f, normal[2] = 0.0f;
+        return true;
+    }
+
     int unitClass;
     int type;
+    float rayDistance = -1.0f;  // where a ray meets the model; negative: never
+    mutable int rayTests = 0;
     bool hasEntry = false;
     T_ElementEntry entry;
     bool fallen = false;
