@@ -86,9 +86,12 @@ bool C_Mapa::RellenarHuecosTransitabilidad(int x, int z) {
     if (m_cells.empty()) return true;
     m_cells[Index(x, z)].flags &= static_cast<std::uint16_t>(~kRegionBits);
     FloodFill(x, z);
-    for (T_MapCell& cell : m_cells)
-        if (cell.Has(kRegionBits)) cell.flags |= kBlocked;
-    ClearSearchBits();
+    // Whatever the fill did not reach is blocked; the search bits go in the same pass.
+    for (T_MapCell& cell : m_cells) {
+        std::uint16_t flags = cell.flags & static_cast<std::uint16_t>(~kSearchBits);
+        if (flags & kRegionBits) flags |= kBlocked;
+        cell.flags = flags;
+    }
     return true;
 }
 
@@ -102,25 +105,28 @@ bool C_Mapa::FloodFill(int x, int z) {
     // Breadth first over the eight neighbours. Every cell is queued once, so a list as long as
     // the grid never fills: the fill always reaches all it can.
     std::vector<std::uint32_t> wave;
-    wave.reserve(1024);
-    T_MapCell& seed = m_cells[Index(x, z)];
+    wave.reserve(m_cells.size());
+    const std::size_t seedIndex = Index(x, z);
+    T_MapCell& seed = m_cells[seedIndex];
     seed.flags = static_cast<std::uint16_t>((seed.flags & ~kSearchBits) | kSeed);
     const std::uint16_t region = seed.flags & kRegionBits;
-    wave.push_back(static_cast<std::uint32_t>(Index(x, z)));
+    wave.push_back(static_cast<std::uint32_t>(seedIndex));
     static constexpr int kNeighbours[8][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {1, 1}, {1, -1}, {-1, 1}, {-1, -1}};
-    const int sizeZ = m_sizeZ;
+    const std::uint32_t sizeZ = static_cast<std::uint32_t>(m_sizeZ);
+    T_MapCell* cells = m_cells.data();
     for (std::size_t next = 0; next < wave.size(); ++next) {
-        const int cx = static_cast<int>(wave[next] / static_cast<std::uint32_t>(sizeZ));
-        const int cz = static_cast<int>(wave[next] % static_cast<std::uint32_t>(sizeZ));
+        const std::uint32_t at = wave[next];
+        const int cx = static_cast<int>(at / sizeZ), cz = static_cast<int>(at % sizeZ);
         for (const auto& d : kNeighbours) {
             const int nx = cx + d[0], nz = cz + d[1];
-            if (!IsValidCell(nx, nz)) continue;
-            T_MapCell& cell = m_cells[Index(nx, nz)];
+            if (nx < 0 || nz < 0 || nx >= m_sizeX || nz >= m_sizeZ) continue;
+            const std::uint32_t index = static_cast<std::uint32_t>(nx) * sizeZ + static_cast<std::uint32_t>(nz);
+            T_MapCell& cell = cells[index];
             if (cell.flags & (kBlocked | kQueued | kSeed)) continue;
-            if (!m_fillThroughObstacles && cell.Has(kScenario) && cell.HasImpassableElement() && !cell.GetBridge())
+            if (!m_fillThroughObstacles && (cell.flags & kScenario) && cell.HasImpassableElement() && !cell.GetBridge())
                 continue;
             cell.flags = static_cast<std::uint16_t>((cell.flags & ~kRegionBits) | region | kQueued);
-            wave.push_back(static_cast<std::uint32_t>(Index(nx, nz)));
+            wave.push_back(index);
         }
     }
     return true;
