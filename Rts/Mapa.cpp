@@ -143,6 +143,12 @@ bool C_Mapa::ReadMapFile(int map, const char* name, std::vector<std::uint8_t>* b
 
 bool C_Mapa::InitMapNumber() {
     m_mapNumber = C_Config::GetInstancePtr()->ID_MAPA;
+    // Every battle starts with the default rules.
+    std::vector<std::uint8_t>().swap(m_savedBlocked);
+    m_strictPassability = false;
+    m_yieldingPassability = false;
+    m_pickMode = false;
+    m_borderWidth = kDefaultBorderWidth;
     return true;
 }
 

@@ -69,7 +69,8 @@ public:
     static constexpr const char* kGrassFile = "Grass.fld";
 
     // ---- The map
-    // The map number from the configuration's ID_MAPA. True.
+    // The map number from the configuration's ID_MAPA; the passability rules back to their
+    // defaults (frame 150, neither strict nor yielding, no saved blocked bits). True.
     bool InitMapNumber();
     void SetMapNumber(int map) { m_mapNumber = map; }
     int GetMapNumber() const { return m_mapNumber; }
@@ -218,6 +219,7 @@ public:
     // False when the grid is empty.
     bool FloodFill(int x, int z);
     void ClearSearchBits();
+    static constexpr int kDefaultBorderWidth = 150;
     int GetBorderWidth() const { return m_borderWidth; }
     void SetBorderWidth(int width) { m_borderWidth = width; }
     void SetFillThroughObstacles(bool on) { m_fillThroughObstacles = on; }
@@ -277,7 +279,7 @@ private:
     // x outer, z inner.
     std::vector<T_MapCell> m_cells;
     std::vector<std::uint8_t> m_savedBlocked;
-    int m_borderWidth = 150;
+    int m_borderWidth = kDefaultBorderWidth;
     bool m_fillThroughObstacles = false;
     bool m_strictPassability = false;
     bool m_yieldingPassability = false;

@@ -267,4 +267,19 @@ TEST_F(MapaPreprocessTest, DeploymentBlockedBitsComeBackAndThePassabilityFileIsW
     EXPECT_FALSE(map.SavePassabilityMap(::testing::TempDir() + "no/such/folder/x.raw"));
 }
 
+TEST_F(MapaPreprocessTest, TheFillReachesMoreCellsThanAFixedListWouldHold) {
+    // 2048 x 2048 without a frame: 4,194,304 cells, all reachable from the seed.
+    ASSERT_TRUE(map.CreateCellGrid(2048, 2048));
+    map.SetBorderWidth(0);
+    EXPECT_TRUE(map.RellenarHuecosTransitabilidad(5, 5));
+    int blocked = 0;
+    for (int x = 0; x < 2048; ++x)
+        for (int z = 0; z < 2048; ++z) blocked += Blocked(x, z);
+    EXPECT_EQ(blocked, 0);
+    EXPECT_FALSE(Blocked(2047, 2047));
+    // The next battle starts with the default frame again.
+    map.InitMapNumber();
+    EXPECT_EQ(map.GetBorderWidth(), 150);
+}
+
 }  // namespace
