@@ -10,6 +10,7 @@
 #include "Comun/DataFile.h"
 #include "Comun/DataFileManager.h"
 #include "Comun/LoosePath.h"
+#include "Comun/SystemHelpers.h"
 #include "Engine/Render/Video.h"
 #include "Engine/Scene/EnvironmentSet.h"
 #include "Engine/Scene/SceneManager.h"
@@ -221,7 +222,6 @@ bool C_Mapa::LoadMap() {
     const int sizeZ = static_cast<int>(static_cast<float>(m_field->GetRowLength() - 1) * xz);
     const int sizeX = static_cast<int>(static_cast<float>(m_field->GetRowCount() - 1) * xz);
     if (!CreateCellGrid(sizeX, sizeZ)) return false;
-    LoadGrassFile();
     return true;
 }
 
@@ -247,6 +247,7 @@ int C_Mapa::LoadGrassFile() {
 }
 
 int C_Mapa::LoadMapObjects() {
+    std::uint32_t start = timeGetTime();
     if (m_trees) m_trees->Release();
     std::vector<std::uint8_t> bytes;
     int placed = 0;
@@ -258,9 +259,25 @@ int C_Mapa::LoadMapObjects() {
                                 [this](float x, float z) { return GetTerrainHeight(x, z); });
         ZR_LOG(LOG_LEVEL_NORMAL, "C_Mapa::LoadMapObjects", "%d de %zu arboles colocados", placed, lines.size());
     }
+    LogLoadTime(start, "Tiempo total de carga de los objetos del mapa: ");
+    start = timeGetTime();
+    LoadGrassFile();
+    LogLoadTime(start, "Tiempo total de carga de la hierba: ");
     // Once everything stands on its cells, where ground units may go.
+    start = timeGetTime();
     if (!PreprocessMapData()) return -1;
+    LogLoadTime(start, "Tiempo total del PreprocessMapData: ");
     return placed;
+}
+
+void C_Mapa::LogLoadTime(std::uint32_t start, const char* label) {
+    char line[256];
+    std::snprintf(line, sizeof line, "%s%u\n", label ? label : "", static_cast<unsigned>(timeGetTime() - start));
+    DebugTrace(line);
+    C_Log::GetInstancePtr()->LogNormal(LOG_OUT_FILE, "%s", line);
+    char memory[96];
+    std::snprintf(memory, sizeof memory, " 0 GetMaxAllocationMemoryBlock:%d Kbs\n", GetMaxAllocationMemoryBlock() / 1024);
+    OutputDebugStringA(memory);
 }
 
 int C_Mapa::GetTreeCount() const { return m_trees ? static_cast<int>(m_trees->GetTreeCount()) : 0; }

@@ -79,14 +79,15 @@ public:
     void SetField(IField* field) { m_field = field; }
     IField* GetField() const { return m_field; }
     // Reads "Map.fld", loads "Heightmap.raw" into the field (x 0.02, XZ scale 1.0, Y scale 0.02),
-    // sets the water height and activates the map's environment set. False (with a log line, the
+    // sets the water height, activates the map's environment set and builds the cell grid. False (with a log line, the
     // field untouched) when a file is missing or the information does not match the height map.
     bool LoadMap();
     const T_MapInfo& GetMapInfo() const { return m_info; }
     // The map's objects file: for now its trees, placed as tree scene objects that join the
-    // forest (on the terrain unless a line keeps its height); then the passability preprocessing
-    // (the game zone's seed from the special points). Returns how many trees stand, -1 when the
-    // preprocessing failed (no grid); a map without the file has none, and says nothing.
+    // forest (on the terrain unless a line keeps its height); then the grass file and the
+    // passability preprocessing (the game zone's seed from the special points), each step timed.
+    // Returns how many trees stand, -1 when the preprocessing failed (no grid); a map without the
+    // objects file has no trees, and says nothing.
     int LoadMapObjects();
     // The map's grass file into the field's terrain, every record without the spacing test. The
     // number of tufts placed; a map without the file has none and says nothing; a bad file is
@@ -260,6 +261,9 @@ public:
     int IntersectRay(const T_Ray& ray, float maxDistance, T_RayHit* hit, const T_RayFilter& filter, bool boxMode) const;
     void SetPickMode(bool on) { m_pickMode = on; }
 
+    // The timing line of a load step: label, the milliseconds since start, to the debug trace and
+    // the log; the largest block the heap can give to the debugger output.
+    static void LogLoadTime(std::uint32_t start, const char* label);
     // Per frame; the map's flare has nothing to do yet.
     void Control(std::uint32_t elapsedMs) { (void)elapsedMs; }
 

@@ -18,12 +18,6 @@ namespace {
 constexpr float kSteepestNormalY = 0.9f;
 constexpr float kDeepestWater = 1.0f;
 
-void LogLoadTime(std::uint32_t start, const char* label) {
-    char text[256];
-    std::snprintf(text, sizeof text, "%s%u", label, static_cast<unsigned>(timeGetTime() - start));
-    ZR_LOG(LOG_LEVEL_NORMAL, "C_Mapa::PreprocessMapData", "%s", text);
-}
-
 }  // namespace
 
 bool C_Mapa::GroundNormalAt(float x, float z, float normal[3]) const {

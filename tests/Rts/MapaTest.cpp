@@ -353,8 +353,22 @@ TEST_F(MapaLoadTest, TheGrassFileGrowsGrassOnTheLoadedTerrainWithoutTheSpacingTe
     map->SetMapNumber(12);
     ASSERT_TRUE(map->LoadMap()) << LogText();
     std::vector<S3D::TERRAIN_GRASS_RECORD> found;
+    // The grass comes with the map's objects, after them and before the preprocessing, each step timed.
+    EXPECT_EQ(map->GetField()->GetTerrain()->CollectGrassInCircle({50.0f, 0.0f, 30.0f}, 30.0f, found), 0);
+    ASSERT_GE(map->LoadMapObjects(), 0);
     EXPECT_EQ(map->GetField()->GetTerrain()->CollectGrassInCircle({50.0f, 0.0f, 30.0f}, 30.0f, found), 3);
-    EXPECT_NE(LogText().find("3 de 4 matas de hierba colocadas"), std::string::npos) << LogText();
+    const std::string log = LogText();
+    EXPECT_NE(log.find("3 de 4 matas de hierba colocadas"), std::string::npos) << log;
+    std::size_t at = 0;
+    for (const char* label : {"Tiempo total de carga de los objetos del mapa: ", "3 de 4 matas de hierba colocadas",
+                              "Tiempo total de carga de la hierba: ",
+                              "   LvL2 -> Tiempo total del calculo de transitabilidad: ",
+                              "   LvL2 -> Tiempo total del calculo de RellenarHuecosTransitabilidad: ",
+                              "Tiempo total del PreprocessMapData: "}) {
+        const std::size_t next = log.find(label, at);
+        ASSERT_NE(next, std::string::npos) << label << "\n" << log;
+        at = next;
+    }
     // Loaded again by hand: the same three more.
     EXPECT_EQ(map->LoadGrassFile(), 3);
 }
@@ -368,6 +382,7 @@ TEST_F(MapaLoadTest, ABadGrassFileIsLoggedAndTheMapLoadsWithoutGrass) {
     WriteLoose(12, "Grass.fld", bytes);
     map->SetMapNumber(12);
     ASSERT_TRUE(map->LoadMap()) << LogText();
+    ASSERT_GE(map->LoadMapObjects(), 0);
     std::vector<S3D::TERRAIN_GRASS_RECORD> found;
     EXPECT_EQ(map->GetField()->GetTerrain()->CollectGrassInCircle({40.0f, 0.0f, 40.0f}, 30.0f, found), 0);
     EXPECT_NE(LogText().find("Grass.fld: count 2130706433 but room for 1 records"), std::string::npos) << LogText();
@@ -379,6 +394,7 @@ TEST_F(MapaLoadTest, AMapWithoutAGrassFileHasNoGrassAndSaysNothing) {
     WriteLoose(12, "Heightmap.raw", HeightmapBytes(65, 65));
     map->SetMapNumber(12);
     ASSERT_TRUE(map->LoadMap()) << LogText();
+    ASSERT_GE(map->LoadMapObjects(), 0);
     EXPECT_EQ(map->LoadGrassFile(), 0);
     EXPECT_EQ(LogText().find("Grass.fld"), std::string::npos) << LogText();
 }
