@@ -426,6 +426,18 @@ TEST_F(MapaLoadTest, A1024MapHasA1024GridOf16CoarseCellsAndItsWaterModulo256) {
     EXPECT_EQ(CDataFileManager::GetMapPackIndex(7), 50);
 }
 
+TEST_F(MapaLoadTest, ATestMapNumberLoadsTheHumidSetAndSaysSo) {
+    WriteLoose(250, "Map.fld", MapInfoText(65, 65, 0));
+    WriteLoose(250, "Heightmap.raw", FlatHeightmapBytes(65, 65, 100));
+    map->SetMapNumber(250);
+    ::testing::internal::CaptureStderr();
+    const bool loaded = map->LoadMap();
+    const std::string debugger = ::testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(loaded) << LogText();
+    EXPECT_EQ(CountOf(debugger, "Test map. Defaulting to humid environment set!\n"), 1) << debugger;
+    EXPECT_STREQ(map->GetClimateName(), "Humid");
+}
+
 TEST_F(MapaLoadTest, AMapWithoutAWaterKeyIsDry) {
     WriteLoose(4, "Map.fld", "HMAP_WIDTH=513\nHMAP_HEIGHT=513\nMAX_HEIGHT=9\n");
     WriteLoose(4, "Heightmap.raw", FlatHeightmapBytes(513, 513, 100));
