@@ -95,33 +95,50 @@ void C_Mapa::ClearSearchBits() {
 
 bool C_Mapa::FloodFill(int x, int z) {
     if (!IsValidCell(x, z)) return false;
-    ClearSearchBits();
-    // Breadth first over the eight neighbours. Every cell is queued once, so a list as long as
-    // the grid never fills: the fill always reaches all it can.
-    std::vector<std::uint32_t> wave;
-    wave.reserve(m_cells.size());
-    const std::size_t seedIndex = Index(x, z);
+    // Breadth first over the eight neighbours, on a byte a cell: the cells the fill may still
+    // enter. Every cell is queued once, so a list as long as the grid never fills: the fill always
+    // reaches all it can. The search bits are cleared in the same pass that makes the bytes.
+    const std::size_t count = m_cells.size();
+    std::vector<std::uint8_t> open(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        T_MapCell& cell = m_cells[i];
+        cell.flags &= static_cast<std::uint16_t>(~kSearchBits);
+        open[i] = !(cell.flags & kBlocked) &&
+                  (m_fillThroughObstacles || !(cell.flags & kScenario) || !cell.HasImpassableElement() ||
+                   cell.GetBridge());
+    }
+    const std::uint32_t seedIndex = static_cast<std::uint32_t>(Index(x, z));
     T_MapCell& seed = m_cells[seedIndex];
-    seed.flags = static_cast<std::uint16_t>((seed.flags & ~kSearchBits) | kSeed);
+    seed.flags |= kSeed;
     const std::uint16_t region = seed.flags & kRegionBits;
-    wave.push_back(static_cast<std::uint32_t>(seedIndex));
-    static constexpr int kNeighbours[8][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {1, 1}, {1, -1}, {-1, 1}, {-1, -1}};
+    open[seedIndex] = 0;
+    std::vector<std::uint32_t> wave;
+    wave.reserve(count);
+    wave.push_back(seedIndex);
     const std::uint32_t sizeZ = static_cast<std::uint32_t>(m_sizeZ);
-    T_MapCell* cells = m_cells.data();
+    const std::uint32_t lastX = static_cast<std::uint32_t>(m_sizeX - 1), lastZ = sizeZ - 1;
     for (std::size_t next = 0; next < wave.size(); ++next) {
         const std::uint32_t at = wave[next];
-        const int cx = static_cast<int>(at / sizeZ), cz = static_cast<int>(at % sizeZ);
-        for (const auto& d : kNeighbours) {
-            const int nx = cx + d[0], nz = cz + d[1];
-            if (nx < 0 || nz < 0 || nx >= m_sizeX || nz >= m_sizeZ) continue;
-            const std::uint32_t index = static_cast<std::uint32_t>(nx) * sizeZ + static_cast<std::uint32_t>(nz);
-            T_MapCell& cell = cells[index];
-            if (cell.flags & (kBlocked | kQueued | kSeed)) continue;
-            if (!m_fillThroughObstacles && (cell.flags & kScenario) && cell.HasImpassableElement() && !cell.GetBridge())
-                continue;
-            cell.flags = static_cast<std::uint16_t>((cell.flags & ~kRegionBits) | region | kQueued);
-            wave.push_back(index);
-        }
+        const std::uint32_t cx = at / sizeZ, cz = at % sizeZ;
+        // (x+1, z), (x-1, z), (x, z+1), (x, z-1), then the diagonals.
+        auto visit = [&](bool inside, std::uint32_t index) {
+            if (inside && open[index]) {
+                open[index] = 0;
+                wave.push_back(index);
+            }
+        };
+        visit(cx < lastX, at + sizeZ);
+        visit(cx > 0, at - sizeZ);
+        visit(cz < lastZ, at + 1);
+        visit(cz > 0, at - 1);
+        visit(cx < lastX && cz < lastZ, at + sizeZ + 1);
+        visit(cx < lastX && cz > 0, at + sizeZ - 1);
+        visit(cx > 0 && cz < lastZ, at - sizeZ + 1);
+        visit(cx > 0 && cz > 0, at - sizeZ - 1);
+    }
+    for (std::size_t i = 1; i < wave.size(); ++i) {
+        T_MapCell& cell = m_cells[wave[i]];
+        cell.flags = static_cast<std::uint16_t>((cell.flags & ~kRegionBits) | region | kQueued);
     }
     return true;
 }
