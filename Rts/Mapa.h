@@ -147,8 +147,11 @@ public:
     void RemoveScenarioObjectFromCell(int x, int z, CRTSBaseObject* object);
     void AddMineToCell(int x, int z, CRTSBaseObject* object) { AddScenarioObjectToCell(x, z, object); }
     void RemoveMineFromCell(int x, int z, CRTSBaseObject* object) { RemoveScenarioObjectFromCell(x, z, object); }
-    // A deleted object leaves every cell and coarse cell.
+    // A deleted object leaves every cell and coarse cell (the whole grid is looked at).
     void ForgetObject(CRTSBaseObject* object);
+    // The same where the object is known to stand within r cells of (x, z): only that square and
+    // its coarse cells are looked at.
+    void ForgetObjectAround(CRTSBaseObject* object, int x, int z, int r);
 
     // ---- Coarse cells: coarse (a, b) covers fine x in [a s, a s + s) and z in [b s, b s + s)
     static constexpr int kDefaultHighLevelCellSize = 64;

@@ -60,6 +60,17 @@ void C_Mapa::ForgetObject(CRTSBaseObject* object) {
         for (CRTSHighLevelMapCell& cell : row) cell.RemoveObject(object);
 }
 
+void C_Mapa::ForgetObjectAround(CRTSBaseObject* object, int x, int z, int r) {
+    if (!object || r < 0) return;
+    const int x0 = std::max(0, x - r), x1 = std::min(m_sizeX - 1, x + r);
+    const int z0 = std::max(0, z - r), z1 = std::min(m_sizeZ - 1, z + r);
+    if (x0 > x1 || z0 > z1) return;
+    for (int i = x0; i <= x1; ++i)
+        for (int j = z0; j <= z1; ++j) m_cells[Index(i, j)].RemoveObject(object);
+    for (int a = x0 / m_highLevelCellSize; a <= x1 / m_highLevelCellSize; ++a)
+        for (int b = z0 / m_highLevelCellSize; b <= z1 / m_highLevelCellSize; ++b) RemoveFromCoarseCell(object, a, b);
+}
+
 // ---- Coarse cells
 
 CRTSHighLevelMapCell* C_Mapa::GetHighLevelCell(int a, int b) {

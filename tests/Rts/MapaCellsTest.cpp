@@ -184,6 +184,15 @@ TEST_F(MapaGridTest, ScenarioObjectsJoinTheirCoarseCellUntilTheirLastCellIsLeft)
     EXPECT_FALSE(map.GetHighLevelCell(2, 3)->HasObject(&wall));
     EXPECT_TRUE(map.GetCell(5, 5)->objects.empty());
     EXPECT_TRUE(map.GetCell(130, 200)->objects.empty());
+    // Around a known place: only there.
+    map.AddScenarioObjectToCell(70, 10, &house);
+    map.AddScenarioObjectToCell(200, 200, &house);
+    map.ForgetObjectAround(&house, 71, 11, 2);
+    EXPECT_FALSE(map.GetCell(70, 10)->HasObject(&house));
+    EXPECT_FALSE(map.GetHighLevelCell(1, 0)->HasObject(&house));
+    EXPECT_TRUE(map.GetCell(200, 200)->HasObject(&house));
+    EXPECT_TRUE(map.GetHighLevelCell(3, 3)->HasObject(&house));
+    map.ForgetObjectAround(&house, 1000, 1000, 5);  // off the grid: nothing
     map.AddScenarioObjectToCell(70, 10, &house);
     map.Release();
     EXPECT_EQ(map.GetHighLevelCell(1, 0), nullptr);
