@@ -22,6 +22,50 @@ public:
     // Infantry places its carried objects, vehicles their equivalent, once per battle frame.
     virtual void ControlExternalObjects() {}
 
+    // ---- What the battle map asks of an object standing on its cells
+    // Scenario object type (0 building, 1 scenario element, 2 tree, 7 trench, 9 bridge, ...); -1
+    // for units and mines.
+    virtual int GetScenarioType() const { return -1; }
+    // The element table's passability entry of a scenario element, trench or bridge; false when
+    // the object has none.
+    struct T_ElementEntry {
+        bool transitable = true;        // vehicles drive through it
+        bool pisable = true;            // infantry walks over it
+        bool saltableInfanteria = true; // infantry jumps it
+    };
+    virtual bool GetElementEntry(T_ElementEntry* entry) const {
+        (void)entry;
+        return false;
+    }
+    // Knocked down or going down (elements).
+    virtual bool IsFallen() const { return false; }
+    // Every building blocks fire; elements as their table says.
+    virtual bool IsFireBlocker() const { return false; }
+    // The vehicle a trench was dug for; null for every other object.
+    virtual CRTSBaseObject* GetTrenchOwner() const { return nullptr; }
+    // Terrain-unit states the passability reads.
+    virtual bool IsWreck() const { return false; }
+    virtual bool IsGivingWay() const { return false; }
+    virtual bool IsHalted() const { return false; }
+    virtual bool IsOnTheMove() const { return false; }
+    // The world height of a bridge's deck.
+    virtual float GetDeckHeight() const { return 0.0f; }
+    // The object's model against a ray (direction, origin): the distance and normal of a hit
+    // nearer than maxDistance. boxMode: the bounding box first (buildings confirm on the model).
+    virtual bool IntersectRay(const float direction[3], const float origin[3], float maxDistance, int modelMask,
+                              bool boxMode, float* distance, float normal[3]) const {
+        (void)direction, (void)origin, (void)maxDistance, (void)modelMask, (void)boxMode, (void)distance, (void)normal;
+        return false;
+    }
+    // The battle army a unit belongs to (-1 none), its strength scaled by experience, its position.
+    virtual int GetArmyId() const { return -1; }
+    virtual float GetStrength() const { return 0.0f; }
+    virtual void GetPosition(float* x, float* y, float* z) const {
+        *x = 0.0f;
+        *y = 0.0f;
+        *z = 0.0f;
+    }
+
 protected:
     CRTSBaseObject(int kind, std::int32_t id, std::int32_t nationId) : m_kind(kind), m_id(id), m_nationId(nationId) {}
     bool m_baseObject = false;
@@ -39,6 +83,8 @@ class CRTSBuilding : public CRTSBaseObject {
 public:
     CRTSBuilding(std::int32_t id, std::int32_t nationId) : CRTSBaseObject(kKind, id, nationId) { m_baseObject = true; }
     static constexpr int kKind = 1;
+    int GetScenarioType() const override { return 0; }
+    bool IsFireBlocker() const override { return true; }
 };
 
 // An aircraft of the battle.

@@ -10,6 +10,7 @@
 #include "Comun/DataFile.h"
 #include "Comun/DataFileManager.h"
 #include "Comun/LoosePath.h"
+#include "Comun/SystemHelpers.h"
 #include "Engine/Render/Video.h"
 #include "Engine/Scene/EnvironmentSet.h"
 #include "Engine/Scene/SceneManager.h"
@@ -19,6 +20,7 @@
 #include "Engine/Terrain/TerrainGrassFile.h"
 #include "Engine/Terrain/TreeObjectsLoader.h"
 #include "Platform/Win32/Win32.h"
+#include "Rts/BaseObject.h"
 #include "Config/Config.h"
 #include "Services/Log.h"
 
@@ -84,12 +86,13 @@ T_MapInfo C_Mapa::ParseMapInfo(const char* text, std::size_t size) {
 
 bool C_Mapa::CheckMapInfo(const T_MapInfo& info, std::string* reason) {
     char text[128];
-    if (info.width < 0 || info.height < 0 || info.waterHeight < 0) {
-        std::snprintf(text, sizeof text, "missing key%s%s%s", info.width < 0 ? " HMAP_WIDTH" : "",
-                      info.height < 0 ? " HMAP_HEIGHT" : "", info.waterHeight < 0 ? " WATER_HEIGHT" : "");
-    } else if (info.width == 0 || info.height == 0 || info.width > static_cast<std::int32_t>(IField::kMaxSize) ||
+    if (info.width < 0 || info.height < 0) {
+        std::snprintf(text, sizeof text, "missing key%s%s", info.width < 0 ? " HMAP_WIDTH" : "",
+                      info.height < 0 ? " HMAP_HEIGHT" : "");
+    } else if (info.width < 2 || info.height < 2 || info.width > static_cast<std::int32_t>(IField::kMaxSize) ||
                info.height > static_cast<std::int32_t>(IField::kMaxSize)) {
-        std::snprintf(text, sizeof text, "height map size %d x %d outside 1..%u", info.width, info.height,
+        // One sample a side makes no quad, so no cell.
+        std::snprintf(text, sizeof text, "height map size %d x %d outside 2..%u", info.width, info.height,
                       IField::kMaxSize);
     } else {
         return true;
@@ -141,6 +144,12 @@ bool C_Mapa::ReadMapFile(int map, const char* name, std::vector<std::uint8_t>* b
 
 bool C_Mapa::InitMapNumber() {
     m_mapNumber = C_Config::GetInstancePtr()->ID_MAPA;
+    // Every battle starts with the default rules.
+    std::vector<std::uint8_t>().swap(m_savedBlocked);
+    m_strictPassability = false;
+    m_yieldingPassability = false;
+    m_pickMode = false;
+    m_borderWidth = kDefaultBorderWidth;
     return true;
 }
 
@@ -203,13 +212,16 @@ bool C_Mapa::LoadMap() {
     if (!scene || scene->GetMapField() != m_field) m_field->SetEnvironment(environment);
     SetClimateName(environment);
 
-    m_field->SetWaterHeight(static_cast<float>(info.waterHeight % 256));
+    // Without the key the map is dry: the byte's -1 would be 255 and drown it.
+    if (info.waterHeight < 0)
+        ZR_LOG(LOG_LEVEL_WARNING, "C_Mapa::LoadMap", "%s%s sin WATER_HEIGHT: agua a 0", MapFolder(map).c_str(),
+               kMapInfoFile);
+    m_field->SetWaterHeight(static_cast<float>(info.waterHeight < 0 ? 0 : info.waterHeight % 256));
     // One cell per height-map quad: x follows the rows, z the samples of a row.
     const float xz = m_field->GetXZScale() > 0.0f ? m_field->GetXZScale() : kXZScale;
     const int sizeZ = static_cast<int>(static_cast<float>(m_field->GetRowLength() - 1) * xz);
     const int sizeX = static_cast<int>(static_cast<float>(m_field->GetRowCount() - 1) * xz);
     if (!CreateCellGrid(sizeX, sizeZ)) return false;
-    LoadGrassFile();
     return true;
 }
 
@@ -235,16 +247,37 @@ int C_Mapa::LoadGrassFile() {
 }
 
 int C_Mapa::LoadMapObjects() {
+    std::uint32_t start = timeGetTime();
     if (m_trees) m_trees->Release();
     std::vector<std::uint8_t> bytes;
-    if (!ReadMapFile(m_mapNumber, kObjectsFile, &bytes, true)) return 0;
-    const std::vector<T_ObjectLine> lines =
-        CTreeObjectsLoader::ParseTreeLines(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-    if (!m_trees) m_trees = std::make_unique<CTreeObjectsLoader>();
-    const int placed = m_trees->Place(lines, EnvironmentForMap(m_mapNumber),
-                                      [this](float x, float z) { return GetTerrainHeight(x, z); });
-    ZR_LOG(LOG_LEVEL_NORMAL, "C_Mapa::LoadMapObjects", "%d de %zu arboles colocados", placed, lines.size());
+    int placed = 0;
+    if (ReadMapFile(m_mapNumber, kObjectsFile, &bytes, true)) {
+        const std::vector<T_ObjectLine> lines =
+            CTreeObjectsLoader::ParseTreeLines(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+        if (!m_trees) m_trees = std::make_unique<CTreeObjectsLoader>();
+        placed = m_trees->Place(lines, EnvironmentForMap(m_mapNumber),
+                                [this](float x, float z) { return GetTerrainHeight(x, z); });
+        ZR_LOG(LOG_LEVEL_NORMAL, "C_Mapa::LoadMapObjects", "%d de %zu arboles colocados", placed, lines.size());
+    }
+    LogLoadTime(start, "Tiempo total de carga de los objetos del mapa: ");
+    start = timeGetTime();
+    LoadGrassFile();
+    LogLoadTime(start, "Tiempo total de carga de la hierba: ");
+    // Once everything stands on its cells, where ground units may go.
+    start = timeGetTime();
+    if (!PreprocessMapData()) return -1;
+    LogLoadTime(start, "Tiempo total del PreprocessMapData: ");
     return placed;
+}
+
+void C_Mapa::LogLoadTime(std::uint32_t start, const char* label) {
+    char line[256];
+    std::snprintf(line, sizeof line, "%s%u\n", label ? label : "", static_cast<unsigned>(timeGetTime() - start));
+    DebugTrace(line);
+    C_Log::GetInstancePtr()->LogNormal(LOG_OUT_FILE, "%s", line);
+    char memory[96];
+    std::snprintf(memory, sizeof memory, " 0 GetMaxAllocationMemoryBlock:%d Kbs\n", GetMaxAllocationMemoryBlock() / 1024);
+    OutputDebugStringA(memory);
 }
 
 int C_Mapa::GetTreeCount() const { return m_trees ? static_cast<int>(m_trees->GetTreeCount()) : 0; }
@@ -260,13 +293,20 @@ void C_Mapa::Release() {
 
 float C_Mapa::GetTerrainHeight(float x, float z) const {
     // The scene's field goes with the scene: a field that is gone answers 0.
-    return m_field && IField::IsLiveField(m_field) ? m_field->GetHeight(vector2<float>{x, z}) : 0.0f;
+    if (!m_field || !IField::IsLiveField(m_field)) return 0.0f;
+    // A bridge's deck stands above the ground under it.
+    if (x >= 0.0f && z >= 0.0f)
+        if (const CRTSBaseObject* bridge = GetCellBridge(static_cast<int>(x), static_cast<int>(z)))
+            return bridge->GetDeckHeight();
+    return m_field->GetHeight(vector2<float>{x, z});
 }
 
 // ---- The cell grid
 
 float C_Mapa::GetWaterHeight() const {
-    return m_field && IField::IsLiveField(m_field) ? m_field->GetWaterLevel() : 0.0f;
+    // The height the map set, not the level rebuilt through the scales, which may miss it by a
+    // rounding step.
+    return m_field && IField::IsLiveField(m_field) ? m_field->GetWaterHeight() : 0.0f;
 }
 
 bool C_Mapa::CreateCellGrid(int n, int m) {
@@ -284,6 +324,10 @@ bool C_Mapa::CreateCellGrid(int n, int m) {
     }
     m_sizeX = n;
     m_sizeZ = m;
+    m_highLevelSizeX = n / m_highLevelCellSize;
+    m_highLevelSizeZ = m / m_highLevelCellSize;
+    m_highLevelCells.assign(static_cast<std::size_t>(m_highLevelSizeZ),
+                            std::vector<CRTSHighLevelMapCell>(static_cast<std::size_t>(m_highLevelSizeX)));
     const float water = GetWaterHeight();
     const float scale = m_field && IField::IsLiveField(m_field) && m_field->GetYScale() > 0.0f ? m_field->GetYScale()
                                                                                              : kHeightScale;
@@ -300,8 +344,14 @@ bool C_Mapa::CreateCellGrid(int n, int m) {
 
 void C_Mapa::ReleaseGrid() {
     std::vector<T_MapCell>().swap(m_cells);
+    std::vector<std::uint8_t>().swap(m_savedBlocked);
     m_sizeX = 0;
     m_sizeZ = 0;
+    for (auto& row : m_highLevelCells)
+        for (CRTSHighLevelMapCell& cell : row) cell.Clear();
+    m_highLevelCells.clear();
+    m_highLevelSizeX = 0;
+    m_highLevelSizeZ = 0;
 }
 
 float C_Mapa::GetCellHeight(int x, int z) const {

@@ -69,7 +69,8 @@ public:
     static constexpr const char* kGrassFile = "Grass.fld";
 
     // ---- The map
-    // The map number from the configuration's ID_MAPA. True.
+    // The map number from the configuration's ID_MAPA; the passability rules back to their
+    // defaults (frame 150, neither strict nor yielding, no saved blocked bits). True.
     bool InitMapNumber();
     void SetMapNumber(int map) { m_mapNumber = map; }
     int GetMapNumber() const { return m_mapNumber; }
@@ -78,13 +79,15 @@ public:
     void SetField(IField* field) { m_field = field; }
     IField* GetField() const { return m_field; }
     // Reads "Map.fld", loads "Heightmap.raw" into the field (x 0.02, XZ scale 1.0, Y scale 0.02),
-    // sets the water height and activates the map's environment set. False (with a log line, the
+    // sets the water height, activates the map's environment set and builds the cell grid. False (with a log line, the
     // field untouched) when a file is missing or the information does not match the height map.
     bool LoadMap();
     const T_MapInfo& GetMapInfo() const { return m_info; }
     // The map's objects file: for now its trees, placed as tree scene objects that join the
-    // forest (on the terrain unless a line keeps its height). Returns how many stand; a map
-    // without the file has none, and says nothing.
+    // forest (on the terrain unless a line keeps its height); then the grass file and the
+    // passability preprocessing (the game zone's seed from the special points), each step timed.
+    // Returns how many trees stand, -1 when the preprocessing failed (no grid); a map without the
+    // objects file has no trees, and says nothing.
     int LoadMapObjects();
     // The map's grass file into the field's terrain, every record without the spacing test. The
     // number of tufts placed; a map without the file has none and says nothing; a bad file is
@@ -116,20 +119,216 @@ public:
     // The world height of the water surface; 0 without a field.
     float GetWaterHeight() const;
 
+    // ---- Cells and objects
+    struct T_Cell {
+        int x = 0;
+        int z = 0;
+        bool operator==(const T_Cell&) const = default;
+    };
+    // What a unit's body covers, as the unit gives it.
+    struct T_Footprint {
+        int size = 1;
+        bool checkInfantryObstacles = false;
+        bool waterIsPassable = false;
+    };
+    static T_Cell CellOf(float x, float z) { return {static_cast<int>(x), static_cast<int>(z)}; }
+    bool IsInsideMap(float x, float z) const {
+        return x >= 0.0f && z >= 0.0f && x < static_cast<float>(m_sizeX) && z < static_cast<float>(m_sizeZ);
+    }
+    // The cell centre; y the terrain there when asked, else 0.
+    void CellToWorld(T_Cell cell, bool withHeight, float out[3]) const;
+    static float CellDistance(T_Cell a, T_Cell b);
+    // The units' forms: the fine cell only (a unit keeps its coarse cell itself).
+    void AddObjectToCell(int x, int z, CRTSBaseObject* object);
+    void RemoveObjectFromCell(int x, int z, CRTSBaseObject* object);
+    // Scenario objects and mines: the fine cell and its coarse cell. On removal the object leaves
+    // the coarse cell once no other fine cell of it holds the object.
+    void AddScenarioObjectToCell(int x, int z, CRTSBaseObject* object);
+    void RemoveScenarioObjectFromCell(int x, int z, CRTSBaseObject* object);
+    void AddMineToCell(int x, int z, CRTSBaseObject* object) { AddScenarioObjectToCell(x, z, object); }
+    void RemoveMineFromCell(int x, int z, CRTSBaseObject* object) { RemoveScenarioObjectFromCell(x, z, object); }
+    // A deleted object leaves every cell and coarse cell (the whole grid is looked at).
+    void ForgetObject(CRTSBaseObject* object);
+    // The same where the object is known to stand within r cells of (x, z): only that square and
+    // its coarse cells are looked at.
+    void ForgetObjectAround(CRTSBaseObject* object, int x, int z, int r);
+
+    // ---- Coarse cells: coarse (a, b) covers fine x in [a s, a s + s) and z in [b s, b s + s)
+    static constexpr int kDefaultHighLevelCellSize = 64;
+    // MAP_HIGH_LEVEL_CELL_SIZE of the battle constants; taken by the next LoadMap or CreateCellGrid.
+    void SetHighLevelCellSize(int size) { m_highLevelCellSize = size > 0 ? size : kDefaultHighLevelCellSize; }
+    int GetHighLevelCellSize() const { return m_highLevelCellSize; }
+    int GetHighLevelSizeX() const { return m_highLevelSizeX; }
+    int GetHighLevelSizeZ() const { return m_highLevelSizeZ; }
+    CRTSHighLevelMapCell* GetHighLevelCell(int a, int b);
+    void AddToCoarseCell(CRTSBaseObject* object, int a, int b);
+    void RemoveFromCoarseCell(CRTSBaseObject* object, int a, int b);
+    void MoveBetweenCoarseCells(CRTSBaseObject* object, int oldA, int oldB, int newA, int newB);
+
+    // ---- Cell lookups (null or false outside the grid)
+    CRTSBaseObject* FindOtherUnit(int x, int z, const CRTSBaseObject* object) const;
+    bool CellHasUnit(T_Cell cell, const CRTSBaseObject* object) const;
+    bool CellHasObject(T_Cell cell, const CRTSBaseObject* object) const;
+    CRTSBaseObject* GetCellBridge(int x, int z) const;
+    // The square of half-side r around the position's cell; each object once, in the order met.
+    void GetUnitsAround(float x, float z, int r, std::vector<CRTSBaseObject*>* alive,
+                        std::vector<CRTSBaseObject*>* destroyed) const;
+    // Cells whose centre lies within r of the centre cell's.
+    void GetUnitsInRadius(float x, float z, int r, std::vector<CRTSBaseObject*>* out) const;
+    void GetScenarioObjectsInRadius(float x, float z, int r, std::vector<CRTSBaseObject*>* out) const;
+    void GetMinesInRadius(float x, float z, int r, std::vector<CRTSBaseObject*>* out) const;
+
+    // ---- Passability
+    bool IsCellPassable(int x, int z, bool strict, const CRTSBaseObject* ignore, bool ignoreUnits,
+                        bool infantryObstacles, bool waterIsPassable) const;
+    bool IsAreaPassable(int x, int z, const T_Footprint& footprint, bool strict, const CRTSBaseObject* ignore,
+                        bool ignoreUnits) const;
+    // Only the cells the footprint enters moving from old to new.
+    bool IsAreaStepPassable(int newX, int newZ, int oldX, int oldZ, const T_Footprint& footprint, bool strict,
+                            const CRTSBaseObject* ignore, bool ignoreUnits) const;
+    // Refused cells tolerated while their share (1024 a cell over (size / 2)^2) stays within
+    // tolerance x 1024.
+    bool IsAreaMostlyPassable(T_Cell cell, const T_Footprint& footprint, bool strict, const CRTSBaseObject* ignore,
+                              bool ignoreUnits, float tolerance) const;
+    // Ring by ring up to maxRadius (at most the grid's size); the nearest of the first ring that
+    // has one, lower z then lower x on ties.
+    bool FindNearestPassableCell(T_Cell centre, const T_Footprint& footprint, int maxRadius, T_Cell* out,
+                                 bool ignoreUnits) const;
+    bool FindNearestMostlyPassableCell(T_Cell centre, const T_Footprint& footprint, int maxRadius, T_Cell* out,
+                                       bool ignoreUnits, float tolerance) const;
+    bool IsStraightLinePassable(float x, float z, T_Cell target, const T_Footprint& footprint, T_Cell* last,
+                                bool ignoreUnits) const;
+    bool FindFirstPassableOnLine(float x, float z, T_Cell target, const T_Footprint& footprint, bool ignoreUnits,
+                                 T_Cell* lastBlocked, T_Cell* firstPassable) const;
+    bool FindFirstCellWithoutUnit(float x, float z, T_Cell target, T_Cell* out, const CRTSBaseObject* object) const;
+    bool FindFirstCellWithoutObject(float x, float z, T_Cell target, T_Cell* out, const CRTSBaseObject* object) const;
+    bool FindExitCell(const CRTSBaseObject* unit, float x, float z, int radius, T_Cell target,
+                      const T_Footprint& footprint, T_Cell* out) const;
+    // Forces strict tests / relaxes the blocking rules.
+    void SetStrictPassability(bool on) { m_strictPassability = on; }
+    void SetYieldingPassability(bool on) { m_yieldingPassability = on; }
+
+    // The cells from (x0, z0) to (x1, z1), both ends included, along the major axis, the minor one
+    // stepping when the error reaches a half. Stops with false when visit refuses a cell.
+    template <typename Visit>
+    static bool WalkLine(int x0, int z0, int x1, int z1, Visit&& visit);
+
+    // ---- Preprocessing
+    // The blocked frame, steep ground, deep water, then every cell the game zone's seed cannot
+    // reach. False without a grid.
+    bool PreprocessMapData();
+    // Blocks every cell not 8-connected to (x, z) through free cells; a seed outside the grid on
+    // an axis starts at 0 there.
+    bool RellenarHuecosTransitabilidad(int x, int z);
+    // False when the grid is empty.
+    bool FloodFill(int x, int z);
+    void ClearSearchBits();
+    static constexpr int kDefaultBorderWidth = 150;
+    int GetBorderWidth() const { return m_borderWidth; }
+    void SetBorderWidth(int width) { m_borderWidth = width; }
+    void SetFillThroughObstacles(bool on) { m_fillThroughObstacles = on; }
+    // The ground the preprocessing reads: the field's unless a test sets its own.
+    using GroundNormal = bool (*)(const void* context, float x, float z, float normal[3]);
+    void SetGroundNormalSource(GroundNormal normal, const void* context) {
+        m_groundNormal = normal;
+        m_groundContext = context;
+    }
+    // Keeps the blocked bits (deployment) / brings them back.
+    void SaveBlockedCells();
+    void RestoreBlockedCells();
+    bool HasSavedBlockedCells() const { return !m_savedBlocked.empty(); }
+    // sizeX x sizeZ bytes, x outer: 0xFF blocked, 0 free; written to a temporary name first.
+    bool SavePassabilityMap(const std::string& path) const;
+    bool ExportPassabilityMap(int map) const;
+    // ---- Rays
+    struct T_Ray {
+        float direction[3] = {0, 0, 0};
+        float origin[3] = {0, 0, 0};
+    };
+    static constexpr std::uint8_t kRayTerrain = 1, kRayWater = 2, kRayObjects = 4;
+    struct T_RayFilter {
+        std::uint8_t flags = kRayTerrain | kRayWater | kRayObjects;
+        std::int16_t modelMask = -1;
+    };
+    struct T_RayHit {
+        float point[3] = {0, 0, 0};
+        float normal[3] = {0, 0, 0};
+        int valid = 0;
+        float distance = 0.0f;
+        CRTSBaseObject* object = nullptr;
+    };
+    static constexpr int kRayNoRecord = -1, kRayNothing = 0, kRayHitTerrain = 1, kRayHitWater = 2, kRayHitObject = 3;
+    // The nearest of the terrain, the water plane (a map with water above 0) and the objects on
+    // the cells along the ray, within maxDistance. pickMode widens the object search to the 3 x 3
+    // cells around each one visited.
+    int IntersectRay(const T_Ray& ray, float maxDistance, T_RayHit* hit, const T_RayFilter& filter, bool boxMode) const;
+    void SetPickMode(bool on) { m_pickMode = on; }
+
+    // The timing line of a load step: label, the milliseconds since start, to the debug trace and
+    // the log; the largest block the heap can give to the debugger output.
+    static void LogLoadTime(std::uint32_t start, const char* label);
+    // Per frame; the map's flare has nothing to do yet.
+    void Control(std::uint32_t elapsedMs) { (void)elapsedMs; }
+
 private:
     std::size_t Index(int x, int z) const {
         return static_cast<std::size_t>(x) * static_cast<std::size_t>(m_sizeZ) + static_cast<std::size_t>(z);
     }
     void ReleaseGrid();
+    bool GroundNormalAt(float x, float z, float normal[3]) const;
+    bool IsOwnerBlocking(const CRTSBaseObject* owner) const;
+    template <typename Test>
+    bool TestSquare(int x, int z, int n, Test&& test) const;
 
     std::string m_climate;
     int m_sizeX = 0;
     int m_sizeZ = 0;
     // x outer, z inner.
     std::vector<T_MapCell> m_cells;
+    std::vector<std::uint8_t> m_savedBlocked;
+    int m_borderWidth = kDefaultBorderWidth;
+    bool m_fillThroughObstacles = false;
+    bool m_strictPassability = false;
+    bool m_yieldingPassability = false;
+    bool m_pickMode = false;
+    int m_highLevelCellSize = kDefaultHighLevelCellSize;
+    int m_highLevelSizeX = 0;
+    int m_highLevelSizeZ = 0;
+    // Row b, element a.
+    std::vector<std::vector<CRTSHighLevelMapCell>> m_highLevelCells;
+    GroundNormal m_groundNormal = nullptr;
+    const void* m_groundContext = nullptr;
     int m_mapNumber = 0;
     T_MapInfo m_info;
     IField* m_field = nullptr;
     std::unique_ptr<IField> m_ownedField;
     std::unique_ptr<CTreeObjectsLoader> m_trees;
 };
+
+template <typename Visit>
+bool C_Mapa::WalkLine(int x0, int z0, int x1, int z1, Visit&& visit) {
+    const int dx = x1 - x0, dz = z1 - z0;
+    const bool majorZ = (dx < 0 ? -dx : dx) < (dz < 0 ? -dz : dz);
+    int major = majorZ ? z0 : x0;
+    const int majorEnd = majorZ ? z1 : x1;
+    int minor = majorZ ? x0 : z0;
+    const int minorEnd = majorZ ? x1 : z1;
+    const int majorDelta = majorEnd - major, minorDelta = minorEnd - minor;
+    const int majorStep = majorDelta < 0 ? -1 : 1;
+    const int minorStep = minorDelta < 0 ? -1 : 1;
+    // A single cell has no slope.
+    const float slope = majorDelta == 0 ? 0.0f
+                                        : static_cast<float>(minorDelta < 0 ? -minorDelta : minorDelta) /
+                                              static_cast<float>(majorDelta < 0 ? -majorDelta : majorDelta);
+    float error = 0.0f;
+    for (;; major += majorStep) {
+        if (!(majorZ ? visit(minor, major) : visit(major, minor))) return false;
+        if (major == majorEnd) break;
+        error += slope;
+        if (error >= 0.5f) {
+            if (minor != minorEnd) minor += minorStep;
+            error -= 1.0f;
+        }
+    }
+    return true;
+}

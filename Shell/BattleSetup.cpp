@@ -12,6 +12,7 @@
 #include "Engine/Scene/SceneManager.h"
 #include "Engine/Terrain/Field.h"
 #include "Rts/Mapa.h"
+#include "Rts/MapSpecialPoints.h"
 #include "Rts/RTSWeather.h"
 #include "Shell/UnitPackScope.h"
 #include "Services/Log.h"
@@ -57,7 +58,9 @@ bool LoadBattleMap() {
     map->InitMapNumber();
     if (!map->LoadMap()) return false;
     g_active = true;
-    map->LoadMapObjects();
+    // The seed of the game zone the passability fill starts from.
+    CRTSMapSpecialPointsManager::GetInstancePtr()->Reset(CRTSMapSpecialPointsManager::kFileName, map->GetMapNumber());
+    if (map->LoadMapObjects() < 0) return false;
     // The summer sky over the map.
     if (scene->GetField()) scene->GetField()->LoadSky(0);
     // A map whose water lies above the ground gets the water surface.
@@ -116,6 +119,7 @@ void ReleaseBattleModels() {
         if (scene) scene->RemoveObject(p.object.get(), battle::kKindEntry);
     g_placed.clear();
     C_Mapa::GetInstancePtr()->Release();
+    CRTSMapSpecialPointsManager::ReleaseInstance();
     // The field, its sky and its textures go with the battle, before any display-mode change
     // that reports what is still alive.
     if (scene) scene->DeleteField();

@@ -28,6 +28,8 @@
 #include "Engine/Terrain/Terrain.h"
 #include "Engine/Terrain/TerrainCache.h"
 #include "Config/Config.h"
+#include "MapaTestObjects.h"
+#include "Rts/MapSpecialPoints.h"
 
 namespace {
 
@@ -78,12 +80,14 @@ TEST(MapaInfoTest, InformationTheFieldCannotTakeIsRefusedWithItsReason) {
         const char* reason;
     } cases[] = {
         {{1025, 1025, 12, 800}, true, ""},
-        {{1, 1, 0, -1}, true, ""},  // MAX_HEIGHT is not used
+        {{2, 2, 0, -1}, true, ""},  // MAX_HEIGHT is not used
         {{4097, 4097, 255, 0}, true, ""},
+        {{1025, 1025, -1, 0}, true, ""},  // no water key: the map is dry
         {{-1, 1025, 12, 800}, false, "missing key HMAP_WIDTH"},
-        {{1025, -1, -1, 800}, false, "missing key HMAP_HEIGHT WATER_HEIGHT"},
-        {{0, 1025, 12, 800}, false, "height map size 0 x 1025 outside 1..4097"},
-        {{1025, 4098, 12, 800}, false, "height map size 1025 x 4098 outside 1..4097"},
+        {{1025, -1, -1, 800}, false, "missing key HMAP_HEIGHT"},
+        {{0, 1025, 12, 800}, false, "height map size 0 x 1025 outside 2..4097"},
+        {{1, 1, 12, 800}, false, "height map size 1 x 1 outside 2..4097"},
+        {{1025, 4098, 12, 800}, false, "height map size 1025 x 4098 outside 2..4097"},
     };
     for (const auto& c : cases) {
         std::string reason;
@@ -167,6 +171,7 @@ protected:
         map->SetField(nullptr);
     }
     void TearDown() override {
+        CRTSMapSpecialPointsManager::ReleaseInstance();
         map->Release();
         map->SetField(nullptr);
         map->SetClimateName("");
@@ -348,8 +353,22 @@ TEST_F(MapaLoadTest, TheGrassFileGrowsGrassOnTheLoadedTerrainWithoutTheSpacingTe
     map->SetMapNumber(12);
     ASSERT_TRUE(map->LoadMap()) << LogText();
     std::vector<S3D::TERRAIN_GRASS_RECORD> found;
+    // The grass comes with the map's objects, after them and before the preprocessing, each step timed.
+    EXPECT_EQ(map->GetField()->GetTerrain()->CollectGrassInCircle({50.0f, 0.0f, 30.0f}, 30.0f, found), 0);
+    ASSERT_GE(map->LoadMapObjects(), 0);
     EXPECT_EQ(map->GetField()->GetTerrain()->CollectGrassInCircle({50.0f, 0.0f, 30.0f}, 30.0f, found), 3);
-    EXPECT_NE(LogText().find("3 de 4 matas de hierba colocadas"), std::string::npos) << LogText();
+    const std::string log = LogText();
+    EXPECT_NE(log.find("3 de 4 matas de hierba colocadas"), std::string::npos) << log;
+    std::size_t at = 0;
+    for (const char* label : {"Tiempo total de carga de los objetos del mapa: ", "3 de 4 matas de hierba colocadas",
+                              "Tiempo total de carga de la hierba: ",
+                              "   LvL2 -> Tiempo total del calculo de transitabilidad: ",
+                              "   LvL2 -> Tiempo total del calculo de RellenarHuecosTransitabilidad: ",
+                              "Tiempo total del PreprocessMapData: "}) {
+        const std::size_t next = log.find(label, at);
+        ASSERT_NE(next, std::string::npos) << label << "\n" << log;
+        at = next;
+    }
     // Loaded again by hand: the same three more.
     EXPECT_EQ(map->LoadGrassFile(), 3);
 }
@@ -363,6 +382,7 @@ TEST_F(MapaLoadTest, ABadGrassFileIsLoggedAndTheMapLoadsWithoutGrass) {
     WriteLoose(12, "Grass.fld", bytes);
     map->SetMapNumber(12);
     ASSERT_TRUE(map->LoadMap()) << LogText();
+    ASSERT_GE(map->LoadMapObjects(), 0);
     std::vector<S3D::TERRAIN_GRASS_RECORD> found;
     EXPECT_EQ(map->GetField()->GetTerrain()->CollectGrassInCircle({40.0f, 0.0f, 40.0f}, 30.0f, found), 0);
     EXPECT_NE(LogText().find("Grass.fld: count 2130706433 but room for 1 records"), std::string::npos) << LogText();
@@ -374,8 +394,105 @@ TEST_F(MapaLoadTest, AMapWithoutAGrassFileHasNoGrassAndSaysNothing) {
     WriteLoose(12, "Heightmap.raw", HeightmapBytes(65, 65));
     map->SetMapNumber(12);
     ASSERT_TRUE(map->LoadMap()) << LogText();
+    ASSERT_GE(map->LoadMapObjects(), 0);
     EXPECT_EQ(map->LoadGrassFile(), 0);
     EXPECT_EQ(LogText().find("Grass.fld"), std::string::npos) << LogText();
+}
+
+// A height map of one height: every sample v.
+std::string FlatHeightmapBytes(int width, int height, std::uint16_t v) {
+    std::string bytes;
+    for (int i = 0; i < width * height; ++i) {
+        bytes.push_back(static_cast<char>(v & 0xFF));
+        bytes.push_back(static_cast<char>(v >> 8));
+    }
+    return bytes;
+}
+
+TEST_F(MapaLoadTest, A1024MapHasA1024GridOf16CoarseCellsAndItsWaterModulo256) {
+    WriteLoose(3, "Map.fld", MapInfoText(1024, 1024, 300));
+    WriteLoose(3, "Heightmap.raw", FlatHeightmapBytes(1024, 1024, 2000));
+    map->SetMapNumber(3);
+    ASSERT_TRUE(map->LoadMap()) << LogText();
+    EXPECT_EQ(map->GetField()->GetRowLength(), 1025u);
+    EXPECT_EQ(map->GetSizeX(), 1024);
+    EXPECT_EQ(map->GetSizeZ(), 1024);
+    EXPECT_EQ(map->GetHighLevelSizeX(), 16);
+    EXPECT_EQ(map->GetHighLevelSizeZ(), 16);
+    EXPECT_FLOAT_EQ(map->GetWaterHeight(), 44.0f);
+    EXPECT_FLOAT_EQ(map->GetCellHeight(500, 500), 40.0f);
+    EXPECT_TRUE(map->IsUnderWater(500, 500));
+    // Map 7 reads from the pack of slot 50.
+    EXPECT_EQ(CDataFileManager::GetMapPackIndex(7), 50);
+}
+
+TEST_F(MapaLoadTest, ATestMapNumberLoadsTheHumidSetAndSaysSo) {
+    WriteLoose(250, "Map.fld", MapInfoText(65, 65, 0));
+    WriteLoose(250, "Heightmap.raw", FlatHeightmapBytes(65, 65, 100));
+    map->SetMapNumber(250);
+    ::testing::internal::CaptureStderr();
+    const bool loaded = map->LoadMap();
+    const std::string debugger = ::testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(loaded) << LogText();
+    EXPECT_EQ(CountOf(debugger, "Test map. Defaulting to humid environment set!\n"), 1) << debugger;
+    EXPECT_STREQ(map->GetClimateName(), "Humid");
+}
+
+TEST_F(MapaLoadTest, AMapWithoutAWaterKeyIsDry) {
+    WriteLoose(4, "Map.fld", "HMAP_WIDTH=513\nHMAP_HEIGHT=513\nMAX_HEIGHT=9\n");
+    WriteLoose(4, "Heightmap.raw", FlatHeightmapBytes(513, 513, 100));
+    map->SetMapNumber(4);
+    ASSERT_TRUE(map->LoadMap()) << LogText();
+    EXPECT_FLOAT_EQ(map->GetWaterHeight(), 0.0f);
+    EXPECT_FALSE(map->IsUnderWater(256, 256));
+    EXPECT_EQ(CountOf(LogText(), "sin WATER_HEIGHT: agua a 0"), 1) << LogText();
+}
+
+TEST_F(MapaLoadTest, WaterOneUnitDeepStaysFreeAndDeeperBlocks) {
+    // Ground at 10.0, water at 11: the centre of every cell lies 1.0 under the surface.
+    WriteLoose(5, "Map.fld", MapInfoText(513, 513, 11));
+    WriteLoose(5, "Heightmap.raw", FlatHeightmapBytes(513, 513, 500));
+    map->SetMapNumber(5);
+    ASSERT_TRUE(map->LoadMap()) << LogText();
+    ASSERT_TRUE(map->IsUnderWater(256, 256));
+    // A ray straight down: the water lies above the ground.
+    C_Mapa::T_Ray down;
+    down.direction[1] = -1.0f;
+    down.origin[0] = 256.5f, down.origin[1] = 50.0f, down.origin[2] = 256.5f;
+    C_Mapa::T_RayHit hit;
+    C_Mapa::T_RayFilter filter;
+    filter.flags = C_Mapa::kRayTerrain | C_Mapa::kRayWater;
+    EXPECT_EQ(map->IntersectRay(down, 1000.0f, &hit, filter, false), C_Mapa::kRayHitWater);
+    EXPECT_NEAR(hit.distance, 39.0f, 1e-3f);
+    EXPECT_FLOAT_EQ(hit.normal[1], 1.0f);
+    filter.flags = C_Mapa::kRayTerrain;
+    EXPECT_EQ(map->IntersectRay(down, 1000.0f, &hit, filter, false), C_Mapa::kRayHitTerrain);
+    EXPECT_NEAR(hit.distance, 40.0f, 1e-2f);
+    EXPECT_EQ(map->IntersectRay(down, 30.0f, &hit, filter, false), C_Mapa::kRayNothing);
+    ASSERT_GE(map->LoadMapObjects(), 0);
+    // No special points: the fill starts at the centre, and says so.
+    EXPECT_EQ(CountOf(LogText(), "Failed to get game zone seed point, defaulting to the map centre 256.0,256.0"), 1)
+        << LogText();
+    EXPECT_FALSE(map->GetCell(256, 256)->IsBlocked());
+    EXPECT_FALSE(map->GetCell(150, 362)->IsBlocked());
+    EXPECT_TRUE(map->GetCell(363, 200)->IsBlocked());  // 512 - 150 + 1: the high frame
+    // 1.01 deep: blocked, except under a bridge.
+    mapatest::TestObject bridge = mapatest::Element(1, 9, false);
+    bridge.deck = 12.5f;
+    ASSERT_TRUE(map->CreateCellGrid(512, 512));
+    map->AddScenarioObjectToCell(300, 300, &bridge);
+    map->GetField()->SetWaterHeight(11.01f);
+    // The game zone's seed on the bridge: the only cell left to reach.
+    const std::string seed = "<p><GameZoneSeed posX=\"300.5\" posY=\"0\" posZ=\"300.5\"/></p>";
+    CRTSMapSpecialPointsManager::GetInstancePtr()->ResetFromText(seed.data(), seed.size(), 5);
+    ASSERT_TRUE(map->PreprocessMapData());
+    CRTSMapSpecialPointsManager::ReleaseInstance();
+    EXPECT_TRUE(map->GetCell(256, 256)->IsBlocked());
+    EXPECT_FALSE(map->GetCell(300, 300)->IsBlocked());
+    // Over the bridge the ground is its deck; beside it the terrain.
+    EXPECT_FLOAT_EQ(map->GetTerrainHeight(300.7f, 300.2f), 12.5f);
+    EXPECT_FLOAT_EQ(map->GetTerrainHeight(301.2f, 300.2f), 10.0f);
+    map->ForgetObject(&bridge);
 }
 
 TEST_F(MapaLoadTest, BadMapFoldersAreRefusedWithALogLineAndTheFieldUntouched) {
@@ -389,9 +506,10 @@ TEST_F(MapaLoadTest, BadMapFoldersAreRefusedWithALogLineAndTheFieldUntouched) {
         {"no height map", MapInfoText(4, 4, 1), "",
          "No se encuentra el fichero de mapa RTS\\Maps\\map_011\\Heightmap.raw"},
         {"missing keys", "HMAP_WIDTH=4\nMAX_HEIGHT=3\n", HeightmapBytes(4, 4),
-         "Map.fld: missing key HMAP_HEIGHT WATER_HEIGHT"},
-        {"zero size", MapInfoText(0, 4, 1), HeightmapBytes(4, 4), "height map size 0 x 4 outside 1..4097"},
-        {"too wide", MapInfoText(5000, 4, 1), HeightmapBytes(4, 4), "height map size 5000 x 4 outside 1..4097"},
+         "Map.fld: missing key HMAP_HEIGHT"},
+        {"zero size", MapInfoText(0, 4, 1), HeightmapBytes(4, 4), "height map size 0 x 4 outside 2..4097"},
+        {"one sample", MapInfoText(1, 1, 1), HeightmapBytes(1, 1), "height map size 1 x 1 outside 2..4097"},
+        {"too wide", MapInfoText(5000, 4, 1), HeightmapBytes(4, 4), "height map size 5000 x 4 outside 2..4097"},
         {"short file", MapInfoText(4, 4, 1), HeightmapBytes(4, 3), "Heightmap.raw: 24 bytes, 4 x 4 samples need 32"},
         {"long file", MapInfoText(4, 4, 1), HeightmapBytes(4, 4) + "x",
          "Heightmap.raw: 33 bytes, 4 x 4 samples need 32"},

@@ -1,6 +1,7 @@
 // Fuzzes the battle map's own files as the game reads them. The first byte picks the reader:
 //   even: "Map.fld" and the height file of a map folder in the loose tree, read by the battle map
-//         (the next two bytes: the length of "Map.fld", little-endian; the rest: "Heightmap.raw");
+//         (the next two bytes: the length of "Map.fld", little-endian; the rest: "Heightmap.raw"),
+//         its cell grid checked against the field and preprocessed;
 //   odd:  a terrain DDS tile decoded to texels, its cache key read, and a 512 x 512 tile's
 //         detail ids read back into a detail map.
 // A file is loaded or refused with a log line; a decoded picture holds exactly its texels and
@@ -126,7 +127,7 @@ void ReadMapFiles(const std::filesystem::path& work, std::string_view input) {
     (void)C_Config::GetIntKey(text.data(), "HMAP_HEIGHT", information.size());
     std::string reason;
     const bool plausible = C_Mapa::CheckMapInfo(info, &reason);
-    if (plausible && (info.width < 1 || info.width > 4097 || info.height < 1 || info.height > 4097)) std::abort();
+    if (plausible && (info.width < 2 || info.width > 4097 || info.height < 2 || info.height > 4097)) std::abort();
 
     static HeightsField field;
     C_Mapa map;
@@ -135,6 +136,15 @@ void ReadMapFiles(const std::filesystem::path& work, std::string_view input) {
     if (map.LoadMap()) {
         // Loaded only from a plausible information file and a height file of exactly its size.
         if (!plausible || heights.size() != std::size_t(info.width) * std::size_t(info.height) * 2) std::abort();
+        // One cell per quad of the padded field, 64-cell coarse cells over it.
+        const int sizeX = static_cast<int>(IField::PaddedSize(static_cast<std::uint32_t>(info.height))) - 1;
+        const int sizeZ = static_cast<int>(IField::PaddedSize(static_cast<std::uint32_t>(info.width))) - 1;
+        if (map.GetSizeX() != sizeX || map.GetSizeZ() != sizeZ || map.GetHighLevelSizeX() != sizeX / 64 ||
+            map.GetHighLevelSizeZ() != sizeZ / 64)
+            std::abort();
+        // The preprocessing (no special points: from the centre) leaves the frame blocked.
+        if (!map.PreprocessMapData() || !map.GetCell(0, 0)->IsBlocked() || !map.GetCell(sizeX - 1, sizeZ - 1)->IsBlocked())
+            std::abort();
     }
     map.Release();
     field.Release();

@@ -18,6 +18,7 @@
 #include "tools/MapGen/Grass.h"
 #include "tools/MapGen/Layers.h"
 #include "tools/MapGen/Roads.h"
+#include "tools/MapGen/SpecialPoints.h"
 #include "tools/MapGen/Trees.h"
 #include "tools/TreeGen/Recipe.h"
 
@@ -90,6 +91,9 @@ Platform::ImageData ImageOf(const std::vector<std::uint8_t>& bgra, int side, int
     return image;
 }
 
+// Units each of the map's two nations brings to a battle started on it.
+constexpr int kUnitsPerNation = 40;
+
 // Texels a side of the far landscape's colour texture when it is blended from the far heights.
 constexpr int kFarTexels = 512;
 
@@ -151,6 +155,10 @@ bool WriteMap(const fs::path& root, mapgen::T_MapPlan plan, mapgen::CLayerWorksh
         treeCount = placed.size();
         if (!WriteFile(folder / "Objects.fld", mapgen::ObjectsFileText(placed))) return false;
     }
+    const mapgen::T_SpecialPoints points = mapgen::PlanSpecialPoints(plan, map);
+    if (!WriteFile(folder / "SpecialPoints.xml", mapgen::SpecialPointsText(points)) ||
+        !WriteFile(folder / "RTSInitialNations.xml", mapgen::InitialNationsText(kUnitsPerNation, treeCount)))
+        return false;
     const int tilesX = mapgen::TileCount(map.rows);
     const int tilesZ = mapgen::TileCount(map.columns);
     // The pictures are encoded later, side by side with those of the other maps.
@@ -170,9 +178,9 @@ bool WriteMap(const fs::path& root, mapgen::T_MapPlan plan, mapgen::CLayerWorksh
                                  return mapgen::MakeFarTexture(plan, *far, tiles->bands, kFarTexels);
                              }});
     }
-    std::printf("%s: map %d (%s, %d x %d, water %d, %zu trees, %zu tufts, %zu roads) made\n", kProgram, plan.number,
-                mapgen::EnvironmentName(plan.environment), map.rows, map.columns, plan.waterHeight, treeCount,
-                grass.size(), roads.size());
+    std::printf("%s: map %d (%s, %d x %d, water %d, %zu trees, %zu tufts, %zu roads, %zu naval points) made\n",
+                kProgram, plan.number, mapgen::EnvironmentName(plan.environment), map.rows, map.columns,
+                plan.waterHeight, treeCount, grass.size(), roads.size(), points.naval.size());
     return true;
 }
 

@@ -258,9 +258,9 @@ TEST(MapGen, SameArgumentsWriteTheSameBytes) {
     }
     const auto a = Tree("a");
     const auto b = Tree("b");
-    // Seven files a map of one tile (information, heights, ids, grass, road, the tile and the far
-    // texture), five detail pictures.
-    EXPECT_EQ(a.size(), 2u * 7u + 5u);
+    // Nine files a map of one tile (information, heights, ids, grass, road, special points, nations,
+    // the tile and the far texture), five detail pictures.
+    EXPECT_EQ(a.size(), 2u * 9u + 5u);
     EXPECT_TRUE(a == b);
     // The layers' work folder is gone.
     for (const auto& [path, bytes] : a) EXPECT_EQ(path.find(".layers"), std::string::npos) << path;
@@ -268,6 +268,43 @@ TEST(MapGen, SameArgumentsWriteTheSameBytes) {
     EXPECT_NE(ReadFile(MapFolder("a", 0) + "/Heightmap.raw"), ReadFile(MapFolder("a", 50) + "/Heightmap.raw"));
     // No temporary file is left behind.
     for (const auto& [path, bytes] : a) EXPECT_EQ(path.find(".tmp"), std::string::npos) << path;
+}
+
+int CountOf(const std::string& text, const std::string& what) {
+    int n = 0;
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+}
+
+TEST(MapGen, EveryMapHasItsSpecialPointsAndNations) {
+    ScopedTempDir dir;
+    // A coast and a dry map at their shipped size.
+    const auto r = RunMapGen({"--map", "150", "--map", "1", "--texels", "8", "--out", "out"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    for (const int number : {150, 1}) {
+        SCOPED_TRACE(number);
+        const std::string points = ReadFile(MapFolder("out", number) + "/SpecialPoints.xml");
+        for (int type = 0; type < 4; ++type)
+            EXPECT_EQ(CountOf(points, "<StartPoint type=\"" + std::to_string(type) + "\""), 1) << points;
+        EXPECT_EQ(CountOf(points, "<StartPoint "), 4);
+        EXPECT_EQ(CountOf(points, "<TrajectoriesCorner "), 4);
+        EXPECT_EQ(CountOf(points, "<GameZoneSeed "), 1);
+        EXPECT_EQ(CountOf(points, "<RandomArmy type=\"0\""), 1);
+        EXPECT_EQ(CountOf(points, "<RandomArmy type=\"1\""), 1);
+        EXPECT_EQ(CountOf(points, "<NavalPoint "), number == 150 ? 4 : 0);
+        // Inside the battle's frame of 150 cells.
+        const std::regex position("posX=\"([0-9.]+)\" posY=\"[0-9.-]+\" posZ=\"([0-9.]+)\"");
+        for (auto it = std::sregex_iterator(points.begin(), points.end(), position); it != std::sregex_iterator(); ++it)
+            for (int k = 1; k <= 2; ++k) {
+                const double v = std::stod((*it)[k]);
+                EXPECT_GE(v, 150.0);
+                EXPECT_LT(v, 363.0);
+            }
+        const std::string nations = ReadFile(MapFolder("out", number) + "/RTSInitialNations.xml");
+        EXPECT_EQ(CountOf(nations, "<faction id="), 2) << nations;
+        EXPECT_EQ(CountOf(nations, "numUnits=\"40\""), 2);
+        EXPECT_EQ(CountOf(nations, "<objects_information "), 1);
+    }
 }
 
 TEST(MapGen, MapFilesAgreeWithTheirKeys) {
