@@ -10,13 +10,14 @@
 #include <string>
 #include <vector>
 
+#include "Comun/MANRTSBattleData.h"
 #include "Comun/Randomizer.h"
 #include "Services/Singleton.h"
 
 class CMANArmy;
 class CMANBaseUnit;
 class C_MANTerritory;
-class CMANBattle;  // one campaign battle, built by the tactical preparation
+class CMANBattle;  // one campaign battle, built by the tactical preparation (Manager/MANBattle.h)
 
 // What a window of the battle manager shows, through the campaign interface (the interface recorder
 // of the tests reads these calls).
@@ -129,8 +130,9 @@ public:
     // One resolution of the pending battle on the hand-over record's entries in place; limit 0
     // means no limit.
     void ResolveAutomatically(std::uint32_t limit);
-    // ApplyAutomaticShot(shooter nation, shooter entry, target entry, weapon id, side, damage
-    // factor, armour factor) is declared here by the resolution once the record's header exists.
+    // One hit of the shooter's weapon on the target entry; the life the target lost.
+    float ApplyAutomaticShot(int shooterNation, CMANRTSBattleData::CUnitData& shooter, CMANRTSBattleData::CUnitData& target,
+                             int weaponId, int side, float damageFactor, float armourFactor);
 
     // ---- application
     // (show statistics, take result, apply).
