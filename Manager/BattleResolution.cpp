@@ -122,10 +122,20 @@ TAutomaticBattleOutcome GetAutomaticBattleDegree(float SA0, float SD0, float SA,
     return outcome;
 }
 
+namespace battle_resolution {
+int LevelSum(const TBattleSideList& side) {
+    int levels = 0;
+    for (const TBattleUnitEntry* e : side) levels += e->GetLevel();
+    return levels;
+}
+}  // namespace battle_resolution
+
 bool IsSideHolding(const TBattleSideList& side, float factor) {
-    float levels = 0.0f;
-    for (const TBattleUnitEntry* e : side) levels += static_cast<float>(e->GetLevel());
-    const float a = side.empty() ? 0.0f : levels / static_cast<float>(side.size());
+    return IsSideHolding(br::LevelSum(side), side.size(), factor);
+}
+
+bool IsSideHolding(int levelSum, std::size_t count, float factor) {
+    const float a = count == 0 ? 0.0f : static_cast<float>(levelSum) / static_cast<float>(count);
     const float minimum = MANConst::AUTOMATIC_BATTLE_MIN_FLEE_LIMIT;
     const float maximum = MANConst::AUTOMATIC_BATTLE_MAX_FLEE_LIMIT;
     const float limit = minimum - (5.0f - a) * 0.2f * (minimum - maximum);
@@ -135,6 +145,14 @@ bool IsSideHolding(const TBattleSideList& side, float factor) {
 TAutomaticBattleOutcome CMANBattleResolutionRound(CRandomizer& generator, int nA0, int nD0,
                                                   const TBattleSideList& attackers, const TBattleSideList& defenders,
                                                   bool attackerViewpoint, float SA0, float SD0, float SA, float SD) {
+    return CMANBattleResolutionRound(generator, nA0, nD0, attackers, defenders, attackerViewpoint, SA0, SD0, SA, SD,
+                                     br::LevelSum(attackers), br::LevelSum(defenders));
+}
+
+TAutomaticBattleOutcome CMANBattleResolutionRound(CRandomizer& generator, int nA0, int nD0,
+                                                  const TBattleSideList& attackers, const TBattleSideList& defenders,
+                                                  bool attackerViewpoint, float SA0, float SD0, float SA, float SD,
+                                                  int attackerLevels, int defenderLevels) {
     int W = -1;
     if (defenders.empty()) {
         W = 1;
@@ -164,8 +182,8 @@ TAutomaticBattleOutcome CMANBattleResolutionRound(CRandomizer& generator, int nA
         if (!decided) {
             const float R = (static_cast<float>(nA0) / static_cast<float>(nD0)) /
                             (static_cast<float>(attackers.size()) / static_cast<float>(defenders.size()));
-            if (!IsSideHolding(attackers, 1.0f / R)) W = 0;
-            if (!IsSideHolding(defenders, R)) W = 1;
+            if (!IsSideHolding(attackerLevels, attackers.size(), 1.0f / R)) W = 0;
+            if (!IsSideHolding(defenderLevels, defenders.size(), R)) W = 1;
             if (W < 0) return {};
         }
     }

@@ -97,6 +97,14 @@ bool IsSideHolding(const TBattleSideList& side, float factor);
 TAutomaticBattleOutcome CMANBattleResolutionRound(CRandomizer& generator, int nA0, int nD0,
                                                   const TBattleSideList& attackers, const TBattleSideList& defenders,
                                                   bool attackerViewpoint, float SA0, float SD0, float SA, float SD);
+// The same with the sides' sums of entry levels given, so that the simulation need not walk both
+// lists before every shot; the sums must be those of the lists.
+TAutomaticBattleOutcome CMANBattleResolutionRound(CRandomizer& generator, int nA0, int nD0,
+                                                  const TBattleSideList& attackers, const TBattleSideList& defenders,
+                                                  bool attackerViewpoint, float SA0, float SD0, float SA, float SD,
+                                                  int attackerLevels, int defenderLevels);
+// The flight test on a side's level sum and size.
+bool IsSideHolding(int levelSum, std::size_t count, float factor);
 // A weapon's reload delay for a model, in ms (the level bomber's addition draws once).
 std::uint32_t GetAutomaticReloadTime(CRandomizer& generator, std::int32_t model, std::int32_t weapon);
 // One hit of a weapon on a target: the target's life falls, the shooter gains experience. Returns

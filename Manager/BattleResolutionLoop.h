@@ -77,6 +77,10 @@ TAutomaticBattleOutcome RunAutomaticResolution(CRandomizer& generator, CMANRTSBa
     }
     TBattleSideList& defenders = lists[0];
     TBattleSideList& attackers = lists[1];
+    // The sides' level sums, kept as shooters gain levels and targets fall.
+    int levels[2] = {0, 0};
+    for (int side = 0; side < 2; ++side)
+        for (const TBattleUnitEntry* e : lists[side]) levels[side] += e->GetLevel();
 
     float v = attackers.empty() ? 0.0f : speedSum / static_cast<float>(attackers.size()) / 3600.0f;
     if (!(v >= br::kMinimumApproachSpeed)) v = br::kMinimumApproachSpeed;
@@ -106,7 +110,8 @@ TAutomaticBattleOutcome RunAutomaticResolution(CRandomizer& generator, CMANRTSBa
     for (;;) {
         TAutomaticBattleEvent E = queue.Pop();
         TAutomaticBattleOutcome round =
-            CMANBattleResolutionRound(generator, nA0, nD0, attackers, defenders, P, SA0, SD0, SA, SD);
+            CMANBattleResolutionRound(generator, nA0, nD0, attackers, defenders, P, SA0, SD0, SA, SD,
+                                      levels[1], levels[0]);
         if (round.degree != 3) {
             round.time = E.time;
             return round;
@@ -167,11 +172,14 @@ TAutomaticBattleOutcome RunAutomaticResolution(CRandomizer& generator, CMANRTSBa
                 trace.target = &target;
                 const float damageFactor = E.side == 1 ? mA : mD;
                 const float armourFactor = E.side == 1 ? mD : mA;
+                const int shooterLevel = shooter.GetLevel();
                 const float lost = ApplyAutomaticShot(generator, setup, E.nation, shooter, target, E.weapon, E.side,
                                                       damageFactor, armourFactor);
                 trace.lifeLost = lost;
                 (E.side == 1 ? SD : SA) -= lost;
+                levels[E.side] += shooter.GetLevel() - shooterLevel;
                 if (!(target.life > 0.0f)) {
+                    levels[1 - E.side] -= target.GetLevel();
                     targets[chosen] = targets.back();
                     targets.pop_back();
                 }
