@@ -1,6 +1,7 @@
 // The automatic resolution of a campaign battle: the firing heap's order of equal times, the degree
 // rule, the outcome evaluation, reloads, single shots and whole simulations on a hand-over record,
-// replayed from fixed generator words.
+// replayed from fixed generator words; and on the campaign's side, what it reads of the factions
+// and the battle's territory, and whole resolutions of battles in the small battle world.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,7 +15,10 @@
 #include "Comun/FixedDataManager.h"
 #include "Comun/MANRTSBattleData.h"
 #include "Manager/BattleResolution.h"
+#include "Manager/MANBattle.h"
+#include "Manager/MANFaction.h"
 #include "Manager/Tables/ConstantsLoader.h"
+#include "tests/Manager/BattleFixture.h"
 
 // A named namespace: the unity build puts this file beside others with constants of the same names.
 namespace battle_resolution_test {
@@ -708,3 +712,175 @@ TEST_F(BattleResolutionTest, GoldenTraceOfTwoAgainstThree) {
 }
 
 }  // namespace battle_resolution_test
+
+// ---- on the campaign's side
+
+namespace battle_resolution_campaign_test {
+
+namespace bf = battlefixture;
+
+class BattleResolutionCampaignTest : public bf::BattleFixtureTest {
+protected:
+    void SetUp() override {
+        bf::BattleFixtureTest::SetUp();
+        m_difficulty = CMANArmy::GetCampaignDifficulty();
+        m_saved = {MANConst::AUTOMATIC_BATTLE_EXPERIENCE_MULTIPLIER, MANConst::AUTOMATIC_BATTLE_CLASS_AIR_COOLDOWN_MULTIPLIER,
+                   MANConst::AUTOMATIC_BATTLE_MIN_FLEE_LIMIT, MANConst::AUTOMATIC_BATTLE_MAX_FLEE_LIMIT,
+                   MANConst::AUTOMATIC_BATTLE_MAJOR_VICTORY_PERCENT};
+        MANConst::AUTOMATIC_BATTLE_EXPERIENCE_MULTIPLIER = 1.0f;
+        MANConst::AUTOMATIC_BATTLE_CLASS_AIR_COOLDOWN_MULTIPLIER = 5.0f;
+        MANConst::AUTOMATIC_BATTLE_MIN_FLEE_LIMIT = 0.7f;
+        MANConst::AUTOMATIC_BATTLE_MAX_FLEE_LIMIT = 0.2f;
+        MANConst::AUTOMATIC_BATTLE_MAJOR_VICTORY_PERCENT = 0.4f;
+    }
+    void TearDown() override {
+        CMANArmy::SetCampaignDifficulty(m_difficulty);
+        MANConst::AUTOMATIC_BATTLE_EXPERIENCE_MULTIPLIER = m_saved[0];
+        MANConst::AUTOMATIC_BATTLE_CLASS_AIR_COOLDOWN_MULTIPLIER = m_saved[1];
+        MANConst::AUTOMATIC_BATTLE_MIN_FLEE_LIMIT = m_saved[2];
+        MANConst::AUTOMATIC_BATTLE_MAX_FLEE_LIMIT = m_saved[3];
+        MANConst::AUTOMATIC_BATTLE_MAJOR_VICTORY_PERCENT = m_saved[4];
+        bf::BattleFixtureTest::TearDown();
+    }
+
+    // Writes count entries of each type for the nation (record nation = BattleNationOf).
+    static void Units(CMANRTSBattleData& record, int nation, int side, std::initializer_list<int> types, int count = 2) {
+        const int entry = CMANRTSBattleData::BattleNationOf(nation);
+        record.AddNation(entry, 0, 20, side);
+        for (int type : types)
+            for (int i = 0; i < count; ++i)
+                record.AddUnit(type, entry, bf::ModelOfType(type), 120.0f, 100.0f - 10.0f * static_cast<float>(i), 90.0f,
+                               false, 0, nullptr);
+    }
+
+    int m_difficulty = 0;
+    std::vector<float> m_saved;
+};
+
+TEST_F(BattleResolutionCampaignTest, TheSetupReadsFactionsTerritoryAndDifficulty) {
+    CMANFactionManager* factions = CMANFactionManager::GetInstancePtr();
+    for (int n : {0, 1, 2, 3, 4, 5, 6, 12}) factions->GetFaction(n)->SetLocalPlayer(n == 3);
+    factions->GetFaction(4)->SetBonusFactor(7, 1.3f);
+    CMANArmy::SetCampaignDifficulty(4);  // k = (4 x 0.5 - 1) x 0.2 = 0.2
+
+    // Territory 5 (owner 5) has a radar station.
+    TAutomaticBattleSetup setup = MakeAutomaticBattleSetup({0, 1}, {5, 3}, 5, 0);
+    EXPECT_TRUE(setup.radarStation);
+    EXPECT_FLOAT_EQ(setup.Bonus(4, 7), 1.3f);
+    EXPECT_FLOAT_EQ(setup.Bonus(0, 7), 1.0f);
+    EXPECT_FLOAT_EQ(setup.Bonus(60, 7), 1.0f);
+    EXPECT_TRUE(setup.alliedWithOwner[3]);
+    EXPECT_FALSE(setup.alliedWithOwner[0]);
+    EXPECT_FALSE(setup.attackerViewpoint);
+    // The player defends: the attackers are helped, the player hindered.
+    EXPECT_FLOAT_EQ(setup.attackerMultiplier, 1.2f);
+    EXPECT_FLOAT_EQ(setup.defenderMultiplier, 0.8f);
+
+    // The player attacks: the viewpoint is the attackers', the multipliers turn round.
+    setup = MakeAutomaticBattleSetup({3}, {0}, 2, 1);
+    EXPECT_FALSE(setup.radarStation);
+    EXPECT_TRUE(setup.attackerViewpoint);
+    EXPECT_EQ(setup.specialWeapon, 1);
+    EXPECT_FLOAT_EQ(setup.attackerMultiplier, 0.8f);
+    EXPECT_FLOAT_EQ(setup.defenderMultiplier, 1.2f);
+
+    // Players on both sides, or none: no multipliers.
+    factions->GetFaction(0)->SetLocalPlayer(true);
+    setup = MakeAutomaticBattleSetup({3}, {0}, 2, 0);
+    EXPECT_FLOAT_EQ(setup.attackerMultiplier, 1.0f);
+    EXPECT_FLOAT_EQ(setup.defenderMultiplier, 1.0f);
+}
+
+TEST_F(BattleResolutionCampaignTest, TheRadarBonusHelpsAntiAircraftOfTheOwnersSide) {
+    CMANFactionManager* factions = CMANFactionManager::GetInstancePtr();
+    factions->GetFaction(3)->SetBonusFactor(6, 2.0f);
+    CFixedDataManager::GetInstancePtr()->GetUnitData(bf::ModelOfType(bf::kAntiAircraft))->idnacion = 3;
+    const TAutomaticBattleSetup withRadar = MakeAutomaticBattleSetup({0}, {3}, 5, 0);
+    const TAutomaticBattleSetup without = MakeAutomaticBattleSetup({0}, {3}, 3, 0);
+    ASSERT_TRUE(withRadar.radarStation);
+    ASSERT_FALSE(without.radarStation);
+    const auto shot = [](const TAutomaticBattleSetup& setup) {
+        TBattleUnitEntry gun;
+        gun.unitType = bf::kAntiAircraft;
+        gun.model = bf::ModelOfType(bf::kAntiAircraft);
+        gun.life = 100.0f;
+        gun.morale = 100.0f;
+        TBattleUnitEntry plane = gun;
+        plane.unitType = bf::kFighter;
+        plane.model = bf::ModelOfType(bf::kFighter);
+        CRandomizer generator(10u, 20u, 30u);
+        // A light hit, so that neither the plain nor the doubled one is cut at life 0.
+        return ApplyAutomaticShot(generator, setup, 3, gun, plane, 6, 0, 0.1f, 1.0f);
+    };
+    const float plain = shot(without);
+    ASSERT_GT(plain, 0.0f);
+    EXPECT_NEAR(shot(withRadar), plain * 2.0f, plain * 1e-5f);
+}
+
+TEST_F(BattleResolutionCampaignTest, ABattleInTheRecordIsResolvedAndItsResultStored) {
+    const auto resolve = [this](std::uint32_t word, std::vector<float>& lives, std::vector<float>& experiences) {
+        CMANRTSBattleData& record = *CMANRTSBattleData::GetInstancePtr();
+        record.Reset();
+        record.Init(12.0f, 3, 3);
+        Units(record, 0, 1, {bf::kRifles, bf::kMachineGun, bf::kTank, bf::kArtillery});
+        Units(record, 2, 1, {bf::kFighter});
+        Units(record, 4, 0, {bf::kRifles, bf::kAntiTankGun, bf::kAntiAircraft, bf::kSniper});
+        CMANBattle battle;
+        battle.territory = &Territory(3);
+        battle.attackers = {0, 2};
+        battle.defenders = {4};
+        CRandomizer generator(word, word ^ 0x5555u, word * 3u);
+        const TAutomaticBattleOutcome o = ResolveBattleAutomatically(generator, battle, record, 0);
+        EXPECT_EQ(record.GetVictoryDegree(), o.degree);
+        EXPECT_EQ(record.GetFightingSideWinner(), o.winner);
+        EXPECT_EQ(record.GetHeroicSide(), o.heroicSide);
+        EXPECT_EQ(record.GetBattleTime(), static_cast<std::int32_t>(o.time));
+        lives.clear();
+        experiences.clear();
+        for (const auto& nation : record.GetNationEntries())
+            for (const auto& unit : nation.units) {
+                lives.push_back(unit.life);
+                experiences.push_back(unit.experience);
+                EXPECT_GE(unit.life, 0.0f);
+                EXPECT_LE(unit.life, 100.0f);
+                EXPECT_GE(unit.experience, 120.0f);
+                EXPECT_LE(unit.experience, 500.0f);
+            }
+        return o;
+    };
+    for (std::uint32_t word : {3u, 4u, 5u}) {
+        std::vector<float> lives1, lives2, exp1, exp2;
+        const TAutomaticBattleOutcome a = resolve(word, lives1, exp1);
+        const TAutomaticBattleOutcome b = resolve(word, lives2, exp2);
+        EXPECT_NE(a.degree, 3);
+        EXPECT_EQ(a.degree, b.degree);
+        EXPECT_EQ(a.winner, b.winner);
+        EXPECT_EQ(a.time, b.time);
+        ASSERT_EQ(lives1.size(), lives2.size());
+        EXPECT_EQ(std::memcmp(lives1.data(), lives2.data(), lives1.size() * sizeof(float)), 0);
+        EXPECT_EQ(std::memcmp(exp1.data(), exp2.data(), exp1.size() * sizeof(float)), 0);
+        // Something was fought: some life was lost.
+        float total = 0.0f;
+        for (float life : lives1) total += life;
+        EXPECT_LT(total, 9 * 190.0f - 0.5f);  // nine types of two entries, 100 and 90
+    }
+}
+
+TEST_F(BattleResolutionCampaignTest, NationsSharingEntrySevenFightOnceForTheFirstSide) {
+    // Nations 12 and 13 both write into entry 7; the defenders name 12 and the attackers 13. The
+    // entry fights for the defenders only, so the attackers have nobody and lose at the first shot.
+    CMANRTSBattleData& record = *CMANRTSBattleData::GetInstancePtr();
+    record.Init(12.0f, 0, 2);
+    Units(record, 12, 0, {bf::kRifles, bf::kTank});
+    CMANBattle battle;
+    battle.territory = &Territory(9);
+    battle.attackers = {13};
+    battle.defenders = {12};
+    CRandomizer generator(1u, 2u, 3u);
+    const TAutomaticBattleOutcome o = ResolveBattleAutomatically(generator, battle, record, 0);
+    EXPECT_EQ(o.winner, 0);
+    EXPECT_NE(o.degree, 3);
+    for (const auto& unit : record.GetNationEntries()[0].units) EXPECT_EQ(unit.experience, 120.0f);
+}
+
+}  // namespace battle_resolution_campaign_test
