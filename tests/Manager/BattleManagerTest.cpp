@@ -89,7 +89,7 @@ TEST_F(BattleManagerTest, TheDegreeRuleTellsHeroicMajorAndMinorFromEitherSide) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.degree);
-        const TAutomaticBattleResult r = CMANBattleManager::GetAutomaticBattleDegree(c.SA0, c.SD0, c.SA, c.SD, c.attackerView, c.winner);
+        const TAutomaticBattleResult r = CMANBattleManager::LeastBattleDegree(c.SA0, c.SD0, c.SA, c.SD, c.attackerView, c.winner);
         EXPECT_EQ(r.degree, c.degree);
         EXPECT_EQ(r.winner, c.winner);
         EXPECT_EQ(r.heroicSide, c.heroic);
@@ -99,30 +99,30 @@ TEST_F(BattleManagerTest, TheDegreeRuleTellsHeroicMajorAndMinorFromEitherSide) {
 TEST_F(BattleManagerTest, FlightLimitFollowsTheAverageLevel) {
     // Level 0: limit 0.2; level 5: 0.7.
     TAutomaticBattleEntry green = Entry(100.0f, 0.0f), veteran = Entry(100.0f, 500.0f);
-    EXPECT_TRUE(CMANBattleManager::IsSideHolding(Entries{&green}, 0.21f));
-    EXPECT_FALSE(CMANBattleManager::IsSideHolding(Entries{&green}, 0.19f));
-    EXPECT_TRUE(CMANBattleManager::IsSideHolding(Entries{&veteran}, 0.71f));
-    EXPECT_FALSE(CMANBattleManager::IsSideHolding(Entries{&veteran}, 0.69f));
+    EXPECT_TRUE(CMANBattleManager::LeastIsSideHolding(Entries{&green}, 0.21f));
+    EXPECT_FALSE(CMANBattleManager::LeastIsSideHolding(Entries{&green}, 0.19f));
+    EXPECT_TRUE(CMANBattleManager::LeastIsSideHolding(Entries{&veteran}, 0.71f));
+    EXPECT_FALSE(CMANBattleManager::LeastIsSideHolding(Entries{&veteran}, 0.69f));
 }
 
 TEST_F(BattleManagerTest, TheOutcomeEvaluationEndsEmptySidesAndKeepsAircraftFromWinning) {
     CRandomizer g(1, 2, 3);
     TAutomaticBattleEntry a = Entry(100.0f), d = Entry(100.0f), plane = Entry(100.0f, 0.0f, 2), plane2 = Entry(100.0f, 0.0f, 2);
     // No defender left: the attackers win, a minor defeat seen from the defenders.
-    TAutomaticBattleResult r = CMANBattleManager::ResolutionRound(g, 1, 1, Entries{&a}, Entries{}, false, 300, 100, 300, 0);
+    TAutomaticBattleResult r = CMANBattleManager::LeastResolutionRound(g, 1, 1, Entries{&a}, Entries{}, false, 300, 100, 300, 0);
     EXPECT_EQ(r.winner, 1);
     EXPECT_EQ(r.degree, 8);
     // Aircraft alone cannot take the ground: the win passes to the defenders, the degree mirrored.
-    r = CMANBattleManager::ResolutionRound(g, 1, 1, Entries{&plane}, Entries{}, true, 300, 100, 300, 0);
+    r = CMANBattleManager::LeastResolutionRound(g, 1, 1, Entries{&plane}, Entries{}, true, 300, 100, 300, 0);
     EXPECT_EQ(r.winner, 0);
     EXPECT_EQ(r.degree, 8);
     // Both sides aircraft: an attacker win passes to the defenders.
-    r = CMANBattleManager::ResolutionRound(g, 1, 1, Entries{&plane}, Entries{}, false, 300, 100, 300, 0);
+    r = CMANBattleManager::LeastResolutionRound(g, 1, 1, Entries{&plane}, Entries{}, false, 300, 100, 300, 0);
     EXPECT_EQ(r.winner, 0);
     (void)plane2;
     // Fresh sides both hold: no result, and nothing is drawn.
     const std::uint32_t before = CRandomizer(g).Mix();
-    r = CMANBattleManager::ResolutionRound(g, 1, 1, Entries{&a}, Entries{&d}, false, 100, 100, 100, 100);
+    r = CMANBattleManager::LeastResolutionRound(g, 1, 1, Entries{&a}, Entries{&d}, false, 100, 100, 100, 100);
     EXPECT_EQ(r.degree, 3);
     EXPECT_EQ(r.winner, -1);
     EXPECT_EQ(g.Mix(), before);
@@ -134,7 +134,7 @@ TEST_F(BattleManagerTest, ABattleWithoutWeaponsLeavesTheDefendersHolding) {
     battle.defenders = {3};
     battle.attackerUnits = {Entry(100.0f, 0.0f, 0, -1)};
     battle.defenderUnits = {};
-    CMANBattleManager::GetInstancePtr()->ResolveAutomatically(battle, CMANBattleManager::kOrdinaryLimit);
+    CMANBattleManager::GetInstancePtr()->LeastResolveAutomatically(battle, CMANBattleManager::kOrdinaryLimit);
     EXPECT_EQ(battle.result.degree, 6);
     EXPECT_EQ(battle.result.winner, 0);
     EXPECT_EQ(battle.result.time, 0u);
@@ -264,7 +264,7 @@ TEST_F(BattleManagerTest, UprisingsDamageOnlyForeignArmies) {
         for (const auto& unit : foreign->GetUnits()) unit->SetLife(100.0f);
         CRandomizer copy(1, 2, 3);
         CMANBattleManager::GetInstancePtr()->GetRandomizer().SetState(1, 2, 3);
-        CMANBattleManager::GetInstancePtr()->ApplyUprisingDamage(land, revolution);
+        CMANBattleManager::GetInstancePtr()->LeastApplyUprisingDamage(land, revolution);
         const float base = revolution ? 0.5f : 0.1f;
         for (const auto& unit : foreign->GetUnits()) {
             const float expected = 100.0f - 100.0f * (base + static_cast<float>(copy.Mix() % 6u) * 0.01f);
