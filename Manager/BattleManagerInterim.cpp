@@ -21,16 +21,3 @@ void CMANBattleManager::PutUnitIntoBattle(int nation, CMANBaseUnit* unit, bool t
 void CMANBattleManager::ResolveAutomatically(std::uint32_t limit) {
     if (m_pendingBattle) ResolveBattleAutomatically(m_generator, *m_pendingBattle, *CMANRTSBattleData::GetInstancePtr(), limit);
 }
-
-void CMANBattleManager::ApplyBattleResults(bool showStatistics, bool takeResult, bool apply) {
-    CMANRTSBattleData* record = CMANRTSBattleData::GetInstancePtr();
-    if (!m_pendingBattle) return;
-    if (takeResult) {
-        if (record->GetVictoryDegree() == BATTLE_NO_RESULT) ResolveAutomatically(kOrdinaryLimit);
-        m_pendingBattle->victoryDegree = record->GetVictoryDegree();
-        m_pendingBattle->fightingSideWinner = record->GetFightingSideWinner();
-        m_pendingBattle->heroicSide = record->GetHeroicSide();
-    }
-    if (apply) record->Reset();
-    if (showStatistics) ShowBattleStatistics();
-}

@@ -98,10 +98,6 @@ public:
     virtual CMANBaseUnit* GetCarrierUnit() const { return m_carrierUnit; }
     // A unit took the army aboard: from now on carriers may hold entries for it.
     void NoteBoarded() { m_everBoarded = true; }
-    // Set on the losers of a battle (and on fleets met in a land territory): such an army takes part
-    // in no further battle until the flag is cleared. Not saved.
-    bool IsOutOfBattle() const { return m_outOfBattle != 0; }
-    void SetOutOfBattle(bool out) { m_outOfBattle = out ? 1 : 0; }
     virtual bool EmbarkArmy(const std::weak_ptr<CMANArmy>& army);
     virtual bool DisembarkArmyTo(const std::weak_ptr<CMANArmy>& army, int territId);
     virtual bool DisembarkArmyHere(const std::weak_ptr<CMANArmy>& army);
@@ -438,7 +434,6 @@ protected:
     CMANBaseUnit* m_leaderUnit = nullptr;
     CMANBaseUnit* m_carrierUnit = nullptr;
     bool m_everBoarded = false;
-    std::uint8_t m_outOfBattle = 0;
     // Least members of the spy and air Parts still to come.
     std::uint8_t m_noLanding = 0;
     std::int32_t m_spyOrder = 0;
