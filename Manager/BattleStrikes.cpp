@@ -92,8 +92,9 @@ void battlestrikes::CountCrews(const C_MANTerritory& territory, std::int32_t& me
         if (!army) continue;
         for (const auto& unit : army->GetUnits()) {
             const int type = unit->GetUnitType();
-            const float m = static_cast<float>(GetMaxDivision(type));
-            const auto c = static_cast<std::int32_t>(std::ceil(m * unit->GetLife() * 0.01f));
+            // As the battle's initial totals count them.
+            const auto c = static_cast<std::int32_t>(
+                std::ceil(static_cast<double>(GetMaxDivision(type)) * static_cast<double>(unit->GetLife()) * 0.01));
             if (type >= 0 && type <= 15) men += c;
             else if (type >= 18 && type <= 26) vehicles += c;
             else if (type >= 40 && type <= 42) bombs += c;
