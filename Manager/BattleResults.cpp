@@ -140,6 +140,8 @@ void TakeUnitOutOfBattle(CMANBattle& battle, TBattleRunningIndexes& running, CMA
         }
 
         float gain = experienceSum / static_cast<float>(count) - unit.GetExperience();
+        // A battle that wrote back no number for experience teaches nothing.
+        if (!std::isfinite(gain)) gain = 0.0f;
         if (type == MAN_TYPE_INFANTRY_GENERAL) gain += won ? 20.0f : 5.0f;
         unit.AddExperience(gain, n);
         unit.SetMorale(unit.GetMorale() +
