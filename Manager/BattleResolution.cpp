@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "Manager/BattleManager.h"
 #include "Manager/MANArmy.h"
 #include "Manager/MANBattle.h"
 #include "Manager/MANFaction.h"
@@ -322,4 +323,28 @@ TAutomaticBattleOutcome ResolveBattleAutomatically(CRandomizer& generator, const
     const TAutomaticBattleOutcome outcome = RunAutomaticResolution(generator, record, setup, limit);
     StoreAutomaticBattleOutcome(record, outcome);
     return outcome;
+}
+
+// ---- the manager's side: the pending battle, its own generator and the one record
+
+void CMANBattleManager::ResolveAutomatically(std::uint32_t limit) {
+    const CMANBattle* battle = GetPendingBattle();
+    if (battle == nullptr) {
+        ZR_LOG(LOG_LEVEL_WARNING, "CMANBattleManager::ResolveAutomatically", "No pending battle to resolve");
+        return;
+    }
+    ResolveBattleAutomatically(m_generator, *battle, *CMANRTSBattleData::GetInstancePtr(), limit);
+}
+
+float CMANBattleManager::ApplyAutomaticShot(int shooterNation, CMANRTSBattleData::CUnitData& shooter,
+                                            CMANRTSBattleData::CUnitData& target, int weaponId, int side,
+                                            float damageFactor, float armourFactor) {
+    const CMANBattle* battle = GetPendingBattle();
+    const TAutomaticBattleSetup setup =
+        battle != nullptr ? MakeAutomaticBattleSetup(battle->attackers, battle->defenders,
+                                                     battle->territory != nullptr ? battle->territory->GetId() : -1,
+                                                     battle->specialWeapon)
+                          : TAutomaticBattleSetup{};
+    return ::ApplyAutomaticShot(m_generator, setup, shooterNation, shooter, target, weaponId, side, damageFactor,
+                                armourFactor);
 }
