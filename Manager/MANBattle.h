@@ -122,6 +122,20 @@ std::map<int, int> CollectEntryPoints(const std::multimap<int, CMANBattle::ArmyR
 void adjustEntryPointsToCurrentFight(std::map<int, int>& entryPoints, const std::vector<int>& defenders,
                                      const std::vector<int>& attackers, int rotation);
 
+// ---- writing a battle into the hand-over record (the manager's preparation calls these)
+
+class CMANRTSBattleData;
+// One nation entry per attacking, then defending nation: start point from the entry point
+// (0, 1, 2, 3 give 0, 2, 1, 3; none 0), room for its units + 20, side 1 for attackers.
+void AddBattleNationEntries(const CMANBattle& battle, CMANRTSBattleData& record);
+// The unit's life x its battle-unit count as entries of at most 100 (see SplitBattleLife), with
+// its carrier's last entry index when transported; records where its entries sit and adds it to
+// the nation's initial statistics table.
+void PutBattleUnitIntoRecord(CMANBattle& battle, CMANRTSBattleData& record, int nation, CMANBaseUnit* unit,
+                             bool transported, CMANBaseUnit* carrier);
+// The nation entries, then every pair of a nation on a side, in order.
+void WriteBattleUnitsInto(CMANBattle& battle, CMANRTSBattleData& record);
+
 // Battle-entry split of a campaign unit: factor x life cut into entries of at most 100; the first
 // always, further ones while more than 50 remains.
 std::vector<float> SplitBattleLife(int factor, float life);
@@ -131,8 +145,8 @@ std::vector<float> SplitBattleLife(int factor, float life);
 // Battle units one campaign unit of the type stands for ("RTS_UNITS_DIVISION_*" scaled by the
 // configured unit count; the general unscaled); at least 1 for a type with a constant, 0 without.
 int GetRTSUnitsDivision(int unitType);
-// The same with an explicit NUMBER_OF_UNITS setting (0..3).
-int GetRTSUnitsDivision(int unitType, int numberOfUnits);
+// The same with an explicit unit-count factor (0.5, 1, 2 or 3).
+int GetRTSUnitsDivision(int unitType, float unitsFactor);
 using TBattlePair = std::pair<const int, CMANBaseUnit*>;
 bool IsUnitCountedForSide(const TBattlePair& pair, int nation);
 bool IsSpecialBombUnit(const TBattlePair& pair);
