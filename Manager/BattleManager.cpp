@@ -36,10 +36,7 @@ int LocalPlayerNation() {
     return CMANFactionManager::IsCreated() ? CMANFactionManager::GetInstancePtr()->GetPlayerFactionIndex() : -1;
 }
 
-bool Contains(const std::vector<int>& list, int value) { return std::find(list.begin(), list.end(), value) != list.end(); }
-
 const char* Text(int id) {
-    if (!CTexto::IsCreated()) return "";
     const char* text = CTexto::GetInstancePtr()->GetText(id);
     return text != nullptr ? text : "";
 }
@@ -61,6 +58,11 @@ void CMANBattleManager::SetServices(IBattleManagerServices* services) {
     g_services = services != nullptr ? services : &g_nullServices;
 }
 IBattleManagerServices& CMANBattleManager::Services() { return *g_services; }
+
+CMANBattleManager::CMANBattleManager()
+    : m_generator(GetGameRandomizer().Mix(), GetGameRandomizer().Mix(), GetGameRandomizer().Mix()) {
+    ResetSceneStep();
+}
 
 void CMANBattleManager::SetGeneratorState(std::uint32_t a, std::uint32_t b, std::uint32_t c) { m_generator.SetState(a, b, c); }
 
@@ -322,4 +324,10 @@ void CMANBattleManager::ShowBattleStatistics() {
     Services().VisualizeWindow(ChooseBattleStatisticsWindow(battle, IsSeaBattle(battle)));
     const std::string music = BattleStatisticsMusic(battle.victoryDegree);
     if (!music.empty()) Services().ChangeMusic(music, 0);
+}
+
+// ---- preparation: the nation entries ------------------------------------------------------------
+
+void CMANBattleManager::AddNationEntries() {
+    if (m_pendingBattle) AddBattleNationEntries(*m_pendingBattle, *CMANRTSBattleData::GetInstancePtr());
 }
