@@ -521,6 +521,18 @@ TEST_F(BattleResolutionTest, NoDefendersGivesAMinorAttackerWinAtTheFirstEvent) {
     EXPECT_EQ(generator.GetC(), copy.GetC());
 }
 
+TEST_F(BattleResolutionTest, ALoneWeaponFightsOnToAResult) {
+    // One rifle in the whole battle: its event is the only one queued, and the battle still ends
+    // with a winner rather than without a result.
+    CMANRTSBattleData record;
+    Battle(record, {{kRifleman, 100}}, {{kTruck, 30}});
+    CRandomizer generator(12u, 34u, 56u);
+    const TAutomaticBattleOutcome o = RunAutomaticResolution(generator, record, Setup(true), 1000000);
+    EXPECT_NE(o.degree, 3);
+    EXPECT_NE(o.winner, -1);
+    EXPECT_GT(o.time, 1000u);
+}
+
 TEST_F(BattleResolutionTest, TheLimitLeavesTheDefendersHolding) {
     // Riflemen out of range of each other for 50 s (approach at 5 km/h: 1000 m takes 720 s).
     CMANRTSBattleData record;
