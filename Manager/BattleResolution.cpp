@@ -36,6 +36,18 @@ bool AllAircraft(const TBattleSideList& side) {
                        [](const TBattleUnitEntry* e) { return GetAutomaticBattleModelClass(e->model) == kClassAircraft; });
 }
 
+// A reload factor of 0 or less (a table that leaves the key at 0) would have aircraft fire every
+// millisecond for the whole battle: such a factor counts as 1, with one warning per key.
+float ReloadFactor(float factor, const char* key) {
+    if (factor > 0.0f && std::isfinite(factor)) return factor;
+    static std::vector<const char*> warned;
+    if (std::find(warned.begin(), warned.end(), key) == warned.end()) {
+        warned.push_back(key);
+        ZR_LOG(LOG_LEVEL_WARNING, "GetAutomaticReloadTime", "%s is %g; reloads use 1", key, static_cast<double>(factor));
+    }
+    return 1.0f;
+}
+
 bool IsShip(std::int32_t type) { return type == 32 || type == 33 || type == 34 || type == 35 || type == 37; }
 
 }  // namespace battle_resolution
@@ -209,10 +221,13 @@ std::uint32_t GetAutomaticReloadTime(CRandomizer& generator, std::int32_t model,
     const TF_RTSUnit* data = br::UnitData(model);
     if (data == nullptr) return t;
     if (data->idclase == br::kClassAircraft)
-        t = static_cast<std::uint32_t>(br::Truncate(static_cast<float>(t) * MANConst::AUTOMATIC_BATTLE_CLASS_AIR_COOLDOWN_MULTIPLIER));
+        t = static_cast<std::uint32_t>(br::Truncate(
+            static_cast<float>(t) *
+            br::ReloadFactor(MANConst::AUTOMATIC_BATTLE_CLASS_AIR_COOLDOWN_MULTIPLIER, "AUTOMATIC_BATTLE_CLASS_AIR_COOLDOWN_MULTIPLIER")));
     if (data->idtipo == br::kTypeTacticalBomber)
-        return static_cast<std::uint32_t>(
-            br::Truncate(static_cast<float>(t) * MANConst::AUTOMATIC_BATTLE_TYPE_AIRCRAFT_BOMBER_TACTICAL_MULTIPLIER));
+        return static_cast<std::uint32_t>(br::Truncate(
+            static_cast<float>(t) * br::ReloadFactor(MANConst::AUTOMATIC_BATTLE_TYPE_AIRCRAFT_BOMBER_TACTICAL_MULTIPLIER,
+                                                     "AUTOMATIC_BATTLE_TYPE_AIRCRAFT_BOMBER_TACTICAL_MULTIPLIER")));
     if (data->idtipo == br::kTypeLevelBomber) {
         const std::int32_t most = std::max<std::int32_t>(MANConst::AUTOMATIC_BATTLE_TYPE_AIRCRAFT_BOMBER_TACTICAL_ADD_MAX_RAND, 0);
         return t + generator.Mix() % (static_cast<std::uint32_t>(most) + 1u);

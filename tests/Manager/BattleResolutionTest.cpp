@@ -362,6 +362,15 @@ TEST_F(BattleResolutionTest, ReloadTimesFollowClassAndBomberRules) {
     EXPECT_EQ(generator.GetC(), before.GetC());
 }
 
+TEST_F(BattleResolutionTest, AZeroReloadFactorCountsAsOne) {
+    MANConst::AUTOMATIC_BATTLE_CLASS_AIR_COOLDOWN_MULTIPLIER = 0.0f;
+    MANConst::AUTOMATIC_BATTLE_TYPE_AIRCRAFT_BOMBER_TACTICAL_MULTIPLIER = -2.0f;
+    CRandomizer generator(5u, 6u, 7u);
+    EXPECT_EQ(GetAutomaticReloadTime(generator, kFighter, kAirGun), 800u);
+    CFixedDataManager::GetInstancePtr()->GetUnitData(kBomber)->idtipo = 28;
+    EXPECT_EQ(GetAutomaticReloadTime(generator, kBomber, kBombs), 9000u);
+}
+
 // ---- single shots
 
 TEST_F(BattleResolutionTest, AShotFollowsTheDamageFormulaAndRaisesExperience) {
