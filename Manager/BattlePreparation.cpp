@@ -7,6 +7,7 @@
 
 #include "Comun/MANRTSBattleData.h"
 #include "Comun/Texto.h"
+#include "Manager/BattleManager.h"
 #include "Manager/CampaignServices.h"
 #include "Manager/HeroCandidates.h"
 #include "Manager/MANArmy.h"
@@ -424,4 +425,32 @@ void WriteBattleUnitsInto(CMANBattle& battle, CMANRTSBattleData& record) {
         const bool transported = carrier != battle.carriers.end();
         PutBattleUnitIntoRecord(battle, record, nation, unit, transported, transported ? carrier->second : nullptr);
     }
+}
+
+// ---- the manager's preparation
+
+void CMANBattleManager::PrepareBattle() {
+    ResetSceneStep();
+    WriteBattleUnits();
+}
+
+void CMANBattleManager::WriteBattleUnits() {
+    if (!m_pendingBattle) return;
+    AddNationEntries();
+    for (const auto& [nation, unit] : m_pendingBattle->units) {
+        if (!m_pendingBattle->IsOnASide(nation)) continue;
+        const auto carrier = m_pendingBattle->carriers.find(unit);
+        const bool transported = carrier != m_pendingBattle->carriers.end();
+        PutUnitIntoBattle(nation, unit, transported, transported ? carrier->second : nullptr);
+    }
+}
+
+void CMANBattleManager::PutUnitIntoBattle(int nation, CMANBaseUnit* unit, bool transported, CMANBaseUnit* carrier) {
+    if (!m_pendingBattle) return;
+    PutBattleUnitIntoRecord(*m_pendingBattle, *CMANRTSBattleData::GetInstancePtr(), nation, unit, transported, carrier);
+}
+
+void CMANBattleManager::AddNationEntries() {
+    if (!m_pendingBattle) return;
+    AddBattleNationEntries(*m_pendingBattle, *CMANRTSBattleData::GetInstancePtr());
 }
