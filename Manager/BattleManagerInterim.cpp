@@ -18,10 +18,6 @@ void CMANBattleManager::PutUnitIntoBattle(int nation, CMANBaseUnit* unit, bool t
         PutBattleUnitIntoRecord(*m_pendingBattle, *CMANRTSBattleData::GetInstancePtr(), nation, unit, transported, carrier);
 }
 
-void CMANBattleManager::ResolveAutomatically(std::uint32_t limit) {
-    if (m_pendingBattle) ResolveBattleAutomatically(m_generator, *m_pendingBattle, *CMANRTSBattleData::GetInstancePtr(), limit);
-}
-
 void CMANBattleManager::ApplyBattleResults(bool showStatistics, bool takeResult, bool apply) {
     CMANRTSBattleData* record = CMANRTSBattleData::GetInstancePtr();
     if (!m_pendingBattle) return;
