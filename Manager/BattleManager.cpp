@@ -328,9 +328,3 @@ void CMANBattleManager::ShowBattleStatistics() {
     const std::string music = BattleStatisticsMusic(battle.victoryDegree);
     if (!music.empty()) Services().ChangeMusic(music, 0);
 }
-
-// ---- preparation: the nation entries ------------------------------------------------------------
-
-void CMANBattleManager::AddNationEntries() {
-    if (m_pendingBattle) AddBattleNationEntries(*m_pendingBattle, *CMANRTSBattleData::GetInstancePtr());
-}

@@ -235,7 +235,9 @@ TEST_F(BattleManagerScanTest, AnUnarmedSideOrAnAirOnlySideDisablesFight) {
     window = services.windows.front();
     EXPECT_FALSE(manager->OneSideUnarmed());
     EXPECT_TRUE(manager->OneSideOnlyAircraft());
-    if (window == "AttackResolutionGround2Nations") EXPECT_EQ(services.buttons.front(), window + "/b_yes off");
+    if (window == "AttackResolutionGround2Nations") {
+        EXPECT_EQ(services.buttons.front(), window + "/b_yes off");
+    }
     MANConst::MAX_DIVISION_CAZA = fighters;
     MANConst::MAX_DIVISION_INFANTRY_REGULAR = riflemen;
 }
