@@ -235,16 +235,19 @@ void CMANBattleManager::ShowAttackResolution() {
 bool CMANBattleManager::OneSideOnlyAircraft() const {
     if (!m_pendingBattle) return false;
     const CMANBattle& battle = *m_pendingBattle;
-    bool attackersOnlyAir = true;
-    bool defendersOnlyAir = true;
+    // A side none of whose nations counts a soldier says nothing: without men constants every side
+    // would pass as aircraft and no battle could be fought.
+    int counted[2] = {0, 0};
+    bool onlyAir[2] = {true, true};
     for (const auto& [nation, table] : battle.initialTables) {
         const int men = CountTableMen(table);
         if (men <= 0) continue;
-        const bool onlyAir = CountTableMenIn(table, kBattleStatAircraftGroup) == men;
-        if (battle.IsAttacker(nation)) attackersOnlyAir = attackersOnlyAir && onlyAir;
-        else if (battle.IsDefender(nation)) defendersOnlyAir = defendersOnlyAir && onlyAir;
+        const int side = battle.IsAttacker(nation) ? 1 : battle.IsDefender(nation) ? 0 : -1;
+        if (side < 0) continue;
+        ++counted[side];
+        onlyAir[side] = onlyAir[side] && CountTableMenIn(table, kBattleStatAircraftGroup) == men;
     }
-    return attackersOnlyAir || defendersOnlyAir;
+    return (counted[1] > 0 && onlyAir[1]) || (counted[0] > 0 && onlyAir[0]);
 }
 
 bool CMANBattleManager::OneSideUnarmed() const {
@@ -324,10 +327,4 @@ void CMANBattleManager::ShowBattleStatistics() {
     Services().VisualizeWindow(ChooseBattleStatisticsWindow(battle, IsSeaBattle(battle)));
     const std::string music = BattleStatisticsMusic(battle.victoryDegree);
     if (!music.empty()) Services().ChangeMusic(music, 0);
-}
-
-// ---- preparation: the nation entries ------------------------------------------------------------
-
-void CMANBattleManager::AddNationEntries() {
-    if (m_pendingBattle) AddBattleNationEntries(*m_pendingBattle, *CMANRTSBattleData::GetInstancePtr());
 }

@@ -125,6 +125,8 @@ public:
     void SetPendingBattle(std::unique_ptr<CMANBattle> battle);
     std::int32_t GetStepStartTime() const { return m_stepStartTime; }
     std::int32_t GetStep() const { return m_step; }
+    // The presentation holds step 5 while it runs.
+    void SetStep(std::int32_t step) { m_step = step; }
     bool IsReadyForNextBattle() const { return m_readyForNextBattle; }
     float GetFirstValue() const { return m_firstValue; }
     // Null restores the defaults.

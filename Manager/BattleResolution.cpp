@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "Manager/BattleManager.h"
 #include "Manager/MANArmy.h"
 #include "Manager/MANBattle.h"
 #include "Manager/MANFaction.h"
@@ -33,6 +34,18 @@ int MirrorDegree(int degree) {
 bool AllAircraft(const TBattleSideList& side) {
     return std::all_of(side.begin(), side.end(),
                        [](const TBattleUnitEntry* e) { return GetAutomaticBattleModelClass(e->model) == kClassAircraft; });
+}
+
+// A reload factor of 0 or less (a table that leaves the key at 0) would have aircraft fire every
+// millisecond for the whole battle: such a factor counts as 1, with one warning per key.
+float ReloadFactor(float factor, const char* key) {
+    if (factor > 0.0f && std::isfinite(factor)) return factor;
+    static std::vector<const char*> warned;
+    if (std::find(warned.begin(), warned.end(), key) == warned.end()) {
+        warned.push_back(key);
+        ZR_LOG(LOG_LEVEL_WARNING, "GetAutomaticReloadTime", "%s is %g; reloads use 1", key, static_cast<double>(factor));
+    }
+    return 1.0f;
 }
 
 bool IsShip(std::int32_t type) { return type == 32 || type == 33 || type == 34 || type == 35 || type == 37; }
@@ -208,10 +221,13 @@ std::uint32_t GetAutomaticReloadTime(CRandomizer& generator, std::int32_t model,
     const TF_RTSUnit* data = br::UnitData(model);
     if (data == nullptr) return t;
     if (data->idclase == br::kClassAircraft)
-        t = static_cast<std::uint32_t>(br::Truncate(static_cast<float>(t) * MANConst::AUTOMATIC_BATTLE_CLASS_AIR_COOLDOWN_MULTIPLIER));
+        t = static_cast<std::uint32_t>(br::Truncate(
+            static_cast<float>(t) *
+            br::ReloadFactor(MANConst::AUTOMATIC_BATTLE_CLASS_AIR_COOLDOWN_MULTIPLIER, "AUTOMATIC_BATTLE_CLASS_AIR_COOLDOWN_MULTIPLIER")));
     if (data->idtipo == br::kTypeTacticalBomber)
-        return static_cast<std::uint32_t>(
-            br::Truncate(static_cast<float>(t) * MANConst::AUTOMATIC_BATTLE_TYPE_AIRCRAFT_BOMBER_TACTICAL_MULTIPLIER));
+        return static_cast<std::uint32_t>(br::Truncate(
+            static_cast<float>(t) * br::ReloadFactor(MANConst::AUTOMATIC_BATTLE_TYPE_AIRCRAFT_BOMBER_TACTICAL_MULTIPLIER,
+                                                     "AUTOMATIC_BATTLE_TYPE_AIRCRAFT_BOMBER_TACTICAL_MULTIPLIER")));
     if (data->idtipo == br::kTypeLevelBomber) {
         const std::int32_t most = std::max<std::int32_t>(MANConst::AUTOMATIC_BATTLE_TYPE_AIRCRAFT_BOMBER_TACTICAL_ADD_MAX_RAND, 0);
         return t + generator.Mix() % (static_cast<std::uint32_t>(most) + 1u);
@@ -322,4 +338,28 @@ TAutomaticBattleOutcome ResolveBattleAutomatically(CRandomizer& generator, const
     const TAutomaticBattleOutcome outcome = RunAutomaticResolution(generator, record, setup, limit);
     StoreAutomaticBattleOutcome(record, outcome);
     return outcome;
+}
+
+// ---- the manager's side: the pending battle, its own generator and the one record
+
+void CMANBattleManager::ResolveAutomatically(std::uint32_t limit) {
+    const CMANBattle* battle = GetPendingBattle();
+    if (battle == nullptr) {
+        ZR_LOG(LOG_LEVEL_WARNING, "CMANBattleManager::ResolveAutomatically", "No pending battle to resolve");
+        return;
+    }
+    ResolveBattleAutomatically(m_generator, *battle, *CMANRTSBattleData::GetInstancePtr(), limit);
+}
+
+float CMANBattleManager::ApplyAutomaticShot(int shooterNation, CMANRTSBattleData::CUnitData& shooter,
+                                            CMANRTSBattleData::CUnitData& target, int weaponId, int side,
+                                            float damageFactor, float armourFactor) {
+    const CMANBattle* battle = GetPendingBattle();
+    const TAutomaticBattleSetup setup =
+        battle != nullptr ? MakeAutomaticBattleSetup(battle->attackers, battle->defenders,
+                                                     battle->territory != nullptr ? battle->territory->GetId() : -1,
+                                                     battle->specialWeapon)
+                          : TAutomaticBattleSetup{};
+    return ::ApplyAutomaticShot(m_generator, setup, shooterNation, shooter, target, weaponId, side, damageFactor,
+                                armourFactor);
 }

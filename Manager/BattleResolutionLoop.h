@@ -116,14 +116,16 @@ TAutomaticBattleOutcome RunAutomaticResolution(CRandomizer& generator, CMANRTSBa
             round.time = E.time;
             return round;
         }
-        if (queue.Empty()) {
-            TAutomaticBattleOutcome none;
-            none.time = E.time;
-            return none;
-        }
+        // The last weapon left still fires: ending "without result" here would leave both sides in
+        // the territory, and the scan would find the same battle at every pass.
         if (E.time > limit) return defendersHold(E.time);
         TBattleUnitEntry& shooter = *E.shooter;
-        if (!(shooter.life > 0.0f)) continue;  // its weapon never fires again
+        if (!(shooter.life > 0.0f)) {
+            // Its weapon never fires again. With no weapon left in any living hand, nobody can
+            // take the ground: the defenders hold.
+            if (queue.Empty()) return defendersHold(E.time);
+            continue;
+        }
 
         const TF_RTSUnit* shooterData = br::UnitData(E.model);
         const TF_RTSWeapon* weaponData = br::WeaponData(E.weapon);

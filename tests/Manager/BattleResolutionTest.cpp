@@ -14,6 +14,7 @@
 
 #include "Comun/FixedDataManager.h"
 #include "Comun/MANRTSBattleData.h"
+#include "Manager/BattleManager.h"
 #include "Manager/BattleResolution.h"
 #include "Manager/MANBattle.h"
 #include "Manager/MANFaction.h"
@@ -361,6 +362,15 @@ TEST_F(BattleResolutionTest, ReloadTimesFollowClassAndBomberRules) {
     EXPECT_EQ(generator.GetC(), before.GetC());
 }
 
+TEST_F(BattleResolutionTest, AZeroReloadFactorCountsAsOne) {
+    MANConst::AUTOMATIC_BATTLE_CLASS_AIR_COOLDOWN_MULTIPLIER = 0.0f;
+    MANConst::AUTOMATIC_BATTLE_TYPE_AIRCRAFT_BOMBER_TACTICAL_MULTIPLIER = -2.0f;
+    CRandomizer generator(5u, 6u, 7u);
+    EXPECT_EQ(GetAutomaticReloadTime(generator, kFighter, kAirGun), 800u);
+    CFixedDataManager::GetInstancePtr()->GetUnitData(kBomber)->idtipo = 28;
+    EXPECT_EQ(GetAutomaticReloadTime(generator, kBomber, kBombs), 9000u);
+}
+
 // ---- single shots
 
 TEST_F(BattleResolutionTest, AShotFollowsTheDamageFormulaAndRaisesExperience) {
@@ -518,6 +528,18 @@ TEST_F(BattleResolutionTest, NoDefendersGivesAMinorAttackerWinAtTheFirstEvent) {
     for (int i = 0; i < 3; ++i) first = std::min<std::uint64_t>(first, copy.Mix() % 701u + 300u);
     EXPECT_EQ(o.time, first);
     EXPECT_EQ(generator.GetC(), copy.GetC());
+}
+
+TEST_F(BattleResolutionTest, ALoneWeaponFightsOnToAResult) {
+    // One rifle in the whole battle: its event is the only one queued, and the battle still ends
+    // with a winner rather than without a result.
+    CMANRTSBattleData record;
+    Battle(record, {{kRifleman, 100}}, {{kTruck, 30}});
+    CRandomizer generator(12u, 34u, 56u);
+    const TAutomaticBattleOutcome o = RunAutomaticResolution(generator, record, Setup(true), 1000000);
+    EXPECT_NE(o.degree, 3);
+    EXPECT_NE(o.winner, -1);
+    EXPECT_GT(o.time, 1000u);
 }
 
 TEST_F(BattleResolutionTest, TheLimitLeavesTheDefendersHolding) {
@@ -881,6 +903,50 @@ TEST_F(BattleResolutionCampaignTest, NationsSharingEntrySevenFightOnceForTheFirs
     EXPECT_EQ(o.winner, 0);
     EXPECT_NE(o.degree, 3);
     for (const auto& unit : record.GetNationEntries()[0].units) EXPECT_EQ(unit.experience, 120.0f);
+}
+
+TEST_F(BattleResolutionCampaignTest, ASecondManagerGivenTheSameWordsResolvesBitForBit) {
+    struct TRun {
+        std::int32_t degree, winner, heroic, time;
+        std::vector<float> lives, experiences;
+        std::uint32_t a, b, c;
+    };
+    const auto run = [this]() {
+        CMANRTSBattleData& record = *CMANRTSBattleData::GetInstancePtr();
+        record.Reset();
+        record.Init(12.0f, 1, 3);
+        Units(record, 1, 1, {bf::kRifles, bf::kTank, bf::kFighter, bf::kMortar});
+        Units(record, 12, 0, {bf::kRifles, bf::kMachineGun, bf::kAntiAircraft});
+        CMANBattleManager manager;
+        manager.SetGeneratorState(0xdeadbeefu, 0x01234567u, 0x89abcdefu);
+        auto battle = std::make_unique<CMANBattle>();
+        battle->territory = &Territory(9);
+        battle->attackers = {1};
+        battle->defenders = {12};
+        manager.SetPendingBattle(std::move(battle));
+        manager.ResolveAutomatically(CMANBattleManager::kOrdinaryLimit);
+        TRun r{record.GetVictoryDegree(), record.GetFightingSideWinner(), record.GetHeroicSide(), record.GetBattleTime(),
+               {}, {}, manager.GetRandomizer().GetA(), manager.GetRandomizer().GetB(), manager.GetRandomizer().GetC()};
+        for (const auto& nation : record.GetNationEntries())
+            for (const auto& unit : nation.units) {
+                r.lives.push_back(unit.life);
+                r.experiences.push_back(unit.experience);
+            }
+        return r;
+    };
+    const TRun first = run();
+    const TRun second = run();
+    EXPECT_NE(first.degree, 3);
+    EXPECT_EQ(first.degree, second.degree);
+    EXPECT_EQ(first.winner, second.winner);
+    EXPECT_EQ(first.heroic, second.heroic);
+    EXPECT_EQ(first.time, second.time);
+    EXPECT_EQ(first.a, second.a);
+    EXPECT_EQ(first.b, second.b);
+    EXPECT_EQ(first.c, second.c);
+    ASSERT_EQ(first.lives.size(), second.lives.size());
+    EXPECT_EQ(std::memcmp(first.lives.data(), second.lives.data(), first.lives.size() * sizeof(float)), 0);
+    EXPECT_EQ(std::memcmp(first.experiences.data(), second.experiences.data(), first.experiences.size() * sizeof(float)), 0);
 }
 
 }  // namespace battle_resolution_campaign_test
