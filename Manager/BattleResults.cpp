@@ -173,7 +173,7 @@ void CMANBattleManager::TakeUnitsOutOfBattle() {
         TakeUnitOutOfBattle(*battle, running, *unit, *army);
     }
     // The battle's log block again, now with the lives it left.
-    ZR_LOG(LOG_LEVEL_NORMAL, "createLog", "%s", BuildBattleLog(*battle).c_str());
+    C_Log::GetInstancePtr()->Log(LOG_OUT_FILE, LOG_LEVEL_NORMAL, "", 157, "createLog", "%s", BuildBattleLog(*battle).c_str());
     CMANArmyManager* manager = CMANArmyManager::GetInstancePtr();
     for (const auto& pair : battle->units) {
         CMANArmy* army = battle->GetUnitArmy(pair.second);
