@@ -125,6 +125,9 @@ public:
     // (show statistics, take result, apply).
     void ApplyBattleResults(bool showStatistics, bool takeResult, bool apply);
     void TakeUnitsOutOfBattle();
+    // Once the scan finds no battle left: the armies sent out of battle leave the territories where
+    // enemies still stand (as a retreat; lost when they cannot), and every army may fight again.
+    void EndBattlePhase();
 
     // ---- strikes
     void ApplySpecialWeapon(int weaponUnitType);

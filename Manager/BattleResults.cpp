@@ -187,6 +187,43 @@ void CMANBattleManager::TakeUnitsOutOfBattle() {
     }
 }
 
+// ---- The end of the battle phase ----------------------------------------------------------------------
+
+namespace {
+
+// Another army at war with this one, still able to fight, stands in the territory.
+bool EnemyStands(C_MANTerritory& territory, const CMANArmy& army) {
+    CMANArmyManager* manager = CMANArmyManager::GetInstancePtr();
+    for (const auto& weak : territory.GetTempUnits()) {
+        const std::shared_ptr<CMANArmy> other = weak.lock();
+        if (!other || other.get() == &army || !other->IsAlive() || other->IsSpy() || other->IsVorodan()) continue;
+        if (manager->IsQueuedForDeletion(other.get())) continue;
+        if (Factions()->HasFactionStatus3(army.GetNation(), other->GetNation()) ||
+            Factions()->HasFactionStatus3(other->GetNation(), army.GetNation()))
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+void CMANBattleManager::EndBattlePhase() {
+    if (!CMANArmyManager::IsCreated()) return;
+    CMANArmyManager* manager = CMANArmyManager::GetInstancePtr();
+    // By army id, so every peer moves the same armies in the same order.
+    for (int id = 0; id < CMANArmyManager::kArmySlots; ++id) {
+        const std::shared_ptr<CMANArmy> army = manager->GetArmy(id);
+        if (!army || !army->IsOutOfBattle()) continue;
+        army->SetOutOfBattle(false);
+        // Fleets met in a land territory only sat out; they are not beaten.
+        if (army->IsNavalArmy() || manager->IsQueuedForDeletion(army.get()) || !army->IsAlive()) continue;
+        C_MANTerritory* here = army->GetTerritory();
+        if (here == nullptr || !EnemyStands(*here, *army)) continue;
+        const CMANFaction* faction = Factions()->GetFaction(army->GetNation());
+        if (!army->TryRetreating(faction != nullptr && faction->IsLocalPlayer())) manager->DeleteArmy(army.get());
+    }
+}
+
 // ---- The application --------------------------------------------------------------------------------
 
 void CMANBattleManager::ApplyBattleResults(bool showStatistics, bool takeResult, bool apply) {

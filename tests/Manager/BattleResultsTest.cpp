@@ -271,4 +271,36 @@ TEST_F(BattleResultsTest, TheRecordIsResetAndTheStatisticsShownOnlyWithApply) {
     EXPECT_EQ(CMANRTSBattleData::GetInstancePtr()->GetMapNumber(), -1);
 }
 
+TEST_F(BattleResultsTest, AtTheEndOfThePhaseBeatenArmiesLeaveTheEnemyAndAllMayFightAgain) {
+    Nations({1, 2});
+    C_MANTerritory& t = world.Territory(5, 2, false, {6});
+    C_MANTerritory& back = world.Territory(6, 1, false, {5});
+    C_MANTerritory& quiet = world.Territory(7, 1);
+    AddSquares(back, 4);
+    auto beaten = ArmyAt(t, 1, 4, {kRifles});
+    beaten->SetPreviousTerritId(6);
+    auto holders = ArmyAt(t, 2, 6, {kRifles});
+    auto alone = ArmyAt(quiet, 1, 8, {kRifles});
+    beaten->SetOutOfBattle(true);
+    alone->SetOutOfBattle(true);
+    manager->EndBattlePhase();
+    EXPECT_FALSE(beaten->IsOutOfBattle());
+    EXPECT_FALSE(alone->IsOutOfBattle());
+    EXPECT_EQ(beaten->GetTerritId(), 6);
+    EXPECT_TRUE(back.HasArmy(beaten));
+    EXPECT_FALSE(t.HasArmy(beaten));
+    EXPECT_EQ(alone->GetTerritId(), 7);  // no enemy there: it stays
+    EXPECT_EQ(holders->GetTerritId(), 5);
+}
+
+TEST_F(BattleResultsTest, ABeatenArmyWithNowhereToGoIsLost) {
+    Nations({1, 2});
+    C_MANTerritory& t = world.Territory(5, 2);
+    auto beaten = ArmyAt(t, 1, 4, {kRifles});
+    ArmyAt(t, 2, 6, {kRifles});
+    beaten->SetOutOfBattle(true);
+    manager->EndBattlePhase();
+    EXPECT_TRUE(CMANArmyManager::GetInstancePtr()->IsQueuedForDeletion(beaten.get()));
+}
+
 }  // namespace
