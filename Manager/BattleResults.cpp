@@ -210,6 +210,7 @@ bool EnemyStands(C_MANTerritory& territory, const CMANArmy& army) {
 void CMANBattleManager::EndBattlePhase() {
     if (!CMANArmyManager::IsCreated()) return;
     CMANArmyManager* manager = CMANArmyManager::GetInstancePtr();
+    std::vector<C_MANTerritory*> left;
     // By army id, so every peer moves the same armies in the same order.
     for (int id = 0; id < CMANArmyManager::kArmySlots; ++id) {
         const std::shared_ptr<CMANArmy> army = manager->GetArmy(id);
@@ -221,7 +222,12 @@ void CMANBattleManager::EndBattlePhase() {
         if (here == nullptr || !EnemyStands(*here, *army)) continue;
         const CMANFaction* faction = Factions()->GetFaction(army->GetNation());
         if (!army->TryRetreating(faction != nullptr && faction->IsLocalPlayer())) manager->DeleteArmy(army.get());
+        left.push_back(here);
     }
+    // The ground the beaten left goes to whoever holds it now.
+    std::sort(left.begin(), left.end(), [](const C_MANTerritory* a, const C_MANTerritory* b) { return a->GetId() < b->GetId(); });
+    left.erase(std::unique(left.begin(), left.end()), left.end());
+    for (C_MANTerritory* territory : left) territory->UpdateArmyPresence();
 }
 
 // ---- The application --------------------------------------------------------------------------------
@@ -333,6 +339,8 @@ void CMANBattleManager::ApplyBattleResults(bool showStatistics, bool takeResult,
         if (Contains(away, army->GetNation())) army->SetOutOfBattle(true);
     for (const auto& army : ArmiesOf(territory))
         world.AddArmyInfluence(army->GetNation(), army->GetTerritId(), army->GetPotencial(true));
+    // The second list again. Who holds the ground is settled once the beaten have left
+    // (EndBattlePhase): the beaten still stand here.
     territory.RebuildArmyIndex();
 
     if (showStatistics) ShowBattleStatistics();
