@@ -19,18 +19,29 @@ class CMANBaseUnit;
 class C_MANTerritory;
 class CMANBattle;  // one campaign battle, built by the tactical preparation (Manager/MANBattle.h)
 
-// What a window of the battle manager shows, through the campaign interface (the interface recorder
-// of the tests reads these calls).
-class IBattleWindows {
+// What the battle manager asks of the campaign interface, the globe camera, the music and the
+// network game. The defaults are a single-player game with nothing on screen; windows go to the
+// campaign windows service.
+class IBattleManagerServices {
 public:
-    virtual ~IBattleWindows() = default;
-    virtual void VisualizeWindow(const std::string& /*window*/) {}
+    virtual ~IBattleManagerServices() = default;
+    // Opens the window; the interface records the moment it opened.
+    virtual void VisualizeWindow(const std::string& window);
     virtual void EnableButton(const std::string& /*window*/, const std::string& /*button*/, bool /*enabled*/) {}
     virtual void HideButton(const std::string& /*window*/, const std::string& /*button*/) {}
     virtual void SetCursor(int /*kind*/) {}
-    virtual void HighlightNationBadge(int /*nation*/, int /*kind*/) {}
     virtual void ResetNationBadges() {}
-    virtual void PlayMusic(const std::string& /*track*/, int /*mode*/) {}
+    virtual void HighlightNationBadge(int /*nation*/, int /*kind*/) {}
+    virtual void ChangeMusic(const std::string& /*track*/, int /*flag*/) {}
+    // Globe camera: target (longitude, latitude in radians) and distance value.
+    virtual void SetCameraTarget2D(float /*longitude*/, float /*latitude*/) {}
+    virtual void SetCameraDistance(float /*distance*/) {}
+    virtual bool IsCameraMoving() const { return false; }
+    // The campaign clock (time context 4), ms.
+    virtual std::int64_t GetClockMs() const { return 0; }
+    virtual bool IsNetworkGame() const;
+    // "b_yes": the game goes to the battle state on the interface's next frame.
+    virtual void SwitchToBattle() {}
 };
 
 // ---- least resolution types (kept until every caller is on the sections below)
@@ -99,10 +110,11 @@ public:
     void RecordBattleScores(const CMANBattle& battle);
     bool OneSideOnlyAircraft() const;
     bool OneSideUnarmed() const;
-    // The window the attack resolution opens for the pending battle.
-    std::string ChooseAttackResolutionWindow() const;
-    // The log block of a found battle.
+    // The log block of a found battle ("createLog").
     std::string BuildBattleLog(const CMANBattle& battle) const;
+    // Scores of a degree read from the defenders' side: the kind for an attacking or a defending
+    // nation, -1 for none.
+    static int BattleScoreKind(int degree, bool attacker);
     // The globe camera's distance value for a territory of k army squares.
     static float BattleCameraDistance(int armySquares);
 
@@ -111,11 +123,18 @@ public:
     void SetGeneratorState(std::uint32_t a, std::uint32_t b, std::uint32_t c);
     CMANBattle* GetPendingBattle() const { return m_pendingBattle.get(); }
     void SetPendingBattle(std::unique_ptr<CMANBattle> battle);
+    std::int32_t GetStepStartTime() const { return m_stepStartTime; }
     std::int32_t GetStep() const { return m_step; }
+    // The presentation holds step 5 while it runs.
+    void SetStep(std::int32_t step) { m_step = step; }
     bool IsReadyForNextBattle() const { return m_readyForNextBattle; }
     float GetFirstValue() const { return m_firstValue; }
-    void SetWindows(IBattleWindows* windows) { m_windows = windows; }
-    IBattleWindows* GetWindows() const { return m_windows; }
+    // Null restores the defaults.
+    static void SetServices(IBattleManagerServices* services);
+    static IBattleManagerServices& Services();
+    // ID_MAN_MOVE_PHASE: a client takes the server's three generator words; words from any other
+    // peer are refused.
+    bool TakeMovePhaseGenerator(bool fromServer, std::uint32_t a, std::uint32_t b, std::uint32_t c);
     int GetBattleCount() const { return m_battles; }
 
     // ---- preparation
@@ -175,7 +194,6 @@ private:
     float m_firstValue = 12.0f;
     std::int32_t m_step = 0;
     bool m_readyForNextBattle = true;
-    IBattleWindows* m_windows = nullptr;
     int m_battles = 0;
 
     // least resolution state

@@ -205,18 +205,11 @@ bool AllAircraft(const std::vector<TAutomaticBattleEntry*>& side) {
 
 }  // namespace
 
-CMANBattleManager::CMANBattleManager()
-    : m_generator(GetGameRandomizer().Mix(), GetGameRandomizer().Mix(), GetGameRandomizer().Mix()) {
-    ResetSceneStep();
-}
 
 
 
-void CMANBattleManager::ResetSceneStep() {
-    m_step = 0;
-    m_readyForNextBattle = true;
-    m_firstValue = 12.0f;
-}
+
+
 
 bool CMANBattleManager::IsOutOfBattle(int armyId) const {
     return std::binary_search(m_outOfBattle.begin(), m_outOfBattle.end(), armyId);
@@ -283,31 +276,7 @@ std::unique_ptr<TCampaignBattle> CMANBattleManager::LeastBuildTerritoryBattle(C_
     return battle;
 }
 
-bool CMANBattleManager::ProcessNextBattle() {
-    if (m_step == 5 || !m_readyForNextBattle) return false;
-    if (!CMANGlobeTerritories::IsCreated()) return true;
-    CMANGlobeTerritories* table = CMANGlobeTerritories::GetInstancePtr();
-    std::unique_ptr<TCampaignBattle> battle;
-    C_MANTerritory* where = nullptr;
-    for (int id = kTerritories; id >= 1 && !battle; --id) {
-        m_generator.Mix();  // the entry-point rotation of the tactical preparation
-        where = table->GetTerritPtr(id);
-        if (where != nullptr) battle = LeastBuildTerritoryBattle(*where);
-    }
-    if (!battle) {
-        EndBattlePhase();
-        return true;
-    }
-    ZR_LOG(LOG_LEVEL_NORMAL, "CMANBattleManager::ProcessNextBattle", "Battle detected: %d", battle->territory);
-    // No selection or drag survives into a battle: its armies may not come back.
-    if (CMANArmyManager::IsCreated()) CMANArmyManager::GetInstancePtr()->EndTurnArmyStep();
-    // The attack-resolution window is not there yet: a player's battle is resolved as the
-    // automatic answer would resolve it.
-    LeastResolveAutomatically(*battle, kOrdinaryLimit);
-    ApplyResolvedBattle(*battle);
-    where->SetPopulationLoss();
-    return false;
-}
+
 
 // ---- The resolution -----------------------------------------------------------------------------
 
