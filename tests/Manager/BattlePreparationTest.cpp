@@ -12,6 +12,8 @@
 #include "Manager/BattleManager.h"
 #include "Manager/MANBattle.h"
 #include "Manager/Tables/ConstantsLoader.h"
+#include "Services/Log.h"
+#include "TestSupport.h"
 
 namespace battlefixture {
 namespace {
@@ -311,6 +313,48 @@ TEST_F(BattlePreparationTest, StartPointsFollowTheEntryPoints) {
     EXPECT_EQ(record.GetNation(0)->startPoint, startOf[germanPoint]);
     EXPECT_EQ(record.GetNation(4)->startPoint, startOf[britishPoint]);
     EXPECT_EQ(record.GetNation(0)->units.capacity() >= 21u, true);
+}
+
+}  // namespace
+}  // namespace battlefixture
+
+namespace battlefixture {
+namespace {
+
+class EntryPointsLogTest : public BattleFixtureTest {
+protected:
+    void SetUp() override {
+        BattleFixtureTest::SetUp();
+        C_Log* log = C_Log::GetInstancePtr();
+        log->Close();
+        log->SetFileName((m_dir.Path() / "capture.txt").string());
+        log->Open(LOG_LEVEL_NORMAL);
+    }
+    void TearDown() override {
+        C_Log::GetInstancePtr()->Close();
+        BattleFixtureTest::TearDown();
+    }
+    testsupport::ScopedTempDir m_dir;
+};
+
+TEST_F(EntryPointsLogTest, TwoNationsPreferringOnePointAndOneWithoutAPreferenceAreSpreadAndLogged) {
+    std::map<int, int> points{{0, 2}, {2, 3}, {4, 2}, {5, 0}};
+    adjustEntryPointsToCurrentFight(points, {4, 5}, {0}, 1);
+    // 0 takes point 1; 4 finds it taken and 5 has no preference: the free places from rotation 1.
+    EXPECT_EQ(points, (std::map<int, int>{{0, 1}, {4, 3}, {5, 2}}));
+    C_Log::GetInstancePtr()->Close();
+    const std::string text = testsupport::ReadFile(m_dir.Path() / "capture.txt");
+    const std::size_t original = text.find("Puntos de entrada originales:\n");
+    const std::size_t final = text.find("Puntos de entrada finales:\n");
+    ASSERT_NE(original, std::string::npos) << text;
+    ASSERT_NE(final, std::string::npos) << text;
+    EXPECT_LT(original, final);
+    const std::string before = text.substr(original, final - original);
+    const std::string after = text.substr(final);
+    for (const char* line : {"(0): 2\n", "(2): 3\n", "(4): 2\n", "(5): 0\n"}) EXPECT_NE(before.find(line), std::string::npos) << line;
+    for (const char* line : {"(0): 1\n", "(4): 3\n", "(5): 2\n"}) EXPECT_NE(after.find(line), std::string::npos) << line;
+    EXPECT_EQ(after.find("(2):"), std::string::npos);
+    EXPECT_NE(text.find("adjustEntryPointsToCurrentFight"), std::string::npos);
 }
 
 }  // namespace
