@@ -10,6 +10,7 @@
 #include "Config/Config.h"
 #include "Manager/BattleFixture.h"
 #include "Manager/BattleManager.h"
+#include "Manager/HeroCandidates.h"
 #include "Manager/MANBattle.h"
 #include "Manager/Tables/ConstantsLoader.h"
 #include "Services/Log.h"
@@ -96,6 +97,25 @@ TEST_F(BattlePreparationTest, AUnitIsWrittenAsItsEntriesAndItsRangeIsKept) {
     EXPECT_EQ(battle->entryIndex.at(germans->GetUnit(1)), 3);
     EXPECT_EQ(battle->initialTables.at(0)[1].units, 1);  // the tank's category
     EXPECT_EQ(battle->initialTables.at(0)[0].units, 1);
+}
+
+TEST_F(BattlePreparationTest, OnlyTheFirstEntryOfALeadersUnitCarriesItsBattleCharacter) {
+    auto germans = Army(2, 0, {kTank, kRifles});
+    CMANBaseUnit* tank = germans->GetUnit(0);
+    ASSERT_TRUE(tank->GetCharacter().Init(tank, kTank, 0, MAN_CHARACTER_OTHER));
+    Army(2, 4, {kRifles});
+    auto battle = BuildTerritoryBattle(Territory(2), 0);
+    ASSERT_NE(battle, nullptr);
+    CMANRTSBattleData& record = *CMANRTSBattleData::GetInstancePtr();
+    record.Init(12.0f, 1, 3);
+    WriteBattleUnitsInto(*battle, record);
+    const CMANRTSBattleData::CNationData* g = record.GetNation(0);
+    ASSERT_EQ(g->GetUnitCount(), 4);  // the tank's three entries, then the riflemen
+    EXPECT_NE(g->GetItem(0)->character, nullptr);
+    EXPECT_EQ(g->GetItem(1)->character, nullptr);
+    EXPECT_EQ(g->GetItem(2)->character, nullptr);
+    EXPECT_EQ(g->GetItem(3)->character, nullptr);
+    CCharacterManager::ReleaseInstance();
 }
 
 TEST_F(BattlePreparationTest, ANationAboveSevenWritesIntoEntrySeven) {
