@@ -296,7 +296,7 @@ void C_MANTerritory::CheckInsurrectionOutcome() {
         const std::uint32_t draw = faction != nullptr ? faction->GetRandomizer().Mix() : GetGameRandomizer().Mix();
         if (draw % divisor != 0) {
             const std::int32_t previous = m_owner;
-            CMANBattleManager::GetInstancePtr()->LeastApplyUprisingDamage(*this, true);
+            CMANBattleManager::GetInstancePtr()->ApplyUprisingDamage(*this, true);
             for (int nation = 0; nation < kNationCount; ++nation) {
                 if (nation == original) continue;
                 if (CMANFaction* other = Factions()->GetFaction(nation)) other->EvacuateTerritory(GetId());
@@ -310,5 +310,5 @@ void C_MANTerritory::CheckInsurrectionOutcome() {
             return;
         }
     }
-    if (affinity < 0 && m_owner != original) CMANBattleManager::GetInstancePtr()->LeastApplyUprisingDamage(*this, false);
+    if (affinity < 0 && m_owner != original) CMANBattleManager::GetInstancePtr()->ApplyUprisingDamage(*this, false);
 }
