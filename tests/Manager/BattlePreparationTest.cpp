@@ -280,6 +280,21 @@ TEST_F(BattlePreparationTest, CrewsAndBuildingsOfTheTerritoryAreCounted) {
     EXPECT_EQ(battle->buildings, 1);
 }
 
+TEST_F(BattlePreparationTest, TheManagerPreparesItsPendingBattleIntoTheRecord) {
+    Army(2, 0, {kRifles});
+    Army(2, 4, {kRifles, kRifles});
+    CMANBattleManager* manager = CMANBattleManager::GetInstancePtr();
+    manager->SetPendingBattle(BuildTerritoryBattle(Territory(2), 0));
+    ASSERT_NE(manager->GetPendingBattle(), nullptr);
+    CMANRTSBattleData::GetInstancePtr()->Init(12.0f, 3, 3);
+    manager->PrepareBattle();
+    EXPECT_EQ(CMANRTSBattleData::GetInstancePtr()->CountUnits(), 3);
+    EXPECT_EQ(CMANRTSBattleData::GetInstancePtr()->GetNation(4)->fightingSide, 1);
+    EXPECT_EQ(CMANRTSBattleData::GetInstancePtr()->GetNation(4)->GetUnitCount(), 2);
+    EXPECT_EQ(manager->GetStep(), 0);
+    EXPECT_TRUE(manager->IsReadyForNextBattle());
+}
+
 TEST_F(BattlePreparationTest, StartPointsFollowTheEntryPoints) {
     // Germany came from the north (entry 2 -> point 1 -> start 1), Britain from the west.
     Army(2, 0, {kRifles}, 100.0f, 0.0f, 1);
