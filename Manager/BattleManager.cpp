@@ -113,9 +113,11 @@ bool CMANBattleManager::ProcessNextBattle() {
     const int player = LocalPlayerNation();
     const bool playerBattle = player >= 0 && battle.IsOnASide(player);
     if (!playerBattle) {
+        const int owner = battle.territory != nullptr ? battle.territory->GetOwner() : -1;
         PrepareBattle();
         ResolveAutomatically(battle.bombingRun ? kBombingRunLimit : kOrdinaryLimit);
         ApplyBattleResults(false, true, true);
+        if (battle.territory != nullptr && battle.territory->GetOwner() != owner) ++m_conquests;
     } else {
         for (int nation : battle.defenders) Services().HighlightNationBadge(nation, 1);
         for (int nation : battle.attackers) Services().HighlightNationBadge(nation, 1);

@@ -8,13 +8,11 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "Comun/MANRTSBattleData.h"
 #include "Comun/Randomizer.h"
 #include "Services/Singleton.h"
 
-class CMANArmy;
 class CMANBaseUnit;
 class C_MANTerritory;
 class CMANBattle;  // one campaign battle, built by the tactical preparation (Manager/MANBattle.h)
@@ -42,36 +40,6 @@ public:
     virtual bool IsNetworkGame() const;
     // "b_yes": the game goes to the battle state on the interface's next frame.
     virtual void SwitchToBattle() {}
-};
-
-// ---- least resolution types (kept until every caller is on the sections below)
-struct TAutomaticBattleEntry {
-    CMANBaseUnit* unit = nullptr;
-    std::int32_t nation = 0;
-    std::int32_t model = -1;
-    std::int32_t unitClass = 0;  // 0 infantry, 1 vehicle, 2 aircraft, 3 bomb, 4 naval
-    std::int32_t unitType = -1;
-    float life = 0.0f;
-    float experience = 0.0f;
-    float morale = 100.0f;
-    int Level() const { return static_cast<int>(experience * 0.01f); }
-};
-
-struct TAutomaticBattleResult {
-    std::int32_t degree = 3;
-    std::int32_t winner = -1;
-    std::int32_t heroicSide = -1;
-    std::uint32_t time = 0;
-};
-
-struct TCampaignBattle {
-    std::int32_t territory = 0;
-    std::vector<std::int32_t> attackers;
-    std::vector<std::int32_t> defenders;
-    std::vector<TAutomaticBattleEntry> attackerUnits;
-    std::vector<TAutomaticBattleEntry> defenderUnits;
-    std::vector<std::shared_ptr<CMANArmy>> armies;
-    TAutomaticBattleResult result;
 };
 
 class CMANBattleManager : public ISingleton<CMANBattleManager> {
@@ -166,25 +134,8 @@ public:
     // ---- statistics
     void ShowBattleStatistics();
 
-    // ---- least resolution (going away once the sections above are all in)
-    void LeastApplyBattleResults() { ++m_applied; }
-    int GetAppliedCount() const { return m_applied; }
-    std::unique_ptr<TCampaignBattle> LeastBuildTerritoryBattle(C_MANTerritory& territory) const;
-    void LeastResolveAutomatically(TCampaignBattle& battle, std::uint32_t limit);
-    void ApplyResolvedBattle(TCampaignBattle& battle);
-    void PromoteHero(const TCampaignBattle& battle, const std::vector<std::int32_t>& winners);
-    void EndBattlePhase();
-    bool IsOutOfBattle(int armyId) const;
-    static TAutomaticBattleResult LeastResolutionRound(CRandomizer& generator, int nA0, int nD0,
-                                                       const std::vector<TAutomaticBattleEntry*>& attackers,
-                                                       const std::vector<TAutomaticBattleEntry*>& defenders,
-                                                       bool attackerViewpoint, float SA0, float SD0, float SA, float SD);
-    static TAutomaticBattleResult LeastBattleDegree(float SA0, float SD0, float SA, float SD, bool attackerViewpoint,
-                                                    int winner);
-    static bool LeastIsSideHolding(const std::vector<TAutomaticBattleEntry*>& side, float factor);
-    void LeastApplyUprisingDamage(C_MANTerritory& territory, bool revolution);
+    // Battles after whose application the territory changed hands.
     int GetConquestCount() const { return m_conquests; }
-    const TAutomaticBattleResult& GetLastResult() const { return m_lastResult; }
 
 private:
     CRandomizer m_generator;
@@ -196,9 +147,5 @@ private:
     bool m_readyForNextBattle = true;
     int m_battles = 0;
 
-    // least resolution state
-    int m_applied = 0;
     int m_conquests = 0;
-    std::vector<int> m_outOfBattle;  // army ids, sorted
-    TAutomaticBattleResult m_lastResult;
 };

@@ -54,6 +54,8 @@ protected:
         manager = CMANBattleManager::GetInstancePtr();
         manager->SetGeneratorState(11u, 22u, 33u);
         CMANScoreManager::GetInstancePtr()->Init();
+        // Nobody plays unless a test says so: every battle is the computer's.
+        PlayAs(-1);
     }
     void TearDown() override {
         CMANBattleManager::ReleaseInstance();
@@ -348,6 +350,77 @@ TEST_F(BattleManagerScanTest, TableQueriesAddGroupsOfAircraftAndShips) {
     const TBattleStatTable empty{};
     EXPECT_EQ(CountTableMen(empty), 0);
     EXPECT_FLOAT_EQ(SumTablePotentialIn(empty, 12), 0.0f);
+}
+
+
+// The computer's battles: each pass takes the highest territory that holds one, resolves it, applies
+// it and leaves the record empty for the next.
+TEST_F(BattleManagerScanTest, ComputerBattlesAreResolvedOnePerPassHighestTerritoryFirst) {
+    Army(3, 0, {kRifles, kRifles, kTank}, 100.0f, 0.0f, 2);
+    Army(3, 4, {kRifles});
+    Army(8, 4, {kRifles, kMachineGun}, 100.0f, 0.0f, 12);
+    Army(8, 1, {kRifles});
+    const CMANRTSBattleData* record = CMANRTSBattleData::GetInstancePtr();
+    EXPECT_FALSE(manager->ProcessNextBattle());
+    ASSERT_NE(manager->GetPendingBattle(), nullptr);
+    EXPECT_EQ(manager->GetPendingBattle()->territory, &Territory(8));
+    EXPECT_NE(manager->GetPendingBattle()->victoryDegree, BATTLE_NO_RESULT);
+    EXPECT_TRUE(Territory(8).HasPopulationLoss());
+    EXPECT_FALSE(Territory(3).HasPopulationLoss());
+    EXPECT_EQ(record->GetNationCount(), 0);
+    EXPECT_EQ(record->GetVictoryDegree(), BATTLE_NO_RESULT);
+    EXPECT_FALSE(manager->ProcessNextBattle());
+    ASSERT_NE(manager->GetPendingBattle(), nullptr);
+    EXPECT_EQ(manager->GetPendingBattle()->territory, &Territory(3));
+    EXPECT_TRUE(Territory(3).HasPopulationLoss());
+    EXPECT_EQ(record->GetNationCount(), 0);
+    EXPECT_TRUE(manager->ProcessNextBattle());
+    EXPECT_EQ(manager->GetBattleCount(), 2);
+    for (const auto& army : m_armies)
+        for (const auto& unit : army->GetUnits()) {
+            EXPECT_GE(unit->GetLife(), 0.0f);
+            EXPECT_LE(unit->GetLife(), 100.0f);
+        }
+}
+
+TEST_F(BattleManagerScanTest, ComputerBattleScoresAreRecordedFromTheResult) {
+    Army(3, 0, {kRifles, kRifles, kTank}, 100.0f, 0.0f, 2);
+    Army(3, 4, {kRifles});
+    EXPECT_FALSE(manager->ProcessNextBattle());
+    ASSERT_NE(manager->GetPendingBattle(), nullptr);
+    const int degree = manager->GetPendingBattle()->victoryDegree;
+    CMANScoreManager reference;
+    reference.Init();
+    if (CMANBattleManager::BattleScoreKind(degree, true) >= 0) {
+        reference.AddBattleEvent(CMANBattleManager::BattleScoreKind(degree, true), 0);
+        reference.AddBattleEvent(CMANBattleManager::BattleScoreKind(degree, false), 4);
+    }
+    for (int nation = 0; nation < 7; ++nation)
+        EXPECT_EQ(CMANScoreManager::GetInstancePtr()->SumBattleEvents(nation), reference.SumBattleEvents(nation)) << nation;
+}
+
+// A peer given the same three words fights the same battle to the same lives and experience.
+TEST_F(BattleManagerScanTest, TheSameGeneratorWordsResolveTheSameBattle) {
+    std::vector<float> runs[2];
+    for (auto& run : runs) {
+        for (const auto& army : m_armies) army->SetOutOfBattle(true);
+        CMANBattleManager::ReleaseInstance();
+        manager = CMANBattleManager::GetInstancePtr();
+        manager->SetGeneratorState(5u, 6u, 7u);
+        auto a = Army(3, 0, {kRifles, kMachineGun, kTank, kArtillery}, 90.0f, 150.0f, 2);
+        auto d = Army(3, 4, {kRifles, kAntiTankGun, kMachineGun}, 100.0f, 50.0f);
+        EXPECT_FALSE(manager->ProcessNextBattle());
+        ASSERT_NE(manager->GetPendingBattle(), nullptr);
+        run.push_back(static_cast<float>(manager->GetPendingBattle()->victoryDegree));
+        run.push_back(static_cast<float>(manager->GetPendingBattle()->fightingSideWinner));
+        for (const auto& army : {a, d})
+            for (const auto& unit : army->GetUnits()) {
+                run.push_back(unit->GetLife());
+                run.push_back(unit->GetExperience());
+            }
+        run.push_back(static_cast<float>(manager->GetRandomizer().GetA()));
+    }
+    EXPECT_EQ(runs[0], runs[1]);
 }
 
 }  // namespace
