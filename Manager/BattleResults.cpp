@@ -95,9 +95,10 @@ void TakeUnitOutOfBattle(CMANBattle& battle, TBattleRunningIndexes& running, CMA
     const int side = CMANRTSBattleData::BattleNationOf(n);
     const CMANRTSBattleData::CNationData* entries = CMANRTSBattleData::GetInstancePtr()->GetNation(side);
     if (entries == nullptr) return;
-    // The entries written for the unit at preparation; a unit never written leaves the battle as it came.
+    // The entries written for the unit at preparation; a unit never written (or written under
+    // another nation) leaves the battle as it came.
     const TBattleEntryRange* range = battle.GetEntryRange(&unit);
-    if (range == nullptr) {
+    if (range == nullptr || range->side != side) {
         ZR_LOG(LOG_LEVEL_WARNING, "TakeUnitOutOfBattle", "Unit %d of nation %d has no battle entries", unit.GetObjectId(), n);
         return;
     }
@@ -140,6 +141,8 @@ void TakeUnitOutOfBattle(CMANBattle& battle, TBattleRunningIndexes& running, CMA
         }
 
         float gain = experienceSum / static_cast<float>(count) - unit.GetExperience();
+        // A battle that wrote back no number for experience teaches nothing.
+        if (!std::isfinite(gain)) gain = 0.0f;
         if (type == MAN_TYPE_INFANTRY_GENERAL) gain += won ? 20.0f : 5.0f;
         unit.AddExperience(gain, n);
         unit.SetMorale(unit.GetMorale() +
@@ -171,7 +174,7 @@ void CMANBattleManager::TakeUnitsOutOfBattle() {
         TakeUnitOutOfBattle(*battle, running, *unit, *army);
     }
     // The battle's log block again, now with the lives it left.
-    ZR_LOG(LOG_LEVEL_NORMAL, "createLog", "%s", BuildBattleLog(*battle).c_str());
+    C_Log::GetInstancePtr()->Log(LOG_OUT_FILE, LOG_LEVEL_NORMAL, "", 157, "createLog", "%s", BuildBattleLog(*battle).c_str());
     CMANArmyManager* manager = CMANArmyManager::GetInstancePtr();
     for (const auto& pair : battle->units) {
         CMANArmy* army = battle->GetUnitArmy(pair.second);

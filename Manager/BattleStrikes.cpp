@@ -55,6 +55,16 @@ void AlertBuildingLost(const C_MANTerritory& territory, int kind) {
     CampaignServices::Alerts().AddAlert(alert);
 }
 
+// A share above the whole (a large table factor, many fighters) leaves the unit dead, never below
+// nothing; a value that is no number leaves the unit as it was.
+void Wound(CMANBaseUnit& unit, float life) {
+    if (std::isnan(life)) {
+        ZR_LOG(LOG_LEVEL_WARNING, "CMANBattleManager", "Damage that is no number ignored for unit %d", unit.GetObjectId());
+        return;
+    }
+    unit.SetLife(std::max(0.0f, life));
+}
+
 float Share(std::uint32_t r, std::uint32_t modulus, float step) { return static_cast<float>(r % modulus) * step; }
 
 }  // namespace
@@ -120,7 +130,7 @@ void CMANBattleManager::ApplySpecialWeapon(int weaponUnitType) {
         }
         const std::uint32_t r = m_generator.Mix();
         const float life = unit->GetLife();
-        unit->SetLife(life - battlestrikes::SpecialWeaponShare(weaponUnitType, r) * life);
+        Wound(*unit, life - battlestrikes::SpecialWeaponShare(weaponUnitType, r) * life);
     }
 
     const std::uint32_t p = weaponUnitType == MAN_TYPE_V1_BOMB ? 2u : 1u;
@@ -187,9 +197,9 @@ void CMANBattleManager::ApplyBombingRun() {
         const std::uint32_t r = m_generator.Mix();
         const float life = unit->GetLife();
         if (bombers)
-            unit->SetLife(life - (static_cast<float>(r & 3u) * 0.01f + 0.05f) * static_cast<float>(k) * life);
+            Wound(*unit, life - (static_cast<float>(r & 3u) * 0.01f + 0.05f) * static_cast<float>(k) * life);
         else if (type >= 0 && type <= 15)
-            unit->SetLife(life - (static_cast<float>(r & 3u) * 0.0001f + 0.002f) * static_cast<float>(fighters) * life);
+            Wound(*unit, life - (static_cast<float>(r & 3u) * 0.0001f + 0.002f) * static_cast<float>(fighters) * life);
     }
     battlestrikes::CountCrews(territory, battle->men, battle->vehicles, battle->bombs);
     if (!bombers) return;
@@ -244,6 +254,6 @@ void CMANBattleManager::ApplyUprisingDamage(C_MANTerritory& territory, bool revo
     for (CMANBaseUnit* unit : targets) {
         const std::uint32_t r = m_generator.Mix();
         const float life = unit->GetLife();
-        unit->SetLife(life - life * (base + Share(r, 6u, 0.01f)));
+        Wound(*unit, life - life * (base + Share(r, 6u, 0.01f)));
     }
 }

@@ -1,5 +1,6 @@
 // How many battle units and men a campaign unit stands for, the statistics category of a unit
 // type, the unit filters of the battle set-up and the choice of a free entry side.
+#include <bitset>
 #include <cmath>
 #include <cstdint>
 
@@ -110,6 +111,15 @@ TDivisionKey MaxDivisionKey(int type) {
 
 int Wrap4(int i) { return ((i % 4) + 4) % 4; }
 
+// Each type is reported once: a world that fields such units would otherwise log every battle.
+bool FirstReportOf(int type) {
+    static std::bitset<64> reported;
+    const std::size_t bit = type >= 0 && type < 63 ? static_cast<std::size_t>(type) : 63;
+    if (reported.test(bit)) return false;
+    reported.set(bit);
+    return true;
+}
+
 }  // namespace
 
 int GetRTSUnitsDivision(int unitType) { return GetRTSUnitsDivision(unitType, C_Config::GetInstancePtr()->NUMBER_OF_UNITS); }
@@ -119,13 +129,16 @@ int GetRTSUnitsDivision(int unitType, float unitsFactor) {
     // A campaign unit always stands for at least one battle unit: an entry of life 0 would be a
     // unit that dies on its return from the battle.
     if (!key.value) {
-        ZR_LOG(LOG_LEVEL_WARNING, "GetRTSUnitsDivision", "Unit type %d has no unit-count constant: 1 used", unitType);
+        if (FirstReportOf(unitType))
+            ZR_LOG(LOG_LEVEL_WARNING, "GetRTSUnitsDivision", "Unit type %d has no unit-count constant: 1 used", unitType);
         return 1;
     }
     const std::int32_t constant = *key.value;
+    // The setting only holds 0.5, 1, 2 or 3; anything else must not reach the conversion below.
+    if (!(unitsFactor > 0.0f && unitsFactor <= 16.0f)) unitsFactor = 1.0f;
     int result = unitType == 11 ? constant : static_cast<int>(static_cast<float>(constant) * unitsFactor);
     if (result <= 0) {
-        if (constant <= 0 || !MANConstantsLoader::HasConstant(key.name))
+        if ((constant <= 0 || !MANConstantsLoader::HasConstant(key.name)) && FirstReportOf(unitType))
             ZR_LOG(LOG_LEVEL_WARNING, "GetRTSUnitsDivision", "%s is %d: 1 used", key.name, constant);
         result = 1;
     }

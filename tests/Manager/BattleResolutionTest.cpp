@@ -888,9 +888,49 @@ TEST_F(BattleResolutionCampaignTest, ABattleInTheRecordIsResolvedAndItsResultSto
     }
 }
 
+TEST_F(BattleResolutionCampaignTest, NationsSharingEntrySevenFightWithTheirOwnEntries) {
+    // Campaign nations 12 and 13 both write into entry 7; the battle's ranges tell whose entries
+    // are whose, so each side fights with its own.
+    auto army = Army(9, 12, {bf::kRifles, bf::kTank});
+    ASSERT_TRUE(army);
+    CMANBaseUnit* mine = army->GetUnit(0);
+    CMANBaseUnit* theirs = army->GetUnit(1);
+    CMANRTSBattleData& record = *CMANRTSBattleData::GetInstancePtr();
+    record.Init(12.0f, 0, 2);
+    record.AddNation(7, 0, 4, 0);
+    for (int i = 0; i < 2; ++i)
+        record.AddUnit(bf::kRifles, 7, bf::ModelOfType(bf::kRifles), 120.0f, 100.0f, 90.0f, false, 0, nullptr);
+    record.AddUnit(bf::kTank, 7, bf::ModelOfType(bf::kTank), 120.0f, 100.0f, 90.0f, false, 0, nullptr);
+    CMANBattle battle;
+    battle.territory = &Territory(9);
+    battle.defenders = {12};
+    battle.attackers = {13};
+    battle.units.emplace(12, mine);
+    battle.units.emplace(13, theirs);
+    battle.entryRanges[mine] = TBattleEntryRange{7, 0, 2};
+    battle.entryRanges[theirs] = TBattleEntryRange{7, 2, 1};
+
+    TAutomaticBattleSetup setup;
+    ASSERT_TRUE(CollectAutomaticBattleSides(battle, record, setup));
+    const auto& units = record.GetNationEntries()[0].units;
+    ASSERT_EQ(setup.sideEntries[0].size(), 2u);
+    ASSERT_EQ(setup.sideEntries[1].size(), 1u);
+    EXPECT_EQ(setup.sideEntries[0][0].entry, &units[0]);
+    EXPECT_EQ(setup.sideEntries[0][1].entry, &units[1]);
+    EXPECT_EQ(setup.sideEntries[0][0].nation, 12);
+    EXPECT_EQ(setup.sideEntries[1][0].entry, &units[2]);
+    EXPECT_EQ(setup.sideEntries[1][0].nation, 13);
+
+    CRandomizer generator(4u, 5u, 6u);
+    const TAutomaticBattleOutcome o = ResolveBattleAutomatically(generator, battle, record, 0);
+    EXPECT_NE(o.degree, 3);
+    EXPECT_GT(o.time, 1000u);  // a fight, not an empty side at the first event
+}
+
 TEST_F(BattleResolutionCampaignTest, NationsSharingEntrySevenFightOnceForTheFirstSide) {
-    // Nations 12 and 13 both write into entry 7; the defenders name 12 and the attackers 13. The
-    // entry fights for the defenders only, so the attackers have nobody and lose at the first shot.
+    // Without the battle's ranges: nations 12 and 13 both write into entry 7; the defenders name 12
+    // and the attackers 13. The entry fights for the defenders only, so the attackers have nobody
+    // and lose at the first shot.
     CMANRTSBattleData& record = *CMANRTSBattleData::GetInstancePtr();
     record.Init(12.0f, 0, 2);
     Units(record, 12, 0, {bf::kRifles, bf::kTank});

@@ -228,6 +228,15 @@ TEST_F(BattleStrikesTest, UprisingsSpareTheHomeNationAndHeroesSpiesAndBombs) {
     EXPECT_GE(foreign->GetUnit(0)->GetLife(), 65.0f);
 }
 
+TEST_F(BattleStrikesTest, DamageBeyondTheWholeLeavesNoLifeBelowNothing) {
+    Nations({1, 2});
+    MANConst::REVOLUTION_DAMAGE_BASE_FACTOR = 1.5f;
+    C_MANTerritory& t = world.Territory(5, 2);
+    auto foreign = ArmyAt(t, 1, 6, {kRifles, kTank});
+    manager->ApplyUprisingDamage(t, true);
+    for (const auto& unit : foreign->GetUnits()) EXPECT_EQ(unit->GetLife(), 0.0f);
+}
+
 TEST_F(BattleStrikesTest, TheSameStateDrawsTheSameDamage) {
     Nations({1, 2});
     MANConst::REVOLT_DAMAGE_BASE_FACTOR = 0.1f;
