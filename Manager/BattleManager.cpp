@@ -9,6 +9,7 @@
 #include "Manager/BattleStatistics.h"
 #include "Manager/CampaignServices.h"
 #include "Manager/HeroCandidates.h"
+#include "Manager/MANArmy.h"
 #include "Manager/MANArmyManager.h"
 #include "Manager/MANBattle.h"
 #include "Manager/MANFaction.h"
@@ -101,7 +102,10 @@ bool CMANBattleManager::ProcessNextBattle() {
         m_pendingBattle = territory != nullptr ? std::shared_ptr<CMANBattle>(BuildTerritoryBattle(*territory, rotation)) : nullptr;
         if (m_pendingBattle) break;
     }
-    if (!m_pendingBattle) return true;
+    if (!m_pendingBattle) {
+        EndBattlePhase();
+        return true;
+    }
     CMANBattle& battle = *m_pendingBattle;
     ++m_battles;
     C_Log::GetInstancePtr()->Log(LOG_OUT_FILE, LOG_LEVEL_NORMAL, "", 157, "createLog", "%s", BuildBattleLog(battle).c_str());
@@ -113,11 +117,9 @@ bool CMANBattleManager::ProcessNextBattle() {
     const int player = LocalPlayerNation();
     const bool playerBattle = player >= 0 && battle.IsOnASide(player);
     if (!playerBattle) {
-        const int owner = battle.territory != nullptr ? battle.territory->GetOwner() : -1;
         PrepareBattle();
         ResolveAutomatically(battle.bombingRun ? kBombingRunLimit : kOrdinaryLimit);
         ApplyBattleResults(false, true, true);
-        if (battle.territory != nullptr && battle.territory->GetOwner() != owner) ++m_conquests;
     } else {
         for (int nation : battle.defenders) Services().HighlightNationBadge(nation, 1);
         for (int nation : battle.attackers) Services().HighlightNationBadge(nation, 1);
@@ -192,6 +194,15 @@ void CMANBattleManager::RecordBattleScores(const CMANBattle& battle) {
         for (int nation : attacker ? battle.attackers : battle.defenders)
             if (nation >= 0 && nation < kScoredNations) scores->AddBattleEvent(kind, nation);
     }
+}
+
+// The losers of this turn's battles sat out the rest of the phase; next turn they fight again. A
+// fleet in a land territory is flagged anew whenever a battle set-up meets it.
+void CMANBattleManager::EndBattlePhase() {
+    if (!CMANArmyManager::IsCreated()) return;
+    CMANArmyManager* armies = CMANArmyManager::GetInstancePtr();
+    for (int id = 0; id < CMANArmyManager::kArmySlots; ++id)
+        if (const auto army = armies->GetArmy(id)) army->SetOutOfBattle(false);
 }
 
 // ---- the step machine and the windows -----------------------------------------------------------

@@ -73,6 +73,8 @@ public:
     void SkipBattleScene();
     void RenderBattleScene();
     void ResetSceneStep();
+    // The scan found nothing left: the armies kept out of this phase's battles may fight again.
+    void EndBattlePhase();
     // The statistics window's "BS_ok": the scan may go on.
     void CloseBattleStatistics();
     void RecordBattleScores(const CMANBattle& battle);
@@ -137,9 +139,6 @@ public:
     // ---- statistics
     void ShowBattleStatistics();
 
-    // Battles after whose application the territory changed hands.
-    int GetConquestCount() const { return m_conquests; }
-
 private:
     CRandomizer m_generator;
     std::shared_ptr<CMANBattle> m_pendingBattle;  // shared only so this header needs no complete type
@@ -150,5 +149,4 @@ private:
     bool m_readyForNextBattle = true;
     int m_battles = 0;
 
-    int m_conquests = 0;
 };

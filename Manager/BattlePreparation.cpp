@@ -391,11 +391,8 @@ void PutBattleUnitIntoRecord(CMANBattle& battle, CMANRTSBattleData& record, int 
     TBattleEntryRange range;
     range.side = side;
     range.first = entry->GetUnitCount();
-    float rest = static_cast<float>(GetRTSUnitsDivision(unit->GetUnitType())) * unit->GetLife();
     bool first = true;
-    do {
-        const float chunk = rest > 100.0f ? 100.0f : rest;
-        rest -= chunk;
+    for (const float chunk : SplitBattleLife(GetRTSUnitsDivision(unit->GetUnitType()), unit->GetLife())) {
         battle.entryIndex[unit] = entry->GetUnitCount();
         int carrierIndex = 0;
         if (transported) {
@@ -412,7 +409,7 @@ void PutBattleUnitIntoRecord(CMANBattle& battle, CMANRTSBattleData& record, int 
                        transported, carrierIndex, character);
         ++range.count;
         first = false;
-    } while (rest > 50.0f);
+    }
     battle.entryRanges[unit] = range;
     AddToBattleTable(battle.initialTables[nation], *unit);
 }

@@ -330,11 +330,32 @@ void StoreAutomaticBattleOutcome(CMANRTSBattleData& record, const TAutomaticBatt
     record.SetResult(outcome.degree, outcome.winner, outcome.heroicSide);
 }
 
+bool CollectAutomaticBattleSides(const CMANBattle& battle, CMANRTSBattleData& record, TAutomaticBattleSetup& setup) {
+    if (battle.entryRanges.empty()) return false;
+    for (int side = 0; side < 2; ++side) {
+        std::vector<TAutomaticBattleSetup::TSideEntry>& out = setup.sideEntries[side];
+        out.clear();
+        for (const std::int32_t nation : side == 0 ? battle.defenders : battle.attackers) {
+            const auto [begin, end] = battle.units.equal_range(nation);
+            for (auto it = begin; it != end; ++it) {
+                const TBattleEntryRange* range = battle.GetEntryRange(it->second);
+                if (range == nullptr) continue;
+                CMANRTSBattleData::CNationData* entry = record.GetNation(range->side);
+                if (entry == nullptr) continue;
+                for (std::int32_t i = 0; i < range->count; ++i)
+                    if (TBattleUnitEntry* unit = entry->GetItem(range->first + i)) out.push_back({unit, nation});
+            }
+        }
+    }
+    setup.explicitSides = true;
+    return true;
+}
+
 TAutomaticBattleOutcome ResolveBattleAutomatically(CRandomizer& generator, const CMANBattle& battle,
                                                    CMANRTSBattleData& record, std::uint64_t limit) {
     const std::int32_t territory = battle.territory != nullptr ? battle.territory->GetId() : -1;
-    const TAutomaticBattleSetup setup =
-        MakeAutomaticBattleSetup(battle.attackers, battle.defenders, territory, battle.specialWeapon);
+    TAutomaticBattleSetup setup = MakeAutomaticBattleSetup(battle.attackers, battle.defenders, territory, battle.specialWeapon);
+    CollectAutomaticBattleSides(battle, record, setup);
     const TAutomaticBattleOutcome outcome = RunAutomaticResolution(generator, record, setup, limit);
     StoreAutomaticBattleOutcome(record, outcome);
     return outcome;

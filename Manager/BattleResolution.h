@@ -69,6 +69,15 @@ struct TAutomaticBattleSetup {
     // whether it stands in status 0 with the territory's owner.
     std::array<std::array<float, kBonuses>, kNations> bonuses{};
     std::array<bool, kNations> alliedWithOwner{};
+    // When set, each side's entries in firing order with their campaign nations, instead of every
+    // entry of each nation's record entry: campaign nations above 7 share entry 7, and only the
+    // battle knows which of its entries are whose.
+    struct TSideEntry {
+        TBattleUnitEntry* entry = nullptr;
+        std::int32_t nation = 0;
+    };
+    bool explicitSides = false;
+    std::vector<TSideEntry> sideEntries[2];  // 0 defenders, 1 attackers
     // Sees every shot, for traces; null in the game.
     AutomaticShotObserver observer = nullptr;
     void* observerContext = nullptr;
@@ -135,6 +144,9 @@ TAutomaticBattleOutcome RunAutomaticResolution(CRandomizer& generator, CMANRTSBa
 // the record. limit in ms, 0 meaning the ordinary 1,000,000.
 TAutomaticBattleOutcome ResolveBattleAutomatically(CRandomizer& generator, const CMANBattle& battle,
                                                    CMANRTSBattleData& record, std::uint64_t limit);
+// The battle's entries of each side, nation by nation in the side's order and, within a nation, in
+// the order its units were written; false (nothing set) when the battle kept no entry ranges.
+bool CollectAutomaticBattleSides(const CMANBattle& battle, CMANRTSBattleData& record, TAutomaticBattleSetup& setup);
 // Stores an outcome in the record (a time past the record's 32 bits is held at its largest).
 void StoreAutomaticBattleOutcome(CMANRTSBattleData& record, const TAutomaticBattleOutcome& outcome);
 

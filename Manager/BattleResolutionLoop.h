@@ -42,37 +42,43 @@ TAutomaticBattleOutcome RunAutomaticResolution(CRandomizer& generator, CMANRTSBa
     // As written "no limit" lets a battle whose shots can find no target run for ever.
     if (limit == 0) limit = br::kOrdinaryLimit;
 
-    // Side lists and first shots, defenders first. Campaign nations above 7 share the record's
-    // entry 7: each entry fights once, for the first side that names it.
     TBattleSideList lists[2];
     std::vector<const CMANRTSBattleData::CNationData*> taken;
     float speedSum = 0.0f;
+    const auto enter = [&](int side, TBattleUnitEntry& unit, std::int32_t nation) {
+        if (unit.model == -1 || !(unit.life > 0.0f)) return;
+        lists[side].push_back(&unit);
+        const TF_RTSUnit* data = br::UnitData(unit.model);
+        if (data == nullptr) return;
+        for (std::size_t slot = 0; slot < data->idarma.size(); ++slot) {
+            const std::int32_t weapon = data->idarma[slot];
+            if (br::WeaponData(weapon) == nullptr) continue;
+            TAutomaticBattleEvent event;
+            event.time = generator.Mix() % 701u + 300u;
+            event.side = side;
+            event.model = unit.model;
+            event.shooter = &unit;
+            event.weapon = weapon;
+            event.slot = static_cast<std::int32_t>(slot);
+            event.nation = nation;
+            queue.Push(event);
+        }
+        if (side == 1) speedSum += data->velmax;
+    };
     for (int side = 0; side < 2; ++side) {
+        if (setup.explicitSides) {
+            for (const TAutomaticBattleSetup::TSideEntry& e : setup.sideEntries[side])
+                if (e.entry != nullptr) enter(side, *e.entry, e.nation);
+            continue;
+        }
+        // Side lists and first shots, defenders first. Without the battle's ranges, a record
+        // entry shared by several campaign nations fights once, for the first side naming it.
         const std::vector<std::int32_t>& nations = side == 0 ? setup.defenders : setup.attackers;
         for (const std::int32_t nation : nations) {
             CMANRTSBattleData::CNationData* entry = record.GetNation(CMANRTSBattleData::BattleNationOf(nation));
             if (entry == nullptr || std::find(taken.begin(), taken.end(), entry) != taken.end()) continue;
             taken.push_back(entry);
-            for (TBattleUnitEntry& unit : entry->units) {
-                if (unit.model == -1 || !(unit.life > 0.0f)) continue;
-                lists[side].push_back(&unit);
-                const TF_RTSUnit* data = br::UnitData(unit.model);
-                if (data == nullptr) continue;
-                for (std::size_t slot = 0; slot < data->idarma.size(); ++slot) {
-                    const std::int32_t weapon = data->idarma[slot];
-                    if (br::WeaponData(weapon) == nullptr) continue;
-                    TAutomaticBattleEvent event;
-                    event.time = generator.Mix() % 701u + 300u;
-                    event.side = side;
-                    event.model = unit.model;
-                    event.shooter = &unit;
-                    event.weapon = weapon;
-                    event.slot = static_cast<std::int32_t>(slot);
-                    event.nation = nation;
-                    queue.Push(event);
-                }
-                if (side == 1) speedSum += data->velmax;
-            }
+            for (TBattleUnitEntry& unit : entry->units) enter(side, unit, nation);
         }
     }
     TBattleSideList& defenders = lists[0];

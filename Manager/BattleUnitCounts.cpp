@@ -134,6 +134,8 @@ int GetRTSUnitsDivision(int unitType, float unitsFactor) {
         return 1;
     }
     const std::int32_t constant = *key.value;
+    // The setting only holds 0.5, 1, 2 or 3; anything else must not reach the conversion below.
+    if (!(unitsFactor > 0.0f && unitsFactor <= 16.0f)) unitsFactor = 1.0f;
     int result = unitType == 11 ? constant : static_cast<int>(static_cast<float>(constant) * unitsFactor);
     if (result <= 0) {
         if ((constant <= 0 || !MANConstantsLoader::HasConstant(key.name)) && FirstReportOf(unitType))

@@ -111,6 +111,8 @@ public:
         battles->ResetSceneStep();
         for (int frames = 0; !battles->ProcessNextBattle() && frames < 10000; ++frames) {
         }
+        // As the turn's battle phase does once the scan ends: the armies left decide the owners.
+        CMANGlobeTerritories::GetInstancePtr()->RebuildArmyIndexes();
         const auto battleEnd = std::chrono::steady_clock::now();
         armies->PurgeDeletedArmies();
         factions->RunEconomyPhase(m_date);

@@ -10,8 +10,11 @@
 #include "Config/Config.h"
 #include "Manager/BattleFixture.h"
 #include "Manager/BattleManager.h"
+#include "Manager/HeroCandidates.h"
 #include "Manager/MANBattle.h"
 #include "Manager/Tables/ConstantsLoader.h"
+#include "Services/Log.h"
+#include "TestSupport.h"
 
 namespace battlefixture {
 namespace {
@@ -94,6 +97,25 @@ TEST_F(BattlePreparationTest, AUnitIsWrittenAsItsEntriesAndItsRangeIsKept) {
     EXPECT_EQ(battle->entryIndex.at(germans->GetUnit(1)), 3);
     EXPECT_EQ(battle->initialTables.at(0)[1].units, 1);  // the tank's category
     EXPECT_EQ(battle->initialTables.at(0)[0].units, 1);
+}
+
+TEST_F(BattlePreparationTest, OnlyTheFirstEntryOfALeadersUnitCarriesItsBattleCharacter) {
+    auto germans = Army(2, 0, {kTank, kRifles});
+    CMANBaseUnit* tank = germans->GetUnit(0);
+    ASSERT_TRUE(tank->GetCharacter().Init(tank, kTank, 0, MAN_CHARACTER_OTHER));
+    Army(2, 4, {kRifles});
+    auto battle = BuildTerritoryBattle(Territory(2), 0);
+    ASSERT_NE(battle, nullptr);
+    CMANRTSBattleData& record = *CMANRTSBattleData::GetInstancePtr();
+    record.Init(12.0f, 1, 3);
+    WriteBattleUnitsInto(*battle, record);
+    const CMANRTSBattleData::CNationData* g = record.GetNation(0);
+    ASSERT_EQ(g->GetUnitCount(), 4);  // the tank's three entries, then the riflemen
+    EXPECT_NE(g->GetItem(0)->character, nullptr);
+    EXPECT_EQ(g->GetItem(1)->character, nullptr);
+    EXPECT_EQ(g->GetItem(2)->character, nullptr);
+    EXPECT_EQ(g->GetItem(3)->character, nullptr);
+    CCharacterManager::ReleaseInstance();
 }
 
 TEST_F(BattlePreparationTest, ANationAboveSevenWritesIntoEntrySeven) {
@@ -280,6 +302,21 @@ TEST_F(BattlePreparationTest, CrewsAndBuildingsOfTheTerritoryAreCounted) {
     EXPECT_EQ(battle->buildings, 1);
 }
 
+TEST_F(BattlePreparationTest, TheManagerPreparesItsPendingBattleIntoTheRecord) {
+    Army(2, 0, {kRifles});
+    Army(2, 4, {kRifles, kRifles});
+    CMANBattleManager* manager = CMANBattleManager::GetInstancePtr();
+    manager->SetPendingBattle(BuildTerritoryBattle(Territory(2), 0));
+    ASSERT_NE(manager->GetPendingBattle(), nullptr);
+    CMANRTSBattleData::GetInstancePtr()->Init(12.0f, 3, 3);
+    manager->PrepareBattle();
+    EXPECT_EQ(CMANRTSBattleData::GetInstancePtr()->CountUnits(), 3);
+    EXPECT_EQ(CMANRTSBattleData::GetInstancePtr()->GetNation(4)->fightingSide, 1);
+    EXPECT_EQ(CMANRTSBattleData::GetInstancePtr()->GetNation(4)->GetUnitCount(), 2);
+    EXPECT_EQ(manager->GetStep(), 0);
+    EXPECT_TRUE(manager->IsReadyForNextBattle());
+}
+
 TEST_F(BattlePreparationTest, StartPointsFollowTheEntryPoints) {
     // Germany came from the north (entry 2 -> point 1 -> start 1), Britain from the west.
     Army(2, 0, {kRifles}, 100.0f, 0.0f, 1);
@@ -296,6 +333,48 @@ TEST_F(BattlePreparationTest, StartPointsFollowTheEntryPoints) {
     EXPECT_EQ(record.GetNation(0)->startPoint, startOf[germanPoint]);
     EXPECT_EQ(record.GetNation(4)->startPoint, startOf[britishPoint]);
     EXPECT_EQ(record.GetNation(0)->units.capacity() >= 21u, true);
+}
+
+}  // namespace
+}  // namespace battlefixture
+
+namespace battlefixture {
+namespace {
+
+class EntryPointsLogTest : public BattleFixtureTest {
+protected:
+    void SetUp() override {
+        BattleFixtureTest::SetUp();
+        C_Log* log = C_Log::GetInstancePtr();
+        log->Close();
+        log->SetFileName((m_dir.Path() / "capture.txt").string());
+        log->Open(LOG_LEVEL_NORMAL);
+    }
+    void TearDown() override {
+        C_Log::GetInstancePtr()->Close();
+        BattleFixtureTest::TearDown();
+    }
+    testsupport::ScopedTempDir m_dir;
+};
+
+TEST_F(EntryPointsLogTest, TwoNationsPreferringOnePointAndOneWithoutAPreferenceAreSpreadAndLogged) {
+    std::map<int, int> points{{0, 2}, {2, 3}, {4, 2}, {5, 0}};
+    adjustEntryPointsToCurrentFight(points, {4, 5}, {0}, 1);
+    // 0 takes point 1; 4 finds it taken and 5 has no preference: the free places from rotation 1.
+    EXPECT_EQ(points, (std::map<int, int>{{0, 1}, {4, 3}, {5, 2}}));
+    C_Log::GetInstancePtr()->Close();
+    const std::string text = testsupport::ReadFile(m_dir.Path() / "capture.txt");
+    const std::size_t original = text.find("Puntos de entrada originales:\n");
+    const std::size_t final = text.find("Puntos de entrada finales:\n");
+    ASSERT_NE(original, std::string::npos) << text;
+    ASSERT_NE(final, std::string::npos) << text;
+    EXPECT_LT(original, final);
+    const std::string before = text.substr(original, final - original);
+    const std::string after = text.substr(final);
+    for (const char* line : {"(0): 2\n", "(2): 3\n", "(4): 2\n", "(5): 0\n"}) EXPECT_NE(before.find(line), std::string::npos) << line;
+    for (const char* line : {"(0): 1\n", "(4): 3\n", "(5): 2\n"}) EXPECT_NE(after.find(line), std::string::npos) << line;
+    EXPECT_EQ(after.find("(2):"), std::string::npos);
+    EXPECT_NE(text.find("adjustEntryPointsToCurrentFight"), std::string::npos);
 }
 
 }  // namespace

@@ -413,6 +413,17 @@ TEST_F(BattleResolutionTest, ZeroArmourAndZeroExperienceWeightLeaveFiniteLives) 
     }
 }
 
+TEST_F(BattleResolutionTest, ANonFiniteHitIsRejected) {
+    TAutomaticBattleSetup setup = Setup();
+    CFixedDataManager::GetInstancePtr()->GetWeaponData(kRifle)->potenciadisparo = std::numeric_limits<float>::quiet_NaN();
+    TBattleUnitEntry shooter = Entry(100, 0, kRifleman);
+    TBattleUnitEntry target = Entry(100, 0, kRifleman);
+    CRandomizer generator(4u, 4u, 4u);
+    EXPECT_EQ(ApplyAutomaticShot(generator, setup, 0, shooter, target, kRifle, 1, 1.0f, 1.0f), 0.0f);
+    EXPECT_EQ(target.life, 100.0f);
+    EXPECT_EQ(shooter.experience, 0.0f);
+}
+
 TEST_F(BattleResolutionTest, SpecialWeaponsSpareOrdinaryUnitsButKeepTheDraws) {
     TAutomaticBattleSetup setup = Setup();
     setup.specialWeapon = 2;
@@ -888,9 +899,97 @@ TEST_F(BattleResolutionCampaignTest, ABattleInTheRecordIsResolvedAndItsResultSto
     }
 }
 
+TEST_F(BattleResolutionCampaignTest, RandomBattlesAlwaysEndWithSoundLives) {
+    // Every unit type of the world's table, mixed at random on both sides, with any special
+    // weapon, difficulty and viewpoint: each battle ends with a result, and every life and
+    // experience stays finite and in range.
+    std::vector<int> types;
+    for (const bf::TUnitRow& row : bf::UnitRows()) types.push_back(row.type);
+    CRandomizer dice(2024u, 12u, 15u);
+    for (int round = 0; round < 150; ++round) {
+        CMANRTSBattleData& record = *CMANRTSBattleData::GetInstancePtr();
+        record.Reset();
+        record.Init(12.0f, 0, 2);
+        record.AddNation(0, 0, 20, 1);
+        record.AddNation(3, 0, 20, 0);
+        for (int nation : {0, 3}) {
+            const int count = static_cast<int>(dice.GetRandomInt(1, 12));
+            for (int i = 0; i < count; ++i) {
+                const int type = types[dice.Mix() % types.size()];
+                record.AddUnit(type, nation, bf::ModelOfType(type), dice.GetRandomFloat(0.0f, 500.0f),
+                               dice.GetRandomFloat(0.5f, 100.0f), dice.GetRandomFloat(0.0f, 100.0f), false, 0, nullptr);
+            }
+        }
+        TAutomaticBattleSetup setup;
+        setup.attackers = {0};
+        setup.defenders = {3};
+        setup.specialWeapon = static_cast<std::int32_t>(dice.Mix() % 4u);
+        setup.attackerViewpoint = dice.Mix() % 2u == 0;
+        SetAutomaticBattleMultipliers(setup, dice.Mix() % 2u == 0, dice.Mix() % 2u == 0,
+                                      static_cast<int>(dice.GetRandomInt(0, 4)));
+        CRandomizer generator(dice.Mix(), dice.Mix(), dice.Mix());
+        const std::uint64_t limit = dice.Mix() % 2u == 0 ? 50000u : 1000000u;
+        const TAutomaticBattleOutcome o = RunAutomaticResolution(generator, record, setup, limit);
+        SCOPED_TRACE(round);
+        EXPECT_TRUE(o.degree == 4 || o.degree == 6 || o.degree == 8 || o.degree == 10 || o.degree == 12) << o.degree;
+        EXPECT_TRUE(o.winner == 0 || o.winner == 1);
+        EXPECT_TRUE(o.heroicSide == -1 || o.heroicSide == o.winner || o.heroicSide == 1 - o.winner);
+        for (const auto& nation : record.GetNationEntries())
+            for (const auto& unit : nation.units) {
+                EXPECT_TRUE(std::isfinite(unit.life));
+                EXPECT_GE(unit.life, 0.0f);
+                EXPECT_LE(unit.life, 100.0f);
+                EXPECT_TRUE(std::isfinite(unit.experience));
+                EXPECT_GE(unit.experience, 0.0f);
+                EXPECT_LE(unit.experience, 500.0f);
+            }
+        if (HasFailure()) break;
+    }
+}
+
+TEST_F(BattleResolutionCampaignTest, NationsSharingEntrySevenFightWithTheirOwnEntries) {
+    // Campaign nations 12 and 13 both write into entry 7; the battle's ranges tell whose entries
+    // are whose, so each side fights with its own.
+    auto army = Army(9, 12, {bf::kRifles, bf::kTank});
+    ASSERT_TRUE(army);
+    CMANBaseUnit* mine = army->GetUnit(0);
+    CMANBaseUnit* theirs = army->GetUnit(1);
+    CMANRTSBattleData& record = *CMANRTSBattleData::GetInstancePtr();
+    record.Init(12.0f, 0, 2);
+    record.AddNation(7, 0, 4, 0);
+    for (int i = 0; i < 2; ++i)
+        record.AddUnit(bf::kRifles, 7, bf::ModelOfType(bf::kRifles), 120.0f, 100.0f, 90.0f, false, 0, nullptr);
+    record.AddUnit(bf::kTank, 7, bf::ModelOfType(bf::kTank), 120.0f, 100.0f, 90.0f, false, 0, nullptr);
+    CMANBattle battle;
+    battle.territory = &Territory(9);
+    battle.defenders = {12};
+    battle.attackers = {13};
+    battle.units.emplace(12, mine);
+    battle.units.emplace(13, theirs);
+    battle.entryRanges[mine] = TBattleEntryRange{7, 0, 2};
+    battle.entryRanges[theirs] = TBattleEntryRange{7, 2, 1};
+
+    TAutomaticBattleSetup setup;
+    ASSERT_TRUE(CollectAutomaticBattleSides(battle, record, setup));
+    const auto& units = record.GetNationEntries()[0].units;
+    ASSERT_EQ(setup.sideEntries[0].size(), 2u);
+    ASSERT_EQ(setup.sideEntries[1].size(), 1u);
+    EXPECT_EQ(setup.sideEntries[0][0].entry, &units[0]);
+    EXPECT_EQ(setup.sideEntries[0][1].entry, &units[1]);
+    EXPECT_EQ(setup.sideEntries[0][0].nation, 12);
+    EXPECT_EQ(setup.sideEntries[1][0].entry, &units[2]);
+    EXPECT_EQ(setup.sideEntries[1][0].nation, 13);
+
+    CRandomizer generator(4u, 5u, 6u);
+    const TAutomaticBattleOutcome o = ResolveBattleAutomatically(generator, battle, record, 0);
+    EXPECT_NE(o.degree, 3);
+    EXPECT_GT(o.time, 1000u);  // a fight, not an empty side at the first event
+}
+
 TEST_F(BattleResolutionCampaignTest, NationsSharingEntrySevenFightOnceForTheFirstSide) {
-    // Nations 12 and 13 both write into entry 7; the defenders name 12 and the attackers 13. The
-    // entry fights for the defenders only, so the attackers have nobody and lose at the first shot.
+    // Without the battle's ranges: nations 12 and 13 both write into entry 7; the defenders name 12
+    // and the attackers 13. The entry fights for the defenders only, so the attackers have nobody
+    // and lose at the first shot.
     CMANRTSBattleData& record = *CMANRTSBattleData::GetInstancePtr();
     record.Init(12.0f, 0, 2);
     Units(record, 12, 0, {bf::kRifles, bf::kTank});

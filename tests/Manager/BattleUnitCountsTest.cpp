@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <limits>
 
 #include "Manager/BattleFixture.h"
 #include "Manager/MANBattle.h"
@@ -37,6 +38,7 @@ TEST_F(BattleUnitCountsTest, UnitCountIsTheConstantTimesTheFactorTruncatedAndAtL
         {11, 0.5f, 2}, {11, 3.0f, 2},  // the general is not scaled
         {42, 1.0f, 1},                 // a constant of -1
         {7, 1.0f, 1}, {38, 1.0f, 1}, {39, 2.0f, 1}, {99, 1.0f, 1},  // types without a constant
+        {0, std::numeric_limits<float>::quiet_NaN(), 5}, {0, -2.0f, 5}, {0, 1e30f, 5},  // a broken setting counts as 1
     };
     for (const auto& c : cases) EXPECT_EQ(GetRTSUnitsDivision(c.type, c.factor), c.expected) << c.type << " x " << c.factor;
 }
