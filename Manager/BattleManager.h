@@ -127,9 +127,10 @@ public:
     // (show statistics, take result, apply).
     void ApplyBattleResults(bool showStatistics, bool takeResult, bool apply);
     void TakeUnitsOutOfBattle();
-    // Once the scan finds no battle left: the armies sent out of battle leave the territories where
-    // enemies still stand (as a retreat; lost when they cannot), and every army may fight again.
-    void EndBattlePhase();
+    // For the end of the battle phase, before the flags are cleared: the armies sent out of battle
+    // leave the territories where enemies still stand (as a retreat; lost when they cannot), and the
+    // ground they left goes to whoever holds it now.
+    void WithdrawBeatenArmies();
 
     // ---- strikes
     void ApplySpecialWeapon(int weaponUnitType);

@@ -207,7 +207,7 @@ bool EnemyStands(C_MANTerritory& territory, const CMANArmy& army) {
 
 }  // namespace
 
-void CMANBattleManager::EndBattlePhase() {
+void CMANBattleManager::WithdrawBeatenArmies() {
     if (!CMANArmyManager::IsCreated()) return;
     CMANArmyManager* manager = CMANArmyManager::GetInstancePtr();
     std::vector<C_MANTerritory*> left;
@@ -340,7 +340,7 @@ void CMANBattleManager::ApplyBattleResults(bool showStatistics, bool takeResult,
     for (const auto& army : ArmiesOf(territory))
         world.AddArmyInfluence(army->GetNation(), army->GetTerritId(), army->GetPotencial(true));
     // The second list again. Who holds the ground is settled once the beaten have left
-    // (EndBattlePhase): the beaten still stand here.
+    // (WithdrawBeatenArmies): the beaten still stand here.
     territory.RebuildArmyIndex();
 
     if (showStatistics) ShowBattleStatistics();

@@ -283,7 +283,7 @@ TEST_F(BattleResultsTest, AtTheEndOfThePhaseBeatenArmiesLeaveTheEnemyAndAllMayFi
     auto alone = ArmyAt(quiet, 1, 8, {kRifles});
     beaten->SetOutOfBattle(true);
     alone->SetOutOfBattle(true);
-    manager->EndBattlePhase();
+    manager->WithdrawBeatenArmies();
     EXPECT_FALSE(beaten->IsOutOfBattle());
     EXPECT_FALSE(alone->IsOutOfBattle());
     EXPECT_EQ(beaten->GetTerritId(), 6);
@@ -299,7 +299,7 @@ TEST_F(BattleResultsTest, ABeatenArmyWithNowhereToGoIsLost) {
     auto beaten = ArmyAt(t, 1, 4, {kRifles});
     ArmyAt(t, 2, 6, {kRifles});
     beaten->SetOutOfBattle(true);
-    manager->EndBattlePhase();
+    manager->WithdrawBeatenArmies();
     EXPECT_TRUE(CMANArmyManager::GetInstancePtr()->IsQueuedForDeletion(beaten.get()));
 }
 
