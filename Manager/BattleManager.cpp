@@ -196,10 +196,12 @@ void CMANBattleManager::RecordBattleScores(const CMANBattle& battle) {
     }
 }
 
-// The losers of this turn's battles sat out the rest of the phase; next turn they fight again. A
-// fleet in a land territory is flagged anew whenever a battle set-up meets it.
+// The losers of this turn's battles sat out the rest of the phase: they leave where enemies still
+// stand, and next turn they fight again. A fleet in a land territory is flagged anew whenever a
+// battle set-up meets it.
 void CMANBattleManager::EndBattlePhase() {
     if (!CMANArmyManager::IsCreated()) return;
+    WithdrawBeatenArmies();
     CMANArmyManager* armies = CMANArmyManager::GetInstancePtr();
     for (int id = 0; id < CMANArmyManager::kArmySlots; ++id)
         if (const auto army = armies->GetArmy(id)) army->SetOutOfBattle(false);
