@@ -158,6 +158,20 @@ void CMANWorldState::RemoveArmyInfluence(int territoryId, float potential) {
     }
 }
 
+void CMANWorldState::AddArmyInfluence(int nation, int territoryId, float potential) {
+    if (territoryId < 0 || territoryId >= CMANFactionAIData::kTerritoryCount) {
+        ZR_LOG(LOG_LEVEL_WARNING, "AI::CMANWorldState::AddArmyInfluence", "territory %d outside 0..%d", territoryId,
+               CMANFactionAIData::kTerritoryCount - 1);
+        return;
+    }
+    if (!(potential > 0.0f)) return;
+    for (CMANFactionAIData* record : m_factionData) {
+        if (record == nullptr) continue;
+        const auto map = record->GetNation() == nation ? CMANFactionAIData::INF_MAP_MY_ARMY : CMANFactionAIData::INF_MAP_ENEMYS_ARMY;
+        record->SetInfluence(map, territoryId, record->GetInfluence(map, territoryId) + potential);
+    }
+}
+
 }  // namespace AI
 
 // ---- Class descriptions -----------------------------------------------------------------------

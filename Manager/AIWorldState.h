@@ -131,6 +131,9 @@ public:
     void UpdateFactions();
     // An army left the territory: its potential no longer counts in the army influence maps.
     void RemoveArmyInfluence(int territoryId, float potential);
+    // An army of the nation stands in the territory: its own map and every other nation's enemy
+    // map count its potential.
+    void AddArmyInfluence(int nation, int territoryId, float potential);
 
     // The nation whose AI is being run, -1 for none.
     int GetSelectedFaction() const { return m_selectedFaction; }

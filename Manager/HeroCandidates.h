@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "Comun/MANRTSBattleData.h"
 #include "Services/Singleton.h"
 
 class CMANBaseUnit;
@@ -65,12 +66,3 @@ private:
 // False for a null unit.
 bool PromoteBattleHero(CMANBaseUnit* unit, int nation);
 
-// The script's battle results.
-enum EBattleResult : int {
-    BATTLE_NO_RESULT = 3,
-    BATTLE_MAJOR_VICTORY = 4,
-    BATTLE_MINOR_VICTORY = 6,
-    BATTLE_MINOR_DEFEAT = 8,
-    BATTLE_MAJOR_DEFEAT = 10,
-    BATTLE_HEROIC_VICTORY = 12,
-};

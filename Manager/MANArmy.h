@@ -162,6 +162,10 @@ public:
     virtual void SetTerritId(int id) { m_territId = id; }
     virtual void SetPreviousTerritId(int id) { m_previousTerritId = id; }
     virtual int GetBoardingTerritId() const { return m_boardingTerritId; }
+    // Set on a fleet met in a land territory by the battle set-up: it takes no part in any battle
+    // from then on.
+    bool IsOutOfBattle() const { return m_outOfBattle; }
+    void SetOutOfBattle(bool value) { m_outOfBattle = value; }
     virtual void SetBoardingTerritId(int id) { m_boardingTerritId = id; }
     virtual void SetDestination(int territId) { m_destinationTerritId = territId; }
     virtual void SetListedTerritId(int id) { m_listedTerritId = id; }
@@ -398,6 +402,7 @@ protected:
     vector3<float> m_restPosition{};
     std::uint32_t m_pathIndex = 0;
     bool m_moveFinished = false;
+    bool m_outOfBattle = false;  // not saved
     bool m_placed = true;
     std::deque<MANArmyOrder> m_orders;
     bool m_checkStay = false;

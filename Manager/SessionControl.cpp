@@ -257,6 +257,8 @@ void CMANSessionControl::Control(float seconds, int milliseconds) {
     session.ShowNextNews();
     session.InterfaceControl();
     session.SceneUpdate(seconds, milliseconds);
+    // The battle manager's steps: camera travel, the attack-resolution window, the presentation.
+    CMANBattleManager::GetInstancePtr()->Control();
     CMANTurn::GetInstance()->Control();
     if (IsPlayerTurn()) session.TurnReportStep();
 }

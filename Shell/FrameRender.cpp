@@ -25,7 +25,7 @@
 #include "Shell/DebugOverlays.h"
 #include "Shell/GameCamera.h"
 #include "Services/GameTimer.h"
-#include "Shell/NationTable.h"
+#include "Comun/MANRTSBattleData.h"
 #include "Services/Profiler.h"
 #include "Shell/ViewerManager.h"
 

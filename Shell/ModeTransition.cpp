@@ -426,7 +426,7 @@ void C_Control::BackToMAN() {
 
     DrawLoading(0.96f);
     CMANArmyManager::GetInstancePtr()->RestoreArmiesPos();
-    CMANBattleManager::GetInstancePtr()->ApplyBattleResults(1, 1, 1);
+    CMANBattleManager::GetInstancePtr()->ApplyBattleResults(true, true, true);
     CGameCamera::GetInstancePtr()->Prepare();
     CGameCamera::GetInstancePtr()->RestoreSceneCamera();
     LogStepTime("Tiempo total de RestoreArmiesPos y RetrieveData: ");

@@ -4,6 +4,7 @@
 // generator.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -95,6 +96,7 @@ public:
     bool Ready() const { return m_ready; }
 
     void WholeTurn() {
+        const auto turnStart = std::chrono::steady_clock::now();
         CMANFactionManager* factions = CMANFactionManager::GetInstancePtr();
         CMANArmyManager* armies = CMANArmyManager::GetInstancePtr();
         factions->SetAITurnNumber(++m_turn);
@@ -104,15 +106,30 @@ public:
         factions->ResetActionCursors();
         for (int frames = 0; !factions->RunMovesPhase() && frames < 200000; ++frames) {
         }
+        const auto battleStart = std::chrono::steady_clock::now();
         CMANBattleManager* battles = CMANBattleManager::GetInstancePtr();
         battles->ResetSceneStep();
         for (int frames = 0; !battles->ProcessNextBattle() && frames < 10000; ++frames) {
         }
+        // As the turn's battle phase does once the scan ends: the armies left decide the owners.
+        CMANGlobeTerritories::GetInstancePtr()->RebuildArmyIndexes();
+        const auto battleEnd = std::chrono::steady_clock::now();
         armies->PurgeDeletedArmies();
         factions->RunEconomyPhase(m_date);
         armies->PurgeDeletedArmies();
         m_date.month = m_date.month % 12 + 1;
         if (m_date.month == 1) ++m_date.year;
+        const auto turnEnd = std::chrono::steady_clock::now();
+        m_battleSeconds += std::chrono::duration<double>(battleEnd - battleStart).count();
+        m_turnSeconds += std::chrono::duration<double>(turnEnd - turnStart).count();
+        ++m_timedTurns;
+    }
+    // The battle phase's time per turn (ms) and its share of the whole turns, over the turns run.
+    double BattlePhaseMs() const { return m_timedTurns > 0 ? 1000.0 * m_battleSeconds / m_timedTurns : 0.0; }
+    double BattlePhaseShare() const { return m_turnSeconds > 0.0 ? m_battleSeconds / m_turnSeconds : 0.0; }
+    void ResetPhaseTimes() {
+        m_battleSeconds = m_turnSeconds = 0.0;
+        m_timedTurns = 0;
     }
 
 private:
@@ -123,6 +140,9 @@ private:
     CMANFaction::TurnDate m_date{1, 9, 1939};
     int m_turn = 0;
     bool m_ready = false;
+    double m_battleSeconds = 0.0;
+    double m_turnSeconds = 0.0;
+    int m_timedTurns = 0;
 };
 
 }  // namespace campaignbench

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Manager/BattleManager.h"
+#include "Manager/MANBattle.h"
 #include "Manager/HeroCandidates.h"
 #include "Manager/MANFactionManager.h"
 #include "Manager/MANGlobeTerritories.h"
@@ -199,33 +200,32 @@ TEST_F(ScoreManagerTest, BattleResultsMirrorForTheOtherSide) {
 }
 
 TEST_F(ScoreManagerTest, AutomaticBattlesRecordBothSides) {
+    // The degree is read from the defenders' side.
     struct Case {
         int degree;
-        int winner;
         int attackersKind;  // -1: nothing recorded
         int defendersKind;
     } const cases[] = {
-        {12, 1, 0, 4},  // heroic victory of the attackers
-        {4, 0, 4, 1},   // the defenders' major victory: a major defeat for the attackers
-        {6, 1, 2, 3},
-        {8, 0, 3, 2},   // the attackers' minor defeat
-        {10, 1, 1, 4},  // told from the defenders: their major defeat
-        {3, -1, -1, -1},
+        {12, 4, 0},  // the defenders' heroic victory
+        {4, 4, 1},   // the defenders' major victory: a major defeat for the attackers
+        {6, 3, 2},
+        {8, 2, 3},   // the defenders' minor defeat
+        {10, 1, 4},  // the defenders' major defeat
+        {3, -1, -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.degree);
         score->Init();
-        TCampaignBattle battle;
-        battle.territory = 0;
+        CMANBattle battle;
         battle.attackers = {1, 9};
         battle.defenders = {4};
-        battle.result.degree = c.degree;
-        battle.result.winner = c.winner;
-        CMANBattleManager::GetInstancePtr()->ApplyResolvedBattle(battle);
+        battle.victoryDegree = c.degree;
+        CMANBattleManager::GetInstancePtr()->RecordBattleScores(battle);
         const auto& events = score->GetBattleEvents();
         const auto expect = [](int kind) { return kind < 0 ? std::vector<float>{} : std::vector<float>{*EventValue(kind)}; };
         EXPECT_EQ(events[1], expect(c.attackersKind));
         EXPECT_EQ(events[4], expect(c.defendersKind));
+        EXPECT_TRUE(events[2].empty());  // nation 9 is outside the scored nations
     }
     EXPECT_EQ(CMANScoreManager::BattleEventOfDegree(7), -1);
     CMANBattleManager::ReleaseInstance();

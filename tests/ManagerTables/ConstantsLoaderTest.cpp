@@ -103,7 +103,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ConstantsLoaderTest, EveryKeyIsListedOnceWithItsStartValue) {
     const auto list = MANConstantsLoader::GetConstantList();
-    EXPECT_EQ(list.size(), 244u);
+    EXPECT_EQ(list.size(), 248u);
     std::set<std::string> names;
     int integers = 0;
     int anyElement = 0;
@@ -116,8 +116,8 @@ TEST_F(ConstantsLoaderTest, EveryKeyIsListedOnceWithItsStartValue) {
         integers += info.type == E_MANConstantType::kInteger;
         anyElement += info.anyElement;
     }
-    EXPECT_EQ(integers, 62);  // the treaty turns, sixty division sizes, one random bound
-    EXPECT_EQ(anyElement, 79);
+    EXPECT_EQ(integers, 63);  // the treaty turns, sixty division sizes, one random bound, the retreat time
+    EXPECT_EQ(anyElement, 83);
     EXPECT_FLOAT_EQ(MANConst::RAW_MATERIALS_SCALE_FACTOR, 1.0f);
     EXPECT_EQ(MANConst::MAX_DIVISION_BOMB_ATOMIC, 0);
     for (const char* key : {"IRON_BONUS_AFFECTOR", "RUBBER_BONUS_AFFECTOR", "COMPUTERS_BONUS_AFFECTOR",

@@ -24,7 +24,7 @@
 #include "Config/Config.h"
 #include "Shell/Control.h"
 #include "Shell/FrameRender.h"
-#include "Shell/NationTable.h"
+#include "Comun/MANRTSBattleData.h"
 #include "Services/GameTimer.h"
 
 namespace {
@@ -425,7 +425,7 @@ protected:
         SetTimeContext(TIME_CONTEXT_BATTLE);
         GetFrameSkipState() = T_FrameSkipState{};
         C_RTSControl::GetInstancePtr()->SetRenderFlags(0);
-        CMANRTSBattleData::GetInstancePtr()->Init(0, 1, 2);
+        CMANRTSBattleData::GetInstancePtr()->Init(12.0f, 1, 2);
         C_Mapa::GetInstancePtr()->SetClimateName("");
         auto* resources = new CResourceManager();
         resources->LoadDefaultResources();

@@ -16,7 +16,7 @@
 #include "Config/Config.h"
 #include "Shell/Control.h"
 #include "Services/GameTimer.h"
-#include "Shell/NationTable.h"
+#include "Comun/MANRTSBattleData.h"
 #include "Shell/ViewerManager.h"
 
 namespace {
@@ -41,7 +41,7 @@ protected:
         GetFrameSkipState() = T_FrameSkipState{};
         C_RTSControl::GetInstancePtr()->SetRenderFlags(0);
         C_RTSControl::GetInstancePtr()->ClearContinue();
-        CMANRTSBattleData::GetInstancePtr()->Init(0, 1, 2);
+        CMANRTSBattleData::GetInstancePtr()->Init(12.0f, 1, 2);
         C_Mapa::GetInstancePtr()->SetClimateName("");
         CMANSessionControl::GetInstancePtr()->SetRenderFlags(0);
         scene = NewBattleScene();

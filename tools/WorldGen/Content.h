@@ -77,6 +77,8 @@ struct T_BattleUnitContent {
     float velmax = 0;
     float armour = 0;
     float fireBonus = 0;
+    // Share of extra damage against infantry, vehicles and aircraft.
+    float bonusInfantry = 0, bonusVehicles = 0, bonusAircraft = 0;
     int transport = 0;
     std::vector<int> weapons;
 };

@@ -115,6 +115,33 @@ T_TypeSheet SharedShipSheet(int id, int type) {
     return sheet;
 }
 
+struct T_TargetBonus {
+    float infantry, vehicles, aircraft;
+};
+
+// What each type is built to fight: anti-tank guns stop tanks, fighters and flak bring down
+// aircraft, guns and bombers break up infantry.
+T_TargetBonus TargetBonusOf(int type) {
+    switch (type) {
+        case 3: return {1.0f, 0.0f, 0.0f};    // snipers
+        case 12: return {0.5f, 0.0f, 0.0f};   // machine guns
+        case 13: return {0.0f, 2.0f, 0.0f};   // anti-tank teams
+        case 8:
+        case 16:
+        case 17: return {0.0f, 0.0f, 1.0f};   // flak
+        case 18:
+        case 19: return {0.0f, 3.0f, 0.0f};   // anti-tank guns
+        case 14:
+        case 20:
+        case 21: return {0.5f, 0.0f, 0.0f};   // mortars and artillery
+        case 23: return {0.2f, 0.3f, 0.0f};   // tanks
+        case 27: return {0.0f, 0.0f, 2.0f};   // fighters
+        case 28:
+        case 29: return {0.5f, 0.5f, 0.0f};   // bombers
+        default: return {0.0f, 0.0f, 0.0f};
+    }
+}
+
 int WeaponType(const char* name) {
     int count = 0;
     const char* const* names = CFixedDataTableReader::WeaponNames(&count);
@@ -170,6 +197,10 @@ std::vector<T_BattleUnitContent> MakeBattleUnits() {
         row.velmax = sheet.velmax;
         row.armour = sheet.armour * (1.0f + 0.05f * static_cast<float>(mark));
         row.fireBonus = static_cast<float>(mark);
+        const T_TargetBonus bonus = TargetBonusOf(row.type);
+        row.bonusInfantry = bonus.infantry;
+        row.bonusVehicles = bonus.vehicles;
+        row.bonusAircraft = bonus.aircraft;
         for (const char* weapon : sheet.weapons) {
             if (weapon != nullptr) row.weapons.push_back(WeaponType(weapon));
         }

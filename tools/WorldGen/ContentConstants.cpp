@@ -102,8 +102,13 @@ std::vector<T_ConstantContent> ChosenValues() {
                                "ARTILLERIA_FIJA", "ARTILLERIA_MOVIL", "RECONOCIMIENTO", "TANQUE", "TRANSPORTE",
                                "ABASTECIMIENTO", "CAZA", "BOMBARDERO", "RECONOCIMIENTO_AEREO", "TRANSPORTE_AEREO",
                                "ACORAZADO", "BOMB_V1", "BOMB_V2", "BOMB_ATOMIC"};
-    for (const char* suffix : divisions) Add(c, std::string("MAX_DIVISION_") + suffix, "4");
-    for (int i = 0; i < 30; ++i) Add(c, std::string("RTS_UNITS_DIVISION_") + divisions[i], i < 12 ? "5" : "1");
+    // Men a campaign unit of the type stands for, and the battle units it becomes.
+    const char* men[] = {"12", "10", "8", "4", "10", "8", "6", "8", "1", "6", "4", "4", "4", "3", "4",
+                         "3",  "4",  "3", "3", "3",  "4", "3", "6", "4", "2", "3", "1", "4", "2", "1"};
+    const char* battleUnits[] = {"3", "3", "2", "1", "3", "2", "1", "2", "1", "2", "2", "2", "2", "2", "2",
+                                 "2", "2", "2", "2", "3", "2", "1", "3", "2", "1", "1", "1", "2", "1", "1"};
+    for (int i = 0; i < 30; ++i) Add(c, std::string("MAX_DIVISION_") + divisions[i], men[i]);
+    for (int i = 0; i < 30; ++i) Add(c, std::string("RTS_UNITS_DIVISION_") + divisions[i], battleUnits[i]);
     const char* battle[][2] = {{"AUTOMATIC_BATTLE_EXPERIENCE_MULTIPLIER", "1.0"},
                                {"AUTOMATIC_BATTLE_TYPE_AIRCRAFT_BOMBER_TACTICAL_ADD_MAX_RAND", "3000000"},
                                {"AUTOMATIC_BATTLE_TYPE_AIRCRAFT_BOMBER_TACTICAL_MULTIPLIER", "10.0"},
@@ -111,6 +116,10 @@ std::vector<T_ConstantContent> ChosenValues() {
                                {"AUTOMATIC_BATTLE_MIN_FLEE_LIMIT", "0.7"},
                                {"AUTOMATIC_BATTLE_MAX_FLEE_LIMIT", "0.2"},
                                {"AUTOMATIC_BATTLE_MAJOR_VICTORY_PERCENT", "0.4"},
+                               {"AUTOMATIC_BATTLE_TIME_BEFORE_RETREAT", "100000"},
+                               {"AUTOMATIC_BATTLE_EXTRA_TIME_MULTIPLIER", "5.0"},
+                               {"AUTOMATIC_BATTLE_CLASS_INFANTRY_COOLDOWN_MULTIPLIER", "3.0"},
+                               {"AUTOMATIC_BATTLE_HEROIC_VICTORY_PERCENT", "0.7"},
                                {"MORAL_DECREMENT_BATTLE_WINNER", "-7.0"},
                                {"MORAL_DECREMENT_BATTLE_LOSER", "-15.0"},
                                {"REVOLT_DAMAGE_BASE_FACTOR", "0.1"},

@@ -185,6 +185,9 @@ void WriteBattleRow(CTableWriter& w, const T_BattleUnitContent& u) {
     w.WriteAttributeFloat("velmax", u.velmax);
     w.WriteAttributeFloat("blindaje", u.armour);
     w.WriteAttributeFloat("bonuspotenciadisparo", u.fireBonus);
+    w.WriteAttributeFloat("bonusVSinfanteria", u.bonusInfantry);
+    w.WriteAttributeFloat("bonusVSvehiculos", u.bonusVehicles);
+    w.WriteAttributeFloat("bonusVSaviones", u.bonusAircraft);
     w.WriteAttributeInt("transport", u.transport);
     w.WriteAttributeInt("narmas", static_cast<int>(u.weapons.size()));
     char name[24];

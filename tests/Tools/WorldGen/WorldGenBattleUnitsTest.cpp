@@ -229,3 +229,92 @@ TEST_F(WorldGenBattleTable, TheGameLoadsTheTableAndTheInitialArmiesKeepEveryUnit
 }
 
 }  // namespace
+
+namespace kindsfight {
+
+// Life a shooter takes off the target per second of the automatic resolution, on average, with
+// its best weapon that may aim at the target's class.
+double DamageRate(const CFixedDataManager& table, const TF_RTSUnit& shooter, const TF_RTSUnit& target) {
+    double best = 0.0;
+    for (std::int32_t id : shooter.idarma) {
+        const TF_RTSWeapon* w = table.GetWeaponData(id);
+        if (!w) continue;
+        const double aim = target.idclase == 0 ? w->VSinfanteria
+                           : target.idclase == 1 ? w->VSvehiculos
+                           : target.idclase == 2 ? w->VSaviones
+                                                 : 1.0;
+        if (aim <= 0.0) continue;
+        const double bonus = target.idclase == 0 ? shooter.bonusVSinfanteria
+                             : target.idclase == 1 ? shooter.bonusVSvehiculos
+                             : target.idclase == 2 ? shooter.bonusVSaviones
+                                                   : 0.0;
+        const double shot = (w->potenciadisparo + shooter.bonuspotenciadisparo) * (1.0 + bonus) /
+                            std::max(1.0, static_cast<double>(target.blindaje)) * 5.0;
+        double reload = std::max(1, w->timerecarga);
+        if (shooter.idclase == 2) reload *= 5.0;
+        if (shooter.idtipo == 28) reload *= 10.0;
+        best = std::max(best, shot * 1000.0 / reload);
+    }
+    return best;
+}
+
+// The first model of the nation's own list with the type.
+const TF_RTSUnit* FirstOfType(const CFixedDataManager& table, int nation, int type) {
+    for (int id : CampaignUnitIds()) {
+        if (id / 100 != nation || id >= 700) continue;
+        const TF_RTSUnit* record = table.GetUnitData(id);
+        if (record && record->idtipo == type) return record;
+    }
+    return nullptr;
+}
+
+}  // namespace kindsfight
+
+TEST_F(WorldGenBattleTable, EachKindOutfightsWhatItIsBuiltToFight) {
+    namespace fs = std::filesystem;
+    const fs::path source(ZRHAB_SOURCE_DIR);
+    const auto run = tooltest::RunToolProgram(
+        ZRHAB_WORLDGEN, {"--seed", "7", "--out", ".", "--tile-size", "32", "--units",
+                         (source / "data/Tables/Units/Units.xml").string()});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    fs::create_directories("Tables/Weapons");
+    fs::copy_file(source / "data/Tables/Weapons/Weapons.xml", "Tables/Weapons/Weapons.xml");
+    ClearLoosePathCache();
+    CFixedDataTableReader reader;
+    CFixedDataManager* table = CFixedDataManager::GetInstancePtr();
+    table->SetTableReader(&reader);
+    ASSERT_TRUE(table->LoadTables());
+
+    const TF_RTSUnit* battleship = table->GetUnitData(kFirstSharedShip);
+    const TF_RTSUnit* destroyer = table->GetUnitData(kFirstSharedShip + 3);
+    ASSERT_TRUE(battleship && destroyer);
+    EXPECT_EQ(battleship->idtipo, 32);
+    EXPECT_EQ(destroyer->idtipo, 35);
+    EXPECT_GT(kindsfight::DamageRate(*table, *battleship, *destroyer), kindsfight::DamageRate(*table, *destroyer, *battleship));
+    for (int nation = 0; nation < kPlayableCount; ++nation) {
+        SCOPED_TRACE(nation);
+        const struct {
+            int hunter, prey;
+        } pairs[] = {{27, 28}, {27, 29}, {18, 23}, {19, 23}, {16, 28}};
+        for (const auto& p : pairs) {
+            const TF_RTSUnit* hunter = kindsfight::FirstOfType(*table, nation, p.hunter);
+            const TF_RTSUnit* prey = kindsfight::FirstOfType(*table, nation, p.prey);
+            if (!hunter || !prey) continue;
+            EXPECT_GT(kindsfight::DamageRate(*table, *hunter, *prey), kindsfight::DamageRate(*table, *prey, *hunter))
+                << p.hunter << " against " << p.prey;
+        }
+    }
+    // Small arms leave armour alone.
+    const TF_RTSUnit* rifles = kindsfight::FirstOfType(*table, 0, 0);
+    const TF_RTSUnit* tank = kindsfight::FirstOfType(*table, 0, 23);
+    ASSERT_TRUE(rifles && tank);
+    EXPECT_EQ(kindsfight::DamageRate(*table, *rifles, *tank), 0.0);
+    // Every type a campaign unit brings has a row with weapons, but for the unarmed kinds.
+    std::set<int> armedTypes;
+    for (int id : CampaignUnitIds()) {
+        const TF_RTSUnit* record = table->GetUnitData(id);
+        if (record && record->narmas > 0) armedTypes.insert(record->idtipo);
+    }
+    for (int type : {0, 3, 12, 13, 16, 18, 20, 22, 23, 27, 28, 29, 32, 33, 35, 40, 41, 42})
+        EXPECT_TRUE(armedTypes.count(type)) << type;
+}

@@ -206,6 +206,8 @@ protected:
             while (!battles->ProcessNextBattle() && ++frames < 10000) {
             }
             EXPECT_LT(frames, 10000) << turn;
+            // As the turn's battle phase does once the scan ends: the armies left decide the owners.
+            CMANGlobeTerritories::GetInstancePtr()->RebuildArmyIndexes();
             armies->PurgeDeletedArmies();
             factions->RunEconomyPhase(date);
             armies->PurgeDeletedArmies();

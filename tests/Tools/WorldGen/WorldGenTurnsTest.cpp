@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <map>
 
+#include "Comun/Randomizer.h"
+#include "Manager/BattleManager.h"
 #include "tests/Tools/WorldGen/WorldGenTurnsSupport.h"
 
 namespace {
@@ -20,6 +22,12 @@ protected:
     // Loads the world, plays the turns and returns the last state hash.
     std::uint64_t Play(int& armyCount) {
         const TurnChecks checks;
+        // Uprisings draw from the battle manager's generator and the factions' generators are seeded
+        // from the runtime generator: both runs start from the same words.
+        CrtSrand(1939);
+        GetGameRandomizer().SetState(1939, 9, 1);
+        CMANBattleManager::ReleaseInstance();
+        CMANBattleManager::GetInstancePtr()->SetGeneratorState(1939, 9, 1);
         CMANGlobeTerritories* table = CMANGlobeTerritories::GetInstancePtr();
         table->LoadTerritories();
         table->InitializeInitialArmies();
