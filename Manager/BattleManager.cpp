@@ -63,6 +63,9 @@ IBattleManagerServices& CMANBattleManager::Services() { return *g_services; }
 CMANBattleManager::CMANBattleManager()
     : m_generator(GetGameRandomizer().Mix(), GetGameRandomizer().Mix(), GetGameRandomizer().Mix()) {
     ResetSceneStep();
+    // The record outlives campaigns; a battle the last campaign left in it would join this one's
+    // first battle between computer factions, which writes into the record without clearing it.
+    CMANRTSBattleData::GetInstancePtr()->Reset();
 }
 
 void CMANBattleManager::SetGeneratorState(std::uint32_t a, std::uint32_t b, std::uint32_t c) { m_generator.SetState(a, b, c); }

@@ -423,5 +423,17 @@ TEST_F(BattleManagerScanTest, TheSameGeneratorWordsResolveTheSameBattle) {
     EXPECT_EQ(runs[0], runs[1]);
 }
 
+TEST_F(BattleManagerScanTest, ANewCampaignsManagerStartsFromAnEmptyHandOverRecord) {
+    // A battle the last campaign left waiting for the player's answer.
+    CMANRTSBattleData* record = CMANRTSBattleData::GetInstancePtr();
+    record->AddNation(2, 0, 0, 1);
+    record->AddUnit(0, 2, 1, 0.0f, 100.0f, 100.0f, false, -1, nullptr);
+    ASSERT_EQ(record->CountUnits(), 1);
+    CMANBattleManager::ReleaseInstance();
+    manager = CMANBattleManager::GetInstancePtr();
+    EXPECT_EQ(record->CountUnits(), 0);
+    EXPECT_EQ(record->GetNationCount(), 0);
+}
+
 }  // namespace
 }  // namespace battlefixture
