@@ -73,7 +73,9 @@ float Share(std::uint32_t r, std::uint32_t modulus, float step) { return static_
 
 std::vector<CMANBaseUnit*> battlestrikes::CollectTargets(C_MANTerritory& territory,
                                                          const std::function<bool(const CMANArmy&)>& qualifies) {
-    auto& armies = territory.GetTempUnits();
+    // A sorted copy: the territory's own order is not saved, so sorting it in place would let a
+    // reloaded game walk its armies in another order than the game that was saved.
+    auto armies = territory.GetTempUnits();
     // Armies gone from the game sort last; they give no targets.
     std::stable_sort(armies.begin(), armies.end(), [](const std::weak_ptr<CMANArmy>& a, const std::weak_ptr<CMANArmy>& b) {
         const auto left = a.lock();

@@ -197,7 +197,7 @@ TEST_F(BattleStrikesTest, AirfieldLostToARaidCountsTheOwnersAircraft) {
     EXPECT_EQ(battle.lostTacticalBombers, 0);
 }
 
-TEST_F(BattleStrikesTest, DrawsGoToTheHighestArmyThenTheHighestUnitAndTheListKeepsThatOrder) {
+TEST_F(BattleStrikesTest, DrawsGoToTheHighestArmyThenTheHighestUnitAndTheTerritorysListIsLeftAsItWas) {
     Nations({1, 2});
     MANConst::REVOLT_DAMAGE_BASE_FACTOR = 0.1f;
     C_MANTerritory& t = world.Territory(5, 2);
@@ -211,7 +211,8 @@ TEST_F(BattleStrikesTest, DrawsGoToTheHighestArmyThenTheHighestUnitAndTheListKee
     EXPECT_FLOAT_EQ(nine->GetUnit(0)->GetLife(), expected(r[1]));
     EXPECT_FLOAT_EQ(five->GetUnit(1)->GetLife(), expected(r[2]));
     EXPECT_FLOAT_EQ(five->GetUnit(0)->GetLife(), expected(r[3]));
-    EXPECT_EQ(ArmyOrder(t), (std::vector<int>{9, 5}));
+    // A saved game does not keep the list's order, so the strike must not change it.
+    EXPECT_EQ(ArmyOrder(t), (std::vector<int>{5, 9}));
 }
 
 TEST_F(BattleStrikesTest, UprisingsSpareTheHomeNationAndHeroesSpiesAndBombs) {
