@@ -248,6 +248,11 @@ void CMANBattleManager::ShowAttackResolution() {
         services.EnableButton(window, "b_yes", false);
     if (network) services.HideButton(window, "b_retreat");
     m_step = kStepIdle;
+    if (!services.CanPlayerAnswer()) {
+        ZR_LOG(LOG_LEVEL_WARNING, "CMANBattleManager::ShowAttackResolution",
+               "No interface answers \"%s\"; the battle is resolved automatically", window.c_str());
+        AnswerAutomatic();
+    }
 }
 
 bool CMANBattleManager::OneSideOnlyAircraft() const {
@@ -345,4 +350,5 @@ void CMANBattleManager::ShowBattleStatistics() {
     Services().VisualizeWindow(ChooseBattleStatisticsWindow(battle, IsSeaBattle(battle)));
     const std::string music = BattleStatisticsMusic(battle.victoryDegree);
     if (!music.empty()) Services().ChangeMusic(music, 0);
+    if (!Services().CanPlayerAnswer()) CloseBattleStatistics();
 }

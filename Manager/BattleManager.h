@@ -40,6 +40,10 @@ public:
     virtual bool IsNetworkGame() const;
     // "b_yes": the game goes to the battle state on the interface's next frame.
     virtual void SwitchToBattle() {}
+    // Whether an interface is there to press the windows' buttons. Without one, the player's battle
+    // is resolved automatically and the statistics close at once, so the campaign never waits on a
+    // window nobody can answer.
+    virtual bool CanPlayerAnswer() const { return false; }
 };
 
 class CMANBattleManager : public ISingleton<CMANBattleManager> {

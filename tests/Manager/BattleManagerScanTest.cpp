@@ -12,6 +12,8 @@
 #include "Manager/ScoreManager.h"
 #include "Manager/Tables/ConstantsLoader.h"
 
+#include "LogCapture.h"
+
 namespace battlefixture {
 namespace {
 
@@ -34,6 +36,7 @@ public:
     std::int64_t GetClockMs() const override { return now; }
     bool IsNetworkGame() const override { return network; }
     void SwitchToBattle() override { ++battleSwitches; }
+    bool CanPlayerAnswer() const override { return answers; }
 
     std::vector<std::string> windows, buttons, music;
     std::vector<int> cursors, badges;
@@ -41,6 +44,7 @@ public:
     std::vector<float> distances;
     bool moving = false;
     bool network = false;
+    bool answers = true;
     std::int64_t now = 0;
     int battleSwitches = 0;
 };
@@ -433,6 +437,27 @@ TEST_F(BattleManagerScanTest, ANewCampaignsManagerStartsFromAnEmptyHandOverRecor
     manager = CMANBattleManager::GetInstancePtr();
     EXPECT_EQ(record->CountUnits(), 0);
     EXPECT_EQ(record->GetNationCount(), 0);
+}
+
+TEST_F(BattleManagerScanTest, WithoutAnInterfaceToAnswerThePlayersBattleIsResolvedAutomaticallyAndTheScanGoesOn) {
+    testsupport::LogCapture log;
+    services.answers = false;
+    PlayAs(0);
+    auto attackers = Army(3, 0, {kRifles, kTank, kMachineGun}, 100.0f, 0.0f, 2);
+    Army(3, 4, {kRifles});
+    OpenWindow();
+    EXPECT_EQ(services.windows.size(), 2u) << "the attack resolution, then the statistics";
+    EXPECT_EQ(services.battleSwitches, 0);
+    ASSERT_NE(manager->GetPendingBattle(), nullptr);
+    EXPECT_NE(manager->GetPendingBattle()->victoryDegree, BATTLE_NO_RESULT) << "decided";
+    EXPECT_EQ(CMANRTSBattleData::GetInstancePtr()->CountUnits(), 0) << "applied, and the record emptied";
+    EXPECT_TRUE(manager->IsReadyForNextBattle());
+    EXPECT_EQ(log.Count("the battle is resolved automatically"), 1u);
+    // The battle is settled: the next pass goes on to the end of the phase.
+    int passes = 0;
+    while (!manager->ProcessNextBattle() && ++passes < 10) {
+    }
+    EXPECT_LT(passes, 10);
 }
 
 }  // namespace
