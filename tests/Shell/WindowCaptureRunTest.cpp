@@ -90,7 +90,9 @@ TEST_P(WindowCaptureRunTest, TheWindowShowsWhatTheDeviceDrew) {
     const WindowRun& run = GetParam();
     testsupport::ScopedTempDir dir;
     CopyGameFolder();
-    std::vector<std::pair<std::string, std::string>> keys = {{"EXECUTION_TIME", "100000"}};
+    // The software renderer shares the cores with the other tests; a battle on map 1 can take
+    // more than 100 s to settle when every core is busy, and the game leaves at this limit.
+    std::vector<std::pair<std::string, std::string>> keys = {{"EXECUTION_TIME", "400000"}};
     keys.insert(keys.end(), run.keys.begin(), run.keys.end());
     testsupport::WriteFile("ZRHab - config.ini", ConfigWith(keys));
     // The intro videos take eight seconds of every start and are not what is looked at here.
