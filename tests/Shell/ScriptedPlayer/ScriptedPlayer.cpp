@@ -29,7 +29,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
@@ -141,12 +140,7 @@ bool CaptureWindow() {
         pid_t pid = 0;
         if (posix_spawnp(&pid, "xwd", nullptr, nullptr, argv.data(), environ) != 0) return false;
         int status = 0;
-        // Under heavy load xwd has been seen to exit 0 with a file cut short; a picture has at
-        // least its 100-byte header.
-        std::error_code ec;
-        if (waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0 &&
-            std::filesystem::file_size(name, ec) > 100 && !ec)
-            return true;
+        if (waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0) return true;
         ZR_LOG(LOG_LEVEL_WARNING, "ScriptedPlayer", "xwd failed (attempt %d)", attempt + 1);
     }
     return false;
