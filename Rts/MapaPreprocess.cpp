@@ -8,7 +8,7 @@
 #include "Engine/Terrain/Field.h"
 #include "Platform/Win32/Win32.h"
 #include "Rts/Mapa.h"
-#include "Rts/MapSpecialPoints.h"
+#include "Rts/MapPointsManager.h"
 #include "Services/Log.h"
 
 using namespace mapcell;

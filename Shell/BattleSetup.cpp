@@ -12,7 +12,7 @@
 #include "Engine/Scene/SceneManager.h"
 #include "Engine/Terrain/Field.h"
 #include "Rts/Mapa.h"
-#include "Rts/MapSpecialPoints.h"
+#include "Rts/MapPointsManager.h"
 #include "Rts/RTSWeather.h"
 #include "Shell/UnitPackScope.h"
 #include "Services/Log.h"

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "Rts/BaseObject.h"
-#include "Rts/MapSpecialPoints.h"
+#include "Rts/MapPointsManager.h"
 #include "Rts/Mapa.h"
 
 namespace {

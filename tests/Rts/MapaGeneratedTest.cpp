@@ -13,7 +13,7 @@
 #include "Engine/Terrain/Field.h"
 #include "Engine/Terrain/TerrainCache.h"
 #include "ProcessSupport.h"
-#include "Rts/MapSpecialPoints.h"
+#include "Rts/MapPointsManager.h"
 #include "Rts/Mapa.h"
 #include "Services/Log.h"
 #include "TestSupport.h"

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "MapaTestObjects.h"
-#include "Rts/MapSpecialPoints.h"
+#include "Rts/MapPointsManager.h"
 #include "Rts/Mapa.h"
 
 namespace {

@@ -29,7 +29,7 @@
 #include "Engine/Terrain/TerrainCache.h"
 #include "Config/Config.h"
 #include "MapaTestObjects.h"
-#include "Rts/MapSpecialPoints.h"
+#include "Rts/MapPointsManager.h"
 
 namespace {
 

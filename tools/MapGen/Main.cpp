@@ -18,7 +18,7 @@
 #include "tools/MapGen/Grass.h"
 #include "tools/MapGen/Layers.h"
 #include "tools/MapGen/Roads.h"
-#include "tools/MapGen/SpecialPoints.h"
+#include "tools/MapGen/MapPointsFile.h"
 #include "tools/MapGen/Trees.h"
 #include "tools/TreeGen/Recipe.h"
 

@@ -1,4 +1,4 @@
-#include "Rts/MapSpecialPoints.h"
+#include "Rts/MapPointsManager.h"
 
 #include <cstring>
 #include <string>

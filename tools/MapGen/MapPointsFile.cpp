@@ -1,4 +1,4 @@
-#include "tools/MapGen/SpecialPoints.h"
+#include "tools/MapGen/MapPointsFile.h"
 
 #include <algorithm>
 #include <cmath>
