@@ -1,7 +1,6 @@
 #include "Rts/RTSControl.h"
 
 #include <algorithm>
-#include <cfloat>
 
 #include "Config/Config.h"
 #include "Engine/Render/Video.h"
@@ -9,19 +8,6 @@
 #include "Services/GameTimer.h"
 
 float GetWeaponDamage(const C_RTSBaseUnit* /*unit*/, int /*weapon*/) { return 100.0f; }
-
-float C_RTSControl::ApplyAreaDamage(const vector3<float>& /*position*/, float /*radius*/, float /*damage*/,
-                                    void* /*target*/) {
-    ++m_areaDamages;
-    return FLT_MAX;
-}
-
-void C_RTSControl::ApplyExplosion(const vector3<float>& position, C_RTSBaseUnit* unit, int weapon, float damage,
-                                  bool engineFire) {
-    // The records are only for checking; a long battle keeps the latest.
-    if (m_explosions.size() >= 4096) m_explosions.erase(m_explosions.begin());
-    m_explosions.push_back(T_ExplosionRecord{position, unit, weapon, damage, engineFire});
-}
 
 C_RTSControl* C_RTSControl::GetInstancePtr() {
     static C_RTSControl instance;
