@@ -1,6 +1,7 @@
 #include "Rts/RTSControl.h"
 
 #include "Config/Config.h"
+#include "Services/GameTimer.h"
 
 namespace {
 
@@ -69,6 +70,7 @@ void C_RTSControl::ResetBattleState() {
 void C_RTSControl::Init() {
     ResetBattleState();
     m_frames = 0;
+    m_battleStartTime = m_lastEvaluationTime = GetContextTime(TIME_CONTEXT_BATTLE);
     m_setUp = true;
     m_renderFlags = RenderFlagsFromConfig();
 }

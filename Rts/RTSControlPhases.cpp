@@ -133,6 +133,7 @@ void C_RTSControl::TransitionStep() {
     }
     if (m_pauseTransition) {
         m_transitionProgress += step;
+        if (m_transitionProgress > 1.0f - kTransitionEndSlack) m_transitionProgress = 1.0f;
         const float left = std::clamp(1.0f - m_transitionProgress, 0.0f, 1.0f);
         if (m_playerPaused && !m_pauseBoxPending && !m_pauseBoxShown && m_viewState == m_previousViewState) {
             m_rampedSpeed = GetPausedGameSpeed() * left;
