@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Comun/Randomizer.h"
 #include "Services/Log.h"
 
 namespace {
@@ -133,6 +134,17 @@ void CMANRTSBattleData::SetRelation(std::int32_t nationA, std::int32_t nationB, 
     if (!a || !b) return;
     a->SetRelation(nationB, value);
     b->SetRelation(nationA, value);
+}
+
+std::uint32_t CMANRTSBattleData::SeedBattleRandomizers() {
+    if (!m_hasBattleSeed) {
+        SetBattleSeed(GetGameRandomizer().Mix());
+        ZR_LOG(LOG_LEVEL_WARNING, "CMANRTSBattleData::SeedBattleRandomizers", "Batalla sin semilla: se usa %u",
+               m_battleSeed);
+    }
+    SeedRandomGenerators(m_battleSeed);
+    ZR_LOG(LOG_LEVEL_NORMAL, "CMANRTSBattleData::SeedBattleRandomizers", "Semilla de la batalla %u", m_battleSeed);
+    return m_battleSeed;
 }
 
 int CMANRTSBattleData::CountUnits() const {

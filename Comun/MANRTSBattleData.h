@@ -91,6 +91,9 @@ public:
     void SetRelation(std::int32_t nationA, std::int32_t nationB, std::int32_t value);
     // Unit entries over all nations, empty ones included.
     int CountUnits() const;
+    // Seeds both global randomizers from the battle seed, as the battle load does. A record that
+    // carries none is given one drawn from the game randomizer first (logged). The seed used.
+    std::uint32_t SeedBattleRandomizers();
 
     float GetFirstValue() const { return m_firstValue; }
     std::int32_t GetMapNumber() const { return m_mapNumber; }

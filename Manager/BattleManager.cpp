@@ -140,6 +140,10 @@ bool CMANBattleManager::ProcessNextBattle() {
         }
         const int map = battle.territory != nullptr ? battle.territory->ChooseBattleMap(BattleHasNavalUnit(battle)) : -1;
         CMANRTSBattleData::GetInstancePtr()->Init(m_firstValue, map, 3);
+        // The battle's seed comes from a copy of the manager's generator, which peers of a network
+        // game share with the server: the draw order of the campaign is left as it was.
+        CRandomizer seed(m_generator.GetA(), m_generator.GetB(), m_generator.GetC());
+        CMANRTSBattleData::GetInstancePtr()->SetBattleSeed(seed.Mix());
         PrepareBattle();
         m_readyForNextBattle = false;
         m_step = kStepPrepared;

@@ -10,6 +10,7 @@
 #include "Comun/DataFile.h"
 #include "Comun/DataFileManager.h"
 #include "Comun/LoosePath.h"
+#include "Comun/MANRTSBattleData.h"
 #include "Comun/SystemHelpers.h"
 #include "Engine/Render/Video.h"
 #include "Engine/Scene/EnvironmentSet.h"
@@ -21,6 +22,7 @@
 #include "Engine/Terrain/TreeObjectsLoader.h"
 #include "Platform/Win32/Win32.h"
 #include "Rts/BaseObject.h"
+#include "Rts/FixedDataTables.h"
 #include "Config/Config.h"
 #include "Services/Log.h"
 
@@ -37,6 +39,23 @@ bool ReadLoose(const std::string& gamePath, std::vector<std::uint8_t>* bytes) {
     bytes->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     return !in.bad();
 }
+
+// The objects of maps 40..49 load with every normal and specular map the shared default one; the
+// configured mask comes back when the step ends.
+class CObjectsMaterialMask {
+public:
+    CObjectsMaterialMask() : m_config(C_Config::GetInstancePtr()), m_saved(m_config->shaderFeatureMask) {
+        m_config->shaderFeatureMask =
+            C_Mapa::ObjectsMaterialMask(CMANRTSBattleData::GetInstancePtr()->GetMapNumber(), m_saved);
+    }
+    ~CObjectsMaterialMask() { m_config->shaderFeatureMask = m_saved; }
+    CObjectsMaterialMask(const CObjectsMaterialMask&) = delete;
+    CObjectsMaterialMask& operator=(const CObjectsMaterialMask&) = delete;
+
+private:
+    C_Config* m_config;
+    std::int32_t m_saved;
+};
 
 }  // namespace
 
@@ -142,8 +161,29 @@ bool C_Mapa::ReadMapFile(int map, const char* name, std::vector<std::uint8_t>* b
 
 // ---- The map
 
+int C_Mapa::BattleMapNumber() {
+    const C_Config* config = C_Config::GetInstancePtr();
+    // A battle fought from the campaign (the program runs the campaign) takes the map the campaign
+    // chose; any other the configured one.
+    if (config->INTERFACE_MODE == 0) return CMANRTSBattleData::GetInstancePtr()->GetMapNumber();
+    return config->ID_MAPA;
+}
+
+int C_Mapa::ReadHighLevelCellSize() {
+    CRTSConstantsLoader constants;
+    // A missing table leaves the default.
+    constants.Load();
+    const float size = constants.Get("MAP_HIGH_LEVEL_CELL_SIZE", static_cast<float>(kDefaultHighLevelCellSize));
+    if (!(size >= 1.0f && size <= static_cast<float>(kMaxGridSize))) {
+        ZR_LOG(LOG_LEVEL_WARNING, "C_Mapa::ReadHighLevelCellSize", "MAP_HIGH_LEVEL_CELL_SIZE %g fuera de 1..%d: %d",
+               static_cast<double>(size), kMaxGridSize, kDefaultHighLevelCellSize);
+        return kDefaultHighLevelCellSize;
+    }
+    return static_cast<int>(size);
+}
+
 bool C_Mapa::InitMapNumber() {
-    m_mapNumber = C_Config::GetInstancePtr()->ID_MAPA;
+    m_mapNumber = BattleMapNumber();
     // Every battle starts with the default rules.
     std::vector<std::uint8_t>().swap(m_savedBlocked);
     m_strictPassability = false;
@@ -155,6 +195,11 @@ bool C_Mapa::InitMapNumber() {
 
 bool C_Mapa::LoadMap() {
     const int map = m_mapNumber;
+    // The number names a folder and a pack: nothing outside the maps there are is looked for.
+    if (!IsValidMapNumber(map)) {
+        ZR_LOG(LOG_LEVEL_ERROR, "C_Mapa::LoadMap", "Mapa %d fuera de 0..%d", map, kMapCount - 1);
+        return false;
+    }
     std::vector<std::uint8_t> bytes;
     if (!ReadMapFile(map, kMapInfoFile, &bytes)) return false;
     const T_MapInfo info = ParseMapInfo(reinterpret_cast<const char*>(bytes.data()), bytes.size());
@@ -221,6 +266,9 @@ bool C_Mapa::LoadMap() {
     const float xz = m_field->GetXZScale() > 0.0f ? m_field->GetXZScale() : kXZScale;
     const int sizeZ = static_cast<int>(static_cast<float>(m_field->GetRowLength() - 1) * xz);
     const int sizeX = static_cast<int>(static_cast<float>(m_field->GetRowCount() - 1) * xz);
+    // The coarse cells of the battle constants, read here: the object manager reads its own copy
+    // of the table later in the load.
+    SetHighLevelCellSize(ReadHighLevelCellSize());
     if (!CreateCellGrid(sizeX, sizeZ)) return false;
     return true;
 }
@@ -251,7 +299,7 @@ int C_Mapa::LoadMapObjects() {
     if (m_trees) m_trees->Release();
     std::vector<std::uint8_t> bytes;
     int placed = 0;
-    if (ReadMapFile(m_mapNumber, kObjectsFile, &bytes, true)) {
+    if (const CObjectsMaterialMask mask; ReadMapFile(m_mapNumber, kObjectsFile, &bytes, true)) {
         const std::vector<T_ObjectLine> lines =
             CTreeObjectsLoader::ParseTreeLines(reinterpret_cast<const char*>(bytes.data()), bytes.size());
         if (!m_trees) m_trees = std::make_unique<CTreeObjectsLoader>();

@@ -69,9 +69,20 @@ public:
     static constexpr const char* kGrassFile = "Grass.fld";
 
     // ---- The map
-    // The map number from the configuration's ID_MAPA; the passability rules back to their
+    // The map number of the battle (BattleMapNumber); the passability rules back to their
     // defaults (frame 150, neither strict nor yielding, no saved blocked bits). True.
     bool InitMapNumber();
+    // The hand-over record's map in a battle fought from the campaign (INTERFACE_MODE 0), else the
+    // configuration's ID_MAPA.
+    static int BattleMapNumber();
+    // Maps 0..299 have a folder and a pack; LoadMap refuses any other number.
+    static constexpr int kMapCount = 300;
+    static bool IsValidMapNumber(int map) { return map >= 0 && map < kMapCount; }
+    // The model material mask the map's objects load with: for the hand-over record's maps 40..49
+    // both default maps (3), for any other the configured mask.
+    static std::int32_t ObjectsMaterialMask(int recordMap, std::int32_t configured) {
+        return recordMap >= 40 && recordMap <= 49 ? 3 : configured;
+    }
     void SetMapNumber(int map) { m_mapNumber = map; }
     int GetMapNumber() const { return m_mapNumber; }
     // The field the map loads its heights into: not owned. Without one, LoadMap makes its own (a
@@ -158,6 +169,9 @@ public:
     // MAP_HIGH_LEVEL_CELL_SIZE of the battle constants; taken by the next LoadMap or CreateCellGrid.
     void SetHighLevelCellSize(int size) { m_highLevelCellSize = size > 0 ? size : kDefaultHighLevelCellSize; }
     int GetHighLevelCellSize() const { return m_highLevelCellSize; }
+    // MAP_HIGH_LEVEL_CELL_SIZE of the battle constants table (LoadMap takes it); the default when
+    // the table does not set it, and, with a warning, when it is outside 1..4096.
+    static int ReadHighLevelCellSize();
     int GetHighLevelSizeX() const { return m_highLevelSizeX; }
     int GetHighLevelSizeZ() const { return m_highLevelSizeZ; }
     CRTSHighLevelMapCell* GetHighLevelCell(int a, int b);

@@ -16,6 +16,10 @@ void C_RTSControl::Control(int milliseconds) {
         const ERTSFrameStep step = static_cast<ERTSFrameStep>(index);
         services.FrameStep(step, milliseconds);
         switch (step) {
+            case RTS_STEP_OBJECTS:
+                if (RTSObjectManager::IsCreated())
+                    RTSObjectManager::GetInstancePtr()->Control(static_cast<std::uint32_t>(milliseconds));
+                break;
             case RTS_STEP_SCENARIO_OBJECTS: ControlScenarioObjects(); break;
             case RTS_STEP_MAP: C_Mapa::GetInstancePtr()->Control(static_cast<std::uint32_t>(milliseconds)); break;
             case RTS_STEP_WEATHER:
@@ -39,7 +43,7 @@ void C_RTSControl::Control(int milliseconds) {
 void C_RTSControl::ControlScenarioObjects() {
     CProfileScope scope("Control Scenario objects");
     if (!RTSObjectManager::IsCreated()) return;
-    for (CRTSBuilding* building : RTSObjectManager::GetInstancePtr()->GetBuildings()) {
+    for (C_RTSBuilding* building : RTSObjectManager::GetInstancePtr()->GetBuildings()) {
         if (building == nullptr) continue;
     }
 }

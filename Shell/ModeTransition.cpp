@@ -26,6 +26,7 @@
 #include "Rts/Ai/WorldState.h"
 #include "Rts/HandOverBlock.h"
 #include "Rts/Interface/InterfaceHolder.h"
+#include "Rts/Mapa.h"
 #include "Rts/RTSControl.h"
 #include "Rts/RTSPhysicElementsManager.h"
 #include "Script/ScriptBindings.h"
@@ -314,7 +315,8 @@ void C_Control::StartBattle() {
     std::string texts[2];
     ChooseTexts(false, texts, 2);
     m_campaignRunning = false;
-    const T_LoadingPicture picture = ChooseLoadingPicture(config->ID_MAPA);
+    // The picture of the map the battle loads: the campaign's choice in a campaign battle.
+    const T_LoadingPicture picture = ChooseLoadingPicture(C_Mapa::BattleMapNumber());
     m_battleTheatre = picture.theatre;
     ShowLoading(picture.picture.c_str(), 0.05f);
     ShowMouseCursor(false);

@@ -123,6 +123,10 @@ TEST_F(BattleManagerScanTest, ThePlayersBattleStopsTheScanWithTheRotationOfItsTe
     EXPECT_GE(record->CountUnits(), 2);
     EXPECT_EQ(record->GetVictoryDegree(), BATTLE_NO_RESULT);
     EXPECT_FLOAT_EQ(record->GetFirstValue(), 12.0f);
+    // Its seed is the generator's next draw, taken from a copy: the scan's own draws are unchanged.
+    CRandomizer next(expected.GetA(), expected.GetB(), expected.GetC());
+    EXPECT_TRUE(record->HasBattleSeed());
+    EXPECT_EQ(record->GetBattleSeed(), next.Mix());
     // Until the statistics window is closed the scan waits.
     EXPECT_FALSE(manager->ProcessNextBattle());
     EXPECT_EQ(manager->GetRandomizer().GetA(), expected.GetA());
