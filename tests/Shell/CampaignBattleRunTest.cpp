@@ -1,0 +1,428 @@
+// A campaign battle fought headless from the player's answer to the result, through the game's own
+// start-up functions, on the recording device: the campaign-battles world with two nations of about
+// forty entries each (infantry, trucks, a towed gun, ships) meeting on a coastal territory, fought
+// on the generated coastal map 150. "b_yes", the load, the fly-in and the deployment (key action
+// 95), orders that close the sides, losses from explosions set off here, the mission script's end,
+// the write-back and ApplyBattleResults(true, true, true) on the way back to the campaign. Two runs
+// give the same state hash every 100 frames and the same hand-over record; a battle nobody fights
+// reaches the strength rule when the 1,800,000 ms countdown runs out.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "Comun/DataFileManager.h"
+#include "Comun/FixedDataManager.h"
+#include "Comun/LoosePath.h"
+#include "Comun/MANRTSBattleData.h"
+#include "Comun/Randomizer.h"
+#include "Config/Config.h"
+#include "Engine/Effects/ExplosionServices.h"
+#include "Engine/Effects/VisualEffectsManager.h"
+#include "Engine/Render/Video.h"
+#include "Engine/Scene/SceneManager.h"
+#include "Engine/Terrain/TerrainCache.h"
+#include "GLTestSupport.h"
+#include "Manager/BattleFixture.h"
+#include "Manager/BattleManager.h"
+#include "Manager/MANArmyManager.h"
+#include "Manager/MANUnitDataManager.h"
+#include "Manager/Tables/ConstantsLoader.h"
+#include "Platform/D3D9/Recording.h"
+#include "Platform/Win32/TestInput.h"
+#include "Platform/Win32/Win32.h"
+#include "Rts/Mapa.h"
+#include "Rts/ObjectManager.h"
+#include "Rts/RTSControl.h"
+#include "Script/ScriptEngine.h"
+#include "Services/GameTimer.h"
+#include "Services/Log.h"
+#include "Shell/BattleAnswers.h"
+#include "Shell/Control.h"
+#include "Shell/GlobalInit.h"
+#include "Shell/RTSControlServices.h"
+#include "TestSupport.h"
+
+namespace {
+
+namespace bf = battlefixture;
+
+constexpr int kCampaignRunMap = 150;
+constexpr DWORD kCampaignRunFrameMs = 50;
+constexpr int kCampaignRunHashEvery = 100;
+// Models of the run's own records: a towed anti-tank gun and its crew, a ship the coastal map
+// has a model for, fighting as a cruiser.
+constexpr int kCampaignRunGun = 955, kCampaignRunCrew = 567, kCampaignRunShip = 803;
+
+DWORD g_campaignRunNow = 0;
+DWORD CampaignRunNow() { return g_campaignRunNow; }
+
+// FNV-1a over the bytes of what a frame leaves behind.
+struct T_CampaignRunHash {
+    std::uint64_t value = 1469598103934665603ull;
+    template <class T>
+    void Add(const T& v) {
+        unsigned char bytes[sizeof(T)];
+        std::memcpy(bytes, &v, sizeof(T));
+        for (unsigned char b : bytes) value = (value ^ b) * 1099511628211ull;
+    }
+};
+
+// What one run leaves: the hashes every 100 frames, the hand-over record once written back, and
+// how the battle ended.
+struct T_CampaignRunTrace {
+    std::vector<std::uint64_t> hashes;
+    std::string record;
+    int frames = 0;
+    int entries[2] = {0, 0};
+    int unitsAtStart = 0;
+    int explosions = 0;
+    int degree = -1;
+    int winner = -2;
+    bool endedByScript = false;
+    bool backInCampaign = false;
+    bool recordReset = false;
+};
+
+std::uint64_t CampaignRunStateHash() {
+    T_CampaignRunHash hash;
+    hash.Add(GetContextTime(TIME_CONTEXT_BATTLE));
+    hash.Add(GetBattleTimeLeft());
+    hash.Add(GetGameRandomizer().GetA());
+    hash.Add(GetGameRandomizer().GetC());
+    hash.Add(GetGlobalRandomizer().GetA());
+    hash.Add(GetGlobalRandomizer().GetC());
+    if (!RTSObjectManager::IsCreated()) return hash.value;
+    for (const C_RTSBaseUnit* unit : RTSObjectManager::GetInstancePtr()->GetUnits()) {
+        if (!unit) {
+            hash.Add(-1);
+            continue;
+        }
+        hash.Add(unit->GetId());
+        hash.Add(unit->GetModelNumber());
+        hash.Add(unit->GetArmyId());
+        hash.Add(unit->GetPositionVector());
+        hash.Add(unit->GetHeading());
+        hash.Add(unit->GetLife());
+        hash.Add(unit->GetMorale());
+        hash.Add(unit->GetState());
+    }
+    return hash.value;
+}
+
+std::string CampaignRunRecordText(const CMANRTSBattleData& record) {
+    std::ostringstream out;
+    out << record.GetMapNumber() << " " << record.GetBattleTime() << " " << record.GetVictoryDegree() << " "
+        << record.GetFightingSideWinner() << " " << record.GetHeroicSide() << "\n";
+    for (const CMANRTSBattleData::CNationData& nation : record.GetNationEntries()) {
+        out << "nation " << nation.nation << " side " << nation.fightingSide << "\n";
+        for (const CMANRTSBattleData::CUnitData& unit : nation.units)
+            out << unit.model << " " << unit.experience << " " << unit.life << " " << unit.morale << "\n";
+    }
+    return out.str();
+}
+
+class CampaignBattleRunTest : public bf::BattleFixtureTest {
+protected:
+    void SetUp() override {
+        bf::BattleFixtureTest::SetUp();
+        C_Config* config = C_Config::GetInstancePtr();
+        m_savedConfig = *static_cast<GameConfig*>(config);
+        m_savedInterface = config->INTERFACE_MODE;
+        m_savedMusic = config->MUSICA;
+        m_savedSound = config->SONIDO;
+        config->INTERFACE_MODE = APP_MODE_CAMPAIGN;
+        config->MUSICA = false;
+        config->SONIDO = false;
+        m_division = MANConst::RTS_UNITS_DIVISION_INFANTRY_REGULAR;
+        MANConst::RTS_UNITS_DIVISION_INFANTRY_REGULAR = 3;
+
+        // The game folder: every entry of the built one, linked.
+        for (const auto& entry : std::filesystem::directory_iterator(ZRHAB_GAME_DIR)) {
+            std::error_code exists;
+            std::filesystem::create_symlink(entry.path(), m_dir.Path() / entry.path().filename(), exists);
+        }
+        CDataFileManager::GetInstancePtr()->Release();
+        CDataFileManager::DeleteInstance();
+        ClearLoosePathCache();
+        S3D::SetTerrainCacheFolder((m_dir.Path() / "Cache").string().c_str());
+        C_Log* log = C_Log::GetInstancePtr();
+        log->Close();
+        log->SetFileName((m_dir.Path() / "AppLog.txt").string());
+        log->Open(LOG_LEVEL_NORMAL);
+
+        Platform::SetTimeSourceForTesting(&CampaignRunNow);
+        g_campaignRunNow = 100000;
+        InitGameTimer();
+        UpdateGameTimer();
+        SetGameSpeed(1.0f);
+
+        // The recording device behind a focused window, as the program's window and device.
+        Platform::ResetRecordingDefaults();
+        Platform::SetDefaultDeviceBackend(Platform::DeviceBackend::Recording);
+        EnumerateAdapters(GetAdapterTable());
+        m_window = gltest::QuietWindow("CampaignBattleRunClass", 1024, 768);
+        ASSERT_NE(m_window, nullptr);
+        ShowWindow(m_window, SW_SHOW);
+        VideoModeRequest request;
+        request.window = m_window;
+        request.width = 1024;
+        request.height = 768;
+        request.bitsPerPixel = 32;
+        request.windowed = true;
+        request.depth24 = true;
+        ASSERT_TRUE(C_Video::GetInstancePtr()->CreateDevice(request));
+
+        // The start-up functions the program runs before a campaign.
+        BuildDataFileNameMaps();
+        LoadStartupTexts();
+        ASSERT_TRUE(CreateInitialSceneManager());
+        InstallExplosionServices();
+        InstallRTSControlServices();
+        InstallBattleServices();
+        SetPlayerAnswersBattles(true);
+        Script::ScriptEngine::GetInstancePtr()->Init(false);
+        control = C_Control::GetInstancePtr();
+        control->SetMainWindow(m_window);
+        control->Reset();
+        control->SetMode(APP_MODE_CAMPAIGN);
+        control->SetCampaignRunning(true);
+
+        CMANBattleManager::ReleaseInstance();
+        CMANFactionManager::GetInstancePtr()->SetPlayerFactionIndex(0);
+        MakeRunRecords();
+    }
+    void TearDown() override {
+        CMANBattleManager::ReleaseInstance();
+        CMANFactionManager::GetInstancePtr()->SetPlayerFactionIndex(-1);
+        C_RTSControl::GetInstancePtr()->Release();
+        C_RTSControl::SetServices(nullptr);
+        CMANBattleManager::SetServices(nullptr);
+        SetExplosionServices(nullptr);
+        while (GetCurrentSceneManager()) PopSceneManager();
+        ReleaseKorvexSystem();
+        C_Video::Release();
+        if (m_window) DestroyWindow(m_window);
+        Platform::ResetRecordingDefaults();
+        EnumerateAdapters(GetAdapterTable());
+        Platform::SetTimeSourceForTesting(nullptr);
+        C_Log::GetInstancePtr()->Close();
+        S3D::SetTerrainCacheFolder(nullptr);
+        CDataFileManager::GetInstancePtr()->Release();
+        CDataFileManager::DeleteInstance();
+        ClearLoosePathCache();
+        MANConst::RTS_UNITS_DIVISION_INFANTRY_REGULAR = m_division;
+        C_Config* config = C_Config::GetInstancePtr();
+        *static_cast<GameConfig*>(config) = m_savedConfig;
+        config->INTERFACE_MODE = m_savedInterface;
+        config->MUSICA = m_savedMusic;
+        config->SONIDO = m_savedSound;
+        bf::BattleFixtureTest::TearDown();
+    }
+
+    // The gun, its crew and the ship, beside the fixture's records.
+    static void MakeRunRecords() {
+        CFixedDataManager* data = CFixedDataManager::GetInstancePtr();
+        const struct {
+            int model, unitClass, type;
+            float speed;
+        } rows[] = {
+            {kCampaignRunGun, 1, bf::kAntiTankGun, 0.0f},
+            {kCampaignRunCrew, 0, bf::kRifles, 5.0f},
+            {kCampaignRunShip, 4, bf::kCruiser, 60.0f},
+        };
+        for (const auto& r : rows) {
+            TF_RTSUnit* record = data->CreateUnitData(r.model);
+            record->idnacion = 0;
+            record->idclase = r.unitClass;
+            record->idtipo = r.type;
+            record->velmax = r.speed;
+            record->blindaje = 5.0f;
+            record->potencial = record->potencial2 = 20;
+            CMANUnitDataManager::GetInstancePtr()->CreateMANUnitFixedDataRecord(r.model);
+        }
+    }
+
+    // An army of the nation with the given models, stationed in the territory.
+    std::shared_ptr<CMANArmy> ModelArmy(int territory, int nation, std::vector<int> models, int from) {
+        std::vector<float> experience(models.size(), 0.0f);
+        auto army = CMANArmyManager::GetInstancePtr()->CreateArmy(nation, territory, static_cast<int>(models.size()),
+                                                                  models.data(), experience.data());
+        EXPECT_NE(army, nullptr);
+        if (!army) return army;
+        for (int i = 0; i < army->GetNumUnits(); ++i) {
+            army->GetUnit(i)->SetLife(100.0f);
+            army->GetUnit(i)->SetMorale(100.0f);
+        }
+        army->SetTerritId(territory);
+        army->SetPreviousTerritId(from);
+        QueryWorld::Station(Territory(territory), {army});
+        m_armies.push_back(army);
+        return army;
+    }
+
+    // Nation 0 (the player) comes from territory 1 into coastal territory 3 of nation 4; both have
+    // a ship in sea 10 beside it.
+    void MakeArmies() {
+        using namespace bf;
+        Army(3, 0, {kRifles, kRifles, kRifles, kRifles, kRifles, kRifles, kRifles, kRifles, kMachineGun, kMachineGun,
+                    kTruck, kTruck, kTank},
+             100.0f, 120.0f, 1);
+        ModelArmy(3, 0, {kCampaignRunGun}, 1);
+        ModelArmy(10, 0, {kCampaignRunShip}, 10);
+        Army(3, 4, {kRifles, kRifles, kRifles, kRifles, kRifles, kRifles, kRifles, kRifles, kRifles, kMachineGun,
+                    kTruck, kTank, kAntiTankGun},
+             100.0f, 60.0f);
+        ModelArmy(10, 4, {kCampaignRunShip}, 10);
+    }
+
+    // The frame of the program: the clock moves on 50 ms, then the application control's frame.
+    void RunFrame() {
+        g_campaignRunNow += kCampaignRunFrameMs;
+        control->Control();
+    }
+    // Key action 95 held for one frame through the key the bindings give it.
+    void PressPhaseKey() {
+        const std::vector<std::int32_t>& keys = control->GetDefaultKeys();
+        ASSERT_GT(keys.size(), 95u);
+        const int vk = keys[95];
+        Platform::SetKeyStateForTesting(vk, true);
+        RunFrame();
+        Platform::SetKeyStateForTesting(vk, false);
+        RunFrame();
+    }
+
+    // Every unit of each side walks to the other side's start.
+    static void CloseTheSides() {
+        const C_RTSControl* battle = C_RTSControl::GetInstancePtr();
+        for (C_RTSBaseUnit* unit : RTSObjectManager::GetInstancePtr()->GetUnits()) {
+            if (!unit || unit->IsDestroyed() || unit->GetUnitClass() == UNIT_CLASS_NAVAL) continue;
+            for (const T_BattleSide& side : battle->GetSides())
+                if (side.nation != unit->GetArmyId()) unit->MoveTo(side.start);
+        }
+    }
+
+    // A shell on the first living defender on land, through the game's explosion path.
+    static bool ExplodeOnDefender() {
+        for (C_RTSBaseUnit* unit : RTSObjectManager::GetInstancePtr()->GetUnits()) {
+            if (!unit || unit->IsDestroyed() || !unit->IsOnMap() || unit->GetArmyId() != 4) continue;
+            if (unit->GetUnitClass() == UNIT_CLASS_NAVAL) continue;
+            T_ExplosionRequest request;
+            request.position = unit->GetPositionVector();
+            request.kind = 9;
+            request.damaging = true;
+            CVisualEffectsManager::GetInstancePtr()->CreateExplosion(request);
+            return true;
+        }
+        return false;
+    }
+
+    // One battle from the campaign's scan to the way back. fight: orders and explosions.
+    T_CampaignRunTrace RunBattle(bool fight, int maxFrames) {
+        T_CampaignRunTrace trace;
+        MakeArmies();
+        CMANBattleManager* manager = CMANBattleManager::GetInstancePtr();
+        manager->SetGeneratorState(7u, 8u, 9u);
+        EXPECT_FALSE(manager->ProcessNextBattle());
+        CMANRTSBattleData* record = CMANRTSBattleData::GetInstancePtr();
+        // The fixture's territory draws maps this game folder does not have: the coastal map.
+        record->SetMapNumber(kCampaignRunMap);
+        if (const auto* nation = record->GetNation(0)) trace.entries[0] = nation->GetUnitCount();
+        if (const auto* nation = record->GetNation(4)) trace.entries[1] = nation->GetUnitCount();
+        for (int i = 0; i < 3 && manager->GetStep() != CMANBattleManager::kStepIdle; ++i) manager->Control();
+        EXPECT_TRUE(PressBattleButton("b_yes"));
+        EXPECT_EQ(control->GetMode(), APP_MODE_BATTLE);
+        control->StartBattle();
+        C_RTSControl* battle = C_RTSControl::GetInstancePtr();
+        EXPECT_TRUE(battle->IsLoaded());
+        EXPECT_EQ(C_Mapa::GetInstancePtr()->GetMapNumber(), kCampaignRunMap);
+        if (!battle->IsLoaded()) return trace;
+        for (const C_RTSBaseUnit* unit : RTSObjectManager::GetInstancePtr()->GetUnits())
+            if (unit) ++trace.unitsAtStart;
+
+        // Loading, fly-in, deployment, battle.
+        PressPhaseKey();
+        EXPECT_EQ(GetTimeContext(), 5);
+        PressPhaseKey();
+        PressPhaseKey();
+        EXPECT_EQ(GetTimeContext(), TIME_CONTEXT_BATTLE);
+        if (fight) CloseTheSides();
+
+        for (int frame = 1; frame <= maxFrames && control->GetMode() == APP_MODE_BATTLE; ++frame) {
+            if (fight && battle->GetBattleOver() != 1 && frame % 40 == 0 && ExplodeOnDefender()) ++trace.explosions;
+            const bool wasOver = battle->GetBattleOver() == 1;
+            RunFrame();
+            ++trace.frames;
+            if (!wasOver && battle->GetBattleOver() == 1) {
+                // Written back at the end; the way back to the campaign applies and clears it.
+                trace.record = CampaignRunRecordText(*record);
+                trace.degree = battle->GetVictoryDegree();
+                trace.winner = battle->GetFightingSideWinner();
+                trace.endedByScript = GetBattleTimeLeft() > 0.0f;
+            }
+            if (frame % kCampaignRunHashEvery == 0 && control->GetMode() == APP_MODE_BATTLE)
+                trace.hashes.push_back(CampaignRunStateHash());
+        }
+        trace.backInCampaign = control->GetMode() == APP_MODE_CAMPAIGN;
+        trace.recordReset = record->GetNationCount() == 0 && record->GetVictoryDegree() == BATTLE_NO_RESULT;
+        return trace;
+    }
+
+    testsupport::ScopedTempDir m_dir;
+    HWND m_window = nullptr;
+    C_Control* control = nullptr;
+    GameConfig m_savedConfig;
+    int m_savedInterface = 2;
+    bool m_savedMusic = true, m_savedSound = true;
+    int m_division = 0;
+};
+
+TEST_F(CampaignBattleRunTest, AFoughtBattleRunsFromTheAnswerToTheResultAlikeTwice) {
+    const T_CampaignRunTrace first = RunBattle(true, 20000);
+    ASSERT_FALSE(HasFatalFailure());
+    // About forty entries a side, and a unit for each (the gun's crew besides).
+    EXPECT_GE(first.entries[0], 30);
+    EXPECT_LE(first.entries[0], 50);
+    EXPECT_GE(first.entries[1], 30);
+    EXPECT_LE(first.entries[1], 50);
+    EXPECT_GE(first.unitsAtStart, first.entries[0] + first.entries[1]);
+    EXPECT_GT(first.explosions, 0);
+    EXPECT_TRUE(first.endedByScript) << "the mission's end, not the countdown";
+    EXPECT_NE(first.degree, BATTLE_NO_RESULT);
+    EXPECT_TRUE(first.winner == 0 || first.winner == 1);
+    EXPECT_FALSE(first.record.empty());
+    EXPECT_TRUE(first.backInCampaign);
+    EXPECT_TRUE(first.recordReset) << "ApplyBattleResults took the result and cleared the record";
+    ASSERT_GE(first.hashes.size(), 2u);
+
+    // The same campaign again, from a fresh world: the same battle.
+    TearDown();
+    SetUp();
+    const T_CampaignRunTrace second = RunBattle(true, 20000);
+    EXPECT_EQ(second.hashes, first.hashes);
+    EXPECT_EQ(second.record, first.record);
+    EXPECT_EQ(second.frames, first.frames);
+    EXPECT_EQ(second.degree, first.degree);
+}
+
+TEST_F(CampaignBattleRunTest, ABattleNobodyEndsIsJudgedByStrengthWhenTheCountdownRunsOut) {
+    const int frames = static_cast<int>(C_RTSControl::kBattleCountdownMs) / static_cast<int>(kCampaignRunFrameMs);
+    const T_CampaignRunTrace trace = RunBattle(false, frames + 400);
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_FALSE(trace.endedByScript);
+    EXPECT_GE(trace.frames, frames);
+    // Nobody lost anything: neither side holds nine tenths of the strength.
+    EXPECT_TRUE(trace.degree == BATTLE_MINOR_VICTORY || trace.degree == BATTLE_MINOR_DEFEAT) << trace.degree;
+    EXPECT_TRUE(trace.backInCampaign);
+    EXPECT_TRUE(trace.recordReset);
+}
+
+}  // namespace
