@@ -72,7 +72,8 @@ int RTSInfoToLoadManager::ReadBattleInfoFile(std::istream& in, T_BattleInfo_Type
     record.Clear();
     CSerializerLimits limits;
     limits.maxElementsPerContainer = kMaxBattleInfoUnits;
-    limits.maxValuesPerRun = 4 + 3 * (kMaxBattleInfoUnits + kMaxBattleInfoPlayers) + 16;
+    // Each element costs its promise in the count and its three values.
+    limits.maxValuesPerRun = 4 * (kMaxBattleInfoUnits + kMaxBattleInfoPlayers) + 16;
     T_BattleInfo_Type read;
     const int result = ReadSerializedFile(in, read, false, 0, limits);
     switch (result) {

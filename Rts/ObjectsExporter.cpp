@@ -2,7 +2,6 @@
 
 #include <array>
 #include <charconv>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -21,6 +20,13 @@ void AppendObjectsFloat(std::string* out, float value) {
     char text[32];
     const auto end = std::to_chars(text, text + sizeof text, value, std::chars_format::general, 9).ptr;
     out->append(text, end);
+}
+
+// "%.3f" in the C locale.
+void AppendFixed3(std::string* out, float value) {
+    char text[64];
+    const auto result = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 3);
+    out->append(text, result.ec == std::errc() ? result.ptr : text);
 }
 
 void AppendObjectsInt(std::string* out, int value) {
@@ -68,11 +74,14 @@ std::string CRTSObjectsExporter::ObjectsText(bool exportAll, int* notExported) c
     for (const T_ExportObject& o : m_objects) {
         if (o.excluded) continue;
         if (!IsExportable(o, exportAll)) {
-            char position[160];
-            std::snprintf(position, sizeof position, "Pos: %.3f %.3f %.3f [max %d %d ]", o.x, o.y, o.z, m_cellsX,
-                          m_cellsZ);
+            std::string position = "Pos: ";
+            for (float v : {o.x, o.y, o.z}) {
+                AppendFixed3(&position, v);
+                position += ' ';
+            }
+            position += "[max " + std::to_string(m_cellsX) + " " + std::to_string(m_cellsZ) + " ]";
             ZR_LOG(LOG_LEVEL_NORMAL, "CRTSObjectsExporter::RTSObjectExporterFunctor::operator`()'",
-                   "Object out of range: %s", position);
+                   "Object out of range: %s", position.c_str());
             ++left;
             continue;
         }
