@@ -236,6 +236,8 @@ public:
     void StartBattle();
     // The player's side record; null when the player's nation has none.
     const T_BattleSide* GetPlayerSide() const;
+    // The summed strength of the armies on a fighting side (1 attackers, 0 defenders).
+    float GetSideStrength(int fightingSide) const;
     void SetSides(std::vector<T_BattleSide> sides) { m_sides = std::move(sides); }
     const std::vector<T_BattleSide>& GetSides() const { return m_sides; }
     void SetPlayerNation(int nation) { m_playerNation = nation; }
