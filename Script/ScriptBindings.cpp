@@ -3,9 +3,27 @@
 #include <algorithm>
 #include <vector>
 
+#include <lua.h>
+
 #include "Script/ScriptEngine.h"
 
 namespace {
+
+// A state takes each registrar's bindings once: a class registered twice in one state is fatal to
+// the binding library, and a battle entered from the campaign finds its bindings already there.
+// The registry of the state remembers the registrars that ran in it.
+void RegisterOnce(lua_State* state, ScriptBindingRegistrar registrar) {
+    void* key = reinterpret_cast<void*>(registrar);
+    lua_pushlightuserdata(state, key);
+    lua_rawget(state, LUA_REGISTRYINDEX);
+    const bool done = lua_toboolean(state, -1) != 0;
+    lua_pop(state, 1);
+    if (done) return;
+    lua_pushlightuserdata(state, key);
+    lua_pushboolean(state, 1);
+    lua_rawset(state, LUA_REGISTRYINDEX);
+    registrar(state);
+}
 
 std::vector<ScriptBindingRegistrar>& MANRegistrars() {
     static std::vector<ScriptBindingRegistrar> registrars;
@@ -30,11 +48,11 @@ void AddRTSScriptBindings(ScriptBindingRegistrar registrar) { AddRegistrar(RTSRe
 void RegisterCommonScriptBindings(lua_State* /*state*/) {}
 void RegisterMANScriptBindings(lua_State* state) {
     if (state == nullptr) return;
-    for (ScriptBindingRegistrar registrar : MANRegistrars()) registrar(state);
+    for (ScriptBindingRegistrar registrar : MANRegistrars()) RegisterOnce(state, registrar);
 }
 void RegisterRTSScriptBindings(lua_State* state) {
     if (state == nullptr) return;
-    for (ScriptBindingRegistrar registrar : RTSRegistrars()) registrar(state);
+    for (ScriptBindingRegistrar registrar : RTSRegistrars()) RegisterOnce(state, registrar);
 }
 
 void StartScriptEngine(bool debug) {
