@@ -442,15 +442,24 @@ T_River CarveRiver(const T_MapPlan& plan, T_MapData* map) {
     const float length = static_cast<float>(n) * 0.18f;
     river.source = river.mouth - seaSign * length;
     if (river.source < 8.0f || river.source > static_cast<float>(n) - 9.0f) return river;
+    // The bridge where the two banks stand nearest in height, on dry land, along the deep stretch.
+    auto bank = [&](float along, float side) {
+        return river.alongX ? GroundHeight(*map, along, river.across + side) : GroundHeight(*map, river.across + side, along);
+    };
+    float bestScore = 1e9f;
+    for (float t = 0.25f; t <= 0.6f; t += 0.02f) {
+        const float along = std::floor(river.mouth - seaSign * length * t) + 0.5f;
+        const float a = bank(along, -13.0f), b = bank(along, 13.0f);
+        if (std::min(a, b) < water + 1.0f) continue;
+        const float score = std::fabs(a - b) + std::fabs(bank(along, -17.0f) - a) + std::fabs(bank(along, 17.0f) - b);
+        if (score < bestScore) {
+            bestScore = score;
+            river.bridgeAt = along;
+            river.deck = 0.5f * (a + b);
+        }
+    }
+    if (bestScore >= 1e9f) return river;
     river.present = true;
-    river.bridgeAt = std::floor(river.mouth - seaSign * length * 0.45f) + 0.5f;
-
-    // The deck spans the channel at the height of its banks.
-    const float bankA = river.alongX ? GroundHeight(*map, river.bridgeAt, river.across - 13.0f)
-                                     : GroundHeight(*map, river.across - 13.0f, river.bridgeAt);
-    const float bankB = river.alongX ? GroundHeight(*map, river.bridgeAt, river.across + 13.0f)
-                                     : GroundHeight(*map, river.across + 13.0f, river.bridgeAt);
-    river.deck = std::max(0.5f * (bankA + bankB), water + 0.8f);
 
     const float from = std::min(river.mouth + seaSign * 12.0f, river.source);
     const float to = std::max(river.mouth + seaSign * 12.0f, river.source);
@@ -464,8 +473,9 @@ T_River CarveRiver(const T_MapPlan& plan, T_MapData* map) {
             float h = map->heights[i];
             if (along >= from - lateral && along <= to + lateral && d <= lateral + 12.0f) {
                 // The banks by the bridge levelled to its deck; the channel cut below the water.
-                if (std::fabs(along - river.bridgeAt) <= 4.0f && d > river.halfWidth && d <= 16.0f)
-                    h = Lerp(h, river.deck, SmoothStep(16.0f, 12.0f, d));
+                const float fromBridge = std::fabs(along - river.bridgeAt);
+                if (fromBridge <= 9.0f && d > river.halfWidth && d <= 18.0f)
+                    h = Lerp(h, river.deck, SmoothStep(18.0f, 12.0f, d) * SmoothStep(9.0f, 4.0f, fromBridge));
                 const float endFade = SmoothStep(to + lateral, to, along) * SmoothStep(from - lateral, from, along);
                 const float bed = RiverBed(river, water, std::clamp(along, from, to));
                 const float cut = Lerp(h, bed, SmoothStep(lateral, river.halfWidth, d) * endFade);
