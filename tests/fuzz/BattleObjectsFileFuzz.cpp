@@ -19,9 +19,11 @@ void WriteSeeds(fuzzsupport::SeedWriter& seeds) {
               "5\r\n1 0 10 50.5 0 0 80.25 0 1\r\n1 2 5 10 1 3.5 20 0 0\r\n0 11 950 12 0 0 40 1.57 0\r\n"
               "0 11 800 1 0 0 1 0 0\r\n1 9 1 30.125 1 2.5 31 3.14159274 0\r\n");
     seeds.Add("old.fld", "2\n1 0 10 50.5 80.25 0 1\n1 2 3 1 2 0.5 1\n");
-    // The generated maps' files.
-    for (const auto& path : seeds.Files(seeds.Game(), "RTS/Maps", {"objects.fld"}))
-        seeds.Add(fuzzsupport::SeedWriter::NameOf(path), fuzzsupport::SeedWriter::Read(path));
+    // The generator's kinds of line: scenery, a bridge with its height kept, trees.
+    seeds.Add("scenery.fld",
+              "6\r\n1 9 1 250.50 1 16.99 204.50 1.5708 0\r\n1 1 0 156.00 0 44.24 251.50 0.0000 0\r\n"
+              "1 1 6 172.00 0 43.57 251.50 0.0000 0\r\n1 0 2 164.00 0 43.54 263.00 1.5708 0\r\n"
+              "1 8 0 176.00 0 43.20 283.00 0.0000 0\r\n1 2 99 10.52 0 44.51 497.49 1.1171 0\r\n");
 }
 
 }  // namespace
