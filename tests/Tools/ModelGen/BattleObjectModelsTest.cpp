@@ -21,6 +21,7 @@
 #include "Engine/Scene/ModelFile.h"
 #include "Engine/Scene/ModelStream.h"
 #include "TestSupport.h"
+#include "Tools/ModelGen/ModelReadBack.h"
 #include "Tools/ToolRunner.h"
 
 namespace fs = std::filesystem;
@@ -29,25 +30,13 @@ namespace {
 
 const fs::path kBomRecipes = fs::path(ZRHAB_SOURCE_DIR) / "data" / "Recipes" / "Models";
 
-std::unique_ptr<CDynamicObject> BomRead(const fs::path& path) {
-    const std::string bytes = testsupport::ReadFile(path);
-    if (bytes.empty()) return nullptr;
-    CMemoryModelStream stream(bytes.data(), bytes.size(), "object.e3d");
-    CModelFileReader::ObjectList objects = CModelFileReader::Read(stream, "Textures\\");
-    if (objects.size() != 1) return nullptr;
-    return std::move(objects[0]);
-}
+using modelreadback::ReadModel;
 
+std::unique_ptr<CDynamicObject> BomRead(const fs::path& path) { return ReadModel(path); }
 void BomWalk(CDynamicObject& object, const std::function<void(CDynamicObject&)>& visit) {
-    visit(object);
-    for (std::uint32_t i = 0; i < object.GetChildCount(); ++i) BomWalk(*object.GetChild(i), visit);
+    modelreadback::Walk(object, visit);
 }
-
-std::set<std::string> BomNodeNames(CDynamicObject& root) {
-    std::set<std::string> names;
-    BomWalk(root, [&](CDynamicObject& o) { names.insert(o.GetName()); });
-    return names;
-}
+std::set<std::string> BomNodeNames(CDynamicObject& root) { return modelreadback::NodeNames(root); }
 
 // How many numbers n have a node "<first>%02d" or "<second>%02d", as a building counts its doors
 // and windows; the numbers must run from 0 without a gap.

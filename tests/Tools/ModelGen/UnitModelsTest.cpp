@@ -19,6 +19,7 @@
 #include "Engine/Scene/ModelStream.h"
 #include "Engine/Scene/Skeleton.h"
 #include "TestSupport.h"
+#include "Tools/ModelGen/ModelReadBack.h"
 #include "Tools/ToolRunner.h"
 
 namespace fs = std::filesystem;
@@ -52,26 +53,9 @@ std::string ModelPath(const std::string& out, int id, const char* level = "") {
     return (fs::path(out) / "RTS" / "Models" / "Units" / name).string();
 }
 
-// The one top-level object of a model file; null when the file does not read as one.
-std::unique_ptr<CDynamicObject> ReadModel(const std::string& path) {
-    const std::string bytes = testsupport::ReadFile(path);
-    if (bytes.empty()) return nullptr;
-    CMemoryModelStream stream(bytes.data(), bytes.size(), "unit.e3d");
-    CModelFileReader::ObjectList objects = CModelFileReader::Read(stream, "Textures\\");
-    if (objects.size() != 1) return nullptr;
-    return std::move(objects[0]);
-}
-
-void Walk(CDynamicObject& object, const std::function<void(CDynamicObject&)>& visit) {
-    visit(object);
-    for (std::uint32_t i = 0; i < object.GetChildCount(); ++i) Walk(*object.GetChild(i), visit);
-}
-
-std::set<std::string> NodeNames(CDynamicObject& root) {
-    std::set<std::string> names;
-    Walk(root, [&](CDynamicObject& o) { names.insert(o.GetName()); });
-    return names;
-}
+using modelreadback::NodeNames;
+using modelreadback::ReadModel;
+using modelreadback::Walk;
 
 // The texture names the meshes (or the skin) draw with.
 std::set<std::string> TextureNames(CDynamicObject& root) {
