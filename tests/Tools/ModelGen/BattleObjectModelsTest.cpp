@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "Comun/Primitives.h"
+#include "Comun/XMLParser.h"
 #include "Engine/Render/CollisionMesh.h"
 #include "Engine/Scene/DynamicMeshObject.h"
 #include "Engine/Scene/ModelFile.h"
@@ -276,4 +277,84 @@ TEST(BattleObjectModelsRecipe, TheDetailFolderTakesTheLowerLevels) {
     EXPECT_EQ(twice.exitCode, 1);
     EXPECT_NE(twice.err.find("twice.txt:9: a second \"detailfolder\" line"), std::string::npos) << twice.err;
     EXPECT_FALSE(fs::exists("bad"));
+}
+
+namespace {
+
+// The scenario elements' theatre attribute: written in Latin-1 (one byte 0xED), delivered by the
+// XML reader in UTF-8.
+constexpr const char* kAccentedTheatre = "ambientac\xC3\xADon";
+
+// The rows of one table as the game's XML reader delivers them: element name and attributes.
+class CBomTableRows : public CXMLParser {
+public:
+    struct Row {
+        std::string element;
+        std::map<std::string, std::string> attributes;
+    };
+    bool Read(const fs::path& path) {
+        const std::string bytes = testsupport::ReadFile(path);
+        return !bytes.empty() && ParseBuffer(bytes.data(), bytes.size(), path.string().c_str(), 0);
+    }
+    void OnStartElement(const char* name, const CXMLAttributes& attributes, std::int32_t) override {
+        Row row{name, {}};
+        for (const char* key : kKeys)
+            if (const char* value = attributes.Lookup(key)) row.attributes[key] = value;
+        rows.push_back(row);
+    }
+    std::vector<Row> rows;
+
+private:
+    static constexpr const char* kKeys[] = {"idbuilding", "ambientacion", "isbunker", "idPEGroup", "idscnelem",
+                                            kAccentedTheatre, "physicElementGroupId", "swIsBridge", "swTransitable",
+                                            "idtxtname", "tipoSCO", "changeFlagTime", "supplyRange"};
+};
+
+}  // namespace
+
+// The tables the battle reads its masters from name exactly the models the recipes make: a row for
+// every building and scenario element model and a model for every row, the bridge flagged as one.
+TEST_F(BattleObjectModels, TheTablesRowsAndTheModelsMatch) {
+    const fs::path tables = fs::path(ZRHAB_SOURCE_DIR) / "data" / "Tables";
+    const struct {
+        const char* table;
+        const char* element;
+        const char* id;
+        const char* models;
+        const char* format;
+    } families[] = {
+        {"Buildings/Buildings.xml", "building_fixed_data", "idbuilding", "RTS/Models/Buildings", kBuilding},
+        {"Scenario Elements/ScnElem.xml", "scnelem_fixed_data", "idscnelem", "RTS/Models/Scenario Elements", kElement},
+    };
+    for (const auto& family : families) {
+        SCOPED_TRACE(family.table);
+        CBomTableRows rows;
+        ASSERT_TRUE(rows.Read(tables / family.table));
+        std::set<std::string> fromRows, fromModels;
+        for (const auto& row : rows.rows) {
+            if (row.element != family.element) continue;
+            const int id = std::stoi(row.attributes.at(family.id));
+            fromRows.insert(BomFile(family.format, id));
+            const bool building = family.id == std::string("idbuilding");
+            EXPECT_TRUE(row.attributes.count(building ? "ambientacion" : kAccentedTheatre))
+                << id << ": the theatre under the name the loader reads";
+            if (!building) {
+                EXPECT_EQ(row.attributes.at("swIsBridge"), id == 1 ? "1" : "0") << id;
+            }
+        }
+        for (const auto& entry : fs::directory_iterator(Out(family.models))) {
+            const std::string name = entry.path().filename().string();
+            // The plain files: the number and ".e3d", no level letter or variant.
+            if (name.size() == fs::path(family.format).filename().string().size())
+                fromModels.insert(std::string(family.models) + "/" + name);
+        }
+        EXPECT_FALSE(fromRows.empty());
+        EXPECT_EQ(fromRows, fromModels);
+    }
+    CBomTableRows point;
+    ASSERT_TRUE(point.Read(tables / "Special Control Objects" / "sco0000.xml"));
+    int records = 0;
+    for (const auto& row : point.rows) records += row.element == "special_control_object_fixed_data" ? 1 : 0;
+    EXPECT_EQ(records, 1);
+    EXPECT_TRUE(fs::is_regular_file(Out("RTS/Models/Special Control Objects/sco0000.e3d")));
 }
