@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "Comun/Primitives.h"
+#include "Comun/Quaternion.h"
 #include "Comun/XMLParser.h"
 #include "Engine/Render/CollisionMesh.h"
 #include "Engine/Scene/DynamicMeshObject.h"
@@ -163,7 +164,7 @@ TEST_F(BattleObjectModels, TheWindmillsSailsTurnOnAHorizontalShaftAtTheCap) {
     CDynamicObject* sails = mill->FindChild("Aspas00");
     ASSERT_NE(sails, nullptr);
     EXPECT_EQ(mill->FindChild("Aspas01"), nullptr);
-    const T_Matrix44& m = sails->GetWorldMatrix();
+    const T_Matrix44 m = sails->GetWorldMatrix();
     // The shaft (the node's y axis, the matrix's second row) lies level and points forward (+z).
     EXPECT_NEAR(m.m21, 0.0f, 1e-4f);
     EXPECT_NEAR(m.m22, 0.0f, 1e-4f);
@@ -178,6 +179,17 @@ TEST_F(BattleObjectModels, TheWindmillsSailsTurnOnAHorizontalShaftAtTheCap) {
     EXPECT_GT(reach, 6.0f);
     EXPECT_NEAR(blades.GetMeshBoxMax().z, reach, 0.5f) << "four arms, as long across as up";
     EXPECT_GT(m.m42 - reach, 1.5f) << "the lowest sail clears the ground";
+    // Turned as the building turns its blades, by a rotation about the node's own y axis: the shaft
+    // stays where it is and the arms sweep round in the upright plane across it.
+    const float angle = 0.5f;
+    sails->Rotate(_TQUATERNION{0.0f, std::sin(angle / 2), 0.0f, std::cos(angle / 2)});
+    const T_Matrix44& turned = sails->GetWorldMatrix();
+    EXPECT_NEAR(turned.m21, m.m21, 1e-4f);
+    EXPECT_NEAR(turned.m22, m.m22, 1e-4f);
+    EXPECT_NEAR(turned.m23, m.m23, 1e-4f);
+    EXPECT_NEAR(turned.m13, 0.0f, 1e-4f) << "an arm stays in the upright plane";
+    EXPECT_NEAR(std::fabs(turned.m12), std::sin(angle), 1e-3f) << "and rises as it turns";
+    EXPECT_NEAR(turned.m42, 10.7f, 1e-3f) << "about the shaft, which does not move";
     // The lower levels turn the same sails.
     for (const char* level : {"b", "c", "d"}) {
         std::unique_ptr<CDynamicObject> lower = BomRead(Out(BomFile(kBuilding, 3, level)));
