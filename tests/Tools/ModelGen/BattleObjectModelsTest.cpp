@@ -142,6 +142,20 @@ TEST_F(BattleObjectModels, BuildingsHaveTheirDoorsWindowsAndChimneys) {
             EXPECT_EQ(part->GetObjectType(), OBJ_MESH) << name;
             EXPECT_EQ(part->GetParent(), model.get()) << name;
         }
+        // A door leaf faces out of the building along its z axis, a window leaf faces in (the
+        // building turns a window's direction round), so both give the outward direction; each
+        // leaf hangs on its hinge, its shapes to one side.
+        for (const std::string& name : names) {
+            const bool door = name.starts_with("Puerta"), window = name.starts_with("Ventana");
+            if (!door && !window) continue;
+            CDynamicObject* leaf = model->FindChild(name.c_str());
+            const T_Matrix44& w = leaf->GetWorldMatrix();
+            const float outward = w.m41 * w.m31 + w.m43 * w.m33;
+            EXPECT_EQ(outward > 0.0f, door) << name;
+            EXPECT_NEAR(w.m32, 0.0f, 1e-4f) << name << ": turns about the vertical";
+            const auto& box = static_cast<CDynamicMeshObject&>(*leaf);
+            EXPECT_TRUE(box.GetMeshBoxMin().x > -0.01f || box.GetMeshBoxMax().x < 0.01f) << name;
+        }
         // Chimney tops stand above the eaves, where the smoke rises.
         for (int n = 0; n < c.chimneys; ++n) {
             char name[32];
