@@ -190,7 +190,8 @@ TEST_F(BattleObjectModels, TheWindmillsSailsTurnOnAHorizontalShaftAtTheCap) {
     ASSERT_EQ(sails->GetObjectType(), OBJ_MESH);
     const auto& blades = static_cast<CDynamicMeshObject&>(*sails);
     const float reach = blades.GetMeshBoxMax().x;
-    EXPECT_GT(reach, 6.0f);
+    EXPECT_GT(reach, 5.0f);
+    EXPECT_LE(reach, 6.0f) << "within the mill's 12 m square";
     EXPECT_NEAR(blades.GetMeshBoxMax().z, reach, 0.5f) << "four arms, as long across as up";
     EXPECT_GT(m.m42 - reach, 1.5f) << "the lowest sail clears the ground";
     // Turned as the building turns its blades, by a rotation about the node's own y axis: the shaft
