@@ -56,13 +56,7 @@ int BomNumbered(const std::set<std::string>& names, const char* first, const cha
 
 void BomWrite(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 
-std::map<std::string, std::string> BomTree(const fs::path& root) {
-    std::map<std::string, std::string> files;
-    for (const auto& entry : fs::recursive_directory_iterator(root))
-        if (entry.is_regular_file())
-            files[fs::relative(entry.path(), root).generic_string()] = testsupport::ReadFile(entry.path());
-    return files;
-}
+std::map<std::string, std::string> BomTree(const fs::path& root) { return modelreadback::FileTree(root); }
 
 std::string BomFile(const char* format, int number, const std::string& suffix = "") {
     char name[96];

@@ -1,9 +1,10 @@
 // Reading back what zrhab-modelgen wrote: one model file through the engine's model reader, and
-// the names of its nodes.
+// the names of its nodes; the files a run wrote.
 #pragma once
 
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -34,6 +35,15 @@ inline std::set<std::string> NodeNames(CDynamicObject& root) {
     std::set<std::string> names;
     Walk(root, [&](CDynamicObject& o) { names.insert(o.GetName()); });
     return names;
+}
+
+// Every file under a folder, by relative path ('/' between parts), with its bytes.
+inline std::map<std::string, std::string> FileTree(const std::filesystem::path& root) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(root))
+        if (entry.is_regular_file())
+            files[std::filesystem::relative(entry.path(), root).generic_string()] = testsupport::ReadFile(entry.path());
+    return files;
 }
 
 }  // namespace modelreadback

@@ -83,14 +83,7 @@ std::size_t MeshCount(CDynamicObject& root) {
     return count;
 }
 
-// Every file under a folder, by relative path.
-std::map<std::string, std::string> Tree(const fs::path& root) {
-    std::map<std::string, std::string> files;
-    for (const auto& entry : fs::recursive_directory_iterator(root))
-        if (entry.is_regular_file())
-            files[fs::relative(entry.path(), root).generic_string()] = testsupport::ReadFile(entry.path());
-    return files;
-}
+std::map<std::string, std::string> Tree(const fs::path& root) { return modelreadback::FileTree(root); }
 
 // One row of every kind of shape, two nations for the medium tank.
 const std::vector<std::string> kRows = {
