@@ -147,7 +147,10 @@ int RTSObjectManager::NewUnit(const T_NewUnitInfo& info) {
 
 C_RTSBaseScenarioObject* RTSObjectManager::NewScenarioObjectPtr(int model, int type, const T_ScenarioInitValues& values,
                                                                 float scale, int trenchArgument) {
-    if (const T_ScenarioElementMaster* element = GetScenarioElementMaster(model); element && element->isBridge)
+    // The element table's bridge flag turns elements and trenches into bridges; a building or tree
+    // number names another table's model.
+    const bool elementType = type == SCO_TYPE_SCENARIO_ELEMENT || type == SCO_TYPE_TRENCH || type == SCO_TYPE_BRIDGE;
+    if (const T_ScenarioElementMaster* element = GetScenarioElementMaster(model); elementType && element && element->isBridge)
         type = SCO_TYPE_BRIDGE;
     if (type == SCO_TYPE_SPECIAL) type = SCO_TYPE_SUPPLY_POINT;
     std::unique_ptr<C_RTSBaseScenarioObject> object;

@@ -22,16 +22,6 @@
 class CDynamicObject;
 class CMANRTSBattleData;
 struct TF_RTSUnit;
-struct T_ObjectGroups;
-
-// What the creation of a map's objects made.
-struct T_MapObjectsCount {
-    int units = 0;
-    int buildings = 0;
-    int elements = 0;  // scenario elements, trenches, bridges and special objects
-    int trees = 0;
-    int failed = 0;    // lines whose object could not be made (each logged)
-};
 
 // What the selection adds to the manager's frame: installed by the selection code, none by default.
 class IRTSSelectionHooks {
@@ -86,6 +76,17 @@ struct T_NewScenarioObjectInfo {
     T_ScenarioInitValues values;
     float scale = 1.0f;
     int trenchArgument = 0;
+};
+
+struct T_ObjectGroups;
+
+// What the creation of a map's objects made.
+struct T_MapObjectsCount {
+    int units = 0;
+    int buildings = 0;
+    int elements = 0;  // scenario elements, trenches, bridges and special objects
+    int trees = 0;
+    int failed = 0;    // lines whose object could not be made (each logged)
 };
 
 struct T_ChimneySmoke {

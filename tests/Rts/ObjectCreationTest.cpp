@@ -150,6 +150,16 @@ TEST_F(ObjectCreationTest, ScenarioObjectsGoToTheListOfTheirType) {
     EXPECT_TRUE(C_Mapa::GetInstancePtr()->GetCell(41, 32)->Has(mapcell::kBridge));
     EXPECT_FALSE(C_Mapa::GetInstancePtr()->GetCell(30, 35)->Has(mapcell::kBridge));
 
+    // A building of the same number is a building.
+    WriteModel(modelmasters::BuildingFile(1, "", 0), "farmhouse", {-3, 0, -3}, {3, 4, 3});
+    manager->NewBuildingMasterRecord(1);
+    info.type = SCO_TYPE_BUILDING;
+    info.values.position = {5.0f, 0.0f, 5.0f};
+    EXPECT_EQ(manager->NewScenarioObject(info), 0);
+    EXPECT_EQ(ModelName(manager->GetScenarioObject(0, SCO_TYPE_BUILDING)), "farmhouse");
+    EXPECT_EQ(manager->GetScenarioElements().size(), 1u);
+
+    info.type = SCO_TYPE_SCENARIO_ELEMENT;
     info.model = 2;
     info.values.position = {10.0f, 0.0f, 50.0f};
     info.values.fixedHeight = false;
@@ -175,7 +185,7 @@ TEST_F(ObjectCreationTest, ScenarioObjectsGoToTheListOfTheirType) {
     info.model = 300;
     EXPECT_EQ(manager->NewScenarioObject(info), -1);
     EXPECT_NE(LogText().find("Failed to create new scenario object model: 300."), std::string::npos);
-    EXPECT_EQ(manager->GetBuildings().size(), 0u);
+    EXPECT_EQ(manager->GetBuildings().size(), 1u);
 }
 
 TEST_F(ObjectCreationTest, AMineOnATakenCellIsNotKept) {
