@@ -89,11 +89,23 @@ public:
 
     int GetFrameCount() const { return m_frames; }
 
-    // The blast on the battle objects within the radius; what is left of it, the largest float
-    // while no battle object exists.
+    // ---- Explosions (RTSControlExplosions.cpp)
+    // Mines in the square of half-side radius around the point are told of the blast; each
+    // building and damageable scenario object there is hit once (target, the object that was hit,
+    // at 0.6 of its distance). Returns the smallest horizontal distance to the centre of a cell
+    // holding a building or an object that takes no damage; the largest float when none.
     float ApplyAreaDamage(const vector3<float>& position, float radius, float damage, void* target);
-    // The consequences of an explosion for the objects around it. Recorded until they exist.
+    // The units within 15 m of the point (only aircraft for an air burst, engineFire) are
+    // knocked down, shaken and hurt; the attacker (unit, with its weapon) gains experience from
+    // enemies. damage is the power used without an attacker. Every call is also recorded.
     void ApplyExplosion(const vector3<float>& position, C_RTSBaseUnit* unit, int weapon, float damage, bool engineFire);
+    // The target's life change (0 or negative) from a blast at that distance with that power.
+    float ComputeExplosionDamage(const C_RTSBaseUnit* attacker, const C_RTSBaseUnit* target, float distance,
+                                 float power) const;
+    static constexpr float kExplosionRange = 15.0f;
+    static constexpr float kKillExperience = 25.0f;
+    // The power of a blast whose attacker is missing or destroyed.
+    static constexpr float kPowerWithoutAttacker = 90.0f;
     int GetAreaDamageCount() const { return m_areaDamages; }
     const std::vector<T_ExplosionRecord>& GetExplosions() const { return m_explosions; }
 
