@@ -168,11 +168,10 @@ public:
         (void)weapon;
         return false;
     }
-    // Infantry: inside a building; the action value (4 and 5 keep the body from turning); turning
-    // the body by an angle; starting an animation.
+    // Infantry: inside a building; the action value (4 and 5 keep the body from turning); starting
+    // an animation.
     virtual bool IsInBuilding() const { return false; }
     virtual int GetActionValue() const { return 0; }
-    void TurnBody(float radians) { SetHeading(m_heading + radians); }
     virtual void StartAnimation(int animation, int first, float second) { (void)animation, (void)first, (void)second; }
     // Vehicles: the blast's shake, settling on the ground, the trench dug for it (null none).
     virtual void StartExplosionShake() {}

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Comun/FixedDataManager.h"
+#include "Comun/Geometry.h"
 #include "Comun/Randomizer.h"
 #include "Engine/Scene/DynamicObject.h"
 #include "Rts/BattleUnits.h"
@@ -106,7 +107,9 @@ void KnockDown(C_RTSBaseUnit* u, const vector3<float>& point) {
             const float sign = turnToBlast > 0.0f ? 1.0f : (turnToBlast < 0.0f ? -1.0f : 0.0f);
             turn = (j - kPi) * sign;
         }
-        u->TurnBody(turn);
+        float heading = h + turn;
+        NormalizeAngle(heading);
+        u->SetHeading(heading);
         u->StartAnimation(animation, 0, 25.0f);
         if (GetRandomInt(0, 5) == 0) ThrowCarriedItem(u, point);
     }
@@ -203,6 +206,12 @@ void C_RTSControl::ApplyExplosion(const vector3<float>& position, C_RTSBaseUnit*
             if (air && !air->IsDestroyed() && Distance3(air->GetPositionVector(), position) <= kExplosionRange)
                 live.push_back(air);
     } else {
+        // A blast far off the grid reaches no cell (and its cell would not fit an int).
+        const C_Mapa* map = C_Mapa::GetInstancePtr();
+        const float reach = kExplosionRange + 1.0f;
+        if (!(position.x > -reach && position.z > -reach && position.x < static_cast<float>(map->GetSizeX()) + reach &&
+              position.z < static_cast<float>(map->GetSizeZ()) + reach))
+            return;
         C_Mapa::GetInstancePtr()->GetUnitsAround(position.x, position.z, static_cast<int>(kExplosionRange), &live,
                                                  &destroyed);
     }
