@@ -41,6 +41,8 @@ struct TF_RTSUnit {
     float velmax = 0.0f;
     std::int32_t dimc = 0;
     std::int32_t nruedas = 0;
+    // A tracked vehicle that also steers with wheels ("swRuedasdir").
+    std::uint8_t swRuedasdir = 0;
 };
 
 // One entry of the battle weapon table: 64 bytes, zero at creation.

@@ -139,6 +139,7 @@ bool CFixedDataTableReader::ReadUnit(std::int32_t id, TF_RTSUnit& record, const 
     record.sdimz = row.Float("sdimz", record.dimz, 0.0f);
     record.dimc = row.Int("dimc", 0, 0, 1000);
     record.nruedas = row.Int("nruedas", 0, 0, 64);
+    record.swRuedasdir = static_cast<std::uint8_t>(row.Int("swRuedasdir", 0, 0, 1));
     record.velmax = row.Float("velmax", 0.0f, 0.0f);
     record.blindaje = row.Float("blindaje", 0.0f, 0.0f);
     record.transport = row.Int("transport", 0, 0, 100);

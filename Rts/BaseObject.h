@@ -1,8 +1,10 @@
-// The root of every battle object. Least body until the battle objects land: the ids and the
-// flags the overlays and the frame render read.
+// The root of every battle object: its kind, id and flags, what the battle map asks of an object
+// standing on its cells, and the few operations the object manager calls on every object.
 #pragma once
 
 #include <cstdint>
+
+class CDynamicObject;
 
 class CRTSBaseObject {
 public:
@@ -11,6 +13,7 @@ public:
     virtual int GetObjectKind() const { return m_kind; }
 
     std::int32_t GetId() const { return m_id; }
+    virtual void SetId(std::int32_t id) { m_id = id; }
     std::int32_t GetNationId() const { return m_nationId; }
     bool IsDead() const { return m_dead; }
     void SetDead(bool dead) { m_dead = dead; }
@@ -68,6 +71,24 @@ public:
         *z = 0.0f;
     }
 
+    // ---- What the object manager calls
+    // Leaves the map cells and the scene; the object is deleted next.
+    virtual void ReleaseFromWorld() {}
+    // Shows (true) or hides (false) the object's model.
+    virtual void SetVisible(bool visible) { (void)visible; }
+    virtual bool IsVisible() const { return true; }
+    // One step of a highlight fading back; the object leaves the manager's fading set itself.
+    virtual void FadeStep() {}
+    // The model instance the object shows; null when none.
+    virtual CDynamicObject* GetModel() const { return nullptr; }
+    // The world box of the object's model (maximum, minimum); false without one.
+    virtual bool GetWorldBounds(float boxMax[3], float boxMin[3]) const {
+        (void)boxMax, (void)boxMin;
+        return false;
+    }
+    // The heading in radians about y.
+    virtual float GetHeading() const { return 0.0f; }
+
 protected:
     CRTSBaseObject(int kind, std::int32_t id, std::int32_t nationId) : m_kind(kind), m_id(id), m_nationId(nationId) {}
     bool m_baseObject = false;
@@ -80,27 +101,10 @@ private:
     bool m_selected = false;
 };
 
-// A building: every building is a base object.
-class CRTSBuilding : public CRTSBaseObject {
-public:
-    CRTSBuilding(std::int32_t id, std::int32_t nationId) : CRTSBaseObject(kKind, id, nationId) { m_baseObject = true; }
-    static constexpr int kKind = 1;
-    int GetScenarioType() const override { return 0; }
-    bool IsFireBlocker() const override { return true; }
-};
-
-// An aircraft of the battle.
-class C_RTSAirUnit : public CRTSBaseObject {
-public:
-    C_RTSAirUnit(std::int32_t id, std::int32_t nationId) : CRTSBaseObject(0, id, nationId) {}
-    bool IsInMap() const { return m_inMap; }
-    void SetInMap(bool inMap) { m_inMap = inMap; }
-
-private:
-    bool m_inMap = true;
-};
+class C_RTSBuilding;
+class C_RTSAirUnit;
 
 // Debug drawings of the frame render: a building's doors and windows; an aircraft's flight-route
 // and target aids chosen by the configuration's PLANE_DEBUG_AIDS bits.
-void DrawBuildingEntryPoints(CRTSBuilding* building, int index);
+void DrawBuildingEntryPoints(C_RTSBuilding* building, int index);
 void DrawAircraftDebugAids(C_RTSAirUnit* aircraft);

@@ -1,25 +1,298 @@
-// The owner of every battle object. Least body until the battle lands: the object lists the
-// frame render walks.
+// The owner of every battle object: units, scenario objects, mines, the armies, the model masters
+// of every kind, the player's selection and the per-frame work lists. Created on first use in a
+// battle, emptied by Reset and deleted by the battle release, so each battle starts afresh.
+// Objects are found by id, never by address.
 #pragma once
 
+#include <cstdint>
+#include <memory>
+#include <set>
+#include <string>
 #include <vector>
 
-#include "Services/Singleton.h"
+#include "Comun/Vector.h"
 #include "Rts/BaseObject.h"
+#include "Rts/BattleUnits.h"
+#include "Rts/FixedDataTables.h"
+#include "Rts/ModelMasters.h"
+#include "Rts/RTSArmy.h"
+#include "Rts/ScenarioObjects.h"
+#include "Services/Singleton.h"
+
+class CDynamicObject;
+class CMANRTSBattleData;
+struct TF_RTSUnit;
+
+// What the selection adds to the manager's frame: installed by the selection code, none by default.
+class IRTSSelectionHooks {
+public:
+    virtual ~IRTSSelectionHooks() = default;
+    // Per frame: prune groups, then the selection's update.
+    virtual void ControlSelection() {}
+    // The selection is emptied (without unselecting its units).
+    virtual void ClearSelection() {}
+    // The player army changed.
+    virtual void OnPlayerArmy(RTSArmy* army) { (void)army; }
+    // A unit leaves the battle: it leaves the selection too.
+    virtual void OnUnitRemoved(int unitId) { (void)unitId; }
+    // A selected building's garrison follows the selection again.
+    virtual void ReselectBuilding(C_RTSBuilding* building) { (void)building; }
+};
+
+// What the battle's effects and camera give the manager; null defaults (no smokes, no camera).
+class IRTSObjectWorld {
+public:
+    virtual ~IRTSObjectWorld() = default;
+    // Starts a chimney smoke at the point; the effect slot, -1 when none.
+    virtual int StartChimneySmoke(const vector3<float>& point) { (void)point; return -1; }
+    // The definition id the slot runs now, -1 when none.
+    virtual int GetEffectId(int slot) { (void)slot; return -1; }
+    virtual void StopEffect(int slot) { (void)slot; }
+    // The camera position; false without a camera.
+    virtual bool GetCameraPosition(vector3<float>* position) { (void)position; return false; }
+    // The unit the camera follows in its follow mode (3); -1 when none.
+    virtual int GetFollowedUnitId() { return -1; }
+    // The faction's 20 battle modifiers; false (all 1.0) when unknown.
+    virtual bool GetFactionModifiers(int faction, float out[20]) { (void)faction, (void)out; return false; }
+};
+
+// A unit to create: the set-up record of NewUnit.
+struct T_NewUnitInfo {
+    int armyId = 0;
+    int model = -1;
+    int type = -1;  // -1: the table's "idtipo"
+    vector3<float> position{};
+    T_UnitInitValues values;
+    bool snapToCell = true;
+    // The hand-over record's entry (nation, index) that may carry a war leader; -1 none.
+    int handOverNation = -1;
+    int handOverEntry = -1;
+};
+
+// A scenario object to create: the set-up record of NewScenarioObject.
+struct T_NewScenarioObjectInfo {
+    int model = -1;
+    int type = 0;
+    T_ScenarioInitValues values;
+    float scale = 1.0f;
+    int trenchArgument = 0;
+};
+
+struct T_ChimneySmoke {
+    int buildingId = -1;
+    CDynamicObject* chimney = nullptr;
+    vector3<float> point{};
+    std::int32_t effectSlot = -1;
+    std::int32_t effectId = -1;
+};
 
 class RTSObjectManager : public ISingleton<RTSObjectManager> {
 public:
-    // Null entries are allowed in the lists.
-    std::vector<CRTSBaseObject*>& GetUnits() { return m_units; }
-    std::vector<CRTSBuilding*>& GetBuildings() { return m_buildings; }
+    RTSObjectManager();
+    ~RTSObjectManager();
+    RTSObjectManager(const RTSObjectManager&) = delete;
+    RTSObjectManager& operator=(const RTSObjectManager&) = delete;
+
+    // ---- Set-up
+    // Reads the constants, the detail-level distances and the building, scenario element and
+    // special object tables; battle false in the asset viewers. False when a table failed.
+    bool LoadTables(bool battle);
+    bool IsBattle() const { return m_battle; }
+    void SetBattle(bool battle) { m_battle = battle; }
+    // Reserves the lists for a battle (units 500, infantry 400, ...); empties the camera-hidden list.
+    void ReserveLists();
+    CRTSConstantsLoader& GetConstants() { return m_constants; }
+    CFixedDataNationLoader& GetNationLoader() { return m_nations; }
+    float GetLODDistance(int index) const { return index >= 0 && index < 24 ? m_lodDistances[index] : 0.0f; }
+    void SetLODDistance(int index, float distance) {
+        if (index >= 0 && index < 24) m_lodDistances[index] = distance;
+    }
+    // Kind 0: the battle flag; 1: LOAD_INFANTRY_EXTRAS; 2: the extras flag (on); else false.
+    bool IsDetailEnabled(int kind) const;
+    void SetWorld(IRTSObjectWorld* world) { m_world = world; }
+    void SetSelectionHooks(IRTSSelectionHooks* hooks) { m_selectionHooks = hooks; }
+
+    // ---- Per frame: generals first, then every other unit; armies, fading, active lists, special
+    // objects, physics, mines, the camera pass.
+    void Control(std::uint32_t elapsedMs);
+    // Empties everything of a battle; the manager stays usable.
+    void Reset();
+    void ReleaseUnits();
+    void ReleaseScenarioObjects();
+    void ReleaseMines();
+    void ReleaseMasters();
+    void ReleaseUnitModels();
+
+    // ---- Lists (null slots are deleted objects; index = id)
+    std::vector<C_RTSBaseUnit*>& GetUnits() { return m_units; }
+    std::vector<C_RTSInfantryUnit*>& GetInfantry() { return m_infantry; }
+    std::vector<C_RTSVehicleUnit*>& GetVehicles() { return m_vehicles; }
     std::vector<C_RTSAirUnit*>& GetAircraft() { return m_aircraft; }
-    // Makes the army the player's army of the battle objects.
-    void SetPlayerArmy(int army) { m_playerArmy = army; }
-    int GetPlayerArmy() const { return m_playerArmy; }
+    std::vector<C_RTSBuilding*>& GetBuildings() { return m_buildings; }
+    std::vector<C_RTSScenarioElement*>& GetScenarioElements() { return m_elements; }
+    std::vector<C_RTSTree*>& GetTrees() { return m_trees; }
+    std::vector<C_RTSSpecialControlObject*>& GetSpecialObjects() { return m_specialObjects; }
+    std::vector<CRTSMine*>& GetMines() { return m_mines; }
+    const std::vector<CRTSBaseObject*>& GetCameraHidden() const { return m_cameraHidden; }
+
+    // ---- Lookups: null for an id outside its list or an empty slot
+    C_RTSBaseUnit* GetUnit(int id) const;
+    // Type 0 buildings; 1, 7, 9 elements; 2 trees; 8 special objects; anything else null.
+    C_RTSBaseScenarioObject* GetScenarioObject(int id, int type) const;
+    CRTSMine* GetMine(int index) const;
+    // A unit, scenario object or mine by its kind, type and id.
+    CRTSBaseObject* FindObject(int kind, int type, int id) const;
+
+    // ---- Removal: the object leaves every list that borrows it and every map cell, then goes
+    void RemoveUnit(int id);
+    void RemoveScenarioObject(int id, int type);
+    void RemoveMine(CRTSMine* mine);
+
+    // ---- Armies
+    RTSArmy* GetArmy(int armyId) const;
+    RTSArmy* NewArmy(int faction, bool isPlayer, int fightingSide);
+    void SetPlayerArmy(int armyId);
+    RTSArmy* GetPlayerArmy() const { return m_playerArmy; }
+    int GetPlayerArmyId() const { return m_playerArmy ? m_playerArmy->GetId() : -1; }
+    const std::vector<RTSArmy*>& GetArmies() const { return m_armies; }
+    const std::vector<int>& GetArmyFactions() const { return m_armyFactions; }
+
+    // ---- Unit model lookup: model number by nation 0..7 and unit type 0..99 (0 where none)
+    static constexpr int kLookupNations = 8, kLookupTypes = 100;
+    int GetUnitModel(int nation, int type) const;
+    void SetUnitModel(int nation, int type, int model);
+    void ClearUnitModelLookup();
+
+    // ---- Creation
+    C_RTSBaseUnit* NewUnitPtr(int armyId, int model, int type, const vector3<float>* position,
+                              const T_UnitInitValues& values, bool snapToCell);
+    // The new unit's id, or -1 (logged).
+    int NewUnit(const T_NewUnitInfo& info);
+    C_RTSBaseScenarioObject* NewScenarioObjectPtr(int model, int type, const T_ScenarioInitValues& values, float scale,
+                                                  int trenchArgument);
+    // The new object's id, or -1 (logged).
+    int NewScenarioObject(const T_NewScenarioObjectInfo& info);
+    // The new mine's index, or -1 (the mine is not kept).
+    int NewMine(const vector3<float>* position, const T_MineData& data);
+    // The battle's expected unit count (raised as units are created).
+    int GetExpectedUnitCount() const { return m_expectedUnits; }
+    void SetExpectedUnitCount(int count) { m_expectedUnits = count; }
+    // The saved-game restore flag: no paratroopers are loaded while it is set.
+    void SetRestoring(bool restoring) { m_restoring = restoring; }
+    // The battle time the aircraft store, in milliseconds.
+    void SetBattleTime(std::uint32_t ms) { m_battleTime = ms; }
+    std::uint32_t GetBattleTime() const { return m_battleTime; }
+
+    // ---- Masters
+    T_BuildingMaster* NewBuildingMasterRecord(int model);
+    T_ScenarioElementMaster* NewScenarioElementMasterRecord(int model);
+    T_SCOMaster* NewSCOMasterRecord(int model);
+    T_BuildingMaster* GetBuildingMaster(int model) const;
+    T_ScenarioElementMaster* GetScenarioElementMaster(int model) const;
+    T_SCOMaster* GetSCOMaster(int model) const;
+    T_TreeMaster* GetTreeMaster(int type);
+    T_UnitMaster* GetUnitMaster(int model);
+    bool LoadBuildingMaster(int model);
+    bool LoadScenarioElementMaster(int model);
+    bool LoadSCOMaster(int model);
+    bool LoadUnitMaster(int model);
+    bool LoadTreeMaster(int type, float scale);
+    bool SolicitarEscalaTreeMaster(int type, float scale);
+    void ReloadUnitMasters(bool allUnits, bool infantryOnly);
+    void ReloadBuildingMasters(bool load);
+    void ReloadScenarioElementMasters(bool load);
+    // The environment folder of the tree files ("Humid", ...).
+    void SetTreeEnvironment(const char* environment) { m_treeEnvironment = environment ? environment : ""; }
+
+    // ---- Work lists
+    void AddFadingObject(CRTSBaseObject* object) { m_fading.insert(object); }
+    void RemoveFadingObject(CRTSBaseObject* object) { m_fading.erase(object); }
+    void AddActiveScenarioElement(C_RTSScenarioElement* element) { m_activeElements.push_back(element); }
+    void RemoveActiveScenarioElement(C_RTSScenarioElement* element);
+    void AddActiveBuilding(C_RTSBuilding* building) { m_activeBuildings.push_back(building); }
+    void RemoveActiveBuilding(C_RTSBuilding* building);
+    const std::vector<C_RTSScenarioElement*>& GetActiveScenarioElements() const { return m_activeElements; }
+    const std::vector<C_RTSBuilding*>& GetActiveBuildings() const { return m_activeBuildings; }
+
+    // ---- Chimney smokes: records per chimney; StartChimneySmokes lights trunc(ln n)^2 of them
+    void AddChimneySmoke(C_RTSBuilding* building, CDynamicObject* chimney);
+    void StartChimneySmokes();
+    void StopChimneySmoke(C_RTSBuilding* building);
+    const std::vector<T_ChimneySmoke>& GetChimneySmokes() const { return m_chimneys; }
+    // How many of n chimneys smoke.
+    static int ChimneySmokeCount(int n);
+
+    // ---- Selection (unit ids; the selection code keeps its groups through the hooks)
+    std::vector<int>& GetSelection() { return m_selection; }
+    int GetSelectedBuilding() const { return m_selectedBuilding; }
+    void SetSelectedBuilding(int id) { m_selectedBuilding = id; }
+    int GetSelectedTransport() const { return m_selectedTransport; }
+    void SetSelectedTransport(int id) { m_selectedTransport = id; }
+    std::vector<int>& GetSelectedTypes() { return m_selectedTypes; }
+
+    // ---- Network state: the countdown written; read only from the server, finite, the game
+    // speed 1 + (local - read) / 1500 within 0..30.
+    float GetTimeSynch() const;
+    // False (nothing changed) for a value that is not finite or does not come from the server.
+    bool ApplyTimeSynch(float remoteCountdown, bool fromServer);
+
+    // The camera pass alone (part of Control).
+    void CameraPass();
 
 private:
-    std::vector<CRTSBaseObject*> m_units;
-    std::vector<CRTSBuilding*> m_buildings;
+    void ControlUnit(C_RTSBaseUnit* unit, std::uint32_t elapsedMs, std::size_t slotHint);
+    void ForgetBorrowed(CRTSBaseObject* object);
+    void DeleteUnitAt(std::size_t index);
+    bool CopyUnitModelToSpecials(int nationBase, int loaded);
+
+    bool m_battle = true;
+    CRTSConstantsLoader m_constants;
+    CRTSLODFactorsLoader m_lodLoader;
+    CFixedDataBuildingLoader m_buildingLoader;
+    CFixedDataScenarioElementLoader m_elementLoader;
+    CFixedDataSCOLoader m_scoLoader;
+    CFixedDataNationLoader m_nations;
+    float m_lodDistances[24] = {};
+
+    std::vector<C_RTSBaseUnit*> m_units;
+    std::vector<C_RTSInfantryUnit*> m_infantry;
+    std::vector<C_RTSVehicleUnit*> m_vehicles;
     std::vector<C_RTSAirUnit*> m_aircraft;
-    int m_playerArmy = 0;
+    std::vector<std::unique_ptr<T_BuildingMaster>> m_buildingMasters;
+    std::vector<C_RTSBuilding*> m_buildings;
+    std::vector<std::unique_ptr<T_ScenarioElementMaster>> m_elementMasters;
+    std::vector<C_RTSScenarioElement*> m_elements;
+    std::vector<T_TreeMaster> m_treeMasters;
+    std::vector<C_RTSTree*> m_trees;
+    std::vector<std::unique_ptr<T_SCOMaster>> m_scoMasters;
+    std::vector<C_RTSSpecialControlObject*> m_specialObjects;
+    std::vector<T_UnitMaster> m_unitMasters;
+    std::vector<CRTSBaseObject*> m_cameraHidden;
+    std::set<CRTSBaseObject*> m_fading;
+    std::vector<T_ChimneySmoke> m_chimneys;
+    std::int32_t m_unitModels[kLookupNations][kLookupTypes] = {};
+    std::vector<CRTSMine*> m_mines;
+    std::vector<int> m_selection;
+    int m_selectedBuilding = -1;
+    int m_selectedTransport = -1;
+    std::vector<RTSArmy*> m_armies;
+    std::vector<int> m_armyFactions;
+    RTSArmy* m_playerArmy = nullptr;
+    std::vector<int> m_selectedTypes;
+    vector3<float> m_orientationPoint{};
+    vector3<float> m_orientationDirection{};
+    float m_orientationAngle = -2147483648.0f;
+    std::vector<C_RTSScenarioElement*> m_activeElements;
+    std::vector<C_RTSBuilding*> m_activeBuildings;
+    // Kept between frames: no list is made per frame.
+    std::vector<C_RTSBaseUnit*> m_deferred;
+    IRTSObjectWorld* m_world = nullptr;
+    IRTSSelectionHooks* m_selectionHooks = nullptr;
+    std::string m_treeEnvironment = "Humid";
+    int m_expectedUnits = 0;
+    bool m_restoring = false;
+    std::uint32_t m_battleTime = 0;
 };
+
+// The load timing line: the label and the milliseconds since start.
+void PrintLoadTime(std::uint32_t startMs, const char* label);

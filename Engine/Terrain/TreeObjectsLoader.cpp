@@ -65,50 +65,71 @@ int CTreeObjectsLoader::Restore() {
     return restored;
 }
 
-std::vector<T_ObjectLine> CTreeObjectsLoader::ParseTreeLines(const char* text, std::size_t size, int* errors) {
-    std::vector<T_ObjectLine> trees;
-    int bad = 0;
-    if (errors) *errors = 0;
-    if (!text || size == 0) return trees;
-    // The count: an optional sign and digits from the first byte, then the one character after.
+T_ObjectsFile ReadObjectLines(const char* text, std::size_t size) {
+    static constexpr const char* kSource = "RTSObjectManager::LoadRTSObjectsFromFile";
+    T_ObjectsFile file;
+    if (!text || size == 0) return file;
+    // The count: an optional sign and digits from the first byte; the rest of its line is skipped
+    // whether the line ends in CR LF or in LF alone.
     std::size_t pos = 0;
     bool negative = false;
     if (text[pos] == '-' || text[pos] == '+') negative = text[pos++] == '-';
     long long count = 0;
+    bool capped = false;
     while (pos < size && text[pos] >= '0' && text[pos] <= '9') {
         count = count * 10 + (text[pos++] - '0');
-        if (count > 1000000) count = 1000000;
+        if (count > kMaxObjectFileLines) {
+            count = kMaxObjectFileLines;
+            capped = true;
+        }
     }
     if (negative) count = 0;
-    if (pos < size) ++pos;
-    NextLine(text, size, pos);  // the rest of line 1
+    if (capped) ZR_LOG(LOG_LEVEL_WARNING, kSource, "Object count beyond %d; the rest is not read", kMaxObjectFileLines);
+    file.count = static_cast<int>(count);
+    NextLine(text, size, pos);
 
-    for (long long n = 0; n < count; ++n) {
+    for (int n = 0; n < file.count; ++n) {
         if (pos >= size) {
-            // The file ends early: every missing line is a parse error, reported once.
-            ZR_LOG(LOG_LEVEL_NORMAL, "RTSObjectManager::LoadRTSObjectsFromFile", "Error parsing object line '%s'", "");
-            bad += static_cast<int>(count - n);
+            // The file ends early: the missing lines are parse errors, reported once.
+            ZR_LOG(LOG_LEVEL_NORMAL, kSource, "Error parsing object line '%s' (%d of %d object lines missing)", "",
+                   file.count - n, file.count);
+            file.errors += file.count - n;
+            file.endedEarly = true;
             break;
         }
         const std::string line = NextLine(text, size, pos);
         T_ObjectLine o;
         if (std::sscanf(line.c_str(), "%d %d %d %f %d %f %f %f %d", &o.kind, &o.type, &o.model, &o.x, &o.fixedHeight,
                         &o.y, &o.z, &o.heading, &o.snapToCell) != 9) {
-            if (n == 0)
-                ZR_LOG(LOG_LEVEL_NORMAL, "RTSObjectManager::LoadRTSObjectsFromFile", "WARNING: Parsing Objects in old format");
+            if (n == 0) {
+                ZR_LOG(LOG_LEVEL_NORMAL, kSource, "WARNING: Parsing Objects in old format");
+                file.oldFormat = true;
+            }
             o = T_ObjectLine{};
             if (std::sscanf(line.c_str(), "%d %d %d %f %f %f %d", &o.kind, &o.type, &o.model, &o.x, &o.z, &o.heading,
                             &o.snapToCell) != 7) {
-                ZR_LOG(LOG_LEVEL_NORMAL, "RTSObjectManager::LoadRTSObjectsFromFile", "Error parsing object line '%s'",
-                       line.c_str());
-                ++bad;
+                ZR_LOG(LOG_LEVEL_NORMAL, kSource, "Error parsing object line '%s'", line.c_str());
+                ++file.errors;
                 continue;
             }
             o.fixedHeight = 0;
         }
-        if (o.kind == 1 && o.type == 2) trees.push_back(o);
+        if (!std::isfinite(o.x) || !std::isfinite(o.y) || !std::isfinite(o.z) || !std::isfinite(o.heading)) {
+            ZR_LOG(LOG_LEVEL_NORMAL, kSource, "Error parsing object line '%s'", line.c_str());
+            ++file.errors;
+            continue;
+        }
+        file.lines.push_back(o);
     }
-    if (errors) *errors = bad;
+    return file;
+}
+
+std::vector<T_ObjectLine> CTreeObjectsLoader::ParseTreeLines(const char* text, std::size_t size, int* errors) {
+    T_ObjectsFile file = ReadObjectLines(text, size);
+    if (errors) *errors = file.errors;
+    std::vector<T_ObjectLine> trees;
+    for (const T_ObjectLine& o : file.lines)
+        if (o.kind == 1 && o.type == 2) trees.push_back(o);
     return trees;
 }
 

@@ -24,6 +24,22 @@ struct T_ObjectLine {
     int fixedHeight = 0;
 };
 
+// More object lines than this are not read.
+inline constexpr int kMaxObjectFileLines = 1000000;
+
+// Every object line of an objects file's text, as the battle's object load and the trees read it.
+struct T_ObjectsFile {
+    std::vector<T_ObjectLine> lines;  // the object lines that parsed, in file order
+    int count = 0;                    // the count line (negative reads as 0), capped
+    int errors = 0;                   // lines in neither format, or with a coordinate that is not finite
+    bool oldFormat = false;           // the first object line was in the seven-field form
+    bool endedEarly = false;          // fewer lines than the count promised (logged once)
+};
+
+// The count on line 1 (its line may end in CR LF or LF), then that many object lines of nine
+// fields or the old seven; a line in neither is logged and skipped.
+T_ObjectsFile ReadObjectLines(const char* text, std::size_t size);
+
 class CTreeObjectsLoader {
 public:
     static constexpr int kTreeTypes = 150;

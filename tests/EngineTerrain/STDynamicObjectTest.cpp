@@ -279,7 +279,9 @@ TEST(TreeObjectsFile, LinesOldFormatAndErrors) {
         {"1\r\n1 2 5 10 1 3.5 20 0 0\r\n1 2 6 1 0 0 2 0 0\r\n", 1, 0},  // lines after N are not read
         {"-3\r\n1 2 5 10 1 3.5 20 0 0\r\n", 0, 0},
         {"", 0, 0},
-        {"2\n1 2 5 10 1 3.5 20 0 0\n1 2 6 1 0 0 2 0 0\n", 1, 1},  // LF alone eats the first object line
+        {"2\n1 2 5 10 1 3.5 20 0 0\n1 2 6 1 0 0 2 0 0\n", 2, 0},  // LF alone reads as CR LF does
+        {"2 \n1 2 5 10 1 3.5 20 0 0\n1 2 6 1 0 0 2 0 0\n", 2, 0},
+        {"2\r\n1 2 5 nan 1 3.5 20 0 0\r\n1 2 6 1 0 inf 2 0 0\r\n", 0, 2},  // coordinates that are not finite
     };
     for (const auto& c : cases) {
         int errors = -1;

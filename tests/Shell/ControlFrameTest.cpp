@@ -20,15 +20,12 @@ namespace {
 using controltest::ControlFixture;
 
 // A battle unit that counts its external-object steps.
-class CountingUnit : public CRTSBaseObject {
+class CountingUnit : public C_RTSBaseUnit {
 public:
-    CountingUnit(int unitClass) : CRTSBaseObject(0, 1, 0), m_class(unitClass) {}
-    int GetUnitClass() const override { return m_class; }
+    CountingUnit(int unitClass) : C_RTSBaseUnit(unitClass) {}
+    const char* GetClassName() const override { return "CountingUnit"; }
     void ControlExternalObjects() override { ++steps; }
     int steps = 0;
-
-private:
-    int m_class;
 };
 
 // Counts of every neighbour the frame may drive, taken before and after a frame.

@@ -27,6 +27,12 @@
 namespace {
 
 constexpr float kDeg = kCameraDegrees;
+
+// A battle object the camera can follow.
+class CameraTestObject : public CRTSBaseObject {
+public:
+    explicit CameraTestObject(int id) : CRTSBaseObject(0, id, 0) {}
+};
 constexpr int kWidth = 800;
 constexpr int kHeight = 600;
 
@@ -272,7 +278,7 @@ TEST_F(GameCameraTest, MalformedTableLeavesTheInitialValues) {
 // ---- Battle start and the standard camera
 
 TEST_F(GameCameraTest, BattleStartLooksAtATankFromTheSouth) {
-    CRTSBuilding soldier(1, 0), tank(2, 0);
+    CameraTestObject soldier(1), tank(2);
     T_CameraUnitInfo infantry;
     infantry.position = {100.0f, 5.0f, 100.0f};
     T_CameraUnitInfo vehicle;
@@ -509,7 +515,7 @@ TEST_F(GameCameraTest, FreeCameraPitchLimitDependsOnHeight) {
 }
 
 TEST_F(GameCameraTest, FollowCameraPlacementByUnitClassAndTheUnitsEnd) {
-    CRTSBuilding tank(1, 0);
+    CameraTestObject tank(1);
     T_CameraUnitInfo info;
     info.unitClass = CAMERA_UNIT_VEHICLE;
     info.position = {200.0f, 5.0f, 200.0f};
@@ -536,7 +542,7 @@ TEST_F(GameCameraTest, FollowCameraPlacementByUnitClassAndTheUnitsEnd) {
 }
 
 TEST_F(GameCameraTest, RefusedCommandsChangeNothing) {
-    CRTSBuilding plane(1, 0);
+    CameraTestObject plane(1);
     T_CameraUnitInfo info;
     info.unitClass = CAMERA_UNIT_AERIAL;
     info.inMap = false;

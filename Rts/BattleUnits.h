@@ -1,0 +1,264 @@
+// The battle units: a model instance on the map with its position, heading, vitals, state and army,
+// the class families the unit factory chooses from, passengers and their transport, and a simple
+// walk toward a target point. The units' own behaviour (weapons, AI, animations) builds on this.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "Comun/Vector.h"
+#include "Rts/BaseObject.h"
+
+struct TF_RTSUnit;
+class CDynamicObject;
+namespace korvex {
+class ISceneManager;
+}
+class RTSArmy;
+
+// Infantry postures (INFANTRY_PS_STANDING .. INFANTRY_PS_SPEAK).
+enum : int {
+    INFANTRY_PS_STANDING = 0,
+    INFANTRY_PS_KNEELING = 1,
+    INFANTRY_PS_LYING = 2,
+    INFANTRY_PS_SPEAK = 9,
+};
+
+// Unit states the manager and the battle read.
+enum : int {
+    UNIT_STATE_IDLE = 0,
+    UNIT_STATE_MOVING = 1,
+    UNIT_STATE_SPECIAL = 5,      // only its special step runs
+    UNIT_STATE_CARRIED = 19,     // a paratrooper carried by its aircraft
+};
+
+// Unit classes of the unit table ("idclase").
+enum : int { UNIT_CLASS_INFANTRY = 0, UNIT_CLASS_VEHICLE = 1, UNIT_CLASS_AIR = 2, UNIT_CLASS_BOMB = 3, UNIT_CLASS_NAVAL = 4 };
+
+// Unit types ("idtipo") the manager tells apart.
+enum : int {
+    UNIT_TYPE_PARATROOPER = 4,
+    UNIT_TYPE_GENERAL = 11,
+    UNIT_TYPE_TRUCK_DRIVER = 15,
+    UNIT_TYPE_TANK = 23,
+    UNIT_TYPE_TRANSPORT = 25,
+    UNIT_TYPE_AIR_TRANSPORT = 31,
+};
+
+// The four values a unit starts with.
+struct T_UnitInitValues {
+    float heading = 0.0f;      // radians about y
+    float life = 100.0f;       // 0..100
+    float experience = 0.0f;   // 0..500
+    float morale = 100.0f;     // 0..100
+};
+
+class C_RTSBaseUnit : public CRTSBaseObject {
+public:
+    ~C_RTSBaseUnit() override;
+    C_RTSBaseUnit(const C_RTSBaseUnit&) = delete;
+    C_RTSBaseUnit& operator=(const C_RTSBaseUnit&) = delete;
+
+    // The class name the factory chose ("C_RTSGunnedVehicleUnit", ...).
+    virtual const char* GetClassName() const = 0;
+
+    // Takes a copy of the master model (none when the master has no model: a unit without visuals),
+    // the record, the position and the four values; the army id becomes the record's "idnacion".
+    // False when there is no record.
+    virtual bool Init(int id, int model, TF_RTSUnit* record, const vector3<float>& position,
+                      const T_UnitInitValues& values, CDynamicObject* master);
+    // Keeps the unit's coarse cell keyed by its new id.
+    void SetId(std::int32_t id) override;
+    // Leaves its cells and coarse cell.
+    void ReleaseFromWorld() override;
+    void SetArmy(RTSArmy* army) { m_army = army; }
+    RTSArmy* GetArmy() const { return m_army; }
+    void SetArmyId(int armyId) { m_armyId = armyId; }
+    int GetArmyId() const override { return m_armyId; }
+
+    // ---- The per-frame steps the manager chooses between
+    virtual void Control(std::uint32_t elapsedMs);
+    virtual void ControlDestroyed(std::uint32_t elapsedMs) { (void)elapsedMs; }
+    virtual void ControlSpecialState(std::uint32_t elapsedMs) { (void)elapsedMs; }
+    // The unit let go of its model during its step: the manager deletes it in the same frame.
+    bool HasDroppedModel() const { return m_droppedModel; }
+    // Lets go of the model (the unit leaves the battle at the manager's next look).
+    void DropModel();
+    // Runs once a new vehicle is registered.
+    virtual void PostCreation() {}
+
+    // ---- Identity
+    int GetModelNumber() const { return m_modelNumber; }
+    TF_RTSUnit* GetRecord() const { return m_record; }
+    int GetUnitClass() const override { return m_unitClass; }
+    int GetUnitType() const { return m_unitType; }
+    void SetUnitType(int type) { m_unitType = type; }
+    int GetNation() const { return m_nation; }
+
+    // ---- Place
+    void GetPosition(float* x, float* y, float* z) const override;
+    const vector3<float>& GetPositionVector() const { return m_position; }
+    // Moves the unit and its model, following it on the map cells (terrain units) and coarse cells.
+    void SetPosition(const vector3<float>& position);
+    float GetHeading() const override { return m_heading; }
+    void SetHeading(float radians);
+    // On the map's cells (false once it left the map, e.g. carried).
+    bool IsOnMap() const { return m_onMap; }
+    // Takes the unit off the map: out of its cell and coarse cell.
+    void LeaveMap();
+    // Back on the map at its position.
+    void EnterMap();
+
+    // ---- Vitals
+    float GetLife() const { return m_life; }
+    float GetMorale() const { return m_morale; }
+    float GetExperience() const { return m_experience; }
+    // Life within 0..100; 0 destroys the unit.
+    void ModifyLife(float delta, C_RTSBaseUnit* attacker = nullptr);
+    void SetLife(float life);
+    void SetMorale(float morale);
+    // Experience grows by delta, within 0..500.
+    void AddExperience(float delta);
+    // The strength of the record raised 20 % per whole experience level.
+    float GetExperienceScaledValue() const;
+    float GetStrength() const override { return GetExperienceScaledValue(); }
+    bool IsDestroyed() const { return IsDead(); }
+
+    // ---- State
+    int GetState() const { return m_state; }
+    virtual void SetState(int state) { m_state = state; }
+    int GetPosture() const { return m_posture; }
+    void SetPosture(int posture) { m_posture = posture; }
+    bool IsHidden() const { return m_hidden; }
+    void SetVisible(bool visible) override;
+    bool IsVisible() const override { return !m_hidden; }
+    CDynamicObject* GetModel() const override { return m_model.get(); }
+    bool GetWorldBounds(float boxMax[3], float boxMin[3]) const override;
+    // The highest of the four bottom-corner heights of the bounds (the camera pass).
+    float GetTopHeight() const;
+
+    // ---- Movement: straight toward a target at the record's top speed (km/h x 0.2777778)
+    void MoveTo(const vector3<float>& target);
+    void Stop();
+    bool IsMoving() const { return m_moving; }
+    bool IsOnTheMove() const override { return m_moving; }
+    const vector3<float>& GetTarget() const { return m_target; }
+    // World units a second; the record's top speed, or 1.0 without one.
+    float GetSpeed() const;
+
+    // ---- Passengers
+    const std::vector<int>& GetPassengers() const { return m_passengers; }
+    // Carries the unit: hidden, off the map, its transport recorded.
+    void AddPassenger(C_RTSBaseUnit* passenger);
+    void RemovePassenger(int unitId);
+    int GetTransportId() const { return m_transportId; }
+    void SetTransportId(int unitId) { m_transportId = unitId; }
+
+    bool IsPlayerUnit() const;
+
+protected:
+    explicit C_RTSBaseUnit(int unitClass);
+    // A unit's model follows its position and heading.
+    void PlaceModel();
+    void UpdateCells(bool leaving);
+
+    std::unique_ptr<CDynamicObject> m_model;
+    korvex::ISceneManager* m_scene = nullptr;
+    TF_RTSUnit* m_record = nullptr;
+    RTSArmy* m_army = nullptr;
+    int m_modelNumber = -1;
+    int m_unitClass;
+    int m_unitType = -1;
+    int m_nation = 0;
+    int m_armyId = -1;
+    vector3<float> m_position{};
+    float m_heading = 0.0f;
+    float m_life = 100.0f;
+    float m_morale = 100.0f;
+    float m_experience = 0.0f;
+    int m_state = UNIT_STATE_IDLE;
+    int m_posture = INFANTRY_PS_STANDING;
+    bool m_hidden = false;
+    bool m_droppedModel = false;
+    bool m_onMap = false;
+    bool m_moving = false;
+    vector3<float> m_target{};
+    // The cell and coarse cell the unit is registered in (-1 none).
+    int m_cellX = -1, m_cellZ = -1, m_coarseA = -1, m_coarseB = -1;
+    std::vector<int> m_passengers;
+    int m_transportId = -1;
+};
+
+class C_RTSInfantryUnit : public C_RTSBaseUnit {
+public:
+    C_RTSInfantryUnit() : C_RTSBaseUnit(UNIT_CLASS_INFANTRY) {}
+    const char* GetClassName() const override { return "C_RTSInfantryUnit"; }
+    // Shows or hides the soldier's models.
+    void SetModelsVisible(bool visible) { SetVisible(visible); }
+};
+
+class C_RTSVehicleUnit : public C_RTSBaseUnit {
+public:
+    C_RTSVehicleUnit() : C_RTSBaseUnit(UNIT_CLASS_VEHICLE) {}
+    const char* GetClassName() const override { return "C_RTSVehicleUnit"; }
+};
+
+class C_RTSAirUnit : public C_RTSBaseUnit {
+public:
+    C_RTSAirUnit() : C_RTSBaseUnit(UNIT_CLASS_AIR) {}
+    const char* GetClassName() const override { return "C_RTSAirUnit"; }
+    bool IsInMap() const { return m_inMap; }
+    void SetInMap(bool inMap) { m_inMap = inMap; }
+    // An aerial transport (type 31) of a battle makes its five paratroopers (carried, hidden, off
+    // the map, state 19) and stores the battle time; any other aircraft does nothing.
+    void LoadParatroopers();
+    static constexpr int kParatroopers = 5;
+    std::uint32_t GetParatroopersLoadTime() const { return m_paratroopersTime; }
+
+private:
+    bool m_inMap = true;
+    std::uint32_t m_paratroopersTime = 0;
+};
+
+class C_RTSNavalUnit : public C_RTSBaseUnit {
+public:
+    C_RTSNavalUnit() : C_RTSBaseUnit(UNIT_CLASS_NAVAL) {}
+    const char* GetClassName() const override { return "C_RTSNavalUnit"; }
+};
+
+// The kinds the factory tells apart; they add their behaviour later.
+#define ZR_RTS_UNIT_KIND(Name, Base)                                 \
+    class Name : public Base {                                       \
+    public:                                                          \
+        const char* GetClassName() const override { return #Name; }  \
+    };
+ZR_RTS_UNIT_KIND(C_RTSEliteUnit, C_RTSInfantryUnit)
+ZR_RTS_UNIT_KIND(C_RTSCommandoUnit, C_RTSInfantryUnit)
+ZR_RTS_UNIT_KIND(C_RTSSniperUnit, C_RTSInfantryUnit)
+ZR_RTS_UNIT_KIND(C_RTSParatrooperUnit, C_RTSInfantryUnit)
+ZR_RTS_UNIT_KIND(C_RTSEngineerUnit, C_RTSInfantryUnit)
+ZR_RTS_UNIT_KIND(C_RTSMedicalUnit, C_RTSInfantryUnit)
+ZR_RTS_UNIT_KIND(C_RTSGunnerUnit, C_RTSInfantryUnit)
+ZR_RTS_UNIT_KIND(C_RTSAntiaircraftGunnerUnit, C_RTSInfantryUnit)
+ZR_RTS_UNIT_KIND(C_RTSDriverUnit, C_RTSInfantryUnit)
+ZR_RTS_UNIT_KIND(C_RTSSpecialUnit, C_RTSInfantryUnit)
+ZR_RTS_UNIT_KIND(C_RTSGeneralUnit, C_RTSInfantryUnit)
+ZR_RTS_UNIT_KIND(C_RTSMachinegunnerUnit, C_RTSInfantryUnit)
+ZR_RTS_UNIT_KIND(C_RTSAntitankUnit, C_RTSInfantryUnit)
+ZR_RTS_UNIT_KIND(C_RTSMortarUnit, C_RTSInfantryUnit)
+ZR_RTS_UNIT_KIND(C_RTSTruckDriverUnit, C_RTSInfantryUnit)
+ZR_RTS_UNIT_KIND(C_RTSStaticVehicleUnit, C_RTSVehicleUnit)
+ZR_RTS_UNIT_KIND(C_RTSReconVehicleUnit, C_RTSVehicleUnit)
+ZR_RTS_UNIT_KIND(C_RTSTransportVehicleUnit, C_RTSVehicleUnit)
+ZR_RTS_UNIT_KIND(C_RTSSupplyVehicleUnit, C_RTSVehicleUnit)
+ZR_RTS_UNIT_KIND(C_RTSGunnedVehicleUnit, C_RTSVehicleUnit)
+#undef ZR_RTS_UNIT_KIND
+
+// The object as that kind when it is one, else null.
+namespace RTSCasts {
+C_RTSBaseUnit* GetBaseUnit(CRTSBaseObject* object);
+C_RTSInfantryUnit* GetInfantryUnit(CRTSBaseObject* object);
+C_RTSVehicleUnit* GetVehicleUnit(CRTSBaseObject* object);
+C_RTSAirUnit* GetAirUnit(CRTSBaseObject* object);
+}  // namespace RTSCasts

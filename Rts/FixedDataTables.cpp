@@ -1,0 +1,192 @@
+#include "Rts/FixedDataTables.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "Config/Config.h"
+#include "Rts/Mapa.h"
+#include "Rts/ModelMasters.h"
+#include "Rts/ObjectManager.h"
+#include "Services/Log.h"
+
+namespace {
+
+// The defaults a battle runs with when the table does not name a constant.
+constexpr struct {
+    const char* name;
+    float value;
+} kConstantDefaults[] = {
+    {"FACTOR_EXPLOSION_VS_AIRUNITS", 0.75f},
+    {"FACTOR_EXPLOSION_VS_USELESS_TRENCHEDUNITS", 1.5f},
+    {"FACTOR_EXPLOSION_VS_TRENCHEDUNITS", 1.0f},
+    {"FACTOR_NO_DIRECT_IMPACT", 0.3f},
+    {"MAP_HIGH_LEVEL_CELL_SIZE", 64.0f},
+    {"ID_MODEL_INFANTRY_FOR_SPECIAL_INF_UNITS", 0.0f},
+};
+
+std::uint8_t Byte(const CXMLAttributes& a, const char* name, int def) {
+    return static_cast<std::uint8_t>(std::clamp(a.GetInt(name, def), 0, 255));
+}
+
+float FiniteFloat(const CXMLAttributes& a, const char* name, float def) {
+    const float value = a.GetFloat(name, def);
+    return std::isfinite(value) ? value : def;
+}
+
+}  // namespace
+
+// ---- CRTSConstantsLoader
+
+CRTSConstantsLoader::CRTSConstantsLoader() { Reset(); }
+
+void CRTSConstantsLoader::Reset() {
+    m_values.clear();
+    for (const auto& d : kConstantDefaults) m_values[d.name] = d.value;
+}
+
+bool CRTSConstantsLoader::Load(const char* file) { return XmlParseFile(file, 0); }
+
+void CRTSConstantsLoader::OnStartElement(const char* name, const CXMLAttributes& attributes, std::int32_t) {
+    if (std::strcmp(name, "Constant") != 0) return;
+    const char* key = attributes.Lookup("Name");
+    const char* value = attributes.Lookup("Value");
+    if (!key || !*key || !value) return;
+    const float number = attributes.GetFloat("Value", 0.0f);
+    if (std::isfinite(number)) m_values[key] = number;
+}
+
+float CRTSConstantsLoader::Get(const char* name, float fallback) const {
+    const auto it = m_values.find(name ? name : "");
+    return it == m_values.end() ? fallback : it->second;
+}
+
+bool CRTSConstantsLoader::Has(const char* name) const { return m_values.count(name ? name : "") != 0; }
+
+// ---- CRTSLODFactorsLoader
+
+const char* const CRTSLODFactorsLoader::kNames[kFactors] = {
+    "buildingLODFactor0",        "buildingLODFactor1",        "buildingLODFactor2",
+    "buildingDestLODFactor0",    "buildingDestLODFactor1",    "buildingDestLODFactor2",
+    "buildingSDestLODFactor0",   "buildingSDestLODFactor1",   "buildingSDestLODFactor2",
+    "scnElementLODFactor0",      "scnElementLODFactor1",      "scnElementLODFactor2",
+    "objExtInfLODFactor0",       "objExtInfLODFactor1",       "objExtInfLODFactor2",
+    "vehicleUnitLODFactor0",     "vehicleUnitLODFactor1",     "vehicleUnitLODFactor2",
+    "vehicleUnitDestLODFactor0", "vehicleUnitDestLODFactor1", "vehicleUnitDestLODFactor2",
+    "infantryUnitLODFactor0",    "infantryUnitLODFactor1",    "infantryUnitLODFactor2",
+};
+
+int CRTSLODFactorsLoader::IndexOf(const char* name) {
+    for (int i = 0; i < kFactors; ++i)
+        if (name && std::strcmp(kNames[i], name) == 0) return i;
+    return -1;
+}
+
+bool CRTSLODFactorsLoader::Load(const char* file) {
+    m_scale = std::max(static_cast<float>(C_Config::GetInstancePtr()->LEVEL_OF_DETAIL) * 0.01f, 0.1f);
+    return XmlParseFile(file, 0);
+}
+
+void CRTSLODFactorsLoader::OnStartElement(const char* name, const CXMLAttributes& attributes, std::int32_t) {
+    (void)name;
+    const int index = IndexOf(attributes.Lookup("Name"));
+    if (index < 0 || !attributes.Has("Value")) return;
+    const float value = attributes.GetFloat("Value", 0.0f);
+    if (std::isfinite(value)) m_owner.SetLODDistance(index, value * m_scale);
+}
+
+// ---- The master tables: any element that carries the id attribute is a row
+
+bool CFixedDataBuildingLoader::Load(const char* file) { return XmlParseFile(file, 0); }
+
+void CFixedDataBuildingLoader::OnStartElement(const char*, const CXMLAttributes& a, std::int32_t) {
+    if (!a.Has("idbuilding")) return;
+    T_BuildingMaster* master = m_owner.NewBuildingMasterRecord(a.GetInt("idbuilding", -1));
+    if (!master) return;
+    master->isBunker = Byte(a, "isbunker", 0);
+    master->ambience = a.GetString("ambientacion", "");
+    master->peGroup = a.GetString("idPEGroup", "");
+}
+
+bool CFixedDataScenarioElementLoader::Load(const char* file) { return XmlParseFile(file, 0); }
+
+void CFixedDataScenarioElementLoader::OnStartElement(const char*, const CXMLAttributes& a, std::int32_t) {
+    if (!a.Has("idscnelem")) return;
+    T_ScenarioElementMaster* master = m_owner.NewScenarioElementMasterRecord(a.GetInt("idscnelem", -1));
+    if (!master) return;
+    master->ambience = a.GetString("ambientacion", "");
+    master->peGroup = a.GetString("physicElementGroupId", "");
+    master->physicElement = a.GetInt("physicElementId", -1);
+    master->isBridge = Byte(a, "swIsBridge", 0);
+    master->disappearDistance = a.GetInt("distanciaDesaparicion", 0);
+    master->oclusivoVisibilidad = Byte(a, "swOclusivoVisibilidad", 0);
+    master->oclusivoDisparo = Byte(a, "swOclusivoDisparo", 0);
+    master->transitable = Byte(a, "swTransitable", 1);
+    master->destruible = Byte(a, "swDestruible", 1);
+    master->saltableInfanteria = Byte(a, "swSaltableInfanteria", 0);
+    master->derribableVehiculos = Byte(a, "swDerribableVehiculos", 0);
+    master->pisable = Byte(a, "swPisable", 1);
+    master->mueveOndaExpansiva = Byte(a, "swMueveOndaExpansiva", 0);
+}
+
+bool CFixedDataSCOLoader::Load(int table) {
+    char file[96];
+    std::snprintf(file, sizeof file, kFilePattern, table);
+    return XmlParseFile(file, table);
+}
+
+void CFixedDataSCOLoader::OnStartElement(const char* name, const CXMLAttributes& a, std::int32_t userValue) {
+    // The table's number is the special object's model number.
+    if (std::strcmp(name, "special_control_object_fixed_data") != 0) return;
+    T_SCOMaster* master = m_owner.NewSCOMasterRecord(userValue);
+    if (!master) return;
+    master->textId = a.GetInt("idtxtname", 0);
+    master->oclusivo = Byte(a, "oclusivo", 0);
+    master->kind = a.GetInt("tipoSCO", 0);
+    master->changeFlagTime = FiniteFloat(a, "changeFlagTime", 30.0f);
+    master->supplyRange = FiniteFloat(a, "supplyRange", 30.0f);
+    master->supplyPerSecond = FiniteFloat(a, "supplyPerSecond", 1.0f);
+}
+
+// ---- CFixedDataNationLoader
+
+void CFixedDataNationLoader::Clear() {
+    m_declared = 0;
+    m_factions.clear();
+    m_relations.clear();
+    std::fill(std::begin(m_objects), std::end(m_objects), 0);
+}
+
+bool CFixedDataNationLoader::Load(int map) {
+    Clear();
+    std::vector<std::uint8_t> bytes;
+    if (!C_Mapa::ReadMapFile(map, kFile, &bytes)) return false;
+    return ParseBuffer(reinterpret_cast<const char*>(bytes.data()), bytes.size(),
+                       (C_Mapa::MapFolder(map) + kFile).c_str(), 0);
+}
+
+void CFixedDataNationLoader::OnStartElement(const char* name, const CXMLAttributes& a, std::int32_t) {
+    if (std::strcmp(name, "factions") == 0) {
+        m_declared = a.GetInt("number", 0);
+    } else if (std::strcmp(name, "faction") == 0) {
+        T_Faction faction;
+        faction.id = a.GetInt("id", -1);
+        faction.numUnits = std::max(0, a.GetInt("numUnits", 0));
+        // Sides by order: the first faction alone, the others together.
+        faction.fightingSide = m_factions.empty() ? 0 : 1;
+        m_factions.push_back(faction);
+    } else if (std::strcmp(name, "relation") == 0) {
+        m_relations.push_back({a.GetInt("idNacion1", -1), a.GetInt("idNacion2", -1), a.GetInt("relation_status", 0)});
+    } else if (std::strcmp(name, "objects_information") == 0) {
+        static const char* const kCounts[kObjectCounts] = {"infantry_units", "vehicle_units",     "air_units",
+                                                          "buildings",      "scenario_elements", "trees"};
+        for (int i = 0; i < kObjectCounts; ++i) m_objects[i] = std::max(0, a.GetInt(kCounts[i], 0));
+    }
+}
+
+int CFixedDataNationLoader::GetTotalUnits() const {
+    long long total = 0;
+    for (const T_Faction& f : m_factions) total += f.numUnits;
+    return static_cast<int>(std::min<long long>(total, 1 << 20));
+}

@@ -1,0 +1,125 @@
+// The battle's fixed data tables that the object manager reads: its constants, the detail-level
+// distances, the building, scenario element and special object tables (which create the master
+// records) and the map's initial nations.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "Comun/XMLParser.h"
+
+class RTSObjectManager;
+
+// "RTSConstants.xml": "Constant" rows of a "Name" and a float "Value". A name the table does not
+// set keeps its default.
+class CRTSConstantsLoader : public CXMLParser {
+public:
+    static constexpr const char* kFile = "Tables\\RTSConstants.xml";
+    CRTSConstantsLoader();
+    bool Load(const char* file = kFile);
+    void OnStartElement(const char* name, const CXMLAttributes& attributes, std::int32_t userValue) override;
+    // The value, or fallback when neither the table nor the defaults name it.
+    float Get(const char* name, float fallback = 0.0f) const;
+    bool Has(const char* name) const;
+    void Set(const char* name, float value) { m_values[name] = value; }
+    // The defaults only.
+    void Reset();
+
+private:
+    std::map<std::string, float> m_values;
+};
+
+// "LODVariables.xml": "Variable" rows of a "Name" and a float "Value"; writes the manager's 24
+// distances, each x max(LEVEL_OF_DETAIL / 100, 0.1).
+class CRTSLODFactorsLoader : public CXMLParser {
+public:
+    static constexpr const char* kFile = "Tables\\LODVariables.xml";
+    static constexpr int kFactors = 24;
+    // The names in the manager's order.
+    static const char* const kNames[kFactors];
+    static int IndexOf(const char* name);
+    explicit CRTSLODFactorsLoader(RTSObjectManager& owner) : m_owner(owner) {}
+    bool Load(const char* file = kFile);
+    void OnStartElement(const char* name, const CXMLAttributes& attributes, std::int32_t userValue) override;
+
+private:
+    RTSObjectManager& m_owner;
+    float m_scale = 1.0f;
+};
+
+// "Buildings.xml": "building" rows ("idbuilding", "isbunker", "ambientacion", "idPEGroup").
+class CFixedDataBuildingLoader : public CXMLParser {
+public:
+    static constexpr const char* kFile = "Tables\\Buildings\\Buildings.xml";
+    explicit CFixedDataBuildingLoader(RTSObjectManager& owner) : m_owner(owner) {}
+    bool Load(const char* file = kFile);
+    void OnStartElement(const char* name, const CXMLAttributes& attributes, std::int32_t userValue) override;
+
+private:
+    RTSObjectManager& m_owner;
+};
+
+// "ScnElem.xml": "scnelem" rows ("idscnelem" and the element's flags).
+class CFixedDataScenarioElementLoader : public CXMLParser {
+public:
+    static constexpr const char* kFile = "Tables\\Scenario Elements\\ScnElem.xml";
+    explicit CFixedDataScenarioElementLoader(RTSObjectManager& owner) : m_owner(owner) {}
+    bool Load(const char* file = kFile);
+    void OnStartElement(const char* name, const CXMLAttributes& attributes, std::int32_t userValue) override;
+
+private:
+    RTSObjectManager& m_owner;
+};
+
+// "sco%04d.xml": one table per special object model, its number the model's ("idtxtname",
+// "oclusivo", "tipoSCO", "changeFlagTime", "supplyRange", "supplyPerSecond"). The battle reads
+// table 0.
+class CFixedDataSCOLoader : public CXMLParser {
+public:
+    static constexpr const char* kFilePattern = "Tables\\Special Control Objects\\sco%04d.xml";
+    explicit CFixedDataSCOLoader(RTSObjectManager& owner) : m_owner(owner) {}
+    bool Load(int table = 0);
+    void OnStartElement(const char* name, const CXMLAttributes& attributes, std::int32_t userValue) override;
+
+private:
+    RTSObjectManager& m_owner;
+};
+
+// A map's "RTSInitialNations.xml": the factions with their unit counts and relations, and the
+// counts of the map's objects. Fighting sides by its own counter ("fightingSide" is not read).
+class CFixedDataNationLoader : public CXMLParser {
+public:
+    static constexpr const char* kFile = "RTSInitialNations.xml";
+    struct T_Faction {
+        int id = -1;
+        int numUnits = 0;
+        int fightingSide = 0;
+    };
+    struct T_Relation {
+        int nation1 = -1;
+        int nation2 = -1;
+        int status = 0;
+    };
+    // "objects_information": infantry, vehicle and air units, buildings, scenario elements, trees.
+    static constexpr int kObjectCounts = 6;
+    enum { kInfantry, kVehicles, kAircraft, kBuildings, kScenarioElements, kTrees };
+
+    // The map's file (map folder); false, logged, when it cannot be read.
+    bool Load(int map);
+    void OnStartElement(const char* name, const CXMLAttributes& attributes, std::int32_t userValue) override;
+    void Clear();
+    int GetDeclaredFactions() const { return m_declared; }
+    const std::vector<T_Faction>& GetFactions() const { return m_factions; }
+    const std::vector<T_Relation>& GetRelations() const { return m_relations; }
+    int GetObjectCount(int index) const { return index >= 0 && index < kObjectCounts ? m_objects[index] : 0; }
+    // The expected unit count: the sum of the factions' units.
+    int GetTotalUnits() const;
+
+private:
+    int m_declared = 0;
+    std::vector<T_Faction> m_factions;
+    std::vector<T_Relation> m_relations;
+    int m_objects[kObjectCounts] = {0, 0, 0, 0, 0, 0};
+};

@@ -1,0 +1,248 @@
+// Unit, scenario object and mine creation through the object manager.
+#include <cmath>
+#include <cstdio>
+#include <memory>
+
+#include "Comun/FixedDataManager.h"
+#include "Config/Config.h"
+#include "Engine/Scene/DynamicObject.h"
+#include "Rts/Mapa.h"
+#include "Rts/ObjectManager.h"
+#include "Services/Log.h"
+
+namespace {
+
+// The class the unit table's class and type ask for; null when there is none.
+std::unique_ptr<C_RTSBaseUnit> MakeUnit(int unitClass, int type, CDynamicObject* model) {
+    switch (unitClass) {
+        case UNIT_CLASS_INFANTRY:
+            switch (type) {
+                case 0: return std::make_unique<C_RTSInfantryUnit>();
+                case 1: return std::make_unique<C_RTSEliteUnit>();
+                case 2: return std::make_unique<C_RTSCommandoUnit>();
+                case 3: return std::make_unique<C_RTSSniperUnit>();
+                case 4: return std::make_unique<C_RTSParatrooperUnit>();
+                case 5: return std::make_unique<C_RTSEngineerUnit>();
+                case 6: return std::make_unique<C_RTSMedicalUnit>();
+                case 7: return std::make_unique<C_RTSGunnerUnit>();
+                case 8: return std::make_unique<C_RTSAntiaircraftGunnerUnit>();
+                case 9: return std::make_unique<C_RTSDriverUnit>();
+                case 10: return std::make_unique<C_RTSSpecialUnit>();
+                case 11: return std::make_unique<C_RTSGeneralUnit>();
+                case 12: return std::make_unique<C_RTSMachinegunnerUnit>();
+                case 13: return std::make_unique<C_RTSAntitankUnit>();
+                case 14: return std::make_unique<C_RTSMortarUnit>();
+                case 15: return std::make_unique<C_RTSTruckDriverUnit>();
+                default: return nullptr;
+            }
+        case UNIT_CLASS_VEHICLE:
+            switch (type) {
+                case 16:
+                case 18:
+                case 20: return std::make_unique<C_RTSStaticVehicleUnit>();
+                case 22: return std::make_unique<C_RTSReconVehicleUnit>();
+                case 25: return std::make_unique<C_RTSTransportVehicleUnit>();
+                case 26: return std::make_unique<C_RTSSupplyVehicleUnit>();
+                default:
+                    if (model && (model->FindChild("Gunner00") || model->FindChild("Gunner01") || model->FindChild("Gunner02")))
+                        return std::make_unique<C_RTSGunnedVehicleUnit>();
+                    return std::make_unique<C_RTSVehicleUnit>();
+            }
+        case UNIT_CLASS_AIR: return std::make_unique<C_RTSAirUnit>();
+        case UNIT_CLASS_NAVAL: return std::make_unique<C_RTSNavalUnit>();
+        default: return nullptr;
+    }
+}
+
+bool FinitePoint(const vector3<float>& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
+
+// The centre of the point's cell with the terrain height there.
+vector3<float> CellCentre(const vector3<float>& p) {
+    if (p.x < 0.0f || p.z < 0.0f) return p;
+    float centre[3];
+    C_Mapa::GetInstancePtr()->CellToWorld(C_Mapa::CellOf(p.x, p.z), true, centre);
+    return {centre[0], centre[1], centre[2]};
+}
+
+}  // namespace
+
+// ---- Units
+
+C_RTSBaseUnit* RTSObjectManager::NewUnitPtr(int armyId, int model, int type, const vector3<float>* position,
+                                            const T_UnitInitValues& values, bool snapToCell) {
+    CFixedDataManager* table = CFixedDataManager::GetInstancePtr();
+    TF_RTSUnit* record = table->GetUnitData(model);
+    T_UnitMaster* master = GetUnitMaster(model);
+    if (!record || !master) return nullptr;
+    // Special infantry (+10, +11, +12 of a nation) shows the nation's designated soldier.
+    const int base = record->idnacion * 100;
+    const int designated = base + static_cast<int>(m_constants.Get("ID_MODEL_INFANTRY_FOR_SPECIAL_INF_UNITS", 0.0f));
+    const int offset = model - base;
+    const int load = offset == 10 || offset == 11 || offset == 12 ? designated : model;
+    if (!master->model) {
+        if (!LoadUnitMaster(load)) return nullptr;
+        if (load == designated) {
+            T_UnitMaster* source = GetUnitMaster(load);
+            for (int special = base + 10; special <= base + 12; ++special) {
+                T_UnitMaster* entry = GetUnitMaster(special);
+                if (!entry || special == load || !table->GetUnitData(special) || !source) continue;
+                if (entry->model && !entry->shared) continue;
+                entry->model = source->model;
+                entry->shared = true;
+            }
+        }
+        if (!master->model) return nullptr;
+    }
+    if (type == -1) type = record->idtipo;
+    std::unique_ptr<C_RTSBaseUnit> unit = MakeUnit(record->idclase, type, master->model);
+    if (!unit) return nullptr;
+    unit->SetUnitType(type);
+    vector3<float> where = position ? *position : vector3<float>{};
+    if (!FinitePoint(where)) return nullptr;
+    if (snapToCell)
+        where = CellCentre(where);
+    else
+        where.y = C_Mapa::GetInstancePtr()->GetTerrainHeight(where.x, where.z);
+    if (!unit->Init(-1, model, record, where, values, master->model)) return nullptr;
+    // The table's nation stays as it is: each unit fights for the army it was made for.
+    if (m_battle) {
+        unit->SetArmyId(armyId);
+        unit->SetArmy(GetArmy(armyId));
+    }
+    return unit.release();
+}
+
+int RTSObjectManager::NewUnit(const T_NewUnitInfo& info) {
+    C_RTSBaseUnit* unit = NewUnitPtr(info.armyId, info.model, info.type, &info.position, info.values, info.snapToCell);
+    if (!unit) {
+        ZR_LOG(LOG_LEVEL_NORMAL, "RTSObjectManager::NewUnit", "Failed to create new unit: %d.", info.model);
+        return -1;
+    }
+    const int id = static_cast<int>(m_units.size());
+    unit->SetId(id);
+    m_units.push_back(unit);
+    if (m_battle)
+        if (RTSArmy* army = unit->GetArmy()) army->AddUnit(unit);
+    if (static_cast<int>(m_units.size()) > m_expectedUnits) m_expectedUnits = static_cast<int>(m_units.size());
+    switch (unit->GetUnitClass()) {
+        case UNIT_CLASS_INFANTRY: m_infantry.push_back(static_cast<C_RTSInfantryUnit*>(unit)); break;
+        case UNIT_CLASS_VEHICLE:
+            m_vehicles.push_back(static_cast<C_RTSVehicleUnit*>(unit));
+            unit->PostCreation();
+            break;
+        case UNIT_CLASS_AIR: {
+            auto* aircraft = static_cast<C_RTSAirUnit*>(unit);
+            m_aircraft.push_back(aircraft);
+            if (!m_restoring) aircraft->LoadParatroopers();
+            break;
+        }
+        default: break;
+    }
+    return id;
+}
+
+// ---- Scenario objects
+
+C_RTSBaseScenarioObject* RTSObjectManager::NewScenarioObjectPtr(int model, int type, const T_ScenarioInitValues& values,
+                                                                float scale, int trenchArgument) {
+    if (const T_ScenarioElementMaster* element = GetScenarioElementMaster(model); element && element->isBridge)
+        type = SCO_TYPE_BRIDGE;
+    if (type == SCO_TYPE_SPECIAL) type = SCO_TYPE_SUPPLY_POINT;
+    std::unique_ptr<C_RTSBaseScenarioObject> object;
+    CDynamicObject* master = nullptr;
+    switch (type) {
+        case SCO_TYPE_BUILDING: {
+            if (!LoadBuildingMaster(model)) return nullptr;
+            auto building = std::make_unique<C_RTSBuilding>();
+            building->SetMaster(GetBuildingMaster(model));
+            master = GetBuildingMaster(model)->model;
+            object = std::move(building);
+            break;
+        }
+        case SCO_TYPE_SCENARIO_ELEMENT:
+        case SCO_TYPE_TRENCH:
+        case SCO_TYPE_BRIDGE: {
+            if (!LoadScenarioElementMaster(model)) return nullptr;
+            std::unique_ptr<C_RTSScenarioElement> element;
+            if (type == SCO_TYPE_TRENCH)
+                element = std::make_unique<CRTSTrench>(trenchArgument);
+            else if (type == SCO_TYPE_BRIDGE)
+                element = std::make_unique<CRTSBridge>();
+            else
+                element = std::make_unique<C_RTSScenarioElement>();
+            element->SetMaster(GetScenarioElementMaster(model));
+            master = GetScenarioElementMaster(model)->model;
+            object = std::move(element);
+            break;
+        }
+        case SCO_TYPE_TREE: {
+            if (!SolicitarEscalaTreeMaster(model, scale) || !GetTreeMaster(model)->model) return nullptr;
+            auto tree = std::make_unique<C_RTSTree>();
+            tree->SetMaster(GetTreeMaster(model));
+            // The forest draws the tree: the object stands on its cell without a model of its own.
+            object = std::move(tree);
+            break;
+        }
+        case SCO_TYPE_SUPPLY_POINT: {
+            if (!LoadSCOMaster(model)) return nullptr;
+            auto point = std::make_unique<C_RTSSupplyPoint>();
+            point->SetMaster(GetSCOMaster(model));
+            master = GetSCOMaster(model)->model;
+            object = std::move(point);
+            break;
+        }
+        default: return nullptr;
+    }
+    if (!object->Init(-1, model, values, master)) return nullptr;
+    if (scale != 1.0f && type != SCO_TYPE_TREE) object->SetScale(scale);
+    if (type == SCO_TYPE_BRIDGE) static_cast<CRTSBridge*>(object.get())->ComputeDeckHeight();
+    return object.release();
+}
+
+int RTSObjectManager::NewScenarioObject(const T_NewScenarioObjectInfo& info) {
+    C_RTSBaseScenarioObject* object =
+        NewScenarioObjectPtr(info.model, info.type, info.values, info.scale, info.trenchArgument);
+    if (!object) {
+        ZR_LOG(LOG_LEVEL_NORMAL, "RTSObjectManager::NewScenarioObject", "Failed to create new scenario object model: %d.",
+               info.model);
+        return -1;
+    }
+    auto append = [object](auto& list) {
+        using T = typename std::remove_reference_t<decltype(list)>::value_type;
+        const int id = static_cast<int>(list.size());
+        object->SetId(id);
+        list.push_back(static_cast<T>(object));
+        return id;
+    };
+    switch (object->GetScenarioType()) {
+        case SCO_TYPE_BUILDING: {
+            const int id = append(m_buildings);
+            // Every chimney of the model may smoke.
+            if (CDynamicObject* model = object->GetModel()) {
+                char name[16];
+                for (int i = 0; i < 12; ++i) {
+                    std::snprintf(name, sizeof name, "Chimenea%02d", i);
+                    if (CDynamicObject* chimney = model->FindChild(name))
+                        AddChimneySmoke(static_cast<C_RTSBuilding*>(object), chimney);
+                }
+            }
+            return id;
+        }
+        case SCO_TYPE_TREE: return append(m_trees);
+        case SCO_TYPE_SUPPLY_POINT:
+        case SCO_TYPE_SPECIAL: return append(m_specialObjects);
+        default: return append(m_elements);
+    }
+}
+
+// ---- Mines
+
+int RTSObjectManager::NewMine(const vector3<float>* position, const T_MineData& data) {
+    if (!position || !FinitePoint(*position)) return -1;
+    auto mine = std::make_unique<CRTSMine>();
+    const int index = static_cast<int>(m_mines.size());
+    // A mine that cannot be laid leaves no slot behind.
+    if (!mine->Init(index, CellCentre(*position), data)) return -1;
+    m_mines.push_back(mine.release());
+    return index;
+}

@@ -1,0 +1,228 @@
+// The scenario objects of a battle (buildings, scenario elements, trenches, bridges, trees,
+// special control objects and supply points) and the mines: a copy of their master's model placed
+// on the map, registered on every map cell its box covers.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "Comun/Vector.h"
+#include "Rts/BaseObject.h"
+
+class CDynamicObject;
+namespace korvex {
+class ISceneManager;
+}
+struct T_BuildingMaster;
+struct T_ScenarioElementMaster;
+struct T_SCOMaster;
+struct T_TreeMaster;
+
+// Scenario object types.
+enum : int {
+    SCO_TYPE_BUILDING = 0,
+    SCO_TYPE_SCENARIO_ELEMENT = 1,
+    SCO_TYPE_TREE = 2,
+    SCO_TYPE_TRENCH = 7,
+    SCO_TYPE_SPECIAL = 8,
+    SCO_TYPE_BRIDGE = 9,
+    SCO_TYPE_SUPPLY_POINT = 10,
+};
+
+// The five values a scenario object starts with.
+struct T_ScenarioInitValues {
+    vector3<float> position{};
+    float heading = 0.0f;      // radians about y
+    float life = 100.0f;
+    bool snapToCell = false;   // the centre of its cell
+    bool fixedHeight = false;  // keeps the given y instead of the terrain's
+};
+
+class C_RTSBaseScenarioObject : public CRTSBaseObject {
+public:
+    ~C_RTSBaseScenarioObject() override;
+    C_RTSBaseScenarioObject(const C_RTSBaseScenarioObject&) = delete;
+    C_RTSBaseScenarioObject& operator=(const C_RTSBaseScenarioObject&) = delete;
+
+    int GetScenarioType() const override { return m_type; }
+    int GetModelNumber() const { return m_modelNumber; }
+    // Places a copy of the master model (none: the object stands on its own cell only) and enters
+    // the map cells its box covers. False when the position lies outside the map's grid while a
+    // grid exists.
+    bool Init(int id, int model, const T_ScenarioInitValues& values, CDynamicObject* master);
+    // Keeps the coarse cells keyed by the new id.
+    void SetId(std::int32_t id) override;
+    void ReleaseFromWorld() override;
+    void SetVisible(bool visible) override;
+    bool IsVisible() const override { return m_visible; }
+    CDynamicObject* GetModel() const override { return m_model.get(); }
+    bool GetWorldBounds(float boxMax[3], float boxMin[3]) const override;
+    void GetPosition(float* x, float* y, float* z) const override;
+    const vector3<float>& GetPositionVector() const { return m_position; }
+    float GetHeading() const override { return m_heading; }
+    float GetLife() const { return m_life; }
+    // The cells the object was registered on.
+    const std::vector<std::pair<int, int>>& GetCells() const { return m_cells; }
+    // Sets the model's scale (not for trees).
+    void SetScale(float scale);
+    float GetScale() const { return m_scale; }
+
+protected:
+    explicit C_RTSBaseScenarioObject(int type);
+    // The box on the ground the object covers; without a model its own cell.
+    void ComputeCells();
+    void EnterCells();
+    void LeaveCells();
+
+    int m_type;
+    int m_modelNumber = -1;
+    std::unique_ptr<CDynamicObject> m_model;
+    korvex::ISceneManager* m_scene = nullptr;
+    vector3<float> m_position{};
+    float m_heading = 0.0f;
+    float m_life = 100.0f;
+    float m_scale = 1.0f;
+    bool m_visible = true;
+    bool m_onMap = false;
+    std::vector<std::pair<int, int>> m_cells;
+};
+
+class C_RTSBuilding : public C_RTSBaseScenarioObject {
+public:
+    C_RTSBuilding() : C_RTSBaseScenarioObject(SCO_TYPE_BUILDING) { m_baseObject = true; }
+    bool IsFireBlocker() const override { return true; }
+    void SetMaster(T_BuildingMaster* master) { m_master = master; }
+    T_BuildingMaster* GetMaster() const { return m_master; }
+    // The destruction sequence's step while the building is in the manager's active list.
+    virtual void Control(std::uint32_t elapsedMs) { (void)elapsedMs; }
+
+private:
+    T_BuildingMaster* m_master = nullptr;
+};
+
+// A scenario element: passability, fire blocking and falling from its table entry.
+class C_RTSScenarioElement : public C_RTSBaseScenarioObject {
+public:
+    C_RTSScenarioElement() : C_RTSBaseScenarioObject(SCO_TYPE_SCENARIO_ELEMENT) {}
+    void SetMaster(T_ScenarioElementMaster* master) { m_master = master; }
+    T_ScenarioElementMaster* GetMaster() const { return m_master; }
+    bool GetElementEntry(T_ElementEntry* entry) const override;
+    bool IsFireBlocker() const override;
+    bool IsFallen() const override { return m_fallen || m_falling; }
+    // Vehicles push down what their table lets them.
+    void KnockDown(const vector3<float>& pusher, float speed);
+    // Per-frame while active; finished once the fall ends.
+    virtual void Control(std::uint32_t elapsedMs);
+    bool IsFinished() const { return m_finished; }
+
+protected:
+    explicit C_RTSScenarioElement(int type) : C_RTSBaseScenarioObject(type) {}
+    T_ScenarioElementMaster* m_master = nullptr;
+    bool m_fallen = false;
+    bool m_falling = false;
+    bool m_finished = false;
+    float m_fallTime = 0.0f;
+};
+
+class CRTSTrench : public C_RTSScenarioElement {
+public:
+    explicit CRTSTrench(int trenchArgument) : C_RTSScenarioElement(SCO_TYPE_TRENCH), m_argument(trenchArgument) {}
+    CRTSBaseObject* GetTrenchOwner() const override { return m_owner; }
+    void SetTrenchOwner(CRTSBaseObject* owner) { m_owner = owner; }
+    int GetTrenchArgument() const { return m_argument; }
+
+private:
+    int m_argument;
+    CRTSBaseObject* m_owner = nullptr;
+};
+
+// A bridge: its deck is the ground of its cells.
+class CRTSBridge : public C_RTSScenarioElement {
+public:
+    CRTSBridge() : C_RTSScenarioElement(SCO_TYPE_BRIDGE) {}
+    float GetDeckHeight() const override { return m_deckHeight; }
+    // The top of the deck node's box ("Tablero"), else of the model's, else the position's height.
+    void ComputeDeckHeight();
+    static constexpr const char* kDeckNode = "Tablero";
+    void SetDeckHeight(float height) { m_deckHeight = height; }
+
+private:
+    float m_deckHeight = 0.0f;
+};
+
+class C_RTSTree : public C_RTSBaseScenarioObject {
+public:
+    C_RTSTree() : C_RTSBaseScenarioObject(SCO_TYPE_TREE) {}
+    void SetMaster(T_TreeMaster* master) { m_master = master; }
+    T_TreeMaster* GetMaster() const { return m_master; }
+
+private:
+    T_TreeMaster* m_master = nullptr;
+};
+
+// A special control object (type 8) and the supply point built for it (type 10).
+class C_RTSSpecialControlObject : public C_RTSBaseScenarioObject {
+public:
+    C_RTSSpecialControlObject() : C_RTSBaseScenarioObject(SCO_TYPE_SPECIAL) {}
+    void SetMaster(T_SCOMaster* master) { m_master = master; }
+    T_SCOMaster* GetMaster() const { return m_master; }
+    // The per-frame step.
+    virtual void Control(std::uint32_t elapsedMs) { (void)elapsedMs; }
+    int GetControlSteps() const { return m_steps; }
+
+protected:
+    explicit C_RTSSpecialControlObject(int type) : C_RTSBaseScenarioObject(type) {}
+    T_SCOMaster* m_master = nullptr;
+    int m_steps = 0;
+};
+
+class C_RTSSupplyPoint : public C_RTSSpecialControlObject {
+public:
+    C_RTSSupplyPoint() : C_RTSSpecialControlObject(SCO_TYPE_SUPPLY_POINT) {}
+    void Control(std::uint32_t elapsedMs) override;
+    // Units of this army within the master's supply range are resupplied (-1 nobody).
+    int GetOwnerArmy() const { return m_ownerArmy; }
+    void SetOwnerArmy(int army) { m_ownerArmy = army; }
+
+private:
+    int m_ownerArmy = -1;
+};
+
+// What a mine does.
+struct T_MineData {
+    int kind = 0;
+    float power = 100.0f;
+    float radius = 3.0f;
+    int armyId = -1;  // the army that laid it: its units pass
+};
+
+class CRTSMine : public CRTSBaseObject {
+public:
+    CRTSMine() : CRTSBaseObject(2, -1, 0) {}
+    ~CRTSMine() override;
+    CRTSMine(const CRTSMine&) = delete;
+    CRTSMine& operator=(const CRTSMine&) = delete;
+    // False when a scenario object or another mine already stands on the cell (or no cell there).
+    bool Init(int index, const vector3<float>& position, const T_MineData& data);
+    void Control(std::uint32_t elapsedMs) { (void)elapsedMs; }
+    void SetId(std::int32_t id) override;
+    void ReleaseFromWorld() override;
+    void GetPosition(float* x, float* y, float* z) const override;
+    const T_MineData& GetData() const { return m_data; }
+
+private:
+    vector3<float> m_position{};
+    T_MineData m_data;
+    bool m_onMap = false;
+};
+
+namespace RTSCasts {
+bool IsScenarioObject(const CRTSBaseObject* object);
+C_RTSBaseScenarioObject* GetScenarioObject(CRTSBaseObject* object);
+C_RTSScenarioElement* GetScenarioElement(CRTSBaseObject* object);
+C_RTSBuilding* GetBuilding(CRTSBaseObject* object);
+CRTSBridge* GetBridge(CRTSBaseObject* object);
+CRTSTrench* GetTrench(CRTSBaseObject* object);
+bool IsMine(const CRTSBaseObject* object);
+}  // namespace RTSCasts
