@@ -59,6 +59,8 @@ void CMANRTSBattleData::Init(float firstValue, std::int32_t mapNumber, std::int3
     m_heroicSide = -1;
     m_battleTime = 0;
     m_nationEntries.clear();
+    m_battleSeed = 0;
+    m_hasBattleSeed = false;
     m_firstValue = firstValue;
     m_mapNumber = mapNumber;
     if (nationCount < 0 || nationCount > kRelationCount) {
@@ -77,6 +79,8 @@ void CMANRTSBattleData::Reset() {
     m_fightingSideWinner = -1;
     m_heroicSide = -1;
     m_nationEntries.clear();
+    m_battleSeed = 0;
+    m_hasBattleSeed = false;
 }
 
 std::vector<CMANRTSBattleData::CNationData>::iterator CMANRTSBattleData::FindNation(std::int32_t nation) {

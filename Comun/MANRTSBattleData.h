@@ -103,6 +103,14 @@ public:
     void SetFightingSideWinner(std::int32_t side) { m_fightingSideWinner = side; }
     std::int32_t GetHeroicSide() const { return m_heroicSide; }
     void SetHeroicSide(std::int32_t side) { m_heroicSide = side; }
+    // The seed both global randomizers take when the battle loads, so that every peer and every
+    // rerun of the battle draws alike; none until a writer sets one.
+    void SetBattleSeed(std::uint32_t seed) {
+        m_battleSeed = seed;
+        m_hasBattleSeed = true;
+    }
+    bool HasBattleSeed() const { return m_hasBattleSeed; }
+    std::uint32_t GetBattleSeed() const { return m_battleSeed; }
     // Degree, winner and heroic side together.
     void SetResult(std::int32_t degree, std::int32_t winner, std::int32_t heroicSide);
 
@@ -125,4 +133,6 @@ private:
     std::int32_t m_fightingSideWinner = -1;
     std::int32_t m_heroicSide = -1;
     std::vector<CNationData> m_nationEntries;
+    std::uint32_t m_battleSeed = 0;
+    bool m_hasBattleSeed = false;
 };

@@ -1,32 +1,27 @@
 #include "Rts/RTSControl.h"
 
-#include <algorithm>
-#include <cfloat>
-
 #include "Config/Config.h"
-#include "Engine/Render/Video.h"
-#include "Rts/RTSWeather.h"
 #include "Services/GameTimer.h"
 
+namespace {
+
+IRTSControlServices g_nullRTSControlServices;
+IRTSControlServices* g_rtsControlServices = &g_nullRTSControlServices;
+
+}  // namespace
+
 float GetWeaponDamage(const C_RTSBaseUnit* /*unit*/, int /*weapon*/) { return 100.0f; }
-
-float C_RTSControl::ApplyAreaDamage(const vector3<float>& /*position*/, float /*radius*/, float /*damage*/,
-                                    void* /*target*/) {
-    ++m_areaDamages;
-    return FLT_MAX;
-}
-
-void C_RTSControl::ApplyExplosion(const vector3<float>& position, C_RTSBaseUnit* unit, int weapon, float damage,
-                                  bool engineFire) {
-    // The records are only for checking; a long battle keeps the latest.
-    if (m_explosions.size() >= 4096) m_explosions.erase(m_explosions.begin());
-    m_explosions.push_back(T_ExplosionRecord{position, unit, weapon, damage, engineFire});
-}
 
 C_RTSControl* C_RTSControl::GetInstancePtr() {
     static C_RTSControl instance;
     return &instance;
 }
+
+void C_RTSControl::SetServices(IRTSControlServices* services) {
+    g_rtsControlServices = services ? services : &g_nullRTSControlServices;
+}
+
+IRTSControlServices& C_RTSControl::Services() { return *g_rtsControlServices; }
 
 std::uint32_t C_RTSControl::RenderFlagsFromConfig() {
     const C_Config* c = C_Config::GetInstancePtr();
@@ -51,79 +46,31 @@ std::uint32_t C_RTSControl::RenderFlagsFromConfig() {
     return flags;
 }
 
+// The state a load leaves: normal view with no transition, no result, nothing pending.
+void C_RTSControl::ResetBattleState() {
+    m_phaseAdvanceRequested = false;
+    m_playerPaused = false;
+    m_pauseTransition = false;
+    m_viewState = m_previousViewState = 2;
+    m_transitionProgress = 1.0f;
+    m_rampedSpeed = 0.0f;
+    m_battleOver = 0;
+    m_victoryDegree = 3;
+    m_fightingSideWinner = -1;
+    m_heroicSide = -1;
+    m_endTime = 0;
+    m_skySet = 0;
+    m_pauseBoxPending = false;
+    m_pauseBoxShown = false;
+    m_endMessageForced = false;
+    m_areaDamages = 0;
+    m_explosions.clear();
+}
+
 void C_RTSControl::Init() {
+    ResetBattleState();
+    m_frames = 0;
+    m_battleStartTime = m_lastEvaluationTime = GetContextTime(TIME_CONTEXT_BATTLE);
     m_setUp = true;
     m_renderFlags = RenderFlagsFromConfig();
-    m_endMessageOver = false;
-    m_continue = false;
-    m_skipRequest = false;
-    m_blocked = false;
-    m_frames = 0;
-    m_viewState = m_previousViewState = 2;
-    m_transitionProgress = 1.0f;
-    m_areaDamages = 0;
-    m_explosions.clear();
-}
-
-void C_RTSControl::Release() {
-    m_setUp = false;
-    m_paused = false;
-    m_blocked = false;
-    m_continue = false;
-    m_skipRequest = false;
-    m_viewState = m_previousViewState = 2;
-    m_transitionProgress = 1.0f;
-    m_areaDamages = 0;
-    m_explosions.clear();
-}
-
-void C_RTSControl::Control(int /*milliseconds*/) {
-    // A battle that nobody set up takes its switches from the configuration on its first frame.
-    if (!m_setUp) Init();
-    ++m_frames;
-    if (CRTSWeather* weather = CRTSWeather::GetInstance(); weather->HasChosen())
-        weather->Update(static_cast<std::uint32_t>(GetContextTime(TIME_CONTEXT_BATTLE)));
-    // The view runs on real time: the loading context and a paused battle still finish it.
-    ViewStep(GetFrameDelta());
-    PhaseStep();
-}
-
-// Every way into a battle ends its loading with a fade to the white ramp 2; the screen shows
-// nothing but white until the start transition brings the ramp back to the normal ramp 0. The
-// read-back of the back buffer never sees the ramp, only the window does.
-void C_RTSControl::ViewStep(int milliseconds) {
-    if (m_frames == kStartTransitionFrame) {
-        m_previousViewState = 0;
-        m_viewState = 2;
-        m_transitionProgress = 0.0f;
-    }
-    if (!IsViewTransitionRunning()) return;
-    // A stall moves the transition by a tenth of a second's worth at most.
-    const float seconds = std::clamp(static_cast<float>(milliseconds) * 0.001f, 0.0f, 0.1f);
-    m_transitionProgress = std::min(1.0f, m_transitionProgress + seconds * kPhaseTransitionRate);
-    if (m_previousViewState == 0) {
-        if (C_Video* video = C_Video::PeekInstance()) video->SetGammaRamp(2, 0, m_transitionProgress);
-    }
-    if (m_transitionProgress >= 1.0f) m_previousViewState = m_viewState;
-}
-
-// Until the fly-in and the deployment land there is nothing to fly over and no set-up area: the
-// first phase advance ends the loading straight in play, where the keys work.
-void C_RTSControl::PhaseStep() {
-    if (GetTimeContext() != TIME_CONTEXT_LOADING || !(m_continue || m_skipRequest)) return;
-    m_continue = false;
-    m_skipRequest = false;
-    SetTimeContext(TIME_CONTEXT_BATTLE);
-    SetGameSpeed(1.0f);
-}
-
-void C_RTSControl::Pause() {
-    m_savedSpeed = GetGameSpeed();
-    SetGameSpeed(0.0f);
-    m_paused = true;
-}
-
-void C_RTSControl::Resume() {
-    SetGameSpeed(m_savedSpeed);
-    m_paused = false;
 }

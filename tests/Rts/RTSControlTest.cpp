@@ -83,18 +83,18 @@ TEST_F(RTSControlTest, ABattleStartsFromClearedFlagsOnItsFirstFrame) {
     EXPECT_EQ(control.GetRenderFlags(), 0x4000u);
 }
 
-TEST_F(RTSControlTest, APhaseAdvanceWhileLoadingStartsPlayAndNothingElseChangesTheContext) {
+TEST_F(RTSControlTest, APhaseAdvanceMovesLoadingToTheFlyInAndTheFlyInToPlay) {
+    // Without a set-up area the end of the fly-in goes straight to play; play takes no advance.
     const struct {
         int context;
-        bool cont, skip;
+        bool request;
         int after;
     } cases[] = {
-        {TIME_CONTEXT_LOADING, false, false, TIME_CONTEXT_LOADING},
-        {TIME_CONTEXT_LOADING, true, false, TIME_CONTEXT_BATTLE},
-        {TIME_CONTEXT_LOADING, false, true, TIME_CONTEXT_BATTLE},
-        {TIME_CONTEXT_BATTLE, true, true, TIME_CONTEXT_BATTLE},
-        {TIME_CONTEXT_MENUS, true, false, TIME_CONTEXT_MENUS},
-        {TIME_CONTEXT_PRESENTATION, false, true, TIME_CONTEXT_PRESENTATION},
+        {TIME_CONTEXT_LOADING, false, TIME_CONTEXT_LOADING},
+        {TIME_CONTEXT_LOADING, true, TIME_CONTEXT_PRESENTATION},
+        {TIME_CONTEXT_PRESENTATION, true, TIME_CONTEXT_BATTLE},
+        {TIME_CONTEXT_PRESENTATION2, true, TIME_CONTEXT_BATTLE},
+        {TIME_CONTEXT_BATTLE, true, TIME_CONTEXT_BATTLE},
     };
     InitGameTimer();
     for (const auto& c : cases) {
@@ -102,16 +102,11 @@ TEST_F(RTSControlTest, APhaseAdvanceWhileLoadingStartsPlayAndNothingElseChangesT
         C_RTSControl control;
         control.Init();
         SetTimeContext(c.context);
-        SetGameSpeed(0.5f);
-        if (c.cont) control.SetContinue();
-        if (c.skip) control.SetSkipRequest();
-        control.Control(16);
+        if (c.request) control.SetContinue();
+        control.ControlPhases();
         EXPECT_EQ(GetTimeContext(), c.after);
-        const bool advanced = c.after != c.context;
-        EXPECT_EQ(GetGameSpeed(), advanced ? 1.0f : 0.5f);
-        // The request is used up by the advance only.
-        EXPECT_EQ(control.GetContinue(), c.cont && !advanced);
-        EXPECT_EQ(control.GetSkipRequest(), c.skip && !advanced);
+        // The request is used up by a start phase only.
+        EXPECT_EQ(control.GetContinue(), c.request && c.context == TIME_CONTEXT_BATTLE);
     }
     SetGameSpeed(1.0f);
     SetTimeContext(TIME_CONTEXT_MENUS);
@@ -138,12 +133,21 @@ protected:
         Platform::SetTimeSourceForTesting(nullptr);
         VideoTest::TearDown();
     }
-    // One frame of ms real milliseconds.
+    // One frame of ms real milliseconds: the key pass, then the battle step. The fifth rendered
+    // frame asks for the phase advance that starts the fly-in.
     void Frame(C_RTSControl& control, DWORD ms) {
         g_clock += ms;
         UpdateGameTimer();
+        if (++renderedFrames == C_RTSControl::kStartTransitionFrame) control.SetContinue();
+        control.ControlPhases();
         control.Control(0);
     }
+    void NewBattle(C_RTSControl& control) {
+        control.Init();
+        SetTimeContext(TIME_CONTEXT_LOADING);
+        renderedFrames = 0;
+    }
+    int renderedFrames = 0;
     D3DGAMMARAMP Shown() {
         D3DGAMMARAMP ramp{};
         video->GetDeviceGammaRamp(ramp);
@@ -154,15 +158,16 @@ protected:
 
 TEST_F(RTSControlViewTest, TheStartTransitionTakesTheDisplayFromTheWhiteFlashBackToTheNormalRamp) {
     C_RTSControl control;
-    control.Init();
+    NewBattle(control);
     for (int frame = 1; frame < C_RTSControl::kStartTransitionFrame; ++frame) Frame(control, 20);
     EXPECT_FALSE(control.IsViewTransitionRunning());
     EXPECT_EQ(Shown().green[0], 65535) << "still the flash";
-    Frame(control, 20);  // the fifth frame starts it
+    Frame(control, 20);  // the fifth frame starts it; the transition steps from the next key pass
     EXPECT_TRUE(control.IsViewTransitionRunning());
     EXPECT_EQ(control.GetPreviousViewState(), 0);
-    EXPECT_EQ(control.GetViewState(), 2);
-    int frames = 1;
+    EXPECT_EQ(control.GetViewState(), 3);
+    EXPECT_EQ(GetTimeContext(), TIME_CONTEXT_PRESENTATION);
+    int frames = 0;
     while (control.IsViewTransitionRunning() && frames < 1000) {
         Frame(control, 20);
         ++frames;
@@ -171,8 +176,8 @@ TEST_F(RTSControlViewTest, TheStartTransitionTakesTheDisplayFromTheWhiteFlashBac
             EXPECT_NEAR(Shown().red[255], 65535, 1);
         }
     }
-    // Three seconds of 20 ms frames, give or take the rounding of the last step.
-    EXPECT_NEAR(frames, 150, 1);
+    // Three seconds of 20 ms frames.
+    EXPECT_EQ(frames, 150);
     const D3DGAMMARAMP shown = Shown();
     EXPECT_EQ(std::memcmp(&shown, &normal, sizeof shown), 0) << "back on the normal ramp exactly";
     // Later frames leave the ramp alone.
@@ -185,7 +190,7 @@ TEST_F(RTSControlViewTest, TheStartTransitionTakesTheDisplayFromTheWhiteFlashBac
 
 TEST_F(RTSControlViewTest, AStallMovesTheTransitionByATenthOfASecondAtMostAndANewBattleStartsItAgain) {
     C_RTSControl control;
-    control.Init();
+    NewBattle(control);
     for (int frame = 0; frame < C_RTSControl::kStartTransitionFrame; ++frame) Frame(control, 20);
     const float before = control.GetTransitionProgress();
     Frame(control, 2000);
@@ -194,7 +199,7 @@ TEST_F(RTSControlViewTest, AStallMovesTheTransitionByATenthOfASecondAtMostAndANe
     control.Release();
     EXPECT_FALSE(control.IsViewTransitionRunning());
     video->SetGammaRamp(0, 2, 1.0f);
-    control.Init();
+    NewBattle(control);
     for (int frame = 0; frame < C_RTSControl::kStartTransitionFrame; ++frame) Frame(control, 20);
     EXPECT_TRUE(control.IsViewTransitionRunning());
     for (int frame = 0; frame < 200; ++frame) Frame(control, 20);

@@ -155,8 +155,12 @@ TEST_F(ControlActionsTest, PauseTogglesTheBattleSpeedOnlyWhenInputIsFree) {
     C_RTSControl::GetInstancePtr()->Pause();  // Esc pause blocks the input
     const float blocked = GetGameSpeed();
     tap();
-    EXPECT_FLOAT_EQ(GetGameSpeed(), blocked);
+    // The pause key does nothing; the box brakes the battle from the speed it found.
+    EXPECT_FLOAT_EQ(GetPausedGameSpeed(), 0.0f);
+    EXPECT_FLOAT_EQ(blocked, 0.0f);
+    EXPECT_LT(GetGameSpeed(), 2.0f);
     C_RTSControl::GetInstancePtr()->Resume();
+    EXPECT_FLOAT_EQ(GetGameSpeed(), 2.0f);
 
     control.SetMode(APP_MODE_CAMPAIGN);
     tap();

@@ -1,0 +1,123 @@
+// The end of a battle: the mission script's poll, the countdown's strength rule, the pause box's
+// abandon, the result with its voice and the end text.
+#include "Comun/MANRTSBattleData.h"
+#include "Comun/Texto.h"
+#include "Engine/Render/Video.h"
+#include "Rts/RTSControl.h"
+#include "Services/GameTimer.h"
+#include "Services/Log.h"
+
+int C_RTSControl::VoiceOfDegree(int degree) {
+    switch (degree) {
+        case 4: return 422;
+        case 6: return 421;
+        case 8: return 420;
+        case 10: return 419;
+        case 12: return 423;
+        default: return 0;
+    }
+}
+
+BattleResult C_RTSControl::SanitizeResult(const BattleResult& result) {
+    BattleResult clean = result;
+    if (!IsBattleResultDegree(clean.victoryDegree)) {
+        ZR_LOG(LOG_LEVEL_ERROR, "C_RTSControl::SanitizeResult", "Grado de resultado desconocido %d: sin resultado",
+               clean.victoryDegree);
+        clean.victoryDegree = BATTLE_NO_RESULT;
+    }
+    if (clean.fightingSideWinner != 0 && clean.fightingSideWinner != 1) {
+        if (clean.fightingSideWinner != -1)
+            ZR_LOG(LOG_LEVEL_ERROR, "C_RTSControl::SanitizeResult", "Bando ganador desconocido %d",
+                   clean.fightingSideWinner);
+        clean.fightingSideWinner = -1;
+    }
+    if (clean.heroicSide != 0 && clean.heroicSide != 1) clean.heroicSide = -1;
+    return clean;
+}
+
+BattleResult C_RTSControl::StrengthResult(float attackers, float total, bool playerAttacks) {
+    const bool high = total > 0.0f && attackers / total > 0.9f;
+    if (playerAttacks) return high ? BattleResult{6, 1, -1} : BattleResult{8, 0, -1};
+    return high ? BattleResult{8, 1, -1} : BattleResult{6, 0, -1};
+}
+
+void C_RTSControl::CheckBattleOver() {
+    if (m_battleOver == 1) return;
+    const std::int32_t clock = GetContextTime(TIME_CONTEXT_BATTLE);
+    if (static_cast<std::uint32_t>(clock - m_lastEvaluationTime) <= m_evaluationInterval) return;
+    m_lastEvaluationTime = clock;
+    if (Services().CallIsBattleOver(0) == 1) EndBattle(1);
+}
+
+void C_RTSControl::EndBattle(int over) {
+    if (over == 1) FinishBattle(kResultFromScript, nullptr);
+    m_battleOver = over;
+}
+
+// Every way to the end passes here once. The result comes from the script, or is given (the
+// strength rule, an abandon): a given result is the only one stored and voiced.
+void C_RTSControl::FinishBattle(EResultSource source, const BattleResult* given) {
+    m_endTime = GetLastRealTime();
+    const BattleResult result = source == kResultFromScript
+                                    ? SanitizeResult(Services().CallEvaluateBattle(BattleResult{3, -1, -1}))
+                                    : *given;
+    SetBattleResult(result);
+    Services().WriteBackUnits();
+    CMANRTSBattleData::GetInstancePtr()->SetBattleTime(GetContextTime(TIME_CONTEXT_BATTLE) - m_battleStartTime);
+    m_previousViewState = 2;
+    m_viewState = 3;
+    m_transitionProgress = 0.0f;
+    m_playerPaused = false;
+    m_pauseTransition = false;
+    m_battleOver = 1;
+}
+
+void C_RTSControl::SetBattleResult(int degree, int winner, int heroic) {
+    m_victoryDegree = degree;
+    m_fightingSideWinner = winner;
+    m_heroicSide = heroic;
+    CMANRTSBattleData::GetInstancePtr()->SetResult(degree, winner, heroic);
+    if (const int voice = VoiceOfDegree(degree)) Services().PlayVoice(voice);
+}
+
+void C_RTSControl::EvaluateByStrength() {
+    if (m_battleOver == 1) return;
+    IRTSControlServices& services = Services();
+    float attackers = 0.0f;
+    float total = 0.0f;
+    for (const T_BattleSide& side : m_sides) {
+        const float strength = services.GetArmyStrength(side.nation);
+        total += strength;
+        if (side.fightingSide != 0) attackers += strength;
+    }
+    const T_BattleSide* player = GetPlayerSide();
+    const BattleResult result = StrengthResult(attackers, total, player != nullptr && player->fightingSide != 0);
+    ZR_LOG(LOG_LEVEL_NORMAL, "C_RTSControl::EvaluateByStrength", "Fin de la cuenta atras: %.1f de %.1f, grado %d",
+           attackers, total, result.victoryDegree);
+    FinishBattle(kResultGiven, &result);
+}
+
+void C_RTSControl::AbandonBattle() {
+    if (m_battleOver == 1) return;
+    // An abandoned battle has no result, whatever the script would say.
+    const BattleResult none{3, -1, -1};
+    FinishBattle(kResultGiven, &none);
+    if (GetTimeContext() != TIME_CONTEXT_BATTLE) m_phaseAdvanceRequested = true;
+}
+
+bool C_RTSControl::IsEndMessageOver() const {
+    if (m_endMessageForced) return true;
+    return m_battleOver == 1 && static_cast<std::uint32_t>(GetLastRealTime() - m_endTime) > m_endMessageTime;
+}
+
+void C_RTSControl::DrawEndText() {
+    if (m_battleOver != 1) return;
+    const C_Video* video = C_Video::PeekInstance();
+    if (video == nullptr) return;
+    const int w = video->GetWidth();
+    const int h = video->GetHeight();
+    const float hf = static_cast<float>(h);
+    Services().DrawCentredText(CTexto::GetInstancePtr()->GetText(m_victoryDegree), static_cast<int>(hf * 0.078125f),
+                               static_cast<int>(0.1f * hf), static_cast<int>(hf * 0.41666666f),
+                               static_cast<int>(static_cast<float>(w) - 0.1f * hf), h);
+}

@@ -1,0 +1,45 @@
+// The battle's step for one frame: every battle subsystem in a fixed order, then the end checks.
+#include "Rts/Mapa.h"
+#include "Rts/ObjectManager.h"
+#include "Rts/RTSControl.h"
+#include "Rts/RTSWeather.h"
+#include "Services/GameTimer.h"
+#include "Services/Profiler.h"
+
+void C_RTSControl::Control(int milliseconds) {
+    CProfileScope scope("RTS Control");
+    // A battle that nobody set up takes its switches from the configuration on its first frame.
+    if (!m_setUp) Init();
+    ++m_frames;
+    IRTSControlServices& services = Services();
+    for (int index = 0; index < RTS_STEP_COUNT; ++index) {
+        const ERTSFrameStep step = static_cast<ERTSFrameStep>(index);
+        services.FrameStep(step, milliseconds);
+        switch (step) {
+            case RTS_STEP_SCENARIO_OBJECTS: ControlScenarioObjects(); break;
+            case RTS_STEP_MAP: C_Mapa::GetInstancePtr()->Control(static_cast<std::uint32_t>(milliseconds)); break;
+            case RTS_STEP_WEATHER:
+                if (CRTSWeather* weather = CRTSWeather::GetInstance(); weather->HasChosen())
+                    weather->Update(static_cast<std::uint32_t>(GetContextTime(TIME_CONTEXT_BATTLE)));
+                break;
+            case RTS_STEP_AMBIENT_SOUND: {
+                CProfileScope sounds("Control de Sonidos Ambiente");
+                break;
+            }
+            case RTS_STEP_CHECK_OVER: CheckBattleOver(); break;
+            case RTS_STEP_EVALUATE_BY_STRENGTH:
+                // The clock stops the countdown at exactly 0; a battle without one (-1) never gets here.
+                if (GetBattleTimeLeft() == 0.0f && m_battleOver != 1) EvaluateByStrength();
+                break;
+            default: break;
+        }
+    }
+}
+
+void C_RTSControl::ControlScenarioObjects() {
+    CProfileScope scope("Control Scenario objects");
+    if (!RTSObjectManager::IsCreated()) return;
+    for (CRTSBuilding* building : RTSObjectManager::GetInstancePtr()->GetBuildings()) {
+        if (building == nullptr) continue;
+    }
+}

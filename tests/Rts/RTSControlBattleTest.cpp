@@ -1,0 +1,485 @@
+// The battle control's road from load to result: the fixed frame order, the script's end, the
+// countdown's strength rule, the abandon, the start phases' and the pause's transitions, and the
+// battle objects that every battle makes anew.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "../Comun/DataFileTestSupport.h"
+#include "../LogCapture.h"
+#include "Comun/DataFile.h"
+#include "Comun/MANRTSBattleData.h"
+#include "Comun/Randomizer.h"
+#include "Config/Config.h"
+#include "EngineRender/VideoTestSupport.h"
+#include "Engine/Scene/EnvironmentSet.h"
+#include "Engine/Terrain/TerrainCache.h"
+#include "Platform/Win32/Win32.h"
+#include "Rts/Mapa.h"
+#include "Rts/MapPointsManager.h"
+#include "Rts/ObjectManager.h"
+#include "Rts/RTSControl.h"
+#include "Rts/RTSPhysicElementsManager.h"
+#include "Rts/RTSWeather.h"
+#include "Services/GameTimer.h"
+
+namespace {
+
+DWORD g_rtsBattleClock = 0;
+DWORD RTSBattleTestClock() { return g_rtsBattleClock; }
+
+// Records what the control asks of the layers above and answers as the test says.
+class RTSBattleRecorder : public IRTSControlServices {
+public:
+    int CallIsBattleOver(int fallback) override {
+        ++overCalls;
+        return scriptFails ? fallback : over;
+    }
+    BattleResult CallEvaluateBattle(const BattleResult& fallback) override {
+        ++evaluateCalls;
+        return scriptFails ? fallback : result;
+    }
+    void FrameStep(ERTSFrameStep step, int) override { steps.push_back(step); }
+    void PlayVoice(int id) override { voices.push_back(id); }
+    void WriteBackUnits() override { ++writeBacks; }
+    float GetArmyStrength(int army) override { return army < int(strengths.size()) ? strengths[army] : 0.0f; }
+    std::vector<std::pair<int, int>> GetArmySides() override { return armies; }
+    int GetCameraMode() override { return cameraMode; }
+    bool BuildSetupArea() override { return setupArea; }
+    void SetSceneLetterbox(float amount) override { letterbox = amount; }
+    void SetNoiseVideo(bool playing) override { noise = playing; }
+
+    int over = 0;
+    BattleResult result{4, 1, -1};
+    bool scriptFails = false;
+    int overCalls = 0, evaluateCalls = 0, writeBacks = 0;
+    std::vector<ERTSFrameStep> steps;
+    std::vector<int> voices;
+    std::vector<float> strengths;
+    std::vector<std::pair<int, int>> armies;
+    int cameraMode = 0;
+    bool setupArea = false;
+    float letterbox = -1.0f;
+    bool noise = false;
+};
+
+class RTSControlBattleTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        savedConfig = *C_Config::GetInstancePtr();
+        Platform::SetTimeSourceForTesting(&RTSBattleTestClock);
+        g_rtsBattleClock = 10000;
+        InitGameTimer();
+        SetTimeContext(TIME_CONTEXT_BATTLE);
+        UpdateGameTimer();
+        C_RTSControl::SetServices(&recorder);
+        CMANRTSBattleData::GetInstancePtr()->Reset();
+        control.Init();
+    }
+    void TearDown() override {
+        C_RTSControl::SetServices(nullptr);
+        CMANRTSBattleData::GetInstancePtr()->Reset();
+        SetGameSpeed(1.0f);
+        SetPausedGameSpeed(0.0f);
+        SetBattleTimeLeft(-1.0f);
+        SetTimeContext(TIME_CONTEXT_MENUS);
+        Platform::SetTimeSourceForTesting(nullptr);
+        *C_Config::GetInstancePtr() = savedConfig;
+    }
+    // One frame of ms real milliseconds: the clock, the key pass, the battle step.
+    void Frame(DWORD ms) {
+        g_rtsBattleClock += ms;
+        UpdateGameTimer();
+        control.ControlPhases();
+        control.Control(static_cast<int>(ms));
+    }
+    // Frames of ms until the running transition ends.
+    int FramesToSettle(DWORD ms) {
+        int frames = 0;
+        while (control.GetTransitionProgress() < 1.0f && frames < 10000) {
+            Frame(ms);
+            ++frames;
+        }
+        return frames;
+    }
+
+    C_Config savedConfig;
+    RTSBattleRecorder recorder;
+    C_RTSControl control;
+};
+
+TEST_F(RTSControlBattleTest, EveryFrameRunsTheSubsystemsInTheirFixedOrder) {
+    control.Control(20);
+    ASSERT_EQ(recorder.steps.size(), std::size_t(RTS_STEP_COUNT));
+    for (int i = 0; i < RTS_STEP_COUNT; ++i) EXPECT_EQ(recorder.steps[i], ERTSFrameStep(i));
+    // The end checks are the last two: the script's poll, then the countdown.
+    EXPECT_EQ(recorder.steps[RTS_STEP_COUNT - 2], RTS_STEP_CHECK_OVER);
+    EXPECT_EQ(recorder.steps.back(), RTS_STEP_EVALUATE_BY_STRENGTH);
+}
+
+TEST_F(RTSControlBattleTest, TheScriptEndsTheBattleOnTheFirstPollAfterTheInterval) {
+    control.SetEvaluationInterval(1000);
+    recorder.over = 1;
+    control.Init();  // the load's start of the battle clock
+    const int start = GetContextTime(TIME_CONTEXT_BATTLE);
+    // Battle time moves with context 0; the first poll more than 1000 ms after the start ends it.
+    int frames = 0;
+    while (control.GetBattleOver() == 0 && frames < 200) {
+        Frame(50);
+        ++frames;
+    }
+    EXPECT_EQ(control.GetBattleOver(), 1);
+    EXPECT_GT(GetContextTime(TIME_CONTEXT_BATTLE) - start, 1000);
+    EXPECT_LE(GetContextTime(TIME_CONTEXT_BATTLE) - start, 1050);
+    EXPECT_EQ(control.GetVictoryDegree(), 4);
+    EXPECT_EQ(CMANRTSBattleData::GetInstancePtr()->GetVictoryDegree(), 4);
+    EXPECT_EQ(recorder.voices, std::vector<int>{422});
+    EXPECT_EQ(recorder.writeBacks, 1);
+    // Once over, nothing asks again.
+    const int polls = recorder.overCalls;
+    for (int i = 0; i < 50; ++i) Frame(50);
+    EXPECT_EQ(recorder.overCalls, polls);
+    EXPECT_EQ(recorder.evaluateCalls, 1);
+}
+
+TEST_F(RTSControlBattleTest, AnIsBattleOverOfTwoOrAFailedScriptNeverEndsTheBattle) {
+    control.SetEvaluationInterval(100);
+    for (const bool fails : {false, true}) {
+        recorder.over = 2;
+        recorder.scriptFails = fails;
+        for (int i = 0; i < 100; ++i) Frame(50);
+        EXPECT_EQ(control.GetBattleOver(), 0);
+    }
+    EXPECT_GT(recorder.overCalls, 20);
+}
+
+TEST_F(RTSControlBattleTest, ScriptResultsOutsideTheDegreesAndSidesAreNoResult) {
+    const struct {
+        BattleResult given;
+        BattleResult stored;
+    } cases[] = {
+        {{6, 1, -1}, {6, 1, -1}},   {{12, 0, 0}, {12, 0, 0}}, {{7, 1, -1}, {3, 1, -1}},
+        {{-5, 0, -1}, {3, 0, -1}},  {{4, 2, -1}, {4, -1, -1}}, {{8, -7, 9}, {8, -1, -1}},
+    };
+    for (const auto& c : cases) {
+        const BattleResult r = C_RTSControl::SanitizeResult(c.given);
+        EXPECT_EQ(r.victoryDegree, c.stored.victoryDegree);
+        EXPECT_EQ(r.fightingSideWinner, c.stored.fightingSideWinner);
+        EXPECT_EQ(r.heroicSide, c.stored.heroicSide);
+    }
+    recorder.result = BattleResult{42, 5, -1};
+    control.EndBattle(1);
+    EXPECT_EQ(control.GetVictoryDegree(), 3);
+    EXPECT_EQ(control.GetFightingSideWinner(), -1);
+    EXPECT_TRUE(recorder.voices.empty());
+    // A failed EvaluateBattle is no result.
+    control.Init();
+    recorder.scriptFails = true;
+    control.EndBattle(1);
+    EXPECT_EQ(control.GetVictoryDegree(), 3);
+}
+
+TEST_F(RTSControlBattleTest, EachDegreeHasItsVoiceAndOtherValuesAreStoredSilently) {
+    const struct {
+        int degree, voice;
+    } cases[] = {{3, 0}, {4, 422}, {6, 421}, {8, 420}, {10, 419}, {12, 423}, {5, 0}};
+    for (const auto& c : cases) {
+        recorder.voices.clear();
+        control.SetBattleResult(c.degree, 1, -1);
+        EXPECT_EQ(control.GetVictoryDegree(), c.degree);
+        EXPECT_EQ(CMANRTSBattleData::GetInstancePtr()->GetVictoryDegree(), c.degree);
+        EXPECT_EQ(recorder.voices, c.voice ? std::vector<int>{c.voice} : std::vector<int>{}) << c.degree;
+    }
+}
+
+TEST_F(RTSControlBattleTest, TheCountdownsEndDecidesByStrengthWithOneResultAndOneVoice) {
+    const struct {
+        int playerSide;
+        float attackers, defenders;
+        int degree, winner, voice;
+    } cases[] = {
+        {1, 95, 5, 6, 1, 421}, {1, 90, 10, 8, 0, 420}, {0, 95, 5, 8, 1, 420},
+        {0, 90, 10, 6, 0, 421}, {1, 0, 0, 8, 0, 420},  {0, 0, 0, 6, 0, 421},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.playerSide << " " << c.attackers << "/" << c.defenders);
+        control.Init();
+        recorder.voices.clear();
+        recorder.evaluateCalls = 0;
+        // Army 2 attacks, army 5 defends; the player is the one on its side.
+        control.SetSides({T_BattleSide{2, 1, {}, {}}, T_BattleSide{5, 0, {}, {}}});
+        control.SetPlayerNation(c.playerSide == 1 ? 2 : 5);
+        recorder.strengths = {0, 0, c.attackers, 0, 0, c.defenders};
+        SetBattleTimeLeft(5.0f);
+        control.Control(20);
+        EXPECT_EQ(control.GetBattleOver(), 0) << "a countdown still running ends nothing";
+        SetBattleTimeLeft(0.0f);
+        control.Control(20);
+        EXPECT_EQ(control.GetBattleOver(), 1);
+        EXPECT_EQ(control.GetVictoryDegree(), c.degree);
+        EXPECT_EQ(control.GetFightingSideWinner(), c.winner);
+        EXPECT_EQ(CMANRTSBattleData::GetInstancePtr()->GetVictoryDegree(), c.degree);
+        EXPECT_EQ(recorder.voices, std::vector<int>{c.voice});
+        EXPECT_EQ(recorder.evaluateCalls, 0) << "the script's result is not asked for";
+        control.Control(20);
+        EXPECT_EQ(recorder.voices.size(), 1u) << "a battle ends once";
+    }
+}
+
+TEST_F(RTSControlBattleTest, AbandonDuringAStartPhaseHasNoResultAndAdvancesThePhase) {
+    recorder.result = BattleResult{4, 1, -1};
+    SetTimeContext(TIME_CONTEXT_PRESENTATION);
+    control.AbandonBattle();
+    EXPECT_EQ(control.GetBattleOver(), 1);
+    EXPECT_EQ(control.GetVictoryDegree(), 3);
+    EXPECT_EQ(CMANRTSBattleData::GetInstancePtr()->GetVictoryDegree(), 3);
+    EXPECT_TRUE(control.IsPhaseAdvanceRequested());
+    EXPECT_TRUE(recorder.voices.empty());
+    EXPECT_EQ(recorder.writeBacks, 1);
+    // After the end an abandon does nothing.
+    control.AbandonBattle();
+    EXPECT_EQ(recorder.writeBacks, 1);
+    // In play it ends without a phase request.
+    control.Init();
+    SetTimeContext(TIME_CONTEXT_BATTLE);
+    control.AbandonBattle();
+    EXPECT_FALSE(control.IsPhaseAdvanceRequested());
+    EXPECT_EQ(control.GetVictoryDegree(), 3);
+}
+
+TEST_F(RTSControlBattleTest, TheEndMessageIsOverOnlyAfterTheEndAndItsTime) {
+    control.SetEndMessageTime(3000);
+    for (int i = 0; i < 100; ++i) Frame(100);
+    EXPECT_FALSE(control.IsEndMessageOver());
+    control.EndBattle(1);
+    Frame(2900);
+    EXPECT_FALSE(control.IsEndMessageOver());
+    Frame(200);
+    EXPECT_TRUE(control.IsEndMessageOver());
+}
+
+TEST_F(RTSControlBattleTest, TwentyMillisecondFramesTake150PerPhaseTransitionAnd50PerPause) {
+    SetTimeContext(TIME_CONTEXT_LOADING);
+    control.RequestPhaseAdvance();
+    Frame(20);
+    EXPECT_EQ(GetTimeContext(), TIME_CONTEXT_PRESENTATION);
+    EXPECT_EQ(FramesToSettle(20), 150);
+    EXPECT_FLOAT_EQ(recorder.letterbox, 1.0f);
+    // The end of the fly-in: the way back to the normal view, letterbox gone in the first sixth.
+    control.RequestPhaseAdvance();
+    Frame(20);
+    EXPECT_EQ(GetTimeContext(), TIME_CONTEXT_BATTLE);
+    for (int i = 0; i < 25; ++i) Frame(20);
+    EXPECT_NEAR(recorder.letterbox, 0.0f, 1e-6f);
+    FramesToSettle(20);
+    EXPECT_EQ(control.GetViewState(), 2);
+    // The pause box: 50 frames to darken while the speed brakes to 0.
+    SetGameSpeed(1.0f);
+    control.OpenPauseBox();
+    EXPECT_TRUE(control.IsInputBlocked()) << "blocked from the key press on";
+    EXPECT_EQ(FramesToSettle(20), 50);
+    EXPECT_FLOAT_EQ(GetGameSpeed(), 0.0f);
+    control.RenderPauseBox();
+    EXPECT_TRUE(control.IsPauseBoxShown());
+    control.ClosePauseBox();
+    EXPECT_FLOAT_EQ(GetGameSpeed(), 1.0f);
+    EXPECT_FALSE(control.IsInputBlocked());
+    EXPECT_EQ(FramesToSettle(20), 50);
+}
+
+TEST_F(RTSControlBattleTest, AStallMovesATransitionByATenthOfASecondAtMost) {
+    SetTimeContext(TIME_CONTEXT_LOADING);
+    control.RequestPhaseAdvance();
+    Frame(20);
+    const float before = control.GetTransitionProgress();
+    Frame(2000);
+    EXPECT_NEAR(control.GetTransitionProgress() - before, 0.1f / 3.0f, 1e-5f);
+    control.Init();
+    SetTimeContext(TIME_CONTEXT_BATTLE);
+    control.OpenPauseBox();
+    Frame(2000);
+    EXPECT_NEAR(control.GetTransitionProgress(), 0.1f, 1e-5f);
+}
+
+TEST_F(RTSControlBattleTest, EscapeTwiceClosesTheBoxBeforeItShowsAndGivesTheSpeedBack) {
+    SetGameSpeed(2.0f);
+    control.Pause();
+    EXPECT_TRUE(control.IsInputBlocked());
+    Frame(20);
+    control.Resume();
+    EXPECT_FALSE(control.IsInputBlocked());
+    EXPECT_FALSE(control.IsPauseBoxShown());
+    EXPECT_FLOAT_EQ(GetGameSpeed(), 2.0f);
+    // Escape during a running transition opens nothing.
+    control.OpenPauseBox();
+    EXPECT_FALSE(control.IsInputBlocked());
+    // Camera mode 3 stops the battle at once.
+    FramesToSettle(20);
+    recorder.cameraMode = 3;
+    control.OpenPauseBox();
+    Frame(20);
+    EXPECT_FLOAT_EQ(GetGameSpeed(), 0.0f);
+    control.ClosePauseBox();
+    // After the end, Escape opens nothing.
+    FramesToSettle(20);
+    control.EndBattle(1);
+    FramesToSettle(20);
+    control.OpenPauseBox();
+    EXPECT_FALSE(control.IsInputBlocked());
+}
+
+TEST_F(RTSControlBattleTest, ThePlayersPauseBrakesOverASecondAndResumesAtOnce) {
+    SetGameSpeed(0.0f);
+    SetPausedGameSpeed(1.0f);  // the application's pause key
+    Frame(20);
+    EXPECT_TRUE(control.IsPlayerPaused());
+    EXPECT_GT(GetGameSpeed(), 0.9f) << "the brake starts from the speed the player left";
+    int frames = FramesToSettle(20);
+    EXPECT_NEAR(frames, 50, 1);
+    EXPECT_FLOAT_EQ(GetGameSpeed(), 0.0f);
+    SetGameSpeed(1.0f);  // the key again
+    Frame(20);
+    EXPECT_FALSE(control.IsPlayerPaused());
+    EXPECT_FLOAT_EQ(GetGameSpeed(), 1.0f);
+}
+
+TEST_F(RTSControlBattleTest, WithoutASetUpAreaTheFlyInEndsInPlayWithOneItGoesToDeployment) {
+    for (const bool area : {false, true}) {
+        recorder.setupArea = area;
+        SetTimeContext(TIME_CONTEXT_PRESENTATION);
+        control.EndFlyIn();
+        EXPECT_EQ(GetTimeContext(), area ? TIME_CONTEXT_PRESENTATION2 : TIME_CONTEXT_BATTLE);
+    }
+    // Deployment ends with the start action.
+    control.RequestPhaseAdvance();
+    FramesToSettle(20);
+    Frame(20);
+    EXPECT_EQ(GetTimeContext(), TIME_CONTEXT_BATTLE);
+}
+
+TEST_F(RTSControlBattleTest, TheIntroTextNamesAttackerAndDefenderUnlessAnArmyIsBeyondSix) {
+    recorder.armies = {{1, 0}, {3, 1}};
+    control.BuildIntroText();
+    EXPECT_FALSE(control.GetIntroText().empty());
+    recorder.armies = {{1, 0}, {7, 1}};
+    control.BuildIntroText();
+    EXPECT_TRUE(control.GetIntroText().empty());
+    recorder.armies = {{1, 0}, {2, 0}};
+    control.BuildIntroText();
+    EXPECT_TRUE(control.GetIntroText().empty()) << "no attacker";
+}
+
+TEST_F(RTSControlBattleTest, AMapThatDoesNotLoadStopsTheLoadWithALogLine) {
+    testsupport::LogCapture log;
+    C_Config::GetInstancePtr()->ID_MAPA = 277;
+    EXPECT_FALSE(control.Load());
+    EXPECT_FALSE(control.IsLoaded());
+    EXPECT_EQ(log.Count("No se pudo cargar el mapa 277"), 1u) << log.Text();
+    EXPECT_EQ(log.Count("TIEMPO TOTAL DE CARGA"), 0u);
+    control.Release();
+    C_Log::GetInstancePtr()->Close();
+}
+
+TEST_F(RTSControlBattleTest, ReleaseEndsTheBattleObjectsSoTheNextBattleMakesThemAnew) {
+    RTSObjectManager::GetInstancePtr()->SetPlayerArmy(3);
+    CRTSMapSpecialPointsManager::GetInstancePtr();
+    CRTSPhysicElementsManager::GetInstancePtr();
+    CRTSWeather::GetInstance();
+    control.Release();
+    EXPECT_FALSE(RTSObjectManager::IsCreated());
+    EXPECT_FALSE(CRTSMapSpecialPointsManager::IsCreated());
+    EXPECT_FALSE(CRTSPhysicElementsManager::IsCreated());
+    EXPECT_EQ(RTSObjectManager::GetInstancePtr()->GetPlayerArmy(), 0) << "a fresh manager";
+    RTSObjectManager::ReleaseInstance();
+    EXPECT_FALSE(control.IsSetUp());
+}
+
+// ---- A small map loaded end to end: the load log's lines in their order, the countdown, the seed.
+
+void RTSLoadResetDataFiles() {
+    CDataFileManager::GetInstancePtr()->Release();
+    CDataFileManager::DeleteInstance();
+    ClearLoosePathCache();
+}
+
+class RTSControlLoadTest : public videotest::VideoTest {
+protected:
+    void SetUp() override {
+        VideoTest::SetUp();
+        ASSERT_TRUE(Create());
+        RTSLoadResetDataFiles();
+        std::filesystem::create_directories(m_log.Dir() / "data_files");
+        S3D::SetTerrainCacheFolder((m_log.Dir() / "Cache").string().c_str());
+        savedConfig = *C_Config::GetInstancePtr();
+        C_Mapa::GetInstancePtr()->Release();
+        C_Mapa::GetInstancePtr()->SetField(nullptr);
+        InitGameTimer();
+    }
+    void TearDown() override {
+        C_RTSControl::GetInstancePtr()->Release();
+        C_Mapa::GetInstancePtr()->SetField(nullptr);
+        CEnvironmentSetsManager::GetInstancePtr()->Clear();
+        S3D::SetTerrainCacheFolder(nullptr);
+        C_Log::GetInstancePtr()->Close();
+        RTSLoadResetDataFiles();
+        *C_Config::GetInstancePtr() = savedConfig;
+        SetBattleTimeLeft(-1.0f);
+        CMANRTSBattleData::GetInstancePtr()->Reset();
+        VideoTest::TearDown();
+    }
+    void WriteMap(int number, int size) {
+        char folder[64];
+        std::snprintf(folder, sizeof folder, "RTS/Maps/map_%03d/", number);
+        const std::filesystem::path dir = m_log.Dir() / folder;
+        std::filesystem::create_directories(dir);
+        testsupport::WriteFile(dir / "Map.fld", "HMAP_WIDTH=" + std::to_string(size) + "\r\nHMAP_HEIGHT=" +
+                                                    std::to_string(size) + "\r\nWATER_HEIGHT=0\r\nMAX_HEIGHT=900\r\n");
+        testsupport::WriteFile(dir / "Heightmap.raw", std::string(std::size_t(size) * size * 2, '\0'));
+    }
+    testsupport::LogCapture m_log;
+    C_Config savedConfig;
+};
+
+TEST_F(RTSControlLoadTest, TheLoadLogsItsStepsInOrderAndSetsTheCountdownAndTheSeed) {
+    WriteMap(58, 65);
+    C_Config::GetInstancePtr()->ID_MAPA = 58;
+    C_Config::GetInstancePtr()->INTERFACE_MODE = 1;
+    CMANRTSBattleData::GetInstancePtr()->SetBattleSeed(1234);
+    C_RTSControl* control = C_RTSControl::GetInstancePtr();
+    ASSERT_TRUE(control->Load()) << m_log.Text();
+    const std::uint32_t firstDraw = GetGlobalRandomizer().Mix();
+    const std::uint32_t firstGameDraw = GetGameRandomizer().Mix();
+    EXPECT_TRUE(control->IsLoaded());
+    EXPECT_FLOAT_EQ(GetBattleTimeLeft(), 1800000.0f);
+    const std::string text = m_log.Text();
+    const char* labels[] = {
+        "Tiempo total de carga del primer trozo de barra: ",
+        " LvL2 -> Tiempo total de carga de la orografia: ",
+        "Tiempo total de carga de orografia y cielo: ",
+        "Tiempo total de carga de IA: ",
+        "Tiempo total de inicialización de masters unidades: ",
+        "Tiempo total de carga de special points: ",
+        "Tiempo total de carga de terrantactical, InitUnitsFromMGRData, ExportBattleData y PhysicElements: ",
+        "Tiempo total de carga de bullets: ",
+        "Tiempo total de carga de datos del CRTSInterfaceManager: ",
+        "Tiempo total de carga de datos del CRTSInterfaceActionManager: ",
+        "Tiempo total de poner flags de render: ",
+        "TIEMPO TOTAL DE CARGA: ",
+    };
+    std::size_t at = 0;
+    for (const char* label : labels) {
+        const std::size_t found = text.find(label, at);
+        ASSERT_NE(found, std::string::npos) << label << "\n" << text;
+        at = found + 1;
+    }
+    // The same seed draws the same numbers in the next battle.
+    control->Release();
+    CMANRTSBattleData::GetInstancePtr()->SetBattleSeed(1234);
+    ASSERT_TRUE(control->Load());
+    EXPECT_EQ(GetGlobalRandomizer().Mix(), firstDraw);
+    EXPECT_EQ(GetGameRandomizer().Mix(), firstGameDraw);
+}
+
+}  // namespace
