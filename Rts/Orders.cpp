@@ -3,6 +3,9 @@
 #include <cmath>
 
 #include "Rts/BattleUnits.h"
+#include "Rts/CompoundGroup.h"
+#include "Rts/ObjectManager.h"
+#include "Rts/RTSArmy.h"
 
 bool SetUnitOrder(C_RTSBaseUnit* unit, const AI::Order& order) {
     if (!unit || unit->IsDestroyed() || unit->GetState() == UNIT_STATE_CARRIED) return false;
@@ -42,4 +45,23 @@ void BuildFormationSlots(int count, const vector3<float>& point, const vector3<f
         const float back = (static_cast<float>(row) - static_cast<float>(rows - 1) * 0.5f) * spacing;
         slots->push_back({point.x + rx * across - fx * back, point.y, point.z + rz * across - fz * back});
     }
+}
+
+bool GiveArmyMoveOrder(int armyId, const vector3<float>& point) {
+    RTSObjectManager* manager = RTSObjectManager::GetInstancePtr();
+    const RTSArmy* army = manager->GetArmy(armyId);
+    if (!army) return false;
+    RTSCompoundGroup group(-1, nullptr);
+    for (int id : army->GetUnits()) {
+        const C_RTSBaseUnit* unit = manager->GetUnit(id);
+        if (!unit || unit->IsDestroyed() || !unit->IsOnMap()) continue;
+        if (unit->GetUnitClass() == UNIT_CLASS_INFANTRY || unit->GetUnitClass() == UNIT_CLASS_VEHICLE) group.AddUnit(id);
+    }
+    if (group.GetCount() == 0) return false;
+    AI::Order order;
+    order.kind = AI::ORDER_MOVE;
+    order.point = point;
+    order.direction = point - group.GetCentre();
+    order.direction.y = 0.0f;
+    return group.GiveOrder(order);
 }

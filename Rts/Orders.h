@@ -44,3 +44,8 @@ bool SetUnitOrder(C_RTSBaseUnit* unit, const AI::Order& order);
 void BuildFormationSlots(int count, const vector3<float>& point, const vector3<float>& direction, float spacing,
                          std::vector<vector3<float>>* slots);
 constexpr float kFormationSpacing = 3.0f;
+
+// Sends every active infantry and vehicle unit of the army to the point in formation slots,
+// facing the way from the army's centre to the point: how two sides are closed on each other
+// without the player. False when the army has no such unit.
+bool GiveArmyMoveOrder(int armyId, const vector3<float>& point);
