@@ -72,9 +72,10 @@ class ExplosionsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         map = C_Mapa::GetInstancePtr();
-        ASSERT_TRUE(map->CreateCellGrid(64, 64));
         control = C_RTSControl::GetInstancePtr();
+        // The control's release ends the battle's map too: the grid comes after it.
         control->Release();
+        ASSERT_TRUE(map->CreateCellGrid(64, 64));
         voices.clear();
         SetExplosionVoiceHook([](int voice, const vector3<float>&) { voices.push_back(voice); });
     }

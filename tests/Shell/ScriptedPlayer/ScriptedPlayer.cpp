@@ -116,8 +116,7 @@ bool StateRuns(const std::string& name) {
         if (C_Config::GetInstancePtr()->VISOR != 0) return true;
         // The player skips the fly-in and starts the battle at once: the battle runs in play.
         const int context = GetTimeContext();
-        if (context == TIME_CONTEXT_PRESENTATION || context == TIME_CONTEXT_PRESENTATION2)
-            C_RTSControl::GetInstancePtr()->RequestPhaseAdvance();
+        if (context != TIME_CONTEXT_BATTLE) C_RTSControl::GetInstancePtr()->RequestPhaseAdvance();
         return context == TIME_CONTEXT_BATTLE;
     }
     if (name == "campaign") return current == CGameStateGameMAN::GetInstancePtr() && mode == APP_MODE_CAMPAIGN;
