@@ -15,6 +15,7 @@ protected:
     void SetUp() override {
         savedMode = C_Control::GetInstancePtr()->GetMode();
         InstallBattleServices();
+        CMANBattleManager::GetInstancePtr();
         C_Control::GetInstancePtr()->SetMode(APP_MODE_CAMPAIGN);
     }
     void TearDown() override {
@@ -26,7 +27,6 @@ protected:
 };
 
 TEST_F(BattleAnswersTest, YesOnTheAttackWindowTakesTheGameIntoTheBattle) {
-    CMANBattleManager::GetInstancePtr();
     IBattleManagerServices& services = CMANBattleManager::Services();
     EXPECT_FALSE(PressBattleButton("b_yes")) << "no window is open";
     services.VisualizeWindow("AttackResolutionGround2Nations");
