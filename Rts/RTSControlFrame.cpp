@@ -1,6 +1,7 @@
 // The battle's step for one frame: every battle subsystem in a fixed order, then the end checks.
 #include "Rts/Mapa.h"
 #include "Rts/ObjectManager.h"
+#include "Rts/ScenarioObjects.h"
 #include "Rts/RTSControl.h"
 #include "Rts/RTSWeather.h"
 #include "Services/GameTimer.h"
@@ -43,6 +44,7 @@ void C_RTSControl::Control(int milliseconds) {
 void C_RTSControl::ControlScenarioObjects() {
     CProfileScope scope("Control Scenario objects");
     if (!RTSObjectManager::IsCreated()) return;
+    // The buildings' turning parts (windmill sails) turn with their own control.
     for (C_RTSBuilding* building : RTSObjectManager::GetInstancePtr()->GetBuildings()) {
         if (building == nullptr) continue;
     }
