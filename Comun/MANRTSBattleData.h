@@ -42,6 +42,9 @@ public:
         bool transported = false;       // starts carried by another unit of the nation
         std::int32_t carrierIndex = 0;  // index of the carrier's (last) entry in the nation's units
         TRTSCharacter* character = nullptr;  // not owned; only a split unit's first entry has one
+        // The battle unit made from this entry, kept at its creation so that the write-back pairs
+        // them by id rather than by position; -1 when none was made.
+        std::int32_t battleUnitId = -1;
 
         // Experience / 100, truncated: 0..5.
         int GetLevel() const { return static_cast<int>(experience * 0.01f); }

@@ -1,5 +1,7 @@
 #include "Shell/GlobalInit.h"
 #include "Shell/BattleSetup.h"
+#include "Shell/RTSControlServices.h"
+#include "Shell/BattleAnswers.h"
 
 #include "Shell/VideoOutput.h"
 
@@ -339,6 +341,8 @@ bool CommonGlobalInit() {
     InstallTerritoryScriptBindings();
     InstallFactionScriptBindings();
     InstallExplosionServices();
+    InstallRTSControlServices();
+    InstallBattleServices();
     InstallBattleKeyServices();
     StartScriptEngine(config->DEBUG_SCRIPTS);
     // Test mode: S reloads the running layer's scripts.
@@ -466,8 +470,8 @@ bool RTSGlobalInit() {
     const T_LoadingPicture loading = ChooseLoadingPicture(config->ID_MAPA);
     StartLoadingScreen(false, loading.picture.c_str());
 
-    // The map's field and the models standing on it; the viewers bring their own ground.
-    if (config->VISOR == 0 && LoadBattleMap()) PlaceBattleModels();
+    // The battle's map and the models standing on it load with the battle (C_Control::Reset); the
+    // viewers bring their own ground.
 
     InitGameTimer();
     SetTimeContext(config->VISOR == 0 ? TIME_CONTEXT_LOADING : TIME_CONTEXT_BATTLE);
