@@ -111,7 +111,15 @@ bool StateRuns(const std::string& name) {
     if (name == "menus")
         return current == CGameStateMenu::GetInstancePtr() && mode == APP_MODE_MENUS &&
                CGameStateMenu::GetInstancePtr()->IsCurrentScreen("MainMenu");
-    if (name == "battle") return current == CGameStateGameRTS::GetInstancePtr() && mode == APP_MODE_BATTLE;
+    if (name == "battle") {
+        if (current != CGameStateGameRTS::GetInstancePtr() || mode != APP_MODE_BATTLE) return false;
+        if (C_Config::GetInstancePtr()->VISOR != 0) return true;
+        // The player skips the fly-in and starts the battle at once: the battle runs in play.
+        const int context = GetTimeContext();
+        if (context == TIME_CONTEXT_PRESENTATION || context == TIME_CONTEXT_PRESENTATION2)
+            C_RTSControl::GetInstancePtr()->RequestPhaseAdvance();
+        return context == TIME_CONTEXT_BATTLE;
+    }
     if (name == "campaign") return current == CGameStateGameMAN::GetInstancePtr() && mode == APP_MODE_CAMPAIGN;
     return false;
 }
