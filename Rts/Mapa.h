@@ -362,6 +362,8 @@ private:
     void ReleaseGrid();
     bool GroundNormalAt(float x, float z, float normal[3]) const;
     bool IsOwnerBlocking(const CRTSBaseObject* owner) const;
+    // The objects a ray tests at a cell: the cell's, or its 3 x 3 neighbourhood's in pick mode.
+    void CollectRayCandidates(int x, int z, std::vector<CRTSBaseObject*>* out) const;
     template <typename Test>
     bool TestSquare(int x, int z, int n, Test&& test) const;
 

@@ -109,14 +109,7 @@ int C_Mapa::PickRay(const T_Ray& ray, float maxDistance, T_RayHit* hit, const T_
                 const float cx = static_cast<float>(x) + 0.5f - o[0], cz = static_cast<float>(z) + 0.5f - o[2];
                 const float along = (cx * d[0] + cz * d[2]) / (horizontal * horizontal);
                 if (along - 1.5f / horizontal > hit->distance + slack) return false;
-                candidates.clear();
-                if (m_pickMode) {
-                    for (int i = x - 1; i <= x + 1; ++i)
-                        for (int j = z - 1; j <= z + 1; ++j)
-                            if (const T_MapCell* cell = GetCell(i, j)) cell->CollectObjects(&candidates);
-                } else {
-                    m_cells[Index(x, z)].CollectObjects(&candidates);
-                }
+                CollectRayCandidates(x, z, &candidates);
                 for (CRTSBaseObject* object : candidates) {
                     if (object == previous) continue;
                     previous = object;

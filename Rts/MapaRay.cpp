@@ -67,14 +67,7 @@ int C_Mapa::IntersectRay(const T_Ray& ray, float maxDistance, T_RayHit* hit, con
         if (Length(cx - o[0], ground - o[1], cz - o[2]) >= limit + 1.5f) return false;
         if (!IsValidCell(x, z)) return !entered;
         entered = true;
-        candidates.clear();
-        if (m_pickMode) {
-            for (int i = x - 1; i <= x + 1; ++i)
-                for (int j = z - 1; j <= z + 1; ++j)
-                    if (const T_MapCell* cell = GetCell(i, j)) cell->CollectObjects(&candidates);
-        } else {
-            m_cells[Index(x, z)].CollectObjects(&candidates);
-        }
+        CollectRayCandidates(x, z, &candidates);
         for (CRTSBaseObject* object : candidates) {
             if (object == previous) continue;
             previous = object;
@@ -93,4 +86,15 @@ int C_Mapa::IntersectRay(const T_Ray& ray, float maxDistance, T_RayHit* hit, con
         return true;
     });
     return result;
+}
+
+void C_Mapa::CollectRayCandidates(int x, int z, std::vector<CRTSBaseObject*>* out) const {
+    out->clear();
+    if (!m_pickMode) {
+        if (IsValidCell(x, z)) m_cells[Index(x, z)].CollectObjects(out);
+        return;
+    }
+    for (int i = x - 1; i <= x + 1; ++i)
+        for (int j = z - 1; j <= z + 1; ++j)
+            if (const T_MapCell* cell = GetCell(i, j)) cell->CollectObjects(out);
 }

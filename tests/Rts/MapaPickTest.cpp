@@ -2,7 +2,10 @@
 
 #include <cfloat>
 
+#include "Rts/BattleKeyServices.h"
 #include "Rts/Mapa.h"
+#include "Rts/RTSControl.h"
+#include "Engine/Scene/SceneManager.h"
 #include "Rts/MapaTestObjects.h"
 
 namespace {
@@ -101,6 +104,32 @@ TEST_F(MapaPickTest, AnyReachIsSafeAndTheWalkStaysOnTheGrid) {
     C_Mapa::T_RayFilter ground;
     ground.flags = C_Mapa::kRayTerrain | C_Mapa::kRayWater;
     EXPECT_EQ(map.PickRay(AlongX(), 100.0f, &hit, ground, nullptr, false), C_Mapa::kRayNothing);
+}
+
+class PickFollowingCamera : public IBattleKeyServices {
+public:
+    int GetCameraMode() const override { return 3; }
+};
+
+TEST(MapaPickControlTest, WithoutACameraOrWhileFollowingAUnitNothingIsPicked) {
+    ASSERT_EQ(GetCurrentSceneManager(), nullptr);
+    C_RTSControl* control = C_RTSControl::GetInstancePtr();
+    vector3<float> point{1, 2, 3};
+    EXPECT_FALSE(control->PickGroundPoint(10, 10, &point));
+    EXPECT_FALSE(control->PickTerrainPoint(10, 10, &point, 1.0f));
+    EXPECT_TRUE(control->PointAlongRay(10, 10, 50.0f, &point));
+    C_RTSControl::T_PickRequest request;
+    request.kind = 7;
+    control->PickUnderCursor(&request);
+    EXPECT_EQ(request.kind, C_Mapa::kRayNothing);
+    EXPECT_FLOAT_EQ(request.point.x, 0.0f);
+    EXPECT_EQ(request.object, nullptr);
+    PickFollowingCamera following;
+    SetBattleKeyServices(&following);
+    request.kind = 7;
+    control->PickUnderCursor(&request);
+    EXPECT_EQ(request.kind, C_Mapa::kRayNothing);
+    SetBattleKeyServices(nullptr);
 }
 
 }  // namespace
