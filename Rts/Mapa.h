@@ -265,6 +265,16 @@ public:
     // cells around each one visited.
     int IntersectRay(const T_Ray& ray, float maxDistance, T_RayHit* hit, const T_RayFilter& filter, bool boxMode) const;
     void SetPickMode(bool on) { m_pickMode = on; }
+    bool GetPickMode() const { return m_pickMode; }
+    // The picking variant: the terrain, the water plane (only while the render flags leave more
+    // than the water switch set), then the objects of the cells up to the nearest hit, by their
+    // boxes (onlyPickable: only objects that say they can be picked); a target object is taken at
+    // its own box distance when nearer. The walk is cut to the grid, so any reach is safe.
+    int PickRay(const T_Ray& ray, float maxDistance, T_RayHit* hit, const T_RayFilter& filter,
+                CRTSBaseObject* target, bool onlyPickable) const;
+    // Where the ray's XZ line is over the grid: the distances along the (normalised) ray at which
+    // it enters and leaves the rectangle [0, sizeX] x [0, sizeZ]. False when it never is.
+    bool GetRayGridSpan(const T_Ray& ray, float* enter, float* leave) const;
 
     // ---- Objects on one cell (null or 0 outside the grid)
     // The distance along d from o at which the ray meets the mid-plane of the first jumpable

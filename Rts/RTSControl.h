@@ -17,6 +17,7 @@
 
 #include "Comun/Vector.h"
 #include "Rts/BattleSide.h"
+#include "Rts/CameraSequence.h"
 
 // Bits of the render-flag word: a set bit switches that part of the drawing off.
 enum : std::uint32_t {
@@ -40,6 +41,7 @@ enum : std::uint32_t {
 };
 
 class C_RTSBaseUnit;
+class CRTSBaseObject;
 
 // The damage of a unit's weapon. Until the battle units land no unit exists, so every weapon
 // does what an explosion without a unit does: 100.
@@ -268,6 +270,7 @@ public:
     // ---- Shell entry points kept from before the phases
     bool OnKeyboard() {
         ++m_keyboardSteps;
+        ControlBattleKeys();
         ControlPhases();
         return false;
     }
@@ -313,7 +316,40 @@ public:
     int GetAreaDamageCount() const { return m_areaDamages; }
     const std::vector<T_ExplosionRecord>& GetExplosions() const { return m_explosions; }
 
-    // ---- Battle keys and selection (begin)
+    // ---- Battle keys and selection (begin): BattleKeys.cpp, BattlePicking.cpp, CameraSequence.cpp
+    // The key part of the keyboard pass: the selection keys, the camera sequence, the test keys.
+    void ControlBattleKeys();
+    // The player's units anywhere on the map / in the battle interface's drag rectangle.
+    void SelectAll();
+    void SelectUnitsInDragBox();
+    void OpenCameraSequenceOutput();
+    void LoadCameraSequence();
+    void RecordCameraSequenceStep();
+    void ReplayCameraSequenceStep();
+    CCameraSequence& GetCameraSequence() { return m_cameraSequence; }
+    // The ground under a pixel: the terrain, else the level of the camera's target.
+    bool PickGroundPoint(int x, int y, vector3<float>* point);
+    // Always true.
+    bool PointAlongRay(int x, int y, float distance, vector3<float>* point);
+    struct T_PickRequest {
+        vector3<float> point{};
+        int cellX = 0, cellZ = 0;
+        float distance = 0.0f;
+        int kind = 0;
+        int x = -1, y = -1;  // -1: the cursor
+        CRTSBaseObject* object = nullptr;
+    };
+    void PickUnderCursor(T_PickRequest* request);
+    bool PickTerrainPoint(int x, int y, vector3<float>* point, float offset);
+    // The scene's camera; false without one.
+    static bool GetCameraPosition(vector3<float>* eye);
+    // 0 day, 1 dawn, 2 night (test key 53).
+    int GetSkySet() const { return m_skySet; }
+
+private:
+    CCameraSequence m_cameraSequence;
+
+public:
     // ---- Battle keys and selection (end)
 
 private:

@@ -93,6 +93,12 @@ bool C_RTSControl::Load() {
     m_battleOver = 0;
     m_renderFlags = RenderFlagsFromConfig();
     SetBattleTimeLeft(kBattleCountdownMs);
+    if (config->PRUEBAS) {
+        if (config->RECORD_CAM_SEQUENCE)
+            OpenCameraSequenceOutput();
+        else if (config->USE_CAM_SEQUENCE)
+            LoadCameraSequence();
+    }
     SetGameSpeed(1.0f);
     LogLoadTime(t5, "Tiempo total de poner flags de render: ");
     LogLoadTime(t0, "TIEMPO TOTAL DE CARGA: ");
@@ -135,6 +141,8 @@ void C_RTSControl::Release() {
         CRTSPhysicElementsManager::ReleaseInstance();
     }
     C_Mapa::GetInstancePtr()->Release();
+    // The recording is moved into place; a replay is consumed once per load.
+    m_cameraSequence.Reset();
     CRTSWeather::ReleaseInstance();
     if (CRTSMapSpecialPointsManager::IsCreated()) CRTSMapSpecialPointsManager::ReleaseInstance();
     m_sides.clear();

@@ -43,7 +43,7 @@ int LuaSideStrength(lua_State* state) {
 // RTSPlayerSide(): the player's fighting side, -1 when the player has no side record.
 int LuaPlayerSide(lua_State* state) {
     const T_BattleSide* side = C_RTSControl::GetInstancePtr()->GetPlayerSide();
-    lua_pushinteger(state, side ? side->fightingSide : -1);
+    lua_pushinteger(state, side ? side->side : -1);
     return 1;
 }
 

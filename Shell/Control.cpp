@@ -169,8 +169,6 @@ void C_Control::Control() {
             if (over && config->INTERFACE_MODE == APP_MODE_CAMPAIGN) {
                 m_mode = APP_MODE_CAMPAIGN;
                 BackToMAN();
-                // The write-back is in the hand-over record; the campaign takes the result.
-                if (CMANBattleManager::IsCreated()) CMANBattleManager::GetInstancePtr()->ApplyBattleResults(true, true, true);
             } else if (over) {
                 m_mode = APP_MODE_MENUS;
                 config->INTERFACE_MODE = APP_MODE_MENUS;

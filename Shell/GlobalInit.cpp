@@ -21,6 +21,7 @@
 #include "Comun/SystemHelpers.h"
 #include "Comun/Texto.h"
 #include "Engine/Effects/EffectBattleResources.h"
+#include "Shell/BattleKeyServices.h"
 #include "Shell/ExplosionServices.h"
 #include "Engine/Effects/VisualEffectsManager.h"
 #include "Engine/Render/FontManager.h"
@@ -342,6 +343,7 @@ bool CommonGlobalInit() {
     InstallExplosionServices();
     InstallRTSControlServices();
     InstallBattleServices();
+    InstallBattleKeyServices();
     StartScriptEngine(config->DEBUG_SCRIPTS);
     // Test mode: S reloads the running layer's scripts.
     SetDebugKeyAction('S', [](int mode) {
