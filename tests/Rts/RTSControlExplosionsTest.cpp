@@ -71,10 +71,10 @@ private:
 class ExplosionsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        map = C_Mapa::GetInstancePtr();
+        // The control's release forgets the map: before the grid is made.
         control = C_RTSControl::GetInstancePtr();
-        // The control's release ends the battle's map too: the grid comes after it.
         control->Release();
+        map = C_Mapa::GetInstancePtr();
         ASSERT_TRUE(map->CreateCellGrid(64, 64));
         voices.clear();
         SetExplosionVoiceHook([](int voice, const vector3<float>&) { voices.push_back(voice); });
