@@ -39,7 +39,7 @@ void C_RTSControl::Control(int milliseconds) {
 void C_RTSControl::ControlScenarioObjects() {
     CProfileScope scope("Control Scenario objects");
     if (!RTSObjectManager::IsCreated()) return;
-    for (CRTSBuilding* building : RTSObjectManager::GetInstancePtr()->GetBuildings()) {
+    for (C_RTSBuilding* building : RTSObjectManager::GetInstancePtr()->GetBuildings()) {
         if (building == nullptr) continue;
     }
 }

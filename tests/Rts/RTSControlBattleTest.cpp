@@ -391,7 +391,7 @@ TEST_F(RTSControlBattleTest, ReleaseEndsTheBattleObjectsSoTheNextBattleMakesThem
     EXPECT_FALSE(RTSObjectManager::IsCreated());
     EXPECT_FALSE(CRTSMapSpecialPointsManager::IsCreated());
     EXPECT_FALSE(CRTSPhysicElementsManager::IsCreated());
-    EXPECT_EQ(RTSObjectManager::GetInstancePtr()->GetPlayerArmy(), 0) << "a fresh manager";
+    EXPECT_EQ(RTSObjectManager::GetInstancePtr()->GetPlayerArmy(), nullptr) << "a fresh manager";
     RTSObjectManager::ReleaseInstance();
     EXPECT_FALSE(control.IsSetUp());
 }
