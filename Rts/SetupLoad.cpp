@@ -98,3 +98,10 @@ bool RTSObjectManager::LoadUnitMasters(int playerFaction, bool viewer, bool view
     if (!viewer || viewerInfantry) PrintLoadTime(start, "   LvL2 -> Tiempo total de carga de las animaciones: ");
     return true;
 }
+
+bool LoadBattleUnitMasters() {
+    const C_Config& config = *C_Config::GetInstancePtr();
+    const int viewer = config.VISOR;
+    return RTSObjectManager::GetInstancePtr()->LoadUnitMasters(config.BANDO, viewer != 0, viewer == 1, viewer == 2,
+                                                               viewer == 3, viewer == 4, true);
+}

@@ -15,3 +15,7 @@ bool IsMenuBattle(const C_Config& config);
 // armies replace them by Germany (side 0) and the USA (side 1) at relation 3.
 void FillBattleDataFromNations(const CFixedDataNationLoader& nations, CMANRTSBattleData& record, int map,
                                bool menuBattle, bool testArmies);
+
+// The battle load's call: RTSObjectManager::LoadUnitMasters with the configured side (BANDO), the
+// asset-viewer flags of VISOR and battle true. False when the battle is refused.
+bool LoadBattleUnitMasters();

@@ -19,6 +19,7 @@
 #include "Comun/SystemHelpers.h"
 #include "Comun/Texto.h"
 #include "Engine/Effects/EffectBattleResources.h"
+#include "Shell/BattleScriptServices.h"
 #include "Shell/ExplosionServices.h"
 #include "Engine/Effects/VisualEffectsManager.h"
 #include "Engine/Render/FontManager.h"
@@ -334,6 +335,7 @@ bool CommonGlobalInit() {
     BuildDataFileNameMaps();
     ShowMouseCursor(true);
 
+    InstallBattleScriptServices();
     InstallBuildingScriptBindings();
     InstallTerritoryScriptBindings();
     InstallFactionScriptBindings();

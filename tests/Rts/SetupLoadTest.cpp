@@ -38,7 +38,9 @@ TEST_F(SetupLoadTest, ACampaignBattleMakesOneArmyPerNationInNationOrder) {
     Record().AddNation(3, 1, 10, 0);  // defender
     Record().AddNation(0, 0, 10, 1);  // attacker
     Record().AddNation(4, 2, 10, 0);  // the defender's ally
-    ASSERT_TRUE(Load(3));
+    C_Config::GetInstancePtr()->BANDO = 3;
+    C_Config::GetInstancePtr()->VISOR = 0;
+    ASSERT_TRUE(LoadBattleUnitMasters());
     const auto& armies = manager->GetArmies();
     ASSERT_EQ(armies.size(), 3u);
     EXPECT_EQ(armies[0]->GetId(), 0);
