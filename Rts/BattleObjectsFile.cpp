@@ -179,6 +179,17 @@ bool CNavalPlacement::Place(int shipIndex, int* cellX, int* cellZ, float* headin
     return true;
 }
 
+bool CNavalPlacement::PlaceUnit(int shipIndex, T_PlannedUnit* unit) {
+    int cx = 0, cz = 0;
+    float heading = 0.0f;
+    if (!Place(shipIndex, &cx, &cz, &heading)) return false;
+    unit->x = static_cast<float>(cx) + 0.5f;
+    unit->y = 0.0f;
+    unit->z = static_cast<float>(cz) + 0.5f;
+    unit->heading = heading;
+    return true;
+}
+
 void AppendUnitWithCrew(std::vector<T_PlannedUnit>* plan, const T_PlannedUnit& unit) {
     if (IsGunWithCrew(unit.model)) {
         T_PlannedUnit crew = unit;
@@ -202,13 +213,7 @@ std::vector<T_PlannedUnit> PlanFileUnits(const std::vector<T_ObjectLine>& group,
         unit.y = line.y;
         unit.z = line.z;
         unit.heading = line.heading;
-        if (IsShipModel(line.model)) {
-            int cx = 0, cz = 0;
-            if (!naval.Place(ships++, &cx, &cz, &unit.heading)) continue;
-            unit.x = static_cast<float>(cx) + 0.5f;
-            unit.y = 0.0f;
-            unit.z = static_cast<float>(cz) + 0.5f;
-        }
+        if (IsShipModel(line.model) && !naval.PlaceUnit(ships++, &unit)) continue;
         AppendUnitWithCrew(&plan, unit);
     }
     return plan;

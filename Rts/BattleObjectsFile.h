@@ -87,6 +87,16 @@ struct T_ObjectGroups {
 // Sorts the lines into groups, each in file order; a unit line stands once per copy.
 T_ObjectGroups GroupObjectLines(const std::vector<T_ObjectLine>& lines, const T_ObjectGroupingOptions& options);
 
+// One unit to create, in creation order.
+struct T_PlannedUnit {
+    int army = 0;
+    int model = 0;
+    float x = 0, y = 0, z = 0;
+    float heading = 0;
+    float experience = 0;
+    bool crew = false;  // the crew of the gun that follows
+};
+
 // The places of ships at the map's naval points: ships 0..3 on the points, 4..19 about 300 cells
 // around them, none from the 21st on. The spread directions are drawn once per placement object.
 class CNavalPlacement {
@@ -102,6 +112,8 @@ public:
     // The cell and heading of ship number shipIndex of a sequence; false when it gets none (the
     // 21st on, or a map with fewer than 4 naval points, logged once).
     bool Place(int shipIndex, int* cellX, int* cellZ, float* heading);
+    // The same for a ship to create: the centre of its cell at height 0, and its heading.
+    bool PlaceUnit(int shipIndex, T_PlannedUnit* unit);
 
 private:
     std::vector<Point> m_points;
@@ -110,16 +122,6 @@ private:
     bool m_haveDirections = false;
     std::array<Point, battle_objects::kNavalPointCount> m_directions{};
     bool m_loggedShort = false;
-};
-
-// One unit to create, in creation order.
-struct T_PlannedUnit {
-    int army = 0;
-    int model = 0;
-    float x = 0, y = 0, z = 0;
-    float heading = 0;
-    float experience = 0;
-    bool crew = false;  // the crew of the gun that follows
 };
 
 // The units of one nation group of the file: ships (with a counter from 0 for the group) at their

@@ -76,13 +76,7 @@ T_BoughtUnitsPlan PlanBoughtUnits(const RTSInfoToLoadManager::T_BattleInfo_Type&
             unit.x = unit.y = unit.z = 100.0f;
             unit.heading = 0.0f;
             unit.experience = static_cast<float>(bought.unitRange) * 100.0f;
-            if (IsShipModel(bought.model)) {
-                int cx = 0, cz = 0;
-                if (!naval.Place(ships++, &cx, &cz, &unit.heading)) continue;
-                unit.x = static_cast<float>(cx) + 0.5f;
-                unit.y = 0.0f;
-                unit.z = static_cast<float>(cz) + 0.5f;
-            }
+            if (IsShipModel(bought.model) && !naval.PlaceUnit(ships++, &unit)) continue;
             AppendUnitWithCrew(&plan.units, unit);
             plan.factions.resize(plan.units.size(), bought.faction);
         }

@@ -193,12 +193,7 @@ void C_RTSBaseUnit::SetVisible(bool visible) {
 }
 
 bool C_RTSBaseUnit::GetWorldBounds(float boxMax[3], float boxMin[3]) const {
-    if (!m_model) return false;
-    vector3<float> hi, lo;
-    m_model->GetBoundingBox(hi, lo);
-    boxMax[0] = hi.x, boxMax[1] = hi.y, boxMax[2] = hi.z;
-    boxMin[0] = lo.x, boxMin[1] = lo.y, boxMin[2] = lo.z;
-    return true;
+    return modelmasters::GetModelBounds(m_model.get(), boxMax, boxMin);
 }
 
 float C_RTSBaseUnit::GetTopHeight() const {

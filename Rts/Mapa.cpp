@@ -21,6 +21,8 @@
 #include "Engine/Terrain/TreeObjectsLoader.h"
 #include "Platform/Win32/Win32.h"
 #include "Rts/BaseObject.h"
+#include "Rts/BattleObjectsFile.h"
+#include "Rts/ObjectManager.h"
 #include "Config/Config.h"
 #include "Services/Log.h"
 
@@ -252,12 +254,26 @@ int C_Mapa::LoadMapObjects() {
     std::vector<std::uint8_t> bytes;
     int placed = 0;
     if (ReadMapFile(m_mapNumber, kObjectsFile, &bytes, true)) {
-        const std::vector<T_ObjectLine> lines =
-            CTreeObjectsLoader::ParseTreeLines(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+        const T_ObjectsFile file = ParseObjectsFile(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+        RTSObjectManager* objects = RTSObjectManager::GetInstancePtr();
+        T_ObjectGroupingOptions options = T_ObjectGroupingOptions::FromConfig(m_sizeX, m_sizeZ, false);
+        options.isBridge = [objects](int model) {
+            const T_ScenarioElementMaster* master = objects->GetScenarioElementMaster(model);
+            return master && master->isBridge != 0;
+        };
+        const T_ObjectGroups groups = GroupObjectLines(file.lines, options);
+        // The forest draws the trees; the object manager keeps them on their cells.
         if (!m_trees) m_trees = std::make_unique<CTreeObjectsLoader>();
-        placed = m_trees->Place(lines, EnvironmentForMap(m_mapNumber),
+        placed = m_trees->Place(groups.trees, EnvironmentForMap(m_mapNumber),
                                 [this](float x, float z) { return GetTerrainHeight(x, z); });
-        ZR_LOG(LOG_LEVEL_NORMAL, "C_Mapa::LoadMapObjects", "%d de %zu arboles colocados", placed, lines.size());
+        ZR_LOG(LOG_LEVEL_NORMAL, "C_Mapa::LoadMapObjects", "%d de %zu arboles colocados", placed, groups.trees.size());
+        objects->SetTreeEnvironment(EnvironmentForMap(m_mapNumber));
+        const T_MapObjectsCount made = objects->CreateMapObjects(groups);
+        ZR_LOG(LOG_LEVEL_NORMAL, "C_Mapa::LoadMapObjects", "%d unidades, %d edificios, %d elementos, %d arboles; %d fallidos",
+               made.units, made.buildings, made.elements, made.trees, made.failed);
+    } else {
+        ZR_LOG(LOG_LEVEL_WARNING, "C_Mapa::LoadMapObjects", "%s%s no existe: el mapa no tiene objetos",
+               MapFolder(m_mapNumber).c_str(), kObjectsFile);
     }
     LogLoadTime(start, "Tiempo total de carga de los objetos del mapa: ");
     start = timeGetTime();

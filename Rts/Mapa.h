@@ -83,11 +83,11 @@ public:
     // field untouched) when a file is missing or the information does not match the height map.
     bool LoadMap();
     const T_MapInfo& GetMapInfo() const { return m_info; }
-    // The map's objects file: for now its trees, placed as tree scene objects that join the
-    // forest (on the terrain unless a line keeps its height); then the grass file and the
-    // passability preprocessing (the game zone's seed from the special points), each step timed.
-    // Returns how many trees stand, -1 when the preprocessing failed (no grid); a map without the
-    // objects file has no trees, and says nothing.
+    // The map's objects file: its trees join the forest (on the terrain unless a line keeps its
+    // height) and every object is created through the object manager on its cells; then the grass
+    // file and the passability preprocessing (the game zone's seed from the special points), each
+    // step timed. Returns how many trees stand, -1 when the preprocessing failed (no grid); a map
+    // without the objects file has no objects, which is logged.
     int LoadMapObjects();
     // The map's grass file into the field's terrain, every record without the spacing test. The
     // number of tufts placed; a map without the file has none and says nothing; a bad file is

@@ -51,6 +51,15 @@ std::unique_ptr<CDynamicObject> CloneModel(const CDynamicObject& master) {
     return object;
 }
 
+bool GetModelBounds(CDynamicObject* model, float boxMax[3], float boxMin[3]) {
+    if (!model) return false;
+    vector3<float> hi, lo;
+    model->GetBoundingBox(hi, lo);
+    boxMax[0] = hi.x, boxMax[1] = hi.y, boxMax[2] = hi.z;
+    boxMin[0] = lo.x, boxMin[1] = lo.y, boxMin[2] = lo.z;
+    return true;
+}
+
 korvex::ISceneManager* AddToScene(CDynamicObject* model) {
     korvex::ISceneManager* scene = GetCurrentSceneManager();
     if (!model || !scene) return nullptr;

@@ -89,6 +89,8 @@ std::string SCOFile(int model);
 std::string SCODetailFile(int model, char letter);
 // A new instance of the master's class made a copy of it; null when that fails.
 std::unique_ptr<CDynamicObject> CloneModel(const CDynamicObject& master);
+// The world box of a model (maximum, minimum); false without one.
+bool GetModelBounds(CDynamicObject* model, float boxMax[3], float boxMin[3]);
 // Shows an instance in the current scene; the scene it went to (null without one).
 korvex::ISceneManager* AddToScene(CDynamicObject* model);
 // Takes it out again while that scene still exists.

@@ -6,7 +6,9 @@
 #include "Comun/FixedDataManager.h"
 #include "Config/Config.h"
 #include "Engine/Scene/DynamicObject.h"
+#include "Rts/BattleObjectsFile.h"
 #include "Rts/Mapa.h"
+#include "Rts/ModelPackScope.h"
 #include "Rts/ObjectManager.h"
 #include "Services/Log.h"
 
@@ -145,7 +147,10 @@ int RTSObjectManager::NewUnit(const T_NewUnitInfo& info) {
 
 C_RTSBaseScenarioObject* RTSObjectManager::NewScenarioObjectPtr(int model, int type, const T_ScenarioInitValues& values,
                                                                 float scale, int trenchArgument) {
-    if (const T_ScenarioElementMaster* element = GetScenarioElementMaster(model); element && element->isBridge)
+    // The element table's bridge flag turns elements and trenches into bridges; a building or tree
+    // number names another table's model.
+    const bool elementType = type == SCO_TYPE_SCENARIO_ELEMENT || type == SCO_TYPE_TRENCH || type == SCO_TYPE_BRIDGE;
+    if (const T_ScenarioElementMaster* element = GetScenarioElementMaster(model); elementType && element && element->isBridge)
         type = SCO_TYPE_BRIDGE;
     if (type == SCO_TYPE_SPECIAL) type = SCO_TYPE_SUPPLY_POINT;
     std::unique_ptr<C_RTSBaseScenarioObject> object;
@@ -245,4 +250,61 @@ int RTSObjectManager::NewMine(const vector3<float>* position, const T_MineData& 
     if (!mine->Init(index, CellCentre(*position), data)) return -1;
     m_mines.push_back(mine.release());
     return index;
+}
+
+// ---- A map's objects file
+
+T_MapObjectsCount RTSObjectManager::CreateMapObjects(const T_ObjectGroups& groups) {
+    T_MapObjectsCount count;
+    bool anyUnits = false;
+    for (const auto& group : groups.nations) anyUnits = anyUnits || !group.empty();
+    if (anyUnits) {
+        CNavalPlacement naval = CNavalPlacement::ForCurrentMap();
+        for (int nation = 0; nation < battle_objects::kNationGroups; ++nation) {
+            for (const T_PlannedUnit& planned : PlanFileUnits(groups.nations[static_cast<std::size_t>(nation)], nation, naval)) {
+                T_NewUnitInfo info;
+                info.armyId = planned.army;
+                info.model = planned.model;
+                info.position = {planned.x, planned.y, planned.z};
+                info.values = T_UnitInitValues{planned.heading, 100.0f, planned.experience, 100.0f};
+                info.snapToCell = true;
+                if (NewUnit(info) >= 0)
+                    ++count.units;
+                else
+                    ++count.failed;
+            }
+        }
+    }
+    bool anyScenery = !groups.elements.empty();
+    for (const auto& group : groups.buildings) anyScenery = anyScenery || !group.empty();
+    if (anyScenery) EnsureTables();
+    auto create = [this, &count](const T_ObjectLine& line, int* made) {
+        T_NewScenarioObjectInfo info;
+        info.model = line.model;
+        info.type = line.type;
+        info.values.position = {line.x, line.y, line.z};
+        info.values.heading = line.heading;
+        info.values.life = 100.0f;
+        info.values.snapToCell = line.snapToCell != 0;
+        info.values.fixedHeight = line.fixedHeight != 0;
+        if (NewScenarioObject(info) >= 0)
+            ++*made;
+        else
+            ++count.failed;
+    };
+    C_Mapa* map = C_Mapa::GetInstancePtr();
+    for (const T_ObjectLine& line : groups.trees)
+        if (battle_objects::IsInsideGrid(line.x, line.z, map->GetSizeX(), map->GetSizeZ())) create(line, &count.trees);
+    for (int group = 0; group < battle_objects::kBuildingGroups; ++group) {
+        const auto& lines = groups.buildings[static_cast<std::size_t>(group)];
+        if (lines.empty()) continue;
+        CModelPackScope packs(CModelPackScope::kBuildingTextures + group, CModelPackScope::kBuildingModels);
+        for (const T_ObjectLine& line : lines) create(line, &count.buildings);
+    }
+    if (!groups.elements.empty()) {
+        CModelPackScope packs(CModelPackScope::kElementTextures, CModelPackScope::kElementModels);
+        for (const T_ObjectLine& line : groups.elements) create(line, &count.elements);
+    }
+    StartChimneySmokes();
+    return count;
 }

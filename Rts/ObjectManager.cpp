@@ -94,6 +94,11 @@ bool RTSObjectManager::LoadTables(bool battle) {
     return ok;
 }
 
+bool RTSObjectManager::EnsureTables() {
+    if (!m_buildingMasters.empty() || !m_elementMasters.empty()) return true;
+    return LoadTables(m_battle);
+}
+
 void RTSObjectManager::ReserveLists() {
     m_units.reserve(500);
     m_infantry.reserve(400);

@@ -79,6 +79,17 @@ struct T_NewScenarioObjectInfo {
     int trenchArgument = 0;
 };
 
+struct T_ObjectGroups;
+
+// What the creation of a map's objects made.
+struct T_MapObjectsCount {
+    int units = 0;
+    int buildings = 0;
+    int elements = 0;  // scenario elements, trenches, bridges and special objects
+    int trees = 0;
+    int failed = 0;    // lines whose object could not be made (each logged)
+};
+
 struct T_ChimneySmoke {
     int buildingId = -1;
     CDynamicObject* chimney = nullptr;
@@ -108,6 +119,8 @@ public:
     void SetLODDistance(int index, float distance) {
         if (index >= 0 && index < 24) m_lodDistances[index] = distance;
     }
+    // The tables once per battle: true when they are there.
+    bool EnsureTables();
     // Kind 0: the battle flag; 1: LOAD_INFANTRY_EXTRAS; 2: the extras flag (on); else false.
     bool IsDetailEnabled(int kind) const;
     void SetWorld(IRTSObjectWorld* world) { m_world = world; }
@@ -173,6 +186,11 @@ public:
                                                   int trenchArgument);
     // The new object's id, or -1 (logged).
     int NewScenarioObject(const T_NewScenarioObjectInfo& info);
+    // The objects of a map's objects file, in the order later code relies on: units (a gun's crew
+    // just before it, ships at the naval points), trees, buildings by group, scenario elements;
+    // then the chimney smokes start. Reads the building, element and special object tables first
+    // when no master record exists yet.
+    T_MapObjectsCount CreateMapObjects(const T_ObjectGroups& groups);
     // The new mine's index, or -1 (the mine is not kept).
     int NewMine(const vector3<float>* position, const T_MineData& data);
     // The battle's expected unit count (raised as units are created).

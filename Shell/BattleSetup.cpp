@@ -13,6 +13,7 @@
 #include "Engine/Terrain/Field.h"
 #include "Rts/Mapa.h"
 #include "Rts/MapPointsManager.h"
+#include "Rts/ObjectManager.h"
 #include "Rts/RTSWeather.h"
 #include "Shell/UnitPackScope.h"
 #include "Services/Log.h"
@@ -118,6 +119,8 @@ void ReleaseBattleModels() {
     for (Placed& p : g_placed)
         if (scene) scene->RemoveObject(p.object.get(), battle::kKindEntry);
     g_placed.clear();
+    // The battle's objects leave the scene with their models before the map goes.
+    if (RTSObjectManager::IsCreated()) RTSObjectManager::ReleaseInstance();
     C_Mapa::GetInstancePtr()->Release();
     CRTSMapSpecialPointsManager::ReleaseInstance();
     // The field, its sky and its textures go with the battle, before any display-mode change

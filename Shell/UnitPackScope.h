@@ -5,17 +5,9 @@
 // lets go of what it took, and only that.
 #pragma once
 
-class CUnitPackScope {
+#include "Rts/ModelPackScope.h"
+
+class CUnitPackScope : public CModelPackScope {
 public:
     explicit CUnitPackScope(int nation);
-    ~CUnitPackScope();
-    CUnitPackScope(const CUnitPackScope&) = delete;
-    CUnitPackScope& operator=(const CUnitPackScope&) = delete;
-
-    bool HasTexturePack() const { return m_texturePack; }
-    bool HasModelPack() const { return m_modelPack; }
-
-private:
-    bool m_texturePack = false;
-    bool m_modelPack = false;
 };

@@ -129,6 +129,8 @@ TEST(BattleObjectsFile, FileEndingEarlyLogsOneLine) {
         {"-3\r\n1 2 5 10 1 3.5 20 0 0\r\n", 0, 0, false},
         {"", 0, 0, false},
         {"1", 0, 1, true},
+        {"2\r\n1 2 5 10 1 3.5 20 0 0\r\n1 2 6 1 0 0 2 0 0", 2, 0, false},  // the last line unterminated
+        {"2\n1 2 5 10 1 3.5 20 0 0\r\n1 2 6 1 0 0 2 0 0\r", 2, 0, false},
     };
     for (const auto& c : cases) {
         testsupport::LogCapture log;

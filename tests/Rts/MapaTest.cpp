@@ -327,14 +327,14 @@ TEST_F(MapaLoadTest, TheObjectsFileTreesStandOnTheLoadedTerrainAndLeaveWithTheMa
     SetGameObjectFactory(nullptr);
 }
 
-TEST_F(MapaLoadTest, AMapWithoutAnObjectsFileHasNoTreesAndSaysNothing) {
+TEST_F(MapaLoadTest, AMapWithoutAnObjectsFileHasNoTreesAndSaysSo) {
     WriteLoose(12, "Map.fld", MapInfoText(65, 65, 0));
     WriteLoose(12, "Heightmap.raw", HeightmapBytes(65, 65));
     map->SetMapNumber(12);
     ASSERT_TRUE(map->LoadMap()) << LogText();
     EXPECT_EQ(map->LoadMapObjects(), 0);
     EXPECT_EQ(map->GetTreeCount(), 0);
-    EXPECT_EQ(LogText().find("Objects.fld"), std::string::npos) << LogText();
+    EXPECT_NE(LogText().find("map_012\\Objects.fld no existe"), std::string::npos) << LogText();
 }
 
 std::string GrassBytes(const std::vector<S3D::TERRAIN_GRASS_RECORD>& records) {

@@ -257,3 +257,62 @@ TEST(GamePacks, TheGlobesModelsAreFoundThroughTheCampaignObjectPacks) {
     EXPECT_LT(coasts, 231) << "only the tiles with a coastline have one";
     EXPECT_GT(trees, 0);
 }
+
+// The battle creates the map's buildings with the building model pack open and the texture pack of
+// the building's group selected, the scenario elements and control points with slots 2 and 10;
+// their tables come from the table pack. Every model the recipes made for them, every level and
+// variant, is found there with its textures, and nothing of them lies loose.
+TEST(GamePacks, TheBattleMapObjectsAreFoundThroughTheSlotsTheBattleReadsThemWith) {
+    const CSlots slots;
+    struct Family {
+        const char* models;
+        int modelSlot;
+        std::vector<int> textureSlots;
+        std::size_t atLeast;
+    };
+    std::vector<int> buildingTextures;
+    for (int group = 0; group < 4; ++group) buildingTextures.push_back(CDataFileManager::GetBuildingTexturePackIndex(group));
+    const Family families[] = {
+        {"RTS/Models/Buildings", CDataFileManager::GetBuildingPackIndex(0), buildingTextures, 5 * 12},
+        {"RTS/Models/Scenario Elements", 2, {10}, 7 * 4},
+        {"RTS/Models/Special Control Objects", 2, {10}, 1},
+        // The control points' lower levels are read from their textures folder, as models.
+        {"RTS/Textures/Special Control Objects", 2, {10}, 3},
+    };
+    const fs::path tree = kGenerated / "models";
+    for (const Family& family : families) {
+        SCOPED_TRACE(family.models);
+        ASSERT_TRUE(slots.Pack(family.modelSlot).IsPresent());
+        std::size_t models = 0;
+        for (const std::string& model : FilesBelow(tree, family.models)) {
+            if (!model.ends_with(".e3d")) continue;
+            SCOPED_TRACE(model);
+            ++models;
+            EXPECT_FALSE(fs::exists(kGame / model)) << "packed and also loose";
+            const int at = slots.Find(family.modelSlot, GameName(model));
+            ASSERT_GE(at, 0) << "not found through slot " << family.modelSlot;
+            const std::string bytes = slots.Pack(at).Read(GameName(model));
+            EXPECT_EQ(bytes, testsupport::ReadFile(tree / model));
+            const std::string folder = std::string(family.models).find("Buildings") != std::string::npos
+                                           ? "RTS/Textures/Buildings/"
+                                       : std::string(family.models).find("Scenario") != std::string::npos
+                                           ? "RTS/Textures/Scenario Elements/"
+                                           : "RTS/Textures/Special Control Objects/";
+            const std::set<std::string> textures = TextureNames(bytes);
+            EXPECT_FALSE(textures.empty());
+            for (const std::string& texture : textures) {
+                EXPECT_FALSE(fs::exists(kGame / (folder + texture))) << texture << " lies loose";
+                for (int slot : family.textureSlots) EXPECT_GE(slots.Find(slot, GameName(folder + texture)), 0) << texture;
+            }
+        }
+        EXPECT_GE(models, family.atLeast);
+    }
+    // What the quality and the destruction levels ask for.
+    for (const char* name : {"building0005b.e3d", "building0005sdestc.e3d", "building0003destd.e3d"})
+        EXPECT_GE(slots.Find(16, GameName(std::string("RTS/Models/Buildings/") + name)), 0) << name;
+    EXPECT_GE(slots.Find(2, GameName("RTS/Models/Scenario Elements/scnelm0001c.e3d")), 0);
+    EXPECT_GE(slots.Find(2, GameName("RTS/Textures/Special Control Objects/sco0000b.e3d")), 0);
+    for (const char* table : {"Tables/Buildings/Buildings.xml", "Tables/Scenario Elements/ScnElem.xml",
+                              "Tables/Special Control Objects/sco0000.xml"})
+        EXPECT_GE(slots.Find(15, GameName(table)), 0) << table;
+}

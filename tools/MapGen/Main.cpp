@@ -19,6 +19,7 @@
 #include "tools/MapGen/Layers.h"
 #include "tools/MapGen/Roads.h"
 #include "tools/MapGen/MapPointsFile.h"
+#include "tools/MapGen/Scenery.h"
 #include "tools/MapGen/Trees.h"
 #include "tools/TreeGen/Recipe.h"
 
@@ -39,8 +40,8 @@ constexpr const char* kUsage =
     "  --texels T  texels a side of a diffuse tile (a power of two, 4..2048; 512 by default)\n"
     "  --layers R  the ground layer recipes (data/Recipes/Maps, the default): detail ids, diffuse tiles\n"
     "              and the far landscape's colour come from the environment's layers\n"
-    "  --trees R   the tree recipes (data/Recipes/Trees): each map gets Objects.fld with its woods,\n"
-    "              hedgerows and lone trees\n"
+    "  --trees R   the tree recipes (data/Recipes/Trees): each map's Objects.fld gets its woods,\n"
+    "              hedgerows and lone trees besides the village, farmyard, fences and river\n"
     "  --force     replaces existing files (without it an existing file is kept)\n"
     "  --list      prints the shipped maps: number, environment, size, water height\n"
     "stdout gets a summary line and a line for each file replaced or kept.\n"
@@ -126,6 +127,7 @@ bool WriteMap(const fs::path& root, mapgen::T_MapPlan plan, mapgen::CLayerWorksh
     std::snprintf(folderName, sizeof folderName, "map_%03d", plan.number);
     const fs::path folder = root / "RTS" / "Maps" / folderName;
     mapgen::T_MapData map = mapgen::GenerateMap(plan);
+    const mapgen::T_River river = mapgen::CarveRiver(plan, &map);
     mapgen::T_LayeredGround ground;
     std::string why;
     if (!workshop.Make(plan, map, plan.diffuseTexels, &ground, &why)) {
@@ -149,15 +151,20 @@ bool WriteMap(const fs::path& root, mapgen::T_MapPlan plan, mapgen::CLayerWorksh
     if (!WriteFile(folder / "Roads.txt", mapgen::RoadsFileText(plan, roads))) return false;
     const std::vector<mapgen::T_GrassRecord> grass = mapgen::PlantGrass(plan, map, roads);
     if (!WriteFile(folder / "Grass.fld", mapgen::GrassFileBytes(grass))) return false;
-    std::size_t treeCount = 0;
-    if (trees) {
-        const auto placed = mapgen::PlaceTrees(plan, map, mapgen::TreeKindsOf(*trees, plan.environment));
-        treeCount = placed.size();
-        if (!WriteFile(folder / "Objects.fld", mapgen::ObjectsFileText(placed))) return false;
-    }
+    // The scenery first: the trees keep off it.
+    const mapgen::T_Scenery scenery = mapgen::PlanScenery(plan, map, roads, river);
+    std::vector<mapgen::T_PlacedTree> placed;
+    if (trees) placed = mapgen::TreesClearOf(mapgen::PlaceTrees(plan, map, mapgen::TreeKindsOf(*trees, plan.environment)),
+                                            scenery, map);
+    const std::size_t treeCount = placed.size();
+    if (!WriteFile(folder / "Objects.fld", mapgen::ObjectsFileText(placed, scenery))) return false;
+    const std::size_t buildings = static_cast<std::size_t>(scenery.Count(mapgen::scenery::kBuildingType));
+    const std::size_t elements = scenery.objects.size() - buildings -
+                                 static_cast<std::size_t>(scenery.Count(mapgen::scenery::kSpecialControlType));
     const mapgen::T_SpecialPoints points = mapgen::PlanSpecialPoints(plan, map);
     if (!WriteFile(folder / "SpecialPoints.xml", mapgen::SpecialPointsText(points)) ||
-        !WriteFile(folder / "RTSInitialNations.xml", mapgen::InitialNationsText(kUnitsPerNation, treeCount)))
+        !WriteFile(folder / "RTSInitialNations.xml",
+                   mapgen::InitialNationsText(kUnitsPerNation, treeCount, buildings, elements)))
         return false;
     const int tilesX = mapgen::TileCount(map.rows);
     const int tilesZ = mapgen::TileCount(map.columns);
@@ -178,9 +185,11 @@ bool WriteMap(const fs::path& root, mapgen::T_MapPlan plan, mapgen::CLayerWorksh
                                  return mapgen::MakeFarTexture(plan, *far, tiles->bands, kFarTexels);
                              }});
     }
-    std::printf("%s: map %d (%s, %d x %d, water %d, %zu trees, %zu tufts, %zu roads, %zu naval points) made\n",
+    std::printf("%s: map %d (%s, %d x %d, water %d, %zu trees, %zu buildings, %zu scenario elements, %zu tufts, "
+                "%zu roads, %zu naval points%s) made\n",
                 kProgram, plan.number, mapgen::EnvironmentName(plan.environment), map.rows, map.columns,
-                plan.waterHeight, treeCount, grass.size(), roads.size(), points.naval.size());
+                plan.waterHeight, treeCount, buildings, elements, grass.size(), roads.size(), points.naval.size(),
+                river.present ? ", a river" : "");
     return true;
 }
 

@@ -153,7 +153,8 @@ std::string SpecialPointsText(const T_SpecialPoints& p) {
     return text;
 }
 
-std::string InitialNationsText(int unitsPerNation, std::size_t trees) {
+std::string InitialNationsText(int unitsPerNation, std::size_t trees, std::size_t buildings,
+                               std::size_t scenarioElements) {
     char text[768];
     std::snprintf(text, sizeof text,
                   "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\r\n"
@@ -161,10 +162,10 @@ std::string InitialNationsText(int unitsPerNation, std::size_t trees) {
                   "  <faction id=\"0\" numUnits=\"%d\"/>\r\n"
                   "  <faction id=\"3\" numUnits=\"%d\"/>\r\n"
                   "  <relation idNacion1=\"0\" idNacion2=\"3\" relation_status=\"3\"/>\r\n"
-                  "  <objects_information infantry_units=\"0\" vehicle_units=\"0\" air_units=\"0\" buildings=\"0\" "
-                  "scenario_elements=\"0\" trees=\"%zu\"/>\r\n"
+                  "  <objects_information infantry_units=\"0\" vehicle_units=\"0\" air_units=\"0\" buildings=\"%zu\" "
+                  "scenario_elements=\"%zu\" trees=\"%zu\"/>\r\n"
                   "</factions>\r\n",
-                  unitsPerNation, unitsPerNation, trees);
+                  unitsPerNation, unitsPerNation, buildings, scenarioElements, trees);
     return text;
 }
 

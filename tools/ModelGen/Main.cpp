@@ -289,6 +289,7 @@ bool WriteRecipe(const modelgen::Recipe& recipe, const Built& built, const std::
     std::error_code ec;
     std::filesystem::create_directories(modelPath.parent_path(), ec);
     if (!ec) std::filesystem::create_directories(textureFolder, ec);
+    if (!ec && !recipe.detailFolder.empty()) std::filesystem::create_directories(outputRoot / recipe.detailFolder, ec);
     if (ec) return Fail(recipe.source + ": cannot make the folders of " + modelPath.string());
     for (const modelgen::Texture& texture : recipe.textures) {
         if (!loadingpictures::WriteBytes(textureFolder / texture.name, MakeTexture(texture)))
@@ -305,6 +306,7 @@ bool WriteRecipe(const modelgen::Recipe& recipe, const Built& built, const std::
         std::filesystem::path path = modelPath;
         if (level > 0) {
             const std::string name = modelPath.filename().string();
+            if (!recipe.detailFolder.empty()) path = outputRoot / recipe.detailFolder / name;
             path.replace_filename(name.substr(0, name.size() - 4) + static_cast<char>('a' + level) + ".e3d");
         }
         if (!writers[level].WriteFile(path)) return Fail(recipe.source + ": cannot write " + path.string());
@@ -472,10 +474,15 @@ int main(int argc, char** argv) {
         }
         std::string lower = recipe.modelPath;
         for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        std::string lowerLevels = lower;
+        if (!recipe.detailFolder.empty())
+            lowerLevels = recipe.detailFolder + "/" + std::filesystem::path(recipe.modelPath).filename().string();
+        for (char& c : lowerLevels) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
         bool clash = false;
         for (int level = 0; level <= recipe.detailLevels; ++level) {
-            const std::string name =
-                level == 0 ? lower : lower.substr(0, lower.size() - 4) + static_cast<char>('a' + level) + ".e3d";
+            const std::string name = level == 0 ? lower
+                                                : lowerLevels.substr(0, lowerLevels.size() - 4) +
+                                                      static_cast<char>('a' + level) + ".e3d";
             if (!models.insert(name).second) clash = true;
         }
         for (const modelgen::Clip& clip : recipe.clips) {

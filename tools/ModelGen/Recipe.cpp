@@ -143,6 +143,11 @@ bool ParseRecipe(const std::string& path, const std::string& text, Recipe* recip
             if (!recipe->textureFolder.empty()) return p.Fail("a second \"texturefolder\" line");
             if (tokens.size() < 2 || !RelativePath(rest, false, &recipe->textureFolder))
                 return p.Fail("\"texturefolder\" takes one relative path");
+        } else if (word == "detailfolder") {
+            // detailfolder PATH: where the game reads the model's lower levels
+            if (!recipe->detailFolder.empty()) return p.Fail("a second \"detailfolder\" line");
+            if (tokens.size() < 2 || !RelativePath(rest, false, &recipe->detailFolder))
+                return p.Fail("\"detailfolder\" takes one relative path");
         } else if (word == "skeleton") {
             // skeleton NAME: the nodes that follow are bones, their shapes the skin
             if (!recipe->skeleton.empty()) return p.Fail("a second \"skeleton\" line");

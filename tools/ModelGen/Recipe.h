@@ -100,6 +100,7 @@ struct Recipe {
     std::vector<Material> materials;
     std::vector<Node> nodes;  // in file order; parents come before their children
     std::string textureFolder;  // relative, '/' between parts; empty: beside the model
+    std::string detailFolder;   // where the lower levels go; empty: beside the model
     // A skinned figure: the nodes are its bones ("_" in a node name stands for a blank) and their
     // shapes its skin; empty for a plain tree.
     std::string skeleton;

@@ -19,6 +19,7 @@
 #include "Engine/Scene/ModelStream.h"
 #include "Engine/Scene/Skeleton.h"
 #include "TestSupport.h"
+#include "Tools/ModelGen/ModelReadBack.h"
 #include "Tools/ToolRunner.h"
 
 namespace fs = std::filesystem;
@@ -52,26 +53,9 @@ std::string ModelPath(const std::string& out, int id, const char* level = "") {
     return (fs::path(out) / "RTS" / "Models" / "Units" / name).string();
 }
 
-// The one top-level object of a model file; null when the file does not read as one.
-std::unique_ptr<CDynamicObject> ReadModel(const std::string& path) {
-    const std::string bytes = testsupport::ReadFile(path);
-    if (bytes.empty()) return nullptr;
-    CMemoryModelStream stream(bytes.data(), bytes.size(), "unit.e3d");
-    CModelFileReader::ObjectList objects = CModelFileReader::Read(stream, "Textures\\");
-    if (objects.size() != 1) return nullptr;
-    return std::move(objects[0]);
-}
-
-void Walk(CDynamicObject& object, const std::function<void(CDynamicObject&)>& visit) {
-    visit(object);
-    for (std::uint32_t i = 0; i < object.GetChildCount(); ++i) Walk(*object.GetChild(i), visit);
-}
-
-std::set<std::string> NodeNames(CDynamicObject& root) {
-    std::set<std::string> names;
-    Walk(root, [&](CDynamicObject& o) { names.insert(o.GetName()); });
-    return names;
-}
+using modelreadback::NodeNames;
+using modelreadback::ReadModel;
+using modelreadback::Walk;
 
 // The texture names the meshes (or the skin) draw with.
 std::set<std::string> TextureNames(CDynamicObject& root) {
@@ -196,12 +180,12 @@ TEST_F(UnitModels, TheShapeFollowsTheClassAndType) {
         bool longAlongZ;  // ground vehicles and ships point their length along +z
     };
     const Case cases[] = {
-        {120, "Tank", {"Hull", "Turret", "Barrel", "DspCanon00", "TrackLeft", "TrackRight"}, true},
-        {121, "Tank", {"Hull", "Turret", "Barrel", "DspCanon00", "TrackLeft", "TrackRight"}, true},
-        {122, "Car", {"Hull", "Wheels", "Turret", "DspCanon00"}, true},
-        {123, "Truck", {"Chassis", "Wheels"}, true},
-        {124, "Gun", {"Carriage", "Barrel", "DspCanon00"}, true},
-        {125, "Gun", {"Hull", "Casemate", "Barrel", "TrackLeft"}, true},
+        {120, "Tank", {"Chasis", "Hull", "Turret", "Barrel", "DspCanon00", "TrackLeft", "TrackRight", "IniCadIzq", "FinCadIzq", "IniCadDch", "FinCadDch"}, true},
+        {121, "Tank", {"Chasis", "Hull", "Turret", "Barrel", "DspCanon00", "TrackLeft", "TrackRight", "IniCadIzq", "FinCadDch", "Gunner00", "Gunner01", "Gunner02"}, true},
+        {122, "Car", {"Chasis", "Hull", "Wheels", "Turret", "DspCanon00", "RuedaIzq0", "RuedaDch1"}, true},
+        {123, "Truck", {"Chasis", "Chassis", "Wheels", "RuedaIzq0", "RuedaDch2"}, true},
+        {124, "Gun", {"Chasis", "Carriage", "Barrel", "DspCanon00", "RuedaIzq0", "RuedaDch0", "AnclaIzq", "AnclaDch"}, true},
+        {125, "Gun", {"Chasis", "Hull", "Casemate", "Barrel", "TrackLeft", "IniCadIzq", "FinCadDch"}, true},
         {130, "Aircraft", {"Helice0", "Chasis", "IniDspMet00", "FinDspMet00", "IniDspMet01"}, false},
         {131, "Aircraft", {"Helice0", "Helice1", "IniDspMet00", "FinDspMet00"}, false},
         {132, "Aircraft", {"Helice0", "Helice1"}, false},
@@ -252,6 +236,14 @@ TEST_F(UnitModels, TheShapeFollowsTheClassAndType) {
     std::unique_ptr<CDynamicObject> heavy = ReadModel(ModelPath("out", 121));
     std::unique_ptr<CDynamicObject> ship = ReadModel(ModelPath("out", 153));
     EXPECT_NE(NodeNames(*medium), NodeNames(*ship));
+    // Only the heavy tank shows a crew: the battle makes it a crewed gun, the medium tank a plain vehicle.
+    for (const char* crew : {"Gunner00", "Gunner01", "Gunner02"}) EXPECT_FALSE(NodeNames(*medium).count(crew)) << crew;
+    // The track ends lie on the ground at the front (+z) and rear of each side.
+    EXPECT_FLOAT_EQ(medium->FindChild("IniCadIzq")->GetPosition().y, 0.0f);
+    EXPECT_GT(medium->FindChild("IniCadIzq")->GetPosition().z, 2.0f);
+    EXPECT_LT(medium->FindChild("FinCadIzq")->GetPosition().z, -2.0f);
+    EXPECT_LT(medium->FindChild("IniCadIzq")->GetPosition().x, 0.0f) << "left is -x";
+    EXPECT_GT(medium->FindChild("IniCadDch")->GetPosition().x, 0.0f);
     EXPECT_NE(testsupport::ReadFile(ModelPath("out", 120)), testsupport::ReadFile(ModelPath("out", 121)));
     EXPECT_GT(MeshCount(*heavy), 0u);
     // Aircraft fly nose first along +z: their propellers are ahead of the middle.

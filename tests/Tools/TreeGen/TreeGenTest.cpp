@@ -543,7 +543,10 @@ TEST(MapGenTrees, TreeLinesStandOnLandBelowTheSlopeLimit) {
         EXPECT_EQ(text, ReadFile(fs::path("b") / "RTS" / "Maps" / name / "Objects.fld"));
         const T_MapFiles map = ReadMapFiles(folder);
         ASSERT_EQ(map.heights.size(), std::size_t(map.size) * map.size);
-        const std::vector<T_TreeLine> trees = ParseObjects(text);
+        // The scenery's lines stand beside the trees; the tree lines are kind 1, object type 2.
+        std::vector<T_TreeLine> trees;
+        for (const T_TreeLine& line : ParseObjects(text))
+            if (line.kind == 1 && line.type == 2) trees.push_back(line);
         EXPECT_GT(trees.size(), 20u);
         // The battle's own reader takes every line as a tree, with nothing refused.
         int errors = -1;
@@ -582,8 +585,10 @@ TEST(MapGenTrees, TreeLinesStandOnLandBelowTheSlopeLimit) {
             EXPECT_LE(slope, 0.55f) << t.x << " " << t.z;
         }
     }
-    // Without recipes a map has no objects file.
+    // Without recipes a map still has its objects file, without trees.
     const auto bare = RunToolProgram(ZRHAB_MAPGEN, {"--out", "c", "--map", "1", "--size", "33", "--texels", "8"});
     ASSERT_EQ(bare.exitCode, 0) << bare.err;
-    EXPECT_FALSE(fs::exists(fs::path("c") / "RTS" / "Maps" / "map_001" / "Objects.fld"));
+    const std::string bareText = ReadFile(fs::path("c") / "RTS" / "Maps" / "map_001" / "Objects.fld");
+    ASSERT_FALSE(bareText.empty());
+    for (const T_TreeLine& line : ParseObjects(bareText)) EXPECT_FALSE(line.kind == 1 && line.type == 2);
 }
