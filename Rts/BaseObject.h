@@ -60,6 +60,8 @@ public:
         (void)direction, (void)origin, (void)maxDistance, (void)modelMask, (void)boxMode, (void)distance, (void)normal;
         return false;
     }
+    // Whether the picking with only pickable objects may take it.
+    virtual bool IsPickable() const { return true; }
     // The battle army a unit belongs to (-1 none), its strength scaled by experience, its position.
     virtual int GetArmyId() const { return -1; }
     virtual float GetStrength() const { return 0.0f; }

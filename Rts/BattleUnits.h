@@ -157,6 +157,27 @@ public:
 
     bool IsPlayerUnit() const;
 
+    // ---- What an explosion asks of a unit (RTSControlExplosions.cpp); the kinds fill these in
+    // Armour, a percentage.
+    virtual float GetArmour() const { return 100.0f; }
+    // Weapon w's power against the target: the weapon's power and the record's bonus against the
+    // target's class.
+    virtual float GetWeaponPowerAgainst(int weapon, const C_RTSBaseUnit* target) const;
+    // Whether weapon w throws infantry down ("swThrowInf"); false outside the unit's weapons.
+    virtual bool ThrowsInfantry(int weapon) const {
+        (void)weapon;
+        return false;
+    }
+    // Infantry: inside a building; the action value (4 and 5 keep the body from turning); starting
+    // an animation.
+    virtual bool IsInBuilding() const { return false; }
+    virtual int GetActionValue() const { return 0; }
+    virtual void StartAnimation(int animation, int first, float second) { (void)animation, (void)first, (void)second; }
+    // Vehicles: the blast's shake, settling on the ground, the trench dug for it (null none).
+    virtual void StartExplosionShake() {}
+    virtual void SettleOnGround(bool force) { (void)force; }
+    virtual CRTSBaseObject* GetTrench() const { return nullptr; }
+
 protected:
     explicit C_RTSBaseUnit(int unitClass);
     // A unit's model follows its position and heading.

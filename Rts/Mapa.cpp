@@ -361,6 +361,7 @@ bool C_Mapa::CreateCellGrid(int n, int m) {
 void C_Mapa::ReleaseGrid() {
     std::vector<T_MapCell>().swap(m_cells);
     std::vector<std::uint8_t>().swap(m_savedBlocked);
+    m_setupOutline.clear();
     m_sizeX = 0;
     m_sizeZ = 0;
     for (auto& row : m_highLevelCells)

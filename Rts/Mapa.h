@@ -9,8 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "Comun/Vector.h"
+#include "Rts/BattleSide.h"
 #include "Rts/MapCell.h"
 
+class CRandomizer;
 class CTreeObjectsLoader;
 class IField;
 
@@ -263,6 +266,74 @@ public:
     // cells around each one visited.
     int IntersectRay(const T_Ray& ray, float maxDistance, T_RayHit* hit, const T_RayFilter& filter, bool boxMode) const;
     void SetPickMode(bool on) { m_pickMode = on; }
+    bool GetPickMode() const { return m_pickMode; }
+    // The picking variant: the terrain, the water plane (only while the render flags leave more
+    // than the water switch set), then the objects of the cells up to the nearest hit, by their
+    // boxes (onlyPickable: only objects that say they can be picked); a target object is taken at
+    // its own box distance when nearer. The walk is cut to the grid, so any reach is safe.
+    int PickRay(const T_Ray& ray, float maxDistance, T_RayHit* hit, const T_RayFilter& filter,
+                CRTSBaseObject* target, bool onlyPickable) const;
+    // Where the ray's XZ line is over the grid: the distances along the (normalised) ray at which
+    // it enters and leaves the rectangle [0, sizeX] x [0, sizeZ]. False when it never is.
+    bool GetRayGridSpan(const T_Ray& ray, float* enter, float* leave) const;
+
+    // ---- Objects on one cell (null or 0 outside the grid)
+    // The distance along d from o at which the ray meets the mid-plane of the first jumpable
+    // element (standing, its table lets infantry jump it) whose top above o lies in (low, high)
+    // (every height when high is 0); 0 when none does.
+    float GetJumpPlaneDistance(int x, int z, const float d[3], const float o[3], float low, float high) const;
+    // Every element vehicles may drive through is pushed over (those its table lets fall).
+    void KnockDownElements(int x, int z, const float pusher[3], float speed);
+    // The bounds with the highest top among the cell's scenario objects that have a model and its
+    // terrain units: largest x, y, z then smallest x, y, z. False when none has bounds.
+    bool GetHighestBounds(int x, int z, float bounds[6]) const;
+
+    // ---- Start positions and the deployment area
+    static constexpr int kStartPointCount = 4;
+    // (sizeX / 2, 0, sizeZ / 2).
+    vector3<float> GetMapCentre() const;
+    // The start point of type i goes to slot (r + i) mod 4, r drawn from the battle randomizer;
+    // a missing type leaves the map centre in its slot (logged). Returns r.
+    int GetShuffledStartPoints(vector3<float> out[kStartPointCount]) const;
+    struct T_SideArmy {
+        int army = -1;
+        int side = 0;
+    };
+    // One record per army in order: the first army gets start point type (r + 3) mod 4, the next
+    // (r + 2) mod 4 and so on, r 0 in a network game, else drawn from the battle randomizer. An
+    // army beyond the fourth or without its start point starts at the map centre (logged). With
+    // no defender every record of the first record's side defends.
+    void BuildSides(const std::vector<T_SideArmy>& armies, bool network, std::vector<T_BattleSide>* sides) const;
+    // Each record's opposite point: the average start of the records of other sides (army -1
+    // records left out), the map centre when there are none.
+    void ComputeOppositePoints(std::vector<T_BattleSide>* sides) const;
+    // "Side final ordering:" and one line per record.
+    static void LogSides(const std::vector<T_BattleSide>& sides);
+    // The battle load's placement of the armies: their sides and start points (BuildSides, the
+    // object manager's armies in order, NETCONNECT), their opposite points, each army's terrain
+    // units lined up at its start facing its enemies, then the final sides logged. An army with
+    // fewer than two such units keeps its positions. Gives the sides and the player's army id.
+    void PlayerUnitsInitialSetup(std::vector<T_BattleSide>* sides, int* playerNation) const;
+    // Rows of up to kSetupRowLength units kSetupSpacing apart across the direction, each on the
+    // nearest passable cell of its slot.
+    static constexpr int kSetupRowLength = 10;
+    static constexpr float kSetupSpacing = 4.0f;
+    // How far from the player's start the dividing line towards an enemy start lies.
+    static float SetupLineDistance(float enemyDistance);
+    // The deployment area of the player's army: keeps the blocked bits, then blocks every free
+    // cell beyond a dividing line towards any enemy start and keeps the area's outline (x, z
+    // vertices by heading around the player's start). False, nothing changed, when the player's
+    // army has no record or there is no grid.
+    bool BuildSetupArea(const std::vector<T_BattleSide>& sides, int playerArmy);
+    const std::vector<vector2<float>>& GetSetupOutline() const { return m_setupOutline; }
+    // Spreading units around a start cell: each attempt widens the square by one cell up to
+    // kMaxSpreadRadius and draws dx, dz from the random generator until the footprint fits. After
+    // kMaxPlacementAttempts the nearest passable cell within kMaxSpreadRadius is taken (logged);
+    // false when there is none. radius carries over from one unit to the next.
+    static constexpr int kMaxSpreadRadius = 1024;
+    static constexpr int kMaxPlacementAttempts = 4096;
+    bool PlaceNearStart(T_Cell start, const T_Footprint& footprint, int* radius, CRandomizer& random,
+                        T_Cell* out) const;
 
     // The timing line of a load step: label, the milliseconds since start, to the debug trace and
     // the log; the largest block the heap can give to the debugger output.
@@ -286,6 +357,7 @@ private:
     // x outer, z inner.
     std::vector<T_MapCell> m_cells;
     std::vector<std::uint8_t> m_savedBlocked;
+    std::vector<vector2<float>> m_setupOutline;
     int m_borderWidth = kDefaultBorderWidth;
     bool m_fillThroughObstacles = false;
     bool m_strictPassability = false;

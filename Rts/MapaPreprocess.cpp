@@ -155,6 +155,7 @@ void C_Mapa::RestoreBlockedCells() {
     for (std::size_t i = 0; i < m_cells.size() && i < m_savedBlocked.size(); ++i)
         m_cells[i].flags = static_cast<std::uint16_t>((m_cells[i].flags & ~kBlocked) | (m_savedBlocked[i] & 1));
     std::vector<std::uint8_t>().swap(m_savedBlocked);
+    m_setupOutline.clear();
 }
 
 bool C_Mapa::SavePassabilityMap(const std::string& path) const {

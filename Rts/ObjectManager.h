@@ -13,10 +13,12 @@
 #include "Comun/Vector.h"
 #include "Rts/BaseObject.h"
 #include "Rts/BattleUnits.h"
+#include "Rts/CompoundGroup.h"
 #include "Rts/FixedDataTables.h"
 #include "Rts/ModelMasters.h"
 #include "Rts/RTSArmy.h"
 #include "Rts/ScenarioObjects.h"
+#include "Rts/SelectionBox.h"
 #include "Services/Singleton.h"
 
 class CDynamicObject;
@@ -248,6 +250,58 @@ public:
     int GetSelectedTransport() const { return m_selectedTransport; }
     void SetSelectedTransport(int id) { m_selectedTransport = id; }
     std::vector<int>& GetSelectedTypes() { return m_selectedTypes; }
+
+    // ---- Selection and orders (Selection.cpp, SelectionGroups.cpp, Orders.cpp)
+    bool SelectUnit(C_RTSBaseUnit* unit, bool additive, bool sameType, bool force);
+    void SelectOrToggleUnit(C_RTSBaseUnit* unit, bool additive, bool force);
+    void UnselectUnit(C_RTSBaseUnit* unit);
+    void UnselectAll();
+    void SelectUnitsInBox(const T_SelectionBox& box, bool additive, bool sameType);
+    void SelectUnitList(const std::vector<C_RTSBaseUnit*>& units);
+    void SelectUnitsOfType(int type);
+    void SelectUnitsOfSameType(C_RTSBaseUnit* unit);
+    void SelectUnitsOfTypes(const std::vector<int>& types);
+    void SelectTypeListInView();
+    void SelectArmyUnitsOfType(int armyId, int unitType);
+    void BreakSelectedFormations();
+    void AssignSelectionToGeneral(C_RTSBaseUnit* general);
+    int GetSelectionCount() const;
+    RTSCompoundGroup& GetSelectionGroup();
+    void AddGroupToSelection(const std::shared_ptr<RTSCompoundGroup>& group);
+    void RemoveGroupFromSelection(const std::shared_ptr<RTSCompoundGroup>& group);
+    void AddGeneralToSelection(C_RTSBaseUnit* general);
+    void RemoveGeneralFromSelection(C_RTSBaseUnit* general);
+    void SetSelectedBuilding(C_RTSBuilding* building);
+    void ClearSelectedBuilding();
+    void SetSelectedTransport(C_RTSBaseUnit* transport);
+    void ClearSelectedTransport();
+    bool HasPlayerGroup(int n) const;
+    std::shared_ptr<RTSCompoundGroup> GetPlayerGroup(int n) const;
+    int GetPlayerGroupFlag(int n) const;
+    void DeletePlayerGroup(int n);
+    void SelectPlayerGroup(int n, bool additive);
+    bool AssignSelectionToGroup(int n);
+    void UngroupSelection();
+    void RemoveSelectionGroup(int n);
+    bool PreviewFormation(int formationKind, const vector3<float>* direction);
+    bool FormFormation(int formationKind, const vector3<float>* direction);
+    bool FormFormationFromPreview();
+    bool GiveOrderToSelection(const AI::Order* order);
+    bool GiveOrderToArmyUnitsOfType(const AI::Order* order, int unitType, bool spread);
+    bool GiveOrientedMoveOrder();
+    void SetOrientationPoint(const vector3<float>& point);
+    const vector3<float>& GetOrientationPoint() const;
+    const vector3<float>& GetOrientationDirection() const;
+    float GetOrientationAngle() const;
+    void SetOrientationTarget(const vector3<float>& point);
+    void SetOrientationDirection(const vector3<float>& direction);
+    void ShowOrientationDecal();
+    void RemoveOrientationDecal();
+    void ClearFormationPreviews();
+    void OrientFormationPreviews();
+    void BuildSelectionPreview();
+    bool HasFormationPreview() const;
+    const T_FormationPreview& GetFormationPreview(int index) const;
 
     // ---- Network state: the countdown written; read only from the server, finite, the game
     // speed 1 + (local - read) / 1500 within 0..30.

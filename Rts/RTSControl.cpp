@@ -1,6 +1,8 @@
 #include "Rts/RTSControl.h"
 
 #include "Config/Config.h"
+#include "Rts/ObjectManager.h"
+#include "Rts/RTSArmy.h"
 #include "Services/GameTimer.h"
 
 namespace {
@@ -11,6 +13,20 @@ IRTSControlServices* g_rtsControlServices = &g_nullRTSControlServices;
 }  // namespace
 
 float GetWeaponDamage(const C_RTSBaseUnit* /*unit*/, int /*weapon*/) { return 100.0f; }
+
+float IRTSControlServices::GetArmyStrength(int army) {
+    if (!RTSObjectManager::IsCreated()) return 0.0f;
+    const RTSArmy* record = RTSObjectManager::GetInstancePtr()->GetArmy(army);
+    return record ? record->GetStrength() : 0.0f;
+}
+
+std::vector<std::pair<int, int>> IRTSControlServices::GetArmySides() {
+    std::vector<std::pair<int, int>> sides;
+    if (!RTSObjectManager::IsCreated()) return sides;
+    for (const RTSArmy* army : RTSObjectManager::GetInstancePtr()->GetArmies())
+        if (army) sides.emplace_back(army->GetId(), army->GetFightingSide());
+    return sides;
+}
 
 C_RTSControl* C_RTSControl::GetInstancePtr() {
     static C_RTSControl instance;

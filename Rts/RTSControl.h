@@ -16,6 +16,8 @@
 #include <vector>
 
 #include "Comun/Vector.h"
+#include "Rts/BattleSide.h"
+#include "Rts/CameraSequence.h"
 
 // Bits of the render-flag word: a set bit switches that part of the drawing off.
 enum : std::uint32_t {
@@ -39,6 +41,7 @@ enum : std::uint32_t {
 };
 
 class C_RTSBaseUnit;
+class CRTSBaseObject;
 
 // The damage of a unit's weapon. Until the battle units land no unit exists, so every weapon
 // does what an explosion without a unit does: 100.
@@ -59,15 +62,6 @@ struct BattleResult {
     std::int32_t victoryDegree = 3;
     std::int32_t fightingSideWinner = -1;
     std::int32_t heroicSide = -1;
-};
-
-// One nation of the battle: its fighting side (1 attackers, 0 defenders), its start position and
-// the point the fly-in camera looks from.
-struct T_BattleSide {
-    std::int32_t nation = 0;
-    std::int32_t fightingSide = 0;
-    vector3<float> start{};
-    vector3<float> second{};
 };
 
 // The steps of one battle frame, in their order.
@@ -112,20 +106,15 @@ public:
     // Each true when done.
     virtual bool LoadUnitMasters() { return false; }
     virtual bool CreateCampaignUnits() { return false; }
-    virtual void PlayerUnitsInitialSetup() {}
     virtual void ExportBattleData() {}
     // The end: the surviving units' experience, life and morale back into the hand-over record.
     virtual void WriteBackUnits() {}
+    // The object manager's answers, overridable by tests: an army's strength (0 when it does not
+    // exist) and the army ids in the manager's order with their fighting sides.
+    virtual float GetArmyStrength(int army);
+    virtual std::vector<std::pair<int, int>> GetArmySides();
     // Release: the object manager's and the AI's battle objects.
     virtual void ReleaseBattleObjects() {}
-    // The nations of the battle once the units exist (nation, fighting side, start position).
-    virtual std::vector<T_BattleSide> GetBattleSides() { return {}; }
-    // The army ids of the battle in the object manager's order, with their fighting sides.
-    virtual std::vector<std::pair<int, int>> GetArmySides() { return {}; }
-    // The player's army id; -1 when it has none.
-    virtual int GetPlayerArmy() { return -1; }
-    // RTSArmy strength of an army; 0 when it does not exist.
-    virtual float GetArmyStrength(int /*army*/) { return 0.0f; }
 
     // Input and camera of the application control.
     virtual void ShowMouseCursor(bool /*show*/) {}
@@ -139,10 +128,6 @@ public:
     virtual void ResetFrameCounter() {}
     // Selects every unit of the player (the end of the fly-in).
     virtual void SelectAllPlayerUnits() {}
-    // The deployment: the player's set-up area (false: none, play starts at once) and the release
-    // of the set-up formations.
-    virtual bool BuildSetupArea() { return false; }
-    virtual void ReleaseSetupFormations() {}
 
     // View: the battle interface's two visibility flags, the scene's effect and letterbox
     // amounts, the noise video over the scene.
@@ -236,6 +221,8 @@ public:
     void StartBattle();
     // The player's side record; null when the player's nation has none.
     const T_BattleSide* GetPlayerSide() const;
+    // The summed strength of the armies on a fighting side (1 attackers, 0 defenders).
+    float GetSideStrength(int fightingSide) const;
     void SetSides(std::vector<T_BattleSide> sides) { m_sides = std::move(sides); }
     const std::vector<T_BattleSide>& GetSides() const { return m_sides; }
     void SetPlayerNation(int nation) { m_playerNation = nation; }
@@ -283,6 +270,7 @@ public:
     // ---- Shell entry points kept from before the phases
     bool OnKeyboard() {
         ++m_keyboardSteps;
+        ControlBattleKeys();
         ControlPhases();
         return false;
     }
@@ -308,16 +296,60 @@ public:
     void DrawSpecialModeTexts() {}
     void DrawTextBox() {}
 
-    // ---- Explosions
-    // The blast on the battle objects within the radius; what is left of it, the largest float
-    // while no battle object exists.
+    // ---- Explosions (RTSControlExplosions.cpp)
+    // Mines in the square of half-side radius around the point are told of the blast; each
+    // building and damageable scenario object there is hit once (target, the object that was hit,
+    // at 0.6 of its distance). Returns the smallest horizontal distance to the centre of a cell
+    // holding a building or an object that takes no damage; the largest float when none.
     float ApplyAreaDamage(const vector3<float>& position, float radius, float damage, void* target);
-    // The consequences of an explosion for the objects around it. Recorded until they exist.
+    // The units within 15 m of the point (only aircraft for an air burst, engineFire) are
+    // knocked down, shaken and hurt; the attacker (unit, with its weapon) gains experience from
+    // enemies. damage is the power used without an attacker. Every call is also recorded.
     void ApplyExplosion(const vector3<float>& position, C_RTSBaseUnit* unit, int weapon, float damage, bool engineFire);
+    // The target's life change (0 or negative) from a blast at that distance with that power.
+    float ComputeExplosionDamage(const C_RTSBaseUnit* attacker, const C_RTSBaseUnit* target, float distance,
+                                 float power) const;
+    static constexpr float kExplosionRange = 15.0f;
+    static constexpr float kKillExperience = 25.0f;
+    // The power of a blast whose attacker is missing or destroyed.
+    static constexpr float kPowerWithoutAttacker = 90.0f;
     int GetAreaDamageCount() const { return m_areaDamages; }
     const std::vector<T_ExplosionRecord>& GetExplosions() const { return m_explosions; }
 
-    // ---- Battle keys and selection (begin)
+    // ---- Battle keys and selection (begin): BattleKeys.cpp, BattlePicking.cpp, CameraSequence.cpp
+    // The key part of the keyboard pass: the selection keys, the camera sequence, the test keys.
+    void ControlBattleKeys();
+    // The player's units anywhere on the map / in the battle interface's drag rectangle.
+    void SelectAll();
+    void SelectUnitsInDragBox();
+    void OpenCameraSequenceOutput();
+    void LoadCameraSequence();
+    void RecordCameraSequenceStep();
+    void ReplayCameraSequenceStep();
+    CCameraSequence& GetCameraSequence() { return m_cameraSequence; }
+    // The ground under a pixel: the terrain, else the level of the camera's target.
+    bool PickGroundPoint(int x, int y, vector3<float>* point);
+    // Always true.
+    bool PointAlongRay(int x, int y, float distance, vector3<float>* point);
+    struct T_PickRequest {
+        vector3<float> point{};
+        int cellX = 0, cellZ = 0;
+        float distance = 0.0f;
+        int kind = 0;
+        int x = -1, y = -1;  // -1: the cursor
+        CRTSBaseObject* object = nullptr;
+    };
+    void PickUnderCursor(T_PickRequest* request);
+    bool PickTerrainPoint(int x, int y, vector3<float>* point, float offset);
+    // The scene's camera; false without one.
+    static bool GetCameraPosition(vector3<float>* eye);
+    // 0 day, 1 dawn, 2 night (test key 53).
+    int GetSkySet() const { return m_skySet; }
+
+private:
+    CCameraSequence m_cameraSequence;
+
+public:
     // ---- Battle keys and selection (end)
 
 private:

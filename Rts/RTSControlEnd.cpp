@@ -80,18 +80,19 @@ void C_RTSControl::SetBattleResult(int degree, int winner, int heroic) {
     if (const int voice = VoiceOfDegree(degree)) Services().PlayVoice(voice);
 }
 
+float C_RTSControl::GetSideStrength(int fightingSide) const {
+    float sum = 0.0f;
+    for (const T_BattleSide& side : m_sides)
+        if ((side.side != 0) == (fightingSide != 0)) sum += Services().GetArmyStrength(side.army);
+    return sum;
+}
+
 void C_RTSControl::EvaluateByStrength() {
     if (m_battleOver == 1) return;
-    IRTSControlServices& services = Services();
-    float attackers = 0.0f;
-    float total = 0.0f;
-    for (const T_BattleSide& side : m_sides) {
-        const float strength = services.GetArmyStrength(side.nation);
-        total += strength;
-        if (side.fightingSide != 0) attackers += strength;
-    }
+    const float attackers = GetSideStrength(1);
+    const float total = attackers + GetSideStrength(0);
     const T_BattleSide* player = GetPlayerSide();
-    const BattleResult result = StrengthResult(attackers, total, player != nullptr && player->fightingSide != 0);
+    const BattleResult result = StrengthResult(attackers, total, player != nullptr && player->side != 0);
     ZR_LOG(LOG_LEVEL_NORMAL, "C_RTSControl::EvaluateByStrength", "Fin de la cuenta atras: %.1f de %.1f, grado %d",
            attackers, total, result.victoryDegree);
     FinishBattle(kResultGiven, &result);

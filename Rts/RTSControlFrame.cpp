@@ -1,6 +1,7 @@
 // The battle's step for one frame: every battle subsystem in a fixed order, then the end checks.
 #include "Rts/Mapa.h"
 #include "Rts/ObjectManager.h"
+#include "Rts/ScenarioObjects.h"
 #include "Rts/RTSControl.h"
 #include "Rts/RTSWeather.h"
 #include "Services/GameTimer.h"
@@ -16,6 +17,10 @@ void C_RTSControl::Control(int milliseconds) {
         const ERTSFrameStep step = static_cast<ERTSFrameStep>(index);
         services.FrameStep(step, milliseconds);
         switch (step) {
+            case RTS_STEP_OBJECTS:
+                if (RTSObjectManager::IsCreated())
+                    RTSObjectManager::GetInstancePtr()->Control(static_cast<std::uint32_t>(milliseconds));
+                break;
             case RTS_STEP_SCENARIO_OBJECTS: ControlScenarioObjects(); break;
             case RTS_STEP_MAP: C_Mapa::GetInstancePtr()->Control(static_cast<std::uint32_t>(milliseconds)); break;
             case RTS_STEP_WEATHER:
@@ -39,6 +44,7 @@ void C_RTSControl::Control(int milliseconds) {
 void C_RTSControl::ControlScenarioObjects() {
     CProfileScope scope("Control Scenario objects");
     if (!RTSObjectManager::IsCreated()) return;
+    // The buildings' turning parts (windmill sails) turn with their own control.
     for (C_RTSBuilding* building : RTSObjectManager::GetInstancePtr()->GetBuildings()) {
         if (building == nullptr) continue;
     }

@@ -71,10 +71,10 @@ bool C_RTSControl::Load() {
     // The units are about to be made: give the heap back what the map's loading left free.
     malloc_trim(0);
     if (config->INTERFACE_MODE == 0) services.CreateCampaignUnits();
-    services.PlayerUnitsInitialSetup();
+    m_sides.clear();
+    m_playerNation = -1;
+    map->PlayerUnitsInitialSetup(&m_sides, &m_playerNation);
     services.ExportBattleData();
-    m_sides = services.GetBattleSides();
-    m_playerNation = services.GetPlayerArmy();
     LogLoadTime(t4, "Tiempo total de carga de terrantactical, InitUnitsFromMGRData, ExportBattleData y PhysicElements: ");
 
     t = timeGetTime();
@@ -93,6 +93,12 @@ bool C_RTSControl::Load() {
     m_battleOver = 0;
     m_renderFlags = RenderFlagsFromConfig();
     SetBattleTimeLeft(kBattleCountdownMs);
+    if (config->PRUEBAS) {
+        if (config->RECORD_CAM_SEQUENCE)
+            OpenCameraSequenceOutput();
+        else if (config->USE_CAM_SEQUENCE)
+            LoadCameraSequence();
+    }
     SetGameSpeed(1.0f);
     LogLoadTime(t5, "Tiempo total de poner flags de render: ");
     LogLoadTime(t0, "TIEMPO TOTAL DE CARGA: ");
@@ -126,12 +132,17 @@ void C_RTSControl::Release() {
     m_pauseBoxShown = false;
     m_pauseBoxPending = false;
     Services().ReleaseBattleObjects();
-    if (RTSObjectManager::IsCreated()) RTSObjectManager::ReleaseInstance();
+    if (RTSObjectManager::IsCreated()) {
+        RTSObjectManager::GetInstancePtr()->Reset();
+        RTSObjectManager::ReleaseInstance();
+    }
     if (CRTSPhysicElementsManager::IsCreated()) {
         CRTSPhysicElementsManager::GetInstancePtr()->Reset();
         CRTSPhysicElementsManager::ReleaseInstance();
     }
     C_Mapa::GetInstancePtr()->Release();
+    // The recording is moved into place; a replay is consumed once per load.
+    m_cameraSequence.Reset();
     CRTSWeather::ReleaseInstance();
     if (CRTSMapSpecialPointsManager::IsCreated()) CRTSMapSpecialPointsManager::ReleaseInstance();
     m_sides.clear();

@@ -25,7 +25,7 @@ void SetGamma(int from, int to, float factor) {
 
 const T_BattleSide* C_RTSControl::GetPlayerSide() const {
     for (const T_BattleSide& side : m_sides)
-        if (side.nation == m_playerNation) return &side;
+        if (side.army == m_playerNation) return &side;
     return nullptr;
 }
 
@@ -39,9 +39,9 @@ bool C_RTSControl::FlyInPoints(vector3<float>* p1, vector3<float>* dir) const {
         *dir = vector3<float>{0.0f, 0.0f, 1.0f};
         return false;
     }
-    *p1 = side->start;
-    vector3<float> d{side->second.x - side->start.x, side->second.y - side->start.y,
-                     side->second.z - side->start.z};
+    *p1 = side->position;
+    vector3<float> d{side->opposite.x - side->position.x, side->opposite.y - side->position.y,
+                     side->opposite.z - side->position.z};
     const float length = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
     *dir = length > 1e-6f ? vector3<float>{d.x / length, d.y / length, d.z / length} : vector3<float>{0.0f, 0.0f, 1.0f};
     return true;
@@ -70,7 +70,7 @@ void C_RTSControl::BeginFlyIn() {
 void C_RTSControl::EndFlyIn() {
     IRTSControlServices& services = Services();
     SetTimeContext(TIME_CONTEXT_PRESENTATION2);
-    if (!services.BuildSetupArea()) SetTimeContext(TIME_CONTEXT_BATTLE);
+    if (!C_Mapa::GetInstancePtr()->BuildSetupArea(m_sides, m_playerNation)) SetTimeContext(TIME_CONTEXT_BATTLE);
     vector3<float> p1, dir;
     FlyInPoints(&p1, &dir);
     const C_Mapa* map = C_Mapa::GetInstancePtr();
@@ -78,8 +78,7 @@ void C_RTSControl::EndFlyIn() {
     vector3<float> position{p1.x - 10.0f * dir.x, eye + 1.0f, p1.z - 10.0f * dir.z};
     position.y = std::max(position.y, map->GetTerrainHeight(position.x, position.z) + 10.0f);
     services.PlaceCamera(position, vector3<float>{p1.x, eye, p1.z});
-    services.ReleaseSetupFormations();
-    services.SelectAllPlayerUnits();
+    SelectAll();
     services.SetInterfaceVisible(false);
     SetGamma(0, 0, 0.0f);
     m_previousViewState = m_viewState;

@@ -64,6 +64,11 @@ public:
     float GetLife() const { return m_life; }
     // The cells the object was registered on.
     const std::vector<std::pair<int, int>>& GetCells() const { return m_cells; }
+    // ---- Blasts (RTSControlExplosions.cpp)
+    // Special control objects, supply points and elements their table keeps whole take none.
+    bool IsBlastDamageable() const;
+    // Life lost linearly to nothing at the radius; none left destroys the object.
+    virtual void BlastDamage(const vector3<float>& point, float power, float distance, int radius);
     // Sets the model's scale (not for trees).
     void SetScale(float scale);
     float GetScale() const { return m_scale; }
@@ -210,6 +215,9 @@ public:
     void ReleaseFromWorld() override;
     void GetPosition(float* x, float* y, float* z) const override;
     const T_MineData& GetData() const { return m_data; }
+    // An explosion nearby (RTSControlExplosions.cpp): the mine goes off within its own radius.
+    virtual void Blast(const vector3<float>& point, float power, int radius);
+
 
 private:
     vector3<float> m_position{};

@@ -12,20 +12,30 @@ std::vector<ScriptBindingRegistrar>& MANRegistrars() {
     return registrars;
 }
 
-}  // namespace
+std::vector<ScriptBindingRegistrar>& RTSRegistrars() {
+    static std::vector<ScriptBindingRegistrar> registrars;
+    return registrars;
+}
 
-void AddMANScriptBindings(ScriptBindingRegistrar registrar) {
-    std::vector<ScriptBindingRegistrar>& registrars = MANRegistrars();
+void AddRegistrar(std::vector<ScriptBindingRegistrar>& registrars, ScriptBindingRegistrar registrar) {
     if (registrar && std::find(registrars.begin(), registrars.end(), registrar) == registrars.end())
         registrars.push_back(registrar);
 }
+
+}  // namespace
+
+void AddMANScriptBindings(ScriptBindingRegistrar registrar) { AddRegistrar(MANRegistrars(), registrar); }
+void AddRTSScriptBindings(ScriptBindingRegistrar registrar) { AddRegistrar(RTSRegistrars(), registrar); }
 
 void RegisterCommonScriptBindings(lua_State* /*state*/) {}
 void RegisterMANScriptBindings(lua_State* state) {
     if (state == nullptr) return;
     for (ScriptBindingRegistrar registrar : MANRegistrars()) registrar(state);
 }
-void RegisterRTSScriptBindings(lua_State* /*state*/) {}
+void RegisterRTSScriptBindings(lua_State* state) {
+    if (state == nullptr) return;
+    for (ScriptBindingRegistrar registrar : RTSRegistrars()) registrar(state);
+}
 
 void StartScriptEngine(bool debug) {
     Script::ScriptEngine* engine = Script::ScriptEngine::GetInstancePtr();

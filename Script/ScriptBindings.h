@@ -12,6 +12,8 @@ void RegisterMANScriptBindings(lua_State* state);
 // twice).
 using ScriptBindingRegistrar = void (*)(lua_State* state);
 void AddMANScriptBindings(ScriptBindingRegistrar registrar);
+// The battle's classes the same way, run by RegisterRTSScriptBindings.
+void AddRTSScriptBindings(ScriptBindingRegistrar registrar);
 void RegisterRTSScriptBindings(lua_State* state);
 
 // Starts the engine with the bindings and loads both script configuration files.

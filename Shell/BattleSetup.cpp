@@ -58,10 +58,20 @@ bool LoadBattleMap() {
     C_Mapa* map = C_Mapa::GetInstancePtr();
     map->InitMapNumber();
     if (!map->LoadMap()) return false;
-    g_active = true;
     // The seed of the game zone the passability fill starts from.
     CRTSMapSpecialPointsManager::GetInstancePtr()->Reset(CRTSMapSpecialPointsManager::kFileName, map->GetMapNumber());
     if (map->LoadMapObjects() < 0) return false;
+    return PrepareBattleScene();
+}
+
+bool PrepareBattleScene() {
+    CSceneManager* scene = BattleScene();
+    if (!scene) {
+        ZR_LOG(LOG_LEVEL_ERROR, "PrepareBattleScene", "No hay escena de batalla");
+        return false;
+    }
+    const C_Mapa* map = C_Mapa::GetInstancePtr();
+    g_active = true;
     // The summer sky over the map.
     if (scene->GetField()) scene->GetField()->LoadSky(0);
     // A map whose water lies above the ground gets the water surface.

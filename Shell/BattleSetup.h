@@ -10,6 +10,9 @@ class CSceneManager;
 // Loads the configured map into the current battle scene's field; false (logged) without a battle
 // scene or when the map cannot be loaded.
 bool LoadBattleMap();
+// The battle scene over the map the battle layer loaded: sky, water and the map's weather. False
+// (logged) without a battle scene.
+bool PrepareBattleScene();
 // Loads the models and registers them with the battle scene, each standing on the terrain.
 // Returns how many were placed.
 int PlaceBattleModels();

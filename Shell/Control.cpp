@@ -17,6 +17,9 @@
 #include "Rts/Interface/InterfaceHolder.h"
 #include "Rts/ObjectManager.h"
 #include "Rts/RTSControl.h"
+#include "Shell/BattleAnswers.h"
+#include "Shell/RTSControlServices.h"
+#include "Manager/BattleManager.h"
 #include "Shell/ActionInput.h"
 #include "Config/Config.h"
 #include "Shell/CursorManager.h"
@@ -314,6 +317,7 @@ void C_Control::KeyboardStep() {
     } else if (m_mode == APP_MODE_CAMPAIGN) {
         CMANSessionControl::GetInstancePtr()->OnKeyboard();
         CMANSessionControl::GetInstancePtr()->ProcessKeys();
+        if (!config->NETCONNECT) BattleAnswerKeys(IsBindingActive(ACTION_VOTE_YES, true), IsBindingActive(ACTION_VOTE_NO, true));
     } else if (m_mode == APP_MODE_BATTLE) {
         C_RTSControl::GetInstancePtr()->OnKeyboard();
         CRTSInputHandler::GetInstancePtr()->OnKeyboard();
@@ -617,7 +621,8 @@ void C_Control::Reset() {
         m_campaignRunning = true;
     } else if (m_mode == APP_MODE_BATTLE) {
         if (korvex::ISceneManager* scene = GetCurrentSceneManager()) scene->DrawLoadingScreen(0.004f);
-        C_RTSControl::GetInstancePtr()->Init();
+        // Started straight in the battle: the battle loads here; without its map it stays empty.
+        if (config->VISOR != 0 || !LoadFoughtBattle()) C_RTSControl::GetInstancePtr()->Init();
         CGameCamera::GetInstancePtr()->Prepare();
         FadeGamma02();
     }

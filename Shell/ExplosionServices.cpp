@@ -6,6 +6,7 @@
 #include "Engine/Scene/SceneManager.h"
 #include "Engine/Terrain/Field.h"
 #include "Engine/Terrain/TerrainMarks.h"
+#include "Rts/ExplosionEffects.h"
 #include "Rts/Mapa.h"
 #include "Rts/RTSControl.h"
 #include "Rts/RTSPhysicElementsManager.h"
@@ -87,4 +88,8 @@ void CGameExplosionServices::AddCrater(const T_CraterRequest& c) {
 void InstallExplosionServices() {
     static CGameExplosionServices services;
     SetExplosionServices(&services);
+    // A soldier thrown down by a blast cries out.
+    SetExplosionVoiceHook([](int voice, const vector3<float>& position) {
+        C_Control::GetInstancePtr()->PlayVoice(voice, voice, &position, 0, 0, 1.0f);
+    });
 }

@@ -73,6 +73,11 @@ bool RenderBattle(korvex::ISceneManager* scene, const C_Config* config, bool vie
     battle->DrawMessageLine();
     battle->DrawSpecialModeTexts();
     battle->DrawTextBox();
+    if (!viewer) {
+        battle->DrawIntroText();
+        battle->DrawEndText();
+        battle->RenderPauseBox();
+    }
     if (!viewer) C_Mapa::GetInstancePtr()->DrawFlare();
     if (config->PRUEBAS && config->DEBUG_INFLUENCE_MAPS) AI::CRTSWorldState::GetInstancePtr()->DrawInfluenceMaps();
     if (scene) RunBloom(scene, BattleBloomStrength(C_Mapa::GetInstancePtr()->GetClimateName(), scene->GetPostProcessBlend()));

@@ -1,5 +1,7 @@
 #include "Shell/GlobalInit.h"
 #include "Shell/BattleSetup.h"
+#include "Shell/RTSControlServices.h"
+#include "Shell/BattleAnswers.h"
 
 #include "Shell/VideoOutput.h"
 
@@ -19,6 +21,7 @@
 #include "Comun/SystemHelpers.h"
 #include "Comun/Texto.h"
 #include "Engine/Effects/EffectBattleResources.h"
+#include "Shell/BattleKeyServices.h"
 #include "Shell/BattleScriptServices.h"
 #include "Shell/ExplosionServices.h"
 #include "Engine/Effects/VisualEffectsManager.h"
@@ -340,6 +343,9 @@ bool CommonGlobalInit() {
     InstallTerritoryScriptBindings();
     InstallFactionScriptBindings();
     InstallExplosionServices();
+    InstallRTSControlServices();
+    InstallBattleServices();
+    InstallBattleKeyServices();
     StartScriptEngine(config->DEBUG_SCRIPTS);
     // Test mode: S reloads the running layer's scripts.
     SetDebugKeyAction('S', [](int mode) {
@@ -466,8 +472,8 @@ bool RTSGlobalInit() {
     const T_LoadingPicture loading = ChooseLoadingPicture(config->ID_MAPA);
     StartLoadingScreen(false, loading.picture.c_str());
 
-    // The map's field and the models standing on it; the viewers bring their own ground.
-    if (config->VISOR == 0 && LoadBattleMap()) PlaceBattleModels();
+    // The battle's map and the models standing on it load with the battle (C_Control::Reset); the
+    // viewers bring their own ground.
 
     InitGameTimer();
     SetTimeContext(config->VISOR == 0 ? TIME_CONTEXT_LOADING : TIME_CONTEXT_BATTLE);

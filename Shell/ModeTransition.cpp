@@ -34,6 +34,7 @@
 #include "Shell/Control.h"
 #include "Shell/CursorManager.h"
 #include "Shell/GameCamera.h"
+#include "Shell/RTSControlServices.h"
 #include "Services/GameTimer.h"
 #include "Shell/GlobalInit.h"
 #include "Shell/InputState.h"
@@ -347,9 +348,15 @@ void C_Control::StartBattle() {
     CompactHeap();
     GiveTexts(texts, 2);
 
-    C_RTSControl::GetInstancePtr()->Init();
     CGameCamera::GetInstancePtr()->Prepare();
     if (lua_State* state = Script::ScriptEngine::GetInstancePtr()->GetLuaState()) RegisterRTSScriptBindings(state);
+    if (!LoadFoughtBattle()) {
+        // No map, no battle: it ends at once without a result, which the campaign then resolves.
+        C_RTSControl* battle = C_RTSControl::GetInstancePtr();
+        battle->Init();
+        battle->AbandonBattle();
+        battle->SetEndMessageOver(true);
+    }
 
     ShowLoading(picture.picture.c_str(), 0.9f);
     CVisualEffectsManager::GetInstancePtr()->Init();

@@ -47,7 +47,6 @@ public:
     float GetArmyStrength(int army) override { return army < int(strengths.size()) ? strengths[army] : 0.0f; }
     std::vector<std::pair<int, int>> GetArmySides() override { return armies; }
     int GetCameraMode() override { return cameraMode; }
-    bool BuildSetupArea() override { return setupArea; }
     void SetSceneLetterbox(float amount) override { letterbox = amount; }
     void SetNoiseVideo(bool playing) override { noise = playing; }
 
@@ -60,7 +59,6 @@ public:
     std::vector<float> strengths;
     std::vector<std::pair<int, int>> armies;
     int cameraMode = 0;
-    bool setupArea = false;
     float letterbox = -1.0f;
     bool noise = false;
 };
@@ -345,14 +343,12 @@ TEST_F(RTSControlBattleTest, ThePlayersPauseBrakesOverASecondAndResumesAtOnce) {
     EXPECT_FLOAT_EQ(GetGameSpeed(), 1.0f);
 }
 
-TEST_F(RTSControlBattleTest, WithoutASetUpAreaTheFlyInEndsInPlayWithOneItGoesToDeployment) {
-    for (const bool area : {false, true}) {
-        recorder.setupArea = area;
-        SetTimeContext(TIME_CONTEXT_PRESENTATION);
-        control.EndFlyIn();
-        EXPECT_EQ(GetTimeContext(), area ? TIME_CONTEXT_PRESENTATION2 : TIME_CONTEXT_BATTLE);
-    }
-    // Deployment ends with the start action.
+TEST_F(RTSControlBattleTest, WithoutASetUpAreaTheFlyInEndsInPlayAndDeploymentEndsWithTheStartAction) {
+    // No grid: the map builds no set-up area.
+    SetTimeContext(TIME_CONTEXT_PRESENTATION);
+    control.EndFlyIn();
+    EXPECT_EQ(GetTimeContext(), TIME_CONTEXT_BATTLE);
+    SetTimeContext(TIME_CONTEXT_PRESENTATION2);
     control.RequestPhaseAdvance();
     FramesToSettle(20);
     Frame(20);

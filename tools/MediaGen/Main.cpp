@@ -17,6 +17,7 @@
 #include "LoadingPictures.h"
 #include "ParticleTextures.h"
 #include "TracerTextures.h"
+#include "PauseBoxTextures.h"
 
 #include <cmath>
 #include <cstdint>
@@ -182,5 +183,6 @@ int main(int argc, char** argv) {
   if (!landscapedetail::WriteLandScapeDetails(root)) return 1;
   if (!particletextures::WriteParticleTextures(root)) return 1;
   if (!tracertextures::WriteTracerTextures(root)) return 1;
+  if (!pauseboxtextures::WritePauseBoxTextures(root)) return 1;
   return output.Commit() ? 0 : 1;
 }

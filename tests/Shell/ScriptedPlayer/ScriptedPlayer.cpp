@@ -61,6 +61,7 @@
 #include "Platform/Win32/Win32.h"
 #include "Rts/Mapa.h"
 #include "Rts/RTSControl.h"
+#include "Shell/BattleAnswers.h"
 #include "Rts/RTSPhysicElementsManager.h"
 #include "Shell/GameCamera.h"
 #include "Rts/RTSWeather.h"
@@ -110,7 +111,15 @@ bool StateRuns(const std::string& name) {
     if (name == "menus")
         return current == CGameStateMenu::GetInstancePtr() && mode == APP_MODE_MENUS &&
                CGameStateMenu::GetInstancePtr()->IsCurrentScreen("MainMenu");
-    if (name == "battle") return current == CGameStateGameRTS::GetInstancePtr() && mode == APP_MODE_BATTLE;
+    if (name == "battle") {
+        if (current != CGameStateGameRTS::GetInstancePtr() || mode != APP_MODE_BATTLE) return false;
+        if (C_Config::GetInstancePtr()->VISOR != 0) return true;
+        // The player skips the fly-in and starts the battle at once: the battle runs in play.
+        const int context = GetTimeContext();
+        if (context == TIME_CONTEXT_PRESENTATION || context == TIME_CONTEXT_PRESENTATION2)
+            C_RTSControl::GetInstancePtr()->RequestPhaseAdvance();
+        return context == TIME_CONTEXT_BATTLE;
+    }
     if (name == "campaign") return current == CGameStateGameMAN::GetInstancePtr() && mode == APP_MODE_CAMPAIGN;
     return false;
 }
@@ -120,8 +129,15 @@ bool ViewSettled() {
     // A viewer runs without the battle control.
     if (C_Control::GetInstancePtr()->GetMode() != APP_MODE_BATTLE || C_Config::GetInstancePtr()->VISOR != 0)
         return true;
-    const C_RTSControl* battle = C_RTSControl::GetInstancePtr();
-    return battle->GetFrameCount() > C_RTSControl::kStartTransitionFrame && !battle->IsViewTransitionRunning();
+    C_RTSControl* battle = C_RTSControl::GetInstancePtr();
+    if (battle->IsViewTransitionRunning()) return false;
+    // The player skips the fly-in and starts the battle from the deployment.
+    const int context = GetTimeContext();
+    if (context == TIME_CONTEXT_PRESENTATION || context == TIME_CONTEXT_PRESENTATION2) {
+        battle->RequestPhaseAdvance();
+        return false;
+    }
+    return context == TIME_CONTEXT_BATTLE && battle->GetFrameCount() > C_RTSControl::kStartTransitionFrame;
 }
 
 // The frame now on screen twice: the device's read-back (the F12 path) and what the X server
@@ -433,6 +449,12 @@ void OnTick() {
             ZR_LOG(LOG_LEVEL_NORMAL, "ScriptedPlayer", "view settled");
             NextStep();
         }
+    } else if (step.rfind("answer:", 0) == 0) {
+        // A battle window's button, once the window is open.
+        if (PressBattleButton(step.substr(7))) {
+            ZR_LOG(LOG_LEVEL_NORMAL, "ScriptedPlayer", "pressed %s", step.c_str() + 7);
+            NextStep();
+        }
     } else if (step.rfind("key:", 0) == 0) {
         for (const Key& key : kKeys) {
             if (step.compare(4, std::string::npos, key.name) != 0) continue;
@@ -467,6 +489,10 @@ int main(int argc, char** argv) {
         }
         g_steps.push_back(arg);
     }
+    // Nobody answers the campaign's battle windows unless the script does.
+    bool answers = false;
+    for (const std::string& step : g_steps) answers = answers || step.rfind("answer:", 0) == 0;
+    SetPlayerAnswersBattles(answers);
     CGameStateManager::SetTickObserverForTesting(&OnTick);
     char commandLine[] = "";
     return WinMain(reinterpret_cast<HINSTANCE>(GetModuleHandleA(nullptr)), nullptr, commandLine, SW_SHOW);

@@ -1,0 +1,269 @@
+// Where the armies of a battle start, the deployment area of the player's army, and the spreading
+// of units around a start cell.
+#include <algorithm>
+#include <cmath>
+#include <locale>
+#include <sstream>
+#include <string>
+
+#include "Comun/Geometry.h"
+#include "Comun/Randomizer.h"
+#include "Config/Config.h"
+#include "Rts/BattleUnits.h"
+#include "Rts/Mapa.h"
+#include "Rts/MapPointsManager.h"
+#include "Rts/ObjectManager.h"
+#include "Rts/RTSArmy.h"
+#include "Services/Log.h"
+
+namespace {
+
+// Numbers as a default-formatted stream writes them, whatever the process locale.
+std::string StartNumbers(std::initializer_list<float> values, const char* separator) {
+    std::ostringstream out;
+    out.imbue(std::locale::classic());
+    bool first = true;
+    for (float v : values) {
+        if (!first) out << separator;
+        out << v;
+        first = false;
+    }
+    return out.str();
+}
+
+// A boundary of the deployment area: the points v with n.v = c.
+struct T_SetupLine {
+    vector2<float> n;
+    float c;
+};
+
+constexpr float kOnLine = 1e-3f;
+
+}  // namespace
+
+vector3<float> C_Mapa::GetMapCentre() const {
+    return {static_cast<float>(m_sizeX) * 0.5f, 0.0f, static_cast<float>(m_sizeZ) * 0.5f};
+}
+
+int C_Mapa::GetShuffledStartPoints(vector3<float> out[kStartPointCount]) const {
+    const int r = static_cast<int>(GetGameRandomizer().Mix() & 3u);
+    CRTSMapSpecialPointsManager* points = CRTSMapSpecialPointsManager::GetInstancePtr();
+    for (int i = 0; i < kStartPointCount; ++i) {
+        CRTSMapSpecialPointsManager::Point p{};
+        vector3<float>& slot = out[(r + i) % kStartPointCount];
+        if (points->GetStartPoint(i, &p)) {
+            slot = {p[0], p[1], p[2]};
+        } else {
+            ZR_LOG(LOG_LEVEL_ERROR, "C_Mapa::GetShuffledStartPoints", "Sin StartPoint de tipo %d: centro del mapa", i);
+            slot = GetMapCentre();
+        }
+    }
+    return r;
+}
+
+void C_Mapa::BuildSides(const std::vector<T_SideArmy>& armies, bool network, std::vector<T_BattleSide>* sides) const {
+    sides->clear();
+    const int r = network ? 0 : static_cast<int>(GetGameRandomizer().Mix() & 3u);
+    CRTSMapSpecialPointsManager* points = CRTSMapSpecialPointsManager::GetInstancePtr();
+    for (std::size_t k = 0; k < armies.size(); ++k) {
+        T_BattleSide record;
+        record.army = armies[k].army;
+        record.side = armies[k].side;
+        // The start points are handed out from the end of the shuffled list.
+        CRTSMapSpecialPointsManager::Point p{};
+        if (k >= static_cast<std::size_t>(kStartPointCount)) {
+            ZR_LOG(LOG_LEVEL_ERROR, "C_Mapa::BuildSides", "Ejercito %d mas alla del cuarto: centro del mapa", record.army);
+            record.position = GetMapCentre();
+        } else if (const int type = (r + kStartPointCount - 1 - static_cast<int>(k)) % kStartPointCount;
+                   points->GetStartPoint(type, &p)) {
+            record.position = {p[0], p[1], p[2]};
+        } else {
+            ZR_LOG(LOG_LEVEL_ERROR, "C_Mapa::BuildSides", "Sin StartPoint de tipo %d para el ejercito %d: centro del mapa",
+                   type, record.army);
+            record.position = GetMapCentre();
+        }
+        sides->push_back(record);
+    }
+    if (sides->empty()) return;
+    const bool hasDefender =
+        std::any_of(sides->begin(), sides->end(), [](const T_BattleSide& s) { return s.side == 0; });
+    if (!hasDefender) {
+        const int firstSide = sides->front().side;
+        for (T_BattleSide& s : *sides)
+            if (s.side == firstSide) s.side = 0;
+    }
+}
+
+void C_Mapa::ComputeOppositePoints(std::vector<T_BattleSide>* sides) const {
+    for (T_BattleSide& s : *sides) {
+        vector3<float> sum{};
+        int count = 0;
+        for (const T_BattleSide& o : *sides)
+            if (o.side != s.side && o.side != -1) sum += o.position, ++count;
+        s.opposite = count > 0 ? sum / static_cast<float>(count) : GetMapCentre();
+    }
+}
+
+void C_Mapa::LogSides(const std::vector<T_BattleSide>& sides) {
+    C_Log* log = C_Log::GetInstancePtr();
+    log->Log(LOG_OUT_FILE, LOG_LEVEL_NORMAL, "", 2210, "C_Mapa::PlayerUnitsInitialSetup", "Side final ordering:");
+    for (const T_BattleSide& s : sides) {
+        const std::string line = "Nation: " + StartNumbers({static_cast<float>(s.army)}, "") +
+                                 " Side: " + StartNumbers({static_cast<float>(s.side)}, "") + " Position: (" +
+                                 StartNumbers({s.position.x, s.position.y, s.position.z}, ",") +
+                                 ") Opposite point: (" +
+                                 StartNumbers({s.opposite.x, s.opposite.y, s.opposite.z}, ",") + ")";
+        log->Log(LOG_OUT_FILE, LOG_LEVEL_NORMAL, "", 2212, "C_Mapa::PlayerUnitsInitialSetup", "%s", line.c_str());
+    }
+}
+
+void C_Mapa::PlayerUnitsInitialSetup(std::vector<T_BattleSide>* sides, int* playerNation) const {
+    RTSObjectManager* manager = RTSObjectManager::GetInstancePtr();
+    std::vector<T_SideArmy> armies;
+    for (const RTSArmy* army : manager->GetArmies())
+        if (army) armies.push_back({army->GetId(), army->GetFightingSide()});
+    BuildSides(armies, C_Config::GetInstancePtr()->NETCONNECT, sides);
+    *playerNation = manager->GetPlayerArmyId();
+    ComputeOppositePoints(sides);
+
+    for (const T_BattleSide& s : *sides) {
+        const RTSArmy* army = manager->GetArmy(s.army);
+        if (!army) continue;
+        vector3<float> u = s.opposite - s.position;
+        u.y = 0.0f;
+        if (!u.SafeNormalize()) u = {0.0f, 0.0f, 1.0f};
+        // Ships keep their naval points and aircraft their routes: only terrain units line up.
+        std::vector<C_RTSBaseUnit*> units;
+        for (int id : army->GetUnits()) {
+            C_RTSBaseUnit* unit = manager->GetUnit(id);
+            if (unit && !unit->IsDestroyed() && unit->IsOnMap() && mapobject::IsTerrainUnit(unit)) units.push_back(unit);
+        }
+        if (units.size() < 2) continue;
+        const vector3<float> across{-u.z, 0.0f, u.x};
+        const float heading = VectorAngleY(u);
+        const int rows = (static_cast<int>(units.size()) + kSetupRowLength - 1) / kSetupRowLength;
+        for (std::size_t i = 0; i < units.size(); ++i) {
+            const int row = static_cast<int>(i) / kSetupRowLength;
+            const int inRow = std::min(kSetupRowLength, static_cast<int>(units.size()) - row * kSetupRowLength);
+            const float side = (static_cast<float>(static_cast<int>(i) % kSetupRowLength) - (inRow - 1) * 0.5f) * kSetupSpacing;
+            const float back = (static_cast<float>(row) - (rows - 1) * 0.5f) * kSetupSpacing;
+            const vector3<float> slot = s.position + across * side - u * back;
+            T_Cell cell = CellOf(std::clamp(slot.x, 0.0f, static_cast<float>(std::max(0, m_sizeX - 1))),
+                                 std::clamp(slot.z, 0.0f, static_cast<float>(std::max(0, m_sizeZ - 1))));
+            // The unit's own cell does not count against it.
+            if (!FindNearestPassableCell(cell, {1, false, false}, kSetupRowLength * 4, &cell, true)) continue;
+            float centre[3];
+            CellToWorld(cell, true, centre);
+            units[i]->SetPosition({centre[0], centre[1], centre[2]});
+            units[i]->SetHeading(heading);
+        }
+    }
+    LogSides(*sides);
+}
+
+float C_Mapa::SetupLineDistance(float enemyDistance) { return std::max(50.0f, enemyDistance * 0.5f - 150.0f); }
+
+bool C_Mapa::BuildSetupArea(const std::vector<T_BattleSide>& sides, int playerArmy) {
+    const auto player =
+        std::find_if(sides.begin(), sides.end(), [&](const T_BattleSide& s) { return s.army == playerArmy; });
+    if (player == sides.end() || m_cells.empty()) return false;
+    const vector2<float> p{player->position.x, player->position.z};
+
+    std::vector<T_SetupLine> lines;
+    for (const T_BattleSide& s : sides) {
+        const bool enemy = s.army == -1 ? player->side != 0 : s.side != player->side;
+        if (!enemy) continue;
+        const vector2<float> e{s.position.x, s.position.z};
+        const float d = (e - p).Length();
+        // An enemy on the player's own start gives no direction to draw a line in.
+        if (!(d > 0.0f)) {
+            ZR_LOG(LOG_LEVEL_WARNING, "C_Mapa::BuildSetupArea", "El ejercito %d empieza en el mismo punto", s.army);
+            continue;
+        }
+        const vector2<float> u = (e - p) * (1.0f / d);
+        const vector2<float> m = p + u * SetupLineDistance(d);
+        lines.push_back({u, u.x * m.x + u.y * m.y});
+    }
+    const std::size_t dividers = lines.size();
+
+    SaveBlockedCells();
+    for (int x = 0; x < m_sizeX; ++x)
+        for (int z = 0; z < m_sizeZ; ++z) {
+            T_MapCell& cell = m_cells[Index(x, z)];
+            if (cell.IsBlocked()) continue;
+            const float cx = static_cast<float>(x) + 0.5f, cz = static_cast<float>(z) + 0.5f;
+            for (std::size_t i = 0; i < dividers; ++i)
+                if (lines[i].n.x * cx + lines[i].n.y * cz - lines[i].c > 0.0f) {
+                    cell.flags |= mapcell::kBlocked;
+                    break;
+                }
+        }
+
+    // The outline: every crossing of two boundaries that no other boundary cuts away from P.
+    const float m = static_cast<float>(m_borderWidth);
+    lines.push_back({{-1.0f, 0.0f}, -m});
+    lines.push_back({{0.0f, -1.0f}, -m});
+    lines.push_back({{1.0f, 0.0f}, static_cast<float>(m_sizeX) - m});
+    lines.push_back({{0.0f, 1.0f}, static_cast<float>(m_sizeZ) - m});
+    struct T_Vertex {
+        vector2<float> v;
+        float angle;
+    };
+    std::vector<T_Vertex> vertices;
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        for (std::size_t j = i + 1; j < lines.size(); ++j) {
+            const T_SetupLine& a = lines[i];
+            const T_SetupLine& b = lines[j];
+            const float det = a.n.x * b.n.y - a.n.y * b.n.x;
+            if (std::fabs(det) < 1e-6f) continue;
+            const vector2<float> v{(a.c * b.n.y - b.c * a.n.y) / det, (a.n.x * b.c - b.n.x * a.c) / det};
+            bool inside = true;
+            for (std::size_t k = 0; k < lines.size() && inside; ++k) {
+                if (k == i || k == j) continue;
+                const T_SetupLine& l = lines[k];
+                const float sideP = l.n.x * p.x + l.n.y * p.y - l.c;
+                const float sideV = l.n.x * v.x + l.n.y * v.y - l.c;
+                inside = sideP <= 0.0f ? sideV <= kOnLine : sideV >= -kOnLine;
+            }
+            if (inside) vertices.push_back({v, VectorAngleY(vector3<float>{v.x - p.x, 0.0f, v.y - p.y})});
+        }
+    std::stable_sort(vertices.begin(), vertices.end(),
+                     [](const T_Vertex& a, const T_Vertex& b) { return a.angle < b.angle; });
+
+    C_Log* log = C_Log::GetInstancePtr();
+    log->LogNormal(LOG_OUT_FILE, "%s", "Puntos para el area de setup del mapa");
+    log->LogNormal(LOG_OUT_FILE, "Punto Jugador:  ( %s )", StartNumbers({p.x, p.y}, ", ").c_str());
+    m_setupOutline.clear();
+    for (const T_Vertex& v : vertices) {
+        log->LogNormal(LOG_OUT_FILE, "Punto:  ( %s )   Angulo:  %s", StartNumbers({v.v.x, v.v.y}, ", ").c_str(),
+                       StartNumbers({v.angle}, "").c_str());
+        m_setupOutline.push_back(v.v);
+    }
+    return true;
+}
+
+bool C_Mapa::PlaceNearStart(T_Cell start, const T_Footprint& footprint, int* radius, CRandomizer& random,
+                            T_Cell* out) const {
+    int& r = *radius;
+    r = std::clamp(r, 0, kMaxSpreadRadius);
+    for (int attempt = 0; attempt < kMaxPlacementAttempts; ++attempt) {
+        if (r < kMaxSpreadRadius) ++r;
+        const auto span = static_cast<std::uint32_t>(2 * r + 1);
+        const int dx = static_cast<int>(random.Mix() % span);
+        const int dz = static_cast<int>(random.Mix() % span);
+        const T_Cell candidate{start.x + dx - r, start.z + dz - r};
+        if (IsAreaPassable(candidate.x, candidate.z, footprint, false, nullptr, false)) {
+            *out = candidate;
+            return true;
+        }
+    }
+    // A crowded or blocked start: the nearest place that takes the footprint, if any.
+    const T_Cell centre{std::clamp(start.x, 0, std::max(0, m_sizeX - 1)), std::clamp(start.z, 0, std::max(0, m_sizeZ - 1))};
+    if (FindNearestPassableCell(centre, footprint, kMaxSpreadRadius, out, false)) {
+        ZR_LOG(LOG_LEVEL_WARNING, "C_Mapa::PlaceNearStart", "%d intentos sin sitio cerca de (%d, %d): (%d, %d)",
+               kMaxPlacementAttempts, start.x, start.z, out->x, out->z);
+        return true;
+    }
+    ZR_LOG(LOG_LEVEL_ERROR, "C_Mapa::PlaceNearStart", "Sin sitio para una unidad cerca de (%d, %d)", start.x, start.z);
+    return false;
+}

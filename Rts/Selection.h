@@ -1,0 +1,71 @@
+// The player's selection as the object manager keeps it: the compound group, the numbered groups
+// of each army, the orientation of a move order with its decal, and the two formation previews.
+// It follows the manager through the manager's selection hooks: pruned each frame, emptied at
+// the reset, told of removed units and of a new player army.
+#pragma once
+
+#include <array>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Comun/Vector.h"
+#include "Rts/CompoundGroup.h"
+#include "Rts/ObjectManager.h"
+
+// Unit states a unit can be selected in (column 0 of the unit-state flag table).
+bool GetUnitStateFlag0(int state);
+
+// The orientation decal: a 5 x 5 terrain mark at the orientation point, turned to its angle.
+struct T_OrientationDecal {
+    static constexpr const char* kTexture = "RTS\\Textures\\Interface\\Game Interface\\marca orientacion.dds";
+    static constexpr int kPackSlot = 8;
+    bool shown = false;
+    vector3<float> point{};
+    float angle = 0.0f;
+    float size = 5.0f;
+    float scale = 1.0f;
+    float alpha = 0.25f;
+    int moves = 0;
+};
+
+class CRTSSelection final : public IRTSSelectionHooks {
+public:
+    static constexpr float kNoOrientation = -2147483648.0f;
+    static constexpr int kGroupSlots = 9;
+    static constexpr float kSameTypeRange = 700.0f;
+    using GroupSlots = std::array<std::shared_ptr<RTSCompoundGroup>, kGroupSlots>;
+
+    // The selection of the current manager, installed as its hooks; a new manager starts it afresh.
+    static CRTSSelection& Get();
+
+    RTSCompoundGroup& Group() { return m_group; }
+    // The group slots of an army (created empty on first use).
+    GroupSlots& ArmyGroups(int armyId) { return m_armyGroups[armyId]; }
+    T_FormationPreview& Preview(int index) { return m_previews[index & 1]; }
+    T_OrientationDecal& Decal() { return m_decal; }
+    vector3<float> orientationPoint{};
+    vector3<float> orientationDirection{0.0f, 0.0f, 1.0f};
+    float orientationAngle = kNoOrientation;
+
+    // The manager's id list follows the group's reachable units.
+    void Publish();
+    // Everything back to a new battle's (the flags of units are left alone).
+    void Forget();
+
+    void ControlSelection() override;
+    void ClearSelection() override;
+    void OnPlayerArmy(RTSArmy* army) override;
+    void OnUnitRemoved(int unitId) override;
+    void ReselectBuilding(C_RTSBuilding* building) override;
+
+private:
+    CRTSSelection() = default;
+
+    const RTSObjectManager* m_manager = nullptr;
+    RTSCompoundGroup m_group{-1, nullptr};
+    std::map<int, GroupSlots> m_armyGroups;
+    T_FormationPreview m_previews[2];
+    T_OrientationDecal m_decal;
+};

@@ -1,0 +1,35 @@
+// The player's answers to the campaign's battle windows: the attack-resolution window's "b_yes"
+// (fight the battle), "b_no" (resolve it at once) and "b_retreat", and the statistics window's
+// "BS_ok". The windows are answered by the vote keys or by a pressed button name.
+#pragma once
+
+#include <string>
+
+#include "Manager/BattleManager.h"
+
+class CShellBattleServices : public IBattleManagerServices {
+public:
+    void VisualizeWindow(const std::string& window) override;
+    void EnableButton(const std::string& window, const std::string& button, bool enabled) override;
+    void SwitchToBattle() override;
+    bool CanPlayerAnswer() const override;
+
+    // The window waiting for an answer; empty when none.
+    const std::string& GetOpenWindow() const { return m_open; }
+    bool IsButtonEnabled(const std::string& button) const;
+    void Answered() { m_open.clear(); }
+
+private:
+    std::string m_open;
+    bool m_yesEnabled = true;
+};
+
+void InstallBattleServices();
+// Whether a player answers the battle windows; off, every battle of the player is resolved
+// automatically (a run without anybody at the keys).
+void SetPlayerAnswersBattles(bool answers);
+bool GetPlayerAnswersBattles();
+// Presses a button of the open battle window; false when no open window has it (or it is off).
+bool PressBattleButton(const std::string& button);
+// The vote keys in the campaign: yes answers "b_yes" or "BS_ok", no answers "b_no".
+void BattleAnswerKeys(bool yes, bool no);

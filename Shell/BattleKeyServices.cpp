@@ -1,0 +1,55 @@
+#include "Shell/BattleKeyServices.h"
+
+#include "Rts/Interface/InterfaceHolder.h"
+#include "Shell/Control.h"
+#include "Shell/GameCamera.h"
+#include "Shell/InputState.h"
+
+namespace {
+
+const T_ActionState* ActionState(int action) { return C_Control::GetInstancePtr()->GetActionState(action); }
+
+}  // namespace
+
+bool CGameBattleKeyServices::IsActionHeld(int action) const {
+    const T_ActionState* state = ActionState(action);
+    return state && state->down;
+}
+
+bool CGameBattleKeyServices::IsActionPressed(int action) const {
+    const T_ActionState* state = ActionState(action);
+    return state && state->pressed;
+}
+
+void CGameBattleKeyServices::SetActionHeld(int action) {
+    if (T_ActionState* state = C_Control::GetInstancePtr()->GetActionState(action)) state->down = true;
+}
+
+void CGameBattleKeyServices::GetCursorPosition(int* x, int* y) const {
+    const T_MouseState& mouse = GetMouseState();
+    *x = mouse.x;
+    *y = mouse.y;
+}
+
+bool CGameBattleKeyServices::GetDragBox(int* x0, int* y0, int* x1, int* y1) const {
+    const CRTSInterfaceHolder* holder = CRTSInterfaceHolder::GetInstancePtr();
+    if (!holder->IsDragging()) return false;
+    const int* corners = holder->GetDragCorners();
+    *x0 = corners[0], *y0 = corners[1], *x1 = corners[2], *y1 = corners[3];
+    return true;
+}
+
+int CGameBattleKeyServices::GetCameraMode() const { return CGameCamera::GetInstancePtr()->GetCurrentMode(); }
+
+const void* CGameBattleKeyServices::GetFollowedUnit() const { return CGameCamera::GetInstancePtr()->GetFollowedUnit(); }
+
+void CGameBattleKeyServices::PlayVoice(int first, int last) {
+    C_Control::GetInstancePtr()->PlayVoice(first, last, nullptr, 0, 0, 1.0f);
+}
+
+void CGameBattleKeyServices::SetPlayerArmy(int army) { C_Control::GetInstancePtr()->SetPlayerArmy(army); }
+
+void InstallBattleKeyServices() {
+    static CGameBattleKeyServices services;
+    SetBattleKeyServices(&services);
+}

@@ -1,0 +1,104 @@
+#include "Shell/RTSControlServices.h"
+
+#include "Comun/SystemHelpers.h"
+#include "Config/Config.h"
+#include "Engine/Render/TextFont.h"
+#include "Engine/Render/Video.h"
+#include "Engine/Scene/SceneManager.h"
+#include "Script/ScriptEngine.h"
+#include "Shell/BattleScriptBindings.h"
+#include "Shell/BattleSetup.h"
+#include "Shell/Control.h"
+#include "Shell/GameCamera.h"
+#include "Shell/InputState.h"
+
+namespace {
+
+constexpr std::uint32_t kBattleTextColour = 0xFFFFFFFFu;
+
+lua_State* ScriptState() { return Script::ScriptEngine::GetInstancePtr()->GetLuaState(); }
+
+void SetCamera(int kind, const vector3<float>& position, const vector3<float>& target) {
+    T_CameraCommand command;
+    command.kind = kind;
+    command.eye = position;
+    command.point = target;
+    CGameCamera::GetInstancePtr()->SetMode(command);
+}
+
+}  // namespace
+
+int CGameRTSControlServices::CallIsBattleOver(int fallback) { return CallScriptIsBattleOver(ScriptState(), fallback); }
+
+BattleResult CGameRTSControlServices::CallEvaluateBattle(const BattleResult& fallback) {
+    return CallScriptEvaluateBattle(ScriptState(), fallback);
+}
+
+void CGameRTSControlServices::PlayVoice(int id) { C_Control::GetInstancePtr()->PlayVoice(id, -1, nullptr, 0, 0, 1.0f); }
+
+void CGameRTSControlServices::OnMapLoaded() { PrepareBattleScene(); }
+
+// The mission measures its sides anew.
+void CGameRTSControlServices::ExportBattleData() {
+    Script::ScriptEngine::GetInstancePtr()->CallTableFunction("RTSMission", "Reset");
+}
+
+void CGameRTSControlServices::ShowMouseCursor(bool show) { ::ShowMouseCursor(show); }
+
+void CGameRTSControlServices::ResetMouse() {
+    ResetInputState();
+    C_Control::GetInstancePtr()->CenterMouseCursor();
+}
+
+bool CGameRTSControlServices::IsKeyActionPressed(int action) {
+    const T_ActionState* state = C_Control::GetInstancePtr()->GetActionState(action);
+    return state != nullptr && state->pressed;
+}
+
+int CGameRTSControlServices::GetCameraMode() { return CGameCamera::GetInstancePtr()->GetCurrentMode(); }
+
+void CGameRTSControlServices::FlyCamera(const vector3<float>& position, const vector3<float>& target) {
+    SetCamera(4, position, target);
+}
+
+void CGameRTSControlServices::PlaceCamera(const vector3<float>& position, const vector3<float>& target) {
+    SetCamera(0, position, target);
+}
+
+void CGameRTSControlServices::ResetFrameCounter() {
+    if (korvex::ISceneManager* scene = GetCurrentSceneManager()) scene->SetFrameCounter(0);
+}
+
+bool CGameRTSControlServices::IsNetworkGame() { return C_Config::GetInstancePtr()->NETCONNECT; }
+
+void CGameRTSControlServices::DrawCentredText(const std::string& text, int fontSize, int left, int top, int right,
+                                              int bottom) {
+    C_Video& video = C_Video::GetInstance();
+    if (!video.IsCreated() || text.empty() || fontSize <= 0) return;
+    S3D::TextFontManager* fonts = S3D::TextFontManager::GetInstance();
+    TRefPtr<S3D::TextFont> font = fonts->GetFont(video.GetDevice(), "Verdana", fontSize, 0);
+    fonts->DrawTextCentered(video.GetDevice(), left, top, right, bottom, text.c_str(), kBattleTextColour, font.Get(),
+                            true);
+}
+
+// The box's message across the middle of the screen, its buttons below it.
+void CGameRTSControlServices::DrawPauseBox(const std::string& message, float /*hoverX*/, float /*hoverY*/) {
+    C_Video& video = C_Video::GetInstance();
+    if (!video.IsCreated()) return;
+    const int w = video.GetViewportWidth();
+    const int h = video.GetViewportHeight();
+    DrawCentredText(message, h * 20 / 1024, 0, static_cast<int>(h * 0.3f), w, static_cast<int>(h * 0.4f));
+}
+
+bool LoadFoughtBattle() {
+    C_RTSControl* battle = C_RTSControl::GetInstancePtr();
+    if (!battle->Load()) return false;
+    PlaceBattleModels();
+    return true;
+}
+
+void InstallRTSControlServices() {
+    static CGameRTSControlServices services;
+    C_RTSControl::SetServices(&services);
+    InstallBattleScriptBindings();
+}

@@ -1,0 +1,224 @@
+// Where the armies start, the deployment area of the player's army, and units spread around a
+// start cell.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Comun/Randomizer.h"
+#include "LogCapture.h"
+#include "Rts/MapPointsManager.h"
+#include "Rts/Mapa.h"
+
+namespace {
+
+using Cell = C_Mapa::T_Cell;
+
+std::string StartPointsFile(const std::vector<int>& types) {
+    std::string text = "<SpecialPoints>";
+    for (int t : types)
+        text += "<StartPoint type=\"" + std::to_string(t) + "\" posX=\"" + std::to_string(100 + 10 * t) +
+                "\" posY=\"0\" posZ=\"" + std::to_string(200 + 10 * t) + "\"/>";
+    return text + "</SpecialPoints>";
+}
+
+class StartPositionsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(map.CreateCellGrid(1400, 600));
+        SetStartPoints({0, 1, 2, 3});
+    }
+    void TearDown() override { CRTSMapSpecialPointsManager::ReleaseInstance(); }
+    void SetStartPoints(const std::vector<int>& types) {
+        const std::string text = StartPointsFile(types);
+        CRTSMapSpecialPointsManager::GetInstancePtr()->ResetFromText(text.data(), text.size(), 0);
+    }
+    int CountBlocked() const {
+        int n = 0;
+        for (int x = 0; x < map.GetSizeX(); ++x)
+            for (int z = 0; z < map.GetSizeZ(); ++z) n += map.GetCell(x, z)->IsBlocked() ? 1 : 0;
+        return n;
+    }
+    static T_BattleSide Side(int army, int side, float x, float z) {
+        T_BattleSide s;
+        s.army = army, s.side = side, s.position = {x, 0.0f, z};
+        return s;
+    }
+    C_Mapa map;
+};
+
+TEST_F(StartPositionsTest, TheDividingLineLiesHalfTheDistanceLessOneHundredFiftyAtLeastFifty) {
+    const struct {
+        float distance, line;
+    } cases[] = {{1000.0f, 350.0f}, {300.0f, 50.0f}, {400.0f, 50.0f}, {500.0f, 100.0f}, {0.0f, 50.0f}};
+    for (const auto& c : cases) EXPECT_FLOAT_EQ(C_Mapa::SetupLineDistance(c.distance), c.line) << c.distance;
+}
+
+TEST_F(StartPositionsTest, AnEnemyAThousandAwayPutsTheLineAtThreeHundredFifty) {
+    testsupport::LogCapture log;
+    map.GetCell(10, 10)->flags |= mapcell::kBlocked;
+    const std::vector<T_BattleSide> sides = {Side(2, 0, 200, 300), Side(5, 1, 1200, 300)};
+    ASSERT_TRUE(map.BuildSetupArea(sides, 2));
+    // The line runs through x = 550: cell 549 (centre 549.5) stays free, 550 is beyond.
+    for (int z : {0, 300, 599}) {
+        EXPECT_FALSE(map.GetCell(549, z)->IsBlocked()) << z;
+        EXPECT_TRUE(map.GetCell(550, z)->IsBlocked()) << z;
+    }
+    EXPECT_EQ(CountBlocked(), (1400 - 550) * 600 + 1);
+    const std::vector<vector2<float>> expected = {{550, 450}, {550, 150}, {150, 150}, {150, 450}};
+    ASSERT_EQ(map.GetSetupOutline().size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_NEAR(map.GetSetupOutline()[i].x, expected[i].x, 1e-3f) << i;
+        EXPECT_NEAR(map.GetSetupOutline()[i].y, expected[i].y, 1e-3f) << i;
+    }
+    EXPECT_EQ(log.Count("Puntos para el area de setup del mapa"), 1u);
+    EXPECT_EQ(log.Count("Punto Jugador:  ( 200, 300 )"), 1u);
+    EXPECT_EQ(log.Count("Punto:  ( 550, 450 )   Angulo:  "), 1u);
+
+    // The end of the deployment gives every cell back, the one blocked before stays blocked.
+    map.RestoreBlockedCells();
+    EXPECT_EQ(CountBlocked(), 1);
+    EXPECT_TRUE(map.GetCell(10, 10)->IsBlocked());
+    EXPECT_TRUE(map.GetSetupOutline().empty());
+}
+
+TEST_F(StartPositionsTest, AnEnemyThreeHundredAwayPutsTheLineAtTheMinimum) {
+    ASSERT_TRUE(map.BuildSetupArea({Side(1, 1, 600, 300), Side(0, 0, 600, 0)}, 1));
+    // Towards -z: the line at z = 250; cell 250 (centre 250.5) free, 249 beyond.
+    EXPECT_FALSE(map.GetCell(600, 250)->IsBlocked());
+    EXPECT_TRUE(map.GetCell(600, 249)->IsBlocked());
+}
+
+TEST_F(StartPositionsTest, WithoutEnemiesNothingIsBlockedAndTheOutlineIsTheInnerRectangle) {
+    ASSERT_TRUE(map.BuildSetupArea({Side(1, 0, 600, 300), Side(2, 0, 900, 300)}, 1));
+    EXPECT_EQ(CountBlocked(), 0);
+    EXPECT_EQ(map.GetSetupOutline().size(), 4u);
+    // An army -1 record is an enemy only of an attacking player.
+    map.RestoreBlockedCells();
+    ASSERT_TRUE(map.BuildSetupArea({Side(1, 0, 600, 300), Side(-1, 0, 1200, 300)}, 1));
+    EXPECT_EQ(CountBlocked(), 0);
+    map.RestoreBlockedCells();
+    ASSERT_TRUE(map.BuildSetupArea({Side(1, 1, 600, 300), Side(-1, 1, 1200, 300)}, 1));
+    EXPECT_GT(CountBlocked(), 0);
+}
+
+TEST_F(StartPositionsTest, BadSetupInputChangesNothing) {
+    testsupport::LogCapture log;
+    EXPECT_FALSE(map.BuildSetupArea({Side(1, 0, 600, 300)}, 7)) << "no record for the player";
+    EXPECT_FALSE(map.HasSavedBlockedCells());
+    // An enemy on the player's own start has no direction: it is left out, logged.
+    ASSERT_TRUE(map.BuildSetupArea({Side(1, 0, 600, 300), Side(2, 1, 600, 300)}, 1));
+    EXPECT_EQ(CountBlocked(), 0);
+    EXPECT_EQ(log.Count("empieza en el mismo punto"), 1u);
+    C_Mapa empty;
+    EXPECT_FALSE(empty.BuildSetupArea({Side(1, 0, 600, 300)}, 1)) << "no grid";
+}
+
+TEST_F(StartPositionsTest, SidesTakeTheStartPointsFromTheEndOfTheShuffledList) {
+    std::vector<T_BattleSide> sides;
+    map.BuildSides({{4, 0}, {6, 1}, {1, 1}}, true, &sides);
+    ASSERT_EQ(sides.size(), 3u);
+    // A network game does not shuffle: the first army gets type 3, the next 2, then 1.
+    const int types[] = {3, 2, 1};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_FLOAT_EQ(sides[i].position.x, 100.0f + 10.0f * types[i]) << i;
+        EXPECT_FLOAT_EQ(sides[i].position.z, 200.0f + 10.0f * types[i]) << i;
+    }
+    EXPECT_EQ(sides[0].army, 4);
+    EXPECT_EQ(sides[1].side, 1);
+
+    // Outside a network game the offset comes from the battle randomizer.
+    GetGameRandomizer().SetState(1, 2, 3);
+    CRandomizer copy = GetGameRandomizer();
+    const int r = static_cast<int>(copy.Mix() & 3u);
+    map.BuildSides({{4, 0}}, false, &sides);
+    EXPECT_FLOAT_EQ(sides[0].position.x, 100.0f + 10.0f * ((r + 3) % 4));
+}
+
+TEST_F(StartPositionsTest, WithNoDefenderTheFirstRecordsSideDefends) {
+    std::vector<T_BattleSide> sides;
+    map.BuildSides({{1, 1}, {2, 1}}, true, &sides);
+    EXPECT_EQ(sides[0].side, 0);
+    EXPECT_EQ(sides[1].side, 0);
+    map.BuildSides({{1, 1}, {2, 2}}, true, &sides);
+    EXPECT_EQ(sides[0].side, 0);
+    EXPECT_EQ(sides[1].side, 2);
+}
+
+TEST_F(StartPositionsTest, AFifthArmyOrAMissingStartPointStartsAtTheMapCentreLogged) {
+    testsupport::LogCapture log;
+    std::vector<T_BattleSide> sides;
+    map.BuildSides({{0, 0}, {1, 1}, {2, 0}, {3, 1}, {4, 1}}, true, &sides);
+    ASSERT_EQ(sides.size(), 5u);
+    EXPECT_FLOAT_EQ(sides[4].position.x, 700.0f);
+    EXPECT_FLOAT_EQ(sides[4].position.z, 300.0f);
+    EXPECT_EQ(log.Count("mas alla del cuarto"), 1u);
+
+    SetStartPoints({0, 1, 2});
+    map.BuildSides({{0, 0}}, true, &sides);
+    EXPECT_FLOAT_EQ(sides[0].position.x, 700.0f);
+    EXPECT_EQ(log.Count("Sin StartPoint de tipo 3"), 1u);
+
+    vector3<float> shuffled[C_Mapa::kStartPointCount];
+    const int r = map.GetShuffledStartPoints(shuffled);
+    for (int i = 0; i < 3; ++i) EXPECT_FLOAT_EQ(shuffled[(r + i) % 4].x, 100.0f + 10.0f * i) << i;
+    EXPECT_FLOAT_EQ(shuffled[(r + 3) % 4].x, 700.0f);
+}
+
+TEST_F(StartPositionsTest, OppositePointsAverageTheOtherSides) {
+    std::vector<T_BattleSide> sides = {Side(0, 0, 100, 100), Side(1, 1, 300, 100), Side(2, 1, 300, 300),
+                                       Side(-1, -1, 0, 0)};
+    map.ComputeOppositePoints(&sides);
+    EXPECT_FLOAT_EQ(sides[0].opposite.x, 300.0f);
+    EXPECT_FLOAT_EQ(sides[0].opposite.z, 200.0f);
+    EXPECT_FLOAT_EQ(sides[1].opposite.x, 100.0f);
+    EXPECT_FLOAT_EQ(sides[1].opposite.z, 100.0f);
+    // Records of side -1 never count as someone's opposite; theirs is the average of the rest.
+    EXPECT_FLOAT_EQ(sides[3].opposite.x, 700.0f / 3.0f);
+    std::vector<T_BattleSide> alone = {Side(0, 0, 100, 100)};
+    map.ComputeOppositePoints(&alone);
+    EXPECT_FLOAT_EQ(alone[0].opposite.x, 700.0f);
+    EXPECT_FLOAT_EQ(alone[0].opposite.z, 300.0f);
+}
+
+TEST_F(StartPositionsTest, PlacementRadiiFourFiveSixForThreeUnits) {
+    CRandomizer random;
+    random.SetState(5, 6, 7);
+    for (int nation = 0; nation < 2; ++nation) {
+        const Cell start{300 + 400 * nation, 300};
+        int radius = 3;  // three unit entries
+        for (int expected : {4, 5, 6}) {
+            Cell out{};
+            ASSERT_TRUE(map.PlaceNearStart(start, {1, false, false}, &radius, random, &out));
+            EXPECT_EQ(radius, expected);
+            EXPECT_LE(std::abs(out.x - start.x), expected);
+            EXPECT_LE(std::abs(out.z - start.z), expected);
+        }
+    }
+    int radius = C_Mapa::kMaxSpreadRadius;
+    Cell out{};
+    ASSERT_TRUE(map.PlaceNearStart({10, 10}, {1, false, false}, &radius, random, &out));
+    EXPECT_EQ(radius, C_Mapa::kMaxSpreadRadius) << "the square stops widening";
+}
+
+TEST_F(StartPositionsTest, PlacementEndsWithTheNearestPassableCellOrFailsWithoutHanging) {
+    testsupport::LogCapture log;
+    ASSERT_TRUE(map.CreateCellGrid(64, 64));
+    for (int x = 0; x < 64; ++x)
+        for (int z = 0; z < 64; ++z)
+            if (x != 60 || z != 60) map.GetCell(x, z)->flags |= mapcell::kBlocked;
+    CRandomizer random;
+    random.SetState(1, 1, 1);
+    // The draws widen the square far beyond the grid; the one free cell is found by them or, at
+    // the latest, by the fallback.
+    int radius = 0;
+    Cell out{};
+    ASSERT_TRUE(map.PlaceNearStart({5, 5}, {1, false, false}, &radius, random, &out));
+    EXPECT_EQ(out, (Cell{60, 60}));
+    map.GetCell(60, 60)->flags |= mapcell::kBlocked;
+    radius = 0;
+    EXPECT_FALSE(map.PlaceNearStart({5, 5}, {1, false, false}, &radius, random, &out));
+    EXPECT_EQ(log.Count("Sin sitio para una unidad"), 1u);
+}
+
+}  // namespace
