@@ -13,7 +13,6 @@
 #include "Rts/BattleSide.h"
 #include "Rts/MapCell.h"
 
-class CRandomizer;
 class CTreeObjectsLoader;
 class IField;
 
@@ -326,14 +325,6 @@ public:
     // army has no record or there is no grid.
     bool BuildSetupArea(const std::vector<T_BattleSide>& sides, int playerArmy);
     const std::vector<vector2<float>>& GetSetupOutline() const { return m_setupOutline; }
-    // Spreading units around a start cell: each attempt widens the square by one cell up to
-    // kMaxSpreadRadius and draws dx, dz from the random generator until the footprint fits. After
-    // kMaxPlacementAttempts the nearest passable cell within kMaxSpreadRadius is taken (logged);
-    // false when there is none. radius carries over from one unit to the next.
-    static constexpr int kMaxSpreadRadius = 1024;
-    static constexpr int kMaxPlacementAttempts = 4096;
-    bool PlaceNearStart(T_Cell start, const T_Footprint& footprint, int* radius, CRandomizer& random,
-                        T_Cell* out) const;
 
     // The timing line of a load step: label, the milliseconds since start, to the debug trace and
     // the log; the largest block the heap can give to the debugger output.

@@ -241,29 +241,3 @@ bool C_Mapa::BuildSetupArea(const std::vector<T_BattleSide>& sides, int playerAr
     }
     return true;
 }
-
-bool C_Mapa::PlaceNearStart(T_Cell start, const T_Footprint& footprint, int* radius, CRandomizer& random,
-                            T_Cell* out) const {
-    int& r = *radius;
-    r = std::clamp(r, 0, kMaxSpreadRadius);
-    for (int attempt = 0; attempt < kMaxPlacementAttempts; ++attempt) {
-        if (r < kMaxSpreadRadius) ++r;
-        const auto span = static_cast<std::uint32_t>(2 * r + 1);
-        const int dx = static_cast<int>(random.Mix() % span);
-        const int dz = static_cast<int>(random.Mix() % span);
-        const T_Cell candidate{start.x + dx - r, start.z + dz - r};
-        if (IsAreaPassable(candidate.x, candidate.z, footprint, false, nullptr, false)) {
-            *out = candidate;
-            return true;
-        }
-    }
-    // A crowded or blocked start: the nearest place that takes the footprint, if any.
-    const T_Cell centre{std::clamp(start.x, 0, std::max(0, m_sizeX - 1)), std::clamp(start.z, 0, std::max(0, m_sizeZ - 1))};
-    if (FindNearestPassableCell(centre, footprint, kMaxSpreadRadius, out, false)) {
-        ZR_LOG(LOG_LEVEL_WARNING, "C_Mapa::PlaceNearStart", "%d intentos sin sitio cerca de (%d, %d): (%d, %d)",
-               kMaxPlacementAttempts, start.x, start.z, out->x, out->z);
-        return true;
-    }
-    ZR_LOG(LOG_LEVEL_ERROR, "C_Mapa::PlaceNearStart", "Sin sitio para una unidad cerca de (%d, %d)", start.x, start.z);
-    return false;
-}

@@ -1,5 +1,4 @@
-// Where the armies start, the deployment area of the player's army, and units spread around a
-// start cell.
+// Where the armies start and the deployment area of the player's army.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -179,46 +178,6 @@ TEST_F(StartPositionsTest, OppositePointsAverageTheOtherSides) {
     map.ComputeOppositePoints(&alone);
     EXPECT_FLOAT_EQ(alone[0].opposite.x, 700.0f);
     EXPECT_FLOAT_EQ(alone[0].opposite.z, 300.0f);
-}
-
-TEST_F(StartPositionsTest, PlacementRadiiFourFiveSixForThreeUnits) {
-    CRandomizer random;
-    random.SetState(5, 6, 7);
-    for (int nation = 0; nation < 2; ++nation) {
-        const Cell start{300 + 400 * nation, 300};
-        int radius = 3;  // three unit entries
-        for (int expected : {4, 5, 6}) {
-            Cell out{};
-            ASSERT_TRUE(map.PlaceNearStart(start, {1, false, false}, &radius, random, &out));
-            EXPECT_EQ(radius, expected);
-            EXPECT_LE(std::abs(out.x - start.x), expected);
-            EXPECT_LE(std::abs(out.z - start.z), expected);
-        }
-    }
-    int radius = C_Mapa::kMaxSpreadRadius;
-    Cell out{};
-    ASSERT_TRUE(map.PlaceNearStart({10, 10}, {1, false, false}, &radius, random, &out));
-    EXPECT_EQ(radius, C_Mapa::kMaxSpreadRadius) << "the square stops widening";
-}
-
-TEST_F(StartPositionsTest, PlacementEndsWithTheNearestPassableCellOrFailsWithoutHanging) {
-    testsupport::LogCapture log;
-    ASSERT_TRUE(map.CreateCellGrid(64, 64));
-    for (int x = 0; x < 64; ++x)
-        for (int z = 0; z < 64; ++z)
-            if (x != 60 || z != 60) map.GetCell(x, z)->flags |= mapcell::kBlocked;
-    CRandomizer random;
-    random.SetState(1, 1, 1);
-    // The draws widen the square far beyond the grid; the one free cell is found by them or, at
-    // the latest, by the fallback.
-    int radius = 0;
-    Cell out{};
-    ASSERT_TRUE(map.PlaceNearStart({5, 5}, {1, false, false}, &radius, random, &out));
-    EXPECT_EQ(out, (Cell{60, 60}));
-    map.GetCell(60, 60)->flags |= mapcell::kBlocked;
-    radius = 0;
-    EXPECT_FALSE(map.PlaceNearStart({5, 5}, {1, false, false}, &radius, random, &out));
-    EXPECT_EQ(log.Count("Sin sitio para una unidad"), 1u);
 }
 
 }  // namespace
