@@ -50,17 +50,16 @@ namespace {
 // A nation's start: its entry point, facing the map centre; the map centre facing 0 when the map
 // has no such point.
 void CampaignStart(const CMANRTSBattleData::CNationData& nation, const C_Mapa& map, float start[3],
-                   float* heading, bool quiet) {
+                   float* heading) {
     CRTSMapSpecialPointsManager::Point point{};
     if (CRTSMapSpecialPointsManager::GetInstancePtr()->GetStartPoint(nation.startPoint, &point)) {
         start[0] = point[0], start[1] = point[1], start[2] = point[2];
         *heading = SideHeadingTowardCentre(start, map.GetSizeX(), map.GetSizeZ());
         return;
     }
-    if (!quiet)
-        ZR_LOG(LOG_LEVEL_ERROR, "RTSObjectManager::InitUnitsFromMGRData",
-               "Nation %d: the map has no StartPoint %d; its units start at the map centre", nation.nation,
-               nation.startPoint);
+    ZR_LOG(LOG_LEVEL_ERROR, "RTSObjectManager::InitUnitsFromMGRData",
+           "Nation %d: the map has no StartPoint %d; its units start at the map centre", nation.nation,
+           nation.startPoint);
     start[0] = static_cast<float>(map.GetSizeX()) * 0.5f;
     start[1] = 0.0f;
     start[2] = static_cast<float>(map.GetSizeZ()) * 0.5f;
@@ -68,22 +67,6 @@ void CampaignStart(const CMANRTSBattleData::CNationData& nation, const C_Mapa& m
 }
 
 }  // namespace
-
-std::vector<T_BattleSide> GetCampaignBattleSides(const CMANRTSBattleData& record, const C_Mapa& map) {
-    std::vector<T_BattleSide> sides;
-    sides.reserve(record.GetNationEntries().size());
-    for (const CMANRTSBattleData::CNationData& nation : record.GetNationEntries()) {
-        T_BattleSide side;
-        side.nation = CMANRTSBattleData::BattleNationOf(nation.nation);
-        side.fightingSide = nation.fightingSide;
-        float start[3];
-        float heading = 0.0f;
-        CampaignStart(nation, map, start, &heading, true);
-        side.start = {start[0], start[1], start[2]};
-        sides.push_back(side);
-    }
-    return sides;
-}
 
 void RTSObjectManager::InitUnitsFromMGRData() {
     CMANRTSBattleData& record = *CMANRTSBattleData::GetInstancePtr();
@@ -104,7 +87,7 @@ void RTSObjectManager::InitUnitsFromMGRData() {
         if (!nation) continue;
         float start[3];
         float sideHeading = 0.0f;
-        CampaignStart(*nation, map, start, &sideHeading, false);
+        CampaignStart(*nation, map, start, &sideHeading);
         if (nationId >= kNationsWithUnitPack)
             ZR_LOG(LOG_LEVEL_WARNING, "RTSObjectManager::InitUnitsFromMGRData",
                    "Nation %d has no unit texture pack; its units keep the shared ones", nationId);

@@ -5,11 +5,8 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
 
-#include "Comun/MANRTSBattleData.h"
 #include "Rts/Mapa.h"
-#include "Rts/RTSControl.h"
 
 class CRandomizer;
 
@@ -48,7 +45,3 @@ private:
     C_Mapa::T_Cell m_start;
     int m_radius;
 };
-
-// The battle control's sides: one per nation entry of the record in its stored order, with the
-// nation's fighting side and its entry point (the map centre when the map has none).
-std::vector<T_BattleSide> GetCampaignBattleSides(const CMANRTSBattleData& record, const C_Mapa& map);

@@ -125,12 +125,6 @@ TEST_F(CampaignBattleUnitsTest, TheGenericNationFightsAsNationSevenAndAMissingPo
     EXPECT_LE(std::fabs(z - 64.0f), 3.0f);
     EXPECT_FLOAT_EQ(Unit(0)->GetHeading(), 0.0f);
     EXPECT_EQ(log.Count("has no StartPoint 3"), 1u);
-    // The battle control's sides: one per entry, the missing point at the centre.
-    const std::vector<T_BattleSide> sides = GetCampaignBattleSides(Record(), *map);
-    ASSERT_EQ(sides.size(), 1u);
-    EXPECT_EQ(sides[0].nation, 7);
-    EXPECT_EQ(sides[0].fightingSide, 1);
-    EXPECT_FLOAT_EQ(sides[0].start.x, 64.0f);
 }
 
 TEST_F(CampaignBattleUnitsTest, EntriesWithoutATableRecordAreSkippedAndLogged) {

@@ -71,10 +71,11 @@ private:
 class ExplosionsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        map = C_Mapa::GetInstancePtr();
-        ASSERT_TRUE(map->CreateCellGrid(64, 64));
+        // The control's release forgets the map: before the grid is made.
         control = C_RTSControl::GetInstancePtr();
         control->Release();
+        map = C_Mapa::GetInstancePtr();
+        ASSERT_TRUE(map->CreateCellGrid(64, 64));
         voices.clear();
         SetExplosionVoiceHook([](int voice, const vector3<float>&) { voices.push_back(voice); });
     }
