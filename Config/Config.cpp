@@ -538,6 +538,7 @@ bool C_Config::Ini() {
         menuBackgroundName.clear();
         battleSetupFlag = false;
         battleSetupSource = 0;
+        gameMode = 0;
 
         IniGeneral(text, size);
         IniVideoCameraConfig(text, size);

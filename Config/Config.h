@@ -293,6 +293,9 @@ public:
     std::string menuTextA;
     std::string menuBackgroundName;
     bool realTimeProfile = false;  // REALTIMEPROFILE; nothing reads it
+    // The game mode the battle scripts read as "gameMode" (no key): 1 while a campaign battle is
+    // fought, the battle mode of a battle set up in the menus; 0 after the file is read.
+    int32_t gameMode = 0;
     // Password of the zip archives in the pack slots. A setting so that a modder's packs can use
     // their own; never logged or shown.
     char DATA_ARCHIVE_PASSWORD[64] = "Kiw882QuorbathMelvinde5172";

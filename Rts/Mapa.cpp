@@ -319,6 +319,8 @@ int C_Mapa::LoadMapObjects() {
         const T_MapObjectsCount made = objects->CreateMapObjects(groups);
         ZR_LOG(LOG_LEVEL_NORMAL, "C_Mapa::LoadMapObjects", "%d unidades, %d edificios, %d elementos, %d arboles; %d fallidos",
                made.units, made.buildings, made.elements, made.trees, made.failed);
+        // The test-army mode adds its armies once every object of the file stands.
+        objects->GenerateTestArmies();
     } else {
         ZR_LOG(LOG_LEVEL_WARNING, "C_Mapa::LoadMapObjects", "%s%s no existe: el mapa no tiene objetos",
                MapFolder(m_mapNumber).c_str(), kObjectsFile);

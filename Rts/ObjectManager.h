@@ -24,6 +24,7 @@
 class CDynamicObject;
 class CMANRTSBattleData;
 struct TF_RTSUnit;
+struct T_ExportObject;
 
 // What the selection adds to the manager's frame: installed by the selection code, none by default.
 class IRTSSelectionHooks {
@@ -310,6 +311,25 @@ public:
 
     // The camera pass alone (part of Control).
     void CameraPass();
+
+    // ---- Set-up load, campaign units, script globals, write-back and test armies
+    // (Rts/SetupLoad.cpp, Rts/CampaignUnits.cpp, Rts/ScriptExport.cpp, Rts/TestArmies.cpp)
+    // The tables, a menu battle's players, one army per nation of the hand-over record and the
+    // unit model lookup. False (logged) when a menu battle's file cannot be read: no battle then.
+    bool LoadUnitMasters(int playerFaction, bool viewer, bool viewerUnits, bool viewerInfantry, bool viewerBuildings,
+                         bool viewerElements, bool battle);
+    // The hand-over record's units as battle units; each entry keeps the id of its unit.
+    void InitUnitsFromMGRData();
+    // "pcArmy", "army0".."army3" and "gameMode" for the battle scripts; the release clears them.
+    void ExportBattleData();
+    void ClearBattleScriptGlobals();
+    // Experience, life and morale of each entry's unit back into the hand-over record; an entry
+    // whose unit is gone comes back with life 0.
+    void WriteBackBattleUnits();
+    // URG_ENABLE: a US and a German army drawn from the unit table, saved beside the map.
+    void GenerateTestArmies();
+    // Buildings, scenario elements, trees, units and special objects as the exporter takes them.
+    std::vector<T_ExportObject> GetExportObjects() const;
 
 private:
     void ControlUnit(C_RTSBaseUnit* unit, std::uint32_t elapsedMs, std::size_t slotHint);

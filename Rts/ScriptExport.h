@@ -10,6 +10,7 @@
 #include "Rts/MapaFunctions.h"
 
 class RTSArmy;
+struct TRTSCharacter;
 
 class IBattleScriptGlobals {
 public:
@@ -27,6 +28,13 @@ IBattleScriptGlobals* GetBattleScriptGlobals();
 constexpr const char* kScriptPlayerArmy = "pcArmy";
 constexpr const char* kScriptArmyNames[4] = {"army0", "army1", "army2", "army3"};
 constexpr const char* kScriptGameMode = "gameMode";
+
+// What the battle reads of a campaign war leader (its kind and bonuses). The campaign's characters
+// live above the battle: the shell installs the reader; without one no unit counts as a hero.
+using BattleCharacterReader = bool (*)(const TRTSCharacter* character, T_UnitCharacter* out);
+void SetBattleCharacterReader(BattleCharacterReader reader);
+// False for a null character or without a reader.
+bool ReadBattleCharacter(const TRTSCharacter* character, T_UnitCharacter* out);
 
 // The morale a unit gives back: a hero's morale times its first bonus, held to 0..100; any other
 // unit's morale as it is.

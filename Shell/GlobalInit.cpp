@@ -22,6 +22,7 @@
 #include "Comun/Texto.h"
 #include "Engine/Effects/EffectBattleResources.h"
 #include "Shell/BattleKeyServices.h"
+#include "Shell/BattleScriptServices.h"
 #include "Shell/ExplosionServices.h"
 #include "Engine/Effects/VisualEffectsManager.h"
 #include "Engine/Render/FontManager.h"
@@ -337,6 +338,7 @@ bool CommonGlobalInit() {
     BuildDataFileNameMaps();
     ShowMouseCursor(true);
 
+    InstallBattleScriptServices();
     InstallBuildingScriptBindings();
     InstallTerritoryScriptBindings();
     InstallFactionScriptBindings();

@@ -5,6 +5,8 @@
 #include "Engine/Render/TextFont.h"
 #include "Engine/Render/Video.h"
 #include "Engine/Scene/SceneManager.h"
+#include "Rts/ObjectManager.h"
+#include "Rts/SetupLoad.h"
 #include "Script/ScriptEngine.h"
 #include "Shell/BattleScriptBindings.h"
 #include "Shell/BattleSetup.h"
@@ -40,7 +42,26 @@ void CGameRTSControlServices::OnMapLoaded() { PrepareBattleScene(); }
 
 // The mission measures its sides anew.
 void CGameRTSControlServices::ExportBattleData() {
+    RTSObjectManager::GetInstancePtr()->ExportBattleData();
     Script::ScriptEngine::GetInstancePtr()->CallTableFunction("RTSMission", "Reset");
+}
+
+bool CGameRTSControlServices::LoadUnitMasters() { return LoadBattleUnitMasters(); }
+
+bool CGameRTSControlServices::CreateCampaignUnits() {
+    RTSObjectManager::GetInstancePtr()->InitUnitsFromMGRData();
+    return true;
+}
+
+void CGameRTSControlServices::WriteBackUnits() {
+    if (RTSObjectManager::IsCreated()) RTSObjectManager::GetInstancePtr()->WriteBackBattleUnits();
+}
+
+void CGameRTSControlServices::ReleaseBattleObjects() {
+    if (!RTSObjectManager::IsCreated()) return;
+    RTSObjectManager* objects = RTSObjectManager::GetInstancePtr();
+    objects->Reset();
+    objects->ClearBattleScriptGlobals();
 }
 
 void CGameRTSControlServices::ShowMouseCursor(bool show) { ::ShowMouseCursor(show); }

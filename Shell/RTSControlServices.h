@@ -11,6 +11,11 @@ public:
     void PlayVoice(int id) override;
     void OnMapLoaded() override;
     void ExportBattleData() override;
+    // The object manager's steps of the load and the end.
+    bool LoadUnitMasters() override;
+    bool CreateCampaignUnits() override;
+    void WriteBackUnits() override;
+    void ReleaseBattleObjects() override;
     void ShowMouseCursor(bool show) override;
     void ResetMouse() override;
     bool IsKeyActionPressed(int action) override;

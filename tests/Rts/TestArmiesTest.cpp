@@ -1,10 +1,13 @@
 // The test armies' pools, rows and file names.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <set>
 #include <string>
 
+#include "CampaignUnitsFixture.h"
 #include "Comun/Randomizer.h"
+#include "LogCapture.h"
 #include "Rts/TestArmies.h"
 
 namespace {
@@ -82,6 +85,65 @@ TEST(TestArmiesPoolTest, FilesLieInTheMapFolder) {
     EXPECT_EQ(nations, "RTS\\Maps\\map_007\\RandomRTSInitialNations.xml");
     EXPECT_FALSE(GetTestArmyFilePaths(300, &objects, &nations));
     EXPECT_FALSE(GetTestArmyFilePaths(-1, &objects, &nations));
+}
+
+// ---- Through the object manager
+
+class TestArmiesGenerateTest : public campaignunitstest::CampaignUnitsFixture {
+protected:
+    void SetUp() override {
+        CampaignUnitsFixture::SetUp();
+        ASSERT_TRUE(map->CreateCellGrid(512, 512));
+        C_Config* config = C_Config::GetInstancePtr();
+        config->URG_ENABLE = true;
+        config->ID_MAPA = 7;
+        config->URG_NUM_USA_AIR_UNITS = config->URG_NUM_USA_VEHICLE_UNITS = config->URG_NUM_USA_INFANTRY_UNITS = 0;
+        config->URG_NUM_GER_AIR_UNITS = config->URG_NUM_GER_VEHICLE_UNITS = config->URG_NUM_GER_INFANTRY_UNITS = 0;
+        for (int model = 313; model <= 367; ++model) AddUnitModel(model, 3, 1, 23);
+        Record().Init(12.0f, 0, 2);
+        Record().AddNation(0, 0, 0, 0);
+        Record().AddNation(3, 0, 0, 1);
+        MakeArmies(3);
+    }
+};
+
+TEST_F(TestArmiesGenerateTest, USVehiclesOnA512MapStartAt169x122AndTheFilesAreWritten) {
+    testsupport::LogCapture log;
+    C_Config::GetInstancePtr()->URG_NUM_USA_VEHICLE_UNITS = 8;
+    manager->GenerateTestArmies();
+    ASSERT_EQ(manager->GetUnits().size(), 8u);
+    const int expected[8][2] = {{169, 122}, {175, 124}, {181, 126}, {187, 128},
+                                {193, 130}, {199, 132}, {205, 134}, {169, 136}};
+    for (int i = 0; i < 8; ++i) {
+        float x, y, z;
+        manager->GetUnit(i)->GetPosition(&x, &y, &z);
+        EXPECT_EQ(C_Mapa::CellOf(x, z), (C_Mapa::T_Cell{expected[i][0], expected[i][1]})) << i;
+        EXPECT_NE(manager->GetUnit(i)->GetModelNumber(), 340);
+        EXPECT_EQ(manager->GetUnit(i)->GetArmyId(), 3);
+    }
+    const std::string objects = testsupport::ReadFile("RTS/Maps/map_007/RandomObjects.fld");
+    EXPECT_EQ(objects.substr(0, 3), "8\r\n");
+    EXPECT_TRUE(std::filesystem::exists("RTS/Maps/map_007/RandomRTSInitialNations.xml"));
+}
+
+TEST_F(TestArmiesGenerateTest, CountsThatCannotBeReachedEndWithALogLine) {
+    testsupport::LogCapture log;
+    C_Config* config = C_Config::GetInstancePtr();
+    config->URG_NUM_USA_INFANTRY_UNITS = 5;  // no infantry in the table
+    config->URG_NUM_GER_VEHICLE_UNITS = 3;   // no German vehicles either
+    manager->GenerateTestArmies();
+    EXPECT_TRUE(manager->GetUnits().empty());
+    EXPECT_EQ(log.Count("Infantry: 0 of 5 units"), 1u);
+    EXPECT_EQ(log.Count("Vehicles: 0 of 3 units"), 1u);
+}
+
+TEST_F(TestArmiesGenerateTest, OffMeansNothing) {
+    testsupport::LogCapture log;
+    C_Config::GetInstancePtr()->URG_ENABLE = false;
+    C_Config::GetInstancePtr()->URG_NUM_USA_VEHICLE_UNITS = 8;
+    manager->GenerateTestArmies();
+    EXPECT_TRUE(manager->GetUnits().empty());
+    EXPECT_FALSE(std::filesystem::exists("RTS"));
 }
 
 }  // namespace

@@ -1,0 +1,107 @@
+// The battle object manager's set-up load: the tables, the players of a battle set up in the menus,
+// one army per nation of the hand-over record, the unit model lookup and the empty object lists.
+#include "Rts/SetupLoad.h"
+
+#include <cstdint>
+
+#include "Comun/MANRTSBattleData.h"
+#include "Comun/Randomizer.h"
+#include "Config/Config.h"
+#include "Platform/Win32/Win32.h"
+#include "Rts/BattleInfoFile.h"
+#include "Rts/BattleSetupData.h"
+#include "Rts/ObjectManager.h"
+#include "Services/Log.h"
+
+namespace {
+
+// The fighting side of the k-th faction of a map's nation file: 0, 1, 2, 3, 0, ...
+constexpr int kInitialNationSides = 4;
+// A relation status outside 0..3 is kept as 4.
+int InitialRelationStatus(int status) { return status >= 0 && status <= 3 ? status : 4; }
+
+}  // namespace
+
+bool IsMenuBattle(const C_Config& config) { return config.battleSetupSource == 1; }
+
+void FillBattleDataFromNations(const CFixedDataNationLoader& nations, CMANRTSBattleData& record, int map,
+                               bool menuBattle, bool testArmies) {
+    if (testArmies) {
+        record.Init(12.0f, 0, 2);
+        record.AddNation(0, 0, 0, 0);
+        record.AddNation(3, 0, 0, 1);
+        record.SetRelation(0, 3, 3);
+        return;
+    }
+    record.Init(12.0f, map, nations.GetDeclaredFactions());
+    if (!menuBattle) {
+        int counter = 0;
+        for (const CFixedDataNationLoader::T_Faction& faction : nations.GetFactions())
+            record.AddNation(faction.id, 0, faction.numUnits, counter++ % kInitialNationSides);
+    }
+    for (const CFixedDataNationLoader::T_Relation& relation : nations.GetRelations())
+        record.SetRelation(relation.nation1, relation.nation2, InitialRelationStatus(relation.status));
+}
+
+bool RTSObjectManager::LoadUnitMasters(int playerFaction, bool viewer, bool viewerUnits, bool viewerInfantry,
+                                       bool viewerBuildings, bool viewerElements, bool battle) {
+    static constexpr const char* kSource = "RTSObjectManager::LoadUnitMasters";
+    const std::uint32_t start = static_cast<std::uint32_t>(timeGetTime());
+    const C_Config& config = *C_Config::GetInstancePtr();
+    CMANRTSBattleData& record = *CMANRTSBattleData::GetInstancePtr();
+    const bool menuBattle = IsMenuBattle(config);
+
+    SetBattle(battle);
+    // A missing table leaves its records absent; objects of those models then fail to be made.
+    LoadTables(battle);
+
+    if (!viewer && config.INTERFACE_MODE == 1) {
+        CFixedDataNationLoader& nations = GetNationLoader();
+        if (nations.Load(config.ID_MAPA))
+            FillBattleDataFromNations(nations, record, config.ID_MAPA, menuBattle, config.URG_ENABLE);
+    }
+
+    if (menuBattle) {
+        const RTSInfoToLoadManager::CRTSInfoToLoadManager info(RTSInfoToLoadManager::kBattleInfoFile);
+        if (!info.IsValid()) {
+            // Without its players and units there is no battle to fight.
+            ZR_LOG(LOG_LEVEL_ERROR, kSource, "Cannot read %s (%d): the battle is refused",
+                   RTSInfoToLoadManager::kBattleInfoFile, info.GetReadResult());
+            return false;
+        }
+        EnterMenuPlayers(info.GetInfo(), record, config.NETCONNECT, &playerFaction);
+    }
+
+    ReserveLists();
+
+    if (battle) {
+        const bool directStart = config.INTERFACE_MODE == 1 && !m_restoring && !config.NETCONNECT && !menuBattle;
+        if (directStart) ChooseDirectBattleSides(record, GetGlobalRandomizer());
+        for (int nationId = 0; nationId <= CMANRTSBattleData::kGenericNation; ++nationId) {
+            const CMANRTSBattleData::CNationData* nation = record.GetNation(nationId);
+            if (!nation) continue;
+            // The army takes the walked id, so that a generic nation's entry (any id above 7)
+            // and the units made for it as nation 7 meet in one army.
+            NewArmy(nationId, nationId == playerFaction, nation->fightingSide);
+        }
+        CUnitModelLookup lookup;
+        lookup.Build(FixedDataUnitLookup());
+        for (int nation = 0; nation < kLookupNations; ++nation)
+            for (int type = 0; type < kLookupTypes; ++type) SetUnitModel(nation, type, lookup.Get(nation, type));
+    }
+
+    ReleaseUnits();
+    ReleaseScenarioObjects();
+    ReloadUnitMasters(viewerUnits, viewerInfantry);
+    ReloadBuildingMasters(viewerBuildings);
+    ReloadScenarioElementMasters(viewerElements);
+    if (!viewer || viewerInfantry) PrintLoadTime(start, "   LvL2 -> Tiempo total de carga de las animaciones: ");
+    return true;
+}
+
+bool LoadBattleUnitMasters() {
+    const C_Config& config = *C_Config::GetInstancePtr();
+    const int viewer = config.VISOR;
+    return RTSObjectManager::GetInstancePtr()->LoadUnitMasters(config.BANDO, viewer != 0, viewer == 1, viewer == 2,
+                                                               viewer == 3, viewer == 4, true);
+}
