@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <sstream>
@@ -219,6 +220,10 @@ protected:
         MakeRunRecords();
     }
     void TearDown() override {
+        if (const char* keep = std::getenv("ZRHAB_KEEP_RUN_LOG")) {
+            std::error_code ignored;
+            std::filesystem::copy_file(m_dir.Path() / "AppLog.txt", keep, std::filesystem::copy_options::overwrite_existing, ignored);
+        }
         CMANBattleManager::ReleaseInstance();
         CMANFactionManager::GetInstancePtr()->SetPlayerFactionIndex(-1);
         C_RTSControl::GetInstancePtr()->Release();
@@ -288,19 +293,43 @@ protected:
         return army;
     }
 
-    // Nation 0 (the player) comes from territory 1 into coastal territory 3 of nation 4; both have
-    // a ship in sea 10 beside it.
+    // The game folder keeps a nation's unit models in its own pack, numbered by the nation's hundred:
+    // the run's units are records of its own, n x 100 + 1 + type, each as the fixture's of its type.
+    static int RunModel(int nation, int type) { return nation * 100 + 1 + type; }
+    static void MakeNationRecords(int nation) {
+        CFixedDataManager* data = CFixedDataManager::GetInstancePtr();
+        for (const bf::TUnitRow& row : bf::UnitRows()) {
+            const TF_RTSUnit* source = data->GetUnitData(bf::ModelOfType(row.type));
+            TF_RTSUnit* record = data->CreateUnitData(RunModel(nation, row.type));
+            if (!source || !record) continue;
+            *record = *source;
+            record->idnacion = nation;
+            CMANUnitDataManager::GetInstancePtr()->CreateMANUnitFixedDataRecord(RunModel(nation, row.type));
+        }
+    }
+    std::vector<int> RunModels(int nation, std::initializer_list<int> types) {
+        std::vector<int> models;
+        for (int type : types) models.push_back(RunModel(nation, type));
+        return models;
+    }
+
+    // Nation 0 (the player) comes from territory 1 into coastal territory 3 of nation 4 with a
+    // fleet in sea 10 beside it; the defenders have no fleet (two fleets in the sea would fight a
+    // battle of their own there).
     void MakeArmies() {
         using namespace bf;
-        Army(3, 0, {kRifles, kRifles, kRifles, kRifles, kRifles, kRifles, kRifles, kRifles, kMachineGun, kMachineGun,
-                    kTruck, kTruck, kTank},
-             100.0f, 120.0f, 1);
+        MakeNationRecords(0);
+        MakeNationRecords(4);
+        ModelArmy(3, 0,
+                  RunModels(0, {kRifles, kRifles, kRifles, kRifles, kRifles, kRifles, kRifles, kRifles, kMachineGun,
+                                kMachineGun, kTruck, kTruck, kTank}),
+                  1);
         ModelArmy(3, 0, {kCampaignRunGun}, 1);
-        // The defenders have no fleet: two fleets in the sea would fight a battle of their own there.
-        ModelArmy(10, 0, {kCampaignRunShip, kCampaignRunShip}, 10);
-        Army(3, 4, {kRifles, kRifles, kRifles, kRifles, kRifles, kRifles, kRifles, kRifles, kRifles, kMachineGun,
-                    kTruck, kTank, kAntiTankGun},
-             100.0f, 60.0f);
+        ModelArmy(10, 0, RunModels(0, {kCruiser, kCruiser}), 10);
+        ModelArmy(3, 4,
+                  RunModels(4, {kRifles, kRifles, kRifles, kRifles, kRifles, kRifles, kRifles, kRifles, kRifles,
+                                kMachineGun, kTruck, kTank, kAntiTankGun}),
+                  -1);
     }
 
     // The frame of the program: the clock moves on 50 ms, then the application control's frame.
@@ -335,7 +364,7 @@ protected:
         for (C_RTSBaseUnit* unit : RTSObjectManager::GetInstancePtr()->GetUnits()) {
             if (!unit || unit->IsDestroyed() || unit->GetUnitClass() == UNIT_CLASS_NAVAL) continue;
             for (const T_BattleSide& side : battle->GetSides())
-                if (side.nation != unit->GetArmyId()) unit->MoveTo(side.start);
+                if (side.army != unit->GetArmyId()) unit->MoveTo(side.position);
         }
     }
 
