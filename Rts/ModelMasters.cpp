@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <functional>
 
+#include "Comun/DataFileManager.h"
 #include "Comun/FixedDataManager.h"
 #include "Config/Config.h"
 #include "Engine/Render/ResourceManager.h"
@@ -14,6 +15,7 @@
 #include "Engine/Scene/ObjectFactory.h"
 #include "Engine/Scene/SceneManager.h"
 #include "Rts/BattleUnits.h"
+#include "Rts/ModelPackScope.h"
 #include "Rts/ObjectManager.h"
 #include "Services/Log.h"
 
@@ -282,6 +284,9 @@ bool RTSObjectManager::LoadUnitMaster(int model) {
     T_UnitMaster* master = GetUnitMaster(model);
     if (!record || !master) return false;
     if (master->model) return true;
+    // A unit's models and pictures live in its nation's packs, which nothing else holds open.
+    CModelPackScope packs(CDataFileManager::GetNationTexturePackIndex(record->idnacion),
+                          CDataFileManager::GetUnitAuxPackIndex(record->idnacion));
     const int q = C_Config::GetInstancePtr()->MODEL_QUALITY;
     const char letter = QualityLetter(q);
     std::unique_ptr<CDynamicObject> loaded =

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "Comun/DataFileManager.h"
+#include "Comun/FixedDataManager.h"
 #include "Comun/LoosePath.h"
 #include "EngineRender/VideoTestSupport.h"
 #include "Engine/Render/ResourceManager.h"
@@ -40,7 +41,8 @@ protected:
         // The game folder's packs, read where the game reads them.
         std::filesystem::create_directories(m_dir.Path() / "data_files");
         for (const char* pack : {"map_100.dat", "tables.dat", "buildings.dat", "tex_aux_buildings.dat", "scenelem.dat",
-                                 "tex_scenelem.dat"})
+                                 "tex_scenelem.dat", "units.dat", "units_aux.dat", "tex_aux_units.dat",
+                                 "tex_germany_units.dat"})
             std::filesystem::copy_file(std::string(ZRHAB_GAME_DIR) + "/data_files/" + pack,
                                        m_dir.Path() / "data_files" / pack);
         CDataFileManager::GetInstancePtr()->SetLooseFilesOnly(false);
@@ -106,6 +108,21 @@ TEST_F(MapObjectsGeneratedTest, TheCoastalMapsObjectsStandAndTheYardIsClosed) {
     for (const auto& [x, z] : bridge->GetCells()) open += !map->GetCell(x, z)->IsBlocked();
     EXPECT_GT(open, 0) << "the deck is reachable";
     EXPECT_GT(bridge->GetDeckHeight(), map->GetWaterHeight());
+}
+
+// A campaign unit's model lives in its nation's packs, which nobody holds open while a battle loads.
+TEST_F(MapObjectsGeneratedTest, AUnitsModelIsReadFromItsNationsPacks) {
+    testsupport::LogCapture log;
+    std::filesystem::current_path(m_dir.Path());
+    ASSERT_TRUE(CFixedDataManager::GetInstancePtr()->LoadTables()) << log.Text();
+    const TF_RTSUnit* record = CFixedDataManager::GetInstancePtr()->GetUnitData(1);
+    ASSERT_NE(record, nullptr);
+    ASSERT_EQ(record->idnacion, 0);
+    RTSObjectManager* objects = RTSObjectManager::GetInstancePtr();
+    ASSERT_TRUE(objects->LoadUnitMaster(1)) << log.Text();
+    ASSERT_NE(objects->GetUnitMaster(1), nullptr);
+    EXPECT_NE(objects->GetUnitMaster(1)->model, nullptr);
+    EXPECT_EQ(log.Count("No se encontro"), 0u) << log.Text();
 }
 
 }  // namespace
