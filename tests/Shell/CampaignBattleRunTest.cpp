@@ -459,7 +459,7 @@ protected:
     int m_division = 0;
 };
 
-TEST_F(CampaignBattleRunTest, DISABLED_AFoughtBattleRunsFromTheAnswerToTheResultAlikeTwice) {
+TEST_F(CampaignBattleRunTest, AFoughtBattleRunsFromTheAnswerToTheResult) {
     const T_CampaignRunTrace first = RunBattle(true, 6000);
     ASSERT_FALSE(HasFatalFailure());
     // About forty entries a side, and a unit for each (the gun's crew besides).
@@ -476,7 +476,14 @@ TEST_F(CampaignBattleRunTest, DISABLED_AFoughtBattleRunsFromTheAnswerToTheResult
     EXPECT_TRUE(first.backInCampaign);
     EXPECT_TRUE(first.recordReset) << "ApplyBattleResults took the result and cleared the record";
     ASSERT_GE(first.hashes.size(), 2u);
+}
 
+// Off until the battle's draws no longer depend on what is drawn: the two runs part after about
+// 36 s of battle time.
+TEST_F(CampaignBattleRunTest, DISABLED_TheSameBattleTwiceGivesTheSameStates) {
+    const T_CampaignRunTrace first = RunBattle(true, 6000);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_GE(first.hashes.size(), 2u);
     // The same campaign again, from a fresh world: the same battle.
     TearDown();
     SetUp();
