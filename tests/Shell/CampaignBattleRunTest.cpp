@@ -478,8 +478,8 @@ TEST_F(CampaignBattleRunTest, AFoughtBattleRunsFromTheAnswerToTheResult) {
     ASSERT_GE(first.hashes.size(), 2u);
 }
 
-// Off until the battle's draws no longer depend on what is drawn: the two runs part after about
-// 36 s of battle time.
+// Off until the second battle in a process plays as the first: some state outlives TearDown and
+// the two runs part after about 36 s of battle time, each repeatable in itself.
 TEST_F(CampaignBattleRunTest, DISABLED_TheSameBattleTwiceGivesTheSameStates) {
     const T_CampaignRunTrace first = RunBattle(true, 6000);
     ASSERT_FALSE(HasFatalFailure());
