@@ -156,7 +156,8 @@ std::vector<DWORD> ExplosionFrame(C_Video* video, CMANScene* scene) {
     return pixels;
 }
 
-// Pixels that differ from the reference by more than a faint tint, and where they centre.
+// Pixels that differ from the reference by more than the threshold in some channel, and where they
+// centre.
 struct ExplosionDiff {
     int count = 0;
     float x = 0.0f;
@@ -164,7 +165,8 @@ struct ExplosionDiff {
     int brightest = 0;
 };
 
-ExplosionDiff ExplosionCompare(const std::vector<DWORD>& frame, const std::vector<DWORD>& reference, UINT width) {
+ExplosionDiff ExplosionCompare(const std::vector<DWORD>& frame, const std::vector<DWORD>& reference, UINT width,
+                               int threshold) {
     ExplosionDiff diff;
     double sx = 0.0, sy = 0.0;
     for (std::size_t i = 0; i < frame.size() && i < reference.size(); ++i) {
@@ -176,7 +178,7 @@ ExplosionDiff ExplosionCompare(const std::vector<DWORD>& frame, const std::vecto
             largest = std::max(largest, std::abs(a - b));
             level = std::max(level, a);
         }
-        if (largest <= 24) continue;
+        if (largest <= threshold) continue;
         ++diff.count;
         sx += static_cast<double>(i % width);
         sy += static_cast<double>(i / width);
@@ -225,20 +227,22 @@ TEST_F(GlobeExplosionPixelTest, BlastShowsAtItsPointAndGoesWithStop) {
         ASSERT_TRUE(CMANGlobeExplosion::Start(point));
         scene->Update(1.0f);
         ASSERT_TRUE(CMANGlobeExplosion::IsActive());
-        const ExplosionDiff blast = ExplosionCompare(ExplosionFrame(video, scene), before, kWidth);
-        // A fireball of a good part of the view, with bright pixels in it.
-        EXPECT_GT(blast.count, int(kWidth * kHeight / 50));
-        EXPECT_GT(blast.brightest, 160);
-        // Centred about the point's place in the picture (the mushroom rises from it along the
-        // surface normal, which leans the same way).
+        const std::vector<DWORD> frame = ExplosionFrame(video, scene);
+        // The glow lightens the whole view; the fireball is far brighter than the globe was.
+        EXPECT_GT(ExplosionCompare(frame, before, kWidth, 24).count, int(kWidth * kHeight / 2));
+        const ExplosionDiff fireball = ExplosionCompare(frame, before, kWidth, 128);
+        EXPECT_GT(fireball.count, int(kWidth * kHeight / 10));
+        EXPECT_LT(fireball.count, int(kWidth * kHeight * 3 / 4));
+        EXPECT_GT(fireball.brightest, 224);
+        // Centred on the point's place in the picture, seen from above.
         const float depth = point.z - m_eye.z;
         const float expectedX = (1.0f + point.x / depth / tanHalf) * 0.5f * float(kWidth);
-        EXPECT_NEAR(blast.x, expectedX, kWidth * 0.15f);
-        EXPECT_NEAR(blast.y, kHeight * 0.5f, kHeight * 0.15f);
+        EXPECT_NEAR(fireball.x, expectedX, kWidth * 0.06f);
+        EXPECT_NEAR(fireball.y, kHeight * 0.5f, kHeight * 0.06f);
 
         CMANGlobeExplosion::Stop();
         scene->Update(0.1f);
-        const ExplosionDiff after = ExplosionCompare(ExplosionFrame(video, scene), before, kWidth);
+        const ExplosionDiff after = ExplosionCompare(ExplosionFrame(video, scene), before, kWidth, 24);
         EXPECT_LE(after.count, int(kWidth * kHeight / 1000));
     }
 }
