@@ -27,6 +27,9 @@ constexpr float kTorpedoEndShare = 0.75f;
 constexpr unsigned kSubmarineAnchor = 5;
 constexpr float kSurfaceLift = 0.00001f;
 constexpr float kHeadingProbe = 0.01f;
+// Moves shorter than this are rounding (a set-up placement lifting a point already at its height),
+// not a heading.
+constexpr float kStandingStill = 0.00001f;
 constexpr int kRollFlipOdds = 4;
 
 // A path node whose tangent points from `from` to `to`.
@@ -180,7 +183,7 @@ void CMANBattleScene::MoveActor(TBattleSceneActor& actor, bool aimed, const vect
     if (model != nullptr) model->SetPosition(p);
 
     vector3<float> heading = p - previous;
-    if (heading == vector3<float>{}) {
+    if (heading.Length() <= kStandingStill) {
         // Standing still: the path's own direction at this point.
         if (t + kHeadingProbe < 1.0f)
             heading = PointAt(actor.path, t + kHeadingProbe, length) - PointAt(actor.path, t, length);

@@ -330,3 +330,21 @@ TEST(BattleSceneMotion, AProjectileFacesItsDisplacementOrElseItsPath) {
     EXPECT_NEAR(MotionRow(world, 1).Length(), 0.4f, 1e-5f);
     EXPECT_NEAR(Dot(MotionRow(world, 1), MotionRow(world, 2)), 0.0f, 1e-6f);
 }
+
+TEST(BattleSceneMotion, TheSetUpPlacementFacesAlongThePathEvenWhenTheLiftOnlyRounds) {
+    // Already at the flight radius 13.25: lifting them again moves them by rounding at most.
+    for (int i = 0; i < 24; ++i) {
+        SCOPED_TRACE(i);
+        MotionTestScene t;
+        CDynamicObject& model = t.GiveModel(1.0f);
+        const float a = 0.25f * static_cast<float>(i);
+        const vector3<float> start = MotionUnit({std::cos(a), 0.3f * static_cast<float>(i % 5), std::sin(a)}) * 13.25f;
+        const vector3<float> end = start + vector3<float>{2.0f, 0.5f, -1.0f};
+        t.Path(TBattleSceneActor::kTacticalBomber, start, end);
+        t.actor.heightMode = 1;
+        t.MoveAt(0.0f);
+        ExpectMotionNear(t.actor.position, start, 1e-5f);
+        const vector3<float> heading = MotionRow(model.GetWorldMatrix(), 2);
+        EXPECT_GT(Dot(heading, MotionUnit(end - start)), 0.95f);
+    }
+}
