@@ -325,24 +325,71 @@ void CMANBattleManager::Retreat() {
     record->SetBattleTime(0);
 }
 
-// The presentation is not built yet: every start finds nothing to animate and ends at once, as a
-// scene with nothing to show does.
+IBattlePresentation* CMANBattleManager::GetBattleScene() {
+    if (!m_sceneMade) {
+        m_sceneMade = true;
+        m_scene = CampaignServices::CreateBattlePresentation();
+    }
+    return m_scene.get();
+}
+
+namespace {
+
+// States of a presentation that shows nothing: closed before its first frame.
+bool SceneShowsNothing(int state) {
+    return state == 2 || state == 3 || state == 5 || state == 6 || state == 7 || state == 8;
+}
+
+bool SceneHasSpecialWeapon(int state) { return state >= 9 && state <= 11; }
+
+// Campaign-clock differences wrap at 32 bits.
+std::uint32_t ElapsedMs(std::int64_t now, std::int64_t then) {
+    return static_cast<std::uint32_t>(now) - static_cast<std::uint32_t>(then);
+}
+
+}  // namespace
+
 void CMANBattleManager::StartBattleScene() {
+    IBattlePresentation* scene = GetBattleScene();
+    if (scene != nullptr) scene->Start();
     m_step = kStepScene;
     m_lastSceneUpdate = static_cast<std::int32_t>(Services().GetClockMs());
-    SkipBattleScene();
+    // Without a presentation, or with nothing to animate, the result is shown and applied at once.
+    if (scene == nullptr || SceneShowsNothing(scene->GetState())) SkipBattleScene();
 }
 
 void CMANBattleManager::UpdateBattleScene() {
-    if (m_step == kStepScene) SkipBattleScene();
+    if (m_step != kStepScene) return;
+    IBattlePresentation* scene = GetBattleScene();
+    if (scene == nullptr) {
+        SkipBattleScene();
+        return;
+    }
+    const std::int64_t now = Services().GetClockMs();
+    const int state = scene->GetState();
+    const bool actors = SceneHasSpecialWeapon(state) || scene->CountSideActors(1) + scene->CountSideActors(0) > 0;
+    const std::uint32_t length = static_cast<std::uint32_t>(scene->GetDuration());
+    const bool goesOn = actors && ElapsedMs(now, scene->GetStartTime()) < length && !SceneShowsNothing(state);
+    if (!goesOn) {
+        SkipBattleScene();
+        return;
+    }
+    if (ElapsedMs(now, m_lastSceneUpdate) < static_cast<std::uint32_t>(kSceneUpdateMs)) return;
+    if (scene->IsFirstUpdate()) Services().ChangeMusic("Mgr_Batalla_Aerea.bik", 1);
+    scene->Update(false);
+    m_lastSceneUpdate = static_cast<std::int32_t>(now);
 }
 
 void CMANBattleManager::SkipBattleScene() {
+    if (IBattlePresentation* scene = m_scene.get()) scene->Close();
     ApplyBattleResults(true, false, true);
     m_step = kStepIdle;
 }
 
-void CMANBattleManager::RenderBattleScene() {}
+void CMANBattleManager::RenderBattleScene() {
+    if (m_step != kStepScene) return;
+    if (IBattlePresentation* scene = m_scene.get()) scene->Render();
+}
 
 void CMANBattleManager::CloseBattleStatistics() { m_readyForNextBattle = true; }
 

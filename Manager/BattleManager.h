@@ -11,6 +11,7 @@
 
 #include "Comun/MANRTSBattleData.h"
 #include "Comun/Randomizer.h"
+#include "Manager/BattlePresentation.h"
 #include "Services/Singleton.h"
 
 class CMANBaseUnit;
@@ -76,6 +77,8 @@ public:
     void UpdateBattleScene();
     void SkipBattleScene();
     void RenderBattleScene();
+    // The presentation, made on first use by the campaign services' factory; null without one.
+    IBattlePresentation* GetBattleScene();
     void ResetSceneStep();
     // The scan found nothing left: the armies kept out of this phase's battles may fight again.
     void EndBattlePhase();
@@ -153,5 +156,7 @@ private:
     std::int32_t m_step = 0;
     bool m_readyForNextBattle = true;
     int m_battles = 0;
+    std::unique_ptr<IBattlePresentation> m_scene;
+    bool m_sceneMade = false;
 
 };

@@ -13,6 +13,8 @@
 #include "Comun/Primitives.h"
 #include "Comun/Vector.h"
 
+class IBattlePresentation;
+
 class C_MANTerritory;
 
 // The globe, camera and cursor of the campaign scene.
@@ -418,8 +420,10 @@ public:
     virtual void ClearPathMarkers(int /*armyId*/) {}
     virtual void HideWindow(const char* /*window*/) {}
     virtual void RequestExit() {}
-    virtual bool IsBattlePresentation() const { return false; }
-    virtual void RenderBattleScene() {}
+    // While the battle manager's presentation runs (its step 5); the render goes to its hook.
+    // Bodies in Manager/BattlePresentation.cpp.
+    virtual bool IsBattlePresentation() const;
+    virtual void RenderBattleScene();
     // Turn report, news, advisor, alerts, sound and music.
     virtual void ShowTurnReport() {}
     virtual void ClearTurnReport() {}
@@ -459,8 +463,9 @@ public:
     virtual void SendReadyState() {}
     virtual void NetworkStep() {}
     // Frame steps of the campaign's presentation.
-    virtual bool IsPresentingBattle() const { return false; }
-    virtual void SkipBattlePresentation() {}
+    // The battle manager's presentation runs; the skip ends it (Manager/BattlePresentation.cpp).
+    virtual bool IsPresentingBattle() const;
+    virtual void SkipBattlePresentation();
     virtual void CameraControl(float /*seconds*/) {}
     virtual void ShowNextNews() {}
     virtual void InterfaceControl() {}
@@ -576,4 +581,11 @@ public:
     // --- advisor (Manager/Advisor.cpp)
     static ICampaignAlerts& Alerts();
     static void SetAlerts(ICampaignAlerts* service);
+    // --- scenecore (Manager/BattlePresentation.cpp)
+    // The presentation of an automatically resolved battle; without a factory (the default) there
+    // is none and nothing is shown.
+    using BattlePresentationFactory = std::unique_ptr<IBattlePresentation> (*)();
+    static std::unique_ptr<IBattlePresentation> CreateBattlePresentation();
+    static void SetBattlePresentationFactory(BattlePresentationFactory factory);
+    // --- end scenecore
 };

@@ -1,6 +1,11 @@
 #include "Shell/BattleAnswers.h"
 
+#include "Audio/MusicManager.h"
+#include "Manager/BattleScene/BattleScene.h"
+#include "Manager/BattleScene/BattleSceneServices.h"
+#include "Manager/CampaignServices.h"
 #include "Manager/Interface/InterfaceManager.h"
+#include "Services/GameTimer.h"
 #include "Shell/Control.h"
 #include "Services/Log.h"
 
@@ -11,6 +16,14 @@ bool g_playerAnswers = true;
 
 bool IsAttackWindow(const std::string& window) { return window.rfind("AttackResolution", 0) == 0; }
 bool IsStatisticsWindow(const std::string& window) { return window.rfind("BattleStatistics", 0) == 0; }
+
+constexpr int kCampaignClockContext = 4;
+
+std::unique_ptr<IBattlePresentation> MakeBattleScene() { return std::make_unique<CMANBattleScene>(); }
+
+int PlayBattleSceneSound(int sound, const vector3<float>& position, int owner, std::uint32_t flags, float volume) {
+    return PlaySound3D(sound, &position, owner, flags, volume);
+}
 
 }  // namespace
 
@@ -31,13 +44,28 @@ void CShellBattleServices::SwitchToBattle() {
 
 bool CShellBattleServices::CanPlayerAnswer() const { return g_playerAnswers && !IsNetworkGame(); }
 
+void CShellBattleServices::ChangeMusic(const std::string& track, int flag) {
+    if (CMusicManager* music = CMusicManager::GetInstancePtr()) music->ChangeMusic(track, flag != 0);
+}
+
+std::int64_t CShellBattleServices::GetClockMs() const {
+    const int now = GetTimeContext() == kCampaignClockContext ? GetCurrentContextTime()
+                                                               : GetContextTime(kCampaignClockContext);
+    return static_cast<std::uint32_t>(now);
+}
+
 bool CShellBattleServices::IsButtonEnabled(const std::string& button) const {
     if (IsAttackWindow(m_open)) return button == "b_no" || button == "b_retreat" || (button == "b_yes" && m_yesEnabled);
     if (IsStatisticsWindow(m_open)) return button == "BS_ok";
     return false;
 }
 
-void InstallBattleServices() { CMANBattleManager::SetServices(&g_battleServices); }
+void InstallBattleServices() {
+    CMANBattleManager::SetServices(&g_battleServices);
+    // "b_no" shows the battle on the globe before the statistics.
+    CampaignServices::SetBattlePresentationFactory(&MakeBattleScene);
+    SetBattleSceneSoundHook(&PlayBattleSceneSound);
+}
 
 void SetPlayerAnswersBattles(bool answers) { g_playerAnswers = answers; }
 bool GetPlayerAnswersBattles() { return g_playerAnswers; }

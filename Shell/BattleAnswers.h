@@ -3,6 +3,7 @@
 // "BS_ok". The windows are answered by the vote keys or by a pressed button name.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "Manager/BattleManager.h"
@@ -13,6 +14,9 @@ public:
     void EnableButton(const std::string& window, const std::string& button, bool enabled) override;
     void SwitchToBattle() override;
     bool CanPlayerAnswer() const override;
+    void ChangeMusic(const std::string& track, int flag) override;
+    // The campaign clock (time context 4).
+    std::int64_t GetClockMs() const override;
 
     // The window waiting for an answer; empty when none.
     const std::string& GetOpenWindow() const { return m_open; }

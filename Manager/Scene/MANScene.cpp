@@ -24,6 +24,7 @@
 #include "Manager/Scene/DebugSettings.h"
 #include "Manager/Scene/GlobePackScope.h"
 #include "Manager/Scene/InformationFilter.h"
+#include "Manager/Turn.h"
 #include "Platform/Win32/Win32.h"
 #include "Services/LoadSteps.h"
 #include "Services/Log.h"
@@ -176,6 +177,13 @@ void CMANScene::CSceneOverlays::RenderMapMode() { CMANInformationFilter::GetInst
 void CMANScene::CSceneOverlays::RenderCampaignArmies() {
     if (CMANArmyManager::IsCreated()) CMANArmyManager::GetInstancePtr()->DrawArmyOverlays();
 }
+
+// While the battle manager's presentation runs the globe draws it in place of the armies.
+bool CMANScene::CSceneOverlays::IsBattlePresentationShown() const {
+    return CampaignServices::Turn().IsBattlePresentation();
+}
+
+void CMANScene::CSceneOverlays::RenderBattlePresentation() { CMANTurn::GetInstance()->RenderBattleScene(); }
 
 void CMANScene::CSceneOverlays::RenderCapitalMonuments() {
     if (CMANBuildingManager::IsCreated()) CMANBuildingManager::GetInstancePtr()->DrawCapitalBuildings();

@@ -103,6 +103,8 @@ private:
         void RenderArmyMarkers() override;
         void RenderMapMode() override;
         void RenderCampaignArmies() override;
+        bool IsBattlePresentationShown() const override;
+        void RenderBattlePresentation() override;
         void RenderCapitalMonuments() override;
         void GetScreenEffectParams(float params[3]) const override;
         void SetScreenEffectParams(const float params[3]) override;
