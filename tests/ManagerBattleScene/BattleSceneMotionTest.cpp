@@ -6,7 +6,8 @@
 #include <memory>
 #include <vector>
 
-#include "BattleSceneMotionSupport.h"
+#include "Manager/BattleScene/BattleScene.h"
+#include "ManagerBattleScene/BattleSceneFakes.h"
 #include "Comun/AffineParts.h"
 
 namespace {
@@ -35,7 +36,7 @@ vector3<float> MotionRow(const T_Matrix44& m, int row) {
 }
 
 struct MotionTestScene {
-    MotionTestServices services;
+    battlescenefakes::FakeBattleSceneServices services;
     CMANBattleScene scene{&services};
     TBattleSceneActor actor;
 
@@ -206,6 +207,7 @@ TEST(BattleSceneMotion, ShipsFollowingTheGlobeSitOnTheSurfaceAcrossTheApproach) 
         t.scene.originPosition = {-3.0f, 0.0f, 12.0f};
         t.scene.battlePosition = {3.0f, 0.0f, 12.0f};
         CDynamicObject& model = t.GiveModel(0.001f);
+        t.services.globeRadius = 12.68f;
         t.Path(kind, {0.0f, 2.0f, 12.6f}, {0.5f, 2.0f, 12.6f});
         t.actor.heightMode = 0;
         t.MoveAt(0.0f);
