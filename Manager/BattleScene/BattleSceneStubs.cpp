@@ -36,12 +36,6 @@ void CMANBattleScene::SetInitialCameraPitch() {}
 
 void CMANBattleScene::PitchCamera(float /*degrees*/) {}
 
-// ---- effects and projectiles
-
-void CMANBattleScene::UpdateCombatEffects() {}
-
-void CMANBattleScene::UpdateProjectiles() {}
-
 // ---- frame and teardown
 
 CMANBattleScene::~CMANBattleScene() {
