@@ -97,6 +97,16 @@ protected:
         return text;
     }
 
+    // Two runs of the battle agree, and agree with the golden file.
+    void CheckStableAndGolden(std::uint32_t gapMs, int state, const char* golden) {
+        const std::string first = RunLog(kRunUpdates, gapMs);
+        const std::string second = RunLog(kRunUpdates, gapMs);
+        EXPECT_EQ(first, second) << "two runs of the same battle differ";
+        ASSERT_NE(scene, nullptr);
+        EXPECT_EQ(scene->GetState(), state);
+        CheckGolden(golden, first);
+    }
+
     void CheckGolden(const char* name, const std::string& text) {
         const std::string path = RunGoldenPath(name);
         const char* update = std::getenv("ZRHAB_UPDATE_GOLDEN");
@@ -109,22 +119,12 @@ protected:
 
 TEST_F(BattleSceneEffectsRunTest, BomberRaidLogIsGoldenAndStable) {
     MakeRaid();
-    const std::string first = RunLog(kRunUpdates, kRaidUpdateMs);
-    const std::string second = RunLog(kRunUpdates, kRaidUpdateMs);
-    EXPECT_EQ(first, second) << "two runs of the same raid differ";
-    ASSERT_NE(scene, nullptr);
-    EXPECT_EQ(scene->GetState(), CMANBattleScene::kStateAirVsAir);
-    CheckGolden("BattleSceneRaid.golden", first);
+    CheckStableAndGolden(kRaidUpdateMs, CMANBattleScene::kStateAirVsAir, "BattleSceneRaid.golden");
 }
 
 TEST_F(BattleSceneEffectsRunTest, NavalBattleLogIsGoldenAndStable) {
     MakeNaval();
-    const std::string first = RunLog(kRunUpdates, kNavalUpdateMs);
-    const std::string second = RunLog(kRunUpdates, kNavalUpdateMs);
-    EXPECT_EQ(first, second) << "two runs of the same naval battle differ";
-    ASSERT_NE(scene, nullptr);
-    EXPECT_EQ(scene->GetState(), CMANBattleScene::kStateNaval);
-    CheckGolden("BattleSceneNaval.golden", first);
+    CheckStableAndGolden(kNavalUpdateMs, CMANBattleScene::kStateNaval, "BattleSceneNaval.golden");
 }
 
 // Services whose effects hold a slot for a fixed time, as the effects manager's slots stay taken
