@@ -93,6 +93,15 @@ TEST_F(BattleSceneStateTest, CloseTwiceIsHarmlessAndRestoresTheVolumeOnlyWhenCha
     EXPECT_EQ(fake.objects.size(), 0u);  // every model released
 }
 
+// Mended: a close without a start (the battle manager's skip, the destructor) leaves the volume alone.
+TEST_F(BattleSceneStateTest, CloseWithoutStartKeepsTheVolume) {
+    fake.volume = 0.3f;
+    CMANBattleScene s(&fake);
+    s.Close();
+    EXPECT_TRUE(fake.volumeChanges.empty());
+    EXPECT_FLOAT_EQ(fake.volume, 0.3f);
+}
+
 TEST_F(BattleSceneStateTest, SoundsOfAircraftAndVWeapons) {
     MakeBattle(2, {{3, {kLevelBomber}, {}, 3}}, {{0, {kRifles}}});
     StartScene();
