@@ -10,6 +10,7 @@
 #include "Manager/BattleScene/BattleScene.h"
 #include "Manager/BattleScene/BattleSceneRotation.h"
 #include "Manager/BattleScene/BattleSceneServices.h"
+#include "Manager/OrderArrows.h"
 
 using battlescene::RotateAboutAxis;
 using battlescene::UnitOrZero;
@@ -41,39 +42,6 @@ vector3<float> PointAt(const ArcLengthSpline<3>& path, float t, float length) {
     return path.GetPointAtDistanceClamped(t * length);
 }
 
-// The rotation whose matrix (in the convention of ComposeAffineMatrix) has these rows, so that the
-// local parts tell the same orientation as the world matrix written over them.
-_TQUATERNION QuaternionFromRows(const vector3<float>& a, const vector3<float>& b, const vector3<float>& c) {
-    _TQUATERNION q;
-    const float trace = a.x + b.y + c.z;
-    if (trace > 0.0f) {
-        const float s = std::sqrt(trace + 1.0f) * 2.0f;
-        q.w = 0.25f * s;
-        q.x = (c.y - b.z) / s;
-        q.y = (a.z - c.x) / s;
-        q.z = (b.x - a.y) / s;
-    } else if (a.x > b.y && a.x > c.z) {
-        const float s = std::sqrt(1.0f + a.x - b.y - c.z) * 2.0f;
-        q.w = (c.y - b.z) / s;
-        q.x = 0.25f * s;
-        q.y = (a.y + b.x) / s;
-        q.z = (a.z + c.x) / s;
-    } else if (b.y > c.z) {
-        const float s = std::sqrt(1.0f + b.y - a.x - c.z) * 2.0f;
-        q.w = (a.z - c.x) / s;
-        q.x = (a.y + b.x) / s;
-        q.y = 0.25f * s;
-        q.z = (b.z + c.y) / s;
-    } else {
-        const float s = std::sqrt(1.0f + c.z - a.x - b.y) * 2.0f;
-        q.w = (b.x - a.y) / s;
-        q.x = (a.z + c.x) / s;
-        q.y = (b.z + c.y) / s;
-        q.z = 0.25f * s;
-    }
-    return q;
-}
-
 // Writes the world matrix with the rows side, up and heading scaled, and the translation.
 void WriteWorldMatrix(CDynamicObject& model, const vector3<float>& side, const vector3<float>& up,
                       const vector3<float>& heading, const vector3<float>& position) {
@@ -93,7 +61,9 @@ void WriteWorldMatrix(CDynamicObject& model, const vector3<float>& side, const v
     world.m42 = position.y;
     world.m43 = position.z;
     node->m_parts.t = position;
-    node->m_parts.q = QuaternionFromRows(side, up, heading);
+    // The local parts tell the same orientation, so a later recomposition keeps it.
+    node->m_parts.q = CMANArrows3D::RotationFromColumns({side.x, up.x, heading.x}, {side.y, up.y, heading.y},
+                                                        {side.z, up.z, heading.z});
     // SetPosition before this has made the sub-objects stale, so they follow the new matrix.
     node->m_worldMatrix = world;
     node->m_matrixValid = true;

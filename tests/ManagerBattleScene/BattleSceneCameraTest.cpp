@@ -6,7 +6,8 @@
 #include <memory>
 #include <vector>
 
-#include "BattleSceneMotionSupport.h"
+#include "Manager/BattleScene/BattleScene.h"
+#include "ManagerBattleScene/BattleSceneFakes.h"
 
 namespace {
 
@@ -25,7 +26,7 @@ float CameraTestDistance(const C_Camera& camera) { return (camera.GetPosition() 
 bool CameraTestFinite(const vector3<float>& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 struct CameraTestScene {
-    MotionTestServices services;
+    battlescenefakes::FakeBattleSceneServices services;
     CMANBattleScene scene{&services};
     TBattleSceneActor actor;
 
@@ -63,8 +64,8 @@ TEST(BattleSceneCamera, TheCameraIsPushedOnceAndStartsAboveItsTargetAtTheStateAn
         SCOPED_TRACE(c.state);
         CameraTestScene t(c.state, c.weapon);
         ASSERT_NE(t.scene.camera, nullptr);
-        ASSERT_EQ(t.services.cameras.size(), 1u);
-        EXPECT_EQ(t.services.cameras[0].get(), t.scene.camera);
+        ASSERT_EQ(t.services.cameraStack.size(), 1u);
+        EXPECT_EQ(t.services.cameraStack[0], t.scene.camera);
         EXPECT_EQ(t.scene.pushedCameras, 1);
         const vector3<float> target = c.atBattle ? t.scene.battlePosition : t.actor.position;
         EXPECT_EQ(t.Camera().GetTarget(), target);
@@ -187,7 +188,7 @@ TEST(BattleSceneCamera, OnlyASpecialWeaponShakesAndOnlyWhileAnEventLasts) {
 }
 
 TEST(BattleSceneCamera, ABattleOnTheGlobesAxisStillGetsAFiniteCamera) {
-    MotionTestServices services;
+    battlescenefakes::FakeBattleSceneServices services;
     CMANBattleScene scene(&services);
     scene.state = CMANBattleScene::kStateNaval;
     scene.battlePosition = {0.0f, 12.68f, 0.0f};
@@ -200,4 +201,20 @@ TEST(BattleSceneCamera, ABattleOnTheGlobesAxisStillGetsAFiniteCamera) {
     EXPECT_NEAR(CameraTestTilt(*scene.camera, scene.battlePosition), 65.0, 2e-3);
     scene.UpdateCamera();
     EXPECT_TRUE(CameraTestFinite(scene.camera->GetPosition()));
+}
+
+TEST(BattleSceneCamera, WithoutACameraStackThePresentationRunsWithoutACamera) {
+    battlescenefakes::FakeBattleSceneServices services;
+    services.noCameraStack = true;
+    CMANBattleScene scene(&services);
+    scene.state = CMANBattleScene::kStateV1;
+    scene.specialWeapon = CMANBattleScene::kWeaponV1;
+    scene.battlePosition = {0.0f, 0.0f, 12.5f};
+    scene.shakeEvents.emplace(services.clock, 500u);
+    scene.CreateCamera();
+    EXPECT_EQ(scene.camera, nullptr);
+    EXPECT_EQ(scene.pushedCameras, 0);
+    scene.UpdateCamera();
+    scene.PitchCamera(10.0f);
+    EXPECT_EQ(scene.shakeOffset, (vector3<float>{}));
 }

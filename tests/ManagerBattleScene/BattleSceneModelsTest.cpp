@@ -7,7 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "BattleSceneMotionSupport.h"
+#include "Manager/BattleScene/BattleScene.h"
+#include "ManagerBattleScene/BattleSceneFakes.h"
 #include "Comun/AffineParts.h"
 
 namespace {
@@ -34,7 +35,7 @@ std::unique_ptr<CDynamicObject> ModelsTestTree(const std::vector<std::string>& u
 }
 
 struct ModelsTestScene {
-    MotionTestServices services;
+    battlescenefakes::FakeBattleSceneServices services;
     CMANBattleScene scene{&services};
 
     TBattleSceneActor& ActorWith(std::unique_ptr<CDynamicObject> model) {
@@ -67,31 +68,31 @@ TEST(BattleSceneModels, FileLettersFollowTheTestFlagAndTexturesTheQualitySetting
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.loaded + (c.testMode ? " test" : " plain"));
-        MotionTestServices services;
+        battlescenefakes::FakeBattleSceneServices services;
         services.testMode = c.testMode;
         services.lowQuality = c.lowQuality;
-        services.files.insert(c.present.begin(), c.present.end());
+        services.existingFiles.insert(c.present.begin(), c.present.end());
         CMANBattleScene scene(&services);
         const int instance = scene.LoadSceneUnitModel(82, 3);
-        EXPECT_EQ(services.asked, c.asked);
-        ASSERT_EQ(services.loads.size(), 1u);
-        EXPECT_EQ(services.loads[0].path, c.loaded);
-        EXPECT_EQ(services.loads[0].textures, c.lowQuality ? "RTS\\Textures\\Units_Low\\" : "RTS\\Textures\\Units\\");
-        EXPECT_EQ(services.loads[0].mode, 2);
-        EXPECT_EQ(instance, 10);
+        EXPECT_EQ(services.askedFiles, c.asked);
+        EXPECT_EQ(services.loadedFiles, std::vector<std::string>{c.loaded});
+        EXPECT_EQ(services.loadedTextureFolders,
+                  std::vector<std::string>{c.lowQuality ? "RTS\\Textures\\Units_Low\\" : "RTS\\Textures\\Units\\"});
+        EXPECT_EQ(services.loadedModes, std::vector<int>{2});
+        EXPECT_EQ(instance, 0);
         // The packs are opened for the nation and handed back as opened.
-        EXPECT_EQ(services.begun, std::vector<int>{3});
-        EXPECT_EQ(services.ended, std::vector<int>{103});
+        EXPECT_EQ(services.modelLoadNations, std::vector<int>{3});
+        EXPECT_EQ(services.modelLoadsEndedWith, std::vector<int>{1});
     }
 }
 
 TEST(BattleSceneModels, ModelNumbersOutsideFourDigitsLoadNothing) {
-    MotionTestServices services;
+    battlescenefakes::FakeBattleSceneServices services;
     CMANBattleScene scene(&services);
     EXPECT_EQ(scene.LoadSceneUnitModel(-1, 0), -1);
     EXPECT_EQ(scene.LoadSceneUnitModel(10000, 0), -1);
-    EXPECT_TRUE(services.loads.empty());
-    EXPECT_TRUE(services.begun.empty());
+    EXPECT_TRUE(services.loadedFiles.empty());
+    EXPECT_TRUE(services.modelLoadNations.empty());
     EXPECT_EQ(CMANBattleScene::ToText(5), "05");
     EXPECT_EQ(CMANBattleScene::ToText(28), "28");
 }

@@ -6,7 +6,8 @@
 #include <memory>
 #include <vector>
 
-#include "BattleSceneMotionSupport.h"
+#include "Manager/BattleScene/BattleScene.h"
+#include "ManagerBattleScene/BattleSceneFakes.h"
 #include "Comun/AffineParts.h"
 
 namespace {
@@ -35,7 +36,7 @@ vector3<float> MotionRow(const T_Matrix44& m, int row) {
 }
 
 struct MotionTestScene {
-    MotionTestServices services;
+    battlescenefakes::FakeBattleSceneServices services;
     CMANBattleScene scene{&services};
     TBattleSceneActor actor;
 
@@ -206,6 +207,7 @@ TEST(BattleSceneMotion, ShipsFollowingTheGlobeSitOnTheSurfaceAcrossTheApproach) 
         t.scene.originPosition = {-3.0f, 0.0f, 12.0f};
         t.scene.battlePosition = {3.0f, 0.0f, 12.0f};
         CDynamicObject& model = t.GiveModel(0.001f);
+        t.services.globeRadius = 12.68f;
         t.Path(kind, {0.0f, 2.0f, 12.6f}, {0.5f, 2.0f, 12.6f});
         t.actor.heightMode = 0;
         t.MoveAt(0.0f);
@@ -346,5 +348,19 @@ TEST(BattleSceneMotion, TheSetUpPlacementFacesAlongThePathEvenWhenTheLiftOnlyRou
         ExpectMotionNear(t.actor.position, start, 1e-5f);
         const vector3<float> heading = MotionRow(model.GetWorldMatrix(), 2);
         EXPECT_GT(Dot(heading, MotionUnit(end - start)), 0.95f);
+    }
+}
+
+TEST(BattleSceneMotion, AnActorAtTheGlobeCentreOrWithAFinishedPathStaysFinite) {
+    MotionTestScene t;
+    CDynamicObject& model = t.GiveModel(1.0f);
+    t.Path(TBattleSceneActor::kFighter, {0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f});
+    t.actor.heightMode = 2;
+    t.actor.pathStart = 1.0f;
+    t.MoveAt(0.5f);
+    EXPECT_EQ(t.actor.position, (vector3<float>{}));
+    for (int row = 0; row < 4; ++row) {
+        const vector3<float> v = MotionRow(model.GetWorldMatrix(), row);
+        EXPECT_TRUE(std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z)) << row;
     }
 }
