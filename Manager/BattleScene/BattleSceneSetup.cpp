@@ -178,13 +178,14 @@ bool CMANBattleScene::SetUpActors(const CMANBattle& battle, const CMANRTSBattleD
     const int attackers = CountSideActors(1);
     const int defenders = CountSideActors(0);
     if (specialWeapon == kWeaponNone) {
-        if (attackers + defenders == 0 || attackers == 0) {
-            state = kStateNothing;
-            return false;
-        }
+        // A ground battle is told apart from an empty one, though neither shows anything.
         const bool bothAir = CountSideAircraft(1) > 0 && CountSideAircraft(0) > 0;
         if (attackerGroundUnits > 0 && defenderGroundUnits > 0 && !bothAir) {
             state = kStateGround;
+            return false;
+        }
+        if (attackers + defenders == 0 || attackers == 0) {
+            state = kStateNothing;
             return false;
         }
     }
@@ -261,7 +262,8 @@ void CMANBattleScene::CreateActors(const CMANBattle& battle, const CMANRTSBattle
         if (kind != -1) {
             map = attacking ? AttackerMapOfKind(kind) : DefenderMapOfKind(kind);
             // The defender shows only its fighters and ships.
-            if (!attacking && kind != TBattleSceneActor::kFighter && !actor->IsShip()) map = nullptr;
+            const bool ship = kind >= TBattleSceneActor::kSubmarine && kind <= TBattleSceneActor::kTroopship;
+            if (!attacking && kind != TBattleSceneActor::kFighter && !ship) map = nullptr;
         }
         actor->kind = kind == -1 ? TBattleSceneActor::kNone : kind;
         if (type <= kLastGroundType && type >= 0) ++(attacking ? attackerGroundUnits : defenderGroundUnits);
