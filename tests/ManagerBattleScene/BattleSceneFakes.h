@@ -105,10 +105,11 @@ public:
         globeMode = mode;
         globeModeChanges.push_back(mode);
     }
-    // A sphere of radius 12.5 at the origin.
+    // A sphere of radius globeRadius (12.5) at the origin.
     bool IntersectGlobe(const T_Ray& ray, vector3<float>& hit, vector3<float>& normal) const override {
+        ++globeTests;
         const float b = Dot(ray.origin, ray.direction);
-        const float c = ray.origin.LengthSq() - 12.5f * 12.5f;
+        const float c = ray.origin.LengthSq() - globeRadius * globeRadius;
         const float d = b * b - c;
         if (d < 0.0f) return false;
         const float t = -b - std::sqrt(d);
@@ -122,20 +123,32 @@ public:
     void StartGlobeExplosion(const vector3<float>& point) override { explosionsStarted.push_back(point); }
     void StopGlobeExplosion() override { ++explosionStops; }
 
-    int BeginUnitModelLoad(int /*nation*/) override {
+    int BeginUnitModelLoad(int nation) override {
         ++modelLoadsBegun;
+        modelLoadNations.push_back(nation);
         return 1;
     }
-    void EndUnitModelLoad(int /*opened*/) override { ++modelLoadsEnded; }
-    bool ModelFileExists(const std::string& path) const override { return existingFiles.count(path) != 0; }
+    void EndUnitModelLoad(int opened) override {
+        ++modelLoadsEnded;
+        modelLoadsEndedWith.push_back(opened);
+    }
+    bool ModelFileExists(const std::string& path) const override {
+        askedFiles.push_back(path);
+        return existingFiles.count(path) != 0;
+    }
     bool IsTestMode() const override { return testMode; }
     bool IsLowQualityUnitTextures() const override { return lowQuality; }
-    int LoadObject(const std::string& path, const std::string& textureFolder, int /*mode*/) override {
+    int LoadObject(const std::string& path, const std::string& textureFolder, int mode) override {
         loadedFiles.push_back(path);
         loadedTextureFolders.push_back(textureFolder);
+        loadedModes.push_back(mode);
         if (failingModels.count(path) != 0) return -1;
         const int instance = nextInstance++;
         auto object = std::make_unique<CDynamicObject>();
+        if (!nextModels.empty()) {
+            object = std::move(nextModels.front());
+            nextModels.erase(nextModels.begin());
+        }
         object->SetName(path.c_str());
         const auto children = modelChildren.find(path);
         if (children != modelChildren.end()) AddChildren(*object, children->second);
@@ -214,6 +227,15 @@ public:
 
     bool testMode = false;
     bool lowQuality = false;
+    // Models and motion: the trees the next loads hand out (placed sub-objects), the questions of
+    // the variant search, the load modes and pack scopes, the globe's radius and its ray tests.
+    std::vector<std::unique_ptr<CDynamicObject>> nextModels;
+    mutable std::vector<std::string> askedFiles;
+    std::vector<int> loadedModes;
+    std::vector<int> modelLoadNations;
+    std::vector<int> modelLoadsEndedWith;
+    float globeRadius = 12.5f;
+    mutable int globeTests = 0;
     int screenWidth = 800;
     int screenHeight = 600;
     // Every point given to WorldToScreen, in order.
