@@ -3,10 +3,3 @@
 #include "Engine/Scene/DynamicObject.h"
 #include "Manager/BattleScene/BattleScene.h"
 #include "Manager/BattleScene/BattleSceneServices.h"
-
-// ---- effects and projectiles
-
-void CMANBattleScene::UpdateCombatEffects() {}
-
-void CMANBattleScene::UpdateProjectiles() {}
-
