@@ -32,10 +32,11 @@ namespace {
 
 constexpr UINT kPictureWidth = 320, kPictureHeight = 240;
 constexpr D3DCOLOR kPictureClear = 0xFF203040u;
-constexpr std::uint32_t kPictureFlagColour = 0xFFFF00FFu;
+// A colour no unit texture has (magenta marks a missing texture).
+constexpr std::uint32_t kPictureFlagColour = 0xFF17E85Bu;
 
 // The fakes for the campaign (clock, territories, sounds, effects); models, cameras, projection,
-// sprites and drawing go to the engine as in the game. Flags are plain magenta textures.
+// sprites and drawing go to the engine as in the game. Flags are plain textures of one colour.
 class PictureSceneServices : public battlescenefakes::FakeBattleSceneServices {
 public:
     int BeginUnitModelLoad(int nation) override { return Engine().BeginUnitModelLoad(nation); }
@@ -60,7 +61,10 @@ public:
         if (texture) videotest::FillTexels(*texture, 32, 20, [](int, int) { return kPictureFlagColour; });
         return texture;
     }
-    void RenderSprite(C_Sprite2D& sprite) override { Engine().RenderSprite(sprite); }
+    void RenderSprite(C_Sprite2D& sprite) override {
+        ++spritesRendered;
+        Engine().RenderSprite(sprite);
+    }
 
 private:
     static IBattleSceneServices& Engine() { return GetBattleSceneEngineServices(); }
@@ -91,7 +95,6 @@ protected:
         m_sceneManager = new korvex::ISceneManager(150.0f, 2800.0f, 250.0f, 250.0f, 2120.0f);
         InitKorvexSystem(resources, m_sceneManager, new CObjectFactory());
         m_sceneManager->SetLightSlots(&m_slots);
-        InstallCampaignModelHost();
         m_window = gltest::QuietWindow("BattleScenePicture", int(kPictureWidth), int(kPictureHeight));
         ASSERT_NE(m_window, nullptr);
         VideoModeRequest request;
@@ -107,15 +110,16 @@ protected:
     void TearDown() override {
         if (scene) scene->Close();
         scene.reset();
-        CTexture::SetDevice(nullptr);
-        C_Video::Release();
-        if (m_window) DestroyWindow(m_window);
+        SetMANModelHost(nullptr);
+        SetMANSkeletonHost(nullptr);
+        // The models' device objects go before the device.
         if (m_sceneManager) {
             m_sceneManager->SetLightSlots(nullptr);
             ReleaseKorvexSystem();
         }
-        SetMANModelHost(nullptr);
-        SetMANSkeletonHost(nullptr);
+        CTexture::SetDevice(nullptr);
+        C_Video::Release();
+        if (m_window) DestroyWindow(m_window);
         ClearLoosePathCache();
         videotest::UseBackend(Platform::DeviceBackend::Recording);
         Platform::ResetRecordingDefaults();
@@ -126,6 +130,9 @@ protected:
     // elapsed time; the scene's own draws are seeded the same in every run.
     CMANBattleScene& RunTo(std::uint32_t elapsedMs) {
         if (scene) scene->Close();
+        // The game's model host from here on: the fixture's campaign armies stay without models, so
+        // every model instance is the presentation's and goes with it.
+        InstallCampaignModelHost();
         scene = std::make_unique<CMANBattleScene>(&services);
         scene->SeedRandom(4242u);
         services.clock = 200000;
@@ -200,7 +207,7 @@ TEST_F(BattleScenePicturePixelTest, NavalBattleShowsItsShipsAndFlags) {
     MakeBattle(10, {{3, {kBattleship, kCruiser, kDestroyer}, {false, true}, 3}, {4, {kCarrier}, {}, 3}},
                {{0, {kBattleship, kSubmarine, kCruiser}, {true}}});
     CMANBattleScene& s = RunTo(2000);
-    ASSERT_EQ(s.GetState(), CMANBattleScene::kStateNaval) << s.CountSideActors(1) << " " << s.CountSideActors(0) << " " << s.attackerNations.size() << s.defenderNations.size() << " " << battle->units.size();
+    ASSERT_EQ(s.GetState(), CMANBattleScene::kStateNaval);
     ASSERT_EQ(s.attackerFlagSprites.size(), 2u);
     ASSERT_EQ(s.defenderFlagSprites.size(), 1u);
     const std::vector<DWORD> picture = Draw();
@@ -233,15 +240,13 @@ TEST_F(BattleScenePicturePixelTest, BomberRaidAtFixedProgressShowsItsBombers) {
                {{0, {kRifles, kTank}, {}}});
     // 0.4 of the raid's 7 s.
     CMANBattleScene& s = RunTo(2800);
-    ASSERT_EQ(s.GetState(), CMANBattleScene::kStateAirVsGround) << "dropped " << s.droppedActors;
+    ASSERT_EQ(s.GetState(), CMANBattleScene::kStateAirVsGround);
     EXPECT_NEAR(s.progress, 0.4f, 0.01f);
     const std::vector<DWORD> picture = Draw();
     ASSERT_EQ(picture.size(), std::size_t(kPictureWidth) * kPictureHeight);
     EXPECT_GT(ExpectActorsDrawn(picture), 0);
-    // No flags outside the naval battle.
-    int flagPixels = 0;
-    for (DWORD p : picture) flagPixels += (p & 0xFFFFFFu) == (kPictureFlagColour & 0xFFFFFFu) ? 1 : 0;
-    EXPECT_EQ(flagPixels, 0);
+    // The flags are drawn in the naval battle only.
+    EXPECT_EQ(services.spritesRendered, 0);
 
     RunTo(2800);
     EXPECT_EQ(Draw(), picture);
