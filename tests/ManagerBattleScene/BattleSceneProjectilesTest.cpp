@@ -179,7 +179,13 @@ TEST_F(BattleSceneProjectilesTest, AtMostThreeTorpedoesPerSide) {
         Add(scene->attackerMaps[TShotScene::kAttSubmarines], TShotActor::kSubmarine, id, -0.25f);
         Add(scene->defenderMaps[TShotScene::kDefSubmarines], TShotActor::kSubmarine, 10 + id, 0.25f);
     }
-    Frames(400);
+    for (int i = 0; i < 400; ++i) {
+        const std::size_t attacking = scene->attackerTorpedoes.size();
+        const std::size_t defending = scene->defenderTorpedoes.size();
+        Frames(1);
+        ASSERT_LE(scene->attackerTorpedoes.size(), attacking + 1) << "one submarine a side per frame";
+        ASSERT_LE(scene->defenderTorpedoes.size(), defending + 1);
+    }
     ASSERT_EQ(scene->attackerTorpedoes.size(), 3u);
     ASSERT_EQ(scene->defenderTorpedoes.size(), 3u);
     EXPECT_EQ(scene->attackerTorpedoEffects.size(), 3u);
