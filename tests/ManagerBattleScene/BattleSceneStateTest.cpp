@@ -28,7 +28,9 @@ TEST_P(BattleSceneStateTableTest, StateAndDurationFollowTheUnitMix) {
     CMANBattleScene& s = StartScene();
     EXPECT_EQ(s.GetState(), c.state);
     EXPECT_EQ(CMANBattleScene::IsClosedAtOnce(s.GetState()), c.duration == 0.0f);
-    if (c.duration > 0.0f) EXPECT_FLOAT_EQ(s.GetDuration(), c.duration);
+    if (c.duration > 0.0f) {
+        EXPECT_FLOAT_EQ(s.GetDuration(), c.duration);
+    }
     EXPECT_EQ(s.CountSideActors(1), c.attackerActors);
     EXPECT_EQ(s.CountSideActors(0), c.defenderActors);
 }

@@ -72,13 +72,7 @@ protected:
         Platform::ResetRecordingDefaults();
         Platform::SetDefaultDeviceBackend(Platform::DeviceBackend::Recording);
         EnumerateAdapters(GetAdapterTable());
-        WNDCLASSEXA wc{};
-        wc.cbSize = sizeof wc;
-        wc.lpfnWndProc = &DefWindowProcA;
-        wc.lpszClassName = "CampaignAutoBattleRunClass";
-        RegisterClassExA(&wc);
-        m_window = CreateWindowExA(0, "CampaignAutoBattleRunClass", "automatic battle", WS_OVERLAPPEDWINDOW, 0, 0, 1024,
-                                   768, nullptr, nullptr, nullptr, nullptr);
+        m_window = gltest::QuietWindow("CampaignAutoBattleRunClass", 1024, 768);
         ASSERT_NE(m_window, nullptr);
         VideoModeRequest request;
         request.window = m_window;
