@@ -213,6 +213,8 @@ public:
     void UpdateLosses();
     float GetGroupSpacing(int group) const;
     void ClearModelGroup(TActorMap& map);
+    // Each sprite m at the screen projection of (1.04 - 0.005 m) x the submarines' anchor.
+    void PlaceFlags(const std::vector<C_Sprite2D*>& sprites, const TPointList& anchors);
 
     // ---- the scene's own C-style generator (15-bit, x * 214013 + 2531011, bits 16..30)
     int Rand();

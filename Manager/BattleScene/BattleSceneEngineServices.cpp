@@ -12,6 +12,7 @@
 #include "Engine/Render/Camera.h"
 #include "Engine/Render/Sprite2D.h"
 #include "Engine/Render/Texture.h"
+#include "Engine/Render/Video.h"
 #include "Engine/Scene/DynamicObject.h"
 #include "Engine/Scene/ResourceWrapper.h"
 #include "Engine/Scene/SceneManager.h"
@@ -173,7 +174,15 @@ public:
         if (selected) pack.Close();
         return texture;
     }
-    void RenderSprite(C_Sprite2D& sprite) override { sprite.Render(); }
+    void RenderSprite(C_Sprite2D& sprite) override {
+        // The flags follow the unit models, whose programs would otherwise stay bound: a sprite
+        // draws with the fixed stages.
+        if (C_Video* video = C_Video::PeekInstance()) {
+            video->SetVertexShader(nullptr);
+            video->SetPixelShader(nullptr);
+        }
+        sprite.Render();
+    }
 };
 
 }  // namespace

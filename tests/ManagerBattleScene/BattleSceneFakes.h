@@ -215,6 +215,7 @@ public:
     bool WorldToScreen(const C_Camera& camera, const vector3<float>& point, int& x, int& y) const override {
         float fx = 0.0f;
         float fy = 0.0f;
+        projectedPoints.push_back(point);
         if (!camera.ProjectToScreenFraction(&point, &fx, &fy)) return false;
         x = static_cast<int>(fx * static_cast<float>(screenWidth));
         y = static_cast<int>(fy * static_cast<float>(screenHeight));
@@ -245,6 +246,8 @@ public:
     mutable int globeTests = 0;
     int screenWidth = 800;
     int screenHeight = 600;
+    // Every point given to WorldToScreen, in order.
+    mutable std::vector<vector3<float>> projectedPoints;
 
 private:
     static void AddChildren(CDynamicObject& root, const std::vector<std::pair<std::string, std::string>>& children) {
