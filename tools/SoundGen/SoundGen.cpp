@@ -85,185 +85,147 @@ Samples EngineLoop() {
 
 // ---- The battle presentation's sounds ----------------------------------------------------------
 
-// A blast: low-passed noise with a falling cutoff over a thump of the given pitch.
-Samples Blast(std::uint32_t seed, double seconds, double thumpHz, double decay) {
+// A sound of the given length: sample(t, noise) for every moment t, in order (the function keeps
+// its filters' state), with one seeded noise source.
+template <typename F>
+Samples Synthesize(double seconds, std::uint32_t seed, F sample) {
     Samples s(Count(seconds));
     Noise noise(seed);
-    double low = 0.0;
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        const double t = static_cast<double>(i) / kRate;
-        const double cutoff = 0.015 + 0.35 * std::exp(-t * 5.0);
-        low += cutoff * (noise.Next() - low);
-        const double attack = std::min(1.0, t / 0.004);
-        const double thump = std::sin(2 * kPi * thumpHz * t) * std::exp(-t * 7.0);
-        s[i] = attack * (0.9 * low * std::exp(-t * decay) + 0.55 * thump);
-    }
+    for (std::size_t i = 0; i < s.size(); ++i) s[i] = sample(static_cast<double>(i) / kRate, noise);
     return s;
 }
 
+// A blast: low-passed noise with a falling cutoff over a thump of the given pitch.
+Samples Blast(std::uint32_t seed, double seconds, double thumpHz, double decay) {
+    double low = 0.0;
+    return Synthesize(seconds, seed, [&](double t, Noise& noise) {
+        const double cutoff = 0.015 + 0.35 * std::exp(-t * 5.0);
+        low += cutoff * (noise.Next() - low);
+        const double thump = std::sin(2 * kPi * thumpHz * t) * std::exp(-t * 7.0);
+        return std::min(1.0, t / 0.004) * (0.9 * low * std::exp(-t * decay) + 0.55 * thump);
+    });
+}
 Samples AirBlast() { return Blast(404, 1.4, 62.0, 2.8); }
 Samples GroundBlastA() { return Blast(505, 1.8, 48.0, 2.2); }
 Samples GroundBlastB() { return Blast(606, 1.8, 44.0, 2.0); }
 
 // A splash: a short blast, then the hiss of falling water.
 Samples Splash(std::uint32_t seed) {
-    Samples s(Count(1.5));
-    Noise noise(seed);
     double low = 0.0, previous = 0.0;
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        const double t = static_cast<double>(i) / kRate;
+    return Synthesize(1.5, seed, [&](double t, Noise& noise) {
         low += 0.06 * (noise.Next() - low);
         const double white = noise.Next();
         const double high = white - previous;  // a first difference: the hiss's bright part
         previous = white;
-        const double boom = low * std::exp(-t * 9.0);
         const double hiss = high * 0.35 * std::min(1.0, t / 0.15) * std::exp(-t * 2.4);
-        s[i] = std::min(1.0, t / 0.003) * (1.1 * boom + hiss);
-    }
-    return s;
+        return std::min(1.0, t / 0.003) * (1.1 * low * std::exp(-t * 9.0) + hiss);
+    });
 }
 Samples SplashA() { return Splash(707); }
 Samples SplashB() { return Splash(808); }
 
 // A heavy gun: a sharp crack and a long rolling report.
 Samples NavalGun(std::uint32_t seed, double pitch) {
-    Samples s(Count(1.2));
-    Noise noise(seed);
     double low = 0.0;
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        const double t = static_cast<double>(i) / kRate;
+    return Synthesize(1.2, seed, [&](double t, Noise& noise) {
         low += 0.05 * (noise.Next() - low);
         const double crack = noise.Next() * std::exp(-t * 90.0);
-        const double report = std::sin(2 * kPi * pitch * t) * std::exp(-t * 5.0);
-        s[i] = 0.5 * crack + 1.4 * low * std::exp(-t * 3.0) + 0.4 * report;
-    }
-    return s;
+        return 0.5 * crack + 1.4 * low * std::exp(-t * 3.0) + 0.4 * std::sin(2 * kPi * pitch * t) * std::exp(-t * 5.0);
+    });
 }
 Samples NavalGunA() { return NavalGun(909, 70.0); }
 Samples NavalGunB() { return NavalGun(1010, 58.0); }
 
 // Flak: a dry crack high up, with little low end.
 Samples Flak(std::uint32_t seed) {
-    Samples s(Count(0.7));
-    Noise noise(seed);
     double low = 0.0;
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        const double t = static_cast<double>(i) / kRate;
+    return Synthesize(0.7, seed, [&](double t, Noise& noise) {
         low += 0.2 * (noise.Next() - low);
-        s[i] = std::min(1.0, t / 0.002) * (0.8 * low * std::exp(-t * 9.0) + 0.3 * noise.Next() * std::exp(-t * 60.0));
-    }
-    return s;
+        return std::min(1.0, t / 0.002) * (0.8 * low * std::exp(-t * 9.0) + 0.3 * noise.Next() * std::exp(-t * 60.0));
+    });
 }
 Samples FlakA() { return Flak(1111); }
 Samples FlakB() { return Flak(1212); }
 
 // A machine-gun burst: eight shots, 70 ms apart.
 Samples MachineGunBurst() {
-    Samples s(Count(0.6));
-    Noise noise(1313);
     double low = 0.0;
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        const double t = static_cast<double>(i) / kRate;
+    return Synthesize(0.6, 1313, [&](double t, Noise& noise) {
         const double shot = std::fmod(t, 0.07);
         low += 0.3 * (noise.Next() - low);
-        s[i] = t < 0.56 ? (0.5 * noise.Next() * std::exp(-shot * 150.0) + 0.7 * low * std::exp(-shot * 40.0)) : 0.0;
-    }
-    return s;
+        return t < 0.56 ? 0.5 * noise.Next() * std::exp(-shot * 150.0) + 0.7 * low * std::exp(-shot * 40.0) : 0.0;
+    });
 }
 
 // A falling aircraft: an engine whose pitch falls away over a rising wind.
 Samples FallingWhine() {
-    Samples s(Count(3.0));
-    Noise noise(1414);
     double phase = 0.0, low = 0.0;
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        const double t = static_cast<double>(i) / kRate;
-        const double pitch = 900.0 * std::exp(-t * 0.45) + 120.0;
-        phase += 2 * kPi * pitch / kRate;
+    return Synthesize(3.0, 1414, [&](double t, Noise& noise) {
+        phase += 2 * kPi * (900.0 * std::exp(-t * 0.45) + 120.0) / kRate;
         low += 0.1 * (noise.Next() - low);
         const double fade = std::min({1.0, t / 0.2, (3.0 - t) / 0.3});
-        s[i] = fade * (0.3 * std::sin(phase) + 0.15 * std::sin(2 * phase) + 0.6 * low * (0.3 + t / 3.0));
-    }
-    return s;
+        return fade * (0.3 * std::sin(phase) + 0.15 * std::sin(2 * phase) + 0.6 * low * (0.3 + t / 3.0));
+    });
 }
 
-// Engines of a formation: several propellers a little out of tune, beating; whole periods fit the
-// length, so it loops without a seam.
+// Engines of a formation: four propellers a little out of tune, beating; each is rounded to whole
+// cycles in the length, so it loops without a seam.
 Samples EngineDrone(double base) {
-    Samples s(Count(2.0));
     const double tunings[] = {1.0, 1.01, 0.99, 1.02};
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        const double t = static_cast<double>(i) / kRate;
+    return Synthesize(2.0, 1, [&](double t, Noise&) {
         double v = 0.0;
         for (int e = 0; e < 4; ++e) {
-            // Rounded to whole cycles in 2 s.
             const double f = std::round(base * tunings[e] * 2.0) / 2.0;
             v += std::sin(2 * kPi * f * t + e) + 0.5 * std::sin(2 * kPi * 2 * f * t + 0.3 * e) +
                  0.25 * std::sin(2 * kPi * 3 * f * t + 0.7 * e);
         }
-        s[i] = 0.14 * v;
-    }
-    return s;
+        return 0.14 * v;
+    });
 }
 Samples EngineDroneA() { return EngineDrone(62.0); }
 Samples EngineDroneB() { return EngineDrone(74.0); }
 
 // A bomb leaving its rack and whistling down.
 Samples BombWhistle() {
-    Samples s(Count(1.2));
     double phase = 0.0;
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        const double t = static_cast<double>(i) / kRate;
+    return Synthesize(1.2, 1, [&](double t, Noise&) {
         phase += 2 * kPi * (1400.0 - 700.0 * t / 1.2) / kRate;
-        s[i] = 0.3 * std::min({1.0, t / 0.1, (1.2 - t) / 0.1}) * std::sin(phase);
-    }
-    return s;
+        return 0.3 * std::min({1.0, t / 0.1, (1.2 - t) / 0.1}) * std::sin(phase);
+    });
 }
 
 // The atomic detonation: a very long, very low roar that swells before it dies.
 Samples AtomicBlast() {
-    Samples s(Count(5.0));
-    Noise noise(1515);
     double low = 0.0, lower = 0.0;
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        const double t = static_cast<double>(i) / kRate;
+    return Synthesize(5.0, 1515, [&](double t, Noise& noise) {
         low += 0.03 * (noise.Next() - low);
         lower += 0.2 * (low - lower);
-        const double swell = std::min(1.0, t / 0.05) * (0.6 + 0.4 * std::exp(-std::pow((t - 0.8) / 0.6, 2.0))) * std::exp(-t * 0.6);
-        s[i] = swell * (3.0 * lower + 0.5 * std::sin(2 * kPi * 32.0 * t) * std::exp(-t * 1.5));
-    }
-    return s;
+        const double swell =
+            std::min(1.0, t / 0.05) * (0.6 + 0.4 * std::exp(-std::pow((t - 0.8) / 0.6, 2.0))) * std::exp(-t * 0.6);
+        return swell * (3.0 * lower + 0.5 * std::sin(2 * kPi * 32.0 * t) * std::exp(-t * 1.5));
+    });
 }
 
 // A pulse jet: a buzzing train of 45 pulses a second.
 Samples PulseJet() {
-    Samples s(Count(2.0));
-    Noise noise(1616);
     double low = 0.0;
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        const double t = static_cast<double>(i) / kRate;
-        const double cycle = std::fmod(t * 45.0, 1.0);
+    return Synthesize(2.0, 1616, [&](double t, Noise& noise) {
         low += 0.25 * (noise.Next() - low);
-        const double pulse = std::exp(-cycle * 6.0);
-        s[i] = std::min({1.0, t / 0.05, (2.0 - t) / 0.05}) * (0.55 * pulse * std::sin(2 * kPi * 90.0 * t) + 0.45 * pulse * low);
-    }
-    return s;
+        const double pulse = std::exp(-std::fmod(t * 45.0, 1.0) * 6.0);
+        return std::min({1.0, t / 0.05, (2.0 - t) / 0.05}) *
+               (0.55 * pulse * std::sin(2 * kPi * 90.0 * t) + 0.45 * pulse * low);
+    });
 }
 
 // A rocket's arrival: a rising shriek, cut off by its impact.
 Samples RocketShriek() {
-    Samples s(Count(2.0));
-    Noise noise(1717);
     double phase = 0.0, low = 0.0;
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        const double t = static_cast<double>(i) / kRate;
+    return Synthesize(2.0, 1717, [&](double t, Noise& noise) {
         phase += 2 * kPi * (500.0 + 900.0 * t / 1.6) / kRate;
         low += 0.15 * (noise.Next() - low);
-        const double rise = t < 1.6 ? std::min(1.0, t / 1.6) : 0.0;
-        const double boom = t >= 1.6 ? std::exp(-(t - 1.6) * 6.0) * low * 2.0 : 0.0;
-        s[i] = 0.35 * rise * (std::sin(phase) + 0.6 * low) + boom;
-    }
-    return s;
+        if (t >= 1.6) return std::exp(-(t - 1.6) * 6.0) * low * 2.0;
+        return 0.35 * std::min(1.0, t / 1.6) * (std::sin(phase) + 0.6 * low);
+    });
 }
 
 Samples Beep() {
