@@ -478,9 +478,9 @@ TEST_F(CampaignBattleRunTest, AFoughtBattleRunsFromTheAnswerToTheResult) {
     ASSERT_GE(first.hashes.size(), 2u);
 }
 
-// Off until the second battle in a process plays as the first: some state outlives TearDown and
-// the two runs part after about 36 s of battle time, each repeatable in itself.
-TEST_F(CampaignBattleRunTest, DISABLED_TheSameBattleTwiceGivesTheSameStates) {
+// The second battle of a process plays as the first: nothing of the first (the weather's wind and
+// droplets, the noise tables' draws) reaches it.
+TEST_F(CampaignBattleRunTest, TheSameBattleTwiceGivesTheSameStates) {
     const T_CampaignRunTrace first = RunBattle(true, 6000);
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_GE(first.hashes.size(), 2u);
