@@ -71,6 +71,8 @@ Lattice Setup(float v) {
 
 }  // namespace
 
+void ResetPerlinFirstUse() { g_firstUse = true; }
+
 void PerlinInit() {
     int i;
     for (i = 0; i < B; ++i) {

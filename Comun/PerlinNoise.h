@@ -6,6 +6,10 @@
 // Rebuilds the tables from the next random numbers. It leaves the first-use flag alone: the first
 // noise call of the process builds the tables once more even after an explicit PerlinInit.
 void PerlinInit();
+// Sets the first-use flag again: the next noise call builds the tables as the first call of a
+// process does. Reseeding the random generators calls it, so that a reseeded run draws as a fresh
+// process would.
+void ResetPerlinFirstUse();
 
 float PerlinNoise1(float x);
 float PerlinNoise2(const float vec[2]);

@@ -3,6 +3,7 @@
 #include <ctime>
 #include <utility>
 
+#include "Comun/PerlinNoise.h"
 #include "Serialization/Serialization.h"
 
 namespace {
@@ -108,6 +109,7 @@ namespace {
 
 void SeedRandomGenerators(std::uint32_t seed) {
     CrtSrand(seed);
+    ResetPerlinFirstUse();
     GetGameRandomizer() = CRandomizer();
     GetGlobalRandomizer() = CRandomizer();
 }

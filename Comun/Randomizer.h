@@ -64,8 +64,9 @@ CRandomizer& GetGlobalRandomizer();
 
 // Seeds the runtime generator and rebuilds both global generators from it, in the order the
 // process start builds them: afterwards every generator stands as in a fresh process whose
-// runtime generator got this seed. A campaign start calls it, so no draw of an earlier campaign
-// reaches the next.
+// runtime generator got this seed; the noise tables are built again on their next use, as a fresh
+// process builds them. A campaign start and a battle load call it, so no draw of an earlier
+// campaign or battle reaches the next.
 void SeedRandomGenerators(std::uint32_t seed);
 
 std::uint32_t GetRandom(std::uint32_t min, std::uint32_t max);

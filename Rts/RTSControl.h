@@ -103,8 +103,8 @@ public:
     virtual void OnMapLoaded() {}
     // Load steps of the objects and units: the unit masters with the menu battle's set-up, the
     // campaign's units from the hand-over record, the player's initial set-up, the script export.
-    // Each true when done.
-    virtual bool LoadUnitMasters() { return false; }
+    // Each true when done. Without a layer above there are no masters to load: that is no failure.
+    virtual bool LoadUnitMasters() { return true; }
     virtual bool CreateCampaignUnits() { return false; }
     virtual void ExportBattleData() {}
     // The end: the surviving units' experience, life and morale back into the hand-over record.

@@ -57,7 +57,12 @@ bool C_RTSControl::Load() {
     LogLoadTime(t, "Tiempo total de carga de IA: ");
 
     t = timeGetTime();
-    services.LoadUnitMasters();
+    if (!services.LoadUnitMasters()) {
+        // No armies and no masters (a menu battle's set-up file refused): nothing to fight.
+        ZR_LOG(LOG_LEVEL_ERROR, "C_RTSControl::Load", "No se cargaron los masters de unidades: la batalla no se carga");
+        services.ShowMouseCursor(true);
+        return false;
+    }
     LogLoadTime(t, "Tiempo total de inicialización de masters unidades: ");
 
     t = timeGetTime();

@@ -1,4 +1,5 @@
 #include "Comun/Randomizer.h"
+#include "Comun/PerlinNoise.h"
 
 #include <gtest/gtest.h>
 
@@ -268,6 +269,19 @@ TEST(RandomizerTest, SeedingRebuildsTheGlobalGeneratorsAsAProcessStartDoes) {
                   (Words{global.GetA(), global.GetB(), global.GetC()}));
         EXPECT_EQ(CrtRand(), next);
     }
+}
+
+// The first noise call of a process builds the noise tables from the runtime generator: after a
+// reseed it does so again, so a second battle of a process draws as the first did.
+TEST(RandomizerTest, SeedingRebuildsTheNoiseTablesOnTheirNextUse) {
+    const float where[3] = {0.37f, 1.9f, -2.4f};
+    SeedRandomGenerators(77);
+    const float first = PerlinNoise3(where);
+    const int next = CrtRand();
+    PerlinInit();  // an earlier run's own rebuild
+    SeedRandomGenerators(77);
+    EXPECT_EQ(PerlinNoise3(where), first);
+    EXPECT_EQ(CrtRand(), next);
 }
 
 }  // namespace

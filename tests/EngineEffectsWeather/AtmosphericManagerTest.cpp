@@ -254,3 +254,33 @@ TEST(AtmosphericTable, ShippedTableNamesTheBattleAtmospheres) {
 }
 
 }  // namespace
+
+// The manager lives on from battle to battle: a new battle's Init starts with no wind strength and
+// no droplets, whatever the last atmosphere of the one before set.
+TEST(AtmosphericWind, InitForgetsTheLastBattlesWindAndDroplets) {
+    CAtmosphericManager m;
+    ASSERT_TRUE(Parse(m, R"(<Data>
+      <Atmospheric_Description name="D" kind="Droplet"><PPS value="750"/><Radius value="50"/></Atmospheric_Description>
+      <Atmospheric_Description name="A" kind="Atmospheric"><Droplet value="D"/><WindSpeed value="8"/></Atmospheric_Description>
+    </Data>)"));
+    ASSERT_TRUE(m.SetAtmosphere("A", 1.0f));
+    RecordingWorld world;
+    m.UpdateDroplets(0, &world);
+    m.UpdateDroplets(37, &world);
+    ASSERT_NE(m.GetDropletCarry(), 0.0f);
+    for (std::uint32_t now = 0; now <= 9003; now += 3001) m.Update(now, nullptr);
+    ASSERT_NE(m.GetWindIndex(), 0);
+
+    lwParticle::CWeatherSystems systems;
+    m.Init(&systems);
+    EXPECT_EQ(m.GetWindStrength(), 0.0f);
+    EXPECT_EQ(m.GetDropletRate(), 0u);
+    EXPECT_EQ(m.GetDropletRadius(), 1.0f);
+    EXPECT_EQ(m.GetDropletCarry(), 0.0f);
+    // The first wind step of the new battle leaves the snow still until an atmosphere blows.
+    m.Update(3001, nullptr);
+    ASSERT_NE(systems.GetSnow(), nullptr);
+    EXPECT_EQ(systems.GetSnow()->wind.x, 0.0f);
+    EXPECT_EQ(systems.GetSnow()->wind.z, 0.0f);
+    m.ReleaseSystems();
+}

@@ -478,4 +478,33 @@ TEST_F(RTSControlLoadTest, TheLoadLogsItsStepsInOrderAndSetsTheCountdownAndTheSe
     EXPECT_EQ(GetGameRandomizer().Mix(), firstGameDraw);
 }
 
+// The unit masters refused (a menu battle's bad set-up file): the map loaded, but the battle does
+// not, with its log line; the default services have no masters to load and the battle loads.
+class RTSLoadRefusingMasters : public IRTSControlServices {
+public:
+    bool LoadUnitMasters() override {
+        ++calls;
+        return false;
+    }
+    int calls = 0;
+};
+
+TEST_F(RTSControlLoadTest, UnitMastersThatDoNotLoadStopTheLoadWithALogLine) {
+    WriteMap(58, 65);
+    C_Config::GetInstancePtr()->ID_MAPA = 58;
+    C_Config::GetInstancePtr()->INTERFACE_MODE = 1;
+    RTSLoadRefusingMasters refusing;
+    C_RTSControl::SetServices(&refusing);
+    C_RTSControl* control = C_RTSControl::GetInstancePtr();
+    EXPECT_FALSE(control->Load());
+    C_RTSControl::SetServices(nullptr);
+    EXPECT_EQ(refusing.calls, 1);
+    EXPECT_FALSE(control->IsLoaded());
+    EXPECT_EQ(m_log.Count("No se cargaron los masters de unidades: la batalla no se carga"), 1u) << m_log.Text();
+    EXPECT_EQ(m_log.Count("TIEMPO TOTAL DE CARGA"), 0u);
+    control->Release();
+    EXPECT_TRUE(control->Load()) << m_log.Text();
+    EXPECT_TRUE(control->IsLoaded());
+}
+
 }  // namespace

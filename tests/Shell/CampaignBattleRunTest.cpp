@@ -65,6 +65,9 @@ namespace bf = battlefixture;
 constexpr int kCampaignRunMap = 150;
 constexpr DWORD kCampaignRunFrameMs = 50;
 constexpr int kCampaignRunHashEvery = 100;
+constexpr float kCampaignRunHighestSpeed = 16.0f;
+// The clock moves the battle at most 250 ms a step, whatever the speed.
+constexpr float kCampaignRunLongestBattleStepMs = 250.0f;
 // Models of the run's own records: a towed anti-tank gun and its crew, a ship the coastal map
 // has a model for, fighting as a cruiser.
 constexpr int kCampaignRunGun = 955, kCampaignRunCrew = 567, kCampaignRunShip = 803;
@@ -358,6 +361,23 @@ protected:
         RunFrame();
     }
 
+    // The test mode's speed key (action 94, doubling up to 16 times) pressed until the battle runs
+    // at the highest speed: a 50 ms frame then moves the battle clock and the countdown by the
+    // clock's longest step.
+    void RunAtHighestSpeed() {
+        C_Config::GetInstancePtr()->PRUEBAS = true;
+        const std::vector<std::int32_t>& keys = control->GetDefaultKeys();
+        ASSERT_GT(keys.size(), 94u);
+        for (int i = 0; i < 8 && GetGameSpeed() < kCampaignRunHighestSpeed; ++i) {
+            Platform::SetKeyStateForTesting(keys[94], true);
+            RunFrame();
+            Platform::SetKeyStateForTesting(keys[94], false);
+            RunFrame();
+        }
+        RunFrame();
+        ASSERT_EQ(GetGameSpeed(), kCampaignRunHighestSpeed);
+    }
+
     // Every unit of each side walks to the other side's start.
     static void CloseTheSides() {
         const C_RTSControl* battle = C_RTSControl::GetInstancePtr();
@@ -384,7 +404,7 @@ protected:
     }
 
     // One battle from the campaign's scan to the way back. fight: orders and explosions.
-    T_CampaignRunTrace RunBattle(bool fight, int maxFrames) {
+    T_CampaignRunTrace RunBattle(bool fight, int maxFrames, bool highestSpeed = false) {
         T_CampaignRunTrace trace;
         MakeArmies();
         CMANBattleManager* manager = CMANBattleManager::GetInstancePtr();
@@ -424,6 +444,7 @@ protected:
         PressPhaseKey();
         EXPECT_EQ(GetTimeContext(), TIME_CONTEXT_BATTLE);
         if (fight) CloseTheSides();
+        if (highestSpeed) RunAtHighestSpeed();
 
         for (int frame = 1; frame <= maxFrames && control->GetMode() == APP_MODE_BATTLE; ++frame) {
             if (fight && battle->GetBattleOver() != 1 && frame % 40 == 0 && ExplodeOnDefender()) ++trace.explosions;
@@ -478,9 +499,9 @@ TEST_F(CampaignBattleRunTest, AFoughtBattleRunsFromTheAnswerToTheResult) {
     ASSERT_GE(first.hashes.size(), 2u);
 }
 
-// Off until the second battle in a process plays as the first: some state outlives TearDown and
-// the two runs part after about 36 s of battle time, each repeatable in itself.
-TEST_F(CampaignBattleRunTest, DISABLED_TheSameBattleTwiceGivesTheSameStates) {
+// The second battle of a process plays as the first: nothing of the first (the weather's wind and
+// droplets, the noise tables' draws) reaches it.
+TEST_F(CampaignBattleRunTest, TheSameBattleTwiceGivesTheSameStates) {
     const T_CampaignRunTrace first = RunBattle(true, 6000);
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_GE(first.hashes.size(), 2u);
@@ -495,12 +516,14 @@ TEST_F(CampaignBattleRunTest, DISABLED_TheSameBattleTwiceGivesTheSameStates) {
     EXPECT_EQ(second.degree, first.degree);
 }
 
-TEST_F(CampaignBattleRunTest, DISABLED_ABattleNobodyEndsIsJudgedByStrengthWhenTheCountdownRunsOut) {
-    const int frames = static_cast<int>(C_RTSControl::kBattleCountdownMs) / static_cast<int>(kCampaignRunFrameMs);
-    const T_CampaignRunTrace trace = RunBattle(false, frames + 400);
+// At the test mode's highest speed, as a tester waits out a battle: 7,200 frames of 50 ms.
+TEST_F(CampaignBattleRunTest, ABattleNobodyEndsIsJudgedByStrengthWhenTheCountdownRunsOut) {
+    const int frames = static_cast<int>(C_RTSControl::kBattleCountdownMs / kCampaignRunLongestBattleStepMs);
+    const T_CampaignRunTrace trace = RunBattle(false, frames + 400, true);
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_FALSE(trace.endedByScript);
-    EXPECT_GE(trace.frames, frames);
+    // The speed-up's own frames ran a little of the countdown at the lower speeds.
+    EXPECT_GE(trace.frames, frames - 8);
     // Nobody lost anything: neither side holds nine tenths of the strength.
     EXPECT_TRUE(trace.degree == BATTLE_MINOR_VICTORY || trace.degree == BATTLE_MINOR_DEFEAT) << trace.degree;
     EXPECT_TRUE(trace.backInCampaign);

@@ -34,9 +34,16 @@ bool CAtmosphericManager::Init(lwParticle::CWeatherSystems* systems) {
         m_windTable[i] = {PerlinNoise2D(b, a, 1.8f, 2.0f, 6, 0), PerlinNoise2D(a, b, 1.8f, 2.0f, 6, 0),
                           PerlinNoise2D(a, a, 1.8f, 2.0f, 6, 0)};
     }
+    // Nothing of an earlier battle's weather carries over: the strength and droplets of its last
+    // atmosphere would move the next battle's snow and draws from its first frame.
     m_windIndex = 0;
     m_lastWindTime = 0;
     m_windAccumulator = 0.0f;
+    m_windStrength = 0.0f;
+    m_dropletRate = 0;
+    m_dropletRadius = 1.0f;
+    m_dropletLastTime = 0;
+    m_dropletCarry = 0.0f;
     // An earlier scene's holder is not touched: it may be gone with its scene.
     m_weather = systems;
     if (m_weather) m_weather->CreateIdle();
