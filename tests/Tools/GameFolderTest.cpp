@@ -26,12 +26,21 @@ const fs::path kData = fs::path(ZRHAB_SOURCE_DIR) / "data";
 const fs::path kGame = fs::path(ZRHAB_BINARY_DIR) / "game";
 // The trees the generators wrote, placed by the same rules as data/.
 const fs::path kGenerated = fs::path(ZRHAB_BINARY_DIR) / "generated-data";
-const char* const kGeneratedTrees[] = {"media", "models", "unitmodels", "maps", "world", "trees"};
+const char* const kGeneratedTrees[] = {"media", "models", "unitmodels", "maps", "world", "trees", "renamed"};
 
 struct T_Layout {
     std::map<std::string, std::string> rules;  // data path -> "loose" or the pack's file name
     std::set<std::string> merged;              // data files a generator completes
+    std::map<std::string, std::string> renamed;  // data folder -> the game's folder
 };
+
+// The path the game knows a data file by.
+std::string GamePath(const T_Layout& layout, const std::string& relative) {
+    for (const auto& [from, to] : layout.renamed) {
+        if (relative.starts_with(from + "/")) return to + relative.substr(from.size());
+    }
+    return relative;
+}
 
 T_Layout ReadLayout() {
     T_Layout layout;
@@ -39,6 +48,7 @@ T_Layout ReadLayout() {
     const std::regex loose(R"(^loose\s+(.+?)\s*$)");
     const std::regex tool(R"(^tool\s+(.+?)\s*$)");
     const std::regex merged(R"(^merged\s+(.+?)\s*$)");
+    const std::regex renamed(R"(^renamed\s+(.+?)\s*->\s*(.+?)\s*$)");
     const std::regex packed(R"(^\d+\s+(\S+\.dat)\s+(.+?)\s*$)");
     std::string line;
     std::smatch m;
@@ -48,6 +58,8 @@ T_Layout ReadLayout() {
             layout.rules[m[1]] = "loose";
         } else if (std::regex_match(line, m, merged)) {
             layout.merged.insert(m[1]);
+        } else if (std::regex_match(line, m, renamed)) {
+            layout.renamed[m[1]] = m[2];
         } else if (std::regex_match(line, m, tool)) {
             layout.rules[m[1]] = "tool";
         } else if (std::regex_match(line, m, packed)) {
@@ -120,6 +132,10 @@ TEST(GameFolder, EveryDataFileIsInItsPackOrLooseAndNeverBoth) {
         if (layout.merged.contains(relative)) {
             // Its generator's output, checked with the generated trees below, stands in its place.
             EXPECT_TRUE(fs::is_regular_file(kGenerated / "world" / relative));
+        } else if (const std::string game = GamePath(layout, relative); game != relative) {
+            // Its copy under the game's name, checked with the generated trees below.
+            EXPECT_EQ(Bytes(kGenerated / "renamed" / game), Bytes(kData / relative));
+            EXPECT_FALSE(fs::exists(kGame / relative)) << "placed under its data name";
         } else if (where == "loose") {
             EXPECT_TRUE(fs::is_regular_file(kGame / relative));
         } else if (where == "tool") {
@@ -245,7 +261,7 @@ TEST(GameFolder, TheTablesAreInTheTablesPack) {
     const auto contents = ReadWholePack(kGame / "data_files" / "tables.dat");
     const T_Layout layout = ReadLayout();
     for (const std::string& relative : tables) {
-        const auto found = contents.find(GameName(relative));
+        const auto found = contents.find(GameName(GamePath(layout, relative)));
         ASSERT_NE(found, contents.end()) << relative;
         // A table the world generator completes ships as it wrote it.
         const fs::path source = layout.merged.contains(relative) ? kGenerated / "world" / relative : kData / relative;
