@@ -183,7 +183,7 @@ public:
     const TActorMap* DefenderMapOfKind(int kind) const;
     // A new actor with the creation values (kind 15, a random roll-step sign).
     TBattleSceneActor* NewActor();
-    // The level-bomber model number of a nation (82 for nation 0 and above 6).
+    // The standard level-bomber model number of a nation (nation 0's for nation 0 and above 6).
     static int LevelBomberModel(int nation);
     // Base duration of a state in ms (10000, 5000 or 7000).
     static float BaseDuration(int state);

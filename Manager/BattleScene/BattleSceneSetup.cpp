@@ -109,16 +109,10 @@ vector3<float> CMANBattleScene::Lift(const vector3<float>& p, float h) {
     return p * (h / (0.08f * length));
 }
 
+// Our unit tables number a nation's models from nation x 100; its first level bomber is number 8
+// of its hundred (the lower numbers around 82 are infantry teams here).
 int CMANBattleScene::LevelBomberModel(int nation) {
-    switch (nation) {
-    case 1: return 182;
-    case 2: return 281;
-    case 3: return 382;
-    case 4: return 481;
-    case 5: return 581;
-    case 6: return 681;
-    default: return 82;
-    }
+    return nation >= 1 && nation <= 6 ? nation * 100 + 8 : 8;
 }
 
 TBattleSceneActor* CMANBattleScene::NewActor() {

@@ -152,7 +152,7 @@ TEST_F(BattleSceneStateTest, AtomicBombCarrierUsesItsNationsLevelBomber) {
 }
 
 TEST_F(BattleSceneStateTest, LevelBomberModelsByNation) {
-    const int expected[] = {82, 182, 281, 382, 481, 581, 681, 82, 82};
+    const int expected[] = {8, 108, 208, 308, 408, 508, 608, 8, 8};
     for (int nation = 0; nation < 9; ++nation) EXPECT_EQ(CMANBattleScene::LevelBomberModel(nation), expected[nation]);
 }
 
