@@ -308,13 +308,15 @@ void CMANBattleScene::ReleaseActors(bool showUnits) {
 }
 
 void CMANBattleScene::Close() {
+    // Only a started presentation saved a volume to go back to.
+    const bool started = presenting;
     presenting = false;
     explosionPending = false;
     services->StopGlobeExplosion();
     firstUpdate = true;
 
     ReleaseSounds();
-    if (services->GetEffectsVolume() != savedVolume) services->SetEffectsVolume(savedVolume);
+    if (started && services->GetEffectsVolume() != savedVolume) services->SetEffectsVolume(savedVolume);
 
     ReleaseFlags();
 

@@ -25,6 +25,7 @@
 #include "Manager/MANGlobeTerritories.h"
 #include "Manager/MANTerritory.h"
 #include "Manager/MANUnit.h"
+#include "Manager/Scene/GlobeExplosion.h"
 #include "Manager/Scene/MANScene.h"
 #include "Services/GameTimer.h"
 
@@ -90,8 +91,8 @@ public:
     void SetLightDirection(const vector3<float>& direction) override {
         if (CMANScene::IsCreated()) CMANScene::GetInstancePtr()->SetLightDirection(direction);
     }
-    void StartGlobeExplosion(const vector3<float>& /*point*/) override {}
-    void StopGlobeExplosion() override {}
+    void StartGlobeExplosion(const vector3<float>& point) override { CMANGlobeExplosion::Start(point); }
+    void StopGlobeExplosion() override { CMANGlobeExplosion::Stop(); }
 
     int BeginUnitModelLoad(int nation) override {
         IMANModelHost* host = GetMANModelHost();

@@ -198,7 +198,7 @@ bool CMANBattleScene::SetUpActors(const CMANBattle& battle, const CMANRTSBattleD
 }
 
 bool CMANBattleScene::ChooseOrigin(const CMANBattle& battle) {
-    if (!services->GetTerritoryCentre(battleTerritory, battlePosition)) {
+    if (!services->GetTerritoryCentre(battleTerritory, battlePosition) || !(battlePosition.Length() > 0.0f)) {
         ZR_LOG(LOG_LEVEL_WARNING, "CMANBattleScene::Start", "Battle territory %d has no centre", battleTerritory);
         return false;
     }

@@ -28,7 +28,9 @@ TEST_P(BattleSceneStateTableTest, StateAndDurationFollowTheUnitMix) {
     CMANBattleScene& s = StartScene();
     EXPECT_EQ(s.GetState(), c.state);
     EXPECT_EQ(CMANBattleScene::IsClosedAtOnce(s.GetState()), c.duration == 0.0f);
-    if (c.duration > 0.0f) EXPECT_FLOAT_EQ(s.GetDuration(), c.duration);
+    if (c.duration > 0.0f) {
+        EXPECT_FLOAT_EQ(s.GetDuration(), c.duration);
+    }
     EXPECT_EQ(s.CountSideActors(1), c.attackerActors);
     EXPECT_EQ(s.CountSideActors(0), c.defenderActors);
 }
@@ -91,6 +93,15 @@ TEST_F(BattleSceneStateTest, CloseTwiceIsHarmlessAndRestoresTheVolumeOnlyWhenCha
     EXPECT_EQ(s.originTerritory, -1);
     EXPECT_TRUE(s.IsFirstUpdate());
     EXPECT_EQ(fake.objects.size(), 0u);  // every model released
+}
+
+// Mended: a close without a start (the battle manager's skip, the destructor) leaves the volume alone.
+TEST_F(BattleSceneStateTest, CloseWithoutStartKeepsTheVolume) {
+    fake.volume = 0.3f;
+    CMANBattleScene s(&fake);
+    s.Close();
+    EXPECT_TRUE(fake.volumeChanges.empty());
+    EXPECT_FLOAT_EQ(fake.volume, 0.3f);
 }
 
 TEST_F(BattleSceneStateTest, SoundsOfAircraftAndVWeapons) {

@@ -28,10 +28,12 @@ inline vector3<float> GlobePoint(float longitude, float latitude) {
 // One army of the battle: nation, unit types, lost flags per unit (missing: survives), where it
 // came from.
 struct TSceneArmy {
+    TSceneArmy(int armyNation, std::vector<int> unitTypes, std::vector<bool> lostUnits = {}, int cameFrom = -1)
+        : nation(armyNation), types(std::move(unitTypes)), lost(std::move(lostUnits)), from(cameFrom) {}
     int nation;
     std::vector<int> types;
     std::vector<bool> lost;
-    int from = -1;
+    int from;
 };
 
 class BattleSceneTest : public BattleFixtureTest {
