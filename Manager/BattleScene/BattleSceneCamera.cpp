@@ -53,8 +53,16 @@ void CMANBattleScene::CreateCamera() {
     const vector3<float> origin{0.0f, 0.0f, 0.0f};
     vector3<float> up = UnitOrZero(focus);
     if (up == vector3<float>{}) up = {0.0f, 1.0f, 0.0f};
-    camera = new C_Camera(&eye0, &origin, &up, kFieldOfView, kNearPlane, kFarPlane);
-    services->PushCamera(camera);
+    C_Camera* made = new C_Camera(&eye0, &origin, &up, kFieldOfView, kNearPlane, kFarPlane);
+    services->PushCamera(made);
+    // Without a scene to hold it the stack refuses (and frees) the camera: the presentation then
+    // runs without one rather than steering a freed camera.
+    if (services->GetCurrentCamera() != made) {
+        ZR_LOG(LOG_LEVEL_WARNING, "CMANBattleScene::CreateCamera", "No camera stack for the battle presentation");
+        camera = nullptr;
+        return;
+    }
+    camera = made;
     ++pushedCameras;
 
     vector3<float> target = focus;

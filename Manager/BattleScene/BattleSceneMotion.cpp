@@ -33,7 +33,7 @@ constexpr float kHeadingProbe = 0.01f;
 constexpr float kStandingStill = 0.00001f;
 constexpr int kRollFlipOdds = 4;
 
-// A path node whose tangent points from `from` to `to`.
+// A path node at a point with the direction normalised (zero stays zero) and its two tangent lengths.
 SplineNode<3> PathNode(const vector3<float>& at, const vector3<float>& direction, float out, float in) {
     return SplineNode<3>(at, UnitOrZero(direction), out, in);
 }

@@ -202,3 +202,19 @@ TEST(BattleSceneCamera, ABattleOnTheGlobesAxisStillGetsAFiniteCamera) {
     scene.UpdateCamera();
     EXPECT_TRUE(CameraTestFinite(scene.camera->GetPosition()));
 }
+
+TEST(BattleSceneCamera, WithoutACameraStackThePresentationRunsWithoutACamera) {
+    battlescenefakes::FakeBattleSceneServices services;
+    services.noCameraStack = true;
+    CMANBattleScene scene(&services);
+    scene.state = CMANBattleScene::kStateV1;
+    scene.specialWeapon = CMANBattleScene::kWeaponV1;
+    scene.battlePosition = {0.0f, 0.0f, 12.5f};
+    scene.shakeEvents.emplace(services.clock, 500u);
+    scene.CreateCamera();
+    EXPECT_EQ(scene.camera, nullptr);
+    EXPECT_EQ(scene.pushedCameras, 0);
+    scene.UpdateCamera();
+    scene.PitchCamera(10.0f);
+    EXPECT_EQ(scene.shakeOffset, (vector3<float>{}));
+}

@@ -197,7 +197,14 @@ public:
         volumeChanges.push_back(value);
     }
 
-    void PushCamera(C_Camera* camera) override { cameraStack.push_back(camera); }
+    void PushCamera(C_Camera* camera) override {
+        // Without a scene the engine's stack frees what it is given.
+        if (noCameraStack) {
+            delete camera;
+            return;
+        }
+        cameraStack.push_back(camera);
+    }
     void PopCamera() override {
         ++camerasPopped;
         if (cameraStack.empty()) return;
@@ -235,6 +242,7 @@ public:
     std::vector<int> modelLoadNations;
     std::vector<int> modelLoadsEndedWith;
     float globeRadius = 12.5f;
+    bool noCameraStack = false;
     mutable int globeTests = 0;
     int screenWidth = 800;
     int screenHeight = 600;

@@ -350,3 +350,17 @@ TEST(BattleSceneMotion, TheSetUpPlacementFacesAlongThePathEvenWhenTheLiftOnlyRou
         EXPECT_GT(Dot(heading, MotionUnit(end - start)), 0.95f);
     }
 }
+
+TEST(BattleSceneMotion, AnActorAtTheGlobeCentreOrWithAFinishedPathStaysFinite) {
+    MotionTestScene t;
+    CDynamicObject& model = t.GiveModel(1.0f);
+    t.Path(TBattleSceneActor::kFighter, {0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f});
+    t.actor.heightMode = 2;
+    t.actor.pathStart = 1.0f;
+    t.MoveAt(0.5f);
+    EXPECT_EQ(t.actor.position, (vector3<float>{}));
+    for (int row = 0; row < 4; ++row) {
+        const vector3<float> v = MotionRow(model.GetWorldMatrix(), row);
+        EXPECT_TRUE(std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z)) << row;
+    }
+}

@@ -73,7 +73,12 @@ TEST_F(BattleSceneStateTest, NavalBattleIsStagedBetweenFixedTerritoriesWithQuiet
     EXPECT_FLOAT_EQ(fake.globeMode, 3.0f);
     EXPECT_EQ(fake.flagTextures, (std::vector<int>{3, 0}));
     EXPECT_EQ(s.attackerFlagSprites.size(), 1u);
-    EXPECT_EQ(fake.lightDirections.size(), 0u);  // no camera until the camera code lands
+    // The globe light falls along the presentation camera's view.
+    ASSERT_NE(s.camera, nullptr);
+    ASSERT_EQ(fake.lightDirections.size(), 1u);
+    vector3<float> light = s.camera->GetTarget() - s.camera->GetPosition() * 1.07f;
+    light.SafeNormalize();
+    EXPECT_EQ(fake.lightDirections[0], light);
     s.Close();
     ASSERT_EQ(fake.volumeChanges.size(), 2u);
     EXPECT_FLOAT_EQ(fake.volumeChanges[1], 0.8f);
