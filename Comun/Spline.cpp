@@ -44,22 +44,20 @@ float Spline<N>::GetMaxParameter() const {
 }
 
 template <int N>
-void Spline<N>::Locate(float t, std::size_t& segment, float& u) const {
+bool Spline<N>::SegmentAt(float t, Vector& p0, Vector& c1, Vector& c2, Vector& p1, float& u) const {
+    if (m_nodes.size() < 2 || !(t >= 0.0f) || t > static_cast<float>(m_nodes.size() - 1)) return false;
+    // Truncation toward zero, the last segment taking t = n-1 with u = 1.
     const std::size_t last = m_nodes.size() - 2;
-    // Truncation toward zero; t is never negative here.
     const float whole = std::trunc(t);
-    segment = whole >= static_cast<float>(last) ? last : static_cast<std::size_t>(whole);
+    const std::size_t segment = whole >= static_cast<float>(last) ? last : static_cast<std::size_t>(whole);
     u = t - static_cast<float>(segment);
-}
-
-template <int N>
-void Spline<N>::Controls(std::size_t segment, Vector& p0, Vector& c1, Vector& c2, Vector& p1) const {
     const Node& a = m_nodes[segment];
     const Node& b = m_nodes[segment + 1];
     p0 = a.position;
     p1 = b.position;
     c1 = a.position + a.direction * a.tensionOut;
     c2 = b.position - b.direction * b.tensionIn;
+    return true;
 }
 
 template <int N>
@@ -68,11 +66,9 @@ typename Spline<N>::Vector Spline<N>::GetPoint(float t) const {
     const float last = static_cast<float>(m_nodes.size() - 1);
     if (m_nodes.size() == 1 || t < 0.0f) return m_nodes.front().position + m_nodes.front().direction * t;
     if (t > last) return m_nodes.back().position + m_nodes.back().direction * (t - last);
-    std::size_t segment = 0;
-    float u = 0.0f;
-    Locate(t, segment, u);
     Vector p0, c1, c2, p1;
-    Controls(segment, p0, c1, c2, p1);
+    float u = 0.0f;
+    if (!SegmentAt(t, p0, c1, c2, p1, u)) return Vector{};
     const float v = 1.0f - u;
     return p0 * (v * v * v) + c1 * (3.0f * v * v * u) + c2 * (3.0f * v * u * u) + p1 * (u * u * u);
 }
@@ -82,33 +78,25 @@ typename Spline<N>::Vector Spline<N>::GetTangent(float t) const {
     if (m_nodes.empty()) return Vector{};
     if (m_nodes.size() == 1 || t < 0.0f) return m_nodes.front().direction;
     if (t > static_cast<float>(m_nodes.size() - 1)) return m_nodes.back().direction;
-    std::size_t segment = 0;
-    float u = 0.0f;
-    Locate(t, segment, u);
     Vector p0, c1, c2, p1;
-    Controls(segment, p0, c1, c2, p1);
+    float u = 0.0f;
+    if (!SegmentAt(t, p0, c1, c2, p1, u)) return Vector{};
     return (c1 - p0) * 3.0f + (p0 - c1 * 2.0f + c2) * (6.0f * u) + (p1 - p0 + c1 * 3.0f - c2 * 3.0f) * (3.0f * u * u);
 }
 
 template <int N>
 typename Spline<N>::Vector Spline<N>::GetSecondDerivative(float t) const {
-    if (m_nodes.size() < 2 || t < 0.0f || t > static_cast<float>(m_nodes.size() - 1)) return Vector{};
-    std::size_t segment = 0;
-    float u = 0.0f;
-    Locate(t, segment, u);
     Vector p0, c1, c2, p1;
-    Controls(segment, p0, c1, c2, p1);
+    float u = 0.0f;
+    if (!SegmentAt(t, p0, c1, c2, p1, u)) return Vector{};
     return (p0 - c1 * 2.0f + c2) * 6.0f + (p1 - p0 + c1 * 3.0f - c2 * 3.0f) * (6.0f * u);
 }
 
 template <int N>
 typename Spline<N>::Vector Spline<N>::GetThirdDerivative(float t) const {
-    if (m_nodes.size() < 2 || t < 0.0f || t > static_cast<float>(m_nodes.size() - 1)) return Vector{};
-    std::size_t segment = 0;
-    float u = 0.0f;
-    Locate(t, segment, u);
     Vector p0, c1, c2, p1;
-    Controls(segment, p0, c1, c2, p1);
+    float u = 0.0f;
+    if (!SegmentAt(t, p0, c1, c2, p1, u)) return Vector{};
     return (p1 - p0 + c1 * 3.0f - c2 * 3.0f) * 6.0f;
 }
 

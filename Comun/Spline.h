@@ -68,10 +68,9 @@ public:
     std::vector<Node> m_nodes;
 
 private:
-    // Segment index and local parameter of t in [0, n-1]; needs two nodes.
-    void Locate(float t, std::size_t& segment, float& u) const;
-    // The Bezier control points of a segment: P0, C1, C2, P1.
-    void Controls(std::size_t segment, Vector& p0, Vector& c1, Vector& c2, Vector& p1) const;
+    // The Bezier control points P0, C1, C2, P1 of t's segment and t's local parameter there; false
+    // below two nodes or outside [0, n-1].
+    bool SegmentAt(float t, Vector& p0, Vector& c1, Vector& c2, Vector& p1, float& u) const;
 };
 
 // One entry of the arc-length table.

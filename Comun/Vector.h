@@ -93,27 +93,24 @@ constexpr bool operator==(const vector2<T>& a, const vector2<T>& b) { return a.x
 template <class T>
 constexpr bool operator!=(const vector2<T>& a, const vector2<T>& b) { return a.x != b.x || a.y != b.y; }
 
+namespace vectordetail {
+template <class V, class T>
+bool NormalizeOr(V& v, const V& fallback) {
+    const T length = v.Length();
+    if (length > T(1e-6)) {
+        v *= T(1) / length;
+        return true;
+    }
+    v = fallback;
+    return false;
+}
+}  // namespace vectordetail
+
 // Unit length when the length exceeds 1e-6, and true; otherwise the fallback, as given, and false.
 template <class T>
-bool Normalize(vector3<T>& v, const vector3<T>& fallback) {
-    const T length = v.Length();
-    if (length > T(1e-6)) {
-        v *= T(1) / length;
-        return true;
-    }
-    v = fallback;
-    return false;
-}
+bool Normalize(vector3<T>& v, const vector3<T>& fallback) { return vectordetail::NormalizeOr<vector3<T>, T>(v, fallback); }
 template <class T>
-bool Normalize(vector2<T>& v, const vector2<T>& fallback) {
-    const T length = v.Length();
-    if (length > T(1e-6)) {
-        v *= T(1) / length;
-        return true;
-    }
-    v = fallback;
-    return false;
-}
+bool Normalize(vector2<T>& v, const vector2<T>& fallback) { return vectordetail::NormalizeOr<vector2<T>, T>(v, fallback); }
 
 // The records are read and written as packed floats (files, network, vertex data).
 static_assert(sizeof(vector3<float>) == 12);

@@ -143,7 +143,7 @@ void SceneShotFlight(const TScene& scene, const TScene::TActorList& projectiles,
         if (path.m_nodes.empty()) continue;
         // A projectile launched at the very end has no time left: it is at its end point.
         const float left = 1.0f - projectile.pathStart;
-        const float t = left > 0.0f ? (scene.progress - projectile.pathStart) / left : 1.0f;
+        const float t = left != 0.0f ? (scene.progress - projectile.pathStart) / left : 1.0f;
         const float length = path.DistanceToNode(static_cast<unsigned>(path.m_nodes.size() - 1));
         aims[i] = path.GetPointAtDistanceClamped(t * length) - projectile.position;
     }

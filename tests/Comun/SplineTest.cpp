@@ -221,6 +221,15 @@ void SplineTestEditCase() {
     EXPECT_EQ(spline.m_nodes.size(), 1u);
 }
 
+// Nodes on the x axis pointing along it, each segment evenly weighted.
+void SplineTestAlongX(Spline<3>& spline, const std::vector<float>& xs) {
+    for (std::size_t i = 0; i < xs.size(); ++i) {
+        const float chord = i + 1 < xs.size() ? xs[i + 1] - xs[i] : xs[i] - xs[i - 1];
+        const float before = i > 0 ? xs[i] - xs[i - 1] : chord;
+        spline.m_nodes.emplace_back(SplineV3{xs[i], 0, 0}, SplineV3{1, 0, 0}, chord / 3.0f, before / 3.0f);
+    }
+}
+
 }  // namespace
 
 TEST(SplineTest, StraightCurveLengthIsExactInSpaceAndPlane) {
@@ -337,9 +346,7 @@ TEST(SplineTest, SingleNodeWalksAlongItsDirection) {
 TEST(SplineTest, SuspiciousSegmentIsLoggedAndCapped) {
     testsupport::LogCapture capture;
     ArcLengthSpline<3> spline;
-    spline.m_nodes.emplace_back(SplineV3{0, 0, 0}, SplineV3{1, 0, 0}, 10.0f, 10.0f);
-    spline.m_nodes.emplace_back(SplineV3{30, 0, 0}, SplineV3{1, 0, 0}, 10.0f, 10.0f);
-    spline.m_nodes.emplace_back(SplineV3{100030, 0, 0}, SplineV3{1, 0, 0}, 33333.0f, 33333.0f);
+    SplineTestAlongX(spline, {0.0f, 30.0f, 100030.0f});
     spline.RecalculateMapping();
     // 3 samples for the short segment, 1000 for the long one, and the closing entry.
     EXPECT_EQ(spline.GetMapping().size(), 3u + 1000u + 1u);
@@ -361,9 +368,7 @@ TEST(SplineTest, SuspiciousSegmentIsLoggedAndCapped) {
 TEST(SplineTest, NodeOutOfRangeGivesTheLastOne) {
     testsupport::LogCapture capture;
     ArcLengthSpline<3> spline;
-    spline.m_nodes.emplace_back(SplineV3{0, 0, 0}, SplineV3{1, 0, 0}, 10.0f, 10.0f);
-    spline.m_nodes.emplace_back(SplineV3{30, 0, 0}, SplineV3{1, 0, 0}, 10.0f, 10.0f);
-    spline.m_nodes.emplace_back(SplineV3{60, 0, 0}, SplineV3{1, 0, 0}, 10.0f, 10.0f);
+    SplineTestAlongX(spline, {0.0f, 30.0f, 60.0f});
     spline.RecalculateMapping();
     EXPECT_EQ(capture.Count("out of bounds"), 0u);
     EXPECT_EQ(spline.DistanceToNode(7), spline.DistanceToNode(2));

@@ -179,7 +179,13 @@ TEST_F(BattleSceneProjectilesTest, AtMostThreeTorpedoesPerSide) {
         Add(scene->attackerMaps[TShotScene::kAttSubmarines], TShotActor::kSubmarine, id, -0.25f);
         Add(scene->defenderMaps[TShotScene::kDefSubmarines], TShotActor::kSubmarine, 10 + id, 0.25f);
     }
-    Frames(400);
+    for (int i = 0; i < 400; ++i) {
+        const std::size_t attacking = scene->attackerTorpedoes.size();
+        const std::size_t defending = scene->defenderTorpedoes.size();
+        Frames(1);
+        ASSERT_LE(scene->attackerTorpedoes.size(), attacking + 1) << "one submarine a side per frame";
+        ASSERT_LE(scene->defenderTorpedoes.size(), defending + 1);
+    }
     ASSERT_EQ(scene->attackerTorpedoes.size(), 3u);
     ASSERT_EQ(scene->defenderTorpedoes.size(), 3u);
     EXPECT_EQ(scene->attackerTorpedoEffects.size(), 3u);
@@ -231,6 +237,39 @@ TEST_F(BattleSceneProjectilesTest, OutsideNavalBattlesSubmarinesNeedBombers) {
         Frames(40);
         EXPECT_EQ(!scene->attackerTorpedoes.empty(), c.torpedoes) << c.state << c.bombers;
     }
+}
+
+// The displacement of a bomb in a frame runs from where it stands to its path point at the
+// progress, a share (progress - start) / (1 - start) of the way along its path.
+TEST_F(BattleSceneProjectilesTest, DisplacementFollowsThePathAtTheProgress) {
+    Add(scene->attackerMaps[TShotScene::kAttTacticalBombers], TShotActor::kTacticalBomber, 1);
+    Frames(1);
+    ASSERT_EQ(scene->tacticalBomberShots.size(), 1u);
+    const TShotActor& bomb = *scene->tacticalBomberShots[0];
+    ASSERT_FALSE(bomb.path.m_nodes.empty());
+    EXPECT_NEAR(scene->tacticalBomberShotAims[0].Length(), 0.0f, 1e-5f) << "at its launch it has not moved";
+    Frames(4);
+    const vector3<float> span = bomb.endPoint - bomb.startPoint;
+    const float share = (scene->progress - bomb.pathStart) / (1.0f - bomb.pathStart);
+    const vector3<float>& aim = scene->tacticalBomberShotAims[0];
+    EXPECT_NEAR(aim.Length(), share * span.Length(), 0.02f * share * span.Length());
+    EXPECT_GT(Dot(aim, span), 0.99f * aim.Length() * span.Length()) << "straight towards its end point";
+}
+
+// Outside a naval battle, once every bomb has gone, the displacements are no longer recomputed.
+TEST_F(BattleSceneProjectilesTest, FullBombListsFreezeTheDisplacements) {
+    scene->shotsPerTacticalBomber = 1;
+    Add(scene->attackerMaps[TShotScene::kAttTacticalBombers], TShotActor::kTacticalBomber, 1);
+    Frames(1);
+    ASSERT_EQ(scene->tacticalBomberShots.size(), 1u);
+    const vector3<float> frozen = scene->tacticalBomberShotAims[0];
+    Frames(10);
+    EXPECT_EQ(scene->tacticalBomberShots.size(), 1u);
+    EXPECT_EQ(scene->tacticalBomberShotAims[0], frozen);
+    // A naval battle keeps recomputing them.
+    scene->state = TShotScene::kStateNaval;
+    Frames(1);
+    EXPECT_NE(scene->tacticalBomberShotAims[0], frozen);
 }
 
 }  // namespace
