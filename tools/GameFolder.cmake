@@ -29,6 +29,10 @@ set(ZR_RULE_PATHS)
 set(pack_names)
 # Data files a generator completes (tools/pack-layout.txt, "merged").
 set(ZR_MERGED_INPUTS)
+# Data folders kept under another name in data/ ("renamed FROM -> TO"), with the game's names.
+set(ZR_RENAMED_FROM)
+set(ZR_RENAMED_TO)
+set(renamed_sources)
 set(rules_content "")
 file(STRINGS ${ZR_PACK_LAYOUT} layout_lines)
 foreach(line IN LISTS layout_lines)
@@ -38,6 +42,10 @@ foreach(line IN LISTS layout_lines)
   endif()
   if(line MATCHES "^merged[ \t]+(.+)$")
     list(APPEND ZR_MERGED_INPUTS "${CMAKE_MATCH_1}")
+    continue()
+  elseif(line MATCHES "^renamed[ \t]+([^>]+[^ \t>])[ \t]*->[ \t]*(.+)$")
+    list(APPEND ZR_RENAMED_FROM "${CMAKE_MATCH_1}")
+    list(APPEND ZR_RENAMED_TO "${CMAKE_MATCH_2}")
     continue()
   elseif(line MATCHES "^loose[ \t]+(.+)$")
     set(target loose)
@@ -97,6 +105,19 @@ endforeach()
 foreach(f IN LISTS data_files)
   if(NOT EXISTS "${ZR_DATA_DIR}/${f}")
     message(FATAL_ERROR "data/: the name \"${f}\" cannot be handled (a \";\" in a file name?)")
+  endif()
+  set(renamed FALSE)
+  foreach(from IN LISTS ZR_RENAMED_FROM)
+    string(LENGTH "${from}/" from_length)
+    string(SUBSTRING "${f}" 0 ${from_length} head)
+    if(head STREQUAL "${from}/")
+      set(renamed TRUE)
+    endif()
+  endforeach()
+  if(renamed)
+    # Copied under the game's name at build time (below) and placed as generated files are.
+    list(APPEND renamed_sources "${ZR_DATA_DIR}/${f}")
+    continue()
   endif()
   if(f IN_LIST ZR_MERGED_INPUTS)
     # Read by a generator, which writes the file the game reads in its place.
@@ -158,7 +179,7 @@ foreach(slot IN LISTS ZR_GENERATED_SLOTS)
 endforeach()
 # Every pack a rule names is made from its files of data/ and what the generators staged for it
 # (their stamps below); a pack that gets nothing is not made, and an old one is removed.
-set(generator_stamps ${ZR_GENERATED_DIR}/media.stamp ${ZR_GENERATED_DIR}/models.stamp ${ZR_GENERATED_DIR}/cursors.stamp
+set(generator_stamps ${ZR_GENERATED_DIR}/renamed.stamp ${ZR_GENERATED_DIR}/media.stamp ${ZR_GENERATED_DIR}/models.stamp ${ZR_GENERATED_DIR}/cursors.stamp
     ${ZR_GENERATED_DIR}/maps.stamp ${ZR_GENERATED_DIR}/world.stamp ${ZR_GENERATED_DIR}/unitmodels.stamp
     ${ZR_GENERATED_DIR}/trees.stamp)
 foreach(pack IN LISTS pack_names)
@@ -193,6 +214,27 @@ foreach(pack IN LISTS pack_names)
     VERBATIM)
   list(APPEND game_outputs ${output})
 endforeach()
+
+# ---- Renamed data folders ----------------------------------------------------------------------
+set(renamed_commands)
+foreach(from to IN ZIP_LISTS ZR_RENAMED_FROM ZR_RENAMED_TO)
+  if(IS_DIRECTORY "${ZR_DATA_DIR}/${from}")
+    list(APPEND renamed_commands COMMAND ${CMAKE_COMMAND} -E copy_directory "${ZR_DATA_DIR}/${from}"
+         "${ZR_GENERATED_DIR}/renamed/${to}")
+  endif()
+endforeach()
+add_custom_command(OUTPUT ${ZR_GENERATED_DIR}/renamed.stamp
+  COMMAND ${CMAKE_COMMAND} -E rm -rf ${ZR_GENERATED_DIR}/renamed
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${ZR_GENERATED_DIR}/renamed
+  ${renamed_commands}
+  COMMAND ${CMAKE_COMMAND} -DGENERATOR=renamed -DTREE=${ZR_GENERATED_DIR}/renamed -DRULES=${ZR_PACK_RULES}
+          -DGAME_DIR=${ZR_GAME_DIR} -DSTAGE_DIR=${ZR_PACK_STAGE} -P ${PROJECT_SOURCE_DIR}/tools/PlaceGenerated.cmake
+  COMMAND ${CMAKE_COMMAND} -E touch ${ZR_GENERATED_DIR}/renamed.stamp
+  DEPENDS ${renamed_sources} ${ZR_PACK_LAYOUT} ${ZR_PACK_RULES} ${PROJECT_SOURCE_DIR}/tools/PlaceGenerated.cmake
+          ${PROJECT_SOURCE_DIR}/tools/PackRules.cmake ${PROJECT_SOURCE_DIR}/tools/RemoveFromGameFolder.cmake
+  COMMENT "Placing the data folders kept under other names"
+  VERBATIM)
+list(APPEND game_outputs ${ZR_GENERATED_DIR}/renamed.stamp)
 
 # ---- Generated media ------------------------------------------------------------------------------
 # The sample videos, music tracks and sound effects are made by the tools into a folder of the build

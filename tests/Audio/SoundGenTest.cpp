@@ -90,7 +90,7 @@ TEST(SoundGen, EveryOutputReadsBackThroughTheReaders) {
         EXPECT_GT(stream.GetPlayLength(), 0u);
     }
     EXPECT_EQ(named, written);
-    EXPECT_EQ(written.size(), 5u);
+    EXPECT_EQ(written.size(), 21u);
 }
 
 TEST(SoundGen, SameSeedsMakeTheSameBytes) {
@@ -103,5 +103,5 @@ TEST(SoundGen, SameSeedsMakeTheSameBytes) {
                   testsupport::ReadFile(dir.Path() / "b" / entry.path().filename()));
         ++compared;
     }
-    EXPECT_EQ(compared, 7u);
+    EXPECT_EQ(compared, 23u);
 }

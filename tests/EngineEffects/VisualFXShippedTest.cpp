@@ -58,6 +58,45 @@ TEST(VisualFXShipped, EveryStartedIdHasARecognisableDefinition) {
     EXPECT_EQ(water->systems[1]->particle.TEXTURENAME, "wave00.tga");
     EXPECT_EQ(ground->systems[1]->particle.TEXTURENAME, "nube1.tga");
 }
+
+// The definitions the campaign's battle presentation starts, with the duration and scale it gives
+// each: every one reads, draws with shipped pictures, and each of its systems emits more than one
+// particle (an instance started with a scale of its own emits for the given duration, or for the
+// definition's own when given 0 or -5: a definition of no duration would show a lone particle).
+// The falling V-weapons' smoke, started every frame for 1 ms, is the one trail of single puffs.
+TEST(VisualFXShipped, ThePresentationsDefinitionsEmitAtTheirScales) {
+    const std::set<std::string> pictures = {"fina.tga",    "agua2.tga",   "nube1.tga",  "humo2.tga", "Piedra1.tga",
+                                            "Piedra2.tga", "Piedra3.tga", "Piedra4.tga", "glow04.tga", "wave00.tga",
+                                            "Humo_04.tga"};
+    struct Use {
+        int id;
+        int duration;
+    } uses[] = {{0, -5}, {7, -5}, {14, 50}, {18, -5}, {27, -5}, {100, 5}, {100, 50},
+                {101, 5}, {101, 50}, {101, 0}, {101, -5}, {103, -5}};
+    CVisualFXManager reader;
+    for (const Use& use : uses) {
+        SCOPED_TRACE(testing::Message() << use.id << " for " << use.duration << " ms");
+        const std::string text = ShippedDefinition(use.id);
+        ASSERT_FALSE(text.empty());
+        auto d = reader.ParseDefinition(text.data(), text.size(), "shipped");
+        ASSERT_TRUE(d);
+        ASSERT_GT(d->NUMPARTICLESYSTEMS, 0);
+        const int emitting = use.duration == 0 || use.duration == -5 ? d->LIFETIME.value : use.duration;
+        for (const auto& s : d->systems) {
+            EXPECT_EQ(pictures.count(s->particle.TEXTURENAME), 1u) << s->particle.TEXTURENAME;
+            EXPECT_GT(s->particle.LIFETIME.value, 0);
+            EXPECT_GE(s->NPARTICLES.value * emitting / 1000 + 1, 2) << s->name;
+        }
+    }
+    // A splash lies on the sea it is given: its rings take the plane of the effect's normal.
+    const std::string splash = ShippedDefinition(101);
+    auto d = reader.ParseDefinition(splash.data(), splash.size(), "101");
+    ASSERT_TRUE(d);
+    EXPECT_FALSE(d->ININORMAL.IsZero());
+    bool ring = false;
+    for (const auto& s : d->systems) ring = ring || ((s->FLAGS & 2) && (s->particle.FLAGS & 2));
+    EXPECT_TRUE(ring);
+}
 #endif
 
 }  // namespace vfxshipped

@@ -7,6 +7,8 @@
 #include <cctype>
 #include <cstdint>
 #include <filesystem>
+#include <map>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -37,6 +39,28 @@ inline std::string GameFile(const char* path, const char* pack) {
         return std::string(bytes.begin(), bytes.end());
     }
     return {};
+}
+
+struct T_UnitRow {
+    int nation = 0, unitClass = 0, type = 0;
+};
+
+// The rows of the battle unit table the build drew its unit models from, by unit id.
+inline std::map<int, T_UnitRow> UnitRows() {
+    std::map<int, T_UnitRow> rows;
+    const std::string table = testsupport::ReadFile(std::filesystem::path(ZRHAB_BINARY_DIR) / "generated-data" / "world" /
+                                                    "Tables" / "Units" / "Units.xml");
+    const std::regex row(R"(<unit_fixed_data\b[^>]*>)");
+    const std::regex id(R"re(\bidunit="(\d+)")re"), nation(R"re(\bidnacion="(\d+)")re"),
+        unitClass(R"re(\bidclase="(\d+)")re"), type(R"re(\bidtipo="(\d+)")re");
+    for (auto it = std::sregex_iterator(table.begin(), table.end(), row); it != std::sregex_iterator(); ++it) {
+        const std::string element = (*it)[0];
+        std::smatch i, n, c, t;
+        if (std::regex_search(element, i, id) && std::regex_search(element, n, nation) &&
+            std::regex_search(element, c, unitClass) && std::regex_search(element, t, type))
+            rows[std::stoi(i[1])] = {std::stoi(n[1]), std::stoi(c[1]), std::stoi(t[1])};
+    }
+    return rows;
 }
 
 }  // namespace tooltest

@@ -23,6 +23,7 @@
 #include "Engine/Scene/ModelFile.h"
 #include "Engine/Scene/ModelStream.h"
 #include "Engine/Scene/Skeleton.h"
+#include "GameFileSupport.h"
 #include "TestSupport.h"
 
 namespace fs = std::filesystem;
@@ -124,26 +125,8 @@ std::set<std::string> TextureNames(const std::string& bytes) {
     return names;
 }
 
-struct T_UnitRow {
-    int nation = 0, unitClass = 0, type = 0;
-};
-
-// The rows of the battle unit table the build drew its unit models from.
-std::map<int, T_UnitRow> UnitRows() {
-    std::map<int, T_UnitRow> rows;
-    const std::string table = testsupport::ReadFile(kGenerated / "world" / "Tables" / "Units" / "Units.xml");
-    const std::regex row(R"(<unit_fixed_data\b[^>]*>)");
-    const std::regex id(R"re(\bidunit="(\d+)")re"), nation(R"re(\bidnacion="(\d+)")re"),
-        unitClass(R"re(\bidclase="(\d+)")re"), type(R"re(\bidtipo="(\d+)")re");
-    for (auto it = std::sregex_iterator(table.begin(), table.end(), row); it != std::sregex_iterator(); ++it) {
-        const std::string element = (*it)[0];
-        std::smatch i, n, c, t;
-        if (std::regex_search(element, i, id) && std::regex_search(element, n, nation) &&
-            std::regex_search(element, c, unitClass) && std::regex_search(element, t, type))
-            rows[std::stoi(i[1])] = {std::stoi(n[1]), std::stoi(c[1]), std::stoi(t[1])};
-    }
-    return rows;
-}
+using tooltest::T_UnitRow;
+using tooltest::UnitRows;
 
 // The nations whose armies show each unit model: the nation of its own row, and that of every
 // machine-gun, anti-tank or mortar team (infantry types 12..14) of a playable nation drawn with the

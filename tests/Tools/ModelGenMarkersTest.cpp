@@ -279,9 +279,9 @@ TEST_F(ModelGenMarkers, SameRecipesGiveTheSameMarkerBytes) {
     // each). Then the army
     // markers: three shadows, three rings, the unit chip, fourteen insignia and three icons, with
     // a texture each, two for each insignia and icon. Then the map modes' territory card picture,
-    // and the minor nations' 38 flags with their cloths.
+    // and the minor nations' 38 flags with their cloths; the flat flags of the 47 nation ids.
     EXPECT_EQ(files, 21u + 31u + 3u + 1u + 8u + 1u + 53u + (3u + 3u + 1u + 14u + 3u) + (3u + 3u + 1u + 28u + 6u) + 1u +
-                         2u * 38u);
+                         2u * 38u + 47u);
 }
 
 TEST_F(ModelGenMarkers, PathsWithBlanksAreTakenWhole) {

@@ -27,6 +27,7 @@
 #include "tools/Common/OutputFolder.h"
 #include "tools/MediaGen/LoadingPictures.h"
 #include "tools/ModelGen/Figure.h"
+#include "tools/ModelGen/FlagPictures.h"
 #include "tools/ModelGen/Recipe.h"
 #include "tools/ModelGen/SceneSky.h"
 #include "tools/ModelGen/Shapes.h"
@@ -43,7 +44,9 @@ constexpr const char* kUsage =
     "  recipe names go to their own paths. A bad recipe is reported as file:line: message and nothing\n"
     "  is written; the exit code is then 1.\n"
     "  --globe   also writes the campaign globe's own models and pictures (surface, water, clouds,\n"
-    "            rim glow, moon, markers, sky, map modes, the minor nations' flags NationFlag08..45);\n"
+    "            rim glow, moon, markers, sky, map modes, the minor nations' flags NationFlag08..45,\n"
+    "            the flat flags of every nation MAN/Textures/Interface/Screen Interface/Window/\n"
+    "            Flag000..046.dds);\n"
     "            without a RECIPE, only those\n"
     "usage: zrhab-modelgen [--force] --units OUTPUT_FOLDER RECIPE_FOLDER TABLE...\n"
     "  Writes the unit models of a battle unit table (the first TABLE that exists) under\n"
@@ -331,17 +334,12 @@ bool ReadText(const std::filesystem::path& path, std::string* text) {
 constexpr int kFirstMinorNation = 8;
 constexpr int kLastMinorNation = 45;
 
-std::string ColourText(const int (&c)[3]) {
+std::string ColourText(const std::array<int, 3>& c) {
     return std::to_string(c[0]) + "," + std::to_string(c[1]) + "," + std::to_string(c[2]);
 }
 
 std::string MinorFlagRecipe(int nation) {
-    static const int kColours[8][3] = {{200, 30, 40},  {240, 236, 225}, {30, 60, 150}, {30, 130, 60},
-                                       {240, 200, 40}, {25, 25, 25},    {230, 120, 30}, {110, 170, 220}};
-    const int k = nation - kFirstMinorNation;
-    const int a = k % 8;
-    const int b = (a + 1 + (k / 8) % 7) % 8;
-    const int c = (a + 1 + (k / 8 + 3) % 7) % 8;
+    const modelgen::FlagColours bands = modelgen::MinorFlagColours(nation);
     char number[8];
     std::snprintf(number, sizeof number, "%02d", nation);
     // Strips 1-3 take the top left quarter, 4-5 the top right, 6-8 the bottom left.
@@ -350,8 +348,8 @@ std::string MinorFlagRecipe(int nation) {
                                             "0.05,0.55,0.45,0.95", "0.05,0.55,0.45,0.95"};
     std::string text = std::string("model MAN\\Models\\Interface\\Game Interface\\NationFlag") + number + ".e3d\n" +
                        "texturefolder MAN\\Textures\\Interface\\Game Interface\n" + "texture NationFlag" + number +
-                       ".tga quarters " + ColourText(kColours[a]) + " " + ColourText(kColours[b]) + " " +
-                       ColourText(kColours[c]) + " " + ColourText(kColours[c]) + "\n" +
+                       ".tga quarters " + ColourText(bands[0]) + " " + ColourText(bands[1]) + " " +
+                       ColourText(bands[2]) + " " + ColourText(bands[2]) + "\n" +
                        "texture NationFlagPole.tga flat 120,110,96\n"
                        "material cloth NationFlag" + number + ".tga\n" +
                        "material pole NationFlagPole.tga\n"
@@ -405,8 +403,9 @@ bool WriteGlobeModelFiles(const std::filesystem::path& root);     // GlobeModelG
 bool WriteGlobeSkyModelFiles(const std::filesystem::path& root);  // GlobeAtmosModels.cpp
 bool GlobeDecorWriteModels(const std::filesystem::path& root);    // GlobeDecorModels.cpp
 bool WriteMapModePictures(const std::string& outputRoot);         // MapModes.cpp
-// The campaign globe's own models and pictures, which no recipe describes.
-static bool WriteGlobeFiles(const std::filesystem::path& root) {
+// The campaign globe's own models and pictures, which no recipe describes (the flat flags take the
+// colours of the flag recipes among recipes).
+static bool WriteGlobeFiles(const std::filesystem::path& root, const std::vector<modelgen::Recipe>& recipes) {
     // The globe's surface models and water pictures (GlobeModelGen.cpp).
     if (!WriteGlobeModelFiles(root)) return false;
     // The globe's clouds, rim glow and moon with their pictures (GlobeAtmosModels.cpp).
@@ -414,6 +413,7 @@ static bool WriteGlobeFiles(const std::filesystem::path& root) {
     if (!GlobeDecorWriteModels(root)) return false;
     if (!modelgen::WriteSceneSky(root)) return false;
     if (!WriteMinorNationFlags(root)) return false;
+    if (!modelgen::WriteFlagPictures(root, recipes)) return false;
     return WriteMapModePictures(root.string());
 }
 
@@ -512,6 +512,6 @@ int main(int argc, char** argv) {
     const std::filesystem::path stage = output.Stage();
     for (std::size_t i = 0; i < recipes.size(); ++i)
         if (!WriteRecipe(recipes[i], built[i], stage)) return toolcli::kExitFailed;
-    if (globe && !WriteGlobeFiles(stage)) return toolcli::kExitFailed;
+    if (globe && !WriteGlobeFiles(stage, recipes)) return toolcli::kExitFailed;
     return output.Commit() ? toolcli::kExitOk : toolcli::kExitFailed;
 }

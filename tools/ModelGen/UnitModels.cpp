@@ -454,8 +454,10 @@ const char* UnitShapeName(int unitClass, int unitType, int length) {
             }
         case 2:
             switch (unitType) {
-                case 27: case 30: return "Fighter";
-                case 28: case 29: return "Bomber";
+                case 27: return "Fighter";
+                case 28: return "Bomber";
+                case 29: return "LevelBomber";  // four engines: told from the twin-engine kind at a glance
+                case 30: return "ReconPlane";
                 case 31: return "TransportPlane";
                 default: return nullptr;
             }

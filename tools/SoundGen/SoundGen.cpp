@@ -40,16 +40,6 @@ using Samples = std::vector<double>;
 
 int Count(double seconds) { return static_cast<int>(seconds * kRate); }
 
-Samples Click() {
-    Samples s(Count(0.02));
-    Noise noise(101);
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        const double t = static_cast<double>(i) / kRate;
-        s[i] = std::exp(-t * 400.0) * (0.7 * std::sin(2 * kPi * 2000.0 * t) + 0.3 * noise.Next());
-    }
-    return s;
-}
-
 // Low-passed noise whose cutoff falls with the decay, over a short low thump.
 Samples Explosion() {
     Samples s(Count(1.6));
@@ -91,6 +81,151 @@ Samples EngineLoop() {
         s[i] = 0.35 * pulse * v;
     }
     return s;
+}
+
+// ---- The battle presentation's sounds ----------------------------------------------------------
+
+// A sound of the given length: sample(t, noise) for every moment t, in order (the function keeps
+// its filters' state), with one seeded noise source.
+template <typename F>
+Samples Synthesize(double seconds, std::uint32_t seed, F sample) {
+    Samples s(Count(seconds));
+    Noise noise(seed);
+    for (std::size_t i = 0; i < s.size(); ++i) s[i] = sample(static_cast<double>(i) / kRate, noise);
+    return s;
+}
+
+// A blast: low-passed noise with a falling cutoff over a thump of the given pitch.
+Samples Blast(std::uint32_t seed, double seconds, double thumpHz, double decay) {
+    double low = 0.0;
+    return Synthesize(seconds, seed, [&](double t, Noise& noise) {
+        const double cutoff = 0.015 + 0.35 * std::exp(-t * 5.0);
+        low += cutoff * (noise.Next() - low);
+        const double thump = std::sin(2 * kPi * thumpHz * t) * std::exp(-t * 7.0);
+        return std::min(1.0, t / 0.004) * (0.9 * low * std::exp(-t * decay) + 0.55 * thump);
+    });
+}
+Samples AirBlast() { return Blast(404, 1.4, 62.0, 2.8); }
+Samples GroundBlastA() { return Blast(505, 1.8, 48.0, 2.2); }
+Samples GroundBlastB() { return Blast(606, 1.8, 44.0, 2.0); }
+
+// A splash: a short blast, then the hiss of falling water.
+Samples Splash(std::uint32_t seed) {
+    double low = 0.0, previous = 0.0;
+    return Synthesize(1.5, seed, [&](double t, Noise& noise) {
+        low += 0.06 * (noise.Next() - low);
+        const double white = noise.Next();
+        const double high = white - previous;  // a first difference: the hiss's bright part
+        previous = white;
+        const double hiss = high * 0.35 * std::min(1.0, t / 0.15) * std::exp(-t * 2.4);
+        return std::min(1.0, t / 0.003) * (1.1 * low * std::exp(-t * 9.0) + hiss);
+    });
+}
+Samples SplashA() { return Splash(707); }
+Samples SplashB() { return Splash(808); }
+
+// A heavy gun: a sharp crack and a long rolling report.
+Samples NavalGun(std::uint32_t seed, double pitch) {
+    double low = 0.0;
+    return Synthesize(1.2, seed, [&](double t, Noise& noise) {
+        low += 0.05 * (noise.Next() - low);
+        const double crack = noise.Next() * std::exp(-t * 90.0);
+        return 0.5 * crack + 1.4 * low * std::exp(-t * 3.0) + 0.4 * std::sin(2 * kPi * pitch * t) * std::exp(-t * 5.0);
+    });
+}
+Samples NavalGunA() { return NavalGun(909, 70.0); }
+Samples NavalGunB() { return NavalGun(1010, 58.0); }
+
+// Flak: a dry crack high up, with little low end.
+Samples Flak(std::uint32_t seed) {
+    double low = 0.0;
+    return Synthesize(0.7, seed, [&](double t, Noise& noise) {
+        low += 0.2 * (noise.Next() - low);
+        return std::min(1.0, t / 0.002) * (0.8 * low * std::exp(-t * 9.0) + 0.3 * noise.Next() * std::exp(-t * 60.0));
+    });
+}
+Samples FlakA() { return Flak(1111); }
+Samples FlakB() { return Flak(1212); }
+
+// A machine-gun burst: eight shots, 70 ms apart.
+Samples MachineGunBurst() {
+    double low = 0.0;
+    return Synthesize(0.6, 1313, [&](double t, Noise& noise) {
+        const double shot = std::fmod(t, 0.07);
+        low += 0.3 * (noise.Next() - low);
+        return t < 0.56 ? 0.5 * noise.Next() * std::exp(-shot * 150.0) + 0.7 * low * std::exp(-shot * 40.0) : 0.0;
+    });
+}
+
+// A falling aircraft: an engine whose pitch falls away over a rising wind.
+Samples FallingWhine() {
+    double phase = 0.0, low = 0.0;
+    return Synthesize(3.0, 1414, [&](double t, Noise& noise) {
+        phase += 2 * kPi * (900.0 * std::exp(-t * 0.45) + 120.0) / kRate;
+        low += 0.1 * (noise.Next() - low);
+        const double fade = std::min({1.0, t / 0.2, (3.0 - t) / 0.3});
+        return fade * (0.3 * std::sin(phase) + 0.15 * std::sin(2 * phase) + 0.6 * low * (0.3 + t / 3.0));
+    });
+}
+
+// Engines of a formation: four propellers a little out of tune, beating; each is rounded to whole
+// cycles in the length, so it loops without a seam.
+Samples EngineDrone(double base) {
+    const double tunings[] = {1.0, 1.01, 0.99, 1.02};
+    return Synthesize(2.0, 1, [&](double t, Noise&) {
+        double v = 0.0;
+        for (int e = 0; e < 4; ++e) {
+            const double f = std::round(base * tunings[e] * 2.0) / 2.0;
+            v += std::sin(2 * kPi * f * t + e) + 0.5 * std::sin(2 * kPi * 2 * f * t + 0.3 * e) +
+                 0.25 * std::sin(2 * kPi * 3 * f * t + 0.7 * e);
+        }
+        return 0.14 * v;
+    });
+}
+Samples EngineDroneA() { return EngineDrone(62.0); }
+Samples EngineDroneB() { return EngineDrone(74.0); }
+
+// A bomb leaving its rack and whistling down.
+Samples BombWhistle() {
+    double phase = 0.0;
+    return Synthesize(1.2, 1, [&](double t, Noise&) {
+        phase += 2 * kPi * (1400.0 - 700.0 * t / 1.2) / kRate;
+        return 0.3 * std::min({1.0, t / 0.1, (1.2 - t) / 0.1}) * std::sin(phase);
+    });
+}
+
+// The atomic detonation: a very long, very low roar that swells before it dies.
+Samples AtomicBlast() {
+    double low = 0.0, lower = 0.0;
+    return Synthesize(5.0, 1515, [&](double t, Noise& noise) {
+        low += 0.03 * (noise.Next() - low);
+        lower += 0.2 * (low - lower);
+        const double swell =
+            std::min(1.0, t / 0.05) * (0.6 + 0.4 * std::exp(-std::pow((t - 0.8) / 0.6, 2.0))) * std::exp(-t * 0.6);
+        return swell * (3.0 * lower + 0.5 * std::sin(2 * kPi * 32.0 * t) * std::exp(-t * 1.5));
+    });
+}
+
+// A pulse jet: a buzzing train of 45 pulses a second.
+Samples PulseJet() {
+    double low = 0.0;
+    return Synthesize(2.0, 1616, [&](double t, Noise& noise) {
+        low += 0.25 * (noise.Next() - low);
+        const double pulse = std::exp(-std::fmod(t * 45.0, 1.0) * 6.0);
+        return std::min({1.0, t / 0.05, (2.0 - t) / 0.05}) *
+               (0.55 * pulse * std::sin(2 * kPi * 90.0 * t) + 0.45 * pulse * low);
+    });
+}
+
+// A rocket's arrival: a rising shriek, cut off by its impact.
+Samples RocketShriek() {
+    double phase = 0.0, low = 0.0;
+    return Synthesize(2.0, 1717, [&](double t, Noise& noise) {
+        phase += 2 * kPi * (500.0 + 900.0 * t / 1.6) / kRate;
+        low += 0.15 * (noise.Next() - low);
+        if (t >= 1.6) return std::exp(-(t - 1.6) * 6.0) * low * 2.0;
+        return 0.35 * std::min(1.0, t / 1.6) * (std::sin(phase) + 0.6 * low);
+    });
 }
 
 Samples Beep() {
@@ -141,11 +276,30 @@ int main(int argc, char** argv) {
     toolcli::COutputFolder output("zrhab-soundgen", args[0], force);
     if (!output.Begin()) return 1;
     const std::filesystem::path folder = output.Stage();
-    // Effects by sound id; 280 is the interface's selection sound.
-    const T_Sound effects[] = {{0, "click", Click},
+    // Effects by sound id; 280 is the interface's selection sound. 0 and 1 are the two explosions
+    // the battle and the campaign's battle presentation draw between; 5..8 the big blasts on land
+    // and the splashes, 10/11 ship guns, 32/33 flak, 55 aircraft guns, 60 a falling aircraft,
+    // 61/62 a formation's engines, 65 a bomb released, 295..297 the atomic bomb and the V-weapons.
+    const T_Sound effects[] = {{0, "air explosion", AirBlast},
                                {1, "explosion", Explosion},
                                {2, "gunshot", Gunshot},
-                               {3, "engine loop", EngineLoop}};
+                               {3, "engine loop", EngineLoop},
+                               {5, "big explosion", GroundBlastA},
+                               {6, "big explosion", GroundBlastB},
+                               {7, "splash", SplashA},
+                               {8, "splash", SplashB},
+                               {10, "naval gun", NavalGunA},
+                               {11, "naval gun", NavalGunB},
+                               {32, "flak", FlakA},
+                               {33, "flak", FlakB},
+                               {55, "aircraft guns", MachineGunBurst},
+                               {60, "falling aircraft", FallingWhine},
+                               {61, "engines drone", EngineDroneA},
+                               {62, "engines drone", EngineDroneB},
+                               {65, "bomb released", BombWhistle},
+                               {295, "atomic detonation", AtomicBlast},
+                               {296, "pulse jet", PulseJet},
+                               {297, "rocket", RocketShriek}};
     const T_Sound interfaceSounds[] = {{280, "beep", Beep}};
 
     auto writeSet = [&](const T_Sound* sounds, std::size_t count, const char* table) {

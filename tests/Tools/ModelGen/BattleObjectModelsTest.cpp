@@ -373,7 +373,7 @@ TEST_F(BattleObjectModels, TheTablesRowsAndTheModelsMatch) {
         EXPECT_EQ(fromRows, fromModels);
     }
     CBomTableRows point;
-    ASSERT_TRUE(point.Read(tables / "Special Control Objects" / "sco0000.xml"));
+    ASSERT_TRUE(point.Read(tables / "ControlObjects" / "sco0000.xml"));
     int records = 0;
     for (const auto& row : point.rows) records += row.element == "special_control_object_fixed_data" ? 1 : 0;
     EXPECT_EQ(records, 1);
