@@ -31,6 +31,7 @@
 #include "Manager/Scene/GlobeCamera.h"
 #include "Manager/Scene/MANScene.h"
 #include "Platform/D3D9/GL/GLCallCounter.h"
+#include "Shell/CampaignModelHost.h"
 
 namespace {
 
@@ -96,6 +97,8 @@ struct PresentationFrame {
         if (!CMANScene::GetInstancePtr()) return false;
         if (FAILED(video->GetDevice()->CreateQuery(D3DQUERYTYPE_EVENT, &fence))) return false;
 
+        // The game's model host, as the campaign session installs it.
+        InstallCampaignModelHost();
         services = std::make_unique<scenebench::CBenchSceneServices>(false);
         scene = std::make_unique<CMANBattleScene>(services.get());
         CMANBattleScene* s = scene.get();

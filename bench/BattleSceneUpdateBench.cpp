@@ -4,8 +4,8 @@
 // measured with the effect and sound calls stubbed (they return at once) and with them going to
 // the data-driven effects manager loaded from the built game folder and to the sound hook; the
 // second case reports its time over the first's as ratio_to_stubbed: the cost of the effects.
-// Between frames, outside the timing, the effects run their 50 ms so that their slots free up as
-// in the game.
+// Between frames, outside the timing (in both cases), the effects run their 50 ms so that their
+// slots free up as in the game.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -73,12 +73,11 @@ void RunUpdates(benchmark::State& state, bool stub) {
     for (auto _ : state) {
         scene->Update(false);
         ++frames;
-        if (!stub) {
-            state.PauseTiming();
-            GetSceneManager()->GetEffectKeeper()->Update(50);
-            CVisualFXManager::GetInstancePtr()->Control(50);
-            state.ResumeTiming();
-        }
+        // Both cases pause alike, so the pause's own cost cancels in the ratio.
+        state.PauseTiming();
+        GetSceneManager()->GetEffectKeeper()->Update(50);
+        CVisualFXManager::GetInstancePtr()->Control(50);
+        state.ResumeTiming();
     }
     const double n = frames ? double(frames) : 1.0;
     state.counters["actors"] = double(scene->CountSideActors(0) + scene->CountSideActors(1));
@@ -115,8 +114,9 @@ public:
 
 }  // namespace
 
-BENCHMARK(BM_SceneUpdateStubbed)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
-BENCHMARK(BM_SceneUpdateWithEffects)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+// A fixed count: the effects' own frame between updates is outside the timing and far longer.
+BENCHMARK(BM_SceneUpdateStubbed)->Unit(benchmark::kMicrosecond)->Iterations(400);
+BENCHMARK(BM_SceneUpdateWithEffects)->Unit(benchmark::kMicrosecond)->Iterations(400);
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);

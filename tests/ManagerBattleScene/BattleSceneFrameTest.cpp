@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "BattleSceneFakes.h"
+#include "BattleSceneSupport.h"
 #include "Engine/Render/Camera.h"
 #include "Engine/Render/Sprite2D.h"
 #include "Manager/BattleScene/BattleScene.h"
@@ -312,6 +313,34 @@ TEST_F(BattleSceneFrameTest, DestructorReleasesEverythingOnceAndResetsTheGlobeMo
         EXPECT_EQ(services.globeMode, 1.0f);
         EXPECT_EQ(services.effectManagerReleases, 1);
     }
+}
+
+}  // namespace
+
+namespace {
+
+using FrameTeardownTest = battlescenesupport::BattleSceneTest;
+
+// A campaign that ends while a naval presentation runs gets its sound volume back; one that ends
+// between presentations keeps whatever volume the player has.
+TEST_F(FrameTeardownTest, DestructorDuringANavalPresentationRestoresTheVolume) {
+    using namespace battlescenesupport;
+    MakeBattle(10, {{3, {kBattleship}, {}, 3}}, {{0, {kCruiser}, {}}});
+    fake.volume = 0.8f;
+    CMANBattleScene& s = StartScene();
+    ASSERT_EQ(s.GetState(), CMANBattleScene::kStateNaval);
+    EXPECT_NEAR(fake.volume, 0.04f, 1e-6f);
+    scene.reset();
+    EXPECT_EQ(fake.volume, 0.8f);
+    EXPECT_EQ(fake.globeMode, 1.0f);
+
+    StartScene();
+    scene->Close();
+    fake.volume = 0.3f;  // the player's choice after the presentation
+    fake.volumeChanges.clear();
+    scene.reset();
+    EXPECT_EQ(fake.volume, 0.3f);
+    EXPECT_TRUE(fake.volumeChanges.empty());
 }
 
 }  // namespace
