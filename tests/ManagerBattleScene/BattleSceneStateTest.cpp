@@ -143,7 +143,7 @@ TEST_F(BattleSceneStateTest, AtomicBombCarrierUsesItsNationsLevelBomber) {
     ASSERT_EQ(bombers.size(), 1u);
     EXPECT_EQ(bombers.begin()->first, -1);
     EXPECT_EQ(bombers.begin()->second->nation, 3);
-    EXPECT_EQ(fake.loadedFiles.back(), "RTS\\Models\\Units\\unit0382.e3d");
+    EXPECT_EQ(fake.loadedFiles.back(), "RTS\\Models\\Units\\unit0308.e3d");
     EXPECT_EQ(s.focusActor, nullptr);
     s.StartGlobeExplosion(s.battlePosition);
     s.StartGlobeExplosion(s.battlePosition);
