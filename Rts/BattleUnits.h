@@ -39,10 +39,16 @@ enum : int { UNIT_CLASS_INFANTRY = 0, UNIT_CLASS_VEHICLE = 1, UNIT_CLASS_AIR = 2
 // Unit types ("idtipo") the manager tells apart.
 enum : int {
     UNIT_TYPE_PARATROOPER = 4,
+    UNIT_TYPE_GUNNER = 7,
+    UNIT_TYPE_DRIVER = 9,
     UNIT_TYPE_GENERAL = 11,
     UNIT_TYPE_TRUCK_DRIVER = 15,
+    UNIT_TYPE_ANTIAIRCRAFT_STATIC = 16,
+    UNIT_TYPE_ANTITANK_STATIC = 18,
+    UNIT_TYPE_ARTILLERY_STATIC = 20,
     UNIT_TYPE_TANK = 23,
     UNIT_TYPE_TRANSPORT = 25,
+    UNIT_TYPE_SUPPLY = 26,
     UNIT_TYPE_AIR_TRANSPORT = 31,
 };
 
@@ -223,6 +229,9 @@ class C_RTSVehicleUnit : public C_RTSBaseUnit {
 public:
     C_RTSVehicleUnit() : C_RTSBaseUnit(UNIT_CLASS_VEHICLE) {}
     const char* GetClassName() const override { return "C_RTSVehicleUnit"; }
+    // Gunner dummies on its model ("Gunner00", "Gunner01", "Gunner02"): the vehicle carries a crew.
+    bool HasGunnerDummies() const;
+    static constexpr const char* kGunnerDummies[3] = {"Gunner00", "Gunner01", "Gunner02"};
 };
 
 class C_RTSAirUnit : public C_RTSBaseUnit {
@@ -260,7 +269,6 @@ ZR_RTS_UNIT_KIND(C_RTSSniperUnit, C_RTSInfantryUnit)
 ZR_RTS_UNIT_KIND(C_RTSParatrooperUnit, C_RTSInfantryUnit)
 ZR_RTS_UNIT_KIND(C_RTSEngineerUnit, C_RTSInfantryUnit)
 ZR_RTS_UNIT_KIND(C_RTSMedicalUnit, C_RTSInfantryUnit)
-ZR_RTS_UNIT_KIND(C_RTSGunnerUnit, C_RTSInfantryUnit)
 ZR_RTS_UNIT_KIND(C_RTSAntiaircraftGunnerUnit, C_RTSInfantryUnit)
 ZR_RTS_UNIT_KIND(C_RTSDriverUnit, C_RTSInfantryUnit)
 ZR_RTS_UNIT_KIND(C_RTSSpecialUnit, C_RTSInfantryUnit)
@@ -276,10 +284,40 @@ ZR_RTS_UNIT_KIND(C_RTSSupplyVehicleUnit, C_RTSVehicleUnit)
 ZR_RTS_UNIT_KIND(C_RTSGunnedVehicleUnit, C_RTSVehicleUnit)
 #undef ZR_RTS_UNIT_KIND
 
+// A gun's crew member; crew state 3 is serving the gun.
+class C_RTSGunnerUnit : public C_RTSInfantryUnit {
+public:
+    static constexpr int kCrewServing = 3;
+    const char* GetClassName() const override { return "C_RTSGunnerUnit"; }
+    int GetCrewState() const { return m_crewState; }
+    void SetCrewState(int crewState) { m_crewState = crewState; }
+
+private:
+    int m_crewState = 0;
+};
+
 // The object as that kind when it is one, else null.
+// Asked of the recorded object kind, unit class ("idclase") and unit type ("idtipo"); null for a
+// null object.
 namespace RTSCasts {
 C_RTSBaseUnit* GetBaseUnit(CRTSBaseObject* object);
 C_RTSInfantryUnit* GetInfantryUnit(CRTSBaseObject* object);
 C_RTSVehicleUnit* GetVehicleUnit(CRTSBaseObject* object);
+// Infantry or vehicle.
+C_RTSBaseUnit* GetTerrainUnit(CRTSBaseObject* object);
 C_RTSAirUnit* GetAirUnit(CRTSBaseObject* object);
+C_RTSNavalUnit* GetNavalUnit(CRTSBaseObject* object);
+C_RTSParatrooperUnit* GetParatrooperUnit(CRTSBaseObject* object);
+C_RTSGunnerUnit* GetGunnerUnit(CRTSBaseObject* object);
+// A gunner whose crew state is serving.
+C_RTSGunnerUnit* GetServingGunnerUnit(CRTSBaseObject* object);
+C_RTSDriverUnit* GetDriverUnit(CRTSBaseObject* object);
+C_RTSGeneralUnit* GetGeneralUnit(CRTSBaseObject* object);
+// Types 16, 18 and 20.
+C_RTSStaticVehicleUnit* GetStaticVehicleUnit(CRTSBaseObject* object);
+C_RTSTransportVehicleUnit* GetTransportVehicleUnit(CRTSBaseObject* object);
+// Types 25 and 26.
+C_RTSVehicleUnit* GetTransportOrSupplyVehicle(CRTSBaseObject* object);
+// A vehicle with at least one gunner dummy.
+C_RTSVehicleUnit* GetCrewedVehicleUnit(CRTSBaseObject* object);
 }  // namespace RTSCasts

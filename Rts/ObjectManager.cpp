@@ -172,7 +172,7 @@ void RTSObjectManager::Control(std::uint32_t elapsedMs) {
         if (m_specialObjects[i]) m_specialObjects[i]->Control(elapsedMs);
     for (std::size_t i = 0; i < m_mines.size(); ++i) m_mines[i]->Control(elapsedMs);
     if (m_selectedBuilding >= 0 && m_selectionHooks)
-        if (C_RTSBuilding* building = static_cast<C_RTSBuilding*>(GetScenarioObject(m_selectedBuilding, SCO_TYPE_BUILDING)))
+        if (C_RTSBuilding* building = RTSCasts::GetBuilding(GetScenarioObject(m_selectedBuilding, SCO_TYPE_BUILDING)))
             m_selectionHooks->ReselectBuilding(building);
     for (std::size_t i = 0; i < m_activeElements.size();) {
         C_RTSScenarioElement* element = m_activeElements[i];
@@ -209,10 +209,9 @@ void RTSObjectManager::CameraPass() {
     std::vector<CRTSBaseObject*> hidden;
     for (CRTSBaseObject* object : m_cameraHidden) {
         bool hide = false;
-        if (object->GetObjectKind() == 0) {
-            const C_RTSBaseUnit* unit = static_cast<const C_RTSBaseUnit*>(object);
+        if (const C_RTSBaseUnit* unit = RTSCasts::GetBaseUnit(object)) {
             hide = object->GetId() != followed && unit->GetTopHeight() > camera.y;
-        } else if (object->GetObjectKind() == 1) {
+        } else if (RTSCasts::IsScenarioObject(object)) {
             const int type = object->GetScenarioType();
             float hi[3], lo[3];
             hide = type != SCO_TYPE_TRENCH && type != SCO_TYPE_BRIDGE && object->GetWorldBounds(hi, lo) &&
@@ -316,7 +315,7 @@ void RTSObjectManager::ForgetBorrowed(CRTSBaseObject* object) {
     EraseAll(m_activeElements, object);
     EraseAll(m_activeBuildings, object);
     EraseAll(m_deferred, object);
-    if (object->GetObjectKind() == 0) {
+    if (C_RTSBaseUnit* unit = RTSCasts::GetBaseUnit(object)) {
         const int id = object->GetId();
         EraseAll(m_infantry, object);
         EraseAll(m_vehicles, object);
@@ -326,11 +325,10 @@ void RTSObjectManager::ForgetBorrowed(CRTSBaseObject* object) {
         if (m_selectionHooks) m_selectionHooks->OnUnitRemoved(id);
         for (RTSArmy* army : m_armies) army->RemoveUnit(id);
         // Its transport and its passengers forget it.
-        C_RTSBaseUnit* unit = static_cast<C_RTSBaseUnit*>(object);
         if (C_RTSBaseUnit* transport = GetUnit(unit->GetTransportId())) transport->RemovePassenger(id);
         for (int passenger : unit->GetPassengers())
             if (C_RTSBaseUnit* p = GetUnit(passenger); p && p->GetTransportId() == id) p->SetTransportId(-1);
-    } else if (object->GetObjectKind() == 1 && object->GetScenarioType() == SCO_TYPE_BUILDING) {
+    } else if (RTSCasts::GetBuilding(object)) {
         if (m_selectedBuilding == object->GetId()) m_selectedBuilding = -1;
         const int id = object->GetId();
         m_chimneys.erase(std::remove_if(m_chimneys.begin(), m_chimneys.end(),

@@ -17,6 +17,7 @@
 #include "Rts/ObjectManager.h"
 #include "Rts/RTSControl.h"
 #include "Rts/ScenarioObjects.h"
+#include "Rts/UnitStatus.h"
 #include "Services/Log.h"
 
 namespace {
@@ -37,12 +38,7 @@ float ExplosionConstant(const char* name, float fallback) {
 }
 
 // The states in which a unit feels a blast.
-bool FeelsExplosions(int state) {
-    switch (state) {
-        case 0: case 1: case 2: case 10: case 11: case 12: case 13: case 17: case 18: return true;
-        default: return false;
-    }
-}
+bool FeelsExplosions(int state) { return T_UnitStatus::GetInstancePtr()->IsExplosionActivated(state); }
 
 // Heading from one point to another in the XZ plane, 0..2 pi from +Z towards +X.
 float HeadingTo(const vector3<float>& from, const vector3<float>& to) {

@@ -13,6 +13,7 @@
 #include "Rts/RTSControl.h"
 #include "Rts/RTSPhysicElementsManager.h"
 #include "Rts/RTSWeather.h"
+#include "Rts/UnitTypeNames.h"
 #include "Services/GameTimer.h"
 #include "Services/Log.h"
 
@@ -150,6 +151,7 @@ void C_RTSControl::Release() {
     m_cameraSequence.Reset();
     CRTSWeather::ReleaseInstance();
     if (CRTSMapSpecialPointsManager::IsCreated()) CRTSMapSpecialPointsManager::ReleaseInstance();
+    CRTSUnitTypeNames::ReleaseInstance();
     m_sides.clear();
     m_introText.clear();
     m_playerNation = -1;

@@ -258,6 +258,12 @@ CRTSTrench* GetTrench(CRTSBaseObject* object) {
     return IsScenarioObject(object) && object->GetScenarioType() == SCO_TYPE_TRENCH ? dynamic_cast<CRTSTrench*>(object)
                                                                                      : nullptr;
 }
+C_RTSSpecialControlObject* GetSpecialControlObject(CRTSBaseObject* object) {
+    if (!IsScenarioObject(object)) return nullptr;
+    const int type = object->GetScenarioType();
+    return type == SCO_TYPE_SPECIAL || type == SCO_TYPE_SUPPLY_POINT ? dynamic_cast<C_RTSSpecialControlObject*>(object)
+                                                                      : nullptr;
+}
 bool IsMine(const CRTSBaseObject* object) { return object && object->GetObjectKind() == 2; }
 
 }  // namespace RTSCasts

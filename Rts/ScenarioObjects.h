@@ -232,5 +232,7 @@ C_RTSScenarioElement* GetScenarioElement(CRTSBaseObject* object);
 C_RTSBuilding* GetBuilding(CRTSBaseObject* object);
 CRTSBridge* GetBridge(CRTSBaseObject* object);
 CRTSTrench* GetTrench(CRTSBaseObject* object);
+// Special control objects and supply points.
+C_RTSSpecialControlObject* GetSpecialControlObject(CRTSBaseObject* object);
 bool IsMine(const CRTSBaseObject* object);
 }  // namespace RTSCasts

@@ -11,6 +11,7 @@
 #include "Rts/RTSArmy.h"
 #include "Rts/ScenarioObjects.h"
 #include "Rts/SelectionBox.h"
+#include "Rts/UnitStatus.h"
 
 namespace {
 
@@ -31,14 +32,7 @@ bool IsTransport(const C_RTSBaseUnit* unit) {
 
 }  // namespace
 
-bool GetUnitStateFlag0(int state) {
-    switch (state) {
-        case 0: case 1: case 2: case 10: case 17: case 18:
-            return true;
-        default:
-            return false;
-    }
-}
+bool GetUnitStateFlag0(int state) { return T_UnitStatus::GetInstancePtr()->IsSelectionGroupActivated(state); }
 
 CRTSSelection& CRTSSelection::Get() {
     static CRTSSelection selection;
@@ -307,7 +301,7 @@ void RTSObjectManager::SetSelectedBuilding(C_RTSBuilding* building) {
 }
 
 void RTSObjectManager::ClearSelectedBuilding() {
-    if (C_RTSBuilding* building = static_cast<C_RTSBuilding*>(GetScenarioObject(GetSelectedBuilding(), 0)))
+    if (C_RTSBuilding* building = RTSCasts::GetBuilding(GetScenarioObject(GetSelectedBuilding(), SCO_TYPE_BUILDING)))
         building->SetSelected(false);
     SetSelectedBuilding(-1);
 }

@@ -14,7 +14,7 @@
 #include "Rts/CompoundGroup.h"
 #include "Rts/ObjectManager.h"
 
-// Unit states a unit can be selected in (column 0 of the unit-state flag table).
+// Unit states a unit can join the player's selection in (the unit status table's selection-group flag).
 bool GetUnitStateFlag0(int state);
 
 // The orientation decal: a 5 x 5 terrain mark at the orientation point, turned to its angle.
