@@ -266,19 +266,6 @@ void SetMANModelHost(IMANModelHost* host) { g_host = host; }
 
 // ---- Hero record -------------------------------------------------------------------------------------
 
-void CBonus::SetBonus(int index, float value) {
-    if (index < 0 || index >= static_cast<int>(m_values.size())) {
-        ZR_LOG(LOG_LEVEL_WARNING, "CBonus::SetBonus", "Bonus index %d outside 0..%d", index, kCount - 1);
-        return;
-    }
-    m_values[static_cast<std::size_t>(index)] = value;
-}
-
-float CBonus::GetBonus(int index) const {
-    if (index < 0 || index >= static_cast<int>(m_values.size())) return 0.0f;
-    return m_values[static_cast<std::size_t>(index)];
-}
-
 CMANCharacterExtension::CMANCharacterExtension() : m_bonus(new CBonus) {
     const char* text = CTexto::GetInstancePtr()->GetText(kDefaultNameText);
     m_name = text ? text : "";
@@ -991,11 +978,6 @@ void TransportedArmiesSerialization::Unserialize(CMANBaseUnit& unit, CSerializer
         }
         archive.AddDeferredAction(DelayedTransportAssignation{&unit, static_cast<int>(id)});
     }
-}
-
-ZR_CLASS_DESCRIPTION(CBonus) {
-    SetClassName("CBonus");
-    AddMember(&CBonus::m_values);
 }
 
 ZR_CLASS_DESCRIPTION(CMANCharacterExtension) {

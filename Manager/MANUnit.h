@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "Comun/Bonus.h"
 #include "Comun/Matrix.h"
 #include "Comun/Primitives.h"
 #include "Comun/Quaternion.h"
@@ -170,24 +171,6 @@ IMANModelHost* GetMANModelHost();
 void SetMANModelHost(IMANModelHost* host);
 
 // ---- Hero record -----------------------------------------------------------------------------------
-
-// Five bonus factors, index 0..4.
-class CBonus : public CSerializable<CBonus> {
-public:
-    static constexpr int kCount = 5;
-    CBonus() : m_values(kCount, 0.0f) {}
-    // Outside 0..4: nothing written.
-    void SetBonus(int index, float value);
-    // 0 outside 0..4.
-    float GetBonus(int index) const;
-    const std::vector<float>& GetValues() const { return m_values; }
-
-private:
-    template <class>
-    friend class CClassDescriptor;
-    std::vector<float> m_values;
-};
-ZR_DECLARE_CLASS_DESCRIPTION(CBonus);
 
 enum MANCharacterType : std::int32_t {
     MAN_CHARACTER_NONE = 0,

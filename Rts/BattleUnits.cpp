@@ -218,8 +218,17 @@ void C_RTSBaseUnit::Stop() {
 }
 
 float C_RTSBaseUnit::GetSpeed() const {
-    const float speed = m_record ? m_record->velmax * kKmhToUnits : 0.0f;
+    const float speed = GetMaxSpeed();
     return speed > 0.0f ? speed : 1.0f;
+}
+
+float C_RTSBaseUnit::GetMaxSpeed() const {
+    return m_record ? ApplyVorodanBonus(CBonus::MAX_SPEED, m_record->velmax * kKmhToUnits) : 0.0f;
+}
+
+float C_RTSBaseUnit::ApplyVorodanBonus(int index, float value) const {
+    if (!m_character || !m_character->IsVorodan()) return value;
+    return value * m_character->GetCharacterBonus(index);
 }
 
 void C_RTSBaseUnit::AddPassenger(C_RTSBaseUnit* passenger) {

@@ -9,6 +9,7 @@
 
 #include "Comun/Vector.h"
 #include "Rts/BaseObject.h"
+#include "Rts/UnitCharacter.h"
 
 struct TF_RTSUnit;
 class CDynamicObject;
@@ -150,8 +151,16 @@ public:
     bool IsMoving() const { return m_moving; }
     bool IsOnTheMove() const override { return m_moving; }
     const vector3<float>& GetTarget() const { return m_target; }
-    // World units a second; the record's top speed, or 1.0 without one.
+    // World units a second; the maximum speed, or 1.0 without one.
     float GetSpeed() const;
+    // The record's top speed (km/h) in metres per second, scaled by a Vorodan's speed bonus.
+    float GetMaxSpeed() const;
+
+    // ---- Character: owned; null for a unit without one
+    void SetCharacter(std::unique_ptr<CRTSUnitCharacter> character) { m_character = std::move(character); }
+    const CRTSUnitCharacter* GetCharacter() const { return m_character.get(); }
+    // The figure times the bonus for a unit led by a Vorodan; any other unit's figure unchanged.
+    float ApplyVorodanBonus(int index, float value) const;
 
     // ---- Passengers
     const std::vector<int>& GetPassengers() const { return m_passengers; }
@@ -215,6 +224,7 @@ protected:
     int m_cellX = -1, m_cellZ = -1, m_coarseA = -1, m_coarseB = -1;
     std::vector<int> m_passengers;
     int m_transportId = -1;
+    std::unique_ptr<CRTSUnitCharacter> m_character;
 };
 
 class C_RTSInfantryUnit : public C_RTSBaseUnit {

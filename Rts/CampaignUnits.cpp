@@ -1,7 +1,10 @@
 #include "Rts/CampaignUnits.h"
 
 #include <algorithm>
+#include <iterator>
 #include <map>
+#include <memory>
+#include <vector>
 
 #include "Comun/FixedDataManager.h"
 #include "Comun/Geometry.h"
@@ -10,6 +13,7 @@
 #include "Rts/BattleObjectsFile.h"
 #include "Rts/MapPointsManager.h"
 #include "Rts/ObjectManager.h"
+#include "Rts/ScriptExport.h"
 #include "Services/Log.h"
 
 using battle_objects::GunCrewModel;
@@ -46,6 +50,15 @@ bool CSpreadPlacement::Place(const C_Mapa& map, const C_Mapa::T_Footprint& footp
 // ---- The campaign's units through the object manager
 
 namespace {
+
+// The unit keeps its own copy of the war leader its hand-over entry carries.
+void GiveBattleCharacter(C_RTSBaseUnit* unit, const TRTSCharacter* character) {
+    T_UnitCharacter read;
+    if (!unit || !ReadBattleCharacter(character, &read)) return;
+    auto record = std::make_unique<CRTSUnitCharacter>();
+    record->Fill(read.name, read.kind, std::vector<float>(std::begin(read.bonus), std::end(read.bonus)), {});
+    unit->SetCharacter(std::move(record));
+}
 
 // A nation's start: its entry point, facing the map centre; the map centre facing 0 when the map
 // has no such point.
@@ -119,6 +132,7 @@ void RTSObjectManager::InitUnitsFromMGRData() {
                 info.position = {kOffMapCoordinate, 0.0f, kOffMapCoordinate};
                 info.values.heading = 0.0f;
                 entry.battleUnitId = NewUnit(info);
+                GiveBattleCharacter(GetUnit(entry.battleUnitId), entry.character);
                 const auto carrier = carriers.find(entry.carrierIndex);
                 C_RTSBaseUnit* paratrooper = GetUnit(entry.battleUnitId);
                 if (paratrooper && carrier != carriers.end()) {
@@ -159,6 +173,7 @@ void RTSObjectManager::InitUnitsFromMGRData() {
                 NewUnit(crew);
             }
             entry.battleUnitId = NewUnit(info);
+            GiveBattleCharacter(GetUnit(entry.battleUnitId), entry.character);
             if (entry.battleUnitId >= 0 && data->idtipo == kAerialTransportType) carriers[t] = entry.battleUnitId;
         }
     }

@@ -2,6 +2,8 @@
 // angles, and a unit's top speed and hero test from its table speed and character.
 #pragma once
 
+#include <string>
+
 #include "Comun/Matrix.h"
 
 // The inverse of m into out, and its determinant when asked. False (out untouched, the
@@ -12,6 +14,7 @@ float AngleDifference(float a, float b);
 
 // The character a battle unit may carry: its kind (1 hero) and five bonuses; bonus 3 scales speed.
 struct T_UnitCharacter {
+    std::string name;
     int kind = 0;
     float bonus[5] = {1.0f, 1.0f, 1.0f, 1.0f, 1.0f};
 };

@@ -137,7 +137,7 @@ float C_RTSBaseUnit::GetWeaponPowerAgainst(int weapon, const C_RTSBaseUnit* targ
             default: break;
         }
     }
-    return w->potenciadisparo + bonus;
+    return ApplyVorodanBonus(CBonus::WEAPON_POWER, w->potenciadisparo + bonus);
 }
 
 bool C_RTSBaseScenarioObject::IsBlastDamageable() const {

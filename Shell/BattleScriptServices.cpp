@@ -41,6 +41,7 @@ public:
 };
 
 bool ReadCampaignCharacter(const TRTSCharacter* character, T_UnitCharacter* out) {
+    out->name = character->name;
     out->kind = character->characterType;
     for (std::size_t i = 0; i < std::size(out->bonus); ++i)
         out->bonus[i] = i < character->bonus.size() ? character->bonus[i] : 1.0f;
