@@ -313,8 +313,7 @@ C_RTSVehicleUnit* GetVehicleUnit(CRTSBaseObject* object) {
 }
 C_RTSBaseUnit* GetTerrainUnit(CRTSBaseObject* object) {
     C_RTSBaseUnit* unit = UnitForCast(object);
-    return unit && (unit->GetUnitClass() == UNIT_CLASS_INFANTRY || unit->GetUnitClass() == UNIT_CLASS_VEHICLE) ? unit
-                                                                                                                : nullptr;
+    return unit && unit->IsTerrainUnit() ? unit : nullptr;
 }
 C_RTSAirUnit* GetAirUnit(CRTSBaseObject* object) { return UnitOfClass<C_RTSAirUnit>(object, UNIT_CLASS_AIR); }
 C_RTSNavalUnit* GetNavalUnit(CRTSBaseObject* object) { return UnitOfClass<C_RTSNavalUnit>(object, UNIT_CLASS_NAVAL); }

@@ -100,6 +100,8 @@ public:
     TF_RTSUnit* GetRecord() const { return m_record; }
     int GetUnitClass() const override { return m_unitClass; }
     int GetUnitType() const { return m_unitType; }
+    // Infantry or vehicle.
+    bool IsTerrainUnit() const { return m_unitClass == UNIT_CLASS_INFANTRY || m_unitClass == UNIT_CLASS_VEHICLE; }
     void SetUnitType(int type) { m_unitType = type; }
     int GetNation() const { return m_nation; }
 

@@ -85,6 +85,7 @@ TEST_F(BattleCastsTest, UnitsPassTheCastsOfTheirClassAndType) {
         const int id = manager->NewUnit(info);
         ASSERT_GE(id, 0) << c.model;
         EXPECT_EQ(BattleCastsPassed(manager->GetUnit(id)), c.passed) << c.model;
+        EXPECT_EQ(manager->GetUnit(id)->IsTerrainUnit(), c.passed.count("Terrain") == 1) << c.model;
     }
 }
 
