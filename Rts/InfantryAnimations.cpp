@@ -102,7 +102,8 @@ bool CZRInfantry::Load() {
     m_loaded = XmlParseFile(kFileName, 0);
     if (!m_loaded) {
         ResetRecords();
-        ZR_LOG(LOG_LEVEL_ERROR, "CZRInfantry::Load", "Animation data file %s could not be read: no animation data",
+        // A warning: a missing pack or a parse error has already been logged as the error it is.
+        ZR_LOG(LOG_LEVEL_WARNING, "CZRInfantry::Load", "Animation data file %s could not be read: no animation data",
                kFileName);
     }
     return m_loaded;
@@ -113,7 +114,7 @@ bool CZRInfantry::LoadFromBuffer(const char* data, std::size_t size, const char*
     m_loaded = ParseBuffer(data, size, nameForErrors, 0);
     if (!m_loaded) {
         ResetRecords();
-        ZR_LOG(LOG_LEVEL_ERROR, "CZRInfantry::Load", "Animation data file %s could not be read: no animation data",
+        ZR_LOG(LOG_LEVEL_WARNING, "CZRInfantry::Load", "Animation data file %s could not be read: no animation data",
                nameForErrors ? nameForErrors : "");
     }
     return m_loaded;

@@ -67,7 +67,8 @@ public:
     CZRInfantry();
 
     // Resets every record and reads the data file (the start-up calls it once the packs are
-    // mounted). False, records at their defaults, when the file is missing or malformed.
+    // mounted). False, records at their defaults and a warning logged, when the file is missing or
+    // malformed.
     bool Load();
     // The same, from bytes in memory (nameForErrors for the log).
     bool LoadFromBuffer(const char* data, std::size_t size, const char* nameForErrors);
