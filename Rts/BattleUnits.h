@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Comun/Vector.h"
+#include "Rts/AnimationNames.h"
 #include "Rts/BaseObject.h"
 #include "Rts/UnitCharacter.h"
 
@@ -18,12 +19,10 @@ class ISceneManager;
 }
 class RTSArmy;
 
-// Infantry postures (INFANTRY_PS_STANDING .. INFANTRY_PS_SPEAK).
+// Postures of the least unit; standing and speaking are the animation data's own.
 enum : int {
-    INFANTRY_PS_STANDING = 0,
     INFANTRY_PS_KNEELING = 1,
     INFANTRY_PS_LYING = 2,
-    INFANTRY_PS_SPEAK = 9,
 };
 
 // Unit states the manager and the battle read.

@@ -46,6 +46,7 @@
 #include "Menus/MenuToolTip.h"
 #include "Net/NetControl.h"
 #include "Platform/Text/Gdi.h"
+#include "Rts/InfantryAnimations.h"
 #include "Rts/Interface/InterfaceHolder.h"
 #include "Script/ScriptBindings.h"
 #include "Script/ScriptEngine.h"
@@ -374,6 +375,8 @@ bool CommonGlobalInit() {
         if (!fixedData->LoadTables())
             ZR_LOG(LOG_LEVEL_WARNING, "CommonGlobalInit", "The battle unit or weapon table could not be read");
     }
+    // The infantry animation data: without it soldiers keep the defaults (the loader logs why).
+    CZRInfantry::GetInstancePtr()->Load();
     RemoveStartupFontResource();
 
     CAdvisorManager::GetInstancePtr();

@@ -181,7 +181,7 @@ endforeach()
 # (their stamps below); a pack that gets nothing is not made, and an old one is removed.
 set(generator_stamps ${ZR_GENERATED_DIR}/renamed.stamp ${ZR_GENERATED_DIR}/media.stamp ${ZR_GENERATED_DIR}/models.stamp ${ZR_GENERATED_DIR}/cursors.stamp
     ${ZR_GENERATED_DIR}/maps.stamp ${ZR_GENERATED_DIR}/world.stamp ${ZR_GENERATED_DIR}/unitmodels.stamp
-    ${ZR_GENERATED_DIR}/trees.stamp)
+    ${ZR_GENERATED_DIR}/trees.stamp ${ZR_GENERATED_DIR}/animdata.stamp)
 foreach(pack IN LISTS pack_names)
   set(list_file ${ZR_PACK_LISTS}/${pack}.list)
   string(REPLACE ";" "\n" content "${files_of_${pack}}")
@@ -315,6 +315,20 @@ add_custom_command(OUTPUT ${ZR_GENERATED_DIR}/cursors.stamp
   COMMENT "Generating the animated mouse cursors"
   VERBATIM)
 list(APPEND game_outputs ${ZR_GENERATED_DIR}/cursors.stamp)
+
+# The infantry animation data (zrhab-animdatagen) from the recipe of data/Recipes/Animations,
+# placed with the tables as pack-layout.txt says.
+set(ZR_ANIMATION_RECIPE ${ZR_DATA_DIR}/Recipes/Animations/AnimationsData.txt)
+add_custom_command(OUTPUT ${ZR_GENERATED_DIR}/animdata.stamp
+  COMMAND ${CMAKE_COMMAND} -E rm -rf ${ZR_GENERATED_DIR}/animdata
+  COMMAND zrhab-animdatagen --force ${ZR_GENERATED_DIR}/animdata ${ZR_ANIMATION_RECIPE}
+  COMMAND ${CMAKE_COMMAND} -DGENERATOR=animdata -DTREE=${ZR_GENERATED_DIR}/animdata -DRULES=${ZR_PACK_RULES}
+          -DGAME_DIR=${ZR_GAME_DIR} -DSTAGE_DIR=${ZR_PACK_STAGE} -P ${PROJECT_SOURCE_DIR}/tools/PlaceGenerated.cmake
+  COMMAND ${CMAKE_COMMAND} -E touch ${ZR_GENERATED_DIR}/animdata.stamp
+  DEPENDS zrhab-animdatagen ${ZR_ANIMATION_RECIPE} ${ZR_PACK_RULES} ${PROJECT_SOURCE_DIR}/tools/PlaceGenerated.cmake ${PROJECT_SOURCE_DIR}/tools/PackRules.cmake ${PROJECT_SOURCE_DIR}/tools/RemoveFromGameFolder.cmake
+  COMMENT "Generating the infantry animation data"
+  VERBATIM)
+list(APPEND game_outputs ${ZR_GENERATED_DIR}/animdata.stamp)
 
 # The tree recipes: zrhab-treegen makes the trees from them, zrhab-mapgen plants them.
 file(GLOB_RECURSE tree_recipes CONFIGURE_DEPENDS ${ZR_DATA_DIR}/Recipes/Trees/*.txt)

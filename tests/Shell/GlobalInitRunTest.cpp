@@ -79,6 +79,8 @@ TEST(GlobalInitRunTest, EachInterfaceModeRunsTheWholeStartUpAndShutDownInOrder) 
         all.insert(all.end(), c.modeLines.begin(), c.modeLines.end());
         all.insert(all.end(), kShutDown.begin(), kShutDown.end());
         ExpectInOrder(log, all);
+        // The start-up read the infantry animation data from the shipped tables.
+        EXPECT_EQ(log.find("no animation data"), std::string::npos);
         // The release's last line closes the sequence.
         EXPECT_EQ(log.find("CommonGlobalRelease", log.find("Common global release complete!") + 1), std::string::npos);
         if (std::string(c.mode) == "2") {

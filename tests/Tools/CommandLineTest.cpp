@@ -28,6 +28,7 @@ const T_Tool kTools[] = {
     {"zrhab-cursorgen", ZRHAB_CURSORGEN},
     {"zrhab-mapgen", ZRHAB_MAPGEN},
     {"zrhab-config", ZRHAB_CONFIG_TOOL},
+    {"zrhab-animdatagen", ZRHAB_ANIMDATAGEN},
 };
 
 // What the tool left in the working directory.
@@ -83,9 +84,9 @@ TEST(ToolCommandLine, FolderToolsTakeExactlyOneFolder) {
     const std::vector<std::vector<std::string>> cases = {{}, {"a", "b"}, {"-"}, {"--"}};
     for (const T_Tool& tool : kTools) {
         // The pack tool has commands; the model tool takes recipes after its folder; the
-        // configuration tool takes two files.
+        // configuration tool takes two files, the animation data tool a folder and a recipe.
         if (std::string(tool.name) == "zrhab-pack" || std::string(tool.name) == "zrhab-modelgen" ||
-            std::string(tool.name) == "zrhab-config")
+            std::string(tool.name) == "zrhab-config" || std::string(tool.name) == "zrhab-animdatagen")
             continue;
         for (const auto& args : cases) {
             ScopedTempDir dir;

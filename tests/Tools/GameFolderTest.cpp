@@ -26,7 +26,7 @@ const fs::path kData = fs::path(ZRHAB_SOURCE_DIR) / "data";
 const fs::path kGame = fs::path(ZRHAB_BINARY_DIR) / "game";
 // The trees the generators wrote, placed by the same rules as data/.
 const fs::path kGenerated = fs::path(ZRHAB_BINARY_DIR) / "generated-data";
-const char* const kGeneratedTrees[] = {"media", "models", "unitmodels", "maps", "world", "trees", "renamed"};
+const char* const kGeneratedTrees[] = {"media", "models", "unitmodels", "maps", "world", "trees", "renamed", "animdata"};
 
 struct T_Layout {
     std::map<std::string, std::string> rules;  // data path -> "loose" or the pack's file name
