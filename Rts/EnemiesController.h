@@ -67,6 +67,7 @@ public:
 
     struct MECenemyInRangeData {
         MECobjectRef enemy;  // the enemy, or the building or vehicle he is inside
+        MECobjectRef source;  // the enemy whose flag stands for this entry
         float distance = 0.0f;
         bool inShotRange = false;  // some weapon of the owner can shoot at it
     };
@@ -150,6 +151,8 @@ private:
     std::uint32_t nearestEnemyIndex = kNoEnemy;
     std::uint32_t lastEnemiesEventTime = 0;
     std::uint32_t lastEngageTime = 0;
+    // ENEMIES_IN_RANGE_TIME_OUT_INTERVAL, read at Init.
+    std::uint32_t timeOutInterval = static_cast<std::uint32_t>(kDefaultTimeOutInterval);
 };
 
 // The Weapons.xml effectiveness of a weapon against a target: VSinfanteria, VSvehiculos or
