@@ -156,7 +156,7 @@ void CRTSMultipleEnemysController::Init(C_RTSBaseUnit* unit) {
                           : static_cast<std::uint32_t>(kDefaultTimeOutInterval);
 }
 
-void CRTSMultipleEnemysController::Update() {
+void CRTSMultipleEnemysController::UpdateWith(IMECEnemyScanner* scanner) {
     if (!owner) return;
     if (!weapons.empty()) {
         CheckTargets();
@@ -164,7 +164,7 @@ void CRTSMultipleEnemysController::Update() {
     }
     // Ships keep no enemies-in-range list.
     if (owner->GetUnitClass() == UNIT_CLASS_NAVAL) return;
-    const bool changed = ScanEnemyArmies();
+    const bool changed = scanner ? scanner->Scan(*this) : ScanEnemyArmies();
     const std::uint32_t now = Now();
     if (!changed && (enemiesInRange.empty() || now - lastEnemiesEventTime <= timeOutInterval)) return;
     MECEvent event(changed ? EVENT_ENEMIES_IN_RANGE_CHANGE : EVENT_ENEMIES_IN_RANGE_TIME_OUT, owner);

@@ -32,6 +32,17 @@ struct MECobjectRef {
     bool operator==(const MECobjectRef&) const = default;
 };
 
+class CRTSMultipleEnemysController;
+
+// Another way to visit the enemy armies' units (a spatial prefilter): it must call
+// UpdateEnemyInRange on the same units in the same order as ScanEnemyArmies, leaving out only
+// units that are not flagged and cannot be in sight, and answer whether any call did.
+class IMECEnemyScanner {
+public:
+    virtual ~IMECEnemyScanner() = default;
+    virtual bool Scan(CRTSMultipleEnemysController& controller) = 0;
+};
+
 class CRTSMultipleEnemysController {
 public:
     // nearestEnemyIndex when there is no nearest enemy.
@@ -82,7 +93,9 @@ public:
     void Init(C_RTSBaseUnit* unit);
     // Once a frame while the owner may attack: checks the targets, rescans the enemy armies and
     // posts what changed.
-    void Update();
+    void Update() { UpdateWith(nullptr); }
+    // The same with the scan done by scanner (null: ScanEnemyArmies).
+    void UpdateWith(IMECEnemyScanner* scanner);
 
     // ---- Targets (weapon index i; an invalid index does nothing and answers false/null/0/-1)
     // Refused for an invalid index, a null object or one of the owner's own or allied armies.
@@ -134,6 +147,11 @@ public:
     bool UpdateEnemyInRange(C_RTSBaseUnit* candidate);
 
     C_RTSBaseUnit* GetOwner() const { return owner; }
+    // The unit of that index (its id) is represented in the enemies-in-range list.
+    bool IsEnemyFlagged(int unitIndex) const {
+        return unitIndex >= 0 && static_cast<std::size_t>(unitIndex) < enemyFlags.size() &&
+               enemyFlags[static_cast<std::size_t>(unitIndex)];
+    }
 
 private:
     void PostTargetEvent(int type, const MECtargetData& entry, int i) const;
