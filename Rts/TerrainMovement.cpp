@@ -210,9 +210,15 @@ void C_RTSTerrainUnit::PathRequestStep() {
     }
     if (pathRequest < 0) {
         pathRequest = finder->RequestTicket();
+        ticketWaited = false;
         return;
     }
-    if (!finder->IsTicketReady(pathRequest)) return;
+    // Ready the frame after the request: the finder's frame, or this unit's next step when the
+    // unit is run outside the manager's frame.
+    if (!finder->IsTicketReady(pathRequest) && !ticketWaited) {
+        ticketWaited = true;
+        return;
+    }
     const bool hadPath = path != nullptr;
     ReleasePath();
     const bool found = finder->FindPath(pathRequest, cell, requestedCell, GetFootprint(), this, &pathCells);

@@ -57,9 +57,6 @@ float C_RTSTerrainUnit::WrapSigned(float a) {
 
 float C_RTSTerrainUnit::HeadingGap(float a, float b) { return std::fabs(WrapSigned(a - b)); }
 
-std::uint32_t C_RTSTerrainUnit::Now() {
-    return RTSObjectManager::IsCreated() ? RTSObjectManager::GetInstancePtr()->GetBattleTime() : 0;
-}
 
 bool C_RTSTerrainUnit::IsHost() {
     const C_Config* config = C_Config::GetInstancePtr();
@@ -89,6 +86,7 @@ C_Mapa::T_Footprint C_RTSTerrainUnit::GetFootprint() const {
 bool C_RTSTerrainUnit::Init(int id, int model, TF_RTSUnit* record, const vector3<float>& position,
                             const T_UnitInitValues& values, CDynamicObject* master) {
     if (!C_RTSBaseUnit::Init(id, model, record, position, values, master)) return false;
+    unitClock = RTSObjectManager::IsCreated() ? RTSObjectManager::GetInstancePtr()->GetBattleTime() : 0;
     const std::uint32_t now = Now();
     SetPosition(position, true);
     nextPoint = destinationPoint = m_position;
@@ -254,6 +252,7 @@ void C_RTSTerrainUnit::FindGameZone() {
 // ---- Per frame
 
 void C_RTSTerrainUnit::Control(std::uint32_t elapsedMs) {
+    unitClock += elapsedMs;
     // The base's step; the ground unit walks its path instead of the base's straight line.
     ConsumeFuel(elapsedMs);
     m_lodCount = m_model ? m_model->GetLODCount() : 0;

@@ -286,8 +286,9 @@ protected:
     // The base unit's weapon figures, before the ground bonuses.
     float BaseWeaponPower(int weapon) const;
     float BaseWeaponRange(int weapon, const CRTSBaseObject* target) const;
-    // The battle clock in milliseconds.
-    static std::uint32_t Now();
+    // The battle clock in milliseconds as this unit has lived it: the battle time at Init plus
+    // every step since (the same as the battle's while the manager runs the unit).
+    std::uint32_t Now() const { return unitClock; }
     // A battle constant, or the built-in default when the table does not name it.
     static float ReadConstant(const char* name, float fallback);
     static constexpr float kPi = 3.14159265f;
@@ -372,7 +373,9 @@ protected:
     bool ringShown = false;
     bool signShown = false;
     vector3<float> signPoint{};
+    std::uint32_t unitClock = 0;
     std::int32_t pathRequest = -1;
+    bool ticketWaited = false;
     std::vector<T_MpPto> pathCells;
     bool teleported = false;
     std::int32_t blockerId = -1;
