@@ -141,6 +141,7 @@ void RTSObjectManager::ControlUnit(C_RTSBaseUnit* unit, std::uint32_t elapsedMs,
 }
 
 void RTSObjectManager::Control(std::uint32_t elapsedMs) {
+    m_frameTicks.Step(static_cast<std::uint32_t>(GetContextTime(TIME_CONTEXT_BATTLE)));
     m_deferred.clear();
     // Generals act first; the rest wait for the second pass.
     for (std::size_t i = 0; i < m_units.size(); ++i) {
@@ -227,6 +228,7 @@ void RTSObjectManager::CameraPass() {
 // ---- Reset and releases
 
 void RTSObjectManager::Reset() {
+    m_frameTicks.Reset();
     if (m_selectionHooks) m_selectionHooks->ClearSelection();
     std::vector<int>().swap(m_selection);
     m_selectedBuilding = -1;
