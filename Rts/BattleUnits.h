@@ -6,11 +6,11 @@
 
 #include "Rts/BaseUnit.h"
 #include "Rts/InfantryUnit.h"
+#include "Rts/TerrainUnit.h"
 
-
-class C_RTSVehicleUnit : public C_RTSBaseUnit {
+class C_RTSVehicleUnit : public C_RTSTerrainUnit {
 public:
-    C_RTSVehicleUnit() : C_RTSBaseUnit(UNIT_CLASS_VEHICLE) {}
+    C_RTSVehicleUnit() : C_RTSTerrainUnit(UNIT_CLASS_VEHICLE) {}
     const char* GetClassName() const override { return "C_RTSVehicleUnit"; }
     // Gunner dummies on its model ("Gunner00", "Gunner01", "Gunner02"): the vehicle carries a crew.
     bool HasGunnerDummies() const;

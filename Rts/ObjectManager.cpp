@@ -13,6 +13,7 @@
 #include "Engine/Scene/SceneManager.h"
 #include "Platform/Win32/Win32.h"
 #include "Rts/Mapa.h"
+#include "Rts/PathFinder.h"
 #include "Services/GameTimer.h"
 #include "Services/Log.h"
 
@@ -141,6 +142,9 @@ void RTSObjectManager::ControlUnit(C_RTSBaseUnit* unit, std::uint32_t elapsedMs,
 }
 
 void RTSObjectManager::Control(std::uint32_t elapsedMs) {
+    // The battle clock the units read, and the frame the path tickets wait for.
+    m_battleTime += elapsedMs;
+    RTSPathFinder::Get()->NextFrame();
     m_frameTicks.Step(static_cast<std::uint32_t>(GetContextTime(TIME_CONTEXT_BATTLE)));
     m_deferred.clear();
     // Generals act first; the rest wait for the second pass.
@@ -228,6 +232,8 @@ void RTSObjectManager::CameraPass() {
 // ---- Reset and releases
 
 void RTSObjectManager::Reset() {
+    m_battleTime = 0;
+    RTSPathFinder::Get()->Reset();
     m_frameTicks.Reset();
     if (m_selectionHooks) m_selectionHooks->ClearSelection();
     std::vector<int>().swap(m_selection);
