@@ -141,8 +141,8 @@ void C_RTSInfantryUnit::Control(std::uint32_t elapsedMs) {
     ControlBuilding();
     if (GetWeaponCount() > 0 && waitingToAttack) ControlWaitToAttack();
     if (closestGeneralTimer) closestGeneralTimer->Tick(Now());
-    const int group = animationState.group;
-    StepAIModel(group == GANI_IMPACT || group == GANI_DEAD);
+    // The unit base's step already ran the AI model this frame; a second step would let an order
+    // pass through its goals twice as fast.
 }
 
 void C_RTSInfantryUnit::ControlDead(std::uint32_t elapsedMs) {

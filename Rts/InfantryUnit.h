@@ -294,7 +294,6 @@ protected:
     bool InFormation() const;
     int GetCurrentGoalType() const;
     bool HasAIGoals() const;
-    void StepAIModel(bool busy);
     float RemainingPathMeasure() const;
     bool IsNearestEnemyInRange() const;
     bool WasInCombatWithin(std::uint32_t ms) const;

@@ -59,7 +59,6 @@ int C_RTSInfantryUnit::GetCurrentGoalType() const {
     return GetAIModel() ? GetAIModel()->GetCurrentGoalType() : AI::Goal::NONE;
 }
 bool C_RTSInfantryUnit::HasAIGoals() const { return GetAIModel() && GetAIModel()->HasGoals(); }
-void C_RTSInfantryUnit::StepAIModel(bool busy) { UpdateAI(busy); }
 float C_RTSInfantryUnit::RemainingPathMeasure() const { return path ? GetRemainingPathLength() : 0.0f; }
 
 bool C_RTSInfantryUnit::IsNearestEnemyInRange() const {

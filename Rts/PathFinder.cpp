@@ -164,7 +164,6 @@ void CRTSGridPathFinder::GivePath(T_CellPath* path) {
 }
 
 void CRTSGridPathFinder::Reset() {
+    // Paths stay with the units holding them; each gives its own back when it goes.
     for (T_Ticket& t : m_tickets) t = T_Ticket{};
-    m_free.clear();
-    for (auto& p : m_paths) m_free.push_back(p.get());
 }

@@ -64,7 +64,7 @@ public:
     virtual void GivePath(T_CellPath* path) = 0;
     // Once a battle frame, before the units run.
     virtual void NextFrame() = 0;
-    // Forgets tickets and pooled paths between battles.
+    // Forgets the tickets between battles.
     virtual void Reset() = 0;
 };
 

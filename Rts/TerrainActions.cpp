@@ -4,11 +4,12 @@
 #include <cmath>
 
 #include "Comun/FixedDataManager.h"
-#include "Config/Config.h"
 #include "Rts/Mapa.h"
 #include "Rts/ObjectManager.h"
 #include "Rts/TerrainUnit.h"
+#include "Rts/UnitAIModel.h"
 #include "Rts/TerrainWorld.h"
+#include "Rts/UnitStatus.h"
 
 namespace {
 
@@ -20,25 +21,35 @@ T_MpPto ActionCellAt(const vector3<float>& p) {
 
 // ---- Script actions
 
-bool C_RTSTerrainUnit::GoToPos() {
-    vector3<float> point;
-    int object = -1;
-    float number = kNoNumber;
-    bool fromOrder = false;
-    if (!GetTopGoal(&point, &object, &number, &fromOrder) || !std::isfinite(point.x) || !std::isfinite(point.z) ||
-        !StartMoveTo(ActionCellAt(point), kFreeCellRadius, number)) {
+bool C_RTSTerrainUnit::GoToPos(const vector3<float>& point) {
+    const AI::Goal* goal = TopGoal();
+    // Without a movement goal of its model this is a direct walk request: the least straight walk.
+    if (!goal || !AI::Goal::IsMovementGoal(goal->type)) {
+        StopMovement();
+        straightWalk = C_RTSBaseUnit::GoToPos(point);
+        return straightWalk;
+    }
+    const float arrival = goal->type == AI::Goal::GOTO_POS ? goal->number : kNoNumber;
+    if (IsDestroyed() || !std::isfinite(point.x) || !std::isfinite(point.z) ||
+        !StartMoveTo(ActionCellAt(point), kFreeCellRadius, arrival)) {
         PostMovementEvent(kEventNoPath, false);
         return false;
     }
     return true;
 }
 
+bool C_RTSTerrainUnit::GoToPos() {
+    const AI::Goal* goal = TopGoal();
+    if (!goal) {
+        PostMovementEvent(kEventNoPath, false);
+        return false;
+    }
+    return GoToPos(goal->pos3D);
+}
+
 bool C_RTSTerrainUnit::ApproachPos() {
-    vector3<float> point;
-    int object = -1;
-    float number = kNoNumber;
-    bool fromOrder = false;
-    if (!GetTopGoal(&point, &object, &number, &fromOrder) || !MoveToPoint(point, 0.0f, kFreeCellRadius, kNoNumber)) {
+    const AI::Goal* goal = TopGoal();
+    if (!goal || !MoveToPoint(goal->pos3D, 0.0f, kFreeCellRadius, kNoNumber)) {
         PostMovementEvent(kEventNoPath, false);
         return false;
     }
@@ -46,11 +57,8 @@ bool C_RTSTerrainUnit::ApproachPos() {
 }
 
 bool C_RTSTerrainUnit::MoveAwayEnemies() {
-    vector3<float> point;
-    int object = -1;
-    float number = kNoNumber;
-    bool fromOrder = false;
-    if (!GetTopGoal(&point, &object, &number, &fromOrder) || !MoveToPoint(point, 0.0f, kFreeCellRadius, kNoNumber)) {
+    const AI::Goal* goal = TopGoal();
+    if (!goal || !MoveToPoint(goal->pos3D, 0.0f, kFreeCellRadius, kNoNumber)) {
         PostMovementEvent(kEventAtDest, false);
         return false;
     }
@@ -58,26 +66,21 @@ bool C_RTSTerrainUnit::MoveAwayEnemies() {
 }
 
 bool C_RTSTerrainUnit::GroupRetreat() {
-    vector3<float> point;
-    int object = -1;
-    float number = kNoNumber;
-    bool fromOrder = false;
-    if (!GetTopGoal(&point, &object, &number, &fromOrder) || !std::isfinite(point.x) || !std::isfinite(point.z) ||
-        !StartMoveTo(ActionCellAt(point), kFreeCellRadius, kNoNumber)) {
+    const AI::Goal* goal = TopGoal();
+    if (!goal || !std::isfinite(goal->pos3D.x) || !std::isfinite(goal->pos3D.z) ||
+        !StartMoveTo(ActionCellAt(goal->pos3D), kFreeCellRadius, kNoNumber)) {
         PostMovementEvent(kEventNoPath, false);
         return false;
     }
-    SetState(2);
+    SetState(T_UnitStatus::RETREAT_2);
     return true;
 }
 
 bool C_RTSTerrainUnit::Retreat() {
-    vector3<float> point;
-    int object = -1;
-    float number = kNoNumber;
-    bool fromOrder = false;
-    bool ok = GetTopGoal(&point, &object, &number, &fromOrder);
-    if (ok && fromOrder) ok = ComputeRetreatPoint(&point);
+    const AI::Goal* goal = TopGoal();
+    vector3<float> point = goal ? goal->pos3D : vector3<float>{};
+    bool ok = goal != nullptr;
+    if (ok && goal->fromOrder) ok = GetRetreatPoint(&point);
     const float minimum = ReadConstant("MIN_DISTANCE_TACTICAL_RETREAT", 30.0f);
     if (ok) {
         const float dx = point.x - m_position.x, dz = point.z - m_position.z;
@@ -91,16 +94,13 @@ bool C_RTSTerrainUnit::Retreat() {
         PostMovementEvent(kEventNoPath, false);
         return false;
     }
-    SetState(2);
+    SetState(T_UnitStatus::RETREAT_2);
     return true;
 }
 
 bool C_RTSTerrainUnit::ApproachInteractionAction() {
-    vector3<float> point;
-    int object = -1;
-    float number = kNoNumber;
-    bool fromOrder = false;
-    C_RTSTerrainUnit* partner = GetTopGoal(&point, &object, &number, &fromOrder) ? UnitById(object) : nullptr;
+    const AI::Goal* goal = TopGoal();
+    C_RTSTerrainUnit* partner = goal ? dynamic_cast<C_RTSTerrainUnit*>(goal->object.GetUnit()) : nullptr;
     if (!partner || !MoveToUnit(partner, 0.0f, kFreeCellRadius, kNoNumber)) {
         PostMovementEvent(kEventNoPath, false);
         return false;
@@ -111,11 +111,8 @@ bool C_RTSTerrainUnit::ApproachInteractionAction() {
 
 void C_RTSTerrainUnit::ApproachInteraction() {
     // The timer follows a partner that moves on.
-    vector3<float> point;
-    int object = -1;
-    float number = kNoNumber;
-    bool fromOrder = false;
-    C_RTSTerrainUnit* partner = GetTopGoal(&point, &object, &number, &fromOrder) ? UnitById(object) : nullptr;
+    const AI::Goal* goal = TopGoal();
+    C_RTSTerrainUnit* partner = goal ? dynamic_cast<C_RTSTerrainUnit*>(goal->object.GetUnit()) : nullptr;
     if (!partner || partner->IsDestroyed()) {
         if (interactionTimer) interactionTimer->SetTarget(nullptr);
         return;
@@ -124,14 +121,11 @@ void C_RTSTerrainUnit::ApproachInteraction() {
 }
 
 bool C_RTSTerrainUnit::AssignToGeneral() {
-    vector3<float> point;
-    int object = -1;
-    float number = kNoNumber;
-    bool fromOrder = false;
-    if (m_unitType == UNIT_TYPE_GENERAL || !GetTopGoal(&point, &object, &number, &fromOrder)) return false;
-    C_RTSTerrainUnit* general = UnitById(object);
+    const AI::Goal* goal = TopGoal();
+    if (m_unitType == UNIT_TYPE_GENERAL || !goal) return false;
+    C_RTSBaseUnit* general = goal->object.GetUnit();
     if (!general || general->GetUnitType() != UNIT_TYPE_GENERAL) return false;
-    SetGeneral(object);
+    SetGeneral(general->GetId());
     return true;
 }
 
@@ -164,10 +158,10 @@ bool C_RTSTerrainUnit::HasMoveAwayBehaviour() const {
 
 // ---- Periodic checks
 
-bool C_RTSTerrainUnit::ComputeRetreatPoint(vector3<float>* out) {
+bool C_RTSTerrainUnit::GetRetreatPoint(vector3<float>* out) {
     std::vector<vector3<float>> points;
     RTSTerrainWorld::Get()->GetRetreatPoints(GetNation(), &points);
-    if (points.empty()) return false;
+    if (points.empty()) return C_RTSBaseUnit::GetRetreatPoint(out);
     const float minimum = ReadConstant("MIN_DISTANCE_TACTICAL_RETREAT", 30.0f);
     vector3<float> chosen = points.front();
     for (const vector3<float>& p : points) {
@@ -192,7 +186,7 @@ void C_RTSTerrainUnit::RetreatCheck() {
     const float own = world->GetInfluence(GetNation(), false, m_position);
     if (!(enemies > ReadConstant("POWER_FACTOR_TACTICAL_RETREAT", 2.0f) * own)) return;
     vector3<float> point;
-    if (!ComputeRetreatPoint(&point)) return;
+    if (!GetRetreatPoint(&point)) return;
     const float minimum = ReadConstant("MIN_DISTANCE_TACTICAL_RETREAT", 30.0f);
     const float dx = point.x - m_position.x, dz = point.z - m_position.z;
     if (dx * dx + dz * dz > minimum * minimum) PostPointEvent(kEventTacticalRetreat, point);
@@ -239,19 +233,18 @@ void C_RTSTerrainUnit::ApproachUpdate() {
 }
 
 bool C_RTSTerrainUnit::ApproachEnemyAction(bool chase) {
-    vector3<float> point;
-    int object = -1;
-    float number = 0.0f;
-    bool fromOrder = false;
-    if (!GetTopGoal(&point, &object, &number, &fromOrder)) {
+    const AI::Goal* goal = TopGoal();
+    if (!goal) {
         PostMovementEvent(kEventNoPath, false);
         return false;
     }
-    int weapon = std::isfinite(number) ? static_cast<int>(number) : 0;
-    if (weapon < 0 || !m_record || weapon >= m_record->narmas) weapon = 0;
-    C_RTSBaseUnit* target = object >= 0 && RTSObjectManager::IsCreated() ? RTSObjectManager::GetInstancePtr()->GetUnit(object) : nullptr;
+    int weapon = std::isfinite(goal->number) ? static_cast<int>(goal->number) : 0;
+    if (weapon < 0 || weapon >= GetMEC().GetNumWeapons()) weapon = 0;
+    C_RTSBaseUnit* target = goal->object.GetUnit();
+    const vector3<float> point = goal->pos3D;
     const float range = GetWeaponMaxRange(weapon, target);
-    const float stop = chase ? ReadConstant("DISTANCE_TO_ENEMY_IN_CHASE", 20.0f) : ReadConstant("APPROACH_ENEMY_FACTOR", 0.8f) * range;
+    const float stop =
+        chase ? ReadConstant("DISTANCE_TO_ENEMY_IN_CHASE", 20.0f) : ReadConstant("APPROACH_ENEMY_FACTOR", 0.8f) * range;
     bool ok;
     if (target) {
         AssignWeaponTarget(weapon, target, nullptr);
@@ -259,7 +252,8 @@ bool C_RTSTerrainUnit::ApproachEnemyAction(bool chase) {
         if (ok && !chase && approachTimer) approachTimer->SetTarget(this);
     } else {
         AssignWeaponTarget(weapon, nullptr, &point);
-        ok = MoveToPoint(point, stop, kFreeCellRadius, kNoNumber);
+        vector3<float> aim;
+        ok = GetWeaponTargetPoint(weapon, &aim) && MoveToPoint(aim, stop, kFreeCellRadius, kNoNumber);
     }
     if (!ok) PostMovementEvent(kEventNoPath, false);
     return ok;
@@ -273,9 +267,10 @@ bool C_RTSTerrainUnit::ChaseEnemy() { return ApproachEnemyAction(true); }
 bool C_RTSTerrainUnit::Teleport(bool fromGoal, float x, float y, float z, float heading) {
     vector3<float> target{x, y, z};
     if (fromGoal) {
-        int object = -1;
-        bool fromOrder = false;
-        if (!GetTopGoal(&target, &object, &heading, &fromOrder)) return false;
+        const AI::Goal* goal = TopGoal();
+        if (!goal) return false;
+        target = goal->pos3D;
+        heading = goal->number;
     }
     if (!std::isfinite(target.x) || !std::isfinite(target.z)) return false;
     C_Mapa* map = C_Mapa::GetInstancePtr();

@@ -7,6 +7,7 @@
 #include "Rts/Mapa.h"
 #include "Rts/ObjectManager.h"
 #include "Rts/TerrainUnit.h"
+#include "Rts/UnitAIModel.h"
 #include "Rts/TerrainWorld.h"
 
 namespace {
@@ -69,8 +70,9 @@ bool C_RTSTerrainUnit::StartMoveTo(T_MpPto target, int radius, float arrival) {
     }
     goalCell = target;
     movePending = true;
+    straightWalk = false;
     arrivalHeading = arrival;
-    if (GetState() == 1 || GetState() == 2) SetState(UNIT_STATE_IDLE);
+    LeaveRetreatState();
     return true;
 }
 
@@ -135,6 +137,7 @@ bool C_RTSTerrainUnit::GetValidFormationDest(vector3<float>* point) const {
 
 void C_RTSTerrainUnit::StopMovement() {
     if (IsClient()) return;
+    straightWalk = false;
     if (pathRequest >= 0) RTSPathFinder::Get()->CancelTicket(pathRequest);
     pathRequest = -1;
     nextCell = destinationCell = cell;
@@ -227,7 +230,7 @@ void C_RTSTerrainUnit::PathRequestStep() {
 void C_RTSTerrainUnit::WaypointStep() {
     const float a2 = ArrivalRadius2();
     if (HorizontalDistance2(m_position, destinationPoint) < a2) {
-        if (GetState() == 1 || GetState() == 2) SetState(UNIT_STATE_IDLE);
+        LeaveRetreatState();
         ReleasePath();
         pathProgress = 1.0f;
         pathLength = 0.0f;

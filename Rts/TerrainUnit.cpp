@@ -1,4 +1,5 @@
 #include "Rts/TerrainUnit.h"
+#include "Rts/UnitAIModel.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,6 +9,8 @@
 #include "Rts/Mapa.h"
 #include "Rts/ObjectManager.h"
 #include "Rts/TerrainWorld.h"
+#include "Rts/UnitStatus.h"
+#include "Engine/Scene/DynamicObject.h"
 
 namespace {
 
@@ -126,14 +129,13 @@ bool C_RTSTerrainUnit::Init(int id, int model, TF_RTSUnit* record, const vector3
 
 bool C_RTSTerrainUnit::SetState(int state) {
     // States that are not on the map take the unit off its cells first.
-    if (state == UNIT_STATE_CARRIED && IsOnMap()) SetOnMap(false);
+    if (IsOnMap() && state >= 0 && state < T_UnitStatus::STATE_COUNT && !T_UnitStatus::GetInstancePtr()->IsOnMap(state))
+        SetOnMap(false);
     return C_RTSBaseUnit::SetState(state);
 }
 
 bool C_RTSTerrainUnit::Destroy(bool fromDamage) {
-    (void)fromDamage;
-    if (IsDead() && !IsOnMap()) return false;
-    SetDead(true);
+    if (!C_RTSBaseUnit::Destroy(fromDamage)) return false;
     LeaveAllGroups();
     if (!IsCrew()) UnregisterFromGrids();
     if (formation) formation->DropUnit(this);
@@ -149,7 +151,8 @@ bool C_RTSTerrainUnit::Destroy(bool fromDamage) {
 }
 
 bool C_RTSTerrainUnit::Release() {
-    SetOnMap(false);
+    if (!RTSObjectManager::IsCreated() || !RTSObjectManager::GetInstancePtr()->IsDetailEnabled(0)) SetOnMap(false);
+    C_RTSBaseUnit::Release();
     LeaveAllGroups();
     if (formation) formation->DropUnit(this);
     ReleasePath();
@@ -170,8 +173,8 @@ void C_RTSTerrainUnit::SetPosition(const vector3<float>& point, bool snap) {
         networkPosition = point;
         networkAge = 0.0f;
     }
-    if (snap && GetState() != UNIT_STATE_CARRIED) p.y = C_Mapa::GetInstancePtr()->GetTerrainHeight(p.x, p.z);
-    C_RTSBaseUnit::SetPosition(p);
+    if (snap && T_UnitStatus::GetInstancePtr()->IsGroundSnap(GetState())) p.y = C_Mapa::GetInstancePtr()->GetTerrainHeight(p.x, p.z);
+    C_RTSBaseUnit::SetPosition(p, false);
     cell = {static_cast<std::int32_t>(std::floor(p.x)), static_cast<std::int32_t>(std::floor(p.z))};
     if (IsOnMap() && !IsCrew()) UpdateBlockCellAndZone();
 }
@@ -251,8 +254,16 @@ void C_RTSTerrainUnit::FindGameZone() {
 // ---- Per frame
 
 void C_RTSTerrainUnit::Control(std::uint32_t elapsedMs) {
-    C_RTSBaseUnit::Control(elapsedMs);
+    // The base's step; the ground unit walks its path instead of the base's straight line.
+    ConsumeFuel(elapsedMs);
+    m_lodCount = m_model ? m_model->GetLODCount() : 0;
+    m_previousPosition = m_position;
+    if (IsAttackActivated())
+        m_mec.Update();
+    else
+        m_mec.ClearEnemiesInRange();
     const std::uint32_t now = Now();
+    UpdateMorale(now, elapsedMs);
     if (!IsCrew()) {
         if (tooCloseTimer && HasMoveAwayBehaviour()) tooCloseTimer->Tick(now);
         if (retreatTimer && IsAutonomousModel()) retreatTimer->Tick(now);
@@ -266,7 +277,14 @@ void C_RTSTerrainUnit::Control(std::uint32_t elapsedMs) {
     UpdateSelectionRing(elapsedMs);
     UpdateDestinationSign(elapsedMs);
     if (gameZone == -1) FindGameZone();
-    if (!IsDestroyed()) MoveStep(elapsedMs);
+    if (straightWalk && !path && !movePending) {
+        StepWalk(elapsedMs);
+        straightWalk = speed != 0.0f;
+    } else if (!IsDestroyed()) {
+        straightWalk = false;
+        MoveStep(elapsedMs);
+    }
+    UpdateAI(false);
 }
 
 void C_RTSTerrainUnit::TurnStep(float frameSeconds) {
@@ -439,9 +457,7 @@ bool C_RTSTerrainUnit::CanSeeUnitInCone(const C_RTSBaseUnit* unit, float cone) c
     const float bearing = std::atan2(p.x - m_position.x, p.z - m_position.z);
     const float diff = std::fabs(WrapSigned(bearing - m_heading));
     if (diff >= cone * 0.5f) return false;
-    vector3<float> from = m_position;
-    from.y += 0.9f * (m_record ? m_record->dimy : 1.8f);
-    return const_cast<C_RTSTerrainUnit*>(this)->HasLineOfFire(from, p, const_cast<C_RTSBaseUnit*>(unit), nullptr);
+    return HasLineOfFire(this, p, unit, nullptr);
 }
 
 bool C_RTSTerrainUnit::CoversObject(const CRTSBaseObject* object) const {
@@ -449,29 +465,33 @@ bool C_RTSTerrainUnit::CoversObject(const CRTSBaseObject* object) const {
     return C_Mapa::GetInstancePtr()->CellHasObject({cell.x, cell.z}, object);
 }
 
-bool C_RTSTerrainUnit::HasLineOfFire(const vector3<float>& from, const vector3<float>& point, CRTSBaseObject* target,
-                                     CRTSBaseObject* building) {
+bool C_RTSTerrainUnit::HasLineOfFire(const C_RTSBaseUnit* from, const vector3<float>& point,
+                                     const CRTSBaseObject* target, const CRTSBaseObject* building) const {
     (void)target, (void)building;
+    const C_RTSBaseUnit* shooter = from ? from : this;
+    vector3<float> start = shooter->GetPositionVector();
+    start.y += 0.9f * (shooter->GetRecord() ? shooter->GetRecord()->dimy : 1.8f);
     const C_Mapa* map = C_Mapa::GetInstancePtr();
-    const int x0 = static_cast<int>(from.x), z0 = static_cast<int>(from.z);
+    const int x0 = static_cast<int>(start.x), z0 = static_cast<int>(start.z);
     const int x1 = static_cast<int>(point.x), z1 = static_cast<int>(point.z);
-    const float dx = point.x - from.x, dz = point.z - from.z;
-    const float length = std::sqrt(dx * dx + dz * dz);
+    const float dx = point.x - start.x, dz = point.z - start.z;
+    const float length2 = dx * dx + dz * dz;
+    // Clear when no cell's ground rises above the line over it.
     return C_Mapa::WalkLine(x0, z0, x1, z1, [&](int x, int z) {
         if (!map->IsValidCell(x, z)) return true;
-        const float cx = static_cast<float>(x) + 0.5f - from.x, cz = static_cast<float>(z) + 0.5f - from.z;
-        const float t = length > 0.0f ? std::clamp((cx * dx + cz * dz) / (length * length), 0.0f, 1.0f) : 1.0f;
-        const float lineY = from.y + (point.y - from.y) * t;
-        return map->GetCellHeight(x, z) <= lineY;
+        const float cx = static_cast<float>(x) + 0.5f - start.x, cz = static_cast<float>(z) + 0.5f - start.z;
+        const float t = length2 > 0.0f ? std::clamp((cx * dx + cz * dz) / length2, 0.0f, 1.0f) : 1.0f;
+        return map->GetCellHeight(x, z) <= start.y + (point.y - start.y) * t;
     });
 }
 
-bool C_RTSTerrainUnit::HasLineOfFireToTarget(const vector3<float>& from, CRTSBaseObject* target, vector3<float>* aim) {
+bool C_RTSTerrainUnit::HasLineOfFireToTarget(const C_RTSBaseUnit* from, const CRTSBaseObject* target,
+                                             vector3<float>* aimPoint) const {
     if (!target) return false;
     vector3<float> point;
     target->GetPosition(&point.x, &point.y, &point.z);
     if (target->GetUnitClass() == UNIT_CLASS_AIR) {
-        if (aim) *aim = point;
+        if (aimPoint) *aimPoint = point;
         return true;
     }
     if (const C_RTSBaseUnit* unit = dynamic_cast<const C_RTSBaseUnit*>(target)) {
@@ -483,7 +503,7 @@ bool C_RTSTerrainUnit::HasLineOfFireToTarget(const vector3<float>& from, CRTSBas
             point.y = std::min(point.y, C_Mapa::GetInstancePtr()->GetTerrainHeight(point.x, point.z) + 9.0f);
         }
     }
-    if (aim) *aim = point;
+    if (aimPoint) *aimPoint = point;
     return HasLineOfFire(from, point, target, nullptr);
 }
 
@@ -491,13 +511,13 @@ bool C_RTSTerrainUnit::HasLineOfFireToTarget(const vector3<float>& from, CRTSBas
 
 void C_RTSTerrainUnit::Select() {
     if (IsSelected()) return;
-    SetSelected(true);
+    C_RTSBaseUnit::Select();
     ringShown = true;
     ringAlpha = 1.0f;
 }
 
 void C_RTSTerrainUnit::Deselect() {
-    SetSelected(false);
+    C_RTSBaseUnit::Deselect();
     deselectTime = Now();
 }
 
@@ -531,9 +551,8 @@ void C_RTSTerrainUnit::UpdateDestinationSign(std::uint32_t elapsedMs) {
 }
 
 bool C_RTSTerrainUnit::Fade(float rate, float minimum, float maximum) {
-    (void)rate, (void)minimum;
-    (void)maximum;
-    return true;
+    // The shadow object goes with the unit's full opacity (none drawn here yet).
+    return C_RTSBaseUnit::Fade(rate, minimum, maximum);
 }
 
 // ---- Network correction
@@ -561,4 +580,44 @@ void C_RTSTerrainUnit::CorrectNetworkPosition(float frameSeconds) {
         wantedHeading = networkHeading;
         arrivalHeading = kNoNumber;
     }
+}
+
+// ---- Goals and events
+
+void C_RTSTerrainUnit::OnPushGoal(const AI::Goal& goal) {
+    if (goal.parallel) return;
+    if (AI::Goal::IsMovementGoal(goal.type)) {
+        movementGoalPushed = true;
+        return;
+    }
+    OnPopGoal(goal);
+}
+
+void C_RTSTerrainUnit::OnPopGoal(const AI::Goal& goal) {
+    C_RTSBaseUnit::OnPopGoal(goal);
+    if (goal.parallel) return;
+    if (m_record && m_record->narmas > 0 && approachTimer) approachTimer->SetTarget(nullptr);
+    if (!movementGoalPushed) {
+        StopMovement();
+        movePending = false;
+        pathCells.clear();
+    }
+    FinishInteraction();
+    if (interactionTimer && interactionTimer->GetTarget()) {
+        if (C_RTSTerrainUnit* partner = dynamic_cast<C_RTSTerrainUnit*>(goal.object.GetUnit()))
+            PostUnitEvent(partner, kEventFinishedInteraction, this);
+        interactionTimer->SetTarget(nullptr);
+    }
+    LeaveRetreatState();
+}
+
+void C_RTSTerrainUnit::PostEvent(const AI::Event& event) {
+    if (formation) formation->OnUnitEvent(this, event.type);
+    C_RTSBaseUnit::PostEvent(event);
+}
+
+int C_RTSTerrainUnit::GetFormationType() const { return formation ? formation->GetFormationType() : -1; }
+
+void C_RTSTerrainUnit::LeaveRetreatState() {
+    if (GetState() == T_UnitStatus::RETREAT_1 || GetState() == T_UnitStatus::RETREAT_2) SetState(T_UnitStatus::READY);
 }

@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "Rts/BaseUnit.h"
-#include "Comun/Randomizer.h"
 #include "Rts/PathFinder.h"
 
 class IRTSFormation;
@@ -54,7 +53,7 @@ struct UnitInteraction {
     float value2 = 0.0f;
 };
 
-// A point and a heading that mean none.
+// A heading that means none.
 constexpr float kNoNumber = -2147483648.0f;
 
 class C_RTSTerrainUnit : public C_RTSBaseUnit {
@@ -77,27 +76,40 @@ public:
     // ---- Slots of the base the ground unit fills
     bool Init(int id, int model, TF_RTSUnit* record, const vector3<float>& position, const T_UnitInitValues& values,
               CDynamicObject* master) override;
+    // The base's step without its straight walk, then the ground unit's: morale, checks, path,
+    // turning, waypoints, ring and sign, the zone, the kind's movement, the model's think step.
     void Control(std::uint32_t elapsedMs) override;
+    void ControlDead(std::uint32_t elapsedMs) override { (void)elapsedMs; }
     bool SetState(int state) override;
     float GetArmour() const override;
     // Formation and high-ground bonuses over the base figures.
-    virtual float GetWeaponPower(int weapon) const;
-    virtual float GetWeaponMaxRange(int weapon, const CRTSBaseObject* target) const;
+    float GetWeaponPower(int weapon) const override;
+    float GetWeaponMaxRange(int weapon, const CRTSBaseObject* target) const override;
     // The unit leaves the groups, the grids and its interaction; morale 0. False when the base
     // refused.
-    virtual bool Destroy(bool fromDamage);
+    bool Destroy(bool fromDamage) override;
     // Off the map, out of groups and formation, the path back to the pool.
-    virtual bool Release();
-    using C_RTSBaseUnit::SetPosition;
+    bool Release() override;
     // Position (on the ground when snap), model and cell.
-    virtual void SetPosition(const vector3<float>& point, bool snap);
-    virtual void MoveBy(const vector3<float>& delta, bool snap);
-    virtual void Select();
-    virtual void Deselect();
-    virtual bool Fade(float rate, float minimum, float maximum);
-    virtual bool HasLineOfFireToTarget(const vector3<float>& from, CRTSBaseObject* target, vector3<float>* aim);
-    virtual bool HasLineOfFire(const vector3<float>& from, const vector3<float>& point, CRTSBaseObject* target,
-                               CRTSBaseObject* building);
+    void SetPosition(const vector3<float>& point, bool snap = false) override;
+    void MoveBy(const vector3<float>& delta, bool snap = false) override;
+    void Select() override;
+    void Deselect() override;
+    bool Fade(float rate, float minimum, float maximum) override;
+    bool HasLineOfFireToTarget(const C_RTSBaseUnit* from, const CRTSBaseObject* target,
+                               vector3<float>* aimPoint) const override;
+    bool HasLineOfFire(const C_RTSBaseUnit* from, const vector3<float>& point, const CRTSBaseObject* target,
+                       const CRTSBaseObject* building) const override;
+    // Parallel goals leave the movement alone; a movement goal pushed while moving is noted.
+    void OnPushGoal(const AI::Goal& goal) override;
+    void OnPopGoal(const AI::Goal& goal) override;
+    // The formation group hears it first.
+    void PostEvent(const AI::Event& event) override;
+    // The model's walk: a path to the point's cell (arrival heading: a GOTO_POS goal's number).
+    bool GoToPos(const vector3<float>& point) override;
+    void StopMovement() override;
+    int GetFormationType() const override;
+    bool GetRetreatPoint(vector3<float>* point) override;
     // What the map's passability reads of a unit on a cell.
     bool IsWreck() const override { return wreckPending; }
     bool IsGivingWay() const override { return givingWay; }
@@ -147,7 +159,6 @@ public:
     bool MoveToUnit(C_RTSBaseUnit* unit, float stopDistance, int radius, float arrival);
     bool MoveToCell(T_MpPto target, float stopDistance, int radius, float arrival);
     bool FindFreeCell(T_MpPto target, int radius, T_MpPto* out) const;
-    void StopMovement();
     bool GetValidDest(vector3<float>* point) const;
     bool GetValidFormationDest(vector3<float>* point) const;
     void SetDestMark(const vector3<float>& point);
@@ -158,6 +169,8 @@ public:
     // Called by the kinds when they fire weapon w.
     void AlertUnitsAboutShot(int weapon, int eventType);
 
+    // Retreat states 1 and 2 go back to 0 when a movement starts or ends.
+    void LeaveRetreatState();
     // Where a passenger steps down behind a vehicle: a cell on the arc of semiAngle behind the
     // vehicle's heading, passengers x distance away and reached by a straight passable line,
     // tried at a random whole degree, then the arc's two ends. Without one, the unit's own cell.
@@ -200,7 +213,6 @@ public:
     T_MpPto GetBlockCell() const { return blockCell; }
     int GetGameZone() const { return gameZone; }
     const vector3<float>& GetNextPoint() const { return nextPoint; }
-    const vector3<float>& GetDestinationPoint() const { return destinationPoint; }
     const T_CellPath* GetPath() const { return path; }
     bool HasPath() const { return path != nullptr; }
     int GetWaypointIndex() const { return waypointIndex; }
@@ -221,9 +233,7 @@ public:
     bool IsWreckPending() const { return wreckPending; }
     void SetWreckPending(bool on) { wreckPending = on; }
     void SetGivingWay(bool on, std::uint32_t now);
-    // Speeds: the one it moves at and the one it wants (metres a second).
-    float GetCurrentSpeed() const { return speed; }
-    void SetCurrentSpeed(float value) { speed = value; }
+    // The speed it wants (metres a second); the one it moves at is the base's.
     float GetWantedSpeed() const { return wantedSpeed; }
     void SetWantedSpeed(float value) { wantedSpeed = value; }
     // The high-ground share of a figure: positive above the enemy, negative below.
@@ -248,8 +258,8 @@ protected:
     bool HasGoals() const;
     bool IsTopGoalMovement() const;
     bool IsAutonomousModel() const;
-    // The top goal's point, object id and number; false without goals.
-    bool GetTopGoal(vector3<float>* point, int* objectId, float* number, bool* fromOrder) const;
+    // The model's top goal; null without one.
+    const AI::Goal* TopGoal() const;
     // The height of weapon w's enemy when it has one that is not an aircraft.
     bool GetWeaponEnemyHeight(int weapon, float* y) const;
     void StampInteraction(int kind, C_RTSTerrainUnit* partner, std::uint32_t now);
@@ -259,9 +269,9 @@ protected:
     void SendGiveWayOrder(C_RTSTerrainUnit* blocker, const vector3<float>& target);
     // Seconds since the battle countdown was last set.
     static float GetBattleTimeElapsedSeconds();
-    static void PostNumberEvent(C_RTSTerrainUnit* to, int type, float number);
+    void PostNumberEvent(C_RTSTerrainUnit* to, int type, float number);
     void PostObjectEvent(int type, C_RTSBaseUnit* object);
-    static void PostAlertEvent(C_RTSTerrainUnit* to, int type, const vector3<float>& point, int weapon);
+    void PostAlertEvent(C_RTSTerrainUnit* to, int type, const vector3<float>& point, int weapon);
     // The nearest enemy in range (the nearest armed one when this unit can shoot) and the
     // controller's escape direction from it; false without either.
     bool GetNearestEnemyAndEscape(C_RTSBaseUnit** enemy, vector3<float>* escape) const;
@@ -272,7 +282,6 @@ protected:
     float GetVisionRangeValue() const;
     float GetEngageRangeValue() const;
     void SetOffMine(CRTSBaseObject* mine);
-    CRandomizer& GetRandomizer();
     bool ApproachEnemyAction(bool chase);
     // The base unit's weapon figures, before the ground bonuses.
     float BaseWeaponPower(int weapon) const;
@@ -306,7 +315,6 @@ protected:
     void RetreatCheck();
     void ApproachUpdate();
     void ApproachInteractionTick() { ApproachInteraction(); }
-    bool ComputeRetreatPoint(vector3<float>* out);
     void UpdateDestinationSign(std::uint32_t elapsedMs);
     C_RTSTerrainUnit* UnitById(int id) const;
     static bool IsHost();
@@ -321,7 +329,9 @@ protected:
     T_MpPto blockCell{-1, -1};
     std::int32_t gameZone = -1;
     vector3<float> nextPoint{};
-    vector3<float> destinationPoint{};
+    // The base's destination point and speed under the names the ground unit uses.
+    vector3<float>& destinationPoint = m_destinationPoint;
+    float& speed = m_speed;
     T_MpPto goalCell{0, 0};
     T_CellPath* path = nullptr;
     std::int32_t waypointIndex = 0;
@@ -372,9 +382,9 @@ protected:
     std::int32_t askedUnitId = -1;
     vector3<float> askedFrom{};
     bool wreckPending = false;
-    // Speeds the kinds move at (metres a second): current and wanted.
-    float speed = 0.0f;
+    // The speed the kinds want to move at (metres a second).
     float wantedSpeed = 0.0f;
     bool zoneRegistered = false;
-    CRandomizer moveRandom{0x9E3779B9u, 0x7F4A7C15u, 0u};
+    // A direct walk request outside the model's goals walks the base's straight line.
+    bool straightWalk = false;
 };

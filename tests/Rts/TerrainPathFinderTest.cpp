@@ -113,7 +113,14 @@ TEST_F(TerrainPathFinderTest, PoolHandsPathsBackOutOnce) {
     T_CellPath* c = finder.TakePath();
     EXPECT_NE(b, c);
     finder.GivePath(nullptr);
+    // A reset leaves held paths with their holders.
+    const int ticket = finder.RequestTicket();
     finder.Reset();
+    EXPECT_EQ(finder.GetPooledPaths(), 0u);
+    EXPECT_FALSE(finder.IsTicketReady(ticket));
+    EXPECT_EQ(finder.GetTicketsInUse(), 0);
+    finder.GivePath(c);
+    finder.GivePath(b);
     EXPECT_EQ(finder.GetPooledPaths(), 2u);
 }
 
