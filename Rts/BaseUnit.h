@@ -34,8 +34,8 @@ class UnitAIModel;
 
 // Postures of the least unit; standing and speaking are the animation data's own.
 enum : int {
-    INFANTRY_PS_KNEELING = 1,
-    INFANTRY_PS_LYING = 2,
+    INFANTRY_PS_KNEELING = 2,
+    INFANTRY_PS_LYING = 3,
 };
 
 // Unit states the manager and the battle read (the table's rows, T_UnitStatus).

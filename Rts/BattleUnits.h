@@ -5,16 +5,8 @@
 #include <cstdint>
 
 #include "Rts/BaseUnit.h"
+#include "Rts/InfantryUnit.h"
 #include "Rts/TerrainUnit.h"
-
-class C_RTSInfantryUnit : public C_RTSTerrainUnit {
-public:
-    C_RTSInfantryUnit() : C_RTSTerrainUnit(UNIT_CLASS_INFANTRY) {}
-    const char* GetClassName() const override { return "C_RTSInfantryUnit"; }
-    void ControlDead(std::uint32_t elapsedMs) override { (void)elapsedMs; }
-    // Shows or hides the soldier's models.
-    void SetModelsVisible(bool visible) { SetVisible(visible); }
-};
 
 class C_RTSVehicleUnit : public C_RTSTerrainUnit {
 public:
