@@ -35,22 +35,23 @@ void T_FormationPreview::Orient(const vector3<float>& from, const vector3<float>
 }
 
 void RTSBaseCompoundGroup::RemoveUnit(int unitId) {
-    const std::size_t before = m_units.size() + m_generals.size();
-    EraseId(&m_units, unitId);
+    const std::size_t before = m_generals.size();
+    const bool single = RTSUnitGroup::RemoveUnit(unitId);
     EraseId(&m_generals, unitId);
     for (const std::shared_ptr<RTSCompoundGroup>& group : m_groups) group->RemoveUnit(unitId);
-    if (m_units.size() + m_generals.size() != before) m_changed = true;
+    if (single || m_generals.size() != before) MarkChanged();
 }
 
 int RTSBaseCompoundGroup::GetCount() const {
-    return static_cast<int>(m_units.size() + m_generals.size() + m_groups.size());
+    return GetMemberCount() + static_cast<int>(m_generals.size() + m_groups.size());
 }
 
 void RTSBaseCompoundGroup::Update() {
-    if (m_changed) Refresh();
+    if (IsChanged()) RefreshGroup();
 }
 
-void RTSBaseCompoundGroup::Refresh() {
+void RTSBaseCompoundGroup::RefreshGroup() {
+    RTSUnitGroup::RefreshGroup();
     float x = 0.0f, z = 0.0f;
     for (int id : GetReachableUnits()) {
         if (const C_RTSBaseUnit* unit = GroupUnit(id)) {
@@ -60,11 +61,10 @@ void RTSBaseCompoundGroup::Refresh() {
     }
     const float length = std::sqrt(x * x + z * z);
     m_direction = length < 0.00001f ? vector3<float>{0.0f, 0.0f, 1.0f} : vector3<float>{x / length, 0.0f, z / length};
-    m_changed = false;
 }
 
 bool RTSBaseCompoundGroup::GiveOrder(const AI::Order& order) {
-    if (m_changed) Refresh();
+    if (IsChanged()) RefreshGroup();
     if (order.kind == AI::ORDER_MOVE || order.kind == AI::ORDER_ATTACK_MOVE) {
         std::vector<vector3<float>> slots;
         const std::vector<int> units = GetReachableUnits();
@@ -83,23 +83,24 @@ bool RTSBaseCompoundGroup::GiveOrder(const AI::Order& order) {
 }
 
 bool RTSBaseCompoundGroup::AddUnit(int unitId) {
-    if (ContainsId(m_units, unitId)) return false;
-    m_units.push_back(unitId);
-    m_changed = true;
-    return true;
+    C_RTSBaseUnit* unit = GroupUnit(unitId);
+    if (!unit || IsMember(unitId)) return false;
+    RTSUnitGroup::AddUnit(unit);
+    MarkChanged();
+    return IsMember(unitId);
 }
 
-bool RTSBaseCompoundGroup::HasUnit(int unitId) const { return ContainsId(m_units, unitId); }
+bool RTSBaseCompoundGroup::HasUnit(int unitId) const { return IsMember(unitId); }
 
 void RTSBaseCompoundGroup::AddGeneral(int unitId) {
     if (ContainsId(m_generals, unitId)) return;
     m_generals.push_back(unitId);
-    m_changed = true;
+    MarkChanged();
 }
 
 void RTSBaseCompoundGroup::RemoveGeneral(int unitId) {
     EraseId(&m_generals, unitId);
-    m_changed = true;
+    MarkChanged();
 }
 
 bool RTSBaseCompoundGroup::HasGeneral(int unitId) const { return ContainsId(m_generals, unitId); }
@@ -107,7 +108,7 @@ bool RTSBaseCompoundGroup::HasGeneral(int unitId) const { return ContainsId(m_ge
 void RTSBaseCompoundGroup::AddGroup(const std::shared_ptr<RTSCompoundGroup>& group) {
     if (!group || group.get() == this || HasGroup(group.get())) return;
     m_groups.push_back(group);
-    m_changed = true;
+    MarkChanged();
 }
 
 bool RTSBaseCompoundGroup::DetachGroup(const RTSCompoundGroup* group) {
@@ -115,7 +116,7 @@ bool RTSBaseCompoundGroup::DetachGroup(const RTSCompoundGroup* group) {
                                  [group](const std::shared_ptr<RTSCompoundGroup>& g) { return g.get() == group; });
     if (it == m_groups.end()) return false;
     m_groups.erase(it);
-    m_changed = true;
+    MarkChanged();
     return true;
 }
 
@@ -127,7 +128,7 @@ bool RTSBaseCompoundGroup::HasGroup(const RTSCompoundGroup* group) const {
 std::vector<std::shared_ptr<RTSCompoundGroup>> RTSBaseCompoundGroup::RemoveAllGroups() {
     std::vector<std::shared_ptr<RTSCompoundGroup>> groups;
     groups.swap(m_groups);
-    if (!groups.empty()) m_changed = true;
+    if (!groups.empty()) MarkChanged();
     return groups;
 }
 
@@ -137,29 +138,29 @@ std::shared_ptr<RTSCompoundGroup> RTSBaseCompoundGroup::RemoveGroupNumber(int n)
     if (it == m_groups.end()) return nullptr;
     std::shared_ptr<RTSCompoundGroup> group = *it;
     m_groups.erase(it);
-    m_changed = true;
+    MarkChanged();
     return group;
 }
 
 void RTSBaseCompoundGroup::Clear() {
-    m_units.clear();
+    RemoveAllUnits();
     m_generals.clear();
     m_groups.clear();
-    m_changed = true;
+    MarkChanged();
 }
 
 void RTSBaseCompoundGroup::BreakFormations() {
-    for (int id : m_generals)
-        if (!ContainsId(m_units, id)) m_units.push_back(id);
-    if (!m_generals.empty()) m_changed = true;
+    const std::vector<int> generals = std::move(m_generals);
     m_generals.clear();
+    for (int id : generals) AddUnit(id);
+    if (!generals.empty()) MarkChanged();
 }
 
 void RTSBaseCompoundGroup::PruneGroups() {
     const auto end = std::remove_if(m_groups.begin(), m_groups.end(), [](const std::shared_ptr<RTSCompoundGroup>& g) {
         return g.use_count() <= 1 || g->GetReachableUnits().size() < 2;
     });
-    if (end != m_groups.end()) m_changed = true;
+    if (end != m_groups.end()) MarkChanged();
     m_groups.erase(end, m_groups.end());
 }
 
@@ -168,7 +169,7 @@ std::vector<int> RTSBaseCompoundGroup::GetReachableUnits() const {
     auto add = [&ids](int id) {
         if (!ContainsId(ids, id)) ids.push_back(id);
     };
-    for (int id : m_units) add(id);
+    for (int id : GetMemberIds()) add(id);
     for (int id : m_generals) add(id);
     for (const std::shared_ptr<RTSCompoundGroup>& group : m_groups)
         for (int id : group->GetReachableUnits()) add(id);
@@ -218,8 +219,10 @@ bool RTSBaseCompoundGroup::HasSameMembers(const RTSBaseCompoundGroup& other) con
 }
 
 void RTSBaseCompoundGroup::CopyMembers(const RTSBaseCompoundGroup& other) {
-    m_units = other.m_units;
+    if (&other == this) return;
+    RemoveAllUnits();
+    AddUnitsOfGroup(other);
     m_generals = other.m_generals;
     m_groups = other.m_groups;
-    m_changed = true;
+    MarkChanged();
 }

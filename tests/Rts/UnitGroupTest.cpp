@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "Rts/CompoundGroup.h"
 #include "Rts/Orders.h"
 #include "Rts/UnitGroup.h"
 #include "UnitOrdersTestSupport.h"
@@ -129,6 +130,34 @@ TEST_F(UnitGroupTest, ADeletedMemberDropsOut) {
     EXPECT_TRUE(group.RemoveUnit(b->GetId()));
     EXPECT_FALSE(group.RemoveUnit(b->GetId()));
     EXPECT_EQ(group.GetMemberCount(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+class UnitGroupCompoundTest : public unitorderstest::UnitOrdersFixture {};
+
+TEST_F(UnitGroupCompoundTest, ACompoundGroupsOwnUnitsAreItsUnitGroupLists) {
+    C_RTSBaseUnit* soldier = AddOrdersUnit(0, 1, 10.5f, 10.5f);
+    C_RTSAirUnit* aircraft = AddOrdersUnit<C_RTSAirUnit>(0, 27, 20.5f, 10.5f);
+    RTSCompoundGroup group(4, manager->GetArmy(0));
+    EXPECT_TRUE(group.AddUnit(aircraft->GetId()));
+    EXPECT_TRUE(group.AddUnit(soldier->GetId()));
+    EXPECT_FALSE(group.AddUnit(soldier->GetId()));
+    EXPECT_FALSE(group.AddUnit(aircraft->GetId()));
+    EXPECT_FALSE(group.AddUnit(99));
+    EXPECT_EQ(group.GetTerrainUnitIds(), std::vector<int>{soldier->GetId()});
+    EXPECT_EQ(group.GetAirUnitIds(), std::vector<int>{aircraft->GetId()});
+    EXPECT_EQ(group.GetCount(), 2);
+    EXPECT_EQ(group.GetNumber(), 4);
+    EXPECT_TRUE(group.HasChanged());
+    group.Update();
+    EXPECT_FALSE(group.HasChanged());
+    EXPECT_FLOAT_EQ(group.GetGroupCentre().x, 10.5f);
+    group.RemoveUnit(soldier->GetId());
+    EXPECT_FALSE(group.HasUnit(soldier->GetId()));
+    EXPECT_TRUE(group.HasChanged());
 }
 
 }  // namespace
