@@ -12,3 +12,8 @@ class CRandomizer;
 // bonus at or below 0 counts as 1.
 vector3<float> ScatterShotPoint(const vector3<float>& aim, float distance, int experienceLevel, float bonus,
                                 bool threeD, CRandomizer& randomizer);
+
+// The visible trace of a shot of trace kind 0..3 from the muzzle to the landing point; a hit adds
+// a burst from shooter to target. Only while the configuration's shot traces are on; any other
+// kind draws nothing. False when nothing was drawn.
+bool DrawShotTrace(int kind, const vector3<float>& from, const vector3<float>& to, bool hit, CRandomizer& randomizer);

@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "Comun/Randomizer.h"
+#include "Config/Config.h"
+#include "Engine/Effects/TracerRenderer.h"
 #include "Rts/UnitShots.h"
 
 namespace {
@@ -46,6 +48,45 @@ TEST(UnitShotsTest, AntiAircraftFireScattersInSpaceAndTheBonusNarrowsIt) {
         rose = rose || (ScatterShotPoint(aim, 20.0f, 1, 1.0f, true, air) - aim).y != 0.0f;
     }
     EXPECT_TRUE(rose);
+}
+
+}  // namespace
+
+namespace {
+
+class UnitShotsTraceTest : public ::testing::Test {
+protected:
+    void SetUp() override { TracerRenderer::DestroyInstance(); }
+    void TearDown() override {
+        C_Config::GetInstancePtr()->RENDER_SHOOTTRACES = saved;
+        TracerRenderer::DestroyInstance();
+    }
+    bool saved = C_Config::GetInstancePtr()->RENDER_SHOOTTRACES;
+};
+
+TEST_F(UnitShotsTraceTest, TracesAreDrawnOnlyWhenSwitchedOnAndOnlyForTheirFourKinds) {
+    CRandomizer randomizer(1, 2, 3);
+    const vector3<float> from{0.0f, 1.0f, 0.0f}, to{0.0f, 1.0f, 100.0f};
+    C_Config::GetInstancePtr()->RENDER_SHOOTTRACES = false;
+    for (int kind = -1; kind <= 4; ++kind) EXPECT_FALSE(DrawShotTrace(kind, from, to, true, randomizer));
+    EXPECT_EQ(TracerRenderer::GetInstance()->GetCount(), 0u);
+
+    C_Config::GetInstancePtr()->RENDER_SHOOTTRACES = true;
+    EXPECT_FALSE(DrawShotTrace(4, from, to, true, randomizer));
+    EXPECT_FALSE(DrawShotTrace(-1, from, to, true, randomizer));
+    EXPECT_EQ(TracerRenderer::GetInstance()->GetCount(), 0u);
+    // A miss: the flash and the streak, starting 10..20 m out.
+    EXPECT_TRUE(DrawShotTrace(1, from, to, false, randomizer));
+    ASSERT_EQ(TracerRenderer::GetInstance()->GetCount(), 2u);
+    const float startZ = TracerRenderer::GetInstance()->GetConsts(1)->tail[2];
+    EXPECT_GE(startZ, 10.0f);
+    EXPECT_LE(startZ, 20.0f);
+    EXPECT_FLOAT_EQ(TracerRenderer::GetInstance()->GetConsts(1)->width, 0.15f);
+    // A hit: within the first quarter of the way, and a burst from shooter to target.
+    EXPECT_TRUE(DrawShotTrace(3, from, to, true, randomizer));
+    ASSERT_EQ(TracerRenderer::GetInstance()->GetCount(), 5u);
+    EXPECT_LT(TracerRenderer::GetInstance()->GetConsts(3)->tail[2], 25.0f);
+    EXPECT_FLOAT_EQ(TracerRenderer::GetInstance()->GetConsts(4)->head[2], 100.0f);
 }
 
 }  // namespace
