@@ -124,11 +124,11 @@ bool RTSObjectManager::IsDetailEnabled(int kind) const {
 
 void RTSObjectManager::ControlUnit(C_RTSBaseUnit* unit, std::uint32_t elapsedMs, std::size_t slotHint) {
     if (unit->GetState() == UNIT_STATE_SPECIAL) {
-        unit->ControlSpecialState(elapsedMs);
+        unit->ControlInactive(elapsedMs);
         return;
     }
     if (unit->IsDead()) {
-        unit->ControlDestroyed(elapsedMs);
+        unit->ControlDead(elapsedMs);
         return;
     }
     unit->Control(elapsedMs);
@@ -141,6 +141,7 @@ void RTSObjectManager::ControlUnit(C_RTSBaseUnit* unit, std::uint32_t elapsedMs,
 }
 
 void RTSObjectManager::Control(std::uint32_t elapsedMs) {
+    m_frameMs = elapsedMs;
     m_deferred.clear();
     // Generals act first; the rest wait for the second pass.
     for (std::size_t i = 0; i < m_units.size(); ++i) {

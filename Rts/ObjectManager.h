@@ -203,6 +203,14 @@ public:
     // The battle time the aircraft store, in milliseconds.
     void SetBattleTime(std::uint32_t ms) { m_battleTime = ms; }
     std::uint32_t GetBattleTime() const { return m_battleTime; }
+    // The battle's seed: every unit's randomizer starts from it and the unit's id.
+    void SetBattleSeed(std::uint32_t seed) { m_battleSeed = seed; }
+    std::uint32_t GetBattleSeed() const { return m_battleSeed; }
+    // A number no unit had before: a unit takes one with each id, so handles to a slot's earlier
+    // holder no longer resolve.
+    std::uint32_t NextUnitGeneration() { return ++m_unitGeneration; }
+    // The length of the frame being run (ms).
+    std::uint32_t GetFrameMs() const { return m_frameMs; }
 
     // ---- Masters
     T_BuildingMaster* NewBuildingMasterRecord(int model);
@@ -384,6 +392,9 @@ private:
     int m_expectedUnits = 0;
     bool m_restoring = false;
     std::uint32_t m_battleTime = 0;
+    std::uint32_t m_battleSeed = 0;
+    std::uint32_t m_unitGeneration = 0;
+    std::uint32_t m_frameMs = 0;
 };
 
 // The load timing line: the label and the milliseconds since start.
