@@ -65,14 +65,19 @@ void RTSBaseCompoundGroup::RefreshGroup() {
 
 bool RTSBaseCompoundGroup::GiveOrder(const AI::Order& order) {
     if (IsChanged()) RefreshGroup();
-    if (order.kind == AI::ORDER_MOVE || order.kind == AI::ORDER_ATTACK_MOVE) {
+    if (IsMoveOrderType(order.type)) {
+        // Without a facing of its own the order takes the group's.
+        const vector3<float> facing = OrderFacing(order, m_direction);
         std::vector<vector3<float>> slots;
         const std::vector<int> units = GetReachableUnits();
-        BuildFormationSlots(static_cast<int>(units.size()), order.point, order.direction, kFormationSpacing, &slots);
+        BuildFormationSlots(static_cast<int>(units.size()), order.pos3D, facing, kFormationSpacing, &slots);
         bool taken = false;
         for (std::size_t i = 0; i < units.size(); ++i) {
-            AI::Order own = order;
-            own.point = slots[i];
+            AI::Order own = MakeMoveOrder(slots[i], facing);
+            own.type = order.type;
+            own.enqueue = order.enqueue;
+            own.fromPlayer = order.fromPlayer;
+            own.maxDelay = order.maxDelay;
             taken = SetUnitOrder(GroupUnit(units[i]), own) || taken;
         }
         return taken;
@@ -185,10 +190,8 @@ void RTSBaseCompoundGroup::MoveInFormation(const T_FormationPreview* preview, co
     else
         BuildFormationSlots(static_cast<int>(units.size()), point, direction, kFormationSpacing, &slots);
     for (std::size_t i = 0; i < units.size(); ++i) {
-        AI::Order order;
-        order.kind = AI::ORDER_MOVE;
-        order.point = slots[i];
-        order.direction = direction;
+        AI::Order order = MakeMoveOrder(slots[i], direction);
+        order.fromPlayer = true;
         SetUnitOrder(GroupUnit(units[i]), order);
     }
 }

@@ -9,17 +9,28 @@
 
 bool SetUnitOrder(C_RTSBaseUnit* unit, const AI::Order& order) {
     if (!unit || unit->IsDestroyed() || unit->GetState() == UNIT_STATE_CARRIED) return false;
-    switch (order.kind) {
-        case AI::ORDER_MOVE:
-        case AI::ORDER_ATTACK_MOVE:
-            unit->MoveTo(order.point);
-            return true;
-        case AI::ORDER_STOP:
-            unit->Stop();
-            return true;
-        default:
-            return false;
+    unit->SetOrder(order);
+    return true;
+}
+
+AI::Order MakeMoveOrder(const vector3<float>& point, const vector3<float>& direction) {
+    AI::Order order(AI::Order::GOTO_POS);
+    order.pos3D = point;
+    if (direction.x * direction.x + direction.z * direction.z >= 0.00001f * 0.00001f) {
+        float heading = std::atan2(direction.x, direction.z);
+        if (heading < 0.0f) heading += 6.2831855f;
+        order.number = heading;
     }
+    return order;
+}
+
+bool IsMoveOrderType(int type) {
+    return type == AI::Order::GOTO_POS || type == AI::Order::GOTO_FORMATION_POS || type == AI::Order::TELEPORT;
+}
+
+vector3<float> OrderFacing(const AI::Order& order, const vector3<float>& fallback) {
+    if (order.number == AI::kNoNumber || !std::isfinite(order.number)) return fallback;
+    return {std::sin(order.number), 0.0f, std::cos(order.number)};
 }
 
 void BuildFormationSlots(int count, const vector3<float>& point, const vector3<float>& direction, float spacing,
@@ -58,10 +69,7 @@ bool GiveArmyMoveOrder(int armyId, const vector3<float>& point) {
         if (unit->GetUnitClass() == UNIT_CLASS_INFANTRY || unit->GetUnitClass() == UNIT_CLASS_VEHICLE) group.AddUnit(id);
     }
     if (group.GetCount() == 0) return false;
-    AI::Order order;
-    order.kind = AI::ORDER_MOVE;
-    order.point = point;
-    order.direction = point - group.GetCentre();
-    order.direction.y = 0.0f;
-    return group.GiveOrder(order);
+    vector3<float> direction = point - group.GetCentre();
+    direction.y = 0.0f;
+    return group.GiveOrder(MakeMoveOrder(point, direction));
 }

@@ -1,42 +1,24 @@
-// Orders for battle units and the slots a group takes when it moves in formation. The units'
-// own order handling (their AI) builds on this: for now a unit walks to the point it is sent to
-// and stops when told.
+// Giving orders to units and the slots a group takes when it moves in formation. The order record
+// is the AI's (Rts/UnitAIModel.h); a unit takes it through C_RTSBaseUnit::SetOrder.
 #pragma once
 
-#include <cstdint>
 #include <vector>
 
 #include "Comun/Vector.h"
+#include "Rts/UnitAIModel.h"
 
 class C_RTSBaseUnit;
 
-namespace AI {
-
-enum : int {
-    ORDER_NONE = 0,
-    ORDER_MOVE = 1,
-    ORDER_STOP = 2,
-    // Move, engaging on the way: the units' weapons decide that; for now it moves.
-    ORDER_ATTACK_MOVE = 3,
-};
-
-struct Order {
-    int kind = ORDER_NONE;
-    vector3<float> point{};
-    // The facing at the end of a move; (0, 0, 1) when none is chosen.
-    vector3<float> direction{0.0f, 0.0f, 1.0f};
-    int targetUnit = -1;
-    // The order's target word, shared by aircraft flying one mission.
-    std::uint32_t targetWord = 0;
-    // A receiver's place in a shared mission; -1 when alone.
-    int sequence = -1;
-};
-
-}  // namespace AI
-
-// Hands the order to the unit: false for a null, destroyed or carried unit, or an order the unit
-// does not understand.
+// Hands the order to the unit (C_RTSBaseUnit::SetOrder): false for a null, destroyed or carried
+// unit.
 bool SetUnitOrder(C_RTSBaseUnit* unit, const AI::Order& order);
+// A move order (GOTO_POS) to the point, facing direction at the end (its heading as the number);
+// a direction without length leaves the number unset.
+AI::Order MakeMoveOrder(const vector3<float>& point, const vector3<float>& direction);
+// Orders that move a unit to a point: GOTO_POS, GOTO_FORMATION_POS and TELEPORT.
+bool IsMoveOrderType(int type);
+// The facing an order's number gives, or fallback when it has none.
+vector3<float> OrderFacing(const AI::Order& order, const vector3<float>& fallback);
 
 // The ground slots of count units placed around point facing direction: rows across the
 // direction, at most ceil(sqrt(count)) wide, spacing apart, the first row in front. A direction

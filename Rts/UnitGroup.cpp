@@ -7,6 +7,8 @@
 #include "Rts/ObjectManager.h"
 #include "Rts/Orders.h"
 #include "Comun/FixedDataManager.h"
+#include "Rts/UnitAIModel.h"
+#include "Services/GameTimer.h"
 
 namespace {
 
@@ -16,9 +18,17 @@ std::unique_ptr<AI::UnitGroupAIModel> LeastGroupAIModel(RTSUnitGroup* group) {
 
 RTSUnitGroup::AIModelFactory g_groupModelFactory = &LeastGroupAIModel;
 
-bool UnitGroupAircraftBusy(const C_RTSAirUnit& aircraft) { return aircraft.IsMoving(); }
+// Until aircraft fly their phases: one on the move, with goals, or not fully fuelled is busy.
+bool UnitGroupAircraftBusy(const C_RTSAirUnit& aircraft) {
+    const AI::UnitAIModel* model = aircraft.GetAIModel();
+    return aircraft.IsMoving() || (model && model->HasGoals()) || aircraft.GetFuel() != 100.0f;
+}
 
-bool UnitGroupShipReady(const C_RTSNavalUnit& ship) { return !ship.IsMoving(); }
+// Until ships fire their salvoes: a ship is ready in the battle's clock with no orders queued.
+bool UnitGroupShipReady(const C_RTSNavalUnit& ship) {
+    const AI::UnitAIModel* model = ship.GetAIModel();
+    return GetTimeContext() == TIME_CONTEXT_BATTLE && !(model && model->GetOrderCount() > 0);
+}
 
 }  // namespace
 

@@ -5,7 +5,7 @@
 #include "Rts/BattleUnits.h"
 #include "Rts/Mapa.h"
 #include "Rts/ObjectManager.h"
-#include "Rts/Orders.h"
+#include "Rts/UnitAIModel.h"
 #include "Rts/ScenarioObjects.h"
 #include "Services/GameTimer.h"
 #include "Services/Log.h"
@@ -74,7 +74,12 @@ bool ReceiveUnitOrder(const T_RTSNetSender& sender, int objectId, const AI::Orde
                "Orden rechazada: la unidad %d no es del ejercito %d", objectId, sender.armyId);
         return false;
     }
-    return SetUnitOrder(unit, order);
+    // The server passes a player's order on; a client applies what the server sent.
+    if (IsServer())
+        unit->SetOrder(order);
+    else
+        unit->SetOrderLocal(order);
+    return true;
 }
 
 bool ReceivePosture(const T_RTSNetSender& sender, int objectId, int posture) {

@@ -12,13 +12,8 @@ namespace {
 
 class UnitGroupTest : public unitorderstest::UnitOrdersFixture {
 protected:
-    static AI::Order UnitGroupMoveOrder() {
-        AI::Order order;
-        order.kind = AI::ORDER_MOVE;
-        order.point = {64.5f, 0.0f, 64.5f};
-        return order;
-    }
-    static bool UnitGroupGotOrder(const C_RTSBaseUnit* unit) { return unit->IsMoving(); }
+    static AI::Order UnitGroupMoveOrder() { return MakeMoveOrder({64.5f, 0.0f, 64.5f}, {0.0f, 0.0f, 0.0f}); }
+    static bool UnitGroupGotOrder(const C_RTSBaseUnit* unit) { return unit->GetOrder() != nullptr; }
 };
 
 TEST_F(UnitGroupTest, ASoldierJoinsOnceAnAircraftAsOftenAsItIsAdded) {
@@ -64,15 +59,14 @@ TEST_F(UnitGroupTest, OrdersGoToTheFirstListThatHasUnits) {
     EXPECT_TRUE(UnitGroupGotOrder(tank));
     EXPECT_FALSE(UnitGroupGotOrder(idle));
 
-    busy->MoveTo({100.5f, 0.0f, 100.5f});
+    // Not fully fuelled: busy.
+    busy->AddFuel(-0.1f);
     RTSUnitGroup air(3, nullptr);
     air.AddUnit(busy);
     air.AddUnit(idle);
-    AI::Order order = UnitGroupMoveOrder();
-    order.point = {30.5f, 0.0f, 90.5f};
-    air.SendOrderToUnits(order);
+    air.SendOrderToUnits(UnitGroupMoveOrder());
     EXPECT_TRUE(UnitGroupGotOrder(idle));
-    EXPECT_FLOAT_EQ(busy->GetTarget().x, 100.5f);
+    EXPECT_FALSE(UnitGroupGotOrder(busy));
 }
 
 TEST_F(UnitGroupTest, ACopyHasItsOwnModelAndTheSameMembers) {
