@@ -194,4 +194,58 @@ TEST_F(UnitOrdersTest, AnInactiveUnitForgetsTheEnemiesInRangeAndStillThinks) {
     EXPECT_EQ(soldier->GetMEC().GetNumEnemiesInRange(), 0);
 }
 
+class UnitOrdersAttackTest : public UnitOrdersTest {
+protected:
+    void SetUp() override {
+        UnitOrdersTest::SetUp();
+        // Weapons 41 and 42 do nothing to soldiers, 43 does.
+        for (int id : {41, 42, 43}) {
+            TF_RTSWeapon* weapon = CFixedDataManager::GetInstancePtr()->CreateWeaponData(id);
+            weapon->VSinfanteria = id == 43 ? 1.0f : 0.0f;
+            weapon->maxalcancedisparo = 100.0f;
+        }
+    }
+    void TearDown() override {
+        for (int id : {41, 42, 43}) CFixedDataManager::GetInstancePtr()->DropWeaponData(id);
+        UnitOrdersTest::TearDown();
+    }
+    static AI::Goal UnitOrdersAttackGoal(const CRTSBaseObject* target, float number) {
+        AI::Goal goal(AI::Goal::ATTACK_UNIT);
+        goal.object = target;
+        goal.number = number;
+        return goal;
+    }
+};
+
+TEST_F(UnitOrdersAttackTest, AnAttackOutsideTheWeaponsUsesWeapon0OrTheFirstThatHurtsTheTarget) {
+    C_RTSBaseUnit* enemy = AddOrdersUnit(1, 1, 30.5f, 10.5f);
+    C_RTSBaseUnit* rated = AddOrdersUnit(0, 1, 10.5f, 10.5f, {41, 42, 43});
+    C_RTSBaseUnit* harmless = AddOrdersUnit(0, 1, 12.5f, 10.5f, {41, 42, 41});
+    ASSERT_EQ(rated->GetWeaponCount(), 3);
+    rated->AttackUnit(UnitOrdersAttackGoal(enemy, 7.0f));
+    EXPECT_EQ(rated->GetMEC().GetEnemy(2), enemy);
+    EXPECT_EQ(rated->GetMEC().GetEnemy(0), nullptr);
+    harmless->AttackUnit(UnitOrdersAttackGoal(enemy, 7.0f));
+    EXPECT_EQ(harmless->GetMEC().GetEnemy(0), enemy);
+    // A number in range is taken as it is.
+    harmless->AttackUnit(UnitOrdersAttackGoal(enemy, 1.0f));
+    EXPECT_EQ(harmless->GetMEC().GetEnemy(1), enemy);
+    // Popping the attack goal frees that weapon.
+    harmless->OnPopGoal(UnitOrdersAttackGoal(enemy, 1.0f));
+    EXPECT_EQ(harmless->GetMEC().GetEnemy(1), nullptr);
+    EXPECT_EQ(harmless->GetMEC().GetEnemy(0), enemy);
+}
+
+TEST_F(UnitOrdersAttackTest, AnAttackThatCannotBeAssignedIsReportedAsTheEnemysDeath) {
+    C_RTSBaseUnit* friendly = AddOrdersUnit(0, 1, 30.5f, 10.5f);
+    C_RTSBaseUnit* shooter = AddOrdersUnit(0, 1, 10.5f, 10.5f, {43});
+    shooter->AttackUnit(UnitOrdersAttackGoal(friendly, 0.0f));
+    EXPECT_EQ(shooter->GetMEC().GetEnemy(0), nullptr);
+    const auto& events = shooter->GetAIModel()->GetEvents();
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events.back().type, AI::Event::ENEMY_DEATH);
+    EXPECT_EQ(events.back().object.Get(), friendly);
+    EXPECT_EQ(events.back().number, 0.0f);
+}
+
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <deque>
 #include <memory>
+#include <vector>
 
 #include "Comun/FixedDataManager.h"
 #include "Rts/BattleUnits.h"
@@ -31,9 +32,11 @@ protected:
     }
     // A unit of the army at (x, z) with the record's class from the unit kind.
     template <typename Unit = C_RTSInfantryUnit>
-    Unit* AddOrdersUnit(int army, int type, float x, float z) {
+    Unit* AddOrdersUnit(int army, int type, float x, float z, const std::vector<std::int32_t>& weapons = {}) {
         records.emplace_back();
         TF_RTSUnit& record = records.back();
+        record.narmas = static_cast<std::int32_t>(weapons.size());
+        record.idarma = weapons;
         auto unit = std::make_unique<Unit>();
         record.idnacion = army;
         record.idclase = unit->GetUnitClass();
