@@ -73,35 +73,24 @@ RTSUnitGroup::~RTSUnitGroup() { RemoveAllUnits(); }
 
 void RTSUnitGroup::CreateAIModel() { m_aiModel = g_groupModelFactory(this); }
 
-RTSUnitGroup::Member RTSUnitGroup::MakeMember(const C_RTSBaseUnit& unit) {
-    Member member;
-    member.id = unit.GetId();
-    return member;
-}
-
-C_RTSBaseUnit* RTSUnitGroup::Resolve(const Member& member) {
-    if (!RTSObjectManager::IsCreated()) return nullptr;
-    return RTSObjectManager::GetInstancePtr()->GetUnit(member.id);
-}
-
 void RTSUnitGroup::AddUnit(C_RTSBaseUnit* unit) {
     if (!unit) return;
     switch (unit->GetUnitClass()) {
         case UNIT_CLASS_INFANTRY:
         case UNIT_CLASS_VEHICLE: {
-            const int id = unit->GetId();
-            const bool known = std::any_of(m_terrain.begin(), m_terrain.end(), [id](const Member& m) { return m.id == id; });
+            const bool known =
+                std::any_of(m_terrain.begin(), m_terrain.end(), [unit](const Member& m) { return m.unit.Refers(unit); });
             if (known) return;
-            m_terrain.push_back(MakeMember(*unit));
+            m_terrain.push_back(Member{RTSUnitHandle(unit), {}});
             m_changed = true;
             return;
         }
         case UNIT_CLASS_AIR:
-            if (RTSCasts::GetAirUnit(unit)) m_air.push_back(MakeMember(*unit));
+            if (RTSCasts::GetAirUnit(unit)) m_air.push_back(Member{RTSUnitHandle(unit), {}});
             return;
         default:
             // Only ships: a cast that gives none leaves no empty entry.
-            if (RTSCasts::GetNavalUnit(unit)) m_naval.push_back(MakeMember(*unit));
+            if (RTSCasts::GetNavalUnit(unit)) m_naval.push_back(Member{RTSUnitHandle(unit), {}});
             return;
     }
 }
@@ -118,7 +107,7 @@ void RTSUnitGroup::AddUnitsOfGroup(const RTSUnitGroup& other) {
 bool RTSUnitGroup::RemoveUnit(int unitId) {
     bool found = false;
     for (std::vector<Member>* list : {&m_terrain, &m_air, &m_naval}) {
-        const auto end = std::remove_if(list->begin(), list->end(), [unitId](const Member& m) { return m.id == unitId; });
+        const auto end = std::remove_if(list->begin(), list->end(), [unitId](const Member& m) { return m.unit.id == unitId; });
         if (end == list->end()) continue;
         if (list == &m_terrain) m_changed = true;
         list->erase(end, list->end());
@@ -182,7 +171,7 @@ void RTSUnitGroup::FillLayout(FormationLayout* layout, const vector3<float>& poi
 
 void RTSUnitGroup::AppendIds(const std::vector<Member>& list, std::vector<int>* ids) {
     for (const Member& member : list)
-        if (Resolve(member)) ids->push_back(member.id);
+        if (Resolve(member)) ids->push_back(member.unit.id);
 }
 
 std::vector<int> RTSUnitGroup::GetTerrainUnitIds() const {
@@ -207,14 +196,15 @@ std::vector<int> RTSUnitGroup::GetMemberIds() const {
     std::vector<int> all;
     for (const std::vector<Member>* list : {&m_terrain, &m_air, &m_naval})
         for (const Member& member : *list)
-            if (Resolve(member) && std::find(all.begin(), all.end(), member.id) == all.end()) all.push_back(member.id);
+            if (Resolve(member) && std::find(all.begin(), all.end(), member.unit.id) == all.end())
+                all.push_back(member.unit.id);
     return all;
 }
 
 bool RTSUnitGroup::IsMember(int unitId) const {
     for (const std::vector<Member>* list : {&m_terrain, &m_air, &m_naval})
         for (const Member& member : *list)
-            if (member.id == unitId && Resolve(member)) return true;
+            if (member.unit.id == unitId && Resolve(member)) return true;
     return false;
 }
 
@@ -228,6 +218,6 @@ int RTSUnitGroup::GetMemberCount() const {
 
 vector3<float> RTSUnitGroup::GetMemberOffset(int unitId) const {
     for (const Member& member : m_terrain)
-        if (member.id == unitId) return member.offset;
+        if (member.unit.id == unitId) return member.offset;
     return {0.0f, 0.0f, 0.0f};
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Comun/Vector.h"
+#include "Rts/UnitHandle.h"
 
 class C_RTSBaseUnit;
 class RTSArmy;
@@ -101,12 +102,10 @@ protected:
 
 private:
     struct Member {
-        int id = -1;
-        std::uint32_t generation = 0;
+        RTSUnitHandle unit;
         vector3<float> offset{};
     };
-    static Member MakeMember(const C_RTSBaseUnit& unit);
-    static C_RTSBaseUnit* Resolve(const Member& member);
+    static C_RTSBaseUnit* Resolve(const Member& member) { return member.unit.GetUnit(); }
     static void AppendIds(const std::vector<Member>& list, std::vector<int>* ids);
     void CreateAIModel();
 
