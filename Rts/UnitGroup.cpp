@@ -18,6 +18,10 @@ std::unique_ptr<AI::UnitGroupAIModel> LeastGroupAIModel(RTSUnitGroup* group) {
 
 RTSUnitGroup::AIModelFactory g_groupModelFactory = &LeastGroupAIModel;
 
+C_RTSTerrainUnit* GroupTerrainUnit(C_RTSBaseUnit* unit) {
+    return dynamic_cast<C_RTSTerrainUnit*>(RTSCasts::GetTerrainUnit(unit));
+}
+
 // Until aircraft fly their phases: one on the move, with goals, or not fully fuelled is busy.
 bool UnitGroupAircraftBusy(const C_RTSAirUnit& aircraft) {
     const AI::UnitAIModel* model = aircraft.GetAIModel();
@@ -82,6 +86,7 @@ void RTSUnitGroup::AddUnit(C_RTSBaseUnit* unit) {
                 std::any_of(m_terrain.begin(), m_terrain.end(), [unit](const Member& m) { return m.unit.Refers(unit); });
             if (known) return;
             m_terrain.push_back(Member{RTSUnitHandle(unit), {}});
+            if (C_RTSTerrainUnit* terrain = GroupTerrainUnit(unit)) terrain->AddGroup(this);
             m_changed = true;
             return;
         }
@@ -105,6 +110,9 @@ void RTSUnitGroup::AddUnitsOfGroup(const RTSUnitGroup& other) {
 }
 
 bool RTSUnitGroup::RemoveUnit(int unitId) {
+    for (const Member& member : m_terrain)
+        if (member.unit.id == unitId)
+            if (C_RTSTerrainUnit* terrain = GroupTerrainUnit(Resolve(member))) terrain->RemoveGroup(this);
     bool found = false;
     for (std::vector<Member>* list : {&m_terrain, &m_air, &m_naval}) {
         const auto end = std::remove_if(list->begin(), list->end(), [unitId](const Member& m) { return m.unit.id == unitId; });
@@ -117,6 +125,8 @@ bool RTSUnitGroup::RemoveUnit(int unitId) {
 }
 
 void RTSUnitGroup::RemoveAllUnits() {
+    for (const Member& member : m_terrain)
+        if (C_RTSTerrainUnit* terrain = GroupTerrainUnit(Resolve(member))) terrain->RemoveGroup(this);
     if (!m_terrain.empty()) m_changed = true;
     m_terrain.clear();
     m_air.clear();

@@ -29,6 +29,9 @@ TEST_F(UnitGroupTest, ASoldierJoinsOnceAnAircraftAsOftenAsItIsAdded) {
     group.AddUnit(soldier);
     EXPECT_EQ(group.GetTerrainUnitIds(), std::vector<int>{soldier->GetId()});
     EXPECT_TRUE(group.IsChanged());
+    const auto* terrain = dynamic_cast<const C_RTSTerrainUnit*>(soldier);
+    ASSERT_NE(terrain, nullptr);
+    EXPECT_EQ(terrain->GetGroups(), std::vector<RTSUnitGroup*>{&group});
 
     C_RTSAirUnit* aircraft = AddOrdersUnit<C_RTSAirUnit>(0, 27, 20.5f, 10.5f);
     group.RefreshGroup();
@@ -82,6 +85,16 @@ TEST_F(UnitGroupTest, ACopyHasItsOwnModelAndTheSameMembers) {
     EXPECT_EQ(copy.GetAIModel()->GetGroup(), &copy);
     EXPECT_EQ(copy.GetTerrainUnitIds(), group.GetTerrainUnitIds());
     EXPECT_TRUE(copy.IsChanged());
+    // Its members belong to both groups, and each group lets go of them when it goes.
+    const auto* terrain = dynamic_cast<const C_RTSTerrainUnit*>(a);
+    EXPECT_EQ(terrain->GetGroups(), (std::vector<RTSUnitGroup*>{&group, const_cast<RTSUnitGroup*>(&copy)}));
+    {
+        const RTSUnitGroup passing(group);
+        EXPECT_EQ(terrain->GetGroups().size(), 3u);
+    }
+    EXPECT_EQ(terrain->GetGroups().size(), 2u);
+    group.RemoveUnit(a->GetId());
+    EXPECT_EQ(terrain->GetGroups(), std::vector<RTSUnitGroup*>{const_cast<RTSUnitGroup*>(&copy)});
 }
 
 TEST_F(UnitGroupTest, TheLayoutTakesEachGroundUnitsOffsetAndSize) {
