@@ -20,6 +20,7 @@
 #include "Rts/Selection.h"
 #include "Rts/SelectionBox.h"
 #include "Rts/UnitSearch.h"
+#include "Services/GameTimer.h"
 
 namespace {
 
@@ -41,6 +42,9 @@ class SelectionTest : public ::testing::Test {
 protected:
     void SetUp() override {
         SetBattleKeyServices(&keys);
+        // Orders given outside the battle's clock would be placement orders.
+        InitGameTimer();
+        SetTimeContext(TIME_CONTEXT_BATTLE);
         ASSERT_TRUE(C_Mapa::GetInstancePtr()->CreateCellGrid(128, 128));
         manager = RTSObjectManager::GetInstancePtr();
         manager->NewArmy(0, true, 0);

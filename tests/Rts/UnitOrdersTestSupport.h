@@ -13,12 +13,16 @@
 #include "Rts/Mapa.h"
 #include "Rts/ObjectManager.h"
 #include "Rts/RTSArmy.h"
+#include "Services/GameTimer.h"
 
 namespace unitorderstest {
 
 class UnitOrdersFixture : public ::testing::Test {
 protected:
     void SetUp() override {
+        // Orders outside the battle's own clock are placement orders.
+        InitGameTimer();
+        SetTimeContext(TIME_CONTEXT_BATTLE);
         ASSERT_TRUE(C_Mapa::GetInstancePtr()->CreateCellGrid(128, 128));
         manager = RTSObjectManager::GetInstancePtr();
         manager->NewArmy(0, true, 0);
