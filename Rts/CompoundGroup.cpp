@@ -35,22 +35,23 @@ void T_FormationPreview::Orient(const vector3<float>& from, const vector3<float>
 }
 
 void RTSBaseCompoundGroup::RemoveUnit(int unitId) {
-    const std::size_t before = m_units.size() + m_generals.size();
-    EraseId(&m_units, unitId);
+    const std::size_t before = m_generals.size();
+    const bool single = RTSUnitGroup::RemoveUnit(unitId);
     EraseId(&m_generals, unitId);
     for (const std::shared_ptr<RTSCompoundGroup>& group : m_groups) group->RemoveUnit(unitId);
-    if (m_units.size() + m_generals.size() != before) m_changed = true;
+    if (single || m_generals.size() != before) MarkChanged();
 }
 
 int RTSBaseCompoundGroup::GetCount() const {
-    return static_cast<int>(m_units.size() + m_generals.size() + m_groups.size());
+    return GetMemberCount() + static_cast<int>(m_generals.size() + m_groups.size());
 }
 
 void RTSBaseCompoundGroup::Update() {
-    if (m_changed) Refresh();
+    if (IsChanged()) RefreshGroup();
 }
 
-void RTSBaseCompoundGroup::Refresh() {
+void RTSBaseCompoundGroup::RefreshGroup() {
+    RTSUnitGroup::RefreshGroup();
     float x = 0.0f, z = 0.0f;
     for (int id : GetReachableUnits()) {
         if (const C_RTSBaseUnit* unit = GroupUnit(id)) {
@@ -60,22 +61,23 @@ void RTSBaseCompoundGroup::Refresh() {
     }
     const float length = std::sqrt(x * x + z * z);
     m_direction = length < 0.00001f ? vector3<float>{0.0f, 0.0f, 1.0f} : vector3<float>{x / length, 0.0f, z / length};
-    m_changed = false;
 }
 
 bool RTSBaseCompoundGroup::GiveOrder(const AI::Order& order) {
-    if (m_changed) Refresh();
-    if (order.type == AI::Order::GOTO_POS) {
+    if (IsChanged()) RefreshGroup();
+    if (IsMoveOrderType(order.type)) {
+        // Without a facing of its own the order takes the group's.
+        const vector3<float> facing = OrderFacing(order, m_direction);
         std::vector<vector3<float>> slots;
         const std::vector<int> units = GetReachableUnits();
-        // The group faces the way it goes.
-        vector3<float> facing = order.pos3D - GetCentre();
-        facing.y = 0.0f;
         BuildFormationSlots(static_cast<int>(units.size()), order.pos3D, facing, kFormationSpacing, &slots);
         bool taken = false;
         for (std::size_t i = 0; i < units.size(); ++i) {
-            AI::Order own = order;
-            own.pos3D = slots[i];
+            AI::Order own = MakeMoveOrder(slots[i], facing);
+            own.type = order.type;
+            own.enqueue = order.enqueue;
+            own.fromPlayer = order.fromPlayer;
+            own.maxDelay = order.maxDelay;
             taken = SetUnitOrder(GroupUnit(units[i]), own) || taken;
         }
         return taken;
@@ -86,23 +88,24 @@ bool RTSBaseCompoundGroup::GiveOrder(const AI::Order& order) {
 }
 
 bool RTSBaseCompoundGroup::AddUnit(int unitId) {
-    if (ContainsId(m_units, unitId)) return false;
-    m_units.push_back(unitId);
-    m_changed = true;
-    return true;
+    C_RTSBaseUnit* unit = GroupUnit(unitId);
+    if (!unit || IsMember(unitId)) return false;
+    RTSUnitGroup::AddUnit(unit);
+    MarkChanged();
+    return IsMember(unitId);
 }
 
-bool RTSBaseCompoundGroup::HasUnit(int unitId) const { return ContainsId(m_units, unitId); }
+bool RTSBaseCompoundGroup::HasUnit(int unitId) const { return IsMember(unitId); }
 
 void RTSBaseCompoundGroup::AddGeneral(int unitId) {
     if (ContainsId(m_generals, unitId)) return;
     m_generals.push_back(unitId);
-    m_changed = true;
+    MarkChanged();
 }
 
 void RTSBaseCompoundGroup::RemoveGeneral(int unitId) {
     EraseId(&m_generals, unitId);
-    m_changed = true;
+    MarkChanged();
 }
 
 bool RTSBaseCompoundGroup::HasGeneral(int unitId) const { return ContainsId(m_generals, unitId); }
@@ -110,7 +113,7 @@ bool RTSBaseCompoundGroup::HasGeneral(int unitId) const { return ContainsId(m_ge
 void RTSBaseCompoundGroup::AddGroup(const std::shared_ptr<RTSCompoundGroup>& group) {
     if (!group || group.get() == this || HasGroup(group.get())) return;
     m_groups.push_back(group);
-    m_changed = true;
+    MarkChanged();
 }
 
 bool RTSBaseCompoundGroup::DetachGroup(const RTSCompoundGroup* group) {
@@ -118,7 +121,7 @@ bool RTSBaseCompoundGroup::DetachGroup(const RTSCompoundGroup* group) {
                                  [group](const std::shared_ptr<RTSCompoundGroup>& g) { return g.get() == group; });
     if (it == m_groups.end()) return false;
     m_groups.erase(it);
-    m_changed = true;
+    MarkChanged();
     return true;
 }
 
@@ -130,7 +133,7 @@ bool RTSBaseCompoundGroup::HasGroup(const RTSCompoundGroup* group) const {
 std::vector<std::shared_ptr<RTSCompoundGroup>> RTSBaseCompoundGroup::RemoveAllGroups() {
     std::vector<std::shared_ptr<RTSCompoundGroup>> groups;
     groups.swap(m_groups);
-    if (!groups.empty()) m_changed = true;
+    if (!groups.empty()) MarkChanged();
     return groups;
 }
 
@@ -140,29 +143,29 @@ std::shared_ptr<RTSCompoundGroup> RTSBaseCompoundGroup::RemoveGroupNumber(int n)
     if (it == m_groups.end()) return nullptr;
     std::shared_ptr<RTSCompoundGroup> group = *it;
     m_groups.erase(it);
-    m_changed = true;
+    MarkChanged();
     return group;
 }
 
 void RTSBaseCompoundGroup::Clear() {
-    m_units.clear();
+    RemoveAllUnits();
     m_generals.clear();
     m_groups.clear();
-    m_changed = true;
+    MarkChanged();
 }
 
 void RTSBaseCompoundGroup::BreakFormations() {
-    for (int id : m_generals)
-        if (!ContainsId(m_units, id)) m_units.push_back(id);
-    if (!m_generals.empty()) m_changed = true;
+    const std::vector<int> generals = std::move(m_generals);
     m_generals.clear();
+    for (int id : generals) AddUnit(id);
+    if (!generals.empty()) MarkChanged();
 }
 
 void RTSBaseCompoundGroup::PruneGroups() {
     const auto end = std::remove_if(m_groups.begin(), m_groups.end(), [](const std::shared_ptr<RTSCompoundGroup>& g) {
         return g.use_count() <= 1 || g->GetReachableUnits().size() < 2;
     });
-    if (end != m_groups.end()) m_changed = true;
+    if (end != m_groups.end()) MarkChanged();
     m_groups.erase(end, m_groups.end());
 }
 
@@ -171,7 +174,7 @@ std::vector<int> RTSBaseCompoundGroup::GetReachableUnits() const {
     auto add = [&ids](int id) {
         if (!ContainsId(ids, id)) ids.push_back(id);
     };
-    for (int id : m_units) add(id);
+    for (int id : GetMemberIds()) add(id);
     for (int id : m_generals) add(id);
     for (const std::shared_ptr<RTSCompoundGroup>& group : m_groups)
         for (int id : group->GetReachableUnits()) add(id);
@@ -187,8 +190,8 @@ void RTSBaseCompoundGroup::MoveInFormation(const T_FormationPreview* preview, co
     else
         BuildFormationSlots(static_cast<int>(units.size()), point, direction, kFormationSpacing, &slots);
     for (std::size_t i = 0; i < units.size(); ++i) {
-        AI::Order order(AI::Order::GOTO_POS);
-        order.pos3D = slots[i];
+        AI::Order order = MakeMoveOrder(slots[i], direction);
+        order.fromPlayer = true;
         SetUnitOrder(GroupUnit(units[i]), order);
     }
 }
@@ -219,8 +222,10 @@ bool RTSBaseCompoundGroup::HasSameMembers(const RTSBaseCompoundGroup& other) con
 }
 
 void RTSBaseCompoundGroup::CopyMembers(const RTSBaseCompoundGroup& other) {
-    m_units = other.m_units;
+    if (&other == this) return;
+    RemoveAllUnits();
+    AddUnitsOfGroup(other);
     m_generals = other.m_generals;
     m_groups = other.m_groups;
-    m_changed = true;
+    MarkChanged();
 }

@@ -8,11 +8,7 @@
 #include <vector>
 
 #include "Comun/Vector.h"
-
-class RTSArmy;
-namespace AI {
-struct Order;
-}
+#include "Rts/UnitGroup.h"
 
 // The slot positions a move order will give the units, shown while it is placed.
 struct T_FormationPreview {
@@ -25,10 +21,12 @@ struct T_FormationPreview {
 
 class RTSCompoundGroup;
 
-class RTSBaseCompoundGroup {
+// The group's own units are its unit-group lists; generals and member groups come on top.
+class RTSBaseCompoundGroup : public RTSUnitGroup {
 public:
-    RTSBaseCompoundGroup(int number, RTSArmy* army) : m_number(number), m_army(army) {}
-    virtual ~RTSBaseCompoundGroup() = default;
+    RTSBaseCompoundGroup(int number, RTSArmy* army) : RTSUnitGroup(number, army) {}
+    RTSBaseCompoundGroup(const RTSBaseCompoundGroup&) = delete;
+    ~RTSBaseCompoundGroup() override = default;
 
     // A unit leaves the group: as a single unit, as a general, and from every member group.
     virtual void RemoveUnit(int unitId);
@@ -39,8 +37,9 @@ public:
 
     // Hands the order to every unit reachable from the group; true when one took it.
     bool GiveOrder(const AI::Order& order);
-    // False when the unit is already a single member.
+    // False when the unit is already a single member or no unit has the id.
     bool AddUnit(int unitId);
+    using RTSUnitGroup::AddUnit;
     bool HasUnit(int unitId) const;
     void AddGeneral(int unitId);
     void RemoveGeneral(int unitId);
@@ -75,31 +74,27 @@ public:
     // The mean facing of the units, (0, 0, 1) without units.
     const vector3<float>& GetDirection() const { return m_direction; }
     vector3<float> GetCentre() const;
-    RTSArmy* GetArmy() const { return m_army; }
-    void SetArmy(RTSArmy* army) { m_army = army; }
-    int GetNumber() const { return m_number; }
-    void SetNumber(int number) { m_number = number; }
+    int GetNumber() const { return GetId(); }
+    void SetNumber(int number) { SetId(number); }
     // The same reachable units, whatever the order.
     bool HasSameMembers(const RTSBaseCompoundGroup& other) const;
     // Takes the other's members (not its number or army).
     void CopyMembers(const RTSBaseCompoundGroup& other);
     // Changed since the last order or update.
-    bool HasChanged() const { return m_changed; }
+    bool HasChanged() const { return IsChanged(); }
 
-    const std::vector<int>& GetUnits() const { return m_units; }
+    // The single members.
+    std::vector<int> GetUnits() const { return GetMemberIds(); }
     const std::vector<int>& GetGenerals() const { return m_generals; }
     const std::vector<std::shared_ptr<RTSCompoundGroup>>& GetGroups() const { return m_groups; }
 
-protected:
-    void Refresh();
+    // The unit group's centre and offsets, then the direction from the units' headings.
+    void RefreshGroup() override;
 
-    int m_number;
-    RTSArmy* m_army;
-    std::vector<int> m_units;
+protected:
     std::vector<int> m_generals;
     std::vector<std::shared_ptr<RTSCompoundGroup>> m_groups;
     vector3<float> m_direction{0.0f, 0.0f, 1.0f};
-    bool m_changed = true;
 };
 
 class RTSCompoundGroup : public RTSBaseCompoundGroup {

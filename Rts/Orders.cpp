@@ -13,6 +13,26 @@ bool SetUnitOrder(C_RTSBaseUnit* unit, const AI::Order& order) {
     return true;
 }
 
+AI::Order MakeMoveOrder(const vector3<float>& point, const vector3<float>& direction) {
+    AI::Order order(AI::Order::GOTO_POS);
+    order.pos3D = point;
+    if (direction.x * direction.x + direction.z * direction.z >= 0.00001f * 0.00001f) {
+        float heading = std::atan2(direction.x, direction.z);
+        if (heading < 0.0f) heading += 6.2831855f;
+        order.number = heading;
+    }
+    return order;
+}
+
+bool IsMoveOrderType(int type) {
+    return type == AI::Order::GOTO_POS || type == AI::Order::GOTO_FORMATION_POS || type == AI::Order::TELEPORT;
+}
+
+vector3<float> OrderFacing(const AI::Order& order, const vector3<float>& fallback) {
+    if (order.number == AI::kNoNumber || !std::isfinite(order.number)) return fallback;
+    return {std::sin(order.number), 0.0f, std::cos(order.number)};
+}
+
 void BuildFormationSlots(int count, const vector3<float>& point, const vector3<float>& direction, float spacing,
                          std::vector<vector3<float>>* slots) {
     slots->clear();
@@ -49,7 +69,7 @@ bool GiveArmyMoveOrder(int armyId, const vector3<float>& point) {
         if (unit->GetUnitClass() == UNIT_CLASS_INFANTRY || unit->GetUnitClass() == UNIT_CLASS_VEHICLE) group.AddUnit(id);
     }
     if (group.GetCount() == 0) return false;
-    AI::Order order(AI::Order::GOTO_POS);
-    order.pos3D = point;
-    return group.GiveOrder(order);
+    vector3<float> direction = point - group.GetCentre();
+    direction.y = 0.0f;
+    return group.GiveOrder(MakeMoveOrder(point, direction));
 }

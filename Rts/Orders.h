@@ -1,9 +1,7 @@
-// Orders for battle units and the slots a group takes when it moves in formation. The units'
-// own order handling (their AI) builds on this: for now a unit walks to the point it is sent to
-// and stops when told.
+// Giving orders to units and the slots a group takes when it moves in formation. The order record
+// is the AI's (Rts/UnitAIModel.h); a unit takes it through C_RTSBaseUnit::SetOrder.
 #pragma once
 
-#include <cstdint>
 #include <vector>
 
 #include "Comun/Vector.h"
@@ -11,9 +9,16 @@
 
 class C_RTSBaseUnit;
 
-
-// Hands the order to the unit (its SetOrder): false for a null, destroyed or carried unit.
+// Hands the order to the unit (C_RTSBaseUnit::SetOrder): false for a null, destroyed or carried
+// unit.
 bool SetUnitOrder(C_RTSBaseUnit* unit, const AI::Order& order);
+// A move order (GOTO_POS) to the point, facing direction at the end (its heading as the number);
+// a direction without length leaves the number unset.
+AI::Order MakeMoveOrder(const vector3<float>& point, const vector3<float>& direction);
+// Orders that move a unit to a point: GOTO_POS, GOTO_FORMATION_POS and TELEPORT.
+bool IsMoveOrderType(int type);
+// The facing an order's number gives, or fallback when it has none.
+vector3<float> OrderFacing(const AI::Order& order, const vector3<float>& fallback);
 
 // The ground slots of count units placed around point facing direction: rows across the
 // direction, at most ceil(sqrt(count)) wide, spacing apart, the first row in front. A direction

@@ -246,15 +246,11 @@ bool RTSObjectManager::GiveOrderToArmyUnitsOfType(const AI::Order* order, int un
         }
         return taken;
     }
-    int sequence = 0;
     for (C_RTSAirUnit* aircraft : GetAircraft()) {
         if (!aircraft || aircraft->GetArmyId() != army->GetId() || aircraft->GetUnitType() != unitType ||
             aircraft->IsDestroyed() || aircraft->IsMoving())
             continue;
-        // Each aircraft of a shared mission knows its place in it.
-        AI::Order own = *order;
-        if (unitType != 27) own.number = static_cast<float>(sequence++);
-        taken = SetUnitOrder(aircraft, own) || taken;
+        taken = SetUnitOrder(aircraft, *order) || taken;
         // One fighter takes a fighter's order.
         if (unitType == 27) break;
     }

@@ -20,6 +20,7 @@
 #include "Rts/Selection.h"
 #include "Rts/SelectionBox.h"
 #include "Rts/UnitSearch.h"
+#include "Services/GameTimer.h"
 
 namespace {
 
@@ -41,6 +42,9 @@ class SelectionTest : public ::testing::Test {
 protected:
     void SetUp() override {
         SetBattleKeyServices(&keys);
+        // Orders given outside the battle's clock would be placement orders.
+        InitGameTimer();
+        SetTimeContext(TIME_CONTEXT_BATTLE);
         ASSERT_TRUE(C_Mapa::GetInstancePtr()->CreateCellGrid(128, 128));
         manager = RTSObjectManager::GetInstancePtr();
         manager->NewArmy(0, true, 0);
@@ -292,8 +296,10 @@ TEST_F(SelectionTest, OrientationPreviewsAndAMoveOrderCloseOnThePoint) {
     manager->BuildSelectionPreview();
     EXPECT_EQ(manager->GetFormationPreview(0).points.size(), 6u);
     EXPECT_TRUE(manager->GiveOrientedMoveOrder());
-    for (int frame = 0; frame < 200; ++frame)
-        for (C_RTSBaseUnit* unit : units) unit->Control(50);
+    // The battle's frame: paths come the frame after they are asked for, and units that meet on
+    // the way wait for each other before taking their slots.
+    for (int frame = 0; frame < 600; ++frame)
+        manager->Control(50);
     for (C_RTSBaseUnit* unit : units) {
         const vector3<float>& p = unit->GetPositionVector();
         EXPECT_NEAR(p.x, 60.0f, 6.0f);
@@ -326,7 +332,7 @@ TEST_F(SelectionTest, ArmiesSentTowardsEachOtherCloseTheDistance) {
     EXPECT_TRUE(GiveArmyMoveOrder(0, b0));
     EXPECT_TRUE(GiveArmyMoveOrder(1, a0));
     for (int frame = 0; frame < 60; ++frame)
-        for (C_RTSBaseUnit* unit : manager->GetUnits()) unit->Control(50);
+        manager->Control(50);
     const vector3<float> d0 = b0 - a0, d1 = centre(1) - centre(0);
     EXPECT_LT(Dot(d1, d1), Dot(d0, d0) * 0.5f);
 }

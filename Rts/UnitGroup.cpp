@@ -1,0 +1,233 @@
+#include "Rts/UnitGroup.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "Rts/BattleUnits.h"
+#include "Rts/ObjectManager.h"
+#include "Rts/Orders.h"
+#include "Comun/FixedDataManager.h"
+#include "Rts/UnitAIModel.h"
+#include "Services/GameTimer.h"
+
+namespace {
+
+std::unique_ptr<AI::UnitGroupAIModel> LeastGroupAIModel(RTSUnitGroup* group) {
+    return std::make_unique<AI::UnitGroupAIModel>(group);
+}
+
+RTSUnitGroup::AIModelFactory g_groupModelFactory = &LeastGroupAIModel;
+
+C_RTSTerrainUnit* GroupTerrainUnit(C_RTSBaseUnit* unit) {
+    return dynamic_cast<C_RTSTerrainUnit*>(RTSCasts::GetTerrainUnit(unit));
+}
+
+// Until aircraft fly their phases: one on the move, with goals, or not fully fuelled is busy.
+bool UnitGroupAircraftBusy(const C_RTSAirUnit& aircraft) {
+    const AI::UnitAIModel* model = aircraft.GetAIModel();
+    return aircraft.IsMoving() || (model && model->HasGoals()) || aircraft.GetFuel() != 100.0f;
+}
+
+// Until ships fire their salvoes: a ship is ready in the battle's clock with no orders queued.
+bool UnitGroupShipReady(const C_RTSNavalUnit& ship) {
+    const AI::UnitAIModel* model = ship.GetAIModel();
+    return GetTimeContext() == TIME_CONTEXT_BATTLE && !(model && model->GetOrderCount() > 0);
+}
+
+}  // namespace
+
+void FormationLayout::Set(const std::vector<vector3<float>>& offsets, const std::vector<std::int32_t>& unitSizes,
+                          const vector3<float>& at, const vector3<float>& facing) {
+    offsetsX.clear(), offsetsY.clear(), offsetsZ.clear();
+    for (const vector3<float>& o : offsets) {
+        offsetsX.push_back(o.x);
+        offsetsY.push_back(o.y);
+        offsetsZ.push_back(o.z);
+    }
+    sizes = unitSizes;
+    point = at;
+    const float length = std::sqrt(facing.x * facing.x + facing.y * facing.y + facing.z * facing.z);
+    if (!(length >= 0.00001f)) {
+        direction = {0.0f, 0.0f, 1.0f};
+        heading = 0.0f;
+        return;
+    }
+    direction = facing * (1.0f / length);
+    heading = std::atan2(direction.x, direction.z);
+    if (heading < 0.0f) heading += 6.2831855f;
+}
+
+void RTSUnitGroup::SetAIModelFactory(AIModelFactory factory) {
+    g_groupModelFactory = factory ? factory : &LeastGroupAIModel;
+}
+
+RTSUnitGroup::RTSUnitGroup(int id, RTSArmy* army) : m_id(id), m_army(army) { CreateAIModel(); }
+
+RTSUnitGroup::RTSUnitGroup(const RTSUnitGroup& other)
+    : m_id(other.m_id),
+      m_centre(other.m_centre),
+      m_army(other.m_army),
+      m_changed(other.m_changed),
+      m_allDone(other.m_allDone) {
+    CreateAIModel();
+    AddUnitsOfGroup(other);
+}
+
+RTSUnitGroup::~RTSUnitGroup() { RemoveAllUnits(); }
+
+void RTSUnitGroup::CreateAIModel() { m_aiModel = g_groupModelFactory(this); }
+
+void RTSUnitGroup::AddUnit(C_RTSBaseUnit* unit) {
+    if (!unit) return;
+    switch (unit->GetUnitClass()) {
+        case UNIT_CLASS_INFANTRY:
+        case UNIT_CLASS_VEHICLE: {
+            const bool known =
+                std::any_of(m_terrain.begin(), m_terrain.end(), [unit](const Member& m) { return m.unit.Refers(unit); });
+            if (known) return;
+            m_terrain.push_back(Member{RTSUnitHandle(unit), {}});
+            if (C_RTSTerrainUnit* terrain = GroupTerrainUnit(unit)) terrain->AddGroup(this);
+            m_changed = true;
+            return;
+        }
+        case UNIT_CLASS_AIR:
+            if (RTSCasts::GetAirUnit(unit)) m_air.push_back(Member{RTSUnitHandle(unit), {}});
+            return;
+        default:
+            // Only ships: a cast that gives none leaves no empty entry.
+            if (RTSCasts::GetNavalUnit(unit)) m_naval.push_back(Member{RTSUnitHandle(unit), {}});
+            return;
+    }
+}
+
+void RTSUnitGroup::AddUnitsOfGroup(const RTSUnitGroup& other) {
+    // A copy of the lists: the other group may be this one.
+    const std::vector<Member> terrain = other.m_terrain, air = other.m_air, naval = other.m_naval;
+    for (const std::vector<Member>* list : {&terrain, &air, &naval})
+        for (const Member& member : *list)
+            if (C_RTSBaseUnit* unit = Resolve(member)) AddUnit(unit);
+    m_changed = true;
+}
+
+bool RTSUnitGroup::RemoveUnit(int unitId) {
+    for (const Member& member : m_terrain)
+        if (member.unit.id == unitId)
+            if (C_RTSTerrainUnit* terrain = GroupTerrainUnit(Resolve(member))) terrain->RemoveGroup(this);
+    bool found = false;
+    for (std::vector<Member>* list : {&m_terrain, &m_air, &m_naval}) {
+        const auto end = std::remove_if(list->begin(), list->end(), [unitId](const Member& m) { return m.unit.id == unitId; });
+        if (end == list->end()) continue;
+        if (list == &m_terrain) m_changed = true;
+        list->erase(end, list->end());
+        found = true;
+    }
+    return found;
+}
+
+void RTSUnitGroup::RemoveAllUnits() {
+    for (const Member& member : m_terrain)
+        if (C_RTSTerrainUnit* terrain = GroupTerrainUnit(Resolve(member))) terrain->RemoveGroup(this);
+    if (!m_terrain.empty()) m_changed = true;
+    m_terrain.clear();
+    m_air.clear();
+    m_naval.clear();
+}
+
+void RTSUnitGroup::SendOrderToUnits(AI::Order order) const {
+    if (!m_terrain.empty()) {
+        for (const Member& member : m_terrain)
+            if (C_RTSBaseUnit* unit = Resolve(member)) SetUnitOrder(unit, order);
+        return;
+    }
+    if (!m_air.empty()) {
+        for (const Member& member : m_air) {
+            C_RTSAirUnit* aircraft = RTSCasts::GetAirUnit(Resolve(member));
+            if (aircraft && !UnitGroupAircraftBusy(*aircraft)) SetUnitOrder(aircraft, order);
+        }
+        return;
+    }
+    for (const Member& member : m_naval) {
+        C_RTSNavalUnit* ship = RTSCasts::GetNavalUnit(Resolve(member));
+        if (ship && UnitGroupShipReady(*ship)) SetUnitOrder(ship, order);
+    }
+}
+
+void RTSUnitGroup::RefreshGroup() {
+    vector3<float> sum{0.0f, 0.0f, 0.0f};
+    int count = 0;
+    for (const Member& member : m_terrain)
+        if (const C_RTSBaseUnit* unit = Resolve(member)) sum += unit->GetPositionVector(), ++count;
+    m_centre = count ? sum * (1.0f / static_cast<float>(count)) : vector3<float>{0.0f, 0.0f, 0.0f};
+    for (Member& member : m_terrain)
+        if (const C_RTSBaseUnit* unit = Resolve(member)) member.offset = unit->GetPositionVector() - m_centre;
+    m_changed = false;
+}
+
+void RTSUnitGroup::FillLayout(FormationLayout* layout, const vector3<float>& point, const vector3<float>& direction) {
+    if (!layout) return;
+    if (m_changed) RefreshGroup();
+    std::vector<vector3<float>> offsets;
+    std::vector<std::int32_t> sizes;
+    offsets.reserve(m_terrain.size());
+    sizes.reserve(m_terrain.size());
+    for (const Member& member : m_terrain) {
+        const C_RTSBaseUnit* unit = Resolve(member);
+        if (!unit) continue;
+        offsets.push_back(member.offset);
+        sizes.push_back(unit->GetRecord() ? unit->GetRecord()->dimc : 1);
+    }
+    layout->Set(offsets, sizes, point, direction);
+}
+
+void RTSUnitGroup::AppendIds(const std::vector<Member>& list, std::vector<int>* ids) {
+    for (const Member& member : list)
+        if (Resolve(member)) ids->push_back(member.unit.id);
+}
+
+std::vector<int> RTSUnitGroup::GetTerrainUnitIds() const {
+    std::vector<int> ids;
+    AppendIds(m_terrain, &ids);
+    return ids;
+}
+
+std::vector<int> RTSUnitGroup::GetAirUnitIds() const {
+    std::vector<int> ids;
+    AppendIds(m_air, &ids);
+    return ids;
+}
+
+std::vector<int> RTSUnitGroup::GetNavalUnitIds() const {
+    std::vector<int> ids;
+    AppendIds(m_naval, &ids);
+    return ids;
+}
+
+std::vector<int> RTSUnitGroup::GetMemberIds() const {
+    std::vector<int> all;
+    for (const std::vector<Member>* list : {&m_terrain, &m_air, &m_naval})
+        for (const Member& member : *list)
+            if (Resolve(member) && std::find(all.begin(), all.end(), member.unit.id) == all.end())
+                all.push_back(member.unit.id);
+    return all;
+}
+
+bool RTSUnitGroup::IsMember(int unitId) const {
+    for (const std::vector<Member>* list : {&m_terrain, &m_air, &m_naval})
+        for (const Member& member : *list)
+            if (member.unit.id == unitId && Resolve(member)) return true;
+    return false;
+}
+
+int RTSUnitGroup::GetMemberCount() const {
+    int count = 0;
+    for (const std::vector<Member>* list : {&m_terrain, &m_air, &m_naval})
+        for (const Member& member : *list)
+            if (Resolve(member)) ++count;
+    return count;
+}
+
+vector3<float> RTSUnitGroup::GetMemberOffset(int unitId) const {
+    for (const Member& member : m_terrain)
+        if (member.unit.id == unitId) return member.offset;
+    return {0.0f, 0.0f, 0.0f};
+}

@@ -1,0 +1,121 @@
+// A group of battle units of one army: ground units, aircraft and ships in three lists, the
+// centre of the ground units and each one's offset from it, and the group's own AI model. The
+// command groups and formations build on it. Members are held by weak handles: a unit deleted
+// while it is a member simply drops out.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "Comun/Vector.h"
+#include "Rts/UnitHandle.h"
+
+class C_RTSBaseUnit;
+class RTSArmy;
+class RTSUnitGroup;
+namespace AI {
+struct Order;
+
+// The group's AI model. The battle AI installs its own through the factory; the least one only
+// knows its group.
+class UnitGroupAIModel {
+public:
+    explicit UnitGroupAIModel(RTSUnitGroup* group) : m_group(group) {}
+    virtual ~UnitGroupAIModel() = default;
+    RTSUnitGroup* GetGroup() const { return m_group; }
+
+private:
+    RTSUnitGroup* m_group;
+};
+}  // namespace AI
+
+// Where a group's units stand around a point: offsets by component, sizes in cells, the point and
+// the facing (normalised, with its heading).
+struct FormationLayout {
+    std::vector<float> offsetsX, offsetsY, offsetsZ;
+    std::vector<std::int32_t> sizes;
+    vector3<float> point{};
+    vector3<float> direction{0.0f, 0.0f, 1.0f};
+    float heading = 0.0f;
+    // A direction shorter than 0.00001 faces +z with heading 0.
+    void Set(const std::vector<vector3<float>>& offsets, const std::vector<std::int32_t>& unitSizes,
+             const vector3<float>& at, const vector3<float>& facing);
+};
+
+class RTSUnitGroup {
+public:
+    // The group's AI model maker; null puts back the least model. It may answer null: the group
+    // then has no model.
+    using AIModelFactory = std::unique_ptr<AI::UnitGroupAIModel> (*)(RTSUnitGroup* group);
+    static void SetAIModelFactory(AIModelFactory factory);
+
+    RTSUnitGroup(int id, RTSArmy* army);
+    // Same id, centre, army and flags, its own AI model, and the other's units.
+    RTSUnitGroup(const RTSUnitGroup& other);
+    RTSUnitGroup& operator=(const RTSUnitGroup&) = delete;
+    // Every unit forgets the group.
+    virtual ~RTSUnitGroup();
+
+    // Infantry and vehicles join once (and learn of the group); aircraft and ships are appended as
+    // they come. A unit of no known class, or a null one, is not added.
+    void AddUnit(C_RTSBaseUnit* unit);
+    // Every unit of the other group, ground, air then naval.
+    void AddUnitsOfGroup(const RTSUnitGroup& other);
+    // The unit leaves every list and forgets the group; false when it was no member.
+    bool RemoveUnit(int unitId);
+    // Every unit leaves and forgets the group.
+    void RemoveAllUnits();
+    // Each member of the first non-empty list gets its own copy: ground units (dead ones too),
+    // else aircraft that are not busy, else ships that are ready.
+    void SendOrderToUnits(AI::Order order) const;
+    // The ground units' offsets from the centre and their sizes into the layout at point, facing
+    // direction.
+    void FillLayout(FormationLayout* layout, const vector3<float>& point, const vector3<float>& direction);
+    // The centre of the ground units and each one's offset from it; clears the changed flag.
+    virtual void RefreshGroup();
+
+    int GetId() const { return m_id; }
+    void SetId(int id) { m_id = id; }
+    RTSArmy* GetArmy() const { return m_army; }
+    void SetArmy(RTSArmy* army) { m_army = army; }
+    const vector3<float>& GetGroupCentre() const { return m_centre; }
+    bool IsChanged() const { return m_changed; }
+    bool IsAllDone() const { return m_allDone; }
+    void SetAllDone(bool done) { m_allDone = done; }
+    AI::UnitGroupAIModel* GetAIModel() const { return m_aiModel.get(); }
+
+    // Members by id in list order (entries whose unit is gone are skipped).
+    std::vector<int> GetTerrainUnitIds() const;
+    std::vector<int> GetAirUnitIds() const;
+    std::vector<int> GetNavalUnitIds() const;
+    // All three, ground first; each unit once.
+    std::vector<int> GetMemberIds() const;
+    bool IsMember(int unitId) const;
+    // Live entries of the three lists.
+    int GetMemberCount() const;
+    // The offset from the centre the last refresh gave the ground unit; zero when none.
+    vector3<float> GetMemberOffset(int unitId) const;
+
+protected:
+    void MarkChanged() { m_changed = true; }
+
+private:
+    struct Member {
+        RTSUnitHandle unit;
+        vector3<float> offset{};
+    };
+    static C_RTSBaseUnit* Resolve(const Member& member) { return member.unit.GetUnit(); }
+    static void AppendIds(const std::vector<Member>& list, std::vector<int>* ids);
+    void CreateAIModel();
+
+    int m_id;
+    std::vector<Member> m_terrain;
+    std::vector<Member> m_air;
+    std::vector<Member> m_naval;
+    vector3<float> m_centre{0.0f, 0.0f, 0.0f};
+    std::unique_ptr<AI::UnitGroupAIModel> m_aiModel;
+    RTSArmy* m_army;
+    bool m_changed = false;
+    bool m_allDone = false;
+};

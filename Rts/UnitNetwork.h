@@ -1,0 +1,76 @@
+// What battle units need of a network game, and the checks on what arrives from it. The network
+// layer sits above the battle: it installs its own sender here and calls the receivers when a
+// message comes in. Without one the battle is single play.
+#pragma once
+
+#include "Comun/Vector.h"
+
+class C_RTSBaseUnit;
+namespace AI {
+struct Order;
+}
+
+// Message ids the units' traffic uses.
+enum : int {
+    RTS_NET_MSG_POSTURE = 79,
+    RTS_NET_MSG_ADD_MINE = 82,
+    RTS_NET_MSG_REMOVE_MINE = 83,
+};
+
+// The sending side of the network game. Every default is single play.
+class IRTSUnitNetwork {
+public:
+    virtual ~IRTSUnitNetwork() = default;
+    // A network game runs; this instance hosts it.
+    virtual bool IsNetworkGame() const { return false; }
+    virtual bool IsServer() const { return false; }
+    // A client sends to the server, the server to the clients.
+    virtual void SendUnitOrder(int /*objectId*/, const AI::Order& /*order*/) {}
+    // Server: keeps a placement order to replay to the clients when the battle starts.
+    virtual void StoreOrderDuringPositioning(int /*objectId*/, const AI::Order& /*order*/) {}
+    // Server: the unit dies on every instance.
+    virtual void SendUnitDeath(int /*objectId*/) {}
+    // Message 79: a client asks the server, the server tells the clients.
+    virtual void SendPosture(int /*objectId*/, int /*posture*/) {}
+    // Messages 82 and 83, server to clients.
+    virtual void SendAddMine(const vector3<float>& /*position*/, int /*nation*/) {}
+    virtual void SendRemoveMine(int /*mineIndex*/, bool /*flag*/) {}
+};
+
+// Who a message came from: the server, or a client playing an army.
+struct T_RTSNetSender {
+    bool isServer = false;
+    int armyId = -1;
+};
+
+namespace RTSUnitNetwork {
+
+// Null puts back single play.
+void SetNetwork(IRTSUnitNetwork* network);
+IRTSUnitNetwork& Network();
+
+bool IsNetworkGame();
+// A network game without the server role.
+bool IsClient();
+bool IsServer();
+// The placement and loading phases of the battle, when move orders become teleports.
+bool IsSetUpPhase();
+// The unit's army is the one this instance plays.
+bool IsLocalArmyUnit(const C_RTSBaseUnit& unit);
+
+// Whether a death by damage may happen here: a client waits for the server; the server tells the
+// clients first; single play decides alone.
+bool MayDestroyUnit(const C_RTSBaseUnit& unit);
+
+// ---- Receivers: each checks the message before anything happens; false (and a log line) for a
+// message that is refused.
+// An order for a unit. The server takes it only for a unit of the sender's army and passes it on;
+// a client takes it only from the server and applies it without sending it again.
+bool ReceiveUnitOrder(const T_RTSNetSender& sender, int objectId, const AI::Order& order);
+// Message 79: a soldier's posture 0..9, from the server or from the soldier's own player.
+bool ReceivePosture(const T_RTSNetSender& sender, int objectId, int posture);
+// Messages 82 and 83: a client takes mines only from the server.
+bool ReceiveAddMine(const T_RTSNetSender& sender, const vector3<float>& position, int nation);
+bool ReceiveRemoveMine(const T_RTSNetSender& sender, int mineIndex, bool flag);
+
+}  // namespace RTSUnitNetwork
