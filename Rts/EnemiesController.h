@@ -8,29 +8,10 @@
 #include <vector>
 
 #include "Comun/Vector.h"
+#include "Rts/UnitHandle.h"
 
 class CRTSBaseObject;
 class C_RTSBaseUnit;
-
-// A reference to a battle object that does not dangle: the object's kind, scenario type and id,
-// looked up in the object manager on each use. Ids are never reused within a battle, so a deleted
-// object simply resolves to null.
-struct MECobjectRef {
-    int kind = -1;
-    int type = -1;
-    int id = -1;
-
-    MECobjectRef() = default;
-    explicit MECobjectRef(const CRTSBaseObject* object) { Set(object); }
-    void Set(const CRTSBaseObject* object);
-    void Reset() { kind = type = id = -1; }
-    bool IsSet() const { return id >= 0; }
-    // The object, or null when none is set or it left the battle.
-    CRTSBaseObject* Get() const;
-    // Names the same object (without resolving it).
-    bool Refers(const CRTSBaseObject* object) const;
-    bool operator==(const MECobjectRef&) const = default;
-};
 
 class CRTSMultipleEnemysController;
 
@@ -69,7 +50,7 @@ public:
     };
 
     struct MECtargetData {
-        MECobjectRef target;        // none when the weapon aims at a point
+        RTSObjectHandle target;     // none when the weapon aims at a point
         vector3<float> position{};  // the aim point, refreshed every frame for an object
         float distance = 0.0f;      // from the owner to position when it was last set
         bool assigned = false;
@@ -77,8 +58,8 @@ public:
     };
 
     struct MECenemyInRangeData {
-        MECobjectRef enemy;  // the enemy, or the building or vehicle he is inside
-        MECobjectRef source;  // the enemy whose flag stands for this entry
+        RTSObjectHandle enemy;  // the enemy, or the building or vehicle he is inside
+        RTSObjectHandle source;  // the enemy whose flag stands for this entry
         float distance = 0.0f;
         bool inShotRange = false;  // some weapon of the owner can shoot at it
     };
