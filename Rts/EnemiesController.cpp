@@ -366,6 +366,12 @@ bool CRTSMultipleEnemysController::FlagOf(int unitIndex) {
     return enemyFlags[k];
 }
 
+std::size_t CRTSMultipleEnemysController::FindEntryOf(const C_RTSBaseUnit* candidate) const {
+    for (std::size_t k = 0; k < enemiesInRange.size(); ++k)
+        if (enemiesInRange[k].source.Refers(candidate)) return k;
+    return enemiesInRange.size();
+}
+
 bool CRTSMultipleEnemysController::ComputeInShotRange(CRTSBaseObject* tracked, float distance) const {
     if (!owner->IsArmed()) return false;
     for (std::size_t k = 0; k < weapons.size(); ++k) {
@@ -430,13 +436,8 @@ bool CRTSMultipleEnemysController::UpdateEnemyInRange(C_RTSBaseUnit* candidate) 
     }
     if (flagged && !inRange) {
         // The entry the candidate's bit stands for, also when it names a container he has left
-        // or died in.
-        std::size_t found = enemiesInRange.size();
-        for (std::size_t k = 0; k < enemiesInRange.size() && found == enemiesInRange.size(); ++k)
-            if (enemiesInRange[k].enemy.Refers(tracked) || enemiesInRange[k].enemy.Refers(candidate)) found = k;
-        if (found == enemiesInRange.size())
-            for (std::size_t k = 0; k < enemiesInRange.size() && found == enemiesInRange.size(); ++k)
-                if (enemiesInRange[k].source.Refers(candidate)) found = k;
+        // or died in (matching by the named object alone would leave such an entry behind).
+        const std::size_t found = FindEntryOf(candidate);
         if (found < enemiesInRange.size()) {
             const std::size_t last = enemiesInRange.size() - 1;
             if (found != last) enemiesInRange[found] = enemiesInRange[last];
@@ -451,14 +452,15 @@ bool CRTSMultipleEnemysController::UpdateEnemyInRange(C_RTSBaseUnit* candidate) 
         return true;
     }
     if (flagged && inRange) {
-        for (std::size_t k = 0; k < enemiesInRange.size(); ++k) {
+        // Refreshed only while it names what stands for him now: not while he is inside a
+        // building after being seen in the open.
+        const std::size_t k = FindEntryOf(candidate);
+        if (k < enemiesInRange.size() && enemiesInRange[k].enemy.Refers(tracked)) {
             MECenemyInRangeData& entry = enemiesInRange[k];
-            if (!entry.enemy.Refers(tracked)) continue;
             entry.distance = d;
             entry.inShotRange = ComputeInShotRange(tracked, d);
             if (nearestEnemyIndex >= enemiesInRange.size() || enemiesInRange[nearestEnemyIndex].distance > d)
                 nearestEnemyIndex = static_cast<std::uint32_t>(k);
-            break;
         }
     }
     return false;

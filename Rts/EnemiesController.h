@@ -138,6 +138,8 @@ private:
     void PostTargetEvent(int type, const MECtargetData& entry, int i) const;
     bool ComputeInShotRange(CRTSBaseObject* tracked, float distance) const;
     void RecomputeNearest();
+    // The index of the entry the candidate's flag stands for; the list's length when none.
+    std::size_t FindEntryOf(const C_RTSBaseUnit* candidate) const;
     bool IsValid(int i) const { return i >= 0 && static_cast<std::size_t>(i) < weapons.size(); }
     bool FlagOf(int unitIndex);
     std::uint32_t Now() const;

@@ -315,4 +315,34 @@ TEST_F(EnemiesControllerTest, ShootingEventsByTheKindOfTheOwner) {
     (void)enemy;
 }
 
+TEST_F(EnemiesControllerTest, ASoldierInsideIsSeenAsHisVehicleAndHisEntryNeverOutlivesHim) {
+    C_RTSBaseUnit* self = MecAddSoldier(0, 10.5f, 10.5f);
+    C_RTSBaseUnit* truck = MecAddSoldier(3, 30.5f, 10.5f, kMecTankModel);
+    C_RTSBaseUnit* rider = MecAddSoldier(3, 30.5f, 12.5f);
+    CRTSMultipleEnemysController& mec = MecOf(self);
+    // Getting on: he may not be targeted, so his vehicle stands for him.
+    constexpr int kMecGettingOn = 9;
+    rider->SetState(kMecGettingOn);
+    rider->SetTransportId(truck->GetId());
+    EXPECT_TRUE(mec.ScanEnemyArmies());
+    ASSERT_EQ(mec.GetNumEnemiesInRange(), 2);
+    EXPECT_EQ(mec.GetEnemyInRange(0), truck);  // the truck itself comes after the soldiers
+    EXPECT_EQ(mec.GetEnemyInRange(1), truck);
+    EXPECT_TRUE(mec.IsEnemyFlagged(rider->GetId()));
+    // The truck drives off with him: both entries go.
+    truck->SetPosition({63.5f, 0.0f, 10.5f});
+    EXPECT_TRUE(mec.ScanEnemyArmies());
+    EXPECT_EQ(mec.GetNumEnemiesInRange(), 0);
+    // Back in sight, then he gets off and falls: no entry is left naming the truck for him.
+    truck->SetPosition({30.5f, 0.0f, 10.5f});
+    EXPECT_TRUE(mec.ScanEnemyArmies());
+    rider->SetState(T_UnitStatus::READY);
+    rider->SetTransportId(-1);
+    rider->SetDead(true);
+    EXPECT_TRUE(mec.ScanEnemyArmies());
+    ASSERT_EQ(mec.GetNumEnemiesInRange(), 1);
+    EXPECT_EQ(mec.GetEnemyInRangeData(0)->source.Get(), truck);
+    EXPECT_FALSE(mec.IsEnemyFlagged(rider->GetId()));
+}
+
 }  // namespace
