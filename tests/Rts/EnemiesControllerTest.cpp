@@ -188,6 +188,7 @@ TEST_F(EnemiesControllerTest, UnitsMadeAfterInitAreFlaggedWithoutOverrunningTheF
     for (int i = 0; i < 40; ++i) late.push_back(MecAddSoldier(3, 20.5f + static_cast<float>(i % 5), 12.5f));
     EXPECT_TRUE(mec.ScanEnemyArmies());
     EXPECT_EQ(mec.GetNumEnemiesInRange(), 40);
+    EXPECT_TRUE(mec.IsEnemyFlagged(late.back()->GetId()));
     mec.ClearEnemiesInRange();
     EXPECT_EQ(mec.GetNumEnemiesInRange(), 0);
     // Cleared flags: every one enters again.
@@ -195,6 +196,19 @@ TEST_F(EnemiesControllerTest, UnitsMadeAfterInitAreFlaggedWithoutOverrunningTheF
     EXPECT_EQ(mec.GetNumEnemiesInRange(), 40);
     mec.ResizeEnemyFlags();
     EXPECT_FALSE(mec.ScanEnemyArmies());
+    // One slipped into the lists without the manager's creation: his flag is made when he is met.
+    auto* stray = new C_RTSInfantryUnit();
+    ASSERT_TRUE(stray->Init(static_cast<int>(manager->GetUnits().size()), kMecRifleModel,
+                            CFixedDataManager::GetInstancePtr()->GetUnitData(kMecRifleModel), {12.5f, 0.0f, 12.5f},
+                            T_UnitInitValues{}, nullptr));
+    stray->SetArmyId(3);
+    stray->SetArmy(manager->GetArmy(3));
+    manager->GetUnits().push_back(stray);
+    manager->GetInfantry().push_back(stray);
+    manager->GetArmy(3)->AddUnit(stray);
+    EXPECT_TRUE(mec.ScanEnemyArmies());
+    EXPECT_TRUE(mec.IsEnemyFlagged(stray->GetId()));
+    EXPECT_EQ(mec.GetNumEnemiesInRange(), 41);
 }
 
 TEST_F(EnemiesControllerTest, EscapeDirectionPointsAwayFromTheEnemies) {
