@@ -98,7 +98,7 @@ void CRTSMultipleEnemysController::UpdateWith(IMECEnemyScanner* scanner) {
     const bool changed = scanner ? scanner->Scan(*this) : ScanEnemyArmies();
     const std::uint32_t now = Now();
     if (!changed && (enemiesInRange.empty() || now - lastEnemiesEventTime <= timeOutInterval)) return;
-    AI::Event event(changed ? EVENT_ENEMIES_IN_RANGE_CHANGE : EVENT_ENEMIES_IN_RANGE_TIME_OUT, owner);
+    AI::Event event(changed ? AI::Event::ENEMIES_IN_RANGE_CHANGE : AI::Event::ENEMIES_IN_RANGE_TIME_OUT, owner);
     if (const MECenemyInRangeData* nearest = GetNearestEnemyInRange()) {
         event.object = nearest->enemy;
         event.number = static_cast<float>(nearestEnemyIndex);
@@ -226,8 +226,9 @@ const CRTSMultipleEnemysController::MECenemyInRangeData* CRTSMultipleEnemysContr
 const CRTSMultipleEnemysController::MECenemyInRangeData*
 CRTSMultipleEnemysController::GetNearestArmedEnemyInRange() const {
     const auto armed = [](const MECenemyInRangeData& entry) {
-        const C_RTSBaseUnit* unit = RTSCasts::GetBaseUnit(entry.enemy.Get());
-        return unit && unit->IsArmed();
+        // Armed: its own controller tracks a weapon.
+        C_RTSBaseUnit* unit = RTSCasts::GetBaseUnit(entry.enemy.Get());
+        return unit && unit->GetMEC().GetNumWeapons() > 0;
     };
     if (const MECenemyInRangeData* nearest = GetNearestEnemyInRange(); nearest && armed(*nearest)) return nearest;
     for (const MECenemyInRangeData& entry : enemiesInRange)
@@ -299,7 +300,7 @@ void CRTSMultipleEnemysController::CheckTargets() {
         const C_RTSBaseUnit* unit = died ? nullptr : RTSCasts::GetBaseUnit(const_cast<CRTSBaseObject*>(object));
         if (!died && !(unit && !unit->IsEnemyTargetActivated())) continue;
         const int i = static_cast<int>(k);
-        PostTargetEvent(died ? EVENT_ENEMY_DEATH : EVENT_ENEMY_CANT_BE_TARGET, entry, i);
+        PostTargetEvent(died ? AI::Event::ENEMY_DEATH : AI::Event::ENEMY_CANT_BE_TARGET, entry, i);
         UnassignTarget(i);
         // One a frame: the others wait for the next frames.
         return;
@@ -318,7 +319,7 @@ void CRTSMultipleEnemysController::UpdateTargets() {
         bool outOfRange = false;
         // The range test uses last frame's distance.
         if (!(aircraft && i == 0) && before.distance > owner->GetWeaponMaxRange(i, object)) {
-            PostTargetEvent(EVENT_ENEMY_OUT_OF_RANGE, before, i);
+            PostTargetEvent(AI::Event::ENEMY_OUT_OF_RANGE, before, i);
             outOfRange = true;
         }
         bool fire;
@@ -333,9 +334,9 @@ void CRTSMultipleEnemysController::UpdateTargets() {
         if (aircraft) continue;
         // A vehicle tells that it can shoot for its main weapon only.
         if (fire) {
-            if (ownerClass != UNIT_CLASS_VEHICLE || i == 0) PostTargetEvent(EVENT_CAN_SHOOT, before, i);
+            if (ownerClass != UNIT_CLASS_VEHICLE || i == 0) PostTargetEvent(AI::Event::CAN_SHOOT, before, i);
         } else {
-            PostTargetEvent(EVENT_CANT_SHOOT, before, i);
+            PostTargetEvent(AI::Event::CANT_SHOOT, before, i);
         }
     }
 }

@@ -33,17 +33,6 @@ public:
     // ENEMIES_IN_RANGE_TIME_OUT_INTERVAL when the constants table does not name it.
     static constexpr float kDefaultTimeOutInterval = 5000.0f;
 
-    // The AI event types the controller posts.
-    enum : int {
-        EVENT_ENEMY_DEATH = 7,
-        EVENT_ENEMY_OUT_OF_RANGE = 11,
-        EVENT_ENEMIES_IN_RANGE_CHANGE = 14,
-        EVENT_ENEMIES_IN_RANGE_TIME_OUT = 15,
-        EVENT_CAN_SHOOT = 16,
-        EVENT_CANT_SHOOT = 17,
-        EVENT_ENEMY_CANT_BE_TARGET = 46,
-    };
-
     struct MECweaponData {
         std::int32_t weaponId = 0;   // Weapons.xml id
         std::uint32_t shotTime = 0;  // kept by the firing code
