@@ -38,9 +38,11 @@ vector3<float> MECPositionOf(const CRTSBaseObject* object) {
 }
 
 // An aircraft has died at no life; anything else when it is flagged destroyed.
+bool MECHasDied(const C_RTSBaseUnit* unit) {
+    return unit->GetUnitClass() == UNIT_CLASS_AIR ? unit->GetLife() <= 0.0f : unit->IsDead();
+}
 bool MECHasDied(const CRTSBaseObject* object) {
-    const C_RTSBaseUnit* unit = RTSCasts::GetBaseUnit(const_cast<CRTSBaseObject*>(object));
-    if (unit && unit->GetUnitClass() == UNIT_CLASS_AIR) return unit->GetLife() <= 0.0f;
+    if (const C_RTSBaseUnit* unit = RTSCasts::GetBaseUnit(const_cast<CRTSBaseObject*>(object))) return MECHasDied(unit);
     return object->IsDead();
 }
 
