@@ -99,8 +99,8 @@ bool C_RTSBaseUnit::Init(int id, int model, TF_RTSUnit* record, const vector3<fl
     m_life = std::clamp(std::isfinite(values.life) ? values.life : 0.0f, 0.0f, 100.0f);
     m_experience = std::clamp(std::isfinite(values.experience) ? values.experience : 0.0f, 0.0f, 500.0f);
     m_baseMorale = std::clamp(std::isfinite(values.morale) ? values.morale : 0.0f, 0.0f, 100.0f);
-    m_morale = m_baseMorale;
-    m_fuel = m_ammunition = 100.0f;
+    // Every unit starts steady; the morale it brought pulls at it through the morale update.
+    m_morale = m_fuel = m_ammunition = 100.0f;
     SetDead(false);
     m_lifeRaised = m_fuelRaised = m_ammoRaised = false;
     m_speed = 0.0f;

@@ -137,8 +137,8 @@ public:
     // 21. Completes the label lines once (the character's name).
     virtual void BuildLabel();
     // 22. Takes a copy of the master model (none when the master has no model: a unit without
-    //     visuals), the record, the position and the values (morale is the base morale; the unit
-    //     starts at 100). False when there is no record or the model cannot be made.
+    //     visuals), the record, the position and the values (their morale is the base morale; the
+    //     unit starts at 100). False when there is no record or the model cannot be made.
     virtual bool Init(int id, int model, TF_RTSUnit* record, const vector3<float>& position,
                       const T_UnitInitValues& values, CDynamicObject* master);
     // 23. The unit dies; false when it was already destroyed or the network decides elsewhere.

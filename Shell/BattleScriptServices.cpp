@@ -9,6 +9,7 @@
 #include "Rts/ScriptExport.h"
 #include "Script/ScriptBindings.h"
 #include "Script/ScriptEngine.h"
+#include "Shell/UnitScriptBindings.h"
 
 namespace {
 
@@ -53,6 +54,7 @@ bool ReadCampaignCharacter(const TRTSCharacter* character, T_UnitCharacter* out)
 void InstallBattleScriptServices() {
     static CLuaBattleScriptGlobals globals;
     AddMANScriptBindings(&RegisterBattleArmyBindings);
+    AddRTSScriptBindings(&RegisterUnitScriptBindings);
     SetBattleScriptGlobals(&globals);
     SetBattleCharacterReader(&ReadCampaignCharacter);
 }

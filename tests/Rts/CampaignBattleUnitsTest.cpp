@@ -51,7 +51,8 @@ TEST_F(CampaignBattleUnitsTest, AGunBringsItsCrewFirstOnItsCell) {
     EXPECT_FLOAT_EQ(Unit(0)->GetExperience(), 0.0f);
     EXPECT_FLOAT_EQ(Unit(0)->GetLife(), 80.0f);
     EXPECT_FLOAT_EQ(Unit(1)->GetExperience(), 100.0f);
-    EXPECT_FLOAT_EQ(Unit(1)->GetMorale(), 60.0f);
+    EXPECT_FLOAT_EQ(Unit(1)->GetBaseMorale(), 60.0f);
+    EXPECT_FLOAT_EQ(Unit(1)->GetMorale(), 100.0f) << "the battle starts steady";
     EXPECT_EQ(Record().GetNation(5)->GetItem(0)->battleUnitId, 1);
     // The start point of type 1 is the nation's entry point: the spread stays around it.
     EXPECT_LE(std::fabs(gx - 100.0f), 3.0f);

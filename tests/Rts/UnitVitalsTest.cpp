@@ -181,6 +181,8 @@ TEST_F(UnitVitalsTest, MoraleBelowTenPostsRetreatAwayFromTheUnit) {
 
 TEST_F(UnitVitalsTest, MoraleOutOfCombatMovesTowardsBasePlusTen) {
     C_RTSBaseUnit* unit = SpineAddUnit(0, kSpineUnarmedModel, 32.5f, 32.5f, 50.0f);
+    EXPECT_EQ(unit->GetMorale(), 100.0f) << "every unit starts steady";
+    EXPECT_EQ(unit->GetBaseMorale(), 50.0f);
     unit->SetMorale(50.0f);
     unit->UpdateMorale(10000, 100000);
     // base 20 + 10, then 0.8 x 30 + 0.2 x 50 = 34, no neighbours: 3 x 34 / 4 = 25.5; the change is

@@ -1,0 +1,130 @@
+#include "Shell/UnitScriptBindings.h"
+
+#include <luabind/luabind.hpp>
+#include <luabind/operator.hpp>
+
+#include "Rts/BattleUnits.h"
+#include "Rts/RTSArmy.h"
+#include "Rts/ScenarioObjects.h"
+#include "Rts/UnitAIModel.h"
+
+namespace {
+
+// The records hold handles; scripts see the object itself (nil once it left the battle).
+CRTSBaseObject* UnitScriptOrderObject(const AI::Order& order) { return order.object.Get(); }
+void UnitScriptSetOrderObject(AI::Order& order, CRTSBaseObject* object) { order.object.Set(object); }
+CRTSBaseObject* UnitScriptGoalObject(const AI::Goal& goal) { return goal.object.Get(); }
+void UnitScriptSetGoalObject(AI::Goal& goal, CRTSBaseObject* object) { goal.object.Set(object); }
+CRTSBaseObject* UnitScriptEventObject(const AI::Event& event) { return event.object.Get(); }
+
+// A copy of the front order, or nil.
+luabind::object UnitScriptGetOrder(lua_State* state, const C_RTSBaseUnit& unit) {
+    const AI::Order* order = unit.GetOrder();
+    return order ? luabind::object(state, *order) : luabind::object();
+}
+
+bool UnitScriptHasAmmo(const C_RTSBaseUnit& unit) { return unit.HasAmmo(); }
+float UnitScriptMaxRange(const C_RTSBaseUnit& unit, int weapon) { return unit.GetWeaponMaxRange(weapon, nullptr); }
+
+}  // namespace
+
+void RegisterUnitScriptBindings(lua_State* state) {
+    if (state == nullptr) return;
+    using luabind::class_;
+    using luabind::def;
+    luabind::module(state)[
+        class_<vector3<float>>("Vector3")
+            .def(luabind::constructor<float, float, float>())
+            .def_readwrite("x", &vector3<float>::x)
+            .def_readwrite("y", &vector3<float>::y)
+            .def_readwrite("z", &vector3<float>::z),
+        class_<AI::Order>("Order")
+            .def(luabind::constructor<>())
+            .def(luabind::constructor<std::int32_t>())
+            .def_readwrite("type", &AI::Order::type)
+            .def_readwrite("pos3D", &AI::Order::pos3D)
+            .def_readwrite("maxDelay", &AI::Order::maxDelay)
+            .def_readwrite("number", &AI::Order::number)
+            .def_readwrite("boolean", &AI::Order::boolean)
+            .def_readwrite("enqueue", &AI::Order::enqueue)
+            .def_readwrite("pushFront", &AI::Order::pushFront)
+            .def_readwrite("fromPlayer", &AI::Order::fromPlayer)
+            .property("object", &UnitScriptOrderObject, &UnitScriptSetOrderObject),
+        class_<AI::Goal>("Goal")
+            .def(luabind::constructor<>())
+            .def(luabind::constructor<std::int32_t>())
+            .def_readwrite("type", &AI::Goal::type)
+            .def_readwrite("pos3D", &AI::Goal::pos3D)
+            .def_readwrite("number", &AI::Goal::number)
+            .def_readwrite("boolean", &AI::Goal::boolean)
+            .property("object", &UnitScriptGoalObject, &UnitScriptSetGoalObject),
+        class_<AI::Event>("Event")
+            .def_readonly("type", &AI::Event::type)
+            .def_readonly("pos3D", &AI::Event::pos3D)
+            .def_readonly("number", &AI::Event::number)
+            .property("object", &UnitScriptEventObject),
+        class_<CRTSBaseObject>("RTSBaseObject")
+            .def("GetId", &CRTSBaseObject::GetId)
+            .def("GetObjectKind", &CRTSBaseObject::GetObjectKind),
+        class_<C_RTSBaseUnit, CRTSBaseObject>("RTSBaseUnit")
+            .enum_("constants")[
+                luabind::value("UNIT_MAIN_WEAPON", C_RTSBaseUnit::UNIT_MAIN_WEAPON),
+                luabind::value("UNIT_INFANTRY_GRENADE_WEAPON", C_RTSBaseUnit::UNIT_INFANTRY_GRENADE_WEAPON),
+                luabind::value("CLASS_INFANTRY", UNIT_CLASS_INFANTRY),
+                luabind::value("CLASS_VEHICLE", UNIT_CLASS_VEHICLE),
+                luabind::value("CLASS_AIR", UNIT_CLASS_AIR),
+                luabind::value("CLASS_NAVY", UNIT_CLASS_NAVAL)
+            ]
+            .def("IsInfantryUnit", &C_RTSBaseUnit::IsInfantryUnit)
+            .def("IsVehicleUnit", &C_RTSBaseUnit::IsVehicleUnit)
+            .def("IsTerrainUnit", &C_RTSBaseUnit::IsTerrainUnit)
+            .def("IsAirUnit", &C_RTSBaseUnit::IsAirUnit)
+            .def("IsNavyUnit", &C_RTSBaseUnit::IsNavyUnit)
+            .def("GetUnitType", &C_RTSBaseUnit::GetUnitType)
+            .def("CanAttackAirUnit", &C_RTSBaseUnit::CanAttackAirUnit)
+            .def("IsAntiaircraft", &C_RTSBaseUnit::IsAntiaircraft)
+            .def("IsArtillery", &C_RTSBaseUnit::IsArtillery)
+            .def("IsAmphibious", &C_RTSBaseUnit::IsAmphibious)
+            .def("IsSupportUnit", &C_RTSBaseUnit::IsSupportUnit)
+            .def("IsDestroyed", &C_RTSBaseUnit::IsDestroyed)
+            .def("GetArmy", &C_RTSBaseUnit::GetArmy)
+            .def("IsMoveActivated", &C_RTSBaseUnit::IsMoveActivated)
+            .def("IsAttackActivated", &C_RTSBaseUnit::IsAttackActivated)
+            .def("IsEnemyTargetActivated", &C_RTSBaseUnit::IsEnemyTargetActivated)
+            .def("HasFuel", &C_RTSBaseUnit::HasFuel)
+            .def("HasAmmo", &UnitScriptHasAmmo)
+            .def("IsArmed", &C_RTSBaseUnit::IsArmed)
+            .def("GetWeaponCount", &C_RTSBaseUnit::GetWeaponCount)
+            .def("IsPC", &C_RTSBaseUnit::IsPC)
+            .def("IsMoving", &C_RTSBaseUnit::IsMoving)
+            .def("InRetreat", &C_RTSBaseUnit::InRetreat)
+            .def("AttackPos", &C_RTSBaseUnit::AttackPos)
+            .def("AttackUnit", &C_RTSBaseUnit::AttackUnit)
+            .def("SetOrder", &C_RTSBaseUnit::SetOrder)
+            .def("GetOrder", &UnitScriptGetOrder)
+            .def("GetWeaponMaxRange", &UnitScriptMaxRange)
+            .def("GetLife", &C_RTSBaseUnit::GetLife)
+            .def("GetMorale", &C_RTSBaseUnit::GetMorale),
+        class_<C_RTSBaseScenarioObject, CRTSBaseObject>("RTSBaseScenarioObject"),
+        class_<C_RTSBuilding, C_RTSBaseScenarioObject>("RTSBuilding"),
+        class_<C_RTSInfantryUnit, C_RTSBaseUnit>("RTSInfantryUnit"),
+        class_<C_RTSVehicleUnit, C_RTSBaseUnit>("RTSVehicleUnit"),
+        class_<C_RTSAirUnit, C_RTSBaseUnit>("RTSAirUnit"),
+        class_<C_RTSNavalUnit, C_RTSBaseUnit>("RTSNavalUnit"),
+        class_<C_RTSGeneralUnit, C_RTSInfantryUnit>("RTSGeneralUnit"),
+        class_<C_RTSStaticVehicleUnit, C_RTSVehicleUnit>("RTSStaticVehicleUnit"),
+        class_<C_RTSTransportVehicleUnit, C_RTSVehicleUnit>("RTSTransportVehicleUnit"),
+        luabind::namespace_("RTSCasts")[
+            def("GetBaseUnit", &RTSCasts::GetBaseUnit),
+            def("GetInfantryUnit", &RTSCasts::GetInfantryUnit),
+            def("GetVehicleUnit", &RTSCasts::GetVehicleUnit),
+            def("GetTerrainUnit", &RTSCasts::GetTerrainUnit),
+            def("GetAirUnit", &RTSCasts::GetAirUnit),
+            def("GetNavalUnit", &RTSCasts::GetNavalUnit),
+            def("GetGeneralUnit", &RTSCasts::GetGeneralUnit),
+            def("GetStaticVehicleUnit", &RTSCasts::GetStaticVehicleUnit),
+            def("GetTransportVehicleUnit", &RTSCasts::GetTransportVehicleUnit),
+            def("GetBuilding", &RTSCasts::GetBuilding)
+        ]
+    ];
+}
