@@ -248,41 +248,24 @@ vector3<float> C_RTSBaseUnit::GetPartAngles(int part) const {
                                                                               : vector3<float>{};
 }
 
-namespace {
-
-void BaseUnitRotatePart(CDynamicObject* object, float angle, const vector3<float>& axis) {
-    if (!object) return;
-    const float s = std::sin(-angle * 0.5f), c = std::cos(-angle * 0.5f);
-    _TQUATERNION turn;
-    turn.x = axis.x * s, turn.y = axis.y * s, turn.z = axis.z * s, turn.w = c;
-    object->Rotate(turn);
-}
-
-}  // namespace
-
-void C_RTSBaseUnit::RotateX(float angle, int part) {
+// Turns part about the axis (0 x, 1 y, 2 z) and keeps its accumulated angle within one turn.
+void C_RTSBaseUnit::RotatePart(int axis, float angle, int part) {
     if (!std::isfinite(angle) || !T_UnitStatus::GetInstancePtr()->IsRotationActivated(m_state)) return;
     if (part < 0 || static_cast<std::size_t>(part) >= m_partAngles.size()) return;
-    BaseUnitRotatePart(GetPart(part), angle, {1.0f, 0.0f, 0.0f});
-    float& a = m_partAngles[static_cast<std::size_t>(part)].x;
+    if (CDynamicObject* object = GetPart(part)) {
+        const float s = std::sin(-angle * 0.5f), c = std::cos(-angle * 0.5f);
+        _TQUATERNION turn;
+        turn.x = axis == 0 ? s : 0.0f, turn.y = axis == 1 ? s : 0.0f, turn.z = axis == 2 ? s : 0.0f, turn.w = c;
+        object->Rotate(turn);
+    }
+    vector3<float>& angles = m_partAngles[static_cast<std::size_t>(part)];
+    float& a = axis == 0 ? angles.x : axis == 1 ? angles.y : angles.z;
     a = BaseUnitWrapAngle(a + angle);
 }
 
-void C_RTSBaseUnit::RotateY(float angle, int part) {
-    if (!std::isfinite(angle) || !T_UnitStatus::GetInstancePtr()->IsRotationActivated(m_state)) return;
-    if (part < 0 || static_cast<std::size_t>(part) >= m_partAngles.size()) return;
-    BaseUnitRotatePart(GetPart(part), angle, {0.0f, 1.0f, 0.0f});
-    float& a = m_partAngles[static_cast<std::size_t>(part)].y;
-    a = BaseUnitWrapAngle(a + angle);
-}
-
-void C_RTSBaseUnit::RotateZ(float angle, int part) {
-    if (!std::isfinite(angle) || !T_UnitStatus::GetInstancePtr()->IsRotationActivated(m_state)) return;
-    if (part < 0 || static_cast<std::size_t>(part) >= m_partAngles.size()) return;
-    BaseUnitRotatePart(GetPart(part), angle, {0.0f, 0.0f, 1.0f});
-    float& a = m_partAngles[static_cast<std::size_t>(part)].z;
-    a = BaseUnitWrapAngle(a + angle);
-}
+void C_RTSBaseUnit::RotateX(float angle, int part) { RotatePart(0, angle, part); }
+void C_RTSBaseUnit::RotateY(float angle, int part) { RotatePart(1, angle, part); }
+void C_RTSBaseUnit::RotateZ(float angle, int part) { RotatePart(2, angle, part); }
 
 void C_RTSBaseUnit::Show(bool show) {
     m_hidden = !show;

@@ -409,6 +409,7 @@ protected:
     // Fuel burnt by movement this frame.
     void ConsumeFuel(std::uint32_t elapsedMs);
     void StartRandomStream();
+    void RotatePart(int axis, float angle, int part);
     // The neighbours' morale sample of the morale update.
     float SampleNeighbourMorale();
 

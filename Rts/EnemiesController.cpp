@@ -7,30 +7,7 @@
 #include "Rts/BattleUnits.h"
 #include "Rts/ObjectManager.h"
 #include "Rts/RTSArmy.h"
-#include "Rts/UnitStatus.h"
-
-// ---- MECobjectRef
-
-void MECobjectRef::Set(const CRTSBaseObject* object) {
-    if (!object) {
-        Reset();
-        return;
-    }
-    kind = object->GetObjectKind();
-    type = object->GetScenarioType();
-    id = object->GetId();
-}
-
-CRTSBaseObject* MECobjectRef::Get() const {
-    if (id < 0) return nullptr;
-    const RTSObjectManager* manager = RTSObjectManager::GetInstancePtr();
-    return manager ? manager->FindObject(kind, type, id) : nullptr;
-}
-
-bool MECobjectRef::Refers(const CRTSBaseObject* object) const {
-    return object && id >= 0 && id == object->GetId() && kind == object->GetObjectKind() &&
-           type == object->GetScenarioType();
-}
+#include "Rts/UnitAIModel.h"
 
 // ---- Weapon effectiveness
 
@@ -61,65 +38,18 @@ vector3<float> MECPositionOf(const CRTSBaseObject* object) {
 }
 
 // An aircraft has died at no life; anything else when it is flagged destroyed.
+bool MECHasDied(const C_RTSBaseUnit* unit) {
+    return unit->GetUnitClass() == UNIT_CLASS_AIR ? unit->GetLife() <= 0.0f : unit->IsDead();
+}
 bool MECHasDied(const CRTSBaseObject* object) {
-    const C_RTSBaseUnit* unit = RTSCasts::GetBaseUnit(const_cast<CRTSBaseObject*>(object));
-    if (unit && unit->GetUnitClass() == UNIT_CLASS_AIR) return unit->GetLife() <= 0.0f;
+    if (const C_RTSBaseUnit* unit = RTSCasts::GetBaseUnit(const_cast<CRTSBaseObject*>(object))) return MECHasDied(unit);
     return object->IsDead();
 }
 
 RTSObjectManager* MECManager() { return RTSObjectManager::GetInstancePtr(); }
 
-// ---- What the controller asks of the units
-
-struct MECEvent {
-    MECEvent(int t, C_RTSBaseUnit* s) : type(t), source(s) {}
-    int type;
-    C_RTSBaseUnit* source;
-    CRTSBaseObject* object = nullptr;
-    vector3<float> pos3D{};
-    float number = 0.0f;
-};
-
-void MECPostEvent(C_RTSBaseUnit* owner, const MECEvent& event) { (void)owner, (void)event; }
-
-float MECOwnerMaxRange(const C_RTSBaseUnit* owner, int i, const CRTSBaseObject* target) {
-    (void)target;
-    const TF_RTSUnit* record = owner->GetRecord();
-    if (!record || i < 0 || static_cast<std::size_t>(i) >= record->idarma.size()) return 0.0f;
-    const TF_RTSWeapon* weapon = CFixedDataManager::GetInstancePtr()->GetWeaponData(record->idarma[static_cast<std::size_t>(i)]);
-    return weapon ? weapon->maxalcancedisparo : 0.0f;
-}
-
-float MECOwnerEngageRange(const C_RTSBaseUnit* owner) { return MECOwnerMaxRange(owner, 0, nullptr); }
-
-bool MECOwnerLineOfFireToTarget(const C_RTSBaseUnit* owner, const CRTSBaseObject* target, vector3<float>* aim) {
-    (void)owner, (void)target, (void)aim;
-    return true;
-}
-
-bool MECOwnerLineOfFire(const C_RTSBaseUnit* owner, const vector3<float>& point) {
-    (void)owner, (void)point;
-    return true;
-}
-
-bool MECOwnerCanAttackAir(const C_RTSBaseUnit* owner) {
-    const int type = owner->GetUnitType();
-    return owner->GetUnitClass() == UNIT_CLASS_AIR || type == 16 || type == 17;
-}
-
-bool MECIsArmed(const C_RTSBaseUnit* unit) {
-    const TF_RTSUnit* record = unit->GetRecord();
-    return record && record->narmas > 0;
-}
-
-bool MECIsEnemyTargetActivated(const C_RTSBaseUnit* unit) {
-    return T_UnitStatus::GetInstancePtr()->IsEnemyTargetActivated(unit->GetState());
-}
-
-bool MECIsVisibleTo(const C_RTSBaseUnit* unit, const C_RTSBaseUnit* observer, float distance) {
-    const int state = unit->GetState();
-    if (state == T_UnitStatus::INACTIVE || state == T_UnitStatus::ABOARD) return false;
-    return MECOwnerMaxRange(observer, 0, unit) > distance;
+std::size_t MECUnitCount() {
+    return RTSObjectManager::IsCreated() ? RTSObjectManager::GetInstancePtr()->GetUnits().size() : 0u;
 }
 
 // The building or vehicle a soldier is inside; null when none.
@@ -146,10 +76,13 @@ void CRTSMultipleEnemysController::Init(C_RTSBaseUnit* unit) {
     targets.assign(static_cast<std::size_t>(count), MECtargetData{});
     enemiesInRange.clear();
     nearestEnemyIndex = kNoEnemy;
-    enemyFlags.assign(MECManager()->GetUnits().size(), false);
+    enemyFlags.assign(MECUnitCount(), false);
     lastEnemiesEventTime = 0;
     lastEngageTime = 0;
-    const float interval = MECManager()->GetConstants().Get("ENEMIES_IN_RANGE_TIME_OUT_INTERVAL", kDefaultTimeOutInterval);
+    const float interval = RTSObjectManager::IsCreated()
+                               ? MECManager()->GetConstants().Get("ENEMIES_IN_RANGE_TIME_OUT_INTERVAL",
+                                                                  kDefaultTimeOutInterval)
+                               : kDefaultTimeOutInterval;
     // A negative or absurd interval falls back to the default.
     timeOutInterval = std::isfinite(interval) && interval >= 0.0f && interval < 4.0e9f
                           ? static_cast<std::uint32_t>(interval)
@@ -167,16 +100,18 @@ void CRTSMultipleEnemysController::UpdateWith(IMECEnemyScanner* scanner) {
     const bool changed = scanner ? scanner->Scan(*this) : ScanEnemyArmies();
     const std::uint32_t now = Now();
     if (!changed && (enemiesInRange.empty() || now - lastEnemiesEventTime <= timeOutInterval)) return;
-    MECEvent event(changed ? EVENT_ENEMIES_IN_RANGE_CHANGE : EVENT_ENEMIES_IN_RANGE_TIME_OUT, owner);
+    AI::Event event(changed ? AI::Event::ENEMIES_IN_RANGE_CHANGE : AI::Event::ENEMIES_IN_RANGE_TIME_OUT, owner);
     if (const MECenemyInRangeData* nearest = GetNearestEnemyInRange()) {
-        event.object = nearest->enemy.Get();
+        event.object = nearest->enemy;
         event.number = static_cast<float>(nearestEnemyIndex);
     }
-    MECPostEvent(owner, event);
+    owner->PostEvent(event);
     lastEnemiesEventTime = now;
 }
 
-std::uint32_t CRTSMultipleEnemysController::Now() const { return MECManager()->GetBattleTime(); }
+std::uint32_t CRTSMultipleEnemysController::Now() const {
+    return RTSObjectManager::IsCreated() ? MECManager()->GetBattleTime() : 0u;
+}
 
 // ---- Targets
 
@@ -234,7 +169,7 @@ bool CRTSMultipleEnemysController::CanShootTarget(int i) const {
 bool CRTSMultipleEnemysController::IsTargetInShotRange(int i) const {
     if (!IsValid(i) || !owner) return false;
     const MECtargetData& entry = targets[static_cast<std::size_t>(i)];
-    return entry.assigned && entry.canShoot && MECOwnerMaxRange(owner, i, entry.target.Get()) >= entry.distance;
+    return entry.assigned && entry.canShoot && owner->GetWeaponMaxRange(i, entry.target.Get()) >= entry.distance;
 }
 
 int CRTSMultipleEnemysController::GetFirstAssignedWeapon() const {
@@ -293,8 +228,9 @@ const CRTSMultipleEnemysController::MECenemyInRangeData* CRTSMultipleEnemysContr
 const CRTSMultipleEnemysController::MECenemyInRangeData*
 CRTSMultipleEnemysController::GetNearestArmedEnemyInRange() const {
     const auto armed = [](const MECenemyInRangeData& entry) {
-        const C_RTSBaseUnit* unit = RTSCasts::GetBaseUnit(entry.enemy.Get());
-        return unit && MECIsArmed(unit);
+        // Armed: its own controller tracks a weapon.
+        C_RTSBaseUnit* unit = RTSCasts::GetBaseUnit(entry.enemy.Get());
+        return unit && unit->GetMEC().GetNumWeapons() > 0;
     };
     if (const MECenemyInRangeData* nearest = GetNearestEnemyInRange(); nearest && armed(*nearest)) return nearest;
     for (const MECenemyInRangeData& entry : enemiesInRange)
@@ -304,7 +240,7 @@ CRTSMultipleEnemysController::GetNearestArmedEnemyInRange() const {
 
 bool CRTSMultipleEnemysController::GetEscapeDirection(vector3<float>* direction) const {
     if (enemiesInRange.empty() || !owner || !direction) return false;
-    const float range = MECOwnerEngageRange(owner);
+    const float range = owner->GetEngageRange();
     const vector3<float>& self = owner->GetPositionVector();
     vector3<float> v{};
     for (const MECenemyInRangeData& entry : enemiesInRange) {
@@ -337,7 +273,7 @@ void CRTSMultipleEnemysController::ClearEnemiesInRange() {
     nearestEnemyIndex = kNoEnemy;
 }
 
-void CRTSMultipleEnemysController::ResizeEnemyFlags() { enemyFlags.resize(MECManager()->GetUnits().size(), false); }
+void CRTSMultipleEnemysController::ResizeEnemyFlags() { enemyFlags.resize(MECUnitCount(), false); }
 
 bool CRTSMultipleEnemysController::ReadyToEngage() {
     const std::uint32_t now = Now();
@@ -349,11 +285,11 @@ bool CRTSMultipleEnemysController::ReadyToEngage() {
 // ---- The frame's steps
 
 void CRTSMultipleEnemysController::PostTargetEvent(int type, const MECtargetData& entry, int i) const {
-    MECEvent event(type, owner);
-    event.object = entry.target.Get();
+    AI::Event event(type, owner);
+    event.object = entry.target;
     event.pos3D = entry.position;
     event.number = static_cast<float>(i);
-    MECPostEvent(owner, event);
+    owner->PostEvent(event);
 }
 
 void CRTSMultipleEnemysController::CheckTargets() {
@@ -364,9 +300,9 @@ void CRTSMultipleEnemysController::CheckTargets() {
         // An object that left the battle has died with it.
         const bool died = !object || MECHasDied(object);
         const C_RTSBaseUnit* unit = died ? nullptr : RTSCasts::GetBaseUnit(const_cast<CRTSBaseObject*>(object));
-        if (!died && !(unit && !MECIsEnemyTargetActivated(unit))) continue;
+        if (!died && !(unit && !unit->IsEnemyTargetActivated())) continue;
         const int i = static_cast<int>(k);
-        PostTargetEvent(died ? EVENT_ENEMY_DEATH : EVENT_ENEMY_CANT_BE_TARGET, entry, i);
+        PostTargetEvent(died ? AI::Event::ENEMY_DEATH : AI::Event::ENEMY_CANT_BE_TARGET, entry, i);
         UnassignTarget(i);
         // One a frame: the others wait for the next frames.
         return;
@@ -384,25 +320,25 @@ void CRTSMultipleEnemysController::UpdateTargets() {
         CRTSBaseObject* object = before.target.Get();
         bool outOfRange = false;
         // The range test uses last frame's distance.
-        if (!(aircraft && i == 0) && before.distance > MECOwnerMaxRange(owner, i, object)) {
-            PostTargetEvent(EVENT_ENEMY_OUT_OF_RANGE, before, i);
+        if (!(aircraft && i == 0) && before.distance > owner->GetWeaponMaxRange(i, object)) {
+            PostTargetEvent(AI::Event::ENEMY_OUT_OF_RANGE, before, i);
             outOfRange = true;
         }
         bool fire;
         if (object) {
             vector3<float> aim = MECPositionOf(object);
-            fire = MECOwnerLineOfFireToTarget(owner, object, &aim);
+            fire = owner->HasLineOfFireToTarget(owner, object, &aim);
             AssignTargetPos(aim, i, false);
         } else {
-            fire = MECOwnerLineOfFire(owner, before.position);
+            fire = owner->HasLineOfFire(owner, before.position, nullptr, nullptr);
         }
         targets[k].canShoot = fire && !outOfRange;
         if (aircraft) continue;
         // A vehicle tells that it can shoot for its main weapon only.
         if (fire) {
-            if (ownerClass != UNIT_CLASS_VEHICLE || i == 0) PostTargetEvent(EVENT_CAN_SHOOT, before, i);
+            if (ownerClass != UNIT_CLASS_VEHICLE || i == 0) PostTargetEvent(AI::Event::CAN_SHOOT, before, i);
         } else {
-            PostTargetEvent(EVENT_CANT_SHOOT, before, i);
+            PostTargetEvent(AI::Event::CANT_SHOOT, before, i);
         }
     }
 }
@@ -429,16 +365,22 @@ bool CRTSMultipleEnemysController::ScanEnemyArmies() {
 bool CRTSMultipleEnemysController::FlagOf(int unitIndex) {
     const std::size_t k = static_cast<std::size_t>(unitIndex);
     // Units made after the last resize start unseen.
-    if (k >= enemyFlags.size()) enemyFlags.resize(std::max(k + 1, MECManager()->GetUnits().size()), false);
+    if (k >= enemyFlags.size()) enemyFlags.resize(std::max(k + 1, MECUnitCount()), false);
     return enemyFlags[k];
 }
 
+std::size_t CRTSMultipleEnemysController::FindEntryOf(const C_RTSBaseUnit* candidate) const {
+    for (std::size_t k = 0; k < enemiesInRange.size(); ++k)
+        if (enemiesInRange[k].source.Refers(candidate)) return k;
+    return enemiesInRange.size();
+}
+
 bool CRTSMultipleEnemysController::ComputeInShotRange(CRTSBaseObject* tracked, float distance) const {
-    if (!MECIsArmed(owner)) return false;
+    if (!owner->IsArmed()) return false;
     for (std::size_t k = 0; k < weapons.size(); ++k) {
         const int i = static_cast<int>(k);
         if (MECGetWeaponEffectiveness(weapons[k].weaponId, tracked) != 0.0f &&
-            MECOwnerMaxRange(owner, i, tracked) > distance && MECOwnerLineOfFireToTarget(owner, tracked, nullptr))
+            owner->GetWeaponMaxRange(i, tracked) > distance && owner->HasLineOfFireToTarget(owner, tracked, nullptr))
             return true;
     }
     return false;
@@ -457,7 +399,7 @@ bool CRTSMultipleEnemysController::UpdateEnemyInRange(C_RTSBaseUnit* candidate) 
     const int candidateClass = candidate->GetUnitClass();
     const int ownerClass = owner->GetUnitClass();
     if (candidateClass == UNIT_CLASS_NAVAL) return false;
-    if (candidateClass == UNIT_CLASS_AIR && !MECOwnerCanAttackAir(owner)) return false;
+    if (candidateClass == UNIT_CLASS_AIR && !owner->CanAttackAirUnit()) return false;
     if ((candidateClass == UNIT_CLASS_INFANTRY || candidateClass == UNIT_CLASS_VEHICLE) && ownerClass == UNIT_CLASS_AIR)
         return false;
 
@@ -466,7 +408,7 @@ bool CRTSMultipleEnemysController::UpdateEnemyInRange(C_RTSBaseUnit* candidate) 
     float d = 0.0f;
     if (!MECHasDied(candidate)) {
         bool visible = true;
-        if (!MECIsEnemyTargetActivated(candidate)) {
+        if (!candidate->IsEnemyTargetActivated()) {
             // A soldier inside a building or vehicle is seen as his container.
             CRTSBaseObject* container = MECContainerOf(candidate);
             if (container)
@@ -476,7 +418,7 @@ bool CRTSMultipleEnemysController::UpdateEnemyInRange(C_RTSBaseUnit* candidate) 
         }
         if (visible) {
             d = MECDistance(owner->GetPositionVector(), MECPositionOf(tracked));
-            inRange = MECIsVisibleTo(candidate, owner, d);
+            inRange = candidate->IsVisibleTo(owner, d);
         }
     }
 
@@ -497,13 +439,8 @@ bool CRTSMultipleEnemysController::UpdateEnemyInRange(C_RTSBaseUnit* candidate) 
     }
     if (flagged && !inRange) {
         // The entry the candidate's bit stands for, also when it names a container he has left
-        // or died in.
-        std::size_t found = enemiesInRange.size();
-        for (std::size_t k = 0; k < enemiesInRange.size() && found == enemiesInRange.size(); ++k)
-            if (enemiesInRange[k].enemy.Refers(tracked) || enemiesInRange[k].enemy.Refers(candidate)) found = k;
-        if (found == enemiesInRange.size())
-            for (std::size_t k = 0; k < enemiesInRange.size() && found == enemiesInRange.size(); ++k)
-                if (enemiesInRange[k].source.Refers(candidate)) found = k;
+        // or died in (matching by the named object alone would leave such an entry behind).
+        const std::size_t found = FindEntryOf(candidate);
         if (found < enemiesInRange.size()) {
             const std::size_t last = enemiesInRange.size() - 1;
             if (found != last) enemiesInRange[found] = enemiesInRange[last];
@@ -518,14 +455,15 @@ bool CRTSMultipleEnemysController::UpdateEnemyInRange(C_RTSBaseUnit* candidate) 
         return true;
     }
     if (flagged && inRange) {
-        for (std::size_t k = 0; k < enemiesInRange.size(); ++k) {
+        // Refreshed only while it names what stands for him now: not while he is inside a
+        // building after being seen in the open.
+        const std::size_t k = FindEntryOf(candidate);
+        if (k < enemiesInRange.size() && enemiesInRange[k].enemy.Refers(tracked)) {
             MECenemyInRangeData& entry = enemiesInRange[k];
-            if (!entry.enemy.Refers(tracked)) continue;
             entry.distance = d;
             entry.inShotRange = ComputeInShotRange(tracked, d);
             if (nearestEnemyIndex >= enemiesInRange.size() || enemiesInRange[nearestEnemyIndex].distance > d)
                 nearestEnemyIndex = static_cast<std::uint32_t>(k);
-            break;
         }
     }
     return false;

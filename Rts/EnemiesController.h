@@ -8,29 +8,10 @@
 #include <vector>
 
 #include "Comun/Vector.h"
+#include "Rts/UnitHandle.h"
 
 class CRTSBaseObject;
 class C_RTSBaseUnit;
-
-// A reference to a battle object that does not dangle: the object's kind, scenario type and id,
-// looked up in the object manager on each use. Ids are never reused within a battle, so a deleted
-// object simply resolves to null.
-struct MECobjectRef {
-    int kind = -1;
-    int type = -1;
-    int id = -1;
-
-    MECobjectRef() = default;
-    explicit MECobjectRef(const CRTSBaseObject* object) { Set(object); }
-    void Set(const CRTSBaseObject* object);
-    void Reset() { kind = type = id = -1; }
-    bool IsSet() const { return id >= 0; }
-    // The object, or null when none is set or it left the battle.
-    CRTSBaseObject* Get() const;
-    // Names the same object (without resolving it).
-    bool Refers(const CRTSBaseObject* object) const;
-    bool operator==(const MECobjectRef&) const = default;
-};
 
 class CRTSMultipleEnemysController;
 
@@ -52,24 +33,13 @@ public:
     // ENEMIES_IN_RANGE_TIME_OUT_INTERVAL when the constants table does not name it.
     static constexpr float kDefaultTimeOutInterval = 5000.0f;
 
-    // The AI event types the controller posts.
-    enum : int {
-        EVENT_ENEMY_DEATH = 7,
-        EVENT_ENEMY_OUT_OF_RANGE = 11,
-        EVENT_ENEMIES_IN_RANGE_CHANGE = 14,
-        EVENT_ENEMIES_IN_RANGE_TIME_OUT = 15,
-        EVENT_CAN_SHOOT = 16,
-        EVENT_CANT_SHOOT = 17,
-        EVENT_ENEMY_CANT_BE_TARGET = 46,
-    };
-
     struct MECweaponData {
         std::int32_t weaponId = 0;   // Weapons.xml id
         std::uint32_t shotTime = 0;  // kept by the firing code
     };
 
     struct MECtargetData {
-        MECobjectRef target;        // none when the weapon aims at a point
+        RTSObjectHandle target;     // none when the weapon aims at a point
         vector3<float> position{};  // the aim point, refreshed every frame for an object
         float distance = 0.0f;      // from the owner to position when it was last set
         bool assigned = false;
@@ -77,8 +47,8 @@ public:
     };
 
     struct MECenemyInRangeData {
-        MECobjectRef enemy;  // the enemy, or the building or vehicle he is inside
-        MECobjectRef source;  // the enemy whose flag stands for this entry
+        RTSObjectHandle enemy;  // the enemy, or the building or vehicle he is inside
+        RTSObjectHandle source;  // the enemy whose flag stands for this entry
         float distance = 0.0f;
         bool inShotRange = false;  // some weapon of the owner can shoot at it
     };
@@ -157,6 +127,8 @@ private:
     void PostTargetEvent(int type, const MECtargetData& entry, int i) const;
     bool ComputeInShotRange(CRTSBaseObject* tracked, float distance) const;
     void RecomputeNearest();
+    // The index of the entry the candidate's flag stands for; the list's length when none.
+    std::size_t FindEntryOf(const C_RTSBaseUnit* candidate) const;
     bool IsValid(int i) const { return i >= 0 && static_cast<std::size_t>(i) < weapons.size(); }
     bool FlagOf(int unitIndex);
     std::uint32_t Now() const;

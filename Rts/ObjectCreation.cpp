@@ -126,6 +126,9 @@ int RTSObjectManager::NewUnit(const T_NewUnitInfo& info) {
     if (m_battle)
         if (RTSArmy* army = unit->GetArmy()) army->AddUnit(unit);
     if (static_cast<int>(m_units.size()) > m_expectedUnits) m_expectedUnits = static_cast<int>(m_units.size());
+    // Every unit's enemies controller keeps a flag for the new one.
+    for (C_RTSBaseUnit* other : m_units)
+        if (other) other->GetMEC().ResizeEnemyFlags();
     switch (unit->GetUnitClass()) {
         case UNIT_CLASS_INFANTRY: m_infantry.push_back(static_cast<C_RTSInfantryUnit*>(unit)); break;
         case UNIT_CLASS_VEHICLE:

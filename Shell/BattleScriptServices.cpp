@@ -9,6 +9,7 @@
 #include "Rts/ScriptExport.h"
 #include "Script/ScriptBindings.h"
 #include "Script/ScriptEngine.h"
+#include "Shell/EnemiesControllerScriptBindings.h"
 #include "Shell/UnitScriptBindings.h"
 
 namespace {
@@ -55,6 +56,7 @@ void InstallBattleScriptServices() {
     static CLuaBattleScriptGlobals globals;
     AddMANScriptBindings(&RegisterBattleArmyBindings);
     AddRTSScriptBindings(&RegisterUnitScriptBindings);
+    AddRTSScriptBindings(&RegisterEnemiesControllerScriptBindings);
     SetBattleScriptGlobals(&globals);
     SetBattleCharacterReader(&ReadCampaignCharacter);
 }

@@ -37,6 +37,7 @@
 #include "Rts/Mapa.h"
 #include "Rts/ObjectManager.h"
 #include "Rts/RTSArmy.h"
+#include "Rts/UnitAIModel.h"
 #include "Rts/RTSControl.h"
 #include "Services/GameTimer.h"
 
@@ -246,8 +247,11 @@ struct ScanEvent {
 // A soldier whose events go to the log of the pass that runs.
 class ScanSoldier : public C_RTSInfantryUnit {
 public:
+    void PostEvent(const AI::Event& event) override {
+        if (log) log->push_back({tick, GetId(), event.type, event.object.id, event.number});
+    }
     std::vector<ScanEvent>* log = nullptr;
-    int* tick = nullptr;
+    int tick = 0;
 };
 
 // The full scan, timed.
@@ -454,6 +458,7 @@ void BM_ScanEnemyArmies(benchmark::State& state) {
     for (auto _ : state) {
         for (int t = 0; t < kScanTicksPerIteration; ++t, ++tick) {
             objects->SetBattleTime(static_cast<std::uint32_t>(tick * kFrameMs));
+            for (ScanSoldier* soldier : soldiers) soldier->tick = tick;
             // The sides close; every fifth tick one soldier falls.
             for (ScanSoldier* soldier : soldiers) {
                 if (soldier->IsDead()) continue;

@@ -3,14 +3,14 @@
 // outside their lists.
 #include <gtest/gtest.h>
 
-#include <map>
-#include <memory>
 #include <vector>
 
 #include "ObjectManagerTestSupport.h"
 #include "Rts/BattleUnits.h"
 #include "Rts/EnemiesController.h"
 #include "Rts/RTSArmy.h"
+#include "Rts/UnitAIModel.h"
+#include "Rts/UnitStatus.h"
 
 namespace {
 
@@ -19,6 +19,7 @@ using objmantest::ObjectManagerFixture;
 constexpr int kMecRifleModel = 100;
 constexpr int kMecRifleWeapon = 3;
 constexpr float kMecRange = 50.0f;
+constexpr int kMecPairModel = 101, kMecTankModel = 102, kMecFighterModel = 103;
 
 class EnemiesControllerTest : public ObjectManagerFixture {
 protected:
@@ -31,34 +32,44 @@ protected:
         TF_RTSUnit* rifle = AddUnit(kMecRifleModel, 0, UNIT_CLASS_INFANTRY, 0);
         rifle->narmas = 1;
         rifle->idarma = {kMecRifleWeapon};
+        // Two rifles, a tank with two guns, a fighter with one.
+        const struct {
+            int model, unitClass, type;
+        } armed[] = {{kMecPairModel, UNIT_CLASS_INFANTRY, 0},
+                     {kMecTankModel, UNIT_CLASS_VEHICLE, UNIT_TYPE_TANK},
+                     {kMecFighterModel, UNIT_CLASS_AIR, 27}};
+        for (const auto& a : armed) {
+            TF_RTSUnit* record = AddUnit(a.model, 0, a.unitClass, a.type);
+            record->narmas = a.unitClass == UNIT_CLASS_AIR ? 1 : 2;
+            record->idarma.assign(static_cast<std::size_t>(record->narmas), kMecRifleWeapon);
+        }
         // Armies 0 and 2 on side 0, army 3 on side 1.
         manager->NewArmy(0, true, 0);
         manager->NewArmy(3, false, 1);
         manager->NewArmy(2, false, 0);
     }
     void TearDown() override {
-        controllers.clear();
         CFixedDataManager::GetInstancePtr()->DropWeaponData(kMecRifleWeapon);
         ObjectManagerFixture::TearDown();
     }
-    C_RTSBaseUnit* MecAddSoldier(int army, float x, float z) {
+    C_RTSBaseUnit* MecAddSoldier(int army, float x, float z, int model = kMecRifleModel) {
         T_NewUnitInfo info;
         info.armyId = army;
-        info.model = kMecRifleModel;
+        info.model = model;
         info.position = {x, 0.0f, z};
         info.snapToCell = false;
         const int id = manager->NewUnit(info);
         return manager->GetUnit(id);
     }
-    CRTSMultipleEnemysController& MecOf(C_RTSBaseUnit* unit) {
-        auto& slot = controllers[unit->GetId()];
-        if (!slot) {
-            slot = std::make_unique<CRTSMultipleEnemysController>();
-            slot->Init(unit);
-        }
-        return *slot;
+    static CRTSMultipleEnemysController& MecOf(C_RTSBaseUnit* unit) { return unit->GetMEC(); }
+    // The events of a type (-1 every type) the unit's model holds; the model's queue is emptied.
+    static std::vector<AI::Event> MecTakeEvents(C_RTSBaseUnit* unit, int type) {
+        std::vector<AI::Event> found;
+        for (const AI::Event& e : unit->GetAIModel()->GetEvents())
+            if (type < 0 || e.type == type) found.push_back(e);
+        unit->GetAIModel()->ClearGoalsAndQueues();
+        return found;
     }
-    std::map<int, std::unique_ptr<CRTSMultipleEnemysController>> controllers;
 };
 
 TEST_F(EnemiesControllerTest, AssignTargetRefusesAlliesOwnArmyNullAndBadIndexes) {
@@ -177,6 +188,7 @@ TEST_F(EnemiesControllerTest, UnitsMadeAfterInitAreFlaggedWithoutOverrunningTheF
     for (int i = 0; i < 40; ++i) late.push_back(MecAddSoldier(3, 20.5f + static_cast<float>(i % 5), 12.5f));
     EXPECT_TRUE(mec.ScanEnemyArmies());
     EXPECT_EQ(mec.GetNumEnemiesInRange(), 40);
+    EXPECT_TRUE(mec.IsEnemyFlagged(late.back()->GetId()));
     mec.ClearEnemiesInRange();
     EXPECT_EQ(mec.GetNumEnemiesInRange(), 0);
     // Cleared flags: every one enters again.
@@ -184,6 +196,19 @@ TEST_F(EnemiesControllerTest, UnitsMadeAfterInitAreFlaggedWithoutOverrunningTheF
     EXPECT_EQ(mec.GetNumEnemiesInRange(), 40);
     mec.ResizeEnemyFlags();
     EXPECT_FALSE(mec.ScanEnemyArmies());
+    // One slipped into the lists without the manager's creation: his flag is made when he is met.
+    auto* stray = new C_RTSInfantryUnit();
+    ASSERT_TRUE(stray->Init(static_cast<int>(manager->GetUnits().size()), kMecRifleModel,
+                            CFixedDataManager::GetInstancePtr()->GetUnitData(kMecRifleModel), {12.5f, 0.0f, 12.5f},
+                            T_UnitInitValues{}, nullptr));
+    stray->SetArmyId(3);
+    stray->SetArmy(manager->GetArmy(3));
+    manager->GetUnits().push_back(stray);
+    manager->GetInfantry().push_back(stray);
+    manager->GetArmy(3)->AddUnit(stray);
+    EXPECT_TRUE(mec.ScanEnemyArmies());
+    EXPECT_TRUE(mec.IsEnemyFlagged(stray->GetId()));
+    EXPECT_EQ(mec.GetNumEnemiesInRange(), 41);
 }
 
 TEST_F(EnemiesControllerTest, EscapeDirectionPointsAwayFromTheEnemies) {
@@ -197,6 +222,141 @@ TEST_F(EnemiesControllerTest, EscapeDirectionPointsAwayFromTheEnemies) {
     EXPECT_TRUE(mec.GetEscapeDirection(&v));
     EXPECT_NEAR(v.x, -1.0f, 1e-5f);
     EXPECT_NEAR(v.z, 0.0f, 1e-5f);
+}
+
+TEST_F(EnemiesControllerTest, TwoTargetsDyingInOneFrameAreToldOverTwoFrames) {
+    C_RTSBaseUnit* self = MecAddSoldier(0, 10.5f, 10.5f, kMecPairModel);
+    C_RTSBaseUnit* a = MecAddSoldier(3, 20.5f, 10.5f);
+    C_RTSBaseUnit* b = MecAddSoldier(3, 10.5f, 20.5f);
+    CRTSMultipleEnemysController& mec = MecOf(self);
+    ASSERT_TRUE(mec.AssignTarget(a, 0));
+    ASSERT_TRUE(mec.AssignTarget(b, 1));
+    mec.Update();
+    EXPECT_NEAR(mec.GetTargetDistance(1), 10.0f, 1e-4f);
+    EXPECT_TRUE(mec.CanShootAnyTarget());
+    EXPECT_TRUE(mec.IsTargetInShotRange(0));
+    EXPECT_EQ(MecTakeEvents(self, AI::Event::CAN_SHOOT).size(), 2u);
+    a->SetDead(true);
+    b->SetDead(true);
+    for (int weapon = 0; weapon < 2; ++weapon) {
+        mec.Update();
+        const std::vector<AI::Event> deaths = MecTakeEvents(self, AI::Event::ENEMY_DEATH);
+        ASSERT_EQ(deaths.size(), 1u) << weapon;
+        EXPECT_EQ(deaths[0].number, static_cast<float>(weapon));
+        EXPECT_EQ(deaths[0].object.Get(), weapon == 0 ? a : b);
+        EXPECT_FALSE(mec.HasTargetAssigned(weapon));
+    }
+    mec.Update();
+    EXPECT_TRUE(MecTakeEvents(self, AI::Event::ENEMY_DEATH).empty());
+    EXPECT_FALSE(mec.HasAnyTargetAssigned());
+}
+
+TEST_F(EnemiesControllerTest, ATargetThatMayNotBeTargetedIsDroppedWithItsOwnEvent) {
+    C_RTSBaseUnit* self = MecAddSoldier(0, 10.5f, 10.5f);
+    C_RTSBaseUnit* enemy = MecAddSoldier(3, 20.5f, 10.5f);
+    CRTSMultipleEnemysController& mec = MecOf(self);
+    ASSERT_TRUE(mec.AssignTarget(enemy, 0));
+    enemy->SetState(T_UnitStatus::ABOARD);
+    mec.Update();
+    const std::vector<AI::Event> dropped = MecTakeEvents(self, AI::Event::ENEMY_CANT_BE_TARGET);
+    ASSERT_EQ(dropped.size(), 1u);
+    EXPECT_EQ(dropped[0].object.Get(), enemy);
+    EXPECT_FALSE(mec.HasTargetAssigned(0));
+}
+
+TEST_F(EnemiesControllerTest, EnemiesInRangeAreToldOnChangeAndAfterEachTimeOut) {
+    C_RTSBaseUnit* self = MecAddSoldier(0, 10.5f, 10.5f);
+    C_RTSBaseUnit* enemy = MecAddSoldier(3, 20.5f, 10.5f);
+    CRTSMultipleEnemysController& mec = MecOf(self);
+    const std::uint32_t interval = CRTSMultipleEnemysController::kDefaultTimeOutInterval;
+    const struct {
+        std::uint32_t now;
+        int event;  // 0: none
+    } frames[] = {
+        {100, AI::Event::ENEMIES_IN_RANGE_CHANGE},
+        {100 + interval, 0},
+        {101 + interval, AI::Event::ENEMIES_IN_RANGE_TIME_OUT},
+        {101 + 2 * interval, 0},
+        {102 + 2 * interval, AI::Event::ENEMIES_IN_RANGE_TIME_OUT},
+    };
+    for (const auto& f : frames) {
+        manager->SetBattleTime(f.now);
+        mec.Update();
+        std::vector<AI::Event> told;
+        for (const AI::Event& e : MecTakeEvents(self, -1))
+            if (e.type == AI::Event::ENEMIES_IN_RANGE_CHANGE || e.type == AI::Event::ENEMIES_IN_RANGE_TIME_OUT)
+                told.push_back(e);
+        ASSERT_EQ(told.size(), f.event ? 1u : 0u) << f.now;
+        if (!f.event) continue;
+        EXPECT_EQ(told[0].type, f.event);
+        EXPECT_EQ(told[0].object.Get(), enemy);
+        EXPECT_EQ(told[0].number, 0.0f);
+    }
+    // Gone out of sight: a change, then silence with nobody in range.
+    enemy->SetPosition({63.5f, 0.0f, 63.5f});
+    mec.Update();
+    EXPECT_EQ(MecTakeEvents(self, AI::Event::ENEMIES_IN_RANGE_CHANGE).size(), 1u);
+    manager->SetBattleTime(100000);
+    mec.Update();
+    EXPECT_TRUE(MecTakeEvents(self, AI::Event::ENEMIES_IN_RANGE_TIME_OUT).empty());
+}
+
+TEST_F(EnemiesControllerTest, ShootingEventsByTheKindOfTheOwner) {
+    C_RTSBaseUnit* enemy = MecAddSoldier(3, 30.5f, 30.5f);
+    const struct {
+        int model;
+        std::size_t canShoot, outOfRange;
+    } cases[] = {
+        // Both rifles; out of range once the aim point is 70 m away.
+        {kMecPairModel, 2, 2},
+        // A tank tells it can shoot for its main gun only.
+        {kMecTankModel, 1, 2},
+        // A fighter tells neither, and its weapon 0 is never out of range.
+        {kMecFighterModel, 0, 0},
+    };
+    for (const auto& c : cases) {
+        C_RTSBaseUnit* self = MecAddSoldier(0, 0.5f, 0.5f, c.model);
+        ASSERT_NE(self, nullptr) << c.model;
+        CRTSMultipleEnemysController& mec = MecOf(self);
+        for (int i = 0; i < mec.GetNumWeapons(); ++i) mec.AssignTargetPos({70.5f, 0.0f, 0.5f}, i, true);
+        MecTakeEvents(self, 0);
+        mec.Update();
+        EXPECT_EQ(MecTakeEvents(self, AI::Event::CAN_SHOOT).size(), c.canShoot) << c.model;
+        mec.Update();
+        EXPECT_EQ(MecTakeEvents(self, AI::Event::ENEMY_OUT_OF_RANGE).size(), c.outOfRange) << c.model;
+        EXPECT_FALSE(mec.CanShootTarget(0) && c.outOfRange > 0) << c.model;
+    }
+    (void)enemy;
+}
+
+TEST_F(EnemiesControllerTest, ASoldierInsideIsSeenAsHisVehicleAndHisEntryNeverOutlivesHim) {
+    C_RTSBaseUnit* self = MecAddSoldier(0, 10.5f, 10.5f);
+    C_RTSBaseUnit* truck = MecAddSoldier(3, 30.5f, 10.5f, kMecTankModel);
+    C_RTSBaseUnit* rider = MecAddSoldier(3, 30.5f, 12.5f);
+    CRTSMultipleEnemysController& mec = MecOf(self);
+    // Getting on: he may not be targeted, so his vehicle stands for him.
+    constexpr int kMecGettingOn = 9;
+    rider->SetState(kMecGettingOn);
+    rider->SetTransportId(truck->GetId());
+    EXPECT_TRUE(mec.ScanEnemyArmies());
+    ASSERT_EQ(mec.GetNumEnemiesInRange(), 2);
+    EXPECT_EQ(mec.GetEnemyInRange(0), truck);  // the truck itself comes after the soldiers
+    EXPECT_EQ(mec.GetEnemyInRange(1), truck);
+    EXPECT_TRUE(mec.IsEnemyFlagged(rider->GetId()));
+    // The truck drives off with him: both entries go.
+    truck->SetPosition({63.5f, 0.0f, 10.5f});
+    EXPECT_TRUE(mec.ScanEnemyArmies());
+    EXPECT_EQ(mec.GetNumEnemiesInRange(), 0);
+    // Back in sight, then he gets off and falls: no entry is left naming the truck for him.
+    truck->SetPosition({30.5f, 0.0f, 10.5f});
+    EXPECT_TRUE(mec.ScanEnemyArmies());
+    rider->SetState(T_UnitStatus::READY);
+    rider->SetTransportId(-1);
+    rider->SetDead(true);
+    EXPECT_TRUE(mec.ScanEnemyArmies());
+    ASSERT_EQ(mec.GetNumEnemiesInRange(), 1);
+    EXPECT_EQ(mec.GetEnemyInRangeData(0)->source.Get(), truck);
+    EXPECT_FALSE(mec.IsEnemyFlagged(rider->GetId()));
 }
 
 }  // namespace

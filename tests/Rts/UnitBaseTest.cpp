@@ -183,3 +183,32 @@ TEST_F(UnitBaseTest, TypeTestsReadTheRecord) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(UnitTimeStampsTest, CombatAndHitWindowsCountFromTheLatestStamp) {
+    CRTSTimeStamps stamps;
+    EXPECT_FALSE(stamps.InCombatWithin(1000, 30000)) << "never shot nor hit";
+    EXPECT_FALSE(stamps.HitWithin(1000, 30000));
+    stamps.RecordShot(5000, nullptr);
+    struct Case {
+        std::uint32_t now;
+        bool combat, hit;
+    };
+    for (const Case& c : {Case{5000, true, false}, Case{34999, true, false}, Case{35000, false, false}}) {
+        EXPECT_EQ(stamps.InCombatWithin(c.now, 30000), c.combat) << c.now;
+        EXPECT_EQ(stamps.HitWithin(c.now, 30000), c.hit) << c.now;
+    }
+    stamps.RecordHit(40000, nullptr, {1.0f, 2.0f, 3.0f});
+    EXPECT_TRUE(stamps.InCombatWithin(60000, 30000));
+    EXPECT_TRUE(stamps.HitWithin(69999, 30000));
+    EXPECT_FALSE(stamps.HitWithin(70000, 30000));
+    EXPECT_EQ(stamps.GetLastHitPoint(), (vector3<float>{1.0f, 2.0f, 3.0f}));
+    stamps.RecordInteractionStarted(41000, nullptr, 4);
+    EXPECT_EQ(stamps.GetInteractionStarted().kind, 4);
+    EXPECT_EQ(stamps.GetInteractionReceived().kind, -1);
+    stamps.Clear();
+    EXPECT_FALSE(stamps.InCombatWithin(40000, 30000));
+}
+
+}  // namespace
