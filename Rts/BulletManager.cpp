@@ -5,15 +5,14 @@
 #include <cstdio>
 
 #include "Comun/FixedDataManager.h"
+#include "Comun/Quaternion.h"
 #include "Comun/Randomizer.h"
 #include "Config/Config.h"
 #include "Engine/Effects/ExplosionServices.h"
 #include "Engine/Effects/VisualEffectsManager.h"
 #include "Engine/Effects/VisualFXManager.h"
-#include "Engine/Render/ResourceManager.h"
 #include "Engine/Scene/DynamicObject.h"
 #include "Engine/Scene/ModelShaders.h"
-#include "Engine/Scene/SceneManager.h"
 #include "Rts/BattleUnits.h"
 #include "Rts/Mapa.h"
 #include "Rts/ModelMasters.h"
@@ -48,53 +47,6 @@ constexpr float kDefaultBombSlowing = 10.0f;
 bool IsGrenade(int type) { return type >= BULLET_GRENADE_FIRST && type <= BULLET_GRENADE_LAST; }
 bool IsMortarShell(int type) { return type >= BULLET_MORTAR_FIRST && type <= BULLET_MORTAR_LAST; }
 bool IsRocket(int type) { return type >= BULLET_ROCKET_FIRST && type <= BULLET_ROCKET_LAST; }
-
-std::unique_ptr<CDynamicObject> ReadBulletModel(const std::string& path, const char* textures) {
-    CResourceManager* resources = GetResourceManager();
-    if (!resources) return nullptr;
-    IModelReader::ResultList* list = resources->LoadModel(path.c_str(), textures);
-    if (!list || list->empty()) return nullptr;
-    std::unique_ptr<CDynamicObject> object((*list)[0]);
-    for (std::size_t i = 1; i < list->size(); ++i) delete (*list)[i];
-    list->clear();
-    return object;
-}
-
-// The rotation whose rows are the x, y and z axes given (an orthonormal frame).
-_TQUATERNION QuaternionFromAxes(const vector3<float>& xAxis, const vector3<float>& yAxis, const vector3<float>& zAxis) {
-    // Column j of the rotation is the image of axis j.
-    const float m00 = xAxis.x, m10 = xAxis.y, m20 = xAxis.z;
-    const float m01 = yAxis.x, m11 = yAxis.y, m21 = yAxis.z;
-    const float m02 = zAxis.x, m12 = zAxis.y, m22 = zAxis.z;
-    _TQUATERNION q;
-    const float trace = m00 + m11 + m22;
-    if (trace > 0.0f) {
-        const float s = std::sqrt(trace + 1.0f) * 2.0f;
-        q.w = 0.25f * s;
-        q.x = (m21 - m12) / s;
-        q.y = (m02 - m20) / s;
-        q.z = (m10 - m01) / s;
-    } else if (m00 > m11 && m00 > m22) {
-        const float s = std::sqrt(1.0f + m00 - m11 - m22) * 2.0f;
-        q.w = (m21 - m12) / s;
-        q.x = 0.25f * s;
-        q.y = (m01 + m10) / s;
-        q.z = (m02 + m20) / s;
-    } else if (m11 > m22) {
-        const float s = std::sqrt(1.0f + m11 - m00 - m22) * 2.0f;
-        q.w = (m02 - m20) / s;
-        q.x = (m01 + m10) / s;
-        q.y = 0.25f * s;
-        q.z = (m12 + m21) / s;
-    } else {
-        const float s = std::sqrt(1.0f + m22 - m00 - m11) * 2.0f;
-        q.w = (m10 - m01) / s;
-        q.x = (m02 + m20) / s;
-        q.y = (m12 + m21) / s;
-        q.z = 0.25f * s;
-    }
-    return q;
-}
 
 _TQUATERNION AboutX(float angle) {
     _TQUATERNION q;
@@ -209,7 +161,7 @@ void CRTSBulletManager::LoadModels() {
             char path[64];
             std::snprintf(path, sizeof path, "RTS\\Models\\Bullet\\bullet%02d.e3d", i);
             const char* textures = i <= BULLET_GRENADE_LAST ? "RTS\\Textures\\Bullet\\" : "RTS\\Textures\\ObjExtInf\\";
-            std::unique_ptr<CDynamicObject> model = ReadBulletModel(path, textures);
+            std::unique_ptr<CDynamicObject> model = modelmasters::ReadModelFile(path, textures);
             if (!model) continue;
             model->SetPosition(vector3<float>{0.0f, 0.0f, 0.0f});
             SetupModelShaders(model.get(), 3, textureFlags, nullptr);
@@ -298,7 +250,7 @@ void CRTSBulletManager::SetDirection(CRTSBullet& b, const vector3<float>& veloci
     if (side.Length() > kTiny) {
         const vector3<float> s = Normalised(side);
         const vector3<float> u = Normalised(Cross(f, s));
-        rotation = QuaternionFromAxes(s, u, f);
+        rotation = QuaternionFromColumns(s, u, f);
     } else {
         rotation = AboutX(-kHalfPi);
     }
