@@ -5,18 +5,19 @@
 #include <cstdint>
 
 #include "Rts/BaseUnit.h"
+#include "Rts/TerrainUnit.h"
 
-class C_RTSInfantryUnit : public C_RTSBaseUnit {
+class C_RTSInfantryUnit : public C_RTSTerrainUnit {
 public:
-    C_RTSInfantryUnit() : C_RTSBaseUnit(UNIT_CLASS_INFANTRY) {}
+    C_RTSInfantryUnit() : C_RTSTerrainUnit(UNIT_CLASS_INFANTRY) {}
     const char* GetClassName() const override { return "C_RTSInfantryUnit"; }
     // Shows or hides the soldier's models.
     void SetModelsVisible(bool visible) { SetVisible(visible); }
 };
 
-class C_RTSVehicleUnit : public C_RTSBaseUnit {
+class C_RTSVehicleUnit : public C_RTSTerrainUnit {
 public:
-    C_RTSVehicleUnit() : C_RTSBaseUnit(UNIT_CLASS_VEHICLE) {}
+    C_RTSVehicleUnit() : C_RTSTerrainUnit(UNIT_CLASS_VEHICLE) {}
     const char* GetClassName() const override { return "C_RTSVehicleUnit"; }
     // Gunner dummies on its model ("Gunner00", "Gunner01", "Gunner02"): the vehicle carries a crew.
     bool HasGunnerDummies() const;
