@@ -6,14 +6,7 @@
 
 #include "Rts/BaseUnit.h"
 #include "Rts/TerrainUnit.h"
-
-class C_RTSInfantryUnit : public C_RTSTerrainUnit {
-public:
-    C_RTSInfantryUnit() : C_RTSTerrainUnit(UNIT_CLASS_INFANTRY) {}
-    const char* GetClassName() const override { return "C_RTSInfantryUnit"; }
-    // Shows or hides the soldier's models.
-    void SetModelsVisible(bool visible) { SetVisible(visible); }
-};
+#include "Rts/InfantryUnit.h"
 
 class C_RTSVehicleUnit : public C_RTSTerrainUnit {
 public:
