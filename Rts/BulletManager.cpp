@@ -100,8 +100,8 @@ void HitUnit(C_RTSBaseUnit* unit, C_RTSBaseUnit* shooter, int weapon, const vect
 
 // A soldier firing from a window does not hit his own building.
 bool IsShootersBuilding(const C_RTSBaseUnit* shooter, const CRTSBaseObject* object) {
-    (void)shooter, (void)object;
-    return false;
+    const C_RTSInfantryUnit* soldier = RTSCasts::GetInfantryUnit(const_cast<C_RTSBaseUnit*>(shooter));
+    return soldier && soldier->IsInBuilding() && soldier->GetAssignedBuilding() == object;
 }
 
 const TF_RTSWeapon* WeaponRecord(const C_RTSBaseUnit* unit, int weapon) {

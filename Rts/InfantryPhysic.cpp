@@ -88,7 +88,7 @@ bool CRTSInfantryPhysic::Update(std::uint32_t elapsedMs) {
         p.y = h + kLift;
     }
     if (const T_MapCell* cell = map->GetCell(cx, cz)) {
-        const CRTSBaseObject* building = nullptr;
+        const CRTSBaseObject* building = soldier->GetAssignedBuilding();
         const bool testScenario =
             collided || (cell->Has(mapcell::kScenario) && !(building && cell->HasObject(building)));
         const bool testUnits = cell->Has(mapcell::kUnit) && cell->FindOtherUnit(soldier) != nullptr;
