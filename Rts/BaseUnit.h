@@ -20,8 +20,8 @@ class RTSArmy;
 
 // Postures of the least unit; standing and speaking are the animation data's own.
 enum : int {
-    INFANTRY_PS_KNEELING = 1,
-    INFANTRY_PS_LYING = 2,
+    INFANTRY_PS_KNEELING = 2,
+    INFANTRY_PS_LYING = 3,
 };
 
 // Unit states the manager and the battle read.

@@ -5,8 +5,8 @@
 #include <cstdint>
 
 #include "Rts/BaseUnit.h"
-#include "Rts/TerrainUnit.h"
 #include "Rts/InfantryUnit.h"
+#include "Rts/TerrainUnit.h"
 
 class C_RTSVehicleUnit : public C_RTSTerrainUnit {
 public:

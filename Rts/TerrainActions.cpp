@@ -12,13 +12,6 @@
 
 namespace {
 
-constexpr float kTwoPi = 6.2831853f;
-
-float ActionConstant(const char* name, float fallback) {
-    if (!RTSObjectManager::IsCreated()) return fallback;
-    return RTSObjectManager::GetInstancePtr()->GetConstants().Get(name, fallback);
-}
-
 T_MpPto ActionCellAt(const vector3<float>& p) {
     return {static_cast<std::int32_t>(std::floor(p.x)), static_cast<std::int32_t>(std::floor(p.z))};
 }
@@ -85,7 +78,7 @@ bool C_RTSTerrainUnit::Retreat() {
     bool fromOrder = false;
     bool ok = GetTopGoal(&point, &object, &number, &fromOrder);
     if (ok && fromOrder) ok = ComputeRetreatPoint(&point);
-    const float minimum = ActionConstant("MIN_DISTANCE_TACTICAL_RETREAT", 30.0f);
+    const float minimum = ReadConstant("MIN_DISTANCE_TACTICAL_RETREAT", 30.0f);
     if (ok) {
         const float dx = point.x - m_position.x, dz = point.z - m_position.z;
         ok = std::isfinite(dx) && std::isfinite(dz) && dx * dx + dz * dz > minimum * minimum;
@@ -149,7 +142,7 @@ bool C_RTSTerrainUnit::RemoveFromGeneral() {
 
 void C_RTSTerrainUnit::AskForHelp(float number) {
     if (!std::isfinite(number) || !RTSObjectManager::IsCreated()) return;
-    const int range = static_cast<int>(ActionConstant("ASK_FOR_HELP_RANGE", 50.0f));
+    const int range = static_cast<int>(ReadConstant("ASK_FOR_HELP_RANGE", 50.0f));
     std::vector<CRTSBaseObject*> around;
     C_Mapa::GetInstancePtr()->GetUnitsInRadius(m_position.x, m_position.z, range, &around);
     // Ties by id: the same battle asks in the same order.
@@ -175,7 +168,7 @@ bool C_RTSTerrainUnit::ComputeRetreatPoint(vector3<float>* out) {
     std::vector<vector3<float>> points;
     RTSTerrainWorld::Get()->GetRetreatPoints(GetNation(), &points);
     if (points.empty()) return false;
-    const float minimum = ActionConstant("MIN_DISTANCE_TACTICAL_RETREAT", 30.0f);
+    const float minimum = ReadConstant("MIN_DISTANCE_TACTICAL_RETREAT", 30.0f);
     vector3<float> chosen = points.front();
     for (const vector3<float>& p : points) {
         const float dx = p.x - m_position.x, dz = p.z - m_position.z;
@@ -197,10 +190,10 @@ void C_RTSTerrainUnit::RetreatCheck() {
     IRTSTerrainWorld* world = RTSTerrainWorld::Get();
     const float enemies = world->GetInfluence(GetNation(), true, m_position);
     const float own = world->GetInfluence(GetNation(), false, m_position);
-    if (!(enemies > ActionConstant("POWER_FACTOR_TACTICAL_RETREAT", 2.0f) * own)) return;
+    if (!(enemies > ReadConstant("POWER_FACTOR_TACTICAL_RETREAT", 2.0f) * own)) return;
     vector3<float> point;
     if (!ComputeRetreatPoint(&point)) return;
-    const float minimum = ActionConstant("MIN_DISTANCE_TACTICAL_RETREAT", 30.0f);
+    const float minimum = ReadConstant("MIN_DISTANCE_TACTICAL_RETREAT", 30.0f);
     const float dx = point.x - m_position.x, dz = point.z - m_position.z;
     if (dx * dx + dz * dz > minimum * minimum) PostPointEvent(kEventTacticalRetreat, point);
 }
@@ -211,7 +204,7 @@ void C_RTSTerrainUnit::EnemyTooCloseCheck() {
     if (!GetNearestEnemyAndEscape(&enemy, &escape) || !enemy) return;
     if (enemy->GetUnitClass() == UNIT_CLASS_AIR && (m_unitType == 16 || m_unitType == 17)) return;
     const float range = m_record && m_record->narmas > 0 ? GetWeaponMaxRange(0, enemy) : GetVisionRangeValue();
-    const float f = ActionConstant("ENEMY_TOO_CLOSE_FACTOR", 0.3f);
+    const float f = ReadConstant("ENEMY_TOO_CLOSE_FACTOR", 0.3f);
     const vector3<float>& e = enemy->GetPositionVector();
     const float d = std::sqrt((e.x - m_position.x) * (e.x - m_position.x) + (e.z - m_position.z) * (e.z - m_position.z));
     if (!(d < f * range)) return;
@@ -234,7 +227,7 @@ void C_RTSTerrainUnit::ApproachUpdate() {
         return;
     }
     const float range = GetWeaponMaxRange(weapon, enemy);
-    const float factor = ActionConstant("APPROACH_ENEMY_FACTOR", 0.8f);
+    const float factor = ReadConstant("APPROACH_ENEMY_FACTOR", 0.8f);
     const vector3<float>& e = enemy->GetPositionVector();
     const float dx = destinationPoint.x - e.x, dz = destinationPoint.z - e.z;
     if (dx * dx + dz * dz > range * range) {
@@ -258,7 +251,7 @@ bool C_RTSTerrainUnit::ApproachEnemyAction(bool chase) {
     if (weapon < 0 || !m_record || weapon >= m_record->narmas) weapon = 0;
     C_RTSBaseUnit* target = object >= 0 && RTSObjectManager::IsCreated() ? RTSObjectManager::GetInstancePtr()->GetUnit(object) : nullptr;
     const float range = GetWeaponMaxRange(weapon, target);
-    const float stop = chase ? ActionConstant("DISTANCE_TO_ENEMY_IN_CHASE", 20.0f) : ActionConstant("APPROACH_ENEMY_FACTOR", 0.8f) * range;
+    const float stop = chase ? ReadConstant("DISTANCE_TO_ENEMY_IN_CHASE", 20.0f) : ReadConstant("APPROACH_ENEMY_FACTOR", 0.8f) * range;
     bool ok;
     if (target) {
         AssignWeaponTarget(weapon, target, nullptr);
@@ -361,7 +354,7 @@ void C_RTSTerrainUnit::AlertUnitsAboutShot(int weapon, int eventType) {
     const float range = GetWeaponMaxRange(weapon, nullptr);
     const float tx = point.x - m_position.x, tz = point.z - m_position.z;
     if (tx * tx + tz * tz > range * range) return;
-    const int radius = static_cast<int>(ActionConstant("ALERT_UNITS_ABOUT_BULLET_DISTANCE", 30.0f));
+    const int radius = static_cast<int>(ReadConstant("ALERT_UNITS_ABOUT_BULLET_DISTANCE", 30.0f));
     std::vector<CRTSBaseObject*> around;
     C_Mapa::GetInstancePtr()->GetUnitsInRadius(point.x, point.z, radius, &around);
     std::sort(around.begin(), around.end(), [](const CRTSBaseObject* a, const CRTSBaseObject* b) { return a->GetId() < b->GetId(); });

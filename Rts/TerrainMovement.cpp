@@ -11,23 +11,9 @@
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
-constexpr float kTwoPi = 6.2831853f;
-
-float MoveConstant(const char* name, float fallback) {
-    if (!RTSObjectManager::IsCreated()) return fallback;
-    return RTSObjectManager::GetInstancePtr()->GetConstants().Get(name, fallback);
-}
-
 float HorizontalDistance2(const vector3<float>& a, const vector3<float>& b) {
     const float dx = a.x - b.x, dz = a.z - b.z;
     return dx * dx + dz * dz;
-}
-
-// |a - b| wrapped into [0, pi].
-float HeadingGap(float a, float b) {
-    float d = std::fmod(std::fabs(a - b), kTwoPi);
-    return d > kPi ? kTwoPi - d : d;
 }
 
 vector3<float> CellCentre(T_MpPto c, bool withHeight) {
@@ -564,7 +550,7 @@ float C_RTSTerrainUnit::GetFormationSpeed(float ownLimit) const {
         } else if (d <= e) {
             k = (e - d) / e * 3.0f;
         } else {
-            const float ratio = MoveConstant("FORMATION_RATIO_TO_BRAKE", 10000.0f);
+            const float ratio = ReadConstant("FORMATION_RATIO_TO_BRAKE", 10000.0f);
             k = ratio < 0.0f ? 0.0f : -std::min(ratio > 0.0f ? d / ratio : 1.0f, 1.0f);
         }
         if (slowVehicle) {
@@ -574,5 +560,5 @@ float C_RTSTerrainUnit::GetFormationSpeed(float ownLimit) const {
             s = (k + 1.0f) * formation->GetSpeed();
         }
     }
-    return std::max(MoveConstant("MIN_SPEED_PERCENTAGE", 0.3f) * ownLimit, std::min(s, limit));
+    return std::max(ReadConstant("MIN_SPEED_PERCENTAGE", 0.3f) * ownLimit, std::min(s, limit));
 }

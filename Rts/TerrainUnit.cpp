@@ -11,25 +11,10 @@
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
-constexpr float kTwoPi = 6.2831853f;
-
-float TerrainConstant(const char* name, float fallback) {
-    if (!RTSObjectManager::IsCreated()) return fallback;
-    return RTSObjectManager::GetInstancePtr()->GetConstants().Get(name, fallback);
-}
-
 std::uint32_t IntervalConstant(const char* name, float fallback) {
-    const float value = TerrainConstant(name, fallback);
+    const float value = RTSObjectManager::IsCreated() ? RTSObjectManager::GetInstancePtr()->GetConstants().Get(name, fallback)
+                                                      : fallback;
     return value > 0.0f && std::isfinite(value) ? static_cast<std::uint32_t>(value) : static_cast<std::uint32_t>(fallback);
-}
-
-// Wrapped into (-pi, pi].
-float WrapSigned(float a) {
-    a = std::fmod(a, kTwoPi);
-    if (a > kPi) a -= kTwoPi;
-    if (a <= -kPi) a += kTwoPi;
-    return a;
 }
 
 IRTSTerrainWorld g_emptyWorld;
@@ -53,6 +38,21 @@ C_RTSTerrainUnit::~C_RTSTerrainUnit() {
     delete approachTimer;
     delete interactionTimer;
 }
+
+float C_RTSTerrainUnit::ReadConstant(const char* name, float fallback) {
+    if (!RTSObjectManager::IsCreated()) return fallback;
+    const float value = RTSObjectManager::GetInstancePtr()->GetConstants().Get(name, fallback);
+    return std::isfinite(value) ? value : fallback;
+}
+
+float C_RTSTerrainUnit::WrapSigned(float a) {
+    a = std::fmod(a, kTwoPi);
+    if (a > kPi) a -= kTwoPi;
+    if (a <= -kPi) a += kTwoPi;
+    return a;
+}
+
+float C_RTSTerrainUnit::HeadingGap(float a, float b) { return std::fabs(WrapSigned(a - b)); }
 
 std::uint32_t C_RTSTerrainUnit::Now() {
     return RTSObjectManager::IsCreated() ? RTSObjectManager::GetInstancePtr()->GetBattleTime() : 0;
@@ -350,7 +350,7 @@ void C_RTSTerrainUnit::MoveStep(std::uint32_t elapsedMs) {
 float C_RTSTerrainUnit::GetArmour() const {
     const float armour = C_RTSBaseUnit::GetArmour();
     if (formation && formation->GetFormationType() == 1)
-        return armour + armour * TerrainConstant("ARMOR_BONUS_TERRAINUNIT_DEFENSIVE_FORMATION", 0.05f);
+        return armour + armour * ReadConstant("ARMOR_BONUS_TERRAINUNIT_DEFENSIVE_FORMATION", 0.05f);
     return armour;
 }
 
@@ -358,22 +358,22 @@ float C_RTSTerrainUnit::GetWeaponPower(int weapon) const {
     const float p = BaseWeaponPower(weapon);
     float result = p;
     if (formation && formation->GetFormationType() == 0)
-        result += p * TerrainConstant("FIREPOWER_BONUS_TERRAINUNIT_OFENSIVE_FORMATION", 0.05f);
+        result += p * ReadConstant("FIREPOWER_BONUS_TERRAINUNIT_OFENSIVE_FORMATION", 0.05f);
     float enemyY = 0.0f;
     if (GetWeaponEnemyHeight(weapon, &enemyY))
         result += p * HeightBonusFactor(m_position.y, enemyY,
-                                        TerrainConstant("FIREPOWER_BONUS_TERRAINUNIT_HIGH_POSITION_PER_METER", 0.01f));
+                                        ReadConstant("FIREPOWER_BONUS_TERRAINUNIT_HIGH_POSITION_PER_METER", 0.01f));
     return result;
 }
 
 float C_RTSTerrainUnit::GetWeaponMaxRange(int weapon, const CRTSBaseObject* target) const {
     const float r = BaseWeaponRange(weapon, target);
     float result = r;
-    if (formation) result += r * TerrainConstant("FIRERANGE_BONUS_TERRAINUNIT_FORMATION", 0.05f);
+    if (formation) result += r * ReadConstant("FIRERANGE_BONUS_TERRAINUNIT_FORMATION", 0.05f);
     float enemyY = 0.0f;
     if (GetWeaponEnemyHeight(weapon, &enemyY))
         result += r * HeightBonusFactor(m_position.y, enemyY,
-                                        TerrainConstant("FIRERANGE_BONUS_TERRAINUNIT_HIGH_POSITION_PER_METER", 0.01f));
+                                        ReadConstant("FIRERANGE_BONUS_TERRAINUNIT_HIGH_POSITION_PER_METER", 0.01f));
     return result;
 }
 

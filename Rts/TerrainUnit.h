@@ -279,6 +279,13 @@ protected:
     float BaseWeaponRange(int weapon, const CRTSBaseObject* target) const;
     // The battle clock in milliseconds.
     static std::uint32_t Now();
+    // A battle constant, or the built-in default when the table does not name it.
+    static float ReadConstant(const char* name, float fallback);
+    static constexpr float kPi = 3.14159265f;
+    static constexpr float kTwoPi = 6.2831853f;
+    // Into (-pi, pi]; and the gap between two headings in [0, pi].
+    static float WrapSigned(float a);
+    static float HeadingGap(float a, float b);
     // Events to the unit's own model.
     void PostMovementEvent(int type, bool flag);
     void PostPointEvent(int type, const vector3<float>& point);

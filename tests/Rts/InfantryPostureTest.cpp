@@ -99,9 +99,14 @@ protected:
         SetTimeContext(TIME_CONTEXT_MENUS);
         Platform::SetTimeSourceForTesting(nullptr);
     }
+    // The clock takes at most 250 ms a step: longer advances go in pieces.
     void Advance(DWORD ms) {
-        g_infantryPostureClock += ms;
-        UpdateGameTimer();
+        while (ms > 0) {
+            const DWORD piece = ms > 100 ? 100 : ms;
+            g_infantryPostureClock += piece;
+            UpdateGameTimer();
+            ms -= piece;
+        }
     }
     // A soldier of the type at (x, z) facing +z, on the figure.
     C_RTSInfantryUnit* Soldier(int type, float x = 10.5f, float z = 10.5f) {
@@ -332,4 +337,40 @@ TEST(InfantryTuningTest, MissingConstantsWarnOnceAndTakeTheirDefaults) {
     EXPECT_EQ(log.Count("Constant FACTOR_WALK not in"), 0u);
     EXPECT_EQ(log.Count("Constant FACTOR_RUN_FAST = 0.000000 would stall"), 1u);
     EXPECT_EQ(log.Count("Constant FACTOR_MOV_BODYONGROUND = -1.000000 would stall"), 1u);
+}
+
+TEST_F(InfantryPostureTest, AnIdleSoldierStandsToAttentionNearAGeneralOnTheSecondTick) {
+    RTSObjectManager* manager = RTSObjectManager::GetInstancePtr();
+    C_RTSInfantryUnit* soldier = Soldier(UNIT_TYPE_INFANTRY_REGULAR, 10.5f, 10.5f);
+    C_RTSInfantryUnit* general = Soldier(UNIT_TYPE_GENERAL, 15.5f, 10.5f);
+    manager->GetInfantry() = {soldier, general};
+    soldier->EvaluateClosestGeneral();
+    EXPECT_EQ(soldier->GetClosestGeneral(), general);
+    EXPECT_FLOAT_EQ(soldier->GetClosestGeneralDistance(), 5.0f);
+    manager->Control(0);
+    // Within the second nothing happens; on the tick he asks to stand steady.
+    Advance(900);
+    manager->Control(0);
+    soldier->SelectAnimation();
+    EXPECT_EQ(soldier->GetRequestedPosture(), INFANTRY_PS_STANDING);
+    Advance(101);
+    manager->Control(0);
+    ASSERT_TRUE(manager->GetFrameTicks().IsSecondTick());
+    soldier->SelectAnimation();
+    EXPECT_EQ(soldier->GetRequestedPosture(), INFANTRY_PS_STEADY);
+    soldier->ControlPosture();
+    EXPECT_EQ(soldier->GetCurrentAnimation(), 25);
+    EXPECT_EQ(soldier->GetPosture(), INFANTRY_PS_STEADY);
+    // The general walks off: at ease.
+    general->SetPosition({50.5f, 0.0f, 10.5f}, false);
+    soldier->EvaluateClosestGeneral();
+    soldier->SelectAnimation();
+    EXPECT_EQ(soldier->GetRequestedPosture(), INFANTRY_PS_STANDING);
+    // A general himself never stands to attention.
+    general->SetPosition({10.5f, 0.0f, 12.5f}, false);
+    general->EvaluateClosestGeneral();
+    EXPECT_EQ(general->GetClosestGeneral(), nullptr);
+    manager->GetInfantry().clear();
+    manager->Reset();
+    RTSObjectManager::ReleaseInstance();
 }
