@@ -95,7 +95,8 @@ int FightingSide(const C_RTSBaseUnit* unit) {
 
 void HitUnit(C_RTSBaseUnit* unit, C_RTSBaseUnit* shooter, int weapon, const vector3<float>& point,
              const vector3<float>& normal) {
-    (void)unit, (void)shooter, (void)weapon, (void)point, (void)normal;
+    unit->OnProjectileHit(point, normal, 0);
+    shooter->OnShotImpact(unit, weapon, point);
 }
 
 // A soldier firing from a window does not hit his own building.
@@ -115,11 +116,11 @@ void HitStructure(CRTSBaseObject* object, C_RTSBaseUnit* shooter, int weapon, co
                   const vector3<float>& normal) {
     auto* structure = static_cast<C_RTSBaseScenarioObject*>(object);
     const TF_RTSWeapon* data = WeaponRecord(shooter, weapon);
-    structure->OnProjectileImpact(point, normal, data ? data->tipoVEExplo : 0, 0.0f);
+    structure->OnProjectileImpact(point, normal, data ? data->tipoVEExplo : 0, shooter->GetWeaponPower(weapon));
 }
 
 void ShotImpactOnTarget(C_RTSBaseUnit* shooter, CRTSBaseObject* object, int weapon, const vector3<float>& point) {
-    (void)shooter, (void)object, (void)weapon, (void)point;
+    shooter->OnShotImpactOnTarget(object, weapon, point);
 }
 
 }  // namespace
@@ -215,7 +216,8 @@ void CRTSBulletManager::Init(CRTSBullet& b, int slot, int type, const vector3<fl
     b.firstFrame = true;
     b.slot = slot;
     b.type = type;
-    b.shooter = UnitHandle(shooter);
+    b.shooter.Set(shooter);
+    b.holdPhase = 0;
     b.weapon = weapon;
     b.noImpactTest = noImpactTest;
     b.launched = true;
@@ -306,7 +308,7 @@ void CRTSBulletManager::Move(CRTSBullet& b, float dt, std::uint32_t elapsedMs) {
 
 void CRTSBulletManager::ImpactTest(CRTSBullet& b) {
     C_Mapa* map = C_Mapa::GetInstancePtr();
-    C_RTSBaseUnit* shooter = b.shooter.Get();
+    C_RTSBaseUnit* shooter = b.shooter.GetUnit();
     const vector3<float> seg = b.position - b.prevPosition;
     const float length = seg.Length();
     if (length > kTiny && shooter) {
@@ -399,7 +401,7 @@ void CRTSBulletManager::Release(CRTSBullet& b) {
     b.object.reset();
     if (b.slot >= 0) m_firstFree = std::min(m_firstFree, static_cast<std::size_t>(b.slot));
     b.scene = nullptr;
-    b.shooter = UnitHandle();
+    b.shooter.Reset();
     b.velocity = vector3<float>{};
     b.acceleration = vector3<float>{0.0f, kGravity, 0.0f};
     b.effect = -1;

@@ -10,10 +10,11 @@
 #include <vector>
 
 #include "Comun/Vector.h"
-#include "Rts/FireUnitRef.h"
+#include "Rts/UnitHandle.h"
 
 class CDynamicObject;
 class C_RTSBaseUnit;
+class C_RTSInfantryUnit;
 namespace korvex {
 class ISceneManager;
 }
@@ -47,7 +48,7 @@ public:
     int type = 0;
     std::unique_ptr<CDynamicObject> object;  // null while the slot is free
     korvex::ISceneManager* scene = nullptr;  // where the object was shown
-    UnitHandle shooter;                      // may be empty
+    RTSUnitHandle shooter;                   // may be empty
     int weapon = 0;
     bool launched = false;                   // false while held by its thrower or launcher
     vector3<float> prevPosition{};
@@ -61,6 +62,8 @@ public:
     float minGroundDistanceSq = 0.0f;
     float flownDistanceSq = 0.0f;
     vector3<float> startPosition{};
+    // A held mortar shell: 0 in the hand, 1 dropping into the tube, 2 in the tube.
+    int holdPhase = 0;
 };
 
 // What a projectile's hit or terrain contact looked like; kept for checking (the last ones only).
@@ -124,6 +127,7 @@ private:
     void HoldGrenade(CRTSBullet& b, float dt);
     void HoldMortarShell(CRTSBullet& b, float dt);
     void HoldRocket(CRTSBullet& b);
+    void PlaceInHand(CRTSBullet& b, const C_RTSInfantryUnit& soldier);
     void ImpactTest(CRTSBullet& b);
     void Release(CRTSBullet& b);
     void Record(const CRTSBullet& b, T_BulletHitRecord::Kind kind, const vector3<float>& point, int explosion);

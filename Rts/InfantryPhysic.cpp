@@ -62,7 +62,7 @@ void PlaceBody(C_RTSInfantryUnit* soldier, const vector3<float>& p) {
 CRTSInfantryPhysic::CRTSInfantryPhysic(C_RTSInfantryUnit* soldier, const vector3<float>& start)
     : unit(soldier), velocity(start) {}
 
-C_RTSInfantryUnit* CRTSInfantryPhysic::GetUnit() const { return RTSCasts::GetInfantryUnit(unit.Get()); }
+C_RTSInfantryUnit* CRTSInfantryPhysic::GetUnit() const { return RTSCasts::GetInfantryUnit(unit.GetUnit()); }
 
 bool CRTSInfantryPhysic::Update(std::uint32_t elapsedMs) {
     C_RTSInfantryUnit* soldier = GetUnit();

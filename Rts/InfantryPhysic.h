@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "Comun/Vector.h"
-#include "Rts/FireUnitRef.h"
+#include "Rts/UnitHandle.h"
 
 class C_RTSInfantryUnit;
 
@@ -32,7 +32,7 @@ public:
     const vector3<float>& GetVelocity() const { return velocity; }
     bool HasCollided() const { return collided; }
 
-    UnitHandle unit;
+    RTSUnitHandle unit;
     vector3<float> velocity{};
     vector3<float> acceleration{0.0f, -9.8f, 0.0f};
     bool collided = false;
