@@ -173,10 +173,12 @@ void C_RTSInfantryUnit::ControlFireFrames() {
 
 void C_RTSInfantryUnit::FireShot(float power) {
     const std::uint32_t now = Now();
+    CRandomizer& random = GetRandomizer();
+    const auto draw = [&random](std::uint32_t modulo) { return static_cast<int>(random.Mix() % modulo); };
     ShowShotEffect();
     const vector3<float>& at = GetPositionVector();
-    FireSound(GetNation() == 0 ? 139 + (static_cast<int>(GetRandomizer().Mix() & 0x7fff) & 7) : 136 + static_cast<int>(GetRandomizer().Mix() & 0x7fff) % 3, at);
-    if (GetRandomizer().GetRandomInt(0, 20) == 0) FireSound(130 + static_cast<int>(GetRandomizer().Mix() & 0x7fff) % 6, at);
+    FireSound(GetNation() == 0 ? 139 + draw(8) : 136 + draw(3), at);
+    if (random.GetRandomInt(0, 20) == 0) FireSound(130 + draw(6), at);
     CRTSBaseObject* enemy = GetMEC().GetEnemy(0);
     C_RTSInfantryUnit* target = RTSCasts::GetInfantryUnit(enemy);
     if (!target) return;
@@ -186,17 +188,19 @@ void C_RTSInfantryUnit::FireShot(float power) {
     const int tracer = weaponClass == kClassSubmachineGun || weaponClass == kClassMachineGun ? 3 : 0;
     if (d != 0.0f) {
         const int n = InfantryShotDivisor(d, GetUnitType() == UNIT_TYPE_INFANTRY_SNIPER, GetExperience());
-        if (GetRandomizer().Mix() % static_cast<std::uint32_t>(n) == 0u) {
+        if (random.Mix() % static_cast<std::uint32_t>(n) == 0u) {
             const float delta = 0.5f * C_RTSControl::GetInstancePtr()->ComputeExplosionDamage(this, target, 0.0f, power);
             target->ModifyLife(delta, this, &at);
             if (target->GetNation() != GetNation())
                 AddExperience(InfantryShotExperience(delta, target->IsDestroyed(), true));
-            const vector3<float> impact{where.x + GetRandomizer().GetRandomFloat(-0.4f, 0.4f), where.y + GetRandomizer().GetRandomFloat(-0.8f, 0.8f),
-                                        where.z + GetRandomizer().GetRandomFloat(-0.4f, 0.4f)};
+            const vector3<float> impact{where.x + random.GetRandomFloat(-0.4f, 0.4f),
+                                        where.y + random.GetRandomFloat(-0.8f, 0.8f),
+                                        where.z + random.GetRandomFloat(-0.4f, 0.4f)};
             ShotTracer(tracer, GetMuzzlePosition(), impact, true);
         } else {
-            FireSound(70 + static_cast<int>(GetRandomizer().Mix() & 0x7fff) % 27, where);
-            vector3<float> impact{where.x + GetRandomizer().GetRandomFloat(-1.5f, 1.5f), 0.0f, where.z + GetRandomizer().GetRandomFloat(-1.5f, 1.5f)};
+            FireSound(70 + draw(27), where);
+            vector3<float> impact{where.x + random.GetRandomFloat(-1.5f, 1.5f), 0.0f,
+                                  where.z + random.GetRandomFloat(-1.5f, 1.5f)};
             impact.y = C_Mapa::GetInstancePtr()->GetTerrainHeight(impact.x, impact.z);
             ShotTracer(tracer, GetMuzzlePosition(), impact, false);
             const TF_RTSWeapon* w = FireWeaponRecord(this, 0);
