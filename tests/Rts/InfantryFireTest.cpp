@@ -1,0 +1,246 @@
+// A soldier's fire: the chance of a resolved shot, what a hit gives, the frames a clip fires at,
+// the ammunition it spends and the line of fire over the grid.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "Comun/FixedDataManager.h"
+#include "Config/Config.h"
+#include "Rts/AnimationNames.h"
+#include "MapaTestObjects.h"
+#include "ObjectManagerTestSupport.h"
+#include "Rts/InfantryFire.h"
+#include "Rts/InfantryUnit.h"
+
+namespace {
+
+using objmantest::ObjectManagerFixture;
+
+constexpr int kFireRifleman = 111, kFireSniper = 112, kFireGunner = 113, kFireMortar = 114, kFireFriend = 115;
+constexpr int kFireRifle = 7;
+
+// A figure whose clip advances by whole frames when the test says so.
+class FireTestFigure : public IInfantryFigure {
+public:
+    bool HasAnimation(std::int32_t) const override { return true; }
+    bool PlayAnimation(std::int32_t, std::int32_t, float) override {
+        from = to = -1.0f;
+        return true;
+    }
+    void SetMovementAnimation(bool) override {}
+    bool HasAnimationEnded() const override { return false; }
+    bool HasPassedFrame(float frame) const override { return frame > from && frame <= to; }
+    void SetAnimationSpeed(float) override {}
+    void Advance() {
+        from = to;
+        to += 1.0f;
+    }
+    float from = -1.0f, to = -1.0f;
+};
+
+class InfantryFireTest : public ObjectManagerFixture {
+protected:
+    void SetUp() override {
+        ObjectManagerFixture::SetUp();
+        TF_RTSWeapon* rifle = CFixedDataManager::GetInstancePtr()->CreateWeaponData(kFireRifle);
+        rifle->clase = 0;
+        rifle->potenciadisparo = 40.0f;
+        rifle->maxalcancedisparo = 300.0f;
+        rifle->aperturadisparo = 0.2f;
+        for (auto [model, nation, type] : {std::tuple{kFireRifleman, 0, 0}, std::tuple{kFireSniper, 0, 3},
+                                           std::tuple{kFireGunner, 0, 12}, std::tuple{kFireMortar, 0, 14},
+                                           std::tuple{kFireFriend, 1, 0}}) {
+            TF_RTSUnit* record = AddUnit(model, nation, 0, type);
+            record->narmas = 1;
+            record->idarma = {kFireRifle};
+            record->dimy = 1.8f;
+            record->blindaje = 100.0f;
+        }
+        manager->NewArmy(0, true, 0);
+        manager->NewArmy(1, false, 1);
+        C_Config::GetInstancePtr()->ACTIVE_LIFE = true;
+        manager->SetBattleSeed(1944);
+    }
+    void TearDown() override {
+        CFixedDataManager::GetInstancePtr()->DropWeaponData(kFireRifle);
+        ObjectManagerFixture::TearDown();
+    }
+    C_RTSInfantryUnit* Soldier(int model, int army, float x, float z) {
+        T_NewUnitInfo info;
+        info.armyId = army;
+        info.model = model;
+        info.position = {x, 0.0f, z};
+        return RTSCasts::GetInfantryUnit(manager->GetUnit(manager->NewUnit(info)));
+    }
+};
+
+TEST(InfantryShotFigures, TheHitChanceFallsWithDistanceAndRisesWithExperience) {
+    const struct {
+        float distance;
+        bool sniper;
+        float experience;
+        int divisor;
+    } cases[] = {
+        {40.0f, true, 0.0f, 2},      // m = 1: a sniper hits one shot in two
+        {40.0f, false, 0.0f, 5},     // m = 4: a rifleman one in five
+        {40.0f, false, 100.0f, 3},   // level 1 halves the distance term
+        {40.0f, false, 99.0f, 5},    // 99 is still level 0
+        {40.0f, false, 300.0f, 2},
+        {5.0f, false, 0.0f, 1},
+        {0.0f, true, 500.0f, 1},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(InfantryShotDivisor(c.distance, c.sniper, c.experience), c.divisor)
+            << c.distance << " " << c.sniper << " " << c.experience;
+}
+
+TEST(InfantryShotFigures, AKillGivesATwentyFifthOfThreeAgainstInfantry) {
+    EXPECT_FLOAT_EQ(InfantryShotExperience(-4.0f, true, true), 25.0f / 3.0f);
+    EXPECT_FLOAT_EQ(InfantryShotExperience(-4.0f, true, false), 25.0f);
+    EXPECT_FLOAT_EQ(InfantryShotExperience(-6.0f, false, true), 6.0f / 9.0f);
+}
+
+TEST(InfantryShotFigures, TheMachineGunFiresElevenTimesAClipAndTheRifleOnce) {
+    const struct {
+        int weaponModel, animation, shots;
+    } cases[] = {
+        {13, 68, 11}, {13, 69, 11}, {13, 75, 11}, {11, 68, 3}, {11, 70, 4}, {10, 68, 1}, {12, 69, 1}, {14, 68, 0},
+        {13, 71, 0},
+    };
+    for (const auto& c : cases) {
+        int n = 0;
+        for (const int* f = InfantryFireFrames(c.weaponModel, c.animation); *f >= 0; ++f) ++n;
+        EXPECT_EQ(n, c.shots) << c.weaponModel << " " << c.animation;
+    }
+}
+
+// Shots at a soldier 40 m away, each resolved at once; the target gets its life back after each.
+TEST_F(InfantryFireTest, ASniperHitsHalfHisShotsAtFortyMetresAndARiflemanAFifth) {
+    const struct {
+        int model;
+        double share;
+    } cases[] = {{kFireSniper, 0.5}, {kFireRifleman, 0.2}};
+    C_RTSInfantryUnit* target = Soldier(kFireFriend, 1, 20.5f, 60.5f);
+    ASSERT_NE(target, nullptr);
+    for (const auto& c : cases) {
+        C_RTSInfantryUnit* shooter = Soldier(c.model, 0, 20.5f, 20.5f);
+        ASSERT_NE(shooter, nullptr);
+        ASSERT_TRUE(shooter->GetMEC().AssignTarget(target, 0));
+        int hits = 0;
+        constexpr int kShots = 4000;
+        for (int i = 0; i < kShots; ++i) {
+            // Each shot as a recruit's: hits would raise his level.
+            target->SetLife(100.0f);
+            shooter->AddExperience(-shooter->GetExperience());
+            shooter->FireShot(40.0f);
+            if (target->GetLife() < 100.0f) ++hits;
+        }
+        EXPECT_NEAR(static_cast<double>(hits) / kShots, c.share, 0.03) << c.model;
+    }
+}
+
+TEST_F(InfantryFireTest, AKillOfAnEnemySoldierGivesTwentyFiveThirdsAndASameNationHitNothing) {
+    C_RTSInfantryUnit* shooter = Soldier(kFireRifleman, 0, 20.5f, 20.5f);
+    C_RTSInfantryUnit* enemy = Soldier(kFireFriend, 1, 20.5f, 23.5f);
+    // Same nation as the shooter, in the enemy army.
+    C_RTSInfantryUnit* countryman = Soldier(kFireSniper, 1, 23.5f, 20.5f);
+    ASSERT_TRUE(shooter && enemy && countryman);
+    ASSERT_TRUE(shooter->GetMEC().AssignTarget(enemy, 0));
+    ASSERT_EQ(shooter->GetMEC().GetEnemy(0), enemy);
+    enemy->SetLife(0.5f);
+    shooter->FireShot(40.0f);  // 3 m: every shot hits
+    EXPECT_TRUE(enemy->IsDestroyed());
+    EXPECT_FLOAT_EQ(shooter->GetExperience(), 25.0f / 3.0f);
+    ASSERT_TRUE(shooter->GetMEC().AssignTarget(countryman, 0));
+    shooter->FireShot(40.0f);
+    EXPECT_LT(countryman->GetLife(), 100.0f);
+    EXPECT_FLOAT_EQ(shooter->GetExperience(), 25.0f / 3.0f);
+}
+
+TEST_F(InfantryFireTest, AMachineGunnerFiresElevenShotsAClipAtATenthOfAmmunitionEach) {
+    C_RTSInfantryUnit* gunner = Soldier(kFireGunner, 0, 20.5f, 20.5f);
+    C_RTSInfantryUnit* enemy = Soldier(kFireFriend, 1, 20.5f, 120.5f);
+    ASSERT_TRUE(gunner && enemy);
+    ASSERT_TRUE(gunner->GetMEC().AssignTarget(enemy, 0));
+    FireTestFigure figure;
+    gunner->SetFigure(&figure);
+    static const T_InfantryModelProfile kGunnerProfile{0, 13, 0};
+    gunner->SetModelProfile(&kGunnerProfile);
+    // The standing shooting clip, looping.
+    std::string name, group, posture;
+    for (const auto& [n, id] : BuildAnimationNames())
+        if (id == 68) name = n;
+    for (const auto& [n, id] : BuildAnimationGroupNames())
+        if (id == GANI_SHOOT) group = n;
+    for (const auto& [n, id] : BuildPostureNames())
+        if (id == INFANTRY_PS_STANDING) posture = n;
+    const std::string data = "<AnimationsData><Animation Id=\"" + name + "\" Group=\"" + group + "\" GroupPos=\"" +
+                             posture + "\" MovAni=\"0\" Cycle=\"1\" NextAni=\"" + name + "\"/></AnimationsData>";
+    ASSERT_TRUE(CZRInfantry::GetInstancePtr()->LoadFromBuffer(data.data(), data.size(), "fire test"));
+    ASSERT_TRUE(gunner->ChangeAnimation(68, 0, 25.0f));
+    const float before = gunner->GetAmmunition();
+    for (int frame = 0; frame <= 60; ++frame) {
+        figure.Advance();
+        gunner->ControlFireFrames();
+    }
+    EXPECT_NEAR(gunner->GetAmmunition(), before - 1.1f, 1e-4f);
+    // Without an enemy the shot spends nothing.
+    gunner->GetMEC().UnassignTarget(0);
+    figure.from = figure.to = -1.0f;
+    for (int frame = 0; frame <= 60; ++frame) {
+        figure.Advance();
+        gunner->ControlFireFrames();
+    }
+    EXPECT_NEAR(gunner->GetAmmunition(), before - 1.1f, 1e-4f);
+    gunner->SetFigure(nullptr);
+    const std::string empty = "<AnimationsData/>";
+    CZRInfantry::GetInstancePtr()->LoadFromBuffer(empty.data(), empty.size(), "fire test");
+}
+
+// A wall standing on one cell of the line from (10, 10) east.
+struct FireTestWall : mapatest::TestObject {
+    FireTestWall(int x, int z) : TestObject(1, 5, -1, 0), model(std::make_unique<CDynamicObject>()) {
+        lo[0] = static_cast<float>(x), lo[1] = 0.0f, lo[2] = static_cast<float>(z);
+        hi[0] = lo[0] + 1.0f, hi[1] = 4.0f, hi[2] = lo[2] + 1.0f;
+        fireBlocker = true;
+    }
+    CDynamicObject* GetModel() const override { return model.get(); }
+    bool GetWorldBounds(float boxMax[3], float boxMin[3]) const override {
+        std::copy(hi, hi + 3, boxMax);
+        std::copy(lo, lo + 3, boxMin);
+        return true;
+    }
+    std::unique_ptr<CDynamicObject> model;
+    float lo[3], hi[3];
+};
+
+TEST_F(InfantryFireTest, AMortarCrewsLineOfFireCoversItsFirstEightCellsOnly) {
+    C_RTSInfantryUnit* mortar = Soldier(kFireMortar, 0, 10.5f, 10.5f);
+    C_RTSInfantryUnit* rifleman = Soldier(kFireRifleman, 0, 10.5f, 11.5f);
+    ASSERT_TRUE(mortar && rifleman);
+    const struct {
+        int wallX;
+        bool mortarClear, riflemanClear;
+    } cases[] = {
+        {15, false, false},  // the 6th cell
+        {17, false, false},  // the 8th
+        {18, true, false},   // the 9th: beyond the mortar's reach
+        {25, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.wallX);
+        FireTestWall a(c.wallX, 10), b(c.wallX, 11);
+        C_Mapa::GetInstancePtr()->AddScenarioObjectToCell(c.wallX, 10, &a);
+        C_Mapa::GetInstancePtr()->AddScenarioObjectToCell(c.wallX, 11, &b);
+        EXPECT_EQ(mortar->HasLineOfFire(mortar, {30.5f, 1.0f, 10.5f}, nullptr, nullptr), c.mortarClear);
+        EXPECT_EQ(rifleman->HasLineOfFire(rifleman, {30.5f, 1.0f, 11.5f}, nullptr, nullptr), c.riflemanClear);
+        C_Mapa::GetInstancePtr()->RemoveScenarioObjectFromCell(c.wallX, 10, &a);
+        C_Mapa::GetInstancePtr()->RemoveScenarioObjectFromCell(c.wallX, 11, &b);
+    }
+    // Nothing in the way: clear for both; the target outside the map: blocked.
+    EXPECT_TRUE(rifleman->HasLineOfFire(rifleman, {30.5f, 1.0f, 11.5f}, nullptr, nullptr));
+    EXPECT_FALSE(rifleman->HasLineOfFire(rifleman, {80.5f, 1.0f, 11.5f}, nullptr, nullptr));
+}
+
+}  // namespace
