@@ -67,10 +67,9 @@ bool ReadLeaf(CDynamicObject* model, const char* pattern, int n, T_Leaf* leaf) {
 
 }  // namespace
 
-void C_RTSBuilding::BuildOpenings() {
+void C_RTSBuilding::BuildOpeningsFrom(CDynamicObject* model) {
     m_doors.clear();
     m_windows.clear();
-    CDynamicObject* model = m_model.get();
     if (model) {
         model->UpdateTransform();
         for (int n = 0; n < kMaxDoors; ++n) {
@@ -277,6 +276,13 @@ bool C_RTSBuilding::OpenDoorStep(int door, float angle) {
     T_BuildingDoor& d = m_doors[static_cast<std::size_t>(door)];
     if (std::isfinite(angle) && angle > 0.0f) d.angle = std::min(kLeafOpen, d.angle + angle);
     return IsDoorOpen(door);
+}
+
+bool C_RTSBuilding::CloseDoorStep(int door, float angle) {
+    if (door < 0 || door >= GetDoorCount()) return true;
+    T_BuildingDoor& d = m_doors[static_cast<std::size_t>(door)];
+    if (std::isfinite(angle) && angle > 0.0f) d.angle = std::max(0.0f, d.angle - angle);
+    return d.angle <= 0.0f;
 }
 
 bool C_RTSBuilding::OpenWindowStep(int slot, float angle) {

@@ -105,7 +105,8 @@ public:
 
     // ---- Occupancy (BuildingOccupancy.cpp)
     // Doors and windows from the model's dummies; the capacity follows the windows.
-    void BuildOpenings();
+    void BuildOpenings() { BuildOpeningsFrom(m_model.get()); }
+    void BuildOpeningsFrom(CDynamicObject* model);
     int AddDoor(const vector3<float>& point, const vector3<float>& normal, bool bare = false);
     int AddWindow(const vector3<float>& position, const vector3<float>& direction, float height);
     int GetDoorCount() const { return static_cast<int>(m_doors.size()); }
@@ -129,6 +130,8 @@ public:
     bool IsDoorOpen(int door) const;
     // Opens by an angle; true once open.
     bool OpenDoorStep(int door, float angle);
+    // Closes by an angle; true once closed.
+    bool CloseDoorStep(int door, float angle);
     bool OpenWindowStep(int slot, float angle);
     // True once closed; a window with a body in it counts as closed at once.
     bool CloseWindowStep(int slot, float angle);
