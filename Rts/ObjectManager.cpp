@@ -14,6 +14,7 @@
 #include "Platform/Win32/Win32.h"
 #include "Rts/InfantryActionConstants.h"
 #include "Rts/Mapa.h"
+#include "Rts/PathFinder.h"
 #include "Services/GameTimer.h"
 #include "Services/Log.h"
 
@@ -143,6 +144,9 @@ void RTSObjectManager::ControlUnit(C_RTSBaseUnit* unit, std::uint32_t elapsedMs,
 }
 
 void RTSObjectManager::Control(std::uint32_t elapsedMs) {
+    // The battle clock the units read, and the frame the path tickets wait for.
+    m_battleTime += elapsedMs;
+    RTSPathFinder::Get()->NextFrame();
     m_deferred.clear();
     // Generals act first; the rest wait for the second pass.
     for (std::size_t i = 0; i < m_units.size(); ++i) {
@@ -229,6 +233,8 @@ void RTSObjectManager::CameraPass() {
 // ---- Reset and releases
 
 void RTSObjectManager::Reset() {
+    m_battleTime = 0;
+    RTSPathFinder::Get()->Reset();
     if (m_selectionHooks) m_selectionHooks->ClearSelection();
     std::vector<int>().swap(m_selection);
     m_selectedBuilding = -1;
