@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "Rts/BaseUnit.h"
+#include "Rts/TransportSeats.h"
 
 class C_RTSInfantryUnit : public C_RTSBaseUnit {
 public:
@@ -68,10 +69,23 @@ ZR_RTS_UNIT_KIND(C_RTSMortarUnit, C_RTSInfantryUnit)
 ZR_RTS_UNIT_KIND(C_RTSTruckDriverUnit, C_RTSInfantryUnit)
 ZR_RTS_UNIT_KIND(C_RTSStaticVehicleUnit, C_RTSVehicleUnit)
 ZR_RTS_UNIT_KIND(C_RTSReconVehicleUnit, C_RTSVehicleUnit)
-ZR_RTS_UNIT_KIND(C_RTSTransportVehicleUnit, C_RTSVehicleUnit)
 ZR_RTS_UNIT_KIND(C_RTSSupplyVehicleUnit, C_RTSVehicleUnit)
 ZR_RTS_UNIT_KIND(C_RTSGunnedVehicleUnit, C_RTSVehicleUnit)
 #undef ZR_RTS_UNIT_KIND
+
+// A truck: soldiers ride on its seats (TransportSeats.cpp).
+class C_RTSTransportVehicleUnit : public C_RTSVehicleUnit {
+public:
+    static constexpr int kSeatsWithoutModel = 10;
+    const char* GetClassName() const override { return "C_RTSTransportVehicleUnit"; }
+    bool Init(int id, int model, TF_RTSUnit* record, const vector3<float>& position, const T_UnitInitValues& values,
+              CDynamicObject* master) override;
+    CRTSTransportSeats& GetSeats() { return m_seats; }
+    const CRTSTransportSeats& GetSeats() const { return m_seats; }
+
+private:
+    CRTSTransportSeats m_seats;
+};
 
 // A gun's crew member; crew state 3 is serving the gun.
 class C_RTSGunnerUnit : public C_RTSInfantryUnit {

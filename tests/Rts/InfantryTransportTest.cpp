@@ -3,8 +3,12 @@
 
 #include <algorithm>
 #include <limits>
+#include <memory>
 #include <vector>
 
+#include "Comun/FixedDataManager.h"
+#include "Engine/Scene/DynamicObject.h"
+#include "Rts/BattleUnits.h"
 #include "Rts/FixedDataTables.h"
 #include "Rts/InfantryTransport.h"
 #include "Rts/MapCell.h"
@@ -212,6 +216,36 @@ TEST(InfantryTransportConstantsTest, AZeroFadeSpeedTakesTheDefault) {
     EXPECT_FLOAT_EQ(building.speedGoDoor, 0.002f);
     // Every value the table lacks or holds unusable is logged once.
     EXPECT_EQ(CheckInfantryActionConstants(table), 11 + 8 - 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(InfantryTransportVehicleTest, SeatsComeFromThePassengerDummiesOrTenWithoutAModel) {
+    CDynamicObject model;
+    for (const char* name : {"Driver00", "Passenger00", "Passenger01", "Passenger02"}) {
+        auto seat = std::make_unique<CDynamicObject>();
+        seat->SetName(name);
+        model.AddChild(std::move(seat));
+    }
+    CRTSTransportSeats seats;
+    seats.MeasureSeats(&model);
+    EXPECT_EQ(seats.GetCapacity(), 3);
+    EXPECT_EQ(CRTSTransportSeats::FindSeatDummy(&model, 0), model.FindChild("Driver00"));
+    EXPECT_EQ(CRTSTransportSeats::FindSeatDummy(&model, 4), model.FindChild("Passenger02"));
+    EXPECT_EQ(CRTSTransportSeats::FindSeatDummy(&model, 1), nullptr);
+
+    C_Mapa::GetInstancePtr()->Release();
+    ASSERT_TRUE(C_Mapa::GetInstancePtr()->CreateCellGrid(16, 16));
+    TF_RTSUnit record{};
+    record.idclase = UNIT_CLASS_VEHICLE;
+    record.idtipo = UNIT_TYPE_TRANSPORT;
+    C_RTSTransportVehicleUnit truck;
+    ASSERT_TRUE(truck.Init(3, 0, &record, {5.5f, 0.0f, 5.5f}, T_UnitInitValues{}, nullptr));
+    EXPECT_EQ(truck.GetSeats().GetCapacity(), C_RTSTransportVehicleUnit::kSeatsWithoutModel);
+    truck.ReleaseFromWorld();
+    C_Mapa::GetInstancePtr()->Release();
 }
 
 }  // namespace
