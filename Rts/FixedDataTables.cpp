@@ -24,6 +24,8 @@ constexpr struct {
     {"FACTOR_NO_DIRECT_IMPACT", 0.3f},
     {"MAP_HIGH_LEVEL_CELL_SIZE", 64.0f},
     {"ID_MODEL_INFANTRY_FOR_SPECIAL_INF_UNITS", 0.0f},
+    // ms between two reminders of the same enemies in sight
+    {"ENEMIES_IN_RANGE_TIME_OUT_INTERVAL", 5000.0f},
 };
 
 std::uint8_t Byte(const CXMLAttributes& a, const char* name, int def) {

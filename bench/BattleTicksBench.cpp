@@ -5,6 +5,14 @@
 // at its speed into a plain array, without cells, armies or the frame's other steps. Reported:
 // ticks per second of the battle and of the bare loop, and "tick_over_bare", the time of a battle
 // tick over the time of a bare pass (what the battle frame costs beyond moving the points).
+//
+// The enemies scan: 100, 250, 500 and 1,000 soldiers of two armies close on each other on a flat
+// 512 x 512 cell grid in 50 ms ticks, some falling, each aiming its rifle at the nearest enemy it
+// sees. Every tick runs each living soldier's enemies controller twice, each in its own set: once
+// scanning every enemy (ScanEnemyArmies), once behind a uniform grid that visits only the enemies
+// near enough to be seen and those already seen. The two event logs
+// must match tick for tick. Reported: controller ticks per second of each, the scan's share of each
+// and "full_over_grid", the time of a full-scan tick over a grid tick.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -13,6 +21,7 @@
 #include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -23,8 +32,11 @@
 #include "Platform/D3D9/Recording.h"
 #include "Platform/Win32/Win32.h"
 #include "Rts/MapPointsManager.h"
+#include "Rts/BattleUnits.h"
+#include "Rts/EnemiesController.h"
 #include "Rts/Mapa.h"
 #include "Rts/ObjectManager.h"
+#include "Rts/RTSArmy.h"
 #include "Rts/RTSControl.h"
 #include "Services/GameTimer.h"
 
@@ -211,6 +223,272 @@ void BM_BattleTicks(benchmark::State& state) {
     state.counters["tick_over_bare"] = bareNs > 0 ? tickNs / bareNs : 0.0;
 }
 BENCHMARK(BM_BattleTicks)->Arg(100)->Arg(250)->Arg(500)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// ---- The enemies scan
+
+constexpr int kScanGrid = 512;
+constexpr int kScanModel = 640;
+constexpr int kScanWeapon = 90;
+constexpr float kScanSight = 50.0f;
+// The prefilter's reach: the sight with a margin for its own bonuses; cells half as wide.
+constexpr float kScanReach = kScanSight * 1.25f;
+constexpr float kScanCell = kScanReach * 0.5f;
+constexpr int kScanTicksPerIteration = 10;
+constexpr int kScanIterations = 20;
+
+// What the controllers told their soldiers, in order.
+struct ScanEvent {
+    int tick, unit, type, object;
+    float number;
+    bool operator==(const ScanEvent&) const = default;
+};
+
+// A soldier whose events go to the log of the pass that runs.
+class ScanSoldier : public C_RTSInfantryUnit {
+public:
+    std::vector<ScanEvent>* log = nullptr;
+    int* tick = nullptr;
+};
+
+// The full scan, timed.
+class ScanFullVisitor : public IMECEnemyScanner {
+public:
+    bool Scan(CRTSMultipleEnemysController& controller) override {
+        const auto t0 = std::chrono::steady_clock::now();
+        const bool changed = controller.ScanEnemyArmies();
+        ns += std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count();
+        return changed;
+    }
+    double ns = 0;
+};
+
+// The reference: a uniform grid of the enemy units rebuilt each tick; a soldier visits the cells
+// within its sight plus the enemies its list already holds, in the full scan's order.
+class ScanGridVisitor : public IMECEnemyScanner {
+public:
+    void Build() {
+        RTSObjectManager* objects = RTSObjectManager::GetInstancePtr();
+        const std::vector<C_RTSBaseUnit*>& units = objects->GetUnits();
+        m_cellsPerSide = static_cast<int>(std::ceil(static_cast<float>(kScanGrid) / kScanCell));
+        m_cells.assign(static_cast<std::size_t>(m_cellsPerSide * m_cellsPerSide), {});
+        m_order.assign(units.size(), -1);
+        // The full scan's order: the army's enemy armies in their order, classes in order
+        // infantry, vehicles, aircraft, each in the army's list order. Two armies and soldiers
+        // only here: the place in the army's list.
+        for (const RTSArmy* army : objects->GetArmies()) {
+            const std::vector<int>& ids = army->GetUnits();
+            for (std::size_t k = 0; k < ids.size(); ++k)
+                if (ids[k] >= 0 && static_cast<std::size_t>(ids[k]) < m_order.size())
+                    m_order[static_cast<std::size_t>(ids[k])] = static_cast<int>(k);
+        }
+        for (std::size_t id = 0; id < units.size(); ++id) {
+            const C_RTSBaseUnit* unit = units[id];
+            if (!unit) continue;
+            m_cells[static_cast<std::size_t>(CellIndex(unit->GetPositionVector()))].push_back(static_cast<int>(id));
+        }
+    }
+    bool Scan(CRTSMultipleEnemysController& controller) override {
+        const auto t0 = std::chrono::steady_clock::now();
+        RTSObjectManager* objects = RTSObjectManager::GetInstancePtr();
+        const C_RTSBaseUnit* owner = controller.GetOwner();
+        const RTSArmy* army = objects->GetArmy(owner->GetArmyId());
+        m_visit.clear();
+        const vector3<float>& p = owner->GetPositionVector();
+        const int x0 = Clamp(static_cast<int>(std::floor((p.x - kScanReach) / kScanCell)));
+        const int x1 = Clamp(static_cast<int>(std::floor((p.x + kScanReach) / kScanCell)));
+        const int z0 = Clamp(static_cast<int>(std::floor((p.z - kScanReach) / kScanCell)));
+        const int z1 = Clamp(static_cast<int>(std::floor((p.z + kScanReach) / kScanCell)));
+        for (int z = z0; z <= z1; ++z)
+            for (int x = x0; x <= x1; ++x)
+                for (const int id : m_cells[static_cast<std::size_t>(z * m_cellsPerSide + x)]) {
+                    const C_RTSBaseUnit* unit = objects->GetUnit(id);
+                    if (!unit || !army || !army->IsEnemy(unit->GetArmyId())) continue;
+                    const vector3<float>& q = unit->GetPositionVector();
+                    const float dx = q.x - p.x, dz = q.z - p.z;
+                    if (dx * dx + dz * dz <= kScanReach * kScanReach) m_visit.push_back(id);
+                }
+        // The ones seen before must be visited to see them leave.
+        for (int k = 0; k < controller.GetNumEnemiesInRange(); ++k)
+            m_visit.push_back(controller.GetEnemyInRangeData(k)->source.id);
+        std::sort(m_visit.begin(), m_visit.end(), [this](int a, int b) {
+            return m_order[static_cast<std::size_t>(a)] < m_order[static_cast<std::size_t>(b)];
+        });
+        m_visit.erase(std::unique(m_visit.begin(), m_visit.end()), m_visit.end());
+        bool changed = false;
+        for (const int id : m_visit)
+            if (controller.UpdateEnemyInRange(objects->GetUnit(id))) changed = true;
+        ns += std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count();
+        return changed;
+    }
+    double ns = 0;
+
+private:
+    int Clamp(int cell) const { return std::clamp(cell, 0, m_cellsPerSide - 1); }
+    int CellIndex(const vector3<float>& p) const {
+        return Clamp(static_cast<int>(std::floor(p.z / kScanCell))) * m_cellsPerSide +
+               Clamp(static_cast<int>(std::floor(p.x / kScanCell)));
+    }
+    int m_cellsPerSide = 1;
+    std::vector<std::vector<int>> m_cells;
+    std::vector<int> m_order;
+    std::vector<int> m_visit;
+};
+
+struct ScanWorld {
+    bool ok = false;
+    std::string error;
+    int armies[2] = {-1, -1};
+
+    bool Open() {
+        C_Mapa* map = C_Mapa::GetInstancePtr();
+        map->Release();
+        map->SetHighLevelCellSize(16);
+        if (!map->CreateCellGrid(kScanGrid, kScanGrid)) return Fail("no cell grid");
+        CFixedDataManager* data = CFixedDataManager::GetInstancePtr();
+        TF_RTSWeapon* weapon = data->CreateWeaponData(kScanWeapon);
+        TF_RTSUnit* record = data->CreateUnitData(kScanModel);
+        if (!weapon || !record) return Fail("no records");
+        weapon->VSinfanteria = 1.0f;
+        weapon->maxalcancedisparo = kScanSight;
+        record->idnacion = 0;
+        record->idclase = UNIT_CLASS_INFANTRY;
+        record->idtipo = 0;
+        record->velmax = 5.0f;
+        record->narmas = 1;
+        record->idarma = {kScanWeapon};
+        RTSObjectManager* objects = RTSObjectManager::GetInstancePtr();
+        objects->ReleaseUnits();
+        RTSArmy* west = objects->GetArmy(0) ? objects->GetArmy(0) : objects->NewArmy(0, true, 1);
+        RTSArmy* east = objects->GetArmy(3) ? objects->GetArmy(3) : objects->NewArmy(3, false, 0);
+        if (!west || !east || !west->IsEnemy(3)) return Fail("no armies");
+        armies[0] = west->GetId();
+        armies[1] = east->GetId();
+        ok = true;
+        return true;
+    }
+    bool Fail(const char* why) {
+        error = why;
+        return false;
+    }
+    // n soldiers, half each side, 50 to a row 8 m apart (a 400 m front) and rows 4 m apart, the
+    // fronts 40 m apart.
+    std::vector<ScanSoldier*> Populate(int n) {
+        RTSObjectManager* objects = RTSObjectManager::GetInstancePtr();
+        objects->ReleaseUnits();
+        TF_RTSUnit* record = CFixedDataManager::GetInstancePtr()->GetUnitData(kScanModel);
+        std::vector<ScanSoldier*> made;
+        for (int i = 0; i < n; ++i) {
+            const int side = i % 2;
+            const int k = i / 2;
+            const float row = static_cast<float>(k / 50) * 4.0f;
+            const float x = side == 0 ? 220.0f - row : 260.0f + row;
+            const float z = 56.0f + static_cast<float>(k % 50) * 8.0f;
+            auto* soldier = new ScanSoldier();
+            T_UnitInitValues values;
+            values.heading = side == 0 ? 1.5707964f : -1.5707964f;
+            if (!soldier->Init(-1, kScanModel, record, {x + 0.5f, 0.0f, z + 0.5f}, values, nullptr)) {
+                delete soldier;
+                break;
+            }
+            soldier->SetId(static_cast<int>(objects->GetUnits().size()));
+            soldier->SetArmyId(armies[side]);
+            soldier->SetArmy(objects->GetArmy(armies[side]));
+            objects->GetUnits().push_back(soldier);
+            objects->GetInfantry().push_back(soldier);
+            soldier->GetArmy()->AddUnit(soldier);
+            made.push_back(soldier);
+        }
+        return made;
+    }
+};
+
+ScanWorld& ScanWorldInstance() {
+    static ScanWorld world;
+    static const bool opened = world.Open();
+    (void)opened;
+    return world;
+}
+
+// One pass of the controllers of the living soldiers: a rifle that sees an enemy and may engage
+// aims at the nearest.
+double ScanPass(std::vector<std::unique_ptr<CRTSMultipleEnemysController>>& controllers,
+                const std::vector<ScanSoldier*>& soldiers, IMECEnemyScanner* scanner) {
+    const auto t0 = std::chrono::steady_clock::now();
+    for (std::size_t k = 0; k < soldiers.size(); ++k) {
+        if (soldiers[k]->IsDead()) continue;
+        CRTSMultipleEnemysController& mec = *controllers[k];
+        mec.UpdateWith(scanner);
+        if (const auto* nearest = mec.GetNearestEnemyInRange(); nearest && !mec.HasTargetAssigned(0) && mec.ReadyToEngage())
+            mec.AssignTarget(nearest->enemy.Get(), 0);
+    }
+    return std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count();
+}
+
+void BM_ScanEnemyArmies(benchmark::State& state) {
+    ScanWorld& world = ScanWorldInstance();
+    if (!world.ok) {
+        state.SkipWithError(world.error.c_str());
+        return;
+    }
+    const int n = static_cast<int>(state.range(0));
+    const std::vector<ScanSoldier*> soldiers = world.Populate(n);
+    if (static_cast<int>(soldiers.size()) != n) {
+        state.SkipWithError("not every soldier could be made");
+        return;
+    }
+    RTSObjectManager* objects = RTSObjectManager::GetInstancePtr();
+    std::vector<std::unique_ptr<CRTSMultipleEnemysController>> full, grid;
+    for (ScanSoldier* soldier : soldiers) {
+        full.push_back(std::make_unique<CRTSMultipleEnemysController>());
+        full.back()->Init(soldier);
+        grid.push_back(std::make_unique<CRTSMultipleEnemysController>());
+        grid.back()->Init(soldier);
+    }
+    ScanFullVisitor fullScan;
+    ScanGridVisitor gridScan;
+    std::vector<ScanEvent> fullLog, gridLog;
+    double fullNs = 0, gridNs = 0;
+    int tick = 0;
+    std::size_t events = 0;
+    const float step = 5.0f * 0.2777778f * static_cast<float>(kFrameMs) * 0.001f;
+    for (auto _ : state) {
+        for (int t = 0; t < kScanTicksPerIteration; ++t, ++tick) {
+            objects->SetBattleTime(static_cast<std::uint32_t>(tick * kFrameMs));
+            // The sides close; every fifth tick one soldier falls.
+            for (ScanSoldier* soldier : soldiers) {
+                if (soldier->IsDead()) continue;
+                vector3<float> p = soldier->GetPositionVector();
+                p.x += soldier->GetArmyId() == world.armies[0] ? step : -step;
+                soldier->SetPosition(p);
+            }
+            if (tick % 5 == 4) soldiers[static_cast<std::size_t>((tick * 7919) % n)]->SetDead(true);
+            fullLog.clear();
+            gridLog.clear();
+            for (ScanSoldier* soldier : soldiers) soldier->log = &fullLog;
+            fullNs += ScanPass(full, soldiers, &fullScan);
+            for (ScanSoldier* soldier : soldiers) soldier->log = &gridLog;
+            const auto g0 = std::chrono::steady_clock::now();
+            gridScan.Build();
+            gridNs += std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - g0).count();
+            gridNs += ScanPass(grid, soldiers, &gridScan);
+            if (fullLog != gridLog) {
+                state.SkipWithError("the grid's event log differs from the full scan's");
+                return;
+            }
+            events += fullLog.size();
+        }
+    }
+    const double ticks = static_cast<double>(state.iterations()) * kScanTicksPerIteration;
+    state.counters["units"] = n;
+    state.counters["events"] = static_cast<double>(events);
+    state.counters["full_ticks_per_s"] = fullNs > 0 ? ticks / (fullNs * 1e-9) : 0.0;
+    state.counters["grid_ticks_per_s"] = gridNs > 0 ? ticks / (gridNs * 1e-9) : 0.0;
+    state.counters["full_scan_share"] = fullNs > 0 ? fullScan.ns / fullNs : 0.0;
+    state.counters["grid_scan_share"] = gridNs > 0 ? gridScan.ns / gridNs : 0.0;
+    state.counters["full_over_grid"] = gridNs > 0 ? fullNs / gridNs : 0.0;
+    objects->ReleaseUnits();
+}
+BENCHMARK(BM_ScanEnemyArmies)->Arg(100)->Arg(250)->Arg(500)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(kScanIterations);
 
 }  // namespace
 

@@ -1,0 +1,532 @@
+#include "Rts/EnemiesController.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "Comun/FixedDataManager.h"
+#include "Rts/BattleUnits.h"
+#include "Rts/ObjectManager.h"
+#include "Rts/RTSArmy.h"
+#include "Rts/UnitStatus.h"
+
+// ---- MECobjectRef
+
+void MECobjectRef::Set(const CRTSBaseObject* object) {
+    if (!object) {
+        Reset();
+        return;
+    }
+    kind = object->GetObjectKind();
+    type = object->GetScenarioType();
+    id = object->GetId();
+}
+
+CRTSBaseObject* MECobjectRef::Get() const {
+    if (id < 0) return nullptr;
+    const RTSObjectManager* manager = RTSObjectManager::GetInstancePtr();
+    return manager ? manager->FindObject(kind, type, id) : nullptr;
+}
+
+bool MECobjectRef::Refers(const CRTSBaseObject* object) const {
+    return object && id >= 0 && id == object->GetId() && kind == object->GetObjectKind() &&
+           type == object->GetScenarioType();
+}
+
+// ---- Weapon effectiveness
+
+float MECGetWeaponEffectiveness(std::int32_t weaponId, const CRTSBaseObject* target) {
+    if (!target) return 0.0f;
+    const TF_RTSWeapon* weapon = CFixedDataManager::GetInstancePtr()->GetWeaponData(weaponId);
+    if (!weapon) return 0.0f;
+    if (target->GetObjectKind() != 0) return weapon->VSescenario;
+    switch (target->GetUnitClass()) {
+        case UNIT_CLASS_INFANTRY: return weapon->VSinfanteria;
+        case UNIT_CLASS_VEHICLE: return weapon->VSvehiculos;
+        case UNIT_CLASS_AIR: return weapon->VSaviones;
+        default: return 0.0f;
+    }
+}
+
+namespace {
+
+float MECDistance(const vector3<float>& a, const vector3<float>& b) {
+    const float dx = a.x - b.x, dy = a.y - b.y, dz = a.z - b.z;
+    return std::sqrt(dx * dx + dy * dy + dz * dz);
+}
+
+vector3<float> MECPositionOf(const CRTSBaseObject* object) {
+    vector3<float> p{};
+    object->GetPosition(&p.x, &p.y, &p.z);
+    return p;
+}
+
+// An aircraft has died at no life; anything else when it is flagged destroyed.
+bool MECHasDied(const CRTSBaseObject* object) {
+    const C_RTSBaseUnit* unit = RTSCasts::GetBaseUnit(const_cast<CRTSBaseObject*>(object));
+    if (unit && unit->GetUnitClass() == UNIT_CLASS_AIR) return unit->GetLife() <= 0.0f;
+    return object->IsDead();
+}
+
+RTSObjectManager* MECManager() { return RTSObjectManager::GetInstancePtr(); }
+
+// ---- What the controller asks of the units
+
+struct MECEvent {
+    MECEvent(int t, C_RTSBaseUnit* s) : type(t), source(s) {}
+    int type;
+    C_RTSBaseUnit* source;
+    CRTSBaseObject* object = nullptr;
+    vector3<float> pos3D{};
+    float number = 0.0f;
+};
+
+void MECPostEvent(C_RTSBaseUnit* owner, const MECEvent& event) { (void)owner, (void)event; }
+
+float MECOwnerMaxRange(const C_RTSBaseUnit* owner, int i, const CRTSBaseObject* target) {
+    (void)target;
+    const TF_RTSUnit* record = owner->GetRecord();
+    if (!record || i < 0 || static_cast<std::size_t>(i) >= record->idarma.size()) return 0.0f;
+    const TF_RTSWeapon* weapon = CFixedDataManager::GetInstancePtr()->GetWeaponData(record->idarma[static_cast<std::size_t>(i)]);
+    return weapon ? weapon->maxalcancedisparo : 0.0f;
+}
+
+float MECOwnerEngageRange(const C_RTSBaseUnit* owner) { return MECOwnerMaxRange(owner, 0, nullptr); }
+
+bool MECOwnerLineOfFireToTarget(const C_RTSBaseUnit* owner, const CRTSBaseObject* target, vector3<float>* aim) {
+    (void)owner, (void)target, (void)aim;
+    return true;
+}
+
+bool MECOwnerLineOfFire(const C_RTSBaseUnit* owner, const vector3<float>& point) {
+    (void)owner, (void)point;
+    return true;
+}
+
+bool MECOwnerCanAttackAir(const C_RTSBaseUnit* owner) {
+    const int type = owner->GetUnitType();
+    return owner->GetUnitClass() == UNIT_CLASS_AIR || type == 16 || type == 17;
+}
+
+bool MECIsArmed(const C_RTSBaseUnit* unit) {
+    const TF_RTSUnit* record = unit->GetRecord();
+    return record && record->narmas > 0;
+}
+
+bool MECIsEnemyTargetActivated(const C_RTSBaseUnit* unit) {
+    return T_UnitStatus::GetInstancePtr()->IsEnemyTargetActivated(unit->GetState());
+}
+
+bool MECIsVisibleTo(const C_RTSBaseUnit* unit, const C_RTSBaseUnit* observer, float distance) {
+    const int state = unit->GetState();
+    if (state == T_UnitStatus::INACTIVE || state == T_UnitStatus::ABOARD) return false;
+    return MECOwnerMaxRange(observer, 0, unit) > distance;
+}
+
+// The building or vehicle a soldier is inside; null when none.
+CRTSBaseObject* MECContainerOf(const C_RTSBaseUnit* unit) {
+    if (unit->GetUnitClass() != UNIT_CLASS_INFANTRY) return nullptr;
+    if (unit->GetTransportId() >= 0) return MECManager()->GetUnit(unit->GetTransportId());
+    return nullptr;
+}
+
+}  // namespace
+
+// ---- Set-up and the frame
+
+void CRTSMultipleEnemysController::Init(C_RTSBaseUnit* unit) {
+    owner = unit;
+    const TF_RTSUnit* record = unit ? unit->GetRecord() : nullptr;
+    const int count = record ? std::max(0, record->narmas) : 0;
+    weapons.assign(static_cast<std::size_t>(count), MECweaponData{});
+    for (int j = 0; j < count; ++j) {
+        // A count above the listed ids leaves the rest without a weapon.
+        const std::size_t k = static_cast<std::size_t>(j);
+        weapons[k].weaponId = k < record->idarma.size() ? record->idarma[k] : -1;
+    }
+    targets.assign(static_cast<std::size_t>(count), MECtargetData{});
+    enemiesInRange.clear();
+    nearestEnemyIndex = kNoEnemy;
+    enemyFlags.assign(MECManager()->GetUnits().size(), false);
+    lastEnemiesEventTime = 0;
+    lastEngageTime = 0;
+    const float interval = MECManager()->GetConstants().Get("ENEMIES_IN_RANGE_TIME_OUT_INTERVAL", kDefaultTimeOutInterval);
+    // A negative or absurd interval falls back to the default.
+    timeOutInterval = std::isfinite(interval) && interval >= 0.0f && interval < 4.0e9f
+                          ? static_cast<std::uint32_t>(interval)
+                          : static_cast<std::uint32_t>(kDefaultTimeOutInterval);
+}
+
+void CRTSMultipleEnemysController::UpdateWith(IMECEnemyScanner* scanner) {
+    if (!owner) return;
+    if (!weapons.empty()) {
+        CheckTargets();
+        UpdateTargets();
+    }
+    // Ships keep no enemies-in-range list.
+    if (owner->GetUnitClass() == UNIT_CLASS_NAVAL) return;
+    const bool changed = scanner ? scanner->Scan(*this) : ScanEnemyArmies();
+    const std::uint32_t now = Now();
+    if (!changed && (enemiesInRange.empty() || now - lastEnemiesEventTime <= timeOutInterval)) return;
+    MECEvent event(changed ? EVENT_ENEMIES_IN_RANGE_CHANGE : EVENT_ENEMIES_IN_RANGE_TIME_OUT, owner);
+    if (const MECenemyInRangeData* nearest = GetNearestEnemyInRange()) {
+        event.object = nearest->enemy.Get();
+        event.number = static_cast<float>(nearestEnemyIndex);
+    }
+    MECPostEvent(owner, event);
+    lastEnemiesEventTime = now;
+}
+
+std::uint32_t CRTSMultipleEnemysController::Now() const { return MECManager()->GetBattleTime(); }
+
+// ---- Targets
+
+bool CRTSMultipleEnemysController::AssignTarget(CRTSBaseObject* object, int i) {
+    if (!IsValid(i) || !object || !owner) return false;
+    const int armyId = object->GetArmyId();
+    if (armyId >= 0) {
+        if (armyId == owner->GetArmyId()) return false;
+        const RTSArmy* army = MECManager()->GetArmy(owner->GetArmyId());
+        if (army && army->IsAlly(armyId)) return false;
+    }
+    MECtargetData& entry = targets[static_cast<std::size_t>(i)];
+    entry.assigned = true;
+    entry.target.Set(object);
+    return true;
+}
+
+void CRTSMultipleEnemysController::AssignTargetPos(const vector3<float>& point, int i, bool dropObject) {
+    if (!IsValid(i)) return;
+    MECtargetData& entry = targets[static_cast<std::size_t>(i)];
+    entry.assigned = true;
+    if (dropObject) entry.target.Reset();
+    entry.position = point;
+    entry.distance = owner ? MECDistance(owner->GetPositionVector(), point) : 0.0f;
+}
+
+void CRTSMultipleEnemysController::UnassignTarget(int i) {
+    if (!IsValid(i)) return;
+    MECtargetData& entry = targets[static_cast<std::size_t>(i)];
+    entry.assigned = false;
+    entry.target.Reset();
+    entry.position.y = kUnassignedHeight;
+}
+
+CRTSBaseObject* CRTSMultipleEnemysController::GetEnemy(int i) const {
+    return IsValid(i) ? targets[static_cast<std::size_t>(i)].target.Get() : nullptr;
+}
+
+vector3<float> CRTSMultipleEnemysController::GetTargetPos(int i) const {
+    return IsValid(i) ? targets[static_cast<std::size_t>(i)].position : vector3<float>{};
+}
+
+float CRTSMultipleEnemysController::GetTargetDistance(int i) const {
+    return IsValid(i) ? targets[static_cast<std::size_t>(i)].distance : 0.0f;
+}
+
+bool CRTSMultipleEnemysController::HasTargetAssigned(int i) const {
+    return IsValid(i) && targets[static_cast<std::size_t>(i)].assigned;
+}
+
+bool CRTSMultipleEnemysController::CanShootTarget(int i) const {
+    return IsValid(i) && targets[static_cast<std::size_t>(i)].canShoot;
+}
+
+bool CRTSMultipleEnemysController::IsTargetInShotRange(int i) const {
+    if (!IsValid(i) || !owner) return false;
+    const MECtargetData& entry = targets[static_cast<std::size_t>(i)];
+    return entry.assigned && entry.canShoot && MECOwnerMaxRange(owner, i, entry.target.Get()) >= entry.distance;
+}
+
+int CRTSMultipleEnemysController::GetFirstAssignedWeapon() const {
+    for (std::size_t i = 0; i < targets.size(); ++i)
+        if (targets[i].assigned) return static_cast<int>(i);
+    return -1;
+}
+
+bool CRTSMultipleEnemysController::HasAnyTargetAssigned() const { return GetFirstAssignedWeapon() >= 0; }
+
+bool CRTSMultipleEnemysController::CanShootAnyTarget() const {
+    for (const MECtargetData& entry : targets)
+        if (entry.assigned && entry.canShoot) return true;
+    return false;
+}
+
+bool CRTSMultipleEnemysController::HasAnyTargetObject() const {
+    for (const MECtargetData& entry : targets)
+        if (entry.target.IsSet()) return true;
+    return false;
+}
+
+// ---- Weapons
+
+std::int32_t CRTSMultipleEnemysController::GetWeaponId(int i) const {
+    return IsValid(i) ? weapons[static_cast<std::size_t>(i)].weaponId : -1;
+}
+
+std::uint32_t CRTSMultipleEnemysController::GetWeaponShotTime(int i) const {
+    return IsValid(i) ? weapons[static_cast<std::size_t>(i)].shotTime : 0u;
+}
+
+void CRTSMultipleEnemysController::SetWeaponShotTime(int i, bool useNow, std::uint32_t value) {
+    if (IsValid(i)) weapons[static_cast<std::size_t>(i)].shotTime = useNow ? Now() : value;
+}
+
+// ---- Enemies in range
+
+CRTSBaseObject* CRTSMultipleEnemysController::GetEnemyInRange(int index) const {
+    const MECenemyInRangeData* entry = GetEnemyInRangeData(index);
+    return entry ? entry->enemy.Get() : nullptr;
+}
+
+const CRTSMultipleEnemysController::MECenemyInRangeData* CRTSMultipleEnemysController::GetEnemyInRangeData(
+    int index) const {
+    return index >= 0 && static_cast<std::size_t>(index) < enemiesInRange.size()
+               ? &enemiesInRange[static_cast<std::size_t>(index)]
+               : nullptr;
+}
+
+const CRTSMultipleEnemysController::MECenemyInRangeData* CRTSMultipleEnemysController::GetNearestEnemyInRange()
+    const {
+    return nearestEnemyIndex < enemiesInRange.size() ? &enemiesInRange[nearestEnemyIndex] : nullptr;
+}
+
+const CRTSMultipleEnemysController::MECenemyInRangeData*
+CRTSMultipleEnemysController::GetNearestArmedEnemyInRange() const {
+    const auto armed = [](const MECenemyInRangeData& entry) {
+        const C_RTSBaseUnit* unit = RTSCasts::GetBaseUnit(entry.enemy.Get());
+        return unit && MECIsArmed(unit);
+    };
+    if (const MECenemyInRangeData* nearest = GetNearestEnemyInRange(); nearest && armed(*nearest)) return nearest;
+    for (const MECenemyInRangeData& entry : enemiesInRange)
+        if (armed(entry)) return &entry;
+    return nullptr;
+}
+
+bool CRTSMultipleEnemysController::GetEscapeDirection(vector3<float>* direction) const {
+    if (enemiesInRange.empty() || !owner || !direction) return false;
+    const float range = MECOwnerEngageRange(owner);
+    const vector3<float>& self = owner->GetPositionVector();
+    vector3<float> v{};
+    for (const MECenemyInRangeData& entry : enemiesInRange) {
+        const CRTSBaseObject* enemy = entry.enemy.Get();
+        if (!enemy) continue;
+        const vector3<float> p = MECPositionOf(enemy);
+        const vector3<float> e{self.x - p.x, self.y - p.y, self.z - p.z};
+        const float length = std::sqrt(e.x * e.x + e.y * e.y + e.z * e.z);
+        // Nearer enemies push harder; one beyond the range pulls. No range: no weights.
+        const float weight = range > 0.0f ? (range - length) / range : 0.0f;
+        v.x += e.x * weight;
+        v.y += e.y * weight;
+        v.z += e.z * weight;
+    }
+    const float count = static_cast<float>(enemiesInRange.size());
+    v = vector3<float>{v.x / count, v.y / count, v.z / count};
+    const float length = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+    if (length > 1e-6f) {
+        *direction = vector3<float>{v.x / length, v.y / length, v.z / length};
+        return true;
+    }
+    *direction = vector3<float>{0.0f, 0.0f, 1.0f};
+    return false;
+}
+
+void CRTSMultipleEnemysController::ClearEnemiesInRange() {
+    if (enemiesInRange.empty()) return;
+    enemiesInRange.clear();
+    enemyFlags.assign(enemyFlags.size(), false);
+    nearestEnemyIndex = kNoEnemy;
+}
+
+void CRTSMultipleEnemysController::ResizeEnemyFlags() { enemyFlags.resize(MECManager()->GetUnits().size(), false); }
+
+bool CRTSMultipleEnemysController::ReadyToEngage() {
+    const std::uint32_t now = Now();
+    if (now - lastEngageTime <= 3000u) return false;
+    lastEngageTime = now;
+    return true;
+}
+
+// ---- The frame's steps
+
+void CRTSMultipleEnemysController::PostTargetEvent(int type, const MECtargetData& entry, int i) const {
+    MECEvent event(type, owner);
+    event.object = entry.target.Get();
+    event.pos3D = entry.position;
+    event.number = static_cast<float>(i);
+    MECPostEvent(owner, event);
+}
+
+void CRTSMultipleEnemysController::CheckTargets() {
+    for (std::size_t k = 0; k < targets.size(); ++k) {
+        const MECtargetData& entry = targets[k];
+        if (!entry.target.IsSet()) continue;
+        const CRTSBaseObject* object = entry.target.Get();
+        // An object that left the battle has died with it.
+        const bool died = !object || MECHasDied(object);
+        const C_RTSBaseUnit* unit = died ? nullptr : RTSCasts::GetBaseUnit(const_cast<CRTSBaseObject*>(object));
+        if (!died && !(unit && !MECIsEnemyTargetActivated(unit))) continue;
+        const int i = static_cast<int>(k);
+        PostTargetEvent(died ? EVENT_ENEMY_DEATH : EVENT_ENEMY_CANT_BE_TARGET, entry, i);
+        UnassignTarget(i);
+        // One a frame: the others wait for the next frames.
+        return;
+    }
+}
+
+void CRTSMultipleEnemysController::UpdateTargets() {
+    const int ownerClass = owner->GetUnitClass();
+    const bool aircraft = ownerClass == UNIT_CLASS_AIR;
+    for (std::size_t k = 0; k < targets.size(); ++k) {
+        if (!targets[k].assigned) continue;
+        const int i = static_cast<int>(k);
+        // The events carry the entry as it was before the aim point is refreshed.
+        const MECtargetData before = targets[k];
+        CRTSBaseObject* object = before.target.Get();
+        bool outOfRange = false;
+        // The range test uses last frame's distance.
+        if (!(aircraft && i == 0) && before.distance > MECOwnerMaxRange(owner, i, object)) {
+            PostTargetEvent(EVENT_ENEMY_OUT_OF_RANGE, before, i);
+            outOfRange = true;
+        }
+        bool fire;
+        if (object) {
+            vector3<float> aim = MECPositionOf(object);
+            fire = MECOwnerLineOfFireToTarget(owner, object, &aim);
+            AssignTargetPos(aim, i, false);
+        } else {
+            fire = MECOwnerLineOfFire(owner, before.position);
+        }
+        targets[k].canShoot = fire && !outOfRange;
+        if (aircraft) continue;
+        // A vehicle tells that it can shoot for its main weapon only.
+        if (fire) {
+            if (ownerClass != UNIT_CLASS_VEHICLE || i == 0) PostTargetEvent(EVENT_CAN_SHOOT, before, i);
+        } else {
+            PostTargetEvent(EVENT_CANT_SHOOT, before, i);
+        }
+    }
+}
+
+bool CRTSMultipleEnemysController::ScanEnemyArmies() {
+    const RTSObjectManager* manager = MECManager();
+    const RTSArmy* army = manager->GetArmy(owner->GetArmyId());
+    if (!army) return false;
+    // Ships are never tracked, so their pass is left out.
+    static constexpr int kClassOrder[] = {UNIT_CLASS_INFANTRY, UNIT_CLASS_VEHICLE, UNIT_CLASS_AIR};
+    bool changed = false;
+    for (const int enemyId : army->GetEnemies()) {
+        const RTSArmy* enemies = manager->GetArmy(enemyId);
+        if (!enemies) continue;
+        for (const int unitClass : kClassOrder)
+            for (const int id : enemies->GetUnits()) {
+                C_RTSBaseUnit* unit = manager->GetUnit(id);
+                if (unit && unit->GetUnitClass() == unitClass && UpdateEnemyInRange(unit)) changed = true;
+            }
+    }
+    return changed;
+}
+
+bool CRTSMultipleEnemysController::FlagOf(int unitIndex) {
+    const std::size_t k = static_cast<std::size_t>(unitIndex);
+    // Units made after the last resize start unseen.
+    if (k >= enemyFlags.size()) enemyFlags.resize(std::max(k + 1, MECManager()->GetUnits().size()), false);
+    return enemyFlags[k];
+}
+
+bool CRTSMultipleEnemysController::ComputeInShotRange(CRTSBaseObject* tracked, float distance) const {
+    if (!MECIsArmed(owner)) return false;
+    for (std::size_t k = 0; k < weapons.size(); ++k) {
+        const int i = static_cast<int>(k);
+        if (MECGetWeaponEffectiveness(weapons[k].weaponId, tracked) != 0.0f &&
+            MECOwnerMaxRange(owner, i, tracked) > distance && MECOwnerLineOfFireToTarget(owner, tracked, nullptr))
+            return true;
+    }
+    return false;
+}
+
+void CRTSMultipleEnemysController::RecomputeNearest() {
+    nearestEnemyIndex = kNoEnemy;
+    for (std::size_t k = 0; k < enemiesInRange.size(); ++k)
+        // Strict: the earliest of equal distances stays.
+        if (nearestEnemyIndex == kNoEnemy || enemiesInRange[k].distance < enemiesInRange[nearestEnemyIndex].distance)
+            nearestEnemyIndex = static_cast<std::uint32_t>(k);
+}
+
+bool CRTSMultipleEnemysController::UpdateEnemyInRange(C_RTSBaseUnit* candidate) {
+    if (!candidate || !owner || candidate->GetId() < 0) return false;
+    const int candidateClass = candidate->GetUnitClass();
+    const int ownerClass = owner->GetUnitClass();
+    if (candidateClass == UNIT_CLASS_NAVAL) return false;
+    if (candidateClass == UNIT_CLASS_AIR && !MECOwnerCanAttackAir(owner)) return false;
+    if ((candidateClass == UNIT_CLASS_INFANTRY || candidateClass == UNIT_CLASS_VEHICLE) && ownerClass == UNIT_CLASS_AIR)
+        return false;
+
+    CRTSBaseObject* tracked = candidate;
+    bool inRange = false;
+    float d = 0.0f;
+    if (!MECHasDied(candidate)) {
+        bool visible = true;
+        if (!MECIsEnemyTargetActivated(candidate)) {
+            // A soldier inside a building or vehicle is seen as his container.
+            CRTSBaseObject* container = MECContainerOf(candidate);
+            if (container)
+                tracked = container;
+            else
+                visible = false;
+        }
+        if (visible) {
+            d = MECDistance(owner->GetPositionVector(), MECPositionOf(tracked));
+            inRange = MECIsVisibleTo(candidate, owner, d);
+        }
+    }
+
+    const std::size_t bit = static_cast<std::size_t>(candidate->GetId());
+    const bool flagged = FlagOf(candidate->GetId());
+    if (!flagged && inRange) {
+        MECenemyInRangeData entry;
+        entry.enemy.Set(tracked);
+        entry.source.Set(candidate);
+        entry.distance = d;
+        entry.inShotRange = ComputeInShotRange(tracked, d);
+        enemiesInRange.push_back(entry);
+        const std::uint32_t index = static_cast<std::uint32_t>(enemiesInRange.size() - 1);
+        // A tie with the nearest does not replace it.
+        if (nearestEnemyIndex == kNoEnemy || enemiesInRange[nearestEnemyIndex].distance > d) nearestEnemyIndex = index;
+        enemyFlags[bit] = true;
+        return true;
+    }
+    if (flagged && !inRange) {
+        // The entry the candidate's bit stands for, also when it names a container he has left
+        // or died in.
+        std::size_t found = enemiesInRange.size();
+        for (std::size_t k = 0; k < enemiesInRange.size() && found == enemiesInRange.size(); ++k)
+            if (enemiesInRange[k].enemy.Refers(tracked) || enemiesInRange[k].enemy.Refers(candidate)) found = k;
+        if (found == enemiesInRange.size())
+            for (std::size_t k = 0; k < enemiesInRange.size() && found == enemiesInRange.size(); ++k)
+                if (enemiesInRange[k].source.Refers(candidate)) found = k;
+        if (found < enemiesInRange.size()) {
+            const std::size_t last = enemiesInRange.size() - 1;
+            if (found != last) enemiesInRange[found] = enemiesInRange[last];
+            enemiesInRange.pop_back();
+            if (nearestEnemyIndex == found)
+                nearestEnemyIndex = kNoEnemy;
+            else if (nearestEnemyIndex == last)
+                nearestEnemyIndex = static_cast<std::uint32_t>(found);
+        }
+        if (nearestEnemyIndex == kNoEnemy && !enemiesInRange.empty()) RecomputeNearest();
+        enemyFlags[bit] = false;
+        return true;
+    }
+    if (flagged && inRange) {
+        for (std::size_t k = 0; k < enemiesInRange.size(); ++k) {
+            MECenemyInRangeData& entry = enemiesInRange[k];
+            if (!entry.enemy.Refers(tracked)) continue;
+            entry.distance = d;
+            entry.inShotRange = ComputeInShotRange(tracked, d);
+            if (nearestEnemyIndex >= enemiesInRange.size() || enemiesInRange[nearestEnemyIndex].distance > d)
+                nearestEnemyIndex = static_cast<std::uint32_t>(k);
+            break;
+        }
+    }
+    return false;
+}
