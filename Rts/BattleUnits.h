@@ -6,14 +6,8 @@
 
 #include "Rts/BaseUnit.h"
 #include "Rts/TransportSeats.h"
+#include "Rts/InfantryUnit.h"
 
-class C_RTSInfantryUnit : public C_RTSBaseUnit {
-public:
-    C_RTSInfantryUnit() : C_RTSBaseUnit(UNIT_CLASS_INFANTRY) {}
-    const char* GetClassName() const override { return "C_RTSInfantryUnit"; }
-    // Shows or hides the soldier's models.
-    void SetModelsVisible(bool visible) { SetVisible(visible); }
-};
 
 class C_RTSVehicleUnit : public C_RTSBaseUnit {
 public:

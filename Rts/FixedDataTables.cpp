@@ -45,6 +45,7 @@ CRTSConstantsLoader::CRTSConstantsLoader() { Reset(); }
 
 void CRTSConstantsLoader::Reset() {
     m_values.clear();
+    m_warned.clear();
     for (const auto& d : kConstantDefaults) m_values[d.name] = d.value;
 }
 
@@ -65,6 +66,17 @@ float CRTSConstantsLoader::Get(const char* name, float fallback) const {
 }
 
 bool CRTSConstantsLoader::Has(const char* name) const { return m_values.count(name ? name : "") != 0; }
+
+float CRTSConstantsLoader::GetOrWarn(const char* name, float fallback) const {
+    const auto it = m_values.find(name ? name : "");
+    if (it != m_values.end()) return it->second;
+    if (FirstWarning(name))
+        ZR_LOG(LOG_LEVEL_WARNING, "CRTSConstantsLoader::Get", "Constant %s not in %s: %f used", name ? name : "",
+               kFile, static_cast<double>(fallback));
+    return fallback;
+}
+
+bool CRTSConstantsLoader::FirstWarning(const char* name) const { return m_warned.insert(name ? name : "").second; }
 
 // ---- CRTSLODFactorsLoader
 

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -23,12 +24,18 @@ public:
     // The value, or fallback when neither the table nor the defaults name it.
     float Get(const char* name, float fallback = 0.0f) const;
     bool Has(const char* name) const;
+    // The value; a name neither the table nor the defaults set gives fallback, and a warning
+    // the first time it is asked for.
+    float GetOrWarn(const char* name, float fallback) const;
+    // True the first time a name is asked about since the last Reset: one warning per name.
+    bool FirstWarning(const char* name) const;
     void Set(const char* name, float value) { m_values[name] = value; }
     // The defaults only.
     void Reset();
 
 private:
     std::map<std::string, float> m_values;
+    mutable std::set<std::string> m_warned;
 };
 
 // "LODVariables.xml": "Variable" rows of a "Name" and a float "Value"; writes the manager's 24

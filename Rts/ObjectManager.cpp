@@ -147,6 +147,7 @@ void RTSObjectManager::Control(std::uint32_t elapsedMs) {
     // The battle clock the units read, and the frame the path tickets wait for.
     m_battleTime += elapsedMs;
     RTSPathFinder::Get()->NextFrame();
+    m_frameTicks.Step(static_cast<std::uint32_t>(GetContextTime(TIME_CONTEXT_BATTLE)));
     m_deferred.clear();
     // Generals act first; the rest wait for the second pass.
     for (std::size_t i = 0; i < m_units.size(); ++i) {
@@ -235,6 +236,7 @@ void RTSObjectManager::CameraPass() {
 void RTSObjectManager::Reset() {
     m_battleTime = 0;
     RTSPathFinder::Get()->Reset();
+    m_frameTicks.Reset();
     if (m_selectionHooks) m_selectionHooks->ClearSelection();
     std::vector<int>().swap(m_selection);
     m_selectedBuilding = -1;

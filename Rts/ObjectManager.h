@@ -15,6 +15,7 @@
 #include "Rts/BattleUnits.h"
 #include "Rts/CompoundGroup.h"
 #include "Rts/FixedDataTables.h"
+#include "Rts/FrameTicks.h"
 #include "Rts/ModelMasters.h"
 #include "Rts/RTSArmy.h"
 #include "Rts/ScenarioObjects.h"
@@ -203,6 +204,9 @@ public:
     // The battle time the aircraft store, in milliseconds.
     void SetBattleTime(std::uint32_t ms) { m_battleTime = ms; }
     std::uint32_t GetBattleTime() const { return m_battleTime; }
+    // The 100 ms and one-second ticks of the battle clock, stepped at the start of Control.
+    const CRTSFrameTicks& GetFrameTicks() const { return m_frameTicks; }
+    CRTSFrameTicks& GetFrameTicks() { return m_frameTicks; }
 
     // ---- Masters
     T_BuildingMaster* NewBuildingMasterRecord(int model);
@@ -384,6 +388,7 @@ private:
     int m_expectedUnits = 0;
     bool m_restoring = false;
     std::uint32_t m_battleTime = 0;
+    CRTSFrameTicks m_frameTicks;
 };
 
 // The load timing line: the label and the milliseconds since start.

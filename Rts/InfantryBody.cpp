@@ -1,0 +1,138 @@
+// The soldier's body on the map: showing and hiding with the carried objects, turning a part,
+// the box by posture, the root motion of moving clips, the fighting figures inside a building and
+// the network client's view of boarding.
+#include <cmath>
+
+#include "Comun/FixedDataManager.h"
+#include "Engine/Scene/DynamicObject.h"
+#include "Rts/InfantryUnit.h"
+#include "Rts/Mapa.h"
+#include "Rts/UnitStatus.h"
+#include "Services/Profiler.h"
+
+namespace {
+
+constexpr float kTwoPi = 6.28318530717959f;
+// A hidden soldier's carried objects wait far below the map.
+constexpr float kParkedHeight = -50000.0f;
+
+}  // namespace
+
+void C_RTSInfantryUnit::SetVisible(bool visible) {
+    C_RTSInfantryBase::SetVisible(visible);
+    if (visible) {
+        for (CDynamicObject* effect : attachedEffects)
+            if (effect) effect->SetVisible(true);
+        return;
+    }
+    attachedEffects.clear();
+    for (CDynamicObject* object : externalObjects)
+        if (object) object->SetVisible(false);
+}
+
+void C_RTSInfantryUnit::ControlExternalObjects() {
+    CProfileScope scope("Control Infanteria - Obj externos Pos & Rot");
+    if (IsHidden()) {
+        for (CDynamicObject* object : externalObjects) {
+            if (!object) continue;
+            vector3<float> parked = object->GetPosition();
+            parked.y = kParkedHeight;
+            object->SetPosition(parked);
+        }
+        return;
+    }
+    CDynamicObject* head = GetBone(0);
+    CDynamicObject* prop = GetBone(1);
+    for (int i = 0; i < kExternalObjects; ++i) {
+        CDynamicObject* object = externalObjects[static_cast<std::size_t>(i)];
+        if (!object) continue;
+        if (i == 4 && GetModelNumber() == 951) continue;
+        CDynamicObject* bone = i == 1 ? head : prop;
+        if (!bone) continue;
+        const T_Matrix44& world = bone->GetWorldMatrix();
+        object->SetPosition(vector3<float>{world.m41, world.m42, world.m43});
+    }
+}
+
+void C_RTSInfantryUnit::ReleaseExternalObjects() {
+    for (CDynamicObject*& object : externalObjects) {
+        delete object;
+        object = nullptr;
+    }
+    bones.clear();
+    attachedEffects.clear();
+}
+
+void C_RTSInfantryUnit::RotateY(float angle, int part) {
+    if (part != 0 || !std::isfinite(angle)) return;
+    if (animationState.group != GANI_DEAD && !T_UnitStatus::GetInstancePtr()->IsRotationActivated(GetState())) return;
+    float heading = std::fmod(GetHeading() + angle, kTwoPi);
+    if (heading < 0.0f) heading += kTwoPi;
+    SetHeading(heading);
+}
+
+const T_BBox8& C_RTSInfantryUnit::UpdateBoundingBox() {
+    const TF_RTSUnit* record = GetRecord();
+    const float dimx = record ? record->dimx : 0.0f;
+    const float dimy = record ? record->dimy : 0.0f;
+    const float dimz = record ? record->dimz : 0.0f;
+    float height = dimy, depth = 0.5f * dimz;
+    if (IsKneeling() || animationState.current == INFANTRY_PS_SITTING_ON_GROUND) {
+        height = 0.7f * dimy;
+    } else if (IsLying()) {
+        height = 0.2f * dimy;
+        depth = 0.75f * dimz;
+    }
+    const float w = 0.5f * dimx;
+    const float s = std::sin(GetHeading()), c = std::cos(GetHeading());
+    const vector3<float>& p = GetPositionVector();
+    int k = 0;
+    for (int top = 0; top < 2; ++top)
+        for (int front = 0; front < 2; ++front)
+            for (int side = 0; side < 2; ++side) {
+                const float lx = side ? w : -w;
+                const float lz = front ? depth : -depth;
+                boundingBox.corner[k++] = vector3<float>{p.x + lx * c + lz * s, p.y + (top ? height : 0.0f),
+                                                         p.z - lx * s + lz * c};
+            }
+    return boundingBox;
+}
+
+float C_RTSInfantryUnit::GetWeaponMaxRange(int weapon, const CRTSBaseObject* target) const {
+    (void)target;
+    const float range = BaseWeaponMaxRange(weapon);
+    return IsInBuilding() ? range + range * tuning.firerangeBonusInsideBuilding : range;
+}
+
+float C_RTSInfantryUnit::GetWeaponPower(int weapon) const {
+    const float power = BaseWeaponPower(weapon);
+    return IsInBuilding() ? power + power * tuning.firepowerBonusInsideBuilding : power;
+}
+
+void C_RTSInfantryUnit::UpdateRootMotion() {
+    CProfileScope scope("Control Infanteria: Posicion traslacion");
+    // Moving clips are placed by the walk itself; only clips that carry the body move it here.
+    const int group = animationState.group;
+    if (group == GANI_WAITING || group == GANI_MOV || group == GANI_DEAD || !model) return;
+    if (!CZRInfantry::GetAnimationData(animationState.current).movAni) return;
+}
+
+void C_RTSInfantryUnit::SyncNetworkState() {
+    if (!IsNetworkClient()) {
+        lastKnownState = GetState();
+        return;
+    }
+    const int state = GetState();
+    if (state == lastKnownState) return;
+    if (state == T_UnitStatus::ABOARD) {
+        savedRotation = vector3<float>{0.0f, GetHeading(), 0.0f};
+        requestedPosture = INFANTRY_PS_SITTING_ON_VEHICLE;
+        ChangeAnimation(INFANTRY_PS_SITTING_ON_VEHICLE, 0, 25.0f);
+        LeaveMap();
+    } else if (lastKnownState == T_UnitStatus::ABOARD) {
+        SetHeading(savedRotation.y);
+    }
+    lastKnownState = state;
+}
+
+void C_RTSInfantryUnit::MoveStep() { UpdateBoundingBox(); }
