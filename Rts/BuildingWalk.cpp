@@ -77,6 +77,10 @@ int BuildingDeathAnimation(float b, float windowHeight, bool shooting, bool* bod
 }
 
 bool CRTSBuildingWalk::Fade(IRTSBuildingWalker& soldier, float rate, float target, std::uint32_t frameMs) {
+    if (soldier.FadesInstantly()) {
+        soldier.SetOpacity(target);
+        return true;
+    }
     const float step = std::fabs(rate) * static_cast<float>(frameMs) * 0.001f;
     float opacity = soldier.GetOpacity();
     opacity = opacity < target ? std::min(target, opacity + step) : std::max(target, opacity - step);
@@ -108,9 +112,8 @@ void CRTSBuildingWalk::ClearBuilding() {
     m_state.door = -1;
     m_state.windowOrder = WINDOW_ORDER_NONE;
     m_state.entering = false;
-    m_state.insidePosted = false;
     m_state.falling = false;
-    m_state.fallChecked = false;
+    m_state.fallTime = 0;
 }
 
 void CRTSBuildingWalk::ReleaseOnDeath(IRTSBuildingWalker& soldier) {
@@ -124,7 +127,6 @@ bool CRTSBuildingWalk::StartEnterBuilding(IRTSBuildingWalker& soldier, C_RTSBuil
     if (!building) return false;
     m_state.doorDirection = {};
     m_state.building = building;
-    m_state.insidePosted = false;
     m_state.slot = building->RequestEntry({soldier.GetWalkerId(), soldier.GetWalkerNation(), soldier.IsWalkerArmed(),
                                            soldier.IsWalkerMortar()});
     if (m_state.slot == BUILDING_SLOT_NONE) {
@@ -150,7 +152,6 @@ bool CRTSBuildingWalk::StartEnterBuilding(IRTSBuildingWalker& soldier, C_RTSBuil
         m_state.building = nullptr;
         return false;
     }
-    m_state.doorPoint = doorPoint;
     soldier.LeaveSelection();
     const vector3<float> from = soldier.GetWalkerPosition();
     vector3<float> d{doorPoint.x - from.x, 0.0f, doorPoint.z - from.z};
@@ -173,7 +174,6 @@ bool CRTSBuildingWalk::EnterBuildingDirect(IRTSBuildingWalker& soldier, C_RTSBui
     if (slot == BUILDING_SLOT_NONE) return false;
     m_state.building = building;
     m_state.slot = slot;
-    m_state.insidePosted = false;
     soldier.SetWalkerVisible(true);
     soldier.SetUnitState(WALK_UNIT_STATE_IN_TRANSIT);
     PlaceAtWindow(soldier);
@@ -207,7 +207,7 @@ bool CRTSBuildingWalk::StepEnterAction(IRTSBuildingWalker& soldier, C_RTSBuildin
         return false;
     }
     ControlEnterBuilding(soldier, now, frameMs);
-    return m_state.building != nullptr && !m_state.insidePosted;
+    return m_state.building != nullptr && m_state.state != BUILDING_STATE_AT_WINDOW;
 }
 
 void CRTSBuildingWalk::PlaceAtWindow(IRTSBuildingWalker& soldier) {
@@ -284,7 +284,7 @@ void CRTSBuildingWalk::ControlEnterBuilding(IRTSBuildingWalker& soldier, std::ui
             if (m_state.slot == BUILDING_SLOT_INSIDE_CLOSED) b->RegisterHiddenOccupant(soldier.GetWalkerId());
             soldier.SetOpacity(0.0f);
             soldier.SetWalkerVisible(false);
-            m_state.state = BUILDING_STATE_AT_WINDOW;
+            ReachWindow(soldier);
         } else if (b->HasSlotBody(m_state.slot)) {
             soldier.PlayAnimation(buildinganim::kWaiting, 0);
             MoveToWindow(soldier, m_state.slot, now);
@@ -308,17 +308,18 @@ void CRTSBuildingWalk::ControlEnterBuilding(IRTSBuildingWalker& soldier, std::ui
         m_state.state = BUILDING_STATE_TURN_TO_WINDOW;
         break;
     case BUILDING_STATE_TURN_TO_WINDOW:
-        if (Elapsed(now, m_state.timerStart, m_constants.timeTurnToWindow)) m_state.state = BUILDING_STATE_AT_WINDOW;
+        if (Elapsed(now, m_state.timerStart, m_constants.timeTurnToWindow)) ReachWindow(soldier);
         break;
     default:
         break;
     }
-    if (m_state.state == BUILDING_STATE_AT_WINDOW && !m_state.insidePosted) {
-        m_state.insidePosted = true;
-        soldier.PostWalkEvent(E_BuildingWalkEvent::InsideBuilding, b, soldier.GetWalkerPosition());
-        m_state.entering = false;
-        soldier.PlayAnimation(buildinganim::kAlert, 0);
-    }
+}
+
+void CRTSBuildingWalk::ReachWindow(IRTSBuildingWalker& soldier) {
+    m_state.state = BUILDING_STATE_AT_WINDOW;
+    soldier.PostWalkEvent(E_BuildingWalkEvent::InsideBuilding, m_state.building, soldier.GetWalkerPosition());
+    m_state.entering = false;
+    soldier.PlayAnimation(buildinganim::kAlert, 0);
 }
 
 // ---- Windows
@@ -457,7 +458,6 @@ bool CRTSBuildingWalk::StartExitBuilding(IRTSBuildingWalker& soldier, const vect
     const int door = b->GetDoorToExit(towards, &target, &point, &normal);
     if (door < 0) return false;
     m_state.door = door;
-    m_state.doorPoint = point;
     m_state.doorDirection = normal;
     const float push = 0.1f * static_cast<float>(soldier.WalkRandom(20, 60));
     m_state.doorTarget = Along(target, normal, push);
@@ -503,9 +503,9 @@ void CRTSBuildingWalk::ControlExitBuilding(IRTSBuildingWalker& soldier, std::uin
         const float walkMs = b->GetDoorToWindowDistance(m_state.door, m_state.slot) * 1000.0f;
         if (!invisible || static_cast<float>(now - m_state.timerStart) < walkMs) break;
         soldier.PlayAnimation(buildinganim::kRun, 250);
-        soldier.PlaceWalker(Along(m_state.doorPoint, m_state.doorDirection, -2.0f), true);
+        const T_BuildingDoor* door = b->GetDoor(m_state.door);
+        soldier.PlaceWalker(Along(door ? door->point : soldier.GetWalkerPosition(), m_state.doorDirection, -2.0f), true);
         soldier.SetWalkerHeading(HeadingOf(m_state.doorDirection));
-        m_state.exitStart = now;
         m_state.state = b->IsDoorOpen(m_state.door) ? BUILDING_STATE_WALK_OUT : BUILDING_STATE_OPEN_DOOR_OUT;
         break;
     }
@@ -593,7 +593,7 @@ T_BuildingDeath CRTSBuildingWalk::ChooseBuildingDeath(IRTSBuildingWalker& soldie
         const std::uint32_t flightMs = soldier.ThrowBody(death.velocity);
         if (height >= kGroundFloorHeight && flightMs > 0) death.rate = 1050.0f / static_cast<float>(flightMs) * 25.0f;
     }
-    m_state.fallChecked = false;
+    m_state.fallTime = 0;
     m_state.falling = false;
     soldier.PlayAnimation(death.animation, 0, death.rate);
     return death;
@@ -602,25 +602,28 @@ T_BuildingDeath CRTSBuildingWalk::ChooseBuildingDeath(IRTSBuildingWalker& soldie
 void CRTSBuildingWalk::ControlWindowFall(IRTSBuildingWalker& soldier, int currentAnimation, std::uint32_t frameMs) {
     using namespace buildinganim;
     if (m_state.falling) {
-        const float ms = std::min(static_cast<float>(frameMs), m_state.fallTime);
+        const int ms = std::min(static_cast<int>(frameMs), m_state.fallTime);
         vector3<float> p = soldier.GetWalkerPosition();
-        p.y -= ms * kSinkPerMs;
+        p.y -= static_cast<float>(ms) * kSinkPerMs;
         soldier.PlaceWalker(p, false);
         m_state.fallTime -= ms;
-        if (m_state.fallTime <= 0.0f) {
+        if (m_state.fallTime <= 0) {
             m_state.falling = false;
+            m_state.fallTime = -1;
             soldier.SetAnimationRate(25.0f);
         }
         return;
     }
     const bool falls = currentAnimation == kDeadFallDown1 || currentAnimation == kDeadFallDown1Shooting ||
                        currentAnimation == kDeadFallDown2 || currentAnimation == kDeadFallDown2Shooting;
-    if (!falls || m_state.fallChecked || soldier.GetAnimationFrame() <= kFallPauseFrame) return;
-    m_state.fallChecked = true;
+    if (!falls || m_state.fallTime != 0 || !soldier.HasAnimationPassedFrame(static_cast<float>(kFallPauseFrame))) return;
     const float height = m_state.building ? m_state.building->GetWindowHeight(m_state.slot) : 0.0f;
-    m_state.fallTime = std::max(0.0f, height - kGroundFloorHeight) * kFallMsPerMetre;
+    m_state.fallTime = static_cast<int>(std::lround(std::max(0.0f, height - kGroundFloorHeight) * kFallMsPerMetre));
     // Nothing to sink from the ground floor.
-    if (m_state.fallTime <= 0.0f) return;
+    if (m_state.fallTime <= 0) {
+        m_state.fallTime = -1;
+        return;
+    }
     m_state.falling = true;
     soldier.SetAnimationRate(0.0f);
 }

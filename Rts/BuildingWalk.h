@@ -97,7 +97,8 @@ public:
     virtual void EnterGrid() = 0;
     virtual float GetWalkerHeading() const = 0;
     virtual void SetWalkerHeading(float radians) = 0;
-    // Look.
+    // Look. A soldier without a model to fade finishes every fade at once.
+    virtual bool FadesInstantly() const { return false; }
     virtual float GetOpacity() const = 0;
     virtual void SetOpacity(float opacity) = 0;
     virtual bool IsWalkerVisible() const = 0;
@@ -107,7 +108,7 @@ public:
     virtual void HideEngineerObjects() {}
     virtual void PlayAnimation(int animation, int blendMs, float rate = 25.0f) = 0;
     virtual bool IsAnimationEnded() const = 0;
-    virtual int GetAnimationFrame() const { return 0; }
+    virtual bool HasAnimationPassedFrame(float frame) const { (void)frame; return false; }
     virtual void SetAnimationRate(float rate) { (void)rate; }
     virtual bool IsShooting() const { return false; }  // current animation group SHOOT
     // A dead comrade left in a window, by unit id.
@@ -139,18 +140,15 @@ struct T_BuildingWalkState {
     int slot = -1;
     int door = -1;
     vector3<float> doorDirection{};
-    vector3<float> doorPoint{};
     vector3<float> doorTarget{};
     std::uint32_t timerStart = 0;
     std::uint32_t wait = 0;
-    std::uint32_t exitStart = 0;
     int windowOrder = WINDOW_ORDER_NONE;
     std::uint32_t windowOrderTime = 0;
-    bool entering = false;   // a direct entry still under way
-    bool insidePosted = false;
+    bool entering = false;  // a direct entry still under way
     bool falling = false;
-    bool fallChecked = false;
-    float fallTime = 0.0f;   // ms of sinking left
+    // A window fall's sinking: 0 not yet, above 0 the ms left, -1 done.
+    int fallTime = 0;
 };
 
 // How a soldier dies at a window.
@@ -223,6 +221,8 @@ private:
     // Towards target opacity at rate a second; true once there.
     static bool Fade(IRTSBuildingWalker& soldier, float rate, float target, std::uint32_t frameMs);
     void FaceWindow(IRTSBuildingWalker& soldier, int slot);
+    // State 7 reached: the soldier is inside.
+    void ReachWindow(IRTSBuildingWalker& soldier);
     bool BuildingGone() const;
 
     T_InfantryBuildingConstants m_constants;

@@ -40,7 +40,7 @@ public:
         animations.push_back(a);
     }
     bool IsAnimationEnded() const override { return animationEnded; }
-    int GetAnimationFrame() const override { return frame; }
+    bool HasAnimationPassedFrame(float f) const override { return static_cast<float>(frame) > f; }
     void SetAnimationRate(float r) override { rate = r; }
     void SetUnitState(int s) override { unitState = s; }
     void PostWalkEvent(E_BuildingWalkEvent e, CRTSBaseObject*, const vector3<float>&) override { events.push_back(e); }
@@ -282,7 +282,10 @@ TEST_F(BuildingWalkTest, AFallFromHighUpPausesAndSinksButNotFromTheGroundFloor) 
         for (int i = 0; i < 20 && fall.GetState().falling; ++i) fall.ControlWindowFall(soldier, buildinganim::kDeadFallDown1, 50);
         EXPECT_FALSE(fall.GetState().falling);
         EXPECT_FLOAT_EQ(soldier.rate, 25.0f);
-        EXPECT_NEAR(y - soldier.position.y, height - CRTSBuildingWalk::kGroundFloorHeight, 1e-3f);
+        EXPECT_NEAR(y - soldier.position.y, height - CRTSBuildingWalk::kGroundFloorHeight, 0.01f);
+        // The fall is over for good.
+        fall.ControlWindowFall(soldier, buildinganim::kDeadFallDown1, 50);
+        EXPECT_FALSE(fall.GetState().falling);
     }
 }
 
