@@ -74,11 +74,16 @@ public:
     const char* GetClassName() const override { return "C_RTSTransportVehicleUnit"; }
     bool Init(int id, int model, TF_RTSUnit* record, const vector3<float>& position, const T_UnitInitValues& values,
               CDynamicObject* master) override;
+    // Each passenger rides along and shares the damage of the frame; a wreck throws them out.
+    void Control(std::uint32_t elapsedMs) override;
+    void ControlDestroyed(std::uint32_t elapsedMs) override;
     CRTSTransportSeats& GetSeats() { return m_seats; }
     const CRTSTransportSeats& GetSeats() const { return m_seats; }
 
 private:
+    void ControlPassengers(float damageFraction, bool destroyed);
     CRTSTransportSeats m_seats;
+    float m_lastLife = -1.0f;
 };
 
 // A gun's crew member; crew state 3 is serving the gun.

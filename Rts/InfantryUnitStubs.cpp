@@ -3,26 +3,14 @@
 #include "Rts/InfantryUnit.h"
 
 // buildings:
-bool C_RTSInfantryUnit::ExistsCoverPoint(CRTSBaseObject*) { return false; }
 void C_RTSInfantryUnit::StartApproachInteraction() {}
 void C_RTSInfantryUnit::ApproachInteraction() {}
 void C_RTSInfantryUnit::AvoidBullet() {}
 void C_RTSInfantryUnit::WaitToAttack() {}
-void C_RTSInfantryUnit::TurnBack() {}
 void C_RTSInfantryUnit::TakeCover() {}
 void C_RTSInfantryUnit::LaunchBullet() {}
 void C_RTSInfantryUnit::ChangePosStatus() {}
-void C_RTSInfantryUnit::GetOnTransport() {}
-void C_RTSInfantryUnit::GetOffTransport() {}
-void C_RTSInfantryUnit::ControlGetOnTransport() {}
-void C_RTSInfantryUnit::ControlGetOffTransport() {}
-bool C_RTSInfantryUnit::GetOffStep() { return true; }
-bool C_RTSInfantryUnit::SitAboard() { return true; }
-void C_RTSInfantryUnit::ControlAboard(float, bool) {}
-vector3<float> C_RTSInfantryUnit::ChooseDropPoint() { return GetPositionVector(); }
 void C_RTSInfantryUnit::ControlWaitToAttack() {}
-void C_RTSInfantryUnit::ResetOpacity() {}
-void C_RTSInfantryUnit::StopMoving() {}
 
 // fire:
 void C_RTSInfantryUnit::ControlWeapons() {}

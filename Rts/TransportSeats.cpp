@@ -5,6 +5,7 @@
 
 #include "Engine/Scene/DynamicObject.h"
 #include "Rts/BattleUnits.h"
+#include "Rts/ObjectManager.h"
 
 void CRTSTransportSeats::MeasureSeats(CDynamicObject* model) {
     int passengers = 0;
@@ -77,4 +78,35 @@ bool C_RTSTransportVehicleUnit::Init(int id, int model, TF_RTSUnit* record, cons
     else
         m_seats.SetCapacity(kSeatsWithoutModel);
     return true;
+}
+
+void C_RTSTransportVehicleUnit::Control(std::uint32_t elapsedMs) {
+    C_RTSVehicleUnit::Control(elapsedMs);
+    const float life = GetLife();
+    const float fraction = m_lastLife > 0.0f && life < m_lastLife ? (m_lastLife - life) / m_lastLife : 0.0f;
+    m_lastLife = life;
+    ControlPassengers(fraction, false);
+}
+
+void C_RTSTransportVehicleUnit::ControlDestroyed(std::uint32_t elapsedMs) {
+    C_RTSVehicleUnit::ControlDestroyed(elapsedMs);
+    if (m_seats.GetPassengerCount() > 0) ControlPassengers(0.0f, true);
+}
+
+void C_RTSTransportVehicleUnit::ControlPassengers(float damageFraction, bool destroyed) {
+    if (!RTSObjectManager::IsCreated()) return;
+    RTSObjectManager* manager = RTSObjectManager::GetInstancePtr();
+    for (int seat = CRTSTransportSeats::kFirstPassengerSeat; seat < CRTSTransportSeats::kFirstPassengerSeat + m_seats.GetCapacity();
+         ++seat) {
+        const int id = m_seats.GetPassenger(seat);
+        C_RTSInfantryUnit* passenger = RTSCasts::GetInfantryUnit(manager->GetUnit(id));
+        if (!passenger) {
+            // A passenger deleted meanwhile frees his seat.
+            if (id >= 0) m_seats.RemovePassenger(id);
+            continue;
+        }
+        passenger->ControlAboard(damageFraction, destroyed);
+        // A wreck keeps nobody.
+        if (destroyed) m_seats.RemovePassenger(id);
+    }
 }

@@ -1,0 +1,126 @@
+// The soldier's scripted actions around transports and cover: the ride of InfantryTransport.cpp
+// run over his own seat fields, and the cover geometry of InfantryCover.cpp.
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "Engine/Scene/DynamicObject.h"
+#include "Rts/InfantryActionLinks.h"
+#include "Rts/InfantryCover.h"
+#include "Rts/InfantryUnit.h"
+#include "Rts/ObjectManager.h"
+#include "Rts/UnitStatus.h"
+#include "Services/GameTimer.h"
+
+namespace {
+
+std::uint32_t InfantryActionFrameMs() { return static_cast<std::uint32_t>(std::max(0, GetFrameDelta())); }
+
+C_RTSBaseUnit* InfantryActionVehicle(const C_RTSInfantryUnit& unit) {
+    if (unit.GetTransportId() < 0 || !RTSObjectManager::IsCreated()) return nullptr;
+    return RTSObjectManager::GetInstancePtr()->GetUnit(unit.GetTransportId());
+}
+
+// Runs one step of the ride over the soldier's fields and stores them back.
+template <typename Step>
+auto WithTransportRide(C_RTSInfantryUnit& unit, Step&& step) {
+    CRTSTransportRide ride(GetInfantryTransportConstants());
+    ride.GetState() = CInfantryActionAccess::LoadRide(unit);
+    CInfantryTransportRider rider(unit);
+    const T_TransportView vehicle = ViewTransport(unit, InfantryActionVehicle(unit));
+    auto result = step(ride, rider, vehicle);
+    CInfantryActionAccess::SaveRide(unit, ride.GetState());
+    return result;
+}
+
+}  // namespace
+
+bool C_RTSInfantryUnit::ExistsCoverPoint(CRTSBaseObject* threat) {
+    if (!threat) return false;
+    vector3<float> at;
+    threat->GetPosition(&at.x, &at.y, &at.z);
+    vector3<float> cover;
+    return FindCoverPoint(GetPositionVector(), at, GetInfantryTransportConstants().maxDistanceToCoverObject, &cover);
+}
+
+void C_RTSInfantryUnit::TurnBack() { RotateY(std::numbers::pi_v<float>, 0); }
+
+void C_RTSInfantryUnit::GetOnTransport() {
+    // Boarding starts from the interaction with the goal's vehicle; without one it cannot start.
+    if (!RTSCasts::GetTransportVehicleUnit(InfantryActionVehicle(*this)))
+        PostInfantryActionEvent(*this, infantryevents::kFinishedInteraction, nullptr, GetPositionVector());
+}
+
+void C_RTSInfantryUnit::GetOffTransport() {
+    if (!RTSCasts::GetTransportVehicleUnit(InfantryActionVehicle(*this)))
+        PostInfantryActionEvent(*this, infantryevents::kFinishedInteraction, nullptr, GetPositionVector());
+}
+
+void C_RTSInfantryUnit::ControlGetOnTransport() {
+    WithTransportRide(*this, [&](CRTSTransportRide& ride, CInfantryTransportRider& rider, const T_TransportView& v) {
+        if (!v.object) return false;
+        const vector3<float> at = GetPositionVector();
+        const float distance = std::hypot(at.x - v.position.x, at.z - v.position.z);
+        const float range = ride.GetConstants().maxDistGetOnTransport + v.halfLength;
+        const bool going = ride.ControlGetOnTransport(rider, v, distance, range, InfantryActionFrameMs());
+        if (ride.GetState().seat >= 0) SetTransportId(v.object->GetId());
+        return going;
+    });
+}
+
+void C_RTSInfantryUnit::ControlGetOffTransport() {
+    WithTransportRide(*this, [&](CRTSTransportRide& ride, CInfantryTransportRider& rider, const T_TransportView& v) {
+        ride.ControlGetOffTransport(rider, v, InfantryActionFrameMs());
+        if (ride.GetState().seat < 0) SetTransportId(-1);
+        return true;
+    });
+}
+
+bool C_RTSInfantryUnit::GetOffStep() {
+    return WithTransportRide(*this, [&](CRTSTransportRide& ride, CInfantryTransportRider& rider, const T_TransportView& v) {
+        return ride.GetOffStep(rider, v, InfantryActionFrameMs());
+    });
+}
+
+bool C_RTSInfantryUnit::SitAboard() {
+    return WithTransportRide(*this, [&](CRTSTransportRide& ride, CInfantryTransportRider& rider, const T_TransportView&) {
+        return ride.SitAboard(rider, InfantryActionFrameMs());
+    });
+}
+
+void C_RTSInfantryUnit::ControlAboard(float damageFraction, bool vehicleDestroyed) {
+    SyncNetworkState();
+    const bool leaving = GetCurrentAction() == 7;
+    WithTransportRide(*this, [&](CRTSTransportRide& ride, CInfantryTransportRider& rider, const T_TransportView& view) {
+        T_TransportView v = view;
+        v.destroyed = v.destroyed || vehicleDestroyed;
+        ride.ControlAboard(rider, v, damageFraction, leaving, InfantryActionFrameMs());
+        return true;
+    });
+    if (vehicleDestroyed) {
+        SetTransportId(-1);
+        return;
+    }
+    if (GetState() != T_UnitStatus::ABOARD) return;
+    if (leaving) ControlGetOffTransport();
+    if (StateAllowsAnimationChoice()) SelectAnimation();
+    ControlPosture();
+}
+
+vector3<float> C_RTSInfantryUnit::ChooseDropPoint() {
+    return WithTransportRide(*this, [&](CRTSTransportRide& ride, CInfantryTransportRider& rider, const T_TransportView& v) {
+        return ride.ChooseDropPoint(rider, v);
+    });
+}
+
+void C_RTSInfantryUnit::ResetOpacity() {
+    if (CDynamicObject* body = GetModel()) body->SetAlpha(1.0f);
+    for (int i = 0; i < kExternalObjects; ++i) {
+        if (CDynamicObject* object = GetExternalObject(i)) {
+            object->SetAlpha(1.0f);
+            object->SetVisible(true);
+        }
+    }
+}
+
+void C_RTSInfantryUnit::StopMoving() { Stop(); }
