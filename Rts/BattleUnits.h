@@ -5,13 +5,13 @@
 #include <cstdint>
 
 #include "Rts/BaseUnit.h"
+#include "Rts/TerrainUnit.h"
 #include "Rts/TransportSeats.h"
 #include "Rts/InfantryUnit.h"
 
-
-class C_RTSVehicleUnit : public C_RTSBaseUnit {
+class C_RTSVehicleUnit : public C_RTSTerrainUnit {
 public:
-    C_RTSVehicleUnit() : C_RTSBaseUnit(UNIT_CLASS_VEHICLE) {}
+    C_RTSVehicleUnit() : C_RTSTerrainUnit(UNIT_CLASS_VEHICLE) {}
     const char* GetClassName() const override { return "C_RTSVehicleUnit"; }
     // Gunner dummies on its model ("Gunner00", "Gunner01", "Gunner02"): the vehicle carries a crew.
     bool HasGunnerDummies() const;
