@@ -1,8 +1,12 @@
 // The soldier's per-frame animation choice: dying, finishing clips, moving, aiming, waiting,
 // turning in place, idle life and attention near a general.
+#include <algorithm>
+#include <cfloat>
 #include <cmath>
 
 #include "Rts/InfantryUnit.h"
+#include "Rts/MapCell.h"
+#include "Rts/Mapa.h"
 #include "Rts/UnitStatus.h"
 #include "Services/Profiler.h"
 
@@ -18,6 +22,30 @@ constexpr float kGeneralAttentionDistance = 10.0f;
 bool IsBuildingDeath(int id) { return id >= 105 && id <= 124; }
 bool IsDeathPose(int id) { return id >= 99 && id <= 102; }
 bool IsRunVariation(int id) { return id >= 59 && id <= 64; }
+
+// The element's box top, and whether the ray from origin along the horizontal direction meets its
+// box within reach (a slab test on x and z).
+bool InfantryFenceHit(const CRTSBaseObject& element, const vector3<float>& origin, const vector3<float>& direction,
+                      float reach, float* top) {
+    float hi[3], lo[3];
+    if (!element.GetWorldBounds(hi, lo)) return false;
+    *top = hi[1];
+    float enter = 0.0f, leave = reach;
+    const float o[2] = {origin.x, origin.z}, d[2] = {direction.x, direction.z};
+    const float bmin[2] = {lo[0], lo[2]}, bmax[2] = {hi[0], hi[2]};
+    for (int axis = 0; axis < 2; ++axis) {
+        if (std::fabs(d[axis]) < 1e-6f) {
+            if (o[axis] < bmin[axis] || o[axis] > bmax[axis]) return false;
+            continue;
+        }
+        float t0 = (bmin[axis] - o[axis]) / d[axis], t1 = (bmax[axis] - o[axis]) / d[axis];
+        if (t0 > t1) std::swap(t0, t1);
+        enter = std::max(enter, t0);
+        leave = std::min(leave, t1);
+        if (enter > leave) return false;
+    }
+    return true;
+}
 
 }  // namespace
 
@@ -262,6 +290,33 @@ void C_RTSInfantryUnit::ChooseIdleLife() {
          p == INFANTRY_PS_SPEAK) &&
         HasAIGoals())
         SetPosStatus(INFANTRY_PS_STANDING, 500);
+}
+
+int C_RTSInfantryUnit::ChooseFenceJump() {
+    vector3<float> d;
+    if (!GetWaypointDirection(&d)) return -1;
+    // A fence of a metre and more takes the full jump; a lower one the small jump.
+    if (HasFenceAhead(d, fenceReach, 1.0f, std::nextafter(1000.0f, 2000.0f))) return 150;
+    if (HasFenceAhead(d, smallFenceReach, -FLT_MAX, 1.0f)) return 151;
+    return -1;
+}
+
+bool C_RTSInfantryUnit::HasFenceAhead(const vector3<float>& direction, float reach, float low, float high) const {
+    const C_Mapa* map = C_Mapa::GetInstancePtr();
+    const vector3<float>& p = GetPositionVector();
+    const float x = p.x + direction.x * reach, z = p.z + direction.z * reach;
+    if (map->GetSizeX() <= 0 || !map->IsInsideMap(x, z)) return false;
+    const T_MapCell* cell = map->GetCell(static_cast<int>(x), static_cast<int>(z));
+    if (!cell || !cell->HasJumpableElement()) return false;
+    for (const CRTSBaseObject* object : cell->objects) {
+        CRTSBaseObject::T_ElementEntry entry;
+        if (!object || !object->GetElementEntry(&entry) || !entry.saltableInfanteria || object->IsFallen()) continue;
+        float top = 0.0f;
+        if (!InfantryFenceHit(*object, p, direction, reach, &top)) continue;
+        const float rise = top - p.y;
+        if (rise >= low && rise < high) return true;
+    }
+    return false;
 }
 
 int C_RTSInfantryUnit::ChooseFidget() {

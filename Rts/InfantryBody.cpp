@@ -115,6 +115,33 @@ void C_RTSInfantryUnit::UpdateRootMotion() {
     const int group = animationState.group;
     if (group == GANI_WAITING || group == GANI_MOV || group == GANI_DEAD || !model) return;
     if (!CZRInfantry::GetAnimationData(animationState.current).movAni) return;
+    MoveToRootPosition(group == GANI_JUMP);
+}
+
+void C_RTSInfantryUnit::MoveToRootPosition(bool jumping) {
+    if (!model) return;
+    const C_Mapa* map = C_Mapa::GetInstancePtr();
+    vector3<float> target = model->GetPosition();
+    if (!std::isfinite(target.x) || !std::isfinite(target.z)) return;
+    const vector3<float>& here = GetPositionVector();
+    const bool snap = StateAllowsGroundSnap();
+    if (static_cast<int>(target.x) == static_cast<int>(here.x) && static_cast<int>(target.z) == static_cast<int>(here.z)) {
+        target.y = here.y;
+        PlaceOnRoot(target, snap);
+        return;
+    }
+    bool allowed = map->GetSizeX() > 0 && map->IsInsideMap(target.x, target.z);
+    // A jump clears the low elements it was started for; otherwise the cell must let a soldier in.
+    if (allowed && !jumping)
+        allowed = map->IsCellPassable(static_cast<int>(target.x), static_cast<int>(target.z), false, this, false, true,
+                                      false);
+    if (!allowed) {
+        // The clip moved the model away: it goes back to the soldier.
+        PlaceOnRoot(here, false);
+        return;
+    }
+    target.y = here.y;
+    PlaceOnRoot(target, snap);
 }
 
 void C_RTSInfantryUnit::SyncNetworkState() {
@@ -136,3 +163,9 @@ void C_RTSInfantryUnit::SyncNetworkState() {
 }
 
 void C_RTSInfantryUnit::MoveStep() { UpdateBoundingBox(); }
+
+void C_RTSInfantryUnit::PlaceOnRoot(const vector3<float>& position, bool snap) {
+    vector3<float> p = position;
+    if (snap) p.y = C_Mapa::GetInstancePtr()->GetTerrainHeight(p.x, p.z);
+    SetPosition(p);
+}

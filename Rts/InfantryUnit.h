@@ -322,7 +322,14 @@ protected:
     bool IsSittingForbiddenHere() const;
     const CRTSFrameTicks& GetFrameTicks() const;
     void FacePoint(const vector3<float>& point);
+    // The horizontal unit direction to the next waypoint; false without one.
+    bool GetWaypointDirection(vector3<float>* direction) const;
+    // A jumpable element ahead within reach whose top lies in [low, high) above the soldier.
+    bool HasFenceAhead(const vector3<float>& direction, float reach, float low, float high) const;
 
+    // The soldier follows the model's root where the map lets him.
+    void MoveToRootPosition(bool jumping);
+    void PlaceOnRoot(const vector3<float>& position, bool snap);
     void ChooseDeathAnimation();
     void ChooseMoveAnimation();
     void ChooseIdleLife();

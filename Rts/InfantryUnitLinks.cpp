@@ -64,7 +64,10 @@ const CRTSFrameTicks& C_RTSInfantryUnit::GetFrameTicks() const {
     return RTSObjectManager::IsCreated() ? RTSObjectManager::GetInstancePtr()->GetFrameTicks() : kNoTicks;
 }
 void C_RTSInfantryUnit::FacePoint(const vector3<float>& point) { (void)point; }
-int C_RTSInfantryUnit::ChooseFenceJump() { return -1; }
+bool C_RTSInfantryUnit::GetWaypointDirection(vector3<float>* direction) const {
+    (void)direction;
+    return false;
+}
 int C_RTSInfantryUnit::GetWeaponCount() const { return 0; }
 float C_RTSInfantryUnit::BaseWeaponMaxRange(int weapon) const {
     (void)weapon;
