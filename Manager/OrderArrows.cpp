@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "Comun/Quaternion.h"
 #include "Engine/Scene/DynamicObject.h"
 #include "Manager/CampaignServices.h"
 #include "Manager/MANUnit.h"
@@ -54,38 +55,7 @@ std::string CMANArrows3D::DigitFile(int digit) {
 }
 
 _TQUATERNION CMANArrows3D::RotationFromColumns(const vector3<float>& x, const vector3<float>& y, const vector3<float>& z) {
-    // Matrix m with columns x, y, z: m[r][c].
-    const float m00 = x.x, m10 = x.y, m20 = x.z;
-    const float m01 = y.x, m11 = y.y, m21 = y.z;
-    const float m02 = z.x, m12 = z.y, m22 = z.z;
-    _TQUATERNION q;
-    const float trace = m00 + m11 + m22;
-    if (trace > 0.0f) {
-        const float s = std::sqrt(trace + 1.0f) * 2.0f;
-        q.w = 0.25f * s;
-        q.x = (m21 - m12) / s;
-        q.y = (m02 - m20) / s;
-        q.z = (m10 - m01) / s;
-    } else if (m00 > m11 && m00 > m22) {
-        const float s = std::sqrt(1.0f + m00 - m11 - m22) * 2.0f;
-        q.w = (m21 - m12) / s;
-        q.x = 0.25f * s;
-        q.y = (m01 + m10) / s;
-        q.z = (m02 + m20) / s;
-    } else if (m11 > m22) {
-        const float s = std::sqrt(1.0f + m11 - m00 - m22) * 2.0f;
-        q.w = (m02 - m20) / s;
-        q.x = (m01 + m10) / s;
-        q.y = 0.25f * s;
-        q.z = (m12 + m21) / s;
-    } else {
-        const float s = std::sqrt(1.0f + m22 - m00 - m11) * 2.0f;
-        q.w = (m10 - m01) / s;
-        q.x = (m02 + m20) / s;
-        q.y = (m12 + m21) / s;
-        q.z = 0.25f * s;
-    }
-    return q;
+    return QuaternionFromColumns(x, y, z);
 }
 
 CMANArrows3D::CMANArrows3D(int number) : m_number(std::min(number, kMaxShownNumber)) {

@@ -54,12 +54,10 @@ public:
     // The world height of a bridge's deck.
     virtual float GetDeckHeight() const { return 0.0f; }
     // The object's model against a ray (direction, origin): the distance and normal of a hit
-    // nearer than maxDistance. boxMode: the bounding box first (buildings confirm on the model).
+    // nearer than maxDistance. boxMode: the world box of the model only; units always answer
+    // by their box. An object without a model is never hit.
     virtual bool IntersectRay(const float direction[3], const float origin[3], float maxDistance, int modelMask,
-                              bool boxMode, float* distance, float normal[3]) const {
-        (void)direction, (void)origin, (void)maxDistance, (void)modelMask, (void)boxMode, (void)distance, (void)normal;
-        return false;
-    }
+                              bool boxMode, float* distance, float normal[3]) const;
     // Whether the picking with only pickable objects may take it.
     virtual bool IsPickable() const { return true; }
     // The battle army a unit belongs to (-1 none), its strength scaled by experience, its position.

@@ -228,6 +228,21 @@ public:
     // stepping when the error reaches a half. Stops with false when visit refuses a cell.
     template <typename Visit>
     static bool WalkLine(int x0, int z0, int x1, int z1, Visit&& visit);
+    // The line of fire from one point's cell to the other's, as WalkLine walks it: false at the
+    // first cell the test refuses. A limit above 0 tests only that many cells from the start.
+    template <typename Test>
+    static bool TraceFireLine(const vector3<float>& from, const vector3<float>& to, int limit, Test&& test) {
+        int visited = 0;
+        bool clear = true;
+        WalkLine(static_cast<int>(from.x), static_cast<int>(from.z), static_cast<int>(to.x), static_cast<int>(to.z),
+                 [&](int x, int z) {
+                     if (limit > 0 && visited >= limit) return false;
+                     ++visited;
+                     clear = test(x, z);
+                     return clear;
+                 });
+        return clear;
+    }
 
     // ---- Preprocessing
     // The blocked frame, steep ground, deep water, then every cell the game zone's seed cannot

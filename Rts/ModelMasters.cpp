@@ -44,6 +44,17 @@ std::string UnitFile(int model, const char* suffix, char letter) {
 std::string SCOFile(int model) { return Numbered(kSCOModels, "sco", model, "", 0); }
 std::string SCODetailFile(int model, char letter) { return Numbered(kSCOTextures, "sco", model, "", letter); }
 
+std::unique_ptr<CDynamicObject> ReadModelFile(const std::string& path, const char* textures) {
+    CResourceManager* resources = GetResourceManager();
+    if (!resources) return nullptr;
+    IModelReader::ResultList* list = resources->LoadModel(path.c_str(), textures);
+    if (!list || list->empty()) return nullptr;
+    std::unique_ptr<CDynamicObject> object((*list)[0]);
+    for (std::size_t i = 1; i < list->size(); ++i) delete (*list)[i];
+    list->clear();
+    return object;
+}
+
 char QualityLetter(int quality) { return quality < 2 ? 0 : static_cast<char>(quality + 96); }
 
 std::unique_ptr<CDynamicObject> CloneModel(const CDynamicObject& master) {
@@ -82,16 +93,8 @@ using namespace modelmasters;
 
 namespace {
 
-// The first object of a model file (the reader's others are not needed); null when none.
 std::unique_ptr<CDynamicObject> ReadModel(const std::string& path, const char* textures) {
-    CResourceManager* resources = GetResourceManager();
-    if (!resources) return nullptr;
-    IModelReader::ResultList* list = resources->LoadModel(path.c_str(), textures);
-    if (!list || list->empty()) return nullptr;
-    std::unique_ptr<CDynamicObject> object((*list)[0]);
-    for (std::size_t i = 1; i < list->size(); ++i) delete (*list)[i];
-    list->clear();
-    return object;
+    return ReadModelFile(path, textures);
 }
 
 // The quality file when asked and present, else the plain one (with the warning).

@@ -87,6 +87,8 @@ std::string UnitFile(int model, const char* suffix, char letter);
 std::string SCOFile(int model);
 // Detail levels of a special object lie in its textures folder.
 std::string SCODetailFile(int model, char letter);
+// The first object of a model file (the reader's others are dropped); null when none.
+std::unique_ptr<CDynamicObject> ReadModelFile(const std::string& path, const char* textures);
 // A new instance of the master's class made a copy of it; null when that fails.
 std::unique_ptr<CDynamicObject> CloneModel(const CDynamicObject& master);
 // The world box of a model (maximum, minimum); false without one.

@@ -13,6 +13,7 @@
 #include "Engine/Scene/SceneManager.h"
 #include "Platform/Win32/Win32.h"
 #include "Rts/InfantryActionConstants.h"
+#include "Rts/InfantryPhysic.h"
 #include "Rts/Mapa.h"
 #include "Rts/PathFinder.h"
 #include "Services/GameTimer.h"
@@ -177,6 +178,7 @@ void RTSObjectManager::Control(std::uint32_t elapsedMs) {
     }
     for (std::size_t i = 0; i < m_specialObjects.size(); ++i)
         if (m_specialObjects[i]) m_specialObjects[i]->Control(elapsedMs);
+    ControlInfantryPhysics(elapsedMs);
     for (std::size_t i = 0; i < m_mines.size(); ++i) m_mines[i]->Control(elapsedMs);
     if (m_selectedBuilding >= 0 && m_selectionHooks)
         if (C_RTSBuilding* building = RTSCasts::GetBuilding(GetScenarioObject(m_selectedBuilding, SCO_TYPE_BUILDING)))
@@ -255,6 +257,7 @@ void RTSObjectManager::Reset() {
     std::vector<C_RTSScenarioElement*>().swap(m_activeElements);
     std::vector<C_RTSBuilding*>().swap(m_activeBuildings);
     std::vector<T_ChimneySmoke>().swap(m_chimneys);
+    m_physics.clear();
     ReleaseUnits();
     ReleaseScenarioObjects();
     ReleaseMines();

@@ -24,6 +24,7 @@
 
 class CDynamicObject;
 class CMANRTSBattleData;
+class CRTSInfantryPhysic;
 struct TF_RTSUnit;
 struct T_ExportObject;
 
@@ -239,6 +240,12 @@ public:
     const std::vector<C_RTSScenarioElement*>& GetActiveScenarioElements() const { return m_activeElements; }
     const std::vector<C_RTSBuilding*>& GetActiveBuildings() const { return m_activeBuildings; }
 
+    // ---- Thrown soldiers (Rts/InfantryPhysic.cpp): a flight per body, stepped once a frame after
+    // the scenario objects until it comes to rest, then deleted (the others keep their order).
+    void AddInfantryPhysic(C_RTSInfantryUnit* unit, const vector3<float>& velocity);
+    void ControlInfantryPhysics(std::uint32_t elapsedMs);
+    const std::vector<std::unique_ptr<CRTSInfantryPhysic>>& GetInfantryPhysics() const { return m_physics; }
+
     // ---- Chimney smokes: records per chimney; StartChimneySmokes lights trunc(ln n)^2 of them
     void AddChimneySmoke(C_RTSBuilding* building, CDynamicObject* chimney);
     void StartChimneySmokes();
@@ -366,6 +373,7 @@ private:
     std::vector<CRTSBaseObject*> m_cameraHidden;
     std::set<CRTSBaseObject*> m_fading;
     std::vector<T_ChimneySmoke> m_chimneys;
+    std::vector<std::unique_ptr<CRTSInfantryPhysic>> m_physics;
     std::int32_t m_unitModels[kLookupNations][kLookupTypes] = {};
     std::vector<CRTSMine*> m_mines;
     std::vector<int> m_selection;

@@ -1,4 +1,5 @@
 // The battle's step for one frame: every battle subsystem in a fixed order, then the end checks.
+#include "Rts/BulletManager.h"
 #include "Rts/Mapa.h"
 #include "Rts/ObjectManager.h"
 #include "Rts/ScenarioObjects.h"
@@ -22,6 +23,10 @@ void C_RTSControl::Control(int milliseconds) {
                     RTSObjectManager::GetInstancePtr()->Control(static_cast<std::uint32_t>(milliseconds));
                 break;
             case RTS_STEP_SCENARIO_OBJECTS: ControlScenarioObjects(); break;
+            case RTS_STEP_BULLETS:
+                if (CRTSBulletManager::IsCreated())
+                    CRTSBulletManager::GetInstance()->Update(static_cast<std::uint32_t>(milliseconds));
+                break;
             case RTS_STEP_MAP: C_Mapa::GetInstancePtr()->Control(static_cast<std::uint32_t>(milliseconds)); break;
             case RTS_STEP_WEATHER:
                 if (CRTSWeather* weather = CRTSWeather::GetInstance(); weather->HasChosen())

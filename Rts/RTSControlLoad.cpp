@@ -7,6 +7,7 @@
 #include "Comun/Texto.h"
 #include "Config/Config.h"
 #include "Platform/Win32/Win32.h"
+#include "Rts/BulletManager.h"
 #include "Rts/Mapa.h"
 #include "Rts/MapPointsManager.h"
 #include "Rts/ObjectManager.h"
@@ -84,6 +85,8 @@ bool C_RTSControl::Load() {
     LogLoadTime(t4, "Tiempo total de carga de terrantactical, InitUnitsFromMGRData, ExportBattleData y PhysicElements: ");
 
     t = timeGetTime();
+    CRTSBulletManager::ReleaseInstance();
+    CRTSBulletManager::GetInstance();
     LogLoadTime(t, "Tiempo total de carga de bullets: ");
     t = timeGetTime();
     LogLoadTime(t, "Tiempo total de carga de datos del CRTSInterfaceManager: ");
@@ -141,6 +144,10 @@ void C_RTSControl::Release() {
     if (RTSObjectManager::IsCreated()) {
         RTSObjectManager::GetInstancePtr()->Reset();
         RTSObjectManager::ReleaseInstance();
+    }
+    if (CRTSBulletManager::IsCreated()) {
+        CRTSBulletManager::GetInstance()->ReleaseAll();
+        CRTSBulletManager::ReleaseInstance();
     }
     if (CRTSPhysicElementsManager::IsCreated()) {
         CRTSPhysicElementsManager::GetInstancePtr()->Reset();

@@ -70,6 +70,13 @@ public:
     bool IsBlastDamageable() const;
     // Life lost linearly to nothing at the radius; none left destroys the object.
     virtual void BlastDamage(const vector3<float>& point, float power, float distance, int radius);
+    // A projectile struck the object at the point (buildings and bridges): the explosion kind and
+    // the power of the weapon that fired it. What a structure takes from it is its own; the base
+    // takes nothing.
+    virtual void OnProjectileImpact(const vector3<float>& point, const vector3<float>& normal, int explosionKind,
+                                    float power) {
+        (void)point, (void)normal, (void)explosionKind, (void)power;
+    }
     // Sets the model's scale (not for trees).
     void SetScale(float scale);
     float GetScale() const { return m_scale; }

@@ -1,0 +1,12 @@
+// The figures of a soldier's resolved shot, apart from the soldier so they can be read alone.
+#pragma once
+
+// The shot hits when a random value is divisible by this: a tenth of the distance (a quarter of
+// that for snipers) over 1 + the experience level, plus 1.
+int InfantryShotDivisor(float distance, bool sniper, float experience);
+// The experience a hit gives its shooter: 25 for a kill, else a third of the life taken; a third
+// of that against infantry.
+float InfantryShotExperience(float delta, bool targetDestroyed, bool targetIsInfantry);
+// The frames of shooting clip animation (68, 69, 70 or 75) at which a weapon model fires, ended by
+// -1; none for other clips and models.
+const int* InfantryFireFrames(int weaponModel, int animation);
