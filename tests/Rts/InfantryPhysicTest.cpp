@@ -27,7 +27,10 @@ protected:
         info.model = kPhysicTestModel;
         info.position = at;
         C_RTSInfantryUnit* soldier = RTSCasts::GetInfantryUnit(manager->GetUnit(manager->NewUnit(info)));
-        if (soldier) soldier->SetPosition(at);
+        if (!soldier) return nullptr;
+        soldier->SetPosition(at);
+        // A body thrown by a blast is a dead soldier's: his own control leaves it to the flight.
+        soldier->SetDead(true);
         return soldier;
     }
 };
@@ -106,14 +109,14 @@ TEST_F(InfantryPhysicTest, TheManagerStepsEveryFlightAndDropsThoseThatRest) {
     manager->AddInfantryPhysic(nullptr, {0.0f, 0.0f, 1.0f});
     manager->AddInfantryPhysic(later, {0.0f, NAN, 1.0f});
     ASSERT_EQ(manager->GetInfantryPhysics().size(), 3u);
-    manager->Control(100);
+    manager->ControlInfantryPhysics(100);
     ASSERT_EQ(manager->GetInfantryPhysics().size(), 2u);
     EXPECT_EQ(manager->GetInfantryPhysics()[0]->GetUnit(), flying);
     EXPECT_EQ(manager->GetInfantryPhysics()[1]->GetUnit(), later);
     EXPECT_FLOAT_EQ(later->GetPositionVector().z, 40.6f);
     // A soldier that left the battle ends his flight.
     manager->RemoveUnit(flying->GetId());
-    manager->Control(100);
+    manager->ControlInfantryPhysics(100);
     ASSERT_EQ(manager->GetInfantryPhysics().size(), 1u);
     EXPECT_EQ(manager->GetInfantryPhysics()[0]->GetUnit(), later);
 }
