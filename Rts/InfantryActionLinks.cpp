@@ -5,6 +5,7 @@
 
 #include "Comun/FixedDataManager.h"
 #include "Engine/Scene/DynamicObject.h"
+#include "Rts/InfantryPhysic.h"
 #include "Rts/Mapa.h"
 #include "Rts/ObjectManager.h"
 
@@ -187,6 +188,12 @@ void CInfantryBuildingWalker::LeaveSelection() {
 
 void CInfantryBuildingWalker::DestroyWalker() {
     if (!m_unit.IsDestroyed()) m_unit.ModifyLife(-m_unit.GetLife() - 1.0f);
+}
+
+std::uint32_t CInfantryBuildingWalker::ThrowBody(const vector3<float>& velocity) {
+    if (RTSObjectManager::IsCreated()) RTSObjectManager::GetInstancePtr()->AddInfantryPhysic(&m_unit, velocity);
+    const int ms = CRTSInfantryPhysic::EstimateFlightTime(m_unit.GetPositionVector(), velocity);
+    return ms > 0 ? static_cast<std::uint32_t>(ms) : 50u;
 }
 
 std::uint32_t CInfantryBuildingWalker::WalkRandom(std::uint32_t lo, std::uint32_t hi) {

@@ -78,6 +78,7 @@ public:
     bool HasEnemiesInRange() const override { return CInfantryActionAccess::EnemyInRange(m_unit); }
     void LeaveSelection() override;
     void DestroyWalker() override;
+    std::uint32_t ThrowBody(const vector3<float>& velocity) override;
     std::uint32_t WalkRandom(std::uint32_t lo, std::uint32_t hi) override;
     float WalkRandomUnit() override;
 
