@@ -5,9 +5,9 @@
 #include <cstdint>
 
 #include "Rts/BaseUnit.h"
+#include "Rts/InfantryUnit.h"
 #include "Rts/TerrainUnit.h"
 #include "Rts/TransportSeats.h"
-#include "Rts/InfantryUnit.h"
 
 class C_RTSVehicleUnit : public C_RTSTerrainUnit {
 public:

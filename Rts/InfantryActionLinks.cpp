@@ -99,7 +99,9 @@ int CInfantryActionAccess::Random(C_RTSInfantryUnit& u, int lo, int hi) {
     return (u.*(&CInfantryActionAccess::RandomInt))(lo, hi);
 }
 
-std::uint32_t CInfantryActionAccess::Clock(const C_RTSInfantryUnit& u) { return (u.*(&CInfantryActionAccess::Now))(); }
+std::uint32_t CInfantryActionAccess::Clock(const C_RTSInfantryUnit& u) {
+    return (u.*(&CInfantryActionAccess::ClockNow))();
+}
 
 bool CInfantryActionAccess::NetworkClient(const C_RTSInfantryUnit& u) {
     return (u.*(&CInfantryActionAccess::IsNetworkClient))();

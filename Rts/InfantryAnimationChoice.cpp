@@ -244,7 +244,7 @@ void C_RTSInfantryUnit::ChooseIdleLife() {
                          type == UNIT_TYPE_MORTAR;
     const int posture = GetPosture();
     const int current = animationState.current;
-    const std::uint32_t now = Now();
+    const std::uint32_t now = ClockNow();
     const std::uint32_t sinceRequest = now - postureRequestTime;
 
     // 9. Fidgets, a mortar crew's replay, sitting down.

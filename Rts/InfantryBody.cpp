@@ -1,18 +1,19 @@
 // The soldier's body on the map: showing and hiding with the carried objects, turning a part,
 // the box by posture, the root motion of moving clips, the fighting figures inside a building and
 // the network client's view of boarding.
+#include <algorithm>
 #include <cmath>
 
 #include "Comun/FixedDataManager.h"
 #include "Engine/Scene/DynamicObject.h"
 #include "Rts/InfantryUnit.h"
+#include "Rts/MapCell.h"
 #include "Rts/Mapa.h"
 #include "Rts/UnitStatus.h"
 #include "Services/Profiler.h"
 
 namespace {
 
-constexpr float kTwoPi = 6.28318530717959f;
 // A hidden soldier's carried objects wait far below the map.
 constexpr float kParkedHeight = -50000.0f;
 
@@ -162,10 +163,129 @@ void C_RTSInfantryUnit::SyncNetworkState() {
     lastKnownState = state;
 }
 
-void C_RTSInfantryUnit::MoveStep() { UpdateBoundingBox(); }
-
 void C_RTSInfantryUnit::PlaceOnRoot(const vector3<float>& position, bool snap) {
     vector3<float> p = position;
     if (snap) p.y = C_Mapa::GetInstancePtr()->GetTerrainHeight(p.x, p.z);
     SetPosition(p);
+}
+
+bool C_RTSInfantryUnit::Release() {
+    ReleaseExternalObjects();
+    return C_RTSInfantryBase::Release();
+}
+
+void C_RTSInfantryUnit::SetPosition(const vector3<float>& position, bool snap) {
+    C_RTSInfantryBase::SetPosition(position, snap && StateAllowsGroundSnap());
+}
+
+void C_RTSInfantryUnit::MoveBy(const vector3<float>& delta, bool snap) {
+    (void)snap;
+    // A soldier always keeps his feet on the ground where the state lets him.
+    C_RTSInfantryBase::SetPosition(GetPositionVector() + delta, StateAllowsGroundSnap());
+}
+
+void C_RTSInfantryUnit::Select() {
+    if (StateIsSelectable()) C_RTSInfantryBase::Select();
+}
+
+bool C_RTSInfantryUnit::Destroy(bool fromDamage) {
+    if (!C_RTSInfantryBase::Destroy(fromDamage)) return false;
+    if (building) ClearBuilding();
+    C_RTSInfantryBase::SetState(T_UnitStatus::DESTROYED_SOLDIER);
+    C_RTSInfantryBase::SetOnMap(false);
+    return true;
+}
+
+bool C_RTSInfantryUnit::Fade(float rate, float minimum, float maximum) {
+    const bool done = C_RTSInfantryBase::Fade(rate, minimum, maximum);
+    for (CDynamicObject* object : externalObjects) {
+        if (!object) continue;
+        object->SetAlpha(GetOpacity());
+        object->SetVisible(GetOpacity() >= 1.0f);
+    }
+    return done;
+}
+
+void C_RTSInfantryUnit::SetOnMap(bool on) {
+    if (!on) {
+        C_RTSInfantryBase::SetOnMap(false);
+        return;
+    }
+    const C_Mapa* map = C_Mapa::GetInstancePtr();
+    const vector3<float>& p = GetPositionVector();
+    if (!StateAllowsMap() || map->GetSizeX() <= 0 || !map->IsInsideMap(p.x, p.z)) return;
+    if (const T_MapCell* cell = map->GetCell(static_cast<int>(p.x), static_cast<int>(p.z)))
+        if (cell->Has(mapcell::kMine))
+            if (CRTSBaseObject* mine = cell->GetMine()) TriggerMine(mine);
+    C_RTSInfantryBase::SetOnMap(true);
+}
+
+void C_RTSInfantryUnit::MoveStep(std::uint32_t elapsedMs) {
+    UpdateBoundingBox();
+    if (!path) {
+        speed = wantedSpeed = 0.0f;
+        return;
+    }
+    const float remaining = GetRemainingPathLength();
+    if (remaining < 0.04f) {
+        speed = wantedSpeed = 0.0f;
+        return;
+    }
+    const int current = animationState.current;
+    const int group = animationState.group;
+    const int posture = GetPosture();
+    const bool held = (group == GANI_TRANS && current != 43 && current != 44) || group == GANI_IMPACT ||
+                      group == GANI_DEAD || group == GANI_SPECIAL;
+    if (held || (posture != INFANTRY_PS_STANDING && posture != INFANTRY_PS_KNEE_ON_GROUND &&
+                 posture != INFANTRY_PS_BODY_ON_GROUND)) {
+        speed = 0.0f;
+        return;
+    }
+    float target = IsMarchingInFormation() ? GetFormationSpeed(GetMaxSpeed() * tuning.factorRunFast)
+                                           : GetPostureSpeed(posture, current);
+    speed = std::min(speed, target);
+    const vector3<float>& p = GetPositionVector();
+    float heading = std::atan2(nextPoint.x - p.x, nextPoint.z - p.z);
+    if (heading < 0.0f) heading += kTwoPi;
+    wantedHeading = heading;
+    if (remaining < 0.49f) target *= std::sqrt(remaining * 2.0408163f);
+    if (StateAllowsMoveTurn() && (IsMoving() || path)) GiveWayStep();
+    if (!path) return;
+    if (waiting) {
+        if (Now() - waitStart <= waitMs)
+            target = 0.0f;
+        else
+            waiting = false;
+    }
+    // The acceleration is the top speed's km/h figure taken as metres a second per second.
+    const float seconds = static_cast<float>(elapsedMs) * 0.001f;
+    const float accel = GetRecord() ? GetRecord()->velmax : 0.0f;
+    if (speed < target)
+        speed = std::min(target, speed + accel * seconds);
+    else
+        speed = std::max(target, speed - accel * seconds);
+    // Jumps move by their root; the first 17 frames of standing up to run crouched stay in place.
+    constexpr std::uint32_t kCrouchStartMs = 17 * 1000 / 25;
+    if (group == GANI_JUMP ||
+        (current == 43 && ClockNow() - static_cast<std::uint32_t>(animationState.startTime) <= kCrouchStartMs))
+        return;
+    SetOnMap(false);
+    const float yaw = GetHeading();
+    vector3<float> step{std::sin(yaw) * speed * seconds, 0.0f, std::cos(yaw) * speed * seconds};
+    if (IsClient()) {
+        const float w = std::clamp(networkAge, 0.0f, 1.0f);
+        networkAge += seconds;
+        step = step + (networkPosition - p) * (0.3f * w * seconds);
+    }
+    const vector3<float> toWaypoint = nextPoint - p;
+    const float stepLength = std::sqrt(step.x * step.x + step.y * step.y + step.z * step.z);
+    const float waypointDistance =
+        std::sqrt(toWaypoint.x * toWaypoint.x + toWaypoint.y * toWaypoint.y + toWaypoint.z * toWaypoint.z);
+    const vector3<float> before = p;
+    if (waypointDistance < stepLength)
+        SetPosition(nextPoint - step * 0.1f, true);
+    else
+        MoveBy(step, true);
+    if (IsClient()) networkPosition = networkPosition + (GetPositionVector() - before);
+    SetOnMap(true);
 }

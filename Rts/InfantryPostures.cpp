@@ -51,7 +51,7 @@ bool C_RTSInfantryUnit::RequestPosture(int posture, int maxDelayMs) {
     if (posture == requestedPosture) return true;
     requestedPosture = posture;
     postureDelay = maxDelayMs > 0 ? RandomInt(0, maxDelayMs) : 0;
-    postureRequestTime = Now();
+    postureRequestTime = ClockNow();
     return true;
 }
 
@@ -115,7 +115,7 @@ void C_RTSInfantryUnit::ControlPosture() {
     if (group == GANI_TRANS || group == GANI_IMPACT || group == GANI_DEAD) return;
     if (IsMortarUnit() && c >= 8 && c <= 11) return;
     if (IsEngineer() && (c == 259 || c == 260)) return;
-    if (Now() - postureRequestTime < static_cast<std::uint32_t>(postureDelay)) return;
+    if (ClockNow() - postureRequestTime < static_cast<std::uint32_t>(postureDelay)) return;
     std::int32_t blend = kBlendMs;
     const int transition = ChooseTransition(requestedPosture, &blend);
     // A figure that cannot start the transition keeps the soldier as he was; the request stays
@@ -172,7 +172,7 @@ int C_RTSInfantryUnit::SelectMoveAnimation(int kind) const {
     }
     if (choice == animationState.current) return choice;
     if (GetAnimationGroupOf(choice) == animationState.group &&
-        Now() - static_cast<std::uint32_t>(animationState.startTime) <= kMoveClipHoldMs)
+        ClockNow() - static_cast<std::uint32_t>(animationState.startTime) <= kMoveClipHoldMs)
         return animationState.current;
     return choice;
 }

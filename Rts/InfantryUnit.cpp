@@ -46,18 +46,11 @@ float InfantryWrapPi(float angle) {
     return angle;
 }
 
-bool CInfantryTimer::Tick(std::uint32_t now) {
-    if (now - m_last <= m_period) return false;
-    m_last = now;
-    if (m_unit && m_member) (m_unit->*m_member)();
-    return true;
-}
-
 C_RTSInfantryUnit::C_RTSInfantryUnit() : C_RTSInfantryBase(UNIT_CLASS_INFANTRY) {}
 
 C_RTSInfantryUnit::~C_RTSInfantryUnit() { ReleaseExternalObjects(); }
 
-std::uint32_t C_RTSInfantryUnit::Now() const {
+std::uint32_t C_RTSInfantryUnit::ClockNow() const {
     return static_cast<std::uint32_t>(GetContextTime(animationState.timeContext == TIME_CONTEXT_CAMPAIGN
                                                          ? TIME_CONTEXT_CAMPAIGN
                                                          : TIME_CONTEXT_BATTLE));
@@ -79,9 +72,9 @@ bool C_RTSInfantryUnit::Init(int id, int modelNumber, TF_RTSUnit* record, const 
     SetPosture(INFANTRY_PS_STANDING);
     requestedPosture = INFANTRY_PS_STANDING;
     postureDelay = 0;
-    postureRequestTime = Now();
+    postureRequestTime = ClockNow();
     animationState = T_AnimationState{};
-    animationState.startTime = animationState.groupStartTime = static_cast<std::int32_t>(Now());
+    animationState.startTime = animationState.groupStartTime = static_cast<std::int32_t>(ClockNow());
     ChangeAnimation(ANI_WAITING_STANDING_BY_DEFAULT, 0, 25.0f);
 
     ResetBuildingFields();
@@ -96,8 +89,8 @@ bool C_RTSInfantryUnit::Init(int id, int modelNumber, TF_RTSUnit* record, const 
 
     closestGeneral = nullptr;
     closestGeneralDistance = FLT_MAX;
-    closestGeneralTimer = std::make_unique<CInfantryTimer>(
-        this, &C_RTSInfantryUnit::EvaluateClosestGeneral,
+    closestGeneralTimer = std::make_unique<TTimerFunctor<C_RTSInfantryUnit>>(
+        &C_RTSInfantryUnit::EvaluateClosestGeneral, this,
         static_cast<std::uint32_t>(tuning.evaluateClosestGeneralInterval), Now());
     lastKnownState = GetState();
     return true;
@@ -138,8 +131,8 @@ void C_RTSInfantryUnit::Control(std::uint32_t elapsedMs) {
     CProfileScope scope("Control Infanteria");
     SyncNetworkState();
     if (GetState() == T_UnitStatus::ABOARD) return;
+    // The ground unit's step ends with the soldier's movement step.
     C_RTSInfantryBase::Control(elapsedMs);
-    MoveStep();
     if (GetWeaponCount() > 0) ControlWeapons();
     if (GetCurrentAction() != -1) ControlActions();
     if (StateAllowsAnimationChoice()) SelectAnimation();

@@ -16,7 +16,7 @@
 #include "Rts/FrameTicks.h"
 #include "Rts/InfantryFigure.h"
 #include "Rts/InfantryTuning.h"
-#include "Rts/BaseUnit.h"
+#include "Rts/TerrainUnit.h"
 
 class C_RTSBuilding;
 class CRTSBaseObject;
@@ -40,27 +40,8 @@ enum : int {
 // a - b of two angles wrapped into [-pi, pi].
 float InfantryWrapPi(float angle);
 
-// A member of the soldier called on a period of the battle clock (the campaign clock in context
-// 4): fires when more than the period has passed since it last fired.
-class CInfantryTimer {
-public:
-    using Member = void (C_RTSInfantryUnit::*)();
-    CInfantryTimer(C_RTSInfantryUnit* unit, Member member, std::uint32_t periodMs, std::uint32_t now)
-        : m_unit(unit), m_member(member), m_period(periodMs), m_last(now) {}
-    // True when it fired.
-    bool Tick(std::uint32_t now);
-    void SetUnit(C_RTSInfantryUnit* unit) { m_unit = unit; }
-    std::uint32_t GetPeriod() const { return m_period; }
-
-private:
-    C_RTSInfantryUnit* m_unit;
-    Member m_member;
-    std::uint32_t m_period;
-    std::uint32_t m_last;
-};
-
 // The ground unit the soldier stands on.
-using C_RTSInfantryBase = C_RTSBaseUnit;
+using C_RTSInfantryBase = C_RTSTerrainUnit;
 
 class C_RTSInfantryUnit : public C_RTSInfantryBase {
 public:
@@ -109,30 +90,31 @@ public:
     // ---- Virtual operations replaced or added
     bool Init(int id, int model, TF_RTSUnit* record, const vector3<float>& position, const T_UnitInitValues& values,
               CDynamicObject* master) override;
-    void Control(std::uint32_t elapsedMs) override;
-    void ControlDestroyed(std::uint32_t elapsedMs) override;
-    void SetState(int state) override;
-    float GetArmour() const override;
-    bool Release();
+    bool Release() override;
+    using C_RTSInfantryBase::SetPosition;
+    void SetPosition(const vector3<float>& position, bool snap) override;
+    void MoveBy(const vector3<float>& delta, bool snap) override;
     void RotateY(float angle, int part);
     void Show(bool show);
     void UpdateFlash();
     void SetOpaque(bool opaque);
-    void Select();
-    bool Destroy(bool fromDamage);
+    void Select() override;
+    bool Destroy(bool fromDamage) override;
     const T_BBox8& UpdateBoundingBox();
-    float GetWeaponMaxRange(int weapon, const CRTSBaseObject* target) const;
-    float GetWeaponPower(int weapon) const;
+    float GetWeaponMaxRange(int weapon, const CRTSBaseObject* target) const override;
+    float GetWeaponPower(int weapon) const override;
+    float GetArmour() const override;
+    void SetState(int state) override;
     void OnPopGoal(const void* goal);
+    void Control(std::uint32_t elapsedMs) override;
+    void ControlDestroyed(std::uint32_t elapsedMs) override;
     bool HasLineOfFire(const C_RTSBaseUnit* from, const vector3<float>& point, const CRTSBaseObject* ignored,
                        const CRTSBaseObject* ignored2) const;
-    bool IsVisibleTo(const C_RTSBaseUnit* observer, float distance);
-    bool Fade(float rate, float minimum, float maximum);
-    void SetOnMap(bool on);
-    void MoveStep();
-    void TurnStep();
-    void ApproachInteraction();
-    void UpdateSelectionRing();
+    bool IsVisibleTo(const C_RTSBaseUnit* observer, float distance) const;
+    bool Fade(float rate, float minimum, float maximum) override;
+    void SetOnMap(bool on) override;
+    void MoveStep(std::uint32_t elapsedMs) override;
+    void ApproachInteraction() override;
     virtual void ControlPosture();
     virtual bool ChangeAnimation(int id, std::int32_t blendMs, float rate = 25.0f);
     virtual void SelectAnimation();
@@ -200,6 +182,7 @@ public:
     void GetOffTransport();
     bool IsMortarUnit() const { return GetUnitType() == UNIT_TYPE_MORTAR; }
     int GetWeaponCount() const;
+    float GetOpacity() const;
     void ControlGetOnTransport();
     void ControlGetOffTransport();
     bool GetOffStep();
@@ -287,12 +270,11 @@ protected:
     // ---- What the soldier reads of its base, its ground movement, its controller and the battle
     // A random whole number in [lo, hi] from the unit's own generator.
     int RandomInt(int lo, int hi);
-    // The battle clock (the campaign clock for a campaign figure).
-    std::uint32_t Now() const;
+    // The clock the animation state keeps: the battle's (the campaign's for a campaign figure).
+    std::uint32_t ClockNow() const;
     bool IsNetworkClient() const;
     // Sends a posture request in a network game; true when this instance only sends (a client).
     bool SendPostureToNetwork(int posture);
-    float GetCurrentSpeed() const;
     // The ground unit's weapon figures before the building bonus.
     float BaseWeaponMaxRange(int weapon) const;
     float BaseWeaponPower(int weapon) const;
@@ -354,7 +336,7 @@ protected:
     std::uint32_t lastFireAnimationTime = 0;
     float aimHeading = 0.0f;
     bool camouflaged = false;
-    std::unique_ptr<CInfantryTimer> closestGeneralTimer;
+    std::unique_ptr<TTimerFunctor<C_RTSInfantryUnit>> closestGeneralTimer;
     C_RTSInfantryUnit* closestGeneral = nullptr;
     float closestGeneralDistance = 0.0f;
     std::uint32_t waitToAttackStart = 0;
@@ -385,7 +367,6 @@ protected:
     std::unique_ptr<IInfantryFigure> ownFigure;
     T_InfantryTuning tuning;
     T_BBox8 boundingBox{};
-    std::uint32_t m_linkRandom = 0x9E3779B9u;
     bool m_linkHit = false;
     vector3<float> m_linkHitPoint{};
 };

@@ -12,24 +12,18 @@ const CRTSFrameTicks kNoTicks{};
 
 int C_RTSInfantryUnit::RandomInt(int lo, int hi) {
     if (hi <= lo) return lo;
-    // A per-unit stream until the unit base carries its own generator.
-    m_linkRandom = m_linkRandom * 1103515245u + 12345u + static_cast<std::uint32_t>(GetId());
-    return lo + static_cast<int>((m_linkRandom >> 8) % static_cast<std::uint32_t>(hi - lo + 1));
+    return lo + static_cast<int>(GetRandomizer().GetRandomInt(0, static_cast<std::uint32_t>(hi - lo)));
 }
 
-bool C_RTSInfantryUnit::IsNetworkClient() const {
-    const C_Config* config = C_Config::GetInstancePtr();
-    return config->NETCONNECT && !config->NETHOST;
-}
+bool C_RTSInfantryUnit::IsNetworkClient() const { return IsClient(); }
 
 bool C_RTSInfantryUnit::SendPostureToNetwork(int posture) {
     (void)posture;
     return false;
 }
 
-float C_RTSInfantryUnit::GetCurrentSpeed() const { return IsMoving() ? GetSpeed() : 0.0f; }
-int C_RTSInfantryUnit::GetCurrentAction() const { return -1; }
-void C_RTSInfantryUnit::CancelCurrentAction() {}
+int C_RTSInfantryUnit::GetCurrentAction() const { return interaction.kind; }
+void C_RTSInfantryUnit::CancelCurrentAction() { FinishInteraction(); }
 int C_RTSInfantryUnit::GetPatientPosture() const { return -1; }
 bool C_RTSInfantryUnit::GetLastHitPoint(vector3<float>* point) const {
     if (!m_linkHit) return false;
@@ -44,12 +38,12 @@ bool C_RTSInfantryUnit::HasWeaponTarget(int weapon) const {
     return false;
 }
 bool C_RTSInfantryUnit::FirstTargetIsGrenade() const { return false; }
-float C_RTSInfantryUnit::GetDesiredHeading() const { return GetHeading(); }
-bool C_RTSInfantryUnit::InFormation() const { return false; }
+float C_RTSInfantryUnit::GetDesiredHeading() const { return wantedHeading; }
+bool C_RTSInfantryUnit::InFormation() const { return IsMarchingInFormation(); }
 int C_RTSInfantryUnit::GetCurrentGoalType() const { return -1; }
-bool C_RTSInfantryUnit::HasAIGoals() const { return false; }
+bool C_RTSInfantryUnit::HasAIGoals() const { return HasGoals(); }
 void C_RTSInfantryUnit::StepAIModel(bool busy) { (void)busy; }
-float C_RTSInfantryUnit::RemainingPathMeasure() const { return 0.0f; }
+float C_RTSInfantryUnit::RemainingPathMeasure() const { return path ? GetRemainingPathLength() : 0.0f; }
 bool C_RTSInfantryUnit::IsNearestEnemyInRange() const { return false; }
 bool C_RTSInfantryUnit::WasInCombatWithin(std::uint32_t ms) const {
     (void)ms;
@@ -63,17 +57,22 @@ bool C_RTSInfantryUnit::IsSittingForbiddenHere() const { return false; }
 const CRTSFrameTicks& C_RTSInfantryUnit::GetFrameTicks() const {
     return RTSObjectManager::IsCreated() ? RTSObjectManager::GetInstancePtr()->GetFrameTicks() : kNoTicks;
 }
-void C_RTSInfantryUnit::FacePoint(const vector3<float>& point) { (void)point; }
+void C_RTSInfantryUnit::FacePoint(const vector3<float>& point) {
+    const vector3<float>& p = GetPositionVector();
+    float heading = std::atan2(point.x - p.x, point.z - p.z);
+    if (heading < 0.0f) heading += 6.28318530717959f;
+    wantedHeading = heading;
+}
 bool C_RTSInfantryUnit::GetWaypointDirection(vector3<float>* direction) const {
-    (void)direction;
-    return false;
+    if (!path) return false;
+    const vector3<float>& p = GetPositionVector();
+    const float dx = nextPoint.x - p.x, dz = nextPoint.z - p.z;
+    const float length = std::sqrt(dx * dx + dz * dz);
+    if (length < 1e-6f) return false;
+    *direction = vector3<float>{dx / length, 0.0f, dz / length};
+    return true;
 }
+float C_RTSInfantryUnit::BaseWeaponMaxRange(int weapon) const { return C_RTSInfantryBase::GetWeaponMaxRange(weapon, nullptr); }
+float C_RTSInfantryUnit::BaseWeaponPower(int weapon) const { return C_RTSInfantryBase::GetWeaponPower(weapon); }
 int C_RTSInfantryUnit::GetWeaponCount() const { return 0; }
-float C_RTSInfantryUnit::BaseWeaponMaxRange(int weapon) const {
-    (void)weapon;
-    return 0.0f;
-}
-float C_RTSInfantryUnit::BaseWeaponPower(int weapon) const {
-    (void)weapon;
-    return 0.0f;
-}
+float C_RTSInfantryUnit::GetOpacity() const { return 1.0f; }

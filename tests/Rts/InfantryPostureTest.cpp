@@ -99,9 +99,14 @@ protected:
         SetTimeContext(TIME_CONTEXT_MENUS);
         Platform::SetTimeSourceForTesting(nullptr);
     }
+    // The clock takes at most 250 ms a step: longer advances go in pieces.
     void Advance(DWORD ms) {
-        g_infantryPostureClock += ms;
-        UpdateGameTimer();
+        while (ms > 0) {
+            const DWORD piece = ms > 100 ? 100 : ms;
+            g_infantryPostureClock += piece;
+            UpdateGameTimer();
+            ms -= piece;
+        }
     }
     // A soldier of the type at (x, z) facing +z, on the figure.
     C_RTSInfantryUnit* Soldier(int type, float x = 10.5f, float z = 10.5f) {
