@@ -134,7 +134,7 @@ void CInfantryBuildingWalker::PlaceWalker(const vector3<float>& position, bool s
 }
 
 void CInfantryBuildingWalker::EnterGrid() {
-    if (!m_unit.IsOnMap()) m_unit.EnterMap();
+    if (!m_unit.IsOnMap()) m_unit.SetOnMap(true);
 }
 
 float CInfantryBuildingWalker::GetOpacity() const {
@@ -221,6 +221,13 @@ void CInfantryTransportRider::PostRiderEvent(E_TransportEvent event, CRTSBaseObj
 void CInfantryTransportRider::PostVehicleEvent(CRTSBaseObject* vehicle, E_TransportEvent event) {
     if (C_RTSBaseUnit* unit = RTSCasts::GetBaseUnit(vehicle))
         PostInfantryActionEvent(*unit, EventNumber(event), &m_unit, m_unit.GetPositionVector());
+}
+
+vector3<float> CInfantryTransportRider::ChooseRiderDropPoint(const T_TransportView& vehicle, float semiAngleDegrees,
+                                                             float distance) {
+    const int passengers = vehicle.seats ? vehicle.seats->GetPassengerCount() : 0;
+    // The constant is in whole degrees.
+    return m_unit.ChooseDropCell(vehicle.heading, passengers, semiAngleDegrees * 0.017453292f, distance);
 }
 
 T_TransportView ViewTransport(C_RTSInfantryUnit& unit, C_RTSBaseUnit* vehicle) {

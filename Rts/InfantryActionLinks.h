@@ -53,7 +53,7 @@ public:
     bool IsWalkerCamouflaged() const override { return m_unit.IsCamouflaged(); }
     vector3<float> GetWalkerPosition() const override { return m_unit.GetPositionVector(); }
     void PlaceWalker(const vector3<float>& position, bool snapToGround) override;
-    void LeaveGrid() override { m_unit.LeaveMap(); }
+    void LeaveGrid() override { m_unit.SetOnMap(false); }
     void EnterGrid() override;
     float GetWalkerHeading() const override { return m_unit.GetHeading(); }
     void SetWalkerHeading(float radians) override { m_unit.SetHeading(radians); }
@@ -103,7 +103,7 @@ public:
     }
     void SaveOrientation() override { CInfantryActionAccess::SaveOrientationOf(m_unit); }
     void RestoreOrientation() override { CInfantryActionAccess::RestoreOrientationOf(m_unit); }
-    void LeaveGrid() override { m_unit.LeaveMap(); }
+    void LeaveGrid() override { m_walker.LeaveGrid(); }
     void EnterGrid() override { m_walker.EnterGrid(); }
     float GetOpacity() const override { return m_walker.GetOpacity(); }
     void SetOpacity(float opacity) override { m_walker.SetOpacity(opacity); }
@@ -118,6 +118,7 @@ public:
     void PostRiderEvent(E_TransportEvent event, CRTSBaseObject* object, const vector3<float>& position) override;
     void PostVehicleEvent(CRTSBaseObject* vehicle, E_TransportEvent event) override;
     std::uint32_t RideRandom(std::uint32_t lo, std::uint32_t hi) override { return m_walker.WalkRandom(lo, hi); }
+    vector3<float> ChooseRiderDropPoint(const T_TransportView& vehicle, float semiAngleDegrees, float distance) override;
 
 private:
     C_RTSInfantryUnit& m_unit;

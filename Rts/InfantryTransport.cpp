@@ -177,42 +177,5 @@ void CRTSTransportRide::ControlGetOffTransport(IRTSTransportRider& rider, const 
 }
 
 vector3<float> CRTSTransportRide::ChooseDropPoint(IRTSTransportRider& rider, const T_TransportView& vehicle) const {
-    C_Mapa* map = C_Mapa::GetInstancePtr();
-    const vector3<float> at = rider.GetRiderPosition();
-    const int passengers = vehicle.seats ? vehicle.seats->GetPassengerCount() : 0;
-    const float s = m_constants.transportDropSemiangle * kDegree;
-    const float behind = Wrap(vehicle.heading + kPi);
-    const float heading = rider.GetRiderHeading();
-    float lo, hi;
-    if (heading == behind) {
-        lo = behind - s * 0.5f;
-        hi = behind + s * 0.5f;
-    } else if (heading > behind) {
-        lo = behind;
-        hi = behind + s;
-    } else {
-        lo = behind - s;
-        hi = behind;
-    }
-    const int loDeg = static_cast<int>(std::ceil(lo / kDegree)), hiDeg = static_cast<int>(std::floor(hi / kDegree));
-    const float drawn = hiDeg >= loDeg
-                            ? static_cast<float>(loDeg + static_cast<int>(rider.RideRandom(0, static_cast<std::uint32_t>(hiDeg - loDeg)))) * kDegree
-                            : lo;
-    const float candidates[3] = {drawn, lo, hi};
-    const float reach = static_cast<float>(passengers) * m_constants.transportDropDistance;
-    const C_Mapa::T_Footprint footprint{1, true, false};
-    C_Mapa::T_Cell chosen = C_Mapa::CellOf(at.x, at.z);
-    for (const float a : candidates) {
-        const float x = at.x + std::sin(a) * reach, z = at.z + std::cos(a) * reach;
-        if (!map->IsInsideMap(x, z)) continue;
-        const C_Mapa::T_Cell cell = C_Mapa::CellOf(x, z);
-        C_Mapa::T_Cell last;
-        if (map->IsStraightLinePassable(at.x, at.z, cell, footprint, &last, false)) {
-            chosen = cell;
-            break;
-        }
-    }
-    float centre[3];
-    map->CellToWorld(chosen, true, centre);
-    return {centre[0], centre[1], centre[2]};
+    return rider.ChooseRiderDropPoint(vehicle, m_constants.transportDropSemiangle, m_constants.transportDropDistance);
 }

@@ -75,6 +75,9 @@ public:
     virtual void PostRiderEvent(E_TransportEvent event, CRTSBaseObject* object, const vector3<float>& position) = 0;
     virtual void PostVehicleEvent(CRTSBaseObject* vehicle, E_TransportEvent event) { (void)vehicle, (void)event; }
     virtual std::uint32_t RideRandom(std::uint32_t lo, std::uint32_t hi) = 0;
+    // Where he walks once down: behind the vehicle within the drop arc, else his own cell.
+    virtual vector3<float> ChooseRiderDropPoint(const T_TransportView& vehicle, float semiAngleDegrees,
+                                                float distance) = 0;
 };
 
 struct T_TransportRideState {
@@ -115,8 +118,7 @@ public:
     bool GetOffStep(IRTSTransportRider& rider, const T_TransportView& vehicle, std::uint32_t frameMs);
     // Action 7: OFF_TRANSPORT once off.
     void ControlGetOffTransport(IRTSTransportRider& rider, const T_TransportView& vehicle, std::uint32_t frameMs);
-    // Where a soldier getting off walks to: behind the vehicle within the drop arc; his own cell
-    // when no candidate can be reached.
+    // Where a soldier getting off walks to.
     vector3<float> ChooseDropPoint(IRTSTransportRider& rider, const T_TransportView& vehicle) const;
 
 private:

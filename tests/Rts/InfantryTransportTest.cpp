@@ -41,6 +41,7 @@ public:
         eventPosition = p;
     }
     std::uint32_t RideRandom(std::uint32_t lo, std::uint32_t) override { return lo; }
+    vector3<float> ChooseRiderDropPoint(const T_TransportView&, float, float) override { return position; }
 
     int id = 1;
     int state = 0;
