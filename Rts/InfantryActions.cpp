@@ -16,9 +16,12 @@ namespace {
 
 std::uint32_t InfantryActionFrameMs() { return static_cast<std::uint32_t>(std::max(0, GetFrameDelta())); }
 
+// The vehicle being boarded or left (the action's partner), else the one ridden.
 C_RTSBaseUnit* InfantryActionVehicle(const C_RTSInfantryUnit& unit) {
-    if (unit.GetTransportId() < 0 || !RTSObjectManager::IsCreated()) return nullptr;
-    return RTSObjectManager::GetInstancePtr()->GetUnit(unit.GetTransportId());
+    if (!RTSObjectManager::IsCreated()) return nullptr;
+    const UnitInteraction& action = unit.GetInteraction();
+    const int id = (action.kind == 6 || action.kind == 7) && action.partner >= 0 ? action.partner : unit.GetTransportId();
+    return id >= 0 ? RTSObjectManager::GetInstancePtr()->GetUnit(id) : nullptr;
 }
 
 // Runs one step of the ride over the soldier's fields and stores them back.
