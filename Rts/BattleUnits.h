@@ -67,7 +67,7 @@ ZR_RTS_UNIT_KIND(C_RTSSupplyVehicleUnit, C_RTSVehicleUnit)
 ZR_RTS_UNIT_KIND(C_RTSGunnedVehicleUnit, C_RTSVehicleUnit)
 #undef ZR_RTS_UNIT_KIND
 
-// A truck: soldiers ride on its seats (TransportSeats.cpp).
+// A truck: soldiers ride on its seats (TransportSeats.cpp), ten when its model names none.
 class C_RTSTransportVehicleUnit : public C_RTSVehicleUnit {
 public:
     static constexpr int kSeatsWithoutModel = 10;

@@ -40,6 +40,10 @@ int EventNumber(E_TransportEvent event) {
 
 }  // namespace
 
+std::uint32_t InfantryActionFrameMs() {
+    return RTSObjectManager::IsCreated() ? RTSObjectManager::GetInstancePtr()->GetFrameStep() : 0;
+}
+
 void PostInfantryActionEvent(C_RTSBaseUnit& unit, int type, CRTSBaseObject* object, const vector3<float>& position) {
     // The unit base gains its AI model later: until then the events have nobody to hear them.
     (void)unit, (void)type, (void)object, (void)position;

@@ -23,6 +23,9 @@ constexpr int kCantEnterBuilding = 41;
 constexpr int kCantExitBuilding = 42;
 }  // namespace infantryevents
 
+// The battle milliseconds of the frame being run.
+std::uint32_t InfantryActionFrameMs();
+
 // Posts an AI event to a unit with its object and position.
 void PostInfantryActionEvent(C_RTSBaseUnit& unit, int type, CRTSBaseObject* object, const vector3<float>& position);
 

@@ -10,11 +10,8 @@
 #include "Rts/InfantryUnit.h"
 #include "Rts/ObjectManager.h"
 #include "Rts/UnitStatus.h"
-#include "Services/GameTimer.h"
 
 namespace {
-
-std::uint32_t InfantryActionFrameMs() { return static_cast<std::uint32_t>(std::max(0, GetFrameDelta())); }
 
 // The vehicle being boarded or left (the action's partner), else the one ridden.
 C_RTSBaseUnit* InfantryActionVehicle(const C_RTSInfantryUnit& unit) {

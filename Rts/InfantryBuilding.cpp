@@ -6,11 +6,8 @@
 #include "Rts/InfantryActionLinks.h"
 #include "Rts/InfantryUnit.h"
 #include "Rts/ScenarioObjects.h"
-#include "Services/GameTimer.h"
 
 namespace {
-
-std::uint32_t InfantryBuildingFrameMs() { return static_cast<std::uint32_t>(std::max(0, GetFrameDelta())); }
 
 // Runs one step of the walk over the soldier's fields and stores them back.
 template <typename Step>
@@ -63,14 +60,14 @@ bool C_RTSInfantryUnit::StartExitBuilding() {
 
 void C_RTSInfantryUnit::ControlEnterBuilding() {
     WithBuildingWalk(*this, [&](CRTSBuildingWalk& walk, CInfantryBuildingWalker& walker, std::uint32_t now) {
-        walk.ControlEnterBuilding(walker, now, InfantryBuildingFrameMs());
+        walk.ControlEnterBuilding(walker, now, InfantryActionFrameMs());
         return true;
     });
 }
 
 void C_RTSInfantryUnit::ControlExitBuilding() {
     WithBuildingWalk(*this, [&](CRTSBuildingWalk& walk, CInfantryBuildingWalker& walker, std::uint32_t now) {
-        walk.ControlExitBuilding(walker, now, InfantryBuildingFrameMs());
+        walk.ControlExitBuilding(walker, now, InfantryActionFrameMs());
         return true;
     });
 }
@@ -79,7 +76,7 @@ void C_RTSInfantryUnit::ControlBuilding() {
     if (!building) return;
     const bool noAction = GetCurrentAction() == -1;
     WithBuildingWalk(*this, [&](CRTSBuildingWalk& walk, CInfantryBuildingWalker& walker, std::uint32_t now) {
-        const std::uint32_t frameMs = InfantryBuildingFrameMs();
+        const std::uint32_t frameMs = InfantryActionFrameMs();
         walk.ControlBuilding(walker, now, frameMs);
         // A walk started without an action (a script or a placement) goes on by itself.
         if (noAction && walk.GetAssignedBuilding()) {
@@ -98,7 +95,7 @@ void C_RTSInfantryUnit::ControlActions() {
         C_RTSBuilding* target = building;
         const bool going = WithBuildingWalk(*this, [&](CRTSBuildingWalk& walk, CInfantryBuildingWalker& walker,
                                                       std::uint32_t now) {
-            return walk.StepEnterAction(walker, target, now, InfantryBuildingFrameMs());
+            return walk.StepEnterAction(walker, target, now, InfantryActionFrameMs());
         });
         if (!going && buildingState != EBS_AT_WINDOW) CancelCurrentAction();
         break;
@@ -106,7 +103,7 @@ void C_RTSInfantryUnit::ControlActions() {
     case 5: {
         const bool going = WithBuildingWalk(*this, [&](CRTSBuildingWalk& walk, CInfantryBuildingWalker& walker,
                                                       std::uint32_t now) {
-            return walk.StepExitAction(walker, GetPositionVector(), now, InfantryBuildingFrameMs());
+            return walk.StepExitAction(walker, GetPositionVector(), now, InfantryActionFrameMs());
         });
         if (!going && building) CancelCurrentAction();
         break;
@@ -124,7 +121,7 @@ void C_RTSInfantryUnit::ControlActions() {
 
 void C_RTSInfantryUnit::ControlWindowChange() {
     WithBuildingWalk(*this, [&](CRTSBuildingWalk& walk, CInfantryBuildingWalker& walker, std::uint32_t now) {
-        walk.ControlWindowChange(walker, now, InfantryBuildingFrameMs());
+        walk.ControlWindowChange(walker, now, InfantryActionFrameMs());
         return true;
     });
 }
@@ -167,7 +164,7 @@ void C_RTSInfantryUnit::ChooseBuildingDeath() {
 void C_RTSInfantryUnit::ControlWindowFall() {
     const int current = GetCurrentAnimation();
     WithBuildingWalk(*this, [&](CRTSBuildingWalk& walk, CInfantryBuildingWalker& walker, std::uint32_t) {
-        walk.ControlWindowFall(walker, current, InfantryBuildingFrameMs());
+        walk.ControlWindowFall(walker, current, InfantryActionFrameMs());
         return true;
     });
 }

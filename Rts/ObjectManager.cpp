@@ -147,6 +147,7 @@ void RTSObjectManager::ControlUnit(C_RTSBaseUnit* unit, std::uint32_t elapsedMs,
 void RTSObjectManager::Control(std::uint32_t elapsedMs) {
     // The battle clock the units read, and the frame the path tickets wait for.
     m_battleTime += elapsedMs;
+    m_frameStep = elapsedMs;
     RTSPathFinder::Get()->NextFrame();
     m_frameTicks.Step(static_cast<std::uint32_t>(GetContextTime(TIME_CONTEXT_BATTLE)));
     m_deferred.clear();

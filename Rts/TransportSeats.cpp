@@ -72,11 +72,9 @@ CDynamicObject* CRTSTransportSeats::FindSeatDummy(CDynamicObject* model, int sea
 bool C_RTSTransportVehicleUnit::Init(int id, int model, TF_RTSUnit* record, const vector3<float>& position,
                                      const T_UnitInitValues& values, CDynamicObject* master) {
     if (!C_RTSVehicleUnit::Init(id, model, record, position, values, master)) return false;
-    // A battle without unit models still carries its passengers.
-    if (GetModel())
-        m_seats.MeasureSeats(GetModel());
-    else
-        m_seats.SetCapacity(kSeatsWithoutModel);
+    // A battle without unit models, or a model without seat dummies, still carries passengers.
+    m_seats.MeasureSeats(GetModel());
+    if (m_seats.GetCapacity() == 0) m_seats.SetCapacity(kSeatsWithoutModel);
     return true;
 }
 

@@ -10,6 +10,7 @@
 #include "Rts/BattleUnits.h"
 #include "Rts/InfantryAnimations.h"
 #include "Rts/Mapa.h"
+#include "Rts/ObjectManager.h"
 #include "Rts/ScenarioObjects.h"
 #include "Services/GameTimer.h"
 
@@ -57,6 +58,7 @@ protected:
         soldier.ReleaseFromWorld();
         house.ReleaseFromWorld();
         C_Mapa::GetInstancePtr()->Release();
+        RTSObjectManager::ReleaseInstance();
         SetTimeContext(TIME_CONTEXT_MENUS);
         Platform::SetTimeSourceForTesting(nullptr);
     }
@@ -66,6 +68,7 @@ protected:
         for (int i = 0; i < 2000 && states.back() != last; ++i) {
             g_infantryInBuildingClock += 50;
             UpdateGameTimer();
+            RTSObjectManager::GetInstancePtr()->Control(50);
             soldier.Control(50);
             if (soldier.GetBuildingState() != states.back()) states.push_back(soldier.GetBuildingState());
         }
@@ -101,6 +104,7 @@ TEST_F(InfantryInBuildingTest, AWreckedHouseKillsHim) {
     house.SetIntact(false);
     g_infantryInBuildingClock += 50;
     UpdateGameTimer();
+    RTSObjectManager::GetInstancePtr()->Control(50);
     soldier.Control(50);
     EXPECT_TRUE(soldier.IsDestroyed());
 }
