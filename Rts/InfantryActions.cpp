@@ -43,6 +43,11 @@ bool C_RTSInfantryUnit::ExistsCoverPoint(CRTSBaseObject* threat) {
     return FindCoverPoint(GetPositionVector(), at, GetInfantryTransportConstants().maxDistanceToCoverObject, &cover);
 }
 
+void C_RTSInfantryUnit::WaitToAttack() {
+    waitingToAttack = true;
+    waitToAttackStart = ClockNow();
+}
+
 void C_RTSInfantryUnit::TurnBack() { RotateY(std::numbers::pi_v<float>, 0); }
 
 void C_RTSInfantryUnit::GetOnTransport() {

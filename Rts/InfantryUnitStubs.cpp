@@ -6,7 +6,6 @@
 void C_RTSInfantryUnit::StartApproachInteraction() {}
 void C_RTSInfantryUnit::ApproachInteraction() {}
 void C_RTSInfantryUnit::AvoidBullet() {}
-void C_RTSInfantryUnit::WaitToAttack() {}
 void C_RTSInfantryUnit::TakeCover() {}
 void C_RTSInfantryUnit::LaunchBullet() {}
 void C_RTSInfantryUnit::ChangePosStatus() {}
