@@ -147,7 +147,12 @@ void C_RTSInfantryUnit::PlaceAtWindow() {
     });
 }
 
-void C_RTSInfantryUnit::ClearBuilding() { ResetBuildingFields(); }
+void C_RTSInfantryUnit::ClearBuilding() {
+    // A soldier who forgets his building (he died, or left it) gives his place back; the building
+    // counts each soldier once.
+    if (building && buildingSlot != -1) building->LeaveBuilding(buildingSlot, GetId());
+    ResetBuildingFields();
+}
 
 bool C_RTSInfantryUnit::IsInWindowArc(const vector3<float>& point) const {
     return !building || building->IsInWindowFireArc(buildingSlot, point);

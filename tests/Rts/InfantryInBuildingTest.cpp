@@ -99,6 +99,14 @@ TEST_F(InfantryInBuildingTest, HeWalksInHidesInsideAndComesOutAgain) {
     EXPECT_LT(soldier.GetPositionVector().z, 9.6f);
 }
 
+TEST_F(InfantryInBuildingTest, HisDeathGivesHisPlaceBack) {
+    ASSERT_TRUE(soldier.EnterBuildingDirect(&house));
+    ASSERT_EQ(house.GetOccupantCount(), 1);
+    soldier.ClearBuilding();
+    EXPECT_EQ(house.GetOccupantCount(), 0);
+    EXPECT_EQ(soldier.GetAssignedBuilding(), nullptr);
+}
+
 TEST_F(InfantryInBuildingTest, AWreckedHouseKillsHim) {
     ASSERT_TRUE(soldier.EnterBuildingDirect(&house));
     house.SetIntact(false);
