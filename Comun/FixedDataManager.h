@@ -39,6 +39,10 @@ struct TF_RTSUnit {
     float bonusVSvehiculos = 0.0f;
     float bonusVSaviones = 0.0f;
     float velmax = 0.0f;
+    // Sight (m), and the record's bonuses to its weapons' range (m) and reload time (ms).
+    float rangovision = 0.0f;
+    float bonusalcancedisparo = 0.0f;
+    float bonustimerecarga = 0.0f;
     std::int32_t dimc = 0;
     std::int32_t nruedas = 0;
     // A tracked vehicle that also steers with wheels ("swRuedasdir").

@@ -13,6 +13,7 @@ class C_RTSVehicleUnit : public C_RTSTerrainUnit {
 public:
     C_RTSVehicleUnit() : C_RTSTerrainUnit(UNIT_CLASS_VEHICLE) {}
     const char* GetClassName() const override { return "C_RTSVehicleUnit"; }
+    void ControlDead(std::uint32_t elapsedMs) override { (void)elapsedMs; }
     // Gunner dummies on its model ("Gunner00", "Gunner01", "Gunner02"): the vehicle carries a crew.
     bool HasGunnerDummies() const;
     static constexpr const char* kGunnerDummies[3] = {"Gunner00", "Gunner01", "Gunner02"};
@@ -22,6 +23,7 @@ class C_RTSAirUnit : public C_RTSBaseUnit {
 public:
     C_RTSAirUnit() : C_RTSBaseUnit(UNIT_CLASS_AIR) {}
     const char* GetClassName() const override { return "C_RTSAirUnit"; }
+    void ControlDead(std::uint32_t elapsedMs) override { (void)elapsedMs; }
     bool IsInMap() const { return m_inMap; }
     void SetInMap(bool inMap) { m_inMap = inMap; }
     // An aerial transport (type 31) of a battle makes its five paratroopers (carried, hidden, off
@@ -39,6 +41,7 @@ class C_RTSNavalUnit : public C_RTSBaseUnit {
 public:
     C_RTSNavalUnit() : C_RTSBaseUnit(UNIT_CLASS_NAVAL) {}
     const char* GetClassName() const override { return "C_RTSNavalUnit"; }
+    void ControlDead(std::uint32_t elapsedMs) override { (void)elapsedMs; }
 };
 
 // The kinds the factory tells apart; they add their behaviour later.

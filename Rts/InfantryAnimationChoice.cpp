@@ -266,7 +266,8 @@ void C_RTSInfantryUnit::ChooseIdleLife() {
     }
 
     // 10. Attention near a general.
-    const bool nearGeneral = closestGeneral && closestGeneralDistance < kGeneralAttentionDistance;
+    const C_RTSInfantryUnit* general = GetClosestGeneral();
+    const bool nearGeneral = general && closestGeneralDistance < kGeneralAttentionDistance;
     if (!HasAIGoals() && !InFormation() && !special &&
         ((posture == INFANTRY_PS_STANDING && animationState.group == GANI_WAITING) ||
          posture == INFANTRY_PS_SITTING_ON_GROUND || posture == INFANTRY_PS_SPEAK) &&
@@ -276,7 +277,7 @@ void C_RTSInfantryUnit::ChooseIdleLife() {
         if (!nearGeneral)
             SetPosStatus(INFANTRY_PS_STANDING, 0);
         else if (animationState.current == 25)
-            FacePoint(closestGeneral->GetPositionVector());
+            FacePoint(general->GetPositionVector());
     }
 
     // 11. Standing up after a long sit.

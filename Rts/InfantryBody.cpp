@@ -65,14 +65,34 @@ void C_RTSInfantryUnit::ReleaseExternalObjects() {
 }
 
 void C_RTSInfantryUnit::RotateY(float angle, int part) {
-    if (part != 0 || !std::isfinite(angle)) return;
-    if (animationState.group != GANI_DEAD && !T_UnitStatus::GetInstancePtr()->IsRotationActivated(GetState())) return;
-    float heading = std::fmod(GetHeading() + angle, kTwoPi);
-    if (heading < 0.0f) heading += kTwoPi;
-    SetHeading(heading);
+    if (!std::isfinite(angle)) return;
+    // A dead soldier turns with his fall whatever his state says.
+    if (animationState.group == GANI_DEAD && !T_UnitStatus::GetInstancePtr()->IsRotationActivated(GetState())) {
+        const int state = GetState();
+        m_state = T_UnitStatus::READY;
+        C_RTSInfantryBase::RotateY(angle, part);
+        m_state = state;
+        return;
+    }
+    C_RTSInfantryBase::RotateY(angle, part);
+}
+
+void C_RTSInfantryUnit::Show(bool show) {
+    C_RTSInfantryBase::Show(show);
+    for (CDynamicObject* object : externalObjects)
+        if (object) object->SetVisible(show);
+}
+
+void C_RTSInfantryUnit::UpdateFlash() {
+    C_RTSInfantryBase::UpdateFlash();
+}
+
+void C_RTSInfantryUnit::SetOpaque(bool opaque) {
+    C_RTSInfantryBase::SetOpaque(opaque);
 }
 
 const T_BBox8& C_RTSInfantryUnit::UpdateBoundingBox() {
+    UpdateOrientation();
     const TF_RTSUnit* record = GetRecord();
     const float dimx = record ? record->dimx : 0.0f;
     const float dimy = record ? record->dimy : 0.0f;
@@ -93,10 +113,10 @@ const T_BBox8& C_RTSInfantryUnit::UpdateBoundingBox() {
             for (int side = 0; side < 2; ++side) {
                 const float lx = side ? w : -w;
                 const float lz = front ? depth : -depth;
-                boundingBox.corner[k++] = vector3<float>{p.x + lx * c + lz * s, p.y + (top ? height : 0.0f),
+                m_boundingBox.corner[k++] = vector3<float>{p.x + lx * c + lz * s, p.y + (top ? height : 0.0f),
                                                          p.z - lx * s + lz * c};
             }
-    return boundingBox;
+    return m_boundingBox;
 }
 
 float C_RTSInfantryUnit::GetWeaponMaxRange(int weapon, const CRTSBaseObject* target) const {
@@ -166,7 +186,7 @@ void C_RTSInfantryUnit::SyncNetworkState() {
 void C_RTSInfantryUnit::PlaceOnRoot(const vector3<float>& position, bool snap) {
     vector3<float> p = position;
     if (snap) p.y = C_Mapa::GetInstancePtr()->GetTerrainHeight(p.x, p.z);
-    SetPosition(p);
+    SetPosition(p, false);
 }
 
 bool C_RTSInfantryUnit::Release() {

@@ -87,7 +87,7 @@ bool C_RTSInfantryUnit::Init(int id, int modelNumber, TF_RTSUnit* record, const 
     fenceReach = reach.reach;
     smallFenceReach = reach.small;
 
-    closestGeneral = nullptr;
+    closestGeneral.Reset();
     closestGeneralDistance = FLT_MAX;
     closestGeneralTimer = std::make_unique<TTimerFunctor<C_RTSInfantryUnit>>(
         &C_RTSInfantryUnit::EvaluateClosestGeneral, this,
@@ -110,7 +110,7 @@ void C_RTSInfantryUnit::ResetBuildingFields() {
     fallTime = 0;
 }
 
-void C_RTSInfantryUnit::SetState(int state) {
+bool C_RTSInfantryUnit::SetState(int state) {
     const int old = GetState();
     if (old >= 6 && old <= 9 && state == 0) {
         animationState.current = -1;
@@ -124,7 +124,7 @@ void C_RTSInfantryUnit::SetState(int state) {
         SetPosture(INFANTRY_PS_STANDING);
         requestedPosture = INFANTRY_PS_STANDING;
     }
-    C_RTSInfantryBase::SetState(state);
+    return C_RTSInfantryBase::SetState(state);
 }
 
 void C_RTSInfantryUnit::Control(std::uint32_t elapsedMs) {
@@ -145,7 +145,7 @@ void C_RTSInfantryUnit::Control(std::uint32_t elapsedMs) {
     StepAIModel(group == GANI_IMPACT || group == GANI_DEAD);
 }
 
-void C_RTSInfantryUnit::ControlDestroyed(std::uint32_t elapsedMs) {
+void C_RTSInfantryUnit::ControlDead(std::uint32_t elapsedMs) {
     (void)elapsedMs;
     SelectAnimation();
     const int current = animationState.current;
@@ -175,7 +175,7 @@ bool C_RTSInfantryUnit::StateIsSelectable() const {
 float C_RTSInfantryUnit::GetArmour() const { return C_RTSInfantryBase::GetArmour(); }
 
 void C_RTSInfantryUnit::EvaluateClosestGeneral() {
-    closestGeneral = nullptr;
+    closestGeneral.Reset();
     closestGeneralDistance = FLT_MAX;
     if (!RTSObjectManager::IsCreated()) return;
     const vector3<float>& p = GetPositionVector();
@@ -189,7 +189,7 @@ void C_RTSInfantryUnit::EvaluateClosestGeneral() {
         const float d = std::sqrt(dx * dx + dy * dy + dz * dz);
         if (d < closestGeneralDistance) {
             closestGeneralDistance = d;
-            closestGeneral = other;
+            closestGeneral.Set(other);
         }
     }
 }
@@ -201,4 +201,43 @@ void C_RTSInfantryUnit::SetCamouflage(bool on) {
     if (model) model->SetAlpha(opacity);
     for (CDynamicObject* object : externalObjects)
         if (object) object->SetAlpha(opacity);
+}
+
+const C_RTSInfantryUnit* C_RTSInfantryUnit::GetClosestGeneral() const {
+    C_RTSBaseUnit* unit = closestGeneral.GetUnit();
+    return unit && unit->IsInfantryUnit() ? static_cast<const C_RTSInfantryUnit*>(unit) : nullptr;
+}
+
+void C_RTSInfantryUnit::DropCamouflage() {
+    if (!camouflaged) return;
+    camouflaged = false;
+    if (model) model->SetAlpha(1.0f);
+    for (CDynamicObject* object : externalObjects)
+        if (object) object->SetAlpha(1.0f);
+}
+
+void C_RTSInfantryUnit::OnPopGoal(const AI::Goal& goal) {
+    C_RTSInfantryBase::OnPopGoal(goal);
+    waitingToAttack = false;
+}
+
+bool C_RTSInfantryUnit::IsVisibleTo(const C_RTSBaseUnit* observer, float distance) const {
+    bool visible = C_RTSInfantryBase::IsVisibleTo(observer, distance);
+    if (building) {
+        // Inside, only a soldier at a window is seen, and only from his window's arc.
+        if (buildingState != EBS_AT_WINDOW || buildingSlot == -2 || !observer) return false;
+        return IsInWindowArc(observer->GetPositionVector());
+    }
+    if (!observer) return visible;
+    if (camouflaged && visible) {
+        const float share = IsKneeling() ? 1.0f / 3.0f : IsLying() ? 0.25f : 0.5f;
+        if (distance > observer->GetEngageRange() * share) return false;
+        const RTSArmy* army = GetArmy();
+        if (army && army->IsEnemy(observer->GetArmyId())) const_cast<C_RTSInfantryUnit*>(this)->DropCamouflage();
+    }
+    if (visible && observer->IsInfantryUnit()) {
+        const auto* soldier = static_cast<const C_RTSInfantryUnit*>(observer);
+        if (soldier->IsInBuilding()) visible = soldier->IsInWindowArc(GetPositionVector());
+    }
+    return visible;
 }

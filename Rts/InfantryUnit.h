@@ -9,7 +9,6 @@
 #include <memory>
 #include <vector>
 
-#include "Comun/Primitives.h"
 #include "Comun/Vector.h"
 #include "Rts/AnimationNames.h"
 #include "Rts/InfantryAnimations.h"
@@ -91,26 +90,25 @@ public:
     bool Init(int id, int model, TF_RTSUnit* record, const vector3<float>& position, const T_UnitInitValues& values,
               CDynamicObject* master) override;
     bool Release() override;
-    using C_RTSInfantryBase::SetPosition;
-    void SetPosition(const vector3<float>& position, bool snap) override;
+    void SetPosition(const vector3<float>& position, bool snap = false) override;
     void MoveBy(const vector3<float>& delta, bool snap) override;
-    void RotateY(float angle, int part);
-    void Show(bool show);
-    void UpdateFlash();
-    void SetOpaque(bool opaque);
+    void RotateY(float angle, int part) override;
+    void Show(bool show) override;
+    void UpdateFlash() override;
+    void SetOpaque(bool opaque) override;
     void Select() override;
     bool Destroy(bool fromDamage) override;
-    const T_BBox8& UpdateBoundingBox();
+    const T_BBox8& UpdateBoundingBox() override;
     float GetWeaponMaxRange(int weapon, const CRTSBaseObject* target) const override;
     float GetWeaponPower(int weapon) const override;
     float GetArmour() const override;
-    void SetState(int state) override;
-    void OnPopGoal(const void* goal);
+    bool SetState(int state) override;
+    void OnPopGoal(const AI::Goal& goal) override;
     void Control(std::uint32_t elapsedMs) override;
-    void ControlDestroyed(std::uint32_t elapsedMs) override;
+    void ControlDead(std::uint32_t elapsedMs) override;
     bool HasLineOfFire(const C_RTSBaseUnit* from, const vector3<float>& point, const CRTSBaseObject* ignored,
                        const CRTSBaseObject* ignored2) const;
-    bool IsVisibleTo(const C_RTSBaseUnit* observer, float distance) const;
+    bool IsVisibleTo(const C_RTSBaseUnit* observer, float distance) const override;
     bool Fade(float rate, float minimum, float maximum) override;
     void SetOnMap(bool on) override;
     void MoveStep(std::uint32_t elapsedMs) override;
@@ -125,6 +123,8 @@ public:
     void EvaluateClosestGeneral();
     void SetCamouflage(bool on);
     void SyncNetworkState();
+    // Seen by an enemy: the camouflage is off and the soldier fully opaque again.
+    void DropCamouflage();
 
     // ---- Postures and animations
     // Asks for a posture; the transition starts after a random delay of up to maxDelayMs.
@@ -181,8 +181,7 @@ public:
     void GetOnTransport();
     void GetOffTransport();
     bool IsMortarUnit() const { return GetUnitType() == UNIT_TYPE_MORTAR; }
-    int GetWeaponCount() const;
-    float GetOpacity() const;
+
     void ControlGetOnTransport();
     void ControlGetOffTransport();
     bool GetOffStep();
@@ -245,7 +244,7 @@ public:
     int GetBuildingSlot() const { return buildingSlot; }
     int GetWindowOrder() const { return windowOrder; }
     float GetAimHeading() const { return aimHeading; }
-    const C_RTSInfantryUnit* GetClosestGeneral() const { return closestGeneral; }
+    const C_RTSInfantryUnit* GetClosestGeneral() const;
     float GetClosestGeneralDistance() const { return closestGeneralDistance; }
     short GetTransportSeat() const { return transportSeat; }
     bool IsWaitingToAttack() const { return waitingToAttack; }
@@ -337,7 +336,7 @@ protected:
     float aimHeading = 0.0f;
     bool camouflaged = false;
     std::unique_ptr<TTimerFunctor<C_RTSInfantryUnit>> closestGeneralTimer;
-    C_RTSInfantryUnit* closestGeneral = nullptr;
+    RTSUnitHandle closestGeneral;
     float closestGeneralDistance = 0.0f;
     std::uint32_t waitToAttackStart = 0;
     bool waitingToAttack = false;
@@ -366,7 +365,4 @@ protected:
     IInfantryFigure* figure = nullptr;
     std::unique_ptr<IInfantryFigure> ownFigure;
     T_InfantryTuning tuning;
-    T_BBox8 boundingBox{};
-    bool m_linkHit = false;
-    vector3<float> m_linkHitPoint{};
 };

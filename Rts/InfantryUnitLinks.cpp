@@ -2,12 +2,15 @@
 // battle: one place, so the rules read the same way whatever answers them.
 #include <cmath>
 
-#include "Config/Config.h"
+#include "Comun/FixedDataManager.h"
 #include "Rts/InfantryUnit.h"
 #include "Rts/ObjectManager.h"
+#include "Rts/UnitAIModel.h"
 
 namespace {
 const CRTSFrameTicks kNoTicks{};
+// The weapon kind of a thrown grenade in the unit record's weapon list.
+constexpr std::int32_t kWeaponInfantryGrenade = 6;
 }  // namespace
 
 int C_RTSInfantryUnit::RandomInt(int lo, int hi) {
@@ -24,45 +27,67 @@ bool C_RTSInfantryUnit::SendPostureToNetwork(int posture) {
 
 int C_RTSInfantryUnit::GetCurrentAction() const { return interaction.kind; }
 void C_RTSInfantryUnit::CancelCurrentAction() { FinishInteraction(); }
-int C_RTSInfantryUnit::GetPatientPosture() const { return -1; }
+
+int C_RTSInfantryUnit::GetPatientPosture() const {
+    const C_RTSTerrainUnit* partner = UnitById(interaction.partner);
+    if (!partner || !partner->IsInfantryUnit() || partner->IsDestroyed()) return -1;
+    return partner->GetPosture();
+}
+
 bool C_RTSInfantryUnit::GetLastHitPoint(vector3<float>* point) const {
-    if (!m_linkHit) return false;
-    *point = m_linkHitPoint;
+    if (!GetTimeStamps().HasBeenHit()) return false;
+    *point = GetTimeStamps().GetLastHitPoint();
     return true;
 }
+
 void C_RTSInfantryUnit::PlayUnitSound(int id) { (void)id; }
-bool C_RTSInfantryUnit::CanShootAnyTarget() const { return false; }
-bool C_RTSInfantryUnit::AnyWeaponHasTarget() const { return false; }
-bool C_RTSInfantryUnit::HasWeaponTarget(int weapon) const {
-    (void)weapon;
-    return false;
+bool C_RTSInfantryUnit::CanShootAnyTarget() const { return GetMEC().CanShootAnyTarget(); }
+bool C_RTSInfantryUnit::AnyWeaponHasTarget() const { return GetMEC().HasAnyTargetAssigned(); }
+bool C_RTSInfantryUnit::HasWeaponTarget(int weapon) const { return GetMEC().HasTargetAssigned(weapon); }
+
+bool C_RTSInfantryUnit::FirstTargetIsGrenade() const {
+    const int weapon = GetMEC().GetFirstAssignedWeapon();
+    const TF_RTSUnit* record = GetRecord();
+    if (!record || weapon < 0 || weapon >= record->narmas || weapon >= static_cast<int>(record->idarma.size()))
+        return false;
+    return record->idarma[static_cast<std::size_t>(weapon)] == kWeaponInfantryGrenade;
 }
-bool C_RTSInfantryUnit::FirstTargetIsGrenade() const { return false; }
+
 float C_RTSInfantryUnit::GetDesiredHeading() const { return wantedHeading; }
 bool C_RTSInfantryUnit::InFormation() const { return IsMarchingInFormation(); }
-int C_RTSInfantryUnit::GetCurrentGoalType() const { return -1; }
-bool C_RTSInfantryUnit::HasAIGoals() const { return HasGoals(); }
-void C_RTSInfantryUnit::StepAIModel(bool busy) { (void)busy; }
+int C_RTSInfantryUnit::GetCurrentGoalType() const {
+    return GetAIModel() ? GetAIModel()->GetCurrentGoalType() : AI::Goal::NONE;
+}
+bool C_RTSInfantryUnit::HasAIGoals() const { return GetAIModel() && GetAIModel()->HasGoals(); }
+void C_RTSInfantryUnit::StepAIModel(bool busy) { UpdateAI(busy); }
 float C_RTSInfantryUnit::RemainingPathMeasure() const { return path ? GetRemainingPathLength() : 0.0f; }
-bool C_RTSInfantryUnit::IsNearestEnemyInRange() const { return false; }
-bool C_RTSInfantryUnit::WasInCombatWithin(std::uint32_t ms) const {
-    (void)ms;
-    return false;
+
+bool C_RTSInfantryUnit::IsNearestEnemyInRange() const {
+    const CRTSMultipleEnemysController::MECenemyInRangeData* nearest = GetMEC().GetNearestEnemyInRange();
+    return nearest && nearest->distance < GetEngageRange();
 }
+
+bool C_RTSInfantryUnit::WasInCombatWithin(std::uint32_t ms) const { return GetTimeStamps().InCombatWithin(Now(), ms); }
+
 bool C_RTSInfantryUnit::WasHitByForeignerWithin(std::uint32_t ms) const {
-    (void)ms;
-    return false;
+    if (!GetTimeStamps().HitWithin(Now(), ms)) return false;
+    const C_RTSBaseUnit* attacker = GetTimeStamps().GetLastAttacker().GetUnit();
+    return attacker && attacker->GetNation() != GetNation();
 }
+
 bool C_RTSInfantryUnit::IsSittingForbiddenHere() const { return false; }
+
 const CRTSFrameTicks& C_RTSInfantryUnit::GetFrameTicks() const {
     return RTSObjectManager::IsCreated() ? RTSObjectManager::GetInstancePtr()->GetFrameTicks() : kNoTicks;
 }
+
 void C_RTSInfantryUnit::FacePoint(const vector3<float>& point) {
     const vector3<float>& p = GetPositionVector();
     float heading = std::atan2(point.x - p.x, point.z - p.z);
     if (heading < 0.0f) heading += 6.28318530717959f;
     wantedHeading = heading;
 }
+
 bool C_RTSInfantryUnit::GetWaypointDirection(vector3<float>* direction) const {
     if (!path) return false;
     const vector3<float>& p = GetPositionVector();
@@ -72,7 +97,6 @@ bool C_RTSInfantryUnit::GetWaypointDirection(vector3<float>* direction) const {
     *direction = vector3<float>{dx / length, 0.0f, dz / length};
     return true;
 }
+
 float C_RTSInfantryUnit::BaseWeaponMaxRange(int weapon) const { return C_RTSInfantryBase::GetWeaponMaxRange(weapon, nullptr); }
 float C_RTSInfantryUnit::BaseWeaponPower(int weapon) const { return C_RTSInfantryBase::GetWeaponPower(weapon); }
-int C_RTSInfantryUnit::GetWeaponCount() const { return 0; }
-float C_RTSInfantryUnit::GetOpacity() const { return 1.0f; }

@@ -128,11 +128,11 @@ bool RTSObjectManager::IsDetailEnabled(int kind) const {
 
 void RTSObjectManager::ControlUnit(C_RTSBaseUnit* unit, std::uint32_t elapsedMs, std::size_t slotHint) {
     if (unit->GetState() == UNIT_STATE_SPECIAL) {
-        unit->ControlSpecialState(elapsedMs);
+        unit->ControlInactive(elapsedMs);
         return;
     }
     if (unit->IsDead()) {
-        unit->ControlDestroyed(elapsedMs);
+        unit->ControlDead(elapsedMs);
         return;
     }
     unit->Control(elapsedMs);
@@ -145,6 +145,7 @@ void RTSObjectManager::ControlUnit(C_RTSBaseUnit* unit, std::uint32_t elapsedMs,
 }
 
 void RTSObjectManager::Control(std::uint32_t elapsedMs) {
+    m_frameMs = elapsedMs;
     // The battle clock the units read, and the frame the path tickets wait for.
     m_battleTime += elapsedMs;
     m_frameStep = elapsedMs;

@@ -210,6 +210,14 @@ public:
     // The 100 ms and one-second ticks of the battle clock, stepped at the start of Control.
     const CRTSFrameTicks& GetFrameTicks() const { return m_frameTicks; }
     CRTSFrameTicks& GetFrameTicks() { return m_frameTicks; }
+    // The battle's seed: every unit's randomizer starts from it and the unit's id.
+    void SetBattleSeed(std::uint32_t seed) { m_battleSeed = seed; }
+    std::uint32_t GetBattleSeed() const { return m_battleSeed; }
+    // A number no unit had before: a unit takes one with each id, so handles to a slot's earlier
+    // holder no longer resolve.
+    std::uint32_t NextUnitGeneration() { return ++m_unitGeneration; }
+    // The length of the frame being run (ms).
+    std::uint32_t GetFrameMs() const { return m_frameMs; }
 
     // ---- Masters
     T_BuildingMaster* NewBuildingMasterRecord(int model);
@@ -400,6 +408,9 @@ private:
     std::uint32_t m_battleTime = 0;
     std::uint32_t m_frameStep = 0;
     CRTSFrameTicks m_frameTicks;
+    std::uint32_t m_battleSeed = 0;
+    std::uint32_t m_unitGeneration = 0;
+    std::uint32_t m_frameMs = 0;
 };
 
 // The load timing line: the label and the milliseconds since start.

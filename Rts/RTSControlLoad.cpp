@@ -39,7 +39,7 @@ bool C_RTSControl::Load() {
 
     // Every peer and every rerun of a battle draws the same numbers from here on.
     CMANRTSBattleData* record = CMANRTSBattleData::GetInstancePtr();
-    record->SeedBattleRandomizers();
+    RTSObjectManager::GetInstancePtr()->SetBattleSeed(record->SeedBattleRandomizers());
 
     const std::uint32_t t2 = timeGetTime();
     C_Mapa* map = C_Mapa::GetInstancePtr();

@@ -70,7 +70,7 @@ bool C_RTSTerrainUnit::StartMoveTo(T_MpPto target, int radius, float arrival) {
     goalCell = target;
     movePending = true;
     arrivalHeading = arrival;
-    if (GetState() == UNIT_STATE_MOVING || GetState() == 2) SetState(UNIT_STATE_IDLE);
+    if (GetState() == 1 || GetState() == 2) SetState(UNIT_STATE_IDLE);
     return true;
 }
 
@@ -227,7 +227,7 @@ void C_RTSTerrainUnit::PathRequestStep() {
 void C_RTSTerrainUnit::WaypointStep() {
     const float a2 = ArrivalRadius2();
     if (HorizontalDistance2(m_position, destinationPoint) < a2) {
-        if (GetState() == UNIT_STATE_MOVING || GetState() == 2) SetState(UNIT_STATE_IDLE);
+        if (GetState() == 1 || GetState() == 2) SetState(UNIT_STATE_IDLE);
         ReleasePath();
         pathProgress = 1.0f;
         pathLength = 0.0f;

@@ -124,10 +124,10 @@ bool C_RTSTerrainUnit::Init(int id, int model, TF_RTSUnit* record, const vector3
     return true;
 }
 
-void C_RTSTerrainUnit::SetState(int state) {
+bool C_RTSTerrainUnit::SetState(int state) {
     // States that are not on the map take the unit off its cells first.
     if (state == UNIT_STATE_CARRIED && IsOnMap()) SetOnMap(false);
-    C_RTSBaseUnit::SetState(state);
+    return C_RTSBaseUnit::SetState(state);
 }
 
 bool C_RTSTerrainUnit::Destroy(bool fromDamage) {

@@ -78,7 +78,7 @@ public:
     bool Init(int id, int model, TF_RTSUnit* record, const vector3<float>& position, const T_UnitInitValues& values,
               CDynamicObject* master) override;
     void Control(std::uint32_t elapsedMs) override;
-    void SetState(int state) override;
+    bool SetState(int state) override;
     float GetArmour() const override;
     // Formation and high-ground bonuses over the base figures.
     virtual float GetWeaponPower(int weapon) const;

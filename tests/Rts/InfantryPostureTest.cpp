@@ -338,3 +338,94 @@ TEST(InfantryTuningTest, MissingConstantsWarnOnceAndTakeTheirDefaults) {
     EXPECT_EQ(log.Count("Constant FACTOR_RUN_FAST = 0.000000 would stall"), 1u);
     EXPECT_EQ(log.Count("Constant FACTOR_MOV_BODYONGROUND = -1.000000 would stall"), 1u);
 }
+
+TEST_F(InfantryPostureTest, AnIdleSoldierStandsToAttentionNearAGeneralOnTheSecondTick) {
+    RTSObjectManager* manager = RTSObjectManager::GetInstancePtr();
+    C_RTSInfantryUnit* soldier = Soldier(UNIT_TYPE_INFANTRY_REGULAR, 10.5f, 10.5f);
+    C_RTSInfantryUnit* general = Soldier(UNIT_TYPE_GENERAL, 15.5f, 10.5f);
+    manager->GetInfantry() = {soldier, general};
+    // The manager's list by id, so that the general's handle resolves.
+    manager->GetUnits() = {soldier, general};
+    soldier->EvaluateClosestGeneral();
+    EXPECT_EQ(soldier->GetClosestGeneral(), general);
+    EXPECT_FLOAT_EQ(soldier->GetClosestGeneralDistance(), 5.0f);
+    manager->Control(0);
+    // Within the second nothing happens; on the tick he asks to stand steady.
+    Advance(900);
+    manager->Control(0);
+    soldier->SelectAnimation();
+    EXPECT_EQ(soldier->GetRequestedPosture(), INFANTRY_PS_STANDING);
+    Advance(101);
+    manager->Control(0);
+    ASSERT_TRUE(manager->GetFrameTicks().IsSecondTick());
+    soldier->SelectAnimation();
+    EXPECT_EQ(soldier->GetRequestedPosture(), INFANTRY_PS_STEADY);
+    soldier->ControlPosture();
+    EXPECT_EQ(soldier->GetCurrentAnimation(), 25);
+    EXPECT_EQ(soldier->GetPosture(), INFANTRY_PS_STEADY);
+    // The general walks off: at ease.
+    general->SetPosition({50.5f, 0.0f, 10.5f}, false);
+    soldier->EvaluateClosestGeneral();
+    soldier->SelectAnimation();
+    EXPECT_EQ(soldier->GetRequestedPosture(), INFANTRY_PS_STANDING);
+    // A general himself never stands to attention.
+    general->SetPosition({10.5f, 0.0f, 12.5f}, false);
+    general->EvaluateClosestGeneral();
+    EXPECT_EQ(general->GetClosestGeneral(), nullptr);
+    manager->GetInfantry().clear();
+    manager->GetUnits().clear();
+    manager->Reset();
+    RTSObjectManager::ReleaseInstance();
+}
+
+TEST_F(InfantryPostureTest, ADeadSoldierFallsTheWayTheShotCameAndByHisPosture) {
+    const struct {
+        const char* what;
+        int posture;
+        vector3<float> from;  // the shooter, the soldier stands at (10.5, 0, 10.5) facing +z
+        int death;
+    } cases[] = {
+        {"standing, shot from behind", INFANTRY_PS_STANDING, {10.5f, 0.0f, 0.5f}, ANI_DEAD_DUE_TO_REAR_SHOT},
+        {"standing, shot from the front", INFANTRY_PS_STANDING, {10.5f, 0.0f, 20.5f}, 95},
+        {"standing, shot from +x", INFANTRY_PS_STANDING, {20.5f, 0.0f, 10.5f}, 97},
+        {"standing, shot from -x", INFANTRY_PS_STANDING, {0.5f, 0.0f, 10.5f}, 96},
+        {"standing, shot from behind and a little to +x", INFANTRY_PS_STANDING, {11.5f, 0.0f, 0.5f}, 98},
+        {"lying, shot from behind", INFANTRY_PS_BODY_ON_GROUND, {10.5f, 0.0f, 0.5f}, ANI_DEAD_FROM_BODY_ON_GROUND},
+        {"kneeling, shot from behind", INFANTRY_PS_KNEE_ON_GROUND, {10.5f, 0.0f, 0.5f}, 103},
+    };
+    for (const auto& c : cases) {
+        C_RTSInfantryUnit* unit = Soldier(UNIT_TYPE_INFANTRY_REGULAR);
+        unit->RequestPosture(c.posture, 0);
+        unit->SetPosture(c.posture);
+        if (c.posture != INFANTRY_PS_STANDING) ASSERT_TRUE(unit->ChangeAnimation(c.posture, 0));
+        unit->GetTimeStamps().RecordHit(0, nullptr, c.from);
+        unit->SetDead(true);
+        unit->SelectAnimation();
+        EXPECT_EQ(unit->GetCurrentAnimation(), c.death) << c.what;
+    }
+}
+
+TEST_F(InfantryPostureTest, TheMoveClipFollowsTheSpeedAndKeepsASameGroupClipForASecondAndAHalf) {
+    const struct {
+        int kind;
+        float speed;
+        int clip;
+    } cases[] = {
+        {0, 0.0f, 0},  {0, 1.65f, 50}, {0, 5.0f, 51}, {0, 7.0f, 52}, {2, 0.0f, 2},
+        {2, 1.35f, 53}, {2, 4.0f, 54}, {3, 0.0f, 3},  {3, 0.8f, 55},
+    };
+    for (const auto& c : cases) {
+        C_RTSInfantryUnit* unit = Soldier(UNIT_TYPE_INFANTRY_REGULAR);  // top speed 5 m/s
+        // Long past the start of the standing wait.
+        Advance(1600);
+        unit->SetCurrentSpeed(c.speed);
+        EXPECT_EQ(unit->SelectMoveAnimation(c.kind), c.clip) << c.kind << " at " << c.speed;
+    }
+    C_RTSInfantryUnit* unit = Soldier(UNIT_TYPE_INFANTRY_REGULAR);
+    ASSERT_TRUE(unit->ChangeAnimation(ANI_MOV_RUN, 0));
+    unit->SetCurrentSpeed(1.65f);
+    Advance(1500);
+    EXPECT_EQ(unit->SelectMoveAnimation(0), ANI_MOV_RUN);
+    Advance(1);
+    EXPECT_EQ(unit->SelectMoveAnimation(0), ANI_MOV_WALK);
+}

@@ -21,8 +21,8 @@ public:
         m_log->push_back(GetId());
         if (dropNow) DropModel();
     }
-    void ControlDestroyed(std::uint32_t) override { m_log->push_back(1000 + GetId()); }
-    void ControlSpecialState(std::uint32_t) override { m_log->push_back(2000 + GetId()); }
+    void ControlDead(std::uint32_t) override { m_log->push_back(1000 + GetId()); }
+    void ControlInactive(std::uint32_t) override { m_log->push_back(2000 + GetId()); }
     bool dropNow = false;
 
 private:

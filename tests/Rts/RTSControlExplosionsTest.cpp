@@ -93,6 +93,7 @@ protected:
         records.push_back(std::make_unique<TF_RTSUnit>());
         records.back()->idnacion = army;
         records.back()->idclase = unitClass;
+        records.back()->blindaje = 100.0f;  // armour 100 %
         auto unit = std::make_unique<Unit>();
         Unit* raw = unit.get();
         EXPECT_TRUE(raw->Init(id < 0 ? static_cast<int>(units.size()) : id, -1, records.back().get(), {x, 0.0f, z}, {},

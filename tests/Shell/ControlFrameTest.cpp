@@ -25,6 +25,7 @@ public:
     CountingUnit(int unitClass) : C_RTSBaseUnit(unitClass) {}
     const char* GetClassName() const override { return "CountingUnit"; }
     void ControlExternalObjects() override { ++steps; }
+    void ControlDead(std::uint32_t) override {}
     int steps = 0;
 };
 

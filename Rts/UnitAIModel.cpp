@@ -1,0 +1,222 @@
+#include "Rts/UnitAIModel.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "Rts/BaseUnit.h"
+#include "Rts/ObjectManager.h"
+
+namespace AI {
+
+namespace {
+
+// Configuration of the battle, not scratch: the battle AI installs its models once.
+UnitAIModelFactory& AIModelFactory() {
+    static UnitAIModelFactory factory;
+    return factory;
+}
+
+}  // namespace
+
+Event::Event(std::int32_t eventType, const C_RTSBaseUnit* eventSource) : type(eventType), source(eventSource) {}
+
+bool Goal::IsMovementGoal(std::int32_t goalType) {
+    return goalType == GOTO_POS || goalType == GOTO_FORMATION_POS || goalType == TELEPORT || goalType == RETREAT ||
+           goalType == APPROACH_ENEMY || goalType == CHASE_ENEMY;
+}
+
+bool Goal::IsAttackGoal(std::int32_t goalType) {
+    return goalType == ATTACK_POS || goalType == ATTACK_UNIT || goalType == APPROACH_ENEMY || goalType == CHASE_ENEMY ||
+           goalType == LAUNCH_BULLET;
+}
+
+bool Goal::IsImmediateGoal(std::int32_t goalType) { return goalType == TELEPORT; }
+
+// ---- The model every kind shares
+
+void UnitAIModel::AddOrder(const Order& order) {
+    const bool immediate = order.type == Order::STOP || order.type == Order::TELEPORT;
+    if (!order.enqueue && !immediate) m_orders.clear();
+    if (order.pushFront)
+        m_orders.push_front(order);
+    else
+        m_orders.push_back(order);
+}
+
+bool UnitAIModel::AcceptsEvent(const Event& event) const {
+    // A dead unit hears only of its own death.
+    return !m_unit.IsDestroyed() || event.type == Event::DEATH;
+}
+
+bool UnitAIModel::PostEvent(const Event& event) {
+    if (!AcceptsEvent(event)) return false;
+    m_events.push_back(event);
+    if (event.type == m_awaitedEvent) m_awaitedEvent = Event::NONE;
+    return true;
+}
+
+void UnitAIModel::ClearGoalsAndQueues() {
+    m_goals.clear();
+    m_parallelGoals.clear();
+    m_orders.clear();
+    m_events.clear();
+    m_awaitedEvent = Event::NONE;
+}
+
+bool UnitAIModel::IsTopGoalMovement() const {
+    if (!m_goals.empty() && !m_goals.back().parallel) return Goal::IsMovementGoal(m_goals.back().type);
+    if (!m_parallelGoals.empty()) return Goal::IsMovementGoal(m_parallelGoals.back().type);
+    return false;
+}
+
+float UnitAIModel::GetWeaponEffectiveness(int weapon, const CRTSBaseObject* target) const {
+    return MECGetWeaponEffectiveness(m_unit.GetMEC().GetWeaponId(weapon), target);
+}
+
+void UnitAIModel::PushGoal(const Goal& goal) {
+    m_goals.push_back(goal);
+    m_unit.OnPushGoal(m_goals.back());
+}
+
+void UnitAIModel::PopGoal() {
+    if (m_goals.empty()) return;
+    const Goal goal = m_goals.back();
+    m_goals.pop_back();
+    m_unit.OnPopGoal(goal);
+}
+
+// ---- The basic model
+
+void BasicUnitAIModel::Update(bool busy) {
+    if (m_unit.IsDestroyed()) {
+        ClearGoalsAndQueues();
+        return;
+    }
+    while (!m_events.empty()) {
+        const Event event = m_events.front();
+        m_events.pop_front();
+        HandleEvent(event);
+    }
+    FinishDoneGoals();
+    if (busy) return;
+    if (!m_orders.empty()) {
+        const Order order = m_orders.front();
+        m_orders.pop_front();
+        TakeOrder(order);
+        return;
+    }
+    if (m_goals.empty() && IsAutonomous()) EngageNearestEnemy();
+}
+
+void BasicUnitAIModel::TakeOrder(const Order& order) {
+    switch (order.type) {
+        case Order::GOTO_POS:
+        case Order::GOTO_FORMATION_POS: {
+            while (!m_goals.empty()) PopGoal();
+            Goal goal(Goal::GOTO_POS);
+            goal.pos3D = order.pos3D;
+            goal.fromOrder = true;
+            PushGoal(goal);
+            if (!m_unit.GoToPos(order.pos3D)) PopGoal();
+            break;
+        }
+        case Order::TELEPORT:
+            while (!m_goals.empty()) PopGoal();
+            m_unit.StopMovement();
+            m_unit.SetPosition(order.pos3D, true);
+            m_unit.StopMovement();
+            break;
+        case Order::ATTACK_UNIT: {
+            if (!order.object.Get()) break;
+            while (!m_goals.empty()) PopGoal();
+            Goal goal(Goal::ATTACK_UNIT);
+            goal.object = order.object;
+            goal.number = order.number;
+            goal.fromOrder = true;
+            PushGoal(goal);
+            m_unit.AttackUnit(m_goals.back());
+            break;
+        }
+        case Order::ATTACK_POS: {
+            while (!m_goals.empty()) PopGoal();
+            Goal goal(Goal::ATTACK_POS);
+            goal.pos3D = order.pos3D;
+            goal.number = order.number;
+            goal.fromOrder = true;
+            PushGoal(goal);
+            m_unit.AttackPos(m_goals.back());
+            break;
+        }
+        case Order::STOP:
+            while (!m_goals.empty()) PopGoal();
+            m_unit.StopMovement();
+            break;
+        default:
+            break;
+    }
+}
+
+void BasicUnitAIModel::HandleEvent(const Event& event) {
+    switch (event.type) {
+        case Event::ENEMY_DEATH:
+        case Event::ENEMY_CANT_BE_TARGET:
+        case Event::ENEMY_OUT_OF_RANGE:
+            // The attack ends; the unit looks for the next enemy when idle.
+            if (!m_goals.empty() && Goal::IsAttackGoal(m_goals.back().type) && !m_goals.back().fromOrder) PopGoal();
+            else if (!m_goals.empty() && m_goals.back().type == Goal::ATTACK_UNIT && !m_goals.back().object.Get()) PopGoal();
+            break;
+        case Event::RETREAT: {
+            while (!m_goals.empty()) PopGoal();
+            Goal goal(Goal::RETREAT);
+            goal.pos3D = event.pos3D;
+            PushGoal(goal);
+            if (!m_unit.GoToPos(event.pos3D)) PopGoal();
+            break;
+        }
+        case Event::NO_PATH:
+            if (!m_goals.empty() && Goal::IsMovementGoal(m_goals.back().type)) PopGoal();
+            break;
+        case Event::DEATH:
+            ClearGoalsAndQueues();
+            break;
+        default:
+            break;
+    }
+}
+
+void BasicUnitAIModel::FinishDoneGoals() {
+    if (m_goals.empty()) return;
+    const Goal& top = m_goals.back();
+    // A walk ends when the unit stops; an attack when its target is gone.
+    if (Goal::IsMovementGoal(top.type) && !m_unit.IsMoving()) {
+        PopGoal();
+    } else if (top.type == Goal::ATTACK_UNIT && !top.object.GetUnit()) {
+        PopGoal();
+    } else if (top.type == Goal::ATTACK_UNIT) {
+        const C_RTSBaseUnit* target = top.object.GetUnit();
+        if (target && target->IsDestroyed()) PopGoal();
+    }
+}
+
+void BasicUnitAIModel::EngageNearestEnemy() {
+    const auto* nearest = m_unit.GetMEC().GetNearestEnemyInRange();
+    if (!nearest) return;
+    CRTSBaseObject* enemy = nearest->enemy.Get();
+    if (!enemy) return;
+    Goal goal(Goal::ATTACK_UNIT);
+    goal.object = RTSObjectHandle(enemy);
+    goal.number = 0.0f;
+    PushGoal(goal);
+    m_unit.AttackUnit(m_goals.back());
+}
+
+void SetUnitAIModelFactory(UnitAIModelFactory factory) { AIModelFactory() = std::move(factory); }
+
+std::unique_ptr<UnitAIModel> CreateUnitAIModel(C_RTSBaseUnit& unit) {
+    if (AIModelFactory()) {
+        if (std::unique_ptr<UnitAIModel> model = AIModelFactory()(unit)) return model;
+    }
+    return std::make_unique<BasicUnitAIModel>(unit);
+}
+
+}  // namespace AI
