@@ -107,12 +107,7 @@ bool C_RTSBaseUnit::Init(int id, int model, TF_RTSUnit* record, const vector3<fl
     m_velocity = {};
     m_timeStamps.Clear();
 
-    // Each unit draws its own numbers: the battle's seed and the unit's id.
-    const std::uint32_t seed = RTSObjectManager::IsCreated() ? RTSObjectManager::GetInstancePtr()->GetBattleSeed() : 0u;
-    m_randomizer.SetState(seed, static_cast<std::uint32_t>(id) * 2654435761u, 0x9E3779B9u);
-    m_randomizer.Mix();
-    RollReloadFactor();
-    m_nextMoraleUpdate = Now() + m_randomizer.GetRandomInt(0, kMoraleInterval);
+    StartRandomStream();
 
     m_position = position;
     PlaceModel();
@@ -155,6 +150,17 @@ void C_RTSBaseUnit::SetId(std::int32_t id) {
     CRTSBaseObject::SetId(id);
     m_generation = RTSObjectManager::IsCreated() ? RTSObjectManager::GetInstancePtr()->NextUnitGeneration() : m_generation + 1;
     if (onMap) UpdateCells(false);
+    if (m_record) StartRandomStream();
+}
+
+// Each unit draws its own numbers from the battle's seed and its id, whatever the order units are
+// made or stepped in; the first draws spread the reload factor and the first morale update.
+void C_RTSBaseUnit::StartRandomStream() {
+    const std::uint32_t seed = RTSObjectManager::IsCreated() ? RTSObjectManager::GetInstancePtr()->GetBattleSeed() : 0u;
+    m_randomizer.SetState(seed, static_cast<std::uint32_t>(GetId()) * 2654435761u, 0x9E3779B9u);
+    m_randomizer.Mix();
+    RollReloadFactor();
+    m_nextMoraleUpdate = Now() + m_randomizer.GetRandomInt(0, kMoraleInterval);
 }
 
 void C_RTSBaseUnit::SetAIModel(std::unique_ptr<AI::UnitAIModel> model) { m_aiModel = std::move(model); }
@@ -175,6 +181,8 @@ void C_RTSBaseUnit::Control(std::uint32_t elapsedMs) {
     else
         m_mec.ClearEnemiesInRange();
     StepWalk(elapsedMs);
+    // Ground units' morale follows the fighting around them.
+    if (IsTerrainUnit()) UpdateMorale(Now(), elapsedMs);
     UpdateAI(false);
 }
 

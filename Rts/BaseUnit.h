@@ -408,6 +408,7 @@ protected:
     void StepWalk(std::uint32_t elapsedMs);
     // Fuel burnt by movement this frame.
     void ConsumeFuel(std::uint32_t elapsedMs);
+    void StartRandomStream();
     // The neighbours' morale sample of the morale update.
     float SampleNeighbourMorale();
 

@@ -65,14 +65,17 @@ void RTSBaseCompoundGroup::Refresh() {
 
 bool RTSBaseCompoundGroup::GiveOrder(const AI::Order& order) {
     if (m_changed) Refresh();
-    if (order.kind == AI::ORDER_MOVE || order.kind == AI::ORDER_ATTACK_MOVE) {
+    if (order.type == AI::Order::GOTO_POS) {
         std::vector<vector3<float>> slots;
         const std::vector<int> units = GetReachableUnits();
-        BuildFormationSlots(static_cast<int>(units.size()), order.point, order.direction, kFormationSpacing, &slots);
+        // The group faces the way it goes.
+        vector3<float> facing = order.pos3D - GetCentre();
+        facing.y = 0.0f;
+        BuildFormationSlots(static_cast<int>(units.size()), order.pos3D, facing, kFormationSpacing, &slots);
         bool taken = false;
         for (std::size_t i = 0; i < units.size(); ++i) {
             AI::Order own = order;
-            own.point = slots[i];
+            own.pos3D = slots[i];
             taken = SetUnitOrder(GroupUnit(units[i]), own) || taken;
         }
         return taken;
@@ -184,10 +187,8 @@ void RTSBaseCompoundGroup::MoveInFormation(const T_FormationPreview* preview, co
     else
         BuildFormationSlots(static_cast<int>(units.size()), point, direction, kFormationSpacing, &slots);
     for (std::size_t i = 0; i < units.size(); ++i) {
-        AI::Order order;
-        order.kind = AI::ORDER_MOVE;
-        order.point = slots[i];
-        order.direction = direction;
+        AI::Order order(AI::Order::GOTO_POS);
+        order.pos3D = slots[i];
         SetUnitOrder(GroupUnit(units[i]), order);
     }
 }

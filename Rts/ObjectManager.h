@@ -218,6 +218,7 @@ public:
     std::uint32_t NextUnitGeneration() { return ++m_unitGeneration; }
     // The length of the frame being run (ms).
     std::uint32_t GetFrameMs() const { return m_frameMs; }
+    void SetFrameMs(std::uint32_t ms) { m_frameMs = ms; }
 
     // ---- Masters
     T_BuildingMaster* NewBuildingMasterRecord(int model);

@@ -9,17 +9,8 @@
 
 bool SetUnitOrder(C_RTSBaseUnit* unit, const AI::Order& order) {
     if (!unit || unit->IsDestroyed() || unit->GetState() == UNIT_STATE_CARRIED) return false;
-    switch (order.kind) {
-        case AI::ORDER_MOVE:
-        case AI::ORDER_ATTACK_MOVE:
-            unit->MoveTo(order.point);
-            return true;
-        case AI::ORDER_STOP:
-            unit->Stop();
-            return true;
-        default:
-            return false;
-    }
+    unit->SetOrder(order);
+    return true;
 }
 
 void BuildFormationSlots(int count, const vector3<float>& point, const vector3<float>& direction, float spacing,
@@ -58,10 +49,7 @@ bool GiveArmyMoveOrder(int armyId, const vector3<float>& point) {
         if (unit->GetUnitClass() == UNIT_CLASS_INFANTRY || unit->GetUnitClass() == UNIT_CLASS_VEHICLE) group.AddUnit(id);
     }
     if (group.GetCount() == 0) return false;
-    AI::Order order;
-    order.kind = AI::ORDER_MOVE;
-    order.point = point;
-    order.direction = point - group.GetCentre();
-    order.direction.y = 0.0f;
+    AI::Order order(AI::Order::GOTO_POS);
+    order.pos3D = point;
     return group.GiveOrder(order);
 }

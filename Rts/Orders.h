@@ -7,35 +7,12 @@
 #include <vector>
 
 #include "Comun/Vector.h"
+#include "Rts/UnitAIModel.h"
 
 class C_RTSBaseUnit;
 
-namespace AI {
 
-enum : int {
-    ORDER_NONE = 0,
-    ORDER_MOVE = 1,
-    ORDER_STOP = 2,
-    // Move, engaging on the way: the units' weapons decide that; for now it moves.
-    ORDER_ATTACK_MOVE = 3,
-};
-
-struct Order {
-    int kind = ORDER_NONE;
-    vector3<float> point{};
-    // The facing at the end of a move; (0, 0, 1) when none is chosen.
-    vector3<float> direction{0.0f, 0.0f, 1.0f};
-    int targetUnit = -1;
-    // The order's target word, shared by aircraft flying one mission.
-    std::uint32_t targetWord = 0;
-    // A receiver's place in a shared mission; -1 when alone.
-    int sequence = -1;
-};
-
-}  // namespace AI
-
-// Hands the order to the unit: false for a null, destroyed or carried unit, or an order the unit
-// does not understand.
+// Hands the order to the unit (its SetOrder): false for a null, destroyed or carried unit.
 bool SetUnitOrder(C_RTSBaseUnit* unit, const AI::Order& order);
 
 // The ground slots of count units placed around point facing direction: rows across the

@@ -251,11 +251,9 @@ bool RTSObjectManager::GiveOrderToArmyUnitsOfType(const AI::Order* order, int un
         if (!aircraft || aircraft->GetArmyId() != army->GetId() || aircraft->GetUnitType() != unitType ||
             aircraft->IsDestroyed() || aircraft->IsMoving())
             continue;
+        // Each aircraft of a shared mission knows its place in it.
         AI::Order own = *order;
-        if (unitType != 27) {
-            own.sequence = sequence++;
-            own.targetWord = order->targetWord;
-        }
+        if (unitType != 27) own.number = static_cast<float>(sequence++);
         taken = SetUnitOrder(aircraft, own) || taken;
         // One fighter takes a fighter's order.
         if (unitType == 27) break;
