@@ -79,7 +79,7 @@ public:
               CDynamicObject* master) override;
     // Each passenger rides along and shares the damage of the frame; a wreck throws them out.
     void Control(std::uint32_t elapsedMs) override;
-    void ControlDestroyed(std::uint32_t elapsedMs) override;
+    void ControlDead(std::uint32_t elapsedMs) override;
     CRTSTransportSeats& GetSeats() { return m_seats; }
     const CRTSTransportSeats& GetSeats() const { return m_seats; }
 

@@ -41,7 +41,7 @@ int EventNumber(E_TransportEvent event) {
 }  // namespace
 
 std::uint32_t InfantryActionFrameMs() {
-    return RTSObjectManager::IsCreated() ? RTSObjectManager::GetInstancePtr()->GetFrameStep() : 0;
+    return RTSObjectManager::IsCreated() ? RTSObjectManager::GetInstancePtr()->GetFrameMs() : 0;
 }
 
 void PostInfantryActionEvent(C_RTSBaseUnit& unit, int type, CRTSBaseObject* object, const vector3<float>& position) {

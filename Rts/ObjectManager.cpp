@@ -148,7 +148,6 @@ void RTSObjectManager::Control(std::uint32_t elapsedMs) {
     m_frameMs = elapsedMs;
     // The battle clock the units read, and the frame the path tickets wait for.
     m_battleTime += elapsedMs;
-    m_frameStep = elapsedMs;
     RTSPathFinder::Get()->NextFrame();
     m_frameTicks.Step(static_cast<std::uint32_t>(GetContextTime(TIME_CONTEXT_BATTLE)));
     m_deferred.clear();

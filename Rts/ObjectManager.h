@@ -205,8 +205,6 @@ public:
     // The battle time the aircraft store, in milliseconds.
     void SetBattleTime(std::uint32_t ms) { m_battleTime = ms; }
     std::uint32_t GetBattleTime() const { return m_battleTime; }
-    // The battle milliseconds of the frame being run.
-    std::uint32_t GetFrameStep() const { return m_frameStep; }
     // The 100 ms and one-second ticks of the battle clock, stepped at the start of Control.
     const CRTSFrameTicks& GetFrameTicks() const { return m_frameTicks; }
     CRTSFrameTicks& GetFrameTicks() { return m_frameTicks; }
@@ -407,7 +405,6 @@ private:
     int m_expectedUnits = 0;
     bool m_restoring = false;
     std::uint32_t m_battleTime = 0;
-    std::uint32_t m_frameStep = 0;
     CRTSFrameTicks m_frameTicks;
     std::uint32_t m_battleSeed = 0;
     std::uint32_t m_unitGeneration = 0;

@@ -86,8 +86,8 @@ void C_RTSTransportVehicleUnit::Control(std::uint32_t elapsedMs) {
     ControlPassengers(fraction, false);
 }
 
-void C_RTSTransportVehicleUnit::ControlDestroyed(std::uint32_t elapsedMs) {
-    C_RTSVehicleUnit::ControlDestroyed(elapsedMs);
+void C_RTSTransportVehicleUnit::ControlDead(std::uint32_t elapsedMs) {
+    C_RTSVehicleUnit::ControlDead(elapsedMs);
     if (m_seats.GetPassengerCount() > 0) ControlPassengers(0.0f, true);
 }
 
