@@ -8,6 +8,7 @@
 #include "Rts/InfantryPhysic.h"
 #include "Rts/Mapa.h"
 #include "Rts/ObjectManager.h"
+#include "Rts/UnitAIModel.h"
 
 namespace {
 
@@ -45,8 +46,10 @@ std::uint32_t InfantryActionFrameMs() {
 }
 
 void PostInfantryActionEvent(C_RTSBaseUnit& unit, int type, CRTSBaseObject* object, const vector3<float>& position) {
-    // The unit base gains its AI model later: until then the events have nobody to hear them.
-    (void)unit, (void)type, (void)object, (void)position;
+    AI::Event event(type, &unit);
+    event.object = object;
+    event.pos3D = position;
+    unit.PostEvent(event);
 }
 
 // ---- Access

@@ -4,11 +4,13 @@
 #include <cmath>
 #include <numbers>
 
+#include "Comun/FixedDataManager.h"
 #include "Engine/Scene/DynamicObject.h"
 #include "Rts/InfantryActionLinks.h"
 #include "Rts/InfantryCover.h"
 #include "Rts/InfantryUnit.h"
 #include "Rts/ObjectManager.h"
+#include "Rts/UnitAIModel.h"
 #include "Rts/UnitStatus.h"
 
 namespace {
@@ -40,7 +42,24 @@ bool C_RTSInfantryUnit::ExistsCoverPoint(CRTSBaseObject* threat) {
     vector3<float> at;
     threat->GetPosition(&at.x, &at.y, &at.z);
     vector3<float> cover;
-    return FindCoverPoint(GetPositionVector(), at, GetInfantryTransportConstants().maxDistanceToCoverObject, &cover);
+    if (!FindCoverPoint(GetPositionVector(), at, GetInfantryTransportConstants().maxDistanceToCoverObject, &cover))
+        return false;
+    if (AI::UnitAIModel* model = GetAIModel()) model->coverPoint = cover;
+    return true;
+}
+
+void C_RTSInfantryUnit::TakeCover() {
+    const AI::UnitAIModel* model = GetAIModel();
+    const AI::Goal* goal = model ? model->GetTopGoal() : nullptr;
+    const bool started = goal && StartMoveTo({static_cast<std::int32_t>(goal->pos3D.x), static_cast<std::int32_t>(goal->pos3D.z)},
+                                             30, kNoNumber);
+    if (!started) PostInfantryActionEvent(*this, 1, nullptr, GetPositionVector());
+}
+
+void C_RTSInfantryUnit::ChangePosStatus() {
+    const AI::UnitAIModel* model = GetAIModel();
+    const AI::Goal* goal = model ? model->GetTopGoal() : nullptr;
+    if (goal && std::isfinite(goal->number)) SetPosStatus(static_cast<int>(goal->number), 0);
 }
 
 void C_RTSInfantryUnit::WaitToAttack() {
@@ -51,13 +70,20 @@ void C_RTSInfantryUnit::WaitToAttack() {
 void C_RTSInfantryUnit::TurnBack() { RotateY(std::numbers::pi_v<float>, 0); }
 
 void C_RTSInfantryUnit::GetOnTransport() {
-    // Boarding starts from the interaction with the goal's vehicle; without one it cannot start.
-    if (!RTSCasts::GetTransportVehicleUnit(InfantryActionVehicle(*this)))
+    const AI::UnitAIModel* model = GetAIModel();
+    const AI::Goal* goal = model ? model->GetTopGoal() : nullptr;
+    C_RTSTransportVehicleUnit* truck = goal ? RTSCasts::GetTransportVehicleUnit(goal->object.Get()) : nullptr;
+    float reach = GetInfantryTransportConstants().maxDistGetOnTransport;
+    if (truck && truck->GetRecord()) reach += truck->GetRecord()->dimz * 0.5f;
+    if (!truck || !StartInteraction(6, truck, reach, reach))
         PostInfantryActionEvent(*this, infantryevents::kFinishedInteraction, nullptr, GetPositionVector());
 }
 
 void C_RTSInfantryUnit::GetOffTransport() {
-    if (!RTSCasts::GetTransportVehicleUnit(InfantryActionVehicle(*this)))
+    const AI::UnitAIModel* model = GetAIModel();
+    const AI::Goal* goal = model ? model->GetTopGoal() : nullptr;
+    C_RTSTransportVehicleUnit* truck = goal ? RTSCasts::GetTransportVehicleUnit(goal->object.Get()) : nullptr;
+    if (!truck || !StartInteraction(7, truck, 0.0f, 0.0f))
         PostInfantryActionEvent(*this, infantryevents::kFinishedInteraction, nullptr, GetPositionVector());
 }
 

@@ -6,9 +6,7 @@
 void C_RTSInfantryUnit::StartApproachInteraction() {}
 void C_RTSInfantryUnit::ApproachInteraction() {}
 void C_RTSInfantryUnit::AvoidBullet() {}
-void C_RTSInfantryUnit::TakeCover() {}
 void C_RTSInfantryUnit::LaunchBullet() {}
-void C_RTSInfantryUnit::ChangePosStatus() {}
 void C_RTSInfantryUnit::ControlWaitToAttack() {}
 
 // fire:

@@ -9,9 +9,11 @@
 #include "Platform/Win32/Win32.h"
 #include "Rts/BattleUnits.h"
 #include "Rts/InfantryAnimations.h"
+#include "Rts/InfantryActionLinks.h"
 #include "Rts/Mapa.h"
 #include "Rts/ObjectManager.h"
 #include "Rts/ScenarioObjects.h"
+#include "Rts/UnitAIModel.h"
 #include "Services/GameTimer.h"
 
 namespace {
@@ -97,6 +99,16 @@ TEST_F(InfantryInBuildingTest, HeWalksInHidesInsideAndComesOutAgain) {
     EXPECT_TRUE(soldier.IsOnMap());
     EXPECT_EQ(house.GetOccupantCount(), 0);
     EXPECT_LT(soldier.GetPositionVector().z, 9.6f);
+}
+
+TEST_F(InfantryInBuildingTest, HisAIHearsTheBuildingsEvents) {
+    ASSERT_NE(soldier.GetAIModel(), nullptr);
+    PostInfantryActionEvent(soldier, infantryevents::kInsideBuilding, &house, {1.0f, 2.0f, 3.0f});
+    ASSERT_FALSE(soldier.GetAIModel()->GetEvents().empty());
+    const AI::Event& e = soldier.GetAIModel()->GetEvents().back();
+    EXPECT_EQ(e.type, 39);
+    EXPECT_TRUE(e.object.Refers(&house));
+    EXPECT_FLOAT_EQ(e.pos3D.z, 3.0f);
 }
 
 TEST_F(InfantryInBuildingTest, HisDeathGivesHisPlaceBack) {
