@@ -56,6 +56,27 @@ void C_RTSInfantryUnit::TakeCover() {
     if (!started) PostInfantryActionEvent(*this, 1, nullptr, GetPositionVector());
 }
 
+void C_RTSInfantryUnit::AvoidBullet() {
+    const AI::UnitAIModel* model = GetAIModel();
+    const AI::Goal* goal = model ? model->GetTopGoal() : nullptr;
+    CRTSBaseObject* threat = goal ? goal->object.Get() : nullptr;
+    // One time in three, and only for a standing rifleman.
+    const bool able = RandomInt(0, 2) == 0 && threat && GetWeaponCount() > 0 && GetPosture() == INFANTRY_PS_STANDING &&
+                      !IsMachinegunner() && !IsAntitank() && !IsMortarUnit();
+    bool moved = false;
+    if (able) {
+        T_AvoidBulletThreat side;
+        threat->GetPosition(&side.position.x, &side.position.y, &side.position.z);
+        side.goalPosition = goal->pos3D;
+        side.vehicle = RTSCasts::GetVehicleUnit(threat) != nullptr;
+        vector3<float> first, second;
+        if (ChooseAvoidBulletSteps(GetPositionVector(), side, GetInfantryTransportConstants().distanceToAvoidBullet, &first,
+                                   &second))
+            moved = MoveToPoint(first, 0.0f, 30, kNoNumber) || MoveToPoint(second, 0.0f, 30, kNoNumber);
+    }
+    if (!moved) PostInfantryActionEvent(*this, 1, nullptr, GetPositionVector());
+}
+
 void C_RTSInfantryUnit::ChangePosStatus() {
     const AI::UnitAIModel* model = GetAIModel();
     const AI::Goal* goal = model ? model->GetTopGoal() : nullptr;

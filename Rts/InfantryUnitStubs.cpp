@@ -5,7 +5,6 @@
 // buildings:
 void C_RTSInfantryUnit::StartApproachInteraction() {}
 void C_RTSInfantryUnit::ApproachInteraction() {}
-void C_RTSInfantryUnit::AvoidBullet() {}
 void C_RTSInfantryUnit::LaunchBullet() {}
 void C_RTSInfantryUnit::ControlWaitToAttack() {}
 
