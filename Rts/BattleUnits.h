@@ -7,6 +7,7 @@
 #include "Rts/BaseUnit.h"
 #include "Rts/InfantryUnit.h"
 #include "Rts/TerrainUnit.h"
+#include "Rts/TransportSeats.h"
 
 class C_RTSVehicleUnit : public C_RTSTerrainUnit {
 public:
@@ -65,10 +66,28 @@ ZR_RTS_UNIT_KIND(C_RTSMortarUnit, C_RTSInfantryUnit)
 ZR_RTS_UNIT_KIND(C_RTSTruckDriverUnit, C_RTSInfantryUnit)
 ZR_RTS_UNIT_KIND(C_RTSStaticVehicleUnit, C_RTSVehicleUnit)
 ZR_RTS_UNIT_KIND(C_RTSReconVehicleUnit, C_RTSVehicleUnit)
-ZR_RTS_UNIT_KIND(C_RTSTransportVehicleUnit, C_RTSVehicleUnit)
 ZR_RTS_UNIT_KIND(C_RTSSupplyVehicleUnit, C_RTSVehicleUnit)
 ZR_RTS_UNIT_KIND(C_RTSGunnedVehicleUnit, C_RTSVehicleUnit)
 #undef ZR_RTS_UNIT_KIND
+
+// A truck: soldiers ride on its seats (TransportSeats.cpp), ten when its model names none.
+class C_RTSTransportVehicleUnit : public C_RTSVehicleUnit {
+public:
+    static constexpr int kSeatsWithoutModel = 10;
+    const char* GetClassName() const override { return "C_RTSTransportVehicleUnit"; }
+    bool Init(int id, int model, TF_RTSUnit* record, const vector3<float>& position, const T_UnitInitValues& values,
+              CDynamicObject* master) override;
+    // Each passenger rides along and shares the damage of the frame; a wreck throws them out.
+    void Control(std::uint32_t elapsedMs) override;
+    void ControlDead(std::uint32_t elapsedMs) override;
+    CRTSTransportSeats& GetSeats() { return m_seats; }
+    const CRTSTransportSeats& GetSeats() const { return m_seats; }
+
+private:
+    void ControlPassengers(float damageFraction, bool destroyed);
+    CRTSTransportSeats m_seats;
+    float m_lastLife = -1.0f;
+};
 
 // A gun's crew member; crew state 3 is serving the gun.
 class C_RTSGunnerUnit : public C_RTSInfantryUnit {

@@ -3,41 +3,8 @@
 #include "Rts/InfantryUnit.h"
 
 // buildings:
-bool C_RTSInfantryUnit::EnterBuilding() { return false; }
-bool C_RTSInfantryUnit::ExitBuilding() { return false; }
-bool C_RTSInfantryUnit::StartEnterBuilding(C_RTSBuilding*) { return false; }
-bool C_RTSInfantryUnit::EnterBuildingDirect(C_RTSBuilding*) { return false; }
-bool C_RTSInfantryUnit::StartExitBuilding() { return false; }
-void C_RTSInfantryUnit::ControlEnterBuilding() {}
-void C_RTSInfantryUnit::ControlExitBuilding() {}
-void C_RTSInfantryUnit::ControlBuilding() {}
-void C_RTSInfantryUnit::ControlActions() {}
-void C_RTSInfantryUnit::ControlWindowChange() {}
-void C_RTSInfantryUnit::SetWindowsOrder(int order) { windowOrder = order; }
-void C_RTSInfantryUnit::MoveToWindow(int slot) { buildingSlot = slot; }
-void C_RTSInfantryUnit::PlaceAtWindow() {}
-void C_RTSInfantryUnit::ClearBuilding() { ResetBuildingFields(); }
-bool C_RTSInfantryUnit::IsInWindowArc(const vector3<float>&) const { return true; }
-void C_RTSInfantryUnit::ChooseBuildingDeath() { ChangeAnimation(99, 0, 25.0f); }
-void C_RTSInfantryUnit::ControlWindowFall() {}
-bool C_RTSInfantryUnit::ExistsCoverPoint(CRTSBaseObject*) { return false; }
 void C_RTSInfantryUnit::StartApproachInteraction() {}
 void C_RTSInfantryUnit::ApproachInteraction() {}
-void C_RTSInfantryUnit::AvoidBullet() {}
-void C_RTSInfantryUnit::WaitToAttack() {}
-void C_RTSInfantryUnit::TurnBack() {}
-void C_RTSInfantryUnit::TakeCover() {}
 void C_RTSInfantryUnit::LaunchBullet() {}
-void C_RTSInfantryUnit::ChangePosStatus() {}
-void C_RTSInfantryUnit::GetOnTransport() {}
-void C_RTSInfantryUnit::GetOffTransport() {}
-void C_RTSInfantryUnit::ControlGetOnTransport() {}
-void C_RTSInfantryUnit::ControlGetOffTransport() {}
-bool C_RTSInfantryUnit::GetOffStep() { return true; }
-bool C_RTSInfantryUnit::SitAboard() { return true; }
-void C_RTSInfantryUnit::ControlAboard(float, bool) {}
-vector3<float> C_RTSInfantryUnit::ChooseDropPoint() { return GetPositionVector(); }
 void C_RTSInfantryUnit::ControlWaitToAttack() {}
-void C_RTSInfantryUnit::ResetOpacity() {}
-void C_RTSInfantryUnit::StopMoving() {}
 

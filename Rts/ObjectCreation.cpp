@@ -225,6 +225,7 @@ int RTSObjectManager::NewScenarioObject(const T_NewScenarioObjectInfo& info) {
     switch (object->GetScenarioType()) {
         case SCO_TYPE_BUILDING: {
             const int id = append(m_buildings);
+            static_cast<C_RTSBuilding*>(object)->BuildOpenings();
             // Every chimney of the model may smoke.
             if (CDynamicObject* model = object->GetModel()) {
                 char name[16];

@@ -12,6 +12,7 @@
 #include "Engine/Scene/DynamicObject.h"
 #include "Engine/Scene/SceneManager.h"
 #include "Platform/Win32/Win32.h"
+#include "Rts/InfantryActionConstants.h"
 #include "Rts/InfantryPhysic.h"
 #include "Rts/Mapa.h"
 #include "Rts/PathFinder.h"
@@ -89,6 +90,7 @@ bool RTSObjectManager::LoadTables(bool battle) {
     bool ok = true;
     m_constants.Reset();
     if (!m_constants.Load()) ok = false;
+    CheckInfantryActionConstants(m_constants);
     if (!m_lodLoader.Load()) ok = false;
     if (!m_buildingLoader.Load()) ok = false;
     if (!m_elementLoader.Load()) ok = false;

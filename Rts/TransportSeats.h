@@ -1,0 +1,35 @@
+// The seats of a transport vehicle and who sits on them, by unit id so that a deleted soldier never
+// dangles. Light enough for the unit kinds' header.
+#pragma once
+
+#include <vector>
+
+class CDynamicObject;
+
+// The seats of a transport: 0 driver, 1 co-driver, 2.. passengers; each holds a unit id or -1.
+class CRTSTransportSeats {
+public:
+    static constexpr int kFirstPassengerSeat = 2;
+    static constexpr int kMaxPassengers = 15;
+    // The model's seat dummies ("Driver00", "Co-Driver00", "Passenger%02d").
+    static constexpr const char* kDriverSeat = "Driver00";
+    static constexpr const char* kCoDriverSeat = "Co-Driver00";
+    static constexpr const char* kPassengerSeat = "Passenger%02d";
+
+    // Passenger seats from the model's passenger dummies.
+    void MeasureSeats(CDynamicObject* model);
+    void SetCapacity(int passengers);
+    int GetCapacity() const { return static_cast<int>(m_seats.size()) - kFirstPassengerSeat; }
+    int GetPassengerCount() const;
+    bool IsFull() const { return GetPassengerCount() >= GetCapacity(); }
+    // The seat given, -1 when full; a unit already seated keeps his seat.
+    int AddPassenger(int unitId);
+    bool RemovePassenger(int unitId);
+    int GetSeatOf(int unitId) const;
+    int GetPassenger(int seat) const;
+    // The seat's dummy in the model, null when the model has none.
+    static CDynamicObject* FindSeatDummy(CDynamicObject* model, int seat);
+
+private:
+    std::vector<int> m_seats = std::vector<int>(kFirstPassengerSeat, -1);
+};
