@@ -9,6 +9,7 @@
 #include "Rts/Mapa.h"
 #include "Rts/ModelMasters.h"
 #include "Rts/ObjectManager.h"
+#include "Rts/UnitConstants.h"
 #include "Services/Log.h"
 
 namespace {
@@ -44,6 +45,7 @@ CRTSConstantsLoader::CRTSConstantsLoader() { Reset(); }
 void CRTSConstantsLoader::Reset() {
     m_values.clear();
     for (const auto& d : kConstantDefaults) m_values[d.name] = d.value;
+    for (const T_UnitConstantDefault& d : GetUnitConstantDefaults()) m_values.emplace(d.name, d.value);
 }
 
 bool CRTSConstantsLoader::Load(const char* file) { return XmlParseFile(file, 0); }

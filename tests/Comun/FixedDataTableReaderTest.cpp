@@ -162,6 +162,24 @@ TEST_F(FixedDataTableReaderTest, MalformedUnitRowsAreSkippedWithALogLine) {
     EXPECT_EQ(manager->GetUnitData(20)->idtipo, 12);
 }
 
+// A weapon id in range that names no weapon record is no weapon: the row is kept, the slot holds
+// -1 so that the weapons after it keep their places, and the log says so.
+TEST_F(FixedDataTableReaderTest, AWeaponWithoutARecordIsNoWeaponAndLogged) {
+    CFixedDataManager* manager = Load(
+        "  <unit_fixed_data idunit=\"30\" idclase=\"0\" idtipo=\"0\" narmas=\"3\" idarma00=\"50\" idarma01=\"0\""
+        " idarma02=\"8\"/>\n");
+    const TF_RTSUnit* unit = manager->GetUnitData(30);
+    ASSERT_NE(unit, nullptr);
+    EXPECT_EQ(unit->narmas, 3);
+    EXPECT_EQ(unit->idarma, (std::vector<std::int32_t>{-1, 0, -1}));
+    EXPECT_EQ(manager->GetWeaponData(unit->idarma[0]), nullptr);
+    const std::string log = LogText();
+    EXPECT_NE(log.find("Unit 30: weapon 50 has no record: no weapon in slot 0"), std::string::npos) << log;
+    EXPECT_NE(log.find("Unit 30: weapon 8 has no record: no weapon in slot 2"), std::string::npos) << log;
+    // Only the rifle's fire counts: 1 x (1 + 12 / 10 + 3) rounds to 5.
+    EXPECT_EQ(unit->potencial, 5);
+}
+
 TEST(FixedDataTableReaderFormula, PotentialAndPriceGrowWithArmourFireWeaponsAndClass) {
     CFixedDataManager* weapons = CFixedDataManager::GetInstancePtr();
     weapons->CreateWeaponData(0)->potenciadisparo = 10.0f;

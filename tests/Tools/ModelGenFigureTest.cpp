@@ -53,8 +53,17 @@ struct Clip {
 };
 const Clip kSoldierClips[] = {
     {"RTS/Ani/ani00000.E3D", "ani.dat", 48},  // idle
-    {"RTS/Ani/ani00001.E3D", "ani.dat", 24},  // walk
-    {"RTS/Ani/ani00002.E3D", "ani.dat", 30},  // fall
+    {"RTS/Ani/ani00050.E3D", "ani.dat", 24},  // walk
+    {"RTS/Ani/ani00095.E3D", "ani.dat", 36},  // shot from the front: falls on his back
+    {"RTS/Ani/ani00051.E3D", "ani.dat", 18},  // run
+    {"RTS/Ani/ani00055.E3D", "ani.dat", 40},  // crawl
+    {"RTS/Ani/ani00027.E3D", "ani.dat", 20},  // stand to kneel
+    {"RTS/Ani/ani00068.E3D", "ani.dat", 40},  // rifle shot and bolt
+    {"RTS/Ani/ani00071.E3D", "ani.dat", 30},  // grenade throw
+    {"RTS/Ani/ani00113.E3D", "ani.dat", 80},  // out of a window
+    {"RTS/Ani/ani00150.E3D", "ani.dat", 30},  // fence jump
+    {"RTS/Ani/ani00010.E3D", "ani.dat", 90},  // a fidget
+    {"RTS/Ani/ani05068.E3D", "ani.dat", 50},  // machine-gun burst
 };
 const Clip kFlagClips[] = {
     {"MAN/Ani/aniflag00.E3D", "flagani.dat", 40},
