@@ -193,6 +193,12 @@ void BuildDataFileNameMaps() {
     working.CloseIfOpen();
 }
 
+bool LoadInfantryAnimationData() {
+    const bool loaded = CZRInfantry::GetInstancePtr()->Load();
+    LoadStartupAnimations(BattleAnimationIdsInUse());
+    return loaded;
+}
+
 std::vector<int> BattleAnimationIdsInUse() {
     std::vector<int> ids;
     for (int id = 0; id < ANI_ID_COUNT; ++id)
@@ -380,10 +386,7 @@ bool CommonGlobalInit() {
         if (!fixedData->LoadTables())
             ZR_LOG(LOG_LEVEL_WARNING, "CommonGlobalInit", "The battle unit or weapon table could not be read");
     }
-    // The infantry animation data: without it soldiers keep the defaults (the loader logs why) and
-    // no battle loads. Its table names the battle clips to load.
-    CZRInfantry::GetInstancePtr()->Load();
-    LoadStartupAnimations(BattleAnimationIdsInUse());
+    LoadInfantryAnimationData();
     RemoveStartupFontResource();
 
     CAdvisorManager::GetInstancePtr();
