@@ -5,10 +5,13 @@
 // constants table; the infantry's sounds and the ground-mark textures in their packs.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
+#include <memory>
 #include <map>
 #include <regex>
 #include <set>
+#include <tuple>
 #include <string>
 #include <vector>
 
@@ -17,6 +20,9 @@
 #include "Comun/LoosePath.h"
 #include "Comun/PackReader.h"
 #include "Engine/Scene/AnimationLibrary.h"
+#include "Engine/Scene/ModelFile.h"
+#include "Engine/Scene/ModelStream.h"
+#include "Engine/Scene/Skeleton.h"
 #include "GameFileSupport.h"
 #include "Rts/AnimationNames.h"
 #include "Rts/UnitConstants.h"
@@ -253,4 +259,90 @@ TEST(GameFolderUnits, TheInfantrySoundsAndGroundMarksAreInTheirPacks) {
             EXPECT_EQ(bytes.compare(0, 4, "DDS "), 0) << path;
         }
     }
+}
+
+namespace {
+
+// A clip of the animation pack, read; null when missing or unreadable.
+std::unique_ptr<CAnimation> UnitsFolderClip(const std::map<std::string, std::string>& pack, int id) {
+    const auto it = pack.find(UnitsFolderClipName(id));
+    if (it == pack.end()) return nullptr;
+    auto clip = std::make_unique<CAnimation>();
+    if (!clip->LoadFromMemory(reinterpret_cast<const std::uint8_t*>(it->second.data()), it->second.size(), "clip"))
+        return nullptr;
+    return clip;
+}
+
+}  // namespace
+
+// The clips move the soldier as their names say: a shot from behind lays him on his face, one from
+// the front on his back, one from a side on the other side; kneeling and lying keep him low; the
+// grenade leaves an arm swung forwards; a crawl stays on the ground.
+TEST(GameFolderUnits, TheClipsMoveTheSoldierAsTheirNamesSay) {
+    const std::string model = tooltest::GameFile("RTS/Models/Units/unit0000.e3d", "units.dat");
+    CMemoryModelStream soldierStream(model.data(), model.size(), "unit0000.e3d");
+    CModelFileReader::ObjectList objects = CModelFileReader::Read(soldierStream, "Textures\\");
+    ASSERT_EQ(objects.size(), 1u);
+    ASSERT_EQ(objects[0]->GetObjectType(), OBJ_SKELETON);
+    const auto& soldier = static_cast<const CSkeleton&>(*objects[0]);
+    const auto bone = [&](const char* name) { return static_cast<std::uint32_t>(soldier.GetBoneIndex(name)); };
+    const std::map<std::string, std::string> pack = UnitsFolderPack("ani.dat");
+    const auto rootAt = [&](const CAnimation& clip, int frame) {
+        _TQUATERNION q;
+        EXPECT_TRUE(clip.GetBoneRotation(0, static_cast<float>(frame), &q, false));
+        return q;
+    };
+    const auto heightAt = [&](const CAnimation& clip, int frame) {
+        vector3<float> p;
+        EXPECT_TRUE(clip.GetBonePosition(0, static_cast<float>(frame), &p, false));
+        return p.y;
+    };
+
+    // The engine's rotations are the conjugates: falling forwards turns the root by -x.
+    const struct {
+        int id;
+        float x, z;  // expected signs of the root's lying rotation; 0: about nothing much
+    } deaths[] = {{98, -1, 0}, {95, 1, 0}, {96, 0, 1}, {97, 0, -1}, {104, -1, 0}, {103, -1, 0}, {121, 1, 0}};
+    for (const auto& death : deaths) {
+        SCOPED_TRACE(death.id);
+        const std::unique_ptr<CAnimation> clip = UnitsFolderClip(pack, death.id);
+        ASSERT_NE(clip, nullptr);
+        const int last = clip->GetFrameCount() - 1;
+        const _TQUATERNION q = rootAt(*clip, last);
+        if (death.x != 0) {
+            EXPECT_GT(death.x * q.x, 0.5f);
+        }
+        if (death.z != 0) {
+            EXPECT_GT(death.z * q.z, 0.5f);
+        }
+        EXPECT_LT(heightAt(*clip, last), 0.3f) << "he ends on the ground";
+        if (death.id != 104) {
+            EXPECT_GT(heightAt(*clip, 0), 0.5f) << "he starts up";
+        }
+    }
+    // Kneeling halves his height, lying and crawling keep him flat.
+    for (const auto& [id, low, high] : {std::tuple{2, 0.4f, 0.65f}, std::tuple{3, 0.0f, 0.2f}, std::tuple{55, 0.0f, 0.2f},
+                                        std::tuple{0, 0.9f, 1.0f}, std::tuple{66, 0.4f, 0.65f}}) {
+        SCOPED_TRACE(id);
+        const std::unique_ptr<CAnimation> clip = UnitsFolderClip(pack, id);
+        ASSERT_NE(clip, nullptr);
+        for (int f = 0; f < clip->GetFrameCount(); f += 5) {
+            EXPECT_GE(heightAt(*clip, f), low) << f;
+            EXPECT_LE(heightAt(*clip, f), high) << f;
+        }
+    }
+    // The grenade: the right arm far back before the release, far forwards at it.
+    const std::unique_ptr<CAnimation> grenade = UnitsFolderClip(pack, 71);
+    ASSERT_NE(grenade, nullptr);
+    _TQUATERNION back, release;
+    ASSERT_TRUE(grenade->GetBoneRotation(bone("Bip01 R UpperArm"), 5.0f, &back, false));
+    ASSERT_TRUE(grenade->GetBoneRotation(bone("Bip01 R UpperArm"), 8.0f, &release, false));
+    const float dot = std::fabs(back.x * release.x + back.y * release.y + back.z * release.z + back.w * release.w);
+    EXPECT_GT(2.0f * std::acos(std::min(dot, 1.0f)), 2.3f) << "the arm swings through well over 130 degrees";
+    // A fence jump lifts him off the ground for a moment.
+    const std::unique_ptr<CAnimation> jump = UnitsFolderClip(pack, 150);
+    ASSERT_NE(jump, nullptr);
+    float top = 0.0f;
+    for (int f = 0; f < jump->GetFrameCount(); ++f) top = std::max(top, heightAt(*jump, f));
+    EXPECT_GT(top, 0.95f + 0.6f);
 }
