@@ -91,6 +91,18 @@ constexpr float kNoLow = -1.0e30f;
 
 }  // namespace
 
+std::int32_t CFixedDataTableReader::CarriedWeaponItem(std::int32_t weaponType) {
+    switch (weaponType) {
+        case 0: return 10;   // Fusil
+        case 9: return 11;   // Subfusil
+        case 11: return 12;  // FusilFrancotirador
+        case 1: return 13;   // Ametralladora
+        case 2: return 14;   // CanonAntitanque
+        case 10: return 15;  // Mortero
+        default: return -1;
+    }
+}
+
 const char* const* CFixedDataTableReader::WeaponNames(int* count) {
     if (count) *count = kWeaponNameCount;
     return kWeaponNames;

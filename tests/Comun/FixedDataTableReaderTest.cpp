@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <string>
 
 #include "Comun/DataFileManager.h"
@@ -178,6 +179,28 @@ TEST_F(FixedDataTableReaderTest, AWeaponWithoutARecordIsNoWeaponAndLogged) {
     EXPECT_NE(log.find("Unit 30: weapon 8 has no record: no weapon in slot 2"), std::string::npos) << log;
     // Only the rifle's fire counts: 1 x (1 + 12 / 10 + 3) rounds to 5.
     EXPECT_EQ(unit->potencial, 5);
+}
+
+// The object a soldier carries follows his main weapon's type by name; other types and ids outside
+// the table carry nothing.
+TEST(FixedDataTableReaderCarried, TheMainWeaponNamesTheCarriedObject) {
+    int count = 0;
+    const char* const* names = CFixedDataTableReader::WeaponNames(&count);
+    std::map<std::string, std::int32_t> items;
+    for (int type = -2; type <= count + 1; ++type) {
+        const std::int32_t item = CFixedDataTableReader::CarriedWeaponItem(type);
+        if (type < 0 || type >= count) {
+            EXPECT_EQ(item, -1) << type;
+        } else if (item != -1) {
+            items[names[type]] = item;
+        }
+    }
+    EXPECT_EQ(items, (std::map<std::string, std::int32_t>{{"Fusil", 10},
+                                                          {"Subfusil", 11},
+                                                          {"FusilFrancotirador", 12},
+                                                          {"Ametralladora", 13},
+                                                          {"CanonAntitanque", 14},
+                                                          {"Mortero", 15}}));
 }
 
 TEST(FixedDataTableReaderFormula, PotentialAndPriceGrowWithArmourFireWeaponsAndClass) {
