@@ -238,6 +238,8 @@ TEST(GameFolderUnits, TheInfantrySoundsAndGroundMarksAreInTheirPacks) {
     for (int id = 130; id <= 146; ++id) ids.push_back(id);  // bullets passing, shots
     ids.push_back(148);
     ids.push_back(149);
+    for (int id = 419; id <= 423; ++id) ids.push_back(id);  // the battle's end called out
+    for (int id = 450; id <= 452; ++id) ids.push_back(id);  // answers to a selection
     std::set<std::string> distinct;
     for (int id : ids) {
         char name[64];

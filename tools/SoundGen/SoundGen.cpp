@@ -307,6 +307,36 @@ Samples DeathCry(std::uint32_t seed) {
     });
 }
 
+// A soldier's spoken answer: syllables of a voiced tone through two vowel resonances, the pitch
+// rising on the last for a call and falling for a report.
+Samples Speech(std::uint32_t seed, int syllables, bool rising) {
+    const double pitch = 105.0 + 7.0 * (seed % 9);
+    const double syllable = 0.16 + 0.01 * (seed % 5), gap = 0.05;
+    const double length = syllables * (syllable + gap);
+    double phase = 0.0, a1 = 0.0, b1 = 0.0, a2 = 0.0, b2 = 0.0;
+    const double r = 0.98;
+    return Synthesize(length, seed, [&](double t, Noise& noise) {
+        const int k = static_cast<int>(t / (syllable + gap));
+        const double within = t - k * (syllable + gap);
+        if (within > syllable) return 0.0;
+        // Each syllable its own vowel.
+        const double f1 = 500.0 + 120.0 * ((seed + 3u * static_cast<std::uint32_t>(k)) % 4);
+        const double f2 = 1000.0 + 250.0 * ((seed + 5u * static_cast<std::uint32_t>(k)) % 5);
+        const double c1 = 2 * r * std::cos(2 * kPi * f1 / kRate), c2 = 2 * r * std::cos(2 * kPi * f2 / kRate);
+        const bool last = k == syllables - 1;
+        const double bend = last ? (rising ? 1.0 + 0.35 * within / syllable : 1.0 - 0.25 * within / syllable) : 1.0;
+        phase += pitch * bend / kRate;
+        const double pulse = phase - std::floor(phase) < 0.1 ? 1.0 : 0.0;
+        const double in = pulse + 0.1 * noise.Next();
+        const double y1 = in + c1 * a1 - r * r * b1;
+        b1 = a1, a1 = y1;
+        const double y2 = in + c2 * a2 - r * r * b2;
+        b2 = a2, a2 = y2;
+        const double env = std::min(1.0, within / 0.02) * std::min(1.0, (syllable - within) / 0.03);
+        return 0.015 * env * (y1 + 0.5 * y2);
+    });
+}
+
 // Metal on metal: short bright rings at the given moments.
 Samples MetalClicks(std::uint32_t seed, double seconds, std::initializer_list<double> at, double hz) {
     std::vector<double> hits(at);
@@ -401,6 +431,13 @@ int main(int argc, char** argv) {
     for (int i = 0; i < 8; ++i)
         infantry.push_back({139 + i, "rifle shot",
                             [i] { return SmallArmsShot(13900u + static_cast<std::uint32_t>(i), 0.4 + 0.1 * i); }});
+    // 419..423 the battle's end called out by degree, 450..452 soldiers answering their selection.
+    for (int i = 0; i < 5; ++i)
+        infantry.push_back({419 + i, "voice: battle over",
+                            [i] { return Speech(41900u + static_cast<std::uint32_t>(i), 4, i % 2 == 0); }});
+    for (int i = 0; i < 3; ++i)
+        infantry.push_back({450 + i, "voice: selected",
+                            [i] { return Speech(45000u + static_cast<std::uint32_t>(i), 2, i == 1); }});
     infantry.push_back({148, "rifle bolt", RifleBolt});
     infantry.push_back({149, "spent case", CasingFalls});
     std::vector<T_Sound> all(std::begin(effects), std::end(effects));
