@@ -174,7 +174,7 @@ TEST(GameFolderUnits, TheSoldiersOfTwoNationsHaveValidWeaponRows) {
         int firstClass;  // clase of weapon 0
         int grenade;     // 1: weapon 1 is a thrown grenade
     } kinds[] = {
-        {"riflemen", 0, kRifle, 1},         {"machine-gunners", 12, kMachineGun, 0}, {"snipers", 3, kRifle, 0},
+        {"riflemen", 0, kRifle, 0},         {"machine-gunners", 12, kMachineGun, 0}, {"snipers", 3, kRifle, 0},
         {"grenadiers", 10, kSubmachineGun, 1}, {"mortar crews", 14, kArtillery, 0}, {"generals", 11, kSubmachineGun, 0},
     };
     for (int nation : {0, 3}) {

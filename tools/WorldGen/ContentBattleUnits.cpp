@@ -56,7 +56,7 @@ struct T_TypeSheet {
 // The figures of each type; later models of a list add armour and fire power (below).
 T_TypeSheet SheetOf(int type) {
     switch (type) {
-        case 0: return {"Rifle Section", 0.6f, 1.8f, 0.6f, 0, 5, 10, {"Fusil", "Granada"}};
+        case 0: return {"Rifle Section", 0.6f, 1.8f, 0.6f, 0, 5, 10, {"Fusil"}};
         case 1: return {"Guards Section", 0.6f, 1.8f, 0.6f, 0, 6, 14, {"Fusil", "Subfusil"}};
         case 2: return {"Raider Team", 0.6f, 1.8f, 0.6f, 0, 7, 12, {"Subfusil"}};
         case 3: return {"Marksman Team", 0.6f, 1.8f, 0.6f, 0, 5, 10, {"FusilFrancotirador"}};
