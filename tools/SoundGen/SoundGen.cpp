@@ -283,57 +283,60 @@ Samples BulletImpact(std::uint32_t seed, bool ricochet) {
     });
 }
 
+// A voice: a glottal pulse train (and breath) through two vowel resonances, second-order
+// resonators of radius r.
+class CVoiceTract {
+public:
+    explicit CVoiceTract(double r) : m_r(r) {}
+    // One sample; phase counts glottal periods, duty is the pulse's share of one.
+    double Step(double phase, double duty, double breath, double f1, double f2, double second, Noise& noise) {
+        const double c1 = 2 * m_r * std::cos(2 * kPi * f1 / kRate), c2 = 2 * m_r * std::cos(2 * kPi * f2 / kRate);
+        const double in = (phase - std::floor(phase) < duty ? 1.0 : 0.0) + breath * noise.Next();
+        const double y1 = in + c1 * m_a1 - m_r * m_r * m_b1;
+        m_b1 = m_a1, m_a1 = y1;
+        const double y2 = in + c2 * m_a2 - m_r * m_r * m_b2;
+        m_b2 = m_a2, m_a2 = y2;
+        return y1 + second * y2;
+    }
+
+private:
+    double m_r;
+    double m_a1 = 0.0, m_b1 = 0.0, m_a2 = 0.0, m_b2 = 0.0;
+};
+
 // A man's cry: a voiced tone with a falling pitch through two vowel resonances, breath on top.
 Samples DeathCry(std::uint32_t seed) {
     const double pitch = 120.0 + 9.0 * (seed % 11);
     const double length = 0.45 + 0.04 * (seed % 8);
     const double f1 = 600.0 + 40.0 * (seed % 5), f2 = 1100.0 + 80.0 * (seed % 6);
     double phase = 0.0;
-    // Two resonators (second-order, fixed) fed by the pulse train.
-    double a1 = 0.0, b1 = 0.0, a2 = 0.0, b2 = 0.0;
-    const double r = 0.985;
-    const double c1 = 2 * r * std::cos(2 * kPi * f1 / kRate), c2 = 2 * r * std::cos(2 * kPi * f2 / kRate);
+    CVoiceTract tract(0.985);
     return Synthesize(length, seed, [&](double t, Noise& noise) {
-        const double f = pitch * (1.15 - 0.45 * t / length);
-        phase += f / kRate;
-        const double pulse = phase - std::floor(phase) < 0.08 ? 1.0 : 0.0;
-        const double in = pulse + 0.15 * noise.Next();
-        const double y1 = in + c1 * a1 - r * r * b1;
-        b1 = a1, a1 = y1;
-        const double y2 = in + c2 * a2 - r * r * b2;
-        b2 = a2, a2 = y2;
+        phase += pitch * (1.15 - 0.45 * t / length) / kRate;
         const double env = std::min(1.0, t / 0.04) * std::min(1.0, (length - t) / 0.12);
-        return 0.012 * env * (y1 + 0.6 * y2);
+        return 0.012 * env * tract.Step(phase, 0.08, 0.15, f1, f2, 0.6, noise);
     });
 }
 
-// A soldier's spoken answer: syllables of a voiced tone through two vowel resonances, the pitch
-// rising on the last for a call and falling for a report.
+// A soldier's spoken answer: syllables of a voiced tone, each its own vowel, the pitch rising on
+// the last for a call and falling for a report.
 Samples Speech(std::uint32_t seed, int syllables, bool rising) {
     const double pitch = 105.0 + 7.0 * (seed % 9);
     const double syllable = 0.16 + 0.01 * (seed % 5), gap = 0.05;
     const double length = syllables * (syllable + gap);
-    double phase = 0.0, a1 = 0.0, b1 = 0.0, a2 = 0.0, b2 = 0.0;
-    const double r = 0.98;
+    double phase = 0.0;
+    CVoiceTract tract(0.98);
     return Synthesize(length, seed, [&](double t, Noise& noise) {
         const int k = static_cast<int>(t / (syllable + gap));
         const double within = t - k * (syllable + gap);
         if (within > syllable) return 0.0;
-        // Each syllable its own vowel.
         const double f1 = 500.0 + 120.0 * ((seed + 3u * static_cast<std::uint32_t>(k)) % 4);
         const double f2 = 1000.0 + 250.0 * ((seed + 5u * static_cast<std::uint32_t>(k)) % 5);
-        const double c1 = 2 * r * std::cos(2 * kPi * f1 / kRate), c2 = 2 * r * std::cos(2 * kPi * f2 / kRate);
         const bool last = k == syllables - 1;
         const double bend = last ? (rising ? 1.0 + 0.35 * within / syllable : 1.0 - 0.25 * within / syllable) : 1.0;
         phase += pitch * bend / kRate;
-        const double pulse = phase - std::floor(phase) < 0.1 ? 1.0 : 0.0;
-        const double in = pulse + 0.1 * noise.Next();
-        const double y1 = in + c1 * a1 - r * r * b1;
-        b1 = a1, a1 = y1;
-        const double y2 = in + c2 * a2 - r * r * b2;
-        b2 = a2, a2 = y2;
         const double env = std::min(1.0, within / 0.02) * std::min(1.0, (syllable - within) / 0.03);
-        return 0.015 * env * (y1 + 0.5 * y2);
+        return 0.015 * env * tract.Step(phase, 0.1, 0.1, f1, f2, 0.5, noise);
     });
 }
 
