@@ -24,6 +24,8 @@ const char* const kWeaponNames[] = {
     "Torpedo",         // 8 torpedo
     "Subfusil",        // 9 submachine gun
     "Mortero",         // 10 mortar
+    "FusilFrancotirador", // 11 sniper rifle
+    "Granada",         // 12 hand grenade, thrown by infantry
 };
 constexpr int kWeaponNameCount = static_cast<int>(sizeof(kWeaponNames) / sizeof(kWeaponNames[0]));
 
@@ -88,6 +90,18 @@ private:
 constexpr float kNoLow = -1.0e30f;
 
 }  // namespace
+
+std::int32_t CFixedDataTableReader::CarriedWeaponItem(std::int32_t weaponType) {
+    switch (weaponType) {
+        case 0: return 10;   // Fusil
+        case 9: return 11;   // Subfusil
+        case 11: return 12;  // FusilFrancotirador
+        case 1: return 13;   // Ametralladora
+        case 2: return 14;   // CanonAntitanque
+        case 10: return 15;  // Mortero
+        default: return -1;
+    }
+}
 
 const char* const* CFixedDataTableReader::WeaponNames(int* count) {
     if (count) *count = kWeaponNameCount;
@@ -160,9 +174,13 @@ bool CFixedDataTableReader::ReadUnit(std::int32_t id, TF_RTSUnit& record, const 
     }
     if (!row.Ok()) return false;
     const CFixedDataManager* weapons = CFixedDataManager::GetInstancePtr();
-    for (std::int32_t weapon : record.idarma) {
-        if (weapons->GetWeaponData(weapon) == nullptr)
-            ZR_LOG(LOG_LEVEL_WARNING, "CFixedDataTableReader::ReadUnit", "Unit %d: weapon %d has no record", id, weapon);
+    // A weapon id without a record is no weapon: the slot keeps its place (weapon 1 stays the
+    // grenade) but holds -1, which every consumer reads as an empty slot.
+    for (std::size_t k = 0; k < record.idarma.size(); ++k) {
+        if (weapons->GetWeaponData(record.idarma[k]) != nullptr) continue;
+        ZR_LOG(LOG_LEVEL_WARNING, "CFixedDataTableReader::ReadUnit", "Unit %d: weapon %d has no record: no weapon in slot %d",
+               id, record.idarma[k], static_cast<int>(k));
+        record.idarma[k] = -1;
     }
     record.potencial = record.potencial2 = BasePotential(record, *weapons);
     record.precio = Price(record.potencial, record.idclase);

@@ -35,6 +35,10 @@ public:
 
     // The weapon names the table knows, in type order; count receives how many.
     static const char* const* WeaponNames(int* count);
+    // The carried object (item of the soldier's category) a soldier whose main weapon is of this
+    // type holds: rifle 10, sub-machine gun 11, sniper rifle 12, machine gun 13, anti-tank weapon
+    // 14, mortar 15; -1 for any other type, an unknown one included.
+    static std::int32_t CarriedWeaponItem(std::int32_t weaponType);
     // The base potential and the price of a record whose armour, class and weapons are filled.
     static std::int32_t BasePotential(const TF_RTSUnit& record, const CFixedDataManager& weapons);
     static std::int32_t Price(std::int32_t potential, std::int32_t unitClass);

@@ -101,6 +101,9 @@ public:
     virtual void PlayVoice(int /*id*/) {}
     // Load: the map is in the battle layer; the scene takes its field, sky, water and weather.
     virtual void OnMapLoaded() {}
+    // Whether the soldiers' animation data was read at start-up; without it no battle is loaded.
+    // Headless tests fight without soldiers' clips; the game's services ask the loaded table.
+    virtual bool HasUnitAnimationData() { return true; }
     // Load steps of the objects and units: the unit masters with the menu battle's set-up, the
     // campaign's units from the hand-over record, the player's initial set-up, the script export.
     // Each true when done. Without a layer above there are no masters to load: that is no failure.

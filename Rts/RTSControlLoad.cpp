@@ -32,6 +32,14 @@ bool C_RTSControl::Load() {
     const std::uint32_t t0 = timeGetTime();
     DebugTrace("Inicio de carga de RTSControl.");
 
+    if (!services.HasUnitAnimationData()) {
+        // Soldiers would stand frozen and never change posture: a battle without it is refused.
+        ZR_LOG(LOG_LEVEL_ERROR, "C_RTSControl::Load",
+               "Faltan los datos de animacion de la infanteria (Tables\\AnimationsData.xml): la batalla no se carga");
+        services.ShowMouseCursor(true);
+        return false;
+    }
+
     const std::uint32_t t1 = timeGetTime();
     services.ResetMouse();
     m_skySet = 0;

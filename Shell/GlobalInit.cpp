@@ -193,6 +193,19 @@ void BuildDataFileNameMaps() {
     working.CloseIfOpen();
 }
 
+bool LoadInfantryAnimationData() {
+    const bool loaded = CZRInfantry::GetInstancePtr()->Load();
+    LoadStartupAnimations(BattleAnimationIdsInUse());
+    return loaded;
+}
+
+std::vector<int> BattleAnimationIdsInUse() {
+    std::vector<int> ids;
+    for (int id = 0; id < ANI_ID_COUNT; ++id)
+        if (CZRInfantry::GetAnimationData(id).group != -1) ids.push_back(id);
+    return ids;
+}
+
 void LoadStartupAnimations(const std::vector<int>& battleAnimationIds) {
     CAnimationLibrary* library = GetAnimationLibrary();
     if (!library) return;
@@ -359,8 +372,6 @@ bool CommonGlobalInit() {
         ZR_LOG(LOG_LEVEL_WARNING, "CommonGlobalInit", "Sound system not available: the game runs silent");
 
     CVisualEffectsManager::GetInstancePtr()->Init();
-    // The unit-animation table is not built yet: no battle animation is in use.
-    LoadStartupAnimations({});
 
     {
         MANConstantsLoader constants;
@@ -375,8 +386,7 @@ bool CommonGlobalInit() {
         if (!fixedData->LoadTables())
             ZR_LOG(LOG_LEVEL_WARNING, "CommonGlobalInit", "The battle unit or weapon table could not be read");
     }
-    // The infantry animation data: without it soldiers keep the defaults (the loader logs why).
-    CZRInfantry::GetInstancePtr()->Load();
+    LoadInfantryAnimationData();
     RemoveStartupFontResource();
 
     CAdvisorManager::GetInstancePtr();

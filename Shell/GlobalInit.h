@@ -32,6 +32,12 @@ constexpr const char* kInitialLoadingPicture = "LoadScr\\CargaInicial.tga";
 // animations ("MAN\Ani\aniflag%02d.E3D", pack 1, set 1). The release empties slots 0..9999 of
 // the battle set.
 void LoadStartupAnimations(const std::vector<int>& battleAnimationIds);
+// The ids of the infantry animation table's records in use (a group read for them), ascending.
+std::vector<int> BattleAnimationIdsInUse();
+// The infantry animation data ("Tables\AnimationsData.xml"), then the start-up animations: the
+// battle clips its table uses and the flags. Without the data soldiers keep the defaults (the
+// loader logs why) and no battle loads; false then.
+bool LoadInfantryAnimationData();
 void ReleaseBattleAnimations();
 
 // Start-up fonts: the faces of "Fonts\" for the whole process, and the font resource

@@ -5,6 +5,7 @@
 #include "Engine/Render/TextFont.h"
 #include "Engine/Render/Video.h"
 #include "Engine/Scene/SceneManager.h"
+#include "Rts/InfantryAnimations.h"
 #include "Rts/ObjectManager.h"
 #include "Rts/SetupLoad.h"
 #include "Script/ScriptEngine.h"
@@ -47,6 +48,8 @@ void CGameRTSControlServices::ExportBattleData() {
 }
 
 bool CGameRTSControlServices::LoadUnitMasters() { return LoadBattleUnitMasters(); }
+
+bool CGameRTSControlServices::HasUnitAnimationData() { return CZRInfantry::GetInstancePtr()->IsLoaded(); }
 
 bool CGameRTSControlServices::CreateCampaignUnits() {
     RTSObjectManager::GetInstancePtr()->InitUnitsFromMGRData();

@@ -90,7 +90,8 @@ TEST(SoundGen, EveryOutputReadsBackThroughTheReaders) {
         EXPECT_GT(stream.GetPlayLength(), 0u);
     }
     EXPECT_EQ(named, written);
-    EXPECT_EQ(written.size(), 21u);
+    // 21 effects and interface sounds, 62 of the infantry's, 8 voices.
+    EXPECT_EQ(written.size(), 91u);
 }
 
 TEST(SoundGen, SameSeedsMakeTheSameBytes) {
@@ -103,5 +104,5 @@ TEST(SoundGen, SameSeedsMakeTheSameBytes) {
                   testsupport::ReadFile(dir.Path() / "b" / entry.path().filename()));
         ++compared;
     }
-    EXPECT_EQ(compared, 23u);
+    EXPECT_EQ(compared, 93u);  // the sounds and their two tables
 }

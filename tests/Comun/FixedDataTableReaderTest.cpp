@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <string>
 
 #include "Comun/DataFileManager.h"
@@ -160,6 +161,46 @@ TEST_F(FixedDataTableReaderTest, MalformedUnitRowsAreSkippedWithALogLine) {
     }
     ASSERT_NE(manager->GetUnitData(20), nullptr);
     EXPECT_EQ(manager->GetUnitData(20)->idtipo, 12);
+}
+
+// A weapon id in range that names no weapon record is no weapon: the row is kept, the slot holds
+// -1 so that the weapons after it keep their places, and the log says so.
+TEST_F(FixedDataTableReaderTest, AWeaponWithoutARecordIsNoWeaponAndLogged) {
+    CFixedDataManager* manager = Load(
+        "  <unit_fixed_data idunit=\"30\" idclase=\"0\" idtipo=\"0\" narmas=\"3\" idarma00=\"50\" idarma01=\"0\""
+        " idarma02=\"8\"/>\n");
+    const TF_RTSUnit* unit = manager->GetUnitData(30);
+    ASSERT_NE(unit, nullptr);
+    EXPECT_EQ(unit->narmas, 3);
+    EXPECT_EQ(unit->idarma, (std::vector<std::int32_t>{-1, 0, -1}));
+    EXPECT_EQ(manager->GetWeaponData(unit->idarma[0]), nullptr);
+    const std::string log = LogText();
+    EXPECT_NE(log.find("Unit 30: weapon 50 has no record: no weapon in slot 0"), std::string::npos) << log;
+    EXPECT_NE(log.find("Unit 30: weapon 8 has no record: no weapon in slot 2"), std::string::npos) << log;
+    // Only the rifle's fire counts: 1 x (1 + 12 / 10 + 3) rounds to 5.
+    EXPECT_EQ(unit->potencial, 5);
+}
+
+// The object a soldier carries follows his main weapon's type by name; other types and ids outside
+// the table carry nothing.
+TEST(FixedDataTableReaderCarried, TheMainWeaponNamesTheCarriedObject) {
+    int count = 0;
+    const char* const* names = CFixedDataTableReader::WeaponNames(&count);
+    std::map<std::string, std::int32_t> items;
+    for (int type = -2; type <= count + 1; ++type) {
+        const std::int32_t item = CFixedDataTableReader::CarriedWeaponItem(type);
+        if (type < 0 || type >= count) {
+            EXPECT_EQ(item, -1) << type;
+        } else if (item != -1) {
+            items[names[type]] = item;
+        }
+    }
+    EXPECT_EQ(items, (std::map<std::string, std::int32_t>{{"Fusil", 10},
+                                                          {"Subfusil", 11},
+                                                          {"FusilFrancotirador", 12},
+                                                          {"Ametralladora", 13},
+                                                          {"CanonAntitanque", 14},
+                                                          {"Mortero", 15}}));
 }
 
 TEST(FixedDataTableReaderFormula, PotentialAndPriceGrowWithArmourFireWeaponsAndClass) {

@@ -507,4 +507,32 @@ TEST_F(RTSControlLoadTest, UnitMastersThatDoNotLoadStopTheLoadWithALogLine) {
     EXPECT_TRUE(control->IsLoaded());
 }
 
+// Without the soldiers' animation data no battle loads: the load stops before the map with its
+// error line, and goes on once the data is there.
+class RTSLoadWithoutAnimationData : public IRTSControlServices {
+public:
+    bool HasUnitAnimationData() override { return hasData; }
+    bool hasData = false;
+};
+
+TEST_F(RTSControlLoadTest, MissingAnimationDataRefusesTheBattleWithAnErrorLine) {
+    WriteMap(58, 65);
+    C_Config::GetInstancePtr()->ID_MAPA = 58;
+    C_Config::GetInstancePtr()->INTERFACE_MODE = 1;
+    RTSLoadWithoutAnimationData services;
+    C_RTSControl::SetServices(&services);
+    C_RTSControl* control = C_RTSControl::GetInstancePtr();
+    EXPECT_FALSE(control->Load());
+    EXPECT_FALSE(control->IsLoaded());
+    EXPECT_EQ(m_log.Count("Faltan los datos de animacion de la infanteria (Tables\\AnimationsData.xml): la batalla no se "
+                          "carga"),
+              1u)
+        << m_log.Text();
+    EXPECT_EQ(m_log.Count("Tiempo total de carga de la orografia"), 0u) << "the map is not read";
+    control->Release();
+    services.hasData = true;
+    EXPECT_TRUE(control->Load()) << m_log.Text();
+    C_RTSControl::SetServices(nullptr);
+}
+
 }  // namespace

@@ -203,6 +203,7 @@ protected:
         BuildDataFileNameMaps();
         LoadStartupTexts();
         ASSERT_TRUE(CreateInitialSceneManager());
+        ASSERT_TRUE(LoadInfantryAnimationData());
         InstallExplosionServices();
         InstallRTSControlServices();
         InstallBattleServices();

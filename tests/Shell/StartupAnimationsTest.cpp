@@ -11,7 +11,9 @@
 #include "Engine/Scene/AnimationLibrary.h"
 #include "Engine/Scene/Battle/BattleSceneManager.h"
 #include "Engine/Scene/SceneManager.h"
+#include "Rts/InfantryAnimations.h"
 #include "Shell/GlobalInit.h"
+#include "Shell/RTSControlServices.h"
 #include "TestSupport.h"
 
 namespace {
@@ -67,6 +69,27 @@ TEST(StartupAnimationsTest, BattleAndFlagAnimationsLoadIntoTheirSetsAndTheBattle
     ReleaseBattleAnimations();  // after the engine: nothing
     CDataFileManager::GetInstancePtr()->SetLooseFilesOnly(false);
     ClearLoosePathCache();
+}
+
+// The battle clips the start-up loads are those of the infantry table's records in use; the game
+// refuses battles while the table is not loaded.
+TEST(StartupAnimationsTest, TheAnimationTableNamesTheBattleClipsAndGatesTheBattle) {
+    CZRInfantry* infantry = CZRInfantry::GetInstancePtr();
+    CGameRTSControlServices services;
+    const std::string table =
+        "<AnimationsData>"
+        "<Animation Id=\"ANI_MOV_RUN\" Group=\"GANI_MOV\" GroupPos=\"INFANTRY_PS_STANDING\" MovAni=\"1\" Cycle=\"1\" "
+        "NextAni=\"ANI_MOV_RUN\"/>"
+        "<Animation Id=\"ANI_MG_MOV_RUN\" Group=\"GANI_MOV\" GroupPos=\"INFANTRY_PS_STANDING\" MovAni=\"1\" "
+        "Cycle=\"1\" NextAni=\"ANI_MG_MOV_RUN\"/>"
+        "<Animation Id=\"ANI_WAITING_STEADY\" Group=\"GANI_WAITING\"/>"  // incomplete: not in use
+        "</AnimationsData>";
+    ASSERT_TRUE(infantry->LoadFromBuffer(table.data(), table.size(), "AnimationsData.xml"));
+    EXPECT_EQ(BattleAnimationIdsInUse(), (std::vector<int>{51, 5051}));
+    EXPECT_TRUE(services.HasUnitAnimationData());
+    EXPECT_FALSE(infantry->LoadFromBuffer("<broken", 7, "AnimationsData.xml"));
+    EXPECT_TRUE(BattleAnimationIdsInUse().empty());
+    EXPECT_FALSE(services.HasUnitAnimationData());
 }
 
 }  // namespace

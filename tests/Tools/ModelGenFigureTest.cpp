@@ -53,8 +53,17 @@ struct Clip {
 };
 const Clip kSoldierClips[] = {
     {"RTS/Ani/ani00000.E3D", "ani.dat", 48},  // idle
-    {"RTS/Ani/ani00001.E3D", "ani.dat", 24},  // walk
-    {"RTS/Ani/ani00002.E3D", "ani.dat", 30},  // fall
+    {"RTS/Ani/ani00050.E3D", "ani.dat", 24},  // walk
+    {"RTS/Ani/ani00095.E3D", "ani.dat", 36},  // shot from the front: falls on his back
+    {"RTS/Ani/ani00051.E3D", "ani.dat", 18},  // run
+    {"RTS/Ani/ani00055.E3D", "ani.dat", 40},  // crawl
+    {"RTS/Ani/ani00027.E3D", "ani.dat", 20},  // stand to kneel
+    {"RTS/Ani/ani00068.E3D", "ani.dat", 40},  // rifle shot and bolt
+    {"RTS/Ani/ani00071.E3D", "ani.dat", 30},  // grenade throw
+    {"RTS/Ani/ani00113.E3D", "ani.dat", 80},  // out of a window
+    {"RTS/Ani/ani00150.E3D", "ani.dat", 30},  // fence jump
+    {"RTS/Ani/ani00010.E3D", "ani.dat", 90},  // a fidget
+    {"RTS/Ani/ani05068.E3D", "ani.dat", 50},  // machine-gun burst
 };
 const Clip kFlagClips[] = {
     {"MAN/Ani/aniflag00.E3D", "flagani.dat", 40},
@@ -296,6 +305,23 @@ TEST(ModelGenFigureRecipe, BadFigureRecipesAreRefusedWithTheirLine) {
         {"skeleton S\nnode a\nmorph c material=m radius=1 cycle=open:4\n",
          "bad.txt:6: a skinned figure has no morph objects"},
         {"texturefolder ../x\nnode a\n", "bad.txt:4: \"texturefolder\" takes one relative path"},
+        // The soldier's clip set: every id of the animation table needs a motion, once.
+        {"skeleton S\nnode a\nanim 0 idle\n", "bad.txt:6: \"anim\" needs a \"clipset\" line before it"},
+        {"skeleton S\nnode a\nclipset A\\a.E3D\n",
+         "bad.txt:6: \"clipset\" takes one relative path ending in .e3d with one \"%05d\" for the id"},
+        {"skeleton S\nnode a\nclipset A\\a%05d.E3D\nanim 0 idle\n",
+         "bad.txt:6: no \"anim\" line gives ANI_WAITING_STEADY (1)"},
+        {"skeleton S\nnode a\nclipset A\\a%05d.E3D\nanim 0 pose pose=sideways\n",
+         "bad.txt:7: unknown posture \"sideways\""},
+        {"skeleton S\nnode a\nclipset A\\a%05d.E3D\nanim 0 fire frames=40 marks=50\n",
+         "bad.txt:7: the frame 50 lies beyond the clip's 40 frames"},
+        {"skeleton S\nnode a\nclipset A\\a%05d.E3D\nanim 0 death fall=up\n",
+         "bad.txt:7: fall= is front, back, left or right, not \"up\""},
+        {"skeleton S\nnode a\nclipset A\\a%05d.E3D\nanim 0 act style=dance\n", "bad.txt:7: unknown style \"dance\""},
+        {"skeleton S\nnode a\nclipset A\\a%05d.E3D\nanim 0-299 idle\nanim 5 walk\n",
+         "bad.txt:8: the id 5 is given twice"},
+        {"skeleton S\nnode a\nclipset A\\a%05d.E3D\nanim 0-299 idle\nanim 320 idle\n",
+         "bad.txt:8: the id 320 is no animation of the table"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

@@ -257,7 +257,9 @@ TEST_F(ModelGenMarkers, ProjectilesAreInTheBulletPack) {
         EXPECT_GT(box.hi.z - box.lo.z, box.hi.y - box.lo.y);
         EXPECT_LT(box.hi.z - box.lo.z, 1.0f);
         EXPECT_GT(box.hi.z, 0.0f);
-        ExpectPlaced(path, "bullets.dat", TextureNames(*bullet), "RTS/Textures/Bullet/");
+        // The mortar shells and the infantry rockets (17..30) are textured from the carried
+        // objects' folder, as the battle reads them.
+        ExpectPlaced(path, "bullets.dat", TextureNames(*bullet), n >= 17 ? "RTS/Textures/ObjExtInf/" : "RTS/Textures/Bullet/");
     }
 }
 
@@ -275,12 +277,12 @@ TEST_F(ModelGenMarkers, SameRecipesGiveTheSameMarkerBytes) {
         }
     }
     // Three arrows, ten digits, eight flags and 31 projectiles; the textures of the arrows, of
-    // the digits, of each flag's cloth, of the flags' pole and of the projectiles (53: one or two
-    // each). Then the army
+    // the digits, of each flag's cloth, of the flags' pole and of the projectiles 0..16 (30: one
+    // or two each; those of 17..30 lie with the carried objects). Then the army
     // markers: three shadows, three rings, the unit chip, fourteen insignia and three icons, with
     // a texture each, two for each insignia and icon. Then the map modes' territory card picture,
     // and the minor nations' 38 flags with their cloths; the flat flags of the 47 nation ids.
-    EXPECT_EQ(files, 21u + 31u + 3u + 1u + 8u + 1u + 53u + (3u + 3u + 1u + 14u + 3u) + (3u + 3u + 1u + 28u + 6u) + 1u +
+    EXPECT_EQ(files, 21u + 31u + 3u + 1u + 8u + 1u + 30u + (3u + 3u + 1u + 14u + 3u) + (3u + 3u + 1u + 28u + 6u) + 1u +
                          2u * 38u + 47u);
 }
 

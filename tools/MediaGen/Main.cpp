@@ -18,6 +18,7 @@
 #include "ParticleTextures.h"
 #include "TracerTextures.h"
 #include "PauseBoxTextures.h"
+#include "UnitMarkTextures.h"
 
 #include <cmath>
 #include <cstdint>
@@ -184,5 +185,6 @@ int main(int argc, char** argv) {
   if (!particletextures::WriteParticleTextures(root)) return 1;
   if (!tracertextures::WriteTracerTextures(root)) return 1;
   if (!pauseboxtextures::WritePauseBoxTextures(root)) return 1;
+  if (!unitmarktextures::WriteUnitMarkTextures(root)) return 1;
   return output.Commit() ? 0 : 1;
 }

@@ -15,6 +15,7 @@
 #include "Engine/Scene/MorphObject.h"
 #include "Engine/Scene/Skeleton.h"
 #include "tools/ModelGen/Shapes.h"
+#include "tools/ModelGen/SoldierMotion.h"
 
 namespace modelgen {
 namespace {
@@ -263,15 +264,6 @@ std::unique_ptr<CSkeleton> BuildFigure(const Recipe& recipe, std::string* error)
 
 namespace {
 
-// One bone's pose on a frame: rotation in degrees (Euler, about x, then y, then z, acting in the
-// parent's frame) and a move from its rest place.
-struct BonePose {
-    Vec3 euler{0, 0, 0};
-    Vec3 move{0, 0, 0};
-};
-
-using Pose = std::map<std::string, BonePose>;
-
 // The figure faces +z with y up and its left side at -x; a positive turn about x swings a limb
 // hanging down backwards.
 void Idle(Pose& pose, float phase, float a) {
@@ -370,6 +362,7 @@ std::unique_ptr<CAnimation> BuildClip(const Recipe& recipe, const Clip& clip) {
         if (clip.kind == "walk") Walk(pose, phase, clip.amplitude);
         if (clip.kind == "fall") Fall(pose, t, clip.amplitude);
         if (clip.kind == "wave") Wave(pose, tree, phase, clip.amplitude);
+        SoldierPose(clip, f, &pose);
     }
     for (std::size_t b = 0; b < tree.node.size(); ++b) {
         AnimationTrack track;

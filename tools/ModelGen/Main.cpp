@@ -502,6 +502,27 @@ int main(int argc, char** argv) {
         }
         recipes.push_back(std::move(recipe));
     }
+    // The soldier's figure brings the objects his hand carries.
+    const bool soldier = std::any_of(recipes.begin(), recipes.end(),
+                                     [](const modelgen::Recipe& r) { return !r.clipSetPattern.empty(); });
+    for (const auto& [source, text] : soldier ? modelgen::CarriedObjectRecipes()
+                                              : std::vector<std::pair<std::string, std::string>>{}) {
+        modelgen::Recipe recipe;
+        std::string error;
+        std::string lower;
+        if (!modelgen::ParseRecipe(source, text, &recipe, &error)) {
+            std::fprintf(stderr, "%s\n", error.c_str());
+            ok = false;
+            continue;
+        }
+        for (char c : recipe.modelPath) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (!models.insert(lower).second) {
+            std::fprintf(stderr, "%s: the model %s is made by a recipe too\n", source.c_str(), recipe.modelPath.c_str());
+            ok = false;
+            continue;
+        }
+        recipes.push_back(std::move(recipe));
+    }
     // Every model is made before any is written, so a recipe the writer refuses leaves nothing.
     std::vector<Built> built(recipes.size());
     for (std::size_t i = 0; i < recipes.size(); ++i)

@@ -1,6 +1,13 @@
 #include "tools/ModelGen/Recipe.h"
 
+#include <algorithm>
+#include <map>
+
+#include "Rts/AnimationNames.h"
+#include "tools/ModelGen/SoldierMotion.h"
+
 #include <cctype>
+#include <cstdio>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -98,6 +105,99 @@ bool ValidName(const std::string& name) {
     return !name.empty();
 }
 
+// "5,7-9,20-44/4": single ids, ranges and stepped ranges, each within low..high.
+bool ParseIdList(Parser& p, const std::string& text, int low, int high, std::vector<int>* out) {
+    for (const std::string& part : Parser::Split(text, ',')) {
+        std::string range = part;
+        int step = 1;
+        if (const auto slash = range.find('/'); slash != std::string::npos) {
+            if (!p.Int(range.substr(slash + 1), 1, 1000, &step)) return false;
+            range.erase(slash);
+        }
+        int first = 0, last = 0;
+        const auto dash = range.find('-', 1);
+        if (!p.Int(range.substr(0, dash), low, high, &first)) return false;
+        last = first;
+        if (dash != std::string::npos && !p.Int(range.substr(dash + 1), first, high, &last)) return false;
+        for (int v = first; v <= last; v += step) out->push_back(v);
+    }
+    return true;
+}
+
+// KIND [frames=N] [amplitude=A] [cycles=N] [pose=P] [to=P] [fall=D] [style=S] [marks=F,...] [height=H]
+bool ParseClipMotion(Parser& p, const std::vector<std::string>& tokens, std::size_t at, Clip* clip) {
+    clip->kind = tokens[at];
+    if (!IsClipKind(clip->kind)) return p.Fail("unknown clip kind \"" + clip->kind + "\"");
+    for (std::size_t i = at + 1; i < tokens.size(); ++i) {
+        const std::string& t = tokens[i];
+        const auto eq = t.find('=');
+        const std::string key = t.substr(0, eq);
+        const std::string value = eq == std::string::npos ? "" : t.substr(eq + 1);
+        if (eq == std::string::npos) return p.Fail("unknown clip option \"" + t + "\"");
+        if (key == "frames") {
+            if (!p.Int(value, 2, 1000, &clip->frames)) return false;
+        } else if (key == "amplitude") {
+            if (!p.Positive(value, &clip->amplitude)) return false;
+        } else if (key == "cycles") {
+            if (!p.Int(value, 1, 100, &clip->cycles)) return false;
+        } else if (key == "pose" || key == "to") {
+            if (!IsSoldierPosture(value)) return p.Fail("unknown posture \"" + value + "\"");
+            (key == "pose" ? clip->pose : clip->to) = value;
+        } else if (key == "fall") {
+            if (value != "front" && value != "back" && value != "left" && value != "right")
+                return p.Fail("fall= is front, back, left or right, not \"" + value + "\"");
+            clip->fall = value;
+        } else if (key == "style") {
+            if (!IsSoldierStyle(value)) return p.Fail("unknown style \"" + value + "\"");
+            clip->style = value;
+        } else if (key == "marks") {
+            if (!ParseIdList(p, value, 0, 999, &clip->marks)) return false;
+        } else if (key == "height") {
+            if (!p.Positive(value, &clip->height)) return false;
+        } else {
+            return p.Fail("unknown clip option \"" + t + "\"");
+        }
+    }
+    for (int mark : clip->marks)
+        if (mark >= clip->frames)
+            return p.Fail("the frame " + std::to_string(mark) + " lies beyond the clip's " +
+                          std::to_string(clip->frames) + " frames");
+    return true;
+}
+
+// One clip per id of the animation table: the id's own "anim" line, else its action offset's.
+bool ExpandClipSet(Parser& p, Recipe* recipe) {
+    std::map<int, const ClipSetLine*> byId;
+    std::map<int, std::string> names;
+    for (const auto& [name, id] : BuildAnimationNames()) names[id] = name;
+    for (const ClipSetLine& line : recipe->clipSet) {
+        p.line = line.clip.line;
+        for (int id : line.ids) {
+            if (id >= ANI_FAMILY_WWMA && !names.count(id))
+                return p.Fail("the id " + std::to_string(id) + " is no animation of the table");
+            if (!byId.emplace(id, &line).second) return p.Fail("the id " + std::to_string(id) + " is given twice");
+        }
+    }
+    for (const auto& [id, name] : names) {
+        int base = 0;
+        for (const T_AnimationFamily& family : GetAnimationFamilies())
+            if (id >= family.base) base = family.base;
+        auto it = byId.find(id);
+        if (it == byId.end()) it = byId.find(id - base);
+        if (it == byId.end()) {
+            p.line = recipe->clipSetLine;
+            return p.Fail("no \"anim\" line gives " + name + " (" + std::to_string(id) + ")");
+        }
+        Clip clip = it->second->clip;
+        char number[8];
+        std::snprintf(number, sizeof number, "%05d", id);
+        clip.path = recipe->clipSetPattern;
+        clip.path.replace(clip.path.find("%05d"), 4, number);
+        recipe->clips.push_back(clip);
+    }
+    return true;
+}
+
 }  // namespace
 
 bool ParseRecipe(const std::string& path, const std::string& text, Recipe* recipe, std::string* error) {
@@ -156,32 +256,35 @@ bool ParseRecipe(const std::string& path, const std::string& text, Recipe* recip
             if (recipe->detailLevels != 0) return p.Fail("a skinned figure has no lower detail levels");
             recipe->skeleton = tokens[1];
         } else if (word == "clip") {
-            // clip PATH KIND [frames=N] [amplitude=A] [cycles=N]
+            // clip PATH KIND [frames=N] [amplitude=A] [cycles=N] [soldier options]
             if (recipe->skeleton.empty()) return p.Fail("\"clip\" needs a \"skeleton\" line before it");
             if (tokens.size() < 3) return p.Fail("\"clip\" takes a path and a kind");
             Clip clip;
             clip.line = p.line;
             if (!RelativePath(tokens[1], true, &clip.path))
                 return p.Fail("the clip path \"" + tokens[1] + "\" must be a relative path ending in .e3d");
-            clip.kind = tokens[2];
-            if (clip.kind != "idle" && clip.kind != "walk" && clip.kind != "fall" && clip.kind != "wave")
-                return p.Fail("unknown clip kind \"" + clip.kind + "\"");
-            for (std::size_t i = 3; i < tokens.size(); ++i) {
-                const std::string& t = tokens[i];
-                const auto eq = t.find('=');
-                const std::string key = t.substr(0, eq);
-                const std::string value = eq == std::string::npos ? "" : t.substr(eq + 1);
-                if (key == "frames" && eq != std::string::npos) {
-                    if (!p.Int(value, 2, 1000, &clip.frames)) return false;
-                } else if (key == "amplitude" && eq != std::string::npos) {
-                    if (!p.Positive(value, &clip.amplitude)) return false;
-                } else if (key == "cycles" && eq != std::string::npos) {
-                    if (!p.Int(value, 1, 100, &clip.cycles)) return false;
-                } else {
-                    return p.Fail("unknown clip option \"" + t + "\"");
-                }
-            }
+            if (!ParseClipMotion(p, tokens, 2, &clip)) return false;
             recipe->clips.push_back(clip);
+        } else if (word == "clipset") {
+            // clipset PATTERN: a clip for every id of the infantry animation table
+            if (recipe->skeleton.empty()) return p.Fail("\"clipset\" needs a \"skeleton\" line before it");
+            if (!recipe->clipSetPattern.empty()) return p.Fail("a second \"clipset\" line");
+            std::string pattern;
+            const auto mark = rest.find("%05d");
+            if (tokens.size() != 2 || mark == std::string::npos || rest.find('%', mark + 1) != std::string::npos ||
+                rest.find('%') != mark || !RelativePath(rest, true, &pattern))
+                return p.Fail("\"clipset\" takes one relative path ending in .e3d with one \"%05d\" for the id");
+            recipe->clipSetPattern = pattern;
+            recipe->clipSetLine = p.line;
+        } else if (word == "anim") {
+            // anim IDS KIND [options]: the motion of clip-set ids (offsets below 300 in every family)
+            if (recipe->clipSetPattern.empty()) return p.Fail("\"anim\" needs a \"clipset\" line before it");
+            if (tokens.size() < 3) return p.Fail("\"anim\" takes ids and a kind");
+            ClipSetLine set;
+            set.clip.line = p.line;
+            if (!ParseIdList(p, tokens[1], 0, ANI_ID_COUNT - 1, &set.ids)) return false;
+            if (!ParseClipMotion(p, tokens, 2, &set.clip)) return false;
+            recipe->clipSet.push_back(set);
         } else if (word == "morph") {
             // morph NAME [parent=P] material=M [at=] radius=R height=H [sides=N] [rings=N] cycle=KIND:FRAMES...
             if (!recipe->skeleton.empty()) return p.Fail("a skinned figure has no morph objects");
@@ -412,6 +515,7 @@ bool ParseRecipe(const std::string& path, const std::string& text, Recipe* recip
     }
     if (recipe->nodes.empty()) return p.Fail("the recipe has no node");
     if (!recipe->skeleton.empty() && recipe->nodes.size() > 255) return p.Fail("a skeleton holds at most 255 bones");
+    if (!recipe->clipSetPattern.empty() && !ExpandClipSet(p, recipe)) return false;
     for (const Node& n : recipe->nodes) {
         if (n.collision && n.primitives.empty()) {
             p.line = n.line;

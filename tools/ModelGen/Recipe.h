@@ -60,11 +60,24 @@ struct Node {
 // A skeleton animation written beside the model: a motion the tool knows by its kind.
 struct Clip {
     std::string path;  // relative output path, '/' between parts
-    std::string kind;  // idle, walk, fall, wave
+    std::string kind;  // idle, walk, fall, wave, or one of the soldier's motions (SoldierMotion.h)
     int frames = 30;
     float amplitude = 1.0f;  // scales the motion's angles
     int cycles = 1;          // whole periods in the clip, so that it loops
+    std::string pose;        // the posture it plays in (or starts from)
+    std::string to;          // the posture a transition ends in
+    std::string fall;        // front, back, left, right: where a falling body goes
+    std::string style;       // which gesture or fidget
+    std::vector<int> marks;  // frames of shots, of a throw's release, ...
+    float height = 0.0f;     // a jump's height
     int line = 0;
+};
+
+// "anim IDS KIND ..." lines of a clip set: an offset below 300 stands for that action in every
+// animation family that has it, a larger id for that one clip alone (it wins over the offset).
+struct ClipSetLine {
+    std::vector<int> ids;
+    Clip clip;  // path empty
 };
 
 // A canopy-like morph object: a dome of one topology whose frames open, sway or collapse.
@@ -106,6 +119,11 @@ struct Recipe {
     std::string skeleton;
     std::vector<Clip> clips;
     std::vector<Morph> morphs;
+    // "clipset PATTERN": a clip for every id of the infantry animation table, the path the pattern
+    // with "%05d" replaced by the id; its motions come from the "anim" lines.
+    std::string clipSetPattern;
+    int clipSetLine = 0;
+    std::vector<ClipSetLine> clipSet;
 };
 
 // A bone's name as the game looks it up: the recipe's "_" become blanks.

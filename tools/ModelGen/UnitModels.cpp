@@ -369,7 +369,10 @@ std::map<std::pair<int, int>, int> FiguresOfRows(const std::map<int, UnitRow>& r
         if (row.unitClass != 0 || row.type == 38 || row.type == 39 || row.nation < 0) continue;
         const int colours = std::min(row.nation, kNationCount - 1);
         const int head = row.type >= 12 && row.type <= 14 ? 100 * row.nation : id;
-        const std::pair<int, int> gear = FigureCategory(head, row.nation);
+        std::pair<int, int> gear = FigureCategory(head, row.nation);
+        // The battle takes item 0 for the models from 10 on of a category: the items above are
+        // the carried objects (weapons, grenade, shell), not head gear.
+        if (gear.first != 9 && gear.second >= 10) gear.second = 0;
         if (gear.first >= 0 && gear.first <= 99 && gear.second >= 0 && gear.second <= 999) figures.emplace(gear, colours);
         if (row.type == kTypeGeneral && id != kGeneralWithoutFigure) {
             const std::pair<int, int> hand{FigureCategory(id, row.nation).first, kGeneralFigureIndex};
@@ -427,7 +430,70 @@ bool WriteFigures(const std::map<std::pair<int, int>, int>& figures, const fs::p
     return true;
 }
 
+// The carried objects every soldier of a category may hold at his hand bone ("Bip01 Prop1", the
+// muzzle along +z): the weapons by the item the battle loads for the first weapon type, the
+// grenade and the mortar shell; each with two lower levels "b" and "c".
+struct CarriedItem {
+    int index;
+    const char* shapes;
+};
+const CarriedItem kCarriedItems[] = {
+    {10,  // rifle: stock, barrel, bolt
+     "box material=arms size=0.05,0.08,0.62 at=0,-0.01,0.05 uv=0.05,0.05,0.45,0.45\n"
+     "cylinder material=arms radius=0.011 height=0.5 at=0,0.03,0.55 euler=90,0,0 sides=8 uv=0.55,0.05,0.95,0.45\n"
+     "box material=arms size=0.03,0.02,0.04 at=0.03,0.04,0.1 uv=0.55,0.05,0.95,0.45 fine\n"},
+    {11,  // sub-machine gun: short body, long magazine
+     "box material=arms size=0.045,0.07,0.42 at=0,0,0.05 uv=0.55,0.05,0.95,0.45\n"
+     "box material=arms size=0.02,0.18,0.035 at=0,-0.12,0.15 uv=0.55,0.05,0.95,0.45\n"
+     "cylinder material=arms radius=0.014 height=0.2 at=0,0.01,0.35 euler=90,0,0 sides=8 uv=0.55,0.05,0.95,0.45\n"},
+    {12,  // sniper rifle: the rifle with a telescope
+     "box material=arms size=0.05,0.08,0.64 at=0,-0.01,0.05 uv=0.05,0.05,0.45,0.45\n"
+     "cylinder material=arms radius=0.011 height=0.56 at=0,0.03,0.58 euler=90,0,0 sides=8 uv=0.55,0.05,0.95,0.45\n"
+     "cylinder material=arms radius=0.018 height=0.26 at=0,0.09,0.15 euler=90,0,0 sides=10 uv=0.55,0.05,0.95,0.45\n"},
+    {13,  // machine gun: receiver, barrel jacket, box magazine, bipod
+     "box material=arms size=0.07,0.1,0.5 at=0,0,0.05 uv=0.55,0.05,0.95,0.45\n"
+     "cylinder material=arms radius=0.025 height=0.55 at=0,0.02,0.55 euler=90,0,0 sides=10 uv=0.55,0.05,0.95,0.45\n"
+     "box material=arms size=0.1,0.1,0.12 at=0.08,-0.02,0.05 uv=0.05,0.55,0.45,0.95\n"
+     "cylinder material=arms radius=0.008 height=0.3 at=-0.05,-0.12,0.75 euler=0,0,20 sides=6 uv=0.55,0.05,0.95,0.45 fine\n"
+     "cylinder material=arms radius=0.008 height=0.3 at=0.05,-0.12,0.75 euler=0,0,-20 sides=6 uv=0.55,0.05,0.95,0.45 fine\n"},
+    {14,  // anti-tank launcher: a tube on the shoulder
+     "cylinder material=arms radius=0.045 height=1.3 at=0,0.05,0.25 euler=90,0,0 sides=12 uv=0.05,0.55,0.45,0.95\n"
+     "box material=arms size=0.03,0.12,0.06 at=0,-0.05,0.1 uv=0.55,0.05,0.95,0.45\n"},
+    {15,  // mortar tube with its base plate and legs
+     "cylinder material=arms radius=0.04 height=0.75 at=0,0.3,0 sides=12 uv=0.05,0.55,0.45,0.95\n"
+     "box material=arms size=0.3,0.03,0.3 at=0,-0.06,0 uv=0.55,0.05,0.95,0.45\n"
+     "cylinder material=arms radius=0.01 height=0.5 at=0,0.15,0.18 euler=35,0,0 sides=6 uv=0.55,0.05,0.95,0.45 fine\n"},
+    {22,  // stick grenade
+     "cylinder material=arms radius=0.014 height=0.26 at=0,0,0 sides=8 uv=0.05,0.05,0.45,0.45\n"
+     "cylinder material=arms radius=0.035 height=0.1 at=0,0.16,0 sides=10 uv=0.05,0.55,0.45,0.95\n"},
+    {23,  // mortar shell
+     "cylinder material=arms radius=0.03 height=0.2 at=0,0,0 sides=10 uv=0.05,0.55,0.45,0.95\n"
+     "cone material=arms radius=0.03 height=0.08 at=0,0.14,0 sides=10 uv=0.05,0.55,0.45,0.95\n"
+     "cylinder material=arms radius=0.018 height=0.08 at=0,-0.14,0 sides=8 uv=0.55,0.05,0.95,0.45\n"},
+};
+
+std::string CarriedItemRecipe(int category, const CarriedItem& item, int nation) {
+    const NationColours& c = kNations[nation];
+    char file[64], texture[32];
+    std::snprintf(file, sizeof file, "objextinf%02d%03d.e3d", category, item.index);
+    std::snprintf(texture, sizeof texture, "ObjExtInfArms%02d.tga", nation);
+    return std::string("model RTS\\Models\\ObjExtInf\\") + file + "\ndetail 2\ntexturefolder RTS\\Textures\\ObjExtInf\n" +
+           "texture " + texture + " quarters 116,78,44 58,60,64 " + ColourText(c.paint) + " " + ColourText(c.paintDark) +
+           "\nmaterial arms " + texture + "\nnode Item\n" + item.shapes;
+}
+
 }  // namespace
+
+std::vector<std::pair<std::string, std::string>> CarriedObjectRecipes() {
+    std::vector<std::pair<std::string, std::string>> recipes;
+    for (int category = 0; category < 12; ++category) {
+        const int nation = std::min(category, kNationCount - 1);
+        for (const CarriedItem& item : kCarriedItems)
+            recipes.emplace_back("carried object " + std::to_string(category) + "/" + std::to_string(item.index),
+                                 CarriedItemRecipe(category, item, nation));
+    }
+    return recipes;
+}
 
 const char* UnitShapeName(int unitClass, int unitType, int length) {
     switch (unitClass) {

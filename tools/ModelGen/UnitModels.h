@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tools/ModelGen/Recipe.h"
@@ -25,5 +26,10 @@ const char* UnitShapeName(int unitClass, int unitType, int length);
 bool BuildRecipeFiles(const Recipe& recipe, std::vector<std::string>* levels);
 std::vector<std::uint8_t> TextureFile(const Texture& texture);
 Node LowerDetailNode(const Node& node, int level);
+
+// The soldiers' carried objects (weapons, grenade, mortar shell) of the twelve infantry categories,
+// "RTS/Models/ObjExtInf/objextinf%02d%03d.e3d" with their "b" and "c" levels, as recipe texts with
+// a name for messages. Made with the soldier's figure.
+std::vector<std::pair<std::string, std::string>> CarriedObjectRecipes();
 
 }  // namespace modelgen

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <system_error>
@@ -240,6 +241,122 @@ Samples Beep() {
     return s;
 }
 
+// ---- The infantry's sounds -----------------------------------------------------------------------
+
+// A rifle or sub-machine-gun shot: a sharp crack and the report rolling away; the variant moves
+// the pitch and the length.
+Samples SmallArmsShot(std::uint32_t seed, double weight) {
+    double low = 0.0, lower = 0.0;
+    const double roll = 10.0 + 6.0 * (seed % 5);
+    return Synthesize(0.45 + 0.05 * weight, seed, [&](double t, Noise& noise) {
+        low += (0.45 - 0.1 * weight) * (noise.Next() - low);
+        lower += 0.05 * (low - lower);
+        const double crack = noise.Next() * std::exp(-t * 160.0);
+        return std::min(1.0, t / 0.0008) * (0.7 * crack + 0.8 * low * std::exp(-t * 30.0) +
+                                             1.4 * weight * lower * std::exp(-t * roll));
+    });
+}
+
+// A bullet passing close: a short falling whine over a hiss.
+Samples BulletWhizz(std::uint32_t seed) {
+    double phase = 0.0;
+    const double from = 2600.0 + 120.0 * (seed % 7), to = 900.0 + 60.0 * (seed % 5);
+    return Synthesize(0.35, seed, [&](double t, Noise& noise) {
+        phase += 2 * kPi * (to + (from - to) * std::exp(-t * 9.0)) / kRate;
+        const double env = std::min(1.0, t / 0.03) * std::exp(-t * 9.0);
+        return env * (0.35 * std::sin(phase) + 0.12 * noise.Next());
+    });
+}
+
+// A bullet striking the ground: a dull thud of earth; every third a ricochet sings off.
+Samples BulletImpact(std::uint32_t seed, bool ricochet) {
+    double low = 0.0, phase = 0.0;
+    const double sing = 1800.0 + 90.0 * (seed % 9);
+    return Synthesize(ricochet ? 0.5 : 0.25, seed, [&](double t, Noise& noise) {
+        low += (0.12 + 0.01 * (seed % 4)) * (noise.Next() - low);
+        double v = 0.9 * low * std::exp(-t * 40.0) + 0.3 * noise.Next() * std::exp(-t * 300.0);
+        if (ricochet) {
+            phase += 2 * kPi * sing * (1.0 - 0.45 * t) / kRate;
+            v += 0.3 * std::sin(phase) * std::min(1.0, t / 0.01) * std::exp(-t * 6.0);
+        }
+        return v;
+    });
+}
+
+// A voice: a glottal pulse train (and breath) through two vowel resonances, second-order
+// resonators of radius r.
+class CVoiceTract {
+public:
+    explicit CVoiceTract(double r) : m_r(r) {}
+    // One sample; phase counts glottal periods, duty is the pulse's share of one.
+    double Step(double phase, double duty, double breath, double f1, double f2, double second, Noise& noise) {
+        const double c1 = 2 * m_r * std::cos(2 * kPi * f1 / kRate), c2 = 2 * m_r * std::cos(2 * kPi * f2 / kRate);
+        const double in = (phase - std::floor(phase) < duty ? 1.0 : 0.0) + breath * noise.Next();
+        const double y1 = in + c1 * m_a1 - m_r * m_r * m_b1;
+        m_b1 = m_a1, m_a1 = y1;
+        const double y2 = in + c2 * m_a2 - m_r * m_r * m_b2;
+        m_b2 = m_a2, m_a2 = y2;
+        return y1 + second * y2;
+    }
+
+private:
+    double m_r;
+    double m_a1 = 0.0, m_b1 = 0.0, m_a2 = 0.0, m_b2 = 0.0;
+};
+
+// A man's cry: a voiced tone with a falling pitch through two vowel resonances, breath on top.
+Samples DeathCry(std::uint32_t seed) {
+    const double pitch = 120.0 + 9.0 * (seed % 11);
+    const double length = 0.45 + 0.04 * (seed % 8);
+    const double f1 = 600.0 + 40.0 * (seed % 5), f2 = 1100.0 + 80.0 * (seed % 6);
+    double phase = 0.0;
+    CVoiceTract tract(0.985);
+    return Synthesize(length, seed, [&](double t, Noise& noise) {
+        phase += pitch * (1.15 - 0.45 * t / length) / kRate;
+        const double env = std::min(1.0, t / 0.04) * std::min(1.0, (length - t) / 0.12);
+        return 0.012 * env * tract.Step(phase, 0.08, 0.15, f1, f2, 0.6, noise);
+    });
+}
+
+// A soldier's spoken answer: syllables of a voiced tone, each its own vowel, the pitch rising on
+// the last for a call and falling for a report.
+Samples Speech(std::uint32_t seed, int syllables, bool rising) {
+    const double pitch = 105.0 + 7.0 * (seed % 9);
+    const double syllable = 0.16 + 0.01 * (seed % 5), gap = 0.05;
+    const double length = syllables * (syllable + gap);
+    double phase = 0.0;
+    CVoiceTract tract(0.98);
+    return Synthesize(length, seed, [&](double t, Noise& noise) {
+        const int k = static_cast<int>(t / (syllable + gap));
+        const double within = t - k * (syllable + gap);
+        if (within > syllable) return 0.0;
+        const double f1 = 500.0 + 120.0 * ((seed + 3u * static_cast<std::uint32_t>(k)) % 4);
+        const double f2 = 1000.0 + 250.0 * ((seed + 5u * static_cast<std::uint32_t>(k)) % 5);
+        const bool last = k == syllables - 1;
+        const double bend = last ? (rising ? 1.0 + 0.35 * within / syllable : 1.0 - 0.25 * within / syllable) : 1.0;
+        phase += pitch * bend / kRate;
+        const double env = std::min(1.0, within / 0.02) * std::min(1.0, (syllable - within) / 0.03);
+        return 0.015 * env * tract.Step(phase, 0.1, 0.1, f1, f2, 0.5, noise);
+    });
+}
+
+// Metal on metal: short bright rings at the given moments.
+Samples MetalClicks(std::uint32_t seed, double seconds, std::initializer_list<double> at, double hz) {
+    std::vector<double> hits(at);
+    return Synthesize(seconds, seed, [&](double t, Noise& noise) {
+        double v = 0.0;
+        for (std::size_t k = 0; k < hits.size(); ++k) {
+            const double d = t - hits[k];
+            if (d < 0.0) continue;
+            const double ring = hz * (1.0 + 0.13 * static_cast<double>(k));
+            v += (0.35 * std::sin(2 * kPi * ring * d) + 0.2 * noise.Next()) * std::exp(-d * 70.0) / (1.0 + 0.5 * k);
+        }
+        return v;
+    });
+}
+Samples RifleBolt() { return MetalClicks(1480, 0.4, {0.0, 0.16}, 2300.0); }
+Samples CasingFalls() { return MetalClicks(1490, 0.45, {0.0, 0.11, 0.19, 0.24}, 5200.0); }
+
 std::string WaveBytes(const Samples& samples) {
     std::vector<std::int16_t> pcm;
     pcm.reserve(samples.size());
@@ -255,7 +372,7 @@ using toolwave::WriteAtomically;
 struct T_Sound {
     int id;
     const char* what;
-    Samples (*make)();
+    std::function<Samples()> make;
 };
 
 const char kUsage[] =
@@ -300,6 +417,35 @@ int main(int argc, char** argv) {
                                {295, "atomic detonation", AtomicBlast},
                                {296, "pulse jet", PulseJet},
                                {297, "rocket", RocketShriek}};
+    std::vector<T_Sound> infantry;
+    // 70..96 bullets striking near a target, 110..125 soldiers' death cries, 130..135 bullets
+    // passing, 136..138 the shots of most nations' rifles, 139..146 those of nation 0, 148 a
+    // rifle's bolt worked and 149 its spent case falling.
+    for (int i = 0; i < 27; ++i)
+        infantry.push_back({70 + i, "bullet impact",
+                            [i] { return BulletImpact(7000u + static_cast<std::uint32_t>(i), i % 3 == 2); }});
+    for (int i = 0; i < 16; ++i)
+        infantry.push_back({110 + i, "death cry", [i] { return DeathCry(11000u + static_cast<std::uint32_t>(i)); }});
+    for (int i = 0; i < 6; ++i)
+        infantry.push_back({130 + i, "bullet passing", [i] { return BulletWhizz(13000u + static_cast<std::uint32_t>(i)); }});
+    for (int i = 0; i < 3; ++i)
+        infantry.push_back({136 + i, "rifle shot",
+                            [i] { return SmallArmsShot(13600u + static_cast<std::uint32_t>(i), 0.5 + 0.2 * i); }});
+    for (int i = 0; i < 8; ++i)
+        infantry.push_back({139 + i, "rifle shot",
+                            [i] { return SmallArmsShot(13900u + static_cast<std::uint32_t>(i), 0.4 + 0.1 * i); }});
+    // 419..423 the battle's end called out by degree, 450..452 soldiers answering their selection.
+    for (int i = 0; i < 5; ++i)
+        infantry.push_back({419 + i, "voice: battle over",
+                            [i] { return Speech(41900u + static_cast<std::uint32_t>(i), 4, i % 2 == 0); }});
+    for (int i = 0; i < 3; ++i)
+        infantry.push_back({450 + i, "voice: selected",
+                            [i] { return Speech(45000u + static_cast<std::uint32_t>(i), 2, i == 1); }});
+    infantry.push_back({148, "rifle bolt", RifleBolt});
+    infantry.push_back({149, "spent case", CasingFalls});
+    std::vector<T_Sound> all(std::begin(effects), std::end(effects));
+    all.insert(all.end(), infantry.begin(), infantry.end());
+    std::sort(all.begin(), all.end(), [](const T_Sound& a, const T_Sound& b) { return a.id < b.id; });
     const T_Sound interfaceSounds[] = {{280, "beep", Beep}};
 
     auto writeSet = [&](const T_Sound* sounds, std::size_t count, const char* table) {
@@ -319,7 +465,7 @@ int main(int argc, char** argv) {
         }
         return true;
     };
-    if (!writeSet(effects, std::size(effects), "ess_fx.cfg")) return 1;
+    if (!writeSet(all.data(), all.size(), "ess_fx.cfg")) return 1;
     if (!writeSet(interfaceSounds, std::size(interfaceSounds), "ess_sa.cfg")) return 1;
     return output.Commit() ? 0 : 1;
 }

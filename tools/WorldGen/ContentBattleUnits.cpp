@@ -59,12 +59,12 @@ T_TypeSheet SheetOf(int type) {
         case 0: return {"Rifle Section", 0.6f, 1.8f, 0.6f, 0, 5, 10, {"Fusil"}};
         case 1: return {"Guards Section", 0.6f, 1.8f, 0.6f, 0, 6, 14, {"Fusil", "Subfusil"}};
         case 2: return {"Raider Team", 0.6f, 1.8f, 0.6f, 0, 7, 12, {"Subfusil"}};
-        case 3: return {"Marksman Team", 0.6f, 1.8f, 0.6f, 0, 5, 10, {"Fusil"}};
+        case 3: return {"Marksman Team", 0.6f, 1.8f, 0.6f, 0, 5, 10, {"FusilFrancotirador"}};
         case 4: return {"Airborne Section", 0.6f, 1.8f, 0.6f, 0, 6, 12, {"Subfusil", "Fusil"}};
         case 5: return {"Pioneer Section", 0.6f, 1.8f, 0.6f, 0, 5, 12, {"Subfusil"}};
         case 6: return {"Field Ambulance", 0.6f, 1.8f, 0.6f, 0, 5, 8, {}};
         case 8: return {"Flak Team", 0.8f, 1.8f, 0.8f, 0, 4, 10, {"CanonAntiaereo"}};
-        case 10: return {"Assault Section", 0.6f, 1.8f, 0.6f, 0, 6, 14, {"Subfusil", "Fusil"}};
+        case 10: return {"Grenadier Section", 0.6f, 1.8f, 0.6f, 0, 6, 14, {"Subfusil", "Granada"}};
         case 12: return {"Machine-Gun Team", 0.8f, 1.8f, 0.8f, 0, 4, 10, {"Ametralladora"}};
         case 13: return {"Tank-Hunter Team", 0.6f, 1.8f, 0.6f, 0, 5, 10, {"CanonAntitanque"}};
         case 14: return {"Mortar Team", 0.8f, 1.8f, 0.8f, 0, 4, 10, {"Mortero"}};
