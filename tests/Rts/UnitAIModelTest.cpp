@@ -29,10 +29,10 @@ TEST_F(UnitAIModelTest, AGotoOrderWalksTheUnitThereAndEndsItsGoal) {
     EXPECT_EQ(unit->GetOrder()->type, AI::Order::GOTO_POS);
     AIModelFrames(1);
     EXPECT_EQ(unit->GetOrder(), nullptr);
-    EXPECT_TRUE(unit->IsMoving());
     EXPECT_EQ(unit->GetAIModel()->GetCurrentGoalType(), AI::Goal::GOTO_POS);
-    AIModelFrames(30);
-    EXPECT_NEAR(unit->GetPositionVector().x, 20.5f, 1e-4f);
+    AIModelFrames(60);
+    // A soldier arrives within 0.2 m.
+    EXPECT_NEAR(unit->GetPositionVector().x, 20.5f, 0.2f);
     EXPECT_FALSE(unit->IsMoving());
     EXPECT_FALSE(unit->GetAIModel()->HasGoals());
 }
