@@ -9,7 +9,6 @@
 #include "Rts/Mapa.h"
 #include "Rts/ModelMasters.h"
 #include "Rts/ObjectManager.h"
-#include "Rts/UnitConstants.h"
 #include "Services/Log.h"
 
 namespace {
@@ -48,7 +47,6 @@ void CRTSConstantsLoader::Reset() {
     m_values.clear();
     m_warned.clear();
     for (const auto& d : kConstantDefaults) m_values[d.name] = d.value;
-    for (const T_UnitConstantDefault& d : GetUnitConstantDefaults()) m_values.emplace(d.name, d.value);
 }
 
 bool CRTSConstantsLoader::Load(const char* file) { return XmlParseFile(file, 0); }

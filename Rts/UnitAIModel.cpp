@@ -187,8 +187,9 @@ void BasicUnitAIModel::HandleEvent(const Event& event) {
 void BasicUnitAIModel::FinishDoneGoals() {
     if (m_goals.empty()) return;
     const Goal& top = m_goals.back();
-    // A walk ends when the unit stops; an attack when its target is gone.
-    if (Goal::IsMovementGoal(top.type) && !m_unit.IsMoving()) {
+    // A walk ends when the unit stops (a ground unit waiting for its path is still on its way); an
+    // attack when its target is gone.
+    if (Goal::IsMovementGoal(top.type) && !m_unit.IsOnTheMove()) {
         PopGoal();
     } else if (top.type == Goal::ATTACK_UNIT && !top.object.GetUnit()) {
         PopGoal();

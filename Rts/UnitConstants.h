@@ -1,5 +1,6 @@
-// The battle units' tuning values of "RTSConstants.xml" with the values a battle runs with when
-// the table does not name them (the constants loader starts from these).
+// The battle units' tuning values of "RTSConstants.xml" with their usual values: the generator
+// writes them and the game-folder check holds the shipped table to them. A key missing from the
+// table is warned about by its reader, which falls back to its own default.
 #pragma once
 
 #include <vector>

@@ -307,7 +307,7 @@ TEST_F(EnemiesControllerTest, ShootingEventsByTheKindOfTheOwner) {
         int model;
         std::size_t canShoot, outOfRange;
     } cases[] = {
-        // Both rifles; out of range once the aim point is 70 m away.
+        // Both rifles; out of range once the aim point is 60 m away, still on the 64-cell map the line of fire crosses.
         {kMecPairModel, 2, 2},
         // A tank tells it can shoot for its main gun only.
         {kMecTankModel, 1, 2},
@@ -318,7 +318,7 @@ TEST_F(EnemiesControllerTest, ShootingEventsByTheKindOfTheOwner) {
         C_RTSBaseUnit* self = MecAddSoldier(0, 0.5f, 0.5f, c.model);
         ASSERT_NE(self, nullptr) << c.model;
         CRTSMultipleEnemysController& mec = MecOf(self);
-        for (int i = 0; i < mec.GetNumWeapons(); ++i) mec.AssignTargetPos({70.5f, 0.0f, 0.5f}, i, true);
+        for (int i = 0; i < mec.GetNumWeapons(); ++i) mec.AssignTargetPos({60.5f, 0.0f, 0.5f}, i, true);
         MecTakeEvents(self, 0);
         mec.Update();
         EXPECT_EQ(MecTakeEvents(self, AI::Event::CAN_SHOOT).size(), c.canShoot) << c.model;
