@@ -107,7 +107,7 @@ public:
     void Control(std::uint32_t elapsedMs) override;
     void ControlDead(std::uint32_t elapsedMs) override;
     bool HasLineOfFire(const C_RTSBaseUnit* from, const vector3<float>& point, const CRTSBaseObject* ignored,
-                       const CRTSBaseObject* ignored2) const;
+                       const CRTSBaseObject* ignored2) const override;
     bool IsVisibleTo(const C_RTSBaseUnit* observer, float distance) const override;
     bool Fade(float rate, float minimum, float maximum) override;
     void SetOnMap(bool on) override;

@@ -26,6 +26,8 @@ luabind::object UnitScriptGetOrder(lua_State* state, const C_RTSBaseUnit& unit) 
 bool UnitScriptHasAmmo(const C_RTSBaseUnit& unit) { return unit.HasAmmo(); }
 float UnitScriptMaxRange(const C_RTSBaseUnit& unit, int weapon) { return unit.GetWeaponMaxRange(weapon, nullptr); }
 
+vector3<float> MakeScriptVector3(float x, float y, float z) { return vector3<float>{x, y, z}; }
+
 }  // namespace
 
 void RegisterUnitScriptBindings(lua_State* state) {
@@ -33,11 +35,14 @@ void RegisterUnitScriptBindings(lua_State* state) {
     using luabind::class_;
     using luabind::def;
     luabind::module(state)[
-        class_<vector3<float>>("Vector3")
-            .def(luabind::constructor<float, float, float>())
+        // The point is an aggregate, which not every compiler builds from parentheses: scripts
+        // make one through the function "Vector3".
+        class_<vector3<float>>("Vector3Record")
+            .def(luabind::constructor<>())
             .def_readwrite("x", &vector3<float>::x)
             .def_readwrite("y", &vector3<float>::y)
             .def_readwrite("z", &vector3<float>::z),
+        def("Vector3", &MakeScriptVector3),
         class_<AI::Order>("Order")
             .def(luabind::constructor<>())
             .def(luabind::constructor<std::int32_t>())
