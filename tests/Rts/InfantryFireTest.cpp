@@ -243,4 +243,26 @@ TEST_F(InfantryFireTest, AMortarCrewsLineOfFireCoversItsFirstEightCellsOnly) {
     EXPECT_FALSE(rifleman->HasLineOfFire(rifleman, {80.5f, 1.0f, 11.5f}, nullptr, nullptr));
 }
 
+// A unit row without a height: the soldier still fires from his chest rather than along the
+// ground into the first rise.
+TEST_F(InfantryFireTest, ARowWithoutAHeightFiresFromAMansChest) {
+    constexpr int kFireFlat = 116;
+    TF_RTSUnit* record = AddUnit(kFireFlat, 0, 0, 0);
+    record->narmas = 1;
+    record->idarma = {kFireRifle};
+    record->dimy = 0.0f;
+    C_RTSInfantryUnit* shooter = Soldier(kFireFlat, 0, 10.5f, 10.5f);
+    C_RTSInfantryUnit* target = Soldier(kFireFlat, 1, 30.5f, 10.5f);
+    ASSERT_TRUE(shooter && target);
+    const vector3<float> aim{30.5f, 1.6f, 10.5f};
+    // A wall knee-high five metres on is fired over; one chest-high is not.
+    FireTestWall wall(15, 10);
+    C_Mapa::GetInstancePtr()->AddScenarioObjectToCell(15, 10, &wall);
+    for (const auto [top, clear] : {std::pair{0.5f, true}, std::pair{1.5f, false}}) {
+        wall.hi[1] = top;
+        EXPECT_EQ(shooter->HasLineOfFire(shooter, aim, target, nullptr), clear) << top;
+    }
+    C_Mapa::GetInstancePtr()->RemoveScenarioObjectFromCell(15, 10, &wall);
+}
+
 }  // namespace
