@@ -61,11 +61,15 @@ public:
     // Sizes the weapon and target entries from the owner's record, the flags from the manager's
     // unit count; forgets every enemy.
     void Init(C_RTSBaseUnit* unit);
-    // Once a frame while the owner may attack: checks the targets, rescans the enemy armies and
-    // posts what changed.
-    void Update() { UpdateWith(nullptr); }
+    // Once a frame while the owner may attack: checks the targets, rescans the enemy armies (with
+    // the installed scanner, if any) and posts what changed.
+    void Update() { UpdateWith(s_installedScanner); }
     // The same with the scan done by scanner (null: ScanEnemyArmies).
     void UpdateWith(IMECEnemyScanner* scanner);
+    // The scanner every controller's Update uses from now on; null brings back ScanEnemyArmies.
+    // For profilers and benchmarks that compare a prefilter with the game's scan. Not owned.
+    static void InstallScanner(IMECEnemyScanner* scanner) { s_installedScanner = scanner; }
+    static IMECEnemyScanner* GetInstalledScanner() { return s_installedScanner; }
 
     // ---- Targets (weapon index i; an invalid index does nothing and answers false/null/0/-1)
     // Refused for an invalid index, a null object or one of the owner's own or allied armies.
@@ -132,6 +136,8 @@ private:
     bool IsValid(int i) const { return i >= 0 && static_cast<std::size_t>(i) < weapons.size(); }
     bool FlagOf(int unitIndex);
     std::uint32_t Now() const;
+
+    static inline IMECEnemyScanner* s_installedScanner = nullptr;
 
     C_RTSBaseUnit* owner = nullptr;
     std::vector<MECtargetData> targets;
