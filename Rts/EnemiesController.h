@@ -50,7 +50,6 @@ public:
         RTSObjectHandle enemy;  // the enemy, or the building or vehicle he is inside
         RTSObjectHandle source;  // the enemy whose flag stands for this entry
         float distance = 0.0f;
-        bool inShotRange = false;  // some weapon of the owner can shoot at it
     };
 
     CRTSMultipleEnemysController() = default;
@@ -99,6 +98,10 @@ public:
     // The entry's enemy; null for an index outside the list.
     CRTSBaseObject* GetEnemyInRange(int index) const;
     const MECenemyInRangeData* GetEnemyInRangeData(int index) const;
+    // Some weapon of the owner can shoot at the entry's enemy at the entry's distance, with the line
+    // of fire as it is now; false for an index outside the list. Worked out when asked: the scan
+    // would otherwise trace a line of fire to every enemy in sight every frame.
+    bool IsEnemyInShotRange(int index) const;
     const MECenemyInRangeData* GetNearestEnemyInRange() const;
     const MECenemyInRangeData* GetNearestArmedEnemyInRange() const;
     std::uint32_t GetNearestEnemyIndex() const { return nearestEnemyIndex; }
@@ -135,6 +138,9 @@ private:
     std::size_t FindEntryOf(const C_RTSBaseUnit* candidate) const;
     bool IsValid(int i) const { return i >= 0 && static_cast<std::size_t>(i) < weapons.size(); }
     bool FlagOf(int unitIndex);
+    void AddEntry(const MECenemyInRangeData& entry);
+    void RemoveEntryAt(std::size_t index);
+    void ForgetEntryIndex();
     std::uint32_t Now() const;
 
     static inline IMECEnemyScanner* s_installedScanner = nullptr;
@@ -144,6 +150,11 @@ private:
     std::vector<MECweaponData> weapons;
     std::vector<MECenemyInRangeData> enemiesInRange;
     std::vector<bool> enemyFlags;
+    // By unit index: the entry whose source has that index, -1 when none; trusted only while no two
+    // entries share a source (an entry left behind by an occupant's container), else the entries
+    // are searched in order.
+    std::vector<std::int32_t> entryOfUnit;
+    bool entrySourcesUnique = true;
     std::uint32_t nearestEnemyIndex = kNoEnemy;
     std::uint32_t lastEnemiesEventTime = 0;
     std::uint32_t lastEngageTime = 0;

@@ -502,7 +502,7 @@ bool C_RTSTerrainUnit::HasLineOfFireToTarget(const C_RTSBaseUnit* from, const CR
         if (aimPoint) *aimPoint = point;
         return true;
     }
-    if (const C_RTSBaseUnit* unit = dynamic_cast<const C_RTSBaseUnit*>(target)) {
+    if (const C_RTSBaseUnit* unit = target->AsBaseUnit()) {
         point.y += 0.9f * (unit->GetRecord() ? unit->GetRecord()->dimy : 1.8f);
     } else {
         float hi[3], lo[3];
