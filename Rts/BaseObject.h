@@ -5,6 +5,8 @@
 #include <cstdint>
 
 class CDynamicObject;
+class C_RTSBaseUnit;
+class C_RTSInfantryUnit;
 
 class CRTSBaseObject {
 public:
@@ -22,6 +24,11 @@ public:
     bool IsBaseObject() const { return m_baseObject; }
     // Unit class: 0 infantry, 1 vehicle; -1 for objects that are not units.
     virtual int GetUnitClass() const { return -1; }
+    // The object as a unit (a soldier), null when it is none: what a dynamic_cast answers, at the
+    // cost of a call; the battle asks it many times per unit and frame.
+    virtual C_RTSBaseUnit* AsBaseUnit() { return nullptr; }
+    virtual const C_RTSBaseUnit* AsBaseUnit() const { return nullptr; }
+    virtual C_RTSInfantryUnit* AsInfantryUnit() { return nullptr; }
     // Infantry places its carried objects, vehicles their equivalent, once per battle frame.
     virtual void ControlExternalObjects() {}
 

@@ -11,6 +11,7 @@
 #include "Rts/ModelMasters.h"
 #include "Rts/ObjectManager.h"
 #include "Rts/RTSArmy.h"
+#include "Rts/TickPhases.h"
 #include "Rts/UnitAIModel.h"
 
 namespace {
@@ -176,13 +177,20 @@ void C_RTSBaseUnit::Control(std::uint32_t elapsedMs) {
     ConsumeFuel(elapsedMs);
     m_lodCount = m_model ? m_model->GetLODCount() : 0;
     m_previousPosition = m_position;
-    if (IsAttackActivated())
-        m_mec.Update();
-    else
-        m_mec.ClearEnemiesInRange();
-    StepWalk(elapsedMs);
+    {
+        RTSTick::PhaseScope phase(RTSTick::PHASE_ENEMIES);
+        if (IsAttackActivated())
+            m_mec.Update();
+        else
+            m_mec.ClearEnemiesInRange();
+    }
+    {
+        RTSTick::PhaseScope phase(RTSTick::PHASE_MOVEMENT);
+        StepWalk(elapsedMs);
+    }
     // Ground units' morale follows the fighting around them.
     if (IsTerrainUnit()) UpdateMorale(Now(), elapsedMs);
+    RTSTick::PhaseScope phase(RTSTick::PHASE_AI);
     UpdateAI(false);
 }
 

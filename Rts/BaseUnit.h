@@ -95,6 +95,9 @@ public:
     C_RTSBaseUnit(const C_RTSBaseUnit&) = delete;
     C_RTSBaseUnit& operator=(const C_RTSBaseUnit&) = delete;
 
+    C_RTSBaseUnit* AsBaseUnit() override { return this; }
+    const C_RTSBaseUnit* AsBaseUnit() const override { return this; }
+
     // ==== The 48 virtual operations, in slot order
     // 1. The class name the factory chose ("C_RTSGunnedVehicleUnit", ...); stands for the class
     //    description.

@@ -40,7 +40,7 @@ namespace {
 
 // The unit behind the object when the object is a unit; the casts test its recorded class and type.
 C_RTSBaseUnit* UnitForCast(CRTSBaseObject* object) {
-    return object && object->GetObjectKind() == 0 ? dynamic_cast<C_RTSBaseUnit*>(object) : nullptr;
+    return object && object->GetObjectKind() == 0 ? object->AsBaseUnit() : nullptr;
 }
 
 template <class T>
@@ -62,7 +62,8 @@ T* UnitOfType(CRTSBaseObject* object, std::initializer_list<int> types) {
 
 C_RTSBaseUnit* GetBaseUnit(CRTSBaseObject* object) { return UnitForCast(object); }
 C_RTSInfantryUnit* GetInfantryUnit(CRTSBaseObject* object) {
-    return UnitOfClass<C_RTSInfantryUnit>(object, UNIT_CLASS_INFANTRY);
+    C_RTSBaseUnit* unit = UnitForCast(object);
+    return unit && unit->GetUnitClass() == UNIT_CLASS_INFANTRY ? unit->AsInfantryUnit() : nullptr;
 }
 C_RTSVehicleUnit* GetVehicleUnit(CRTSBaseObject* object) {
     return UnitOfClass<C_RTSVehicleUnit>(object, UNIT_CLASS_VEHICLE);

@@ -77,6 +77,8 @@ void CRTSMultipleEnemysController::Init(C_RTSBaseUnit* unit) {
     enemiesInRange.clear();
     nearestEnemyIndex = kNoEnemy;
     enemyFlags.assign(MECUnitCount(), false);
+    entryOfUnit.assign(enemyFlags.size(), -1);
+    entrySourcesUnique = true;
     lastEnemiesEventTime = 0;
     lastEngageTime = 0;
     const float interval = RTSObjectManager::IsCreated()
@@ -266,14 +268,67 @@ bool CRTSMultipleEnemysController::GetEscapeDirection(vector3<float>* direction)
     return false;
 }
 
+bool CRTSMultipleEnemysController::IsEnemyInShotRange(int index) const {
+    const MECenemyInRangeData* entry = GetEnemyInRangeData(index);
+    if (!entry || !owner) return false;
+    CRTSBaseObject* enemy = entry->enemy.Get();
+    return enemy && ComputeInShotRange(enemy, entry->distance);
+}
+
 void CRTSMultipleEnemysController::ClearEnemiesInRange() {
     if (enemiesInRange.empty()) return;
+    ForgetEntryIndex();
     enemiesInRange.clear();
     enemyFlags.assign(enemyFlags.size(), false);
     nearestEnemyIndex = kNoEnemy;
 }
 
-void CRTSMultipleEnemysController::ResizeEnemyFlags() { enemyFlags.resize(MECUnitCount(), false); }
+void CRTSMultipleEnemysController::ResizeEnemyFlags() {
+    enemyFlags.resize(MECUnitCount(), false);
+    entryOfUnit.resize(enemyFlags.size(), -1);
+    // An entry whose unit index fell off the end is no longer in the index.
+    for (const MECenemyInRangeData& entry : enemiesInRange)
+        if (entry.source.id < 0 || static_cast<std::size_t>(entry.source.id) >= entryOfUnit.size())
+            entrySourcesUnique = false;
+}
+
+// ---- The entries and their index
+
+void CRTSMultipleEnemysController::AddEntry(const MECenemyInRangeData& entry) {
+    const std::size_t unit = static_cast<std::size_t>(entry.source.id);
+    if (unit >= entryOfUnit.size()) entryOfUnit.resize(std::max(unit + 1, enemyFlags.size()), -1);
+    if (entryOfUnit[unit] >= 0) entrySourcesUnique = false;
+    entryOfUnit[unit] = static_cast<std::int32_t>(enemiesInRange.size());
+    enemiesInRange.push_back(entry);
+}
+
+// The last entry moves into the freed place.
+void CRTSMultipleEnemysController::RemoveEntryAt(std::size_t index) {
+    const std::size_t last = enemiesInRange.size() - 1;
+    const auto unmap = [this](std::size_t k, std::int32_t to) {
+        const std::size_t unit = static_cast<std::size_t>(enemiesInRange[k].source.id);
+        if (unit < entryOfUnit.size() && entryOfUnit[unit] == static_cast<std::int32_t>(k)) entryOfUnit[unit] = to;
+    };
+    unmap(index, -1);
+    if (index != last) {
+        unmap(last, static_cast<std::int32_t>(index));
+        enemiesInRange[index] = enemiesInRange[last];
+    }
+    enemiesInRange.pop_back();
+    if (enemiesInRange.empty() && !entrySourcesUnique) ForgetEntryIndex();
+}
+
+void CRTSMultipleEnemysController::ForgetEntryIndex() {
+    if (entrySourcesUnique) {
+        for (const MECenemyInRangeData& entry : enemiesInRange) {
+            const std::size_t unit = static_cast<std::size_t>(entry.source.id);
+            if (unit < entryOfUnit.size()) entryOfUnit[unit] = -1;
+        }
+    } else {
+        std::fill(entryOfUnit.begin(), entryOfUnit.end(), -1);
+    }
+    entrySourcesUnique = true;
+}
 
 bool CRTSMultipleEnemysController::ReadyToEngage() {
     const std::uint32_t now = Now();
@@ -370,6 +425,14 @@ bool CRTSMultipleEnemysController::FlagOf(int unitIndex) {
 }
 
 std::size_t CRTSMultipleEnemysController::FindEntryOf(const C_RTSBaseUnit* candidate) const {
+    if (entrySourcesUnique) {
+        // Only the entry of the candidate's index can refer to him.
+        const std::size_t unit = static_cast<std::size_t>(candidate->GetId());
+        const std::int32_t k = unit < entryOfUnit.size() ? entryOfUnit[unit] : -1;
+        return k >= 0 && enemiesInRange[static_cast<std::size_t>(k)].source.Refers(candidate)
+                   ? static_cast<std::size_t>(k)
+                   : enemiesInRange.size();
+    }
     for (std::size_t k = 0; k < enemiesInRange.size(); ++k)
         if (enemiesInRange[k].source.Refers(candidate)) return k;
     return enemiesInRange.size();
@@ -429,8 +492,7 @@ bool CRTSMultipleEnemysController::UpdateEnemyInRange(C_RTSBaseUnit* candidate) 
         entry.enemy.Set(tracked);
         entry.source.Set(candidate);
         entry.distance = d;
-        entry.inShotRange = ComputeInShotRange(tracked, d);
-        enemiesInRange.push_back(entry);
+        AddEntry(entry);
         const std::uint32_t index = static_cast<std::uint32_t>(enemiesInRange.size() - 1);
         // A tie with the nearest does not replace it.
         if (nearestEnemyIndex == kNoEnemy || enemiesInRange[nearestEnemyIndex].distance > d) nearestEnemyIndex = index;
@@ -443,8 +505,7 @@ bool CRTSMultipleEnemysController::UpdateEnemyInRange(C_RTSBaseUnit* candidate) 
         const std::size_t found = FindEntryOf(candidate);
         if (found < enemiesInRange.size()) {
             const std::size_t last = enemiesInRange.size() - 1;
-            if (found != last) enemiesInRange[found] = enemiesInRange[last];
-            enemiesInRange.pop_back();
+            RemoveEntryAt(found);
             if (nearestEnemyIndex == found)
                 nearestEnemyIndex = kNoEnemy;
             else if (nearestEnemyIndex == last)
@@ -461,7 +522,6 @@ bool CRTSMultipleEnemysController::UpdateEnemyInRange(C_RTSBaseUnit* candidate) 
         if (k < enemiesInRange.size() && enemiesInRange[k].enemy.Refers(tracked)) {
             MECenemyInRangeData& entry = enemiesInRange[k];
             entry.distance = d;
-            entry.inShotRange = ComputeInShotRange(tracked, d);
             if (nearestEnemyIndex >= enemiesInRange.size() || enemiesInRange[nearestEnemyIndex].distance > d)
                 nearestEnemyIndex = static_cast<std::uint32_t>(k);
         }

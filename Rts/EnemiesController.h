@@ -50,7 +50,6 @@ public:
         RTSObjectHandle enemy;  // the enemy, or the building or vehicle he is inside
         RTSObjectHandle source;  // the enemy whose flag stands for this entry
         float distance = 0.0f;
-        bool inShotRange = false;  // some weapon of the owner can shoot at it
     };
 
     CRTSMultipleEnemysController() = default;
@@ -61,11 +60,15 @@ public:
     // Sizes the weapon and target entries from the owner's record, the flags from the manager's
     // unit count; forgets every enemy.
     void Init(C_RTSBaseUnit* unit);
-    // Once a frame while the owner may attack: checks the targets, rescans the enemy armies and
-    // posts what changed.
-    void Update() { UpdateWith(nullptr); }
+    // Once a frame while the owner may attack: checks the targets, rescans the enemy armies (with
+    // the installed scanner, if any) and posts what changed.
+    void Update() { UpdateWith(s_installedScanner); }
     // The same with the scan done by scanner (null: ScanEnemyArmies).
     void UpdateWith(IMECEnemyScanner* scanner);
+    // The scanner every controller's Update uses from now on; null brings back ScanEnemyArmies.
+    // For profilers and benchmarks that compare a prefilter with the game's scan. Not owned.
+    static void InstallScanner(IMECEnemyScanner* scanner) { s_installedScanner = scanner; }
+    static IMECEnemyScanner* GetInstalledScanner() { return s_installedScanner; }
 
     // ---- Targets (weapon index i; an invalid index does nothing and answers false/null/0/-1)
     // Refused for an invalid index, a null object or one of the owner's own or allied armies.
@@ -95,6 +98,10 @@ public:
     // The entry's enemy; null for an index outside the list.
     CRTSBaseObject* GetEnemyInRange(int index) const;
     const MECenemyInRangeData* GetEnemyInRangeData(int index) const;
+    // Some weapon of the owner can shoot at the entry's enemy at the entry's distance, with the line
+    // of fire as it is now; false for an index outside the list. Worked out when asked: the scan
+    // would otherwise trace a line of fire to every enemy in sight every frame.
+    bool IsEnemyInShotRange(int index) const;
     const MECenemyInRangeData* GetNearestEnemyInRange() const;
     const MECenemyInRangeData* GetNearestArmedEnemyInRange() const;
     std::uint32_t GetNearestEnemyIndex() const { return nearestEnemyIndex; }
@@ -131,13 +138,23 @@ private:
     std::size_t FindEntryOf(const C_RTSBaseUnit* candidate) const;
     bool IsValid(int i) const { return i >= 0 && static_cast<std::size_t>(i) < weapons.size(); }
     bool FlagOf(int unitIndex);
+    void AddEntry(const MECenemyInRangeData& entry);
+    void RemoveEntryAt(std::size_t index);
+    void ForgetEntryIndex();
     std::uint32_t Now() const;
+
+    static inline IMECEnemyScanner* s_installedScanner = nullptr;
 
     C_RTSBaseUnit* owner = nullptr;
     std::vector<MECtargetData> targets;
     std::vector<MECweaponData> weapons;
     std::vector<MECenemyInRangeData> enemiesInRange;
     std::vector<bool> enemyFlags;
+    // By unit index: the entry whose source has that index, -1 when none; trusted only while no two
+    // entries share a source (an entry left behind by an occupant's container), else the entries
+    // are searched in order.
+    std::vector<std::int32_t> entryOfUnit;
+    bool entrySourcesUnique = true;
     std::uint32_t nearestEnemyIndex = kNoEnemy;
     std::uint32_t lastEnemiesEventTime = 0;
     std::uint32_t lastEngageTime = 0;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -34,7 +35,8 @@ public:
     void Reset();
 
 private:
-    std::map<std::string, float> m_values;
+    // Transparent: a lookup by a C string makes no std::string (units ask every frame).
+    std::map<std::string, float, std::less<>> m_values;
     mutable std::set<std::string> m_warned;
 };
 

@@ -13,6 +13,7 @@
 #include "Engine/Scene/Skeleton.h"
 #include "Rts/ObjectManager.h"
 #include "Rts/RTSArmy.h"
+#include "Rts/TickPhases.h"
 #include "Rts/UnitStatus.h"
 #include "Services/GameTimer.h"
 #include "Services/Profiler.h"
@@ -133,11 +134,21 @@ void C_RTSInfantryUnit::Control(std::uint32_t elapsedMs) {
     if (GetState() == T_UnitStatus::ABOARD) return;
     // The ground unit's step ends with the soldier's movement step.
     C_RTSInfantryBase::Control(elapsedMs);
-    if (GetWeaponCount() > 0) ControlWeapons();
-    if (GetCurrentAction() != -1) ControlActions();
-    if (StateAllowsAnimationChoice()) SelectAnimation();
-    UpdateRootMotion();
-    ControlPosture();
+    if (GetWeaponCount() > 0) {
+        RTSTick::PhaseScope phase(RTSTick::PHASE_FIRE);
+        ControlWeapons();
+    }
+    if (GetCurrentAction() != -1) {
+        RTSTick::PhaseScope phase(RTSTick::PHASE_ACTIONS);
+        ControlActions();
+    }
+    {
+        RTSTick::PhaseScope phase(RTSTick::PHASE_ANIMATION);
+        if (StateAllowsAnimationChoice()) SelectAnimation();
+        UpdateRootMotion();
+        ControlPosture();
+    }
+    RTSTick::PhaseScope actions(RTSTick::PHASE_ACTIONS);
     ControlBuilding();
     if (GetWeaponCount() > 0 && waitingToAttack) ControlWaitToAttack();
     if (closestGeneralTimer) closestGeneralTimer->Tick(Now());
@@ -147,6 +158,7 @@ void C_RTSInfantryUnit::Control(std::uint32_t elapsedMs) {
 
 void C_RTSInfantryUnit::ControlDead(std::uint32_t elapsedMs) {
     (void)elapsedMs;
+    RTSTick::PhaseScope phase(RTSTick::PHASE_ANIMATION);
     SelectAnimation();
     const int current = animationState.current;
     if ((current >= 105 && current <= 121) || current == 123 || current == 125 || current == 127 || current == 128)

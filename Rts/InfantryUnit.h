@@ -44,6 +44,7 @@ using C_RTSInfantryBase = C_RTSTerrainUnit;
 
 class C_RTSInfantryUnit : public C_RTSInfantryBase {
 public:
+    C_RTSInfantryUnit* AsInfantryUnit() override { return this; }
     // Where a soldier stands in his way into, inside and out of a building.
     enum EnterBuildingState : std::int32_t {
         EBS_NONE = 0,

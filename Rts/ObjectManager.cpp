@@ -16,6 +16,7 @@
 #include "Rts/InfantryPhysic.h"
 #include "Rts/Mapa.h"
 #include "Rts/PathFinder.h"
+#include "Rts/TickPhases.h"
 #include "Services/GameTimer.h"
 #include "Services/Log.h"
 
@@ -179,7 +180,10 @@ void RTSObjectManager::Control(std::uint32_t elapsedMs) {
     }
     for (std::size_t i = 0; i < m_specialObjects.size(); ++i)
         if (m_specialObjects[i]) m_specialObjects[i]->Control(elapsedMs);
-    ControlInfantryPhysics(elapsedMs);
+    {
+        RTSTick::PhaseScope phase(RTSTick::PHASE_BODIES);
+        ControlInfantryPhysics(elapsedMs);
+    }
     for (std::size_t i = 0; i < m_mines.size(); ++i) m_mines[i]->Control(elapsedMs);
     if (m_selectedBuilding >= 0 && m_selectionHooks)
         if (C_RTSBuilding* building = RTSCasts::GetBuilding(GetScenarioObject(m_selectedBuilding, SCO_TYPE_BUILDING)))

@@ -3,6 +3,7 @@
 #include "Rts/Mapa.h"
 #include "Rts/ObjectManager.h"
 #include "Rts/ScenarioObjects.h"
+#include "Rts/TickPhases.h"
 #include "Rts/RTSControl.h"
 #include "Rts/RTSWeather.h"
 #include "Services/GameTimer.h"
@@ -16,6 +17,9 @@ void C_RTSControl::Control(int milliseconds) {
     IRTSControlServices& services = Services();
     for (int index = 0; index < RTS_STEP_COUNT; ++index) {
         const ERTSFrameStep step = static_cast<ERTSFrameStep>(index);
+        RTSTick::PhaseScope phase(step == RTS_STEP_OBJECTS   ? RTSTick::PHASE_OBJECTS
+                                  : step == RTS_STEP_BULLETS ? RTSTick::PHASE_PROJECTILES
+                                                             : RTSTick::PHASE_BATTLE);
         services.FrameStep(step, milliseconds);
         switch (step) {
             case RTS_STEP_OBJECTS:

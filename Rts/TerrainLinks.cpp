@@ -78,7 +78,8 @@ float C_RTSTerrainUnit::GetBattleTimeElapsedSeconds() { return GetBattleTimeElap
 // ---- The enemies controller
 
 bool C_RTSTerrainUnit::GetWeaponEnemyHeight(int weapon, float* y) const {
-    const C_RTSBaseUnit* enemy = dynamic_cast<const C_RTSBaseUnit*>(GetMEC().GetEnemy(weapon));
+    const CRTSBaseObject* target = GetMEC().GetEnemy(weapon);
+    const C_RTSBaseUnit* enemy = target ? target->AsBaseUnit() : nullptr;
     if (!enemy || enemy->GetUnitClass() == UNIT_CLASS_AIR) return false;
     *y = enemy->GetPositionVector().y;
     return true;
@@ -90,7 +91,8 @@ bool C_RTSTerrainUnit::GetNearestEnemyAndEscape(C_RTSBaseUnit** enemy, vector3<f
     const CRTSMultipleEnemysController::MECenemyInRangeData* nearest =
         canShoot ? mec.GetNearestArmedEnemyInRange() : mec.GetNearestEnemyInRange();
     // A scenario object standing for an enemy is no one to back away from.
-    C_RTSBaseUnit* unit = nearest ? dynamic_cast<C_RTSBaseUnit*>(nearest->enemy.Get()) : nullptr;
+    CRTSBaseObject* object = nearest ? nearest->enemy.Get() : nullptr;
+    C_RTSBaseUnit* unit = object ? object->AsBaseUnit() : nullptr;
     if (!unit) return false;
     *enemy = unit;
     return mec.GetEscapeDirection(escape);
@@ -101,7 +103,8 @@ C_RTSBaseUnit* C_RTSTerrainUnit::GetApproachEnemy(int* weapon) const {
     int w = goal && std::isfinite(goal->number) ? static_cast<int>(goal->number) : 0;
     if (w < 0 || w >= GetMEC().GetNumWeapons()) w = 0;
     *weapon = w;
-    return dynamic_cast<C_RTSBaseUnit*>(GetMEC().GetEnemy(w));
+    CRTSBaseObject* object = GetMEC().GetEnemy(w);
+    return object ? object->AsBaseUnit() : nullptr;
 }
 
 void C_RTSTerrainUnit::AssignWeaponTarget(int weapon, C_RTSBaseUnit* target, const vector3<float>* point) {

@@ -9,6 +9,7 @@
 #include "Rts/Mapa.h"
 #include "Rts/ObjectManager.h"
 #include "Rts/TerrainWorld.h"
+#include "Rts/TickPhases.h"
 #include "Rts/UnitStatus.h"
 #include "Engine/Scene/DynamicObject.h"
 
@@ -257,10 +258,13 @@ void C_RTSTerrainUnit::Control(std::uint32_t elapsedMs) {
     ConsumeFuel(elapsedMs);
     m_lodCount = m_model ? m_model->GetLODCount() : 0;
     m_previousPosition = m_position;
-    if (IsAttackActivated())
-        m_mec.Update();
-    else
-        m_mec.ClearEnemiesInRange();
+    {
+        RTSTick::PhaseScope phase(RTSTick::PHASE_ENEMIES);
+        if (IsAttackActivated())
+            m_mec.Update();
+        else
+            m_mec.ClearEnemiesInRange();
+    }
     const std::uint32_t now = Now();
     UpdateMorale(now, elapsedMs);
     if (!IsCrew()) {
@@ -269,7 +273,11 @@ void C_RTSTerrainUnit::Control(std::uint32_t elapsedMs) {
         if (approachTimer) approachTimer->Tick(now);
         if (interactionTimer) interactionTimer->Tick(now);
     }
-    if (movePending && !IsDestroyed()) PathRequestStep();
+    if (movePending && !IsDestroyed()) {
+        RTSTick::PhaseScope phase(RTSTick::PHASE_PATHS);
+        PathRequestStep();
+    }
+    RTSTick::PhaseScope movement(RTSTick::PHASE_MOVEMENT);
     const float seconds = static_cast<float>(elapsedMs) * 0.001f;
     TurnStep(seconds);
     if (path) WaypointStep();
@@ -283,6 +291,7 @@ void C_RTSTerrainUnit::Control(std::uint32_t elapsedMs) {
         straightWalk = false;
         MoveStep(elapsedMs);
     }
+    RTSTick::PhaseScope ai(RTSTick::PHASE_AI);
     UpdateAI(false);
 }
 
@@ -493,7 +502,7 @@ bool C_RTSTerrainUnit::HasLineOfFireToTarget(const C_RTSBaseUnit* from, const CR
         if (aimPoint) *aimPoint = point;
         return true;
     }
-    if (const C_RTSBaseUnit* unit = dynamic_cast<const C_RTSBaseUnit*>(target)) {
+    if (const C_RTSBaseUnit* unit = target->AsBaseUnit()) {
         point.y += 0.9f * (unit->GetRecord() ? unit->GetRecord()->dimy : 1.8f);
     } else {
         float hi[3], lo[3];

@@ -11,7 +11,7 @@ void RTSObjectHandle::Set(const CRTSBaseObject* object) {
     kind = object->GetObjectKind();
     type = object->GetScenarioType();
     id = object->GetId();
-    const auto* unit = kind == 0 ? dynamic_cast<const C_RTSBaseUnit*>(object) : nullptr;
+    const auto* unit = kind == 0 ? object->AsBaseUnit() : nullptr;
     generation = unit ? unit->GetGeneration() : 0u;
 }
 
@@ -19,18 +19,20 @@ CRTSBaseObject* RTSObjectHandle::Get() const {
     if (id < 0 || !RTSObjectManager::IsCreated()) return nullptr;
     CRTSBaseObject* object = RTSObjectManager::GetInstancePtr()->FindObject(kind, type, id);
     if (!object || kind != 0) return object;
-    const auto* unit = dynamic_cast<const C_RTSBaseUnit*>(object);
+    const C_RTSBaseUnit* unit = object->AsBaseUnit();
     return unit && unit->GetGeneration() == generation ? object : nullptr;
 }
 
 C_RTSBaseUnit* RTSObjectHandle::GetUnit() const {
-    return kind == 0 ? dynamic_cast<C_RTSBaseUnit*>(Get()) : nullptr;
+    if (kind != 0) return nullptr;
+    CRTSBaseObject* object = Get();
+    return object ? object->AsBaseUnit() : nullptr;
 }
 
 bool RTSObjectHandle::Refers(const CRTSBaseObject* object) const {
     if (!object || id < 0 || object->GetId() != id || object->GetObjectKind() != kind ||
         object->GetScenarioType() != type)
         return false;
-    const auto* unit = kind == 0 ? dynamic_cast<const C_RTSBaseUnit*>(object) : nullptr;
+    const auto* unit = kind == 0 ? object->AsBaseUnit() : nullptr;
     return !unit || unit->GetGeneration() == generation;
 }

@@ -3,6 +3,8 @@
 // outside their lists.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "ObjectManagerTestSupport.h"
@@ -146,7 +148,7 @@ TEST_F(EnemiesControllerTest, EnemiesEnterAndLeaveAndTiesKeepTheEarliest) {
     EXPECT_EQ(mec.GetEnemyInRange(0), a);
     EXPECT_EQ(mec.GetEnemyInRange(1), b);
     EXPECT_EQ(mec.GetNearestEnemyIndex(), 0u);
-    EXPECT_TRUE(mec.GetEnemyInRangeData(0)->inShotRange);
+    EXPECT_TRUE(mec.IsEnemyInShotRange(0));
     EXPECT_FALSE(mec.ScanEnemyArmies());
     (void)far;
 
@@ -209,6 +211,79 @@ TEST_F(EnemiesControllerTest, UnitsMadeAfterInitAreFlaggedWithoutOverrunningTheF
     EXPECT_TRUE(mec.ScanEnemyArmies());
     EXPECT_TRUE(mec.IsEnemyFlagged(stray->GetId()));
     EXPECT_EQ(mec.GetNumEnemiesInRange(), 41);
+}
+
+// Thirty enemies walk in and out of sight over many scans, some falling. A plain model of the
+// list's rules runs beside the controller: entries appended on entering, the last moved into a
+// leaver's place, the nearest kept incrementally (replaced by a strictly nearer one, recomputed
+// earliest-first only when it leaves). After each scan both agree entry by entry.
+TEST_F(EnemiesControllerTest, EnemiesWalkingInAndOutKeepOneEntryEachAndTheNearest) {
+    // In a corner of the 64-cell map, so that walkers 30..60 m away cross the 50 m sight.
+    C_RTSBaseUnit* self = MecAddSoldier(0, 1.5f, 1.5f);
+    std::vector<C_RTSBaseUnit*> walkers;
+    for (int i = 0; i < 30; ++i) walkers.push_back(MecAddSoldier(3, 40.5f, 40.5f));
+    CRTSMultipleEnemysController& mec = MecOf(self);
+    struct MecModelEntry {
+        int id;
+        float distance;
+    };
+    std::vector<MecModelEntry> model;
+    std::size_t nearest = model.max_size();
+    for (int scan = 0; scan < 60; ++scan) {
+        for (int i = 0; i < 30; ++i) {
+            // Each walker on his own path around the soldier, crossing the sight's edge now and then.
+            const float radius = 30.0f + static_cast<float>((i * 7 + scan * (i % 4 + 1)) % 31);
+            const float turn = 0.37f * static_cast<float>(i) + 0.05f * static_cast<float>(scan);
+            const float angle = 0.1f + 1.3f * (turn - std::floor(turn));
+            walkers[static_cast<std::size_t>(i)]->SetPosition(
+                {1.5f + radius * std::cos(angle), 0.0f, 1.5f + radius * std::sin(angle)});
+        }
+        if (scan % 9 == 8) walkers[static_cast<std::size_t>(scan % 30)]->SetDead(true);
+        bool expectChange = false;
+        for (C_RTSBaseUnit* u : walkers) {
+            const vector3<float> a = self->GetPositionVector(), b = u->GetPositionVector();
+            const float d = std::sqrt((a.x - b.x) * (a.x - b.x) + (a.z - b.z) * (a.z - b.z));
+            const bool seen = !u->IsDead() && d < kMecRange;
+            const auto at = std::find_if(model.begin(), model.end(), [u](const MecModelEntry& e) { return e.id == u->GetId(); });
+            const std::size_t k = static_cast<std::size_t>(at - model.begin());
+            if (at == model.end() && seen) {
+                model.push_back({u->GetId(), d});
+                if (nearest >= model.size() - 1 || model[nearest].distance > d) nearest = model.size() - 1;
+                expectChange = true;
+            } else if (at != model.end() && !seen) {
+                const std::size_t last = model.size() - 1;
+                model[k] = model[last];
+                model.pop_back();
+                if (nearest == k)
+                    nearest = model.max_size();
+                else if (nearest == last)
+                    nearest = k;
+                if (nearest == model.max_size())
+                    for (std::size_t j = 0; j < model.size(); ++j)
+                        if (nearest == model.max_size() || model[j].distance < model[nearest].distance) nearest = j;
+                expectChange = true;
+            } else if (at != model.end()) {
+                model[k].distance = d;
+                if (nearest >= model.size() || model[nearest].distance > d) nearest = k;
+            }
+        }
+        EXPECT_EQ(mec.ScanEnemyArmies(), expectChange) << "scan " << scan;
+        ASSERT_EQ(mec.GetNumEnemiesInRange(), static_cast<int>(model.size())) << "scan " << scan;
+        for (int k = 0; k < mec.GetNumEnemiesInRange(); ++k) {
+            const auto* entry = mec.GetEnemyInRangeData(k);
+            EXPECT_EQ(entry->source.id, model[static_cast<std::size_t>(k)].id) << "scan " << scan;
+            EXPECT_TRUE(mec.IsEnemyFlagged(entry->source.id));
+            EXPECT_TRUE(mec.IsEnemyInShotRange(k));
+        }
+        EXPECT_EQ(mec.GetNearestEnemyIndex(),
+                  model.empty() ? CRTSMultipleEnemysController::kNoEnemy : static_cast<std::uint32_t>(nearest))
+            << "scan " << scan;
+    }
+    for (C_RTSBaseUnit* u : walkers)
+        EXPECT_EQ(mec.IsEnemyFlagged(u->GetId()), std::any_of(model.begin(), model.end(), [u](const MecModelEntry& e) {
+                      return e.id == u->GetId();
+                  }));
+    EXPECT_FALSE(mec.IsEnemyInShotRange(static_cast<int>(model.size())));
 }
 
 TEST_F(EnemiesControllerTest, EscapeDirectionPointsAwayFromTheEnemies) {
