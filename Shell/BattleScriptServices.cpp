@@ -10,6 +10,7 @@
 #include "Script/ScriptBindings.h"
 #include "Script/ScriptEngine.h"
 #include "Shell/EnemiesControllerScriptBindings.h"
+#include "Shell/UnitGroupScriptBindings.h"
 #include "Shell/UnitScriptBindings.h"
 
 namespace {
@@ -57,6 +58,7 @@ void InstallBattleScriptServices() {
     AddMANScriptBindings(&RegisterBattleArmyBindings);
     AddRTSScriptBindings(&RegisterUnitScriptBindings);
     AddRTSScriptBindings(&RegisterEnemiesControllerScriptBindings);
+    AddRTSScriptBindings(&RegisterUnitGroupScriptBindings);
     SetBattleScriptGlobals(&globals);
     SetBattleCharacterReader(&ReadCampaignCharacter);
 }
