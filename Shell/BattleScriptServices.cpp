@@ -13,6 +13,7 @@
 #include "Script/ScriptBindings.h"
 #include "Script/ScriptEngine.h"
 #include "Shell/EnemiesControllerScriptBindings.h"
+#include "Shell/UnitGroupScriptBindings.h"
 #include "Shell/UnitScriptBindings.h"
 
 namespace {
@@ -72,6 +73,7 @@ void InstallBattleScriptServices() {
     AddMANScriptBindings(&RegisterBattleArmyBindings);
     AddRTSScriptBindings(&RegisterUnitScriptBindings);
     AddRTSScriptBindings(&RegisterEnemiesControllerScriptBindings);
+    AddRTSScriptBindings(&RegisterUnitGroupScriptBindings);
     SetBattleScriptGlobals(&globals);
     SetBattleCharacterReader(&ReadCampaignCharacter);
 }
