@@ -2,16 +2,18 @@
 -- the result is told from the player's side.
 --
 -- A battle started straight on a map (game mode 0) has no army AI to lead its sides: on the
--- mission's first look at the running battle every armed ground unit is sent at a unit of the
--- other side, and from there the units fight on by themselves.
+-- mission's first look at the running battle each army's armed ground units advance as a group
+-- towards the other side and halt a short way off, where they fight on by themselves.
 
 RTSMission = {
 	StartStrength = nil,
 	LossLimit = 0.1,
 	Opened = false,
+	-- Metres left between the lines the two sides halt on.
+	ApproachGap = 30,
 }
 
-local ORDER_ATTACK_UNIT = 3
+local ORDER_GOTO_POS = 1
 local ARMY_NAMES = { "army0", "army1", "army2", "army3" }
 
 local function BattleArmies()
@@ -25,19 +27,21 @@ local function BattleArmies()
 	return armies
 end
 
--- The army's ground units still standing, in the army's order; armed ones only when asked.
-local function StandingGroundUnits(army, armedOnly)
-	local units = {}
+-- The army's armed ground units still standing, as one group; nil when it has none.
+local function AdvancingGroup(army, id)
+	local group = RTSUnitGroup(id, army)
 	for i = 0, army:GetUnitCount() - 1 do
 		local unit = army:GetUnit(i)
-		if unit ~= nil and unit:IsTerrainUnit() and not unit:IsDestroyed() and (not armedOnly or unit:IsArmed()) then
-			table.insert(units, unit)
+		if unit ~= nil and unit:IsTerrainUnit() and unit:IsArmed() and not unit:IsDestroyed() then
+			group:AddUnit(unit)
 		end
 	end
-	return units
+	if group:GetUnitCount() == 0 or not group:UpdateCenter() then
+		return nil
+	end
+	return group
 end
 
--- Each army's units in turn take the units of the other side as targets, one each, round.
 function RTSMission:OpenBattle()
 	if self.Opened then
 		return
@@ -47,20 +51,29 @@ function RTSMission:OpenBattle()
 		return
 	end
 	local armies = BattleArmies()
-	for _, army in ipairs(armies) do
-		local targets = {}
-		for _, other in ipairs(armies) do
-			if other:GetFightingSide() ~= army:GetFightingSide() then
-				for _, unit in ipairs(StandingGroundUnits(other, false)) do
-					table.insert(targets, unit)
-				end
+	local groups = {}
+	for i, army in ipairs(armies) do
+		groups[i] = AdvancingGroup(army, 100 + i)
+	end
+	for i, army in ipairs(armies) do
+		local own = groups[i]
+		-- The other side's centre: the mean of its armies' centres.
+		local ex, ez, n = 0, 0, 0
+		for j, other in ipairs(armies) do
+			if groups[j] ~= nil and other:GetFightingSide() ~= army:GetFightingSide() then
+				local c = groups[j]:GetCenter()
+				ex, ez, n = ex + c.x, ez + c.z, n + 1
 			end
 		end
-		if #targets > 0 then
-			for n, unit in ipairs(StandingGroundUnits(army, true)) do
-				local order = Order(ORDER_ATTACK_UNIT)
-				order.object = targets[(n - 1) % #targets + 1]
-				unit:SetOrder(order)
+		if own ~= nil and n > 0 then
+			local c = own:GetCenter()
+			local dx, dz = ex / n - c.x, ez / n - c.z
+			local d = math.sqrt(dx * dx + dz * dz)
+			local walk = d / 2 - self.ApproachGap / 2
+			if walk > 0 then
+				local order = Order(ORDER_GOTO_POS)
+				order.pos3D = Vector3(c.x + dx / d * walk, c.y, c.z + dz / d * walk)
+				own:SetOrder(order)
 			end
 		end
 	end

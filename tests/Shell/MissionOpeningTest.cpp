@@ -1,12 +1,13 @@
 // The game's mission opens a battle started straight on a map: on its first look at the running
-// battle every armed ground unit of each side is sent at a unit of the other side, one each in
-// turn; a campaign battle (game mode 1) is left to its armies. The armies' units reach the
-// scripts by place in the army's list.
+// battle each army's armed ground units advance as a group, in their order, towards the other side
+// and halt 15 m short of the middle; a campaign battle (game mode 1) is left to its armies. The
+// armies' units reach the scripts by place in the army's list.
 #include <gtest/gtest.h>
 
 #include <lua.hpp>
 #include <luabind/luabind.hpp>
 
+#include <cmath>
 #include <string>
 
 #include "../Rts/UnitOrdersTestSupport.h"
@@ -62,7 +63,7 @@ protected:
     MissionOpeningStrengths strengths;
 };
 
-TEST_F(MissionOpeningTest, ADirectBattleSendsEveryArmedUnitAtTheOtherSide) {
+TEST_F(MissionOpeningTest, ADirectBattleAdvancesEachSideTowardsTheOther) {
     C_RTSInfantryUnit* a0 = AddOrdersUnit(0, kMissionRifleman, 10.0f, 10.0f, {0});
     C_RTSInfantryUnit* a1 = AddOrdersUnit(0, kMissionRifleman, 12.0f, 10.0f, {0});
     C_RTSInfantryUnit* medic = AddOrdersUnit(0, kMissionRifleman, 14.0f, 10.0f);
@@ -89,38 +90,60 @@ TEST_F(MissionOpeningTest, ADirectBattleSendsEveryArmedUnitAtTheOtherSide) {
     EXPECT_EQ(CallScriptIsBattleOver(state, 0), 0);
     for (const C_RTSBaseUnit* unit : manager->GetUnits()) EXPECT_EQ(unit->GetOrder(), nullptr) << unit->GetId();
 
-    // A new battle: the first look sends each armed unit at the other side's units in turn.
+    // A new battle: the first look sends each side's armed units towards the other. Centres
+    // (11, 10) and (12, 90): each walks half the way less 15 m, keeping its place in the group.
     engine->CallTableFunction("RTSMission", "Reset");
     EXPECT_EQ(CallScriptIsBattleOver(state, 0), 0);
+    const float d = std::hypot(1.0f, 80.0f), walk = d / 2.0f - 15.0f;
+    const float ux = 1.0f / d, uz = 80.0f / d;
     struct Sent {
         const C_RTSBaseUnit* unit;
-        const CRTSBaseObject* target;
+        float x, z;
     };
-    for (const Sent& sent : {Sent{a0, b0}, Sent{a1, b1}, Sent{b0, a0}, Sent{b1, a1}, Sent{b2, medic}}) {
+    for (const Sent& sent : {Sent{a0, 10.0f + ux * walk, 10.0f + uz * walk}, Sent{a1, 12.0f + ux * walk, 10.0f + uz * walk},
+                             Sent{b0, 10.0f - ux * walk, 90.0f - uz * walk}, Sent{b2, 14.0f - ux * walk, 90.0f - uz * walk}}) {
         SCOPED_TRACE(sent.unit->GetId());
         const AI::Order* order = sent.unit->GetOrder();
         ASSERT_NE(order, nullptr);
-        EXPECT_EQ(order->type, AI::Order::ATTACK_UNIT);
-        EXPECT_EQ(order->object.Get(), sent.target);
+        EXPECT_EQ(order->type, AI::Order::GOTO_POS);
+        EXPECT_NEAR(order->pos3D.x, sent.x, 1e-3f);
+        EXPECT_NEAR(order->pos3D.z, sent.z, 1e-3f);
         EXPECT_FALSE(order->fromPlayer);
     }
-    EXPECT_EQ(medic->GetOrder(), nullptr) << "an unarmed unit is not sent";
+    ASSERT_NE(b1->GetOrder(), nullptr);
+    EXPECT_EQ(medic->GetOrder(), nullptr) << "an unarmed unit stays";
 }
 
-TEST_F(MissionOpeningTest, AFallenUnitIsNeitherSentNorATarget) {
+TEST_F(MissionOpeningTest, AFallenUnitNeitherWalksNorCountsInItsSidesCentre) {
     C_RTSInfantryUnit* a0 = AddOrdersUnit(0, kMissionRifleman, 10.0f, 10.0f, {0});
-    C_RTSInfantryUnit* fallen = AddOrdersUnit(1, kMissionRifleman, 10.0f, 90.0f, {0});
-    C_RTSInfantryUnit* b1 = AddOrdersUnit(1, kMissionRifleman, 12.0f, 90.0f, {0});
-    fallen->ModifyLife(-150.0f, a0);
+    C_RTSInfantryUnit* fallen = AddOrdersUnit(0, kMissionRifleman, 60.0f, 60.0f, {0});
+    C_RTSInfantryUnit* b0 = AddOrdersUnit(1, kMissionRifleman, 10.0f, 90.0f, {0});
+    C_RTSInfantryUnit* near = AddOrdersUnit(1, kMissionRifleman, 100.0f, 10.0f, {0});
+    C_RTSInfantryUnit* c0 = AddOrdersUnit(1, kMissionRifleman, 120.0f, 10.0f, {0});
+    fallen->ModifyLife(-150.0f, b0);
     ASSERT_TRUE(fallen->IsDestroyed());
     manager->ExportBattleData();
     SetGameMode(0);
     EXPECT_EQ(CallScriptIsBattleOver(state, 0), 0);
+    // Army 0 stands alone at (10, 10): the fallen soldier neither walks nor counts in its centre.
     ASSERT_NE(a0->GetOrder(), nullptr);
-    EXPECT_EQ(a0->GetOrder()->object.Get(), b1);
     EXPECT_EQ(fallen->GetOrder(), nullptr);
-    ASSERT_NE(b1->GetOrder(), nullptr);
-    EXPECT_EQ(b1->GetOrder()->object.Get(), a0);
+    const float ex = (10.0f + 100.0f + 120.0f) / 3.0f, ez = (90.0f + 10.0f + 10.0f) / 3.0f;
+    const float d = std::hypot(ex - 10.0f, ez - 10.0f), walk = d / 2.0f - 15.0f;
+    EXPECT_NEAR(a0->GetOrder()->pos3D.x, 10.0f + (ex - 10.0f) / d * walk, 1e-3f);
+    EXPECT_NEAR(a0->GetOrder()->pos3D.z, 10.0f + (ez - 10.0f) / d * walk, 1e-3f);
+    (void)near;
+    (void)c0;
+}
+
+TEST_F(MissionOpeningTest, SidesWithinTheGapHoldTheirGround) {
+    C_RTSInfantryUnit* a0 = AddOrdersUnit(0, kMissionRifleman, 10.0f, 10.0f, {0});
+    C_RTSInfantryUnit* b0 = AddOrdersUnit(1, kMissionRifleman, 10.0f, 35.0f, {0});
+    manager->ExportBattleData();
+    SetGameMode(0);
+    EXPECT_EQ(CallScriptIsBattleOver(state, 0), 0);
+    EXPECT_EQ(a0->GetOrder(), nullptr);
+    EXPECT_EQ(b0->GetOrder(), nullptr);
 }
 
 }  // namespace
