@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "Rts/BaseUnit.h"
+#include "Rts/GeneralUnit.h"
 #include "Rts/InfantryUnit.h"
 #include "Rts/TerrainUnit.h"
 #include "Rts/TransportSeats.h"
@@ -59,7 +60,6 @@ ZR_RTS_UNIT_KIND(C_RTSMedicalUnit, C_RTSInfantryUnit)
 ZR_RTS_UNIT_KIND(C_RTSAntiaircraftGunnerUnit, C_RTSInfantryUnit)
 ZR_RTS_UNIT_KIND(C_RTSDriverUnit, C_RTSInfantryUnit)
 ZR_RTS_UNIT_KIND(C_RTSSpecialUnit, C_RTSInfantryUnit)
-ZR_RTS_UNIT_KIND(C_RTSGeneralUnit, C_RTSInfantryUnit)
 ZR_RTS_UNIT_KIND(C_RTSMachinegunnerUnit, C_RTSInfantryUnit)
 ZR_RTS_UNIT_KIND(C_RTSAntitankUnit, C_RTSInfantryUnit)
 ZR_RTS_UNIT_KIND(C_RTSMortarUnit, C_RTSInfantryUnit)

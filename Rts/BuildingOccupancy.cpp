@@ -6,7 +6,11 @@
 
 #include "Engine/Scene/DynamicObject.h"
 #include "Rts/Mapa.h"
+#include "Rts/BattleUnits.h"
+#include "Rts/FixedDataTables.h"
 #include "Rts/ModelMasters.h"
+#include "Rts/ObjectManager.h"
+#include "Rts/RTSArmy.h"
 #include "Rts/ScenarioObjects.h"
 
 namespace {
@@ -14,6 +18,10 @@ namespace {
 using namespace buildingopenings;
 
 constexpr int kSlotsPerWindow = 3;
+// Enemies nearer than this (3D) are the ones a window may be changed for; looked for again after
+// TIME_REFRESH_VECTOR_ENEMYS ms.
+constexpr float kNearbyEnemiesRange = 200.0f;
+constexpr float kNearbyEnemiesPeriodMs = 1000.0f;
 constexpr int kSlotsPerBunkerWindow = 2;
 // Beyond this many slots a building takes nobody more.
 constexpr int kMaxSlotsPerBuilding = 30;
@@ -336,9 +344,50 @@ bool C_RTSBuilding::IsInWindowFireArc(int slot, const vector3<float>& point) con
     return HeadingGap(HeadingOf(dx, dz), HeadingOf(w->direction.x, w->direction.z)) <= w->halfArc;
 }
 
+const RTSArmy* C_RTSBuilding::GetOccupantArmy() const {
+    if (!RTSObjectManager::IsCreated()) return nullptr;
+    const RTSObjectManager* manager = RTSObjectManager::GetInstancePtr();
+    for (const T_BuildingWindow& w : m_windows)
+        if (const C_RTSBaseUnit* unit = w.occupant >= 0 ? manager->GetUnit(w.occupant) : nullptr)
+            if (unit->GetArmy()) return unit->GetArmy();
+    for (int id : m_insideUnits)
+        if (const C_RTSBaseUnit* unit = manager->GetUnit(id))
+            if (unit->GetArmy()) return unit->GetArmy();
+    return nullptr;
+}
+
 int C_RTSBuilding::FindBetterWindow(int slot) const {
-    (void)slot;
-    // Enemies near the building are not tracked yet: every soldier keeps his window.
+    if (!RTSObjectManager::IsCreated()) return -1;
+    RTSObjectManager* manager = RTSObjectManager::GetInstancePtr();
+    const std::uint32_t now = manager->GetBattleTime();
+    const float period = manager->GetConstants().GetOrWarn("TIME_REFRESH_VECTOR_ENEMYS", kNearbyEnemiesPeriodMs);
+    if (!m_nearbyEnemiesKnown || static_cast<float>(now - m_nearbyEnemiesTime) > period) {
+        m_nearbyEnemiesKnown = true;
+        m_nearbyEnemiesTime = now;
+        m_nearbyEnemies.clear();
+        // The occupants' army: a soldier's nation and his army's id need not agree.
+        const RTSArmy* army = GetOccupantArmy();
+        if (!army) return -1;
+        for (const C_RTSBaseUnit* unit : manager->GetUnits()) {
+            if (!unit || unit->IsDestroyed() || !unit->IsTerrainUnit() || !unit->GetArmy()) continue;
+            if (!unit->GetArmy()->IsEnemy(army->GetId())) continue;
+            const vector3<float>& p = unit->GetPositionVector();
+            const float dx = p.x - m_position.x, dy = p.y - m_position.y, dz = p.z - m_position.z;
+            if (dx * dx + dy * dy + dz * dz < kNearbyEnemiesRange * kNearbyEnemiesRange)
+                m_nearbyEnemies.push_back(unit->GetId());
+        }
+    }
+    // Ids kept between refreshes: one that died or left the battle since is no target.
+    const auto seesAnEnemy = [this, manager](int window) {
+        for (int id : m_nearbyEnemies) {
+            const C_RTSBaseUnit* enemy = manager->GetUnit(id);
+            if (enemy && !enemy->IsDestroyed() && IsInWindowFireArc(window, enemy->GetPositionVector())) return true;
+        }
+        return false;
+    };
+    if (m_nearbyEnemies.empty() || seesAnEnemy(slot)) return -1;
+    for (int i = 0; i < GetWindowCount(); ++i)
+        if (i != slot && m_windows[static_cast<std::size_t>(i)].occupant < 0 && seesAnEnemy(i)) return i;
     return -1;
 }
 

@@ -202,6 +202,7 @@ int CRTSBulletManager::Launch(int type, const vector3<float>& start, const vecto
     b->object->SetCastShadow(false);
     b->scene = modelmasters::AddToScene(b->object.get());
     m_firstFree = slot + 1;
+    ++m_launched;
     Init(*b, static_cast<int>(slot), type, start, velocity, shooter, weapon, noImpactTest, minGroundDistanceSq);
     return static_cast<int>(slot);
 }

@@ -114,6 +114,8 @@ public:
     std::size_t GetSlotCount() const { return m_bullets.size(); }
     const CRTSBullet* GetBullet(int slot) const;
     int GetLiveCount() const;
+    // Projectiles started since the manager was made (one battle).
+    std::uint64_t GetLaunchCount() const { return m_launched; }
     const std::vector<T_BulletHitRecord>& GetHits() const { return m_hits; }
     void ClearHits() { m_hits.clear(); }
 
@@ -137,4 +139,5 @@ private:
     std::vector<T_BulletHitRecord> m_hits;
     // No slot below this one is free.
     std::size_t m_firstFree = 0;
+    std::uint64_t m_launched = 0;
 };

@@ -15,6 +15,7 @@ class CDynamicObject;
 namespace korvex {
 class ISceneManager;
 }
+class RTSArmy;
 struct T_BuildingMaster;
 struct T_ScenarioElementMaster;
 struct T_SCOMaster;
@@ -149,7 +150,9 @@ public:
     // Seconds of walking between a door and a slot.
     float GetDoorToWindowDistance(int door, int slot) const;
     bool IsInWindowFireArc(int slot, const vector3<float>& point) const;
-    // A free window that sees an enemy the current one does not; -1 none.
+    // When the current window sees none of the enemies near the building (terrain units of an
+    // army at war with the occupants' army, closer than 200, refreshed every
+    // TIME_REFRESH_VECTOR_ENEMYS ms), the first free window that sees one of them; else -1.
     int FindBetterWindow(int slot) const;
     void MoveOccupantToWindow(int from, int to);
     void SetSlotBody(int slot, int unitId);
@@ -169,10 +172,16 @@ public:
     void SetIntact(bool intact) { m_intact = intact; }
 
 private:
+    // The army of the first occupant that has one (window occupants, then those inside).
+    const RTSArmy* GetOccupantArmy() const;
     T_BuildingMaster* m_master = nullptr;
     std::vector<T_BuildingDoor> m_doors;
     std::vector<T_BuildingWindow> m_windows;
     std::vector<int> m_insideUnits;
+    // The enemies near the building by unit id, and when they were last looked for.
+    mutable std::vector<int> m_nearbyEnemies;
+    mutable std::uint32_t m_nearbyEnemiesTime = 0;
+    mutable bool m_nearbyEnemiesKnown = false;
     int m_capacity = 0;
     int m_occupantCount = 0;
     int m_occupantNation = -1;

@@ -73,6 +73,14 @@ const std::vector<T_UnitConstantDefault>& GetUnitConstantDefaults() {
         {"MAX_DIST_GROUP_TC", 50.0f},
         {"MIN_UNITS_GROUP_TC", 5.0f},
         {"PLANE_BOMB_WIND_SLOWING_FACTOR", 20.0f},
+        // A group's orders: each member's start may wait this much per member, up to the most (ms).
+        {"DELAY_PER_GROUP_ELEMENT_FOR_GOAL", 150.0f},
+        {"MAX_DELAY_FOR_GOAL", 2000.0f},
+        // A general keeps this far behind his units, looking again at this period (ms).
+        {"FOLLOW_UNITS_DISTANCE", 20.0f},
+        {"FOLLOW_UNITS_EVALUATION_TIME", 2000.0f},
+        // How often a building looks again for the enemies near it (ms).
+        {"TIME_REFRESH_VECTOR_ENEMYS", 1000.0f},
     };
     return defaults;
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "Rts/BattleUnits.h"
+#include "Rts/FixedDataTables.h"
 #include "Rts/ObjectManager.h"
 #include "Rts/Orders.h"
 #include "Comun/FixedDataManager.h"
@@ -224,6 +225,99 @@ int RTSUnitGroup::GetMemberCount() const {
         for (const Member& member : *list)
             if (Resolve(member)) ++count;
     return count;
+}
+
+void AI::UnitGroupAIModel::AddOrder(const Order& order) {
+    if (!order.enqueue) m_orders.clear();
+    if (order.pushFront) m_orders.push_front(order);
+    else m_orders.push_back(order);
+    CarryOut(order);
+}
+
+void AI::UnitGroupAIModel::CarryOut(const Order& order) {
+    if (!m_group) return;
+    Order copy = order;
+    switch (order.type) {
+        case Order::GOTO_POS:
+        case Order::GOTO_FORMATION_POS:
+        case Order::TACTICAL_GROUP_RETREAT:
+            copy.maxDelay = m_group->GetMaxDelay();
+            m_group->SendOrderWithOffsets(copy);
+            return;
+        case Order::TELEPORT:
+            copy.maxDelay = 0;
+            m_group->SendOrderWithOffsets(copy);
+            return;
+        default:
+            m_group->SendOrderToUnits(copy);
+            return;
+    }
+}
+
+void RTSUnitGroup::SetOrder(const AI::Order& order) {
+    std::vector<C_RTSBaseUnit*> ground;
+    for (const Member& member : m_terrain)
+        if (C_RTSBaseUnit* unit = Resolve(member)) ground.push_back(unit);
+    if (ground.size() == 1) {
+        SetUnitOrder(ground.front(), order);
+        return;
+    }
+    if (ground.empty() && GetAirUnitIds().empty() && GetNavalUnitIds().empty()) return;
+    if (!ground.empty() && m_changed) RefreshGroup();
+    if (m_aiModel) m_aiModel->AddOrder(order);
+}
+
+std::int32_t RTSUnitGroup::GetMaxDelay() const {
+    const int count = static_cast<int>(GetTerrainUnitIds().size());
+    if (count < 2) return 0;
+    float perUnit = 150.0f, most = 2000.0f;
+    if (RTSObjectManager::IsCreated()) {
+        const CRTSConstantsLoader& constants = RTSObjectManager::GetInstancePtr()->GetConstants();
+        perUnit = constants.GetOrWarn("DELAY_PER_GROUP_ELEMENT_FOR_GOAL", perUnit);
+        most = constants.GetOrWarn("MAX_DELAY_FOR_GOAL", most);
+    }
+    // Unsigned whole milliseconds in the table; a bad value counts as none.
+    const auto whole = [](float v) { return std::isfinite(v) && v > 0.0f ? static_cast<std::int64_t>(v) : 0; };
+    return static_cast<std::int32_t>(std::min<std::int64_t>(whole(perUnit) * count, whole(most)));
+}
+
+void RTSUnitGroup::SendOrderWithOffsets(const AI::Order& order) const {
+    for (const Member& member : m_terrain) {
+        C_RTSBaseUnit* unit = Resolve(member);
+        if (!unit) continue;
+        AI::Order copy = order;
+        copy.pos3D.x += member.offset.x;
+        copy.pos3D.z += member.offset.z;
+        SetUnitOrder(unit, copy);
+    }
+}
+
+bool RTSUnitGroup::GoToPos() {
+    const AI::Order* front = m_aiModel ? m_aiModel->GetFrontOrder() : nullptr;
+    if (!front) return false;
+    AI::Order copy = *front;
+    copy.maxDelay = GetMaxDelay();
+    SendOrderWithOffsets(copy);
+    return true;
+}
+
+bool RTSUnitGroup::Teleport() {
+    const AI::Order* front = m_aiModel ? m_aiModel->GetFrontOrder() : nullptr;
+    if (!front) return false;
+    AI::Order copy = *front;
+    copy.maxDelay = 0;
+    SendOrderWithOffsets(copy);
+    return true;
+}
+
+bool RTSUnitGroup::UpdateCenter() {
+    vector3<float> sum{0.0f, 0.0f, 0.0f};
+    int count = 0;
+    for (const Member& member : m_terrain)
+        if (const C_RTSBaseUnit* unit = Resolve(member)) sum += unit->GetPositionVector(), ++count;
+    if (count == 0) return false;
+    m_centre = sum * (1.0f / static_cast<float>(count));
+    return true;
 }
 
 vector3<float> RTSUnitGroup::GetMemberOffset(int unitId) const {

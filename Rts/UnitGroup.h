@@ -5,28 +5,42 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <vector>
 
 #include "Comun/Vector.h"
+#include "Rts/UnitAIModel.h"
 #include "Rts/UnitHandle.h"
 
 class C_RTSBaseUnit;
 class RTSArmy;
 class RTSUnitGroup;
 namespace AI {
-struct Order;
 
-// The group's AI model. The battle AI installs its own through the factory; the least one only
-// knows its group.
+// The group's AI model. The battle AI installs its own through the factory. The least one keeps
+// the group's orders (a new order replaces the queue unless it is enqueued; pushFront puts it
+// first) and carries each one out as it comes: moves and teleports keep the group's shape
+// around the order's point, a retreat too, anything else goes to every unit as it is.
 class UnitGroupAIModel {
 public:
     explicit UnitGroupAIModel(RTSUnitGroup* group) : m_group(group) {}
     virtual ~UnitGroupAIModel() = default;
     RTSUnitGroup* GetGroup() const { return m_group; }
 
+    virtual void AddOrder(const Order& order);
+    // The order at the front of the queue, or null.
+    const Order* GetFrontOrder() const { return m_orders.empty() ? nullptr : &m_orders.front(); }
+    std::size_t GetOrderCount() const { return m_orders.size(); }
+    void ClearOrders() { m_orders.clear(); }
+
+protected:
+    // The least behaviour for one order.
+    void CarryOut(const Order& order);
+
 private:
     RTSUnitGroup* m_group;
+    std::deque<Order> m_orders;
 };
 }  // namespace AI
 
@@ -74,6 +88,21 @@ public:
     void FillLayout(FormationLayout* layout, const vector3<float>& point, const vector3<float>& direction);
     // The centre of the ground units and each one's offset from it; clears the changed flag.
     virtual void RefreshGroup();
+
+    // One ground unit takes the order itself; with more, or with only aircraft and ships, the
+    // offsets are brought up to date and the group's AI model takes it; an empty group ignores it.
+    void SetOrder(const AI::Order& order);
+    // Members' starts are staggered by this (ms): 0 for fewer than two ground units, else the
+    // smaller of DELAY_PER_GROUP_ELEMENT_FOR_GOAL x count and MAX_DELAY_FOR_GOAL.
+    std::int32_t GetMaxDelay() const;
+    // Every ground unit gets a copy with its offset added to x and z; others get nothing.
+    void SendOrderWithOffsets(const AI::Order& order) const;
+    // The AI model's front order to the ground units keeping the group's shape, with the group's
+    // delay (GoToPos) or none (Teleport); false without a front order.
+    bool GoToPos();
+    bool Teleport();
+    // The mean position of the live ground units into the centre; false without any.
+    bool UpdateCenter();
 
     int GetId() const { return m_id; }
     void SetId(int id) { m_id = id; }

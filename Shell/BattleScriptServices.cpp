@@ -1,18 +1,32 @@
 #include "Shell/BattleScriptServices.h"
 
 #include <cstddef>
+#include <vector>
 
 #include <luabind/luabind.hpp>
 
 #include "Manager/HeroCandidates.h"
+#include "Rts/BaseUnit.h"
+#include "Rts/ObjectManager.h"
 #include "Rts/RTSArmy.h"
 #include "Rts/ScriptExport.h"
 #include "Script/ScriptBindings.h"
 #include "Script/ScriptEngine.h"
 #include "Shell/EnemiesControllerScriptBindings.h"
+#include "Shell/UnitGroupScriptBindings.h"
 #include "Shell/UnitScriptBindings.h"
 
 namespace {
+
+unsigned int ArmyScriptUnitCount(const RTSArmy& army) { return static_cast<unsigned int>(army.GetUnits().size()); }
+
+// The army's unit of that place in its list (0 first); nil outside the list or once it left the
+// battle. The army keeps ids: the unit is looked up, never held.
+C_RTSBaseUnit* ArmyScriptGetUnit(const RTSArmy& army, int index) {
+    const std::vector<int>& units = army.GetUnits();
+    if (index < 0 || static_cast<std::size_t>(index) >= units.size() || !RTSObjectManager::IsCreated()) return nullptr;
+    return RTSObjectManager::GetInstancePtr()->GetUnit(units[static_cast<std::size_t>(index)]);
+}
 
 void RegisterBattleArmyBindings(lua_State* state) {
     if (state == nullptr) return;
@@ -22,6 +36,8 @@ void RegisterBattleArmyBindings(lua_State* state) {
             .def("GetFightingSide", &RTSArmy::GetFightingSide)
             .def("GetStrength", &RTSArmy::GetStrength)
             .def("CountLivingUnits", &RTSArmy::CountLivingUnits)
+            .def("GetUnitCount", &ArmyScriptUnitCount)
+            .def("GetUnit", &ArmyScriptGetUnit)
     ];
 }
 
@@ -57,6 +73,7 @@ void InstallBattleScriptServices() {
     AddMANScriptBindings(&RegisterBattleArmyBindings);
     AddRTSScriptBindings(&RegisterUnitScriptBindings);
     AddRTSScriptBindings(&RegisterEnemiesControllerScriptBindings);
+    AddRTSScriptBindings(&RegisterUnitGroupScriptBindings);
     SetBattleScriptGlobals(&globals);
     SetBattleCharacterReader(&ReadCampaignCharacter);
 }

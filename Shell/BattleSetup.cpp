@@ -11,6 +11,7 @@
 #include "Engine/Scene/EnvironmentSet.h"
 #include "Engine/Scene/SceneManager.h"
 #include "Engine/Terrain/Field.h"
+#include "Rts/BattleTally.h"
 #include "Rts/Mapa.h"
 #include "Rts/MapPointsManager.h"
 #include "Rts/ObjectManager.h"
@@ -126,6 +127,8 @@ void ReleaseBattleModels() {
     CRTSWeather::EndBattleWeather();
     CSceneManager* scene = BattleScene();
     if (scene) scene->LogStatistics();
+    // What the armies came to, before their units go.
+    LogBattleTally();
     for (Placed& p : g_placed)
         if (scene) scene->RemoveObject(p.object.get(), battle::kKindEntry);
     g_placed.clear();

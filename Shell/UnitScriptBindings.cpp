@@ -4,6 +4,7 @@
 #include <luabind/operator.hpp>
 
 #include "Rts/BattleUnits.h"
+#include "Rts/EnemiesController.h"
 #include "Rts/RTSArmy.h"
 #include "Rts/ScenarioObjects.h"
 #include "Rts/UnitAIModel.h"
@@ -27,6 +28,18 @@ bool UnitScriptHasAmmo(const C_RTSBaseUnit& unit) { return unit.HasAmmo(); }
 float UnitScriptMaxRange(const C_RTSBaseUnit& unit, int weapon) { return unit.GetWeaponMaxRange(weapon, nullptr); }
 
 vector3<float> MakeScriptVector3(float x, float y, float z) { return vector3<float>{x, y, z}; }
+
+// The unit's own controller: scripts keep no copy of it.
+CRTSMultipleEnemysController* UnitScriptGetMEC(C_RTSBaseUnit& unit) { return &unit.GetMEC(); }
+
+// The general's script functions take any unit; what is not a unit is left alone.
+bool GeneralScriptAssignUnit(C_RTSGeneralUnit& general, CRTSBaseObject* object) {
+    return general.AssignUnit(RTSCasts::GetBaseUnit(object));
+}
+void GeneralScriptRemoveUnit(C_RTSGeneralUnit& general, CRTSBaseObject* object) {
+    if (C_RTSBaseUnit* unit = RTSCasts::GetBaseUnit(object)) general.RemoveUnit(unit);
+}
+bool GeneralScriptRetreat(C_RTSGeneralUnit& general) { return general.Retreat(); }
 
 }  // namespace
 
@@ -108,6 +121,7 @@ void RegisterUnitScriptBindings(lua_State* state) {
             .def("SetOrder", &C_RTSBaseUnit::SetOrder)
             .def("GetOrder", &UnitScriptGetOrder)
             .def("GetWeaponMaxRange", &UnitScriptMaxRange)
+            .def("GetMEC", &UnitScriptGetMEC)
             .def("GetLife", &C_RTSBaseUnit::GetLife)
             .def("GetMorale", &C_RTSBaseUnit::GetMorale),
         class_<C_RTSBaseScenarioObject, CRTSBaseObject>("RTSBaseScenarioObject"),
@@ -116,7 +130,21 @@ void RegisterUnitScriptBindings(lua_State* state) {
         class_<C_RTSVehicleUnit, C_RTSBaseUnit>("RTSVehicleUnit"),
         class_<C_RTSAirUnit, C_RTSBaseUnit>("RTSAirUnit"),
         class_<C_RTSNavalUnit, C_RTSBaseUnit>("RTSNavalUnit"),
-        class_<C_RTSGeneralUnit, C_RTSInfantryUnit>("RTSGeneralUnit"),
+        class_<C_RTSGeneralUnit, C_RTSInfantryUnit>("RTSGeneralUnit")
+            .def("GetUnitCount", &C_RTSGeneralUnit::GetUnitCount)
+            .def("GetUnitOutOfFormationCount", &C_RTSGeneralUnit::GetUnitOutOfFormationCount)
+            .def("BreakAllFormations", &C_RTSGeneralUnit::BreakAllFormations)
+            .def("Retreat", &GeneralScriptRetreat)
+            .def("FollowAssignedUnits", &C_RTSGeneralUnit::FollowAssignedUnits)
+            .def("GetCenter", &C_RTSGeneralUnit::GetCenter)
+            .def("GetDelay", &C_RTSGeneralUnit::GetDelay)
+            .def("SendOrderWithOffset", &C_RTSGeneralUnit::SendOrderWithOffset)
+            .def("GetLastOrderPos", &C_RTSGeneralUnit::GetLastOrderPos)
+            .def("SetLastOrderPos", &C_RTSGeneralUnit::SetLastOrderPos)
+            .def("GetLastOrderType", &C_RTSGeneralUnit::GetLastOrderType)
+            .def("SetLastOrderType", &C_RTSGeneralUnit::SetLastOrderType)
+            .def("AssignUnit", &GeneralScriptAssignUnit)
+            .def("RemoveUnit", &GeneralScriptRemoveUnit),
         class_<C_RTSStaticVehicleUnit, C_RTSVehicleUnit>("RTSStaticVehicleUnit"),
         class_<C_RTSTransportVehicleUnit, C_RTSVehicleUnit>("RTSTransportVehicleUnit"),
         luabind::namespace_("RTSCasts")[

@@ -152,8 +152,32 @@ bool Fail(const std::string& why) {
   return false;
 }
 
+// The game's videos are Matroska files with MPEG-4 pictures and Vorbis or 16-bit PCM sound (the
+// media generator writes nothing else): only that demuxer and those decoders are reachable, so a
+// hostile file meets little of FFmpeg.
+constexpr const char* kVideoContainer = "matroska";
+constexpr const char* kDecoderList = "mpeg4,vorbis,pcm_s16le";
+struct AllowedDecoder {
+  AVCodecID id;
+  const char* name;
+};
+constexpr AllowedDecoder kAllowedDecoders[] = {
+    {AV_CODEC_ID_MPEG4, "mpeg4"}, {AV_CODEC_ID_VORBIS, "vorbis"}, {AV_CODEC_ID_PCM_S16LE, "pcm_s16le"}};
+
+// The decoder of the stream when it is one the game's videos use, else null.
+const AVCodec* AllowedDecoderFor(const AVStream* stream) {
+  for (const AllowedDecoder& allowed : kAllowedDecoders)
+    if (allowed.id == stream->codecpar->codec_id) return avcodec_find_decoder_by_name(allowed.name);
+  return nullptr;
+}
+
+const char* CodecName(const AVStream* stream) {
+  const char* name = avcodec_get_name(stream->codecpar->codec_id);
+  return name ? name : "unknown";
+}
+
 AVCodecContext* OpenDecoder(AVStream* stream) {
-  const AVCodec* codec = avcodec_find_decoder(stream->codecpar->codec_id);
+  const AVCodec* codec = AllowedDecoderFor(stream);
   if (!codec) return nullptr;
   AVCodecContext* ctx = avcodec_alloc_context3(codec);
   if (!ctx) return nullptr;
@@ -163,7 +187,10 @@ AVCodecContext* OpenDecoder(AVStream* stream) {
   }
   ctx->pkt_timebase = stream->time_base;
   ctx->thread_count = 1;
-  if (avcodec_open2(ctx, codec, nullptr) < 0) avcodec_free_context(&ctx);
+  AVDictionary* options = nullptr;
+  av_dict_set(&options, "codec_whitelist", kDecoderList, 0);
+  if (avcodec_open2(ctx, codec, &options) < 0) avcodec_free_context(&ctx);
+  av_dict_free(&options);
   return ctx;
 }
 
@@ -339,13 +366,22 @@ bool OpenImpl(BINK& b, BinkImpl& d) {
   d.format->pb = d.io;
   d.format->flags |= AVFMT_FLAG_CUSTOM_IO;
   d.format->io_open = RefuseNestedOpen;
-  if (avformat_open_input(&d.format, nullptr, nullptr, nullptr) < 0)
-    return Fail("not a recognised video file");
+  // No probing: the bytes are read as the game's container or refused.
+  const AVInputFormat* container = av_find_input_format(kVideoContainer);
+  if (!container) return Fail("no Matroska demuxer in this FFmpeg");
+  AVDictionary* options = nullptr;
+  av_dict_set(&options, "format_whitelist", kVideoContainer, 0);
+  av_dict_set(&options, "codec_whitelist", kDecoderList, 0);
+  const int opened = avformat_open_input(&d.format, nullptr, container, &options);
+  av_dict_free(&options);
+  if (opened < 0) return Fail("not a Matroska video (the only container the game plays)");
   if (avformat_find_stream_info(d.format, nullptr) < 0) return Fail("cannot read the stream information");
 
   int vs = av_find_best_stream(d.format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
   if (vs < 0) return Fail("no video stream");
   AVStream* vstream = d.format->streams[vs];
+  if (!AllowedDecoderFor(vstream))
+    return Fail(std::string("video codec ") + CodecName(vstream) + " refused (the game plays MPEG-4 only)");
   if (vstream->codecpar->width <= 0 || vstream->codecpar->height <= 0 ||
       vstream->codecpar->width > 4096 || vstream->codecpar->height > 4096)
     return Fail("unusable picture size");

@@ -1,7 +1,9 @@
 #pragma once
-// The video codec layer: opens a video (any container/codec FFmpeg recognises by content,
-// whatever the file name says), decodes it frame by frame, copies frames as 32-bit BGRA and
-// hands the sound track out as interleaved 16-bit PCM for the sound layer to play.
+// The video codec layer: opens a video (a Matroska file with MPEG-4 pictures and Vorbis or
+// 16-bit PCM sound, as the media generator writes them, whatever the file name says; any other
+// container or video codec is refused, an unplayable sound track leaves the video silent),
+// decodes it frame by frame, copies frames as 32-bit BGRA and hands the sound track out as
+// interleaved 16-bit PCM for the sound layer to play.
 //
 // Frames are numbered from 1. After BinkOpen the current frame is 1; BinkDoFrame decodes the
 // current frame, BinkNextFrame moves to the next one, BinkGoto chooses another one.

@@ -276,7 +276,7 @@ struct CodecCase {
 
 class BinkVideoCodecs : public ::testing::TestWithParam<CodecCase> {};
 
-// Whatever the codecs and container, the file is found by its content under a ".bik" name.
+// The game's container and codecs are found by content under a ".bik" name.
 TEST_P(BinkVideoCodecs, DecodesFramesAndTone) {
   const CodecCase& c = GetParam();
   ScopedTempDir temp;
@@ -307,12 +307,61 @@ TEST_P(BinkVideoCodecs, DecodesFramesAndTone) {
 
 INSTANTIATE_TEST_SUITE_P(Containers, BinkVideoCodecs,
                          ::testing::Values(CodecCase{"matroska", "mpeg4", "pcm_s16le"},
-                                           CodecCase{"webm", "libvpx", "libvorbis"},
-                                           CodecCase{"ogg", "libtheora", "libvorbis"},
-                                           CodecCase{"avi", "mjpeg", "pcm_s16le"},
-                                           CodecCase{"matroska", "ffv1", "flac"}),
+                                           CodecCase{"matroska", "mpeg4", "libvorbis"}),
                          [](const auto& info) {
-                           return std::string(info.param.container) + "_" + info.param.video;
+                           return std::string(info.param.container) + "_" + info.param.video + "_" +
+                                  info.param.audio;
                          });
+
+struct RefusedCase {
+  CodecCase codecs;
+  const char* reason;  // part of BinkGetError's text
+};
+
+class BinkVideoRefused : public ::testing::TestWithParam<RefusedCase> {};
+
+// Only the game's own container and picture codec reach FFmpeg's decoders; other files are refused
+// with a reason, whatever their name says.
+TEST_P(BinkVideoRefused, OtherContainersAndCodecsAreRefused) {
+  const RefusedCase& c = GetParam();
+  ScopedTempDir temp;
+  VideoWriterParams p = SampleParams();
+  p.container = c.codecs.container;
+  p.videoCodec = c.codecs.video;
+  p.audioCodec = c.codecs.audio;
+  std::string error;
+  if (!WriteSyntheticVideo("Other.bik", p, &error)) GTEST_SKIP() << error;
+  std::string bytes = ReadFile(temp.Path() / "Other.bik");
+  EXPECT_EQ(BinkOpenMemory(bytes.data(), bytes.size(), 0), nullptr);
+  EXPECT_NE(std::string(BinkGetError()).find(c.reason), std::string::npos) << BinkGetError();
+  EXPECT_EQ(BinkOpen((temp.Path() / "Other.bik").string().c_str(), 0), nullptr);
+  EXPECT_NE(std::string(BinkGetError()).find(c.reason), std::string::npos) << BinkGetError();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Containers, BinkVideoRefused,
+    ::testing::Values(RefusedCase{{"ogg", "libtheora", "libvorbis"}, "not a Matroska video"},
+                      RefusedCase{{"avi", "mjpeg", "pcm_s16le"}, "not a Matroska video"},
+                      RefusedCase{{"mov", "mpeg4", "pcm_s16le"}, "not a Matroska video"},
+                      RefusedCase{{"webm", "libvpx", "libvorbis"}, "video codec vp8 refused"},
+                      RefusedCase{{"matroska", "ffv1", "flac"}, "video codec ffv1 refused"}),
+    [](const auto& info) {
+      return std::string(info.param.codecs.container) + "_" + info.param.codecs.video;
+    });
+
+// A sound track in a codec the game does not use leaves the pictures playing in silence.
+TEST(BinkVideoSoundTrack, OtherSoundCodecLeavesTheVideoSilent) {
+  ScopedTempDir temp;
+  VideoWriterParams p = SampleParams();
+  p.audioCodec = "flac";
+  std::string error;
+  if (!WriteSyntheticVideo("Flac.bik", p, &error)) GTEST_SKIP() << error;
+  std::string bytes = ReadFile(temp.Path() / "Flac.bik");
+  HBINK bink = BinkOpenMemory(bytes.data(), bytes.size(), 0);
+  ASSERT_NE(bink, nullptr) << BinkGetError();
+  EXPECT_EQ(bink->NumTracks, 0u);
+  EXPECT_EQ(bink->Frames, 10u);
+  BinkClose(bink);
+}
 
 }  // namespace

@@ -2,28 +2,15 @@
 // its lists.
 #include <gtest/gtest.h>
 
-#include <lua.hpp>
-#include <luabind/luabind.hpp>
-
+#include "BattleScriptTestSupport.h"
 #include "Comun/FixedDataManager.h"
 #include "Rts/BattleUnits.h"
-#include "Rts/ObjectManager.h"
-#include "Script/ScriptBindings.h"
-#include "Script/ScriptEngine.h"
-#include "Shell/BattleScriptServices.h"
 
 namespace {
 
 TEST(EnemiesControllerScriptBindingsTest, IndexesOutsideTheListsGiveNilOrFalse) {
-    Script::ScriptEngine* engine = Script::ScriptEngine::GetInstancePtr();
-    engine->Release();
-    engine->Init(false);
-    lua_State* state = engine->GetLuaState();
-    ASSERT_NE(state, nullptr);
-    InstallBattleScriptServices();
-    RegisterMANScriptBindings(state);
-    RegisterRTSScriptBindings(state);
-    RTSObjectManager::ReleaseInstance();
+    battlescripttest::BattleScriptState script;
+    ASSERT_NE(script.Lua(), nullptr);
 
     TF_RTSUnit record;
     record.idclase = UNIT_CLASS_INFANTRY;
@@ -32,24 +19,17 @@ TEST(EnemiesControllerScriptBindingsTest, IndexesOutsideTheListsGiveNilOrFalse) 
     record.idarma = {7};
     C_RTSInfantryUnit soldier;
     ASSERT_TRUE(soldier.Init(0, 1, &record, {5.0f, 0.0f, 5.0f}, T_UnitInitValues{}, nullptr));
-    luabind::globals(state)["mec"] = &soldier.GetMEC();
-    ASSERT_EQ(luaL_dostring(state,
-                            "mec:UnassignTarget(9)\n"
-                            "return mec:GetEnemyInRange(5) == nil, mec:GetEnemyInRange(-1) == nil,\n"
-                            "  mec:GetEnemy(3) == nil, mec:GetEnemy(0) == nil, mec:HasTargetAssigned(-2),\n"
-                            "  mec:GetNumWeapons(), mec:ReadyToEngage()"),
-              0)
-        << lua_tostring(state, -1);
-    for (int i = 1; i <= 4; ++i) EXPECT_TRUE(lua_toboolean(state, i)) << i;
-    EXPECT_FALSE(lua_toboolean(state, 5));
-    EXPECT_EQ(lua_tointeger(state, 6), 1);
+    script.SetGlobal("mec", &soldier.GetMEC());
+    ASSERT_TRUE(script.Run("mec:UnassignTarget(9)\n"
+                           "return mec:GetEnemyInRange(5) == nil, mec:GetEnemyInRange(-1) == nil,\n"
+                           "  mec:GetEnemy(3) == nil, mec:GetEnemy(0) == nil, mec:HasTargetAssigned(-2),\n"
+                           "  mec:GetNumWeapons(), mec:ReadyToEngage()"));
+    for (int i = 1; i <= 4; ++i) EXPECT_TRUE(script.Boolean(i)) << i;
+    EXPECT_FALSE(script.Boolean(5));
+    EXPECT_EQ(script.Integer(6), 1);
     // The battle clock has not passed 3000 ms.
-    EXPECT_FALSE(lua_toboolean(state, 7));
-    lua_settop(state, 0);
-
-    luabind::globals(state)["mec"] = luabind::object();
-    engine->Release();
-    RTSObjectManager::ReleaseInstance();
+    EXPECT_FALSE(script.Boolean(7));
+    script.SetGlobal("mec", luabind::object());
 }
 
 }  // namespace

@@ -1,63 +1,62 @@
 // The battle scripts see a unit's script names, give it orders and narrow objects with RTSCasts.
 #include <gtest/gtest.h>
 
-#include <lua.hpp>
-#include <luabind/luabind.hpp>
-
+#include "BattleScriptTestSupport.h"
 #include "Comun/FixedDataManager.h"
 #include "Rts/BattleUnits.h"
-#include "Rts/ObjectManager.h"
 #include "Rts/UnitAIModel.h"
-#include "Script/ScriptBindings.h"
-#include "Script/ScriptEngine.h"
-#include "Shell/BattleScriptServices.h"
 
 namespace {
 
 TEST(UnitScriptBindingsTest, ScriptsAskAUnitNarrowItAndGiveItAnOrder) {
-    Script::ScriptEngine* engine = Script::ScriptEngine::GetInstancePtr();
-    engine->Release();
-    engine->Init(false);
-    lua_State* state = engine->GetLuaState();
-    ASSERT_NE(state, nullptr);
-    InstallBattleScriptServices();
-    RegisterMANScriptBindings(state);
-    RegisterRTSScriptBindings(state);
-    RTSObjectManager::ReleaseInstance();
+    battlescripttest::BattleScriptState script;
+    ASSERT_NE(script.Lua(), nullptr);
 
     TF_RTSUnit record;
     record.idclase = UNIT_CLASS_INFANTRY;
     record.idtipo = UNIT_TYPE_GENERAL;
     C_RTSGeneralUnit general;
     ASSERT_TRUE(general.Init(0, 1, &record, {5.0f, 0.0f, 5.0f}, T_UnitInitValues{}, nullptr));
-    luabind::globals(state)["unit"] = static_cast<CRTSBaseObject*>(&general);
-    ASSERT_EQ(luaL_dostring(state,
-                            "local u = RTSCasts.GetBaseUnit(unit)\n"
-                            "local o = Order(1)\n"
-                            "o.pos3D = Vector3(9, 0, 9)\n"
-                            "u:SetOrder(o)\n"
-                            "return u:IsInfantryUnit(), RTSCasts.GetVehicleUnit(unit) == nil,\n"
-                            "  RTSCasts.GetGeneralUnit(unit):GetUnitType(), u:HasAmmo(), u:GetOrder().type,\n"
-                            "  u:GetOrder().pos3D.x, RTSCasts.GetBuilding(unit) == nil, u:InRetreat(),\n"
-                            "  RTSBaseUnit.CLASS_NAVY"),
-              0)
-        << lua_tostring(state, -1);
-    EXPECT_TRUE(lua_toboolean(state, 1));
-    EXPECT_TRUE(lua_toboolean(state, 2));
-    EXPECT_EQ(lua_tointeger(state, 3), UNIT_TYPE_GENERAL);
-    EXPECT_TRUE(lua_toboolean(state, 4));
-    EXPECT_EQ(lua_tointeger(state, 5), AI::Order::GOTO_POS);
-    EXPECT_EQ(lua_tonumber(state, 6), 9.0);
-    EXPECT_TRUE(lua_toboolean(state, 7));
-    EXPECT_FALSE(lua_toboolean(state, 8));
-    EXPECT_EQ(lua_tointeger(state, 9), UNIT_CLASS_NAVAL);
-    lua_settop(state, 0);
+    script.SetGlobal("unit", static_cast<CRTSBaseObject*>(&general));
+    ASSERT_TRUE(script.Run("local u = RTSCasts.GetBaseUnit(unit)\n"
+                           "local o = Order(1)\n"
+                           "o.pos3D = Vector3(9, 0, 9)\n"
+                           "u:SetOrder(o)\n"
+                           "return u:IsInfantryUnit(), RTSCasts.GetVehicleUnit(unit) == nil,\n"
+                           "  RTSCasts.GetGeneralUnit(unit):GetUnitType(), u:HasAmmo(), u:GetOrder().type,\n"
+                           "  u:GetOrder().pos3D.x, RTSCasts.GetBuilding(unit) == nil, u:InRetreat(),\n"
+                           "  RTSBaseUnit.CLASS_NAVY"));
+    EXPECT_TRUE(script.Boolean(1));
+    EXPECT_TRUE(script.Boolean(2));
+    EXPECT_EQ(script.Integer(3), UNIT_TYPE_GENERAL);
+    EXPECT_TRUE(script.Boolean(4));
+    EXPECT_EQ(script.Integer(5), AI::Order::GOTO_POS);
+    EXPECT_EQ(script.Number(6), 9.0);
+    EXPECT_TRUE(script.Boolean(7));
+    EXPECT_FALSE(script.Boolean(8));
+    EXPECT_EQ(script.Integer(9), UNIT_CLASS_NAVAL);
     ASSERT_NE(general.GetOrder(), nullptr);
     EXPECT_EQ(general.GetOrder()->pos3D.z, 9.0f);
+    script.SetGlobal("unit", luabind::object());
+}
 
-    luabind::globals(state)["unit"] = luabind::object();
-    engine->Release();
-    RTSObjectManager::ReleaseInstance();
+// A unit hands the scripts its own enemies controller, not a copy.
+TEST(UnitScriptBindingsTest, GetMECGivesTheUnitsOwnController) {
+    battlescripttest::BattleScriptState script;
+    TF_RTSUnit record;
+    record.idclase = UNIT_CLASS_INFANTRY;
+    record.narmas = 2;
+    record.idarma = {7, 8};
+    C_RTSInfantryUnit soldier;
+    ASSERT_TRUE(soldier.Init(0, 1, &record, {5.0f, 0.0f, 5.0f}, T_UnitInitValues{}, nullptr));
+    script.SetGlobal("unit", static_cast<CRTSBaseObject*>(&soldier));
+    ASSERT_TRUE(script.Run("local mec = RTSCasts.GetBaseUnit(unit):GetMEC()\n"
+                           "return mec:GetNumWeapons(), mec:GetEnemy(0) == nil, mec:HasTargetAssigned(0)"));
+    EXPECT_EQ(script.Integer(1), soldier.GetMEC().GetNumWeapons());
+    EXPECT_EQ(script.Integer(1), 2);
+    EXPECT_TRUE(script.Boolean(2));
+    EXPECT_FALSE(script.Boolean(3));
+    script.SetGlobal("unit", luabind::object());
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 
 #include "tools/Common/CommandLine.h"
 #include "tools/Common/OutputFolder.h"
+#include "tools/MapGen/Companies.h"
 #include "tools/MapGen/FarLandscape.h"
 #include "tools/MapGen/Generator.h"
 #include "tools/MapGen/Grass.h"
@@ -92,9 +93,6 @@ Platform::ImageData ImageOf(const std::vector<std::uint8_t>& bgra, int side, int
     return image;
 }
 
-// Units each of the map's two nations brings to a battle started on it.
-constexpr int kUnitsPerNation = 40;
-
 // Texels a side of the far landscape's colour texture when it is blended from the far heights.
 constexpr int kFarTexels = 512;
 
@@ -157,14 +155,16 @@ bool WriteMap(const fs::path& root, mapgen::T_MapPlan plan, mapgen::CLayerWorksh
     if (trees) placed = mapgen::TreesClearOf(mapgen::PlaceTrees(plan, map, mapgen::TreeKindsOf(*trees, plan.environment)),
                                             scenery, map);
     const std::size_t treeCount = placed.size();
-    if (!WriteFile(folder / "Objects.fld", mapgen::ObjectsFileText(placed, scenery))) return false;
+    const mapgen::T_SpecialPoints points = mapgen::PlanSpecialPoints(plan, map);
+    // The two companies of a battle started straight on the map.
+    const std::vector<mapgen::T_PlacedUnit> units = mapgen::PlaceCompanies(plan, map, points, scenery);
+    if (!WriteFile(folder / "Objects.fld", mapgen::ObjectsFileText(placed, scenery, units))) return false;
     const std::size_t buildings = static_cast<std::size_t>(scenery.Count(mapgen::scenery::kBuildingType));
     const std::size_t elements = scenery.objects.size() - buildings -
                                  static_cast<std::size_t>(scenery.Count(mapgen::scenery::kSpecialControlType));
-    const mapgen::T_SpecialPoints points = mapgen::PlanSpecialPoints(plan, map);
     if (!WriteFile(folder / "SpecialPoints.xml", mapgen::SpecialPointsText(points)) ||
-        !WriteFile(folder / "RTSInitialNations.xml",
-                   mapgen::InitialNationsText(kUnitsPerNation, treeCount, buildings, elements)))
+        !WriteFile(folder / "RTSInitialNations.xml", mapgen::InitialNationsText(mapgen::CompanySize(), treeCount,
+                                                                                buildings, elements, units.size())))
         return false;
     const int tilesX = mapgen::TileCount(map.rows);
     const int tilesZ = mapgen::TileCount(map.columns);
@@ -186,10 +186,10 @@ bool WriteMap(const fs::path& root, mapgen::T_MapPlan plan, mapgen::CLayerWorksh
                              }});
     }
     std::printf("%s: map %d (%s, %d x %d, water %d, %zu trees, %zu buildings, %zu scenario elements, %zu tufts, "
-                "%zu roads, %zu naval points%s) made\n",
+                "%zu roads, %zu naval points, %zu soldiers%s) made\n",
                 kProgram, plan.number, mapgen::EnvironmentName(plan.environment), map.rows, map.columns,
                 plan.waterHeight, treeCount, buildings, elements, grass.size(), roads.size(), points.naval.size(),
-                river.present ? ", a river" : "");
+                units.size(), river.present ? ", a river" : "");
     return true;
 }
 

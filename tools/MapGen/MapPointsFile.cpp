@@ -154,7 +154,7 @@ std::string SpecialPointsText(const T_SpecialPoints& p) {
 }
 
 std::string InitialNationsText(int unitsPerNation, std::size_t trees, std::size_t buildings,
-                               std::size_t scenarioElements) {
+                               std::size_t scenarioElements, std::size_t infantry) {
     char text[768];
     std::snprintf(text, sizeof text,
                   "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\r\n"
@@ -162,10 +162,10 @@ std::string InitialNationsText(int unitsPerNation, std::size_t trees, std::size_
                   "  <faction id=\"0\" numUnits=\"%d\"/>\r\n"
                   "  <faction id=\"3\" numUnits=\"%d\"/>\r\n"
                   "  <relation idNacion1=\"0\" idNacion2=\"3\" relation_status=\"3\"/>\r\n"
-                  "  <objects_information infantry_units=\"0\" vehicle_units=\"0\" air_units=\"0\" buildings=\"%zu\" "
+                  "  <objects_information infantry_units=\"%zu\" vehicle_units=\"0\" air_units=\"0\" buildings=\"%zu\" "
                   "scenario_elements=\"%zu\" trees=\"%zu\"/>\r\n"
                   "</factions>\r\n",
-                  unitsPerNation, unitsPerNation, buildings, scenarioElements, trees);
+                  unitsPerNation, unitsPerNation, infantry, buildings, scenarioElements, trees);
     return text;
 }
 

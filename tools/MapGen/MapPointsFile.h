@@ -34,8 +34,9 @@ struct T_SpecialPoints {
 std::vector<bool> BattleFreeCells(const T_MapPlan& plan, const T_MapData& map);
 T_SpecialPoints PlanSpecialPoints(const T_MapPlan& plan, const T_MapData& map);
 std::string SpecialPointsText(const T_SpecialPoints& points);
-// Two nations (0 and 3) at war, each with unitsPerNation units, and the map's object counts.
+// Two nations (0 and 3) at war, each with unitsPerNation units, and the map's object counts
+// (the soldiers of the objects file among them).
 std::string InitialNationsText(int unitsPerNation, std::size_t trees, std::size_t buildings = 0,
-                               std::size_t scenarioElements = 0);
+                               std::size_t scenarioElements = 0, std::size_t infantry = 0);
 
 }  // namespace mapgen

@@ -302,7 +302,7 @@ TEST(MapGen, EveryMapHasItsSpecialPointsAndNations) {
             }
         const std::string nations = ReadFile(MapFolder("out", number) + "/RTSInitialNations.xml");
         EXPECT_EQ(CountOf(nations, "<faction id="), 2) << nations;
-        EXPECT_EQ(CountOf(nations, "numUnits=\"40\""), 2);
+        EXPECT_EQ(CountOf(nations, "numUnits=\"30\""), 2);
         EXPECT_EQ(CountOf(nations, "<objects_information "), 1);
     }
 }

@@ -124,6 +124,8 @@ TEST(MapGenScenery, VillageFarmyardFencesAndRiver) {
             bridges = 0, buildings = 0, elements = 0, treeCount = 0;
         std::set<std::pair<int, int>> wallCells, taken;
         for (const T_SceneryLine& l : lines) {
+            // The companies' soldiers (kind 0) have a test of their own.
+            if (l.kind == 0) continue;
             EXPECT_EQ(l.kind, 1);
             if (l.type == 2) {
                 ++treeCount;
@@ -205,7 +207,7 @@ TEST(MapGenScenery, VillageFarmyardFencesAndRiver) {
 
         // No tree on a piece of scenery's cell.
         for (const T_SceneryLine& l : lines)
-            if (l.type == 2) {
+            if (l.kind == 1 && l.type == 2) {
                 EXPECT_EQ(taken.count({static_cast<int>(l.x), static_cast<int>(l.z)}), 0u) << l.x << " " << l.z;
             }
 

@@ -1,0 +1,173 @@
+#include "Rts/GeneralUnit.h"
+
+#include <cmath>
+
+#include "Config/Config.h"
+#include "Rts/BattleUnits.h"
+#include "Rts/ObjectManager.h"
+#include "Rts/Orders.h"
+#include "Rts/PathFinder.h"
+#include "Rts/UnitAIModel.h"
+
+namespace {
+
+C_RTSBaseUnit* GeneralGroupUnit(int id) {
+    return RTSObjectManager::IsCreated() ? RTSObjectManager::GetInstancePtr()->GetUnit(id) : nullptr;
+}
+
+void GeneralPostEvent(C_RTSBaseUnit* to, int type, C_RTSBaseUnit* about, const C_RTSBaseUnit* source) {
+    if (!to) return;
+    AI::Event event(type, source);
+    event.object.Set(about);
+    to->PostEvent(event);
+}
+
+}  // namespace
+
+C_RTSGeneralUnit::C_RTSGeneralUnit() : m_commandGroup(-1, nullptr) {}
+
+C_RTSGeneralUnit::~C_RTSGeneralUnit() = default;
+
+bool C_RTSGeneralUnit::AssignUnit(C_RTSBaseUnit* unit) {
+    C_RTSTerrainUnit* terrain = dynamic_cast<C_RTSTerrainUnit*>(unit);
+    if (!terrain || unit == this) return false;
+    if (terrain->GetGeneral() >= 0 && terrain->GetGeneral() != GetId()) {
+        if (C_RTSGeneralUnit* other = RTSCasts::GetGeneralUnit(GeneralGroupUnit(terrain->GetGeneral())))
+            other->RemoveUnit(unit);
+        else
+            terrain->SetGeneral(-1);
+    }
+    if (terrain->GetGeneral() >= 0 || unit->GetUnitType() == UNIT_TYPE_GENERAL) return false;
+    m_commandGroup.RTSUnitGroup::AddUnit(unit);
+    terrain->SetGeneral(GetId());
+    GeneralPostEvent(this, AI::Event::UNIT_ASSIGNED, unit, unit);
+    GeneralPostEvent(unit, AI::Event::UNIT_ASSIGNED, unit, this);
+    return true;
+}
+
+void C_RTSGeneralUnit::AssignUnits(const std::vector<C_RTSBaseUnit*>& units) {
+    for (C_RTSBaseUnit* unit : units)
+        if (unit != this) AssignUnit(unit);
+}
+
+void C_RTSGeneralUnit::RemoveUnit(C_RTSBaseUnit* unit) {
+    C_RTSTerrainUnit* terrain = dynamic_cast<C_RTSTerrainUnit*>(unit);
+    if (!terrain) return;
+    m_commandGroup.RemoveUnit(unit->GetId());
+    GeneralPostEvent(this, AI::Event::UNIT_DISASSIGNED, unit, unit);
+    GeneralPostEvent(unit, AI::Event::UNIT_DISASSIGNED, unit, this);
+    if (terrain->GetGeneral() == GetId()) terrain->SetGeneral(-1);
+}
+
+void C_RTSGeneralUnit::ReleaseAll() {
+    for (int id : m_commandGroup.GetReachableUnits()) {
+        C_RTSBaseUnit* unit = GeneralGroupUnit(id);
+        C_RTSTerrainUnit* terrain = dynamic_cast<C_RTSTerrainUnit*>(unit);
+        if (!terrain) continue;
+        GeneralPostEvent(this, AI::Event::UNIT_DISASSIGNED, unit, unit);
+        GeneralPostEvent(unit, AI::Event::UNIT_DISASSIGNED, unit, this);
+        if (terrain->GetGeneral() == GetId()) terrain->SetGeneral(-1);
+        SetUnitOrder(unit, AI::Order(AI::Order::STOP));
+    }
+    m_commandGroup.RemoveAllUnits();
+    m_commandGroup.RemoveAllGroups();
+    m_following = false;
+}
+
+int C_RTSGeneralUnit::GetUnitCount() const { return static_cast<int>(m_commandGroup.GetReachableUnits().size()); }
+
+int C_RTSGeneralUnit::GetUnitOutOfFormationCount() const { return m_commandGroup.GetMemberCount(); }
+
+void C_RTSGeneralUnit::BreakAllFormations() { m_commandGroup.RemoveAllGroups(); }
+
+vector3<float> C_RTSGeneralUnit::GetCenter() const {
+    return m_commandGroup.GetReachableUnits().empty() ? GetPositionVector() : m_commandGroup.GetCentre();
+}
+
+std::int32_t C_RTSGeneralUnit::GetDelay() const { return m_commandGroup.GetMaxDelay(); }
+
+void C_RTSGeneralUnit::SendOrderWithOffset(const AI::Order& order) {
+    if (m_commandGroup.IsChanged()) m_commandGroup.RefreshGroup();
+    m_commandGroup.SendOrderWithOffsets(order);
+    const vector3<float> centre = m_commandGroup.GetCentre();
+    for (const std::shared_ptr<RTSCompoundGroup>& group : m_commandGroup.GetGroups()) {
+        if (!group) continue;
+        const vector3<float> at = group->GetCentre();
+        AI::Order copy = order;
+        copy.pos3D.x += at.x - centre.x;
+        copy.pos3D.z += at.z - centre.z;
+        group->SetOrder(copy);
+    }
+}
+
+void C_RTSGeneralUnit::KeepCommandGroup() {
+    if (m_commandGroup.GetGroups().empty()) return;
+    // A formation left with fewer than two units gives them back to the command group.
+    std::vector<std::shared_ptr<RTSCompoundGroup>> small;
+    for (const std::shared_ptr<RTSCompoundGroup>& group : m_commandGroup.GetGroups())
+        if (group && group->GetReachableUnits().size() < 2) small.push_back(group);
+    for (const std::shared_ptr<RTSCompoundGroup>& group : small) {
+        const std::vector<int> units = group->GetReachableUnits();
+        m_commandGroup.DetachGroup(group.get());
+        group->Clear();
+        for (int id : units)
+            if (C_RTSBaseUnit* unit = GeneralGroupUnit(id)) m_commandGroup.RTSUnitGroup::AddUnit(unit);
+    }
+    for (const std::shared_ptr<RTSCompoundGroup>& group : m_commandGroup.GetGroups())
+        if (group) group->Update();
+}
+
+void C_RTSGeneralUnit::FollowAssignedUnits() {
+    if (!m_followTimer) {
+        m_followTimer = true;
+        m_followLastTime = 0;
+    }
+    m_following = true;
+}
+
+void C_RTSGeneralUnit::FollowStep() {
+    if (m_commandGroup.GetReachableUnits().empty()) return;
+    const float distance = ReadConstant("FOLLOW_UNITS_DISTANCE", 20.0f);
+    const vector3<float> centre = m_commandGroup.GetCentre();
+    const vector3<float>& direction = m_commandGroup.GetDirection();
+    const float x = centre.x - direction.x * distance, z = centre.z - direction.z * distance;
+    if (!std::isfinite(x) || !std::isfinite(z)) return;
+    MoveToCell(T_MpPto{static_cast<std::int32_t>(std::floor(x)), static_cast<std::int32_t>(std::floor(z))}, 0.0f, 30,
+               kNoNumber);
+}
+
+bool C_RTSGeneralUnit::Retreat() {
+    if (C_Config::GetInstancePtr()->NETCONNECT) return false;
+    const bool ok = C_RTSInfantryUnit::Retreat();
+    AI::Order order(AI::Order::TACTICAL_GROUP_RETREAT);
+    if (const AI::Goal* goal = TopGoal()) order.pos3D = goal->pos3D;
+    m_commandGroup.SetOrder(order);
+    return ok;
+}
+
+void C_RTSGeneralUnit::SetArmy(RTSArmy* army) {
+    C_RTSInfantryUnit::SetArmy(army);
+    m_commandGroup.SetArmy(army);
+}
+
+bool C_RTSGeneralUnit::Destroy(bool fromDamage) {
+    ReleaseAll();
+    return C_RTSInfantryUnit::Destroy(fromDamage);
+}
+
+void C_RTSGeneralUnit::OnPopGoal(const AI::Goal& goal) {
+    C_RTSInfantryUnit::OnPopGoal(goal);
+    m_following = false;
+}
+
+void C_RTSGeneralUnit::Control(std::uint32_t elapsedMs) {
+    C_RTSInfantryUnit::Control(elapsedMs);
+    KeepCommandGroup();
+    if (!m_followTimer) return;
+    // The timer keeps running while following is off; it only acts while on.
+    const float period = ReadConstant("FOLLOW_UNITS_EVALUATION_TIME", 2000.0f);
+    const std::uint32_t now = Now();
+    if (!(period >= 0.0f) || static_cast<float>(now - m_followLastTime) <= period) return;
+    m_followLastTime = now;
+    if (m_following && !IsDestroyed()) FollowStep();
+}

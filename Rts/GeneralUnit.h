@@ -1,0 +1,74 @@
+// The commander on the battlefield: the units assigned to him are kept in a command group of his
+// own (a compound group, so formations made of them are its member groups); he sends them orders
+// keeping their layout, makes them retreat with him and follows them at a distance.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "Comun/Vector.h"
+#include "Rts/CompoundGroup.h"
+#include "Rts/InfantryUnit.h"
+
+class C_RTSGeneralUnit : public C_RTSInfantryUnit {
+public:
+    C_RTSGeneralUnit();
+    ~C_RTSGeneralUnit() override;
+    const char* GetClassName() const override { return "C_RTSGeneralUnit"; }
+
+    // The unit leaves any other general and, unless it is a general itself, joins the command
+    // group; both are told (UNIT_ASSIGNED). False when it was not taken.
+    bool AssignUnit(C_RTSBaseUnit* unit);
+    // Every unit of the list but the general himself.
+    void AssignUnits(const std::vector<C_RTSBaseUnit*>& units);
+    // The unit leaves the command group and its member groups; both are told (UNIT_DISASSIGNED).
+    void RemoveUnit(C_RTSBaseUnit* unit);
+    // Every assigned unit is let go with a STOP order; the command group is emptied and following
+    // stops.
+    void ReleaseAll();
+
+    // Assigned units, those in formations included.
+    int GetUnitCount() const;
+    // Assigned units that are in none of his formations.
+    int GetUnitOutOfFormationCount() const;
+    void BreakAllFormations();
+    // The command group's centre, or his own position without assigned units.
+    vector3<float> GetCenter() const;
+    // The command group's order delay (ms).
+    std::int32_t GetDelay() const;
+    // The order to his units keeping their layout: his own units with their offsets, each
+    // formation at its own offset from the command group's centre.
+    void SendOrderWithOffset(const AI::Order& order);
+    // He keeps a point behind his units (FOLLOW_UNITS_DISTANCE) every FOLLOW_UNITS_EVALUATION_TIME
+    // ms until one of his goals ends, he releases his units or he is destroyed.
+    void FollowAssignedUnits();
+    bool IsFollowing() const { return m_following; }
+
+    vector3<float> GetLastOrderPos() const { return m_lastOrderPos; }
+    void SetLastOrderPos(const vector3<float>& pos) { m_lastOrderPos = pos; }
+    int GetLastOrderType() const { return m_lastOrderType; }
+    void SetLastOrderType(int type) { m_lastOrderType = type; }
+
+    RTSBaseCompoundGroup& GetCommandGroup() { return m_commandGroup; }
+    const RTSBaseCompoundGroup& GetCommandGroup() const { return m_commandGroup; }
+
+    // His own retreat, then his units' group retreat to his goal's point; nothing in a network
+    // game.
+    bool Retreat() override;
+    void SetArmy(RTSArmy* army) override;
+    bool Destroy(bool fromDamage) override;
+    void OnPopGoal(const AI::Goal& goal) override;
+    void Control(std::uint32_t elapsedMs) override;
+
+private:
+    void FollowStep();
+    // Per frame: formations of fewer than two units are dissolved into the command group.
+    void KeepCommandGroup();
+
+    RTSBaseCompoundGroup m_commandGroup;
+    int m_lastOrderType = 0;
+    vector3<float> m_lastOrderPos{0.0f, 0.0f, 0.0f};
+    bool m_following = false;
+    bool m_followTimer = false;
+    std::uint32_t m_followLastTime = 0;
+};

@@ -1,0 +1,95 @@
+// A general's command group: units assigned and released, formations that shrink to one unit
+// handed back, following behind his units, and his retreat.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "Config/Config.h"
+#include "Rts/CompoundGroup.h"
+#include "Rts/UnitAIModel.h"
+#include "UnitOrdersTestSupport.h"
+
+namespace {
+
+class GeneralUnitTest : public unitorderstest::UnitOrdersFixture {
+protected:
+    static int GeneralOf(const C_RTSBaseUnit* unit) {
+        const auto* terrain = dynamic_cast<const C_RTSTerrainUnit*>(unit);
+        return terrain ? terrain->GetGeneral() : -2;
+    }
+};
+
+TEST_F(GeneralUnitTest, ADestroyedGeneralLetsHisUnitsGoWithAStop) {
+    C_RTSGeneralUnit* general = AddOrdersUnit<C_RTSGeneralUnit>(0, UNIT_TYPE_GENERAL, 20.5f, 20.5f);
+    C_RTSBaseUnit* a = AddOrdersUnit(0, 1, 10.5f, 10.5f);
+    C_RTSBaseUnit* b = AddOrdersUnit(0, 1, 14.5f, 12.5f);
+    general->AssignUnits({a, b, general});
+    EXPECT_EQ(general->GetUnitCount(), 2);
+    EXPECT_EQ(GeneralOf(a), general->GetId());
+    EXPECT_EQ(GeneralOf(general), -1);
+    general->FollowAssignedUnits();
+    ASSERT_TRUE(general->Destroy(false));
+    EXPECT_EQ(general->GetUnitCount(), 0);
+    EXPECT_FALSE(general->IsFollowing());
+    for (const C_RTSBaseUnit* unit : {a, b}) {
+        EXPECT_EQ(GeneralOf(unit), -1);
+        ASSERT_NE(unit->GetOrder(), nullptr);
+        EXPECT_EQ(unit->GetOrder()->type, AI::Order::STOP);
+    }
+}
+
+TEST_F(GeneralUnitTest, AFormationLeftWithOneUnitGivesItBack) {
+    C_RTSGeneralUnit* general = AddOrdersUnit<C_RTSGeneralUnit>(0, UNIT_TYPE_GENERAL, 20.5f, 20.5f);
+    C_RTSBaseUnit* a = AddOrdersUnit(0, 1, 10.5f, 10.5f);
+    C_RTSBaseUnit* b = AddOrdersUnit(0, 1, 14.5f, 12.5f);
+    C_RTSBaseUnit* c = AddOrdersUnit(0, 1, 16.5f, 12.5f);
+    general->AssignUnits({a, b, c});
+    // b and c form up apart from the command group's own units.
+    auto formation = std::make_shared<RTSCompoundGroup>(-1, manager->GetArmy(0));
+    for (C_RTSBaseUnit* unit : {b, c}) {
+        general->GetCommandGroup().RemoveUnit(unit->GetId());
+        formation->RTSUnitGroup::AddUnit(unit);
+    }
+    general->GetCommandGroup().AddGroup(formation);
+    EXPECT_EQ(general->GetUnitCount(), 3);
+    EXPECT_EQ(general->GetUnitOutOfFormationCount(), 1);
+    general->Control(50);
+    EXPECT_EQ(general->GetCommandGroup().GetGroups().size(), 1u);
+    formation->RemoveUnit(c->GetId());
+    general->Control(50);
+    EXPECT_TRUE(general->GetCommandGroup().GetGroups().empty());
+    EXPECT_EQ(general->GetUnitOutOfFormationCount(), 2);
+    EXPECT_TRUE(general->GetCommandGroup().HasUnit(b->GetId()));
+}
+
+TEST_F(GeneralUnitTest, FollowingStopsWhenAGoalEndsAndStartsAgainWhenAsked) {
+    C_RTSGeneralUnit* general = AddOrdersUnit<C_RTSGeneralUnit>(0, UNIT_TYPE_GENERAL, 20.5f, 20.5f);
+    general->AssignUnit(AddOrdersUnit(0, 1, 10.5f, 10.5f));
+    general->FollowAssignedUnits();
+    EXPECT_TRUE(general->IsFollowing());
+    general->OnPopGoal(AI::Goal(AI::Goal::GOTO_POS));
+    EXPECT_FALSE(general->IsFollowing());
+    general->FollowAssignedUnits();
+    EXPECT_TRUE(general->IsFollowing());
+}
+
+TEST_F(GeneralUnitTest, InANetworkGameHisRetreatDoesNothing) {
+    C_RTSGeneralUnit* general = AddOrdersUnit<C_RTSGeneralUnit>(0, UNIT_TYPE_GENERAL, 20.5f, 20.5f);
+    C_RTSBaseUnit* a = AddOrdersUnit(0, 1, 10.5f, 10.5f);
+    C_RTSBaseUnit* b = AddOrdersUnit(0, 1, 14.5f, 12.5f);
+    general->AssignUnits({a, b});
+    C_Config* config = C_Config::GetInstancePtr();
+    const bool before = config->NETCONNECT;
+    config->NETCONNECT = true;
+    EXPECT_FALSE(general->Retreat());
+    config->NETCONNECT = before;
+    EXPECT_EQ(a->GetOrder(), nullptr);
+    EXPECT_EQ(general->GetCommandGroup().GetAIModel()->GetOrderCount(), 0u);
+    // Outside one his units are sent back with him, keeping their places.
+    general->Retreat();
+    ASSERT_NE(a->GetOrder(), nullptr);
+    EXPECT_EQ(a->GetOrder()->type, AI::Order::TACTICAL_GROUP_RETREAT);
+    ASSERT_NE(general->GetCommandGroup().GetAIModel()->GetFrontOrder(), nullptr);
+}
+
+}  // namespace

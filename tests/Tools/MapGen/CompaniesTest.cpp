@@ -1,0 +1,122 @@
+// zrhab-mapgen's companies in "Objects.fld": for nations 0 and 3 twenty riflemen, five
+// machine-gunners, three snipers and two mortar teams in rows near their start points (0 and 1),
+// each on his own free, dry, gentle cell clear of the scenery, facing the other company; the nation
+// file announces them.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <regex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "TestSupport.h"
+#include "Tools/ToolRunner.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct T_CompanyLine {
+    int kind = 0, type = 0, model = 0, fixed = 0, snap = 0;
+    float x = 0, y = 0, z = 0, heading = 0;
+};
+
+std::vector<T_CompanyLine> CompanyLines(const std::string& text) {
+    std::vector<T_CompanyLine> lines;
+    std::size_t at = text.find("\r\n");
+    while (at != std::string::npos && at + 2 < text.size()) {
+        const std::size_t begin = at + 2;
+        at = text.find("\r\n", begin);
+        T_CompanyLine l;
+        EXPECT_EQ(std::sscanf(text.substr(begin, at - begin).c_str(), "%d %d %d %f %d %f %f %f %d", &l.kind, &l.type,
+                              &l.model, &l.x, &l.fixed, &l.y, &l.z, &l.heading, &l.snap),
+                  9);
+        lines.push_back(l);
+    }
+    EXPECT_EQ(static_cast<int>(lines.size()), std::atoi(text.c_str())) << "the count line";
+    return lines;
+}
+
+// The start points' (x, z) by type.
+std::map<int, std::pair<float, float>> CompanyStartPoints(const std::string& text) {
+    std::map<int, std::pair<float, float>> points;
+    const std::regex start("<StartPoint type=\"(\\d)\" posX=\"([0-9.]+)\" posY=\"[0-9.-]+\" posZ=\"([0-9.]+)\"");
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), start); it != std::sregex_iterator(); ++it)
+        points[std::stoi((*it)[1])] = {std::stof((*it)[2]), std::stof((*it)[3])};
+    return points;
+}
+
+int CompanyKey(const std::string& text, const std::string& key) {
+    std::smatch m;
+    if (!std::regex_search(text, m, std::regex(key + "=\"(\\d+)\""))) return -1;
+    return std::stoi(m[1]);
+}
+
+}  // namespace
+
+TEST(MapGenCompanies, TwoCompaniesFaceEachOtherNearTheirStartPoints) {
+    testsupport::ScopedTempDir dir;
+    const fs::path trees = fs::path(ZRHAB_SOURCE_DIR) / "data" / "Recipes" / "Trees";
+    const auto r = tooltest::RunToolProgram(
+        ZRHAB_MAPGEN, {"--map", "150", "--map", "1", "--texels", "8", "--trees", trees.string(), "--out", "out"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.out.find("60 soldiers"), std::string::npos) << r.out;
+    for (const int number : {150, 1}) {
+        SCOPED_TRACE(number);
+        char name[16];
+        std::snprintf(name, sizeof name, "map_%03d", number);
+        const fs::path folder = fs::path("out") / "RTS" / "Maps" / name;
+        const std::vector<T_CompanyLine> lines = CompanyLines(testsupport::ReadFile(folder / "Objects.fld"));
+        const auto starts = CompanyStartPoints(testsupport::ReadFile(folder / "SpecialPoints.xml"));
+        ASSERT_EQ(starts.size(), 4u);
+
+        // Scenery cells (trees may stand beside a soldier; a building or wall may not stand on him).
+        std::set<std::pair<int, int>> scenery, soldiers;
+        for (const T_CompanyLine& l : lines)
+            if (l.kind == 1 && l.type != 2) scenery.insert({static_cast<int>(l.x), static_cast<int>(l.z)});
+
+        // Per nation: the count of each model within the nation's hundred.
+        std::map<int, std::map<int, int>> parts;
+        for (const T_CompanyLine& l : lines) {
+            if (l.kind != 0) continue;
+            const int nation = l.model / 100;
+            ASSERT_TRUE(nation == 0 || nation == 3) << l.model;
+            ++parts[nation][l.model % 100];
+            EXPECT_EQ(l.type, 0);
+            EXPECT_EQ(l.fixed, 0);
+            EXPECT_EQ(l.snap, 1);
+            const int cx = static_cast<int>(l.x), cz = static_cast<int>(l.z);
+            EXPECT_FLOAT_EQ(l.x, cx + 0.5f);
+            EXPECT_FLOAT_EQ(l.z, cz + 0.5f);
+            EXPECT_TRUE(soldiers.insert({cx, cz}).second) << "two soldiers on " << cx << "," << cz;
+            EXPECT_EQ(scenery.count({cx, cz}), 0u) << cx << "," << cz;
+            EXPECT_GE(cx, 150);
+            EXPECT_LT(cx, 362);
+            EXPECT_GE(cz, 150);
+            EXPECT_LT(cz, 362);
+            // Near his own start point, facing the other company's.
+            const auto& own = starts.at(nation == 0 ? 0 : 1);
+            const auto& other = starts.at(nation == 0 ? 1 : 0);
+            EXPECT_LT(std::hypot(l.x - own.first, l.z - own.second), 60.0f) << l.x << " " << l.z;
+            const float dx = other.first - own.first, dz = other.second - own.second, d = std::hypot(dx, dz);
+            EXPECT_NEAR(std::sin(l.heading), dx / d, 1e-3f);
+            EXPECT_NEAR(std::cos(l.heading), dz / d, 1e-3f);
+        }
+        const std::map<int, int> company = {{0, 20}, {1, 5}, {21, 2}, {23, 3}};
+        EXPECT_EQ(parts[0], company);
+        EXPECT_EQ(parts[3], company);
+
+        const std::string nations = testsupport::ReadFile(folder / "RTSInitialNations.xml");
+        EXPECT_EQ(CompanyKey(nations, "infantry_units"), 60) << nations;
+        EXPECT_EQ(CompanyKey(nations, "vehicle_units"), 0);
+        const std::regex faction("<faction id=\"(\\d)\" numUnits=\"(\\d+)\"/>");
+        std::map<int, int> factions;
+        for (auto it = std::sregex_iterator(nations.begin(), nations.end(), faction); it != std::sregex_iterator(); ++it)
+            factions[std::stoi((*it)[1])] = std::stoi((*it)[2]);
+        EXPECT_EQ(factions, (std::map<int, int>{{0, 30}, {3, 30}})) << nations;
+    }
+}
