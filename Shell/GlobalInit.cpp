@@ -24,6 +24,7 @@
 #include "Shell/BattleKeyServices.h"
 #include "Shell/BattleScriptServices.h"
 #include "Shell/ExplosionServices.h"
+#include "Shell/UnitSoundServices.h"
 #include "Engine/Effects/VisualEffectsManager.h"
 #include "Engine/Render/FontManager.h"
 #include "Engine/Render/Video.h"
@@ -357,6 +358,7 @@ bool CommonGlobalInit() {
     InstallTerritoryScriptBindings();
     InstallFactionScriptBindings();
     InstallExplosionServices();
+    InstallUnitSoundServices();
     InstallRTSControlServices();
     InstallBattleServices();
     InstallBattleKeyServices();
