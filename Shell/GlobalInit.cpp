@@ -24,7 +24,6 @@
 #include "Shell/BattleKeyServices.h"
 #include "Shell/BattleScriptServices.h"
 #include "Shell/ExplosionServices.h"
-#include "Shell/UnitSoundServices.h"
 #include "Engine/Effects/VisualEffectsManager.h"
 #include "Engine/Render/FontManager.h"
 #include "Engine/Render/Video.h"
@@ -358,7 +357,6 @@ bool CommonGlobalInit() {
     InstallTerritoryScriptBindings();
     InstallFactionScriptBindings();
     InstallExplosionServices();
-    InstallUnitSoundServices();
     InstallRTSControlServices();
     InstallBattleServices();
     InstallBattleKeyServices();

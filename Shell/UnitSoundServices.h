@@ -10,5 +10,5 @@ public:
     void PlayVoice(int first, int last, const vector3<float>& position) override;
 };
 
-// Installs the game's unit sounds (start-up).
+// Installs the game's unit sounds; the battle control's start-up (InstallRTSControlServices) does.
 void InstallUnitSoundServices();

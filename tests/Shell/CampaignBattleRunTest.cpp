@@ -52,7 +52,6 @@
 #include "Shell/BattleAnswers.h"
 #include "Shell/Control.h"
 #include "Shell/ExplosionServices.h"
-#include "Shell/UnitSoundServices.h"
 #include "Shell/FrameRender.h"
 #include "Shell/GlobalInit.h"
 #include "Shell/MainLoop.h"
@@ -206,7 +205,6 @@ protected:
         ASSERT_TRUE(CreateInitialSceneManager());
         ASSERT_TRUE(LoadInfantryAnimationData());
         InstallExplosionServices();
-        InstallUnitSoundServices();
         InstallRTSControlServices();
         InstallBattleServices();
         SetPlayerAnswersBattles(true);
@@ -237,7 +235,6 @@ protected:
         Script::ScriptEngine::GetInstancePtr()->Clear();
         CMANBattleManager::SetServices(nullptr);
         SetExplosionServices(nullptr);
-        RTSUnitSounds::SetUnitSounds(nullptr);
         while (GetCurrentSceneManager()) PopSceneManager();
         ReleaseKorvexSystem();
         C_Video::Release();

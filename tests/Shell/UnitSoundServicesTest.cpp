@@ -16,6 +16,7 @@
 #include "Rts/ObjectManagerTestSupport.h"
 #include "Services/GameTimer.h"
 #include "Shell/Control.h"
+#include "Shell/RTSControlServices.h"
 #include "Shell/UnitSoundServices.h"
 
 namespace {
@@ -125,4 +126,13 @@ TEST_F(UnitSoundServicesTest, WithSoundAndVoicesOffNothingIsHeard) {
     enemy->ModifyLife(-150.0f, mine);
     for (int frame = 0; frame < 20; ++frame) manager->Control(50);
     EXPECT_TRUE(heardtest::SoundRig::Heard().empty());
+}
+
+TEST(UnitSoundServicesInstall, TheBattleControlsStartUpInstallsTheGamesUnitSounds) {
+    RTSUnitSounds::SetUnitSounds(nullptr);
+    EXPECT_EQ(dynamic_cast<CGameUnitSounds*>(&RTSUnitSounds::Sounds()), nullptr);
+    InstallRTSControlServices();
+    EXPECT_NE(dynamic_cast<CGameUnitSounds*>(&RTSUnitSounds::Sounds()), nullptr);
+    C_RTSControl::SetServices(nullptr);
+    RTSUnitSounds::SetUnitSounds(nullptr);
 }
