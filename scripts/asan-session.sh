@@ -1,18 +1,19 @@
 #!/usr/bin/env bash
-# The campaign session on the generated world (start, three turns, release, start again) under
-# AddressSanitizer, LeakSanitizer and UBSan. Builds into build-asan/ only the generated-world test
-# program and the world tool it runs (both sanitized), runs the session test there and fails on
-# any sanitizer report, in the test or in the tool it starts.
-# Usage: scripts/asan-session.sh [ctest regex]   (default: the session test)
+# The campaign session on the generated world (start, three turns, release, start again) and the
+# infantry battle (two companies from the hand-over record, fewer frames than the plain run) under
+# AddressSanitizer, LeakSanitizer and UBSan. Builds into build-asan/ only the two test programs, the
+# world tool and the game folder they run on (all sanitized), runs the tests there and fails on
+# any sanitizer report, in the tests or in the tools they start.
+# Usage: scripts/asan-session.sh [ctest regex]   (default: the session test and the infantry battle)
 # Takes about 15 minutes of one core for the test and, without ccache, 50 CPU-minutes to build;
 # .ci/run runs it last.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 build="${ZRHAB_ASAN_BUILD:-build-asan}"  # another build folder when asked (ignored by git as build-*)
-regex="${1:-^WorldGenSession\.}"
+regex="${1:-^(WorldGenSession|InfantryBattleRunTest|InfantryBattleDirectRunTest)\.}"
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZRHAB_SANITIZE=ON -DZRHAB_BENCH=OFF >/dev/null
-cmake --build "$build" --target test_worldgen
+cmake --build "$build" --target test_worldgen test_infantry_battle
 
 # The system libraries' own leaks (the GL driver, fonts) are named in scripts/lsan.supp; never ours.
 export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1:allocator_may_return_null=1"

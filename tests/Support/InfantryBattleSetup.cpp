@@ -1,0 +1,506 @@
+#include "Support/InfantryBattleSetup.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <set>
+#include <sstream>
+#include <unordered_map>
+
+#include "Comun/DataFileManager.h"
+#include "Comun/FixedDataManager.h"
+#include "Comun/FixedDataTableReader.h"
+#include "Comun/LoosePath.h"
+#include "Comun/MANRTSBattleData.h"
+#include "Config/Config.h"
+#include "Engine/Effects/ExplosionServices.h"
+#include "Engine/Render/Video.h"
+#include "Engine/Scene/SceneManager.h"
+#include "Engine/Terrain/TerrainCache.h"
+#include "Manager/BattleManager.h"
+#include "Manager/MANFactionManager.h"
+#include "Platform/D3D9/Recording.h"
+#include "Platform/Win32/TestInput.h"
+#include "Platform/Win32/VirtualKeys.h"
+#include "Platform/Win32/Win32.h"
+#include "Rts/BulletManager.h"
+#include "Rts/InfantryCover.h"
+#include "Rts/InfantryUnit.h"
+#include "Rts/ObjectManager.h"
+#include "Rts/RTSControl.h"
+#include "Rts/ScenarioObjects.h"
+#include "Rts/UnitAIModel.h"
+#include "Script/ScriptBindings.h"
+#include "Script/ScriptEngine.h"
+#include "Services/GameTimer.h"
+#include "Services/Log.h"
+#include "Shell/BattleAnswers.h"
+#include "Shell/Control.h"
+#include "Shell/ExplosionServices.h"
+#include "Shell/FrameRender.h"
+#include "Shell/GlobalInit.h"
+#include "Shell/MainLoop.h"
+#include "Shell/RTSControlServices.h"
+#include "TestSupport.h"
+
+namespace infantrybattle {
+
+namespace {
+
+constexpr DWORD kInfantryBattleFrameMs = 50;
+// The world table numbers a nation's models nation x 100 + family + 10 x mark: family 0 is the
+// barracks (riflemen at marks 0, 1, 3, 5, 6, 8, 9; grenadiers at mark 7), family 1 the support
+// barracks (machine guns at mark 0, mortars at mark 2), family 3 the elite barracks (snipers at
+// mark 2). The table has no general: the set-up makes the barracks' last rifle model one.
+constexpr int kRifleModel = 0, kGrenadierModel = 70, kMachineGunModel = 1, kMortarModel = 21, kSniperModel = 23,
+              kGeneralModel = 90;
+constexpr int kTypeRifles = 0, kTypeSniper = 3, kTypeGrenadier = 10, kTypeGeneral = 11, kTypeMachineGun = 12,
+              kTypeMortar = 14;
+// The launch event the shooters post (the fire code's own number).
+constexpr int kInfantryBattleLaunchEvent = 24;
+
+DWORD g_infantryBattleNow = 0;
+DWORD InfantryBattleNow() { return g_infantryBattleNow; }
+
+// FNV-1a over the bytes of what a frame leaves behind.
+struct T_InfantryBattleHash {
+    std::uint64_t value = 1469598103934665603ull;
+    template <class T>
+    void Add(const T& v) {
+        unsigned char bytes[sizeof(T)];
+        std::memcpy(bytes, &v, sizeof(T));
+        for (unsigned char b : bytes) value = (value ^ b) * 1099511628211ull;
+    }
+};
+
+// The game's least model, with every event it takes written to the battle's log.
+class CInfantryBattleLoggingModel : public AI::BasicUnitAIModel {
+public:
+    CInfantryBattleLoggingModel(C_RTSBaseUnit& unit, std::vector<T_BattleEvent>* log, const std::uint32_t* tick,
+                                int* launches)
+        : AI::BasicUnitAIModel(unit), m_log(log), m_tick(tick), m_launches(launches) {}
+    bool PostEvent(const AI::Event& event) override {
+        if (event.type == kInfantryBattleLaunchEvent) ++*m_launches;
+        const bool taken = AI::BasicUnitAIModel::PostEvent(event);
+        if (taken) {
+            const CRTSBaseObject* object = event.object.Get();
+            m_log->push_back({*m_tick, m_unit.GetId(), event.type, object ? object->GetId() : -1, event.number});
+        }
+        return taken;
+    }
+
+private:
+    std::vector<T_BattleEvent>* m_log;
+    const std::uint32_t* m_tick;
+    int* m_launches;
+};
+
+std::string InfantryBattleRecordText(const CMANRTSBattleData& record) {
+    std::ostringstream out;
+    out << record.GetMapNumber() << " " << record.GetBattleTime() << " " << record.GetVictoryDegree() << " "
+        << record.GetFightingSideWinner() << " " << record.GetHeroicSide() << "\n";
+    for (const CMANRTSBattleData::CNationData& nation : record.GetNationEntries()) {
+        out << "nation " << nation.nation << " side " << nation.fightingSide << "\n";
+        for (const CMANRTSBattleData::CUnitData& unit : nation.units)
+            out << unit.model << " " << unit.experience << " " << unit.life << " " << unit.morale << "\n";
+    }
+    return out.str();
+}
+
+float InfantryBattleDistanceSq(const vector3<float>& a, const vector3<float>& b) {
+    const float dx = a.x - b.x, dz = a.z - b.z;
+    return dx * dx + dz * dz;
+}
+
+}  // namespace
+
+std::vector<T_CompanyRow> CompanyOf(int nation, int soldiers) {
+    soldiers = std::max(6, soldiers);
+    const int base = nation * 100;
+    const int snipers = std::max(1, soldiers / 10);
+    const int grenadiers = std::max(1, soldiers / 10);
+    const int machineGuns = std::max(1, soldiers * 3 / 20);
+    const int mortars = 2;
+    const int riflemen = soldiers - 1 - mortars - snipers - grenadiers - machineGuns;
+    return {
+        {kTypeRifles, riflemen, base + kRifleModel},
+        {kTypeGrenadier, grenadiers, base + kGrenadierModel},
+        {kTypeMachineGun, machineGuns, base + kMachineGunModel},
+        {kTypeSniper, snipers, base + kSniperModel},
+        {kTypeMortar, mortars, base + kMortarModel},
+        {kTypeGeneral, 1, base + kGeneralModel},
+    };
+}
+
+struct InfantryBattle::Impl {
+    std::unique_ptr<testsupport::ScopedTempDir> temp;
+    std::filesystem::path dir;
+    std::filesystem::path previousDir;
+    HWND window = nullptr;
+    C_Control* control = nullptr;
+    GameConfig savedConfig;
+    int savedInterface = 2;
+    bool savedMusic = true, savedSound = true, savedTests = false;
+    bool started = false;
+    int launches = 0;
+    std::set<int> unitsAtStart;
+    std::set<int> everInBuilding;
+    // The scene object each projectile slot held at the last look: a new one is a new launch.
+    std::vector<const void*> slotObjects;
+};
+
+InfantryBattle::InfantryBattle(Options options) : m_options(std::move(options)), m_impl(std::make_unique<Impl>()) {}
+
+InfantryBattle::~InfantryBattle() {
+    Impl& s = *m_impl;
+    if (!s.started) return;
+    AI::SetUnitAIModelFactory(nullptr);
+    if (!m_options.handOver) CMANFactionManager::GetInstancePtr()->SetPlayerFactionIndex(-1);
+    CMANBattleManager::ReleaseInstance();
+    C_RTSControl::GetInstancePtr()->Release();
+    C_RTSControl::SetServices(nullptr);
+    Script::ScriptEngine::GetInstancePtr()->Clear();
+    CMANBattleManager::SetServices(nullptr);
+    SetExplosionServices(nullptr);
+    while (GetCurrentSceneManager()) PopSceneManager();
+    ReleaseKorvexSystem();
+    C_Video::Release();
+    if (s.window) DestroyWindow(s.window);
+    Platform::ResetRecordingDefaults();
+    EnumerateAdapters(GetAdapterTable());
+    Platform::SetTimeSourceForTesting(nullptr);
+    C_Log::GetInstancePtr()->Close();
+    S3D::SetTerrainCacheFolder(nullptr);
+    CDataFileManager::GetInstancePtr()->Release();
+    CDataFileManager::DeleteInstance();
+    ClearLoosePathCache();
+    CMANRTSBattleData::GetInstancePtr()->Reset();
+    C_Config* config = C_Config::GetInstancePtr();
+    *static_cast<GameConfig*>(config) = s.savedConfig;
+    config->INTERFACE_MODE = s.savedInterface;
+    config->MUSICA = s.savedMusic;
+    config->SONIDO = s.savedSound;
+    config->PRUEBAS = s.savedTests;
+    if (!s.previousDir.empty()) {
+        std::error_code ignored;
+        std::filesystem::current_path(s.previousDir, ignored);
+    }
+}
+
+bool InfantryBattle::Fail(const std::string& why) {
+    if (m_error.empty()) m_error = why;
+    return false;
+}
+
+std::filesystem::path InfantryBattle::LogFile() const { return m_impl->dir / "AppLog.txt"; }
+
+bool InfantryBattle::InBattle() const {
+    return m_impl->control && m_impl->control->GetMode() == APP_MODE_BATTLE;
+}
+
+bool InfantryBattle::Start() {
+    Impl& s = *m_impl;
+    if (s.started) return Fail("started twice");
+    if (m_options.gameDir.empty() || !std::filesystem::is_directory(m_options.gameDir))
+        return Fail("no game folder at '" + m_options.gameDir.string() + "'");
+    s.started = true;
+
+    // The scratch folder the game runs in: every entry of the built game folder, linked.
+    std::error_code ec;
+    s.previousDir = std::filesystem::current_path(ec);
+    if (m_options.workDir.empty()) {
+        s.temp = std::make_unique<testsupport::ScopedTempDir>();
+        s.dir = s.temp->Path();
+    } else {
+        s.dir = m_options.workDir;
+        std::filesystem::create_directories(s.dir, ec);
+        std::filesystem::current_path(s.dir, ec);
+        if (ec) return Fail("cannot enter '" + s.dir.string() + "'");
+    }
+    for (const auto& entry : std::filesystem::directory_iterator(m_options.gameDir)) {
+        std::error_code exists;
+        std::filesystem::create_symlink(entry.path(), s.dir / entry.path().filename(), exists);
+    }
+
+    C_Config* config = C_Config::GetInstancePtr();
+    s.savedConfig = *static_cast<GameConfig*>(config);
+    s.savedInterface = config->INTERFACE_MODE;
+    s.savedMusic = config->MUSICA;
+    s.savedSound = config->SONIDO;
+    s.savedTests = config->PRUEBAS;
+    config->INTERFACE_MODE = APP_MODE_CAMPAIGN;
+    config->MUSICA = false;
+    config->SONIDO = false;
+
+    CDataFileManager::GetInstancePtr()->Release();
+    CDataFileManager::DeleteInstance();
+    ClearLoosePathCache();
+    S3D::SetTerrainCacheFolder((s.dir / "Cache").string().c_str());
+    C_Log* log = C_Log::GetInstancePtr();
+    log->Close();
+    log->SetFileName((s.dir / "AppLog.txt").string());
+    log->Open(LOG_LEVEL_NORMAL);
+
+    Platform::SetTimeSourceForTesting(&InfantryBattleNow);
+    g_infantryBattleNow = 100000;
+    InitGameTimer();
+    UpdateGameTimer();
+    SetGameSpeed(1.0f);
+
+    // The recording device behind a focused window, as the program's window and device.
+    Platform::ResetRecordingDefaults();
+    Platform::SetDefaultDeviceBackend(Platform::DeviceBackend::Recording);
+    EnumerateAdapters(GetAdapterTable());
+    WNDCLASSEXA wc{};
+    wc.cbSize = sizeof wc;
+    s.control = C_Control::GetInstancePtr();
+    s.control->SetWindowProc(&WndProc);
+    wc.lpfnWndProc = &WndProc;
+    wc.lpszClassName = "InfantryBattleClass";
+    RegisterClassExA(&wc);
+    s.window = CreateWindowExA(0, "InfantryBattleClass", "infantry battle", WS_OVERLAPPEDWINDOW, 0, 0, 1024, 768,
+                               nullptr, nullptr, nullptr, nullptr);
+    if (!s.window) return Fail("no window");
+    ShowWindow(s.window, SW_SHOW);
+    VideoModeRequest request;
+    request.window = s.window;
+    request.width = 1024;
+    request.height = 768;
+    request.bitsPerPixel = 32;
+    request.windowed = true;
+    request.depth24 = true;
+    if (!C_Video::GetInstancePtr()->CreateDevice(request)) return Fail("no recording device");
+
+    // The start-up functions the program runs before a campaign, the battle tables among them.
+    BuildDataFileNameMaps();
+    LoadStartupTexts();
+    if (!CreateInitialSceneManager()) return Fail("no scene manager");
+    {
+        static CFixedDataTableReader reader;
+        CFixedDataManager* fixedData = CFixedDataManager::GetInstancePtr();
+        fixedData->SetTableReader(&reader);
+        if (!fixedData->LoadTables()) return Fail("the battle unit or weapon table could not be read");
+    }
+    if (!LoadInfantryAnimationData()) return Fail("no infantry animation data");
+    InstallExplosionServices();
+    InstallRTSControlServices();
+    InstallBattleServices();
+    SetPlayerAnswersBattles(true);
+    StartScriptEngine(false);
+    s.control->SetMainWindow(s.window);
+    // The control's reset as in the menus (its key bindings), then the campaign's mode.
+    config->INTERFACE_MODE = APP_MODE_MENUS;
+    s.control->Reset();
+    config->INTERFACE_MODE = APP_MODE_CAMPAIGN;
+    s.control->SetMode(APP_MODE_CAMPAIGN);
+    s.control->SetCampaignRunning(true);
+
+    // The companies' records: the world table's soldiers of both nations, and the general.
+    CFixedDataManager* data = CFixedDataManager::GetInstancePtr();
+    for (int nation : m_options.nations) {
+        for (const T_CompanyRow& row : CompanyOf(nation, m_options.soldiersPerSide)) {
+            TF_RTSUnit* record = data->GetUnitData(row.model);
+            if (!record) return Fail("model " + std::to_string(row.model) + " is not in the unit table");
+            if (record->idclase != 0) return Fail("model " + std::to_string(row.model) + " is no soldier");
+            if (row.type == kTypeGeneral) record->idtipo = kTypeGeneral;
+            if (record->idtipo != row.type)
+                return Fail("model " + std::to_string(row.model) + " has type " + std::to_string(record->idtipo));
+        }
+    }
+
+    // Every unit's think step is the game's least model, its events logged.
+    AI::SetUnitAIModelFactory([this](C_RTSBaseUnit& unit) -> std::unique_ptr<AI::UnitAIModel> {
+        return std::make_unique<CInfantryBattleLoggingModel>(unit, &m_events, &m_ticks, &m_impl->launches);
+    });
+
+    // The hand-over record: the campaign's, or the two companies as the campaign writes them.
+    CMANRTSBattleData* record = CMANRTSBattleData::GetInstancePtr();
+    if (m_options.handOver) {
+        if (!m_options.handOver()) return Fail("the campaign handed over no battle");
+    } else {
+        record->Reset();
+        record->Init(0.0f, m_options.map, 2);
+        for (int side = 0; side < 2; ++side)
+            record->AddNation(m_options.nations[side], side, 0, side);
+        for (int side = 0; side < 2; ++side)
+            for (const T_CompanyRow& row : CompanyOf(m_options.nations[side], m_options.soldiersPerSide))
+                for (int i = 0; i < row.soldiers; ++i)
+                    record->AddUnit(row.type, m_options.nations[side], row.model, 0.0f, 100.0f, 100.0f, false, 0,
+                                    nullptr);
+        record->SetBattleSeed(m_options.seed);
+        CMANFactionManager::GetInstancePtr()->SetPlayerFactionIndex(m_options.nations[0]);
+        s.control->SetMode(APP_MODE_BATTLE);
+    }
+    if (s.control->GetMode() != APP_MODE_BATTLE) return Fail("the control is not in battle mode");
+    s.control->StartBattle();
+    C_RTSControl* battle = C_RTSControl::GetInstancePtr();
+    if (!battle->IsLoaded()) return Fail("the battle did not load (see " + LogFile().string() + ")");
+    for (const C_RTSBaseUnit* unit : RTSObjectManager::GetInstancePtr()->GetUnits()) {
+        if (!unit) continue;
+        ++m_tallies.unitsAtStart;
+        s.unitsAtStart.insert(unit->GetId());
+        for (int side = 0; side < 2; ++side)
+            if (unit->GetArmyId() == m_options.nations[side] && unit->IsInfantryUnit()) ++m_tallies.soldiers[side];
+    }
+
+    // The fly-in starts by itself once the first frames are on screen; the phase key (action 95)
+    // ends it and then the deployment.
+    for (int i = 0; i < 20 && GetTimeContext() == TIME_CONTEXT_LOADING; ++i) Tick();
+    const std::vector<std::int32_t>& keys = s.control->GetDefaultKeys();
+    if (keys.size() <= 95u) return Fail("no phase key");
+    constexpr int kReturnScancode = 40;
+    for (int press = 0; press < 2 && GetTimeContext() != TIME_CONTEXT_BATTLE; ++press) {
+        Platform::SetKeyStateForTesting(keys[95], true);
+        Platform::PushKeyEventForTesting(s.window, kReturnScancode, true);
+        Tick();
+        Platform::SetKeyStateForTesting(keys[95], false);
+        Platform::PushKeyEventForTesting(s.window, kReturnScancode, false);
+        Tick();
+    }
+    if (GetTimeContext() != TIME_CONTEXT_BATTLE) return Fail("the deployment did not end");
+    return true;
+}
+
+void InfantryBattle::CloseUnderTestOrders() {
+    const C_RTSControl* battle = C_RTSControl::GetInstancePtr();
+    RTSObjectManager* objects = RTSObjectManager::GetInstancePtr();
+    const std::vector<T_BattleSide>& sides = battle->GetSides();
+    auto sideOf = [&](int army) -> const T_BattleSide* {
+        for (const T_BattleSide& side : sides)
+            if (side.army == army) return &side;
+        return nullptr;
+    };
+    // Each side keeps to its half: the riflemen stop short of the middle, so both sides meet there.
+    std::unordered_map<int, int> enteredBy;  // building id -> soldiers sent in
+    int sentIn[2] = {0, 0};
+    std::vector<C_RTSBaseUnit*> units;
+    for (C_RTSBaseUnit* unit : objects->GetUnits())
+        if (unit && !unit->IsDestroyed() && unit->IsInfantryUnit()) units.push_back(unit);
+    std::sort(units.begin(), units.end(), [](const C_RTSBaseUnit* a, const C_RTSBaseUnit* b) { return a->GetId() < b->GetId(); });
+    for (C_RTSBaseUnit* unit : units) {
+        const T_BattleSide* own = sideOf(unit->GetArmyId());
+        const T_BattleSide* enemy = nullptr;
+        for (const T_BattleSide& side : sides)
+            if (side.army != unit->GetArmyId()) enemy = &side;
+        if (!own || !enemy) continue;
+        const int s = own->side == 0 ? 0 : 1;
+        const vector3<float> from = own->position, to = enemy->position;
+        const vector3<float> middle = from + (to - from) * 0.45f;
+        auto* soldier = dynamic_cast<C_RTSInfantryUnit*>(unit);
+        const int type = unit->GetUnitType();
+        // Snipers behind the nearest building between them and the enemy.
+        if (type == kTypeSniper && soldier) {
+            vector3<float> cover;
+            if (FindCoverPoint(unit->GetPositionVector(), to, 400.0f, &cover)) {
+                unit->MoveTo(cover);
+                continue;
+            }
+        }
+        // Up to eight riflemen of a side into the village's nearest buildings towards the enemy.
+        if (type == kTypeRifles && soldier && sentIn[s] < 8) {
+            C_RTSBuilding* best = nullptr;
+            float bestDistance = 0.0f;
+            for (C_RTSBuilding* building : objects->GetBuildings()) {
+                if (!building || building->GetCapacity() <= 0 || building->GetDoorCount() <= 0) continue;
+                if (enteredBy[building->GetId()] >= std::min(4, building->GetCapacity())) continue;
+                const float d = InfantryBattleDistanceSq(building->GetPositionVector(), middle);
+                if (!best || d < bestDistance || (d == bestDistance && building->GetId() < best->GetId())) {
+                    best = building;
+                    bestDistance = d;
+                }
+            }
+            if (best && soldier->StartEnterBuilding(best)) {
+                ++enteredBy[best->GetId()];
+                ++sentIn[s];
+                continue;
+            }
+        }
+        unit->MoveTo(middle);
+    }
+}
+
+void InfantryBattle::Tick() {
+    Impl& s = *m_impl;
+    MSG msg{};
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+    }
+    g_infantryBattleNow += kInfantryBattleFrameMs;
+    const C_RTSControl* battle = C_RTSControl::GetInstancePtr();
+    const bool wasOver = battle->GetBattleOver() == 1;
+    s.control->Control();
+    if (m_options.render) RenderFrame();
+    ++m_ticks;
+    if (!wasOver && battle->GetBattleOver() == 1) {
+        m_writtenBack = InfantryBattleRecordText(*CMANRTSBattleData::GetInstancePtr());
+        m_degree = battle->GetVictoryDegree();
+        m_winner = battle->GetFightingSideWinner();
+        m_endedByScript = GetBattleTimeLeft() > 0.0f;
+    }
+    Observe();
+}
+
+void InfantryBattle::Observe() {
+    Impl& s = *m_impl;
+    m_tallies.shots = s.launches;
+    if (!InBattle() || !RTSObjectManager::IsCreated()) return;
+    if (CRTSBulletManager::IsCreated()) {
+        const CRTSBulletManager* bullets = CRTSBulletManager::GetInstance();
+        s.slotObjects.resize(bullets->GetSlotCount(), nullptr);
+        for (std::size_t i = 0; i < bullets->GetSlotCount(); ++i) {
+            const CRTSBullet* bullet = bullets->GetBullet(static_cast<int>(i));
+            const void* object = bullet ? static_cast<const void*>(bullet->object.get()) : nullptr;
+            if (object && object != s.slotObjects[i]) {
+                if (bullet->type >= BULLET_GRENADE_FIRST && bullet->type <= BULLET_GRENADE_LAST) ++m_tallies.grenades;
+                if (bullet->type >= BULLET_MORTAR_FIRST && bullet->type <= BULLET_MORTAR_LAST) ++m_tallies.mortarShells;
+            }
+            s.slotObjects[i] = object;
+        }
+    }
+    RTSObjectManager* objects = RTSObjectManager::GetInstancePtr();
+    int deaths = 0, inBuildings = 0;
+    for (int id : s.unitsAtStart) {
+        const C_RTSBaseUnit* unit = objects->GetUnit(id);
+        if (!unit || unit->IsDestroyed() || !(unit->GetLife() > 0.0f)) {
+            ++deaths;
+            continue;
+        }
+        if (unit->IsInBuilding()) {
+            ++inBuildings;
+            s.everInBuilding.insert(id);
+        }
+    }
+    m_tallies.deaths = deaths;
+    m_tallies.inBuildings = inBuildings;
+    m_tallies.buildingsEntered = static_cast<int>(s.everInBuilding.size());
+}
+
+bool InfantryBattle::Finish(int maxTicks) {
+    for (int i = 0; i < maxTicks && InBattle(); ++i) Tick();
+    return m_impl->control && m_impl->control->GetMode() == APP_MODE_CAMPAIGN;
+}
+
+std::uint64_t InfantryBattle::StateHash() const {
+    T_InfantryBattleHash hash;
+    hash.Add(GetContextTime(TIME_CONTEXT_BATTLE));
+    hash.Add(GetBattleTimeLeft());
+    if (!RTSObjectManager::IsCreated()) return hash.value;
+    for (const C_RTSBaseUnit* unit : RTSObjectManager::GetInstancePtr()->GetUnits()) {
+        if (!unit) {
+            hash.Add(-1);
+            continue;
+        }
+        hash.Add(unit->GetId());
+        hash.Add(unit->GetModelNumber());
+        hash.Add(unit->GetArmyId());
+        hash.Add(unit->GetPositionVector());
+        hash.Add(unit->GetHeading());
+        hash.Add(unit->GetLife());
+        hash.Add(unit->GetMorale());
+        hash.Add(unit->GetState());
+    }
+    return hash.value;
+}
+
+}  // namespace infantrybattle

@@ -1,0 +1,119 @@
+// An infantry battle fought headless through the game's own start-up functions, for the whole-run
+// test and the battle benchmark: the built game folder linked into a scratch folder, the recording
+// device behind a window, the game's services, a hand-over record of two companies (riflemen,
+// grenadiers, machine-gunners, snipers, a mortar team and a general of each nation), the battle's
+// load through the application control, the fly-in and the deployment ended by the phase key as in
+// play, then 50 ms frames of the program. One battle at a time: the game's singletons are global.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace infantrybattle {
+
+// One soldier kind of a company: the battle unit type and the nation's model of it.
+struct T_CompanyRow {
+    int type = 0;       // battle unit type (0 riflemen, 10 grenadiers, 12 machine-gun, 3 sniper, 14 mortar, 11 general)
+    int soldiers = 0;   // soldiers of this kind in the company
+    int model = -1;     // the unit table's record (the world table's numbering: nation x 100 + ...)
+};
+
+// The company of a nation with soldiers in all (at least 6): one general, a mortar team of two, a
+// tenth snipers, a tenth grenadiers, three twentieths machine-gunners, the rest riflemen.
+std::vector<T_CompanyRow> CompanyOf(int nation, int soldiers);
+
+struct Options {
+    std::filesystem::path gameDir;  // the built game folder (required)
+    int map = 0;
+    int soldiersPerSide = 60;
+    std::uint32_t seed = 20261216u;
+    int nations[2] = {0, 3};        // defenders (side 0), attackers (side 1); the first is the player's
+    // Each frame also drawn on the recording device, as the program does; off for bare ticks.
+    bool render = true;
+    // Called after the game's start-up and before the load: writes the hand-over record and puts the
+    // control into battle mode (a campaign's answer to its battle). Empty: the set-up writes its
+    // own record of the two companies and starts the battle as the campaign's answer would.
+    std::function<bool()> handOver;
+    // Where the game folder is linked and the log written; empty: a new folder under the system's
+    // temporary folder, removed at the end.
+    std::filesystem::path workDir;
+};
+
+// What the battle did so far.
+struct T_Tallies {
+    int unitsAtStart = 0;
+    int soldiers[2] = {0, 0};     // soldiers at the start, by side
+    int shots = 0;                // projectiles launched (the shooters' launch events)
+    int grenades = 0;             // hand grenades seen in the projectile slots
+    int mortarShells = 0;         // mortar shells seen in the projectile slots
+    int deaths = 0;               // units dead or gone
+    int inBuildings = 0;          // soldiers inside a building (at the last tick)
+    int buildingsEntered = 0;     // soldiers seen inside a building at some tick
+};
+
+// One accepted AI event of a unit: the log two runs (or a run and its reference) compare.
+struct T_BattleEvent {
+    std::uint32_t tick = 0;
+    int unit = -1;
+    int type = -1;
+    int object = -1;
+    float number = 0.0f;
+    bool operator==(const T_BattleEvent&) const = default;
+};
+
+class InfantryBattle {
+public:
+    explicit InfantryBattle(Options options);
+    ~InfantryBattle();
+    InfantryBattle(const InfantryBattle&) = delete;
+    InfantryBattle& operator=(const InfantryBattle&) = delete;
+
+    // The game's start-up, the hand-over record, the load, the fly-in and the deployment skipped.
+    // False with Error() when any step fails.
+    bool Start();
+    // Test orders: part of each company into the village's buildings and behind cover, the rest
+    // towards the other side's start.
+    void CloseUnderTestOrders();
+    // One 50 ms frame of the application control (and its drawing when asked).
+    void Tick();
+    // Frames until the battle is over and the control is back in the campaign (the game applies the
+    // result there), or maxTicks. True when it came back.
+    bool Finish(int maxTicks);
+
+    // The battle's clock and countdown and every unit's id, model, army, position, heading, life,
+    // morale and state.
+    std::uint64_t StateHash() const;
+    const std::vector<T_BattleEvent>& EventLog() const { return m_events; }
+    const T_Tallies& Tallies() const { return m_tallies; }
+    std::uint32_t Ticks() const { return m_ticks; }
+    const std::string& Error() const { return m_error; }
+    bool InBattle() const;
+    // The record as the battle wrote it back (empty before the end).
+    const std::string& WrittenBack() const { return m_writtenBack; }
+    int VictoryDegree() const { return m_degree; }
+    int Winner() const { return m_winner; }
+    bool EndedByScript() const { return m_endedByScript; }
+    std::filesystem::path LogFile() const;
+
+private:
+    struct Impl;
+    bool Fail(const std::string& why);
+    void Observe();
+
+    Options m_options;
+    std::unique_ptr<Impl> m_impl;
+    std::vector<T_BattleEvent> m_events;
+    T_Tallies m_tallies;
+    std::uint32_t m_ticks = 0;
+    std::string m_error;
+    std::string m_writtenBack;
+    int m_degree = -1;
+    int m_winner = -2;
+    bool m_endedByScript = false;
+};
+
+}  // namespace infantrybattle
