@@ -7,6 +7,7 @@
 #include "Rts/InfantryUnit.h"
 #include "Rts/MapCell.h"
 #include "Rts/Mapa.h"
+#include "Rts/UnitSounds.h"
 #include "Rts/UnitStatus.h"
 #include "Services/Profiler.h"
 
@@ -62,7 +63,11 @@ int C_RTSInfantryUnit::GetFamilyAnimation(int id) const {
 }
 
 void C_RTSInfantryUnit::ChooseDeathAnimation() {
-    PlayUnitSound(110 + RandomInt(0, 15));
+    // One cry a death: when the death clip cannot start, the choice comes round every frame.
+    if (!deathCried) {
+        deathCried = true;
+        PlayUnitSound(unitsound::kDeathCryFirst + RandomInt(0, unitsound::kDeathCryCount - 1));
+    }
     if (buildingState == EBS_AT_WINDOW && buildingSlot >= 0) {
         ChooseBuildingDeath();
         return;

@@ -1,6 +1,6 @@
 // The soldier's body on the map: showing and hiding with the carried objects, turning a part,
 // the box by posture, the root motion of moving clips, the fighting figures inside a building and
-// the network client's view of boarding.
+// the network client's view of boarding, and the sounds he makes.
 #include <algorithm>
 #include <cmath>
 
@@ -9,6 +9,7 @@
 #include "Rts/InfantryUnit.h"
 #include "Rts/MapCell.h"
 #include "Rts/Mapa.h"
+#include "Rts/UnitSounds.h"
 #include "Rts/UnitStatus.h"
 #include "Services/Profiler.h"
 
@@ -309,3 +310,5 @@ void C_RTSInfantryUnit::MoveStep(std::uint32_t elapsedMs) {
     if (IsClient()) networkPosition = networkPosition + (GetPositionVector() - before);
     SetOnMap(true);
 }
+
+void C_RTSInfantryUnit::PlayUnitSound(int id) { RTSUnitSounds::PlayAtUnit(*this, id); }

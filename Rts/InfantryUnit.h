@@ -359,6 +359,7 @@ protected:
     std::uint32_t windowOrderTime = 0;
     bool entering = false;
     bool falling = false;
+    bool deathCried = false;
     int fallTime = 0;
 
     // Not described: the figure seam and the tuning read at Init.

@@ -44,7 +44,6 @@ bool C_RTSInfantryUnit::GetLastHitPoint(vector3<float>* point) const {
     return true;
 }
 
-void C_RTSInfantryUnit::PlayUnitSound(int id) { (void)id; }
 bool C_RTSInfantryUnit::CanShootAnyTarget() const { return GetMEC().CanShootAnyTarget(); }
 bool C_RTSInfantryUnit::AnyWeaponHasTarget() const { return GetMEC().HasAnyTargetAssigned(); }
 bool C_RTSInfantryUnit::HasWeaponTarget(int weapon) const { return GetMEC().HasTargetAssigned(weapon); }

@@ -9,6 +9,7 @@
 #include "Rts/Mapa.h"
 #include "Rts/ObjectManager.h"
 #include "Rts/UnitAIModel.h"
+#include "Rts/UnitSounds.h"
 
 namespace {
 
@@ -80,6 +81,7 @@ void C_RTSBaseUnit::AddFuel(float delta) {
     if (m_fuel <= 0.0f) {
         m_fuel = 0.0f;
         PostEvent(AI::Event(AI::Event::OUT_OF_FUEL, this));
+        RTSUnitSounds::PlayLocalVoice(*this, unitsound::kVoiceOutOfFuelFirst, unitsound::kVoiceOutOfFuelLast);
     } else if (m_fuel > 100.0f) {
         m_fuel = 100.0f;
     }
@@ -93,6 +95,7 @@ void C_RTSBaseUnit::AddAmmo(float delta) {
     if (m_ammunition <= 0.0f) {
         m_ammunition = 0.0f;
         PostEvent(AI::Event(AI::Event::OUT_OF_AMMO, this));
+        RTSUnitSounds::PlayLocalVoice(*this, unitsound::kVoiceOutOfAmmoFirst, unitsound::kVoiceOutOfAmmoLast);
     } else if (m_ammunition > 100.0f) {
         m_ammunition = 100.0f;
     }

@@ -78,18 +78,6 @@ constexpr int kBattleAnimationSlots = 10000;
 constexpr int kFlagAnimationCount = 4;
 constexpr const char* kSoundFolder = "Sounds\\Fx\\";
 
-// The sound system on the window with the effects pack; false when there is no sound.
-bool StartSoundSystem(HWND window, const C_Config& c) {
-    const T_AudioSettings settings{c.VOLUMEN_GENERAL,      c.SONIDO,     c.effectiveSoundVolume, c.MUSICA,
-                                   c.effectiveMusicVolume, c.LOCUCIONES, c.effectiveVoiceVolume, c.VOLUMEN_SONIDO,
-                                   c.VOLUMEN_MUSICA,       c.VOLUMEN_LOCUCIONES};
-    CDataFile sounds;
-    sounds.SelectPack(kSoundPackSlot);
-    const bool started = CSoundSystem::Init(window, kSoundCount, kSoundFolder, settings, &sounds);
-    sounds.CloseIfOpen();
-    return started;
-}
-
 void SceneStartValues(float out[5]) {
     out[0] = 150.0f;
     out[1] = 2800.0f;
@@ -142,6 +130,17 @@ void ModeRelease() {
 }
 
 }  // namespace
+
+bool StartSoundSystem(HWND window, const C_Config& c) {
+    const T_AudioSettings settings{c.VOLUMEN_GENERAL,      c.SONIDO,     c.effectiveSoundVolume, c.MUSICA,
+                                   c.effectiveMusicVolume, c.LOCUCIONES, c.effectiveVoiceVolume, c.VOLUMEN_SONIDO,
+                                   c.VOLUMEN_MUSICA,       c.VOLUMEN_LOCUCIONES};
+    CDataFile sounds;
+    sounds.SelectPack(kSoundPackSlot);
+    const bool started = CSoundSystem::Init(window, kSoundCount, kSoundFolder, settings, &sounds);
+    sounds.CloseIfOpen();
+    return started;
+}
 
 // SetTextureLevelDrop and GetTextureLevelDrop live with the textures (Engine/Render/Texture.cpp).
 

@@ -25,6 +25,10 @@ void LoadStartupTexts();
 void BuildDataFileNameMaps();
 // The three intro videos, full screen on the window, in order; a close request stops them.
 void PlayIntroVideos(HWND window);
+class C_Config;
+// The sound system on the window with the effects pack (the configuration's switches and volumes);
+// false when there is no sound.
+bool StartSoundSystem(HWND window, const C_Config& config);
 constexpr const char* kInitialLoadingPicture = "LoadScr\\CargaInicial.tga";
 
 // The skeleton animations of the animation library: the battle animations the unit-animation

@@ -14,6 +14,7 @@
 #include "Shell/Control.h"
 #include "Shell/GameCamera.h"
 #include "Shell/InputState.h"
+#include "Shell/UnitSoundServices.h"
 
 namespace {
 
@@ -125,4 +126,6 @@ void InstallRTSControlServices() {
     static CGameRTSControlServices services;
     C_RTSControl::SetServices(&services);
     InstallBattleScriptBindings();
+    // The battle's units are heard wherever the battle control runs.
+    InstallUnitSoundServices();
 }

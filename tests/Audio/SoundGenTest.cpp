@@ -90,8 +90,8 @@ TEST(SoundGen, EveryOutputReadsBackThroughTheReaders) {
         EXPECT_GT(stream.GetPlayLength(), 0u);
     }
     EXPECT_EQ(named, written);
-    // 21 effects and interface sounds, 62 of the infantry's, 8 voices.
-    EXPECT_EQ(written.size(), 91u);
+    // 23 effects and interface sounds, 62 of the infantry's, 15 voices.
+    EXPECT_EQ(written.size(), 100u);
 }
 
 TEST(SoundGen, SameSeedsMakeTheSameBytes) {
@@ -104,5 +104,5 @@ TEST(SoundGen, SameSeedsMakeTheSameBytes) {
                   testsupport::ReadFile(dir.Path() / "b" / entry.path().filename()));
         ++compared;
     }
-    EXPECT_EQ(compared, 93u);  // the sounds and their two tables
+    EXPECT_EQ(compared, 102u);  // the sounds and their two tables
 }

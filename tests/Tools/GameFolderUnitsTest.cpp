@@ -240,6 +240,8 @@ TEST(GameFolderUnits, TheInfantrySoundsAndGroundMarksAreInTheirPacks) {
     ids.push_back(149);
     for (int id = 419; id <= 423; ++id) ids.push_back(id);  // the battle's end called out
     for (int id = 450; id <= 452; ++id) ids.push_back(id);  // answers to a selection
+    for (int id : {424, 425, 559, 667, 668, 671, 672}) ids.push_back(id);  // deaths, blasts, supplies
+    for (int id : {4, 34}) ids.push_back(id);  // a grenade landing, a mortar fired
     std::set<std::string> distinct;
     for (int id : ids) {
         char name[64];

@@ -109,6 +109,8 @@ Samples Blast(std::uint32_t seed, double seconds, double thumpHz, double decay) 
 Samples AirBlast() { return Blast(404, 1.4, 62.0, 2.8); }
 Samples GroundBlastA() { return Blast(505, 1.8, 48.0, 2.2); }
 Samples GroundBlastB() { return Blast(606, 1.8, 44.0, 2.0); }
+// A grenade or a light shell landing.
+Samples SmallBlast() { return Blast(303, 0.9, 85.0, 4.5); }
 
 // A splash: a short blast, then the hiss of falling water.
 Samples Splash(std::uint32_t seed) {
@@ -136,6 +138,8 @@ Samples NavalGun(std::uint32_t seed, double pitch) {
 }
 Samples NavalGunA() { return NavalGun(909, 70.0); }
 Samples NavalGunB() { return NavalGun(1010, 58.0); }
+// The hollow cough of a mortar tube.
+Samples MortarFired() { return NavalGun(3434, 110.0); }
 
 // Flak: a dry crack high up, with little low end.
 Samples Flak(std::uint32_t seed) {
@@ -394,13 +398,14 @@ int main(int argc, char** argv) {
     if (!output.Begin()) return 1;
     const std::filesystem::path folder = output.Stage();
     // Effects by sound id; 280 is the interface's selection sound. 0 and 1 are the two explosions
-    // the battle and the campaign's battle presentation draw between; 5..8 the big blasts on land
-    // and the splashes, 10/11 ship guns, 32/33 flak, 55 aircraft guns, 60 a falling aircraft,
+    // the battle and the campaign's battle presentation draw between; 4 a grenade landing, 34 a
+    // mortar fired; 5..8 the big blasts on land and the splashes, 10/11 ship guns, 32/33 flak, 55 aircraft guns, 60 a falling aircraft,
     // 61/62 a formation's engines, 65 a bomb released, 295..297 the atomic bomb and the V-weapons.
     const T_Sound effects[] = {{0, "air explosion", AirBlast},
                                {1, "explosion", Explosion},
                                {2, "gunshot", Gunshot},
                                {3, "engine loop", EngineLoop},
+                               {4, "small explosion", SmallBlast},
                                {5, "big explosion", GroundBlastA},
                                {6, "big explosion", GroundBlastB},
                                {7, "splash", SplashA},
@@ -409,6 +414,7 @@ int main(int argc, char** argv) {
                                {11, "naval gun", NavalGunB},
                                {32, "flak", FlakA},
                                {33, "flak", FlakB},
+                               {34, "mortar fired", MortarFired},
                                {55, "aircraft guns", MachineGunBurst},
                                {60, "falling aircraft", FallingWhine},
                                {61, "engines drone", EngineDroneA},
@@ -441,6 +447,17 @@ int main(int argc, char** argv) {
     for (int i = 0; i < 3; ++i)
         infantry.push_back({450 + i, "voice: selected",
                             [i] { return Speech(45000u + static_cast<std::uint32_t>(i), 2, i == 1); }});
+    // 424 and 425 a hero's and a general's death called out, 559 a soldier thrown down by a blast,
+    // 667/668 a unit out of ammunition, 671/672 one out of fuel.
+    infantry.push_back({424, "voice: hero fallen", [] { return Speech(42400u, 3, false); }});
+    infantry.push_back({425, "voice: general fallen", [] { return Speech(42500u, 4, false); }});
+    infantry.push_back({559, "voice: thrown down", [] { return DeathCry(55900u); }});
+    for (int i = 0; i < 2; ++i)
+        infantry.push_back({667 + i, "voice: out of ammunition",
+                            [i] { return Speech(66700u + static_cast<std::uint32_t>(i), 3, i == 1); }});
+    for (int i = 0; i < 2; ++i)
+        infantry.push_back({671 + i, "voice: out of fuel",
+                            [i] { return Speech(67100u + static_cast<std::uint32_t>(i), 3, i == 0); }});
     infantry.push_back({148, "rifle bolt", RifleBolt});
     infantry.push_back({149, "spent case", CasingFalls});
     std::vector<T_Sound> all(std::begin(effects), std::end(effects));

@@ -1,0 +1,138 @@
+// The units' sounds as a player hears them: the game's unit sounds over the sound system on
+// OpenAL's loopback device, in a battle of the object manager. A soldier shot dead cries out once;
+// the player's soldier out of ammunition says so, the enemy's does not; sound switched off is
+// silence.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include "Config/Config.h"
+#include "HeardSounds.h"
+#include "Platform/Win32/Win32.h"
+#include "Rts/BattleUnits.h"
+#include "Rts/InfantryUnit.h"
+#include "Rts/ObjectManagerTestSupport.h"
+#include "Services/GameTimer.h"
+#include "Shell/Control.h"
+#include "Shell/RTSControlServices.h"
+#include "Shell/UnitSoundServices.h"
+
+namespace {
+
+constexpr int kHeardSoldier = 131;
+constexpr int kHeardEnemy = 132;
+
+DWORD g_unitSoundsHeardNow = 0;
+DWORD UnitSoundsHeardClock() { return g_unitSoundsHeardNow; }
+
+class UnitSoundServicesTest : public objmantest::ObjectManagerFixture {
+protected:
+    void SetUp() override {
+        ObjectManagerFixture::SetUp();
+        C_Config* config = C_Config::GetInstancePtr();
+        m_savedSound = config->SONIDO;
+        m_savedVoices = config->LOCUCIONES;
+        config->SONIDO = config->LOCUCIONES = true;
+        config->ACTIVE_LIFE = config->ACTIVE_AMMO = true;
+        // Far from any time a voice line was played at before.
+        Platform::SetTimeSourceForTesting(&UnitSoundsHeardClock);
+        g_unitSoundsHeardNow = 7000000;
+        InitGameTimer();
+        UpdateGameTimer();
+        // The control counts its last voice from its making: the next line must be due.
+        C_Control::GetInstancePtr();
+        g_unitSoundsHeardNow += 5000;
+        UpdateGameTimer();
+        ASSERT_TRUE(sounds.Start({110, 111, 112, 113, 114, 115, 116, 117, 118, 119, 120, 121, 122, 123, 124, 125, 667,
+                                  668}));
+        listener = std::make_unique<heardtest::ListenerScene>();
+        for (int model : {kHeardSoldier, kHeardEnemy}) {
+            TF_RTSUnit* record = AddUnit(model, model == kHeardSoldier ? 0 : 1, 0, 0);
+            record->dimy = 1.8f;
+            record->blindaje = 100.0f;
+        }
+        // The sound rig works in a folder of its own: the soldiers' models go there too.
+        std::filesystem::copy(Path("RTS"), std::filesystem::current_path() / "RTS",
+                              std::filesystem::copy_options::recursive);
+        manager->NewArmy(0, true, 0);
+        manager->NewArmy(1, false, 1);
+        manager->SetBattleSeed(1944);
+        // The start-up's own installation, as the game runs it.
+        InstallUnitSoundServices();
+    }
+    void TearDown() override {
+        RTSUnitSounds::SetUnitSounds(nullptr);
+        CSoundSystem::StopAll(kSoundCount);
+        listener.reset();
+        C_Config* config = C_Config::GetInstancePtr();
+        config->SONIDO = m_savedSound;
+        config->LOCUCIONES = m_savedVoices;
+        Platform::SetTimeSourceForTesting(nullptr);
+        ObjectManagerFixture::TearDown();
+    }
+    C_RTSInfantryUnit* HeardSoldier(int army, float x, float z) {
+        T_NewUnitInfo info;
+        info.armyId = army;
+        info.model = army == 0 ? kHeardSoldier : kHeardEnemy;
+        info.position = {x, 0.0f, z};
+        return RTSCasts::GetInfantryUnit(manager->GetUnit(manager->NewUnit(info)));
+    }
+    static bool IsDeathCry(int id) { return id >= 110 && id <= 125; }
+
+    heardtest::SoundRig sounds;
+    std::unique_ptr<heardtest::ListenerScene> listener;
+    bool m_savedSound = false, m_savedVoices = false;
+};
+
+}  // namespace
+
+TEST_F(UnitSoundServicesTest, ASoldierShotDeadInBattleIsHeardCryingOutOnce) {
+    C_RTSInfantryUnit* mine = HeardSoldier(0, 20.5f, 20.5f);
+    C_RTSInfantryUnit* enemy = HeardSoldier(1, 24.5f, 20.5f);
+    ASSERT_TRUE(mine && enemy);
+    for (int frame = 0; frame < 5; ++frame) manager->Control(50);
+    EXPECT_TRUE(heardtest::SoundRig::Heard().empty()) << "the living are quiet";
+
+    enemy->ModifyLife(-150.0f, mine);
+    ASSERT_TRUE(enemy->IsDestroyed());
+    for (int frame = 0; frame < 20; ++frame) manager->Control(50);
+    const std::vector<int> heard = heardtest::SoundRig::Heard();
+    ASSERT_EQ(heard.size(), 1u);
+    EXPECT_TRUE(IsDeathCry(heard[0])) << heard[0];
+}
+
+TEST_F(UnitSoundServicesTest, ThePlayersSoldierOutOfAmmunitionSaysSoAndTheEnemysDoesNot) {
+    C_RTSInfantryUnit* mine = HeardSoldier(0, 20.5f, 20.5f);
+    C_RTSInfantryUnit* enemy = HeardSoldier(1, 24.5f, 20.5f);
+    ASSERT_TRUE(mine && enemy);
+    ASSERT_TRUE(C_Control::GetInstancePtr()->GetVoiceQueue().empty());
+    enemy->AddAmmo(-200.0f);
+    EXPECT_TRUE(heardtest::SoundRig::Heard().empty());
+    mine->AddAmmo(-200.0f);
+    const std::vector<int> heard = heardtest::SoundRig::Heard();
+    ASSERT_EQ(heard.size(), 1u);
+    EXPECT_TRUE(heard[0] == 667 || heard[0] == 668) << heard[0];
+}
+
+TEST_F(UnitSoundServicesTest, WithSoundAndVoicesOffNothingIsHeard) {
+    C_Config* config = C_Config::GetInstancePtr();
+    config->SONIDO = config->LOCUCIONES = false;
+    C_RTSInfantryUnit* mine = HeardSoldier(0, 20.5f, 20.5f);
+    C_RTSInfantryUnit* enemy = HeardSoldier(1, 24.5f, 20.5f);
+    ASSERT_TRUE(mine && enemy);
+    mine->AddAmmo(-200.0f);
+    enemy->ModifyLife(-150.0f, mine);
+    for (int frame = 0; frame < 20; ++frame) manager->Control(50);
+    EXPECT_TRUE(heardtest::SoundRig::Heard().empty());
+}
+
+TEST(UnitSoundServicesInstall, TheBattleControlsStartUpInstallsTheGamesUnitSounds) {
+    RTSUnitSounds::SetUnitSounds(nullptr);
+    EXPECT_EQ(dynamic_cast<CGameUnitSounds*>(&RTSUnitSounds::Sounds()), nullptr);
+    InstallRTSControlServices();
+    EXPECT_NE(dynamic_cast<CGameUnitSounds*>(&RTSUnitSounds::Sounds()), nullptr);
+    C_RTSControl::SetServices(nullptr);
+    RTSUnitSounds::SetUnitSounds(nullptr);
+}
