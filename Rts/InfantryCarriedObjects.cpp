@@ -150,7 +150,9 @@ void PlaceAtBone(CDynamicObject& object, const CBone& bone) {
     const float sz = std::sqrt(z.x * z.x + z.y * z.y + z.z * z.z);
     object.SetPosition(vector3<float>{m.m41, m.m42, m.m43});
     if (!(sx > 1e-6f) || !(sy > 1e-6f) || !(sz > 1e-6f) || !std::isfinite(sx + sy + sz)) return;
-    object.SetRotation(QuaternionFromColumns(x * (1.0f / sx), y * (1.0f / sy), z * (1.0f / sz)));
+    // The matrix rows are the turned axes; the scene's quaternions turn the other way round.
+    const _TQUATERNION q = QuaternionFromColumns(x * (1.0f / sx), y * (1.0f / sy), z * (1.0f / sz));
+    object.SetRotation(_TQUATERNION{-q.x, -q.y, -q.z, q.w});
     object.SetScale(vector3<float>{sx, sy, sz});
 }
 
