@@ -179,9 +179,9 @@ bool C_RTSInfantryUnit::LoadExternalMaster(int category, int item) {
     if (!model) return false;
     model->SetPosition(vector3<float>{0.0f, 0.0f, 0.0f});
     const int before = model->GetLODCount();
+    // Every level takes the item's own pictures: the game folder keeps one set per item.
     for (const char letter : {'b', 'c'}) {
-        const char* textures = letter == 'c' ? TextureFolder(0, low) : TextureFolder(item, low);
-        if (std::unique_ptr<CDynamicObject> level = ReadItem(ModelFile(category, item, letter), textures))
+        if (std::unique_ptr<CDynamicObject> level = ReadItem(ModelFile(category, item, letter), TextureFolder(item, low)))
             model->AddLOD(std::move(level));
     }
     if (model->GetLODCount() > before && RTSObjectManager::IsCreated())
