@@ -124,9 +124,11 @@ struct T_CarriedMasters {
     std::array<bool, kCategories * kItems> tried{};
 };
 
+// Never destroyed at exit: what a battle left is released by the object manager's reset, while
+// the device still stands.
 T_CarriedMasters& Masters() {
-    static T_CarriedMasters masters;
-    return masters;
+    static T_CarriedMasters* masters = new T_CarriedMasters();
+    return *masters;
 }
 
 int TextureFlags() {
