@@ -17,6 +17,7 @@
 #include "Comun/LoosePath.h"
 #include "Comun/MatrixOps.h"
 #include "EngineRender/VideoTestSupport.h"
+#include "EngineTerrain/TerrainPixelFixture.h"
 #include "Engine/Render/S3DShader.h"
 #include "Engine/Render/ViewProjCamera.h"
 #include "Engine/Terrain/Field.h"
@@ -43,17 +44,13 @@ DWORD GroundMarkClock() { return g_groundMarkClock; }
 
 int MarkBrightness(DWORD c) { return int((c >> 16) & 0xFF) + int((c >> 8) & 0xFF) + int(c & 0xFF); }
 
-class UnitGroundMarkPixelTest : public videotest::GLVideoTest {
+// The terrain pixel tests' device and game folder; the map's field brings its own terrain.
+class UnitGroundMarkPixelTest : public terraintest::TerrainPixelFixture<S3D::Terrain> {
 protected:
-    UnitGroundMarkPixelTest() { windowWidth = windowHeight = kMarkPixels; }
+    UnitGroundMarkPixelTest() : TerrainPixelFixture(kMarkPixels) {}
     void SetUp() override {
-        setenv("ZRHAB_NO_MESSAGEBOX", "1", 1);
-        GLVideoTest::SetUp();
-        C_Log::GetInstancePtr()->SetMessageBoxes(false);
-        CDataFileManager::GetInstancePtr()->SetLooseFilesOnly(true);
-        testsupport::CopyShippedPrograms(temp.Path());
+        TerrainPixelFixture::SetUp();
         S3D::SetTerrainCacheFolder((temp.Path() / "Cache").string().c_str());
-        ClearLoosePathCache();
         Platform::SetTimeSourceForTesting(&GroundMarkClock);
         g_groundMarkClock = 100000;
         InitGameTimer();
@@ -68,14 +65,10 @@ protected:
         map->Release();
         map->SetField(nullptr);
         field.reset();
-        S3D::ResetShaders();
         SetTimeContext(TIME_CONTEXT_MENUS);
         Platform::SetTimeSourceForTesting(nullptr);
-        GLVideoTest::TearDown();
+        TerrainPixelFixture::TearDown();
         S3D::SetTerrainCacheFolder(nullptr);
-        CDataFileManager::GetInstancePtr()->SetLooseFilesOnly(false);
-        ClearLoosePathCache();
-        C_Log::GetInstancePtr()->SetMessageBoxes(true);
     }
 
     // A flat green map at height 10 with the generated mark pictures loose in the game folder and a
@@ -175,7 +168,6 @@ protected:
         return count;
     }
 
-    testsupport::ScopedTempDir temp;
     C_Mapa* map = nullptr;
     std::unique_ptr<IField> field;
     TF_RTSUnit record;
