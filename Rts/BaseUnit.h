@@ -200,6 +200,10 @@ public:
     virtual void PostCreation() {}
     // Walks toward the point (the kinds find a path); false when it cannot go.
     virtual bool GoToPos(const vector3<float>& point);
+    // Walks toward the enemy of the AI model's top goal until its weapon reaches him (chase: up to
+    // a fixed distance); false when the unit cannot walk there. Only ground units walk.
+    virtual bool ApproachEnemy() { return false; }
+    virtual bool ChaseEnemy() { return false; }
     // Stops any movement.
     virtual void StopMovement();
     // Infantry: inside a building; the action value (4 and 5 keep the body from turning); starting

@@ -117,11 +117,11 @@ void C_RTSInfantryUnit::SelectAnimation() {
     if (IsDead()) return;
 
     const int posture = GetPosture();
+    const bool canShoot = GetWeaponCount() > 0 && CanShootAnyTarget();
     if (GetCurrentSpeed() != 0.0f) {
         // 4. Moving.
         ChooseMoveAnimation();
-    } else if (GetWeaponCount() > 0 && CanShootAnyTarget() &&
-               (group == GANI_WAITING || group == GANI_MOV || ended)) {
+    } else if (canShoot && (group == GANI_WAITING || group == GANI_MOV || ended)) {
         // 5. A target to shoot.
         const bool grenade = FirstTargetIsGrenade();
         switch (posture) {
@@ -137,9 +137,9 @@ void C_RTSInfantryUnit::SelectAnimation() {
             case INFANTRY_PS_BODY_ON_GROUND: ChangeAnimation(grenade ? 73 : 41, kBlendMs, 25.0f); break;
             default: SetPosStatus(INFANTRY_PS_STANDING, 500); break;
         }
-    } else if (group != GANI_WAITING && group != GANI_TRANS && (group != GANI_IMPACT || ended) && current != 56 &&
-               current != 57) {
-        // 6. Nothing to shoot: the posture's waiting clip.
+    } else if (!canShoot && group != GANI_WAITING && group != GANI_TRANS && (group != GANI_IMPACT || ended) &&
+               current != 56 && current != 57) {
+        // 6. Nothing to shoot: the posture's waiting clip (a soldier who can shoot keeps aiming).
         const int wait = posture == INFANTRY_PS_STANDING_ON_ALERT ? 7 : posture;
         if (posture >= INFANTRY_PS_STANDING && posture <= INFANTRY_PS_STANDING_ON_ALERT)
             ChangeAnimation(wait, kBlendMs, 25.0f);

@@ -11,6 +11,9 @@
 #include "Engine/Effects/VisualFXManager.h"
 #include "Engine/Scene/DynamicObject.h"
 #include "Rts/BulletManager.h"
+#include "Rts/InfantryActionConstants.h"
+#include "Rts/InfantryActionLinks.h"
+#include "Rts/InfantryCover.h"
 #include "Rts/InfantryFire.h"
 #include "Rts/InfantryUnit.h"
 #include "Rts/Mapa.h"
@@ -217,11 +220,14 @@ void C_RTSInfantryUnit::FireShot(float power) {
 }
 
 void C_RTSInfantryUnit::ThrowGrenade() {
+    // A figure without bones (a headless battle) throws from above his head.
     CDynamicObject* finger = GetBone(2);
-    if (!finger) return;
+    const TF_RTSUnit* record = GetRecord();
+    const vector3<float> hand =
+        finger ? finger->GetPosition() : GetPositionVector() + vector3<float>{0.0f, record ? record->dimy : 1.8f, 0.0f};
     const int nation = GetNation();
     const int type = nation == 7 ? 13 : BULLET_GRENADE_FIRST + nation;
-    CRTSBulletManager::GetInstance()->Launch(type, finger->GetPosition(), vector3<float>{}, this, 1, false, 0.0f);
+    CRTSBulletManager::GetInstance()->Launch(type, hand, vector3<float>{}, this, 1, false, 0.0f);
     AddAmmo(-3.0f);
     SetCamouflage(false);
     if (GetRandomizer().GetRandomInt(0, 60) == 0) FireSound(130, GetPositionVector());
@@ -288,6 +294,39 @@ void C_RTSInfantryUnit::OnBulletLaunched(int weapon) {
     AlertUnitsAboutShot(weapon, AI::Event::BULLET_EXPLOSION);
     PostEvent(AI::Event(kBulletLaunchedEvent, this));
     GetTimeStamps().RecordShot(Now(), GetMEC().GetEnemy(weapon));
+}
+
+// ---- Scripted fire: a target from the goal, and waiting in cover for a vehicle to come near
+
+void C_RTSInfantryUnit::LaunchBullet() {
+    const AI::UnitAIModel* ai = GetAIModel();
+    const AI::Goal* goal = ai ? ai->GetTopGoal() : nullptr;
+    if (!goal) return;
+    int weapon = std::isfinite(goal->number) ? static_cast<int>(goal->number) : 0;
+    if (weapon < 0 || weapon >= GetWeaponCount()) weapon = 0;
+    if (CRTSBaseObject* object = goal->object.Get())
+        GetMEC().AssignTarget(object, weapon);
+    else if (std::isfinite(goal->pos3D.x) && std::isfinite(goal->pos3D.y) && std::isfinite(goal->pos3D.z))
+        GetMEC().AssignTargetPos(goal->pos3D, weapon, true);
+}
+
+void C_RTSInfantryUnit::ControlWaitToAttack() {
+    const AI::UnitAIModel* ai = GetAIModel();
+    const AI::Goal* goal = ai ? ai->GetTopGoal() : nullptr;
+    const C_RTSTerrainUnit* vehicle = goal ? RTSCasts::GetVehicleUnit(goal->object.Get()) : nullptr;
+    const T_InfantryTransportConstants constants = GetInfantryTransportConstants();
+    if (vehicle && !vehicle->IsDestroyed()) {
+        const vector3<float>& waypoint = vehicle->GetNextPoint();
+        if (IsVehicleApproaching(vehicle->GetPositionVector(), waypoint, vehicle->GetCurrentSpeed(),
+                                 constants.timeToLaunchBulletInCover) &&
+            HasLineOfFire(this, waypoint, nullptr, nullptr)) {
+            PostInfantryActionEvent(*this, infantryevents::kEnemyApproaching, const_cast<C_RTSTerrainUnit*>(vehicle), waypoint);
+            waitingToAttack = false;
+            return;
+        }
+    }
+    if (ClockNow() - waitToAttackStart > constants.maxTimeWaitingApproach)
+        PostInfantryActionEvent(*this, infantryevents::kEnemyNotApproaching, nullptr, GetPositionVector());
 }
 
 // ---- The line of fire

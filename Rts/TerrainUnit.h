@@ -137,8 +137,8 @@ public:
 
     // ---- Script actions (each reads the top goal; a failure posts NO_PATH unless said)
     bool GoToPos();
-    bool ApproachEnemy();
-    bool ChaseEnemy();
+    bool ApproachEnemy() override;
+    bool ChaseEnemy() override;
     bool GroupRetreat();
     bool ApproachPos();
     // Failure posts AT_DEST.

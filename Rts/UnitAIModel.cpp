@@ -160,10 +160,24 @@ void BasicUnitAIModel::HandleEvent(const Event& event) {
     switch (event.type) {
         case Event::ENEMY_DEATH:
         case Event::ENEMY_CANT_BE_TARGET:
-        case Event::ENEMY_OUT_OF_RANGE:
-            // The attack ends; the unit looks for the next enemy when idle.
+            // A walk toward a target that is gone ends first; then the attack, unless ordered.
+            if (!m_goals.empty() && (m_goals.back().type == Goal::APPROACH_ENEMY || m_goals.back().type == Goal::CHASE_ENEMY))
+                PopGoal();
             if (!m_goals.empty() && Goal::IsAttackGoal(m_goals.back().type) && !m_goals.back().fromOrder) PopGoal();
             else if (!m_goals.empty() && m_goals.back().type == Goal::ATTACK_UNIT && !m_goals.back().object.Get()) PopGoal();
+            break;
+        case Event::ENEMY_OUT_OF_RANGE:
+            if (m_goals.empty()) break;
+            if (m_goals.back().type == Goal::APPROACH_ENEMY || m_goals.back().type == Goal::CHASE_ENEMY) break;
+            if (m_goals.back().type == Goal::ATTACK_UNIT && m_goals.back().object.GetUnit()) {
+                StartApproach();
+                break;
+            }
+            // A point out of reach: an attack of the unit's own ends and it looks for another.
+            if (Goal::IsAttackGoal(m_goals.back().type) && !m_goals.back().fromOrder) PopGoal();
+            break;
+        case Event::ENEMY_IN_RANGE:
+            if (!m_goals.empty() && m_goals.back().type == Goal::APPROACH_ENEMY) EndApproach();
             break;
         case Event::RETREAT: {
             while (!m_goals.empty()) PopGoal();
@@ -174,7 +188,14 @@ void BasicUnitAIModel::HandleEvent(const Event& event) {
             break;
         }
         case Event::NO_PATH:
-            if (!m_goals.empty() && Goal::IsMovementGoal(m_goals.back().type)) PopGoal();
+            if (m_goals.empty() || !Goal::IsMovementGoal(m_goals.back().type)) break;
+            if (m_goals.back().type == Goal::APPROACH_ENEMY || m_goals.back().type == Goal::CHASE_ENEMY) {
+                // No way to the target: stand and try again later rather than every frame.
+                m_nextApproachTime = BattleNow() + kApproachRetryMs;
+                EndApproach();
+            } else {
+                PopGoal();
+            }
             break;
         case Event::DEATH:
             ClearGoalsAndQueues();
@@ -189,6 +210,10 @@ void BasicUnitAIModel::FinishDoneGoals() {
     const Goal& top = m_goals.back();
     // A walk ends when the unit stops (a ground unit waiting for its path is still on its way); an
     // attack when its target is gone.
+    if (top.type == Goal::APPROACH_ENEMY || top.type == Goal::CHASE_ENEMY) {
+        if (!m_unit.IsOnTheMove()) EndApproach();
+        return;
+    }
     if (Goal::IsMovementGoal(top.type) && !m_unit.IsOnTheMove()) {
         PopGoal();
     } else if (top.type == Goal::ATTACK_UNIT && !top.object.GetUnit()) {
@@ -209,6 +234,43 @@ void BasicUnitAIModel::EngageNearestEnemy() {
     goal.number = 0.0f;
     PushGoal(goal);
     m_unit.AttackUnit(m_goals.back());
+}
+
+void BasicUnitAIModel::StartApproach() {
+    const Goal attack = m_goals.back();
+    const C_RTSBaseUnit* target = attack.object.GetUnit();
+    // A unit that cannot walk, or whose last approach found no way a moment ago, keeps its place:
+    // an attack of its own ends so that it may pick a nearer enemy.
+    const bool canWalk = m_unit.GetMaxSpeed() > 0.0f && m_unit.IsMoveActivated();
+    if (!target || target->IsDestroyed() || !canWalk || BattleNow() < m_nextApproachTime) {
+        if (!attack.fromOrder && (!canWalk || !target || target->IsDestroyed())) PopGoal();
+        return;
+    }
+    Goal approach(Goal::APPROACH_ENEMY);
+    approach.object = attack.object;
+    approach.number = attack.number;
+    PushGoal(approach);
+    if (!m_unit.ApproachEnemy()) {
+        // The unit posted NO_PATH itself; the attack stays and waits out the retry time.
+        m_nextApproachTime = BattleNow() + kApproachRetryMs;
+        EndApproach();
+    }
+}
+
+void BasicUnitAIModel::EndApproach() {
+    PopGoal();
+    ResumeAttack();
+}
+
+void BasicUnitAIModel::ResumeAttack() {
+    if (m_goals.empty() || m_goals.back().type != Goal::ATTACK_UNIT) return;
+    const C_RTSBaseUnit* target = m_goals.back().object.GetUnit();
+    if (!target || target->IsDestroyed()) return;
+    m_unit.AttackUnit(m_goals.back());
+}
+
+std::uint32_t BasicUnitAIModel::BattleNow() {
+    return RTSObjectManager::IsCreated() ? RTSObjectManager::GetInstancePtr()->GetBattleTime() : 0u;
 }
 
 void SetUnitAIModelFactory(UnitAIModelFactory factory) { AIModelFactory() = std::move(factory); }

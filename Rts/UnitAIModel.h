@@ -199,9 +199,13 @@ protected:
     bool m_autonomous = true;
 };
 
-// The model every unit has until the battle AI brings its own.
+// The model every unit has until the battle AI brings its own. An attack on a target beyond the
+// weapon's reach walks the unit closer (APPROACH_ENEMY) and resumes firing once in range.
 class BasicUnitAIModel : public UnitAIModel {
 public:
+    // After an approach found no way, the unit waits this long before it tries again.
+    static constexpr std::uint32_t kApproachRetryMs = 2000;
+
     explicit BasicUnitAIModel(C_RTSBaseUnit& unit) : UnitAIModel(unit) {}
     void Update(bool busy) override;
 
@@ -210,6 +214,15 @@ private:
     void HandleEvent(const Event& event);
     void FinishDoneGoals();
     void EngageNearestEnemy();
+    // The attack on top goes beyond range: an approach goal walks the unit toward its target.
+    void StartApproach();
+    // The approach on top ends; the attack beneath takes its target again.
+    void EndApproach();
+    // Gives the top attack goal's target back to its weapon (popping a goal unassigns it).
+    void ResumeAttack();
+    static std::uint32_t BattleNow();
+
+    std::uint32_t m_nextApproachTime = 0;
 };
 
 // The factory the units take their model from; null puts back the basic model.
