@@ -13,13 +13,6 @@
 #include "Rts/UnitStatus.h"
 #include "Services/Profiler.h"
 
-namespace {
-
-// A hidden soldier's carried objects wait far below the map.
-constexpr float kParkedHeight = -50000.0f;
-
-}  // namespace
-
 void C_RTSInfantryUnit::SetVisible(bool visible) {
     C_RTSInfantryBase::SetVisible(visible);
     if (visible) {
@@ -30,39 +23,6 @@ void C_RTSInfantryUnit::SetVisible(bool visible) {
     attachedEffects.clear();
     for (CDynamicObject* object : externalObjects)
         if (object) object->SetVisible(false);
-}
-
-void C_RTSInfantryUnit::ControlExternalObjects() {
-    CProfileScope scope("Control Infanteria - Obj externos Pos & Rot");
-    if (IsHidden()) {
-        for (CDynamicObject* object : externalObjects) {
-            if (!object) continue;
-            vector3<float> parked = object->GetPosition();
-            parked.y = kParkedHeight;
-            object->SetPosition(parked);
-        }
-        return;
-    }
-    CDynamicObject* head = GetBone(0);
-    CDynamicObject* prop = GetBone(1);
-    for (int i = 0; i < kExternalObjects; ++i) {
-        CDynamicObject* object = externalObjects[static_cast<std::size_t>(i)];
-        if (!object) continue;
-        if (i == 4 && GetModelNumber() == 951) continue;
-        CDynamicObject* bone = i == 1 ? head : prop;
-        if (!bone) continue;
-        const T_Matrix44& world = bone->GetWorldMatrix();
-        object->SetPosition(vector3<float>{world.m41, world.m42, world.m43});
-    }
-}
-
-void C_RTSInfantryUnit::ReleaseExternalObjects() {
-    for (CDynamicObject*& object : externalObjects) {
-        delete object;
-        object = nullptr;
-    }
-    bones.clear();
-    attachedEffects.clear();
 }
 
 void C_RTSInfantryUnit::RotateY(float angle, int part) {

@@ -35,6 +35,10 @@ T_FenceReach FenceReachOf(int type) {
     }
 }
 
+bool CarriedObjectsEnabled() {
+    return !RTSObjectManager::IsCreated() || RTSObjectManager::GetInstancePtr()->IsDetailEnabled(1);
+}
+
 }  // namespace
 
 float InfantryWrapPi(float angle) {
@@ -77,6 +81,12 @@ bool C_RTSInfantryUnit::Init(int id, int modelNumber, TF_RTSUnit* record, const 
     animationState = T_AnimationState{};
     animationState.startTime = animationState.groupStartTime = static_cast<std::int32_t>(ClockNow());
     ChangeAnimation(ANI_WAITING_STANDING_BY_DEFAULT, 0, 25.0f);
+
+    // The carried objects go with a drawn figure only, and only while the extras are loaded.
+    if (model && CarriedObjectsEnabled()) {
+        if (record) LoadExternalMastersForUnit(modelNumber, *record);
+        SetupExternalObjects();
+    }
 
     ResetBuildingFields();
     transportSeat = -1;

@@ -18,9 +18,13 @@
 #include "Rts/TerrainUnit.h"
 
 class C_RTSBuilding;
+class CBone;
 class CRTSBaseObject;
 class C_RTSInfantryUnit;
 class CDynamicObject;
+namespace korvex {
+class ISceneManager;
+}
 
 // Unit types of soldiers the infantry rules tell apart ("idtipo").
 enum : int {
@@ -361,6 +365,12 @@ protected:
     bool falling = false;
     bool deathCried = false;
     int fallTime = 0;
+
+    // The scene each carried object went to; the skeleton's bones and the anchors that stand at
+    // them for whoever reads the bones (projectiles in the hand, the muzzle).
+    std::array<korvex::ISceneManager*, kExternalObjects> externalScenes{};
+    std::array<const CBone*, kBones> skeletonBones{};
+    std::array<std::unique_ptr<CDynamicObject>, kBones> boneAnchors;
 
     // Not described: the figure seam and the tuning read at Init.
     IInfantryFigure* figure = nullptr;

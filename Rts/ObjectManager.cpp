@@ -13,6 +13,7 @@
 #include "Engine/Scene/SceneManager.h"
 #include "Platform/Win32/Win32.h"
 #include "Rts/InfantryActionConstants.h"
+#include "Rts/InfantryUnit.h"
 #include "Rts/InfantryPhysic.h"
 #include "Rts/Mapa.h"
 #include "Rts/PathFinder.h"
@@ -267,6 +268,7 @@ void RTSObjectManager::Reset() {
     ReleaseScenarioObjects();
     ReleaseMines();
     ReleaseUnitModels();
+    C_RTSInfantryUnit::ReleaseExternalMasters();
     ReleaseMasters();
     std::vector<C_RTSBaseUnit*>().swap(m_deferred);
     ClearUnitModelLookup();

@@ -10,6 +10,7 @@
 #include "Platform/Win32/Win32.h"
 #include "Rts/BattleInfoFile.h"
 #include "Rts/BattleSetupData.h"
+#include "Rts/InfantryUnit.h"
 #include "Rts/ObjectManager.h"
 #include "Services/Log.h"
 
@@ -95,7 +96,12 @@ bool RTSObjectManager::LoadUnitMasters(int playerFaction, bool viewer, bool view
     ReloadUnitMasters(viewerUnits, viewerInfantry);
     ReloadBuildingMasters(viewerBuildings);
     ReloadScenarioElementMasters(viewerElements);
-    if (!viewer || viewerInfantry) PrintLoadTime(start, "   LvL2 -> Tiempo total de carga de las animaciones: ");
+    if (!viewer || viewerInfantry) {
+        PrintLoadTime(start, "   LvL2 -> Tiempo total de carga de las animaciones: ");
+        // The carried objects of the last battle go; soldiers read theirs as they are made.
+        C_RTSInfantryUnit::ReleaseExternalMasters();
+        if (viewerInfantry && IsDetailEnabled(1)) C_RTSInfantryUnit::LoadAllExternalMasters();
+    }
     return true;
 }
 

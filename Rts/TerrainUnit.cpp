@@ -140,6 +140,8 @@ bool C_RTSTerrainUnit::Destroy(bool fromDamage) {
     if (formation) formation->DropUnit(this);
     formation = nullptr;
     ringShown = signShown = false;
+    selectionRing.reset();
+    destSign.reset();
     if (path || movePending) StopMovement();
     movePending = false;
     for (auto* timer : {tooCloseTimer, retreatTimer, approachTimer, interactionTimer})
@@ -160,6 +162,8 @@ bool C_RTSTerrainUnit::Release() {
     formationLevel = -1;
     generalId = -1;
     ringShown = signShown = false;
+    selectionRing.reset();
+    destSign.reset();
     return true;
 }
 
@@ -520,16 +524,34 @@ bool C_RTSTerrainUnit::HasLineOfFireToTarget(const C_RTSBaseUnit* from, const CR
 void C_RTSTerrainUnit::Select() {
     if (IsSelected()) return;
     C_RTSBaseUnit::Select();
+    ringSelected = true;
     ringShown = true;
     ringAlpha = 1.0f;
 }
 
 void C_RTSTerrainUnit::Deselect() {
     C_RTSBaseUnit::Deselect();
+    ringSelected = false;
     deselectTime = Now();
 }
 
+float C_RTSTerrainUnit::GetSelectionRingSize() const {
+    const TF_RTSUnit* record = GetRecord();
+    const float footprint = record ? std::max(record->dimx, record->dimz) : 0.0f;
+    return std::isfinite(footprint) ? std::clamp(1.25f * footprint, 1.5f, CRTSGroundMark::kSignSize * 2.0f) : 1.5f;
+}
+
 void C_RTSTerrainUnit::UpdateSelectionRing(std::uint32_t elapsedMs) {
+    // The battle's selection sets the flag itself: a change seen here counts as Select/Deselect.
+    if (IsSelected() != ringSelected) {
+        ringSelected = IsSelected();
+        if (ringSelected) {
+            ringShown = true;
+            ringAlpha = 1.0f;
+        } else {
+            deselectTime = Now();
+        }
+    }
     if (!ringShown) return;
     ringAngle += static_cast<float>(elapsedMs) * 0.0007853982f;
     ringTime = Now();
@@ -538,16 +560,30 @@ void C_RTSTerrainUnit::UpdateSelectionRing(std::uint32_t elapsedMs) {
         if (ringAlpha <= 0.0f) {
             ringAlpha = 0.0f;
             ringShown = false;
+            selectionRing.reset();
+            return;
         }
     }
+    if (!selectionRing)
+        selectionRing = std::make_unique<CRTSGroundMark>(CRTSGroundMark::kRingTexture, CRTSGroundMark::kRingTextureLow,
+                                                         GetSelectionRingSize());
+    const vector3<float>& p = GetPositionVector();
+    selectionRing->Place(p.x, C_Mapa::GetInstancePtr()->GetTerrainHeight(p.x, p.z), p.z, ringAngle, ringAlpha,
+                         CRTSGroundMark::kRingLift);
 }
 
 void C_RTSTerrainUnit::SetDestMark(const vector3<float>& point) {
+    if (!std::isfinite(point.x) || !std::isfinite(point.y) || !std::isfinite(point.z)) return;
     signShown = true;
     signPoint = point;
     signAngle = 0.0f;
     signAlpha = 1.0f;
     signStart = signTime = Now();
+    if (!destSign)
+        destSign = std::make_unique<CRTSGroundMark>(CRTSGroundMark::kSignTexture, CRTSGroundMark::kSignTextureLow,
+                                                    CRTSGroundMark::kSignSize);
+    destSign->Place(point.x, C_Mapa::GetInstancePtr()->GetTerrainHeight(point.x, point.z), point.z, signAngle,
+                    signAlpha, CRTSGroundMark::kSignLift);
 }
 
 void C_RTSTerrainUnit::UpdateDestinationSign(std::uint32_t elapsedMs) {
@@ -556,6 +592,15 @@ void C_RTSTerrainUnit::UpdateDestinationSign(std::uint32_t elapsedMs) {
     signAngle += static_cast<float>(elapsedMs) * 0.0031415927f;
     signAlpha = std::max(0.0f, 1.0f - static_cast<float>(now - signStart) * 0.001f);
     signTime = now;
+    if (!destSign) return;
+    if (signAlpha <= 0.0f) {
+        // Faded out: kept for the next order, off the drawing lists.
+        signShown = false;
+        destSign->Hide();
+        return;
+    }
+    destSign->Place(signPoint.x, C_Mapa::GetInstancePtr()->GetTerrainHeight(signPoint.x, signPoint.z), signPoint.z,
+                    signAngle, signAlpha, CRTSGroundMark::kSignLift);
 }
 
 bool C_RTSTerrainUnit::Fade(float rate, float minimum, float maximum) {

@@ -7,10 +7,12 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "Rts/BaseUnit.h"
 #include "Rts/PathFinder.h"
+#include "Rts/UnitGroundMark.h"
 
 class IRTSFormation;
 class RTSUnitGroup;
@@ -162,6 +164,10 @@ public:
     bool GetValidDest(vector3<float>* point) const;
     bool GetValidFormationDest(vector3<float>* point) const;
     void SetDestMark(const vector3<float>& point);
+    // The side of the selection ring: a little wider than the unit's footprint.
+    float GetSelectionRingSize() const;
+    const CRTSGroundMark* GetSelectionRing() const { return selectionRing.get(); }
+    const CRTSGroundMark* GetDestSign() const { return destSign.get(); }
     float GetFormationSpeed(float ownLimit) const;
     bool WantsToMove() const;
     // Called by the kinds at each movement step.
@@ -373,6 +379,10 @@ protected:
     bool ringShown = false;
     bool signShown = false;
     vector3<float> signPoint{};
+    // The decals of the ring and the sign; the ring follows the selected flag the selection sets.
+    std::unique_ptr<CRTSGroundMark> selectionRing;
+    std::unique_ptr<CRTSGroundMark> destSign;
+    bool ringSelected = false;
     std::uint32_t unitClock = 0;
     std::int32_t pathRequest = -1;
     bool ticketWaited = false;

@@ -294,8 +294,11 @@ bool WriteRecipe(const modelgen::Recipe& recipe, const Built& built, const std::
     if (!ec) std::filesystem::create_directories(textureFolder, ec);
     if (!ec && !recipe.detailFolder.empty()) std::filesystem::create_directories(outputRoot / recipe.detailFolder, ec);
     if (ec) return Fail(recipe.source + ": cannot make the folders of " + modelPath.string());
+    const std::filesystem::path lowFolder = modelgen::CarriedLowTextureFolder(recipe, outputRoot);
     for (const modelgen::Texture& texture : recipe.textures) {
-        if (!loadingpictures::WriteBytes(textureFolder / texture.name, MakeTexture(texture)))
+        const std::vector<std::uint8_t> bytes = MakeTexture(texture);
+        if (!loadingpictures::WriteBytes(textureFolder / texture.name, bytes) ||
+            (!lowFolder.empty() && !loadingpictures::WriteBytes(lowFolder / texture.name, bytes)))
             return Fail(recipe.source + ": cannot write the texture " + texture.name);
     }
     for (std::size_t i = 0; i < recipe.clips.size(); ++i) {

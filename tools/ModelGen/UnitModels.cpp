@@ -417,9 +417,11 @@ bool WriteFigures(const std::map<std::pair<int, int>, int>& figures, const fs::p
         if (!BuildRecipeFiles(recipe, &levels) || levels.empty()) return Problem(source + ": cannot be made");
         std::string folder = recipe.textureFolder;
         std::replace(folder.begin(), folder.end(), '\\', '/');
+        const fs::path lowFolder = CarriedLowTextureFolder(recipe, root);
         for (const Texture& texture : recipe.textures) {
             const std::vector<std::uint8_t> bytes = TextureFile(texture);
-            if (!WriteAtomically(root / folder / texture.name, bytes.data(), bytes.size()))
+            if (!WriteAtomically(root / folder / texture.name, bytes.data(), bytes.size()) ||
+                (!lowFolder.empty() && !WriteAtomically(lowFolder / texture.name, bytes.data(), bytes.size())))
                 return Problem(std::string(kProgram) + ": cannot write " + texture.name);
         }
         std::string model = recipe.modelPath;
@@ -483,6 +485,14 @@ std::string CarriedItemRecipe(int category, const CarriedItem& item, int nation)
 }
 
 }  // namespace
+
+fs::path CarriedLowTextureFolder(const Recipe& recipe, const fs::path& root) {
+    std::string folder = recipe.textureFolder, model = recipe.modelPath;
+    std::replace(folder.begin(), folder.end(), '\\', '/');
+    std::replace(model.begin(), model.end(), '\\', '/');
+    if (folder != "RTS/Textures/ObjExtInf" || model.rfind("RTS/Models/ObjExtInf/", 0) != 0) return {};
+    return root / "RTS/Textures/ObjExtInf_Low";
+}
 
 std::vector<std::pair<std::string, std::string>> CarriedObjectRecipes() {
     std::vector<std::pair<std::string, std::string>> recipes;

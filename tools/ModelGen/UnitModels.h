@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -31,5 +32,9 @@ Node LowerDetailNode(const Node& node, int level);
 // "RTS/Models/ObjExtInf/objextinf%02d%03d.e3d" with their "b" and "c" levels, as recipe texts with
 // a name for messages. Made with the soldier's figure.
 std::vector<std::pair<std::string, std::string>> CarriedObjectRecipes();
+// The carried objects' pictures are also read from "RTS/Textures/ObjExtInf_Low" at the lowest
+// texture quality: that folder under root for a recipe of a carried object whose pictures lie in
+// "RTS/Textures/ObjExtInf", else an empty path.
+std::filesystem::path CarriedLowTextureFolder(const Recipe& recipe, const std::filesystem::path& root);
 
 }  // namespace modelgen
