@@ -292,23 +292,18 @@ void RTSUnitGroup::SendOrderWithOffsets(const AI::Order& order) const {
     }
 }
 
-bool RTSUnitGroup::GoToPos() {
+bool RTSUnitGroup::SendFrontOrder(std::int32_t maxDelay) {
     const AI::Order* front = m_aiModel ? m_aiModel->GetFrontOrder() : nullptr;
     if (!front) return false;
     AI::Order copy = *front;
-    copy.maxDelay = GetMaxDelay();
+    copy.maxDelay = maxDelay;
     SendOrderWithOffsets(copy);
     return true;
 }
 
-bool RTSUnitGroup::Teleport() {
-    const AI::Order* front = m_aiModel ? m_aiModel->GetFrontOrder() : nullptr;
-    if (!front) return false;
-    AI::Order copy = *front;
-    copy.maxDelay = 0;
-    SendOrderWithOffsets(copy);
-    return true;
-}
+bool RTSUnitGroup::GoToPos() { return SendFrontOrder(GetMaxDelay()); }
+
+bool RTSUnitGroup::Teleport() { return SendFrontOrder(0); }
 
 bool RTSUnitGroup::UpdateCenter() {
     vector3<float> sum{0.0f, 0.0f, 0.0f};

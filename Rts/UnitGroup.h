@@ -137,6 +137,7 @@ private:
     static C_RTSBaseUnit* Resolve(const Member& member) { return member.unit.GetUnit(); }
     static void AppendIds(const std::vector<Member>& list, std::vector<int>* ids);
     void CreateAIModel();
+    bool SendFrontOrder(std::int32_t maxDelay);
 
     int m_id;
     std::vector<Member> m_terrain;

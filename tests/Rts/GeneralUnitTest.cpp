@@ -73,6 +73,19 @@ TEST_F(GeneralUnitTest, FollowingStopsWhenAGoalEndsAndStartsAgainWhenAsked) {
     EXPECT_TRUE(general->IsFollowing());
 }
 
+// Behind his units: their centre less FOLLOW_UNITS_DISTANCE (20) along their facing (+z).
+TEST_F(GeneralUnitTest, WhenTheTimerFiresHeHeadsForAPointBehindHisUnits) {
+    C_RTSGeneralUnit* general = AddOrdersUnit<C_RTSGeneralUnit>(0, UNIT_TYPE_GENERAL, 90.5f, 90.5f);
+    general->AssignUnits({AddOrdersUnit(0, 1, 40.5f, 60.5f), AddOrdersUnit(0, 1, 44.5f, 60.5f)});
+    general->GetCommandGroup().RefreshGroup();
+    general->FollowAssignedUnits();
+    general->Control(1000);
+    EXPECT_FALSE(general->IsOnTheMove());
+    general->Control(1100);
+    EXPECT_TRUE(general->IsOnTheMove());
+    EXPECT_EQ(general->GetRequestedCell(), (T_MpPto{42, 40}));
+}
+
 TEST_F(GeneralUnitTest, InANetworkGameHisRetreatDoesNothing) {
     C_RTSGeneralUnit* general = AddOrdersUnit<C_RTSGeneralUnit>(0, UNIT_TYPE_GENERAL, 20.5f, 20.5f);
     C_RTSBaseUnit* a = AddOrdersUnit(0, 1, 10.5f, 10.5f);
