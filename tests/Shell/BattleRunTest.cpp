@@ -10,6 +10,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "GameRunSupport.h"
@@ -34,17 +35,21 @@ std::size_t Colours(const char* name) {
     return colours.size();
 }
 
-TEST(BattleRunTest, InterfaceModeOneDrawsTheMapWithModelsAndLogsTheFrameStatistics) {
-    testsupport::ScopedTempDir dir;
+// The game's data in the current folder with the configuration's keys set. The generated models
+// lie loose in the game folder, and so do the trees' effect and wind.
+void BattleRunFolder(const std::vector<std::pair<std::string, std::string>>& keys) {
     CopyGameData();
-    // The generated models lie loose in the game folder, and so do the trees' effect and wind.
     for (const char* folder : {"Data/Models", "RTS/Models", "SpeedTree"}) {
         std::filesystem::create_directories(folder);
         std::filesystem::copy(std::string(ZRHAB_GAME_DIR) + "/" + folder, folder,
                               std::filesystem::copy_options::recursive);
     }
-    testsupport::WriteFile("ZRHab - config.ini",
-                           ConfigWith({{"EXECUTION_TIME", "100000"}, {"INTERFACE_MODE", "1"}, {"ID_MAPA", "1"}}));
+    testsupport::WriteFile("ZRHab - config.ini", ConfigWith(keys));
+}
+
+TEST(BattleRunTest, InterfaceModeOneDrawsTheMapWithModelsAndLogsTheFrameStatistics) {
+    testsupport::ScopedTempDir dir;
+    BattleRunFolder({{"EXECUTION_TIME", "100000"}, {"INTERFACE_MODE", "1"}, {"ID_MAPA", "1"}});
     const int code = RunScripted({"battle", "key:F12", "quit"});
     const std::string log = testsupport::ReadFile("AppLog.txt");
     EXPECT_EQ(code, 0);
@@ -94,15 +99,7 @@ std::vector<TreesLine> TreesLines(const std::string& log) {
 
 TEST(BattleRunTest, TheMapsWoodsSwayInTheWind) {
     testsupport::ScopedTempDir dir;
-    CopyGameData();
-    // The trees' effect and wind files lie loose beside the models.
-    for (const char* folder : {"Data/Models", "RTS/Models", "SpeedTree"}) {
-        std::filesystem::create_directories(folder);
-        std::filesystem::copy(std::string(ZRHAB_GAME_DIR) + "/" + folder, folder,
-                              std::filesystem::copy_options::recursive);
-    }
-    testsupport::WriteFile("ZRHab - config.ini",
-                           ConfigWith({{"EXECUTION_TIME", "100000"}, {"INTERFACE_MODE", "1"}, {"ID_MAPA", "1"}}));
+    BattleRunFolder({{"EXECUTION_TIME", "100000"}, {"INTERFACE_MODE", "1"}, {"ID_MAPA", "1"}});
     const int code = RunScripted({"battle", "trees", "frames:2", "trees", "frames:2", "trees", "quit"});
     const std::string log = testsupport::ReadFile("AppLog.txt");
     EXPECT_EQ(code, 0);
@@ -140,17 +137,9 @@ T_BattleRunTally BattleRunTally(const std::string& log) {
 
 TEST(BattleRunTest, TheMapsCompaniesAdvanceFireAndFall) {
     testsupport::ScopedTempDir dir;
-    CopyGameData();
-    for (const char* folder : {"Data/Models", "RTS/Models", "SpeedTree"}) {
-        std::filesystem::create_directories(folder);
-        std::filesystem::copy(std::string(ZRHAB_GAME_DIR) + "/" + folder, folder,
-                              std::filesystem::copy_options::recursive);
-    }
     // A small picture without grass, clouds or bloom: the battle is what is looked at, not the frame.
-    testsupport::WriteFile("ZRHab - config.ini",
-                           ConfigWith({{"EXECUTION_TIME", "1000000"}, {"INTERFACE_MODE", "1"}, {"ID_MAPA", "1"},
-                                       {"RTS_RESX", "320"}, {"RTS_RESY", "240"}, {"RENDER_HIERBA", "0"},
-                                       {"RENDER_CLOUDS", "0"}, {"RENDER_BLOOM_EFFECT", "0"}}));
+    BattleRunFolder({{"EXECUTION_TIME", "1000000"}, {"INTERFACE_MODE", "1"}, {"ID_MAPA", "1"}, {"RTS_RESX", "320"},
+                     {"RTS_RESY", "240"}, {"RENDER_HIERBA", "0"}, {"RENDER_CLOUDS", "0"}, {"RENDER_BLOOM_EFFECT", "0"}});
     // The battle runs fast for seventy seconds of its clock: the sides walk most of the way first.
     const int code = RunScripted({"battle", "speed:16", "battletime:70000", "quit"});
     const std::string log = testsupport::ReadFile("AppLog.txt");
