@@ -15,16 +15,19 @@ T_BattleTally CountBattleTally() {
     if (!RTSObjectManager::IsCreated()) return tally;
     RTSObjectManager* objects = RTSObjectManager::GetInstancePtr();
     for (const RTSArmy* army : objects->GetArmies())
-        if (army) tally.armies.push_back(T_ArmyTally{army->GetId(), 0, 0});
+        if (army) tally.armies.push_back(T_ArmyTally{army->GetId(), 0, 0, 0});
     for (const C_RTSBaseUnit* unit : objects->GetUnits()) {
         if (!unit) continue;
         const bool lost = unit->IsDestroyed();
+        const std::uint64_t shots = unit->GetTimeStamps().GetShotCount();
         ++tally.units;
         tally.losses += lost;
+        tally.shots += shots;
         for (T_ArmyTally& army : tally.armies)
             if (army.army == unit->GetArmyId()) {
                 ++army.units;
                 army.losses += lost;
+                army.shots += shots;
                 break;
             }
     }
@@ -32,14 +35,15 @@ T_BattleTally CountBattleTally() {
 }
 
 std::string BattleTallyText(const T_BattleTally& tally) {
-    char text[160];
-    std::snprintf(text, sizeof text, "Balance de la batalla: %d unidades, %d bajas, %" PRIu64 " proyectiles lanzados",
-                  tally.units, tally.losses, tally.projectiles);
+    char text[192];
+    std::snprintf(text, sizeof text,
+                  "Balance de la batalla: %d unidades, %d bajas, %" PRIu64 " disparos, %" PRIu64 " proyectiles lanzados",
+                  tally.units, tally.losses, tally.shots, tally.projectiles);
     std::string line = text;
     for (std::size_t i = 0; i < tally.armies.size(); ++i) {
         const T_ArmyTally& army = tally.armies[i];
-        std::snprintf(text, sizeof text, "%sejercito %d: %d unidades, %d bajas", i == 0 ? " (" : "; ", army.army,
-                      army.units, army.losses);
+        std::snprintf(text, sizeof text, "%sejercito %d: %d unidades, %d bajas, %" PRIu64 " disparos",
+                      i == 0 ? " (" : "; ", army.army, army.units, army.losses, army.shots);
         line += text;
     }
     if (!tally.armies.empty()) line += ")";

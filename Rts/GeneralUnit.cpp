@@ -150,6 +150,11 @@ void C_RTSGeneralUnit::SetArmy(RTSArmy* army) {
     m_commandGroup.SetArmy(army);
 }
 
+float C_RTSGeneralUnit::GetArmour() const {
+    const float armour = C_RTSInfantryUnit::GetArmour();
+    return C_Config::GetInstancePtr()->gameMode == 1 ? armour * 5.0f : armour;
+}
+
 bool C_RTSGeneralUnit::Destroy(bool fromDamage) {
     ReleaseAll();
     return C_RTSInfantryUnit::Destroy(fromDamage);

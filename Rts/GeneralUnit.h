@@ -56,6 +56,8 @@ public:
     // game.
     bool Retreat() override;
     void SetArmy(RTSArmy* army) override;
+    // Five times the ground unit's armour in game mode 1.
+    float GetArmour() const override;
     bool Destroy(bool fromDamage) override;
     void OnPopGoal(const AI::Goal& goal) override;
     void Control(std::uint32_t elapsedMs) override;

@@ -229,6 +229,11 @@ void C_RTSInfantryUnit::SetupExternalObjects() {
         externalObjects[static_cast<std::size_t>(slot)] = object;
         externalScenes[static_cast<std::size_t>(slot)] = modelmasters::AddToScene(object);
     }
+    LookUpBones();
+    ControlExternalObjects();
+}
+
+void C_RTSInfantryUnit::LookUpBones() {
     // The bones the objects follow, seen through anchors that the projectiles read too.
     bones.clear();
     skeletonBones.fill(nullptr);
@@ -240,7 +245,6 @@ void C_RTSInfantryUnit::SetupExternalObjects() {
         bones.push_back(skeletonBones[static_cast<std::size_t>(b)] ? boneAnchors[static_cast<std::size_t>(b)].get()
                                                                   : nullptr);
     }
-    ControlExternalObjects();
 }
 
 void C_RTSInfantryUnit::ControlExternalObjects() {

@@ -82,10 +82,15 @@ bool C_RTSInfantryUnit::Init(int id, int modelNumber, TF_RTSUnit* record, const 
     animationState.startTime = animationState.groupStartTime = static_cast<std::int32_t>(ClockNow());
     ChangeAnimation(ANI_WAITING_STANDING_BY_DEFAULT, 0, 25.0f);
 
-    // The carried objects go with a drawn figure only, and only while the extras are loaded.
+    // The carried objects go with a drawn figure only, and only while the extras are loaded; the
+    // bones are looked up whatever the extras (grenades leave from the hand).
     if (model && CarriedObjectsEnabled()) {
         if (record) LoadExternalMastersForUnit(modelNumber, *record);
         SetupExternalObjects();
+    } else if (model) {
+        ReleaseExternalObjects();
+        LookUpBones();
+        ControlExternalObjects();
     }
 
     ResetBuildingFields();

@@ -322,6 +322,8 @@ protected:
     // A fence ahead to jump: 150, 151, or -1.
     int ChooseFenceJump();
     void SetupExternalObjects();
+    // The head, prop and finger bones of the figure and their anchors.
+    void LookUpBones();
     void ReleaseExternalObjects();
     void ResetBuildingFields();
 

@@ -2,6 +2,7 @@
 
 void CRTSTimeStamps::RecordShot(std::uint32_t now, const CRTSBaseObject* target) {
     m_shot = true;
+    ++m_shots;
     m_lastShotTime = now;
     m_lastShotTarget.Set(target);
 }

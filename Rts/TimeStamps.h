@@ -26,6 +26,8 @@ public:
     bool HitWithin(std::uint32_t now, std::uint32_t window) const;
 
     bool HasShot() const { return m_shot; }
+    // Shots recorded since the last Clear (the battle's tally sums them).
+    std::uint32_t GetShotCount() const { return m_shots; }
     bool HasBeenHit() const { return m_hit; }
     std::uint32_t GetLastShotTime() const { return m_lastShotTime; }
     const RTSObjectHandle& GetLastShotTarget() const { return m_lastShotTarget; }
@@ -39,6 +41,7 @@ private:
     static bool Within(bool happened, std::uint32_t when, std::uint32_t now, std::uint32_t window);
 
     bool m_shot = false;
+    std::uint32_t m_shots = 0;
     bool m_hit = false;
     std::uint32_t m_lastShotTime = 0;
     RTSObjectHandle m_lastShotTarget;

@@ -127,6 +127,10 @@ public:
     std::uint32_t GetVoicePlayTime(int id) const;
     std::uint32_t GetLastVoiceTime() const { return m_lastVoiceTime; }
     const std::deque<int>& GetVoiceQueue() const { return m_voiceQueue; }
+    // The voice lines' own generator (gaps and variants), three words of state.
+    void SetVoiceRandomizerState(std::uint32_t a, std::uint32_t b, std::uint32_t c) {
+        m_voiceRandom[0] = a, m_voiceRandom[1] = b, m_voiceRandom[2] = c;
+    }
 
     // Mode transitions (ModeTransition.cpp).
     void StartBattle();
@@ -254,6 +258,9 @@ private:
     std::uint32_t m_lastVoiceTime = 0;
     std::vector<std::uint32_t> m_voicePlayTimes;
     std::deque<int> m_voiceQueue;
+    // A line is heard (and draws) only where its speaker's player sits, and by real time: drawing from
+    // the game's generator would move the battle's own draws.
+    std::uint32_t m_voiceRandom[3] = {0x566F6963u, 0x654C696Eu, 0x65730001u};
     int m_battleTheatre = 0;
 
     // Frame-rate measuring window.

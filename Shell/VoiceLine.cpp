@@ -33,8 +33,9 @@ void C_Control::PlayVoice(int id, int lastId, const vector3<float>* position, in
                           float volume) {
     if (!C_Config::GetInstancePtr()->LOCUCIONES) return;
     const std::uint32_t now = GetLastRealTime();
+    CRandomizer random(m_voiceRandom[0], m_voiceRandom[1], m_voiceRandom[2]);
     const std::uint32_t gap =
-        position ? kGapWithSpeakerBase + kGapWithSpeakerStep * (GetGameRandomizer().Mix() & 7u) : kGapWithoutSpeaker;
+        position ? kGapWithSpeakerBase + kGapWithSpeakerStep * (random.Mix() & 7u) : kGapWithoutSpeaker;
 
     std::vector<int> candidates;
     if (id == kScatteredVoice) {
@@ -54,11 +55,12 @@ void C_Control::PlayVoice(int id, int lastId, const vector3<float>* position, in
         const std::uint32_t choicePlayed = GetVoicePlayTime(choice);
         if (played < choicePlayed) {
             if (now - choicePlayed < 2 * gap) choice = candidate;
-        } else if ((GetGameRandomizer().Mix() & 1u) == 0) {
+        } else if ((random.Mix() & 1u) == 0) {
             choice = candidate;
         }
         mostRecent = std::max(mostRecent, played);
     }
+    SetVoiceRandomizerState(random.GetA(), random.GetB(), random.GetC());
 
     if (mostRecent != 0 && now - mostRecent < gap && !IgnoresGap(id)) return;
 

@@ -73,6 +73,25 @@ TEST_F(GeneralUnitTest, FollowingStopsWhenAGoalEndsAndStartsAgainWhenAsked) {
     EXPECT_TRUE(general->IsFollowing());
 }
 
+TEST_F(GeneralUnitTest, InGameModeOneHisArmourIsFiveTimesTheSoldiers) {
+    C_RTSGeneralUnit* general = AddOrdersUnit<C_RTSGeneralUnit>(0, UNIT_TYPE_GENERAL, 20.5f, 20.5f);
+    records.back().blindaje = 12.0f;
+    C_Config* config = C_Config::GetInstancePtr();
+    const int before = config->gameMode;
+    const struct {
+        int mode;
+        float factor;
+    } cases[] = {{0, 1.0f}, {1, 5.0f}, {2, 1.0f}};
+    config->gameMode = 0;
+    const float plain = general->GetArmour();
+    EXPECT_GT(plain, 0.0f);
+    for (const auto& c : cases) {
+        config->gameMode = c.mode;
+        EXPECT_FLOAT_EQ(general->GetArmour(), plain * c.factor) << c.mode;
+    }
+    config->gameMode = before;
+}
+
 // Behind his units: their centre less FOLLOW_UNITS_DISTANCE (20) along their facing (+z).
 TEST_F(GeneralUnitTest, WhenTheTimerFiresHeHeadsForAPointBehindHisUnits) {
     C_RTSGeneralUnit* general = AddOrdersUnit<C_RTSGeneralUnit>(0, UNIT_TYPE_GENERAL, 90.5f, 90.5f);

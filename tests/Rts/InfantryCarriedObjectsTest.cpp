@@ -226,7 +226,16 @@ TEST_F(InfantryCarriedObjectsTest, WithoutExtrasOrAModelASoldierCarriesNothing) 
     C_RTSInfantryUnit* soldier = Soldier(record, *master, {5.5f, 0.0f, 5.5f});
     EXPECT_EQ(soldier->GetExternalObject(0), nullptr);
     EXPECT_EQ(C_RTSInfantryUnit::GetExternalMaster(1, 10), nullptr);
+    // His bones still stand where the figure puts them: grenades leave from his fingers.
+    soldier->SetPosition({7.25f, 0.0f, 9.75f}, false);
     soldier->ControlExternalObjects();
+    for (int b = 0; b < C_RTSInfantryUnit::kBones; ++b) {
+        CDynamicObject* anchor = soldier->GetBone(b);
+        const CBone* bone = BoneOf(*soldier, C_RTSInfantryUnit::kBoneNames[b]);
+        ASSERT_TRUE(anchor && bone) << b;
+        EXPECT_NEAR(anchor->GetPosition().x, bone->GetWorldPosition().x, 1e-4f) << b;
+        EXPECT_NEAR(anchor->GetPosition().z, bone->GetWorldPosition().z, 1e-4f) << b;
+    }
 }
 
 }  // namespace

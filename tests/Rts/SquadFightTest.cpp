@@ -138,12 +138,7 @@ protected:
     // A new battle on an empty 64 x 64 map: two enemy armies, the same seed.
     void SquadNewBattle() {
         figures.clear();
-        RTSObjectManager::ReleaseInstance();
-        manager = RTSObjectManager::GetInstancePtr();
-        manager->SetWorld(nullptr);
-        C_Mapa::GetInstancePtr()->Release();
-        C_Mapa::GetInstancePtr()->SetHighLevelCellSize(16);
-        ASSERT_TRUE(C_Mapa::GetInstancePtr()->CreateCellGrid(64, 64));
+        ResetBattleObjects();
         manager->NewArmy(0, true, 0);
         manager->NewArmy(1, false, 1);
         manager->SetPlayerArmy(0);

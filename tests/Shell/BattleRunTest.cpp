@@ -1,6 +1,7 @@
 // The built game started in a battle (interface mode 1): the configured map's field is loaded
 // into the battle scene with a few generated models standing on it, a frame of it is drawn, and
-// the run ends cleanly with the battle's frame statistics in the log.
+// the run ends cleanly with the battle's frame statistics in the log; the map's two companies
+// advance on each other, fire and fall, as the battle's tally in the log tells.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -9,6 +10,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "GameRunSupport.h"
@@ -33,17 +35,21 @@ std::size_t Colours(const char* name) {
     return colours.size();
 }
 
-TEST(BattleRunTest, InterfaceModeOneDrawsTheMapWithModelsAndLogsTheFrameStatistics) {
-    testsupport::ScopedTempDir dir;
+// The game's data in the current folder with the configuration's keys set. The generated models
+// lie loose in the game folder, and so do the trees' effect and wind.
+void BattleRunFolder(const std::vector<std::pair<std::string, std::string>>& keys) {
     CopyGameData();
-    // The generated models lie loose in the game folder, and so do the trees' effect and wind.
     for (const char* folder : {"Data/Models", "RTS/Models", "SpeedTree"}) {
         std::filesystem::create_directories(folder);
         std::filesystem::copy(std::string(ZRHAB_GAME_DIR) + "/" + folder, folder,
                               std::filesystem::copy_options::recursive);
     }
-    testsupport::WriteFile("ZRHab - config.ini",
-                           ConfigWith({{"EXECUTION_TIME", "100000"}, {"INTERFACE_MODE", "1"}, {"ID_MAPA", "1"}}));
+    testsupport::WriteFile("ZRHab - config.ini", ConfigWith(keys));
+}
+
+TEST(BattleRunTest, InterfaceModeOneDrawsTheMapWithModelsAndLogsTheFrameStatistics) {
+    testsupport::ScopedTempDir dir;
+    BattleRunFolder({{"EXECUTION_TIME", "100000"}, {"INTERFACE_MODE", "1"}, {"ID_MAPA", "1"}});
     const int code = RunScripted({"battle", "key:F12", "quit"});
     const std::string log = testsupport::ReadFile("AppLog.txt");
     EXPECT_EQ(code, 0);
@@ -93,15 +99,7 @@ std::vector<TreesLine> TreesLines(const std::string& log) {
 
 TEST(BattleRunTest, TheMapsWoodsSwayInTheWind) {
     testsupport::ScopedTempDir dir;
-    CopyGameData();
-    // The trees' effect and wind files lie loose beside the models.
-    for (const char* folder : {"Data/Models", "RTS/Models", "SpeedTree"}) {
-        std::filesystem::create_directories(folder);
-        std::filesystem::copy(std::string(ZRHAB_GAME_DIR) + "/" + folder, folder,
-                              std::filesystem::copy_options::recursive);
-    }
-    testsupport::WriteFile("ZRHab - config.ini",
-                           ConfigWith({{"EXECUTION_TIME", "100000"}, {"INTERFACE_MODE", "1"}, {"ID_MAPA", "1"}}));
+    BattleRunFolder({{"EXECUTION_TIME", "100000"}, {"INTERFACE_MODE", "1"}, {"ID_MAPA", "1"}});
     const int code = RunScripted({"battle", "trees", "frames:2", "trees", "frames:2", "trees", "quit"});
     const std::string log = testsupport::ReadFile("AppLog.txt");
     EXPECT_EQ(code, 0);
@@ -120,6 +118,42 @@ TEST(BattleRunTest, TheMapsWoodsSwayInTheWind) {
     // Frames apart the matrices drawn with differ: the trees sway.
     EXPECT_NE(lines[0].matrices, lines[1].matrices);
     EXPECT_NE(lines[1].matrices, lines[2].matrices);
+}
+
+// The battle's tally line: units, losses and shots of the whole battle.
+struct T_BattleRunTally {
+    int units = -1, losses = -1;
+    long shots = -1, projectiles = -1;
+};
+
+T_BattleRunTally BattleRunTally(const std::string& log) {
+    T_BattleRunTally tally;
+    const std::size_t at = log.find("Balance de la batalla: ");
+    if (at != std::string::npos)
+        std::sscanf(log.c_str() + at, "Balance de la batalla: %d unidades, %d bajas, %ld disparos, %ld proyectiles",
+                    &tally.units, &tally.losses, &tally.shots, &tally.projectiles);
+    return tally;
+}
+
+TEST(BattleRunTest, TheMapsCompaniesAdvanceFireAndFall) {
+    testsupport::ScopedTempDir dir;
+    // A small picture without grass, clouds or bloom: the battle is what is looked at, not the frame.
+    BattleRunFolder({{"EXECUTION_TIME", "1000000"}, {"INTERFACE_MODE", "1"}, {"ID_MAPA", "1"}, {"RTS_RESX", "320"},
+                     {"RTS_RESY", "240"}, {"RENDER_HIERBA", "0"}, {"RENDER_CLOUDS", "0"}, {"RENDER_BLOOM_EFFECT", "0"}});
+    // The battle runs fast for seventy seconds of its clock: the sides walk most of the way first.
+    const int code = RunScripted({"battle", "speed:16", "battletime:70000", "quit"});
+    const std::string log = testsupport::ReadFile("AppLog.txt");
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(log.find("ScriptedPlayer : timed out"), std::string::npos) << log;
+    EXPECT_EQ(log.find("CallBattleScript"), std::string::npos) << "the mission runs without script errors";
+    EXPECT_NE(log.find("C_Mapa::LoadMapObjects : 60 unidades, "), std::string::npos) << log;
+    EXPECT_EQ(log.find("Balance de la batalla: ", log.find("Balance de la batalla: ") + 1), std::string::npos)
+        << "logged once";
+    const T_BattleRunTally tally = BattleRunTally(log);
+    EXPECT_EQ(tally.units, 60) << log;
+    EXPECT_GT(tally.shots, 0) << log;
+    EXPECT_GT(tally.losses, 0) << log;
+    EXPECT_GE(tally.projectiles, 0) << log;
 }
 
 }  // namespace

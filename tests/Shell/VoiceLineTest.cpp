@@ -19,8 +19,8 @@ protected:
                                   448, 449, 450, 451, 452, 453, 454, 455, 525, 528}));
         scene = std::make_unique<heardtest::ListenerScene>();
         C_Config::GetInstancePtr()->LOCUCIONES = true;
-        GetGameRandomizer().SetState(1u, 2u, 3u);
         control = std::make_unique<C_Control>();  // its last voice time is now
+        control->SetVoiceRandomizerState(1u, 2u, 3u);
         Advance(5000);
     }
     void TearDown() override {
@@ -100,7 +100,7 @@ TEST_F(VoiceLineTest, QueuedLinesFollowTheVoiceSwitchAndTheGapWhenTheirTurnComes
 
 TEST_F(VoiceLineTest, ASpeakerStretchesTheGapToADrawnFourAndAHalfToFifteenSeconds) {
     const vector3<float> speaker{1.0f, 0.0f, 0.0f};
-    // Each request draws its gap from the first generator: 4500 + 1500 x (output AND 7).
+    // Each request draws its gap from the voices' generator: 4500 + 1500 x (output AND 7).
     CRandomizer copy(1u, 2u, 3u);
     Say(430, -1, &speaker);
     copy.Mix();
@@ -170,6 +170,22 @@ TEST_F(VoiceLineTest, VoicesOffPlayNothingAndAMissingCameraStillCountsThePlay) {
     EXPECT_TRUE(Heard().empty());
     EXPECT_EQ(control->GetVoicePlayTime(410), GetLastRealTime());
     EXPECT_EQ(control->GetLastVoiceTime(), GetLastRealTime());
+}
+
+// Voices are heard only where their speaker's player sits and when real time allows: the battle's
+// generator must not feel them.
+TEST_F(VoiceLineTest, LinesDrawFromTheirOwnGeneratorAndLeaveTheGamesAlone) {
+    const vector3<float> speaker{1.0f, 0.0f, 0.0f};
+    GetGameRandomizer().SetState(4u, 5u, 6u);
+    Say(430, -1, &speaker);
+    Advance(2000);
+    Say(525);
+    Say(451);
+    Advance(20000);
+    Say(440, 447, &speaker);
+    EXPECT_FALSE(Heard().empty());
+    CRandomizer untouched(4u, 5u, 6u);
+    EXPECT_EQ(GetGameRandomizer().Mix(), untouched.Mix());
 }
 
 }  // namespace
