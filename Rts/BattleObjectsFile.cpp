@@ -21,6 +21,12 @@ int GunCrewModel(int gun) {
     return offset * 100 + (sixtyEight ? 68 : 67);
 }
 
+bool IsCrewedGun(int model) {
+    if (!IsGunWithCrew(model)) return false;
+    const TF_RTSUnit* unit = CFixedDataManager::GetInstancePtr()->GetUnitData(model);
+    return unit == nullptr || unit->idclase != 0;
+}
+
 int BuildingGroupOf(int model) {
     if (model < 50) return 0;
     if (model < 100) return 1;
@@ -191,7 +197,7 @@ bool CNavalPlacement::PlaceUnit(int shipIndex, T_PlannedUnit* unit) {
 }
 
 void AppendUnitWithCrew(std::vector<T_PlannedUnit>* plan, const T_PlannedUnit& unit) {
-    if (IsGunWithCrew(unit.model)) {
+    if (IsCrewedGun(unit.model)) {
         T_PlannedUnit crew = unit;
         crew.model = GunCrewModel(unit.model);
         crew.crew = true;

@@ -27,6 +27,9 @@ inline constexpr int kUnitObjectType = 11;  // what the exporter writes for a un
 
 inline bool IsShipModel(int model) { return model >= 800 && model <= 805; }
 inline bool IsGunWithCrew(int model) { return model >= 950 && model <= 956; }
+// The nations' generals share the ids 950..956 with the crewed guns: a model of that range whose
+// unit-table row is a soldier comes alone. A model without a row keeps the gun rule.
+bool IsCrewedGun(int model);
 // The crew unit created just before a gun: 68 for 950, 953 and 954, 67 for the others, plus
 // (gun - 950) x 100. -1 for a model that is no such gun.
 int GunCrewModel(int gun);

@@ -17,7 +17,7 @@
 #include "Services/Log.h"
 
 using battle_objects::GunCrewModel;
-using battle_objects::IsGunWithCrew;
+using battle_objects::IsCrewedGun;
 using battle_objects::IsShipModel;
 
 float SideHeadingTowardCentre(const float position[3], int sizeX, int sizeZ) {
@@ -163,7 +163,7 @@ void RTSObjectManager::InitUnitsFromMGRData() {
             info.position = {centre[0], 0.0f, centre[2]};
             info.values.heading = sideHeading;
 
-            if (IsGunWithCrew(entry.model)) {
+            if (IsCrewedGun(entry.model)) {
                 T_NewUnitInfo crew = info;
                 crew.model = GunCrewModel(entry.model);
                 crew.values.experience = 0.0f;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "Comun/FixedDataManager.h"
 #include "Comun/Randomizer.h"
 #include "LogCapture.h"
 #include "Rts/BattleObjectsFile.h"
@@ -236,6 +237,32 @@ TEST(BattleObjectsFile, GunCrewComesFirst) {
     ASSERT_EQ(fives.size(), 2u);
     EXPECT_EQ(fives[0].x, fives[1].x);
     EXPECT_EQ(fives[0].z, fives[1].z);
+}
+
+// The nations' generals share the guns' ids: a general's line brings no crew.
+TEST(BattleObjectsFile, AGeneralOnAGunIdComesWithoutACrew) {
+    CFixedDataManager* data = CFixedDataManager::GetInstancePtr();
+    ASSERT_EQ(data->GetUnitData(952), nullptr);
+    ASSERT_EQ(data->GetUnitData(953), nullptr);
+    data->CreateUnitData(952)->idclase = 0;  // a soldier: the general
+    data->CreateUnitData(953)->idclase = 1;  // a gun
+    EXPECT_FALSE(IsCrewedGun(952));
+    EXPECT_TRUE(IsCrewedGun(953));
+    EXPECT_TRUE(IsCrewedGun(954)) << "a model without a row keeps the gun rule";
+    EXPECT_FALSE(IsCrewedGun(957));
+    T_PlannedUnit general;
+    general.model = 952;
+    std::vector<T_PlannedUnit> plan;
+    AppendUnitWithCrew(&plan, general);
+    ASSERT_EQ(plan.size(), 1u);
+    EXPECT_EQ(plan[0].model, 952);
+    T_PlannedUnit gun;
+    gun.model = 953;
+    AppendUnitWithCrew(&plan, gun);
+    ASSERT_EQ(plan.size(), 3u);
+    EXPECT_EQ(plan[1].model, 368);
+    EXPECT_TRUE(plan[1].crew);
+    data->ClearUnits();
 }
 
 TEST(BattleObjectsFile, ShipsTakeTheNavalPoints) {
