@@ -504,7 +504,7 @@ void InfantryBattle::Tick() {
         m_winner = battle->GetFightingSideWinner();
         m_endedByScript = GetBattleTimeLeft() > 0.0f;
     }
-    Observe();
+    if (m_options.tallies) Observe();
 }
 
 void InfantryBattle::Observe() {

@@ -35,6 +35,8 @@ struct Options {
     // Each frame also drawn on the recording device, as the program does; off for bare ticks once
     // the battle runs (the start's frames are drawn: the fly-in waits for them).
     bool render = true;
+    // The tallies brought up to date after each frame; off when only the frames are timed.
+    bool tallies = true;
     // Called after the game's start-up and before the load: writes the hand-over record and puts the
     // control into battle mode (a campaign's answer to its battle). Empty: the set-up writes its
     // own record of the two companies and starts the battle as the campaign's answer would.
