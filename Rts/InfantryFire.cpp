@@ -32,6 +32,7 @@ constexpr int kRifle = 10, kSubmachineGun = 11, kSniperRifle = 12, kMachineGun =
 // Weapon classes ("clase").
 constexpr int kClassRifle = 0, kClassSubmachineGun = 1, kClassMachineGun = 2;
 constexpr int kMortarFireLineCells = 8;
+constexpr float kSoldierHeight = 1.8f;
 // The AI event a soldier posts when his projectile leaves his hand or tube.
 constexpr int kBulletLaunchedEvent = 24;
 
@@ -338,7 +339,8 @@ bool C_RTSInfantryUnit::HasLineOfFire(const C_RTSBaseUnit* from, const vector3<f
     const C_RTSBaseUnit* shooter = from ? from : this;
     const TF_RTSUnit* record = shooter->GetRecord();
     vector3<float> a = shooter->GetPositionVector();
-    a.y += record ? record->dimy * 0.5f : 0.0f;
+    // A record without a height would fire from the ground, into the first rise: a man's height.
+    a.y += (record && record->dimy > 0.0f ? record->dimy : kSoldierHeight) * 0.5f;
     const int limit = shooter->GetUnitType() == UNIT_TYPE_MORTAR ? kMortarFireLineCells : -1;
     return C_Mapa::GetInstancePtr()->TraceFireLine(a, point, limit, [&](int x, int z) {
         return IsFireCellClear(x, z, a, point, ignored, ignored2);

@@ -6,6 +6,7 @@
 #include "Rts/InfantryUnit.h"
 #include "Rts/ObjectManager.h"
 #include "Rts/UnitAIModel.h"
+#include "Rts/UnitNetwork.h"
 
 namespace {
 const CRTSFrameTicks kNoTicks{};
@@ -21,8 +22,11 @@ int C_RTSInfantryUnit::RandomInt(int lo, int hi) {
 bool C_RTSInfantryUnit::IsNetworkClient() const { return IsClient(); }
 
 bool C_RTSInfantryUnit::SendPostureToNetwork(int posture) {
-    (void)posture;
-    return false;
+    if (!RTSUnitNetwork::IsNetworkGame() || GetId() < 0) return false;
+    // A client only asks: the change comes back from the server. The server tells the clients and
+    // goes on to make it.
+    RTSUnitNetwork::Network().SendPosture(GetId(), posture);
+    return RTSUnitNetwork::IsClient();
 }
 
 int C_RTSInfantryUnit::GetCurrentAction() const { return interaction.kind; }

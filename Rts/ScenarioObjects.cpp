@@ -224,6 +224,13 @@ void CRTSMine::SetId(std::int32_t id) {
     }
 }
 
+bool CRTSMine::SetOff(std::uint32_t now) {
+    if (m_setOff) return false;
+    m_setOff = true;
+    m_setOffTime = now;
+    return true;
+}
+
 void CRTSMine::GetPosition(float* x, float* y, float* z) const {
     *x = m_position.x;
     *y = m_position.y;

@@ -292,12 +292,19 @@ public:
     const T_MineData& GetData() const { return m_data; }
     // An explosion nearby (RTSControlExplosions.cpp): the mine goes off within its own radius.
     virtual void Blast(const vector3<float>& point, float power, int radius);
+    // An enemy stepped on it: set off once, at the battle time given; false when it already was.
+    // Its own step makes it go off.
+    bool SetOff(std::uint32_t now);
+    bool IsSetOff() const { return m_setOff; }
+    std::uint32_t GetSetOffTime() const { return m_setOffTime; }
 
 
 private:
     vector3<float> m_position{};
     T_MineData m_data;
     bool m_onMap = false;
+    bool m_setOff = false;
+    std::uint32_t m_setOffTime = 0;
 };
 
 namespace RTSCasts {

@@ -6,6 +6,9 @@
 #include "Comun/FixedDataManager.h"
 #include "Rts/Mapa.h"
 #include "Rts/ObjectManager.h"
+#include "Rts/RTSArmy.h"
+#include "Rts/ScenarioObjects.h"
+#include "Rts/UnitNetwork.h"
 #include "Rts/TerrainUnit.h"
 #include "Rts/UnitAIModel.h"
 #include "Rts/TerrainWorld.h"
@@ -382,6 +385,20 @@ C_RTSTerrainUnit* C_RTSTerrainUnit::TraceLine(const vector3<float>& from, const 
 void C_RTSTerrainUnit::TriggerMine(CRTSBaseObject* object) {
     if (IsClient() || !object || object->GetObjectKind() != 2) return;
     SetOffMine(object);
+}
+
+void C_RTSTerrainUnit::SetOffMine(CRTSBaseObject* object) {
+    CRTSMine* mine = dynamic_cast<CRTSMine*>(object);
+    if (!mine || mine->IsSetOff() || !RTSObjectManager::IsCreated()) return;
+    // The layer's own side and its allies walk over it.
+    const RTSArmy* army = GetArmy();
+    if (!army || !army->IsEnemy(mine->GetData().armyId)) return;
+    if (RTSUnitNetwork::IsServer()) {
+        const std::vector<CRTSMine*>& mines = RTSObjectManager::GetInstancePtr()->GetMines();
+        const auto at = std::find(mines.begin(), mines.end(), mine);
+        if (at != mines.end()) RTSUnitNetwork::Network().SendRemoveMine(static_cast<int>(at - mines.begin()), true);
+    }
+    mine->SetOff(C_RTSBaseUnit::Now());
 }
 
 // ---- Groups

@@ -1,6 +1,7 @@
 #include "Rts/UnitAIModel.h"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include "Rts/BaseUnit.h"
@@ -170,7 +171,7 @@ void BasicUnitAIModel::HandleEvent(const Event& event) {
             if (m_goals.empty()) break;
             if (m_goals.back().type == Goal::APPROACH_ENEMY || m_goals.back().type == Goal::CHASE_ENEMY) break;
             if (m_goals.back().type == Goal::ATTACK_UNIT && m_goals.back().object.GetUnit()) {
-                StartApproach();
+                StartApproach(Goal::APPROACH_ENEMY);
                 break;
             }
             // A point out of reach: an attack of the unit's own ends and it looks for another.
@@ -178,6 +179,16 @@ void BasicUnitAIModel::HandleEvent(const Event& event) {
             break;
         case Event::ENEMY_IN_RANGE:
             if (!m_goals.empty() && m_goals.back().type == Goal::APPROACH_ENEMY) EndApproach();
+            break;
+        case Event::CANT_SHOOT:
+            // In reach but something stands in the line of fire: the unit closes in until it clears.
+            if (!m_goals.empty() && m_goals.back().type == Goal::ATTACK_UNIT && m_goals.back().object.GetUnit())
+                StartApproach(Goal::CHASE_ENEMY);
+            break;
+        case Event::CAN_SHOOT:
+            if (!m_goals.empty() && m_goals.back().type == Goal::CHASE_ENEMY && std::isfinite(event.number) &&
+                m_unit.GetMEC().CanShootTarget(static_cast<int>(event.number)))
+                EndApproach();
             break;
         case Event::RETREAT: {
             while (!m_goals.empty()) PopGoal();
@@ -236,7 +247,7 @@ void BasicUnitAIModel::EngageNearestEnemy() {
     m_unit.AttackUnit(m_goals.back());
 }
 
-void BasicUnitAIModel::StartApproach() {
+void BasicUnitAIModel::StartApproach(std::int32_t goalType) {
     const Goal attack = m_goals.back();
     const C_RTSBaseUnit* target = attack.object.GetUnit();
     // A unit that cannot walk, or whose last approach found no way a moment ago, keeps its place:
@@ -246,11 +257,11 @@ void BasicUnitAIModel::StartApproach() {
         if (!attack.fromOrder && (!canWalk || !target || target->IsDestroyed())) PopGoal();
         return;
     }
-    Goal approach(Goal::APPROACH_ENEMY);
+    Goal approach(goalType);
     approach.object = attack.object;
     approach.number = attack.number;
     PushGoal(approach);
-    if (!m_unit.ApproachEnemy()) {
+    if (!(goalType == Goal::CHASE_ENEMY ? m_unit.ChaseEnemy() : m_unit.ApproachEnemy())) {
         // The unit posted NO_PATH itself; the attack stays and waits out the retry time.
         m_nextApproachTime = BattleNow() + kApproachRetryMs;
         EndApproach();

@@ -200,7 +200,8 @@ protected:
 };
 
 // The model every unit has until the battle AI brings its own. An attack on a target beyond the
-// weapon's reach walks the unit closer (APPROACH_ENEMY) and resumes firing once in range.
+// weapon's reach walks the unit closer (APPROACH_ENEMY), one without a line of fire walks it on
+// (CHASE_ENEMY), and firing resumes once the target can be shot.
 class BasicUnitAIModel : public UnitAIModel {
 public:
     // After an approach found no way, the unit waits this long before it tries again.
@@ -214,9 +215,11 @@ private:
     void HandleEvent(const Event& event);
     void FinishDoneGoals();
     void EngageNearestEnemy();
-    // The attack on top goes beyond range: an approach goal walks the unit toward its target.
-    void StartApproach();
-    // The approach on top ends; the attack beneath takes its target again.
+    // The attack on top cannot shoot: beyond range an approach goal (APPROACH_ENEMY) walks the unit
+    // to within reach; without a line of fire a chase (CHASE_ENEMY) walks it closer until the line
+    // clears.
+    void StartApproach(std::int32_t goalType);
+    // The approach or chase on top ends; the attack beneath takes its target again.
     void EndApproach();
     // Gives the top attack goal's target back to its weapon (popping a goal unassigns it).
     void ResumeAttack();

@@ -95,9 +95,12 @@ bool ReceivePosture(const T_RTSNetSender& sender, int objectId, int posture) {
                "Postura rechazada: la unidad %d no es del ejercito %d", objectId, sender.armyId);
         return false;
     }
-    // The server passes a player's request on to the clients; a client applies what it hears.
-    if (IsServer()) Network().SendPosture(objectId, posture);
-    soldier->SetPosture(posture);
+    // The server takes a player's request as its own (which tells the clients); a client starts
+    // the change it hears of without sending it again.
+    if (IsServer())
+        soldier->SetPosStatus(posture, 0);
+    else
+        soldier->RequestPosture(posture, 0);
     return true;
 }
 

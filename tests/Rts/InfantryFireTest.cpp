@@ -8,6 +8,7 @@
 #include "Comun/FixedDataManager.h"
 #include "Config/Config.h"
 #include "Rts/AnimationNames.h"
+#include "FireWallTestSupport.h"
 #include "MapaTestObjects.h"
 #include "ObjectManagerTestSupport.h"
 #include "Rts/InfantryFire.h"
@@ -198,23 +199,6 @@ TEST_F(InfantryFireTest, AMachineGunnerFiresElevenShotsAClipAtATenthOfAmmunition
     CZRInfantry::GetInstancePtr()->LoadFromBuffer(empty.data(), empty.size(), "fire test");
 }
 
-// A wall standing on one cell of the line from (10, 10) east.
-struct FireTestWall : mapatest::TestObject {
-    FireTestWall(int x, int z) : TestObject(1, 5, -1, 0), model(std::make_unique<CDynamicObject>()) {
-        lo[0] = static_cast<float>(x), lo[1] = 0.0f, lo[2] = static_cast<float>(z);
-        hi[0] = lo[0] + 1.0f, hi[1] = 4.0f, hi[2] = lo[2] + 1.0f;
-        fireBlocker = true;
-    }
-    CDynamicObject* GetModel() const override { return model.get(); }
-    bool GetWorldBounds(float boxMax[3], float boxMin[3]) const override {
-        std::copy(hi, hi + 3, boxMax);
-        std::copy(lo, lo + 3, boxMin);
-        return true;
-    }
-    std::unique_ptr<CDynamicObject> model;
-    float lo[3], hi[3];
-};
-
 TEST_F(InfantryFireTest, AMortarCrewsLineOfFireCoversItsFirstEightCellsOnly) {
     C_RTSInfantryUnit* mortar = Soldier(kFireMortar, 0, 10.5f, 10.5f);
     C_RTSInfantryUnit* rifleman = Soldier(kFireRifleman, 0, 10.5f, 11.5f);
@@ -230,7 +214,7 @@ TEST_F(InfantryFireTest, AMortarCrewsLineOfFireCoversItsFirstEightCellsOnly) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.wallX);
-        FireTestWall a(c.wallX, 10), b(c.wallX, 11);
+        firetest::FireTestWall a(c.wallX, 10), b(c.wallX, 11);
         C_Mapa::GetInstancePtr()->AddScenarioObjectToCell(c.wallX, 10, &a);
         C_Mapa::GetInstancePtr()->AddScenarioObjectToCell(c.wallX, 11, &b);
         EXPECT_EQ(mortar->HasLineOfFire(mortar, {30.5f, 1.0f, 10.5f}, nullptr, nullptr), c.mortarClear);
@@ -241,6 +225,28 @@ TEST_F(InfantryFireTest, AMortarCrewsLineOfFireCoversItsFirstEightCellsOnly) {
     // Nothing in the way: clear for both; the target outside the map: blocked.
     EXPECT_TRUE(rifleman->HasLineOfFire(rifleman, {30.5f, 1.0f, 11.5f}, nullptr, nullptr));
     EXPECT_FALSE(rifleman->HasLineOfFire(rifleman, {80.5f, 1.0f, 11.5f}, nullptr, nullptr));
+}
+
+// A unit row without a height: the soldier still fires from his chest rather than along the
+// ground into the first rise.
+TEST_F(InfantryFireTest, ARowWithoutAHeightFiresFromAMansChest) {
+    constexpr int kFireFlat = 116;
+    TF_RTSUnit* record = AddUnit(kFireFlat, 0, 0, 0);
+    record->narmas = 1;
+    record->idarma = {kFireRifle};
+    record->dimy = 0.0f;
+    C_RTSInfantryUnit* shooter = Soldier(kFireFlat, 0, 10.5f, 10.5f);
+    C_RTSInfantryUnit* target = Soldier(kFireFlat, 1, 30.5f, 10.5f);
+    ASSERT_TRUE(shooter && target);
+    const vector3<float> aim{30.5f, 1.6f, 10.5f};
+    // A wall knee-high five metres on is fired over; one chest-high is not.
+    firetest::FireTestWall wall(15, 10);
+    C_Mapa::GetInstancePtr()->AddScenarioObjectToCell(15, 10, &wall);
+    for (const auto [top, clear] : {std::pair{0.5f, true}, std::pair{1.5f, false}}) {
+        wall.hi[1] = top;
+        EXPECT_EQ(shooter->HasLineOfFire(shooter, aim, target, nullptr), clear) << top;
+    }
+    C_Mapa::GetInstancePtr()->RemoveScenarioObjectFromCell(15, 10, &wall);
 }
 
 }  // namespace

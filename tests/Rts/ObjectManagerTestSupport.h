@@ -84,12 +84,7 @@ protected:
         InitKorvexSystem(resources, m_scene, new CObjectFactory());
         m_config = *C_Config::GetInstancePtr();
         C_Config::GetInstancePtr()->MODEL_QUALITY = 0;
-        RTSObjectManager::ReleaseInstance();
-        manager = RTSObjectManager::GetInstancePtr();
-        manager->SetWorld(nullptr);
-        C_Mapa::GetInstancePtr()->Release();
-        C_Mapa::GetInstancePtr()->SetHighLevelCellSize(16);
-        ASSERT_TRUE(C_Mapa::GetInstancePtr()->CreateCellGrid(64, 64));
+        ResetBattleObjects();
         CFixedDataManager* table = CFixedDataManager::GetInstancePtr();
         for (int i = 0; i < CFixedDataManager::kUnitSlots; ++i) table->DropUnitData(i);
     }
@@ -103,6 +98,15 @@ protected:
         datatest::DataFileFixture::TearDown();
     }
 
+    // An empty battle: a new object manager and an empty 64 x 64 map grid.
+    void ResetBattleObjects() {
+        RTSObjectManager::ReleaseInstance();
+        manager = RTSObjectManager::GetInstancePtr();
+        manager->SetWorld(nullptr);
+        C_Mapa::GetInstancePtr()->Release();
+        C_Mapa::GetInstancePtr()->SetHighLevelCellSize(16);
+        ASSERT_TRUE(C_Mapa::GetInstancePtr()->CreateCellGrid(64, 64));
+    }
     // A unit table row and its model file.
     TF_RTSUnit* AddUnit(int model, int nation, int unitClass, int type, std::vector<std::string> nodes = {},
                         bool writeModel = true) {

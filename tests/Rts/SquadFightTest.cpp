@@ -13,6 +13,7 @@
 #include "Comun/FixedDataManager.h"
 #include "Comun/PackReader.h"
 #include "Config/Config.h"
+#include "FireWallTestSupport.h"
 #include "ObjectManagerTestSupport.h"
 #include "Rts/BattleUnits.h"
 #include "Rts/InfantryUnit.h"
@@ -24,6 +25,8 @@ namespace {
 constexpr int kSquadRifle = 21;
 // Index 0 of nations 0 and 3 (models 100 x nation + index): the rifleman's figure profile.
 constexpr int kSquadModelWest = 0, kSquadModelEast = 300;
+// Nation 3's index 1: a soldier without a weapon.
+constexpr int kSquadModelUnarmed = 301;
 constexpr float kSquadRifleRange = 30.0f;
 constexpr std::uint32_t kSquadFrameMs = 50;
 
@@ -105,6 +108,10 @@ protected:
             record->blindaje = 20.0f;
             record->rangovision = 60.0f;
         }
+        TF_RTSUnit* unarmed = AddUnit(kSquadModelUnarmed, 3, UNIT_CLASS_INFANTRY, UNIT_TYPE_INFANTRY_REGULAR);
+        unarmed->dimc = 1;
+        unarmed->dimy = 1.8f;
+        unarmed->blindaje = 20.0f;
         C_Config::GetInstancePtr()->ACTIVE_LIFE = true;
     }
     void TearDown() override {
@@ -131,22 +138,17 @@ protected:
     // A new battle on an empty 64 x 64 map: two enemy armies, the same seed.
     void SquadNewBattle() {
         figures.clear();
-        RTSObjectManager::ReleaseInstance();
-        manager = RTSObjectManager::GetInstancePtr();
-        manager->SetWorld(nullptr);
-        C_Mapa::GetInstancePtr()->Release();
-        C_Mapa::GetInstancePtr()->SetHighLevelCellSize(16);
-        ASSERT_TRUE(C_Mapa::GetInstancePtr()->CreateCellGrid(64, 64));
+        ResetBattleObjects();
         manager->NewArmy(0, true, 0);
         manager->NewArmy(1, false, 1);
         manager->SetPlayerArmy(0);
         manager->SetBattleSeed(1944);
     }
 
-    C_RTSInfantryUnit* SquadSoldier(int army, float x, float z) {
+    C_RTSInfantryUnit* SquadSoldier(int army, float x, float z, int model = -1) {
         T_NewUnitInfo info;
         info.armyId = army;
-        info.model = army == 0 ? kSquadModelWest : kSquadModelEast;
+        info.model = model >= 0 ? model : (army == 0 ? kSquadModelWest : kSquadModelEast);
         info.position = {x, 0.0f, z};
         info.values.heading = army == 0 ? 0.0f : 3.14159265f;
         C_RTSInfantryUnit* soldier = RTSCasts::GetInfantryUnit(manager->GetUnit(manager->NewUnit(info)));
@@ -289,6 +291,37 @@ TEST_F(SquadFightTest, AShooterFollowsATargetThatWalksOutOfRange) {
     EXPECT_LT(shooter->GetAmmunition(), afterFirstShots);
     EXPECT_EQ(shooter->GetAIModel()->GetCurrentGoalType(), AI::Goal::ATTACK_UNIT);
     EXPECT_EQ(shooter->GetMEC().GetEnemy(0), target);
+}
+
+// A target in reach beyond a wall just ahead: the shooter walks on toward it until the line of fire
+// clears, then stops and fires.
+TEST_F(SquadFightTest, AShooterWithoutALineOfFireWalksOnUntilItClears) {
+    SquadNewBattle();
+    C_Config::GetInstancePtr()->ACTIVE_LIFE = false;
+    C_RTSInfantryUnit* shooter = SquadSoldier(0, 20.5f, 6.5f);
+    C_RTSInfantryUnit* target = SquadSoldier(1, 20.5f, 30.5f, kSquadModelUnarmed);
+    ASSERT_TRUE(shooter && target);
+    std::vector<std::unique_ptr<firetest::FireTestWall>> wall;
+    for (int x = 18; x <= 22; ++x) {
+        wall.push_back(std::make_unique<firetest::FireTestWall>(x, 8));
+        C_Mapa::GetInstancePtr()->AddScenarioObjectToCell(x, 8, wall.back().get());
+    }
+    AI::Order attack(AI::Order::ATTACK_UNIT);
+    attack.object = target;
+    attack.number = 0.0f;
+    shooter->SetOrder(attack);
+    bool chased = false;
+    for (int i = 0; i < 400; ++i) {
+        for (const auto& figure : figures) figure->Advance(kSquadFrameMs);
+        manager->Control(kSquadFrameMs);
+        chased = chased || shooter->GetAIModel()->GetCurrentGoalType() == AI::Goal::CHASE_ENEMY;
+    }
+    EXPECT_TRUE(chased);
+    EXPECT_TRUE(shooter->GetMEC().CanShootTarget(0));
+    EXPECT_LT(shooter->GetAmmunition(), 100.0f);
+    EXPECT_EQ(shooter->GetAIModel()->GetCurrentGoalType(), AI::Goal::ATTACK_UNIT);
+    for (const auto& block : wall)
+        C_Mapa::GetInstancePtr()->RemoveScenarioObjectFromCell(static_cast<int>(block->lo[0]), 8, block.get());
 }
 
 }  // namespace

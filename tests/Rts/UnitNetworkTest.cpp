@@ -81,16 +81,48 @@ TEST_F(UnitNetworkTest, PostureMessagesAreCheckedBeforeAnythingChanges) {
         SCOPED_TRACE(testing::Message() << "id " << c.id << " posture " << c.posture << " server " << c.weServe);
         net.server = c.weServe;
         net.postures.clear();
-        C_RTSBaseUnit* unit = manager->GetUnit(c.id);
-        if (unit) unit->SetPosture(0);
+        C_RTSInfantryUnit* unit = RTSCasts::GetInfantryUnit(manager->GetUnit(c.id));
+        if (unit) unit->SetPosture(0), unit->RequestPosture(0, 0);
         EXPECT_EQ(RTSUnitNetwork::ReceivePosture(c.sender, c.id, c.posture), c.taken);
+        // A posture taken is requested: the soldier's own step makes the change.
         if (unit) {
-            EXPECT_EQ(unit->GetPosture(), c.taken ? c.posture : 0);
+            EXPECT_EQ(unit->GetRequestedPosture(), c.taken ? c.posture : 0);
         }
         // The server passes on what it took from a player.
         const bool passedOn = c.taken && c.weServe;
         EXPECT_EQ(net.postures.size(), passedOn ? 1u : 0u);
     }
+}
+
+// A soldier's own posture request: a client asks the server and waits for its answer; the server
+// tells the clients and makes the change; single play only makes it.
+TEST_F(UnitNetworkTest, APostureRequestGoesThroughTheServer) {
+    C_RTSInfantryUnit* soldier = RTSCasts::GetInfantryUnit(AddOrdersUnit(0, 1, 10.5f, 10.5f));
+    ASSERT_NE(soldier, nullptr);
+    const struct {
+        bool network, server;
+        bool sent, requested;
+    } cases[] = {{true, false, true, false}, {true, true, true, true}, {false, false, false, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.network << c.server);
+        net.network = c.network;
+        net.server = c.server;
+        net.postures.clear();
+        soldier->SetPosture(0);
+        soldier->RequestPosture(0, 0);
+        EXPECT_TRUE(soldier->SetPosStatus(INFANTRY_PS_BODY_ON_GROUND, 0));
+        using Sent = std::vector<std::pair<int, int>>;
+        const Sent expected = c.sent ? Sent{{soldier->GetId(), 3}} : Sent{};
+        EXPECT_EQ(net.postures, expected);
+        EXPECT_EQ(soldier->GetRequestedPosture(), c.requested ? 3 : 0);
+    }
+    // The server's answer reaches the client: now the change starts there, and nothing goes back.
+    net.network = true;
+    net.server = false;
+    net.postures.clear();
+    ASSERT_TRUE(RTSUnitNetwork::ReceivePosture({true, -1}, soldier->GetId(), 3));
+    EXPECT_EQ(soldier->GetRequestedPosture(), 3);
+    EXPECT_TRUE(net.postures.empty());
 }
 
 TEST_F(UnitNetworkTest, MinesComeOnlyFromTheServerAndInBounds) {
