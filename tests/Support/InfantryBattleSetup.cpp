@@ -35,6 +35,7 @@
 #include "Services/GameTimer.h"
 #include "Services/Log.h"
 #include "Shell/BattleAnswers.h"
+#include "Shell/BattleSetup.h"
 #include "Shell/Control.h"
 #include "Shell/ExplosionServices.h"
 #include "Shell/FrameRender.h"
@@ -165,6 +166,8 @@ InfantryBattle::~InfantryBattle() {
     AI::SetUnitAIModelFactory(nullptr);
     if (!m_options.handOver) CMANFactionManager::GetInstancePtr()->SetPlayerFactionIndex(-1);
     CMANBattleManager::ReleaseInstance();
+    // As the game releases a battle: its placed models, then the control's battle.
+    ReleaseBattleModels();
     C_RTSControl::GetInstancePtr()->Release();
     C_RTSControl::SetServices(nullptr);
     Script::ScriptEngine::GetInstancePtr()->Clear();
