@@ -22,6 +22,7 @@
 #include "Manager/Tables/ConstantsLoader.h"
 #include "Rts/RTSControl.h"
 #include "Shell/BattleAnswers.h"
+#include "Shell/BattleSetup.h"
 #include "Shell/Control.h"
 #include "Support/InfantryBattleSetup.h"
 
@@ -58,6 +59,7 @@ struct T_InfantryRunTrace {
     bool endedByScript = false;
     bool backInCampaign = false;
     bool recordReset = false;
+    int placedModelsLeft = -1;
 };
 
 void InfantryRunReport(const InfantryBattle& battle, const T_InfantryRunTrace& trace) {
@@ -85,6 +87,7 @@ T_InfantryRunTrace InfantryRunFight(InfantryBattle& battle, int ticks, bool toTh
         if (i % kInfantryRunHashEvery == 0 && battle.InBattle()) trace.hashes.push_back(battle.StateHash());
     }
     if (toTheEnd && kInfantryRunToTheEnd) trace.backInCampaign = battle.Finish(kInfantryRunHashEvery);
+    trace.placedModelsLeft = GetPlacedBattleModelCount();
     trace.tallies = battle.Tallies();
     trace.events = battle.EventLog();
     trace.ticks = battle.Ticks();
@@ -210,6 +213,7 @@ TEST_F(InfantryBattleRunTest, TwoCompaniesFightFromTheHandOverToTheResultInTheCa
     EXPECT_FALSE(trace.writtenBack.empty());
     EXPECT_TRUE(trace.backInCampaign);
     EXPECT_TRUE(trace.recordReset) << "ApplyBattleResults took the result and cleared the record";
+    EXPECT_EQ(trace.placedModelsLeft, 0) << "the battle's placed models went with it";
 }
 
 // The battle as the set-up hands it over by itself (the benchmark's), twice in one process.
