@@ -122,10 +122,17 @@ int PlaceBattleModels() {
 }
 
 void ReleaseBattleModels() {
-    if (!g_active) return;
+    CSceneManager* scene = BattleScene();
+    if (!g_active) {
+        // A fought battle's load places them without LoadBattleMap: they go with the battle too,
+        // not at exit after the device that holds their meshes.
+        for (Placed& p : g_placed)
+            if (scene) scene->RemoveObject(p.object.get(), battle::kKindEntry);
+        g_placed.clear();
+        return;
+    }
     g_active = false;
     CRTSWeather::EndBattleWeather();
-    CSceneManager* scene = BattleScene();
     if (scene) scene->LogStatistics();
     // What the armies came to, before their units go.
     LogBattleTally();

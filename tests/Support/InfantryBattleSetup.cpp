@@ -35,6 +35,7 @@
 #include "Services/GameTimer.h"
 #include "Services/Log.h"
 #include "Shell/BattleAnswers.h"
+#include "Shell/BattleSetup.h"
 #include "Shell/Control.h"
 #include "Shell/ExplosionServices.h"
 #include "Shell/FrameRender.h"
@@ -56,8 +57,17 @@ constexpr int kRifleModel = 0, kGrenadierModel = 70, kMachineGunModel = 1, kMort
               kGeneralModel = 90;
 constexpr int kTypeRifles = 0, kTypeSniper = 3, kTypeGrenadier = 10, kTypeGeneral = 11, kTypeMachineGun = 12,
               kTypeMortar = 14;
-// The launch event the shooters post (the fire code's own number).
-constexpr int kInfantryBattleLaunchEvent = 24;
+// Ammunition a shot costs: a machine-gunner's burst round a tenth, any other shot one, a grenade three.
+constexpr float kInfantryBattleMachineGunRound = 0.1f, kInfantryBattleGrenadeCost = 3.0f;
+
+// The share of the way between the starts each side walks under the test orders.
+constexpr float kInfantryBattleCloseShare = 0.47f;
+// How near the pressing orders bring an idle soldier to his nearest enemy (m).
+constexpr float kInfantryBattleCloseRange = 25.0f;
+// Riflemen of each side sent into the village's houses.
+constexpr int kInfantryBattleHouseSoldiers = 4;
+// The hand grenade's reach (m), as the weapon table gives it.
+constexpr float kInfantryBattleThrowMin = 5.0f, kInfantryBattleThrowMax = 35.0f;
 
 DWORD g_infantryBattleNow = 0;
 DWORD InfantryBattleNow() { return g_infantryBattleNow; }
@@ -76,11 +86,9 @@ struct T_InfantryBattleHash {
 // The game's least model, with every event it takes written to the battle's log.
 class CInfantryBattleLoggingModel : public AI::BasicUnitAIModel {
 public:
-    CInfantryBattleLoggingModel(C_RTSBaseUnit& unit, std::vector<T_BattleEvent>* log, const std::uint32_t* tick,
-                                int* launches)
-        : AI::BasicUnitAIModel(unit), m_log(log), m_tick(tick), m_launches(launches) {}
+    CInfantryBattleLoggingModel(C_RTSBaseUnit& unit, std::vector<T_BattleEvent>* log, const std::uint32_t* tick)
+        : AI::BasicUnitAIModel(unit), m_log(log), m_tick(tick) {}
     bool PostEvent(const AI::Event& event) override {
-        if (event.type == kInfantryBattleLaunchEvent) ++*m_launches;
         const bool taken = AI::BasicUnitAIModel::PostEvent(event);
         if (taken) {
             const CRTSBaseObject* object = event.object.Get();
@@ -92,7 +100,6 @@ public:
 private:
     std::vector<T_BattleEvent>* m_log;
     const std::uint32_t* m_tick;
-    int* m_launches;
 };
 
 std::string InfantryBattleRecordText(const CMANRTSBattleData& record) {
@@ -142,8 +149,10 @@ struct InfantryBattle::Impl {
     int savedInterface = 2;
     bool savedMusic = true, savedSound = true, savedTests = false;
     bool started = false;
-    int launches = 0;
+    bool ready = false;  // the fly-in and the deployment are over
     std::set<int> unitsAtStart;
+    std::unordered_map<int, float> ammunition;  // each soldier's at the last look
+    std::unordered_map<int, float> pressAmmunition;  // each soldier's at the last pressing order
     std::set<int> everInBuilding;
     // The scene object each projectile slot held at the last look: a new one is a new launch.
     std::vector<const void*> slotObjects;
@@ -157,6 +166,8 @@ InfantryBattle::~InfantryBattle() {
     AI::SetUnitAIModelFactory(nullptr);
     if (!m_options.handOver) CMANFactionManager::GetInstancePtr()->SetPlayerFactionIndex(-1);
     CMANBattleManager::ReleaseInstance();
+    // As the game releases a battle: its placed models, then the control's battle.
+    ReleaseBattleModels();
     C_RTSControl::GetInstancePtr()->Release();
     C_RTSControl::SetServices(nullptr);
     Script::ScriptEngine::GetInstancePtr()->Clear();
@@ -310,7 +321,7 @@ bool InfantryBattle::Start() {
 
     // Every unit's think step is the game's least model, its events logged.
     AI::SetUnitAIModelFactory([this](C_RTSBaseUnit& unit) -> std::unique_ptr<AI::UnitAIModel> {
-        return std::make_unique<CInfantryBattleLoggingModel>(unit, &m_events, &m_ticks, &m_impl->launches);
+        return std::make_unique<CInfantryBattleLoggingModel>(unit, &m_events, &m_ticks);
     });
 
     // The hand-over record: the campaign's, or the two companies as the campaign writes them.
@@ -339,6 +350,7 @@ bool InfantryBattle::Start() {
         if (!unit) continue;
         ++m_tallies.unitsAtStart;
         s.unitsAtStart.insert(unit->GetId());
+        s.ammunition[unit->GetId()] = unit->GetAmmunition();
         for (int side = 0; side < 2; ++side)
             if (unit->GetArmyId() == m_options.nations[side] && unit->IsInfantryUnit()) ++m_tallies.soldiers[side];
     }
@@ -358,7 +370,61 @@ bool InfantryBattle::Start() {
         Tick();
     }
     if (GetTimeContext() != TIME_CONTEXT_BATTLE) return Fail("the deployment did not end");
+    s.ready = true;
     return true;
+}
+
+void InfantryBattle::PressOnUnderTestOrders() {
+    RTSObjectManager* objects = RTSObjectManager::GetInstancePtr();
+    Impl& s = *m_impl;
+    std::vector<C_RTSBaseUnit*> units;
+    for (C_RTSBaseUnit* unit : objects->GetUnits())
+        if (unit && !unit->IsDestroyed() && unit->GetLife() > 0.0f && unit->IsInfantryUnit()) units.push_back(unit);
+    std::sort(units.begin(), units.end(), [](const C_RTSBaseUnit* a, const C_RTSBaseUnit* b) { return a->GetId() < b->GetId(); });
+    for (C_RTSBaseUnit* unit : units) {
+        auto* soldier = dynamic_cast<C_RTSInfantryUnit*>(unit);
+        if (!soldier) continue;
+        // Whoever fired since the last call keeps his place.
+        const auto seen = s.pressAmmunition.find(unit->GetId());
+        const bool firstCall = seen == s.pressAmmunition.end();
+        const bool fired = !firstCall && unit->GetAmmunition() < seen->second;
+        s.pressAmmunition[unit->GetId()] = unit->GetAmmunition();
+        // A soldier at a window with nobody to shoot at comes out to press on.
+        if (soldier->GetBuildingState() == C_RTSInfantryUnit::EBS_AT_WINDOW && !firstCall && !fired) {
+            soldier->StartExitBuilding();
+            continue;
+        }
+        if (soldier->GetBuildingState() != C_RTSInfantryUnit::EBS_NONE) continue;
+        // The nearest enemy in the open, else the nearest in a house.
+        const C_RTSBaseUnit* nearest = nullptr;
+        float nearestDistance = 0.0f;
+        bool nearestInside = true;
+        for (const C_RTSBaseUnit* other : units) {
+            if (other->GetArmyId() == unit->GetArmyId()) continue;
+            const bool inside = other->IsInBuilding();
+            const float d = InfantryBattleDistanceSq(other->GetPositionVector(), unit->GetPositionVector());
+            if (!nearest || (nearestInside && !inside) || (inside == nearestInside && d < nearestDistance)) {
+                nearest = other;
+                nearestDistance = d;
+                nearestInside = inside;
+            }
+        }
+        if (!nearest) continue;
+        // A grenadier within throwing distance throws at him (his second weapon).
+        if (unit->GetUnitType() == kTypeGrenadier && nearestDistance >= kInfantryBattleThrowMin * kInfantryBattleThrowMin &&
+            nearestDistance <= kInfantryBattleThrowMax * kInfantryBattleThrowMax) {
+            AI::Order order(AI::Order::ATTACK_UNIT);
+            order.object = nearest;
+            order.number = 1.0f;
+            unit->SetOrder(order);
+            continue;
+        }
+        if (fired || unit->IsMoving()) continue;
+        if (nearestDistance <= kInfantryBattleCloseRange * kInfantryBattleCloseRange) continue;
+        const float d = std::sqrt(nearestDistance);
+        const vector3<float> at = unit->GetPositionVector();
+        unit->MoveTo(at + (nearest->GetPositionVector() - at) * ((d - kInfantryBattleCloseRange) / d));
+    }
 }
 
 void InfantryBattle::CloseUnderTestOrders() {
@@ -385,7 +451,9 @@ void InfantryBattle::CloseUnderTestOrders() {
         if (!own || !enemy) continue;
         const int s = own->side == 0 ? 0 : 1;
         const vector3<float> from = own->position, to = enemy->position;
-        const vector3<float> middle = from + (to - from) * 0.45f;
+        // Each keeps his place in the company and walks most of the way: the companies stop a few
+        // tens of metres apart, well inside their rifles' reach.
+        const vector3<float> middle = unit->GetPositionVector() + (to - from) * kInfantryBattleCloseShare;
         auto* soldier = dynamic_cast<C_RTSInfantryUnit*>(unit);
         const int type = unit->GetUnitType();
         // Snipers behind the nearest building between them and the enemy.
@@ -396,8 +464,8 @@ void InfantryBattle::CloseUnderTestOrders() {
                 continue;
             }
         }
-        // Up to eight riflemen of a side into the village's nearest buildings towards the enemy.
-        if (type == kTypeRifles && soldier && sentIn[s] < 8) {
+        // Up to four riflemen of a side into the village's nearest buildings towards the enemy.
+        if (type == kTypeRifles && soldier && sentIn[s] < kInfantryBattleHouseSoldiers) {
             C_RTSBuilding* best = nullptr;
             float bestDistance = 0.0f;
             for (C_RTSBuilding* building : objects->GetBuildings()) {
@@ -430,7 +498,8 @@ void InfantryBattle::Tick() {
     const C_RTSControl* battle = C_RTSControl::GetInstancePtr();
     const bool wasOver = battle->GetBattleOver() == 1;
     s.control->Control();
-    if (m_options.render) RenderFrame();
+    // The fly-in starts once frames are on screen: the start's frames are always drawn.
+    if (m_options.render || !s.ready) RenderFrame();
     ++m_ticks;
     if (!wasOver && battle->GetBattleOver() == 1) {
         m_writtenBack = InfantryBattleRecordText(*CMANRTSBattleData::GetInstancePtr());
@@ -438,13 +507,13 @@ void InfantryBattle::Tick() {
         m_winner = battle->GetFightingSideWinner();
         m_endedByScript = GetBattleTimeLeft() > 0.0f;
     }
-    Observe();
+    if (m_options.tallies) Observe();
 }
 
 void InfantryBattle::Observe() {
     Impl& s = *m_impl;
-    m_tallies.shots = s.launches;
     if (!InBattle() || !RTSObjectManager::IsCreated()) return;
+    std::unordered_map<int, int> thrown;  // grenades launched this tick, by thrower
     if (CRTSBulletManager::IsCreated()) {
         const CRTSBulletManager* bullets = CRTSBulletManager::GetInstance();
         s.slotObjects.resize(bullets->GetSlotCount(), nullptr);
@@ -452,7 +521,10 @@ void InfantryBattle::Observe() {
             const CRTSBullet* bullet = bullets->GetBullet(static_cast<int>(i));
             const void* object = bullet ? static_cast<const void*>(bullet->object.get()) : nullptr;
             if (object && object != s.slotObjects[i]) {
-                if (bullet->type >= BULLET_GRENADE_FIRST && bullet->type <= BULLET_GRENADE_LAST) ++m_tallies.grenades;
+                if (bullet->type >= BULLET_GRENADE_FIRST && bullet->type <= BULLET_GRENADE_LAST) {
+                    ++m_tallies.grenades;
+                    if (const CRTSBaseObject* thrower = bullet->shooter.Get()) ++thrown[thrower->GetId()];
+                }
                 if (bullet->type >= BULLET_MORTAR_FIRST && bullet->type <= BULLET_MORTAR_LAST) ++m_tallies.mortarShells;
             }
             s.slotObjects[i] = object;
@@ -465,6 +537,14 @@ void InfantryBattle::Observe() {
         if (!unit || unit->IsDestroyed() || !(unit->GetLife() > 0.0f)) {
             ++deaths;
             continue;
+        }
+        // Shots from the ammunition spent: the fire code counts no shots of its own.
+        float& before = s.ammunition[id];
+        const float spent = before - unit->GetAmmunition() - kInfantryBattleGrenadeCost * static_cast<float>(thrown[id]);
+        before = unit->GetAmmunition();
+        if (spent > 0.0f) {
+            const float round = unit->GetUnitType() == kTypeMachineGun ? kInfantryBattleMachineGunRound : 1.0f;
+            m_tallies.shots += static_cast<int>(std::lround(spent / round));
         }
         if (unit->IsInBuilding()) {
             ++inBuildings;

@@ -32,8 +32,11 @@ struct Options {
     int soldiersPerSide = 60;
     std::uint32_t seed = 20261216u;
     int nations[2] = {0, 3};        // defenders (side 0), attackers (side 1); the first is the player's
-    // Each frame also drawn on the recording device, as the program does; off for bare ticks.
+    // Each frame also drawn on the recording device, as the program does; off for bare ticks once
+    // the battle runs (the start's frames are drawn: the fly-in waits for them).
     bool render = true;
+    // The tallies brought up to date after each frame; off when only the frames are timed.
+    bool tallies = true;
     // Called after the game's start-up and before the load: writes the hand-over record and puts the
     // control into battle mode (a campaign's answer to its battle). Empty: the set-up writes its
     // own record of the two companies and starts the battle as the campaign's answer would.
@@ -47,7 +50,7 @@ struct Options {
 struct T_Tallies {
     int unitsAtStart = 0;
     int soldiers[2] = {0, 0};     // soldiers at the start, by side
-    int shots = 0;                // projectiles launched (the shooters' launch events)
+    int shots = 0;                // rounds fired (from the ammunition the soldiers spent)
     int grenades = 0;             // hand grenades seen in the projectile slots
     int mortarShells = 0;         // mortar shells seen in the projectile slots
     int deaths = 0;               // units dead or gone
@@ -75,9 +78,13 @@ public:
     // The game's start-up, the hand-over record, the load, the fly-in and the deployment skipped.
     // False with Error() when any step fails.
     bool Start();
-    // Test orders: part of each company into the village's buildings and behind cover, the rest
-    // towards the other side's start.
+    // Test orders: four riflemen of each company into the village's houses, the snipers behind
+    // cover, the rest most of the way towards the other side.
     void CloseUnderTestOrders();
+    // Test orders again: each soldier outside the houses who has not fired since the last call and
+    // stands still walks to 25 m of his nearest enemy (in the open if any); one at a window who has
+    // not fired comes out; a grenadier within throwing distance throws.
+    void PressOnUnderTestOrders();
     // One 50 ms frame of the application control (and its drawing when asked).
     void Tick();
     // Frames until the battle is over and the control is back in the campaign (the game applies the
