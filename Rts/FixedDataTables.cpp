@@ -44,6 +44,7 @@ float FiniteFloat(const CXMLAttributes& a, const char* name, float def) {
 CRTSConstantsLoader::CRTSConstantsLoader() { Reset(); }
 
 void CRTSConstantsLoader::Reset() {
+    ++m_version;
     m_values.clear();
     m_warned.clear();
     for (const auto& d : kConstantDefaults) m_values[d.name] = d.value;
@@ -57,18 +58,21 @@ void CRTSConstantsLoader::OnStartElement(const char* name, const CXMLAttributes&
     const char* value = attributes.Lookup("Value");
     if (!key || !*key || !value) return;
     const float number = attributes.GetFloat("Value", 0.0f);
-    if (std::isfinite(number)) m_values[key] = number;
+    if (std::isfinite(number)) {
+        m_values[key] = number;
+        ++m_version;
+    }
 }
 
 float CRTSConstantsLoader::Get(const char* name, float fallback) const {
-    const auto it = m_values.find(name ? name : "");
+    const auto it = m_values.find(std::string_view(name ? name : ""));
     return it == m_values.end() ? fallback : it->second;
 }
 
-bool CRTSConstantsLoader::Has(const char* name) const { return m_values.count(name ? name : "") != 0; }
+bool CRTSConstantsLoader::Has(const char* name) const { return m_values.count(std::string_view(name ? name : "")) != 0; }
 
 float CRTSConstantsLoader::GetOrWarn(const char* name, float fallback) const {
-    const auto it = m_values.find(name ? name : "");
+    const auto it = m_values.find(std::string_view(name ? name : ""));
     if (it != m_values.end()) return it->second;
     if (FirstWarning(name))
         ZR_LOG(LOG_LEVEL_WARNING, "CRTSConstantsLoader::Get", "Constant %s not in %s: %f used", name ? name : "",

@@ -8,6 +8,8 @@
 #include <map>
 #include <set>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "Comun/XMLParser.h"
@@ -30,14 +32,24 @@ public:
     float GetOrWarn(const char* name, float fallback) const;
     // True the first time a name is asked about since the last Reset: one warning per name.
     bool FirstWarning(const char* name) const;
-    void Set(const char* name, float value) { m_values[name] = value; }
+    void Set(const char* name, float value) {
+        m_values[name] = value;
+        ++m_version;
+    }
     // The defaults only.
     void Reset();
+    // Changes whenever a value may have: readers that keep a value check it.
+    std::uint32_t GetVersion() const { return m_version; }
 
 private:
-    // Transparent: a lookup by a C string makes no std::string (units ask every frame).
-    std::map<std::string, float, std::less<>> m_values;
+    // Hashed and transparent: units ask for constants many times a frame, by C string.
+    struct NameHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view name) const noexcept { return std::hash<std::string_view>{}(name); }
+    };
+    std::unordered_map<std::string, float, NameHash, std::equal_to<>> m_values;
     mutable std::set<std::string> m_warned;
+    std::uint32_t m_version = 0;
 };
 
 // "LODVariables.xml": "Variable" rows of a "Name" and a float "Value"; writes the manager's 24

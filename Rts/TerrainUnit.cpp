@@ -396,14 +396,26 @@ float C_RTSTerrainUnit::GetWeaponPower(int weapon) const {
     return result;
 }
 
+const C_RTSTerrainUnit::T_RangeConstants& C_RTSTerrainUnit::RangeConstants() const {
+    const CRTSConstantsLoader* table = RTSObjectManager::IsCreated() ? &RTSObjectManager::GetInstancePtr()->GetConstants() : nullptr;
+    if (!table) {
+        rangeConstants = T_RangeConstants{};
+    } else if (rangeConstants.table != table || rangeConstants.version != table->GetVersion()) {
+        rangeConstants.table = table;
+        rangeConstants.version = table->GetVersion();
+        rangeConstants.formation = ReadConstant("FIRERANGE_BONUS_TERRAINUNIT_FORMATION", 0.05f);
+        rangeConstants.highPosition = ReadConstant("FIRERANGE_BONUS_TERRAINUNIT_HIGH_POSITION_PER_METER", 0.01f);
+    }
+    return rangeConstants;
+}
+
 float C_RTSTerrainUnit::GetWeaponMaxRange(int weapon, const CRTSBaseObject* target) const {
     const float r = BaseWeaponRange(weapon, target);
     float result = r;
-    if (formation) result += r * ReadConstant("FIRERANGE_BONUS_TERRAINUNIT_FORMATION", 0.05f);
+    if (formation) result += r * RangeConstants().formation;
     float enemyY = 0.0f;
     if (GetWeaponEnemyHeight(weapon, &enemyY))
-        result += r * HeightBonusFactor(m_position.y, enemyY,
-                                        ReadConstant("FIRERANGE_BONUS_TERRAINUNIT_HIGH_POSITION_PER_METER", 0.01f));
+        result += r * HeightBonusFactor(m_position.y, enemyY, RangeConstants().highPosition);
     return result;
 }
 

@@ -14,6 +14,8 @@
 #include "Rts/PathFinder.h"
 #include "Rts/UnitGroundMark.h"
 
+class CRTSConstantsLoader;
+
 class IRTSFormation;
 class RTSUnitGroup;
 class C_RTSTerrainUnit;
@@ -297,6 +299,16 @@ protected:
     std::uint32_t Now() const { return unitClock; }
     // A battle constant, or the built-in default when the table does not name it.
     static float ReadConstant(const char* name, float fallback);
+    // The range bonuses, read again only when the constants change: a unit's range is asked for
+    // every enemy it looks at, every frame.
+    struct T_RangeConstants {
+        const CRTSConstantsLoader* table = nullptr;
+        std::uint32_t version = 0;
+        float formation = 0.05f;
+        float highPosition = 0.01f;
+    };
+    const T_RangeConstants& RangeConstants() const;
+    mutable T_RangeConstants rangeConstants;
     static constexpr float kPi = 3.14159265f;
     static constexpr float kTwoPi = 6.2831853f;
     // Into (-pi, pi]; and the gap between two headings in [0, pi].

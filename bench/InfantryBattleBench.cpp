@@ -1,17 +1,18 @@
 // Battle ticks per second against the number of soldiers: the infantry battle of the whole-run test
 // (two companies of nations 0 and 3 from a hand-over record on map 0, loaded through the game's
 // start-up functions on the recording device, the deployment ended as in play, the sides closing
-// under the test orders), headless (no drawing), 50 ms frames of the program's control, with 100,
-// 250, 500 and 1,000 soldiers.
+// under the test orders), 50 ms frames of the program's control, with 100, 250, 500 and 1,000
+// soldiers. The set-up ends the fly-in only with frames on screen, so each frame is also drawn on
+// the recording device; the battle's own tick (the battle control, what a headless server runs)
+// is timed apart by the phase clock, and "frames_per_s" gives the whole frame with its drawing.
 //
 // Each count fights the same battle twice in one run: once as the game does it, once with every
 // enemies controller's scan of the enemy armies behind a uniform grid written here (the reference).
 // The grid must leave the battle unchanged: the two event logs (every AI event of every unit) are
 // compared and a difference fails the benchmark. Reported per count: ticks per second of each,
 // "game_over_grid" (the time of a game tick over a grid tick) and each phase's share of the game's
-// ticks (the battle control's steps and the units' phases, exclusive; "app" is the program's frame
-// outside the battle control). ZRHAB_BATTLE_TICKS sets the timed ticks (default 200) and
-// ZRHAB_BATTLE_WARMUP the untimed ones before them (default 0).
+// battle ticks (the battle control's steps and the units' phases, exclusive). ZRHAB_BATTLE_TICKS
+// sets the timed ticks (default 200), ZRHAB_BATTLE_WARMUP the untimed ones before them (default 0).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>

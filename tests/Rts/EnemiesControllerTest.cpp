@@ -286,6 +286,29 @@ TEST_F(EnemiesControllerTest, EnemiesWalkingInAndOutKeepOneEntryEachAndTheNeares
     EXPECT_FALSE(mec.IsEnemyInShotRange(static_cast<int>(model.size())));
 }
 
+// The sight of a soldier above his target grows by the high-position bonus per metre; a change of
+// the constant reaches units that already asked for it.
+TEST_F(EnemiesControllerTest, TheRangeFollowsTheHighPositionConstantWhenItChanges) {
+    C_RTSBaseUnit* self = MecAddSoldier(0, 10.5f, 10.5f);
+    C_RTSBaseUnit* below = MecAddSoldier(3, 30.5f, 10.5f);
+    self->SetPosition({10.5f, 10.0f, 10.5f});
+    below->SetPosition({30.5f, 0.0f, 10.5f});
+    EXPECT_FLOAT_EQ(self->GetWeaponMaxRange(0, nullptr), kMecRange);
+    ASSERT_TRUE(MecOf(self).AssignTarget(below, 0));
+    CRTSConstantsLoader& constants = manager->GetConstants();
+    const struct {
+        float perMetre;
+        float range;
+    } cases[] = {{0.01f, kMecRange * 1.1f}, {0.02f, kMecRange * 1.2f}, {0.0f, kMecRange}};
+    for (const auto& c : cases) {
+        const std::uint32_t version = constants.GetVersion();
+        constants.Set("FIRERANGE_BONUS_TERRAINUNIT_HIGH_POSITION_PER_METER", c.perMetre);
+        EXPECT_NE(constants.GetVersion(), version);
+        EXPECT_FLOAT_EQ(self->GetWeaponMaxRange(0, nullptr), c.range) << c.perMetre;
+        EXPECT_FLOAT_EQ(self->GetWeaponMaxRange(0, nullptr), c.range) << c.perMetre;
+    }
+}
+
 TEST_F(EnemiesControllerTest, EscapeDirectionPointsAwayFromTheEnemies) {
     C_RTSBaseUnit* self = MecAddSoldier(0, 20.5f, 20.5f);
     CRTSMultipleEnemysController& mec = MecOf(self);
