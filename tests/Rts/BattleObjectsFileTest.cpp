@@ -262,7 +262,8 @@ TEST(BattleObjectsFile, AGeneralOnAGunIdComesWithoutACrew) {
     ASSERT_EQ(plan.size(), 3u);
     EXPECT_EQ(plan[1].model, 368);
     EXPECT_TRUE(plan[1].crew);
-    data->ClearUnits();
+    data->DropUnitData(952);
+    data->DropUnitData(953);
 }
 
 TEST(BattleObjectsFile, ShipsTakeTheNavalPoints) {
