@@ -10,8 +10,6 @@
 
 namespace {
 const CRTSFrameTicks kNoTicks{};
-// The weapon kind of a thrown grenade in the unit record's weapon list.
-constexpr std::int32_t kWeaponInfantryGrenade = 6;
 }  // namespace
 
 int C_RTSInfantryUnit::RandomInt(int lo, int hi) {
@@ -48,12 +46,14 @@ bool C_RTSInfantryUnit::CanShootAnyTarget() const { return GetMEC().CanShootAnyT
 bool C_RTSInfantryUnit::AnyWeaponHasTarget() const { return GetMEC().HasAnyTargetAssigned(); }
 bool C_RTSInfantryUnit::HasWeaponTarget(int weapon) const { return GetMEC().HasTargetAssigned(weapon); }
 
+// The weapon list holds Weapons.xml ids, whose numbering is the table's own: a grenade is known by
+// its record's thrown-by-infantry switch, not by a fixed id.
 bool C_RTSInfantryUnit::FirstTargetIsGrenade() const {
     const int weapon = GetMEC().GetFirstAssignedWeapon();
     const TF_RTSUnit* record = GetRecord();
     if (!record || weapon < 0 || weapon >= record->narmas || weapon >= static_cast<int>(record->idarma.size()))
         return false;
-    return record->idarma[static_cast<std::size_t>(weapon)] == kWeaponInfantryGrenade;
+    return IsThrownWeapon(weapon);
 }
 
 float C_RTSInfantryUnit::GetDesiredHeading() const { return wantedHeading; }
