@@ -194,6 +194,8 @@ struct BattleRunResult {
     std::uint64_t hash = 0;
 };
 
+constexpr int kBattlePressEvery = 400;
+
 BattleRunResult FightBattle(int soldiers, IMECEnemyScanner* scanner, int warmup, int ticks) {
     BattleRunResult result;
     infantrybattle::Options options;
@@ -206,8 +208,17 @@ BattleRunResult FightBattle(int soldiers, IMECEnemyScanner* scanner, int warmup,
         if (!battle.Start()) {
             result.error = battle.Error();
         } else {
+            // As the whole-run test: the sides close, then are pressed on every 400 ticks, so the
+            // timed ticks are a battle under fire once the warm-up has brought them together.
             battle.CloseUnderTestOrders();
-            for (int i = 0; i < warmup && battle.InBattle(); ++i) battle.Tick();
+            int tick = 0;
+            const auto pressOn = [&] {
+                if (++tick % kBattlePressEvery == 0) battle.PressOnUnderTestOrders();
+            };
+            for (int i = 0; i < warmup && battle.InBattle(); ++i) {
+                battle.Tick();
+                pressOn();
+            }
             BattlePhaseClock phases;
             RTSTick::InstallPhaseClock(&phases);
             phases.Start();
@@ -216,6 +227,7 @@ BattleRunResult FightBattle(int soldiers, IMECEnemyScanner* scanner, int warmup,
                 battle.Tick();
                 result.tickNs += std::chrono::duration<double, std::nano>(BattleClock::now() - t0).count();
                 ++result.ticks;
+                pressOn();
             }
             phases.Stop();
             RTSTick::InstallPhaseClock(nullptr);

@@ -370,6 +370,7 @@ bool InfantryBattle::Start() {
         Tick();
     }
     if (GetTimeContext() != TIME_CONTEXT_BATTLE) return Fail("the deployment did not end");
+    if (m_options.gameSpeed != 1.0f) SetGameSpeed(m_options.gameSpeed);
     s.ready = true;
     return true;
 }

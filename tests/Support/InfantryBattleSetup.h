@@ -37,6 +37,9 @@ struct Options {
     bool render = true;
     // The tallies brought up to date after each frame; off when only the frames are timed.
     bool tallies = true;
+    // The game speed once the battle runs, as the test mode's speed key sets it: 5 makes a 50 ms
+    // frame the battle clock's longest step (250 ms), for runs that fight a battle to its end.
+    float gameSpeed = 1.0f;
     // Called after the game's start-up and before the load: writes the hand-over record and puts the
     // control into battle mode (a campaign's answer to its battle). Empty: the set-up writes its
     // own record of the two companies and starts the battle as the campaign's answer would.

@@ -33,19 +33,22 @@ using infantrybattle::InfantryBattle;
 using infantrybattle::Options;
 
 constexpr int kInfantryRunHashEvery = 100;
+// The battle runs at the test mode's speed 5: each 50 ms frame moves it by the clock's longest
+// step, 250 ms, so a battle of ten minutes is 2,400 frames.
+constexpr float kInfantryRunSpeed = 5.0f;
 // The test orders press on every 20 s of battle.
-constexpr int kInfantryRunPressEvery = 400;
+constexpr int kInfantryRunPressEvery = 80;
 // Under the sanitizers a frame costs several times more: the same battle, fewer frames. The plain
-// battle is over in about 11,000 frames (the companies meet after 4,000); the sanitized one stops
-// once both sides have lost men.
+// battle is over in about 2,200 frames (the companies meet after 800); the sanitized one stops
+// once both sides have lost men. The direct runs compare 250 s of battle, fire included.
 #if defined(__SANITIZE_ADDRESS__)
 constexpr bool kInfantryRunToTheEnd = false;
 constexpr int kInfantryRunTicks = 300;
-constexpr int kInfantryRunLongest = 5600;
+constexpr int kInfantryRunLongest = 1200;
 #else
 constexpr bool kInfantryRunToTheEnd = true;
-constexpr int kInfantryRunTicks = 400;
-constexpr int kInfantryRunLongest = 16000;
+constexpr int kInfantryRunTicks = 1000;
+constexpr int kInfantryRunLongest = 3200;
 #endif
 
 struct T_InfantryRunTrace {
@@ -191,6 +194,7 @@ protected:
         Options options;
         options.gameDir = ZRHAB_GAME_DIR;
         options.render = false;
+        options.gameSpeed = kInfantryRunSpeed;
         options.handOver = [this] { return HandOver(); };
         InfantryBattle battle(options);
         return InfantryRunFight(battle, ticks, toTheEnd);
@@ -208,6 +212,7 @@ TEST_F(InfantryBattleRunTest, TwoCompaniesFightFromTheHandOverToTheResultInTheCa
     EXPECT_GT(trace.tallies.shots, 0);
     EXPECT_GT(trace.tallies.deaths, 0);
     if (!kInfantryRunToTheEnd) return;
+    EXPECT_GT(trace.tallies.grenades, 0) << "the grenadiers threw";
     EXPECT_TRUE(trace.endedByScript) << "the mission's end, not the countdown";
     EXPECT_NE(trace.degree, BATTLE_NO_RESULT);
     EXPECT_FALSE(trace.writtenBack.empty());
@@ -222,6 +227,7 @@ TEST(InfantryBattleDirectRunTest, TwoRunsOfTheSameBattleGiveTheSameStatesAndEven
         Options options;
         options.gameDir = ZRHAB_GAME_DIR;
         options.render = false;
+        options.gameSpeed = kInfantryRunSpeed;
         InfantryBattle battle(options);
         return InfantryRunFight(battle, kInfantryRunTicks, false);
     };
@@ -230,6 +236,10 @@ TEST(InfantryBattleDirectRunTest, TwoRunsOfTheSameBattleGiveTheSameStatesAndEven
     EXPECT_EQ(first.tallies.soldiers[0], 60);
     EXPECT_EQ(first.tallies.soldiers[1], 60);
     ASSERT_GE(first.hashes.size(), 2u);
+    if (kInfantryRunToTheEnd) {
+        EXPECT_GT(first.tallies.shots, 0) << "the compared stretch has the battle under fire";
+        EXPECT_GT(first.tallies.deaths, 0);
+    }
     const T_InfantryRunTrace second = run();
     EXPECT_EQ(second.hashes, first.hashes);
     EXPECT_TRUE(second.events == first.events);
