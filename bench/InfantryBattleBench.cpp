@@ -12,7 +12,8 @@
 // compared and a difference fails the benchmark. Reported per count: ticks per second of each,
 // "game_over_grid" (the time of a game tick over a grid tick) and each phase's share of the game's
 // battle ticks (the battle control's steps and the units' phases, exclusive). ZRHAB_BATTLE_TICKS
-// sets the timed ticks (default 200), ZRHAB_BATTLE_WARMUP the untimed ones before them (default 0).
+// sets the timed ticks (default 200), ZRHAB_BATTLE_WARMUP the untimed ones before them (default 800,
+// run at the test speed of 250 ms a frame, which brings the sides together under fire).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -29,6 +30,7 @@
 #include "Rts/ObjectManager.h"
 #include "Rts/RTSArmy.h"
 #include "Rts/TickPhases.h"
+#include "Services/GameTimer.h"
 #include "Support/InfantryBattleSetup.h"
 
 namespace {
@@ -194,7 +196,7 @@ struct BattleRunResult {
     std::uint64_t hash = 0;
 };
 
-constexpr int kBattlePressEvery = 400;
+constexpr int kBattlePressEvery = 80;
 
 BattleRunResult FightBattle(int soldiers, IMECEnemyScanner* scanner, int warmup, int ticks) {
     BattleRunResult result;
@@ -202,13 +204,16 @@ BattleRunResult FightBattle(int soldiers, IMECEnemyScanner* scanner, int warmup,
     options.gameDir = ZRHAB_GAME_DIR;
     options.soldiersPerSide = soldiers / 2;
     options.render = true;
+    // The warm-up runs at the test speed (250 ms of battle a frame) until the sides meet; the timed
+    // ticks are 50 ms ones again.
+    options.gameSpeed = warmup > 0 ? 5.0f : 1.0f;
     CRTSMultipleEnemysController::InstallScanner(scanner);
     {
         infantrybattle::InfantryBattle battle(options);
         if (!battle.Start()) {
             result.error = battle.Error();
         } else {
-            // As the whole-run test: the sides close, then are pressed on every 400 ticks, so the
+            // As the whole-run test: the sides close, then are pressed on every 80 ticks, so the
             // timed ticks are a battle under fire once the warm-up has brought them together.
             battle.CloseUnderTestOrders();
             int tick = 0;
@@ -219,6 +224,7 @@ BattleRunResult FightBattle(int soldiers, IMECEnemyScanner* scanner, int warmup,
                 battle.Tick();
                 pressOn();
             }
+            SetGameSpeed(1.0f);
             BattlePhaseClock phases;
             RTSTick::InstallPhaseClock(&phases);
             phases.Start();
@@ -246,7 +252,7 @@ BattleRunResult FightBattle(int soldiers, IMECEnemyScanner* scanner, int warmup,
 void BM_InfantryBattle(benchmark::State& state) {
     const int soldiers = static_cast<int>(state.range(0));
     const int ticks = std::max(1, BattleEnvInt("ZRHAB_BATTLE_TICKS", 200));
-    const int warmup = BattleEnvInt("ZRHAB_BATTLE_WARMUP", 0);
+    const int warmup = BattleEnvInt("ZRHAB_BATTLE_WARMUP", 800);
     BattleRunResult game, grid;
     for (auto _ : state) {
         game = FightBattle(soldiers, nullptr, warmup, ticks);

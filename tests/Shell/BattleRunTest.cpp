@@ -137,9 +137,11 @@ T_BattleRunTally BattleRunTally(const std::string& log) {
 
 TEST(BattleRunTest, TheMapsCompaniesAdvanceFireAndFall) {
     testsupport::ScopedTempDir dir;
-    // A small picture without grass, clouds or bloom: the battle is what is looked at, not the frame.
+    // A small picture without grass, clouds, bloom, trees or shadows: the battle is what is looked at,
+    // not the frame (the software renderer draws a wooded map at about a frame a second).
     BattleRunFolder({{"EXECUTION_TIME", "1000000"}, {"INTERFACE_MODE", "1"}, {"ID_MAPA", "1"}, {"RTS_RESX", "320"},
-                     {"RTS_RESY", "240"}, {"RENDER_HIERBA", "0"}, {"RENDER_CLOUDS", "0"}, {"RENDER_BLOOM_EFFECT", "0"}});
+                     {"RTS_RESY", "240"}, {"RENDER_HIERBA", "0"}, {"RENDER_CLOUDS", "0"}, {"RENDER_BLOOM_EFFECT", "0"},
+                     {"RENDER_TREES", "0"}, {"RENDER_SHADOWMAPS", "0"}});
     // The battle runs fast for seventy seconds of its clock: the sides walk most of the way first.
     const int code = RunScripted({"battle", "speed:16", "battletime:70000", "quit"});
     const std::string log = testsupport::ReadFile("AppLog.txt");
