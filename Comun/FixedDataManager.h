@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "Services/Singleton.h"
@@ -47,6 +48,15 @@ struct TF_RTSUnit {
     std::int32_t nruedas = 0;
     // A tracked vehicle that also steers with wheels ("swRuedasdir").
     std::uint8_t swRuedasdir = 0;
+    // Aircraft: turning radius (m), bank factor and bank speed.
+    float radiorot = 0.0f;
+    float factoralabeo = 0.0f;
+    float velocidadalabeo = 0.0f;
+    // A static gun's widest opening of its trail legs (radians).
+    float aperturapatas = 0.0f;
+    // The engine sound (-1: none) and the debris group of the unit's wreck ("" none).
+    std::int32_t idsndMotor = -1;
+    std::string idPEGroup;
 };
 
 // One entry of the battle weapon table: 64 bytes, zero at creation.

@@ -1,6 +1,7 @@
 #include "Comun/FixedDataTableReader.h"
 
 #include <algorithm>
+#include <string>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -61,6 +62,11 @@ public:
         return value;
     }
     bool Flag(const char* name) { return m_attributes.GetBool(name, false); }
+    // The text as it stands; def when absent.
+    std::string String(const char* name, const char* def) {
+        const char* text = m_attributes.Lookup(name);
+        return text != nullptr && m_ok ? std::string(text) : std::string(def);
+    }
     bool Has(const char* name) const { return m_attributes.Has(name); }
     // A rule of the row that no single attribute breaks.
     void Refuse(const char* why) {
@@ -152,9 +158,17 @@ bool CFixedDataTableReader::ReadUnit(std::int32_t id, TF_RTSUnit& record, const 
     record.sdimx = row.Float("sdimx", record.dimx, 0.0f);
     record.sdimz = row.Float("sdimz", record.dimz, 0.0f);
     record.dimc = row.Int("dimc", 0, 0, 1000);
+    // A vehicle's wheel pairs address a table of 15 parts a side.
     record.nruedas = row.Int("nruedas", 0, 0, 64);
+    if (record.idclase == 1) record.nruedas = std::clamp(record.nruedas, 0, 15);
     record.swRuedasdir = static_cast<std::uint8_t>(row.Int("swRuedasdir", 0, 0, 1));
     record.velmax = row.Float("velmax", 0.0f, 0.0f);
+    record.radiorot = row.Float("radiorot", 0.0f, 0.0f);
+    record.factoralabeo = row.Float("factoralabeo", 0.0f, kNoLow);
+    record.velocidadalabeo = row.Float("velocidadalabeo", 0.0f, kNoLow);
+    record.aperturapatas = row.Float("aperturapatas", 0.0f, 0.0f);
+    record.idsndMotor = row.Int("idsndMotor", -1, -1, 100000);
+    record.idPEGroup = row.String("idPEGroup", "");
     record.blindaje = row.Float("blindaje", 0.0f, 0.0f);
     record.transport = row.Int("transport", 0, 0, 100);
     record.bonuspotenciadisparo = row.Float("bonuspotenciadisparo", 0.0f, kNoLow);
