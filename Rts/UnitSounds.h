@@ -14,6 +14,11 @@ public:
     virtual void PlaySound3D(int /*sound*/, const vector3<float>& /*position*/) {}
     // One voice line among first..last (last -1: first alone) at a world position, volume 1.0.
     virtual void PlayVoice(int /*first*/, int /*last*/, const vector3<float>& /*position*/) {}
+    // A looping sound at a world position: a handle above 0, or 0 when none started. The holder
+    // moves it, changes its volume and pitch, and stops it; a stopped or unknown handle is ignored.
+    virtual int StartLoop(int /*sound*/, const vector3<float>& /*position*/, float /*volume*/) { return 0; }
+    virtual void MoveLoop(int /*handle*/, const vector3<float>& /*position*/, float /*volume*/, float /*pitch*/) {}
+    virtual void StopLoop(int /*handle*/) {}
 };
 
 // Sound and voice ids the units use.
