@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "ObjectManagerTestSupport.h"
+#include "Services/Log.h"
+#include "TestSupport.h"
 #include "Rts/BattleUnits.h"
 #include "Rts/RTSArmy.h"
 #include "Rts/UnitAIModel.h"
@@ -64,6 +66,28 @@ inline std::vector<VehicleTestNode> VehicleTestTankNodes() {
             {"Commander00", {0.0f, 2.0f, 0.0f}},
             {"Escotilla00", {0.0f, 1.9f, 0.2f}}};
 }
+
+// The process log into a file of the fixture's folder, read back by the test (the working folder
+// stays where the game folder is).
+class VehicleTestLog {
+public:
+    explicit VehicleTestLog(const std::filesystem::path& file) : m_file(file) {
+        C_Log* log = C_Log::GetInstancePtr();
+        log->Close();
+        log->SetFileName(m_file.string());
+        log->Open(LOG_LEVEL_NORMAL);
+    }
+    ~VehicleTestLog() { C_Log::GetInstancePtr()->Close(); }
+    std::size_t Count(const std::string& needle) const {
+        const std::string text = testsupport::ReadFile(m_file);
+        std::size_t count = 0;
+        for (std::size_t at = text.find(needle); at != std::string::npos; at = text.find(needle, at + 1)) ++count;
+        return count;
+    }
+
+private:
+    std::filesystem::path m_file;
+};
 
 class VehicleFixture : public objmantest::ObjectManagerFixture {
 protected:
