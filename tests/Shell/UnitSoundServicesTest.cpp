@@ -4,6 +4,7 @@
 // silence.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <vector>
@@ -135,4 +136,97 @@ TEST(UnitSoundServicesInstall, TheBattleControlsStartUpInstallsTheGamesUnitSound
     EXPECT_NE(dynamic_cast<CGameUnitSounds*>(&RTSUnitSounds::Sounds()), nullptr);
     C_RTSControl::SetServices(nullptr);
     RTSUnitSounds::SetUnitSounds(nullptr);
+}
+
+namespace {
+
+// The game's looping unit sounds on the loopback device, without a battle: an engine loop is heard
+// until its holder stops it, and a handle whose voice went to another sound stops nothing.
+class UnitSoundLoopsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        C_Config* config = C_Config::GetInstancePtr();
+        m_savedSound = config->SONIDO;
+        config->SONIDO = true;
+        ASSERT_TRUE(sounds.Start({12, 13, 40, 41}));
+        listener = std::make_unique<heardtest::ListenerScene>();
+    }
+    void TearDown() override {
+        CSoundSystem::StopAll(kSoundCount);
+        listener.reset();
+        C_Config::GetInstancePtr()->SONIDO = m_savedSound;
+    }
+    static const T_SoundVoice* LoopVoiceOf(int sound) {
+        CSoundDevice& device = CSoundSystem::GetDevice();
+        for (int i = 0; i < device.GetVoiceCount(); ++i) {
+            const T_SoundVoice* voice = device.GetVoice(i);
+            if (voice && voice->buffer && voice->owner && voice->owner->GetId() == sound) return voice;
+        }
+        return nullptr;
+    }
+
+    heardtest::SoundRig sounds;
+    std::unique_ptr<heardtest::ListenerScene> listener;
+    CGameUnitSounds loops;
+    bool m_savedSound = false;
+};
+
+}  // namespace
+
+TEST_F(UnitSoundLoopsTest, AnEngineLoopIsHeardLoopingUntilItsHolderStopsIt) {
+    const vector3<float> at{5.0f, 0.0f, 5.0f};
+    const int handle = loops.StartLoop(40, at, 5.0f);
+    ASSERT_GT(handle, 0);
+    EXPECT_EQ(heardtest::SoundRig::Heard(), std::vector<int>{40});
+    const T_SoundVoice* voice = LoopVoiceOf(40);
+    ASSERT_NE(voice, nullptr);
+    DWORD status = 0;
+    ASSERT_TRUE(SUCCEEDED(voice->buffer->GetStatus(&status)));
+    EXPECT_TRUE(status & DSBSTATUS_LOOPING);
+    EXPECT_EQ(voice->flags & 3, 3) << "kept positioned and never taken over";
+
+    DWORD recorded = 0;
+    ASSERT_TRUE(SUCCEEDED(voice->buffer->GetFrequency(&recorded)));
+    loops.MoveLoop(handle, {8.0f, 0.0f, 5.0f}, 5.0f, 2.0f);
+    DWORD raised = 0;
+    ASSERT_TRUE(SUCCEEDED(voice->buffer->GetFrequency(&raised)));
+    EXPECT_EQ(raised, recorded * 2);
+    loops.MoveLoop(handle, {9.0f, 0.0f, 5.0f}, 5.0f, 0.0f);
+    ASSERT_TRUE(SUCCEEDED(voice->buffer->GetFrequency(&raised)));
+    EXPECT_EQ(raised, recorded * 2) << "pitch 0 leaves the frequency";
+    EXPECT_EQ(loops.LoopCount(), 1);
+
+    loops.StopLoop(handle);
+    EXPECT_TRUE(heardtest::SoundRig::Heard().empty());
+    EXPECT_EQ(loops.LoopCount(), 0);
+    loops.StopLoop(handle);
+    loops.MoveLoop(handle, at, 1.0f, 1.0f);
+    loops.StopLoop(0);
+    loops.StopLoop(-5);
+    EXPECT_TRUE(heardtest::SoundRig::Heard().empty()) << "a stopped or unknown handle is ignored";
+}
+
+TEST_F(UnitSoundLoopsTest, AHandleWhoseVoiceWentToAnotherSoundStopsNothing) {
+    const int handle = loops.StartLoop(40, {5.0f, 0.0f, 5.0f}, 5.0f);
+    ASSERT_GT(handle, 0);
+    // A mode release stops every sound; the next sounds take the voices over.
+    CSoundSystem::StopAll(kSoundCount);
+    ASSERT_GE(PlaySound2D(12, 0, 0, 1.0f), 0);
+    ASSERT_GE(PlaySound2D(13, 0, 0, 1.0f), 0);
+    std::vector<int> before = heardtest::SoundRig::Heard();
+    std::sort(before.begin(), before.end());
+    ASSERT_EQ(before, (std::vector<int>{12, 13}));
+    loops.MoveLoop(handle, {1.0f, 0.0f, 1.0f}, 1.0f, 3.0f);
+    loops.StopLoop(handle);
+    std::vector<int> after = heardtest::SoundRig::Heard();
+    std::sort(after.begin(), after.end());
+    EXPECT_EQ(after, before);
+    EXPECT_EQ(loops.LoopCount(), 0);
+}
+
+TEST_F(UnitSoundLoopsTest, WithSoundOffNoLoopStarts) {
+    C_Config::GetInstancePtr()->SONIDO = false;
+    EXPECT_EQ(loops.StartLoop(40, {5.0f, 0.0f, 5.0f}, 5.0f), 0);
+    EXPECT_TRUE(heardtest::SoundRig::Heard().empty());
+    EXPECT_EQ(loops.LoopCount(), 0);
 }
