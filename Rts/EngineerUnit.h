@@ -61,10 +61,12 @@ public:
     const vector3<float>& GetActionPosition() const { return actionPosition; }
     const std::vector<vector3<float>>& GetMineRoute() const { return mineRoute; }
 
-private:
+    // The parts of the per-frame control: the mine actions first, the repair last.
     void LayStep();
     void SweepStep();
     void RepairStep(std::uint32_t elapsedMs);
+
+private:
     void FinishMineAction(int event, int firstVoice);
     bool PassedFrame(float frame) const;
     void ShowTool(bool show);

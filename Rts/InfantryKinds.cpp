@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "Comun/FixedDataManager.h"
 #include "Comun/Geometry.h"
 #include "Engine/Scene/DynamicObject.h"
 #include "Rts/BattleUnits.h"
@@ -18,6 +19,20 @@ constexpr int kThirdBone = 2;
 
 bool KindExtrasLoaded() {
     return !RTSObjectManager::IsCreated() || RTSObjectManager::GetInstancePtr()->IsDetailEnabled(1);
+}
+
+// The hand's point for a rocket or shell: the third bone. A soldier without a skeleton (a headless
+// battle) fires from above his head, as he throws his grenades; one whose skeleton lacks the bone
+// does not fire.
+bool KindHandPoint(const C_RTSInfantryUnit& soldier, const CDynamicObject* body, vector3<float>* point) {
+    if (CDynamicObject* finger = soldier.GetBone(kThirdBone)) {
+        *point = finger->GetPosition();
+        return true;
+    }
+    if (body && body->GetObjectType() == OBJ_SKELETON) return false;
+    const TF_RTSUnit* record = soldier.GetRecord();
+    *point = soldier.GetPositionVector() + vector3<float>{0.0f, record ? record->dimy : 1.8f, 0.0f};
+    return true;
 }
 
 bool KindPassedFrame(const C_RTSInfantryUnit& soldier, float frame) {
@@ -91,8 +106,10 @@ void C_RTSAntitankUnit::Control(std::uint32_t elapsedMs) {
     }
     const int current = GetCurrentAnimation();
     if ((current == 68 || current == 69 || current == 70 || current == 75) &&
-        KindPassedFrame(*this, static_cast<float>(kFireFrame)) && GetMEC().HasTargetAssigned(0) && GetBone(kThirdBone))
-        FireRocket();
+        KindPassedFrame(*this, static_cast<float>(kFireFrame)) && GetMEC().HasTargetAssigned(0)) {
+        vector3<float> hand;
+        if (KindHandPoint(*this, model, &hand)) FireRocket();
+    }
     CDynamicObject* rocket = CarriedRocketObject();
     if (!rocket) return;
     if (HasAmmo()) {
@@ -142,11 +159,10 @@ bool C_RTSMortarUnit::ChangeAnimation(int id, std::int32_t blendMs, float rate) 
 void C_RTSMortarUnit::Control(std::uint32_t elapsedMs) {
     C_RTSInfantryUnit::Control(elapsedMs);
     if (GetCurrentAnimation() == 69 && GetMEC().HasTargetAssigned(0)) {
-        CDynamicObject* finger = GetBone(kThirdBone);
-        if (finger && KindPassedFrame(*this, 15.0f)) {
+        vector3<float> hand;
+        if (KindPassedFrame(*this, 15.0f) && KindHandPoint(*this, model, &hand)) {
             // Held in the hand; the projectile manager drops it down the tube and fires it.
-            CRTSBulletManager::GetInstance()->Launch(ShellType(GetNation()), finger->GetPosition(), {}, this, 0, true,
-                                                     0.0f);
+            CRTSBulletManager::GetInstance()->Launch(ShellType(GetNation()), hand, {}, this, 0, true, 0.0f);
             AddAmmo(-kShellAmmo);
         }
         if (KindPassedFrame(*this, 67.0f)) ShowShotEffect();

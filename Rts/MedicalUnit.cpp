@@ -41,7 +41,7 @@ void C_RTSMedicalUnit::HealUnit() {
         PostOwnEvent(AI::Event::FINISHED_INTERACTION);
 }
 
-void C_RTSMedicalUnit::HealStep(float amount) {
+void C_RTSMedicalUnit::HealStep(std::uint32_t elapsedMs) {
     if (GetInteraction().kind != kInteractionHeal) return;
     C_RTSTerrainUnit* target = UnitById(GetInteraction().partner);
     if (!target || target == this || target->IsDead() || target->GetLife() >= 100.0f ||
@@ -58,6 +58,8 @@ void C_RTSMedicalUnit::HealStep(float amount) {
         AI::Event event(AI::Event::INTERACTION_OUT_OF_RANGE, this);
         event.object.Set(target);
         PostEvent(event);
+        // Out of reach heals nobody.
+        return;
     }
     if (dist < start) {
         if (!inPosture)
@@ -67,12 +69,17 @@ void C_RTSMedicalUnit::HealStep(float amount) {
     }
     const int current = GetCurrentAnimation();
     if (current != 271 && current != 274) return;
+    const float amount = HealAmount(elapsedMs);
     target->ModifyLife(amount, this, &at);
     if (const float factor = MedicExperienceFactor(); factor > 0.0f) AddExperience(amount / factor);
     if (target->GetLife() >= 100.0f) RTSUnitSounds::PlayLocalVoice(*this, kHealedVoice, kHealedVoice + 2);
 }
 
-void C_RTSMedicalUnit::BuildingHealStep(float amount) {
+float C_RTSMedicalUnit::HealAmount(std::uint32_t elapsedMs) const {
+    return HealRate(GetExperience(), ReadConstant("HEALING_FACTOR", 1.0f)) * static_cast<float>(elapsedMs) / 1000.0f;
+}
+
+void C_RTSMedicalUnit::BuildingHealStep(std::uint32_t elapsedMs) {
     if (!IsInBuilding() || !RTSObjectManager::IsCreated()) return;
     const C_RTSBuilding* place = GetAssignedBuilding();
     // The occupants in unit order: the first of the lowest life wins.
@@ -86,6 +93,7 @@ void C_RTSMedicalUnit::BuildingHealStep(float amount) {
             patient = soldier;
     }
     if (!patient) return;
+    const float amount = HealAmount(elapsedMs);
     const vector3<float>& at = GetPositionVector();
     patient->ModifyLife(amount, this, &at);
     if (const float factor = MedicExperienceFactor(); factor > 0.0f) AddExperience(amount / factor);
@@ -113,8 +121,6 @@ C_RTSBaseUnit* C_RTSMedicalUnit::GetUnitForInteraction() const {
 
 void C_RTSMedicalUnit::Control(std::uint32_t elapsedMs) {
     C_RTSInfantryUnit::Control(elapsedMs);
-    const float amount =
-        HealRate(GetExperience(), ReadConstant("HEALING_FACTOR", 1.0f)) * static_cast<float>(elapsedMs) / 1000.0f;
-    HealStep(amount);
-    BuildingHealStep(amount);
+    HealStep(elapsedMs);
+    BuildingHealStep(elapsedMs);
 }

@@ -23,8 +23,12 @@ public:
     // Life points a second of heal loop: (2 + experience level) x 0.5 x HEALING_FACTOR.
     static float HealRate(float experience, float healingFactor);
 
+    // The parts of the per-frame control after the infantry's: the heal interaction's step, then
+    // the building's.
+    void HealStep(std::uint32_t elapsedMs);
+    void BuildingHealStep(std::uint32_t elapsedMs);
+
 private:
-    void HealStep(float amount);
-    void BuildingHealStep(float amount);
+    float HealAmount(std::uint32_t elapsedMs) const;
     void PostOwnEvent(int type);
 };
