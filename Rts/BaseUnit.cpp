@@ -13,6 +13,7 @@
 #include "Rts/RTSArmy.h"
 #include "Rts/TickPhases.h"
 #include "Rts/UnitAIModel.h"
+#include "Rts/UnitSpecialIds.h"
 
 namespace {
 
@@ -428,11 +429,9 @@ bool C_RTSBaseUnit::IsParatrooperOnBoard() const {
     return BaseUnitTypeIn(m_record, {UNIT_TYPE_PARATROOPER}) && m_state == UNIT_STATE_CARRIED;
 }
 bool C_RTSBaseUnit::IsSpecialModel() const {
-    for (int model : {68, 167, 267, 368, 468, 567, 667})
-        if (m_modelNumber == model) return true;
-    return false;
+    return unit_ids::IsJeepModel(m_modelNumber);
 }
-bool C_RTSBaseUnit::IsAmphibious() const { return m_modelNumber == 360 || m_modelNumber == 361; }
+bool C_RTSBaseUnit::IsAmphibious() const { return unit_ids::IsAmphibiousModel(m_modelNumber); }
 bool C_RTSBaseUnit::IsAmphibiousInWater() const {
     if (!IsAmphibious()) return false;
     const T_MapCell* cell = C_Mapa::GetInstancePtr()->GetCell(static_cast<int>(m_position.x), static_cast<int>(m_position.z));

@@ -11,14 +11,12 @@
 #include "Rts/MapPointsManager.h"
 #include "Rts/Mapa.h"
 #include "Services/Log.h"
+#include "Rts/UnitSpecialIds.h"
 
 namespace battle_objects {
 
 int GunCrewModel(int gun) {
-    if (!IsGunWithCrew(gun)) return -1;
-    const int offset = gun - 950;
-    const bool sixtyEight = gun == 950 || gun == 953 || gun == 954;
-    return offset * 100 + (sixtyEight ? 68 : 67);
+    return unit_ids::GunCrewModel(gun);
 }
 
 bool IsCrewedGun(int model) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "Engine/Terrain/TreeObjectsLoader.h"
+#include "Rts/UnitSpecialIds.h"
 
 class CRandomizer;
 
@@ -25,8 +26,8 @@ inline constexpr int kMaxPlacedShips = 20;
 inline constexpr int kNavalPointCount = 4;
 inline constexpr int kUnitObjectType = 11;  // what the exporter writes for a unit's object type
 
-inline bool IsShipModel(int model) { return model >= 800 && model <= 805; }
-inline bool IsGunWithCrew(int model) { return model >= 950 && model <= 956; }
+inline bool IsShipModel(int model) { return unit_ids::IsShipModel(model); }
+inline bool IsGunWithCrew(int model) { return unit_ids::IsCrewedGunModel(model); }
 // The nations' generals share the ids 950..956 with the crewed guns: a model of that range whose
 // unit-table row is a soldier comes alone. A model without a row keeps the gun rule.
 bool IsCrewedGun(int model);

@@ -74,6 +74,52 @@ void C_RTSGeneralUnit::ReleaseAll() {
     m_following = false;
 }
 
+void C_RTSGeneralUnit::AssignTransport(C_RTSTransportVehicleUnit& transport) {
+    AssignUnit(&transport);
+    const CRTSTransportSeats& seats = transport.GetSeats();
+    for (int seat = CRTSTransportSeats::kFirstPassengerSeat;
+         seat < CRTSTransportSeats::kFirstPassengerSeat + seats.GetCapacity(); ++seat) {
+        C_RTSTerrainUnit* passenger = dynamic_cast<C_RTSTerrainUnit*>(GeneralGroupUnit(seats.GetPassenger(seat)));
+        if (passenger && passenger != this && passenger->GetGeneral() < 0) AssignUnit(passenger);
+    }
+}
+
+void C_RTSGeneralUnit::TakeTransportPassengers() {
+    if (C_RTSTransportVehicleUnit* transport = RTSCasts::GetTransportVehicleUnit(GeneralGroupUnit(GetTransportId())))
+        AssignTransport(*transport);
+}
+
+std::shared_ptr<RTSCompoundGroup> C_RTSGeneralUnit::CreateFormation(int formationType, float value,
+                                                                    const vector3<float>& direction,
+                                                                    const std::vector<int>& units) {
+    if (GetUnitCount() < 2 || !GetArmy()) return nullptr;
+    auto formation = std::make_shared<RTSCompoundGroup>(-1, GetArmy());
+    for (int id : units) {
+        if (!m_commandGroup.HasUnit(id)) continue;
+        m_commandGroup.RemoveUnit(id);
+        if (C_RTSBaseUnit* unit = GeneralGroupUnit(id)) formation->RTSUnitGroup::AddUnit(unit);
+    }
+    m_formationType = formationType;
+    m_formationValue = value;
+    m_formationDirection = direction;
+    m_commandGroup.AddGroup(formation);
+    return formation;
+}
+
+void C_RTSGeneralUnit::Select() {
+    if (!StateIsSelectable() || IsSelected()) return;
+    C_RTSTerrainUnit::Select();
+    for (int id : m_commandGroup.GetReachableUnits())
+        if (C_RTSBaseUnit* unit = GeneralGroupUnit(id)) unit->Select();
+}
+
+void C_RTSGeneralUnit::Deselect() {
+    if (!IsSelected()) return;
+    C_RTSTerrainUnit::Deselect();
+    for (int id : m_commandGroup.GetReachableUnits())
+        if (C_RTSBaseUnit* unit = GeneralGroupUnit(id)) unit->Deselect();
+}
+
 int C_RTSGeneralUnit::GetUnitCount() const { return static_cast<int>(m_commandGroup.GetReachableUnits().size()); }
 
 int C_RTSGeneralUnit::GetUnitOutOfFormationCount() const { return m_commandGroup.GetMemberCount(); }

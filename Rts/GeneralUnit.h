@@ -4,11 +4,15 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "Comun/Vector.h"
 #include "Rts/CompoundGroup.h"
 #include "Rts/InfantryUnit.h"
+
+class C_RTSTransportVehicleUnit;
+class RTSCompoundGroup;
 
 class C_RTSGeneralUnit : public C_RTSInfantryUnit {
 public:
@@ -26,6 +30,14 @@ public:
     // Every assigned unit is let go with a STOP order; the command group is emptied and following
     // stops.
     void ReleaseAll();
+    // The transport and those of its passengers without a general come under him.
+    void AssignTransport(C_RTSTransportVehicleUnit& transport);
+    // The transport he rides (his own transport id) and its passengers come under him.
+    void TakeTransportPassengers();
+    // A formation of the given units that are his: it leaves the command group's own units and
+    // becomes a member group. Null with fewer than two assigned units or without an army.
+    std::shared_ptr<RTSCompoundGroup> CreateFormation(int formationType, float value, const vector3<float>& direction,
+                                                      const std::vector<int>& units);
 
     // Assigned units, those in formations included.
     int GetUnitCount() const;
@@ -55,6 +67,9 @@ public:
     // His own retreat, then his units' group retreat to his goal's point; nothing in a network
     // game.
     bool Retreat() override;
+    // Selecting him selects his units, those of his formations included; deselecting likewise.
+    void Select() override;
+    void Deselect() override;
     void SetArmy(RTSArmy* army) override;
     // Five times the ground unit's armour in game mode 1.
     float GetArmour() const override;
@@ -70,6 +85,11 @@ private:
     RTSBaseCompoundGroup m_commandGroup;
     int m_lastOrderType = 0;
     vector3<float> m_lastOrderPos{0.0f, 0.0f, 0.0f};
+    // The formation type, value and direction the last formation was made with (the battle AI's
+    // formation rules read them).
+    int m_formationType = -1;
+    float m_formationValue = 0.0f;
+    vector3<float> m_formationDirection{0.0f, 0.0f, 1.0f};
     bool m_following = false;
     bool m_followTimer = false;
     std::uint32_t m_followLastTime = 0;

@@ -10,6 +10,7 @@
 #include "Rts/UnitSounds.h"
 #include "Rts/UnitStatus.h"
 #include "Services/Profiler.h"
+#include "Rts/UnitSpecialIds.h"
 
 namespace {
 
@@ -332,7 +333,7 @@ int C_RTSInfantryUnit::ChooseFidget() {
         case ANI_FAMILY_WWMA: first = 308, last = 311; break;
         case ANI_FAMILY_WWE: first = 608, last = 611; break;
         case ANI_FAMILY_SG: first = 908, last = 917; break;
-        case ANI_FAMILY_GEN: first = 3008, last = GetModelNumber() == 951 ? 3016 : 3017; break;
+        case ANI_FAMILY_GEN: first = 3008, last = GetModelNumber() == unit_ids::kBareGeneralModel ? 3016 : 3017; break;
         case ANI_FAMILY_MG: first = 5008, last = 5011; break;
         case ANI_FAMILY_BAZ: first = 7008, last = 7011; break;
         case ANI_FAMILY_PF: first = 8008, last = 8011; break;
@@ -343,7 +344,7 @@ int C_RTSInfantryUnit::ChooseFidget() {
     if (fidget == 10 || fidget == 14 || fidget == 15 || fidget == 910 || fidget == 914 || fidget == 915 ||
         fidget == 3010)
         return -1;
-    if (fidget == 3014 && GetModelNumber() == 951) fidget -= RandomInt(1, 5);
+    if (fidget == 3014 && GetModelNumber() == unit_ids::kBareGeneralModel) fidget -= RandomInt(1, 5);
     return fidget;
 }
 

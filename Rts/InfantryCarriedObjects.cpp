@@ -22,14 +22,15 @@
 #include "Rts/UnitGroundMark.h"
 #include "Services/Log.h"
 #include "Services/Profiler.h"
+#include "Rts/UnitSpecialIds.h"
 
 namespace carriedobjects {
 
 namespace {
 
-constexpr int kGeneralFirst = 950, kGeneralLast = 956;
+constexpr int kGeneralFirst = unit_ids::kFirstCrewedGunModel, kGeneralLast = unit_ids::kLastCrewedGunModel;
 constexpr int kGeneralCategory = 9;
-constexpr int kGeneralWithoutObject = 951;
+constexpr int kGeneralWithoutObject = unit_ids::kBareGeneralModel;
 constexpr int kModelWithoutHeadGear = 503;
 constexpr int kHeadGearOfTools = 20;  // the general's object, the engineer's first tool
 constexpr int kSecondTool = 21;
@@ -269,7 +270,7 @@ void C_RTSInfantryUnit::ControlExternalObjects() {
     for (int i = 0; i < kExternalObjects; ++i) {
         CDynamicObject* object = externalObjects[static_cast<std::size_t>(i)];
         if (!object) continue;
-        if (i == 4 && GetModelNumber() == 951) continue;
+        if (i == 4 && GetModelNumber() == carriedobjects::kGeneralWithoutObject) continue;
         const CBone* bone = i == 1 ? head : prop;
         if (bone) PlaceAtBone(*object, *bone);
     }

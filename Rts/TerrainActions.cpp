@@ -13,6 +13,7 @@
 #include "Rts/UnitAIModel.h"
 #include "Rts/TerrainWorld.h"
 #include "Rts/UnitStatus.h"
+#include "Rts/MineActions.h"
 
 namespace {
 
@@ -393,12 +394,7 @@ void C_RTSTerrainUnit::SetOffMine(CRTSBaseObject* object) {
     // The layer's own side and its allies walk over it.
     const RTSArmy* army = GetArmy();
     if (!army || !army->IsEnemy(mine->GetData().armyId)) return;
-    if (RTSUnitNetwork::IsServer()) {
-        const std::vector<CRTSMine*>& mines = RTSObjectManager::GetInstancePtr()->GetMines();
-        const auto at = std::find(mines.begin(), mines.end(), mine);
-        if (at != mines.end()) RTSUnitNetwork::Network().SendRemoveMine(static_cast<int>(at - mines.begin()), true);
-    }
-    mine->SetOff(C_RTSBaseUnit::Now());
+    RTSMines::SetOff(mine, C_RTSBaseUnit::Now());
 }
 
 // ---- Groups

@@ -12,6 +12,7 @@
 #include "Rts/TickPhases.h"
 #include "Rts/UnitStatus.h"
 #include "Engine/Scene/DynamicObject.h"
+#include "Rts/UnitSpecialIds.h"
 
 namespace {
 
@@ -95,7 +96,7 @@ bool C_RTSTerrainUnit::Init(int id, int model, TF_RTSUnit* record, const vector3
     ReleasePath();
     footprintSize = record->dimc;
     footprintInfantry = record->idclase == UNIT_CLASS_INFANTRY;
-    footprintAmphibious = model == 360 || model == 361;
+    footprintAmphibious = unit_ids::IsAmphibiousModel(model);
     movePending = movementGoalPushed = false;
     pathRequest = -1;
     waiting = false;

@@ -124,4 +124,63 @@ TEST_F(GeneralUnitTest, InANetworkGameHisRetreatDoesNothing) {
     ASSERT_NE(general->GetCommandGroup().GetAIModel()->GetFrontOrder(), nullptr);
 }
 
+TEST_F(GeneralUnitTest, AFormationNeedsTwoAssignedUnitsAndAnArmy) {
+    C_RTSGeneralUnit* general = AddOrdersUnit<C_RTSGeneralUnit>(0, UNIT_TYPE_GENERAL, 20.5f, 20.5f);
+    C_RTSBaseUnit* a = AddOrdersUnit(0, 1, 10.5f, 10.5f);
+    C_RTSBaseUnit* b = AddOrdersUnit(0, 1, 14.5f, 12.5f);
+    general->AssignUnit(a);
+    EXPECT_EQ(general->CreateFormation(0, 1.0f, {0.0f, 0.0f, 1.0f}, {a->GetId()}), nullptr);
+    EXPECT_EQ(general->GetUnitOutOfFormationCount(), 1);
+    general->AssignUnit(b);
+    // Only his own units join: an outsider named in the list stays out.
+    C_RTSBaseUnit* outsider = AddOrdersUnit(0, 1, 30.5f, 12.5f);
+    const std::shared_ptr<RTSCompoundGroup> formation =
+        general->CreateFormation(1, 1.0f, {0.0f, 0.0f, 1.0f}, {a->GetId(), b->GetId(), outsider->GetId()});
+    ASSERT_NE(formation, nullptr);
+    EXPECT_EQ(formation->GetReachableUnits(), (std::vector<int>{a->GetId(), b->GetId()}));
+    EXPECT_EQ(general->GetUnitOutOfFormationCount(), 0);
+    EXPECT_EQ(general->GetUnitCount(), 2);
+    EXPECT_EQ(GeneralOf(outsider), -1);
+    // Without an army nothing changes.
+    general->SetArmy(nullptr);
+    EXPECT_EQ(general->CreateFormation(0, 1.0f, {0.0f, 0.0f, 1.0f}, {a->GetId()}), nullptr);
+}
+
+TEST_F(GeneralUnitTest, SelectingAGeneralSelectsHisUnitsFormationsIncluded) {
+    C_RTSGeneralUnit* general = AddOrdersUnit<C_RTSGeneralUnit>(0, UNIT_TYPE_GENERAL, 20.5f, 20.5f);
+    C_RTSBaseUnit* a = AddOrdersUnit(0, 1, 10.5f, 10.5f);
+    C_RTSBaseUnit* b = AddOrdersUnit(0, 1, 14.5f, 12.5f);
+    C_RTSBaseUnit* c = AddOrdersUnit(0, 1, 16.5f, 12.5f);
+    general->AssignUnits({a, b, c});
+    ASSERT_NE(general->CreateFormation(0, 1.0f, {0.0f, 0.0f, 1.0f}, {b->GetId(), c->GetId()}), nullptr);
+    general->Select();
+    for (const C_RTSBaseUnit* unit : {static_cast<C_RTSBaseUnit*>(general), a, b, c}) EXPECT_TRUE(unit->IsSelected());
+    general->Deselect();
+    for (const C_RTSBaseUnit* unit : {static_cast<C_RTSBaseUnit*>(general), a, b, c}) EXPECT_FALSE(unit->IsSelected());
+    // Dead, he selects nobody.
+    ASSERT_TRUE(general->Destroy(false));
+    general->AssignUnit(a);
+    general->Select();
+    EXPECT_FALSE(a->IsSelected());
+}
+
+// Boarding a truck he takes it and its passengers without a general; another general's man stays.
+TEST_F(GeneralUnitTest, AGeneralTakesHisTransportAndItsFreePassengers) {
+    C_RTSGeneralUnit* general = AddOrdersUnit<C_RTSGeneralUnit>(0, UNIT_TYPE_GENERAL, 20.5f, 20.5f);
+    C_RTSGeneralUnit* other = AddOrdersUnit<C_RTSGeneralUnit>(0, UNIT_TYPE_GENERAL, 40.5f, 20.5f);
+    auto* truck = AddOrdersUnit<C_RTSTransportVehicleUnit>(0, 25, 30.5f, 30.5f);
+    C_RTSBaseUnit* free = AddOrdersUnit(0, 1, 10.5f, 10.5f);
+    C_RTSBaseUnit* taken = AddOrdersUnit(0, 1, 14.5f, 12.5f);
+    other->AssignUnit(taken);
+    for (C_RTSBaseUnit* unit : {static_cast<C_RTSBaseUnit*>(general), free, taken})
+        ASSERT_GE(truck->GetSeats().AddPassenger(unit->GetId()), 0);
+    general->SetTransportId(truck->GetId());
+    general->TakeTransportPassengers();
+    EXPECT_EQ(GeneralOf(truck), general->GetId());
+    EXPECT_EQ(GeneralOf(free), general->GetId());
+    EXPECT_EQ(GeneralOf(taken), other->GetId());
+    EXPECT_EQ(GeneralOf(general), -1);
+    EXPECT_EQ(general->GetUnitCount(), 2);
+}
+
 }  // namespace

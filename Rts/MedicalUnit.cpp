@@ -1,0 +1,126 @@
+#include "Rts/MedicalUnit.h"
+
+#include <cmath>
+
+#include "Rts/BattleUnits.h"
+#include "Rts/InfantryKindRules.h"
+#include "Rts/ObjectManager.h"
+#include "Rts/UnitAIModel.h"
+#include "Rts/UnitSounds.h"
+
+namespace {
+
+constexpr int kHealedVoice = 622;
+
+// Inside or entering a building, aboard or boarding a vehicle.
+bool MedicOutOfReachState(int state) { return state >= 6 && state <= 9; }
+
+float MedicExperienceFactor() {
+    const float factor = RTSObjectManager::IsCreated()
+                             ? RTSObjectManager::GetInstancePtr()->GetConstants().Get("EXP_FOR_HEALING", 10.0f)
+                             : 10.0f;
+    // Experience is amount / factor: a factor that is no positive number gives none.
+    return std::isfinite(factor) && factor > 0.0f ? factor : 0.0f;
+}
+
+}  // namespace
+
+void C_RTSMedicalUnit::PostOwnEvent(int type) { PostEvent(AI::Event(type, this)); }
+
+float C_RTSMedicalUnit::HealRate(float experience, float healingFactor) {
+    return (2.0f + std::trunc(experience / 100.0f)) * 0.5f * healingFactor;
+}
+
+void C_RTSMedicalUnit::HealUnit() {
+    const AI::Goal* goal = TopGoal();
+    C_RTSTerrainUnit* target = goal ? dynamic_cast<C_RTSTerrainUnit*>(goal->object.Get()) : nullptr;
+    // Never himself.
+    if (target == this) target = nullptr;
+    if (!StartInteraction(kInteractionHeal, target, ReadConstant("MAX_DIST_HEAL_START", 2.0f),
+                          ReadConstant("MAX_DIST_HEAL_FINISH", 4.0f)))
+        PostOwnEvent(AI::Event::FINISHED_INTERACTION);
+}
+
+void C_RTSMedicalUnit::HealStep(std::uint32_t elapsedMs) {
+    if (GetInteraction().kind != kInteractionHeal) return;
+    C_RTSTerrainUnit* target = UnitById(GetInteraction().partner);
+    if (!target || target == this || target->IsDead() || target->GetLife() >= 100.0f ||
+        MedicOutOfReachState(target->GetState())) {
+        PostOwnEvent(AI::Event::FINISHED_INTERACTION);
+        return;
+    }
+    const float start = GetInteraction().value, finish = GetInteraction().value2;
+    const vector3<float>& at = GetPositionVector();
+    const vector3<float>& there = target->GetPositionVector();
+    const float dist = (there - at).Length();
+    const bool inPosture = GetPosture() == INFANTRY_PS_CURE;
+    if (dist >= finish || (dist > start && !inPosture)) {
+        AI::Event event(AI::Event::INTERACTION_OUT_OF_RANGE, this);
+        event.object.Set(target);
+        PostEvent(event);
+        // Out of reach heals nobody.
+        return;
+    }
+    if (dist < start) {
+        if (!inPosture)
+            SetPosStatus(INFANTRY_PS_CURE, 0);
+        else
+            SetHeading(infantrykinds::HeadingTo(at, there));
+    }
+    const int current = GetCurrentAnimation();
+    if (current != 271 && current != 274) return;
+    const float amount = HealAmount(elapsedMs);
+    target->ModifyLife(amount, this, &at);
+    if (const float factor = MedicExperienceFactor(); factor > 0.0f) AddExperience(amount / factor);
+    if (target->GetLife() >= 100.0f) RTSUnitSounds::PlayLocalVoice(*this, kHealedVoice, kHealedVoice + 2);
+}
+
+float C_RTSMedicalUnit::HealAmount(std::uint32_t elapsedMs) const {
+    return HealRate(GetExperience(), ReadConstant("HEALING_FACTOR", 1.0f)) * static_cast<float>(elapsedMs) / 1000.0f;
+}
+
+void C_RTSMedicalUnit::BuildingHealStep(std::uint32_t elapsedMs) {
+    if (!IsInBuilding() || !RTSObjectManager::IsCreated()) return;
+    const C_RTSBuilding* place = GetAssignedBuilding();
+    // The occupants in unit order: the first of the lowest life wins.
+    C_RTSInfantryUnit* patient = nullptr;
+    for (C_RTSInfantryUnit* soldier : RTSObjectManager::GetInstancePtr()->GetInfantry()) {
+        if (!soldier || soldier == this || soldier->IsDead() || soldier->GetAssignedBuilding() != place ||
+            !soldier->IsInBuilding() || !(soldier->GetLife() < 100.0f))
+            continue;
+        if (!patient || soldier->GetLife() < patient->GetLife() ||
+            (soldier->GetLife() == patient->GetLife() && soldier->GetId() < patient->GetId()))
+            patient = soldier;
+    }
+    if (!patient) return;
+    const float amount = HealAmount(elapsedMs);
+    const vector3<float>& at = GetPositionVector();
+    patient->ModifyLife(amount, this, &at);
+    if (const float factor = MedicExperienceFactor(); factor > 0.0f) AddExperience(amount / factor);
+}
+
+void C_RTSMedicalUnit::ApproachInteraction() {
+    const AI::Goal* goal = TopGoal();
+    if (!goal || !goal->object.Get()) return;
+    const C_RTSInfantryUnit* soldier = RTSCasts::GetInfantryUnit(goal->object.Get());
+    if (soldier && goal->type == AI::Goal::HEAL_UNIT && MedicOutOfReachState(soldier->GetState())) {
+        PostOwnEvent(AI::Event::FINISHED_INTERACTION);
+        return;
+    }
+    C_RTSInfantryUnit::ApproachInteraction();
+}
+
+C_RTSBaseUnit* C_RTSMedicalUnit::GetUnitForInteraction() const {
+    const int range = static_cast<int>(ReadConstant("MAX_RANGE_AUTO_HEAL", 20.0f));
+    const float factor = ReadConstant("AUTO_HEAL_FACTOR", 0.7f);
+    return infantrykinds::FindNearestPatient(*this, range, [factor, this](const C_RTSTerrainUnit& unit) {
+        return unit.GetUnitClass() == UNIT_CLASS_INFANTRY && !MedicOutOfReachState(unit.GetState()) &&
+               infantrykinds::IsAlliedWith(*this, unit) && unit.GetLife() < factor * 100.0f;
+    });
+}
+
+void C_RTSMedicalUnit::Control(std::uint32_t elapsedMs) {
+    C_RTSInfantryUnit::Control(elapsedMs);
+    HealStep(elapsedMs);
+    BuildingHealStep(elapsedMs);
+}
