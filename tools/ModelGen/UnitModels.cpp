@@ -517,9 +517,12 @@ const char* UnitShapeName(int unitClass, int unitType, int length) {
             return nullptr;
         case 1:
             switch (unitType) {
-                case 16: case 18: case 20: return "FieldGun";
+                case 16: return "QuadFlak";
+                case 18: return "AntiTankGun";
+                case 20: return "FieldGun";
                 case 17: case 19: case 21: return "SelfPropelledGun";
-                case 22: case 24: return "ArmouredCar";
+                case 22: return "Jeep";
+                case 24: return "AmphibiousTruck";
                 case 23:
                     // A tank over 6.8 m long is a heavy one, one under 5 m a light one.
                     if (length >= 340) return "HeavyTank";

@@ -361,6 +361,142 @@ Samples MetalClicks(std::uint32_t seed, double seconds, std::initializer_list<do
 Samples RifleBolt() { return MetalClicks(1480, 0.4, {0.0, 0.16}, 2300.0); }
 Samples CasingFalls() { return MetalClicks(1490, 0.45, {0.0, 0.11, 0.19, 0.24}, 5200.0); }
 
+// ---- The battle kinds' sounds: vehicles, guns, aircraft, the ambience -------------------------------
+
+// A looping sound: made 0.1 s longer than its loop and started 0.1 s in; its last 0.1 s fades
+// from the run on into the skipped start, so the last sample leads into the first.
+template <typename F>
+Samples Loop(double seconds, std::uint32_t seed, F sample) {
+    const int length = Count(seconds), overlap = Count(0.1);
+    const Samples made = Synthesize(seconds + 0.1, seed, sample);
+    Samples s(made.begin() + overlap, made.begin() + overlap + length);
+    for (int i = 0; i < overlap; ++i) {
+        const double w = static_cast<double>(i) / overlap;
+        s[static_cast<std::size_t>(length - overlap + i)] =
+            made[static_cast<std::size_t>(length + i)] * (1.0 - w) + made[static_cast<std::size_t>(i)] * w;
+    }
+    return s;
+}
+
+// An engine running: firing pulses at its beat over the harmonics of its note, each a whole number
+// of cycles in the loop; clank adds the tracks' links striking the sprockets.
+Samples EngineRunning(std::uint32_t seed, double note, double beat, double clank) {
+    double low = 0.0;
+    return Loop(1.0, seed, [&](double t, Noise& noise) {
+        const double f = std::round(note), b = std::round(beat);
+        double v = 0.0;
+        const double harmonics[] = {1.0, 0.55, 0.35, 0.2};
+        for (int h = 0; h < 4; ++h) v += harmonics[h] * std::sin(2 * kPi * f * (h + 1) * t + 0.9 * h);
+        const double pulse = 0.7 + 0.3 * std::sin(2 * kPi * b * t);
+        low += 0.08 * (noise.Next() - low);
+        const double link = std::fmod(t * std::round(clank), 1.0);
+        return 0.25 * pulse * v + 0.5 * low + (clank > 0 ? 0.25 * noise.Next() * std::exp(-link * 25.0) : 0.0);
+    });
+}
+
+// An engine dying away after the last stop: its note falls and fades.
+Samples EngineStopping() {
+    double phase = 0.0;
+    return Synthesize(1.2, 4141, [&](double t, Noise& noise) {
+        phase += 2 * kPi * (50.0 - 25.0 * t) / kRate;
+        return std::exp(-t * 2.5) * (0.35 * std::sin(phase) + 0.2 * std::sin(2 * phase) + 0.05 * noise.Next());
+    });
+}
+
+// A gun of a vehicle or a gun team: the naval gun's boom, shorter and higher for the lighter guns.
+Samples FieldGunShot(std::uint32_t seed, double pitch) { return NavalGun(seed, pitch); }
+
+// Automatic flak: cracks at a steady rate.
+Samples FlakBurst(std::uint32_t seed, int shots, double apart) {
+    double low = 0.0;
+    return Synthesize(shots * apart + 0.4, seed, [&](double t, Noise& noise) {
+        const int k = static_cast<int>(t / apart);
+        const double since = k < shots ? t - k * apart : t - (shots - 1) * apart;
+        low += 0.25 * (noise.Next() - low);
+        return std::min(1.0, since / 0.002) * (0.8 * low * std::exp(-since * 14.0) + 0.35 * noise.Next() * std::exp(-since * 80.0));
+    });
+}
+
+// An aircraft's guns: a rattle at the cadence of its guns.
+Samples AircraftGuns(std::uint32_t seed, double cadence, double weight) {
+    double low = 0.0;
+    return Synthesize(0.8, seed, [&](double t, Noise& noise) {
+        const double shot = std::fmod(t, cadence);
+        low += (0.2 + 0.1 * weight) * (noise.Next() - low);
+        return t < 0.7 ? 0.45 * noise.Next() * std::exp(-shot * 180.0) + (0.5 + 0.3 * weight) * low * std::exp(-shot * 35.0) : 0.0;
+    });
+}
+
+// Fire crackling in a burning wreck, over the roar of the flames.
+Samples FireCrackle(std::uint32_t seed) {
+    double roar = 0.0, pop = 0.0;
+    return Loop(2.0, seed, [&](double, Noise& noise) {
+        roar += 0.02 * (noise.Next() - roar);
+        if (noise.Next() > 0.9993) pop = 1.0;
+        pop *= 0.993;
+        return 1.2 * roar + 0.4 * pop * noise.Next();
+    });
+}
+
+// An aircraft striking the ground: the blast and the wreckage tearing and rolling on.
+Samples AircraftCrash(std::uint32_t seed) {
+    const Samples blast = Blast(seed, 2.2, 42.0, 1.6);
+    Samples s = blast;
+    Noise noise(seed + 1);
+    double low = 0.0;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        const double t = static_cast<double>(i) / kRate;
+        low += 0.3 * (noise.Next() - low);
+        s[i] += 0.3 * low * std::exp(-t * 1.5) * (0.5 + 0.5 * std::sin(2 * kPi * 7.0 * t));
+    }
+    return s;
+}
+
+// A diving aircraft: the engine's note climbing to a scream.
+Samples DiveScream() {
+    double phase = 0.0, low = 0.0;
+    return Synthesize(3.0, 6464, [&](double t, Noise& noise) {
+        phase += 2 * kPi * (180.0 + 140.0 * t * t) / kRate;
+        low += 0.12 * (noise.Next() - low);
+        const double swell = std::min({1.0, t / 0.3, (3.0 - t) / 0.2});
+        return swell * (0.25 * std::sin(phase) + 0.12 * std::sin(2 * phase + 0.4) + 0.35 * low * (0.4 + t / 3.0));
+    });
+}
+
+// A shell passing high over on its arc: a falling whistle.
+Samples ShellWhistle(std::uint32_t seed) {
+    double phase = 0.0;
+    const double from = 1500.0 + 80.0 * (seed % 5), to = 500.0 + 40.0 * (seed % 3);
+    return Synthesize(1.0, seed, [&](double t, Noise& noise) {
+        phase += 2 * kPi * (from + (to - from) * t) / kRate;
+        return 0.25 * std::min({1.0, t / 0.15, (1.0 - t) / 0.1}) * (std::sin(phase) + 0.1 * noise.Next());
+    });
+}
+
+// Water lapping at a shore: low noise swelling in slow waves.
+Samples WaterLapping() {
+    double low = 0.0, lower = 0.0;
+    return Loop(4.0, 15000, [&](double t, Noise& noise) {
+        low += 0.05 * (noise.Next() - low);
+        lower += 0.3 * (low - lower);
+        return 1.4 * lower * (0.55 + 0.45 * std::sin(2 * kPi * 0.5 * t));
+    });
+}
+
+// Leaves in the wind and now and then a bird: high rustling noise swelling slowly, short chirps.
+Samples ForestRustle() {
+    double previous = 0.0, phase = 0.0, chirp = 0.0;
+    return Loop(4.0, 15100, [&](double t, Noise& noise) {
+        const double n = noise.Next();
+        const double rustle = n - previous;  // the highs of the noise
+        previous = n;
+        if (noise.Next() > 0.99995) chirp = 1.0;
+        chirp *= 0.9995;
+        phase += 2 * kPi * (3200.0 + 600.0 * std::sin(2 * kPi * 12.0 * t)) / kRate;
+        return 0.12 * rustle * (0.6 + 0.4 * std::sin(2 * kPi * 0.25 * t)) + 0.15 * chirp * std::sin(phase);
+    });
+}
+
 std::string WaveBytes(const Samples& samples) {
     std::vector<std::int16_t> pcm;
     pcm.reserve(samples.size());
@@ -460,7 +596,48 @@ int main(int argc, char** argv) {
                             [i] { return Speech(67100u + static_cast<std::uint32_t>(i), 3, i == 0); }});
     infantry.push_back({148, "rifle bolt", RifleBolt});
     infantry.push_back({149, "spent case", CasingFalls});
+    // The battle kinds: 12/13 a tank gun, 14..16 field artillery, 17..19 flak (quadruple, twin, heavy),
+    // 20/21 an aircraft's guns, 22..25 bullets striking an aircraft, 30/31 a wreck burning, 40 a
+    // vehicle blown up, 41 an engine stopping, 42..46 running engines (tracks, lorry, car, an
+    // aircraft's engine, several), 50..52 an aircraft crashing, 64 a dive, 97..99 a shell passing
+    // over, 150/151 water and forest nearby; voices 605..632 the kinds' soldiers (a parachute
+    // opening, a repair done, a mine laid, a mine swept, a wounded man healed, a gun ordered to fire).
+    std::vector<T_Sound> kinds = {
+        {12, "tank gun", [] { return FieldGunShot(1212u, 95.0); }},
+        {13, "tank gun", [] { return FieldGunShot(1313u, 105.0); }},
+        {14, "field gun", [] { return FieldGunShot(1414u, 52.0); }},
+        {15, "field gun", [] { return FieldGunShot(1515u, 48.0); }},
+        {16, "field gun", [] { return FieldGunShot(1616u, 56.0); }},
+        {17, "quadruple flak", [] { return FlakBurst(1717u, 4, 0.11); }},
+        {18, "twin flak", [] { return FlakBurst(1818u, 2, 0.15); }},
+        {19, "heavy flak", [] { return Flak(1919u); }},
+        {20, "aircraft guns", [] { return AircraftGuns(2020u, 0.05, 0.0); }},
+        {21, "aircraft cannon", [] { return AircraftGuns(2121u, 0.09, 1.0); }},
+        {30, "wreck burning", [] { return FireCrackle(3030u); }},
+        {31, "wreck burning", [] { return FireCrackle(3131u); }},
+        {40, "vehicle blown up", [] { return Blast(4040u, 1.8, 52.0, 2.0); }},
+        {41, "engine stopping", EngineStopping},
+        {42, "tracks running", [] { return EngineRunning(4242u, 38.0, 6.0, 9.0); }},
+        {43, "lorry engine", [] { return EngineRunning(4343u, 55.0, 9.0, 0.0); }},
+        {44, "car engine", [] { return EngineRunning(4444u, 78.0, 13.0, 0.0); }},
+        {45, "aircraft engine", [] { return EngineRunning(4545u, 92.0, 23.0, 0.0); }},
+        {46, "aircraft engines", [] { return EngineDrone(68.0); }},
+        {64, "diving aircraft", DiveScream},
+        {150, "water nearby", WaterLapping},
+        {151, "forest nearby", ForestRustle},
+    };
+    for (int i = 0; i < 4; ++i)
+        kinds.push_back({22 + i, "bullet striking an aircraft",
+                         [i] { return MetalClicks(2200u + static_cast<std::uint32_t>(i), 0.3, {0.0}, 1700.0 + 350.0 * i); }});
+    for (int i = 0; i < 3; ++i)
+        kinds.push_back({50 + i, "aircraft crashing", [i] { return AircraftCrash(5000u + static_cast<std::uint32_t>(i)); }});
+    for (int i = 0; i < 3; ++i)
+        kinds.push_back({97 + i, "shell passing over", [i] { return ShellWhistle(9700u + static_cast<std::uint32_t>(i)); }});
+    for (int i = 0; i < 28; ++i)
+        kinds.push_back({605 + i, "voice: soldier of a kind",
+                         [i] { return Speech(60500u + static_cast<std::uint32_t>(i), 2 + i % 3, i % 4 == 1); }});
     std::vector<T_Sound> all(std::begin(effects), std::end(effects));
+    all.insert(all.end(), kinds.begin(), kinds.end());
     all.insert(all.end(), infantry.begin(), infantry.end());
     std::sort(all.begin(), all.end(), [](const T_Sound& a, const T_Sound& b) { return a.id < b.id; });
     const T_Sound interfaceSounds[] = {{280, "beep", Beep}};

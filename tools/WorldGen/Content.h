@@ -73,8 +73,14 @@ struct T_BattleUnitContent {
     int type = 0;       // 0..42
     std::string name;
     float dimx = 0, dimy = 0, dimz = 0;
-    int wheels = 0;
+    int wheels = 0;         // wheel pairs
+    bool steering = false;  // the first wheel pair steers
     float velmax = 0;
+    // Aircraft: turning radius (m), how far they bank into a turn and how fast; a towed gun's widest
+    // trail opening (radians); the engine's looping sound, -1 for none.
+    float turnRadius = 0, bankFactor = 0, bankSpeed = 0;
+    float trailOpening = 0;
+    int engineSound = -1;
     float armour = 0;
     float fireBonus = 0;
     // Share of extra damage against infantry, vehicles and aircraft.

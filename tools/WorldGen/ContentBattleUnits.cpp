@@ -50,7 +50,7 @@ struct T_TypeSheet {
     float dimx, dimy, dimz;
     int wheels;
     float velmax, armour;
-    std::array<const char*, 8> weapons;  // weapon names, null after the last
+    std::array<const char*, 16> weapons;  // weapon names, null after the last
 };
 
 // The figures of each type; later models of a list add armour and fire power (below).
@@ -68,17 +68,17 @@ T_TypeSheet SheetOf(int type) {
         case 12: return {"Machine-Gun Team", 0.8f, 1.8f, 0.8f, 0, 4, 10, {"Ametralladora"}};
         case 13: return {"Tank-Hunter Team", 0.6f, 1.8f, 0.6f, 0, 5, 10, {"CanonAntitanque"}};
         case 14: return {"Mortar Team", 0.8f, 1.8f, 0.8f, 0, 4, 10, {"Mortero"}};
-        case 16: return {"Towed Flak Gun", 2.0f, 2.2f, 4.0f, 2, 20, 15, {"CanonAntiaereo"}};
-        case 17: return {"Flak Carrier", 2.4f, 2.6f, 5.5f, 6, 45, 25, {"CanonAntiaereo"}};
-        case 18: return {"Towed Anti-Tank Gun", 1.8f, 1.4f, 3.6f, 2, 20, 15, {"CanonAntitanque"}};
+        case 16: return {"Towed Flak Gun", 2.0f, 2.2f, 4.0f, 1, 20, 15, {"CanonAntiaereo"}};
+        case 17: return {"Flak Carrier", 2.4f, 2.6f, 5.5f, 0, 45, 25, {"CanonAntiaereo"}};
+        case 18: return {"Towed Anti-Tank Gun", 1.8f, 1.4f, 3.6f, 1, 20, 15, {"CanonAntitanque"}};
         case 19: return {"Tank Destroyer", 3.0f, 2.3f, 6.2f, 0, 38, 55, {"CanonAntitanque"}};
-        case 20: return {"Field Howitzer", 2.2f, 1.8f, 5.0f, 2, 15, 15, {"Obus"}};
+        case 20: return {"Field Howitzer", 2.2f, 1.8f, 5.0f, 1, 15, 15, {"Obus"}};
         case 21: return {"Self-Propelled Howitzer", 3.0f, 2.6f, 6.4f, 0, 35, 40, {"Obus", "Ametralladora"}};
-        case 22: return {"Scout Car", 2.0f, 2.0f, 4.6f, 4, 80, 18, {"Ametralladora"}};
+        case 22: return {"Scout Car", 1.7f, 1.8f, 3.4f, 2, 80, 18, {"Ametralladora"}};
         case 23: return {"Battle Tank", 3.1f, 2.6f, 6.6f, 0, 40, 60, {"CanonCarro", "Ametralladora"}};
-        case 24: return {"Amphibious Carrier", 2.5f, 2.3f, 5.8f, 0, 30, 20, {"Ametralladora"}};
-        case 25: return {"Troop Lorry", 2.3f, 2.8f, 6.5f, 6, 65, 10, {"Ametralladora"}};
-        case 26: return {"Supply Lorry", 2.3f, 2.8f, 6.5f, 6, 60, 8, {}};
+        case 24: return {"Amphibious Carrier", 2.5f, 2.6f, 9.2f, 3, 30, 20, {"Ametralladora"}};
+        case 25: return {"Troop Lorry", 2.3f, 2.8f, 6.5f, 3, 65, 10, {"Ametralladora"}};
+        case 26: return {"Supply Lorry", 2.3f, 2.8f, 6.5f, 3, 60, 8, {}};
         case 27: return {"Fighter", 11.0f, 3.4f, 9.0f, 0, 560, 15, {"Ametralladora", "Ametralladora"}};
         case 28: return {"Attack Bomber", 15.0f, 4.0f, 11.0f, 0, 450, 25, {"Bomba", "Ametralladora"}};
         case 29: return {"Heavy Bomber", 30.0f, 5.5f, 22.0f, 0, 420, 35, {"Bomba", "Bomba", "Ametralladora"}};
@@ -100,19 +100,51 @@ T_TypeSheet SheetOf(int type) {
 }
 
 // The two great shared ships carry the turret layout the battle expects of models 800 and 801:
-// three triple turrets (the third aft) and a secondary battery along each side; five turrets
-// (three aft) and the same battery.
+// three triple turrets (the third aft) and ten twin secondary mounts, five along each side; five
+// turrets (three aft) and a twin secondary gun on each side.
 T_TypeSheet SharedShipSheet(int id, int type) {
     T_TypeSheet sheet = SheetOf(type);
     if (id == kFirstSharedShip) {
         sheet.name = "Fleet Battleship";
-        sheet.weapons = {"CanonNaval", "CanonNaval", "CanonNaval", "CanonAntiaereo", "CanonAntiaereo"};
+        sheet.weapons = {"CanonNaval",     "CanonNaval",     "CanonNaval",     "CanonAntiaereo", "CanonAntiaereo",
+                         "CanonAntiaereo", "CanonAntiaereo", "CanonAntiaereo", "CanonAntiaereo", "CanonAntiaereo",
+                         "CanonAntiaereo", "CanonAntiaereo", "CanonAntiaereo"};
     } else if (id == kFirstSharedShip + 1) {
         sheet.name = "Heavy Cruiser";
         sheet.weapons = {"CanonNaval", "CanonNaval", "CanonNaval", "CanonNaval", "CanonNaval", "CanonAntiaereo",
                          "CanonAntiaereo"};
     }
     return sheet;
+}
+
+// Engine sounds (ids of the sound table zrhab-soundgen writes): tracks, a lorry, a light car, one
+// aircraft engine, several.
+constexpr int kSoundTracks = 42, kSoundLorry = 43, kSoundCar = 44, kSoundAircraftEngine = 45, kSoundAircraftEngines = 46;
+
+// What the driving, the flight and the towing read of a type: the wheel pairs that steer, the
+// aircraft's turning circle and banking, a towed gun's widest trail opening, the engine's sound.
+struct T_MotionSheet {
+    bool steering;
+    float turnRadius, bankFactor, bankSpeed;
+    float trailOpening;
+    int engineSound;
+};
+
+T_MotionSheet MotionOf(int type) {
+    switch (type) {
+        case 16: return {false, 0, 0, 0, 1.3f, -1};  // the flak gun's outriggers swing out wide
+        case 18: return {false, 0, 0, 0, 0.6f, -1};
+        case 20: return {false, 0, 0, 0, 0.5f, -1};
+        case 17: case 19: case 21: case 23: return {false, 0, 0, 0, 0, kSoundTracks};
+        case 22: return {true, 0, 0, 0, 0, kSoundCar};
+        case 24: case 25: case 26: return {true, 0, 0, 0, 0, kSoundLorry};
+        case 27: return {false, 150.0f, 0.9f, 2.0f, 0, kSoundAircraftEngine};
+        case 28: return {false, 250.0f, 0.6f, 1.2f, 0, kSoundAircraftEngines};
+        case 29: return {false, 400.0f, 0.4f, 0.8f, 0, kSoundAircraftEngines};
+        case 30: return {false, 200.0f, 0.7f, 1.5f, 0, kSoundAircraftEngine};
+        case 31: return {false, 350.0f, 0.4f, 0.8f, 0, kSoundAircraftEngines};
+        default: return {false, 0, 0, 0, 0, -1};
+    }
 }
 
 struct T_TargetBonus {
@@ -195,6 +227,13 @@ std::vector<T_BattleUnitContent> MakeBattleUnits() {
         row.dimz = sheet.dimz;
         row.wheels = sheet.wheels;
         row.velmax = sheet.velmax;
+        const T_MotionSheet motion = MotionOf(row.type);
+        row.steering = motion.steering;
+        row.turnRadius = motion.turnRadius;
+        row.bankFactor = motion.bankFactor;
+        row.bankSpeed = motion.bankSpeed;
+        row.trailOpening = motion.trailOpening;
+        row.engineSound = motion.engineSound;
         row.armour = sheet.armour * (1.0f + 0.05f * static_cast<float>(mark));
         row.fireBonus = static_cast<float>(mark);
         const T_TargetBonus bonus = TargetBonusOf(row.type);

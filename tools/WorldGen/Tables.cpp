@@ -182,7 +182,15 @@ void WriteBattleRow(CTableWriter& w, const T_BattleUnitContent& u) {
     w.WriteAttributeFloat("sdimx", u.dimx);
     w.WriteAttributeFloat("sdimz", u.dimz);
     w.WriteAttributeInt("nruedas", u.wheels);
+    if (u.steering) w.WriteAttributeInt("swRuedasdir", 1);
     w.WriteAttributeFloat("velmax", u.velmax);
+    if (u.turnRadius > 0) {
+        w.WriteAttributeFloat("radiorot", u.turnRadius);
+        w.WriteAttributeFloat("factoralabeo", u.bankFactor);
+        w.WriteAttributeFloat("velocidadalabeo", u.bankSpeed);
+    }
+    if (u.trailOpening > 0) w.WriteAttributeFloat("aperturapatas", u.trailOpening);
+    if (u.engineSound >= 0) w.WriteAttributeInt("idsndMotor", u.engineSound);
     w.WriteAttributeFloat("blindaje", u.armour);
     w.WriteAttributeFloat("bonuspotenciadisparo", u.fireBonus);
     w.WriteAttributeFloat("bonusVSinfanteria", u.bonusInfantry);
