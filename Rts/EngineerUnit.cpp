@@ -276,7 +276,8 @@ void C_RTSEngineerUnit::ApproachInteraction() {
     const AI::Goal* goal = TopGoal();
     if (!goal || !goal->object.Get()) return;
     const C_RTSVehicleUnit* vehicle = RTSCasts::GetVehicleUnit(goal->object.Get());
-    if (vehicle && goal->type == AI::Goal::REPAIR_UNIT && EngineerIsHookedState(vehicle->GetState())) {
+    const bool repairGoal = goal->type == AI::Goal::REPAIR_UNIT || goal->number == AI::Goal::REPAIR_UNIT;
+    if (vehicle && repairGoal && EngineerIsHookedState(vehicle->GetState())) {
         PostOwnEvent(AI::Event::FINISHED_INTERACTION);
         return;
     }

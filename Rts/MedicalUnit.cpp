@@ -103,7 +103,8 @@ void C_RTSMedicalUnit::ApproachInteraction() {
     const AI::Goal* goal = TopGoal();
     if (!goal || !goal->object.Get()) return;
     const C_RTSInfantryUnit* soldier = RTSCasts::GetInfantryUnit(goal->object.Get());
-    if (soldier && goal->type == AI::Goal::HEAL_UNIT && MedicOutOfReachState(soldier->GetState())) {
+    const bool healGoal = goal->type == AI::Goal::HEAL_UNIT || goal->number == AI::Goal::HEAL_UNIT;
+    if (soldier && healGoal && MedicOutOfReachState(soldier->GetState())) {
         PostOwnEvent(AI::Event::FINISHED_INTERACTION);
         return;
     }
