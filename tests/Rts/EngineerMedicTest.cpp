@@ -10,6 +10,7 @@
 
 #include "Comun/FixedDataManager.h"
 #include "Comun/Randomizer.h"
+#include "InfantryKindsTestSupport.h"
 #include "ObjectManagerTestSupport.h"
 #include "Rts/BattleUnits.h"
 #include "Rts/MineActions.h"
@@ -18,21 +19,7 @@
 
 namespace {
 
-class EngMedFigure : public IInfantryFigure {
-public:
-    bool HasAnimation(std::int32_t animation) const override { return animation >= 0 && animation < 10000; }
-    bool PlayAnimation(std::int32_t animation, std::int32_t, float) override {
-        played.push_back(animation);
-        return true;
-    }
-    void SetMovementAnimation(bool) override {}
-    bool HasAnimationEnded() const override { return ended; }
-    bool HasPassedFrame(float frame) const override { return passed.count(frame) != 0; }
-    void SetAnimationSpeed(float) override {}
-    std::vector<int> played;
-    std::set<float> passed;
-    bool ended = false;
-};
+using EngMedFigure = kindstest::KindsTestFigure;
 
 // A model whose goals the test sets; it thinks nothing itself.
 class EngMedModel : public AI::BasicUnitAIModel {
