@@ -11,6 +11,7 @@
 #include "Comun/FixedDataManager.h"
 #include "Comun/PackReader.h"
 #include "Config/Config.h"
+#include "InfantryFigureDoubles.h"
 #include "ObjectManagerTestSupport.h"
 #include "Rts/BattleUnits.h"
 #include "Rts/BulletManager.h"
@@ -25,42 +26,6 @@ namespace {
 constexpr int kGrenadeTestSubmachineGun = 9, kGrenadeTestGrenade = 12;
 constexpr int kGrenadeTestModelWest = 0, kGrenadeTestModelTarget = 301;
 constexpr std::uint32_t kGrenadeTestFrameMs = 50;
-
-// A figure whose clips run on the battle's frames; the shooting and throwing clips are long enough to
-// pass the throw frames.
-class GrenadeTestFigure : public IInfantryFigure {
-public:
-    bool HasAnimation(std::int32_t) const override { return true; }
-    bool PlayAnimation(std::int32_t id, std::int32_t, float fps) override {
-        animation = id;
-        speed = fps > 0.0f ? fps : 25.0f;
-        previous = -1.0f;
-        time = 0.0f;
-        wrapped = passedEnd = false;
-        return true;
-    }
-    void SetMovementAnimation(bool) override {}
-    bool HasAnimationEnded() const override { return wrapped; }
-    bool HasPassedFrame(float frame) const override {
-        if (passedEnd) return frame > previous || frame <= time;
-        return frame > previous && frame <= time;
-    }
-    void SetAnimationSpeed(float fps) override { speed = fps; }
-    void Advance(std::uint32_t ms) {
-        previous = time;
-        time += speed * static_cast<float>(ms) * 0.001f;
-        passedEnd = false;
-        const float length = animation >= 68 && animation <= 75 ? 60.0f : 30.0f;
-        if (time >= length) {
-            time = std::fmod(time, length);
-            wrapped = passedEnd = true;
-        }
-    }
-
-    std::int32_t animation = -1;
-    float speed = 25.0f, previous = -1.0f, time = 0.0f;
-    bool wrapped = false, passedEnd = false;
-};
 
 class GrenadeThrowTest : public objmantest::ObjectManagerFixture {
 protected:
@@ -141,7 +106,7 @@ protected:
         info.values.heading = army == 0 ? 0.0f : 3.14159265f;
         C_RTSInfantryUnit* soldier = RTSCasts::GetInfantryUnit(manager->GetUnit(manager->NewUnit(info)));
         if (!soldier) return nullptr;
-        auto figure = std::make_unique<GrenadeTestFigure>();
+        auto figure = std::make_unique<figuredoubles::ClockFigure>(60.0f);
         soldier->SetFigure(figure.get());
         soldier->ChangeAnimation(ANI_WAITING_STANDING_BY_DEFAULT, 0, 25.0f);
         figures.push_back(std::move(figure));
@@ -149,7 +114,7 @@ protected:
     }
 
     CRTSBulletManager* bullets = nullptr;
-    std::vector<std::unique_ptr<GrenadeTestFigure>> figures;
+    std::vector<std::unique_ptr<figuredoubles::ClockFigure>> figures;
 };
 
 TEST_F(GrenadeThrowTest, AGrenadierInReachThrowsAGrenadeThatBurstsByTheTarget) {

@@ -7,10 +7,11 @@
 
 #include "Comun/FixedDataManager.h"
 #include "Config/Config.h"
-#include "Rts/AnimationNames.h"
 #include "FireWallTestSupport.h"
+#include "InfantryFigureDoubles.h"
 #include "MapaTestObjects.h"
 #include "ObjectManagerTestSupport.h"
+#include "Rts/AnimationNames.h"
 #include "Rts/InfantryFire.h"
 #include "Rts/InfantryUnit.h"
 
@@ -20,25 +21,6 @@ using objmantest::ObjectManagerFixture;
 
 constexpr int kFireRifleman = 111, kFireSniper = 112, kFireGunner = 113, kFireMortar = 114, kFireFriend = 115;
 constexpr int kFireRifle = 7;
-
-// A figure whose clip advances by whole frames when the test says so.
-class FireTestFigure : public IInfantryFigure {
-public:
-    bool HasAnimation(std::int32_t) const override { return true; }
-    bool PlayAnimation(std::int32_t, std::int32_t, float) override {
-        from = to = -1.0f;
-        return true;
-    }
-    void SetMovementAnimation(bool) override {}
-    bool HasAnimationEnded() const override { return false; }
-    bool HasPassedFrame(float frame) const override { return frame > from && frame <= to; }
-    void SetAnimationSpeed(float) override {}
-    void Advance() {
-        from = to;
-        to += 1.0f;
-    }
-    float from = -1.0f, to = -1.0f;
-};
 
 class InfantryFireTest : public ObjectManagerFixture {
 protected:
@@ -164,7 +146,7 @@ TEST_F(InfantryFireTest, AMachineGunnerFiresElevenShotsAClipAtATenthOfAmmunition
     C_RTSInfantryUnit* enemy = Soldier(kFireFriend, 1, 20.5f, 120.5f);
     ASSERT_TRUE(gunner && enemy);
     ASSERT_TRUE(gunner->GetMEC().AssignTarget(enemy, 0));
-    FireTestFigure figure;
+    figuredoubles::StepFigure figure;
     gunner->SetFigure(&figure);
     static const T_InfantryModelProfile kGunnerProfile{0, 13, 0};
     gunner->SetModelProfile(&kGunnerProfile);

@@ -14,6 +14,7 @@
 #include "Comun/PackReader.h"
 #include "Config/Config.h"
 #include "FireWallTestSupport.h"
+#include "InfantryFigureDoubles.h"
 #include "ObjectManagerTestSupport.h"
 #include "Rts/BattleUnits.h"
 #include "Rts/InfantryUnit.h"
@@ -29,48 +30,6 @@ constexpr int kSquadModelWest = 0, kSquadModelEast = 300;
 constexpr int kSquadModelUnarmed = 301;
 constexpr float kSquadRifleRange = 30.0f;
 constexpr std::uint32_t kSquadFrameMs = 50;
-
-// A soldier's figure whose clip runs on the battle's frames: every clip is a fixed number of
-// frames long and wraps at its end.
-class SquadFightFigure : public IInfantryFigure {
-public:
-    bool HasAnimation(std::int32_t) const override { return true; }
-    bool PlayAnimation(std::int32_t id, std::int32_t, float fps) override {
-        animation = id;
-        speed = fps > 0.0f ? fps : 25.0f;
-        previous = -1.0f;
-        time = 0.0f;
-        wrapped = false;
-        passedEnd = false;
-        return true;
-    }
-    void SetMovementAnimation(bool) override {}
-    bool HasAnimationEnded() const override { return wrapped; }
-    bool HasPassedFrame(float frame) const override {
-        if (passedEnd) return frame > previous || frame <= time;
-        return frame > previous && frame <= time;
-    }
-    void SetAnimationSpeed(float fps) override { speed = fps; }
-    void Advance(std::uint32_t ms) {
-        previous = time;
-        time += speed * static_cast<float>(ms) * 0.001f;
-        passedEnd = false;
-        const float length = Length();
-        if (time >= length) {
-            time = std::fmod(time, length);
-            wrapped = passedEnd = true;
-        }
-    }
-    float Length() const {
-        // The shooting clips hold the frames the fire code acts on.
-        if (animation >= 68 && animation <= 75) return 40.0f;
-        return 30.0f;
-    }
-
-    std::int32_t animation = -1;
-    float speed = 25.0f, previous = -1.0f, time = 0.0f;
-    bool wrapped = false, passedEnd = false;
-};
 
 // What one battle left: the state of every soldier at intervals, and what happened.
 struct SquadFightRecord {
@@ -153,7 +112,7 @@ protected:
         info.values.heading = army == 0 ? 0.0f : 3.14159265f;
         C_RTSInfantryUnit* soldier = RTSCasts::GetInfantryUnit(manager->GetUnit(manager->NewUnit(info)));
         if (!soldier) return nullptr;
-        auto figure = std::make_unique<SquadFightFigure>();
+        auto figure = std::make_unique<figuredoubles::ClockFigure>(40.0f);
         soldier->SetFigure(figure.get());
         soldier->ChangeAnimation(ANI_WAITING_STANDING_BY_DEFAULT, 0, 25.0f);
         figures.push_back(std::move(figure));
@@ -231,7 +190,7 @@ protected:
         return record;
     }
 
-    std::vector<std::unique_ptr<SquadFightFigure>> figures;
+    std::vector<std::unique_ptr<figuredoubles::ClockFigure>> figures;
     std::vector<C_RTSInfantryUnit*> squads[2];
 };
 

@@ -9,10 +9,11 @@
 
 #include "Config/Config.h"
 #include "Engine/Effects/ExplosionServices.h"
-#include "Rts/AnimationNames.h"
-#include "Rts/InfantryAnimations.h"
+#include "InfantryFigureDoubles.h"
 #include "ObjectManagerTestSupport.h"
+#include "Rts/AnimationNames.h"
 #include "Rts/BattleUnits.h"
+#include "Rts/InfantryAnimations.h"
 #include "Rts/InfantryUnit.h"
 #include "Rts/UnitSounds.h"
 
@@ -61,36 +62,6 @@ public:
     void PlaySound3D(int sound, const vector3<float>& position) override { played.push_back({false, sound, sound, position}); }
     void AddCrater(const T_CraterRequest&) override {}
     std::vector<UnitSoundsPlayed> played;
-};
-
-// A figure whose clip advances by whole frames when the test says so.
-class UnitSoundsFrameFigure final : public IInfantryFigure {
-public:
-    bool HasAnimation(std::int32_t) const override { return true; }
-    bool PlayAnimation(std::int32_t, std::int32_t, float) override {
-        from = to = -1.0f;
-        return true;
-    }
-    void SetMovementAnimation(bool) override {}
-    bool HasAnimationEnded() const override { return false; }
-    bool HasPassedFrame(float frame) const override { return frame > from && frame <= to; }
-    void SetAnimationSpeed(float) override {}
-    void Advance() {
-        from = to;
-        to += 1.0f;
-    }
-    float from = -1.0f, to = -1.0f;
-};
-
-// A figure whose clips never start (a model without its death clips).
-class UnitSoundsRefusingFigure final : public IInfantryFigure {
-public:
-    bool HasAnimation(std::int32_t) const override { return true; }
-    bool PlayAnimation(std::int32_t, std::int32_t, float) override { return false; }
-    void SetMovementAnimation(bool) override {}
-    bool HasAnimationEnded() const override { return false; }
-    bool HasPassedFrame(float) const override { return false; }
-    void SetAnimationSpeed(float) override {}
 };
 
 class UnitSoundsTest : public ObjectManagerFixture {
@@ -160,7 +131,7 @@ TEST_F(UnitSoundsTest, ADeadSoldierCriesOutOnceAtHisPositionEvenWhenHisDeathClip
         C_RTSInfantryUnit* mine = UnitSoundsSoldier(0, 20.5f, 20.5f);
         C_RTSInfantryUnit* enemy = UnitSoundsSoldier(1, 30.5f, 20.5f);
         ASSERT_TRUE(mine && enemy);
-        UnitSoundsRefusingFigure figure;
+        figuredoubles::RefusingFigure figure;
         if (refusing) enemy->SetFigure(&figure);
         const vector3<float> where = enemy->GetPositionVector();
         enemy->ModifyLife(-150.0f, mine);
@@ -295,7 +266,7 @@ TEST_F(UnitSoundsTest, ARiflemansBoltAndSpentCaseAreHeardAtTheirFrames) {
     UnitSoundsNewBattle();
     C_RTSInfantryUnit* rifleman = UnitSoundsSoldier(0, 20.5f, 20.5f);
     ASSERT_NE(rifleman, nullptr);
-    UnitSoundsFrameFigure figure;
+    figuredoubles::StepFigure figure;
     rifleman->SetFigure(&figure);
     std::string name, group, posture;
     for (const auto& [n, id] : BuildAnimationNames())

@@ -28,6 +28,7 @@
 #include "Shell/CampaignSession.h"
 #include "Shell/Control.h"
 #include "Shell/GlobalInit.h"
+#include "Support/HeadlessBattleRun.h"
 #include "TestSupport.h"
 
 namespace {
@@ -50,17 +51,7 @@ protected:
         config->MUSICA = false;
         config->SONIDO = false;
 
-        for (const auto& entry : std::filesystem::directory_iterator(ZRHAB_GAME_DIR)) {
-            std::error_code exists;
-            std::filesystem::create_symlink(entry.path(), m_dir.Path() / entry.path().filename(), exists);
-        }
-        CDataFileManager::GetInstancePtr()->Release();
-        CDataFileManager::DeleteInstance();
-        ClearLoosePathCache();
-        C_Log* log = C_Log::GetInstancePtr();
-        log->Close();
-        log->SetFileName((m_dir.Path() / "AppLog.txt").string());
-        log->Open(LOG_LEVEL_NORMAL);
+        headlessrun::EnterGameFolder(ZRHAB_GAME_DIR, m_dir.Path());
 
         Platform::SetTimeSourceForTesting(&AutoBattleNow);
         g_autoBattleNow = 100000;
@@ -69,19 +60,9 @@ protected:
         SetGameSpeed(1.0f);
         SetTimeContext(TIME_CONTEXT_CAMPAIGN);
 
-        Platform::ResetRecordingDefaults();
-        Platform::SetDefaultDeviceBackend(Platform::DeviceBackend::Recording);
-        EnumerateAdapters(GetAdapterTable());
         m_window = gltest::QuietWindow("CampaignAutoBattleRunClass", 1024, 768);
         ASSERT_NE(m_window, nullptr);
-        VideoModeRequest request;
-        request.window = m_window;
-        request.width = 1024;
-        request.height = 768;
-        request.bitsPerPixel = 32;
-        request.windowed = true;
-        request.depth24 = true;
-        ASSERT_TRUE(C_Video::GetInstancePtr()->CreateDevice(request));
+        ASSERT_TRUE(headlessrun::CreateRecordingDevice(m_window));
 
         // The start-up functions the program runs before and at a campaign.
         BuildDataFileNameMaps();
@@ -100,15 +81,9 @@ protected:
         CampaignServices::Reset();
         while (GetCurrentSceneManager()) PopSceneManager();
         ReleaseKorvexSystem();
-        C_Video::Release();
-        if (m_window) DestroyWindow(m_window);
-        Platform::ResetRecordingDefaults();
-        EnumerateAdapters(GetAdapterTable());
+        headlessrun::ReleaseRecordingDevice(m_window);
         Platform::SetTimeSourceForTesting(nullptr);
-        C_Log::GetInstancePtr()->Close();
-        CDataFileManager::GetInstancePtr()->Release();
-        CDataFileManager::DeleteInstance();
-        ClearLoosePathCache();
+        headlessrun::LeaveGameFolder();
         C_Config* config = C_Config::GetInstancePtr();
         *static_cast<GameConfig*>(config) = m_savedConfig;
         config->INTERFACE_MODE = m_savedInterface;

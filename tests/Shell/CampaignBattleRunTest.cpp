@@ -56,6 +56,7 @@
 #include "Shell/GlobalInit.h"
 #include "Shell/MainLoop.h"
 #include "Shell/RTSControlServices.h"
+#include "Support/HeadlessBattleRun.h"
 #include "TestSupport.h"
 
 namespace {
@@ -75,17 +76,6 @@ constexpr int kCampaignRunGun = 955, kCampaignRunCrew = 567, kCampaignRunShip = 
 DWORD g_campaignRunNow = 0;
 DWORD CampaignRunNow() { return g_campaignRunNow; }
 
-// FNV-1a over the bytes of what a frame leaves behind.
-struct T_CampaignRunHash {
-    std::uint64_t value = 1469598103934665603ull;
-    template <class T>
-    void Add(const T& v) {
-        unsigned char bytes[sizeof(T)];
-        std::memcpy(bytes, &v, sizeof(T));
-        for (unsigned char b : bytes) value = (value ^ b) * 1099511628211ull;
-    }
-};
-
 // What one run leaves: the hashes every 100 frames, the hand-over record once written back, and
 // how the battle ended.
 struct T_CampaignRunTrace {
@@ -103,42 +93,6 @@ struct T_CampaignRunTrace {
     bool recordReset = false;
 };
 
-// The battle's state: its clock and countdown and every unit. The global randomizers are left out:
-// the grass and the weather particles draw from the game randomizer as they are drawn.
-std::uint64_t CampaignRunStateHash() {
-    T_CampaignRunHash hash;
-    hash.Add(GetContextTime(TIME_CONTEXT_BATTLE));
-    hash.Add(GetBattleTimeLeft());
-    if (!RTSObjectManager::IsCreated()) return hash.value;
-    for (const C_RTSBaseUnit* unit : RTSObjectManager::GetInstancePtr()->GetUnits()) {
-        if (!unit) {
-            hash.Add(-1);
-            continue;
-        }
-        hash.Add(unit->GetId());
-        hash.Add(unit->GetModelNumber());
-        hash.Add(unit->GetArmyId());
-        hash.Add(unit->GetPositionVector());
-        hash.Add(unit->GetHeading());
-        hash.Add(unit->GetLife());
-        hash.Add(unit->GetMorale());
-        hash.Add(unit->GetState());
-    }
-    return hash.value;
-}
-
-std::string CampaignRunRecordText(const CMANRTSBattleData& record) {
-    std::ostringstream out;
-    out << record.GetMapNumber() << " " << record.GetBattleTime() << " " << record.GetVictoryDegree() << " "
-        << record.GetFightingSideWinner() << " " << record.GetHeroicSide() << "\n";
-    for (const CMANRTSBattleData::CNationData& nation : record.GetNationEntries()) {
-        out << "nation " << nation.nation << " side " << nation.fightingSide << "\n";
-        for (const CMANRTSBattleData::CUnitData& unit : nation.units)
-            out << unit.model << " " << unit.experience << " " << unit.life << " " << unit.morale << "\n";
-    }
-    return out.str();
-}
-
 class CampaignBattleRunTest : public bf::BattleFixtureTest {
 protected:
     void SetUp() override {
@@ -155,18 +109,8 @@ protected:
         MANConst::RTS_UNITS_DIVISION_INFANTRY_REGULAR = 3;
 
         // The game folder: every entry of the built one, linked.
-        for (const auto& entry : std::filesystem::directory_iterator(ZRHAB_GAME_DIR)) {
-            std::error_code exists;
-            std::filesystem::create_symlink(entry.path(), m_dir.Path() / entry.path().filename(), exists);
-        }
-        CDataFileManager::GetInstancePtr()->Release();
-        CDataFileManager::DeleteInstance();
-        ClearLoosePathCache();
+        headlessrun::EnterGameFolder(ZRHAB_GAME_DIR, m_dir.Path());
         S3D::SetTerrainCacheFolder((m_dir.Path() / "Cache").string().c_str());
-        C_Log* log = C_Log::GetInstancePtr();
-        log->Close();
-        log->SetFileName((m_dir.Path() / "AppLog.txt").string());
-        log->Open(LOG_LEVEL_NORMAL);
 
         Platform::SetTimeSourceForTesting(&CampaignRunNow);
         g_campaignRunNow = 100000;
@@ -175,29 +119,12 @@ protected:
         SetGameSpeed(1.0f);
 
         // The recording device behind a focused window, as the program's window and device.
-        Platform::ResetRecordingDefaults();
-        Platform::SetDefaultDeviceBackend(Platform::DeviceBackend::Recording);
-        EnumerateAdapters(GetAdapterTable());
         // The game's window procedure: the fly-in is skipped by a key message, as in play.
-        WNDCLASSEXA wc{};
-        wc.cbSize = sizeof wc;
         C_Control::GetInstancePtr()->SetWindowProc(&WndProc);
-        wc.lpfnWndProc = &WndProc;
-        wc.lpszClassName = "CampaignBattleRunClass";
-        RegisterClassExA(&wc);
-        m_window = CreateWindowExA(0, "CampaignBattleRunClass", "campaign battle", WS_OVERLAPPEDWINDOW, 0, 0, 1024, 768,
-                                   nullptr, nullptr, nullptr, nullptr);
+        m_window = headlessrun::OpenGameWindow("CampaignBattleRunClass", &WndProc);
         ASSERT_NE(m_window, nullptr);
-        ShowWindow(m_window, SW_SHOW);
         ASSERT_EQ(GetFocus(), m_window);
-        VideoModeRequest request;
-        request.window = m_window;
-        request.width = 1024;
-        request.height = 768;
-        request.bitsPerPixel = 32;
-        request.windowed = true;
-        request.depth24 = true;
-        ASSERT_TRUE(C_Video::GetInstancePtr()->CreateDevice(request));
+        ASSERT_TRUE(headlessrun::CreateRecordingDevice(m_window));
 
         // The start-up functions the program runs before a campaign.
         BuildDataFileNameMaps();
@@ -237,16 +164,10 @@ protected:
         SetExplosionServices(nullptr);
         while (GetCurrentSceneManager()) PopSceneManager();
         ReleaseKorvexSystem();
-        C_Video::Release();
-        if (m_window) DestroyWindow(m_window);
-        Platform::ResetRecordingDefaults();
-        EnumerateAdapters(GetAdapterTable());
+        headlessrun::ReleaseRecordingDevice(m_window);
         Platform::SetTimeSourceForTesting(nullptr);
-        C_Log::GetInstancePtr()->Close();
         S3D::SetTerrainCacheFolder(nullptr);
-        CDataFileManager::GetInstancePtr()->Release();
-        CDataFileManager::DeleteInstance();
-        ClearLoosePathCache();
+        headlessrun::LeaveGameFolder();
         MANConst::RTS_UNITS_DIVISION_INFANTRY_REGULAR = m_division;
         C_Config* config = C_Config::GetInstancePtr();
         *static_cast<GameConfig*>(config) = m_savedConfig;
@@ -421,7 +342,7 @@ protected:
             EXPECT_EQ(manager->GetStep(), CMANBattleManager::kStepPrepared);
         }
         CMANRTSBattleData* record = CMANRTSBattleData::GetInstancePtr();
-        EXPECT_EQ(record->GetNationCount(), 2) << CampaignRunRecordText(*record);
+        EXPECT_EQ(record->GetNationCount(), 2) << headlessrun::HandOverRecordText(*record);
         // The fixture's territory draws maps this game folder does not have: the coastal map.
         record->SetMapNumber(kCampaignRunMap);
         if (const auto* nation = record->GetNation(0)) trace.entries[0] = nation->GetUnitCount();
@@ -454,14 +375,14 @@ protected:
             ++trace.frames;
             if (!wasOver && battle->GetBattleOver() == 1) {
                 // Written back at the end; the way back to the campaign applies and clears it.
-                trace.record = CampaignRunRecordText(*record);
+                trace.record = headlessrun::HandOverRecordText(*record);
                 trace.degree = battle->GetVictoryDegree();
                 trace.winner = battle->GetFightingSideWinner();
                 trace.endedByScript = GetBattleTimeLeft() > 0.0f;
             }
             if (frame % kCampaignRunHashEvery == 0 && control->GetMode() == APP_MODE_BATTLE)
             {
-                trace.hashes.push_back(CampaignRunStateHash());
+                trace.hashes.push_back(headlessrun::BattleStateHash());
                 std::ostringstream clock;
                 clock << GetContextTime(TIME_CONTEXT_BATTLE) << " " << GetBattleTimeLeft();
                 trace.clocks.push_back(clock.str());

@@ -42,6 +42,7 @@
 #include "Shell/GlobalInit.h"
 #include "Shell/MainLoop.h"
 #include "Shell/RTSControlServices.h"
+#include "Support/HeadlessBattleRun.h"
 #include "TestSupport.h"
 
 namespace infantrybattle {
@@ -72,17 +73,6 @@ constexpr float kInfantryBattleThrowMin = 5.0f, kInfantryBattleThrowMax = 35.0f;
 DWORD g_infantryBattleNow = 0;
 DWORD InfantryBattleNow() { return g_infantryBattleNow; }
 
-// FNV-1a over the bytes of what a frame leaves behind.
-struct T_InfantryBattleHash {
-    std::uint64_t value = 1469598103934665603ull;
-    template <class T>
-    void Add(const T& v) {
-        unsigned char bytes[sizeof(T)];
-        std::memcpy(bytes, &v, sizeof(T));
-        for (unsigned char b : bytes) value = (value ^ b) * 1099511628211ull;
-    }
-};
-
 // The game's least model, with every event it takes written to the battle's log.
 class CInfantryBattleLoggingModel : public AI::BasicUnitAIModel {
 public:
@@ -101,18 +91,6 @@ private:
     std::vector<T_BattleEvent>* m_log;
     const std::uint32_t* m_tick;
 };
-
-std::string InfantryBattleRecordText(const CMANRTSBattleData& record) {
-    std::ostringstream out;
-    out << record.GetMapNumber() << " " << record.GetBattleTime() << " " << record.GetVictoryDegree() << " "
-        << record.GetFightingSideWinner() << " " << record.GetHeroicSide() << "\n";
-    for (const CMANRTSBattleData::CNationData& nation : record.GetNationEntries()) {
-        out << "nation " << nation.nation << " side " << nation.fightingSide << "\n";
-        for (const CMANRTSBattleData::CUnitData& unit : nation.units)
-            out << unit.model << " " << unit.experience << " " << unit.life << " " << unit.morale << "\n";
-    }
-    return out.str();
-}
 
 float InfantryBattleDistanceSq(const vector3<float>& a, const vector3<float>& b) {
     const float dx = a.x - b.x, dz = a.z - b.z;
@@ -175,16 +153,10 @@ InfantryBattle::~InfantryBattle() {
     SetExplosionServices(nullptr);
     while (GetCurrentSceneManager()) PopSceneManager();
     ReleaseKorvexSystem();
-    C_Video::Release();
-    if (s.window) DestroyWindow(s.window);
-    Platform::ResetRecordingDefaults();
-    EnumerateAdapters(GetAdapterTable());
+    headlessrun::ReleaseRecordingDevice(s.window);
     Platform::SetTimeSourceForTesting(nullptr);
-    C_Log::GetInstancePtr()->Close();
     S3D::SetTerrainCacheFolder(nullptr);
-    CDataFileManager::GetInstancePtr()->Release();
-    CDataFileManager::DeleteInstance();
-    ClearLoosePathCache();
+    headlessrun::LeaveGameFolder();
     CMANRTSBattleData::GetInstancePtr()->Reset();
     C_Config* config = C_Config::GetInstancePtr();
     *static_cast<GameConfig*>(config) = s.savedConfig;
@@ -228,10 +200,6 @@ bool InfantryBattle::Start() {
         std::filesystem::current_path(s.dir, ec);
         if (ec) return Fail("cannot enter '" + s.dir.string() + "'");
     }
-    for (const auto& entry : std::filesystem::directory_iterator(m_options.gameDir)) {
-        std::error_code exists;
-        std::filesystem::create_symlink(entry.path(), s.dir / entry.path().filename(), exists);
-    }
 
     C_Config* config = C_Config::GetInstancePtr();
     s.savedConfig = *static_cast<GameConfig*>(config);
@@ -243,14 +211,8 @@ bool InfantryBattle::Start() {
     config->MUSICA = false;
     config->SONIDO = false;
 
-    CDataFileManager::GetInstancePtr()->Release();
-    CDataFileManager::DeleteInstance();
-    ClearLoosePathCache();
+    headlessrun::EnterGameFolder(m_options.gameDir, s.dir);
     S3D::SetTerrainCacheFolder((s.dir / "Cache").string().c_str());
-    C_Log* log = C_Log::GetInstancePtr();
-    log->Close();
-    log->SetFileName((s.dir / "AppLog.txt").string());
-    log->Open(LOG_LEVEL_NORMAL);
 
     Platform::SetTimeSourceForTesting(&InfantryBattleNow);
     g_infantryBattleNow = 100000;
@@ -259,28 +221,11 @@ bool InfantryBattle::Start() {
     SetGameSpeed(1.0f);
 
     // The recording device behind a focused window, as the program's window and device.
-    Platform::ResetRecordingDefaults();
-    Platform::SetDefaultDeviceBackend(Platform::DeviceBackend::Recording);
-    EnumerateAdapters(GetAdapterTable());
-    WNDCLASSEXA wc{};
-    wc.cbSize = sizeof wc;
     s.control = C_Control::GetInstancePtr();
     s.control->SetWindowProc(&WndProc);
-    wc.lpfnWndProc = &WndProc;
-    wc.lpszClassName = "InfantryBattleClass";
-    RegisterClassExA(&wc);
-    s.window = CreateWindowExA(0, "InfantryBattleClass", "infantry battle", WS_OVERLAPPEDWINDOW, 0, 0, 1024, 768,
-                               nullptr, nullptr, nullptr, nullptr);
+    s.window = headlessrun::OpenGameWindow("InfantryBattleClass", &WndProc);
     if (!s.window) return Fail("no window");
-    ShowWindow(s.window, SW_SHOW);
-    VideoModeRequest request;
-    request.window = s.window;
-    request.width = 1024;
-    request.height = 768;
-    request.bitsPerPixel = 32;
-    request.windowed = true;
-    request.depth24 = true;
-    if (!C_Video::GetInstancePtr()->CreateDevice(request)) return Fail("no recording device");
+    if (!headlessrun::CreateRecordingDevice(s.window)) return Fail("no recording device");
 
     // The start-up functions the program runs before a campaign, the battle tables among them.
     BuildDataFileNameMaps();
@@ -503,7 +448,7 @@ void InfantryBattle::Tick() {
     if (m_options.render || !s.ready) RenderFrame();
     ++m_ticks;
     if (!wasOver && battle->GetBattleOver() == 1) {
-        m_writtenBack = InfantryBattleRecordText(*CMANRTSBattleData::GetInstancePtr());
+        m_writtenBack = headlessrun::HandOverRecordText(*CMANRTSBattleData::GetInstancePtr());
         m_degree = battle->GetVictoryDegree();
         m_winner = battle->GetFightingSideWinner();
         m_endedByScript = GetBattleTimeLeft() > 0.0f;
@@ -562,26 +507,6 @@ bool InfantryBattle::Finish(int maxTicks) {
     return m_impl->control && m_impl->control->GetMode() == APP_MODE_CAMPAIGN;
 }
 
-std::uint64_t InfantryBattle::StateHash() const {
-    T_InfantryBattleHash hash;
-    hash.Add(GetContextTime(TIME_CONTEXT_BATTLE));
-    hash.Add(GetBattleTimeLeft());
-    if (!RTSObjectManager::IsCreated()) return hash.value;
-    for (const C_RTSBaseUnit* unit : RTSObjectManager::GetInstancePtr()->GetUnits()) {
-        if (!unit) {
-            hash.Add(-1);
-            continue;
-        }
-        hash.Add(unit->GetId());
-        hash.Add(unit->GetModelNumber());
-        hash.Add(unit->GetArmyId());
-        hash.Add(unit->GetPositionVector());
-        hash.Add(unit->GetHeading());
-        hash.Add(unit->GetLife());
-        hash.Add(unit->GetMorale());
-        hash.Add(unit->GetState());
-    }
-    return hash.value;
-}
+std::uint64_t InfantryBattle::StateHash() const { return headlessrun::BattleStateHash(); }
 
 }  // namespace infantrybattle
