@@ -10,7 +10,7 @@
 
 #include "Comun/FixedDataManager.h"
 #include "Comun/Randomizer.h"
-#include "InfantryKindsTestSupport.h"
+#include "InfantryFigureDoubles.h"
 #include "ObjectManagerTestSupport.h"
 #include "Rts/BattleUnits.h"
 #include "Rts/MineActions.h"
@@ -19,7 +19,7 @@
 
 namespace {
 
-using EngMedFigure = kindstest::KindsTestFigure;
+using EngMedFigure = figuredoubles::ToldFigure;
 
 // A model whose goals the test sets; it thinks nothing itself.
 class EngMedModel : public AI::BasicUnitAIModel {

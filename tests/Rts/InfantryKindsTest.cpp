@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "Comun/FixedDataManager.h"
-#include "InfantryKindsTestSupport.h"
+#include "InfantryFigureDoubles.h"
 #include "ObjectManagerTestSupport.h"
 #include "Platform/Win32/Win32.h"
 #include "Rts/BattleUnits.h"
@@ -20,8 +20,7 @@ namespace {
 DWORD g_kindsClock = 0;
 DWORD KindsClock() { return g_kindsClock; }
 
-// Every clip exists; what it played is kept; the frames it passes are told.
-using KindsFigure = kindstest::KindsTestFigure;
+using KindsFigure = figuredoubles::ToldFigure;
 
 // (id, group) of the records the kinds read.
 void KindsLoadRecords(const std::vector<std::pair<int, int>>& records) {
