@@ -27,6 +27,9 @@ float EngineerFlatDistance(const vector3<float>& a, const vector3<float>& b) {
 // Guns hooked to their tractor, being limbered or unlimbered are left alone.
 bool EngineerIsHookedState(int state) { return state == 11 || state == 12 || state == 13; }
 
+const infantrykinds::T_CareKind kEngineerCare{UNIT_CLASS_VEHICLE, AI::Goal::REPAIR_UNIT, &EngineerIsHookedState,
+                                              INFANTRY_PS_REPAIR, "MAX_RANGE_AUTO_REPAIR", "AUTO_REPAIR_FACTOR"};
+
 }  // namespace
 
 bool C_RTSEngineerUnit::Init(int id, int model, TF_RTSUnit* record, const vector3<float>& position,
@@ -242,28 +245,14 @@ void C_RTSEngineerUnit::RepairUnit() {
 
 void C_RTSEngineerUnit::RepairStep(std::uint32_t elapsedMs) {
     if (GetInteraction().kind != kInteractionRepair) return;
-    C_RTSTerrainUnit* target = UnitById(GetInteraction().partner);
-    if (!target || target->IsDead() || target->GetLife() >= 100.0f || EngineerIsHookedState(target->GetState())) {
+    C_RTSTerrainUnit* target = infantrykinds::CarePartner(UnitById(GetInteraction().partner), *this, kEngineerCare);
+    if (!target) {
         PostOwnEvent(AI::Event::FINISHED_INTERACTION);
         return;
     }
-    const float start = GetInteraction().value, finish = GetInteraction().value2;
-    const vector3<float>& at = GetPositionVector();
-    const vector3<float>& there = target->GetPositionVector();
-    const float dist = (there - at).Length();
-    const bool inPosture = GetPosture() == INFANTRY_PS_REPAIR;
-    if (dist >= finish || (dist > start && !inPosture)) {
-        AI::Event event(AI::Event::INTERACTION_OUT_OF_RANGE, this);
-        event.object.Set(target);
-        PostEvent(event);
+    if (!infantrykinds::CareRangeStep(*this, *target, GetInteraction().value, GetInteraction().value2, kEngineerCare))
         return;
-    }
-    if (dist < start) {
-        if (!inPosture)
-            SetPosStatus(INFANTRY_PS_REPAIR, 0);
-        else
-            SetHeading(infantrykinds::HeadingTo(at, there));
-    }
+    const vector3<float>& at = GetPositionVector();
     const int current = GetCurrentAnimation();
     if (current != 251 && current != 254) return;
     const float amount = RepairRate(GetExperience()) * static_cast<float>(elapsedMs) / 1000.0f;
@@ -275,8 +264,7 @@ void C_RTSEngineerUnit::RepairStep(std::uint32_t elapsedMs) {
 void C_RTSEngineerUnit::ApproachInteraction() {
     const AI::Goal* goal = TopGoal();
     if (!goal || !goal->object.Get()) return;
-    const C_RTSVehicleUnit* vehicle = RTSCasts::GetVehicleUnit(goal->object.Get());
-    if (vehicle && goal->type == AI::Goal::REPAIR_UNIT && EngineerIsHookedState(vehicle->GetState())) {
+    if (infantrykinds::IsGoalUnitOutOfReach(goal, kEngineerCare)) {
         PostOwnEvent(AI::Event::FINISHED_INTERACTION);
         return;
     }
@@ -284,12 +272,9 @@ void C_RTSEngineerUnit::ApproachInteraction() {
 }
 
 C_RTSBaseUnit* C_RTSEngineerUnit::GetUnitForInteraction() const {
-    const int range = static_cast<int>(ReadConstant("MAX_RANGE_AUTO_REPAIR", 20.0f));
-    const float factor = ReadConstant("AUTO_REPAIR_FACTOR", 0.7f);
-    return infantrykinds::FindNearestPatient(*this, range, [factor, this](const C_RTSTerrainUnit& unit) {
-        return unit.GetUnitClass() == UNIT_CLASS_VEHICLE && !EngineerIsHookedState(unit.GetState()) &&
-               infantrykinds::IsAlliedWith(*this, unit) && unit.GetLife() < factor * 100.0f;
-    });
+    return infantrykinds::FindUnitToCare(*this, kEngineerCare,
+                                         static_cast<int>(ReadConstant(kEngineerCare.rangeName, 20.0f)),
+                                         ReadConstant(kEngineerCare.factorName, 0.7f));
 }
 
 // ---- Per frame

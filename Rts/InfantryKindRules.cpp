@@ -3,9 +3,11 @@
 #include <cmath>
 #include <vector>
 
+#include "Rts/BattleUnits.h"
 #include "Rts/Mapa.h"
 #include "Rts/RTSArmy.h"
 #include "Rts/TerrainUnit.h"
+#include "Rts/UnitAIModel.h"
 
 namespace infantrykinds {
 
@@ -50,6 +52,47 @@ C_RTSBaseUnit* FindNearestPatient(const C_RTSTerrainUnit& seeker, int range,
         }
     }
     return best;
+}
+
+C_RTSBaseUnit* FindUnitToCare(const C_RTSTerrainUnit& worker, const T_CareKind& kind, int range, float factor) {
+    return FindNearestPatient(worker, range, [&worker, &kind, factor](const C_RTSTerrainUnit& unit) {
+        return unit.GetUnitClass() == kind.unitClass && !kind.outOfReach(unit.GetState()) &&
+               IsAlliedWith(worker, unit) && unit.GetLife() < factor * 100.0f;
+    });
+}
+
+bool IsGoalUnitOutOfReach(const AI::Goal* goal, const T_CareKind& kind) {
+    const C_RTSBaseUnit* unit = goal ? RTSCasts::GetTerrainUnit(goal->object.Get()) : nullptr;
+    const bool careGoal = goal && (goal->type == kind.goalType || goal->number == static_cast<float>(kind.goalType));
+    return unit && careGoal && unit->GetUnitClass() == kind.unitClass && kind.outOfReach(unit->GetState());
+}
+
+C_RTSTerrainUnit* CarePartner(C_RTSTerrainUnit* partner, const C_RTSBaseUnit& worker, const T_CareKind& kind) {
+    if (!partner || partner == &worker || partner->IsDead() || partner->GetLife() >= 100.0f ||
+        kind.outOfReach(partner->GetState()))
+        return nullptr;
+    return partner;
+}
+
+bool CareRangeStep(C_RTSInfantryUnit& worker, C_RTSTerrainUnit& target, float start, float finish,
+                   const T_CareKind& kind) {
+    const vector3<float>& at = worker.GetPositionVector();
+    const vector3<float>& there = target.GetPositionVector();
+    const float dist = (there - at).Length();
+    const bool inPosture = worker.GetPosture() == kind.posture;
+    if (dist >= finish || (dist > start && !inPosture)) {
+        AI::Event event(AI::Event::INTERACTION_OUT_OF_RANGE, &worker);
+        event.object.Set(&target);
+        worker.PostEvent(event);
+        return false;
+    }
+    if (dist < start) {
+        if (!inPosture)
+            worker.SetPosStatus(kind.posture, 0);
+        else
+            worker.SetHeading(HeadingTo(at, there));
+    }
+    return true;
 }
 
 }  // namespace infantrykinds

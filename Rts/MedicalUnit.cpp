@@ -15,6 +15,9 @@ constexpr int kHealedVoice = 622;
 // Inside or entering a building, aboard or boarding a vehicle.
 bool MedicOutOfReachState(int state) { return state >= 6 && state <= 9; }
 
+const infantrykinds::T_CareKind kMedicCare{UNIT_CLASS_INFANTRY, AI::Goal::HEAL_UNIT, &MedicOutOfReachState,
+                                           INFANTRY_PS_CURE, "MAX_RANGE_AUTO_HEAL", "AUTO_HEAL_FACTOR"};
+
 float MedicExperienceFactor() {
     const float factor = RTSObjectManager::IsCreated()
                              ? RTSObjectManager::GetInstancePtr()->GetConstants().Get("EXP_FOR_HEALING", 10.0f)
@@ -43,30 +46,15 @@ void C_RTSMedicalUnit::HealUnit() {
 
 void C_RTSMedicalUnit::HealStep(std::uint32_t elapsedMs) {
     if (GetInteraction().kind != kInteractionHeal) return;
-    C_RTSTerrainUnit* target = UnitById(GetInteraction().partner);
-    if (!target || target == this || target->IsDead() || target->GetLife() >= 100.0f ||
-        MedicOutOfReachState(target->GetState())) {
+    C_RTSTerrainUnit* target = infantrykinds::CarePartner(UnitById(GetInteraction().partner), *this, kMedicCare);
+    if (!target) {
         PostOwnEvent(AI::Event::FINISHED_INTERACTION);
         return;
     }
-    const float start = GetInteraction().value, finish = GetInteraction().value2;
-    const vector3<float>& at = GetPositionVector();
-    const vector3<float>& there = target->GetPositionVector();
-    const float dist = (there - at).Length();
-    const bool inPosture = GetPosture() == INFANTRY_PS_CURE;
-    if (dist >= finish || (dist > start && !inPosture)) {
-        AI::Event event(AI::Event::INTERACTION_OUT_OF_RANGE, this);
-        event.object.Set(target);
-        PostEvent(event);
-        // Out of reach heals nobody.
+    // Out of reach heals nobody.
+    if (!infantrykinds::CareRangeStep(*this, *target, GetInteraction().value, GetInteraction().value2, kMedicCare))
         return;
-    }
-    if (dist < start) {
-        if (!inPosture)
-            SetPosStatus(INFANTRY_PS_CURE, 0);
-        else
-            SetHeading(infantrykinds::HeadingTo(at, there));
-    }
+    const vector3<float>& at = GetPositionVector();
     const int current = GetCurrentAnimation();
     if (current != 271 && current != 274) return;
     const float amount = HealAmount(elapsedMs);
@@ -102,8 +90,7 @@ void C_RTSMedicalUnit::BuildingHealStep(std::uint32_t elapsedMs) {
 void C_RTSMedicalUnit::ApproachInteraction() {
     const AI::Goal* goal = TopGoal();
     if (!goal || !goal->object.Get()) return;
-    const C_RTSInfantryUnit* soldier = RTSCasts::GetInfantryUnit(goal->object.Get());
-    if (soldier && goal->type == AI::Goal::HEAL_UNIT && MedicOutOfReachState(soldier->GetState())) {
+    if (infantrykinds::IsGoalUnitOutOfReach(goal, kMedicCare)) {
         PostOwnEvent(AI::Event::FINISHED_INTERACTION);
         return;
     }
@@ -111,12 +98,8 @@ void C_RTSMedicalUnit::ApproachInteraction() {
 }
 
 C_RTSBaseUnit* C_RTSMedicalUnit::GetUnitForInteraction() const {
-    const int range = static_cast<int>(ReadConstant("MAX_RANGE_AUTO_HEAL", 20.0f));
-    const float factor = ReadConstant("AUTO_HEAL_FACTOR", 0.7f);
-    return infantrykinds::FindNearestPatient(*this, range, [factor, this](const C_RTSTerrainUnit& unit) {
-        return unit.GetUnitClass() == UNIT_CLASS_INFANTRY && !MedicOutOfReachState(unit.GetState()) &&
-               infantrykinds::IsAlliedWith(*this, unit) && unit.GetLife() < factor * 100.0f;
-    });
+    return infantrykinds::FindUnitToCare(*this, kMedicCare, static_cast<int>(ReadConstant(kMedicCare.rangeName, 20.0f)),
+                                         ReadConstant(kMedicCare.factorName, 0.7f));
 }
 
 void C_RTSMedicalUnit::Control(std::uint32_t elapsedMs) {

@@ -14,6 +14,7 @@
 #include "Rts/TerrainWorld.h"
 #include "Rts/UnitStatus.h"
 #include "Rts/MineActions.h"
+#include "Rts/BattleUnits.h"
 
 namespace {
 
@@ -127,14 +128,18 @@ void C_RTSTerrainUnit::ApproachInteraction() {
 bool C_RTSTerrainUnit::AssignToGeneral() {
     const AI::Goal* goal = TopGoal();
     if (m_unitType == UNIT_TYPE_GENERAL || !goal) return false;
-    C_RTSBaseUnit* general = goal->object.GetUnit();
-    if (!general || general->GetUnitType() != UNIT_TYPE_GENERAL) return false;
-    SetGeneral(general->GetId());
-    return true;
+    C_RTSGeneralUnit* general = RTSCasts::GetGeneralUnit(goal->object.GetUnit());
+    if (!general) return false;
+    // The general keeps his command group: he takes the unit from any other general.
+    general->AssignUnit(this);
+    return GetGeneral() == general->GetId();
 }
 
 bool C_RTSTerrainUnit::RemoveFromGeneral() {
-    SetGeneral(-1);
+    if (C_RTSGeneralUnit* general = RTSCasts::GetGeneralUnit(UnitById(GetGeneral())))
+        general->RemoveUnit(this);
+    else
+        SetGeneral(-1);
     return true;
 }
 

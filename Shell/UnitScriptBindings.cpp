@@ -3,6 +3,8 @@
 #include <luabind/luabind.hpp>
 #include <luabind/operator.hpp>
 
+#include <vector>
+
 #include "Rts/BattleUnits.h"
 #include "Rts/EnemiesController.h"
 #include "Rts/RTSArmy.h"
@@ -40,6 +42,23 @@ void GeneralScriptRemoveUnit(C_RTSGeneralUnit& general, CRTSBaseObject* object) 
     if (C_RTSBaseUnit* unit = RTSCasts::GetBaseUnit(object)) general.RemoveUnit(unit);
 }
 bool GeneralScriptRetreat(C_RTSGeneralUnit& general) { return general.Retreat(); }
+
+// A mine route as a table of points, the first to visit last.
+luabind::object KindsScriptRoute(lua_State* state, const std::vector<vector3<float>>& route) {
+    luabind::object table = luabind::newtable(state);
+    for (std::size_t i = 0; i < route.size(); ++i) table[static_cast<int>(i) + 1] = route[i];
+    return table;
+}
+luabind::object EngineerScriptMineField(lua_State* state, C_RTSEngineerUnit& engineer, const vector3<float>& centre) {
+    return KindsScriptRoute(state, engineer.FindPositionsForMineField(centre));
+}
+luabind::object EngineerScriptFindMines(lua_State* state, C_RTSEngineerUnit& engineer, const vector3<float>& centre) {
+    return KindsScriptRoute(state, engineer.FindMines(centre));
+}
+C_RTSBaseUnit* EngineerScriptUnitForInteraction(const C_RTSEngineerUnit& engineer) {
+    return engineer.GetUnitForInteraction();
+}
+C_RTSBaseUnit* MedicScriptUnitForInteraction(const C_RTSMedicalUnit& medic) { return medic.GetUnitForInteraction(); }
 
 }  // namespace
 
@@ -145,6 +164,21 @@ void RegisterUnitScriptBindings(lua_State* state) {
             .def("SetLastOrderType", &C_RTSGeneralUnit::SetLastOrderType)
             .def("AssignUnit", &GeneralScriptAssignUnit)
             .def("RemoveUnit", &GeneralScriptRemoveUnit),
+        class_<C_RTSEngineerUnit, C_RTSInfantryUnit>("RTSEngineerUnit")
+            .def("LayMine", &C_RTSEngineerUnit::LayMine)
+            .def("SweepMine", &C_RTSEngineerUnit::SweepMine)
+            .def("RepairUnit", &C_RTSEngineerUnit::RepairUnit)
+            .def("GetUnitForInteraction", &EngineerScriptUnitForInteraction)
+            .def("FindPositionsForMineField", &EngineerScriptMineField)
+            .def("FindMines", &EngineerScriptFindMines),
+        class_<C_RTSMedicalUnit, C_RTSInfantryUnit>("RTSMedicalUnit")
+            .def("HealUnit", &C_RTSMedicalUnit::HealUnit)
+            .def("GetUnitForInteraction", &MedicScriptUnitForInteraction),
+        class_<C_RTSEliteUnit, C_RTSInfantryUnit>("RTSEliteUnit"),
+        class_<C_RTSSniperUnit, C_RTSInfantryUnit>("RTSSniperUnit"),
+        class_<C_RTSSpecialUnit, C_RTSInfantryUnit>("RTSSpecialUnit"),
+        class_<C_RTSMachinegunnerUnit, C_RTSInfantryUnit>("RTSMachinegunnerUnit"),
+        class_<C_RTSMortarUnit, C_RTSInfantryUnit>("RTSMortarUnit"),
         class_<C_RTSStaticVehicleUnit, C_RTSVehicleUnit>("RTSStaticVehicleUnit"),
         class_<C_RTSTransportVehicleUnit, C_RTSVehicleUnit>("RTSTransportVehicleUnit"),
         luabind::namespace_("RTSCasts")[

@@ -10,6 +10,7 @@
 
 #include "Comun/FixedDataManager.h"
 #include "Comun/Randomizer.h"
+#include "InfantryFigureDoubles.h"
 #include "ObjectManagerTestSupport.h"
 #include "Rts/BattleUnits.h"
 #include "Rts/MineActions.h"
@@ -18,21 +19,7 @@
 
 namespace {
 
-class EngMedFigure : public IInfantryFigure {
-public:
-    bool HasAnimation(std::int32_t animation) const override { return animation >= 0 && animation < 10000; }
-    bool PlayAnimation(std::int32_t animation, std::int32_t, float) override {
-        played.push_back(animation);
-        return true;
-    }
-    void SetMovementAnimation(bool) override {}
-    bool HasAnimationEnded() const override { return ended; }
-    bool HasPassedFrame(float frame) const override { return passed.count(frame) != 0; }
-    void SetAnimationSpeed(float) override {}
-    std::vector<int> played;
-    std::set<float> passed;
-    bool ended = false;
-};
+using EngMedFigure = figuredoubles::ToldFigure;
 
 // A model whose goals the test sets; it thinks nothing itself.
 class EngMedModel : public AI::BasicUnitAIModel {
@@ -337,6 +324,40 @@ TEST_F(EngineerMedicTest, AMedicHealsAt1And3Point5TimesTheHealingFactorNeverHims
     medic->HealStep(1000);
     EXPECT_EQ(ai->EventTypes().back(), AI::Event::FINISHED_INTERACTION);
     EXPECT_FLOAT_EQ(wounded->GetLife(), 41.0f);
+}
+
+// Inside a building the medic heals the occupant lowest in life; one at full life never.
+TEST_F(EngineerMedicTest, InABuildingTheMedicHealsTheMostWoundedOccupant) {
+    C_RTSBuilding house;
+    T_ScenarioInitValues values;
+    values.position = {40.5f, 0.0f, 40.5f};
+    ASSERT_TRUE(house.Init(0, 0, values, nullptr));
+    house.AddDoor({40.5f, 0.0f, 39.6f}, {0.0f, 0.0f, -1.0f});
+    for (float x : {39.5f, 40.5f, 41.5f, 42.5f}) house.AddWindow({x, 3.0f, 41.0f}, {0.0f, 0.0f, 1.0f}, 3.0f);
+    EngMedModel* ai = nullptr;
+    C_RTSMedicalUnit* medic = EngMedWorker<C_RTSMedicalUnit>(kEngMedMedic, 30.5f, 30.5f, &ai);
+    ASSERT_NE(medic, nullptr);
+    std::vector<C_RTSInfantryUnit*> occupants;
+    for (float life : {60.0f, 40.0f, 100.0f}) {
+        auto* soldier = dynamic_cast<C_RTSInfantryUnit*>(EngMedUnit(kEngMedSoldier, 0, 30.5f + life / 10.0f, 34.5f));
+        ASSERT_NE(soldier, nullptr);
+        soldier->SetLife(life);
+        occupants.push_back(soldier);
+    }
+    medic->SetLife(10.0f);
+    // Outside he heals nobody in there.
+    medic->BuildingHealStep(1000);
+    EXPECT_FLOAT_EQ(occupants[1]->GetLife(), 40.0f);
+    for (C_RTSInfantryUnit* soldier : {static_cast<C_RTSInfantryUnit*>(medic), occupants[0], occupants[1], occupants[2]})
+        ASSERT_TRUE(soldier->EnterBuildingDirect(&house));
+    medic->BuildingHealStep(1000);
+    EXPECT_FLOAT_EQ(occupants[1]->GetLife(), 41.0f);
+    EXPECT_FLOAT_EQ(occupants[0]->GetLife(), 60.0f);
+    EXPECT_FLOAT_EQ(occupants[2]->GetLife(), 100.0f);
+    EXPECT_FLOAT_EQ(medic->GetLife(), 10.0f);
+    for (C_RTSInfantryUnit* soldier : {static_cast<C_RTSInfantryUnit*>(medic), occupants[0], occupants[1], occupants[2]})
+        soldier->ClearBuilding();
+    house.ReleaseFromWorld();
 }
 
 }  // namespace

@@ -11,6 +11,18 @@
 
 namespace {
 
+// A model whose goals the test sets.
+class GeneralGoalModel : public AI::BasicUnitAIModel {
+public:
+    using AI::BasicUnitAIModel::BasicUnitAIModel;
+    void Update(bool) override {}
+    void PushObjectGoal(int type, CRTSBaseObject* object) {
+        AI::Goal goal(type);
+        goal.object = RTSObjectHandle(object);
+        PushGoal(goal);
+    }
+};
+
 class GeneralUnitTest : public unitorderstest::UnitOrdersFixture {
 protected:
     static int GeneralOf(const C_RTSBaseUnit* unit) {
@@ -181,6 +193,33 @@ TEST_F(GeneralUnitTest, AGeneralTakesHisTransportAndItsFreePassengers) {
     EXPECT_EQ(GeneralOf(taken), other->GetId());
     EXPECT_EQ(GeneralOf(general), -1);
     EXPECT_EQ(general->GetUnitCount(), 2);
+}
+
+// A unit told to join a general goes through him: his command group holds it, and joining another
+// general moves it there.
+TEST_F(GeneralUnitTest, AUnitAssignedToAGeneralJoinsHisCommandGroup) {
+    C_RTSGeneralUnit* first = AddOrdersUnit<C_RTSGeneralUnit>(0, UNIT_TYPE_GENERAL, 20.5f, 20.5f);
+    C_RTSGeneralUnit* second = AddOrdersUnit<C_RTSGeneralUnit>(0, UNIT_TYPE_GENERAL, 40.5f, 20.5f);
+    auto* soldier = dynamic_cast<C_RTSTerrainUnit*>(AddOrdersUnit(0, 1, 10.5f, 10.5f));
+    ASSERT_NE(soldier, nullptr);
+    auto brain = std::make_unique<GeneralGoalModel>(*soldier);
+    GeneralGoalModel* goals = brain.get();
+    soldier->SetAIModel(std::move(brain));
+    goals->PushObjectGoal(AI::Goal::GOTO_POS, first);
+    EXPECT_TRUE(soldier->AssignToGeneral());
+    EXPECT_EQ(first->GetUnitCount(), 1);
+    EXPECT_TRUE(first->GetCommandGroup().HasUnit(soldier->GetId()));
+    goals->PushObjectGoal(AI::Goal::GOTO_POS, second);
+    EXPECT_TRUE(soldier->AssignToGeneral());
+    EXPECT_EQ(first->GetUnitCount(), 0);
+    EXPECT_EQ(second->GetUnitCount(), 1);
+    EXPECT_EQ(GeneralOf(soldier), second->GetId());
+    EXPECT_TRUE(soldier->RemoveFromGeneral());
+    EXPECT_EQ(second->GetUnitCount(), 0);
+    EXPECT_EQ(GeneralOf(soldier), -1);
+    // A goal naming no general assigns nothing.
+    goals->PushObjectGoal(AI::Goal::GOTO_POS, soldier);
+    EXPECT_FALSE(soldier->AssignToGeneral());
 }
 
 }  // namespace

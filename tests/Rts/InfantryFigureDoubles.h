@@ -3,6 +3,8 @@
 
 #include <cmath>
 #include <cstdint>
+#include <set>
+#include <vector>
 
 #include "Rts/InfantryFigure.h"
 
@@ -78,6 +80,24 @@ public:
     bool HasAnimationEnded() const override { return false; }
     bool HasPassedFrame(float) const override { return false; }
     void SetAnimationSpeed(float) override {}
+};
+
+// A figure with every clip below 10000 that keeps what it played; the test tells which frames it
+// passed and whether the clip ended.
+class ToldFigure final : public IInfantryFigure {
+public:
+    bool HasAnimation(std::int32_t animation) const override { return animation >= 0 && animation < 10000; }
+    bool PlayAnimation(std::int32_t animation, std::int32_t, float) override {
+        played.push_back(animation);
+        return true;
+    }
+    void SetMovementAnimation(bool) override {}
+    bool HasAnimationEnded() const override { return ended; }
+    bool HasPassedFrame(float frame) const override { return passed.count(frame) != 0; }
+    void SetAnimationSpeed(float) override {}
+    std::vector<int> played;
+    std::set<float> passed;
+    bool ended = false;
 };
 
 }  // namespace figuredoubles

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Comun/FixedDataManager.h"
+#include "InfantryFigureDoubles.h"
 #include "ObjectManagerTestSupport.h"
 #include "Platform/Win32/Win32.h"
 #include "Rts/BattleUnits.h"
@@ -19,22 +20,7 @@ namespace {
 DWORD g_kindsClock = 0;
 DWORD KindsClock() { return g_kindsClock; }
 
-// Every clip exists; what it played is kept; the frames it passes are told.
-class KindsFigure : public IInfantryFigure {
-public:
-    bool HasAnimation(std::int32_t animation) const override { return animation >= 0 && animation < 10000; }
-    bool PlayAnimation(std::int32_t animation, std::int32_t, float) override {
-        played.push_back(animation);
-        return true;
-    }
-    void SetMovementAnimation(bool) override {}
-    bool HasAnimationEnded() const override { return ended; }
-    bool HasPassedFrame(float frame) const override { return passed.count(frame) != 0; }
-    void SetAnimationSpeed(float) override {}
-    std::vector<int> played;
-    std::set<float> passed;
-    bool ended = false;
-};
+using KindsFigure = figuredoubles::ToldFigure;
 
 // (id, group) of the records the kinds read.
 void KindsLoadRecords(const std::vector<std::pair<int, int>>& records) {
