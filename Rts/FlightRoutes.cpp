@@ -24,16 +24,25 @@ constexpr float kNoRoute = -10000.0f;
 // cross(v, w) = v.x w.z - w.x v.z on the horizontal plane.
 float RouteCross(float vx, float vz, float wx, float wz) { return vx * wz - wx * vz; }
 
+// The pose's heading on the ground plane. A climbing or diving pose turns on circles of the full
+// radius all the same: its circles pass through its position.
+CirclePoint RouteHeading(const SplineNode<3>& pose) {
+    CirclePoint h{pose.direction.x, pose.direction.z};
+    Normalize(h, CirclePoint{0.0f, 1.0f});
+    return h;
+}
+
 // The pose's left (0) or right (1) turning circle.
 CirclePoint RouteCircleCentre(const SplineNode<3>& pose, float radius, int side) {
     const vector3<float>& p = pose.position;
-    const vector3<float>& d = pose.direction;
-    return side == 0 ? CirclePoint{p.x - radius * d.z, p.z + radius * d.x} : CirclePoint{p.x + radius * d.z, p.z - radius * d.x};
+    const CirclePoint d = RouteHeading(pose);
+    return side == 0 ? CirclePoint{p.x - radius * d.y, p.z + radius * d.x} : CirclePoint{p.x + radius * d.y, p.z - radius * d.x};
 }
 
 // +1 when the pose runs round the circle with increasing heading.
 bool RouteTurnsPositive(const SplineNode<3>& pose, CirclePoint centre) {
-    return RouteCross(pose.direction.x, pose.direction.z, pose.position.x - centre.x, pose.position.z - centre.y) > 0.0f;
+    const CirclePoint d = RouteHeading(pose);
+    return RouteCross(d.x, d.y, pose.position.x - centre.x, pose.position.z - centre.y) > 0.0f;
 }
 
 float RouteHeadingOn(CirclePoint centre, float x, float z) {
