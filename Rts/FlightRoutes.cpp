@@ -249,22 +249,25 @@ void C_RTSAirUnit::ClimbingTurnPath(SplineNode<3> pose, Spline<3>& output) const
                                 vector3<float>{-h.x, 0.2f, -h.z}, r, r);
 }
 
-void C_RTSAirUnit::TurnRightPath(SplineNode<3> pose, Spline<3>& output) const {
+namespace {
+
+// A level half-turn of two turning radii across, to the right (side +1) or the left (-1).
+void RouteLevelHalfTurn(const SplineNode<3>& pose, float r, float side, Spline<3>& output) {
     const vector3<float> h = RouteHorizontal(pose);
-    const float r = GetTurnRadius();
     output.m_nodes.clear();
     output.m_nodes.emplace_back(pose.position, pose.direction, r, 0.0f);
-    output.m_nodes.emplace_back(pose.position + vector3<float>{h.z, 0.0f, -h.x} * (2.0f * r),
+    output.m_nodes.emplace_back(pose.position + vector3<float>{h.z, 0.0f, -h.x} * (2.0f * r * side),
                                 vector3<float>{-h.x, 0.0f, -h.z}, r, r);
 }
 
+}  // namespace
+
+void C_RTSAirUnit::TurnRightPath(SplineNode<3> pose, Spline<3>& output) const {
+    RouteLevelHalfTurn(pose, GetTurnRadius(), 1.0f, output);
+}
+
 void C_RTSAirUnit::TurnLeftPath(SplineNode<3> pose, Spline<3>& output) const {
-    const vector3<float> h = RouteHorizontal(pose);
-    const float r = GetTurnRadius();
-    output.m_nodes.clear();
-    output.m_nodes.emplace_back(pose.position, pose.direction, r, 0.0f);
-    output.m_nodes.emplace_back(pose.position + vector3<float>{-h.z, 0.0f, h.x} * (2.0f * r),
-                                vector3<float>{-h.x, 0.0f, -h.z}, r, r);
+    RouteLevelHalfTurn(pose, GetTurnRadius(), -1.0f, output);
 }
 
 float C_RTSAirUnit::RaiseAboveTerrain(ArcLengthSpline<3>& path) const {

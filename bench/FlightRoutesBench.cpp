@@ -11,11 +11,12 @@
 #include "Comun/Geometry.h"
 #include "Rts/AirUnit.h"
 #include "Rts/Mapa.h"
+#include "Rts/ObjectManager.h"
 #include "bench/FlightDubins.h"
 
 namespace {
 
-constexpr int kBenchAircraftModel = 4700;
+constexpr int kBenchAircraftModel = 940;
 constexpr float kBenchRadius = 300.0f;
 
 struct FlightBenchPose {
@@ -46,6 +47,7 @@ C_RTSAirUnit* FlightBenchAircraft(int type) {
     record->idtipo = type;
     record->radiorot = kBenchRadius;
     record->velmax = 360.0f;
+    RTSObjectManager::GetInstancePtr()->SetBattle(true);
     plane.Init(1, kBenchAircraftModel + type, record, {}, T_UnitInitValues{}, nullptr);
     return &plane;
 }

@@ -5,6 +5,7 @@
 
 #include "AircraftTestSupport.h"
 #include "Rts/AircraftParts.h"
+#include "Services/Log.h"
 
 using aircrafttest::AircraftFixture;
 using objmantest::ObjmanNode;
@@ -194,4 +195,26 @@ TEST_F(AircraftFixture, AimsAtAUnitHalfItsHeightUp) {
     EXPECT_TRUE(plane->HasLineOfFireToTarget(plane, other, &aim));
     EXPECT_NEAR(aim.y, other->GetPositionVector().y + 2.0f, 1e-3f);
     EXPECT_NEAR(aim.x, other->GetPositionVector().x, 1e-3f);
+}
+
+TEST_F(AircraftFixture, MoreThanFiftyGunNodesStopWithAWarning) {
+    ObjmanNode root{"crowded", {}, {}, {{"Chasis", {-1, 0, -4}, {1, 2, 4}, {}}}};
+    for (int t = 0; t < 5; ++t) {
+        ObjmanNode turret{"Torreta0" + std::to_string(t), {}, {}, {}};
+        for (int c = 0; c < 10; ++c) turret.children.push_back({"Ametralladora0" + std::to_string(c), {}, {}, {}});
+        root.children.push_back(turret);
+    }
+    root.children.push_back({"AmetralladoraA05", {}, {}, {}});
+    AircraftRecord(aircrafttest::kGunshipModel, UNIT_TYPE_BOMBER_LEVEL, 200.0f, &root);
+    const int warnings = C_Log::GetInstancePtr()->GetWarningCount();
+    C_RTSAirUnit* plane = AircraftAdd(aircrafttest::kGunshipModel);
+    ASSERT_NE(plane, nullptr);
+    EXPECT_EQ(C_Log::GetInstancePtr()->GetWarningCount(), warnings + 1);
+    ASSERT_EQ(plane->GetTurrets().size(), 5u);
+    EXPECT_EQ(plane->GetTurrets()[3].cannons.size(), 10u);
+    EXPECT_EQ(plane->GetTurrets()[4].cannons.size(), 5u);
+    EXPECT_TRUE(plane->GetCannons().empty());
+    for (int i = aircraftparts::kFirstGunNode; i < aircraftparts::kFirstGunNode + aircraftparts::kGunNodeCount; ++i)
+        EXPECT_NE(plane->GetPart(i), nullptr) << i;
+    EXPECT_EQ(plane->GetPart(aircraftparts::kRudder), nullptr);
 }
