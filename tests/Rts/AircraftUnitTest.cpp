@@ -218,3 +218,38 @@ TEST_F(AircraftFixture, MoreThanFiftyGunNodesStopWithAWarning) {
         EXPECT_NE(plane->GetPart(i), nullptr) << i;
     EXPECT_EQ(plane->GetPart(aircraftparts::kRudder), nullptr);
 }
+
+TEST_F(AircraftFixture, RouteTurnsAndAFollowedTargetCarriesTheRoute) {
+    C_RTSAirUnit* plane = AircraftAdd(aircrafttest::kFighterModel);
+    C_RTSAirUnit* target = AircraftAdd(aircrafttest::kLevelBomberModel, 1);
+    ASSERT_TRUE(plane && target);
+    // A right-hand circle of radius 300 from the origin heading +z, then a dive along +x.
+    ArcLengthSpline<3>& path = plane->GetPath();
+    path.m_nodes.clear();
+    const float k = 0.5522848f * 300.0f;  // a quarter circle in one cubic
+    path.m_nodes.emplace_back(vector3<float>{0, 500, 0}, vector3<float>{0, 0, 1}, k, k);
+    path.m_nodes.emplace_back(vector3<float>{300, 500, 300}, vector3<float>{1, 0, 0}, 300.0f, k);
+    path.m_nodes.emplace_back(vector3<float>{1300, 0, 300}, vector3<float>{1, -0.5f, 0}, 300.0f, 300.0f);
+    path.RecalculateMapping();
+    const auto [turn, pitch] = plane->GetPathTurn(200.0f);
+    EXPECT_NEAR(turn, 1.0f / 300.0f, 0.0006f);
+    EXPECT_NEAR(pitch, 0.0f, 1e-4f);
+    EXPECT_GT(plane->GetPathTurn(510.0f).second, 0.0f);  // pitching down into the dive
+    const vector3<float> dir = plane->GetPathDirection(0.0f);
+    EXPECT_NEAR(dir.z, 1.0f, 1e-3f);
+
+    const vector3<float> before = plane->GetPathPosition(100.0f);
+    plane->SetTargetObject(target);
+    EXPECT_TRUE(plane->IsTargetFollowed());
+    target->SetPosition(target->GetPositionVector() + vector3<float>{10, 0, -4});
+    const vector3<float> carried = plane->GetPathPosition(100.0f);
+    EXPECT_NEAR(carried.x, before.x + 10.0f, 1e-3f);
+    EXPECT_NEAR(carried.z, before.z - 4.0f, 1e-3f);
+    plane->FreezeTargetPath();
+    EXPECT_FALSE(plane->IsTargetFollowed());
+    target->SetPosition(target->GetPositionVector() + vector3<float>{50, 0, 0});
+    const vector3<float> frozen = plane->GetPathPosition(100.0f);
+    EXPECT_NEAR(frozen.x, carried.x, 1e-3f);
+    EXPECT_NEAR(frozen.z, carried.z, 1e-3f);
+    EXPECT_NEAR(plane->GetPath().m_nodes[0].position.x, 10.0f, 1e-4f);
+}
