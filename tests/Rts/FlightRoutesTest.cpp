@@ -204,3 +204,22 @@ TEST_F(AircraftFixture, RoutesAreAtLeastTheShortestTurningPath) {
     }
     EXPECT_EQ(none, 0);
 }
+
+// Without a turning radius no connection qualifies: the route keeps the aircraft's own point and
+// runs straight on to the leg instead of losing it.
+TEST_F(AircraftFixture, NoConnectionKeepsTheRoutesEndAndGoesStraightOn) {
+    C_RTSAirUnit* plane = AircraftAdd(aircrafttest::kFighterModel);
+    ASSERT_NE(plane, nullptr);
+    plane->GetRecord()->radiorot = 0.0f;
+    Spline<3> leg;
+    leg.m_nodes.push_back(RoutePose(900, 300, 900, 1.0f));
+    ArcLengthSpline<3> route;
+    route.m_nodes.push_back(RoutePose(0, 300, 0, 0));
+    const int errors = C_Log::GetInstancePtr()->GetErrorCount();
+    plane->JoinPath(route, leg);
+    EXPECT_EQ(C_Log::GetInstancePtr()->GetErrorCount(), errors + 1);
+    EXPECT_EQ(plane->GetRouteChoice(), -1);
+    ASSERT_EQ(route.m_nodes.size(), 2u);
+    RouteExpectNear(route.m_nodes[0].position, {0, 300, 0});
+    RouteExpectNear(route.m_nodes[1].position, {900, 300, 900});
+}
