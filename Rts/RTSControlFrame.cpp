@@ -38,6 +38,7 @@ void C_RTSControl::Control(int milliseconds) {
                 break;
             case RTS_STEP_AMBIENT_SOUND: {
                 CProfileScope sounds("Control de Sonidos Ambiente");
+                m_ambientSounds.Update();
                 break;
             }
             case RTS_STEP_CHECK_OVER: CheckBattleOver(); break;

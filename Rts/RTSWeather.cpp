@@ -62,6 +62,7 @@ void CRTSWeather::StartBattleWeather(const std::string& climate, int mapId) {
     Shared::CAtmosphericManager* atmospherics = Shared::CAtmosphericManager::GetInstancePtr();
     if (atmospherics) atmospherics->InitAndLoad(scene ? &scene->GetWeather() : nullptr);
     ReleaseInstance();
+    CRTSTimeOfDay::Get().SetTwilight(0.5f);
     CRTSWeather* weather = GetInstance();
     weather->ChooseClimate(InputsForBattle(climate, mapId), 0);
     weather->ApplyToScene();
