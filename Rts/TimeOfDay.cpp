@@ -132,6 +132,21 @@ void CRTSTimeOfDay::SetFog(const T_RTSFogRecord& fog) {
 }
 
 void CRTSTimeOfDay::ApplyToScene(bool skyChanged) {
+    if (CResourceManager* resources = GetResourceManager()) {
+        // The sky model held before this call turns with the sun; then the hour's sky loads.
+        if (CDynamicObject* sky = resources->GetSkybox()) {
+            const float offsets[3] = {3.1415927f, 3.6128316f, 4.101524f};
+            if (m_skySet >= SKY_SET_DAY && m_skySet <= SKY_SET_NIGHT) {
+                _TQUATERNION turn;
+                turn.FromAxisAngle(vector3<float>{0.0f, 1.0f, 0.0f}, m_sunAngle + offsets[m_skySet]);
+                sky->SetRotation(turn);
+            }
+        }
+        if (!m_cacheSky || skyChanged || !resources->GetSkybox()) {
+            resources->LoadSkybox(m_skyModel, m_skyFolder);
+            ++m_skyLoads;
+        }
+    }
     CSceneManager* scene = DayScene();
     if (!scene) return;
     if (SceneLightSlots* slots = scene->GetLightSlots()) {
@@ -151,20 +166,5 @@ void CRTSTimeOfDay::ApplyToScene(bool skyChanged) {
         water->SetShaderConstants();
         water->SetUnderSurfaceFactor(m_waterFactor);
         water->SetShaderConstants();
-    }
-    CResourceManager* resources = GetResourceManager();
-    if (!resources) return;
-    // The sky model held before this call turns with the sun.
-    if (CDynamicObject* sky = resources->GetSkybox()) {
-        const float offsets[3] = {3.1415927f, 3.6128316f, 4.101524f};
-        if (m_skySet >= SKY_SET_DAY && m_skySet <= SKY_SET_NIGHT) {
-            _TQUATERNION turn;
-            turn.FromAxisAngle(vector3<float>{0.0f, 1.0f, 0.0f}, m_sunAngle + offsets[m_skySet]);
-            sky->SetRotation(turn);
-        }
-    }
-    if (!m_cacheSky || skyChanged || !resources->GetSkybox()) {
-        resources->LoadSkybox(m_skyModel, m_skyFolder);
-        ++m_skyLoads;
     }
 }
