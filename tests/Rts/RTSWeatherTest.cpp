@@ -13,9 +13,9 @@
 
 namespace {
 
-// The battle clock is the active one for the scope.
+// The battle clock is the active one for the scope (or, given another, that one: before play).
 struct RTSWeatherBattleClock {
-    RTSWeatherBattleClock() : previous(GetTimeContext()) { SetTimeContext(TIME_CONTEXT_BATTLE); }
+    explicit RTSWeatherBattleClock(int context = TIME_CONTEXT_BATTLE) : previous(GetTimeContext()) { SetTimeContext(context); }
     ~RTSWeatherBattleClock() { SetTimeContext(previous); }
     int previous;
 };
@@ -103,6 +103,7 @@ TEST(RTSWeatherChoice, EmptyClimateAndClients) {
 }
 
 TEST(RTSWeatherReceive, OnlyTheServersFiniteValuesClamped) {
+    RTSWeatherBattleClock menus(TIME_CONTEXT_MENUS);
     CRTSWeather w;
     TWeatherMessage m{0.5f, 2.0f, -1.0f, 0.3f, 0.4f, 0.0f};
     EXPECT_FALSE(w.ReceiveWeather(m, false, 0));
@@ -179,7 +180,10 @@ TEST_F(RTSWeatherFrames, ClearWeatherAppliedOnceAfterRain) {
 
 TEST(RTSWeatherMessage, BeforePlayAppliesAtOnceDuringPlayOnlyRetargets) {
     CRTSWeather w;
-    w.SetWeather(TWeatherMessage{0.25f, 0.5f, 0.6f, 0.0f, 0.3f, 0.1f}, 0);
+    {
+        RTSWeatherBattleClock menus(TIME_CONTEXT_MENUS);
+        w.SetWeather(TWeatherMessage{0.25f, 0.5f, 0.6f, 0.0f, 0.3f, 0.1f}, 0);
+    }
     EXPECT_EQ(w.GetRain(), 0.6f);
     EXPECT_EQ(w.GetFog(), 0.3f);
     EXPECT_EQ(w.GetCloudCount(), 128);

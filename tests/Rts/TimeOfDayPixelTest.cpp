@@ -12,6 +12,7 @@
 #include "EngineSceneBattle/BattlePixelTestSupport.h"
 #include "Rts/RTSWeather.h"
 #include "Rts/TimeOfDay.h"
+#include "Services/GameTimer.h"
 
 using namespace battlepixel;
 
@@ -28,15 +29,20 @@ float DayPixelDistance(DWORD c, const vector3<float>& colour) {
 class TimeOfDayPixelTest : public BattlePixelTest {
 protected:
     void SetUp() override {
+        // Weather messages apply at once before the battle clock runs.
+        previousContext = GetTimeContext();
+        SetTimeContext(TIME_CONTEXT_MENUS);
         BattlePixelTest::SetUp();
         farPlane = C_Config::GetInstancePtr()->FAR_PLANE;
     }
     void TearDown() override {
+        SetTimeContext(previousContext);
         C_Config::GetInstancePtr()->FAR_PLANE = farPlane;
         BattlePixelTest::TearDown();
         CRTSTimeOfDay::Get().SetHour(12.0f);
     }
     float farPlane = 0.0f;
+    int previousContext = 0;
 };
 
 TEST_F(TimeOfDayPixelTest, SevenInTheMorningInHalfFog) {

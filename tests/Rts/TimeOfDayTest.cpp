@@ -21,8 +21,12 @@ double DayPrintable(float v) { return std::fabs(v) < 0.0005f ? 0.0 : double(v); 
 
 class TimeOfDayFixture : public ::testing::Test {
 protected:
-    void SetUp() override { farPlane = C_Config::GetInstancePtr()->FAR_PLANE; }
+    void SetUp() override {
+        // Weather messages apply at once before the battle clock runs.
+        previousContext = GetTimeContext();
+        SetTimeContext(TIME_CONTEXT_MENUS); farPlane = C_Config::GetInstancePtr()->FAR_PLANE; }
     void TearDown() override {
+        SetTimeContext(previousContext);
         C_Config::GetInstancePtr()->FAR_PLANE = farPlane;
         CRTSTimeOfDay::Get().SetHour(12.0f);
     }
@@ -32,6 +36,7 @@ protected:
         EXPECT_NEAR(v.z, z, tolerance);
     }
     float farPlane = 0.0f;
+    int previousContext = 0;
 };
 
 TEST_F(TimeOfDayFixture, BadHoursAreMidnightWithTheNightSky) {
