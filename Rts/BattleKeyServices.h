@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "Rts/TimeOfDay.h"
+
 class IBattleKeyServices {
 public:
     virtual ~IBattleKeyServices() = default;
@@ -40,9 +42,9 @@ public:
     virtual void SetPlayerArmy(int army) { (void)army; }
 
     // Test keys: the sun's angle, the hour of the day, the terrain's field operations.
-    virtual float GetSunAngle() const { return 0.0f; }
-    virtual void SetSunAngle(float radians) { (void)radians; }
-    virtual void SetDayHour(float hour) { (void)hour; }
+    virtual float GetSunAngle() const { return CRTSTimeOfDay::Get().GetSunAngle(); }
+    virtual void SetSunAngle(float radians) { CRTSTimeOfDay::Get().SetSunAngle(radians); }
+    virtual void SetDayHour(float hour) { CRTSTimeOfDay::Get().SetHour(hour); }
     // The map's sun (its lens flare and light).
     virtual void SetMapSun(bool on) { (void)on; }
     virtual void FieldOperation(int operation) { (void)operation; }

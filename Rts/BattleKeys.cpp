@@ -126,6 +126,7 @@ void C_RTSControl::ControlBattleKeys() {
         m_skySet = (m_skySet + 1) % 3;
         const T_SkySet& sky = kSkySets[m_skySet];
         if (korvex::IResourceManager* resources = GetResourceManager()) resources->LoadSkybox(sky.model, sky.folder);
+        CRTSTimeOfDay::Get().SetSkySet(m_skySet);
         keys.SetDayHour(sky.hour);
         keys.SetMapSun(sky.sun);
     }

@@ -305,33 +305,26 @@ void C_RTSNavalUnit::RockOnWaves() {
         d1 -= 0.01f;
     else
         d2 -= 0.01f;
-    if (d2 < d1) {
-        rockSide = false;
-        const int moved = p[4].y > p[3].y ? 2 : 1;
-        const float old = p[moved].y;
-        if (moved == 1)
-            p[1] = p[2] - u2 * length;
+    // One edge (a to b) is rebuilt along the other edge's direction u, keeping the hull's length;
+    // which end moves follows the other edge's slope.
+    auto rebuild = [&](vector3<float>& a, vector3<float>& b, const vector3<float>& u, bool moveB) {
+        vector3<float>& moved = moveB ? b : a;
+        const float old = moved.y;
+        if (moveB)
+            b = a + u * length;
         else
-            p[2] = p[1] + u2 * length;
-        if (old > p[moved].y) {
-            const float rise = old - p[moved].y;
-            p[1].y += rise;
-            p[2].y += rise;
+            a = b - u * length;
+        if (old > moved.y) {
+            const float rise = old - moved.y;
+            a.y += rise;
+            b.y += rise;
         }
-    } else {
-        rockSide = true;
-        const int moved = p[2].y > p[1].y ? 4 : 3;
-        const float old = p[moved].y;
-        if (moved == 3)
-            p[3] = p[4] - u1 * length;
-        else
-            p[4] = p[3] + u1 * length;
-        if (old > p[moved].y) {
-            const float rise = old - p[moved].y;
-            p[3].y += rise;
-            p[4].y += rise;
-        }
-    }
+    };
+    rockSide = !(d2 < d1);
+    if (!rockSide)
+        rebuild(p[1], p[2], u2, p[4].y > p[3].y);
+    else
+        rebuild(p[3], p[4], u1, p[2].y > p[1].y);
 
     // x runs from corner 1 to 2, z from 4 to 2; y completes them (left-handed, as the device).
     vector3<float> x = NavalUnitDirection(p[1], p[2]);

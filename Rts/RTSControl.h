@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "Comun/Vector.h"
+#include "Rts/AmbientSounds.h"
 #include "Rts/BattleSide.h"
 #include "Rts/CameraSequence.h"
 
@@ -351,6 +352,13 @@ public:
 
 private:
     CCameraSequence m_cameraSequence;
+
+public:
+    // The water and forest sounds around the camera, stepped once a frame.
+    CRTSAmbientSounds& GetAmbientSounds() { return m_ambientSounds; }
+
+private:
+    CRTSAmbientSounds m_ambientSounds;
 
 public:
     // ---- Battle keys and selection (end)

@@ -34,10 +34,11 @@ void C_RTSControl::Control(int milliseconds) {
             case RTS_STEP_MAP: C_Mapa::GetInstancePtr()->Control(static_cast<std::uint32_t>(milliseconds)); break;
             case RTS_STEP_WEATHER:
                 if (CRTSWeather* weather = CRTSWeather::GetInstance(); weather->HasChosen())
-                    weather->Update(static_cast<std::uint32_t>(GetContextTime(TIME_CONTEXT_BATTLE)));
+                    weather->Tick(static_cast<std::uint32_t>(GetContextTime(TIME_CONTEXT_BATTLE)));
                 break;
             case RTS_STEP_AMBIENT_SOUND: {
                 CProfileScope sounds("Control de Sonidos Ambiente");
+                m_ambientSounds.Update();
                 break;
             }
             case RTS_STEP_CHECK_OVER: CheckBattleOver(); break;

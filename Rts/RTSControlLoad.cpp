@@ -164,6 +164,7 @@ void C_RTSControl::Release() {
     C_Mapa::GetInstancePtr()->Release();
     // The recording is moved into place; a replay is consumed once per load.
     m_cameraSequence.Reset();
+    m_ambientSounds.Stop();
     CRTSWeather::ReleaseInstance();
     if (CRTSMapSpecialPointsManager::IsCreated()) CRTSMapSpecialPointsManager::ReleaseInstance();
     CRTSUnitTypeNames::ReleaseInstance();

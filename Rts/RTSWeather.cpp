@@ -6,7 +6,11 @@
 #include "Engine/Effects/Weather/AtmosphericManager.h"
 #include "Engine/Scene/Battle/BattleSceneManager.h"
 #include "Engine/Scene/SceneManager.h"
+#include "Config/Config.h"
+#include "Engine/Render/Camera.h"
 #include "Rts/BattleAtmosphereWorld.h"
+#include "Rts/TimeOfDay.h"
+#include "Services/GameTimer.h"
 #include "Services/Log.h"
 
 namespace {
@@ -15,6 +19,9 @@ CRTSWeather* g_weather = nullptr;
 bool g_setUp = false;
 int g_setUpWeather = 0;
 int g_setUpTime = 0;
+CRTSWeather::WeatherSender g_sender = nullptr;
+// The fog never closes in nearer than this.
+constexpr float kMinFogDistance = 300.0f;
 
 float R(float a, float b) { return GetGameRandomizer().GetRandomFloat(a, b); }
 
@@ -55,6 +62,7 @@ void CRTSWeather::StartBattleWeather(const std::string& climate, int mapId) {
     Shared::CAtmosphericManager* atmospherics = Shared::CAtmosphericManager::GetInstancePtr();
     if (atmospherics) atmospherics->InitAndLoad(scene ? &scene->GetWeather() : nullptr);
     ReleaseInstance();
+    CRTSTimeOfDay::Get().SetTwilight(0.5f);
     CRTSWeather* weather = GetInstance();
     weather->ChooseClimate(InputsForBattle(climate, mapId), 0);
     weather->ApplyToScene();
@@ -67,7 +75,16 @@ void CRTSWeather::EndBattleWeather() {
 
 CRTSWeather::CRTSWeather() : CRandomizer(0x5EA50u, 0x1234567u, 0x89ABCDEu) {}
 
+void CRTSWeather::SetClouds() {
+    const float cl = m_cloudiness;
+    m_cloudCount = static_cast<int>(256.0f * cl);
+    const float sizes[6] = {480.0f * cl, 80.0f * cl, 400.0f * cl, 1600.0f * cl, 208.0f * cl, 1600.0f * cl};
+    std::copy(sizes, sizes + 6, m_cloudSizes);
+    if (auto* scene = dynamic_cast<CSceneManager*>(GetCurrentSceneManager())) scene->SetCloudParameters(m_cloudCount, m_cloudSizes);
+}
+
 void CRTSWeather::ChooseClimate(const TClimateInputs& in, std::uint32_t now) {
+    SetNetworkRole(in.network, in.host);
     if (in.network && !in.host) return;  // the host's message brings the weather
     m_chosen = true;
     m_rainMean = m_snowMean = m_fourthMean = m_cloudiness = m_overcastMean = 0.0f;
@@ -148,62 +165,71 @@ void CRTSWeather::ChooseClimate(const TClimateInputs& in, std::uint32_t now) {
     m_snow = m_snowTarget = m_snowStart = 0.0f;
     m_cloudinessCurrent = m_cloudiness;
     const float cl = m_cloudiness;
-    m_cloudCount = static_cast<int>(256.0f * cl);
-    const float sizes[6] = {480.0f * cl, 80.0f * cl, 400.0f * cl, 1600.0f * cl, 208.0f * cl, 1600.0f * cl};
-    std::copy(sizes, sizes + 6, m_cloudSizes);
-    if (auto* scene = dynamic_cast<CSceneManager*>(GetCurrentSceneManager())) scene->SetCloudParameters(m_cloudCount, m_cloudSizes);
+    SetClouds();
     m_windDrift.y = 0.0f;
     m_transitionMs = kTransitionMs;
     m_transitionStart = now;
+    m_context = GetTimeContext();
     m_atmosphericsOn = 0;
-    if (in.network && in.host) {
-        m_sent.push_back(TWeatherMessage{m_timeOfDay / 86400.0f, cl, m_rainTarget, m_snowTarget, m_overcastTarget, m_fourthTarget});
-    }
+    if (in.network && in.host) SendWeather();
     ZR_LOG(LOG_LEVEL_NORMAL, "CRTSWeather::ChooseClimate", "Clima \"%s\": hora %.0f s, nubes %.2f, lluvia %.2f, nieve %.2f",
            c.c_str(), m_timeOfDay, cl, m_rainMean, m_snowMean);
 }
 
-float CRTSWeather::DrawTarget(float mean) {
-    // Around a level that is present the weather never quite clears; an absent one stays absent.
-    if (mean <= 0.0f) return 0.0f;
-    return Clamp01(mean + GetRandomFloat(0.05f, 0.3f) - GetRandomFloat(0.0f, 0.04f));
+void CRTSWeather::SetWeatherSender(WeatherSender sender) { g_sender = sender; }
+
+// A new target weighs the current value four to one against a draw within twice the level.
+float CRTSWeather::DrawTarget(float current, float level) {
+    const float r = Clamp01(GetRandomFloat(0.0f, 2.0f * level));
+    return (4.0f * current + r) * 0.2f;
 }
 
-void CRTSWeather::StartTransition(std::uint32_t now) {
+void CRTSWeather::SendWeather() {
+    const TWeatherMessage m{m_timeOfDay / 86400.0f, m_cloudiness, m_rainTarget, m_snowTarget, m_overcastTarget,
+                            m_fourthTarget};
+    m_sent.push_back(m);
+    if (g_sender) g_sender(m);
+}
+
+bool CRTSWeather::Update(std::uint32_t now) {
+    const int context = GetTimeContext();
+    if (context != m_context) {
+        m_context = context;
+        m_transitionStart = now;
+    }
+    const std::uint32_t elapsed = now - m_transitionStart;
+    if (static_cast<float>(elapsed) < m_transitionMs) {
+        // No visible change in the first second of a blend.
+        if (elapsed <= 1000u) return false;
+        const float f = static_cast<float>(elapsed) / m_transitionMs;
+        m_rain = m_rainStart * (1.0f - f) + m_rainTarget * f;
+        m_snow = m_snowStart * (1.0f - f) + m_snowTarget * f;
+        m_overcast = m_overcastStart * (1.0f - f) + m_overcastTarget * f;
+        m_fourth = m_fourthStart * (1.0f - f) + m_fourthTarget * f;
+        return true;
+    }
+    // A client waits for the server's message; outside the battle nothing moves on.
+    if (context != TIME_CONTEXT_BATTLE || (m_network && !m_host)) return true;
+    m_snow = m_snowTarget;
+    m_overcast = m_overcastTarget;
+    m_fourth = m_fourthTarget;
+    m_transitionStart = now;
+    if (m_rain == m_rainTarget)
+        m_rainTarget = DrawTarget(m_rain, m_rainMean);
+    else
+        m_rain = m_rainTarget;
+    m_snowTarget = DrawTarget(m_snow, m_snowMean);
+    m_overcastTarget = DrawTarget(m_overcast, m_overcastMean);
+    m_fourthTarget = DrawTarget(m_fourth, m_fourthMean);
     m_rainStart = m_rain;
     m_snowStart = m_snow;
     m_overcastStart = m_overcast;
     m_fourthStart = m_fourth;
-    m_rainTarget = DrawTarget(m_rainMean);
-    m_snowTarget = DrawTarget(m_snowMean);
-    m_overcastTarget = m_overcastMean > 0.0f ? Clamp01(m_overcastMean + GetRandomFloat(-0.1f, 0.1f)) : 0.0f;
-    m_fourthTarget = 0.3f * m_fourthMean;
-    m_windDrift = {GetRandomFloat(-1.0f, 1.0f), 0.0f, GetRandomFloat(-1.0f, 1.0f)};
-    m_transitionStart = now;
+    if (m_network && m_host) SendWeather();
+    return true;
 }
 
-bool CRTSWeather::Step(std::uint32_t now) {
-    float t = static_cast<float>(static_cast<std::int32_t>(now - m_transitionStart)) / m_transitionMs;
-    if (t < 0.0f) t = 0.0f;
-    const float rain = m_rain, snow = m_snow, overcast = m_overcast;
-    if (t >= 1.0f) {
-        m_rain = m_rainTarget;
-        m_snow = m_snowTarget;
-        m_overcast = m_overcastTarget;
-        m_fourth = m_fourthTarget;
-        StartTransition(now);
-    } else {
-        m_rain = m_rainStart + (m_rainTarget - m_rainStart) * t;
-        m_snow = m_snowStart + (m_snowTarget - m_snowStart) * t;
-        m_overcast = m_overcastStart + (m_overcastTarget - m_overcastStart) * t;
-        m_fourth = m_fourthStart + (m_fourthTarget - m_fourthStart) * t;
-    }
-    return m_rain != rain || m_snow != snow || m_overcast != overcast;
-}
-
-void CRTSWeather::Update(std::uint32_t now) {
-    // A clock restarted after the choice (the battle's timer starts after the load) restarts the transition.
-    if (static_cast<std::int32_t>(now - m_transitionStart) < 0) m_transitionStart = now;
+void CRTSWeather::Tick(std::uint32_t now) {
     if (Shared::CAtmosphericManager::IsCreated()) {
         Shared::CAtmosphericManager* atmospherics = Shared::CAtmosphericManager::GetInstancePtr();
         // The scene draws the rain and snow itself; the manager moves the wind and lands the
@@ -216,9 +242,9 @@ void CRTSWeather::Update(std::uint32_t now) {
             m_droplets += world.GetStartedCount();
         }
     }
-    if (Step(now)) {
+    if (Update(now)) {
         ApplyAtmospherics();
-        ApplyToScene();
+        ApplyFog();
     }
 }
 
@@ -245,33 +271,69 @@ void CRTSWeather::ApplyAtmospherics() {
     }
 }
 
+void CRTSWeather::ApplyFog() {
+    CRTSTimeOfDay& day = CRTSTimeOfDay::Get();
+    const float fog = m_overcast;
+    if (fog > 0.8f) day.SetSunFlare(false);
+    // The camera's near plane, read once a battle: this record lives as long as the battle.
+    if (m_nearPlane <= 0.0f) {
+        korvex::ISceneManager* scene = GetCurrentSceneManager();
+        const C_Camera* camera = scene ? scene->GetCamera() : nullptr;
+        m_nearPlane = camera && camera->GetNearPlane() > 0.0f ? camera->GetNearPlane() : 1.0f;
+    }
+    const float nearPlane = m_nearPlane;
+    const float farPlane = std::max((1.0f - fog) * C_Config::GetInstancePtr()->FAR_PLANE, kMinFogDistance);
+    T_RTSFogRecord record;
+    record.start = nearPlane - 0.1f * (farPlane - nearPlane);
+    record.end = farPlane + 0.5f * (farPlane - nearPlane);
+    record.colour = day.GetAmbient(2) * (1.0f / (1.0f + fog));
+    record.skyFog = fog;
+    day.SetFog(record);
+    if (fog > 0.6f)
+        m_renderOverride = 0;
+    else if (fog < 0.4f)
+        m_renderOverride = 1;
+}
+
 void CRTSWeather::ApplyToScene() {
-    auto* scene = dynamic_cast<CSceneManager*>(GetCurrentSceneManager());
-    if (!scene) return;
-    // The sun circles once a day, highest at noon, always a little above the horizon.
-    const float angle = (m_timeOfDay / 86400.0f - 0.25f) * 6.2831853f;
-    const float height = std::max(std::sin(angle), 0.08f);
-    scene->SetSunPosition(std::cos(angle) * 6000.0f, height * 6000.0f, 2000.0f);
+    CRTSTimeOfDay::Get().SetHour(m_timeOfDay / 3600.0f);
+    ApplyFog();
 }
 
 void CRTSWeather::SetTimeOfDay(float hours) {
     m_timeOfDay = hours * 3600.0f;
     m_timeSet = true;
+    CRTSTimeOfDay::Get().SetHour(hours);
 }
 
 void CRTSWeather::SetWeather(const TWeatherMessage& m, std::uint32_t now) {
     m_chosen = true;
-    m_timeOfDay = m.timeOfDay * 86400.0f;
-    m_timeSet = true;
-    m_cloudiness = m_cloudinessCurrent = m.cloudiness;
-    m_rainMean = m_rainTarget = m.rain;
-    m_snowMean = m_snowTarget = m.snow;
-    m_overcastMean = m_overcastTarget = m.overcast;
+    if (GetTimeContext() != TIME_CONTEXT_BATTLE) {
+        // Before the battle clock runs everything takes effect at once.
+        m_rain = m_rainStart = m_rainTarget = m.rain;
+        m_snow = m_snowStart = m_snowTarget = m.snow;
+        m_overcast = m_overcastStart = m_overcastTarget = m.overcast;
+        m_fourth = m_fourthStart = m_fourthTarget = m.fourth;
+        m_cloudiness = m_cloudinessCurrent = m.cloudiness;
+        SetClouds();
+        m_timeOfDay = m.timeOfDay * 86400.0f;
+        m_timeSet = true;
+        CRTSTimeOfDay::Get().SetHour(m_timeOfDay / 3600.0f);
+        m_transitionMs = kTransitionMs;
+        m_transitionStart = now;
+        m_context = GetTimeContext();
+        m_atmosphericsOn = 0;
+        return;
+    }
+    // During the battle the old targets are where the weather stands; the new ones lie ahead.
+    m_rain = m_rainStart = m_rainTarget;
+    m_snow = m_snowStart = m_snowTarget;
+    m_overcast = m_overcastStart = m_overcastTarget;
+    m_fourth = m_fourthStart = m_fourthTarget;
+    m_rainTarget = m.rain;
+    m_snowTarget = m.snow;
+    m_overcastTarget = m.overcast;
     m_fourthTarget = m.fourth;
-    m_rainStart = m_rain;
-    m_snowStart = m_snow;
-    m_overcastStart = m_overcast;
-    m_fourthStart = m_fourth;
     m_transitionStart = now;
 }
 

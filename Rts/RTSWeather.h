@@ -1,6 +1,7 @@
 // The battle's weather and time of day: chosen once when the battle loads from the map's climate,
 // the set-up's weather and time choices and random draws; then drifting in 30-second transitions,
-// switching the weather manager between heavy rain, heavy snow and clear skies as the levels move.
+// switching the weather manager between heavy rain, heavy snow and clear skies as the levels move,
+// and laying the fog over the time of day's (CRTSTimeOfDay).
 // In a network battle only the host chooses and sends the result; clients take what they receive.
 #pragma once
 
@@ -28,7 +29,7 @@ struct TWeatherMessage {
     float cloudiness = 0.0f;
     float rain = 0.0f;
     float snow = 0.0f;
-    float overcast = 0.0f;
+    float overcast = 0.0f;  // the fog
     float fourth = 0.0f;
 };
 
@@ -54,45 +55,74 @@ public:
 
     CRTSWeather();
 
-    // Once while the battle loads, before its first frame; now is the battle clock (ms).
+    // Once while the battle loads, before its first frame (not on a network client); now is the
+    // battle clock (ms). Levels, first values, the clouds, the hour, a new blend.
     void ChooseClimate(const TClimateInputs& in, std::uint32_t now);
-    // Every battle frame.
-    void Update(std::uint32_t now);
-    // The next transition's levels at the clock now; true when the rain, snow or overcast level changed.
-    bool Step(std::uint32_t now);
+    // The battle control's weather tick, every frame: the droplets, then Update, and when it
+    // answers true the precipitation switch and the fog.
+    void Tick(std::uint32_t now);
+    // One frame of the 30 s blend; true when the weather changed or must be re-applied. A
+    // single-player or server instance starts the next blend itself: new targets (4c + r) / 5.
+    bool Update(std::uint32_t now);
+    // The precipitation switch: heavy rain, heavy snow or none.
     void ApplyAtmospherics();
-    // The scene's clouds and sun from the current levels and the time of day; nothing without a battle scene.
+    // The fog from the current fog value, over the time of day's.
+    void ApplyFog();
+    // The time of day's lighting for the current hour, then the fog.
     void ApplyToScene();
 
-    // The host's weather taken as it stands: a new transition from these levels.
+    // A weather message: before the battle clock runs it applies at once (hour and clouds too);
+    // during the battle it only sets new targets, the old targets becoming the current values.
     void SetWeather(const TWeatherMessage& m, std::uint32_t now);
     // Message 90 as it arrives: only the server peer's, and only finite values (clamped to 0..1).
     bool ReceiveWeather(const TWeatherMessage& m, bool fromServerPeer, std::uint32_t now);
     void SetTimeOfDay(float hours);
+    // In a network battle: a client waits for the server's blends; a server sends its own.
+    void SetNetworkRole(bool network, bool host) {
+        m_network = network;
+        m_host = host;
+    }
+
+    // Where the server's message 90 goes (the network layer installs it; not owned).
+    using WeatherSender = void (*)(const TWeatherMessage& message);
+    static void SetWeatherSender(WeatherSender sender);
 
     float GetRainMean() const { return m_rainMean; }
     float GetSnowMean() const { return m_snowMean; }
     float GetOvercastMean() const { return m_overcastMean; }
+    float GetFogLevel() const { return m_overcastMean; }
     float GetCloudiness() const { return m_cloudiness; }
     float GetRain() const { return m_rain; }
     float GetSnow() const { return m_snow; }
     float GetOvercast() const { return m_overcast; }
+    float GetFog() const { return m_overcast; }
+    float GetFourth() const { return m_fourth; }
     float GetRainTarget() const { return m_rainTarget; }
     float GetSnowTarget() const { return m_snowTarget; }
+    float GetFogTarget() const { return m_overcastTarget; }
     float GetTimeOfDay() const { return m_timeOfDay; }  // seconds since midnight
     bool IsTimeOfDaySet() const { return m_timeSet; }
     bool GetAtmosphericsOn() const { return m_atmosphericsOn != 0; }
     int GetCloudCount() const { return m_cloudCount; }
     const float* GetCloudSizes() const { return m_cloudSizes; }
     bool HasChosen() const { return m_chosen; }
-    // Message 90 as the host sent it (recorded until the network layer carries it).
+    // The scene's render override the fog wrote: 0 above 0.6, 1 below 0.4, -1 never written.
+    int GetRenderOverride() const { return m_renderOverride; }
+    // The camera's near plane the fog read on its first call of this battle (0: not yet).
+    float GetNearPlane() const { return m_nearPlane; }
+    // Test levels: the blend's draws read these.
+    void SetLevels(float rain, float snow, float fog, float fourth) {
+        m_rainMean = rain, m_snowMean = snow, m_overcastMean = fog, m_fourthMean = fourth;
+    }
+    // Message 90 as the host sent it.
     const std::vector<TWeatherMessage>& GetSentMessages() const { return m_sent; }
     // Droplet splashes started on the battle field since this weather began.
     int GetDropletCount() const { return m_droplets; }
 
 private:
-    void StartTransition(std::uint32_t now);
-    float DrawTarget(float mean);
+    float DrawTarget(float current, float level);
+    void SetClouds();
+    void SendWeather();
 
     float m_rainMean = 0.0f, m_snowMean = 0.0f, m_fourthMean = 0.0f, m_overcastMean = 0.0f;
     float m_cloudiness = 0.0f, m_cloudinessCurrent = 0.0f;
@@ -110,4 +140,9 @@ private:
     float m_cloudSizes[6]{};
     bool m_chosen = false;
     std::vector<TWeatherMessage> m_sent;
+    int m_context = -1;
+    bool m_network = false;
+    bool m_host = false;
+    int m_renderOverride = -1;
+    float m_nearPlane = 0.0f;
 };

@@ -10,6 +10,7 @@
 #include "Rts/NavalUnit.h"
 #include "Rts/RTSArmy.h"
 #include "Rts/UnitSounds.h"
+#include "Services/GameTimer.h"
 #include "UnitSpineTestSupport.h"
 
 namespace {
@@ -212,6 +213,45 @@ TEST_F(NavalUnitFixture, SingleBarrelShellGunLaunchesAndCountsItsCycles) {
     int whistles = 0;
     for (int s : sounds.sounds) whistles += s >= 97 && s <= 99;
     EXPECT_EQ(whistles, static_cast<int>(shots.size()));
+}
+
+TEST_F(NavalUnitFixture, ReadinessWaitsForTheReloadOnlyAfterAFullCycle) {
+    C_RTSNavalUnit* ship = NavalAdd(kNavalOtherShip);
+    ASSERT_NE(ship, nullptr);
+    const int context = GetTimeContext();
+    SetTimeContext(TIME_CONTEXT_BATTLE);
+    EXPECT_TRUE(ship->IsReady());
+    manager->SetBattleTime(5000);
+    ship->GetMEC().AssignTargetPos(vector3<float>{32.0f, 0.0f, 500.0f}, 0, true);
+    NavalRun(ship, 0, 50, 20000);
+    ASSERT_TRUE(ship->IsFullCycleDone());
+    const std::uint32_t last = ship->GetMEC().GetWeaponShotTime(0);
+    EXPECT_FALSE(ship->IsReady()) << "reloading";
+    const float progress = ship->GetReloadProgress();
+    const std::uint32_t reload = ship->GetWeaponReloadTime(0);
+    EXPECT_NEAR(progress, static_cast<float>(manager->GetBattleTime() - last) / static_cast<float>(reload), 1e-6f);
+    EXPECT_LT(progress, 1.0f);
+    ship->GetMEC().UnassignTarget(0);
+    manager->SetBattleTime(last + reload + 1);
+    EXPECT_TRUE(ship->IsReady());
+    EXPECT_EQ(ship->GetReloadProgress(), 1.0f);
+    SetTimeContext(TIME_CONTEXT_MENUS);
+    EXPECT_FALSE(ship->IsReady()) << "only on the battle's clock";
+    SetTimeContext(context);
+}
+
+TEST_F(NavalUnitFixture, MachineGunOnlyRefreshesItsShotTime) {
+    TF_RTSWeapon* w = CFixedDataManager::GetInstancePtr()->GetWeaponData(kNavalTripleGun);
+    w->clase = 2;
+    C_RTSNavalUnit* ship = NavalAdd(kNavalOtherShip);
+    ASSERT_NE(ship, nullptr);
+    EXPECT_EQ(ship->GetWeaponControls()[0].cannonDummy, -1);
+    EXPECT_TRUE(ship->GetWeaponControls()[0].barrels[0].dummies.empty());
+    manager->SetBattleTime(1000);
+    ship->GetMEC().AssignTargetPos(vector3<float>{32.0f, 0.0f, 500.0f}, 0, true);
+    NavalRun(ship, 0, 50, 1100);
+    EXPECT_EQ(ship->GetMEC().GetWeaponShotTime(0), 1100u) << "every frame: no barrel, no salvo delay";
+    EXPECT_TRUE(sounds.sounds.empty()) << "nothing fired";
 }
 
 TEST_F(NavalUnitFixture, HullRocksWhileStillAndKeepsAfloat) {

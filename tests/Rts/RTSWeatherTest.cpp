@@ -9,8 +9,16 @@
 #include "Comun/Randomizer.h"
 #include "Engine/Effects/Weather/AtmosphericManager.h"
 #include "Rts/RTSWeather.h"
+#include "Services/GameTimer.h"
 
 namespace {
+
+// The battle clock is the active one for the scope (or, given another, that one: before play).
+struct RTSWeatherBattleClock {
+    explicit RTSWeatherBattleClock(int context = TIME_CONTEXT_BATTLE) : previous(GetTimeContext()) { SetTimeContext(context); }
+    ~RTSWeatherBattleClock() { SetTimeContext(previous); }
+    int previous;
+};
 
 TClimateInputs Inputs(const char* climate, bool setUp = false, int weather = 0, int time = 0, int mapId = 3) {
     TClimateInputs in;
@@ -95,6 +103,7 @@ TEST(RTSWeatherChoice, EmptyClimateAndClients) {
 }
 
 TEST(RTSWeatherReceive, OnlyTheServersFiniteValuesClamped) {
+    RTSWeatherBattleClock menus(TIME_CONTEXT_MENUS);
     CRTSWeather w;
     TWeatherMessage m{0.5f, 2.0f, -1.0f, 0.3f, 0.4f, 0.0f};
     EXPECT_FALSE(w.ReceiveWeather(m, false, 0));
@@ -133,11 +142,12 @@ protected:
 
 TEST_F(RTSWeatherFrames, ChoiceFiveRainsWithinAMinute) {
     GetGameRandomizer().SetState(9, 8, 7);
+    RTSWeatherBattleClock clock;
     CRTSWeather w;
     w.ChooseClimate(Inputs("Mediterranean", true, 5), 1000);
     std::uint32_t firstRain = 0;
     for (std::uint32_t t = 1000; t <= 61000; t += 33) {
-        w.Update(t);
+        w.Tick(t);
         if (!firstRain && atm->GetLastAtmosphere() == "SistemaLluviaDensa") firstRain = t;
     }
     ASSERT_NE(firstRain, 0u);
@@ -147,17 +157,18 @@ TEST_F(RTSWeatherFrames, ChoiceFiveRainsWithinAMinute) {
 }
 
 TEST_F(RTSWeatherFrames, ClearWeatherAppliedOnceAfterRain) {
-    // A host's message of heavy rain, then one of clear skies.
+    // A host's message of heavy rain, then one of clear skies, while the battle runs.
+    RTSWeatherBattleClock clock;
     CRTSWeather w;
     ASSERT_TRUE(w.ReceiveWeather({0.5f, 0.5f, 0.8f, 0.0f, 0.5f, 0.0f}, true, 0));
-    for (std::uint32_t t = 0; t <= 30000; t += 500) w.Update(t);
+    for (std::uint32_t t = 0; t <= 30000; t += 500) w.Tick(t);
     ASSERT_TRUE(w.GetAtmosphericsOn());
     ASSERT_TRUE(w.ReceiveWeather({0.5f, 0.5f, 0.0f, 0.0f, 0.5f, 0.0f}, true, 30000));
     int clears = 0;
     int before = atm->GetSetCount();
     std::string last;
     for (std::uint32_t t = 30000; t <= 60000; t += 500) {
-        w.Update(t);
+        w.Tick(t);
         if (atm->GetSetCount() != before) {
             before = atm->GetSetCount();
             if (atm->GetLastAtmosphere() == "NoAtmospherics") ++clears;
@@ -165,6 +176,74 @@ TEST_F(RTSWeatherFrames, ClearWeatherAppliedOnceAfterRain) {
     }
     EXPECT_EQ(clears, 1);
     EXPECT_FALSE(w.GetAtmosphericsOn());
+}
+
+TEST(RTSWeatherMessage, BeforePlayAppliesAtOnceDuringPlayOnlyRetargets) {
+    CRTSWeather w;
+    {
+        RTSWeatherBattleClock menus(TIME_CONTEXT_MENUS);
+        w.SetWeather(TWeatherMessage{0.25f, 0.5f, 0.6f, 0.0f, 0.3f, 0.1f}, 0);
+    }
+    EXPECT_EQ(w.GetRain(), 0.6f);
+    EXPECT_EQ(w.GetFog(), 0.3f);
+    EXPECT_EQ(w.GetCloudCount(), 128);
+    EXPECT_FLOAT_EQ(w.GetTimeOfDay(), 21600.0f);
+    RTSWeatherBattleClock clock;
+    w.SetWeather(TWeatherMessage{0.75f, 1.0f, 0.1f, 0.0f, 0.9f, 0.1f}, 5000);
+    EXPECT_EQ(w.GetRain(), 0.6f) << "the old target is where the weather stands";
+    EXPECT_EQ(w.GetRainTarget(), 0.1f);
+    EXPECT_EQ(w.GetFogTarget(), 0.9f);
+    EXPECT_FLOAT_EQ(w.GetTimeOfDay(), 21600.0f) << "hour and clouds wait for the next battle";
+    EXPECT_EQ(w.GetCloudiness(), 0.5f);
+    // No visible change in the first second; then the blend moves.
+    EXPECT_FALSE(w.Update(5000));
+    EXPECT_FALSE(w.Update(6000));
+    EXPECT_TRUE(w.Update(6001));
+    EXPECT_TRUE(w.Update(20000));
+    EXPECT_FLOAT_EQ(w.GetRain(), 0.6f * (1.0f - 15000.0f / 30000.0f) + 0.1f * (15000.0f / 30000.0f));
+}
+
+TEST(RTSWeatherBlend, ServerDrawsTargetsFourToOneAndSendsThem) {
+    RTSWeatherBattleClock clock;
+    CRTSWeather w;
+    static std::vector<TWeatherMessage> sent;
+    sent.clear();
+    CRTSWeather::SetWeatherSender([](const TWeatherMessage& m) { sent.push_back(m); });
+    w.SetNetworkRole(true, true);
+    w.SetLevels(0.4f, 0.2f, 0.3f, 0.0f);
+    w.SetWeather(TWeatherMessage{0.5f, 0.5f, 0.2f, 0.1f, 0.5f, 0.0f}, 0);  // targets
+    EXPECT_FALSE(w.Update(0)) << "a new blend shows nothing yet";
+    for (std::uint32_t t = 0; t < 30000; t += 1000) w.Update(t);
+    const float rain = w.GetRain(), snow = w.GetSnow(), fog = w.GetFog();
+    // The weather's own generator as it stands, to replay its draws.
+    CRandomizer replay(0x5EA50u, 0x1234567u, 0x89ABCDEu);
+    ASSERT_TRUE(w.Update(30000));
+    EXPECT_EQ(w.GetRain(), 0.2f) << "rain reaches its target and keeps it a blend";
+    EXPECT_EQ(w.GetRainTarget(), 0.2f);
+    EXPECT_EQ(w.GetSnow(), 0.1f);
+    const float rs = std::clamp(replay.GetRandomFloat(0.0f, 0.4f), 0.0f, 1.0f);
+    const float rf = std::clamp(replay.GetRandomFloat(0.0f, 0.6f), 0.0f, 1.0f);
+    EXPECT_FLOAT_EQ(w.GetSnowTarget(), (4.0f * 0.1f + rs) / 5.0f);
+    EXPECT_FLOAT_EQ(w.GetFogTarget(), (4.0f * 0.5f + rf) / 5.0f);
+    (void)rain, (void)snow, (void)fog;
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].rain, w.GetRainTarget());
+    EXPECT_EQ(sent[0].overcast, w.GetFogTarget());
+    EXPECT_EQ(sent[0].cloudiness, w.GetCloudiness());
+    CRTSWeather::SetWeatherSender(nullptr);
+}
+
+TEST(RTSWeatherBlend, ClientWaitsForTheServerEveryFrame) {
+    RTSWeatherBattleClock clock;
+    CRTSWeather w;
+    w.SetNetworkRole(true, false);
+    w.SetWeather(TWeatherMessage{0.5f, 0.5f, 0.2f, 0.1f, 0.5f, 0.0f}, 0);
+    w.Update(0);
+    for (std::uint32_t t = 30000; t < 33000; t += 100) {
+        EXPECT_TRUE(w.Update(t));
+        EXPECT_EQ(w.GetRainTarget(), 0.2f);
+    }
+    EXPECT_TRUE(w.GetSentMessages().empty());
 }
 
 }  // namespace
