@@ -119,6 +119,7 @@ void C_RTSVehicleUnit::MoveStep(std::uint32_t elapsedMs) {
             target *= 0.5f;
         }
 
+        wantedSpeed = GetSpeed();
         GiveWayStep();
         if (waiting) {
             if (Now() - waitStart > waitMs)
@@ -127,7 +128,9 @@ void C_RTSVehicleUnit::MoveStep(std::uint32_t elapsedMs) {
                 target = 0.0f;
         }
 
-        speed = DriveSpeed(speed, target, accel, decel, reversing, dt);
+        // Giving way halts at once: the others plan around a unit that stands.
+        const bool halted = (waiting || wantedSpeed <= 0.0f) && path != nullptr;
+        speed = halted ? 0.0f : DriveSpeed(speed, target, accel, decel, reversing, dt);
         m_velocity = vector3<float>{target, previous, m_velocity.z};
 
         if (path && (speed != 0.0f || std::fabs(yaw - m_heading) >= 1e-5f)) {

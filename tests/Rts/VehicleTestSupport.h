@@ -89,6 +89,14 @@ private:
     std::filesystem::path m_file;
 };
 
+// A vehicle given a fixed path of cells, as the path finder would hand it over.
+class VehicleDriveProbe : public C_RTSVehicleUnit {
+public:
+    void FollowCells(const std::vector<T_MpPto>& cells) { AdoptPath(cells); }
+    float Remaining() const { return GetRemainingPathLength(); }
+    float TargetSpeed() const { return m_velocity.x; }
+};
+
 class VehicleFixture : public objmantest::ObjectManagerFixture {
 protected:
     void SetUp() override {
@@ -115,6 +123,19 @@ protected:
             if (c == '\\') c = '/';
         Write(path, VehicleTestModelBytes("unit" + std::to_string(model), nodes));
         return record;
+    }
+    // A probe of the model outside the manager's list (the test steps it), with the manager's
+    // master model.
+    std::unique_ptr<VehicleDriveProbe> NewProbe(int model, float x, float z, float heading = 0.0f, int id = 900) {
+        if (!manager->LoadUnitMaster(model)) return nullptr;
+        auto probe = std::make_unique<VehicleDriveProbe>();
+        T_UnitInitValues values;
+        values.heading = heading;
+        const vector3<float> at{x, C_Mapa::GetInstancePtr()->GetTerrainHeight(x, z), z};
+        if (!probe->Init(id, model, CFixedDataManager::GetInstancePtr()->GetUnitData(model), at, values,
+                         manager->GetUnitMaster(model)->model))
+            return nullptr;
+        return probe;
     }
     C_RTSVehicleUnit* NewVehicle(int model, float x, float z, float heading = 0.0f, int army = 0) {
         T_NewUnitInfo info;
