@@ -7,6 +7,8 @@
 #include <memory>
 #include <string>
 
+#include "Rts/VehicleParts.h"
+
 class CDynamicObject;
 namespace korvex {
 class ISceneManager;
@@ -63,6 +65,8 @@ struct T_UnitMaster {
     std::int32_t placementKind = 0;
     // The model is another entry's (special infantry): never deleted through this entry.
     bool shared = false;
+    // What the first vehicle of the model counted and measured (crew, wheels).
+    T_VehicleTypeData vehicle;
 };
 
 namespace modelmasters {

@@ -1,24 +1,227 @@
 // The battle vehicle: tanks, propelled and towed guns, reconnaissance, transport and supply
-// vehicles on the ground unit.
+// vehicles on the ground unit. It adds what depends on a vehicle model: the named part table,
+// wheels and tracks, crew seats and the figures on them, the driving and hull motion, the weapon
+// controls, entrenching and the wreck.
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <vector>
 
+#include "Comun/Matrix.h"
+#include "Comun/Quaternion.h"
 #include "Rts/TerrainUnit.h"
+#include "Rts/VehicleParts.h"
+
+class C_Mesh;
+class C_RTSInfantryUnit;
 
 class C_RTSVehicleUnit : public C_RTSTerrainUnit {
 public:
-    C_RTSVehicleUnit() : C_RTSTerrainUnit(UNIT_CLASS_VEHICLE) {}
-    const char* GetClassName() const override { return "C_RTSVehicleUnit"; }
-    void ControlDead(std::uint32_t elapsedMs) override { (void)elapsedMs; }
+    // Unit types of the static guns: they neither drive themselves nor reverse.
+    static bool IsStaticGunType(int type) { return type == 16 || type == 18 || type == 20; }
+    // Types 16 and 17 shoot at aircraft.
+    static bool IsAntiaircraftType(int type) { return type == 16 || type == 17; }
+    // A vehicle's chassis never tilts further than 4 degrees.
+    static constexpr float kMaxChassisTilt = 0.06981317f;
+    static constexpr float kMaxSteering = 0.7853982f;
+    // Below this remaining path length the vehicle stops.
+    static constexpr float kStopDistance = 0.25f;
     // Gunner dummies on its model ("Gunner00", "Gunner01", "Gunner02"): the vehicle carries a crew.
-    bool HasGunnerDummies() const;
     static constexpr const char* kGunnerDummies[3] = {"Gunner00", "Gunner01", "Gunner02"};
 
+    C_RTSVehicleUnit();
+    ~C_RTSVehicleUnit() override;
+    const char* GetClassName() const override { return "C_RTSVehicleUnit"; }
+
+    // ---- Slots of the base and ground unit the vehicle fills (VehicleUnit.cpp)
+    bool Release() override;
+    void Show(bool show) override;
+    void StartFlash(float red, float green, float blue, float alpha) override;
+    bool Init(int id, int model, TF_RTSUnit* record, const vector3<float>& position, const T_UnitInitValues& values,
+              CDynamicObject* master) override;
+    // Debris of the record's debris group thrown at the impact along its direction.
+    void OnProjectileHit(const vector3<float>& point, const vector3<float>& direction, int extra) override;
+    float GetWeaponMaxRange(int weapon, const CRTSBaseObject* target) const override;
+    float GetArmour() const override;
+    float GetVisionRange(const CRTSBaseObject* target) const override;
+    void Control(std::uint32_t elapsedMs) override;
+    // The model's root keeps the hull's orientation when the unit is placed.
+    void SetPosition(const vector3<float>& point, bool snap = false) override;
+    void SettleOnGround(bool force) override { FollowTerrain(force); }
+
+    // ---- Driving and hull motion (VehicleDriving.cpp, VehicleHull.cpp)
+    void SetOnMap(bool on) override;
+    void MoveStep(std::uint32_t elapsedMs) override;
+    void TurnStep(float frameSeconds) override;
+    virtual void UpdateModelHeading();
+    // New target orientation and height from the ground under the contact points.
+    virtual void FollowTerrain(bool force);
+    // Eases orientation and height toward their targets.
+    virtual void SmoothHull();
+    // Land or floating behaviour, each frame before SmoothHull.
+    void UpdateWaterState();
+    // Slope, acceleration and recoil rocking of the chassis part.
+    void RockChassis();
+    // Wheel heights of a wheeled vehicle.
+    void UpdateSuspension();
+    void SpinWheels(float turn, float spin);
+    void Control_Giro_Cadenas(float sign);
+    // An explosion near a floating vehicle rocks it.
+    void PushFloating();
+    // A transport or supply vehicle towing a gun backs up only over short distances; the kinds
+    // that tow say so.
+    virtual bool IsTowingGun() const { return false; }
+    // Starts the chassis rocking of a shot: toward angle about axis at rate (radians a second).
+    void StartRecoil(const vector3<float>& axis, float angle, float rate);
+
+    // ---- Crew and figures
+    virtual void CreateDecorationUnits();
+    virtual void UpdateDecorationUnits();
+    virtual void DeleteDecorationUnits();
+    // World position of part 182 (seat 1) or 183 (seat 0); zero otherwise or without the part.
+    virtual vector3<float> GetAAGunnerSeat(int seat);
+    virtual T_Matrix44 GetAAGunnerSeatTransform(int seat);
+    T_Matrix44 GetDriverSeatTransform();
+    vector3<float> GetDriverSeatPosition();
+    bool HasGunnerSeats() const;
+    // Gunner00..02 dummies on the model itself (before Init fills the part table too).
+    bool HasGunnerDummies() const;
+    void PlaceFiguresAtVehicle();
+    // The crew count: the unit table's, or counted from the seat dummies of the first vehicle of
+    // the model.
+    int GetCrewCount() const { return typeData ? typeData->crewCount : ownTypeData.crewCount; }
+    const T_VehicleTypeData& GetTypeData() const { return typeData ? *typeData : ownTypeData; }
+
+    // ---- Script operations
+    bool HasTurret() const { return GetPart(vehicleparts::TURRET) != nullptr; }
+    bool IsPropelled() const { return !IsStaticGunType(m_unitType); }
+
+    // ---- Reading the driving state
+    bool IsReversing() const { return reversing; }
+    float GetSteeringAngle() const { return steeringAngle; }
+    // The steering angle within -pi..pi.
+    float GetSignedSteering() const;
+    // The v texture offset each track has scrolled (left, right).
+    float GetTrackScroll(int side) const { return side == 0 || side == 1 ? trackScroll[side] : 0.0f; }
+    float GetTargetHeight() const { return targetHeight; }
+    const _TQUATERNION& GetHullOrientation() const { return hullOrientation; }
+    const _TQUATERNION& GetHullTargetOrientation() const { return hullTargetOrientation; }
+    // The chassis part's rotation of the last rocking step and its slope share.
+    const _TQUATERNION& GetChassisRotation() const { return chassisRotation; }
+    float GetSlopeAngle() const { return slopeAngle; }
+    float GetAccelPitch() const { return accelPitch; }
+    bool HasMoved() const { return moved; }
+    bool IsFrontEdgeKept() const { return frontEdgeKept; }
+    int GetContactKind() const { return contactKind; }
+    // The frame time the driving steps use (seconds).
+    float FrameSeconds() const { return frameSeconds; }
+
     // ---- Weapons and turret (VehicleWeapons.cpp)
+    // Builds one weapon control per weapon of the record; false when that fails.
+    bool BuildWeaponControls();
+    void ReleaseWeaponControls();
+    void IdleTurretScan();
+    void WeaponStep();
 
     // ---- Entrenching (VehicleEntrench.cpp)
+    bool IsEntrenched() const { return trenchObject >= 0; }
+    CRTSBaseObject* GetTrench() const override;
+    bool Entrench();
+    bool Unentrench();
+    void EntrenchStep();
+    void RemoveTrench();
+    std::int32_t trenchObject = -1;
+    // 3 none, 1 digging in, 0 entrenched, 2 leaving the trench.
+    std::int32_t entrenchState = 3;
 
     // ---- Sound, ground effects and wreck (VehicleEffects.cpp)
+    bool Destroy(bool fromDamage) override;
+    void ControlDead(std::uint32_t elapsedMs) override;
+    void KeepEffectsAttached();
+    void EngineSoundStep();
+    // One step of the ground traces at the speed before this frame's update.
+    void TraceStep(float previousSpeed);
+    void CreateDustEmitters();
+    void UpdateDust();
+    void StopDust();
+    void ReleaseEffects();
+    bool dustRunning = false;
+    std::int32_t exhaustEffect[2] = {-1, -1};
+    std::int32_t exhaustEffectCheck[2] = {-1, -1};
+    std::int32_t engineSound = -1;
+    std::int32_t engineSoundTime = 0;
+    std::int32_t wreckSmokeUntil = 0;
+    std::int32_t wreckSmokeNext = 0;
+    std::vector<std::int32_t> dustEffects;
 
+protected:
+    explicit C_RTSVehicleUnit(int unitClass);
+    // The part lookup of Init and the crew count and wheel data of the model's first vehicle.
+    void LookUpParts();
+    void FillTypeData();
+    // The commander in the hatch.
+    void CommanderStep();
+    bool ModelsLoaded() const;
+    // Four footprint corners in world space: LF, RF, LR, RR.
+    void FootprintCorners(vector3<float> corners[4]) const;
+    // The world position of a part (model root when missing is the caller's business).
+    vector3<float> PartWorldPosition(int part) const;
+    void RebuildRotationFromHull();
+    bool IsInWater() const;
+    // One frame of the speed control toward target: accel to speed up, decel to slow down or to
+    // come back through zero; backwards while reversing.
+    static float DriveSpeed(float speedNow, float target, float accel, float decel, bool backwards, float seconds);
+    // The rotation b then a (a composed after b), Hamilton's product a b.
+    static _TQUATERNION QuatProduct(const _TQUATERNION& a, const _TQUATERNION& b) {
+        return _TQUATERNION{a.w * b.x + a.x * b.w + a.y * b.z - a.z * b.y, a.w * b.y - a.x * b.z + a.y * b.w + a.z * b.x,
+                            a.w * b.z + a.x * b.y - a.y * b.x + a.z * b.w, a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z};
+    }
+
+    // ---- Fields, in declaration order
+    bool reversing = false;
+    float targetHeight = 0.0f;
+    bool frontEdgeKept = false;
+    _TQUATERNION hullOrientation;
+    _TQUATERNION hullTargetOrientation;
+    bool headingChanged = false;
+    float orientationBlendTime = 0.0f;
+    vector3<float> slopeAxis{};
+    float slopeAngle = 0.0f;
+    _TQUATERNION slopeRotation;
+    vector3<float> accelPitchAxis{1.0f, 0.0f, 0.0f};
+    float accelPitch = 0.0f, accelPitchTarget = 0.0f, accelPitchRate = 0.0f;
+    _TQUATERNION accelPitchRotation;
+    vector3<float> recoilAxis{1.0f, 0.0f, 0.0f};
+    float recoilAngle = 0.0f, recoilTarget = 0.0f, recoilRate = 0.0f;
+    _TQUATERNION recoilRotation;
+    _TQUATERNION chassisRotation;
+    float steeringAngle = 0.0f, steeringRate = 0.0f;
+    // Yaw of the two steering wheels (parts 129 and 144).
+    float steeringYaw[2] = {0.0f, 0.0f};
+    // Spin of each wheel about its axle: left pairs then right pairs.
+    std::vector<float> wheelSpin;
+    float waterRock[2] = {0.0f, 0.0f};
+    float waterBlendTime = 0.0f;
+    // The figures the vehicle owns.
+    std::unique_ptr<C_RTSInfantryUnit> commanderFigure;
+    std::int32_t commanderState = 0;
+    vector3<float> commanderStopPos{};
+    std::int32_t commanderTime = 0, commanderDelay = 0, commanderIdleDelay = 0;
+    std::int32_t barrelTurn = 0;
+    std::unique_ptr<C_RTSInfantryUnit> aaGunnerFigure[2];
+    std::unique_ptr<C_RTSInfantryUnit> driverFigure;
+    float orientationSmoothing = 1.0f;
+    float heightSmoothing = 20.0f;
+    bool moved = false;
+    C_Mesh* leftTrackMesh = nullptr;
+    C_Mesh* rightTrackMesh = nullptr;
+    float trackScroll[2] = {0.0f, 0.0f};
+    // 1 wheeled, 2 tracked, 3 half-track, 4 towed gun, 0 none (the model master's).
+    std::int32_t contactKind = 0;
+    std::int32_t wheelPairs = 0;
+    // The crew count and wheel data: the model master's when there is one, else this unit's.
+    T_VehicleTypeData* typeData = nullptr;
+    T_VehicleTypeData ownTypeData;
+    float frameSeconds = 0.0f;
 };

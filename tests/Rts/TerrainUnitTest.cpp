@@ -207,12 +207,13 @@ TEST_F(TerrainUnitTest, ArrivalRadiusIsTwentyCentimetresForSoldiersAndFiftyForOt
         ASSERT_TRUE(unit->StartMoveTo({14, static_cast<int>(z)}, 30, kNoNumber));
         float lastDistance = -1.0f;
         int frames = 0;
-        while ((unit->IsMovePending() || unit->HasPath()) && frames < 400) {
+        // A vehicle turns on the spot toward its destination before it drives there.
+        while ((unit->IsMovePending() || unit->HasPath()) && frames < 1000) {
             if (unit->HasPath()) lastDistance = std::sqrt(Distance2To(unit, unit->GetDestinationPoint()));
             manager->Control(50);
             ++frames;
         }
-        ASSERT_LT(frames, 400);
+        ASSERT_LT(frames, 1000);
         const float stop = std::sqrt(Distance2To(unit, unit->GetDestinationPoint()));
         EXPECT_LT(stop, c.radius) << c.unitClass;
         EXPECT_GE(stop, c.radius - 0.1f - 1e-3f) << c.unitClass;
