@@ -31,7 +31,6 @@ constexpr float kTurnEpsilon = 0.00001f;
 // Weapons the sounds and air bursts single out.
 constexpr int kWeaponReferenceCannon = 15;
 constexpr int kWeaponQuadGun = 37;
-constexpr int kWeaponAirBurstLast = 41;
 constexpr int kWeaponTwinGun = 39;
 constexpr int kWeaponHeavyFlak = 41;
 // A vehicle's shell (projectile type).
@@ -57,9 +56,6 @@ vector3<float> VehicleNormalised(const vector3<float>& v) {
     const float l = v.Length();
     return l > 0.0f ? v * (1.0f / l) : vector3<float>{0.0f, 0.0f, 1.0f};
 }
-
-bool IsStaticGun(int type) { return type == 16 || type == 18 || type == 20; }
-bool IsAntiaircraftVehicle(int type) { return type == 16 || type == 17; }
 
 // Uniform in first..last (both included) from the unit's own stream.
 int VehicleDraw(CRandomizer& random, int first, int last) {
@@ -305,7 +301,7 @@ bool C_RTSVehicleUnit::IsWeaponAimed(int i) const {
     const TF_RTSWeapon* weapon = VehicleWeaponData(control.weaponId);
     if (!weapon) return false;
     float half = weapon->aperturadisparo * 0.5f;
-    if (!IsStaticGun(m_unitType)) half *= 0.2f;
+    if (!IsStaticGunType(m_unitType)) half *= 0.2f;
     const float yaw = weapon->tiporotacion == ROTATION_UNIT ? GetHeading() : GetPartAngles(control.yawPart).y;
     if (std::fabs(VehicleTurnGap(yaw, control.targetYaw)) > half) return false;
     return std::fabs(VehicleTurnGap(GetPartAngles(control.pitchPart).x, control.targetPitch)) <= half;
@@ -503,7 +499,7 @@ void C_RTSVehicleUnit::CannonShot(int i) {
     if (!m_mec.HasTargetAssigned(i)) return;
     vector3<float> aim{};
     GetShotPoint(&aim, i);
-    AddAmmo(IsAntiaircraftVehicle(m_unitType) ? -1.0f / 15.0f : -1.0f);
+    AddAmmo(IsAntiaircraftType(m_unitType) ? -1.0f / 15.0f : -1.0f);
     CRTSBaseObject* enemy = m_mec.GetEnemy(i);
     if (weapon->tipoproyectil == PARABOLIC_SHOT) {
         vector3<float> launch{};
@@ -521,7 +517,7 @@ void C_RTSVehicleUnit::CannonShot(int i) {
     request.target = enemy;
     C_RTSBaseUnit* targetUnit = RTSCasts::GetBaseUnit(enemy);
     if (targetUnit && targetUnit->IsAirUnit() && control.weaponId >= kWeaponQuadGun &&
-        control.weaponId <= kWeaponAirBurstLast) {
+        control.weaponId <= kWeaponHeavyFlak) {
         request.position = aim;
         request.kind = 27;
         effects.CreateExplosion(request);
@@ -544,7 +540,7 @@ void C_RTSVehicleUnit::CannonShot(int i) {
     request.position = impact;
     request.kind = weapon->tipoVEExplo;
     effects.CreateExplosion(request);
-    ShotTracer(IsAntiaircraftVehicle(m_unitType) ? 1 : 2, muzzle, impact, true);
+    ShotTracer(IsAntiaircraftType(m_unitType) ? 1 : 2, muzzle, impact, true);
 }
 
 bool C_RTSVehicleUnit::TraceLine(const vector3<float>& from, const vector3<float>& to, const CRTSBaseObject* ignore,

@@ -31,6 +31,24 @@ protected:
         vehicle->GetMEC().UpdateTargets();
         ASSERT_TRUE(vehicle->GetMEC().CanShootTarget(weapon));
     }
+    // A fresh battle of the two armies.
+    void WeaponsNewBattle() {
+        ResetBattleObjects();
+        manager->NewArmy(0, true, 0);
+        manager->NewArmy(1, false, 1);
+        effects = vehicleweaponstest::VehicleEffectsRecorder{};
+    }
+    // The weapons model at (20, 20) after a long pause with nobody near, then a target 40 ahead
+    // assigned to weapon 0; null when that failed.
+    C_RTSVehicleUnit* WeaponsGunOnTarget() {
+        C_RTSVehicleUnit* gun = PlaceVehicle(0, kWeaponsTankModel, 20.5f, 20.5f);
+        if (!gun) return nullptr;
+        for (int frame = 0; frame < 20; ++frame) manager->Control(100);
+        C_RTSBaseUnit* target = WeaponsTarget(40.0f);
+        if (!target || !gun->GetMEC().AssignTarget(target, 0)) return nullptr;
+        gun->GetMEC().UpdateTargets();
+        return gun->GetMEC().CanShootTarget(0) ? gun : nullptr;
+    }
     // The barrel whose flash started last, -1 when none did.
     static int WeaponsLastFlashBarrel(const T_WeaponControl& control) {
         int barrel = -1, newest = -1;
@@ -141,39 +159,28 @@ TEST_F(VehicleWeaponsTest, OfTwoTurretWeaponsOnlyTheFirstTurnsTheTurret) {
     EXPECT_TRUE(tank->IsTurnPositive(1) == false);
 }
 
-TEST_F(VehicleWeaponsTest, AfterALongPauseTwoShotsFallInALongFrameAndNoMore) {
-    MakeVehicleWeapon(60, WEAPON_CLASS_CANNON, ROTATION_UNIT, DIRECT_SHOT, 1, 300);
-    MakeVehicleModel(kWeaponsTankModel, 18, {60}, {"Canon", "DspCanon"});
-    C_RTSVehicleUnit* gun = PlaceVehicle(0, kWeaponsTankModel, 20.5f, 20.5f);
-    ASSERT_NE(gun, nullptr);
-    // A long pause first, with nobody to shoot at: the weapon's last shot lies far back.
-    for (int frame = 0; frame < 20; ++frame) manager->Control(100);
-    C_RTSBaseUnit* target = WeaponsTarget(40.0f);
-    ASSERT_NE(target, nullptr);
-    WeaponsAssign(gun, target, 0);
-    effects.explosions.clear();
-    manager->Control(500);
-    EXPECT_EQ(effects.explosions.size(), 2u) << "at the frame start and one reload later";
-    effects.explosions.clear();
-    manager->Control(500);
-    EXPECT_EQ(effects.explosions.size(), 2u) << "then one a reload: 600 and 900 after the first";
-}
-
-TEST_F(VehicleWeaponsTest, AReloadOfNothingFiresOnceAMillisecondAndAtMost32AFrame) {
-    MakeVehicleWeapon(60, WEAPON_CLASS_CANNON, ROTATION_UNIT, DIRECT_SHOT, 1, 0);
-    MakeVehicleModel(kWeaponsTankModel, 18, {60}, {"Canon", "DspCanon"});
-    C_RTSVehicleUnit* gun = PlaceVehicle(0, kWeaponsTankModel, 20.5f, 20.5f);
-    ASSERT_NE(gun, nullptr);
-    for (int frame = 0; frame < 20; ++frame) manager->Control(100);
-    C_RTSBaseUnit* target = WeaponsTarget(40.0f);
-    ASSERT_NE(target, nullptr);
-    WeaponsAssign(gun, target, 0);
-    effects.explosions.clear();
-    manager->Control(10);
-    EXPECT_EQ(effects.explosions.size(), 10u);
-    effects.explosions.clear();
-    manager->Control(200);
-    EXPECT_EQ(effects.explosions.size(), 32u);
+TEST_F(VehicleWeaponsTest, ShotsCountFromTheFrameStartOnePerReloadAndAtMost32AFrame) {
+    const struct {
+        const char* what;
+        int reloadMs;
+        std::vector<std::uint32_t> frames;
+        std::vector<std::size_t> shots;
+    } cases[] = {
+        {"after a long pause: at the frame start and a reload later, then one a reload", 300, {500, 500}, {2, 2}},
+        {"a reload of nothing: once a millisecond, at most 32 a frame", 0, {10, 200}, {10, 32}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WeaponsNewBattle();
+        MakeVehicleWeapon(60, WEAPON_CLASS_CANNON, ROTATION_UNIT, DIRECT_SHOT, 1, c.reloadMs);
+        MakeVehicleModel(kWeaponsTankModel, 18, {60}, {"Canon", "DspCanon"});
+        ASSERT_NE(WeaponsGunOnTarget(), nullptr);
+        for (std::size_t f = 0; f < c.frames.size(); ++f) {
+            effects.explosions.clear();
+            manager->Control(c.frames[f]);
+            EXPECT_EQ(effects.explosions.size(), c.shots[f]) << "frame " << f;
+        }
+    }
 }
 
 TEST_F(VehicleWeaponsTest, AQuadGunFiresItsBarrelsInTurnAndATwinGunNeverReachesAThirdBarrel) {
@@ -183,21 +190,14 @@ TEST_F(VehicleWeaponsTest, AQuadGunFiresItsBarrelsInTurnAndATwinGunNeverReachesA
     } cases[] = {{4, {0, 1, 2, 3, 0, 1}}, {10, {0, 1, 2, 3, 0, 1}}, {2, {0, 1, 0, 1, 0, 1}}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.barrels);
-        ResetBattleObjects();
-        manager->NewArmy(0, true, 0);
-        manager->NewArmy(1, false, 1);
-        effects.started.clear();
+        WeaponsNewBattle();
         MakeVehicleWeapon(60, WEAPON_CLASS_ANTIAIRCRAFT_CANNON, ROTATION_UNIT, DIRECT_SHOT, c.barrels, 100);
         std::vector<std::string> parts = NumberedParts("CanonMult%02d", c.barrels);
         for (const std::string& muzzle : NumberedParts("DspCanon%02d", c.barrels)) parts.push_back(muzzle);
         parts.push_back("Canon");
         MakeVehicleModel(kWeaponsTankModel, 16, {60}, parts);
-        C_RTSVehicleUnit* quad = PlaceVehicle(0, kWeaponsTankModel, 20.5f, 20.5f);
+        C_RTSVehicleUnit* quad = WeaponsGunOnTarget();
         ASSERT_NE(quad, nullptr);
-        for (int frame = 0; frame < 20; ++frame) manager->Control(100);
-        C_RTSBaseUnit* target = WeaponsTarget(40.0f);
-        ASSERT_NE(target, nullptr);
-        WeaponsAssign(quad, target, 0);
         std::vector<int> fired;
         while (fired.size() < c.order.size() && effects.started.size() < 100) {
             const std::size_t before = effects.started.size();
