@@ -122,10 +122,11 @@ TEST_F(VehicleEffectsTest, AWreckBetweenTwoObstaclesBlocksAndSmokesOneAgainstASi
         for (int frame = 0; frame < 200; ++frame) manager->Control(100);
         int puffs = 0;
         for (const T_ExplosionRequest& e : effects.explosions) puffs += e.kind == 14 ? 1 : 0;
-        if (c.blocking)
+        if (c.blocking) {
             EXPECT_GE(puffs, 3);
-        else
+        } else {
             EXPECT_EQ(puffs, 0);
+        }
         EXPECT_EQ(effects.explosions.front().kind, 15);
     }
 }
