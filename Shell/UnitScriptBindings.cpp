@@ -146,7 +146,12 @@ void RegisterUnitScriptBindings(lua_State* state) {
         class_<C_RTSBaseScenarioObject, CRTSBaseObject>("RTSBaseScenarioObject"),
         class_<C_RTSBuilding, C_RTSBaseScenarioObject>("RTSBuilding"),
         class_<C_RTSInfantryUnit, C_RTSBaseUnit>("RTSInfantryUnit"),
-        class_<C_RTSVehicleUnit, C_RTSBaseUnit>("RTSVehicleUnit"),
+        class_<C_RTSVehicleUnit, C_RTSBaseUnit>("RTSVehicleUnit")
+            .def("HasTurret", &C_RTSVehicleUnit::HasTurret)
+            .def("IsEntrenched", &C_RTSVehicleUnit::IsEntrenched)
+            .def("IsPropelled", &C_RTSVehicleUnit::IsPropelled)
+            .def("Entrench", &C_RTSVehicleUnit::Entrench)
+            .def("Unentrench", &C_RTSVehicleUnit::Unentrench),
         class_<C_RTSAirUnit, C_RTSBaseUnit>("RTSAirUnit")
             .def("TakeOff", &C_RTSAirUnit::TakeOff)
             .def("Land", &C_RTSAirUnit::Land)

@@ -15,6 +15,7 @@
 #include "Rts/BattleUnits.h"
 #include "Rts/InfantryUnit.h"
 #include "Rts/ObjectManagerTestSupport.h"
+#include "Rts/VehicleUnit.h"
 #include "Services/GameTimer.h"
 #include "Shell/Control.h"
 #include "Shell/RTSControlServices.h"
@@ -24,6 +25,8 @@ namespace {
 
 constexpr int kHeardSoldier = 131;
 constexpr int kHeardEnemy = 132;
+constexpr int kHeardTruck = 133;
+constexpr int kHeardEngine = 45;
 
 DWORD g_unitSoundsHeardNow = 0;
 DWORD UnitSoundsHeardClock() { return g_unitSoundsHeardNow; }
@@ -47,13 +50,17 @@ protected:
         g_unitSoundsHeardNow += 5000;
         UpdateGameTimer();
         ASSERT_TRUE(sounds.Start({110, 111, 112, 113, 114, 115, 116, 117, 118, 119, 120, 121, 122, 123, 124, 125, 667,
-                                  668}));
+                                  668, 30, 31, 40, 41, kHeardEngine}));
         listener = std::make_unique<heardtest::ListenerScene>();
         for (int model : {kHeardSoldier, kHeardEnemy}) {
             TF_RTSUnit* record = AddUnit(model, model == kHeardSoldier ? 0 : 1, 0, 0);
             record->dimy = 1.8f;
             record->blindaje = 100.0f;
         }
+        TF_RTSUnit* truck = AddUnit(kHeardTruck, 0, UNIT_CLASS_VEHICLE, UNIT_TYPE_TRANSPORT);
+        truck->idsndMotor = kHeardEngine;
+        truck->blindaje = 20.0f;
+        truck->dimz = 4.0f;
         // The sound rig works in a folder of its own: the soldiers' models go there too.
         std::filesystem::copy(Path("RTS"), std::filesystem::current_path() / "RTS",
                               std::filesystem::copy_options::recursive);
@@ -127,6 +134,32 @@ TEST_F(UnitSoundServicesTest, WithSoundAndVoicesOffNothingIsHeard) {
     enemy->ModifyLife(-150.0f, mine);
     for (int frame = 0; frame < 20; ++frame) manager->Control(50);
     EXPECT_TRUE(heardtest::SoundRig::Heard().empty());
+}
+
+TEST_F(UnitSoundServicesTest, ATrucksEngineIsHeardWhileItTurnsAndFallsSilentWhenItIsDestroyed) {
+    T_NewUnitInfo info;
+    info.armyId = 0;
+    info.model = kHeardTruck;
+    info.position = {20.5f, 0.0f, 20.5f};
+    C_RTSVehicleUnit* truck = RTSCasts::GetVehicleUnit(manager->GetUnit(manager->NewUnit(info)));
+    ASSERT_NE(truck, nullptr);
+    // Past the engine's restart wait.
+    for (int frame = 0; frame < 40; ++frame) manager->Control(50);
+    const auto engineHeard = [] {
+        const std::vector<int> heard = heardtest::SoundRig::Heard();
+        return std::count(heard.begin(), heard.end(), kHeardEngine);
+    };
+    EXPECT_EQ(engineHeard(), 0) << "standing still";
+    // A turn on the spot runs the engine.
+    truck->SetWantedHeading(3.0f);
+    for (int frame = 0; frame < 3; ++frame) manager->Control(50);
+    EXPECT_EQ(engineHeard(), 1) << "one engine loop";
+    truck->ModifyLife(-1000.0f);
+    ASSERT_TRUE(truck->IsDestroyed());
+    EXPECT_EQ(engineHeard(), 0) << "the wreck's engine is silent";
+    const std::vector<int> heard = heardtest::SoundRig::Heard();
+    EXPECT_TRUE(std::count(heard.begin(), heard.end(), 30) + std::count(heard.begin(), heard.end(), 31) == 1)
+        << "the wreck burns";
 }
 
 TEST(UnitSoundServicesInstall, TheBattleControlsStartUpInstallsTheGamesUnitSounds) {
