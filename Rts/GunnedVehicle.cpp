@@ -128,7 +128,14 @@ bool C_RTSGunnedVehicleUnit::IsTargetInShotRange(int weapon) const {
     return C_RTSVehicleUnit::IsTargetInShotRange(weapon) && ammoReady && gunnerReady;
 }
 
+void C_RTSGunnedVehicleUnit::PostCreation() {
+    C_RTSVehicleUnit::PostCreation();
+    if (crewPresent == 0) CreateDecorationUnits();
+}
+
 void C_RTSGunnedVehicleUnit::CreateDecorationUnits() {
+    // Once: a crew is never made twice.
+    if (crewPresent != 0) return;
     C_RTSVehicleUnit::CreateDecorationUnits();
     if (!RTSObjectManager::IsCreated() || !GetModel()) return;
     RTSObjectManager* manager = RTSObjectManager::GetInstancePtr();

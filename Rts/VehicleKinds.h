@@ -146,6 +146,8 @@ public:
     void Control(std::uint32_t elapsedMs) override;
     void ControlDead(std::uint32_t elapsedMs) override;
     bool IsTargetInShotRange(int weapon) const override;
+    // A new gun on the battle makes its crew.
+    void PostCreation() override;
     void CreateDecorationUnits() override;
     void UpdateDecorationUnits() override;
     void DeleteDecorationUnits() override;

@@ -223,7 +223,8 @@ protected:
         info.model = model;
         info.position = {20.5f, 0.0f, 20.5f};
         auto* gun = dynamic_cast<C_RTSGunnedVehicleUnit*>(manager->GetUnit(manager->NewUnit(info)));
-        if (gun && !gun->GetCrew(0) && !gun->GetCrew(1) && !gun->GetCrew(2)) gun->CreateDecorationUnits();
+        // The creation made the crew; asking again makes none.
+        if (gun) gun->CreateDecorationUnits();
         return gun;
     }
     static constexpr int kGunnedCrewGunnerModel = 207;
