@@ -71,6 +71,19 @@ bool CrewImpactEnded(C_RTSInfantryUnit& unit) {
     return unit.GetCurrentAnimationGroup() == GANI_IMPACT && unit.HasAnimationEnded();
 }
 
+void CrewFinishImpact(C_RTSInfantryUnit& unit, std::int32_t blendMs) {
+    if (unit.GetCurrentAnimationGroup() != GANI_IMPACT) return;
+    // A thrown soldier lies on the ground until the clip after the impact takes over.
+    if (CDynamicObject* body = unit.GetModel()) {
+        vector3<float> at = body->GetPosition();
+        at.y = C_Mapa::GetInstancePtr()->GetTerrainHeight(at.x, at.z);
+        body->SetPosition(at);
+    }
+    if (!unit.HasAnimationEnded()) return;
+    const int next = CrewNextAnimation(unit.GetCurrentAnimation());
+    if (next >= 0) unit.C_RTSInfantryUnit::ChangeAnimation(next, blendMs);
+}
+
 // ---- The gunner
 
 const char* C_RTSGunnerUnit::OrderName(int value) {
@@ -404,18 +417,7 @@ void C_RTSGunnerUnit::ThrowOff() {
     ShowCarried(kShellObject, false);
 }
 
-void C_RTSGunnerUnit::FinishImpact() {
-    if (GetCurrentAnimationGroup() != GANI_IMPACT) return;
-    if (model) {
-        vector3<float> at = model->GetPosition();
-        at.y = C_Mapa::GetInstancePtr()->GetTerrainHeight(at.x, at.z);
-        model->SetPosition(at);
-    }
-    if (HasAnimationEnded()) {
-        const int next = CrewNextAnimation(GetCurrentAnimation());
-        if (next >= 0) C_RTSInfantryUnit::ChangeAnimation(next, 0);
-    }
-}
+void C_RTSGunnerUnit::FinishImpact() { CrewFinishImpact(*this, 0); }
 
 // ---- The anti-aircraft gunner
 
@@ -532,15 +534,4 @@ void C_RTSTruckDriverUnit::SitAtWheel() {
     if (GetCurrentAnimation() != wanted) ChangeAnimation(wanted, 250);
 }
 
-void C_RTSTruckDriverUnit::FinishImpact() {
-    if (GetCurrentAnimationGroup() != GANI_IMPACT) return;
-    if (model) {
-        vector3<float> at = model->GetPosition();
-        at.y = C_Mapa::GetInstancePtr()->GetTerrainHeight(at.x, at.z);
-        model->SetPosition(at);
-    }
-    if (HasAnimationEnded()) {
-        const int next = CrewNextAnimation(GetCurrentAnimation());
-        if (next >= 0) ChangeAnimation(next, 250);
-    }
-}
+void C_RTSTruckDriverUnit::FinishImpact() { CrewFinishImpact(*this, 250); }

@@ -188,3 +188,5 @@ private:
 
 // Shared by the crews: an IMPACT clip that ended hands over to the next clip of the animation data.
 bool CrewImpactEnded(C_RTSInfantryUnit& unit);
+// After the vehicle's destruction: on the ground while the impact plays, then its next clip.
+void CrewFinishImpact(C_RTSInfantryUnit& unit, std::int32_t blendMs);
