@@ -15,6 +15,7 @@ enum : int {
     RTS_NET_MSG_POSTURE = 79,
     RTS_NET_MSG_ADD_MINE = 82,
     RTS_NET_MSG_REMOVE_MINE = 83,
+    RTS_NET_MSG_ENTRENCH = 85,
 };
 
 // The sending side of the network game. Every default is single play.
@@ -35,6 +36,10 @@ public:
     // Messages 82 and 83, server to clients.
     virtual void SendAddMine(const vector3<float>& /*position*/, int /*nation*/) {}
     virtual void SendRemoveMine(int /*mineIndex*/, bool /*flag*/) {}
+    // Message 85, server to clients: a vehicle digs in (with its heading and the trench's) or
+    // leaves its trench.
+    virtual void SendEntrench(int /*objectId*/, bool /*entrench*/, const vector3<float>& /*position*/,
+                              float /*heading*/, float /*trenchHeading*/) {}
 };
 
 // Who a message came from: the server, or a client playing an army.

@@ -41,7 +41,7 @@ bool C_RTSVehicleUnit::IsInWater() const { return IsAmphibiousInWater(); }
 void C_RTSVehicleUnit::MoveStep(std::uint32_t elapsedMs) {
     const float dt = static_cast<float>(elapsedMs) * 0.001f;
     frameSeconds = dt;
-    EngineSoundStep();
+    UpdateEngineSound();
     const float remaining = path ? GetRemainingPathLength() : 0.0f;
     if (path && pathLength > 0.0f)
         pathProgress = std::clamp(1.0f - std::sqrt(std::max(remaining, 0.0f) / pathLength), 0.0f, 1.0f);
@@ -153,7 +153,7 @@ void C_RTSVehicleUnit::MoveStep(std::uint32_t elapsedMs) {
             }
             if (IsClient()) networkPosition = networkPosition + (m_position - before);
             SetOnMap(true);
-            TraceStep(previous);
+            UpdateDriveEffects(previous);
             SpinWheels(diff, 0.0f);
             Control_Giro_Cadenas(0.0f);
         }

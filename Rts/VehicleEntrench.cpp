@@ -1,15 +1,195 @@
-// The vehicle digging in: its trench as a scenario object.
+// A vehicle digging itself in: the trench scenario object placed around it, dug and filled over
+// its transition, and the network's say in it.
+#include <algorithm>
+#include <cmath>
+
+#include "Comun/FixedDataManager.h"
+#include "Rts/FixedDataTables.h"
+#include "Rts/Mapa.h"
+#include "Rts/ObjectManager.h"
+#include "Rts/ScenarioObjects.h"
+#include "Rts/UnitAIModel.h"
+#include "Rts/UnitNetwork.h"
 #include "Rts/VehicleUnit.h"
+#include "Services/GameTimer.h"
+#include "Services/Log.h"
 
-CRTSBaseObject* C_RTSVehicleUnit::GetTrench() const { return nullptr; }
+namespace {
 
-bool C_RTSVehicleUnit::Entrench() { return false; }
+// A trench takes this long to dig or fill.
+constexpr float kTrenchTransitionMs = 15000.0f;
+// A trench never shrinks to nothing while it is there.
+constexpr float kTrenchLeastScale = 0.01f;
 
-bool C_RTSVehicleUnit::Unentrench() { return false; }
+RTSObjectManager* EntrenchManager() {
+    return RTSObjectManager::IsCreated() ? RTSObjectManager::GetInstancePtr() : nullptr;
+}
 
-void C_RTSVehicleUnit::EntrenchStep() {}
+// The other clock contexts run the placement and the hand-over.
+bool IsBattleClockActive() { return GetTimeContext() == TIME_CONTEXT_BATTLE; }
+
+}  // namespace
+
+int C_RTSVehicleUnit::TrenchModelFor(float dimz) { return dimz < 5.0f ? 690 : dimz < 7.0f ? 691 : 692; }
+
+CRTSBaseObject* C_RTSVehicleUnit::GetTrench() const {
+    RTSObjectManager* manager = EntrenchManager();
+    return manager && trenchObject >= 0 ? manager->GetScenarioObject(trenchObject, SCO_TYPE_TRENCH) : nullptr;
+}
+
+bool C_RTSVehicleUnit::Entrench() {
+    if (RTSUnitNetwork::IsClient()) return false;
+    float heading = kNoNumber;
+    if (const AI::UnitAIModel* model = GetAIModel()) {
+        if (!model->GetOrders().empty())
+            heading = model->GetOrders().back().number;
+        else if (!model->GetGoals().empty())
+            heading = model->GetGoals().back().number;
+    }
+    if (heading == kNoNumber) heading = arrivalHeading;
+    if (heading == kNoNumber || !std::isfinite(heading)) heading = GetHeading();
+    if (!EntrenchMP(heading)) return false;
+    if (RTSUnitNetwork::IsServer())
+        RTSUnitNetwork::Network().SendEntrench(GetId(), true, GetPositionVector(), GetHeading(), heading);
+    return true;
+}
+
+bool C_RTSVehicleUnit::Unentrench() {
+    if (RTSUnitNetwork::IsClient()) return false;
+    if (!StartUnentrench()) return false;
+    if (RTSUnitNetwork::IsServer())
+        RTSUnitNetwork::Network().SendEntrench(GetId(), false, GetPositionVector(), GetHeading(), 0.0f);
+    return true;
+}
+
+bool C_RTSVehicleUnit::IsTrenchPlaceFree(const C_RTSBaseScenarioObject& trench) const {
+    const C_Mapa* map = C_Mapa::GetInstancePtr();
+    std::vector<CRTSBaseObject*> objects;
+    for (const auto& [x, z] : trench.GetCells()) {
+        const T_MapCell* cell = map->GetCell(x, z);
+        if (!cell || map->IsUnderWater(x, z)) return false;
+        objects.clear();
+        cell->CollectObjects(&objects);
+        for (const CRTSBaseObject* object : objects) {
+            if (object == &trench || object == this) continue;
+            // Trees, mines and the dead leave room for a trench.
+            if (object->GetScenarioType() == SCO_TYPE_TREE || object->GetObjectKind() == 2) continue;
+            if (const C_RTSBaseUnit* unit = object->AsBaseUnit(); unit && unit->IsDestroyed() && !unit->IsWreck())
+                continue;
+            return false;
+        }
+    }
+    return true;
+}
+
+bool C_RTSVehicleUnit::EntrenchMP(float heading) {
+    RTSObjectManager* manager = EntrenchManager();
+    const TF_RTSUnit* record = GetRecord();
+    int id = -1;
+    if (manager && record) {
+        T_NewScenarioObjectInfo info;
+        info.model = TrenchModelFor(record->dimz);
+        info.type = SCO_TYPE_TRENCH;
+        info.values.position = GetPositionVector();
+        info.values.heading = heading;
+        info.values.life = 100.0f;
+        info.scale = 1.0f;
+        id = manager->NewScenarioObject(info);
+    }
+    C_RTSBaseScenarioObject* trench = id >= 0 ? manager->GetScenarioObject(id, SCO_TYPE_TRENCH) : nullptr;
+    if (!trench) {
+        if (id >= 0) manager->RemoveScenarioObject(id, SCO_TYPE_TRENCH);
+        ZR_LOG(LOG_LEVEL_NORMAL, "C_RTSVehicleUnit::EntrenchMP",
+               "Could not entrench. Trench model failed. Probably scenario elements have not been loaded");
+        PostEvent(AI::Event(AI::Event::CANT_ENTRENCH, this));
+        return false;
+    }
+    if (auto* dug = dynamic_cast<CRTSTrench*>(trench)) dug->SetTrenchOwner(this);
+    trenchObject = id;
+    if (IsTrenchPlaceFree(*trench) || RTSUnitNetwork::IsClient()) {
+        SetState(10);
+        entrenchState = 1;
+        trenchTransitionStart = C_RTSBaseUnit::Now();
+        DigTrench(*trench);
+        PostEvent(AI::Event(AI::Event::ENTRENCHED, this));
+        return true;
+    }
+    if (IsBattleClockActive()) {
+        AI::Event refused(AI::Event::CANT_ENTRENCH, this);
+        refused.number = heading;
+        vector3<float> free{};
+        refused.boolean = FindEntrenchPosition(&free);
+        if (refused.boolean) refused.pos3D = free;
+        PostEvent(refused);
+    } else {
+        if (AI::UnitAIModel* model = GetAIModel()) model->ClearGoalsAndQueues();
+        PostEvent(AI::Event(AI::Event::ENTRENCHED, this));
+    }
+    trench->SetVisible(false);
+    manager->RemoveScenarioObject(id, SCO_TYPE_TRENCH);
+    trenchObject = -1;
+    return false;
+}
+
+bool C_RTSVehicleUnit::FindEntrenchPosition(vector3<float>* point) const {
+    if (!point) return false;
+    const TF_RTSUnit* record = GetRecord();
+    const float factor = ReadConstant("FACTOR_FOR_ENTRENCH_POS", 1.0f);
+    const int range = static_cast<int>(ReadConstant("MAX_RANGE_FOR_ENTRENCH_POS", 10.0f));
+    C_Mapa::T_Footprint footprint = GetFootprint();
+    footprint.size = std::max(1, static_cast<int>(static_cast<float>(record ? record->dimc : 1) * factor));
+    const C_Mapa* map = C_Mapa::GetInstancePtr();
+    C_Mapa::T_Cell found;
+    const vector3<float>& at = GetPositionVector();
+    if (!map->FindNearestPassableCell(C_Mapa::CellOf(at.x, at.z), footprint, std::max(range, 0), &found, false))
+        return false;
+    *point = {static_cast<float>(found.x) + 0.5f, 0.0f, static_cast<float>(found.z) + 0.5f};
+    return true;
+}
+
+bool C_RTSVehicleUnit::StartUnentrench() {
+    C_RTSBaseScenarioObject* trench = static_cast<C_RTSBaseScenarioObject*>(GetTrench());
+    if (!trench) return false;
+    if (entrenchState != 2) {
+        // Leaving while still digging fills from where the digging got to.
+        const float dug = std::clamp(trench->GetScale(), 0.0f, 1.0f);
+        trenchTransitionStart = C_RTSBaseUnit::Now() - static_cast<std::uint32_t>((1.0f - dug) * kTrenchTransitionMs);
+    }
+    entrenchState = 2;
+    return true;
+}
+
+bool C_RTSVehicleUnit::DigTrench(C_RTSBaseScenarioObject& trench) {
+    const float done = std::min(1.0f, static_cast<float>(C_RTSBaseUnit::Now() - trenchTransitionStart) / kTrenchTransitionMs);
+    trench.SetScale(std::max(kTrenchLeastScale, done));
+    return done >= 1.0f;
+}
+
+bool C_RTSVehicleUnit::FillTrench(C_RTSBaseScenarioObject& trench) {
+    const float done = std::min(1.0f, static_cast<float>(C_RTSBaseUnit::Now() - trenchTransitionStart) / kTrenchTransitionMs);
+    trench.SetScale(std::max(kTrenchLeastScale, 1.0f - done));
+    return done >= 1.0f;
+}
+
+void C_RTSVehicleUnit::UpdateEntrench() {
+    C_RTSBaseScenarioObject* trench = static_cast<C_RTSBaseScenarioObject*>(GetTrench());
+    if (!trench) return;
+    if (entrenchState == 1) {
+        if (DigTrench(*trench)) entrenchState = 0;
+    } else if (entrenchState == 2) {
+        if (FillTrench(*trench)) {
+            PostEvent(AI::Event(AI::Event::UNENTRENCHED, this));
+            entrenchState = 3;
+            trench->SetVisible(false);
+            EntrenchManager()->RemoveScenarioObject(trenchObject, SCO_TYPE_TRENCH);
+            trenchObject = -1;
+            SetState(UNIT_STATE_IDLE);
+        }
+    }
+}
 
 void C_RTSVehicleUnit::RemoveTrench() {
+    if (trenchObject >= 0)
+        if (RTSObjectManager* manager = EntrenchManager()) manager->RemoveScenarioObject(trenchObject, SCO_TYPE_TRENCH);
     trenchObject = -1;
-    entrenchState = 3;
 }

@@ -79,7 +79,7 @@ bool C_RTSVehicleUnit::Init(int id, int model, TF_RTSUnit* record, const vector3
     heightSmoothing = 20.0f;
     frontEdgeKept = false;
 
-    const bool weaponsBuilt = BuildWeaponControls();
+    const bool weaponsBuilt = CreateWeaponControls();
     barrelTurn = 0;
     exhaustEffect[0] = exhaustEffect[1] = -1;
     engineSound = -1;
@@ -193,8 +193,9 @@ float C_RTSVehicleUnit::GetArmour() const {
 
 float C_RTSVehicleUnit::GetVisionRange(const CRTSBaseObject* target) const {
     if (IsAntiaircraftType(m_unitType) && target && target->GetUnitClass() == UNIT_CLASS_AIR)
-        return GetEngageRange() * GetAntiAircraftRangeFactor();
-    return GetEngageRange();
+        return C_RTSTerrainUnit::GetVisionRange(nullptr) * GetAntiAircraftRangeFactor();
+    // The engage range is the base's vision range: asking GetEngageRange here would ask this again.
+    return C_RTSTerrainUnit::GetVisionRange(nullptr);
 }
 
 // ---- Per frame
@@ -203,19 +204,19 @@ void C_RTSVehicleUnit::Control(std::uint32_t elapsedMs) {
     frameSeconds = static_cast<float>(elapsedMs) * 0.001f;
     UpdateModelHeading();
     C_RTSTerrainUnit::Control(elapsedMs);
-    KeepEffectsAttached();
+    FollowEffects();
     if (IsHost() || IsClient()) CorrectNetworkPosition(frameSeconds);
-    IdleTurretScan();
+    ScanWithTurret();
     UpdateWaterState();
     SmoothHull();
-    if (m_mec.GetNumWeapons() > 0) WeaponStep();
+    if (m_mec.GetNumWeapons() > 0) UpdateWeapons();
     if (IsDestroyed()) {
         if (commanderFigure && commanderFigure->IsShown()) commanderFigure->Show(false);
         return;
     }
     RockChassis();
     UpdateSuspension();
-    EntrenchStep();
+    UpdateEntrench();
     CommanderStep();
     // The ground unit's step ran the AI update already this frame.
 }

@@ -12,8 +12,10 @@
 #include "Comun/Quaternion.h"
 #include "Rts/TerrainUnit.h"
 #include "Rts/VehicleParts.h"
+#include "Rts/VehicleWeapons.h"
 
 class C_Mesh;
+class C_RTSBaseScenarioObject;
 class C_RTSInfantryUnit;
 
 class C_RTSVehicleUnit : public C_RTSTerrainUnit {
@@ -118,19 +120,54 @@ public:
     float FrameSeconds() const { return frameSeconds; }
 
     // ---- Weapons and turret (VehicleWeapons.cpp)
-    // Builds one weapon control per weapon of the record; false when that fails.
-    bool BuildWeaponControls();
+    // One weapon control per weapon of the record; false when that fails.
+    bool CreateWeaponControls();
+    // Muzzle flashes still ours are stopped, the controls freed.
     void ReleaseWeaponControls();
-    void IdleTurretScan();
-    void WeaponStep();
+    // The weapon step of Control: aim, turn, elevate and fire each weapon with a target.
+    void UpdateWeapons();
+    void AimWeapon(int i);
+    void TraverseTurret(int i);
+    void ElevateGun(int i);
+    virtual bool IsWeaponAimed(int i) const;
+    // Shots due since the frame began, one per reload time, at most 32 a frame.
+    virtual void FireWeapon(int i);
+    void MachineGunBurst(int i);
+    void CannonShot(int i);
+    // The ballistic flight from one point to another at the speed: false when the ground or a
+    // scenario object (other than ignore and the own trench) stands above a point of it.
+    using C_RTSTerrainUnit::TraceLine;
+    bool TraceLine(const vector3<float>& from, const vector3<float>& to, const CRTSBaseObject* ignore,
+                   float speed) const;
+    // The turret's idle movement.
+    void ScanWithTurret();
+    void SetTurretTargets(float yaw);
+    bool IsTurnPositive(int i) const;
+    int GetWeaponControlCount() const { return weaponControlCount; }
+    const T_WeaponControl* GetWeaponControl(int i) const;
+    int GetBarrelTurn() const { return barrelTurn; }
+    // The idle-scan switch of the battle (nothing sets it): on, a standing vehicle's turret looks
+    // around too.
+    static void SetIdleTurretScan(bool on);
+    std::int32_t weaponControlCount = 0;
+    std::vector<T_WeaponControl> weaponControls;
 
     // ---- Entrenching (VehicleEntrench.cpp)
     bool IsEntrenched() const { return trenchObject >= 0; }
     CRTSBaseObject* GetTrench() const override;
+    // Trench model by the vehicle's length: 690 under 5, 691 under 7, else 692.
+    static int TrenchModelFor(float dimz);
+    // Script actions; a network client follows the server instead.
     bool Entrench();
     bool Unentrench();
-    void EntrenchStep();
+    bool EntrenchMP(float heading);
+    bool StartUnentrench();
+    // Each frame, alive or wrecked.
+    void UpdateEntrench();
+    bool FindEntrenchPosition(vector3<float>* point) const;
+    // The trench leaves the object manager (Release).
     void RemoveTrench();
+    int GetEntrenchState() const { return entrenchState; }
     std::int32_t trenchObject = -1;
     // 3 none, 1 digging in, 0 entrenched, 2 leaving the trench.
     std::int32_t entrenchState = 3;
@@ -138,13 +175,21 @@ public:
     // ---- Sound, ground effects and wreck (VehicleEffects.cpp)
     bool Destroy(bool fromDamage) override;
     void ControlDead(std::uint32_t elapsedMs) override;
-    void KeepEffectsAttached();
-    void EngineSoundStep();
-    // One step of the ground traces at the speed before this frame's update.
-    void TraceStep(float previousSpeed);
+    // Engine loop start, position and stop (MoveStep, first).
+    void UpdateEngineSound();
+    // After a move: exhaust and start sound, traces, the weather particles stirred.
+    void UpdateDriveEffects(float previousSpeed);
+    void StartExhaust();
+    // Muzzle and exhaust effects follow their parts.
+    void FollowEffects();
     void CreateDustEmitters();
     void UpdateDust();
     void StopDust();
+    void UpdateTraces();
+    void UpdateWreckSmoke();
+    // The wreck closes a way: the stopping cells around it fall into more than one group.
+    bool IsWreckBlocking() const;
+    bool IsWreckHandedOver() const { return wreckHandedOver; }
     void ReleaseEffects();
     bool dustRunning = false;
     std::int32_t exhaustEffect[2] = {-1, -1};
@@ -177,6 +222,31 @@ protected:
         return _TQUATERNION{a.w * b.x + a.x * b.w + a.y * b.z - a.z * b.y, a.w * b.y - a.x * b.z + a.y * b.w + a.z * b.x,
                             a.w * b.z + a.x * b.y - a.y * b.x + a.z * b.w, a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z};
     }
+
+    // ---- Weapons, entrenching and effects: helpers and their state
+    bool SharesYawPartWithEarlier(int i) const;
+    bool SharesPitchPartWithEarlier(int i) const;
+    int RotationOf(int i) const;
+    int FiringBarrel(const T_WeaponControl& control) const;
+    void MoveBarrelPart(int part, float amount);
+    bool IsTrenchPlaceFree(const C_RTSBaseScenarioObject& trench) const;
+    bool DigTrench(C_RTSBaseScenarioObject& trench);
+    bool FillTrench(C_RTSBaseScenarioObject& trench);
+    void StopEngineSound();
+    vector3<float> WheelContactPoint(int part, int pair) const;
+    std::vector<vector3<float>> DustPoints() const;
+    void LayTrace(int strip, int texture, const vector3<float>& point);
+    float scanPreviousSpeed = 0.0f;
+    std::uint32_t trenchTransitionStart = 0;
+    struct T_TracePoint {
+        vector3<float> point{-1000.0f, -1000.0f, -1000.0f};
+        float angle = 0.0f;
+    };
+    std::uint32_t traceTime = 0;
+    T_TracePoint traceLast[4];
+    int wreckFireSound = 0;
+    std::uint32_t wreckFireSoundUntil = 0;
+    bool wreckHandedOver = false;
 
     // ---- Fields, in declaration order
     bool reversing = false;

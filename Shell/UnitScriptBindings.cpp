@@ -127,7 +127,12 @@ void RegisterUnitScriptBindings(lua_State* state) {
         class_<C_RTSBaseScenarioObject, CRTSBaseObject>("RTSBaseScenarioObject"),
         class_<C_RTSBuilding, C_RTSBaseScenarioObject>("RTSBuilding"),
         class_<C_RTSInfantryUnit, C_RTSBaseUnit>("RTSInfantryUnit"),
-        class_<C_RTSVehicleUnit, C_RTSBaseUnit>("RTSVehicleUnit"),
+        class_<C_RTSVehicleUnit, C_RTSBaseUnit>("RTSVehicleUnit")
+            .def("HasTurret", &C_RTSVehicleUnit::HasTurret)
+            .def("IsEntrenched", &C_RTSVehicleUnit::IsEntrenched)
+            .def("IsPropelled", &C_RTSVehicleUnit::IsPropelled)
+            .def("Entrench", &C_RTSVehicleUnit::Entrench)
+            .def("Unentrench", &C_RTSVehicleUnit::Unentrench),
         class_<C_RTSAirUnit, C_RTSBaseUnit>("RTSAirUnit"),
         class_<C_RTSNavalUnit, C_RTSBaseUnit>("RTSNavalUnit"),
         class_<C_RTSGeneralUnit, C_RTSInfantryUnit>("RTSGeneralUnit")

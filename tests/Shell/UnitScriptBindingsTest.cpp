@@ -59,4 +59,25 @@ TEST(UnitScriptBindingsTest, GetMECGivesTheUnitsOwnController) {
     script.SetGlobal("unit", luabind::object());
 }
 
+// A vehicle's script names: its turret, whether it drives itself, and digging in, which a vehicle
+// outside a battle cannot do.
+TEST(UnitScriptBindingsTest, ScriptsAskAVehicleAboutItsTurretAndTrench) {
+    battlescripttest::BattleScriptState script;
+    TF_RTSUnit record;
+    record.idclase = UNIT_CLASS_VEHICLE;
+    record.idtipo = 18;
+    record.dimz = 4.0f;
+    C_RTSVehicleUnit gun;
+    ASSERT_TRUE(gun.Init(0, 1, &record, {5.0f, 0.0f, 5.0f}, T_UnitInitValues{}, nullptr));
+    script.SetGlobal("unit", static_cast<CRTSBaseObject*>(&gun));
+    ASSERT_TRUE(script.Run("local v = RTSCasts.GetVehicleUnit(unit)\n"
+                           "return v:HasTurret(), v:IsPropelled(), v:Entrench(), v:IsEntrenched(), v:Unentrench()"));
+    EXPECT_FALSE(script.Boolean(1));
+    EXPECT_FALSE(script.Boolean(2)) << "type 18 is a static gun";
+    EXPECT_FALSE(script.Boolean(3));
+    EXPECT_FALSE(script.Boolean(4));
+    EXPECT_FALSE(script.Boolean(5));
+    script.SetGlobal("unit", luabind::object());
+}
+
 }  // namespace
