@@ -308,13 +308,16 @@ void RTSObjectManager::ClearSelectedBuilding() {
 
 void RTSObjectManager::SetSelectedTransport(C_RTSBaseUnit* transport) {
     if (!transport) return;
+    if (C_RTSTransportVehicleUnit* truck = RTSCasts::GetTransportVehicleUnit(transport)) truck->SelectPassengers();
     for (int id : transport->GetPassengers())
         if (C_RTSBaseUnit* passenger = GetUnit(id)) SelectOrToggleUnit(passenger, true, true);
     SetSelectedTransport(transport->GetId());
 }
 
 void RTSObjectManager::ClearSelectedTransport() {
-    if (const C_RTSBaseUnit* transport = GetUnit(GetSelectedTransport()))
+    if (C_RTSBaseUnit* transport = GetUnit(GetSelectedTransport())) {
+        if (C_RTSTransportVehicleUnit* truck = RTSCasts::GetTransportVehicleUnit(transport)) truck->UnselectPassengers();
         for (int id : transport->GetPassengers()) UnselectUnit(GetUnit(id));
+    }
     SetSelectedTransport(-1);
 }

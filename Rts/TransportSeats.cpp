@@ -4,8 +4,6 @@
 #include <cstdio>
 
 #include "Engine/Scene/DynamicObject.h"
-#include "Rts/BattleUnits.h"
-#include "Rts/ObjectManager.h"
 
 void CRTSTransportSeats::MeasureSeats(CDynamicObject* model) {
     int passengers = 0;
@@ -35,15 +33,20 @@ int CRTSTransportSeats::AddPassenger(int unitId) {
     for (std::size_t s = kFirstPassengerSeat; s < m_seats.size(); ++s) {
         if (m_seats[s] >= 0) continue;
         m_seats[s] = unitId;
+        if (m_listener) m_listener->OnPassengerSeated(unitId, static_cast<int>(s));
         return static_cast<int>(s);
     }
     return -1;
 }
 
-bool CRTSTransportSeats::RemovePassenger(int unitId) {
-    const int seat = GetSeatOf(unitId);
-    if (seat < 0) return false;
+bool CRTSTransportSeats::RemovePassenger(int unitId) { return FreeSeat(GetSeatOf(unitId)); }
+
+bool CRTSTransportSeats::FreeSeat(int seat) {
+    if (seat < 0 || seat >= static_cast<int>(m_seats.size())) return false;
+    const int unitId = m_seats[static_cast<std::size_t>(seat)];
+    if (unitId < 0) return false;
     m_seats[static_cast<std::size_t>(seat)] = -1;
+    if (m_listener) m_listener->OnSeatFreed(unitId, seat);
     return true;
 }
 
@@ -65,46 +68,4 @@ CDynamicObject* CRTSTransportSeats::FindSeatDummy(CDynamicObject* model, int sea
     char name[32];
     std::snprintf(name, sizeof name, kPassengerSeat, seat - kFirstPassengerSeat);
     return model->FindChild(name);
-}
-
-// ---- The transport vehicle
-
-bool C_RTSTransportVehicleUnit::Init(int id, int model, TF_RTSUnit* record, const vector3<float>& position,
-                                     const T_UnitInitValues& values, CDynamicObject* master) {
-    if (!C_RTSVehicleUnit::Init(id, model, record, position, values, master)) return false;
-    // A battle without unit models, or a model without seat dummies, still carries passengers.
-    m_seats.MeasureSeats(GetModel());
-    if (m_seats.GetCapacity() == 0) m_seats.SetCapacity(kSeatsWithoutModel);
-    return true;
-}
-
-void C_RTSTransportVehicleUnit::Control(std::uint32_t elapsedMs) {
-    C_RTSVehicleUnit::Control(elapsedMs);
-    const float life = GetLife();
-    const float fraction = m_lastLife > 0.0f && life < m_lastLife ? (m_lastLife - life) / m_lastLife : 0.0f;
-    m_lastLife = life;
-    ControlPassengers(fraction, false);
-}
-
-void C_RTSTransportVehicleUnit::ControlDead(std::uint32_t elapsedMs) {
-    C_RTSVehicleUnit::ControlDead(elapsedMs);
-    if (m_seats.GetPassengerCount() > 0) ControlPassengers(0.0f, true);
-}
-
-void C_RTSTransportVehicleUnit::ControlPassengers(float damageFraction, bool destroyed) {
-    if (!RTSObjectManager::IsCreated()) return;
-    RTSObjectManager* manager = RTSObjectManager::GetInstancePtr();
-    for (int seat = CRTSTransportSeats::kFirstPassengerSeat; seat < CRTSTransportSeats::kFirstPassengerSeat + m_seats.GetCapacity();
-         ++seat) {
-        const int id = m_seats.GetPassenger(seat);
-        C_RTSInfantryUnit* passenger = RTSCasts::GetInfantryUnit(manager->GetUnit(id));
-        if (!passenger) {
-            // A passenger deleted meanwhile frees his seat.
-            if (id >= 0) m_seats.RemovePassenger(id);
-            continue;
-        }
-        passenger->ControlAboard(damageFraction, destroyed);
-        // A wreck keeps nobody.
-        if (destroyed) m_seats.RemovePassenger(id);
-    }
 }

@@ -6,6 +6,15 @@
 
 class CDynamicObject;
 
+// Told of every seat taken and freed, so the transport can tie passengers to its general and say
+// when the last one got off.
+class ITransportSeatsListener {
+public:
+    virtual ~ITransportSeatsListener() = default;
+    virtual void OnPassengerSeated(int unitId, int seat) = 0;
+    virtual void OnSeatFreed(int unitId, int seat) = 0;
+};
+
 // The seats of a transport: 0 driver, 1 co-driver, 2.. passengers; each holds a unit id or -1.
 class CRTSTransportSeats {
 public:
@@ -29,7 +38,13 @@ public:
     int GetPassenger(int seat) const;
     // The seat's dummy in the model, null when the model has none.
     static CDynamicObject* FindSeatDummy(CDynamicObject* model, int seat);
+    // Not owned; null none.
+    void SetListener(ITransportSeatsListener* listener) { m_listener = listener; }
+    int GetSeatCount() const { return static_cast<int>(m_seats.size()); }
+    // Frees a seat by index (driver and co-driver included); false when it was empty.
+    bool FreeSeat(int seat);
 
 private:
     std::vector<int> m_seats = std::vector<int>(kFirstPassengerSeat, -1);
+    ITransportSeatsListener* m_listener = nullptr;
 };
