@@ -7,6 +7,15 @@
 struct T_Ray {
     vector3<float> direction;
     vector3<float> origin;
+
+    // Stores both and makes the direction unit length; a zero direction stays zero.
+    T_Ray& Set(vector3<float> dir, vector3<float> from) {
+        direction = dir;
+        origin = from;
+        const float length = direction.Length();
+        if (length > 0.0f) direction *= 1.0f / length;
+        return *this;
+    }
 };
 
 // An axis-aligned box, maximum corner first.

@@ -19,6 +19,19 @@ struct _TQUATERNION {
         z = axis.z * s;
         w = std::cos(angle * 0.5f);
     }
+
+    // Rotation by a about x, then b about y, then c about z, all in the fixed frame (the product
+    // qz(c) qy(b) qx(a)); a unit quaternion.
+    _TQUATERNION& FromEuler(float a, float b, float c) {
+        const float ca = std::cos(a * 0.5f), sa = std::sin(a * 0.5f);
+        const float cb = std::cos(b * 0.5f), sb = std::sin(b * 0.5f);
+        const float cc = std::cos(c * 0.5f), sc = std::sin(c * 0.5f);
+        x = sa * cb * cc - ca * sb * sc;
+        y = ca * sb * cc + sa * cb * sc;
+        z = ca * cb * sc - sa * sb * cc;
+        w = ca * cb * cc + sa * sb * sc;
+        return *this;
+    }
 };
 
 static_assert(sizeof(_TQUATERNION) == 16);
@@ -57,4 +70,21 @@ inline _TQUATERNION QuaternionFromColumns(const vector3<float>& x, const vector3
         q.z = 0.25f * s;
     }
     return q;
+}
+
+// The conjugate: the opposite rotation of a unit quaternion.
+inline _TQUATERNION QuaternionConjugate(const _TQUATERNION& q) { return {-q.x, -q.y, -q.z, q.w}; }
+
+// The rotation a scene node takes so that its own x, y and z axes point along side, up and
+// forward (an orthonormal frame). Scene matrices act on row vectors (p' = p M) and hold these
+// axes as their rows, the transpose of the column frame above.
+inline _TQUATERNION QuaternionFromAxes(const vector3<float>& side, const vector3<float>& up,
+                                       const vector3<float>& forward) {
+    return QuaternionConjugate(QuaternionFromColumns(side, up, forward));
+}
+
+// The rotation by q1 followed by q2, for scene nodes (row vectors): the Hamilton product q1 q2.
+inline _TQUATERNION QuaternionMultiply(const _TQUATERNION& q1, const _TQUATERNION& q2) {
+    return {q1.w * q2.x + q1.x * q2.w + q1.y * q2.z - q1.z * q2.y, q1.w * q2.y - q1.x * q2.z + q1.y * q2.w + q1.z * q2.x,
+            q1.w * q2.z + q1.x * q2.y - q1.y * q2.x + q1.z * q2.w, q1.w * q2.w - q1.x * q2.x - q1.y * q2.y - q1.z * q2.z};
 }

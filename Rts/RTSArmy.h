@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "Comun/Vector.h"
+
 class C_RTSBaseUnit;
 
 class RTSArmy {
@@ -36,6 +38,10 @@ public:
     const std::vector<int>& GetAllies() const { return m_allies; }
     const std::vector<int>& GetEnemies() const { return m_enemies; }
 
+    // Where the army stands on the battle map (its aircraft's base lies there).
+    void SetPosition(const vector3<float>& position) { m_position = position; }
+    const vector3<float>& GetPosition() const { return m_position; }
+
     // The army's strength: the experience-scaled strength of its living units (looked up by id).
     float GetStrength() const;
     // Living units on the map.
@@ -52,4 +58,5 @@ private:
     std::vector<int> m_heroes;
     std::vector<int> m_allies;
     std::vector<int> m_enemies;
+    vector3<float> m_position{};
 };
