@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "Rts/AnimationNames.h"
 #include "Rts/BuildingWalk.h"
 #include "Rts/Mapa.h"
 #include "Rts/ScenarioObjects.h"
