@@ -13,6 +13,7 @@
 #include "Rts/RTSArmy.h"
 #include "Rts/RTSControl.h"
 #include "Rts/UnitAIModel.h"
+#include "Services/Log.h"
 
 namespace {
 
@@ -164,6 +165,7 @@ void C_RTSAirUnit::FindWeapons() {
     auto place = [this](CDynamicObject* node) {
         const int slot = NextGunSlot();
         if (slot >= 0) m_parts[static_cast<std::size_t>(slot)] = node;
+        else ZR_LOG(LOG_LEVEL_WARNING, "C_RTSAirUnit::Init", "More than 50 gun nodes: %s left out.", node->GetName().c_str());
         return slot;
     };
     for (int i = 0; i < aircraftparts::kTurretSlots; ++i) {

@@ -2,10 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <string>
 #include <vector>
 
 #include "AirCombatTestSupport.h"
-#include "LogCapture.h"
 
 namespace {
 
@@ -281,6 +282,36 @@ TEST_F(AircraftWeaponsTest, TheEngineSoundStopsAtSixHundredAndOne) {
     // Flying at the camera it sounds higher than across.
     plane->UpdateEffects(20);
     EXPECT_TRUE(sounds.pitches.count(plane->GetEngineSound()));
+}
+
+// The part table holds 50 turret and cannon nodes; a model with more keeps the first 50 and says so.
+TEST_F(AircraftWeaponsTest, MoreThanFiftyGunNodesAreLeftOutWithAWarning) {
+    aircombattest::AircraftTestNode root{"crowded", {}, 0.0f, {}};
+    for (int i = 0; i < 10; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "Torreta%02d", i);
+        aircombattest::AircraftTestNode turret{name, {}, 0.0f, {}};
+        for (int c = 0; c < 5; ++c) {
+            std::snprintf(name, sizeof name, "Ametralladora%02d", c);
+            turret.children.push_back({name, {}, 0.0f, {}});
+        }
+        root.children.push_back(turret);
+    }
+    CModelWriter writer(411);
+    writer.AddObject(*aircombattest::AircraftTestBuild(root));
+    AddAircraft(161, UNIT_TYPE_FIGHTER);
+    std::string path = modelmasters::UnitFile(161, "", 0);
+    std::replace(path.begin(), path.end(), '\\', '/');
+    Write(path, writer.GetBytes());
+    C_RTSAirUnit* plane = NewAircraft(161, 0);
+    ASSERT_NE(plane, nullptr);
+    EXPECT_NE(LogText().find("More than 50 gun nodes: Ametralladora00 left out."), std::string::npos);
+    for (int part = aircraftparts::kFirstGunNode; part < aircraftparts::kFirstGunNode + aircraftparts::kGunNodeCount; ++part)
+        EXPECT_NE(plane->GetPart(part), nullptr) << part;
+    // Aiming with the nodes left out is harmless.
+    AircraftPlaceAt(plane, {30.0f, 0.0f, 30.0f});
+    ASSERT_TRUE(plane->GetMEC().AssignTarget(NewTarget({30.0f, 0.0f, 130.0f}), plane->GetGunWeapon()));
+    plane->UpdateWeapons(20);
 }
 
 }  // namespace
