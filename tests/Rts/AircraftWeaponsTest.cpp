@@ -315,3 +315,45 @@ TEST_F(AircraftWeaponsTest, MoreThanFiftyGunNodesAreLeftOutWithAWarning) {
 }
 
 }  // namespace
+
+namespace {
+
+// The whole drop as the battle runs it: the object manager steps the transport through its run-in
+// and drop, and the troopers through their jump, descent and landing.
+TEST_F(AircraftWeaponsTest, TheBattleDropsAndLandsTheTransportsTroopers) {
+    ASSERT_TRUE(C_Mapa::GetInstancePtr()->CreateCellGrid(512, 512));
+    // At a transport's speed the five jump within the run.
+    CFixedDataManager::GetInstancePtr()->GetUnitData(aircombattest::kAircraftTransportModel)->velmax = 220.0f;
+    C_RTSAirUnit* plane = NewAircraft(aircombattest::kAircraftTransportModel, 0);
+    ASSERT_NE(plane, nullptr);
+    std::vector<C_RTSParatrooperUnit*> troopers;
+    for (int i = 0; i < 5; ++i) troopers.push_back(plane->GetParatrooperAboard(static_cast<std::size_t>(i)));
+    plane->TakeOff();
+    ASSERT_TRUE(plane->IsInMap());
+    plane->SetTargetPoint({256.0f, 0.0f, 256.0f});
+    plane->LayAttackRun();
+    ASSERT_EQ(plane->GetFlightPhase(), C_RTSAirUnit::ACTION_RUN_IN);
+    bool dropped = false;
+    int landed = 0;
+    for (int frame = 0; frame < 6000 && landed < 5; ++frame) {
+        manager->Control(20);
+        dropped = dropped || plane->GetFlightPhase() == C_RTSAirUnit::ACTION_DROP;
+        landed = static_cast<int>(std::count_if(troopers.begin(), troopers.end(), [](const C_RTSParatrooperUnit* t) {
+            return t->GetState() == UNIT_STATE_IDLE && !t->IsDestroyed();
+        }));
+    }
+    EXPECT_TRUE(dropped);
+    EXPECT_EQ(plane->GetParatroopersDropped(), 5);
+    EXPECT_EQ(landed, 5);
+    for (const C_RTSParatrooperUnit* trooper : troopers) {
+        EXPECT_TRUE(trooper->IsOnMap());
+        EXPECT_EQ(trooper->GetTransportId(), -1);
+        EXPECT_LE(std::abs(trooper->GetCell().x - trooper->GetLandingCell().x), 2);
+        EXPECT_LE(std::abs(trooper->GetCell().z - trooper->GetLandingCell().z), 2);
+        EXPECT_LE(std::abs(trooper->GetLandingCell().x - 256), 10);
+        EXPECT_LE(std::abs(trooper->GetLandingCell().z - 256), 10);
+    }
+    EXPECT_TRUE(plane->GetPassengers().empty());
+}
+
+}  // namespace
