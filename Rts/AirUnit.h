@@ -264,6 +264,7 @@ public:
 
 private:
     CRTSBaseObject* GetGunEnemy() const;
+    static std::pair<float, float> AimFrom(CDynamicObject* node, const _TQUATERNION& rest, const vector3<float>& target);
     // The jump node's world place, or the aircraft's own without one (false).
     bool GetJumpPoint(vector3<float>* position, _TQUATERNION* rotation) const;
     void UpdateEngineSound();

@@ -122,6 +122,16 @@ float C_RTSAirUnit::TurretStep(float desired, float current, float seconds) {
     return std::clamp(AircraftWrapPi(desired - current), -limit, limit);
 }
 
+// The aim towards the target of a node at rest in its parent's frame (the device's product: the
+// parent's rotation, then the rest).
+std::pair<float, float> C_RTSAirUnit::AimFrom(CDynamicObject* node, const _TQUATERNION& rest,
+                                               const vector3<float>& target) {
+    CDynamicObject* parent = node->GetParent();
+    const _TQUATERNION parentRotation = parent ? parent->GetWorldRotation() : _TQUATERNION{};
+    const vector3<float> d = AircraftUnitOr(target - node->GetPosition(), {0.0f, 0.0f, 1.0f});
+    return DirectionToYawPitch(d, MultiplyQuaternions(rest, parentRotation));
+}
+
 CRTSBaseObject* C_RTSAirUnit::GetGunEnemy() const { return m_mec.GetEnemy(m_gunWeapon); }
 
 void C_RTSAirUnit::UpdateWeapons(std::uint32_t elapsedMs) {
@@ -136,11 +146,7 @@ void C_RTSAirUnit::UpdateWeapons(std::uint32_t elapsedMs) {
     // Turrets turn at most 180° a second on each axis, and only at or above the horizon.
     for (turret& t : m_turrets) {
         if (!enemy || !t.dummy) continue;
-        CDynamicObject* parent = t.dummy->GetParent();
-        const _TQUATERNION parentRotation = parent ? parent->GetWorldRotation() : _TQUATERNION{};
-        const _TQUATERNION q = MultiplyQuaternions(t.restRotation, parentRotation);
-        const vector3<float> d = AircraftUnitOr(enemyPosition - t.dummy->GetPosition(), {0.0f, 0.0f, 1.0f});
-        const auto [yaw, pitch] = DirectionToYawPitch(d, q);
+        const auto [yaw, pitch] = AimFrom(t.dummy, t.restRotation, enemyPosition);
         t.desiredYaw = t.limitedYaw ? LimitTurretYaw(yaw) : yaw;
         t.desiredPitch = std::clamp(pitch, -kAircraftPi * 0.5f, 0.0f);
         for (cannon& c : t.cannons) RotateX(-t.currentPitch, c.dummySlot);
@@ -153,11 +159,7 @@ void C_RTSAirUnit::UpdateWeapons(std::uint32_t elapsedMs) {
     // Cannons swing at once, within 30° of their rest.
     for (cannon& c : m_cannons) {
         if (!enemy || !c.dummy) continue;
-        CDynamicObject* parent = c.dummy->GetParent();
-        const _TQUATERNION parentRotation = parent ? parent->GetWorldRotation() : _TQUATERNION{};
-        const _TQUATERNION q = MultiplyQuaternions(c.restRotation, parentRotation);
-        const vector3<float> d = AircraftUnitOr(enemyPosition - c.dummy->GetPosition(), {0.0f, 0.0f, 1.0f});
-        const auto [yaw, pitch] = DirectionToYawPitch(d, q);
+        const auto [yaw, pitch] = AimFrom(c.dummy, c.restRotation, enemyPosition);
         c.desiredYaw = AircraftWrapPi(yaw);
         c.desiredPitch = AircraftWrapPi(pitch);
         RotateX(-c.currentPitch, c.dummySlot);
