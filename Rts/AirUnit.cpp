@@ -44,7 +44,8 @@ float C_RTSAirUnit::GetTurnRadius() const { return m_record ? m_record->radiorot
 
 bool C_RTSAirUnit::Init(int id, int model, TF_RTSUnit* record, const vector3<float>& position,
                         const T_UnitInitValues& values, CDynamicObject* master) {
-    const bool detailed = !RTSObjectManager::IsCreated() || RTSObjectManager::GetInstancePtr()->IsDetailEnabled(0);
+    // Outside a battle (the unit viewer, a plain set-up) the aircraft is a unit where it is put.
+    const bool detailed = RTSObjectManager::IsCreated() && RTSObjectManager::GetInstancePtr()->IsDetailEnabled(0);
     if (!detailed) {
         const bool done = C_RTSBaseUnit::Init(id, model, record, position, values, master);
         m_parts.resize(aircraftparts::kPartCount, nullptr);
@@ -161,30 +162,45 @@ void C_RTSAirUnit::FindWeapons() {
     m_machineguns.clear();
     CDynamicObject* root = m_model.get();
     if (!root) return;
-    // A gun node takes the next free entry of the table; past the last one it is left out.
-    auto place = [this](CDynamicObject* node) {
-        const int slot = NextGunSlot();
-        if (slot >= 0) m_parts[static_cast<std::size_t>(slot)] = node;
-        else ZR_LOG(LOG_LEVEL_WARNING, "C_RTSAirUnit::Init", "More than 50 gun nodes: %s left out.", node->GetName().c_str());
+    // A gun node takes the next free entry of the table; when they are all taken the search
+    // stops there, with a warning, rather than keep guns no entry holds.
+    bool full = false;
+    auto place = [this, &full](CDynamicObject* node) {
+        const int slot = full ? -1 : NextGunSlot();
+        if (slot < 0) {
+            if (!full)
+                ZR_LOG(LOG_LEVEL_WARNING, "C_RTSAirUnit::Init", "Model %d of unit %d has more than %d gun nodes",
+                       m_modelNumber, static_cast<int>(GetId()), aircraftparts::kGunNodeCount);
+            full = true;
+            return -1;
+        }
+        m_parts[static_cast<std::size_t>(slot)] = node;
         return slot;
     };
-    for (int i = 0; i < aircraftparts::kTurretSlots; ++i) {
+    for (int i = 0; i < aircraftparts::kTurretSlots && !full; ++i) {
         for (const std::string_view prefix : {aircraftparts::kTurretPrefix, aircraftparts::kLimitedTurretPrefix}) {
-            CDynamicObject* node = root->FindChild(AirUnitNodeName(prefix, i).c_str());
+            CDynamicObject* node = full ? nullptr : root->FindChild(AirUnitNodeName(prefix, i).c_str());
             if (!node) continue;
             turret gun;
             gun.limitedYaw = prefix == aircraftparts::kLimitedTurretPrefix ? 1 : 0;
             gun.dummy = node;
             gun.restRotation = node->GetAffineParts().q;
             gun.dummySlot = place(node);
+            if (gun.dummySlot < 0) break;
             for (int c = 0; c < aircraftparts::kCannonSlots; ++c) {
                 CDynamicObject* cannonNode = node->FindChild(AirUnitNodeName(aircraftparts::kCannonPrefix, c).c_str());
-                if (cannonNode) gun.cannons.push_back(MakeCannon(cannonNode, place(cannonNode)));
+                if (!cannonNode) continue;
+                const int slot = place(cannonNode);
+                if (slot < 0) break;
+                gun.cannons.push_back(MakeCannon(cannonNode, slot));
             }
             m_turrets.push_back(std::move(gun));
         }
-        if (CDynamicObject* node = root->FindChild(AirUnitNodeName(aircraftparts::kLooseCannonPrefix, i).c_str()))
-            m_cannons.push_back(MakeCannon(node, place(node)));
+        if (full) break;
+        if (CDynamicObject* node = root->FindChild(AirUnitNodeName(aircraftparts::kLooseCannonPrefix, i).c_str())) {
+            const int slot = place(node);
+            if (slot >= 0) m_cannons.push_back(MakeCannon(node, slot));
+        }
     }
     // Barrels hanging straight under the fuselage are fixed guns; others belong to their cannon.
     auto fixedUnder = [](const CDynamicObject* breech, bool cannonBarrel) {

@@ -24,16 +24,25 @@ constexpr float kNoRoute = -10000.0f;
 // cross(v, w) = v.x w.z - w.x v.z on the horizontal plane.
 float RouteCross(float vx, float vz, float wx, float wz) { return vx * wz - wx * vz; }
 
+// The pose's heading on the ground plane. A climbing or diving pose turns on circles of the full
+// radius all the same: its circles pass through its position.
+CirclePoint RouteHeading(const SplineNode<3>& pose) {
+    CirclePoint h{pose.direction.x, pose.direction.z};
+    Normalize(h, CirclePoint{0.0f, 1.0f});
+    return h;
+}
+
 // The pose's left (0) or right (1) turning circle.
 CirclePoint RouteCircleCentre(const SplineNode<3>& pose, float radius, int side) {
     const vector3<float>& p = pose.position;
-    const vector3<float>& d = pose.direction;
-    return side == 0 ? CirclePoint{p.x - radius * d.z, p.z + radius * d.x} : CirclePoint{p.x + radius * d.z, p.z - radius * d.x};
+    const CirclePoint d = RouteHeading(pose);
+    return side == 0 ? CirclePoint{p.x - radius * d.y, p.z + radius * d.x} : CirclePoint{p.x + radius * d.y, p.z - radius * d.x};
 }
 
 // +1 when the pose runs round the circle with increasing heading.
 bool RouteTurnsPositive(const SplineNode<3>& pose, CirclePoint centre) {
-    return RouteCross(pose.direction.x, pose.direction.z, pose.position.x - centre.x, pose.position.z - centre.y) > 0.0f;
+    const CirclePoint d = RouteHeading(pose);
+    return RouteCross(d.x, d.y, pose.position.x - centre.x, pose.position.z - centre.y) > 0.0f;
 }
 
 float RouteHeadingOn(CirclePoint centre, float x, float z) {
@@ -240,22 +249,25 @@ void C_RTSAirUnit::ClimbingTurnPath(SplineNode<3> pose, Spline<3>& output) const
                                 vector3<float>{-h.x, 0.2f, -h.z}, r, r);
 }
 
-void C_RTSAirUnit::TurnRightPath(SplineNode<3> pose, Spline<3>& output) const {
+namespace {
+
+// A level half-turn of two turning radii across, to the right (side +1) or the left (-1).
+void RouteLevelHalfTurn(const SplineNode<3>& pose, float r, float side, Spline<3>& output) {
     const vector3<float> h = RouteHorizontal(pose);
-    const float r = GetTurnRadius();
     output.m_nodes.clear();
     output.m_nodes.emplace_back(pose.position, pose.direction, r, 0.0f);
-    output.m_nodes.emplace_back(pose.position + vector3<float>{h.z, 0.0f, -h.x} * (2.0f * r),
+    output.m_nodes.emplace_back(pose.position + vector3<float>{h.z, 0.0f, -h.x} * (2.0f * r * side),
                                 vector3<float>{-h.x, 0.0f, -h.z}, r, r);
 }
 
+}  // namespace
+
+void C_RTSAirUnit::TurnRightPath(SplineNode<3> pose, Spline<3>& output) const {
+    RouteLevelHalfTurn(pose, GetTurnRadius(), 1.0f, output);
+}
+
 void C_RTSAirUnit::TurnLeftPath(SplineNode<3> pose, Spline<3>& output) const {
-    const vector3<float> h = RouteHorizontal(pose);
-    const float r = GetTurnRadius();
-    output.m_nodes.clear();
-    output.m_nodes.emplace_back(pose.position, pose.direction, r, 0.0f);
-    output.m_nodes.emplace_back(pose.position + vector3<float>{-h.z, 0.0f, h.x} * (2.0f * r),
-                                vector3<float>{-h.x, 0.0f, -h.z}, r, r);
+    RouteLevelHalfTurn(pose, GetTurnRadius(), -1.0f, output);
 }
 
 float C_RTSAirUnit::RaiseAboveTerrain(ArcLengthSpline<3>& path) const {

@@ -127,8 +127,10 @@ void C_Mapa::PlayerUnitsInitialSetup(std::vector<T_BattleSide>* sides, int* play
     ComputeOppositePoints(sides);
 
     for (const T_BattleSide& s : *sides) {
-        const RTSArmy* army = manager->GetArmy(s.army);
+        RTSArmy* army = manager->GetArmy(s.army);
         if (!army) continue;
+        // The army's aircraft have their base here.
+        army->SetPosition(s.position);
         vector3<float> u = s.opposite - s.position;
         u.y = 0.0f;
         if (!u.SafeNormalize()) u = {0.0f, 0.0f, 1.0f};

@@ -128,7 +128,15 @@ void RegisterUnitScriptBindings(lua_State* state) {
         class_<C_RTSBuilding, C_RTSBaseScenarioObject>("RTSBuilding"),
         class_<C_RTSInfantryUnit, C_RTSBaseUnit>("RTSInfantryUnit"),
         class_<C_RTSVehicleUnit, C_RTSBaseUnit>("RTSVehicleUnit"),
-        class_<C_RTSAirUnit, C_RTSBaseUnit>("RTSAirUnit"),
+        class_<C_RTSAirUnit, C_RTSBaseUnit>("RTSAirUnit")
+            .def("TakeOff", &C_RTSAirUnit::TakeOff)
+            .def("Land", &C_RTSAirUnit::Land)
+            .def("IsBusy", &C_RTSAirUnit::IsBusy)
+            .def("IsInMap", &C_RTSAirUnit::IsInMap)
+            .def("DropParatroopers", &C_RTSAirUnit::DropParatroopers)
+            .def("IsAbleToLand", &C_RTSAirUnit::IsAbleToLand)
+            .def("HasLaunchedParatroopers", &C_RTSAirUnit::HasLaunchedParatroopers)
+            .def("SetDirBombing", &C_RTSAirUnit::SetDirBombing),
         class_<C_RTSNavalUnit, C_RTSBaseUnit>("RTSNavalUnit"),
         class_<C_RTSGeneralUnit, C_RTSInfantryUnit>("RTSGeneralUnit")
             .def("GetUnitCount", &C_RTSGeneralUnit::GetUnitCount)

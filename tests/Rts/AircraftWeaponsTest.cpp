@@ -305,7 +305,7 @@ TEST_F(AircraftWeaponsTest, MoreThanFiftyGunNodesAreLeftOutWithAWarning) {
     Write(path, writer.GetBytes());
     C_RTSAirUnit* plane = NewAircraft(161, 0);
     ASSERT_NE(plane, nullptr);
-    EXPECT_NE(LogText().find("More than 50 gun nodes: Ametralladora00 left out."), std::string::npos);
+    EXPECT_NE(LogText().find("more than 50 gun nodes"), std::string::npos);
     for (int part = aircraftparts::kFirstGunNode; part < aircraftparts::kFirstGunNode + aircraftparts::kGunNodeCount; ++part)
         EXPECT_NE(plane->GetPart(part), nullptr) << part;
     // Aiming with the nodes left out is harmless.
