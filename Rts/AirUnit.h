@@ -205,6 +205,24 @@ public:
     void UpdateDamage(std::uint32_t elapsedMs);
     bool ShootDown();
     bool ControlCollisions();
+    // The speed the aircraft tends to on a route of that slope (a sine): a climb slows it, a
+    // dive speeds it up strongly.
+    static float SpeedTarget(float slope, float vmax);
+    bool IsBayOpen() const { return m_bayOpen; }
+    bool IsBayOpening() const { return m_bayOpening; }
+    bool IsDoorOpen() const { return m_doorOpen; }
+    float GetBankAngle() const { return m_bankAngle; }
+
+private:
+    // The action at the end of the current phase.
+    void EndPhase();
+    void EndLeaving();
+    // Freezes the route where the aircraft is (a diving tactical bomber keeps its dive); phase 0.
+    void RestartRouteHere();
+    // The unit's rotation matrix and its inverse from the quaternion.
+    void SetRotationMatrices(const _TQUATERNION& q);
+
+public:
 
     // ---- Weapons, bombs and paratroopers (AircraftWeapons.cpp)
     void UpdateWeapons(std::uint32_t elapsedMs);
@@ -227,6 +245,35 @@ public:
     void StopWingTrails();
     void StopEngineEffects();
     void StopEngineDamage();
+    // Aim: the heading and elevation (0 level, negative upwards) of a direction in a frame; the
+    // limits of a "TorretaA" turret (±150°) and of a cannon (±30°); a turret's turn this frame.
+    static std::pair<float, float> DirectionToYawPitch(const vector3<float>& direction, const _TQUATERNION& frame);
+    static float LimitTurretYaw(float yaw);
+    static float LimitCannonAngle(float angle);
+    static float TurretStep(float desired, float current, float seconds);
+    // 20 for the guns of nations 0..2, 21 for the others.
+    int GetGunSound() const;
+    int GetEngineSound() const { return m_engineSound; }
+    int GetFallSound() const { return m_fallSound; }
+    int GetBombsReleased() const { return m_bombsReleased; }
+    int GetParatroopersDropped() const { return m_paratroopersDropped; }
+    // The trooper aboard at i, null when he left the battle.
+    C_RTSParatrooperUnit* GetParatrooperAboard(std::size_t i) const;
+    // Every trooper still aboard dies with the aircraft.
+    void KillParatroopersAboard();
+
+private:
+    CRTSBaseObject* GetGunEnemy() const;
+    static std::pair<float, float> AimFrom(CDynamicObject* node, const _TQUATERNION& rest, const vector3<float>& target);
+    // The jump node's world place, or the aircraft's own without one (false).
+    bool GetJumpPoint(vector3<float>* position, _TQUATERNION* rotation) const;
+    void UpdateEngineSound();
+    void ReleaseEngineSound();
+    bool StartDamageAt(int engine, int kind, int part);
+    int m_bombsReleased = 0;
+    int m_paratroopersDropped = 0;
+
+public:
 
 protected:
     // The frame step the flight uses, in seconds.

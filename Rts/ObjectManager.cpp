@@ -117,6 +117,8 @@ void RTSObjectManager::ReserveLists() {
     std::vector<CRTSBaseObject*>().swap(m_cameraHidden);
 }
 
+IRTSObjectWorld* RTSObjectManager::GetObjectWorld() { return m_world ? m_world : &g_defaultWorld; }
+
 bool RTSObjectManager::IsDetailEnabled(int kind) const {
     switch (kind) {
         case 0: return m_battle;

@@ -128,6 +128,8 @@ public:
     // Kind 0: the battle flag; 1: LOAD_INFANTRY_EXTRAS; 2: the extras flag (on); else false.
     bool IsDetailEnabled(int kind) const;
     void SetWorld(IRTSObjectWorld* world) { m_world = world; }
+    // The installed world, or the battle's own effects and camera.
+    IRTSObjectWorld* GetObjectWorld();
     void SetSelectionHooks(IRTSSelectionHooks* hooks) { m_selectionHooks = hooks; }
 
     // ---- Per frame: generals first, then every other unit; armies, fading, active lists, special

@@ -85,7 +85,8 @@ void C_RTSParatrooperUnit::Jump() {
     Show(true);
     if (CDynamicObject* hand = GetExternalObject(0)) hand->SetVisible(false);
     PlayDescentAnimation(kJumpAnimation, 0);
-    SetAnimationSpeed(15.0f);
+    SetAnimationSpeed(kJumpPlaybackSpeed);
+    jumpTime = Now();
 }
 
 void C_RTSParatrooperUnit::DieInAircraft() {
@@ -260,8 +261,10 @@ bool C_RTSParatrooperUnit::PlayDescentAnimation(int id, std::int32_t blendMs) {
 
 // Without a figure (headless) the clips count as played through.
 bool C_RTSParatrooperUnit::BodyAnimationEnded() const { return !GetFigure() || GetFigure()->HasAnimationEnded(); }
+// Headless the jump clip runs on the battle clock at its playback speed.
 bool C_RTSParatrooperUnit::BodyPassedFrame(float frame) const {
-    return !GetFigure() || GetFigure()->HasPassedFrame(frame);
+    if (GetFigure()) return GetFigure()->HasPassedFrame(frame);
+    return static_cast<float>(Now() - jumpTime) >= frame * 1000.0f / kJumpPlaybackSpeed;
 }
 
 float C_RTSParatrooperUnit::BodyBottom() const {

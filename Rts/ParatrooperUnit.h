@@ -26,6 +26,7 @@ public:
     static constexpr int kFallingAnimation = 240;   // ANI_SPECIAL_FALLING_ON_PARACHUTE
     static constexpr int kLandingAnimation = 241;   // ANI_SPECIAL_LANDING_ON_GROUND_WITH_PARACHUTE
     static constexpr float kJumpOpensAtFrame = 20.0f;
+    static constexpr float kJumpPlaybackSpeed = 15.0f;  // frames a second
     static constexpr float kDescentSpeed = 10.0f;
     static constexpr float kMinDescentSpeed = 0.5f;
     static constexpr float kDescentBraking = 40.0f;  // per second, once near the ground
@@ -105,5 +106,6 @@ private:
 
     // The animation the descent asked for last (the figure may be missing headless).
     int descentAnimation = -1;
+    std::uint32_t jumpTime = 0;
     float parachuteOpacity = 0.0f;
 };

@@ -62,14 +62,14 @@ TEST_F(ParatrooperTest, JumpsOpensDescendsAtTenAndLandsOnItsCell) {
     EXPECT_TRUE(trooper->IsShown());
     EXPECT_EQ(trooper->GetOpacity(), 0.0f);
     EXPECT_EQ(trooper->GetDescentAnimation(), C_RTSParatrooperUnit::kJumpAnimation);
-    // Fades in over two thirds of a second, then the parachute opens.
+    // Fades in over two thirds of a second; the parachute opens at the jump clip's frame 20 (at 15
+    // frames a second).
     int frames = 0;
     while (trooper->GetState() == C_RTSParatrooperUnit::kStateAboard && frames < 100) {
         ParatrooperStep(trooper, 20);
         ++frames;
     }
-    EXPECT_GE(frames, 33);
-    EXPECT_LE(frames, 35);
+    EXPECT_EQ(frames, 67);
     ASSERT_EQ(trooper->GetState(), C_RTSParatrooperUnit::kStateDescending);
     ASSERT_NE(trooper->GetParachute(), nullptr);
     ASSERT_NE(trooper->GetParachuteHook(), nullptr);
@@ -141,7 +141,7 @@ TEST_F(ParatrooperTest, KilledAboardLetsTheParachuteGo) {
     ASSERT_NE(trooper, nullptr);
     trooper->SetLandingCell({30, 30});
     trooper->Jump();
-    for (int i = 0; i < 40; ++i) ParatrooperStep(trooper, 20);
+    for (int i = 0; i < 80; ++i) ParatrooperStep(trooper, 20);
     ASSERT_NE(trooper->GetParachute(), nullptr);
     trooper->DieInAircraft();
     EXPECT_TRUE(trooper->IsDestroyed());
