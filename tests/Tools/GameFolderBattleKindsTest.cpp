@@ -11,6 +11,7 @@
 #include <regex>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "Comun/DataFileManager.h"
@@ -104,15 +105,18 @@ std::vector<std::string> BattleKindsAircraftParts() {
 
 struct T_BattleKindsRow {
     int id, unitClass, type;
+    bool heavy;  // a tank 6.8 m long or longer
 };
 
 // The rows of the shipped battle unit table: id, class and type.
 std::vector<T_BattleKindsRow> BattleKindsRows() {
     const std::string table = tooltest::GameFile("Tables/Units/Units.xml", "tables.dat");
-    const std::regex row(R"re(<unit_fixed_data idunit="(\d+)"[^>]*? idclase="(\d+)" idtipo="(\d+)")re");
+    const std::regex row(R"re(<unit_fixed_data idunit="(\d+)"[^>]*? idclase="(\d+)" idtipo="(\d+)"[^>]*? dimz="([0-9.]+)")re");
     std::vector<T_BattleKindsRow> rows;
-    for (auto it = std::sregex_iterator(table.begin(), table.end(), row); it != std::sregex_iterator(); ++it)
-        rows.push_back({std::stoi((*it)[1]), std::stoi((*it)[2]), std::stoi((*it)[3])});
+    for (auto it = std::sregex_iterator(table.begin(), table.end(), row); it != std::sregex_iterator(); ++it) {
+        const int type = std::stoi((*it)[3]);
+        rows.push_back({std::stoi((*it)[1]), std::stoi((*it)[2]), type, type == 23 && std::stof((*it)[4]) >= 6.8f});
+    }
     return rows;
 }
 
@@ -145,8 +149,8 @@ TEST(GameFolderBattleKinds, TheUnitModelsCarryEveryPartNameOfTheVehicleShipAndAi
     ASSERT_EQ(aircraft.size(), 115u); // and the root and fifty turret and gun entries
 
     // One model of every class and type, and the two great shared ships.
-    std::map<std::pair<int, int>, int> firstOf;
-    for (const T_BattleKindsRow& row : BattleKindsRows()) firstOf.emplace(std::make_pair(row.unitClass, row.type), row.id);
+    std::map<std::tuple<int, int, bool>, int> firstOf;
+    for (const T_BattleKindsRow& row : BattleKindsRows()) firstOf.emplace(std::make_tuple(row.unitClass, row.type, row.heavy), row.id);
     ASSERT_GT(firstOf.size(), 30u);
     std::map<int, std::set<std::string>> byType;  // unit type -> names of all its models read
     std::map<int, std::set<std::string>> byClass;
@@ -158,11 +162,10 @@ TEST(GameFolderBattleKinds, TheUnitModelsCarryEveryPartNameOfTheVehicleShipAndAi
         byClass[unitClass].insert(names.begin(), names.end());
         all.insert(names.begin(), names.end());
     };
-    for (const auto& [kind, id] : firstOf) read(id, kind.first, kind.second);
+    for (const auto& [kind, id] : firstOf) read(id, std::get<0>(kind), std::get<1>(kind));
+    EXPECT_TRUE(firstOf.count(std::make_tuple(1, 23, true))) << "a heavy tank";
     read(800, 4, 32);
     read(801, 4, 33);
-    // A heavy tank (a tank row over 6.8 m long in its own table) and a medium one share type 23;
-    // both shapes are in the game.
     for (const std::string& name : vehicle) EXPECT_TRUE(all.count(name)) << "vehicle part " << name;
     for (const std::string& name : ship) EXPECT_TRUE(byClass[4].count(name)) << "ship part " << name;
     for (const std::string& name : aircraft) EXPECT_TRUE(byClass[2].count(name)) << "aircraft part " << name;

@@ -216,7 +216,14 @@ std::vector<T_BattleUnitContent> MakeBattleUnits() {
                      : id >= 980                           ? id - 980
                      : IsHeroUnit(id)                      ? id - kFirstHeroUnit
                                                            : kSharedNation;
-        const T_TypeSheet sheet = SharedShipSheet(id, row.type);
+        T_TypeSheet sheet = SharedShipSheet(id, row.type);
+        // The heavy works' tanks are heavy ones: longer, taller, slower and better armoured.
+        if (row.type == 23 && id < kPlayableCount * 100 && id % 10 == 6) {
+            sheet.name = "Heavy Tank";
+            sheet.dimx = 3.5f, sheet.dimy = 2.9f, sheet.dimz = 7.4f;
+            sheet.velmax = 30;
+            sheet.armour = 90;
+        }
         // A nation's later models (tens digit) are better armoured and armed.
         const int mark = id < kPlayableCount * 100 ? id % 100 / 10 : 0;
         char name[64];

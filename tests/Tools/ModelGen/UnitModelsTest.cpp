@@ -88,7 +88,7 @@ std::map<std::string, std::string> Tree(const fs::path& root) { return modelread
 // One row of every kind of shape, two nations for the medium tank.
 const std::vector<std::string> kRows = {
     Row(101, 1, 0, 0),   Row(112, 1, 0, 12),  Row(113, 1, 0, 13), Row(114, 1, 0, 14),
-    Row(120, 1, 1, 23),  Row(220, 2, 1, 23),  Row(121, 1, 1, 23, "dimz=\"400\""),
+    Row(120, 1, 1, 23),  Row(220, 2, 1, 23),  Row(121, 1, 1, 23, "dimz=\"7.4\""),
     Row(122, 1, 1, 22),  Row(123, 1, 1, 25),  Row(124, 1, 1, 20), Row(125, 1, 1, 19),
     Row(130, 1, 2, 27),  Row(131, 1, 2, 29),  Row(132, 1, 2, 31), Row(140, 7, 3, 40),
     Row(141, 7, 3, 41),  Row(142, 7, 3, 42),  Row(150, 1, 4, 32), Row(151, 1, 4, 33),
