@@ -90,8 +90,9 @@ TEST(SoundGen, EveryOutputReadsBackThroughTheReaders) {
         EXPECT_GT(stream.GetPlayLength(), 0u);
     }
     EXPECT_EQ(named, written);
-    // 23 effects and interface sounds, 62 of the infantry's, 15 voices.
-    EXPECT_EQ(written.size(), 100u);
+    // 23 effects and interface sounds, 62 of the infantry's, 15 voices; 32 of the battle kinds and
+    // their 28 voices.
+    EXPECT_EQ(written.size(), 160u);
 }
 
 TEST(SoundGen, SameSeedsMakeTheSameBytes) {
@@ -104,5 +105,5 @@ TEST(SoundGen, SameSeedsMakeTheSameBytes) {
                   testsupport::ReadFile(dir.Path() / "b" / entry.path().filename()));
         ++compared;
     }
-    EXPECT_EQ(compared, 102u);  // the sounds and their two tables
+    EXPECT_EQ(compared, 162u);  // the sounds and their two tables
 }

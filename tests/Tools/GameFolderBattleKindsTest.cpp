@@ -4,6 +4,7 @@
 // circles, trail openings and engine sounds; the kinds' constants are in the constants table.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -17,6 +18,7 @@
 #include "Comun/DataFileManager.h"
 #include "Comun/FixedDataTableReader.h"
 #include "Comun/LoosePath.h"
+#include "Engine/Scene/DynamicMeshObject.h"
 #include "Engine/Scene/DynamicObject.h"
 #include "Engine/Scene/ModelFile.h"
 #include "Engine/Scene/ModelStream.h"
@@ -295,5 +297,48 @@ TEST(GameFolderBattleKinds, TheKindsConstantsAreInTheConstantsTable) {
         ASSERT_TRUE(std::regex_search(table, match, row));
         EXPECT_GE(std::stof(match[1]), c.low);
         EXPECT_LE(std::stof(match[1]), c.high);
+    }
+}
+
+// The trenches a vehicle digs in with, by its length: 690 under 5 m, 691 under 7 m, 692 longer. Each
+// holds the longest vehicle of its range (the amphibious lorry, 9.2 m, in the last) and lets it drive
+// out and fire.
+TEST(GameFolderBattleKinds, TheThreeTrenchesHoldTheirVehiclesAndBlockNothing) {
+    const std::string table = tooltest::GameFile("Tables/Scenario Elements/ScnElem.xml", "tables.dat");
+    const float longest[] = {5.0f, 7.0f, 9.2f};
+    for (int model = 690; model <= 692; ++model) {
+        SCOPED_TRACE(model);
+        const std::regex row("<scnelem_fixed_data idscnelem=\"" + std::to_string(model) + "\"[^>]*/>");
+        std::smatch match;
+        ASSERT_TRUE(std::regex_search(table, match, row));
+        const std::string text = match[0];
+        EXPECT_NE(text.find("swTransitable=\"1\""), std::string::npos);
+        EXPECT_NE(text.find("swOclusivoDisparo=\"0\""), std::string::npos);
+        for (const char* level : {"", "b", "c", "d"}) {
+            char path[64];
+            std::snprintf(path, sizeof path, "RTS/Models/Scenario Elements/scnelm%04d%s.e3d", model, level);
+            const std::string bytes = tooltest::GameFile(path, "scenelem.dat");
+            ASSERT_FALSE(bytes.empty()) << path;
+            CMemoryModelStream stream(bytes.data(), bytes.size(), "trench.e3d");
+            CModelFileReader::ObjectList objects = CModelFileReader::Read(stream, "Textures\\");
+            ASSERT_EQ(objects.size(), 1u) << path;
+            if (*level) continue;
+            // The pit's floor is the largest flat face: as long as the longest vehicle it takes.
+            float lo = 1e9f, hi = -1e9f;
+            std::vector<std::pair<CDynamicObject*, float>> open = {{objects[0].get(), 0.0f}};
+            while (!open.empty()) {
+                auto [o, z] = open.back();
+                open.pop_back();
+                z += o->GetAffineParts().t.z;
+                if (o->GetObjectType() == OBJ_MESH || o->GetObjectType() == OBJ_COLLISION) {
+                    auto& mesh = static_cast<CDynamicMeshObject&>(*o);
+                    lo = std::min(lo, z + mesh.GetMeshBoxMin().z);
+                    hi = std::max(hi, z + mesh.GetMeshBoxMax().z);
+                }
+                for (std::uint32_t i = 0; i < o->GetChildCount(); ++i) open.push_back({o->GetChild(i), z});
+            }
+            EXPECT_GE(hi - lo, longest[model - 690]);
+            EXPECT_LT(hi - lo, longest[model - 690] + 4.0f);
+        }
     }
 }

@@ -371,7 +371,7 @@ TEST(UnitModelsTable, TheSharedBigShipsCarryTheBattlesNamedParts) {
     };
     const struct {
         int id, turrets, barrels, funnels;
-    } ships[] = {{800, 5, 13, 1}, {801, 7, 14, 2}};
+    } ships[] = {{800, 13, 29, 1}, {801, 7, 14, 2}};
     for (const auto& ship : ships) {
         SCOPED_TRACE(ship.id);
         for (const char* level : {"", "b"}) {
