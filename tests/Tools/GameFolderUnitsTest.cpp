@@ -72,6 +72,8 @@ const T_UnitsFolderNamedFrame kUnitsFolderNamedFrames[] = {
     {113, 51},   {115, 51},  {117, 51},  {119, 51},  // out of a window: paused while falling
     {216, 329},                                      // binoculars put away
     {231, 153},  {232, 15},  {260, 112},
+    {228, 48},   {232, 30},                          // a gun's loader puts the shell in; the layer is ready
+    {243, 20},                                       // a paratrooper's parachute opens
 };
 
 }  // namespace
