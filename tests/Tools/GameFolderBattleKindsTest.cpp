@@ -185,6 +185,7 @@ TEST(GameFolderBattleKinds, TheUnitModelsCarryEveryPartNameOfTheVehicleShipAndAi
               "Gunner01", "Gunner02", "Canon", "DspCanon"}},
         {16, {"Torreta", "Canon", "CanonMult00", "CanonMult01", "CanonMult02", "CanonMult03", "DspCanon03", "AAAGunner00",
               "AAAGunner01", "Enganche00", "AnclaIzq"}},
+        {17, {"Torreta", "Canon", "CanonMult00", "CanonMult03", "DspCanon00", "AAAGunner00", "AAAGunner01", "IniCadIzq"}},
         {27, {"Helice0", "Timon0", "AleronIzq0", "Elevadores0", "FinAlaIzq", "FinAlaDch"}},
         {29, {"Helice3", "Bomba0", "Bomba3", "TrampillaIzq0", "TrampillaDch3", "Torreta00", "TorretaA00"}},
         {31, {"Puerta00", "Paraca00", "Helice1"}},

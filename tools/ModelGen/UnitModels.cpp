@@ -526,7 +526,8 @@ const char* UnitShapeName(int unitClass, int unitType, float length) {
                 case 16: return "QuadFlak";
                 case 18: return "AntiTankGun";
                 case 20: return "FieldGun";
-                case 17: case 19: case 21: return "SelfPropelledGun";
+                case 17: return "FlakCarrier";
+                case 19: case 21: return "SelfPropelledGun";
                 case 22: return "Jeep";
                 case 24: return "AmphibiousTruck";
                 case 23:

@@ -95,6 +95,7 @@ const std::vector<std::string> kRows = {
     Row(152, 1, 4, 34),  Row(153, 1, 4, 35),  Row(154, 1, 4, 36), Row(155, 1, 4, 37),
     Row(221, 2, 1, 23),  Row(115, 1, 0, 11),  Row(116, 1, 0, 38), Row(117, 1, 0, 39),
     Row(126, 1, 1, 16),  Row(127, 1, 1, 18),  Row(128, 1, 1, 24), Row(133, 1, 2, 28),
+    Row(129, 1, 1, 17),
 };
 
 class UnitModels : public ::testing::Test {
@@ -191,6 +192,8 @@ TEST_F(UnitModels, TheShapeFollowsTheClassAndType) {
                        "AAAGunner01", "ApoyoIzq", "ApoyoIzq2", "ApoyoDch2", "AnclaIzq", "Enganche00"}, false},
         {127, "Gun", {"Canon", "DspCanon", "Enganche00", "ApoyoIzq", "ApoyoDch", "ApoyoIzq00", "AnclaIzq", "AnclaDch",
                       "Gunner00", "Gunner01", "Gunner02"}, true},
+        {129, "Gun", {"Chasis", "Hull", "Torreta", "Canon", "CanonMult00", "CanonMult03", "DspCanon03", "AAAGunner00",
+                      "AAAGunner01", "CadenaIzq", "IniCadIzq", "Driver00"}, true},
         {128, "Amphibian", {"Chasis", "Driver00", "Co-Driver00", "Passenger00", "Passenger14", "RuedaIzq2"}, true},
         {130, "Aircraft", {"Helice0", "Chasis", "IniDspMet00", "FinDspMet00", "IniDspMet01", "IniDspKan04", "Timon0",
                            "AleronIzq0", "AleronDch0", "Elevadores1", "FinAlaIzq", "FinAlaDch"}, false},
