@@ -266,6 +266,14 @@ TEST(GameFolderBattleKinds, TheKindsRowsGiveWheelsTurningCirclesTrailsAndEngineS
         }
     }
     for (int type = 16; type <= 31; ++type) EXPECT_TRUE(typesSeen.count(type)) << "no row of type " << type;
+    // The fleet battleship's three triple turrets and ten twin mounts; the heavy cruiser's twin turrets.
+    const TF_RTSUnit* fleet = table->GetUnitData(800);
+    const TF_RTSUnit* cruiser = table->GetUnitData(801);
+    ASSERT_TRUE(fleet && cruiser);
+    ASSERT_EQ(fleet->narmas, 13);
+    for (int w = 0; w < 13; ++w) EXPECT_EQ(table->GetWeaponData(fleet->idarma[w])->numcanones, w < 3 ? 3 : 2) << w;
+    ASSERT_EQ(cruiser->narmas, 7);
+    for (int w = 0; w < 7; ++w) EXPECT_EQ(table->GetWeaponData(cruiser->idarma[w])->numcanones, 2) << w;
 }
 
 // The constants the kinds read, with the shipped values in their ranges.

@@ -106,9 +106,9 @@ T_TypeSheet SharedShipSheet(int id, int type) {
     T_TypeSheet sheet = SheetOf(type);
     if (id == kFirstSharedShip) {
         sheet.name = "Fleet Battleship";
-        sheet.weapons = {"CanonNaval",     "CanonNaval",     "CanonNaval",     "CanonAntiaereo", "CanonAntiaereo",
-                         "CanonAntiaereo", "CanonAntiaereo", "CanonAntiaereo", "CanonAntiaereo", "CanonAntiaereo",
-                         "CanonAntiaereo", "CanonAntiaereo", "CanonAntiaereo"};
+        sheet.weapons = {"CanonNavalTriple", "CanonNavalTriple", "CanonNavalTriple", "CanonAntiaereo", "CanonAntiaereo",
+                         "CanonAntiaereo",   "CanonAntiaereo",   "CanonAntiaereo",   "CanonAntiaereo", "CanonAntiaereo",
+                         "CanonAntiaereo",   "CanonAntiaereo",   "CanonAntiaereo"};
     } else if (id == kFirstSharedShip + 1) {
         sheet.name = "Heavy Cruiser";
         sheet.weapons = {"CanonNaval", "CanonNaval", "CanonNaval", "CanonNaval", "CanonNaval", "CanonAntiaereo",
