@@ -15,9 +15,7 @@
 #include <tuple>
 #include <vector>
 
-#include "Comun/DataFileManager.h"
 #include "Comun/FixedDataTableReader.h"
-#include "Comun/LoosePath.h"
 #include "Engine/Scene/DynamicMeshObject.h"
 #include "Engine/Scene/DynamicObject.h"
 #include "Engine/Scene/ModelFile.h"
@@ -29,19 +27,22 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The names format gives for 0..count-1, added to names.
+void BattleKindsAddNumbered(std::vector<std::string>* names, const char* format, int count) {
+    char name[32];
+    for (int i = 0; i < count; ++i) {
+        std::snprintf(name, sizeof name, format, i);
+        names->push_back(name);
+    }
+}
+
 // The part names of a vehicle (185 entries, 0 the model root), a ship (92: 0 the root, 1 the hull,
 // 88 and 91 unnamed) and an aircraft (166: 0 the root, 2..51 its turrets and guns in the order it
 // finds them), as the battle looks them up.
 std::vector<std::string> BattleKindsVehicleParts() {
     std::vector<std::string> names = {"Chasis", "Torreta", "Canon", "Canon2", "Canon3", "DspCanon",
                                       "CanonB", "CanonB2", "CanonB3", "DspCanonB"};
-    char name[32];
-    const auto add = [&](const char* format, int count) {
-        for (int i = 0; i < count; ++i) {
-            std::snprintf(name, sizeof name, format, i);
-            names.push_back(name);
-        }
-    };
+    const auto add = [&](const char* format, int count) { BattleKindsAddNumbered(&names, format, count); };
     add("CanonMult%02d", 10);
     add("DspCanon%02d", 10);
     for (const char* n : {"Antena", "ApoyoIzq", "ApoyoIzq2", "ApoyoDch", "ApoyoDch2", "CadenaIzq", "CadenaDch",
@@ -66,13 +67,7 @@ std::vector<std::string> BattleKindsVehicleParts() {
 
 std::vector<std::string> BattleKindsShipParts() {
     std::vector<std::string> names;
-    char name[32];
-    const auto add = [&](const char* format, int count) {
-        for (int i = 0; i < count; ++i) {
-            std::snprintf(name, sizeof name, format, i);
-            names.push_back(name);
-        }
-    };
+    const auto add = [&](const char* format, int count) { BattleKindsAddNumbered(&names, format, count); };
     add("turret%02d", 13);
     add("Canon%02d", 13);
     add("CanonMult%02d", 29);
@@ -84,13 +79,7 @@ std::vector<std::string> BattleKindsShipParts() {
 
 std::vector<std::string> BattleKindsAircraftParts() {
     std::vector<std::string> names = {"Chasis"};
-    char name[32];
-    const auto add = [&](const char* format, int count) {
-        for (int i = 0; i < count; ++i) {
-            std::snprintf(name, sizeof name, format, i);
-            names.push_back(name);
-        }
-    };
+    const auto add = [&](const char* format, int count) { BattleKindsAddNumbered(&names, format, count); };
     for (const char* format : {"Timon%d", "AleronIzq%d", "AleronDch%d", "Elevadores%d"}) add(format, 5);
     add("Helice%d", 4);
     add("Puerta0%d", 1);
@@ -206,18 +195,9 @@ TEST(GameFolderBattleKinds, TheUnitModelsCarryEveryPartNameOfTheVehicleShipAndAi
 // and an engine sound that the sound table has.
 TEST(GameFolderBattleKinds, TheKindsRowsGiveWheelsTurningCirclesTrailsAndEngineSounds) {
     testsupport::ScopedTempDir dir;
-    fs::create_directories("Tables/Weapons");
-    fs::create_directories("Tables/Units");
-    testsupport::WriteFile("Tables/Weapons/Weapons.xml", tooltest::GameFile("Tables/Weapons/Weapons.xml", "tables.dat"));
-    testsupport::WriteFile("Tables/Units/Units.xml", tooltest::GameFile("Tables/Units/Units.xml", "tables.dat"));
-    CDataFileManager::GetInstancePtr()->SetLooseFilesOnly(true);
-    ClearLoosePathCache();
     CFixedDataTableReader reader;
+    ASSERT_TRUE(tooltest::LoadGameUnitTables(&reader));
     CFixedDataManager* table = CFixedDataManager::GetInstancePtr();
-    table->SetTableReader(&reader);
-    ASSERT_TRUE(table->LoadTables());
-    CDataFileManager::GetInstancePtr()->SetLooseFilesOnly(false);
-    ClearLoosePathCache();
 
     const std::string sounds =
         testsupport::ReadFile(fs::path(ZRHAB_BINARY_DIR) / "game" / "Sounds" / "Fx" / "ess_fx.cfg");

@@ -156,18 +156,9 @@ TEST(GameFolderUnits, TheCarriedObjectsHaveTheirLowerLevels) {
 // through the game's table reader: each with its weapons, every weapon a record of its class.
 TEST(GameFolderUnits, TheSoldiersOfTwoNationsHaveValidWeaponRows) {
     testsupport::ScopedTempDir dir;
-    fs::create_directories("Tables/Weapons");
-    fs::create_directories("Tables/Units");
-    testsupport::WriteFile("Tables/Weapons/Weapons.xml", tooltest::GameFile("Tables/Weapons/Weapons.xml", "tables.dat"));
-    testsupport::WriteFile("Tables/Units/Units.xml", tooltest::GameFile("Tables/Units/Units.xml", "tables.dat"));
-    CDataFileManager::GetInstancePtr()->SetLooseFilesOnly(true);
-    ClearLoosePathCache();
     CFixedDataTableReader reader;
+    ASSERT_TRUE(tooltest::LoadGameUnitTables(&reader));
     CFixedDataManager* table = CFixedDataManager::GetInstancePtr();
-    table->SetTableReader(&reader);
-    ASSERT_TRUE(table->LoadTables());
-    CDataFileManager::GetInstancePtr()->SetLooseFilesOnly(false);
-    ClearLoosePathCache();
 
     enum { kRifle = 0, kSubmachineGun = 1, kMachineGun = 2, kArtillery = 4, kGrenade = 7 };
     const struct {
