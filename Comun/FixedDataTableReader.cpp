@@ -27,6 +27,7 @@ const char* const kWeaponNames[] = {
     "Mortero",         // 10 mortar
     "FusilFrancotirador", // 11 sniper rifle
     "Granada",         // 12 hand grenade, thrown by infantry
+    "CanonNavalTriple", // 13 a battleship's triple turret
 };
 constexpr int kWeaponNameCount = static_cast<int>(sizeof(kWeaponNames) / sizeof(kWeaponNames[0]));
 

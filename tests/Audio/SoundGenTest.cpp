@@ -3,6 +3,10 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <set>
 #include <sstream>
@@ -90,8 +94,9 @@ TEST(SoundGen, EveryOutputReadsBackThroughTheReaders) {
         EXPECT_GT(stream.GetPlayLength(), 0u);
     }
     EXPECT_EQ(named, written);
-    // 23 effects and interface sounds, 62 of the infantry's, 15 voices.
-    EXPECT_EQ(written.size(), 100u);
+    // 23 effects and interface sounds, 62 of the infantry's, 15 voices; 32 of the battle kinds and
+    // their 28 voices.
+    EXPECT_EQ(written.size(), 160u);
 }
 
 TEST(SoundGen, SameSeedsMakeTheSameBytes) {
@@ -104,5 +109,29 @@ TEST(SoundGen, SameSeedsMakeTheSameBytes) {
                   testsupport::ReadFile(dir.Path() / "b" / entry.path().filename()));
         ++compared;
     }
-    EXPECT_EQ(compared, 102u);  // the sounds and their two tables
+    EXPECT_EQ(compared, 162u);  // the sounds and their two tables
+}
+
+// The battle kinds' looping sounds (a burning wreck, engines, water and forest nearby) run on from
+// their last sample into their first: the jump there is no bigger than the sound's usual large
+// steps. Their first and last samples are not silence cut short.
+TEST(SoundGen, TheLoopingSoundsHaveNoSeam) {
+    testsupport::ScopedTempDir dir;
+    ASSERT_EQ(RunSoundGen("out"), 0);
+    for (int id : {30, 31, 42, 43, 44, 45, 46, 150, 151}) {
+        SCOPED_TRACE(id);
+        char name[32];
+        std::snprintf(name, sizeof name, "snd%03d.wav", id);
+        const std::string file = testsupport::ReadFile(dir.Path() / "out" / name);
+        ASSERT_GT(file.size(), 44u + 22050u);
+        std::vector<int> samples;
+        for (std::size_t i = 44; i + 1 < file.size(); i += 2)
+            samples.push_back(static_cast<std::int16_t>(static_cast<std::uint8_t>(file[i]) |
+                                                        (static_cast<std::uint8_t>(file[i + 1]) << 8)));
+        std::vector<int> steps;
+        for (std::size_t i = 0; i + 1 < samples.size(); ++i) steps.push_back(std::abs(samples[i + 1] - samples[i]));
+        std::sort(steps.begin(), steps.end());
+        const int large = steps[steps.size() * 99 / 100];
+        EXPECT_LE(std::abs(samples.front() - samples.back()), large);
+    }
 }

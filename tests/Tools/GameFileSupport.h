@@ -12,6 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "Comun/DataFileManager.h"
+#include "Comun/FixedDataManager.h"
+#include "Comun/FixedDataTableReader.h"
+#include "Comun/LoosePath.h"
 #include "Comun/PackReader.h"
 #include "TestSupport.h"
 
@@ -39,6 +43,23 @@ inline std::string GameFile(const char* path, const char* pack) {
         return std::string(bytes.begin(), bytes.end());
     }
     return {};
+}
+
+// Loads the game folder's weapon and unit tables through the game's reader, from copies the caller's
+// temporary folder holds; the reader stays set on the table for the caller's checks.
+inline bool LoadGameUnitTables(CFixedDataTableReader* reader) {
+    std::filesystem::create_directories("Tables/Weapons");
+    std::filesystem::create_directories("Tables/Units");
+    testsupport::WriteFile("Tables/Weapons/Weapons.xml", GameFile("Tables/Weapons/Weapons.xml", "tables.dat"));
+    testsupport::WriteFile("Tables/Units/Units.xml", GameFile("Tables/Units/Units.xml", "tables.dat"));
+    CDataFileManager::GetInstancePtr()->SetLooseFilesOnly(true);
+    ClearLoosePathCache();
+    CFixedDataManager* table = CFixedDataManager::GetInstancePtr();
+    table->SetTableReader(reader);
+    const bool loaded = table->LoadTables();
+    CDataFileManager::GetInstancePtr()->SetLooseFilesOnly(false);
+    ClearLoosePathCache();
+    return loaded;
 }
 
 struct T_UnitRow {

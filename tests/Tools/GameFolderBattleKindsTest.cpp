@@ -4,6 +4,7 @@
 // circles, trail openings and engine sounds; the kinds' constants are in the constants table.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -11,11 +12,11 @@
 #include <regex>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
-#include "Comun/DataFileManager.h"
 #include "Comun/FixedDataTableReader.h"
-#include "Comun/LoosePath.h"
+#include "Engine/Scene/DynamicMeshObject.h"
 #include "Engine/Scene/DynamicObject.h"
 #include "Engine/Scene/ModelFile.h"
 #include "Engine/Scene/ModelStream.h"
@@ -26,19 +27,22 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The names format gives for 0..count-1, added to names.
+void BattleKindsAddNumbered(std::vector<std::string>* names, const char* format, int count) {
+    char name[32];
+    for (int i = 0; i < count; ++i) {
+        std::snprintf(name, sizeof name, format, i);
+        names->push_back(name);
+    }
+}
+
 // The part names of a vehicle (185 entries, 0 the model root), a ship (92: 0 the root, 1 the hull,
 // 88 and 91 unnamed) and an aircraft (166: 0 the root, 2..51 its turrets and guns in the order it
 // finds them), as the battle looks them up.
 std::vector<std::string> BattleKindsVehicleParts() {
     std::vector<std::string> names = {"Chasis", "Torreta", "Canon", "Canon2", "Canon3", "DspCanon",
                                       "CanonB", "CanonB2", "CanonB3", "DspCanonB"};
-    char name[32];
-    const auto add = [&](const char* format, int count) {
-        for (int i = 0; i < count; ++i) {
-            std::snprintf(name, sizeof name, format, i);
-            names.push_back(name);
-        }
-    };
+    const auto add = [&](const char* format, int count) { BattleKindsAddNumbered(&names, format, count); };
     add("CanonMult%02d", 10);
     add("DspCanon%02d", 10);
     for (const char* n : {"Antena", "ApoyoIzq", "ApoyoIzq2", "ApoyoDch", "ApoyoDch2", "CadenaIzq", "CadenaDch",
@@ -63,13 +67,7 @@ std::vector<std::string> BattleKindsVehicleParts() {
 
 std::vector<std::string> BattleKindsShipParts() {
     std::vector<std::string> names;
-    char name[32];
-    const auto add = [&](const char* format, int count) {
-        for (int i = 0; i < count; ++i) {
-            std::snprintf(name, sizeof name, format, i);
-            names.push_back(name);
-        }
-    };
+    const auto add = [&](const char* format, int count) { BattleKindsAddNumbered(&names, format, count); };
     add("turret%02d", 13);
     add("Canon%02d", 13);
     add("CanonMult%02d", 29);
@@ -81,13 +79,7 @@ std::vector<std::string> BattleKindsShipParts() {
 
 std::vector<std::string> BattleKindsAircraftParts() {
     std::vector<std::string> names = {"Chasis"};
-    char name[32];
-    const auto add = [&](const char* format, int count) {
-        for (int i = 0; i < count; ++i) {
-            std::snprintf(name, sizeof name, format, i);
-            names.push_back(name);
-        }
-    };
+    const auto add = [&](const char* format, int count) { BattleKindsAddNumbered(&names, format, count); };
     for (const char* format : {"Timon%d", "AleronIzq%d", "AleronDch%d", "Elevadores%d"}) add(format, 5);
     add("Helice%d", 4);
     add("Puerta0%d", 1);
@@ -104,15 +96,18 @@ std::vector<std::string> BattleKindsAircraftParts() {
 
 struct T_BattleKindsRow {
     int id, unitClass, type;
+    bool heavy;  // a tank 6.8 m long or longer
 };
 
 // The rows of the shipped battle unit table: id, class and type.
 std::vector<T_BattleKindsRow> BattleKindsRows() {
     const std::string table = tooltest::GameFile("Tables/Units/Units.xml", "tables.dat");
-    const std::regex row(R"re(<unit_fixed_data idunit="(\d+)"[^>]*? idclase="(\d+)" idtipo="(\d+)")re");
+    const std::regex row(R"re(<unit_fixed_data idunit="(\d+)"[^>]*? idclase="(\d+)" idtipo="(\d+)"[^>]*? dimz="([0-9.]+)")re");
     std::vector<T_BattleKindsRow> rows;
-    for (auto it = std::sregex_iterator(table.begin(), table.end(), row); it != std::sregex_iterator(); ++it)
-        rows.push_back({std::stoi((*it)[1]), std::stoi((*it)[2]), std::stoi((*it)[3])});
+    for (auto it = std::sregex_iterator(table.begin(), table.end(), row); it != std::sregex_iterator(); ++it) {
+        const int type = std::stoi((*it)[3]);
+        rows.push_back({std::stoi((*it)[1]), std::stoi((*it)[2]), type, type == 23 && std::stof((*it)[4]) >= 6.8f});
+    }
     return rows;
 }
 
@@ -145,8 +140,8 @@ TEST(GameFolderBattleKinds, TheUnitModelsCarryEveryPartNameOfTheVehicleShipAndAi
     ASSERT_EQ(aircraft.size(), 115u); // and the root and fifty turret and gun entries
 
     // One model of every class and type, and the two great shared ships.
-    std::map<std::pair<int, int>, int> firstOf;
-    for (const T_BattleKindsRow& row : BattleKindsRows()) firstOf.emplace(std::make_pair(row.unitClass, row.type), row.id);
+    std::map<std::tuple<int, int, bool>, int> firstOf;
+    for (const T_BattleKindsRow& row : BattleKindsRows()) firstOf.emplace(std::make_tuple(row.unitClass, row.type, row.heavy), row.id);
     ASSERT_GT(firstOf.size(), 30u);
     std::map<int, std::set<std::string>> byType;  // unit type -> names of all its models read
     std::map<int, std::set<std::string>> byClass;
@@ -158,11 +153,10 @@ TEST(GameFolderBattleKinds, TheUnitModelsCarryEveryPartNameOfTheVehicleShipAndAi
         byClass[unitClass].insert(names.begin(), names.end());
         all.insert(names.begin(), names.end());
     };
-    for (const auto& [kind, id] : firstOf) read(id, kind.first, kind.second);
+    for (const auto& [kind, id] : firstOf) read(id, std::get<0>(kind), std::get<1>(kind));
+    EXPECT_TRUE(firstOf.count(std::make_tuple(1, 23, true))) << "a heavy tank";
     read(800, 4, 32);
     read(801, 4, 33);
-    // A heavy tank (a tank row over 6.8 m long in its own table) and a medium one share type 23;
-    // both shapes are in the game.
     for (const std::string& name : vehicle) EXPECT_TRUE(all.count(name)) << "vehicle part " << name;
     for (const std::string& name : ship) EXPECT_TRUE(byClass[4].count(name)) << "ship part " << name;
     for (const std::string& name : aircraft) EXPECT_TRUE(byClass[2].count(name)) << "aircraft part " << name;
@@ -180,6 +174,7 @@ TEST(GameFolderBattleKinds, TheUnitModelsCarryEveryPartNameOfTheVehicleShipAndAi
               "Gunner01", "Gunner02", "Canon", "DspCanon"}},
         {16, {"Torreta", "Canon", "CanonMult00", "CanonMult01", "CanonMult02", "CanonMult03", "DspCanon03", "AAAGunner00",
               "AAAGunner01", "Enganche00", "AnclaIzq"}},
+        {17, {"Torreta", "Canon", "CanonMult00", "CanonMult03", "DspCanon00", "AAAGunner00", "AAAGunner01", "IniCadIzq"}},
         {27, {"Helice0", "Timon0", "AleronIzq0", "Elevadores0", "FinAlaIzq", "FinAlaDch"}},
         {29, {"Helice3", "Bomba0", "Bomba3", "TrampillaIzq0", "TrampillaDch3", "Torreta00", "TorretaA00"}},
         {31, {"Puerta00", "Paraca00", "Helice1"}},
@@ -200,18 +195,9 @@ TEST(GameFolderBattleKinds, TheUnitModelsCarryEveryPartNameOfTheVehicleShipAndAi
 // and an engine sound that the sound table has.
 TEST(GameFolderBattleKinds, TheKindsRowsGiveWheelsTurningCirclesTrailsAndEngineSounds) {
     testsupport::ScopedTempDir dir;
-    fs::create_directories("Tables/Weapons");
-    fs::create_directories("Tables/Units");
-    testsupport::WriteFile("Tables/Weapons/Weapons.xml", tooltest::GameFile("Tables/Weapons/Weapons.xml", "tables.dat"));
-    testsupport::WriteFile("Tables/Units/Units.xml", tooltest::GameFile("Tables/Units/Units.xml", "tables.dat"));
-    CDataFileManager::GetInstancePtr()->SetLooseFilesOnly(true);
-    ClearLoosePathCache();
     CFixedDataTableReader reader;
+    ASSERT_TRUE(tooltest::LoadGameUnitTables(&reader));
     CFixedDataManager* table = CFixedDataManager::GetInstancePtr();
-    table->SetTableReader(&reader);
-    ASSERT_TRUE(table->LoadTables());
-    CDataFileManager::GetInstancePtr()->SetLooseFilesOnly(false);
-    ClearLoosePathCache();
 
     const std::string sounds =
         testsupport::ReadFile(fs::path(ZRHAB_BINARY_DIR) / "game" / "Sounds" / "Fx" / "ess_fx.cfg");
@@ -260,6 +246,14 @@ TEST(GameFolderBattleKinds, TheKindsRowsGiveWheelsTurningCirclesTrailsAndEngineS
         }
     }
     for (int type = 16; type <= 31; ++type) EXPECT_TRUE(typesSeen.count(type)) << "no row of type " << type;
+    // The fleet battleship's three triple turrets and ten twin mounts; the heavy cruiser's twin turrets.
+    const TF_RTSUnit* fleet = table->GetUnitData(800);
+    const TF_RTSUnit* cruiser = table->GetUnitData(801);
+    ASSERT_TRUE(fleet && cruiser);
+    ASSERT_EQ(fleet->narmas, 13);
+    for (int w = 0; w < 13; ++w) EXPECT_EQ(table->GetWeaponData(fleet->idarma[w])->numcanones, w < 3 ? 3 : 2) << w;
+    ASSERT_EQ(cruiser->narmas, 7);
+    for (int w = 0; w < 7; ++w) EXPECT_EQ(table->GetWeaponData(cruiser->idarma[w])->numcanones, 2) << w;
 }
 
 // The constants the kinds read, with the shipped values in their ranges.
@@ -292,5 +286,48 @@ TEST(GameFolderBattleKinds, TheKindsConstantsAreInTheConstantsTable) {
         ASSERT_TRUE(std::regex_search(table, match, row));
         EXPECT_GE(std::stof(match[1]), c.low);
         EXPECT_LE(std::stof(match[1]), c.high);
+    }
+}
+
+// The trenches a vehicle digs in with, by its length: 690 under 5 m, 691 under 7 m, 692 longer. Each
+// holds the longest vehicle of its range (the amphibious lorry, 9.2 m, in the last) and lets it drive
+// out and fire.
+TEST(GameFolderBattleKinds, TheThreeTrenchesHoldTheirVehiclesAndBlockNothing) {
+    const std::string table = tooltest::GameFile("Tables/Scenario Elements/ScnElem.xml", "tables.dat");
+    const float longest[] = {5.0f, 7.0f, 9.2f};
+    for (int model = 690; model <= 692; ++model) {
+        SCOPED_TRACE(model);
+        const std::regex row("<scnelem_fixed_data idscnelem=\"" + std::to_string(model) + "\"[^>]*/>");
+        std::smatch match;
+        ASSERT_TRUE(std::regex_search(table, match, row));
+        const std::string text = match[0];
+        EXPECT_NE(text.find("swTransitable=\"1\""), std::string::npos);
+        EXPECT_NE(text.find("swOclusivoDisparo=\"0\""), std::string::npos);
+        for (const char* level : {"", "b", "c", "d"}) {
+            char path[64];
+            std::snprintf(path, sizeof path, "RTS/Models/Scenario Elements/scnelm%04d%s.e3d", model, level);
+            const std::string bytes = tooltest::GameFile(path, "scenelem.dat");
+            ASSERT_FALSE(bytes.empty()) << path;
+            CMemoryModelStream stream(bytes.data(), bytes.size(), "trench.e3d");
+            CModelFileReader::ObjectList objects = CModelFileReader::Read(stream, "Textures\\");
+            ASSERT_EQ(objects.size(), 1u) << path;
+            if (*level) continue;
+            // The pit's floor is the largest flat face: as long as the longest vehicle it takes.
+            float lo = 1e9f, hi = -1e9f;
+            std::vector<std::pair<CDynamicObject*, float>> open = {{objects[0].get(), 0.0f}};
+            while (!open.empty()) {
+                auto [o, z] = open.back();
+                open.pop_back();
+                z += o->GetAffineParts().t.z;
+                if (o->GetObjectType() == OBJ_MESH || o->GetObjectType() == OBJ_COLLISION) {
+                    auto& mesh = static_cast<CDynamicMeshObject&>(*o);
+                    lo = std::min(lo, z + mesh.GetMeshBoxMin().z);
+                    hi = std::max(hi, z + mesh.GetMeshBoxMax().z);
+                }
+                for (std::uint32_t i = 0; i < o->GetChildCount(); ++i) open.push_back({o->GetChild(i), z});
+            }
+            EXPECT_GE(hi - lo, longest[model - 690]);
+            EXPECT_LT(hi - lo, longest[model - 690] + 4.0f);
+        }
     }
 }

@@ -72,6 +72,8 @@ const T_UnitsFolderNamedFrame kUnitsFolderNamedFrames[] = {
     {113, 51},   {115, 51},  {117, 51},  {119, 51},  // out of a window: paused while falling
     {216, 329},                                      // binoculars put away
     {231, 153},  {232, 15},  {260, 112},
+    {228, 48},   {232, 30},                          // a gun's loader puts the shell in; the layer is ready
+    {243, 20},                                       // a paratrooper's parachute opens
 };
 
 }  // namespace
@@ -154,18 +156,9 @@ TEST(GameFolderUnits, TheCarriedObjectsHaveTheirLowerLevels) {
 // through the game's table reader: each with its weapons, every weapon a record of its class.
 TEST(GameFolderUnits, TheSoldiersOfTwoNationsHaveValidWeaponRows) {
     testsupport::ScopedTempDir dir;
-    fs::create_directories("Tables/Weapons");
-    fs::create_directories("Tables/Units");
-    testsupport::WriteFile("Tables/Weapons/Weapons.xml", tooltest::GameFile("Tables/Weapons/Weapons.xml", "tables.dat"));
-    testsupport::WriteFile("Tables/Units/Units.xml", tooltest::GameFile("Tables/Units/Units.xml", "tables.dat"));
-    CDataFileManager::GetInstancePtr()->SetLooseFilesOnly(true);
-    ClearLoosePathCache();
     CFixedDataTableReader reader;
+    ASSERT_TRUE(tooltest::LoadGameUnitTables(&reader));
     CFixedDataManager* table = CFixedDataManager::GetInstancePtr();
-    table->SetTableReader(&reader);
-    ASSERT_TRUE(table->LoadTables());
-    CDataFileManager::GetInstancePtr()->SetLooseFilesOnly(false);
-    ClearLoosePathCache();
 
     enum { kRifle = 0, kSubmachineGun = 1, kMachineGun = 2, kArtillery = 4, kGrenade = 7 };
     const struct {

@@ -25,9 +25,9 @@ using tooltest::GameFile;
 
 namespace {
 
-const fs::path kRecipes = fs::path(ZRHAB_SOURCE_DIR) / "data" / "Recipes" / "Models";
+const fs::path kFigureRecipes = fs::path(ZRHAB_SOURCE_DIR) / "data" / "Recipes" / "Models";
 
-tooltest::T_ToolResult RunModelGen(const std::vector<std::string>& args) {
+tooltest::T_ToolResult RunFigureModelGen(const std::vector<std::string>& args) {
     return tooltest::RunToolProgram(ZRHAB_MODELGEN, args);
 }
 
@@ -74,7 +74,7 @@ const Clip kFlagClips[] = {
 
 class ModelGenFigure : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_EQ(RunModelGen({"out", kRecipes.string()}).exitCode, 0); }
+    void SetUp() override { ASSERT_EQ(RunFigureModelGen({"out", kFigureRecipes.string()}).exitCode, 0); }
     std::string Out(const char* path) { return testsupport::ReadFile(fs::path("out") / path); }
     testsupport::ScopedTempDir dir;
 };
@@ -260,7 +260,7 @@ TEST_F(ModelGenFigure, ParachuteIsAMorphOfTwoCyclesBelowItsHook) {
 }
 
 TEST_F(ModelGenFigure, TwoRunsGiveTheSameBytes) {
-    ASSERT_EQ(RunModelGen({"again", kRecipes.string()}).exitCode, 0);
+    ASSERT_EQ(RunFigureModelGen({"again", kFigureRecipes.string()}).exitCode, 0);
     std::vector<const char*> paths = {"RTS/Models/Units/unit0000.e3d", "RTS/Textures/Units/Soldier.tga",
                                       "MAN/Models/Flags/Flag.e3d", "RTS/Models/MorphObjects/parachute.E3D"};
     for (const Clip& c : kSoldierClips) paths.push_back(c.path);
@@ -327,7 +327,7 @@ TEST(ModelGenFigureRecipe, BadFigureRecipesAreRefusedWithTheirLine) {
         SCOPED_TRACE(c.text);
         testsupport::ScopedTempDir dir;
         testsupport::WriteFile("bad.txt", std::string(head) + c.text);
-        const tooltest::T_ToolResult result = RunModelGen({"out", "bad.txt"});
+        const tooltest::T_ToolResult result = RunFigureModelGen({"out", "bad.txt"});
         EXPECT_EQ(result.exitCode, 1);
         EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
         EXPECT_FALSE(fs::exists("out"));

@@ -8,6 +8,7 @@
 #include <array>
 #include <cctype>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -150,7 +151,7 @@ struct UnitRow {
     int nation = -1;
     int unitClass = -1;
     int type = -1;
-    int length = -1;  // dimz, -1 when not given
+    float length = -1;  // dimz in metres, -1 when not given
     int row = 0;      // 1 for the table's first unit_fixed_data element
 };
 
@@ -201,7 +202,12 @@ bool ReadTable(const fs::path& path, std::map<int, UnitRow>* rows, int* skipped)
         } else if (!ReadWhole(a, "idtipo", &row.type) || !UnitShapeName(row.unitClass, row.type, -1)) {
             problem = "idtipo is not a unit type of class " + std::to_string(row.unitClass);
         }
-        if (a.Has("dimz") && !ReadWhole(a, "dimz", &row.length)) row.length = -1;
+        if (a.Has("dimz")) {
+            const char* text = a.Lookup("dimz");
+            char* end = nullptr;
+            const float value = std::strtof(text, &end);
+            row.length = end != text && *end == '\0' && std::isfinite(value) && value >= 0 ? value : -1.0f;
+        }
         if (!problem.empty()) {
             const char* id = a.Lookup("idunit");
             std::fprintf(stderr, "%s: row %d (idunit %s): %s; the row is skipped\n", path.string().c_str(), row.row,
@@ -505,7 +511,7 @@ std::vector<std::pair<std::string, std::string>> CarriedObjectRecipes() {
     return recipes;
 }
 
-const char* UnitShapeName(int unitClass, int unitType, int length) {
+const char* UnitShapeName(int unitClass, int unitType, float length) {
     switch (unitClass) {
         case 0:
             if (unitType == 12) return "MachineGunner";
@@ -520,13 +526,14 @@ const char* UnitShapeName(int unitClass, int unitType, int length) {
                 case 16: return "QuadFlak";
                 case 18: return "AntiTankGun";
                 case 20: return "FieldGun";
-                case 17: case 19: case 21: return "SelfPropelledGun";
+                case 17: return "FlakCarrier";
+                case 19: case 21: return "SelfPropelledGun";
                 case 22: return "Jeep";
                 case 24: return "AmphibiousTruck";
                 case 23:
                     // A tank over 6.8 m long is a heavy one, one under 5 m a light one.
-                    if (length >= 340) return "HeavyTank";
-                    if (length >= 0 && length < 250) return "ArmouredCar";
+                    if (length >= 6.8f) return "HeavyTank";
+                    if (length >= 0 && length < 5.0f) return "ArmouredCar";
                     return "MediumTank";
                 case 25: case 26: return "Truck";
                 default: return nullptr;

@@ -18,9 +18,10 @@ namespace modelgen {
 int RunUnitModels(int argc, char** argv, bool force);
 
 // The shape file (in RECIPE_FOLDER/Units, without ".txt") a row of this class and type is drawn
-// with, or null when the type does not belong to the class. length: the row's "dimz" (-1 when the
-// row has none), which tells the heavy tanks and the light ones from the medium.
-const char* UnitShapeName(int unitClass, int unitType, int length);
+// with, or null when the type does not belong to the class. length: the row's "dimz" in metres (-1
+// when the row has none), which tells the heavy tanks (6.8 and longer) and the light ones (under 5)
+// from the medium.
+const char* UnitShapeName(int unitClass, int unitType, float length);
 
 // Shared with the recipes (Main.cpp): every detail level's model file of a recipe, in memory; a
 // texture's file; a node as a lower detail level draws it.

@@ -368,7 +368,10 @@ Samples CasingFalls() { return MetalClicks(1490, 0.45, {0.0, 0.11, 0.19, 0.24}, 
 template <typename F>
 Samples Loop(double seconds, std::uint32_t seed, F sample) {
     const int length = Count(seconds), overlap = Count(0.1);
-    const Samples made = Synthesize(seconds + 0.1, seed, sample);
+    // Counted in samples: the length and the overhang must add up exactly.
+    Samples made(static_cast<std::size_t>(length + overlap));
+    Noise noise(seed);
+    for (std::size_t i = 0; i < made.size(); ++i) made[i] = sample(static_cast<double>(i) / kRate, noise);
     Samples s(made.begin() + overlap, made.begin() + overlap + length);
     for (int i = 0; i < overlap; ++i) {
         const double w = static_cast<double>(i) / overlap;

@@ -106,9 +106,9 @@ T_TypeSheet SharedShipSheet(int id, int type) {
     T_TypeSheet sheet = SheetOf(type);
     if (id == kFirstSharedShip) {
         sheet.name = "Fleet Battleship";
-        sheet.weapons = {"CanonNaval",     "CanonNaval",     "CanonNaval",     "CanonAntiaereo", "CanonAntiaereo",
-                         "CanonAntiaereo", "CanonAntiaereo", "CanonAntiaereo", "CanonAntiaereo", "CanonAntiaereo",
-                         "CanonAntiaereo", "CanonAntiaereo", "CanonAntiaereo"};
+        sheet.weapons = {"CanonNavalTriple", "CanonNavalTriple", "CanonNavalTriple", "CanonAntiaereo", "CanonAntiaereo",
+                         "CanonAntiaereo",   "CanonAntiaereo",   "CanonAntiaereo",   "CanonAntiaereo", "CanonAntiaereo",
+                         "CanonAntiaereo",   "CanonAntiaereo",   "CanonAntiaereo"};
     } else if (id == kFirstSharedShip + 1) {
         sheet.name = "Heavy Cruiser";
         sheet.weapons = {"CanonNaval", "CanonNaval", "CanonNaval", "CanonNaval", "CanonNaval", "CanonAntiaereo",
@@ -216,7 +216,14 @@ std::vector<T_BattleUnitContent> MakeBattleUnits() {
                      : id >= 980                           ? id - 980
                      : IsHeroUnit(id)                      ? id - kFirstHeroUnit
                                                            : kSharedNation;
-        const T_TypeSheet sheet = SharedShipSheet(id, row.type);
+        T_TypeSheet sheet = SharedShipSheet(id, row.type);
+        // The heavy works' tanks are heavy ones: longer, taller, slower and better armoured.
+        if (row.type == 23 && id < kPlayableCount * 100 && id % 10 == 6) {
+            sheet.name = "Heavy Tank";
+            sheet.dimx = 3.5f, sheet.dimy = 2.9f, sheet.dimz = 7.4f;
+            sheet.velmax = 30;
+            sheet.armour = 90;
+        }
         // A nation's later models (tens digit) are better armoured and armed.
         const int mark = id < kPlayableCount * 100 ? id % 100 / 10 : 0;
         char name[64];

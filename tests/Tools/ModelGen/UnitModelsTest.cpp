@@ -88,13 +88,14 @@ std::map<std::string, std::string> Tree(const fs::path& root) { return modelread
 // One row of every kind of shape, two nations for the medium tank.
 const std::vector<std::string> kRows = {
     Row(101, 1, 0, 0),   Row(112, 1, 0, 12),  Row(113, 1, 0, 13), Row(114, 1, 0, 14),
-    Row(120, 1, 1, 23),  Row(220, 2, 1, 23),  Row(121, 1, 1, 23, "dimz=\"400\""),
+    Row(120, 1, 1, 23),  Row(220, 2, 1, 23),  Row(121, 1, 1, 23, "dimz=\"7.4\""),
     Row(122, 1, 1, 22),  Row(123, 1, 1, 25),  Row(124, 1, 1, 20), Row(125, 1, 1, 19),
     Row(130, 1, 2, 27),  Row(131, 1, 2, 29),  Row(132, 1, 2, 31), Row(140, 7, 3, 40),
     Row(141, 7, 3, 41),  Row(142, 7, 3, 42),  Row(150, 1, 4, 32), Row(151, 1, 4, 33),
     Row(152, 1, 4, 34),  Row(153, 1, 4, 35),  Row(154, 1, 4, 36), Row(155, 1, 4, 37),
     Row(221, 2, 1, 23),  Row(115, 1, 0, 11),  Row(116, 1, 0, 38), Row(117, 1, 0, 39),
     Row(126, 1, 1, 16),  Row(127, 1, 1, 18),  Row(128, 1, 1, 24), Row(133, 1, 2, 28),
+    Row(129, 1, 1, 17),
 };
 
 class UnitModels : public ::testing::Test {
@@ -191,6 +192,8 @@ TEST_F(UnitModels, TheShapeFollowsTheClassAndType) {
                        "AAAGunner01", "ApoyoIzq", "ApoyoIzq2", "ApoyoDch2", "AnclaIzq", "Enganche00"}, false},
         {127, "Gun", {"Canon", "DspCanon", "Enganche00", "ApoyoIzq", "ApoyoDch", "ApoyoIzq00", "AnclaIzq", "AnclaDch",
                       "Gunner00", "Gunner01", "Gunner02"}, true},
+        {129, "Gun", {"Chasis", "Hull", "Torreta", "Canon", "CanonMult00", "CanonMult03", "DspCanon03", "AAAGunner00",
+                      "AAAGunner01", "CadenaIzq", "IniCadIzq", "Driver00"}, true},
         {128, "Amphibian", {"Chasis", "Driver00", "Co-Driver00", "Passenger00", "Passenger14", "RuedaIzq2"}, true},
         {130, "Aircraft", {"Helice0", "Chasis", "IniDspMet00", "FinDspMet00", "IniDspMet01", "IniDspKan04", "Timon0",
                            "AleronIzq0", "AleronDch0", "Elevadores1", "FinAlaIzq", "FinAlaDch"}, false},
@@ -371,7 +374,7 @@ TEST(UnitModelsTable, TheSharedBigShipsCarryTheBattlesNamedParts) {
     };
     const struct {
         int id, turrets, barrels, funnels;
-    } ships[] = {{800, 5, 13, 1}, {801, 7, 14, 2}};
+    } ships[] = {{800, 13, 29, 1}, {801, 7, 14, 2}};
     for (const auto& ship : ships) {
         SCOPED_TRACE(ship.id);
         for (const char* level : {"", "b"}) {
