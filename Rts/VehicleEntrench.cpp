@@ -10,6 +10,7 @@
 #include "Rts/ScenarioObjects.h"
 #include "Rts/UnitAIModel.h"
 #include "Rts/UnitNetwork.h"
+#include "Rts/UnitSounds.h"
 #include "Rts/VehicleUnit.h"
 #include "Services/GameTimer.h"
 #include "Services/Log.h"
@@ -192,4 +193,12 @@ void C_RTSVehicleUnit::RemoveTrench() {
     if (trenchObject >= 0)
         if (RTSObjectManager* manager = EntrenchManager()) manager->RemoveScenarioObject(trenchObject, SCO_TYPE_TRENCH);
     trenchObject = -1;
+}
+
+void C_RTSVehicleUnit::ReleaseFromWorld() {
+    RemoveTrench();
+    StopEngineSound();
+    if (wreckFireSound > 0) RTSUnitSounds::Sounds().StopLoop(wreckFireSound);
+    wreckFireSound = 0;
+    C_RTSTerrainUnit::ReleaseFromWorld();
 }

@@ -167,6 +167,9 @@ public:
     bool FindEntrenchPosition(vector3<float>* point) const;
     // The trench leaves the object manager (Release).
     void RemoveTrench();
+    // A vehicle leaving the battle takes its trench and its sounds along: a trench left behind
+    // would name a vehicle that is gone.
+    void ReleaseFromWorld() override;
     int GetEntrenchState() const { return entrenchState; }
     std::int32_t trenchObject = -1;
     // 3 none, 1 digging in, 0 entrenched, 2 leaving the trench.

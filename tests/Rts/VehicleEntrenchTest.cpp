@@ -151,4 +151,18 @@ TEST_F(VehicleEntrenchTest, TheServerTellsTheClientsAndAClientWaitsForIt) {
     EXPECT_EQ(network.sent.size(), 2u);
 }
 
+TEST_F(VehicleEntrenchTest, AVehicleLeavingTheBattleTakesItsTrenchAlong) {
+    EntrenchWriteTrenches();
+    C_RTSVehicleUnit* tank = EntrenchTank(30.5f, 30.5f);
+    ASSERT_NE(tank, nullptr);
+    ASSERT_TRUE(tank->EntrenchMP(0.0f));
+    const CRTSBaseObject* trench = tank->GetTrench();
+    ASSERT_NE(trench, nullptr);
+    manager->RemoveUnit(tank->GetId());
+    for (const C_RTSScenarioElement* element : manager->GetScenarioElements())
+        EXPECT_NE(static_cast<const CRTSBaseObject*>(element), trench);
+    // The cells it stood on no longer ask a vehicle that is gone.
+    EXPECT_TRUE(C_Mapa::GetInstancePtr()->IsCellPassable(30, 30, false, nullptr, true, false, false));
+}
+
 }  // namespace
