@@ -11,6 +11,7 @@
 #include "Rts/BattleUnits.h"
 #include "Rts/ObjectManager.h"
 #include "Rts/UnitAIModel.h"
+#include "Rts/VehicleWeapons.h"
 #include "Services/Log.h"
 
 namespace {
@@ -204,21 +205,18 @@ void C_RTSGunnedVehicleUnit::UpdateGunnerOrders() {
     SendGunnerOrder(STANDBY);
 }
 
-bool C_RTSGunnedVehicleUnit::IsGunOnTarget() const {
-    // The hull of a gun without weapon controls points at the target within half its opening.
-    const CRTSMultipleEnemysController& mec = GetMEC();
-    if (!mec.HasTargetAssigned(0)) return false;
-    const vector3<float> target = mec.GetTargetPos(0);
-    const vector3<float>& p = GetPositionVector();
-    const float bearing = std::atan2(target.x - p.x, target.z - p.z);
-    const TF_RTSWeapon* weapon = GetMEC().GetNumWeapons() > 0
-                                     ? CFixedDataManager::GetInstancePtr()->GetWeaponData(GetMEC().GetWeaponId(0))
-                                     : nullptr;
-    const float half = weapon ? weapon->aperturadisparo * 0.5f : 0.0f;
-    return HeadingGap(GetHeading(), bearing) <= std::max(half, kGunnedStillEpsilon);
+bool C_RTSGunnedVehicleUnit::IsGunOnTarget() const { return IsWeaponAimed(0); }
+
+bool C_RTSGunnedVehicleUnit::IsGunTurning() const {
+    const T_WeaponControl* control = GetWeaponControl(0);
+    if (!control || control->yawPart < 0) return false;
+    return std::fabs(WrapSigned(GetPartAngles(control->yawPart).y - control->targetYaw)) >= kGunnedStillEpsilon;
 }
 
-bool C_RTSGunnedVehicleUnit::IsGunTurning() const { return false; }
+void C_RTSGunnedVehicleUnit::FireWeapon(int i) {
+    C_RTSVehicleUnit::FireWeapon(i);
+    CheckShotTimes();
+}
 
 std::string C_RTSGunnedVehicleUnit::FlagsText() const {
     char text[48];

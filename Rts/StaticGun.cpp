@@ -444,7 +444,7 @@ void C_RTSStaticVehicleUnit::TurnSupports(float leftAngle) {
 void C_RTSStaticVehicleUnit::LimberStep(float frameSeconds) {
     if (IsEntrenched() || entrenchState == 2) {
         if (entrenchState != 2) Unentrench();
-        EntrenchStep();
+        UpdateEntrench();
         if (IsEntrenched() || entrenchState == 2) return;
         SetState(STATUS_LIMBERING);
     }

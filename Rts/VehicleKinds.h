@@ -146,6 +146,8 @@ public:
     void Control(std::uint32_t elapsedMs) override;
     void ControlDead(std::uint32_t elapsedMs) override;
     bool IsTargetInShotRange(int weapon) const override;
+    // The vehicle's weapon update; a new shot time means the crew must load and lay again.
+    void FireWeapon(int i) override;
     // A new gun on the battle makes its crew.
     void PostCreation() override;
     void CreateDecorationUnits() override;
