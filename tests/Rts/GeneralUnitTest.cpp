@@ -184,7 +184,8 @@ TEST_F(GeneralUnitTest, AGeneralTakesHisTransportAndItsFreePassengers) {
     C_RTSBaseUnit* free = AddOrdersUnit(0, 1, 10.5f, 10.5f);
     C_RTSBaseUnit* taken = AddOrdersUnit(0, 1, 14.5f, 12.5f);
     other->AssignUnit(taken);
-    for (C_RTSBaseUnit* unit : {static_cast<C_RTSBaseUnit*>(general), free, taken})
+    // The others are aboard before him: a truck that has a general gives him whoever boards later.
+    for (C_RTSBaseUnit* unit : {free, taken, static_cast<C_RTSBaseUnit*>(general)})
         ASSERT_GE(truck->GetSeats().AddPassenger(unit->GetId()), 0);
     general->SetTransportId(truck->GetId());
     general->TakeTransportPassengers();
