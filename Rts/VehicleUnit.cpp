@@ -191,9 +191,11 @@ float C_RTSVehicleUnit::GetArmour() const {
 }
 
 float C_RTSVehicleUnit::GetVisionRange(const CRTSBaseObject* target) const {
+    // The engage range as the base tells it (GetEngageRange asks this very operation).
+    const float range = C_RTSTerrainUnit::GetVisionRange(nullptr);
     if (IsAntiaircraftType(m_unitType) && target && target->GetUnitClass() == UNIT_CLASS_AIR)
-        return GetEngageRange() * GetAntiAircraftRangeFactor();
-    return GetEngageRange();
+        return range * GetAntiAircraftRangeFactor();
+    return range;
 }
 
 // ---- Per frame
