@@ -381,7 +381,7 @@ void C_RTSVehicleUnit::UpdateSuspension() {
             if (!wheel) continue;
             const vector3<float> rest = (side == 0 ? data.leftWheels : data.rightWheels)[static_cast<std::size_t>(i)];
             wheel->SetPosition(rest);
-            const vector3<float> at = wheel->GetPosition();
+            const vector3<float> at = PartWorldPosition((side == 0 ? LEFT_WHEEL : RIGHT_WHEEL) + i);
             const float offset = std::clamp(map->GetTerrainHeight(at.x, at.z) + radius - at.y, -radius * 0.5f, radius * 0.5f);
             wheel->SetPosition(vector3<float>{rest.x, rest.y + offset, rest.z});
         }

@@ -213,8 +213,10 @@ protected:
     bool ModelsLoaded() const;
     // Four footprint corners in world space: LF, RF, LR, RR.
     void FootprintCorners(vector3<float> corners[4]) const;
-    // The world position of a part (model root when missing is the caller's business).
+    // The world position of a part; the unit's position without the part.
     vector3<float> PartWorldPosition(int part) const;
+    // v turned by q (q v q*).
+    static vector3<float> RotateByQuaternion(const _TQUATERNION& q, const vector3<float>& v);
     void RebuildRotationFromHull();
     bool IsInWater() const;
     // One frame of the speed control toward target: accel to speed up, decel to slow down or to
@@ -297,4 +299,6 @@ protected:
     T_VehicleTypeData* typeData = nullptr;
     T_VehicleTypeData ownTypeData;
     float frameSeconds = 0.0f;
+    // The hull orientation stands for the model root's once Init set it.
+    bool hullReady = false;
 };
