@@ -38,6 +38,7 @@ bool C_RTSVehicleUnit::HasGunnerSeats() const {
 
 bool C_RTSVehicleUnit::Init(int id, int model, TF_RTSUnit* record, const vector3<float>& position,
                             const T_UnitInitValues& values, CDynamicObject* master) {
+    hullReady = false;
     if (!C_RTSTerrainUnit::Init(id, model, record, position, values, master)) return false;
     // The terrain unit kept the root and the chassis; the vehicle names all its parts.
     m_parts.assign(kPartCount, nullptr);
@@ -87,12 +88,10 @@ bool C_RTSVehicleUnit::Init(int id, int model, TF_RTSUnit* record, const vector3
 
     trenchObject = -1;
     entrenchState = 3;
-    if (m_model) {
-        hullOrientation = hullTargetOrientation = m_model->GetAffineParts().q;
-    } else {
-        hullOrientation.FromAxisAngle(vector3<float>{0.0f, 1.0f, 0.0f}, m_heading);
-        hullTargetOrientation = hullOrientation;
-    }
+    // Upright at the heading, as the base placed the model.
+    hullOrientation.FromAxisAngle(vector3<float>{0.0f, 1.0f, 0.0f}, m_heading);
+    hullTargetOrientation = hullOrientation;
+    hullReady = true;
     orientationBlendTime = 0.0f;
     moved = false;
     targetHeight = m_position.y;
@@ -192,10 +191,11 @@ float C_RTSVehicleUnit::GetArmour() const {
 }
 
 float C_RTSVehicleUnit::GetVisionRange(const CRTSBaseObject* target) const {
+    // The engage range as the base tells it (GetEngageRange asks this very operation).
+    const float range = C_RTSTerrainUnit::GetVisionRange(nullptr);
     if (IsAntiaircraftType(m_unitType) && target && target->GetUnitClass() == UNIT_CLASS_AIR)
-        return C_RTSTerrainUnit::GetVisionRange(nullptr) * GetAntiAircraftRangeFactor();
-    // The engage range is the base's vision range: asking GetEngageRange here would ask this again.
-    return C_RTSTerrainUnit::GetVisionRange(nullptr);
+        return range * GetAntiAircraftRangeFactor();
+    return range;
 }
 
 // ---- Per frame
@@ -224,7 +224,7 @@ void C_RTSVehicleUnit::Control(std::uint32_t elapsedMs) {
 void C_RTSVehicleUnit::SetPosition(const vector3<float>& point, bool snap) {
     C_RTSTerrainUnit::SetPosition(point, snap);
     // The base placed the root upright at the heading; the hull keeps its own tilt.
-    if (m_model && m_state != UNIT_STATE_CONSTRUCTED) m_model->SetRotation(hullOrientation);
+    if (m_model && hullReady) m_model->SetRotation(hullOrientation);
 }
 
 // ---- Crew and figures
@@ -245,9 +245,26 @@ void C_RTSVehicleUnit::CommanderStep() {
     commanderStopPos = m_position;
 }
 
+// From the parts' own places and turns up to the root, then the hull's pose: the scene's world
+// matrices may not have caught up with this frame's move yet.
 vector3<float> C_RTSVehicleUnit::PartWorldPosition(int part) const {
-    CDynamicObject* object = GetPart(part);
-    return object ? object->GetPosition() : m_position;
+    const CDynamicObject* object = GetPart(part);
+    if (!object || !m_model) return m_position;
+    vector3<float> p{};
+    for (; object && object != m_model.get(); object = object->GetParent()) {
+        const T_AffineParts& local = object->GetAffineParts();
+        p = RotateByQuaternion(local.q, p) + local.t;
+    }
+    return m_position + RotateByQuaternion(hullOrientation, p);
+}
+
+vector3<float> C_RTSVehicleUnit::RotateByQuaternion(const _TQUATERNION& q, const vector3<float>& v) {
+    const vector3<float> u{q.x, q.y, q.z};
+    const auto cross = [](const vector3<float>& a, const vector3<float>& b) {
+        return vector3<float>{a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+    };
+    const vector3<float> t = cross(u, v) * 2.0f;
+    return v + t * q.w + cross(u, t);
 }
 
 vector3<float> C_RTSVehicleUnit::GetAAGunnerSeat(int seat) {
