@@ -85,6 +85,8 @@ bool ChooseAvoidBulletSteps(const vector3<float>& soldier, const T_AvoidBulletTh
 bool IsVehicleApproaching(const vector3<float>& vehicle, const vector3<float>& waypoint, float speed, float limitSeconds) {
     const float dx = waypoint.x - vehicle.x, dy = waypoint.y - vehicle.y, dz = waypoint.z - vehicle.z;
     const float distance = std::sqrt(dx * dx + dy * dy + dz * dz);
-    const float time = speed > 0.0f && std::isfinite(speed) ? distance / speed : kStandingTime;
+    // A vehicle backing up to its waypoint comes on as much as one driving forward.
+    const float pace = std::fabs(speed);
+    const float time = pace > 0.0f && std::isfinite(pace) ? distance / pace : kStandingTime;
     return time < limitSeconds;
 }

@@ -234,12 +234,13 @@ TEST_F(InfantryApproachTest, WaitingInCoverHeHearsOfAVehicleComingNearOrOfTheWai
     EXPECT_EQ(ai->Last(infantryevents::kEnemyApproaching), nullptr);
     EXPECT_TRUE(soldier->IsWaitingToAttack());
 
-    // Driving toward a waypoint a second away, in the line of fire: it comes.
+    // Driving toward a waypoint a second away, in the line of fire: it comes, once it has turned
+    // and gathered speed (a tank turns on the spot first; on a short way it backs up).
     ai->ClearGoalsAndQueues();
     ai->Push(AI::Goal::ATTACK_UNIT, tank);
     soldier->WaitToAttack();
     ASSERT_TRUE(tank->StartMoveTo({30, 10}, 30, kNoNumber));
-    for (int i = 0; i < 40 && !ai->Last(infantryevents::kEnemyApproaching); ++i) ApproachFrames(1);
+    for (int i = 0; i < 300 && !ai->Last(infantryevents::kEnemyApproaching); ++i) ApproachFrames(1);
     const AI::Event* e = ai->Last(infantryevents::kEnemyApproaching);
     ASSERT_NE(e, nullptr);
     EXPECT_TRUE(e->object.Refers(tank));

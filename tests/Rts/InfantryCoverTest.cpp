@@ -59,6 +59,8 @@ TEST(InfantryAvoidBulletTest, StepsLeaveTheThreatsCircleOrFollowTheVehiclesAim) 
 TEST(InfantryWaitToAttackTest, AStandingVehicleNeverApproaches) {
     EXPECT_TRUE(IsVehicleApproaching({0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 10.0f}, 5.0f, 3.0f));
     EXPECT_FALSE(IsVehicleApproaching({0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 20.0f}, 5.0f, 3.0f));
+    // Backing up to the waypoint.
+    EXPECT_TRUE(IsVehicleApproaching({0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 10.0f}, -5.0f, 3.0f));
     EXPECT_FALSE(IsVehicleApproaching({0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 1.0f}, 0.0f, 99.0f));
     EXPECT_TRUE(IsVehicleApproaching({0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 1.0f}, 0.0f, 101.0f));
 }
