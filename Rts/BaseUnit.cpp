@@ -428,10 +428,13 @@ bool C_RTSBaseUnit::IsTransportOrSupply() const { return BaseUnitTypeIn(m_record
 bool C_RTSBaseUnit::IsParatrooperOnBoard() const {
     return BaseUnitTypeIn(m_record, {UNIT_TYPE_PARATROOPER}) && m_state == UNIT_STATE_CARRIED;
 }
+// The singled-out ids name vehicles; the unit table may number other kinds alike.
 bool C_RTSBaseUnit::IsSpecialModel() const {
-    return unit_ids::IsJeepModel(m_modelNumber);
+    return m_unitClass == UNIT_CLASS_VEHICLE && unit_ids::IsJeepModel(m_modelNumber);
 }
-bool C_RTSBaseUnit::IsAmphibious() const { return unit_ids::IsAmphibiousModel(m_modelNumber); }
+bool C_RTSBaseUnit::IsAmphibious() const {
+    return m_unitClass == UNIT_CLASS_VEHICLE && unit_ids::IsAmphibiousModel(m_modelNumber);
+}
 bool C_RTSBaseUnit::IsAmphibiousInWater() const {
     if (!IsAmphibious()) return false;
     const T_MapCell* cell = C_Mapa::GetInstancePtr()->GetCell(static_cast<int>(m_position.x), static_cast<int>(m_position.z));

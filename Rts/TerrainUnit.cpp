@@ -96,7 +96,7 @@ bool C_RTSTerrainUnit::Init(int id, int model, TF_RTSUnit* record, const vector3
     ReleasePath();
     footprintSize = record->dimc;
     footprintInfantry = record->idclase == UNIT_CLASS_INFANTRY;
-    footprintAmphibious = unit_ids::IsAmphibiousModel(model);
+    footprintAmphibious = IsAmphibious();
     movePending = movementGoalPushed = false;
     pathRequest = -1;
     waiting = false;
