@@ -16,6 +16,7 @@
 #include "Rts/ScenarioObjects.h"
 #include "Rts/UnitAIModel.h"
 #include "Rts/UnitSounds.h"
+#include "Rts/UnitSpecialIds.h"
 
 namespace {
 
@@ -336,7 +337,7 @@ void C_RTSNavalUnit::Fire(int i) {
     request.weapon = i;
     bool explode = true;
     if (targetUnit && targetUnit->IsAirUnit()) {
-        explode = control.weaponId == 37 || control.weaponId == 39 || control.weaponId == 41;
+        explode = unit_ids::IsShipFlakWeapon(control.weaponId);
         request.kind = kShipAirBurst;
         request.position = aim;
     } else {

@@ -9,6 +9,7 @@
 #include "Rts/MapCell.h"
 #include "Rts/VehicleUnit.h"
 #include "Services/Log.h"
+#include "Rts/UnitSpecialIds.h"
 
 using namespace vehicleparts;
 
@@ -17,7 +18,7 @@ constexpr float kHullEpsilon = 1e-5f;
 // Contact points whose heights differ by more than this are evened out.
 constexpr float kHullStepHeight = 5.0f;
 constexpr float kHullTwoPi = 6.2831853f;
-constexpr int kHullModelKeepsBlend = 332;
+constexpr int kHullModelKeepsBlend = unit_ids::kSteadyBlendVehicle;
 
 vector3<float> HullNormalized(const vector3<float>& v) {
     const float l = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);

@@ -20,6 +20,7 @@
 #include "Rts/UnitSounds.h"
 #include "Rts/VehicleEffects.h"
 #include "Rts/VehicleUnit.h"
+#include "Rts/UnitSpecialIds.h"
 
 using namespace vehicleweapons;
 
@@ -29,10 +30,10 @@ constexpr float kTwoPi = 6.2831853f;
 constexpr float kPi = 3.14159265f;
 constexpr float kTurnEpsilon = 0.00001f;
 // Weapons the sounds and air bursts single out.
-constexpr int kWeaponReferenceCannon = 15;
-constexpr int kWeaponQuadGun = 37;
-constexpr int kWeaponTwinGun = 39;
-constexpr int kWeaponHeavyFlak = 41;
+constexpr int kWeaponReferenceCannon = unit_ids::kReferenceCannonWeapon;
+constexpr int kWeaponQuadGun = unit_ids::kQuadCannonWeapon;
+constexpr int kWeaponTwinGun = unit_ids::kTwinCannonWeapon;
+constexpr int kWeaponHeavyFlak = unit_ids::kAntiaircraftCannonWeapon;
 // A vehicle's shell (projectile type).
 constexpr int kShellBullet = 1;
 
@@ -516,8 +517,7 @@ void C_RTSVehicleUnit::CannonShot(int i) {
     request.weapon = i;
     request.target = enemy;
     C_RTSBaseUnit* targetUnit = RTSCasts::GetBaseUnit(enemy);
-    if (targetUnit && targetUnit->IsAirUnit() && control.weaponId >= kWeaponQuadGun &&
-        control.weaponId <= kWeaponHeavyFlak) {
+    if (targetUnit && targetUnit->IsAirUnit() && unit_ids::IsAirBurstWeapon(control.weaponId)) {
         request.position = aim;
         request.kind = 27;
         effects.CreateExplosion(request);
