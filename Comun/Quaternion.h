@@ -88,3 +88,24 @@ inline _TQUATERNION QuaternionMultiply(const _TQUATERNION& q1, const _TQUATERNIO
     return {q1.w * q2.x + q1.x * q2.w + q1.y * q2.z - q1.z * q2.y, q1.w * q2.y - q1.x * q2.z + q1.y * q2.w + q1.z * q2.x,
             q1.w * q2.z + q1.x * q2.y - q1.y * q2.x + q1.z * q2.w, q1.w * q2.w - q1.x * q2.x - q1.y * q2.y - q1.z * q2.z};
 }
+
+// From a to b by t along the shorter arc, normalised. Rotations whose cosine is above `nearly` are
+// blended linearly, where the sine would lose precision.
+inline _TQUATERNION QuaternionSlerp(const _TQUATERNION& a, _TQUATERNION b, float t, float nearly = 0.9995f) {
+    float cosine = a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w;
+    if (cosine < 0.0f) {
+        cosine = -cosine;
+        b = {-b.x, -b.y, -b.z, -b.w};
+    }
+    float wa = 1.0f - t, wb = t;
+    if (cosine < nearly) {
+        const float angle = std::acos(std::fmin(cosine, 1.0f));
+        const float s = std::sin(angle);
+        wa = std::sin((1.0f - t) * angle) / s;
+        wb = std::sin(t * angle) / s;
+    }
+    _TQUATERNION q{wa * a.x + wb * b.x, wa * a.y + wb * b.y, wa * a.z + wb * b.z, wa * a.w + wb * b.w};
+    const float l = std::sqrt(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w);
+    if (l > 1e-6f && std::isfinite(l)) q = {q.x / l, q.y / l, q.z / l, q.w / l};
+    return q;
+}

@@ -55,24 +55,8 @@ void FlightHeading(const vector3<float>& v, float* x, float* z) {
     }
 }
 
-_TQUATERNION FlightSlerp(const _TQUATERNION& a, _TQUATERNION b, float t) {
-    t = std::clamp(t, 0.0f, 1.0f);
-    float cosine = a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w;
-    if (cosine < 0.0f) {
-        cosine = -cosine;
-        b = {-b.x, -b.y, -b.z, -b.w};
-    }
-    float wa = 1.0f - t, wb = t;
-    if (cosine < 0.9999f) {
-        const float angle = std::acos(std::min(cosine, 1.0f));
-        const float s = std::sin(angle);
-        wa = std::sin((1.0f - t) * angle) / s;
-        wb = std::sin(t * angle) / s;
-    }
-    _TQUATERNION q{wa * a.x + wb * b.x, wa * a.y + wb * b.y, wa * a.z + wb * b.z, wa * a.w + wb * b.w};
-    const float n = std::sqrt(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w);
-    if (n > 1e-6f && std::isfinite(n)) q = {q.x / n, q.y / n, q.z / n, q.w / n};
-    return q;
+_TQUATERNION FlightSlerp(const _TQUATERNION& a, const _TQUATERNION& b, float t) {
+    return QuaternionSlerp(a, b, std::clamp(t, 0.0f, 1.0f), 0.9999f);
 }
 
 }  // namespace

@@ -42,25 +42,6 @@ float NavalMatrixDistance(const _TQUATERNION& a, const _TQUATERNION& b) {
     return sum(a0, b0) + sum(a1, b1) + sum(a2, b2);
 }
 
-_TQUATERNION NavalSlerp(const _TQUATERNION& a, _TQUATERNION b, float t) {
-    float d = a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w;
-    if (d < 0.0f) {
-        d = -d;
-        b = {-b.x, -b.y, -b.z, -b.w};
-    }
-    float wa = 1.0f - t, wb = t;
-    if (d < 0.9995f) {
-        const float angle = std::acos(std::min(d, 1.0f));
-        const float s = std::sin(angle);
-        wa = std::sin((1.0f - t) * angle) / s;
-        wb = std::sin(t * angle) / s;
-    }
-    _TQUATERNION q{wa * a.x + wb * b.x, wa * a.y + wb * b.y, wa * a.z + wb * b.z, wa * a.w + wb * b.w};
-    const float l = std::sqrt(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w);
-    if (l > 0.0f) q = {q.x / l, q.y / l, q.z / l, q.w / l};
-    return q;
-}
-
 bool NavalSame(const _TQUATERNION& a, const _TQUATERNION& b) {
     return a.x == b.x && a.y == b.y && a.z == b.z && a.w == b.w;
 }
@@ -225,7 +206,7 @@ void C_RTSNavalUnit::MoveHull(float dt) {
         const float d = NavalMatrixDistance(hullRotation, targetHullRotation);
         // The factors swap sign on still frames; their size is the rate, never a step away.
         const float t = d > 0.0f ? std::fabs(rotationFollow) * dt / (d * 10.0f) : 1.0f;
-        hullRotation = d > 0.0001f && t < 1.0f ? NavalSlerp(hullRotation, targetHullRotation, t) : targetHullRotation;
+        hullRotation = d > 0.0001f && t < 1.0f ? QuaternionSlerp(hullRotation, targetHullRotation, t) : targetHullRotation;
         changed = true;
     }
     if (std::fabs(m_position.y - floatHeight) >= 0.00001f) {

@@ -36,25 +36,6 @@ bool HullSameRotation(const _TQUATERNION& a, const _TQUATERNION& b) {
            std::fabs(a.z - b.z) < kHullEpsilon && std::fabs(a.w - b.w) < kHullEpsilon;
 }
 
-_TQUATERNION HullSlerp(const _TQUATERNION& a, _TQUATERNION b, float t) {
-    float cosine = a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w;
-    if (cosine < 0.0f) {
-        cosine = -cosine;
-        b = _TQUATERNION{-b.x, -b.y, -b.z, -b.w};
-    }
-    float wa = 1.0f - t, wb = t;
-    if (cosine < 0.9995f) {
-        const float angle = std::acos(std::min(cosine, 1.0f));
-        const float s = std::sin(angle);
-        wa = std::sin((1.0f - t) * angle) / s;
-        wb = std::sin(t * angle) / s;
-    }
-    _TQUATERNION q{a.x * wa + b.x * wb, a.y * wa + b.y * wb, a.z * wa + b.z * wb, a.w * wa + b.w * wb};
-    const float l = std::sqrt(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w);
-    if (l > 0.0f) q = _TQUATERNION{q.x / l, q.y / l, q.z / l, q.w / l};
-    return q;
-}
-
 // A part's own turn (the convention the unit's part angles use: half-angle -a/2).
 _TQUATERNION HullPartRotation(const vector3<float>& axis, float angle) {
     _TQUATERNION q;
@@ -250,7 +231,7 @@ void C_RTSVehicleUnit::SmoothHull() {
         if (!IsDestroyed() || IsInWater()) {
             const float e = orientationBlendTime > kHullEpsilon ? std::min(dt / orientationBlendTime, 1.0f) : 1.0f;
             orientationBlendTime = std::max(0.0f, orientationBlendTime - dt);
-            hullOrientation = e < 1.0f ? HullSlerp(hullOrientation, hullTargetOrientation, e) : hullTargetOrientation;
+            hullOrientation = e < 1.0f ? QuaternionSlerp(hullOrientation, hullTargetOrientation, e) : hullTargetOrientation;
         } else {
             hullOrientation = hullTargetOrientation;
         }
