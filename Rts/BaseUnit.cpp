@@ -13,7 +13,7 @@
 #include "Rts/RTSArmy.h"
 #include "Rts/TickPhases.h"
 #include "Rts/UnitAIModel.h"
-#include "Rts/UnitSpecialIds.h"
+#include "Rts/SingledOutIds.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "Rts/MapPointsManager.h"
 #include "Rts/Mapa.h"
 #include "Services/Log.h"
-#include "Rts/UnitSpecialIds.h"
+#include "Rts/SingledOutIds.h"
 
 namespace battle_objects {
 

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "Engine/Terrain/TreeObjectsLoader.h"
-#include "Rts/UnitSpecialIds.h"
+#include "Rts/SingledOutIds.h"
 
 class CRandomizer;
 

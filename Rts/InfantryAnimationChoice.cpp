@@ -10,7 +10,7 @@
 #include "Rts/UnitSounds.h"
 #include "Rts/UnitStatus.h"
 #include "Services/Profiler.h"
-#include "Rts/UnitSpecialIds.h"
+#include "Rts/SingledOutIds.h"
 
 namespace {
 

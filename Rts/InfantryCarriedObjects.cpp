@@ -22,7 +22,7 @@
 #include "Rts/UnitGroundMark.h"
 #include "Services/Log.h"
 #include "Services/Profiler.h"
-#include "Rts/UnitSpecialIds.h"
+#include "Rts/SingledOutIds.h"
 
 namespace carriedobjects {
 

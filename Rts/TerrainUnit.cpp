@@ -12,7 +12,7 @@
 #include "Rts/TickPhases.h"
 #include "Rts/UnitStatus.h"
 #include "Engine/Scene/DynamicObject.h"
-#include "Rts/UnitSpecialIds.h"
+#include "Rts/SingledOutIds.h"
 
 namespace {
 

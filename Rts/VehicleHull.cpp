@@ -9,7 +9,7 @@
 #include "Rts/MapCell.h"
 #include "Rts/VehicleUnit.h"
 #include "Services/Log.h"
-#include "Rts/UnitSpecialIds.h"
+#include "Rts/SingledOutIds.h"
 
 using namespace vehicleparts;
 

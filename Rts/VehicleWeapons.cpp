@@ -20,7 +20,7 @@
 #include "Rts/UnitSounds.h"
 #include "Rts/VehicleEffects.h"
 #include "Rts/VehicleUnit.h"
-#include "Rts/UnitSpecialIds.h"
+#include "Rts/SingledOutIds.h"
 
 using namespace vehicleweapons;
 

@@ -5,11 +5,11 @@
 #include <set>
 
 #include "Rts/BattleObjectsFile.h"
-#include "Rts/UnitSpecialIds.h"
+#include "Rts/SingledOutIds.h"
 
 namespace {
 
-TEST(UnitSpecialIdsTest, TheTableListsEachIdOnceAndTheRulesAgree) {
+TEST(SingledOutIdsTest, TheTableListsEachIdOnceAndTheRulesAgree) {
     std::set<int> units, weapons;
     int lastUnit = -1;
     bool weaponsStarted = false;
@@ -39,7 +39,7 @@ TEST(UnitSpecialIdsTest, TheTableListsEachIdOnceAndTheRulesAgree) {
     }
 }
 
-TEST(UnitSpecialIdsTest, ShipsGunsAndWeaponsByTheirIds) {
+TEST(SingledOutIdsTest, ShipsGunsAndWeaponsByTheirIds) {
     const struct {
         int model, weapon;
         bool broadside, aft;

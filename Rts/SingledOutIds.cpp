@@ -1,4 +1,4 @@
-#include "Rts/UnitSpecialIds.h"
+#include "Rts/SingledOutIds.h"
 
 namespace unit_ids {
 
