@@ -16,8 +16,13 @@ using namespace gamerun;
 TEST(WeatherBattleRunTest, SetUpRainFallsWithinAMinute) {
     testsupport::ScopedTempDir dir;
     CopyGameData();
+    // The run's time limit is far off: a loaded machine must not end the run before the rain comes.
+    // A small picture without clouds, bloom, trees or shadows: the weather is what is looked at. The
+    // grass stays: its load draws from the game randomizer before the weather's choice does.
     testsupport::WriteFile("ZRHab - config.ini",
-                           ConfigWith({{"EXECUTION_TIME", "100000"}, {"INTERFACE_MODE", "1"}, {"ID_MAPA", "1"}}));
+                           ConfigWith({{"EXECUTION_TIME", "1000000"}, {"INTERFACE_MODE", "1"}, {"ID_MAPA", "1"},
+                                       {"RTS_RESX", "320"}, {"RTS_RESY", "240"}, {"RENDER_CLOUDS", "0"},
+                                       {"RENDER_BLOOM_EFFECT", "0"}, {"RENDER_TREES", "0"}, {"RENDER_SHADOWMAPS", "0"}}));
     // Eight times the speed: the battle's 250 ms step clamp makes each frame at most a quarter second.
     const int code = RunScripted({"setup:5:0", "battle", "still", "weatherlog", "speed:8", "battletime:50000", "weatherlog", "quit"});
     const std::string log = testsupport::ReadFile("AppLog.txt");
