@@ -352,6 +352,41 @@ TEST_F(KindOrdersGroundTest, SoldiersBoardATruckAndTheTruckSetsThemDown) {
     EXPECT_TRUE(soldier->IsOnMap());
 }
 
+// Three aboard get off in turn: each passenger's order waits its seat's delay (two seats a step).
+TEST_F(KindOrdersGroundTest, PassengersGetOffTwoSeatsADelayStepApart) {
+    manager->GetConstants().Set("TRANSPORT_DROP_DELAY", 500.0f);
+    auto* truck = RTSCasts::GetTransportVehicleUnit(KindOrdersUnit(0, UNIT_CLASS_VEHICLE, UNIT_TYPE_TRANSPORT, 30.5f, 34.5f, 4.0f));
+    ASSERT_NE(truck, nullptr);
+    std::vector<C_RTSInfantryUnit*> riders;
+    for (int i = 0; i < 3; ++i) {
+        riders.push_back(RTSCasts::GetInfantryUnit(KindOrdersUnit(0, UNIT_CLASS_INFANTRY, 0, 28.5f + 2.0f * i, 24.5f)));
+        ASSERT_NE(riders.back(), nullptr);
+        riders.back()->SetOrder(KindOrdersOrder(AI::Order::GET_ON_TRANSPORT, AI::kNoPosition, truck));
+    }
+    KindOrdersGroundFrames(800, [&] { return truck->GetSeats().GetPassengerCount() == 3; });
+    KindOrdersGroundFrames(100, [&] {
+        return std::all_of(riders.begin(), riders.end(), [](const C_RTSInfantryUnit* r) { return r->GetState() == T_UnitStatus::ABOARD; });
+    });
+    ASSERT_EQ(truck->GetSeats().GetPassengerCount(), 3);
+    truck->SetOrder(AI::Order(AI::Order::GET_OFF_UNITS));
+    const std::uint32_t start = manager->GetBattleTime();
+    std::vector<std::uint32_t> off(riders.size(), 0);
+    KindOrdersGroundFrames(800, [&] {
+        for (std::size_t i = 0; i < riders.size(); ++i)
+            if (off[i] == 0 && truck->GetSeats().GetSeatOf(riders[i]->GetId()) < 0) off[i] = manager->GetBattleTime();
+        return std::all_of(off.begin(), off.end(), [](std::uint32_t t) { return t != 0; });
+    });
+    std::vector<std::uint32_t> seen = off;
+    std::sort(seen.begin(), seen.end());
+    ASSERT_GT(seen.front(), 0u);
+    // Passenger seats start at 2: the first pair waits one step, then fades out and steps down.
+    EXPECT_GE(seen[0] - start, 500u);
+    EXPECT_LT(seen[1] - seen[0], 100u) << "one pair of seats leaves together";
+    EXPECT_GE(seen[2] - seen[1], 450u) << "the next pair waits one step more";
+    KindOrdersGroundFrames(100, [&] { return !truck->GetAIModel()->HasGoals(); });
+    EXPECT_FALSE(truck->GetAIModel()->HasGoals());
+}
+
 // An engineer sent to lay a mine field lays its mines one by one, one goal a mine; sent to sweep
 // it, he takes them up again.
 TEST_F(KindOrdersGroundTest, AnEngineerLaysAndSweepsAMineFieldMineByMine) {
