@@ -164,6 +164,27 @@ TEST_F(KindOrdersAirTest, BombersBombAPointAndFightersInterceptAircraft) {
     EXPECT_FALSE(scout->GetAIModel()->HasGoals());
     EXPECT_LT(nearest, 150.0f);
 
+    // Sent at a soldier, a fighter takes off and comes over him, flying its route frame by frame.
+    C_RTSBaseUnit* soldier = NewTarget({420.0f, 0.0f, 90.0f});
+    C_RTSAirUnit* strafer = NewAircraft(aircombattest::kAircraftFighterModel, 0);
+    ASSERT_NE(soldier, nullptr);
+    ASSERT_NE(strafer, nullptr);
+    strafer->SetOrder(KindOrdersOrder(AI::Order::ATTACK_UNIT, AI::kNoPosition, soldier));
+    manager->Control(20);
+    manager->Control(20);
+    vector3<float> last = strafer->GetPositionVector();
+    float closest = 1e9f, leap = 0.0f;
+    KindOrdersRun(1500, [&] {
+        const vector3<float>& at = strafer->GetPositionVector();
+        leap = std::max(leap, std::hypot(at.x - last.x, at.z - last.z));
+        last = at;
+        closest = std::min(closest, std::hypot(at.x - 420.0f, at.z - 90.0f));
+        return false;
+    });
+    EXPECT_LT(leap, 10.0f) << "over the ground no more than a frame's flight at a time";
+    EXPECT_LT(closest, 60.0f) << "the pass goes over the soldier";
+    EXPECT_EQ(strafer->GetMEC().GetEnemy(0), soldier);
+
     C_RTSAirUnit* enemy = NewAircraft(aircombattest::kAircraftTransportModel, 1);
     ASSERT_NE(enemy, nullptr);
     enemy->TakeOff();
