@@ -8,7 +8,7 @@
 
 #include "Rts/TimeOfDay.h"
 
-class C_RTSBaseUnit;
+class CRTSBaseObject;
 
 class IBattleKeyServices {
 public:
@@ -37,7 +37,7 @@ public:
     virtual int GetCameraMode() const { return 0; }
     virtual const void* GetFollowedUnit() const { return nullptr; }
     // The camera follows the unit in mode 3; false when it cannot (then nothing changes).
-    virtual bool FollowWithCamera(C_RTSBaseUnit* unit) {
+    virtual bool FollowWithCamera(CRTSBaseObject* unit) {
         (void)unit;
         return false;
     }

@@ -1,6 +1,6 @@
 #include "Shell/BattleKeyServices.h"
 
-#include "Rts/BaseUnit.h"
+#include "Rts/BaseObject.h"
 #include "Rts/Interface/InterfaceHolder.h"
 #include "Shell/Control.h"
 #include "Shell/GameCamera.h"
@@ -44,7 +44,7 @@ int CGameBattleKeyServices::GetCameraMode() const { return CGameCamera::GetInsta
 
 const void* CGameBattleKeyServices::GetFollowedUnit() const { return CGameCamera::GetInstancePtr()->GetFollowedUnit(); }
 
-bool CGameBattleKeyServices::FollowWithCamera(C_RTSBaseUnit* unit) {
+bool CGameBattleKeyServices::FollowWithCamera(CRTSBaseObject* unit) {
     T_CameraCommand command;
     command.kind = 3;
     command.unit = unit;

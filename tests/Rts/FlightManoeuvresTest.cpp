@@ -152,7 +152,7 @@ class FollowedAircraftCameraKeys : public IBattleKeyServices {
 public:
     int GetCameraMode() const override { return mode; }
     const void* GetFollowedUnit() const override { return followed; }
-    bool FollowWithCamera(C_RTSBaseUnit* unit) override {
+    bool FollowWithCamera(CRTSBaseObject* unit) override {
         followed = unit;
         ++follows;
         return true;
