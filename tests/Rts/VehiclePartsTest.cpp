@@ -242,8 +242,9 @@ TEST_F(VehicleFiguresTest, GunnersSitOnTheirSeatsTheDriverAtTheWheelAndTheComman
     }
 }
 
-// Standing with no enemy near, the commander opens the hatches within the longest wait and shows
-// himself on his seat; when the vehicle dies he is hidden.
+// Standing with no enemy near, the commander of a new vehicle (no wait drawn yet) opens the
+// hatches, which take 1.4 s to swing open, and shows himself above his seat; when the vehicle dies
+// he is hidden.
 TEST_F(VehicleFiguresTest, TheCommanderOpensTheHatchAfterHisWaitAndHidesWhenTheVehicleDies) {
     C_RTSVehicleUnit* vehicle = FiguresVehicle(332);
     ASSERT_NE(vehicle, nullptr);
@@ -257,8 +258,8 @@ TEST_F(VehicleFiguresTest, TheCommanderOpensTheHatchAfterHisWaitAndHidesWhenTheV
         manager->Control(100);
         ++frames;
     }
-    EXPECT_GE(vehicle->GetCommanderState(), 2) << "opened within 101 s";
-    EXPECT_GT(frames, 9) << "not before the least wait of a second";
+    EXPECT_GE(vehicle->GetCommanderState(), 2);
+    EXPECT_GE(frames, 14) << "the hatches swing open at 1.5 rad/s";
     EXPECT_TRUE(commander->IsShown());
     EXPECT_NEAR(vehicle->GetPartAngles(HATCH).x, 2.0943952f, 1e-3f);
     // Lifted 1.089 above the seat along its up axis.
