@@ -291,6 +291,7 @@ bool InfantryBattle::Start() {
     s.control->StartBattle();
     C_RTSControl* battle = C_RTSControl::GetInstancePtr();
     if (!battle->IsLoaded()) return Fail("the battle did not load (see " + LogFile().string() + ")");
+    if (m_options.afterLoad) m_options.afterLoad();
     for (const C_RTSBaseUnit* unit : RTSObjectManager::GetInstancePtr()->GetUnits()) {
         if (!unit) continue;
         ++m_tallies.unitsAtStart;

@@ -44,6 +44,9 @@ struct Options {
     // control into battle mode (a campaign's answer to its battle). Empty: the set-up writes its
     // own record of the two companies and starts the battle as the campaign's answer would.
     std::function<bool()> handOver;
+    // Called once the battle has loaded, before the fly-in's first frame (the weather a host
+    // sends before play, say). Empty: nothing.
+    std::function<void()> afterLoad;
     // Where the game folder is linked and the log written; empty: a new folder under the system's
     // temporary folder, removed at the end.
     std::filesystem::path workDir;
