@@ -14,7 +14,9 @@
 #include "Rts/BattleSetupData.h"
 #include "Rts/BulletManager.h"
 #include "Rts/ObjectManager.h"
+#include "Rts/Mapa.h"
 #include "Rts/ParatrooperUnit.h"
+#include "Rts/VehicleKinds.h"
 #include "Rts/RTSControl.h"
 #include "Rts/RTSWeather.h"
 #include "Rts/SingledOutIds.h"
@@ -26,6 +28,15 @@ namespace combinedbattle {
 namespace {
 
 constexpr int kCombinedGeneralType = 11;
+// Riflemen a carrying truck takes forward.
+constexpr int kCombinedSquad = 4;
+// The pressing calls: the company's orders every fourth; a squad boards within twelve; a gun
+// not limbered is asked again every sixth.
+constexpr int kCombinedInfantryPressEvery = 4;
+constexpr int kCombinedBoardingCalls = 12;
+constexpr int kCombinedRetryCalls = 6;
+// A truck this near its destination (m) stops there.
+constexpr float kCombinedArrival = 15.0f;
 
 // A share of a count, rounded down.
 int CombinedShare(int count, int percent) { return count * percent / 100; }
@@ -183,6 +194,18 @@ struct CombinedBattle::Impl {
     std::set<int> airborne, carriedParatroopers, landedParatroopers, aboardTruck, offTruck, healed, dead;
     std::vector<const void*> slotObjects;
     std::size_t eventsSeen = 0;
+    // The test orders' plan.
+    struct T_TruckPlan {
+        int truck = -1;
+        int gun = -1;             // towing: the gun it limbers, tows and unlimbers
+        std::vector<int> riders;  // carrying: the squad it takes forward
+        int stage = 0;            // 0 loading, 1 driving, 2 unloading
+        int calls = 0;            // pressing calls in this stage
+        vector3<float> destination{};
+    };
+    std::vector<T_TruckPlan> trucks;
+    std::set<int> keptOut;  // soldiers under the plan's own orders
+    int pressCalls = 0;
 };
 
 CombinedBattle::CombinedBattle(Options options) : m_options(std::move(options)), m_impl(std::make_unique<Impl>()) {}
@@ -235,6 +258,13 @@ bool CombinedBattle::Start() {
     options.gameSpeed = m_options.gameSpeed;
     options.workDir = m_options.workDir;
     options.handOver = [this] { return WriteHandOver(); };
+    options.keepOutOfTestOrders = [this](const C_RTSBaseUnit& unit) {
+        // Soldiers with orders of their own, and paratroopers until they stand on the ground.
+        if (m_impl->keptOut.count(unit.GetId())) return true;
+        return KindOfUnit(unit) == KIND_PARATROOPER &&
+               (!unit.IsOnMap() || unit.GetState() == UNIT_STATE_CARRIED ||
+                unit.GetState() == C_RTSParatrooperUnit::kStateDescending);
+    };
     // As the host's weather message before play: the hour and the rain at once.
     options.afterLoad = [this] {
         if (m_options.hour < 0.0f) return;
@@ -278,9 +308,249 @@ std::array<std::array<int, KIND_COUNT>, 2> CombinedBattle::CountUnitsByKind() co
     return counts;
 }
 
-void CombinedBattle::OpenUnderTestOrders() { m_battle->CloseUnderTestOrders(); }
+namespace {
 
-void CombinedBattle::PressOnUnderTestOrders() { m_battle->PressOnUnderTestOrders(); }
+// A point of the map at the share of the way from one start to the other, on the ground.
+vector3<float> CombinedWayPoint(const T_BattleSide& side, float share, float across = 0.0f) {
+    const vector3<float> way = side.opposite - side.position;
+    const float length = std::sqrt(way.x * way.x + way.z * way.z);
+    vector3<float> point = side.position + way * share;
+    if (length > 0.0f) {
+        point.x += -way.z / length * across;
+        point.z += way.x / length * across;
+    }
+    point.y = C_Mapa::GetInstancePtr()->GetTerrainHeight(point.x, point.z);
+    return point;
+}
+
+float CombinedDistance(const vector3<float>& a, const vector3<float>& b) {
+    const float dx = a.x - b.x, dz = a.z - b.z;
+    return std::sqrt(dx * dx + dz * dz);
+}
+
+bool CombinedAlive(const C_RTSBaseUnit* unit) { return unit && !unit->IsDestroyed() && unit->GetLife() > 0.0f; }
+
+// Neither orders queued nor goals: the unit waits for its next order.
+bool CombinedIdle(const C_RTSBaseUnit& unit) {
+    const AI::UnitAIModel* model = unit.GetAIModel();
+    return model && !model->HasGoals() && model->GetOrderCount() == 0;
+}
+
+void CombinedOrderAt(C_RTSBaseUnit& unit, std::int32_t type, const vector3<float>& point) {
+    AI::Order order(type);
+    order.pos3D = point;
+    unit.SetOrder(order);
+}
+
+void CombinedOrderOn(C_RTSBaseUnit& unit, std::int32_t type, const C_RTSBaseUnit* object) {
+    AI::Order order(type);
+    order.object = object;
+    unit.SetOrder(order);
+}
+
+}  // namespace
+
+const T_BattleSide* CombinedBattle::SideOf(int army) const {
+    for (const T_BattleSide& side : C_RTSControl::GetInstancePtr()->GetSides())
+        if (side.army == army) return &side;
+    return nullptr;
+}
+
+std::vector<C_RTSBaseUnit*> CombinedBattle::LivingUnits(int army, EKind kind) const {
+    std::vector<C_RTSBaseUnit*> units;
+    for (C_RTSBaseUnit* unit : RTSObjectManager::GetInstancePtr()->GetUnits())
+        if (CombinedAlive(unit) && unit->GetArmyId() == army && KindOfUnit(*unit) == kind) units.push_back(unit);
+    std::sort(units.begin(), units.end(), [](const C_RTSBaseUnit* a, const C_RTSBaseUnit* b) { return a->GetId() < b->GetId(); });
+    return units;
+}
+
+const C_RTSBaseUnit* CombinedBattle::NearestEnemy(const C_RTSBaseUnit& unit, bool aircraft) const {
+    const C_RTSBaseUnit* nearest = nullptr;
+    float best = 0.0f;
+    for (const C_RTSBaseUnit* other : RTSObjectManager::GetInstancePtr()->GetUnits()) {
+        if (!CombinedAlive(other) || other->GetArmyId() == unit.GetArmyId()) continue;
+        const bool inAir = other->GetUnitClass() == UNIT_CLASS_AIR;
+        if (inAir != aircraft) continue;
+        if (inAir ? !static_cast<const C_RTSAirUnit*>(other)->IsAirborne()
+                  : (!other->IsOnMap() || other->GetUnitClass() == UNIT_CLASS_NAVAL))
+            continue;
+        const float d = CombinedDistance(other->GetPositionVector(), unit.GetPositionVector());
+        if (!nearest || d < best) {
+            nearest = other;
+            best = d;
+        }
+    }
+    return nearest;
+}
+
+void CombinedBattle::SendAircraft(C_RTSBaseUnit& aircraft, const T_BattleSide& side) {
+    switch (KindOfUnit(aircraft)) {
+        case KIND_FIGHTER:
+            // An enemy aircraft in the air is intercepted; else the enemy's ground is strafed.
+            if (const C_RTSBaseUnit* target = NearestEnemy(aircraft, true))
+                CombinedOrderOn(aircraft, AI::Order::ATTACK_UNIT, target);
+            else
+                CombinedOrderAt(aircraft, AI::Order::ATTACK_POS, CombinedWayPoint(side, 0.8f));
+            break;
+        case KIND_BOMBER: CombinedOrderAt(aircraft, AI::Order::ATTACK_POS, CombinedWayPoint(side, 0.85f)); break;
+        case KIND_AIR_TRANSPORT:
+            if (static_cast<C_RTSAirUnit&>(aircraft).GetParatrooperCount() > 0 &&
+                !static_cast<C_RTSAirUnit&>(aircraft).HasLaunchedParatroopers())
+                CombinedOrderAt(aircraft, AI::Order::DROP_PARATROOPERS, CombinedWayPoint(side, 0.55f));
+            break;
+        default: break;
+    }
+}
+
+void CombinedBattle::SendShip(C_RTSBaseUnit& ship) {
+    // The enemy's nearest ground unit: a point of the shore in the guns' reach, or the nearest.
+    if (const C_RTSBaseUnit* target = NearestEnemy(ship, false))
+        CombinedOrderAt(ship, AI::Order::ATTACK_POS, target->GetPositionVector());
+}
+
+void CombinedBattle::OpenUnderTestOrders() {
+    Impl& s = *m_impl;
+    // The squads the carrying trucks take: the side's last riflemen (the first go into houses).
+    for (int side = 0; side < 2; ++side) {
+        const int army = m_options.nations[side];
+        const T_BattleSide* place = SideOf(army);
+        if (!place) continue;
+        std::vector<C_RTSBaseUnit*> riflemen;
+        for (C_RTSBaseUnit* unit : LivingUnits(army, KIND_INFANTRY))
+            if (unit->GetUnitType() == 0) riflemen.push_back(unit);
+        const std::vector<C_RTSBaseUnit*> trucks = LivingUnits(army, KIND_TRUCK);
+        const std::vector<C_RTSBaseUnit*> guns = LivingUnits(army, KIND_ANTITANK_GUN);
+        const int carrying = std::min<int>(m_options.mix[side].carryingTrucks, static_cast<int>(trucks.size()));
+        for (int i = 0; i < static_cast<int>(trucks.size()); ++i) {
+            Impl::T_TruckPlan plan;
+            plan.truck = trucks[static_cast<std::size_t>(i)]->GetId();
+            if (i < carrying) {
+                for (int k = 0; k < kCombinedSquad && !riflemen.empty(); ++k) {
+                    plan.riders.push_back(riflemen.back()->GetId());
+                    s.keptOut.insert(riflemen.back()->GetId());
+                    riflemen.pop_back();
+                }
+                plan.destination = CombinedWayPoint(*place, 0.35f, 20.0f * static_cast<float>(i));
+            } else {
+                const int g = i - carrying;
+                if (g >= static_cast<int>(guns.size())) continue;
+                plan.gun = guns[static_cast<std::size_t>(g)]->GetId();
+                plan.destination = CombinedWayPoint(*place, 0.3f, -20.0f * static_cast<float>(g + 1));
+            }
+            s.trucks.push_back(plan);
+        }
+        for (C_RTSBaseUnit* unit : LivingUnits(army, KIND_ENGINEER)) s.keptOut.insert(unit->GetId());
+    }
+    // The company closes as in the infantry battle, its medics with it; then they tend the
+    // wounded rather than press on.
+    m_battle->CloseUnderTestOrders();
+    for (int side = 0; side < 2; ++side)
+        for (C_RTSBaseUnit* unit : LivingUnits(m_options.nations[side], KIND_MEDIC)) s.keptOut.insert(unit->GetId());
+    RTSObjectManager* objects = RTSObjectManager::GetInstancePtr();
+    for (const Impl::T_TruckPlan& plan : s.trucks) {
+        C_RTSBaseUnit* truck = objects->GetUnit(plan.truck);
+        if (!truck) continue;
+        for (int rider : plan.riders)
+            if (C_RTSBaseUnit* soldier = objects->GetUnit(rider)) CombinedOrderOn(*soldier, AI::Order::GET_ON_TRANSPORT, truck);
+        if (plan.gun >= 0) CombinedOrderOn(*truck, AI::Order::LOAD_CANNON, objects->GetUnit(plan.gun));
+    }
+    for (int side = 0; side < 2; ++side) {
+        const int army = m_options.nations[side];
+        const T_BattleSide* place = SideOf(army);
+        if (!place) continue;
+        int n = 0;
+        for (C_RTSBaseUnit* engineer : LivingUnits(army, KIND_ENGINEER))
+            CombinedOrderAt(*engineer, AI::Order::LAY_MINE_FIELD, CombinedWayPoint(*place, 0.2f, 15.0f * static_cast<float>(n++)));
+        n = 0;
+        for (C_RTSBaseUnit* tank : LivingUnits(army, KIND_TANK))
+            CombinedOrderAt(*tank, AI::Order::GOTO_POS, CombinedWayPoint(*place, 0.45f, 12.0f * static_cast<float>(n++)));
+        for (EKind kind : {KIND_FIGHTER, KIND_BOMBER, KIND_AIR_TRANSPORT})
+            for (C_RTSBaseUnit* aircraft : LivingUnits(army, kind)) SendAircraft(*aircraft, *place);
+        for (C_RTSBaseUnit* ship : LivingUnits(army, KIND_SHIP)) SendShip(*ship);
+    }
+}
+
+void CombinedBattle::PressOnUnderTestOrders() {
+    Impl& s = *m_impl;
+    if (++s.pressCalls % kCombinedInfantryPressEvery == 0) m_battle->PressOnUnderTestOrders();
+    RTSObjectManager* objects = RTSObjectManager::GetInstancePtr();
+    for (Impl::T_TruckPlan& plan : s.trucks) {
+        auto* truck = dynamic_cast<C_RTSCarrierVehicleUnit*>(objects->GetUnit(plan.truck));
+        if (!CombinedAlive(truck)) continue;
+        ++plan.calls;
+        const bool arrived = CombinedDistance(truck->GetPositionVector(), plan.destination) < kCombinedArrival ||
+                             (plan.calls > 2 && !truck->IsMoving() && CombinedIdle(*truck));
+        switch (plan.stage) {
+            case 0: {
+                // Loaded once the squad sits in or the gun hangs on; a squad that is slow to board
+                // is left behind after a while.
+                bool loaded = true;
+                if (plan.gun >= 0) {
+                    const C_RTSBaseUnit* gun = truck->GetHookedGun();
+                    loaded = gun && gun->GetId() == plan.gun && !truck->IsHooking();
+                    if (!loaded && plan.calls % kCombinedRetryCalls == 0 && CombinedIdle(*truck))
+                        CombinedOrderOn(*truck, AI::Order::LOAD_CANNON, objects->GetUnit(plan.gun));
+                } else {
+                    for (int rider : plan.riders) {
+                        const C_RTSBaseUnit* soldier = objects->GetUnit(rider);
+                        if (CombinedAlive(soldier) && soldier->GetTransportId() != plan.truck) loaded = false;
+                    }
+                    loaded = loaded || plan.calls >= kCombinedBoardingCalls;
+                }
+                if (!loaded) break;
+                CombinedOrderAt(*truck, AI::Order::GOTO_POS, plan.destination);
+                plan.stage = 1;
+                plan.calls = 0;
+                break;
+            }
+            case 1:
+                if (!arrived) break;
+                if (plan.gun >= 0) {
+                    CombinedOrderAt(*truck, AI::Order::UNLOAD_CANNON, truck->GetPositionVector());
+                } else {
+                    CombinedOrderOn(*truck, AI::Order::GET_OFF_UNITS, nullptr);
+                }
+                plan.stage = 2;
+                plan.calls = 0;
+                break;
+            default:
+                // The squad, once off, fights with the company.
+                for (int rider : plan.riders) {
+                    const C_RTSBaseUnit* soldier = objects->GetUnit(rider);
+                    if (soldier && soldier->GetTransportId() < 0) s.keptOut.erase(rider);
+                }
+                break;
+        }
+    }
+    // Aircraft back on their base and ships without a target are sent again.
+    for (int side = 0; side < 2; ++side) {
+        const int army = m_options.nations[side];
+        const T_BattleSide* place = SideOf(army);
+        if (!place) continue;
+        for (EKind kind : {KIND_FIGHTER, KIND_BOMBER, KIND_AIR_TRANSPORT})
+            for (C_RTSBaseUnit* aircraft : LivingUnits(army, kind))
+                if (CombinedIdle(*aircraft)) SendAircraft(*aircraft, *place);
+        for (C_RTSBaseUnit* ship : LivingUnits(army, KIND_SHIP))
+            if (CombinedIdle(*ship)) SendShip(*ship);
+        // An idle medic goes to the nearest wounded soldier of his side.
+        for (C_RTSBaseUnit* medic : LivingUnits(army, KIND_MEDIC)) {
+            if (!CombinedIdle(*medic)) continue;
+            const C_RTSBaseUnit* wounded = nullptr;
+            float best = 0.0f;
+            for (const C_RTSBaseUnit* unit : RTSObjectManager::GetInstancePtr()->GetUnits()) {
+                if (!CombinedAlive(unit) || unit == medic || unit->GetArmyId() != army ||
+                    unit->GetUnitClass() != UNIT_CLASS_INFANTRY || !unit->IsOnMap() || unit->GetLife() >= 100.0f)
+                    continue;
+                const float d = CombinedDistance(unit->GetPositionVector(), medic->GetPositionVector());
+                if (!wounded || d < best) {
+                    wounded = unit;
+                    best = d;
+                }
+            }
+            if (wounded) CombinedOrderOn(*medic, AI::Order::HEAL_UNIT, wounded);
+        }
+    }
+}
 
 void CombinedBattle::Tick() {
     m_battle->Tick();

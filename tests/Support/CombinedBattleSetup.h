@@ -17,6 +17,7 @@
 #include "Support/InfantryBattleSetup.h"
 
 class C_RTSBaseUnit;
+struct T_BattleSide;
 
 namespace combinedbattle {
 
@@ -155,6 +156,12 @@ private:
     struct Impl;
     bool WriteHandOver();
     void ObserveKinds();
+    const T_BattleSide* SideOf(int army) const;
+    std::vector<C_RTSBaseUnit*> LivingUnits(int army, EKind kind) const;
+    // The enemy's nearest aircraft in the air, or his nearest ground unit on the map.
+    const C_RTSBaseUnit* NearestEnemy(const C_RTSBaseUnit& unit, bool aircraft) const;
+    void SendAircraft(C_RTSBaseUnit& aircraft, const T_BattleSide& side);
+    void SendShip(C_RTSBaseUnit& ship);
 
     Options m_options;
     std::unique_ptr<infantrybattle::InfantryBattle> m_battle;
