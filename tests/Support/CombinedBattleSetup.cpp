@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <set>
 #include <unordered_map>
 
@@ -31,12 +32,29 @@ constexpr int kCombinedGeneralType = 11;
 // Riflemen a carrying truck takes forward.
 constexpr int kCombinedSquad = 4;
 // The pressing calls: the company's orders every fourth; a squad boards within twelve; a gun
-// not limbered is asked again every sixth.
+// not limbered is asked again every sixth; a squad gets off after sixteen on the way.
 constexpr int kCombinedInfantryPressEvery = 4;
 constexpr int kCombinedBoardingCalls = 12;
 constexpr int kCombinedRetryCalls = 6;
+constexpr int kCombinedDrivingCalls = 16;
 // A truck this near its destination (m) stops there.
 constexpr float kCombinedArrival = 15.0f;
+// Where the plan sends each kind, as shares of the way from the own start to the enemy's: the
+// guns, the engineers' mine field and the squads' trucks just ahead of the start (the vehicles
+// are slow on the map's cell paths), the tanks nearly to the middle, the paratroopers and the
+// bombs just past it (the enemy's line), the ships' shells and the fighters onto the enemy's
+// front.
+constexpr float kCombinedMineField = 0.1f, kCombinedGunLine = 0.06f, kCombinedSquadDrop = 0.15f,
+                kCombinedTankLine = 0.45f, kCombinedShoreTarget = 0.7f, kCombinedDropZone = 0.55f,
+                kCombinedStrafing = 0.8f, kCombinedBombing = 0.6f;
+// A rider first walks to this far beside his truck (m), then boards.
+constexpr float kCombinedBoardingGap = 1.5f;
+// A loading truck this far from where it loads (m) is called back.
+constexpr float kCombinedHold = 4.0f;
+// How far a medic goes for a wounded soldier (m).
+constexpr float kCombinedMedicReach = 80.0f;
+// Each aircraft flies this many sorties.
+constexpr int kCombinedSorties = 2;
 
 // A share of a count, rounded down.
 int CombinedShare(int count, int percent) { return count * percent / 100; }
@@ -186,6 +204,17 @@ std::vector<T_ForceRow> ForceRowsOf(int nation, const T_ForceMix& mix) {
 
 // ---- The battle
 
+// A truck's part in the plan.
+struct CombinedBattle::T_TruckPlan {
+    int truck = -1;
+    int gun = -1;             // towing: the gun it limbers, tows and unlimbers
+    std::vector<int> riders;  // carrying: the squad it takes forward
+    int stage = 0;            // 0 loading, 1 driving, 2 unloading
+    int calls = 0;            // pressing calls in this stage
+    vector3<float> destination{};
+    vector3<float> loadingPoint{};
+};
+
 struct CombinedBattle::Impl {
     bool started = false;
     // Tallies' memory: each unit's recorded shots, life and what was seen of it.
@@ -195,16 +224,10 @@ struct CombinedBattle::Impl {
     std::vector<const void*> slotObjects;
     std::size_t eventsSeen = 0;
     // The test orders' plan.
-    struct T_TruckPlan {
-        int truck = -1;
-        int gun = -1;             // towing: the gun it limbers, tows and unlimbers
-        std::vector<int> riders;  // carrying: the squad it takes forward
-        int stage = 0;            // 0 loading, 1 driving, 2 unloading
-        int calls = 0;            // pressing calls in this stage
-        vector3<float> destination{};
-    };
-    std::vector<T_TruckPlan> trucks;
+    std::vector<CombinedBattle::T_TruckPlan> trucks;
     std::set<int> keptOut;  // soldiers under the plan's own orders
+    std::map<int, int> patients;  // medic -> the wounded soldier he was sent to
+    std::map<int, int> sorties;   // aircraft -> times sent
     int pressCalls = 0;
 };
 
@@ -350,6 +373,41 @@ void CombinedOrderOn(C_RTSBaseUnit& unit, std::int32_t type, const C_RTSBaseUnit
 
 }  // namespace
 
+// The rider lines up beside the truck, on the side away from the nearest other vehicle (the
+// towing truck hooks its gun close by), then boards.
+void CombinedBattle::CombinedBoard(C_RTSBaseUnit& truck, const T_TruckPlan& plan, std::size_t k) {
+    RTSObjectManager* objects = RTSObjectManager::GetInstancePtr();
+    C_RTSBaseUnit* soldier = objects->GetUnit(plan.riders[k]);
+    if (!CombinedAlive(soldier)) return;
+    const float heading = truck.GetHeading();
+    const vector3<float> ahead{std::sin(heading), 0.0f, std::cos(heading)};
+    vector3<float> side{ahead.z, 0.0f, -ahead.x};
+    const C_RTSBaseUnit* neighbour = nullptr;
+    float nearest = 0.0f;
+    for (const C_RTSBaseUnit* other : objects->GetUnits()) {
+        if (!CombinedAlive(other) || other == &truck || other->GetUnitClass() != UNIT_CLASS_VEHICLE) continue;
+        const float d = CombinedDistance(other->GetPositionVector(), truck.GetPositionVector());
+        if (!neighbour || d < nearest) {
+            neighbour = other;
+            nearest = d;
+        }
+    }
+    if (neighbour) {
+        const vector3<float> away = neighbour->GetPositionVector() - truck.GetPositionVector();
+        if (away.x * side.x + away.z * side.z > 0.0f) side = side * -1.0f;
+    }
+    const TF_RTSUnit* record = truck.GetRecord();
+    const float beside = (record ? record->dimx * 0.5f : 1.2f) + kCombinedBoardingGap;
+    const float along = (static_cast<float>(k) - 0.5f * static_cast<float>(plan.riders.size() - 1)) * -1.2f;
+    vector3<float> at = truck.GetPositionVector() + side * beside + ahead * along;
+    at.y = C_Mapa::GetInstancePtr()->GetTerrainHeight(at.x, at.z);
+    CombinedOrderAt(*soldier, AI::Order::GOTO_POS, at);
+    AI::Order board(AI::Order::GET_ON_TRANSPORT);
+    board.object = &truck;
+    board.enqueue = true;
+    soldier->SetOrder(board);
+}
+
 const T_BattleSide* CombinedBattle::SideOf(int army) const {
     for (const T_BattleSide& side : C_RTSControl::GetInstancePtr()->GetSides())
         if (side.army == army) return &side;
@@ -384,28 +442,28 @@ const C_RTSBaseUnit* CombinedBattle::NearestEnemy(const C_RTSBaseUnit& unit, boo
 }
 
 void CombinedBattle::SendAircraft(C_RTSBaseUnit& aircraft, const T_BattleSide& side) {
+    ++m_impl->sorties[aircraft.GetId()];
     switch (KindOfUnit(aircraft)) {
         case KIND_FIGHTER:
             // An enemy aircraft in the air is intercepted; else the enemy's ground is strafed.
             if (const C_RTSBaseUnit* target = NearestEnemy(aircraft, true))
                 CombinedOrderOn(aircraft, AI::Order::ATTACK_UNIT, target);
             else
-                CombinedOrderAt(aircraft, AI::Order::ATTACK_POS, CombinedWayPoint(side, 0.8f));
+                CombinedOrderAt(aircraft, AI::Order::ATTACK_POS, CombinedWayPoint(side, kCombinedStrafing));
             break;
-        case KIND_BOMBER: CombinedOrderAt(aircraft, AI::Order::ATTACK_POS, CombinedWayPoint(side, 0.85f)); break;
+        case KIND_BOMBER: CombinedOrderAt(aircraft, AI::Order::ATTACK_POS, CombinedWayPoint(side, kCombinedBombing)); break;
         case KIND_AIR_TRANSPORT:
             if (static_cast<C_RTSAirUnit&>(aircraft).GetParatrooperCount() > 0 &&
                 !static_cast<C_RTSAirUnit&>(aircraft).HasLaunchedParatroopers())
-                CombinedOrderAt(aircraft, AI::Order::DROP_PARATROOPERS, CombinedWayPoint(side, 0.55f));
+                CombinedOrderAt(aircraft, AI::Order::DROP_PARATROOPERS, CombinedWayPoint(side, kCombinedDropZone));
             break;
         default: break;
     }
 }
 
-void CombinedBattle::SendShip(C_RTSBaseUnit& ship) {
-    // The enemy's nearest ground unit: a point of the shore in the guns' reach, or the nearest.
-    if (const C_RTSBaseUnit* target = NearestEnemy(ship, false))
-        CombinedOrderAt(ship, AI::Order::ATTACK_POS, target->GetPositionVector());
+void CombinedBattle::SendShip(C_RTSBaseUnit& ship, const T_BattleSide& side) {
+    // The shore between the starts, where the sides meet.
+    CombinedOrderAt(ship, AI::Order::ATTACK_POS, CombinedWayPoint(side, kCombinedShoreTarget));
 }
 
 void CombinedBattle::OpenUnderTestOrders() {
@@ -422,20 +480,21 @@ void CombinedBattle::OpenUnderTestOrders() {
         const std::vector<C_RTSBaseUnit*> guns = LivingUnits(army, KIND_ANTITANK_GUN);
         const int carrying = std::min<int>(m_options.mix[side].carryingTrucks, static_cast<int>(trucks.size()));
         for (int i = 0; i < static_cast<int>(trucks.size()); ++i) {
-            Impl::T_TruckPlan plan;
+            T_TruckPlan plan;
             plan.truck = trucks[static_cast<std::size_t>(i)]->GetId();
+            plan.loadingPoint = trucks[static_cast<std::size_t>(i)]->GetPositionVector();
             if (i < carrying) {
                 for (int k = 0; k < kCombinedSquad && !riflemen.empty(); ++k) {
                     plan.riders.push_back(riflemen.back()->GetId());
                     s.keptOut.insert(riflemen.back()->GetId());
                     riflemen.pop_back();
                 }
-                plan.destination = CombinedWayPoint(*place, 0.35f, 20.0f * static_cast<float>(i));
+                plan.destination = CombinedWayPoint(*place, kCombinedSquadDrop, 20.0f * static_cast<float>(i));
             } else {
                 const int g = i - carrying;
                 if (g >= static_cast<int>(guns.size())) continue;
                 plan.gun = guns[static_cast<std::size_t>(g)]->GetId();
-                plan.destination = CombinedWayPoint(*place, 0.3f, -20.0f * static_cast<float>(g + 1));
+                plan.destination = CombinedWayPoint(*place, kCombinedGunLine, -20.0f * static_cast<float>(g + 1));
             }
             s.trucks.push_back(plan);
         }
@@ -447,11 +506,10 @@ void CombinedBattle::OpenUnderTestOrders() {
     for (int side = 0; side < 2; ++side)
         for (C_RTSBaseUnit* unit : LivingUnits(m_options.nations[side], KIND_MEDIC)) s.keptOut.insert(unit->GetId());
     RTSObjectManager* objects = RTSObjectManager::GetInstancePtr();
-    for (const Impl::T_TruckPlan& plan : s.trucks) {
+    for (const T_TruckPlan& plan : s.trucks) {
         C_RTSBaseUnit* truck = objects->GetUnit(plan.truck);
         if (!truck) continue;
-        for (int rider : plan.riders)
-            if (C_RTSBaseUnit* soldier = objects->GetUnit(rider)) CombinedOrderOn(*soldier, AI::Order::GET_ON_TRANSPORT, truck);
+        for (std::size_t k = 0; k < plan.riders.size(); ++k) CombinedBoard(*truck, plan, k);
         if (plan.gun >= 0) CombinedOrderOn(*truck, AI::Order::LOAD_CANNON, objects->GetUnit(plan.gun));
     }
     for (int side = 0; side < 2; ++side) {
@@ -460,13 +518,13 @@ void CombinedBattle::OpenUnderTestOrders() {
         if (!place) continue;
         int n = 0;
         for (C_RTSBaseUnit* engineer : LivingUnits(army, KIND_ENGINEER))
-            CombinedOrderAt(*engineer, AI::Order::LAY_MINE_FIELD, CombinedWayPoint(*place, 0.2f, 15.0f * static_cast<float>(n++)));
+            CombinedOrderAt(*engineer, AI::Order::LAY_MINE_FIELD, CombinedWayPoint(*place, kCombinedMineField, 15.0f * static_cast<float>(n++)));
         n = 0;
         for (C_RTSBaseUnit* tank : LivingUnits(army, KIND_TANK))
-            CombinedOrderAt(*tank, AI::Order::GOTO_POS, CombinedWayPoint(*place, 0.45f, 12.0f * static_cast<float>(n++)));
+            CombinedOrderAt(*tank, AI::Order::GOTO_POS, CombinedWayPoint(*place, kCombinedTankLine, 12.0f * static_cast<float>(n++)));
         for (EKind kind : {KIND_FIGHTER, KIND_BOMBER, KIND_AIR_TRANSPORT})
             for (C_RTSBaseUnit* aircraft : LivingUnits(army, kind)) SendAircraft(*aircraft, *place);
-        for (C_RTSBaseUnit* ship : LivingUnits(army, KIND_SHIP)) SendShip(*ship);
+        for (C_RTSBaseUnit* ship : LivingUnits(army, KIND_SHIP)) SendShip(*ship, *place);
     }
 }
 
@@ -474,12 +532,14 @@ void CombinedBattle::PressOnUnderTestOrders() {
     Impl& s = *m_impl;
     if (++s.pressCalls % kCombinedInfantryPressEvery == 0) m_battle->PressOnUnderTestOrders();
     RTSObjectManager* objects = RTSObjectManager::GetInstancePtr();
-    for (Impl::T_TruckPlan& plan : s.trucks) {
+    for (T_TruckPlan& plan : s.trucks) {
         auto* truck = dynamic_cast<C_RTSCarrierVehicleUnit*>(objects->GetUnit(plan.truck));
         if (!CombinedAlive(truck)) continue;
         ++plan.calls;
+        // There, stopped, or long enough on the way (under fire a truck may not get far).
         const bool arrived = CombinedDistance(truck->GetPositionVector(), plan.destination) < kCombinedArrival ||
-                             (plan.calls > 2 && !truck->IsMoving() && CombinedIdle(*truck));
+                             (plan.calls > 2 && !truck->IsMoving() && CombinedIdle(*truck)) ||
+                             plan.calls >= kCombinedDrivingCalls;
         switch (plan.stage) {
             case 0: {
                 // Loaded once the squad sits in or the gun hangs on; a squad that is slow to board
@@ -491,25 +551,32 @@ void CombinedBattle::PressOnUnderTestOrders() {
                     if (!loaded && plan.calls % kCombinedRetryCalls == 0 && CombinedIdle(*truck))
                         CombinedOrderOn(*truck, AI::Order::LOAD_CANNON, objects->GetUnit(plan.gun));
                 } else {
-                    for (int rider : plan.riders) {
-                        const C_RTSBaseUnit* soldier = objects->GetUnit(rider);
-                        if (CombinedAlive(soldier) && soldier->GetTransportId() != plan.truck) loaded = false;
+                    // The truck waits where the squad boards (it would go after what it sees); a
+                    // rider who stands short of it is sent again.
+                    for (std::size_t k = 0; k < plan.riders.size(); ++k) {
+                        const C_RTSBaseUnit* soldier = objects->GetUnit(plan.riders[k]);
+                        if (!CombinedAlive(soldier) || soldier->GetTransportId() == plan.truck) continue;
+                        loaded = false;
+                        if (plan.calls % 3 == 0) CombinedBoard(*truck, plan, k);
                     }
                     loaded = loaded || plan.calls >= kCombinedBoardingCalls;
+                    if (!loaded && (!CombinedIdle(*truck) ||
+                                    CombinedDistance(truck->GetPositionVector(), plan.loadingPoint) > kCombinedHold)) {
+                        const AI::Goal* goal = truck->GetAIModel() ? truck->GetAIModel()->GetTopGoal() : nullptr;
+                        if (!goal || goal->type != AI::Goal::GOTO_POS)
+                            CombinedOrderAt(*truck, AI::Order::GOTO_POS, plan.loadingPoint);
+                    }
                 }
                 if (!loaded) break;
-                CombinedOrderAt(*truck, AI::Order::GOTO_POS, plan.destination);
-                plan.stage = 1;
+                // A gun is towed to its place by the unlimbering order itself.
+                CombinedOrderAt(*truck, plan.gun >= 0 ? AI::Order::UNLOAD_CANNON : AI::Order::GOTO_POS, plan.destination);
+                plan.stage = plan.gun >= 0 ? 2 : 1;
                 plan.calls = 0;
                 break;
             }
             case 1:
                 if (!arrived) break;
-                if (plan.gun >= 0) {
-                    CombinedOrderAt(*truck, AI::Order::UNLOAD_CANNON, truck->GetPositionVector());
-                } else {
-                    CombinedOrderOn(*truck, AI::Order::GET_OFF_UNITS, nullptr);
-                }
+                CombinedOrderOn(*truck, AI::Order::GET_OFF_UNITS, nullptr);
                 plan.stage = 2;
                 plan.calls = 0;
                 break;
@@ -522,6 +589,39 @@ void CombinedBattle::PressOnUnderTestOrders() {
                 break;
         }
     }
+    // An idle gun, deployed, is laid on the nearest enemy, vehicles first.
+    for (int side = 0; side < 2; ++side) {
+        for (C_RTSBaseUnit* gun : LivingUnits(m_options.nations[side], KIND_ANTITANK_GUN)) {
+            const auto* staticGun = dynamic_cast<const C_RTSStaticVehicleUnit*>(gun);
+            if (!staticGun || C_RTSStaticVehicleUnit::IsTowStatus(staticGun->GetState()) || !CombinedIdle(*gun)) continue;
+            const C_RTSBaseUnit* target = nullptr;
+            float best = 0.0f;
+            bool bestVehicle = false;
+            for (const C_RTSBaseUnit* other : objects->GetUnits()) {
+                if (!CombinedAlive(other) || other->GetArmyId() == gun->GetArmyId() || !other->IsOnMap() ||
+                    (other->GetUnitClass() != UNIT_CLASS_INFANTRY && other->GetUnitClass() != UNIT_CLASS_VEHICLE))
+                    continue;
+                const float d = CombinedDistance(other->GetPositionVector(), gun->GetPositionVector());
+                const bool vehicle = other->GetUnitClass() == UNIT_CLASS_VEHICLE;
+                if (!target || (vehicle && !bestVehicle) || (vehicle == bestVehicle && d < best)) {
+                    target = other;
+                    best = d;
+                    bestVehicle = vehicle;
+                }
+            }
+            if (target) CombinedOrderOn(*gun, AI::Order::ATTACK_UNIT, target);
+        }
+    }
+    // A patient whose medic is done with him (or gone) fights on.
+    for (auto it = s.patients.begin(); it != s.patients.end();) {
+        const C_RTSBaseUnit* medic = objects->GetUnit(it->first);
+        if (CombinedAlive(medic) && !CombinedIdle(*medic)) {
+            ++it;
+            continue;
+        }
+        s.keptOut.erase(it->second);
+        it = s.patients.erase(it);
+    }
     // Aircraft back on their base and ships without a target are sent again.
     for (int side = 0; side < 2; ++side) {
         const int army = m_options.nations[side];
@@ -529,17 +629,21 @@ void CombinedBattle::PressOnUnderTestOrders() {
         if (!place) continue;
         for (EKind kind : {KIND_FIGHTER, KIND_BOMBER, KIND_AIR_TRANSPORT})
             for (C_RTSBaseUnit* aircraft : LivingUnits(army, kind))
-                if (CombinedIdle(*aircraft)) SendAircraft(*aircraft, *place);
+                if (CombinedIdle(*aircraft) && s.sorties[aircraft->GetId()] < kCombinedSorties) SendAircraft(*aircraft, *place);
         for (C_RTSBaseUnit* ship : LivingUnits(army, KIND_SHIP))
-            if (CombinedIdle(*ship)) SendShip(*ship);
-        // An idle medic goes to the nearest wounded soldier of his side.
+            if (CombinedIdle(*ship)) SendShip(*ship, *place);
+        // An idle medic goes to the nearest wounded soldier of his side on the ground within his
+        // reach.
         for (C_RTSBaseUnit* medic : LivingUnits(army, KIND_MEDIC)) {
             if (!CombinedIdle(*medic)) continue;
             const C_RTSBaseUnit* wounded = nullptr;
             float best = 0.0f;
             for (const C_RTSBaseUnit* unit : RTSObjectManager::GetInstancePtr()->GetUnits()) {
                 if (!CombinedAlive(unit) || unit == medic || unit->GetArmyId() != army ||
-                    unit->GetUnitClass() != UNIT_CLASS_INFANTRY || !unit->IsOnMap() || unit->GetLife() >= 100.0f)
+                    unit->GetUnitClass() != UNIT_CLASS_INFANTRY || !unit->IsOnMap() || unit->GetLife() >= 100.0f ||
+                    unit->GetTransportId() >= 0 || unit->GetState() == UNIT_STATE_CARRIED ||
+                    unit->GetState() == C_RTSParatrooperUnit::kStateDescending ||
+                    CombinedDistance(unit->GetPositionVector(), medic->GetPositionVector()) > kCombinedMedicReach)
                     continue;
                 const float d = CombinedDistance(unit->GetPositionVector(), medic->GetPositionVector());
                 if (!wounded || d < best) {
@@ -547,7 +651,13 @@ void CombinedBattle::PressOnUnderTestOrders() {
                     best = d;
                 }
             }
-            if (wounded) CombinedOrderOn(*medic, AI::Order::HEAL_UNIT, wounded);
+            if (!wounded) continue;
+            // The wounded man halts for him and keeps out of the pressing orders until healed.
+            C_RTSBaseUnit* patient = RTSObjectManager::GetInstancePtr()->GetUnit(wounded->GetId());
+            patient->SetOrder(AI::Order(AI::Order::STOP));
+            s.keptOut.insert(patient->GetId());
+            s.patients[medic->GetId()] = patient->GetId();
+            CombinedOrderOn(*medic, AI::Order::HEAL_UNIT, patient);
         }
     }
 }

@@ -161,7 +161,9 @@ private:
     // The enemy's nearest aircraft in the air, or his nearest ground unit on the map.
     const C_RTSBaseUnit* NearestEnemy(const C_RTSBaseUnit& unit, bool aircraft) const;
     void SendAircraft(C_RTSBaseUnit& aircraft, const T_BattleSide& side);
-    void SendShip(C_RTSBaseUnit& ship);
+    void SendShip(C_RTSBaseUnit& ship, const T_BattleSide& side);
+    struct T_TruckPlan;
+    void CombinedBoard(C_RTSBaseUnit& truck, const T_TruckPlan& plan, std::size_t rider);
 
     Options m_options;
     std::unique_ptr<infantrybattle::InfantryBattle> m_battle;
