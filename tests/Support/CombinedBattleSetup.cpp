@@ -220,7 +220,7 @@ struct CombinedBattle::Impl {
     // Tallies' memory: each unit's recorded shots, life and what was seen of it.
     std::unordered_map<int, std::uint32_t> shots;
     std::unordered_map<int, float> life;
-    std::set<int> airborne, carriedParatroopers, landedParatroopers, aboardTruck, offTruck, healed, dead;
+    std::set<int> airborne, carriedParatroopers, landedParatroopers, aboardTruck, offTruck, healed;
     std::vector<const void*> slotObjects;
     std::size_t eventsSeen = 0;
     // The test orders' plan.
@@ -359,6 +359,30 @@ bool CombinedIdle(const C_RTSBaseUnit& unit) {
     return model && !model->HasGoals() && model->GetOrderCount() == 0;
 }
 
+// The unit nearest the point among those the filter takes; ties go to the lower id (the list
+// runs by id).
+template <class Filter>
+C_RTSBaseUnit* CombinedNearest(const vector3<float>& from, Filter filter) {
+    C_RTSBaseUnit* nearest = nullptr;
+    float best = 0.0f;
+    for (C_RTSBaseUnit* unit : RTSObjectManager::GetInstancePtr()->GetUnits()) {
+        if (!CombinedAlive(unit) || !filter(*unit)) continue;
+        const float d = CombinedDistance(unit->GetPositionVector(), from);
+        if (!nearest || d < best) {
+            nearest = unit;
+            best = d;
+        }
+    }
+    return nearest;
+}
+
+// A ground unit standing on the map (not carried, not aboard, not coming down under a canopy).
+bool CombinedOnGround(const C_RTSBaseUnit& unit) {
+    return unit.IsOnMap() && unit.GetTransportId() < 0 && unit.GetState() != UNIT_STATE_CARRIED &&
+           unit.GetState() != C_RTSParatrooperUnit::kStateDescending &&
+           (unit.GetUnitClass() == UNIT_CLASS_INFANTRY || unit.GetUnitClass() == UNIT_CLASS_VEHICLE);
+}
+
 void CombinedOrderAt(C_RTSBaseUnit& unit, std::int32_t type, const vector3<float>& point) {
     AI::Order order(type);
     order.pos3D = point;
@@ -382,16 +406,9 @@ void CombinedBattle::CombinedBoard(C_RTSBaseUnit& truck, const T_TruckPlan& plan
     const float heading = truck.GetHeading();
     const vector3<float> ahead{std::sin(heading), 0.0f, std::cos(heading)};
     vector3<float> side{ahead.z, 0.0f, -ahead.x};
-    const C_RTSBaseUnit* neighbour = nullptr;
-    float nearest = 0.0f;
-    for (const C_RTSBaseUnit* other : objects->GetUnits()) {
-        if (!CombinedAlive(other) || other == &truck || other->GetUnitClass() != UNIT_CLASS_VEHICLE) continue;
-        const float d = CombinedDistance(other->GetPositionVector(), truck.GetPositionVector());
-        if (!neighbour || d < nearest) {
-            neighbour = other;
-            nearest = d;
-        }
-    }
+    const C_RTSBaseUnit* neighbour = CombinedNearest(truck.GetPositionVector(), [&truck](const C_RTSBaseUnit& other) {
+        return &other != &truck && other.GetUnitClass() == UNIT_CLASS_VEHICLE;
+    });
     if (neighbour) {
         const vector3<float> away = neighbour->GetPositionVector() - truck.GetPositionVector();
         if (away.x * side.x + away.z * side.z > 0.0f) side = side * -1.0f;
@@ -422,31 +439,16 @@ std::vector<C_RTSBaseUnit*> CombinedBattle::LivingUnits(int army, EKind kind) co
     return units;
 }
 
-const C_RTSBaseUnit* CombinedBattle::NearestEnemy(const C_RTSBaseUnit& unit, bool aircraft) const {
-    const C_RTSBaseUnit* nearest = nullptr;
-    float best = 0.0f;
-    for (const C_RTSBaseUnit* other : RTSObjectManager::GetInstancePtr()->GetUnits()) {
-        if (!CombinedAlive(other) || other->GetArmyId() == unit.GetArmyId()) continue;
-        const bool inAir = other->GetUnitClass() == UNIT_CLASS_AIR;
-        if (inAir != aircraft) continue;
-        if (inAir ? !static_cast<const C_RTSAirUnit*>(other)->IsAirborne()
-                  : (!other->IsOnMap() || other->GetUnitClass() == UNIT_CLASS_NAVAL))
-            continue;
-        const float d = CombinedDistance(other->GetPositionVector(), unit.GetPositionVector());
-        if (!nearest || d < best) {
-            nearest = other;
-            best = d;
-        }
-    }
-    return nearest;
-}
-
 void CombinedBattle::SendAircraft(C_RTSBaseUnit& aircraft, const T_BattleSide& side) {
     ++m_impl->sorties[aircraft.GetId()];
     switch (KindOfUnit(aircraft)) {
         case KIND_FIGHTER:
             // An enemy aircraft in the air is intercepted; else the enemy's ground is strafed.
-            if (const C_RTSBaseUnit* target = NearestEnemy(aircraft, true))
+            if (const C_RTSBaseUnit* target =
+                    CombinedNearest(aircraft.GetPositionVector(), [&aircraft](const C_RTSBaseUnit& other) {
+                        const auto* enemy = dynamic_cast<const C_RTSAirUnit*>(&other);
+                        return enemy && other.GetArmyId() != aircraft.GetArmyId() && enemy->IsAirborne();
+                    }))
                 CombinedOrderOn(aircraft, AI::Order::ATTACK_UNIT, target);
             else
                 CombinedOrderAt(aircraft, AI::Order::ATTACK_POS, CombinedWayPoint(side, kCombinedStrafing));
@@ -594,21 +596,14 @@ void CombinedBattle::PressOnUnderTestOrders() {
         for (C_RTSBaseUnit* gun : LivingUnits(m_options.nations[side], KIND_ANTITANK_GUN)) {
             const auto* staticGun = dynamic_cast<const C_RTSStaticVehicleUnit*>(gun);
             if (!staticGun || C_RTSStaticVehicleUnit::IsTowStatus(staticGun->GetState()) || !CombinedIdle(*gun)) continue;
-            const C_RTSBaseUnit* target = nullptr;
-            float best = 0.0f;
-            bool bestVehicle = false;
-            for (const C_RTSBaseUnit* other : objects->GetUnits()) {
-                if (!CombinedAlive(other) || other->GetArmyId() == gun->GetArmyId() || !other->IsOnMap() ||
-                    (other->GetUnitClass() != UNIT_CLASS_INFANTRY && other->GetUnitClass() != UNIT_CLASS_VEHICLE))
-                    continue;
-                const float d = CombinedDistance(other->GetPositionVector(), gun->GetPositionVector());
-                const bool vehicle = other->GetUnitClass() == UNIT_CLASS_VEHICLE;
-                if (!target || (vehicle && !bestVehicle) || (vehicle == bestVehicle && d < best)) {
-                    target = other;
-                    best = d;
-                    bestVehicle = vehicle;
-                }
-            }
+            const auto enemyOf = [gun](int unitClass) {
+                return [gun, unitClass](const C_RTSBaseUnit& other) {
+                    return other.GetArmyId() != gun->GetArmyId() && other.GetUnitClass() == unitClass &&
+                           CombinedOnGround(other);
+                };
+            };
+            const C_RTSBaseUnit* target = CombinedNearest(gun->GetPositionVector(), enemyOf(UNIT_CLASS_VEHICLE));
+            if (!target) target = CombinedNearest(gun->GetPositionVector(), enemyOf(UNIT_CLASS_INFANTRY));
             if (target) CombinedOrderOn(*gun, AI::Order::ATTACK_UNIT, target);
         }
     }
@@ -636,28 +631,17 @@ void CombinedBattle::PressOnUnderTestOrders() {
         // reach.
         for (C_RTSBaseUnit* medic : LivingUnits(army, KIND_MEDIC)) {
             if (!CombinedIdle(*medic)) continue;
-            const C_RTSBaseUnit* wounded = nullptr;
-            float best = 0.0f;
-            for (const C_RTSBaseUnit* unit : RTSObjectManager::GetInstancePtr()->GetUnits()) {
-                if (!CombinedAlive(unit) || unit == medic || unit->GetArmyId() != army ||
-                    unit->GetUnitClass() != UNIT_CLASS_INFANTRY || !unit->IsOnMap() || unit->GetLife() >= 100.0f ||
-                    unit->GetTransportId() >= 0 || unit->GetState() == UNIT_STATE_CARRIED ||
-                    unit->GetState() == C_RTSParatrooperUnit::kStateDescending ||
-                    CombinedDistance(unit->GetPositionVector(), medic->GetPositionVector()) > kCombinedMedicReach)
-                    continue;
-                const float d = CombinedDistance(unit->GetPositionVector(), medic->GetPositionVector());
-                if (!wounded || d < best) {
-                    wounded = unit;
-                    best = d;
-                }
-            }
+            C_RTSBaseUnit* wounded = CombinedNearest(medic->GetPositionVector(), [medic, army](const C_RTSBaseUnit& unit) {
+                return &unit != medic && unit.GetArmyId() == army && unit.GetUnitClass() == UNIT_CLASS_INFANTRY &&
+                       unit.GetLife() < 100.0f && CombinedOnGround(unit) &&
+                       CombinedDistance(unit.GetPositionVector(), medic->GetPositionVector()) <= kCombinedMedicReach;
+            });
             if (!wounded) continue;
             // The wounded man halts for him and keeps out of the pressing orders until healed.
-            C_RTSBaseUnit* patient = RTSObjectManager::GetInstancePtr()->GetUnit(wounded->GetId());
-            patient->SetOrder(AI::Order(AI::Order::STOP));
-            s.keptOut.insert(patient->GetId());
-            s.patients[medic->GetId()] = patient->GetId();
-            CombinedOrderOn(*medic, AI::Order::HEAL_UNIT, patient);
+            wounded->SetOrder(AI::Order(AI::Order::STOP));
+            s.keptOut.insert(wounded->GetId());
+            s.patients[medic->GetId()] = wounded->GetId();
+            CombinedOrderOn(*medic, AI::Order::HEAL_UNIT, wounded);
         }
     }
 }

@@ -158,8 +158,6 @@ private:
     void ObserveKinds();
     const T_BattleSide* SideOf(int army) const;
     std::vector<C_RTSBaseUnit*> LivingUnits(int army, EKind kind) const;
-    // The enemy's nearest aircraft in the air, or his nearest ground unit on the map.
-    const C_RTSBaseUnit* NearestEnemy(const C_RTSBaseUnit& unit, bool aircraft) const;
     void SendAircraft(C_RTSBaseUnit& aircraft, const T_BattleSide& side);
     void SendShip(C_RTSBaseUnit& ship, const T_BattleSide& side);
     struct T_TruckPlan;
