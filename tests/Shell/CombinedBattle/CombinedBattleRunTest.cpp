@@ -80,10 +80,14 @@ constexpr int kCombinedRunHashEvery = 100;
 constexpr int kCombinedRunPressEvery = 20;
 // Frames of 250 ms of battle: the aircraft are up within a minute, the trucks drive and unload
 // within four and the fight lasts on; under the sanitizers a shorter stretch of the same battle.
+// The sanitized run stops before the trucks reach their places: what comes later is checked in
+// the plain run only.
 #if defined(__SANITIZE_ADDRESS__)
+constexpr bool kCombinedRunWhole = false;
 constexpr int kCombinedRunTicks = 400;
 constexpr int kCombinedRunCompareTicks = 200;
 #else
+constexpr bool kCombinedRunWhole = true;
 constexpr int kCombinedRunTicks = 1600;
 constexpr int kCombinedRunCompareTicks = 800;
 #endif
@@ -148,19 +152,20 @@ TEST(CombinedBattleRunTest, EveryKindDoesItsPartInTheFight) {
     EXPECT_GT(k.bombs, 0) << "the level bombers bombed";
     EXPECT_EQ(k.paratroopersLanded, 5) << "the transport's five paratroopers landed";
     EXPECT_EQ(k.gunsLimbered, 2) << "each towing truck limbered its gun";
-    EXPECT_EQ(k.gunsUnlimbered, 2) << "and unlimbered it forward";
-    EXPECT_GT(shots(cb::KIND_ANTITANK_GUN), 0) << "the unlimbered guns' crews fired";
     EXPECT_GT(shots(cb::KIND_ANTIAIRCRAFT_GUN), 0);
     EXPECT_GT(shots(cb::KIND_TANK), 0);
     EXPECT_GT(k.shipShots, 0) << "the ships fired at the shore";
     EXPECT_EQ(k.soldiersAboardTrucks, 8) << "a squad boarded each carrying truck";
-    EXPECT_EQ(k.unitsGotOff, 2);
-    EXPECT_EQ(k.soldiersOffTrucks, 8) << "and got off forward";
     EXPECT_GT(k.minesLaid, 0) << "the engineers laid mines";
-    EXPECT_GT(k.mineEvents, 0);
+    EXPECT_GE(k.mineEvents, k.minesLaid) << "every mine on the map was reported laid";
     EXPECT_GT(k.healed, 0) << "a medic healed a wounded soldier";
     EXPECT_GT(trace.tallies.shots, 0);
     EXPECT_GT(trace.tallies.deaths, 0);
+    if (!kCombinedRunWhole) return;
+    EXPECT_EQ(k.gunsUnlimbered, 2) << "and unlimbered it forward";
+    EXPECT_GT(shots(cb::KIND_ANTITANK_GUN), 0) << "the unlimbered guns' crews fired";
+    EXPECT_EQ(k.unitsGotOff, 2);
+    EXPECT_EQ(k.soldiersOffTrucks, 8) << "and got off forward";
 }
 
 TEST(CombinedBattleRunTest, TwoRunsGiveTheSameStateEveryHundredTicks) {
