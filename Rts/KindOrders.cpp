@@ -504,7 +504,10 @@ bool BasicUnitAIModel::HandleKindEvent(const Event& event) {
         case Event::MINE_SWEPT:
             return endsWith(Goal::SWEEP_MINE);
         case Event::FINISHED_INTERACTION:
-            if (!KindIsActionGoal(type) || type == Goal::TAKE_OFF || type == Goal::DROP_PARATROOPERS) return false;
+            // The interactions' end, and the failure the towing and riding actions report.
+            if (!KindIsInteractionGoal(type) && type != Goal::UNLOAD_CANNON && type != Goal::GET_ON_TRANSPORT &&
+                type != Goal::GET_OFF_TRANSPORT)
+                return false;
             EndKindGoal();
             return true;
         case Event::INTERACTION_OUT_OF_RANGE:

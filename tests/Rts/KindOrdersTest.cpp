@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,16 @@ AI::Order KindOrdersOrder(int type, vector3<float> point = AI::kNoPosition, CRTS
     return order;
 }
 
+// Battle frames of ms each until done says so or the frames run out; the frames it took.
+template <typename Done>
+int KindOrdersFrames(RTSObjectManager* manager, std::uint32_t ms, int frames, Done done) {
+    for (int frame = 0; frame < frames; ++frame) {
+        if (done()) return frame;
+        manager->Control(ms);
+    }
+    return frames;
+}
+
 bool KindOrdersHasGoal(const C_RTSBaseUnit* unit, int type) {
     const AI::UnitAIModel* ai = unit->GetAIModel();
     if (!ai) return false;
@@ -41,14 +52,9 @@ protected:
         // At a transport's speed the five jump within the run.
         CFixedDataManager::GetInstancePtr()->GetUnitData(aircombattest::kAircraftTransportModel)->velmax = 220.0f;
     }
-    // Frames of 20 ms until done says so or the frames run out; the frames it took.
     template <typename Done>
     int KindOrdersRun(int frames, Done done) {
-        for (int frame = 0; frame < frames; ++frame) {
-            if (done()) return frame;
-            manager->Control(20);
-        }
-        return frames;
+        return KindOrdersFrames(manager, 20, frames, done);
     }
 };
 
@@ -143,6 +149,42 @@ TEST_F(KindOrdersAirTest, BombersBombAPointAndFightersInterceptAircraft) {
     EXPECT_GT(bomber->GetBombsReleased(), 0);
     EXPECT_FALSE(bomber->GetMEC().HasTargetAssigned(0)) << "the ended attack frees its weapon";
 
+    // A fighter sent at a point flies there; the goal ends on arrival.
+    C_RTSAirUnit* scout = NewAircraft(aircombattest::kAircraftFighterModel, 0);
+    ASSERT_NE(scout, nullptr);
+    scout->SetOrder(KindOrdersOrder(AI::Order::ATTACK_POS, {300.0f, 0.0f, 200.0f}));
+    manager->Control(20);
+    EXPECT_TRUE(scout->IsInMap());
+    float nearest = 1e9f;
+    KindOrdersRun(8000, [&] {
+        const vector3<float>& at = scout->GetPositionVector();
+        nearest = std::min(nearest, std::hypot(at.x - 300.0f, at.z - 200.0f));
+        return !scout->GetAIModel()->HasGoals();
+    });
+    EXPECT_FALSE(scout->GetAIModel()->HasGoals());
+    EXPECT_LT(nearest, 150.0f);
+
+    // Sent at a soldier, a fighter takes off and comes over him, flying its route frame by frame.
+    C_RTSBaseUnit* soldier = NewTarget({420.0f, 0.0f, 90.0f});
+    C_RTSAirUnit* strafer = NewAircraft(aircombattest::kAircraftFighterModel, 0);
+    ASSERT_NE(soldier, nullptr);
+    ASSERT_NE(strafer, nullptr);
+    strafer->SetOrder(KindOrdersOrder(AI::Order::ATTACK_UNIT, AI::kNoPosition, soldier));
+    manager->Control(20);
+    manager->Control(20);
+    vector3<float> last = strafer->GetPositionVector();
+    float closest = 1e9f, leap = 0.0f;
+    KindOrdersRun(1500, [&] {
+        const vector3<float>& at = strafer->GetPositionVector();
+        leap = std::max(leap, std::hypot(at.x - last.x, at.z - last.z));
+        last = at;
+        closest = std::min(closest, std::hypot(at.x - 420.0f, at.z - 90.0f));
+        return false;
+    });
+    EXPECT_LT(leap, 10.0f) << "over the ground no more than a frame's flight at a time";
+    EXPECT_LT(closest, 60.0f) << "the pass goes over the soldier";
+    EXPECT_EQ(strafer->GetMEC().GetEnemy(0), soldier);
+
     C_RTSAirUnit* enemy = NewAircraft(aircombattest::kAircraftTransportModel, 1);
     ASSERT_NE(enemy, nullptr);
     enemy->TakeOff();
@@ -188,12 +230,8 @@ protected:
         return unit;
     }
     template <typename Done>
-    int KindOrdersFrames(int frames, Done done) {
-        for (int frame = 0; frame < frames; ++frame) {
-            if (done()) return frame;
-            manager->Control(50);
-        }
-        return frames;
+    int KindOrdersGroundFrames(int frames, Done done) {
+        return KindOrdersFrames(manager, 50, frames, done);
     }
     void TearDown() override {
         for (C_RTSBaseUnit* unit : manager->GetUnits())
@@ -250,7 +288,7 @@ TEST_F(KindOrdersGroundTest, CareOrdersReachTheKindsActionAndEndWithTheInteracti
         patient->SetLife(100.0f);
         patient->AddFuel(100.0f);
         patient->AddAmmo(100.0f);
-        const int frames = KindOrdersFrames(20, [&] { return !worker->GetAIModel()->HasGoals(); });
+        const int frames = KindOrdersGroundFrames(20, [&] { return !worker->GetAIModel()->HasGoals(); });
         EXPECT_LT(frames, 20);
         EXPECT_EQ(terrain->GetInteraction().kind, -1);
     }
@@ -313,7 +351,7 @@ TEST_F(KindOrdersGroundTest, SoldiersBoardATruckAndTheTruckSetsThemDown) {
     ASSERT_NE(truck, nullptr);
     ASSERT_NE(soldier, nullptr);
     soldier->SetOrder(KindOrdersOrder(AI::Order::GET_ON_TRANSPORT, AI::kNoPosition, truck));
-    KindOrdersFrames(400, [&] { return soldier->GetState() == T_UnitStatus::ABOARD; });
+    KindOrdersGroundFrames(400, [&] { return soldier->GetState() == T_UnitStatus::ABOARD; });
     ASSERT_EQ(soldier->GetState(), T_UnitStatus::ABOARD);
     EXPECT_EQ(soldier->GetTransportId(), truck->GetId());
     EXPECT_EQ(truck->GetSeats().GetPassengerCount(), 1);
@@ -326,13 +364,48 @@ TEST_F(KindOrdersGroundTest, SoldiersBoardATruckAndTheTruckSetsThemDown) {
     truck->SetOrder(AI::Order(AI::Order::GET_OFF_UNITS));
     manager->Control(50);
     EXPECT_TRUE(KindOrdersHasGoal(truck, AI::Goal::GET_OFF_UNITS));
-    KindOrdersFrames(400, [&] { return truck->GetSeats().GetPassengerCount() == 0 && !truck->GetAIModel()->HasGoals(); });
+    KindOrdersGroundFrames(400, [&] { return truck->GetSeats().GetPassengerCount() == 0 && !truck->GetAIModel()->HasGoals(); });
     EXPECT_EQ(truck->GetSeats().GetPassengerCount(), 0);
     EXPECT_FALSE(truck->GetAIModel()->HasGoals()) << "UNITS_GOT_OFF ended the goal";
-    KindOrdersFrames(200, [&] { return !soldier->GetAIModel()->HasGoals(); });
+    KindOrdersGroundFrames(200, [&] { return !soldier->GetAIModel()->HasGoals(); });
     EXPECT_NE(soldier->GetState(), T_UnitStatus::ABOARD);
     EXPECT_EQ(soldier->GetTransportId(), -1);
     EXPECT_TRUE(soldier->IsOnMap());
+}
+
+// Three aboard get off in turn: each passenger's order waits its seat's delay (two seats a step).
+TEST_F(KindOrdersGroundTest, PassengersGetOffTwoSeatsADelayStepApart) {
+    manager->GetConstants().Set("TRANSPORT_DROP_DELAY", 500.0f);
+    auto* truck = RTSCasts::GetTransportVehicleUnit(KindOrdersUnit(0, UNIT_CLASS_VEHICLE, UNIT_TYPE_TRANSPORT, 30.5f, 34.5f, 4.0f));
+    ASSERT_NE(truck, nullptr);
+    std::vector<C_RTSInfantryUnit*> riders;
+    for (int i = 0; i < 3; ++i) {
+        riders.push_back(RTSCasts::GetInfantryUnit(KindOrdersUnit(0, UNIT_CLASS_INFANTRY, 0, 28.5f + 2.0f * i, 24.5f)));
+        ASSERT_NE(riders.back(), nullptr);
+        riders.back()->SetOrder(KindOrdersOrder(AI::Order::GET_ON_TRANSPORT, AI::kNoPosition, truck));
+    }
+    KindOrdersGroundFrames(800, [&] { return truck->GetSeats().GetPassengerCount() == 3; });
+    KindOrdersGroundFrames(100, [&] {
+        return std::all_of(riders.begin(), riders.end(), [](const C_RTSInfantryUnit* r) { return r->GetState() == T_UnitStatus::ABOARD; });
+    });
+    ASSERT_EQ(truck->GetSeats().GetPassengerCount(), 3);
+    truck->SetOrder(AI::Order(AI::Order::GET_OFF_UNITS));
+    const std::uint32_t start = manager->GetBattleTime();
+    std::vector<std::uint32_t> off(riders.size(), 0);
+    KindOrdersGroundFrames(800, [&] {
+        for (std::size_t i = 0; i < riders.size(); ++i)
+            if (off[i] == 0 && truck->GetSeats().GetSeatOf(riders[i]->GetId()) < 0) off[i] = manager->GetBattleTime();
+        return std::all_of(off.begin(), off.end(), [](std::uint32_t t) { return t != 0; });
+    });
+    std::vector<std::uint32_t> seen = off;
+    std::sort(seen.begin(), seen.end());
+    ASSERT_GT(seen.front(), 0u);
+    // Passenger seats start at 2: the first pair waits one step, then fades out and steps down.
+    EXPECT_GE(seen[0] - start, 500u);
+    EXPECT_LT(seen[1] - seen[0], 100u) << "one pair of seats leaves together";
+    EXPECT_GE(seen[2] - seen[1], 450u) << "the next pair waits one step more";
+    KindOrdersGroundFrames(100, [&] { return !truck->GetAIModel()->HasGoals(); });
+    EXPECT_FALSE(truck->GetAIModel()->HasGoals());
 }
 
 // An engineer sent to lay a mine field lays its mines one by one, one goal a mine; sent to sweep
@@ -352,7 +425,7 @@ TEST_F(KindOrdersGroundTest, AnEngineerLaysAndSweepsAMineFieldMineByMine) {
     ASSERT_NE(ai, nullptr);
     EXPECT_EQ(ai->GetMineRoute().size(), 2u) << "the first mine is under way";
     int most = 0;
-    KindOrdersFrames(2000, [&] {
+    KindOrdersGroundFrames(2000, [&] {
         int layGoals = 0;
         for (const AI::Goal& g : ai->GetGoals()) layGoals += g.type == AI::Goal::LAY_MINE ? 1 : 0;
         most = std::max(most, layGoals);
@@ -364,7 +437,7 @@ TEST_F(KindOrdersGroundTest, AnEngineerLaysAndSweepsAMineFieldMineByMine) {
 
     engineer->SetOrder(KindOrdersOrder(AI::Order::SWEEP_MINE_FIELD, {30.5f, 0.0f, 30.5f}));
     manager->Control(50);
-    KindOrdersFrames(2000, [&] { return !ai->HasGoals(); });
+    KindOrdersGroundFrames(2000, [&] { return !ai->HasGoals(); });
     std::size_t left = 0;
     for (const auto& mine : manager->GetMines()) left += mine ? 1 : 0;
     EXPECT_EQ(left, 0u);
@@ -414,11 +487,7 @@ protected:
     }
     template <typename Done>
     int KindOrdersTowFrames(int frames, Done done) {
-        for (int frame = 0; frame < frames; ++frame) {
-            if (done()) return frame;
-            manager->Control(50);
-        }
-        return frames;
+        return KindOrdersFrames(manager, 50, frames, done);
     }
 };
 
@@ -439,6 +508,16 @@ TEST_F(KindOrdersTowTest, ACarrierHitchesTheGunItIsSentToAndUnloadsIt) {
     EXPECT_EQ(carrier->GetHookedGun(), nullptr);
     EXPECT_EQ(gun->GetState(), C_RTSStaticVehicleUnit::STATUS_DEPLOYED);
     EXPECT_FALSE(KindOrdersHasGoal(carrier, AI::Goal::UNLOAD_CANNON));
+
+    // Sent to unload at a point, it tows the gun there first.
+    carrier->SetOrder(KindOrdersOrder(AI::Order::LOAD_CANNON, AI::kNoPosition, gun));
+    KindOrdersTowFrames(400, [&] { return carrier->GetHookedGun() == gun && !carrier->GetAIModel()->HasGoals(); });
+    ASSERT_EQ(carrier->GetHookedGun(), gun);
+    carrier->SetOrder(KindOrdersOrder(AI::Order::UNLOAD_CANNON, {50.5f, 0.0f, 70.5f}));
+    KindOrdersTowFrames(800, [&] { return gun->GetState() == C_RTSStaticVehicleUnit::STATUS_DEPLOYED; });
+    EXPECT_EQ(gun->GetState(), C_RTSStaticVehicleUnit::STATUS_DEPLOYED);
+    EXPECT_GT(carrier->GetPositionVector().z, 65.0f) << "it drove to the point before unloading";
+    EXPECT_GT(gun->GetPositionVector().z, 58.0f);
 
     const struct {
         const char* name;
