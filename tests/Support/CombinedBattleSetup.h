@@ -1,10 +1,12 @@
 // A combined-arms battle fought headless through the game's own start-up functions, for the
 // whole-run test and the battle benchmark. It is the infantry battle's run (InfantryBattleSetup)
-// with its own hand-over record: on the coast map at dawn in rain, each side brings an infantry
-// company with an engineer and a medic, tanks, trucks (one carrying a squad, one towing an
-// anti-tank gun) and a quad anti-aircraft gun; the air side adds fighters, level bombers and a
-// transport whose five paratroopers board it as it is made; the sea side fighters and two ships.
-// Orders go through the units' SetOrder only, as the player's and the mission's do.
+// with its own hand-over record: on the coast map at dawn (the set-up screen's dawn and rain
+// choices, then 06:00 and falling rain from the host's weather message before play), each side
+// brings an infantry company with an engineer and a medic, tanks, trucks (one carrying a squad,
+// one towing an anti-tank gun) and a quad anti-aircraft gun; the air side adds fighters, level
+// bombers and a transport whose five paratroopers board it as it is made; the sea side fighters
+// and the two great ships. Orders go through the units' SetOrder only, as the player's and the
+// mission's do.
 #pragma once
 
 #include <array>
@@ -131,15 +133,17 @@ public:
 
     // The weather set-up, the record, the load, the fly-in and the deployment skipped.
     bool Start();
-    // Test orders at the start: the company closes as in the infantry battle; a squad boards
-    // each carrying truck, each towing truck limbers its gun, the engineers lay a mine field
-    // ahead, tanks advance, the aircraft take off against the enemy (fighters his aircraft or
-    // his ground, bombers his start, the transport drops its paratroopers short of it) and the
-    // ships shell the enemy's shore.
+    // Test orders at the start: the company closes as in the infantry battle; a squad lines up
+    // beside each carrying truck and boards it, each towing truck limbers its gun, the engineers
+    // lay a mine field ahead, the tanks advance, the aircraft take off against the enemy (fighters
+    // his aircraft in the air or his front, bombers his line, the transport drops its paratroopers
+    // just past the middle) and the ships shell the enemy's front.
     void OpenUnderTestOrders();
-    // Test orders again: the infantry battle's pressing orders; a loaded truck drives forward and
-    // lets its squad off there, a towing truck with its gun drives forward and unlimbers it; idle
-    // aircraft and ships are sent again.
+    // Test orders again (the test calls every 5 s of battle): the infantry battle's pressing
+    // orders every fourth call; a loaded truck drives forward and lets its squad off, a towing
+    // truck tows its gun forward and unlimbers it; an idle deployed gun is laid on the nearest
+    // enemy; an idle medic goes to the nearest wounded soldier, who halts for him; idle aircraft
+    // fly a second sortie and idle ships are sent again.
     void PressOnUnderTestOrders();
     void Tick();
 
