@@ -241,6 +241,9 @@ struct Goal {
 const char* EventTypeToText(std::int32_t type);
 const char* OrderTypeToText(std::int32_t type);
 const char* GoalTypeToText(std::int32_t type);
+// The type of an exact name; one past the last type (EVENT_TYPE_COUNT, GOAL_TYPE_COUNT) for any other.
+std::int32_t EventTypeFromText(const char* name);
+std::int32_t GoalTypeFromText(const char* name);
 
 // The AI model a unit owns. The unit posts its events here and the object manager's frame steps
 // it through the unit's UpdateAI.
