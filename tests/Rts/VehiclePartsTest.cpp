@@ -7,8 +7,8 @@
 
 #include "Config/Config.h"
 #include "Rts/CrewUnits.h"
-#include "Rts/InfantryFigure.h"
 #include "Rts/VehicleParts.h"
+#include "InfantryFigureDoubles.h"
 #include "VehicleTestSupport.h"
 
 using namespace vehicletest;
@@ -154,17 +154,6 @@ TEST_F(VehiclePartsTest, TheFactoryMakesVehiclesThatRunHeadlessWithoutAModel) {
 // The figures a vehicle shows: the anti-aircraft gunners on their seats, the driver at the wheel
 // (the jeep's clips for a jeep), the commander hidden below his hatch; at destruction the gunners
 // are thrown off and die with the driver.
-// A figure whose every clip has ended at once: the hatch steps that wait for a clip go on.
-class VehicleFiguresDoneFigure final : public IInfantryFigure {
-public:
-    bool HasAnimation(std::int32_t) const override { return true; }
-    bool PlayAnimation(std::int32_t, std::int32_t, float) override { return true; }
-    void SetMovementAnimation(bool) override {}
-    bool HasAnimationEnded() const override { return true; }
-    bool HasPassedFrame(float) const override { return false; }
-    void SetAnimationSpeed(float) override {}
-};
-
 class VehicleFiguresTest : public VehicleFixture {
 protected:
     void SetUp() override {
@@ -218,7 +207,9 @@ TEST_F(VehicleFiguresTest, GunnersSitOnTheirSeatsTheDriverAtTheWheelAndTheComman
         for (C_RTSBaseUnit* unit : manager->GetUnits())
             if (unit) EXPECT_EQ(unit->GetUnitClass(), UNIT_CLASS_VEHICLE);
 
-        VehicleFiguresDoneFigure figure;
+        // Every clip ends at once.
+        figuredoubles::ToldFigure figure;
+        figure.ended = true;
         vehicle->GetDriverFigure()->SetFigure(&figure);
         for (int frame = 0; frame < 5; ++frame) manager->Control(100);
         // On level ground a seat's up axis is y: the gunner sits on the seat itself.
@@ -251,22 +242,24 @@ TEST_F(VehicleFiguresTest, GunnersSitOnTheirSeatsTheDriverAtTheWheelAndTheComman
     }
 }
 
-// Standing with no enemy near, the commander opens the hatches within the longest wait and shows
-// himself on his seat; when the vehicle dies he is hidden.
+// Standing with no enemy near, the commander of a new vehicle (no wait drawn yet) opens the
+// hatches, which take 1.4 s to swing open, and shows himself above his seat; when the vehicle dies
+// he is hidden.
 TEST_F(VehicleFiguresTest, TheCommanderOpensTheHatchAfterHisWaitAndHidesWhenTheVehicleDies) {
     C_RTSVehicleUnit* vehicle = FiguresVehicle(332);
     ASSERT_NE(vehicle, nullptr);
     C_RTSInfantryUnit* commander = vehicle->GetCommanderFigure();
     ASSERT_NE(commander, nullptr);
-    VehicleFiguresDoneFigure figure;
+    figuredoubles::ToldFigure figure;
+    figure.ended = true;
     commander->SetFigure(&figure);
     int frames = 0;
     while (vehicle->GetCommanderState() < 2 && frames < 1100) {
         manager->Control(100);
         ++frames;
     }
-    EXPECT_GE(vehicle->GetCommanderState(), 2) << "opened within 101 s";
-    EXPECT_GT(frames, 9) << "not before the least wait of a second";
+    EXPECT_GE(vehicle->GetCommanderState(), 2);
+    EXPECT_GE(frames, 14) << "the hatches swing open at 1.5 rad/s";
     EXPECT_TRUE(commander->IsShown());
     EXPECT_NEAR(vehicle->GetPartAngles(HATCH).x, 2.0943952f, 1e-3f);
     // Lifted 1.089 above the seat along its up axis.
