@@ -291,6 +291,7 @@ bool InfantryBattle::Start() {
     s.control->StartBattle();
     C_RTSControl* battle = C_RTSControl::GetInstancePtr();
     if (!battle->IsLoaded()) return Fail("the battle did not load (see " + LogFile().string() + ")");
+    if (m_options.afterLoad) m_options.afterLoad();
     for (const C_RTSBaseUnit* unit : RTSObjectManager::GetInstancePtr()->GetUnits()) {
         if (!unit) continue;
         ++m_tallies.unitsAtStart;
@@ -326,10 +327,13 @@ void InfantryBattle::PressOnUnderTestOrders() {
     std::vector<C_RTSBaseUnit*> units;
     for (C_RTSBaseUnit* unit : objects->GetUnits())
         if (unit && !unit->IsDestroyed() && unit->GetLife() > 0.0f && unit->IsInfantryUnit()) units.push_back(unit);
+    const auto keptOut = [this](const C_RTSBaseUnit& unit) {
+        return m_options.keepOutOfTestOrders && m_options.keepOutOfTestOrders(unit);
+    };
     std::sort(units.begin(), units.end(), [](const C_RTSBaseUnit* a, const C_RTSBaseUnit* b) { return a->GetId() < b->GetId(); });
     for (C_RTSBaseUnit* unit : units) {
         auto* soldier = dynamic_cast<C_RTSInfantryUnit*>(unit);
-        if (!soldier) continue;
+        if (!soldier || keptOut(*unit)) continue;
         // Whoever fired since the last call keeps his place.
         const auto seen = s.pressAmmunition.find(unit->GetId());
         const bool firstCall = seen == s.pressAmmunition.end();
@@ -346,7 +350,8 @@ void InfantryBattle::PressOnUnderTestOrders() {
         float nearestDistance = 0.0f;
         bool nearestInside = true;
         for (const C_RTSBaseUnit* other : units) {
-            if (other->GetArmyId() == unit->GetArmyId()) continue;
+            // Nobody walks at a soldier still carried off the map.
+            if (other->GetArmyId() == unit->GetArmyId() || !other->IsOnMap()) continue;
             const bool inside = other->IsInBuilding();
             const float d = InfantryBattleDistanceSq(other->GetPositionVector(), unit->GetPositionVector());
             if (!nearest || (nearestInside && !inside) || (inside == nearestInside && d < nearestDistance)) {
@@ -387,7 +392,9 @@ void InfantryBattle::CloseUnderTestOrders() {
     int sentIn[2] = {0, 0};
     std::vector<C_RTSBaseUnit*> units;
     for (C_RTSBaseUnit* unit : objects->GetUnits())
-        if (unit && !unit->IsDestroyed() && unit->IsInfantryUnit()) units.push_back(unit);
+        if (unit && !unit->IsDestroyed() && unit->IsInfantryUnit() &&
+            !(m_options.keepOutOfTestOrders && m_options.keepOutOfTestOrders(*unit)))
+            units.push_back(unit);
     std::sort(units.begin(), units.end(), [](const C_RTSBaseUnit* a, const C_RTSBaseUnit* b) { return a->GetId() < b->GetId(); });
     for (C_RTSBaseUnit* unit : units) {
         const T_BattleSide* own = sideOf(unit->GetArmyId());

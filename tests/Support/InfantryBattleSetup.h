@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+class C_RTSBaseUnit;
+
 namespace infantrybattle {
 
 // One soldier kind of a company: the battle unit type and the nation's model of it.
@@ -44,6 +46,12 @@ struct Options {
     // control into battle mode (a campaign's answer to its battle). Empty: the set-up writes its
     // own record of the two companies and starts the battle as the campaign's answer would.
     std::function<bool()> handOver;
+    // Called once the battle has loaded, before the fly-in's first frame (the weather a host
+    // sends before play, say). Empty: nothing.
+    std::function<void()> afterLoad;
+    // Soldiers the test orders leave alone (a battle that gives them orders of its own). Empty:
+    // the orders reach every soldier.
+    std::function<bool(const C_RTSBaseUnit&)> keepOutOfTestOrders;
     // Where the game folder is linked and the log written; empty: a new folder under the system's
     // temporary folder, removed at the end.
     std::filesystem::path workDir;

@@ -1,0 +1,183 @@
+// A combined-arms battle on the coast map at dawn in rain, headless, through the game's start-up
+// functions on the recording device: each side's company with an engineer, a medic and a
+// general, tanks, a truck carrying a squad, a truck towing an anti-tank gun and a quad
+// anti-aircraft gun; fighters, level bombers and a paratroopers' transport on one side, fighters
+// and the two great ships on the other. The units are placed from the hand-over record and fight
+// under test orders given through their SetOrder.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "Rts/BaseUnit.h"
+#include "Rts/ObjectManager.h"
+#include "Rts/RTSControl.h"
+#include "Rts/RTSWeather.h"
+#include "Rts/TimeOfDay.h"
+#include "Support/CombinedBattleSetup.h"
+
+namespace {
+
+using combinedbattle::CombinedBattle;
+namespace cb = combinedbattle;
+
+cb::Options CombinedRunOptions() {
+    cb::Options options;
+    options.gameDir = ZRHAB_GAME_DIR;
+    return options;
+}
+
+// Units of each kind a side's mix places (the transport's five paratroopers aboard).
+std::array<int, cb::KIND_COUNT> CombinedRunExpectedKinds(const cb::T_ForceMix& mix) {
+    std::array<int, cb::KIND_COUNT> kinds{};
+    kinds[cb::KIND_INFANTRY] = mix.company - 1;
+    kinds[cb::KIND_GENERAL] = 1;
+    kinds[cb::KIND_ENGINEER] = mix.engineers;
+    kinds[cb::KIND_MEDIC] = mix.medics;
+    kinds[cb::KIND_PARATROOPER] = 5 * mix.airTransports;
+    kinds[cb::KIND_TANK] = mix.tanks;
+    kinds[cb::KIND_TRUCK] = mix.carryingTrucks + mix.towingTrucks;
+    kinds[cb::KIND_ANTITANK_GUN] = mix.antitankGuns;
+    kinds[cb::KIND_ANTIAIRCRAFT_GUN] = mix.antiaircraftGuns;
+    kinds[cb::KIND_FIGHTER] = mix.fighters;
+    kinds[cb::KIND_BOMBER] = mix.bombers;
+    kinds[cb::KIND_AIR_TRANSPORT] = mix.airTransports;
+    kinds[cb::KIND_SHIP] = mix.ships;
+    return kinds;
+}
+
+TEST(CombinedBattleRunTest, EveryKindIsPlacedOnTheCoastAtDawnInRain) {
+    CombinedBattle battle(CombinedRunOptions());
+    ASSERT_TRUE(battle.Start()) << battle.Error();
+    const auto counts = battle.CountUnitsByKind();
+    for (int side = 0; side < 2; ++side) {
+        const auto expected = CombinedRunExpectedKinds(cb::TestForceMix(side));
+        for (int kind = 0; kind < cb::KIND_COUNT; ++kind)
+            EXPECT_EQ(counts[static_cast<std::size_t>(side)][static_cast<std::size_t>(kind)],
+                      expected[static_cast<std::size_t>(kind)])
+                << "side " << side << ", " << cb::KindName(kind);
+    }
+    EXPECT_EQ(battle.KindTallies().paratroopersAboard, 5) << "the transport's paratroopers board it";
+    // Dawn: 06:00 with the dawn sky; the rain falls from the start.
+    const CRTSTimeOfDay& day = CRTSTimeOfDay::Get();
+    EXPECT_NEAR(day.GetHour(), 6.0f, 0.01f);
+    EXPECT_NEAR(day.GetTwilight(), 1.0f, 1e-3f);
+    EXPECT_NE(std::strstr(day.GetSkyModel(), "SkyAmanecer"), nullptr) << day.GetSkyModel();
+    EXPECT_GT(CRTSWeather::GetInstance()->GetRain(), 0.5f);
+    EXPECT_GT(CRTSWeather::GetInstance()->GetRainMean(), 0.0f) << "the set-up's rain keeps its level";
+}
+
+
+constexpr int kCombinedRunHashEvery = 100;
+// The test orders are pressed on every 5 s of battle (20 frames at the test speed).
+constexpr int kCombinedRunPressEvery = 20;
+// Frames of 250 ms of battle: the aircraft are up within a minute, the trucks drive and unload
+// within four and the fight lasts on; under the sanitizers a shorter stretch of the same battle.
+// The sanitized run stops before the trucks reach their places: what comes later is checked in
+// the plain run only.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kCombinedRunWhole = false;
+constexpr int kCombinedRunTicks = 400;
+constexpr int kCombinedRunCompareTicks = 200;
+#else
+constexpr bool kCombinedRunWhole = true;
+constexpr int kCombinedRunTicks = 1600;
+constexpr int kCombinedRunCompareTicks = 800;
+#endif
+
+struct T_CombinedRunTrace {
+    std::vector<std::uint64_t> hashes;
+    std::vector<infantrybattle::T_BattleEvent> events;
+    cb::T_KindTallies kinds;
+    infantrybattle::T_Tallies tallies;
+    std::uint32_t ticks = 0;
+    bool ended = false;
+};
+
+void CombinedRunReport(const CombinedBattle& battle, const T_CombinedRunTrace& trace) {
+    const cb::T_KindTallies& k = trace.kinds;
+    std::printf("combined battle: %u ticks, events %zu, shots %d, deaths %d%s\n", trace.ticks, trace.events.size(),
+                trace.tallies.shots, trace.tallies.deaths, trace.ended ? ", ended" : "");
+    for (int kind = 0; kind < cb::KIND_COUNT; ++kind)
+        if (k.unitsAtStart[0][static_cast<std::size_t>(kind)] + k.unitsAtStart[1][static_cast<std::size_t>(kind)] > 0)
+            std::printf("  %-18s %2d + %2d units, %4d shots, %2d lost\n", cb::KindName(kind),
+                        k.unitsAtStart[0][static_cast<std::size_t>(kind)], k.unitsAtStart[1][static_cast<std::size_t>(kind)],
+                        k.shots[static_cast<std::size_t>(kind)], k.deaths[static_cast<std::size_t>(kind)]);
+    std::printf("  aircraft up %d, bombs %d, paratroopers landed %d/%d, guns limbered %d unlimbered %d, soldiers aboard "
+                "trucks %d got off %d (%d events), mines %d (%d events), healed %d, ship shots %d\n",
+                k.aircraftTookOff, k.bombs, k.paratroopersLanded, k.paratroopersAboard, k.gunsLimbered, k.gunsUnlimbered,
+                k.soldiersAboardTrucks, k.soldiersOffTrucks, k.unitsGotOff, k.minesLaid, k.mineEvents, k.healed, k.shipShots);
+    if (const char* keep = std::getenv("ZRHAB_KEEP_RUN_LOG")) {
+        std::error_code ignored;
+        std::filesystem::copy_file(battle.Battle().LogFile(), keep, std::filesystem::copy_options::overwrite_existing,
+                                   ignored);
+    }
+}
+
+// The battle from its start under the test orders for a number of frames (or to its end), hashed.
+T_CombinedRunTrace CombinedRunFight(int ticks) {
+    T_CombinedRunTrace trace;
+    CombinedBattle battle(CombinedRunOptions());
+    EXPECT_TRUE(battle.Start()) << battle.Error();
+    if (!battle.InBattle()) return trace;
+    battle.OpenUnderTestOrders();
+    for (int i = 1; i <= ticks && battle.InBattle(); ++i) {
+        battle.Tick();
+        if (i % kCombinedRunPressEvery == 0 && battle.InBattle()) battle.PressOnUnderTestOrders();
+        if (i % kCombinedRunHashEvery == 0 && battle.InBattle()) trace.hashes.push_back(battle.StateHash());
+    }
+    trace.ended = !battle.InBattle() || C_RTSControl::GetInstancePtr()->GetBattleOver() == 1;
+    trace.kinds = battle.KindTallies();
+    trace.tallies = battle.Battle().Tallies();
+    trace.events = battle.Battle().EventLog();
+    trace.ticks = battle.Battle().Ticks();
+    CombinedRunReport(battle, trace);
+    return trace;
+}
+
+TEST(CombinedBattleRunTest, EveryKindDoesItsPartInTheFight) {
+    const T_CombinedRunTrace trace = CombinedRunFight(kCombinedRunTicks);
+    ASSERT_FALSE(HasFailure());
+    const cb::T_KindTallies& k = trace.kinds;
+    const auto shots = [&k](cb::EKind kind) { return k.shots[static_cast<std::size_t>(kind)]; };
+    // Every aircraft took off: the fighters of both sides, the bombers and the transport.
+    EXPECT_EQ(k.aircraftTookOff, 7);
+    EXPECT_GT(k.bombs, 0) << "the level bombers bombed";
+    EXPECT_EQ(k.paratroopersLanded, 5) << "the transport's five paratroopers landed";
+    EXPECT_EQ(k.gunsLimbered, 2) << "each towing truck limbered its gun";
+    EXPECT_GT(shots(cb::KIND_ANTIAIRCRAFT_GUN), 0);
+    EXPECT_GT(shots(cb::KIND_TANK), 0);
+    EXPECT_GT(k.shipShots, 0) << "the ships fired at the shore";
+    EXPECT_EQ(k.soldiersAboardTrucks, 8) << "a squad boarded each carrying truck";
+    EXPECT_GT(k.minesLaid, 0) << "the engineers laid mines";
+    EXPECT_GE(k.mineEvents, k.minesLaid) << "every mine on the map was reported laid";
+    EXPECT_GT(k.healed, 0) << "a medic healed a wounded soldier";
+    EXPECT_GT(trace.tallies.shots, 0);
+    EXPECT_GT(trace.tallies.deaths, 0);
+    if (!kCombinedRunWhole) return;
+    EXPECT_EQ(k.gunsUnlimbered, 2) << "and unlimbered it forward";
+    EXPECT_GT(shots(cb::KIND_ANTITANK_GUN), 0) << "the unlimbered guns' crews fired";
+    EXPECT_EQ(k.unitsGotOff, 2);
+    EXPECT_EQ(k.soldiersOffTrucks, 8) << "and got off forward";
+}
+
+TEST(CombinedBattleRunTest, TwoRunsGiveTheSameStateEveryHundredTicks) {
+    const T_CombinedRunTrace first = CombinedRunFight(kCombinedRunCompareTicks);
+    ASSERT_FALSE(HasFailure());
+    ASSERT_EQ(first.hashes.size(), static_cast<std::size_t>(kCombinedRunCompareTicks / kCombinedRunHashEvery));
+    const T_CombinedRunTrace second = CombinedRunFight(kCombinedRunCompareTicks);
+    EXPECT_EQ(second.hashes, first.hashes);
+    EXPECT_TRUE(second.events == first.events);
+    EXPECT_EQ(second.kinds.shots, first.kinds.shots);
+    EXPECT_EQ(second.kinds.bombs, first.kinds.bombs);
+    EXPECT_EQ(second.kinds.aircraftTookOff, first.kinds.aircraftTookOff);
+}
+
+}  // namespace
