@@ -214,6 +214,44 @@ TEST(GameFolderSingledOutKinds, TransportsAreSlowEnoughForFiveJumpsOnTheDropLeg)
     EXPECT_GE(transports, 7);
 }
 
+// The battle finds a nation's crew, paratrooper and other figures as the last row of the table
+// with that nation and type. Every playable nation's last gunner, anti-aircraft gunner, driver and
+// truck driver is a weaponless soldier of its own drawn as the soldier figure, and every nation
+// with a transport aircraft has paratroopers for it.
+TEST(GameFolderSingledOutKinds, EveryNationHasASoldierOfEachCrewTypeForTheLookup) {
+    testsupport::ScopedTempDir dir;
+    CFixedDataTableReader reader;
+    ASSERT_TRUE(tooltest::LoadGameUnitTables(&reader));
+    const CFixedDataManager* table = CFixedDataManager::GetInstancePtr();
+    constexpr int kCrewsNations = 7;
+    std::map<std::pair<int, int>, int> lastOf;  // (nation, type) -> the lookup's model
+    std::set<int> transportNations;
+    for (int id = 0; id < 1000; ++id) {
+        const TF_RTSUnit* row = table->GetUnitData(id);
+        if (!row) continue;
+        lastOf[std::make_pair(row->idnacion, row->idtipo)] = id;
+        if (row->idclase == 2 && row->idtipo == 31) transportNations.insert(row->idnacion);
+    }
+    for (int nation = 0; nation < kCrewsNations; ++nation) {
+        for (int type : {7, 8, 9, 15}) {
+            SCOPED_TRACE("nation " + std::to_string(nation) + " type " + std::to_string(type));
+            ASSERT_TRUE(lastOf.count(std::make_pair(nation, type)));
+            const int model = lastOf[std::make_pair(nation, type)];
+            const TF_RTSUnit* row = table->GetUnitData(model);
+            EXPECT_EQ(row->idclase, 0) << model;
+            EXPECT_EQ(row->narmas, 0) << model << " serves its gun or vehicle unarmed";
+            EXPECT_EQ(model / 100, nation);
+            EXPECT_TRUE(BattleKindsNodeNames(model).count("Bip01")) << model << " is drawn as the soldier figure";
+        }
+    }
+    EXPECT_EQ(transportNations.size(), static_cast<std::size_t>(kCrewsNations));
+    for (int nation : transportNations) {
+        SCOPED_TRACE(nation);
+        ASSERT_TRUE(lastOf.count(std::make_pair(nation, 4))) << "paratroopers for the transports";
+        EXPECT_EQ(table->GetUnitData(lastOf[std::make_pair(nation, 4)])->idclase, 0);
+    }
+}
+
 }  // namespace
 
 TEST(GameFolderBattleKinds, TheUnitModelsCarryEveryPartNameOfTheVehicleShipAndAircraftTables) {

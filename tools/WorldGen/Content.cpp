@@ -313,16 +313,39 @@ void MakeArmies(const T_World& shape, std::uint64_t seed, int date, T_DateConten
 
 }  // namespace
 
+int CrewUnitType(int id) {
+    if (id < 0 || id >= kPlayableCount * 100) return -1;
+    for (std::size_t i = 0; i < kCrewSlots.size(); ++i)
+        if (id % 100 == kCrewSlots[i]) return kCrewTypes[i];
+    return -1;
+}
+
+std::vector<int> CrewUnitIds() {
+    std::vector<int> ids;
+    for (int n = 0; n < kPlayableCount; ++n)
+        for (int slot : kCrewSlots) ids.push_back(n * 100 + slot);
+    return ids;
+}
+
 std::vector<int> CampaignUnitIds() {
     std::vector<int> ids;
     for (int n = 0; n < kPlayableCount; ++n) {
-        for (int k = 0; k < 100; ++k) ids.push_back(n * 100 + k);
+        for (int k = 0; k < 100; ++k)
+            if (CrewUnitType(n * 100 + k) < 0) ids.push_back(n * 100 + k);
     }
     for (int k = 700; k <= 749; ++k) ids.push_back(k);
     for (int k = kFirstSharedShip; k <= kLastSharedShip; ++k) ids.push_back(k);
     for (int k = kFirstSharedBomb; k <= kLastSharedBomb; ++k) ids.push_back(k);
     for (int n = 0; n < kPlayableCount; ++n) ids.push_back(kFirstHeroUnit + n);
     for (int n = 0; n < kPlayableCount; ++n) ids.push_back(980 + n);
+    return ids;
+}
+
+std::vector<int> BattleUnitIds() {
+    std::vector<int> ids = CampaignUnitIds();
+    const std::vector<int> crews = CrewUnitIds();
+    ids.insert(ids.end(), crews.begin(), crews.end());
+    std::sort(ids.begin(), ids.end());
     return ids;
 }
 

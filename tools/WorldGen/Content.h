@@ -123,7 +123,7 @@ struct T_WorldContent {
     std::array<T_DateContent, kDateCount> dates;
     std::array<T_FactionContent, kPlayableCount> factions;
     std::vector<T_UnitContent> units;  // increasing ids
-    std::vector<T_BattleUnitContent> battleUnits;  // the same ids
+    std::vector<T_BattleUnitContent> battleUnits;  // the same ids and the crews'
     std::vector<T_HandUnitRow> handBattleUnits;    // written as they are, in place of generated rows
     std::array<T_BuildingContent, kBuildingKinds> buildings;
     std::vector<T_ConstantContent> constants;
@@ -149,14 +149,14 @@ const std::vector<T_ConstantContent>& DefaultConstants();
 // The names given a value of their own that the campaign does not know (none, when all is well).
 std::vector<std::string> ChosenConstantsThatAreNoKey();
 
-// The battle class and type of a campaign unit id (see MakeBattleUnits); false for an id outside
-// CampaignUnitIds().
+// The battle class and type of a battle unit id (see MakeBattleUnits); false for an id outside
+// BattleUnitIds().
 bool BattleKindOfUnit(int id, int* unitClass, int* type);
 // The works (building kind) that build an id the battle singles out as a vehicle whatever its
 // place in the numbering: the staff cars, the amphibious carriers, the tank with the kept hull
 // blend. -1 for any other id.
 int SingledOutVehicleWorks(int id);
-// The battle rows of every campaign unit id, in increasing ids.
+// The battle rows of every battle unit id, in increasing ids.
 std::vector<T_BattleUnitContent> MakeBattleUnits();
 
 // The shared models every playable nation may field: one ship of each kind, battleship first, and
@@ -173,8 +173,22 @@ inline int UnitTransport(int id) {
     return docks ? 4 : 0;
 }
 
-// The unit ids the campaign can field: per playable nation n, n*100 .. n*100+99, 800..805,
-// 850..852, its hero 900+n and its spy 980+n; 700..749 for the minor nations.
+// The crews the battle makes for guns and vehicles: gunner, anti-aircraft gunner, driver (the
+// commander in his hatch) and truck driver. Each playable nation has one soldier row of each at
+// n*100 + the slot, above every other row of its type so that the battle's model lookup (the last
+// row of a nation and type) finds it. The campaign neither builds nor fields them: they are
+// battle rows only, with no record in the campaign's unit table.
+constexpr std::array<int, 4> kCrewTypes = {7, 8, 9, 15};
+constexpr std::array<int, 4> kCrewSlots = {93, 94, 96, 98};
+// The crew type of a unit id, -1 for any other id.
+int CrewUnitType(int id);
+// Every nation's crew rows, in increasing ids.
+std::vector<int> CrewUnitIds();
+
+// The unit ids the campaign can field: per playable nation n, n*100 .. n*100+99 but its crews,
+// 800..805, 850..852, its hero 900+n and its spy 980+n; 700..749 for the minor nations.
 std::vector<int> CampaignUnitIds();
+// The ids of the battle unit table: the campaign's and the crews, in increasing ids.
+std::vector<int> BattleUnitIds();
 
 }  // namespace worldgen

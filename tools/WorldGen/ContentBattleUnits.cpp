@@ -4,7 +4,9 @@
 // shared models are one ship of each kind (800..805) and the flying bombs and the atomic bomb
 // (850..852); each nation has its hero (900 + n) and its spy (980 + n). The ids the battle
 // singles out (Rts/SingledOutIds.h) are the kind it takes them for: each nation's staff car (the
-// general's jeep), the two amphibious carriers and the tank whose hull blend is kept.
+// general's jeep), the two amphibious carriers and the tank whose hull blend is kept. The crews
+// (kCrewSlots) are soldiers in the nation's figure who carry no weapon of their own: they serve
+// the gun or the vehicle they belong to.
 #include <array>
 #include <cstdio>
 #include <cstring>
@@ -76,6 +78,9 @@ T_TypeSheet SheetOf(int type) {
         case 4: return {"Airborne Section", 0.6f, 1.8f, 0.6f, 0, 6, 12, {"Subfusil", "Fusil"}};
         case 5: return {"Pioneer Section", 0.6f, 1.8f, 0.6f, 0, 5, 12, {"Subfusil"}};
         case 6: return {"Field Ambulance", 0.6f, 1.8f, 0.6f, 0, 5, 8, {}};
+        case 7: return {"Gun Crew", 0.6f, 1.8f, 0.6f, 0, 5, 8, {}};
+        case 9: return {"Vehicle Crew", 0.6f, 1.8f, 0.6f, 0, 5, 8, {}};
+        case 15: return {"Lorry Driver", 0.6f, 1.8f, 0.6f, 0, 5, 8, {}};
         case 8: return {"Flak Team", 0.8f, 1.8f, 0.8f, 0, 4, 10, {"CanonAntiaereo"}};
         case 10: return {"Grenadier Section", 0.6f, 1.8f, 0.6f, 0, 6, 14, {"Subfusil", "Granada"}};
         case 12: return {"Machine-Gun Team", 0.8f, 1.8f, 0.8f, 0, 4, 10, {"Ametralladora"}};
@@ -192,6 +197,7 @@ T_TargetBonus TargetBonusOf(int type) {
 
 // The type an id's place in the numbering gives it; -1 outside the campaign's ids.
 int RangeType(int id) {
+    if (CrewUnitType(id) >= 0) return CrewUnitType(id);
     if (id >= 0 && id < kPlayableCount * 100)
         return kFamilyTypes[static_cast<std::size_t>(id % 10)][static_cast<std::size_t>(id % 100 / 10)];
     if (id >= kMinorGarrisonUnit && id <= 749) return kMinorTypes[static_cast<std::size_t>(id % 10)];
@@ -231,7 +237,7 @@ int SingledOutVehicleWorks(int id) {
 
 std::vector<T_BattleUnitContent> MakeBattleUnits() {
     std::vector<T_BattleUnitContent> rows;
-    for (int id : CampaignUnitIds()) {
+    for (int id : BattleUnitIds()) {
         T_BattleUnitContent row;
         row.id = id;
         if (!BattleKindOfUnit(id, &row.unitClass, &row.type)) continue;
@@ -240,6 +246,9 @@ std::vector<T_BattleUnitContent> MakeBattleUnits() {
                      : IsHeroUnit(id)                      ? id - kFirstHeroUnit
                                                            : kSharedNation;
         T_TypeSheet sheet = SharedShipSheet(id, row.type);
+        const bool crew = CrewUnitType(id) >= 0;
+        // The anti-aircraft gunner shares the flak team's type but mans the vehicle's guns.
+        if (crew && row.type == 8) sheet = {"Flak Gunner", 0.6f, 1.8f, 0.6f, 0, 5, 8, {}};
         // The general's staff car seats him beside its driver and carries no gun.
         if (unit_ids::IsJeepModel(id)) {
             sheet.name = "Staff Car";
@@ -256,9 +265,12 @@ std::vector<T_BattleUnitContent> MakeBattleUnits() {
             sheet.armour = 90;
         }
         // A nation's later models (tens digit) are better armoured and armed.
-        const int mark = id < kPlayableCount * 100 ? id % 100 / 10 : 0;
+        const int mark = id < kPlayableCount * 100 && !crew ? id % 100 / 10 : 0;
         char name[64];
-        std::snprintf(name, sizeof name, "%s Mk %d", sheet.name, mark + 1);
+        if (crew)
+            std::snprintf(name, sizeof name, "%s", sheet.name);
+        else
+            std::snprintf(name, sizeof name, "%s Mk %d", sheet.name, mark + 1);
         row.name = name;
         row.dimx = sheet.dimx;
         row.dimy = sheet.dimy;

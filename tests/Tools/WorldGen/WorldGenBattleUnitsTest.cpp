@@ -12,6 +12,7 @@
 #include <string>
 
 #include "Comun/FixedDataTableReader.h"
+#include "Rts/SingledOutIds.h"
 #include "Tools/WorldGen/WorldGenTestWorld.h"
 #include "tests/Tools/WorldGen/WorldGenTurnsSupport.h"
 #include "tools/WorldGen/Content.h"
@@ -23,8 +24,9 @@ using namespace worldgen;
 
 TEST(WorldGenBattleUnits, EveryCampaignIdHasARowThatFitsItsWorks) {
     const std::vector<T_BattleUnitContent> rows = MakeBattleUnits();
-    const std::vector<int> world = CampaignUnitIds();
+    const std::vector<int> world = BattleUnitIds();
     ASSERT_EQ(rows.size(), world.size());
+    ASSERT_EQ(world.size(), CampaignUnitIds().size() + CrewUnitIds().size());
     std::map<int, std::set<int>> typesOfNation;
     int previous = -1;
     for (std::size_t i = 0; i < rows.size(); ++i) {
@@ -64,7 +66,7 @@ TEST(WorldGenBattleUnits, EveryCampaignIdHasARowThatFitsItsWorks) {
 TEST(WorldGenBattleUnits, ClassAndTypeAgreeWithTheCampaignWorks) {
     const auto shape = worldgentest::MakeBlockWorld();
     const T_WorldContent content = BuildContent(*shape, 11, {});
-    ASSERT_EQ(content.units.size(), content.battleUnits.size());
+    ASSERT_EQ(content.units.size() + CrewUnitIds().size(), content.battleUnits.size());
     // Infantry works train no gunners, drivers or generals.
     const std::set<int> barracksTypes = {0, 1, 2, 3, 4, 5, 6, 8, 10, 12, 13, 14, 15};
     struct Works {
@@ -84,9 +86,15 @@ TEST(WorldGenBattleUnits, ClassAndTypeAgreeWithTheCampaignWorks) {
         {6, 2, {27, 28, 29, 30, 31}},
         {kDocks, 4, {32, 33, 34, 35, 36, 37}},
     };
+    // The crews' rows stand between the campaign's; no campaign record is made for them.
+    std::vector<T_BattleUnitContent> campaignRows;
+    for (const T_BattleUnitContent& row : content.battleUnits) {
+        if (CrewUnitType(row.id) < 0) campaignRows.push_back(row);
+    }
+    ASSERT_EQ(campaignRows.size(), content.units.size());
     for (std::size_t i = 0; i < content.units.size(); ++i) {
         const T_UnitContent& unit = content.units[i];
-        const T_BattleUnitContent& row = content.battleUnits[i];
+        const T_BattleUnitContent& row = campaignRows[i];
         SCOPED_TRACE(unit.id);
         ASSERT_EQ(row.id, unit.id);
         EXPECT_EQ(row.transport, unit.transport);
@@ -107,6 +115,35 @@ TEST(WorldGenBattleUnits, ClassAndTypeAgreeWithTheCampaignWorks) {
         EXPECT_EQ(row.unitClass, made->unitClass) << "works " << made->building;
         EXPECT_TRUE(made->types.count(row.type)) << "works " << made->building << " type " << row.type;
     }
+}
+
+// Each nation's crews are soldiers without weapons, the last rows of their nation and type, and
+// the campaign has no record of them to build or field.
+TEST(WorldGenBattleUnits, EachNationsCrewsAreTheLastSoldiersOfTheirTypeAndBattleRowsOnly) {
+    const std::vector<T_BattleUnitContent> rows = MakeBattleUnits();
+    const std::vector<int> campaign = CampaignUnitIds();
+    std::map<std::pair<int, int>, int> lastOf;
+    for (const T_BattleUnitContent& row : rows) lastOf[{row.nation, row.type}] = row.id;
+    ASSERT_EQ(CrewUnitIds().size(), kCrewTypes.size() * kPlayableCount);
+    for (int id : CrewUnitIds()) {
+        SCOPED_TRACE(id);
+        const auto row = std::find_if(rows.begin(), rows.end(), [id](const T_BattleUnitContent& r) { return r.id == id; });
+        ASSERT_NE(row, rows.end());
+        EXPECT_EQ(row->unitClass, 0);
+        EXPECT_EQ(row->type, CrewUnitType(id));
+        EXPECT_EQ(row->nation, id / 100);
+        EXPECT_TRUE(row->weapons.empty());
+        EXPECT_EQ(lastOf[std::make_pair(row->nation, row->type)], id);
+        EXPECT_EQ(std::count(campaign.begin(), campaign.end(), id), 0);
+        EXPECT_FALSE(unit_ids::IsJeepModel(id) || unit_ids::IsAmphibiousModel(id) || id == unit_ids::kSteadyBlendVehicle);
+    }
+    const auto shape = worldgentest::MakeBlockWorld();
+    const T_WorldContent content = BuildContent(*shape, 11, {});
+    for (const T_UnitContent& unit : content.units) EXPECT_LT(CrewUnitType(unit.id), 0) << unit.id;
+    for (const T_DateContent& date : content.dates)
+        for (const std::vector<T_ArmyContent>& armies : date.armies)
+            for (const T_ArmyContent& army : armies)
+                for (int unit : army.units) EXPECT_LT(CrewUnitType(unit), 0) << unit;
 }
 
 TEST(WorldGenBattleUnits, HandRowsReplaceTheGeneratedRowsOfTheirIds) {
