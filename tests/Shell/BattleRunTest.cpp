@@ -1,7 +1,8 @@
 // The built game started in a battle (interface mode 1): the configured map's field is loaded
 // into the battle scene with a few generated models standing on it, a frame of it is drawn, and
-// the run ends cleanly with the battle's frame statistics in the log; the map's two companies
-// advance on each other, fire and fall, as the battle's tally in the log tells.
+// the run ends cleanly with the battle's frame statistics in the log; the map's two forces
+// advance on each other, fire and fall, as the battle's tally in the log tells; on a coast map
+// tanks, towed guns, ships and aircraft fire and units of each fall.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -148,14 +149,70 @@ TEST(BattleRunTest, TheMapsCompaniesAdvanceFireAndFall) {
     EXPECT_EQ(code, 0);
     EXPECT_EQ(log.find("ScriptedPlayer : timed out"), std::string::npos) << log;
     EXPECT_EQ(log.find("CallBattleScript"), std::string::npos) << "the mission runs without script errors";
-    EXPECT_NE(log.find("C_Mapa::LoadMapObjects : 60 unidades, "), std::string::npos) << log;
+    // Thirty soldiers, five vehicles and guns and the aircraft of each side: the map has no sea.
+    EXPECT_NE(log.find("C_Mapa::LoadMapObjects : 76 unidades, "), std::string::npos) << log;
     EXPECT_EQ(log.find("Balance de la batalla: ", log.find("Balance de la batalla: ") + 1), std::string::npos)
         << "logged once";
     const T_BattleRunTally tally = BattleRunTally(log);
-    EXPECT_EQ(tally.units, 60) << log;
+    EXPECT_EQ(tally.units, 76) << log;
     EXPECT_GT(tally.shots, 0) << log;
     EXPECT_GT(tally.losses, 0) << log;
     EXPECT_GE(tally.projectiles, 0) << log;
+}
+
+// One kind's part of the tally line: "<name>: u unidades, l bajas, s disparos".
+struct T_BattleRunKind {
+    int units = -1, losses = -1;
+    long shots = -1, bombs = -1;
+};
+
+T_BattleRunKind BattleRunKindTally(const std::string& log, const char* name) {
+    T_BattleRunKind kind;
+    const std::size_t line = log.find("Balance de la batalla: ");
+    if (line == std::string::npos) return kind;
+    const std::string key = std::string(name) + ": ";
+    const std::size_t at = log.find(key, line);
+    if (at == std::string::npos || at > log.find('\n', line)) return kind;
+    std::sscanf(log.c_str() + at + key.size(), "%d unidades, %d bajas, %ld disparos, %ld bombas", &kind.units, &kind.losses,
+                &kind.shots, &kind.bombs);
+    return kind;
+}
+
+TEST(BattleRunTest, OnACoastMapTanksGunsShipsAndAircraftFightAndFall) {
+    testsupport::ScopedTempDir dir;
+    // The battle is what is looked at: a small picture without grass, clouds, bloom, trees,
+    // shadows, the water's reflections or the far landscape.
+    BattleRunFolder({{"EXECUTION_TIME", "1000000"}, {"INTERFACE_MODE", "1"}, {"ID_MAPA", "150"}, {"RTS_RESX", "160"},
+                     {"RTS_RESY", "120"}, {"RENDER_HIERBA", "0"}, {"RENDER_CLOUDS", "0"}, {"RENDER_BLOOM_EFFECT", "0"},
+                     {"RENDER_TREES", "0"}, {"RENDER_SHADOWMAPS", "0"}, {"RENDER_WATER_QUALITY", "4"},
+                     {"RENDER_EXTERIORES", "0"}, {"RENDER_ATMOSPHERICS", "0"}, {"RENDER_DUST", "0"}});
+    const int code = RunScripted({"battle", "speed:16", "battletime:70000", "quit"});
+    const std::string log = testsupport::ReadFile("AppLog.txt");
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(log.find("ScriptedPlayer : timed out"), std::string::npos) << log;
+    EXPECT_EQ(log.find("CallBattleScript"), std::string::npos) << "the mission runs without script errors";
+    // Per side thirty soldiers, five vehicles and guns and its aircraft, and the two ships.
+    EXPECT_NE(log.find("C_Mapa::LoadMapObjects : 78 unidades, "), std::string::npos) << log;
+    const T_BattleRunTally tally = BattleRunTally(log);
+    EXPECT_EQ(tally.units, 78) << log;
+    EXPECT_GT(tally.losses, 0) << log;
+    const T_BattleRunKind vehicles = BattleRunKindTally(log, "vehiculos");
+    const T_BattleRunKind guns = BattleRunKindTally(log, "canones");
+    const T_BattleRunKind aircraft = BattleRunKindTally(log, "aviones");
+    const T_BattleRunKind ships = BattleRunKindTally(log, "barcos");
+    EXPECT_EQ(vehicles.units, 6) << log;
+    EXPECT_EQ(guns.units, 4) << log;
+    EXPECT_EQ(aircraft.units, 6) << log;
+    EXPECT_EQ(ships.units, 2) << log;
+    EXPECT_GT(vehicles.shots, 0) << log;
+    EXPECT_GT(guns.shots, 0) << log;
+    EXPECT_GT(ships.shots, 0) << log;
+    EXPECT_GT(aircraft.shots + aircraft.bombs, 0) << log;
+    const std::size_t loaded = log.find("C_Mapa::LoadMapObjects : 78");
+    const std::size_t over = log.find("Balance de la batalla: ");
+    if (loaded != std::string::npos && over != std::string::npos)
+        std::printf("battle from %s to %s\n", log.substr(log.rfind('\n', loaded) + 1, 10).c_str(),
+                    log.substr(log.rfind('\n', over) + 1, 10).c_str());
 }
 
 }  // namespace
