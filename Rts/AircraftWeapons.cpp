@@ -341,7 +341,7 @@ void C_RTSAirUnit::LoadParatroopers() {
 void C_RTSAirUnit::DropParatroopers() {
     if (m_unitType != UNIT_TYPE_AIR_TRANSPORT || m_engaged) return;
     const AI::Goal* goal = m_aiModel ? m_aiModel->GetTopGoal() : nullptr;
-    if (!goal) {
+    if (!goal || !goal->HasPosition()) {
         // Nowhere to drop: the AI hears the run is over and nothing else happens.
         ZR_LOG(LOG_LEVEL_NORMAL, "C_RTSAirUnit::DropParatroopers", "No drop point for aircraft %d.", GetId());
         AI::Event failure(AI::Event::BOMBING_FINISHED, this);
@@ -389,6 +389,8 @@ void C_RTSAirUnit::DropNextParatrooper() {
     trooper->SetTransportId(-1);
     m_paratroopers.pop_back();
     ++m_paratroopersDropped;
+    // The last one out: the AI's drop is done.
+    if (m_paratroopers.empty()) PostEvent(AI::Event(AI::Event::PARATROOPERS_DROPPED, this));
 }
 
 void C_RTSAirUnit::CarryParatroopers() {

@@ -120,6 +120,12 @@ bool C_RTSNavalUnit::Release() {
     return result;
 }
 
+void C_RTSNavalUnit::OnPopGoal(const AI::Goal& goal) {
+    C_RTSBaseUnit::OnPopGoal(goal);
+    if (goal.parallel || goal.type != AI::Goal::ATTACK_POS) return;
+    for (int i = 0; i < m_mec.GetNumWeapons(); ++i) m_mec.UnassignTarget(i);
+}
+
 bool C_RTSNavalUnit::Destroy(bool fromDamage) {
     if (IsDestroyed()) return false;
     StopSmoke();

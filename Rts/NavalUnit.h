@@ -51,6 +51,8 @@ public:
     bool Init(int id, int model, TF_RTSUnit* record, const vector3<float>& position, const T_UnitInitValues& values,
               CDynamicObject* master) override;
     bool Destroy(bool fromDamage) override;
+    // A point shelled by every gun that reaches it is let go by all of them together.
+    void OnPopGoal(const AI::Goal& goal) override;
     void Control(std::uint32_t elapsedMs) override;
     void ControlDead(std::uint32_t elapsedMs) override { (void)elapsedMs; }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <utility>
 
 #include "Rts/BaseUnit.h"
@@ -17,13 +18,68 @@ UnitAIModelFactory& AIModelFactory() {
     return factory;
 }
 
+constexpr const char* kEventNames[] = {
+    "NO_EVENT", "AT_DEST", "STOP", "NO_PATH", "STARTING_MOVEMENT", "AIMED", "BULLET_EXPLOSION", "ENEMY_DEATH",
+    "LIFE_LEVEL_CHANGE", "LOW_LIFE_LEVEL", "DEATH", "ENEMY_OUT_OF_RANGE", "ENEMY_IN_RANGE", "ENEMY_TOO_CLOSE",
+    "ENEMIES_IN_RANGE_CHANGE", "ENEMIES_IN_RANGE_TIME_OUT", "CAN_SHOOT", "CANT_SHOOT", "ASKED_FOR_HELP",
+    "CLOSER_ENEMY", "TACTICAL_RETREAT", "RETREAT", "ENEMY_APPROACHING", "ENEMY_NOT_APPROACHING", "BULLET_LAUNCHED",
+    "OUT_OF_FUEL", "OUT_OF_AMMO", "INTERACTION_OUT_OF_RANGE", "INTERACTION_IN_RANGE", "FINISHED_INTERACTION",
+    "ENTRENCHED", "UNENTRENCHED", "CANT_ENTRENCH", "UNIT_ASSIGNED", "UNIT_DISASSIGNED", "ON_TRANSPORT",
+    "OFF_TRANSPORT", "CANT_GET_OFF_TRANSPORT", "UNITS_GOT_OFF", "INSIDE_BUILDING", "OUTSIDE_BUILDING",
+    "CANT_ENTER_BUILDING", "CANT_EXIT_BUILDING", "CANNON_WILL_BE_LOADED", "CANNON_LOADED", "CANNON_UNLOADED",
+    "ENEMY_CANT_BE_TARGET", "MINE_LAID", "MINE_SWEPT", "TAKEN_OFF", "LANDED", "BOMBING_FINISHED",
+    "PARATROOPERS_DROPPED", "CLEAR_FORMATION_PATH", "AWAITED_EVENT_RECEIVED", "STANCE_CHANGED",
+    "FORMATION_STATE_TIME_OUT",
+};
+constexpr const char* kOrderNames[] = {
+    "NO_ORDER", "GOTO_POS", "ATTACK_POS", "ATTACK_UNIT", "DEFEND_POS", "CHANGE_POS_STATUS", "CAMOUFLAGE",
+    "TACTICAL_RETREAT", "TACTICAL_GROUP_RETREAT", "FORM", "STOP", "HEAL_UNIT", "REPAIR_UNIT", "SUPPLY_UNIT",
+    "ENTER_BUILDING", "EXIT_BUILDING", "GET_ON_TRANSPORT", "GET_OFF_TRANSPORT", "GET_OFF_UNITS", "PICK_UP_UNITS",
+    "ENTRENCH", "UNENTRENCH", "LOAD_CANNON", "UNLOAD_CANNON", "LAY_MINE", "LAY_MINE_FIELD", "SWEEP_MINE",
+    "SWEEP_MINE_FIELD", "ASSIGN_TO_GENERAL", "REMOVE_ASSIGNED_UNITS", "TAKE_OFF", "DROP_PARATROOPERS",
+    "WAIT_FOR_EVENT", "WAIT_FOR_COMPLETED_ORDER", "GOTO_FORMATION_POS", "TELEPORT",
+};
+constexpr const char* kGoalNames[] = {
+    "NO_GOAL", "GOTO_POS", "ATTACK_POS", "ATTACK_UNIT", "AVOID_BULLET", "APPROACH_ENEMY", "CHASE_ENEMY",
+    "RANDOM_MOVEMENT", "TACTICAL_RETREAT", "TACTICAL_GROUP_RETREAT", "RETREAT", "CHANGE_DISTRIBUTION",
+    "MOVE_AWAY_ENEMIES", "TAKE_COVER", "WAIT_TO_ATTACK", "LAUNCH_BULLET", "CHANGE_POS_STATUS", "FORM",
+    "FACE_TO_DEST", "HEAL_UNIT", "REPAIR_UNIT", "SUPPLY_UNIT", "APPROACH_INTERACTION", "APPROACH_POS", "CAMOUFLAGE",
+    "ENTER_BUILDING", "EXIT_BUILDING", "GET_ON_TRANSPORT", "GET_OFF_TRANSPORT", "GET_OFF_UNITS", "PICK_UP_UNITS",
+    "ENTRENCH", "UNENTRENCH", "LOAD_CANNON", "UNLOAD_CANNON", "WAITING_FOR_LOADING", "LAY_MINE", "SWEEP_MINE",
+    "REMOVE_ASSIGNED_UNITS", "FOLLOW_ASSIGNED_UNITS", "TAKE_OFF", "LAND", "DROP_PARATROOPERS", "WAIT_FOR_EVENT",
+    "WAIT_FOR_COMPLETED_ORDER", "GOTO_FORMATION_POS", "COMBINE_UNITS", "TELEPORT",
+};
+
+template <std::size_t N>
+const char* TypeName(const char* const (&names)[N], std::int32_t type) {
+    if (type == -1) return "NONE";
+    if (type < 0 || static_cast<std::size_t>(type) >= N) return "UNKNOWN";
+    return names[type];
+}
+
 }  // namespace
+
+static_assert(std::size(kEventNames) == Event::EVENT_TYPE_COUNT);
+static_assert(std::size(kOrderNames) == Order::ORDER_TYPE_COUNT);
+static_assert(std::size(kGoalNames) == Goal::GOAL_TYPE_COUNT);
+
+const char* EventTypeToText(std::int32_t type) { return TypeName(kEventNames, type); }
+const char* OrderTypeToText(std::int32_t type) { return TypeName(kOrderNames, type); }
+const char* GoalTypeToText(std::int32_t type) { return TypeName(kGoalNames, type); }
 
 Event::Event(std::int32_t eventType, const C_RTSBaseUnit* eventSource) : type(eventType), source(eventSource) {}
 
 bool Goal::IsMovementGoal(std::int32_t goalType) {
-    return goalType == GOTO_POS || goalType == GOTO_FORMATION_POS || goalType == TELEPORT || goalType == RETREAT ||
-           goalType == APPROACH_ENEMY || goalType == CHASE_ENEMY;
+    switch (goalType) {
+        case GOTO_POS: case AVOID_BULLET: case APPROACH_ENEMY: case CHASE_ENEMY: case RANDOM_MOVEMENT:
+        case TACTICAL_RETREAT: case TACTICAL_GROUP_RETREAT: case RETREAT: case CHANGE_DISTRIBUTION:
+        case MOVE_AWAY_ENEMIES: case TAKE_COVER: case FORM: case FACE_TO_DEST: case APPROACH_INTERACTION:
+        case APPROACH_POS: case ENTER_BUILDING: case EXIT_BUILDING: case GET_ON_TRANSPORT: case GET_OFF_TRANSPORT:
+        case FOLLOW_ASSIGNED_UNITS: case GOTO_FORMATION_POS: case TELEPORT:
+            return true;
+        default:
+            return false;
+    }
 }
 
 bool Goal::IsAttackGoal(std::int32_t goalType) {
@@ -31,12 +87,25 @@ bool Goal::IsAttackGoal(std::int32_t goalType) {
            goalType == LAUNCH_BULLET;
 }
 
-bool Goal::IsImmediateGoal(std::int32_t goalType) { return goalType == TELEPORT; }
+bool Goal::IsImmediateGoal(std::int32_t goalType) {
+    return goalType == CHANGE_POS_STATUS || goalType == CAMOUFLAGE || goalType == UNENTRENCH ||
+           goalType == REMOVE_ASSIGNED_UNITS || goalType == TELEPORT;
+}
+
+bool Goal::IsRetreatGoal(std::int32_t goalType) { return goalType >= TACTICAL_RETREAT && goalType <= RETREAT; }
+
+bool Goal::HasPosition() const { return pos3D.x != -1.0f && pos3D.y != -1.0f && pos3D.z != -1.0f; }
+
+bool Order::IsImmediateOrder(std::int32_t orderType) {
+    return orderType == CHANGE_POS_STATUS || orderType == CAMOUFLAGE || orderType == UNENTRENCH ||
+           orderType == REMOVE_ASSIGNED_UNITS || orderType == TELEPORT;
+}
 
 // ---- The model every kind shares
 
 void UnitAIModel::AddOrder(const Order& order) {
-    const bool immediate = order.type == Order::STOP || order.type == Order::TELEPORT;
+    // A stop keeps the queue too: it only breaks off what the unit does now.
+    const bool immediate = order.type == Order::STOP || order.IsImmediateOrder();
     if (!order.enqueue && !immediate) m_orders.clear();
     if (order.pushFront)
         m_orders.push_front(order);
@@ -96,17 +165,40 @@ void BasicUnitAIModel::Update(bool busy) {
     while (!m_events.empty()) {
         const Event event = m_events.front();
         m_events.pop_front();
-        HandleEvent(event);
+        if (!HandleKindEvent(event)) HandleEvent(event);
     }
-    FinishDoneGoals();
+    if (!FinishKindGoals()) FinishDoneGoals();
+    StartKindGoals();
     if (busy) return;
     if (!m_orders.empty()) {
+        // An order with a delay (a passenger's turn to get off) waits out its time first.
+        if (m_orders.front().maxDelay > 0 && !m_orderWaiting) {
+            m_orderWaiting = true;
+            m_orderWaitEnd = BattleNow() + static_cast<std::uint32_t>(m_orders.front().maxDelay);
+        }
+        if (m_orderWaiting && static_cast<std::int32_t>(BattleNow() - m_orderWaitEnd) < 0) return;
+        m_orderWaiting = false;
         const Order order = m_orders.front();
         m_orders.pop_front();
-        TakeOrder(order);
+        if (!TakeKindOrder(order)) TakeOrder(order);
+        StartKindGoals();
         return;
     }
-    if (m_goals.empty() && IsAutonomous()) EngageNearestEnemy();
+    if (m_goals.empty() && IsAutonomous() && !WaitsForOrders() && !CareForNearest()) EngageNearestEnemy();
+}
+
+void BasicUnitAIModel::AddOrder(const Order& order) {
+    const bool replaces = order.pushFront || (!order.enqueue && order.type != Order::STOP && !order.IsImmediateOrder());
+    if (replaces) m_orderWaiting = false;
+    UnitAIModel::AddOrder(order);
+}
+
+void BasicUnitAIModel::ClearGoalsAndQueues() {
+    UnitAIModel::ClearGoalsAndQueues();
+    m_orderWaiting = false;
+    m_mineRoute.clear();
+    m_mineRouteGoal = Goal::NONE;
+    m_interactionApproaches = 0;
 }
 
 void BasicUnitAIModel::TakeOrder(const Order& order) {

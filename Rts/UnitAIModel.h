@@ -24,7 +24,9 @@ inline const vector3<float> kNoPosition{-1.0f, -1.0f, -1.0f};
 struct Event {
     enum Type : std::int32_t {
         NONE = -1,
+        NO_EVENT = 0,
         AT_DEST = 1,
+        STOP = 2,
         NO_PATH = 3,
         STARTING_MOVEMENT = 4,
         AIMED = 5,
@@ -41,18 +43,30 @@ struct Event {
         CAN_SHOOT = 16,
         CANT_SHOOT = 17,
         ASKED_FOR_HELP = 18,
+        CLOSER_ENEMY = 19,
         TACTICAL_RETREAT = 20,
         RETREAT = 21,
+        ENEMY_APPROACHING = 22,
+        ENEMY_NOT_APPROACHING = 23,
+        BULLET_LAUNCHED = 24,
         OUT_OF_FUEL = 25,
         OUT_OF_AMMO = 26,
         INTERACTION_OUT_OF_RANGE = 27,
+        INTERACTION_IN_RANGE = 28,
         FINISHED_INTERACTION = 29,
         ENTRENCHED = 30,
         UNENTRENCHED = 31,
         CANT_ENTRENCH = 32,
         UNIT_ASSIGNED = 33,
         UNIT_DISASSIGNED = 34,
+        ON_TRANSPORT = 35,
+        OFF_TRANSPORT = 36,
+        CANT_GET_OFF_TRANSPORT = 37,
         UNITS_GOT_OFF = 38,
+        INSIDE_BUILDING = 39,
+        OUTSIDE_BUILDING = 40,
+        CANT_ENTER_BUILDING = 41,
+        CANT_EXIT_BUILDING = 42,
         CANNON_WILL_BE_LOADED = 43,
         CANNON_LOADED = 44,
         CANNON_UNLOADED = 45,
@@ -62,6 +76,12 @@ struct Event {
         TAKEN_OFF = 49,
         LANDED = 50,
         BOMBING_FINISHED = 51,
+        PARATROOPERS_DROPPED = 52,
+        CLEAR_FORMATION_PATH = 53,
+        AWAITED_EVENT_RECEIVED = 54,
+        STANCE_CHANGED = 55,
+        FORMATION_STATE_TIME_OUT = 56,
+        EVENT_TYPE_COUNT = 57,
     };
 
     Event() = default;
@@ -78,22 +98,51 @@ struct Event {
 struct Order {
     enum Type : std::int32_t {
         NONE = -1,
+        NO_ORDER = 0,
         GOTO_POS = 1,
         ATTACK_POS = 2,
         ATTACK_UNIT = 3,
+        DEFEND_POS = 4,
+        CHANGE_POS_STATUS = 5,
+        CAMOUFLAGE = 6,
+        TACTICAL_RETREAT = 7,
         TACTICAL_GROUP_RETREAT = 8,
+        FORM = 9,
         STOP = 10,
+        HEAL_UNIT = 11,
+        REPAIR_UNIT = 12,
+        SUPPLY_UNIT = 13,
         ENTER_BUILDING = 14,
+        EXIT_BUILDING = 15,
         GET_ON_TRANSPORT = 16,
         GET_OFF_TRANSPORT = 17,
+        GET_OFF_UNITS = 18,
+        PICK_UP_UNITS = 19,
+        ENTRENCH = 20,
+        UNENTRENCH = 21,
         LOAD_CANNON = 22,
+        UNLOAD_CANNON = 23,
+        LAY_MINE = 24,
+        LAY_MINE_FIELD = 25,
+        SWEEP_MINE = 26,
+        SWEEP_MINE_FIELD = 27,
+        ASSIGN_TO_GENERAL = 28,
+        REMOVE_ASSIGNED_UNITS = 29,
+        TAKE_OFF = 30,
+        DROP_PARATROOPERS = 31,
         WAIT_FOR_EVENT = 32,
+        WAIT_FOR_COMPLETED_ORDER = 33,
         GOTO_FORMATION_POS = 34,
         TELEPORT = 35,
+        ORDER_TYPE_COUNT = 36,
     };
 
     Order() = default;
     explicit Order(std::int32_t orderType) : type(orderType) {}
+
+    // Carried out at once, without clearing the queue.
+    static bool IsImmediateOrder(std::int32_t orderType);
+    bool IsImmediateOrder() const { return IsImmediateOrder(type); }
 
     std::int32_t type = NONE;
     vector3<float> pos3D = kNoPosition;
@@ -110,17 +159,55 @@ struct Order {
 struct Goal {
     enum Type : std::int32_t {
         NONE = -1,
+        NO_GOAL = 0,
         GOTO_POS = 1,
         ATTACK_POS = 2,
         ATTACK_UNIT = 3,
-        APPROACH_ENEMY = 4,
-        CHASE_ENEMY = 5,
-        LAUNCH_BULLET = 6,
-        TELEPORT = 7,
-        GOTO_FORMATION_POS = 8,
+        AVOID_BULLET = 4,
+        APPROACH_ENEMY = 5,
+        CHASE_ENEMY = 6,
+        RANDOM_MOVEMENT = 7,
+        TACTICAL_RETREAT = 8,
+        TACTICAL_GROUP_RETREAT = 9,
         RETREAT = 10,
+        CHANGE_DISTRIBUTION = 11,
+        MOVE_AWAY_ENEMIES = 12,
+        TAKE_COVER = 13,
+        WAIT_TO_ATTACK = 14,
+        LAUNCH_BULLET = 15,
+        CHANGE_POS_STATUS = 16,
+        FORM = 17,
+        FACE_TO_DEST = 18,
         HEAL_UNIT = 19,
         REPAIR_UNIT = 20,
+        SUPPLY_UNIT = 21,
+        APPROACH_INTERACTION = 22,
+        APPROACH_POS = 23,
+        CAMOUFLAGE = 24,
+        ENTER_BUILDING = 25,
+        EXIT_BUILDING = 26,
+        GET_ON_TRANSPORT = 27,
+        GET_OFF_TRANSPORT = 28,
+        GET_OFF_UNITS = 29,
+        PICK_UP_UNITS = 30,
+        ENTRENCH = 31,
+        UNENTRENCH = 32,
+        LOAD_CANNON = 33,
+        UNLOAD_CANNON = 34,
+        WAITING_FOR_LOADING = 35,
+        LAY_MINE = 36,
+        SWEEP_MINE = 37,
+        REMOVE_ASSIGNED_UNITS = 38,
+        FOLLOW_ASSIGNED_UNITS = 39,
+        TAKE_OFF = 40,
+        LAND = 41,
+        DROP_PARATROOPERS = 42,
+        WAIT_FOR_EVENT = 43,
+        WAIT_FOR_COMPLETED_ORDER = 44,
+        GOTO_FORMATION_POS = 45,
+        COMBINE_UNITS = 46,
+        TELEPORT = 47,
+        GOAL_TYPE_COUNT = 48,
     };
 
     Goal() = default;
@@ -130,6 +217,13 @@ struct Goal {
     static bool IsAttackGoal(std::int32_t goalType);
     // Goals that are carried out at once rather than stacked.
     static bool IsImmediateGoal(std::int32_t goalType);
+    static bool IsRetreatGoal(std::int32_t goalType);
+    bool IsMovementGoal() const { return IsMovementGoal(type); }
+    bool IsAttackGoal() const { return IsAttackGoal(type); }
+    bool IsImmediateGoal() const { return IsImmediateGoal(type); }
+    bool IsRetreatGoal() const { return IsRetreatGoal(type); }
+    // No coordinate is exactly -1 (a NaN coordinate counts as a position).
+    bool HasPosition() const;
 
     std::int32_t type = NONE;
     vector3<float> pos3D = kNoPosition;
@@ -139,7 +233,14 @@ struct Goal {
     bool fromOrder = false;
     // Runs beside the goal below it (the unit ignores it on push and pop).
     bool parallel = false;
+    // The model has called the kind's action for it (not seen by scripts).
+    bool started = false;
 };
+
+// The names of the types as the scripts and logs spell them; "NONE" for -1 and "UNKNOWN" out of range.
+const char* EventTypeToText(std::int32_t type);
+const char* OrderTypeToText(std::int32_t type);
+const char* GoalTypeToText(std::int32_t type);
 
 // The AI model a unit owns. The unit posts its events here and the object manager's frame steps
 // it through the unit's UpdateAI.
@@ -201,14 +302,28 @@ protected:
 
 // The model every unit has until the battle AI brings its own. An attack on a target beyond the
 // weapon's reach walks the unit closer (APPROACH_ENEMY), one without a line of fire walks it on
-// (CHASE_ENEMY), and firing resumes once the target can be shot.
+// (CHASE_ENEMY), and firing resumes once the target can be shot. The kinds' orders (KindOrders.cpp)
+// push their goal and call the kind's action, which reads the top goal; the action's completion
+// event pops the goal, a failure event pops it and leaves the unit idle. An idle medic, engineer or
+// supply truck looks after the nearest friend in need within its automatic range.
 class BasicUnitAIModel : public UnitAIModel {
 public:
     // After an approach found no way, the unit waits this long before it tries again.
     static constexpr std::uint32_t kApproachRetryMs = 2000;
+    // An interaction out of reach sends the unit closer this many times before it gives up.
+    static constexpr int kMaxInteractionApproaches = 3;
+    // An idle carer looks for someone to help at most this often.
+    static constexpr std::uint32_t kCareSearchMs = 1000;
+    // An aircraft sent to a point has arrived within this flat distance of it.
+    static constexpr float kAirArrivalDistance = 150.0f;
 
     explicit BasicUnitAIModel(C_RTSBaseUnit& unit) : UnitAIModel(unit) {}
+    // A new order in front ends the wait of the one it replaces.
+    void AddOrder(const Order& order) override;
     void Update(bool busy) override;
+    void ClearGoalsAndQueues() override;
+    // The mine positions still to lay or sweep of a mine-field order, the next one last.
+    const std::vector<vector3<float>>& GetMineRoute() const { return m_mineRoute; }
 
 private:
     void TakeOrder(const Order& order);
@@ -225,7 +340,41 @@ private:
     void ResumeAttack();
     static std::uint32_t BattleNow();
 
+    // ---- The kinds' orders (KindOrders.cpp)
+    // True when the order is one a kind carries out (taken or refused here).
+    bool TakeKindOrder(const Order& order);
+    // True when the event ended or moved on a kind's goal.
+    bool HandleKindEvent(const Event& event);
+    // True when the top goal is a kind's goal this step looked after.
+    bool FinishKindGoals();
+    // Calls the kind's action for every top goal not started yet (a walk first may be pushed).
+    void StartKindGoals();
+    void StartKindGoal(Goal& goal);
+    // The kind goal on top (under its walk or approach) failed or is done: both come off.
+    void EndKindGoal();
+    // The next mine of a mine-field order, if any is left.
+    void NextMineOfField();
+    // Pushes a walk to the point above the top goal; false when the unit cannot walk there.
+    bool PushWalk(const vector3<float>& point);
+    // Pushes an approach to the top goal's partner; false when the unit cannot follow it.
+    bool PushInteractionApproach();
+    // Takes off first when an aircraft's goal needs it in the air; true when it pushed the take-off.
+    bool TakeOffFirst();
+    // An idle medic, engineer or supply truck takes on the nearest friend in need.
+    bool CareForNearest();
+    // A parked aircraft waits for its take-off order rather than going after enemies.
+    bool WaitsForOrders() const;
+    // The top goal comes off and the one beneath starts again.
+    void PopAndResume();
+
     std::uint32_t m_nextApproachTime = 0;
+    std::uint32_t m_nextCareTime = 0;
+    // The order at the front waits until this battle time (its maxDelay).
+    std::uint32_t m_orderWaitEnd = 0;
+    bool m_orderWaiting = false;
+    int m_interactionApproaches = 0;
+    std::vector<vector3<float>> m_mineRoute;
+    std::int32_t m_mineRouteGoal = Goal::NONE;
 };
 
 // The factory the units take their model from; null puts back the basic model.

@@ -111,4 +111,72 @@ TEST_F(UnitAIModelTest, TheRecordsStartWithNoNumberAndNoPosition) {
     EXPECT_FALSE(AI::Goal::IsAttackGoal(AI::Goal::GOTO_POS));
 }
 
+// The three lists number their types from 0 in one order; the names read back as spelled.
+TEST_F(UnitAIModelTest, TheTypeListsKeepTheirNumbersAndNames) {
+    const struct {
+        std::int32_t type;
+        const char* (*toText)(std::int32_t);
+        const char* name;
+        std::int32_t number;
+    } cases[] = {
+        {AI::Order::NO_ORDER, &AI::OrderTypeToText, "NO_ORDER", 0},
+        {AI::Order::SUPPLY_UNIT, &AI::OrderTypeToText, "SUPPLY_UNIT", 13},
+        {AI::Order::GET_OFF_UNITS, &AI::OrderTypeToText, "GET_OFF_UNITS", 18},
+        {AI::Order::LOAD_CANNON, &AI::OrderTypeToText, "LOAD_CANNON", 22},
+        {AI::Order::LAY_MINE_FIELD, &AI::OrderTypeToText, "LAY_MINE_FIELD", 25},
+        {AI::Order::ASSIGN_TO_GENERAL, &AI::OrderTypeToText, "ASSIGN_TO_GENERAL", 28},
+        {AI::Order::TAKE_OFF, &AI::OrderTypeToText, "TAKE_OFF", 30},
+        {AI::Order::DROP_PARATROOPERS, &AI::OrderTypeToText, "DROP_PARATROOPERS", 31},
+        {AI::Order::TELEPORT, &AI::OrderTypeToText, "TELEPORT", 35},
+        {AI::Goal::APPROACH_ENEMY, &AI::GoalTypeToText, "APPROACH_ENEMY", 5},
+        {AI::Goal::CHASE_ENEMY, &AI::GoalTypeToText, "CHASE_ENEMY", 6},
+        {AI::Goal::LAUNCH_BULLET, &AI::GoalTypeToText, "LAUNCH_BULLET", 15},
+        {AI::Goal::SUPPLY_UNIT, &AI::GoalTypeToText, "SUPPLY_UNIT", 21},
+        {AI::Goal::APPROACH_INTERACTION, &AI::GoalTypeToText, "APPROACH_INTERACTION", 22},
+        {AI::Goal::GET_ON_TRANSPORT, &AI::GoalTypeToText, "GET_ON_TRANSPORT", 27},
+        {AI::Goal::LAY_MINE, &AI::GoalTypeToText, "LAY_MINE", 36},
+        {AI::Goal::TAKE_OFF, &AI::GoalTypeToText, "TAKE_OFF", 40},
+        {AI::Goal::DROP_PARATROOPERS, &AI::GoalTypeToText, "DROP_PARATROOPERS", 42},
+        {AI::Goal::GOTO_FORMATION_POS, &AI::GoalTypeToText, "GOTO_FORMATION_POS", 45},
+        {AI::Goal::TELEPORT, &AI::GoalTypeToText, "TELEPORT", 47},
+        {AI::Event::STOP, &AI::EventTypeToText, "STOP", 2},
+        {AI::Event::PARATROOPERS_DROPPED, &AI::EventTypeToText, "PARATROOPERS_DROPPED", 52},
+        {AI::Event::FORMATION_STATE_TIME_OUT, &AI::EventTypeToText, "FORMATION_STATE_TIME_OUT", 56},
+        {AI::Goal::NONE, &AI::GoalTypeToText, "NONE", -1},
+        {AI::Goal::GOAL_TYPE_COUNT, &AI::GoalTypeToText, "UNKNOWN", 48},
+        {AI::Order::ORDER_TYPE_COUNT, &AI::OrderTypeToText, "UNKNOWN", 36},
+        {AI::Event::EVENT_TYPE_COUNT, &AI::EventTypeToText, "UNKNOWN", 57},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.type, c.number) << c.name;
+        EXPECT_STREQ(c.toText(c.type), c.name) << c.number;
+    }
+}
+
+// The classes of the goal list: 22 movement goals, 5 attack goals, the retreats 8..10, and the
+// immediate goals and orders.
+TEST_F(UnitAIModelTest, TheGoalClassesFollowTheTables) {
+    int movement = 0, attack = 0, retreat = 0, immediate = 0;
+    for (std::int32_t t = 0; t < AI::Goal::GOAL_TYPE_COUNT; ++t) {
+        movement += AI::Goal::IsMovementGoal(t) ? 1 : 0;
+        attack += AI::Goal::IsAttackGoal(t) ? 1 : 0;
+        retreat += AI::Goal::IsRetreatGoal(t) ? 1 : 0;
+        immediate += AI::Goal::IsImmediateGoal(t) ? 1 : 0;
+    }
+    EXPECT_EQ(movement, 22);
+    EXPECT_EQ(attack, 5);
+    EXPECT_EQ(retreat, 3);
+    EXPECT_EQ(immediate, 5);
+    EXPECT_TRUE(AI::Goal::IsMovementGoal(AI::Goal::APPROACH_INTERACTION));
+    EXPECT_FALSE(AI::Goal::IsMovementGoal(AI::Goal::HEAL_UNIT));
+    EXPECT_TRUE(AI::Order::IsImmediateOrder(AI::Order::UNENTRENCH));
+    EXPECT_FALSE(AI::Order::IsImmediateOrder(AI::Order::GOTO_POS));
+    AI::Goal goal(AI::Goal::GOTO_POS);
+    EXPECT_FALSE(goal.HasPosition());
+    goal.pos3D = {3.0f, -1.0f, 2.0f};
+    EXPECT_FALSE(goal.HasPosition());
+    goal.pos3D.y = 0.0f;
+    EXPECT_TRUE(goal.HasPosition());
+}
+
 }  // namespace
