@@ -29,6 +29,12 @@ luabind::object UnitScriptGetOrder(lua_State* state, const C_RTSBaseUnit& unit) 
 bool UnitScriptHasAmmo(const C_RTSBaseUnit& unit) { return unit.HasAmmo(); }
 float UnitScriptMaxRange(const C_RTSBaseUnit& unit, int weapon) { return unit.GetWeaponMaxRange(weapon, nullptr); }
 
+vector3<float> ObjectScriptPos(const CRTSBaseObject& object) {
+    vector3<float> p;
+    object.GetPosition(&p.x, &p.y, &p.z);
+    return p;
+}
+
 // Hooked and on its way behind its carrier (not while it is being limbered or unlimbered).
 bool StaticGunScriptIsTowed(const C_RTSStaticVehicleUnit& gun) {
     return gun.GetState() == C_RTSStaticVehicleUnit::STATUS_TOWED;
@@ -107,6 +113,7 @@ void RegisterUnitScriptBindings(lua_State* state) {
             .property("object", &UnitScriptEventObject),
         class_<CRTSBaseObject>("RTSBaseObject")
             .def("GetId", &CRTSBaseObject::GetId)
+            .def("GetPos", &ObjectScriptPos)
             .def("GetObjectKind", &CRTSBaseObject::GetObjectKind),
         class_<C_RTSBaseUnit, CRTSBaseObject>("RTSBaseUnit")
             .enum_("constants")[

@@ -73,14 +73,6 @@ local function LivingUnits(army, accept)
 	return units
 end
 
--- Where a unit stands: the centre of a group of its own.
-local function PositionOf(unit, army)
-	local group = RTSUnitGroup(99, army)
-	group:AddUnit(unit)
-	group:UpdateCenter()
-	return group:GetCenter()
-end
-
 -- The lorries and the anti-tank guns (then the field guns) they tow, paired in the army's order; the
 -- flak stays where it stands.
 local function GunTeams(army)
@@ -250,12 +242,12 @@ function RTSMission:FollowShip(armies, task)
 	if ship:IsDestroyed() or (task.at >= 0 and self.Looks - task.at < self.RetaskLooks) then
 		return
 	end
-	local from = PositionOf(ship, task.army)
+	local from = ship:GetPos()
 	local reach = ship:GetWeaponMaxRange(0)
 	local best, bestD = nil, nil
 	for _, enemy in ipairs(Enemies(armies, task.army)) do
 		for _, unit in ipairs(LivingUnits(enemy, function(u) return u:IsTerrainUnit() end)) do
-			local p = PositionOf(unit, enemy)
+			local p = unit:GetPos()
 			local dx, dz = p.x - from.x, p.z - from.z
 			local d = math.sqrt(dx * dx + dz * dz)
 			if d <= reach and (bestD == nil or d < bestD) then
