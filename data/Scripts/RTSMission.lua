@@ -122,6 +122,21 @@ local function EnemyCentre(armies, army, centres)
 	return Vector3(ex / n, ey / n, ez / n)
 end
 
+-- The centre of the armies' ground units still standing; nil when none stands.
+local function GroundCentre(armies)
+	local x, y, z, n = 0, 0, 0, 0
+	for _, army in ipairs(armies) do
+		for _, unit in ipairs(LivingUnits(army, function(u) return u:IsTerrainUnit() end)) do
+			local p = unit:GetPos()
+			x, y, z, n = x + p.x, y + p.y, z + p.z, n + 1
+		end
+	end
+	if n == 0 then
+		return nil
+	end
+	return Vector3(x / n, y / n, z / n)
+end
+
 local function Enemies(armies, army)
 	local enemies = {}
 	for _, other in ipairs(armies) do
@@ -149,11 +164,9 @@ function RTSMission:OpenBattle()
 			centres[i] = groups[i]:GetCenter()
 		end
 	end
-	self.Centres = {}
 	for i, army in ipairs(armies) do
 		local own = groups[i]
 		local enemy = EnemyCentre(armies, army, centres)
-		self.Centres[army:GetId()] = enemy
 		if own ~= nil and enemy ~= nil then
 			local c = own:GetCenter()
 			local dx, dz = enemy.x - c.x, enemy.z - c.z
@@ -208,7 +221,7 @@ local function AirborneEnemy(armies, army)
 end
 
 -- An aircraft in the air attacks, and again every few looks: a fighter the first enemy aircraft
--- in the air, else (and a bomber always) the enemy's centre at the opening.
+-- in the air, else (and a bomber always) the centre of the enemy's ground units.
 function RTSMission:FollowAircraft(armies, task)
 	local aircraft = task.aircraft
 	if aircraft:IsDestroyed() or not aircraft:IsInMap() then
@@ -217,7 +230,7 @@ function RTSMission:FollowAircraft(armies, task)
 	if task.at >= 0 and self.Looks - task.at < self.RetaskLooks then
 		return
 	end
-	local centre = self.Centres[task.army:GetId()]
+	local centre = GroundCentre(Enemies(armies, task.army))
 	local target = nil
 	if aircraft:GetUnitType() == TYPE_FIGHTER then
 		target = AirborneEnemy(armies, task.army)
@@ -236,7 +249,8 @@ function RTSMission:FollowAircraft(armies, task)
 	aircraft:SetOrder(order)
 end
 
--- A ship shells the nearest enemy ground unit its guns reach, and again every few looks.
+-- A ship shells the nearest enemy vehicle its guns reach (the nearest soldier when no vehicle is in
+-- reach), and again every few looks.
 function RTSMission:FollowShip(armies, task)
 	local ship = task.ship
 	if ship:IsDestroyed() or (task.at >= 0 and self.Looks - task.at < self.RetaskLooks) then
@@ -244,14 +258,16 @@ function RTSMission:FollowShip(armies, task)
 	end
 	local from = ship:GetPos()
 	local reach = ship:GetWeaponMaxRange(0)
-	local best, bestD = nil, nil
+	local best, bestD, bestVehicle = nil, nil, false
 	for _, enemy in ipairs(Enemies(armies, task.army)) do
 		for _, unit in ipairs(LivingUnits(enemy, function(u) return u:IsTerrainUnit() end)) do
 			local p = unit:GetPos()
 			local dx, dz = p.x - from.x, p.z - from.z
 			local d = math.sqrt(dx * dx + dz * dz)
-			if d <= reach and (bestD == nil or d < bestD) then
-				best, bestD = p, d
+			local vehicle = unit:IsVehicleUnit()
+			local better = bestD == nil or (vehicle and not bestVehicle) or (vehicle == bestVehicle and d < bestD)
+			if d <= reach and better then
+				best, bestD, bestVehicle = p, d, vehicle
 			end
 		end
 	end
@@ -351,5 +367,4 @@ function RTSMission:Reset()
 	self.Opened = false
 	self.Looks = 0
 	self.Tasks = {}
-	self.Centres = {}
 end

@@ -211,8 +211,8 @@ TEST(BattleRunTest, OnACoastMapTanksGunsShipsAndAircraftFightAndFall) {
     const std::size_t loaded = log.find("C_Mapa::LoadMapObjects : 78");
     const std::size_t over = log.find("Balance de la batalla: ");
     if (loaded != std::string::npos && over != std::string::npos)
-        std::printf("battle from %s to %s\n", log.substr(log.rfind('\n', loaded) + 1, 10).c_str(),
-                    log.substr(log.rfind('\n', over) + 1, 10).c_str());
+        std::printf("battle from %s to %s\n%s\n", log.substr(log.rfind('\n', loaded) + 1, 10).c_str(),
+                    log.substr(log.rfind('\n', over) + 1, 10).c_str(), log.substr(log.find("Estadisticas de batalla"), 300).c_str());
 }
 
 }  // namespace

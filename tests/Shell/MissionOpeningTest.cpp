@@ -206,8 +206,8 @@ TEST_F(MissionOpeningTest, AircraftLorriesAndShipsGetTheirOrders) {
     EXPECT_EQ(enemyFighter->GetOrder()->object.Get(), fighter);
     ASSERT_NE(bomber->GetOrder(), nullptr);
     EXPECT_EQ(bomber->GetOrder()->type, AI::Order::ATTACK_POS);
-    EXPECT_NEAR(bomber->GetOrder()->pos3D.x, 12.0f, 1e-3f) << "the centre of the rifleman and the tank";
-    EXPECT_NEAR(bomber->GetOrder()->pos3D.z, 10.0f, 1e-3f);
+    EXPECT_NEAR(bomber->GetOrder()->pos3D.x, 18.0f, 1e-3f) << "the centre of the enemy's ground units";
+    EXPECT_NEAR(bomber->GetOrder()->pos3D.z, 8.8f, 1e-3f);
     ASSERT_NE(lorry->GetOrder(), nullptr);
     EXPECT_EQ(lorry->GetOrder()->type, AI::Order::UNLOAD_CANNON);
     // Centres (12, 10) and (15, 90): the group walks half the way less 15 m, the gun 20 m less.
@@ -229,17 +229,28 @@ TEST_F(MissionOpeningTest, AircraftLorriesAndShipsGetTheirOrders) {
     CFixedDataManager::GetInstancePtr()->DropWeaponData(kMissionNavalGun);
 }
 
-TEST_F(MissionOpeningTest, AShipWithNoEnemyInReachHoldsItsFire) {
+TEST_F(MissionOpeningTest, AShipShellsTheNearestVehicleInReachBeforeSoldiersAndHoldsFireWithNoneInReach) {
     TF_RTSWeapon* naval = CFixedDataManager::GetInstancePtr()->CreateWeaponData(kMissionNavalGun);
     naval->maxalcancedisparo = kMissionNavalRange;
     AddOrdersUnit(0, kMissionRifleman, 10.0f, 10.0f, {0});
     auto* ship = AddOrdersUnit<C_RTSNavalUnit>(0, kMissionBattleship, 120.0f, 10.0f, {kMissionNavalGun});
-    AddOrdersUnit(1, kMissionRifleman, 10.0f, 125.0f, {0});
+    C_RTSInfantryUnit* far = AddOrdersUnit(1, kMissionRifleman, 10.0f, 125.0f, {0});
     manager->ExportBattleData();
     SetGameMode(0);
     EXPECT_EQ(CallScriptIsBattleOver(state, 0), 0);
     EXPECT_EQ(CallScriptIsBattleOver(state, 0), 0);
     EXPECT_EQ(ship->GetOrder(), nullptr) << "the enemy stands 160 m off, beyond its 120 m";
+
+    // A soldier 30 m off and a tank 100 m off come in reach: the ship shells the tank at once.
+    AddOrdersUnit(1, kMissionRifleman, 120.0f, 40.0f, {0});
+    AddOrdersUnit<C_RTSVehicleUnit>(1, kMissionTank, 120.0f, 110.0f, {0});
+    manager->ExportBattleData();
+    EXPECT_EQ(CallScriptIsBattleOver(state, 0), 0);
+    ASSERT_NE(ship->GetOrder(), nullptr);
+    EXPECT_EQ(ship->GetOrder()->type, AI::Order::ATTACK_POS);
+    EXPECT_NEAR(ship->GetOrder()->pos3D.x, 120.0f, 1e-3f);
+    EXPECT_NEAR(ship->GetOrder()->pos3D.z, 110.0f, 1e-3f);
+    (void)far;
     CFixedDataManager::GetInstancePtr()->DropWeaponData(kMissionNavalGun);
 }
 
