@@ -6,8 +6,8 @@
 -- towards the other side and halt a short way off, where they fight on by themselves. Its aircraft
 -- take off, its lorries go to hitch their guns, and on later looks (one a second) the aircraft in
 -- the air attack (fighters the enemy's aircraft in the air, else its ground forces; bombers the
--- enemy's centre), a lorry with its gun in tow sets it down short of the enemy, and the ships
--- shell the nearest enemy ground unit their guns reach.
+-- enemy's ground units), a lorry with its gun in tow sets it down short of the enemy, and from the
+-- twentieth look the ships shell the nearest enemy vehicle (else soldier) their guns reach.
 
 RTSMission = {
 	StartStrength = nil,
@@ -19,6 +19,8 @@ RTSMission = {
 	GunStandOff = 20,
 	-- Looks between two orders to the same aircraft or ship, so that they follow the fight.
 	RetaskLooks = 20,
+	-- Looks before the ships open fire: the ground forces close in first, so the fight is not all theirs.
+	ShipsJoinLook = 20,
 	Looks = 0,
 	Tasks = {},
 }
@@ -253,7 +255,8 @@ end
 -- reach), and again every few looks.
 function RTSMission:FollowShip(armies, task)
 	local ship = task.ship
-	if ship:IsDestroyed() or (task.at >= 0 and self.Looks - task.at < self.RetaskLooks) then
+	if self.Looks < self.ShipsJoinLook or ship:IsDestroyed() or
+		(task.at >= 0 and self.Looks - task.at < self.RetaskLooks) then
 		return
 	end
 	local from = ship:GetPos()

@@ -178,15 +178,19 @@ T_BattleRunKind BattleRunKindTally(const std::string& log, const char* name) {
     return kind;
 }
 
+// A shipped coast map of 513 samples a side, for fifty seconds of battle: the ships take the first
+// nation's side, the second nation's bombers go for it.
 TEST(BattleRunTest, OnACoastMapTanksGunsShipsAndAircraftFightAndFall) {
     testsupport::ScopedTempDir dir;
     // The battle is what is looked at: a small picture without grass, clouds, bloom, trees,
     // shadows, the water's reflections or the far landscape.
-    BattleRunFolder({{"EXECUTION_TIME", "1000000"}, {"INTERFACE_MODE", "1"}, {"ID_MAPA", "150"}, {"RTS_RESX", "160"},
+    BattleRunFolder({{"EXECUTION_TIME", "1000000"}, {"INTERFACE_MODE", "1"}, {"ID_MAPA", "100"}, {"RTS_RESX", "160"},
                      {"RTS_RESY", "120"}, {"RENDER_HIERBA", "0"}, {"RENDER_CLOUDS", "0"}, {"RENDER_BLOOM_EFFECT", "0"},
                      {"RENDER_TREES", "0"}, {"RENDER_SHADOWMAPS", "0"}, {"RENDER_WATER_QUALITY", "4"},
-                     {"RENDER_EXTERIORES", "0"}, {"RENDER_ATMOSPHERICS", "0"}, {"RENDER_DUST", "0"}});
-    const int code = RunScripted({"battle", "speed:16", "battletime:70000", "quit"});
+                     {"RENDER_EXTERIORES", "0"}, {"RENDER_ATMOSPHERICS", "0"}, {"RENDER_DUST", "0"},
+                     {"RENDER_DETAIL_TEXTURES", "0"}, {"RENDER_COASTS", "0"}, {"RENDER_ENVIRONMENT", "0"},
+                     {"RENDER_SHOOTTRACES", "0"}, {"RENDER_VEHICLE_TRACES", "0"}});
+    const int code = RunScripted({"battle", "speed:16", "battletime:50000", "quit"});
     const std::string log = testsupport::ReadFile("AppLog.txt");
     EXPECT_EQ(code, 0);
     EXPECT_EQ(log.find("ScriptedPlayer : timed out"), std::string::npos) << log;
@@ -196,6 +200,7 @@ TEST(BattleRunTest, OnACoastMapTanksGunsShipsAndAircraftFightAndFall) {
     const T_BattleRunTally tally = BattleRunTally(log);
     EXPECT_EQ(tally.units, 78) << log;
     EXPECT_GT(tally.losses, 0) << log;
+    const T_BattleRunKind soldiers = BattleRunKindTally(log, "soldados");
     const T_BattleRunKind vehicles = BattleRunKindTally(log, "vehiculos");
     const T_BattleRunKind guns = BattleRunKindTally(log, "canones");
     const T_BattleRunKind aircraft = BattleRunKindTally(log, "aviones");
@@ -208,11 +213,7 @@ TEST(BattleRunTest, OnACoastMapTanksGunsShipsAndAircraftFightAndFall) {
     EXPECT_GT(guns.shots, 0) << log;
     EXPECT_GT(ships.shots, 0) << log;
     EXPECT_GT(aircraft.shots + aircraft.bombs, 0) << log;
-    const std::size_t loaded = log.find("C_Mapa::LoadMapObjects : 78");
-    const std::size_t over = log.find("Balance de la batalla: ");
-    if (loaded != std::string::npos && over != std::string::npos)
-        std::printf("battle from %s to %s\n%s\n", log.substr(log.rfind('\n', loaded) + 1, 10).c_str(),
-                    log.substr(log.rfind('\n', over) + 1, 10).c_str(), log.substr(log.find("Estadisticas de batalla"), 300).c_str());
+    EXPECT_GT(vehicles.losses + guns.losses + soldiers.losses, 0) << log;
 }
 
 }  // namespace

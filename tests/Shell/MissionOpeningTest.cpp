@@ -155,15 +155,12 @@ TEST_F(MissionOpeningTest, SidesWithinTheGapHoldTheirGround) {
 }
 
 TEST_F(MissionOpeningTest, AircraftLorriesAndShipsGetTheirOrders) {
-    TF_RTSWeapon* naval = CFixedDataManager::GetInstancePtr()->CreateWeaponData(kMissionNavalGun);
-    naval->maxalcancedisparo = kMissionNavalRange;
     C_RTSInfantryUnit* a0 = AddOrdersUnit(0, kMissionRifleman, 10.0f, 10.0f, {0});
     auto* tank = AddOrdersUnit<C_RTSVehicleUnit>(0, kMissionTank, 14.0f, 10.0f, {0});
     auto* lorry = AddOrdersUnit<C_RTSTransportVehicleUnit>(0, kMissionLorry, 18.0f, 8.0f, {0});
     auto* gun = AddOrdersUnit<C_RTSStaticVehicleUnit>(0, kMissionAntiTankGun, 22.0f, 8.0f, {0});
     auto* quad = AddOrdersUnit<C_RTSStaticVehicleUnit>(0, kMissionQuadFlak, 26.0f, 8.0f, {0});
     auto* fighter = AddOrdersUnit<C_RTSAirUnit>(0, kMissionFighter, 10.0f, 4.0f, {0});
-    auto* ship = AddOrdersUnit<C_RTSNavalUnit>(0, kMissionBattleship, 100.0f, 10.0f, {kMissionNavalGun});
     C_RTSInfantryUnit* b0 = AddOrdersUnit(1, kMissionRifleman, 10.0f, 90.0f, {0});
     C_RTSInfantryUnit* b1 = AddOrdersUnit(1, kMissionRifleman, 20.0f, 90.0f, {0});
     auto* enemyFighter = AddOrdersUnit<C_RTSAirUnit>(1, kMissionFighter, 10.0f, 110.0f, {0});
@@ -172,14 +169,13 @@ TEST_F(MissionOpeningTest, AircraftLorriesAndShipsGetTheirOrders) {
     SetGameMode(0);
 
     // The first look: the ground group (the rifleman and the tank, not the guns nor the lorry)
-    // advances, the lorry goes for its gun, the aircraft take off; the ships wait.
+    // advances, the lorry goes for its gun, the aircraft take off.
     EXPECT_EQ(CallScriptIsBattleOver(state, 0), 0);
     for (const C_RTSBaseUnit* unit : {static_cast<C_RTSBaseUnit*>(a0), static_cast<C_RTSBaseUnit*>(tank)}) {
         ASSERT_NE(unit->GetOrder(), nullptr) << unit->GetId();
         EXPECT_EQ(unit->GetOrder()->type, AI::Order::GOTO_POS);
     }
-    for (const C_RTSBaseUnit* unit : {static_cast<C_RTSBaseUnit*>(gun), static_cast<C_RTSBaseUnit*>(quad),
-                                      static_cast<C_RTSBaseUnit*>(ship)})
+    for (const C_RTSBaseUnit* unit : {static_cast<C_RTSBaseUnit*>(gun), static_cast<C_RTSBaseUnit*>(quad)})
         EXPECT_EQ(unit->GetOrder(), nullptr) << unit->GetId();
     ASSERT_NE(lorry->GetOrder(), nullptr);
     EXPECT_EQ(lorry->GetOrder()->type, AI::Order::LOAD_CANNON);
@@ -195,7 +191,7 @@ TEST_F(MissionOpeningTest, AircraftLorriesAndShipsGetTheirOrders) {
     lorry->RestoreTow(*gun);
     // The next look: the fighters go for the enemy's aircraft in the air, the bomber for the centre
     // of the enemy's ground group; the lorry takes its gun to 20 m behind the line the group halts
-    // on; the ship shells the nearest enemy ground unit in reach.
+    // on.
     EXPECT_EQ(CallScriptIsBattleOver(state, 0), 0);
     ASSERT_NE(fighter->GetOrder(), nullptr);
     EXPECT_EQ(fighter->GetOrder()->type, AI::Order::ATTACK_UNIT);
@@ -214,43 +210,50 @@ TEST_F(MissionOpeningTest, AircraftLorriesAndShipsGetTheirOrders) {
     const float d = std::hypot(3.0f, 80.0f), setDown = d / 2.0f - 15.0f - 20.0f;
     EXPECT_NEAR(lorry->GetOrder()->pos3D.x, 12.0f + 3.0f / d * setDown, 1e-3f);
     EXPECT_NEAR(lorry->GetOrder()->pos3D.z, 10.0f + 80.0f / d * setDown, 1e-3f);
-    ASSERT_NE(ship->GetOrder(), nullptr);
-    EXPECT_EQ(ship->GetOrder()->type, AI::Order::ATTACK_POS);
-    EXPECT_NEAR(ship->GetOrder()->pos3D.x, 20.0f, 1e-3f) << "b1 is nearer the ship than b0";
-    EXPECT_NEAR(ship->GetOrder()->pos3D.z, 90.0f, 1e-3f);
 
     // A look later nobody is ordered again before the retask interval: the front orders stand.
     for (C_RTSBaseUnit* unit : manager->GetUnits()) unit->UpdateAI(false);
     EXPECT_EQ(CallScriptIsBattleOver(state, 0), 0);
     for (const C_RTSBaseUnit* unit : {static_cast<C_RTSBaseUnit*>(fighter), static_cast<C_RTSBaseUnit*>(bomber),
-                                      static_cast<C_RTSBaseUnit*>(ship), static_cast<C_RTSBaseUnit*>(lorry)})
+                                      static_cast<C_RTSBaseUnit*>(lorry)})
         EXPECT_EQ(unit->GetOrder(), nullptr) << unit->GetId();
     (void)b0;
-    CFixedDataManager::GetInstancePtr()->DropWeaponData(kMissionNavalGun);
+    (void)b1;
 }
 
-TEST_F(MissionOpeningTest, AShipShellsTheNearestVehicleInReachBeforeSoldiersAndHoldsFireWithNoneInReach) {
+TEST_F(MissionOpeningTest, ShipsJoinOnTheTwentiethLookAndShellTheNearestVehicleInReachBeforeSoldiers) {
     TF_RTSWeapon* naval = CFixedDataManager::GetInstancePtr()->CreateWeaponData(kMissionNavalGun);
     naval->maxalcancedisparo = kMissionNavalRange;
     AddOrdersUnit(0, kMissionRifleman, 10.0f, 10.0f, {0});
-    auto* ship = AddOrdersUnit<C_RTSNavalUnit>(0, kMissionBattleship, 120.0f, 10.0f, {kMissionNavalGun});
-    C_RTSInfantryUnit* far = AddOrdersUnit(1, kMissionRifleman, 10.0f, 125.0f, {0});
+    auto* ship = AddOrdersUnit<C_RTSNavalUnit>(0, kMissionBattleship, 100.0f, 10.0f, {kMissionNavalGun});
+    auto* other = AddOrdersUnit<C_RTSNavalUnit>(0, kMissionBattleship, 120.0f, 10.0f, {kMissionNavalGun});
+    AddOrdersUnit(1, kMissionRifleman, 10.0f, 125.0f, {0});
+    AddOrdersUnit(1, kMissionRifleman, 20.0f, 90.0f, {0});
     manager->ExportBattleData();
     SetGameMode(0);
+    // The opening and nineteen looks more: the ground forces close in, the ships wait.
+    for (int look = 0; look < 20; ++look) {
+        EXPECT_EQ(CallScriptIsBattleOver(state, 0), 0);
+        ASSERT_EQ(ship->GetOrder(), nullptr) << look;
+    }
+    // The twentieth look after the opening: the first ship reaches the soldier at (20, 90), 113 m
+    // off; the second reaches nobody within its 120 m and holds its fire.
     EXPECT_EQ(CallScriptIsBattleOver(state, 0), 0);
-    EXPECT_EQ(CallScriptIsBattleOver(state, 0), 0);
-    EXPECT_EQ(ship->GetOrder(), nullptr) << "the enemy stands 160 m off, beyond its 120 m";
+    ASSERT_NE(ship->GetOrder(), nullptr);
+    EXPECT_EQ(ship->GetOrder()->type, AI::Order::ATTACK_POS);
+    EXPECT_NEAR(ship->GetOrder()->pos3D.x, 20.0f, 1e-3f);
+    EXPECT_NEAR(ship->GetOrder()->pos3D.z, 90.0f, 1e-3f);
+    EXPECT_EQ(other->GetOrder(), nullptr);
 
-    // A soldier 30 m off and a tank 100 m off come in reach: the ship shells the tank at once.
+    // A soldier 30 m off and a tank 100 m off the second ship come in reach: it shells the tank.
     AddOrdersUnit(1, kMissionRifleman, 120.0f, 40.0f, {0});
     AddOrdersUnit<C_RTSVehicleUnit>(1, kMissionTank, 120.0f, 110.0f, {0});
     manager->ExportBattleData();
     EXPECT_EQ(CallScriptIsBattleOver(state, 0), 0);
-    ASSERT_NE(ship->GetOrder(), nullptr);
-    EXPECT_EQ(ship->GetOrder()->type, AI::Order::ATTACK_POS);
-    EXPECT_NEAR(ship->GetOrder()->pos3D.x, 120.0f, 1e-3f);
-    EXPECT_NEAR(ship->GetOrder()->pos3D.z, 110.0f, 1e-3f);
-    (void)far;
+    ASSERT_NE(other->GetOrder(), nullptr);
+    EXPECT_EQ(other->GetOrder()->type, AI::Order::ATTACK_POS);
+    EXPECT_NEAR(other->GetOrder()->pos3D.x, 120.0f, 1e-3f);
+    EXPECT_NEAR(other->GetOrder()->pos3D.z, 110.0f, 1e-3f);
     CFixedDataManager::GetInstancePtr()->DropWeaponData(kMissionNavalGun);
 }
 
