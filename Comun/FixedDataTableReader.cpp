@@ -28,6 +28,34 @@ const char* const kWeaponNames[] = {
     "FusilFrancotirador", // 11 sniper rifle
     "Granada",         // 12 hand grenade, thrown by infantry
     "CanonNavalTriple", // 13 a battleship's triple turret
+    "CanonCarroLigero",        // 14 light tank gun
+    "CanonCarroMedio",         // 15 medium tank gun: the cannon others' firing sound is weighed against
+    "CanonCarroPesado",        // 16 heavy tank gun
+    "CanonAsalto",             // 17 assault gun
+    "CanonCazacarros",         // 18 tank destroyer's gun
+    "CanonAntitanqueLigero",   // 19 light anti-tank gun
+    "CanonAntitanquePesado",   // 20 heavy anti-tank gun
+    "ObusLigero",              // 21 light howitzer
+    "ObusPesado",              // 22 heavy howitzer
+    "CanonInfanteria",         // 23 infantry gun
+    "LanzacohetesMultiple",    // 24 rocket battery
+    "Bazuca",                  // 25 anti-tank rocket
+    "AmetralladoraPesada",     // 26 heavy machine gun
+    "AmetralladoraCoaxial",    // 27 turret machine gun
+    "AmetralladoraAvion",      // 28 aircraft machine gun
+    "CanonAvion",              // 29 aircraft cannon
+    "BombaLigera",             // 30 light bomb
+    "BombaPesada",             // 31 heavy bomb
+    "CargaProfundidad",        // 32 depth charge
+    "CanonNavalLigero",        // 33 light naval gun
+    "CanonNavalMedio",         // 34 medium naval gun
+    "CanonCostero",            // 35 coastal gun
+    "CanonAntiaereoLigero",    // 36 light anti-aircraft gun
+    "CanonAntiaereoCuadruple", // 37 quad anti-aircraft mount: 37..41 burst in the air
+    "CanonAntiaereoTriple",    // 38 triple anti-aircraft mount
+    "CanonAntiaereoDoble",     // 39 twin anti-aircraft mount
+    "CanonAntiaereoMedio",     // 40 medium anti-aircraft gun
+    "CanonAntiaereoPesado",    // 41 heavy anti-aircraft gun
 };
 constexpr int kWeaponNameCount = static_cast<int>(sizeof(kWeaponNames) / sizeof(kWeaponNames[0]));
 

@@ -1,6 +1,6 @@
 // The unit and weapon ids of the unit table and weapon table that the battle rules single out:
-// ships, crewed guns, the jeeps, the amphibious vehicles and the multi-barrel cannons. Every rule
-// that names such an id asks here.
+// ships, the generals, their jeeps, the amphibious vehicles and the multi-barrel cannons. Every
+// rule that names such an id asks here, and the generated tables give each id the kind listed.
 #pragma once
 
 #include <array>
@@ -27,15 +27,16 @@ constexpr bool IsAftTurretWeapon(int model, int weapon) {
     return (model == kBroadsideShipA && weapon == 2) || (model == kBroadsideShipB && weapon >= 2 && weapon <= 4);
 }
 
-// ---- Crewed guns and the generals that share their ids
+// ---- The nations' generals (950 + nation). An objects file treats them as guns with a crew: the
+// "crew" made just before is the nation's jeep, the general's car.
 inline constexpr int kFirstCrewedGunModel = 950;
 inline constexpr int kLastCrewedGunModel = 956;
 // The general model with neither a general's object nor a prop-bone object.
 inline constexpr int kBareGeneralModel = 951;
 
 constexpr bool IsCrewedGunModel(int model) { return model >= kFirstCrewedGunModel && model <= kLastCrewedGunModel; }
-// The crew unit created with a gun: 68 for 950, 953 and 954, 67 for the others, plus
-// (gun - 950) x 100; -1 for a model that is no such gun.
+// The unit created just before a general from an objects file (his jeep): 68 for 950, 953 and 954,
+// 67 for the others, plus (gun - 950) x 100; -1 for a model outside 950..956.
 constexpr int GunCrewModel(int gun) {
     if (!IsCrewedGunModel(gun)) return -1;
     const bool sixtyEight = gun == 950 || gun == 953 || gun == 954;
@@ -75,11 +76,15 @@ constexpr bool IsShipFlakWeapon(int weapon) {
     return weapon == kQuadCannonWeapon || weapon == kTwinCannonWeapon || weapon == kAntiaircraftCannonWeapon;
 }
 
-// One row a special id: its number, what it is, for listings and the data tools.
+// One row a special id: its number, what it is, for listings and the data tools, and the kind the
+// tables must give it: a unit's class and type (idclase, idtipo), a weapon's class and barrels
+// (clase, numcanones).
 struct T_SpecialId {
     int id;
     bool weapon;  // a Weapons.xml id rather than a unit id
     const char* what;
+    int kindClass;
+    int kindType;
 };
 // Every id above, units first in ascending order, then weapons.
 const std::array<T_SpecialId, 23>& GetSpecialIds();

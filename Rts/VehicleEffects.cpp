@@ -13,6 +13,8 @@
 #include "Engine/Scene/DynamicObject.h"
 #include "Rts/InfantryUnit.h"
 #include "Rts/Mapa.h"
+#include "Rts/ModelMasters.h"
+#include "Rts/ObjectManager.h"
 #include "Rts/RTSPhysicElementsManager.h"
 #include "Rts/UnitSounds.h"
 #include "Rts/VehicleUnit.h"
@@ -313,6 +315,7 @@ bool C_RTSVehicleUnit::Destroy(bool fromDamage) {
         heightSmoothing = 0.0015f;
     }
     if (commanderFigure) commanderFigure->Show(false);
+    ShowWreckModel();
     IRTSVehicleEffects& effects = RTSVehicleEffects::Effects();
     CRandomizer& random = GetRandomizer();
     const vector3<float> at = GetPositionVector();
@@ -348,6 +351,44 @@ bool C_RTSVehicleUnit::Destroy(bool fromDamage) {
         wreckSmokeNext = static_cast<std::int32_t>(C_RTSBaseUnit::Now() + 1000u + random.GetRandomInt(0, 2000));
     }
     return true;
+}
+
+void C_RTSVehicleUnit::ShowWreckModel() {
+    if (!RTSObjectManager::IsCreated()) return;
+    const T_UnitMaster* master = RTSObjectManager::GetInstancePtr()->GetUnitMaster(GetModelNumber());
+    if (!master || !master->destModel) return;
+    const float turretYaw = GetPart(vehicleparts::TURRET) ? GetPartAngles(vehicleparts::TURRET).y : 0.0f;
+    // The live model goes without the unit being dropped: the wreck stays in the battle.
+    modelmasters::RemoveFromScene(m_model.get(), m_scene);
+    m_scene = nullptr;
+    m_model = modelmasters::CloneModel(*master->destModel);
+    std::fill(m_parts.begin(), m_parts.end(), nullptr);
+    std::fill(m_partAngles.begin(), m_partAngles.end(), vector3<float>{});
+    leftTrackMesh = rightTrackMesh = nullptr;
+    m_presentParts.clear();
+    wreckShown = true;
+    if (!m_model) {
+        ZR_LOG(LOG_LEVEL_NORMAL, "C_RTSVehicleUnit::Destroy", "The wreck of model %d did not load.", GetModelNumber());
+        return;
+    }
+    m_parts[0] = m_model.get();
+    FollowTerrain(true);
+    if (!IsInWater()) hullOrientation = hullTargetOrientation;
+    m_model->SetRotation(hullOrientation);
+    m_model->SetPosition(GetPositionVector());
+    if (CDynamicObject* turret = m_model->FindChild("Torreta")) {
+        m_parts[vehicleparts::TURRET] = turret;
+        // The wreck's turret points where the live one did.
+        const float s = std::sin(-turretYaw * 0.5f), c = std::cos(-turretYaw * 0.5f);
+        _TQUATERNION turn;
+        turn.x = 0.0f, turn.y = s, turn.z = 0.0f, turn.w = c;
+        turret->Rotate(turn);
+        m_partAngles[vehicleparts::TURRET].y = turretYaw;
+    }
+    for (std::size_t i = 0; i < m_parts.size(); ++i)
+        if (m_parts[i]) m_presentParts.push_back(static_cast<std::int32_t>(i));
+    UpdateOrientation();
+    m_scene = modelmasters::AddToScene(m_model.get());
 }
 
 bool C_RTSVehicleUnit::IsWreckBlocking() const {

@@ -193,6 +193,10 @@ public:
     // The wreck closes a way: the stopping cells around it fall into more than one group.
     bool IsWreckBlocking() const;
     bool IsWreckHandedOver() const { return wreckHandedOver; }
+    // The destroyed vehicle shows its type's wreck model in place of its own (none when the type
+    // has no wreck model).
+    bool IsShowingWreck() const { return wreckShown; }
+    void ShowWreckModel();
     void ReleaseEffects();
     bool dustRunning = false;
     std::int32_t exhaustEffect[2] = {-1, -1};
@@ -252,6 +256,7 @@ protected:
     int wreckFireSound = 0;
     std::uint32_t wreckFireSoundUntil = 0;
     bool wreckHandedOver = false;
+    bool wreckShown = false;
 
     // ---- Fields, in declaration order
     bool reversing = false;

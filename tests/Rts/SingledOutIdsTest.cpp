@@ -18,8 +18,19 @@ TEST(SingledOutIdsTest, TheTableListsEachIdOnceAndTheRulesAgree) {
         if (row.weapon) {
             weaponsStarted = true;
             EXPECT_TRUE(weapons.insert(row.id).second) << row.id;
+            // Air bursts are the anti-aircraft cannons'; the reference is a one-barrelled cannon.
+            EXPECT_EQ(row.kindClass, unit_ids::IsAirBurstWeapon(row.id) ? 5 : 3) << row.id;
+            EXPECT_GE(row.kindType, 1) << row.id;
             continue;
         }
+        // The kind each rule takes its ids for.
+        const int kindClass = unit_ids::IsCrewedGunModel(row.id) ? 0 : unit_ids::IsShipModel(row.id) ? 4 : 1;
+        EXPECT_EQ(row.kindClass, kindClass) << row.id;
+        const int kindType = unit_ids::IsJeepModel(row.id)          ? 22
+                             : unit_ids::IsAmphibiousModel(row.id)  ? 24
+                             : unit_ids::IsCrewedGunModel(row.id)   ? 11
+                                                                     : row.kindType;
+        EXPECT_EQ(row.kindType, kindType) << row.id;
         EXPECT_FALSE(weaponsStarted) << "units come first: " << row.id;
         EXPECT_GT(row.id, lastUnit);
         lastUnit = row.id;

@@ -7,6 +7,8 @@
 #include "Config/Config.h"
 #include "Rts/Mapa.h"
 #include "Rts/MapCell.h"
+#include "Rts/ModelMasters.h"
+#include "Rts/VehicleParts.h"
 #include "VehicleWeaponsTestSupport.h"
 
 namespace {
@@ -137,6 +139,44 @@ TEST_F(VehicleEffectsTest, AWreckInTheOpenOrAloneIsNotBlocking) {
     EXPECT_FALSE(truck->IsWreckBlocking()) << "no cell stops a vehicle";
     EffectsWall(30, 22, 30, 22);
     EXPECT_FALSE(truck->IsWreckBlocking()) << "a single cell";
+}
+
+// A destroyed vehicle shows its type's wreck model where it stood, the wreck's turret turned as
+// the live one was, and stays in the battle; a type without a wreck model keeps its own.
+TEST_F(VehicleEffectsTest, TheDestroyedTankShowsItsWreckModelWithTheTurretWhereItPointed) {
+    const struct {
+        const char* name;
+        bool wreckFile;
+    } cases[] = {{"with a wreck model", true}, {"without one", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResetBattleObjects();
+        manager->NewArmy(0, true, 0);
+        manager->NewArmy(1, false, 1);
+        const int model = c.wreckFile ? 161 : 162;
+        MakeVehicleModel(model, UNIT_TYPE_TANK, {}, {"Chasis", "Torreta"});
+        if (c.wreckFile)
+            WriteModel(modelmasters::UnitFile(model, "dest", 0), "wreck" + std::to_string(model), {-1.0f, 0.0f, -2.0f},
+                       {1.0f, 1.2f, 2.0f}, {"Torreta"});
+        C_RTSVehicleUnit* tank = PlaceVehicle(0, model, 30.5f, 30.5f);
+        ASSERT_NE(tank, nullptr);
+        tank->RotateY(1.0f, vehicleparts::TURRET);
+        const vector3<float> at = tank->GetPositionVector();
+        tank->ModifyLife(-1000.0f);
+        ASSERT_TRUE(tank->IsDestroyed());
+        EXPECT_EQ(tank->IsShowingWreck(), c.wreckFile);
+        EXPECT_EQ(ModelName(tank), (c.wreckFile ? "wreck" : "unit") + std::to_string(model));
+        ASSERT_NE(tank->GetPart(vehicleparts::TURRET), nullptr);
+        EXPECT_TRUE(tank->IsOwnModel(tank->GetPart(vehicleparts::TURRET)));
+        EXPECT_NEAR(tank->GetPartAngles(vehicleparts::TURRET).y, 1.0f, 1e-5f);
+        EXPECT_EQ(tank->GetPart(vehicleparts::CHASSIS) != nullptr, !c.wreckFile) << "the wreck has no chassis";
+        const vector3<float> shown = tank->GetModel()->GetPosition();
+        EXPECT_NEAR(shown.x, at.x, 1e-4f);
+        EXPECT_NEAR(shown.z, at.z, 1e-4f);
+        for (int frame = 0; frame < 20; ++frame) manager->Control(100);
+        EXPECT_FALSE(tank->HasDroppedModel());
+        EXPECT_EQ(manager->GetUnit(tank->GetId()), tank) << "the wreck stays in the battle";
+    }
 }
 
 }  // namespace

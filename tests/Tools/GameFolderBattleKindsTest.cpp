@@ -21,6 +21,7 @@
 #include "Engine/Scene/ModelFile.h"
 #include "Engine/Scene/ModelStream.h"
 #include "GameFileSupport.h"
+#include "Rts/SingledOutIds.h"
 #include "TestSupport.h"
 
 namespace fs = std::filesystem;
@@ -128,6 +129,89 @@ std::set<std::string> BattleKindsNodeNames(int id) {
         for (std::uint32_t i = 0; i < o->GetChildCount(); ++i) open.push_back(o->GetChild(i));
     }
     return names;
+}
+
+// The ids the battle rules single out, in the tables as the game reads them: each is the kind the
+// rules take it for, every general's jeep is a jeep of his nation, and the transports fly slowly
+// enough for a whole stick of paratroopers.
+TEST(GameFolderSingledOutKinds, EverySingledOutIdIsItsKind) {
+    testsupport::ScopedTempDir dir;
+    CFixedDataTableReader reader;
+    ASSERT_TRUE(tooltest::LoadGameUnitTables(&reader));
+    const CFixedDataManager* table = CFixedDataManager::GetInstancePtr();
+    int weaponNames = 0;
+    const char* const* names = CFixedDataTableReader::WeaponNames(&weaponNames);
+    for (const unit_ids::T_SpecialId& id : unit_ids::GetSpecialIds()) {
+        SCOPED_TRACE(std::to_string(id.id) + " " + id.what);
+        if (id.weapon) {
+            ASSERT_LT(id.id, weaponNames);
+            const TF_RTSWeapon* weapon = table->GetWeaponData(id.id);
+            ASSERT_NE(weapon, nullptr) << names[id.id];
+            EXPECT_EQ(weapon->clase, id.kindClass);
+            EXPECT_EQ(weapon->numcanones, id.kindType);
+            continue;
+        }
+        const TF_RTSUnit* unit = table->GetUnitData(id.id);
+        ASSERT_NE(unit, nullptr);
+        EXPECT_EQ(unit->idclase, id.kindClass);
+        EXPECT_EQ(unit->idtipo, id.kindType);
+    }
+    // The reference cannon is a gun the tanks' guns are weighed against: neither the lightest nor
+    // the heaviest.
+    const TF_RTSWeapon* reference = table->GetWeaponData(unit_ids::kReferenceCannonWeapon);
+    ASSERT_NE(reference, nullptr);
+    bool lighter = false, heavier = false;
+    for (int w = 0; w < weaponNames; ++w) {
+        const TF_RTSWeapon* weapon = table->GetWeaponData(w);
+        if (!weapon || weapon->clase != 3) continue;
+        lighter = lighter || weapon->potenciadisparo < reference->potenciadisparo;
+        heavier = heavier || weapon->potenciadisparo > reference->potenciadisparo;
+    }
+    EXPECT_TRUE(lighter && heavier);
+}
+
+TEST(GameFolderSingledOutKinds, EachGeneralsJeepIsOfHisNation) {
+    testsupport::ScopedTempDir dir;
+    CFixedDataTableReader reader;
+    ASSERT_TRUE(tooltest::LoadGameUnitTables(&reader));
+    const CFixedDataManager* table = CFixedDataManager::GetInstancePtr();
+    for (int general = unit_ids::kFirstCrewedGunModel; general <= unit_ids::kLastCrewedGunModel; ++general) {
+        SCOPED_TRACE(general);
+        const int jeep = unit_ids::GunCrewModel(general);
+        ASSERT_TRUE(unit_ids::IsJeepModel(jeep));
+        const TF_RTSUnit* generalRow = table->GetUnitData(general);
+        const TF_RTSUnit* jeepRow = table->GetUnitData(jeep);
+        ASSERT_TRUE(generalRow && jeepRow);
+        EXPECT_EQ(generalRow->idnacion, general - unit_ids::kFirstCrewedGunModel);
+        EXPECT_EQ(jeepRow->idnacion, generalRow->idnacion);
+        EXPECT_EQ(jeepRow->narmas, 0) << "a staff car carries no gun";
+        EXPECT_GE(jeepRow->nruedas, 2);
+    }
+    for (int model : unit_ids::kAmphibiousModels) {
+        const TF_RTSUnit* row = table->GetUnitData(model);
+        ASSERT_NE(row, nullptr) << model;
+        EXPECT_EQ(row->idnacion, model / 100) << model;
+    }
+}
+
+// A transport opens its door (a quarter turn at a quarter turn a second) at the start of its
+// 500 m drop leg, then lets a paratrooper go every 700 ms, the first at once: five must be out
+// before the leg ends, at the coarsest battle step (250 ms) and flying at its top speed.
+TEST(GameFolderSingledOutKinds, TransportsAreSlowEnoughForFiveJumpsOnTheDropLeg) {
+    testsupport::ScopedTempDir dir;
+    CFixedDataTableReader reader;
+    ASSERT_TRUE(tooltest::LoadGameUnitTables(&reader));
+    const CFixedDataManager* table = CFixedDataManager::GetInstancePtr();
+    constexpr float kDropLeg = 500.0f, kDoorSeconds = 2.0f, kJumpSeconds = 0.75f, kKmh = 1.0f / 3.6f;
+    int transports = 0;
+    for (int id = 0; id < CFixedDataManager::kUnitSlots; ++id) {
+        const TF_RTSUnit* row = table->GetUnitData(id);
+        if (!row || row->idclase != 2 || row->idtipo != 31) continue;
+        ++transports;
+        const float seconds = kDropLeg / (row->velmax * kKmh);
+        EXPECT_GT(seconds, kDoorSeconds + 4.0f * kJumpSeconds + 1.0f) << id << " at " << row->velmax << " km/h";
+    }
+    EXPECT_GE(transports, 7);
 }
 
 }  // namespace

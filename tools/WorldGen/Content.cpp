@@ -178,6 +178,13 @@ void MakeUnits(T_WorldContent& content) {
                 case 7: case 8: u.buildings[6] = true; u.buildings[11] = true; u.raw[8] = true; break;
                 case 9: u.buildings[kDocks] = true; u.raw[0] = true; break;
             }
+            const int works = SingledOutVehicleWorks(id);
+            if (works >= 0) {
+                u.buildings = {};
+                u.raw = {};
+                u.buildings[static_cast<std::size_t>(works)] = true;
+                u.raw[0] = true;
+            }
             // The later models of a nation's list need its research.
             if (id < 700 && id % 100 >= 10) u.techs[(id % 100) % kTechCount] = true;
         } else if (id >= kFirstSharedShip && id <= kLastSharedShip) {

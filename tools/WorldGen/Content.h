@@ -152,6 +152,10 @@ std::vector<std::string> ChosenConstantsThatAreNoKey();
 // The battle class and type of a campaign unit id (see MakeBattleUnits); false for an id outside
 // CampaignUnitIds().
 bool BattleKindOfUnit(int id, int* unitClass, int* type);
+// The works (building kind) that build an id the battle singles out as a vehicle whatever its
+// place in the numbering: the staff cars, the amphibious carriers, the tank with the kept hull
+// blend. -1 for any other id.
+int SingledOutVehicleWorks(int id);
 // The battle rows of every campaign unit id, in increasing ids.
 std::vector<T_BattleUnitContent> MakeBattleUnits();
 

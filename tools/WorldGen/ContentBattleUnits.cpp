@@ -2,12 +2,15 @@
 // every id the campaign can field. The class follows the works that build the model (MakeUnits:
 // the last digit of a nation's id), the type spreads each works' ten models over its kinds. The
 // shared models are one ship of each kind (800..805) and the flying bombs and the atomic bomb
-// (850..852); each nation has its hero (900 + n) and its spy (980 + n).
+// (850..852); each nation has its hero (900 + n) and its spy (980 + n). The ids the battle
+// singles out (Rts/SingledOutIds.h) are the kind it takes them for: each nation's staff car (the
+// general's jeep), the two amphibious carriers and the tank whose hull blend is kept.
 #include <array>
 #include <cstdio>
 #include <cstring>
 
 #include "Comun/FixedDataTableReader.h"
+#include "Rts/SingledOutIds.h"
 #include "tools/WorldGen/Content.h"
 
 namespace worldgen {
@@ -29,13 +32,23 @@ constexpr std::array<std::array<int, 10>, 10> kFamilyTypes = {{
     {22, 25, 18, 16, 20, 24, 26, 19, 17, 22}, // 4 light vehicles and towed guns
     {23, 23, 19, 23, 21, 23, 17, 23, 21, 23}, // 5 medium tanks and self-propelled guns
     {23, 21, 23, 19, 21, 23, 24, 21, 23, 19}, // 6 heavy vehicles
-    {27, 27, 28, 30, 27, 28, 31, 27, 28, 27}, // 7 fighters, attack aircraft, scouts, transports
+    {27, 27, 28, 30, 27, 28, 27, 27, 28, 31}, // 7 fighters, attack aircraft, scouts, transports
     {29, 28, 29, 27, 29, 31, 29, 28, 29, 30}, // 8 bombers
     {35, 37, 36, 33, 32, 34, 35, 36, 37, 33}, // 9 docks: destroyer, troopship, submarine, cruiser,
                                               //   battleship, carrier
 }};
 // The minor nations' fifty barracks models, by last digit.
 constexpr std::array<int, 10> kMinorTypes = {0, 12, 13, 14, 0, 8, 0, 12, 5, 6};
+
+constexpr int kTypeScout = 22, kTypeAmphibious = 24, kTypeTank = 23;
+
+// The type of an id the battle singles out, -1 for any other id.
+int SingledOutType(int id) {
+    if (unit_ids::IsJeepModel(id)) return kTypeScout;
+    if (unit_ids::IsAmphibiousModel(id)) return kTypeAmphibious;
+    if (id == unit_ids::kSteadyBlendVehicle) return kTypeTank;
+    return -1;
+}
 
 int ClassOfType(int type) {
     if (type <= 15 || type == kTypeSpy || type == kTypeHero) return kInfantry;
@@ -68,8 +81,8 @@ T_TypeSheet SheetOf(int type) {
         case 12: return {"Machine-Gun Team", 0.8f, 1.8f, 0.8f, 0, 4, 10, {"Ametralladora"}};
         case 13: return {"Tank-Hunter Team", 0.6f, 1.8f, 0.6f, 0, 5, 10, {"CanonAntitanque"}};
         case 14: return {"Mortar Team", 0.8f, 1.8f, 0.8f, 0, 4, 10, {"Mortero"}};
-        case 16: return {"Towed Flak Gun", 2.0f, 2.2f, 4.0f, 1, 20, 15, {"CanonAntiaereo"}};
-        case 17: return {"Flak Carrier", 2.4f, 2.6f, 5.5f, 0, 45, 25, {"CanonAntiaereo"}};
+        case 16: return {"Towed Flak Gun", 2.0f, 2.2f, 4.0f, 1, 20, 15, {"CanonAntiaereoCuadruple"}};
+        case 17: return {"Flak Carrier", 2.4f, 2.6f, 5.5f, 0, 45, 25, {"CanonAntiaereoCuadruple"}};
         case 18: return {"Towed Anti-Tank Gun", 1.8f, 1.4f, 3.6f, 1, 20, 15, {"CanonAntitanque"}};
         case 19: return {"Tank Destroyer", 3.0f, 2.3f, 6.2f, 0, 38, 55, {"CanonAntitanque"}};
         case 20: return {"Field Howitzer", 2.2f, 1.8f, 5.0f, 1, 15, 15, {"Obus"}};
@@ -83,7 +96,9 @@ T_TypeSheet SheetOf(int type) {
         case 28: return {"Attack Bomber", 15.0f, 4.0f, 11.0f, 0, 450, 25, {"Bomba", "Ametralladora"}};
         case 29: return {"Heavy Bomber", 30.0f, 5.5f, 22.0f, 0, 420, 35, {"Bomba", "Bomba", "Ametralladora"}};
         case 30: return {"Scout Plane", 12.0f, 3.2f, 9.0f, 0, 480, 10, {"Ametralladora"}};
-        case 31: return {"Transport Plane", 29.0f, 5.0f, 20.0f, 0, 350, 15, {}};
+        // Slow enough over the drop zone for its five paratroopers to jump 700 ms apart once
+        // the door is open.
+        case 31: return {"Transport Plane", 29.0f, 5.0f, 20.0f, 0, 250, 15, {}};
         case 32: return {"Battleship", 33.0f, 40.0f, 250.0f, 0, 55, 200, {"CanonNaval", "CanonNaval", "CanonNaval", "CanonAntiaereo"}};
         case 33: return {"Cruiser", 20.0f, 30.0f, 185.0f, 0, 60, 100, {"CanonNaval", "CanonNaval", "CanonAntiaereo"}};
         case 34: return {"Aircraft Carrier", 32.0f, 35.0f, 260.0f, 0, 55, 120, {"CanonAntiaereo", "CanonAntiaereo"}};
@@ -106,13 +121,14 @@ T_TypeSheet SharedShipSheet(int id, int type) {
     T_TypeSheet sheet = SheetOf(type);
     if (id == kFirstSharedShip) {
         sheet.name = "Fleet Battleship";
-        sheet.weapons = {"CanonNavalTriple", "CanonNavalTriple", "CanonNavalTriple", "CanonAntiaereo", "CanonAntiaereo",
-                         "CanonAntiaereo",   "CanonAntiaereo",   "CanonAntiaereo",   "CanonAntiaereo", "CanonAntiaereo",
-                         "CanonAntiaereo",   "CanonAntiaereo",   "CanonAntiaereo"};
+        sheet.weapons = {"CanonNavalTriple",    "CanonNavalTriple",    "CanonNavalTriple",    "CanonAntiaereoDoble",
+                         "CanonAntiaereoDoble", "CanonAntiaereoDoble", "CanonAntiaereoDoble", "CanonAntiaereoDoble",
+                         "CanonAntiaereoDoble", "CanonAntiaereoDoble", "CanonAntiaereoDoble", "CanonAntiaereoDoble",
+                         "CanonAntiaereoDoble"};
     } else if (id == kFirstSharedShip + 1) {
         sheet.name = "Heavy Cruiser";
-        sheet.weapons = {"CanonNaval", "CanonNaval", "CanonNaval", "CanonNaval", "CanonNaval", "CanonAntiaereo",
-                         "CanonAntiaereo"};
+        sheet.weapons = {"CanonNaval", "CanonNaval", "CanonNaval", "CanonNaval", "CanonNaval", "CanonAntiaereoDoble",
+                         "CanonAntiaereoDoble"};
     }
     return sheet;
 }
@@ -174,6 +190,20 @@ T_TargetBonus TargetBonusOf(int type) {
     }
 }
 
+// The type an id's place in the numbering gives it; -1 outside the campaign's ids.
+int RangeType(int id) {
+    if (id >= 0 && id < kPlayableCount * 100)
+        return kFamilyTypes[static_cast<std::size_t>(id % 10)][static_cast<std::size_t>(id % 100 / 10)];
+    if (id >= kMinorGarrisonUnit && id <= 749) return kMinorTypes[static_cast<std::size_t>(id % 10)];
+    // battleship, cruiser, carrier, destroyer, submarine, troopship
+    if (id >= kFirstSharedShip && id <= kLastSharedShip) return kTypeBattleship + (id - kFirstSharedShip);
+    // V-1, V-2, atomic bomb
+    if (id >= kFirstSharedBomb && id <= kLastSharedBomb) return kTypeFlyingBomb + (id - kFirstSharedBomb);
+    if (IsHeroUnit(id)) return kTypeHero;
+    if (id >= 980 && id < 980 + kPlayableCount) return kTypeSpy;  // each nation's own spy
+    return -1;
+}
+
 int WeaponType(const char* name) {
     int count = 0;
     const char* const* names = CFixedDataTableReader::WeaponNames(&count);
@@ -186,24 +216,17 @@ int WeaponType(const char* name) {
 }  // namespace
 
 bool BattleKindOfUnit(int id, int* unitClass, int* type) {
-    int t = -1;
-    if (id >= 0 && id < kPlayableCount * 100) {
-        t = kFamilyTypes[static_cast<std::size_t>(id % 10)][static_cast<std::size_t>(id % 100 / 10)];
-    } else if (id >= kMinorGarrisonUnit && id <= 749) {
-        t = kMinorTypes[static_cast<std::size_t>(id % 10)];
-    } else if (id >= kFirstSharedShip && id <= kLastSharedShip) {
-        t = kTypeBattleship + (id - kFirstSharedShip);  // battleship, cruiser, carrier, destroyer, submarine, troopship
-    } else if (id >= kFirstSharedBomb && id <= kLastSharedBomb) {
-        t = kTypeFlyingBomb + (id - kFirstSharedBomb);  // V-1, V-2, atomic bomb
-    } else if (id >= kFirstHeroUnit && id < kFirstHeroUnit + kPlayableCount) {
-        t = kTypeHero;
-    } else if (id >= 980 && id < 980 + kPlayableCount) {
-        t = kTypeSpy;  // each nation's own spy
-    }
+    const int t = SingledOutType(id) >= 0 ? SingledOutType(id) : RangeType(id);
     if (t < 0) return false;
     *type = t;
     *unitClass = ClassOfType(t);
     return true;
+}
+
+int SingledOutVehicleWorks(int id) {
+    const int type = SingledOutType(id);
+    if (type < 0) return -1;
+    return type == kTypeTank ? 4 : 3;  // medium or light vehicle works
 }
 
 std::vector<T_BattleUnitContent> MakeBattleUnits() {
@@ -217,6 +240,14 @@ std::vector<T_BattleUnitContent> MakeBattleUnits() {
                      : IsHeroUnit(id)                      ? id - kFirstHeroUnit
                                                            : kSharedNation;
         T_TypeSheet sheet = SharedShipSheet(id, row.type);
+        // The general's staff car seats him beside its driver and carries no gun.
+        if (unit_ids::IsJeepModel(id)) {
+            sheet.name = "Staff Car";
+            sheet.dimx = 1.6f, sheet.dimy = 1.8f, sheet.dimz = 3.4f;
+            sheet.velmax = 90;
+            sheet.armour = 8;
+            sheet.weapons = {};
+        }
         // The heavy works' tanks are heavy ones: longer, taller, slower and better armoured.
         if (row.type == 23 && id < kPlayableCount * 100 && id % 10 == 6) {
             sheet.name = "Heavy Tank";
