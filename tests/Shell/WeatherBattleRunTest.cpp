@@ -16,8 +16,10 @@ using namespace gamerun;
 TEST(WeatherBattleRunTest, SetUpRainFallsWithinAMinute) {
     testsupport::ScopedTempDir dir;
     CopyGameData();
-    testsupport::WriteFile("ZRHab - config.ini",
-                           ConfigWith({{"EXECUTION_TIME", "100000"}, {"INTERFACE_MODE", "1"}, {"ID_MAPA", "1"}}));
+    // Only the map's bridges are loaded: its forces stay out, so no side falls and ends the battle
+    // before the minute is out.
+    testsupport::WriteFile("ZRHab - config.ini", ConfigWith({{"EXECUTION_TIME", "100000"}, {"INTERFACE_MODE", "1"},
+                                                             {"ID_MAPA", "1"}, {"LOAD_ONLY_BRIDGES", "1"}}));
     // Eight times the speed: the battle's 250 ms step clamp makes each frame at most a quarter second.
     const int code = RunScripted({"setup:5:0", "battle", "still", "weatherlog", "speed:8", "battletime:50000", "weatherlog", "quit"});
     const std::string log = testsupport::ReadFile("AppLog.txt");
