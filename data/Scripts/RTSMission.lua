@@ -7,7 +7,7 @@
 -- take off, its lorries go to hitch their guns, and on later looks (one a second) the aircraft in
 -- the air attack (fighters the enemy's aircraft in the air, else its ground forces; bombers the
 -- enemy's ground units), a lorry with its gun in tow sets it down short of the enemy, and from the
--- twentieth look the ships shell the nearest enemy vehicle (else soldier) their guns reach.
+-- eighth look the ships shell the nearest enemy vehicle (else soldier) their guns reach.
 
 RTSMission = {
 	StartStrength = nil,
@@ -20,7 +20,7 @@ RTSMission = {
 	-- Looks between two orders to the same aircraft or ship, so that they follow the fight.
 	RetaskLooks = 20,
 	-- Looks before the ships open fire: the ground forces close in first, so the fight is not all theirs.
-	ShipsJoinLook = 20,
+	ShipsJoinLook = 8,
 	Looks = 0,
 	Tasks = {},
 }
@@ -109,34 +109,38 @@ local function AdvancingGroup(army, id, teams)
 	return group
 end
 
--- The centre of the armies' ground units on the other side of the army, and how many armies.
-local function EnemyCentre(armies, army, centres)
-	local ex, ey, ez, n = 0, 0, 0, 0
-	for j, other in ipairs(armies) do
-		if centres[j] ~= nil and other:GetFightingSide() ~= army:GetFightingSide() then
-			local c = centres[j]
-			ex, ey, ez, n = ex + c.x, ey + c.y, ez + c.z, n + 1
-		end
+-- The mean of the points; nil without any.
+local function MeanOf(points)
+	local x, y, z = 0, 0, 0
+	for _, p in ipairs(points) do
+		x, y, z = x + p.x, y + p.y, z + p.z
 	end
-	if n == 0 then
+	if #points == 0 then
 		return nil
 	end
-	return Vector3(ex / n, ey / n, ez / n)
+	return Vector3(x / #points, y / #points, z / #points)
+end
+
+-- The mean of the centres of the groups of the armies on the other side of the army.
+local function EnemyCentre(armies, army, centres)
+	local points = {}
+	for j, other in ipairs(armies) do
+		if centres[j] ~= nil and other:GetFightingSide() ~= army:GetFightingSide() then
+			table.insert(points, centres[j])
+		end
+	end
+	return MeanOf(points)
 end
 
 -- The centre of the armies' ground units still standing; nil when none stands.
 local function GroundCentre(armies)
-	local x, y, z, n = 0, 0, 0, 0
+	local points = {}
 	for _, army in ipairs(armies) do
 		for _, unit in ipairs(LivingUnits(army, function(u) return u:IsTerrainUnit() end)) do
-			local p = unit:GetPos()
-			x, y, z, n = x + p.x, y + p.y, z + p.z, n + 1
+			table.insert(points, unit:GetPos())
 		end
 	end
-	if n == 0 then
-		return nil
-	end
-	return Vector3(x / n, y / n, z / n)
+	return MeanOf(points)
 end
 
 local function Enemies(armies, army)

@@ -221,7 +221,7 @@ TEST_F(MissionOpeningTest, AircraftLorriesAndShipsGetTheirOrders) {
     (void)b1;
 }
 
-TEST_F(MissionOpeningTest, ShipsJoinOnTheTwentiethLookAndShellTheNearestVehicleInReachBeforeSoldiers) {
+TEST_F(MissionOpeningTest, ShipsJoinOnTheEighthLookAndShellTheNearestVehicleInReachBeforeSoldiers) {
     TF_RTSWeapon* naval = CFixedDataManager::GetInstancePtr()->CreateWeaponData(kMissionNavalGun);
     naval->maxalcancedisparo = kMissionNavalRange;
     AddOrdersUnit(0, kMissionRifleman, 10.0f, 10.0f, {0});
@@ -231,12 +231,12 @@ TEST_F(MissionOpeningTest, ShipsJoinOnTheTwentiethLookAndShellTheNearestVehicleI
     AddOrdersUnit(1, kMissionRifleman, 20.0f, 90.0f, {0});
     manager->ExportBattleData();
     SetGameMode(0);
-    // The opening and nineteen looks more: the ground forces close in, the ships wait.
-    for (int look = 0; look < 20; ++look) {
+    // The opening and seven looks more: the ground forces close in, the ships wait.
+    for (int look = 0; look < 8; ++look) {
         EXPECT_EQ(CallScriptIsBattleOver(state, 0), 0);
         ASSERT_EQ(ship->GetOrder(), nullptr) << look;
     }
-    // The twentieth look after the opening: the first ship reaches the soldier at (20, 90), 113 m
+    // The eighth look after the opening: the first ship reaches the soldier at (20, 90), 113 m
     // off; the second reaches nobody within its 120 m and holds its fire.
     EXPECT_EQ(CallScriptIsBattleOver(state, 0), 0);
     ASSERT_NE(ship->GetOrder(), nullptr);
