@@ -14,6 +14,7 @@
 #include "Rts/MedicalUnit.h"
 #include "Rts/NavalUnit.h"
 #include "Rts/UnitAIModel.h"
+#include "Rts/UnitStatus.h"
 #include "Rts/VehicleKinds.h"
 #include "Services/Log.h"
 
@@ -83,8 +84,9 @@ Goal KindGoalOf(std::int32_t type, const Order& order) {
 }  // namespace
 
 bool BasicUnitAIModel::WaitsForOrders() const {
+    // A parked aircraft, or a passenger on his seat.
     const C_RTSAirUnit* air = RTSCasts::GetAirUnit(&m_unit);
-    return air && !air->IsInMap();
+    return (air && !air->IsInMap()) || m_unit.GetState() == T_UnitStatus::ABOARD;
 }
 
 void BasicUnitAIModel::PopAndResume() {
@@ -312,11 +314,13 @@ void BasicUnitAIModel::StartKindGoal(Goal& goal) {
             return;
         case Goal::DROP_PARATROOPERS:
             if (!air) break;
-            if (!g.HasPosition() || air->GetParatrooperCount() == 0) {
-                // Nowhere to drop, or nobody aboard: the action reports the failure.
-                if (air->IsInMap()) air->DropParatroopers();
-                break;
+            if (!g.HasPosition()) {
+                // Nowhere to drop: the action reports the failure, whose event ends the goal.
+                air->DropParatroopers();
+                return;
             }
+            // Nobody aboard: nothing to fly for.
+            if (air->GetParatrooperCount() == 0) break;
             if (TakeOffFirst()) return;
             air->DropParatroopers();
             return;
@@ -500,7 +504,10 @@ bool BasicUnitAIModel::HandleKindEvent(const Event& event) {
         case Event::MINE_SWEPT:
             return endsWith(Goal::SWEEP_MINE);
         case Event::FINISHED_INTERACTION:
-            if (!KindIsActionGoal(type) || type == Goal::TAKE_OFF || type == Goal::DROP_PARATROOPERS) return false;
+            // The interactions' end, and the failure the towing and riding actions report.
+            if (!KindIsInteractionGoal(type) && type != Goal::UNLOAD_CANNON && type != Goal::GET_ON_TRANSPORT &&
+                type != Goal::GET_OFF_TRANSPORT)
+                return false;
             EndKindGoal();
             return true;
         case Event::INTERACTION_OUT_OF_RANGE:

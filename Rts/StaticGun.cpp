@@ -24,6 +24,11 @@ constexpr float kTowEpsilon = 0.00001f;
 constexpr float kTowHalfDegree = 0.008726646f;
 constexpr int kTowLimberedVoice = 708;
 
+bool TowSameRotation(const _TQUATERNION& a, const _TQUATERNION& b) {
+    return std::fabs(a.x - b.x) < kTowEpsilon && std::fabs(a.y - b.y) < kTowEpsilon && std::fabs(a.z - b.z) < kTowEpsilon &&
+           std::fabs(a.w - b.w) < kTowEpsilon;
+}
+
 float TowWrapSigned(float a) {
     a = std::fmod(a, kTowTwoPi);
     if (a > kTowPi) a -= kTowTwoPi;
@@ -471,8 +476,8 @@ void C_RTSStaticVehicleUnit::LimberStep(float frameSeconds) {
     C_RTSCarrierVehicleUnit* carrier = GetTowingCarrier();
     FitToTerrain(carrier ? carrier->GetHookPosition() : hookPoint);
     SmoothHull();
-    if (done) done = hullOrientation.x == hullTargetOrientation.x && hullOrientation.y == hullTargetOrientation.y &&
-                     hullOrientation.z == hullTargetOrientation.z && hullOrientation.w == hullTargetOrientation.w;
+    // The hull's smoothing stops within its epsilon of the target: an exact match may never come.
+    if (done) done = TowSameRotation(hullOrientation, hullTargetOrientation);
     for (auto& member : crew)
         if (member) member->BoardGun();
     if (done) done = AllCrew([](const C_RTSGunnerUnit& gunner) { return gunner.GetState() == C_RTSGunnerUnit::kStateTowing; });

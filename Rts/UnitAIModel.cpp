@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <iterator>
 #include <utility>
 
@@ -57,6 +58,14 @@ const char* TypeName(const char* const (&names)[N], std::int32_t type) {
     return names[type];
 }
 
+template <std::size_t N>
+std::int32_t TypeOfName(const char* const (&names)[N], const char* name) {
+    if (name == nullptr) return static_cast<std::int32_t>(N);
+    for (std::size_t i = 0; i < N; ++i)
+        if (std::strcmp(names[i], name) == 0) return static_cast<std::int32_t>(i);
+    return static_cast<std::int32_t>(N);
+}
+
 }  // namespace
 
 static_assert(std::size(kEventNames) == Event::EVENT_TYPE_COUNT);
@@ -66,6 +75,8 @@ static_assert(std::size(kGoalNames) == Goal::GOAL_TYPE_COUNT);
 const char* EventTypeToText(std::int32_t type) { return TypeName(kEventNames, type); }
 const char* OrderTypeToText(std::int32_t type) { return TypeName(kOrderNames, type); }
 const char* GoalTypeToText(std::int32_t type) { return TypeName(kGoalNames, type); }
+std::int32_t EventTypeFromText(const char* name) { return TypeOfName(kEventNames, name); }
+std::int32_t GoalTypeFromText(const char* name) { return TypeOfName(kGoalNames, name); }
 
 Event::Event(std::int32_t eventType, const C_RTSBaseUnit* eventSource) : type(eventType), source(eventSource) {}
 

@@ -241,6 +241,9 @@ struct Goal {
 const char* EventTypeToText(std::int32_t type);
 const char* OrderTypeToText(std::int32_t type);
 const char* GoalTypeToText(std::int32_t type);
+// The type of an exact name; one past the last type (EVENT_TYPE_COUNT, GOAL_TYPE_COUNT) for any other.
+std::int32_t EventTypeFromText(const char* name);
+std::int32_t GoalTypeFromText(const char* name);
 
 // The AI model a unit owns. The unit posts its events here and the object manager's frame steps
 // it through the unit's UpdateAI.
@@ -304,8 +307,10 @@ protected:
 // weapon's reach walks the unit closer (APPROACH_ENEMY), one without a line of fire walks it on
 // (CHASE_ENEMY), and firing resumes once the target can be shot. The kinds' orders (KindOrders.cpp)
 // push their goal and call the kind's action, which reads the top goal; the action's completion
-// event pops the goal, a failure event pops it and leaves the unit idle. An idle medic, engineer or
-// supply truck looks after the nearest friend in need within its automatic range.
+// event pops the goal, a failure event pops it and leaves the unit idle. An aircraft on the ground
+// takes off before it flies an order; an aerial transport drops its troopers at the point of an
+// ATTACK_POS order, or of a GOTO_POS order with the boolean set. An idle medic, engineer or supply
+// truck looks after the nearest friend in need within its automatic range.
 class BasicUnitAIModel : public UnitAIModel {
 public:
     // After an approach found no way, the unit waits this long before it tries again.

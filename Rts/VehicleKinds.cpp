@@ -11,6 +11,7 @@
 #include "Rts/GeneralUnit.h"
 #include "Rts/Mapa.h"
 #include "Rts/ObjectManager.h"
+#include "Rts/UnitStatus.h"
 #include "Rts/RTSArmy.h"
 #include "Rts/UnitAIModel.h"
 #include "Rts/UnitSounds.h"
@@ -252,6 +253,9 @@ void C_RTSTransportVehicleUnit::ControlPassengers(float damageFraction, bool des
             continue;
         }
         passenger->ControlAboard(damageFraction, destroyed);
+        // His own step stops at the door: the ride keeps his AI thinking, so that he takes the
+        // order to get off.
+        if (!destroyed && passenger->GetState() == T_UnitStatus::ABOARD) passenger->UpdateAI(false);
         // A wreck keeps nobody.
         if (destroyed) m_seats.FreeSeat(seat);
     }

@@ -34,6 +34,9 @@ public:
         goal.pos3D = point;
         PushGoal(goal);
     }
+    void PopAll() {
+        while (HasGoals()) PopGoal();
+    }
     // The last event of the type; null when none came.
     const AI::Event* Last(int type) const {
         for (auto it = GetEvents().rbegin(); it != GetEvents().rend(); ++it)
@@ -149,6 +152,9 @@ TEST_F(InfantryApproachTest, ToABuildingHeWalksToTheNearestDoorAndFacesIn) {
     // A house without a door he can use: he hears so and stays.
     C_RTSBuilding* shut = ApproachHouse(50.5f, 50.5f);
     ASSERT_NE(shut, nullptr);
+    // The new goal replaces the old as an order would: popped, which ends the walk to the other
+    // door (pushing a movement goal leaves a walk running).
+    ai->PopAll();
     ai->ClearGoalsAndQueues();
     ai->Push(kApproachGoalInteraction, shut);
     soldier->StartApproachInteraction();

@@ -268,4 +268,35 @@ TEST_F(NavalUnitFixture, HullRocksWhileStillAndKeepsAfloat) {
     EXPECT_TRUE(rocked);
 }
 
+// Ordered to shell a point, every gun that reaches it takes it and the ship fires; a stop lets all of
+// them go; a point beyond every gun leaves the ship idle.
+TEST_F(NavalUnitFixture, AnAttackOrderOnAPointTurnsEveryGunInRangeOnIt) {
+    C_RTSNavalUnit* ship = NavalAdd(C_RTSNavalUnit::kModelBattleship);
+    ASSERT_NE(ship, nullptr);
+    manager->SetBattleTime(5000);
+    const int guns = ship->GetMEC().GetNumWeapons();
+    ASSERT_EQ(guns, 4);
+    const struct {
+        const char* name;
+        vector3<float> point;
+        bool taken;
+    } cases[] = {{"shore in range", {332.0f, 0.0f, 40.0f}, true}, {"beyond every gun", {32.0f, 0.0f, 4032.0f}, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        AI::Order order(AI::Order::ATTACK_POS);
+        order.pos3D = c.point;
+        ship->SetOrder(order);
+        manager->Control(50);
+        for (int i = 0; i < guns; ++i) EXPECT_EQ(ship->GetMEC().HasTargetAssigned(i), c.taken) << i;
+        EXPECT_EQ(ship->GetAIModel()->HasGoals(), c.taken);
+        if (!c.taken) continue;
+        const std::vector<std::uint32_t> shots = NavalRun(ship, 0, 50, manager->GetBattleTime() + 5000);
+        EXPECT_FALSE(shots.empty()) << "the first gun fired at the point";
+        ship->SetOrder(AI::Order(AI::Order::STOP));
+        manager->Control(50);
+        for (int i = 0; i < guns; ++i) EXPECT_FALSE(ship->GetMEC().HasTargetAssigned(i)) << i;
+        EXPECT_FALSE(ship->GetAIModel()->HasGoals());
+    }
+}
+
 }  // namespace

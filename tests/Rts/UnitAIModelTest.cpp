@@ -151,6 +151,13 @@ TEST_F(UnitAIModelTest, TheTypeListsKeepTheirNumbersAndNames) {
         EXPECT_EQ(c.type, c.number) << c.name;
         EXPECT_STREQ(c.toText(c.type), c.name) << c.number;
     }
+    // Back from the names: exact and case-sensitive, one past the list otherwise.
+    for (std::int32_t t = 0; t < AI::Goal::GOAL_TYPE_COUNT; ++t) EXPECT_EQ(AI::GoalTypeFromText(AI::GoalTypeToText(t)), t);
+    for (std::int32_t t = 0; t < AI::Event::EVENT_TYPE_COUNT; ++t)
+        EXPECT_EQ(AI::EventTypeFromText(AI::EventTypeToText(t)), t);
+    EXPECT_EQ(AI::GoalTypeFromText("take_off"), AI::Goal::GOAL_TYPE_COUNT);
+    EXPECT_EQ(AI::EventTypeFromText("NONE"), AI::Event::EVENT_TYPE_COUNT);
+    EXPECT_EQ(AI::EventTypeFromText(nullptr), AI::Event::EVENT_TYPE_COUNT);
 }
 
 // The classes of the goal list: 22 movement goals, 5 attack goals, the retreats 8..10, and the
