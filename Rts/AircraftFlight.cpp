@@ -9,6 +9,7 @@
 #include "Engine/Scene/DynamicObject.h"
 #include "Rts/AirUnit.h"
 #include "Rts/BattleUnits.h"
+#include "Rts/FollowedAircraftCamera.h"
 #include "Rts/Mapa.h"
 #include "Rts/ObjectManager.h"
 #include "Rts/RTSArmy.h"
@@ -161,6 +162,7 @@ void C_RTSAirUnit::EndLeaving() {
     StopEngineEffects();
     StopEngineDamage();
     StopWingTrails();
+    SwitchCameraFromLeavingAircraft(*this);
     m_fadingIn = true;
     m_fadeRate = -kFadeRate;
     SetOpacity(1.0f);
@@ -547,6 +549,7 @@ bool C_RTSAirUnit::Destroy(bool fromDamage) {
     if (!C_RTSBaseUnit::Destroy(fromDamage)) return false;
     if (m_flightPhase != ACTION_FALLING) RestartRouteHere();
     ReleaseEngineSound();
+    SwitchCameraFromLeavingAircraft(*this);
     StopEngineEffects();
     StopEngineDamage();
     StopWingTrails();

@@ -8,6 +8,8 @@
 
 #include "Rts/TimeOfDay.h"
 
+class CRTSBaseObject;
+
 class IBattleKeyServices {
 public:
     virtual ~IBattleKeyServices() = default;
@@ -34,6 +36,13 @@ public:
     // The game camera's mode (3: it follows a unit) and the unit it follows.
     virtual int GetCameraMode() const { return 0; }
     virtual const void* GetFollowedUnit() const { return nullptr; }
+    // The camera follows the unit in mode 3; false when it cannot (then nothing changes).
+    virtual bool FollowWithCamera(CRTSBaseObject* unit) {
+        (void)unit;
+        return false;
+    }
+    // The camera goes back to the mode it had before it followed a unit.
+    virtual void RestorePreviousCameraMode() {}
 
     // One voice line of first..last (last -1: first alone).
     virtual void PlayVoice(int first, int last) { (void)first, (void)last; }

@@ -1,5 +1,6 @@
 #include "Rts/CrewUnits.h"
 
+#include "Rts/SingledOutIds.h"
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -12,6 +13,7 @@
 #include "Rts/Mapa.h"
 #include "Rts/ModelMasters.h"
 #include "Rts/ObjectManager.h"
+#include "Rts/SingledOutIds.h"
 #include "Rts/UnitSounds.h"
 
 namespace {
@@ -510,16 +512,8 @@ bool C_RTSTruckDriverUnit::Init(int id, int modelNumber, TF_RTSUnit* record, con
 }
 
 int C_RTSTruckDriverUnit::WheelAnimation(int vehicleModel, bool moving) {
-    switch (vehicleModel) {
-        case 68:
-        case 167:
-        case 267:
-        case 368:
-        case 468:
-        case 567:
-        case 667: return moving ? crewanim::kTurnWheelJeep : crewanim::kSitWheelJeep;
-        default: return moving ? crewanim::kTurnWheel : crewanim::kSitWheel;
-    }
+    if (unit_ids::IsJeepModel(vehicleModel)) return moving ? crewanim::kTurnWheelJeep : crewanim::kSitWheelJeep;
+    return moving ? crewanim::kTurnWheel : crewanim::kSitWheel;
 }
 
 void C_RTSTruckDriverUnit::SitAtWheel() {

@@ -161,6 +161,8 @@ private:
 class C_RTSDriverUnit : public C_RTSInfantryUnit {
 public:
     const char* GetClassName() const override { return "C_RTSDriverUnit"; }
+    // A figure in a vehicle carries nothing.
+    void LetGoOfCarriedObjects() { ReleaseExternalObjects(); }
     bool Init(int id, int model, TF_RTSUnit* record, const vector3<float>& position, const T_UnitInitValues& values,
               CDynamicObject* master) override;
     void ControlPosture() override {}
@@ -172,6 +174,7 @@ public:
     static constexpr float kSeatLift = 0.654f;
     static constexpr float kDrawnLower = 0.55f;
     const char* GetClassName() const override { return "C_RTSTruckDriverUnit"; }
+    void LetGoOfCarriedObjects() { ReleaseExternalObjects(); }
     bool Init(int id, int model, TF_RTSUnit* record, const vector3<float>& position, const T_UnitInitValues& values,
               CDynamicObject* master) override;
     void ControlPosture() override {}

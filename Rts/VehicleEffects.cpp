@@ -338,10 +338,7 @@ bool C_RTSVehicleUnit::Destroy(bool fromDamage) {
     wreckFireSound = sounds.StartLoop(random.Mix() % 2u == 0u ? 30 : 31, at, 1.0f);
     wreckFireSoundUntil = C_RTSBaseUnit::Now() + kWreckFireSoundMs;
     StopEngineSound();
-    if (driverFigure && !driverFigure->IsDestroyed()) {
-        driverFigure->ChangeAnimation(83, 0, 25.0f);
-        driverFigure->ModifyLife(-100.0f, this);
-    }
+    ThrowOffFigures();
     StopDust();
     m_speed = 0.0f;
     wreckHandedOver = IsWreckBlocking();
@@ -460,6 +457,7 @@ void C_RTSVehicleUnit::ControlDead(std::uint32_t elapsedMs) {
         heightSmoothing *= 1.0f + 0.2f * frameSeconds;
     }
     SmoothHull();
+    FinishFigureImpacts();
     UpdateWreckSmoke();
 }
 

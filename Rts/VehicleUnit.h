@@ -16,7 +16,9 @@
 
 class C_Mesh;
 class C_RTSBaseScenarioObject;
+class C_RTSAntiaircraftGunnerUnit;
 class C_RTSInfantryUnit;
+class C_RTSTruckDriverUnit;
 
 class C_RTSVehicleUnit : public C_RTSTerrainUnit {
 public:
@@ -78,6 +80,8 @@ public:
     void StartRecoil(const vector3<float>& axis, float angle, float rate);
 
     // ---- Crew and figures
+    // A new vehicle on the battle makes its figures.
+    void PostCreation() override;
     virtual void CreateDecorationUnits();
     virtual void UpdateDecorationUnits();
     virtual void DeleteDecorationUnits();
@@ -90,6 +94,12 @@ public:
     // Gunner00..02 dummies on the model itself (before Init fills the part table too).
     bool HasGunnerDummies() const;
     void PlaceFiguresAtVehicle();
+    // The figures: the anti-aircraft gunners on parts 182 (0) and 183 (1), the driver at the
+    // wheel, the commander in his hatch (state 0 hidden .. 6 closing); null when there is none.
+    C_RTSAntiaircraftGunnerUnit* GetAAGunnerFigure(int i) const;
+    C_RTSTruckDriverUnit* GetDriverFigure() const;
+    C_RTSInfantryUnit* GetCommanderFigure() const { return commanderFigure.get(); }
+    int GetCommanderState() const { return commanderState; }
     // The crew count: the unit table's, or counted from the seat dummies of the first vehicle of
     // the model.
     int GetCrewCount() const { return typeData ? typeData->crewCount : ownTypeData.crewCount; }
@@ -214,6 +224,22 @@ protected:
     void FillTypeData();
     // The commander in the hatch.
     void CommanderStep();
+    void CommanderPlay(int animation);
+    void CommanderStartIdling();
+    void CommanderGoDown();
+    bool CommanderGivesOrders();
+    // Both hatches a frame's turn toward open or shut; true once there.
+    bool TurnHatches(bool open);
+    std::int32_t HatchDelay(const char* least, float leastFallback, const char* spread, float spreadFallback);
+    // A figure of the nation's model of the type, made by the manager outside its list.
+    std::unique_ptr<C_RTSInfantryUnit> NewFigure(int type, const vector3<float>& at);
+    // Each frame alive: the gunners' seat steps and the driver at the wheel.
+    void SeatFigures();
+    // At destruction: the gunners thrown off, the driver hit; after it, their impacts end.
+    void ThrowOffFigures();
+    void FinishFigureImpacts();
+    // The weapons' shot times when the gunners sat down.
+    std::vector<std::uint32_t> figureShotTimes;
     bool ModelsLoaded() const;
     // Four footprint corners in world space: LF, RF, LR, RR.
     void FootprintCorners(vector3<float> corners[4]) const;

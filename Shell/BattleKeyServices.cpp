@@ -1,5 +1,6 @@
 #include "Shell/BattleKeyServices.h"
 
+#include "Rts/BaseObject.h"
 #include "Rts/Interface/InterfaceHolder.h"
 #include "Shell/Control.h"
 #include "Shell/GameCamera.h"
@@ -42,6 +43,20 @@ bool CGameBattleKeyServices::GetDragBox(int* x0, int* y0, int* x1, int* y1) cons
 int CGameBattleKeyServices::GetCameraMode() const { return CGameCamera::GetInstancePtr()->GetCurrentMode(); }
 
 const void* CGameBattleKeyServices::GetFollowedUnit() const { return CGameCamera::GetInstancePtr()->GetFollowedUnit(); }
+
+bool CGameBattleKeyServices::FollowWithCamera(CRTSBaseObject* unit) {
+    T_CameraCommand command;
+    command.kind = 3;
+    command.unit = unit;
+    return CGameCamera::GetInstancePtr()->SetMode(command);
+}
+
+void CGameBattleKeyServices::RestorePreviousCameraMode() {
+    CGameCamera* camera = CGameCamera::GetInstancePtr();
+    T_CameraCommand command;
+    command.kind = camera->GetPreviousMode() == 1 ? 1 : 0;
+    camera->SetMode(command);
+}
 
 void CGameBattleKeyServices::PlayVoice(int first, int last) {
     C_Control::GetInstancePtr()->PlayVoice(first, last, nullptr, 0, 0, 1.0f);

@@ -13,6 +13,8 @@ public:
     bool GetDragBox(int* x0, int* y0, int* x1, int* y1) const override;
     int GetCameraMode() const override;
     const void* GetFollowedUnit() const override;
+    bool FollowWithCamera(CRTSBaseObject* unit) override;
+    void RestorePreviousCameraMode() override;
     void PlayVoice(int first, int last) override;
     void SetPlayerArmy(int army) override;
 };

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "AirCombatTestSupport.h"
+#include "Rts/UnitAIModel.h"
 
 namespace {
 
@@ -357,3 +358,60 @@ TEST_F(AircraftWeaponsTest, TheBattleDropsAndLandsTheTransportsTroopers) {
 }
 
 }  // namespace
+
+namespace {
+
+// A model holding the drop point the test gives it; it thinks nothing itself.
+class AircraftWeaponsDropModel : public AI::BasicUnitAIModel {
+public:
+    using AI::BasicUnitAIModel::BasicUnitAIModel;
+    void Update(bool) override {}
+    void PushDropPoint(const vector3<float>& point) {
+        AI::Goal goal(AI::Goal::GOTO_POS);
+        goal.pos3D = point;
+        PushGoal(goal);
+    }
+};
+
+// The frames of a drop run until the transport has left its drop leg; the troopers it let go.
+int AircraftWeaponsDropRun(AirCombatFixture& fixture, RTSObjectManager& manager, C_RTSAirUnit& plane,
+                           std::uint32_t stepMs) {
+    (void)fixture;
+    bool dropping = false;
+    for (int frame = 0; frame < 4000; ++frame) {
+        manager.Control(stepMs);
+        if (plane.GetFlightPhase() == C_RTSAirUnit::ACTION_DROP)
+            dropping = true;
+        else if (dropping)
+            break;
+    }
+    EXPECT_TRUE(dropping);
+    return plane.GetParatroopersDropped();
+}
+
+}  // namespace
+
+// At the transports' speed in the unit table (250 km/h) the whole stick of five jumps on the drop
+// leg, at the battle's finest and coarsest steps.
+TEST_F(AircraftWeaponsTest, AtTheTableSpeedTheWholeStickJumpsOnTheDropLeg) {
+    CFixedDataManager::GetInstancePtr()->GetUnitData(aircombattest::kAircraftTransportModel)->velmax = 250.0f;
+    for (std::uint32_t step : {50u, 250u}) {
+        SCOPED_TRACE(step);
+        AI::SetUnitAIModelFactory([](C_RTSBaseUnit& unit) -> std::unique_ptr<AI::UnitAIModel> {
+            return std::make_unique<AircraftWeaponsDropModel>(unit);
+        });
+        C_RTSAirUnit* plane = NewAircraft(aircombattest::kAircraftTransportModel, 0);
+        AI::SetUnitAIModelFactory(nullptr);
+        ASSERT_NE(plane, nullptr);
+        ASSERT_EQ(plane->GetParatrooperCount(), 5);
+        plane->TakeOff();
+        for (int frame = 0; frame < 400 && !plane->IsInMap(); ++frame) manager->Control(step);
+        ASSERT_TRUE(plane->IsInMap());
+        auto* model = dynamic_cast<AircraftWeaponsDropModel*>(plane->GetAIModel());
+        ASSERT_NE(model, nullptr);
+        model->PushDropPoint({32.0f, 0.0f, 32.0f});
+        plane->DropParatroopers();
+        EXPECT_EQ(AircraftWeaponsDropRun(*this, *manager, *plane, step), 5);
+        EXPECT_EQ(plane->GetParatrooperCount(), 0);
+    }
+}

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "AircraftTestSupport.h"
+#include "Rts/BattleKeyServices.h"
 
 using aircrafttest::AircraftFixture;
 
@@ -142,4 +143,75 @@ TEST_F(AircraftFixture, FlyingToAPointEndsThePhaseAtTheRoutesEnd) {
     EXPECT_EQ(plane->GetFlightPhase(), C_RTSAirUnit::ACTION_ROUTE);
     EXPECT_EQ(plane->GetPhaseDistance(), plane->GetPath().GetMaxParameter());
     EXPECT_NEAR(plane->GetPath().m_nodes.back().position.y, 350.0f, 0.05f);
+}
+
+namespace {
+
+// The camera as the battle sees it: following one unit in mode 3, told where to go next.
+class FollowedAircraftCameraKeys : public IBattleKeyServices {
+public:
+    int GetCameraMode() const override { return mode; }
+    const void* GetFollowedUnit() const override { return followed; }
+    bool FollowWithCamera(CRTSBaseObject* unit) override {
+        followed = unit;
+        ++follows;
+        return true;
+    }
+    void RestorePreviousCameraMode() override {
+        mode = 0;
+        followed = nullptr;
+        ++restores;
+    }
+    int mode = 3;
+    const void* followed = nullptr;
+    int follows = 0, restores = 0;
+};
+
+}  // namespace
+
+// A followed aircraft destroyed while no other aircraft flies gives the camera back its earlier
+// mode (a parked one is no camera target); an aircraft the camera does not follow changes nothing.
+TEST_F(AircraftFixture, TheCameraLeavesAFollowedAircraftForTheNextOneOrItsEarlierMode) {
+    FollowedAircraftCameraKeys keys;
+    SetBattleKeyServices(&keys);
+    C_RTSAirUnit* flying = AircraftAdd(aircrafttest::kFighterModel);
+    C_RTSAirUnit* other = AircraftAdd(aircrafttest::kFighterModel);
+    C_RTSAirUnit* parked = AircraftAdd(aircrafttest::kFighterModel);
+    ASSERT_TRUE(flying && other && parked);
+    flying->TakeOff();
+    other->TakeOff();
+    for (int frame = 0; frame < 400 && !(flying->IsInMap() && other->IsInMap()); ++frame) manager->Control(50);
+    ASSERT_TRUE(flying->IsInMap() && other->IsInMap());
+    ASSERT_FALSE(parked->IsInMap());
+
+    keys.followed = flying;
+    other->Destroy(false);
+    EXPECT_EQ(keys.follows + keys.restores, 0) << "the camera follows another aircraft";
+    EXPECT_EQ(keys.followed, flying);
+
+    flying->Destroy(false);
+    EXPECT_EQ(keys.follows, 0);
+    EXPECT_EQ(keys.restores, 1);
+    EXPECT_EQ(keys.mode, 0);
+    SetBattleKeyServices(nullptr);
+}
+
+TEST_F(AircraftFixture, AFollowedAircraftFlyingOffHandsTheCameraToTheNextInTheAir) {
+    FollowedAircraftCameraKeys keys;
+    SetBattleKeyServices(&keys);
+    C_RTSAirUnit* first = AircraftAdd(aircrafttest::kFighterModel);
+    C_RTSAirUnit* second = AircraftAdd(aircrafttest::kFighterModel);
+    ASSERT_TRUE(first && second);
+    first->TakeOff();
+    second->TakeOff();
+    for (int frame = 0; frame < 400 && !(first->IsInMap() && second->IsInMap()); ++frame) manager->Control(50);
+    ASSERT_TRUE(first->IsInMap() && second->IsInMap());
+    keys.followed = first;
+    first->Land();
+    for (int frame = 0; frame < 4000 && first->GetFlightPhase() == C_RTSAirUnit::ACTION_LEAVING; ++frame)
+        manager->Control(50);
+    EXPECT_EQ(keys.follows, 1);
+    EXPECT_EQ(keys.followed, second);
+    EXPECT_EQ(keys.restores, 0);
+    SetBattleKeyServices(nullptr);
 }

@@ -5,7 +5,10 @@
 #include <set>
 #include <string>
 
+#include "Config/Config.h"
+#include "Rts/CrewUnits.h"
 #include "Rts/VehicleParts.h"
+#include "InfantryFigureDoubles.h"
 #include "VehicleTestSupport.h"
 
 using namespace vehicletest;
@@ -146,4 +149,124 @@ TEST_F(VehiclePartsTest, TheFactoryMakesVehiclesThatRunHeadlessWithoutAModel) {
     EXPECT_FALSE(vehicle->IsDestroyed());
     EXPECT_GT(vehicle->GetPositionVector().x, 25.0f);
     vehicle->Release();
+}
+
+// The figures a vehicle shows: the anti-aircraft gunners on their seats, the driver at the wheel
+// (the jeep's clips for a jeep), the commander hidden below his hatch; at destruction the gunners
+// are thrown off and die with the driver.
+class VehicleFiguresTest : public VehicleFixture {
+protected:
+    void SetUp() override {
+        VehicleFixture::SetUp();
+        m_extras = C_Config::GetInstancePtr()->LOAD_INFANTRY_EXTRAS;
+        C_Config::GetInstancePtr()->LOAD_INFANTRY_EXTRAS = true;
+        for (int type : {UNIT_TYPE_CREW_8, UNIT_TYPE_DRIVER, UNIT_TYPE_TRUCK_DRIVER})
+            AddUnit(40 + type, 0, UNIT_CLASS_INFANTRY, type);
+    }
+    void TearDown() override {
+        C_Config::GetInstancePtr()->LOAD_INFANTRY_EXTRAS = m_extras;
+        VehicleFixture::TearDown();
+    }
+    C_RTSVehicleUnit* FiguresVehicle(int model) {
+        AddVehicleType(model, 17,
+                       {{"Chasis", {0.0f, 0.8f, 0.0f}},
+                        {"Torreta", {0.0f, 1.4f, 0.0f}},
+                        {"AAAGunner00", {-0.6f, 1.6f, -0.4f}},
+                        {"AAAGunner01", {0.6f, 1.6f, -0.4f}},
+                        {"Driver00", {-0.5f, 1.2f, 1.5f}},
+                        {"Escotilla00", {0.0f, 1.9f, -1.0f}},
+                        {"Commander00", {0.0f, 1.5f, -1.0f}}});
+        return NewVehicle(model, 30.5f, 30.5f);
+    }
+    bool m_extras = false;
+};
+
+TEST_F(VehicleFiguresTest, GunnersSitOnTheirSeatsTheDriverAtTheWheelAndTheCommanderWaitsBelow) {
+    const struct {
+        int model;
+        int standing;  // the driver's clip while the vehicle stands
+    } cases[] = {{331, 210}, {68, 221}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.model);
+        C_RTSVehicleUnit* vehicle = FiguresVehicle(c.model);
+        ASSERT_NE(vehicle, nullptr);
+        for (int i = 0; i < 2; ++i) {
+            C_RTSAntiaircraftGunnerUnit* gunner = vehicle->GetAAGunnerFigure(i);
+            ASSERT_NE(gunner, nullptr) << i;
+            EXPECT_EQ(gunner->GetSeat(), 1 - i) << "part 182 is seat 1";
+            EXPECT_EQ(gunner->GetCrewState(), 1);
+            EXPECT_EQ(gunner->GetGun(), vehicle);
+        }
+        ASSERT_NE(vehicle->GetDriverFigure(), nullptr);
+        EXPECT_EQ(vehicle->GetDriverFigure()->GetVehicle(), vehicle);
+        EXPECT_EQ(vehicle->GetDriverFigure()->GetState(), 14);
+        ASSERT_NE(vehicle->GetCommanderFigure(), nullptr);
+        EXPECT_FALSE(vehicle->GetCommanderFigure()->IsShown());
+        EXPECT_EQ(vehicle->GetCommanderState(), 0);
+        // The figures are the vehicle's, not the battle's.
+        for (C_RTSBaseUnit* unit : manager->GetUnits())
+            if (unit) EXPECT_EQ(unit->GetUnitClass(), UNIT_CLASS_VEHICLE);
+
+        // Every clip ends at once.
+        figuredoubles::ToldFigure figure;
+        figure.ended = true;
+        vehicle->GetDriverFigure()->SetFigure(&figure);
+        for (int frame = 0; frame < 5; ++frame) manager->Control(100);
+        // On level ground a seat's up axis is y: the gunner sits on the seat itself.
+        for (int i = 0; i < 2; ++i) {
+            const vector3<float> seat = vehicle->GetAAGunnerSeat(1 - i);
+            const vector3<float> at = vehicle->GetAAGunnerFigure(i)->GetPositionVector();
+            EXPECT_NEAR(at.x, seat.x, 1e-3f) << i;
+            EXPECT_NEAR(at.z, seat.z, 1e-3f) << i;
+        }
+        const vector3<float> wheel = vehicle->GetDriverSeatPosition();
+        EXPECT_NEAR(vehicle->GetDriverFigure()->GetPositionVector().x, wheel.x, 1e-3f);
+        EXPECT_NEAR(vehicle->GetDriverFigure()->GetPositionVector().z, wheel.z, 1e-3f);
+        EXPECT_EQ(vehicle->GetDriverFigure()->GetCurrentAnimation(), c.standing);
+
+        vehicle->ModifyLife(-1000.0f);
+        ASSERT_TRUE(vehicle->IsDestroyed());
+        for (int i = 0; i < 2; ++i) {
+            C_RTSAntiaircraftGunnerUnit* gunner = vehicle->GetAAGunnerFigure(i);
+            EXPECT_TRUE(gunner->IsDead()) << i;
+            EXPECT_EQ(gunner->GetCrewState(), 3) << i;
+            const float degrees = gunner->GetHeading() * 57.29578f;
+            EXPECT_LE(degrees, 90.5f) << "thrown at most a quarter turn off";
+        }
+        EXPECT_TRUE(vehicle->GetDriverFigure()->IsDead());
+        for (int frame = 0; frame < 5; ++frame) manager->Control(100);
+        vehicle->GetDriverFigure()->SetFigure(nullptr);
+        ResetBattleObjects();
+        manager->NewArmy(0, true, 0);
+        manager->NewArmy(1, false, 1);
+    }
+}
+
+// Standing with no enemy near, the commander of a new vehicle (no wait drawn yet) opens the
+// hatches, which take 1.4 s to swing open, and shows himself above his seat; when the vehicle dies
+// he is hidden.
+TEST_F(VehicleFiguresTest, TheCommanderOpensTheHatchAfterHisWaitAndHidesWhenTheVehicleDies) {
+    C_RTSVehicleUnit* vehicle = FiguresVehicle(332);
+    ASSERT_NE(vehicle, nullptr);
+    C_RTSInfantryUnit* commander = vehicle->GetCommanderFigure();
+    ASSERT_NE(commander, nullptr);
+    figuredoubles::ToldFigure figure;
+    figure.ended = true;
+    commander->SetFigure(&figure);
+    int frames = 0;
+    while (vehicle->GetCommanderState() < 2 && frames < 1100) {
+        manager->Control(100);
+        ++frames;
+    }
+    EXPECT_GE(vehicle->GetCommanderState(), 2);
+    EXPECT_GE(frames, 14) << "the hatches swing open at 1.5 rad/s";
+    EXPECT_TRUE(commander->IsShown());
+    EXPECT_NEAR(vehicle->GetPartAngles(HATCH).x, 2.0943952f, 1e-3f);
+    // Lifted 1.089 above the seat along its up axis.
+    EXPECT_NEAR(commander->GetPositionVector().y, vehicle->GetModel()->FindChild("Commander00")->GetWorldMatrix().m42 + 1.089f,
+                1e-2f);
+    vehicle->ModifyLife(-1000.0f);
+    manager->Control(100);
+    EXPECT_FALSE(commander->IsShown());
+    commander->SetFigure(nullptr);
 }

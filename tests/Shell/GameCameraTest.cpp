@@ -17,6 +17,7 @@
 #include "LogCapture.h"
 #include "Rts/BaseObject.h"
 #include "Shell/ActionInput.h"
+#include "Shell/BattleKeyServices.h"
 #include "Config/Config.h"
 #include "Shell/Control.h"
 #include "Shell/GameCamera.h"
@@ -714,6 +715,35 @@ TEST_F(GameCameraTest, CampaignBattleGivesTheSceneCameraBack) {
     EXPECT_EQ(globeCamera->GetTarget(), target);
     scene->SetCamera(nullptr);
     scene->SetCamera(nullptr);
+}
+
+// The battle's camera services move the follow camera on to another aircraft, and give the
+// camera back the mode it had before it followed.
+TEST_F(GameCameraTest, TheBattleServicesHandTheFollowCameraOnAndBack) {
+    CameraTestObject first(1), second(2);
+    T_CameraUnitInfo info;
+    info.unitClass = CAMERA_UNIT_AERIAL;
+    info.inMap = true;
+    info.position = {200.0f, 300.0f, 200.0f};
+    info.size = 10.0f;
+    info.height = 3.0f;
+    world.units = {{&first, info}, {&second, info}};
+    camera->Prepare();
+    T_CameraCommand command;
+    command.kind = 3;
+    command.unit = &first;
+    ASSERT_TRUE(camera->SetMode(command));
+    CGameBattleKeyServices services;
+    EXPECT_EQ(services.GetCameraMode(), 3);
+    EXPECT_EQ(services.GetFollowedUnit(), &first);
+    EXPECT_TRUE(services.FollowWithCamera(&second));
+    EXPECT_EQ(camera->GetCurrentMode(), 3);
+    EXPECT_EQ(camera->GetFollowedUnit(), &second);
+    services.RestorePreviousCameraMode();
+    EXPECT_EQ(camera->GetCurrentMode(), 0);
+    EXPECT_TRUE(world.interfaceEnabled);
+    EXPECT_FALSE(services.FollowWithCamera(nullptr)) << "nothing to follow";
+    EXPECT_EQ(camera->GetCurrentMode(), 0);
 }
 
 }  // namespace
