@@ -148,8 +148,9 @@ TEST(BattleRunTest, TheMapsCompaniesAdvanceFireAndFall) {
     // A small picture without grass, clouds, bloom, trees or shadows: the battle is what is looked at,
     // not the frame (the software renderer draws a wooded map at about a frame a second).
     BattleRunFolder(BattleWatchKeys("1", "320", "240"));
-    // The battle runs fast for seventy seconds of its clock: the sides walk most of the way first.
-    const int code = RunScripted({"battle", "speed:16", "battletime:70000", "quit"});
+    // The battle runs fast for seventy seconds of its clock, or to its end: the sides walk most of
+    // the way first.
+    const int code = RunScripted({"battle", "speed:16", "fight:70000", "quit"});
     const std::string log = testsupport::ReadFile("AppLog.txt");
     EXPECT_EQ(code, 0);
     EXPECT_EQ(log.find("ScriptedPlayer : timed out"), std::string::npos) << log;
