@@ -29,6 +29,17 @@ luabind::object UnitScriptGetOrder(lua_State* state, const C_RTSBaseUnit& unit) 
 bool UnitScriptHasAmmo(const C_RTSBaseUnit& unit) { return unit.HasAmmo(); }
 float UnitScriptMaxRange(const C_RTSBaseUnit& unit, int weapon) { return unit.GetWeaponMaxRange(weapon, nullptr); }
 
+vector3<float> ObjectScriptPos(const CRTSBaseObject& object) {
+    vector3<float> p;
+    object.GetPosition(&p.x, &p.y, &p.z);
+    return p;
+}
+
+// Hooked and on its way behind its carrier (not while it is being limbered or unlimbered).
+bool StaticGunScriptIsTowed(const C_RTSStaticVehicleUnit& gun) {
+    return gun.GetState() == C_RTSStaticVehicleUnit::STATUS_TOWED;
+}
+
 vector3<float> MakeScriptVector3(float x, float y, float z) { return vector3<float>{x, y, z}; }
 
 // The unit's own controller: scripts keep no copy of it.
@@ -102,6 +113,7 @@ void RegisterUnitScriptBindings(lua_State* state) {
             .property("object", &UnitScriptEventObject),
         class_<CRTSBaseObject>("RTSBaseObject")
             .def("GetId", &CRTSBaseObject::GetId)
+            .def("GetPos", &ObjectScriptPos)
             .def("GetObjectKind", &CRTSBaseObject::GetObjectKind),
         class_<C_RTSBaseUnit, CRTSBaseObject>("RTSBaseUnit")
             .enum_("constants")[
@@ -192,7 +204,8 @@ void RegisterUnitScriptBindings(lua_State* state) {
         class_<C_RTSSpecialUnit, C_RTSInfantryUnit>("RTSSpecialUnit"),
         class_<C_RTSMachinegunnerUnit, C_RTSInfantryUnit>("RTSMachinegunnerUnit"),
         class_<C_RTSMortarUnit, C_RTSInfantryUnit>("RTSMortarUnit"),
-        class_<C_RTSStaticVehicleUnit, C_RTSVehicleUnit>("RTSStaticVehicleUnit"),
+        class_<C_RTSStaticVehicleUnit, C_RTSVehicleUnit>("RTSStaticVehicleUnit")
+            .def("IsTowed", &StaticGunScriptIsTowed),
         class_<C_RTSTransportVehicleUnit, C_RTSVehicleUnit>("RTSTransportVehicleUnit"),
         luabind::namespace_("RTSCasts")[
             def("GetBaseUnit", &RTSCasts::GetBaseUnit),

@@ -1,7 +1,8 @@
 // The built game started in a battle (interface mode 1): the configured map's field is loaded
 // into the battle scene with a few generated models standing on it, a frame of it is drawn, and
-// the run ends cleanly with the battle's frame statistics in the log; the map's two companies
-// advance on each other, fire and fall, as the battle's tally in the log tells.
+// the run ends cleanly with the battle's frame statistics in the log; the map's two forces
+// advance on each other, fire and fall, as the battle's tally in the log tells; on a coast map
+// tanks, towed guns, ships and aircraft fire and units of each fall.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -120,6 +121,13 @@ TEST(BattleRunTest, TheMapsWoodsSwayInTheWind) {
     EXPECT_NE(lines[1].matrices, lines[2].matrices);
 }
 
+// A battle on the map, watched in a small picture without grass, clouds, bloom, trees or shadows.
+std::vector<std::pair<std::string, std::string>> BattleWatchKeys(const char* map, const char* width, const char* height) {
+    return {{"EXECUTION_TIME", "1000000"}, {"INTERFACE_MODE", "1"}, {"ID_MAPA", map}, {"RTS_RESX", width},
+            {"RTS_RESY", height}, {"RENDER_HIERBA", "0"}, {"RENDER_CLOUDS", "0"}, {"RENDER_BLOOM_EFFECT", "0"},
+            {"RENDER_TREES", "0"}, {"RENDER_SHADOWMAPS", "0"}};
+}
+
 // The battle's tally line: units, losses and shots of the whole battle.
 struct T_BattleRunTally {
     int units = -1, losses = -1;
@@ -139,23 +147,80 @@ TEST(BattleRunTest, TheMapsCompaniesAdvanceFireAndFall) {
     testsupport::ScopedTempDir dir;
     // A small picture without grass, clouds, bloom, trees or shadows: the battle is what is looked at,
     // not the frame (the software renderer draws a wooded map at about a frame a second).
-    BattleRunFolder({{"EXECUTION_TIME", "1000000"}, {"INTERFACE_MODE", "1"}, {"ID_MAPA", "1"}, {"RTS_RESX", "320"},
-                     {"RTS_RESY", "240"}, {"RENDER_HIERBA", "0"}, {"RENDER_CLOUDS", "0"}, {"RENDER_BLOOM_EFFECT", "0"},
-                     {"RENDER_TREES", "0"}, {"RENDER_SHADOWMAPS", "0"}});
-    // The battle runs fast for seventy seconds of its clock: the sides walk most of the way first.
-    const int code = RunScripted({"battle", "speed:16", "battletime:70000", "quit"});
+    BattleRunFolder(BattleWatchKeys("1", "320", "240"));
+    // The battle runs fast for seventy seconds of its clock, or to its end: the sides walk most of
+    // the way first.
+    const int code = RunScripted({"battle", "speed:16", "fight:70000", "quit"});
     const std::string log = testsupport::ReadFile("AppLog.txt");
     EXPECT_EQ(code, 0);
     EXPECT_EQ(log.find("ScriptedPlayer : timed out"), std::string::npos) << log;
     EXPECT_EQ(log.find("CallBattleScript"), std::string::npos) << "the mission runs without script errors";
-    EXPECT_NE(log.find("C_Mapa::LoadMapObjects : 60 unidades, "), std::string::npos) << log;
+    // Thirty soldiers, five vehicles and guns and the aircraft of each side: the map has no sea.
+    EXPECT_NE(log.find("C_Mapa::LoadMapObjects : 76 unidades, "), std::string::npos) << log;
     EXPECT_EQ(log.find("Balance de la batalla: ", log.find("Balance de la batalla: ") + 1), std::string::npos)
         << "logged once";
     const T_BattleRunTally tally = BattleRunTally(log);
-    EXPECT_EQ(tally.units, 60) << log;
+    EXPECT_EQ(tally.units, 76) << log;
     EXPECT_GT(tally.shots, 0) << log;
     EXPECT_GT(tally.losses, 0) << log;
     EXPECT_GE(tally.projectiles, 0) << log;
+}
+
+// One kind's part of the tally line: "<name>: u unidades, l bajas, s disparos".
+struct T_BattleRunKind {
+    int units = -1, losses = -1;
+    long shots = -1, bombs = -1;
+};
+
+T_BattleRunKind BattleRunKindTally(const std::string& log, const char* name) {
+    T_BattleRunKind kind;
+    const std::size_t line = log.find("Balance de la batalla: ");
+    if (line == std::string::npos) return kind;
+    const std::string key = std::string(name) + ": ";
+    const std::size_t at = log.find(key, line);
+    if (at == std::string::npos || at > log.find('\n', line)) return kind;
+    std::sscanf(log.c_str() + at + key.size(), "%d unidades, %d bajas, %ld disparos, %ld bombas", &kind.units, &kind.losses,
+                &kind.shots, &kind.bombs);
+    return kind;
+}
+
+// A shipped coast map of 513 samples a side, for fifty seconds of battle: the ships take the first
+// nation's side, the second nation's bombers go for it.
+TEST(BattleRunTest, OnACoastMapTanksGunsShipsAndAircraftFightAndFall) {
+    testsupport::ScopedTempDir dir;
+    // Smaller still, and without the water's reflections, the far landscape, the detail textures,
+    // dust or traces either.
+    std::vector<std::pair<std::string, std::string>> keys = BattleWatchKeys("100", "160", "120");
+    keys.insert(keys.end(), {{"RENDER_WATER_QUALITY", "4"}, {"RENDER_EXTERIORES", "0"}, {"RENDER_ATMOSPHERICS", "0"},
+                             {"RENDER_DUST", "0"}, {"RENDER_DETAIL_TEXTURES", "0"}, {"RENDER_COASTS", "0"},
+                             {"RENDER_ENVIRONMENT", "0"}, {"RENDER_SHOOTTRACES", "0"}, {"RENDER_VEHICLE_TRACES", "0"}});
+    BattleRunFolder(keys);
+    const int code = RunScripted({"battle", "speed:16", "fight:50000", "quit"});
+    const std::string log = testsupport::ReadFile("AppLog.txt");
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(log.find("ScriptedPlayer : timed out"), std::string::npos) << log;
+    EXPECT_EQ(log.find("CallBattleScript"), std::string::npos) << "the mission runs without script errors";
+    // Per side thirty soldiers, five vehicles and guns and its aircraft, and the two ships.
+    EXPECT_NE(log.find("C_Mapa::LoadMapObjects : 78 unidades, "), std::string::npos) << log;
+    const T_BattleRunTally tally = BattleRunTally(log);
+    EXPECT_EQ(tally.units, 78) << log;
+    EXPECT_GT(tally.losses, 0) << log;
+    const T_BattleRunKind soldiers = BattleRunKindTally(log, "soldados");
+    const T_BattleRunKind vehicles = BattleRunKindTally(log, "vehiculos");
+    const T_BattleRunKind guns = BattleRunKindTally(log, "canones");
+    const T_BattleRunKind aircraft = BattleRunKindTally(log, "aviones");
+    const T_BattleRunKind ships = BattleRunKindTally(log, "barcos");
+    EXPECT_EQ(vehicles.units, 6) << log;
+    EXPECT_EQ(guns.units, 4) << log;
+    EXPECT_EQ(aircraft.units, 6) << log;
+    EXPECT_EQ(ships.units, 2) << log;
+    // The armies draw their start points per battle: where the ships' side sees the other side first,
+    // its tanks may find nobody left to fire at, but they are fired on.
+    EXPECT_GT(vehicles.shots + vehicles.losses, 0) << log;
+    EXPECT_GT(guns.shots, 0) << log;
+    EXPECT_GT(ships.shots, 0) << log;
+    EXPECT_GT(aircraft.shots + aircraft.bombs, 0) << log;
+    EXPECT_GT(vehicles.losses + guns.losses + soldiers.losses, 0) << log;
 }
 
 }  // namespace

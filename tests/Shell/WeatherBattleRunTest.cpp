@@ -18,11 +18,14 @@ TEST(WeatherBattleRunTest, SetUpRainFallsWithinAMinute) {
     CopyGameData();
     // The run's time limit is far off: a loaded machine must not end the run before the rain comes.
     // A small picture without clouds, bloom, trees or shadows: the weather is what is looked at. The
-    // grass stays: its load draws from the game randomizer before the weather's choice does.
+    // grass stays: its load draws from the game randomizer before the weather's choice does. Only
+    // the map's bridges are loaded: its forces stay out, so no side falls and ends the battle
+    // before the minute is out.
     testsupport::WriteFile("ZRHab - config.ini",
                            ConfigWith({{"EXECUTION_TIME", "1000000"}, {"INTERFACE_MODE", "1"}, {"ID_MAPA", "1"},
-                                       {"RTS_RESX", "320"}, {"RTS_RESY", "240"}, {"RENDER_CLOUDS", "0"},
-                                       {"RENDER_BLOOM_EFFECT", "0"}, {"RENDER_TREES", "0"}, {"RENDER_SHADOWMAPS", "0"}}));
+                                       {"LOAD_ONLY_BRIDGES", "1"}, {"RTS_RESX", "320"}, {"RTS_RESY", "240"},
+                                       {"RENDER_CLOUDS", "0"}, {"RENDER_BLOOM_EFFECT", "0"}, {"RENDER_TREES", "0"},
+                                       {"RENDER_SHADOWMAPS", "0"}}));
     // Eight times the speed: the battle's 250 ms step clamp makes each frame at most a quarter second.
     const int code = RunScripted({"setup:5:0", "battle", "still", "weatherlog", "speed:8", "battletime:50000", "weatherlog", "quit"});
     const std::string log = testsupport::ReadFile("AppLog.txt");

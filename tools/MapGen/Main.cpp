@@ -156,15 +156,17 @@ bool WriteMap(const fs::path& root, mapgen::T_MapPlan plan, mapgen::CLayerWorksh
                                             scenery, map);
     const std::size_t treeCount = placed.size();
     const mapgen::T_SpecialPoints points = mapgen::PlanSpecialPoints(plan, map);
-    // The two companies of a battle started straight on the map.
+    // The two forces of a battle started straight on the map.
     const std::vector<mapgen::T_PlacedUnit> units = mapgen::PlaceCompanies(plan, map, points, scenery);
+    const mapgen::T_CompanyCounts counts = mapgen::CountCompanies(units);
     if (!WriteFile(folder / "Objects.fld", mapgen::ObjectsFileText(placed, scenery, units))) return false;
     const std::size_t buildings = static_cast<std::size_t>(scenery.Count(mapgen::scenery::kBuildingType));
     const std::size_t elements = scenery.objects.size() - buildings -
                                  static_cast<std::size_t>(scenery.Count(mapgen::scenery::kSpecialControlType));
     if (!WriteFile(folder / "SpecialPoints.xml", mapgen::SpecialPointsText(points)) ||
-        !WriteFile(folder / "RTSInitialNations.xml", mapgen::InitialNationsText(mapgen::CompanySize(), treeCount,
-                                                                                buildings, elements, units.size())))
+        !WriteFile(folder / "RTSInitialNations.xml", mapgen::InitialNationsText(counts.perNation, treeCount, buildings,
+                                                                                elements, counts.soldiers, counts.vehicles,
+                                                                                counts.aircraft)))
         return false;
     const int tilesX = mapgen::TileCount(map.rows);
     const int tilesZ = mapgen::TileCount(map.columns);
@@ -186,10 +188,10 @@ bool WriteMap(const fs::path& root, mapgen::T_MapPlan plan, mapgen::CLayerWorksh
                              }});
     }
     std::printf("%s: map %d (%s, %d x %d, water %d, %zu trees, %zu buildings, %zu scenario elements, %zu tufts, "
-                "%zu roads, %zu naval points, %zu soldiers%s) made\n",
+                "%zu roads, %zu naval points, %zu soldiers, %zu vehicles, %zu aircraft, %zu ships%s) made\n",
                 kProgram, plan.number, mapgen::EnvironmentName(plan.environment), map.rows, map.columns,
                 plan.waterHeight, treeCount, buildings, elements, grass.size(), roads.size(), points.naval.size(),
-                units.size(), river.present ? ", a river" : "");
+                counts.soldiers, counts.vehicles, counts.aircraft, counts.ships, river.present ? ", a river" : "");
     return true;
 }
 

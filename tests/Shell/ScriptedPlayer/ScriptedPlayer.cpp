@@ -9,6 +9,9 @@
 //                               between frames, the X server's picture of the game window with
 //                               xwd as "windowNNN.xwd" (needs DISPLAY and xwd on PATH)
 //   frames:N                    let N frames pass
+//   fight:N                     wait until the battle clock has run N ms from the step's first
+//                               tick or the battle is over, whichever comes first
+//                               ("ScriptedPlayer : fight over at MS" or "... fought MS")
 //   trees                       log the battle forest: its trees, the wind's strength and the wind
 //                               matrices its effect holds for drawing ("ScriptedPlayer : trees ...")
 //   ground                      log the battle terrain's grass (tufts and chunks on its patches) and
@@ -435,6 +438,17 @@ void OnTick() {
         const int now = GetContextTime(TIME_CONTEXT_BATTLE);
         if (g_ticksInStep == 1) start = now;
         if (now - start >= std::atoi(step.c_str() + 11)) NextStep();
+    } else if (step.rfind("fight:", 0) == 0) {
+        static int fightStart = 0;
+        const int now = GetContextTime(TIME_CONTEXT_BATTLE);
+        if (g_ticksInStep == 1) fightStart = now;
+        if (C_RTSControl::GetInstancePtr()->GetBattleOver() != 0) {
+            ZR_LOG(LOG_LEVEL_NORMAL, "ScriptedPlayer", "fight over at %d", now - fightStart);
+            NextStep();
+        } else if (now - fightStart >= std::atoi(step.c_str() + 6)) {
+            ZR_LOG(LOG_LEVEL_NORMAL, "ScriptedPlayer", "fought %d", now - fightStart);
+            NextStep();
+        }
     } else if (step.rfind("speed:", 0) == 0) {
         SetGameSpeed(static_cast<float>(std::atof(step.c_str() + 6)));
         NextStep();

@@ -302,7 +302,11 @@ TEST(MapGen, EveryMapHasItsSpecialPointsAndNations) {
             }
         const std::string nations = ReadFile(MapFolder("out", number) + "/RTSInitialNations.xml");
         EXPECT_EQ(CountOf(nations, "<faction id="), 2) << nations;
-        EXPECT_EQ(CountOf(nations, "numUnits=\"30\""), 2);
+        // Each nation's force; the coast map's ships count with the first.
+        EXPECT_EQ(CountOf(nations, number == 150 ? "<faction id=\"0\" numUnits=\"39\"/>" : "<faction id=\"0\" numUnits=\"37\"/>"),
+                  1)
+            << nations;
+        EXPECT_EQ(CountOf(nations, "<faction id=\"3\" numUnits=\"39\"/>"), 1) << nations;
         EXPECT_EQ(CountOf(nations, "<objects_information "), 1);
     }
 }
