@@ -289,6 +289,8 @@ protected:
     // ---- Fields, in declaration order
     bool reversing = false;
     float targetHeight = 0.0f;
+    // Set where the position changed by x or z since the hull last followed the ground.
+    bool groundMoved = false;
     bool frontEdgeKept = false;
     _TQUATERNION hullOrientation;
     _TQUATERNION hullTargetOrientation;

@@ -429,3 +429,16 @@ TEST_F(VehicleDrivingTest, AVehicleOrderedAcrossOpenGroundDrivesAtItsTableSpeed)
         vehicle->Release();
     }
 }
+
+// A vehicle put down elsewhere between frames (placed, lined up before the battle) settles on the
+// ground there, not at the height of the ground it stood on before.
+TEST_F(VehicleDrivingTest, AVehiclePutDownElsewhereStandsOnTheGroundThere) {
+    auto probe = NewProbe(kDrivingTruck, 20.5f, 20.5f);
+    ASSERT_TRUE(probe);
+    probe->SetHullTargetHeight(25.0f);  // the ground where it stood
+    probe->SetPosition({40.5f, 0.0f, 30.5f}, false);
+    for (int i = 0; i < 40; ++i) probe->Control(50);
+    EXPECT_NEAR(probe->GetPositionVector().y, 0.0f, 1e-3f);
+    EXPECT_NEAR(probe->GetTargetHeight(), 0.0f, 1e-3f);
+    probe->Release();
+}
