@@ -338,9 +338,26 @@ void BasicUnitAIModel::FinishDoneGoals() {
     }
 }
 
+// An aircraft in the list (a transport counts for the paratroopers it carries) is a target only
+// for a unit that can fire at aircraft.
+bool BasicUnitAIModel::CanEngage(const C_RTSBaseUnit* enemy) const {
+    return !enemy || enemy->GetUnitClass() != UNIT_CLASS_AIR || m_unit.CanAttackAirUnit();
+}
+
 void BasicUnitAIModel::EngageNearestEnemy() {
-    const auto* nearest = m_unit.GetMEC().GetNearestEnemyInRange();
+    const CRTSMultipleEnemysController& mec = m_unit.GetMEC();
+    const auto* nearest = mec.GetNearestEnemyInRange();
     if (!nearest) return;
+    if (!CanEngage(nearest->enemy.GetUnit())) {
+        // The nearest that may be fired at; the earliest of equal distances.
+        nearest = nullptr;
+        for (int i = 0; i < mec.GetNumEnemiesInRange(); ++i) {
+            const auto* entry = mec.GetEnemyInRangeData(i);
+            if (entry && entry->enemy.Get() && CanEngage(entry->enemy.GetUnit()) && (!nearest || entry->distance < nearest->distance))
+                nearest = entry;
+        }
+        if (!nearest) return;
+    }
     CRTSBaseObject* enemy = nearest->enemy.Get();
     if (!enemy) return;
     Goal goal(Goal::ATTACK_UNIT);
@@ -355,7 +372,9 @@ void BasicUnitAIModel::StartApproach(std::int32_t goalType) {
     const C_RTSBaseUnit* target = attack.object.GetUnit();
     // A unit that cannot walk, or whose last approach found no way a moment ago, keeps its place:
     // an attack of its own ends so that it may pick a nearer enemy.
-    const bool canWalk = m_unit.GetMaxSpeed() > 0.0f && m_unit.IsMoveActivated();
+    // Nothing on the ground goes after an aircraft.
+    const bool canWalk = m_unit.GetMaxSpeed() > 0.0f && m_unit.IsMoveActivated() &&
+                         !(target && target->GetUnitClass() == UNIT_CLASS_AIR && m_unit.GetUnitClass() != UNIT_CLASS_AIR);
     if (!target || target->IsDestroyed() || !canWalk || BattleNow() < m_nextApproachTime) {
         if (!attack.fromOrder && (!canWalk || !target || target->IsDestroyed())) PopGoal();
         return;

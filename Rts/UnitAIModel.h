@@ -335,6 +335,7 @@ private:
     void HandleEvent(const Event& event);
     void FinishDoneGoals();
     void EngageNearestEnemy();
+    bool CanEngage(const C_RTSBaseUnit* enemy) const;
     // The attack on top cannot shoot: beyond range an approach goal (APPROACH_ENEMY) walks the unit
     // to within reach; without a line of fire a chase (CHASE_ENEMY) walks it closer until the line
     // clears.

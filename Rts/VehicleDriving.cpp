@@ -36,6 +36,14 @@ float C_RTSVehicleUnit::DriveSpeed(float speedNow, float target, float accel, fl
     return std::min(target, speedNow + seconds * decel);
 }
 
+bool C_RTSVehicleUnit::PathRunsStraightAt(std::size_t index) const {
+    if (!path || index == 0 || index + 1 >= path->cells.size()) return false;
+    const T_MpPto& a = path->cells[index - 1];
+    const T_MpPto& b = path->cells[index];
+    const T_MpPto& c = path->cells[index + 1];
+    return b.x - a.x == c.x - b.x && b.z - a.z == c.z - b.z;
+}
+
 bool C_RTSVehicleUnit::IsInWater() const { return IsAmphibiousInWater(); }
 
 void C_RTSVehicleUnit::MoveStep(std::uint32_t elapsedMs) {
@@ -59,12 +67,15 @@ void C_RTSVehicleUnit::MoveStep(std::uint32_t elapsedMs) {
         float decel = 2.0f * maxSpeed;
         float target = IsMarchingInFormation() ? GetFormationSpeed(maxSpeed) : maxSpeed;
 
-        // Slow down for the corner at the waypoint.
+        // Slow down for the corner at the waypoint: only where the path turns (a path runs
+        // cell by cell, and a straight run has a waypoint every metre), and never above the
+        // vehicle's own speed.
         const float dx = nextPoint.x - m_position.x, dz = nextPoint.z - m_position.z;
         const float d2 = dx * dx + dz * dz;
-        if (d2 < 9.0f) {
+        const std::size_t here = static_cast<std::size_t>(std::max(waypointIndex, 0));
+        if (d2 < 9.0f && !PathRunsStraightAt(here)) {
             float t = d2 / 9.0f;
-            const std::size_t following = static_cast<std::size_t>(std::max(waypointIndex, 0)) + 1;
+            const std::size_t following = here + 1;
             if (following < path->cells.size()) {
                 const T_MpPto c = path->cells[following];
                 const vector3<float> centre{static_cast<float>(c.x) + 0.5f, 0.0f, static_cast<float>(c.z) + 0.5f};
@@ -72,7 +83,7 @@ void C_RTSVehicleUnit::MoveStep(std::uint32_t elapsedMs) {
                 if (turn < kPi) t = 1.0f - turn / kPi;
             }
             t = std::max(t, 0.1f);
-            target = t * 8.333334f;
+            target = std::min(target, t * 8.333334f);
             if (speed > 4.166667f) accel *= t / (speed * 0.12f);
             decel /= std::max(t, 0.5f);
         }

@@ -69,7 +69,8 @@ void C_RTSVehicleUnit::FollowTerrain(bool force) {
     const bool turned = std::fabs(yaw - m_heading) >= kHullEpsilon;
     const vector3<float> d = m_position - m_previousPosition;
     const bool displaced = std::fabs(d.x) >= kHullEpsilon || std::fabs(d.y) >= kHullEpsilon || std::fabs(d.z) >= kHullEpsilon;
-    if (!force && !turned && !displaced) return;
+    if (!force && !turned && !displaced && !groundMoved) return;
+    groundMoved = false;
     const _TQUATERNION before = hullTargetOrientation;
 
     // LF, RF, LR, RR.

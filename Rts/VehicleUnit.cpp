@@ -258,6 +258,9 @@ void C_RTSVehicleUnit::Control(std::uint32_t elapsedMs) {
 }
 
 void C_RTSVehicleUnit::SetPosition(const vector3<float>& point, bool snap) {
+    // Put down elsewhere (placed, lined up, teleported) between frames: the hull must look at
+    // the ground there, or it would settle back to the height it had where it stood before.
+    if (hullReady && (point.x != m_position.x || point.z != m_position.z)) groundMoved = true;
     C_RTSTerrainUnit::SetPosition(point, snap);
     // The base placed the root upright at the heading; the hull keeps its own tilt.
     if (m_model && hullReady) m_model->SetRotation(hullOrientation);

@@ -249,6 +249,8 @@ protected:
     static vector3<float> RotateByQuaternion(const _TQUATERNION& q, const vector3<float>& v);
     void RebuildRotationFromHull();
     bool IsInWater() const;
+    // The path goes on in the same step through its cell at index: no corner there.
+    bool PathRunsStraightAt(std::size_t index) const;
     // One frame of the speed control toward target: accel to speed up, decel to slow down or to
     // come back through zero; backwards while reversing.
     static float DriveSpeed(float speedNow, float target, float accel, float decel, bool backwards, float seconds);
@@ -287,6 +289,8 @@ protected:
     // ---- Fields, in declaration order
     bool reversing = false;
     float targetHeight = 0.0f;
+    // Set where the position changed by x or z since the hull last followed the ground.
+    bool groundMoved = false;
     bool frontEdgeKept = false;
     _TQUATERNION hullOrientation;
     _TQUATERNION hullTargetOrientation;

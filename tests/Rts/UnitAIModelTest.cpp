@@ -2,6 +2,7 @@
 // after the nearest enemy in range, the event filter, and the factory that replaces the model.
 #include <gtest/gtest.h>
 
+#include "Rts/CampaignUnits.h"
 #include "UnitSpineTestSupport.h"
 
 namespace {
@@ -73,6 +74,41 @@ TEST_F(UnitAIModelTest, AnIdleUnitGoesAfterTheNearestEnemyInRange) {
     AIModelFrames(3);
     EXPECT_EQ(unit->GetMEC().GetEnemy(0), nearest);
     EXPECT_EQ(unit->GetAIModel()->GetCurrentGoalType(), AI::Goal::ATTACK_UNIT);
+}
+
+// An aircraft (here a transport seen for the soldier it carries) is no target for a soldier whose
+// weapons cannot reach aircraft, and nothing on the ground goes after one.
+TEST_F(UnitAIModelTest, AGroundUnitNeitherPicksNorChasesAnAircraft) {
+    C_RTSBaseUnit* unit = SpineAddUnit(0, kSpineRifleModel, 10.5f, 10.5f);
+    C_RTSBaseUnit* aircraft = SpineAddUnit(1, kSpineAircraftModel, 10.5f, 16.5f);
+    C_RTSBaseUnit* rider = SpineAddUnit(1, kSpineRifleModel, 10.5f, 16.5f);
+    ASSERT_TRUE(unit && aircraft && rider);
+    aircraft->AddPassenger(rider);
+    rider->SetState(kCarriedParatrooperState);
+    AIModelFrames(3);
+    EXPECT_EQ(unit->GetMEC().GetEnemy(0), nullptr) << "only an aircraft in sight: no target";
+    EXPECT_FALSE(unit->IsOnTheMove());
+    C_RTSBaseUnit* ground = SpineAddUnit(1, kSpineRifleModel, 10.5f, 40.5f);
+    AIModelFrames(3);
+    EXPECT_EQ(unit->GetMEC().GetEnemy(0), ground) << "the enemy on the ground, though further";
+    // Ordered at the aircraft out of reach, with a weapon that may fire at it: the soldier stands.
+    CFixedDataManager::GetInstancePtr()->GetWeaponData(kSpineRifleWeapon)->VSaviones = 0.5f;
+    unit->GetAIModel()->ClearGoalsAndQueues();
+    aircraft->SetPosition({10.5f, 0.0f, 10.5f + kSpineRifleRange + 30.0f});
+    AI::Order order(AI::Order::ATTACK_UNIT);
+    order.object = aircraft;
+    unit->SetOrder(order);
+    AIModelFrames(1);
+    ASSERT_EQ(unit->GetAIModel()->GetCurrentGoalType(), AI::Goal::ATTACK_UNIT);
+    // As the weapon's controller tells it when the target is out of reach.
+    AI::Event outOfRange(AI::Event::ENEMY_OUT_OF_RANGE, unit);
+    outOfRange.object = aircraft;
+    outOfRange.number = 0.0f;
+    unit->PostEvent(outOfRange);
+    AIModelFrames(4);
+    EXPECT_NE(unit->GetAIModel()->GetCurrentGoalType(), AI::Goal::APPROACH_ENEMY);
+    EXPECT_NE(unit->GetAIModel()->GetCurrentGoalType(), AI::Goal::CHASE_ENEMY);
+    EXPECT_FALSE(unit->IsOnTheMove());
 }
 
 TEST_F(UnitAIModelTest, ADestroyedUnitsModelHearsOnlyOfItsDeath) {

@@ -95,6 +95,8 @@ public:
     void FollowCells(const std::vector<T_MpPto>& cells) { AdoptPath(cells); }
     float Remaining() const { return GetRemainingPathLength(); }
     float TargetSpeed() const { return m_velocity.x; }
+    // The height the hull settles to, as the ground it last followed gave it.
+    void SetHullTargetHeight(float height) { targetHeight = height; }
 };
 
 class VehicleFixture : public objmantest::ObjectManagerFixture {
