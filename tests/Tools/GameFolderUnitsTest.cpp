@@ -72,7 +72,8 @@ const T_UnitsFolderNamedFrame kUnitsFolderNamedFrames[] = {
     {113, 51},   {115, 51},  {117, 51},  {119, 51},  // out of a window: paused while falling
     {216, 329},                                      // binoculars put away
     {231, 153},  {232, 15},  {260, 112},
-    {228, 48},   {232, 30},                          // a gun's loader puts the shell in; the layer is ready
+    {228, 48},   {228, 56},                          // a gun's loader puts the shell in and it is gone
+    {227, 30},   {232, 30},                          // the layer has laid the gun; the commander's order
     {243, 20},                                       // a paratrooper's parachute opens
 };
 

@@ -1,7 +1,8 @@
 // Guns and vehicles handed over to a battle bring their crews from the shipped unit table: a towed
 // anti-tank gun and a heavy tank get their gunners, the tank its commander in the hatch, a lorry its
 // driver and a quad flak gun its two gunners, each the nation's crew soldier the battle's model
-// lookup names. The figures keep the battle the same from run to run.
+// lookup names. The figures keep the battle the same from run to run, and the gun layer's own shot
+// clip reaches the frame he reports the gun laid at.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -44,7 +45,33 @@ struct T_CrewedSeen {
     int flakGunners = 0;
     int lookupGunner = 0, lookupDriver = 0, lookupTruckDriver = 0, lookupFlakGunner = 0;
     std::vector<std::uint64_t> hashes;
+    // The anti-tank gun's layer played his shot on his own figure: the frame he reports the gun
+    // laid at was passed before the clip ended.
+    bool layerShotPlayed = false, layerReachedLaid = false;
 };
+
+// The anti-tank gun's layer (crew position 1), or null.
+C_RTSGunnerUnit* CrewedAntiTankLayer(RTSObjectManager& manager) {
+    for (C_RTSBaseUnit* unit : manager.GetUnits()) {
+        auto* gunned = dynamic_cast<C_RTSGunnedVehicleUnit*>(unit);
+        if (gunned && gunned->GetModelNumber() == kCrewedAntiTankGun && gunned->HasCrewAt(1)) return gunned->GetCrew(1);
+    }
+    return nullptr;
+}
+
+// Plays the layer's shot as his gun does and ticks until it ends, watching for the laid frame.
+void CrewedWatchLayerShot(InfantryBattle& battle, T_CrewedSeen& seen) {
+    C_RTSGunnerUnit* layer = CrewedAntiTankLayer(*RTSObjectManager::GetInstancePtr());
+    if (!layer || !layer->GetFigure()) return;
+    layer->ChangeAnimation(crewanim::kShootGun, 250);
+    seen.layerShotPlayed = layer->GetCurrentAnimation() == crewanim::kShootGun;
+    for (int tick = 0; tick < 120 && layer->GetCurrentAnimation() == crewanim::kShootGun && !layer->HasAnimationEnded();
+         ++tick) {
+        battle.Tick();
+        if (layer->GetCurrentAnimation() == crewanim::kShootGun && layer->GetFigure()->HasPassedFrame(30.0f))
+            seen.layerReachedLaid = true;
+    }
+}
 
 // The campaign's record of the small battle: six soldiers a side and nation 0's guns and vehicles.
 bool CrewedHandOver() {
@@ -113,6 +140,7 @@ T_CrewedSeen CrewedRun() {
         battle.Tick();
         if (tick % 10 == 0) seen.hashes.push_back(battle.StateHash());
     }
+    CrewedWatchLayerShot(battle, seen);
     return seen;
 }
 
@@ -135,6 +163,8 @@ TEST(CrewedVehiclesRunTest, GunsAndVehiclesGetTheirNationsCrewsAndTheBattleStays
     ExpectCrewedFigure(first.driver, first.lookupTruckDriver, UNIT_TYPE_TRUCK_DRIVER, "lorry driver");
     EXPECT_EQ(first.flakGunners, 2);
     ExpectCrewedFigure(first.flakGunner, first.lookupFlakGunner, UNIT_TYPE_CREW_8, "flak gunner");
+    EXPECT_TRUE(first.layerShotPlayed);
+    EXPECT_TRUE(first.layerReachedLaid) << "the layer's shot ends before he reports the gun laid, so it never fires";
     ASSERT_EQ(first.hashes.size(), static_cast<std::size_t>(kCrewedRunTicks / 10));
     const T_CrewedSeen second = CrewedRun();
     EXPECT_EQ(second.hashes, first.hashes);
