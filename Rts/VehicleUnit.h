@@ -85,6 +85,8 @@ public:
     virtual void CreateDecorationUnits();
     virtual void UpdateDecorationUnits();
     virtual void DeleteDecorationUnits();
+    // The frame's carried-object step of the battle's units: a vehicle's is its figures'.
+    void ControlExternalObjects() override { UpdateDecorationUnits(); }
     // World position of part 182 (seat 1) or 183 (seat 0); zero otherwise or without the part.
     virtual vector3<float> GetAAGunnerSeat(int seat);
     virtual T_Matrix44 GetAAGunnerSeatTransform(int seat);
