@@ -13,11 +13,18 @@ namespace {
 // Types that block on the maps 50 to 99 whatever their record says.
 constexpr int kAlwaysBlockingTypes[] = {116, 117, 118, 119, 120, 121, 124, 125, 127, 131};
 
+// Whether trees set the blocked bit of their cells (off: the battle's fights go round whole
+// woods made unreachable by it).
+bool g_treesSetBlockedBit = false;
+
 bool TreeFinite(const vector3<float>& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
 
 }  // namespace
 
 C_RTSTree::~C_RTSTree() { SetFootprint(false); }
+
+void C_RTSTree::SetCellsBlockedBit(bool on) { g_treesSetBlockedBit = on; }
+bool C_RTSTree::GetCellsBlockedBit() { return g_treesSetBlockedBit; }
 
 bool C_RTSTree::IsAlwaysBlockingType(int type, int mapNumber) {
     return mapNumber / 50 == 1 && std::find(std::begin(kAlwaysBlockingTypes), std::end(kAlwaysBlockingTypes), type) !=
@@ -97,7 +104,7 @@ void C_RTSTree::SetFootprint(bool add) {
             if (!cell) continue;
             map->AddScenarioObjectToCell(x, z, this);
             m_cells.emplace_back(x, z);
-            if (!cell->IsBlocked()) {
+            if (g_treesSetBlockedBit && !cell->IsBlocked()) {
                 cell->flags |= mapcell::kBlocked;
                 m_blockedByTree.emplace_back(x, z);
             }

@@ -27,8 +27,13 @@ public:
     // maps 50 to 99 always block with. Decided per tree; the type's record stays as it is.
     bool BlocksCells() const;
     static bool IsAlwaysBlockingType(int type, int mapNumber);
-    // The 3 x 3 cells around the tree's own that lie on the map: each holds the tree and is
-    // blocked while it stands. Cells another cause blocked stay blocked when it goes.
+    // Whether the cells a tree holds also get their blocked bit (off by default: the battle's
+    // passability reads the bit as ground no one crosses, which closes whole woods).
+    static void SetCellsBlockedBit(bool on);
+    static bool GetCellsBlockedBit();
+    // The 3 x 3 cells around the tree's own that lie on the map: each holds the tree while it
+    // stands (and, with the blocked bit on, is blocked; cells another cause blocked stay blocked
+    // when it goes).
     void SetFootprint(bool add) override;
     void ReleaseFromWorld() override;
     bool ReleaseModel() override;

@@ -236,6 +236,14 @@ TEST_F(ScenarioObjectBaseTest, HeightAndCellFollowTheFlags) {
 
 class TreeTest : public ScenarioObjectBaseTest {
 protected:
+    void SetUp() override {
+        ScenarioObjectBaseTest::SetUp();
+        C_RTSTree::SetCellsBlockedBit(true);
+    }
+    void TearDown() override {
+        C_RTSTree::SetCellsBlockedBit(false);
+        ScenarioObjectBaseTest::TearDown();
+    }
     C_RTSTree* PlantTree(int type, float x, float z) {
         T_NewScenarioObjectInfo info;
         info.model = type;
@@ -267,6 +275,14 @@ TEST_F(TreeTest, ATreeBlocksTheThreeByThreeCellsAroundItsOwn) {
     // The border: only the cells inside the map.
     EXPECT_EQ(TreeCellsHolding(PlantTree(3, 0.5f, 0.5f)), 4);
     EXPECT_EQ(TreeCellsHolding(PlantTree(3, 63.5f, 10.5f)), 6);
+}
+
+TEST_F(TreeTest, ByDefaultTreesHoldTheirCellsWithoutTheBlockedBit) {
+    C_RTSTree::SetCellsBlockedBit(false);
+    C_RTSTree* tree = PlantTree(3, 20.5f, 30.5f);
+    ASSERT_NE(tree, nullptr);
+    EXPECT_EQ(TreeCellsHolding(tree), 9);
+    EXPECT_FALSE(C_Mapa::GetInstancePtr()->GetCell(20, 30)->IsBlocked());
 }
 
 TEST_F(TreeTest, BlastsLeaveTreesAloneAndTheyStopNoShots) {
