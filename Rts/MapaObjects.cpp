@@ -2,6 +2,7 @@
 // over, the elements a vehicle pushes over, and the highest model bounds a shot must clear.
 #include "Rts/BaseObject.h"
 #include "Rts/Mapa.h"
+#include "Rts/ScenarioElements.h"
 #include "Rts/ScenarioObjects.h"
 
 using namespace mapobject;

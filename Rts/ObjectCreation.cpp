@@ -7,9 +7,12 @@
 #include "Config/Config.h"
 #include "Engine/Scene/DynamicObject.h"
 #include "Rts/BattleObjectsFile.h"
+#include "Rts/Bridges.h"
 #include "Rts/Mapa.h"
 #include "Rts/ModelPackScope.h"
 #include "Rts/ObjectManager.h"
+#include "Rts/ScenarioElements.h"
+#include "Rts/Trenches.h"
 #include "Services/Log.h"
 
 namespace {

@@ -17,6 +17,7 @@
 #include "Rts/InfantryPhysic.h"
 #include "Rts/Mapa.h"
 #include "Rts/PathFinder.h"
+#include "Rts/ScenarioElements.h"
 #include "Rts/TickPhases.h"
 #include "Services/GameTimer.h"
 #include "Services/Log.h"

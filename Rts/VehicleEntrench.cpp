@@ -8,6 +8,7 @@
 #include "Rts/Mapa.h"
 #include "Rts/ObjectManager.h"
 #include "Rts/ScenarioObjects.h"
+#include "Rts/Trenches.h"
 #include "Rts/UnitAIModel.h"
 #include "Rts/UnitNetwork.h"
 #include "Rts/UnitSounds.h"
