@@ -253,10 +253,10 @@ void C_RTSBaseScenarioObject::SetScale(float scale) {
     m_model->SetScale(vector3<float>{scale, scale, scale});
     m_model->UpdateTransform();
     // A larger model covers other cells.
-    const bool onMap = m_onMap;
-    if (onMap) LeaveCells();
-    ComputeCells();
-    if (onMap) EnterCells();
+    if (m_onMap) {
+        SetFootprint(false);
+        SetFootprint(true);
+    }
 }
 
 // ---- C_RTSSupplyPoint
