@@ -8,7 +8,10 @@
 #include <vector>
 
 #include "ObjectManagerTestSupport.h"
+#include "Rts/Bridges.h"
+#include "Rts/ScenarioElements.h"
 #include "Rts/ScenarioObjects.h"
+#include "Rts/Trenches.h"
 
 namespace {
 
