@@ -8,41 +8,15 @@
 #include "Comun/Randomizer.h"
 #include "Config/Config.h"
 #include "Platform/Win32/Win32.h"
+#include "Rts/BattleConstants.h"
 #include "Rts/BattleInfoFile.h"
 #include "Rts/BattleSetupData.h"
 #include "Rts/InfantryUnit.h"
 #include "Rts/ObjectManager.h"
+#include "Rts/RTSControl.h"
 #include "Services/Log.h"
 
-namespace {
-
-// The fighting side of the k-th faction of a map's nation file: 0, 1, 2, 3, 0, ...
-constexpr int kInitialNationSides = 4;
-// A relation status outside 0..3 is kept as 4.
-int InitialRelationStatus(int status) { return status >= 0 && status <= 3 ? status : 4; }
-
-}  // namespace
-
 bool IsMenuBattle(const C_Config& config) { return config.battleSetupSource == 1; }
-
-void FillBattleDataFromNations(const CFixedDataNationLoader& nations, CMANRTSBattleData& record, int map,
-                               bool menuBattle, bool testArmies) {
-    if (testArmies) {
-        record.Init(12.0f, 0, 2);
-        record.AddNation(0, 0, 0, 0);
-        record.AddNation(3, 0, 0, 1);
-        record.SetRelation(0, 3, 3);
-        return;
-    }
-    record.Init(12.0f, map, nations.GetDeclaredFactions());
-    if (!menuBattle) {
-        int counter = 0;
-        for (const CFixedDataNationLoader::T_Faction& faction : nations.GetFactions())
-            record.AddNation(faction.id, 0, faction.numUnits, counter++ % kInitialNationSides);
-    }
-    for (const CFixedDataNationLoader::T_Relation& relation : nations.GetRelations())
-        record.SetRelation(relation.nation1, relation.nation2, InitialRelationStatus(relation.status));
-}
 
 bool RTSObjectManager::LoadUnitMasters(int playerFaction, bool viewer, bool viewerUnits, bool viewerInfantry,
                                        bool viewerBuildings, bool viewerElements, bool battle) {
@@ -56,11 +30,8 @@ bool RTSObjectManager::LoadUnitMasters(int playerFaction, bool viewer, bool view
     // A missing table leaves its records absent; objects of those models then fail to be made.
     LoadTables(battle);
 
-    if (!viewer && config.INTERFACE_MODE == 1) {
-        CFixedDataNationLoader& nations = GetNationLoader();
-        if (nations.Load(config.ID_MAPA))
-            FillBattleDataFromNations(nations, record, config.ID_MAPA, menuBattle, config.URG_ENABLE);
-    }
+    // A battle started outside the campaign takes its nations from the map (or the test armies).
+    if (!viewer && config.INTERFACE_MODE == 1) GetNationLoader().Load();
 
     if (menuBattle) {
         const RTSInfoToLoadManager::CRTSInfoToLoadManager info(RTSInfoToLoadManager::kBattleInfoFile);
@@ -108,6 +79,13 @@ bool RTSObjectManager::LoadUnitMasters(int playerFaction, bool viewer, bool view
 bool LoadBattleUnitMasters() {
     const C_Config& config = *C_Config::GetInstancePtr();
     const int viewer = config.VISOR;
-    return RTSObjectManager::GetInstancePtr()->LoadUnitMasters(config.BANDO, viewer != 0, viewer == 1, viewer == 2,
-                                                               viewer == 3, viewer == 4, true);
+    const bool loaded = RTSObjectManager::GetInstancePtr()->LoadUnitMasters(config.BANDO, viewer != 0, viewer == 1,
+                                                                           viewer == 2, viewer == 3, viewer == 4, true);
+    // The battle's end pace from the constants just read; a table without them keeps the control's.
+    C_RTSControl* control = C_RTSControl::GetInstancePtr();
+    if (RTSConstants::BATTLE_EVALUATION_INTERVAL > 0)
+        control->SetEvaluationInterval(static_cast<std::uint32_t>(RTSConstants::BATTLE_EVALUATION_INTERVAL));
+    if (RTSConstants::BATTLE_OVER_MESSAGE_TIME > 0)
+        control->SetEndMessageTime(static_cast<std::uint32_t>(RTSConstants::BATTLE_OVER_MESSAGE_TIME));
+    return loaded;
 }
