@@ -539,7 +539,7 @@ bool C_RTSAirUnit::ControlCollisions() {
     }
     SetPosition(p, false);
     if (const TF_RTSUnit* record = GetRecord())
-        CRTSPhysicElementsManager::GetInstancePtr()->CreateElements(1, std::atoi(record->idPEGroup.c_str()), p, v, 0.0f, GetMaxSpeed(),
+        CRTSPhysicElementsManager::GetInstancePtr()->CreateElements(1, record->idPEGroup, p, v, 0.0f, GetMaxSpeed(),
                                                                     record->dimz * 0.1f, inWater ? 1 : 0);
     Destroy(true);
     return true;

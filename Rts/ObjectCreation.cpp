@@ -14,6 +14,7 @@
 #include "Rts/ObjectManager.h"
 #include "Rts/ScenarioElements.h"
 #include "Rts/Trenches.h"
+#include "Rts/RTSPhysicElementsManager.h"
 #include "Services/Log.h"
 
 namespace {
@@ -124,6 +125,7 @@ int RTSObjectManager::NewUnit(const T_NewUnitInfo& info) {
         ZR_LOG(LOG_LEVEL_NORMAL, "RTSObjectManager::NewUnit", "Failed to create new unit: %d.", info.model);
         return -1;
     }
+    CRTSPhysicElementsManager::GetInstancePtr()->RequestUnitGroup(info.model);
     const int id = static_cast<int>(m_units.size());
     unit->SetId(id);
     m_units.push_back(unit);
@@ -226,6 +228,8 @@ int RTSObjectManager::NewScenarioObject(const T_NewScenarioObjectInfo& info) {
                info.model);
         return -1;
     }
+    // The debris it throws when it breaks is loaded with the battle.
+    CRTSPhysicElementsManager::GetInstancePtr()->RequestObjectGroup(object->GetScenarioType(), info.model);
     auto append = [object](auto& list) {
         using T = typename std::remove_reference_t<decltype(list)>::value_type;
         const int id = static_cast<int>(list.size());

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "Comun/FixedDataManager.h"
+#include "Comun/FixedDataNames.h"
 #include "Config/Config.h"
 #include "Engine/Effects/VisualEffectsManager.h"
 #include "Engine/Effects/VisualFXManager.h"
@@ -87,11 +88,9 @@ void IRTSVehicleEffects::CreateExplosion(const T_ExplosionRequest& request) {
     CVisualEffectsManager::GetInstancePtr()->CreateExplosion(request);
 }
 
-void IRTSVehicleEffects::ThrowDebris(int kind, const std::string& group, const vector3<float>& position,
+void IRTSVehicleEffects::ThrowDebris(int kind, int group, const vector3<float>& position,
                                      const vector3<float>& direction, float spread, float speed, float factor) {
-    // The debris groups are named; no table numbers them yet, so the kind alone is thrown.
-    (void)group;
-    CRTSPhysicElementsManager::GetInstancePtr()->CreateElements(kind, 0, position, direction, spread, speed, factor, 0);
+    CRTSPhysicElementsManager::GetInstancePtr()->CreateElements(kind, group, position, direction, spread, speed, factor, 0);
 }
 
 void RTSVehicleEffects::SetEffects(IRTSVehicleEffects* effects) { g_vehicleEffects = effects; }
@@ -326,7 +325,7 @@ bool C_RTSVehicleUnit::Destroy(bool fromDamage) {
     blast.unit = this;
     effects.CreateExplosion(blast);
     const TF_RTSUnit* record = GetRecord();
-    const std::string group = record ? record->idPEGroup : std::string();
+    const int group = record ? record->idPEGroup : fixeddata::kDefaultDebrisGroup;
     const vector3<float> up{0.0f, 1.0f, 0.0f};
     effects.ThrowDebris(10, group, at + vector3<float>{0.0f, 1.5f, 0.0f}, up, kPi, 12.0f, 3.0f);
     for (int fire = 0; fire < 3; ++fire) {
@@ -479,7 +478,7 @@ void C_RTSVehicleUnit::UpdateWreckSmoke() {
     smoke.unit = this;
     effects.CreateExplosion(smoke);
     const TF_RTSUnit* record = GetRecord();
-    effects.ThrowDebris(2 + static_cast<int>(random.Mix() % 7u), record ? record->idPEGroup : std::string(),
+    effects.ThrowDebris(2 + static_cast<int>(random.Mix() % 7u), record ? record->idPEGroup : fixeddata::kDefaultDebrisGroup,
                         puff + vector3<float>{0.0f, 1.5f, 0.0f}, vector3<float>{0.0f, 1.0f, 0.0f}, kPi, 12.0f, 3.0f);
     RTSUnitSounds::Sounds().PlaySound3D(2 + static_cast<int>(random.Mix() % 3u), puff);
 }
