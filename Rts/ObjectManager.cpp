@@ -16,6 +16,7 @@
 #include "Rts/InfantryActionConstants.h"
 #include "Rts/InfantryUnit.h"
 #include "Rts/InfantryPhysic.h"
+#include "Rts/LandscapeObjects.h"
 #include "Rts/Mapa.h"
 #include "Rts/PathFinder.h"
 #include "Rts/TickPhases.h"
@@ -283,6 +284,7 @@ void RTSObjectManager::Reset() {
     std::vector<C_RTSBuilding*>().swap(m_activeBuildings);
     std::vector<T_ChimneySmoke>().swap(m_chimneys);
     m_physics.clear();
+    if (CRTSLandscapeObjectManager::IsCreated()) CRTSLandscapeObjectManager::GetInstancePtr()->ReleaseObjects();
     ReleaseUnits();
     ReleaseScenarioObjects();
     ReleaseMines();

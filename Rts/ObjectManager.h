@@ -20,6 +20,7 @@
 #include "Rts/RTSArmy.h"
 #include "Rts/ScenarioObjects.h"
 #include "Rts/SelectionBox.h"
+#include "Rts/Trees.h"
 #include "Services/Singleton.h"
 
 class CDynamicObject;
@@ -91,6 +92,7 @@ struct T_MapObjectsCount {
     int buildings = 0;
     int elements = 0;  // scenario elements, trenches, bridges and special objects
     int trees = 0;
+    int landscape = 0; // objects outside the grid made for the landscape
     int failed = 0;    // lines whose object could not be made (each logged)
 };
 

@@ -55,6 +55,25 @@ bool C_RTSBaseScenarioObject::Init(int id, int model, const T_ScenarioInitValues
     return true;
 }
 
+bool C_RTSBaseScenarioObject::InitLandscapeObject(int model, const vector3<float>& position, float yaw,
+                                                  CDynamicObject* master) {
+    if (!master || !FinitePoint(position)) return false;
+    if (!Init(-1, model, position, yaw, 100.0f)) return false;
+    SetNationId(-1);
+    SetSnapToCell(false);
+    SetKeepHeight(false);
+    m_landscapeObject = true;
+    if (!LoadModelFrom(master)) return false;
+    // No terrain, no footprint: it only dresses the view.
+    m_position = position;
+    m_cellX = m_cellZ = -1;
+    m_firstPlacement = false;
+    m_model->SetPosition(m_position);
+    SetOpaque(false);
+    SetYaw(std::isfinite(yaw) ? yaw : 0.0f);
+    return true;
+}
+
 bool C_RTSBaseScenarioObject::LoadModelFrom(CDynamicObject* master) {
     modelmasters::RemoveFromScene(m_model.get(), m_scene);
     m_scene = nullptr;
@@ -168,7 +187,7 @@ void C_RTSBaseScenarioObject::Destroy() {
 
 void C_RTSBaseScenarioObject::SetFootprint(bool add) {
     LeaveCells();
-    if (!add) return;
+    if (!add || m_landscapeObject) return;
     ComputeCells();
     EnterCells();
 }

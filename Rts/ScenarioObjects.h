@@ -20,7 +20,6 @@ class RTSArmy;
 struct T_BuildingMaster;
 struct T_ScenarioElementMaster;
 struct T_SCOMaster;
-struct T_TreeMaster;
 
 // Scenario object types.
 enum : int {
@@ -57,6 +56,11 @@ public:
     // values' flags, yaw and position, and sets its footprint. False when the position is not
     // finite or the model cannot be copied.
     bool Init(int id, int model, const T_ScenarioInitValues& values, CDynamicObject* master);
+    // Decoration of the distant landscape: a copy of the master at the position as given, turned
+    // by the yaw, no nation, id -1 and never a cell of the grid. False without a master or when
+    // the copy fails.
+    bool InitLandscapeObject(int model, const vector3<float>& position, float yaw, CDynamicObject* master);
+    bool IsLandscapeObject() const { return m_landscapeObject; }
     // Keeps the coarse cells keyed by the new id.
     void SetId(std::int32_t id) override;
     void ReleaseFromWorld() override;
@@ -164,6 +168,7 @@ protected:
     bool m_opaque = true;
     bool m_onMap = false;
     bool m_firstPlacement = true;
+    bool m_landscapeObject = false;
     std::vector<std::pair<int, int>> m_cells;
 };
 
@@ -215,16 +220,6 @@ public:
 
 private:
     float m_deckHeight = 0.0f;
-};
-
-class C_RTSTree : public C_RTSBaseScenarioObject {
-public:
-    C_RTSTree() : C_RTSBaseScenarioObject(SCO_TYPE_TREE) {}
-    void SetMaster(T_TreeMaster* master) { m_master = master; }
-    T_TreeMaster* GetMaster() const { return m_master; }
-
-private:
-    T_TreeMaster* m_master = nullptr;
 };
 
 // A special control object (type 8) and the supply point built for it (type 10).
