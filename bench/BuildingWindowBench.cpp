@@ -160,3 +160,4 @@ void BM_BuildingBetterWindow(benchmark::State& state) {
 BENCHMARK(BM_BuildingBetterWindow)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 }  // namespace
+BENCHMARK_MAIN();
