@@ -10,6 +10,7 @@
 #include "ObjectManagerTestSupport.h"
 #include "Rts/Bridges.h"
 #include "Rts/ScenarioElements.h"
+#include "Rts/Building.h"
 #include "Rts/ScenarioObjects.h"
 #include "Rts/Trenches.h"
 
