@@ -11,6 +11,8 @@
 #include "Rts/ModelPackScope.h"
 #include "Rts/ObjectManager.h"
 #include "Services/Log.h"
+#include "Rts/Mines.h"
+#include "Rts/SupplyPoints.h"
 
 namespace {
 

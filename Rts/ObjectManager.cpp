@@ -20,6 +20,7 @@
 #include "Rts/TickPhases.h"
 #include "Services/GameTimer.h"
 #include "Services/Log.h"
+#include "Rts/Mines.h"
 
 namespace {
 

@@ -17,9 +17,11 @@
 #include "Rts/FixedDataTables.h"
 #include "Rts/FrameTicks.h"
 #include "Rts/ModelMasters.h"
+#include "Rts/Mines.h"
 #include "Rts/RTSArmy.h"
 #include "Rts/ScenarioObjects.h"
 #include "Rts/SelectionBox.h"
+#include "Rts/SupplyPoints.h"
 #include "Services/Singleton.h"
 
 class CDynamicObject;

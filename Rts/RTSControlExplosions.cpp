@@ -17,6 +17,7 @@
 #include "Rts/ObjectManager.h"
 #include "Rts/RTSControl.h"
 #include "Rts/ScenarioObjects.h"
+#include "Rts/Mines.h"
 #include "Rts/UnitStatus.h"
 #include "Services/Log.h"
 

@@ -7,6 +7,7 @@
 #include "Rts/ObjectManager.h"
 #include "Rts/UnitAIModel.h"
 #include "Rts/ScenarioObjects.h"
+#include "Rts/Mines.h"
 #include "Services/GameTimer.h"
 #include "Services/Log.h"
 

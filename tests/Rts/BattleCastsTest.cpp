@@ -9,6 +9,8 @@
 
 #include "ObjectManagerTestSupport.h"
 #include "Rts/ScenarioObjects.h"
+#include "Rts/SupplyPoints.h"
+#include "Rts/Mines.h"
 
 namespace {
 

@@ -15,6 +15,7 @@
 #include "Rts/BattleUnits.h"
 #include "Rts/MineActions.h"
 #include "Rts/ScenarioObjects.h"
+#include "Rts/Mines.h"
 #include "Rts/UnitNetwork.h"
 
 namespace {

@@ -18,6 +18,8 @@
 #include "Rts/ObjectManager.h"
 #include "Rts/RTSControl.h"
 #include "Rts/ScenarioObjects.h"
+#include "Rts/SupplyPoints.h"
+#include "Rts/Mines.h"
 
 namespace {
 
