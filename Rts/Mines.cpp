@@ -2,27 +2,53 @@
 
 #include <cmath>
 
+#include "Engine/Effects/ExplosionServices.h"
+#include "Engine/Effects/VisualEffectsManager.h"
 #include "Rts/Mapa.h"
+#include "Rts/MineActions.h"
+#include "Rts/ObjectManager.h"
+#include "Rts/UnitNetwork.h"
 
 namespace {
 
 bool MineFinitePoint(const vector3<float>& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
 
+float MineConstant(const char* name, float fallback) {
+    if (!RTSObjectManager::IsCreated()) return fallback;
+    return RTSObjectManager::GetInstancePtr()->GetConstants().Get(name, fallback);
+}
+
+std::uint32_t MineNow() { return RTSObjectManager::IsCreated() ? RTSObjectManager::GetInstancePtr()->GetBattleTime() : 0u; }
+
 }  // namespace
 
 // ---- CRTSMine
 
+CRTSMine::CRTSMine() : CRTSBaseObject(2, -1, 0) {}
+
 CRTSMine::~CRTSMine() { ReleaseFromWorld(); }
 
-bool CRTSMine::Init(int index, const vector3<float>& position, const T_MineData& data) {
+void CRTSMine::Seed() {
+    const std::uint32_t seed = RTSObjectManager::IsCreated() ? RTSObjectManager::GetInstancePtr()->GetBattleSeed() : 0u;
+    // Apart from the units' streams, which use the plain id.
+    m_random.SetState(seed ^ 0x6D696E65u, static_cast<std::uint32_t>(GetId()) * 2654435761u + 1u, 0x85EBCA6Bu);
+    m_random.Mix();
+}
+
+bool CRTSMine::Lay(int id, const vector3<float>& position, const T_MineData& data) {
     if (!MineFinitePoint(position) || position.x < 0.0f || position.z < 0.0f) return false;
     C_Mapa* map = C_Mapa::GetInstancePtr();
     const T_MapCell* cell = map->GetCell(static_cast<int>(position.x), static_cast<int>(position.z));
     // One scenario object or mine a cell.
     if (!cell || cell->Has(mapcell::kScenario)) return false;
-    SetId(index);
+    SetId(id);
     m_position = position;
     m_data = data;
+    m_triggered = false;
+    m_removed = false;
+    m_triggerTime = 0;
+    SetDead(false);
+    Seed();
     map->AddMineToCell(static_cast<int>(position.x), static_cast<int>(position.z), this);
     m_onMap = true;
     return true;
@@ -44,11 +70,50 @@ void CRTSMine::SetId(std::int32_t id) {
     }
 }
 
+void CRTSMine::Trigger() { SetOff(MineNow()); }
+
 bool CRTSMine::SetOff(std::uint32_t now) {
-    if (m_setOff) return false;
-    m_setOff = true;
-    m_setOffTime = now;
+    if (m_triggered || m_removed) return false;
+    m_triggered = true;
+    m_triggerTime = now;
     return true;
+}
+
+bool CRTSMine::Update() {
+    if (!m_triggered || m_removed) return false;
+    const std::uint32_t elapsed = MineNow() - m_triggerTime;
+    const float delay = MineConstant("TIME_DELAY_DETONATE", 0.0f);
+    const std::uint32_t fixed = std::isfinite(delay) && delay > 0.0f ? static_cast<std::uint32_t>(std::fmin(delay, 4.0e9f)) : 0u;
+    const std::uint32_t wait = fixed + m_random.Mix() % 1001u;
+    if (!(elapsed > wait)) return false;
+    // Off the map before the blast: it must not set itself off again.
+    Remove();
+    T_ExplosionRequest request;
+    request.position = m_position;
+    request.kind = kExplosionKind;
+    request.damaging = true;
+    CVisualEffectsManager::GetInstancePtr()->CreateExplosion(request);
+    return true;
+}
+
+void CRTSMine::Remove() {
+    if (m_removed) return;
+    ReleaseFromWorld();
+    m_removed = true;
+    SetDead(true);
+}
+
+void CRTSMine::ApplyExplosion(const vector3<float>& point, float damage, int radius) {
+    if (m_triggered || m_removed || RTSUnitNetwork::IsClient()) return;
+    if (radius <= 0 || !MineFinitePoint(point) || !std::isfinite(damage)) return;
+    const float d = (point - m_position).Length();
+    const float r = static_cast<float>(radius);
+    if (d > r) return;
+    if (!((1.0f - d / r) * damage > MineConstant("DAMAGE_DETONATE_MINE", 10.0f))) return;
+    if (m_random.Mix() % kBlastDraws != 0u) return;
+    if (RTSUnitNetwork::IsServer())
+        if (const int index = RTSMines::IndexOf(this); index >= 0) RTSUnitNetwork::Network().SendRemoveMine(index, true);
+    Trigger();
 }
 
 void CRTSMine::GetPosition(float* x, float* y, float* z) const {
@@ -56,4 +121,3 @@ void CRTSMine::GetPosition(float* x, float* y, float* z) const {
     *y = m_position.y;
     *z = m_position.z;
 }
-

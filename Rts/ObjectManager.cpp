@@ -188,7 +188,14 @@ void RTSObjectManager::Control(std::uint32_t elapsedMs) {
         RTSTick::PhaseScope phase(RTSTick::PHASE_BODIES);
         ControlInfantryPhysics(elapsedMs);
     }
-    for (std::size_t i = 0; i < m_mines.size(); ++i) m_mines[i]->Control(elapsedMs);
+    // A mine that went up leaves the list; the later ones move down.
+    for (std::size_t i = 0; i < m_mines.size();) {
+        CRTSMine* mine = m_mines[i];
+        if (mine->Update())
+            RemoveMine(mine);
+        else
+            ++i;
+    }
     if (m_selectedBuilding >= 0 && m_selectionHooks)
         if (C_RTSBuilding* building = RTSCasts::GetBuilding(GetScenarioObject(m_selectedBuilding, SCO_TYPE_BUILDING)))
             m_selectionHooks->ReselectBuilding(building);

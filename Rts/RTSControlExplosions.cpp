@@ -159,12 +159,6 @@ void C_RTSBaseScenarioObject::BlastDamage(const vector3<float>& point, float pow
     if (m_life <= 0.0f) SetDead(true);
 }
 
-void CRTSMine::Blast(const vector3<float>& point, float power, int radius) {
-    (void)power;
-    // Set off by the blast: the mine is spent (its own explosion is the mines' business).
-    if (!IsDead() && Distance3(point, m_position) < static_cast<float>(radius)) SetDead(true);
-}
-
 // ---- The explosions
 
 float C_RTSControl::ComputeExplosionDamage(const C_RTSBaseUnit* attacker, const C_RTSBaseUnit* target, float distance,
@@ -283,7 +277,7 @@ float C_RTSControl::ApplyAreaDamage(const vector3<float>& position, float radius
             const T_MapCell* cell = map->GetCell(x, z);
             if (cell->Has(mapcell::kEmpty)) continue;
             if (CRTSBaseObject* mine = cell->GetMine())
-                if (auto* m = dynamic_cast<CRTSMine*>(mine)) m->Blast(position, damage, r);
+                if (auto* m = dynamic_cast<CRTSMine*>(mine)) m->ApplyExplosion(position, damage, r);
             if (!cell->Has(mapcell::kScenario)) continue;
             float centre[3];
             map->CellToWorld({x, z}, false, centre);
