@@ -150,7 +150,7 @@ bool C_RTSBaseScenarioObject::IsBlastDamageable() const {
     return true;
 }
 
-void C_RTSBaseScenarioObject::BlastDamage(const vector3<float>& point, float power, float distance, int radius) {
+void C_RTSBaseScenarioObject::ApplyExplosion(const vector3<float>& point, float power, float distance, int radius) {
     (void)point;
     if (IsDead() || radius <= 0 || !std::isfinite(power) || !std::isfinite(distance)) return;
     const float share = 1.0f - distance / static_cast<float>(radius);
