@@ -79,6 +79,8 @@ bool Inside(const float p[3], const float hi[3], const float lo[3]) {
 RTSObjectManager::RTSObjectManager()
     : m_lodLoader(*this), m_buildingLoader(*this), m_elementLoader(*this), m_scoLoader(*this) {
     std::fill(std::begin(m_lodDistances), std::end(m_lodDistances), 1.0f);
+    // The battle constants are process-wide: a new manager starts from their initial values.
+    m_constants.Reset();
 }
 
 RTSObjectManager::~RTSObjectManager() {
@@ -91,7 +93,7 @@ RTSObjectManager::~RTSObjectManager() {
 bool RTSObjectManager::LoadTables(bool battle) {
     m_battle = battle;
     bool ok = true;
-    m_constants.Reset();
+    // A name the table leaves out keeps its value (the initial one, or an earlier load's).
     if (!m_constants.Load()) ok = false;
     CheckInfantryActionConstants(m_constants);
     if (!m_lodLoader.Load()) ok = false;
