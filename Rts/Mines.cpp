@@ -4,6 +4,7 @@
 
 #include "Engine/Effects/ExplosionServices.h"
 #include "Engine/Effects/VisualEffectsManager.h"
+#include "Rts/BattleConstants.h"
 #include "Rts/Mapa.h"
 #include "Rts/MineActions.h"
 #include "Rts/ObjectManager.h"
@@ -12,11 +13,6 @@
 namespace {
 
 bool MineFinitePoint(const vector3<float>& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
-
-float MineConstant(const char* name, float fallback) {
-    if (!RTSObjectManager::IsCreated()) return fallback;
-    return RTSObjectManager::GetInstancePtr()->GetConstants().Get(name, fallback);
-}
 
 std::uint32_t MineNow() { return RTSObjectManager::IsCreated() ? RTSObjectManager::GetInstancePtr()->GetBattleTime() : 0u; }
 
@@ -82,9 +78,8 @@ bool CRTSMine::SetOff(std::uint32_t now) {
 bool CRTSMine::Update() {
     if (!m_triggered || m_removed) return false;
     const std::uint32_t elapsed = MineNow() - m_triggerTime;
-    const float delay = MineConstant("TIME_DELAY_DETONATE", 0.0f);
-    const std::uint32_t fixed = std::isfinite(delay) && delay > 0.0f ? static_cast<std::uint32_t>(std::fmin(delay, 4.0e9f)) : 0u;
-    const std::uint32_t wait = fixed + m_random.Mix() % 1001u;
+    const std::int32_t delay = RTSConstants::TIME_DELAY_DETONATE;
+    const std::uint32_t wait = (delay > 0 ? static_cast<std::uint32_t>(delay) : 0u) + m_random.Mix() % 1001u;
     if (!(elapsed > wait)) return false;
     // Off the map before the blast: it must not set itself off again.
     Remove();
@@ -109,7 +104,7 @@ void CRTSMine::ApplyExplosion(const vector3<float>& point, float damage, int rad
     const float d = (point - m_position).Length();
     const float r = static_cast<float>(radius);
     if (d > r) return;
-    if (!((1.0f - d / r) * damage > MineConstant("DAMAGE_DETONATE_MINE", 10.0f))) return;
+    if (!((1.0f - d / r) * damage > RTSConstants::DAMAGE_DETONATE_MINE)) return;
     if (m_random.Mix() % kBlastDraws != 0u) return;
     if (RTSUnitNetwork::IsServer())
         if (const int index = RTSMines::IndexOf(this); index >= 0) RTSUnitNetwork::Network().SendRemoveMine(index, true);

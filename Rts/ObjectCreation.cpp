@@ -195,15 +195,18 @@ C_RTSBaseScenarioObject* RTSObjectManager::NewScenarioObjectPtr(int model, int t
         }
         case SCO_TYPE_SUPPLY_POINT: {
             if (!LoadSCOMaster(model)) return nullptr;
-            auto point = std::make_unique<C_RTSSupplyPoint>();
-            point->SetMaster(GetSCOMaster(model));
-            master = GetSCOMaster(model)->model;
-            object = std::move(point);
+            object = std::make_unique<C_RTSSupplyPoint>();
             break;
         }
         default: return nullptr;
     }
-    if (!object->Init(-1, model, values, master)) return nullptr;
+    if (type == SCO_TYPE_SUPPLY_POINT) {
+        auto* point = static_cast<C_RTSSupplyPoint*>(object.get());
+        if (!point->Create(-1, model, values.position, values.heading, values.snapToCell, values.fixedHeight))
+            return nullptr;
+    } else if (!object->Init(-1, model, values, master)) {
+        return nullptr;
+    }
     if (scale != 1.0f && type != SCO_TYPE_TREE) object->SetScale(scale);
     if (type == SCO_TYPE_BRIDGE) static_cast<CRTSBridge*>(object.get())->ComputeDeckHeight();
     return object.release();

@@ -92,6 +92,7 @@ RTSObjectManager::~RTSObjectManager() {
 
 bool RTSObjectManager::LoadTables(bool battle) {
     m_battle = battle;
+    m_wreckManager.Clear();
     bool ok = true;
     // A name the table leaves out keeps its value (the initial one, or an earlier load's).
     if (!m_constants.Load()) ok = false;
@@ -186,6 +187,7 @@ void RTSObjectManager::Control(std::uint32_t elapsedMs) {
     }
     for (std::size_t i = 0; i < m_specialObjects.size(); ++i)
         if (m_specialObjects[i]) m_specialObjects[i]->Control(elapsedMs);
+    m_wreckManager.Update();
     {
         RTSTick::PhaseScope phase(RTSTick::PHASE_BODIES);
         ControlInfantryPhysics(elapsedMs);
@@ -292,6 +294,7 @@ void RTSObjectManager::Reset() {
     std::vector<C_RTSBuilding*>().swap(m_activeBuildings);
     std::vector<T_ChimneySmoke>().swap(m_chimneys);
     m_physics.clear();
+    m_wreckManager.Clear();
     ReleaseUnits();
     ReleaseScenarioObjects();
     ReleaseMines();

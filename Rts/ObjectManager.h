@@ -22,6 +22,7 @@
 #include "Rts/ScenarioObjects.h"
 #include "Rts/SelectionBox.h"
 #include "Rts/SupplyPoints.h"
+#include "Rts/VehicleWrecks.h"
 #include "Services/Singleton.h"
 
 class CDynamicObject;
@@ -155,6 +156,8 @@ public:
     std::vector<C_RTSTree*>& GetTrees() { return m_trees; }
     std::vector<C_RTSSpecialControlObject*>& GetSpecialObjects() { return m_specialObjects; }
     std::vector<CRTSMine*>& GetMines() { return m_mines; }
+    // The wrecks waiting to go.
+    CRTSSpecialScenElemManager& GetWreckManager() { return m_wreckManager; }
     const std::vector<CRTSBaseObject*>& GetCameraHidden() const { return m_cameraHidden; }
 
     // ---- Lookups: null for an id outside its list or an empty slot
@@ -395,6 +398,7 @@ private:
     std::vector<std::unique_ptr<CRTSInfantryPhysic>> m_physics;
     std::int32_t m_unitModels[kLookupNations][kLookupTypes] = {};
     std::vector<CRTSMine*> m_mines;
+    CRTSSpecialScenElemManager m_wreckManager;
     std::vector<int> m_selection;
     int m_selectedBuilding = -1;
     int m_selectedTransport = -1;
