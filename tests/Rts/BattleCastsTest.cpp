@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ObjectManagerTestSupport.h"
+#include "Rts/Building.h"
 #include "Rts/ScenarioObjects.h"
 #include "Rts/SupplyPoints.h"
 #include "Rts/Mines.h"
