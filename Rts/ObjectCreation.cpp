@@ -7,10 +7,14 @@
 #include "Config/Config.h"
 #include "Engine/Scene/DynamicObject.h"
 #include "Rts/BattleObjectsFile.h"
+#include "Rts/Bridges.h"
 #include "Rts/Building.h"
+#include "Rts/LandscapeObjects.h"
 #include "Rts/Mapa.h"
 #include "Rts/ModelPackScope.h"
 #include "Rts/ObjectManager.h"
+#include "Rts/ScenarioElements.h"
+#include "Rts/Trenches.h"
 #include "Services/Log.h"
 #include "Rts/Mines.h"
 #include "Rts/SupplyPoints.h"
@@ -152,7 +156,8 @@ int RTSObjectManager::NewUnit(const T_NewUnitInfo& info) {
 // ---- Scenario objects
 
 C_RTSBaseScenarioObject* RTSObjectManager::NewScenarioObjectPtr(int model, int type, const T_ScenarioInitValues& values,
-                                                                float scale, int trenchArgument) {
+                                                                float scale, int trenchArgument,
+                                                                CRTSBaseObject* trenchOwner) {
     // The element table's bridge flag turns elements and trenches into bridges; a building or tree
     // number names another table's model.
     const bool elementType = type == SCO_TYPE_SCENARIO_ELEMENT || type == SCO_TYPE_TRENCH || type == SCO_TYPE_BRIDGE;
@@ -161,6 +166,8 @@ C_RTSBaseScenarioObject* RTSObjectManager::NewScenarioObjectPtr(int model, int t
     if (type == SCO_TYPE_SPECIAL) type = SCO_TYPE_SUPPLY_POINT;
     std::unique_ptr<C_RTSBaseScenarioObject> object;
     CDynamicObject* master = nullptr;
+    // Elements, trenches and bridges are made from their table record.
+    C_RTSScenarioElement* createdElement = nullptr;
     switch (type) {
         case SCO_TYPE_BUILDING: {
             if (!LoadBuildingMaster(model)) return nullptr;
@@ -176,23 +183,23 @@ C_RTSBaseScenarioObject* RTSObjectManager::NewScenarioObjectPtr(int model, int t
             if (!LoadScenarioElementMaster(model)) return nullptr;
             std::unique_ptr<C_RTSScenarioElement> element;
             if (type == SCO_TYPE_TRENCH)
-                element = std::make_unique<CRTSTrench>(trenchArgument);
+                element = std::make_unique<CRTSTrench>(trenchArgument, trenchOwner);
             else if (type == SCO_TYPE_BRIDGE)
                 element = std::make_unique<CRTSBridge>();
             else
                 element = std::make_unique<C_RTSScenarioElement>();
             element->SetMaster(GetScenarioElementMaster(model));
             master = GetScenarioElementMaster(model)->model;
+            createdElement = element.get();
             object = std::move(element);
             break;
         }
         case SCO_TYPE_TREE: {
             if (!SolicitarEscalaTreeMaster(model, scale) || !GetTreeMaster(model)->model) return nullptr;
+            // The forest draws the tree: the object holds its cells without a model of its own.
             auto tree = std::make_unique<C_RTSTree>();
-            tree->SetMaster(GetTreeMaster(model));
-            // The forest draws the tree: the object stands on its cell without a model of its own.
-            object = std::move(tree);
-            break;
+            if (!tree->Create(-1, model, values)) return nullptr;
+            return tree.release();
         }
         case SCO_TYPE_SUPPLY_POINT: {
             if (!LoadSCOMaster(model)) return nullptr;
@@ -201,21 +208,24 @@ C_RTSBaseScenarioObject* RTSObjectManager::NewScenarioObjectPtr(int model, int t
         }
         default: return nullptr;
     }
-    if (type == SCO_TYPE_SUPPLY_POINT) {
-        auto* point = static_cast<C_RTSSupplyPoint*>(object.get());
-        if (!point->Create(-1, model, values.position, values.heading, values.snapToCell, values.fixedHeight))
-            return nullptr;
-    } else if (!object->Init(-1, model, values, master)) {
-        return nullptr;
+    bool created = false;
+    if (type == SCO_TYPE_SUPPLY_POINT)
+        created = static_cast<C_RTSSupplyPoint*>(object.get())
+                      ->Create(-1, model, values.position, values.heading, values.snapToCell, values.fixedHeight);
+    else
+        created = createdElement ? createdElement->Create(-1, model, values) : object->Init(-1, model, values, master);
+    if (!created) return nullptr;
+    if (scale != 1.0f && type != SCO_TYPE_TREE) {
+        object->SetScale(scale);
+        // A scaled deck is another deck.
+        if (type == SCO_TYPE_BRIDGE) static_cast<CRTSBridge*>(object.get())->RefreshDeck();
     }
-    if (scale != 1.0f && type != SCO_TYPE_TREE) object->SetScale(scale);
-    if (type == SCO_TYPE_BRIDGE) static_cast<CRTSBridge*>(object.get())->ComputeDeckHeight();
     return object.release();
 }
 
 int RTSObjectManager::NewScenarioObject(const T_NewScenarioObjectInfo& info) {
     C_RTSBaseScenarioObject* object =
-        NewScenarioObjectPtr(info.model, info.type, info.values, info.scale, info.trenchArgument);
+        NewScenarioObjectPtr(info.model, info.type, info.values, info.scale, info.trenchArgument, info.trenchOwner);
     if (!object) {
         ZR_LOG(LOG_LEVEL_NORMAL, "RTSObjectManager::NewScenarioObject", "Failed to create new scenario object model: %d.",
                info.model);
@@ -303,17 +313,38 @@ T_MapObjectsCount RTSObjectManager::CreateMapObjects(const T_ObjectGroups& group
             ++count.failed;
     };
     C_Mapa* map = C_Mapa::GetInstancePtr();
-    for (const T_ObjectLine& line : groups.trees)
-        if (battle_objects::IsInsideGrid(line.x, line.z, map->GetSizeX(), map->GetSizeZ())) create(line, &count.trees);
+    auto inside = [map](const T_ObjectLine& line) {
+        return battle_objects::IsInsideGrid(line.x, line.z, map->GetSizeX(), map->GetSizeZ());
+    };
+    // What lies outside the grid only dresses the landscape.
+    int outsideBuildings = 0, outsideElements = 0, outsideTrees = 0;
+    for (const auto& lines : groups.buildings)
+        for (const T_ObjectLine& line : lines) outsideBuildings += inside(line) ? 0 : 1;
+    for (const T_ObjectLine& line : groups.elements) outsideElements += inside(line) ? 0 : 1;
+    for (const T_ObjectLine& line : groups.trees) outsideTrees += inside(line) ? 0 : 1;
+    CRTSLandscapeObjectManager* landscape = nullptr;
+    if (outsideBuildings + outsideElements + outsideTrees > 0) {
+        landscape = CRTSLandscapeObjectManager::GetInstancePtr();
+        landscape->Reserve(outsideBuildings, outsideElements, outsideTrees);
+    }
+    auto place = [&](const T_ObjectLine& line, int* made) {
+        if (inside(line)) {
+            create(line, made);
+            return;
+        }
+        const vector3<float> where{line.x, line.y, line.z};
+        if (landscape->NewScenarioObject(line.model, line.type, where, line.heading, 1.0f) >= 0) ++count.landscape;
+    };
+    for (const T_ObjectLine& line : groups.trees) place(line, &count.trees);
     for (int group = 0; group < battle_objects::kBuildingGroups; ++group) {
         const auto& lines = groups.buildings[static_cast<std::size_t>(group)];
         if (lines.empty()) continue;
         CModelPackScope packs(CModelPackScope::kBuildingTextures + group, CModelPackScope::kBuildingModels);
-        for (const T_ObjectLine& line : lines) create(line, &count.buildings);
+        for (const T_ObjectLine& line : lines) place(line, &count.buildings);
     }
     if (!groups.elements.empty()) {
         CModelPackScope packs(CModelPackScope::kElementTextures, CModelPackScope::kElementModels);
-        for (const T_ObjectLine& line : groups.elements) create(line, &count.elements);
+        for (const T_ObjectLine& line : groups.elements) place(line, &count.elements);
     }
     StartChimneySmokes();
     return count;

@@ -16,8 +16,10 @@
 #include "Rts/InfantryActionConstants.h"
 #include "Rts/InfantryUnit.h"
 #include "Rts/InfantryPhysic.h"
+#include "Rts/LandscapeObjects.h"
 #include "Rts/Mapa.h"
 #include "Rts/PathFinder.h"
+#include "Rts/ScenarioElements.h"
 #include "Rts/TickPhases.h"
 #include "Services/GameTimer.h"
 #include "Services/Log.h"
@@ -204,13 +206,16 @@ void RTSObjectManager::Control(std::uint32_t elapsedMs) {
     if (m_selectedBuilding >= 0 && m_selectionHooks)
         if (C_RTSBuilding* building = RTSCasts::GetBuilding(GetScenarioObject(m_selectedBuilding, SCO_TYPE_BUILDING)))
             m_selectionHooks->ReselectBuilding(building);
+    const float frameSeconds = static_cast<float>(elapsedMs) * 0.001f;
     for (std::size_t i = 0; i < m_activeElements.size();) {
         C_RTSScenarioElement* element = m_activeElements[i];
-        element->Control(elapsedMs);
-        if (element->IsFinished())
-            m_activeElements.erase(m_activeElements.begin() + static_cast<std::ptrdiff_t>(i));
-        else
-            ++i;
+        element->FallStep(frameSeconds);
+        if (i < m_activeElements.size() && m_activeElements[i] == element) {
+            if (element->IsFalling())
+                ++i;
+            else
+                m_activeElements.erase(m_activeElements.begin() + static_cast<std::ptrdiff_t>(i));
+        }
     }
     ControlBlinkingObjects();
     CameraPass();
@@ -296,6 +301,7 @@ void RTSObjectManager::Reset() {
     std::vector<T_ChimneySmoke>().swap(m_chimneys);
     m_physics.clear();
     m_wreckManager.Clear();
+    if (CRTSLandscapeObjectManager::IsCreated()) CRTSLandscapeObjectManager::GetInstancePtr()->ReleaseObjects();
     ReleaseUnits();
     ReleaseScenarioObjects();
     ReleaseMines();
@@ -496,7 +502,12 @@ void RTSObjectManager::ClearUnitModelLookup() {
 
 // ---- Work lists
 
-void RTSObjectManager::RemoveActiveScenarioElement(C_RTSScenarioElement* element) { EraseAll(m_activeElements, element); }
+void RTSObjectManager::AddFallingElement(C_RTSScenarioElement* element) {
+    if (element && std::find(m_activeElements.begin(), m_activeElements.end(), element) == m_activeElements.end())
+        m_activeElements.push_back(element);
+}
+
+void RTSObjectManager::RemoveFallingElement(C_RTSScenarioElement* element) { EraseAll(m_activeElements, element); }
 
 void RTSObjectManager::RemoveActiveBuilding(C_RTSBuilding* building) { EraseAll(m_activeBuildings, building); }
 

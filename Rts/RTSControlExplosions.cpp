@@ -16,6 +16,7 @@
 #include "Rts/ModelMasters.h"
 #include "Rts/ObjectManager.h"
 #include "Rts/RTSControl.h"
+#include "Rts/ScenarioElements.h"
 #include "Rts/ScenarioObjects.h"
 #include "Rts/Mines.h"
 #include "Rts/SupplyPoints.h"
@@ -143,6 +144,7 @@ float C_RTSBaseUnit::GetWeaponPowerAgainst(int weapon, const C_RTSBaseUnit* targ
 }
 
 bool C_RTSBaseScenarioObject::IsBlastDamageable() const {
+    if (m_type == SCO_TYPE_TREE) return false;
     if (m_type == SCO_TYPE_SPECIAL || m_type == SCO_TYPE_SUPPLY_POINT)
         return static_cast<const C_RTSSpecialControlObject*>(this)->IsDestructible();
     if (m_type == SCO_TYPE_SCENARIO_ELEMENT || m_type == SCO_TYPE_TRENCH || m_type == SCO_TYPE_BRIDGE) {
@@ -302,9 +304,9 @@ float C_RTSControl::ApplyAreaDamage(const vector3<float>& position, float radius
                 const float dist = Distance3(position, sco->GetPositionVector());
                 if (!(dist < static_cast<float>(r))) continue;
                 if (sco == source)
-                    sco->BlastDamage(sco->GetPositionVector(), damage, dist * 0.6f, r);
+                    sco->ApplyExplosion(sco->GetPositionVector(), damage, dist * 0.6f, r);
                 else
-                    sco->BlastDamage(position, damage, dist, r);
+                    sco->ApplyExplosion(position, damage, dist, r);
             }
         }
     return nearest;

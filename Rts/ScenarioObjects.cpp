@@ -5,15 +5,14 @@
 #include <cmath>
 
 #include "Engine/Scene/DynamicObject.h"
+#include "Rts/Bridges.h"
 #include "Rts/Mapa.h"
 #include "Rts/ModelMasters.h"
 #include "Rts/ObjectManager.h"
+#include "Rts/Trenches.h"
 #include "Services/Log.h"
 
 namespace {
-
-// A fall takes this long, then the element lies.
-constexpr float kFallSeconds = 1.5f;
 
 bool FinitePoint(const vector3<float>& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
 
@@ -52,6 +51,25 @@ bool C_RTSBaseScenarioObject::Init(int id, int model, const T_ScenarioInitValues
     SetYaw(yaw);
     SetPos(values.position, !values.fixedHeight);
     SetFootprint(true);
+    return true;
+}
+
+bool C_RTSBaseScenarioObject::InitLandscapeObject(int model, const vector3<float>& position, float yaw,
+                                                  CDynamicObject* master) {
+    if (!master || !FinitePoint(position)) return false;
+    if (!Init(-1, model, position, yaw, 100.0f)) return false;
+    SetNationId(-1);
+    SetSnapToCell(false);
+    SetKeepHeight(false);
+    m_landscapeObject = true;
+    if (!LoadModelFrom(master)) return false;
+    // No terrain, no footprint: it only dresses the view.
+    m_position = position;
+    m_cellX = m_cellZ = -1;
+    m_firstPlacement = false;
+    m_model->SetPosition(m_position);
+    SetOpaque(false);
+    SetYaw(std::isfinite(yaw) ? yaw : 0.0f);
     return true;
 }
 
@@ -168,7 +186,7 @@ void C_RTSBaseScenarioObject::Destroy() {
 
 void C_RTSBaseScenarioObject::SetFootprint(bool add) {
     LeaveCells();
-    if (!add) return;
+    if (!add || m_landscapeObject) return;
     ComputeCells();
     EnterCells();
 }
@@ -257,62 +275,10 @@ void C_RTSBaseScenarioObject::SetScale(float scale) {
     m_model->SetScale(vector3<float>{scale, scale, scale});
     m_model->UpdateTransform();
     // A larger model covers other cells.
-    const bool onMap = m_onMap;
-    if (onMap) LeaveCells();
-    ComputeCells();
-    if (onMap) EnterCells();
-}
-
-// ---- C_RTSScenarioElement
-
-bool C_RTSScenarioElement::GetElementEntry(T_ElementEntry* entry) const {
-    if (!m_master) return false;
-    entry->transitable = m_master->transitable != 0;
-    entry->pisable = m_master->pisable != 0;
-    entry->saltableInfanteria = m_master->saltableInfanteria != 0;
-    return true;
-}
-
-bool C_RTSScenarioElement::IsFireBlocker() const { return m_master && m_master->oclusivoDisparo != 0; }
-
-void C_RTSScenarioElement::KnockDown(const vector3<float>& pusher, float speed) {
-    (void)pusher, (void)speed;
-    if (!m_master || !m_master->derribableVehiculos || m_fallen || m_falling) return;
-    m_falling = true;
-    m_fallTime = 0.0f;
-    m_finished = false;
-    RTSObjectManager::GetInstancePtr()->AddActiveScenarioElement(this);
-}
-
-void C_RTSScenarioElement::Control(std::uint32_t elapsedMs) {
-    if (!m_falling) {
-        m_finished = true;
-        return;
+    if (m_onMap) {
+        SetFootprint(false);
+        SetFootprint(true);
     }
-    m_fallTime += static_cast<float>(elapsedMs) * 0.001f;
-    if (m_fallTime >= kFallSeconds) {
-        m_falling = false;
-        m_fallen = true;
-        m_finished = true;
-    }
-}
-
-// ---- CRTSBridge
-
-void CRTSBridge::ComputeDeckHeight() {
-    // The deck node's top; without one the model's.
-    if (m_model) {
-        if (CDynamicObject* deck = m_model->FindChild(kDeckNode)) {
-            vector3<float> hi, lo;
-            deck->GetBoundingBox(hi, lo);
-            if (std::isfinite(hi.y) && hi.y >= lo.y) {
-                m_deckHeight = hi.y;
-                return;
-            }
-        }
-    }
-    float hi[3], lo[3];
-    m_deckHeight = GetWorldBounds(hi, lo) && std::isfinite(hi[1]) ? hi[1] : m_position.y;
 }
 
 // ---- Casts
@@ -323,16 +289,16 @@ bool IsScenarioObject(const CRTSBaseObject* object) { return object && object->G
 C_RTSBaseScenarioObject* GetScenarioObject(CRTSBaseObject* object) {
     return IsScenarioObject(object) ? dynamic_cast<C_RTSBaseScenarioObject*>(object) : nullptr;
 }
+C_RTSBuilding* GetBuilding(CRTSBaseObject* object) {
+    return IsScenarioObject(object) && object->GetScenarioType() == SCO_TYPE_BUILDING
+               ? dynamic_cast<C_RTSBuilding*>(object)
+               : nullptr;
+}
 C_RTSScenarioElement* GetScenarioElement(CRTSBaseObject* object) {
     if (!IsScenarioObject(object)) return nullptr;
     const int type = object->GetScenarioType();
     return type == SCO_TYPE_SCENARIO_ELEMENT || type == SCO_TYPE_TRENCH || type == SCO_TYPE_BRIDGE
                ? dynamic_cast<C_RTSScenarioElement*>(object)
-               : nullptr;
-}
-C_RTSBuilding* GetBuilding(CRTSBaseObject* object) {
-    return IsScenarioObject(object) && object->GetScenarioType() == SCO_TYPE_BUILDING
-               ? dynamic_cast<C_RTSBuilding*>(object)
                : nullptr;
 }
 CRTSBridge* GetBridge(CRTSBaseObject* object) {

@@ -21,6 +21,9 @@ class RTSArmy;
 struct T_BuildingMaster;
 struct T_ScenarioElementMaster;
 struct T_TreeMaster;
+class C_RTSScenarioElement;
+class CRTSTrench;
+class CRTSBridge;
 
 // Scenario object types.
 enum : int {
@@ -57,6 +60,11 @@ public:
     // values' flags, yaw and position, and sets its footprint. False when the position is not
     // finite or the model cannot be copied.
     bool Init(int id, int model, const T_ScenarioInitValues& values, CDynamicObject* master);
+    // Decoration of the distant landscape: a copy of the master at the position as given, turned
+    // by the yaw, no nation, id -1 and never a cell of the grid. False without a master or when
+    // the copy fails.
+    bool InitLandscapeObject(int model, const vector3<float>& position, float yaw, CDynamicObject* master);
+    bool IsLandscapeObject() const { return m_landscapeObject; }
     // Keeps the coarse cells keyed by the new id.
     void SetId(std::int32_t id) override;
     void ReleaseFromWorld() override;
@@ -164,70 +172,12 @@ protected:
     bool m_opaque = true;
     bool m_onMap = false;
     bool m_firstPlacement = true;
+    bool m_landscapeObject = false;
     std::vector<std::pair<int, int>> m_cells;
 };
 
-// A scenario element: passability, fire blocking and falling from its table entry.
-class C_RTSScenarioElement : public C_RTSBaseScenarioObject {
-public:
-    C_RTSScenarioElement() : C_RTSBaseScenarioObject(SCO_TYPE_SCENARIO_ELEMENT) {}
-    void SetMaster(T_ScenarioElementMaster* master) { m_master = master; }
-    T_ScenarioElementMaster* GetMaster() const { return m_master; }
-    bool GetElementEntry(T_ElementEntry* entry) const override;
-    bool IsFireBlocker() const override;
-    bool IsFallen() const override { return m_fallen || m_falling; }
-    // Vehicles push down what their table lets them.
-    void KnockDown(const vector3<float>& pusher, float speed);
-    // Per-frame while active; finished once the fall ends.
-    virtual void Control(std::uint32_t elapsedMs);
-    bool IsFinished() const { return m_finished; }
-
-protected:
-    explicit C_RTSScenarioElement(int type) : C_RTSBaseScenarioObject(type) {}
-    T_ScenarioElementMaster* m_master = nullptr;
-    bool m_fallen = false;
-    bool m_falling = false;
-    bool m_finished = false;
-    float m_fallTime = 0.0f;
-};
-
-class CRTSTrench : public C_RTSScenarioElement {
-public:
-    explicit CRTSTrench(int trenchArgument) : C_RTSScenarioElement(SCO_TYPE_TRENCH), m_argument(trenchArgument) {}
-    CRTSBaseObject* GetTrenchOwner() const override { return m_owner; }
-    void SetTrenchOwner(CRTSBaseObject* owner) { m_owner = owner; }
-    int GetTrenchArgument() const { return m_argument; }
-
-private:
-    int m_argument;
-    CRTSBaseObject* m_owner = nullptr;
-};
-
-// A bridge: its deck is the ground of its cells.
-class CRTSBridge : public C_RTSScenarioElement {
-public:
-    CRTSBridge() : C_RTSScenarioElement(SCO_TYPE_BRIDGE) {}
-    float GetDeckHeight() const override { return m_deckHeight; }
-    // The top of the deck node's box ("Tablero"), else of the model's, else the position's height.
-    void ComputeDeckHeight();
-    static constexpr const char* kDeckNode = "Tablero";
-    void SetDeckHeight(float height) { m_deckHeight = height; }
-
-private:
-    float m_deckHeight = 0.0f;
-};
-
-class C_RTSTree : public C_RTSBaseScenarioObject {
-public:
-    C_RTSTree() : C_RTSBaseScenarioObject(SCO_TYPE_TREE) {}
-    void SetMaster(T_TreeMaster* master) { m_master = master; }
-    T_TreeMaster* GetMaster() const { return m_master; }
-
-private:
-    T_TreeMaster* m_master = nullptr;
-};
-
 class C_RTSSpecialControlObject;
+
 
 namespace RTSCasts {
 bool IsScenarioObject(const CRTSBaseObject* object);

@@ -12,6 +12,9 @@
 #include "Rts/ScenarioObjects.h"
 #include "Rts/SupplyPoints.h"
 #include "Rts/Mines.h"
+#include "Rts/Bridges.h"
+#include "Rts/ScenarioElements.h"
+#include "Rts/Trenches.h"
 
 namespace {
 
