@@ -5,9 +5,11 @@
 #include <cmath>
 
 #include "Engine/Scene/DynamicObject.h"
+#include "Rts/Bridges.h"
 #include "Rts/Mapa.h"
 #include "Rts/ModelMasters.h"
 #include "Rts/ObjectManager.h"
+#include "Rts/Trenches.h"
 #include "Services/Log.h"
 
 namespace {
@@ -278,60 +280,6 @@ void C_RTSBaseScenarioObject::SetScale(float scale) {
     }
 }
 
-// ---- C_RTSSupplyPoint
-
-void C_RTSSupplyPoint::Control(std::uint32_t elapsedMs) {
-    (void)elapsedMs;
-    ++m_steps;
-}
-
-// ---- CRTSMine
-
-CRTSMine::~CRTSMine() { ReleaseFromWorld(); }
-
-bool CRTSMine::Init(int index, const vector3<float>& position, const T_MineData& data) {
-    if (!FinitePoint(position) || position.x < 0.0f || position.z < 0.0f) return false;
-    C_Mapa* map = C_Mapa::GetInstancePtr();
-    const T_MapCell* cell = map->GetCell(static_cast<int>(position.x), static_cast<int>(position.z));
-    // One scenario object or mine a cell.
-    if (!cell || cell->Has(mapcell::kScenario)) return false;
-    SetId(index);
-    m_position = position;
-    m_data = data;
-    map->AddMineToCell(static_cast<int>(position.x), static_cast<int>(position.z), this);
-    m_onMap = true;
-    return true;
-}
-
-void CRTSMine::ReleaseFromWorld() {
-    if (!m_onMap) return;
-    C_Mapa::GetInstancePtr()->RemoveMineFromCell(static_cast<int>(m_position.x), static_cast<int>(m_position.z), this);
-    m_onMap = false;
-}
-
-void CRTSMine::SetId(std::int32_t id) {
-    const bool onMap = m_onMap;
-    if (onMap) ReleaseFromWorld();
-    CRTSBaseObject::SetId(id);
-    if (onMap) {
-        C_Mapa::GetInstancePtr()->AddMineToCell(static_cast<int>(m_position.x), static_cast<int>(m_position.z), this);
-        m_onMap = true;
-    }
-}
-
-bool CRTSMine::SetOff(std::uint32_t now) {
-    if (m_setOff) return false;
-    m_setOff = true;
-    m_setOffTime = now;
-    return true;
-}
-
-void CRTSMine::GetPosition(float* x, float* y, float* z) const {
-    *x = m_position.x;
-    *y = m_position.y;
-    *z = m_position.z;
-}
-
 // ---- Casts
 
 namespace RTSCasts {
@@ -345,11 +293,20 @@ C_RTSBuilding* GetBuilding(CRTSBaseObject* object) {
                ? dynamic_cast<C_RTSBuilding*>(object)
                : nullptr;
 }
-C_RTSSpecialControlObject* GetSpecialControlObject(CRTSBaseObject* object) {
+C_RTSScenarioElement* GetScenarioElement(CRTSBaseObject* object) {
     if (!IsScenarioObject(object)) return nullptr;
     const int type = object->GetScenarioType();
-    return type == SCO_TYPE_SPECIAL || type == SCO_TYPE_SUPPLY_POINT ? dynamic_cast<C_RTSSpecialControlObject*>(object)
-                                                                      : nullptr;
+    return type == SCO_TYPE_SCENARIO_ELEMENT || type == SCO_TYPE_TRENCH || type == SCO_TYPE_BRIDGE
+               ? dynamic_cast<C_RTSScenarioElement*>(object)
+               : nullptr;
+}
+CRTSBridge* GetBridge(CRTSBaseObject* object) {
+    return IsScenarioObject(object) && object->GetScenarioType() == SCO_TYPE_BRIDGE ? dynamic_cast<CRTSBridge*>(object)
+                                                                                     : nullptr;
+}
+CRTSTrench* GetTrench(CRTSBaseObject* object) {
+    return IsScenarioObject(object) && object->GetScenarioType() == SCO_TYPE_TRENCH ? dynamic_cast<CRTSTrench*>(object)
+                                                                                     : nullptr;
 }
 bool IsMine(const CRTSBaseObject* object) { return object && object->GetObjectKind() == 2; }
 

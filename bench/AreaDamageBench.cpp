@@ -18,8 +18,8 @@
 #include "Engine/Scene/DynamicObject.h"
 #include "Rts/Mapa.h"
 #include "Rts/RTSControl.h"
-#include "Rts/ScenarioElements.h"
 #include "Rts/Building.h"
+#include "Rts/ScenarioElements.h"
 #include "Rts/ScenarioObjects.h"
 
 namespace {

@@ -8,10 +8,12 @@
 #include <vector>
 
 #include "ObjectManagerTestSupport.h"
-#include "Rts/Bridges.h"
-#include "Rts/ScenarioElements.h"
 #include "Rts/Building.h"
 #include "Rts/ScenarioObjects.h"
+#include "Rts/SupplyPoints.h"
+#include "Rts/Mines.h"
+#include "Rts/Bridges.h"
+#include "Rts/ScenarioElements.h"
 #include "Rts/Trenches.h"
 
 namespace {
