@@ -293,21 +293,6 @@ C_RTSBuilding* GetBuilding(CRTSBaseObject* object) {
                ? dynamic_cast<C_RTSBuilding*>(object)
                : nullptr;
 }
-C_RTSScenarioElement* GetScenarioElement(CRTSBaseObject* object) {
-    if (!IsScenarioObject(object)) return nullptr;
-    const int type = object->GetScenarioType();
-    return type == SCO_TYPE_SCENARIO_ELEMENT || type == SCO_TYPE_TRENCH || type == SCO_TYPE_BRIDGE
-               ? dynamic_cast<C_RTSScenarioElement*>(object)
-               : nullptr;
-}
-CRTSBridge* GetBridge(CRTSBaseObject* object) {
-    return IsScenarioObject(object) && object->GetScenarioType() == SCO_TYPE_BRIDGE ? dynamic_cast<CRTSBridge*>(object)
-                                                                                     : nullptr;
-}
-CRTSTrench* GetTrench(CRTSBaseObject* object) {
-    return IsScenarioObject(object) && object->GetScenarioType() == SCO_TYPE_TRENCH ? dynamic_cast<CRTSTrench*>(object)
-                                                                                     : nullptr;
-}
 bool IsMine(const CRTSBaseObject* object) { return object && object->GetObjectKind() == 2; }
 
 }  // namespace RTSCasts

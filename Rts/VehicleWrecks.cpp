@@ -4,6 +4,7 @@
 #include <string>
 
 #include "Comun/FixedDataManager.h"
+#include "Comun/FixedDataNames.h"
 #include "Rts/BattleConstants.h"
 #include "Rts/BattleUnits.h"
 #include "Rts/ObjectManager.h"
@@ -79,7 +80,7 @@ void CRTSSpecialScenElemManager::RemoveWreck(C_RTSVehicleUnit* vehicle) {
     blast.kind = kExplosionKind;
     effects.CreateExplosion(blast);
     const TF_RTSUnit* record = vehicle->GetRecord();
-    const std::string group = record ? record->idPEGroup : std::string();
+    const int group = record ? record->idPEGroup : fixeddata::kDefaultDebrisGroup;
     const vector3<float> up{0.0f, 1.0f, 0.0f};
     effects.ThrowDebris(static_cast<int>(m_random.Mix() & 7u), group, p + vector3<float>{0.0f, 1.5f, 0.0f}, up, kWreckPi,
                         12.0f, 3.0f);

@@ -87,9 +87,9 @@ TEST_F(BuildingAssaultTest, AWindowDoesNotFireWhileClosedUnderAssaultOrSteeplyDo
 
 TEST_F(BuildingAssaultTest, TheCloseCombatStrikesEveryTwoSecondsAThirtiethOfTheStrength) {
     C_RTSBaseUnit* defender = AddOrdersUnit(0, 1, 20.5f, 10.5f, {7});
-    records.back().potencial = 60;
+    records.back().value = 60;
     C_RTSBaseUnit* attacker = AddOrdersUnit(1, 1, 20.5f, 40.5f, {7});
-    records.back().potencial = 30;
+    records.back().value = 30;
     ASSERT_EQ(house.RequestEntry(Entrant(defender)), 0);
     EXPECT_TRUE(IsActive());
     manager->SetBattleTime(1000);

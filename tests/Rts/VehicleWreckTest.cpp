@@ -27,7 +27,7 @@ protected:
         TF_RTSUnit* record = MakeVehicleModel(kWreckTruckModel, UNIT_TYPE_TRANSPORT, {}, {});
         record->dimx = 2.0f;
         record->dimz = 4.0f;
-        record->idPEGroup = "7";
+        record->idPEGroup = 7;
     }
     void TearDown() override {
         RTSConstants::WAIT_TIME_REMOVE_DESTROYED_VEHICLES = m_wait;
