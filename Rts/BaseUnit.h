@@ -135,8 +135,6 @@ public:
     virtual std::uint8_t GetObjectFlag() const { return m_objectFlag; }
     virtual void SetObjectFlag(std::uint8_t flag) { m_objectFlag = flag; }
     // 19-20.
-    virtual void Select() { SetSelected(true); }
-    virtual void Deselect() { SetSelected(false); }
     // 21. Completes the label lines once (the character's name).
     virtual void BuildLabel();
     // 22. Takes a copy of the master model (none when the master has no model: a unit without
@@ -226,6 +224,7 @@ public:
     int GetUnitType() const { return m_unitType; }
     void SetUnitType(int type) { m_unitType = type; }
     int GetNation() const { return m_nation; }
+    std::int32_t GetNationId() const override { return m_nation; }
     // Changes with every new id: a handle to an earlier holder of the id no longer resolves.
     std::uint32_t GetGeneration() const { return m_generation; }
     bool IsInfantryUnit() const { return m_unitClass == UNIT_CLASS_INFANTRY; }

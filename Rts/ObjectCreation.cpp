@@ -7,6 +7,7 @@
 #include "Config/Config.h"
 #include "Engine/Scene/DynamicObject.h"
 #include "Rts/BattleObjectsFile.h"
+#include "Rts/LandscapeObjects.h"
 #include "Rts/Mapa.h"
 #include "Rts/ModelPackScope.h"
 #include "Rts/ObjectManager.h"
@@ -185,11 +186,10 @@ C_RTSBaseScenarioObject* RTSObjectManager::NewScenarioObjectPtr(int model, int t
         }
         case SCO_TYPE_TREE: {
             if (!SolicitarEscalaTreeMaster(model, scale) || !GetTreeMaster(model)->model) return nullptr;
+            // The forest draws the tree: the object holds its cells without a model of its own.
             auto tree = std::make_unique<C_RTSTree>();
-            tree->SetMaster(GetTreeMaster(model));
-            // The forest draws the tree: the object stands on its cell without a model of its own.
-            object = std::move(tree);
-            break;
+            if (!tree->Create(-1, model, values)) return nullptr;
+            return tree.release();
         }
         case SCO_TYPE_SUPPLY_POINT: {
             if (!LoadSCOMaster(model)) return nullptr;
@@ -297,17 +297,38 @@ T_MapObjectsCount RTSObjectManager::CreateMapObjects(const T_ObjectGroups& group
             ++count.failed;
     };
     C_Mapa* map = C_Mapa::GetInstancePtr();
-    for (const T_ObjectLine& line : groups.trees)
-        if (battle_objects::IsInsideGrid(line.x, line.z, map->GetSizeX(), map->GetSizeZ())) create(line, &count.trees);
+    auto inside = [map](const T_ObjectLine& line) {
+        return battle_objects::IsInsideGrid(line.x, line.z, map->GetSizeX(), map->GetSizeZ());
+    };
+    // What lies outside the grid only dresses the landscape.
+    int outsideBuildings = 0, outsideElements = 0, outsideTrees = 0;
+    for (const auto& lines : groups.buildings)
+        for (const T_ObjectLine& line : lines) outsideBuildings += inside(line) ? 0 : 1;
+    for (const T_ObjectLine& line : groups.elements) outsideElements += inside(line) ? 0 : 1;
+    for (const T_ObjectLine& line : groups.trees) outsideTrees += inside(line) ? 0 : 1;
+    CRTSLandscapeObjectManager* landscape = nullptr;
+    if (outsideBuildings + outsideElements + outsideTrees > 0) {
+        landscape = CRTSLandscapeObjectManager::GetInstancePtr();
+        landscape->Reserve(outsideBuildings, outsideElements, outsideTrees);
+    }
+    auto place = [&](const T_ObjectLine& line, int* made) {
+        if (inside(line)) {
+            create(line, made);
+            return;
+        }
+        const vector3<float> where{line.x, line.y, line.z};
+        if (landscape->NewScenarioObject(line.model, line.type, where, line.heading, 1.0f) >= 0) ++count.landscape;
+    };
+    for (const T_ObjectLine& line : groups.trees) place(line, &count.trees);
     for (int group = 0; group < battle_objects::kBuildingGroups; ++group) {
         const auto& lines = groups.buildings[static_cast<std::size_t>(group)];
         if (lines.empty()) continue;
         CModelPackScope packs(CModelPackScope::kBuildingTextures + group, CModelPackScope::kBuildingModels);
-        for (const T_ObjectLine& line : lines) create(line, &count.buildings);
+        for (const T_ObjectLine& line : lines) place(line, &count.buildings);
     }
     if (!groups.elements.empty()) {
         CModelPackScope packs(CModelPackScope::kElementTextures, CModelPackScope::kElementModels);
-        for (const T_ObjectLine& line : groups.elements) create(line, &count.elements);
+        for (const T_ObjectLine& line : groups.elements) place(line, &count.elements);
     }
     StartChimneySmokes();
     return count;

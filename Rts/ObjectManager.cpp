@@ -15,6 +15,7 @@
 #include "Rts/InfantryActionConstants.h"
 #include "Rts/InfantryUnit.h"
 #include "Rts/InfantryPhysic.h"
+#include "Rts/LandscapeObjects.h"
 #include "Rts/Mapa.h"
 #include "Rts/PathFinder.h"
 #include "Rts/TickPhases.h"
@@ -199,7 +200,21 @@ void RTSObjectManager::Control(std::uint32_t elapsedMs) {
         else
             ++i;
     }
+    ControlBlinkingObjects();
     CameraPass();
+}
+
+void RTSObjectManager::AddBlinkingObject(CRTSBaseObject* object) {
+    if (object && std::find(m_blinking.begin(), m_blinking.end(), object) == m_blinking.end()) m_blinking.push_back(object);
+}
+
+void RTSObjectManager::RemoveBlinkingObject(CRTSBaseObject* object) { EraseAll(m_blinking, object); }
+
+void RTSObjectManager::ControlBlinkingObjects() {
+    // An ended blink leaves the set while it is walked: walk a copy.
+    const std::vector<CRTSBaseObject*> blinking = m_blinking;
+    for (CRTSBaseObject* object : blinking)
+        if (std::find(m_blinking.begin(), m_blinking.end(), object) != m_blinking.end()) object->UpdateBlink();
 }
 
 void RTSObjectManager::CameraPass() {
@@ -262,10 +277,13 @@ void RTSObjectManager::Reset() {
     // Nothing of the ending battle stays hidden or pointed at.
     std::vector<CRTSBaseObject*>().swap(m_cameraHidden);
     m_fading.clear();
+    for (CRTSBaseObject* object : m_blinking) object->ForgetBlinkSet();
+    std::vector<CRTSBaseObject*>().swap(m_blinking);
     std::vector<C_RTSScenarioElement*>().swap(m_activeElements);
     std::vector<C_RTSBuilding*>().swap(m_activeBuildings);
     std::vector<T_ChimneySmoke>().swap(m_chimneys);
     m_physics.clear();
+    if (CRTSLandscapeObjectManager::IsCreated()) CRTSLandscapeObjectManager::GetInstancePtr()->ReleaseObjects();
     ReleaseUnits();
     ReleaseScenarioObjects();
     ReleaseMines();
@@ -334,6 +352,7 @@ CRTSBaseObject* RTSObjectManager::FindObject(int kind, int type, int id) const {
 void RTSObjectManager::ForgetBorrowed(CRTSBaseObject* object) {
     EraseAll(m_cameraHidden, object);
     m_fading.erase(object);
+    EraseAll(m_blinking, object);
     EraseAll(m_activeElements, object);
     EraseAll(m_activeBuildings, object);
     EraseAll(m_deferred, object);

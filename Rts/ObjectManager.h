@@ -20,6 +20,7 @@
 #include "Rts/RTSArmy.h"
 #include "Rts/ScenarioObjects.h"
 #include "Rts/SelectionBox.h"
+#include "Rts/Trees.h"
 #include "Services/Singleton.h"
 
 class CDynamicObject;
@@ -91,6 +92,7 @@ struct T_MapObjectsCount {
     int buildings = 0;
     int elements = 0;  // scenario elements, trenches, bridges and special objects
     int trees = 0;
+    int landscape = 0; // objects outside the grid made for the landscape
     int failed = 0;    // lines whose object could not be made (each logged)
 };
 
@@ -244,6 +246,11 @@ public:
     // ---- Work lists
     void AddFadingObject(CRTSBaseObject* object) { m_fading.insert(object); }
     void RemoveFadingObject(CRTSBaseObject* object) { m_fading.erase(object); }
+    // Objects whose blink highlight runs; each frame's control advances them in the order added.
+    void AddBlinkingObject(CRTSBaseObject* object);
+    void RemoveBlinkingObject(CRTSBaseObject* object);
+    const std::vector<CRTSBaseObject*>& GetBlinkingObjects() const { return m_blinking; }
+    void ControlBlinkingObjects();
     void AddActiveScenarioElement(C_RTSScenarioElement* element) { m_activeElements.push_back(element); }
     void RemoveActiveScenarioElement(C_RTSScenarioElement* element);
     void AddActiveBuilding(C_RTSBuilding* building) { m_activeBuildings.push_back(building); }
@@ -383,6 +390,7 @@ private:
     std::vector<T_UnitMaster> m_unitMasters;
     std::vector<CRTSBaseObject*> m_cameraHidden;
     std::set<CRTSBaseObject*> m_fading;
+    std::vector<CRTSBaseObject*> m_blinking;
     std::vector<T_ChimneySmoke> m_chimneys;
     std::vector<std::unique_ptr<CRTSInfantryPhysic>> m_physics;
     std::int32_t m_unitModels[kLookupNations][kLookupTypes] = {};

@@ -141,7 +141,7 @@ float C_RTSBaseUnit::GetWeaponPowerAgainst(int weapon, const C_RTSBaseUnit* targ
 }
 
 bool C_RTSBaseScenarioObject::IsBlastDamageable() const {
-    if (m_type == SCO_TYPE_SPECIAL || m_type == SCO_TYPE_SUPPLY_POINT) return false;
+    if (m_type == SCO_TYPE_SPECIAL || m_type == SCO_TYPE_SUPPLY_POINT || m_type == SCO_TYPE_TREE) return false;
     if (m_type == SCO_TYPE_SCENARIO_ELEMENT || m_type == SCO_TYPE_TRENCH || m_type == SCO_TYPE_BRIDGE) {
         const auto* element = static_cast<const C_RTSScenarioElement*>(this);
         return !element->GetMaster() || element->GetMaster()->destruible != 0;
@@ -149,7 +149,7 @@ bool C_RTSBaseScenarioObject::IsBlastDamageable() const {
     return true;
 }
 
-void C_RTSBaseScenarioObject::BlastDamage(const vector3<float>& point, float power, float distance, int radius) {
+void C_RTSBaseScenarioObject::ApplyExplosion(const vector3<float>& point, float power, float distance, int radius) {
     (void)point;
     if (IsDead() || radius <= 0 || !std::isfinite(power) || !std::isfinite(distance)) return;
     const float share = 1.0f - distance / static_cast<float>(radius);
@@ -305,9 +305,9 @@ float C_RTSControl::ApplyAreaDamage(const vector3<float>& position, float radius
                 const float dist = Distance3(position, sco->GetPositionVector());
                 if (!(dist < static_cast<float>(r))) continue;
                 if (sco == source)
-                    sco->BlastDamage(sco->GetPositionVector(), damage, dist * 0.6f, r);
+                    sco->ApplyExplosion(sco->GetPositionVector(), damage, dist * 0.6f, r);
                 else
-                    sco->BlastDamage(position, damage, dist, r);
+                    sco->ApplyExplosion(position, damage, dist, r);
             }
         }
     return nearest;

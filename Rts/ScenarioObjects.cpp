@@ -7,6 +7,7 @@
 #include "Rts/Mapa.h"
 #include "Rts/ModelMasters.h"
 #include "Rts/ObjectManager.h"
+#include "Services/Log.h"
 
 namespace {
 
@@ -19,42 +20,191 @@ bool FinitePoint(const vector3<float>& p) { return std::isfinite(p.x) && std::is
 
 // ---- C_RTSBaseScenarioObject
 
-C_RTSBaseScenarioObject::C_RTSBaseScenarioObject(int type) : CRTSBaseObject(1, -1, 0), m_type(type) {}
+C_RTSBaseScenarioObject::C_RTSBaseScenarioObject(int type) : CRTSBaseObject(1, -1, -1), m_type(type) {}
 
 C_RTSBaseScenarioObject::~C_RTSBaseScenarioObject() {
     LeaveCells();
     modelmasters::RemoveFromScene(m_model.get(), m_scene);
 }
 
-bool C_RTSBaseScenarioObject::Init(int id, int model, const T_ScenarioInitValues& values, CDynamicObject* master) {
-    if (!FinitePoint(values.position)) return false;
+bool C_RTSBaseScenarioObject::Init(int id, int model, const vector3<float>& position, float yaw, float life) {
+    (void)position, (void)yaw, (void)life;
     CRTSBaseObject::SetId(id);
     m_modelNumber = model;
-    m_heading = std::isfinite(values.heading) ? values.heading : 0.0f;
+    m_life = 100.0f;
+    SetDead(false);
+    return true;
+}
+
+bool C_RTSBaseScenarioObject::Init(int id, int model, const T_ScenarioInitValues& values, CDynamicObject* master) {
+    if (!FinitePoint(values.position)) {
+        ZR_LOG(LOG_LEVEL_NORMAL, "C_RTSBaseScenarioObject::Init", "Position not finite for scenario object model %d",
+               model);
+        return false;
+    }
+    const float yaw = std::isfinite(values.heading) ? values.heading : 0.0f;
+    if (!Init(id, model, values.position, yaw, values.life)) return false;
     m_life = std::isfinite(values.life) ? std::clamp(values.life, 0.0f, 100.0f) : 100.0f;
+    SetSnapToCell(values.snapToCell);
+    SetKeepHeight(values.fixedHeight);
+    if (master && !LoadModelFrom(master)) return false;
+    SetYaw(yaw);
+    SetPos(values.position, !values.fixedHeight);
+    SetFootprint(true);
+    return true;
+}
+
+bool C_RTSBaseScenarioObject::InitLandscapeObject(int model, const vector3<float>& position, float yaw,
+                                                  CDynamicObject* master) {
+    if (!master || !FinitePoint(position)) return false;
+    if (!Init(-1, model, position, yaw, 100.0f)) return false;
+    SetNationId(-1);
+    SetSnapToCell(false);
+    SetKeepHeight(false);
+    m_landscapeObject = true;
+    if (!LoadModelFrom(master)) return false;
+    // No terrain, no footprint: it only dresses the view.
+    m_position = position;
+    m_cellX = m_cellZ = -1;
+    m_firstPlacement = false;
+    m_model->SetPosition(m_position);
+    SetOpaque(false);
+    SetYaw(std::isfinite(yaw) ? yaw : 0.0f);
+    return true;
+}
+
+bool C_RTSBaseScenarioObject::LoadModelFrom(CDynamicObject* master) {
+    modelmasters::RemoveFromScene(m_model.get(), m_scene);
+    m_scene = nullptr;
+    m_model = modelmasters::CloneModel(*master);
+    if (!m_model) return false;
+    m_scene = modelmasters::AddToScene(m_model.get());
+    return true;
+}
+
+bool C_RTSBaseScenarioObject::ReleaseModel() {
+    modelmasters::RemoveFromScene(m_model.get(), m_scene);
+    m_scene = nullptr;
+    m_model.reset();
+    return true;
+}
+
+void C_RTSBaseScenarioObject::RefreshModel() {
+    if (!m_model) return;
+    m_model->UpdateTransform();
+    m_model->UpdateBounds();
+    m_model->UpdateWorldBBox();
+}
+
+void C_RTSBaseScenarioObject::SetPosition(const vector3<float>& position, bool refreshFootprint, bool onTerrain) {
+    if (!FinitePoint(position)) {
+        ZR_LOG(LOG_LEVEL_NORMAL, "C_RTSBaseScenarioObject::SetPosition", "Position not finite for object %d", GetId());
+        return;
+    }
+    const bool terrain = onTerrain && !GetKeepHeight();
+    // The first placement has no old footprint to clear.
+    if (m_firstPlacement)
+        m_firstPlacement = false;
+    else if (refreshFootprint)
+        SetFootprint(false);
+    m_position = position;
     C_Mapa* map = C_Mapa::GetInstancePtr();
-    m_position = values.position;
-    if (values.snapToCell && m_position.x >= 0.0f && m_position.z >= 0.0f) {
+    if (GetSnapToCell() && m_position.x >= 0.0f && m_position.z >= 0.0f) {
         float centre[3];
         map->CellToWorld(C_Mapa::CellOf(m_position.x, m_position.z), true, centre);
         m_position.x = centre[0];
         m_position.z = centre[2];
-        if (!values.fixedHeight) m_position.y = centre[1];
-    } else if (!values.fixedHeight) {
-        m_position.y = map->GetTerrainHeight(m_position.x, m_position.z);
     }
-    if (master) {
-        m_model = modelmasters::CloneModel(*master);
-        if (!m_model) return false;
+    if (terrain) m_position.y = map->GetTerrainHeight(m_position.x, m_position.z);
+    if (map->IsInsideMap(m_position.x, m_position.z)) {
+        m_cellX = static_cast<int>(m_position.x);
+        m_cellZ = static_cast<int>(m_position.z);
+    } else {
+        m_cellX = m_cellZ = -1;
+    }
+    if (m_model) {
         m_model->SetPosition(m_position);
-        _TQUATERNION turn;
-        turn.FromAxisAngle(vector3<float>{0.0f, 1.0f, 0.0f}, m_heading);
-        m_model->SetRotation(turn);
-        m_model->UpdateTransform();
-        m_scene = modelmasters::AddToScene(m_model.get());
+        RefreshModel();
     }
+    if (refreshFootprint) SetFootprint(true);
+}
+
+void C_RTSBaseScenarioObject::Translate(const vector3<float>& delta, bool onTerrain) {
+    const bool battle = RTSObjectManager::GetInstancePtr()->IsBattle();
+    SetPosition(m_position + delta, battle, onTerrain);
+}
+
+void C_RTSBaseScenarioObject::SetYaw(float angle) {
+    if (!std::isfinite(angle)) return;
+    // The heading units use: the object's +z turns to (sin a, 0, cos a).
+    m_rotation = _TQUATERNION{};
+    m_rotation.FromAxisAngle(vector3<float>{0.0f, 1.0f, 0.0f}, angle);
+    m_heading = angle;
+    if (!m_model) return;
+    m_model->SetRotation(m_rotation);
+    RefreshModel();
+}
+
+namespace {
+
+void RotateScenarioModel(CDynamicObject* model, const vector3<float>& axis, float angle) {
+    if (!model) return;
+    _TQUATERNION turn;
+    turn.FromAxisAngle(axis, angle);
+    model->Rotate(turn);
+}
+
+}  // namespace
+
+void C_RTSBaseScenarioObject::RotateX(float angle) {
+    if (!std::isfinite(angle)) return;
+    RotateScenarioModel(m_model.get(), {1.0f, 0.0f, 0.0f}, angle);
+    m_rotationAngle += angle;
+    RefreshModel();
+}
+
+void C_RTSBaseScenarioObject::RotateY(float angle) {
+    if (!std::isfinite(angle)) return;
+    RotateScenarioModel(m_model.get(), {0.0f, 1.0f, 0.0f}, angle);
+    m_rotationAngle += angle;
+    RefreshModel();
+}
+
+void C_RTSBaseScenarioObject::RotateZ(float angle) {
+    if (!std::isfinite(angle)) return;
+    RotateScenarioModel(m_model.get(), {0.0f, 0.0f, 1.0f}, angle);
+    m_rotationAngle += angle;
+    RefreshModel();
+}
+
+void C_RTSBaseScenarioObject::Destroy() {
+    if (IsDead()) return;
+    SetDead(true);
+    m_life = 0.0f;
+    SetFootprint(false);
+}
+
+void C_RTSBaseScenarioObject::SetFootprint(bool add) {
+    LeaveCells();
+    if (!add || m_landscapeObject) return;
     ComputeCells();
     EnterCells();
+}
+
+void C_RTSBaseScenarioObject::UpdateBlink() {
+    CRTSBaseObject::UpdateBlink();
+    if (!m_model) return;
+    const float* colour = GetCurrentColour();
+    for (int level = 0; level < 3; ++level)
+        if (CDynamicObject* lod = m_model->GetLOD(level)) lod->SetColour(colour);
+}
+
+bool C_RTSBaseScenarioObject::GetModelHeightAt(const vector3<float>& point, float heightAbove, float* height) const {
+    if (!m_model || !FinitePoint(point) || !std::isfinite(heightAbove) || !height) return false;
+    const T_Ray ray{{0.0f, -1.0f, 0.0f}, {point.x, point.y + heightAbove, point.z}};
+    vector3<float> hit, normal;
+    if (!m_model->IntersectRay(ray, 1000.0f, &hit, &normal, nullptr, 1)) return false;
+    *height = hit.y;
     return true;
 }
 

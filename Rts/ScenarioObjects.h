@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "Comun/Quaternion.h"
 #include "Comun/Vector.h"
 #include "Rts/BaseObject.h"
 #include "Rts/BuildingOccupancy.h"
@@ -19,7 +20,6 @@ class RTSArmy;
 struct T_BuildingMaster;
 struct T_ScenarioElementMaster;
 struct T_SCOMaster;
-struct T_TreeMaster;
 
 // Scenario object types.
 enum : int {
@@ -49,28 +49,87 @@ public:
 
     int GetScenarioType() const override { return m_type; }
     int GetModelNumber() const { return m_modelNumber; }
-    // Places a copy of the master model (none: the object stands on its own cell only) and enters
-    // the map cells its box covers. False when the position lies outside the map's grid while a
-    // grid exists.
+    // The root part of a creation: id and model number, life 100, not destroyed. Position, yaw
+    // and life are the concrete class's to apply.
+    virtual bool Init(int id, int model, const vector3<float>& position, float yaw, float life);
+    // Places a copy of the master model (none: the object stands on its own cell only) with the
+    // values' flags, yaw and position, and sets its footprint. False when the position is not
+    // finite or the model cannot be copied.
     bool Init(int id, int model, const T_ScenarioInitValues& values, CDynamicObject* master);
+    // Decoration of the distant landscape: a copy of the master at the position as given, turned
+    // by the yaw, no nation, id -1 and never a cell of the grid. False without a master or when
+    // the copy fails.
+    bool InitLandscapeObject(int model, const vector3<float>& position, float yaw, CDynamicObject* master);
+    bool IsLandscapeObject() const { return m_landscapeObject; }
     // Keeps the coarse cells keyed by the new id.
     void SetId(std::int32_t id) override;
     void ReleaseFromWorld() override;
+    // Deletes the model; true also without one.
+    virtual bool ReleaseModel();
     void SetVisible(bool visible) override;
     bool IsVisible() const override { return m_visible; }
+    // Opaque objects are drawn and collide as solid.
+    virtual void SetOpaque(bool opaque) { m_opaque = opaque; }
+    bool IsOpaque() const { return m_opaque; }
     CDynamicObject* GetModel() const override { return m_model.get(); }
     bool GetWorldBounds(float boxMax[3], float boxMin[3]) const override;
     void GetPosition(float* x, float* y, float* z) const override;
     const vector3<float>& GetPositionVector() const { return m_position; }
+    const vector3<float>* GetPos() const { return &m_position; }
     float GetHeading() const override { return m_heading; }
+    float GetYaw() const { return m_heading; }
     float GetLife() const { return m_life; }
+    // The map cell of the position (column, row); -1 off the grid.
+    int GetCellX() const { return m_cellX; }
+    int GetCellZ() const { return m_cellZ; }
     // The cells the object was registered on.
     const std::vector<std::pair<int, int>>& GetCells() const { return m_cells; }
+    bool IsOnMap() const { return m_onMap; }
+    bool IsFirstPlacement() const { return m_firstPlacement; }
+
+    // ---- Placing and turning
+    // Onto the terrain unless the keep-height flag holds (onTerrain false: the given height);
+    // to its cell's centre with the snap flag. The first placement clears no old footprint; later
+    // ones with refreshFootprint move it.
+    virtual void SetPosition(const vector3<float>& position, bool refreshFootprint, bool onTerrain);
+    // Moves without touching the footprint.
+    virtual void SetPos(const vector3<float>& position, bool onTerrain) { SetPosition(position, false, onTerrain); }
+    // Moves by delta; in a battle the footprint follows.
+    virtual void Translate(const vector3<float>& delta, bool onTerrain);
+    // A turn by the angle about the vertical axis (the heading units use too).
+    virtual void SetYaw(float angle);
+    // Relative turns of the model; yaw and footprint stay as they are.
+    virtual void RotateX(float angle);
+    virtual void RotateY(float angle);
+    virtual void RotateZ(float angle);
+    // The sum of the relative turns.
+    const float* GetRotationAngle() const { return &m_rotationAngle; }
+    const _TQUATERNION& GetRotation() const { return m_rotation; }
+    // Destroyed once: life 0 and the footprint off the map; later calls do nothing.
+    virtual void Destroy();
+    bool IsDestroyed() const { return IsDead(); }
+    // Sets (true) or clears (false) the object's footprint in the map grid: by default every
+    // cell under the model's box, or the object's own cell without a model.
+    virtual void SetFootprint(bool add);
+    // The blink step, and its colour on the model's first three detail levels.
+    void UpdateBlink() override;
+    // The height of the model's surface under a point, seen from heightAbove over it.
+    bool GetModelHeightAt(const vector3<float>& point, float heightAbove, float* height) const;
+    // A frame's value: the base takes none (buildings turn their leaves and blades by it).
+    virtual void Update(float value) { (void)value; }
+
     // ---- Blasts (RTSControlExplosions.cpp)
     // Special control objects, supply points and elements their table keeps whole take none.
     bool IsBlastDamageable() const;
     // Life lost linearly to nothing at the radius; none left destroys the object.
-    virtual void BlastDamage(const vector3<float>& point, float power, float distance, int radius);
+    virtual void ApplyExplosion(const vector3<float>& point, float power, float distance, int radius);
+    void BlastDamage(const vector3<float>& point, float power, float distance, int radius) {
+        ApplyExplosion(point, power, distance, radius);
+    }
+    // Debris thrown from a point along a direction; the base throws none.
+    virtual void ThrowDebris(const vector3<float>& point, const vector3<float>& direction, float unused, float power) {
+        (void)point, (void)direction, (void)unused, (void)power;
+    }
     // A projectile struck the object at the point (buildings and bridges): the explosion kind and
     // the power of the weapon that fired it. What a structure takes from it is its own; the base
     // takes nothing.
@@ -88,17 +147,28 @@ protected:
     void ComputeCells();
     void EnterCells();
     void LeaveCells();
+    // The model copied from the master and added to the battle scene; false when the copy fails.
+    bool LoadModelFrom(CDynamicObject* master);
+    // The model's transform, bounds and world box after a change.
+    void RefreshModel();
 
     int m_type;
     int m_modelNumber = -1;
     std::unique_ptr<CDynamicObject> m_model;
     korvex::ISceneManager* m_scene = nullptr;
     vector3<float> m_position{};
+    _TQUATERNION m_rotation;
+    float m_rotationAngle = 0.0f;
     float m_heading = 0.0f;
-    float m_life = 100.0f;
+    float m_life = 0.0f;
     float m_scale = 1.0f;
+    int m_cellX = -1;
+    int m_cellZ = -1;
     bool m_visible = true;
+    bool m_opaque = true;
     bool m_onMap = false;
+    bool m_firstPlacement = true;
+    bool m_landscapeObject = false;
     std::vector<std::pair<int, int>> m_cells;
 };
 
@@ -238,16 +308,6 @@ public:
 
 private:
     float m_deckHeight = 0.0f;
-};
-
-class C_RTSTree : public C_RTSBaseScenarioObject {
-public:
-    C_RTSTree() : C_RTSBaseScenarioObject(SCO_TYPE_TREE) {}
-    void SetMaster(T_TreeMaster* master) { m_master = master; }
-    T_TreeMaster* GetMaster() const { return m_master; }
-
-private:
-    T_TreeMaster* m_master = nullptr;
 };
 
 // A special control object (type 8) and the supply point built for it (type 10).

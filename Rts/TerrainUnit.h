@@ -48,15 +48,6 @@ private:
     std::uint32_t m_last;
 };
 
-// What one unit does with another (boarding, healing, repairing ...): kind -1 is none.
-struct UnitInteraction {
-    std::int32_t kind = -1;
-    std::int32_t partner = -1;  // the partner's unit id
-    std::uint32_t startTime = 0;
-    float value = 0.0f;
-    float value2 = 0.0f;
-};
-
 // A heading that means none.
 constexpr float kNoNumber = -2147483648.0f;
 

@@ -21,10 +21,11 @@ constexpr float kShotImpactRadius = 15.0f;
 constexpr int kGeneralDeathVoice = 425;
 constexpr int kCharacterDeathVoice = 424;
 
-// Flash colours of a targeted object: the attacked one, any other.
+// Flash colours of a targeted object: the attacked one, any other. Units flash; the other
+// objects (buildings, elements) blink.
 void FlashOrderTarget(CRTSBaseObject* object, bool attack) {
+    if (!object) return;
     C_RTSBaseUnit* unit = RTSCasts::GetBaseUnit(object);
-    if (!unit) return;
     static constexpr const char* kNames[2][4] = {
         {"BLINK_NOT_ATTACK_R", "BLINK_NOT_ATTACK_G", "BLINK_NOT_ATTACK_B", "BLINK_NOT_ATTACK_A"},
         {"BLINK_ATTACK_R", "BLINK_ATTACK_G", "BLINK_ATTACK_B", "BLINK_ATTACK_A"}};
@@ -35,7 +36,10 @@ void FlashOrderTarget(CRTSBaseObject* object, bool attack) {
         c[i] = RTSObjectManager::IsCreated()
                    ? RTSObjectManager::GetInstancePtr()->GetConstants().Get(kNames[k][i], kDefaults[k][i])
                    : kDefaults[k][i];
-    unit->StartFlash(c[0], c[1], c[2], c[3]);
+    if (unit)
+        unit->StartFlash(c[0], c[1], c[2], c[3]);
+    else
+        object->StartBlink(c[0], c[1], c[2], c[3]);
 }
 
 bool IsPlacementMove(std::int32_t type) {

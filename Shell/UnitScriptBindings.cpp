@@ -114,6 +114,8 @@ void RegisterUnitScriptBindings(lua_State* state) {
         class_<CRTSBaseObject>("RTSBaseObject")
             .def("GetId", &CRTSBaseObject::GetId)
             .def("GetPos", &ObjectScriptPos)
+            .def("GetNationId", &CRTSBaseObject::GetNationId)
+            .def("IsSameObject", &CRTSBaseObject::IsSameObject)
             .def("GetObjectKind", &CRTSBaseObject::GetObjectKind),
         class_<C_RTSBaseUnit, CRTSBaseObject>("RTSBaseUnit")
             .enum_("constants")[

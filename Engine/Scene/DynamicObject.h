@@ -153,6 +153,13 @@ public:
         for (auto& v : m_variants) v->SetAlpha(opacity);
         for (auto& c : m_children) c->SetAlpha(opacity);
     }
+    // The tint a highlighted object is drawn with (red, green, blue, alpha; 1 is none). Writes
+    // this object and its children.
+    void SetColour(const float rgba[4]) {
+        for (int i = 0; i < 4; ++i) m_tint[i] = rgba[i];
+        for (auto& c : m_children) c->SetColour(rgba);
+    }
+    const float* GetColour() const { return m_tint; }
     bool GetGlow() const { return m_glow; }
     void SetGlow(bool on) { m_glow = on; }
     bool IsPickable() const { return m_pickable; }
@@ -183,6 +190,7 @@ protected:
     bool m_pickable = true;
     float m_colour[3] = {-1.0f, 1.0f, 1.0f};
     float m_opacity = 1.0f;
+    float m_tint[4] = {1.0f, 1.0f, 1.0f, 1.0f};
     TRefPtr<CAffineParts> m_node;
     _TQUATERNION m_worldRotation;
     vector3<float> m_worldPosition;

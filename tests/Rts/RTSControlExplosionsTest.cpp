@@ -54,9 +54,9 @@ public:
         for (int i = 0; i < 3; ++i) hi[i] = m_box[i], lo[i] = m_box[3 + i];
         return true;
     }
-    void BlastDamage(const vector3<float>& point, float power, float distance, int radius) override {
+    void ApplyExplosion(const vector3<float>& point, float power, float distance, int radius) override {
         blasts.push_back({point, distance});
-        Base::BlastDamage(point, power, distance, radius);
+        Base::ApplyExplosion(point, power, distance, radius);
     }
     struct T_Blast {
         vector3<float> point;
