@@ -11,6 +11,7 @@
 #include "Rts/ModelMasters.h"
 #include "Rts/ObjectManager.h"
 #include "Rts/RTSArmy.h"
+#include "Rts/Building.h"
 #include "Rts/ScenarioObjects.h"
 
 namespace {

@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "Rts/Mapa.h"
+#include "Rts/Building.h"
 #include "Rts/ScenarioObjects.h"
 #include "Services/Log.h"
 

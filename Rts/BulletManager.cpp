@@ -14,6 +14,7 @@
 #include "Engine/Scene/DynamicObject.h"
 #include "Engine/Scene/ModelShaders.h"
 #include "Rts/BattleUnits.h"
+#include "Rts/Building.h"
 #include "Rts/Mapa.h"
 #include "Rts/ModelMasters.h"
 #include "Rts/ModelPackScope.h"

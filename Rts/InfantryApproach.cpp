@@ -7,6 +7,7 @@
 #include "Rts/InfantryActionLinks.h"
 #include "Rts/InfantryTransport.h"
 #include "Rts/InfantryUnit.h"
+#include "Rts/Building.h"
 #include "Rts/ScenarioObjects.h"
 #include "Rts/UnitAIModel.h"
 

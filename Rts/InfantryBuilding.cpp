@@ -5,6 +5,7 @@
 #include "Rts/BuildingWalk.h"
 #include "Rts/InfantryActionLinks.h"
 #include "Rts/InfantryUnit.h"
+#include "Rts/Building.h"
 #include "Rts/ScenarioObjects.h"
 
 namespace {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Rts/Mapa.h"
+#include "Rts/Building.h"
 #include "Rts/ScenarioObjects.h"
 
 namespace {

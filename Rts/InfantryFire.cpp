@@ -10,6 +10,7 @@
 #include "Engine/Effects/ExplosionServices.h"
 #include "Engine/Effects/VisualFXManager.h"
 #include "Engine/Scene/DynamicObject.h"
+#include "Rts/Building.h"
 #include "Rts/BulletManager.h"
 #include "Rts/InfantryActionConstants.h"
 #include "Rts/InfantryActionLinks.h"

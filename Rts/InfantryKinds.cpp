@@ -9,6 +9,7 @@
 #include "Rts/BulletManager.h"
 #include "Rts/EnemiesController.h"
 #include "Rts/ObjectManager.h"
+#include "Rts/Building.h"
 #include "Rts/ScenarioObjects.h"
 #include "Rts/UnitSounds.h"
 

@@ -7,6 +7,7 @@
 
 #include "Engine/Scene/DynamicObject.h"
 #include "Rts/BattleUnits.h"
+#include "Rts/Building.h"
 #include "Rts/Mapa.h"
 #include "Rts/ObjectManager.h"
 

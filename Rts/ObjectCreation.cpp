@@ -7,6 +7,7 @@
 #include "Config/Config.h"
 #include "Engine/Scene/DynamicObject.h"
 #include "Rts/BattleObjectsFile.h"
+#include "Rts/Building.h"
 #include "Rts/LandscapeObjects.h"
 #include "Rts/Mapa.h"
 #include "Rts/ModelPackScope.h"

@@ -12,6 +12,7 @@
 #include "Engine/Scene/DynamicObject.h"
 #include "Engine/Scene/SceneManager.h"
 #include "Platform/Win32/Win32.h"
+#include "Rts/Building.h"
 #include "Rts/InfantryActionConstants.h"
 #include "Rts/InfantryUnit.h"
 #include "Rts/InfantryPhysic.h"

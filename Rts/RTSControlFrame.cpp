@@ -2,6 +2,7 @@
 #include "Rts/BulletManager.h"
 #include "Rts/Mapa.h"
 #include "Rts/ObjectManager.h"
+#include "Rts/Building.h"
 #include "Rts/ScenarioObjects.h"
 #include "Rts/TickPhases.h"
 #include "Rts/RTSControl.h"

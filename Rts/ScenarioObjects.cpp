@@ -1,3 +1,4 @@
+#include "Rts/Building.h"
 #include "Rts/ScenarioObjects.h"
 
 #include <algorithm>

@@ -9,6 +9,7 @@
 #include "Rts/BattleKeyServices.h"
 #include "Rts/BattleUnits.h"
 #include "Rts/RTSArmy.h"
+#include "Rts/Building.h"
 #include "Rts/ScenarioObjects.h"
 #include "Rts/SelectionBox.h"
 #include "Rts/UnitStatus.h"

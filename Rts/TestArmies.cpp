@@ -10,6 +10,7 @@
 #include "Comun/LoosePath.h"
 #include "Comun/Randomizer.h"
 #include "Config/Config.h"
+#include "Rts/Building.h"
 #include "Rts/MapPointsManager.h"
 #include "Rts/Mapa.h"
 #include "Rts/ObjectManager.h"

@@ -8,6 +8,7 @@
 #include "Rts/BattleUnits.h"
 #include "Rts/EnemiesController.h"
 #include "Rts/RTSArmy.h"
+#include "Rts/Building.h"
 #include "Rts/ScenarioObjects.h"
 #include "Rts/UnitAIModel.h"
 

@@ -18,6 +18,7 @@
 #include "Engine/Scene/DynamicObject.h"
 #include "Rts/Mapa.h"
 #include "Rts/RTSControl.h"
+#include "Rts/Building.h"
 #include "Rts/ScenarioObjects.h"
 
 namespace {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ObjectManagerTestSupport.h"
+#include "Rts/Building.h"
 #include "Rts/ScenarioObjects.h"
 
 namespace {

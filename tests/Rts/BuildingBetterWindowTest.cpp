@@ -2,6 +2,7 @@
 // looks for the enemies near it again only after its refresh period.
 #include <gtest/gtest.h>
 
+#include "Rts/Building.h"
 #include "Rts/ScenarioObjects.h"
 #include "UnitOrdersTestSupport.h"
 

@@ -8,6 +8,7 @@
 
 #include "Engine/Scene/DynamicObject.h"
 #include "Rts/Mapa.h"
+#include "Rts/Building.h"
 #include "Rts/ScenarioObjects.h"
 
 namespace {

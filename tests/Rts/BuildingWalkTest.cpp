@@ -7,6 +7,7 @@
 #include "Rts/AnimationNames.h"
 #include "Rts/BuildingWalk.h"
 #include "Rts/Mapa.h"
+#include "Rts/Building.h"
 #include "Rts/ScenarioObjects.h"
 #include "MapaTestObjects.h"
 

@@ -14,6 +14,7 @@
 #include "ObjectManagerTestSupport.h"
 #include "Rts/BattleUnits.h"
 #include "Rts/MineActions.h"
+#include "Rts/Building.h"
 #include "Rts/ScenarioObjects.h"
 #include "Rts/UnitNetwork.h"
 

@@ -10,6 +10,7 @@
 #include "Platform/Win32/Win32.h"
 #include "Rts/BattleUnits.h"
 #include "Rts/InfantryActionLinks.h"
+#include "Rts/Building.h"
 #include "Rts/ScenarioObjects.h"
 #include "Rts/UnitAIModel.h"
 #include "Services/GameTimer.h"

@@ -12,6 +12,7 @@
 #include "Rts/InfantryActionLinks.h"
 #include "Rts/Mapa.h"
 #include "Rts/ObjectManager.h"
+#include "Rts/Building.h"
 #include "Rts/ScenarioObjects.h"
 #include "Rts/UnitAIModel.h"
 #include "Services/GameTimer.h"

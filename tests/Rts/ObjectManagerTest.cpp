@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ObjectManagerTestSupport.h"
+#include "Rts/Building.h"
 #include "Services/GameTimer.h"
 
 namespace {

@@ -17,6 +17,7 @@
 #include "Rts/ModelMasters.h"
 #include "Rts/ObjectManager.h"
 #include "Rts/RTSControl.h"
+#include "Rts/Building.h"
 #include "Rts/ScenarioObjects.h"
 
 namespace {

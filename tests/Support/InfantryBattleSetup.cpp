@@ -28,6 +28,7 @@
 #include "Rts/InfantryUnit.h"
 #include "Rts/ObjectManager.h"
 #include "Rts/RTSControl.h"
+#include "Rts/Building.h"
 #include "Rts/ScenarioObjects.h"
 #include "Rts/UnitAIModel.h"
 #include "Script/ScriptBindings.h"
