@@ -11,6 +11,7 @@
 #include "Rts/ModelMasters.h"
 #include "Rts/ObjectManager.h"
 #include "Rts/RTSArmy.h"
+#include "Rts/ScenarioElements.h"
 #include "Rts/TickPhases.h"
 #include "Rts/UnitAIModel.h"
 #include "Rts/SingledOutIds.h"
@@ -373,8 +374,16 @@ void C_RTSBaseUnit::UpdateCells(bool leaving) {
         b = z / map->GetHighLevelCellSize();
     }
     if (onCells && (x != m_cellX || z != m_cellZ)) {
+        const bool stepping = m_cellX >= 0 && x >= 0;
         if (m_cellX >= 0) map->RemoveObjectFromCell(m_cellX, m_cellZ, this);
         if (x >= 0) map->AddObjectToCell(x, z, this);
+        // Driving or stepping into a cell pushes over what stands there and may fall: a vehicle
+        // by its speed, a soldier by his weight.
+        if (stepping && !IsDead() && (m_unitClass == UNIT_CLASS_VEHICLE || m_unitClass == UNIT_CLASS_INFANTRY)) {
+            const float pusher[3] = {m_position.x, m_position.y, m_position.z};
+            map->KnockDownElements(x, z, pusher,
+                                   m_unitClass == UNIT_CLASS_VEHICLE ? std::fabs(m_speed) : scnelem::kInfantryPush);
+        }
     }
     if (a != m_coarseA || b != m_coarseB) {
         if (m_coarseA >= 0) map->RemoveFromCoarseCell(this, m_coarseA, m_coarseB);

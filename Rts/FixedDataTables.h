@@ -16,40 +16,40 @@
 
 class RTSObjectManager;
 
-// "RTSConstants.xml": "Constant" rows of a "Name" and a float "Value". A name the table does not
-// set keeps its default.
+// "RTSConstants.xml": "Constant" rows of a "Name" and a "Value". A name of the battle's table
+// writes its process-wide variable (Rts/BattleConstants.h) as an integer, real or text; the
+// constants a file does not name keep their values. Names outside the table are kept by this
+// loader alone, for the readers that ask it by name.
 class CRTSConstantsLoader : public CXMLParser {
 public:
     static constexpr const char* kFile = "Tables\\RTSConstants.xml";
-    CRTSConstantsLoader();
+    // Leaves the process-wide values alone: a temporary loader may reload them at any time.
+    CRTSConstantsLoader() = default;
     bool Load(const char* file = kFile);
     void OnStartElement(const char* name, const CXMLAttributes& attributes, std::int32_t userValue) override;
-    // The value, or fallback when neither the table nor the defaults name it.
+    // The value as a float, or fallback when no table row, test or initial value gave the
+    // constant one (text constants always give fallback).
     float Get(const char* name, float fallback = 0.0f) const;
     bool Has(const char* name) const;
-    // The value; a name neither the table nor the defaults set gives fallback, and a warning
-    // the first time it is asked for.
+    // The value; a name nothing set gives fallback, and a warning the first time it is asked for.
     float GetOrWarn(const char* name, float fallback) const;
     // True the first time a name is asked about since the last Reset: one warning per name.
     bool FirstWarning(const char* name) const;
-    void Set(const char* name, float value) {
-        m_values[name] = value;
-        ++m_version;
-    }
-    // The defaults only.
+    // As a table row would (an integer constant takes the value truncated).
+    void Set(const char* name, float value);
+    // Every constant back to its initial value; this loader's other names forgotten.
     void Reset();
     // Changes whenever a value may have: readers that keep a value check it.
-    std::uint32_t GetVersion() const { return m_version; }
+    std::uint32_t GetVersion() const;
 
 private:
-    // Hashed and transparent: units ask for constants many times a frame, by C string.
+    // Hashed and transparent: asked for by C string.
     struct NameHash {
         using is_transparent = void;
         std::size_t operator()(std::string_view name) const noexcept { return std::hash<std::string_view>{}(name); }
     };
-    std::unordered_map<std::string, float, NameHash, std::equal_to<>> m_values;
+    std::unordered_map<std::string, float, NameHash, std::equal_to<>> m_other;
     mutable std::set<std::string> m_warned;
-    std::uint32_t m_version = 0;
 };
 
 // "LODVariables.xml": "Variable" rows of a "Name" and a float "Value"; writes the manager's 24
@@ -70,7 +70,25 @@ private:
     float m_scale = 1.0f;
 };
 
-// "Buildings.xml": "building" rows ("idbuilding", "isbunker", "ambientacion", "idPEGroup").
+// ---- Names of the object tables
+
+// Theatres of the building and scenario element tables: "EUROPE" 0, "USA" 1, "RUSSIA" 2,
+// "AFRICA" 3, "PACIFIC" 4, "ASIA" 5, "COMMON" 6; -1 for any other text or none.
+int TheatreFromName(const char* name);
+
+// Debris groups: the tables name a group and the debris code throws the pieces of its number.
+constexpr int kDebrisGroupCount = 82;
+constexpr int kDefaultBuildingDebrisGroup = 8;
+constexpr int kDefaultScenarioElementDebrisGroup = 40;
+// "FRAGBUEU_00".."FRAGBUEU_08" give 0, 1, 2, 3, 4, 4, 5, 6, 7; "FRAGBUCO_00".."FRAGBUCO_12" 8..20;
+// any other name (or none) 8.
+int BuildingDebrisGroupFromName(const char* name);
+// "FRAGPREU_00".."FRAGPREU_04" give 21..25, "FRAGPREU_06".."FRAGPREU_19" 26..39 (there is no 05),
+// "FRAGPRCO_00".."FRAGPRCO_19" 40..59; any other name (or none) 40.
+int ScenarioElementDebrisGroupFromName(const char* name);
+
+// "Buildings.xml": "building_fixed_data" rows ("idbuilding" 0..299, "ambientacion", "isbunker",
+// "idPEGroup"). A row without its number is skipped; one outside the table, with a warning.
 class CFixedDataBuildingLoader : public CXMLParser {
 public:
     static constexpr const char* kFile = "Tables\\Buildings\\Buildings.xml";
@@ -82,10 +100,14 @@ private:
     RTSObjectManager& m_owner;
 };
 
-// "ScnElem.xml": "scnelem" rows ("idscnelem" and the element's flags).
+// "ScnElem.xml" (ISO-8859-1): "scnelem_fixed_data" rows ("idscnelem" 0..999, the theatre under
+// "ambientacion" spelled with an accented i before the "on", the debris group and element and
+// the element's flags).
 class CFixedDataScenarioElementLoader : public CXMLParser {
 public:
     static constexpr const char* kFile = "Tables\\Scenario Elements\\ScnElem.xml";
+    // The theatre's attribute as the XML reader hands it over: UTF-8, whatever the file's encoding.
+    static constexpr const char* kTheatreAttribute = "ambientac\xC3\xADon";
     explicit CFixedDataScenarioElementLoader(RTSObjectManager& owner) : m_owner(owner) {}
     bool Load(const char* file = kFile);
     void OnStartElement(const char* name, const CXMLAttributes& attributes, std::int32_t userValue) override;
@@ -94,9 +116,9 @@ private:
     RTSObjectManager& m_owner;
 };
 
-// "sco%04d.xml": one table per special object model, its number the model's ("idtxtname",
+// "sco%04d.xml": the table of one special object kind, its number the kind's ("idtxtname",
 // "oclusivo", "tipoSCO", "changeFlagTime", "supplyRange", "supplyPerSecond"). The battle reads
-// table 0.
+// kind 0.
 class CFixedDataSCOLoader : public CXMLParser {
 public:
     static constexpr const char* kFilePattern = "Tables\\Special Control Objects\\sco%04d.xml";
@@ -108,11 +130,34 @@ private:
     RTSObjectManager& m_owner;
 };
 
-// A map's "RTSInitialNations.xml": the factions with their unit counts and relations, and the
-// counts of the map's objects. Fighting sides by its own counter ("fightingSide" is not read).
+// The counts of a map's objects, written by the last nation load (all 0 before, and reset by
+// every load so that a map without them does not inherit the last battle's).
+struct T_MapObjectCounters {
+    std::int32_t totalUnits = 0;
+    std::int32_t infantryUnits = 0;
+    std::int32_t vehicleUnits = 0;
+    std::int32_t airUnits = 0;
+    std::int32_t buildings = 0;
+    std::int32_t scenarioElements = 0;
+    std::int32_t trees = 0;
+};
+T_MapObjectCounters& MapObjectCounters();
+
+// A map's "RTSInitialNations.xml", read for a battle started outside the campaign: it starts
+// the hand-over record (CMANRTSBattleData) with the map's nations, their fighting sides 0, 1, 2,
+// 3, 0, ... in file order and their relations (a status outside 0..3 kept as 4), and writes the
+// map's object counts. With the battle-info switch the sides come from the menus' file (the map's
+// nations and unit counts are ignored); with the random-army switch (URG_ENABLE) Germany (side 0)
+// and the USA (side 1) fight at relation 3 with the configured counts.
 class CFixedDataNationLoader : public CXMLParser {
 public:
     static constexpr const char* kFile = "RTSInitialNations.xml";
+    // The campaign battle id the record starts with: the bit pattern of 12.0f.
+    static constexpr float kBattleId = 12.0f;
+    // Nation ids a map may name (they index the record's relations).
+    static constexpr int kMaxNationId = 46;
+    // A "factions" count beyond this is refused.
+    static constexpr int kMaxFactions = 47;
     struct T_Faction {
         int id = -1;
         int numUnits = 0;
@@ -121,24 +166,34 @@ public:
     struct T_Relation {
         int nation1 = -1;
         int nation2 = -1;
-        int status = 0;
+        int status = 4;
     };
     // "objects_information": infantry, vehicle and air units, buildings, scenario elements, trees.
     static constexpr int kObjectCounts = 6;
     enum { kInfantry, kVehicles, kAircraft, kBuildings, kScenarioElements, kTrees };
 
-    // The map's file (map folder); false, logged, when it cannot be read.
-    bool Load(int map);
+    // The configured map's file (ID_MAPA) with the configured switches.
+    bool Load();
+    // The map's file (map folder) with the given switches; false when it cannot be read (the
+    // random-army pair then stays in the record).
+    bool Load(int map, bool battleInfo, bool randomArmy);
     void OnStartElement(const char* name, const CXMLAttributes& attributes, std::int32_t userValue) override;
     void Clear();
     int GetDeclaredFactions() const { return m_declared; }
+    // What the last load put in the record, in file order.
     const std::vector<T_Faction>& GetFactions() const { return m_factions; }
     const std::vector<T_Relation>& GetRelations() const { return m_relations; }
     int GetObjectCount(int index) const { return index >= 0 && index < kObjectCounts ? m_objects[index] : 0; }
-    // The expected unit count: the sum of the factions' units.
+    // The units of the map's objects information (the counters' total).
     int GetTotalUnits() const;
+    // The relation status stored for a file's status: 0..3 as they are, anything else 4.
+    static int RelationStatus(int status) { return status >= 0 && status <= 3 ? status : 4; }
 
 private:
+    int m_map = 0;
+    bool m_battleInfo = false;
+    bool m_randomArmy = false;
+    int m_nextSide = 0;
     int m_declared = 0;
     std::vector<T_Faction> m_factions;
     std::vector<T_Relation> m_relations;

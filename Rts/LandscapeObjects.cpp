@@ -8,6 +8,7 @@
 #include "Engine/Scene/DynamicObject.h"
 #include "Rts/ModelMasters.h"
 #include "Rts/ObjectManager.h"
+#include "Rts/ScenarioElements.h"
 #include "Services/Log.h"
 
 namespace {

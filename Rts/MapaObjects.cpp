@@ -2,6 +2,7 @@
 // over, the elements a vehicle pushes over, and the highest model bounds a shot must clear.
 #include "Rts/BaseObject.h"
 #include "Rts/Mapa.h"
+#include "Rts/ScenarioElements.h"
 #include "Rts/ScenarioObjects.h"
 
 using namespace mapobject;
@@ -40,7 +41,16 @@ float C_Mapa::GetJumpPlaneDistance(int x, int z, const float d[3], const float o
         const float top = bounds[1] - o[1];
         if (high != 0.0f && !(low < top && top < high)) continue;
         float n[3], w = 0.0f;
-        if (!MidPlane(bounds, n, &w)) continue;
+        // The element's own mid-plane along its longer side; a box without a turn of its own
+        // gives the plane across its shorter world side.
+        float plane[4];
+        const C_RTSScenarioElement* element = RTSCasts::GetScenarioElement(const_cast<CRTSBaseObject*>(object));
+        if (element && element->GetCrossingPlane(plane)) {
+            n[0] = plane[0], n[1] = plane[1], n[2] = plane[2];
+            w = plane[3];
+        } else if (!MidPlane(bounds, n, &w)) {
+            continue;
+        }
         const float dn = d[0] * n[0] + d[1] * n[1] + d[2] * n[2];
         if (dn > 0.00001f || dn < -0.00001f) return -(n[0] * o[0] + n[1] * o[1] + n[2] * o[2] + w) / dn;
     }
@@ -56,7 +66,7 @@ void C_Mapa::KnockDownElements(int x, int z, const float pusher[3], float speed)
         CRTSBaseObject::T_ElementEntry entry;
         if (!IsElement(object) || (object->GetElementEntry(&entry) && !entry.transitable)) continue;
         if (C_RTSScenarioElement* element = RTSCasts::GetScenarioElement(object))
-            element->KnockDown(vector3<float>{pusher[0], pusher[1], pusher[2]}, speed);
+            element->KnockOver(vector3<float>{pusher[0], pusher[1], pusher[2]}, speed);
     }
 }
 

@@ -17,7 +17,9 @@ class ISceneManager;
 struct T_BuildingMaster {
     std::uint8_t isBunker = 0;      // "isbunker"
     std::string ambience;           // "ambientacion"
+    std::int32_t theatre = 0;       // its number: 0 Europe .. 6 common
     std::string peGroup;            // "idPEGroup": the debris group
+    std::int32_t debrisGroup = 8;   // its number, 0..81
     CDynamicObject* model = nullptr;
     CDynamicObject* sdestModel = nullptr;
     CDynamicObject* destModel = nullptr;
@@ -27,7 +29,9 @@ struct T_BuildingMaster {
 struct T_ScenarioElementMaster {
     CDynamicObject* model = nullptr;
     std::string ambience;
+    std::int32_t theatre = 0;           // its number: 0 Europe .. 6 common
     std::string peGroup;                // "physicElementGroupId"
+    std::int32_t debrisGroup = 40;      // its number, 0..81
     std::int32_t physicElement = -1;    // "physicElementId"
     std::uint8_t isBridge = 0;          // "swIsBridge"
     std::int32_t disappearDistance = 0; // "distanciaDesaparicion"
@@ -42,7 +46,7 @@ struct T_ScenarioElementMaster {
 };
 
 struct T_SCOMaster {
-    std::int32_t textId = 0;        // "idtxtname"
+    std::int32_t textId = -1;       // "idtxtname": the name's text, -1 none
     CDynamicObject* model = nullptr;
     std::uint8_t oclusivo = 0;
     std::int32_t kind = 0;          // "tipoSCO"

@@ -8,10 +8,13 @@
 #include "Engine/Scene/DynamicObject.h"
 #include "Rts/BattleObjectsFile.h"
 #include "Rts/Building.h"
+#include "Rts/Bridges.h"
 #include "Rts/LandscapeObjects.h"
 #include "Rts/Mapa.h"
 #include "Rts/ModelPackScope.h"
 #include "Rts/ObjectManager.h"
+#include "Rts/ScenarioElements.h"
+#include "Rts/Trenches.h"
 #include "Services/Log.h"
 
 namespace {
@@ -151,7 +154,8 @@ int RTSObjectManager::NewUnit(const T_NewUnitInfo& info) {
 // ---- Scenario objects
 
 C_RTSBaseScenarioObject* RTSObjectManager::NewScenarioObjectPtr(int model, int type, const T_ScenarioInitValues& values,
-                                                                float scale, int trenchArgument) {
+                                                                float scale, int trenchArgument,
+                                                                CRTSBaseObject* trenchOwner) {
     // The element table's bridge flag turns elements and trenches into bridges; a building or tree
     // number names another table's model.
     const bool elementType = type == SCO_TYPE_SCENARIO_ELEMENT || type == SCO_TYPE_TRENCH || type == SCO_TYPE_BRIDGE;
@@ -160,6 +164,8 @@ C_RTSBaseScenarioObject* RTSObjectManager::NewScenarioObjectPtr(int model, int t
     if (type == SCO_TYPE_SPECIAL) type = SCO_TYPE_SUPPLY_POINT;
     std::unique_ptr<C_RTSBaseScenarioObject> object;
     CDynamicObject* master = nullptr;
+    // Elements, trenches and bridges are made from their table record.
+    C_RTSScenarioElement* createdElement = nullptr;
     switch (type) {
         case SCO_TYPE_BUILDING: {
             if (!LoadBuildingMaster(model)) return nullptr;
@@ -175,13 +181,14 @@ C_RTSBaseScenarioObject* RTSObjectManager::NewScenarioObjectPtr(int model, int t
             if (!LoadScenarioElementMaster(model)) return nullptr;
             std::unique_ptr<C_RTSScenarioElement> element;
             if (type == SCO_TYPE_TRENCH)
-                element = std::make_unique<CRTSTrench>(trenchArgument);
+                element = std::make_unique<CRTSTrench>(trenchArgument, trenchOwner);
             else if (type == SCO_TYPE_BRIDGE)
                 element = std::make_unique<CRTSBridge>();
             else
                 element = std::make_unique<C_RTSScenarioElement>();
             element->SetMaster(GetScenarioElementMaster(model));
             master = GetScenarioElementMaster(model)->model;
+            createdElement = element.get();
             object = std::move(element);
             break;
         }
@@ -202,15 +209,19 @@ C_RTSBaseScenarioObject* RTSObjectManager::NewScenarioObjectPtr(int model, int t
         }
         default: return nullptr;
     }
-    if (!object->Init(-1, model, values, master)) return nullptr;
-    if (scale != 1.0f && type != SCO_TYPE_TREE) object->SetScale(scale);
-    if (type == SCO_TYPE_BRIDGE) static_cast<CRTSBridge*>(object.get())->ComputeDeckHeight();
+    const bool created = createdElement ? createdElement->Create(-1, model, values) : object->Init(-1, model, values, master);
+    if (!created) return nullptr;
+    if (scale != 1.0f && type != SCO_TYPE_TREE) {
+        object->SetScale(scale);
+        // A scaled deck is another deck.
+        if (type == SCO_TYPE_BRIDGE) static_cast<CRTSBridge*>(object.get())->RefreshDeck();
+    }
     return object.release();
 }
 
 int RTSObjectManager::NewScenarioObject(const T_NewScenarioObjectInfo& info) {
     C_RTSBaseScenarioObject* object =
-        NewScenarioObjectPtr(info.model, info.type, info.values, info.scale, info.trenchArgument);
+        NewScenarioObjectPtr(info.model, info.type, info.values, info.scale, info.trenchArgument, info.trenchOwner);
     if (!object) {
         ZR_LOG(LOG_LEVEL_NORMAL, "RTSObjectManager::NewScenarioObject", "Failed to create new scenario object model: %d.",
                info.model);

@@ -19,6 +19,7 @@
 #include "Rts/LandscapeObjects.h"
 #include "Rts/Mapa.h"
 #include "Rts/PathFinder.h"
+#include "Rts/ScenarioElements.h"
 #include "Rts/TickPhases.h"
 #include "Services/GameTimer.h"
 #include "Services/Log.h"
@@ -80,6 +81,8 @@ bool Inside(const float p[3], const float hi[3], const float lo[3]) {
 RTSObjectManager::RTSObjectManager()
     : m_lodLoader(*this), m_buildingLoader(*this), m_elementLoader(*this), m_scoLoader(*this) {
     std::fill(std::begin(m_lodDistances), std::end(m_lodDistances), 1.0f);
+    // The battle constants are process-wide: a new manager starts from their initial values.
+    m_constants.Reset();
 }
 
 RTSObjectManager::~RTSObjectManager() {
@@ -92,7 +95,7 @@ RTSObjectManager::~RTSObjectManager() {
 bool RTSObjectManager::LoadTables(bool battle) {
     m_battle = battle;
     bool ok = true;
-    m_constants.Reset();
+    // A name the table leaves out keeps its value (the initial one, or an earlier load's).
     if (!m_constants.Load()) ok = false;
     CheckInfantryActionConstants(m_constants);
     if (!m_lodLoader.Load()) ok = false;
@@ -193,13 +196,16 @@ void RTSObjectManager::Control(std::uint32_t elapsedMs) {
     if (m_selectedBuilding >= 0 && m_selectionHooks)
         if (C_RTSBuilding* building = RTSCasts::GetBuilding(GetScenarioObject(m_selectedBuilding, SCO_TYPE_BUILDING)))
             m_selectionHooks->ReselectBuilding(building);
+    const float frameSeconds = static_cast<float>(elapsedMs) * 0.001f;
     for (std::size_t i = 0; i < m_activeElements.size();) {
         C_RTSScenarioElement* element = m_activeElements[i];
-        element->Control(elapsedMs);
-        if (element->IsFinished())
-            m_activeElements.erase(m_activeElements.begin() + static_cast<std::ptrdiff_t>(i));
-        else
-            ++i;
+        element->FallStep(frameSeconds);
+        if (i < m_activeElements.size() && m_activeElements[i] == element) {
+            if (element->IsFalling())
+                ++i;
+            else
+                m_activeElements.erase(m_activeElements.begin() + static_cast<std::ptrdiff_t>(i));
+        }
     }
     ControlBlinkingObjects();
     CameraPass();
@@ -485,7 +491,12 @@ void RTSObjectManager::ClearUnitModelLookup() {
 
 // ---- Work lists
 
-void RTSObjectManager::RemoveActiveScenarioElement(C_RTSScenarioElement* element) { EraseAll(m_activeElements, element); }
+void RTSObjectManager::AddFallingElement(C_RTSScenarioElement* element) {
+    if (element && std::find(m_activeElements.begin(), m_activeElements.end(), element) == m_activeElements.end())
+        m_activeElements.push_back(element);
+}
+
+void RTSObjectManager::RemoveFallingElement(C_RTSScenarioElement* element) { EraseAll(m_activeElements, element); }
 
 void RTSObjectManager::RemoveActiveBuilding(C_RTSBuilding* building) { EraseAll(m_activeBuildings, building); }
 

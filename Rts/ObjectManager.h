@@ -82,6 +82,8 @@ struct T_NewScenarioObjectInfo {
     T_ScenarioInitValues values;
     float scale = 1.0f;
     int trenchArgument = 0;
+    // The vehicle a trench is dug for; null for the map's own trenches.
+    CRTSBaseObject* trenchOwner = nullptr;
 };
 
 struct T_ObjectGroups;
@@ -191,7 +193,7 @@ public:
     // The new unit's id, or -1 (logged).
     int NewUnit(const T_NewUnitInfo& info);
     C_RTSBaseScenarioObject* NewScenarioObjectPtr(int model, int type, const T_ScenarioInitValues& values, float scale,
-                                                  int trenchArgument);
+                                                  int trenchArgument, CRTSBaseObject* trenchOwner = nullptr);
     // The new object's id, or -1 (logged).
     int NewScenarioObject(const T_NewScenarioObjectInfo& info);
     // The objects of a map's objects file, in the order later code relies on: units (a gun's crew
@@ -251,11 +253,13 @@ public:
     void RemoveBlinkingObject(CRTSBaseObject* object);
     const std::vector<CRTSBaseObject*>& GetBlinkingObjects() const { return m_blinking; }
     void ControlBlinkingObjects();
-    void AddActiveScenarioElement(C_RTSScenarioElement* element) { m_activeElements.push_back(element); }
-    void RemoveActiveScenarioElement(C_RTSScenarioElement* element);
+    // Elements falling over: each frame's control takes each one a step of its fall and lets go of
+    // those that lie.
+    void AddFallingElement(C_RTSScenarioElement* element);
+    void RemoveFallingElement(C_RTSScenarioElement* element);
     void AddActiveBuilding(C_RTSBuilding* building) { m_activeBuildings.push_back(building); }
     void RemoveActiveBuilding(C_RTSBuilding* building);
-    const std::vector<C_RTSScenarioElement*>& GetActiveScenarioElements() const { return m_activeElements; }
+    const std::vector<C_RTSScenarioElement*>& GetFallingElements() const { return m_activeElements; }
     const std::vector<C_RTSBuilding*>& GetActiveBuildings() const { return m_activeBuildings; }
 
     // ---- Thrown soldiers (Rts/InfantryPhysic.cpp): a flight per body, stepped once a frame after

@@ -16,6 +16,7 @@
 #include "Rts/ModelMasters.h"
 #include "Rts/ObjectManager.h"
 #include "Rts/RTSControl.h"
+#include "Rts/ScenarioElements.h"
 #include "Rts/ScenarioObjects.h"
 #include "Rts/UnitStatus.h"
 #include "Services/Log.h"

@@ -12,9 +12,6 @@
 
 namespace {
 
-// A fall takes this long, then the element lies.
-constexpr float kFallSeconds = 1.5f;
-
 bool FinitePoint(const vector3<float>& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
 
 }  // namespace
@@ -276,62 +273,10 @@ void C_RTSBaseScenarioObject::SetScale(float scale) {
     m_model->SetScale(vector3<float>{scale, scale, scale});
     m_model->UpdateTransform();
     // A larger model covers other cells.
-    const bool onMap = m_onMap;
-    if (onMap) LeaveCells();
-    ComputeCells();
-    if (onMap) EnterCells();
-}
-
-// ---- C_RTSScenarioElement
-
-bool C_RTSScenarioElement::GetElementEntry(T_ElementEntry* entry) const {
-    if (!m_master) return false;
-    entry->transitable = m_master->transitable != 0;
-    entry->pisable = m_master->pisable != 0;
-    entry->saltableInfanteria = m_master->saltableInfanteria != 0;
-    return true;
-}
-
-bool C_RTSScenarioElement::IsFireBlocker() const { return m_master && m_master->oclusivoDisparo != 0; }
-
-void C_RTSScenarioElement::KnockDown(const vector3<float>& pusher, float speed) {
-    (void)pusher, (void)speed;
-    if (!m_master || !m_master->derribableVehiculos || m_fallen || m_falling) return;
-    m_falling = true;
-    m_fallTime = 0.0f;
-    m_finished = false;
-    RTSObjectManager::GetInstancePtr()->AddActiveScenarioElement(this);
-}
-
-void C_RTSScenarioElement::Control(std::uint32_t elapsedMs) {
-    if (!m_falling) {
-        m_finished = true;
-        return;
+    if (m_onMap) {
+        SetFootprint(false);
+        SetFootprint(true);
     }
-    m_fallTime += static_cast<float>(elapsedMs) * 0.001f;
-    if (m_fallTime >= kFallSeconds) {
-        m_falling = false;
-        m_fallen = true;
-        m_finished = true;
-    }
-}
-
-// ---- CRTSBridge
-
-void CRTSBridge::ComputeDeckHeight() {
-    // The deck node's top; without one the model's.
-    if (m_model) {
-        if (CDynamicObject* deck = m_model->FindChild(kDeckNode)) {
-            vector3<float> hi, lo;
-            deck->GetBoundingBox(hi, lo);
-            if (std::isfinite(hi.y) && hi.y >= lo.y) {
-                m_deckHeight = hi.y;
-                return;
-            }
-        }
-    }
-    float hi[3], lo[3];
-    m_deckHeight = GetWorldBounds(hi, lo) && std::isfinite(hi[1]) ? hi[1] : m_position.y;
 }
 
 // ---- C_RTSSupplyPoint
@@ -396,25 +341,10 @@ bool IsScenarioObject(const CRTSBaseObject* object) { return object && object->G
 C_RTSBaseScenarioObject* GetScenarioObject(CRTSBaseObject* object) {
     return IsScenarioObject(object) ? dynamic_cast<C_RTSBaseScenarioObject*>(object) : nullptr;
 }
-C_RTSScenarioElement* GetScenarioElement(CRTSBaseObject* object) {
-    if (!IsScenarioObject(object)) return nullptr;
-    const int type = object->GetScenarioType();
-    return type == SCO_TYPE_SCENARIO_ELEMENT || type == SCO_TYPE_TRENCH || type == SCO_TYPE_BRIDGE
-               ? dynamic_cast<C_RTSScenarioElement*>(object)
-               : nullptr;
-}
 C_RTSBuilding* GetBuilding(CRTSBaseObject* object) {
     return IsScenarioObject(object) && object->GetScenarioType() == SCO_TYPE_BUILDING
                ? dynamic_cast<C_RTSBuilding*>(object)
                : nullptr;
-}
-CRTSBridge* GetBridge(CRTSBaseObject* object) {
-    return IsScenarioObject(object) && object->GetScenarioType() == SCO_TYPE_BRIDGE ? dynamic_cast<CRTSBridge*>(object)
-                                                                                     : nullptr;
-}
-CRTSTrench* GetTrench(CRTSBaseObject* object) {
-    return IsScenarioObject(object) && object->GetScenarioType() == SCO_TYPE_TRENCH ? dynamic_cast<CRTSTrench*>(object)
-                                                                                     : nullptr;
 }
 C_RTSSpecialControlObject* GetSpecialControlObject(CRTSBaseObject* object) {
     if (!IsScenarioObject(object)) return nullptr;

@@ -19,6 +19,9 @@ class ISceneManager;
 class RTSArmy;
 struct T_BuildingMaster;
 struct T_ScenarioElementMaster;
+class C_RTSScenarioElement;
+class CRTSTrench;
+class CRTSBridge;
 struct T_SCOMaster;
 
 // Scenario object types.
@@ -170,56 +173,6 @@ protected:
     bool m_firstPlacement = true;
     bool m_landscapeObject = false;
     std::vector<std::pair<int, int>> m_cells;
-};
-
-// A scenario element: passability, fire blocking and falling from its table entry.
-class C_RTSScenarioElement : public C_RTSBaseScenarioObject {
-public:
-    C_RTSScenarioElement() : C_RTSBaseScenarioObject(SCO_TYPE_SCENARIO_ELEMENT) {}
-    void SetMaster(T_ScenarioElementMaster* master) { m_master = master; }
-    T_ScenarioElementMaster* GetMaster() const { return m_master; }
-    bool GetElementEntry(T_ElementEntry* entry) const override;
-    bool IsFireBlocker() const override;
-    bool IsFallen() const override { return m_fallen || m_falling; }
-    // Vehicles push down what their table lets them.
-    void KnockDown(const vector3<float>& pusher, float speed);
-    // Per-frame while active; finished once the fall ends.
-    virtual void Control(std::uint32_t elapsedMs);
-    bool IsFinished() const { return m_finished; }
-
-protected:
-    explicit C_RTSScenarioElement(int type) : C_RTSBaseScenarioObject(type) {}
-    T_ScenarioElementMaster* m_master = nullptr;
-    bool m_fallen = false;
-    bool m_falling = false;
-    bool m_finished = false;
-    float m_fallTime = 0.0f;
-};
-
-class CRTSTrench : public C_RTSScenarioElement {
-public:
-    explicit CRTSTrench(int trenchArgument) : C_RTSScenarioElement(SCO_TYPE_TRENCH), m_argument(trenchArgument) {}
-    CRTSBaseObject* GetTrenchOwner() const override { return m_owner; }
-    void SetTrenchOwner(CRTSBaseObject* owner) { m_owner = owner; }
-    int GetTrenchArgument() const { return m_argument; }
-
-private:
-    int m_argument;
-    CRTSBaseObject* m_owner = nullptr;
-};
-
-// A bridge: its deck is the ground of its cells.
-class CRTSBridge : public C_RTSScenarioElement {
-public:
-    CRTSBridge() : C_RTSScenarioElement(SCO_TYPE_BRIDGE) {}
-    float GetDeckHeight() const override { return m_deckHeight; }
-    // The top of the deck node's box ("Tablero"), else of the model's, else the position's height.
-    void ComputeDeckHeight();
-    static constexpr const char* kDeckNode = "Tablero";
-    void SetDeckHeight(float height) { m_deckHeight = height; }
-
-private:
-    float m_deckHeight = 0.0f;
 };
 
 // A special control object (type 8) and the supply point built for it (type 10).

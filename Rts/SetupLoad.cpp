@@ -14,35 +14,7 @@
 #include "Rts/ObjectManager.h"
 #include "Services/Log.h"
 
-namespace {
-
-// The fighting side of the k-th faction of a map's nation file: 0, 1, 2, 3, 0, ...
-constexpr int kInitialNationSides = 4;
-// A relation status outside 0..3 is kept as 4.
-int InitialRelationStatus(int status) { return status >= 0 && status <= 3 ? status : 4; }
-
-}  // namespace
-
 bool IsMenuBattle(const C_Config& config) { return config.battleSetupSource == 1; }
-
-void FillBattleDataFromNations(const CFixedDataNationLoader& nations, CMANRTSBattleData& record, int map,
-                               bool menuBattle, bool testArmies) {
-    if (testArmies) {
-        record.Init(12.0f, 0, 2);
-        record.AddNation(0, 0, 0, 0);
-        record.AddNation(3, 0, 0, 1);
-        record.SetRelation(0, 3, 3);
-        return;
-    }
-    record.Init(12.0f, map, nations.GetDeclaredFactions());
-    if (!menuBattle) {
-        int counter = 0;
-        for (const CFixedDataNationLoader::T_Faction& faction : nations.GetFactions())
-            record.AddNation(faction.id, 0, faction.numUnits, counter++ % kInitialNationSides);
-    }
-    for (const CFixedDataNationLoader::T_Relation& relation : nations.GetRelations())
-        record.SetRelation(relation.nation1, relation.nation2, InitialRelationStatus(relation.status));
-}
 
 bool RTSObjectManager::LoadUnitMasters(int playerFaction, bool viewer, bool viewerUnits, bool viewerInfantry,
                                        bool viewerBuildings, bool viewerElements, bool battle) {
@@ -56,11 +28,8 @@ bool RTSObjectManager::LoadUnitMasters(int playerFaction, bool viewer, bool view
     // A missing table leaves its records absent; objects of those models then fail to be made.
     LoadTables(battle);
 
-    if (!viewer && config.INTERFACE_MODE == 1) {
-        CFixedDataNationLoader& nations = GetNationLoader();
-        if (nations.Load(config.ID_MAPA))
-            FillBattleDataFromNations(nations, record, config.ID_MAPA, menuBattle, config.URG_ENABLE);
-    }
+    // A battle started outside the campaign takes its nations from the map (or the test armies).
+    if (!viewer && config.INTERFACE_MODE == 1) GetNationLoader().Load();
 
     if (menuBattle) {
         const RTSInfoToLoadManager::CRTSInfoToLoadManager info(RTSInfoToLoadManager::kBattleInfoFile);

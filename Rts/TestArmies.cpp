@@ -15,6 +15,7 @@
 #include "Rts/Mapa.h"
 #include "Rts/ObjectManager.h"
 #include "Rts/ObjectsExporter.h"
+#include "Rts/ScenarioElements.h"
 #include "Services/Log.h"
 
 int T_TestArmyPool::Draw(CRandomizer& random) const {

@@ -63,7 +63,7 @@ const std::vector<T_UnitConstantDefault>& GetUnitConstantDefaults() {
         {"ENEMIES_IN_RANGE_TIME_OUT_INTERVAL", 5000.0f},
         // Vehicles: entrenching and the commander at the hatch.
         {"ARMOR_BONUS_VEHICLEUNIT_ENTRENCHED", 0.25f},
-        {"FACTOR_FOR_ENTRENCH_POS", 1.5f},
+        {"FACTOR_FOR_ENTRENCH_POS", 2.0f},
         {"MAX_RANGE_FOR_ENTRENCH_POS", 40.0f},
         {"MIN_WAIT_TIME_OPEN_TC", 1000.0f},
         {"MAX_RAND_WAIT_TIME_OPEN_TC", 100000.0f},

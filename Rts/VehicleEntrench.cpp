@@ -8,6 +8,7 @@
 #include "Rts/Mapa.h"
 #include "Rts/ObjectManager.h"
 #include "Rts/ScenarioObjects.h"
+#include "Rts/Trenches.h"
 #include "Rts/UnitAIModel.h"
 #include "Rts/UnitNetwork.h"
 #include "Rts/UnitSounds.h"
@@ -16,11 +17,6 @@
 #include "Services/Log.h"
 
 namespace {
-
-// A trench takes this long to dig or fill.
-constexpr float kTrenchTransitionMs = 15000.0f;
-// A trench never shrinks to nothing while it is there.
-constexpr float kTrenchLeastScale = 0.01f;
 
 RTSObjectManager* EntrenchManager() {
     return RTSObjectManager::IsCreated() ? RTSObjectManager::GetInstancePtr() : nullptr;
@@ -64,23 +60,9 @@ bool C_RTSVehicleUnit::Unentrench() {
 }
 
 bool C_RTSVehicleUnit::IsTrenchPlaceFree(const C_RTSBaseScenarioObject& trench) const {
-    const C_Mapa* map = C_Mapa::GetInstancePtr();
-    std::vector<CRTSBaseObject*> objects;
-    for (const auto& [x, z] : trench.GetCells()) {
-        const T_MapCell* cell = map->GetCell(x, z);
-        if (!cell || map->IsUnderWater(x, z)) return false;
-        objects.clear();
-        cell->CollectObjects(&objects);
-        for (const CRTSBaseObject* object : objects) {
-            if (object == &trench || object == this) continue;
-            // Trees, mines and the dead leave room for a trench.
-            if (object->GetScenarioType() == SCO_TYPE_TREE || object->GetObjectKind() == 2) continue;
-            if (const C_RTSBaseUnit* unit = object->AsBaseUnit(); unit && unit->IsDestroyed() && !unit->IsWreck())
-                continue;
-            return false;
-        }
-    }
-    return true;
+    // The trench itself knows: not on water, and every cell under it one its vehicle could enter.
+    const auto* dug = dynamic_cast<const CRTSTrench*>(&trench);
+    return dug && !dug->IsPlacementBlockedFlag();
 }
 
 bool C_RTSVehicleUnit::EntrenchMP(float heading) {
@@ -95,6 +77,7 @@ bool C_RTSVehicleUnit::EntrenchMP(float heading) {
         info.values.heading = heading;
         info.values.life = 100.0f;
         info.scale = 1.0f;
+        info.trenchOwner = this;
         id = manager->NewScenarioObject(info);
     }
     C_RTSBaseScenarioObject* trench = id >= 0 ? manager->GetScenarioObject(id, SCO_TYPE_TRENCH) : nullptr;
@@ -105,13 +88,15 @@ bool C_RTSVehicleUnit::EntrenchMP(float heading) {
         PostEvent(AI::Event(AI::Event::CANT_ENTRENCH, this));
         return false;
     }
-    if (auto* dug = dynamic_cast<CRTSTrench*>(trench)) dug->SetTrenchOwner(this);
+    CRTSTrench* dug = RTSCasts::GetTrench(trench);
+    if (dug) dug->SetTrenchOwner(this);
     trenchObject = id;
     if (IsTrenchPlaceFree(*trench) || RTSUnitNetwork::IsClient()) {
         SetState(10);
         entrenchState = 1;
         trenchTransitionStart = C_RTSBaseUnit::Now();
-        DigTrench(*trench);
+        if (dug) dug->RestartFade();
+        if (DigTrench(*trench)) entrenchState = 0;
         PostEvent(AI::Event(AI::Event::ENTRENCHED, this));
         return true;
     }
@@ -151,25 +136,21 @@ bool C_RTSVehicleUnit::FindEntrenchPosition(vector3<float>* point) const {
 bool C_RTSVehicleUnit::StartUnentrench() {
     C_RTSBaseScenarioObject* trench = static_cast<C_RTSBaseScenarioObject*>(GetTrench());
     if (!trench) return false;
-    if (entrenchState != 2) {
-        // Leaving while still digging fills from where the digging got to.
-        const float dug = std::clamp(trench->GetScale(), 0.0f, 1.0f);
-        trenchTransitionStart = C_RTSBaseUnit::Now() - static_cast<std::uint32_t>((1.0f - dug) * kTrenchTransitionMs);
-    }
+    // The fill fades the trench out from whole over its own time.
+    if (CRTSTrench* dug = RTSCasts::GetTrench(trench)) dug->RestartFade();
+    trenchTransitionStart = C_RTSBaseUnit::Now();
     entrenchState = 2;
     return true;
 }
 
 bool C_RTSVehicleUnit::DigTrench(C_RTSBaseScenarioObject& trench) {
-    const float done = std::min(1.0f, static_cast<float>(C_RTSBaseUnit::Now() - trenchTransitionStart) / kTrenchTransitionMs);
-    trench.SetScale(std::max(kTrenchLeastScale, done));
-    return done >= 1.0f;
+    CRTSTrench* dug = RTSCasts::GetTrench(&trench);
+    return !dug || dug->DigStep();
 }
 
 bool C_RTSVehicleUnit::FillTrench(C_RTSBaseScenarioObject& trench) {
-    const float done = std::min(1.0f, static_cast<float>(C_RTSBaseUnit::Now() - trenchTransitionStart) / kTrenchTransitionMs);
-    trench.SetScale(std::max(kTrenchLeastScale, 1.0f - done));
-    return done >= 1.0f;
+    CRTSTrench* dug = RTSCasts::GetTrench(&trench);
+    return !dug || dug->FillStep();
 }
 
 void C_RTSVehicleUnit::UpdateEntrench() {

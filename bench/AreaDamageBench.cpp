@@ -19,6 +19,7 @@
 #include "Rts/Mapa.h"
 #include "Rts/RTSControl.h"
 #include "Rts/Building.h"
+#include "Rts/ScenarioElements.h"
 #include "Rts/ScenarioObjects.h"
 
 namespace {

@@ -9,7 +9,10 @@
 
 #include "ObjectManagerTestSupport.h"
 #include "Rts/Building.h"
+#include "Rts/Bridges.h"
+#include "Rts/ScenarioElements.h"
 #include "Rts/ScenarioObjects.h"
+#include "Rts/Trenches.h"
 
 namespace {
 

@@ -21,6 +21,7 @@
 #include "Rts/MapPointsManager.h"
 #include "Rts/Mapa.h"
 #include "Rts/ObjectManager.h"
+#include "Rts/ScenarioElements.h"
 #include "TestSupport.h"
 
 namespace {

@@ -9,6 +9,7 @@
 #include "Rts/ModelMasters.h"
 #include "Rts/ObjectManager.h"
 #include "Rts/RTSControl.h"
+#include "Rts/ScenarioElements.h"
 #include "Rts/ScenarioObjects.h"
 
 namespace {

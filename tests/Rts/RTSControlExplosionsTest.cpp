@@ -18,6 +18,7 @@
 #include "Rts/ObjectManager.h"
 #include "Rts/RTSControl.h"
 #include "Rts/Building.h"
+#include "Rts/ScenarioElements.h"
 #include "Rts/ScenarioObjects.h"
 
 namespace {

@@ -5,8 +5,10 @@
 
 #include <algorithm>
 
+#include "Rts/ScenarioElements.h"
 #include "Rts/ScenarioObjects.h"
 #include "Services/GameTimer.h"
+#include "Rts/Trenches.h"
 #include "Rts/UnitNetwork.h"
 #include "Rts/VehicleWeapons.h"
 #include "VehicleWeaponsTestSupport.h"
