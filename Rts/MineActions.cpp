@@ -7,6 +7,7 @@
 #include "Rts/Mapa.h"
 #include "Rts/ObjectManager.h"
 #include "Rts/ScenarioObjects.h"
+#include "Rts/Mines.h"
 #include "Rts/UnitNetwork.h"
 
 namespace RTSMines {

@@ -16,6 +16,8 @@
 #include "Rts/ScenarioElements.h"
 #include "Rts/Trenches.h"
 #include "Services/Log.h"
+#include "Rts/Mines.h"
+#include "Rts/SupplyPoints.h"
 
 namespace {
 
@@ -201,15 +203,17 @@ C_RTSBaseScenarioObject* RTSObjectManager::NewScenarioObjectPtr(int model, int t
         }
         case SCO_TYPE_SUPPLY_POINT: {
             if (!LoadSCOMaster(model)) return nullptr;
-            auto point = std::make_unique<C_RTSSupplyPoint>();
-            point->SetMaster(GetSCOMaster(model));
-            master = GetSCOMaster(model)->model;
-            object = std::move(point);
+            object = std::make_unique<C_RTSSupplyPoint>();
             break;
         }
         default: return nullptr;
     }
-    const bool created = createdElement ? createdElement->Create(-1, model, values) : object->Init(-1, model, values, master);
+    bool created = false;
+    if (type == SCO_TYPE_SUPPLY_POINT)
+        created = static_cast<C_RTSSupplyPoint*>(object.get())
+                      ->Create(-1, model, values.position, values.heading, values.snapToCell, values.fixedHeight);
+    else
+        created = createdElement ? createdElement->Create(-1, model, values) : object->Init(-1, model, values, master);
     if (!created) return nullptr;
     if (scale != 1.0f && type != SCO_TYPE_TREE) {
         object->SetScale(scale);

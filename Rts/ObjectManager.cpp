@@ -23,6 +23,7 @@
 #include "Rts/TickPhases.h"
 #include "Services/GameTimer.h"
 #include "Services/Log.h"
+#include "Rts/Mines.h"
 
 namespace {
 
@@ -94,6 +95,7 @@ RTSObjectManager::~RTSObjectManager() {
 
 bool RTSObjectManager::LoadTables(bool battle) {
     m_battle = battle;
+    m_wreckManager.Clear();
     bool ok = true;
     // A name the table leaves out keeps its value (the initial one, or an earlier load's).
     if (!m_constants.Load()) ok = false;
@@ -188,11 +190,19 @@ void RTSObjectManager::Control(std::uint32_t elapsedMs) {
     }
     for (std::size_t i = 0; i < m_specialObjects.size(); ++i)
         if (m_specialObjects[i]) m_specialObjects[i]->Control(elapsedMs);
+    m_wreckManager.Update();
     {
         RTSTick::PhaseScope phase(RTSTick::PHASE_BODIES);
         ControlInfantryPhysics(elapsedMs);
     }
-    for (std::size_t i = 0; i < m_mines.size(); ++i) m_mines[i]->Control(elapsedMs);
+    // A mine that went up leaves the list; the later ones move down.
+    for (std::size_t i = 0; i < m_mines.size();) {
+        CRTSMine* mine = m_mines[i];
+        if (mine->Update())
+            RemoveMine(mine);
+        else
+            ++i;
+    }
     if (m_selectedBuilding >= 0 && m_selectionHooks)
         if (C_RTSBuilding* building = RTSCasts::GetBuilding(GetScenarioObject(m_selectedBuilding, SCO_TYPE_BUILDING)))
             m_selectionHooks->ReselectBuilding(building);
@@ -291,6 +301,7 @@ void RTSObjectManager::Reset() {
     std::vector<T_ChimneySmoke>().swap(m_chimneys);
     m_physics.clear();
     if (CRTSLandscapeObjectManager::IsCreated()) CRTSLandscapeObjectManager::GetInstancePtr()->ReleaseObjects();
+    m_wreckManager.Clear();
     ReleaseUnits();
     ReleaseScenarioObjects();
     ReleaseMines();

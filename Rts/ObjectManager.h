@@ -17,10 +17,13 @@
 #include "Rts/FixedDataTables.h"
 #include "Rts/FrameTicks.h"
 #include "Rts/ModelMasters.h"
+#include "Rts/Mines.h"
 #include "Rts/RTSArmy.h"
 #include "Rts/ScenarioObjects.h"
 #include "Rts/SelectionBox.h"
 #include "Rts/Trees.h"
+#include "Rts/SupplyPoints.h"
+#include "Rts/VehicleWrecks.h"
 #include "Services/Singleton.h"
 
 class CDynamicObject;
@@ -157,6 +160,8 @@ public:
     std::vector<C_RTSTree*>& GetTrees() { return m_trees; }
     std::vector<C_RTSSpecialControlObject*>& GetSpecialObjects() { return m_specialObjects; }
     std::vector<CRTSMine*>& GetMines() { return m_mines; }
+    // The wrecks waiting to go.
+    CRTSSpecialScenElemManager& GetWreckManager() { return m_wreckManager; }
     const std::vector<CRTSBaseObject*>& GetCameraHidden() const { return m_cameraHidden; }
 
     // ---- Lookups: null for an id outside its list or an empty slot
@@ -399,6 +404,7 @@ private:
     std::vector<std::unique_ptr<CRTSInfantryPhysic>> m_physics;
     std::int32_t m_unitModels[kLookupNations][kLookupTypes] = {};
     std::vector<CRTSMine*> m_mines;
+    CRTSSpecialScenElemManager m_wreckManager;
     std::vector<int> m_selection;
     int m_selectedBuilding = -1;
     int m_selectedTransport = -1;

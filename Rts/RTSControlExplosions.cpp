@@ -18,6 +18,8 @@
 #include "Rts/RTSControl.h"
 #include "Rts/ScenarioElements.h"
 #include "Rts/ScenarioObjects.h"
+#include "Rts/Mines.h"
+#include "Rts/SupplyPoints.h"
 #include "Rts/UnitStatus.h"
 #include "Services/Log.h"
 
@@ -142,7 +144,9 @@ float C_RTSBaseUnit::GetWeaponPowerAgainst(int weapon, const C_RTSBaseUnit* targ
 }
 
 bool C_RTSBaseScenarioObject::IsBlastDamageable() const {
-    if (m_type == SCO_TYPE_SPECIAL || m_type == SCO_TYPE_SUPPLY_POINT || m_type == SCO_TYPE_TREE) return false;
+    if (m_type == SCO_TYPE_SPECIAL || m_type == SCO_TYPE_SUPPLY_POINT)
+        return static_cast<const C_RTSSpecialControlObject*>(this)->IsDestructible();
+    if (m_type == SCO_TYPE_TREE) return false;
     if (m_type == SCO_TYPE_SCENARIO_ELEMENT || m_type == SCO_TYPE_TRENCH || m_type == SCO_TYPE_BRIDGE) {
         const auto* element = static_cast<const C_RTSScenarioElement*>(this);
         return !element->GetMaster() || element->GetMaster()->destruible != 0;
@@ -157,12 +161,6 @@ void C_RTSBaseScenarioObject::ApplyExplosion(const vector3<float>& point, float 
     if (share <= 0.0f) return;
     m_life = std::max(0.0f, m_life - power * share * kScenarioBlastShare);
     if (m_life <= 0.0f) SetDead(true);
-}
-
-void CRTSMine::Blast(const vector3<float>& point, float power, int radius) {
-    (void)power;
-    // Set off by the blast: the mine is spent (its own explosion is the mines' business).
-    if (!IsDead() && Distance3(point, m_position) < static_cast<float>(radius)) SetDead(true);
 }
 
 // ---- The explosions
@@ -283,7 +281,7 @@ float C_RTSControl::ApplyAreaDamage(const vector3<float>& position, float radius
             const T_MapCell* cell = map->GetCell(x, z);
             if (cell->Has(mapcell::kEmpty)) continue;
             if (CRTSBaseObject* mine = cell->GetMine())
-                if (auto* m = dynamic_cast<CRTSMine*>(mine)) m->Blast(position, damage, r);
+                if (auto* m = dynamic_cast<CRTSMine*>(mine)) m->ApplyExplosion(position, damage, r);
             if (!cell->Has(mapcell::kScenario)) continue;
             float centre[3];
             map->CellToWorld({x, z}, false, centre);

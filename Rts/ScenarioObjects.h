@@ -1,6 +1,7 @@
-// The scenario objects of a battle (the base of buildings, scenario elements, trenches, bridges, trees,
-// special control objects and supply points) and the mines: a copy of their master's model placed
-// on the map, registered on every map cell its box covers.
+// The base of the scenario objects of a battle (buildings, scenario elements, trenches, bridges,
+// trees, special control objects and supply points): a copy of their master's model placed on the
+// map, registered on every map cell its box covers. Each kind lives in a header of its own; mines
+// are in Rts/Mines.h.
 #pragma once
 
 #include <cstdint>
@@ -22,6 +23,7 @@ struct T_ScenarioElementMaster;
 class C_RTSScenarioElement;
 class CRTSTrench;
 class CRTSBridge;
+class C_RTSSpecialControlObject;
 struct T_SCOMaster;
 
 // Scenario object types.
@@ -173,72 +175,6 @@ protected:
     bool m_firstPlacement = true;
     bool m_landscapeObject = false;
     std::vector<std::pair<int, int>> m_cells;
-};
-
-// A special control object (type 8) and the supply point built for it (type 10).
-class C_RTSSpecialControlObject : public C_RTSBaseScenarioObject {
-public:
-    C_RTSSpecialControlObject() : C_RTSBaseScenarioObject(SCO_TYPE_SPECIAL) {}
-    void SetMaster(T_SCOMaster* master) { m_master = master; }
-    T_SCOMaster* GetMaster() const { return m_master; }
-    // The per-frame step.
-    virtual void Control(std::uint32_t elapsedMs) { (void)elapsedMs; }
-    int GetControlSteps() const { return m_steps; }
-
-protected:
-    explicit C_RTSSpecialControlObject(int type) : C_RTSBaseScenarioObject(type) {}
-    T_SCOMaster* m_master = nullptr;
-    int m_steps = 0;
-};
-
-class C_RTSSupplyPoint : public C_RTSSpecialControlObject {
-public:
-    C_RTSSupplyPoint() : C_RTSSpecialControlObject(SCO_TYPE_SUPPLY_POINT) {}
-    void Control(std::uint32_t elapsedMs) override;
-    // Units of this army within the master's supply range are resupplied (-1 nobody).
-    int GetOwnerArmy() const { return m_ownerArmy; }
-    void SetOwnerArmy(int army) { m_ownerArmy = army; }
-
-private:
-    int m_ownerArmy = -1;
-};
-
-// What a mine does.
-struct T_MineData {
-    int kind = 0;
-    float power = 100.0f;
-    float radius = 3.0f;
-    int armyId = -1;  // the army that laid it: its units pass
-};
-
-class CRTSMine : public CRTSBaseObject {
-public:
-    CRTSMine() : CRTSBaseObject(2, -1, 0) {}
-    ~CRTSMine() override;
-    CRTSMine(const CRTSMine&) = delete;
-    CRTSMine& operator=(const CRTSMine&) = delete;
-    // False when a scenario object or another mine already stands on the cell (or no cell there).
-    bool Init(int index, const vector3<float>& position, const T_MineData& data);
-    void Control(std::uint32_t elapsedMs) { (void)elapsedMs; }
-    void SetId(std::int32_t id) override;
-    void ReleaseFromWorld() override;
-    void GetPosition(float* x, float* y, float* z) const override;
-    const T_MineData& GetData() const { return m_data; }
-    // An explosion nearby (RTSControlExplosions.cpp): the mine goes off within its own radius.
-    virtual void Blast(const vector3<float>& point, float power, int radius);
-    // An enemy stepped on it: set off once, at the battle time given; false when it already was.
-    // Its own step makes it go off.
-    bool SetOff(std::uint32_t now);
-    bool IsSetOff() const { return m_setOff; }
-    std::uint32_t GetSetOffTime() const { return m_setOffTime; }
-
-
-private:
-    vector3<float> m_position{};
-    T_MineData m_data;
-    bool m_onMap = false;
-    bool m_setOff = false;
-    std::uint32_t m_setOffTime = 0;
 };
 
 namespace RTSCasts {

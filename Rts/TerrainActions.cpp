@@ -8,6 +8,7 @@
 #include "Rts/ObjectManager.h"
 #include "Rts/RTSArmy.h"
 #include "Rts/ScenarioObjects.h"
+#include "Rts/Mines.h"
 #include "Rts/UnitNetwork.h"
 #include "Rts/TerrainUnit.h"
 #include "Rts/UnitAIModel.h"

@@ -17,6 +17,7 @@
 #include "Rts/ObjectsExporter.h"
 #include "Rts/ScenarioElements.h"
 #include "Services/Log.h"
+#include "Rts/SupplyPoints.h"
 
 int T_TestArmyPool::Draw(CRandomizer& random) const {
     return first + static_cast<int>(random.Mix() % static_cast<std::uint32_t>(count > 0 ? count : 1));

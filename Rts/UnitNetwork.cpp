@@ -7,6 +7,7 @@
 #include "Rts/ObjectManager.h"
 #include "Rts/UnitAIModel.h"
 #include "Rts/ScenarioObjects.h"
+#include "Rts/Mines.h"
 #include "Services/GameTimer.h"
 #include "Services/Log.h"
 
@@ -117,14 +118,17 @@ bool ReceiveAddMine(const T_RTSNetSender& sender, const vector3<float>& position
 }
 
 bool ReceiveRemoveMine(const T_RTSNetSender& sender, int mineIndex, bool flag) {
-    (void)flag;
     RTSObjectManager* manager = NetManager();
     CRTSMine* mine = manager ? manager->GetMine(mineIndex) : nullptr;
     if (!sender.isServer || !IsClient() || !mine) {
         ZR_LOG(LOG_LEVEL_WARNING, "RTSUnitNetwork::ReceiveRemoveMine", "Retirada de la mina %d rechazada", mineIndex);
         return false;
     }
-    manager->RemoveMine(mine);
+    // Set off (it goes up after its own delay) or swept.
+    if (flag)
+        mine->Trigger();
+    else
+        manager->RemoveMine(mine);
     return true;
 }
 

@@ -343,7 +343,11 @@ bool C_RTSVehicleUnit::Destroy(bool fromDamage) {
     m_speed = 0.0f;
     wreckHandedOver = IsWreckBlocking();
     if (wreckHandedOver) {
-        SetWreckPending(true);
+        // The wreck blocks the way: it goes after a while.
+        if (RTSObjectManager::IsCreated())
+            RTSObjectManager::GetInstancePtr()->GetWreckManager().AddWreck(this);
+        else
+            SetWreckPending(true);
         wreckSmokeUntil = static_cast<std::int32_t>(C_RTSBaseUnit::Now() + kWreckFireMs);
         wreckSmokeNext = static_cast<std::int32_t>(C_RTSBaseUnit::Now() + 1000u + random.GetRandomInt(0, 2000));
     }

@@ -13,6 +13,8 @@
 #include "Rts/ScenarioElements.h"
 #include "Rts/ScenarioObjects.h"
 #include "Rts/Trenches.h"
+#include "Rts/SupplyPoints.h"
+#include "Rts/Mines.h"
 
 namespace {
 

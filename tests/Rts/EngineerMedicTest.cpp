@@ -16,6 +16,7 @@
 #include "Rts/MineActions.h"
 #include "Rts/Building.h"
 #include "Rts/ScenarioObjects.h"
+#include "Rts/Mines.h"
 #include "Rts/UnitNetwork.h"
 
 namespace {

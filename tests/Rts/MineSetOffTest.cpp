@@ -9,6 +9,7 @@
 #include "ObjectManagerTestSupport.h"
 #include "Rts/BattleUnits.h"
 #include "Rts/ScenarioObjects.h"
+#include "Rts/Mines.h"
 #include "Rts/UnitNetwork.h"
 
 namespace {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "ObjectManagerTestSupport.h"
+#include "Rts/Mines.h"
 
 namespace {
 

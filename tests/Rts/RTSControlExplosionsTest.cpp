@@ -20,6 +20,8 @@
 #include "Rts/Building.h"
 #include "Rts/ScenarioElements.h"
 #include "Rts/ScenarioObjects.h"
+#include "Rts/SupplyPoints.h"
+#include "Rts/Mines.h"
 
 namespace {
 
@@ -68,6 +70,20 @@ public:
 
 private:
     float m_box[6];
+};
+
+// A mine that notes the blasts it hears of.
+class BlastMine : public CRTSMine {
+public:
+    struct Heard {
+        vector3<float> point;
+        float damage;
+        int radius;
+    };
+    void ApplyExplosion(const vector3<float>& point, float damage, int radius) override {
+        blasts.push_back({point, damage, radius});
+    }
+    std::vector<Heard> blasts;
 };
 
 class ExplosionsTest : public ::testing::Test {
@@ -313,13 +329,15 @@ TEST_F(ExplosionsTest, ElementsTheirTableKeepsWholeAndMinesAround) {
     wall->SetMaster(&whole);
     auto* fence = AddObject(std::make_unique<BlastTarget<C_RTSScenarioElement>>(11.0f, 10.0f, 11.9f, 10.9f), 7, 11.5f,
                             10.5f);
-    auto mine = std::make_unique<CRTSMine>();
-    ASSERT_TRUE(mine->Init(0, {13.5f, 0.0f, 10.5f}, T_MineData{}));
+    auto mine = std::make_unique<BlastMine>();
+    ASSERT_TRUE(mine->Lay(0, {13.5f, 0.0f, 10.5f}, T_MineData{}));
     const float nearest = control->ApplyAreaDamage({12.5f, 0.0f, 10.5f}, 15.0f, 100.0f, nullptr);
     EXPECT_TRUE(wall->blasts.empty());
     EXPECT_EQ(fence->blasts.size(), 1u);
     EXPECT_FLOAT_EQ(nearest, 2.0f) << "only the whole wall and buildings count";
-    EXPECT_TRUE(mine->IsDead()) << "set off";
+    ASSERT_EQ(mine->blasts.size(), 1u) << "the mine hears of the blast";
+    EXPECT_FLOAT_EQ(mine->blasts[0].damage, 100.0f);
+    EXPECT_EQ(mine->blasts[0].radius, 15);
 }
 
 TEST_F(ExplosionsTest, BadBlastsFindNothingAndHurtNobody) {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <utility>
 
 #include "tools/MapGen/Grass.h"
 #include "tools/MapGen/MapPointsFile.h"
@@ -370,6 +372,46 @@ void PlanFarmyard(CSceneryGround& ground, const T_MapData& map, CSceneryRandom& 
         if (PlanFarmyardOf(ground, map, random, out, size[0], size[1])) return;
 }
 
+// Every map has two control points some way apart: the village's, one by the farmyard and, where
+// either found no room, free ground searched outward from the middle of the good ground.
+constexpr int kControlPoints = 2;
+constexpr float kControlPointsApart = 40.0f;
+
+void PlanControlPoints(CSceneryGround& ground, T_Scenery* out) {
+    std::vector<std::pair<float, float>> placed;
+    for (const T_SceneryObject& o : out->objects)
+        if (o.type == kSpecialControlType) placed.emplace_back(o.x, o.z);
+    auto tryAt = [&](float x, float z) {
+        if (static_cast<int>(placed.size()) >= kControlPoints) return false;
+        for (const auto& [px, pz] : placed)
+            if (std::hypot(px - x, pz - z) < kControlPointsApart) return false;
+        if (!ground.TryPut(kSpecialControlType, kControlPoint, x, z, false, 1.0f, 1.0f, 0.0f, false)) return false;
+        placed.emplace_back(x, z);
+        return true;
+    };
+    if (out->farmyard) {
+        // Beside the gateway's sandbags, and failing that at the yard's other sides.
+        const float midX = std::floor((out->yardX0 + out->yardX1) * 0.5f) + 0.5f;
+        const float midZ = std::floor((out->yardZ0 + out->yardZ1) * 0.5f) + 0.5f;
+        const float spots[][2] = {{midX + 6.0f, out->yardZ0 - 4.5f},
+                                  {midX, out->yardZ1 + 4.5f},
+                                  {out->yardX0 - 4.5f, midZ},
+                                  {out->yardX1 + 4.5f, midZ}};
+        for (const auto& s : spots)
+            if (tryAt(s[0], s[1])) break;
+    }
+    int x0, x1, z0, z1;
+    if (static_cast<int>(placed.size()) >= kControlPoints || !ground.GoodBounds(&x0, &x1, &z0, &z1)) return;
+    const float cx = std::floor((x0 + x1) * 0.5f) + 0.5f, cz = std::floor((z0 + z1) * 0.5f) + 0.5f;
+    const int reach = std::max(x1 - x0, z1 - z0);
+    for (int ring = 0; ring <= reach && static_cast<int>(placed.size()) < kControlPoints; ring += 4)
+        for (int dx = -ring; dx <= ring && static_cast<int>(placed.size()) < kControlPoints; dx += 4)
+            for (int dz = -ring; dz <= ring; dz += 4) {
+                if (std::max(std::abs(dx), std::abs(dz)) != ring) continue;
+                if (tryAt(cx + static_cast<float>(dx), cz + static_cast<float>(dz))) break;
+            }
+}
+
 // Straight fences of several sections across open fields.
 void PlanFences(CSceneryGround& ground, CSceneryRandom& random) {
     const int nx = ground.SizeX(), nz = ground.SizeZ();
@@ -513,6 +555,7 @@ T_Scenery PlanScenery(const T_MapPlan& plan, const T_MapData& map, const std::ve
         for (const T_Road& lane : VillageLanes(ground, roads))
             if (PlanVillageAlong(ground, lane, true, village, &out)) break;
     PlanFarmyard(ground, map, yard, &out);
+    PlanControlPoints(ground, &out);
     PlanFences(ground, fences);
     return out;
 }

@@ -1,5 +1,5 @@
 // zrhab-mapgen's scenery in "Objects.fld": a village with a windmill, a walled farmyard closed all
-// round, fences and sandbags, a control point and, on a coast map, a bridge over a river; every
+// round, fences and sandbags, two control points apart and, on a coast map, a bridge over a river; every
 // piece but the bridge on free, dry, gentle ground inside the battle's frame; CR LF line ends; the
 // nation file's counts agree.
 #include <gtest/gtest.h>
@@ -181,7 +181,7 @@ TEST(MapGenScenery, VillageFarmyardFencesAndRiver) {
         EXPECT_GE(walls, 20);
         EXPECT_GE(fences, 3);
         EXPECT_GE(sandbags, 1);
-        EXPECT_EQ(controls, 1);
+        EXPECT_EQ(controls, 2) << "two control points";
         EXPECT_EQ(bridges, number == 150 ? 1 : 0);
         EXPECT_GT(treeCount, 20);
 
@@ -217,4 +217,19 @@ TEST(MapGenScenery, VillageFarmyardFencesAndRiver) {
         EXPECT_EQ(SceneryKey(nations, "scenario_elements="), elements) << nations;
         EXPECT_EQ(SceneryKey(nations, "trees="), treeCount) << nations;
     }
+}
+
+// The first map, where battles start straight from the menu: two control points, far apart.
+TEST(MapGenScenery, TheFirstMapHasTwoControlPointsApart) {
+    testsupport::ScopedTempDir dir;
+    const auto r = tooltest::RunToolProgram(ZRHAB_MAPGEN, {"--map", "0", "--texels", "8", "--out", "out"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const fs::path folder = fs::path("out") / "RTS" / "Maps" / "map_000";
+    std::vector<T_SceneryLine> controls;
+    for (const T_SceneryLine& l : ReadSceneryLines(testsupport::ReadFile(folder / "Objects.fld")))
+        if (l.kind == 1 && l.type == 8) controls.push_back(l);
+    ASSERT_EQ(controls.size(), 2u);
+    EXPECT_EQ(controls[0].model, 0);
+    EXPECT_EQ(controls[1].model, 0);
+    EXPECT_GE(std::hypot(controls[0].x - controls[1].x, controls[0].z - controls[1].z), 40.0f);
 }

@@ -260,11 +260,15 @@ TEST_F(BattleObjectModels, ScenarioElementsAndTheControlPointHaveTheirLevelsAndP
     CDynamicObject* flag = point->FindChild("Bandera");
     ASSERT_NE(flag, nullptr);
     EXPECT_GT(flag->GetPosition().y, 6.0f) << "at the top of the pole";
+    // The cloth the battle shows the holder's flag on.
+    EXPECT_NE(flag->FindChild("(MORPHDUMMY)"), nullptr);
+    EXPECT_NE(point->FindChild("(MORPHDUMMY)"), nullptr);
     for (const char* level : {"b", "c", "d"}) {
         const std::string name = std::string("sco0000") + level + ".e3d";
         std::unique_ptr<CDynamicObject> lower = BomRead(Out("RTS/Textures/Special Control Objects/" + name));
         ASSERT_NE(lower, nullptr) << name;
         EXPECT_NE(lower->FindChild("Bandera"), nullptr) << name;
+        EXPECT_NE(lower->FindChild("(MORPHDUMMY)"), nullptr) << name;
         EXPECT_FALSE(fs::exists(Out("RTS/Models/Special Control Objects/" + name))) << name;
     }
     EXPECT_TRUE(fs::is_regular_file(Out("RTS/Textures/Special Control Objects/ScoFlag.tga")));
