@@ -131,38 +131,6 @@ void CRTSConstantsLoader::Reset() {
 
 std::uint32_t CRTSConstantsLoader::GetVersion() const { return RTSConstants::GetVersion(); }
 
-// ---- CRTSLODFactorsLoader
-
-const char* const CRTSLODFactorsLoader::kNames[kFactors] = {
-    "buildingLODFactor0",        "buildingLODFactor1",        "buildingLODFactor2",
-    "buildingDestLODFactor0",    "buildingDestLODFactor1",    "buildingDestLODFactor2",
-    "buildingSDestLODFactor0",   "buildingSDestLODFactor1",   "buildingSDestLODFactor2",
-    "scnElementLODFactor0",      "scnElementLODFactor1",      "scnElementLODFactor2",
-    "objExtInfLODFactor0",       "objExtInfLODFactor1",       "objExtInfLODFactor2",
-    "vehicleUnitLODFactor0",     "vehicleUnitLODFactor1",     "vehicleUnitLODFactor2",
-    "vehicleUnitDestLODFactor0", "vehicleUnitDestLODFactor1", "vehicleUnitDestLODFactor2",
-    "infantryUnitLODFactor0",    "infantryUnitLODFactor1",    "infantryUnitLODFactor2",
-};
-
-int CRTSLODFactorsLoader::IndexOf(const char* name) {
-    for (int i = 0; i < kFactors; ++i)
-        if (name && std::strcmp(kNames[i], name) == 0) return i;
-    return -1;
-}
-
-bool CRTSLODFactorsLoader::Load(const char* file) {
-    m_scale = std::max(static_cast<float>(C_Config::GetInstancePtr()->LEVEL_OF_DETAIL) * 0.01f, 0.1f);
-    return XmlParseFile(file, 0);
-}
-
-void CRTSLODFactorsLoader::OnStartElement(const char* name, const CXMLAttributes& attributes, std::int32_t) {
-    (void)name;
-    const int index = IndexOf(attributes.Lookup("Name"));
-    if (index < 0 || !attributes.Has("Value")) return;
-    const float value = attributes.GetFloat("Value", 0.0f);
-    if (std::isfinite(value)) m_owner.SetLODDistance(index, value * m_scale);
-}
-
 // ---- Names of the object tables
 
 int TheatreFromName(const char* name) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "Comun/XMLParser.h"
+#include "Rts/LODFactors.h"
 
 class RTSObjectManager;
 
@@ -50,24 +51,6 @@ private:
     };
     std::unordered_map<std::string, float, NameHash, std::equal_to<>> m_other;
     mutable std::set<std::string> m_warned;
-};
-
-// "LODVariables.xml": "Variable" rows of a "Name" and a float "Value"; writes the manager's 24
-// distances, each x max(LEVEL_OF_DETAIL / 100, 0.1).
-class CRTSLODFactorsLoader : public CXMLParser {
-public:
-    static constexpr const char* kFile = "Tables\\LODVariables.xml";
-    static constexpr int kFactors = 24;
-    // The names in the manager's order.
-    static const char* const kNames[kFactors];
-    static int IndexOf(const char* name);
-    explicit CRTSLODFactorsLoader(RTSObjectManager& owner) : m_owner(owner) {}
-    bool Load(const char* file = kFile);
-    void OnStartElement(const char* name, const CXMLAttributes& attributes, std::int32_t userValue) override;
-
-private:
-    RTSObjectManager& m_owner;
-    float m_scale = 1.0f;
 };
 
 // ---- Names of the object tables

@@ -15,6 +15,7 @@
 #include "Rts/ObjectManager.h"
 #include "Rts/ScenarioElements.h"
 #include "Rts/Trenches.h"
+#include "Rts/RTSPhysicElementsManager.h"
 #include "Services/Log.h"
 #include "Rts/Mines.h"
 #include "Rts/SupplyPoints.h"
@@ -127,6 +128,7 @@ int RTSObjectManager::NewUnit(const T_NewUnitInfo& info) {
         ZR_LOG(LOG_LEVEL_NORMAL, "RTSObjectManager::NewUnit", "Failed to create new unit: %d.", info.model);
         return -1;
     }
+    CRTSPhysicElementsManager::GetInstancePtr()->RequestUnitGroup(info.model);
     const int id = static_cast<int>(m_units.size());
     unit->SetId(id);
     m_units.push_back(unit);
@@ -231,6 +233,8 @@ int RTSObjectManager::NewScenarioObject(const T_NewScenarioObjectInfo& info) {
                info.model);
         return -1;
     }
+    // The debris it throws when it breaks is loaded with the battle.
+    CRTSPhysicElementsManager::GetInstancePtr()->RequestObjectGroup(object->GetScenarioType(), info.model);
     auto append = [object](auto& list) {
         using T = typename std::remove_reference_t<decltype(list)>::value_type;
         const int id = static_cast<int>(list.size());

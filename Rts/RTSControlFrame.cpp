@@ -3,6 +3,7 @@
 #include "Rts/Mapa.h"
 #include "Rts/ObjectManager.h"
 #include "Rts/Building.h"
+#include "Rts/RTSPhysicElementsManager.h"
 #include "Rts/ScenarioObjects.h"
 #include "Rts/TickPhases.h"
 #include "Rts/RTSControl.h"
@@ -28,6 +29,10 @@ void C_RTSControl::Control(int milliseconds) {
                     RTSObjectManager::GetInstancePtr()->Control(static_cast<std::uint32_t>(milliseconds));
                 break;
             case RTS_STEP_SCENARIO_OBJECTS: ControlScenarioObjects(); break;
+            case RTS_STEP_PHYSIC_ELEMENTS:
+                if (CRTSPhysicElementsManager::IsCreated())
+                    CRTSPhysicElementsManager::GetInstancePtr()->Update(static_cast<std::uint32_t>(milliseconds));
+                break;
             case RTS_STEP_BULLETS:
                 if (CRTSBulletManager::IsCreated())
                     CRTSBulletManager::GetInstance()->Update(static_cast<std::uint32_t>(milliseconds));

@@ -90,6 +90,8 @@ bool C_RTSControl::Load() {
     m_playerNation = -1;
     map->PlayerUnitsInitialSetup(&m_sides, &m_playerNation);
     services.ExportBattleData();
+    // The debris pool and the groups the map's objects asked for while they were made.
+    CRTSPhysicElementsManager::GetInstancePtr()->Init();
     LogLoadTime(t4, "Tiempo total de carga de terrantactical, InitUnitsFromMGRData, ExportBattleData y PhysicElements: ");
 
     t = timeGetTime();
@@ -158,7 +160,7 @@ void C_RTSControl::Release() {
         CRTSBulletManager::ReleaseInstance();
     }
     if (CRTSPhysicElementsManager::IsCreated()) {
-        CRTSPhysicElementsManager::GetInstancePtr()->Reset();
+        CRTSPhysicElementsManager::GetInstancePtr()->Clear();
         CRTSPhysicElementsManager::ReleaseInstance();
     }
     C_Mapa::GetInstancePtr()->Release();

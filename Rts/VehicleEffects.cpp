@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "Comun/FixedDataManager.h"
+#include "Comun/PhysicElementGroups.h"
 #include "Config/Config.h"
 #include "Engine/Effects/VisualEffectsManager.h"
 #include "Engine/Effects/VisualFXManager.h"
@@ -89,9 +90,8 @@ void IRTSVehicleEffects::CreateExplosion(const T_ExplosionRequest& request) {
 
 void IRTSVehicleEffects::ThrowDebris(int kind, const std::string& group, const vector3<float>& position,
                                      const vector3<float>& direction, float spread, float speed, float factor) {
-    // The debris groups are named; no table numbers them yet, so the kind alone is thrown.
-    (void)group;
-    CRTSPhysicElementsManager::GetInstancePtr()->CreateElements(kind, 0, position, direction, spread, speed, factor, 0);
+    CRTSPhysicElementsManager::GetInstancePtr()->CreateElements(kind, physicgroups::UnitGroup(group), position, direction,
+                                                                spread, speed, factor, 0);
 }
 
 void RTSVehicleEffects::SetEffects(IRTSVehicleEffects* effects) { g_vehicleEffects = effects; }
