@@ -6,37 +6,6 @@
 #include "Services/Log.h"
 
 // ---------------------------------------------------------------------------------------------
-// Loaders
-
-void CFixedDataUnitLoader::OnStartElement(const char* name, const CXMLAttributes& attributes,
-                                          std::int32_t /*userValue*/) {
-    if (std::strcmp(name, "unit_fixed_data") != 0) return;
-    const std::int32_t id = attributes.GetInt("idunit", -1);
-    if (id == -1) return;
-    TF_RTSUnit* record = m_owner.CreateUnitData(id);
-    if (!record) return;
-    IFixedDataTableReader* reader = m_owner.GetTableReader();
-    if (reader && !reader->ReadUnit(id, *record, attributes)) m_owner.DropUnitData(id);
-}
-
-void CFixedDataUnitLoader::OnEndElement(const char* /*name*/, std::int32_t /*userValue*/) {}
-
-void CFixedDataWeaponsLoader::OnStartElement(const char* name, const CXMLAttributes& attributes,
-                                             std::int32_t /*userValue*/) {
-    if (std::strcmp(name, "WeaponData") != 0) return;
-    IFixedDataTableReader* reader = m_owner.GetTableReader();
-    if (!reader) return;
-    const std::string weaponName = attributes.GetString("nombre", "");
-    const std::int32_t type = reader->GetWeaponType(weaponName.c_str());
-    if (type == -1) return;
-    TF_RTSWeapon* record = m_owner.CreateWeaponData(type);
-    if (!record) return;
-    if (!reader->ReadWeapon(type, *record, attributes)) m_owner.DropWeaponData(type);
-}
-
-void CFixedDataWeaponsLoader::OnEndElement(const char* /*name*/, std::int32_t /*userValue*/) {}
-
-// ---------------------------------------------------------------------------------------------
 // Holder
 
 CFixedDataManager::CFixedDataManager() : m_weaponsLoader(*this), m_unitLoader(*this) {}
@@ -88,8 +57,8 @@ void CFixedDataManager::DropWeaponData(std::int32_t index) {
 bool CFixedDataManager::LoadTables() {
     ClearUnits();
     // Weapons first: the unit entries build on the weapon records.
-    const bool weapons = m_weaponsLoader.XmlParseFile(kWeaponsTable, 0);
-    const bool units = m_unitLoader.XmlParseFile(kUnitsTable, 0);
+    const bool weapons = m_weaponsLoader.Load();
+    const bool units = m_unitLoader.Load();
     return weapons && units;
 }
 

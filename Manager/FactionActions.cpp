@@ -353,7 +353,7 @@ int CMANFaction::GetBestUnitIdToBuild(int group) {
     int bestRank = 0;
     for (const auto& [id, hasModel] : candidates) {
         if (!hasModel) continue;
-        const int rank = table->GetUnitData(id)->potencial;
+        const int rank = table->GetUnitData(id)->value;
         if (bestId < 0 || rank > bestRank) {
             bestId = id;
             bestRank = rank;

@@ -507,7 +507,7 @@ float CMANArmy::GetMaintenanceCost() const {
     float sum = 0.0f;
     for (const auto& unit : m_units) {
         const TF_RTSUnit* record = unit->GetUnitRecord();
-        if (record) sum += static_cast<float>(record->precio / 8);
+        if (record) sum += static_cast<float>(record->valueEighth);
     }
     return sum;
 }

@@ -530,7 +530,7 @@ int CMANBaseUnit::GetUnitClass() const { return m_unitRecord ? m_unitRecord->idc
 int CMANBaseUnit::GetUnitType() const { return m_unitRecord ? m_unitRecord->idtipo : -1; }
 int CMANBaseUnit::GetNation() const { return m_unitRecord ? m_unitRecord->idnacion : -1; }
 int CMANBaseUnit::GetTransportCapacity() const { return m_unitRecord ? m_unitRecord->transport : 0; }
-int CMANBaseUnit::GetBasePotential() const { return m_unitRecord ? m_unitRecord->potencial : 0; }
+int CMANBaseUnit::GetBasePotential() const { return m_unitRecord ? m_unitRecord->value : 0; }
 
 float CMANBaseUnit::GetArmour() const { return m_unitRecord ? m_unitRecord->blindaje : 0.0f; }
 
@@ -553,7 +553,7 @@ float CMANBaseUnit::GetPotencial() const {
 
 int CMANBaseUnit::GetPotentialValue() const {
     const float factor = 1.0f + 0.2f * static_cast<float>(GetExperienceLevel());
-    const int second = m_unitRecord ? m_unitRecord->potencial2 : 0;
+    const int second = m_unitRecord ? m_unitRecord->valueCopy : 0;
     return static_cast<int>(factor * (m_vitals.life * 0.01f) * static_cast<float>(second));
 }
 
@@ -566,7 +566,7 @@ void CMANBaseUnit::ClearPotencial() { m_fixedPotencial = false; }
 
 int CMANBaseUnit::GetMaintenanceValue() const {
     if (m_fixedMaintenance) return m_maintenanceOverride;
-    return m_unitRecord ? m_unitRecord->precio / 8 : 0;
+    return m_unitRecord ? m_unitRecord->valueEighth : 0;
 }
 
 void CMANBaseUnit::SetMaintenanceValue(int value) {
@@ -625,9 +625,9 @@ int CMANBaseUnit::GetBestUpgradeType(const std::vector<int>& candidates) const {
         }
         const TF_RTSUnit* entry = TableEntry(candidate);
         if (!entry || entry->idtipo != GetUnitType()) continue;
-        if (entry->potencial > bestPotential) {
+        if (entry->value > bestPotential) {
             best = candidate;
-            bestPotential = entry->potencial;
+            bestPotential = entry->value;
         }
     }
     return best;

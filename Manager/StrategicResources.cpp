@@ -64,7 +64,7 @@ void CMANManagerStrategicResources::CountMissingRequirements(const C_MANTerritor
     if (unit.idtipo == kTypeGunner || unit.idtipo == kTypeDriver || unit.idtipo == kTypeGeneral || unit.idtipo == kTypeHero)
         return;
     // Units the table loader gave no value are not built by anyone.
-    if (unit.potencial == 0 && unit.potencial2 == 0) return;
+    if (unit.value == 0 && unit.valueCopy == 0) return;
     const auto& standing = territory.GetBuildings();
     for (std::size_t kind = 0; kind < requirements.requirements.buildings.size(); ++kind)
         if (requirements.requirements.buildings[kind] && (kind >= standing.size() || standing[kind] == nullptr)) return;

@@ -122,7 +122,7 @@ float C_MANTerritory::GetBuildingTableCost(std::int32_t kind) {
 
 float C_MANTerritory::GetUnitTableCost(std::int32_t unitId) {
     const TF_RTSUnit* record = BattleRecord(unitId);
-    return record ? static_cast<float>(record->precio) : 0.0f;
+    return record ? static_cast<float>(record->value) : 0.0f;
 }
 
 bool C_MANTerritory::AcceptsConstructionFrom(std::int32_t nation) const {

@@ -8,7 +8,7 @@
 
 #include "Comun/DataFileManager.h"
 #include "Comun/FixedDataManager.h"
-#include "Comun/FixedDataTableReader.h"
+#include "Comun/FixedDataNames.h"
 #include "Comun/Quaternion.h"
 #include "Config/Config.h"
 #include "Engine/Scene/DynamicObject.h"
@@ -95,7 +95,7 @@ std::vector<T_CarriedItem> ItemsForUnit(int model, const TF_RTSUnit& record) {
     if (record.narmas > 0 && !record.idarma.empty() && record.idarma[0] >= 0)
         weapon = CFixedDataManager::GetInstancePtr()->GetWeaponData(record.idarma[0]);
     if (weapon) {
-        const int item = CFixedDataTableReader::CarriedWeaponItem(weapon->clase);
+        const int item = fixeddata::CarriedWeaponItem(record.idarma[0]);
         if (item >= 0) items.push_back({c, item});
     } else if (record.idtipo == UNIT_TYPE_ENGINEER) {
         items.push_back({c, kHeadGearOfTools});

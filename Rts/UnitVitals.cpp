@@ -107,7 +107,7 @@ float C_RTSBaseUnit::GetEffectiveMorale() const {
 }
 
 float C_RTSBaseUnit::GetExperienceScaledValue() const {
-    const float base = m_record ? static_cast<float>(m_record->potencial) : 0.0f;
+    const float base = m_record ? static_cast<float>(m_record->value) : 0.0f;
     return base * (1.0f + 0.2f * static_cast<float>(GetExperienceLevel()));
 }
 

@@ -8,6 +8,7 @@
 
 #include "Comun/FixedDataManager.h"
 #include "Comun/PhysicElementGroups.h"
+#include "Comun/FixedDataNames.h"
 #include "Config/Config.h"
 #include "Engine/Effects/VisualEffectsManager.h"
 #include "Engine/Effects/VisualFXManager.h"
@@ -88,7 +89,7 @@ void IRTSVehicleEffects::CreateExplosion(const T_ExplosionRequest& request) {
     CVisualEffectsManager::GetInstancePtr()->CreateExplosion(request);
 }
 
-void IRTSVehicleEffects::ThrowDebris(int kind, const std::string& group, const vector3<float>& position,
+void IRTSVehicleEffects::ThrowDebris(int kind, int group, const vector3<float>& position,
                                      const vector3<float>& direction, float spread, float speed, float factor) {
     CRTSPhysicElementsManager::GetInstancePtr()->CreateElements(kind, physicgroups::UnitGroup(group), position, direction,
                                                                 spread, speed, factor, 0);
@@ -326,7 +327,7 @@ bool C_RTSVehicleUnit::Destroy(bool fromDamage) {
     blast.unit = this;
     effects.CreateExplosion(blast);
     const TF_RTSUnit* record = GetRecord();
-    const std::string group = record ? record->idPEGroup : std::string();
+    const int group = record ? record->idPEGroup : fixeddata::kDefaultDebrisGroup;
     const vector3<float> up{0.0f, 1.0f, 0.0f};
     effects.ThrowDebris(10, group, at + vector3<float>{0.0f, 1.5f, 0.0f}, up, kPi, 12.0f, 3.0f);
     for (int fire = 0; fire < 3; ++fire) {
@@ -483,7 +484,7 @@ void C_RTSVehicleUnit::UpdateWreckSmoke() {
     smoke.unit = this;
     effects.CreateExplosion(smoke);
     const TF_RTSUnit* record = GetRecord();
-    effects.ThrowDebris(2 + static_cast<int>(random.Mix() % 7u), record ? record->idPEGroup : std::string(),
+    effects.ThrowDebris(2 + static_cast<int>(random.Mix() % 7u), record ? record->idPEGroup : fixeddata::kDefaultDebrisGroup,
                         puff + vector3<float>{0.0f, 1.5f, 0.0f}, vector3<float>{0.0f, 1.0f, 0.0f}, kPi, 12.0f, 3.0f);
     RTSUnitSounds::Sounds().PlaySound3D(2 + static_cast<int>(random.Mix() % 3u), puff);
 }

@@ -25,8 +25,8 @@ public:
     virtual void PauseEffect(std::int32_t handle, bool pause);
     // An impact or explosion of the battle's built-in effects (wreck, air burst, weapon impact).
     virtual void CreateExplosion(const T_ExplosionRequest& request);
-    // Flying debris of a named element group ("idPEGroup").
-    virtual void ThrowDebris(int kind, const std::string& group, const vector3<float>& position, const vector3<float>& direction,
+    // Flying debris of a unit debris group ("idPEGroup").
+    virtual void ThrowDebris(int kind, int group, const vector3<float>& position, const vector3<float>& direction,
                              float spread, float speed, float factor);
     // The weather particles around a point are stirred (nothing yet stirs them).
     virtual void StirWeather(const vector3<float>& position, float radius, float strength) {

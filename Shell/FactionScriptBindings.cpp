@@ -61,7 +61,7 @@ float ArmyPotencial(const CMANArmy& army) { return army.GetPotencial(false); }
 int GetUnitConstructionCost(int unitId) {
     if (unitId < 0 || unitId >= CFixedDataManager::kUnitSlots) return 0;
     const TF_RTSUnit* record = CFixedDataManager::GetInstancePtr()->GetUnitData(unitId);
-    return record != nullptr ? record->precio : 0;
+    return record != nullptr ? record->value : 0;
 }
 
 }  // namespace

@@ -15,7 +15,6 @@
 #include "Comun/DataFile.h"
 #include "Comun/DataFileManager.h"
 #include "Comun/FixedDataManager.h"
-#include "Comun/FixedDataTableReader.h"
 #include "Comun/LoosePath.h"
 #include "Comun/Randomizer.h"
 #include "Comun/SystemHelpers.h"
@@ -36,6 +35,7 @@
 #include "Engine/Terrain/STDynamicObject.h"
 #include "Manager/AdvisorManager.h"
 #include "Manager/Tables/ConstantsLoader.h"
+#include "Manager/Tables/UnitValueFactors.h"
 #include "Manager/FactionStateTracker.h"
 #include "Manager/MANArmyManager.h"
 #include "Manager/MANBuildingManager.h"
@@ -377,11 +377,10 @@ bool CommonGlobalInit() {
         constants.LoadConstants();
     }
     {
-        // The battle unit and weapon tables, with their schema's reader, before any campaign or
-        // battle asks for a unit record.
-        static CFixedDataTableReader reader;
+        // The battle unit and weapon tables, valued by the campaign constants just read, before
+        // any campaign or battle asks for a unit record.
         CFixedDataManager* fixedData = CFixedDataManager::GetInstancePtr();
-        fixedData->SetTableReader(&reader);
+        ApplyUnitValueFactors(*fixedData);
         if (!fixedData->LoadTables())
             ZR_LOG(LOG_LEVEL_WARNING, "CommonGlobalInit", "The battle unit or weapon table could not be read");
     }

@@ -105,7 +105,7 @@ struct TicksWorld {
             record->idclase = r.unitClass;
             record->idtipo = r.type;
             record->velmax = r.speed;
-            record->potencial = record->potencial2 = 10;
+            record->value = record->valueCopy = 10;
         }
         RTSObjectManager* objects = RTSObjectManager::GetInstancePtr();
         // Least units: each a bare model of its own, nothing to draw.

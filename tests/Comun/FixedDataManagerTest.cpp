@@ -13,37 +13,6 @@
 
 namespace {
 
-// Stands in for the battle data tables: weapon names "W<n>" are type n, and each record takes
-// its class and type from "idclase"/"idtipo" numbers and its weapon class from "clase".
-class TestReader : public IFixedDataTableReader {
-public:
-    explicit TestReader(CFixedDataManager& manager) : m_manager(manager) {}
-
-    std::int32_t GetWeaponType(const char* name) override {
-        if (name[0] != 'W') return -1;
-        return std::atoi(name + 1);
-    }
-    bool ReadWeapon(std::int32_t type, TF_RTSWeapon& record, const CXMLAttributes& attributes) override {
-        events.push_back("weapon " + std::to_string(type));
-        record.clase = attributes.GetInt("clase", -1);
-        return true;
-    }
-    bool ReadUnit(std::int32_t id, TF_RTSUnit& record, const CXMLAttributes& attributes) override {
-        events.push_back("unit " + std::to_string(id));
-        record.idclase = attributes.GetInt("idclase", record.idclase);
-        record.idtipo = attributes.GetInt("idtipo", record.idtipo);
-        // the weapons a unit refers to are there by the time it is read
-        weaponsSeenByUnits += m_manager.GetWeaponData(1) != nullptr;
-        return true;
-    }
-
-    std::vector<std::string> events;
-    int weaponsSeenByUnits = 0;
-
-private:
-    CFixedDataManager& m_manager;
-};
-
 class FixedDataManagerTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_FALSE(CFixedDataManager::IsCreated()); }
@@ -116,69 +85,49 @@ TEST_F(FixedDataManagerTest, UnitLoaderReadsOnlyItsElements) {
     for (int id = 0; id < CFixedDataManager::kUnitSlots; ++id) made += manager->GetUnitData(id) != nullptr;
     EXPECT_EQ(made, 3);
     for (int id : {23, 999, 7}) ASSERT_NE(manager->GetUnitData(id), nullptr) << id;
-    // Without the battle tables nothing else is read: an entry that names no class and no type
-    // keeps -1 for both, so it is neither an air nor a naval unit.
+    // An entry that names no class and no type keeps -1 for both: neither an air nor a naval unit.
     EXPECT_EQ(manager->GetUnitData(23)->idclase, -1);
     EXPECT_EQ(manager->GetUnitData(23)->idtipo, -1);
-}
-
-TEST_F(FixedDataManagerTest, WeaponElementsNeedTheTablesToNameTheirType) {
-    CFixedDataManager* manager = CFixedDataManager::GetInstancePtr();
-    const std::string table =
-        "<weapons>"
-        "<WeaponData nombre=\"W5\" clase=\"3\"/>"
-        "<WeaponData nombre=\"unknown\" clase=\"1\"/>"
-        "<WeaponData clase=\"1\"/>"
-        "<Weapon nombre=\"W6\"/>"
-        "<WeaponData nombre=\"W103\" clase=\"8\"/>"
-        "<WeaponData nombre=\"W104\" clase=\"8\"/>"
-        "</weapons>";
-    ASSERT_TRUE(Parse(manager->GetWeaponsLoader(), table));
-    EXPECT_FALSE(manager->HasWeaponTable());
-
-    TestReader reader(*manager);
-    manager->SetTableReader(&reader);
-    ASSERT_TRUE(Parse(manager->GetWeaponsLoader(), table));
-    EXPECT_EQ(reader.events, (std::vector<std::string>{"weapon 5", "weapon 103"}));
-    ASSERT_NE(manager->GetWeaponData(5), nullptr);
-    EXPECT_EQ(manager->GetWeaponData(5)->clase, 3);
-    EXPECT_EQ(manager->GetWeaponData(103)->clase, 8);
-    EXPECT_EQ(manager->GetWeaponData(6), nullptr);
 }
 
 TEST_F(FixedDataManagerTest, LoadTablesReadsWeaponsThenUnitsFromTheDataTree) {
     testsupport::ScopedTempDir dir;
     std::filesystem::create_directories("Tables/Weapons");
     std::filesystem::create_directories("Tables/Units");
-    // The unit table is written first and names weapons; it must still be read second.
+    // The unit table is written first and names a weapon; it must still be read second, so that
+    // the unit's value counts the weapon's.
     testsupport::WriteFile("Tables/Units/Units.xml",
                            "<?xml version=\"1.0\"?>\n<root>\n"
-                           "  <unit_fixed_data idunit=\"12\" idclase=\"2\" idtipo=\"27\"/>\n"
-                           "  <unit_fixed_data idunit=\"40\" idclase=\"4\"/>\n"
+                           "  <unit_fixed_data idunit=\"12\" idclase=\"AERIAL\" idtipo=\"FIGHTER\" narmas=\"1\""
+                           " idarma00=\"WEAPON_TYPE_INFANTRY_SNIPER_RIFLE\"/>\n"
+                           "  <unit_fixed_data idunit=\"40\" idclase=\"NAVAL\"/>\n"
                            "</root>\n");
     testsupport::WriteFile("Tables/Weapons/Weapons.xml",
                            "<?xml version=\"1.0\"?>\n<root>\n"
-                           "  <WeaponData nombre=\"W1\" clase=\"0\"/>\n"
-                           "  <WeaponData nombre=\"W2\" clase=\"6\"/>\n"
+                           "  <WeaponData nombre=\"WEAPON_TYPE_INFANTRY_SNIPER_RIFLE\" clase=\"WEAPON_CLASS_RIFLE\""
+                           " maxalcancedisparo=\"2000\"/>\n"
+                           "  <WeaponData nombre=\"WEAPON_TYPE_INFANTRY_SUBMACHINE_GUN\" clase=\"WEAPON_CLASS_ROCKET_LAUNCHER\"/>\n"
                            "</root>\n");
     CDataFileManager* files = CDataFileManager::GetInstancePtr();
     const bool looseBefore = files->GetLooseFilesOnly();
     files->SetLooseFilesOnly(true);
 
     CFixedDataManager* manager = CFixedDataManager::GetInstancePtr();
-    TestReader reader(*manager);
-    manager->SetTableReader(&reader);
+    T_FixedDataValueFactors factors;
+    factors.WEAPONVALUE_POINTS_MAXALCANCE = 1.0f;
+    factors.UNITVALUE_AERIAL = 1.0f;
+    manager->SetValueFactors(factors);
     manager->CreateUnitData(600);  // dropped by the load
     const bool loaded = manager->LoadTables();
     files->SetLooseFilesOnly(looseBefore);
 
     EXPECT_TRUE(loaded);
-    EXPECT_EQ(reader.events, (std::vector<std::string>{"weapon 1", "weapon 2", "unit 12", "unit 40"}));
-    EXPECT_EQ(reader.weaponsSeenByUnits, 2);
     EXPECT_EQ(manager->GetUnitData(600), nullptr);
     ASSERT_NE(manager->GetUnitData(12), nullptr);
     EXPECT_EQ(manager->GetUnitData(12)->idclase, 2);
     EXPECT_EQ(manager->GetUnitData(12)->idtipo, 27);
+    // The rifle's 100 (its range capped) at the standing speed factor 0.75.
+    EXPECT_EQ(manager->GetUnitData(12)->value, 80);
     EXPECT_EQ(manager->GetUnitData(40)->idtipo, -1);
     EXPECT_EQ(manager->GetWeaponData(2)->clase, 6);
 }

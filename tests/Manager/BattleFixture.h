@@ -194,7 +194,7 @@ protected:
             record->idarma = u.weapons;
             record->narmas = static_cast<std::int32_t>(u.weapons.size());
             record->transport = u.transport;
-            record->potencial = record->potencial2 = 10 + 5 * static_cast<int>(u.weapons.size());
+            record->value = record->valueCopy = 10 + 5 * static_cast<int>(u.weapons.size());
             CMANUnitDataManager::GetInstancePtr()->CreateMANUnitFixedDataRecord(model);
         }
         BuildingRecord(kMonumentKind, 0);

@@ -194,7 +194,7 @@ TEST_F(FactionOrdersTest, UpgradeNeedsAtLeastTheCostAndARefusalKeepsThePendingOn
     EXPECT_FALSE(faction->UpgradeUnit(army, unit, kBetter));  // already on its way there
 
     // With the refund counted the change is paid: the old entry goes, the new one takes its place.
-    CFixedDataManager::GetInstancePtr()->GetUnitData(kBest)->precio = 550;
+    CFixedDataManager::GetInstancePtr()->GetUnitData(kBest)->value = 550;
     ASSERT_TRUE(faction->UpgradeUnit(army, unit, kBest));
     ASSERT_EQ(land.GetUpgrades().size(), 1u);
     EXPECT_EQ(land.GetUpgrades().front().m_newUnitId, kBest);

@@ -124,7 +124,7 @@ TEST_F(FactionsArmiesTest, ArmiesTakeFreeSlotsAndTerritoriesSeeThemGo) {
     const int models[] = {100, 101, 102};
     const float experiences[] = {150.0f, 250.0f, 99.0f};
     // Base potential 10 each: the units' values follow their experience levels.
-    for (int model : models) CFixedDataManager::GetInstancePtr()->CreateUnitData(model)->potencial = 10;
+    for (int model : models) CFixedDataManager::GetInstancePtr()->CreateUnitData(model)->value = 10;
     auto first = armies->CreateArmy(2, 17, 3, models, experiences);
     auto second = armies->CreateArmy(2, 17, 0, nullptr, nullptr, EMANArmyKind::Bomb);
     ASSERT_TRUE(first && second);

@@ -199,8 +199,8 @@ TEST_F(ArmyTest, RankOfLowLevelsIsOneWithACharacterUnit) {
 }
 
 TEST_F(ArmyTest, PotentialIsTheSumOfTheUnits) {
-    CFixedDataManager::GetInstancePtr()->GetUnitData(kTank)->potencial = 200;
-    CFixedDataManager::GetInstancePtr()->GetUnitData(kRifles)->potencial = 10;
+    CFixedDataManager::GetInstancePtr()->GetUnitData(kTank)->value = 200;
+    CFixedDataManager::GetInstancePtr()->GetUnitData(kRifles)->value = 10;
     auto army = Make({kTank, kRifles});
     army->GetUnit(0)->SetLife(50.0f);
     army->GetUnit(0)->SetExperience(230.0f);

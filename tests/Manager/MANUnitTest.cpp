@@ -116,8 +116,8 @@ protected:
         TF_RTSUnit* record = CFixedDataManager::GetInstancePtr()->CreateUnitData(id);
         record->idclase = unitClass;
         record->idtipo = unitType;
-        record->potencial = potential;
-        record->potencial2 = potential * 2;
+        record->value = potential;
+        record->valueCopy = potential * 2;
         record->transport = transport;
         record->idnacion = nation;
         return record;
@@ -146,8 +146,8 @@ TEST_F(UnitTest, PotentialFollowsLifeAndExperienceLevel) {
     Entry(10, MAN_UNIT_CLASS_VEHICLE, MAN_TYPE_TANK);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.experience);
-        CFixedDataManager::GetInstancePtr()->GetUnitData(10)->potencial = c.base;
-        CFixedDataManager::GetInstancePtr()->GetUnitData(10)->potencial2 = c.base * 2;
+        CFixedDataManager::GetInstancePtr()->GetUnitData(10)->value = c.base;
+        CFixedDataManager::GetInstancePtr()->GetUnitData(10)->valueCopy = c.base * 2;
         CMANBaseUnit unit(10);
         unit.AddExperience(c.experience, 0);
         unit.SetLife(c.life);
@@ -234,9 +234,10 @@ TEST_F(UnitTest, UnitTypesNamesConsumptionAndModelNumbers) {
     EXPECT_EQ(CMANBaseUnit(40).GetPetroleumConsumption(), 10);
     EXPECT_EQ(CMANBaseUnit(41).GetPetroleumConsumption(), 0);
 
-    // Upkeep is an eighth of the price, towards zero.
+    // Upkeep is the table's eighth of the price.
     for (const auto& [price, upkeep] : {std::pair{0, 0}, std::pair{7, 0}, std::pair{8, 1}, std::pair{1203, 150}}) {
-        CFixedDataManager::GetInstancePtr()->GetUnitData(41)->precio = price;
+        CFixedDataManager::GetInstancePtr()->GetUnitData(41)->value = price;
+        CFixedDataManager::GetInstancePtr()->GetUnitData(41)->valueEighth = price / 8;
         EXPECT_EQ(CMANBaseUnit(41).GetMaintenanceValue(), upkeep) << price;
     }
     EXPECT_EQ(CMANBaseUnit(4242).GetMaintenanceValue(), 0);

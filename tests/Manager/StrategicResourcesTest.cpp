@@ -47,8 +47,8 @@ protected:
                             int unitClass = 0, int unitType = 0, int potential = 10) {
         QueryWorld::UnitRecord(model, unitClass, unitType);
         TF_RTSUnit* battle = CFixedDataManager::GetInstancePtr()->GetUnitData(model);
-        battle->potencial = potential;
-        battle->potencial2 = potential;
+        battle->value = potential;
+        battle->valueCopy = potential;
         TF_MANUnit* campaign = CMANUnitDataManager::GetInstancePtr()->CreateMANUnitFixedDataRecord(model);
         for (int r : raws) campaign->rawMaterials[static_cast<std::size_t>(r)] = true;
         for (int t : techs) campaign->requirements.technologies[static_cast<std::size_t>(t)] = true;

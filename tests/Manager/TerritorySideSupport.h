@@ -78,7 +78,8 @@ protected:
     // Battle and campaign records of a unit: class, type, price, and the building that makes it.
     static void UnitRecords(int model, int unitClass, int unitType, int price, int producer = -1) {
         QueryWorld::UnitRecord(model, unitClass, unitType);
-        CFixedDataManager::GetInstancePtr()->GetUnitData(model)->precio = price;
+        CFixedDataManager::GetInstancePtr()->GetUnitData(model)->value = price;
+        CFixedDataManager::GetInstancePtr()->GetUnitData(model)->valueEighth = price / 8;
         TF_MANUnit* unit = CMANUnitDataManager::GetInstancePtr()->CreateMANUnitFixedDataRecord(model);
         if (producer >= 0) unit->requirements.buildings[static_cast<std::size_t>(producer)] = true;
     }

@@ -140,7 +140,7 @@ protected:
         record->idclase = UNIT_CLASS_AIR;
         record->idtipo = type;
         record->velmax = 360.0f;
-        record->potencial = 10;
+        record->value = 10;
         record->narmas = 2;
         record->idarma = {kAircraftGunWeapon, kAircraftGunWeapon};
         record->blindaje = 10.0f;

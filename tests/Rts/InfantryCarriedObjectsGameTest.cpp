@@ -10,7 +10,6 @@
 
 #include "Comun/DataFileManager.h"
 #include "Comun/FixedDataManager.h"
-#include "Comun/FixedDataTableReader.h"
 #include "Comun/LoosePath.h"
 #include "Config/Config.h"
 #include "Engine/Render/Texture.h"
@@ -90,11 +89,7 @@ TEST_F(InfantryCarriedObjectsGameTest, AGeneratedRiflemanCarriesTheGeneratedRifl
     testsupport::LogCapture log;
     std::filesystem::current_path(m_dir.Path());
     CFixedDataManager* tables = CFixedDataManager::GetInstancePtr();
-    CFixedDataTableReader reader;
-    IFixedDataTableReader* previous = tables->GetTableReader();
-    tables->SetTableReader(&reader);
     const bool loaded = tables->LoadTables();
-    tables->SetTableReader(previous);
     ASSERT_TRUE(loaded) << log.Text();
     // Germany's first soldier whose main weapon is a rifle.
     int model = -1;

@@ -115,7 +115,7 @@ protected:
         record->idclase = unitClass;
         record->idtipo = type;
         record->velmax = 18.0f;  // 5 units a second
-        record->potencial = 10;
+        record->value = 10;
         if (writeModel)
             WriteModel(modelmasters::UnitFile(model, "", 0), "unit" + std::to_string(model), {-0.5f, 0.0f, -0.5f},
                        {0.5f, 1.8f, 0.5f}, nodes);

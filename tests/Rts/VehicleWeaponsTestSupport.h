@@ -36,7 +36,7 @@ public:
     void StopEffect(std::int32_t handle) override { stopped.push_back(handle); }
     void PauseEffect(std::int32_t handle, bool pause) override { paused[handle] = pause; }
     void CreateExplosion(const T_ExplosionRequest& request) override { explosions.push_back(request); }
-    void ThrowDebris(int kind, const std::string&, const vector3<float>&, const vector3<float>&, float, float,
+    void ThrowDebris(int kind, int, const vector3<float>&, const vector3<float>&, float, float,
                      float) override {
         debris.push_back(kind);
     }

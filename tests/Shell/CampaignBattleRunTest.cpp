@@ -195,7 +195,7 @@ protected:
             record->idtipo = r.type;
             record->velmax = r.speed;
             record->blindaje = 5.0f;
-            record->potencial = record->potencial2 = 20;
+            record->value = record->valueCopy = 20;
             CMANUnitDataManager::GetInstancePtr()->CreateMANUnitFixedDataRecord(r.model);
         }
     }

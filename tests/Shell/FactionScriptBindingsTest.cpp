@@ -32,7 +32,7 @@ TEST(FactionScriptBindingsTest, ScriptsReadTheFactionItsDataAndItsArmies) {
     TF_RTSUnit* record = CFixedDataManager::GetInstancePtr()->CreateUnitData(40);
     record->idclase = 0;
     record->idtipo = 1;
-    record->precio = 320;
+    record->value = 320;
     const int models[1] = {40};
     auto army = CMANArmyManager::GetInstancePtr()->CreateArmy(3, 7, 1, models, nullptr);
     ASSERT_TRUE(army);

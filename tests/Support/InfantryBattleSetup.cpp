@@ -9,7 +9,6 @@
 
 #include "Comun/DataFileManager.h"
 #include "Comun/FixedDataManager.h"
-#include "Comun/FixedDataTableReader.h"
 #include "Comun/LoosePath.h"
 #include "Comun/MANRTSBattleData.h"
 #include "Config/Config.h"
@@ -233,9 +232,7 @@ bool InfantryBattle::Start() {
     LoadStartupTexts();
     if (!CreateInitialSceneManager()) return Fail("no scene manager");
     {
-        static CFixedDataTableReader reader;
         CFixedDataManager* fixedData = CFixedDataManager::GetInstancePtr();
-        fixedData->SetTableReader(&reader);
         if (!fixedData->LoadTables()) return Fail("the battle unit or weapon table could not be read");
     }
     if (!LoadInfantryAnimationData()) return Fail("no infantry animation data");

@@ -14,7 +14,7 @@
 
 #include "Comun/DataFileManager.h"
 #include "Comun/FixedDataManager.h"
-#include "Comun/FixedDataTableReader.h"
+#include "Comun/FixedDataNames.h"
 #include "Comun/LoosePath.h"
 #include "Comun/PackReader.h"
 #include "TestSupport.h"
@@ -47,7 +47,7 @@ inline std::string GameFile(const char* path, const char* pack) {
 
 // Loads the game folder's weapon and unit tables through the game's reader, from copies the caller's
 // temporary folder holds; the reader stays set on the table for the caller's checks.
-inline bool LoadGameUnitTables(CFixedDataTableReader* reader) {
+inline bool LoadGameUnitTables() {
     std::filesystem::create_directories("Tables/Weapons");
     std::filesystem::create_directories("Tables/Units");
     testsupport::WriteFile("Tables/Weapons/Weapons.xml", GameFile("Tables/Weapons/Weapons.xml", "tables.dat"));
@@ -55,7 +55,6 @@ inline bool LoadGameUnitTables(CFixedDataTableReader* reader) {
     CDataFileManager::GetInstancePtr()->SetLooseFilesOnly(true);
     ClearLoosePathCache();
     CFixedDataManager* table = CFixedDataManager::GetInstancePtr();
-    table->SetTableReader(reader);
     const bool loaded = table->LoadTables();
     CDataFileManager::GetInstancePtr()->SetLooseFilesOnly(false);
     ClearLoosePathCache();
@@ -72,14 +71,16 @@ inline std::map<int, T_UnitRow> UnitRows() {
     const std::string table = testsupport::ReadFile(std::filesystem::path(ZRHAB_BINARY_DIR) / "generated-data" / "world" /
                                                     "Tables" / "Units" / "Units.xml");
     const std::regex row(R"(<unit_fixed_data\b[^>]*>)");
-    const std::regex id(R"re(\bidunit="(\d+)")re"), nation(R"re(\bidnacion="(\d+)")re"),
-        unitClass(R"re(\bidclase="(\d+)")re"), type(R"re(\bidtipo="(\d+)")re");
+    const std::regex id(R"re(\bidunit="(\d+)")re"), nation(R"re(\bidnacion="([^"]*)")re"),
+        unitClass(R"re(\bidclase="([^"]*)")re"), type(R"re(\bidtipo="([^"]*)")re");
     for (auto it = std::sregex_iterator(table.begin(), table.end(), row); it != std::sregex_iterator(); ++it) {
         const std::string element = (*it)[0];
         std::smatch i, n, c, t;
         if (std::regex_search(element, i, id) && std::regex_search(element, n, nation) &&
             std::regex_search(element, c, unitClass) && std::regex_search(element, t, type))
-            rows[std::stoi(i[1])] = {std::stoi(n[1]), std::stoi(c[1]), std::stoi(t[1])};
+            rows[std::stoi(i[1])] = {fixeddata::NationByName(n[1].str().c_str()),
+                                     fixeddata::UnitClassByName(c[1].str().c_str()),
+                                     fixeddata::UnitTypeByName(t[1].str().c_str())};
     }
     return rows;
 }

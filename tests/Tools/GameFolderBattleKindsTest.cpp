@@ -15,7 +15,7 @@
 #include <tuple>
 #include <vector>
 
-#include "Comun/FixedDataTableReader.h"
+#include "Comun/FixedDataNames.h"
 #include "Engine/Scene/DynamicMeshObject.h"
 #include "Engine/Scene/DynamicObject.h"
 #include "Engine/Scene/ModelFile.h"
@@ -103,11 +103,12 @@ struct T_BattleKindsRow {
 // The rows of the shipped battle unit table: id, class and type.
 std::vector<T_BattleKindsRow> BattleKindsRows() {
     const std::string table = tooltest::GameFile("Tables/Units/Units.xml", "tables.dat");
-    const std::regex row(R"re(<unit_fixed_data idunit="(\d+)"[^>]*? idclase="(\d+)" idtipo="(\d+)"[^>]*? dimz="([0-9.]+)")re");
+    const std::regex row(R"re(<unit_fixed_data idunit="(\d+)"[^>]*? idclase="([^"]*)" idtipo="([^"]*)"[^>]*? dimz="([0-9.]+)")re");
     std::vector<T_BattleKindsRow> rows;
     for (auto it = std::sregex_iterator(table.begin(), table.end(), row); it != std::sregex_iterator(); ++it) {
-        const int type = std::stoi((*it)[3]);
-        rows.push_back({std::stoi((*it)[1]), std::stoi((*it)[2]), type, type == 23 && std::stof((*it)[4]) >= 6.8f});
+        const int type = fixeddata::UnitTypeByName((*it)[3].str().c_str());
+        rows.push_back({std::stoi((*it)[1]), fixeddata::UnitClassByName((*it)[2].str().c_str()), type,
+                        type == 23 && std::stof((*it)[4]) >= 6.8f});
     }
     return rows;
 }
@@ -136,17 +137,14 @@ std::set<std::string> BattleKindsNodeNames(int id) {
 // enough for a whole stick of paratroopers.
 TEST(GameFolderSingledOutKinds, EverySingledOutIdIsItsKind) {
     testsupport::ScopedTempDir dir;
-    CFixedDataTableReader reader;
-    ASSERT_TRUE(tooltest::LoadGameUnitTables(&reader));
+    ASSERT_TRUE(tooltest::LoadGameUnitTables());
     const CFixedDataManager* table = CFixedDataManager::GetInstancePtr();
-    int weaponNames = 0;
-    const char* const* names = CFixedDataTableReader::WeaponNames(&weaponNames);
     for (const unit_ids::T_SpecialId& id : unit_ids::GetSpecialIds()) {
         SCOPED_TRACE(std::to_string(id.id) + " " + id.what);
         if (id.weapon) {
-            ASSERT_LT(id.id, weaponNames);
+            ASSERT_LT(id.id, fixeddata::kWeaponTypeCount);
             const TF_RTSWeapon* weapon = table->GetWeaponData(id.id);
-            ASSERT_NE(weapon, nullptr) << names[id.id];
+            ASSERT_NE(weapon, nullptr) << fixeddata::WeaponTypeName(id.id);
             EXPECT_EQ(weapon->clase, id.kindClass);
             EXPECT_EQ(weapon->numcanones, id.kindType);
             continue;
@@ -172,8 +170,7 @@ TEST(GameFolderSingledOutKinds, EverySingledOutIdIsItsKind) {
 
 TEST(GameFolderSingledOutKinds, EachGeneralsJeepIsOfHisNation) {
     testsupport::ScopedTempDir dir;
-    CFixedDataTableReader reader;
-    ASSERT_TRUE(tooltest::LoadGameUnitTables(&reader));
+    ASSERT_TRUE(tooltest::LoadGameUnitTables());
     const CFixedDataManager* table = CFixedDataManager::GetInstancePtr();
     for (int general = unit_ids::kFirstCrewedGunModel; general <= unit_ids::kLastCrewedGunModel; ++general) {
         SCOPED_TRACE(general);
@@ -199,8 +196,7 @@ TEST(GameFolderSingledOutKinds, EachGeneralsJeepIsOfHisNation) {
 // before the leg ends, at the coarsest battle step (250 ms) and flying at its top speed.
 TEST(GameFolderSingledOutKinds, TransportsAreSlowEnoughForFiveJumpsOnTheDropLeg) {
     testsupport::ScopedTempDir dir;
-    CFixedDataTableReader reader;
-    ASSERT_TRUE(tooltest::LoadGameUnitTables(&reader));
+    ASSERT_TRUE(tooltest::LoadGameUnitTables());
     const CFixedDataManager* table = CFixedDataManager::GetInstancePtr();
     constexpr float kDropLeg = 500.0f, kDoorSeconds = 2.0f, kJumpSeconds = 0.75f, kKmh = 1.0f / 3.6f;
     int transports = 0;
@@ -220,8 +216,7 @@ TEST(GameFolderSingledOutKinds, TransportsAreSlowEnoughForFiveJumpsOnTheDropLeg)
 // with a transport aircraft has paratroopers for it.
 TEST(GameFolderSingledOutKinds, EveryNationHasASoldierOfEachCrewTypeForTheLookup) {
     testsupport::ScopedTempDir dir;
-    CFixedDataTableReader reader;
-    ASSERT_TRUE(tooltest::LoadGameUnitTables(&reader));
+    ASSERT_TRUE(tooltest::LoadGameUnitTables());
     const CFixedDataManager* table = CFixedDataManager::GetInstancePtr();
     constexpr int kCrewsNations = 7;
     std::map<std::pair<int, int>, int> lastOf;  // (nation, type) -> the lookup's model
@@ -317,8 +312,7 @@ TEST(GameFolderBattleKinds, TheUnitModelsCarryEveryPartNameOfTheVehicleShipAndAi
 // and an engine sound that the sound table has.
 TEST(GameFolderBattleKinds, TheKindsRowsGiveWheelsTurningCirclesTrailsAndEngineSounds) {
     testsupport::ScopedTempDir dir;
-    CFixedDataTableReader reader;
-    ASSERT_TRUE(tooltest::LoadGameUnitTables(&reader));
+    ASSERT_TRUE(tooltest::LoadGameUnitTables());
     CFixedDataManager* table = CFixedDataManager::GetInstancePtr();
 
     const std::string sounds =

@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "Comun/FixedDataNames.h"
 #include "Comun/DataFileManager.h"
-#include "Comun/FixedDataTableReader.h"
 #include "Comun/LoosePath.h"
 #include "Comun/PackReader.h"
 #include "Engine/Scene/AnimationLibrary.h"
@@ -157,8 +157,7 @@ TEST(GameFolderUnits, TheCarriedObjectsHaveTheirLowerLevels) {
 // through the game's table reader: each with its weapons, every weapon a record of its class.
 TEST(GameFolderUnits, TheSoldiersOfTwoNationsHaveValidWeaponRows) {
     testsupport::ScopedTempDir dir;
-    CFixedDataTableReader reader;
-    ASSERT_TRUE(tooltest::LoadGameUnitTables(&reader));
+    ASSERT_TRUE(tooltest::LoadGameUnitTables());
     CFixedDataManager* table = CFixedDataManager::GetInstancePtr();
 
     enum { kRifle = 0, kSubmachineGun = 1, kMachineGun = 2, kArtillery = 4, kGrenade = 7 };
@@ -197,13 +196,8 @@ TEST(GameFolderUnits, TheSoldiersOfTwoNationsHaveValidWeaponRows) {
         }
     }
     // The sniper outranges the rifleman.
-    int sniper = -1, rifle = -1;
-    int count = 0;
-    const char* const* names = CFixedDataTableReader::WeaponNames(&count);
-    for (int type = 0; type < count; ++type) {
-        if (std::string(names[type]) == "FusilFrancotirador") sniper = type;
-        if (std::string(names[type]) == "Fusil") rifle = type;
-    }
+    const int sniper = fixeddata::WeaponTypeByName("WEAPON_TYPE_INFANTRY_SNIPER_RIFLE");
+    const int rifle = fixeddata::WeaponTypeByName("WEAPON_TYPE_INFANTRY_RIFLE");
     ASSERT_NE(table->GetWeaponData(sniper), nullptr);
     EXPECT_GT(table->GetWeaponData(sniper)->maxalcancedisparo, table->GetWeaponData(rifle)->maxalcancedisparo);
 }

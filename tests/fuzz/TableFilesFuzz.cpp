@@ -19,7 +19,6 @@
 
 #include "Comun/DataFileManager.h"
 #include "Comun/FixedDataManager.h"
-#include "Comun/FixedDataTableReader.h"
 #include "Comun/LoosePath.h"
 #include "Comun/Texto.h"
 #include "Config/Config.h"
@@ -172,9 +171,7 @@ void ReadBattleTables(const std::filesystem::path& work, std::string_view bytes)
         WriteInput(work / "Tables/Weapons/Weapons.xml", bytes.substr(0, split));
         WriteInput(work / "Tables/Units/Units.xml", bytes.substr(split + 1));
     }
-    static CFixedDataTableReader reader;
     CFixedDataManager* tables = CFixedDataManager::GetInstancePtr();
-    tables->SetTableReader(&reader);
     (void)tables->LoadTables();
     for (int slot = 0; slot < CFixedDataManager::kUnitSlots; ++slot) (void)tables->GetUnitData(slot);
 }

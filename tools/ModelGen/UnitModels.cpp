@@ -20,6 +20,7 @@
 #include <tuple>
 #include <utility>
 
+#include "Comun/FixedDataNames.h"
 #include "Comun/XMLParser.h"
 #include "tools/Common/CommandLine.h"
 #include "tools/Common/OutputFolder.h"
@@ -175,6 +176,16 @@ bool ReadWhole(const CXMLAttributes& attributes, const char* name, int* out) {
     return true;
 }
 
+// An enumeration as the game's loader reads it, by its name; a whole number is taken too.
+bool ReadNamed(const CXMLAttributes& attributes, const char* name, std::int32_t (*byName)(const char*), int* out) {
+    const std::int32_t value = byName(attributes.Lookup(name));
+    if (value >= 0) {
+        *out = value;
+        return true;
+    }
+    return ReadWhole(attributes, name, out);
+}
+
 // The rows that name a model, by id; bad rows are reported and left out, a later row of an id
 // replaces an earlier one as in the game's own loader.
 bool ReadTable(const fs::path& path, std::map<int, UnitRow>* rows, int* skipped) {
@@ -195,11 +206,11 @@ bool ReadTable(const fs::path& path, std::map<int, UnitRow>* rows, int* skipped)
         std::string problem;
         if (!ReadWhole(a, "idunit", &row.id) || row.id < 0 || row.id >= kUnitIdCount) {
             problem = "idunit is not a unit id 0..999";
-        } else if (!ReadWhole(a, "idnacion", &row.nation) || row.nation < 0 || row.nation >= kNationCount) {
+        } else if (!ReadNamed(a, "idnacion", fixeddata::NationByName, &row.nation) || row.nation < 0 || row.nation >= kNationCount) {
             problem = "idnacion is not a nation 0..7";
-        } else if (!ReadWhole(a, "idclase", &row.unitClass) || row.unitClass < 0 || row.unitClass > 4) {
+        } else if (!ReadNamed(a, "idclase", fixeddata::UnitClassByName, &row.unitClass) || row.unitClass < 0 || row.unitClass > 4) {
             problem = "idclase is not a unit class 0..4";
-        } else if (!ReadWhole(a, "idtipo", &row.type) || !UnitShapeName(row.unitClass, row.type, -1)) {
+        } else if (!ReadNamed(a, "idtipo", fixeddata::UnitTypeByName, &row.type) || !UnitShapeName(row.unitClass, row.type, -1)) {
             problem = "idtipo is not a unit type of class " + std::to_string(row.unitClass);
         }
         if (a.Has("dimz")) {

@@ -77,7 +77,7 @@ struct T_BattleUnitContent {
     bool steering = false;  // the first wheel pair steers
     float velmax = 0;
     // Aircraft: turning radius (m), how far they bank into a turn and how fast; a towed gun's widest
-    // trail opening (radians); the engine's looping sound, -1 for none.
+    // trail opening (degrees); the engine's looping sound, -1 for none.
     float turnRadius = 0, bankFactor = 0, bankSpeed = 0;
     float trailOpening = 0;
     int engineSound = -1;
@@ -86,7 +86,10 @@ struct T_BattleUnitContent {
     // Share of extra damage against infantry, vehicles and aircraft.
     float bonusInfantry = 0, bonusVehicles = 0, bonusAircraft = 0;
     int transport = 0;
-    std::vector<int> weapons;
+    float vision = 0;                     // m
+    int footprintCells = 1;               // dimc
+    const char* debrisGroup = nullptr;    // idPEGroup name, null for none
+    std::vector<int> weapons;             // weapon types
 };
 
 // A hand-written row of the battle unit table: its id and its attributes as the parser gives them.

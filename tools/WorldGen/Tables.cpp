@@ -12,6 +12,7 @@
 #include <set>
 #include <sstream>
 
+#include "Comun/FixedDataNames.h"
 #include "Comun/XMLParser.h"
 
 namespace worldgen {
@@ -172,18 +173,20 @@ void WriteUnits(CTableWriter& w, const T_WorldContent& content) {
 void WriteBattleRow(CTableWriter& w, const T_BattleUnitContent& u) {
     w.BeginElement("unit_fixed_data");
     w.WriteAttributeInt("idunit", u.id);
-    w.WriteAttributeInt("idnacion", u.nation);
-    w.WriteAttributeInt("idclase", u.unitClass);
-    w.WriteAttributeInt("idtipo", u.type);
+    w.WriteAttribute("idnacion", fixeddata::NationName(u.nation));
+    w.WriteAttribute("idclase", fixeddata::UnitClassName(u.unitClass));
+    w.WriteAttribute("idtipo", fixeddata::UnitTypeName(u.type));
     w.WriteAttribute("nombre", u.name.c_str());
     w.WriteAttributeFloat("dimx", u.dimx);
     w.WriteAttributeFloat("dimy", u.dimy);
     w.WriteAttributeFloat("dimz", u.dimz);
     w.WriteAttributeFloat("sdimx", u.dimx);
     w.WriteAttributeFloat("sdimz", u.dimz);
+    w.WriteAttributeInt("dimc", u.footprintCells);
     w.WriteAttributeInt("nruedas", u.wheels);
     if (u.steering) w.WriteAttributeInt("swRuedasdir", 1);
     w.WriteAttributeFloat("velmax", u.velmax);
+    w.WriteAttributeFloat("rangovision", u.vision);
     if (u.turnRadius > 0) {
         w.WriteAttributeFloat("radiorot", u.turnRadius);
         w.WriteAttributeFloat("factoralabeo", u.bankFactor);
@@ -191,6 +194,7 @@ void WriteBattleRow(CTableWriter& w, const T_BattleUnitContent& u) {
     }
     if (u.trailOpening > 0) w.WriteAttributeFloat("aperturapatas", u.trailOpening);
     if (u.engineSound >= 0) w.WriteAttributeInt("idsndMotor", u.engineSound);
+    if (u.debrisGroup != nullptr) w.WriteAttribute("idPEGroup", u.debrisGroup);
     w.WriteAttributeFloat("blindaje", u.armour);
     w.WriteAttributeFloat("bonuspotenciadisparo", u.fireBonus);
     w.WriteAttributeFloat("bonusVSinfanteria", u.bonusInfantry);
@@ -201,7 +205,8 @@ void WriteBattleRow(CTableWriter& w, const T_BattleUnitContent& u) {
     char name[24];
     for (std::size_t k = 0; k < u.weapons.size(); ++k) {
         std::snprintf(name, sizeof name, "idarma%02d", static_cast<int>(k));
-        w.WriteAttributeInt(name, u.weapons[k]);
+        const char* weapon = fixeddata::WeaponTypeName(u.weapons[k]);
+        w.WriteAttribute(name, weapon ? weapon : "");
     }
     w.EndEmptyElement();
 }

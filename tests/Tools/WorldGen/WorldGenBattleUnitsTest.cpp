@@ -11,7 +11,6 @@
 #include <set>
 #include <string>
 
-#include "Comun/FixedDataTableReader.h"
 #include "Rts/SingledOutIds.h"
 #include "Tools/WorldGen/WorldGenTestWorld.h"
 #include "tests/Tools/WorldGen/WorldGenTurnsSupport.h"
@@ -183,7 +182,9 @@ TEST(WorldGenBattleUnits, HandRowsReplaceTheGeneratedRowsOfTheirIds) {
     EXPECT_EQ(pairs(attributes[5]),
               (std::set<std::string>{"idnacion=\"0\"", "idclase=\"1\"", "idtipo=\"23\"", "nombre=\"Own\""}));
     EXPECT_EQ(pairs(attributes[954]), (std::set<std::string>{"idclase=\"0\"", "idtipo=\"11\"", "extra=\"kept\""}));
-    EXPECT_NE(attributes[1].find("idnacion=\"0\" idclase=\"0\" idtipo=\"12\""), std::string::npos) << attributes[1];
+    EXPECT_NE(attributes[1].find("idnacion=\"GERMANY\" idclase=\"INFANTRY\" idtipo=\"INFANTRY - MACHINEGUN\""),
+              std::string::npos)
+        << attributes[1];
 }
 
 class WorldGenBattleTable : public worldgenturns::TurnsTest {
@@ -215,9 +216,7 @@ TEST_F(WorldGenBattleTable, TheGameLoadsTheTableAndTheInitialArmiesKeepEveryUnit
     fs::copy_file(source / "data/Tables/Weapons/Weapons.xml", "Tables/Weapons/Weapons.xml");
     ClearLoosePathCache();
 
-    CFixedDataTableReader reader;
     CFixedDataManager* table = CFixedDataManager::GetInstancePtr();
-    table->SetTableReader(&reader);
     ASSERT_TRUE(table->LoadTables());
     for (int id : CampaignUnitIds()) {
         SCOPED_TRACE(id);
@@ -227,8 +226,8 @@ TEST_F(WorldGenBattleTable, TheGameLoadsTheTableAndTheInitialArmiesKeepEveryUnit
         ASSERT_TRUE(BattleKindOfUnit(id, &unitClass, &type));
         EXPECT_EQ(record->idclase, unitClass);
         EXPECT_EQ(record->idtipo, type);
-        EXPECT_GT(record->potencial, 0);
-        EXPECT_GT(record->precio / 8, 0);
+        EXPECT_GT(record->value, 0);
+        EXPECT_GT(record->valueEighth, 0);
         EXPECT_EQ(static_cast<int>(record->idarma.size()), record->narmas);
         for (std::int32_t weapon : record->idarma) EXPECT_NE(table->GetWeaponData(weapon), nullptr) << weapon;
     }
@@ -239,7 +238,8 @@ TEST_F(WorldGenBattleTable, TheGameLoadsTheTableAndTheInitialArmiesKeepEveryUnit
         EXPECT_EQ(table->GetUnitData(950 + n)->idnacion, n);
     }
     const std::string loadLog = testsupport::ReadFile(m_dir.Path() / "capture.txt");
-    EXPECT_EQ(loadLog.find("CFixedDataTableReader"), std::string::npos) << loadLog;
+    EXPECT_EQ(loadLog.find("CFixedDataUnitLoader"), std::string::npos) << loadLog;
+    EXPECT_EQ(loadLog.find("CFixedDataWeaponsLoader"), std::string::npos) << loadLog;
 
     CMANGlobeTerritories* territories = CMANGlobeTerritories::GetInstancePtr();
     territories->LoadTerritories();
@@ -317,9 +317,7 @@ TEST_F(WorldGenBattleTable, EachKindOutfightsWhatItIsBuiltToFight) {
     fs::create_directories("Tables/Weapons");
     fs::copy_file(source / "data/Tables/Weapons/Weapons.xml", "Tables/Weapons/Weapons.xml");
     ClearLoosePathCache();
-    CFixedDataTableReader reader;
     CFixedDataManager* table = CFixedDataManager::GetInstancePtr();
-    table->SetTableReader(&reader);
     ASSERT_TRUE(table->LoadTables());
 
     const TF_RTSUnit* battleship = table->GetUnitData(kFirstSharedShip);

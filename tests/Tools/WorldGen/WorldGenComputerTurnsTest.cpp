@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "Comun/FixedDataManager.h"
-#include "Comun/FixedDataTableReader.h"
 #include "Comun/Randomizer.h"
 #include "Manager/BattleManager.h"
 #include "Manager/MANUnitDataManager.h"
@@ -157,14 +156,12 @@ protected:
         CampaignServices::SetAIRuntime(&ai);
         EXPECT_TRUE(CMANUnitDataManager::GetInstancePtr()->Init());
         EXPECT_GT(CMANBuildingManager::GetInstancePtr()->LoadBuildingFixedData(), 0);
-        static CFixedDataTableReader reader;
         if (shippedTables) {
             const std::filesystem::path weapons = "Tables/Weapons/Weapons.xml";
             std::filesystem::create_directories(weapons.parent_path());
             std::filesystem::copy_file(std::filesystem::path(ZRHAB_SOURCE_DIR) / "data" / weapons, weapons,
                                        std::filesystem::copy_options::overwrite_existing);
             ClearLoosePathCache();
-            CFixedDataManager::GetInstancePtr()->SetTableReader(&reader);
             EXPECT_TRUE(CFixedDataManager::GetInstancePtr()->LoadTables());
         }
         CMANGlobeTerritories* table = CMANGlobeTerritories::GetInstancePtr();

@@ -9,7 +9,6 @@
 #include <map>
 
 #include "Comun/FixedDataManager.h"
-#include "Comun/FixedDataTableReader.h"
 #include "Comun/Randomizer.h"
 #include "Manager/AIWorldState.h"
 #include "Manager/FactionAIModel.h"
@@ -54,9 +53,7 @@ protected:
         std::filesystem::copy_file(std::filesystem::path(ZRHAB_SOURCE_DIR) / "data" / weapons, weapons,
                                    std::filesystem::copy_options::overwrite_existing);
         ClearLoosePathCache();
-        static CFixedDataTableReader reader;
         CFixedDataManager::ReleaseInstance();
-        CFixedDataManager::GetInstancePtr()->SetTableReader(&reader);
         ASSERT_TRUE(CFixedDataManager::GetInstancePtr()->LoadTables());
     }
 

@@ -21,7 +21,6 @@
 #include <vector>
 
 #include "Comun/FixedDataManager.h"
-#include "Comun/FixedDataTableReader.h"
 #include "Comun/Randomizer.h"
 #include "Manager/BattleManager.h"
 #include "Manager/MANUnitDataManager.h"
@@ -79,15 +78,14 @@ protected:
         std::filesystem::copy_file(std::filesystem::path(ZRHAB_SOURCE_DIR) / "data" / weapons, weapons,
                                    std::filesystem::copy_options::overwrite_existing);
         ClearLoosePathCache();
-        static CFixedDataTableReader reader;
         CFixedDataManager::ReleaseInstance();
         CFixedDataManager* tables = CFixedDataManager::GetInstancePtr();
-        tables->SetTableReader(&reader);
         ASSERT_TRUE(tables->LoadTables());
         int priced = 0;
         for (int id = 0; id < 1000; ++id)
             if (TF_RTSUnit* record = tables->GetUnitData(id)) {
-                record->precio *= priceFactor;
+                record->value *= priceFactor;
+                record->valueEighth = record->value / 8;
                 ++priced;
             }
         ASSERT_GT(priced, 100);

@@ -6,7 +6,6 @@
 
 #include <filesystem>
 
-#include "Comun/FixedDataTableReader.h"
 #include "Manager/AIWorldState.h"
 #include "Manager/MANUnitDataManager.h"
 #include "Manager/SessionControl.h"
@@ -42,8 +41,6 @@ protected:
         std::filesystem::copy_file(std::filesystem::path(ZRHAB_SOURCE_DIR) / "data" / weapons, weapons,
                                    std::filesystem::copy_options::overwrite_existing);
         ClearLoosePathCache();
-        static CFixedDataTableReader reader;
-        CFixedDataManager::GetInstancePtr()->SetTableReader(&reader);
         ASSERT_TRUE(CFixedDataManager::GetInstancePtr()->LoadTables());
     }
 

@@ -8,7 +8,6 @@
 #include <filesystem>
 #include <vector>
 
-#include "Comun/FixedDataTableReader.h"
 #include "Manager/MANBuildingManager.h"
 #include "tests/Tools/WorldGen/WorldGenTurnsSupport.h"
 #include "tools/WorldGen/Content.h"
@@ -36,8 +35,6 @@ protected:
         std::filesystem::copy_file(std::filesystem::path(ZRHAB_SOURCE_DIR) / "data" / weapons, weapons,
                                    std::filesystem::copy_options::overwrite_existing);
         ClearLoosePathCache();
-        static CFixedDataTableReader reader;
-        CFixedDataManager::GetInstancePtr()->SetTableReader(&reader);
         ASSERT_TRUE(CFixedDataManager::GetInstancePtr()->LoadTables());
         ASSERT_TRUE(CMANUnitDataManager::GetInstancePtr()->Init());
         ASSERT_GT(CMANBuildingManager::GetInstancePtr()->LoadBuildingFixedData(), 0);

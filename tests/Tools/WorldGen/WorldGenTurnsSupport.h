@@ -39,8 +39,9 @@ inline void AddBattleRecords() {
         record->idclase = place < 50 ? 0 : 1;
         record->idtipo = place < 50 ? (place % 5 == 4 ? 6 : 0) : (place < 80 ? 23 : 20);
         if (id >= 900 && id < 950) record->idtipo = 39;  // the nations' heroes
-        record->potencial = record->potencial2 = 5 + place % 11;
-        record->precio = 150 + 10 * (place % 7);
+        record->value = record->valueCopy = 150 + 10 * (place % 7);
+        record->valueEighth = record->value / 8;
+        record->valueClass = 1;
         armies->SetUnitModel(id, true);
     }
 }
