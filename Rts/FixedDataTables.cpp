@@ -274,6 +274,14 @@ bool CFixedDataNationLoader::Load() {
 }
 
 bool CFixedDataNationLoader::Load(int map, bool battleInfo, bool randomArmy) {
+    std::vector<std::uint8_t> bytes;
+    const bool read = C_Mapa::ReadMapFile(map, kFile, &bytes);
+    // Without the file the record still gets the random-army pair.
+    const char* text = !read ? nullptr : bytes.empty() ? "" : reinterpret_cast<const char*>(bytes.data());
+    return LoadBuffer(text, read ? bytes.size() : 0, map, battleInfo, randomArmy);
+}
+
+bool CFixedDataNationLoader::LoadBuffer(const char* data, std::size_t size, int map, bool battleInfo, bool randomArmy) {
     Clear();
     m_map = map;
     m_battleInfo = battleInfo;
@@ -287,10 +295,8 @@ bool CFixedDataNationLoader::Load(int map, bool battleInfo, bool randomArmy) {
         record.AddNation(3, 0, 0, 1);
         record.SetRelation(0, 3, 3);
     }
-    std::vector<std::uint8_t> bytes;
-    if (!C_Mapa::ReadMapFile(map, kFile, &bytes)) return false;
-    return ParseBuffer(reinterpret_cast<const char*>(bytes.data()), bytes.size(),
-                       (C_Mapa::MapFolder(map) + kFile).c_str(), 0);
+    if (!data) return false;
+    return ParseBuffer(data, size, (C_Mapa::MapFolder(map) + kFile).c_str(), 0);
 }
 
 void CFixedDataNationLoader::OnStartElement(const char* name, const CXMLAttributes& a, std::int32_t) {

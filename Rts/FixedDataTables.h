@@ -160,6 +160,8 @@ public:
     // The map's file (map folder) with the given switches; false when it cannot be read (the
     // random-army pair then stays in the record).
     bool Load(int map, bool battleInfo, bool randomArmy);
+    // The same on a file's bytes already in memory.
+    bool LoadBuffer(const char* data, std::size_t size, int map, bool battleInfo, bool randomArmy);
     void OnStartElement(const char* name, const CXMLAttributes& attributes, std::int32_t userValue) override;
     void Clear();
     int GetDeclaredFactions() const { return m_declared; }

@@ -8,10 +8,12 @@
 #include "Comun/Randomizer.h"
 #include "Config/Config.h"
 #include "Platform/Win32/Win32.h"
+#include "Rts/BattleConstants.h"
 #include "Rts/BattleInfoFile.h"
 #include "Rts/BattleSetupData.h"
 #include "Rts/InfantryUnit.h"
 #include "Rts/ObjectManager.h"
+#include "Rts/RTSControl.h"
 #include "Services/Log.h"
 
 bool IsMenuBattle(const C_Config& config) { return config.battleSetupSource == 1; }
@@ -77,6 +79,13 @@ bool RTSObjectManager::LoadUnitMasters(int playerFaction, bool viewer, bool view
 bool LoadBattleUnitMasters() {
     const C_Config& config = *C_Config::GetInstancePtr();
     const int viewer = config.VISOR;
-    return RTSObjectManager::GetInstancePtr()->LoadUnitMasters(config.BANDO, viewer != 0, viewer == 1, viewer == 2,
-                                                               viewer == 3, viewer == 4, true);
+    const bool loaded = RTSObjectManager::GetInstancePtr()->LoadUnitMasters(config.BANDO, viewer != 0, viewer == 1,
+                                                                           viewer == 2, viewer == 3, viewer == 4, true);
+    // The battle's end pace from the constants just read; a table without them keeps the control's.
+    C_RTSControl* control = C_RTSControl::GetInstancePtr();
+    if (RTSConstants::BATTLE_EVALUATION_INTERVAL > 0)
+        control->SetEvaluationInterval(static_cast<std::uint32_t>(RTSConstants::BATTLE_EVALUATION_INTERVAL));
+    if (RTSConstants::BATTLE_OVER_MESSAGE_TIME > 0)
+        control->SetEndMessageTime(static_cast<std::uint32_t>(RTSConstants::BATTLE_OVER_MESSAGE_TIME));
+    return loaded;
 }

@@ -1,4 +1,4 @@
-// The test-mode character keys: A re-reads the AI and battle constant tables, S reloads the
+// The test-mode character keys: A re-reads the multiplayer and battle constant tables, S reloads the
 // scripts of the running layer, T rebuilds the wrapped models and textures, V toggles the visual
 // effects; R does nothing. Each subsystem installs its action when it lands.
 #pragma once

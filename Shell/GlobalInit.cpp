@@ -1,4 +1,5 @@
 #include "Shell/GlobalInit.h"
+#include "Shell/ConstantsReloadKey.h"
 #include "Shell/BattleSetup.h"
 #include "Shell/RTSControlServices.h"
 #include "Shell/BattleAnswers.h"
@@ -366,6 +367,8 @@ bool CommonGlobalInit() {
                                                                    ? Script::ScriptEngine::kRTSConfigFile
                                                                    : Script::ScriptEngine::kMANConfigFile);
     });
+    // Test mode: A reads the constant tables again.
+    InstallConstantsReloadKey();
 
     if (!StartSoundSystem(window, *config))
         ZR_LOG(LOG_LEVEL_WARNING, "CommonGlobalInit", "Sound system not available: the game runs silent");

@@ -12,6 +12,7 @@ class BuildingBetterWindowTest : public unitorderstest::UnitOrdersFixture {
 protected:
     void SetUp() override {
         UnitOrdersFixture::SetUp();
+        manager->GetConstants().Set("TIME_REFRESH_VECTOR_ENEMYS", 1000.0f);
         // At the origin; window 0 looks north (+z), window 1 east (+x), window 2 north again.
         house.AddWindow({5.5f, 2.0f, 6.0f}, {0.0f, 0.0f, 1.0f}, 2.0f);
         house.AddWindow({6.0f, 2.0f, 5.5f}, {1.0f, 0.0f, 0.0f}, 2.0f);

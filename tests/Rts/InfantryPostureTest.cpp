@@ -312,6 +312,8 @@ TEST_F(InfantryPostureTest, TheObjectManagerStepsTheTicksOnTheBattleClock) {
 TEST(InfantryTuningTest, MissingConstantsWarnOnceAndTakeTheirDefaults) {
     testsupport::LogCapture log;
     CRTSConstantsLoader constants;
+    // The constants are process-wide: start from their initial values.
+    constants.Reset();
     constants.Set("FACTOR_WALK", 0.5f);
     constants.Set("FACTOR_RUN_FAST", 0.0f);
     constants.Set("FACTOR_MOV_BODYONGROUND", -1.0f);
@@ -333,7 +335,9 @@ TEST(InfantryTuningTest, MissingConstantsWarnOnceAndTakeTheirDefaults) {
     EXPECT_FLOAT_EQ(tuning.firepowerBonusInsideBuilding, 0.0f);
     EXPECT_FLOAT_EQ(tuning.firerangeBonusInsideBuilding, 0.1f);
     C_Log::GetInstancePtr()->Close();
-    EXPECT_EQ(log.Count("Constant FACTOR_WALK_CROUCHED not in"), 1u);
+    // A constant with an initial value of its own is never missing; one without warns once.
+    EXPECT_EQ(log.Count("Constant FACTOR_WALK_CROUCHED not in"), 0u);
+    EXPECT_EQ(log.Count("Constant ID_MODEL_INFANTRY_FOR_SPECIAL_INF_UNITS not in"), 1u);
     EXPECT_EQ(log.Count("Constant FACTOR_WALK not in"), 0u);
     EXPECT_EQ(log.Count("Constant FACTOR_RUN_FAST = 0.000000 would stall"), 1u);
     EXPECT_EQ(log.Count("Constant FACTOR_MOV_BODYONGROUND = -1.000000 would stall"), 1u);

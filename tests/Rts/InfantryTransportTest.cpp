@@ -204,6 +204,7 @@ TEST_F(InfantryTransportTest, GettingOffBehindTheTruck) {
 
 TEST(InfantryTransportConstantsTest, AZeroFadeSpeedTakesTheDefault) {
     CRTSConstantsLoader table;
+    table.Reset();
     table.Set("TRANSPORT_FADE_SPEED", 0.0f);
     table.Set("BUILDING_FADE_SPEED", -1.0f);
     table.Set("TRANSPORT_DROP_DISTANCE", 2.5f);
@@ -215,8 +216,10 @@ TEST(InfantryTransportConstantsTest, AZeroFadeSpeedTakesTheDefault) {
     building.Read(table);
     EXPECT_FLOAT_EQ(building.buildingFadeSpeed, 1.0f);
     EXPECT_FLOAT_EQ(building.speedGoDoor, 0.002f);
-    // Every value the table lacks or holds unusable is logged once.
-    EXPECT_EQ(CheckInfantryActionConstants(table), 11 + 8 - 1);
+    // Every value the table lacks or holds unusable is logged once: the door and window constants
+    // have initial values of their own, so only the building's fade speed counts of those.
+    EXPECT_EQ(CheckInfantryActionConstants(table), 1 + 8 - 1);
+    table.Reset();
 }
 
 }  // namespace
