@@ -6,6 +6,7 @@
 
 #include "Config/Config.h"
 #include "Engine/Scene/DynamicObject.h"
+#include "Rts/Building.h"
 #include "Rts/ModelMasters.h"
 #include "Rts/ObjectManager.h"
 #include "Rts/ScenarioElements.h"

@@ -40,8 +40,8 @@ constexpr int kScoRunSoldiers = 8;
 // What a blast without a firing unit weighs and how far it reaches (the game's explosion call).
 constexpr float kScoRunBlastPower = 100.0f;
 constexpr float kScoRunBlastRadius = 15.0f;
-// The wall model of the map generator's farmyard.
-constexpr int kScoRunWallModel = 0;
+// Walls a blast can push over, in the order tried: the garden wall, the farmyard's gateway, a fence.
+constexpr int kScoRunWallModels[] = {7, 6, 2};
 constexpr int kScoRunMines = 9;
 
 // What a run saw, and the objects' state at its end.
@@ -73,6 +73,15 @@ void ScoRunBlast(float x, float z) {
     CVisualEffectsManager::GetInstancePtr()->CreateExplosion(request);
 }
 
+// The house's destruction level: 2 standing, 1 damaged, 0 down.
+template <class T_Building>
+int ScoRunLevel(const T_Building* b) {
+    if constexpr (requires { b->GetDestructionLevel(); })
+        return b->GetDestructionLevel();
+    else
+        return b->IsDead() ? 0 : 2;
+}
+
 float ScoRunFlatDistance(const vector3<float>& a, const vector3<float>& b) { return std::hypot(a.x - b.x, a.z - b.z); }
 
 // Every scenario object's type, id, position, life, level or fallen and destroyed flags,
@@ -96,7 +105,7 @@ std::uint64_t ScoRunObjectHash() {
         hash.Add(o->GetLife());
         hash.Add(o->IsDead());
         if (const C_RTSBuilding* b = dynamic_cast<const C_RTSBuilding*>(o)) {
-            hash.Add(b->GetDestructionLevel());
+            hash.Add(ScoRunLevel(b));
             hash.Add(b->GetOccupantCount());
         }
         if (const C_RTSScenarioElement* e = dynamic_cast<const C_RTSScenarioElement*>(o)) hash.Add(e->IsFallen());
@@ -157,17 +166,25 @@ void ScoRunReadLoadLine(const std::string& log, T_ScoRunResult* r) {
     }
 }
 
-// A wall section of the farmyard knocked over by a blast beside it, whose strength at the wall
+// A wall knocked over by a blast beside it, whose strength at the wall
 // falls between what pushes and what shatters.
 void ScoRunKnockOverWall(InfantryBattle& battle, T_ScoRunResult* r) {
     RTSObjectManager* objects = RTSObjectManager::GetInstancePtr();
     C_RTSScenarioElement* wall = nullptr;
     vector3<float> blast{};
     float best = -1.0f;
+    int model = -1;
+    for (const int m : kScoRunWallModels) {
+        for (C_RTSScenarioElement* e : objects->GetScenarioElements())
+            if (e && e->GetScenarioType() == SCO_TYPE_SCENARIO_ELEMENT && e->GetModelNumber() == m) model = m;
+        if (model >= 0) break;
+    }
     for (C_RTSScenarioElement* e : objects->GetScenarioElements()) {
-        if (!e || e->GetScenarioType() != SCO_TYPE_SCENARIO_ELEMENT || e->GetModelNumber() != kScoRunWallModel ||
-            e->IsFallen() || e->IsDead())
+        if (!e || e->GetScenarioType() != SCO_TYPE_SCENARIO_ELEMENT || e->GetModelNumber() != model || e->IsFallen() ||
+            e->IsDead())
             continue;
+        const T_ScenarioElementMaster* master = e->GetMaster();
+        if (!master || !master->derribableVehiculos || !master->destruible) continue;
         float hi[3], lo[3];
         if (!e->GetWorldBounds(hi, lo)) continue;
         const float sx = hi[0] - lo[0], sy = hi[1] - lo[1], sz = hi[2] - lo[2];
@@ -185,7 +202,7 @@ void ScoRunKnockOverWall(InfantryBattle& battle, T_ScoRunResult* r) {
         }
     }
     if (!wall) {
-        r->error = "no farmyard wall on the map";
+        r->error = "no wall on the map that a blast pushes over";
         return;
     }
     r->wallId = wall->GetId();
@@ -209,7 +226,7 @@ void ScoRunBringDownHouse(InfantryBattle& battle, int army, T_ScoRunResult* r) {
     C_RTSBuilding* house = nullptr;
     float best = 0.0f;
     for (C_RTSBuilding* b : objects->GetBuildings()) {
-        if (!b || b->IsDead() || b->GetCapacity() < 3 || b->GetDoorCount() <= 0 || b->GetDestructionLevel() != 2) continue;
+        if (!b || b->IsDead() || b->GetCapacity() < 3 || b->GetDoorCount() <= 0 || ScoRunLevel(b) != 2) continue;
         const float d = ScoRunFlatDistance(b->GetPositionVector(), soldiers[0]->GetPositionVector());
         if (!house || d < best) house = b, best = d;
     }
@@ -230,12 +247,12 @@ void ScoRunBringDownHouse(InfantryBattle& battle, int army, T_ScoRunResult* r) {
     for (int i = 0; i < 400 && house->GetOccupantCount() < static_cast<int>(sent.size()); ++i) battle.Tick();
     r->houseOccupantsBefore = house->GetOccupantCount();
     const vector3<float> centre = house->GetPositionVector();
-    for (; r->houseBlasts < 60 && house->GetDestructionLevel() != 0; ++r->houseBlasts) {
+    for (; r->houseBlasts < 60 && ScoRunLevel(house) != 0; ++r->houseBlasts) {
         ScoRunBlast(centre.x, centre.z);
         battle.Tick();
     }
     for (int i = 0; i < 8; ++i) battle.Tick();
-    r->houseLevel = house->GetDestructionLevel();
+    r->houseLevel = ScoRunLevel(house);
     r->houseDestroyed = house->IsDead();
     r->houseOccupantsAfter = house->GetOccupantCount();
     r->soldiersStillInside = 0;
@@ -343,8 +360,9 @@ T_ScoRunResult ScoRunBattle() {
         r.supplyPoints += dynamic_cast<C_RTSSupplyPoint*>(o) ? 1 : 0;
     }
     ScoRunReadLoadLine(testsupport::ReadFile(battle.LogFile().string()), &r);
-    const int defenders = ScoRunSoldiersOf(options.nations[0]).empty() ? -1 : ScoRunSoldiersOf(options.nations[0])[0]->GetArmyId();
-    const int attackers = ScoRunSoldiersOf(options.nations[1]).empty() ? -1 : ScoRunSoldiersOf(options.nations[1])[0]->GetArmyId();
+    int defenders = -1, attackers = -1;
+    for (const T_BattleSide& side : C_RTSControl::GetInstancePtr()->GetSides())
+        (side.side == 0 ? defenders : attackers) = side.army;
     ScoRunKnockOverWall(battle, &r);
     if (r.error.empty()) ScoRunBringDownHouse(battle, defenders, &r);
     if (r.error.empty()) ScoRunSetOffMinefield(battle, attackers, &r);
