@@ -12,20 +12,21 @@
 #include "Rts/ObjectManager.h"
 #include "Rts/RTSArmy.h"
 #include "Rts/Building.h"
+#include "Rts/InfantryUnit.h"
 #include "Rts/ScenarioObjects.h"
 
 namespace {
 
 using namespace buildingopenings;
 
-constexpr int kSlotsPerWindow = 3;
 // Enemies nearer than this (3D) are the ones a window may be changed for; looked for again after
 // TIME_REFRESH_VECTOR_ENEMYS ms.
 constexpr float kNearbyEnemiesRange = 200.0f;
 constexpr float kNearbyEnemiesPeriodMs = 1000.0f;
-constexpr int kSlotsPerBunkerWindow = 2;
-// Beyond this many slots a building takes nobody more.
-constexpr int kMaxSlotsPerBuilding = 30;
+constexpr float kAssaultPeriodMs = 2000.0f;
+constexpr float kDoorSpeed = 0.0025f;
+// A queued window breaks this long after the blast.
+constexpr std::uint32_t kBrokenWindowDelayMs = 1000;
 // How far in front of a door the walk looks for the cell outside.
 constexpr float kOutsideLookAhead = 50.0f;
 
@@ -52,83 +53,7 @@ float HeadingGap(float a, float b) {
     return d;
 }
 
-// A leaf's world box, pivot and forward axis.
-struct T_Leaf {
-    CDynamicObject* node = nullptr;
-    vector3<float> pivot{};
-    vector3<float> boxMax{};
-    vector3<float> boxMin{};
-    vector3<float> forward{0.0f, 0.0f, 1.0f};
-};
-
-bool ReadLeaf(CDynamicObject* model, const char* pattern, int n, T_Leaf* leaf) {
-    char name[32];
-    std::snprintf(name, sizeof name, pattern, n);
-    CDynamicObject* node = model->FindChild(name);
-    if (!node) return false;
-    leaf->node = node;
-    const T_Matrix44& m = node->GetWorldMatrix();
-    leaf->pivot = {m.m41, m.m42, m.m43};
-    leaf->forward = Unit({m.m31, m.m32, m.m33}, {0.0f, 0.0f, 1.0f});
-    node->GetBoundingBox(leaf->boxMax, leaf->boxMin);
-    return true;
-}
-
 }  // namespace
-
-void C_RTSBuilding::BuildOpeningsFrom(CDynamicObject* model) {
-    m_doors.clear();
-    m_windows.clear();
-    if (model) {
-        model->UpdateTransform();
-        for (int n = 0; n < kMaxDoors; ++n) {
-            T_Leaf left, right;
-            const bool hasLeft = ReadLeaf(model, kLeftDoor, n, &left);
-            const bool hasRight = ReadLeaf(model, kRightDoor, n, &right);
-            if (!hasLeft && !hasRight) continue;
-            vector3<float> point;
-            const T_Leaf& first = hasLeft ? left : right;
-            if (hasLeft && hasRight) {
-                point = {(left.pivot.x + right.pivot.x) * 0.5f, (left.boxMin.y + right.boxMin.y) * 0.5f,
-                         (left.pivot.z + right.pivot.z) * 0.5f};
-            } else {
-                point = {(first.boxMax.x + first.boxMin.x) * 0.5f, first.boxMin.y,
-                         (first.boxMax.z + first.boxMin.z) * 0.5f};
-            }
-            const bool bare = point.x == first.pivot.x && point.y == first.pivot.y && point.z == first.pivot.z;
-            AddDoor(point, first.forward, bare);
-        }
-        for (int n = 0; n < kMaxWindows; ++n) {
-            T_Leaf left, right;
-            const bool hasLeft = ReadLeaf(model, kLeftWindow, n, &left);
-            const bool hasRight = ReadLeaf(model, kRightWindow, n, &right);
-            if (!hasLeft && !hasRight) continue;
-            vector3<float> position;
-            vector3<float> direction;
-            float width;
-            if (hasLeft && hasRight) {
-                position = {(left.pivot.x + right.pivot.x) * 0.5f, (right.boxMax.y + left.boxMin.y) * 0.5f,
-                            (left.pivot.z + right.pivot.z) * 0.5f};
-                width = HorizontalDistance(left.pivot, right.pivot);
-                direction = right.forward;
-            } else {
-                const T_Leaf& leaf = hasLeft ? left : right;
-                position = {(leaf.boxMax.x + leaf.boxMin.x) * 0.5f, leaf.boxMax.y,
-                            (leaf.boxMax.z + leaf.boxMin.z) * 0.5f};
-                width = 2.0f * HorizontalDistance(position, leaf.boxMin);
-                direction = leaf.forward;
-            }
-            // Window leaves face inwards.
-            direction = {-direction.x, -direction.y, -direction.z};
-            const float ground = C_Mapa::GetInstancePtr()->GetTerrainHeight(position.x, position.z);
-            const int slot = AddWindow(position, direction, position.y - ground);
-            m_windows[static_cast<std::size_t>(slot)].width = width;
-        }
-    }
-    const bool bunker = m_master && m_master->isBunker;
-    m_capacity = std::min(kMaxSlotsPerBuilding,
-                          GetWindowCount() * (bunker ? kSlotsPerBunkerWindow : kSlotsPerWindow));
-}
 
 int C_RTSBuilding::AddDoor(const vector3<float>& point, const vector3<float>& normal, bool bare) {
     T_BuildingDoor door;
@@ -159,9 +84,8 @@ int C_RTSBuilding::AddWindow(const vector3<float>& position, const vector3<float
     window.direction = Unit(direction, {0.0f, 0.0f, 1.0f});
     window.height = height;
     m_windows.push_back(window);
-    const bool bunker = m_master && m_master->isBunker;
-    m_capacity = std::min(kMaxSlotsPerBuilding,
-                          GetWindowCount() * (bunker ? kSlotsPerBunkerWindow : kSlotsPerWindow));
+    m_fillOrder.clear();
+    RefreshCapacity();
     return GetWindowCount() - 1;
 }
 
@@ -174,32 +98,52 @@ const T_BuildingWindow* C_RTSBuilding::GetWindow(int slot) const {
 }
 
 int C_RTSBuilding::RequestEntry(const T_BuildingEntrant& entrant) {
+    DropGoneUnits();
     if (m_occupantCount >= m_capacity) return BUILDING_SLOT_NONE;
     if (m_occupantCount == 0) m_occupantNation = entrant.nation;
-    // The fight for an occupied building is not played out: another nation stays outside.
-    if (entrant.nation != m_occupantNation) return BUILDING_SLOT_NONE;
+    // Another nation fights its way in while there is room for attackers.
+    if (entrant.nation != m_occupantNation)
+        return GetAttackerCount() < m_capacity ? BUILDING_SLOT_ATTACKER : BUILDING_SLOT_NONE;
+    if (m_fillOrder.size() != m_windows.size()) BuildFillOrder();
+    const bool first = m_occupantCount == 0;
     ++m_occupantCount;
+    if (first) SetActive(true);
+    UpdateInfoText();
     if (entrant.armed && !entrant.mortar) {
-        for (std::size_t i = 0; i < m_windows.size(); ++i) {
-            if (m_windows[i].occupant >= 0) continue;
-            m_windows[i].occupant = entrant.unitId;
-            return static_cast<int>(i);
+        for (int i : m_fillOrder) {
+            T_BuildingWindow& window = m_windows[static_cast<std::size_t>(i)];
+            if (window.occupant >= 0) continue;
+            window.occupant = entrant.unitId;
+            window.occupantHandle = BuildingHandleOf(entrant.object);
+            return i;
         }
     }
-    m_insideUnits.push_back(entrant.unitId);
+    m_insideUnits.push_back({entrant.unitId, BuildingHandleOf(entrant.object), entrant.armed, entrant.mortar});
     return BUILDING_SLOT_INSIDE;
 }
 
 void C_RTSBuilding::LeaveBuilding(int slot, int unitId) {
+    if (slot == BUILDING_SLOT_ATTACKER) {
+        std::erase_if(m_attackers, [unitId](const T_BuildingInside& a) { return a.unitId == unitId; });
+        if (m_attackers.empty() && m_underAssault) {
+            m_underAssault = false;
+            TellWindows(BUILDING_SITUATION_ASSAULT_OVER);
+        }
+        return;
+    }
     bool left = false;
+    bool fromWindow = false;
     if (slot >= 0 && slot < GetWindowCount()) {
         T_BuildingWindow& window = m_windows[static_cast<std::size_t>(slot)];
         if (window.occupant == unitId && unitId >= 0) {
             window.occupant = -1;
+            window.occupantHandle.Reset();
             left = true;
+            fromWindow = true;
         }
     } else {
-        const auto it = std::find(m_insideUnits.begin(), m_insideUnits.end(), unitId);
+        const auto it = std::find_if(m_insideUnits.begin(), m_insideUnits.end(),
+                                     [unitId](const T_BuildingInside& u) { return u.unitId == unitId; });
         if (it != m_insideUnits.end()) {
             m_insideUnits.erase(it);
             left = true;
@@ -210,6 +154,56 @@ void C_RTSBuilding::LeaveBuilding(int slot, int unitId) {
         m_occupantCount = 0;
         m_occupantNation = -1;
         m_openingsClosed = false;
+        if (m_brokenWindows.empty()) SetActive(false);
+    } else if (fromWindow) {
+        // The first armed soldier waiting inside takes the window.
+        for (auto it = m_insideUnits.begin(); it != m_insideUnits.end(); ++it) {
+            if (!it->armed || it->mortar) continue;
+            C_RTSBaseUnit* unit = it->handle.GetUnit();
+            C_RTSInfantryUnit* soldier = unit ? RTSCasts::GetInfantryUnit(unit) : nullptr;
+            if (!soldier || soldier->IsDead() || soldier->IsLeavingBuilding()) continue;
+            T_BuildingWindow& window = m_windows[static_cast<std::size_t>(slot)];
+            window.occupant = it->unitId;
+            window.occupantHandle = it->handle;
+            m_insideUnits.erase(it);
+            soldier->SetVisible(true);
+            soldier->MoveToWindow(slot);
+            break;
+        }
+    }
+    UpdateInfoText();
+}
+
+void C_RTSBuilding::BuildFillOrder() {
+    std::vector<int> sectors[kFillSectors];
+    for (int i = 0; i < GetWindowCount(); ++i) {
+        const vector3<float>& d = m_windows[static_cast<std::size_t>(i)].direction;
+        const float h = HeadingOf(d.x, d.z);
+        int sector = kFillSectors - 1;
+        for (int k = 0; k < kFillSectors; ++k)
+            if (h < static_cast<float>(k + 1) * kFillSector) {
+                sector = k;
+                break;
+            }
+        sectors[sector].push_back(i);
+    }
+    m_fillOrder.clear();
+    for (std::size_t turn = 0; m_fillOrder.size() < m_windows.size(); ++turn)
+        for (const std::vector<int>& sector : sectors)
+            if (turn < sector.size()) m_fillOrder.push_back(sector[turn]);
+    ComputeHalfArcs();
+}
+
+void C_RTSBuilding::ComputeHalfArcs() {
+    for (int i = 0; i < GetWindowCount(); ++i) {
+        T_BuildingWindow& w = m_windows[static_cast<std::size_t>(i)];
+        const T_BuildingLeaf& leaf = w.leaves[1].IsPresent() ? w.leaves[1] : w.leaves[0];
+        if (!leaf.IsPresent()) continue;
+        const vector3<float> stand = GetWindowStandPoint(i, 0.5f);
+        const float gap = HeadingGap(HeadingOf(w.direction.x, w.direction.z),
+                                     HeadingOf(leaf.position.x - stand.x, leaf.position.z - stand.z)) -
+                          0.3f;
+        w.halfArc = gap < 0.0f ? 1.5707964f : gap;
     }
 }
 
@@ -280,10 +274,16 @@ bool C_RTSBuilding::IsDoorOpen(int door) const {
     return d->angle > kDoorOpenLow && d->angle < kDoorOpenHigh;
 }
 
+bool C_RTSBuilding::IsDoorClosed(int door) const {
+    const T_BuildingDoor* d = GetDoor(door);
+    return !d || d->bare || d->angle <= 0.0f;
+}
+
 bool C_RTSBuilding::OpenDoorStep(int door, float angle) {
     if (door < 0 || door >= GetDoorCount()) return true;
     T_BuildingDoor& d = m_doors[static_cast<std::size_t>(door)];
     if (std::isfinite(angle) && angle > 0.0f) d.angle = std::min(kLeafOpen, d.angle + angle);
+    BuildingPoseDoor(d);
     return IsDoorOpen(door);
 }
 
@@ -291,22 +291,31 @@ bool C_RTSBuilding::CloseDoorStep(int door, float angle) {
     if (door < 0 || door >= GetDoorCount()) return true;
     T_BuildingDoor& d = m_doors[static_cast<std::size_t>(door)];
     if (std::isfinite(angle) && angle > 0.0f) d.angle = std::max(0.0f, d.angle - angle);
+    BuildingPoseDoor(d);
     return d.angle <= 0.0f;
 }
 
 bool C_RTSBuilding::OpenWindowStep(int slot, float angle) {
     if (slot < 0 || slot >= GetWindowCount()) return true;
     T_BuildingWindow& w = m_windows[static_cast<std::size_t>(slot)];
-    if (std::isfinite(angle) && angle > 0.0f) w.angle = std::min(kLeafOpen, w.angle + angle);
-    return w.angle >= kLeafOpen;
+    if (std::isfinite(angle) && angle > 0.0f) {
+        w.angle = std::min(kLeafOpen, w.angle + angle);
+        if (w.shutterIndex >= 0) w.shutterAngle = std::min(kShutterOpen, w.shutterAngle + angle);
+    }
+    BuildingPoseWindow(w);
+    return w.angle >= kLeafOpen && (w.shutterIndex < 0 || w.shutterAngle >= kShutterOpen);
 }
 
 bool C_RTSBuilding::CloseWindowStep(int slot, float angle) {
     if (slot < 0 || slot >= GetWindowCount()) return true;
     T_BuildingWindow& w = m_windows[static_cast<std::size_t>(slot)];
     if (w.body >= 0) return true;
-    if (std::isfinite(angle) && angle > 0.0f) w.angle = std::max(0.0f, w.angle - angle);
-    return w.angle <= 0.0f;
+    if (std::isfinite(angle) && angle > 0.0f) {
+        w.angle = std::max(0.0f, w.angle - angle);
+        w.shutterAngle = std::max(0.0f, w.shutterAngle - angle);
+    }
+    BuildingPoseWindow(w);
+    return w.angle <= 0.0f && w.shutterAngle <= 0.0f;
 }
 
 vector3<float> C_RTSBuilding::GetWindowStandPoint(int slot, float depth) const {
@@ -336,7 +345,7 @@ float C_RTSBuilding::GetDoorToWindowDistance(int door, int slot) const {
 
 bool C_RTSBuilding::IsInWindowFireArc(int slot, const vector3<float>& point) const {
     const T_BuildingWindow* w = GetWindow(slot);
-    if (!w || m_openingsClosed) return false;
+    if (!w || m_openingsClosed || m_underAssault) return false;
     const float dx = point.x - w->position.x, dz = point.z - w->position.z;
     const float flat = std::hypot(dx, dz);
     // More than 45 degrees below the window is out of sight.
@@ -351,8 +360,8 @@ const RTSArmy* C_RTSBuilding::GetOccupantArmy() const {
     for (const T_BuildingWindow& w : m_windows)
         if (const C_RTSBaseUnit* unit = w.occupant >= 0 ? manager->GetUnit(w.occupant) : nullptr)
             if (unit->GetArmy()) return unit->GetArmy();
-    for (int id : m_insideUnits)
-        if (const C_RTSBaseUnit* unit = manager->GetUnit(id))
+    for (const T_BuildingInside& inside : m_insideUnits)
+        if (const C_RTSBaseUnit* unit = inside.handle.IsSet() ? inside.handle.GetUnit() : manager->GetUnit(inside.unitId))
             if (unit->GetArmy()) return unit->GetArmy();
     return nullptr;
 }
@@ -394,12 +403,21 @@ int C_RTSBuilding::FindBetterWindow(int slot) const {
 
 void C_RTSBuilding::MoveOccupantToWindow(int from, int to) {
     if (from < 0 || from >= GetWindowCount() || to < 0 || to >= GetWindowCount() || from == to) return;
-    m_windows[static_cast<std::size_t>(to)].occupant = m_windows[static_cast<std::size_t>(from)].occupant;
-    m_windows[static_cast<std::size_t>(from)].occupant = -1;
+    T_BuildingWindow& a = m_windows[static_cast<std::size_t>(from)];
+    T_BuildingWindow& b = m_windows[static_cast<std::size_t>(to)];
+    b.occupant = a.occupant;
+    b.occupantHandle = a.occupantHandle;
+    a.occupant = -1;
+    a.occupantHandle.Reset();
 }
 
 void C_RTSBuilding::SetSlotBody(int slot, int unitId) {
-    if (slot >= 0 && slot < GetWindowCount()) m_windows[static_cast<std::size_t>(slot)].body = unitId;
+    if (slot < 0 || slot >= GetWindowCount()) return;
+    T_BuildingWindow& w = m_windows[static_cast<std::size_t>(slot)];
+    w.body = unitId;
+    w.bodyHandle.Reset();
+    if (unitId >= 0 && RTSObjectManager::IsCreated())
+        w.bodyHandle = RTSUnitHandle(RTSObjectManager::GetInstancePtr()->GetUnit(unitId));
 }
 
 int C_RTSBuilding::GetSlotBody(int slot) const {
@@ -407,11 +425,6 @@ int C_RTSBuilding::GetSlotBody(int slot) const {
     return w ? w->body : -1;
 }
 
-void C_RTSBuilding::RegisterHiddenOccupant(int unitId) {
-    if (std::find(m_insideUnits.begin(), m_insideUnits.end(), unitId) == m_insideUnits.end())
-        m_insideUnits.push_back(unitId);
-    m_openingsClosed = true;
-}
 
 bool C_RTSBuilding::GetFloorHeight(const vector3<float>& point, float* height) const {
     float hi[3], lo[3];

@@ -3,7 +3,24 @@
 // left hanging in windows. Occupants are kept by unit id so that a deleted soldier never dangles.
 #pragma once
 
+#include "Comun/Quaternion.h"
 #include "Comun/Vector.h"
+#include "Rts/UnitHandle.h"
+
+class CDynamicObject;
+
+// One leaf of a door, window or shutter: a node of the building's model that turns about its
+// vertical axis. Null nodes: the opening has no such leaf (or the model was replaced).
+struct T_BuildingLeaf {
+    CDynamicObject* node = nullptr;
+    CDynamicObject* lod1 = nullptr;     // the node of the same name in detail level 1
+    _TQUATERNION rest;                  // local rotation when closed
+    vector3<float> position{};          // world pivot
+    vector3<float> direction{0.0f, 0.0f, 1.0f};
+    bool left = true;                   // "Izq" leaves
+    float sign = 1.0f;                  // -1 for door leaves
+    bool IsPresent() const { return node != nullptr; }
+};
 
 // A door of the building: the point in its opening, its outward normal and the cell in front.
 struct T_BuildingDoor {
@@ -13,6 +30,7 @@ struct T_BuildingDoor {
     int outsideZ = -1;
     bool bare = false;     // a doorway without leaves: always open
     float angle = 0.0f;    // how far the leaves are open (radians, 0 closed)
+    T_BuildingLeaf leaves[2];  // left, right
 };
 
 // A window slot: where a soldier stands to see and fire.
@@ -23,8 +41,22 @@ struct T_BuildingWindow {
     float halfArc = 1.5707964f;                  // half the horizontal firing arc
     float height = 0.0f;                         // above the ground
     float angle = 0.0f;                          // opening of the panes (radians, 0 closed)
+    float shutterAngle = 0.0f;                   // opening of the shutters (radians)
+    int shutterIndex = -1;                       // the shutter pair of this window, -1 none
     int occupant = -1;                           // unit id of the soldier posted here
     int body = -1;                               // unit id of a soldier who died here
+    RTSUnitHandle occupantHandle;                // the same soldiers, as weak handles
+    RTSUnitHandle bodyHandle;
+    T_BuildingLeaf leaves[2];                    // window leaves, left and right
+    T_BuildingLeaf shutters[2];                  // shutter leaves, left and right
+};
+
+// A soldier inside without a window (or an attacker fighting his way in).
+struct T_BuildingInside {
+    int unitId = -1;
+    RTSUnitHandle handle;
+    bool armed = true;
+    bool mortar = false;
 };
 
 // Who asks a building to let him in.
@@ -33,18 +65,36 @@ struct T_BuildingEntrant {
     int nation = -1;
     bool armed = true;
     bool mortar = false;
+    const CRTSBaseObject* object = nullptr;  // the soldier himself; null for a bare id
 };
 
 // Slot codes besides window indices.
 enum : int {
     BUILDING_SLOT_NONE = -1,
     BUILDING_SLOT_INSIDE = -2,         // inside without a window, hidden
-    BUILDING_SLOT_INSIDE_CLOSED = -3,  // inside while the building closes its windows
+    BUILDING_SLOT_ATTACKER = -3,       // an enemy admitted to fight his way in
 };
+
+// What the soldiers at the windows are told about their building.
+enum : int {
+    BUILDING_SITUATION_OPEN = 0,
+    BUILDING_SITUATION_CLOSED = 1,
+    BUILDING_SITUATION_ASSAULT_OVER = 2,
+    BUILDING_SITUATION_ASSAULT = 3,
+};
+
+// The weak handle of an entering soldier; unset for one the object manager does not hold (a bare
+// id), which is then kept by its id alone.
+RTSUnitHandle BuildingHandleOf(const CRTSBaseObject* object);
+
+// Turns the leaves of a door or window to its opening angles.
+void BuildingPoseDoor(const T_BuildingDoor& door);
+void BuildingPoseWindow(const T_BuildingWindow& window);
 
 namespace buildingopenings {
 // Leaves turn at most this far; a door counts as open once within its band.
 constexpr float kLeafOpen = 0.7853982f;
+constexpr float kShutterOpen = 1.4835299f;
 constexpr float kDoorOpenLow = 0.68539816f;
 constexpr float kDoorOpenHigh = 0.8853982f;
 // Door and window dummies of a building model ("PuertaIzq%02d" ...).
@@ -54,4 +104,13 @@ constexpr const char* kLeftDoor = "PuertaIzq%02d";
 constexpr const char* kRightDoor = "PuertaDch%02d";
 constexpr const char* kLeftWindow = "VentanaIzq%02d";
 constexpr const char* kRightWindow = "VentanaDch%02d";
+constexpr const char* kLeftShutter = "ContraVentanaIzq%02d";
+constexpr const char* kRightShutter = "ContraVentanaDch%02d";
+constexpr const char* kChimney = "Chimenea%02d";
+constexpr const char* kBlades = "Aspas%02d";
+constexpr int kMaxChimneys = 12;
+constexpr int kMaxBlades = 5;
+// Fill order sectors: twelve of 30 degrees.
+constexpr float kFillSector = 0.5235988f;
+constexpr int kFillSectors = 12;
 }  // namespace buildingopenings

@@ -129,7 +129,7 @@ bool CRTSBuildingWalk::StartEnterBuilding(IRTSBuildingWalker& soldier, C_RTSBuil
     m_state.doorDirection = {};
     m_state.building = building;
     m_state.slot = building->RequestEntry({soldier.GetWalkerId(), soldier.GetWalkerNation(), soldier.IsWalkerArmed(),
-                                           soldier.IsWalkerMortar()});
+                                           soldier.IsWalkerMortar(), soldier.GetWalkerObject()});
     if (m_state.slot == BUILDING_SLOT_NONE) {
         m_state.building = nullptr;
         return false;
@@ -171,7 +171,7 @@ bool CRTSBuildingWalk::StartEnterBuilding(IRTSBuildingWalker& soldier, C_RTSBuil
 bool CRTSBuildingWalk::EnterBuildingDirect(IRTSBuildingWalker& soldier, C_RTSBuilding* building, std::uint32_t now) {
     if (!building) return false;
     const int slot = building->RequestEntry({soldier.GetWalkerId(), soldier.GetWalkerNation(), soldier.IsWalkerArmed(),
-                                            soldier.IsWalkerMortar()});
+                                            soldier.IsWalkerMortar(), soldier.GetWalkerObject()});
     if (slot == BUILDING_SLOT_NONE) return false;
     m_state.building = building;
     m_state.slot = slot;
@@ -179,6 +179,9 @@ bool CRTSBuildingWalk::EnterBuildingDirect(IRTSBuildingWalker& soldier, C_RTSBui
     soldier.SetUnitState(WALK_UNIT_STATE_IN_TRANSIT);
     PlaceAtWindow(soldier);
     if (slot < 0) {
+        if (slot == BUILDING_SLOT_ATTACKER)
+            building->AddAttacker({soldier.GetWalkerId(), soldier.GetWalkerNation(), soldier.IsWalkerArmed(),
+                                   soldier.IsWalkerMortar(), soldier.GetWalkerObject()});
         soldier.SetOpacity(0.0f);
         soldier.SetWalkerVisible(false);
         m_state.state = BUILDING_STATE_AT_WINDOW;
@@ -281,8 +284,11 @@ void CRTSBuildingWalk::ControlEnterBuilding(IRTSBuildingWalker& soldier, std::ui
         if (!invisible || static_cast<float>(now - m_state.timerStart) < walkMs) break;
         soldier.LeaveGrid();
         PlaceAtWindow(soldier);
-        if (m_state.slot == BUILDING_SLOT_INSIDE || m_state.slot == BUILDING_SLOT_INSIDE_CLOSED) {
-            if (m_state.slot == BUILDING_SLOT_INSIDE_CLOSED) b->RegisterHiddenOccupant(soldier.GetWalkerId());
+        if (m_state.slot == BUILDING_SLOT_INSIDE || m_state.slot == BUILDING_SLOT_ATTACKER) {
+            // An enemy who got in fights the garrison hand to hand.
+            if (m_state.slot == BUILDING_SLOT_ATTACKER)
+                b->AddAttacker({soldier.GetWalkerId(), soldier.GetWalkerNation(), soldier.IsWalkerArmed(),
+                                soldier.IsWalkerMortar(), soldier.GetWalkerObject()});
             soldier.SetOpacity(0.0f);
             soldier.SetWalkerVisible(false);
             ReachWindow(soldier);

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "Rts/BattleUnits.h"
+#include "Rts/Building.h"
 #include "Rts/InfantryKindRules.h"
 #include "Rts/ObjectManager.h"
 #include "Rts/UnitAIModel.h"
@@ -69,21 +70,11 @@ float C_RTSMedicalUnit::HealAmount(std::uint32_t elapsedMs) const {
 
 void C_RTSMedicalUnit::BuildingHealStep(std::uint32_t elapsedMs) {
     if (!IsInBuilding() || !RTSObjectManager::IsCreated()) return;
-    const C_RTSBuilding* place = GetAssignedBuilding();
-    // The occupants in unit order: the first of the lowest life wins.
-    C_RTSInfantryUnit* patient = nullptr;
-    for (C_RTSInfantryUnit* soldier : RTSObjectManager::GetInstancePtr()->GetInfantry()) {
-        if (!soldier || soldier == this || soldier->IsDead() || soldier->GetAssignedBuilding() != place ||
-            !soldier->IsInBuilding() || !(soldier->GetLife() < 100.0f))
-            continue;
-        if (!patient || soldier->GetLife() < patient->GetLife() ||
-            (soldier->GetLife() == patient->GetLife() && soldier->GetId() < patient->GetId()))
-            patient = soldier;
-    }
-    if (!patient) return;
+    C_RTSBuilding* place = GetAssignedBuilding();
+    if (!place) return;
+    // The building picks the most wounded of its occupants.
     const float amount = HealAmount(elapsedMs);
-    const vector3<float>& at = GetPositionVector();
-    patient->ModifyLife(amount, this, &at);
+    if (!place->HealMostWounded(amount, this)) return;
     if (const float factor = MedicExperienceFactor(); factor > 0.0f) AddExperience(amount / factor);
 }
 

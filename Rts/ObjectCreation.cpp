@@ -245,16 +245,8 @@ int RTSObjectManager::NewScenarioObject(const T_NewScenarioObjectInfo& info) {
     switch (object->GetScenarioType()) {
         case SCO_TYPE_BUILDING: {
             const int id = append(m_buildings);
-            static_cast<C_RTSBuilding*>(object)->BuildOpenings();
-            // Every chimney of the model may smoke.
-            if (CDynamicObject* model = object->GetModel()) {
-                char name[16];
-                for (int i = 0; i < 12; ++i) {
-                    std::snprintf(name, sizeof name, "Chimenea%02d", i);
-                    if (CDynamicObject* chimney = model->FindChild(name))
-                        AddChimneySmoke(static_cast<C_RTSBuilding*>(object), chimney);
-                }
-            }
+            // Doors, windows, chimneys, sails and the description once placed.
+            static_cast<C_RTSBuilding*>(object)->SetUpInBattle();
             return id;
         }
         case SCO_TYPE_TREE: return append(m_trees);

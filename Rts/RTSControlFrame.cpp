@@ -60,8 +60,8 @@ void C_RTSControl::Control(int milliseconds) {
 void C_RTSControl::ControlScenarioObjects() {
     CProfileScope scope("Control Scenario objects");
     if (!RTSObjectManager::IsCreated()) return;
-    // The buildings' turning parts (windmill sails) turn with their own control.
-    for (C_RTSBuilding* building : RTSObjectManager::GetInstancePtr()->GetBuildings()) {
-        if (building == nullptr) continue;
-    }
+    // The windmills' sails turn at 100 degrees a second.
+    RTSObjectManager* manager = RTSObjectManager::GetInstancePtr();
+    for (C_RTSBuilding* building : manager->GetBuildings())
+        if (building != nullptr) building->RotateBlades(100.0f, manager->GetFrameMs());
 }

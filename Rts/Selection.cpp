@@ -298,12 +298,15 @@ void RTSObjectManager::RemoveGeneralFromSelection(C_RTSBaseUnit* general) {
 void RTSObjectManager::SetSelectedBuilding(C_RTSBuilding* building) {
     if (!building) return;
     building->SetSelected(true);
+    building->SelectOccupants();
     SetSelectedBuilding(building->GetId());
 }
 
 void RTSObjectManager::ClearSelectedBuilding() {
-    if (C_RTSBuilding* building = RTSCasts::GetBuilding(GetScenarioObject(GetSelectedBuilding(), SCO_TYPE_BUILDING)))
+    if (C_RTSBuilding* building = RTSCasts::GetBuilding(GetScenarioObject(GetSelectedBuilding(), SCO_TYPE_BUILDING))) {
         building->SetSelected(false);
+        building->DeselectOccupants();
+    }
     SetSelectedBuilding(-1);
 }
 

@@ -39,7 +39,7 @@ TEST_F(BuildingOccupancyTest, ArmedSoldiersTakeWindowsOthersWaitInsideUntilFull)
     EXPECT_EQ(building.GetOccupantNation(), 2);
     EXPECT_EQ(building.RequestEntry({2, 2, false, false}), BUILDING_SLOT_INSIDE);  // unarmed
     EXPECT_EQ(building.RequestEntry({3, 2, true, true}), BUILDING_SLOT_INSIDE);    // a mortar
-    EXPECT_EQ(building.RequestEntry({4, 5, true, false}), BUILDING_SLOT_NONE);     // another nation
+    EXPECT_EQ(building.RequestEntry({4, 5, true, false}), BUILDING_SLOT_ATTACKER);  // another nation
     EXPECT_EQ(building.RequestEntry({5, 2, true, false}), 1);
     EXPECT_EQ(building.RequestEntry({6, 2, true, false}), BUILDING_SLOT_INSIDE);
     EXPECT_EQ(building.RequestEntry({7, 2, true, false}), BUILDING_SLOT_INSIDE);
