@@ -194,3 +194,12 @@ void CRTSBridge::OnProjectileImpact(const vector3<float>& point, const vector3<f
                                     float power) {
     ThrowDebris(point, normal, static_cast<float>(explosionKind), power);
 }
+
+namespace RTSCasts {
+
+CRTSBridge* GetBridge(CRTSBaseObject* object) {
+    return IsScenarioObject(object) && object->GetScenarioType() == SCO_TYPE_BRIDGE ? dynamic_cast<CRTSBridge*>(object)
+                                                                                     : nullptr;
+}
+
+}  // namespace RTSCasts

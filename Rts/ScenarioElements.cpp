@@ -217,7 +217,12 @@ void C_RTSScenarioElement::DetachModel() {
 }
 
 void C_RTSScenarioElement::SetId(std::int32_t id) {
-    C_RTSBaseScenarioObject::SetId(id);
+    // The coarse cells key their objects by id: the footprint goes off and on again whole (a
+    // bridge's bands with it).
+    const bool onMap = m_onMap;
+    if (onMap) SetFootprint(false);
+    CRTSBaseObject::SetId(id);
+    if (onMap) SetFootprint(true);
     const RTSObjectManager* manager = ElementManager();
     const std::uint32_t seed = manager ? manager->GetBattleSeed() : 0u;
     m_random.SetState(seed ^ 0x5CE7E1E7u, static_cast<std::uint32_t>(id) * 2654435761u + static_cast<std::uint32_t>(m_type),
@@ -495,3 +500,15 @@ void C_RTSScenarioElement::FallStep(float dt) {
     }
     SetFootprint(true);
 }
+
+namespace RTSCasts {
+
+C_RTSScenarioElement* GetScenarioElement(CRTSBaseObject* object) {
+    if (!IsScenarioObject(object)) return nullptr;
+    const int type = object->GetScenarioType();
+    return type == SCO_TYPE_SCENARIO_ELEMENT || type == SCO_TYPE_TRENCH || type == SCO_TYPE_BRIDGE
+               ? dynamic_cast<C_RTSScenarioElement*>(object)
+               : nullptr;
+}
+
+}  // namespace RTSCasts

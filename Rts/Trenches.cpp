@@ -122,3 +122,12 @@ void CRTSTrench::ThrowDebris(const vector3<float>& point, const vector3<float>& 
     if (m_dug) return;
     C_RTSScenarioElement::ThrowDebris(point, direction, unused, power);
 }
+
+namespace RTSCasts {
+
+CRTSTrench* GetTrench(CRTSBaseObject* object) {
+    return IsScenarioObject(object) && object->GetScenarioType() == SCO_TYPE_TRENCH ? dynamic_cast<CRTSTrench*>(object)
+                                                                                     : nullptr;
+}
+
+}  // namespace RTSCasts

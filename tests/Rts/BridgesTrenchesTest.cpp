@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -51,9 +52,12 @@ protected:
     // ramp 3 long beyond its min-x end.
     void BridgesWriteModel(int number, bool ramp) {
         objmantest::ObjmanNode root{"bridge" + std::to_string(number), {}, {}, {{"Body", {-12, -1, -4}, {12, 0, 4}, {}}}};
-        if (ramp) root.children.push_back({CRTSBridge::kEndRampNode, {-15, -1, -4}, {-12, 0, 4}, {}});
+        // The ramp's node stands in its middle, 13.5 out.
+        if (ramp) root.children.push_back({CRTSBridge::kEndRampNode, {-1.5f, -1, -4}, {1.5f, 0, 4}, {}});
+        std::unique_ptr<CDynamicObject> model = objmantest::ObjmanBuild(root, 5);
+        if (CDynamicObject* node = model->FindChild(CRTSBridge::kEndRampNode)) node->SetPosition({-13.5f, 0.0f, 0.0f});
         CModelWriter writer(411);
-        writer.AddObject(*objmantest::ObjmanBuild(root, 5));
+        writer.AddObject(*model);
         std::string path = modelmasters::ElementFile(number, 0);
         for (char& c : path)
             if (c == '\\') c = '/';
@@ -140,7 +144,7 @@ TEST_F(BridgesTrenchesTest, TheEndRampIsNoPartOfTheDeck) {
     // The ramp lies over x 15 .. 18 of the ramped bridge.
     EXPECT_FALSE(map->GetCell(16, 44)->Has(mapcell::kBridge));
     EXPECT_TRUE(map->GetCell(19, 44)->Has(mapcell::kBridge));
-    EXPECT_NEAR(ramped->GetDeckCentre().x, 30.0f - 1.5f, 1e-4f);
+    EXPECT_NEAR(ramped->GetDeckCentre().x, 30.0f, 1e-4f) << "the middle of the deck, not of the box";
 }
 
 TEST_F(BridgesTrenchesTest, ABlastLeavesTheBridgeStanding) {

@@ -212,7 +212,8 @@ TEST_F(ObjectCreationTest, AMineOnATakenCellIsNotKept) {
 
 TEST_F(ObjectCreationTest, TheWalledYardIsClosedAndTheBridgedRiverReachable) {
     WriteModel(modelmasters::ElementFile(0, 0), "wall", {-2, 0, -0.1f}, {2, 2, 0.1f});
-    WriteModel(modelmasters::ElementFile(1, 0), "bridge", {-4, -1, -1.5f}, {4, 0, 1.5f}, {"Tablero"});
+    // 8 wide: 1.5 along each side is closed, the middle carries the traffic.
+    WriteModel(modelmasters::ElementFile(1, 0), "bridge", {-4, -1, -4}, {4, 0, 4}, {"Tablero"});
     manager->NewScenarioElementMasterRecord(0)->transitable = 0;
     manager->NewScenarioElementMasterRecord(1)->isBridge = 1;
     T_NewScenarioObjectInfo wall;

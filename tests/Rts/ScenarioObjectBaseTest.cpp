@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ObjectManagerTestSupport.h"
+#include "Rts/BattleObjectsFile.h"
 #include "Rts/LandscapeObjects.h"
 #include "Rts/Mapa.h"
 #include "Rts/ObjectManager.h"

@@ -5,10 +5,11 @@
 
 #include <algorithm>
 
+#include "Platform/Win32/Win32.h"
 #include "Rts/ScenarioElements.h"
 #include "Rts/ScenarioObjects.h"
-#include "Services/GameTimer.h"
 #include "Rts/Trenches.h"
+#include "Services/GameTimer.h"
 #include "Rts/UnitNetwork.h"
 #include "Rts/VehicleWeapons.h"
 #include "VehicleWeaponsTestSupport.h"
@@ -16,6 +17,9 @@
 namespace {
 
 constexpr int kEntrenchTankModel = 150;
+
+DWORD g_entrenchNow = 5000;
+DWORD EntrenchClock() { return g_entrenchNow; }
 
 class EntrenchNetworkRecorder : public IRTSUnitNetwork {
 public:
@@ -37,7 +41,22 @@ class VehicleEntrenchTest : public vehicleweaponstest::VehicleWeaponsFixture {
 protected:
     void TearDown() override {
         RTSUnitNetwork::SetNetwork(nullptr);
+        Platform::SetTimeSourceForTesting(nullptr);
+        InitGameTimer();
         VehicleWeaponsFixture::TearDown();
+    }
+    // Battle frames of 100 ms on the battle clock the trench fades by.
+    void EntrenchFrames(int frames) {
+        for (int frame = 0; frame < frames; ++frame) {
+            g_entrenchNow += 100;
+            UpdateGameTimer();
+            manager->Control(100);
+        }
+    }
+    void EntrenchBattleClock() {
+        Platform::SetTimeSourceForTesting(&EntrenchClock);
+        InitGameTimer();
+        SetTimeContext(TIME_CONTEXT_BATTLE);
     }
     // The three trench models of the element table.
     void EntrenchWriteTrenches() {
@@ -67,6 +86,7 @@ TEST_F(VehicleEntrenchTest, TheTrenchModelFollowsTheVehiclesLength) {
 
 TEST_F(VehicleEntrenchTest, AVehicleDigsInRaisesItsArmourAndLeavesItsTrenchAgain) {
     EntrenchWriteTrenches();
+    EntrenchBattleClock();
     C_RTSVehicleUnit* tank = EntrenchTank(30.5f, 30.5f, 5.0f);
     ASSERT_NE(tank, nullptr);
     const float armour = tank->GetArmour();
@@ -79,15 +99,22 @@ TEST_F(VehicleEntrenchTest, AVehicleDigsInRaisesItsArmourAndLeavesItsTrenchAgain
     EXPECT_TRUE(EntrenchHasEvent(tank, AI::Event::ENTRENCHED));
     EXPECT_GT(tank->GetArmour(), armour) << "the trench shelters from the start of the digging";
 
-    for (int frame = 0; frame < 160; ++frame) manager->Control(100);
+    const auto* trench = dynamic_cast<const CRTSTrench*>(tank->GetTrench());
+    ASSERT_NE(trench, nullptr);
+    EXPECT_TRUE(trench->IsDug());
+    EntrenchFrames(140);
+    EXPECT_EQ(tank->GetEntrenchState(), 1) << "still digging after 14 seconds";
+    EXPECT_NEAR(trench->GetModel()->GetOpacity(), 14000.0f / 15000.0f, 1e-3f);
+    EntrenchFrames(20);
     EXPECT_EQ(tank->GetEntrenchState(), 0) << "dug in after 15 seconds";
+    EXPECT_FLOAT_EQ(trench->GetModel()->GetOpacity(), 1.0f);
 
     ASSERT_TRUE(tank->StartUnentrench());
     EXPECT_EQ(tank->GetEntrenchState(), 2);
     EXPECT_TRUE(tank->IsEntrenched());
     bool left = false;
     for (int frame = 0; frame < 160; ++frame) {
-        manager->Control(100);
+        EntrenchFrames(1);
         left = left || EntrenchHasEvent(tank, AI::Event::UNENTRENCHED);
     }
     EXPECT_EQ(tank->GetEntrenchState(), 3);
