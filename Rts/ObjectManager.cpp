@@ -300,8 +300,8 @@ void RTSObjectManager::Reset() {
     std::vector<C_RTSBuilding*>().swap(m_activeBuildings);
     std::vector<T_ChimneySmoke>().swap(m_chimneys);
     m_physics.clear();
-    if (CRTSLandscapeObjectManager::IsCreated()) CRTSLandscapeObjectManager::GetInstancePtr()->ReleaseObjects();
     m_wreckManager.Clear();
+    if (CRTSLandscapeObjectManager::IsCreated()) CRTSLandscapeObjectManager::GetInstancePtr()->ReleaseObjects();
     ReleaseUnits();
     ReleaseScenarioObjects();
     ReleaseMines();

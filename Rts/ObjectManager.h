@@ -21,9 +21,9 @@
 #include "Rts/RTSArmy.h"
 #include "Rts/ScenarioObjects.h"
 #include "Rts/SelectionBox.h"
-#include "Rts/Trees.h"
 #include "Rts/SupplyPoints.h"
 #include "Rts/VehicleWrecks.h"
+#include "Rts/Trees.h"
 #include "Services/Singleton.h"
 
 class CDynamicObject;

@@ -144,9 +144,9 @@ float C_RTSBaseUnit::GetWeaponPowerAgainst(int weapon, const C_RTSBaseUnit* targ
 }
 
 bool C_RTSBaseScenarioObject::IsBlastDamageable() const {
+    if (m_type == SCO_TYPE_TREE) return false;
     if (m_type == SCO_TYPE_SPECIAL || m_type == SCO_TYPE_SUPPLY_POINT)
         return static_cast<const C_RTSSpecialControlObject*>(this)->IsDestructible();
-    if (m_type == SCO_TYPE_TREE) return false;
     if (m_type == SCO_TYPE_SCENARIO_ELEMENT || m_type == SCO_TYPE_TRENCH || m_type == SCO_TYPE_BRIDGE) {
         const auto* element = static_cast<const C_RTSScenarioElement*>(this);
         return !element->GetMaster() || element->GetMaster()->destruible != 0;

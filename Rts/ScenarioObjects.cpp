@@ -5,9 +5,11 @@
 #include <cmath>
 
 #include "Engine/Scene/DynamicObject.h"
+#include "Rts/Bridges.h"
 #include "Rts/Mapa.h"
 #include "Rts/ModelMasters.h"
 #include "Rts/ObjectManager.h"
+#include "Rts/Trenches.h"
 #include "Services/Log.h"
 
 namespace {

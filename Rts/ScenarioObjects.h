@@ -1,7 +1,7 @@
-// The base of the scenario objects of a battle (buildings, scenario elements, trenches, bridges,
-// trees, special control objects and supply points): a copy of their master's model placed on the
-// map, registered on every map cell its box covers. Each kind lives in a header of its own; mines
-// are in Rts/Mines.h.
+// The base of the battle's scenario objects (buildings in Rts/Building.h, elements, trenches,
+// bridges, trees): a copy of their master's model placed on the map, registered on every map cell
+// its box covers. Special control objects and supply points are in Rts/SupplyPoints.h, mines in
+// Rts/Mines.h.
 #pragma once
 
 #include <cstdint>
@@ -20,11 +20,10 @@ class ISceneManager;
 class RTSArmy;
 struct T_BuildingMaster;
 struct T_ScenarioElementMaster;
+struct T_TreeMaster;
 class C_RTSScenarioElement;
 class CRTSTrench;
 class CRTSBridge;
-class C_RTSSpecialControlObject;
-struct T_SCOMaster;
 
 // Scenario object types.
 enum : int {
@@ -176,6 +175,8 @@ protected:
     bool m_landscapeObject = false;
     std::vector<std::pair<int, int>> m_cells;
 };
+
+class C_RTSSpecialControlObject;
 
 namespace RTSCasts {
 bool IsScenarioObject(const CRTSBaseObject* object);

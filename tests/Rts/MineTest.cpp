@@ -17,6 +17,7 @@
 #include "Rts/Mines.h"
 #include "Rts/RTSControl.h"
 #include "Rts/ScenarioObjects.h"
+#include "Rts/Trees.h"
 #include "Rts/UnitNetwork.h"
 
 namespace {
