@@ -5,7 +5,6 @@
 #include <cstdlib>
 
 #include "Comun/FixedDataManager.h"
-#include "Comun/PhysicElementGroups.h"
 #include "Engine/Effects/VisualEffectsManager.h"
 #include "Engine/Scene/DynamicObject.h"
 #include "Rts/AirUnit.h"
@@ -540,7 +539,7 @@ bool C_RTSAirUnit::ControlCollisions() {
     }
     SetPosition(p, false);
     if (const TF_RTSUnit* record = GetRecord())
-        CRTSPhysicElementsManager::GetInstancePtr()->CreateElements(1, physicgroups::UnitGroup(record->idPEGroup), p, v, 0.0f, GetMaxSpeed(),
+        CRTSPhysicElementsManager::GetInstancePtr()->CreateElements(1, record->idPEGroup, p, v, 0.0f, GetMaxSpeed(),
                                                                     record->dimz * 0.1f, inWater ? 1 : 0);
     Destroy(true);
     return true;

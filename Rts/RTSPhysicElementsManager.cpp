@@ -15,6 +15,7 @@
 #include "Engine/Scene/ModelShaders.h"
 #include "Engine/Scene/Primitives.h"
 #include "Platform/Win32/Win32.h"
+#include "Rts/BattleConstants.h"
 #include "Rts/Mapa.h"
 #include "Rts/ModelMasters.h"
 #include "Rts/ModelPackScope.h"
@@ -178,13 +179,13 @@ void CRTSPhysicElementsManager::RequestObjectGroup(int scenarioType, int model) 
     switch (scenarioType) {
         case kTypeBuilding:
             if (const T_BuildingMaster* master = objects->GetBuildingMaster(model))
-                RequestGroup(physicgroups::BuildingGroup(master->peGroup));
+                RequestGroup(physicgroups::BuildingGroup(master->debrisGroup));
             break;
         case kTypeElement:
         case kTypeTrench:
         case kTypeBridge:
             if (const T_ScenarioElementMaster* master = objects->GetScenarioElementMaster(model))
-                RequestGroup(physicgroups::ElementGroup(master->peGroup));
+                RequestGroup(physicgroups::ElementGroup(master->debrisGroup));
             break;
         default: break;
     }
@@ -493,15 +494,14 @@ void CRTSPhysicElementsManager::ApplyBlast(const vector3<float>& position, float
 
 T_PhysicTuning CRTSPhysicElementsManager::ReadTuning() const {
     T_PhysicTuning tuning;
-    if (!RTSObjectManager::IsCreated()) return tuning;
-    const CRTSConstantsLoader& constants = RTSObjectManager::GetInstancePtr()->GetConstants();
-    const float lying = constants.Get("PE_MAXTIME_DESAPARICION", static_cast<float>(tuning.maxLyingMs));
-    tuning.maxLyingMs = lying > 0.0f && std::isfinite(lying) ? static_cast<std::uint32_t>(lying) : 0u;
-    tuning.fadeHalving = constants.Get("PE_UMBRAL_ACELERACION_DESAPARICION", tuning.fadeHalving);
-    tuning.settleSpeed = constants.Get("PE_VEL_TRASL_SETTLE", tuning.settleSpeed);
-    tuning.settleTurn = constants.Get("PE_VEL_ROT_SETTLE", tuning.settleTurn);
-    const float weight = constants.Get("PE_GENERIC_WEIGHT", tuning.weight);
+    tuning.maxLyingMs = RTSConstants::PE_MAXTIME_DESAPARICION > 0
+                            ? static_cast<std::uint32_t>(RTSConstants::PE_MAXTIME_DESAPARICION)
+                            : 0u;
+    tuning.fadeHalving = RTSConstants::PE_UMBRAL_ACELERACION_DESAPARICION;
+    tuning.settleSpeed = RTSConstants::PE_VEL_TRASL_SETTLE;
+    tuning.settleTurn = RTSConstants::PE_VEL_ROT_SETTLE;
     // A weight of 0 would fling a landing piece off to infinity.
+    const float weight = RTSConstants::PE_GENERIC_WEIGHT;
     if (weight > 0.0f && std::isfinite(weight)) tuning.weight = weight;
     return tuning;
 }

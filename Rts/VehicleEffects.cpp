@@ -7,7 +7,6 @@
 #include <cmath>
 
 #include "Comun/FixedDataManager.h"
-#include "Comun/PhysicElementGroups.h"
 #include "Comun/FixedDataNames.h"
 #include "Config/Config.h"
 #include "Engine/Effects/VisualEffectsManager.h"
@@ -91,8 +90,7 @@ void IRTSVehicleEffects::CreateExplosion(const T_ExplosionRequest& request) {
 
 void IRTSVehicleEffects::ThrowDebris(int kind, int group, const vector3<float>& position,
                                      const vector3<float>& direction, float spread, float speed, float factor) {
-    CRTSPhysicElementsManager::GetInstancePtr()->CreateElements(kind, physicgroups::UnitGroup(group), position, direction,
-                                                                spread, speed, factor, 0);
+    CRTSPhysicElementsManager::GetInstancePtr()->CreateElements(kind, group, position, direction, spread, speed, factor, 0);
 }
 
 void RTSVehicleEffects::SetEffects(IRTSVehicleEffects* effects) { g_vehicleEffects = effects; }

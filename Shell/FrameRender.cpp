@@ -20,6 +20,7 @@
 #include "Rts/Mapa.h"
 #include "Rts/ObjectManager.h"
 #include "Rts/RTSControl.h"
+#include "Rts/RTSPhysicElementsManager.h"
 #include "Config/Config.h"
 #include "Shell/Control.h"
 #include "Shell/DebugOverlays.h"
@@ -86,8 +87,10 @@ bool RenderBattle(korvex::ISceneManager* scene, const C_Config* config, bool vie
 
 void BattleDebugDrawings(C_Control* control) {
     RTSObjectManager* objects = RTSObjectManager::GetInstancePtr();
-    if (const T_ActionState* bounds = control->GetActionState(kActionObjectBounds); bounds && bounds->down)
+    if (const T_ActionState* bounds = control->GetActionState(kActionObjectBounds); bounds && bounds->down) {
         DrawObjectBounds();
+        if (CRTSPhysicElementsManager::IsCreated()) CRTSPhysicElementsManager::GetInstancePtr()->DrawBoxes();
+    }
     if (!objects) return;
     if (ActionReleased(control, kActionBuildingEntries)) g_showBuildingEntries = !g_showBuildingEntries;
     if (g_showBuildingEntries) {

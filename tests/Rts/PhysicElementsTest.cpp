@@ -210,10 +210,10 @@ TEST_F(PhysicElementsTest, MapObjectsAskForTheirTablesGroups) {
     InitWithoutFiles();
     T_BuildingMaster* building = manager->NewBuildingMasterRecord(7);
     ASSERT_NE(building, nullptr);
-    building->peGroup = "FRAGBUEU_06";
+    building->debrisGroup = 5;
     T_ScenarioElementMaster* element = manager->NewScenarioElementMasterRecord(9);
     ASSERT_NE(element, nullptr);
-    element->peGroup = "FRAGPREU_06";
+    element->debrisGroup = 26;
     debris->RequestObjectGroup(0, 7);
     debris->RequestObjectGroup(1, 9);
     debris->RequestObjectGroup(0, 8);  // no record: nothing
