@@ -159,7 +159,7 @@ TEST(GameFolderSingledOutKinds, EverySingledOutIdIsItsKind) {
     const TF_RTSWeapon* reference = table->GetWeaponData(unit_ids::kReferenceCannonWeapon);
     ASSERT_NE(reference, nullptr);
     bool lighter = false, heavier = false;
-    for (int w = 0; w < weaponNames; ++w) {
+    for (int w = 0; w < fixeddata::kWeaponTypeCount; ++w) {
         const TF_RTSWeapon* weapon = table->GetWeaponData(w);
         if (!weapon || weapon->clase != 3) continue;
         lighter = lighter || weapon->potenciadisparo < reference->potenciadisparo;
