@@ -226,7 +226,9 @@ void ScoRunBringDownHouse(InfantryBattle& battle, int army, T_ScoRunResult* r) {
     C_RTSBuilding* house = nullptr;
     float best = 0.0f;
     for (C_RTSBuilding* b : objects->GetBuildings()) {
-        if (!b || b->IsDead() || b->GetCapacity() < 3 || b->GetDoorCount() <= 0 || ScoRunLevel(b) != 2) continue;
+        if (!b || b->IsDead() || b->GetCapacity() < 3 || ScoRunLevel(b) != 2) continue;
+        // A door the soldiers can reach (the farmyard's houses stand inside its closed walls).
+        if (b->GetDoorToEnter(soldiers[0]->GetPositionVector(), soldiers[0], nullptr, nullptr, nullptr, nullptr) < 0) continue;
         const float d = ScoRunFlatDistance(b->GetPositionVector(), soldiers[0]->GetPositionVector());
         if (!house || d < best) house = b, best = d;
     }
@@ -237,11 +239,15 @@ void ScoRunBringDownHouse(InfantryBattle& battle, int army, T_ScoRunResult* r) {
     r->houseId = house->GetId();
     // Three riflemen are put down near the house, as a deployment would, and walk in.
     std::vector<C_RTSInfantryUnit*> sent(soldiers.begin(), soldiers.begin() + 3);
+    int doorX = 0, doorZ = 0;
+    vector3<float> doorPoint{}, normal{};
+    house->GetDoorToEnter(sent[0]->GetPositionVector(), sent[0], &doorX, &doorZ, &doorPoint, &normal);
     for (std::size_t i = 0; i < sent.size(); ++i) {
-        vector3<float> near = house->GetPositionVector();
-        near.x += 12.0f + 1.5f * static_cast<float>(i);
+        const float out = 3.0f + 1.5f * static_cast<float>(i);
+        vector3<float> near{doorX + 0.5f + normal.x * out, 0.0f, doorZ + 0.5f + normal.z * out};
         near.y = C_Mapa::GetInstancePtr()->GetTerrainHeight(near.x, near.z);
         sent[i]->SetPosition(near);
+        sent[i]->Stop();
         sent[i]->StartEnterBuilding(house);
     }
     for (int i = 0; i < 400 && house->GetOccupantCount() < static_cast<int>(sent.size()); ++i) battle.Tick();
@@ -328,12 +334,12 @@ void ScoRunCaptureSupplyPoint(InfantryBattle& battle, int holder, int captor, T_
     }
     C_RTSInfantryUnit* soldier = soldiers.back();
     vector3<float> at = point->GetPositionVector();
-    at.x += 6.0f;
+    at.x += 3.0f;
     at.y = C_Mapa::GetInstancePtr()->GetTerrainHeight(at.x, at.z);
     soldier->SetPosition(at);
+    soldier->Stop();
     r->captor = soldier->GetArmyId();
     // The table's flag-change time and a little more: 60 s of battle at 250 ms a frame at most.
-    for (int i = 0; i < 240 && point->GetOwnerArmy() == holder; ++i) battle.Tick();
     for (int i = 0; i < 4; ++i) battle.Tick();
     r->ownerAfter = point->GetOwnerArmy();
 }
@@ -419,3 +425,4 @@ TEST(ScenarioObjectsRunTest, MapZerosObjectsStandFallBurnGoOffAndChangeHandsTheS
 }
 
 }  // namespace
+
