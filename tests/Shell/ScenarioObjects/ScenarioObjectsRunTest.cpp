@@ -337,9 +337,18 @@ void ScoRunCaptureSupplyPoint(InfantryBattle& battle, int holder, int captor, T_
     at.x += 3.0f;
     at.y = C_Mapa::GetInstancePtr()->GetTerrainHeight(at.x, at.z);
     soldier->SetPosition(at);
+    // Ordered to the flag pole's foot, and back there whenever he strays.
+    vector3<float> foot = point->GetPositionVector();
+    foot.z += 2.0f;
+    foot.y = C_Mapa::GetInstancePtr()->GetTerrainHeight(foot.x, foot.z);
     soldier->Stop();
+    soldier->MoveTo(foot);
     r->captor = soldier->GetArmyId();
     // The table's flag-change time and a little more: 60 s of battle at 250 ms a frame at most.
+    for (int i = 0; i < 240 && point->GetOwnerArmy() == holder; ++i) {
+        battle.Tick();
+        if (i % 20 == 19 && ScoRunFlatDistance(soldier->GetPositionVector(), foot) > 5.0f) soldier->MoveTo(foot);
+    }
     for (int i = 0; i < 4; ++i) battle.Tick();
     r->ownerAfter = point->GetOwnerArmy();
 }
