@@ -73,15 +73,6 @@ void ScoRunBlast(float x, float z) {
     CVisualEffectsManager::GetInstancePtr()->CreateExplosion(request);
 }
 
-// The house's destruction level: 2 standing, 1 damaged, 0 down.
-template <class T_Building>
-int ScoRunLevel(const T_Building* b) {
-    if constexpr (requires { b->GetDestructionLevel(); })
-        return b->GetDestructionLevel();
-    else
-        return b->IsDead() ? 0 : 2;
-}
-
 float ScoRunFlatDistance(const vector3<float>& a, const vector3<float>& b) { return std::hypot(a.x - b.x, a.z - b.z); }
 
 // Every scenario object's type, id, position, life, level or fallen and destroyed flags,
@@ -105,7 +96,7 @@ std::uint64_t ScoRunObjectHash() {
         hash.Add(o->GetLife());
         hash.Add(o->IsDead());
         if (const C_RTSBuilding* b = dynamic_cast<const C_RTSBuilding*>(o)) {
-            hash.Add(ScoRunLevel(b));
+            hash.Add(b->GetDestructionLevel());
             hash.Add(b->GetOccupantCount());
         }
         if (const C_RTSScenarioElement* e = dynamic_cast<const C_RTSScenarioElement*>(o)) hash.Add(e->IsFallen());
@@ -226,7 +217,7 @@ void ScoRunBringDownHouse(InfantryBattle& battle, int army, T_ScoRunResult* r) {
     C_RTSBuilding* house = nullptr;
     float best = 0.0f;
     for (C_RTSBuilding* b : objects->GetBuildings()) {
-        if (!b || b->IsDead() || b->GetCapacity() < 3 || ScoRunLevel(b) != 2) continue;
+        if (!b || b->IsDead() || b->GetCapacity() < 3 || b->GetDestructionLevel() != 2) continue;
         // A door the soldiers can reach (the farmyard's houses stand inside its closed walls).
         if (b->GetDoorToEnter(soldiers[0]->GetPositionVector(), soldiers[0], nullptr, nullptr, nullptr, nullptr) < 0) continue;
         const float d = ScoRunFlatDistance(b->GetPositionVector(), soldiers[0]->GetPositionVector());
@@ -253,12 +244,12 @@ void ScoRunBringDownHouse(InfantryBattle& battle, int army, T_ScoRunResult* r) {
     for (int i = 0; i < 400 && house->GetOccupantCount() < static_cast<int>(sent.size()); ++i) battle.Tick();
     r->houseOccupantsBefore = house->GetOccupantCount();
     const vector3<float> centre = house->GetPositionVector();
-    for (; r->houseBlasts < 60 && ScoRunLevel(house) != 0; ++r->houseBlasts) {
+    for (; r->houseBlasts < 60 && house->GetDestructionLevel() != 0; ++r->houseBlasts) {
         ScoRunBlast(centre.x, centre.z);
         battle.Tick();
     }
     for (int i = 0; i < 8; ++i) battle.Tick();
-    r->houseLevel = ScoRunLevel(house);
+    r->houseLevel = house->GetDestructionLevel();
     r->houseDestroyed = house->IsDead();
     r->houseOccupantsAfter = house->GetOccupantCount();
     r->soldiersStillInside = 0;
