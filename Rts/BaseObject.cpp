@@ -53,6 +53,7 @@ bool CRTSBaseObject::UpdateBlinkAt(std::uint32_t nowMs, float durationSeconds) {
     const float* base = GetDefaultObjectColour();
     if (!std::isfinite(durationSeconds) || durationSeconds <= 0.0f || remaining < 0.0f) {
         std::copy(base, base + 4, m_currentColour);
+        ApplyBlinkColour();
         if (m_blinking && RTSObjectManager::IsCreated()) RTSObjectManager::GetInstancePtr()->RemoveBlinkingObject(this);
         m_blinking = false;
         return false;
@@ -60,6 +61,7 @@ bool CRTSBaseObject::UpdateBlinkAt(std::uint32_t nowMs, float durationSeconds) {
     const float half = durationSeconds * 0.5f;
     const float m = std::clamp(std::fabs(half - remaining) / half, 0.0f, 1.0f);
     for (int i = 0; i < 4; ++i) m_currentColour[i] = m_blinkColour[i] * (1.0f - m) + base[i] * m;
+    ApplyBlinkColour();
     return true;
 }
 

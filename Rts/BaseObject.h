@@ -88,6 +88,8 @@ public:
     // default colour back, the object out of the set). A duration <= 0 ends it.
     bool UpdateBlinkAt(std::uint32_t nowMs, float durationSeconds);
     bool IsBlinking() const { return m_blinking; }
+    // The current colour was just computed: scenario objects give it to their model.
+    virtual void ApplyBlinkColour() {}
     const float* GetBlinkColour() const { return m_blinkColour; }
     // The colour the object is drawn with while it blinks.
     const float* GetCurrentColour() const { return m_currentColour; }

@@ -191,8 +191,7 @@ void C_RTSBaseScenarioObject::SetFootprint(bool add) {
     EnterCells();
 }
 
-void C_RTSBaseScenarioObject::UpdateBlink() {
-    CRTSBaseObject::UpdateBlink();
+void C_RTSBaseScenarioObject::ApplyBlinkColour() {
     if (!m_model) return;
     const float* colour = GetCurrentColour();
     for (int level = 0; level < 3; ++level)

@@ -115,8 +115,8 @@ public:
     // Sets (true) or clears (false) the object's footprint in the map grid: by default every
     // cell under the model's box, or the object's own cell without a model.
     virtual void SetFootprint(bool add);
-    // The blink step, and its colour on the model's first three detail levels.
-    void UpdateBlink() override;
+    // The blink's colour on the model's first three detail levels.
+    void ApplyBlinkColour() override;
     // The height of the model's surface under a point, seen from heightAbove over it.
     bool GetModelHeightAt(const vector3<float>& point, float heightAbove, float* height) const;
     // A frame's value: the base takes none (buildings turn their leaves and blades by it).

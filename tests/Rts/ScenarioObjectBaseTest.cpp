@@ -72,6 +72,27 @@ TEST_F(ScenarioObjectBaseTest, ABlinkPulsesFromTheDefaultColourToItsOwnAndBack) 
     }
 }
 
+TEST_F(ScenarioObjectBaseTest, TheModelIsDrawnWithTheBlinkColourUntilItEnds) {
+    WriteModel(modelmasters::BuildingFile(1, "", 0), "farmhouse", {-3, 0, -3}, {3, 4, 3});
+    manager->NewBuildingMasterRecord(1);
+    T_NewScenarioObjectInfo info;
+    info.model = 1;
+    info.type = SCO_TYPE_BUILDING;
+    info.values.position = {20.0f, 0.0f, 20.0f};
+    ASSERT_EQ(manager->NewScenarioObject(info), 0);
+    CRTSBaseObject* house = manager->GetScenarioObject(0, SCO_TYPE_BUILDING);
+    ASSERT_NE(house, nullptr);
+    CDynamicObject* model = house->GetModel();
+    ASSERT_NE(model, nullptr);
+    house->StartBlinkAt(0, kBaseBlinkColour);
+    house->UpdateBlinkAt(1000, 2.0f);
+    EXPECT_TRUE(ColourIs(model->GetColour(), 8.0f, 1.0f, 1.0f, 4.0f));
+    ASSERT_GT(model->GetChildCount(), 0u);
+    EXPECT_TRUE(ColourIs(model->GetChild(0)->GetColour(), 8.0f, 1.0f, 1.0f, 4.0f));
+    house->UpdateBlinkAt(2500, 2.0f);
+    EXPECT_TRUE(ColourIs(model->GetColour(), 1.0f, 1.0f, 1.0f, 1.0f));
+}
+
 TEST_F(ScenarioObjectBaseTest, ABlinkRestartsAndEndsOnABackwardClockOrNoDuration) {
     BaseScoProbe object;
     object.StartBlinkAt(1000, kBaseBlinkColour);
@@ -116,6 +137,7 @@ TEST_F(ScenarioObjectBaseTest, TheManagerStepsBlinksWithTheConstantAndForgetsDel
     manager->Reset();
     EXPECT_TRUE(manager->GetBlinkingObjects().empty());
     EXPECT_FALSE(kept.IsBlinking());
+    manager->GetConstants().Reset();
 }
 
 TEST_F(ScenarioObjectBaseTest, InteractionsOfAnObjectGoTogetherAndTheOthersKeepTheirOrder) {

@@ -40,6 +40,28 @@ TEST(UnitScriptBindingsTest, ScriptsAskAUnitNarrowItAndGiveItAnOrder) {
     script.SetGlobal("unit", luabind::object());
 }
 
+// Any battle object tells its nation and whether it is the object another name holds.
+TEST(UnitScriptBindingsTest, ABattleObjectKnowsItsNationAndItself) {
+    battlescripttest::BattleScriptState script;
+    TF_RTSUnit record;
+    record.idclase = UNIT_CLASS_INFANTRY;
+    record.idnacion = 3;
+    C_RTSInfantryUnit soldier, other;
+    ASSERT_TRUE(soldier.Init(0, 1, &record, {5.0f, 0.0f, 5.0f}, T_UnitInitValues{}, nullptr));
+    ASSERT_TRUE(other.Init(1, 1, &record, {6.0f, 0.0f, 5.0f}, T_UnitInitValues{}, nullptr));
+    script.SetGlobal("unit", static_cast<CRTSBaseObject*>(&soldier));
+    script.SetGlobal("same", static_cast<CRTSBaseObject*>(&soldier));
+    script.SetGlobal("other", static_cast<CRTSBaseObject*>(&other));
+    ASSERT_TRUE(script.Run("return unit:GetNationId(), unit:IsSameObject(same), unit:IsSameObject(other),\n"
+                           "  unit:IsSameObject(nil), unit:GetId()"));
+    EXPECT_EQ(script.Integer(1), 3);
+    EXPECT_TRUE(script.Boolean(2));
+    EXPECT_FALSE(script.Boolean(3));
+    EXPECT_FALSE(script.Boolean(4));
+    EXPECT_EQ(script.Integer(5), 0);
+    for (const char* name : {"unit", "same", "other"}) script.SetGlobal(name, luabind::object());
+}
+
 // A unit hands the scripts its own enemies controller, not a copy.
 TEST(UnitScriptBindingsTest, GetMECGivesTheUnitsOwnController) {
     battlescripttest::BattleScriptState script;
