@@ -159,7 +159,8 @@ void RegisterUnitScriptBindings(lua_State* state) {
             .def("GetLife", &C_RTSBaseUnit::GetLife)
             .def("GetMorale", &C_RTSBaseUnit::GetMorale),
         class_<C_RTSBaseScenarioObject, CRTSBaseObject>("RTSBaseScenarioObject"),
-        class_<C_RTSBuilding, C_RTSBaseScenarioObject>("RTSBuilding"),
+        class_<C_RTSBuilding, C_RTSBaseScenarioObject>("RTSBuilding")
+            .def("GetFreeSlots", &C_RTSBuilding::GetFreeSlots),
         class_<C_RTSInfantryUnit, C_RTSBaseUnit>("RTSInfantryUnit"),
         class_<C_RTSVehicleUnit, C_RTSBaseUnit>("RTSVehicleUnit")
             .def("HasTurret", &C_RTSVehicleUnit::HasTurret)

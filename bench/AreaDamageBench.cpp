@@ -37,7 +37,7 @@ public:
         return true;
     }
     // Counted only, so every batch meets the same objects.
-    void BlastDamage(const vector3<float>&, float, float, int) override { ++g_areaDamageHits; }
+    void ApplyExplosion(const vector3<float>&, float, float, int) override { ++g_areaDamageHits; }
 
 private:
     float m_box[6];

@@ -87,7 +87,9 @@ TEST_F(BuildingAssaultTest, AWindowDoesNotFireWhileClosedUnderAssaultOrSteeplyDo
 
 TEST_F(BuildingAssaultTest, TheCloseCombatStrikesEveryTwoSecondsAThirtiethOfTheStrength) {
     C_RTSBaseUnit* defender = AddOrdersUnit(0, 1, 20.5f, 10.5f, {7});
+    records.back().potencial = 60;
     C_RTSBaseUnit* attacker = AddOrdersUnit(1, 1, 20.5f, 40.5f, {7});
+    records.back().potencial = 30;
     ASSERT_EQ(house.RequestEntry(Entrant(defender)), 0);
     EXPECT_TRUE(IsActive());
     manager->SetBattleTime(1000);
@@ -95,7 +97,8 @@ TEST_F(BuildingAssaultTest, TheCloseCombatStrikesEveryTwoSecondsAThirtiethOfTheS
     const float attackerHit = C_RTSBuilding::AssaultHitDamage(attacker->GetStrength());
     const float defenderHit = C_RTSBuilding::AssaultHitDamage(defender->GetStrength());
     EXPECT_FLOAT_EQ(C_RTSBuilding::AssaultHitDamage(30.0f), 30.0f * 0.033333335f);
-    ASSERT_GT(attackerHit, 0.0f);
+    EXPECT_FLOAT_EQ(attackerHit, 30.0f * 0.033333335f);
+    EXPECT_FLOAT_EQ(defenderHit, 60.0f * 0.033333335f);
     // Not before 2000 ms have passed.
     manager->SetBattleTime(3000);
     house.ControlBuilding(3000, 50);

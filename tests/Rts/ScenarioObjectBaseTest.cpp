@@ -9,6 +9,7 @@
 
 #include "ObjectManagerTestSupport.h"
 #include "Rts/BattleObjectsFile.h"
+#include "Rts/Building.h"
 #include "Rts/LandscapeObjects.h"
 #include "Rts/Mapa.h"
 #include "Rts/ObjectManager.h"

@@ -84,7 +84,7 @@ constexpr const char* kElement = "RTS/Models/Scenario Elements/scnelm%04d.e3d";
 // the detail distances ask for, for the intact, damaged ("sdest") and ruined ("dest") models, each
 // a static model (a plain node on top) whose lower levels keep the same named parts.
 TEST_F(BattleObjectModels, EveryBuildingHasItsLevelsAndDestructionVariants) {
-    for (int building : {0, 1, 2, 3, 5}) {
+    for (int building : {0, 1, 2, 3, 4, 5}) {
         for (const char* variant : {"", "sdest", "dest"}) {
             SCOPED_TRACE(BomFile(kBuilding, building, variant));
             std::unique_ptr<CDynamicObject> plain = BomRead(Out(BomFile(kBuilding, building, variant)));
@@ -99,7 +99,7 @@ TEST_F(BattleObjectModels, EveryBuildingHasItsLevelsAndDestructionVariants) {
             EXPECT_FALSE(fs::exists(Out(BomFile(kBuilding, building, std::string(variant) + "e"))));
         }
     }
-    EXPECT_FALSE(fs::exists(Out(BomFile(kBuilding, 4)))) << "4 is free";
+    EXPECT_FALSE(fs::exists(Out(BomFile(kBuilding, 6))));
 }
 
 // The doors, windows and chimneys each building is found to have, and a house is more than a box:
@@ -110,7 +110,8 @@ TEST_F(BattleObjectModels, BuildingsHaveTheirDoorsWindowsAndChimneys) {
         int doors, windows, chimneys;
         bool roof;
     } cases[] = {
-        {0, 1, 6, 1, true}, {1, 2, 12, 2, true}, {2, 2, 5, 0, true}, {3, 1, 2, 0, false}, {5, 3, 5, 1, true},
+        {0, 1, 6, 1, true}, {1, 2, 12, 2, true}, {2, 2, 5, 0, true}, {3, 1, 2, 0, false}, {4, 1, 5, 0, false},
+        {5, 3, 5, 1, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.building);
@@ -128,6 +129,9 @@ TEST_F(BattleObjectModels, BuildingsHaveTheirDoorsWindowsAndChimneys) {
             EXPECT_TRUE(names.count(left) && names.count(right)) << n;
         }
         EXPECT_EQ(names.count("Tejado"), c.roof ? 1u : 0u);
+        // The farmhouse's two front windows downstairs have shutters; the windmill alone has sails.
+        EXPECT_EQ(BomNumbered(names, "ContraVentanaIzq", "ContraVentanaDch"), c.building == 1 ? 2 : 0);
+        EXPECT_EQ(names.count("Aspas00"), c.building == 3 ? 1u : 0u);
         // Leaves and chimney stacks have shapes; the leaves hang from the building's top node.
         for (const std::string& name : names) {
             if (!name.starts_with("Puerta") && !name.starts_with("Ventana") && !name.starts_with("Chimenea")) continue;
