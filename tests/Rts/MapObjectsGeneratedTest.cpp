@@ -20,7 +20,9 @@
 #include "LogCapture.h"
 #include "Rts/MapPointsManager.h"
 #include "Rts/Mapa.h"
+#include "Rts/ModelPackScope.h"
 #include "Rts/ObjectManager.h"
+#include "Rts/Bridges.h"
 #include "Rts/ScenarioElements.h"
 #include "TestSupport.h"
 
@@ -109,6 +111,38 @@ TEST_F(MapObjectsGeneratedTest, TheCoastalMapsObjectsStandAndTheYardIsClosed) {
     for (const auto& [x, z] : bridge->GetCells()) open += !map->GetCell(x, z)->IsBlocked();
     EXPECT_GT(open, 0) << "the deck is reachable";
     EXPECT_GT(bridge->GetDeckHeight(), map->GetWaterHeight());
+    // The shipped bridge's road ramps off its deck at one end.
+    const CRTSBridge* shipped = RTSCasts::GetBridge(const_cast<C_RTSScenarioElement*>(bridge));
+    ASSERT_NE(shipped, nullptr);
+    EXPECT_NE(shipped->GetEndRamp(), nullptr);
+
+    // A garden wall west of the yard, pushed over by a blast 3 m off, lies on the ground.
+    T_NewScenarioObjectInfo info;
+    info.model = 7;
+    info.type = SCO_TYPE_SCENARIO_ELEMENT;
+    info.values.position = {static_cast<float>(x0 - 6) + 0.5f, 0.0f, static_cast<float>(cz) + 0.5f};
+    int id = -1;
+    {
+        // The element packs are open while a battle's objects are made.
+        const CModelPackScope packs(CModelPackScope::kElementTextures, CModelPackScope::kElementModels);
+        id = objects->NewScenarioObject(info);
+    }
+    ASSERT_GE(id, 0) << log.Text();
+    C_RTSScenarioElement* wall = RTSCasts::GetScenarioElement(objects->GetScenarioObject(id, SCO_TYPE_SCENARIO_ELEMENT));
+    ASSERT_NE(wall, nullptr);
+    const vector3<float> at = wall->GetPositionVector();
+    wall->ApplyExplosion({at.x, at.y, at.z - 3.0f}, 10.0f, 3.0f, 10);
+    ASSERT_TRUE(wall->IsFalling()) << "volume " << wall->GetVolume();
+    EXPECT_FALSE(wall->IsDestroyed());
+    for (int frame = 0; frame < 300 && wall->IsFalling(); ++frame) wall->FallStep(0.033f);
+    ASSERT_TRUE(wall->HasFallen());
+    scnelem::T_Corners c;
+    ASSERT_TRUE(wall->GetBoxCorners(&c));
+    int lowest = 0;
+    for (int i = 1; i < 4; ++i)
+        if (c[i].y < c[lowest].y) lowest = i;
+    EXPECT_NEAR(c[lowest].y, map->GetTerrainHeight(c[lowest].x, c[lowest].z), 0.05f);
+    EXPECT_GT(c[lowest].z, at.z + 0.5f) << "fallen away from the blast";
 }
 
 // A campaign unit's model lives in its nation's packs, which nobody holds open while a battle loads.

@@ -233,6 +233,13 @@ TEST_F(BattleObjectModels, ADownwardRayMeetsTheBridgesDeckAtHeightZero) {
                 EXPECT_NEAR(normal.y, 1.0f, 1e-4f);
             }
         }
+        // The ramp off the min-x end, 3 long, is a node of its own: its box alone says its length.
+        CDynamicObject* ramp = bridge->FindChild("CaminoFinal");
+        ASSERT_NE(ramp, nullptr);
+        vector3<float> rampMax{}, rampMin{};
+        ramp->GetBoundingBox(rampMax, rampMin);
+        EXPECT_NEAR(rampMax.x - rampMin.x, 3.0f, 1e-3f);
+        EXPECT_NEAR(rampMax.x, -12.0f, 1e-3f);
         // Beyond the ends there is no deck.
         const T_Ray beyond{{0.0f, -1.0f, 0.0f}, {13.0f, 30.0f, 0.0f}};
         vector3<float> hit{}, normal{};
@@ -245,8 +252,8 @@ TEST_F(BattleObjectModels, ADownwardRayMeetsTheBridgesDeckAtHeightZero) {
 // reads them (the control point's lower levels in its textures folder), each with its named parts.
 TEST_F(BattleObjectModels, ScenarioElementsAndTheControlPointHaveTheirLevelsAndParts) {
     const std::map<int, std::vector<const char*>> parts = {
-        {0, {"Muro"}},   {1, {"Tablero", "Pretiles", "Pilares"}}, {2, {"Valla"}},          {3, {"Sacos"}},
-        {4, {"Cajas"}},  {5, {"Bidones"}},                          {6, {"Pilares", "Puerta"}},
+        {0, {"Muro"}},   {1, {"Tablero", "Pretiles", "Pilares", "CaminoFinal"}}, {2, {"Valla"}}, {3, {"Sacos"}},
+        {4, {"Cajas"}},  {5, {"Bidones"}},  {6, {"Pilares", "Puerta"}},  {7, {"Tapia"}},
     };
     for (const auto& [element, named] : parts) {
         SCOPED_TRACE(element);
