@@ -206,8 +206,8 @@ TEST_F(MineTest, ACellWithAScenarioObjectOrAMineTakesNoMine) {
     values.position = {30.5f, 0.0f, 30.5f};
     ASSERT_TRUE(tree.Init(0, -1, values, nullptr));
     EXPECT_EQ(LayMine(30.5f, 30.5f), nullptr);
-    ASSERT_NE(LayMine(31.5f, 30.5f), nullptr);
-    EXPECT_EQ(LayMine(31.2f, 30.9f), nullptr) << "the cell holds a mine";
+    ASSERT_NE(LayMine(36.5f, 30.5f), nullptr);
+    EXPECT_EQ(LayMine(36.2f, 30.9f), nullptr) << "the cell holds a mine";
     EXPECT_EQ(manager->GetMines().size(), 1u);
     tree.ReleaseFromWorld();
 }

@@ -345,6 +345,17 @@ TEST_F(SupplyPointTest, ItsSavedStateComesBackAndUnknownsAreLeftOut) {
     EXPECT_EQ(other->GetCapturingArmy(), -1);
     EXPECT_EQ(other->GetCaptureTime(), 0.0f);
     EXPECT_TRUE(other->GetSuppliedUnits().empty());
+
+    // A count past the limit with no army holding the point alone gives it to nobody.
+    T_SupplyPointState late;
+    late.ownerArmy = 0;
+    late.captureTime = 40000.0f;
+    other->RestoreSavedState(late);
+    manager->SetBattleTime(manager->GetBattleTime() + 100);
+    other->Control(100);
+    EXPECT_EQ(other->GetOwnerArmy(), 0);
+    EXPECT_EQ(other->GetCaptureTime(), 0.0f);
+    EXPECT_TRUE(voices.voices.empty());
 }
 
 }  // namespace
