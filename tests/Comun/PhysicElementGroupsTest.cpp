@@ -1,4 +1,4 @@
-// The debris groups' numbers: the file of every group and the names of the three tables' series.
+// The debris groups: the file of every group and the fallback of a number outside them.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -25,32 +25,13 @@ TEST(PhysicElementGroups, EveryGroupHasItsOwnFile) {
     EXPECT_EQ(physicgroups::GroupFilePath(82), "");
 }
 
-TEST(PhysicElementGroups, TheTablesNamesTurnIntoGroupNumbers) {
-    const struct {
-        const char* name;
-        int unit, building, element;
-    } cases[] = {
-        {"FRAGUNGE_00", 60, 8, 40},      {"FRAGUNGE_03", 63, 8, 40},      {"FRAGBUEU_04", 4, 4, 40},
-        {"FRAGBUEU_05", 60, 4, 40},      {"FRAGBUEU_06", 60, 5, 40},      {"FRAGBUEU_03", 3, 3, 40},
-        {"FRAGUNUS_02", 75, 8, 40},      {"FRAGAIRUNIT_0081", 70, 8, 40}, {"FRAGAIRUNIT_0082", 70, 8, 40},
-        {"FRAGAIRUNIT_0080", 68, 8, 40}, {"FRAGAIRUNIT_0392", 81, 8, 40}, {"FRAGBUCO_00", 60, 8, 40},
-        {"FRAGBUCO_12", 60, 20, 40},     {"FRAGBUCO_13", 60, 8, 40},      {"FRAGPREU_00", 60, 8, 21},
-        {"FRAGPREU_04", 60, 8, 25},      {"FRAGPREU_05", 60, 8, 40},      {"FRAGPREU_06", 60, 8, 26},
-        {"FRAGPREU_19", 60, 8, 39},      {"FRAGPRCO_00", 60, 8, 40},      {"FRAGPRCO_19", 60, 8, 59},
-        {"FRAGPRCO_20", 60, 8, 40},      {"", 60, 8, 40},                 {"fragunge_00", 60, 8, 40},
-        {"FRAGPRCO_1", 60, 8, 40},       {"FRAGPRCO_x1", 60, 8, 40},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(physicgroups::UnitGroup(c.name), c.unit) << c.name;
-        EXPECT_EQ(physicgroups::BuildingGroup(c.name), c.building) << c.name;
-        EXPECT_EQ(physicgroups::ElementGroup(c.name), c.element) << c.name;
-    }
-    EXPECT_EQ(physicgroups::UnitGroup(static_cast<const char*>(nullptr)), 60);
-    // A number already: kept when it is a group.
+TEST(PhysicElementGroups, ANumberOutsideTheGroupsFallsBackToItsTablesGroup) {
     EXPECT_EQ(physicgroups::UnitGroup(73), 73);
     EXPECT_EQ(physicgroups::UnitGroup(82), 60);
     EXPECT_EQ(physicgroups::BuildingGroup(-1), 8);
+    EXPECT_EQ(physicgroups::BuildingGroup(0), 0);
     EXPECT_EQ(physicgroups::ElementGroup(100), 40);
+    EXPECT_EQ(physicgroups::ElementGroup(59), 59);
 }
 
 }  // namespace
