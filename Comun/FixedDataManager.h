@@ -84,7 +84,7 @@ static_assert(sizeof(TF_RTSWeapon) == 64, "a weapon record is 64 bytes");
 // them from the campaign constants before the tables are read. The defaults are the shipped
 // constants, so a holder filled without the campaign's table values its units the same way.
 struct T_FixedDataValueFactors {
-    float UNITVALUE_POINTS_RANGOVISION = 0.5f;
+    float UNITVALUE_POINTS_RANGOVISION = 0.4f;
     float UNITVALUE_POINTS_BLINDAJE = 4.0f;
     float UNITVALUE_POINTS_BONUSPOTENCIADISPARO = 10.0f;
     float UNITVALUE_POINTS_BONUSVSINFANTERIA = 1.0f;
@@ -92,8 +92,8 @@ struct T_FixedDataValueFactors {
     float UNITVALUE_POINTS_BONUSVSAVIONES = 1.0f;
     float UNITVALUE_POINTS_TRANSPORT = 50.0f;
     float UNITVALUE_INFANTRY = 1.0f;
-    float UNITVALUE_VEHICLE = 1.5f;
-    float UNITVALUE_AERIAL = 0.5f;
+    float UNITVALUE_VEHICLE = 1.0f;
+    float UNITVALUE_AERIAL = 0.35f;
     float UNITVALUE_BOMB = 2.0f;
     float UNITVALUE_NAVAL = 1.0f;
     float UNITVALUE_INFANTRY_ENGINEER = 1.2f;

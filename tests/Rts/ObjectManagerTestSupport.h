@@ -116,6 +116,7 @@ protected:
         record->idtipo = type;
         record->velmax = 18.0f;  // 5 units a second
         record->value = 10;
+        record->bonustimerecarga = 0;  // a row that names no reload bonus would take -1 ms
         if (writeModel)
             WriteModel(modelmasters::UnitFile(model, "", 0), "unit" + std::to_string(model), {-0.5f, 0.0f, -0.5f},
                        {0.5f, 1.8f, 0.5f}, nodes);

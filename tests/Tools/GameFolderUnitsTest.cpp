@@ -338,3 +338,63 @@ TEST(GameFolderUnits, TheClipsMoveTheSoldierAsTheirNamesSay) {
     for (int f = 0; f < jump->GetFrameCount(); ++f) top = std::max(top, heightAt(*jump, f));
     EXPECT_GT(top, 0.95f + 0.6f);
 }
+
+namespace {
+
+float GameUnitsRange(const CFixedDataManager& table, const char* weapon) {
+    const TF_RTSWeapon* record = table.GetWeaponData(fixeddata::WeaponTypeByName(weapon));
+    return record ? record->maxalcancedisparo : -1.0f;
+}
+
+}  // namespace
+
+// The shipped tables as the game reads them: every weapon type has its row, the figures are of their
+// period, every row names its nation, class and type, and every value class is fielded.
+TEST(GameFolderUnits, TheShippedTablesAreWholeAndPlausible) {
+    testsupport::ScopedTempDir dir;
+    ASSERT_TRUE(tooltest::LoadGameUnitTables());
+    const CFixedDataManager& table = *CFixedDataManager::GetInstancePtr();
+    for (int type = 0; type < fixeddata::kWeaponTypeCount; ++type) {
+        SCOPED_TRACE(fixeddata::WeaponTypeName(type));
+        const TF_RTSWeapon* w = table.GetWeaponData(type);
+        ASSERT_NE(w, nullptr);
+        EXPECT_GE(w->clase, 0);
+        EXPECT_GE(w->tiporotacion, 0);
+        EXPECT_GE(w->tipoproyectil, 0);
+        EXPECT_GE(w->tipoVEExplo, 0);
+        EXPECT_GT(w->timerecarga, 0);
+        EXPECT_GT(w->numcanones, 0);
+        EXPECT_GT(w->value, 0.0f);
+        EXPECT_GT(w->maxalcancedisparo, w->minalcancedisparo);
+        // Bombs fall freely, nothing else does.
+        EXPECT_EQ(w->clase == 8, w->tipoproyectil == 2);
+    }
+    EXPECT_GT(GameUnitsRange(table, "WEAPON_TYPE_INFANTRY_MACHINE_GUN"), GameUnitsRange(table, "WEAPON_TYPE_INFANTRY_RIFLE"));
+    EXPECT_GT(GameUnitsRange(table, "WEAPON_TYPE_VEHICLE_TURRET_CANNON_88mm"),
+              GameUnitsRange(table, "WEAPON_TYPE_VEHICLE_TURRET_CANNON_37mm"));
+    EXPECT_GT(GameUnitsRange(table, "WEAPON_TYPE_VEHICLE_ANTIAIRCRAFT_88mm"),
+              GameUnitsRange(table, "WEAPON_TYPE_VEHICLE_ANTIAIRCRAFT_20mm"));
+    EXPECT_GT(GameUnitsRange(table, "WEAPON_TYPE_INFANTRY_SNIPER_RIFLE"), GameUnitsRange(table, "WEAPON_TYPE_INFANTRY_RIFLE"));
+    std::set<int> classes;
+    int rows = 0;
+    for (int id = 0; id < CFixedDataManager::kUnitSlots; ++id) {
+        const TF_RTSUnit* u = table.GetUnitData(id);
+        if (!u) continue;
+        SCOPED_TRACE(id);
+        ++rows;
+        EXPECT_GE(u->idclase, 0);
+        EXPECT_GE(u->idtipo, 0);
+        EXPECT_GT(u->dimx, 0.0f);
+        EXPECT_GT(u->dimy, 0.0f);
+        EXPECT_GE(u->dimc, 1);
+        EXPECT_GT(u->value, 0);
+        for (std::int32_t weapon : u->idarma) EXPECT_NE(table.GetWeaponData(weapon), nullptr);
+        classes.insert(u->valueClass);
+        // Soldiers walk, tanks drive, aircraft fly: the speeds a player knows.
+        if (u->idclase == 0) EXPECT_LE(u->velmax, 10.0f);
+        if (u->idtipo == 23) EXPECT_LE(u->velmax, 60.0f);
+        if (u->idclase == 2) EXPECT_GE(u->velmax, 200.0f);
+    }
+    EXPECT_GT(rows, 700);
+    EXPECT_EQ(classes, (std::set<int>{1, 2, 3, 4}));
+}

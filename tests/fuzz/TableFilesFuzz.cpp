@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -173,7 +174,26 @@ void ReadBattleTables(const std::filesystem::path& work, std::string_view bytes)
     }
     CFixedDataManager* tables = CFixedDataManager::GetInstancePtr();
     (void)tables->LoadTables();
-    for (int slot = 0; slot < CFixedDataManager::kUnitSlots; ++slot) (void)tables->GetUnitData(slot);
+    // Whatever the files hold, each record the battle reads is whole: its weapon list as long as its
+    // count, every figure finite, its value classed.
+    for (int slot = 0; slot < CFixedDataManager::kUnitSlots; ++slot) {
+        const TF_RTSUnit* unit = tables->GetUnitData(slot);
+        if (unit == nullptr) continue;
+        if (unit->narmas < 0 || unit->narmas > 99 || unit->idarma.size() != static_cast<std::size_t>(unit->narmas))
+            __builtin_trap();
+        for (std::int32_t weapon : unit->idarma)
+            if (weapon < -1 || weapon >= CFixedDataManager::kWeaponSlots) __builtin_trap();
+        if (unit->valueClass < 1 || unit->valueClass > 4 || unit->valueCopy != unit->value) __builtin_trap();
+        for (float figure : {unit->dimx, unit->dimy, unit->dimz, unit->velmax, unit->blindaje, unit->rangovision,
+                             unit->aperturapatas, unit->radiorot})
+            if (!std::isfinite(figure)) __builtin_trap();
+    }
+    for (int type = 0; type < CFixedDataManager::kWeaponSlots; ++type) {
+        const TF_RTSWeapon* weapon = tables->GetWeaponData(type);
+        if (weapon == nullptr) continue;
+        for (float figure : {weapon->value, weapon->potenciadisparo, weapon->maxalcancedisparo, weapon->aperturadisparo})
+            if (!std::isfinite(figure)) __builtin_trap();
+    }
 }
 
 void ReadCameraConstants(const std::filesystem::path& work, std::string_view bytes) {
