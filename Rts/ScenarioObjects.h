@@ -178,7 +178,6 @@ protected:
 
 class C_RTSSpecialControlObject;
 
-
 namespace RTSCasts {
 bool IsScenarioObject(const CRTSBaseObject* object);
 C_RTSBaseScenarioObject* GetScenarioObject(CRTSBaseObject* object);

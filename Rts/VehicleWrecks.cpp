@@ -4,7 +4,7 @@
 #include <string>
 
 #include "Comun/FixedDataManager.h"
-#include "Comun/FixedDataNames.h"
+#include "Comun/PhysicElementGroups.h"
 #include "Rts/BattleConstants.h"
 #include "Rts/BattleUnits.h"
 #include "Rts/ObjectManager.h"
@@ -80,7 +80,8 @@ void CRTSSpecialScenElemManager::RemoveWreck(C_RTSVehicleUnit* vehicle) {
     blast.kind = kExplosionKind;
     effects.CreateExplosion(blast);
     const TF_RTSUnit* record = vehicle->GetRecord();
-    const int group = record ? record->idPEGroup : fixeddata::kDefaultDebrisGroup;
+    // No record: the units' default debris group.
+    const int group = physicgroups::UnitGroup(record ? record->idPEGroup : -1);
     const vector3<float> up{0.0f, 1.0f, 0.0f};
     effects.ThrowDebris(static_cast<int>(m_random.Mix() & 7u), group, p + vector3<float>{0.0f, 1.5f, 0.0f}, up, kWreckPi,
                         12.0f, 3.0f);

@@ -9,12 +9,12 @@
 
 #include "ObjectManagerTestSupport.h"
 #include "Rts/Building.h"
-#include "Rts/ScenarioObjects.h"
-#include "Rts/SupplyPoints.h"
-#include "Rts/Mines.h"
 #include "Rts/Bridges.h"
 #include "Rts/ScenarioElements.h"
+#include "Rts/ScenarioObjects.h"
 #include "Rts/Trenches.h"
+#include "Rts/SupplyPoints.h"
+#include "Rts/Mines.h"
 
 namespace {
 
