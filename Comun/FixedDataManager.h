@@ -92,7 +92,7 @@ struct T_FixedDataValueFactors {
     float UNITVALUE_POINTS_BONUSVSAVIONES = 1.0f;
     float UNITVALUE_POINTS_TRANSPORT = 50.0f;
     float UNITVALUE_INFANTRY = 1.0f;
-    float UNITVALUE_VEHICLE = 1.0f;
+    float UNITVALUE_VEHICLE = 0.8f;
     float UNITVALUE_AERIAL = 0.35f;
     float UNITVALUE_BOMB = 2.0f;
     float UNITVALUE_NAVAL = 1.0f;
