@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Comun/Randomizer.h"
+#include "Config/Config.h"
 #include "Services/Log.h"
 
 namespace {
@@ -138,7 +139,10 @@ void CMANRTSBattleData::SetRelation(std::int32_t nationA, std::int32_t nationB, 
 
 std::uint32_t CMANRTSBattleData::SeedBattleRandomizers() {
     if (!m_hasBattleSeed) {
-        SetBattleSeed(GetGameRandomizer().Mix());
+        // A seed from the configuration makes a direct battle repeat itself; the game
+        // randomizer's state at this point depends on how many frames the menus drew.
+        const std::int32_t fixed = C_Config::GetInstancePtr()->BATTLE_SEED;
+        SetBattleSeed(fixed != 0 ? static_cast<std::uint32_t>(fixed) : GetGameRandomizer().Mix());
         ZR_LOG(LOG_LEVEL_WARNING, "CMANRTSBattleData::SeedBattleRandomizers", "Batalla sin semilla: se usa %u",
                m_battleSeed);
     }

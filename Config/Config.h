@@ -153,6 +153,7 @@ public:
     bool VER_TRANSITABILIDAD = false;
     bool VER_TRAYECTORIAS = false;
     bool LOAD_ONLY_BRIDGES = false;
+    int32_t BATTLE_SEED = 0;  // a battle's seed when its record brings none; 0 draws one
     bool DEBUG_INFLUENCE_MAPS = false;
     bool PATH_INTENSITY_MAP = false;
     bool ACTIVE_TOOL_TIPS = true;

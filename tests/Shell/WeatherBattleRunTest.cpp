@@ -21,11 +21,13 @@ TEST(WeatherBattleRunTest, SetUpRainFallsWithinAMinute) {
     // grass stays: its load draws from the game randomizer before the weather's choice does. Only
     // the map's bridges are loaded: its forces stay out, so no side falls and ends the battle
     // before the minute is out.
+    // The battle's seed is fixed: the weather's draws follow it, whatever the menus drew before.
     testsupport::WriteFile("ZRHab - config.ini",
                            ConfigWith({{"EXECUTION_TIME", "1000000"}, {"INTERFACE_MODE", "1"}, {"ID_MAPA", "1"},
                                        {"LOAD_ONLY_BRIDGES", "1"}, {"RTS_RESX", "320"}, {"RTS_RESY", "240"},
                                        {"RENDER_CLOUDS", "0"}, {"RENDER_BLOOM_EFFECT", "0"}, {"RENDER_TREES", "0"},
-                                       {"RENDER_SHADOWMAPS", "0"}}));
+                                       {"RENDER_SHADOWMAPS", "0"}}) +
+                               "BATTLE_SEED=1941\n");
     // Eight times the speed: the battle's 250 ms step clamp makes each frame at most a quarter second.
     const int code = RunScripted({"setup:5:0", "battle", "still", "weatherlog", "speed:8", "battletime:50000", "weatherlog", "quit"});
     const std::string log = testsupport::ReadFile("AppLog.txt");
