@@ -7,7 +7,6 @@
 #include "Rts/InfantryUnit.h"
 #include "Rts/MapCell.h"
 #include "Rts/Mapa.h"
-#include "Rts/ScenarioElements.h"
 #include "Rts/UnitSounds.h"
 #include "Rts/UnitStatus.h"
 #include "Services/Profiler.h"
@@ -47,15 +46,9 @@ bool InfantryFenceHit(const CRTSBaseObject& element, const vector3<float>& origi
         leave = std::min(leave, t1);
         if (enter > leave) return false;
     }
-    // An element is jumped where the path crosses its mid-plane along its longer side, within reach.
-    float plane[4];
-    const C_RTSScenarioElement* scenery = RTSCasts::GetScenarioElement(const_cast<CRTSBaseObject*>(&element));
-    if (scenery && scenery->GetCrossingPlane(plane)) {
-        const float towards = plane[0] * direction.x + plane[2] * direction.z;
-        if (std::fabs(towards) < 1e-6f) return false;
-        const float t = -(plane[0] * origin.x + plane[1] * origin.y + plane[2] * origin.z + plane[3]) / towards;
-        return t >= 0.0f && t <= reach;
-    }
+    // The box decides: a path that meets the box but not the mid-plane within reach (running along
+    // a fence) would otherwise walk into it without a jump and stay there. Where to jump comes from
+    // the crossing plane (C_Mapa::GetJumpPlaneDistance).
     return true;
 }
 
