@@ -67,8 +67,10 @@ constexpr float kInfantryBattleCloseShare = 0.47f;
 constexpr float kInfantryBattleCloseRange = 25.0f;
 // Riflemen of each side sent into the village's houses.
 constexpr int kInfantryBattleHouseSoldiers = 4;
-// The hand grenade's reach (m), as the weapon table gives it.
-constexpr float kInfantryBattleThrowMin = 5.0f, kInfantryBattleThrowMax = 35.0f;
+// Nearer than this (m) a grenade would fall on the thrower too.
+constexpr float kInfantryBattleThrowMin = 5.0f;
+// How far a grenadier throws (m).
+constexpr float kInfantryBattleThrowReach = 35.0f;
 
 DWORD g_infantryBattleNow = 0;
 DWORD InfantryBattleNow() { return g_infantryBattleNow; }
@@ -131,6 +133,7 @@ struct InfantryBattle::Impl {
     std::set<int> unitsAtStart;
     std::unordered_map<int, float> ammunition;  // each soldier's at the last look
     std::unordered_map<int, float> pressAmmunition;  // each soldier's at the last pressing order
+    std::unordered_map<int, int> throwTargets;       // grenadier id -> the enemy he was sent to throw at
     std::set<int> everInBuilding;
     // The scene object each projectile slot held at the last look: a new one is a new launch.
     std::vector<const void*> slotObjects;
@@ -319,6 +322,41 @@ bool InfantryBattle::Start() {
     return true;
 }
 
+// A grenadier throws at the healthiest enemy in the open within his reach (the nearest would
+// often fall to the riflemen before the grenade leaves his hand); otherwise he keeps his place.
+void InfantryBattle::PressGrenadier(C_RTSBaseUnit& unit, const std::vector<C_RTSBaseUnit*>& units) {
+    Impl& s = *m_impl;
+    const AI::UnitAIModel* model = unit.GetAIModel();
+    const std::int32_t goal = model ? model->GetCurrentGoalType() : AI::Goal::NONE;
+    if (const auto ordered = s.throwTargets.find(unit.GetId()); ordered != s.throwTargets.end()) {
+        const bool onIt = goal == AI::Goal::ATTACK_UNIT || goal == AI::Goal::APPROACH_ENEMY || goal == AI::Goal::CHASE_ENEMY;
+        const bool targetAlive = std::any_of(units.begin(), units.end(), [&](const C_RTSBaseUnit* u) {
+            return u->GetId() == ordered->second && !u->IsDestroyed() && u->GetLife() > 0.0f;
+        });
+        if (onIt && targetAlive) return;
+        s.throwTargets.erase(ordered);
+    }
+    const C_RTSBaseUnit* target = nullptr;
+    float targetDistance = 0.0f;
+    for (const C_RTSBaseUnit* other : units) {
+        if (other->GetArmyId() == unit.GetArmyId() || !other->IsOnMap() || other->IsInBuilding() || other->IsDestroyed())
+            continue;
+        const float d = InfantryBattleDistanceSq(other->GetPositionVector(), unit.GetPositionVector());
+        if (d < kInfantryBattleThrowMin * kInfantryBattleThrowMin || d > kInfantryBattleThrowReach * kInfantryBattleThrowReach)
+            continue;
+        if (!target || other->GetLife() > target->GetLife() || (other->GetLife() == target->GetLife() && d < targetDistance)) {
+            target = other;
+            targetDistance = d;
+        }
+    }
+    if (!target) return;
+    AI::Order order(AI::Order::ATTACK_UNIT);
+    order.object = const_cast<C_RTSBaseUnit*>(target);
+    order.number = 1.0f;  // his second weapon
+    unit.SetOrder(order);
+    s.throwTargets[unit.GetId()] = target->GetId();
+}
+
 void InfantryBattle::PressOnUnderTestOrders() {
     RTSObjectManager* objects = RTSObjectManager::GetInstancePtr();
     Impl& s = *m_impl;
@@ -359,13 +397,8 @@ void InfantryBattle::PressOnUnderTestOrders() {
             }
         }
         if (!nearest) continue;
-        // A grenadier within throwing distance throws at him (his second weapon).
-        if (unit->GetUnitType() == kTypeGrenadier && nearestDistance >= kInfantryBattleThrowMin * kInfantryBattleThrowMin &&
-            nearestDistance <= kInfantryBattleThrowMax * kInfantryBattleThrowMax) {
-            AI::Order order(AI::Order::ATTACK_UNIT);
-            order.object = nearest;
-            order.number = 1.0f;
-            unit->SetOrder(order);
+        if (unit->GetUnitType() == kTypeGrenadier) {
+            PressGrenadier(*unit, units);
             continue;
         }
         if (fired || unit->IsMoving()) continue;
@@ -434,6 +467,9 @@ void InfantryBattle::CloseUnderTestOrders() {
                 continue;
             }
         }
+        // Grenadiers hold the start line: walking into the riflemen's exchange they fall long
+        // before they are in throwing distance, so they wait for the enemy to come to them.
+        if (type == kTypeGrenadier) continue;
         unit->MoveTo(middle);
     }
 }
