@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <numbers>
 
+#include "Engine/Effects/ExplosionServices.h"
 #include "Engine/Scene/DynamicObject.h"
 #include "Rts/BaseUnit.h"
 #include "Rts/BattleUnits.h"
@@ -214,6 +215,8 @@ void C_RTSBuilding::PlayDestructionEffects() {
         effects.StartEffect(kEffectDust, at, up, 0);
     }
     RTSUnitSounds::Sounds().PlaySound3D(kSoundCollapseFirst + static_cast<int>(m_random.Mix() & 1u), m_position);
+    // A collapse shakes the camera like a blown-apart wall.
+    if (IExplosionServices* services = GetExplosionServices()) services->Shake(1.0f, 350, m_position);
 }
 
 bool C_RTSBuilding::RandomPointInside(vector3<float>* point) {

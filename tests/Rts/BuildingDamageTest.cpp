@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "Engine/Effects/ExplosionServices.h"
 #include "Engine/Scene/DynamicObject.h"
 #include "Rts/Building.h"
 #include "Rts/BuildingNetwork.h"
@@ -34,6 +35,32 @@ public:
     }
     std::vector<std::pair<int, float>> lives;
     std::vector<std::pair<int, bool>> openings;
+};
+
+class BuildingShakeRecorder final : public IExplosionServices {
+public:
+    bool HasField() override { return false; }
+    float GetWaterLevel() override { return -100.0f; }
+    float GetFieldHeight(float, float) override { return 0.0f; }
+    int GetMapWidth() override { return 64; }
+    int GetMapHeight() override { return 64; }
+    float GetCellHeight(int, int) override { return 0.0f; }
+    float GetTerrainHeight(float, float) override { return 0.0f; }
+    int GetCraterQuality() override { return 0; }
+    float GetWeaponDamage(C_RTSBaseUnit*, std::int32_t) override { return 0.0f; }
+    void CreateDebris(int, int, const vector3<float>&, const vector3<float>&, float, float, float, int) override {}
+    void ApplyBlast(const vector3<float>&, float, float) override {}
+    float ApplyAreaDamage(const vector3<float>&, float, float, void*) override { return 0.0f; }
+    void ApplyExplosion(const vector3<float>&, C_RTSBaseUnit*, std::int32_t, float, bool) override {}
+    void Shake(float intensity, int ms, const vector3<float>& at) override { shakes.push_back({intensity, ms, at.x}); }
+    void PlaySound3D(int, const vector3<float>&) override {}
+    void AddCrater(const T_CraterRequest&) override {}
+    struct T_Shake {
+        float intensity;
+        int ms;
+        float x;
+    };
+    std::vector<T_Shake> shakes;
 };
 
 class BuildingDamageTest : public unitorderstest::UnitOrdersFixture {
@@ -100,6 +127,25 @@ TEST_F(BuildingDamageTest, ABlastTakesFourHundredthsOfItsPowerFallingToNothingAt
     house->ApplyExplosion({20.5f, 0.0f, 20.5f}, 100.0f, 10.0f, 10);
     house->ApplyExplosion({20.5f, 0.0f, 20.5f}, 100.0f, 1.0f, 0);
     EXPECT_FLOAT_EQ(house->GetLife(), 98.0f);
+}
+
+// Each level a house falls through shakes the camera at the house, as a blown-apart wall does.
+TEST_F(BuildingDamageTest, EveryFallShakesTheCameraAtTheHouse) {
+    BuildingShakeRecorder shakes;
+    SetExplosionServices(&shakes);
+    C_RTSBuilding* house = AddBuilding(true, true, 40.5f, 30.5f);
+    house->SetLifeForTest(20.0f);
+    house->SetDestructionLevel(-1);
+    ASSERT_EQ(shakes.shakes.size(), 1u);
+    EXPECT_FLOAT_EQ(shakes.shakes[0].intensity, 1.0f);
+    EXPECT_EQ(shakes.shakes[0].ms, 350);
+    EXPECT_FLOAT_EQ(shakes.shakes[0].x, 40.5f);
+    house->SetLifeForTest(20.0f);
+    house->SetDestructionLevel(-1);  // no new level: no shake
+    house->SetLifeForTest(0.0f);
+    house->SetDestructionLevel(-1);
+    EXPECT_EQ(shakes.shakes.size(), 2u);
+    SetExplosionServices(nullptr);
 }
 
 TEST_F(BuildingDamageTest, TheLevelFollowsTheLifeAndTheModelsTheRecordHas) {

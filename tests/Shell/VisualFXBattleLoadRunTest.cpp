@@ -19,8 +19,8 @@ TEST(VisualFXBattleLoadRunTest, ABattleLoadsTheShippedEffectDefinitions) {
     const int code = RunScripted({"battle", "frames:5", "quit"});
     const std::string log = testsupport::ReadFile("AppLog.txt");
     EXPECT_EQ(code, 0);
-    // The battle's 8..42 and the campaign's battle presentation's 0, 7, 100, 101 and 103.
-    EXPECT_NE(log.find("Efectos de datos: 40 definiciones"), std::string::npos) << log.substr(0, 4000);
+    // The battle's 8..45 and the campaign's battle presentation's 0, 7, 100, 101 and 103.
+    EXPECT_NE(log.find("Efectos de datos: 43 definiciones"), std::string::npos) << log.substr(0, 4000);
     EXPECT_EQ(log.find("VisualFX0001.xml"), std::string::npos) << "the gaps load quietly";
 }
 
