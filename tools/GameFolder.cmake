@@ -366,19 +366,19 @@ add_custom_command(OUTPUT ${ZR_GENERATED_DIR}/trees.stamp
 list(APPEND game_outputs ${ZR_GENERATED_DIR}/trees.stamp)
 
 # The campaign world (zrhab-worldgen) from its fixed seed: the globe's id tiles, every campaign
-# table, and the text table and constants completed from their hand-written files in data/; placed
-# as pack-layout.txt says. The tool refuses a world its validator finds inconsistent.
+# table (both unit tables from the unit kinds recipe), and the text table and constants completed
+# from their hand-written files in data/; placed as pack-layout.txt says. The tool refuses a world its validator finds inconsistent.
 set(ZR_WORLD_SEED 1939)
 add_custom_command(OUTPUT ${ZR_GENERATED_DIR}/world.stamp
   COMMAND ${CMAKE_COMMAND} -E rm -rf ${ZR_GENERATED_DIR}/world
   COMMAND zrhab-worldgen --force --seed ${ZR_WORLD_SEED} --out ${ZR_GENERATED_DIR}/world
           --texts ${ZR_DATA_DIR}/Textos.txt --constants ${ZR_DATA_DIR}/Tables/MANConstants.xml
-          --units ${ZR_DATA_DIR}/Tables/Units/Units.xml
+          --units ${ZR_DATA_DIR}/Tables/Units/Units.xml --kinds ${ZR_DATA_DIR}/Recipes/Units/UnitKinds.txt
   COMMAND ${CMAKE_COMMAND} -DGENERATOR=world -DTREE=${ZR_GENERATED_DIR}/world -DRULES=${ZR_PACK_RULES}
           -DGAME_DIR=${ZR_GAME_DIR} -DSTAGE_DIR=${ZR_PACK_STAGE} -P ${PROJECT_SOURCE_DIR}/tools/PlaceGenerated.cmake
   COMMAND ${CMAKE_COMMAND} -E touch ${ZR_GENERATED_DIR}/world.stamp
   DEPENDS zrhab-worldgen ${ZR_DATA_DIR}/Textos.txt ${ZR_DATA_DIR}/Tables/MANConstants.xml
-          ${ZR_DATA_DIR}/Tables/Units/Units.xml ${ZR_PACK_RULES}
+          ${ZR_DATA_DIR}/Tables/Units/Units.xml ${ZR_DATA_DIR}/Recipes/Units/UnitKinds.txt ${ZR_PACK_RULES}
           ${PROJECT_SOURCE_DIR}/tools/PlaceGenerated.cmake ${PROJECT_SOURCE_DIR}/tools/PackRules.cmake ${PROJECT_SOURCE_DIR}/tools/RemoveFromGameFolder.cmake
   COMMENT "Generating the campaign world"
   VERBATIM)

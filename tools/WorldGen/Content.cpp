@@ -163,28 +163,17 @@ const char* kBuildingUses[kBuildingKinds] = {
     "The pride of the capital.", "The pride of the capital.", "The pride of the capital.",
     "The pride of the capital.", "The pride of the capital.", "The pride of the capital."};
 
-void MakeUnits(T_WorldContent& content) {
+void MakeUnits(const T_UnitKinds& kinds, T_WorldContent& content) {
     for (int id : CampaignUnitIds()) {
         T_UnitContent u;
         u.id = id;
         if (id < 750) {
-            // A nation's ten works families by the last digit; the minor nations' barracks.
-            switch (id < 700 ? id % 10 : 0) {
-                case 0: case 1: case 2: u.buildings[0] = true; break;
-                case 3: u.buildings[1] = true; break;
-                case 4: u.buildings[3] = true; u.raw[0] = true; break;
-                case 5: u.buildings[4] = true; u.raw[0] = true; break;
-                case 6: u.buildings[5] = true; u.raw[0] = true; break;
-                case 7: case 8: u.buildings[6] = true; u.buildings[11] = true; u.raw[8] = true; break;
-                case 9: u.buildings[kDocks] = true; u.raw[0] = true; break;
-            }
-            const int works = SingledOutVehicleWorks(id);
-            if (works >= 0) {
-                u.buildings = {};
-                u.raw = {};
-                u.buildings[static_cast<std::size_t>(works)] = true;
-                u.raw[0] = true;
-            }
+            // A nation's ten works families by the last digit; the minor nations' barracks. The ids
+            // the battle singles out are built where the first family of their type is.
+            const T_UnitFamily* family = SingledOutFamily(kinds, id);
+            if (family == nullptr) family = id < 700 ? &kinds.families[static_cast<std::size_t>(id % 10)] : &kinds.minor;
+            for (int works : family->works) u.buildings[static_cast<std::size_t>(works)] = true;
+            for (int raw : family->raw) u.raw[static_cast<std::size_t>(raw)] = true;
             // The later models of a nation's list need its research.
             if (id < 700 && id % 100 >= 10) u.techs[(id % 100) % kTechCount] = true;
         } else if (id >= kFirstSharedShip && id <= kLastSharedShip) {
@@ -427,8 +416,9 @@ T_WorldContent BuildContent(const T_World& shape, std::uint64_t seed, const T_Co
         content.texts.emplace_back(kBuildingUseTextBase + kind, kBuildingUses[kind]);
     }
     std::sort(content.texts.begin(), content.texts.end());
-    MakeUnits(content);
-    content.battleUnits = MakeBattleUnits();
+    const T_UnitKinds& kinds = overrides.unitKinds != nullptr ? *overrides.unitKinds : SourceUnitKinds();
+    MakeUnits(kinds, content);
+    content.battleUnits = MakeBattleUnits(kinds);
     content.handBattleUnits = overrides.battleUnits;
     MakeFactions(seed, content);
     MakeColours(content);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tools/WorldGen/ContentKeywords.h"
+#include "tools/WorldGen/ContentUnitKinds.h"
 #include "tools/WorldGen/World.h"
 
 namespace worldgen {
@@ -139,6 +140,7 @@ struct T_WorldContent {
 struct T_ContentOverrides {
     std::vector<T_ConstantContent> constants;
     std::vector<T_HandUnitRow> battleUnits;  // each replaces the generated row of its id
+    const T_UnitKinds* unitKinds = nullptr;  // the unit kinds recipe; null for this source tree's
 };
 
 T_WorldContent BuildContent(const T_World& shape, std::uint64_t seed, const T_ContentOverrides& overrides);
@@ -153,13 +155,15 @@ const std::vector<T_ConstantContent>& DefaultConstants();
 std::vector<std::string> ChosenConstantsThatAreNoKey();
 
 // The battle class and type of a battle unit id (see MakeBattleUnits); false for an id outside
-// BattleUnitIds().
+// BattleUnitIds(). Without kinds, those of this source tree's recipe.
+bool BattleKindOfUnit(const T_UnitKinds& kinds, int id, int* unitClass, int* type);
 bool BattleKindOfUnit(int id, int* unitClass, int* type);
-// The works (building kind) that build an id the battle singles out as a vehicle whatever its
-// place in the numbering: the staff cars, the amphibious carriers, the tank with the kept hull
-// blend. -1 for any other id.
-int SingledOutVehicleWorks(int id);
+// The works family whose works build an id the battle singles out as a vehicle whatever its place
+// in the numbering (the staff cars, the amphibious carriers, the tank with the kept hull blend):
+// the first whose list holds its type. Null for any other id.
+const T_UnitFamily* SingledOutFamily(const T_UnitKinds& kinds, int id);
 // The battle rows of every battle unit id, in increasing ids.
+std::vector<T_BattleUnitContent> MakeBattleUnits(const T_UnitKinds& kinds);
 std::vector<T_BattleUnitContent> MakeBattleUnits();
 
 // The shared models every playable nation may field: one ship of each kind, battleship first, and

@@ -31,7 +31,7 @@ namespace {
 constexpr const char* kProgram = "zrhab-worldgen";
 constexpr const char* kUsage =
     "usage: zrhab-worldgen --seed S --out FOLDER [--force] [--texts FILE] [--constants FILE]\n"
-    "                      [--units FILE] [--tile-size N]\n"
+    "                      [--units FILE] [--kinds FILE] [--tile-size N]\n"
     "       zrhab-worldgen --check FOLDER\n"
     "Writes the campaign world of seed S (0..4294967295) below FOLDER, which stands for the game\n"
     "folder: the globe's id tiles and surface pictures (ground, borders, water, palettes, sky) under\n"
@@ -40,6 +40,8 @@ constexpr const char* kUsage =
     "  --constants FILE  a hand-written MANConstants.xml whose values win over the generated ones\n"
     "  --units FILE      a hand-written battle unit table (Units.xml) whose rows replace the\n"
     "                    generated rows of their ids\n"
+    "  --kinds FILE      the unit kinds recipe both unit tables are made from (this source tree's\n"
+    "                    data/Recipes/Units/UnitKinds.txt by default)\n"
     "  --tile-size N     texels a side of a level-0 tile (16..256, a multiple of 4; 256 by default)\n"
     "  --force           replaces existing files (without it an existing file is kept)\n"
     "  --check FOLDER    reads a world back and lists what is wrong with it: a folder --out wrote,\n"
@@ -184,9 +186,18 @@ int Check(const std::string& folder) {
 }
 
 int Generate(std::uint32_t seed, const std::string& outFolder, bool force, const std::string& textsFile,
-             const std::string& constantsFile, const std::string& unitsFile, int tileSize) {
+             const std::string& constantsFile, const std::string& unitsFile, const std::string& kindsFile, int tileSize) {
     const auto start = std::chrono::steady_clock::now();
     worldgen::T_ContentOverrides overrides;
+    worldgen::T_UnitKinds kinds;
+    {
+        std::string error;
+        if (!worldgen::ReadUnitKindsFile(kindsFile.empty() ? worldgen::SourceUnitKindsPath() : kindsFile, &kinds, &error)) {
+            std::fprintf(stderr, "%s: %s\n", kProgram, error.c_str());
+            return toolcli::kExitFailed;
+        }
+    }
+    overrides.unitKinds = &kinds;
     std::string handTexts;
     if (!textsFile.empty() && !ReadText(textsFile, &handTexts)) {
         std::fprintf(stderr, "%s: cannot read %s\n", kProgram, textsFile.c_str());
@@ -257,7 +268,7 @@ int Generate(std::uint32_t seed, const std::string& outFolder, bool force, const
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string out, check, texts, constants, units;
+    std::string out, check, texts, constants, units, kinds;
     unsigned long long seed = 0, tileSize = worldgen::kTileSize;
     bool haveSeed = false;
     bool force = false;
@@ -269,7 +280,7 @@ int main(int argc, char** argv) {
             continue;
         }
         const bool takesValue = arg == "--seed" || arg == "--out" || arg == "--check" || arg == "--texts" ||
-                                arg == "--constants" || arg == "--units" || arg == "--tile-size";
+                                arg == "--constants" || arg == "--units" || arg == "--kinds" || arg == "--tile-size";
         if (!takesValue) return toolcli::BadUsage(kProgram, "unknown argument \"" + arg + "\"", kUsage);
         if (i + 1 >= argc) return toolcli::BadUsage(kProgram, arg + " needs a value", kUsage);
         const std::string value = argv[++i];
@@ -288,6 +299,8 @@ int main(int argc, char** argv) {
             texts = value;
         } else if (arg == "--units") {
             units = value;
+        } else if (arg == "--kinds") {
+            kinds = value;
         } else {
             constants = value;
         }
@@ -297,5 +310,5 @@ int main(int argc, char** argv) {
         return Check(check);
     }
     if (out.empty() || !haveSeed) return toolcli::BadUsage(kProgram, "--seed and --out are needed", kUsage);
-    return Generate(static_cast<std::uint32_t>(seed), out, force, texts, constants, units, static_cast<int>(tileSize));
+    return Generate(static_cast<std::uint32_t>(seed), out, force, texts, constants, units, kinds, static_cast<int>(tileSize));
 }
