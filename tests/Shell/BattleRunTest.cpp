@@ -214,10 +214,11 @@ TEST(BattleRunTest, OnACoastMapTanksGunsShipsAndAircraftFightAndFall) {
     EXPECT_EQ(guns.units, 4) << log;
     EXPECT_EQ(aircraft.units, 6) << log;
     EXPECT_EQ(ships.units, 2) << log;
-    // The armies draw their start points per battle: where the ships' side sees the other side first,
-    // its tanks may find nobody left to fire at, but they are fired on.
+    // The armies draw their start points per battle, and a loaded machine takes longer battle steps:
+    // where the ships' side sees the other side first, its tanks and guns may find nobody left to
+    // fire at, but they are fired on.
     EXPECT_GT(vehicles.shots + vehicles.losses, 0) << log;
-    EXPECT_GT(guns.shots, 0) << log;
+    EXPECT_GT(guns.shots + guns.losses, 0) << log;
     EXPECT_GT(ships.shots, 0) << log;
     EXPECT_GT(aircraft.shots + aircraft.bombs, 0) << log;
     EXPECT_GT(vehicles.losses + guns.losses + soldiers.losses, 0) << log;
