@@ -15,6 +15,7 @@
 #include "Rts/ModelMasters.h"
 #include "Rts/UnitNetwork.h"
 #include "UnitOrdersTestSupport.h"
+#include "ExplosionServicesStub.h"
 
 namespace {
 
@@ -37,24 +38,9 @@ public:
     std::vector<std::pair<int, bool>> openings;
 };
 
-class BuildingShakeRecorder final : public IExplosionServices {
+class BuildingShakeRecorder final : public ExplosionServicesStub {
 public:
-    bool HasField() override { return false; }
-    float GetWaterLevel() override { return -100.0f; }
-    float GetFieldHeight(float, float) override { return 0.0f; }
-    int GetMapWidth() override { return 64; }
-    int GetMapHeight() override { return 64; }
-    float GetCellHeight(int, int) override { return 0.0f; }
-    float GetTerrainHeight(float, float) override { return 0.0f; }
-    int GetCraterQuality() override { return 0; }
-    float GetWeaponDamage(C_RTSBaseUnit*, std::int32_t) override { return 0.0f; }
-    void CreateDebris(int, int, const vector3<float>&, const vector3<float>&, float, float, float, int) override {}
-    void ApplyBlast(const vector3<float>&, float, float) override {}
-    float ApplyAreaDamage(const vector3<float>&, float, float, void*) override { return 0.0f; }
-    void ApplyExplosion(const vector3<float>&, C_RTSBaseUnit*, std::int32_t, float, bool) override {}
     void Shake(float intensity, int ms, const vector3<float>& at) override { shakes.push_back({intensity, ms, at.x}); }
-    void PlaySound3D(int, const vector3<float>&) override {}
-    void AddCrater(const T_CraterRequest&) override {}
     struct T_Shake {
         float intensity;
         int ms;

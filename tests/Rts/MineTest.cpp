@@ -19,6 +19,7 @@
 #include "Rts/ScenarioObjects.h"
 #include "Rts/Trees.h"
 #include "Rts/UnitNetwork.h"
+#include "ExplosionServicesStub.h"
 
 namespace {
 
@@ -32,27 +33,14 @@ public:
 };
 
 // The explosions' neighbours: only the area damage of the battle control, and a count.
-class MineBlastServices : public IExplosionServices {
+class MineBlastServices : public ExplosionServicesStub {
 public:
-    bool HasField() override { return false; }
     float GetWaterLevel() override { return -1000.0f; }
-    float GetFieldHeight(float, float) override { return 0.0f; }
-    int GetMapWidth() override { return 64; }
-    int GetMapHeight() override { return 64; }
-    float GetCellHeight(int, int) override { return 0.0f; }
-    float GetTerrainHeight(float, float) override { return 0.0f; }
-    int GetCraterQuality() override { return 0; }
     float GetWeaponDamage(C_RTSBaseUnit*, std::int32_t) override { return 100.0f; }
-    void CreateDebris(int, int, const vector3<float>&, const vector3<float>&, float, float, float, int) override {}
-    void ApplyBlast(const vector3<float>&, float, float) override {}
     float ApplyAreaDamage(const vector3<float>& position, float radius, float damage, void* target) override {
         ++blasts;
         return C_RTSControl::GetInstancePtr()->ApplyAreaDamage(position, radius, damage, target);
     }
-    void ApplyExplosion(const vector3<float>&, C_RTSBaseUnit*, std::int32_t, float, bool) override {}
-    void Shake(float, int, const vector3<float>&) override {}
-    void PlaySound3D(int, const vector3<float>&) override {}
-    void AddCrater(const T_CraterRequest&) override {}
     std::int32_t StartVisualFX(std::int32_t, const vector3<float>&, const vector3<float>&, float) override { return -1; }
     std::int32_t CreateBuiltinEffect(std::int32_t, const vector3<float>&, const vector3<float>&, std::int32_t, float,
                                      C_RTSBaseUnit*) override {

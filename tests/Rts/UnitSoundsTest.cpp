@@ -16,6 +16,7 @@
 #include "Rts/InfantryAnimations.h"
 #include "Rts/InfantryUnit.h"
 #include "Rts/UnitSounds.h"
+#include "ExplosionServicesStub.h"
 
 namespace {
 
@@ -43,24 +44,9 @@ public:
 };
 
 // The explosion services' sounds: the fire code plays its shots through them.
-class UnitSoundsShotRecorder final : public IExplosionServices {
+class UnitSoundsShotRecorder final : public ExplosionServicesStub {
 public:
-    bool HasField() override { return false; }
-    float GetWaterLevel() override { return -100.0f; }
-    float GetFieldHeight(float, float) override { return 0.0f; }
-    int GetMapWidth() override { return 64; }
-    int GetMapHeight() override { return 64; }
-    float GetCellHeight(int, int) override { return 0.0f; }
-    float GetTerrainHeight(float, float) override { return 0.0f; }
-    int GetCraterQuality() override { return 0; }
-    float GetWeaponDamage(C_RTSBaseUnit*, std::int32_t) override { return 0.0f; }
-    void CreateDebris(int, int, const vector3<float>&, const vector3<float>&, float, float, float, int) override {}
-    void ApplyBlast(const vector3<float>&, float, float) override {}
-    float ApplyAreaDamage(const vector3<float>&, float, float, void*) override { return 0.0f; }
-    void ApplyExplosion(const vector3<float>&, C_RTSBaseUnit*, std::int32_t, float, bool) override {}
-    void Shake(float, int, const vector3<float>&) override {}
     void PlaySound3D(int sound, const vector3<float>& position) override { played.push_back({false, sound, sound, position}); }
-    void AddCrater(const T_CraterRequest&) override {}
     std::vector<UnitSoundsPlayed> played;
 };
 
