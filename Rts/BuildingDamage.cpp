@@ -45,13 +45,9 @@ std::uint32_t DamageNow() {
     return RTSObjectManager::IsCreated() ? RTSObjectManager::GetInstancePtr()->GetBattleTime() : 0u;
 }
 
-// The debris group of a record's "idPEGroup" ("FRAGBUEU_03" is group 3).
-int BuildingDebrisGroup(const T_BuildingMaster* master) {
-    if (!master || master->peGroup.empty()) return 0;
-    const std::size_t digits = master->peGroup.find_last_not_of("0123456789");
-    const std::string tail = digits == std::string::npos ? master->peGroup : master->peGroup.substr(digits + 1);
-    return tail.empty() ? 0 : std::atoi(tail.c_str());
-}
+// The debris group the table gave the record's "idPEGroup" (the bunker's "FRAGBUCO_02" is group 10,
+// not 2: the name's digits number only within its series).
+int BuildingDebrisGroup(const T_BuildingMaster* master) { return master ? master->debrisGroup : 0; }
 
 void BuildingThrowPieces(int count, int group, const vector3<float>& from, const vector3<float>& direction, float cone,
                          float speed, float spread, int flags) {

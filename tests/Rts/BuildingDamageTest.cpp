@@ -13,6 +13,7 @@
 #include "Rts/Building.h"
 #include "Rts/BuildingNetwork.h"
 #include "Rts/ModelMasters.h"
+#include "Rts/RTSPhysicElementsManager.h"
 #include "Rts/UnitNetwork.h"
 #include "UnitOrdersTestSupport.h"
 #include "ExplosionServicesStub.h"
@@ -194,6 +195,20 @@ TEST_F(BuildingDamageTest, AFallenHouseThrowsOutAndKillsItsSoldiers) {
     // A destroyed building takes no more blasts.
     house->ApplyExplosion({20.5f, 0.0f, 20.5f}, 100.0f, 1.0f, 10);
     EXPECT_FLOAT_EQ(house->GetLife(), 0.0f);
+}
+
+// Pieces come from the group number the table gave the record, whatever digits its name ends in.
+TEST_F(BuildingDamageTest, AFallingHouseThrowsPiecesOfItsRecordsDebrisGroup) {
+    C_RTSBuilding* bunker = AddBuilding(true, true);
+    masters.back()->peGroup = "FRAGBUCO_02";
+    masters.back()->debrisGroup = 10;
+    CRTSPhysicElementsManager* debris = CRTSPhysicElementsManager::GetInstancePtr();
+    const std::size_t before = debris->GetElements().size();
+    bunker->ApplyExplosion({20.5f, 0.0f, 20.5f}, 1e6f, 1.0f, 10);
+    ASSERT_EQ(bunker->GetDestructionLevel(), 0);
+    const auto& thrown = debris->GetElements();
+    ASSERT_GT(thrown.size(), before);
+    for (std::size_t i = before; i < thrown.size(); ++i) EXPECT_EQ(thrown[i].group, 10);
 }
 
 TEST_F(BuildingDamageTest, OnlyTheServerDecidesTheLifeAndTellsTheClients) {
