@@ -197,6 +197,26 @@ TEST_F(BuildingDamageTest, AFallenHouseThrowsOutAndKillsItsSoldiers) {
     EXPECT_FLOAT_EQ(house->GetLife(), 0.0f);
 }
 
+// The alarm goes out below the threshold the constant gives at the time of the blast:
+// (LOW_LIFE_LEVEL_PERCENTAGE x 0.7 + 0.3) x 100, 44 at 0.2 and 65 at 0.5.
+TEST_F(BuildingDamageTest, TheLowLifeAlarmFollowsTheConstantAsItIsNow) {
+    const float power = 40.0f / C_RTSBuilding::ExplosionDamage(1.0f, 1.0f, 10.0f);  // 40 of life
+    auto alarmsAfterBlast = [&](float percentage, float x) {
+        manager->GetConstants().Set("LOW_LIFE_LEVEL_PERCENTAGE", percentage);
+        C_RTSBuilding* house = AddBuilding(true, true, x, 20.5f);
+        house->AddWindow({x, 2.0f, 23.0f}, {0.0f, 0.0f, 1.0f}, 2.0f);
+        C_RTSBaseUnit* medic = AddOrdersUnit(0, 1, x, 20.5f);
+        EXPECT_EQ(house->RequestEntry({medic->GetId(), medic->GetNation(), false, false, medic}), BUILDING_SLOT_INSIDE);
+        house->ApplyExplosion({x, 0.0f, 20.5f}, power, 1.0f, 10);
+        EXPECT_NEAR(house->GetLife(), 60.0f, 1e-3f);
+        int alarms = 0;
+        for (const AI::Event& e : medic->GetAIModel()->GetEvents()) alarms += e.type == AI::Event::LOW_LIFE_LEVEL;
+        return alarms;
+    };
+    EXPECT_EQ(alarmsAfterBlast(0.2f, 10.5f), 0);
+    EXPECT_EQ(alarmsAfterBlast(0.5f, 40.5f), 1);
+}
+
 // Pieces come from the group number the table gave the record, whatever digits its name ends in.
 TEST_F(BuildingDamageTest, AFallingHouseThrowsPiecesOfItsRecordsDebrisGroup) {
     C_RTSBuilding* bunker = AddBuilding(true, true);
