@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "Rts/Ai/FormationInfoManager.h"
 #include "Services/Singleton.h"
 
 namespace AI {
@@ -25,7 +26,5 @@ private:
     T_PathStatistics m_statistics;
     int m_trajectoryDraws = 0;
 };
-
-class FormationInfoManager : public ISingleton<FormationInfoManager> {};
 
 }  // namespace AI

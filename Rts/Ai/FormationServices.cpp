@@ -1,0 +1,104 @@
+#include "Rts/Ai/FormationServices.h"
+
+#include <unordered_map>
+
+#include "Comun/FixedDataManager.h"
+#include "Rts/TerrainUnit.h"
+
+namespace AI {
+namespace {
+
+FormationConstants::Reader g_constantsReader = nullptr;
+
+// The game's ground units. What a unit does not keep itself (its slot offset) is kept here.
+class GroundUnits : public IFormationUnits {
+public:
+    std::int32_t GetType(const C_RTSTerrainUnit* unit) const override {
+        const TF_RTSUnit* record = unit->GetRecord();
+        return record ? record->idtipo : -1;
+    }
+    float GetWidth(const C_RTSTerrainUnit* unit) const override {
+        const TF_RTSUnit* record = unit->GetRecord();
+        return record ? record->dimx : 0.0f;
+    }
+    float GetLength(const C_RTSTerrainUnit* unit) const override {
+        const TF_RTSUnit* record = unit->GetRecord();
+        return record ? record->dimz : 0.0f;
+    }
+    std::int32_t GetFootprint(const C_RTSTerrainUnit* unit) const override {
+        const TF_RTSUnit* record = unit->GetRecord();
+        return record ? record->dimc : 1;
+    }
+    float GetMaxSpeed(const C_RTSTerrainUnit* unit) const override { return unit->GetMaxSpeed(); }
+    float GetEngageRange(const C_RTSTerrainUnit* unit) const override { return unit->GetEngageRange(); }
+    vector3<float> GetPos(const C_RTSTerrainUnit* unit) const override {
+        vector3<float> p{};
+        unit->GetPosition(&p.x, &p.y, &p.z);
+        return p;
+    }
+    bool CountsForSpeed(const C_RTSTerrainUnit*) const override { return true; }
+    bool RefreshActive(C_RTSTerrainUnit* unit) override { return unit->IsActiveFormationUnit(); }
+    bool IsActive(const C_RTSTerrainUnit* unit) const override { return unit->IsActiveFormationUnit(); }
+    float GetPathProgress(const C_RTSTerrainUnit*) const override { return 0.0f; }
+    bool HasEnemyInRange(const C_RTSTerrainUnit*) const override { return false; }
+    void SetSlotOffset(C_RTSTerrainUnit* unit, const vector3<float>& offset) override { m_offsets[unit] = offset; }
+    vector3<float> GetSlotOffset(const C_RTSTerrainUnit* unit) const override {
+        auto found = m_offsets.find(unit);
+        return found == m_offsets.end() ? vector3<float>{} : found->second;
+    }
+    void SetFormation(C_RTSTerrainUnit* unit, IRTSFormation* formation, std::int32_t level) override {
+        unit->SetFormation(formation, level);
+        if (formation == nullptr) m_offsets.erase(unit);
+    }
+    void LeaveAllGroups(C_RTSTerrainUnit* unit) override { unit->LeaveAllGroups(); }
+    void SetOrder(C_RTSTerrainUnit* unit, const Order& order) override { unit->SetOrder(order); }
+    void SetAutonomous(C_RTSTerrainUnit* unit, bool autonomous) override {
+        if (UnitAIModel* model = unit->GetAIModel()) model->SetAutonomous(autonomous);
+    }
+    void RestoreAutonomous(C_RTSTerrainUnit* unit) override { SetAutonomous(unit, true); }
+    void SetStance(C_RTSTerrainUnit*, std::int32_t) override {}
+    void Deselect(C_RTSTerrainUnit* unit) override {
+        if (unit->IsSelected()) unit->Deselect();
+    }
+
+private:
+    std::unordered_map<const C_RTSTerrainUnit*, vector3<float>> m_offsets;
+};
+
+// No path manager: no path, every area passable.
+class NoPaths : public IFormationPaths {
+public:
+    bool FindPath(T_MpPto, T_MpPto, const vector3<float>&, std::int32_t, std::vector<T_MpPto>*) override {
+        return false;
+    }
+    bool IsAreaPassable(T_MpPto, std::int32_t) const override { return true; }
+    bool FindNearestPassableCell(T_MpPto cell, std::int32_t, std::int32_t, T_MpPto* out) const override {
+        *out = cell;
+        return true;
+    }
+};
+
+GroundUnits g_groundUnits;
+NoPaths g_noPaths;
+IFormationUnits* g_units = nullptr;
+IFormationPaths* g_paths = nullptr;
+FormationServices::ModelFactory g_modelFactory = nullptr;
+
+}  // namespace
+
+void FormationConstants::Install(Reader reader) { g_constantsReader = reader; }
+
+FormationConstants::Values FormationConstants::Read() { return g_constantsReader ? g_constantsReader() : Values{}; }
+
+namespace FormationServices {
+IFormationUnits* Units() { return g_units ? g_units : &g_groundUnits; }
+IFormationPaths* Paths() { return g_paths ? g_paths : &g_noPaths; }
+std::unique_ptr<IFormationModel> MakeModel(Formation* formation) {
+    return g_modelFactory ? g_modelFactory(formation) : nullptr;
+}
+void InstallUnits(IFormationUnits* units) { g_units = units; }
+void InstallPaths(IFormationPaths* paths) { g_paths = paths; }
+void InstallModelFactory(ModelFactory factory) { g_modelFactory = factory; }
+}  // namespace FormationServices
+
+}  // namespace AI
