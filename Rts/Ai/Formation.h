@@ -1,0 +1,155 @@
+// A formation: a group of ground units that march and fight in rows around a common centre. Its
+// levels come from a layout; each unit keeps a slot offset from the centre that the formation
+// turns with its orientation. The formation's AI model and the path manager are reached through
+// the formation services.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "Comun/Vector.h"
+#include "Rts/Ai/FormationLevel.h"
+#include "Rts/Ai/FormationServices.h"
+#include "Rts/TerrainWorld.h"
+
+class C_RTSTerrainUnit;
+class RTSArmy;
+
+namespace AI {
+
+class FormationInfo;
+class FormationLayout;
+
+class Formation : public IRTSFormation {
+public:
+    static constexpr std::size_t kMaxWaypoints = 1000;
+    // Waypoints along a path stand at most this many cells apart.
+    static constexpr std::int32_t kWaypointStep = 80;
+    // The footprint the formation's route is searched for, and how far a blocked end cell looks.
+    static constexpr std::int32_t kRouteFootprint = 5;
+    static constexpr std::int32_t kPassableRadius = 20;
+
+    Formation(int id, RTSArmy* army);
+    // Laid out for the units at reference, facing; the type's description from the manager.
+    Formation(int id, RTSArmy* army, int type, const vector3<float>& reference, const vector3<float>& facing,
+              const std::vector<C_RTSTerrainUnit*>& units);
+    Formation(const Formation&) = delete;
+    Formation& operator=(const Formation&) = delete;
+    // Releases the units and deletes the levels.
+    ~Formation() override;
+
+    void InitFromLayout(FormationLayout& layout);
+    void Rebuild(const FormationInfo* description);
+    void ApplyLayout(const FormationLayout& layout);
+    void DistributeSlots(const std::vector<vector3<float>>* slots);
+    void SetOrientation(float angle);
+    void UpdateUnitData();
+    // The group update, then the moving figures while the top goal moves.
+    void Update();
+    void Form();
+    void SendOrderWithOffsets(Order order);
+    void GoToPos();
+    void Teleport();
+    void FaceTo();
+    void GroupRetreat();
+    void SetOrder(const Order& order);
+    void AddEvent(const Event& event);
+    // False when the unit is no member.
+    bool RemoveUnit(C_RTSTerrainUnit* unit);
+
+    void SetState(FormationLevel::State state);
+    void SetLevelState(FormationLevel::State state, int level);
+    bool HasLevelsWithState(FormationLevel::State state) const;
+    int GetLevelState(int level) const override;
+    int GetType() const;
+    std::uint32_t GetSupportLevelIndex() const;
+    float GetOrientation() const { return m_orientation; }
+    bool HasEnemyInRange() const;
+    bool HasToFace(const vector3<float>& point) const;
+    bool IsInAssault() const { return m_inAssault; }
+    bool IsInAssaultAngle(const vector3<float>& point) const;
+    float GetMaxRange() const { return m_maxRange; }
+    const vector3<float>& GetDestCenter() const { return m_destCentre; }
+    void SetTacticalID(int id) { m_tacticalId = id; }
+    int GetTacticalID() const { return m_tacticalId; }
+    float GetFormationSpeed() const { return m_inAssault ? m_averageSpeed : m_minSpeed; }
+    bool HasCentreMoved();
+
+    // The order delay of the group: the maximum delay given to the orders of its units.
+    std::int32_t GetOrderDelay() const;
+    // The mean position of the units; false without units.
+    bool UpdateCentre();
+
+    // ---- What a unit reads of the formation it marches in
+    int GetFormationType() const override { return GetType(); }
+    bool HasCommonSpeed() const override { return m_inAssault; }
+    float GetSpeed() const override { return m_averageSpeed; }
+    float GetSpeedLimit() const override { return GetFormationSpeed(); }
+    float GetProgress() const override { return m_averageProgress; }
+    int GetUnitCount() const override { return static_cast<int>(m_units.size()); }
+    vector3<float> GetPosition() const override { return m_centre; }
+    void DropUnit(C_RTSBaseUnit* unit) override;
+
+    int GetId() const { return m_id; }
+    RTSArmy* GetArmy() const { return m_army; }
+    const FormationInfo* GetDescription() const { return m_description; }
+    const std::vector<FormationLevel>* GetLevels() const { return m_levels; }
+    const std::vector<C_RTSTerrainUnit*>& GetUnits() const { return m_units; }
+    std::uint32_t GetActiveUnitCount() const { return m_activeUnits; }
+    const vector3<float>& GetCentre() const { return m_centre; }
+    void SetCentre(const vector3<float>& centre) { m_centre = centre; }
+    const vector3<float>& GetFacing() const { return m_facing; }
+    const vector3<float>& GetRearPoint() const { return m_rearPoint; }
+    float GetMinSpeed() const { return m_minSpeed; }
+    float GetAverageSpeed() const { return m_averageSpeed; }
+    float GetDepth() const { return m_depth; }
+    float GetAverageProgress() const { return m_averageProgress; }
+    float GetMinProgress() const { return m_minProgress; }
+    bool MustRebuild() const { return m_mustRebuild; }
+    IFormationModel* GetAIModel() const { return m_model.get(); }
+    const std::vector<T_MpPto>& GetPath() const { return m_path; }
+    std::size_t GetWaypointCount() const { return m_waypointCount; }
+    const T_MpPto& GetWaypoint(std::size_t index) const { return m_waypoints[index]; }
+    // Waypoints along a cell path: the first cell, then steps of at most kWaypointStep cells
+    // (half the remaining distance once it is below two steps), at most max of them.
+    static std::size_t ResampleWaypoints(const std::vector<T_MpPto>& path, T_MpPto* out, std::size_t max);
+
+private:
+    void DeleteLevels();
+    void ReleaseUnits();
+    void FormOrder();
+    const Goal* TopGoal() const;
+    T_MpPto RouteCell(const vector3<float>& point) const;
+
+    int m_id;
+    RTSArmy* m_army;
+    std::vector<C_RTSTerrainUnit*> m_units;
+    vector3<float> m_centre{};
+    std::unique_ptr<IFormationModel> m_model;
+    bool m_mustRebuild = false;
+
+    const FormationInfo* m_description = nullptr;
+    std::vector<FormationLevel>* m_levels = nullptr;
+    std::uint32_t m_activeUnits = 0;
+    vector3<float> m_destCentre{};
+    vector3<float> m_facing{0.0f, 0.0f, 1.0f};
+    vector3<float> m_rearPoint{};
+    vector3<float> m_lastCentre{};
+    float m_orientation = 0.0f;
+    float m_minSpeed = 0.0f;
+    float m_averageSpeed = 0.0f;
+    float m_maxRange = 0.0f;
+    float m_depth = 0.0f;
+    float m_averageProgress = 0.0f;
+    float m_minProgress = 0.0f;
+    vector3<float> m_pendingPoint{};
+    bool m_inAssault = false;
+    int m_tacticalId = -1;
+    std::vector<T_MpPto> m_path;
+    std::array<T_MpPto, kMaxWaypoints> m_waypoints{};
+    std::size_t m_waypointCount = 0;
+};
+
+}  // namespace AI
