@@ -265,6 +265,8 @@ bool C_RTSTerrainUnit::ApproachEnemyAction(bool chase) {
         vector3<float> aim;
         ok = GetWeaponTargetPoint(weapon, &aim) && MoveToPoint(aim, stop, kFreeCellRadius, kNoNumber);
     }
+    // A unit already walking to that place goes on; only a way not found is NO_PATH.
+    if (!ok && moveKeptWay) ok = true;
     if (!ok) PostMovementEvent(kEventNoPath, false);
     return ok;
 }

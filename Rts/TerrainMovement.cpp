@@ -88,11 +88,17 @@ bool C_RTSTerrainUnit::MoveToPoint(const vector3<float>& point, float stopDistan
         }
     }
     const T_MpPto c = CellAt(p);
-    if (c == cell || c == goalCell) return false;
-    // A far unit keeps its path for a goal that moved less than ten cells.
-    if (path && C_Mapa::GetInstancePtr()->IsValidCell(c.x, c.z) && CellDistance2(cell, c) > 900.0f &&
-        CellDistance2(goalCell, c) < 100.0f)
+    moveKeptWay = false;
+    if (c == cell) return false;
+    // Already on the way there, or a far unit that keeps its path for a goal that moved less than
+    // ten cells: nothing new starts, but the unit is going where it was asked.
+    if ((c == goalCell && IsOnTheMove()) ||
+        (path && C_Mapa::GetInstancePtr()->IsValidCell(c.x, c.z) && CellDistance2(cell, c) > 900.0f &&
+         CellDistance2(goalCell, c) < 100.0f)) {
+        moveKeptWay = true;
         return false;
+    }
+    if (c == goalCell) return false;
     return StartMoveTo(c, radius, arrival);
 }
 

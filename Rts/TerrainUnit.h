@@ -389,6 +389,8 @@ protected:
     std::uint32_t unitClock = 0;
     std::int32_t pathRequest = -1;
     bool ticketWaited = false;
+    // The last MoveToPoint started nothing because the unit already walks to that cell.
+    bool moveKeptWay = false;
     std::vector<T_MpPto> pathCells;
     bool teleported = false;
     std::int32_t blockerId = -1;
