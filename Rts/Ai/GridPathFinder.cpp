@@ -44,7 +44,9 @@ bool PathFinder::Expand(std::int32_t index) {
     }
     for (int k = 0; k < 8; ++k) {
         const int cx = x + kDx[k], cz = z + kDz[k];
-        if (nextToGoal && cx == m_goal.x && cz == m_goal.z) {
+        // The goal is known by its tag: a start equal to the goal carries the start's and is never found.
+        if (nextToGoal && cx == m_goal.x && cz == m_goal.z &&
+            (map.GetCell(cx, cz)->flags & pathbits::kTagMask) == pathbits::kGoal) {
             // The goal is entered without the step test.
             if (AddNode(index, cx, cz)) m_found = true;
             return true;
