@@ -24,7 +24,15 @@ namespace AI {
 template <class T>
 class Path {
 public:
+    // The link of a path a holder has: the pool's tag instead of the next free path.
+    static constexpr std::uintptr_t kInUseTag = 0xffeeffeeu;
+
     std::vector<T> cells;
+    // While free: the next free path of the pool (null at the end).
+    Path* link = nullptr;
+
+    bool IsInUse() const { return reinterpret_cast<std::uintptr_t>(link) == kInUseTag; }
+    void MarkInUse() { link = reinterpret_cast<Path*>(kInUseTag); }
     // The sum of squared steps between consecutive cells from index on (1 straight, 2 diagonal):
     // cheap to compare, which is all its users do.
     float GetLength(std::size_t from = 0) const {

@@ -1,0 +1,303 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "LogCapture.h"
+#include "PathSupport.h"
+#include "Rts/Ai/AIConstants.h"
+#include "Rts/Ai/PathManager.h"
+#include "Rts/Ai/PathStorage.h"
+#include "Rts/MapPointsManager.h"
+
+namespace {
+
+using pathtest::Block;
+using pathtest::MakeMap;
+
+TEST(PathStorageTest, HandsOutLastGivenBackAndCountsHeldPathsAtRelease) {
+    testsupport::LogCapture log;
+    AI::ResetRTSAIConstants();
+    AI::RTSAIConstants().INITIAL_PATH_NUMBER = 3;
+    AI::RTSAIConstants().INITIAL_PATH_CAPACITY = 8;
+    {
+        AI::PathStorage<T_MpPto> pool;
+        pool.Release();  // never initialised: silent
+        pool.Init();
+        AI::Path<T_MpPto>* a = pool.NewPath();
+        AI::Path<T_MpPto>* b = pool.NewPath();
+        AI::Path<T_MpPto>* c = pool.NewPath();
+        AI::Path<T_MpPto>* d = pool.NewPath();  // the free list is empty: one more
+        EXPECT_EQ(pool.GetPathCount(), 4u);
+        EXPECT_TRUE(pool.FreePath(b));
+        EXPECT_FALSE(pool.FreePath(b));  // a second give-back is caught by the tag
+        EXPECT_EQ(pool.NewPath(), b);
+        EXPECT_TRUE(pool.FreePath(a));
+        EXPECT_TRUE(pool.FreePath(b));
+        (void)c, (void)d;
+        pool.Release();
+        // The two held paths outlive the release and join the pool when given back.
+        EXPECT_EQ(pool.GetOrphanCount(), 2u);
+        EXPECT_TRUE(pool.FreePath(c));
+        EXPECT_EQ(pool.GetOrphanCount(), 1u);
+    }
+    const std::string text = log.Text();
+    EXPECT_NE(text.find("Initializing PathStorage with 3 paths of 8 waypoints"), std::string::npos);
+    EXPECT_NE(text.find("PathStorage warning: 2 path(s) has/have not been released"), std::string::npos);
+    EXPECT_EQ(log.Count("Finalizing PathStorage"), 2u);
+    AI::ResetRTSAIConstants();
+}
+
+TEST(RTSAIConstantsTest, TableSetsConstantsAndPrioritiesWithRefusedSizes) {
+    testsupport::LogCapture log;
+    AI::ResetRTSAIConstants();
+    AI::RTSAIConstantsLoader loader;
+    const std::string xml =
+        "<RTSAIConstants><Constant Name=\"MAX_PATH_TIME\" Value=\"3000\"/><Constant Name=\"MAX_PATH_TIME\" Value=\"4000\"/>"
+        "<Constant Name=\"MAP_HIGH_LEVEL_CELL_SIZE\"/><Constant Name=\"INF_MAP_CELL_SIZE\" Value=\"0\"/>"
+        "<Constant Name=\"INITIAL_PATH_NUMBER\" Value=\"999999999\"/><Constant Name=\"INITIAL_PATH_CAPACITY\" Value=\"-4\"/>"
+        "<Constant Name=\"UNIT_MIN_PROPAGATED_VALUE\"/><Constant Name=\"ASSAULT_ANGLE\" Value=\"0.5\"/>"
+        "<UnitToUnitPriority Attacker=\"UNIT_TYPE_VEHICLE_ANTITANK_STATIC\" Attacked=\"UNIT_TYPE_VEHICLE_TANK\" Value=\"9\"/>"
+        "<UnitToUnitPriority Attacked=\"UNIT_TYPE_VEHICLE_TANK\" Value=\"5\"/></RTSAIConstants>";
+    ASSERT_TRUE(loader.ParseBuffer(xml.data(), xml.size(), "RTSAIConstants.xml", 0));
+    const AI::T_RTSAIConstants& c = AI::RTSAIConstants();
+    EXPECT_EQ(c.MAX_PATH_TIME, 4000);
+    EXPECT_EQ(c.MAP_HIGH_LEVEL_CELL_SIZE, 64);  // refused, the previous value kept
+    EXPECT_EQ(c.INF_MAP_CELL_SIZE, 32);
+    EXPECT_EQ(c.INITIAL_PATH_NUMBER, AI::kMaxPathPoolSize);
+    EXPECT_EQ(c.INITIAL_PATH_CAPACITY, 0);
+    EXPECT_FLOAT_EQ(c.UNIT_MIN_PROPAGATED_VALUE, -1.0f);
+    EXPECT_FLOAT_EQ(c.ASSAULT_ANGLE, 0.5f);
+    EXPECT_FLOAT_EQ(AI::GetUnitToUnitPriority(23, 18), 9.0f);
+    EXPECT_FLOAT_EQ(AI::GetUnitToUnitPriority(18, 23), 0.0f);
+    EXPECT_EQ(log.Count("refused"), 2u);
+    // A unit that cannot move takes the largest finite time.
+    EXPECT_EQ(AI::TravelTime(10.0f, 0.0f), std::numeric_limits<float>::max());
+    EXPECT_GT(AI::TravelTime(10.0f, 0.0f), AI::TravelTime(1e30f, 1e-5f) - 1.0f);
+    EXPECT_FLOAT_EQ(AI::TravelTime(10.0f, 2.0f), 5.0f);
+    AI::ResetRTSAIConstants();
+}
+
+TEST(RTSAIConstantsTest, ShippedTableParsesWithSensiblePriorities) {
+    const std::string text = testsupport::ReadFile(std::string(ZRHAB_SOURCE_DIR) + "/data/Tables/AI/RTSAIConstants.xml");
+    ASSERT_FALSE(text.empty());
+    AI::ResetRTSAIConstants();
+    AI::RTSAIConstantsLoader loader;
+    ASSERT_TRUE(loader.ParseBuffer(text.data(), text.size(), "RTSAIConstants.xml", 0));
+    EXPECT_GT(AI::RTSAIConstants().INITIAL_PATH_NUMBER, 0);
+    // Anti-tank guns prefer tanks to riflemen, flak prefers aircraft to tanks.
+    EXPECT_GT(AI::GetUnitToUnitPriority(23, 18), AI::GetUnitToUnitPriority(0, 18));
+    EXPECT_GT(AI::GetUnitToUnitPriority(27, 16), AI::GetUnitToUnitPriority(23, 16));
+    AI::ResetRTSAIConstants();
+}
+
+TEST(MapSpecialPointsTest, ThreeStartPointsAreIncompleteAndLogged) {
+    testsupport::LogCapture log;
+    const std::string xml =
+        "<P><StartPoint type=\"0\"/><StartPoint type=\"1\"/><StartPoint type=\"2\" posX=\"5\"/>"
+        "<TrajectoriesCorner/><TrajectoriesCorner/><TrajectoriesCorner/><TrajectoriesCorner/><GameZoneSeed/>"
+        "<RandomArmy type=\"0\"/><RandomArmy type=\"1\"/></P>";
+    CRTSMapSpecialPointsManager* points = CRTSMapSpecialPointsManager::GetInstancePtr();
+    EXPECT_FALSE(points->ResetFromText(xml.data(), xml.size(), 1));
+    EXPECT_EQ(log.Count("Some special points failed to load."), 1u);
+    CRTSMapSpecialPointsManager::Point p;
+    EXPECT_TRUE(points->GetStartPoint(2, &p));
+    EXPECT_FLOAT_EQ(p[0], 5.0f);
+    points->Clear();
+}
+
+class PathManagerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        AI::ResetRTSAIConstants();
+        manager.SetClock([this] { return now; });
+    }
+    void TearDown() override {
+        AI::PathFinder::GetInstancePtr()->SetMap(nullptr);
+        AI::ResetRTSAIConstants();
+    }
+    static vector3<float> Centre(T_MpPto c) { return {c.x + 0.5f, 0.0f, c.z + 0.5f}; }
+    std::uint32_t now = 1000;
+    AI::RTSPathManager manager;
+    const C_Mapa::T_Footprint one{1, false, false};
+};
+
+TEST_F(PathManagerTest, FiveRequestsAreSpreadOverTheBudget) {
+    AI::RTSAIConstants().MAX_PATH_TIME = 5000;
+    AI::RTSAIConstants().MAX_SINGLE_PATH_TIME = 100;
+    manager.Init();
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(manager.RequestPath(), i);
+    manager.CancelRequest(7);
+    manager.ScheduleRequests();
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(manager.GetSlots()[static_cast<std::size_t>(i)].due, now + 100u * (4 - i));
+    EXPECT_EQ(manager.GetPending(), 0);
+    EXPECT_TRUE(manager.IsRequestDue(4));
+    EXPECT_FALSE(manager.IsRequestDue(0));
+    manager.CancelRequest(2);
+    manager.CancelRequest(2);
+    EXPECT_EQ(manager.GetSlotsInUse(), 4);
+    EXPECT_EQ(manager.RequestPath(), 2);
+}
+
+TEST_F(PathManagerTest, StraightLocalAndFailedSearchesWithRealStatistics) {
+    auto map = MakeMap(100, 260);
+    manager.SetMap(map.get());
+    manager.Init();
+    // A free line: two points.
+    ASSERT_TRUE(manager.FindPath({10, 10}, {40, 30}, Centre({10, 10}), one, 0, false));
+    ASSERT_NE(manager.GetResult(), nullptr);
+    EXPECT_EQ(manager.GetResult()->cells.size(), 2u);
+    manager.GetPool().FreePath(manager.GetResult());
+    // An obstacle across the line: a local bridge round it.
+    for (int x = 40; x <= 60; ++x) Block(*map, x, 50);
+    ASSERT_TRUE(manager.FindPath({50, 30}, {50, 70}, Centre({50, 30}), one, 0, false));
+    EXPECT_EQ(manager.GetLastStrategy(), 2);
+    const auto& cells = manager.GetResult()->cells;
+    EXPECT_EQ(cells.front(), (T_MpPto{50, 30}));
+    EXPECT_EQ(cells.back(), (T_MpPto{50, 70}));
+    for (const T_MpPto& c : cells) EXPECT_FALSE(map->GetCell(c.x, c.z)->IsBlocked());
+    manager.GetPool().FreePath(manager.GetResult());
+    // 150 cells behind a wall without trajectories: false.
+    for (int x = 0; x < 100; ++x) Block(*map, x, 120);
+    EXPECT_FALSE(manager.FindPath({50, 60}, {50, 210}, Centre({50, 60}), one, 0, false));
+    EXPECT_EQ(manager.GetResult(), nullptr);
+    // Same cell: false.
+    EXPECT_FALSE(manager.FindPath({5, 5}, {5, 5}, Centre({5, 5}), one, 0, false));
+    const AI::T_PathStatistics& s = manager.GetStatistics();
+    EXPECT_EQ(s.values[AI::STAT_SHORT], 2);
+    EXPECT_EQ(s.values[AI::STAT_LONG], 0);  // the 150-cell one failed: counted as not found
+    EXPECT_EQ(s.values[AI::STAT_NOT_FOUND], 2);
+    EXPECT_EQ(s.values[AI::STAT_LAST_NO_PATH], 5);
+    EXPECT_EQ(s.values[AI::STAT_LAST_PATH + 1], 70);
+    EXPECT_GE(s.values[AI::STAT_SMOOTH], 1);
+    EXPECT_GE(s.values[AI::STAT_LONGEST], 40);
+    manager.ReleaseBattle();
+}
+
+TEST_F(PathManagerTest, LongRouteRunsAlongTrajectoryCells) {
+    auto map = MakeMap(60, 260);
+    for (int x = 0; x < 60; ++x)
+        if (x < 54) Block(*map, x, 130);
+    manager.SetMap(map.get());
+    manager.Init();
+    const auto flag = [&](int x, int z) { map->GetCell(x, z)->flags |= AI::pathbits::kTrajectory; };
+    for (int z = 10; z <= 250; ++z) flag(56, z);
+    for (int x = 5; x <= 56; ++x) flag(x, 10), flag(x, 250);
+    ASSERT_TRUE(manager.FindPath({5, 10}, {5, 250}, Centre({5, 10}), one, 0, false));
+    EXPECT_EQ(manager.GetLastStrategy(), 3);
+    const auto& cells = manager.GetResult()->cells;
+    EXPECT_EQ(cells.front(), (T_MpPto{5, 10}));
+    EXPECT_EQ(cells.back(), (T_MpPto{5, 250}));
+    manager.GetPool().FreePath(manager.GetResult());
+    manager.ReleaseBattle();
+}
+
+TEST_F(PathManagerTest, SmoothingKeepsFirstAndLastOfMutuallyVisiblePoints) {
+    auto map = MakeMap(50, 50);
+    manager.SetMap(map.get());
+    std::vector<T_MpPto> line;
+    for (int i = 0; i < 30; ++i) line.push_back({5 + i, 7});
+    manager.SetResultSegment(line, one);
+    manager.SmoothPath();
+    ASSERT_EQ(manager.GetResultCount(), 2);
+    EXPECT_EQ(manager.GetResultPoints()[0], (T_MpPto{5, 7}));
+    EXPECT_EQ(manager.GetResultPoints()[1], (T_MpPto{34, 7}));
+}
+
+TEST_F(PathManagerTest, UnreachableWaypointIsSkipped) {
+    auto map = MakeMap(100, 100);
+    for (int i = 60; i <= 90; ++i) Block(*map, i, 60), Block(*map, i, 90), Block(*map, 60, i), Block(*map, 90, i);
+    manager.SetMap(map.get());
+    manager.Init();
+    const int slot = manager.RequestPath();
+    EXPECT_EQ(manager.ComputeRequestedPath(slot, {10, 10}, {20, 80}, Centre({10, 10}), one, 0, nullptr), nullptr);
+    manager.ScheduleRequests();
+    const std::vector<T_MpPto> waypoints{{10, 10}, {75, 75}, {20, 80}};
+    AI::Path<T_MpPto>* path =
+        manager.ComputeRequestedPath(slot, {10, 10}, {20, 80}, Centre({10, 10}), one, 0, &waypoints);
+    ASSERT_NE(path, nullptr);
+    EXPECT_EQ(path->cells.front(), (T_MpPto{10, 10}));
+    EXPECT_EQ(path->cells.back(), (T_MpPto{20, 80}));
+    for (const T_MpPto& c : path->cells) EXPECT_FALSE(c == (T_MpPto{75, 75}));
+    EXPECT_EQ(manager.GetSlotsInUse(), 0);
+    manager.GetPool().FreePath(path);
+    manager.ReleaseBattle();
+}
+
+class TrajectoryFilesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        CRTSMapSpecialPointsManager::GetInstancePtr()->Clear();
+        map = MakeMap(200, 200, 20);
+        trajectories.SetMap(map.get());
+        trajectories.SetPool(&pool);
+    }
+    void TearDown() override { AI::PathFinder::GetInstancePtr()->SetMap(nullptr); }
+    static std::string Cached(const char* name) { return std::string("RTS/Maps/map_007/") + name; }
+    testsupport::LogCapture log;
+    std::unique_ptr<C_Mapa> map;
+    AI::PathStorage<T_MpPto> pool;
+    AI::PCTrajectories trajectories;
+};
+
+TEST_F(TrajectoryFilesTest, ComputedFilesRoundTripAndAreRecomputedWhenWrong) {
+    trajectories.Prepare(7);
+    EXPECT_EQ(trajectories.GetLastSource(), 2);
+    EXPECT_EQ(log.Count("Trajectories corners failed to load. Using default points."), 1u);
+    EXPECT_EQ(pool.GetHeldCount(), 0u);  // the scratch paths went back
+    const std::string pty = testsupport::ReadFile(Cached("Map.pty"));
+    const std::string cells = testsupport::ReadFile(Cached("cells.bin"));
+    ASSERT_GT(pty.size(), 33u);
+    EXPECT_EQ(pty.substr(0, 29), "HVT DURE2 PREPROCESSTRAY v1.0");
+    EXPECT_FALSE(std::filesystem::exists(Cached("Map.pty.tmp")));
+    // Byte for byte through the reader and the writer.
+    AI::PCTrajectories copy;
+    copy.SetMap(map.get());
+    copy.SetMapNumber(7);
+    copy.SetBlocks(4, 4);
+    ASSERT_TRUE(copy.ParseTrajectories(std::vector<std::uint8_t>(pty.begin(), pty.end())));
+    EXPECT_EQ(copy.GetCount(), 64);
+    const std::vector<std::uint8_t> again = copy.TrajectoryBytes();
+    EXPECT_EQ(std::string(again.begin(), again.end()), pty);
+    int flagged = 0;
+    for (int x = 0; x < 200; ++x)
+        for (int z = 0; z < 200; ++z) flagged += (map->GetCell(x, z)->flags & AI::pathbits::kTrajectory) ? 1 : 0;
+    EXPECT_GT(flagged, 100);
+    // cells.bin present: read only.
+    trajectories.Prepare(7);
+    EXPECT_EQ(trajectories.GetLastSource(), 0);
+    // Only Map.pty: flags from it, cells.bin written again equal.
+    std::filesystem::remove(Cached("cells.bin"));
+    trajectories.Prepare(7);
+    EXPECT_EQ(trajectories.GetLastSource(), 1);
+    EXPECT_EQ(testsupport::ReadFile(Cached("cells.bin")), cells);
+    // A wrong header: computed again, the same file.
+    std::filesystem::remove(Cached("cells.bin"));
+    std::string bad = pty;
+    bad[0] = 'X';
+    testsupport::WriteFile(Cached("Map.pty"), bad);
+    trajectories.Prepare(7);
+    EXPECT_EQ(trajectories.GetLastSource(), 2);
+    EXPECT_EQ(testsupport::ReadFile(Cached("Map.pty")), pty);
+    // A map whose passability changed does not take the old cache.
+    Block(*map, 100, 3);
+    trajectories.Prepare(7);
+    EXPECT_EQ(trajectories.GetLastSource(), 2);
+    // A truncated cells.bin is not read.
+    std::string shortCells = testsupport::ReadFile(Cached("cells.bin"));
+    shortCells.pop_back();
+    testsupport::WriteFile(Cached("cells.bin"), shortCells);
+    EXPECT_FALSE(trajectories.LoadCellFlags(AI::PCTrajectories::FilePath(7, "cells.bin")));
+}
+
+TEST_F(TrajectoryFilesTest, UnconnectedCornersWriteNothing) {
+    for (int x = 0; x < 200; ++x) Block(*map, x, 100);
+    trajectories.Prepare(7);
+    EXPECT_EQ(trajectories.GetLastSource(), 3);
+    EXPECT_EQ(log.Count("Invalid corners for trajectories. Corners not connected!"), 1u);
+    EXPECT_FALSE(std::filesystem::exists(Cached("Map.pty")));
+    EXPECT_FALSE(std::filesystem::exists(Cached("cells.bin")));
+    EXPECT_EQ(pool.GetHeldCount(), 0u);
+}
+
+}  // namespace
