@@ -153,6 +153,8 @@ struct Order {
     // Queued after the pending orders instead of replacing them.
     bool enqueue = false;
     bool pushFront = false;
+    // The model has handed the order to its script while it stood at the head (not seen by scripts).
+    bool started = false;
     bool fromPlayer = false;
 };
 
@@ -212,6 +214,11 @@ struct Goal {
 
     Goal() = default;
     explicit Goal(std::int32_t goalType) : type(goalType) {}
+    // A script model's goal: chained only when asked.
+    Goal(std::int32_t goalType, std::uint32_t goalDelay, bool isFromOrder, bool isChained)
+        : type(goalType), fromOrder(isFromOrder), delay(goalDelay), chained(isChained) {}
+    // Back to a default-made goal (chained again).
+    void Reset() { *this = Goal(); }
 
     static bool IsMovementGoal(std::int32_t goalType);
     static bool IsAttackGoal(std::int32_t goalType);
@@ -235,6 +242,12 @@ struct Goal {
     bool parallel = false;
     // The model has called the kind's action for it (not seen by scripts).
     bool started = false;
+    // Script models only, none seen by scripts. A goal with a delay waits in the delayed list
+    // first; a chained goal goes with the goal beneath it and does not clear the stack when
+    // pushed; the action of a goal is selected once, until the goal is unsatisfied.
+    std::uint32_t delay = 0;
+    bool chained = true;
+    bool actionSelected = false;
 };
 
 // The names of the types as the scripts and logs spell them; "NONE" for -1 and "UNKNOWN" out of range.

@@ -1,0 +1,415 @@
+#include "Rts/Ai/AIModel.h"
+
+extern "C" {
+#include <lauxlib.h>
+#include <lua.h>
+}
+
+#include <luabind/detail/class_registry.hpp>
+#include <luabind/luabind.hpp>
+#include <luabind/object.hpp>
+
+#include <cmath>
+#include <typeinfo>
+#include <utility>
+
+#include "Rts/Ai/AIModelConstants.h"
+#include "Rts/Ai/EventFilters.h"
+#include "Rts/BaseUnit.h"
+#include "Rts/ObjectManager.h"
+#include "Script/ScriptEngine.h"
+#include "Services/Log.h"
+
+namespace AI {
+
+namespace {
+
+constexpr const char* kSource = "Rts\\Ai\\AIModel";
+constexpr const char* kStanceNames[] = {"NEUTRAL", "OFFENSIVE", "DEFENSIVE"};
+
+lua_State* ScriptState() { return Script::ScriptEngine::GetInstancePtr()->GetLuaState(); }
+
+// Raw: a strict-globals metatable must not raise outside a protected call.
+void SetGlobalTop(lua_State* state, const char* name) {
+    lua_pushstring(state, name);
+    lua_insert(state, -2);
+    lua_rawset(state, LUA_GLOBALSINDEX);
+}
+
+template <typename T>
+void SetObjectGlobal(const char* name, T* object) {
+    lua_State* state = ScriptState();
+    if (!state) return;
+    const int top = lua_gettop(state);
+    try {
+        if (object)
+            luabind::object(state, object).push(state);
+        else
+            lua_pushnil(state);
+    } catch (...) {
+        // The record classes are not bound in this state: the scripts cannot read it anyway.
+        lua_settop(state, top);
+        lua_pushnil(state);
+    }
+    SetGlobalTop(state, name);
+    lua_settop(state, top);
+}
+
+bool IsBound(lua_State* state, const std::type_info& type) {
+    luabind::detail::class_registry* registry = luabind::detail::class_registry::get_registry(state);
+    return registry && registry->find_class(luabind::type_id(type)) != nullptr;
+}
+
+}  // namespace
+
+const char* AIModel::StanceToText(std::int32_t stance) {
+    return stance >= 0 && stance < STANCE_COUNT ? kStanceNames[stance] : "UNKNOWN";
+}
+
+AIModel::AIModel(C_RTSBaseUnit& owner, std::string tableName) : UnitAIModel(owner), m_tableName(std::move(tableName)) {
+    m_autonomous = false;
+    m_awaitedEvent = Event::NONE;
+}
+
+AIModel::~AIModel() = default;
+
+void AIModel::Init() { Clear(); }
+
+void AIModel::Clear() {
+    m_goals.clear();
+    m_parallelGoals.clear();
+    m_delayedGoals.clear();
+    if (!m_events.empty()) ++m_eventClears;
+    m_events.clear();
+    EraseFrontOrders(m_orders.size());
+}
+
+void AIModel::Reset() {
+    ClearGoals();
+    if (!m_events.empty()) ++m_eventClears;
+    m_events.clear();
+    EraseFrontOrders(m_orders.size());
+    m_awaitedEvent = Event::NONE;
+    m_lastCompletedOrder = Order::NO_ORDER;
+    m_autonomous = m_defaultAutonomous;
+}
+
+// ---- Orders
+
+void AIModel::EraseFrontOrders(std::size_t count) {
+    if (count == 0 || m_orders.empty()) return;
+    if (count >= m_orders.size())
+        m_orders.clear();
+    else
+        m_orders.erase(m_orders.begin(), m_orders.begin() + static_cast<std::ptrdiff_t>(count));
+    ++m_orderHeadChanges;
+}
+
+void AIModel::AddOrder(const Order& order) {
+    if (m_orders.empty()) m_autonomousBeforeOrder = m_autonomous;
+    const bool immediate = order.IsImmediateOrder();
+    if (!m_orders.empty() && !order.enqueue && !immediate) EraseFrontOrders(m_orders.size());
+    if (!order.pushFront && (!immediate || order.enqueue)) {
+        const bool wasEmpty = m_orders.empty();
+        m_orders.push_back(order);
+        if (wasEmpty) ++m_orderHeadChanges;
+        return;
+    }
+    if (!m_orders.empty() && m_orders.front().started && !immediate) m_orders.front().started = false;
+    m_orders.push_front(order);
+    ++m_orderHeadChanges;
+}
+
+void AIModel::RemoveOrder() {
+    if (m_orders.empty()) return;
+    m_lastCompletedOrder = m_orders.front().type;
+    EraseFrontOrders(1);
+}
+
+// ---- Events
+
+bool AIModel::AcceptsPostedEvent(const Event& /*event*/) const { return true; }
+
+bool AIModel::AcceptsQueuedEvent(const Event& event) const {
+    return UnitEventAccepted(event.type, m_goals.empty() ? Goal::NO_GOAL : m_goals.back().type);
+}
+
+bool AIModel::PostEvent(const Event& event) {
+    if (!AcceptsPostedEvent(event)) return false;
+    m_events.push_back(event);
+    if (m_awaitedEvent != Event::NONE && event.type == m_awaitedEvent) {
+        m_events.push_back(Event(Event::AWAITED_EVENT_RECEIVED, nullptr));
+        m_awaitedEvent = Event::NONE;
+    }
+    return true;
+}
+
+void AIModel::SetAwaitedEvent(std::int32_t type) {
+    if (type < 0 || type >= Event::EVENT_TYPE_COUNT) {
+        ZR_LOG_SRC(LOG_LEVEL_ERROR, kSource, "AI::AIModel::SetAwaitedEvent", "Invalid event type %d", type);
+        return;
+    }
+    m_awaitedEvent = type == Event::NO_EVENT ? Event::NONE : type;
+}
+
+// ---- Goals
+
+void AIModel::SetGoalGlobal(const char* name, const Goal* goal) { SetObjectGlobal(name, goal); }
+
+void AIModel::ExportTopGoal() {
+    if (m_goals.empty()) {
+        SetGoalGlobal("goal", nullptr);
+        return;
+    }
+    m_topGoalSlot = m_goals.back();
+    SetGoalGlobal("goal", &m_topGoalSlot);
+}
+
+void AIModel::OnGoalAdded(const Goal& /*goal*/) { m_awaitedEvent = Event::NONE; }
+void AIModel::OnGoalRemoved(const Goal& /*goal*/) { m_awaitedEvent = Event::NONE; }
+
+void AIModel::PushGoal(std::int32_t type, std::uint32_t maxDelay, bool fromOrder, bool chained) {
+    if (type < 0 || type >= Goal::GOAL_TYPE_COUNT) {
+        ZR_LOG_SRC(LOG_LEVEL_ERROR, kSource, "AI::AIModel::PushGoal", "Invalid goal type %d", type);
+        return;
+    }
+    std::uint32_t delay = 0;
+    if (maxDelay != 0) {
+        const std::uint32_t r = m_randomizer.Mix();
+        const double spread = static_cast<double>(r % (static_cast<std::uint64_t>(maxDelay) + 1));
+        const double least = static_cast<double>(maxDelay) * GetAIModelConstants().MIN_DELAY_PERCENTAGE;
+        const double total = std::trunc(spread + least);
+        // A negative percentage from the table must not wrap into a delay of weeks.
+        delay = total <= 0.0 ? 0u : total >= 4294967295.0 ? 4294967295u : static_cast<std::uint32_t>(total);
+    }
+    PushGoalRecord(Goal(type, delay, fromOrder, chained));
+}
+
+void AIModel::PushGoalRecord(const Goal& goal) {
+    if (goal.delay != 0) {
+        PushDelayedGoal(goal);
+        return;
+    }
+    const bool immediate = goal.IsImmediateGoal();
+    if (!immediate) OnGoalAdded(goal);
+    if (!m_goals.empty() && !immediate) {
+        if (goal.fromOrder && !goal.chained)
+            PopAllGoals();
+        else
+            UnsatisfyTopGoal();
+    }
+    m_goals.push_back(goal);
+    ExportTopGoal();
+    m_pushedGoalSlot = m_goals.back();
+    SetGoalGlobal("pushedGoal", &m_pushedGoalSlot);
+}
+
+void AIModel::PushDelayedGoal(const Goal& goal) {
+    if (m_delayedGoals.empty()) m_delayedGoalsSince = Now();
+    if (goal.fromOrder && !goal.chained) m_delayedGoals.clear();
+    m_delayedGoals.push_back(goal);
+    m_pushedGoalSlot = goal;
+    SetGoalGlobal("pushedGoal", &m_pushedGoalSlot);
+}
+
+void AIModel::ReleaseDelayedGoals() {
+    if (m_delayedGoals.empty() || Now() - m_delayedGoalsSince <= m_delayedGoals.front().delay) return;
+    // A hook may park another goal meanwhile: it waits for the next release.
+    std::vector<Goal> released;
+    released.swap(m_delayedGoals);
+    for (Goal& goal : released) {
+        goal.delay = 0;
+        PushGoalRecord(goal);
+    }
+}
+
+void AIModel::PopGoal() {
+    if (!m_goals.empty()) {
+        const Goal top = m_goals.back();
+        m_goals.pop_back();
+        if (!top.IsImmediateGoal())
+            OnGoalRemoved(top);
+        else if (top.fromOrder)
+            RemoveOrder();
+    }
+    ExportTopGoal();
+}
+
+void AIModel::PopChainedGoals() {
+    while (!m_goals.empty() && m_goals.back().chained) {
+        const Goal top = m_goals.back();
+        m_goals.pop_back();
+        if (!top.IsImmediateGoal()) OnGoalRemoved(top);
+    }
+    ExportTopGoal();
+}
+
+void AIModel::PopAllGoals() {
+    while (!m_goals.empty()) {
+        const Goal top = m_goals.back();
+        m_goals.pop_back();
+        if (!top.IsImmediateGoal()) OnGoalRemoved(top);
+    }
+}
+
+void AIModel::ClearGoals() {
+    m_delayedGoals.clear();
+    PopAllGoals();
+    ExportTopGoal();
+}
+
+void AIModel::UnsatisfyTopGoal() {
+    if (m_goals.empty() || !m_goals.back().actionSelected) return;
+    if (!m_goals.back().IsImmediateGoal()) OnGoalRemoved(m_goals.back());
+    m_goals.back().actionSelected = false;
+}
+
+bool AIModel::HasPendingMovementGoal() const {
+    if (!m_goals.empty()) return !m_goals.back().actionSelected && m_goals.back().IsMovementGoal();
+    return !m_delayedGoals.empty() && m_delayedGoals.back().IsMovementGoal();
+}
+
+// ---- Stance
+
+void AIModel::SetStance(std::int32_t stance) {
+    if (stance < 0 || stance >= STANCE_COUNT) {
+        ZR_LOG_SRC(LOG_LEVEL_ERROR, kSource, "AI::AIModel::SetStance", "Invalid stance %d", stance);
+        return;
+    }
+    if (stance == m_stance) return;
+    m_stance = stance;
+    Event changed(Event::STANCE_CHANGED, nullptr);
+    changed.number = static_cast<float>(stance);
+    PostEvent(changed);
+}
+
+// ---- The step
+
+std::uint32_t AIModel::Now() const {
+    return RTSObjectManager::IsCreated() ? RTSObjectManager::GetInstancePtr()->GetBattleTime() : 0u;
+}
+
+void AIModel::SetOwnerGlobals(bool set) {
+    lua_State* state = ScriptState();
+    if (!state) return;
+    SetObjectGlobal("aiModel", set ? this : nullptr);
+    if (!set || IsBound(state, typeid(C_RTSBaseUnit))) {
+        SetObjectGlobal("unit", set ? &m_unit : nullptr);
+        return;
+    }
+    // Without the unit classes bound the scripts still learn that there is an owner.
+    const int top = lua_gettop(state);
+    lua_pushlightuserdata(state, &m_unit);
+    SetGlobalTop(state, "unit");
+    lua_settop(state, top);
+}
+
+void AIModel::Update(bool onlyQueues) {
+    SetOwnerGlobals(true);
+    UpdateStep(onlyQueues);
+    SetOwnerGlobals(false);
+}
+
+bool AIModel::CallHandler(const char* function, double* result) {
+    Script::ScriptEngine* engine = Script::ScriptEngine::GetInstancePtr();
+    lua_State* state = engine->GetLuaState();
+    if (!state) {
+        ZR_LOG_SRC(LOG_LEVEL_ERROR, kSource, "AI::AIModel::CallHandler", "Script engine: No Lua state to call %s.%s",
+                   m_tableName.c_str(), function);
+        return false;
+    }
+    const int top = lua_gettop(state);
+    lua_pushstring(state, m_tableName.c_str());
+    lua_rawget(state, LUA_GLOBALSINDEX);
+    if (lua_istable(state, -1)) {
+        lua_pushstring(state, function);
+        lua_rawget(state, -2);
+    }
+    if (!lua_isfunction(state, -1)) {
+        lua_settop(state, top);
+        engine->LogErrorMessage(nullptr, m_tableName.c_str(), nullptr, function);
+        return false;
+    }
+    // As the engine calls table functions: the table is the only argument.
+    lua_pushvalue(state, -2);
+    if (lua_pcall(state, 1, 1, 0) != 0) {
+        const luabind::error error(state);
+        engine->LogErrorMessage(&error, m_tableName.c_str(), nullptr, function);
+        lua_settop(state, top);
+        return false;
+    }
+    bool called = true;
+    if (result) {
+        if (lua_type(state, -1) == LUA_TNUMBER)
+            *result = lua_tonumber(state, -1);
+        else
+            called = false;
+    }
+    lua_settop(state, top);
+    if (!called) engine->LogErrorMessage(nullptr, m_tableName.c_str(), nullptr, function);
+    return called;
+}
+
+void AIModel::UpdateStep(bool onlyQueues) {
+    // 1. The events pending at the start; those posted meanwhile wait for the next step.
+    const std::uint64_t clears = m_eventClears;
+    for (std::size_t n = m_events.size(); n > 0 && !m_events.empty() && clears == m_eventClears; --n) {
+        const Event event = m_events.front();
+        m_events.pop_front();
+        if (!AcceptsQueuedEvent(event)) continue;
+        const bool fromOrder = !m_goals.empty() && m_goals.front().fromOrder;
+        m_eventSlot = event;
+        SetObjectGlobal("event", &m_eventSlot);
+        ExportTopGoal();
+        CallHandler("EventHandler", nullptr);
+        if (m_delayedGoals.empty() && m_goals.empty() && fromOrder) RemoveOrder();
+    }
+
+    // 2. The order at the head, once.
+    if (!m_orders.empty() && !m_orders.front().started) {
+        m_orders.front().started = true;
+        m_orderSlot = m_orders.front();
+        const std::uint64_t head = m_orderHeadChanges;
+        SetObjectGlobal("order", &m_orderSlot);
+        ExportTopGoal();
+        double value = ORDER_HANDLER_ERROR;
+        const std::int32_t result = CallHandler("OrderHandler", &value) && std::isfinite(value) &&
+                                            std::fabs(value) < 2147483648.0
+                                        ? static_cast<std::int32_t>(value)
+                                        : static_cast<std::int32_t>(ORDER_HANDLER_ERROR);
+        // What the script wrote into the order belongs to the queued order, while it is still there.
+        if (head == m_orderHeadChanges && !m_orders.empty()) m_orders.front() = m_orderSlot;
+        if (result != ORDER_HANDLER_OK && !m_orders.empty()) {
+            if (!m_orders.front().IsImmediateOrder()) ClearGoals();
+            RemoveOrder();
+        }
+    }
+
+    // 3. Delayed goals.
+    ReleaseDelayedGoals();
+
+    if (onlyQueues) return;
+
+    // 4. A goal of its own when idle; the action of a new top goal.
+    ExportTopGoal();
+    if (m_goals.empty() && m_orders.empty() && m_autonomous) {
+        const std::int32_t interval = GetAIModelConstants().GOAL_CREATOR_FUNCTION_INTERVAL;
+        if (Now() - m_lastGoalCreatorTime > static_cast<std::uint32_t>(interval)) {
+            CallHandler("GoalCreator", nullptr);
+            m_lastGoalCreatorTime = Now();
+        }
+    }
+    if (!m_goals.empty() && !m_goals.back().actionSelected) {
+        m_goals.back().actionSelected = true;
+        CallHandler("ActionSelection", nullptr);
+        if (!m_goals.empty() && m_goals.back().IsImmediateGoal()) PopGoal();
+    }
+
+    // 5. The records' globals end with the step.
+    SetGoalGlobal("goal", nullptr);
+    SetGoalGlobal("pushedGoal", nullptr);
+    SetObjectGlobal<Event>("event", nullptr);
+    SetObjectGlobal<Order>("order", nullptr);
+}
+
+}  // namespace AI

@@ -1,0 +1,141 @@
+// The battle AI model whose decisions are Lua: it keeps the order queue, the pending events, the
+// goal stack with its delayed goals, a stance and the autonomy flags, and each step calls the
+// functions EventHandler, OrderHandler, GoalCreator and ActionSelection of its script table. The
+// scripts see the model and its records through the globals aiModel, unit, event, order, goal and
+// pushedGoal, set just before each call and cleared after the step.
+//
+// The globals point at records the model keeps for them (the event being handled, a copy of the
+// head order written back after the handler, copies of the top and of the last pushed goal), so a
+// reference a script keeps stays valid while the model lives, however the queues change.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "Comun/Randomizer.h"
+#include "Rts/UnitAIModel.h"
+
+struct lua_State;
+
+namespace AI {
+
+class AIModel : public UnitAIModel {
+public:
+    enum Stance : std::int32_t { STANCE_NEUTRAL = 0, STANCE_OFFENSIVE = 1, STANCE_DEFENSIVE = 2, STANCE_COUNT = 3 };
+    enum OrderHandlerResult : std::int32_t { ORDER_HANDLER_OK = 0, ORDER_HANDLER_ERROR = 1, ORDER_HANDLER_IGNORE = 2 };
+
+    // "NEUTRAL", "OFFENSIVE", "DEFENSIVE"; "UNKNOWN" out of range.
+    static const char* StanceToText(std::int32_t stance);
+
+    AIModel(C_RTSBaseUnit& owner, std::string tableName);
+    ~AIModel() override;
+
+    // Called by the owner once it made the model: empties everything.
+    virtual void Init();
+    // Empties goals, delayed goals, events and orders without any hook; stance, flags and times stay.
+    void Clear() override;
+    void ClearGoalsAndQueues() override { Clear(); }
+    // Takes the model out of play: goals cleared through the hooks, queues emptied, autonomy back
+    // to its default.
+    void Reset();
+    // One AI step with the owner's globals set around it; onlyQueues: events and orders only.
+    void Update(bool onlyQueues) override;
+
+    // ---- Orders
+    // A plain order replaces the queue, an enqueued one waits behind it; an immediate order goes
+    // to the front without cancelling anything; pushFront puts the order at the head.
+    void AddOrder(const Order& order) override;
+    // The head's type becomes the last completed order and the head leaves; nothing when empty.
+    void RemoveOrder();
+    std::int32_t GetLastCompletedOrder() const { return m_lastCompletedOrder; }
+    // No order queued and autonomous.
+    bool IsAutonomousModel() const { return m_orders.empty() && m_autonomous; }
+    bool WasAutonomousBeforeOrder() const { return m_autonomousBeforeOrder; }
+    void SetDefaultAutonomous(bool autonomous) {
+        m_defaultAutonomous = autonomous;
+        m_autonomous = autonomous;
+    }
+
+    // ---- Events
+    // Queues the event when AcceptsPostedEvent lets it in; the awaited event brings
+    // AWAITED_EVENT_RECEIVED behind it. False when refused.
+    bool PostEvent(const Event& event) override;
+    // The units' filter on posting (the base interface's name for it).
+    bool AcceptsEvent(const Event& event) const override { return AcceptsPostedEvent(event); }
+    virtual bool AcceptsPostedEvent(const Event& event) const;
+    // The filter on each pending event during the step: by default the unit table of the event
+    // filters for the top goal (NO_GOAL with an empty stack).
+    virtual bool AcceptsQueuedEvent(const Event& event) const;
+    // NO_EVENT waits for nothing; a type outside the list is refused.
+    void SetAwaitedEvent(std::int32_t type);
+    std::int32_t GetAwaitedEvent() const { return m_awaitedEvent == Event::NONE ? Event::NO_EVENT : m_awaitedEvent; }
+
+    // ---- Goals
+    // A goal of the type with a random delay of maxDelay × MIN_DELAY_PERCENTAGE + 0..maxDelay ms.
+    // A type outside the list is refused.
+    void PushGoal(std::int32_t type, std::uint32_t maxDelay, bool fromOrder, bool chained);
+    void PushGoalRecord(const Goal& goal);
+    void PushDelayedGoal(const Goal& goal);
+    void PopGoal();
+    void PopChainedGoals();
+    void PopAllGoals();
+    virtual void ClearGoals();
+    void UnsatisfyTopGoal();
+    // Every delayed goal goes on the stack, in order, once more than the first one's delay passed.
+    void ReleaseDelayedGoals();
+    bool HasPendingMovementGoal() const;
+    const std::vector<Goal>& GetDelayedGoals() const { return m_delayedGoals; }
+    // Points the script global name at goal (nil for null).
+    static void SetGoalGlobal(const char* name, const Goal* goal);
+
+    // ---- Stance
+    // A new stance is stored and STANCE_CHANGED posted; a value outside the list is refused.
+    virtual void SetStance(std::int32_t stance);
+    virtual void DoSetStance(std::int32_t stance) { SetStance(stance); }
+    std::int32_t GetStance() const { return m_stance; }
+
+    const std::string& GetTableName() const { return m_tableName; }
+    std::uint32_t GetLastGoalCreatorTime() const { return m_lastGoalCreatorTime; }
+    CRandomizer& GetRandomizer() { return m_randomizer; }
+
+protected:
+    // The base step (events, order, delayed goals, goal creation and action selection).
+    void UpdateStep(bool onlyQueues);
+    // Sets the script global goal to the top goal, nil without one.
+    virtual void ExportTopGoal();
+    virtual void OnGoalAdded(const Goal& goal);
+    virtual void OnGoalRemoved(const Goal& goal);
+    // The owner's global ("unit" here) and the model's, set before the step and cleared after.
+    virtual void SetOwnerGlobals(bool set);
+    // The battle clock in milliseconds.
+    virtual std::uint32_t Now() const;
+
+private:
+    // Calls tableName.function; false when the call failed (logged). result: a number it returned.
+    bool CallHandler(const char* function, double* result);
+    // Drops orders from the front (all when count is beyond the size) and notes the head changed.
+    void EraseFrontOrders(std::size_t count);
+
+    std::string m_tableName;
+    std::vector<Goal> m_delayedGoals;
+    std::uint32_t m_lastGoalCreatorTime = 0;
+    std::uint32_t m_delayedGoalsSince = 0;
+    std::int32_t m_stance = STANCE_NEUTRAL;
+    std::int32_t m_lastCompletedOrder = Order::NO_ORDER;
+    CRandomizer m_randomizer;
+    bool m_defaultAutonomous = false;
+    bool m_autonomousBeforeOrder = false;
+
+    // What the script globals point at.
+    Event m_eventSlot;
+    Order m_orderSlot;
+    Goal m_topGoalSlot;
+    Goal m_pushedGoalSlot;
+    // Counts every change of the head order and every emptying of the event queue, so that a step
+    // knows whether a handler changed what it is working on.
+    std::uint64_t m_orderHeadChanges = 0;
+    std::uint64_t m_eventClears = 0;
+};
+
+}  // namespace AI
