@@ -5,6 +5,7 @@
 #include <limits>
 #include <string>
 
+#include "Rts/Ai/AIModelConstants.h"
 #include "Rts/UnitTypeNames.h"
 #include "Services/Log.h"
 
@@ -45,6 +46,7 @@ float GetUnitToUnitPriority(int attacked, int attacker) {
 
 void ResetRTSAIConstants() {
     g_constants = T_RTSAIConstants{};
+    GetAIModelConstants() = AIModelConstants{};
     for (auto& row : g_priority) std::fill(std::begin(row), std::end(row), 0.0f);
 }
 
@@ -71,8 +73,9 @@ void RTSAIConstantsLoader::OnStartElement(const char* name, const CXMLAttributes
         else if (n == "MAX_SINGLE_PATH_TIME") c.MAX_SINGLE_PATH_TIME = i(0);
         else if (n == "MIN_ANGLE_FOR_FACING") c.MIN_ANGLE_FOR_FACING = f(0.0);
         else if (n == "ASSAULT_ANGLE") c.ASSAULT_ANGLE = f(0.0);
-        else if (n == "MIN_DELAY_PERCENTAGE") c.MIN_DELAY_PERCENTAGE = f(0.0);
-        else if (n == "GOAL_CREATOR_FUNCTION_INTERVAL") c.GOAL_CREATOR_FUNCTION_INTERVAL = i(0);
+        else if (n == "MIN_DELAY_PERCENTAGE") GetAIModelConstants().MIN_DELAY_PERCENTAGE = c.MIN_DELAY_PERCENTAGE = f(0.0);
+        else if (n == "GOAL_CREATOR_FUNCTION_INTERVAL")
+            GetAIModelConstants().GOAL_CREATOR_FUNCTION_INTERVAL = c.GOAL_CREATOR_FUNCTION_INTERVAL = i(0);
         else if (n == "ASK_FOR_HELP_INTERVAL") c.ASK_FOR_HELP_INTERVAL = i(0);
         else if (n == "UNIT_VS_TRANSPORT_TIME_MULTIPLIER") c.UNIT_VS_TRANSPORT_TIME_MULTIPLIER = f(0.0);
         else if (n == "FORMATION_STATE_TIME_OUT_INTERVAL") c.FORMATION_STATE_TIME_OUT_INTERVAL = i(0);

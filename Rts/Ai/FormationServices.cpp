@@ -3,6 +3,7 @@
 #include <unordered_map>
 
 #include "Comun/FixedDataManager.h"
+#include "Rts/Ai/AIConstants.h"
 #include "Rts/TerrainUnit.h"
 
 namespace AI {
@@ -88,7 +89,12 @@ FormationServices::ModelFactory g_modelFactory = nullptr;
 
 void FormationConstants::Install(Reader reader) { g_constantsReader = reader; }
 
-FormationConstants::Values FormationConstants::Read() { return g_constantsReader ? g_constantsReader() : Values{}; }
+// Without a reader of its own a formation reads the battle AI's constants table.
+FormationConstants::Values FormationConstants::Read() {
+    if (g_constantsReader) return g_constantsReader();
+    const T_RTSAIConstants& c = RTSAIConstants();
+    return Values{c.MIN_ANGLE_FOR_FACING, c.ASSAULT_ANGLE, c.FORMATION_STATE_TIME_OUT_INTERVAL};
+}
 
 namespace FormationServices {
 IFormationUnits* Units() { return g_units ? g_units : &g_groundUnits; }

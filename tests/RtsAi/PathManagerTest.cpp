@@ -6,6 +6,8 @@
 #include "LogCapture.h"
 #include "PathSupport.h"
 #include "Rts/Ai/AIConstants.h"
+#include "Rts/Ai/AIModelConstants.h"
+#include "Rts/Ai/FormationServices.h"
 #include "Rts/Ai/PathManager.h"
 #include "Rts/Ai/PathStorage.h"
 #include "Rts/MapPointsManager.h"
@@ -57,6 +59,7 @@ TEST(RTSAIConstantsTest, TableSetsConstantsAndPrioritiesWithRefusedSizes) {
         "<Constant Name=\"MAP_HIGH_LEVEL_CELL_SIZE\"/><Constant Name=\"INF_MAP_CELL_SIZE\" Value=\"0\"/>"
         "<Constant Name=\"INITIAL_PATH_NUMBER\" Value=\"999999999\"/><Constant Name=\"INITIAL_PATH_CAPACITY\" Value=\"-4\"/>"
         "<Constant Name=\"UNIT_MIN_PROPAGATED_VALUE\"/><Constant Name=\"ASSAULT_ANGLE\" Value=\"0.5\"/>"
+        "<Constant Name=\"MIN_DELAY_PERCENTAGE\" Value=\"0.25\"/><Constant Name=\"GOAL_CREATOR_FUNCTION_INTERVAL\" Value=\"700\"/>"
         "<UnitToUnitPriority Attacker=\"UNIT_TYPE_VEHICLE_ANTITANK_STATIC\" Attacked=\"UNIT_TYPE_VEHICLE_TANK\" Value=\"9\"/>"
         "<UnitToUnitPriority Attacked=\"UNIT_TYPE_VEHICLE_TANK\" Value=\"5\"/></RTSAIConstants>";
     ASSERT_TRUE(loader.ParseBuffer(xml.data(), xml.size(), "RTSAIConstants.xml", 0));
@@ -68,10 +71,16 @@ TEST(RTSAIConstantsTest, TableSetsConstantsAndPrioritiesWithRefusedSizes) {
     EXPECT_EQ(c.INITIAL_PATH_CAPACITY, 0);
     EXPECT_FLOAT_EQ(c.UNIT_MIN_PROPAGATED_VALUE, -1.0f);
     EXPECT_FLOAT_EQ(c.ASSAULT_ANGLE, 0.5f);
+    // The models and the formations read the same table.
+    EXPECT_FLOAT_EQ(AI::FormationConstants::ASSAULT_ANGLE(), 0.5f);
+    EXPECT_FLOAT_EQ(AI::GetAIModelConstants().MIN_DELAY_PERCENTAGE, 0.25f);
+    EXPECT_EQ(AI::GetAIModelConstants().GOAL_CREATOR_FUNCTION_INTERVAL, 700);
     EXPECT_FLOAT_EQ(AI::GetUnitToUnitPriority(23, 18), 9.0f);
     EXPECT_FLOAT_EQ(AI::GetUnitToUnitPriority(18, 23), 0.0f);
     EXPECT_EQ(log.Count("refused"), 2u);
     // A unit that cannot move takes the largest finite time.
+    AI::ResetRTSAIConstants();
+    EXPECT_FLOAT_EQ(AI::GetAIModelConstants().MIN_DELAY_PERCENTAGE, 0.0f);
     EXPECT_EQ(AI::TravelTime(10.0f, 0.0f), std::numeric_limits<float>::max());
     EXPECT_GT(AI::TravelTime(10.0f, 0.0f), AI::TravelTime(1e30f, 1e-5f) - 1.0f);
     EXPECT_FLOAT_EQ(AI::TravelTime(10.0f, 2.0f), 5.0f);
