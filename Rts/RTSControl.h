@@ -102,6 +102,8 @@ public:
     virtual void PlayVoice(int /*id*/) {}
     // Load: the map is in the battle layer; the scene takes its field, sky, water and weather.
     virtual void OnMapLoaded() {}
+    // Load: the battle AI reads its tables (constants and priorities, event filters, formations).
+    virtual void InitAI() {}
     // Whether the soldiers' animation data was read at start-up; without it no battle is loaded.
     // Headless tests fight without soldiers' clips; the game's services ask the loaded table.
     virtual bool HasUnitAnimationData() { return true; }

@@ -64,6 +64,7 @@ bool C_RTSControl::Load() {
     LogLoadTime(t2, "Tiempo total de carga de orografia y cielo: ");
 
     std::uint32_t t = timeGetTime();
+    services.InitAI();
     LogLoadTime(t, "Tiempo total de carga de IA: ");
 
     t = timeGetTime();

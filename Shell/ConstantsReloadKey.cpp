@@ -2,9 +2,11 @@
 
 #include "Net/MultiplayerConstants.h"
 #include "Rts/FixedDataTables.h"
+#include "Shell/BattleAITables.h"
 #include "Shell/DebugKeys.h"
 
 void ReloadConstantTables() {
+    LoadBattleAIConstants();
     {
         CMultiplayerConstantsLoader multiplayer;
         multiplayer.Load();

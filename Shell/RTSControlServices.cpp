@@ -8,6 +8,7 @@
 #include "Rts/InfantryAnimations.h"
 #include "Rts/ObjectManager.h"
 #include "Rts/SetupLoad.h"
+#include "Shell/BattleAITables.h"
 #include "Script/ScriptEngine.h"
 #include "Shell/BattleScriptBindings.h"
 #include "Shell/BattleSetup.h"
@@ -41,6 +42,8 @@ BattleResult CGameRTSControlServices::CallEvaluateBattle(const BattleResult& fal
 void CGameRTSControlServices::PlayVoice(int id) { C_Control::GetInstancePtr()->PlayVoice(id, -1, nullptr, 0, 0, 1.0f); }
 
 void CGameRTSControlServices::OnMapLoaded() { PrepareBattleScene(); }
+
+void CGameRTSControlServices::InitAI() { LoadBattleAITables(); }
 
 // The mission measures its sides anew.
 void CGameRTSControlServices::ExportBattleData() {

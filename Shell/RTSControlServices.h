@@ -10,6 +10,7 @@ public:
     BattleResult CallEvaluateBattle(const BattleResult& fallback) override;
     void PlayVoice(int id) override;
     void OnMapLoaded() override;
+    void InitAI() override;
     bool HasUnitAnimationData() override;
     void ExportBattleData() override;
     // The object manager's steps of the load and the end.

@@ -16,6 +16,9 @@
 
 #include "Engine/Effects/ExplosionServices.h"
 #include "Engine/Effects/VisualEffectsManager.h"
+#include "Rts/Ai/AIConstants.h"
+#include "Rts/Ai/EventFilters.h"
+#include "Rts/Ai/FormationInfoManager.h"
 #include "Rts/BaseUnit.h"
 #include "Rts/Building.h"
 #include "Rts/InfantryUnit.h"
@@ -47,6 +50,10 @@ constexpr int kScoRunMines = 9;
 // What a run saw, and the objects' state at its end.
 struct T_ScoRunResult {
     std::string error;
+    // What the battle AI read at the load: the constants' path pool, a formation, a filter.
+    int aiPathNumber = -1;
+    bool formationRead = false;
+    bool filterRead = false;
     // The map's objects as the load logged them, and as the object manager holds them.
     int loggedBuildings = -1, loggedElements = -1, loggedTrees = -1, loggedFailed = -1;
     int buildings = 0, elements = 0, trees = 0, specials = 0, supplyPoints = 0;
@@ -353,10 +360,16 @@ T_ScoRunResult ScoRunBattle() {
     options.render = false;
     options.gameSpeed = 5.0f;
     InfantryBattle battle(options);
+    AI::ResetRTSAIConstants();
+    AI::ClearEventFilters();
     if (!battle.Start()) {
         r.error = battle.Error();
         return r;
     }
+    r.aiPathNumber = AI::RTSAIConstants().INITIAL_PATH_NUMBER;
+    r.formationRead = AI::FormationInfoManager::IsCreated() &&
+                      AI::FormationInfoManager::GetInstancePtr()->GetFormationInfo(0) != nullptr;
+    r.filterRead = AI::UnitEventAccepted(AI::Event::AT_DEST, AI::Goal::GOTO_POS);
     RTSObjectManager* objects = RTSObjectManager::GetInstancePtr();
     for (C_RTSBuilding* o : objects->GetBuildings()) r.buildings += o ? 1 : 0;
     for (C_RTSScenarioElement* o : objects->GetScenarioElements()) r.elements += o ? 1 : 0;
@@ -387,6 +400,11 @@ T_ScoRunResult ScoRunBattle() {
 TEST(ScenarioObjectsRunTest, MapZerosObjectsStandFallBurnGoOffAndChangeHandsTheSameInTwoRuns) {
     const T_ScoRunResult first = ScoRunBattle();
     ASSERT_EQ(first.error, "");
+
+    // The battle's load read the AI's tables from the game folder.
+    EXPECT_EQ(first.aiPathNumber, 200);
+    EXPECT_TRUE(first.formationRead);
+    EXPECT_TRUE(first.filterRead);
 
     // Every object line of the map stands, and the manager holds what the load made.
     EXPECT_EQ(first.loggedFailed, 0);

@@ -1,0 +1,20 @@
+#include "Shell/BattleAITables.h"
+
+#include "Rts/Ai/AIConstants.h"
+#include "Rts/Ai/EventFilters.h"
+#include "Rts/Ai/FormationInfoManager.h"
+
+void LoadBattleAIConstants() {
+    AI::RTSAIConstantsLoader constants;
+    constants.Load();
+}
+
+void LoadBattleAITables() {
+    LoadBattleAIConstants();
+    AI::EventFiltersLoader filters;
+    filters.Load();
+    // The descriptions go with the battle (the mode change releases the manager).
+    AI::FormationInfoManager* formations = AI::FormationInfoManager::GetInstancePtr();
+    formations->Release();
+    formations->Init();
+}

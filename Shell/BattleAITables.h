@@ -1,0 +1,9 @@
+// The battle AI's tables, read anew at every battle's load (and by the test mode's reload key):
+// what a later battle's table names overwrites what the earlier ones set.
+#pragma once
+
+// The constants and the unit-against-unit priorities, the event filters and the formation
+// descriptions; a table that cannot be read keeps the values the game had.
+void LoadBattleAITables();
+// Only the constants and priorities (the reload key's first table).
+void LoadBattleAIConstants();
