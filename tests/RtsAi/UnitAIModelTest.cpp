@@ -374,6 +374,16 @@ TEST_F(UnitAIModelTest, ScriptsCallTheKindsOwnMethodsOnTheirTypedModel) {
             waiting = aiModel:GetWaitingForInfantries(); slots = aiModel:SupportsParallelGoals() end })");
     transport->Update(false);
     EXPECT_EQ(Number("waiting"), -1);
+    ScriptedUnitAIModel* tank =
+        ModelOf(AddOrdersUnit<C_RTSVehicleUnit>(1, UNIT_TYPE_TANK, 30.5f, 30.5f, {kCannon, kRifle}));
+    Run(R"(VehicleUnitTable = { GoalCreator = function()
+            aiModel:PushGoal(Goal.ATTACK_UNIT, 0, false, false, true)
+            aiModel:PushGoal(Goal.GOTO_POS, 0, false, false, false) end })");
+    tank->Update(true);
+    tank->Update(false);
+    EXPECT_EQ(tank->GetParallelGoals()[0].type, AI::Goal::ATTACK_UNIT);
+    ASSERT_EQ(tank->GetGoals().size(), 1u);
+    EXPECT_EQ(tank->GetGoals()[0].type, AI::Goal::GOTO_POS);
     ScriptedUnitAIModel* infantry = ModelOf(AddOrdersUnit(1, 0, 10.5f, 10.5f));
     Run(R"(InfantryUnitTable = { GoalCreator = function()
             before = aiModel:GetLastOrderedPosStatus(); aiModel:SetLastOrderedPosStatus(3)
