@@ -33,6 +33,8 @@ public:
     virtual void SendUnitDeath(int /*objectId*/) {}
     // Message 79: a client asks the server, the server tells the clients.
     virtual void SendPosture(int /*objectId*/, int /*posture*/) {}
+    // A unit's AI stance: a client asks the server, the server tells the clients.
+    virtual void SendStance(int /*objectId*/, int /*stance*/) {}
     // Messages 82 and 83, server to clients.
     virtual void SendAddMine(const vector3<float>& /*position*/, int /*nation*/) {}
     virtual void SendRemoveMine(int /*mineIndex*/, bool /*flag*/) {}

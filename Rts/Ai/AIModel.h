@@ -111,9 +111,10 @@ protected:
     // The battle clock in milliseconds.
     virtual std::uint32_t Now() const;
 
-private:
     // Calls tableName.function; false when the call failed (logged). result: a number it returned.
     bool CallHandler(const char* function, double* result);
+
+private:
     // Drops orders from the front (all when count is beyond the size) and notes the head changed.
     void EraseFrontOrders(std::size_t count);
 

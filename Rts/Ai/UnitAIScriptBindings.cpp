@@ -1,0 +1,97 @@
+#include "Rts/Ai/UnitAIScriptBindings.h"
+
+#include <luabind/luabind.hpp>
+#include <luabind/object.hpp>
+
+#include <cstdint>
+
+#include "Rts/Ai/UnitKindAIModels.h"
+#include "Rts/BaseObject.h"
+
+namespace AI {
+
+namespace {
+
+using Model = ScriptedUnitAIModel;
+
+// Negative delays from a script mean none.
+void UnitPushGoal(Model& model, std::int32_t type, double maxDelay, bool fromOrder, bool chained, bool parallel) {
+    const std::uint32_t delay =
+        maxDelay > 0.0 ? (maxDelay >= 4294967295.0 ? 4294967295u : static_cast<std::uint32_t>(maxDelay)) : 0u;
+    model.PushGoal(type, delay, fromOrder, chained, parallel);
+}
+void UnitExportGoal(Model& model, const CRTSBaseObject* object, float number) { model.ExportGoal(object, number); }
+void UnitExportGoalNumber(Model& model, float number) { model.ExportGoalNumber(number); }
+void UnitClearGoals(Model& model) { model.ClearGoals(); }
+
+// The weapon's list as a table of records, 1 first; an empty table for a weapon the unit lacks.
+luabind::object UnitGetEnemyData(lua_State* state, const Model& model, int weapon) {
+    luabind::object list = luabind::newtable(state);
+    if (const std::vector<Model::EnemyData>* entries = model.GetEnemyData(weapon)) {
+        for (std::size_t i = 0; i < entries->size(); ++i) list[static_cast<int>(i) + 1] = (*entries)[i];
+    }
+    return list;
+}
+int UnitGetEnemyDataCount(const Model& model, int weapon) {
+    const std::vector<Model::EnemyData>* entries = model.GetEnemyData(weapon);
+    return entries ? static_cast<int>(entries->size()) : 0;
+}
+int UnitGetWeaponIndexForEnemy(const Model& model, const CRTSBaseObject* enemy, bool firstWeapon) {
+    return model.GetWeaponIndexForEnemy(enemy, firstWeapon);
+}
+
+}  // namespace
+
+void RegisterUnitAIModelScriptBindings(lua_State* state) {
+    if (state == nullptr) return;
+    using luabind::class_;
+    luabind::module(state)[
+        class_<Model::EnemyData>("EnemyData")
+            .def(luabind::constructor<>())
+            .def_readwrite("priority", &Model::EnemyData::priority)
+            .def_readwrite("MECIndex", &Model::EnemyData::MECIndex)
+            .def_readwrite("inShotRange", &Model::EnemyData::inShotRange)
+            .def_readwrite("clearLineOfShot", &Model::EnemyData::clearLineOfShot),
+        class_<Model, AIModel>("UnitAIModel")
+            .def("PushGoal", &UnitPushGoal)
+            .def("PopGoal", &Model::PopGoalExported)
+            .def("ExportGoal", &UnitExportGoal)
+            .def("ExportGoal", &UnitExportGoalNumber)
+            .def("PopChainedGoals", &Model::PopChainedGoalsExported)
+            .def("ClearGoals", &UnitClearGoals)
+            .def("SupportsParallelGoals", &Model::SupportsParallelGoals)
+            .def("CalculateEnemyData", &Model::CalculateEnemyData)
+            .def("GetEnemyData", &UnitGetEnemyData)
+            .def("GetEnemyDataCount", &UnitGetEnemyDataCount)
+            .def("GetWeaponIndexForEnemy", &UnitGetWeaponIndexForEnemy)
+            .def("CanAttackEnemy", &Model::CanAttackEnemy)
+            .def("HasAskForHelpIntervalElapsed", &Model::HasAskForHelpIntervalElapsed)
+            .def("SetLastAskForHelpTime", &Model::SetLastAskForHelpTime),
+        class_<AirUnitAIModel, Model>("AirUnitAIModel"),
+        class_<NavalUnitAIModel, Model>("NavalUnitAIModel"),
+        class_<InfantryUnitAIModel, Model>("InfantryUnitAIModel")
+            .def("GetCoverPoint", &InfantryUnitAIModel::GetCoverPoint)
+            .def("SetLastOrderedPosStatus", &InfantryUnitAIModel::SetLastOrderedPosStatus)
+            .def("GetLastOrderedPosStatus", &InfantryUnitAIModel::GetLastOrderedPosStatus),
+        class_<CommandoUnitAIModel, InfantryUnitAIModel>("CommandoUnitAIModel"),
+        class_<EliteUnitAIModel, InfantryUnitAIModel>("EliteUnitAIModel"),
+        class_<EngineerUnitAIModel, InfantryUnitAIModel>("EngineerUnitAIModel"),
+        class_<MachinegunnerUnitAIModel, InfantryUnitAIModel>("MachinegunnerUnitAIModel"),
+        class_<MedicalUnitAIModel, InfantryUnitAIModel>("MedicalUnitAIModel"),
+        class_<MortarUnitAIModel, InfantryUnitAIModel>("MortarUnitAIModel"),
+        class_<ParatrooperUnitAIModel, InfantryUnitAIModel>("ParatrooperUnitAIModel"),
+        class_<SniperUnitAIModel, InfantryUnitAIModel>("SniperUnitAIModel"),
+        class_<SpecialUnitAIModel, InfantryUnitAIModel>("SpecialUnitAIModel"),
+        class_<VehicleUnitAIModel, Model>("VehicleUnitAIModel"),
+        class_<ReconVehicleAIModel, VehicleUnitAIModel>("ReconVehicleAIModel")
+            .def("RandomIntervalElapsed", &ReconVehicleAIModel::RandomIntervalElapsed),
+        class_<StaticVehicleAIModel, VehicleUnitAIModel>("StaticVehicleAIModel"),
+        class_<SupplyVehicleAIModel, VehicleUnitAIModel>("SupplyVehicleAIModel"),
+        class_<TransportVehicleAIModel, VehicleUnitAIModel>("TransportVehicleAIModel")
+            .def("SetWaitingForInfantries", &TransportVehicleAIModel::SetWaitingForInfantries)
+            .def("GetWaitingForInfantries", &TransportVehicleAIModel::GetWaitingForInfantries)
+            .def("DecWaitingForInfantries", &TransportVehicleAIModel::DecWaitingForInfantries)
+    ];
+}
+
+}  // namespace AI
