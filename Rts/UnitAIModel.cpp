@@ -126,7 +126,7 @@ void UnitAIModel::AddOrder(const Order& order) {
 
 bool UnitAIModel::AcceptsEvent(const Event& event) const {
     // A dead unit hears only of its own death.
-    return !m_unit.IsDestroyed() || event.type == Event::DEATH;
+    return !m_owner || !m_owner->IsDestroyed() || event.type == Event::DEATH;
 }
 
 bool UnitAIModel::PostEvent(const Event& event) {
@@ -151,19 +151,20 @@ bool UnitAIModel::IsTopGoalMovement() const {
 }
 
 float UnitAIModel::GetWeaponEffectiveness(int weapon, const CRTSBaseObject* target) const {
-    return MECGetWeaponEffectiveness(m_unit.GetMEC().GetWeaponId(weapon), target);
+    if (!m_owner) return 0.0f;
+    return MECGetWeaponEffectiveness(m_owner->GetMEC().GetWeaponId(weapon), target);
 }
 
 void UnitAIModel::PushGoal(const Goal& goal) {
     m_goals.push_back(goal);
-    m_unit.OnPushGoal(m_goals.back());
+    if (m_owner) m_owner->OnPushGoal(m_goals.back());
 }
 
 void UnitAIModel::PopGoal() {
     if (m_goals.empty()) return;
     const Goal goal = m_goals.back();
     m_goals.pop_back();
-    m_unit.OnPopGoal(goal);
+    if (m_owner) m_owner->OnPopGoal(goal);
 }
 
 // ---- The basic model

@@ -262,7 +262,7 @@ std::int32_t GoalTypeFromText(const char* name);
 // it through the unit's UpdateAI.
 class UnitAIModel {
 public:
-    explicit UnitAIModel(C_RTSBaseUnit& unit) : m_unit(unit) {}
+    explicit UnitAIModel(C_RTSBaseUnit& unit) : m_owner(&unit) {}
     virtual ~UnitAIModel() = default;
     UnitAIModel(const UnitAIModel&) = delete;
     UnitAIModel& operator=(const UnitAIModel&) = delete;
@@ -305,8 +305,11 @@ protected:
     // Pushes a goal and tells the unit; PopGoal takes the top one off and tells the unit.
     void PushGoal(const Goal& goal);
     void PopGoal();
+    // Models of groups, formations and armies have no unit.
+    UnitAIModel() = default;
 
-    C_RTSBaseUnit& m_unit;
+    // The owning unit; null for the models that no unit owns.
+    C_RTSBaseUnit* m_owner = nullptr;
     std::vector<Goal> m_goals;
     // Goals running beside the stack.
     std::vector<Goal> m_parallelGoals;
@@ -335,7 +338,7 @@ public:
     // An aircraft sent to a point has arrived within this flat distance of it.
     static constexpr float kAirArrivalDistance = 150.0f;
 
-    explicit BasicUnitAIModel(C_RTSBaseUnit& unit) : UnitAIModel(unit) {}
+    explicit BasicUnitAIModel(C_RTSBaseUnit& unit) : UnitAIModel(unit), m_unit(unit) {}
     // A new order in front ends the wait of the one it replaces.
     void AddOrder(const Order& order) override;
     void Update(bool busy) override;
@@ -386,6 +389,7 @@ private:
     // The top goal comes off and the one beneath starts again.
     void PopAndResume();
 
+    C_RTSBaseUnit& m_unit;
     std::uint32_t m_nextApproachTime = 0;
     std::uint32_t m_nextCareTime = 0;
     // The order at the front waits until this battle time (its maxDelay).

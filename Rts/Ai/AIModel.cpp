@@ -71,6 +71,11 @@ AIModel::AIModel(C_RTSBaseUnit& owner, std::string tableName) : UnitAIModel(owne
     m_awaitedEvent = Event::NONE;
 }
 
+AIModel::AIModel(std::string tableName) : m_tableName(std::move(tableName)) {
+    m_autonomous = false;
+    m_awaitedEvent = Event::NONE;
+}
+
 AIModel::~AIModel() = default;
 
 void AIModel::Init() { Clear(); }
@@ -294,13 +299,27 @@ void AIModel::SetOwnerGlobals(bool set) {
     if (!state) return;
     SetObjectGlobal("aiModel", set ? this : nullptr);
     if (!set || IsBound(state, typeid(C_RTSBaseUnit))) {
-        SetObjectGlobal("unit", set ? &m_unit : nullptr);
+        SetObjectGlobal("unit", set ? m_owner : nullptr);
         return;
     }
     // Without the unit classes bound the scripts still learn that there is an owner.
     const int top = lua_gettop(state);
-    lua_pushlightuserdata(state, &m_unit);
+    lua_pushlightuserdata(state, m_owner);
     SetGlobalTop(state, "unit");
+    lua_settop(state, top);
+}
+
+void AIModel::SetModelGlobal(AIModel* model) { SetObjectGlobal("aiModel", model); }
+
+void AIModel::SetLightGlobal(const char* name, void* object) {
+    lua_State* state = ScriptState();
+    if (!state) return;
+    const int top = lua_gettop(state);
+    if (object)
+        lua_pushlightuserdata(state, object);
+    else
+        lua_pushnil(state);
+    SetGlobalTop(state, name);
     lua_settop(state, top);
 }
 

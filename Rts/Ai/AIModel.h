@@ -29,6 +29,8 @@ public:
     static const char* StanceToText(std::int32_t stance);
 
     AIModel(C_RTSBaseUnit& owner, std::string tableName);
+    // A model that no unit owns (groups, formations, armies).
+    explicit AIModel(std::string tableName);
     ~AIModel() override;
 
     // Called by the owner once it made the model: empties everything.
@@ -110,6 +112,9 @@ protected:
     virtual void SetOwnerGlobals(bool set);
     // The battle clock in milliseconds.
     virtual std::uint32_t Now() const;
+    // aiModel = model (nil for null); name = a light reference to object (nil for null).
+    static void SetModelGlobal(AIModel* model);
+    static void SetLightGlobal(const char* name, void* object);
 
     // Calls tableName.function; false when the call failed (logged). result: a number it returned.
     bool CallHandler(const char* function, double* result);
