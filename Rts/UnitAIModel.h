@@ -389,7 +389,10 @@ private:
     // The top goal comes off and the one beneath starts again.
     void PopAndResume();
 
+protected:
     C_RTSBaseUnit& m_unit;
+
+private:
     std::uint32_t m_nextApproachTime = 0;
     std::uint32_t m_nextCareTime = 0;
     // The order at the front waits until this battle time (its maxDelay).

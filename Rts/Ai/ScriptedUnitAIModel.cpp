@@ -25,7 +25,7 @@ const TF_RTSWeapon* WeaponOf(const C_RTSBaseUnit& unit, int weapon) {
 }  // namespace
 
 ScriptedUnitAIModel::ScriptedUnitAIModel(C_RTSBaseUnit& unit, std::string tableName)
-    : AIModel(unit, std::move(tableName)) {}
+    : AIModel(unit, std::move(tableName)), m_unit(unit) {}
 
 ScriptedUnitAIModel::~ScriptedUnitAIModel() = default;
 

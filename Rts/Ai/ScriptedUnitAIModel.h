@@ -97,6 +97,9 @@ protected:
     // Whether the unit sees the entry's enemy through a clear line of fire.
     virtual bool HasClearLineOfShot(const CRTSMultipleEnemysController::MECenemyInRangeData& entry) const;
 
+    // A unit's model always has its unit.
+    C_RTSBaseUnit& m_unit;
+
 private:
     void EndParallelGoals();
     void ExportSlot(std::size_t slot);
