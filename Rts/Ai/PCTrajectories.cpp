@@ -310,7 +310,9 @@ bool PCTrajectories::CheckCornerConnections(const C_Mapa::T_Footprint& footprint
             continue;
         }
         for (const T_MpPto& cornerB : corners) {
-            if (cornerB == a) continue;
+            // A corner is skipped by its own place: one moved off a blocked cell would otherwise
+            // meet its own moved cell and fail the whole map.
+            if (cornerB == cornerA) continue;
             T_MpPto b;
             if (!MakePassable(cornerB, footprint, &b)) {
                 ZR_LOG(LOG_LEVEL_ERROR, kName,

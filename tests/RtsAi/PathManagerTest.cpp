@@ -309,4 +309,14 @@ TEST_F(TrajectoryFilesTest, UnconnectedCornersWriteNothing) {
     EXPECT_EQ(pool.GetHeldCount(), 0u);
 }
 
+// A corner on a blocked cell moves to the nearest free one and the map is still computed.
+TEST_F(TrajectoryFilesTest, ACornerOnABlockedCellIsMovedAndTheMapComputed) {
+    for (int x = 38; x <= 42; ++x)
+        for (int z = 38; z <= 42; ++z) Block(*map, x, z);  // the first default corner, (40, 40)
+    trajectories.Prepare(7);
+    EXPECT_EQ(trajectories.GetLastSource(), 2);
+    EXPECT_EQ(log.Count("Couldn't found passable square"), 0u);
+    EXPECT_TRUE(std::filesystem::exists(Cached("Map.pty")));
+}
+
 }  // namespace
