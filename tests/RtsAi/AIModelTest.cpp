@@ -13,6 +13,7 @@ extern "C" {
 #include <string>
 #include <vector>
 
+#include "LuaTestSupport.h"
 #include "Comun/DataFileManager.h"
 #include "Comun/DataFileTestSupport.h"
 #include "Rts/Ai/AIModel.h"
@@ -71,21 +72,9 @@ protected:
         Script::ScriptEngine::GetInstancePtr()->Release();
         datatest::DataFileFixture::TearDown();
     }
-    void Run(const std::string& code) {
-        ASSERT_EQ(luaL_dostring(L, code.c_str()), 0) << lua_tostring(L, -1);
-    }
-    double Number(const char* global) {
-        lua_getglobal(L, global);
-        const double value = lua_tonumber(L, -1);
-        lua_pop(L, 1);
-        return value;
-    }
-    bool IsNil(const char* global) {
-        lua_getglobal(L, global);
-        const bool nil = lua_isnil(L, -1);
-        lua_pop(L, 1);
-        return nil;
-    }
+    void Run(const std::string& code) { luatest::Run(L, code); }
+    double Number(const char* global) { return luatest::Number(L, global); }
+    bool IsNil(const char* global) { return luatest::IsNil(L, global); }
     static AI::Order MakeOrder(int type, bool enqueue = false, bool pushFront = false) {
         AI::Order order(type);
         order.enqueue = enqueue;

@@ -13,6 +13,7 @@ extern "C" {
 #include <utility>
 #include <vector>
 
+#include "LuaTestSupport.h"
 #include "Rts/Ai/AIConstants.h"
 #include "Rts/Ai/AIModelConstants.h"
 #include "Rts/Ai/AIScriptBindings.h"
@@ -178,19 +179,9 @@ protected:
         AI::ClearEventFilters();
         Script::ScriptEngine::GetInstancePtr()->Release();
     }
-    void Run(const std::string& code) { ASSERT_EQ(luaL_dostring(L, code.c_str()), 0) << lua_tostring(L, -1); }
-    double Number(const char* global) {
-        lua_getglobal(L, global);
-        const double value = lua_tonumber(L, -1);
-        lua_pop(L, 1);
-        return value;
-    }
-    bool IsNil(const char* global) {
-        lua_getglobal(L, global);
-        const bool nil = lua_isnil(L, -1);
-        lua_pop(L, 1);
-        return nil;
-    }
+    void Run(const std::string& code) { luatest::Run(L, code); }
+    double Number(const char* global) { return luatest::Number(L, global); }
+    bool IsNil(const char* global) { return luatest::IsNil(L, global); }
     static AI::Order GoTo(float x, float z) {
         AI::Order order(AI::Order::GOTO_POS);
         order.pos3D = {x, 0.0f, z};

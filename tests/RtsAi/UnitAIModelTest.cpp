@@ -15,6 +15,7 @@ extern "C" {
 #include <string>
 #include <vector>
 
+#include "LuaTestSupport.h"
 #include "../Rts/UnitOrdersTestSupport.h"
 #include "Rts/Ai/AIConstants.h"
 #include "Rts/Ai/AIModelConstants.h"
@@ -86,19 +87,9 @@ protected:
         std::filesystem::remove_all(m_dir);
         UnitOrdersFixture::TearDown();
     }
-    void Run(const std::string& code) { ASSERT_EQ(luaL_dostring(L, code.c_str()), 0) << lua_tostring(L, -1); }
-    double Number(const char* global) {
-        lua_getglobal(L, global);
-        const double value = lua_tonumber(L, -1);
-        lua_pop(L, 1);
-        return value;
-    }
-    bool IsNil(const char* global) {
-        lua_getglobal(L, global);
-        const bool nil = lua_isnil(L, -1);
-        lua_pop(L, 1);
-        return nil;
-    }
+    void Run(const std::string& code) { luatest::Run(L, code); }
+    double Number(const char* global) { return luatest::Number(L, global); }
+    bool IsNil(const char* global) { return luatest::IsNil(L, global); }
     std::string LogText() {
         C_Log::GetInstancePtr()->Close();
         std::ifstream in(m_dir / "log.txt");
