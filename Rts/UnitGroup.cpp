@@ -267,8 +267,9 @@ void RTSUnitGroup::SetOrder(const AI::Order& order) {
     if (m_aiModel) m_aiModel->AddOrder(order);
 }
 
-std::int32_t RTSUnitGroup::GetMaxDelay() const {
-    const int count = static_cast<int>(GetTerrainUnitIds().size());
+std::int32_t RTSUnitGroup::GetMaxDelay() const { return OrderDelayFor(static_cast<int>(GetTerrainUnitIds().size())); }
+
+std::int32_t RTSUnitGroup::OrderDelayFor(int count) {
     if (count < 2) return 0;
     float perUnit = 150.0f, most = 2000.0f;
     if (RTSObjectManager::IsCreated()) {

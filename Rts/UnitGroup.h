@@ -95,6 +95,8 @@ public:
     // Members' starts are staggered by this (ms): 0 for fewer than two ground units, else the
     // smaller of DELAY_PER_GROUP_ELEMENT_FOR_GOAL x count and MAX_DELAY_FOR_GOAL.
     std::int32_t GetMaxDelay() const;
+    // The delay a group of count units gives an order's goals (the constants' per-unit share, capped).
+    static std::int32_t OrderDelayFor(int count);
     // Every ground unit gets a copy with its offset added to x and z; others get nothing.
     void SendOrderWithOffsets(const AI::Order& order) const;
     // The AI model's front order to the ground units keeping the group's shape, with the group's

@@ -9,6 +9,7 @@
 #include "Rts/Ai/FormationLayout.h"
 #include "Rts/BattleConstants.h"
 #include "Rts/ObjectManager.h"
+#include "Rts/UnitGroup.h"
 
 namespace AI {
 namespace {
@@ -183,18 +184,7 @@ void Formation::Update() {
     }
 }
 
-std::int32_t Formation::GetOrderDelay() const {
-    const int count = static_cast<int>(m_units.size());
-    if (count < 2) return 0;
-    float perUnit = 150.0f, most = 2000.0f;
-    if (RTSObjectManager::IsCreated()) {
-        const CRTSConstantsLoader& constants = RTSObjectManager::GetInstancePtr()->GetConstants();
-        perUnit = constants.GetOrWarn("DELAY_PER_GROUP_ELEMENT_FOR_GOAL", perUnit);
-        most = constants.GetOrWarn("MAX_DELAY_FOR_GOAL", most);
-    }
-    const auto whole = [](float v) { return std::isfinite(v) && v > 0.0f ? static_cast<std::int64_t>(v) : 0; };
-    return static_cast<std::int32_t>(std::min<std::int64_t>(whole(perUnit) * count, whole(most)));
-}
+std::int32_t Formation::GetOrderDelay() const { return RTSUnitGroup::OrderDelayFor(static_cast<int>(m_units.size())); }
 
 void Formation::Form() {
     const Goal* top = TopGoal();
