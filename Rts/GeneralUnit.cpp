@@ -42,6 +42,7 @@ bool C_RTSGeneralUnit::AssignUnit(C_RTSBaseUnit* unit) {
     terrain->SetGeneral(GetId());
     GeneralPostEvent(this, AI::Event::UNIT_ASSIGNED, unit, unit);
     GeneralPostEvent(unit, AI::Event::UNIT_ASSIGNED, unit, this);
+    if (AI::UnitAIModel* model = GetAIModel()) model->OnUnitAssigned(*unit);
     return true;
 }
 
@@ -56,7 +57,9 @@ void C_RTSGeneralUnit::RemoveUnit(C_RTSBaseUnit* unit) {
     m_commandGroup.RemoveUnit(unit->GetId());
     GeneralPostEvent(this, AI::Event::UNIT_DISASSIGNED, unit, unit);
     GeneralPostEvent(unit, AI::Event::UNIT_DISASSIGNED, unit, this);
-    if (terrain->GetGeneral() == GetId()) terrain->SetGeneral(-1);
+    if (terrain->GetGeneral() != GetId()) return;
+    if (AI::UnitAIModel* model = GetAIModel()) model->OnUnitDisassigned(*unit);
+    terrain->SetGeneral(-1);
 }
 
 void C_RTSGeneralUnit::ReleaseAll() {
@@ -66,7 +69,10 @@ void C_RTSGeneralUnit::ReleaseAll() {
         if (!terrain) continue;
         GeneralPostEvent(this, AI::Event::UNIT_DISASSIGNED, unit, unit);
         GeneralPostEvent(unit, AI::Event::UNIT_DISASSIGNED, unit, this);
-        if (terrain->GetGeneral() == GetId()) terrain->SetGeneral(-1);
+        if (terrain->GetGeneral() == GetId()) {
+            if (AI::UnitAIModel* model = GetAIModel()) model->OnUnitDisassigned(*unit);
+            terrain->SetGeneral(-1);
+        }
         SetUnitOrder(unit, AI::Order(AI::Order::STOP));
     }
     m_commandGroup.RemoveAllUnits();

@@ -278,6 +278,9 @@ public:
     // Forgets everything (the unit left the battle or died).
     virtual void Clear() { ClearGoalsAndQueues(); }
     virtual void ClearGoalsAndQueues();
+    // A general's model hears of the units put under him and let go; others ignore it.
+    virtual void OnUnitAssigned(C_RTSBaseUnit& /*unit*/) {}
+    virtual void OnUnitDisassigned(C_RTSBaseUnit& /*unit*/) {}
 
     bool HasGoals() const { return !m_goals.empty(); }
     // The top goal (last of the stack); null without goals.

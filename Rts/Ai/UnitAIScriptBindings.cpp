@@ -67,30 +67,13 @@ void RegisterUnitAIModelScriptBindings(lua_State* state) {
             .def("CanAttackEnemy", &Model::CanAttackEnemy)
             .def("HasAskForHelpIntervalElapsed", &Model::HasAskForHelpIntervalElapsed)
             .def("SetLastAskForHelpTime", &Model::SetLastAskForHelpTime),
-        class_<AirUnitAIModel, Model>("AirUnitAIModel"),
-        class_<NavalUnitAIModel, Model>("NavalUnitAIModel"),
         class_<InfantryUnitAIModel, Model>("InfantryUnitAIModel")
             .def("GetCoverPoint", &InfantryUnitAIModel::GetCoverPoint)
             .def("SetLastOrderedPosStatus", &InfantryUnitAIModel::SetLastOrderedPosStatus)
             .def("GetLastOrderedPosStatus", &InfantryUnitAIModel::GetLastOrderedPosStatus),
-        class_<CommandoUnitAIModel, InfantryUnitAIModel>("CommandoUnitAIModel"),
-        class_<EliteUnitAIModel, InfantryUnitAIModel>("EliteUnitAIModel"),
-        class_<EngineerUnitAIModel, InfantryUnitAIModel>("EngineerUnitAIModel"),
-        class_<MachinegunnerUnitAIModel, InfantryUnitAIModel>("MachinegunnerUnitAIModel"),
-        class_<MedicalUnitAIModel, InfantryUnitAIModel>("MedicalUnitAIModel"),
-        class_<MortarUnitAIModel, InfantryUnitAIModel>("MortarUnitAIModel"),
-        class_<ParatrooperUnitAIModel, InfantryUnitAIModel>("ParatrooperUnitAIModel"),
-        class_<SniperUnitAIModel, InfantryUnitAIModel>("SniperUnitAIModel"),
-        class_<SpecialUnitAIModel, InfantryUnitAIModel>("SpecialUnitAIModel"),
         class_<VehicleUnitAIModel, Model>("VehicleUnitAIModel"),
-        class_<ReconVehicleAIModel, VehicleUnitAIModel>("ReconVehicleAIModel")
-            .def("RandomIntervalElapsed", &ReconVehicleAIModel::RandomIntervalElapsed),
-        class_<StaticVehicleAIModel, VehicleUnitAIModel>("StaticVehicleAIModel"),
-        class_<SupplyVehicleAIModel, VehicleUnitAIModel>("SupplyVehicleAIModel"),
-        class_<TransportVehicleAIModel, VehicleUnitAIModel>("TransportVehicleAIModel")
-            .def("SetWaitingForInfantries", &TransportVehicleAIModel::SetWaitingForInfantries)
-            .def("GetWaitingForInfantries", &TransportVehicleAIModel::GetWaitingForInfantries)
-            .def("DecWaitingForInfantries", &TransportVehicleAIModel::DecWaitingForInfantries)
+        class_<AirUnitAIModel, Model>("AirUnitAIModel"),
+        class_<NavalUnitAIModel, Model>("NavalUnitAIModel")
     ];
 }
 

@@ -11,7 +11,9 @@ extern "C" {
 #include <typeinfo>
 #include <utility>
 
+#include "Rts/Ai/GeneralUnitAIModel.h"
 #include "Rts/BattleUnits.h"
+#include "Rts/ObjectManager.h"
 #include "Script/ScriptEngine.h"
 
 namespace AI {
@@ -125,6 +127,8 @@ void SupplyVehicleAIModel::SetOwnerGlobals(bool set) { SetKindGlobals(set, stati
 TransportVehicleAIModel::TransportVehicleAIModel(C_RTSTransportVehicleUnit& unit) : VehicleUnitAIModel(kTableName, unit) {}
 void TransportVehicleAIModel::SetOwnerGlobals(bool set) { SetKindGlobals(set, static_cast<C_RTSTransportVehicleUnit&>(m_unit), *this); }
 
+void GeneralUnitAIModel::SetTypedGlobals(bool set) { SetKindGlobals(set, static_cast<C_RTSGeneralUnit&>(m_unit), *this); }
+
 ReconVehicleAIModel::ReconVehicleAIModel(C_RTSReconVehicleUnit& unit) : VehicleUnitAIModel(kTableName, unit) {
     m_intervalStart = Now();
 }
@@ -206,8 +210,13 @@ std::unique_ptr<ScriptedUnitAIModel> CreateUnitKindAIModel(C_RTSBaseUnit& unit) 
                 case 4: return Make<ParatrooperUnitAIModel, C_RTSParatrooperUnit>(unit);
                 case 5: return Make<EngineerUnitAIModel, C_RTSEngineerUnit>(unit);
                 case 6: return Make<MedicalUnitAIModel, C_RTSMedicalUnit>(unit);
-                // Crews have no model; the general's also plans.
-                case 7: case 8: case 9: case 11: return nullptr;
+                // Crews have no model.
+                case 7: case 8: case 9: return nullptr;
+                // The general plans only in a battle; the asset viewers show a plain soldier.
+                case 11:
+                    if (RTSObjectManager::IsCreated() && RTSObjectManager::GetInstancePtr()->IsBattle())
+                        return Make<GeneralUnitAIModel, C_RTSGeneralUnit>(unit);
+                    return Make<InfantryUnitAIModel, C_RTSInfantryUnit>(unit);
                 case 10: return Make<SpecialUnitAIModel, C_RTSSpecialUnit>(unit);
                 case 12: return Make<MachinegunnerUnitAIModel, C_RTSMachinegunnerUnit>(unit);
                 case 14: return Make<MortarUnitAIModel, C_RTSMortarUnit>(unit);

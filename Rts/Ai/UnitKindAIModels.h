@@ -213,8 +213,8 @@ private:
     std::int32_t m_waitingForInfantries = 0;
 };
 
-// The model of the unit's class and type: none for gunners, anti-aircraft gunners, drivers and
-// generals (whose model also plans), and for a unit of an unknown class.
+// The model of the unit's class and type (GeneralUnitAIModel.h for the general's in a battle): none
+// for gunners, anti-aircraft gunners and drivers, and for a unit of an unknown class.
 std::unique_ptr<ScriptedUnitAIModel> CreateUnitKindAIModel(C_RTSBaseUnit& unit);
 
 }  // namespace AI

@@ -21,6 +21,7 @@ extern "C" {
 #include "Rts/Ai/AIModelConstants.h"
 #include "Rts/Ai/AIScriptBindings.h"
 #include "Rts/Ai/EventFilters.h"
+#include "Rts/Ai/KindAIScriptBindings.h"
 #include "Rts/Ai/UnitAIScriptBindings.h"
 #include "Rts/Ai/UnitKindAIModels.h"
 #include "Rts/UnitNetwork.h"
@@ -68,6 +69,7 @@ protected:
         AI::RegisterAIRecordScriptBindings(L);
         AI::RegisterAIModelScriptBindings(L);
         AI::RegisterUnitAIModelScriptBindings(L);
+        AI::RegisterKindAIModelScriptBindings(L);
         AI::ClearEventFilters();
         for (int e = 0; e < AI::Event::EVENT_TYPE_COUNT; ++e)
             for (int g = 0; g < AI::Goal::GOAL_TYPE_COUNT; ++g) AI::SetUnitEventAccepted(e, g, true);
@@ -333,6 +335,7 @@ TEST_F(UnitAIModelTest, EveryKindShowsItsUnitAndItselfOnlyDuringItsUpdate) {
         {"SpecialUnitTable", AddOrdersUnit<C_RTSSpecialUnit>(1, 10, 17.5f, 10.5f)},
         {"MachinegunnerUnitTable", AddOrdersUnit<C_RTSMachinegunnerUnit>(1, 12, 18.5f, 10.5f)},
         {"MortarUnitTable", AddOrdersUnit<C_RTSMortarUnit>(1, 14, 19.5f, 10.5f)},
+        {"GeneralUnitTable", AddOrdersUnit<C_RTSGeneralUnit>(1, 11, 20.5f, 12.5f)},
         {"VehicleUnitTable", AddOrdersUnit<C_RTSVehicleUnit>(1, UNIT_TYPE_TANK, 30.5f, 30.5f)},
         {"StaticVehicleTable", AddOrdersUnit<C_RTSStaticVehicleUnit>(1, 18, 40.5f, 30.5f)},
         {"ReconVehicleTable", AddOrdersUnit<C_RTSReconVehicleUnit>(1, 22, 50.5f, 30.5f)},
@@ -353,7 +356,7 @@ TEST_F(UnitAIModelTest, EveryKindShowsItsUnitAndItselfOnlyDuringItsUpdate) {
         EXPECT_TRUE(IsNil("unit")) << kind.table;
         EXPECT_TRUE(IsNil("aiModel")) << kind.table;
     }
-    // Crews and generals get no model here.
+    // Crews get no model.
     EXPECT_EQ(AI::CreateUnitKindAIModel(*AddOrdersUnit<C_RTSGunnerUnit>(1, 7, 20.5f, 20.5f)), nullptr);
     EXPECT_EQ(AI::CreateUnitKindAIModel(*AddOrdersUnit<C_RTSDriverUnit>(1, 9, 21.5f, 20.5f)), nullptr);
 }
