@@ -216,6 +216,8 @@ public:
     bool HasPath() const { return path != nullptr; }
     int GetWaypointIndex() const { return waypointIndex; }
     float GetPathLength() const { return pathLength; }
+    // How far along its path the unit is, 0..1 (what a formation paces its march by).
+    float GetPathProgress() const { return pathProgress; }
     // The remaining length from the waypoint on, plus the squared distance to the next point.
     float GetRemainingPathLength() const;
     bool IsMovePending() const { return movePending; }

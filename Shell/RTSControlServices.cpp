@@ -43,7 +43,10 @@ void CGameRTSControlServices::PlayVoice(int id) { C_Control::GetInstancePtr()->P
 
 void CGameRTSControlServices::OnMapLoaded() { PrepareBattleScene(); }
 
-void CGameRTSControlServices::InitAI() { LoadBattleAITables(); }
+void CGameRTSControlServices::InitAI() {
+    LoadBattleAITables();
+    InstallBattleGroupModels();
+}
 
 // The mission measures its sides anew.
 void CGameRTSControlServices::ExportBattleData() {
