@@ -420,6 +420,13 @@ void C_RTSTerrainUnit::GiveWayStep() {
             r = HeadingGap(theta, blocker->m_heading);
             if (blocker->WantsToMove() || blocker->interaction.kind == 4 || blocker->interaction.kind == 6) {
                 mustWait = true;
+            } else if (HorizontalDistance2(m_position, destinationPoint) <=
+                       kBlockedArrivalRadius * kBlockedArrivalRadius) {
+                // The last metres are held by someone who stays: stop beside him (rows closing up).
+                StopMovement();
+                ApplyArrivalHeading();
+                PostMovementEvent(kEventAtDest, false);
+                return;
             } else {
                 const bool in = footprintInfantry
                                     ? map->IsCellPassable(nextCell.x, nextCell.z, false, this, false, true, false)
@@ -463,6 +470,13 @@ void C_RTSTerrainUnit::GiveWayStep() {
         }
     }
     if (!blocker) return;
+
+    // Two units that each wait for the other going the same way (a file closing up on a narrow
+    // crossing) would wait for ever: the lower id goes on, the other keeps waiting for it.
+    if (mustWait && r <= kHeadOnAngle && blocker->blockerId == GetId() && GetId() < blocker->GetId()) {
+        mustWait = false;
+        waiting = false;
+    }
 
     // 7. Waiting.
     if (mustWait) {

@@ -62,6 +62,9 @@ public:
     // Head-on: headings further apart than this (80 degrees) meet.
     static constexpr float kHeadOnAngle = 1.3962635f;
     static constexpr std::uint32_t kShortWaitMs = 500;
+    // A unit this near its destination, whose way a unit standing idle holds, has arrived as near
+    // as it will get.
+    static constexpr float kBlockedArrivalRadius = 8.0f;
     static constexpr std::uint32_t kMaxWaitIncrementMs = 25000;
     // Crew types: gunner, anti-aircraft gunner, driver.
     static bool IsCrewTypeNumber(int type) { return type == 7 || type == 8 || type == 9; }

@@ -6,7 +6,6 @@
 #include <luabind/luabind.hpp>
 
 #include "Manager/HeroCandidates.h"
-#include "Rts/Ai/GameGroupModels.h"
 #include "Rts/BaseUnit.h"
 #include "Rts/ObjectManager.h"
 #include "Rts/RTSArmy.h"
@@ -75,7 +74,6 @@ void InstallBattleScriptServices() {
     AddRTSScriptBindings(&RegisterUnitScriptBindings);
     AddRTSScriptBindings(&RegisterEnemiesControllerScriptBindings);
     AddRTSScriptBindings(&RegisterUnitGroupScriptBindings);
-    AddRTSScriptBindings(&AI::RegisterFormationScriptBindings);
     SetBattleScriptGlobals(&globals);
     SetBattleCharacterReader(&ReadCampaignCharacter);
 }

@@ -9,6 +9,7 @@
 #include "Rts/ObjectManager.h"
 #include "Rts/SetupLoad.h"
 #include "Shell/BattleAITables.h"
+#include "Shell/FormationScriptBindings.h"
 #include "Script/ScriptEngine.h"
 #include "Shell/BattleScriptBindings.h"
 #include "Shell/BattleSetup.h"
@@ -132,6 +133,7 @@ void InstallRTSControlServices() {
     static CGameRTSControlServices services;
     C_RTSControl::SetServices(&services);
     InstallBattleScriptBindings();
+    InstallFormationScriptBindings();
     // The battle's units are heard wherever the battle control runs.
     InstallUnitSoundServices();
 }

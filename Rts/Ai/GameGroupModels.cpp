@@ -110,8 +110,9 @@ std::vector<C_RTSBaseUnit*> GameGroupView::GetGenerals() const {
     return generals;
 }
 
+// The model goes out as the script class it is: this class itself is not bound.
 void GameGroupScriptModel::SetOwnerGlobals(bool set) {
-    SetModelGlobal(set ? this : nullptr);
+    SetTypedGlobal<ScriptedUnitGroupAIModel>("aiModel", set ? this : nullptr);
     SetTypedGlobal<RTSUnitGroup>("group", set ? &m_view.GetGroup() : nullptr);
 }
 
@@ -147,7 +148,7 @@ std::int32_t GameFormationView::GetActiveUnitCount() const {
 bool GameFormationView::HasEnemyInRange() const { return m_formation.HasEnemyInRange(); }
 
 void GameFormationScriptModel::SetOwnerGlobals(bool set) {
-    SetModelGlobal(set ? this : nullptr);
+    SetTypedGlobal<FormationAIModel>("aiModel", set ? this : nullptr);
     SetTypedGlobal<Formation>("formation", set ? &m_view.GetFormation() : nullptr);
 }
 
