@@ -471,9 +471,10 @@ void C_RTSTerrainUnit::GiveWayStep() {
     }
     if (!blocker) return;
 
-    // Two units that each wait for the other going the same way (a file closing up on a narrow
-    // crossing) would wait for ever: the lower id goes on, the other keeps waiting for it.
-    if (mustWait && r <= kHeadOnAngle && blocker->blockerId == GetId() && GetId() < blocker->GetId()) {
+    // Two units of a formation marching the same way that wait for each other (a file closing up
+    // on a narrow crossing) would wait for ever: the lower id goes on, the other waits for it.
+    if (mustWait && r <= kHeadOnAngle && blocker->blockerId == GetId() && GetId() < blocker->GetId() &&
+        IsMarchingInFormation() && blocker->IsMarchingInFormation()) {
         mustWait = false;
         waiting = false;
     }
