@@ -65,11 +65,22 @@ void RTSBaseCompoundGroup::RefreshGroup() {
 
 bool RTSBaseCompoundGroup::GiveOrder(const AI::Order& order) {
     if (IsChanged()) RefreshGroup();
+    // A member group in formation takes the order on its own model and leads its units itself.
+    bool formationTook = false;
+    std::vector<int> formed;
+    for (const std::shared_ptr<RTSCompoundGroup>& group : m_groups) {
+        if (!group || !group->GetFormation()) continue;
+        group->SetOrder(order);
+        formationTook = true;
+        for (int id : group->GetReachableUnits()) formed.push_back(id);
+    }
+    std::vector<int> units = GetReachableUnits();
+    units.erase(std::remove_if(units.begin(), units.end(), [&formed](int id) { return ContainsId(formed, id); }),
+                units.end());
     if (IsMoveOrderType(order.type)) {
         // Without a facing of its own the order takes the group's.
         const vector3<float> facing = OrderFacing(order, m_direction);
         std::vector<vector3<float>> slots;
-        const std::vector<int> units = GetReachableUnits();
         BuildFormationSlots(static_cast<int>(units.size()), order.pos3D, facing, kFormationSpacing, &slots);
         bool taken = false;
         for (std::size_t i = 0; i < units.size(); ++i) {
@@ -80,10 +91,10 @@ bool RTSBaseCompoundGroup::GiveOrder(const AI::Order& order) {
             own.maxDelay = order.maxDelay;
             taken = SetUnitOrder(GroupUnit(units[i]), own) || taken;
         }
-        return taken;
+        return taken || formationTook;
     }
-    bool taken = false;
-    for (int id : GetReachableUnits()) taken = SetUnitOrder(GroupUnit(id), order) || taken;
+    bool taken = formationTook;
+    for (int id : units) taken = SetUnitOrder(GroupUnit(id), order) || taken;
     return taken;
 }
 

@@ -35,7 +35,8 @@ public:
     // Per frame: the direction follows the units once the members changed.
     virtual void Update();
 
-    // Hands the order to every unit reachable from the group; true when one took it.
+    // Member groups in formation take the order on their own models; every other unit reachable
+    // from the group gets it itself. True when one took it.
     bool GiveOrder(const AI::Order& order);
     // False when the unit is already a single member or no unit has the id.
     bool AddUnit(int unitId);

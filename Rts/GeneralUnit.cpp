@@ -108,6 +108,8 @@ std::shared_ptr<RTSCompoundGroup> C_RTSGeneralUnit::CreateFormation(int formatio
     m_formationType = formationType;
     m_formationValue = value;
     m_formationDirection = direction;
+    // The battle AI lays the units out in rows around their centre, facing the direction.
+    formation->FormUp(formationType, formation->GetCentre(), direction);
     m_commandGroup.AddGroup(formation);
     return formation;
 }

@@ -35,7 +35,8 @@ public:
     // The transport he rides (his own transport id) and its passengers come under him.
     void TakeTransportPassengers();
     // A formation of the given units that are his: it leaves the command group's own units and
-    // becomes a member group. Null with fewer than two assigned units or without an army.
+    // becomes a member group, formed up around its centre facing direction when the battle AI
+    // makes formations. Null with fewer than two assigned units or without an army.
     std::shared_ptr<RTSCompoundGroup> CreateFormation(int formationType, float value, const vector3<float>& direction,
                                                       const std::vector<int>& units);
 

@@ -21,6 +21,7 @@
 #include "Rts/PathFinder.h"
 #include "Rts/ScenarioElements.h"
 #include "Rts/TickPhases.h"
+#include "Rts/UnitGroup.h"
 #include "Services/GameTimer.h"
 #include "Services/Log.h"
 #include "Rts/Mines.h"
@@ -178,6 +179,8 @@ void RTSObjectManager::Control(std::uint32_t elapsedMs) {
     }
     m_deferred.clear();
     if (m_selectionHooks) m_selectionHooks->ControlSelection();
+    // Groups and formations think after their units moved.
+    RTSUnitGroup::UpdateAllGroups();
     for (std::size_t i = 0; i < m_armies.size(); ++i) m_armies[i]->Control(elapsedMs);
     for (auto it = m_fading.begin(); it != m_fading.end();) {
         CRTSBaseObject* object = *it++;

@@ -48,6 +48,8 @@ public:
     vector3<float> orientationPoint{};
     vector3<float> orientationDirection{0.0f, 0.0f, 1.0f};
     float orientationAngle = kNoOrientation;
+    // The formation type the last preview was asked for.
+    int formationKind = 0;
 
     // The manager's id list follows the group's reachable units.
     void Publish();

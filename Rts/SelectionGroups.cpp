@@ -112,9 +112,9 @@ void RTSObjectManager::RemoveSelectionGroup(int n) {
 }
 
 bool RTSObjectManager::PreviewFormation(int formationKind, const vector3<float>* direction) {
-    (void)formationKind;  // one slot pattern until the formation descriptions land
     CRTSSelection& selection = CRTSSelection::Get();
     if (selection.Group().GetCount() == 1) return false;
+    selection.formationKind = formationKind;
     if (GetPlayerArmy()) {
         CRTSSelection::GroupSlots* slots = PlayerSlots(this);
         for (const std::shared_ptr<RTSCompoundGroup>& group : selection.Group().RemoveAllGroups()) {
@@ -148,7 +148,10 @@ bool RTSObjectManager::FormFormationFromPreview() {
     group->CopyMembers(selection.Group());
     UnselectAll();
     (*slots)[static_cast<std::size_t>(slot)] = group;
-    group->MoveInFormation(&selection.Preview(1), selection.orientationPoint, selection.orientationDirection);
+    // The battle AI lays the group out as a formation of the kind; without it the units walk to
+    // the preview's slots.
+    if (!group->FormUp(selection.formationKind, selection.orientationPoint, selection.orientationDirection))
+        group->MoveInFormation(&selection.Preview(1), selection.orientationPoint, selection.orientationDirection);
     AddGroupToSelection(group);
     return true;
 }

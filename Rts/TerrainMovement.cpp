@@ -447,6 +447,13 @@ void C_RTSTerrainUnit::GiveWayStep() {
             r = HeadingGap(theta, blocker->m_heading);
             if (blocker->WantsToMove() || blocker->interaction.kind == 4 || blocker->interaction.kind == 6) {
                 mustWait = true;
+            } else if (HorizontalDistance2(m_position, destinationPoint) <=
+                       kBlockedArrivalRadius * kBlockedArrivalRadius) {
+                // The last metres are held by someone who stays: stop beside him (rows closing up).
+                StopMovement();
+                ApplyArrivalHeading();
+                PostMovementEvent(kEventAtDest, false);
+                return;
             } else {
                 const bool in = footprintInfantry
                                     ? map->IsCellPassable(nextCell.x, nextCell.z, false, this, false, true, false)
@@ -490,6 +497,14 @@ void C_RTSTerrainUnit::GiveWayStep() {
         }
     }
     if (!blocker) return;
+
+    // Two units of a formation marching the same way that wait for each other (a file closing up
+    // on a narrow crossing) would wait for ever: the lower id goes on, the other waits for it.
+    if (mustWait && r <= kHeadOnAngle && blocker->blockerId == GetId() && GetId() < blocker->GetId() &&
+        IsMarchingInFormation() && blocker->IsMarchingInFormation()) {
+        mustWait = false;
+        waiting = false;
+    }
 
     // 7. Waiting.
     if (mustWait) {

@@ -62,6 +62,9 @@ public:
     // Head-on: headings further apart than this (80 degrees) meet.
     static constexpr float kHeadOnAngle = 1.3962635f;
     static constexpr std::uint32_t kShortWaitMs = 500;
+    // A unit this near its destination, whose way a unit standing idle holds, has arrived as near
+    // as it will get.
+    static constexpr float kBlockedArrivalRadius = 8.0f;
     static constexpr std::uint32_t kMaxWaitIncrementMs = 25000;
     // Crew types: gunner, anti-aircraft gunner, driver.
     static bool IsCrewTypeNumber(int type) { return type == 7 || type == 8 || type == 9; }
@@ -216,6 +219,8 @@ public:
     bool HasPath() const { return path != nullptr; }
     int GetWaypointIndex() const { return waypointIndex; }
     float GetPathLength() const { return pathLength; }
+    // How far along its path the unit is, 0..1 (what a formation paces its march by).
+    float GetPathProgress() const { return pathProgress; }
     // The remaining length from the waypoint on, plus the squared distance to the next point.
     float GetRemainingPathLength() const;
     bool IsMovePending() const { return movePending; }

@@ -220,6 +220,8 @@ void BasicUnitAIModel::TakeOrder(const Order& order) {
             while (!m_goals.empty()) PopGoal();
             Goal goal(Goal::GOTO_POS);
             goal.pos3D = order.pos3D;
+            // The heading the unit turns to on arrival (a formation's slot faces its way).
+            goal.number = order.number;
             goal.fromOrder = true;
             PushGoal(goal);
             if (!m_unit.GoToPos(order.pos3D)) PopGoal();
@@ -229,6 +231,7 @@ void BasicUnitAIModel::TakeOrder(const Order& order) {
             while (!m_goals.empty()) PopGoal();
             m_unit.StopMovement();
             m_unit.SetPosition(order.pos3D, true);
+            if (order.number != kNoNumber && std::isfinite(order.number)) m_unit.SetHeading(order.number);
             m_unit.StopMovement();
             break;
         case Order::ATTACK_UNIT: {

@@ -18,6 +18,27 @@ std::unique_ptr<AI::UnitGroupAIModel> LeastGroupAIModel(RTSUnitGroup* group) {
 }
 
 RTSUnitGroup::AIModelFactory g_groupModelFactory = &LeastGroupAIModel;
+RTSUnitGroup::FormationFactory g_formationFactory = nullptr;
+
+// Living groups in the order they were made; a group that goes while they are stepped leaves a
+// null entry, swept once the step is over.
+// Kept for the whole process: groups that live in statics go after the other statics.
+std::vector<RTSUnitGroup*>& LiveGroups() {
+    static auto* groups = new std::vector<RTSUnitGroup*>();
+    return *groups;
+}
+bool g_steppingGroups = false;
+
+void RegisterLiveGroup(RTSUnitGroup* group) { LiveGroups().push_back(group); }
+
+void ForgetLiveGroup(RTSUnitGroup* group) {
+    const auto it = std::find(LiveGroups().begin(), LiveGroups().end(), group);
+    if (it == LiveGroups().end()) return;
+    if (g_steppingGroups)
+        *it = nullptr;
+    else
+        LiveGroups().erase(it);
+}
 
 C_RTSTerrainUnit* GroupTerrainUnit(C_RTSBaseUnit* unit) {
     return dynamic_cast<C_RTSTerrainUnit*>(RTSCasts::GetTerrainUnit(unit));
@@ -62,7 +83,24 @@ void RTSUnitGroup::SetAIModelFactory(AIModelFactory factory) {
     g_groupModelFactory = factory ? factory : &LeastGroupAIModel;
 }
 
-RTSUnitGroup::RTSUnitGroup(int id, RTSArmy* army) : m_id(id), m_army(army) { CreateAIModel(); }
+void RTSUnitGroup::SetFormationFactory(FormationFactory factory) { g_formationFactory = factory; }
+
+bool RTSUnitGroup::HasFormationFactory() { return g_formationFactory != nullptr; }
+
+void RTSUnitGroup::UpdateAllGroups() {
+    if (g_steppingGroups) return;
+    g_steppingGroups = true;
+    // Groups made during the step are stepped too: the list only grows meanwhile.
+    for (std::size_t i = 0; i < LiveGroups().size(); ++i)
+        if (RTSUnitGroup* group = LiveGroups()[i]) group->UpdateAI();
+    g_steppingGroups = false;
+    LiveGroups().erase(std::remove(LiveGroups().begin(), LiveGroups().end(), nullptr), LiveGroups().end());
+}
+
+RTSUnitGroup::RTSUnitGroup(int id, RTSArmy* army) : m_id(id), m_army(army) {
+    CreateAIModel();
+    RegisterLiveGroup(this);
+}
 
 RTSUnitGroup::RTSUnitGroup(const RTSUnitGroup& other)
     : m_id(other.m_id),
@@ -72,9 +110,32 @@ RTSUnitGroup::RTSUnitGroup(const RTSUnitGroup& other)
       m_allDone(other.m_allDone) {
     CreateAIModel();
     AddUnitsOfGroup(other);
+    RegisterLiveGroup(this);
 }
 
-RTSUnitGroup::~RTSUnitGroup() { RemoveAllUnits(); }
+RTSUnitGroup::~RTSUnitGroup() {
+    ForgetLiveGroup(this);
+    m_formation.reset();
+    RemoveAllUnits();
+}
+
+bool RTSUnitGroup::FormUp(int type, const vector3<float>& reference, const vector3<float>& facing) {
+    if (!g_formationFactory) return false;
+    BreakFormation();
+    std::vector<C_RTSTerrainUnit*> units;
+    for (const Member& member : m_terrain)
+        if (C_RTSTerrainUnit* terrain = GroupTerrainUnit(Resolve(member))) units.push_back(terrain);
+    if (units.size() < 2) return false;
+    m_formation = g_formationFactory(*this, type, reference, facing, units);
+    return m_formation != nullptr;
+}
+
+void RTSUnitGroup::BreakFormation() { m_formation.reset(); }
+
+void RTSUnitGroup::UpdateAI() {
+    if (m_aiModel) m_aiModel->Update(false);
+    if (m_formation) m_formation->Update();
+}
 
 void RTSUnitGroup::CreateAIModel() { m_aiModel = g_groupModelFactory(this); }
 
@@ -113,7 +174,10 @@ void RTSUnitGroup::AddUnitsOfGroup(const RTSUnitGroup& other) {
 bool RTSUnitGroup::RemoveUnit(int unitId) {
     for (const Member& member : m_terrain)
         if (member.unit.id == unitId)
-            if (C_RTSTerrainUnit* terrain = GroupTerrainUnit(Resolve(member))) terrain->RemoveGroup(this);
+            if (C_RTSTerrainUnit* terrain = GroupTerrainUnit(Resolve(member))) {
+                terrain->RemoveGroup(this);
+                if (m_formation && terrain->GetFormation() == m_formation.get()) m_formation->DropUnit(terrain);
+            }
     bool found = false;
     for (std::vector<Member>* list : {&m_terrain, &m_air, &m_naval}) {
         const auto end = std::remove_if(list->begin(), list->end(), [unitId](const Member& m) { return m.unit.id == unitId; });
@@ -126,6 +190,7 @@ bool RTSUnitGroup::RemoveUnit(int unitId) {
 }
 
 void RTSUnitGroup::RemoveAllUnits() {
+    m_formation.reset();
     for (const Member& member : m_terrain)
         if (C_RTSTerrainUnit* terrain = GroupTerrainUnit(Resolve(member))) terrain->RemoveGroup(this);
     if (!m_terrain.empty()) m_changed = true;
@@ -255,6 +320,10 @@ void AI::UnitGroupAIModel::CarryOut(const Order& order) {
 }
 
 void RTSUnitGroup::SetOrder(const AI::Order& order) {
+    if (m_formation) {
+        m_formation->SetOrder(order);
+        return;
+    }
     std::vector<C_RTSBaseUnit*> ground;
     for (const Member& member : m_terrain)
         if (C_RTSBaseUnit* unit = Resolve(member)) ground.push_back(unit);

@@ -10,10 +10,12 @@
 #include <vector>
 
 #include "Comun/Vector.h"
+#include "Rts/TerrainWorld.h"
 #include "Rts/UnitAIModel.h"
 #include "Rts/UnitHandle.h"
 
 class C_RTSBaseUnit;
+class C_RTSTerrainUnit;
 class RTSArmy;
 class RTSUnitGroup;
 namespace AI {
@@ -30,9 +32,12 @@ public:
 
     virtual void AddOrder(const Order& order);
     // The order at the front of the queue, or null.
-    const Order* GetFrontOrder() const { return m_orders.empty() ? nullptr : &m_orders.front(); }
-    std::size_t GetOrderCount() const { return m_orders.size(); }
-    void ClearOrders() { m_orders.clear(); }
+    virtual const Order* GetFrontOrder() const { return m_orders.empty() ? nullptr : &m_orders.front(); }
+    virtual std::size_t GetOrderCount() const { return m_orders.size(); }
+    virtual void ClearOrders() { m_orders.clear(); }
+    // One think step of the group, once a battle frame; the least model carries its orders out as
+    // they come and has nothing to think about.
+    virtual void Update(bool onlyQueues) { (void)onlyQueues; }
 
 protected:
     // The least behaviour for one order.
@@ -57,18 +62,39 @@ struct FormationLayout {
              const vector3<float>& at, const vector3<float>& facing);
 };
 
+// A formation the battle AI lays out for a group: its units march in rows to slots around a
+// common centre. The group hands it its orders and steps it every battle frame.
+class IRTSGroupFormation : public IRTSFormation {
+public:
+    // Queued on the formation's own model (after a new layout when a unit left).
+    virtual void SetOrder(const AI::Order& order) = 0;
+    // The formation's centre and its model, once a battle frame.
+    virtual void Update() = 0;
+};
+
 class RTSUnitGroup {
 public:
     // The group's AI model maker; null puts back the least model. It may answer null: the group
     // then has no model.
     using AIModelFactory = std::unique_ptr<AI::UnitGroupAIModel> (*)(RTSUnitGroup* group);
     static void SetAIModelFactory(AIModelFactory factory);
+    // The formation maker the battle AI installs: a formation of the given type for the units,
+    // laid out around reference and facing; null when it cannot make one. Null uninstalls it.
+    using FormationFactory = std::unique_ptr<IRTSGroupFormation> (*)(RTSUnitGroup& group, int type,
+                                                                     const vector3<float>& reference,
+                                                                     const vector3<float>& facing,
+                                                                     const std::vector<C_RTSTerrainUnit*>& units);
+    static void SetFormationFactory(FormationFactory factory);
+    static bool HasFormationFactory();
+    // Every living group's model, then its formation, in the order the groups were made: once a
+    // battle frame.
+    static void UpdateAllGroups();
 
     RTSUnitGroup(int id, RTSArmy* army);
     // Same id, centre, army and flags, its own AI model, and the other's units.
     RTSUnitGroup(const RTSUnitGroup& other);
     RTSUnitGroup& operator=(const RTSUnitGroup&) = delete;
-    // Every unit forgets the group.
+    // The formation goes first (its units forget it), then every unit forgets the group.
     virtual ~RTSUnitGroup();
 
     // Infantry and vehicles join once (and learn of the group); aircraft and ships are appended as
@@ -89,7 +115,17 @@ public:
     // The centre of the ground units and each one's offset from it; clears the changed flag.
     virtual void RefreshGroup();
 
-    // One ground unit takes the order itself; with more, or with only aircraft and ships, the
+    // The ground units form up as a formation of the type (through the installed maker) around
+    // reference, facing; an earlier formation of the group is broken first. False without a maker
+    // or when fewer than two ground units would take part.
+    bool FormUp(int type, const vector3<float>& reference, const vector3<float>& facing);
+    // The units leave the formation and keep their places in the group.
+    void BreakFormation();
+    IRTSGroupFormation* GetFormation() const { return m_formation.get(); }
+    // The model's step, then the formation's.
+    void UpdateAI();
+
+    // A formation takes the order on its own model; otherwise one ground unit takes the order itself; with more, or with only aircraft and ships, the
     // offsets are brought up to date and the group's AI model takes it; an empty group ignores it.
     void SetOrder(const AI::Order& order);
     // Members' starts are staggered by this (ms): 0 for fewer than two ground units, else the
@@ -147,6 +183,7 @@ private:
     std::vector<Member> m_naval;
     vector3<float> m_centre{0.0f, 0.0f, 0.0f};
     std::unique_ptr<AI::UnitGroupAIModel> m_aiModel;
+    std::unique_ptr<IRTSGroupFormation> m_formation;
     RTSArmy* m_army;
     bool m_changed = false;
     bool m_allDone = false;

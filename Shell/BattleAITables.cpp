@@ -3,6 +3,7 @@
 #include "Rts/Ai/AIConstants.h"
 #include "Rts/Ai/EventFilters.h"
 #include "Rts/Ai/FormationInfoManager.h"
+#include "Rts/Ai/GameGroupModels.h"
 
 void LoadBattleAIConstants() {
     AI::RTSAIConstantsLoader constants;
@@ -18,3 +19,5 @@ void LoadBattleAITables() {
     formations->Release();
     formations->Init();
 }
+
+void InstallBattleGroupModels() { AI::InstallGameGroupModels(); }

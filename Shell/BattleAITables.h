@@ -7,3 +7,6 @@
 void LoadBattleAITables();
 // Only the constants and priorities (the reload key's first table).
 void LoadBattleAIConstants();
+// The battle's groups and formations think through their scripted models from now on: the
+// group and formation makers, the unit and path services they use. Called at every battle's load.
+void InstallBattleGroupModels();

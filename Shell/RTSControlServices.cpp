@@ -9,6 +9,7 @@
 #include "Rts/ObjectManager.h"
 #include "Rts/SetupLoad.h"
 #include "Shell/BattleAITables.h"
+#include "Shell/FormationScriptBindings.h"
 #include "Script/ScriptEngine.h"
 #include "Shell/BattleScriptBindings.h"
 #include "Shell/BattleSetup.h"
@@ -43,7 +44,10 @@ void CGameRTSControlServices::PlayVoice(int id) { C_Control::GetInstancePtr()->P
 
 void CGameRTSControlServices::OnMapLoaded() { PrepareBattleScene(); }
 
-void CGameRTSControlServices::InitAI() { LoadBattleAITables(); }
+void CGameRTSControlServices::InitAI() {
+    LoadBattleAITables();
+    InstallBattleGroupModels();
+}
 
 // The mission measures its sides anew.
 void CGameRTSControlServices::ExportBattleData() {
@@ -129,6 +133,7 @@ void InstallRTSControlServices() {
     static CGameRTSControlServices services;
     C_RTSControl::SetServices(&services);
     InstallBattleScriptBindings();
+    InstallFormationScriptBindings();
     // The battle's units are heard wherever the battle control runs.
     InstallUnitSoundServices();
 }

@@ -187,7 +187,9 @@ void AIModel::PushGoal(std::int32_t type, std::uint32_t maxDelay, bool fromOrder
         // A negative percentage from the table must not wrap into a delay of weeks.
         delay = total <= 0.0 ? 0u : total >= 4294967295.0 ? 4294967295u : static_cast<std::uint32_t>(total);
     }
-    PushGoalRecord(Goal(type, delay, fromOrder, chained));
+    Goal goal(type, delay, fromOrder, chained);
+    PrepareGoal(goal);
+    PushGoalRecord(goal);
 }
 
 void AIModel::PushGoalRecord(const Goal& goal) {

@@ -108,6 +108,9 @@ protected:
     virtual void ExportTopGoal();
     virtual void OnGoalAdded(const Goal& goal);
     virtual void OnGoalRemoved(const Goal& goal);
+    // A goal a script pushes by type, before it is stacked or parked: the models may fill in what
+    // the script cannot give it (nothing here).
+    virtual void PrepareGoal(Goal& goal) { (void)goal; }
     // The owner's global ("unit" here) and the model's, set before the step and cleared after.
     virtual void SetOwnerGlobals(bool set);
     // The battle clock in milliseconds.

@@ -277,6 +277,14 @@ void Formation::GoToPos() {
             m_facing = {0.0f, 0.0f, 1.0f};
         }
     }
+    // A move ordered with a heading turns the rows to it before the units leave, so that they
+    // arrive in their slots facing it.
+    if (top->number != kNoNumber && std::isfinite(top->number)) {
+        float heading = std::fmod(top->number, 2.0f * kPi);
+        if (heading < 0.0f) heading += 2.0f * kPi;
+        m_facing = {std::sin(heading), 0.0f, std::cos(heading)};
+        SetOrientation(heading);
+    }
     m_destCentre = target;
     m_averageProgress = 0.0f;
     order.pos3D = target;
@@ -334,6 +342,8 @@ void Formation::SetOrder(const Order& order) {
 void Formation::AddEvent(const Event& event) {
     if (m_model) m_model->PostEvent(event);
 }
+
+void Formation::OnUnitEvent(C_RTSBaseUnit* unit, int eventType) { AddEvent(Event(eventType, unit)); }
 
 bool Formation::RemoveUnit(C_RTSTerrainUnit* unit) {
     auto found = std::find(m_units.begin(), m_units.end(), unit);

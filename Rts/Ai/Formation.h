@@ -13,6 +13,7 @@
 #include "Rts/Ai/FormationLevel.h"
 #include "Rts/Ai/FormationServices.h"
 #include "Rts/TerrainWorld.h"
+#include "Rts/UnitGroup.h"
 
 class C_RTSTerrainUnit;
 class RTSArmy;
@@ -22,7 +23,7 @@ namespace AI {
 class FormationInfo;
 class FormationLayout;
 
-class Formation : public IRTSFormation {
+class Formation : public IRTSGroupFormation {
 public:
     static constexpr std::size_t kMaxWaypoints = 1000;
     // Waypoints along a path stand at most this many cells apart.
@@ -47,15 +48,17 @@ public:
     void SetOrientation(float angle);
     void UpdateUnitData();
     // The group update, then the moving figures while the top goal moves.
-    void Update();
+    void Update() override;
     void Form();
     void SendOrderWithOffsets(Order order);
     void GoToPos();
     void Teleport();
     void FaceTo();
     void GroupRetreat();
-    void SetOrder(const Order& order);
+    void SetOrder(const Order& order) override;
     void AddEvent(const Event& event);
+    // A member's event goes on to the formation's model too.
+    void OnUnitEvent(C_RTSBaseUnit* unit, int eventType) override;
     // False when the unit is no member.
     bool RemoveUnit(C_RTSTerrainUnit* unit);
 

@@ -4,6 +4,8 @@
 
 #include "Comun/FixedDataManager.h"
 #include "Rts/Ai/AIConstants.h"
+#include "Rts/Ai/AIModel.h"
+#include "Rts/BattleUnits.h"
 #include "Rts/TerrainUnit.h"
 
 namespace AI {
@@ -37,11 +39,19 @@ public:
         unit->GetPosition(&p.x, &p.y, &p.z);
         return p;
     }
-    bool CountsForSpeed(const C_RTSTerrainUnit*) const override { return true; }
+    // A gun on its carrier and a soldier on a transport ride: their own speed does not count.
+    bool CountsForSpeed(const C_RTSTerrainUnit* unit) const override {
+        C_RTSTerrainUnit* any = const_cast<C_RTSTerrainUnit*>(unit);
+        if (RTSCasts::GetStaticVehicleUnit(any) && unit->GetState() == 11) return false;
+        if (RTSCasts::GetInfantryUnit(any) && unit->GetState() == 8) return false;
+        return true;
+    }
     bool RefreshActive(C_RTSTerrainUnit* unit) override { return unit->IsActiveFormationUnit(); }
     bool IsActive(const C_RTSTerrainUnit* unit) const override { return unit->IsActiveFormationUnit(); }
-    float GetPathProgress(const C_RTSTerrainUnit*) const override { return 0.0f; }
-    bool HasEnemyInRange(const C_RTSTerrainUnit*) const override { return false; }
+    float GetPathProgress(const C_RTSTerrainUnit* unit) const override { return unit->GetPathProgress(); }
+    bool HasEnemyInRange(const C_RTSTerrainUnit* unit) const override {
+        return unit->GetMEC().GetNumEnemiesInRange() > 0;
+    }
     void SetSlotOffset(C_RTSTerrainUnit* unit, const vector3<float>& offset) override { m_offsets[unit] = offset; }
     vector3<float> GetSlotOffset(const C_RTSTerrainUnit* unit) const override {
         auto found = m_offsets.find(unit);
@@ -57,7 +67,9 @@ public:
         if (UnitAIModel* model = unit->GetAIModel()) model->SetAutonomous(autonomous);
     }
     void RestoreAutonomous(C_RTSTerrainUnit* unit) override { SetAutonomous(unit, true); }
-    void SetStance(C_RTSTerrainUnit*, std::int32_t) override {}
+    void SetStance(C_RTSTerrainUnit* unit, std::int32_t stance) override {
+        if (AIModel* model = dynamic_cast<AIModel*>(unit->GetAIModel())) model->SetStance(stance);
+    }
     void Deselect(C_RTSTerrainUnit* unit) override {
         if (unit->IsSelected()) unit->Deselect();
     }

@@ -77,6 +77,15 @@ void ScriptedUnitGroupAIModel::SetGroupGlobals(const char* ownerName, bool set) 
 
 void ScriptedUnitGroupAIModel::SetOwnerGlobals(bool set) { SetGroupGlobals("group", set); }
 
+void ScriptedUnitGroupAIModel::PrepareGoal(Goal& goal) {
+    const Order* head = GetFrontOrder();
+    if (!goal.fromOrder || head == nullptr) return;
+    goal.pos3D = head->pos3D;
+    goal.object = head->object;
+    goal.number = head->number;
+    goal.boolean = head->boolean;
+}
+
 void ScriptedUnitGroupAIModel::GiveOrder(C_RTSBaseUnit* unit, const Order& order) {
     IGroupUnits* units = GroupUnits::Get();
     if (!units) {

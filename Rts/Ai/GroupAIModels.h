@@ -114,6 +114,9 @@ public:
 
 protected:
     void SetOwnerGlobals(bool set) override;
+    // A goal pushed for the order at the head takes the order's point, object, number and flag:
+    // the group's operations read them from the top goal.
+    void PrepareGoal(Goal& goal) override;
     // Sets the named owner global and aiModel, or clears both.
     void SetGroupGlobals(const char* ownerName, bool set);
     static void GiveOrder(C_RTSBaseUnit* unit, const Order& order);

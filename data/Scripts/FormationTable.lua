@@ -1,0 +1,92 @@
+-- The formation's behaviour ("formation" and "aiModel" are set while it runs). A formation forms
+-- its rows, marches them to a point (facing the heading the order gives, else keeping its own),
+-- teleports or falls back as a whole; every other order goes to all its units as it is. A march
+-- ends once every unit that set out has arrived or found no way.
+
+local function Constant(class, name, value)
+	if class == nil then return value end
+	local ok, v = pcall(function() return class[name] end)
+	if ok and v ~= nil then return v end
+	return value
+end
+
+local ORDER_GOTO_POS = Constant(Order, "GOTO_POS", 1)
+local ORDER_TACTICAL_GROUP_RETREAT = Constant(Order, "TACTICAL_GROUP_RETREAT", 8)
+local ORDER_FORM = Constant(Order, "FORM", 9)
+local ORDER_GOTO_FORMATION_POS = Constant(Order, "GOTO_FORMATION_POS", 34)
+local ORDER_TELEPORT = Constant(Order, "TELEPORT", 35)
+
+local GOAL_TACTICAL_GROUP_RETREAT = Constant(Goal, "TACTICAL_GROUP_RETREAT", 9)
+local GOAL_FORM = Constant(Goal, "FORM", 17)
+local GOAL_GOTO_FORMATION_POS = Constant(Goal, "GOTO_FORMATION_POS", 45)
+local GOAL_TELEPORT = Constant(Goal, "TELEPORT", 47)
+
+local EVENT_AT_DEST = Constant(Event, "AT_DEST", 1)
+local EVENT_NO_PATH = Constant(Event, "NO_PATH", 3)
+
+local HANDLER_OK = Constant(AIModel, "ORDER_HANDLER_OK", 0)
+local HANDLER_IGNORE = Constant(AIModel, "ORDER_HANDLER_IGNORE", 2)
+
+local LEVEL_FORMED = Constant(FormationLevel, "FORMED", 3)
+
+-- Goals during which the units walk and are counted in.
+local MARCHES = {
+	[GOAL_FORM] = true,
+	[GOAL_GOTO_FORMATION_POS] = true,
+	[GOAL_TACTICAL_GROUP_RETREAT] = true,
+}
+
+FormationTable = {}
+
+function FormationTable.EventHandler()
+	if goal == nil or not MARCHES[goal.type] then return end
+	local t = event.type
+	if t == EVENT_AT_DEST or t == EVENT_NO_PATH then
+		aiModel:DecUnitsMoving()
+		if aiModel:GetUnitsMoving() <= 0 then
+			aiModel:ClearUnitsMoving()
+			-- The last of the order's goals: the order is done with it.
+			aiModel:PopGoal()
+		end
+	end
+end
+
+function FormationTable.OrderHandler()
+	local t = order.type
+	if t == ORDER_FORM then
+		aiModel:PushGoal(GOAL_FORM, 0, true, false)
+	elseif t == ORDER_GOTO_POS or t == ORDER_GOTO_FORMATION_POS then
+		aiModel:PushGoal(GOAL_GOTO_FORMATION_POS, 0, true, false)
+	elseif t == ORDER_TELEPORT then
+		aiModel:PushGoal(GOAL_TELEPORT, 0, true, false)
+	elseif t == ORDER_TACTICAL_GROUP_RETREAT then
+		aiModel:PushGoal(GOAL_TACTICAL_GROUP_RETREAT, 0, true, false)
+	else
+		aiModel:SendOrderToUnits()
+		return HANDLER_IGNORE
+	end
+	return HANDLER_OK
+end
+
+function FormationTable.GoalCreator()
+end
+
+function FormationTable.ActionSelection()
+	if goal == nil then return end
+	local t = goal.type
+	if t == GOAL_FORM then
+		formation:SetState(LEVEL_FORMED)
+		aiModel:SetAllUnitsMoving()
+		formation:Form()
+	elseif t == GOAL_GOTO_FORMATION_POS then
+		formation:SetState(LEVEL_FORMED)
+		aiModel:SetAllUnitsMoving()
+		formation:GoToPos()
+	elseif t == GOAL_TELEPORT then
+		formation:SetState(LEVEL_FORMED)
+		formation:Teleport()
+	elseif t == GOAL_TACTICAL_GROUP_RETREAT then
+		aiModel:SetAllUnitsMoving()
+		formation:GroupRetreat()
+	end
+end
