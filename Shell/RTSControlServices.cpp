@@ -9,6 +9,7 @@
 #include "Rts/ObjectManager.h"
 #include "Rts/SetupLoad.h"
 #include "Shell/BattleAITables.h"
+#include "Shell/BattleUnitAIModels.h"
 #include "Script/ScriptEngine.h"
 #include "Shell/BattleScriptBindings.h"
 #include "Shell/BattleSetup.h"
@@ -43,7 +44,10 @@ void CGameRTSControlServices::PlayVoice(int id) { C_Control::GetInstancePtr()->P
 
 void CGameRTSControlServices::OnMapLoaded() { PrepareBattleScene(); }
 
-void CGameRTSControlServices::InitAI() { LoadBattleAITables(); }
+void CGameRTSControlServices::InitAI() {
+    LoadBattleAITables();
+    InstallBattleUnitAIModels();
+}
 
 // The mission measures its sides anew.
 void CGameRTSControlServices::ExportBattleData() {
@@ -69,6 +73,7 @@ void CGameRTSControlServices::ReleaseBattleObjects() {
     RTSObjectManager* objects = RTSObjectManager::GetInstancePtr();
     objects->Reset();
     objects->ClearBattleScriptGlobals();
+    RemoveBattleUnitAIModels();
 }
 
 void CGameRTSControlServices::ShowMouseCursor(bool show) { ::ShowMouseCursor(show); }

@@ -129,11 +129,13 @@ void ScriptedUnitAIModel::PushGoal(std::int32_t type, std::uint32_t maxDelay, bo
         slot.parallel = true;
         slot.actionSelected = false;
         OnGoalAdded(slot);
-        SetGoalGlobal("pushedGoal", &m_parallelGoals[j]);
+        ForgetPushedGoal();
+        SetWritableGoalGlobal("pushedGoal", &m_parallelGoals[j]);
         m_exportedGoalIndex = static_cast<std::int32_t>(j);
         return;
     }
     LogNoFreeSlot();
+    ForgetPushedGoal();
     SetGoalGlobal("pushedGoal", nullptr);
     m_exportedGoalIndex = kNoExportedGoal;
 }

@@ -1,0 +1,52 @@
+#include "Shell/BattleUnitAIModels.h"
+
+extern "C" {
+#include <lua.h>
+}
+
+#include "Rts/Ai/UnitKindAIModels.h"
+#include "Rts/BaseUnit.h"
+#include "Rts/UnitAIModel.h"
+#include "Script/ScriptEngine.h"
+#include "Services/Log.h"
+
+namespace {
+
+// Aircraft and ships fly and shell by rules the tables do not carry yet.
+bool ThinksThroughTable(const C_RTSBaseUnit& unit) {
+    return unit.GetUnitClass() == UNIT_CLASS_INFANTRY || unit.GetUnitClass() == UNIT_CLASS_VEHICLE;
+}
+
+bool HasTable(lua_State* state, const char* name) {
+    const int top = lua_gettop(state);
+    lua_pushstring(state, name);
+    lua_rawget(state, LUA_GLOBALSINDEX);
+    const bool table = lua_istable(state, -1);
+    lua_settop(state, top);
+    return table;
+}
+
+}  // namespace
+
+std::unique_ptr<AI::UnitAIModel> CreateBattleUnitAIModel(C_RTSBaseUnit& unit) {
+    if (!ThinksThroughTable(unit)) return nullptr;
+    std::unique_ptr<AI::ScriptedUnitAIModel> model = AI::CreateUnitKindAIModel(unit);
+    if (!model) return nullptr;
+    model->Init();
+    return model;
+}
+
+void InstallBattleUnitAIModels() {
+    Script::ScriptEngine* engine = Script::ScriptEngine::GetInstancePtr();
+    lua_State* state = engine ? engine->GetLuaState() : nullptr;
+    if (!state || !HasTable(state, AI::InfantryUnitAIModel::kTableName) ||
+        !HasTable(state, AI::VehicleUnitAIModel::kTableName)) {
+        ZR_LOG(LOG_LEVEL_ERROR, "InstallBattleUnitAIModels",
+               "No unit behaviour tables in the script state: the units keep the basic AI model");
+        AI::SetUnitAIModelFactory(nullptr);
+        return;
+    }
+    AI::SetUnitAIModelFactory(&CreateBattleUnitAIModel);
+}
+
+void RemoveBattleUnitAIModels() { AI::SetUnitAIModelFactory(nullptr); }
