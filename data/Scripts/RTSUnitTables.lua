@@ -524,6 +524,11 @@ E[Event.INTERACTION_OUT_OF_RANGE] = function(self)
 	end
 end
 
+-- Close enough to the partner: the interaction takes up again.
+E[Event.INTERACTION_IN_RANGE] = function(self)
+	if TopIs(Goal.APPROACH_INTERACTION) and not goal.fromOrder then R.EndTop(self) end
+end
+
 function R.EventHandler(self)
 	if event == nil then return end
 	local handler = self.events[event.type] or E[event.type]
