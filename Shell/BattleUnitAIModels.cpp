@@ -26,6 +26,15 @@ bool HasTable(lua_State* state, const char* name) {
     return table;
 }
 
+bool HasGlobal(lua_State* state, const char* name) {
+    const int top = lua_gettop(state);
+    lua_pushstring(state, name);
+    lua_rawget(state, LUA_GLOBALSINDEX);
+    const bool there = !lua_isnil(state, -1);
+    lua_settop(state, top);
+    return there;
+}
+
 }  // namespace
 
 std::unique_ptr<AI::UnitAIModel> CreateBattleUnitAIModel(C_RTSBaseUnit& unit) {
@@ -43,6 +52,13 @@ void InstallBattleUnitAIModels() {
         !HasTable(state, AI::VehicleUnitAIModel::kTableName)) {
         ZR_LOG(LOG_LEVEL_ERROR, "InstallBattleUnitAIModels",
                "No unit behaviour tables in the script state: the units keep the basic AI model");
+        AI::SetUnitAIModelFactory(nullptr);
+        return;
+    }
+    // The tables act through the battle's classes.
+    if (!HasGlobal(state, "UnitAIModel") || !HasGlobal(state, "RTSInfantryUnit")) {
+        ZR_LOG(LOG_LEVEL_ERROR, "InstallBattleUnitAIModels",
+               "The unit classes are not bound in the script state: the units keep the basic AI model");
         AI::SetUnitAIModelFactory(nullptr);
         return;
     }

@@ -198,6 +198,11 @@ void RegisterUnitScriptBindings(lua_State* state) {
         class_<C_RTSBuilding, C_RTSBaseScenarioObject>("RTSBuilding")
             .def("GetFreeSlots", &C_RTSBuilding::GetFreeSlots),
         class_<C_RTSInfantryUnit, C_RTSTerrainUnit>("RTSInfantryUnit")
+            .enum_("constants")[
+                luabind::value("INFANTRY_PS_STANDING", INFANTRY_PS_STANDING),
+                luabind::value("INFANTRY_PS_KNEE_ON_GROUND", INFANTRY_PS_KNEE_ON_GROUND),
+                luabind::value("INFANTRY_PS_BODY_ON_GROUND", INFANTRY_PS_BODY_ON_GROUND)
+            ]
             .def("GetPosStatus", &C_RTSInfantryUnit::GetPosStatus)
             .def("ExistsCoverPoint", &InfantryScriptExistsCoverPoint)
             .def("ApproachInteraction", &InfantryScriptApproachInteraction)

@@ -142,6 +142,20 @@ TEST(UnitBehaviourTablesTest, TheGamesTablesCarryOutAnOrderThroughTheKindsModel)
     EXPECT_EQ(model->GetOrderCount(), 0u);
 }
 
+// The game loads its battle scripts at start-up, before the battle's classes are registered: the
+// tables load all the same and build their rules at their first call.
+TEST(UnitBehaviourTablesTest, TheTablesLoadBeforeTheBattlesBindings) {
+    const std::string tables =
+        testsupport::ReadFile(std::string(ZRHAB_SOURCE_DIR) + "/data/Scripts/RTSUnitTables.lua");
+    lua_State* bare = luaL_newstate();
+    luaL_openlibs(bare);
+    const int loaded = luaL_dostring(bare, tables.c_str());
+    EXPECT_EQ(loaded, 0) << (loaded ? lua_tostring(bare, -1) : "");
+    lua_getglobal(bare, "InfantryUnitTable");
+    EXPECT_TRUE(lua_istable(bare, -1));
+    lua_close(bare);
+}
+
 // Crews and generals, aircraft and ships keep the basic model; the kinds get their own.
 TEST(UnitBehaviourTablesTest, TheFactoryGivesTheKindsTheirModels) {
     battlescripttest::BattleScriptState script;

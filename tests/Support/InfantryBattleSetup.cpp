@@ -35,6 +35,10 @@
 #include "Services/GameTimer.h"
 #include "Services/Log.h"
 #include "Shell/BattleAnswers.h"
+#include "Shell/BattleScriptServices.h"
+#include "Shell/BuildingScriptBindings.h"
+#include "Shell/FactionScriptBindings.h"
+#include "Shell/TerritoryScriptBindings.h"
 #include "Shell/BattleSetup.h"
 #include "Shell/Control.h"
 #include "Shell/ExplosionServices.h"
@@ -225,6 +229,11 @@ bool InfantryBattle::Start() {
     InstallRTSControlServices();
     InstallBattleServices();
     SetPlayerAnswersBattles(true);
+    // The battle's script classes, as the program installs them before its script engine starts.
+    InstallBattleScriptServices();
+    InstallBuildingScriptBindings();
+    InstallTerritoryScriptBindings();
+    InstallFactionScriptBindings();
     StartScriptEngine(false);
     s.control->SetMainWindow(s.window);
     // The control's reset as in the menus (its key bindings), then the campaign's mode.
