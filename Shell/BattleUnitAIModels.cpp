@@ -12,9 +12,15 @@ extern "C" {
 
 namespace {
 
+// Until the tables match the basic model's rules for soldiers in the whole battles (an enqueued
+// order that cuts the walk before it short, the grenadiers' and mortars' throws at an ordered
+// target), soldiers keep the basic model unless asked.
+bool g_infantryThroughTables = false;
+
 // Aircraft and ships fly and shell by rules the tables do not carry yet.
 bool ThinksThroughTable(const C_RTSBaseUnit& unit) {
-    return unit.GetUnitClass() == UNIT_CLASS_INFANTRY || unit.GetUnitClass() == UNIT_CLASS_VEHICLE;
+    if (unit.GetUnitClass() == UNIT_CLASS_INFANTRY) return g_infantryThroughTables;
+    return unit.GetUnitClass() == UNIT_CLASS_VEHICLE;
 }
 
 bool HasTable(lua_State* state, const char* name) {
@@ -66,3 +72,5 @@ void InstallBattleUnitAIModels() {
 }
 
 void RemoveBattleUnitAIModels() { AI::SetUnitAIModelFactory(nullptr); }
+
+void SetInfantryThinksThroughTables(bool on) { g_infantryThroughTables = on; }

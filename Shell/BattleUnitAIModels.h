@@ -1,5 +1,6 @@
 // The battle's units think through their kinds' behaviour tables: installed when a battle's AI
-// starts, taken away when its objects go. Aircraft, ships and generals keep the basic model.
+// starts, taken away when its objects go. Aircraft, ships and generals keep the basic model, and
+// so do soldiers unless asked.
 #pragma once
 
 #include <memory>
@@ -18,3 +19,5 @@ std::unique_ptr<AI::UnitAIModel> CreateBattleUnitAIModel(C_RTSBaseUnit& unit);
 void InstallBattleUnitAIModels();
 // New units get the basic model again.
 void RemoveBattleUnitAIModels();
+// Soldiers think through their kinds' tables too (off by default).
+void SetInfantryThinksThroughTables(bool on);

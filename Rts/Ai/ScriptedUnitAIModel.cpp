@@ -51,6 +51,12 @@ int ScriptedUnitAIModel::WeaponCount() const {
 // ---- The step
 
 void ScriptedUnitAIModel::Update(bool onlyQueues) {
+    // The unit stands while its walk is under way: the scripts hear STOP once, as nothing else tells
+    // a walk that ended short of its point or never got going.
+    const bool standing = !m_unit.IsOnTheMove() && !m_goals.empty() && m_goals.back().actionSelected &&
+                          m_goals.back().IsMovementGoal();
+    if (standing && !m_stopPosted) PostEvent(Event(Event::STOP, &m_unit));
+    m_stopPosted = standing;
     SetOwnerGlobals(true);
     UpdateStep(onlyQueues);
     bool selected = false;

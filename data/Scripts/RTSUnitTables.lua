@@ -90,12 +90,14 @@ function R.Build()
 		if fromOrder and goal == nil then aiModel:RemoveOrder() end
 	end
 
-	-- A walk of the unit's own to the point; false when it cannot walk.
-	local function Walk(point)
+	-- A walk of the unit's own to the point (to the very point with exact); false when it cannot walk.
+	local function Walk(point, exact)
 		if not unit:IsMoveActivated() then return false end
-		local g = PushOwnGoal(Goal.GOTO_POS)
+		-- The point may be the goal's own, which the push replaces: a copy first.
+		local at = Vector3(point.x, point.y, point.z)
+		local g = PushOwnGoal(exact and Goal.APPROACH_POS or Goal.GOTO_POS)
 		if g == nil then return false end
-		g.pos3D = point
+		g.pos3D = at
 		return true
 	end
 
@@ -280,7 +282,7 @@ function R.Build()
 		local m = Memory()
 		if HasPosition(goal.pos3D) and not m.walked and FlatDistance(unit:GetPos(), goal.pos3D) >= near then
 			m.walked = true
-			if Walk(goal.pos3D) then return true end
+			if Walk(goal.pos3D, true) then return true end
 			PopInAction()
 			return true
 		end
@@ -307,7 +309,9 @@ function R.Build()
 		[Goal.EXIT_BUILDING] = function() unit:ExitBuilding() end,
 		[Goal.GET_ON_TRANSPORT] = function()
 			-- To the truck first; aboard once there.
-			Memory().boarding = nil
+			local m = Memory()
+			m.boarding = nil
+			m.approachStarted = nil
 			unit:ApproachInteraction()
 		end,
 		[Goal.GET_OFF_TRANSPORT] = function() unit:GetOffTransport() end,
@@ -315,6 +319,8 @@ function R.Build()
 
 	function R.ActionSelection(self)
 		if goal == nil then return end
+		-- A walk whose action ran: when the unit stands again it is over.
+		Memory().walking = IsMovementGoal(goal.type) and goal.type or nil
 		local action = self.actions[goal.type] or R.actions[goal.type]
 		if action ~= nil then action(self) end
 	end
@@ -342,7 +348,7 @@ function R.Build()
 	-- A kind goal and the walk or approach of the unit's own above it both end.
 	function R.EndKindGoal(self, type)
 		if goal ~= nil and goal.type ~= type and not goal.fromOrder and
-			(goal.type == Goal.GOTO_POS or goal.type == Goal.APPROACH_INTERACTION) then
+			(goal.type == Goal.GOTO_POS or goal.type == Goal.APPROACH_POS or goal.type == Goal.APPROACH_INTERACTION) then
 			aiModel:PopGoal()
 		end
 		if TopIs(type) then R.EndTop(self) end
@@ -361,6 +367,36 @@ function R.Build()
 	E[Event.DEATH] = function(self)
 		R.memory[unit:GetId()] = nil
 		aiModel:ClearGoals()
+	end
+
+	-- Boarding, leaving a truck and going through doors end with their own events.
+	local walks = {
+		[Goal.GOTO_POS] = true, [Goal.GOTO_FORMATION_POS] = true, [Goal.APPROACH_ENEMY] = true,
+		[Goal.CHASE_ENEMY] = true, [Goal.APPROACH_POS] = true, [Goal.APPROACH_INTERACTION] = true,
+		[Goal.TAKE_COVER] = true, [Goal.RETREAT] = true, [Goal.AVOID_BULLET] = true,
+		[Goal.MOVE_AWAY_ENEMIES] = true, [Goal.RANDOM_MOVEMENT] = true,
+	}
+
+	-- A walk that sets off again and again without the unit moving is blocked: it ends where the
+	-- unit stands.
+	local MAX_STANDING_RESTARTS = 3
+	E[Event.STARTING_MOVEMENT] = function(self)
+		local m = Memory()
+		if TopIs(Goal.GET_ON_TRANSPORT) then m.approachStarted = true end
+		if goal == nil or not walks[goal.type] or unit:IsMoving() then
+			m.restarts = 0
+			return
+		end
+		m.restarts = (m.restarts or 0) + 1
+		if m.restarts >= MAX_STANDING_RESTARTS then
+			m.restarts = 0
+			R.EndTop(self)
+		end
+	end
+
+	-- The unit stands in the middle of its walk: the walk is over where it stands.
+	E[Event.STOP] = function(self)
+		if goal ~= nil and walks[goal.type] then R.EndTop(self) end
 	end
 
 	E[Event.AT_DEST] = function(self)
@@ -465,7 +501,7 @@ function R.Build()
 	-- Something changed around the unit: idle, it fights the best enemy; one of its own walks that
 	-- the unit no longer makes ends.
 	local function LookAround(self)
-		if goal ~= nil and not goal.fromOrder and IsMovementGoal(goal.type) and not unit:IsMoving() then
+		if goal ~= nil and not goal.fromOrder and Memory().walking == goal.type and not unit:IsMoving() then
 			R.EndTop(self)
 		end
 		if goal == nil then R.Engage(self) end
@@ -537,6 +573,7 @@ function R.Build()
 				R.EndTop(self)
 			else
 				m.boarding = nil
+				m.approachStarted = nil
 				unit:ApproachInteraction()
 			end
 			return
@@ -560,8 +597,18 @@ function R.Build()
 		if TopIs(Goal.APPROACH_INTERACTION) and not goal.fromOrder then R.EndTop(self) end
 	end
 
+	-- A soldier on his way to a truck boards once he stands, whether or not his walk said it ended.
+	function R.CheckBoarding(self)
+		if not TopIs(Goal.GET_ON_TRANSPORT) or event.type == Event.STARTING_MOVEMENT then return end
+		local m = Memory()
+		if m.boarding or not m.approachStarted or unit:IsMoving() then return end
+		m.boarding = true
+		unit:GetOnTransport()
+	end
+
 	function R.EventHandler(self)
 		if event == nil then return end
+		R.CheckBoarding(self)
 		local handler = self.events[event.type] or E[event.type]
 		if handler ~= nil then handler(self) end
 	end

@@ -21,7 +21,9 @@ struct Soldier {
         record.idclase = UNIT_CLASS_INFANTRY;
         record.idtipo = type;
         AI::SetUnitAIModelFactory(&CreateBattleUnitAIModel);
+        SetInfantryThinksThroughTables(true);
         init = unit.Init(id, 1, &record, {5.0f, 0.0f, 5.0f}, T_UnitInitValues{}, nullptr);
+        SetInfantryThinksThroughTables(false);
         AI::SetUnitAIModelFactory(nullptr);
     }
     AI::ScriptedUnitAIModel* Model() const { return dynamic_cast<AI::ScriptedUnitAIModel*>(unit.GetAIModel()); }
@@ -161,9 +163,12 @@ TEST(UnitBehaviourTablesTest, TheFactoryGivesTheKindsTheirModels) {
     battlescripttest::BattleScriptState script;
     struct Case {
         int type;
+        bool infantry;      // soldiers asked to think through their tables
         const char* table;  // null: the basic model
     };
-    for (const Case& c : {Case{0, "InfantryUnitTable"}, Case{11, nullptr}, Case{7, nullptr}}) {
+    for (const Case& c : {Case{0, true, "InfantryUnitTable"}, Case{0, false, nullptr}, Case{11, true, nullptr},
+                          Case{7, true, nullptr}}) {
+        SetInfantryThinksThroughTables(c.infantry);
         TF_RTSUnit record;
         record.idclase = UNIT_CLASS_INFANTRY;
         record.idtipo = c.type;
@@ -177,6 +182,7 @@ TEST(UnitBehaviourTablesTest, TheFactoryGivesTheKindsTheirModels) {
             EXPECT_EQ(model, nullptr) << c.type;
         if (scripted) EXPECT_EQ(scripted->GetTableName(), c.table);
     }
+    SetInfantryThinksThroughTables(false);
 }
 
 }  // namespace

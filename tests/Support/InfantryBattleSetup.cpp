@@ -36,9 +36,6 @@
 #include "Services/Log.h"
 #include "Shell/BattleAnswers.h"
 #include "Shell/BattleScriptServices.h"
-#include "Shell/BuildingScriptBindings.h"
-#include "Shell/FactionScriptBindings.h"
-#include "Shell/TerritoryScriptBindings.h"
 #include "Shell/BattleSetup.h"
 #include "Shell/Control.h"
 #include "Shell/ExplosionServices.h"
@@ -229,11 +226,9 @@ bool InfantryBattle::Start() {
     InstallRTSControlServices();
     InstallBattleServices();
     SetPlayerAnswersBattles(true);
-    // The battle's script classes, as the program installs them before its script engine starts.
-    InstallBattleScriptServices();
-    InstallBuildingScriptBindings();
-    InstallTerritoryScriptBindings();
-    InstallFactionScriptBindings();
+    // The classes the units' behaviour tables act through, as the program installs them before its
+    // script engine starts. The mission's view of the armies stays out: the test orders lead.
+    InstallUnitScriptBindings();
     StartScriptEngine(false);
     s.control->SetMainWindow(s.window);
     // The control's reset as in the menus (its key bindings), then the campaign's mode.
