@@ -546,7 +546,7 @@ float C_RTSBaseUnit::GetAntiAircraftRangeFactor() const {
 // ---- AI
 
 void C_RTSBaseUnit::PostEvent(const AI::Event& event) {
-    if (m_aiModel) m_aiModel->PostEvent(event);
+    if (m_aiModel && m_aiModel->PostEvent(event)) AI::NotifyPostedEvent(*this, event);
 }
 
 void C_RTSBaseUnit::OnPushGoal(const AI::Goal& goal) { OnPopGoal(goal); }

@@ -410,6 +410,17 @@ std::uint32_t BasicUnitAIModel::BattleNow() {
     return RTSObjectManager::IsCreated() ? RTSObjectManager::GetInstancePtr()->GetBattleTime() : 0u;
 }
 
+PostedEventObserver& EventObserver() {
+    static PostedEventObserver observer;
+    return observer;
+}
+
+void SetPostedEventObserver(PostedEventObserver observer) { EventObserver() = std::move(observer); }
+
+void NotifyPostedEvent(const C_RTSBaseUnit& unit, const Event& event) {
+    if (EventObserver()) EventObserver()(unit, event);
+}
+
 void SetUnitAIModelFactory(UnitAIModelFactory factory) { AIModelFactory() = std::move(factory); }
 
 std::unique_ptr<UnitAIModel> CreateUnitAIModel(C_RTSBaseUnit& unit) {

@@ -406,6 +406,11 @@ private:
     std::int32_t m_mineRouteGoal = Goal::NONE;
 };
 
+// Told of every event a unit's model took, whatever the model (a battle's recorder); null for none.
+using PostedEventObserver = std::function<void(const C_RTSBaseUnit&, const Event&)>;
+void SetPostedEventObserver(PostedEventObserver observer);
+void NotifyPostedEvent(const C_RTSBaseUnit& unit, const Event& event);
+
 // The factory the units take their model from; null puts back the basic model.
 using UnitAIModelFactory = std::function<std::unique_ptr<UnitAIModel>(C_RTSBaseUnit&)>;
 void SetUnitAIModelFactory(UnitAIModelFactory factory);

@@ -68,12 +68,16 @@ bool ReadCampaignCharacter(const TRTSCharacter* character, T_UnitCharacter* out)
 
 }  // namespace
 
-void InstallBattleScriptServices() {
-    static CLuaBattleScriptGlobals globals;
-    AddMANScriptBindings(&RegisterBattleArmyBindings);
+void InstallUnitScriptBindings() {
     AddRTSScriptBindings(&RegisterUnitScriptBindings);
     AddRTSScriptBindings(&RegisterEnemiesControllerScriptBindings);
     AddRTSScriptBindings(&RegisterUnitGroupScriptBindings);
+}
+
+void InstallBattleScriptServices() {
+    static CLuaBattleScriptGlobals globals;
+    AddMANScriptBindings(&RegisterBattleArmyBindings);
+    InstallUnitScriptBindings();
     SetBattleScriptGlobals(&globals);
     SetBattleCharacterReader(&ReadCampaignCharacter);
 }

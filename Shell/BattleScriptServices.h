@@ -5,3 +5,6 @@
 // Installs both (start-up): the "RTSArmy" class for the scripts, the globals setter on the
 // engine's state and the reader of the campaign's characters.
 void InstallBattleScriptServices();
+// The unit, enemies-controller and unit-group classes alone: what the units' behaviour tables
+// act through. InstallBattleScriptServices installs them too.
+void InstallUnitScriptBindings();

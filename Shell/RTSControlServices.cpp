@@ -9,6 +9,7 @@
 #include "Rts/ObjectManager.h"
 #include "Rts/SetupLoad.h"
 #include "Shell/BattleAITables.h"
+#include "Shell/BattleUnitAIModels.h"
 #include "Shell/FormationScriptBindings.h"
 #include "Script/ScriptEngine.h"
 #include "Shell/BattleScriptBindings.h"
@@ -47,6 +48,7 @@ void CGameRTSControlServices::OnMapLoaded() { PrepareBattleScene(); }
 void CGameRTSControlServices::InitAI() {
     LoadBattleAITables();
     InstallBattleGroupModels();
+    InstallBattleUnitAIModels();
 }
 
 // The mission measures its sides anew.
@@ -73,6 +75,7 @@ void CGameRTSControlServices::ReleaseBattleObjects() {
     RTSObjectManager* objects = RTSObjectManager::GetInstancePtr();
     objects->Reset();
     objects->ClearBattleScriptGlobals();
+    RemoveBattleUnitAIModels();
 }
 
 void CGameRTSControlServices::ShowMouseCursor(bool show) { ::ShowMouseCursor(show); }

@@ -3,8 +3,13 @@
 #include <luabind/luabind.hpp>
 #include <luabind/operator.hpp>
 
+#include <typeinfo>
 #include <vector>
 
+#include "Rts/Ai/AIScriptBindings.h"
+#include "Rts/Ai/KindAIScriptBindings.h"
+#include "Rts/Ai/ScriptedUnitAIModel.h"
+#include "Rts/Ai/UnitAIScriptBindings.h"
 #include "Rts/BattleUnits.h"
 #include "Rts/EnemiesController.h"
 #include "Rts/RTSArmy.h"
@@ -13,13 +18,6 @@
 #include "Rts/UnitAIModel.h"
 
 namespace {
-
-// The records hold handles; scripts see the object itself (nil once it left the battle).
-CRTSBaseObject* UnitScriptOrderObject(const AI::Order& order) { return order.object.Get(); }
-void UnitScriptSetOrderObject(AI::Order& order, CRTSBaseObject* object) { order.object.Set(object); }
-CRTSBaseObject* UnitScriptGoalObject(const AI::Goal& goal) { return goal.object.Get(); }
-void UnitScriptSetGoalObject(AI::Goal& goal, CRTSBaseObject* object) { goal.object.Set(object); }
-CRTSBaseObject* UnitScriptEventObject(const AI::Event& event) { return event.object.Get(); }
 
 // A copy of the front order, or nil.
 luabind::object UnitScriptGetOrder(lua_State* state, const C_RTSBaseUnit& unit) {
@@ -71,6 +69,50 @@ C_RTSBaseUnit* EngineerScriptUnitForInteraction(const C_RTSEngineerUnit& enginee
     return engineer.GetUnitForInteraction();
 }
 C_RTSBaseUnit* MedicScriptUnitForInteraction(const C_RTSMedicalUnit& medic) { return medic.GetUnitForInteraction(); }
+C_RTSBaseUnit* SupplyScriptUnitForInteraction(const C_RTSSupplyVehicleUnit& truck) { return truck.GetUnitForInteraction(); }
+
+// The unit's scripted model as its own class; nil for the basic model.
+AI::ScriptedUnitAIModel* UnitScriptGetAIModel(const C_RTSBaseUnit& unit) {
+    return dynamic_cast<AI::ScriptedUnitAIModel*>(unit.GetAIModel());
+}
+
+// The actions read the top goal: what the script just wrote into pushedGoal must be there first.
+void SyncScriptGoal(C_RTSBaseUnit& unit) {
+    if (auto* model = dynamic_cast<AI::AIModel*>(unit.GetAIModel())) model->SyncPushedGoal();
+}
+
+template <typename Unit, auto Action>
+void ScriptAction(Unit& unit) {
+    SyncScriptGoal(unit);
+    (unit.*Action)();
+}
+
+bool TerrainScriptGoToPos(C_RTSTerrainUnit& unit) {
+    SyncScriptGoal(unit);
+    return unit.GoToPos();
+}
+bool TerrainScriptTeleport(C_RTSTerrainUnit& unit) {
+    SyncScriptGoal(unit);
+    return unit.Teleport(true, 0.0f, 0.0f, 0.0f, AI::kNoNumber);
+}
+// The point is the script's own Vector3: it is changed in place.
+bool TerrainScriptGetValidDest(const C_RTSTerrainUnit& unit, vector3<float>& point) { return unit.GetValidDest(&point); }
+bool TerrainScriptGetValidFormationDest(const C_RTSTerrainUnit& unit, vector3<float>& point) {
+    return unit.GetValidFormationDest(&point);
+}
+// Friends around hear of the enemy by its id.
+void TerrainScriptAskForHelp(C_RTSTerrainUnit& unit, CRTSBaseObject* enemy) {
+    if (enemy) unit.AskForHelp(static_cast<float>(enemy->GetId()));
+}
+void InfantryScriptApproachInteraction(C_RTSInfantryUnit& soldier) {
+    SyncScriptGoal(soldier);
+    soldier.StartApproachInteraction();
+}
+bool InfantryScriptExistsCoverPoint(C_RTSInfantryUnit& soldier, CRTSBaseObject* threat) {
+    return soldier.ExistsCoverPoint(threat);
+}
+bool InfantryScriptIsInBuilding(const C_RTSInfantryUnit& soldier) { return soldier.IsInBuilding(); }
+int TransportScriptTakenSeats(const C_RTSTransportVehicleUnit& truck) { return truck.GetTakenPassengerSeats(); }
 
 }  // namespace
 
@@ -87,31 +129,6 @@ void RegisterUnitScriptBindings(lua_State* state) {
             .def_readwrite("y", &vector3<float>::y)
             .def_readwrite("z", &vector3<float>::z),
         def("Vector3", &MakeScriptVector3),
-        class_<AI::Order>("Order")
-            .def(luabind::constructor<>())
-            .def(luabind::constructor<std::int32_t>())
-            .def_readwrite("type", &AI::Order::type)
-            .def_readwrite("pos3D", &AI::Order::pos3D)
-            .def_readwrite("maxDelay", &AI::Order::maxDelay)
-            .def_readwrite("number", &AI::Order::number)
-            .def_readwrite("boolean", &AI::Order::boolean)
-            .def_readwrite("enqueue", &AI::Order::enqueue)
-            .def_readwrite("pushFront", &AI::Order::pushFront)
-            .def_readwrite("fromPlayer", &AI::Order::fromPlayer)
-            .property("object", &UnitScriptOrderObject, &UnitScriptSetOrderObject),
-        class_<AI::Goal>("Goal")
-            .def(luabind::constructor<>())
-            .def(luabind::constructor<std::int32_t>())
-            .def_readwrite("type", &AI::Goal::type)
-            .def_readwrite("pos3D", &AI::Goal::pos3D)
-            .def_readwrite("number", &AI::Goal::number)
-            .def_readwrite("boolean", &AI::Goal::boolean)
-            .property("object", &UnitScriptGoalObject, &UnitScriptSetGoalObject),
-        class_<AI::Event>("Event")
-            .def_readonly("type", &AI::Event::type)
-            .def_readonly("pos3D", &AI::Event::pos3D)
-            .def_readonly("number", &AI::Event::number)
-            .property("object", &UnitScriptEventObject),
         class_<CRTSBaseObject>("RTSBaseObject")
             .def("GetId", &CRTSBaseObject::GetId)
             .def("GetPos", &ObjectScriptPos)
@@ -157,12 +174,55 @@ void RegisterUnitScriptBindings(lua_State* state) {
             .def("GetWeaponMaxRange", &UnitScriptMaxRange)
             .def("GetMEC", &UnitScriptGetMEC)
             .def("GetLife", &C_RTSBaseUnit::GetLife)
-            .def("GetMorale", &C_RTSBaseUnit::GetMorale),
+            .def("GetMorale", &C_RTSBaseUnit::GetMorale)
+            .def("GetAIModel", &UnitScriptGetAIModel)
+            .def("IsOnMap", &C_RTSBaseUnit::IsOnMap),
+        class_<C_RTSTerrainUnit, C_RTSBaseUnit>("RTSTerrainUnit")
+            .def("GetValidDest", &TerrainScriptGetValidDest)
+            .def("GetValidFormationDest", &TerrainScriptGetValidFormationDest)
+            .def("SetDestMark", &C_RTSTerrainUnit::SetDestMark)
+            .def("HasMoveAwayBehaviour", &C_RTSTerrainUnit::HasMoveAwayBehaviour)
+            .def("GoToPos", &TerrainScriptGoToPos)
+            .def("ApproachEnemy", &ScriptAction<C_RTSTerrainUnit, &C_RTSTerrainUnit::ApproachEnemy>)
+            .def("ChaseEnemy", &ScriptAction<C_RTSTerrainUnit, &C_RTSTerrainUnit::ChaseEnemy>)
+            .def("AskForHelp", &TerrainScriptAskForHelp)
+            .def("Retreat", &ScriptAction<C_RTSTerrainUnit, &C_RTSTerrainUnit::Retreat>)
+            .def("GroupRetreat", &ScriptAction<C_RTSTerrainUnit, &C_RTSTerrainUnit::GroupRetreat>)
+            .def("ApproachInteraction", &ScriptAction<C_RTSTerrainUnit, &C_RTSTerrainUnit::ApproachInteractionAction>)
+            .def("ApproachPos", &ScriptAction<C_RTSTerrainUnit, &C_RTSTerrainUnit::ApproachPos>)
+            .def("AssignToGeneral", &ScriptAction<C_RTSTerrainUnit, &C_RTSTerrainUnit::AssignToGeneral>)
+            .def("RemoveFromGeneral", &ScriptAction<C_RTSTerrainUnit, &C_RTSTerrainUnit::RemoveFromGeneral>)
+            .def("MoveAwayEnemies", &ScriptAction<C_RTSTerrainUnit, &C_RTSTerrainUnit::MoveAwayEnemies>)
+            .def("SetLastGameZoneId", &C_RTSTerrainUnit::SetLastGameZoneId)
+            .def("IsActiveFormationUnit", &C_RTSTerrainUnit::IsActiveFormationUnit)
+            .def("Teleport", &TerrainScriptTeleport),
         class_<C_RTSBaseScenarioObject, CRTSBaseObject>("RTSBaseScenarioObject"),
         class_<C_RTSBuilding, C_RTSBaseScenarioObject>("RTSBuilding")
             .def("GetFreeSlots", &C_RTSBuilding::GetFreeSlots),
-        class_<C_RTSInfantryUnit, C_RTSBaseUnit>("RTSInfantryUnit"),
-        class_<C_RTSVehicleUnit, C_RTSBaseUnit>("RTSVehicleUnit")
+        class_<C_RTSInfantryUnit, C_RTSTerrainUnit>("RTSInfantryUnit")
+            .enum_("constants")[
+                luabind::value("INFANTRY_PS_STANDING", INFANTRY_PS_STANDING),
+                luabind::value("INFANTRY_PS_KNEE_ON_GROUND", INFANTRY_PS_KNEE_ON_GROUND),
+                luabind::value("INFANTRY_PS_BODY_ON_GROUND", INFANTRY_PS_BODY_ON_GROUND)
+            ]
+            .def("GetPosStatus", &C_RTSInfantryUnit::GetPosStatus)
+            .def("ExistsCoverPoint", &InfantryScriptExistsCoverPoint)
+            .def("ApproachInteraction", &InfantryScriptApproachInteraction)
+            .def("AvoidBullet", &ScriptAction<C_RTSInfantryUnit, &C_RTSInfantryUnit::AvoidBullet>)
+            .def("WaitToAttack", &C_RTSInfantryUnit::WaitToAttack)
+            .def("TurnBack", &C_RTSInfantryUnit::TurnBack)
+            .def("TakeCover", &ScriptAction<C_RTSInfantryUnit, &C_RTSInfantryUnit::TakeCover>)
+            .def("LaunchBullet", &ScriptAction<C_RTSInfantryUnit, &C_RTSInfantryUnit::LaunchBullet>)
+            .def("ChangePosStatus", &ScriptAction<C_RTSInfantryUnit, &C_RTSInfantryUnit::ChangePosStatus>)
+            .def("SetCamouflage", &C_RTSInfantryUnit::SetCamouflage)
+            .def("EnterBuilding", &ScriptAction<C_RTSInfantryUnit, &C_RTSInfantryUnit::EnterBuilding>)
+            .def("ExitBuilding", &ScriptAction<C_RTSInfantryUnit, &C_RTSInfantryUnit::ExitBuilding>)
+            .def("GetOnTransport", &ScriptAction<C_RTSInfantryUnit, &C_RTSInfantryUnit::GetOnTransport>)
+            .def("GetOffTransport", &ScriptAction<C_RTSInfantryUnit, &C_RTSInfantryUnit::GetOffTransport>)
+            .def("IsInBuilding", &InfantryScriptIsInBuilding)
+            .def("GetAssignedBuilding", &C_RTSInfantryUnit::GetAssignedBuilding)
+            .def("IsMortarUnit", &C_RTSInfantryUnit::IsMortarUnit),
+        class_<C_RTSVehicleUnit, C_RTSTerrainUnit>("RTSVehicleUnit")
             .def("HasTurret", &C_RTSVehicleUnit::HasTurret)
             .def("IsEntrenched", &C_RTSVehicleUnit::IsEntrenched)
             .def("IsPropelled", &C_RTSVehicleUnit::IsPropelled)
@@ -194,23 +254,35 @@ void RegisterUnitScriptBindings(lua_State* state) {
             .def("AssignUnit", &GeneralScriptAssignUnit)
             .def("RemoveUnit", &GeneralScriptRemoveUnit),
         class_<C_RTSEngineerUnit, C_RTSInfantryUnit>("RTSEngineerUnit")
-            .def("LayMine", &C_RTSEngineerUnit::LayMine)
-            .def("SweepMine", &C_RTSEngineerUnit::SweepMine)
-            .def("RepairUnit", &C_RTSEngineerUnit::RepairUnit)
+            .def("LayMine", &ScriptAction<C_RTSEngineerUnit, &C_RTSEngineerUnit::LayMine>)
+            .def("SweepMine", &ScriptAction<C_RTSEngineerUnit, &C_RTSEngineerUnit::SweepMine>)
+            .def("RepairUnit", &ScriptAction<C_RTSEngineerUnit, &C_RTSEngineerUnit::RepairUnit>)
             .def("GetUnitForInteraction", &EngineerScriptUnitForInteraction)
             .def("FindPositionsForMineField", &EngineerScriptMineField)
             .def("FindMines", &EngineerScriptFindMines),
         class_<C_RTSMedicalUnit, C_RTSInfantryUnit>("RTSMedicalUnit")
-            .def("HealUnit", &C_RTSMedicalUnit::HealUnit)
+            .def("HealUnit", &ScriptAction<C_RTSMedicalUnit, &C_RTSMedicalUnit::HealUnit>)
             .def("GetUnitForInteraction", &MedicScriptUnitForInteraction),
         class_<C_RTSEliteUnit, C_RTSInfantryUnit>("RTSEliteUnit"),
+        class_<C_RTSCommandoUnit, C_RTSInfantryUnit>("RTSCommandoUnit"),
+        class_<C_RTSParatrooperUnit, C_RTSInfantryUnit>("RTSParatrooperUnit"),
         class_<C_RTSSniperUnit, C_RTSInfantryUnit>("RTSSniperUnit"),
         class_<C_RTSSpecialUnit, C_RTSInfantryUnit>("RTSSpecialUnit"),
         class_<C_RTSMachinegunnerUnit, C_RTSInfantryUnit>("RTSMachinegunnerUnit"),
         class_<C_RTSMortarUnit, C_RTSInfantryUnit>("RTSMortarUnit"),
         class_<C_RTSStaticVehicleUnit, C_RTSVehicleUnit>("RTSStaticVehicleUnit")
             .def("IsTowed", &StaticGunScriptIsTowed),
-        class_<C_RTSTransportVehicleUnit, C_RTSVehicleUnit>("RTSTransportVehicleUnit"),
+        class_<C_RTSReconVehicleUnit, C_RTSVehicleUnit>("RTSReconVehicleUnit")
+            .def("RandomMovement", &ScriptAction<C_RTSReconVehicleUnit, &C_RTSReconVehicleUnit::RandomMovement>),
+        class_<C_RTSCarrierVehicleUnit, C_RTSVehicleUnit>("RTSCarrierVehicleUnit")
+            .def("LoadCannon", &ScriptAction<C_RTSCarrierVehicleUnit, &C_RTSCarrierVehicleUnit::LoadCannon>)
+            .def("UnloadCannon", &ScriptAction<C_RTSCarrierVehicleUnit, &C_RTSCarrierVehicleUnit::UnloadCannon>),
+        class_<C_RTSTransportVehicleUnit, C_RTSCarrierVehicleUnit>("RTSTransportVehicleUnit")
+            .def("GetOffUnits", &ScriptAction<C_RTSTransportVehicleUnit, &C_RTSTransportVehicleUnit::GetOffUnits>)
+            .def("GetTakenPassengerSeats", &TransportScriptTakenSeats),
+        class_<C_RTSSupplyVehicleUnit, C_RTSCarrierVehicleUnit>("RTSSupplyVehicleUnit")
+            .def("SupplyUnit", &ScriptAction<C_RTSSupplyVehicleUnit, &C_RTSSupplyVehicleUnit::SupplyUnit>)
+            .def("GetUnitForInteraction", &SupplyScriptUnitForInteraction),
         luabind::namespace_("RTSCasts")[
             def("GetBaseUnit", &RTSCasts::GetBaseUnit),
             def("GetInfantryUnit", &RTSCasts::GetInfantryUnit),
@@ -224,4 +296,14 @@ void RegisterUnitScriptBindings(lua_State* state) {
             def("GetBuilding", &RTSCasts::GetBuilding)
         ]
     ];
+    // The records, the models and the unit kinds' models the behaviour tables work with; the
+    // formation bindings may have bound the records and the model base already.
+    const auto bound = [state](const std::type_info& type) {
+        luabind::detail::class_registry* registry = luabind::detail::class_registry::get_registry(state);
+        return registry && registry->find_class(luabind::type_id(type)) != nullptr;
+    };
+    if (!bound(typeid(AI::Order))) AI::RegisterAIRecordScriptBindings(state);
+    if (!bound(typeid(AI::AIModel))) AI::RegisterAIModelScriptBindings(state);
+    AI::RegisterUnitAIModelScriptBindings(state);
+    AI::RegisterKindAIModelScriptBindings(state);
 }

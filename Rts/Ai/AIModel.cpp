@@ -81,6 +81,7 @@ AIModel::~AIModel() = default;
 void AIModel::Init() { Clear(); }
 
 void AIModel::Clear() {
+    m_pushedGoalIndex = -1;
     m_goals.clear();
     m_parallelGoals.clear();
     m_delayedGoals.clear();
@@ -160,6 +161,27 @@ void AIModel::SetAwaitedEvent(std::int32_t type) {
 // ---- Goals
 
 void AIModel::SetGoalGlobal(const char* name, const Goal* goal) { SetObjectGlobal(name, goal); }
+void AIModel::SetWritableGoalGlobal(const char* name, Goal* goal) { SetObjectGlobal(name, goal); }
+
+void AIModel::SyncPushedGoal() {
+    if (m_pushedGoalIndex < 0) return;
+    std::vector<Goal>& held = m_pushedGoalDelayed ? m_delayedGoals : m_goals;
+    const std::size_t i = static_cast<std::size_t>(m_pushedGoalIndex);
+    if (i >= held.size()) {
+        m_pushedGoalIndex = -1;
+        return;
+    }
+    // Only what scripts can see: the hidden flags stay the model's.
+    const auto copyVisible = [this](Goal& to) {
+        to.pos3D = m_pushedGoalSlot.pos3D;
+        to.object = m_pushedGoalSlot.object;
+        to.number = m_pushedGoalSlot.number;
+        to.boolean = m_pushedGoalSlot.boolean;
+        to.fromOrder = m_pushedGoalSlot.fromOrder;
+    };
+    copyVisible(held[i]);
+    if (!m_pushedGoalDelayed && i + 1 == held.size()) copyVisible(m_topGoalSlot);
+}
 
 void AIModel::ExportTopGoal() {
     if (m_goals.empty()) {
@@ -193,6 +215,7 @@ void AIModel::PushGoal(std::int32_t type, std::uint32_t maxDelay, bool fromOrder
 }
 
 void AIModel::PushGoalRecord(const Goal& goal) {
+    SyncPushedGoal();
     if (goal.delay != 0) {
         PushDelayedGoal(goal);
         return;
@@ -208,19 +231,26 @@ void AIModel::PushGoalRecord(const Goal& goal) {
     m_goals.push_back(goal);
     ExportTopGoal();
     m_pushedGoalSlot = m_goals.back();
-    SetGoalGlobal("pushedGoal", &m_pushedGoalSlot);
+    m_pushedGoalIndex = static_cast<std::int32_t>(m_goals.size()) - 1;
+    m_pushedGoalDelayed = false;
+    SetWritableGoalGlobal("pushedGoal", &m_pushedGoalSlot);
 }
 
 void AIModel::PushDelayedGoal(const Goal& goal) {
+    SyncPushedGoal();
     if (m_delayedGoals.empty()) m_delayedGoalsSince = Now();
     if (goal.fromOrder && !goal.chained) m_delayedGoals.clear();
     m_delayedGoals.push_back(goal);
     m_pushedGoalSlot = goal;
-    SetGoalGlobal("pushedGoal", &m_pushedGoalSlot);
+    m_pushedGoalIndex = static_cast<std::int32_t>(m_delayedGoals.size()) - 1;
+    m_pushedGoalDelayed = true;
+    SetWritableGoalGlobal("pushedGoal", &m_pushedGoalSlot);
 }
 
 void AIModel::ReleaseDelayedGoals() {
     if (m_delayedGoals.empty() || Now() - m_delayedGoalsSince <= m_delayedGoals.front().delay) return;
+    SyncPushedGoal();
+    if (m_pushedGoalDelayed) m_pushedGoalIndex = -1;
     // A hook may park another goal meanwhile: it waits for the next release.
     std::vector<Goal> released;
     released.swap(m_delayedGoals);
@@ -231,7 +261,9 @@ void AIModel::ReleaseDelayedGoals() {
 }
 
 void AIModel::PopGoal() {
+    SyncPushedGoal();
     if (!m_goals.empty()) {
+        if (!m_pushedGoalDelayed && m_pushedGoalIndex + 1 >= static_cast<std::int32_t>(m_goals.size())) m_pushedGoalIndex = -1;
         const Goal top = m_goals.back();
         m_goals.pop_back();
         if (!top.IsImmediateGoal())
@@ -243,15 +275,19 @@ void AIModel::PopGoal() {
 }
 
 void AIModel::PopChainedGoals() {
+    SyncPushedGoal();
     while (!m_goals.empty() && m_goals.back().chained) {
         const Goal top = m_goals.back();
         m_goals.pop_back();
         if (!top.IsImmediateGoal()) OnGoalRemoved(top);
     }
+    if (!m_pushedGoalDelayed && m_pushedGoalIndex >= static_cast<std::int32_t>(m_goals.size())) m_pushedGoalIndex = -1;
     ExportTopGoal();
 }
 
 void AIModel::PopAllGoals() {
+    SyncPushedGoal();
+    if (!m_pushedGoalDelayed) m_pushedGoalIndex = -1;
     while (!m_goals.empty()) {
         const Goal top = m_goals.back();
         m_goals.pop_back();
@@ -260,6 +296,8 @@ void AIModel::PopAllGoals() {
 }
 
 void AIModel::ClearGoals() {
+    SyncPushedGoal();
+    m_pushedGoalIndex = -1;
     m_delayedGoals.clear();
     PopAllGoals();
     ExportTopGoal();
@@ -353,7 +391,9 @@ bool AIModel::CallHandler(const char* function, double* result) {
     }
     // As the engine calls table functions: the table is the only argument.
     lua_pushvalue(state, -2);
-    if (lua_pcall(state, 1, 1, 0) != 0) {
+    const int failed = lua_pcall(state, 1, 1, 0);
+    SyncPushedGoal();
+    if (failed != 0) {
         const luabind::error error(state);
         engine->LogErrorMessage(&error, m_tableName.c_str(), nullptr, function);
         lua_settop(state, top);

@@ -6,7 +6,9 @@
 //
 // The globals point at records the model keeps for them (the event being handled, a copy of the
 // head order written back after the handler, copies of the top and of the last pushed goal), so a
-// reference a script keeps stays valid while the model lives, however the queues change.
+// reference a script keeps stays valid while the model lives, however the queues change. What a
+// script writes into pushedGoal reaches the goal it was pushed as, while that goal is still held:
+// that is how a script gives a new goal its position, object and number.
 #pragma once
 
 #include <cstdint>
@@ -90,6 +92,21 @@ public:
     const std::vector<Goal>& GetDelayedGoals() const { return m_delayedGoals; }
     // Points the script global name at goal (nil for null).
     static void SetGoalGlobal(const char* name, const Goal* goal);
+    // The same for a goal the scripts may write into (pushedGoal).
+    static void SetWritableGoalGlobal(const char* name, Goal* goal);
+    // Copies what the scripts wrote into pushedGoal to the goal it stands for, if that is still
+    // held. The model does it around every change of its goals and after every handler; the
+    // unit actions a script calls do it first, as they read the top goal.
+    void SyncPushedGoal();
+
+protected:
+    // pushedGoal is about to point elsewhere (a unit model's parallel slot).
+    void ForgetPushedGoal() {
+        SyncPushedGoal();
+        m_pushedGoalIndex = -1;
+    }
+
+public:
 
     // ---- Stance
     // A new stance is stored and STANCE_CHANGED posted; a value outside the list is refused.
@@ -141,6 +158,9 @@ private:
     Order m_orderSlot;
     Goal m_topGoalSlot;
     Goal m_pushedGoalSlot;
+    // Where pushedGoal came from: an index into the stack or the delayed list, -1 for nowhere.
+    std::int32_t m_pushedGoalIndex = -1;
+    bool m_pushedGoalDelayed = false;
     // Counts every change of the head order and every emptying of the event queue, so that a step
     // knows whether a handler changed what it is working on.
     std::uint64_t m_orderHeadChanges = 0;

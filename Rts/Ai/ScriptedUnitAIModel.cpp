@@ -51,6 +51,12 @@ int ScriptedUnitAIModel::WeaponCount() const {
 // ---- The step
 
 void ScriptedUnitAIModel::Update(bool onlyQueues) {
+    // The unit stands while its walk is under way: the scripts hear STOP once, as nothing else tells
+    // a walk that ended short of its point or never got going.
+    const bool standing = !m_unit.IsOnTheMove() && !m_goals.empty() && m_goals.back().actionSelected &&
+                          m_goals.back().IsMovementGoal();
+    if (standing && !m_stopPosted) PostEvent(Event(Event::STOP, &m_unit));
+    m_stopPosted = standing;
     SetOwnerGlobals(true);
     UpdateStep(onlyQueues);
     bool selected = false;
@@ -129,11 +135,13 @@ void ScriptedUnitAIModel::PushGoal(std::int32_t type, std::uint32_t maxDelay, bo
         slot.parallel = true;
         slot.actionSelected = false;
         OnGoalAdded(slot);
-        SetGoalGlobal("pushedGoal", &m_parallelGoals[j]);
+        ForgetPushedGoal();
+        SetWritableGoalGlobal("pushedGoal", &m_parallelGoals[j]);
         m_exportedGoalIndex = static_cast<std::int32_t>(j);
         return;
     }
     LogNoFreeSlot();
+    ForgetPushedGoal();
     SetGoalGlobal("pushedGoal", nullptr);
     m_exportedGoalIndex = kNoExportedGoal;
 }

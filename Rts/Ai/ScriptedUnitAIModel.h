@@ -111,6 +111,7 @@ private:
     std::vector<std::vector<EnemyData>> m_enemyLists;
     std::int32_t m_exportedGoalIndex = kNoExportedGoal;
     std::uint32_t m_lastAskForHelpTime = 0;
+    bool m_stopPosted = false;
 };
 
 // A stance change that came over the network for the unit: applied to its model at once. False

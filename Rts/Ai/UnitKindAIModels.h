@@ -56,7 +56,8 @@ public:
     // For the kinds built on this one: their own table.
     InfantryUnitAIModel(std::string tableName, C_RTSInfantryUnit& unit);
     void Init() override;
-    const vector3<float>& GetCoverPoint() const { return m_coverPoint; }
+    // The point the soldier's last ExistsCoverPoint found.
+    const vector3<float>& GetCoverPoint() const { return coverPoint; }
     void SetLastOrderedPosStatus(int posture) { m_lastOrderedPosture = posture; }
     int GetLastOrderedPosStatus() const { return m_lastOrderedPosture; }
 
@@ -64,8 +65,6 @@ protected:
     void SetOwnerGlobals(bool set) override;
 
 private:
-    // Nothing fills it yet; scripts only read it.
-    vector3<float> m_coverPoint = kNoPosition;
     std::int32_t m_lastOrderedPosture = 0;
 };
 

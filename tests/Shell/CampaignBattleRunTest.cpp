@@ -50,6 +50,10 @@
 #include "Services/GameTimer.h"
 #include "Services/Log.h"
 #include "Shell/BattleAnswers.h"
+#include "Shell/BattleScriptServices.h"
+#include "Shell/BuildingScriptBindings.h"
+#include "Shell/FactionScriptBindings.h"
+#include "Shell/TerritoryScriptBindings.h"
 #include "Shell/Control.h"
 #include "Shell/ExplosionServices.h"
 #include "Shell/FrameRender.h"
@@ -135,6 +139,11 @@ protected:
         InstallRTSControlServices();
         InstallBattleServices();
         SetPlayerAnswersBattles(true);
+        // The battle's script classes, as the program installs them before its script engine starts.
+        InstallBattleScriptServices();
+        InstallBuildingScriptBindings();
+        InstallTerritoryScriptBindings();
+        InstallFactionScriptBindings();
         StartScriptEngine(false);
         control = C_Control::GetInstancePtr();
         control->SetMainWindow(m_window);

@@ -35,6 +35,7 @@
 #include "Services/GameTimer.h"
 #include "Services/Log.h"
 #include "Shell/BattleAnswers.h"
+#include "Shell/BattleScriptServices.h"
 #include "Shell/BattleSetup.h"
 #include "Shell/Control.h"
 #include "Shell/ExplosionServices.h"
@@ -76,24 +77,6 @@ DWORD g_infantryBattleNow = 0;
 DWORD InfantryBattleNow() { return g_infantryBattleNow; }
 
 // The game's least model, with every event it takes written to the battle's log.
-class CInfantryBattleLoggingModel : public AI::BasicUnitAIModel {
-public:
-    CInfantryBattleLoggingModel(C_RTSBaseUnit& unit, std::vector<T_BattleEvent>* log, const std::uint32_t* tick)
-        : AI::BasicUnitAIModel(unit), m_log(log), m_tick(tick) {}
-    bool PostEvent(const AI::Event& event) override {
-        const bool taken = AI::BasicUnitAIModel::PostEvent(event);
-        if (taken) {
-            const CRTSBaseObject* object = event.object.Get();
-            m_log->push_back({*m_tick, m_unit.GetId(), event.type, object ? object->GetId() : -1, event.number});
-        }
-        return taken;
-    }
-
-private:
-    std::vector<T_BattleEvent>* m_log;
-    const std::uint32_t* m_tick;
-};
-
 float InfantryBattleDistanceSq(const vector3<float>& a, const vector3<float>& b) {
     const float dx = a.x - b.x, dz = a.z - b.z;
     return dx * dx + dz * dz;
@@ -144,7 +127,7 @@ InfantryBattle::InfantryBattle(Options options) : m_options(std::move(options)),
 InfantryBattle::~InfantryBattle() {
     Impl& s = *m_impl;
     if (!s.started) return;
-    AI::SetUnitAIModelFactory(nullptr);
+    AI::SetPostedEventObserver(nullptr);
     if (!m_options.handOver) CMANFactionManager::GetInstancePtr()->SetPlayerFactionIndex(-1);
     CMANBattleManager::ReleaseInstance();
     // As the game releases a battle: its placed models, then the control's battle.
@@ -243,6 +226,9 @@ bool InfantryBattle::Start() {
     InstallRTSControlServices();
     InstallBattleServices();
     SetPlayerAnswersBattles(true);
+    // The classes the units' behaviour tables act through, as the program installs them before its
+    // script engine starts. The mission's view of the armies stays out: the test orders lead.
+    InstallUnitScriptBindings();
     StartScriptEngine(false);
     s.control->SetMainWindow(s.window);
     // The control's reset as in the menus (its key bindings), then the campaign's mode.
@@ -265,9 +251,10 @@ bool InfantryBattle::Start() {
         }
     }
 
-    // Every unit's think step is the game's least model, its events logged.
-    AI::SetUnitAIModelFactory([this](C_RTSBaseUnit& unit) -> std::unique_ptr<AI::UnitAIModel> {
-        return std::make_unique<CInfantryBattleLoggingModel>(unit, &m_events, &m_ticks);
+    // Every unit thinks through the model the game gives it; the events its model took are logged.
+    AI::SetPostedEventObserver([this](const C_RTSBaseUnit& unit, const AI::Event& event) {
+        const CRTSBaseObject* object = event.object.Get();
+        m_events.push_back({m_ticks, unit.GetId(), event.type, object ? object->GetId() : -1, event.number});
     });
 
     // The hand-over record: the campaign's, or the two companies as the campaign writes them.

@@ -1,0 +1,76 @@
+#include "Shell/BattleUnitAIModels.h"
+
+extern "C" {
+#include <lua.h>
+}
+
+#include "Rts/Ai/UnitKindAIModels.h"
+#include "Rts/BaseUnit.h"
+#include "Rts/UnitAIModel.h"
+#include "Script/ScriptEngine.h"
+#include "Services/Log.h"
+
+namespace {
+
+// Until the tables match the basic model's rules for soldiers in the whole battles (an enqueued
+// order that cuts the walk before it short, the grenadiers' and mortars' throws at an ordered
+// target), soldiers keep the basic model unless asked.
+bool g_infantryThroughTables = false;
+
+// Aircraft and ships fly and shell by rules the tables do not carry yet.
+bool ThinksThroughTable(const C_RTSBaseUnit& unit) {
+    if (unit.GetUnitClass() == UNIT_CLASS_INFANTRY) return g_infantryThroughTables;
+    return unit.GetUnitClass() == UNIT_CLASS_VEHICLE;
+}
+
+bool HasTable(lua_State* state, const char* name) {
+    const int top = lua_gettop(state);
+    lua_pushstring(state, name);
+    lua_rawget(state, LUA_GLOBALSINDEX);
+    const bool table = lua_istable(state, -1);
+    lua_settop(state, top);
+    return table;
+}
+
+bool HasGlobal(lua_State* state, const char* name) {
+    const int top = lua_gettop(state);
+    lua_pushstring(state, name);
+    lua_rawget(state, LUA_GLOBALSINDEX);
+    const bool there = !lua_isnil(state, -1);
+    lua_settop(state, top);
+    return there;
+}
+
+}  // namespace
+
+std::unique_ptr<AI::UnitAIModel> CreateBattleUnitAIModel(C_RTSBaseUnit& unit) {
+    if (!ThinksThroughTable(unit)) return nullptr;
+    std::unique_ptr<AI::ScriptedUnitAIModel> model = AI::CreateUnitKindAIModel(unit);
+    if (!model) return nullptr;
+    model->Init();
+    return model;
+}
+
+void InstallBattleUnitAIModels() {
+    Script::ScriptEngine* engine = Script::ScriptEngine::GetInstancePtr();
+    lua_State* state = engine ? engine->GetLuaState() : nullptr;
+    if (!state || !HasTable(state, AI::InfantryUnitAIModel::kTableName) ||
+        !HasTable(state, AI::VehicleUnitAIModel::kTableName)) {
+        ZR_LOG(LOG_LEVEL_ERROR, "InstallBattleUnitAIModels",
+               "No unit behaviour tables in the script state: the units keep the basic AI model");
+        AI::SetUnitAIModelFactory(nullptr);
+        return;
+    }
+    // The tables act through the battle's classes.
+    if (!HasGlobal(state, "UnitAIModel") || !HasGlobal(state, "RTSInfantryUnit")) {
+        ZR_LOG(LOG_LEVEL_ERROR, "InstallBattleUnitAIModels",
+               "The unit classes are not bound in the script state: the units keep the basic AI model");
+        AI::SetUnitAIModelFactory(nullptr);
+        return;
+    }
+    AI::SetUnitAIModelFactory(&CreateBattleUnitAIModel);
+}
+
+void RemoveBattleUnitAIModels() { AI::SetUnitAIModelFactory(nullptr); }
+
+void SetInfantryThinksThroughTables(bool on) { g_infantryThroughTables = on; }

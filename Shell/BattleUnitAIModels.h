@@ -1,0 +1,23 @@
+// The battle's units think through their kinds' behaviour tables: installed when a battle's AI
+// starts, taken away when its objects go. Aircraft, ships and generals keep the basic model, and
+// so do soldiers unless asked.
+#pragma once
+
+#include <memory>
+
+class C_RTSBaseUnit;
+
+namespace AI {
+class UnitAIModel;
+}
+
+// The kind's scripted model, made and initialised, for a unit whose kind thinks through its
+// table; null (the basic model follows) for any other.
+std::unique_ptr<AI::UnitAIModel> CreateBattleUnitAIModel(C_RTSBaseUnit& unit);
+// From now on new units get their kind's model; without the behaviour tables in the script state
+// (logged) every unit keeps the basic model.
+void InstallBattleUnitAIModels();
+// New units get the basic model again.
+void RemoveBattleUnitAIModels();
+// Soldiers think through their kinds' tables too (off by default).
+void SetInfantryThinksThroughTables(bool on);

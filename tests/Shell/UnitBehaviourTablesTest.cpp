@@ -1,0 +1,188 @@
+// The units' behaviour tables in the battle's script state: a table reaches the unit actions, the
+// records and the models; the game's own tables carry out an order through the kind's model; the
+// game installs the kinds' models for its battles and takes them away after.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "BattleScriptTestSupport.h"
+#include "Comun/FixedDataManager.h"
+#include "Rts/Ai/UnitKindAIModels.h"
+#include "Rts/BattleUnits.h"
+#include "Rts/UnitAIModel.h"
+#include "Shell/BattleUnitAIModels.h"
+#include "TestSupport.h"
+
+namespace {
+
+// A soldier of the regular infantry, with the model the game's factory gives him.
+struct Soldier {
+    explicit Soldier(int id = 0, int type = 0) {
+        record.idclase = UNIT_CLASS_INFANTRY;
+        record.idtipo = type;
+        AI::SetUnitAIModelFactory(&CreateBattleUnitAIModel);
+        SetInfantryThinksThroughTables(true);
+        init = unit.Init(id, 1, &record, {5.0f, 0.0f, 5.0f}, T_UnitInitValues{}, nullptr);
+        SetInfantryThinksThroughTables(false);
+        AI::SetUnitAIModelFactory(nullptr);
+    }
+    AI::ScriptedUnitAIModel* Model() const { return dynamic_cast<AI::ScriptedUnitAIModel*>(unit.GetAIModel()); }
+    TF_RTSUnit record;
+    C_RTSInfantryUnit unit;
+    bool init = false;
+};
+
+TEST(UnitBehaviourTablesTest, ATableCallsTheUnitActionsAndFillsItsGoalsThroughPushedGoal) {
+    battlescripttest::BattleScriptState script;
+    ASSERT_NE(script.Lua(), nullptr);
+    Soldier soldier;
+    ASSERT_TRUE(soldier.init);
+    AI::ScriptedUnitAIModel* model = soldier.Model();
+    ASSERT_NE(model, nullptr) << "a rifleman thinks through the infantry table";
+    EXPECT_EQ(model->GetTableName(), "InfantryUnitTable");
+    // Every action and query of the table's unit, by name, on the unit as the step types it.
+    ASSERT_TRUE(script.Run(R"(
+        TestTable = {}
+        function TestTable.EventHandler() end
+        function TestTable.GoalCreator() end
+        function TestTable.OrderHandler()
+            aiModel:PushGoal(Goal.GOTO_POS, 0, true, false, false)
+            pushedGoal.pos3D = order.pos3D
+            pushedGoal.number = 45
+            -- The action reads the goal the script just filled.
+            unit:GoToPos()
+            return AIModel.ORDER_HANDLER_OK
+        end
+        function TestTable.ActionSelection()
+            seen = {}
+            for _, name in ipairs({"GoToPos", "ApproachEnemy", "ChaseEnemy", "ApproachPos", "GetValidDest",
+                    "GetValidFormationDest", "SetDestMark", "HasMoveAwayBehaviour", "AskForHelp", "Retreat",
+                    "GroupRetreat", "ApproachInteraction", "AssignToGeneral", "RemoveFromGeneral",
+                    "MoveAwayEnemies", "SetLastGameZoneId", "IsActiveFormationUnit", "Teleport", "GetPosStatus",
+                    "ExistsCoverPoint", "AvoidBullet", "WaitToAttack", "TurnBack", "TakeCover", "LaunchBullet",
+                    "ChangePosStatus", "SetCamouflage", "EnterBuilding", "ExitBuilding", "GetOnTransport",
+                    "GetOffTransport", "IsInBuilding", "GetAssignedBuilding", "IsMortarUnit", "GetAIModel"}) do
+                if unit[name] ~= nil then seen[#seen + 1] = name end
+            end
+            goalX, goalNumber = goal.pos3D.x, goal.number
+            local p = Vector3(7, 0, 7)
+            validDest = unit:GetValidDest(p)
+            cover = unit:ExistsCoverPoint(nil)
+            ownModel = unit:GetAIModel() ~= nil and aiModel:GetLastOrderedPosStatus() == unit:GetPosStatus()
+        end)"));
+    // The soldier's model calls the test's table instead of the game's.
+    struct TableSwap : AI::InfantryUnitAIModel {
+        using AI::InfantryUnitAIModel::InfantryUnitAIModel;
+    };
+    auto swapped = std::make_unique<TableSwap>(std::string("TestTable"), soldier.unit);
+    swapped->Init();
+    TableSwap* test = swapped.get();
+    soldier.unit.SetAIModel(std::move(swapped));
+    AI::Order order(AI::Order::GOTO_POS);
+    order.pos3D = {9.0f, 0.0f, 11.0f};
+    soldier.unit.SetOrder(order);
+    ASSERT_EQ(test->GetOrderCount(), 1u);
+    test->Update(false);
+    ASSERT_FALSE(test->GetGoals().empty());
+    EXPECT_EQ(test->GetGoals().front().type, AI::Goal::GOTO_POS);
+    EXPECT_EQ(test->GetGoals().front().pos3D.x, 9.0f) << "what the script wrote into pushedGoal";
+    EXPECT_EQ(test->GetGoals().front().pos3D.z, 11.0f);
+    EXPECT_EQ(test->GetGoals().front().number, 45.0f);
+    ASSERT_TRUE(script.Run("return #seen, goalX, goalNumber, validDest ~= nil, cover, ownModel, unit == nil"));
+    EXPECT_EQ(script.Integer(1), 35) << "every action of the soldier's classes";
+    EXPECT_EQ(script.Number(2), 9.0);
+    EXPECT_EQ(script.Number(3), 45.0);
+    EXPECT_TRUE(script.Boolean(4));
+    EXPECT_FALSE(script.Boolean(5)) << "no threat, no cover";
+    EXPECT_TRUE(script.Boolean(6));
+    EXPECT_TRUE(script.Boolean(7)) << "unit is nil after the step";
+}
+
+// The game's own tables: an order is carried out by the kind's table, the unit kinds have theirs.
+TEST(UnitBehaviourTablesTest, TheGamesTablesCarryOutAnOrderThroughTheKindsModel) {
+    battlescripttest::BattleScriptState script;
+    ASSERT_NE(script.Lua(), nullptr);
+    const std::string tables =
+        testsupport::ReadFile(std::string(ZRHAB_SOURCE_DIR) + "/data/Scripts/RTSUnitTables.lua");
+    ASSERT_FALSE(tables.empty());
+    ASSERT_TRUE(script.Run(tables.c_str()));
+    for (const char* name : {"InfantryUnitTable", "CommandoUnitTable", "EliteUnitTable", "EngineerUnitTable",
+                             "GeneralUnitTable", "MachinegunnerUnitTable", "MedicalUnitTable", "MortarUnitTable",
+                             "ParatrooperUnitTable", "SniperUnitTable", "SpecialUnitTable", "VehicleUnitTable",
+                             "ReconVehicleTable", "StaticVehicleTable", "SupplyVehicleTable", "TransportVehicleTable",
+                             "AirUnitTable", "NavalUnitTable"}) {
+        const std::string check = std::string("return type(") + name + ".EventHandler) == 'function' and type(" + name +
+                                  ".OrderHandler) == 'function' and type(" + name +
+                                  ".GoalCreator) == 'function' and type(" + name + ".ActionSelection) == 'function'";
+        ASSERT_TRUE(script.Run(check.c_str()));
+        EXPECT_TRUE(script.Boolean(1)) << name;
+    }
+    Soldier soldier;
+    ASSERT_TRUE(soldier.init);
+    AI::ScriptedUnitAIModel* model = soldier.Model();
+    ASSERT_NE(model, nullptr);
+    AI::Order order(AI::Order::GOTO_POS);
+    order.pos3D = {30.0f, 0.0f, 40.0f};
+    soldier.unit.SetOrder(order);
+    model->Update(false);
+    ASSERT_EQ(model->GetGoals().size(), 1u);
+    EXPECT_EQ(model->GetGoals().back().type, AI::Goal::GOTO_POS);
+    EXPECT_TRUE(model->GetGoals().back().fromOrder);
+    EXPECT_EQ(model->GetGoals().back().pos3D.x, 30.0f);
+    EXPECT_EQ(model->GetGoals().back().pos3D.z, 40.0f);
+    // A stop breaks it off: no goal, no order.
+    soldier.unit.SetOrder(AI::Order(AI::Order::STOP));
+    model->Update(false);
+    EXPECT_TRUE(model->GetGoals().empty());
+    EXPECT_EQ(model->GetOrderCount(), 0u);
+    // A medic's order is no rifleman's: refused, nothing left.
+    AI::Order heal(AI::Order::HEAL_UNIT);
+    heal.object = &soldier.unit;
+    soldier.unit.SetOrder(heal);
+    model->Update(false);
+    EXPECT_TRUE(model->GetGoals().empty());
+    EXPECT_EQ(model->GetOrderCount(), 0u);
+}
+
+// The game loads its battle scripts at start-up, before the battle's classes are registered: the
+// tables load all the same and build their rules at their first call.
+TEST(UnitBehaviourTablesTest, TheTablesLoadBeforeTheBattlesBindings) {
+    const std::string tables =
+        testsupport::ReadFile(std::string(ZRHAB_SOURCE_DIR) + "/data/Scripts/RTSUnitTables.lua");
+    lua_State* bare = luaL_newstate();
+    luaL_openlibs(bare);
+    const int loaded = luaL_dostring(bare, tables.c_str());
+    EXPECT_EQ(loaded, 0) << (loaded ? lua_tostring(bare, -1) : "");
+    lua_getglobal(bare, "InfantryUnitTable");
+    EXPECT_TRUE(lua_istable(bare, -1));
+    lua_close(bare);
+}
+
+// Crews and generals, aircraft and ships keep the basic model; the kinds get their own.
+TEST(UnitBehaviourTablesTest, TheFactoryGivesTheKindsTheirModels) {
+    battlescripttest::BattleScriptState script;
+    struct Case {
+        int type;
+        bool infantry;      // soldiers asked to think through their tables
+        const char* table;  // null: the basic model
+    };
+    for (const Case& c : {Case{0, true, "InfantryUnitTable"}, Case{0, false, nullptr}, Case{11, true, nullptr},
+                          Case{7, true, nullptr}}) {
+        SetInfantryThinksThroughTables(c.infantry);
+        TF_RTSUnit record;
+        record.idclase = UNIT_CLASS_INFANTRY;
+        record.idtipo = c.type;
+        C_RTSInfantryUnit unit;
+        ASSERT_TRUE(unit.Init(0, 1, &record, {5.0f, 0.0f, 5.0f}, T_UnitInitValues{}, nullptr));
+        std::unique_ptr<AI::UnitAIModel> model = CreateBattleUnitAIModel(unit);
+        const auto* scripted = dynamic_cast<const AI::ScriptedUnitAIModel*>(model.get());
+        if (c.table)
+            ASSERT_NE(scripted, nullptr) << c.type;
+        else
+            EXPECT_EQ(model, nullptr) << c.type;
+        if (scripted) EXPECT_EQ(scripted->GetTableName(), c.table);
+    }
+    SetInfantryThinksThroughTables(false);
+}
+
+}  // namespace
