@@ -10,7 +10,9 @@
 #include "Rts/Ai/FormationServices.h"
 #include "Rts/Ai/PathManager.h"
 #include "Rts/Ai/PathStorage.h"
+#include "Engine/Terrain/TerrainCache.h"
 #include "Rts/MapPointsManager.h"
+#include "TestSupport.h"
 
 namespace {
 
@@ -237,12 +239,20 @@ class TrajectoryFilesTest : public ::testing::Test {
 protected:
     void SetUp() override {
         CRTSMapSpecialPointsManager::GetInstancePtr()->Clear();
+        S3D::SetTerrainCacheFolder((temp.Path() / "cache").c_str());
         map = MakeMap(200, 200, 20);
         trajectories.SetMap(map.get());
         trajectories.SetPool(&pool);
     }
-    void TearDown() override { AI::PathFinder::GetInstancePtr()->SetMap(nullptr); }
-    static std::string Cached(const char* name) { return std::string("RTS/Maps/map_007/") + name; }
+    void TearDown() override {
+        AI::PathFinder::GetInstancePtr()->SetMap(nullptr);
+        S3D::SetTerrainCacheFolder(nullptr);
+    }
+    // The files go to the writable cache folder, never into the map's folder.
+    std::string Cached(const char* name) const {
+        return (temp.Path() / "cache" / AI::PCTrajectories::CacheFileName(7, name)).string();
+    }
+    testsupport::ScopedTempDir temp;
     testsupport::LogCapture log;
     std::unique_ptr<C_Mapa> map;
     AI::PathStorage<T_MpPto> pool;
@@ -296,7 +306,8 @@ TEST_F(TrajectoryFilesTest, ComputedFilesRoundTripAndAreRecomputedWhenWrong) {
     std::string shortCells = testsupport::ReadFile(Cached("cells.bin"));
     shortCells.pop_back();
     testsupport::WriteFile(Cached("cells.bin"), shortCells);
-    EXPECT_FALSE(trajectories.LoadCellFlags(AI::PCTrajectories::FilePath(7, "cells.bin")));
+    EXPECT_FALSE(trajectories.LoadCellFlags(AI::PCTrajectories::CacheFileName(7, "cells.bin")));
+    EXPECT_FALSE(std::filesystem::exists(temp.Path() / "RTS"));
 }
 
 TEST_F(TrajectoryFilesTest, UnconnectedCornersWriteNothing) {
@@ -317,6 +328,40 @@ TEST_F(TrajectoryFilesTest, ACornerOnABlockedCellIsMovedAndTheMapComputed) {
     EXPECT_EQ(trajectories.GetLastSource(), 2);
     EXPECT_EQ(log.Count("Couldn't found passable square"), 0u);
     EXPECT_TRUE(std::filesystem::exists(Cached("Map.pty")));
+}
+
+// One flood per corner writes the very file the per-block searches write: a map with walls, a
+// pocket no corner reaches and a block centre on a blocked cell.
+TEST_F(TrajectoryFilesTest, FloodAndPerBlockSearchesWriteTheSameFile) {
+    for (int z = 30; z < 150; ++z) Block(*map, 90, z);
+    for (int x = 60; x < 170; ++x) Block(*map, x, 120);
+    // A closed box round the block centre (120, 80).
+    for (int i = 0; i <= 30; ++i)
+        Block(*map, 105 + i * 2 / 3, 70), Block(*map, 105 + i * 2 / 3, 100), Block(*map, 105, 70 + i),
+            Block(*map, 125, 70 + i);
+    for (int x = 98; x <= 102; ++x)
+        for (int z = 58; z <= 62; ++z) Block(*map, x, z);
+    trajectories.SetMapNumber(7);
+    trajectories.SetBlocks(4, 4);
+    std::vector<std::uint8_t> files[2];
+    std::int32_t searches[2] = {0, 0};
+    for (int flood = 0; flood < 2; ++flood) {
+        AI::PCTrajectories t;
+        t.SetMap(map.get());
+        t.SetPool(&pool);
+        t.SetMapNumber(7);
+        t.SetBlocks(4, 4);
+        t.SetFloodPrecompute(flood == 1);
+        ASSERT_TRUE(t.ComputePreprocessTray());
+        files[flood] = t.TrajectoryBytes();
+        searches[flood] = t.GetComputedSearches();
+        EXPECT_EQ(t.GetCount(), 64);
+    }
+    EXPECT_EQ(files[0], files[1]);
+    EXPECT_GT(files[0].size(), 33u + 64u * 4u);  // records with points
+    EXPECT_LT(searches[1], searches[0]);         // four floods and the corner checks
+    EXPECT_FALSE(pathtest::AnyTag(*map));
+    EXPECT_EQ(pool.GetHeldCount(), 0u);
 }
 
 }  // namespace
