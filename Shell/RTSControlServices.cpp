@@ -9,6 +9,7 @@
 #include "Rts/ObjectManager.h"
 #include "Rts/SetupLoad.h"
 #include "Shell/BattleAITables.h"
+#include "Shell/BattlePaths.h"
 #include "Script/ScriptEngine.h"
 #include "Shell/BattleScriptBindings.h"
 #include "Shell/BattleSetup.h"
@@ -45,6 +46,8 @@ void CGameRTSControlServices::OnMapLoaded() { PrepareBattleScene(); }
 
 void CGameRTSControlServices::InitAI() { LoadBattleAITables(); }
 
+void CGameRTSControlServices::OnMapObjectsPlaced(int mapNumber) { PrepareBattlePaths(mapNumber); }
+
 // The mission measures its sides anew.
 void CGameRTSControlServices::ExportBattleData() {
     RTSObjectManager::GetInstancePtr()->ExportBattleData();
@@ -69,6 +72,8 @@ void CGameRTSControlServices::ReleaseBattleObjects() {
     RTSObjectManager* objects = RTSObjectManager::GetInstancePtr();
     objects->Reset();
     objects->ClearBattleScriptGlobals();
+    // The units gave their paths back with the reset: the pool can go.
+    EndBattlePaths();
 }
 
 void CGameRTSControlServices::ShowMouseCursor(bool show) { ::ShowMouseCursor(show); }
