@@ -547,11 +547,10 @@ bool RTSPathManager::FindPath(int ticket, T_MpPto start, T_MpPto goal, const C_M
 bool RTSPathManager::FindPathDirect(T_MpPto start, T_MpPto goal, const C_Mapa::T_Footprint& footprint,
                                     const CRTSBaseObject*, std::vector<T_MpPto>* out) {
     out->clear();
-    C_Mapa* map = GetMap();
-    map->SetYieldingPassability(true);
+    // A unit re-planning round a blocker, or trying a place, must see the units that stand: the
+    // map's plain rule (standing units block, moving ones do not). The walker is off the grid.
     const vector3<float> position{static_cast<float>(start.x) + 0.5f, 0.0f, static_cast<float>(start.z) + 0.5f};
-    const bool found = FindPath(start, goal, position, footprint, kOptionIgnoreUnits, false);
-    map->SetYieldingPassability(false);
+    const bool found = FindPath(start, goal, position, footprint, 0, false);
     if (!found || !m_result) return false;
     *out = m_result->cells;
     m_pool.FreePath(m_result);

@@ -13,6 +13,8 @@
 #include "Engine/Terrain/TerrainCache.h"
 #include "Rts/MapPointsManager.h"
 #include "TestSupport.h"
+#include "Rts/MapaTestObjects.h"
+#include "Rts/PathFinder.h"
 
 namespace {
 
@@ -182,6 +184,50 @@ TEST_F(PathManagerTest, StraightLocalAndFailedSearchesWithRealStatistics) {
     EXPECT_EQ(s.values[AI::STAT_LAST_PATH + 1], 70);
     EXPECT_GE(s.values[AI::STAT_SMOOTH], 1);
     EXPECT_GE(s.values[AI::STAT_LONGEST], 40);
+    manager.ReleaseBattle();
+}
+
+// The ticketed path of an order walks through the units (they give way); a search without a
+// ticket (a re-plan round a blocker, a place tried) goes round the ones that stand.
+TEST_F(PathManagerTest, TicketedPathsIgnoreUnitsAndDirectSearchesGoRoundStandingOnes) {
+    auto map = MakeMap(100, 100);
+    manager.SetMap(map.get());
+    manager.Init();
+    std::vector<mapatest::TestObject> wall;
+    wall.reserve(21);
+    for (int z = 20; z <= 40; ++z) wall.push_back(mapatest::Infantry(100 + z));
+    for (std::size_t i = 0; i < wall.size(); ++i) map->AddObjectToCell(30, 20 + static_cast<int>(i), &wall[i]);
+    IRTSPathFinder& finder = manager;
+    const T_MpPto start{20, 30}, goal{40, 30};
+    std::vector<T_MpPto> cells;
+    const int ticket = finder.RequestTicket();
+    finder.NextFrame();
+    ASSERT_TRUE(finder.IsTicketReady(ticket));
+    ASSERT_TRUE(finder.FindPath(ticket, start, goal, one, nullptr, &cells));
+    EXPECT_EQ(cells, (std::vector<T_MpPto>{start, goal}));
+
+    const auto crossesWall = [](const std::vector<T_MpPto>& path) {
+        for (std::size_t i = 1; i < path.size(); ++i) {
+            const T_MpPto a = path[i - 1], b = path[i];
+            bool hit = false;
+            C_Mapa::WalkLine(a.x, a.z, b.x, b.z, [&](int x, int z) {
+                hit = hit || (x == 30 && z >= 20 && z <= 40);
+                return !hit;
+            });
+            if (hit) return true;
+        }
+        return false;
+    };
+    ASSERT_TRUE(finder.FindPathDirect(start, goal, one, nullptr, &cells));
+    EXPECT_GT(cells.size(), 2u);
+    EXPECT_EQ(cells.front(), start);
+    EXPECT_EQ(cells.back(), goal);
+    EXPECT_FALSE(crossesWall(cells));
+    // Units on the move are walked through by every search.
+    for (mapatest::TestObject& unit : wall) unit.moving = true;
+    ASSERT_TRUE(finder.FindPathDirect(start, goal, one, nullptr, &cells));
+    EXPECT_EQ(cells, (std::vector<T_MpPto>{start, goal}));
+    for (std::size_t i = 0; i < wall.size(); ++i) map->RemoveObjectFromCell(30, 20 + static_cast<int>(i), &wall[i]);
     manager.ReleaseBattle();
 }
 
