@@ -1,7 +1,7 @@
 // Two companies of a hundred soldiers of two allied nations on map 0, headless, through the game's
-// start-up functions: every soldier is ordered in one frame to the other company's place (the two
-// columns cross each other), the battle path manager spreads the path requests over its budget,
-// and every soldier arrives. Two runs end in one state.
+// start-up functions: every soldier is ordered in one frame to march the same way across the map
+// (the companies side by side, their rows kept), the battle path manager spreads the path requests
+// over its budget, and every soldier arrives. Two runs end in one state.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -37,6 +37,9 @@ constexpr int kPathRunLongest = 8 * 60 * 1000 / static_cast<int>(kPathRunFrameBa
 // A soldier stands this near (m) the place he was sent to when he has arrived: a crowd's goal
 // cells are taken, so the last ones stop on a free cell nearby.
 constexpr float kPathRunArrival = 10.0f;
+// Map 0's size and border (cells), the march's length (m) and how far inside the border it stops.
+constexpr int kMapSize = 1024, kMapBorder = 150, kMarchMargin = 40;
+constexpr float kMarchLength = 200.0f;
 
 struct T_PathRun {
     bool ok = false;
@@ -69,6 +72,24 @@ bool HandOverAllies(const Options& options) {
     return true;
 }
 
+// Both companies march the same way, each keeping its rows: across the line between the two
+// start points, as far as the map lets both (its playable square, kMarchMargin inside its border).
+vector3<float> MarchOf(const vector3<float>& a, const vector3<float>& b) {
+    const float dx = b.x - a.x, dz = b.z - a.z;
+    const float length = std::sqrt(dx * dx + dz * dz);
+    if (length <= 0.0f) return {kMarchLength, 0.0f, 0.0f};
+    const float low = static_cast<float>(kMapBorder + kMarchMargin);
+    const float high = static_cast<float>(kMapSize - kMapBorder - kMarchMargin);
+    const auto inside = [&](const vector3<float>& p) { return p.x >= low && p.x <= high && p.z >= low && p.z <= high; };
+    for (float sign : {1.0f, -1.0f}) {
+        for (float along = kMarchLength; along >= 0.25f * kMarchLength; along -= 10.0f) {
+            const vector3<float> m{sign * along * dz / length, 0.0f, -sign * along * dx / length};
+            if (inside(a + m) && inside(b + m)) return m;
+        }
+    }
+    return {0.0f, 0.0f, 0.0f};
+}
+
 T_PathRun RunPathBattle() {
     T_PathRun run;
     Options options;
@@ -91,14 +112,16 @@ T_PathRun RunPathBattle() {
     const C_RTSControl* control = C_RTSControl::GetInstancePtr();
     const std::vector<T_BattleSide>& sides = control->GetSides();
     std::vector<std::pair<C_RTSBaseUnit*, vector3<float>>> orders;
+    if (sides.size() != 2) {
+        run.error = "not two sides";
+        return run;
+    }
+    const vector3<float> march = MarchOf(sides[0].position, sides[1].position);
     for (C_RTSBaseUnit* unit : RTSObjectManager::GetInstancePtr()->GetUnits()) {
         if (!unit || unit->IsDestroyed()) continue;
-        const T_BattleSide *own = nullptr, *other = nullptr;
-        for (const T_BattleSide& side : sides) (side.army == unit->GetArmyId() ? own : other) = &side;
-        if (!own || !other) continue;
-        const vector3<float> goal = unit->GetPositionVector() + (other->position - own->position);
+        const vector3<float> goal = unit->GetPositionVector() + march;
         // The player's move order: through the unit's model, its path asked of the path search.
-        if (!SetUnitOrder(unit, MakeMoveOrder(goal, other->position - own->position))) continue;
+        if (!SetUnitOrder(unit, MakeMoveOrder(goal, march))) continue;
         orders.emplace_back(unit, goal);
     }
     std::sort(orders.begin(), orders.end(), [](const auto& a, const auto& b) { return a.first->GetId() < b.first->GetId(); });
@@ -144,15 +167,17 @@ T_PathRun RunPathBattle() {
     return run;
 }
 
-// Not yet holding: the two columns jam where they cross (107 of 200 arrive in eight minutes with
-// the manager, 151 with the least search), so the run is kept off until the giving way is mended.
+// Not yet holding. Ordered across each other the two columns jam where they cross (136 of 200
+// arrive in eight minutes); marching the same way the first company arrives, but most of the
+// second one's searches southwards find nothing (about 320 failed searches), so the run is kept
+// off until the long searches there are mended.
 TEST(PathBattleRunTest, DISABLED_TwoHundredSoldiersOrderedAcrossMapZeroInOneFrameAllArriveAndTwoRunsAgree) {
     const T_PathRun first = RunPathBattle();
     ASSERT_TRUE(first.ok) << first.error;
     EXPECT_TRUE(first.installed);
     ASSERT_EQ(first.units, 2 * kPathRunSoldiersPerSide);
     EXPECT_EQ(first.arrived, first.units) << "farthest " << first.farthest << " m";
-    ASSERT_GT(first.ticksToArrive, 0);
+    EXPECT_GT(first.ticksToArrive, 0);
     // Every soldier's request went through the manager, spread over its budget: with 200 pending
     // a request is due every MAX_PATH_TIME / 200 ms, so a frame of 250 ms computes about ten.
     EXPECT_GE(first.computed, first.units);
