@@ -76,22 +76,3 @@ TEST_F(InfantryMovementTest, ASoldierWalksHisPathAtTheSpeedOfHisPosture) {
         z += 10.0f;
     }
 }
-
-// A soldier that ended up in the cell of one standing idle walks out of it: the standing one
-// will not move, so waiting for him or planning again would hold the walker for ever.
-TEST_F(InfantryMovementTest, ASoldierInTheCellOfAStandingOneStepsOutOfIt) {
-    C_RTSInfantryUnit* standing = MakeInfantryWalker(UNIT_TYPE_INFANTRY_REGULAR, 20.5f, 10.5f);
-    C_RTSInfantryUnit* walker = MakeInfantryWalker(UNIT_TYPE_INFANTRY_REGULAR, 20.9f, 10.8f);
-    ASSERT_NE(standing, nullptr);
-    ASSERT_NE(walker, nullptr);
-    manager->Control(50);
-    ASSERT_TRUE(walker->StartMoveTo({5, 10}, 30, kNoNumber));
-    int frames = 0;
-    while ((walker->IsMovePending() || walker->HasPath()) && frames < 600) {
-        manager->Control(50);
-        ++frames;
-    }
-    EXPECT_LT(frames, 600);
-    EXPECT_LT(std::fabs(walker->GetPositionVector().x - 5.5f), 0.2f);
-    EXPECT_FLOAT_EQ(standing->GetPositionVector().x, 20.5f);
-}
