@@ -57,6 +57,9 @@ public:
     virtual int RequestTicket() = 0;
     // Ready from the frame after it was asked for.
     virtual bool IsTicketReady(int ticket) const = 0;
+    // A search that spreads its tickets over time: a unit waits until its ticket is ready instead
+    // of taking it on its next step.
+    virtual bool SchedulesTickets() const { return false; }
     virtual void CancelTicket(int ticket) = 0;
     // The cells from start to goal (both included) for the footprint, the unit itself not
     // blocking; the ticket is dropped. False (out empty) when there is no way.

@@ -104,6 +104,8 @@ public:
     virtual void OnMapLoaded() {}
     // Load: the battle AI reads its tables (constants and priorities, event filters, formations).
     virtual void InitAI() {}
+    // The map's objects stand on its grid (the passability the paths are prepared on).
+    virtual void OnMapObjectsPlaced(int /*mapNumber*/) {}
     // Whether the soldiers' animation data was read at start-up; without it no battle is loaded.
     // Headless tests fight without soldiers' clips; the game's services ask the loaded table.
     virtual bool HasUnitAnimationData() { return true; }

@@ -82,6 +82,7 @@ bool C_RTSControl::Load() {
 
     if (map->LoadMapObjects() < 0)
         ZR_LOG(LOG_LEVEL_ERROR, "C_RTSControl::Load", "Los objetos del mapa %d no se cargaron", map->GetMapNumber());
+    services.OnMapObjectsPlaced(map->GetMapNumber());
 
     const std::uint32_t t4 = timeGetTime();
     // The units are about to be made: give the heap back what the map's loading left free.

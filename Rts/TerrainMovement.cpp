@@ -220,8 +220,8 @@ void C_RTSTerrainUnit::PathRequestStep() {
         return;
     }
     // Ready the frame after the request: the finder's frame, or this unit's next step when the
-    // unit is run outside the manager's frame.
-    if (!finder->IsTicketReady(pathRequest) && !ticketWaited) {
+    // unit is run outside the manager's frame. A scheduling search is always waited for.
+    if (!finder->IsTicketReady(pathRequest) && (!ticketWaited || finder->SchedulesTickets())) {
         ticketWaited = true;
         return;
     }

@@ -1,5 +1,6 @@
 #include "Shell/BattleSetup.h"
 #include "Shell/ModeTransition.h"
+#include "Shell/BattlePaths.h"
 
 #include <cstdio>
 
@@ -251,6 +252,8 @@ void ReleaseOwnerOf(EBattleSingleton slot) {
     case BATTLE_VISUAL_EFFECTS: CVisualEffectsManager::ReleaseInstance(); break;
     case BATTLE_VISUAL_FX: CVisualFXManager::ReleaseInstance(); break;
     case BATTLE_PATH_MANAGER:
+        // The units' search must not point at the manager once it is gone.
+        EndBattlePaths();
         if (AI::RTSPathManager::IsCreated()) AI::RTSPathManager::GetInstancePtr()->Release();
         AI::RTSPathManager::ReleaseInstance();
         break;

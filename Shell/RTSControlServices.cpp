@@ -9,6 +9,7 @@
 #include "Rts/ObjectManager.h"
 #include "Rts/SetupLoad.h"
 #include "Shell/BattleAITables.h"
+#include "Shell/BattlePaths.h"
 #include "Shell/BattleUnitAIModels.h"
 #include "Shell/FormationScriptBindings.h"
 #include "Script/ScriptEngine.h"
@@ -51,6 +52,8 @@ void CGameRTSControlServices::InitAI() {
     InstallBattleUnitAIModels();
 }
 
+void CGameRTSControlServices::OnMapObjectsPlaced(int mapNumber) { PrepareBattlePaths(mapNumber); }
+
 // The mission measures its sides anew.
 void CGameRTSControlServices::ExportBattleData() {
     RTSObjectManager::GetInstancePtr()->ExportBattleData();
@@ -76,6 +79,8 @@ void CGameRTSControlServices::ReleaseBattleObjects() {
     objects->Reset();
     objects->ClearBattleScriptGlobals();
     RemoveBattleUnitAIModels();
+    // The units gave their paths back with the reset: the pool can go.
+    EndBattlePaths();
 }
 
 void CGameRTSControlServices::ShowMouseCursor(bool show) { ::ShowMouseCursor(show); }

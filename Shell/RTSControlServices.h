@@ -11,6 +11,7 @@ public:
     void PlayVoice(int id) override;
     void OnMapLoaded() override;
     void InitAI() override;
+    void OnMapObjectsPlaced(int mapNumber) override;
     bool HasUnitAnimationData() override;
     void ExportBattleData() override;
     // The object manager's steps of the load and the end.

@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "Comun/LoosePath.h"
+#include "Engine/Terrain/TerrainCache.h"
 #include "Rts/Ai/GridPathFinder.h"
 #include "Rts/Ai/PathStorage.h"
 #include "Rts/MapPointsManager.h"
@@ -58,6 +59,12 @@ std::string PCTrajectories::FilePath(int map, const char* file) {
     char folder[16];
     std::snprintf(folder, sizeof(folder), "map_%03i", map);
     return std::string("RTS\\Maps\\") + folder + "\\" + file;
+}
+
+std::string PCTrajectories::CacheFileName(int map, const char* file) {
+    char folder[16];
+    std::snprintf(folder, sizeof(folder), "map_%03i_", map);
+    return folder + std::string(file);
 }
 
 std::uint64_t PCTrajectories::PassabilityHash() const {
@@ -158,66 +165,30 @@ bool PCTrajectories::ParseCellFlags(const std::vector<std::uint8_t>& bytes) {
     return true;
 }
 
-bool PCTrajectories::WriteFile(const std::string& gamePath, const std::vector<std::uint8_t>& bytes) const {
-    std::string local;
-    if (!ResolveLoosePathForWrite(gamePath.c_str(), &local)) {
-        // The map's folder is packed; its cache files go into a loose folder of the same name.
-        if (!IsSafeLoosePath(gamePath.c_str())) return false;
-        std::string plain = gamePath;
-        for (char& c : plain)
-            if (c == '\\') c = '/';
-        std::error_code ec;
-        std::filesystem::create_directories(std::filesystem::path(plain).parent_path(), ec);
-        ClearLoosePathCache();
-        if (!ResolveLoosePathForWrite(gamePath.c_str(), &local)) return false;
-    }
-    const std::string temporary = local + ".tmp";
-    {
-        std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
-        if (!file) return false;
-        file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        if (!file.flush()) {
-            file.close();
-            std::error_code ec;
-            std::filesystem::remove(temporary, ec);
-            return false;
-        }
-    }
-    std::error_code ec;
-    std::filesystem::rename(temporary, local, ec);
-    if (ec) {
-        std::filesystem::remove(temporary, ec);
-        return false;
-    }
-    ClearLoosePathCache();
-    return true;
+bool PCTrajectories::WriteFile(const std::string& cacheName, const std::vector<std::uint8_t>& bytes) const {
+    return S3D::WriteTerrainCacheFile(cacheName.c_str(), bytes.data(), bytes.size());
 }
 
-bool PCTrajectories::LoadTrajectories(const std::string& gamePath) {
+bool PCTrajectories::ReadCacheFile(const std::string& cacheName, std::vector<std::uint8_t>* bytes) const {
+    return S3D::ReadTerrainCacheFile(cacheName.c_str(), bytes);
+}
+
+bool PCTrajectories::LoadTrajectories(const std::string& cacheName) {
     std::vector<std::uint8_t> bytes;
-    std::string local;
-    if (!ResolveLoosePath(gamePath.c_str(), &local)) return false;
-    std::ifstream file(local, std::ios::binary);
-    if (!file) return false;
-    bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-    return ParseTrajectories(bytes);
+    return ReadCacheFile(cacheName, &bytes) && ParseTrajectories(bytes);
 }
 
-bool PCTrajectories::SaveTrajectories(const std::string& gamePath) const {
+bool PCTrajectories::SaveTrajectories(const std::string& cacheName) const {
     if (m_count == 0 || m_records.empty()) return false;
-    return WriteFile(gamePath, TrajectoryBytes());
+    return WriteFile(cacheName, TrajectoryBytes());
 }
 
-bool PCTrajectories::LoadCellFlags(const std::string& gamePath) {
-    std::string local;
-    if (!ResolveLoosePath(gamePath.c_str(), &local)) return false;
-    std::ifstream file(local, std::ios::binary);
-    if (!file) return false;
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    return ParseCellFlags(bytes);
+bool PCTrajectories::LoadCellFlags(const std::string& cacheName) {
+    std::vector<std::uint8_t> bytes;
+    return ReadCacheFile(cacheName, &bytes) && ParseCellFlags(bytes);
 }
 
-bool PCTrajectories::SaveCellFlags(const std::string& gamePath) const { return WriteFile(gamePath, CellFlagBytes()); }
+bool PCTrajectories::SaveCellFlags(const std::string& cacheName) const { return WriteFile(cacheName, CellFlagBytes()); }
 
 void PCTrajectories::FlagCells() {
     C_Mapa& map = Map();
@@ -241,8 +212,10 @@ void PCTrajectories::Prepare(int mapNumber) {
     m_rows = std::max(0, (map.GetSizeZ() - 2 * border) / kBlock);
     std::vector<std::uint8_t> bytes;
     const bool own = m_map == nullptr || m_map == C_Mapa::GetInstancePtr();
-    // The files of the game's map are read from its pack or loose; a separate map reads loose only.
+    // The cache folder first; then the map's own folder (its pack or loose files) for the game's
+    // map, loose only for a separate one. The key refuses a file of another map or grid.
     const auto read = [&](const char* name) {
+        if (ReadCacheFile(CacheFileName(mapNumber, name), &bytes)) return true;
         if (own) return C_Mapa::ReadMapFile(mapNumber, name, &bytes, true);
         std::string local;
         if (!ResolveLoosePath(FilePath(mapNumber, name).c_str(), &local)) return false;
@@ -260,7 +233,7 @@ void PCTrajectories::Prepare(int mapNumber) {
     } else {
         m_lastSource = 2;
         if (ComputePreprocessTray())
-            SaveTrajectories(FilePath(mapNumber, kTrajectoriesFile));
+            SaveTrajectories(CacheFileName(mapNumber, kTrajectoriesFile));
         else
             failed = true;
     }
@@ -269,7 +242,7 @@ void PCTrajectories::Prepare(int mapNumber) {
     if (failed)
         m_lastSource = 3;
     else
-        SaveCellFlags(FilePath(mapNumber, kCellsFile));
+        SaveCellFlags(CacheFileName(mapNumber, kCellsFile));
     if (m_keepRecords) {
         DrawDebugOverlay();
         return;
@@ -368,8 +341,6 @@ std::vector<std::string> PCTrajectories::ProgressLines(const T_Progress& p) {
 
 bool PCTrajectories::ComputePreprocessTray() {
     C_Mapa& map = Map();
-    PathFinder* finder = PathFinder::GetInstancePtr();
-    finder->SetMap(&map);
     const C_Mapa::T_Footprint footprint{5, false, false};
     const int b = map.GetBorderWidth();
     std::array<T_MpPto, 4> corners;
@@ -391,10 +362,40 @@ bool PCTrajectories::ComputePreprocessTray() {
     }
     m_count = 4 * m_columns * m_rows;
     m_records.assign(static_cast<std::size_t>(m_count), PCTrajectory{});
+    // The flood's order table covers the grid; a grid the search's node table cannot hold would
+    // make the searches fail where the flood goes on, so such a grid searches record by record.
+    const std::int64_t cells = static_cast<std::int64_t>(map.GetSizeX()) * map.GetSizeZ();
+    if (m_flood && cells <= PathFinder::kMaxNodes)
+        ComputeByFlood(corners, footprint);
+    else
+        ComputeBySearches(corners, footprint);
+    return true;
+}
+
+std::uint32_t PCTrajectories::ClockNow() const {
+    return m_clock ? m_clock() : static_cast<std::uint32_t>(GetContextTime(0));
+}
+
+void PCTrajectories::ReportProgress(std::int32_t k, std::uint32_t startTime) const {
+    if (!m_progress) return;
+    T_Progress p;
+    p.count = m_count;
+    p.index = k;
+    const std::uint32_t t = ClockNow();
+    p.totalMs = k > 0 ? static_cast<std::uint32_t>(std::uint64_t(t - startTime) * m_count / k) : 0;
+    p.remainingMs = startTime + p.totalMs - t;
+    p.percent = m_count > 0 ? k * 100 / m_count : 0;
+    m_progress(p);
+}
+
+void PCTrajectories::ComputeBySearches(const std::array<T_MpPto, 4>& corners, const C_Mapa::T_Footprint& footprint) {
+    C_Mapa& map = Map();
+    PathFinder* finder = PathFinder::GetInstancePtr();
+    finder->SetMap(&map);
+    const int b = map.GetBorderWidth();
     Path<T_MpPto> local;
     Path<T_MpPto>* scratch = m_pool ? m_pool->NewPath() : &local;
-    const auto now = [this]() { return m_clock ? m_clock() : static_cast<std::uint32_t>(GetContextTime(0)); };
-    const std::uint32_t startTime = now();
+    const std::uint32_t startTime = ClockNow();
     std::int32_t k = 0;
     for (const T_MpPto& corner : corners) {
         T_MpPto start;
@@ -416,21 +417,91 @@ bool PCTrajectories::ComputePreprocessTray() {
                     r.count = static_cast<std::int32_t>(r.points.size());
                     r.length = LengthOf(r.points);
                 }
-                if (m_progress) {
-                    T_Progress p;
-                    p.count = m_count;
-                    p.index = k;
-                    const std::uint32_t t = now();
-                    p.totalMs = k > 0 ? static_cast<std::uint32_t>(std::uint64_t(t - startTime) * m_count / k) : 0;
-                    p.remainingMs = startTime + p.totalMs - t;
-                    p.percent = m_count > 0 ? k * 100 / m_count : 0;
-                    m_progress(p);
-                }
+                ReportProgress(k, startTime);
                 ++k;
             }
     }
     if (m_pool) m_pool->FreePath(scratch);
-    return true;
+}
+
+void PCTrajectories::ComputeByFlood(const std::array<T_MpPto, 4>& corners, const C_Mapa::T_Footprint& footprint) {
+    static constexpr int kDx[8] = {1, -1, 0, 0, 1, 1, -1, -1};
+    static constexpr int kDz[8] = {0, 0, 1, -1, 1, -1, 1, -1};
+    struct Node {
+        std::int32_t parent, depth, x, z;
+    };
+    const C_Mapa& map = Map();
+    const int width = map.GetSizeX(), height = map.GetSizeZ();
+    const int b = map.GetBorderWidth();
+    std::vector<std::int32_t> order(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), -1);
+    const auto at = [&](int x, int z) -> std::int32_t& {
+        return order[static_cast<std::size_t>(x) * static_cast<std::size_t>(height) + static_cast<std::size_t>(z)];
+    };
+    std::vector<Node> nodes;
+    // The block centres made passable once for all corners (the same answer every time).
+    std::vector<T_MpPto> targets(static_cast<std::size_t>(m_columns) * static_cast<std::size_t>(m_rows));
+    std::vector<char> hasTarget(targets.size(), 0);
+    for (std::int32_t i = 0; i < m_columns; ++i)
+        for (std::int32_t j = 0; j < m_rows; ++j) {
+            const std::size_t t = static_cast<std::size_t>(i) * static_cast<std::size_t>(m_rows) + static_cast<std::size_t>(j);
+            const T_MpPto raw{b + 20 + kBlock * i, b + 20 + kBlock * j};
+            hasTarget[t] = MakePassable(raw, footprint, &targets[t]) ? 1 : 0;
+        }
+    const std::uint32_t startTime = ClockNow();
+    std::int32_t k = 0;
+    for (const T_MpPto& corner : corners) {
+        T_MpPto start;
+        if (!MakePassable(corner, footprint, &start)) continue;
+        // Every cell the start reaches, in the search's order: FIFO, its neighbour order, its step test.
+        std::fill(order.begin(), order.end(), -1);
+        nodes.clear();
+        nodes.push_back({0, 0, start.x, start.z});
+        at(start.x, start.z) = 0;
+        ++m_searches;
+        for (std::size_t n = 0; n < nodes.size(); ++n) {
+            const Node node = nodes[n];
+            for (int d = 0; d < 8; ++d) {
+                const int cx = node.x + kDx[d], cz = node.z + kDz[d];
+                if (!map.IsValidCell(cx, cz)) continue;
+                std::int32_t& seen = at(cx, cz);
+                if (seen >= 0) continue;
+                if (!map.IsAreaStepPassable(cx, cz, node.x, node.z, footprint, false, nullptr, true)) continue;
+                seen = static_cast<std::int32_t>(nodes.size());
+                nodes.push_back({static_cast<std::int32_t>(n), node.depth + 1, cx, cz});
+            }
+        }
+        for (std::int32_t i = 0; i < m_columns; ++i)
+            for (std::int32_t j = 0; j < m_rows; ++j, ++k) {
+                const std::size_t t = static_cast<std::size_t>(i) * static_cast<std::size_t>(m_rows) + static_cast<std::size_t>(j);
+                const T_MpPto raw{b + 20 + kBlock * i, b + 20 + kBlock * j};
+                const bool has = raw == start || hasTarget[t];
+                const T_MpPto goal = raw == start ? raw : targets[t];
+                ReportProgress(k, startTime);
+                if (!has || goal == start) continue;
+                // The search enters the goal from its neighbour that was expanded first.
+                std::int32_t best = -1;
+                for (int d = 0; d < 8; ++d) {
+                    const int nx = goal.x + kDx[d], nz = goal.z + kDz[d];
+                    if (!map.IsValidCell(nx, nz)) continue;
+                    const std::int32_t seen = at(nx, nz);
+                    if (seen >= 0 && (best < 0 || seen < best)) best = seen;
+                }
+                if (best < 0) continue;
+                const std::int32_t count = nodes[static_cast<std::size_t>(best)].depth + 2;
+                // Too long for a read-out: the search's record stays empty too.
+                if (count >= PathFinder::kMaxReadOut) continue;
+                PCTrajectory& r = m_records[static_cast<std::size_t>(k)];
+                r.points.resize(static_cast<std::size_t>(count));
+                r.points[static_cast<std::size_t>(count - 1)] = goal;
+                for (std::int32_t a = best;; a = nodes[static_cast<std::size_t>(a)].parent) {
+                    const Node& n = nodes[static_cast<std::size_t>(a)];
+                    r.points[static_cast<std::size_t>(n.depth)] = {n.x, n.z};
+                    if (a == 0) break;
+                }
+                r.count = count;
+                r.length = LengthOf(r.points);
+            }
+    }
 }
 
 void PCTrajectories::Clear() {

@@ -1,9 +1,13 @@
 // The network of precomputed trajectories of a battle map: paths from four corners to the centre
 // of every 40 x 40 block of the playable area. What the battle uses is their footprint on the
 // grid, a flag on every cell that lies on one; long paths run along flagged cells. The records are
-// cached in "Map.pty" and the flags in "cells.bin" of the map's folder, both written at the first
-// load of a map as loose files of the game folder and keyed by the map number and the map's
-// passability, so a changed map computes them again.
+// cached in "Map.pty" and the flags in "cells.bin", both written at the first load of a map into
+// the game's writable cache folder (never into the shipped data) and keyed by the map number and
+// the map's passability, so a changed map computes them again.
+//
+// The records of one corner are read off a single breadth-first flood from it: the grid search is
+// a FIFO flood with a fixed neighbour order that enters its goal from the first expanded
+// neighbour, so the flood gives the very path each search would, at the cost of one search.
 #pragma once
 
 #include <array>
@@ -55,6 +59,8 @@ public:
     void SetClock(ClockFn clock) { m_clock = std::move(clock); }
     // Keeps the records after Prepare (the trajectory display).
     void SetKeepRecords(bool keep) { m_keepRecords = keep; }
+    // Off: one grid search per record instead of one flood per corner (same records, slower).
+    void SetFloodPrecompute(bool on) { m_flood = on; }
 
     // Reads the flags of "cells.bin", else the records of "Map.pty", else computes them; flags the
     // grid and writes the missing files.
@@ -64,11 +70,12 @@ public:
 
     bool ComputePreprocessTray();
     bool CheckCornerConnections(const C_Mapa::T_Footprint& footprint, const std::array<T_MpPto, 4>& corners);
-    // Format of the files, with the key after the records (map number and passability hash).
-    bool LoadTrajectories(const std::string& gamePath);
-    bool SaveTrajectories(const std::string& gamePath) const;
-    bool LoadCellFlags(const std::string& gamePath);
-    bool SaveCellFlags(const std::string& gamePath) const;
+    // Format of the files, with the key after the records (map number and passability hash). The
+    // names are files of the cache folder (CacheFileName).
+    bool LoadTrajectories(const std::string& cacheName);
+    bool SaveTrajectories(const std::string& cacheName) const;
+    bool LoadCellFlags(const std::string& cacheName);
+    bool SaveCellFlags(const std::string& cacheName) const;
     // The bytes of the files as they would be written.
     std::vector<std::uint8_t> TrajectoryBytes() const;
     std::vector<std::uint8_t> CellFlagBytes() const;
@@ -82,6 +89,8 @@ public:
 
     // The game path of a file of the map's folder: "RTS\Maps\map_007\Map.pty".
     static std::string FilePath(int map, const char* file);
+    // The name of a map's file in the flat cache folder: "map_007_Map.pty".
+    static std::string CacheFileName(int map, const char* file);
     // FNV-1a over the grid's size and blocked bits.
     std::uint64_t PassabilityHash() const;
 
@@ -103,7 +112,14 @@ public:
 private:
     C_Mapa& Map() const;
     bool MakePassable(T_MpPto cell, const C_Mapa::T_Footprint& footprint, T_MpPto* out) const;
-    bool WriteFile(const std::string& gamePath, const std::vector<std::uint8_t>& bytes) const;
+    bool WriteFile(const std::string& cacheName, const std::vector<std::uint8_t>& bytes) const;
+    bool ReadCacheFile(const std::string& cacheName, std::vector<std::uint8_t>* bytes) const;
+    // The records of every corner read off one flood per corner.
+    void ComputeByFlood(const std::array<T_MpPto, 4>& corners, const C_Mapa::T_Footprint& footprint);
+    // The records of every corner, one grid search each.
+    void ComputeBySearches(const std::array<T_MpPto, 4>& corners, const C_Mapa::T_Footprint& footprint);
+    void ReportProgress(std::int32_t k, std::uint32_t startTime) const;
+    std::uint32_t ClockNow() const;
     void AppendKey(std::vector<std::uint8_t>* bytes) const;
     bool CheckKey(const std::uint8_t* at, std::size_t size) const;
 
@@ -112,6 +128,7 @@ private:
     ProgressFn m_progress;
     ClockFn m_clock;
     bool m_keepRecords = false;
+    bool m_flood = true;
     int m_mapNumber = 0;
     std::int32_t m_columns = 0;
     std::int32_t m_rows = 0;

@@ -7,6 +7,7 @@
 
 #include "Rts/Ai/AIConstants.h"
 #include "Rts/Ai/GridPathFinder.h"
+#include "Rts/BaseObject.h"
 #include "Services/GameTimer.h"
 #include "Services/Log.h"
 
@@ -53,6 +54,7 @@ void RTSPathManager::Init() {
     if (!m_map) m_trajectories.SetMap(nullptr);
     InitRequests();
     m_statistics = T_PathStatistics{};
+    m_computedRequests = m_inFrame = m_mostInFrame = 0;
 }
 
 void RTSPathManager::InitRequests() {
@@ -112,6 +114,7 @@ void RTSPathManager::CancelRequest(std::int32_t slot) {
 }
 
 void RTSPathManager::ScheduleRequests() {
+    m_inFrame = 0;
     if (m_pending <= 0) return;
     const std::int32_t step = std::min(RTSAIConstants().MAX_PATH_TIME / m_pending, RTSAIConstants().MAX_SINGLE_PATH_TIME);
     const std::uint32_t now = Now();
@@ -496,6 +499,8 @@ Path<T_MpPto>* RTSPathManager::ComputeRequestedPath(std::int32_t slot, T_MpPto s
                                                     const std::vector<T_MpPto>* waypoints) {
     if (!IsRequestDue(slot)) return nullptr;
     CancelRequest(slot);
+    ++m_computedRequests;
+    m_mostInFrame = std::max(m_mostInFrame, ++m_inFrame);
     std::int32_t count = 0;
     if (waypoints && waypoints->size() >= 2 && PlanRoute(position, footprint, option, *waypoints, &count) &&
         count <= kSegment) {
@@ -516,18 +521,36 @@ Path<T_MpPto>* RTSPathManager::ComputeRequestedPath(std::int32_t slot, T_MpPto s
 
 bool RTSPathManager::FindPath(int ticket, T_MpPto start, T_MpPto goal, const C_Mapa::T_Footprint& footprint,
                               const CRTSBaseObject* unit, std::vector<T_MpPto>* out) {
-    CancelRequest(ticket);
-    return FindPathDirect(start, goal, footprint, unit, out);
+    // A ticket taken before it is due (a unit run outside the battle's frame) is searched at once.
+    if (!IsRequestDue(ticket)) {
+        CancelRequest(ticket);
+        return FindPathDirect(start, goal, footprint, unit, out);
+    }
+    out->clear();
+    vector3<float> position{static_cast<float>(start.x) + 0.5f, 0.0f, static_cast<float>(start.z) + 0.5f};
+    if (unit) {
+        vector3<float> at;
+        unit->GetPosition(&at.x, &at.y, &at.z);
+        if (static_cast<int>(std::floor(at.x)) == start.x && static_cast<int>(std::floor(at.z)) == start.z) position = at;
+    }
+    C_Mapa* map = GetMap();
+    map->SetYieldingPassability(true);
+    Path<T_MpPto>* path = ComputeRequestedPath(ticket, start, goal, position, footprint, kOptionIgnoreUnits, nullptr);
+    map->SetYieldingPassability(false);
+    if (!path) return false;
+    *out = path->cells;
+    m_pool.FreePath(path);
+    m_result = nullptr;
+    return !out->empty();
 }
 
 bool RTSPathManager::FindPathDirect(T_MpPto start, T_MpPto goal, const C_Mapa::T_Footprint& footprint,
                                     const CRTSBaseObject*, std::vector<T_MpPto>* out) {
     out->clear();
-    C_Mapa* map = GetMap();
-    map->SetYieldingPassability(true);
+    // A unit re-planning round a blocker, or trying a place, must see the units that stand: the
+    // map's plain rule (standing units block, moving ones do not). The walker is off the grid.
     const vector3<float> position{static_cast<float>(start.x) + 0.5f, 0.0f, static_cast<float>(start.z) + 0.5f};
-    const bool found = FindPath(start, goal, position, footprint, kOptionIgnoreUnits, false);
-    map->SetYieldingPassability(false);
+    const bool found = FindPath(start, goal, position, footprint, 0, false);
     if (!found || !m_result) return false;
     *out = m_result->cells;
     m_pool.FreePath(m_result);

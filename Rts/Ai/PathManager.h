@@ -95,10 +95,15 @@ public:
     int GetTrajectoryDraws() const { return m_trajectoryDraws; }
     // Which strategy served the last FindPath: 0 none, 1 line, 2 local, 3 trajectory.
     int GetLastStrategy() const { return m_lastStrategy; }
+    // Requests computed since Init (found or not), and the most computed between two schedulings
+    // (one battle frame): what the spreading of the requests holds down.
+    std::int32_t GetComputedRequests() const { return m_computedRequests; }
+    std::int32_t GetMostRequestsInAFrame() const { return m_mostInFrame; }
 
     // ---- IRTSPathFinder
     int RequestTicket() override { return RequestPath(); }
     bool IsTicketReady(int ticket) const override { return IsRequestDue(ticket); }
+    bool SchedulesTickets() const override { return true; }
     void CancelTicket(int ticket) override { CancelRequest(ticket); }
     bool FindPath(int ticket, T_MpPto start, T_MpPto goal, const C_Mapa::T_Footprint& footprint,
                   const CRTSBaseObject* unit, std::vector<T_MpPto>* out) override;
@@ -147,6 +152,9 @@ private:
     T_PathStatistics m_statistics;
     int m_trajectoryDraws = 0;
     int m_lastStrategy = 0;
+    std::int32_t m_computedRequests = 0;
+    std::int32_t m_inFrame = 0;
+    std::int32_t m_mostInFrame = 0;
 };
 
 }  // namespace AI

@@ -10,7 +10,11 @@
 #include "Rts/Ai/FormationServices.h"
 #include "Rts/Ai/PathManager.h"
 #include "Rts/Ai/PathStorage.h"
+#include "Engine/Terrain/TerrainCache.h"
 #include "Rts/MapPointsManager.h"
+#include "TestSupport.h"
+#include "Rts/MapaTestObjects.h"
+#include "Rts/PathFinder.h"
 
 namespace {
 
@@ -183,6 +187,50 @@ TEST_F(PathManagerTest, StraightLocalAndFailedSearchesWithRealStatistics) {
     manager.ReleaseBattle();
 }
 
+// The ticketed path of an order walks through the units (they give way); a search without a
+// ticket (a re-plan round a blocker, a place tried) goes round the ones that stand.
+TEST_F(PathManagerTest, TicketedPathsIgnoreUnitsAndDirectSearchesGoRoundStandingOnes) {
+    auto map = MakeMap(100, 100);
+    manager.SetMap(map.get());
+    manager.Init();
+    std::vector<mapatest::TestObject> wall;
+    wall.reserve(21);
+    for (int z = 20; z <= 40; ++z) wall.push_back(mapatest::Infantry(100 + z));
+    for (std::size_t i = 0; i < wall.size(); ++i) map->AddObjectToCell(30, 20 + static_cast<int>(i), &wall[i]);
+    IRTSPathFinder& finder = manager;
+    const T_MpPto start{20, 30}, goal{40, 30};
+    std::vector<T_MpPto> cells;
+    const int ticket = finder.RequestTicket();
+    finder.NextFrame();
+    ASSERT_TRUE(finder.IsTicketReady(ticket));
+    ASSERT_TRUE(finder.FindPath(ticket, start, goal, one, nullptr, &cells));
+    EXPECT_EQ(cells, (std::vector<T_MpPto>{start, goal}));
+
+    const auto crossesWall = [](const std::vector<T_MpPto>& path) {
+        for (std::size_t i = 1; i < path.size(); ++i) {
+            const T_MpPto a = path[i - 1], b = path[i];
+            bool hit = false;
+            C_Mapa::WalkLine(a.x, a.z, b.x, b.z, [&](int x, int z) {
+                hit = hit || (x == 30 && z >= 20 && z <= 40);
+                return !hit;
+            });
+            if (hit) return true;
+        }
+        return false;
+    };
+    ASSERT_TRUE(finder.FindPathDirect(start, goal, one, nullptr, &cells));
+    EXPECT_GT(cells.size(), 2u);
+    EXPECT_EQ(cells.front(), start);
+    EXPECT_EQ(cells.back(), goal);
+    EXPECT_FALSE(crossesWall(cells));
+    // Units on the move are walked through by every search.
+    for (mapatest::TestObject& unit : wall) unit.moving = true;
+    ASSERT_TRUE(finder.FindPathDirect(start, goal, one, nullptr, &cells));
+    EXPECT_EQ(cells, (std::vector<T_MpPto>{start, goal}));
+    for (std::size_t i = 0; i < wall.size(); ++i) map->RemoveObjectFromCell(30, 20 + static_cast<int>(i), &wall[i]);
+    manager.ReleaseBattle();
+}
+
 TEST_F(PathManagerTest, LongRouteRunsAlongTrajectoryCells) {
     auto map = MakeMap(60, 260);
     for (int x = 0; x < 60; ++x)
@@ -237,12 +285,20 @@ class TrajectoryFilesTest : public ::testing::Test {
 protected:
     void SetUp() override {
         CRTSMapSpecialPointsManager::GetInstancePtr()->Clear();
+        S3D::SetTerrainCacheFolder((temp.Path() / "cache").c_str());
         map = MakeMap(200, 200, 20);
         trajectories.SetMap(map.get());
         trajectories.SetPool(&pool);
     }
-    void TearDown() override { AI::PathFinder::GetInstancePtr()->SetMap(nullptr); }
-    static std::string Cached(const char* name) { return std::string("RTS/Maps/map_007/") + name; }
+    void TearDown() override {
+        AI::PathFinder::GetInstancePtr()->SetMap(nullptr);
+        S3D::SetTerrainCacheFolder(nullptr);
+    }
+    // The files go to the writable cache folder, never into the map's folder.
+    std::string Cached(const char* name) const {
+        return (temp.Path() / "cache" / AI::PCTrajectories::CacheFileName(7, name)).string();
+    }
+    testsupport::ScopedTempDir temp;
     testsupport::LogCapture log;
     std::unique_ptr<C_Mapa> map;
     AI::PathStorage<T_MpPto> pool;
@@ -296,7 +352,8 @@ TEST_F(TrajectoryFilesTest, ComputedFilesRoundTripAndAreRecomputedWhenWrong) {
     std::string shortCells = testsupport::ReadFile(Cached("cells.bin"));
     shortCells.pop_back();
     testsupport::WriteFile(Cached("cells.bin"), shortCells);
-    EXPECT_FALSE(trajectories.LoadCellFlags(AI::PCTrajectories::FilePath(7, "cells.bin")));
+    EXPECT_FALSE(trajectories.LoadCellFlags(AI::PCTrajectories::CacheFileName(7, "cells.bin")));
+    EXPECT_FALSE(std::filesystem::exists(temp.Path() / "RTS"));
 }
 
 TEST_F(TrajectoryFilesTest, UnconnectedCornersWriteNothing) {
@@ -317,6 +374,40 @@ TEST_F(TrajectoryFilesTest, ACornerOnABlockedCellIsMovedAndTheMapComputed) {
     EXPECT_EQ(trajectories.GetLastSource(), 2);
     EXPECT_EQ(log.Count("Couldn't found passable square"), 0u);
     EXPECT_TRUE(std::filesystem::exists(Cached("Map.pty")));
+}
+
+// One flood per corner writes the very file the per-block searches write: a map with walls, a
+// pocket no corner reaches and a block centre on a blocked cell.
+TEST_F(TrajectoryFilesTest, FloodAndPerBlockSearchesWriteTheSameFile) {
+    for (int z = 30; z < 150; ++z) Block(*map, 90, z);
+    for (int x = 60; x < 170; ++x) Block(*map, x, 120);
+    // A closed box round the block centre (120, 80).
+    for (int i = 0; i <= 30; ++i)
+        Block(*map, 105 + i * 2 / 3, 70), Block(*map, 105 + i * 2 / 3, 100), Block(*map, 105, 70 + i),
+            Block(*map, 125, 70 + i);
+    for (int x = 98; x <= 102; ++x)
+        for (int z = 58; z <= 62; ++z) Block(*map, x, z);
+    trajectories.SetMapNumber(7);
+    trajectories.SetBlocks(4, 4);
+    std::vector<std::uint8_t> files[2];
+    std::int32_t searches[2] = {0, 0};
+    for (int flood = 0; flood < 2; ++flood) {
+        AI::PCTrajectories t;
+        t.SetMap(map.get());
+        t.SetPool(&pool);
+        t.SetMapNumber(7);
+        t.SetBlocks(4, 4);
+        t.SetFloodPrecompute(flood == 1);
+        ASSERT_TRUE(t.ComputePreprocessTray());
+        files[flood] = t.TrajectoryBytes();
+        searches[flood] = t.GetComputedSearches();
+        EXPECT_EQ(t.GetCount(), 64);
+    }
+    EXPECT_EQ(files[0], files[1]);
+    EXPECT_GT(files[0].size(), 33u + 64u * 4u);  // records with points
+    EXPECT_LT(searches[1], searches[0]);         // four floods and the corner checks
+    EXPECT_FALSE(pathtest::AnyTag(*map));
+    EXPECT_EQ(pool.GetHeldCount(), 0u);
 }
 
 }  // namespace

@@ -572,6 +572,13 @@ void CombinedBattle::PressOnUnderTestOrders() {
                 if (!loaded) break;
                 // A gun is towed to its place by the unlimbering order itself.
                 CombinedOrderAt(*truck, plan.gun >= 0 ? AI::Order::UNLOAD_CANNON : AI::Order::GOTO_POS, plan.destination);
+                if (plan.gun < 0) {
+                    // The squad gets off as soon as the truck is there: once it stands, the truck's
+                    // own model would drive on after what it sees.
+                    AI::Order getOff(AI::Order::GET_OFF_UNITS);
+                    getOff.enqueue = true;
+                    truck->SetOrder(getOff);
+                }
                 plan.stage = plan.gun >= 0 ? 2 : 1;
                 plan.calls = 0;
                 break;
