@@ -3,17 +3,22 @@
 // with a ground mix per side of 500 units: 83 % soldiers (the company, engineers and medics) and
 // 13 % vehicles and guns (tanks, carrying and towing trucks, anti-tank and anti-aircraft guns).
 // The sides close and are pressed on under the test orders, so many walk and many fight.
-// ZRHAB_FRAME_WARMUP untimed frames at the test speed (250 ms of battle each; default 120) bring
-// them together, then ZRHAB_FRAME_TICKS frames of 50 ms (default 60) are timed, headless.
+// ZRHAB_FRAME_WARMUP untimed frames at the test speed (250 ms of battle each; default 320) bring
+// them within range of each other, then ZRHAB_FRAME_TICKS frames of 50 ms (default 60) are timed,
+// headless.
 //
 // Per frame: the whole frame (the program's control step without drawing), the AI share (the units'
 // models' steps, the phase clock's "ai" phase, exclusive) and the path share (the "paths" phase:
 // the units' path requests and every search the installed path search answers, wherever it is
 // asked from; the search is wrapped here so that its searches and its per-frame scheduling are
-// charged to that phase and counted). Reported in ms per frame: frame_ms, ai_ms, path_ms, search_ms
-// (the searches alone), ai_path_ms (mean), ai_path_p95_ms and ai_path_max_ms, and the shares of
-// the frame. Arguments: the path search (0 whatever the game installs, 1 the battle path manager
-// started as the shell starts it, with the map's trajectory cells).
+// charged to that phase and counted). Reported in ms per frame: frame_ms, ai_ms, path_ms,
+// search_ms (the searches alone) and schedule_ms (the search's per-frame step); ai_path_ms (the
+// mean), ai_path_p95_ms, ai_path_max_ms, ai_max_ms and path_max_ms over the frames; search_max_ms
+// (the longest search); searches_per_frame and most_searches_in_frame, direct_per_frame and
+// most_direct_in_frame (searches asked without a ticket, which no scheduling spreads); the shares
+// of the frame; and what the units did: moving_per_frame, engaged_per_frame (an enemy in range),
+// ammunition_spent. Argument: the path search (0 whatever the game installs, 1 the battle path
+// manager started as the shell starts it, with the map's trajectory cells).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -21,6 +26,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "Rts/BaseUnit.h"
@@ -56,6 +62,7 @@ public:
         m_last = ShareClock::now();
     }
     void Enter(RTSTick::EPhase phase) override {
+        ++scopes;
         Charge(ShareClock::now());
         if (m_depth + 1 < static_cast<int>(m_stack.size())) m_stack[static_cast<std::size_t>(++m_depth)] = phase;
     }
@@ -65,6 +72,7 @@ public:
     }
     void Stop() { Charge(ShareClock::now()); }
     double Ns(int phase) const { return m_ns[static_cast<std::size_t>(phase)]; }
+    long scopes = 0;
 
 private:
     void Charge(ShareClock::time_point now) {
@@ -100,6 +108,7 @@ public:
         RTSTick::PhaseScope phase(RTSTick::PHASE_PATHS);
         const auto t0 = ShareClock::now();
         const bool found = m_inner->FindPathDirect(start, goal, footprint, unit, out);
+        ++direct;
         Count(found, t0);
         return found;
     }
@@ -119,13 +128,17 @@ public:
 
     IRTSPathFinder* Inner() const { return m_inner; }
     long searches = 0;
+    long direct = 0;  // searches without a ticket (a blocked unit's new route, a place found)
     long failed = 0;
     double searchNs = 0.0;
     double scheduleNs = 0.0;
+    double longestNs = 0.0;
 
 private:
     void Count(bool found, ShareClock::time_point t0) {
-        searchNs += ShareNs(t0, ShareClock::now());
+        const double ns = ShareNs(t0, ShareClock::now());
+        searchNs += ns;
+        longestNs = std::max(longestNs, ns);
         ++searches;
         if (!found) ++failed;
     }
@@ -156,17 +169,22 @@ struct T_ShareRun {
     double frameNs = 0.0;
     std::array<double, RTSTick::PHASE_COUNT> phaseNs{};
     std::vector<double> aiPathNs;  // each timed frame's AI and path time
-    long searches = 0, failed = 0;
-    double searchNs = 0.0, scheduleNs = 0.0;
-    double movingPerFrame = 0.0;  // units on the move, on average over the timed frames
-    long shots = 0;               // shots fired in the timed frames
+    double aiMaxNs = 0.0, pathMaxNs = 0.0;
+    long mostSearchesInFrame = 0, mostDirectInFrame = 0;
+    long searches = 0, direct = 0, failed = 0;
+    double searchNs = 0.0, scheduleNs = 0.0, longestSearchNs = 0.0;
+    long scopes = 0;
+    double movingPerFrame = 0.0;   // units on the move, on average over the timed frames
+    double engagedPerFrame = 0.0;  // units with an enemy in range, the same
+    double ammunitionSpent = 0.0;  // ammunition the units spent in the timed frames
 };
 
-long ShareShotCount() {
-    long shots = 0;
+// Each unit's ammunition by id.
+std::unordered_map<int, float> ShareAmmunition() {
+    std::unordered_map<int, float> ammunition;
     for (const C_RTSBaseUnit* unit : RTSObjectManager::GetInstancePtr()->GetUnits())
-        if (unit) shots += static_cast<long>(unit->GetTimeStamps().GetShotCount());
-    return shots;
+        if (unit) ammunition[unit->GetId()] = unit->GetAmmunition();
+    return ammunition;
 }
 
 T_ShareRun ShareFight(bool manager, int warmup, int ticks) {
@@ -210,18 +228,28 @@ T_ShareRun ShareFight(bool manager, int warmup, int ticks) {
     SharePhaseClock phases;
     RTSTick::InstallPhaseClock(&phases);
     phases.Start();
-    const long shotsBefore = ShareShotCount();
-    long moving = 0;
+    const std::unordered_map<int, float> ammunitionBefore = ShareAmmunition();
+    long moving = 0, engaged = 0;
     for (int i = 0; i < ticks && battle.InBattle(); ++i) {
-        const double before = phases.Ns(RTSTick::PHASE_AI) + phases.Ns(RTSTick::PHASE_PATHS);
+        const double aiBefore = phases.Ns(RTSTick::PHASE_AI), pathBefore = phases.Ns(RTSTick::PHASE_PATHS);
+        const long searchesBefore = paths.searches, directBefore = paths.direct;
         const auto t0 = ShareClock::now();
         battle.Tick();
         run.frameNs += ShareNs(t0, ShareClock::now());
         phases.Stop();
-        run.aiPathNs.push_back(phases.Ns(RTSTick::PHASE_AI) + phases.Ns(RTSTick::PHASE_PATHS) - before);
+        const double ai = phases.Ns(RTSTick::PHASE_AI) - aiBefore;
+        const double path = phases.Ns(RTSTick::PHASE_PATHS) - pathBefore;
+        run.aiPathNs.push_back(ai + path);
+        run.aiMaxNs = std::max(run.aiMaxNs, ai);
+        run.pathMaxNs = std::max(run.pathMaxNs, path);
+        run.mostSearchesInFrame = std::max(run.mostSearchesInFrame, paths.searches - searchesBefore);
+        run.mostDirectInFrame = std::max(run.mostDirectInFrame, paths.direct - directBefore);
         ++run.ticks;
-        for (const C_RTSBaseUnit* unit : RTSObjectManager::GetInstancePtr()->GetUnits())
-            if (unit && !unit->IsDestroyed() && unit->IsOnTheMove()) ++moving;
+        for (const C_RTSBaseUnit* unit : RTSObjectManager::GetInstancePtr()->GetUnits()) {
+            if (!unit || unit->IsDestroyed()) continue;
+            if (unit->IsOnTheMove()) ++moving;
+            if (unit->GetMEC().GetNumEnemiesInRange() > 0) ++engaged;
+        }
         // The pressing orders are the player's clicks between frames: outside the timed frames.
         if (++tick % kPressEvery == 0) battle.PressOnUnderTestOrders();
         phases.Start();
@@ -232,13 +260,20 @@ T_ShareRun ShareFight(bool manager, int warmup, int ticks) {
     // (the least search serves the same when installed by name).
     RTSPathFinder::Install(paths.Inner());
     if (manager && !AreBattlePathsInstalled()) run.error = "the path manager was not installed again";
-    run.shots = ShareShotCount() - shotsBefore;
+    for (const auto& [id, after] : ShareAmmunition()) {
+        const auto before = ammunitionBefore.find(id);
+        if (before != ammunitionBefore.end() && after < before->second) run.ammunitionSpent += before->second - after;
+    }
     for (int p = 0; p < RTSTick::PHASE_COUNT; ++p) run.phaseNs[static_cast<std::size_t>(p)] = phases.Ns(p);
     run.searches = paths.searches;
+    run.direct = paths.direct;
     run.failed = paths.failed;
     run.searchNs = paths.searchNs;
     run.scheduleNs = paths.scheduleNs;
+    run.longestSearchNs = paths.longestNs;
+    run.scopes = phases.scopes;
     run.movingPerFrame = run.ticks > 0 ? static_cast<double>(moving) / run.ticks : 0.0;
+    run.engagedPerFrame = run.ticks > 0 ? static_cast<double>(engaged) / run.ticks : 0.0;
     run.ok = run.ticks == ticks && run.error.empty();
     if (run.ticks != ticks) run.error = "the battle ended before the timed frames";
     return run;
@@ -247,7 +282,7 @@ T_ShareRun ShareFight(bool manager, int warmup, int ticks) {
 void BM_BattleAIShare(benchmark::State& state) {
     const bool manager = state.range(0) != 0;
     const int ticks = std::max(1, ShareEnvInt("ZRHAB_FRAME_TICKS", 60));
-    const int warmup = ShareEnvInt("ZRHAB_FRAME_WARMUP", 120);
+    const int warmup = ShareEnvInt("ZRHAB_FRAME_WARMUP", 320);
     T_ShareRun run;
     for (auto _ : state) run = ShareFight(manager, warmup, ticks);
     if (!run.ok) {
@@ -261,7 +296,8 @@ void BM_BattleAIShare(benchmark::State& state) {
     const double path = run.phaseNs[RTSTick::PHASE_PATHS] / n * ms;
     std::vector<double> each = run.aiPathNs;
     std::sort(each.begin(), each.end());
-    const std::size_t p95 = std::min(each.size() - 1, static_cast<std::size_t>(0.95 * static_cast<double>(each.size())));
+    const std::size_t p95 =
+        std::min(each.size() - 1, static_cast<std::size_t>(0.95 * static_cast<double>(each.size())));
     state.counters["units"] = run.units;
     state.counters["vehicles"] = run.vehicles;
     state.counters["manager"] = run.managerInstalled ? 1 : 0;
@@ -269,6 +305,12 @@ void BM_BattleAIShare(benchmark::State& state) {
     state.counters["ai_ms"] = ai;
     state.counters["path_ms"] = path;
     state.counters["search_ms"] = run.searchNs / n * ms;
+    state.counters["search_max_ms"] = run.longestSearchNs * ms;
+    state.counters["ai_max_ms"] = run.aiMaxNs * ms;
+    state.counters["path_max_ms"] = run.pathMaxNs * ms;
+    state.counters["most_searches_in_frame"] = static_cast<double>(run.mostSearchesInFrame);
+    state.counters["most_direct_in_frame"] = static_cast<double>(run.mostDirectInFrame);
+    state.counters["direct_per_frame"] = static_cast<double>(run.direct) / n;
     state.counters["schedule_ms"] = run.scheduleNs / n * ms;
     state.counters["ai_path_ms"] = ai + path;
     state.counters["ai_path_p95_ms"] = each[p95] * ms;
@@ -278,8 +320,11 @@ void BM_BattleAIShare(benchmark::State& state) {
     state.counters["ai_path_share"] = (ai + path) / frame;
     state.counters["searches_per_frame"] = static_cast<double>(run.searches) / n;
     state.counters["not_found"] = static_cast<double>(run.failed);
+    // The clock's own cost is two clock reads a scope.
+    state.counters["scopes_per_frame"] = static_cast<double>(run.scopes) / n;
     state.counters["moving_per_frame"] = run.movingPerFrame;
-    state.counters["shots"] = static_cast<double>(run.shots);
+    state.counters["engaged_per_frame"] = run.engagedPerFrame;
+    state.counters["ammunition_spent"] = run.ammunitionSpent;
 }
 BENCHMARK(BM_BattleAIShare)->ArgName("manager")->Arg(0)->Arg(1)->Unit(benchmark::kSecond)->Iterations(1);
 
