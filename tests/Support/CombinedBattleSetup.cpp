@@ -261,7 +261,21 @@ bool CombinedBattle::WriteHandOver() {
     CMANFactionManager::GetInstancePtr()->SetPlayerFactionIndex(m_options.nations[0]);
     C_Control* control = C_Control::GetInstancePtr();
     control->SetMode(APP_MODE_BATTLE);
+    if (m_options.beforeLoad) m_options.beforeLoad();
     return control->GetMode() == APP_MODE_BATTLE;
+}
+
+// As the host's weather message before play: the hour and the rain at once.
+void CombinedBattle::SendHostWeather() {
+    if (m_options.hour < 0.0f) return;
+    CRTSWeather* weather = CRTSWeather::GetInstance();
+    TWeatherMessage message;
+    message.timeOfDay = m_options.hour / 24.0f;
+    message.cloudiness = std::max(weather->GetCloudiness(), m_options.rain);
+    message.rain = m_options.rain;
+    message.overcast = weather->GetOvercast();
+    message.fourth = weather->GetFourth();
+    weather->SetWeather(message, RTSObjectManager::GetInstancePtr()->GetBattleTime());
 }
 
 bool CombinedBattle::Start() {
@@ -288,17 +302,9 @@ bool CombinedBattle::Start() {
                (!unit.IsOnMap() || unit.GetState() == UNIT_STATE_CARRIED ||
                 unit.GetState() == C_RTSParatrooperUnit::kStateDescending);
     };
-    // As the host's weather message before play: the hour and the rain at once.
     options.afterLoad = [this] {
-        if (m_options.hour < 0.0f) return;
-        CRTSWeather* weather = CRTSWeather::GetInstance();
-        TWeatherMessage message;
-        message.timeOfDay = m_options.hour / 24.0f;
-        message.cloudiness = std::max(weather->GetCloudiness(), m_options.rain);
-        message.rain = m_options.rain;
-        message.overcast = weather->GetOvercast();
-        message.fourth = weather->GetFourth();
-        weather->SetWeather(message, RTSObjectManager::GetInstancePtr()->GetBattleTime());
+        SendHostWeather();
+        if (m_options.afterLoad) m_options.afterLoad();
     };
     CRTSWeather::SetBattleSetUp(m_options.weatherChoice, m_options.timeChoice);
     m_battle = std::make_unique<infantrybattle::InfantryBattle>(options);

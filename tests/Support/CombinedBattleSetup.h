@@ -12,6 +12,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -102,6 +103,12 @@ struct Options {
     bool tallies = true;
     float gameSpeed = 5.0f;
     std::filesystem::path workDir;
+    // Called once the hand-over record is written, before the load (a benchmark's choice of the
+    // units' model factory, say). Empty: nothing.
+    std::function<void()> beforeLoad;
+    // Called once the battle has loaded, after the host's weather message and before the fly-in's
+    // first frame. Empty: nothing.
+    std::function<void()> afterLoad;
 };
 
 // What each kind did so far.
@@ -159,6 +166,7 @@ public:
 private:
     struct Impl;
     bool WriteHandOver();
+    void SendHostWeather();
     void ObserveKinds();
     const T_BattleSide* SideOf(int army) const;
     std::vector<C_RTSBaseUnit*> LivingUnits(int army, EKind kind) const;
