@@ -28,6 +28,7 @@ std::vector<RTSUnitGroup*>& LiveGroups() {
     return *groups;
 }
 bool g_steppingGroups = false;
+RTSUnitGroup::StepBracket g_stepBracket = nullptr;
 
 void RegisterLiveGroup(RTSUnitGroup* group) { LiveGroups().push_back(group); }
 
@@ -87,12 +88,16 @@ void RTSUnitGroup::SetFormationFactory(FormationFactory factory) { g_formationFa
 
 bool RTSUnitGroup::HasFormationFactory() { return g_formationFactory != nullptr; }
 
+void RTSUnitGroup::SetStepBracket(StepBracket bracket) { g_stepBracket = bracket; }
+
 void RTSUnitGroup::UpdateAllGroups() {
     if (g_steppingGroups) return;
     g_steppingGroups = true;
+    if (g_stepBracket) g_stepBracket(true);
     // Groups made during the step are stepped too: the list only grows meanwhile.
     for (std::size_t i = 0; i < LiveGroups().size(); ++i)
         if (RTSUnitGroup* group = LiveGroups()[i]) group->UpdateAI();
+    if (g_stepBracket) g_stepBracket(false);
     g_steppingGroups = false;
     LiveGroups().erase(std::remove(LiveGroups().begin(), LiveGroups().end(), nullptr), LiveGroups().end());
 }

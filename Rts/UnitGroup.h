@@ -89,6 +89,9 @@ public:
     // Every living group's model, then its formation, in the order the groups were made: once a
     // battle frame.
     static void UpdateAllGroups();
+    // Called around the step: a group a script owns must not be collected while its own model runs.
+    using StepBracket = void (*)(bool begin);
+    static void SetStepBracket(StepBracket bracket);
 
     RTSUnitGroup(int id, RTSArmy* army);
     // Same id, centre, army and flags, its own AI model, and the other's units.

@@ -5,6 +5,8 @@
 
 #include <lua.h>
 
+#include <luabind/luabind.hpp>
+
 #include "Script/ScriptEngine.h"
 
 namespace {
@@ -44,6 +46,12 @@ void AddRegistrar(std::vector<ScriptBindingRegistrar>& registrars, ScriptBinding
 
 void AddMANScriptBindings(ScriptBindingRegistrar registrar) { AddRegistrar(MANRegistrars(), registrar); }
 void AddRTSScriptBindings(ScriptBindingRegistrar registrar) { AddRegistrar(RTSRegistrars(), registrar); }
+
+bool IsScriptClassBound(lua_State* state, const std::type_info& type) {
+    if (state == nullptr) return false;
+    luabind::detail::class_registry* registry = luabind::detail::class_registry::get_registry(state);
+    return registry && registry->find_class(luabind::type_id(type)) != nullptr;
+}
 
 void RegisterCommonScriptBindings(lua_State* /*state*/) {}
 void RegisterMANScriptBindings(lua_State* state) {

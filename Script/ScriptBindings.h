@@ -4,6 +4,10 @@
 
 struct lua_State;
 
+#include <typeinfo>
+
+// Whether a class is bound in the state already: several registrars need the same records.
+bool IsScriptClassBound(lua_State* state, const std::type_info& type);
 void RegisterCommonScriptBindings(lua_State* state);
 void RegisterMANScriptBindings(lua_State* state);
 

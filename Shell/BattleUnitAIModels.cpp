@@ -19,7 +19,8 @@ bool g_infantryThroughTables = false;
 
 // Aircraft and ships fly and shell by rules the tables do not carry yet.
 bool ThinksThroughTable(const C_RTSBaseUnit& unit) {
-    if (unit.GetUnitClass() == UNIT_CLASS_INFANTRY) return g_infantryThroughTables;
+    // A general keeps the basic model until his planner comes.
+    if (unit.GetUnitClass() == UNIT_CLASS_INFANTRY) return g_infantryThroughTables && unit.GetUnitType() != 11;
     return unit.GetUnitClass() == UNIT_CLASS_VEHICLE;
 }
 

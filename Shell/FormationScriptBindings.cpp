@@ -7,19 +7,10 @@
 #include "Script/ScriptBindings.h"
 #include "Shell/UnitGroupScriptBindings.h"
 
-namespace {
-
-bool FormationBindingsHaveClass(lua_State* state, const std::type_info& type) {
-    luabind::detail::class_registry* registry = luabind::detail::class_registry::get_registry(state);
-    return registry && registry->find_class(luabind::type_id(type)) != nullptr;
-}
-
-}  // namespace
-
 void RegisterFormationScriptBindings(lua_State* state) {
     if (state == nullptr) return;
     // "group" is typed RTSUnitGroup: the tables call its moves.
-    if (!FormationBindingsHaveClass(state, typeid(RTSUnitGroup))) RegisterUnitGroupScriptBindings(state);
+    RegisterUnitGroupScriptBindings(state);
     AI::RegisterFormationScriptBindings(state);
 }
 

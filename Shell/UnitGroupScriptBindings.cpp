@@ -9,6 +9,7 @@
 #include "Rts/RTSArmy.h"
 #include "Rts/UnitAIModel.h"
 #include "Rts/UnitGroup.h"
+#include "Script/ScriptBindings.h"
 
 namespace {
 
@@ -60,7 +61,8 @@ void UnitGroupScriptSendOrderToUnits(const RTSUnitGroup& group, const AI::Order&
 }  // namespace
 
 void RegisterUnitGroupScriptBindings(lua_State* state) {
-    if (state == nullptr) return;
+    // The formation bindings bind the group first when they come first.
+    if (state == nullptr || IsScriptClassBound(state, typeid(RTSUnitGroup))) return;
     using luabind::class_;
     luabind::module(state)[
         class_<RTSUnitGroup>("RTSUnitGroup")

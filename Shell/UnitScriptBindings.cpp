@@ -16,6 +16,7 @@
 #include "Rts/Building.h"
 #include "Rts/ScenarioObjects.h"
 #include "Rts/UnitAIModel.h"
+#include "Script/ScriptBindings.h"
 
 namespace {
 
@@ -298,12 +299,8 @@ void RegisterUnitScriptBindings(lua_State* state) {
     ];
     // The records, the models and the unit kinds' models the behaviour tables work with; the
     // formation bindings may have bound the records and the model base already.
-    const auto bound = [state](const std::type_info& type) {
-        luabind::detail::class_registry* registry = luabind::detail::class_registry::get_registry(state);
-        return registry && registry->find_class(luabind::type_id(type)) != nullptr;
-    };
-    if (!bound(typeid(AI::Order))) AI::RegisterAIRecordScriptBindings(state);
-    if (!bound(typeid(AI::AIModel))) AI::RegisterAIModelScriptBindings(state);
+    if (!IsScriptClassBound(state, typeid(AI::Order))) AI::RegisterAIRecordScriptBindings(state);
+    if (!IsScriptClassBound(state, typeid(AI::AIModel))) AI::RegisterAIModelScriptBindings(state);
     AI::RegisterUnitAIModelScriptBindings(state);
     AI::RegisterKindAIModelScriptBindings(state);
 }

@@ -266,15 +266,25 @@ bool GameFormationPaths::FindNearestPassableCell(T_MpPto cell, std::int32_t foot
 
 // ---- Installation
 
+// Scripts own the groups they make: the collector stays off while the groups step, so a group is
+// never freed in the middle of its own model's step.
+void BracketGroupStep(bool begin) {
+    Script::ScriptEngine* engine = Script::ScriptEngine::GetInstancePtr();
+    lua_State* state = engine ? engine->GetLuaState() : nullptr;
+    if (state) lua_gc(state, begin ? LUA_GCSTOP : LUA_GCRESTART, 0);
+}
+
 void InstallGameGroupModels() {
     GroupUnits::Install(&g_groupUnits);
     FormationServices::InstallPaths(&g_formationPaths);
     FormationServices::InstallModelFactory(&MakeGameFormationModel);
     RTSUnitGroup::SetAIModelFactory(&MakeGameGroupModel);
     RTSUnitGroup::SetFormationFactory(&MakeGameFormation);
+    RTSUnitGroup::SetStepBracket(&BracketGroupStep);
 }
 
 void UninstallGameGroupModels() {
+    RTSUnitGroup::SetStepBracket(nullptr);
     RTSUnitGroup::SetFormationFactory(nullptr);
     RTSUnitGroup::SetAIModelFactory(nullptr);
     FormationServices::InstallModelFactory(nullptr);
