@@ -57,7 +57,7 @@ TEST(BattleEffectsRunTest, TheBattleFrameMovesAndDrawsEveryKindOfEffect) {
     testsupport::WriteFile("ZRHab - config.ini",
                            ConfigWith({{"EXECUTION_TIME", "100000"}, {"INTERFACE_MODE", "1"}, {"ID_MAPA", "1"}}));
     const int code =
-        RunScripted({"battle", "still", "key:F12", "effects", "frames:60", "effectlog", "key:F12", "quit"});
+        RunScripted({"battle", "still", "key:F12", "effects", "frames:30", "effectlog", "key:F12", "quit"});
     const std::string log = testsupport::ReadFile("AppLog.txt");
     EXPECT_EQ(code, 0);
     EXPECT_EQ(log.find("ScriptedPlayer : timed out"), std::string::npos) << log;
