@@ -51,7 +51,7 @@ target_link_libraries(luabind51 PRIVATE Boost::headers INTERFACE PkgConfig::LUA5
 # Third-party code: its deprecation warnings (auto_ptr, comma subscripts) are not ours to fix.
 target_compile_options(luabind51 PRIVATE -w)
 # It builds its object records in Lua 5.1's userdata, which Lua aligns to 8 bytes only.
-target_compile_options(luabind51 PRIVATE $<$<CXX_COMPILER_ID:Clang>:-fno-sanitize=alignment>)
+target_compile_options(luabind51 PRIVATE $<$<CXX_COMPILER_ID:Clang,GNU>:-fno-sanitize=alignment>)
 
 add_library(luabind_headers INTERFACE)
 target_include_directories(luabind_headers SYSTEM INTERFACE ${zr_luabind_includes})
