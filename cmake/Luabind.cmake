@@ -57,3 +57,5 @@ add_library(luabind_headers INTERFACE)
 target_include_directories(luabind_headers SYSTEM INTERFACE ${zr_luabind_includes})
 target_compile_definitions(luabind_headers INTERFACE ${zr_luabind_defines})
 target_link_libraries(luabind_headers INTERFACE Boost::headers luabind51)
+# The code its headers inline meets the same 8-byte-aligned records.
+target_compile_options(luabind_headers INTERFACE $<$<CXX_COMPILER_ID:Clang,GNU>:-fno-sanitize=alignment>)
