@@ -50,12 +50,15 @@ target_compile_definitions(luabind51 PRIVATE ${zr_luabind_defines})
 target_link_libraries(luabind51 PRIVATE Boost::headers INTERFACE PkgConfig::LUA51)
 # Third-party code: its deprecation warnings (auto_ptr, comma subscripts) are not ours to fix.
 target_compile_options(luabind51 PRIVATE -w)
-# It builds its object records in Lua 5.1's userdata, which Lua aligns to 8 bytes only.
-target_compile_options(luabind51 PRIVATE $<$<CXX_COMPILER_ID:Clang,GNU>:-fno-sanitize=alignment>)
 
 add_library(luabind_headers INTERFACE)
 target_include_directories(luabind_headers SYSTEM INTERFACE ${zr_luabind_includes})
 target_compile_definitions(luabind_headers INTERFACE ${zr_luabind_defines})
 target_link_libraries(luabind_headers INTERFACE Boost::headers luabind51)
-# The code its headers inline meets the same 8-byte-aligned records.
-target_compile_options(luabind_headers INTERFACE $<$<CXX_COMPILER_ID:Clang,GNU>:-fno-sanitize=alignment>)
+# It builds its object records in Lua 5.1's userdata, which Lua aligns to 8 bytes only: neither
+# its sources nor the code its headers inline are checked for their 16-byte alignment. Only the
+# sanitized builds get the flag, so that the plain build's command lines stay as they were.
+if(ZRHAB_FUZZ OR ZRHAB_SANITIZE)
+  target_compile_options(luabind51 PRIVATE -fno-sanitize=alignment)
+  target_compile_options(luabind_headers INTERFACE -fno-sanitize=alignment)
+endif()
