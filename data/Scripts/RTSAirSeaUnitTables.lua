@@ -353,6 +353,11 @@ function A.AirEventHandler(self)
 		end
 	end
 	A.CheckFlight()
+	-- A fighter sent to attack at a point takes on the enemy aircraft it meets on its way.
+	if LooksAround(t) and unit:GetUnitType() == FIGHTER and IsFlightGoal(goal) and goal.type == Goal.ATTACK_POS and
+		A.flying[unit:GetId()] and UnitRules.BestEnemy() ~= nil then
+		aiModel:PopGoal()
+	end
 	if goal == nil then A.AirEngage() end
 	if LooksAround(t) then A.EngageFurther() end
 end
