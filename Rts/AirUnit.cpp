@@ -125,7 +125,8 @@ bool C_RTSAirUnit::Init(int id, int model, TF_RTSUnit* record, const vector3<flo
     m_doorOpening = m_doorClosing = m_doorOpen = false;
     if (root) root->TerrainHookC(0);
     SetOpaque(false);
-    if (m_aiModel) m_aiModel->Clear();
+    // The model is taken out of play, not emptied: it keeps the slots its kind gave it.
+    if (m_aiModel) m_aiModel->ClearGoalsAndQueues();
     m_placed = false;
     m_approachAngle = kNoAngle;
     return true;

@@ -98,7 +98,8 @@ bool C_RTSNavalUnit::Init(int id, int model, TF_RTSUnit* record, const vector3<f
             smokeEffects.push_back(-1);
             smokeEffectIds.push_back(-1);
         }
-    if (m_aiModel) m_aiModel->Clear();
+    // The model is taken out of play, not emptied: it keeps the slots its kind gave it.
+    if (m_aiModel) m_aiModel->ClearGoalsAndQueues();
     // The rear turrets of the two big ships start facing aft.
     auto aft = [this](int weapon) {
         if (weapon < static_cast<int>(weaponControls.size()) && weaponControls[weapon].turretDummy >= 0)

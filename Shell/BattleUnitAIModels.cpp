@@ -17,10 +17,13 @@ namespace {
 // target), soldiers keep the basic model unless asked.
 bool g_infantryThroughTables = false;
 
-// Aircraft and ships fly and shell by rules the tables do not carry yet.
+// Aircraft and ships think through their tables once the script state has them.
+bool g_airSeaTables = false;
+
 bool ThinksThroughTable(const C_RTSBaseUnit& unit) {
     // A general keeps the basic model until his planner comes.
     if (unit.GetUnitClass() == UNIT_CLASS_INFANTRY) return g_infantryThroughTables && unit.GetUnitType() != 11;
+    if (unit.GetUnitClass() == UNIT_CLASS_AIR || unit.GetUnitClass() == UNIT_CLASS_NAVAL) return g_airSeaTables;
     return unit.GetUnitClass() == UNIT_CLASS_VEHICLE;
 }
 
@@ -69,9 +72,17 @@ void InstallBattleUnitAIModels() {
         AI::SetUnitAIModelFactory(nullptr);
         return;
     }
+    g_airSeaTables = HasTable(state, AI::AirUnitAIModel::kTableName) && HasTable(state, AI::NavalUnitAIModel::kTableName) &&
+                     HasGlobal(state, "RTSAirUnit");
+    if (!g_airSeaTables)
+        ZR_LOG(LOG_LEVEL_ERROR, "InstallBattleUnitAIModels",
+               "No aircraft or ship behaviour tables in the script state: they keep the basic AI model");
     AI::SetUnitAIModelFactory(&CreateBattleUnitAIModel);
 }
 
-void RemoveBattleUnitAIModels() { AI::SetUnitAIModelFactory(nullptr); }
+void RemoveBattleUnitAIModels() {
+    AI::SetUnitAIModelFactory(nullptr);
+    g_airSeaTables = false;
+}
 
 void SetInfantryThinksThroughTables(bool on) { g_infantryThroughTables = on; }

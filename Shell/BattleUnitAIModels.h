@@ -1,6 +1,6 @@
 // The battle's units think through their kinds' behaviour tables: installed when a battle's AI
-// starts, taken away when its objects go. Aircraft, ships and generals keep the basic model, and
-// so do soldiers unless asked.
+// starts, taken away when its objects go. Generals keep the basic model, and so do soldiers unless
+// asked, and aircraft and ships when the script state lacks their tables.
 #pragma once
 
 #include <memory>

@@ -3,6 +3,7 @@
 #include <luabind/luabind.hpp>
 #include <luabind/operator.hpp>
 
+#include <cmath>
 #include <typeinfo>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "Rts/Ai/UnitAIScriptBindings.h"
 #include "Rts/BattleUnits.h"
 #include "Rts/EnemiesController.h"
+#include "Rts/Mapa.h"
 #include "Rts/RTSArmy.h"
 #include "Rts/Building.h"
 #include "Rts/ScenarioObjects.h"
@@ -114,6 +116,16 @@ bool InfantryScriptExistsCoverPoint(C_RTSInfantryUnit& soldier, CRTSBaseObject* 
 }
 bool InfantryScriptIsInBuilding(const C_RTSInfantryUnit& soldier) { return soldier.IsInBuilding(); }
 int TransportScriptTakenSeats(const C_RTSTransportVehicleUnit& truck) { return truck.GetTakenPassengerSeats(); }
+
+// An aircraft sent to a point flies there at least this high over the ground.
+constexpr float kAirScriptFlightHeight = 200.0f;
+void AirScriptFlyTo(C_RTSAirUnit& aircraft, const vector3<float>& point) {
+    vector3<float> target = point;
+    if (C_Mapa* map = C_Mapa::GetInstancePtr())
+        target.y = std::fmax(target.y, map->GetTerrainHeight(target.x, target.z) + kAirScriptFlightHeight);
+    aircraft.SetTargetPoint(target);
+    aircraft.FlyToTarget();
+}
 
 }  // namespace
 
@@ -237,7 +249,8 @@ void RegisterUnitScriptBindings(lua_State* state) {
             .def("DropParatroopers", &C_RTSAirUnit::DropParatroopers)
             .def("IsAbleToLand", &C_RTSAirUnit::IsAbleToLand)
             .def("HasLaunchedParatroopers", &C_RTSAirUnit::HasLaunchedParatroopers)
-            .def("SetDirBombing", &C_RTSAirUnit::SetDirBombing),
+            .def("SetDirBombing", &C_RTSAirUnit::SetDirBombing)
+            .def("FlyTo", &AirScriptFlyTo),
         class_<C_RTSNavalUnit, C_RTSBaseUnit>("RTSNavalUnit"),
         class_<C_RTSGeneralUnit, C_RTSInfantryUnit>("RTSGeneralUnit")
             .def("GetUnitCount", &C_RTSGeneralUnit::GetUnitCount)

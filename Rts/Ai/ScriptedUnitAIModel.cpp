@@ -43,6 +43,13 @@ void ScriptedUnitAIModel::Clear() {
     AIModel::Clear();
 }
 
+void ScriptedUnitAIModel::ClearGoalsAndQueues() {
+    const std::size_t slots = m_parallelGoals.size();
+    AIModel::Clear();
+    SetParallelGoalCount(slots);
+    m_exportedGoalIndex = kNoExportedGoal;
+}
+
 int ScriptedUnitAIModel::WeaponCount() const {
     // The controller's count as the lists were sized for it.
     return m_enemiesController ? static_cast<std::uint8_t>(m_enemiesController->GetNumWeapons()) : 0;

@@ -37,6 +37,9 @@ public:
     // list per weapon; no parallel slots (the kinds size them).
     void Init() override;
     void Clear() override;
+    // Goals, parallel goals, events and orders go without any hook; the slots and the per-weapon
+    // enemy lists stay (the unit keeps its weapons).
+    void ClearGoalsAndQueues() override;
     // The scripted step, then one action selection for each parallel goal that has none yet.
     void Update(bool onlyQueues) override;
     void ClearGoals() override;

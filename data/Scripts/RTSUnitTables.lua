@@ -720,5 +720,4 @@ SupplyVehicleTable = R.NewTable(function() return {
 TransportVehicleTable = R.NewTable(function() return {
 	kindOrders = { [Order.GET_OFF_UNITS] = true, [Order.LOAD_CANNON] = true, [Order.UNLOAD_CANNON] = true },
 } end)
-AirUnitTable = R.NewTable()
-NavalUnitTable = R.NewTable()
+-- Aircraft and ships, and the vehicles' further weapons: RTSAirSeaUnitTables.lua.

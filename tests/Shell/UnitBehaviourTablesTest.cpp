@@ -102,10 +102,11 @@ TEST(UnitBehaviourTablesTest, ATableCallsTheUnitActionsAndFillsItsGoalsThroughPu
 TEST(UnitBehaviourTablesTest, TheGamesTablesCarryOutAnOrderThroughTheKindsModel) {
     battlescripttest::BattleScriptState script;
     ASSERT_NE(script.Lua(), nullptr);
-    const std::string tables =
-        testsupport::ReadFile(std::string(ZRHAB_SOURCE_DIR) + "/data/Scripts/RTSUnitTables.lua");
-    ASSERT_FALSE(tables.empty());
-    ASSERT_TRUE(script.Run(tables.c_str()));
+    for (const char* file : {"RTSUnitTables.lua", "RTSAirSeaUnitTables.lua"}) {
+        const std::string tables = testsupport::ReadFile(std::string(ZRHAB_SOURCE_DIR) + "/data/Scripts/" + file);
+        ASSERT_FALSE(tables.empty()) << file;
+        ASSERT_TRUE(script.Run(tables.c_str())) << file;
+    }
     for (const char* name : {"InfantryUnitTable", "CommandoUnitTable", "EliteUnitTable", "EngineerUnitTable",
                              "GeneralUnitTable", "MachinegunnerUnitTable", "MedicalUnitTable", "MortarUnitTable",
                              "ParatrooperUnitTable", "SniperUnitTable", "SpecialUnitTable", "VehicleUnitTable",
@@ -147,18 +148,22 @@ TEST(UnitBehaviourTablesTest, TheGamesTablesCarryOutAnOrderThroughTheKindsModel)
 // The game loads its battle scripts at start-up, before the battle's classes are registered: the
 // tables load all the same and build their rules at their first call.
 TEST(UnitBehaviourTablesTest, TheTablesLoadBeforeTheBattlesBindings) {
-    const std::string tables =
-        testsupport::ReadFile(std::string(ZRHAB_SOURCE_DIR) + "/data/Scripts/RTSUnitTables.lua");
     lua_State* bare = luaL_newstate();
     luaL_openlibs(bare);
-    const int loaded = luaL_dostring(bare, tables.c_str());
-    EXPECT_EQ(loaded, 0) << (loaded ? lua_tostring(bare, -1) : "");
-    lua_getglobal(bare, "InfantryUnitTable");
-    EXPECT_TRUE(lua_istable(bare, -1));
+    for (const char* file : {"RTSUnitTables.lua", "RTSAirSeaUnitTables.lua"}) {
+        const std::string tables = testsupport::ReadFile(std::string(ZRHAB_SOURCE_DIR) + "/data/Scripts/" + file);
+        const int loaded = luaL_dostring(bare, tables.c_str());
+        EXPECT_EQ(loaded, 0) << file << ": " << (loaded ? lua_tostring(bare, -1) : "");
+    }
+    for (const char* name : {"InfantryUnitTable", "AirUnitTable", "NavalUnitTable"}) {
+        lua_getglobal(bare, name);
+        EXPECT_TRUE(lua_istable(bare, -1)) << name;
+        lua_pop(bare, 1);
+    }
     lua_close(bare);
 }
 
-// Crews and generals, aircraft and ships keep the basic model; the kinds get their own.
+// Crews and generals keep the basic model; the kinds get their own.
 TEST(UnitBehaviourTablesTest, TheFactoryGivesTheKindsTheirModels) {
     battlescripttest::BattleScriptState script;
     struct Case {

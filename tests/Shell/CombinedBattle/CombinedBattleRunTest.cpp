@@ -6,6 +6,7 @@
 // under test orders given through their SetOrder.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -16,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "Rts/Ai/UnitKindAIModels.h"
 #include "Rts/AirUnit.h"
 #include "Rts/BaseUnit.h"
 #include "Rts/ObjectManager.h"
@@ -67,6 +69,26 @@ TEST(CombinedBattleRunTest, EveryKindIsPlacedOnTheCoastAtDawnInRain) {
                 << "side " << side << ", " << cb::KindName(kind);
     }
     EXPECT_EQ(battle.KindTallies().paratroopersAboard, 5) << "the transport's paratroopers board it";
+    // Aircraft and ships think through their behaviour tables; a bomber's and a ship's further
+    // weapons have their parallel slots.
+    int aircraft = 0, ships = 0;
+    for (C_RTSBaseUnit* unit : RTSObjectManager::GetInstancePtr()->GetUnits()) {
+        if (!unit) continue;
+        const auto* model = dynamic_cast<const AI::ScriptedUnitAIModel*>(unit->GetAIModel());
+        const std::size_t further = unit->GetWeaponCount() > 0 ? static_cast<std::size_t>(unit->GetWeaponCount() - 1) : 0u;
+        if (unit->GetUnitClass() == UNIT_CLASS_AIR) {
+            ++aircraft;
+            ASSERT_NE(dynamic_cast<const AI::AirUnitAIModel*>(model), nullptr) << unit->GetId();
+            const bool bomber = unit->GetUnitType() == UNIT_TYPE_BOMBER_LEVEL || unit->GetUnitType() == UNIT_TYPE_BOMBER_TACTICAL;
+            EXPECT_EQ(model->GetParallelGoals().size(), bomber ? further : 0u) << unit->GetId();
+        } else if (unit->GetUnitClass() == UNIT_CLASS_NAVAL) {
+            ++ships;
+            ASSERT_NE(dynamic_cast<const AI::NavalUnitAIModel*>(model), nullptr) << unit->GetId();
+            EXPECT_EQ(model->GetParallelGoals().size(), further) << unit->GetId();
+        }
+    }
+    EXPECT_EQ(aircraft, 7);
+    EXPECT_EQ(ships, 2);
     // Dawn: 06:00 with the dawn sky; the rain falls from the start.
     const CRTSTimeOfDay& day = CRTSTimeOfDay::Get();
     EXPECT_NEAR(day.GetHour(), 6.0f, 0.01f);
@@ -207,6 +229,59 @@ TEST(CombinedBattleRunTest, TwoRunsGiveTheSameStateEveryHundredTicks) {
     EXPECT_EQ(second.kinds.shots, first.kinds.shots);
     EXPECT_EQ(second.kinds.bombs, first.kinds.bombs);
     EXPECT_EQ(second.kinds.aircraftTookOff, first.kinds.aircraftTookOff);
+}
+
+}  // namespace
+
+namespace {
+
+// While the battle loads (and in the fly-in and the deployment after it) a move order puts a
+// ground unit where it is sent, and an aircraft takes no order: the placement the player makes.
+TEST(CombinedBattleRunTest, WhileTheBattleLoadsGroundUnitsArePutWhereTheyAreSentAndAircraftRefuse) {
+    struct Sent {
+        int id = -1;
+        vector3<float> to{};
+    };
+    std::vector<Sent> sent;
+    int aircraftOrders = -1;
+    int setUpContext = -1;
+    cb::Options options = CombinedRunOptions();
+    options.afterLoad = [&] {
+        setUpContext = GetTimeContext();
+        for (C_RTSBaseUnit* unit : RTSObjectManager::GetInstancePtr()->GetUnits()) {
+            if (!unit || !unit->GetAIModel()) continue;
+            const cb::EKind kind = cb::KindOfUnit(*unit);
+            if ((kind == cb::KIND_TANK || kind == cb::KIND_INFANTRY) &&
+                std::none_of(sent.begin(), sent.end(), [&](const Sent& s) {
+                    return cb::KindOfUnit(*RTSObjectManager::GetInstancePtr()->GetUnit(s.id)) == kind;
+                })) {
+                // A few metres aside, where the unit's own cell lies in the same open ground.
+                AI::Order order(AI::Order::GOTO_POS);
+                order.pos3D = unit->GetPositionVector();
+                order.pos3D.x += 6.0f;
+                unit->SetOrder(order);
+                sent.push_back({unit->GetId(), order.pos3D});
+            } else if (kind == cb::KIND_FIGHTER && aircraftOrders < 0) {
+                AI::Order order(AI::Order::GOTO_POS);
+                order.pos3D = unit->GetPositionVector();
+                unit->SetOrder(order);
+                aircraftOrders = static_cast<int>(unit->GetAIModel()->GetOrderCount());
+            }
+        }
+    };
+    CombinedBattle battle(options);
+    ASSERT_TRUE(battle.Start()) << battle.Error();
+    EXPECT_EQ(setUpContext, TIME_CONTEXT_LOADING);
+    EXPECT_EQ(aircraftOrders, 0) << "the fighter refused its order";
+    ASSERT_EQ(sent.size(), 2u) << "a tank and a soldier were sent";
+    battle.Tick();
+    for (const Sent& s : sent) {
+        const C_RTSBaseUnit* unit = RTSObjectManager::GetInstancePtr()->GetUnit(s.id);
+        ASSERT_NE(unit, nullptr);
+        const vector3<float> at = unit->GetPositionVector();
+        EXPECT_LT(std::hypot(at.x - s.to.x, at.z - s.to.z), 3.0f) << unit->GetClassName() << " " << s.id;
+        EXPECT_EQ(unit->GetAIModel()->GetOrderCount(), 0u) << "the teleport is done";
+    }
 }
 
 }  // namespace
