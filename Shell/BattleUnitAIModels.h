@@ -1,6 +1,5 @@
 // The battle's units think through their kinds' behaviour tables: installed when a battle's AI
-// starts, taken away when its objects go. Aircraft, ships and generals keep the basic model, and
-// so do soldiers unless asked.
+// starts, taken away when its objects go. Aircraft, ships and generals keep the basic model.
 #pragma once
 
 #include <memory>
@@ -19,5 +18,5 @@ std::unique_ptr<AI::UnitAIModel> CreateBattleUnitAIModel(C_RTSBaseUnit& unit);
 void InstallBattleUnitAIModels();
 // New units get the basic model again.
 void RemoveBattleUnitAIModels();
-// Soldiers think through their kinds' tables too (off by default).
+// Soldiers think through their kinds' tables (on by default; off puts them on the basic model).
 void SetInfantryThinksThroughTables(bool on);

@@ -21,9 +21,7 @@ struct Soldier {
         record.idclase = UNIT_CLASS_INFANTRY;
         record.idtipo = type;
         AI::SetUnitAIModelFactory(&CreateBattleUnitAIModel);
-        SetInfantryThinksThroughTables(true);
         init = unit.Init(id, 1, &record, {5.0f, 0.0f, 5.0f}, T_UnitInitValues{}, nullptr);
-        SetInfantryThinksThroughTables(false);
         AI::SetUnitAIModelFactory(nullptr);
     }
     AI::ScriptedUnitAIModel* Model() const { return dynamic_cast<AI::ScriptedUnitAIModel*>(unit.GetAIModel()); }
@@ -182,7 +180,7 @@ TEST(UnitBehaviourTablesTest, TheFactoryGivesTheKindsTheirModels) {
             EXPECT_EQ(model, nullptr) << c.type;
         if (scripted) EXPECT_EQ(scripted->GetTableName(), c.table);
     }
-    SetInfantryThinksThroughTables(false);
+    SetInfantryThinksThroughTables(true);
 }
 
 }  // namespace
