@@ -140,9 +140,12 @@ function R.Build()
 		return m.coverAt ~= nil and FlatDistance(unit:GetPos(), m.coverAt) < COVER_HOLD_DISTANCE
 	end
 
-	-- An idle unit takes on the best enemy; true when it did.
+	-- An idle unit takes on the best enemy; true when it did. Only a unit that may make goals of its
+	-- own does (the player's soldiers wait for his orders).
 	function R.Engage(self)
-		if goal ~= nil or not unit:IsAttackActivated() or not unit:IsOnMap() then return false end
+		if goal ~= nil or not aiModel:IsAutonomous() or not unit:IsAttackActivated() or not unit:IsOnMap() then
+			return false
+		end
 		local enemy = R.BestEnemy()
 		if enemy == nil then return false end
 		return PushOwnGoalOn(Goal.ATTACK_UNIT, enemy, 0) ~= nil
@@ -150,7 +153,8 @@ function R.Build()
 
 	-- A soldier under fire runs for the nearest cover from the shooter and fights from there.
 	function R.SeekCover(self, threat)
-		if threat == nil or not unit:IsInfantryUnit() or unit:IsInBuilding() or not unit:IsMoveActivated() then
+		if threat == nil or not aiModel:IsAutonomous() or not unit:IsInfantryUnit() or unit:IsInBuilding() or
+			not unit:IsMoveActivated() then
 			return false
 		end
 		local m = Memory()
