@@ -12,10 +12,8 @@ extern "C" {
 
 namespace {
 
-// Until the tables match the basic model's rules for soldiers in the whole battles (an enqueued
-// order that cuts the walk before it short, the grenadiers' and mortars' throws at an ordered
-// target), soldiers keep the basic model unless asked.
-bool g_infantryThroughTables = false;
+// Tests may put soldiers back on the basic model to compare.
+bool g_infantryThroughTables = true;
 
 // Aircraft and ships think through their tables once the script state has them.
 bool g_airSeaTables = false;

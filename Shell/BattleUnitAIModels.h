@@ -1,6 +1,6 @@
 // The battle's units think through their kinds' behaviour tables: installed when a battle's AI
-// starts, taken away when its objects go. Generals keep the basic model, and so do soldiers unless
-// asked, and aircraft and ships when the script state lacks their tables.
+// starts, taken away when its objects go. Generals keep the basic model, and so do aircraft and
+// ships when the script state lacks their tables.
 #pragma once
 
 #include <memory>
@@ -19,5 +19,5 @@ std::unique_ptr<AI::UnitAIModel> CreateBattleUnitAIModel(C_RTSBaseUnit& unit);
 void InstallBattleUnitAIModels();
 // New units get the basic model again.
 void RemoveBattleUnitAIModels();
-// Soldiers think through their kinds' tables too (off by default).
+// Soldiers think through their kinds' tables (on by default; off puts them on the basic model).
 void SetInfantryThinksThroughTables(bool on);

@@ -64,6 +64,17 @@ function R.Build()
 		return pushedGoal
 	end
 
+	-- The same on an object, with the number it carries (the weapon of an attack, the goal an
+	-- approach serves) when given.
+	local function PushOwnGoalOn(type, object, number)
+		local g = PushOwnGoal(type)
+		if g ~= nil then
+			g.object = object
+			if number ~= nil then g.number = number end
+		end
+		return g
+	end
+
 	local function FlatDistance(a, b)
 		local dx, dz = a.x - b.x, a.z - b.z
 		return math.sqrt(dx * dx + dz * dz)
@@ -129,21 +140,21 @@ function R.Build()
 		return m.coverAt ~= nil and FlatDistance(unit:GetPos(), m.coverAt) < COVER_HOLD_DISTANCE
 	end
 
-	-- An idle unit takes on the best enemy; true when it did.
+	-- An idle unit takes on the best enemy; true when it did. Only a unit that may make goals of its
+	-- own does (the player's soldiers wait for his orders).
 	function R.Engage(self)
-		if goal ~= nil or not unit:IsAttackActivated() or not unit:IsOnMap() then return false end
+		if goal ~= nil or not aiModel:IsAutonomous() or not unit:IsAttackActivated() or not unit:IsOnMap() then
+			return false
+		end
 		local enemy = R.BestEnemy()
 		if enemy == nil then return false end
-		local g = PushOwnGoal(Goal.ATTACK_UNIT)
-		if g == nil then return false end
-		g.object = enemy
-		g.number = 0
-		return true
+		return PushOwnGoalOn(Goal.ATTACK_UNIT, enemy, 0) ~= nil
 	end
 
 	-- A soldier under fire runs for the nearest cover from the shooter and fights from there.
 	function R.SeekCover(self, threat)
-		if threat == nil or not unit:IsInfantryUnit() or unit:IsInBuilding() or not unit:IsMoveActivated() then
+		if threat == nil or not aiModel:IsAutonomous() or not unit:IsInfantryUnit() or unit:IsInBuilding() or
+			not unit:IsMoveActivated() then
 			return false
 		end
 		local m = Memory()
@@ -159,11 +170,7 @@ function R.Build()
 		if goal == nil then
 			local enemy = TargetUnit(threat)
 			if enemy ~= nil and unit:HasAmmo() and unit:GetWeaponCount() > 0 then
-				local attack = PushOwnGoal(Goal.ATTACK_UNIT)
-				if attack ~= nil then
-					attack.object = threat
-					attack.number = 0
-				end
+				PushOwnGoalOn(Goal.ATTACK_UNIT, threat, 0)
 			end
 		end
 		local g = PushOwnGoal(Goal.TAKE_COVER)
@@ -277,6 +284,20 @@ function R.Build()
 
 	-- ---- Actions
 
+	-- The walk to the truck the soldier boards; he gets on once it is over.
+	function R.ApproachTruck()
+		local m = Memory()
+		m.boarding = nil
+		m.approachStarted = nil
+		m.restarts = 0
+		unit:ApproachInteraction()
+	end
+
+	function R.Board()
+		Memory().boarding = true
+		unit:GetOnTransport()
+	end
+
 	-- The action of a goal that needs the unit at its point first: a walk there, once.
 	local function WalkFirst(near)
 		local m = Memory()
@@ -307,13 +328,8 @@ function R.Build()
 		[Goal.CHANGE_POS_STATUS] = function() unit:ChangePosStatus() end,
 		[Goal.ENTER_BUILDING] = function() unit:EnterBuilding() end,
 		[Goal.EXIT_BUILDING] = function() unit:ExitBuilding() end,
-		[Goal.GET_ON_TRANSPORT] = function()
-			-- To the truck first; aboard once there.
-			local m = Memory()
-			m.boarding = nil
-			m.approachStarted = nil
-			unit:ApproachInteraction()
-		end,
+		-- To the truck first; aboard once there.
+		[Goal.GET_ON_TRANSPORT] = function() R.ApproachTruck() end,
 		[Goal.GET_OFF_TRANSPORT] = function() unit:GetOffTransport() end,
 	}
 
@@ -378,20 +394,24 @@ function R.Build()
 	}
 
 	-- A walk that sets off again and again without the unit moving is blocked: it ends where the
-	-- unit stands.
+	-- unit stands. A soldier so held short of his truck gets on from there when it is in reach (out
+	-- of reach he is sent again, a few times).
 	local MAX_STANDING_RESTARTS = 3
 	E[Event.STARTING_MOVEMENT] = function(self)
 		local m = Memory()
-		if TopIs(Goal.GET_ON_TRANSPORT) then m.approachStarted = true end
-		if goal == nil or not walks[goal.type] or unit:IsMoving() then
+		local toTruck = TopIs(Goal.GET_ON_TRANSPORT)
+		if toTruck then
+			if m.boarding then return end
+			m.approachStarted = true
+		end
+		if goal == nil or not (walks[goal.type] or toTruck) or unit:IsMoving() then
 			m.restarts = 0
 			return
 		end
 		m.restarts = (m.restarts or 0) + 1
-		if m.restarts >= MAX_STANDING_RESTARTS then
-			m.restarts = 0
-			R.EndTop(self)
-		end
+		if m.restarts < MAX_STANDING_RESTARTS then return end
+		m.restarts = 0
+		if toTruck then R.Board() else R.EndTop(self) end
 	end
 
 	-- The unit stands in the middle of its walk: the walk is over where it stands.
@@ -402,11 +422,7 @@ function R.Build()
 	E[Event.AT_DEST] = function(self)
 		if goal == nil then return end
 		if goal.type == Goal.GET_ON_TRANSPORT then
-			local m = Memory()
-			if not m.boarding then
-				m.boarding = true
-				unit:GetOnTransport()
-			end
+			if not Memory().boarding then R.Board() end
 			return
 		end
 		if IsMovementGoal(goal.type) then R.EndTop(self) end
@@ -456,12 +472,7 @@ function R.Build()
 				if not goal.fromOrder then aiModel:PopGoal() end
 				return
 			end
-			local object, number = goal.object, goal.number
-			local g = PushOwnGoal(Goal.APPROACH_ENEMY)
-			if g ~= nil then
-				g.object = object
-				g.number = number
-			end
+			PushOwnGoalOn(Goal.APPROACH_ENEMY, goal.object, goal.number)
 			return
 		end
 		if IsAttackGoal(goal.type) and not goal.fromOrder then aiModel:PopGoal() end
@@ -479,12 +490,7 @@ function R.Build()
 		-- Behind cover he waits for the enemy to show.
 		if R.AtCover() then return end
 		if TopIs(Goal.ATTACK_UNIT) and TargetUnit(goal.object) ~= nil and unit:IsMoveActivated() then
-			local object, number = goal.object, goal.number
-			local g = PushOwnGoal(Goal.CHASE_ENEMY)
-			if g ~= nil then
-				g.object = object
-				g.number = number
-			end
+			PushOwnGoalOn(Goal.CHASE_ENEMY, goal.object, goal.number)
 		end
 	end
 
@@ -564,32 +570,23 @@ function R.Build()
 		end
 	end
 
+	-- The partner is out of reach: one more walk to it, or the goal ends after too many.
+	local function ApproachAgain(self)
+		local m = Memory()
+		m.approaches = (m.approaches or 0) + 1
+		if m.approaches <= MAX_INTERACTION_APPROACHES then return true end
+		R.EndTop(self)
+		return false
+	end
+
 	E[Event.INTERACTION_OUT_OF_RANGE] = function(self)
 		if goal == nil then return end
-		local m = Memory()
 		if goal.type == Goal.GET_ON_TRANSPORT then
-			m.approaches = (m.approaches or 0) + 1
-			if m.approaches > MAX_INTERACTION_APPROACHES then
-				R.EndTop(self)
-			else
-				m.boarding = nil
-				m.approachStarted = nil
-				unit:ApproachInteraction()
-			end
+			if ApproachAgain(self) then R.ApproachTruck() end
 			return
 		end
 		if not R.interactionGoals[goal.type] then return end
-		m.approaches = (m.approaches or 0) + 1
-		if m.approaches > MAX_INTERACTION_APPROACHES then
-			R.EndTop(self)
-			return
-		end
-		local object, type = goal.object, goal.type
-		local g = PushOwnGoal(Goal.APPROACH_INTERACTION)
-		if g ~= nil then
-			g.object = object
-			g.number = type
-		end
+		if ApproachAgain(self) then PushOwnGoalOn(Goal.APPROACH_INTERACTION, goal.object, goal.type) end
 	end
 
 	-- Close enough to the partner: the interaction takes up again.
@@ -602,8 +599,7 @@ function R.Build()
 		if not TopIs(Goal.GET_ON_TRANSPORT) or event.type == Event.STARTING_MOVEMENT then return end
 		local m = Memory()
 		if m.boarding or not m.approachStarted or unit:IsMoving() then return end
-		m.boarding = true
-		unit:GetOnTransport()
+		R.Board()
 	end
 
 	function R.EventHandler(self)
@@ -626,10 +622,7 @@ function R.Build()
 			local patient = unit:GetUnitForInteraction()
 			if patient == nil then return false end
 			Memory().approaches = 0
-			local g = PushOwnGoal(goalType)
-			if g == nil then return false end
-			g.object = patient
-			return true
+			return PushOwnGoalOn(goalType, patient) ~= nil
 		end
 	end
 

@@ -5,8 +5,10 @@
 
 #include <string>
 
+#include "../Rts/UnitOrdersTestSupport.h"
 #include "BattleScriptTestSupport.h"
 #include "Comun/FixedDataManager.h"
+#include "Rts/Ai/EventFilters.h"
 #include "Rts/Ai/UnitKindAIModels.h"
 #include "Rts/BattleUnits.h"
 #include "Rts/UnitAIModel.h"
@@ -21,9 +23,7 @@ struct Soldier {
         record.idclase = UNIT_CLASS_INFANTRY;
         record.idtipo = type;
         AI::SetUnitAIModelFactory(&CreateBattleUnitAIModel);
-        SetInfantryThinksThroughTables(true);
         init = unit.Init(id, 1, &record, {5.0f, 0.0f, 5.0f}, T_UnitInitValues{}, nullptr);
-        SetInfantryThinksThroughTables(false);
         AI::SetUnitAIModelFactory(nullptr);
     }
     AI::ScriptedUnitAIModel* Model() const { return dynamic_cast<AI::ScriptedUnitAIModel*>(unit.GetAIModel()); }
@@ -145,6 +145,110 @@ TEST(UnitBehaviourTablesTest, TheGamesTablesCarryOutAnOrderThroughTheKindsModel)
     EXPECT_EQ(model->GetOrderCount(), 0u);
 }
 
+// A rifle and a grenade in the last weapon slots (no shipped weapon uses them), both good against
+// infantry.
+struct RifleAndGrenade {
+    static constexpr std::int32_t kRifle = CFixedDataManager::kWeaponSlots - 2;
+    static constexpr std::int32_t kGrenade = CFixedDataManager::kWeaponSlots - 1;
+    RifleAndGrenade() {
+        CFixedDataManager* tables = CFixedDataManager::GetInstancePtr();
+        TF_RTSWeapon* rifle = tables->CreateWeaponData(kRifle);
+        rifle->VSinfanteria = 1.0f;
+        rifle->maxalcancedisparo = 50.0f;
+        TF_RTSWeapon* grenade = tables->CreateWeaponData(kGrenade);
+        grenade->VSinfanteria = 1.0f;
+        grenade->minalcancedisparo = 5.0f;
+        grenade->maxalcancedisparo = 35.0f;
+        grenade->swproyectilexplosivo = true;
+        grenade->swThrowInf = true;
+    }
+    ~RifleAndGrenade() {
+        CFixedDataManager::GetInstancePtr()->DropWeaponData(kRifle);
+        CFixedDataManager::GetInstancePtr()->DropWeaponData(kGrenade);
+    }
+};
+
+bool RunGameTables(battlescripttest::BattleScriptState& script) {
+    const std::string tables =
+        testsupport::ReadFile(std::string(ZRHAB_SOURCE_DIR) + "/data/Scripts/RTSUnitTables.lua");
+    return !tables.empty() && script.Run(tables.c_str());
+}
+
+// Soldiers with the game's kind models on a flat grid, registered with the battle's objects.
+class UnitBehaviourTablesBattleTest : public unitorderstest::UnitOrdersFixture {
+protected:
+    // Every event reaches the tables, as the game's filters let the ones tested here through.
+    void SetUp() override {
+        unitorderstest::UnitOrdersFixture::SetUp();
+        for (std::int32_t e = 0; e < AI::Event::EVENT_TYPE_COUNT; ++e)
+            for (std::int32_t g = 0; g < AI::Goal::GOAL_TYPE_COUNT; ++g) AI::SetUnitEventAccepted(e, g, true);
+    }
+    void TearDown() override {
+        AI::ClearEventFilters();
+        unitorderstest::UnitOrdersFixture::TearDown();
+    }
+    C_RTSInfantryUnit* AddSoldier(int army, float x, float z, const std::vector<std::int32_t>& weapons) {
+        AI::SetUnitAIModelFactory(&CreateBattleUnitAIModel);
+        C_RTSInfantryUnit* soldier = AddOrdersUnit(army, 0, x, z, weapons);
+        AI::SetUnitAIModelFactory(nullptr);
+        return soldier;
+    }
+};
+
+// An ordered attack fires the weapon its number names, also when it waits behind a walk; the walk
+// closer to the target and back keeps that weapon.
+TEST_F(UnitBehaviourTablesBattleTest, AnOrderedAttackTakesTheWeaponItsNumberNamesThroughTheTable) {
+    RifleAndGrenade weapons;
+    struct Case {
+        float number;
+        bool afterWalk;  // queued behind a walk
+        int weapon;      // the weapon that takes the target
+    };
+    for (const Case& c : {Case{0.0f, false, 0}, Case{1.0f, false, 1}, Case{1.0f, true, 1}}) {
+        SCOPED_TRACE(testing::Message() << "number " << c.number << (c.afterWalk ? ", after a walk" : ""));
+        C_RTSInfantryUnit* grenadier = AddSoldier(0, 10.5f, 10.5f, {RifleAndGrenade::kRifle, RifleAndGrenade::kGrenade});
+        C_RTSInfantryUnit* enemy = AddSoldier(1, 30.5f, 10.5f, {RifleAndGrenade::kRifle});
+        battlescripttest::BattleScriptState script(true);
+        ASSERT_TRUE(RunGameTables(script));
+        auto* model = dynamic_cast<AI::ScriptedUnitAIModel*>(grenadier->GetAIModel());
+        ASSERT_NE(model, nullptr);
+        const CRTSMultipleEnemysController& mec = grenadier->GetMEC();
+        if (c.afterWalk) {
+            AI::Order walk(AI::Order::GOTO_POS);
+            walk.pos3D = {14.5f, 0.0f, 10.5f};
+            grenadier->SetOrder(walk);
+        }
+        AI::Order attack(AI::Order::ATTACK_UNIT);
+        attack.object = enemy;
+        attack.number = c.number;
+        attack.enqueue = c.afterWalk;
+        grenadier->SetOrder(attack);
+        model->Update(false);
+        if (c.afterWalk) {
+            ASSERT_EQ(model->GetOrderCount(), 2u) << "the attack waits behind the walk";
+            ASSERT_EQ(model->GetCurrentGoalType(), AI::Goal::GOTO_POS);
+            EXPECT_EQ(mec.GetEnemy(c.weapon), nullptr);
+            grenadier->PostEvent(AI::Event(AI::Event::AT_DEST, grenadier));
+            model->Update(false);
+        }
+        EXPECT_EQ(model->GetOrderCount(), 1u);
+        ASSERT_EQ(model->GetCurrentGoalType(), AI::Goal::ATTACK_UNIT);
+        EXPECT_EQ(model->GetTopGoal()->number, c.number);
+        EXPECT_EQ(mec.GetEnemy(c.weapon), enemy);
+        EXPECT_EQ(mec.GetEnemy(1 - c.weapon), nullptr);
+        // Out of reach he walks closer with the same weapon in hand; in reach again he takes it up.
+        grenadier->PostEvent(AI::Event(AI::Event::ENEMY_OUT_OF_RANGE, grenadier));
+        model->Update(false);
+        ASSERT_EQ(model->GetCurrentGoalType(), AI::Goal::APPROACH_ENEMY);
+        EXPECT_EQ(model->GetTopGoal()->number, c.number);
+        grenadier->PostEvent(AI::Event(AI::Event::ENEMY_IN_RANGE, grenadier));
+        model->Update(false);
+        ASSERT_EQ(model->GetCurrentGoalType(), AI::Goal::ATTACK_UNIT);
+        EXPECT_TRUE(model->GetTopGoal()->fromOrder);
+        EXPECT_EQ(mec.GetEnemy(c.weapon), enemy);
+    }
+}
+
 // The game loads its battle scripts at start-up, before the battle's classes are registered: the
 // tables load all the same and build their rules at their first call.
 TEST(UnitBehaviourTablesTest, TheTablesLoadBeforeTheBattlesBindings) {
@@ -187,7 +291,7 @@ TEST(UnitBehaviourTablesTest, TheFactoryGivesTheKindsTheirModels) {
             EXPECT_EQ(model, nullptr) << c.type;
         if (scripted) EXPECT_EQ(scripted->GetTableName(), c.table);
     }
-    SetInfantryThinksThroughTables(false);
+    SetInfantryThinksThroughTables(true);
 }
 
 }  // namespace

@@ -365,6 +365,15 @@ bool CombinedIdle(const C_RTSBaseUnit& unit) {
     return model && !model->HasGoals() && model->GetOrderCount() == 0;
 }
 
+// A rider whose walk to his truck or boarding is not over yet (the queued order waits behind the
+// walk) is left to it: sent again he would start his way over.
+bool CombinedOnHisWay(const C_RTSBaseUnit& soldier) {
+    const AI::UnitAIModel* model = soldier.GetAIModel();
+    if (!model) return false;
+    const AI::Goal* top = model->GetTopGoal();
+    return model->GetOrderCount() > 0 || (top && top->type == AI::Goal::GET_ON_TRANSPORT);
+}
+
 // The unit nearest the point among those the filter takes; ties go to the lower id (the list
 // runs by id).
 template <class Filter>
@@ -565,7 +574,7 @@ void CombinedBattle::PressOnUnderTestOrders() {
                         const C_RTSBaseUnit* soldier = objects->GetUnit(plan.riders[k]);
                         if (!CombinedAlive(soldier) || soldier->GetTransportId() == plan.truck) continue;
                         loaded = false;
-                        if (plan.calls % 3 == 0) CombinedBoard(*truck, plan, k);
+                        if (plan.calls % 3 == 0 && !CombinedOnHisWay(*soldier)) CombinedBoard(*truck, plan, k);
                     }
                     loaded = loaded || plan.calls >= kCombinedBoardingCalls;
                     if (!loaded && (!CombinedIdle(*truck) ||
