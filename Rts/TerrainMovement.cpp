@@ -261,6 +261,34 @@ void C_RTSTerrainUnit::WaypointStep() {
 
 // ---- Giving way
 
+C_RTSTerrainUnit* C_RTSTerrainUnit::InFrontOnCell(int x, int z, float dirX, float dirZ) const {
+    const T_MapCell* mapCell = C_Mapa::GetInstancePtr()->GetCell(x, z);
+    if (!mapCell || !mapCell->Has(mapcell::kUnit)) return nullptr;
+    for (CRTSBaseObject* object : mapCell->objects) {
+        auto* other = dynamic_cast<C_RTSTerrainUnit*>(object);
+        if (!other || other == this) continue;
+        // A unit sharing the cell but standing behind is no blocker: two soldiers in one cell
+        // would otherwise each wait on the other.
+        const float along = (other->m_position.x - m_position.x) * dirX + (other->m_position.z - m_position.z) * dirZ;
+        if (along > 0.0f) return other;
+    }
+    return nullptr;
+}
+
+bool C_RTSTerrainUnit::GoesFirstPast(const C_RTSTerrainUnit& blocker, float dirX, float dirZ) const {
+    // Only two units going the same way that each wait on the other: the one further on goes.
+    if (blocker.blockerId != GetId() || !blocker.path) return false;
+    float bx = blocker.nextPoint.x - blocker.m_position.x, bz = blocker.nextPoint.z - blocker.m_position.z;
+    const float length = std::sqrt(bx * bx + bz * bz);
+    if (length < 1e-5f) return true;
+    bx /= length, bz /= length;
+    const float dx = blocker.m_position.x - m_position.x, dz = blocker.m_position.z - m_position.z;
+    // How far each has the other in front: the smaller one is ahead.
+    const float mine = dx * dirX + dz * dirZ, theirs = -dx * bx - dz * bz;
+    if (mine != theirs) return mine < theirs;
+    return GetId() < blocker.GetId();
+}
+
 void C_RTSTerrainUnit::SetGivingWay(bool on, std::uint32_t now) {
     givingWay = on;
     if (on) giveWayTime = now;
@@ -314,8 +342,7 @@ void C_RTSTerrainUnit::GiveWayStep() {
         C_Mapa::WalkLine(static_cast<int>(fromX), static_cast<int>(fromZ), static_cast<int>(toX), static_cast<int>(toZ),
                          [&](int x, int z) {
                              if (++visited > kProbeLength) return false;
-                             CRTSBaseObject* other = map->FindOtherUnit(x, z, this);
-                             if (other) hit = dynamic_cast<C_RTSTerrainUnit*>(other);
+                             hit = InFrontOnCell(x, z, dirX, dirZ);
                              return hit == nullptr;
                          });
         return hit;
@@ -390,7 +417,7 @@ void C_RTSTerrainUnit::GiveWayStep() {
         if (blocker->path && ahead && dBlock2 < close * close) {
             // 4. A moving blocker close ahead.
             r = HeadingGap(theta, directionOf(blocker));
-            mustWait = true;
+            mustWait = r > kHeadOnAngle || !GoesFirstPast(*blocker, dirX, dirZ);
             if (r > kHeadOnAngle) {
                 if (blocker->waiting) replan = true;
                 if (blocker->speed == 0.0f && !blocker->WantsToMove()) {
