@@ -289,6 +289,14 @@ bool C_RTSTerrainUnit::GoesFirstPast(const C_RTSTerrainUnit& blocker, float dirX
     return GetId() < blocker.GetId();
 }
 
+bool C_RTSTerrainUnit::FollowsInFile(const C_RTSTerrainUnit& blocker, float r) const {
+    if (r > kHeadOnAngle || blocker.GetArmyId() != GetArmyId() || !blocker.path || blocker.IsDestroyed() ||
+        blocker.givingWay)
+        return false;
+    // The friend walks, or waits in turn behind someone of his own.
+    return blocker.speed > 0.0f || blocker.blockerId >= 0;
+}
+
 void C_RTSTerrainUnit::SetGivingWay(bool on, std::uint32_t now) {
     givingWay = on;
     if (on) giveWayTime = now;
@@ -417,7 +425,7 @@ void C_RTSTerrainUnit::GiveWayStep() {
         if (blocker->path && ahead && dBlock2 < close * close) {
             // 4. A moving blocker close ahead.
             r = HeadingGap(theta, directionOf(blocker));
-            mustWait = r > kHeadOnAngle || !GoesFirstPast(*blocker, dirX, dirZ);
+            mustWait = true;
             if (r > kHeadOnAngle) {
                 if (blocker->waiting) replan = true;
                 if (blocker->speed == 0.0f && !blocker->WantsToMove()) {
@@ -498,10 +506,9 @@ void C_RTSTerrainUnit::GiveWayStep() {
     }
     if (!blocker) return;
 
-    // Two units of a formation marching the same way that wait for each other (a file closing up
-    // on a narrow crossing) would wait for ever: the lower id goes on, the other waits for it.
-    if (mustWait && r <= kHeadOnAngle && blocker->blockerId == GetId() && GetId() < blocker->GetId() &&
-        IsMarchingInFormation() && blocker->IsMarchingInFormation()) {
+    // Two units going the same way that wait on each other would wait for ever: the one further
+    // on goes, the other waits for it.
+    if (mustWait && r <= kHeadOnAngle && GoesFirstPast(*blocker, dirX, dirZ)) {
         mustWait = false;
         waiting = false;
     }
@@ -530,9 +537,12 @@ void C_RTSTerrainUnit::GiveWayStep() {
     }
     // 8. Escalation.
     const float maxSpeed = GetMaxSpeed();
-    const bool escalate = mustWait || blocker->IsDestroyed() || blocker->speed < 0.75f * maxSpeed ||
-                          now - blockedSince > 30000 ||
-                          (wantedSpeed < maxSpeed && maxSpeed >= 0.8f * blocker->GetMaxSpeed());
+    // Behind a friend of a file the unit keeps its way: the file moves as its head does, and a new
+    // path round the friends in front would send its tail to a far crossing.
+    const bool inFile = FollowsInFile(*blocker, r);
+    const bool escalate = (!inFile && (mustWait || blocker->IsDestroyed() || blocker->speed < 0.75f * maxSpeed ||
+                                       (wantedSpeed < maxSpeed && maxSpeed >= 0.8f * blocker->GetMaxSpeed()))) ||
+                          now - blockedSince > 30000;
     if (escalate && now > nextRepathTime) {
         waitIncrement = std::min<std::uint32_t>(waitIncrement + waitIncrement / 3, kMaxWaitIncrementMs);
         nextRepathTime = now + waitIncrement;

@@ -471,6 +471,13 @@ INSTANTIATE_TEST_SUITE_P(
                    {P(15.8f, 10.7f), P(28.5f, 12.5f)},
                    {P(13.5f, 11.5f), P(28.5f, 14.5f)}},
                   {10}},
+        // Two files meeting at a slant before a door-wide gap.
+        T_JamCase{"TwoFilesMeetAtAGap",
+                  {{P(15.5f, 7.5f), P(27.5f, 9.5f)},
+                   {P(13.5f, 5.5f), P(27.5f, 11.5f)},
+                   {P(15.5f, 13.5f), P(29.5f, 9.5f)},
+                   {P(13.5f, 15.5f), P(29.5f, 11.5f)}},
+                  {10}},
         // Two friends face to face in a lane one cell wide between houses.
         T_JamCase{"FaceToFaceInALane",
                   {{P(14.5f, 10.5f), P(30.5f, 10.5f)}, {P(27.5f, 10.5f), P(11.5f, 10.5f)}},
