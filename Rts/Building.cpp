@@ -12,6 +12,7 @@
 #include "Rts/Mapa.h"
 #include "Rts/ModelMasters.h"
 #include "Rts/ObjectManager.h"
+#include "Rts/ScenarioElements.h"
 
 namespace {
 
@@ -210,6 +211,31 @@ bool C_RTSBuilding::ReleaseModel() {
     }
     ReleaseLeaves();
     return C_RTSBaseScenarioObject::ReleaseModel();
+}
+
+void C_RTSBuilding::SetFootprint(bool on) {
+    C_Mapa* map = C_Mapa::GetInstancePtr();
+    if (m_onMap) {
+        for (const auto& [x, z] : m_cells)
+            if (T_MapCell* cell = map->GetCell(x, z)) cell->flags &= static_cast<std::uint16_t>(~mapcell::kBlocked);
+        LeaveCells();
+    }
+    if (!on || m_landscapeObject) return;
+    // The turned box's ground quad: a long house set at 45 degrees does not block the corners of
+    // its axis-aligned box.
+    vector3<float> boxMax, boxMin;
+    if (m_model && scnelem::ModelLocalBox(m_model.get(), &boxMax, &boxMin)) {
+        scnelem::T_Corners c;
+        scnelem::BoxCorners(m_model.get(), boxMax, boxMin, &c);
+        const vector3<float> quad[4] = {c[4], c[5], c[6], c[7]};
+        scnelem::QuadCells(quad, 0.0f, &m_cells);
+    } else {
+        m_cells.clear();
+    }
+    if (m_cells.empty()) ComputeCells();
+    EnterCells();
+    for (const auto& [x, z] : m_cells)
+        if (T_MapCell* cell = map->GetCell(x, z)) cell->flags |= mapcell::kBlocked;
 }
 
 void C_RTSBuilding::SetVisible(bool visible) {

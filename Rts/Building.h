@@ -47,6 +47,9 @@ public:
     // Third description line: occupants over capacity.
     void UpdateInfoText() override;
     bool ReleaseModel() override;
+    // The cells under the turned box's ground quad hold the building and are blocked (cleared again
+    // when it goes).
+    void SetFootprint(bool on) override;
     void SetVisible(bool visible) override;
     // Forgets the leaves and blades (their nodes go with the model).
     void ReleaseLeaves();

@@ -261,6 +261,42 @@ void C_RTSTerrainUnit::WaypointStep() {
 
 // ---- Giving way
 
+C_RTSTerrainUnit* C_RTSTerrainUnit::InFrontOnCell(int x, int z, float dirX, float dirZ) const {
+    const T_MapCell* mapCell = C_Mapa::GetInstancePtr()->GetCell(x, z);
+    if (!mapCell || !mapCell->Has(mapcell::kUnit)) return nullptr;
+    for (CRTSBaseObject* object : mapCell->objects) {
+        auto* other = dynamic_cast<C_RTSTerrainUnit*>(object);
+        if (!other || other == this) continue;
+        // A unit sharing the cell but standing behind is no blocker: two soldiers in one cell
+        // would otherwise each wait on the other.
+        const float along = (other->m_position.x - m_position.x) * dirX + (other->m_position.z - m_position.z) * dirZ;
+        if (along > 0.0f) return other;
+    }
+    return nullptr;
+}
+
+bool C_RTSTerrainUnit::GoesFirstPast(const C_RTSTerrainUnit& blocker, float dirX, float dirZ) const {
+    // Only two units going the same way that each wait on the other: the one further on goes.
+    if (blocker.blockerId != GetId() || !blocker.path) return false;
+    float bx = blocker.nextPoint.x - blocker.m_position.x, bz = blocker.nextPoint.z - blocker.m_position.z;
+    const float length = std::sqrt(bx * bx + bz * bz);
+    if (length < 1e-5f) return true;
+    bx /= length, bz /= length;
+    const float dx = blocker.m_position.x - m_position.x, dz = blocker.m_position.z - m_position.z;
+    // How far each has the other in front: the smaller one is ahead.
+    const float mine = dx * dirX + dz * dirZ, theirs = -dx * bx - dz * bz;
+    if (mine != theirs) return mine < theirs;
+    return GetId() < blocker.GetId();
+}
+
+bool C_RTSTerrainUnit::FollowsInFile(const C_RTSTerrainUnit& blocker, float r) const {
+    if (r > kHeadOnAngle || blocker.GetArmyId() != GetArmyId() || !blocker.path || blocker.IsDestroyed() ||
+        blocker.givingWay)
+        return false;
+    // The friend walks, or waits in turn behind someone of his own.
+    return blocker.speed > 0.0f || blocker.blockerId >= 0;
+}
+
 void C_RTSTerrainUnit::SetGivingWay(bool on, std::uint32_t now) {
     givingWay = on;
     if (on) giveWayTime = now;
@@ -314,8 +350,7 @@ void C_RTSTerrainUnit::GiveWayStep() {
         C_Mapa::WalkLine(static_cast<int>(fromX), static_cast<int>(fromZ), static_cast<int>(toX), static_cast<int>(toZ),
                          [&](int x, int z) {
                              if (++visited > kProbeLength) return false;
-                             CRTSBaseObject* other = map->FindOtherUnit(x, z, this);
-                             if (other) hit = dynamic_cast<C_RTSTerrainUnit*>(other);
+                             hit = InFrontOnCell(x, z, dirX, dirZ);
                              return hit == nullptr;
                          });
         return hit;
@@ -471,10 +506,9 @@ void C_RTSTerrainUnit::GiveWayStep() {
     }
     if (!blocker) return;
 
-    // Two units of a formation marching the same way that wait for each other (a file closing up
-    // on a narrow crossing) would wait for ever: the lower id goes on, the other waits for it.
-    if (mustWait && r <= kHeadOnAngle && blocker->blockerId == GetId() && GetId() < blocker->GetId() &&
-        IsMarchingInFormation() && blocker->IsMarchingInFormation()) {
+    // Two units going the same way that wait on each other would wait for ever: the one further
+    // on goes, the other waits for it.
+    if (mustWait && r <= kHeadOnAngle && GoesFirstPast(*blocker, dirX, dirZ)) {
         mustWait = false;
         waiting = false;
     }
@@ -503,9 +537,12 @@ void C_RTSTerrainUnit::GiveWayStep() {
     }
     // 8. Escalation.
     const float maxSpeed = GetMaxSpeed();
-    const bool escalate = mustWait || blocker->IsDestroyed() || blocker->speed < 0.75f * maxSpeed ||
-                          now - blockedSince > 30000 ||
-                          (wantedSpeed < maxSpeed && maxSpeed >= 0.8f * blocker->GetMaxSpeed());
+    // Behind a friend of a file the unit keeps its way: the file moves as its head does, and a new
+    // path round the friends in front would send its tail to a far crossing.
+    const bool inFile = FollowsInFile(*blocker, r);
+    const bool escalate = (!inFile && (mustWait || blocker->IsDestroyed() || blocker->speed < 0.75f * maxSpeed ||
+                                       (wantedSpeed < maxSpeed && maxSpeed >= 0.8f * blocker->GetMaxSpeed()))) ||
+                          now - blockedSince > 30000;
     if (escalate && now > nextRepathTime) {
         waitIncrement = std::min<std::uint32_t>(waitIncrement + waitIncrement / 3, kMaxWaitIncrementMs);
         nextRepathTime = now + waitIncrement;

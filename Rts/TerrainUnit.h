@@ -320,6 +320,14 @@ protected:
     void AdoptPath(const std::vector<T_MpPto>& cells);
     void ReleasePath();
     bool Replan(C_RTSTerrainUnit* blocker, bool blockerHitAhead);
+    // The first other unit on the cell that stands in front of this one along (dirX, dirZ).
+    C_RTSTerrainUnit* InFrontOnCell(int x, int z, float dirX, float dirZ) const;
+    // Of two units close together going the same way, each blocked by the other: whether this
+    // one goes on while the other waits.
+    bool GoesFirstPast(const C_RTSTerrainUnit& blocker, float dirX, float dirZ) const;
+    // Whether the blocker is a friend going this unit's way (headings r apart) that walks or waits
+    // behind someone in turn: this unit is one of a file behind him.
+    bool FollowsInFile(const C_RTSTerrainUnit& blocker, float r) const;
     C_Mapa::T_Footprint GetFootprint() const;
     bool IsSoldier() const { return footprintInfantry; }
     float ArrivalRadius2() const { return footprintInfantry ? kArrivalSoldier2 : kArrivalOther2; }

@@ -3,18 +3,10 @@
 -- teleports or falls back as a whole; every other order goes to all its units as it is. A march
 -- ends once every unit that set out has arrived or found no way.
 
-local function Constant(class, name, value)
-	if class == nil then return value end
-	local ok, v = pcall(function() return class[name] end)
-	if ok and v ~= nil then return v end
-	return value
-end
+local G = GroupTables
+local Constant = G.Constant
 
-local ORDER_GOTO_POS = Constant(Order, "GOTO_POS", 1)
-local ORDER_TACTICAL_GROUP_RETREAT = Constant(Order, "TACTICAL_GROUP_RETREAT", 8)
 local ORDER_FORM = Constant(Order, "FORM", 9)
-local ORDER_GOTO_FORMATION_POS = Constant(Order, "GOTO_FORMATION_POS", 34)
-local ORDER_TELEPORT = Constant(Order, "TELEPORT", 35)
 
 local GOAL_TACTICAL_GROUP_RETREAT = Constant(Goal, "TACTICAL_GROUP_RETREAT", 9)
 local GOAL_FORM = Constant(Goal, "FORM", 17)
@@ -23,9 +15,6 @@ local GOAL_TELEPORT = Constant(Goal, "TELEPORT", 47)
 
 local EVENT_AT_DEST = Constant(Event, "AT_DEST", 1)
 local EVENT_NO_PATH = Constant(Event, "NO_PATH", 3)
-
-local HANDLER_OK = Constant(AIModel, "ORDER_HANDLER_OK", 0)
-local HANDLER_IGNORE = Constant(AIModel, "ORDER_HANDLER_IGNORE", 2)
 
 local LEVEL_FORMED = Constant(FormationLevel, "FORMED", 3)
 
@@ -55,17 +44,16 @@ function FormationTable.OrderHandler()
 	local t = order.type
 	if t == ORDER_FORM then
 		aiModel:PushGoal(GOAL_FORM, 0, true, false)
-	elseif t == ORDER_GOTO_POS or t == ORDER_GOTO_FORMATION_POS then
+	elseif t == G.ORDER_GOTO_POS or t == G.ORDER_GOTO_FORMATION_POS then
 		aiModel:PushGoal(GOAL_GOTO_FORMATION_POS, 0, true, false)
-	elseif t == ORDER_TELEPORT then
+	elseif t == G.ORDER_TELEPORT then
 		aiModel:PushGoal(GOAL_TELEPORT, 0, true, false)
-	elseif t == ORDER_TACTICAL_GROUP_RETREAT then
+	elseif t == G.ORDER_TACTICAL_GROUP_RETREAT then
 		aiModel:PushGoal(GOAL_TACTICAL_GROUP_RETREAT, 0, true, false)
 	else
-		aiModel:SendOrderToUnits()
-		return HANDLER_IGNORE
+		return G.PassOnToUnits()
 	end
-	return HANDLER_OK
+	return G.HANDLER_OK
 end
 
 function FormationTable.GoalCreator()

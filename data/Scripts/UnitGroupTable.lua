@@ -3,19 +3,7 @@
 -- point, staggered by the group's delay; a teleport keeps the shape at once; anything else goes
 -- to every member as it is. The group itself keeps no goals.
 
--- A class constant, or the given value where the class does not carry it.
-local function Constant(class, name, value)
-	if class == nil then return value end
-	local ok, v = pcall(function() return class[name] end)
-	if ok and v ~= nil then return v end
-	return value
-end
-
-local ORDER_GOTO_POS = Constant(Order, "GOTO_POS", 1)
-local ORDER_TACTICAL_GROUP_RETREAT = Constant(Order, "TACTICAL_GROUP_RETREAT", 8)
-local ORDER_GOTO_FORMATION_POS = Constant(Order, "GOTO_FORMATION_POS", 34)
-local ORDER_TELEPORT = Constant(Order, "TELEPORT", 35)
-local HANDLER_IGNORE = Constant(AIModel, "ORDER_HANDLER_IGNORE", 2)
+local G = GroupTables
 
 UnitGroupTable = {}
 
@@ -24,15 +12,15 @@ end
 
 function UnitGroupTable.OrderHandler()
 	local t = order.type
-	if t == ORDER_GOTO_POS or t == ORDER_GOTO_FORMATION_POS or t == ORDER_TACTICAL_GROUP_RETREAT then
+	if t == G.ORDER_GOTO_POS or t == G.ORDER_GOTO_FORMATION_POS or t == G.ORDER_TACTICAL_GROUP_RETREAT then
 		group:GoToPos()
-	elseif t == ORDER_TELEPORT then
+	elseif t == G.ORDER_TELEPORT then
 		group:Teleport()
 	else
-		aiModel:SendOrderToUnits()
+		return G.PassOnToUnits()
 	end
 	-- Handed out: the members carry it out, the group forgets it.
-	return HANDLER_IGNORE
+	return G.HANDLER_IGNORE
 end
 
 function UnitGroupTable.GoalCreator()

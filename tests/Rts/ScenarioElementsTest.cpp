@@ -9,6 +9,7 @@
 
 #include "Engine/Effects/ExplosionServices.h"
 #include "ObjectManagerTestSupport.h"
+#include "Rts/Building.h"
 #include "Rts/RTSPhysicElementsManager.h"
 #include "Rts/ScenarioElements.h"
 #include "ExplosionServicesStub.h"
@@ -320,3 +321,37 @@ TEST_F(ScenarioElementsTest, TheTableFlagsDecideWhatTheMapAsks) {
 }
 
 }  // namespace
+
+// A house blocks the cells under its turned ground plan, holds them while it stands and gives them
+// back when it is destroyed.
+TEST_F(ScenarioElementsTest, AHouseBlocksTheCellsUnderItsTurnedPlanUntilItIsDestroyed) {
+    WriteModel(modelmasters::BuildingFile(7, "", 0), "building7", {-4.0f, 0.0f, -1.5f}, {4.0f, 5.0f, 1.5f});
+    manager->NewBuildingMasterRecord(7);
+    T_NewScenarioObjectInfo info;
+    info.model = 7;
+    info.type = SCO_TYPE_BUILDING;
+    info.values.position = {30.5f, 0.0f, 30.5f};
+    info.values.heading = 0.7853982f;
+    const int id = manager->NewScenarioObject(info);
+    ASSERT_GE(id, 0);
+    C_RTSBuilding* house = RTSCasts::GetBuilding(manager->GetScenarioObject(id, SCO_TYPE_BUILDING));
+    ASSERT_NE(house, nullptr);
+    const C_Mapa* map = C_Mapa::GetInstancePtr();
+    // Along its length (the diagonal) blocked; the corners of its axis-aligned box stay open.
+    for (int d = -2; d <= 2; ++d) {
+        EXPECT_TRUE(map->GetCell(30 + d, 30 + d)->IsBlocked()) << d;
+        EXPECT_TRUE(map->GetCell(30 + d, 30 + d)->HasObject(house)) << d;
+    }
+    for (const auto& [x, z] : {std::pair{27, 33}, std::pair{33, 27}}) {
+        EXPECT_FALSE(map->GetCell(x, z)->IsBlocked()) << x << "," << z;
+        EXPECT_TRUE(map->IsCellPassable(x, z, false, nullptr, true, false, false)) << x << "," << z;
+    }
+    EXPECT_FALSE(map->IsCellPassable(30, 30, false, nullptr, true, false, false));
+    const Cells held = house->GetCells();
+    ASSERT_FALSE(held.empty());
+    house->Destroy();
+    for (const auto& [x, z] : held) {
+        EXPECT_FALSE(map->GetCell(x, z)->IsBlocked()) << x << "," << z;
+        EXPECT_FALSE(map->GetCell(x, z)->HasObject(house)) << x << "," << z;
+    }
+}

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <map>
+#include <string>
 #include <vector>
 
 #include "ObjectManagerTestSupport.h"
@@ -402,5 +403,88 @@ TEST_F(TerrainUnitTest, HeadOnVehiclesWaitThenEscalateByAThirdUpTo25Seconds) {
     EXPECT_EQ(escalations.back().second, 25000u);
     EXPECT_GT(firstWait, 0u);
 }
+
+}  // namespace
+
+namespace {
+
+// Soldiers ordered across a wall through the given gaps; each must arrive (AT_DEST) without ever
+// standing in the wall. Returns the frames the last one took, or -1.
+struct T_JamCase {
+    const char* name;
+    // Start points and goals, one per soldier.
+    std::vector<std::pair<vector3<float>, vector3<float>>> walks;
+    // Open cells of the wall along x = 20 (z values); the whole column otherwise blocked.
+    std::vector<int> gaps;
+    // A lane: cells z != laneZ blocked for x in [laneFrom, laneTo] (none when laneFrom > laneTo).
+    int laneZ = 0, laneFrom = 1, laneTo = 0;
+};
+
+class TerrainJamTest : public TerrainUnitTest, public ::testing::WithParamInterface<T_JamCase> {};
+
+TEST_P(TerrainJamTest, SoldiersThatMeetFriendsInTheNextCellAllGetThrough) {
+    const T_JamCase& c = GetParam();
+    std::vector<bool> wallOpen(64, false);
+    for (int z : c.gaps) wallOpen[static_cast<std::size_t>(z)] = true;
+    for (int z = 0; z < 64; ++z)
+        if (!wallOpen[static_cast<std::size_t>(z)]) Block(20, z);
+    for (int x = c.laneFrom; x <= c.laneTo; ++x)
+        for (int z = 0; z < 64; ++z)
+            if (z != c.laneZ) Block(x, z);
+    std::vector<C_RTSTerrainUnit*> soldiers;
+    for (const auto& [from, to] : c.walks) {
+        soldiers.push_back(MakeTerrainUnit(UNIT_CLASS_INFANTRY, 0, from.x, from.z));
+        ASSERT_NE(soldiers.back(), nullptr);
+    }
+    for (std::size_t i = 0; i < soldiers.size(); ++i) SendTo(soldiers[i], c.walks[i].second);
+    std::vector<bool> arrived(soldiers.size(), false);
+    int frame = 0;
+    for (; frame < 3000 && std::find(arrived.begin(), arrived.end(), false) != arrived.end(); ++frame) {
+        manager->Control(50);
+        for (std::size_t i = 0; i < soldiers.size(); ++i) {
+            const C_Mapa* map = C_Mapa::GetInstancePtr();
+            const T_MpPto at = soldiers[i]->GetCell();
+            ASSERT_FALSE(map->GetCell(at.x, at.z)->IsBlocked()) << c.name << " soldier " << i << " in a wall";
+            const std::vector<int>& posted = ModelOf(soldiers[i])->posted;
+            arrived[i] = arrived[i] || std::find(posted.begin(), posted.end(), AI::Event::AT_DEST) != posted.end();
+        }
+    }
+    for (std::size_t i = 0; i < soldiers.size(); ++i) {
+        EXPECT_TRUE(arrived[i]) << c.name << " soldier " << i << " jammed at (" << soldiers[i]->GetPositionVector().x
+                                << ", " << soldiers[i]->GetPositionVector().z << ")";
+        EXPECT_LT(Distance2To(soldiers[i], c.walks[i].second), 1.0f) << c.name << " soldier " << i;
+    }
+}
+
+const vector3<float> P(float x, float z) { return {x, 0.0f, z}; }
+
+INSTANTIATE_TEST_SUITE_P(
+    Jams, TerrainJamTest,
+    ::testing::Values(
+        // Two soldiers in one cell going the same way: the one behind used to wait on the one in
+        // front and the one in front on the one behind, for good.
+        T_JamCase{"SameCellSameWay", {{P(10.2f, 10.3f), P(30.5f, 10.5f)}, {P(10.8f, 10.6f), P(30.5f, 11.5f)}}, {10}},
+        // A file of four through a door-wide gap, two of them sharing a cell.
+        T_JamCase{"FileThroughADoor",
+                  {{P(16.5f, 10.5f), P(28.5f, 8.5f)},
+                   {P(15.2f, 10.4f), P(28.5f, 10.5f)},
+                   {P(15.8f, 10.7f), P(28.5f, 12.5f)},
+                   {P(13.5f, 11.5f), P(28.5f, 14.5f)}},
+                  {10}},
+        // Two files meeting at a slant before a door-wide gap.
+        T_JamCase{"TwoFilesMeetAtAGap",
+                  {{P(15.5f, 7.5f), P(27.5f, 9.5f)},
+                   {P(13.5f, 5.5f), P(27.5f, 11.5f)},
+                   {P(15.5f, 13.5f), P(29.5f, 9.5f)},
+                   {P(13.5f, 15.5f), P(29.5f, 11.5f)}},
+                  {10}},
+        // Two friends face to face in a lane one cell wide between houses.
+        T_JamCase{"FaceToFaceInALane",
+                  {{P(14.5f, 10.5f), P(30.5f, 10.5f)}, {P(27.5f, 10.5f), P(11.5f, 10.5f)}},
+                  {10},
+                  10,
+                  18,
+                  24}),
+    [](const ::testing::TestParamInfo<T_JamCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

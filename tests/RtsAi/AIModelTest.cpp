@@ -54,16 +54,9 @@ protected:
     void SetUp() override {
         datatest::DataFileFixture::SetUp();
         CDataFileManager::GetInstancePtr()->SetLooseFilesOnly(true);
-        Script::ScriptEngine* engine = Script::ScriptEngine::GetInstancePtr();
-        engine->Release();
-        engine->Init(false);
-        L = engine->GetLuaState();
+        L = luatest::StartAIScripts(false);
         ASSERT_NE(L, nullptr);
-        AI::RegisterAIRecordScriptBindings(L);
-        AI::RegisterAIModelScriptBindings(L);
-        AI::ClearEventFilters();
-        for (int e = 0; e < AI::Event::EVENT_TYPE_COUNT; ++e)
-            for (int g = 0; g < AI::Goal::GOAL_TYPE_COUNT; ++g) AI::SetUnitEventAccepted(e, g, true);
+        luatest::OpenUnitEvents();
         m_constants = AI::GetAIModelConstants();
     }
     void TearDown() override {

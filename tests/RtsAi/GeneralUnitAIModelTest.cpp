@@ -4,10 +4,7 @@
 // vehicle's interval, which follows the battle clock alone.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -88,23 +85,9 @@ class GeneralUnitAIModelTest : public unitorderstest::UnitOrdersFixture {
 protected:
     void SetUp() override {
         UnitOrdersFixture::SetUp();
-        m_dir = std::filesystem::temp_directory_path() /
-                ("generalai-" + std::to_string(::getpid()) + "-" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(m_dir);
-        C_Log* log = C_Log::GetInstancePtr();
-        log->Close();
-        log->SetFileName((m_dir / "log.txt").string());
-        log->Open(LOG_LEVEL_NORMAL);
-        Script::ScriptEngine* engine = Script::ScriptEngine::GetInstancePtr();
-        engine->Release();
-        engine->Init(false);
-        L = engine->GetLuaState();
+        m_log.Open("generalai");
+        L = luatest::StartAIScripts(true);
         ASSERT_NE(L, nullptr);
-        AI::RegisterAIRecordScriptBindings(L);
-        AI::RegisterAIModelScriptBindings(L);
-        AI::RegisterUnitAIModelScriptBindings(L);
-        AI::RegisterKindAIModelScriptBindings(L);
         // The unit classes as far as the general's scripts need them here.
         using luabind::class_;
         luabind::module(L)[
@@ -115,9 +98,7 @@ protected:
             class_<C_RTSInfantryUnit, C_RTSTerrainUnit>("RTSInfantryUnit"),
             class_<C_RTSGeneralUnit, C_RTSInfantryUnit>("RTSGeneralUnit")
         ];
-        AI::ClearEventFilters();
-        for (int e = 0; e < AI::Event::EVENT_TYPE_COUNT; ++e)
-            for (int g = 0; g < AI::Goal::GOAL_TYPE_COUNT; ++g) AI::SetUnitEventAccepted(e, g, true);
+        luatest::OpenUnitEvents();
         AI::ResetRTSAIConstants();
         manager->SetBattleTime(1000);
         AI::GeneralAI::InstallWorldState(&world);
@@ -130,17 +111,10 @@ protected:
         AI::ResetRTSAIConstants();
         manager->Reset();
         Script::ScriptEngine::GetInstancePtr()->Release();
-        C_Log::GetInstancePtr()->Close();
-        std::filesystem::remove_all(m_dir);
+        m_log.Remove();
         UnitOrdersFixture::TearDown();
     }
-    std::string LogText() {
-        C_Log::GetInstancePtr()->Close();
-        std::ifstream in(m_dir / "log.txt");
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
+    std::string LogText() const { return m_log.Text(); }
     // A general of the army whose own model is the kind's, made and initialised as the unit would.
     GeneralUnitAIModel* General(int army, float x, float z, C_RTSGeneralUnit** unit = nullptr) {
         C_RTSGeneralUnit* general = AddOrdersUnit<C_RTSGeneralUnit>(army, 11, x, z);
@@ -166,7 +140,7 @@ protected:
     bool IsNil(const char* global) { return luatest::IsNil(L, global); }
 
     lua_State* L = nullptr;
-    std::filesystem::path m_dir;
+    luatest::TestLog m_log;
     std::vector<std::string> calls;
     RecordingWorld world{&calls};
 };

@@ -161,13 +161,8 @@ public:
 class GroupAIModelTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        Script::ScriptEngine* engine = Script::ScriptEngine::GetInstancePtr();
-        engine->Release();
-        engine->Init(false);
-        L = engine->GetLuaState();
+        L = luatest::StartAIScripts(false);
         ASSERT_NE(L, nullptr);
-        AI::RegisterAIRecordScriptBindings(L);
-        AI::RegisterAIModelScriptBindings(L);
         AI::RegisterGroupAIModelScriptBindings(L);
         AI::ClearEventFilters();
         m_constants = AI::RTSAIConstants();

@@ -8,10 +8,7 @@ extern "C" {
 #include <lua5.1/lua.h>
 }
 
-#include <filesystem>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -39,14 +36,7 @@ class UnitAIModelTest : public unitorderstest::UnitOrdersFixture {
 protected:
     void SetUp() override {
         UnitOrdersFixture::SetUp();
-        m_dir = std::filesystem::temp_directory_path() /
-                ("unitai-" + std::to_string(::getpid()) + "-" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(m_dir);
-        C_Log* log = C_Log::GetInstancePtr();
-        log->Close();
-        log->SetFileName((m_dir / "log.txt").string());
-        log->Open(LOG_LEVEL_NORMAL);
+        m_log.Open("unitai");
         CFixedDataManager* data = CFixedDataManager::GetInstancePtr();
         TF_RTSWeapon* rifle = data->CreateWeaponData(kRifle);
         rifle->VSinfanteria = 1.0f;
@@ -61,18 +51,9 @@ protected:
         bomb->VSinfanteria = 0.5f;
         bomb->swproyectilexplosivo = true;
         bomb->maxalcancedisparo = 50.0f;
-        Script::ScriptEngine* engine = Script::ScriptEngine::GetInstancePtr();
-        engine->Release();
-        engine->Init(false);
-        L = engine->GetLuaState();
+        L = luatest::StartAIScripts(true);
         ASSERT_NE(L, nullptr);
-        AI::RegisterAIRecordScriptBindings(L);
-        AI::RegisterAIModelScriptBindings(L);
-        AI::RegisterUnitAIModelScriptBindings(L);
-        AI::RegisterKindAIModelScriptBindings(L);
-        AI::ClearEventFilters();
-        for (int e = 0; e < AI::Event::EVENT_TYPE_COUNT; ++e)
-            for (int g = 0; g < AI::Goal::GOAL_TYPE_COUNT; ++g) AI::SetUnitEventAccepted(e, g, true);
+        luatest::OpenUnitEvents();
         AI::ResetRTSAIConstants();
         m_constants = AI::GetAIModelConstants();
         manager->SetBattleTime(1000);
@@ -85,20 +66,13 @@ protected:
         RTSUnitNetwork::SetNetwork(nullptr);
         Script::ScriptEngine::GetInstancePtr()->Release();
         for (int w : {kRifle, kCannon, kBomb}) CFixedDataManager::GetInstancePtr()->DropWeaponData(w);
-        C_Log::GetInstancePtr()->Close();
-        std::filesystem::remove_all(m_dir);
+        m_log.Remove();
         UnitOrdersFixture::TearDown();
     }
     void Run(const std::string& code) { luatest::Run(L, code); }
     double Number(const char* global) { return luatest::Number(L, global); }
     bool IsNil(const char* global) { return luatest::IsNil(L, global); }
-    std::string LogText() {
-        C_Log::GetInstancePtr()->Close();
-        std::ifstream in(m_dir / "log.txt");
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
+    std::string LogText() const { return m_log.Text(); }
     // The kind's model of the unit, made and initialised as the unit would.
     ScriptedUnitAIModel* ModelOf(C_RTSBaseUnit* unit) {
         std::unique_ptr<ScriptedUnitAIModel> model = AI::CreateUnitKindAIModel(*unit);
@@ -116,7 +90,7 @@ protected:
     }
 
     lua_State* L = nullptr;
-    std::filesystem::path m_dir;
+    luatest::TestLog m_log;
     AI::AIModelConstants m_constants;
     std::vector<std::unique_ptr<ScriptedUnitAIModel>> models;
 };
