@@ -13,7 +13,7 @@ extern "C" {
 namespace {
 
 // Tests may put soldiers back on the basic model to compare.
-bool g_infantryThroughTables = true;
+bool g_infantryThroughTables = false;
 
 // Aircraft and ships think through their tables once the script state has them.
 bool g_airSeaTables = false;
