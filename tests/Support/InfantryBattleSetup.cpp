@@ -72,6 +72,14 @@ constexpr int kInfantryBattleHouseSoldiers = 4;
 constexpr float kInfantryBattleThrowMin = 5.0f;
 // How far a grenadier throws (m).
 constexpr float kInfantryBattleThrowReach = 35.0f;
+// Grenadiers keep this far (m) behind their riflemen's line, out of the first exchange.
+constexpr float kInfantryBattleGrenadierBehind = 25.0f;
+// Within this distance (m) of an enemy in the open a grenadier goes for him: his attack order with
+// the grenade walks him up to throwing reach and throws.
+constexpr float kInfantryBattleGrenadierCloseIn = 90.0f;
+// How near (m) a grenadier with nobody close enough walks up to his nearest enemy: the riflemen's
+// distance and his place behind them.
+constexpr float kInfantryBattleGrenadierFollow = kInfantryBattleCloseRange + kInfantryBattleGrenadierBehind;
 
 DWORD g_infantryBattleNow = 0;
 DWORD InfantryBattleNow() { return g_infantryBattleNow; }
@@ -310,7 +318,9 @@ bool InfantryBattle::Start() {
 }
 
 // A grenadier throws at the healthiest enemy in the open within his reach (the nearest would
-// often fall to the riflemen before the grenade leaves his hand); otherwise he keeps his place.
+// often fall to the riflemen before the grenade leaves his hand). With nobody in reach he goes for
+// the nearest enemy in the open close enough: the attack with the grenade walks him up to throwing
+// reach. With nobody close he follows his riflemen, keeping behind them.
 void InfantryBattle::PressGrenadier(C_RTSBaseUnit& unit, const std::vector<C_RTSBaseUnit*>& units) {
     Impl& s = *m_impl;
     const AI::UnitAIModel* model = unit.GetAIModel();
@@ -318,17 +328,23 @@ void InfantryBattle::PressGrenadier(C_RTSBaseUnit& unit, const std::vector<C_RTS
     if (const auto ordered = s.throwTargets.find(unit.GetId()); ordered != s.throwTargets.end()) {
         const bool onIt = goal == AI::Goal::ATTACK_UNIT || goal == AI::Goal::APPROACH_ENEMY || goal == AI::Goal::CHASE_ENEMY;
         const bool targetAlive = std::any_of(units.begin(), units.end(), [&](const C_RTSBaseUnit* u) {
-            return u->GetId() == ordered->second && !u->IsDestroyed() && u->GetLife() > 0.0f;
+            return u->GetId() == ordered->second && !u->IsDestroyed() && u->GetLife() > 0.0f && u->IsOnMap() &&
+                   !u->IsInBuilding();
         });
         if (onIt && targetAlive) return;
         s.throwTargets.erase(ordered);
     }
     const C_RTSBaseUnit* target = nullptr;
-    float targetDistance = 0.0f;
+    const C_RTSBaseUnit* nearest = nullptr;
+    float targetDistance = 0.0f, nearestDistance = 0.0f;
     for (const C_RTSBaseUnit* other : units) {
         if (other->GetArmyId() == unit.GetArmyId() || !other->IsOnMap() || other->IsInBuilding() || other->IsDestroyed())
             continue;
         const float d = InfantryBattleDistanceSq(other->GetPositionVector(), unit.GetPositionVector());
+        if (!nearest || d < nearestDistance) {
+            nearest = other;
+            nearestDistance = d;
+        }
         if (d < kInfantryBattleThrowMin * kInfantryBattleThrowMin || d > kInfantryBattleThrowReach * kInfantryBattleThrowReach)
             continue;
         if (!target || other->GetLife() > target->GetLife() || (other->GetLife() == target->GetLife() && d < targetDistance)) {
@@ -336,12 +352,21 @@ void InfantryBattle::PressGrenadier(C_RTSBaseUnit& unit, const std::vector<C_RTS
             targetDistance = d;
         }
     }
-    if (!target) return;
-    AI::Order order(AI::Order::ATTACK_UNIT);
-    order.object = const_cast<C_RTSBaseUnit*>(target);
-    order.number = 1.0f;  // his second weapon
-    unit.SetOrder(order);
-    s.throwTargets[unit.GetId()] = target->GetId();
+    if (!target && nearest && nearestDistance <= kInfantryBattleGrenadierCloseIn * kInfantryBattleGrenadierCloseIn)
+        target = nearest;
+    if (target) {
+        AI::Order order(AI::Order::ATTACK_UNIT);
+        order.object = const_cast<C_RTSBaseUnit*>(target);
+        order.number = 1.0f;  // his second weapon
+        unit.SetOrder(order);
+        s.throwTargets[unit.GetId()] = target->GetId();
+        return;
+    }
+    if (!nearest || unit.IsMoving()) return;
+    const float d = std::sqrt(nearestDistance);
+    if (d <= kInfantryBattleGrenadierFollow) return;
+    const vector3<float> at = unit.GetPositionVector();
+    unit.MoveTo(at + (nearest->GetPositionVector() - at) * ((d - kInfantryBattleGrenadierFollow) / d));
 }
 
 void InfantryBattle::PressOnUnderTestOrders() {
@@ -454,9 +479,17 @@ void InfantryBattle::CloseUnderTestOrders() {
                 continue;
             }
         }
-        // Grenadiers hold the start line: walking into the riflemen's exchange they fall long
-        // before they are in throwing distance, so they wait for the enemy to come to them.
-        if (type == kTypeGrenadier) continue;
+        // Grenadiers follow behind the riflemen: in the first exchange they would fall long before
+        // they are in throwing distance.
+        if (type == kTypeGrenadier) {
+            const float length = std::sqrt(InfantryBattleDistanceSq(to, from));
+            if (length > 0.0f) {
+                vector3<float> back = (to - from) * (kInfantryBattleGrenadierBehind / length);
+                back.y = 0.0f;
+                unit->MoveTo(middle - back);
+            }
+            continue;
+        }
         unit->MoveTo(middle);
     }
 }

@@ -90,11 +90,14 @@ public:
     // False with Error() when any step fails.
     bool Start();
     // Test orders: four riflemen of each company into the village's houses, the snipers behind
-    // cover, the grenadiers at the start line, the rest most of the way towards the other side.
+    // cover, the grenadiers behind their riflemen's line, the rest most of the way towards the other
+    // side.
     void CloseUnderTestOrders();
     // Test orders again: each soldier outside the houses who has not fired since the last call and
     // stands still walks to 25 m of his nearest enemy (in the open if any); one at a window who has
-    // not fired comes out; a grenadier throws at an enemy in the open within his reach.
+    // not fired comes out; a grenadier throws at an enemy in the open within his reach, goes for
+    // the nearest one in the open within 90 m (his grenade attack walks him up to reach), or else
+    // follows to 50 m of his nearest enemy.
     void PressOnUnderTestOrders();
     // One 50 ms frame of the application control (and its drawing when asked).
     void Tick();
