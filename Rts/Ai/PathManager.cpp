@@ -213,6 +213,20 @@ bool RTSPathManager::FindInternal(T_MpPto start, T_MpPto goal, const vector3<flo
     if (FindTrajectoryPath(start, goal, false) || FindTrajectoryPath(start, goal, true)) {
         m_lastStrategy = 3;
         m_statistics.values[STAT_TIME_LAST_TRAJECTORY] = static_cast<std::int32_t>(Millis() - trajectory);
+        // The trajectories are laid for a wide footprint: a narrow bridge carries none, and a walk
+        // over it becomes a march round the river's end. A local walk round the obstacles that is
+        // shorter wins.
+        const float route = LengthOf(Result(), m_resultCount);
+        const float direct = std::sqrt(static_cast<float>(dx * dx + dz * dz));
+        if (dx * dx + dz * dz >= 10000 && route > kDetourFactor * direct) {
+            const std::vector<T_MpPto> kept(Result(), Result() + m_resultCount);
+            if (FindLocalPath(start, goal, last) && LengthOf(Result(), m_resultCount) < route) {
+                m_lastStrategy = 2;
+            } else {
+                std::copy(kept.begin(), kept.end(), Result());
+                m_resultCount = static_cast<std::int32_t>(kept.size());
+            }
+        }
         return m_found = true;
     }
     return false;

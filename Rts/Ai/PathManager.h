@@ -37,6 +37,9 @@ class RTSPathManager : public ISingleton<RTSPathManager>, public IRTSPathFinder 
 public:
     static constexpr std::int32_t kSegment = 10000;
     static constexpr std::int32_t kRouteBuffer = 12000;
+    // A trajectory route longer than this many times the straight distance is a detour: a shorter
+    // local walk round the obstacles replaces it.
+    static constexpr float kDetourFactor = 1.5f;
     static constexpr std::size_t kMaxWaypoints = 1000;
     using ClockFn = std::function<std::uint32_t()>;
 

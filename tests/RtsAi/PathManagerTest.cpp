@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
+#include <vector>
 #include <string>
 
 #include "LogCapture.h"
@@ -245,6 +247,45 @@ TEST_F(PathManagerTest, LongRouteRunsAlongTrajectoryCells) {
     const auto& cells = manager.GetResult()->cells;
     EXPECT_EQ(cells.front(), (T_MpPto{5, 10}));
     EXPECT_EQ(cells.back(), (T_MpPto{5, 250}));
+    manager.GetPool().FreePath(manager.GetResult());
+    manager.ReleaseBattle();
+}
+
+// A river with a narrow bridge: the trajectories, laid for a wide footprint, go round the river's
+// end. A walk of more than 100 cells over the bridge takes the bridge, not the march round; with
+// the bridge gone it takes the trajectories.
+TEST_F(PathManagerTest, ALongWalkOverANarrowBridgeTakesTheBridgeNotTheTrajectoriesDetour) {
+    auto map = MakeMap(300, 200);
+    for (int x = 0; x < 250; ++x)
+        for (int z = 98; z <= 102; ++z)
+            if (x < 60 || x > 62) Block(*map, x, z);
+    manager.SetMap(map.get());
+    manager.Init();
+    const auto flag = [&](int x, int z) { map->GetCell(x, z)->flags |= AI::pathbits::kTrajectory; };
+    for (int z = 30; z <= 170; ++z) flag(270, z);
+    for (int x = 40; x <= 270; ++x) flag(x, 30), flag(x, 170);
+    const T_MpPto start{61, 40}, goal{66, 160};
+    ASSERT_TRUE(manager.FindPath(start, goal, Centre(start), one, 0, false));
+    EXPECT_EQ(manager.GetLastStrategy(), 2);
+    const std::vector<T_MpPto> cells = manager.GetResult()->cells;
+    manager.GetPool().FreePath(manager.GetResult());
+    ASSERT_GE(cells.size(), 2u);
+    EXPECT_EQ(cells.front(), start);
+    EXPECT_EQ(cells.back(), goal);
+    float length = 0.0f;
+    for (std::size_t i = 1; i < cells.size(); ++i)
+        length += std::hypot(static_cast<float>(cells[i].x - cells[i - 1].x), static_cast<float>(cells[i].z - cells[i - 1].z));
+    EXPECT_LT(length, 140.0f) << "over the bridge";
+    for (std::size_t i = 1; i < cells.size(); ++i)
+        C_Mapa::WalkLine(cells[i - 1].x, cells[i - 1].z, cells[i].x, cells[i].z, [&](int x, int z) {
+            EXPECT_FALSE(map->GetCell(x, z)->IsBlocked()) << x << "," << z;
+            return true;
+        });
+    // No bridge: the trajectories round the river's end.
+    for (int x = 60; x <= 62; ++x)
+        for (int z = 98; z <= 102; ++z) Block(*map, x, z);
+    ASSERT_TRUE(manager.FindPath(start, goal, Centre(start), one, 0, false));
+    EXPECT_EQ(manager.GetLastStrategy(), 3);
     manager.GetPool().FreePath(manager.GetResult());
     manager.ReleaseBattle();
 }
