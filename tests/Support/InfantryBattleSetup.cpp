@@ -76,7 +76,7 @@ constexpr float kInfantryBattleThrowReach = 35.0f;
 constexpr float kInfantryBattleGrenadierBehind = 25.0f;
 // Within this distance (m) of an enemy in the open a grenadier goes for him: his attack order with
 // the grenade walks him up to throwing reach and throws.
-constexpr float kInfantryBattleGrenadierCloseIn = 90.0f;
+constexpr float kInfantryBattleGrenadierCloseIn = 150.0f;
 // How near (m) a grenadier with nobody close enough walks up to his nearest enemy: the riflemen's
 // distance and his place behind them.
 constexpr float kInfantryBattleGrenadierFollow = kInfantryBattleCloseRange + kInfantryBattleGrenadierBehind;

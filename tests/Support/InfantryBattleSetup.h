@@ -96,7 +96,7 @@ public:
     // Test orders again: each soldier outside the houses who has not fired since the last call and
     // stands still walks to 25 m of his nearest enemy (in the open if any); one at a window who has
     // not fired comes out; a grenadier throws at an enemy in the open within his reach, goes for
-    // the nearest one in the open within 90 m (his grenade attack walks him up to reach), or else
+    // the nearest one in the open within 150 m (his grenade attack walks him up to reach), or else
     // follows to 50 m of his nearest enemy.
     void PressOnUnderTestOrders();
     // One 50 ms frame of the application control (and its drawing when asked).
