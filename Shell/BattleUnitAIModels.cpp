@@ -12,7 +12,8 @@ extern "C" {
 
 namespace {
 
-// Tests may put soldiers back on the basic model to compare.
+// Soldiers think through their tables only where a battle asks: on them, a formation's rear
+// ranks still stop short of their slots behind idle friends.
 bool g_infantryThroughTables = false;
 
 // Aircraft and ships think through their tables once the script state has them.
