@@ -50,6 +50,7 @@ void CGameRTSControlServices::InitAI() {
     LoadBattleAITables();
     InstallBattleGroupModels();
     InstallBattleUnitAIModels();
+    StartBattlePaths();
 }
 
 void CGameRTSControlServices::OnMapObjectsPlaced(int mapNumber) { PrepareBattlePaths(mapNumber); }
