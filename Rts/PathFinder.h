@@ -65,6 +65,9 @@ public:
     // blocking; the ticket is dropped. False (out empty) when there is no way.
     virtual bool FindPath(int ticket, T_MpPto start, T_MpPto goal, const C_Mapa::T_Footprint& footprint,
                           const CRTSBaseObject* unit, std::vector<T_MpPto>* out) = 0;
+    // A unit's search without a ticket (a re-plan round a blocker) asks first whether it may run
+    // in this frame; one turned away asks again on a later frame and goes before newer ones.
+    virtual bool AdmitDirectSearch(const CRTSBaseObject* unit) { return (void)unit, true; }
     // The same without a ticket.
     virtual bool FindPathDirect(T_MpPto start, T_MpPto goal, const C_Mapa::T_Footprint& footprint,
                                 const CRTSBaseObject* unit, std::vector<T_MpPto>* out) = 0;

@@ -306,6 +306,8 @@ bool C_RTSTerrainUnit::Replan(C_RTSTerrainUnit* blocker, bool blockerHitAhead) {
     (void)blockerHitAhead;
     const std::uint32_t now = Now();
     if (now - lastRepathTime < 1000 || IsClient()) return false;
+    // Turned away when the frame's searches are spent: asked again on a later call.
+    if (!RTSPathFinder::Get()->AdmitDirectSearch(this)) return false;
     lastRepathTime = now;
     SetOnMap(false);
     std::vector<T_MpPto> cells;

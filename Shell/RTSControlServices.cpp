@@ -50,6 +50,7 @@ void CGameRTSControlServices::InitAI() {
     LoadBattleAITables();
     InstallBattleGroupModels();
     InstallBattleUnitAIModels();
+    StartBattlePaths();
 }
 
 void CGameRTSControlServices::OnMapObjectsPlaced(int mapNumber) { PrepareBattlePaths(mapNumber); }
@@ -74,12 +75,14 @@ void CGameRTSControlServices::WriteBackUnits() {
 }
 
 void CGameRTSControlServices::ReleaseBattleObjects() {
-    if (!RTSObjectManager::IsCreated()) return;
-    RTSObjectManager* objects = RTSObjectManager::GetInstancePtr();
-    objects->Reset();
-    objects->ClearBattleScriptGlobals();
-    RemoveBattleUnitAIModels();
-    // The units gave their paths back with the reset: the pool can go.
+    if (RTSObjectManager::IsCreated()) {
+        RTSObjectManager* objects = RTSObjectManager::GetInstancePtr();
+        objects->Reset();
+        objects->ClearBattleScriptGlobals();
+        RemoveBattleUnitAIModels();
+    }
+    // The units gave their paths back with the reset, or went with the battle's models before:
+    // the pool can go either way.
     EndBattlePaths();
 }
 

@@ -15,7 +15,8 @@
 // search_ms (the searches alone) and schedule_ms (the search's per-frame step); ai_path_ms (the
 // mean), ai_path_p95_ms, ai_path_max_ms, ai_max_ms and path_max_ms over the frames; search_max_ms
 // (the longest search); searches_per_frame and most_searches_in_frame, direct_per_frame and
-// most_direct_in_frame (searches asked without a ticket, which no scheduling spreads); the shares
+// most_direct_in_frame (searches asked without a ticket), turned_away_per_frame (re-plans the
+// frame's searches had no room for, asked again later); the shares
 // of the frame; and what the units did: moving_per_frame, engaged_per_frame (an enemy in range),
 // ammunition_spent. Argument: the path search (0 whatever the game installs, 1 the battle path
 // manager started as the shell starts it, with the map's trajectory cells).
@@ -29,6 +30,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "Rts/Ai/PathManager.h"
 #include "Rts/BaseUnit.h"
 #include "Rts/ObjectManager.h"
 #include "Rts/PathFinder.h"
@@ -95,6 +97,11 @@ public:
     bool IsTicketReady(int ticket) const override { return m_inner->IsTicketReady(ticket); }
     bool SchedulesTickets() const override { return m_inner->SchedulesTickets(); }
     void CancelTicket(int ticket) override { m_inner->CancelTicket(ticket); }
+    bool AdmitDirectSearch(const CRTSBaseObject* unit) override {
+        const bool admitted = m_inner->AdmitDirectSearch(unit);
+        if (!admitted) ++turnedAway;
+        return admitted;
+    }
     bool FindPath(int ticket, T_MpPto start, T_MpPto goal, const C_Mapa::T_Footprint& footprint,
                   const CRTSBaseObject* unit, std::vector<T_MpPto>* out) override {
         RTSTick::PhaseScope phase(RTSTick::PHASE_PATHS);
@@ -129,6 +136,7 @@ public:
     IRTSPathFinder* Inner() const { return m_inner; }
     long searches = 0;
     long direct = 0;  // searches without a ticket (a blocked unit's new route, a place found)
+    long turnedAway = 0;  // re-plans the frame's searches had no room for
     long failed = 0;
     double searchNs = 0.0;
     double scheduleNs = 0.0;
@@ -171,7 +179,7 @@ struct T_ShareRun {
     std::vector<double> aiPathNs;  // each timed frame's AI and path time
     double aiMaxNs = 0.0, pathMaxNs = 0.0;
     long mostSearchesInFrame = 0, mostDirectInFrame = 0;
-    long searches = 0, direct = 0, failed = 0;
+    long searches = 0, direct = 0, failed = 0, turnedAway = 0;
     double searchNs = 0.0, scheduleNs = 0.0, longestSearchNs = 0.0;
     long scopes = 0;
     double movingPerFrame = 0.0;   // units on the move, on average over the timed frames
@@ -210,6 +218,9 @@ T_ShareRun ShareFight(bool manager, int warmup, int ticks) {
         return run;
     }
     run.managerInstalled = AreBattlePathsInstalled();
+    // ZRHAB_PATH_BUDGET: the manager's searches a frame (0 no limit), else the game's.
+    if (const int budget = ShareEnvInt("ZRHAB_PATH_BUDGET", -1); budget >= 0 && run.managerInstalled)
+        AI::RTSPathManager::GetInstancePtr()->SetSearchBudget(budget);
     for (const C_RTSBaseUnit* unit : RTSObjectManager::GetInstancePtr()->GetUnits()) {
         if (!unit) continue;
         ++run.units;
@@ -267,6 +278,7 @@ T_ShareRun ShareFight(bool manager, int warmup, int ticks) {
     for (int p = 0; p < RTSTick::PHASE_COUNT; ++p) run.phaseNs[static_cast<std::size_t>(p)] = phases.Ns(p);
     run.searches = paths.searches;
     run.direct = paths.direct;
+    run.turnedAway = paths.turnedAway;
     run.failed = paths.failed;
     run.searchNs = paths.searchNs;
     run.scheduleNs = paths.scheduleNs;
@@ -320,6 +332,7 @@ void BM_BattleAIShare(benchmark::State& state) {
     state.counters["ai_path_share"] = (ai + path) / frame;
     state.counters["searches_per_frame"] = static_cast<double>(run.searches) / n;
     state.counters["not_found"] = static_cast<double>(run.failed);
+    state.counters["turned_away_per_frame"] = static_cast<double>(run.turnedAway) / n;
     // The clock's own cost is two clock reads a scope.
     state.counters["scopes_per_frame"] = static_cast<double>(run.scopes) / n;
     state.counters["moving_per_frame"] = run.movingPerFrame;

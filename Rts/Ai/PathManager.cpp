@@ -55,6 +55,8 @@ void RTSPathManager::Init() {
     InitRequests();
     m_statistics = T_PathStatistics{};
     m_computedRequests = m_inFrame = m_mostInFrame = 0;
+    m_budget = kSearchesPerFrame;
+    m_mostFrameSearches = m_turnedAway = 0;
 }
 
 void RTSPathManager::InitRequests() {
@@ -62,6 +64,9 @@ void RTSPathManager::InitRequests() {
     m_slots.assign(static_cast<std::size_t>(n), T_Slot{});
     m_inUse = 0;
     m_pending = 0;
+    m_ticketGates.assign(m_slots.size(), GATE_OPEN);
+    m_replans.clear();
+    m_frameSearches = m_reservedLeft = 0;
 }
 
 void RTSPathManager::ReleaseBattle() {
@@ -99,6 +104,7 @@ std::int32_t RTSPathManager::RequestPath() {
         slot = static_cast<std::int32_t>(m_slots.size() - 1);
     }
     m_slots[static_cast<std::size_t>(slot)] = T_Slot{false, false, 0};
+    GateOf(slot) = GATE_OPEN;
     ++m_inUse;
     ++m_pending;
     return slot;
@@ -109,6 +115,9 @@ void RTSPathManager::CancelRequest(std::int32_t slot) {
     T_Slot& s = m_slots[static_cast<std::size_t>(slot)];
     if (s.free) return;
     if (!s.scheduled) --m_pending;
+    std::uint8_t& gate = GateOf(slot);
+    if (gate == GATE_RESERVED) --m_reservedLeft;
+    gate = GATE_OPEN;
     s = T_Slot{};
     --m_inUse;
 }
@@ -132,6 +141,100 @@ bool RTSPathManager::IsRequestDue(std::int32_t slot) const {
     const T_Slot& s = m_slots[static_cast<std::size_t>(slot)];
     if (s.free || !s.scheduled) return false;
     return static_cast<std::int32_t>(Now() - s.due) >= 0;
+}
+
+// ---- The frame's searches
+
+std::uint8_t& RTSPathManager::GateOf(std::int32_t slot) const {
+    if (m_ticketGates.size() < m_slots.size()) m_ticketGates.resize(m_slots.size(), GATE_OPEN);
+    return m_ticketGates[static_cast<std::size_t>(slot)];
+}
+
+void RTSPathManager::CountSearch() {
+    ++m_frameSearches;
+    m_mostFrameSearches = std::max(m_mostFrameSearches, m_frameSearches);
+}
+
+void RTSPathManager::StartFrame() {
+    ScheduleRequests();
+    m_frameSearches = 0;
+    m_reservedLeft = 0;
+    if (m_budget <= 0) return;
+    const std::uint32_t now = Now();
+    // A search handed out last frame and not taken: its asker went away (it stopped, or it is not
+    // run); it waits in line again once it asks again.
+    m_ticketGates.resize(m_slots.size(), GATE_OPEN);
+    for (std::uint8_t& gate : m_ticketGates)
+        if (gate == GATE_RESERVED) gate = GATE_MISSED;
+    for (T_Replan& r : m_replans)
+        if (r.gate == GATE_RESERVED) r.gate = GATE_MISSED;
+    // A unit that has not asked again for this long no longer needs its re-plan.
+    constexpr std::uint32_t kForgetMs = 10000;
+    std::erase_if(m_replans, [&](const T_Replan& r) { return r.gate == GATE_MISSED && now - r.lastAsked > kForgetMs; });
+
+    // The longest waiting first: a ticket by its due time, a re-plan by when it was first turned
+    // away; at equal times tickets, then slot or arrival order.
+    struct T_Candidate {
+        std::uint32_t age;
+        int kind;
+        std::int32_t index;
+    };
+    std::vector<T_Candidate> candidates;
+    for (std::size_t i = 0; i < m_slots.size(); ++i) {
+        const std::uint8_t gate = m_ticketGates[i];
+        if ((gate == GATE_OPEN || gate == GATE_WAITING) && IsRequestDue(static_cast<std::int32_t>(i)))
+            candidates.push_back({now - m_slots[i].due, 0, static_cast<std::int32_t>(i)});
+    }
+    for (std::size_t j = 0; j < m_replans.size(); ++j)
+        if (m_replans[j].gate == GATE_WAITING) candidates.push_back({now - m_replans[j].since, 1, static_cast<std::int32_t>(j)});
+    const std::size_t taken = std::min(candidates.size(), static_cast<std::size_t>(m_budget));
+    std::partial_sort(candidates.begin(), candidates.begin() + static_cast<std::ptrdiff_t>(taken), candidates.end(),
+                      [](const T_Candidate& a, const T_Candidate& b) {
+                          if (a.age != b.age) return a.age > b.age;
+                          if (a.kind != b.kind) return a.kind < b.kind;
+                          return a.index < b.index;
+                      });
+    for (std::size_t k = 0; k < taken; ++k) {
+        const T_Candidate& c = candidates[k];
+        if (c.kind == 0)
+            m_ticketGates[static_cast<std::size_t>(c.index)] = GATE_RESERVED;
+        else
+            m_replans[static_cast<std::size_t>(c.index)].gate = GATE_RESERVED;
+    }
+    m_reservedLeft = static_cast<std::int32_t>(taken);
+}
+
+bool RTSPathManager::IsTicketReady(int ticket) const {
+    if (!IsRequestDue(ticket)) return false;
+    if (m_budget <= 0) return true;
+    std::uint8_t& gate = GateOf(ticket);
+    if (gate == GATE_RESERVED || Leftover() > 0) return true;
+    gate = GATE_WAITING;
+    return false;
+}
+
+bool RTSPathManager::AdmitDirectSearch(const CRTSBaseObject* unit) {
+    if (m_budget <= 0 || !unit) return true;
+    const std::int32_t id = unit->GetId();
+    const auto it = std::find_if(m_replans.begin(), m_replans.end(), [id](const T_Replan& r) { return r.unit == id; });
+    if (it != m_replans.end() && it->gate == GATE_RESERVED) {
+        --m_reservedLeft;
+        m_replans.erase(it);
+        return true;
+    }
+    if (Leftover() > 0) {
+        if (it != m_replans.end()) m_replans.erase(it);
+        return true;
+    }
+    ++m_turnedAway;
+    const std::uint32_t now = Now();
+    if (it == m_replans.end()) {
+        m_replans.push_back({id, now, now, GATE_WAITING});
+    } else {
+        it->gate = GATE_WAITING;
+        it->lastAsked = now;
+    }
+    return false;
 }
 
 // ---- Map tests
@@ -541,6 +644,10 @@ bool RTSPathManager::FindPath(int ticket, T_MpPto start, T_MpPto goal, const C_M
         return FindPathDirect(start, goal, footprint, unit, out);
     }
     out->clear();
+    std::uint8_t& gate = GateOf(ticket);
+    if (gate == GATE_RESERVED) --m_reservedLeft;
+    gate = GATE_OPEN;
+    CountSearch();
     vector3<float> position{static_cast<float>(start.x) + 0.5f, 0.0f, static_cast<float>(start.z) + 0.5f};
     if (unit) {
         vector3<float> at;
@@ -564,6 +671,7 @@ bool RTSPathManager::FindPathDirect(T_MpPto start, T_MpPto goal, const C_Mapa::T
     // A unit re-planning round a blocker, or trying a place, must see the units that stand: the
     // map's plain rule (standing units block, moving ones do not). The walker is off the grid.
     const vector3<float> position{static_cast<float>(start.x) + 0.5f, 0.0f, static_cast<float>(start.z) + 0.5f};
+    CountSearch();
     const bool found = FindPath(start, goal, position, footprint, 0, false);
     if (!found || !m_result) return false;
     *out = m_result->cells;

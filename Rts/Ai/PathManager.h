@@ -5,6 +5,7 @@
 // not stall a frame. It answers the ground units' tickets too (IRTSPathFinder) once installed.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -103,18 +104,35 @@ public:
     std::int32_t GetComputedRequests() const { return m_computedRequests; }
     std::int32_t GetMostRequestsInAFrame() const { return m_mostInFrame; }
 
+    // The searches the units' own asking may run in one battle frame: due tickets and re-plans
+    // without a ticket share it, the longest waiting first (a ticket by its due time, a re-plan by
+    // the time it was first turned away); the rest wait for a later frame. 0: no limit.
+    static constexpr std::int32_t kSearchesPerFrame = 8;
+    void SetSearchBudget(std::int32_t searches) { m_budget = std::max<std::int32_t>(0, searches); }
+    std::int32_t GetSearchBudget() const { return m_budget; }
+    // Searches run in the current frame (tickets, re-plans and other searches without a ticket),
+    // the most in one frame since Init, those turned away since Init, and the re-plans waiting.
+    std::int32_t GetSearchesInFrame() const { return m_frameSearches; }
+    std::int32_t GetMostSearchesInAFrame() const { return m_mostFrameSearches; }
+    std::int32_t GetTurnedAway() const { return m_turnedAway; }
+    std::size_t GetWaitingReplans() const { return m_replans.size(); }
+    // Once a battle frame: the requests get their due times and the frame's searches are handed
+    // to the longest waiting.
+    void StartFrame();
+
     // ---- IRTSPathFinder
     int RequestTicket() override { return RequestPath(); }
-    bool IsTicketReady(int ticket) const override { return IsRequestDue(ticket); }
+    bool IsTicketReady(int ticket) const override;
     bool SchedulesTickets() const override { return true; }
     void CancelTicket(int ticket) override { CancelRequest(ticket); }
+    bool AdmitDirectSearch(const CRTSBaseObject* unit) override;
     bool FindPath(int ticket, T_MpPto start, T_MpPto goal, const C_Mapa::T_Footprint& footprint,
                   const CRTSBaseObject* unit, std::vector<T_MpPto>* out) override;
     bool FindPathDirect(T_MpPto start, T_MpPto goal, const C_Mapa::T_Footprint& footprint,
                         const CRTSBaseObject* unit, std::vector<T_MpPto>* out) override;
     T_CellPath* TakePath() override { return m_pool.NewPath(); }
     void GivePath(T_CellPath* path) override { m_pool.FreePath(path); }
-    void NextFrame() override { ScheduleRequests(); }
+    void NextFrame() override { StartFrame(); }
     void Reset() override { InitRequests(); }
 
 private:
@@ -135,6 +153,19 @@ private:
     bool PlanRoute(const vector3<float>& position, const C_Mapa::T_Footprint& footprint, std::uint8_t option,
                    const std::vector<T_MpPto>& waypoints, std::int32_t* count);
     void Record(bool found, T_MpPto start, T_MpPto goal, std::uint32_t ms);
+    // The frame's searches not yet handed out.
+    std::int32_t Leftover() const { return m_budget - m_frameSearches - m_reservedLeft; }
+    void CountSearch();
+    std::uint8_t& GateOf(std::int32_t slot) const;
+
+    // Where a ticket or a re-plan stands with the frame's searches.
+    enum E_Gate : std::uint8_t { GATE_OPEN = 0, GATE_WAITING, GATE_RESERVED, GATE_MISSED };
+    struct T_Replan {
+        std::int32_t unit = -1;
+        std::uint32_t since = 0;
+        std::uint32_t lastAsked = 0;
+        std::uint8_t gate = GATE_WAITING;
+    };
 
     std::vector<T_Slot> m_slots;
     std::int32_t m_inUse = 0;
@@ -158,6 +189,15 @@ private:
     std::int32_t m_computedRequests = 0;
     std::int32_t m_inFrame = 0;
     std::int32_t m_mostInFrame = 0;
+    std::int32_t m_budget = kSearchesPerFrame;
+    std::int32_t m_frameSearches = 0;
+    std::int32_t m_mostFrameSearches = 0;
+    std::int32_t m_reservedLeft = 0;
+    std::int32_t m_turnedAway = 0;
+    // One gate per request slot (asking whether a ticket is ready marks it waiting).
+    mutable std::vector<std::uint8_t> m_ticketGates;
+    // The re-plans turned away, in the order they were first turned away.
+    std::vector<T_Replan> m_replans;
 };
 
 }  // namespace AI

@@ -2,8 +2,9 @@
 
 #include <cmath>
 #include <filesystem>
-#include <vector>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "LogCapture.h"
 #include "PathSupport.h"
@@ -319,6 +320,118 @@ TEST_F(PathManagerTest, UnreachableWaypointIsSkipped) {
     for (const T_MpPto& c : path->cells) EXPECT_FALSE(c == (T_MpPto{75, 75}));
     EXPECT_EQ(manager.GetSlotsInUse(), 0);
     manager.GetPool().FreePath(path);
+    manager.ReleaseBattle();
+}
+
+// A frame of units asking for searches: ticket holders (by slot) and units re-planning without a
+// ticket (by id), each asking in turn as the battle's units do. Returns who searched, in order.
+struct T_FrameAsker {
+    int ticket = -1;  // a ticket holder, else a re-planning unit
+    mapatest::TestObject* unit = nullptr;
+    bool served = false;
+};
+
+std::vector<std::string> RunAskingFrames(AI::RTSPathManager& manager, std::uint32_t& now, std::vector<T_FrameAsker>& askers,
+                                         int frames, std::vector<int>* perFrame,
+                                         const std::function<void(int frame)>& beforeFrame = {}) {
+    std::vector<std::string> order;
+    IRTSPathFinder& finder = manager;
+    const C_Mapa::T_Footprint one{1, false, false};
+    std::vector<T_MpPto> cells;
+    for (int frame = 0; frame < frames; ++frame) {
+        if (beforeFrame) beforeFrame(frame);
+        finder.NextFrame();
+        for (T_FrameAsker& a : askers) {
+            if (a.served) continue;
+            if (a.ticket >= 0) {
+                if (!finder.IsTicketReady(a.ticket)) continue;
+                EXPECT_TRUE(finder.FindPath(a.ticket, {2, 2}, {20, 12}, one, nullptr, &cells));
+                order.push_back("t" + std::to_string(a.ticket));
+            } else {
+                if (!finder.AdmitDirectSearch(a.unit)) continue;
+                EXPECT_TRUE(finder.FindPathDirect({3, 3}, {25, 9}, one, a.unit, &cells));
+                order.push_back("u" + std::to_string(a.unit->GetId()));
+            }
+            a.served = true;
+        }
+        if (perFrame) perFrame->push_back(manager.GetSearchesInFrame());
+        now += 100;
+    }
+    return order;
+}
+
+TEST_F(PathManagerTest, FrameSearchBudgetServesTheLongestWaitingFirstInTheSameOrderEveryRun) {
+    AI::RTSAIConstants().MAX_PATH_TIME = 0;  // every ticket due at once
+    auto map = MakeMap(40, 40);
+    const auto run = [&](std::vector<int>* perFrame) {
+        now = 1000;
+        AI::RTSPathManager m;
+        m.SetClock([this] { return now; });
+        m.SetMap(map.get());
+        m.Init();
+        m.SetSearchBudget(3);
+        std::vector<mapatest::TestObject> units;
+        for (int id = 0; id < 6; ++id) units.push_back(mapatest::Infantry(500 + id));
+        std::vector<T_FrameAsker> askers;
+        // Re-planning units ask before the ticket holders in every frame: they still wait for
+        // the tickets that were due when they were first turned away.
+        for (int id = 0; id < 5; ++id) askers.push_back({-1, &units[static_cast<std::size_t>(id)], false});
+        for (int i = 0; i < 10; ++i) askers.push_back({m.RequestPath(), nullptr, false});
+        // A sixth unit starts asking on the third frame: behind the five turned away before.
+        const auto order = RunAskingFrames(m, now, askers, 8, perFrame, [&](int frame) {
+            if (frame == 2) askers.insert(askers.begin(), T_FrameAsker{-1, &units[5], false});
+        });
+        for (const T_FrameAsker& a : askers) EXPECT_TRUE(a.served);
+        EXPECT_EQ(m.GetSlotsInUse(), 0);
+        EXPECT_EQ(m.GetWaitingReplans(), 0u);
+        EXPECT_GT(m.GetTurnedAway(), 0);
+        m.ReleaseBattle();
+        return order;
+    };
+    std::vector<int> perFrame;
+    const std::vector<std::string> first = run(&perFrame);
+    // Three a frame, the longest waiting first: the tickets due since the first frame (slot
+    // order), then the units turned away in the first frame, then the one that came later.
+    const std::vector<std::string> expected{"t0", "t1", "t2", "t3", "t4", "t5", "t6", "t7", "t8",
+                                            "u500", "u501", "t9", "u502", "u503", "u504", "u505"};
+    EXPECT_EQ(first, expected);
+    for (int n : perFrame) EXPECT_LE(n, 3);
+    EXPECT_EQ(run(nullptr), first);
+}
+
+TEST_F(PathManagerTest, ASearchHandedToAnAskerWhoGoesAwayIsNotHeldForHim) {
+    AI::RTSAIConstants().MAX_PATH_TIME = 0;
+    auto map = MakeMap(40, 40);
+    manager.SetMap(map.get());
+    manager.Init();
+    manager.SetSearchBudget(1);
+    mapatest::TestObject gone = mapatest::Infantry(900), staying = mapatest::Infantry(901);
+    IRTSPathFinder& finder = manager;
+    finder.NextFrame();
+    EXPECT_TRUE(finder.AdmitDirectSearch(&gone));  // the frame's one search
+    std::vector<T_MpPto> cells;
+    EXPECT_TRUE(finder.FindPathDirect({3, 3}, {25, 9}, one, &gone, &cells));
+    EXPECT_FALSE(finder.AdmitDirectSearch(&gone));
+    EXPECT_FALSE(finder.AdmitDirectSearch(&staying));
+    now += 100;
+    finder.NextFrame();  // handed to the first turned away, who does not ask again
+    EXPECT_FALSE(finder.AdmitDirectSearch(&staying));
+    now += 100;
+    finder.NextFrame();
+    EXPECT_TRUE(finder.AdmitDirectSearch(&staying));
+    EXPECT_TRUE(finder.FindPathDirect({3, 3}, {25, 9}, one, &staying, &cells));
+    EXPECT_EQ(manager.GetWaitingReplans(), 1u);
+    // The one who went away is forgotten after ten seconds without asking.
+    now += 10100;
+    finder.NextFrame();
+    EXPECT_EQ(manager.GetWaitingReplans(), 0u);
+    // Without a budget every search is let through at once.
+    manager.SetSearchBudget(0);
+    for (int i = 0; i < 20; ++i) EXPECT_TRUE(finder.AdmitDirectSearch(&gone));
+    const int ticket = finder.RequestTicket();
+    finder.NextFrame();
+    EXPECT_TRUE(finder.IsTicketReady(ticket));
+    finder.CancelTicket(ticket);
     manager.ReleaseBattle();
 }
 

@@ -1,7 +1,8 @@
 // Two companies of a hundred soldiers of two allied nations on map 0, headless, through the game's
 // start-up functions: every soldier is ordered in one frame to march the same way across the map
-// (the companies side by side, their rows kept), the battle path manager spreads the path requests
-// over its budget, and every soldier arrives. Two runs end in one state.
+// (the companies side by side, their rows kept, every soldier's place on dry ground), the battle
+// path manager spreads the path requests and holds every frame to its searches, and every soldier
+// arrives. Two runs end in one state.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,6 +18,7 @@
 #include "Rts/BaseUnit.h"
 #include "Rts/ObjectManager.h"
 #include "Rts/Orders.h"
+#include "Rts/Mapa.h"
 #include "Rts/RTSControl.h"
 #include "Shell/BattlePaths.h"
 #include "Shell/Control.h"
@@ -34,6 +36,8 @@ constexpr float kPathRunSpeed = 5.0f;
 constexpr std::uint32_t kPathRunFrameBattleMs = 250;
 // Eight minutes of battle to cross the map.
 constexpr int kPathRunLongest = 8 * 60 * 1000 / static_cast<int>(kPathRunFrameBattleMs);
+// Every soldier stands at his place within three minutes of battle.
+constexpr int kPathRunArriveWithin = 3 * 60 * 1000 / static_cast<int>(kPathRunFrameBattleMs);
 // A soldier stands this near (m) the place he was sent to when he has arrived: a crowd's goal
 // cells are taken, so the last ones stop on a free cell nearby.
 constexpr float kPathRunArrival = 10.0f;
@@ -47,8 +51,11 @@ struct T_PathRun {
     int arrived = 0;
     int ticksToArrive = -1;
     float farthest = 0.0f;
+    float march = 0.0f;
     std::int32_t computed = 0;
     std::int32_t mostInFrame = 0;
+    std::int32_t mostSearches = 0;
+    std::int32_t turnedAway = 0;
     std::int32_t notFound = 0;
     bool installed = false;
     std::uint64_t hash = 0;
@@ -72,21 +79,32 @@ bool HandOverAllies(const Options& options) {
     return true;
 }
 
-// Both companies march the same way, each keeping its rows: across the line between the two
-// start points, as far as the map lets both (its playable square, kMarchMargin inside its border).
-vector3<float> MarchOf(const vector3<float>& a, const vector3<float>& b) {
+// Both companies march the same way, each keeping its rows: as far as the map lets every soldier
+// (its playable square, kMarchMargin inside its border, and ground a soldier stands on with room
+// round him: map 0's lake lies south of the second company). Across the line between the two
+// start points first, then turning from it in steps of 22.5 degrees; the longest march wins.
+vector3<float> MarchOf(const vector3<float>& a, const vector3<float>& b, const std::vector<vector3<float>>& soldiers) {
     const float dx = b.x - a.x, dz = b.z - a.z;
     const float length = std::sqrt(dx * dx + dz * dz);
-    if (length <= 0.0f) return {kMarchLength, 0.0f, 0.0f};
+    if (length <= 0.0f) return {0.0f, 0.0f, 0.0f};
     const float low = static_cast<float>(kMapBorder + kMarchMargin);
     const float high = static_cast<float>(kMapSize - kMapBorder - kMarchMargin);
-    const auto inside = [&](const vector3<float>& p) { return p.x >= low && p.x <= high && p.z >= low && p.z <= high; };
-    for (float sign : {1.0f, -1.0f}) {
-        for (float along = kMarchLength; along >= 0.25f * kMarchLength; along -= 10.0f) {
-            const vector3<float> m{sign * along * dz / length, 0.0f, -sign * along * dx / length};
-            if (inside(a + m) && inside(b + m)) return m;
+    const C_Mapa* map = C_Mapa::GetInstancePtr();
+    const C_Mapa::T_Footprint room{5, true, false};
+    const auto standable = [&](const vector3<float>& p) {
+        if (p.x < low || p.x > high || p.z < low || p.z > high) return false;
+        return map->IsAreaPassable(static_cast<int>(p.x), static_cast<int>(p.z), room, false, nullptr, true);
+    };
+    const float across = std::atan2(dz, -dx);
+    for (float along = kMarchLength; along >= 0.5f * kMarchLength; along -= 10.0f)
+        for (int turn = 0; turn < 16; ++turn) {
+            // 0, +1, -1, +2, -2 ... steps, then straight back.
+            const int step = (turn + 1) / 2 * (turn % 2 ? 1 : -1);
+            const float angle = across + static_cast<float>(step) * 0.39269908f;
+            const vector3<float> m{along * std::sin(angle), 0.0f, along * std::cos(angle)};
+            if (std::all_of(soldiers.begin(), soldiers.end(), [&](const vector3<float>& p) { return standable(p + m); }))
+                return m;
         }
-    }
     return {0.0f, 0.0f, 0.0f};
 }
 
@@ -116,7 +134,11 @@ T_PathRun RunPathBattle() {
         run.error = "not two sides";
         return run;
     }
-    const vector3<float> march = MarchOf(sides[0].position, sides[1].position);
+    std::vector<vector3<float>> soldiers;
+    for (const C_RTSBaseUnit* unit : RTSObjectManager::GetInstancePtr()->GetUnits())
+        if (unit && !unit->IsDestroyed()) soldiers.push_back(unit->GetPositionVector());
+    const vector3<float> march = MarchOf(sides[0].position, sides[1].position, soldiers);
+    run.march = std::sqrt(march.x * march.x + march.z * march.z);
     for (C_RTSBaseUnit* unit : RTSObjectManager::GetInstancePtr()->GetUnits()) {
         if (!unit || unit->IsDestroyed()) continue;
         const vector3<float> goal = unit->GetPositionVector() + march;
@@ -153,6 +175,8 @@ T_PathRun RunPathBattle() {
     }
     run.computed = manager->GetComputedRequests() - computedBefore;
     run.mostInFrame = manager->GetMostRequestsInAFrame();
+    run.mostSearches = manager->GetMostSearchesInAFrame();
+    run.turnedAway = manager->GetTurnedAway();
     run.notFound = manager->GetStatistics().values[AI::STAT_NOT_FOUND];
     headlessrun::T_RunHash hash;
     hash.Add(battle.StateHash());
@@ -167,31 +191,31 @@ T_PathRun RunPathBattle() {
     return run;
 }
 
-// Not yet holding. Ordered across each other the two columns jam where they cross (136 of 200
-// arrive in eight minutes); marching the same way the first company arrives, but most of the
-// second one's searches southwards find nothing (about 320 failed searches), so the run is kept
-// off until the long searches there are mended.
-TEST(PathBattleRunTest, DISABLED_TwoHundredSoldiersOrderedAcrossMapZeroInOneFrameAllArriveAndTwoRunsAgree) {
+TEST(PathBattleRunTest, TwoHundredSoldiersOrderedAcrossMapZeroInOneFrameAllArriveAndTwoRunsAgree) {
     const T_PathRun first = RunPathBattle();
     ASSERT_TRUE(first.ok) << first.error;
     EXPECT_TRUE(first.installed);
     ASSERT_EQ(first.units, 2 * kPathRunSoldiersPerSide);
+    EXPECT_GE(first.march, 0.5f * kMarchLength);
     EXPECT_EQ(first.arrived, first.units) << "farthest " << first.farthest << " m";
     EXPECT_GT(first.ticksToArrive, 0);
-    // Every soldier's request went through the manager, spread over its budget: with 200 pending
-    // a request is due every MAX_PATH_TIME / 200 ms, so a frame of 250 ms computes about ten.
+    EXPECT_LE(first.ticksToArrive, kPathRunArriveWithin);
+    // Every soldier's request went through the manager, and no frame ran more searches than the
+    // manager lets a frame run (due tickets, re-plans round blockers, places tried).
     EXPECT_GE(first.computed, first.units);
-    const std::int32_t step = std::min(AI::RTSAIConstants().MAX_PATH_TIME / first.units, AI::RTSAIConstants().MAX_SINGLE_PATH_TIME);
-    ASSERT_GT(step, 0);
-    EXPECT_LE(first.mostInFrame, 2 * (static_cast<std::int32_t>(kPathRunFrameBattleMs) / step + 1));
+    EXPECT_EQ(first.notFound, 0);
+    EXPECT_LE(first.mostInFrame, AI::RTSPathManager::kSearchesPerFrame);
+    EXPECT_LE(first.mostSearches, AI::RTSPathManager::kSearchesPerFrame);
     std::fprintf(stderr,
-                 "PathBattleRunTest: %d soldiers arrived after %.1f s of battle; %d requests computed, at most %d in a "
-                 "frame, %d searches found nothing; farthest %.1f m\n",
-                 first.arrived, first.ticksToArrive * kPathRunFrameBattleMs / 1000.0, first.computed, first.mostInFrame,
-                 first.notFound, first.farthest);
+                 "PathBattleRunTest: %d soldiers marched %.0f m and arrived after %.1f s of battle; %d requests "
+                 "computed, at most %d in a frame; at most %d searches in a frame, %d turned away for a later "
+                 "frame; %d searches found nothing; farthest %.1f m\n",
+                 first.arrived, first.march, first.ticksToArrive * kPathRunFrameBattleMs / 1000.0, first.computed,
+                 first.mostInFrame, first.mostSearches, first.turnedAway, first.notFound, first.farthest);
     const T_PathRun second = RunPathBattle();
     ASSERT_TRUE(second.ok) << second.error;
     EXPECT_EQ(second.ticksToArrive, first.ticksToArrive);
+    EXPECT_EQ(second.turnedAway, first.turnedAway);
     EXPECT_EQ(second.hash, first.hash);
     // The manager is no longer the units' search once the battle is gone.
     EXPECT_FALSE(AreBattlePathsInstalled());
