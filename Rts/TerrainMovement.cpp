@@ -468,7 +468,10 @@ void C_RTSTerrainUnit::GiveWayStep() {
                 const bool in = footprintInfantry
                                     ? map->IsCellPassable(nextCell.x, nextCell.z, false, this, false, true, false)
                                     : map->IsAreaPassable(nextCell.x, nextCell.z, footprint, false, this, false);
-                if (!(in && distNext2 <= dBlock2)) {
+                // A soldier that ended up in the cell of a standing one steps out of it: the
+                // other stays where he is, so waiting for him or planning again never frees the way.
+                const bool sharesCell = footprintInfantry && CellAt(blocker->m_position) == cell;
+                if (!(in && (distNext2 <= dBlock2 || sharesCell))) {
                     replan = true;
                     mustWait = true;
                 }
