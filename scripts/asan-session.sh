@@ -6,7 +6,7 @@
 # world tool and the game folder they run on (all sanitized), runs the tests there and fails on
 # any sanitizer report, in the tests or in the tools they start.
 # Usage: scripts/asan-session.sh [ctest regex]   (default: the session test, the two battles, the objects)
-# Takes about 15 minutes of one core for the test and, without ccache, 50 CPU-minutes to build;
+# Takes about 9 minutes of one core for the tests (two run at a time) and, without ccache, 50 CPU-minutes to build;
 # .ci/run runs it last.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -23,7 +23,8 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 log="$build/asan-session.log"
 status=0
 # Every line goes to the log, passing tests' too, so that reports of programs the test runs are seen.
-ctest --test-dir "$build" -R "$regex" --no-tests=error -V > "$log" 2>&1 || status=1
+# Two at a time: in CI the fuzzers finish first and would otherwise leave a core idle to the end.
+ctest --test-dir "$build" -R "$regex" --no-tests=error -j "${ZRHAB_ASAN_JOBS:-2}" -V > "$log" 2>&1 || status=1
 grep -E "^ *[0-9]+/[0-9]+ Test|tests passed|tests failed" "$log" || true
 # A report from a program whose exit code nobody checks still fails the run.
 if grep -qE "ERROR: (AddressSanitizer|LeakSanitizer)|runtime error:|SUMMARY: (Address|Leak|UndefinedBehavior)Sanitizer" "$log"; then
