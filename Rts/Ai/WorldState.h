@@ -1,13 +1,128 @@
-// The battle world state of the AI. Least body until the terrain analysis lands: the
-// influence-map debug drawing.
+// The battle AI's picture of the battlefield: per army three influence maps (its own strength, its
+// enemies' strength and the balance of the two) kept up to date as ground units cross influence
+// cells, the army's pools of units for the planner, and the army analyser that finds where an
+// army's units stand together.
 #pragma once
 
+#include <bitset>
+#include <cfloat>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "Comun/Vector.h"
+#include "Rts/Ai/AIResource.h"
+#include "Rts/PathFinder.h"
 #include "Services/Singleton.h"
+
+class C_RTSBaseUnit;
 
 namespace AI {
 
+// One map: H rows of W values, the row for z holding every x.
+struct RTSInfluenceMap {
+    int width = 0;
+    int height = 0;
+    std::vector<float> cells;
+    float smallest = FLT_MAX;
+    float largest = -FLT_MAX;
+
+    void Resize(int w, int h);
+    bool IsInside(int x, int z) const { return x >= 0 && z >= 0 && x < width && z < height; }
+    // 0 outside the grid.
+    float Get(int x, int z) const {
+        return IsInside(x, z) ? cells[static_cast<std::size_t>(z) * static_cast<std::size_t>(width) +
+                                      static_cast<std::size_t>(x)]
+                              : 0.0f;
+    }
+    float& At(int x, int z) {
+        return cells[static_cast<std::size_t>(z) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)];
+    }
+    // v at the centre, v / 2^r on the ring at Chebyshev distance r, while the ring's value is at
+    // least the threshold in size.
+    void AddWithPropagation(int x, int z, float v, float threshold);
+};
+
+class CRTSArmyAIData {
+public:
+    enum RTSInfluenceMapType { INF_MAP_MY_ARMY = 0, INF_MAP_ENEMYS_ARMY = 1, INF_MAP_COMBINED = 2 };
+    static constexpr int kMapTypes = 3;
+    struct RTSInfluenceMapCellData {
+        T_MpPto m_center;
+        float m_value = 0.0f;
+    };
+
+    CRTSArmyAIData(int width, int height);
+    RTSInfluenceMap& GetMap(int type) { return m_maps[type]; }
+    const RTSInfluenceMap& GetMap(int type) const { return m_maps[type]; }
+    // The own pool is the first; null before the army's model made it.
+    AIResourceManager* GetOwnPool() const { return m_pools.empty() ? nullptr : m_pools.front().get(); }
+    AIResourceManager* AddPool();
+    bool DeletePool(const AIResourceManager* pool);
+    std::size_t GetPoolCount() const { return m_pools.size(); }
+    std::vector<RTSInfluenceMapCellData>& GetCellData() { return m_cellData; }
+
+private:
+    RTSInfluenceMap m_maps[kMapTypes];
+    std::vector<std::unique_ptr<AIResourceManager>> m_pools;
+    std::vector<RTSInfluenceMapCellData> m_cellData;
+};
+
 class CRTSWorldState : public ISingleton<CRTSWorldState> {
 public:
+    static constexpr int kArmySlots = 47;
+    // Armies whose combined map the frame update recomputes.
+    static constexpr int kCombinedArmies = 7;
+    static constexpr int kFlankLists = 2;
+
+    CRTSWorldState();
+    ~CRTSWorldState();
+
+    // Sizes the grid from the battle map and the AI constants; false (no grid) when the influence
+    // cell size is not positive.
+    bool Init();
+    // The same for a map of cellsX x cellsZ cells and an influence cell of cellSize map cells.
+    bool Init(int cellsX, int cellsZ, int cellSize);
+    void Release();
+    bool IsInitialised() const { return m_initialised; }
+
+    // Null (with a log line) for an id outside 0..46.
+    CRTSArmyAIData* CreateArmyData(int armyId);
+    CRTSArmyAIData* GetArmyData(int armyId) const;
+    // Once per frame: the combined maps of the armies whose maps changed.
+    void Update();
+
+    void AddInfluence(int armyId, int x, int z, float value);
+    void RemoveInfluence(int armyId, int x, int z, float value) { AddInfluence(armyId, x, z, -value); }
+
+    // Ground units, with the influence cell they are in.
+    void OnTerrainUnitAdded(C_RTSBaseUnit* unit, T_MpPto cell);
+    void OnTerrainUnitMoved(C_RTSBaseUnit* unit, T_MpPto oldCell, T_MpPto newCell);
+    void OnTerrainUnitRemoved(C_RTSBaseUnit* unit, T_MpPto cell);
+    void OnAirUnitAdded(C_RTSBaseUnit* unit) { AddToOwnPool(unit, RTS_AIR_UNIT_AI_RESOURCE); }
+    void OnAirUnitRemoved(C_RTSBaseUnit* unit) { RemoveFromOwnPool(unit, RTS_AIR_UNIT_AI_RESOURCE); }
+    void OnNavalUnitAdded(C_RTSBaseUnit* unit) { AddToOwnPool(unit, RTS_NAVAL_UNIT_AI_RESOURCE); }
+    void OnNavalUnitRemoved(C_RTSBaseUnit* unit) { RemoveFromOwnPool(unit, RTS_NAVAL_UNIT_AI_RESOURCE); }
+
+    AIResourceManager* CreateResourcePool(int armyId);
+    void DeleteResourcePool(int armyId, AIResourceManager* pool);
+    void SetCurrentPool(AIResourceManager* pool) { m_currentPool = pool; }
+    AIResourceManager* GetCurrentPool() const { return m_currentPool; }
+
+    // The map value at the influence cell holding the map cell; 0 outside the grid.
+    float GetInfluence(int armyId, int mapType, T_MpPto mapCell) const;
+    // One entry per high-level cell of the battle map, sorted by value; the buffer is the army's
+    // and the next call overwrites it. Empty for an army without data.
+    const std::vector<CRTSArmyAIData::RTSInfluenceMapCellData>& GetArmyInfluenceMapData(int armyId, int mapType,
+                                                                                       bool descending);
+
+    int GetCellSize() const { return m_cellSize; }
+    int GetWidth() const { return m_width; }
+    int GetHeight() const { return m_height; }
+    bool IsDirty(int armyId) const { return armyId >= 0 && armyId < kArmySlots && m_dirty.test(static_cast<std::size_t>(armyId)); }
+    std::vector<vector3<float>>& GetFlankWaypoints(int index) { return m_flankWaypoints[index]; }
+
+    // The debug overlay of the maps.
     bool HasInfluenceMaps() const { return m_influenceMaps; }
     void SetInfluenceMaps(bool present) { m_influenceMaps = present; }
     // Draws only when the influence maps exist.
@@ -17,8 +132,49 @@ public:
     int GetDrawCount() const { return m_draws; }
 
 private:
+    static bool IsArmyId(int armyId) { return armyId >= 0 && armyId < kArmySlots; }
+    bool CheckArmyId(int armyId, const char* function) const;
+    bool CheckMapType(int mapType, const char* function) const;
+    void RecomputeCombined(CRTSArmyAIData& data);
+    void AddToOwnPool(C_RTSBaseUnit* unit, int resourceClass);
+    void RemoveFromOwnPool(C_RTSBaseUnit* unit, int resourceClass);
+
+    std::unique_ptr<CRTSArmyAIData> m_armies[kArmySlots];
+    std::bitset<kArmySlots> m_dirty;
+    AIResourceManager* m_currentPool = nullptr;
+    // What each ground unit added and where, so a unit whose strength changed since takes away
+    // just what it put in.
+    struct T_Footprint {
+        int armyId = -1;
+        T_MpPto cell;
+        float value = 0.0f;
+    };
+    std::unordered_map<const C_RTSBaseUnit*, T_Footprint> m_footprints;
+    std::vector<vector3<float>> m_flankWaypoints[kFlankLists];
+    int m_cellSize = 0;
+    int m_width = 0;
+    int m_height = 0;
+    bool m_initialised = false;
     bool m_influenceMaps = false;
     int m_draws = 0;
+};
+
+// Finds the groups an army's units form on the high-level cells of the battle map.
+class CRTSArmyAnalyzer : public ISingleton<CRTSArmyAnalyzer> {
+public:
+    struct RTSArmyGroupInfo {
+        float m_potencial = 0.0f;
+        vector3<float> m_center{};
+    };
+
+    // Recomputed for the army; groups in scan order.
+    const std::vector<RTSArmyGroupInfo>& GetArmyGroups(int armyId);
+
+private:
+    std::vector<RTSArmyGroupInfo> m_groups;
+    // One bit per high-level cell, rows of 32-bit words.
+    std::vector<std::uint32_t> m_bits;
+    std::vector<std::pair<int, int>> m_queue;
 };
 
 }  // namespace AI
