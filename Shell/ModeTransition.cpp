@@ -1,6 +1,7 @@
 #include "Shell/BattleSetup.h"
 #include "Shell/ModeTransition.h"
 #include "Shell/BattlePaths.h"
+#include "Shell/BattleWorldState.h"
 
 #include <cstdio>
 
@@ -259,7 +260,11 @@ void ReleaseOwnerOf(EBattleSingleton slot) {
         break;
     case BATTLE_INTERFACE_HOLDER: CRTSInterfaceHolder::ReleaseInstance(); break;
     case BATTLE_FORMATION_INFO: AI::FormationInfoManager::ReleaseInstance(); break;
-    case BATTLE_WORLD_STATE: AI::CRTSWorldState::ReleaseInstance(); break;
+    case BATTLE_WORLD_STATE:
+        // The units must not report to the state once it is gone.
+        EndBattleWorldState();
+        AI::CRTSWorldState::ReleaseInstance();
+        break;
     default: break;
     }
 }

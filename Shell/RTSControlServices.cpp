@@ -11,6 +11,7 @@
 #include "Shell/BattleAITables.h"
 #include "Shell/BattlePaths.h"
 #include "Shell/BattleUnitAIModels.h"
+#include "Shell/BattleWorldState.h"
 #include "Shell/FormationScriptBindings.h"
 #include "Script/ScriptEngine.h"
 #include "Shell/BattleScriptBindings.h"
@@ -51,6 +52,11 @@ void CGameRTSControlServices::InitAI() {
     InstallBattleGroupModels();
     InstallBattleUnitAIModels();
     StartBattlePaths();
+    StartBattleWorldState();
+}
+
+void CGameRTSControlServices::FrameStep(ERTSFrameStep step, int /*elapsedMs*/) {
+    if (step == RTS_STEP_WORLD_STATE) UpdateBattleWorldState();
 }
 
 void CGameRTSControlServices::OnMapObjectsPlaced(int mapNumber) { PrepareBattlePaths(mapNumber); }
@@ -61,7 +67,12 @@ void CGameRTSControlServices::ExportBattleData() {
     Script::ScriptEngine::GetInstancePtr()->CallTableFunction("RTSMission", "Reset");
 }
 
-bool CGameRTSControlServices::LoadUnitMasters() { return LoadBattleUnitMasters(); }
+bool CGameRTSControlServices::LoadUnitMasters() {
+    const bool loaded = LoadBattleUnitMasters();
+    // The armies stand now and their units come next.
+    CreateBattleArmyData();
+    return loaded;
+}
 
 bool CGameRTSControlServices::HasUnitAnimationData() { return CZRInfantry::GetInstancePtr()->IsLoaded(); }
 
@@ -84,6 +95,7 @@ void CGameRTSControlServices::ReleaseBattleObjects() {
     // The units gave their paths back with the reset, or went with the battle's models before:
     // the pool can go either way.
     EndBattlePaths();
+    EndBattleWorldState();
 }
 
 void CGameRTSControlServices::ShowMouseCursor(bool show) { ::ShowMouseCursor(show); }

@@ -11,6 +11,7 @@ public:
     void PlayVoice(int id) override;
     void OnMapLoaded() override;
     void InitAI() override;
+    void FrameStep(ERTSFrameStep step, int elapsedMs) override;
     void OnMapObjectsPlaced(int mapNumber) override;
     bool HasUnitAnimationData() override;
     void ExportBattleData() override;

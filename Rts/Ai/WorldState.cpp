@@ -144,6 +144,7 @@ void CRTSWorldState::Update() {
     for (int id = 0; id < kArmySlots; ++id)
         if (m_dirty.test(static_cast<std::size_t>(id)) && m_armies[id]) RecomputeCombined(*m_armies[id]);
     m_dirty.reset();
+    ++m_updates;
 }
 
 void CRTSWorldState::RecomputeCombined(CRTSArmyAIData& data) {

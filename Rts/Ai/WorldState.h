@@ -5,6 +5,7 @@
 #pragma once
 
 #include <bitset>
+#include <cstdint>
 #include <cfloat>
 #include <memory>
 #include <unordered_map>
@@ -119,6 +120,8 @@ public:
     int GetCellSize() const { return m_cellSize; }
     int GetWidth() const { return m_width; }
     int GetHeight() const { return m_height; }
+    // Frame updates since the process began.
+    std::uint32_t GetUpdateCount() const { return m_updates; }
     bool IsDirty(int armyId) const { return armyId >= 0 && armyId < kArmySlots && m_dirty.test(static_cast<std::size_t>(armyId)); }
     std::vector<vector3<float>>& GetFlankWaypoints(int index) { return m_flankWaypoints[index]; }
 
@@ -157,6 +160,7 @@ private:
     bool m_initialised = false;
     bool m_influenceMaps = false;
     int m_draws = 0;
+    std::uint32_t m_updates = 0;
 };
 
 // Finds the groups an army's units form on the high-level cells of the battle map.

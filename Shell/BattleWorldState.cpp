@@ -1,0 +1,65 @@
+#include "Shell/BattleWorldState.h"
+
+#include "Rts/Ai/WorldState.h"
+#include "Rts/BaseUnit.h"
+#include "Rts/ObjectManager.h"
+#include "Rts/RTSArmy.h"
+#include "Rts/TerrainWorld.h"
+
+namespace {
+
+// The world state as the ground units see it: their zone cells are its influence cells.
+class CBattleInfluenceWorld final : public IRTSTerrainWorld {
+public:
+    int GetZoneCellSize() const override {
+        const int size = AI::CRTSWorldState::GetInstancePtr()->GetCellSize();
+        return size > 0 ? size : IRTSTerrainWorld::GetZoneCellSize();
+    }
+    void MoveUnitZoneCell(C_RTSBaseUnit* unit, int oldX, int oldZ, int newX, int newZ) override {
+        AI::CRTSWorldState* world = AI::CRTSWorldState::GetInstancePtr();
+        const bool entering = oldX < 0 && oldZ < 0, leaving = newX < 0 && newZ < 0;
+        if (entering && leaving) return;
+        if (entering)
+            world->OnTerrainUnitAdded(unit, T_MpPto{newX, newZ});
+        else if (leaving)
+            world->OnTerrainUnitRemoved(unit, T_MpPto{oldX, oldZ});
+        else
+            world->OnTerrainUnitMoved(unit, T_MpPto{oldX, oldZ}, T_MpPto{newX, newZ});
+    }
+    float GetInfluence(int nation, bool enemies, const vector3<float>& point) const override {
+        const AI::CRTSWorldState* world = AI::CRTSWorldState::GetInstancePtr();
+        if (!world->GetArmyData(nation)) return 0.0f;
+        const T_MpPto cell{static_cast<int>(point.x), static_cast<int>(point.z)};
+        return world->GetInfluence(nation,
+                                   enemies ? AI::CRTSArmyAIData::INF_MAP_ENEMYS_ARMY : AI::CRTSArmyAIData::INF_MAP_MY_ARMY,
+                                   cell);
+    }
+};
+
+CBattleInfluenceWorld g_influenceWorld;
+
+}  // namespace
+
+bool IsBattleWorldStateInstalled() { return RTSTerrainWorld::Get() == &g_influenceWorld; }
+
+void StartBattleWorldState() {
+    EndBattleWorldState();
+    AI::CRTSWorldState::GetInstancePtr()->Init();
+    RTSTerrainWorld::Install(&g_influenceWorld);
+}
+
+void CreateBattleArmyData() {
+    if (!IsBattleWorldStateInstalled() || !RTSObjectManager::IsCreated()) return;
+    AI::CRTSWorldState* world = AI::CRTSWorldState::GetInstancePtr();
+    for (const RTSArmy* army : RTSObjectManager::GetInstancePtr()->GetArmies())
+        if (!world->GetArmyData(army->GetId())) world->CreateArmyData(army->GetId());
+}
+
+void UpdateBattleWorldState() {
+    if (AI::CRTSWorldState::IsCreated()) AI::CRTSWorldState::GetInstancePtr()->Update();
+}
+
+void EndBattleWorldState() {
+    if (IsBattleWorldStateInstalled()) RTSTerrainWorld::Install(nullptr);
+    if (AI::CRTSWorldState::IsCreated()) AI::CRTSWorldState::GetInstancePtr()->Release();
+}
