@@ -1,5 +1,7 @@
 #include "Shell/BattleWorldState.h"
 
+#include <algorithm>
+
 #include "Rts/Ai/WorldState.h"
 #include "Rts/BaseUnit.h"
 #include "Rts/ObjectManager.h"
@@ -38,6 +40,14 @@ public:
 
 CBattleInfluenceWorld g_influenceWorld;
 
+// A unit's morale leans on its side's strength around it against the enemy's.
+float InfluenceRatio(const C_RTSBaseUnit& unit) {
+    const vector3<float>& p = unit.GetPositionVector();
+    const float own = g_influenceWorld.GetInfluence(unit.GetNation(), false, p);
+    const float enemy = g_influenceWorld.GetInfluence(unit.GetNation(), true, p);
+    return own / std::max(enemy, 0.1f);
+}
+
 }  // namespace
 
 bool IsBattleWorldStateInstalled() { return RTSTerrainWorld::Get() == &g_influenceWorld; }
@@ -46,6 +56,7 @@ void StartBattleWorldState() {
     EndBattleWorldState();
     AI::CRTSWorldState::GetInstancePtr()->Init();
     RTSTerrainWorld::Install(&g_influenceWorld);
+    C_RTSBaseUnit::SetInfluenceRatioFunction(&InfluenceRatio);
 }
 
 void CreateBattleArmyData() {
@@ -60,6 +71,9 @@ void UpdateBattleWorldState() {
 }
 
 void EndBattleWorldState() {
-    if (IsBattleWorldStateInstalled()) RTSTerrainWorld::Install(nullptr);
+    if (IsBattleWorldStateInstalled()) {
+        RTSTerrainWorld::Install(nullptr);
+        C_RTSBaseUnit::SetInfluenceRatioFunction(nullptr);
+    }
     if (AI::CRTSWorldState::IsCreated()) AI::CRTSWorldState::GetInstancePtr()->Release();
 }

@@ -105,13 +105,7 @@ public:
             Walk(w);
             w.cell = CellOf(w);
         }
-        for (int army = 0; army < kArmies; ++army)
-            for (int type = 0; type < AI::CRTSArmyAIData::kMapTypes; ++type)
-                m_world->GetArmyData(army)->GetMap(type).Resize(m_world->GetWidth(), m_world->GetHeight());
-        for (std::size_t i = 0; i < m_units.size(); ++i)
-            m_world->AddInfluence(m_units[i]->GetArmyId(), m_walkers[i].cell.x, m_walkers[i].cell.z,
-                                  m_units[i]->GetStrength());
-        m_world->Update();
+        RebuildAt(m_walkers);
     }
     // The largest difference between the own and enemy maps and a rebuild at the same places.
     float CompareWithRebuild() {
