@@ -390,6 +390,8 @@ bool C_Mapa::CreateCellGrid(int n, int m) {
     }
     m_sizeX = n;
     m_sizeZ = m;
+    static std::uint32_t s_gridSerial = 0;
+    m_gridSerial = ++s_gridSerial;
     m_highLevelSizeX = n / m_highLevelCellSize;
     m_highLevelSizeZ = m / m_highLevelCellSize;
     m_highLevelCells.assign(static_cast<std::size_t>(m_highLevelSizeZ),

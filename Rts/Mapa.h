@@ -121,6 +121,9 @@ public:
     static constexpr int kMaxGridSize = 4096;
     int GetSizeX() const { return m_sizeX; }
     int GetSizeZ() const { return m_sizeZ; }
+    // A number no other grid made in this process had: a copy of the cells' bits taken from this
+    // grid knows when the grid it copied is gone.
+    std::uint32_t GetGridSerial() const { return m_gridSerial; }
     bool IsValidCell(int x, int z) const { return x >= 0 && z >= 0 && x < m_sizeX && z < m_sizeZ; }
     // Null outside the grid.
     T_MapCell* GetCell(int x, int z) { return IsValidCell(x, z) ? &m_cells[Index(x, z)] : nullptr; }
@@ -376,6 +379,7 @@ private:
     std::string m_climate;
     int m_sizeX = 0;
     int m_sizeZ = 0;
+    std::uint32_t m_gridSerial = 0;
     // x outer, z inner.
     std::vector<T_MapCell> m_cells;
     std::vector<std::uint8_t> m_savedBlocked;

@@ -14,12 +14,14 @@
 // charged to that phase and counted). Reported in ms per frame: frame_ms, ai_ms, path_ms,
 // search_ms (the searches alone) and schedule_ms (the search's per-frame step); ai_path_ms (the
 // mean), ai_path_p95_ms, ai_path_max_ms, ai_max_ms and path_max_ms over the frames; search_max_ms
-// (the longest search); searches_per_frame and most_searches_in_frame, direct_per_frame and
+// (the longest search); searches_per_frame and most_searches_in_frame, nodes_per_frame and
+// most_nodes_in_frame (grid nodes the manager's searches expanded), direct_per_frame and
 // most_direct_in_frame (searches asked without a ticket), turned_away_per_frame (re-plans the
 // frame's searches had no room for, asked again later); the shares
 // of the frame; and what the units did: moving_per_frame, engaged_per_frame (an enemy in range),
 // ammunition_spent. Argument: the path search (0 whatever the game installs, 1 the battle path
-// manager started as the shell starts it, with the map's trajectory cells).
+// manager started as the shell starts it, with the map's trajectory cells). ZRHAB_PATH_BUDGET and
+// ZRHAB_PATH_NODES set the manager's searches and grid nodes a frame (0 no limit).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -180,6 +182,7 @@ struct T_ShareRun {
     double aiMaxNs = 0.0, pathMaxNs = 0.0;
     long mostSearchesInFrame = 0, mostDirectInFrame = 0;
     long searches = 0, direct = 0, failed = 0, turnedAway = 0;
+    long long nodes = 0, mostNodesInFrame = 0;
     double searchNs = 0.0, scheduleNs = 0.0, longestSearchNs = 0.0;
     long scopes = 0;
     double movingPerFrame = 0.0;   // units on the move, on average over the timed frames
@@ -221,6 +224,9 @@ T_ShareRun ShareFight(bool manager, int warmup, int ticks) {
     // ZRHAB_PATH_BUDGET: the manager's searches a frame (0 no limit), else the game's.
     if (const int budget = ShareEnvInt("ZRHAB_PATH_BUDGET", -1); budget >= 0 && run.managerInstalled)
         AI::RTSPathManager::GetInstancePtr()->SetSearchBudget(budget);
+    if (const int nodes = ShareEnvInt("ZRHAB_PATH_NODES", -1); nodes >= 0 && run.managerInstalled)
+        AI::RTSPathManager::GetInstancePtr()->SetNodeBudget(nodes);
+    AI::RTSPathManager* pathManager = run.managerInstalled ? AI::RTSPathManager::GetInstancePtr() : nullptr;
     for (const C_RTSBaseUnit* unit : RTSObjectManager::GetInstancePtr()->GetUnits()) {
         if (!unit) continue;
         ++run.units;
@@ -240,6 +246,7 @@ T_ShareRun ShareFight(bool manager, int warmup, int ticks) {
     RTSTick::InstallPhaseClock(&phases);
     phases.Start();
     const std::unordered_map<int, float> ammunitionBefore = ShareAmmunition();
+    const long long nodesBefore = pathManager ? pathManager->GetNodesExpanded() : 0;
     long moving = 0, engaged = 0;
     for (int i = 0; i < ticks && battle.InBattle(); ++i) {
         const double aiBefore = phases.Ns(RTSTick::PHASE_AI), pathBefore = phases.Ns(RTSTick::PHASE_PATHS);
@@ -255,6 +262,7 @@ T_ShareRun ShareFight(bool manager, int warmup, int ticks) {
         run.pathMaxNs = std::max(run.pathMaxNs, path);
         run.mostSearchesInFrame = std::max(run.mostSearchesInFrame, paths.searches - searchesBefore);
         run.mostDirectInFrame = std::max(run.mostDirectInFrame, paths.direct - directBefore);
+        if (pathManager) run.mostNodesInFrame = std::max<long long>(run.mostNodesInFrame, pathManager->GetNodesInFrame());
         ++run.ticks;
         for (const C_RTSBaseUnit* unit : RTSObjectManager::GetInstancePtr()->GetUnits()) {
             if (!unit || unit->IsDestroyed()) continue;
@@ -277,6 +285,7 @@ T_ShareRun ShareFight(bool manager, int warmup, int ticks) {
     }
     for (int p = 0; p < RTSTick::PHASE_COUNT; ++p) run.phaseNs[static_cast<std::size_t>(p)] = phases.Ns(p);
     run.searches = paths.searches;
+    run.nodes = pathManager ? pathManager->GetNodesExpanded() - nodesBefore : 0;
     run.direct = paths.direct;
     run.turnedAway = paths.turnedAway;
     run.failed = paths.failed;
@@ -331,6 +340,8 @@ void BM_BattleAIShare(benchmark::State& state) {
     state.counters["path_share"] = path / frame;
     state.counters["ai_path_share"] = (ai + path) / frame;
     state.counters["searches_per_frame"] = static_cast<double>(run.searches) / n;
+    state.counters["nodes_per_frame"] = static_cast<double>(run.nodes) / n;
+    state.counters["most_nodes_in_frame"] = static_cast<double>(run.mostNodesInFrame);
     state.counters["not_found"] = static_cast<double>(run.failed);
     state.counters["turned_away_per_frame"] = static_cast<double>(run.turnedAway) / n;
     // The clock's own cost is two clock reads a scope.

@@ -12,7 +12,8 @@
 // run stops with a message. Arguments: map (0 open, 1 maze), pairs (0 near: goal within 64 cells
 // of the start, 1 far: anywhere), footprint size (1 infantry, 5 the trajectories' walker).
 // Counters: searches per second of each searcher, and "pathfinder_over_bfs" / "pathfinder_over_astar",
-// the pathfinder's time over the other's (above 1: the pathfinder is slower).
+// the pathfinder's time over the other's (above 1: the pathfinder is slower). BM_TrajectoryFlood
+// times the trajectory-only flood on the map's cells against the flags' byte-a-cell copy.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -289,6 +290,83 @@ BENCHMARK(BM_PathSearch)
     ->ArgsProduct({{pathbench::kOpen, pathbench::kMaze}, {0, 1}, {1, 5}})
     ->MinTime(1.0)
     ->Unit(benchmark::kMillisecond);
+
+// The trajectory-only flood (no step test) the path manager runs between two trajectory cells, on
+// the open map with a trajectory cell every 20th row and column (about 100,000 cells): read from
+// the map's 32-byte cells against the byte-a-cell copy of the flags. Both must find paths of the
+// same steps with the same nodes expanded on every pair, else the run stops. Counters: floods per
+// second each way, "cells_over_copy" (above 1: the copy is faster) and the mean nodes a flood.
+void BM_TrajectoryFlood(benchmark::State& state) {
+    C_Mapa& map = TheMap(pathbench::kOpen);
+    const auto onLine = [](int x, int z) {
+        return (x - pathbench::kBorder) % 20 == 0 || (z - pathbench::kBorder) % 20 == 0;
+    };
+    std::vector<std::uint8_t> copy;
+    for (int x = 0; x < kMapSize; ++x)
+        for (int z = 0; z < kMapSize; ++z) {
+            const bool flagged = x >= pathbench::kBorder && z >= pathbench::kBorder && x < pathbench::kPlayEnd &&
+                                 z < pathbench::kPlayEnd && onLine(x, z);
+            if (flagged) map.GetCell(x, z)->flags |= AI::pathbits::kTrajectory;
+            copy.push_back(flagged ? 1 : 0);
+        }
+    pathbench::Random random(0x7a0000ull);
+    std::vector<Pair> pairs;
+    const auto lineCell = [&] {
+        const int a = pathbench::kBorder + 20 * random.Between(0, (pathbench::kPlayEnd - 1 - pathbench::kBorder) / 20);
+        const int b = random.Between(pathbench::kBorder, pathbench::kPlayEnd - 1);
+        return random.Between(0, 1) ? T_MpPto{a, b} : T_MpPto{b, a};
+    };
+    while (static_cast<int>(pairs.size()) < kPairs) {
+        Pair p{lineCell(), lineCell()};
+        const int dx = p.goal.x - p.start.x, dz = p.goal.z - p.start.z;
+        if (dx * dx + dz * dz >= 100 * 100 && dx * dx + dz * dz < 400 * 400) pairs.push_back(p);
+    }
+    AI::PathFinder& finder = *AI::PathFinder::GetInstancePtr();
+    finder.SetMap(&map);
+    const C_Mapa::T_Footprint five{5, false, false};
+    AI::Path<T_MpPto> path;
+    const auto flood = [&](const Pair& p, std::int64_t* nodes) {
+        const bool found = finder.FindPath(p.start, p.goal, five, true, false, kOption, 0) && finder.GetPath(&path);
+        *nodes += finder.GetExpanded();
+        return found ? static_cast<int>(path.cells.size()) : -1;
+    };
+    std::int64_t nodes = 0;
+    for (const Pair& p : pairs) {
+        std::int64_t cellNodes = 0, copyNodes = 0;
+        finder.SetTrajectoryCells(nullptr, {});
+        const int onCells = flood(p, &cellNodes);
+        finder.SetTrajectoryCells(&map, copy);
+        const int onCopy = flood(p, &copyNodes);
+        if (onCells < 0 || onCells != onCopy || cellNodes != copyNodes) {
+            std::fprintf(stderr, "trajectory flood: the copy and the cells disagree (%d/%d steps, %lld/%lld nodes)\n",
+                         onCells, onCopy, static_cast<long long>(cellNodes), static_cast<long long>(copyNodes));
+            std::exit(1);
+        }
+        nodes += cellNodes;
+    }
+    using Clock = std::chrono::steady_clock;
+    double seconds[2] = {0.0, 0.0};
+    std::int64_t searches = 0, ignored = 0;
+    for (auto _ : state) {
+        for (int way = 0; way < 2; ++way) {
+            finder.SetTrajectoryCells(way == 0 ? nullptr : &map, way == 0 ? std::vector<std::uint8_t>{} : copy);
+            const auto t0 = Clock::now();
+            for (const Pair& p : pairs) benchmark::DoNotOptimize(flood(p, &ignored));
+            seconds[way] += std::chrono::duration<double>(Clock::now() - t0).count();
+        }
+        searches += static_cast<std::int64_t>(pairs.size());
+    }
+    finder.SetTrajectoryCells(nullptr, {});
+    finder.SetMap(nullptr);
+    for (int x = 0; x < kMapSize; ++x)
+        for (int z = 0; z < kMapSize; ++z)
+            map.GetCell(x, z)->flags &= static_cast<std::uint16_t>(~AI::pathbits::kTrajectoryMask);
+    state.counters["on_cells_per_s"] = static_cast<double>(searches) / seconds[0];
+    state.counters["on_copy_per_s"] = static_cast<double>(searches) / seconds[1];
+    state.counters["cells_over_copy"] = seconds[0] / seconds[1];
+    state.counters["nodes_per_flood"] = static_cast<double>(nodes) / static_cast<double>(pairs.size());
+}
+BENCHMARK(BM_TrajectoryFlood)->MinTime(1.0)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "Rts/Mapa.h"
 #include "Rts/PathFinder.h"
@@ -55,14 +56,26 @@ public:
     bool CopyPathTo(T_MpPto* buffer, std::int32_t offset, std::int32_t capacity, std::int32_t* length) const;
 
     std::int32_t GetNodeCount() const { return m_nodeCount; }
+    // Nodes whose neighbours the last search examined: the measure of its work.
+    std::int32_t GetExpanded() const { return m_expanded; }
     bool LastFound() const { return m_found; }
     // Whether the node table has been allocated (the first search does it, once).
     bool HasNodeTable() const { return m_nodes != nullptr; }
     // Tests: a smaller table than kMaxNodes (0 brings back the full one); frees the table.
     void SetNodeLimit(std::int32_t limit);
 
+    // A byte a cell (column by column, as the grid) copied from the trajectory flags of the map's
+    // present grid. A trajectory-only search without the step test reads nothing but these flags
+    // and its own marks; over the 32-byte cells nearly all its time went in cache misses, over a
+    // byte a cell it stays in cache. It keeps its marks in the copy then, and finds the same path.
+    // The copy serves only the grid it was taken from; a null map or a wrong size forgets it.
+    void SetTrajectoryCells(const C_Mapa* map, std::vector<std::uint8_t> cells);
+    bool HasTrajectoryCells(const C_Mapa* map) const;
+    bool LastSearchOnCopy() const { return m_onCopy; }
+
 private:
     bool Expand(std::int32_t index);
+    bool ExpandOnCopy(std::int32_t index);
     bool AddNode(std::int32_t parent, std::int32_t x, std::int32_t z);
 
     C_Mapa* m_map = nullptr;
@@ -71,6 +84,7 @@ private:
     std::int32_t m_limit = kMaxNodes;
     std::int32_t m_nodeCount = 0;
     std::int32_t m_processed = 0;
+    std::int32_t m_expanded = 0;
     T_MpPto m_start;
     T_MpPto m_goal;
     bool m_trajectoryOnly = false;
@@ -81,6 +95,11 @@ private:
     const C_Mapa::T_Footprint* m_footprint = nullptr;
     bool m_found = false;
     bool m_full = false;
+    // The trajectory flags' copy: bit 0 a trajectory cell, bit 1 reached by the search in progress.
+    std::vector<std::uint8_t> m_copy;
+    const C_Mapa* m_copyMap = nullptr;
+    std::uint32_t m_copySerial = 0;
+    bool m_onCopy = false;
 };
 
 }  // namespace AI

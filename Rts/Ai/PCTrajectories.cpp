@@ -162,7 +162,18 @@ bool PCTrajectories::ParseCellFlags(const std::vector<std::uint8_t>& bytes) {
             c->flags = static_cast<std::uint16_t>((c->flags & ~pathbits::kTrajectoryMask) |
                                                   (bytes[i++] ? pathbits::kTrajectory : 0));
         }
+    PublishCells();
     return true;
+}
+
+void PCTrajectories::PublishCells() const {
+    const C_Mapa& map = Map();
+    std::vector<std::uint8_t> cells;
+    cells.reserve(static_cast<std::size_t>(map.GetSizeX()) * static_cast<std::size_t>(map.GetSizeZ()));
+    for (int x = 0; x < map.GetSizeX(); ++x)
+        for (int z = 0; z < map.GetSizeZ(); ++z)
+            cells.push_back((map.GetCell(x, z)->flags & pathbits::kTrajectoryMask) ? 1 : 0);
+    PathFinder::GetInstancePtr()->SetTrajectoryCells(&map, std::move(cells));
 }
 
 bool PCTrajectories::WriteFile(const std::string& cacheName, const std::vector<std::uint8_t>& bytes) const {
@@ -201,6 +212,7 @@ void PCTrajectories::FlagCells() {
         for (const T_MpPto& p : m_records[static_cast<std::size_t>(k)].points)
             if (T_MapCell* c = map.GetCell(p.x, p.z))
                 c->flags = static_cast<std::uint16_t>((c->flags & ~pathbits::kTrajectoryMask) | pathbits::kTrajectory);
+    PublishCells();
 }
 
 void PCTrajectories::Prepare(int mapNumber) {

@@ -83,6 +83,8 @@ public:
     bool ParseCellFlags(const std::vector<std::uint8_t>& bytes);
     // Clears the flags, then flags every point of every record.
     void FlagCells();
+    // Hands the grid search a compact copy of the map's trajectory flags (done whenever they are set).
+    void PublishCells() const;
     void Clear();
     // The debug overlay: two triangles per flagged cell.
     void DrawDebugOverlay();

@@ -56,7 +56,10 @@ void RTSPathManager::Init() {
     m_statistics = T_PathStatistics{};
     m_computedRequests = m_inFrame = m_mostInFrame = 0;
     m_budget = kSearchesPerFrame;
+    m_nodeBudget = kNodesPerFrame;
     m_mostFrameSearches = m_turnedAway = 0;
+    m_mostFrameNodes = 0;
+    m_nodesExpanded = 0;
 }
 
 void RTSPathManager::InitRequests() {
@@ -67,6 +70,8 @@ void RTSPathManager::InitRequests() {
     m_ticketGates.assign(m_slots.size(), GATE_OPEN);
     m_replans.clear();
     m_frameSearches = m_reservedLeft = 0;
+    m_frameNodes = m_nodeDebt = 0;
+    m_firstKind = m_firstIndex = -1;
 }
 
 void RTSPathManager::ReleaseBattle() {
@@ -155,11 +160,21 @@ void RTSPathManager::CountSearch() {
     m_mostFrameSearches = std::max(m_mostFrameSearches, m_frameSearches);
 }
 
+void RTSPathManager::ChargeNodes(std::int32_t nodes) {
+    m_frameNodes += nodes;
+    m_nodesExpanded += nodes;
+    m_mostFrameNodes = std::max(m_mostFrameNodes, m_frameNodes);
+}
+
 void RTSPathManager::StartFrame() {
     ScheduleRequests();
+    // What the frame just ended spent beyond its nodes is owed by the next ones.
+    m_nodeDebt = m_nodeBudget > 0 ? std::max(0, m_nodeDebt + m_frameNodes - m_nodeBudget) : 0;
+    m_frameNodes = 0;
     m_frameSearches = 0;
     m_reservedLeft = 0;
-    if (m_budget <= 0) return;
+    m_firstKind = m_firstIndex = -1;
+    if (!Limited()) return;
     const std::uint32_t now = Now();
     // A search handed out last frame and not taken: its asker went away (it stopped, or it is not
     // run); it waits in line again once it asks again.
@@ -187,7 +202,9 @@ void RTSPathManager::StartFrame() {
     }
     for (std::size_t j = 0; j < m_replans.size(); ++j)
         if (m_replans[j].gate == GATE_WAITING) candidates.push_back({now - m_replans[j].since, 1, static_cast<std::int32_t>(j)});
-    const std::size_t taken = std::min(candidates.size(), static_cast<std::size_t>(m_budget));
+    // A frame that still owes a whole frame's nodes hands out nothing.
+    std::size_t taken = m_budget > 0 ? std::min(candidates.size(), static_cast<std::size_t>(m_budget)) : candidates.size();
+    if (!NodesLeft()) taken = 0;
     std::partial_sort(candidates.begin(), candidates.begin() + static_cast<std::ptrdiff_t>(taken), candidates.end(),
                       [](const T_Candidate& a, const T_Candidate& b) {
                           if (a.age != b.age) return a.age > b.age;
@@ -202,27 +219,39 @@ void RTSPathManager::StartFrame() {
             m_replans[static_cast<std::size_t>(c.index)].gate = GATE_RESERVED;
     }
     m_reservedLeft = static_cast<std::int32_t>(taken);
+    if (taken > 0) {
+        m_firstKind = candidates[0].kind;
+        m_firstIndex = candidates[0].kind == 0 ? candidates[0].index
+                                               : m_replans[static_cast<std::size_t>(candidates[0].index)].unit;
+    }
 }
 
 bool RTSPathManager::IsTicketReady(int ticket) const {
     if (!IsRequestDue(ticket)) return false;
-    if (m_budget <= 0) return true;
+    if (!Limited()) return true;
     std::uint8_t& gate = GateOf(ticket);
-    if (gate == GATE_RESERVED || Leftover() > 0) return true;
+    if (gate == GATE_RESERVED) {
+        if (MayRun(0, ticket)) return true;
+        // The frame's nodes ran out before its turn: first in line next frame, by its age.
+        --m_reservedLeft;
+    } else if (Leftover() > 0 && NodesLeft()) {
+        return true;
+    }
     gate = GATE_WAITING;
     return false;
 }
 
 bool RTSPathManager::AdmitDirectSearch(const CRTSBaseObject* unit) {
-    if (m_budget <= 0 || !unit) return true;
+    if (!Limited() || !unit) return true;
     const std::int32_t id = unit->GetId();
     const auto it = std::find_if(m_replans.begin(), m_replans.end(), [id](const T_Replan& r) { return r.unit == id; });
     if (it != m_replans.end() && it->gate == GATE_RESERVED) {
         --m_reservedLeft;
-        m_replans.erase(it);
-        return true;
-    }
-    if (Leftover() > 0) {
+        if (MayRun(1, id)) {
+            m_replans.erase(it);
+            return true;
+        }
+    } else if (Leftover() > 0 && NodesLeft()) {
         if (it != m_replans.end()) m_replans.erase(it);
         return true;
     }
@@ -262,8 +291,9 @@ bool RTSPathManager::Grid(T_MpPto from, T_MpPto to, bool trajectoryOnly, bool te
     PathFinder* finder = PathFinder::GetInstancePtr();
     finder->SetMap(GetMap());
     *length = 0;
-    return finder->FindPath(from, to, *m_footprint, trajectoryOnly, testOnTrajectory, m_option, radius) &&
-           finder->CopyPathTo(out, 0, capacity, length);
+    const bool found = finder->FindPath(from, to, *m_footprint, trajectoryOnly, testOnTrajectory, m_option, radius);
+    ChargeNodes(finder->GetExpanded());
+    return found && finder->CopyPathTo(out, 0, capacity, length);
 }
 
 // ---- Searches

@@ -110,6 +110,20 @@ public:
     static constexpr std::int32_t kSearchesPerFrame = 8;
     void SetSearchBudget(std::int32_t searches) { m_budget = std::max<std::int32_t>(0, searches); }
     std::int32_t GetSearchBudget() const { return m_budget; }
+    // The grid nodes the frame's searches may expand, whoever asks: a ticket or a re-plan is let in
+    // only while the frame has nodes left. The longest waiting one is always let in once the
+    // frame owes nothing, so none waits for ever; a frame that went past the nodes (a search
+    // that alone needs more) hands the excess on, and the following frames let none in until it
+    // is worked off. Counting nodes, not time, keeps two runs alike. 0: no limit.
+    static constexpr std::int32_t kNodesPerFrame = 40000;
+    void SetNodeBudget(std::int32_t nodes) { m_nodeBudget = std::max<std::int32_t>(0, nodes); }
+    std::int32_t GetNodeBudget() const { return m_nodeBudget; }
+    // Nodes expanded in the current frame, the most in one frame since Init, all since Init, and
+    // what the current frame took over from the frames before.
+    std::int32_t GetNodesInFrame() const { return m_frameNodes; }
+    std::int32_t GetMostNodesInAFrame() const { return m_mostFrameNodes; }
+    std::int64_t GetNodesExpanded() const { return m_nodesExpanded; }
+    std::int32_t GetNodeDebt() const { return m_nodeDebt; }
     // Searches run in the current frame (tickets, re-plans and other searches without a ticket),
     // the most in one frame since Init, those turned away since Init, and the re-plans waiting.
     std::int32_t GetSearchesInFrame() const { return m_frameSearches; }
@@ -153,8 +167,18 @@ private:
     bool PlanRoute(const vector3<float>& position, const C_Mapa::T_Footprint& footprint, std::uint8_t option,
                    const std::vector<T_MpPto>& waypoints, std::int32_t* count);
     void Record(bool found, T_MpPto start, T_MpPto goal, std::uint32_t ms);
-    // The frame's searches not yet handed out.
-    std::int32_t Leftover() const { return m_budget - m_frameSearches - m_reservedLeft; }
+    bool Limited() const { return m_budget > 0 || m_nodeBudget > 0; }
+    // The frame's searches not yet handed out (many when searches are not counted).
+    std::int32_t Leftover() const {
+        return m_budget > 0 ? m_budget - m_frameSearches - m_reservedLeft : (m_reservedLeft > 0 ? 0 : 1);
+    }
+    // Whether the frame has nodes left for one more search.
+    bool NodesLeft() const { return m_nodeBudget <= 0 || m_nodeDebt + m_frameNodes < m_nodeBudget; }
+    // Whether a search handed out at the frame's start may run now: the first in line always does.
+    bool MayRun(int kind, std::int32_t index) const {
+        return NodesLeft() || (m_firstKind == kind && m_firstIndex == index);
+    }
+    void ChargeNodes(std::int32_t nodes);
     void CountSearch();
     std::uint8_t& GateOf(std::int32_t slot) const;
 
@@ -192,8 +216,16 @@ private:
     std::int32_t m_budget = kSearchesPerFrame;
     std::int32_t m_frameSearches = 0;
     std::int32_t m_mostFrameSearches = 0;
-    std::int32_t m_reservedLeft = 0;
+    mutable std::int32_t m_reservedLeft = 0;
     std::int32_t m_turnedAway = 0;
+    std::int32_t m_nodeBudget = kNodesPerFrame;
+    std::int32_t m_frameNodes = 0;
+    std::int32_t m_nodeDebt = 0;
+    std::int32_t m_mostFrameNodes = 0;
+    std::int64_t m_nodesExpanded = 0;
+    // The longest waiting search handed out this frame (kind 0 a ticket by slot, 1 a re-plan by unit id).
+    int m_firstKind = -1;
+    std::int32_t m_firstIndex = -1;
     // One gate per request slot (asking whether a ticket is ready marks it waiting).
     mutable std::vector<std::uint8_t> m_ticketGates;
     // The re-plans turned away, in the order they were first turned away.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <random>
 #include <vector>
@@ -42,6 +43,7 @@ protected:
     void TearDown() override {
         AI::PathFinder::GetInstancePtr()->SetMap(nullptr);
         AI::PathFinder::GetInstancePtr()->SetNodeLimit(0);
+        AI::PathFinder::GetInstancePtr()->SetTrajectoryCells(nullptr, {});
     }
     AI::PathFinder& finder = *AI::PathFinder::GetInstancePtr();
     const C_Mapa::T_Footprint one{1, false, false};
@@ -117,6 +119,98 @@ TEST_F(GridPathFinderTest, TrajectoryOnlySearchKeepsToFlaggedCells) {
     AI::Path<T_MpPto> path;
     ASSERT_TRUE(finder.GetPath(&path));
     for (const T_MpPto& p : path.cells) EXPECT_TRUE(map->GetCell(p.x, p.z)->flags & AI::pathbits::kTrajectoryMask);
+}
+
+// The trajectory flags, a byte a cell, column by column as the grid.
+std::vector<std::uint8_t> FlagCopy(const C_Mapa& map) {
+    std::vector<std::uint8_t> cells;
+    for (int x = 0; x < map.GetSizeX(); ++x)
+        for (int z = 0; z < map.GetSizeZ(); ++z)
+            cells.push_back((map.GetCell(x, z)->flags & AI::pathbits::kTrajectoryMask) ? 1 : 0);
+    return cells;
+}
+
+struct T_Outcome {
+    bool found = false;
+    std::int32_t expanded = 0;
+    std::vector<T_MpPto> cells;
+    bool operator==(const T_Outcome&) const = default;
+};
+
+TEST_F(GridPathFinderTest, TrajectoryFloodsOnTheFlagCopyFindTheSamePathsAsOnTheCells) {
+    std::mt19937 random(777);
+    int found = 0, onCopy = 0;
+    for (int round = 0; round < 40; ++round) {
+        auto map = MakeMap(64, 48);
+        // Random walks of flagged cells, some along the border, and the start and goal among them
+        // or not; a few searches confined to a square.
+        std::uniform_int_distribution<int> px(0, 63), pz(0, 47), step(-1, 1);
+        // Each walk after the first sets out from a cell of an earlier one, mostly.
+        std::vector<T_MpPto> flagged;
+        for (int walk = 0; walk < 6; ++walk) {
+            T_MpPto at{0, pz(random)};
+            if (walk > 0) at = walk == 5 ? T_MpPto{px(random), pz(random)} : flagged[flagged.size() * 2 / 3];
+            for (int i = 0; i < 120; ++i) {
+                map->GetCell(at.x, at.z)->flags |= (i % 3 ? AI::pathbits::kTrajectory : AI::pathbits::kTrajectoryHigh);
+                flagged.push_back(at);
+                at = {std::clamp(at.x + step(random), 0, 63), std::clamp(at.z + step(random), 0, 47)};
+            }
+        }
+        std::uniform_int_distribution<std::size_t> pick(0, flagged.size() - 1);
+        const T_MpPto s = flagged[pick(random)];
+        const T_MpPto g = round % 5 == 0 ? s : round % 4 == 0 ? T_MpPto{px(random), pz(random)} : flagged[pick(random)];
+        const std::int32_t radius = round % 3 == 0 ? 6 : 0;
+        finder.SetMap(map.get());
+        const auto search = [&] {
+            T_Outcome o;
+            o.found = finder.FindPath(s, g, one, true, false, 0, radius);
+            o.expanded = finder.GetExpanded();
+            AI::Path<T_MpPto> path;
+            if (o.found && finder.GetPath(&path)) o.cells = path.cells;
+            return o;
+        };
+        finder.SetTrajectoryCells(nullptr, {});
+        const T_Outcome onCells = search();
+        EXPECT_FALSE(finder.LastSearchOnCopy());
+        finder.SetTrajectoryCells(map.get(), FlagCopy(*map));
+        const T_Outcome copied = search();
+        ASSERT_TRUE(finder.LastSearchOnCopy());
+        EXPECT_EQ(copied, onCells) << "round " << round;
+        // The copy's marks are cleared: the same search again finds the same, and the cells were
+        // never tagged.
+        EXPECT_EQ(search(), onCells) << "round " << round;
+        EXPECT_FALSE(pathtest::AnyTag(*map));
+        found += onCells.found ? 1 : 0;
+        onCopy += 1;
+        // With the step test the cells are read as before.
+        finder.FindPath(s, g, one, true, true, 0, radius);
+        EXPECT_FALSE(finder.LastSearchOnCopy());
+    }
+    EXPECT_GT(found, 10);
+    EXPECT_EQ(onCopy, 40);
+    finder.SetTrajectoryCells(nullptr, {});
+}
+
+TEST_F(GridPathFinderTest, TheFlagCopyServesOnlyTheGridItWasTakenFrom) {
+    auto map = MakeMap(30, 30);
+    for (int x = 2; x <= 20; ++x) map->GetCell(x, 5)->flags |= AI::pathbits::kTrajectory;
+    finder.SetMap(map.get());
+    finder.SetTrajectoryCells(map.get(), std::vector<std::uint8_t>(10, 1));  // a wrong size is refused
+    EXPECT_FALSE(finder.HasTrajectoryCells(map.get()));
+    finder.SetTrajectoryCells(map.get(), FlagCopy(*map));
+    EXPECT_TRUE(finder.HasTrajectoryCells(map.get()));
+    ASSERT_TRUE(finder.FindPath({2, 5}, {20, 5}, one, true, false, 0, 0));
+    EXPECT_TRUE(finder.LastSearchOnCopy());
+    // A new grid of the same size, flagged elsewhere: the copy of the old one is not used.
+    map->CreateCellGrid(30, 30);
+    for (int x = 0; x < 30; ++x)
+        for (int z = 0; z < 30; ++z) map->GetCell(x, z)->flags &= static_cast<std::uint16_t>(~mapcell::kRegionBits);
+    for (int z = 2; z <= 20; ++z) map->GetCell(7, z)->flags |= AI::pathbits::kTrajectory;
+    EXPECT_FALSE(finder.HasTrajectoryCells(map.get()));
+    ASSERT_TRUE(finder.FindPath({7, 2}, {7, 20}, one, true, false, 0, 0));
+    EXPECT_FALSE(finder.LastSearchOnCopy());
+    EXPECT_EQ(finder.GetExpanded(), 18);  // one node a step along the line
+    finder.SetTrajectoryCells(nullptr, {});
 }
 
 TEST_F(GridPathFinderTest, ReadOutsOfTenThousandPointsFailCleanly) {

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -432,6 +434,115 @@ TEST_F(PathManagerTest, ASearchHandedToAnAskerWhoGoesAwayIsNotHeldForHim) {
     finder.NextFrame();
     EXPECT_TRUE(finder.IsTicketReady(ticket));
     finder.CancelTicket(ticket);
+    manager.ReleaseBattle();
+}
+
+// A wall with a gap: every ticket's search bridges it with grid searches of a few thousand nodes.
+std::unique_ptr<C_Mapa> WalledMap() {
+    auto map = MakeMap(80, 80);
+    for (int z = 0; z < 45; ++z) Block(*map, 40, z);
+    return map;
+}
+
+struct T_NodeRun {
+    std::vector<std::string> order;
+    std::vector<std::vector<T_MpPto>> paths;  // by ticket
+    std::vector<std::int32_t> nodesPerFrame;
+    std::int32_t mostInOneSearch = 0;
+    int frames = 0;  // frames until every ticket was served
+};
+
+// Twelve tickets due at once, searched as the units ask for them frame after frame.
+T_NodeRun RunNodeBudget(C_Mapa* map, std::int32_t nodeBudget) {
+    std::uint32_t now = 1000;
+    AI::RTSPathManager m;
+    m.SetClock([&now] { return now; });
+    m.SetMap(map);
+    m.Init();
+    m.SetSearchBudget(0);
+    m.SetNodeBudget(nodeBudget);
+    IRTSPathFinder& finder = m;
+    const C_Mapa::T_Footprint one{1, false, false};
+    T_NodeRun run;
+    std::vector<int> tickets;
+    for (int i = 0; i < 12; ++i) tickets.push_back(finder.RequestTicket());
+    run.paths.resize(tickets.size());
+    std::size_t served = 0;
+    for (int frame = 0; frame < 100 && served < tickets.size(); ++frame) {
+        finder.NextFrame();
+        for (std::size_t i = 0; i < tickets.size(); ++i) {
+            if (tickets[i] < 0 || !finder.IsTicketReady(tickets[i])) continue;
+            const std::int64_t before = m.GetNodesExpanded();
+            const int z = 12 + 2 * static_cast<int>(i);
+            EXPECT_TRUE(finder.FindPath(tickets[i], {20, z}, {60, z + 1}, one, nullptr, &run.paths[i]));
+            run.mostInOneSearch = std::max(run.mostInOneSearch, static_cast<std::int32_t>(m.GetNodesExpanded() - before));
+            run.order.push_back("t" + std::to_string(i));
+            tickets[i] = -1;
+            ++served;
+        }
+        run.nodesPerFrame.push_back(m.GetNodesInFrame());
+        run.frames = frame + 1;
+        now += 50;
+    }
+    EXPECT_EQ(served, tickets.size());
+    m.ReleaseBattle();
+    return run;
+}
+
+TEST_F(PathManagerTest, FrameNodeBudgetSpreadsSearchesOverFramesWithTheSamePaths) {
+    AI::RTSAIConstants().MAX_PATH_TIME = 0;
+    auto map = WalledMap();
+    const T_NodeRun unlimited = RunNodeBudget(map.get(), 0);
+    ASSERT_EQ(unlimited.frames, 1);  // all at once
+    ASSERT_GT(unlimited.mostInOneSearch, 500);
+    const std::int32_t budget = 3 * unlimited.mostInOneSearch;
+    const T_NodeRun budgeted = RunNodeBudget(map.get(), budget);
+    // The same paths, over more frames, none of which went past the budget by more than the
+    // search that crossed it.
+    EXPECT_EQ(budgeted.paths, unlimited.paths);
+    EXPECT_GE(budgeted.frames, 3);
+    std::int32_t total = 0;
+    for (std::int32_t nodes : budgeted.nodesPerFrame) {
+        EXPECT_LT(nodes, budget + unlimited.mostInOneSearch);
+        total += nodes;
+    }
+    EXPECT_LE(budgeted.frames, total / budget + 1);
+    // The same order and the same frames every run.
+    const T_NodeRun again = RunNodeBudget(map.get(), budget);
+    EXPECT_EQ(again.order, budgeted.order);
+    EXPECT_EQ(again.nodesPerFrame, budgeted.nodesPerFrame);
+}
+
+TEST_F(PathManagerTest, ASearchBeyondTheNodeBudgetRunsAloneAndTheNextFramesPayItOff) {
+    AI::RTSAIConstants().MAX_PATH_TIME = 0;
+    auto map = WalledMap();
+    manager.SetMap(map.get());
+    manager.Init();
+    const std::int32_t budget = 100;
+    manager.SetNodeBudget(budget);
+    IRTSPathFinder& finder = manager;
+    mapatest::TestObject replanning = mapatest::Infantry(700);
+    const int big = finder.RequestTicket(), next = finder.RequestTicket();
+    finder.NextFrame();
+    finder.NextFrame();
+    // The longest waiting goes first even though it alone needs many frames' nodes.
+    ASSERT_TRUE(finder.IsTicketReady(big));
+    std::vector<T_MpPto> cells;
+    ASSERT_TRUE(finder.FindPath(big, {20, 20}, {60, 21}, one, nullptr, &cells));
+    const std::int32_t spent = manager.GetNodesInFrame();
+    ASSERT_GT(spent, 10 * budget);
+    EXPECT_FALSE(finder.IsTicketReady(next));
+    EXPECT_FALSE(finder.AdmitDirectSearch(&replanning));
+    // The excess is worked off a frame's nodes at a time; then the next in line goes.
+    int waited = 0;
+    for (;;) {
+        finder.NextFrame();
+        if (finder.IsTicketReady(next)) break;
+        EXPECT_FALSE(finder.AdmitDirectSearch(&replanning));
+        ASSERT_LT(++waited, 1000);
+    }
+    EXPECT_EQ(waited, (spent - budget) / budget);
+    EXPECT_TRUE(finder.FindPath(next, {20, 30}, {60, 31}, one, nullptr, &cells));
     manager.ReleaseBattle();
 }
 
