@@ -10,6 +10,7 @@
 #include "Rts/SetupLoad.h"
 #include "Shell/BattleAITables.h"
 #include "Shell/BattlePaths.h"
+#include "Shell/BattleTerrainAnalysis.h"
 #include "Shell/BattleUnitAIModels.h"
 #include "Shell/FormationScriptBindings.h"
 #include "Script/ScriptEngine.h"
@@ -51,9 +52,13 @@ void CGameRTSControlServices::InitAI() {
     InstallBattleGroupModels();
     InstallBattleUnitAIModels();
     StartBattlePaths();
+    InitBattleTowns();
 }
 
-void CGameRTSControlServices::OnMapObjectsPlaced(int mapNumber) { PrepareBattlePaths(mapNumber); }
+void CGameRTSControlServices::OnMapObjectsPlaced(int mapNumber) {
+    PrepareBattlePaths(mapNumber);
+    LoadBattleTerrainTacticalData();
+}
 
 // The mission measures its sides anew.
 void CGameRTSControlServices::ExportBattleData() {
@@ -84,6 +89,7 @@ void CGameRTSControlServices::ReleaseBattleObjects() {
     // The units gave their paths back with the reset, or went with the battle's models before:
     // the pool can go either way.
     EndBattlePaths();
+    ReleaseBattleTerrainAnalysis();
 }
 
 void CGameRTSControlServices::ShowMouseCursor(bool show) { ::ShowMouseCursor(show); }
