@@ -271,39 +271,34 @@ void CTerrainTacticalDataManager::AppendZoneSequence(T_MpPto from, T_MpPto to, s
     });
 }
 
+RTSPathManager* CTerrainTacticalDataManager::GetPathManager() const {
+    if (m_paths) return m_paths;
+    return RTSPathManager::IsCreated() ? RTSPathManager::GetInstancePtr() : nullptr;
+}
+
+Path<T_MpPto>* CTerrainTacticalDataManager::FindRoute(T_MpPto from, T_MpPto to) {
+    RTSPathManager* paths = GetPathManager();
+    if (!paths) return nullptr;
+    const C_Mapa::T_Footprint one{};
+    if (!paths->FindPath(from, to, CellCentre(nullptr, from, false), one, 0, false)) return nullptr;
+    return paths->GetResult();
+}
+
+void CTerrainTacticalDataManager::FreeRoute(Path<T_MpPto>* route) {
+    if (route && GetPathManager()) GetPathManager()->GetPool().FreePath(route);
+}
+
 const std::vector<CZoneConnection*>& CTerrainTacticalDataManager::GetConnectionSequence(const T_MpPto& from,
                                                                                         const T_MpPto& to) {
     m_connections.clear();
-    if (!RTSPathManager::IsCreated()) return m_connections;
-    RTSPathManager* paths = RTSPathManager::GetInstancePtr();
-    const C_Mapa::T_Footprint one{};
-    if (!paths->FindPath(from, to, CellCentre(nullptr, from, false), one, 0, false) || !paths->GetResult())
-        return m_connections;
-    Path<T_MpPto>* route = paths->GetResult();
+    Path<T_MpPto>* route = FindRoute(from, to);
+    if (!route) return m_connections;
     for (std::size_t i = 1; i < route->cells.size(); ++i) {
         std::uint8_t previous = static_cast<std::uint8_t>(GetZoneId(route->cells[i - 1]));
         AppendZoneSequence(route->cells[i - 1], route->cells[i], &previous);
     }
-    paths->GetPool().FreePath(route);
+    FreeRoute(route);
     return m_connections;
-}
-
-bool CTerrainTacticalDataManager::RouteCost(T_MpPto from, T_MpPto to, float* cost) {
-    if (!RTSPathManager::IsCreated()) return false;
-    RTSPathManager* paths = RTSPathManager::GetInstancePtr();
-    const C_Mapa::T_Footprint one{};
-    if (!paths->FindPath(from, to, CellCentre(nullptr, from, false), one, 0, false) || !paths->GetResult())
-        return false;
-    Path<T_MpPto>* route = paths->GetResult();
-    float sum = 0.0f;
-    for (std::size_t i = 1; i < route->cells.size(); ++i) {
-        const float dx = static_cast<float>(route->cells[i].x - route->cells[i - 1].x);
-        const float dz = static_cast<float>(route->cells[i].z - route->cells[i - 1].z);
-        sum += dx * dx + dz * dz;
-    }
-    paths->GetPool().FreePath(route);
-    *cost = sum;
-    return true;
 }
 
 const std::vector<CZoneConnection::ZoneConnectionData<float>>&
@@ -322,8 +317,15 @@ CTerrainTacticalDataManager::GetEnemyPotentialInConnectionsToZone(int armyId, un
         int best = -1;
         float bestCost = 0.0f;
         for (std::size_t i = 0; i < m_potentials.size(); ++i) {
+            Path<T_MpPto>* route = FindRoute(from, m_potentials[i].zoneConnection->GetPos());
+            if (!route) continue;
             float cost = 0.0f;
-            if (!RouteCost(from, m_potentials[i].zoneConnection->GetPos(), &cost)) continue;
+            for (std::size_t k = 1; k < route->cells.size(); ++k) {
+                const float dx = static_cast<float>(route->cells[k].x - route->cells[k - 1].x);
+                const float dz = static_cast<float>(route->cells[k].z - route->cells[k - 1].z);
+                cost += dx * dx + dz * dz;
+            }
+            FreeRoute(route);
             if (best < 0 || cost < bestCost) best = static_cast<int>(i), bestCost = cost;
         }
         if (best < 0) continue;

@@ -19,6 +19,8 @@ class C_Mapa;
 
 namespace AI {
 
+class RTSPathManager;
+
 class CZoneConnection {
 public:
     struct ShotPosition {
@@ -122,6 +124,9 @@ public:
     void SetMap(C_Mapa* map) { m_map = map; }
     C_Mapa* GetMap() const;
     void SetEnemyGroupsSource(EnemyGroupsSource source) { m_enemyGroups = std::move(source); }
+    // The routes' path manager: the battle's unless set (tests); none when the battle has none.
+    void SetPathManager(RTSPathManager* paths) { m_paths = paths; }
+    RTSPathManager* GetPathManager() const;
 
     // The zone grid and the choke points of the battle map's folder. A second Init frees the first
     // load's data.
@@ -156,10 +161,12 @@ private:
     void ParseChokePoint(const CXMLAttributes& attributes);
     void ParseZoneConnection(const CXMLAttributes& attributes);
     CZoneConnection* ChooseConnection(std::uint8_t previous, std::uint8_t zone);
-    // Sum of squared steps of a route between the two cells; false when there is none.
-    bool RouteCost(T_MpPto from, T_MpPto to, float* cost);
+    // The route between two cells for a one-cell body, in route->cells; hand it back with FreeRoute.
+    Path<T_MpPto>* FindRoute(T_MpPto from, T_MpPto to);
+    void FreeRoute(Path<T_MpPto>* route);
 
     C_Mapa* m_map = nullptr;
+    RTSPathManager* m_paths = nullptr;
     std::unique_ptr<std::uint8_t[]> m_grid;
     int m_sizeX = 0;
     int m_sizeZ = 0;
