@@ -29,6 +29,8 @@ constexpr int kGapHalfWidth = 2;
 constexpr int kDirectionReach = 8;
 // Buildings this close (cells) belong to one cluster.
 constexpr float kClusterLink = 30.0f;
+// Impassable cells this near a zone (cells) take its id.
+constexpr int kFringeCells = 2;
 // How far round a cluster's centre its zone is looked for (cells).
 constexpr int kTownReach = 16;
 // The bridge deck's half extents across and along the river (cells).
@@ -165,6 +167,30 @@ std::vector<int> GrowZones(const Grid& g, const std::vector<int>& cores, const s
     return zone;
 }
 
+// The battle's own reading of the slopes differs a little from this one: impassable cells right by
+// a zone take its id, as long as every zone round them is that one, so no two zones come to meet.
+void FillFringe(const Grid& g, std::vector<std::uint8_t>* zones) {
+    std::vector<std::uint8_t>& live = *zones;
+    for (int ring = 0; ring < kFringeCells; ++ring) {
+        const std::vector<std::uint8_t> before = live;
+        for (int x = 0; x < g.nx; ++x)
+            for (int z = 0; z < g.nz; ++z) {
+                if (before[g.Index(x, z)] != kImpassable) continue;
+                int near = 0, id = 0;
+                bool mixed = false;
+                for (const auto& d : kNeighbours) {
+                    if (!g.Inside(x + d[0], z + d[1])) continue;
+                    near = std::max<int>(near, before[g.Index(x + d[0], z + d[1])]);
+                    const int other = live[g.Index(x + d[0], z + d[1])];
+                    if (other < kFirstGameZone) continue;
+                    mixed = mixed || (id != 0 && other != id);
+                    id = other;
+                }
+                if (near >= kFirstGameZone && !mixed && id != 0) live[g.Index(x, z)] = static_cast<std::uint8_t>(id);
+            }
+    }
+}
+
 // One attempt with cores of at least `smallest` cells; false when the ids would not suffice.
 bool Zone(const Grid& g, const Ground& ground, int smallest, int sector, int frame, T_TacticalData* out) {
     const std::size_t n = g.Count();
@@ -257,35 +283,64 @@ bool Zone(const Grid& g, const Ground& ground, int smallest, int sector, int fra
     if (out->gameZones > kLastGameZone - kFirstGameZone + 1) return false;
 
     // Each passage that opens onto a zone is a choke point; one that opens onto none is no zone.
-    out->chokePoints.clear();
-    std::vector<int> passageId(passageSizes.size(), kNone);
     std::vector<std::vector<std::size_t>> cellsOf(passageSizes.size());
     for (std::size_t i = 0; i < n; ++i)
         if (passageLabel[i] != kNone) cellsOf[passageLabel[i]].push_back(i);
-    for (std::size_t p = 0; p < cellsOf.size(); ++p) {
-        // zone id -> the passage's cells beside it
+    // The game zones round the cells, ascending.
+    auto zonesBeside = [&](const std::vector<std::size_t>& cells) {
         std::map<int, std::vector<std::size_t>> beside;
+        for (std::size_t i : cells) {
+            const int x = static_cast<int>(i / g.nz), z = static_cast<int>(i % g.nz);
+            for (const auto& d : kNeighbours) {
+                if (!g.Inside(x + d[0], z + d[1])) continue;
+                const int id = out->zones[g.Index(x + d[0], z + d[1])];
+                if (id < kFirstGameZone || id > kLastGameZone) continue;
+                auto& list = beside[id];
+                if (list.empty() || list.back() != i) list.push_back(i);
+            }
+        }
+        return beside;
+    };
+    std::vector<int> passageId(cellsOf.size(), kNone);
+    std::vector<int> types;
+    std::vector<bool> scrap(cellsOf.size(), false);
+    for (std::size_t p = 0; p < cellsOf.size(); ++p) {
+        const std::size_t beside = zonesBeside(cellsOf[p]).size();
+        const int type = typeOf(passKey[cellsOf[p].front()]);
+        // A scrap of a border left where several zones meet joins a choke point beside it.
+        scrap[p] = beside == 1 && type == kApproachType;
+        if (beside == 0 || scrap[p]) continue;
+        if (kFirstPassZone + static_cast<int>(types.size()) > kLastPassZone) return false;
+        passageId[p] = kFirstPassZone + static_cast<int>(types.size());
+        types.push_back(type);
+    }
+    for (std::size_t p = 0; p < cellsOf.size(); ++p) {
+        if (!scrap[p]) continue;
+        int joined = kNone;
         for (std::size_t i : cellsOf[p]) {
             const int x = static_cast<int>(i / g.nz), z = static_cast<int>(i % g.nz);
             for (const auto& d : kNeighbours) {
-                const int a = x + d[0], b = z + d[1];
-                if (!g.Inside(a, b)) continue;
-                const int id = out->zones[g.Index(a, b)];
-                if (id >= kFirstGameZone && id <= kLastGameZone) {
-                    auto& list = beside[id];
-                    if (list.empty() || list.back() != i) list.push_back(i);
-                }
+                if (!g.Inside(x + d[0], z + d[1])) continue;
+                const int q = passageLabel[g.Index(x + d[0], z + d[1])];
+                if (q != kNone && !scrap[q] && passageId[q] != kNone && (joined == kNone || passageId[q] < joined))
+                    joined = passageId[q];
             }
         }
-        // A scrap of a border left at a corner where several zones meet leads nowhere.
-        const int type = typeOf(passKey[cellsOf[p].front()]);
-        if (beside.empty() || (beside.size() < 2 && type == kApproachType)) continue;
-        if (kFirstPassZone + static_cast<int>(out->chokePoints.size()) > kLastPassZone) return false;
+        passageId[p] = joined;
+    }
+    std::vector<std::vector<std::size_t>> cellsOfChoke(types.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        if (passageLabel[i] == kNone) continue;
+        const int id = passageId[passageLabel[i]];
+        out->zones[i] = id == kNone ? kNoZone : static_cast<std::uint8_t>(id);
+        if (id != kNone) cellsOfChoke[id - kFirstPassZone].push_back(i);
+    }
+    out->chokePoints.clear();
+    for (std::size_t k = 0; k < types.size(); ++k) {
         T_ChokePoint choke;
-        choke.id = kFirstPassZone + static_cast<int>(out->chokePoints.size());
-        choke.type = type;
-        passageId[p] = choke.id;
-        for (const auto& [id, cells] : beside) {
+        choke.id = kFirstPassZone + static_cast<int>(k);
+        choke.type = types[k];
+        for (const auto& [id, cells] : zonesBeside(cellsOfChoke[k])) {
             // The passage cell beside the zone nearest the middle of those cells.
             double mx = 0, mz = 0;
             for (std::size_t i : cells) mx += static_cast<double>(i / g.nz), mz += static_cast<double>(i % g.nz);
@@ -317,10 +372,7 @@ bool Zone(const Grid& g, const Ground& ground, int smallest, int sector, int fra
         }
         out->chokePoints.push_back(std::move(choke));
     }
-    for (std::size_t i = 0; i < n; ++i)
-        if (passageLabel[i] != kNone && ground.passable[i])
-            out->zones[i] = passageId[passageLabel[i]] == kNone ? kNoZone
-                                                                 : static_cast<std::uint8_t>(passageId[passageLabel[i]]);
+    FillFringe(g, &out->zones);
     return true;
 }
 
