@@ -1,9 +1,10 @@
 // The battle on map 0, loaded through the game's start-up functions, reads the map's tactical zones,
 // choke points and towns from the map's pack: the soldiers stand in zones, a route from one side to
 // the other crosses choke points, the ground they may enter lies in zones, and the map's towns lie
-// in its game zones.
+// in its game zones; the battle's end lets them go.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 #include "Rts/Ai/TerrainTacticalData.h"
@@ -42,8 +43,8 @@ TEST(TerrainAnalysisRunTest, TheBattleReadsItsMapsZonesChokePointsAndTowns) {
             if (sides[side].x < 0) sides[side] = {static_cast<int>(at.x), static_cast<int>(at.z)};
         }
     };
-    infantrybattle::InfantryBattle battle(options);
-    ASSERT_TRUE(battle.Start()) << battle.Error();
+    auto battle = std::make_unique<infantrybattle::InfantryBattle>(options);
+    ASSERT_TRUE(battle->Start()) << battle->Error();
     ASSERT_EQ(loaded, 1);
     ASSERT_GT(passable, 0);
     EXPECT_LT(passableOutside, passable / 200) << passableOutside << " of " << passable;
@@ -61,9 +62,14 @@ TEST(TerrainAnalysisRunTest, TheBattleReadsItsMapsZonesChokePointsAndTowns) {
         EXPECT_TRUE(tactical->IsGameZone(static_cast<unsigned char>(zone))) << zone;
         EXPECT_FALSE(clusters.empty());
     }
-    const std::string log = testsupport::ReadFile(battle.LogFile());
+    const std::string log = testsupport::ReadFile(battle->LogFile());
     EXPECT_EQ(log.find("terrain tactical data"), std::string::npos) << "the map's files load without a word";
     EXPECT_EQ(log.find("Failed to parse towns"), std::string::npos);
+    // The battle's end lets both go.
+    battle.reset();
+    EXPECT_FALSE(tactical->IsLoaded());
+    EXPECT_TRUE(tactical->GetChokePoints().empty());
+    EXPECT_TRUE(AI::CTownAnalysisManager::GetInstancePtr()->GetTowns().empty());
 }
 
 }  // namespace
