@@ -10,6 +10,7 @@
 #include "Rts/SetupLoad.h"
 #include "Shell/BattleAITables.h"
 #include "Shell/BattlePaths.h"
+#include "Shell/BattleTerrainAnalysis.h"
 #include "Shell/BattleUnitAIModels.h"
 #include "Shell/BattleWorldState.h"
 #include "Shell/FormationScriptBindings.h"
@@ -53,13 +54,17 @@ void CGameRTSControlServices::InitAI() {
     InstallBattleUnitAIModels();
     StartBattlePaths();
     StartBattleWorldState();
+    InitBattleTowns();
 }
 
 void CGameRTSControlServices::FrameStep(ERTSFrameStep step, int /*elapsedMs*/) {
     if (step == RTS_STEP_WORLD_STATE) UpdateBattleWorldState();
 }
 
-void CGameRTSControlServices::OnMapObjectsPlaced(int mapNumber) { PrepareBattlePaths(mapNumber); }
+void CGameRTSControlServices::OnMapObjectsPlaced(int mapNumber) {
+    PrepareBattlePaths(mapNumber);
+    LoadBattleTerrainTacticalData();
+}
 
 // The mission measures its sides anew.
 void CGameRTSControlServices::ExportBattleData() {
@@ -96,6 +101,7 @@ void CGameRTSControlServices::ReleaseBattleObjects() {
     // the pool can go either way.
     EndBattlePaths();
     EndBattleWorldState();
+    ReleaseBattleTerrainAnalysis();
 }
 
 void CGameRTSControlServices::ShowMouseCursor(bool show) { ::ShowMouseCursor(show); }

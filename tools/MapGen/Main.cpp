@@ -1,6 +1,6 @@
 // zrhab-mapgen: writes battle maps (the map folder's information file, height map, the ground
-// layers' detail-id map and diffuse tiles, the far landscape's colour texture, the grass, the road
-// and the trees) and the environments' detail pictures.
+// layers' detail-id map and diffuse tiles, the far landscape's colour texture, the grass, the road,
+// the trees, and the battle AI's zones, choke points and towns) and the environments' detail pictures.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -21,6 +21,7 @@
 #include "tools/MapGen/Roads.h"
 #include "tools/MapGen/MapPointsFile.h"
 #include "tools/MapGen/Scenery.h"
+#include "tools/MapGen/Tactical.h"
 #include "tools/MapGen/Trees.h"
 #include "tools/TreeGen/Recipe.h"
 
@@ -168,6 +169,11 @@ bool WriteMap(const fs::path& root, mapgen::T_MapPlan plan, mapgen::CLayerWorksh
                                                                                 elements, counts.soldiers, counts.vehicles,
                                                                                 counts.aircraft)))
         return false;
+    const mapgen::T_TacticalData tactical = mapgen::PlanTacticalData(plan, map, river, scenery, points);
+    if (!WriteFile(folder / "TerrainTacticalData.raw", tactical.zones) ||
+        !WriteFile(folder / "TerrainTacticalData.xml", mapgen::TacticalDataText(tactical)) ||
+        !WriteFile(folder / "TownData.xml", mapgen::TownDataText(tactical)))
+        return false;
     const int tilesX = mapgen::TileCount(map.rows);
     const int tilesZ = mapgen::TileCount(map.columns);
     // The pictures are encoded later, side by side with those of the other maps.
@@ -188,10 +194,12 @@ bool WriteMap(const fs::path& root, mapgen::T_MapPlan plan, mapgen::CLayerWorksh
                              }});
     }
     std::printf("%s: map %d (%s, %d x %d, water %d, %zu trees, %zu buildings, %zu scenario elements, %zu tufts, "
-                "%zu roads, %zu naval points, %zu soldiers, %zu vehicles, %zu aircraft, %zu ships%s) made\n",
+                "%zu roads, %zu naval points, %zu soldiers, %zu vehicles, %zu aircraft, %zu ships%s, %d zones, %zu choke "
+                "points, %zu towns) made\n",
                 kProgram, plan.number, mapgen::EnvironmentName(plan.environment), map.rows, map.columns,
                 plan.waterHeight, treeCount, buildings, elements, grass.size(), roads.size(), points.naval.size(),
-                counts.soldiers, counts.vehicles, counts.aircraft, counts.ships, river.present ? ", a river" : "");
+                counts.soldiers, counts.vehicles, counts.aircraft, counts.ships, river.present ? ", a river" : "",
+                tactical.gameZones, tactical.chokePoints.size(), tactical.towns.size());
     return true;
 }
 

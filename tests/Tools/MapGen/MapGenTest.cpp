@@ -258,9 +258,10 @@ TEST(MapGen, SameArgumentsWriteTheSameBytes) {
     }
     const auto a = Tree("a");
     const auto b = Tree("b");
-    // Ten files a map of one tile (information, heights, ids, grass, road, objects, special points,
-    // nations, the tile and the far texture), five detail pictures.
-    EXPECT_EQ(a.size(), 2u * 10u + 5u);
+    // Thirteen files a map of one tile (information, heights, ids, grass, road, objects, special
+    // points, nations, zones, choke points, towns, the tile and the far texture), five detail
+    // pictures.
+    EXPECT_EQ(a.size(), 2u * 13u + 5u);
     EXPECT_TRUE(a == b);
     // The layers' work folder is gone.
     for (const auto& [path, bytes] : a) EXPECT_EQ(path.find(".layers"), std::string::npos) << path;
