@@ -12,9 +12,8 @@ extern "C" {
 
 namespace {
 
-// Soldiers think through their tables only where a battle asks: on them, a formation's rear
-// ranks still stop short of their slots behind idle friends.
-bool g_infantryThroughTables = false;
+// Soldiers think through their tables; a test may ask for the basic model instead.
+bool g_infantryThroughTables = true;
 
 // Aircraft and ships think through their tables once the script state has them.
 bool g_airSeaTables = false;

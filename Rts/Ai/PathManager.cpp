@@ -369,7 +369,22 @@ bool RTSPathManager::FindLocalPath(T_MpPto start, T_MpPto goal, T_MpPto c) {
     C_Mapa* map = GetMap();
     T_MpPto* a = Assembly();
     std::int32_t k = 0;
-    if (!(c == start)) a[k++] = start;
+    // The free part of a line toward the goal goes in cell by cell: the straight line between its
+    // ends walks other cells, and a unit following it would meet what the search went round.
+    const auto cellsBetween = [&](T_MpPto from, T_MpPto last) {
+        C_Mapa::WalkLine(from.x, from.z, goal.x, goal.z, [&](int x, int z) {
+            if (x == last.x && z == last.z) return false;
+            if (x == from.x && z == from.z) return true;
+            if (k + 1 >= kSegment) return false;
+            a[k++] = {x, z};
+            return true;
+        });
+        return k + 1 < kSegment;
+    };
+    if (!(c == start)) {
+        a[k++] = start;
+        if (!cellsBetween(start, c)) return false;
+    }
     for (;;) {
         const vector3<float> from = PositionOf(c);
         C_Mapa::T_Cell w{c.x, c.z};
@@ -384,9 +399,12 @@ bool RTSPathManager::FindLocalPath(T_MpPto start, T_MpPto goal, T_MpPto c) {
         const vector3<float> at = PositionOf(wp);
         T_MpPto next = wp;
         const bool passed = LinePassable(at.x, at.z, goal, *m_footprint, &next);
-        if (k + 1 >= kSegment) return false;
-        a[k++] = passed ? goal : next;
-        if (passed) break;
+        if (passed) {
+            if (k + 1 >= kSegment) return false;
+            a[k++] = goal;
+            break;
+        }
+        if (!cellsBetween(wp, next)) return false;
         c = next;
     }
     std::memcpy(Result(), a, sizeof(T_MpPto) * static_cast<std::size_t>(k));

@@ -2,14 +2,19 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 #include <map>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "ObjectManagerTestSupport.h"
+#include "Rts/Ai/GridPathFinder.h"
+#include "Rts/Ai/PathManager.h"
 #include "Rts/BattleUnits.h"
 #include "Rts/MapCell.h"
+#include "Rts/PathFinder.h"
 #include "Rts/TerrainUnit.h"
 #include "Rts/TerrainWorld.h"
 #include "Rts/UnitAIModel.h"
@@ -408,8 +413,8 @@ TEST_F(TerrainUnitTest, HeadOnVehiclesWaitThenEscalateByAThirdUpTo25Seconds) {
 
 namespace {
 
-// Soldiers ordered across a wall through the given gaps; each must arrive (AT_DEST) without ever
-// standing in the wall. Returns the frames the last one took, or -1.
+// Soldiers ordered across a wall through the given gaps; each must arrive (AT_DEST) in time without
+// ever standing in the wall.
 struct T_JamCase {
     const char* name;
     // Start points and goals, one per soldier.
@@ -418,9 +423,35 @@ struct T_JamCase {
     std::vector<int> gaps;
     // A lane: cells z != laneZ blocked for x in [laneFrom, laneTo] (none when laneFrom > laneTo).
     int laneZ = 0, laneFrom = 1, laneTo = 0;
+    // Friends who stand where they are for the whole walk.
+    std::vector<vector3<float>> standing = {};
+    // Frames of 50 ms within which every walker arrives.
+    int withinFrames = 3000;
+    // Top speeds in km/h, one per walker (18 for the rest).
+    std::vector<float> speeds = {};
+    // The gap every walker crosses the wall by (any when negative).
+    int crossAt = -1;
 };
 
-class TerrainJamTest : public TerrainUnitTest, public ::testing::WithParamInterface<T_JamCase> {};
+void PrintTo(const T_JamCase& c, std::ostream* os) { *os << c.name; }
+
+// The walkers search their paths through the battle's path manager, as in a battle.
+class TerrainJamTest : public TerrainUnitTest, public ::testing::WithParamInterface<T_JamCase> {
+protected:
+    void SetUp() override {
+        TerrainUnitTest::SetUp();
+        paths.SetClock([this] { return manager->GetBattleTime(); });
+        paths.Init();
+        RTSPathFinder::Install(&paths);
+    }
+    void TearDown() override {
+        RTSPathFinder::Install(nullptr);
+        paths.ReleaseBattle();
+        AI::PathFinder::GetInstancePtr()->SetMap(nullptr);
+        TerrainUnitTest::TearDown();
+    }
+    AI::RTSPathManager paths;
+};
 
 TEST_P(TerrainJamTest, SoldiersThatMeetFriendsInTheNextCellAllGetThrough) {
     const T_JamCase& c = GetParam();
@@ -433,18 +464,23 @@ TEST_P(TerrainJamTest, SoldiersThatMeetFriendsInTheNextCellAllGetThrough) {
             if (z != c.laneZ) Block(x, z);
     std::vector<C_RTSTerrainUnit*> soldiers;
     for (const auto& [from, to] : c.walks) {
-        soldiers.push_back(MakeTerrainUnit(UNIT_CLASS_INFANTRY, 0, from.x, from.z));
+        const std::size_t i = soldiers.size();
+        const float speed = i < c.speeds.size() ? c.speeds[i] : 18.0f;
+        soldiers.push_back(MakeTerrainUnit(UNIT_CLASS_INFANTRY, 0, from.x, from.z, 1, 1.0f, 1.0f, speed));
         ASSERT_NE(soldiers.back(), nullptr);
     }
+    for (const vector3<float>& at : c.standing) ASSERT_NE(MakeTerrainUnit(UNIT_CLASS_INFANTRY, 0, at.x, at.z), nullptr);
     for (std::size_t i = 0; i < soldiers.size(); ++i) SendTo(soldiers[i], c.walks[i].second);
     std::vector<bool> arrived(soldiers.size(), false);
+    std::vector<int> otherGap(soldiers.size(), -1);
     int frame = 0;
-    for (; frame < 3000 && std::find(arrived.begin(), arrived.end(), false) != arrived.end(); ++frame) {
+    for (; frame < c.withinFrames && std::find(arrived.begin(), arrived.end(), false) != arrived.end(); ++frame) {
         manager->Control(50);
         for (std::size_t i = 0; i < soldiers.size(); ++i) {
             const C_Mapa* map = C_Mapa::GetInstancePtr();
             const T_MpPto at = soldiers[i]->GetCell();
             ASSERT_FALSE(map->GetCell(at.x, at.z)->IsBlocked()) << c.name << " soldier " << i << " in a wall";
+            if (c.crossAt >= 0 && at.x == 20 && at.z != c.crossAt) otherGap[i] = at.z;
             const std::vector<int>& posted = ModelOf(soldiers[i])->posted;
             arrived[i] = arrived[i] || std::find(posted.begin(), posted.end(), AI::Event::AT_DEST) != posted.end();
         }
@@ -453,10 +489,32 @@ TEST_P(TerrainJamTest, SoldiersThatMeetFriendsInTheNextCellAllGetThrough) {
         EXPECT_TRUE(arrived[i]) << c.name << " soldier " << i << " jammed at (" << soldiers[i]->GetPositionVector().x
                                 << ", " << soldiers[i]->GetPositionVector().z << ")";
         EXPECT_LT(Distance2To(soldiers[i], c.walks[i].second), 1.0f) << c.name << " soldier " << i;
+        EXPECT_EQ(otherGap[i], -1) << c.name << " soldier " << i << " crossed by another gap";
     }
 }
 
 const vector3<float> P(float x, float z) { return {x, 0.0f, z}; }
+
+// Friends standing on both sides of the line from one cell toward another, and one on the line
+// the given number of cells on: a way in one cell wide that the line's own cells leave free.
+std::vector<vector3<float>> FriendsBesideTheLine(T_MpPto from, T_MpPto to, int shutAt) {
+    std::vector<vector3<float>> friends;
+    const bool acrossX = std::abs(to.x - from.x) < std::abs(to.z - from.z);
+    int step = 0;
+    C_Mapa::WalkLine(from.x, from.z, to.x, to.z, [&](int x, int z) {
+        const float cx = static_cast<float>(x) + 0.5f, cz = static_cast<float>(z) + 0.5f;
+        if (++step == shutAt) {
+            friends.push_back(P(cx, cz));
+            return false;
+        }
+        if (step > 1) {
+            friends.push_back(acrossX ? P(cx - 1.0f, cz) : P(cx, cz - 1.0f));
+            friends.push_back(acrossX ? P(cx + 1.0f, cz) : P(cx, cz + 1.0f));
+        }
+        return true;
+    });
+    return friends;
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Jams, TerrainJamTest,
@@ -471,13 +529,44 @@ INSTANTIATE_TEST_SUITE_P(
                    {P(15.8f, 10.7f), P(28.5f, 12.5f)},
                    {P(13.5f, 11.5f), P(28.5f, 14.5f)}},
                   {10}},
-        // Two files meeting at a slant before a door-wide gap.
+        // Two files meeting at a slant before a door-wide gap: of two heads that each wait on
+        // the other the one further on goes, and all are through within twenty seconds.
         T_JamCase{"TwoFilesMeetAtAGap",
                   {{P(15.5f, 7.5f), P(27.5f, 9.5f)},
                    {P(13.5f, 5.5f), P(27.5f, 11.5f)},
                    {P(15.5f, 13.5f), P(29.5f, 9.5f)},
                    {P(13.5f, 15.5f), P(29.5f, 11.5f)}},
-                  {10}},
+                  {10},
+                  0,
+                  1,
+                  0,
+                  {},
+                  400},
+        // A file behind a slow leader through a door, another gap six metres on: each keeps
+        // behind the friend in front instead of planning round the file to the other gap.
+        T_JamCase{"FileBehindASlowLeader",
+                  {{P(17.5f, 10.5f), P(32.5f, 10.5f)},
+                   {P(15.5f, 10.5f), P(30.5f, 10.5f)},
+                   {P(13.5f, 10.5f), P(28.5f, 10.5f)},
+                   {P(11.5f, 10.5f), P(26.5f, 10.5f)},
+                   {P(9.5f, 10.5f), P(24.5f, 10.5f)}},
+                  {10, 16},
+                  0,
+                  1,
+                  0,
+                  {},
+                  3000,
+                  {4.0f},
+                  10},
+        // Friends stand on both sides of the way and one on it: the path round the one on it
+        // keeps to the free cells, past the friend beside it.
+        T_JamCase{"PastFriendsWhoStandBesideTheWay",
+                  {{P(40.5f, 40.5f), P(36.5f, 18.5f)}},
+                  {10},
+                  0,
+                  1,
+                  0,
+                  FriendsBesideTheLine({40, 40}, {36, 18}, 9)},
         // Two friends face to face in a lane one cell wide between houses.
         T_JamCase{"FaceToFaceInALane",
                   {{P(14.5f, 10.5f), P(30.5f, 10.5f)}, {P(27.5f, 10.5f), P(11.5f, 10.5f)}},

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -234,6 +235,68 @@ TEST_F(PathManagerTest, TicketedPathsIgnoreUnitsAndDirectSearchesGoRoundStanding
     EXPECT_EQ(cells, (std::vector<T_MpPto>{start, goal}));
     for (std::size_t i = 0; i < wall.size(); ++i) map->RemoveObjectFromCell(30, 20 + static_cast<int>(i), &wall[i]);
     manager.ReleaseBattle();
+}
+
+// A unit walks each leg of its path along the line between the leg's ends, and its look ahead
+// walks the same cells: no leg of a path round obstacles may cross one. The free start of a line
+// toward the goal is not the line to where it stops.
+TEST_F(PathManagerTest, EveryLegOfAPathRoundObstaclesWalksOnlyFreeCells) {
+    struct Case {
+        const char* name;
+        T_MpPto start, goal;
+        std::vector<T_MpPto> blocked;
+    };
+    // A scattered field: a blocked cell every few metres, off the ends.
+    std::vector<T_MpPto> field;
+    for (int x = 20; x < 80; ++x)
+        for (int z = 20; z < 80; ++z)
+            if ((x * 7 + z * 13) % 17 == 0) field.push_back({x, z});
+    // A slanting passage one cell wide along the line toward the goal, shut nine cells on: the
+    // search goes in along the line and round the end.
+    const auto passage = [](T_MpPto start, T_MpPto goal) {
+        std::vector<T_MpPto> walls;
+        int step = 0;
+        C_Mapa::WalkLine(start.x, start.z, goal.x, goal.z, [&](int x, int z) {
+            if (++step == 9) {
+                walls.push_back({x, z});
+                return false;
+            }
+            const bool acrossX = std::abs(goal.x - start.x) < std::abs(goal.z - start.z);
+            walls.push_back(acrossX ? T_MpPto{x - 1, z} : T_MpPto{x, z - 1});
+            walls.push_back(acrossX ? T_MpPto{x + 1, z} : T_MpPto{x, z + 1});
+            return true;
+        });
+        return walls;
+    };
+    const std::vector<Case> cases = {
+        {"SlantingPassage", {50, 60}, {48, 49}, passage({50, 60}, {48, 49})},
+        {"SlantingPassageEast", {20, 40}, {33, 43}, passage({20, 40}, {33, 43})},
+        {"FieldSouthWest", {78, 79}, {21, 24}, field},
+        {"FieldEast", {21, 50}, {78, 55}, field},
+        {"FieldSteep", {32, 22}, {41, 78}, field},
+    };
+    for (const Case& c : cases) {
+        auto map = MakeMap(100, 100);
+        for (const T_MpPto& b : c.blocked)
+            if (!(b == c.start) && !(b == c.goal)) Block(*map, b.x, b.z);
+        manager.SetMap(map.get());
+        manager.Init();
+        ASSERT_TRUE(manager.FindPath(c.start, c.goal, Centre(c.start), one, 0, false)) << c.name;
+        const std::vector<T_MpPto> cells = manager.GetResult()->cells;
+        manager.GetPool().FreePath(manager.GetResult());
+        EXPECT_EQ(manager.GetLastStrategy(), 2) << c.name;
+        ASSERT_GE(cells.size(), 2u) << c.name;
+        EXPECT_EQ(cells.front(), c.start) << c.name;
+        EXPECT_EQ(cells.back(), c.goal) << c.name;
+        for (std::size_t i = 1; i < cells.size(); ++i)
+            C_Mapa::WalkLine(cells[i - 1].x, cells[i - 1].z, cells[i].x, cells[i].z, [&](int x, int z) {
+                EXPECT_FALSE(map->GetCell(x, z)->IsBlocked())
+                    << c.name << ": leg " << i << " crosses (" << x << ", " << z << ")";
+                return true;
+            });
+        manager.ReleaseBattle();
+        AI::PathFinder::GetInstancePtr()->SetMap(nullptr);
+    }
 }
 
 TEST_F(PathManagerTest, LongRouteRunsAlongTrajectoryCells) {

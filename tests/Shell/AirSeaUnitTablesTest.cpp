@@ -58,10 +58,8 @@ protected:
         }
         // As a battle's start installs them: new units take their kinds' models.
         InstallBattleUnitAIModels();
-        SetInfantryThinksThroughTables(true);
     }
     void TearDown() override {
-        SetInfantryThinksThroughTables(false);
         RemoveBattleUnitAIModels();
         SetTimeContext(TIME_CONTEXT_BATTLE);
         // The units' models go before the script state they call.

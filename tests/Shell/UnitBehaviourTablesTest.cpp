@@ -23,9 +23,7 @@ struct Soldier {
         record.idclase = UNIT_CLASS_INFANTRY;
         record.idtipo = type;
         AI::SetUnitAIModelFactory(&CreateBattleUnitAIModel);
-        SetInfantryThinksThroughTables(true);
         init = unit.Init(id, 1, &record, {5.0f, 0.0f, 5.0f}, T_UnitInitValues{}, nullptr);
-        SetInfantryThinksThroughTables(false);
         AI::SetUnitAIModelFactory(nullptr);
     }
     AI::ScriptedUnitAIModel* Model() const { return dynamic_cast<AI::ScriptedUnitAIModel*>(unit.GetAIModel()); }
@@ -191,9 +189,7 @@ protected:
     }
     C_RTSInfantryUnit* AddSoldier(int army, float x, float z, const std::vector<std::int32_t>& weapons) {
         AI::SetUnitAIModelFactory(&CreateBattleUnitAIModel);
-        SetInfantryThinksThroughTables(true);
         C_RTSInfantryUnit* soldier = AddOrdersUnit(army, 0, x, z, weapons);
-        SetInfantryThinksThroughTables(false);
         AI::SetUnitAIModelFactory(nullptr);
         return soldier;
     }
@@ -295,7 +291,7 @@ TEST(UnitBehaviourTablesTest, TheFactoryGivesTheKindsTheirModels) {
             EXPECT_EQ(model, nullptr) << c.type;
         if (scripted) EXPECT_EQ(scripted->GetTableName(), c.table);
     }
-    SetInfantryThinksThroughTables(false);
+    SetInfantryThinksThroughTables(true);
 }
 
 }  // namespace

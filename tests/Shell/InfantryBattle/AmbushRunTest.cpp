@@ -16,7 +16,6 @@
 #include "Rts/Building.h"
 #include "Rts/Mapa.h"
 #include "Rts/ObjectManager.h"
-#include "Shell/BattleUnitAIModels.h"
 #include "Support/InfantryBattleSetup.h"
 
 namespace {
@@ -50,11 +49,6 @@ TEST(AmbushRunTest, AnAmbushedRifleGroupTakesCoverAndFiresBack) {
     options.gameSpeed = 5.0f;
     options.soldiersPerSide = 20;
     if (const char* dir = std::getenv("ZRHAB_AMBUSH_DIR")) options.workDir = dir;
-    // Soldiers think through their tables for this battle.
-    SetInfantryThinksThroughTables(true);
-    struct Restore {
-        ~Restore() { SetInfantryThinksThroughTables(false); }
-    } restore;
     InfantryBattle battle(options);
     ASSERT_TRUE(battle.Start()) << battle.Error();
     // The mission opens the battle first (each company sets off towards the other).
