@@ -85,3 +85,5 @@ void RemoveBattleUnitAIModels() {
 }
 
 void SetInfantryThinksThroughTables(bool on) { g_infantryThroughTables = on; }
+
+bool InfantryThinksThroughTables() { return g_infantryThroughTables; }

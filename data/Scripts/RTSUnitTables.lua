@@ -7,6 +7,40 @@
 UnitRules = {}
 local R = UnitRules
 
+-- Small helpers the aircraft's and ships' tables use too; they name no battle constant, so they
+-- are there before the rules are built.
+
+function R.FlatDistance(a, b)
+	local dx, dz = a.x - b.x, a.z - b.z
+	return math.sqrt(dx * dx + dz * dz)
+end
+
+-- A point a goal or an event carries; (-1, -1, -1) is none.
+function R.HasPosition(p)
+	return p ~= nil and p.x ~= -1 and p.y ~= -1 and p.z ~= -1
+end
+
+function R.TopIs(type)
+	return goal ~= nil and goal.type == type
+end
+
+function R.TargetUnit(object)
+	if object == nil then return nil end
+	return RTSCasts.GetBaseUnit(object)
+end
+
+function R.TargetGone(object)
+	local target = R.TargetUnit(object)
+	return target == nil or target:IsDestroyed()
+end
+
+-- Pops the goal on top outside an event: the order it carried out is done with it.
+function R.PopInAction()
+	local fromOrder = goal ~= nil and goal.fromOrder
+	aiModel:PopGoal()
+	if fromOrder and goal == nil then aiModel:RemoveOrder() end
+end
+
 -- The classes and constants the rules name are the battle's: the rules are built at the first
 -- handler call, once the battle's bindings are there.
 function R.Build()
@@ -41,9 +75,7 @@ function R.Build()
 		return goal
 	end
 
-	local function TopIs(type)
-		return goal ~= nil and goal.type == type
-	end
+	local TopIs = R.TopIs
 
 	-- A goal for the order at the head: it replaces whatever the unit did.
 	local function PushOrderGoal(type)
@@ -75,31 +107,11 @@ function R.Build()
 		return g
 	end
 
-	local function FlatDistance(a, b)
-		local dx, dz = a.x - b.x, a.z - b.z
-		return math.sqrt(dx * dx + dz * dz)
-	end
-
-	local function HasPosition(p)
-		return p ~= nil and p.x ~= -1 and p.y ~= -1 and p.z ~= -1
-	end
-
-	local function TargetUnit(object)
-		if object == nil then return nil end
-		return RTSCasts.GetBaseUnit(object)
-	end
-
-	local function TargetGone(object)
-		local target = TargetUnit(object)
-		return target == nil or target:IsDestroyed()
-	end
-
-	-- Pops the goal on top outside an event: the order it carried out is done with it.
-	local function PopInAction()
-		local fromOrder = goal ~= nil and goal.fromOrder
-		aiModel:PopGoal()
-		if fromOrder and goal == nil then aiModel:RemoveOrder() end
-	end
+	local FlatDistance = R.FlatDistance
+	local HasPosition = R.HasPosition
+	local TargetUnit = R.TargetUnit
+	local TargetGone = R.TargetGone
+	local PopInAction = R.PopInAction
 
 	-- A walk of the unit's own to the point (to the very point with exact); false when it cannot walk.
 	local function Walk(point, exact)

@@ -22,11 +22,8 @@ struct Soldier {
     explicit Soldier(int id = 0, int type = 0) {
         record.idclase = UNIT_CLASS_INFANTRY;
         record.idtipo = type;
-        AI::SetUnitAIModelFactory(&CreateBattleUnitAIModel);
-        SetInfantryThinksThroughTables(true);
+        battlescripttest::KindModelsOn kindModels;
         init = unit.Init(id, 1, &record, {5.0f, 0.0f, 5.0f}, T_UnitInitValues{}, nullptr);
-        SetInfantryThinksThroughTables(false);
-        AI::SetUnitAIModelFactory(nullptr);
     }
     AI::ScriptedUnitAIModel* Model() const { return dynamic_cast<AI::ScriptedUnitAIModel*>(unit.GetAIModel()); }
     TF_RTSUnit record;
@@ -104,11 +101,7 @@ TEST(UnitBehaviourTablesTest, ATableCallsTheUnitActionsAndFillsItsGoalsThroughPu
 TEST(UnitBehaviourTablesTest, TheGamesTablesCarryOutAnOrderThroughTheKindsModel) {
     battlescripttest::BattleScriptState script;
     ASSERT_NE(script.Lua(), nullptr);
-    for (const char* file : {"RTSUnitTables.lua", "RTSAirSeaUnitTables.lua"}) {
-        const std::string tables = testsupport::ReadFile(std::string(ZRHAB_SOURCE_DIR) + "/data/Scripts/" + file);
-        ASSERT_FALSE(tables.empty()) << file;
-        ASSERT_TRUE(script.Run(tables.c_str())) << file;
-    }
+    ASSERT_TRUE(battlescripttest::LoadGameUnitTables(script));
     for (const char* name : {"InfantryUnitTable", "CommandoUnitTable", "EliteUnitTable", "EngineerUnitTable",
                              "GeneralUnitTable", "MachinegunnerUnitTable", "MedicalUnitTable", "MortarUnitTable",
                              "ParatrooperUnitTable", "SniperUnitTable", "SpecialUnitTable", "VehicleUnitTable",
@@ -152,29 +145,11 @@ TEST(UnitBehaviourTablesTest, TheGamesTablesCarryOutAnOrderThroughTheKindsModel)
 struct RifleAndGrenade {
     static constexpr std::int32_t kRifle = CFixedDataManager::kWeaponSlots - 2;
     static constexpr std::int32_t kGrenade = CFixedDataManager::kWeaponSlots - 1;
-    RifleAndGrenade() {
-        CFixedDataManager* tables = CFixedDataManager::GetInstancePtr();
-        TF_RTSWeapon* rifle = tables->CreateWeaponData(kRifle);
-        rifle->VSinfanteria = 1.0f;
-        rifle->maxalcancedisparo = 50.0f;
-        TF_RTSWeapon* grenade = tables->CreateWeaponData(kGrenade);
-        grenade->VSinfanteria = 1.0f;
-        grenade->minalcancedisparo = 5.0f;
-        grenade->maxalcancedisparo = 35.0f;
-        grenade->swproyectilexplosivo = true;
-        grenade->swThrowInf = true;
-    }
-    ~RifleAndGrenade() {
-        CFixedDataManager::GetInstancePtr()->DropWeaponData(kRifle);
-        CFixedDataManager::GetInstancePtr()->DropWeaponData(kGrenade);
-    }
+    battlescripttest::TestWeapons weapons{
+        {.slot = kRifle, .vsInfantry = 1.0f, .maxRange = 50.0f},
+        {.slot = kGrenade, .vsInfantry = 1.0f, .minRange = 5.0f, .maxRange = 35.0f, .explosive = true, .thrown = true},
+    };
 };
-
-bool RunGameTables(battlescripttest::BattleScriptState& script) {
-    const std::string tables =
-        testsupport::ReadFile(std::string(ZRHAB_SOURCE_DIR) + "/data/Scripts/RTSUnitTables.lua");
-    return !tables.empty() && script.Run(tables.c_str());
-}
 
 // Soldiers with the game's kind models on a flat grid, registered with the battle's objects.
 class UnitBehaviourTablesBattleTest : public unitorderstest::UnitOrdersFixture {
@@ -189,13 +164,10 @@ protected:
         AI::ClearEventFilters();
         unitorderstest::UnitOrdersFixture::TearDown();
     }
-    C_RTSInfantryUnit* AddSoldier(int army, float x, float z, const std::vector<std::int32_t>& weapons) {
-        AI::SetUnitAIModelFactory(&CreateBattleUnitAIModel);
-        SetInfantryThinksThroughTables(true);
-        C_RTSInfantryUnit* soldier = AddOrdersUnit(army, 0, x, z, weapons);
-        SetInfantryThinksThroughTables(false);
-        AI::SetUnitAIModelFactory(nullptr);
-        return soldier;
+    template <typename Unit = C_RTSInfantryUnit>
+    Unit* AddSoldier(int army, float x, float z, const std::vector<std::int32_t>& weapons, int type = 0) {
+        battlescripttest::KindModelsOn kindModels;
+        return AddOrdersUnit<Unit>(army, type, x, z, weapons);
     }
 };
 
@@ -213,7 +185,7 @@ TEST_F(UnitBehaviourTablesBattleTest, AnOrderedAttackTakesTheWeaponItsNumberName
         C_RTSInfantryUnit* grenadier = AddSoldier(0, 10.5f, 10.5f, {RifleAndGrenade::kRifle, RifleAndGrenade::kGrenade});
         C_RTSInfantryUnit* enemy = AddSoldier(1, 30.5f, 10.5f, {RifleAndGrenade::kRifle});
         battlescripttest::BattleScriptState script(true);
-        ASSERT_TRUE(RunGameTables(script));
+        ASSERT_TRUE(battlescripttest::LoadGameUnitTables(script));
         auto* model = dynamic_cast<AI::ScriptedUnitAIModel*>(grenadier->GetAIModel());
         ASSERT_NE(model, nullptr);
         const CRTSMultipleEnemysController& mec = grenadier->GetMEC();
@@ -279,6 +251,7 @@ TEST(UnitBehaviourTablesTest, TheFactoryGivesTheKindsTheirModels) {
         bool infantry;      // soldiers asked to think through their tables
         const char* table;  // null: the basic model
     };
+    const bool soldiers = InfantryThinksThroughTables();
     for (const Case& c : {Case{0, true, "InfantryUnitTable"}, Case{0, false, nullptr}, Case{11, true, nullptr},
                           Case{7, true, nullptr}}) {
         SetInfantryThinksThroughTables(c.infantry);
@@ -295,7 +268,7 @@ TEST(UnitBehaviourTablesTest, TheFactoryGivesTheKindsTheirModels) {
             EXPECT_EQ(model, nullptr) << c.type;
         if (scripted) EXPECT_EQ(scripted->GetTableName(), c.table);
     }
-    SetInfantryThinksThroughTables(false);
+    SetInfantryThinksThroughTables(soldiers);
 }
 
 }  // namespace
