@@ -213,6 +213,7 @@ TEST_F(InfantryBattleRunTest, TwoCompaniesFightFromTheHandOverToTheResultInTheCa
     EXPECT_GT(trace.tallies.deaths, 0);
     if (!kInfantryRunToTheEnd) return;
     EXPECT_GT(trace.tallies.grenades, 0) << "the grenadiers threw";
+    EXPECT_GT(trace.tallies.mortarShells, 0) << "the mortar teams fired";
     EXPECT_TRUE(trace.endedByScript) << "the mission's end, not the countdown";
     EXPECT_NE(trace.degree, BATTLE_NO_RESULT);
     EXPECT_FALSE(trace.writtenBack.empty());
