@@ -126,24 +126,78 @@ function R.Build()
 
 	-- ---- Enemies
 
-	-- The most dangerous enemy the main weapon can hurt: the highest priority in the clear and in
-	-- reach, else in reach, else any the weapon hurts. nil when there is none.
-	function R.BestEnemy()
-		if unit:GetWeaponCount() == 0 or not unit:HasAmmo() then return nil end
+	-- Nearer than its least range a weapon cannot be used: a grenade would fall on the thrower, a
+	-- mortar shell cannot come down.
+	local function FarEnough(w, enemy)
+		local least = unit:GetWeaponMinRange(w)
+		return least <= 0 or FlatDistance(unit:GetPos(), enemy:GetPos()) >= least
+	end
+
+	-- The most dangerous enemy weapon w (the main one when nil) can hurt: the highest priority in
+	-- the clear and in reach, else in reach, else any the weapon hurts; none nearer than the
+	-- weapon's least range. nil when there is none.
+	function R.BestEnemy(w)
+		w = w or 0
+		if unit:GetWeaponCount() <= w or not unit:HasAmmo() then return nil end
 		aiModel:CalculateEnemyData()
-		local list = aiModel:GetEnemyData(0)
+		local list = aiModel:GetEnemyData(w)
+		local mec = unit:GetMEC()
 		local inReach, any
 		for i = 1, #list do
 			local e = list[i]
-			if e.inShotRange and e.clearLineOfShot then
-				return unit:GetMEC():GetEnemyInRange(e.MECIndex)
+			local enemy = mec:GetEnemyInRange(e.MECIndex)
+			if enemy ~= nil and FarEnough(w, enemy) then
+				if e.inShotRange and e.clearLineOfShot then return enemy end
+				if inReach == nil and e.inShotRange then inReach = enemy end
+				if any == nil then any = enemy end
 			end
-			if inReach == nil and e.inShotRange then inReach = e end
-			if any == nil then any = e end
 		end
-		local pick = inReach or any
-		if pick == nil then return nil end
-		return unit:GetMEC():GetEnemyInRange(pick.MECIndex)
+		return inReach or any
+	end
+
+	-- A soldier's explosive weapon beside his main one is his grenade; its index, else nil.
+	local function GrenadeWeapon()
+		if not unit:IsInfantryUnit() or unit:GetWeaponCount() < 2 then return nil end
+		local w = aiModel:GetWeaponIndexForEnemy(nil, false)
+		if w < 1 then return nil end
+		return w
+	end
+
+	-- The most dangerous enemy within throwing reach and not too near, for a soldier whose grenade
+	-- is ready (not thrown since his last fight ended or his last order): enemy and weapon, or nil.
+	function R.GrenadeTarget()
+		local w = GrenadeWeapon()
+		if w == nil or not unit:HasAmmo() or Memory().threw then return nil end
+		aiModel:CalculateEnemyData()
+		local list = aiModel:GetEnemyData(w)
+		local mec = unit:GetMEC()
+		for i = 1, #list do
+			local e = list[i]
+			local enemy = mec:GetEnemyInRange(e.MECIndex)
+			if e.inShotRange and enemy ~= nil and FarEnough(w, enemy) then return enemy, w end
+		end
+		return nil
+	end
+
+	-- A soldier idle or fighting on his own with his main weapon takes his grenade to an enemy in
+	-- throwing reach; true when he did. The main weapon lets its target go, or the grenade would
+	-- wait for it.
+	function R.TakeGrenade(self)
+		if not aiModel:IsAutonomous() or not unit:IsAttackActivated() or not unit:IsOnMap() then return false end
+		if goal ~= nil and (goal.type ~= Goal.ATTACK_UNIT or goal.fromOrder or goal.number ~= 0) then return false end
+		local enemy, w = R.GrenadeTarget()
+		if enemy == nil then return false end
+		if goal ~= nil then aiModel:PopGoal() end
+		return PushOwnGoalOn(Goal.ATTACK_UNIT, enemy, w) ~= nil
+	end
+
+	-- His grenade left his hand: he fights on with his main weapon.
+	function R.Thrown(self)
+		local w = GrenadeWeapon()
+		if w == nil or not TopIs(Goal.ATTACK_UNIT) or goal.fromOrder or goal.number ~= w then return false end
+		Memory().threw = true
+		aiModel:PopGoal()
+		return true
 	end
 
 	-- The soldier is behind the cover he ran for.
@@ -158,6 +212,7 @@ function R.Build()
 		if goal ~= nil or not aiModel:IsAutonomous() or not unit:IsAttackActivated() or not unit:IsOnMap() then
 			return false
 		end
+		if R.TakeGrenade(self) then return true end
 		local enemy = R.BestEnemy()
 		if enemy == nil then return false end
 		return PushOwnGoalOn(Goal.ATTACK_UNIT, enemy, 0) ~= nil
@@ -236,6 +291,7 @@ function R.Build()
 		m.mineRoute = nil
 		m.walked = nil
 		m.approaches = 0
+		m.threw = nil
 		if t == Order.STOP then
 			-- Breaking off the goals stops the unit.
 			aiModel:ClearGoals()
@@ -462,6 +518,8 @@ function R.Build()
 	E[Event.CANT_EXIT_BUILDING] = E[Event.OUTSIDE_BUILDING]
 
 	local function EnemyGone(self)
+		-- Done with the enemy he took on after a throw: his grenade is ready for the next.
+		Memory().threw = nil
 		if IsApproach(goal) then aiModel:PopGoal() end
 		if goal ~= nil and IsAttackGoal(goal.type) and (not goal.fromOrder or TargetGone(goal.object)) then
 			if goal.type ~= Goal.ATTACK_POS or not goal.fromOrder then aiModel:PopGoal() end
@@ -522,7 +580,7 @@ function R.Build()
 		if goal ~= nil and not goal.fromOrder and Memory().walking == goal.type and not unit:IsMoving() then
 			R.EndTop(self)
 		end
-		if goal == nil then R.Engage(self) end
+		if goal == nil then R.Engage(self) else R.TakeGrenade(self) end
 	end
 	E[Event.ENEMIES_IN_RANGE_CHANGE] = LookAround
 	E[Event.ENEMIES_IN_RANGE_TIME_OUT] = LookAround
@@ -532,10 +590,16 @@ function R.Build()
 	-- Shots falling near, or the unit hit: cover first, then fire back.
 	local function UnderFire(self, threat)
 		if R.SeekCover(self, threat or Threat()) then return end
-		if goal == nil then R.Engage(self) end
+		if goal == nil then R.Engage(self) else R.TakeGrenade(self) end
 	end
 	E[Event.BULLET_EXPLOSION] = function(self) UnderFire(self) end
-	E[Event.BULLET_LAUNCHED] = function(self) UnderFire(self) end
+	E[Event.BULLET_LAUNCHED] = function(self)
+		if event.source ~= nil and unit:IsSameObject(event.source) and R.Thrown(self) then
+			if goal == nil then R.Engage(self) end
+			return
+		end
+		UnderFire(self)
+	end
 	-- Hit: the shooter, else the enemy it fights, else the most dangerous one around.
 	E[Event.LIFE_LEVEL_CHANGE] = function(self)
 		local threat = Threat()

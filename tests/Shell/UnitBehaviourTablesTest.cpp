@@ -272,3 +272,110 @@ TEST(UnitBehaviourTablesTest, TheFactoryGivesTheKindsTheirModels) {
 }
 
 }  // namespace
+
+namespace {
+
+class UnitBehaviourTablesFightTest : public UnitBehaviourTablesBattleTest {
+protected:
+    // Each enemy the unit sees goes into its list of enemies in range; the unit looks around.
+    static void Sees(C_RTSBaseUnit& unit, const std::vector<C_RTSBaseUnit*>& enemies) {
+        CRTSMultipleEnemysController& mec = unit.GetMEC();
+        mec.ResizeEnemyFlags();
+        for (C_RTSBaseUnit* enemy : enemies) mec.UpdateEnemyInRange(enemy);
+        unit.PostEvent(AI::Event(AI::Event::ENEMIES_IN_RANGE_CHANGE, &unit));
+    }
+    static const AI::Goal* Top(C_RTSBaseUnit& unit) { return unit.GetAIModel()->GetTopGoal(); }
+};
+
+// A grenadier throws at an enemy within his grenade's reach and no nearer than its least range,
+// idle or while he fights on his own with his rifle; not while he carries out an order.
+TEST_F(UnitBehaviourTablesFightTest, ASoldierTakesHisGrenadeToAnEnemyInThrowingReach) {
+    RifleAndGrenade weapons;
+    struct Case {
+        float first;   // the enemy's distance at the first look (m)
+        float then;    // and at a second look (0: none)
+        bool ordered;  // ordered to attack him with the rifle first
+        float weapon;  // the weapon his attack takes in the end
+    };
+    for (const Case& c : {Case{20.0f, 0.0f, false, 1.0f}, Case{3.0f, 0.0f, false, 0.0f}, Case{45.0f, 0.0f, false, 0.0f},
+                          Case{45.0f, 20.0f, false, 1.0f}, Case{20.0f, 0.0f, true, 0.0f}}) {
+        SCOPED_TRACE(testing::Message() << c.first << " m, then " << c.then << " m" << (c.ordered ? ", ordered" : ""));
+        C_RTSSpecialUnit* grenadier =
+            AddSoldier<C_RTSSpecialUnit>(1, 10.5f, 10.5f, {RifleAndGrenade::kRifle, RifleAndGrenade::kGrenade}, 10);
+        C_RTSInfantryUnit* enemy = AddSoldier(0, 10.5f + c.first, 10.5f, {RifleAndGrenade::kRifle});
+        battlescripttest::BattleScriptState script(true);
+        ASSERT_TRUE(battlescripttest::LoadGameUnitTables(script));
+        AI::UnitAIModel* model = grenadier->GetAIModel();
+        ASSERT_NE(dynamic_cast<AI::SpecialUnitAIModel*>(model), nullptr);
+        ASSERT_TRUE(model->IsAutonomous()) << "the computer's soldier";
+        if (c.ordered) {
+            AI::Order attack(AI::Order::ATTACK_UNIT);
+            attack.object = enemy;
+            attack.number = 0.0f;
+            grenadier->SetOrder(attack);
+        }
+        Sees(*grenadier, {enemy});
+        model->Update(false);
+        if (c.then > 0.0f) {
+            ASSERT_NE(Top(*grenadier), nullptr);
+            EXPECT_EQ(Top(*grenadier)->number, 0.0f) << "out of throwing reach: the rifle";
+            enemy->SetPosition({10.5f + c.then, 0.0f, 10.5f}, false);
+            Sees(*grenadier, {enemy});
+            model->Update(false);
+        }
+        const AI::Goal* top = Top(*grenadier);
+        ASSERT_NE(top, nullptr);
+        EXPECT_EQ(top->type, AI::Goal::ATTACK_UNIT);
+        EXPECT_EQ(top->object.Get(), enemy);
+        EXPECT_EQ(top->number, c.weapon);
+        EXPECT_EQ(grenadier->GetMEC().GetEnemy(static_cast<int>(c.weapon)), enemy);
+        EXPECT_EQ(grenadier->GetMEC().GetEnemy(1 - static_cast<int>(c.weapon)), nullptr) << "one weapon at a time";
+        if (c.weapon != 1.0f) continue;
+        // The grenade leaves his hand: he fights on with his rifle, and throws again only once that
+        // fight is over.
+        grenadier->PostEvent(AI::Event(AI::Event::BULLET_LAUNCHED, grenadier));
+        model->Update(false);
+        ASSERT_NE(Top(*grenadier), nullptr);
+        EXPECT_EQ(Top(*grenadier)->number, 0.0f);
+        EXPECT_EQ(grenadier->GetMEC().GetEnemy(0), enemy);
+        EXPECT_EQ(grenadier->GetMEC().GetEnemy(1), nullptr);
+        Sees(*grenadier, {enemy});
+        model->Update(false);
+        EXPECT_EQ(Top(*grenadier)->number, 0.0f) << "no second grenade at once";
+    }
+}
+
+// A mortar team takes the most dangerous enemy its mortar reaches, none nearer than its least
+// range; with only such near enemies it holds its fire.
+TEST_F(UnitBehaviourTablesFightTest, AMortarTeamFiresAtAnEnemyItsMortarReaches) {
+    constexpr std::int32_t kMortar = CFixedDataManager::kWeaponSlots - 3;
+    battlescripttest::TestWeapons weapons{{.slot = kMortar, .vsInfantry = 1.0f, .vsVehicles = 0.3f, .minRange = 80.0f,
+                                           .maxRange = 1200.0f, .explosive = true, .projectile = 1}};
+    struct Case {
+        std::vector<float> enemies;  // their distances (m)
+        int target;                  // the one fired at, -1 none
+    };
+    for (const Case& c : {Case{{40.0f, 100.0f}, 1}, Case{{40.0f}, -1}, Case{{90.0f, 300.0f}, 0}}) {
+        SCOPED_TRACE(testing::Message() << c.enemies.size() << " enemies, the first at " << c.enemies[0] << " m");
+        C_RTSMortarUnit* mortar = AddSoldier<C_RTSMortarUnit>(1, 5.5f, 5.5f, {kMortar}, 14);
+        std::vector<C_RTSBaseUnit*> enemies;
+        for (float d : c.enemies) enemies.push_back(AddSoldier(0, 5.5f + d * 0.6f, 5.5f + d * 0.8f, {kMortar}));
+        battlescripttest::BattleScriptState script(true);
+        ASSERT_TRUE(battlescripttest::LoadGameUnitTables(script));
+        AI::UnitAIModel* model = mortar->GetAIModel();
+        ASSERT_NE(dynamic_cast<AI::MortarUnitAIModel*>(model), nullptr);
+        Sees(*mortar, enemies);
+        ASSERT_EQ(mortar->GetMEC().GetNumEnemiesInRange(), static_cast<int>(enemies.size()));
+        model->Update(false);
+        if (c.target < 0) {
+            EXPECT_EQ(Top(*mortar), nullptr);
+            EXPECT_FALSE(mortar->GetMEC().HasTargetAssigned(0));
+            continue;
+        }
+        ASSERT_NE(Top(*mortar), nullptr);
+        EXPECT_EQ(Top(*mortar)->type, AI::Goal::ATTACK_UNIT);
+        EXPECT_EQ(mortar->GetMEC().GetEnemy(0), enemies[static_cast<std::size_t>(c.target)]);
+    }
+}
+
+}  // namespace
