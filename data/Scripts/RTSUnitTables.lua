@@ -58,7 +58,8 @@ function R.Build()
 	local COVER_HOLD_DISTANCE = 4.0
 
 	-- What each unit remembers between steps, by unit id: the walk already made for a goal, the rest
-	-- of a mine field, the tries to reach a partner, whether it sought cover since its last order.
+	-- of a mine field, the tries to reach a partner, whether it sought cover since its last order,
+	-- whether a soldier threw his grenade in his current fight.
 	R.memory = {}
 
 	local function Memory()
