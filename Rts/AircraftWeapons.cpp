@@ -254,6 +254,8 @@ bool C_RTSAirUnit::FireMachinegun(machinegun& barrel) {
         if (draw % 9 == 0) RTSUnitSounds::Sounds().PlaySound3D(70 + static_cast<int>(m_randomizer.Mix() % 27), muzzle);
     }
     barrel.lastShotTime = now;
+    // A burst is a shot like any other unit's: the aircraft is in combat and the battle counts it.
+    m_timeStamps.RecordShot(static_cast<std::uint32_t>(now), enemy);
     return true;
 }
 

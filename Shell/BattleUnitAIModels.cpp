@@ -84,3 +84,5 @@ void RemoveBattleUnitAIModels() {
 }
 
 void SetInfantryThinksThroughTables(bool on) { g_infantryThroughTables = on; }
+
+bool InfantryThinksThroughTables() { return g_infantryThroughTables; }

@@ -21,3 +21,4 @@ void InstallBattleUnitAIModels();
 void RemoveBattleUnitAIModels();
 // Soldiers think through their kinds' tables (on by default; off puts them on the basic model).
 void SetInfantryThinksThroughTables(bool on);
+bool InfantryThinksThroughTables();

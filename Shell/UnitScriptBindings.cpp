@@ -30,6 +30,7 @@ luabind::object UnitScriptGetOrder(lua_State* state, const C_RTSBaseUnit& unit) 
 
 bool UnitScriptHasAmmo(const C_RTSBaseUnit& unit) { return unit.HasAmmo(); }
 float UnitScriptMaxRange(const C_RTSBaseUnit& unit, int weapon) { return unit.GetWeaponMaxRange(weapon, nullptr); }
+float UnitScriptMinRange(const C_RTSBaseUnit& unit, int weapon) { return unit.GetWeaponMinRange(weapon); }
 
 vector3<float> ObjectScriptPos(const CRTSBaseObject& object) {
     vector3<float> p;
@@ -185,6 +186,7 @@ void RegisterUnitScriptBindings(lua_State* state) {
             .def("SetOrder", &C_RTSBaseUnit::SetOrder)
             .def("GetOrder", &UnitScriptGetOrder)
             .def("GetWeaponMaxRange", &UnitScriptMaxRange)
+            .def("GetWeaponMinRange", &UnitScriptMinRange)
             .def("GetMEC", &UnitScriptGetMEC)
             .def("GetLife", &C_RTSBaseUnit::GetLife)
             .def("GetMorale", &C_RTSBaseUnit::GetMorale)

@@ -58,6 +58,14 @@ int ScriptedUnitAIModel::WeaponCount() const {
 // ---- The step
 
 void ScriptedUnitAIModel::Update(bool onlyQueues) {
+    // A destroyed unit hears of its death and nothing more: its model was cleared with it, and a
+    // handler would only ask it for enemies and weapons it no longer has.
+    if (m_unit.IsDestroyed()) {
+        const bool death = std::any_of(m_events.begin(), m_events.end(),
+                                       [](const Event& event) { return event.type == Event::DEATH; });
+        if (!death) return;
+        onlyQueues = true;
+    }
     // The unit stands while its walk is under way: the scripts hear STOP once, as nothing else tells
     // a walk that ended short of its point or never got going.
     const bool standing = !m_unit.IsOnTheMove() && !m_goals.empty() && m_goals.back().actionSelected &&

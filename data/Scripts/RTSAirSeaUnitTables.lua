@@ -33,31 +33,11 @@ function A.Ready()
 	end
 end
 
-local function TopIs(type)
-	return goal ~= nil and goal.type == type
-end
-
-local function HasPosition(p)
-	return p ~= nil and p.x ~= -1 and p.y ~= -1 and p.z ~= -1
-end
-
-local function FlatDistance(a, b)
-	local dx, dz = a.x - b.x, a.z - b.z
-	return math.sqrt(dx * dx + dz * dz)
-end
-
-local function TargetGone(object)
-	if object == nil then return true end
-	local target = RTSCasts.GetBaseUnit(object)
-	return target == nil or target:IsDestroyed()
-end
-
--- Pops the goal on top outside an event: the order it carried out is done with it.
-local function PopInAction()
-	local fromOrder = goal ~= nil and goal.fromOrder
-	aiModel:PopGoal()
-	if fromOrder and goal == nil then aiModel:RemoveOrder() end
-end
+local TopIs = UnitRules.TopIs
+local HasPosition = UnitRules.HasPosition
+local FlatDistance = UnitRules.FlatDistance
+local TargetGone = UnitRules.TargetGone
+local PopInAction = UnitRules.PopInAction
 
 -- Where the unit can fight from: an aircraft in the air, anything else on the map.
 local function InPlay()

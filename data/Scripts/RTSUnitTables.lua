@@ -7,6 +7,40 @@
 UnitRules = {}
 local R = UnitRules
 
+-- Small helpers the aircraft's and ships' tables use too; they name no battle constant, so they
+-- are there before the rules are built.
+
+function R.FlatDistance(a, b)
+	local dx, dz = a.x - b.x, a.z - b.z
+	return math.sqrt(dx * dx + dz * dz)
+end
+
+-- A point a goal or an event carries; (-1, -1, -1) is none.
+function R.HasPosition(p)
+	return p ~= nil and p.x ~= -1 and p.y ~= -1 and p.z ~= -1
+end
+
+function R.TopIs(type)
+	return goal ~= nil and goal.type == type
+end
+
+function R.TargetUnit(object)
+	if object == nil then return nil end
+	return RTSCasts.GetBaseUnit(object)
+end
+
+function R.TargetGone(object)
+	local target = R.TargetUnit(object)
+	return target == nil or target:IsDestroyed()
+end
+
+-- Pops the goal on top outside an event: the order it carried out is done with it.
+function R.PopInAction()
+	local fromOrder = goal ~= nil and goal.fromOrder
+	aiModel:PopGoal()
+	if fromOrder and goal == nil then aiModel:RemoveOrder() end
+end
+
 -- The classes and constants the rules name are the battle's: the rules are built at the first
 -- handler call, once the battle's bindings are there.
 function R.Build()
@@ -24,7 +58,8 @@ function R.Build()
 	local COVER_HOLD_DISTANCE = 4.0
 
 	-- What each unit remembers between steps, by unit id: the walk already made for a goal, the rest
-	-- of a mine field, the tries to reach a partner, whether it sought cover since its last order.
+	-- of a mine field, the tries to reach a partner, whether it sought cover since its last order,
+	-- whether a soldier threw his grenade in his current fight.
 	R.memory = {}
 
 	local function Memory()
@@ -41,9 +76,7 @@ function R.Build()
 		return goal
 	end
 
-	local function TopIs(type)
-		return goal ~= nil and goal.type == type
-	end
+	local TopIs = R.TopIs
 
 	-- A goal for the order at the head: it replaces whatever the unit did.
 	local function PushOrderGoal(type)
@@ -75,31 +108,11 @@ function R.Build()
 		return g
 	end
 
-	local function FlatDistance(a, b)
-		local dx, dz = a.x - b.x, a.z - b.z
-		return math.sqrt(dx * dx + dz * dz)
-	end
-
-	local function HasPosition(p)
-		return p ~= nil and p.x ~= -1 and p.y ~= -1 and p.z ~= -1
-	end
-
-	local function TargetUnit(object)
-		if object == nil then return nil end
-		return RTSCasts.GetBaseUnit(object)
-	end
-
-	local function TargetGone(object)
-		local target = TargetUnit(object)
-		return target == nil or target:IsDestroyed()
-	end
-
-	-- Pops the goal on top outside an event: the order it carried out is done with it.
-	local function PopInAction()
-		local fromOrder = goal ~= nil and goal.fromOrder
-		aiModel:PopGoal()
-		if fromOrder and goal == nil then aiModel:RemoveOrder() end
-	end
+	local FlatDistance = R.FlatDistance
+	local HasPosition = R.HasPosition
+	local TargetUnit = R.TargetUnit
+	local TargetGone = R.TargetGone
+	local PopInAction = R.PopInAction
 
 	-- A walk of the unit's own to the point (to the very point with exact); false when it cannot walk.
 	local function Walk(point, exact)
@@ -114,24 +127,78 @@ function R.Build()
 
 	-- ---- Enemies
 
-	-- The most dangerous enemy the main weapon can hurt: the highest priority in the clear and in
-	-- reach, else in reach, else any the weapon hurts. nil when there is none.
-	function R.BestEnemy()
-		if unit:GetWeaponCount() == 0 or not unit:HasAmmo() then return nil end
+	-- Nearer than its least range a weapon cannot be used: a grenade would fall on the thrower, a
+	-- mortar shell cannot come down.
+	local function FarEnough(w, enemy)
+		local least = unit:GetWeaponMinRange(w)
+		return least <= 0 or FlatDistance(unit:GetPos(), enemy:GetPos()) >= least
+	end
+
+	-- The most dangerous enemy weapon w (the main one when nil) can hurt: the highest priority in
+	-- the clear and in reach, else in reach, else any the weapon hurts; none nearer than the
+	-- weapon's least range. nil when there is none.
+	function R.BestEnemy(w)
+		w = w or 0
+		if unit:GetWeaponCount() <= w or not unit:HasAmmo() then return nil end
 		aiModel:CalculateEnemyData()
-		local list = aiModel:GetEnemyData(0)
+		local list = aiModel:GetEnemyData(w)
+		local mec = unit:GetMEC()
 		local inReach, any
 		for i = 1, #list do
 			local e = list[i]
-			if e.inShotRange and e.clearLineOfShot then
-				return unit:GetMEC():GetEnemyInRange(e.MECIndex)
+			local enemy = mec:GetEnemyInRange(e.MECIndex)
+			if enemy ~= nil and FarEnough(w, enemy) then
+				if e.inShotRange and e.clearLineOfShot then return enemy end
+				if inReach == nil and e.inShotRange then inReach = enemy end
+				if any == nil then any = enemy end
 			end
-			if inReach == nil and e.inShotRange then inReach = e end
-			if any == nil then any = e end
 		end
-		local pick = inReach or any
-		if pick == nil then return nil end
-		return unit:GetMEC():GetEnemyInRange(pick.MECIndex)
+		return inReach or any
+	end
+
+	-- A soldier's explosive weapon beside his main one is his grenade; its index, else nil.
+	local function GrenadeWeapon()
+		if not unit:IsInfantryUnit() or unit:GetWeaponCount() < 2 then return nil end
+		local w = aiModel:GetWeaponIndexForEnemy(nil, false)
+		if w < 1 then return nil end
+		return w
+	end
+
+	-- The most dangerous enemy within throwing reach and not too near, for a soldier whose grenade
+	-- is ready (not thrown since his last fight ended or his last order): enemy and weapon, or nil.
+	function R.GrenadeTarget()
+		local w = GrenadeWeapon()
+		if w == nil or not unit:HasAmmo() or Memory().threw then return nil end
+		aiModel:CalculateEnemyData()
+		local list = aiModel:GetEnemyData(w)
+		local mec = unit:GetMEC()
+		for i = 1, #list do
+			local e = list[i]
+			local enemy = mec:GetEnemyInRange(e.MECIndex)
+			if e.inShotRange and enemy ~= nil and FarEnough(w, enemy) then return enemy, w end
+		end
+		return nil
+	end
+
+	-- A soldier idle or fighting on his own with his main weapon takes his grenade to an enemy in
+	-- throwing reach; true when he did. The main weapon lets its target go, or the grenade would
+	-- wait for it.
+	function R.TakeGrenade(self)
+		if not aiModel:IsAutonomous() or not unit:IsAttackActivated() or not unit:IsOnMap() then return false end
+		if goal ~= nil and (goal.type ~= Goal.ATTACK_UNIT or goal.fromOrder or goal.number ~= 0) then return false end
+		local enemy, w = R.GrenadeTarget()
+		if enemy == nil then return false end
+		if goal ~= nil then aiModel:PopGoal() end
+		return PushOwnGoalOn(Goal.ATTACK_UNIT, enemy, w) ~= nil
+	end
+
+	-- His grenade left his hand: he fights on with his main weapon.
+	function R.Thrown(self)
+		local w = GrenadeWeapon()
+		if w == nil or not TopIs(Goal.ATTACK_UNIT) or goal.fromOrder or goal.number ~= w then return false end
+		Memory().threw = true
+		aiModel:PopGoal()
+		return true
 	end
 
 	-- The soldier is behind the cover he ran for.
@@ -146,6 +213,7 @@ function R.Build()
 		if goal ~= nil or not aiModel:IsAutonomous() or not unit:IsAttackActivated() or not unit:IsOnMap() then
 			return false
 		end
+		if R.TakeGrenade(self) then return true end
 		local enemy = R.BestEnemy()
 		if enemy == nil then return false end
 		return PushOwnGoalOn(Goal.ATTACK_UNIT, enemy, 0) ~= nil
@@ -224,6 +292,7 @@ function R.Build()
 		m.mineRoute = nil
 		m.walked = nil
 		m.approaches = 0
+		m.threw = nil
 		if t == Order.STOP then
 			-- Breaking off the goals stops the unit.
 			aiModel:ClearGoals()
@@ -450,6 +519,8 @@ function R.Build()
 	E[Event.CANT_EXIT_BUILDING] = E[Event.OUTSIDE_BUILDING]
 
 	local function EnemyGone(self)
+		-- Done with the enemy he took on after a throw: his grenade is ready for the next.
+		Memory().threw = nil
 		if IsApproach(goal) then aiModel:PopGoal() end
 		if goal ~= nil and IsAttackGoal(goal.type) and (not goal.fromOrder or TargetGone(goal.object)) then
 			if goal.type ~= Goal.ATTACK_POS or not goal.fromOrder then aiModel:PopGoal() end
@@ -510,7 +581,7 @@ function R.Build()
 		if goal ~= nil and not goal.fromOrder and Memory().walking == goal.type and not unit:IsMoving() then
 			R.EndTop(self)
 		end
-		if goal == nil then R.Engage(self) end
+		if goal == nil then R.Engage(self) else R.TakeGrenade(self) end
 	end
 	E[Event.ENEMIES_IN_RANGE_CHANGE] = LookAround
 	E[Event.ENEMIES_IN_RANGE_TIME_OUT] = LookAround
@@ -520,10 +591,16 @@ function R.Build()
 	-- Shots falling near, or the unit hit: cover first, then fire back.
 	local function UnderFire(self, threat)
 		if R.SeekCover(self, threat or Threat()) then return end
-		if goal == nil then R.Engage(self) end
+		if goal == nil then R.Engage(self) else R.TakeGrenade(self) end
 	end
 	E[Event.BULLET_EXPLOSION] = function(self) UnderFire(self) end
-	E[Event.BULLET_LAUNCHED] = function(self) UnderFire(self) end
+	E[Event.BULLET_LAUNCHED] = function(self)
+		if event.source ~= nil and unit:IsSameObject(event.source) and R.Thrown(self) then
+			if goal == nil then R.Engage(self) end
+			return
+		end
+		UnderFire(self)
+	end
 	-- Hit: the shooter, else the enemy it fights, else the most dangerous one around.
 	E[Event.LIFE_LEVEL_CHANGE] = function(self)
 		local threat = Threat()

@@ -92,17 +92,26 @@ TEST_F(AircraftWeaponsTest, AFixedBarrelFiresEveryEightyMilliseconds) {
     plane->UpdateWeapons(20);
     const std::int32_t first = plane->GetMachineguns()[0].lastShotTime;
     EXPECT_EQ(first, 10000);
+    // Each barrel's burst is a shot of the aircraft at its enemy: it is in combat.
+    const CRTSTimeStamps& stamps = plane->GetTimeStamps();
+    const std::uint32_t burst = stamps.GetShotCount();
+    EXPECT_GT(burst, 0u);
+    EXPECT_EQ(stamps.GetLastShotTime(), 10000u);
+    EXPECT_EQ(stamps.GetLastShotTarget().Get(), enemy);
     AircraftAdvance(79);
     plane->UpdateWeapons(79);
     EXPECT_EQ(plane->GetMachineguns()[0].lastShotTime, first);
+    EXPECT_EQ(stamps.GetShotCount(), burst);
     AircraftAdvance(1);
     plane->UpdateWeapons(1);
     EXPECT_EQ(plane->GetMachineguns()[0].lastShotTime, first + 80);
+    EXPECT_EQ(stamps.GetShotCount(), 2 * burst);
     // Beyond the gun's range it holds fire.
     enemy->SetPosition(at + vector3<float>{0.0f, 0.0f, aircombattest::kAircraftGunRange + 50.0f});
     AircraftAdvance(200);
     plane->UpdateWeapons(20);
     EXPECT_EQ(plane->GetMachineguns()[0].lastShotTime, first + 80);
+    EXPECT_EQ(stamps.GetShotCount(), 2 * burst);
 }
 
 // The nations' guns sound apart: 20 for nations 0..2, 21 above.

@@ -426,6 +426,54 @@ TEST_F(UnitAIModelTest, ScriptIndicesOutsideTheListsAreRefusedWithALogLine) {
     EXPECT_NE(log.find("Invalid enemy index -1"), std::string::npos);
 }
 
+// ---- Death
+
+// A destroyed unit's model hears of its death and then steps no handler: nothing asks the model,
+// cleared with the unit, for enemies or weapons.
+TEST_F(UnitAIModelTest, ADestroyedUnitsModelHearsItsDeathAndThenStepsNoHandler) {
+    C_RTSBaseUnit* self = AddOrdersUnit(1, 0, 10.5f, 10.5f, {kRifle});
+    C_RTSBaseUnit* enemy = AddOrdersUnit(0, 0, 40.5f, 10.5f);
+    std::unique_ptr<ScriptedUnitAIModel> made = AI::CreateUnitKindAIModel(*self);
+    ASSERT_NE(made, nullptr);
+    made->Init();
+    ScriptedUnitAIModel* model = made.get();
+    self->SetAIModel(std::move(made));
+    self->GetMEC().ResizeEnemyFlags();
+    self->GetMEC().UpdateEnemyInRange(enemy);
+    Run(R"(events = 0; deaths = 0; idle = 0; enemies = -1
+        InfantryUnitTable = {
+            EventHandler = function()
+                events = events + 1
+                if event.type == Event.DEATH then deaths = deaths + 1 end
+            end,
+            OrderHandler = function() return AIModel.ORDER_HANDLER_OK end,
+            GoalCreator = function()
+                idle = idle + 1
+                aiModel:CalculateEnemyData()
+                enemies = #aiModel:GetEnemyData(0)
+            end,
+            ActionSelection = function() end })");
+    std::uint32_t now = 1000;
+    const auto step = [&] {
+        now += 10000;
+        manager->SetBattleTime(now);
+        model->Update(false);
+    };
+    step();
+    ASSERT_EQ(Number("idle"), 1);
+    EXPECT_EQ(Number("enemies"), 1);
+    ASSERT_TRUE(self->Destroy(false));
+    EXPECT_EQ(Number("deaths"), 1) << "the death reaches the table";
+    const double heard = Number("events");
+    for (int i = 0; i < 3; ++i) {
+        self->PostEvent(AI::Event(AI::Event::LIFE_LEVEL_CHANGE, self));
+        step();
+    }
+    EXPECT_EQ(Number("idle"), 1) << "no idle handler after the death";
+    EXPECT_EQ(Number("events"), heard) << "no event after the death";
+    EXPECT_EQ(LogText().find("Invalid weapon index"), std::string::npos) << LogText();
+}
+
 // ---- Stance
 
 class StanceNetwork : public IRTSUnitNetwork {

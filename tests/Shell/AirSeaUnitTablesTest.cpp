@@ -26,47 +26,25 @@ class AirSeaUnitTablesTest : public unitorderstest::UnitOrdersFixture {
 protected:
     void SetUp() override {
         UnitOrdersFixture::SetUp();
-        CFixedDataManager* data = CFixedDataManager::GetInstancePtr();
-        TF_RTSWeapon* gun = data->CreateWeaponData(kAirSeaGun);
-        gun->VSvehiculos = 2.0f;
-        gun->VSescenario = 1.0f;
-        gun->maxalcancedisparo = 100.0f;
-        TF_RTSWeapon* machineGun = data->CreateWeaponData(kAirSeaMachineGun);
-        machineGun->VSinfanteria = 1.0f;
-        machineGun->VSaviones = 1.0f;
-        machineGun->VSescenario = 0.5f;
-        machineGun->maxalcancedisparo = 80.0f;
-        // An aircraft's gun: it reaches the aircraft that come over the map with it.
-        TF_RTSWeapon* airGun = data->CreateWeaponData(kAirSeaAirGun);
-        airGun->VSaviones = 1.0f;
-        airGun->maxalcancedisparo = 2000.0f;
-        TF_RTSWeapon* bomb = data->CreateWeaponData(kAirSeaBomb);
-        bomb->VSinfanteria = 1.0f;
-        bomb->VSvehiculos = 1.0f;
-        bomb->swproyectilexplosivo = true;
-        // Its reach is what a bomber sees of the aircraft around it.
-        bomb->maxalcancedisparo = 2000.0f;
         AI::ClearEventFilters();
         for (int e = 0; e < AI::Event::EVENT_TYPE_COUNT; ++e)
             for (int g = 0; g < AI::Goal::GOAL_TYPE_COUNT; ++g) AI::SetUnitEventAccepted(e, g, true);
         manager->SetBattleTime(1000);
         script = std::make_unique<battlescripttest::BattleScriptState>(true);
-        for (const char* file : {"RTSUnitTables.lua", "RTSAirSeaUnitTables.lua"}) {
-            const std::string text = testsupport::ReadFile(std::string(ZRHAB_SOURCE_DIR) + "/data/Scripts/" + file);
-            ASSERT_FALSE(text.empty()) << file;
-            ASSERT_TRUE(script->Run(text.c_str())) << file;
-        }
+        ASSERT_TRUE(battlescripttest::LoadGameUnitTables(*script));
         // As a battle's start installs them: new units take their kinds' models.
         InstallBattleUnitAIModels();
+        soldiers = InfantryThinksThroughTables();
+        SetInfantryThinksThroughTables(true);
     }
     void TearDown() override {
+        SetInfantryThinksThroughTables(soldiers);
         RemoveBattleUnitAIModels();
         SetTimeContext(TIME_CONTEXT_BATTLE);
         // The units' models go before the script state they call.
         manager->Reset();
         script.reset();
         AI::ClearEventFilters();
-        for (int w : {kAirSeaAirGun, kAirSeaGun, kAirSeaMachineGun, kAirSeaBomb}) CFixedDataManager::GetInstancePtr()->DropWeaponData(w);
         UnitOrdersFixture::TearDown();
     }
     static AI::ScriptedUnitAIModel* ModelOf(C_RTSBaseUnit* unit) {
@@ -88,7 +66,16 @@ protected:
         return script->Run(check) && script->Boolean(1);
     }
 
+    // An aircraft's gun reaches the aircraft that come over the map with it; a bomb's reach is what
+    // a bomber sees of the aircraft around it.
+    battlescripttest::TestWeapons weapons{
+        {.slot = kAirSeaGun, .vsVehicles = 2.0f, .vsScenery = 1.0f, .maxRange = 100.0f},
+        {.slot = kAirSeaMachineGun, .vsInfantry = 1.0f, .vsAircraft = 1.0f, .vsScenery = 0.5f, .maxRange = 80.0f},
+        {.slot = kAirSeaAirGun, .vsAircraft = 1.0f, .maxRange = 2000.0f},
+        {.slot = kAirSeaBomb, .vsInfantry = 1.0f, .vsVehicles = 1.0f, .maxRange = 2000.0f, .explosive = true},
+    };
     std::unique_ptr<battlescripttest::BattleScriptState> script;
+    bool soldiers = false;
 };
 
 TEST_F(AirSeaUnitTablesTest, AnAircraftSentToAPointTakesOffFirstAndIsDoneOverThePoint) {

@@ -22,9 +22,8 @@ struct Soldier {
     explicit Soldier(int id = 0, int type = 0) {
         record.idclase = UNIT_CLASS_INFANTRY;
         record.idtipo = type;
-        AI::SetUnitAIModelFactory(&CreateBattleUnitAIModel);
+        battlescripttest::KindModelsOn kindModels;
         init = unit.Init(id, 1, &record, {5.0f, 0.0f, 5.0f}, T_UnitInitValues{}, nullptr);
-        AI::SetUnitAIModelFactory(nullptr);
     }
     AI::ScriptedUnitAIModel* Model() const { return dynamic_cast<AI::ScriptedUnitAIModel*>(unit.GetAIModel()); }
     TF_RTSUnit record;
@@ -102,11 +101,7 @@ TEST(UnitBehaviourTablesTest, ATableCallsTheUnitActionsAndFillsItsGoalsThroughPu
 TEST(UnitBehaviourTablesTest, TheGamesTablesCarryOutAnOrderThroughTheKindsModel) {
     battlescripttest::BattleScriptState script;
     ASSERT_NE(script.Lua(), nullptr);
-    for (const char* file : {"RTSUnitTables.lua", "RTSAirSeaUnitTables.lua"}) {
-        const std::string tables = testsupport::ReadFile(std::string(ZRHAB_SOURCE_DIR) + "/data/Scripts/" + file);
-        ASSERT_FALSE(tables.empty()) << file;
-        ASSERT_TRUE(script.Run(tables.c_str())) << file;
-    }
+    ASSERT_TRUE(battlescripttest::LoadGameUnitTables(script));
     for (const char* name : {"InfantryUnitTable", "CommandoUnitTable", "EliteUnitTable", "EngineerUnitTable",
                              "GeneralUnitTable", "MachinegunnerUnitTable", "MedicalUnitTable", "MortarUnitTable",
                              "ParatrooperUnitTable", "SniperUnitTable", "SpecialUnitTable", "VehicleUnitTable",
@@ -150,29 +145,11 @@ TEST(UnitBehaviourTablesTest, TheGamesTablesCarryOutAnOrderThroughTheKindsModel)
 struct RifleAndGrenade {
     static constexpr std::int32_t kRifle = CFixedDataManager::kWeaponSlots - 2;
     static constexpr std::int32_t kGrenade = CFixedDataManager::kWeaponSlots - 1;
-    RifleAndGrenade() {
-        CFixedDataManager* tables = CFixedDataManager::GetInstancePtr();
-        TF_RTSWeapon* rifle = tables->CreateWeaponData(kRifle);
-        rifle->VSinfanteria = 1.0f;
-        rifle->maxalcancedisparo = 50.0f;
-        TF_RTSWeapon* grenade = tables->CreateWeaponData(kGrenade);
-        grenade->VSinfanteria = 1.0f;
-        grenade->minalcancedisparo = 5.0f;
-        grenade->maxalcancedisparo = 35.0f;
-        grenade->swproyectilexplosivo = true;
-        grenade->swThrowInf = true;
-    }
-    ~RifleAndGrenade() {
-        CFixedDataManager::GetInstancePtr()->DropWeaponData(kRifle);
-        CFixedDataManager::GetInstancePtr()->DropWeaponData(kGrenade);
-    }
+    battlescripttest::TestWeapons weapons{
+        {.slot = kRifle, .vsInfantry = 1.0f, .maxRange = 50.0f},
+        {.slot = kGrenade, .vsInfantry = 1.0f, .minRange = 5.0f, .maxRange = 35.0f, .explosive = true, .thrown = true},
+    };
 };
-
-bool RunGameTables(battlescripttest::BattleScriptState& script) {
-    const std::string tables =
-        testsupport::ReadFile(std::string(ZRHAB_SOURCE_DIR) + "/data/Scripts/RTSUnitTables.lua");
-    return !tables.empty() && script.Run(tables.c_str());
-}
 
 // Soldiers with the game's kind models on a flat grid, registered with the battle's objects.
 class UnitBehaviourTablesBattleTest : public unitorderstest::UnitOrdersFixture {
@@ -187,11 +164,10 @@ protected:
         AI::ClearEventFilters();
         unitorderstest::UnitOrdersFixture::TearDown();
     }
-    C_RTSInfantryUnit* AddSoldier(int army, float x, float z, const std::vector<std::int32_t>& weapons) {
-        AI::SetUnitAIModelFactory(&CreateBattleUnitAIModel);
-        C_RTSInfantryUnit* soldier = AddOrdersUnit(army, 0, x, z, weapons);
-        AI::SetUnitAIModelFactory(nullptr);
-        return soldier;
+    template <typename Unit = C_RTSInfantryUnit>
+    Unit* AddSoldier(int army, float x, float z, const std::vector<std::int32_t>& weapons, int type = 0) {
+        battlescripttest::KindModelsOn kindModels;
+        return AddOrdersUnit<Unit>(army, type, x, z, weapons);
     }
 };
 
@@ -209,7 +185,7 @@ TEST_F(UnitBehaviourTablesBattleTest, AnOrderedAttackTakesTheWeaponItsNumberName
         C_RTSInfantryUnit* grenadier = AddSoldier(0, 10.5f, 10.5f, {RifleAndGrenade::kRifle, RifleAndGrenade::kGrenade});
         C_RTSInfantryUnit* enemy = AddSoldier(1, 30.5f, 10.5f, {RifleAndGrenade::kRifle});
         battlescripttest::BattleScriptState script(true);
-        ASSERT_TRUE(RunGameTables(script));
+        ASSERT_TRUE(battlescripttest::LoadGameUnitTables(script));
         auto* model = dynamic_cast<AI::ScriptedUnitAIModel*>(grenadier->GetAIModel());
         ASSERT_NE(model, nullptr);
         const CRTSMultipleEnemysController& mec = grenadier->GetMEC();
@@ -275,6 +251,7 @@ TEST(UnitBehaviourTablesTest, TheFactoryGivesTheKindsTheirModels) {
         bool infantry;      // soldiers asked to think through their tables
         const char* table;  // null: the basic model
     };
+    const bool soldiers = InfantryThinksThroughTables();
     for (const Case& c : {Case{0, true, "InfantryUnitTable"}, Case{0, false, nullptr}, Case{11, true, nullptr},
                           Case{7, true, nullptr}}) {
         SetInfantryThinksThroughTables(c.infantry);
@@ -291,7 +268,114 @@ TEST(UnitBehaviourTablesTest, TheFactoryGivesTheKindsTheirModels) {
             EXPECT_EQ(model, nullptr) << c.type;
         if (scripted) EXPECT_EQ(scripted->GetTableName(), c.table);
     }
-    SetInfantryThinksThroughTables(true);
+    SetInfantryThinksThroughTables(soldiers);
+}
+
+}  // namespace
+
+namespace {
+
+class UnitBehaviourTablesFightTest : public UnitBehaviourTablesBattleTest {
+protected:
+    // Each enemy the unit sees goes into its list of enemies in range; the unit looks around.
+    static void Sees(C_RTSBaseUnit& unit, const std::vector<C_RTSBaseUnit*>& enemies) {
+        CRTSMultipleEnemysController& mec = unit.GetMEC();
+        mec.ResizeEnemyFlags();
+        for (C_RTSBaseUnit* enemy : enemies) mec.UpdateEnemyInRange(enemy);
+        unit.PostEvent(AI::Event(AI::Event::ENEMIES_IN_RANGE_CHANGE, &unit));
+    }
+    static const AI::Goal* Top(C_RTSBaseUnit& unit) { return unit.GetAIModel()->GetTopGoal(); }
+};
+
+// A grenadier throws at an enemy within his grenade's reach and no nearer than its least range,
+// idle or while he fights on his own with his rifle; not while he carries out an order.
+TEST_F(UnitBehaviourTablesFightTest, ASoldierTakesHisGrenadeToAnEnemyInThrowingReach) {
+    RifleAndGrenade weapons;
+    struct Case {
+        float first;   // the enemy's distance at the first look (m)
+        float then;    // and at a second look (0: none)
+        bool ordered;  // ordered to attack him with the rifle first
+        float weapon;  // the weapon his attack takes in the end
+    };
+    for (const Case& c : {Case{20.0f, 0.0f, false, 1.0f}, Case{3.0f, 0.0f, false, 0.0f}, Case{45.0f, 0.0f, false, 0.0f},
+                          Case{45.0f, 20.0f, false, 1.0f}, Case{20.0f, 0.0f, true, 0.0f}}) {
+        SCOPED_TRACE(testing::Message() << c.first << " m, then " << c.then << " m" << (c.ordered ? ", ordered" : ""));
+        C_RTSSpecialUnit* grenadier =
+            AddSoldier<C_RTSSpecialUnit>(1, 10.5f, 10.5f, {RifleAndGrenade::kRifle, RifleAndGrenade::kGrenade}, 10);
+        C_RTSInfantryUnit* enemy = AddSoldier(0, 10.5f + c.first, 10.5f, {RifleAndGrenade::kRifle});
+        battlescripttest::BattleScriptState script(true);
+        ASSERT_TRUE(battlescripttest::LoadGameUnitTables(script));
+        AI::UnitAIModel* model = grenadier->GetAIModel();
+        ASSERT_NE(dynamic_cast<AI::SpecialUnitAIModel*>(model), nullptr);
+        ASSERT_TRUE(model->IsAutonomous()) << "the computer's soldier";
+        if (c.ordered) {
+            AI::Order attack(AI::Order::ATTACK_UNIT);
+            attack.object = enemy;
+            attack.number = 0.0f;
+            grenadier->SetOrder(attack);
+        }
+        Sees(*grenadier, {enemy});
+        model->Update(false);
+        if (c.then > 0.0f) {
+            ASSERT_NE(Top(*grenadier), nullptr);
+            EXPECT_EQ(Top(*grenadier)->number, 0.0f) << "out of throwing reach: the rifle";
+            enemy->SetPosition({10.5f + c.then, 0.0f, 10.5f}, false);
+            Sees(*grenadier, {enemy});
+            model->Update(false);
+        }
+        const AI::Goal* top = Top(*grenadier);
+        ASSERT_NE(top, nullptr);
+        EXPECT_EQ(top->type, AI::Goal::ATTACK_UNIT);
+        EXPECT_EQ(top->object.Get(), enemy);
+        EXPECT_EQ(top->number, c.weapon);
+        EXPECT_EQ(grenadier->GetMEC().GetEnemy(static_cast<int>(c.weapon)), enemy);
+        EXPECT_EQ(grenadier->GetMEC().GetEnemy(1 - static_cast<int>(c.weapon)), nullptr) << "one weapon at a time";
+        if (c.weapon != 1.0f) continue;
+        // The grenade leaves his hand: he fights on with his rifle, and throws again only once that
+        // fight is over.
+        grenadier->PostEvent(AI::Event(AI::Event::BULLET_LAUNCHED, grenadier));
+        model->Update(false);
+        ASSERT_NE(Top(*grenadier), nullptr);
+        EXPECT_EQ(Top(*grenadier)->number, 0.0f);
+        EXPECT_EQ(grenadier->GetMEC().GetEnemy(0), enemy);
+        EXPECT_EQ(grenadier->GetMEC().GetEnemy(1), nullptr);
+        Sees(*grenadier, {enemy});
+        model->Update(false);
+        EXPECT_EQ(Top(*grenadier)->number, 0.0f) << "no second grenade at once";
+    }
+}
+
+// A mortar team takes the most dangerous enemy its mortar reaches, none nearer than its least
+// range; with only such near enemies it holds its fire.
+TEST_F(UnitBehaviourTablesFightTest, AMortarTeamFiresAtAnEnemyItsMortarReaches) {
+    constexpr std::int32_t kMortar = CFixedDataManager::kWeaponSlots - 3;
+    battlescripttest::TestWeapons weapons{{.slot = kMortar, .vsInfantry = 1.0f, .vsVehicles = 0.3f, .minRange = 80.0f,
+                                           .maxRange = 1200.0f, .explosive = true, .projectile = 1}};
+    struct Case {
+        std::vector<float> enemies;  // their distances (m)
+        int target;                  // the one fired at, -1 none
+    };
+    for (const Case& c : {Case{{40.0f, 100.0f}, 1}, Case{{40.0f}, -1}, Case{{90.0f, 300.0f}, 0}}) {
+        SCOPED_TRACE(testing::Message() << c.enemies.size() << " enemies, the first at " << c.enemies[0] << " m");
+        C_RTSMortarUnit* mortar = AddSoldier<C_RTSMortarUnit>(1, 5.5f, 5.5f, {kMortar}, 14);
+        std::vector<C_RTSBaseUnit*> enemies;
+        for (float d : c.enemies) enemies.push_back(AddSoldier(0, 5.5f + d * 0.6f, 5.5f + d * 0.8f, {kMortar}));
+        battlescripttest::BattleScriptState script(true);
+        ASSERT_TRUE(battlescripttest::LoadGameUnitTables(script));
+        AI::UnitAIModel* model = mortar->GetAIModel();
+        ASSERT_NE(dynamic_cast<AI::MortarUnitAIModel*>(model), nullptr);
+        Sees(*mortar, enemies);
+        ASSERT_EQ(mortar->GetMEC().GetNumEnemiesInRange(), static_cast<int>(enemies.size()));
+        model->Update(false);
+        if (c.target < 0) {
+            EXPECT_EQ(Top(*mortar), nullptr);
+            EXPECT_FALSE(mortar->GetMEC().HasTargetAssigned(0));
+            continue;
+        }
+        ASSERT_NE(Top(*mortar), nullptr);
+        EXPECT_EQ(Top(*mortar)->type, AI::Goal::ATTACK_UNIT);
+        EXPECT_EQ(mortar->GetMEC().GetEnemy(0), enemies[static_cast<std::size_t>(c.target)]);
+    }
 }
 
 }  // namespace

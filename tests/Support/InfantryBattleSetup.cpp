@@ -409,7 +409,7 @@ void InfantryBattle::PressOnUnderTestOrders() {
             }
         }
         if (!nearest) continue;
-        if (unit->GetUnitType() == kTypeGrenadier) {
+        if (unit->GetUnitType() == kTypeGrenadier && !m_options.grenadiersThrowByThemselves) {
             PressGrenadier(*unit, units);
             continue;
         }

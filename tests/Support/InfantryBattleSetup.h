@@ -52,6 +52,8 @@ struct Options {
     // Soldiers the test orders leave alone (a battle that gives them orders of its own). Empty:
     // the orders reach every soldier.
     std::function<bool(const C_RTSBaseUnit&)> keepOutOfTestOrders;
+    // The pressing orders walk grenadiers up like riflemen instead of sending them to throw.
+    bool grenadiersThrowByThemselves = false;
     // Where the game folder is linked and the log written; empty: a new folder under the system's
     // temporary folder, removed at the end.
     std::filesystem::path workDir;

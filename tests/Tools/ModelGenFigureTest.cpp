@@ -108,6 +108,9 @@ TEST_F(ModelGenFigure, SoldierIsASkinnedSkeletonWithTheBonesTheGameLooksUp) {
     EXPECT_EQ(soldier.GetBoneIndex("Bip01"), 0);
     ASSERT_NE(soldier.GetBone("Bip01 Prop1"), nullptr);
     EXPECT_EQ(soldier.GetBone("Bip01 Prop1")->GetParent()->GetName(), "Bip01 R Hand");
+    // Grenades, mortar shells and rockets leave from the right hand's fingertip.
+    ASSERT_NE(soldier.GetBone("Bip01 R Finger1"), nullptr);
+    EXPECT_EQ(soldier.GetBone("Bip01 R Finger1")->GetParent()->GetName(), "Bip01 R Hand");
 
     // The skin names more bones than one draw holds, so it is split into sub-meshes.
     ASSERT_EQ(soldier.GetSkinLevelCount(), 1);

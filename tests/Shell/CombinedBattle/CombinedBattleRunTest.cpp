@@ -200,6 +200,8 @@ TEST(CombinedBattleRunTest, EveryKindDoesItsPartInTheFight) {
     EXPECT_GT(trace.tallies.shots, 0);
     EXPECT_GT(trace.tallies.deaths, 0);
     if (!kCombinedRunWhole) return;
+    EXPECT_GT(shots(cb::KIND_FIGHTER), 0) << "the fighters fired at the enemy's aircraft";
+    EXPECT_GT(shots(cb::KIND_BOMBER), 0) << "the bombers' gunners fired at the fighters";
     EXPECT_EQ(k.gunsUnlimbered, 2) << "and unlimbered it forward";
     // The anti-tank guns fire at armour only, and in this battle the enemy's tanks fall to the ships
     // and aircraft before they come within the guns' reach: their shots are not asked for here.

@@ -24,6 +24,7 @@
 #include "Shell/BattleAnswers.h"
 #include "Shell/BattleSetup.h"
 #include "Shell/Control.h"
+#include "Shell/BattleUnitAIModels.h"
 #include "Support/InfantryBattleSetup.h"
 
 namespace {
@@ -213,6 +214,7 @@ TEST_F(InfantryBattleRunTest, TwoCompaniesFightFromTheHandOverToTheResultInTheCa
     EXPECT_GT(trace.tallies.deaths, 0);
     if (!kInfantryRunToTheEnd) return;
     EXPECT_GT(trace.tallies.grenades, 0) << "the grenadiers threw";
+    EXPECT_GT(trace.tallies.mortarShells, 0) << "the mortar teams fired";
     EXPECT_TRUE(trace.endedByScript) << "the mission's end, not the countdown";
     EXPECT_NE(trace.degree, BATTLE_NO_RESULT);
     EXPECT_FALSE(trace.writtenBack.empty());
@@ -245,6 +247,27 @@ TEST(InfantryBattleDirectRunTest, TwoRunsOfTheSameBattleGiveTheSameStatesAndEven
     EXPECT_TRUE(second.events == first.events);
     EXPECT_EQ(second.tallies.shots, first.tallies.shots);
     EXPECT_EQ(second.tallies.deaths, first.tallies.deaths);
+}
+
+// With soldiers on their behaviour tables, grenadiers walked up like riflemen throw their grenades
+// by themselves, and the mortar teams fire.
+TEST(InfantryBattleDirectRunTest, OnTheirTablesGrenadiersThrowByThemselvesAndMortarTeamsFire) {
+    struct Restore {
+        bool soldiers = InfantryThinksThroughTables();
+        ~Restore() { SetInfantryThinksThroughTables(soldiers); }
+    } restore;
+    SetInfantryThinksThroughTables(true);
+    Options options;
+    options.gameDir = ZRHAB_GAME_DIR;
+    options.render = false;
+    options.gameSpeed = kInfantryRunSpeed;
+    options.grenadiersThrowByThemselves = true;
+    InfantryBattle battle(options);
+    const T_InfantryRunTrace trace = InfantryRunFight(battle, kInfantryRunTicks, false);
+    ASSERT_FALSE(HasFailure());
+    if (!kInfantryRunToTheEnd) return;
+    EXPECT_GT(trace.tallies.grenades, 0) << "no order sent a grenadier to throw";
+    EXPECT_GT(trace.tallies.mortarShells, 0);
 }
 
 }  // namespace
