@@ -43,6 +43,22 @@ bool HasGlobal(lua_State* state, const char* name) {
     return there;
 }
 
+// The rules' `NewBattle` forgets what units of an earlier battle in this script state
+// remembered; a rules table without one keeps nothing.
+void StartRulesBattle(lua_State* state, const char* rules) {
+    const int top = lua_gettop(state);
+    lua_pushstring(state, rules);
+    lua_rawget(state, LUA_GLOBALSINDEX);
+    if (lua_istable(state, -1)) {
+        lua_pushstring(state, "NewBattle");
+        lua_gettable(state, -2);
+        if (lua_isfunction(state, -1) && lua_pcall(state, 0, 0, 0) != 0)
+            ZR_LOG(LOG_LEVEL_ERROR, "InstallBattleUnitAIModels", "%s.NewBattle failed: %s", rules,
+                   lua_isstring(state, -1) ? lua_tostring(state, -1) : "?");
+    }
+    lua_settop(state, top);
+}
+
 }  // namespace
 
 std::unique_ptr<AI::UnitAIModel> CreateBattleUnitAIModel(C_RTSBaseUnit& unit) {
@@ -75,6 +91,8 @@ void InstallBattleUnitAIModels() {
     if (!g_airSeaTables)
         ZR_LOG(LOG_LEVEL_ERROR, "InstallBattleUnitAIModels",
                "No aircraft or ship behaviour tables in the script state: they keep the basic AI model");
+    StartRulesBattle(state, "UnitRules");
+    StartRulesBattle(state, "AirSeaRules");
     AI::SetUnitAIModelFactory(&CreateBattleUnitAIModel);
 }
 

@@ -187,6 +187,7 @@ void RegisterUnitScriptBindings(lua_State* state) {
             .def("GetOrder", &UnitScriptGetOrder)
             .def("GetWeaponMaxRange", &UnitScriptMaxRange)
             .def("GetWeaponMinRange", &UnitScriptMinRange)
+            .def("StopMovement", &C_RTSBaseUnit::StopMovement)
             .def("GetMEC", &UnitScriptGetMEC)
             .def("GetLife", &C_RTSBaseUnit::GetLife)
             .def("GetMorale", &C_RTSBaseUnit::GetMorale)

@@ -192,6 +192,11 @@ end
 -- The aircraft whose ordered flight is under way, by unit id: only such a flight can be over.
 A.flying = {}
 
+-- Flights under way belong to their battle (ids start again in the next one).
+function A.NewBattle()
+	A.flying = {}
+end
+
 -- A parked aircraft takes off before its goal: true when it pushed the take-off.
 local function TakeOffFirst()
 	if unit:IsInMap() then return false end

@@ -41,6 +41,12 @@ function R.PopInAction()
 	if fromOrder and goal == nil then aiModel:RemoveOrder() end
 end
 
+-- The script state outlives a battle and unit ids start again in the next one: what units
+-- remember goes with the battle. The game calls this as every battle starts.
+function R.NewBattle()
+	R.memory = {}
+end
+
 -- The classes and constants the rules name are the battle's: the rules are built at the first
 -- handler call, once the battle's bindings are there.
 function R.Build()
@@ -294,8 +300,9 @@ function R.Build()
 		m.approaches = 0
 		m.threw = nil
 		if t == Order.STOP then
-			-- Breaking off the goals stops the unit.
+			-- Breaking off the goals stops a walk a goal made; a walk no goal holds stops as well.
 			aiModel:ClearGoals()
+			unit:StopMovement()
 			return IGNORE
 		end
 		if t == Order.ATTACK_UNIT then

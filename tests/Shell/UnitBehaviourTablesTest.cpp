@@ -225,6 +225,24 @@ TEST_F(UnitBehaviourTablesBattleTest, AnOrderedAttackTakesTheWeaponItsNumberName
     }
 }
 
+// A stop order halts a soldier also when no goal holds his walk (a walk asked of him directly), as
+// a wounded man must stand for the medic sent to him.
+TEST_F(UnitBehaviourTablesBattleTest, AStopOrderHaltsAWalkNoGoalHolds) {
+    RifleAndGrenade weapons;
+    C_RTSInfantryUnit* soldier = AddSoldier(0, 10.5f, 10.5f, {RifleAndGrenade::kRifle});
+    battlescripttest::BattleScriptState script(true);
+    ASSERT_TRUE(battlescripttest::LoadGameUnitTables(script));
+    auto* model = dynamic_cast<AI::ScriptedUnitAIModel*>(soldier->GetAIModel());
+    ASSERT_NE(model, nullptr);
+    ASSERT_TRUE(soldier->GoToPos({30.5f, 0.0f, 10.5f}));
+    ASSERT_EQ(model->GetTopGoal(), nullptr);
+    ASSERT_TRUE(soldier->IsOnTheMove());
+    soldier->SetOrder(AI::Order(AI::Order::STOP));
+    model->Update(false);
+    EXPECT_EQ(model->GetTopGoal(), nullptr);
+    EXPECT_FALSE(soldier->IsOnTheMove());
+}
+
 // The game loads its battle scripts at start-up, before the battle's classes are registered: the
 // tables load all the same and build their rules at their first call.
 TEST(UnitBehaviourTablesTest, TheTablesLoadBeforeTheBattlesBindings) {
@@ -269,6 +287,19 @@ TEST(UnitBehaviourTablesTest, TheFactoryGivesTheKindsTheirModels) {
         if (scripted) EXPECT_EQ(scripted->GetTableName(), c.table);
     }
     SetInfantryThinksThroughTables(soldiers);
+}
+
+// The script state outlives a battle and unit ids start again in the next one: what the last
+// battle's units remembered (a grenade thrown, a flight under way) is gone when a battle starts.
+TEST(UnitBehaviourTablesTest, ABattlesStartForgetsWhatTheLastBattlesUnitsRemembered) {
+    battlescripttest::BattleScriptState script;
+    ASSERT_TRUE(battlescripttest::LoadGameUnitTables(script));
+    ASSERT_TRUE(script.Run("UnitRules.memory = {[7] = {threw = true}}; AirSeaRules.flying = {[7] = true}"));
+    InstallBattleUnitAIModels();
+    ASSERT_TRUE(script.Run("return next(UnitRules.memory) == nil, next(AirSeaRules.flying) == nil"));
+    EXPECT_TRUE(script.Boolean(1)) << "soldiers' memory";
+    EXPECT_TRUE(script.Boolean(2)) << "flights under way";
+    RemoveBattleUnitAIModels();
 }
 
 }  // namespace
