@@ -4,6 +4,7 @@
 #include <luabind/object.hpp>
 
 #include <cstdint>
+#include <memory>
 
 #include "Rts/Ai/UnitKindAIModels.h"
 #include "Rts/BaseObject.h"
@@ -24,11 +25,36 @@ void UnitExportGoal(Model& model, const CRTSBaseObject* object, float number) { 
 void UnitExportGoalNumber(Model& model, float number) { model.ExportGoalNumber(number); }
 void UnitClearGoals(Model& model) { model.ClearGoals(); }
 
+// A record of a weapon's enemy list as the scripts see it: the line of shot is traced when a
+// script first reads it (a script that writes it keeps what it wrote).
+struct ScriptEnemyData {
+    float priority = 0.0f;
+    std::int32_t MECIndex = -1;
+    bool inShotRange = false;
+    bool clearLineOfShot = false;
+    std::shared_ptr<EnemyLineOfShot> lineOfShot;
+
+    bool GetClearLineOfShot() const { return lineOfShot ? lineOfShot->IsClear(MECIndex) : clearLineOfShot; }
+    void SetClearLineOfShot(bool clear) {
+        lineOfShot.reset();
+        clearLineOfShot = clear;
+    }
+};
+
 // The weapon's list as a table of records, 1 first; an empty table for a weapon the unit lacks.
 luabind::object UnitGetEnemyData(lua_State* state, const Model& model, int weapon) {
     luabind::object list = luabind::newtable(state);
-    if (const std::vector<Model::EnemyData>* entries = model.GetEnemyData(weapon)) {
-        for (std::size_t i = 0; i < entries->size(); ++i) list[static_cast<int>(i) + 1] = (*entries)[i];
+    if (const std::vector<Model::EnemyData>* entries = model.GetEnemyDataUntraced(weapon)) {
+        ScriptEnemyData record;
+        record.lineOfShot = model.LineOfShot();
+        for (std::size_t i = 0; i < entries->size(); ++i) {
+            const Model::EnemyData& entry = (*entries)[i];
+            record.priority = entry.priority;
+            record.MECIndex = entry.MECIndex;
+            record.inShotRange = entry.inShotRange;
+            record.clearLineOfShot = entry.clearLineOfShot;
+            list[static_cast<int>(i) + 1] = record;
+        }
     }
     return list;
 }
@@ -46,12 +72,12 @@ void RegisterUnitAIModelScriptBindings(lua_State* state) {
     if (state == nullptr) return;
     using luabind::class_;
     luabind::module(state)[
-        class_<Model::EnemyData>("EnemyData")
+        class_<ScriptEnemyData>("EnemyData")
             .def(luabind::constructor<>())
-            .def_readwrite("priority", &Model::EnemyData::priority)
-            .def_readwrite("MECIndex", &Model::EnemyData::MECIndex)
-            .def_readwrite("inShotRange", &Model::EnemyData::inShotRange)
-            .def_readwrite("clearLineOfShot", &Model::EnemyData::clearLineOfShot),
+            .def_readwrite("priority", &ScriptEnemyData::priority)
+            .def_readwrite("MECIndex", &ScriptEnemyData::MECIndex)
+            .def_readwrite("inShotRange", &ScriptEnemyData::inShotRange)
+            .property("clearLineOfShot", &ScriptEnemyData::GetClearLineOfShot, &ScriptEnemyData::SetClearLineOfShot),
         class_<Model, AIModel>("UnitAIModel")
             .def("PushGoal", &UnitPushGoal)
             .def("PopGoal", &Model::PopGoalExported)
