@@ -27,39 +27,66 @@ void UnitExportGoal(Model& model, const CRTSBaseObject* object, float number) { 
 void UnitExportGoalNumber(Model& model, float number) { model.ExportGoalNumber(number); }
 void UnitClearGoals(Model& model) { model.ClearGoals(); }
 
-// The records of a weapon's enemy list are plain tables: priority, MECIndex and inShotRange are
-// their fields, and clearLineOfShot is traced at its first read (the records' __index, which holds
-// the lines of shot of the list's build) and then kept in the record like the others.
+// The records of a weapon's enemy list are small userdata with the fields priority, MECIndex,
+// inShotRange and clearLineOfShot; the line of shot is traced at the first read of that field.
+// A list shares one environment table that holds its lines of shot alive for its records.
 using LineOfShotPtr = std::shared_ptr<EnemyLineOfShot>;
+
+constexpr const char* kRecordMeta = "AI.EnemyDataRecord";
+constexpr const char* kLineOfShotMeta = "AI.EnemyLineOfShot";
+
+struct ScriptRecord {
+    EnemyLineOfShot* lineOfShot;  // held by the record's environment
+    float priority;
+    std::int32_t MECIndex;
+    bool inShotRange;
+    std::int8_t clear;  // -1 not read yet
+};
+
+enum class RecordField { NONE, PRIORITY, MEC_INDEX, IN_SHOT_RANGE, CLEAR_LINE_OF_SHOT };
+
+RecordField FieldOf(lua_State* state, int index) {
+    if (lua_type(state, index) != LUA_TSTRING) return RecordField::NONE;
+    std::size_t length = 0;
+    const char* key = lua_tolstring(state, index, &length);
+    const auto is = [&](const char* name) { return length == std::strlen(name) && std::memcmp(key, name, length) == 0; };
+    if (is("inShotRange")) return RecordField::IN_SHOT_RANGE;
+    if (is("clearLineOfShot")) return RecordField::CLEAR_LINE_OF_SHOT;
+    if (is("priority")) return RecordField::PRIORITY;
+    if (is("MECIndex")) return RecordField::MEC_INDEX;
+    return RecordField::NONE;
+}
+
+int RecordIndex(lua_State* state) {
+    auto* record = static_cast<ScriptRecord*>(lua_touserdata(state, 1));
+    switch (FieldOf(state, 2)) {
+    case RecordField::PRIORITY: lua_pushnumber(state, record->priority); break;
+    case RecordField::MEC_INDEX: lua_pushnumber(state, record->MECIndex); break;
+    case RecordField::IN_SHOT_RANGE: lua_pushboolean(state, record->inShotRange); break;
+    case RecordField::CLEAR_LINE_OF_SHOT:
+        if (record->clear < 0) record->clear = record->lineOfShot && record->lineOfShot->IsClear(record->MECIndex) ? 1 : 0;
+        lua_pushboolean(state, record->clear);
+        break;
+    default: lua_pushnil(state); break;
+    }
+    return 1;
+}
+
+int RecordNewIndex(lua_State* state) {
+    auto* record = static_cast<ScriptRecord*>(lua_touserdata(state, 1));
+    switch (FieldOf(state, 2)) {
+    case RecordField::PRIORITY: record->priority = static_cast<float>(lua_tonumber(state, 3)); break;
+    case RecordField::MEC_INDEX: record->MECIndex = static_cast<std::int32_t>(lua_tonumber(state, 3)); break;
+    case RecordField::IN_SHOT_RANGE: record->inShotRange = lua_toboolean(state, 3) != 0; break;
+    case RecordField::CLEAR_LINE_OF_SHOT: record->clear = lua_toboolean(state, 3) ? 1 : 0; break;
+    default: return luaL_error(state, "EnemyData has no field %s", lua_tostring(state, 2));
+    }
+    return 0;
+}
 
 int LineOfShotCollect(lua_State* state) {
     static_cast<LineOfShotPtr*>(lua_touserdata(state, 1))->~LineOfShotPtr();
     return 0;
-}
-
-int RecordIndex(lua_State* state) {
-    const char* key = lua_type(state, 2) == LUA_TSTRING ? lua_tostring(state, 2) : nullptr;
-    if (!key || std::strcmp(key, "clearLineOfShot") != 0) {
-        lua_pushnil(state);
-        return 1;
-    }
-    lua_pushliteral(state, "MECIndex");
-    lua_rawget(state, 1);
-    const int entry = lua_isnumber(state, -1) ? static_cast<int>(lua_tonumber(state, -1)) : -1;
-    lua_pop(state, 1);
-    const auto* lineOfShot = static_cast<const LineOfShotPtr*>(lua_touserdata(state, lua_upvalueindex(1)));
-    const bool clear = lineOfShot && *lineOfShot && (*lineOfShot)->IsClear(entry);
-    lua_pushvalue(state, 2);
-    lua_pushboolean(state, clear);
-    lua_rawset(state, 1);
-    lua_pushboolean(state, clear);
-    return 1;
-}
-
-void SetField(lua_State* state, const char* name) {
-    lua_pushstring(state, name);
-    lua_insert(state, -2);
-    lua_rawset(state, -3);
 }
 
 // The weapon's list as a table of records, 1 first; an empty table for a weapon the unit lacks.
@@ -68,35 +95,41 @@ luabind::object UnitGetEnemyData(lua_State* state, const Model& model, int weapo
     const int count = entries ? static_cast<int>(entries->size()) : 0;
     lua_createtable(state, count, 0);
     if (count > 0) {
-        // The records' metatable: __index with the lines of shot as its upvalue.
-        lua_createtable(state, 0, 1);
-        new (lua_newuserdata(state, sizeof(LineOfShotPtr))) LineOfShotPtr(model.LineOfShot());
-        lua_createtable(state, 0, 1);
-        lua_pushcfunction(state, &LineOfShotCollect);
-        SetField(state, "__gc");
+        const int list = lua_gettop(state);
+        if (luaL_newmetatable(state, kRecordMeta)) {
+            lua_pushcfunction(state, &RecordIndex);
+            lua_setfield(state, -2, "__index");
+            lua_pushcfunction(state, &RecordNewIndex);
+            lua_setfield(state, -2, "__newindex");
+        }
+        const int meta = lua_gettop(state);
+        // The records' environment: holds the lines of shot.
+        lua_createtable(state, 1, 0);
+        const int environment = lua_gettop(state);
+        auto* lineOfShot = new (lua_newuserdata(state, sizeof(LineOfShotPtr))) LineOfShotPtr(model.LineOfShot());
+        if (luaL_newmetatable(state, kLineOfShotMeta)) {
+            lua_pushcfunction(state, &LineOfShotCollect);
+            lua_setfield(state, -2, "__gc");
+        }
         lua_setmetatable(state, -2);
-        lua_pushcclosure(state, &RecordIndex, 1);
-        SetField(state, "__index");
-        const int list = lua_gettop(state) - 1, meta = lua_gettop(state);
+        lua_rawseti(state, environment, 1);
         for (int i = 0; i < count; ++i) {
             const Model::EnemyData& entry = (*entries)[static_cast<std::size_t>(i)];
-            lua_createtable(state, 0, 4);
-            lua_pushnumber(state, entry.priority);
-            SetField(state, "priority");
-            lua_pushnumber(state, entry.MECIndex);
-            SetField(state, "MECIndex");
-            lua_pushboolean(state, entry.inShotRange);
-            SetField(state, "inShotRange");
+            new (lua_newuserdata(state, sizeof(ScriptRecord)))
+                ScriptRecord{lineOfShot->get(), entry.priority, entry.MECIndex, entry.inShotRange, -1};
             lua_pushvalue(state, meta);
             lua_setmetatable(state, -2);
+            lua_pushvalue(state, environment);
+            lua_setfenv(state, -2);
             lua_rawseti(state, list, i + 1);
         }
-        lua_pop(state, 1);
+        lua_settop(state, list);
     }
     luabind::object result(luabind::from_stack(state, -1));
     lua_pop(state, 1);
     return result;
 }
+
 int UnitGetEnemyDataCount(const Model& model, int weapon) {
     const std::vector<Model::EnemyData>* entries = model.GetEnemyData(weapon);
     return entries ? static_cast<int>(entries->size()) : 0;
