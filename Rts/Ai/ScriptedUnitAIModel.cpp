@@ -298,6 +298,11 @@ float ScriptedUnitAIModel::GetDistanceFactor(const CRTSMultipleEnemysController:
 
 float ScriptedUnitAIModel::GetEnemyPriority(int weapon, const CRTSMultipleEnemysController::MECenemyInRangeData& entry,
                                             bool* inShotRange) const {
+    return EnemyPriority(weapon, entry, inShotRange, nullptr);
+}
+
+float ScriptedUnitAIModel::EnemyPriority(int weapon, const CRTSMultipleEnemysController::MECenemyInRangeData& entry,
+                                         bool* inShotRange, float* distanceFactor) const {
     const CRTSBaseObject* enemy = entry.enemy.Get();
     const float e = GetWeaponEffectiveness(weapon, enemy);
     if (e == 0.0f) return 0.0f;
@@ -308,7 +313,9 @@ float ScriptedUnitAIModel::GetEnemyPriority(int weapon, const CRTSMultipleEnemys
         const auto* target = RTSCasts::GetBaseUnit(const_cast<CRTSBaseObject*>(enemy));
         if (target) u = GetUnitToUnitPriority(target->GetUnitType(), m_unit.GetUnitType());
     }
-    const float t = GetDistanceFactor(entry);
+    // The same for every weapon: worked out once per enemy when the caller keeps it.
+    if (distanceFactor && *distanceFactor < 0.0f) *distanceFactor = GetDistanceFactor(entry);
+    const float t = distanceFactor ? *distanceFactor : GetDistanceFactor(entry);
     return e * (r + u + t) * kPriorityScale;
 }
 
@@ -328,6 +335,7 @@ void ScriptedUnitAIModel::CalculateEnemyData() {
     for (int j = 0; j < enemies; ++j)
         if (const auto* entry = m_enemiesController->GetEnemyInRangeData(j)) entries[static_cast<std::size_t>(j)] = *entry;
     m_lineOfShot = std::make_shared<EnemyLineOfShot>(this, m_unit, std::move(entries));
+    std::vector<float> distanceFactors(static_cast<std::size_t>(enemies), -1.0f);  // -1: not yet
     const int weapons = std::min<int>(WeaponCount(), static_cast<int>(m_enemyLists.size()));
     for (int w = 0; w < weapons; ++w) {
         std::vector<EnemyData>& list = m_enemyLists[static_cast<std::size_t>(w)];
@@ -336,7 +344,7 @@ void ScriptedUnitAIModel::CalculateEnemyData() {
             const CRTSMultipleEnemysController::MECenemyInRangeData* entry = m_enemiesController->GetEnemyInRangeData(j);
             if (!entry || !entry->enemy.Get()) continue;
             EnemyData data;
-            data.priority = GetEnemyPriority(w, *entry, &data.inShotRange);
+            data.priority = EnemyPriority(w, *entry, &data.inShotRange, &distanceFactors[static_cast<std::size_t>(j)]);
             if (!(data.priority > 0.0f)) continue;
             data.MECIndex = j;
             // clearLineOfShot: traced when read (GetEnemyData, LineOfShot).

@@ -133,6 +133,9 @@ protected:
     C_RTSBaseUnit& m_unit;
 
 private:
+    // GetEnemyPriority with the enemy's distance factor kept in distanceFactor (negative: not yet).
+    float EnemyPriority(int weapon, const CRTSMultipleEnemysController::MECenemyInRangeData& entry,
+                        bool* inShotRange, float* distanceFactor) const;
     void EndParallelGoals();
     void ExportSlot(std::size_t slot);
     void ExportNothing();
