@@ -13,21 +13,25 @@
 // asked from; the search is wrapped here so that its searches and its per-frame scheduling are
 // charged to that phase and counted). Reported in ms per frame: frame_ms, ai_ms, path_ms,
 // search_ms (the searches alone) and schedule_ms (the search's per-frame step); ai_path_ms (the
-// mean), ai_path_p95_ms, ai_path_max_ms, ai_max_ms and path_max_ms over the frames; search_max_ms
-// (the longest search); searches_per_frame and most_searches_in_frame, nodes_per_frame and
-// most_nodes_in_frame (grid nodes the manager's searches expanded), direct_per_frame and
-// most_direct_in_frame (searches asked without a ticket), turned_away_per_frame (re-plans the
-// frame's searches had no room for, asked again later); the shares
-// of the frame; and what the units did: moving_per_frame, engaged_per_frame (an enemy in range),
-// ammunition_spent. Argument: the path search (0 whatever the game installs, 1 the battle path
-// manager started as the shell starts it, with the map's trajectory cells). ZRHAB_PATH_BUDGET and
-// ZRHAB_PATH_NODES set the manager's searches and grid nodes a frame (0 no limit).
+// mean), ai_path_p95_ms, ai_path_max_ms, ai_p95_ms, ai_max_ms, path_p95_ms and path_max_ms over
+// the frames; search_max_ms (the longest search); searches_per_frame and most_searches_in_frame,
+// nodes_per_frame and most_nodes_in_frame (grid nodes the manager's searches expanded),
+// direct_per_frame and most_direct_in_frame (searches asked without a ticket),
+// turned_away_per_frame (re-plans the frame's searches had no room for, asked again later); the
+// shares of the frame; and what the units did: moving_per_frame, engaged_per_frame (an enemy in
+// range), ammunition_spent, and state_hash (the units' ids, positions, ammunition and losses after
+// the timed frames: a change that keeps behaviour keeps it). Argument: the path search (0 whatever
+// the game installs, 1 the battle path manager started as the shell starts it, with the map's
+// trajectory cells). ZRHAB_PATH_BUDGET and ZRHAB_PATH_NODES set the manager's searches and grid
+// nodes a frame (0 no limit).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -179,6 +183,7 @@ struct T_ShareRun {
     double frameNs = 0.0;
     std::array<double, RTSTick::PHASE_COUNT> phaseNs{};
     std::vector<double> aiPathNs;  // each timed frame's AI and path time
+    std::vector<double> aiNs, pathNs;  // each timed frame's AI time and path time
     double aiMaxNs = 0.0, pathMaxNs = 0.0;
     long mostSearchesInFrame = 0, mostDirectInFrame = 0;
     long searches = 0, direct = 0, failed = 0, turnedAway = 0;
@@ -188,7 +193,36 @@ struct T_ShareRun {
     double movingPerFrame = 0.0;   // units on the move, on average over the timed frames
     double engagedPerFrame = 0.0;  // units with an enemy in range, the same
     double ammunitionSpent = 0.0;  // ammunition the units spent in the timed frames
+    double stateHash = 0.0;  // the units' state after the timed frames: equal runs give equal hashes
 };
+
+// The units' ids, positions, ammunition and whether they are destroyed, folded into 48 bits (a
+// counter holds it exactly): a change that keeps the battle's behaviour keeps this number.
+double ShareStateHash() {
+    std::uint64_t hash = 1469598103934665603ull;
+    const auto fold = [&hash](std::uint32_t word) {
+        for (int b = 0; b < 4; ++b) {
+            hash ^= (word >> (8 * b)) & 0xffu;
+            hash *= 1099511628211ull;
+        }
+    };
+    const auto bits = [](float value) {
+        std::uint32_t word;
+        std::memcpy(&word, &value, sizeof word);
+        return word;
+    };
+    for (const C_RTSBaseUnit* unit : RTSObjectManager::GetInstancePtr()->GetUnits()) {
+        if (!unit) continue;
+        const vector3<float>& p = unit->GetPositionVector();
+        fold(static_cast<std::uint32_t>(unit->GetId()));
+        fold(bits(p.x));
+        fold(bits(p.y));
+        fold(bits(p.z));
+        fold(bits(unit->GetAmmunition()));
+        fold(unit->IsDestroyed() ? 1u : 0u);
+    }
+    return static_cast<double>(hash & ((std::uint64_t{1} << 48) - 1));
+}
 
 // Each unit's ammunition by id.
 std::unordered_map<int, float> ShareAmmunition() {
@@ -258,6 +292,8 @@ T_ShareRun ShareFight(bool manager, int warmup, int ticks) {
         const double ai = phases.Ns(RTSTick::PHASE_AI) - aiBefore;
         const double path = phases.Ns(RTSTick::PHASE_PATHS) - pathBefore;
         run.aiPathNs.push_back(ai + path);
+        run.aiNs.push_back(ai);
+        run.pathNs.push_back(path);
         run.aiMaxNs = std::max(run.aiMaxNs, ai);
         run.pathMaxNs = std::max(run.pathMaxNs, path);
         run.mostSearchesInFrame = std::max(run.mostSearchesInFrame, paths.searches - searchesBefore);
@@ -275,6 +311,7 @@ T_ShareRun ShareFight(bool manager, int warmup, int ticks) {
     }
     phases.Stop();
     RTSTick::InstallPhaseClock(nullptr);
+    run.stateHash = ShareStateHash();
     // The wrapper goes before the battle's release, which hands back the search it finds installed
     // (the least search serves the same when installed by name).
     RTSPathFinder::Install(paths.Inner());
@@ -315,10 +352,10 @@ void BM_BattleAIShare(benchmark::State& state) {
     const double frame = run.frameNs / n * ms;
     const double ai = run.phaseNs[RTSTick::PHASE_AI] / n * ms;
     const double path = run.phaseNs[RTSTick::PHASE_PATHS] / n * ms;
-    std::vector<double> each = run.aiPathNs;
-    std::sort(each.begin(), each.end());
-    const std::size_t p95 =
-        std::min(each.size() - 1, static_cast<std::size_t>(0.95 * static_cast<double>(each.size())));
+    const auto p95Of = [](std::vector<double> each) {
+        std::sort(each.begin(), each.end());
+        return each[std::min(each.size() - 1, static_cast<std::size_t>(0.95 * static_cast<double>(each.size())))];
+    };
     state.counters["units"] = run.units;
     state.counters["vehicles"] = run.vehicles;
     state.counters["manager"] = run.managerInstalled ? 1 : 0;
@@ -334,8 +371,10 @@ void BM_BattleAIShare(benchmark::State& state) {
     state.counters["direct_per_frame"] = static_cast<double>(run.direct) / n;
     state.counters["schedule_ms"] = run.scheduleNs / n * ms;
     state.counters["ai_path_ms"] = ai + path;
-    state.counters["ai_path_p95_ms"] = each[p95] * ms;
-    state.counters["ai_path_max_ms"] = each.back() * ms;
+    state.counters["ai_path_p95_ms"] = p95Of(run.aiPathNs) * ms;
+    state.counters["ai_path_max_ms"] = *std::max_element(run.aiPathNs.begin(), run.aiPathNs.end()) * ms;
+    state.counters["ai_p95_ms"] = p95Of(run.aiNs) * ms;
+    state.counters["path_p95_ms"] = p95Of(run.pathNs) * ms;
     state.counters["ai_share"] = ai / frame;
     state.counters["path_share"] = path / frame;
     state.counters["ai_path_share"] = (ai + path) / frame;
@@ -349,6 +388,7 @@ void BM_BattleAIShare(benchmark::State& state) {
     state.counters["moving_per_frame"] = run.movingPerFrame;
     state.counters["engaged_per_frame"] = run.engagedPerFrame;
     state.counters["ammunition_spent"] = run.ammunitionSpent;
+    state.counters["state_hash"] = run.stateHash;
 }
 BENCHMARK(BM_BattleAIShare)->ArgName("manager")->Arg(0)->Arg(1)->Unit(benchmark::kSecond)->Iterations(1);
 

@@ -60,6 +60,26 @@ bool IsBound(lua_State* state, const std::type_info& type) {
     return registry && registry->find_class(luabind::type_id(type)) != nullptr;
 }
 
+// Each Lua state gets a mark of its own in its registry, so that references kept in a state that
+// was closed are never released in a later one made at the same address.
+// (The key is the address of this variable.)
+const char kStateMarkKey = 0;
+
+double StateMark(lua_State* state, bool make) {
+    static double s_lastMark = 0.0;
+    lua_pushlightuserdata(state, const_cast<char*>(&kStateMarkKey));
+    lua_rawget(state, LUA_REGISTRYINDEX);
+    double mark = lua_type(state, -1) == LUA_TNUMBER ? lua_tonumber(state, -1) : 0.0;
+    lua_pop(state, 1);
+    if (mark == 0.0 && make) {
+        mark = ++s_lastMark;
+        lua_pushlightuserdata(state, const_cast<char*>(&kStateMarkKey));
+        lua_pushnumber(state, mark);
+        lua_rawset(state, LUA_REGISTRYINDEX);
+    }
+    return mark;
+}
+
 }  // namespace
 
 const char* AIModel::StanceToText(std::int32_t stance) {
@@ -76,7 +96,35 @@ AIModel::AIModel(std::string tableName) : m_tableName(std::move(tableName)) {
     m_awaitedEvent = Event::NONE;
 }
 
-AIModel::~AIModel() = default;
+AIModel::~AIModel() {
+    if (!m_valuesState) return;
+    lua_State* state = ScriptState();
+    if (state != m_valuesState || StateMark(state, false) != m_valuesMark) return;
+    luaL_unref(state, LUA_REGISTRYINDEX, m_ownerValueRef);
+    luaL_unref(state, LUA_REGISTRYINDEX, m_modelValueRef);
+}
+
+bool AIModel::PushOwnerValues(lua_State* state, bool ownerTyped) {
+    if (state != m_valuesState || ownerTyped != m_valuesOwnerTyped || StateMark(state, false) != m_valuesMark)
+        return false;
+    lua_rawgeti(state, LUA_REGISTRYINDEX, m_ownerValueRef);
+    lua_rawgeti(state, LUA_REGISTRYINDEX, m_modelValueRef);
+    return true;
+}
+
+void AIModel::KeepOwnerValues(lua_State* state, bool ownerTyped) {
+    if (m_valuesState == state && StateMark(state, false) == m_valuesMark) {
+        luaL_unref(state, LUA_REGISTRYINDEX, m_ownerValueRef);
+        luaL_unref(state, LUA_REGISTRYINDEX, m_modelValueRef);
+    }
+    m_valuesState = state;
+    m_valuesOwnerTyped = ownerTyped;
+    m_valuesMark = StateMark(state, true);
+    lua_pushvalue(state, -2);
+    m_ownerValueRef = luaL_ref(state, LUA_REGISTRYINDEX);
+    lua_pushvalue(state, -1);
+    m_modelValueRef = luaL_ref(state, LUA_REGISTRYINDEX);
+}
 
 void AIModel::Init() { Clear(); }
 
@@ -337,14 +385,28 @@ std::uint32_t AIModel::Now() const {
 void AIModel::SetOwnerGlobals(bool set) {
     lua_State* state = ScriptState();
     if (!state) return;
-    SetObjectGlobal("aiModel", set ? this : nullptr);
-    if (!set || IsBound(state, typeid(C_RTSBaseUnit))) {
-        SetObjectGlobal("unit", set ? m_owner : nullptr);
+    const int top = lua_gettop(state);
+    if (!set) {
+        SetObjectGlobal<AIModel>("aiModel", nullptr);
+        SetObjectGlobal<C_RTSBaseUnit>("unit", nullptr);
         return;
     }
-    // Without the unit classes bound the scripts still learn that there is an owner.
-    const int top = lua_gettop(state);
-    lua_pushlightuserdata(state, m_owner);
+    const bool ownerTyped = IsBound(state, typeid(C_RTSBaseUnit));
+    if (!PushOwnerValues(state, ownerTyped)) {
+        if (ownerTyped)
+            SetObjectGlobal("unit", m_owner);
+        else
+            // Without the unit classes bound the scripts still learn that there is an owner.
+            SetLightGlobal("unit", m_owner);
+        SetObjectGlobal("aiModel", this);
+        if (!IsBound(state, typeid(AIModel))) return;
+        lua_pushstring(state, "unit");
+        lua_rawget(state, LUA_GLOBALSINDEX);
+        lua_pushstring(state, "aiModel");
+        lua_rawget(state, LUA_GLOBALSINDEX);
+        KeepOwnerValues(state, ownerTyped);
+    }
+    SetGlobalTop(state, "aiModel");
     SetGlobalTop(state, "unit");
     lua_settop(state, top);
 }

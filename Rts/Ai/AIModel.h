@@ -114,6 +114,14 @@ public:
     virtual void DoSetStance(std::int32_t stance) { SetStance(stance); }
     std::int32_t GetStance() const { return m_stance; }
 
+    // The script values of the owner and of the model, made once per Lua state: making a typed
+    // value costs more than the rest of an idle model's step. PushOwnerValues pushes the owner's
+    // then the model's and answers true when they were kept in this state with the owner typed or
+    // not as asked; KeepOwnerValues keeps the two values on top of the stack (the owner's below
+    // the model's) and leaves them there.
+    bool PushOwnerValues(lua_State* state, bool ownerTyped = true);
+    void KeepOwnerValues(lua_State* state, bool ownerTyped = true);
+
     const std::string& GetTableName() const { return m_tableName; }
     std::uint32_t GetLastGoalCreatorTime() const { return m_lastGoalCreatorTime; }
     CRandomizer& GetRandomizer() { return m_randomizer; }
@@ -138,6 +146,7 @@ protected:
 
     // Calls tableName.function; false when the call failed (logged). result: a number it returned.
     bool CallHandler(const char* function, double* result);
+
 
 private:
     // Drops orders from the front (all when count is beyond the size) and notes the head changed.
@@ -165,6 +174,13 @@ private:
     // knows whether a handler changed what it is working on.
     std::uint64_t m_orderHeadChanges = 0;
     std::uint64_t m_eventClears = 0;
+    // Where the owner values are kept: the state, its mark (a closed state's address may come
+    // back with a new state) and the two registry references.
+    lua_State* m_valuesState = nullptr;
+    double m_valuesMark = 0.0;
+    int m_ownerValueRef = -1;
+    int m_modelValueRef = -1;
+    bool m_valuesOwnerTyped = false;
 };
 
 }  // namespace AI

@@ -1,7 +1,9 @@
 #include "Rts/Ai/ScriptedUnitAIModel.h"
 
 #include <algorithm>
+#include <memory>
 #include <string>
+#include <utility>
 
 #include "Comun/FixedDataManager.h"
 #include "Rts/Ai/AIConstants.h"
@@ -24,10 +26,33 @@ const TF_RTSWeapon* WeaponOf(const C_RTSBaseUnit& unit, int weapon) {
 
 }  // namespace
 
+EnemyLineOfShot::EnemyLineOfShot(const ScriptedUnitAIModel* model, C_RTSBaseUnit& owner,
+                                 std::vector<CRTSMultipleEnemysController::MECenemyInRangeData> entries)
+    : m_model(model), m_owner(&owner), m_entries(std::move(entries)), m_clear(m_entries.size(), -1) {}
+
+bool EnemyLineOfShot::IsClear(int entry) {
+    if (entry < 0 || static_cast<std::size_t>(entry) >= m_entries.size()) return false;
+    std::int8_t& clear = m_clear[static_cast<std::size_t>(entry)];
+    if (clear < 0) {
+        const CRTSMultipleEnemysController::MECenemyInRangeData& enemy = m_entries[static_cast<std::size_t>(entry)];
+        bool traced = false;
+        if (m_model) {
+            traced = m_model->HasClearLineOfShot(enemy);
+        } else if (C_RTSBaseUnit* owner = m_owner.GetUnit()) {
+            const CRTSBaseObject* object = enemy.enemy.Get();
+            traced = object && owner->HasLineOfFireToTarget(owner, object, nullptr);
+        }
+        clear = traced ? 1 : 0;
+    }
+    return clear != 0;
+}
+
 ScriptedUnitAIModel::ScriptedUnitAIModel(C_RTSBaseUnit& unit, std::string tableName)
     : AIModel(unit, std::move(tableName)), m_unit(unit) {}
 
-ScriptedUnitAIModel::~ScriptedUnitAIModel() = default;
+ScriptedUnitAIModel::~ScriptedUnitAIModel() {
+    if (m_lineOfShot) m_lineOfShot->Detach();
+}
 
 void ScriptedUnitAIModel::Init() {
     Clear();
@@ -39,6 +64,8 @@ void ScriptedUnitAIModel::Init() {
 
 void ScriptedUnitAIModel::Clear() {
     std::vector<std::vector<EnemyData>>().swap(m_enemyLists);
+    if (m_lineOfShot) m_lineOfShot->Detach();
+    m_lineOfShot.reset();
     std::vector<Goal>().swap(m_parallelGoals);
     AIModel::Clear();
 }
@@ -279,6 +306,11 @@ float ScriptedUnitAIModel::GetDistanceFactor(const CRTSMultipleEnemysController:
 
 float ScriptedUnitAIModel::GetEnemyPriority(int weapon, const CRTSMultipleEnemysController::MECenemyInRangeData& entry,
                                             bool* inShotRange) const {
+    return EnemyPriority(weapon, entry, inShotRange, nullptr);
+}
+
+float ScriptedUnitAIModel::EnemyPriority(int weapon, const CRTSMultipleEnemysController::MECenemyInRangeData& entry,
+                                         bool* inShotRange, float* distanceFactor) const {
     const CRTSBaseObject* enemy = entry.enemy.Get();
     const float e = GetWeaponEffectiveness(weapon, enemy);
     if (e == 0.0f) return 0.0f;
@@ -289,7 +321,9 @@ float ScriptedUnitAIModel::GetEnemyPriority(int weapon, const CRTSMultipleEnemys
         const auto* target = RTSCasts::GetBaseUnit(const_cast<CRTSBaseObject*>(enemy));
         if (target) u = GetUnitToUnitPriority(target->GetUnitType(), m_unit.GetUnitType());
     }
-    const float t = GetDistanceFactor(entry);
+    // The same for every weapon: worked out once per enemy when the caller keeps it.
+    if (distanceFactor && *distanceFactor < 0.0f) *distanceFactor = GetDistanceFactor(entry);
+    const float t = distanceFactor ? *distanceFactor : GetDistanceFactor(entry);
     return e * (r + u + t) * kPriorityScale;
 }
 
@@ -300,9 +334,16 @@ bool ScriptedUnitAIModel::HasClearLineOfShot(const CRTSMultipleEnemysController:
 
 void ScriptedUnitAIModel::CalculateEnemyData() {
     for (std::vector<EnemyData>& list : m_enemyLists) std::vector<EnemyData>().swap(list);
+    if (m_lineOfShot) m_lineOfShot->Detach();
+    m_lineOfShot.reset();
     if (!m_enemiesController) return;
     const int enemies = m_enemiesController->GetNumEnemiesInRange();
     if (enemies == 0) return;
+    std::vector<CRTSMultipleEnemysController::MECenemyInRangeData> entries(static_cast<std::size_t>(enemies));
+    for (int j = 0; j < enemies; ++j)
+        if (const auto* entry = m_enemiesController->GetEnemyInRangeData(j)) entries[static_cast<std::size_t>(j)] = *entry;
+    m_lineOfShot = std::make_shared<EnemyLineOfShot>(this, m_unit, std::move(entries));
+    std::vector<float> distanceFactors(static_cast<std::size_t>(enemies), -1.0f);  // -1: not yet
     const int weapons = std::min<int>(WeaponCount(), static_cast<int>(m_enemyLists.size()));
     for (int w = 0; w < weapons; ++w) {
         std::vector<EnemyData>& list = m_enemyLists[static_cast<std::size_t>(w)];
@@ -311,10 +352,10 @@ void ScriptedUnitAIModel::CalculateEnemyData() {
             const CRTSMultipleEnemysController::MECenemyInRangeData* entry = m_enemiesController->GetEnemyInRangeData(j);
             if (!entry || !entry->enemy.Get()) continue;
             EnemyData data;
-            data.priority = GetEnemyPriority(w, *entry, &data.inShotRange);
+            data.priority = EnemyPriority(w, *entry, &data.inShotRange, &distanceFactors[static_cast<std::size_t>(j)]);
             if (!(data.priority > 0.0f)) continue;
             data.MECIndex = j;
-            data.clearLineOfShot = HasClearLineOfShot(*entry);
+            // clearLineOfShot: traced when read (GetEnemyData, LineOfShot).
             list.push_back(data);
         }
         if (list.size() > 1)
@@ -324,6 +365,14 @@ void ScriptedUnitAIModel::CalculateEnemyData() {
 }
 
 const std::vector<ScriptedUnitAIModel::EnemyData>* ScriptedUnitAIModel::GetEnemyData(int weapon) const {
+    const std::vector<EnemyData>* list = GetEnemyDataUntraced(weapon);
+    if (list && m_lineOfShot)
+        for (EnemyData& data : m_enemyLists[static_cast<std::size_t>(weapon)])
+            data.clearLineOfShot = m_lineOfShot->IsClear(data.MECIndex);
+    return list;
+}
+
+const std::vector<ScriptedUnitAIModel::EnemyData>* ScriptedUnitAIModel::GetEnemyDataUntraced(int weapon) const {
     if (weapon < 0 || static_cast<std::size_t>(weapon) >= m_enemyLists.size()) {
         ZR_LOG_SRC(LOG_LEVEL_ERROR, kSource, "AI::UnitAIModel::GetEnemyData", "Invalid weapon index %d (%d weapons)",
                    weapon, static_cast<int>(m_enemyLists.size()));

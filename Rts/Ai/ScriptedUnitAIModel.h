@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "Rts/Ai/AIModel.h"
@@ -14,6 +15,28 @@
 class CRTSBaseObject;
 
 namespace AI {
+
+class ScriptedUnitAIModel;
+
+// The enemies in range as one CalculateEnemyData found them, with the line of shot to each worked
+// out only when it is first read: a script reads its list down to the first enemy in reach and in
+// the clear, and tracing a line to every enemy in sight costs more than the rest of the step. The
+// records handed to the scripts share it, so a flag read from any weapon's list is traced once.
+class EnemyLineOfShot {
+public:
+    EnemyLineOfShot(const ScriptedUnitAIModel* model, C_RTSBaseUnit& owner,
+                    std::vector<CRTSMultipleEnemysController::MECenemyInRangeData> entries);
+    // Whether entry j had a clear line of shot; false for an index outside the entries.
+    bool IsClear(int entry);
+    // The model rebuilt its lists or went: later reads ask the owner unit itself, if still there.
+    void Detach() { m_model = nullptr; }
+
+private:
+    const ScriptedUnitAIModel* m_model;
+    RTSObjectHandle m_owner;
+    std::vector<CRTSMultipleEnemysController::MECenemyInRangeData> m_entries;
+    std::vector<std::int8_t> m_clear;  // -1 not traced yet
+};
 
 class ScriptedUnitAIModel : public AIModel {
 public:
@@ -76,8 +99,13 @@ public:
     float GetDistanceFactor(const CRTSMultipleEnemysController::MECenemyInRangeData& entry) const;
     void CalculateEnemyData();
     int GetEnemyListCount() const { return static_cast<int>(m_enemyLists.size()); }
-    // Weapon w's list; null (logged) for an index outside the unit's weapons.
+    // Weapon w's list, every line of shot in it traced; null (logged) for an index outside the
+    // unit's weapons.
     const std::vector<EnemyData>* GetEnemyData(int weapon) const;
+    // The same list with the lines of shot still to be traced when read through LineOfShot().
+    const std::vector<EnemyData>* GetEnemyDataUntraced(int weapon) const;
+    // The lines of shot of the last CalculateEnemyData (null before the first).
+    const std::shared_ptr<EnemyLineOfShot>& LineOfShot() const { return m_lineOfShot; }
     // The most effective weapon (lowest index on a tie; weapon 0 whenever it works with
     // firstWeapon), or for no enemy the first explosive one; -1 when none fits.
     int GetWeaponIndexForEnemy(const CRTSBaseObject* enemy, bool firstWeapon) const;
@@ -92,6 +120,7 @@ public:
     CRTSMultipleEnemysController* GetEnemiesController() const { return m_enemiesController; }
 
 protected:
+    friend class EnemyLineOfShot;
     void ExportTopGoal() override;
     void OnGoalAdded(const Goal& goal) override;
     void OnGoalRemoved(const Goal& goal) override;
@@ -104,6 +133,9 @@ protected:
     C_RTSBaseUnit& m_unit;
 
 private:
+    // GetEnemyPriority with the enemy's distance factor kept in distanceFactor (negative: not yet).
+    float EnemyPriority(int weapon, const CRTSMultipleEnemysController::MECenemyInRangeData& entry,
+                        bool* inShotRange, float* distanceFactor) const;
     void EndParallelGoals();
     void ExportSlot(std::size_t slot);
     void ExportNothing();
@@ -111,7 +143,9 @@ private:
     int WeaponCount() const;
 
     CRTSMultipleEnemysController* m_enemiesController = nullptr;
-    std::vector<std::vector<EnemyData>> m_enemyLists;
+    // The flags of clear lines of shot are filled in as they are traced.
+    mutable std::vector<std::vector<EnemyData>> m_enemyLists;
+    std::shared_ptr<EnemyLineOfShot> m_lineOfShot;
     std::int32_t m_exportedGoalIndex = kNoExportedGoal;
     std::uint32_t m_lastAskForHelpTime = 0;
     bool m_stopPosted = false;

@@ -62,14 +62,20 @@ void SetKindGlobals(bool set, Unit& unit, Model& model) {
         lua_settop(state, top);
         return;
     }
-    if (!PushTyped<Unit>(state, &unit) && !PushTyped<C_RTSBaseUnit>(state, &unit))
-        // Without the unit classes bound the scripts still learn that there is an owner.
-        lua_pushlightuserdata(state, static_cast<C_RTSBaseUnit*>(&unit));
-    SetGlobalTop(state, "unit");
-    if (!PushTyped<Model>(state, &model) && !PushTyped<ScriptedUnitAIModel>(state, &model) &&
-        !PushTyped<AIModel>(state, &model))
-        lua_pushnil(state);
+    if (!model.PushOwnerValues(state)) {
+        // Kept for the next steps once both are typed as their own classes.
+        bool own = PushTyped<Unit>(state, &unit);
+        if (!own && !PushTyped<C_RTSBaseUnit>(state, &unit))
+            // Without the unit classes bound the scripts still learn that there is an owner.
+            lua_pushlightuserdata(state, static_cast<C_RTSBaseUnit*>(&unit));
+        if (!PushTyped<Model>(state, &model)) {
+            own = false;
+            if (!PushTyped<ScriptedUnitAIModel>(state, &model) && !PushTyped<AIModel>(state, &model)) lua_pushnil(state);
+        }
+        if (own) model.KeepOwnerValues(state);
+    }
     SetGlobalTop(state, "aiModel");
+    SetGlobalTop(state, "unit");
     lua_settop(state, top);
 }
 

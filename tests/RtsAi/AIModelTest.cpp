@@ -498,4 +498,35 @@ TEST_F(AIModelStepTest, ABrokenOrderHandlerDropsTheOrderAndTheStepGoesOn) {
     EXPECT_TRUE(missing.GetOrders().empty());
 }
 
+TEST_F(AIModelTest, AModelsScriptValuesServeItsLaterStepsAndANewLuaStateGetsItsOwn) {
+    ClockedModel model(unit, "KeptTable");
+    model.SetDefaultAutonomous(true);
+    AI::GetAIModelConstants().GOAL_CREATOR_FUNCTION_INTERVAL = 0;
+    const std::string table =
+        "KeptTable = { GoalCreator = function() steps = (steps or 0) + 1; "
+        "autonomous = aiModel:IsAutonomous() and 1 or 0; owner = type(unit); "
+        "first = first or aiModel; same = rawequal(first, aiModel) and 1 or 0 end }";
+    Run(table);
+    for (std::uint32_t now : {10u, 20u}) {
+        model.now = now;
+        model.Update(false);
+    }
+    EXPECT_EQ(Number("steps"), 2);
+    EXPECT_EQ(Number("autonomous"), 1);
+    EXPECT_EQ(Number("same"), 1);  // the value made at the first step
+    EXPECT_TRUE(IsNil("aiModel"));
+    EXPECT_TRUE(IsNil("unit"));
+    // A new state: what the old one kept is not looked for in it.
+    L = luatest::StartAIScripts(false);
+    ASSERT_NE(L, nullptr);
+    Run(table);
+    model.now = 30;
+    model.Update(false);
+    EXPECT_EQ(Number("steps"), 1);
+    EXPECT_EQ(Number("autonomous"), 1);
+    lua_getglobal(L, "owner");
+    EXPECT_STREQ(lua_tostring(L, -1), "userdata");
+    lua_pop(L, 1);
+}
+
 }  // namespace

@@ -161,6 +161,79 @@ TEST_F(UnitAIModelTest, EnemyListsHoldOnlyWhatEachWeaponCanHurtBestFirst) {
     EXPECT_TRUE(model->GetEnemyData(1)->empty());
 }
 
+// A soldier's model that counts the lines of shot it traces; the line to one enemy is blocked.
+class TracingModel : public AI::InfantryUnitAIModel {
+public:
+    using AI::InfantryUnitAIModel::InfantryUnitAIModel;
+    mutable int traced = 0;
+    const CRTSBaseObject* blocked = nullptr;
+
+protected:
+    bool HasClearLineOfShot(const Entry& entry) const override {
+        ++traced;
+        return entry.enemy.Get() != blocked;
+    }
+};
+
+TEST_F(UnitAIModelTest, LinesOfShotAreTracedOnceWhenFirstReadAndOldListsStayReadable) {
+    C_RTSInfantryUnit* self = AddOrdersUnit(1, 0, 10.5f, 10.5f, {kRifle, kCannon});
+    C_RTSBaseUnit* far = AddOrdersUnit(0, 0, 70.5f, 10.5f);
+    C_RTSBaseUnit* tank = AddOrdersUnit<C_RTSVehicleUnit>(0, UNIT_TYPE_TANK, 40.5f, 10.5f);
+    C_RTSBaseUnit* near = AddOrdersUnit(0, 0, 30.5f, 10.5f);
+    CRTSMultipleEnemysController& mec = self->GetMEC();
+    mec.ResizeEnemyFlags();
+    for (C_RTSBaseUnit* u : {far, tank, near}) mec.UpdateEnemyInRange(u);
+    ASSERT_EQ(mec.GetNumEnemiesInRange(), 3);
+    auto owned = std::make_unique<TracingModel>(*self);
+    TracingModel* model = owned.get();
+    model->Init();
+    model->blocked = near;
+    // The rifle's list is the near soldier (blocked), then the far one.
+    Run(R"(InfantryUnitTable = { GoalCreator = function()
+            aiModel:CalculateEnemyData()
+            kept = aiModel:GetEnemyData(0)
+            first = kept[1].clearLineOfShot and 1 or 0
+            again = kept[1].clearLineOfShot and 1 or 0
+            keptIndex = kept[1].MECIndex end })");
+    model->Update(false);
+    EXPECT_EQ(Number("keptIndex"), 2);
+    EXPECT_EQ(Number("first"), 0);
+    EXPECT_EQ(Number("again"), 0);
+    EXPECT_EQ(model->traced, 1);  // the far soldier's line was never read
+
+    // A rebuild traces nothing until read; the old records keep what they read and still answer.
+    model->CalculateEnemyData();
+    EXPECT_EQ(model->traced, 1);
+    model->blocked = far;
+    Run("old = kept[1].clearLineOfShot and 1 or 0; oldFar = kept[2].clearLineOfShot; "
+        "kept[1].clearLineOfShot = true; written = kept[1].clearLineOfShot and 1 or 0");
+    EXPECT_EQ(Number("old"), 0);
+    EXPECT_EQ(Number("written"), 1);
+    EXPECT_EQ(model->traced, 1);  // the old list's far soldier is asked of the unit, not the model
+
+    // Read from C++, a whole list is traced, each enemy once across the weapons' lists.
+    const std::vector<ScriptedUnitAIModel::EnemyData>* cannon = model->GetEnemyData(1);
+    ASSERT_EQ(cannon->size(), 3u);
+    EXPECT_EQ(model->traced, 4);
+    for (const ScriptedUnitAIModel::EnemyData& data : *cannon)
+        EXPECT_EQ(data.clearLineOfShot, data.MECIndex != 0) << data.MECIndex;  // entry 0 is the far soldier
+    const std::vector<ScriptedUnitAIModel::EnemyData>* rifle = model->GetEnemyData(0);
+    ASSERT_EQ(rifle->size(), 2u);
+    EXPECT_TRUE((*rifle)[0].clearLineOfShot);
+    EXPECT_FALSE((*rifle)[1].clearLineOfShot);
+    EXPECT_EQ(model->traced, 4);
+
+    // Records outlive their model.
+    Run(R"(InfantryUnitTable = { GoalCreator = function()
+            aiModel:CalculateEnemyData()
+            held = aiModel:GetEnemyData(1) end })");
+    manager->SetBattleTime(1000000);
+    model->Update(false);
+    owned.reset();
+    Run("late = held[1].MECIndex; lateClear = held[1].clearLineOfShot");
+    EXPECT_EQ(Number("late"), 1);
+}
+
 TEST_F(UnitAIModelTest, WeaponChoiceTakesTheBestTheLowerOnATieAndTheFirstWhenAsked) {
     C_RTSBaseUnit* soldier = AddOrdersUnit(0, 0, 40.5f, 10.5f);
     C_RTSBaseUnit* tank = AddOrdersUnit<C_RTSVehicleUnit>(0, UNIT_TYPE_TANK, 50.5f, 10.5f);
