@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Comun/MANRTSBattleData.h"
 #include "Rts/Ai/AIConstants.h"
+#include "Rts/Ai/AIGroups.h"
 #include "Rts/BaseUnit.h"
 #include "Rts/MapCell.h"
 #include "Rts/Mapa.h"
@@ -77,6 +79,12 @@ bool CRTSArmyAIData::DeletePool(const AIResourceManager* pool) {
     return true;
 }
 
+bool CRTSArmyAIData::RetireUnit(const C_RTSBaseUnit* unit, int resourceClass) {
+    for (const auto& pool : m_pools)
+        if (pool->RetireResource(resourceClass, unit)) return true;
+    return false;
+}
+
 // ---- The world state
 
 CRTSWorldState::CRTSWorldState() = default;
@@ -89,6 +97,8 @@ bool CRTSWorldState::Init() {
 
 bool CRTSWorldState::Init(int cellsX, int cellsZ, int cellSize) {
     Release();
+    // Its substitutes follow the battle's seed, so every peer draws the same ones.
+    m_distributor = std::make_unique<CRTSAIGroupsDistributor>(CMANRTSBattleData::GetInstancePtr()->GetBattleSeed());
     if (cellSize <= 0 || cellsX < 0 || cellsZ < 0) {
         ZR_LOG(LOG_LEVEL_ERROR, "AI::CRTSWorldState::Init",
                "influence cell size %d on a map of %d x %d cells refused: no influence maps", cellSize, cellsX,
@@ -113,6 +123,7 @@ void CRTSWorldState::Release() {
     m_cellSize = m_width = m_height = 0;
     m_initialised = false;
     m_influenceMaps = false;
+    m_distributor.reset();
 }
 
 bool CRTSWorldState::CheckArmyId(int armyId, const char* function) const {
@@ -227,8 +238,7 @@ void CRTSWorldState::AddToOwnPool(C_RTSBaseUnit* unit, int resourceClass) {
 
 void CRTSWorldState::RemoveFromOwnPool(C_RTSBaseUnit* unit, int resourceClass) {
     if (!unit) return;
-    const CRTSArmyAIData* data = GetArmyData(unit->GetArmyId());
-    if (AIResourceManager* pool = data ? data->GetOwnPool() : nullptr) pool->RemoveResource(resourceClass, unit);
+    if (CRTSArmyAIData* army = GetArmyData(unit->GetArmyId())) army->RetireUnit(unit, resourceClass);
 }
 
 AIResourceManager* CRTSWorldState::CreateResourcePool(int armyId) {
@@ -284,6 +294,45 @@ const std::vector<CRTSArmyAIData::RTSInfluenceMapCellData>& CRTSWorldState::GetA
         return descending ? a.m_value > b.m_value : a.m_value < b.m_value;
     });
     return out;
+}
+
+// ---- AI group requests
+
+unsigned CRTSWorldState::AddAIGroupRequest(const RTSAIGroup& group) {
+    if (!m_distributor) {
+        ZR_LOG(LOG_LEVEL_ERROR, "AI::CRTSWorldState::AddAIGroupRequest", "no AI groups distributor: request refused");
+        return 0;
+    }
+    return m_distributor->AddResourceRequest(group);
+}
+
+bool CRTSWorldState::HasAIGroupRequestBeenProcessed(unsigned id) const {
+    return !m_distributor || m_distributor->HasBeenProcessed(id);
+}
+
+bool CRTSWorldState::HasPendingResourceRequests() const { return m_distributor && m_distributor->HasPendingRequests(); }
+
+RTSAIGroup CRTSWorldState::GetAIGroupRequestResult(unsigned id) const {
+    return m_distributor ? m_distributor->GetRequestResult(id) : RTSAIGroup();
+}
+
+void CRTSWorldState::ProcessResourceRequests(AIResourceManager* pool) {
+    if (m_distributor) m_distributor->Process(pool);
+}
+
+unsigned CRTSWorldState::GetNumFreeUnitAIResourcesByAIGroup(int resourceClass, const std::string& recipeName) const {
+    if (!m_currentPool || !CRTSAIGroupsManager::IsCreated()) return 0;
+    const RTSAIGroup* recipe = CRTSAIGroupsManager::GetInstancePtr()->FindRecipe(recipeName);
+    if (!recipe) return 0;
+    std::vector<AIResource*> free;
+    m_currentPool->GetFreeResources(resourceClass, free);
+    unsigned count = 0;
+    for (const AIResource* resource : free) {
+        const auto* unitResource = dynamic_cast<const CRTSUnitAIResource*>(resource);
+        const C_RTSBaseUnit* unit = unitResource ? unitResource->GetResourceData() : nullptr;
+        if (unit && unit->IsTerrainUnit() && recipe->GetNumUnitsOfType(unit->GetUnitType()) > 0.0f) ++count;
+    }
+    return count;
 }
 
 // ---- The army analyser

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cfloat>
 #include <memory>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -19,6 +20,10 @@
 class C_RTSBaseUnit;
 
 namespace AI {
+
+template <typename TType>
+class CAIGroup;
+class CRTSAIGroupsDistributor;
 
 // One map: H rows of W values, the row for z holding every x.
 struct RTSInfluenceMap {
@@ -61,6 +66,9 @@ public:
     AIResourceManager* AddPool();
     bool DeletePool(const AIResourceManager* pool);
     std::size_t GetPoolCount() const { return m_pools.size(); }
+    // The unit leaves whichever of the army's pools holds it (a general may have taken it); a
+    // resource a plan still holds locked is retired, not deleted. False when no pool held it.
+    bool RetireUnit(const C_RTSBaseUnit* unit, int resourceClass);
     std::vector<RTSInfluenceMapCellData>& GetCellData() { return m_cellData; }
 
 private:
@@ -134,6 +142,20 @@ public:
     }
     int GetDrawCount() const { return m_draws; }
 
+    // The AI groups distributor: made by Init, gone with Release (null before and after).
+    CRTSAIGroupsDistributor* GetAIGroupsDistributor() const { return m_distributor.get(); }
+    // The distributor's requests; without a distributor nothing is pending and 0 is no request.
+    unsigned AddAIGroupRequest(const CAIGroup<std::int32_t>& group);
+    bool HasAIGroupRequestBeenProcessed(unsigned id) const;
+    bool HasPendingResourceRequests() const;
+    // A copy of what a served request received; the empty group for any other id.
+    CAIGroup<std::int32_t> GetAIGroupRequestResult(unsigned id) const;
+    // Serves the pending requests from the pool.
+    void ProcessResourceRequests(AIResourceManager* pool);
+    // Free resources of the class in the current pool whose ground unit is of a type the recipe
+    // gives a share; 0 for an unknown recipe or without a current pool.
+    unsigned GetNumFreeUnitAIResourcesByAIGroup(int resourceClass, const std::string& recipeName) const;
+
 private:
     static bool IsArmyId(int armyId) { return armyId >= 0 && armyId < kArmySlots; }
     bool CheckArmyId(int armyId, const char* function) const;
@@ -161,6 +183,7 @@ private:
     bool m_influenceMaps = false;
     int m_draws = 0;
     std::uint32_t m_updates = 0;
+    std::unique_ptr<CRTSAIGroupsDistributor> m_distributor;
 };
 
 // Finds the groups an army's units form on the high-level cells of the battle map.
