@@ -399,6 +399,12 @@ void ArmyAIModel::Update(bool /*onlyQueues*/) {
     SetOwnerGlobals(true);
     if (m_worldState) m_worldState->SetCurrentResourceSet(m_resourceSet);
     if (m_planner) m_planner->Update(Now());
+    // The units the plan asked for are shared out from the army's set, and the plan sees them.
+    for (int pass = 0; m_worldState && m_planner && pass < kMaxRequestPasses && m_worldState->HasPendingResourceRequests();
+         ++pass) {
+        m_worldState->ProcessResourceRequests(m_resourceSet);
+        m_planner->Update(Now());
+    }
     if (m_worldState) m_worldState->SetCurrentResourceSet(nullptr);
     SetOwnerGlobals(false);
 }

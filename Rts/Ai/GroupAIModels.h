@@ -207,12 +207,18 @@ public:
     // A new empty set on the nation's entry; the world state keeps it.
     virtual void* AddResourceSet(std::int32_t nation) = 0;
     virtual void SetCurrentResourceSet(void* set) = 0;
+    // Unit requests the plan filed and the distributor has not served yet.
+    virtual bool HasPendingResourceRequests() { return false; }
+    // Serves them from the set.
+    virtual void ProcessResourceRequests(void* /*set*/) {}
 };
 
 // The army model: no scripted cycle; each update is one planner step with the army's globals set.
 class ArmyAIModel : public AIModel {
 public:
     static constexpr const char* kPlannerFile = "RTSHighLevelAIModel.xml";
+    // Serving passes per update: a plan that asks again on every pass waits for the next update.
+    static constexpr int kMaxRequestPasses = 8;
 
     // The planner is loaded at once (its result ignored); worldState may be null.
     ArmyAIModel(void* army, std::int32_t nation, std::unique_ptr<IArmyPlanner> planner, IArmyWorldState* worldState);
