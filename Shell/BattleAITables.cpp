@@ -1,6 +1,7 @@
 #include "Shell/BattleAITables.h"
 
 #include "Rts/Ai/AIConstants.h"
+#include "Rts/Ai/AIGroups.h"
 #include "Rts/Ai/EventFilters.h"
 #include "Rts/Ai/FormationInfoManager.h"
 #include "Rts/Ai/GameGroupModels.h"
@@ -18,6 +19,11 @@ void LoadBattleAITables() {
     AI::FormationInfoManager* formations = AI::FormationInfoManager::GetInstancePtr();
     formations->Release();
     formations->Init();
+    AI::CRTSAIGroupsManager::GetInstancePtr()->Load();
+}
+
+void ReleaseBattleAIGroups() {
+    if (AI::CRTSAIGroupsManager::IsCreated()) AI::CRTSAIGroupsManager::GetInstancePtr()->ClearRecipes();
 }
 
 void InstallBattleGroupModels() { AI::InstallGameGroupModels(); }

@@ -101,6 +101,7 @@ void CGameRTSControlServices::ReleaseBattleObjects() {
     // the pool can go either way.
     EndBattlePaths();
     EndBattleWorldState();
+    ReleaseBattleAIGroups();
     ReleaseBattleTerrainAnalysis();
 }
 

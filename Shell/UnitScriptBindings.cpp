@@ -7,6 +7,7 @@
 #include <typeinfo>
 #include <vector>
 
+#include "Rts/Ai/AIGroups.h"
 #include "Rts/Ai/AIScriptBindings.h"
 #include "Rts/Ai/KindAIScriptBindings.h"
 #include "Rts/Ai/ScriptedUnitAIModel.h"
@@ -319,4 +320,5 @@ void RegisterUnitScriptBindings(lua_State* state) {
     if (!IsScriptClassBound(state, typeid(AI::AIModel))) AI::RegisterAIModelScriptBindings(state);
     AI::RegisterUnitAIModelScriptBindings(state);
     AI::RegisterKindAIModelScriptBindings(state);
+    if (!IsScriptClassBound(state, typeid(AI::RTSAIGroup))) AI::RegisterAIGroupsScriptBindings(state);
 }
