@@ -2,10 +2,13 @@
 
 #include <algorithm>
 
+#include "Rts/Ai/AIResource.h"
+#include "Rts/Ai/GeneralUnitAIModel.h"
 #include "Rts/Ai/WorldState.h"
 #include "Rts/BaseUnit.h"
 #include "Rts/ObjectManager.h"
 #include "Rts/RTSArmy.h"
+#include "Rts/TerrainUnit.h"
 #include "Rts/TerrainWorld.h"
 
 namespace {
@@ -40,6 +43,49 @@ public:
 
 CBattleInfluenceWorld g_influenceWorld;
 
+AI::AIResourceManager* OwnPool(std::int32_t armyId) {
+    AI::CRTSWorldState* world = AI::CRTSWorldState::GetInstancePtr();
+    AI::CRTSArmyAIData* data = world->GetArmyData(armyId);
+    if (!data) return nullptr;
+    // The army's own pool is always the first, whoever asks first.
+    if (!data->GetOwnPool()) world->CreateResourcePool(armyId);
+    return data->GetOwnPool();
+}
+
+// The pools of the battle world state as the army and general models use them: the army's model
+// holds its army's own pool, each general one more pool behind it, and the units a general takes
+// move between the two.
+class CBattleAIResourceSets : public AI::IGeneralWorldState {
+public:
+    explicit CBattleAIResourceSets(bool general) : m_general(general) {}
+    void* AddResourceSet(std::int32_t nation) override {
+        AI::AIResourceManager* own = OwnPool(nation);
+        if (!m_general || !own) return own;
+        return AI::CRTSWorldState::GetInstancePtr()->CreateResourcePool(nation);
+    }
+    void SetCurrentResourceSet(void* set) override {
+        AI::CRTSWorldState::GetInstancePtr()->SetCurrentPool(static_cast<AI::AIResourceManager*>(set));
+    }
+    bool HasPendingResourceRequests() override {
+        return AI::CRTSWorldState::GetInstancePtr()->HasPendingResourceRequests();
+    }
+    void ProcessResourceRequests(void* set) override {
+        AI::CRTSWorldState::GetInstancePtr()->ProcessResourceRequests(static_cast<AI::AIResourceManager*>(set));
+    }
+    void* GetMainResourceSet(std::int32_t nation) override { return OwnPool(nation); }
+    void MoveUnitResource(C_RTSTerrainUnit& unit, void* from, void* to) override {
+        AI::AIResourceManager::MoveUnit(static_cast<AI::AIResourceManager*>(from),
+                                        static_cast<AI::AIResourceManager*>(to),
+                                        &unit, AI::RTS_TERRAIN_UNIT_AI_RESOURCE);
+    }
+
+private:
+    bool m_general;
+};
+
+CBattleAIResourceSets g_armyResourceSets(false);
+CBattleAIResourceSets g_generalResourceSets(true);
+
 // A unit's morale leans on its side's strength around it against the enemy's.
 float InfluenceRatio(const C_RTSBaseUnit& unit) {
     const vector3<float>& p = unit.GetPositionVector();
@@ -50,6 +96,8 @@ float InfluenceRatio(const C_RTSBaseUnit& unit) {
 
 }  // namespace
 
+AI::IArmyWorldState* GetBattleArmyResourceSets() { return &g_armyResourceSets; }
+
 bool IsBattleWorldStateInstalled() { return RTSTerrainWorld::Get() == &g_influenceWorld; }
 
 void StartBattleWorldState() {
@@ -57,13 +105,15 @@ void StartBattleWorldState() {
     AI::CRTSWorldState::GetInstancePtr()->Init();
     RTSTerrainWorld::Install(&g_influenceWorld);
     C_RTSBaseUnit::SetInfluenceRatioFunction(&InfluenceRatio);
+    AI::GeneralAI::InstallWorldState(&g_generalResourceSets);
 }
 
 void CreateBattleArmyData() {
     if (!IsBattleWorldStateInstalled() || !RTSObjectManager::IsCreated()) return;
     AI::CRTSWorldState* world = AI::CRTSWorldState::GetInstancePtr();
     for (const RTSArmy* army : RTSObjectManager::GetInstancePtr()->GetArmies())
-        if (!world->GetArmyData(army->GetId())) world->CreateArmyData(army->GetId());
+        if (!world->GetArmyData(army->GetId()) && world->CreateArmyData(army->GetId()))
+            OwnPool(army->GetId());  // before the units, which report to it
 }
 
 void UpdateBattleWorldState() {
@@ -74,6 +124,7 @@ void EndBattleWorldState() {
     if (IsBattleWorldStateInstalled()) {
         RTSTerrainWorld::Install(nullptr);
         C_RTSBaseUnit::SetInfluenceRatioFunction(nullptr);
+        AI::GeneralAI::InstallWorldState(nullptr);
     }
     if (AI::CRTSWorldState::IsCreated()) AI::CRTSWorldState::GetInstancePtr()->Release();
 }

@@ -5,9 +5,14 @@
 // through the battle control's services (CGameRTSControlServices).
 #pragma once
 
+namespace AI {
+class IArmyWorldState;
+}
+
 // At the AI's start, after the AI constants and with the battle map loaded.
 void StartBattleWorldState();
-// Once the armies are made and before their units are: an entry for every army.
+// Once the armies are made and before their units are: an entry for every army, with its own
+// pool of units for the planner.
 void CreateBattleArmyData();
 // The battle frame's world-state step.
 void UpdateBattleWorldState();
@@ -15,3 +20,6 @@ void UpdateBattleWorldState();
 void EndBattleWorldState();
 // Whether the world state is what the ground units report to now.
 bool IsBattleWorldStateInstalled();
+// The world state's pools as an army's AI model holds them: its army's own pool, made on first
+// use, with the units its plan asks for served from it.
+AI::IArmyWorldState* GetBattleArmyResourceSets();
