@@ -45,4 +45,10 @@ std::size_t AIResourceManager::CountFree(int resourceClass) const {
                                                   [](const auto& resource) { return !resource->IsLocked(); }));
 }
 
+const std::vector<std::unique_ptr<CRTSUnitAIResource>>& AIResourceManager::GetResources(int resourceClass) const {
+    static const std::vector<std::unique_ptr<CRTSUnitAIResource>> kNone;
+    const auto list = m_resources.find(resourceClass);
+    return list == m_resources.end() ? kNone : list->second;
+}
+
 }  // namespace AI

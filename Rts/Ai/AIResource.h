@@ -57,6 +57,8 @@ public:
     std::size_t Count(int resourceClass) const;
     // Resources of the class nobody holds locked.
     std::size_t CountFree(int resourceClass) const;
+    // The class's resources in the order they came; empty for a class never used.
+    const std::vector<std::unique_ptr<CRTSUnitAIResource>>& GetResources(int resourceClass) const;
 
 private:
     std::map<int, std::vector<std::unique_ptr<CRTSUnitAIResource>>> m_resources;
