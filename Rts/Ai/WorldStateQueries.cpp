@@ -385,7 +385,9 @@ C_RTSBaseUnit* CRTSWorldState::GetEnemyMPUInCellWithLowestCombinedInfluence(cons
     for (const RTSArmy* enemy : Armies(army->GetEnemies(), nullptr)) {
         for (const RTSArmyGroupInfo& group : analyzer->GetArmyGroups(enemy->GetId())) {
             const T_MpPto cell{static_cast<int>(group.m_center.x), static_cast<int>(group.m_center.z)};
-            const float value = GetInfluence(army->GetId(), CRTSArmyAIData::INF_MAP_COMBINED, cell);
+            // An army the state keeps no maps for reads 0 everywhere, without a line per group.
+            const float value =
+                GetArmyData(army->GetId()) ? GetInfluence(army->GetId(), CRTSArmyAIData::INF_MAP_COMBINED, cell) : 0.0f;
             // Strictly lower: the first met keeps a tie.
             if (!lowest || value < lowestValue) {
                 lowest = group;

@@ -257,6 +257,28 @@ TEST_F(WorldStateQueriesTest, StrongestEnemyUnitTiesGoToTheFirstUnitMet) {
     EXPECT_EQ(world->GetEnemyTerrainMPU(army), vehicle);
 }
 
+// The enemy group standing where the asking army's balance is worst; its cell's strongest unit.
+TEST_F(WorldStateQueriesTest, StrongestUnitWhereTheBalanceIsLowest) {
+    const RTSArmy* army = objects->GetArmy(0);
+    EXPECT_EQ(world->GetEnemyMPUInCellWithLowestCombinedInfluence(army), nullptr) << "no enemy group";
+    Add(UNIT_CLASS_INFANTRY, 1, 3.0f, {100, 0, 100}, true);
+    C_RTSBaseUnit* weakB = Add(UNIT_CLASS_INFANTRY, 3, 1.0f, {700, 0, 700}, true);
+    C_RTSBaseUnit* strongB = Add(UNIT_CLASS_VEHICLE, 3, 6.0f, {710, 0, 705}, true);
+    (void)weakB;
+    // Nothing recorded yet: a tie, the first group met (army 1's) keeps it.
+    C_RTSBaseUnit* first = world->GetEnemyMPUInCellWithLowestCombinedInfluence(army);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->GetArmyId(), 1);
+    // Enemy strength piled on the second group's influence cell.
+    world->AddInfluence(3, 700 / 32, 700 / 32, 50.0f);
+    world->Update();
+    EXPECT_EQ(world->GetEnemyMPUInCellWithLowestCombinedInfluence(army), strongB);
+    // The asking army's own strength there outweighs it: back to the first group.
+    world->AddInfluence(0, 700 / 32, 700 / 32, 500.0f);
+    world->Update();
+    EXPECT_EQ(world->GetEnemyMPUInCellWithLowestCombinedInfluence(army), first);
+}
+
 TEST_F(WorldStateQueriesTest, UnknownArmiesAndNegativeDistancesGiveEmptyAnswers) {
     Add(UNIT_CLASS_INFANTRY, 1, 2.0f, {100, 0, 100}, true);
     float total = -1;
