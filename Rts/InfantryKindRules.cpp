@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Rts/BattleUnits.h"
+#include "Rts/Heading.h"
 #include "Rts/Mapa.h"
 #include "Rts/RTSArmy.h"
 #include "Rts/TerrainUnit.h"
@@ -11,12 +12,7 @@
 
 namespace infantrykinds {
 
-float HeadingTo(const vector3<float>& from, const vector3<float>& to) {
-    constexpr float kTwoPi = 6.28318530717958f;
-    float heading = std::atan2(to.x - from.x, to.z - from.z);
-    if (heading < 0.0f) heading += kTwoPi;
-    return heading >= kTwoPi ? 0.0f : heading;
-}
+float HeadingTo(const vector3<float>& from, const vector3<float>& to) { return HeadingBetween(from, to); }
 
 bool IsAlliedWith(const C_RTSBaseUnit& unit, const C_RTSBaseUnit& other) {
     if (unit.GetArmyId() == other.GetArmyId()) return true;

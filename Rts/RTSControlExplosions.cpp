@@ -11,6 +11,7 @@
 #include "Engine/Scene/DynamicObject.h"
 #include "Rts/BattleUnits.h"
 #include "Rts/ExplosionEffects.h"
+#include "Rts/Heading.h"
 #include "Rts/Mapa.h"
 #include "Rts/MapaFunctions.h"
 #include "Rts/ModelMasters.h"
@@ -43,12 +44,7 @@ float ExplosionConstant(const char* name, float fallback) {
 // The states in which a unit feels a blast.
 bool FeelsExplosions(int state) { return T_UnitStatus::GetInstancePtr()->IsExplosionActivated(state); }
 
-// Heading from one point to another in the XZ plane, 0..2 pi from +Z towards +X.
-float HeadingTo(const vector3<float>& from, const vector3<float>& to) {
-    float a = std::atan2(to.x - from.x, to.z - from.z);
-    if (a < 0.0f) a += 2.0f * kPi;
-    return a;
-}
+float HeadingTo(const vector3<float>& from, const vector3<float>& to) { return HeadingBetween(from, to); }
 
 float Distance3(const vector3<float>& a, const vector3<float>& b) { return (a - b).Length(); }
 

@@ -6,6 +6,7 @@
 #include <luabind/luabind.hpp>
 
 #include "Manager/HeroCandidates.h"
+#include "Rts/Ai/WorldStateScriptBindings.h"
 #include "Rts/BaseUnit.h"
 #include "Rts/ObjectManager.h"
 #include "Rts/RTSArmy.h"
@@ -72,6 +73,7 @@ void InstallUnitScriptBindings() {
     AddRTSScriptBindings(&RegisterUnitScriptBindings);
     AddRTSScriptBindings(&RegisterEnemiesControllerScriptBindings);
     AddRTSScriptBindings(&RegisterUnitGroupScriptBindings);
+    AddRTSScriptBindings(&AI::RegisterWorldStateScriptBindings);
 }
 
 void InstallBattleScriptServices() {

@@ -120,6 +120,12 @@ void CRTSWorldState::Release() {
     m_currentPool = nullptr;
     m_footprints.clear();
     for (auto& flank : m_flankWaypoints) flank.clear();
+    // The answers name the battle's objects: none outlives it.
+    m_freeResources.clear();
+    m_buildings.clear();
+    m_unitsInZone.clear();
+    m_enemyGroups.clear();
+    m_zonesInfo.clear();
     m_cellSize = m_width = m_height = 0;
     m_initialised = false;
     m_influenceMaps = false;

@@ -18,12 +18,21 @@
 #include "Services/Singleton.h"
 
 class C_RTSBaseUnit;
+class C_RTSBuilding;
+class RTSArmy;
 
 namespace AI {
 
 template <typename TType>
 class CAIGroup;
 class CRTSAIGroupsDistributor;
+class Formation;
+
+// A group of one army's units standing together: its summed strength and where it stands.
+struct RTSArmyGroupInfo {
+    float m_potencial = 0.0f;
+    vector3<float> m_center{};
+};
 
 // One map: H rows of W values, the row for z holding every x.
 struct RTSInfluenceMap {
@@ -184,15 +193,92 @@ private:
     int m_draws = 0;
     std::uint32_t m_updates = 0;
     std::unique_ptr<CRTSAIGroupsDistributor> m_distributor;
+
+public:
+    // ---- What the army and general scripts ask while they plan (WorldStateQueries.cpp). Lists
+    // live in the state's buffers until the same query runs again; scripts are handed copies.
+    // A null army, or an id that names none, gives an empty list, 0, null or false.
+    template <typename T>
+    struct RTSObjectData {
+        T* m_object = nullptr;
+        float m_distance = 0.0f;
+    };
+    struct RTSArmyGameZonesInfo {
+        std::uint8_t m_gameZoneId = 0;
+        float m_potencial = 0.0f;
+    };
+    static constexpr std::uint8_t kAnyZone = 255;
+    static constexpr int kCityFootprint = 5;
+    static constexpr int kCitySearchRadius = 50;
+    static constexpr float kFlankMinOffset = 300.0f;
+    static constexpr float kFlankStart = 100.0f;
+    static constexpr float kFlankEndShort = 400.0f;
+    static constexpr float kFlankSpacing = 100.0f;
+    static constexpr int kAdvancedFootprint = 20;
+    static constexpr int kAdvancedSnapRadius = 40;
+    static constexpr float kUnitPositionBonus = 10.0f;
+    static constexpr float kBuildingPositionBonus = 5.0f;
+
+    // Resources of the current pool nobody holds. With position.x > 0 and position.z > 0 (both
+    // strictly: (0, y, 0) and the (-1, -1, -1) of the short form mean "no position") only those
+    // still holding their unit, nearest first in x-z; otherwise all of them in pool order.
+    const std::vector<CRTSUnitAIResource*>& GetFreeUnitAIResources(const vector3<float>& position, int& count,
+                                                                   RTSAIResourceType type);
+    const std::vector<CRTSUnitAIResource*>& GetFreeUnitAIResources(int& count, RTSAIResourceType type);
+    unsigned GetNumFreeUnitAIResources(RTSAIResourceType type) const;
+    unsigned GetNumFreeUnitAIResources(unsigned char zone, RTSAIResourceType type) const;
+    // The centre is left as it was when no ground unit counts.
+    unsigned GetNumFreeUnitAIResourcesAndCenter(RTSAIResourceType type, vector3<float>& centre) const;
+
+    // Standing buildings with room, in the zone (255 any). With position.x >= 0 and position.z >= 0
+    // (here 0 counts as a position) nearest first with their x-z distances; otherwise distances 0 in
+    // the object manager's order.
+    const std::vector<RTSObjectData<C_RTSBuilding>>& GetBuildingsInZone(unsigned char zone,
+                                                                        const vector3<float>& position, int& count);
+    const std::vector<RTSObjectData<C_RTSBuilding>>& GetBuildingsInZone(unsigned char zone, int& count);
+    // The same over live units.
+    const std::vector<RTSObjectData<C_RTSBaseUnit>>& GetUnitsInZone(unsigned char zone, const vector3<float>& position,
+                                                                    int& count);
+
+    float GetEnemyTerrainPotential(const RTSArmy* army) const;
+    float GetAlliedTerrainPotential(const RTSArmy* army) const;
+    // Live ground units in the zone (255 any); the centre becomes their mean position, untouched
+    // when none counts.
+    float GetEnemyTerrainPotential(const RTSArmy* army, unsigned char zone, vector3<float>& centre) const;
+    float GetAlliedTerrainPotential(const RTSArmy* army, unsigned char zone, vector3<float>& centre) const;
+    float GetEnemyAirUnitsPotentialInMap(const RTSArmy* army) const;
+    float GetAlliedAirUnitsPotentialInMap(const RTSArmy* army) const;
+    C_RTSBaseUnit* GetEnemyTerrainMPU(const RTSArmy* army) const;
+    C_RTSBaseUnit* GetEnemyMPUInCellWithLowestCombinedInfluence(const RTSArmy* army);
+    const std::vector<RTSArmyGroupInfo>& GetEnemyArmiesGroups(const RTSArmy* army, float& total, unsigned& count);
+    const std::vector<RTSArmyGroupInfo>& GetEnemyArmiesGroups(const RTSArmy* army, unsigned char zone, float& total,
+                                                              unsigned& count);
+    const RTSArmyGroupInfo* GetClosestEnemyArmyGroup(int armyId, const vector3<float>& position);
+    const std::vector<RTSArmyGameZonesInfo>& GetZonesWithUnitsInfo(const RTSArmy* army);
+
+    bool GetParatroopersOffensiveDropPoint(const RTSArmy* army, vector3<float>& point);
+    bool GetParatroopersDefensiveDropPoint(const RTSArmy* army, vector3<float>& point);
+    bool GetCityPos(unsigned char zone, vector3<float>& position) const;
+    const std::vector<vector3<float>>& GetFlankWaypoints(const vector3<float>& from, const vector3<float>& to, int side,
+                                                         float offset, int maxCount, int footprint);
+    bool GetBetterPositionInZone(const vector3<float>& position, const vector3<float>& threat, int zone, float radius,
+                                 float& score, vector3<float>& result);
+    bool GetBetterAdvancedPosition(const vector3<float>& position, const vector3<float>& target, float radius,
+                                   float minDistance, float maxDistance, vector3<float>& result);
+    static bool IsWaitingFormation(const Formation* formation, vector3<float>& position);
+
+private:
+    std::vector<CRTSUnitAIResource*> m_freeResources;
+    std::vector<RTSObjectData<C_RTSBuilding>> m_buildings;
+    std::vector<RTSObjectData<C_RTSBaseUnit>> m_unitsInZone;
+    std::vector<RTSArmyGroupInfo> m_enemyGroups;
+    std::vector<RTSArmyGameZonesInfo> m_zonesInfo;
 };
 
 // Finds the groups an army's units form on the high-level cells of the battle map.
 class CRTSArmyAnalyzer : public ISingleton<CRTSArmyAnalyzer> {
 public:
-    struct RTSArmyGroupInfo {
-        float m_potencial = 0.0f;
-        vector3<float> m_center{};
-    };
+    using RTSArmyGroupInfo = AI::RTSArmyGroupInfo;
 
     // Recomputed for the army; groups in scan order.
     const std::vector<RTSArmyGroupInfo>& GetArmyGroups(int armyId);
