@@ -140,10 +140,4 @@ const std::vector<std::unique_ptr<AIResource>>& AIResourceManager::GetResources(
     return list == m_resources.end() ? kNone : list->second;
 }
 
-const std::vector<std::unique_ptr<CRTSUnitAIResource>>& AIResourceManager::GetResources(int resourceClass) const {
-    static const std::vector<std::unique_ptr<CRTSUnitAIResource>> kNone;
-    const auto list = m_resources.find(resourceClass);
-    return list == m_resources.end() ? kNone : list->second;
-}
-
 }  // namespace AI
