@@ -90,6 +90,12 @@ int RTSBaseCompoundGroup::GetUnitCount() const {
     return count;
 }
 
+bool RTSBaseCompoundGroup::AreAllUnitsSelected() {
+    bool all = RTSUnitGroup::AreAllUnitsSelected();
+    for (const std::shared_ptr<RTSCompoundGroup>& group : m_groups) all = all && group->GetAllSelected();
+    return all;
+}
+
 void RTSBaseCompoundGroup::SetId(int id) {
     RTSUnitGroup::SetId(id);
     for (const std::shared_ptr<RTSCompoundGroup>& group : m_groups) group->SetId(id);

@@ -38,6 +38,8 @@ public:
     virtual int GetCount() const;
     // Own units, generals with their assigned units, and every member's units.
     int GetUnitCount() const override;
+    // Own ground units selected, and every member's kept answer.
+    bool AreAllUnitsSelected() override;
     // The id, given on to every member.
     void SetId(int id) override;
     // Per frame: members with more than one unit update, smaller ones dissolve into own units;

@@ -471,3 +471,45 @@ vector3<float> RTSUnitGroup::GetMemberOffset(int unitId) const {
         if (member.unit.id == unitId) return member.offset;
     return {0.0f, 0.0f, 0.0f};
 }
+
+bool RTSUnitGroup::ContainsUnit(const C_RTSBaseUnit* unit) const {
+    if (!unit) return false;
+    const int unitClass = unit->GetUnitClass();
+    const std::vector<Member>& list = unitClass == UNIT_CLASS_INFANTRY || unitClass == UNIT_CLASS_VEHICLE ? m_terrain
+                                      : unitClass == UNIT_CLASS_AIR                                        ? m_air
+                                                                                                           : m_naval;
+    return std::any_of(list.begin(), list.end(), [unit](const Member& m) { return m.unit.Refers(unit); });
+}
+
+bool RTSUnitGroup::HasSameUnits(const RTSUnitGroup& other) const {
+    if (GetUnitCount() != other.GetUnitCount()) return false;
+    for (const std::vector<Member>* list : {&m_terrain, &m_air, &m_naval})
+        for (const Member& member : *list)
+            if (const C_RTSBaseUnit* unit = Resolve(member); unit && !other.ContainsUnit(unit)) return false;
+    return true;
+}
+
+void RTSUnitGroup::RemoveAllButGenerals() {
+    std::vector<Member> kept;
+    for (const Member& member : m_terrain) {
+        C_RTSBaseUnit* unit = Resolve(member);
+        if (!unit) continue;
+        if (unit->GetUnitType() == UNIT_TYPE_GENERAL) {
+            kept.push_back(member);
+            continue;
+        }
+        if (C_RTSTerrainUnit* terrain = GroupTerrainUnit(unit)) terrain->RemoveGroup(this);
+    }
+    m_terrain = std::move(kept);
+    m_air.clear();
+    m_naval.clear();
+    m_changed = true;
+}
+
+bool RTSUnitGroup::AreAllUnitsSelected() {
+    m_allSelected = std::all_of(m_terrain.begin(), m_terrain.end(), [](const Member& member) {
+        const C_RTSBaseUnit* unit = Resolve(member);
+        return !unit || unit->IsSelected();
+    });
+    return m_allSelected;
+}

@@ -182,6 +182,15 @@ public:
     virtual bool IsFormation() const { return m_formation != nullptr; }
     // The unit leaves the group; a ground unit forgets it and the remaining offsets are re-centred.
     virtual void RemoveUnit(C_RTSBaseUnit* unit);
+    // Whether the unit is in the list of its class.
+    bool ContainsUnit(const C_RTSBaseUnit* unit) const;
+    // The same unit count, and every unit of this group in the other.
+    bool HasSameUnits(const RTSUnitGroup& other) const;
+    // Only the generals stay among the ground units (still listing the group); aircraft and ships go.
+    void RemoveAllButGenerals();
+    // Whether every ground unit is selected (true without any); the answer is kept.
+    virtual bool AreAllUnitsSelected();
+    bool GetAllSelected() const { return m_allSelected; }
     // A member formation's place in the compound group that holds it.
     const vector3<float>& GetGroupOffset() const { return m_groupOffset; }
     void SetGroupOffset(const vector3<float>& offset) { m_groupOffset = offset; }
@@ -244,5 +253,6 @@ private:
     bool m_changed = false;
     bool m_allDone = false;
     vector3<float> m_groupOffset{0.0f, 0.0f, 0.0f};
+    bool m_allSelected = false;
     std::uint32_t m_steppedFrame = 0;
 };

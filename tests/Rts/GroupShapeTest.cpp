@@ -382,4 +382,32 @@ TEST_F(GroupShapeTest, AGroupWaitsUntilNoMemberWithGoalsMoves) {
     EXPECT_TRUE(compound.IsWaiting()) << "moving without goals";
 }
 
+TEST_F(GroupShapeTest, OnlyGeneralsStayAndSameUnitsAreFoundWhateverTheOrder) {
+    C_RTSBaseUnit* general = AddOrdersUnit(0, 11, 10.0f, 10.0f);
+    C_RTSBaseUnit* rifle1 = AddOrdersUnit(0, 1, 12.0f, 10.0f);
+    C_RTSBaseUnit* rifle2 = AddOrdersUnit(0, 1, 14.0f, 10.0f);
+    C_RTSAirUnit* aircraft = AddOrdersUnit<C_RTSAirUnit>(0, 27, 50.5f, 50.5f);
+    ASSERT_EQ(general->GetUnitType(), UNIT_TYPE_GENERAL);
+    RTSUnitGroup group(1, nullptr), other(2, nullptr);
+    for (C_RTSBaseUnit* unit : {general, rifle1, rifle2, static_cast<C_RTSBaseUnit*>(aircraft)}) group.AddUnit(unit);
+    for (C_RTSBaseUnit* unit : {static_cast<C_RTSBaseUnit*>(aircraft), rifle2, rifle1, general}) other.AddUnit(unit);
+    EXPECT_TRUE(group.HasSameUnits(other));
+    EXPECT_TRUE(group.ContainsUnit(aircraft));
+    other.RemoveUnit(rifle2);
+    EXPECT_FALSE(group.HasSameUnits(other));
+
+    rifle1->SetSelected(true);
+    general->SetSelected(true);
+    EXPECT_FALSE(group.AreAllUnitsSelected());
+    group.RecomputeOffsets();
+    group.RemoveAllButGenerals();
+    EXPECT_EQ(group.GetTerrainUnitIds(), std::vector<int>{general->GetId()});
+    EXPECT_TRUE(group.GetAirUnitIds().empty());
+    EXPECT_TRUE(group.IsChanged());
+    EXPECT_TRUE(GroupShapeLists(general, &group));
+    EXPECT_TRUE(GroupShapeListsNot(rifle1, &group));
+    EXPECT_TRUE(group.AreAllUnitsSelected());
+    EXPECT_TRUE(group.GetAllSelected());
+}
+
 }  // namespace
