@@ -5,6 +5,7 @@
 #pragma once
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "Comun/Vector.h"
@@ -26,14 +27,41 @@ class RTSBaseCompoundGroup : public RTSUnitGroup {
 public:
     RTSBaseCompoundGroup(int number, RTSArmy* army) : RTSUnitGroup(number, army) {}
     RTSBaseCompoundGroup(const RTSBaseCompoundGroup&) = delete;
-    ~RTSBaseCompoundGroup() override = default;
+    // Own units, members' units and generals forget the group; members are released.
+    ~RTSBaseCompoundGroup() override;
 
+    using RTSUnitGroup::RemoveUnit;
     // A unit leaves the group: as a single unit, as a general, and from every member group.
     virtual void RemoveUnit(int unitId);
+    void RemoveUnit(C_RTSBaseUnit* unit) override;
     // Members: single units, generals and member groups.
     virtual int GetCount() const;
-    // Per frame: the direction follows the units once the members changed.
-    virtual void Update();
+    // Own units, generals with their assigned units, and every member's units.
+    int GetUnitCount() const override;
+    // Own ground units selected, and every member's kept answer.
+    bool AreAllUnitsSelected() override;
+    // The id, given on to every member.
+    void SetId(int id) override;
+    // Per frame: members with more than one unit update, smaller ones dissolve into own units;
+    // then the direction, anchor point and centre follow, and the model steps. Nothing without units.
+    void Update() override;
+    // The mean of the own ground units, the members' centres and the generals' places.
+    bool ComputeCenter(vector3<float>* out) const override;
+    // Offsets from that centre for own ground units, members and generals.
+    void RecomputeOffsets() override;
+    // Own ground units' and members' offsets shifted to average zero (generals' kept).
+    void RecentreOffsets() override;
+    // Own ground units, members and generals each get the order shifted by their offsets; a move
+    // without a heading takes the group's direction.
+    void SendOrderWithOffsets(const AI::Order& order) override;
+    // A group in formation hands the order to its formation; otherwise it is queued on the AI model
+    // after the offsets, direction and anchor point are brought up to date.
+    void SetOrder(const AI::Order& order);
+    // Facing from the first member, else from the first own ground unit.
+    void UpdateDirection();
+    // The first member's rear point, else the first own ground unit's position.
+    void UpdateAnchorPoint();
+    const vector3<float>& GetAnchorPoint() const { return m_anchor; }
 
     // Member groups in formation take the order on their own models; every other unit reachable
     // from the group gets it itself. True when one took it.
@@ -45,11 +73,25 @@ public:
     void AddGeneral(int unitId);
     void RemoveGeneral(int unitId);
     bool HasGeneral(int unitId) const;
-    void AddGroup(const std::shared_ptr<RTSCompoundGroup>& group);
+    // The member joins (once; never the group itself) and its ground units list this group. The
+    // entry held, or null when refused.
+    std::shared_ptr<RTSCompoundGroup> AddGroup(const std::shared_ptr<RTSCompoundGroup>& group);
     // Detaches the member group; false when it is not one.
     bool DetachGroup(const RTSCompoundGroup* group);
     bool HasGroup(const RTSCompoundGroup* group) const;
-    // Detaches every member group; the groups detached.
+    // The member's units forget this group and it is released; the offsets are re-centred in any case.
+    void RemoveMember(const std::shared_ptr<RTSCompoundGroup>& member);
+    void RemoveMemberFormation(const RTSUnitGroup* formation);
+    std::shared_ptr<RTSCompoundGroup> FindMember(const RTSUnitGroup* formation) const;
+    bool HasMember(const RTSUnitGroup* formation) const { return FindMember(formation) != nullptr; }
+    // The first member whose formation carries the tactical id, or null.
+    RTSCompoundGroup* FindMemberWithTacticalID(int id) const;
+    // Members only this group still holds, or with one unit or none, are released; their units
+    // become own units of the group.
+    void RemoveOrphanMembers();
+    // False while some member has goals and an enemy to fire at or is still moving.
+    bool IsWaiting();
+    // Detaches every member group, whose units become own units; the groups detached.
     std::vector<std::shared_ptr<RTSCompoundGroup>> RemoveAllGroups();
     // Detaches the member group numbered n; it, or null.
     std::shared_ptr<RTSCompoundGroup> RemoveGroupNumber(int n);
@@ -61,6 +103,8 @@ public:
     // Every unit reachable from the group, each once: single units, generals, then the units of
     // each member group, in the order they joined.
     std::vector<int> GetReachableUnits() const;
+    // The ground units of the group and of its members, each once.
+    std::vector<int> GetReachableGroundUnits() const;
     template <typename Visit>
     void ForEachUnit(Visit&& visit) const {
         for (int id : GetReachableUnits()) visit(id);
@@ -72,7 +116,7 @@ public:
     // The slots the reachable units would take at point facing direction.
     void BuildPreview(T_FormationPreview* preview, const vector3<float>& point, const vector3<float>& direction) const;
 
-    // The mean facing of the units, (0, 0, 1) without units.
+    // The group's facing; (0, 0, 1) until first known.
     const vector3<float>& GetDirection() const { return m_direction; }
     vector3<float> GetCentre() const;
     int GetNumber() const { return GetId(); }
@@ -88,17 +132,39 @@ public:
     std::vector<int> GetUnits() const { return GetMemberIds(); }
     const std::vector<int>& GetGenerals() const { return m_generals; }
     const std::vector<std::shared_ptr<RTSCompoundGroup>>& GetGroups() const { return m_groups; }
+    // A general's offset from the centre; zero when he is none.
+    vector3<float> GetGeneralOffset(int unitId) const;
 
     // The unit group's centre and offsets, then the direction from the units' headings.
     void RefreshGroup() override;
 
 protected:
+    // Each of the units lists this group exactly when the group still reaches it.
+    void SyncUnitLinks(const std::vector<int>& unitIds);
+    void EraseGeneral(int unitId);
+    // The member at index leaves the list; its units join as own units when join is set.
+    void DropMemberAt(std::size_t index, bool join);
+    // A general's term of the centre: his assigned units' centre, else his position.
+    bool GeneralPlace(int unitId, vector3<float>* out) const;
+
     std::vector<int> m_generals;
+    std::vector<vector3<float>> m_generalOffsets;
     std::vector<std::shared_ptr<RTSCompoundGroup>> m_groups;
     vector3<float> m_direction{0.0f, 0.0f, 1.0f};
+    bool m_directionKnown = false;
+    vector3<float> m_anchor{0.0f, 0.0f, 0.0f};
+    // Member centres when IsWaiting last asked, for members without a formation of their own.
+    std::vector<std::pair<const RTSUnitGroup*, vector3<float>>> m_askedCentres;
 };
 
 class RTSCompoundGroup : public RTSBaseCompoundGroup {
 public:
     using RTSBaseCompoundGroup::RTSBaseCompoundGroup;
+
+    // The units of the group laid out as a formation of the type at position facing direction (a
+    // group that just moves together when no formation maker is installed); null below two units.
+    static std::shared_ptr<RTSCompoundGroup> MakeFormation(int id, RTSArmy* army, int type,
+                                                           const vector3<float>& position,
+                                                           const vector3<float>& direction,
+                                                           const RTSUnitGroup& units);
 };

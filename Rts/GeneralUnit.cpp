@@ -141,17 +141,9 @@ vector3<float> C_RTSGeneralUnit::GetCenter() const {
 std::int32_t C_RTSGeneralUnit::GetDelay() const { return m_commandGroup.GetMaxDelay(); }
 
 void C_RTSGeneralUnit::SendOrderWithOffset(const AI::Order& order) {
-    if (m_commandGroup.IsChanged()) m_commandGroup.RefreshGroup();
+    // The command group keeps its own shape: its units, formations and generals each get the
+    // order shifted by their offsets.
     m_commandGroup.SendOrderWithOffsets(order);
-    const vector3<float> centre = m_commandGroup.GetCentre();
-    for (const std::shared_ptr<RTSCompoundGroup>& group : m_commandGroup.GetGroups()) {
-        if (!group) continue;
-        const vector3<float> at = group->GetCentre();
-        AI::Order copy = order;
-        copy.pos3D.x += at.x - centre.x;
-        copy.pos3D.z += at.z - centre.z;
-        group->SetOrder(copy);
-    }
 }
 
 void C_RTSGeneralUnit::KeepCommandGroup() {

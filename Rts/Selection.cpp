@@ -65,7 +65,7 @@ void CRTSSelection::Forget() {
 }
 
 void CRTSSelection::ControlSelection() {
-    m_group.PruneGroups();
+    m_group.RemoveOrphanMembers();
     m_group.Update();
 }
 

@@ -29,6 +29,14 @@ std::vector<RTSUnitGroup*>& LiveGroups() {
 }
 bool g_steppingGroups = false;
 RTSUnitGroup::StepBracket g_stepBracket = nullptr;
+RTSUnitGroup::RetreatCellsSource g_retreatCells = nullptr;
+// Counts the steps of every group, so that an owner's Update does not step a model twice a frame.
+std::uint32_t g_groupFrame = 1;
+
+float GroupConstant(const char* name, float fallback) {
+    if (!RTSObjectManager::IsCreated()) return fallback;
+    return RTSObjectManager::GetInstancePtr()->GetConstants().GetOrWarn(name, fallback);
+}
 
 void RegisterLiveGroup(RTSUnitGroup* group) { LiveGroups().push_back(group); }
 
@@ -90,9 +98,12 @@ bool RTSUnitGroup::HasFormationFactory() { return g_formationFactory != nullptr;
 
 void RTSUnitGroup::SetStepBracket(StepBracket bracket) { g_stepBracket = bracket; }
 
+void RTSUnitGroup::SetRetreatCellsSource(RetreatCellsSource source) { g_retreatCells = source; }
+
 void RTSUnitGroup::UpdateAllGroups() {
     if (g_steppingGroups) return;
     g_steppingGroups = true;
+    ++g_groupFrame;
     if (g_stepBracket) g_stepBracket(true);
     // Groups made during the step are stepped too: the list only grows meanwhile.
     for (std::size_t i = 0; i < LiveGroups().size(); ++i)
@@ -138,6 +149,7 @@ bool RTSUnitGroup::FormUp(int type, const vector3<float>& reference, const vecto
 void RTSUnitGroup::BreakFormation() { m_formation.reset(); }
 
 void RTSUnitGroup::UpdateAI() {
+    m_steppedFrame = g_groupFrame;
     if (m_aiModel) m_aiModel->Update(false);
     if (m_formation) m_formation->Update();
 }
@@ -356,7 +368,7 @@ std::int32_t RTSUnitGroup::OrderDelayFor(int count) {
     return static_cast<std::int32_t>(std::min<std::int64_t>(whole(perUnit) * count, whole(most)));
 }
 
-void RTSUnitGroup::SendOrderWithOffsets(const AI::Order& order) const {
+void RTSUnitGroup::SendOrderWithOffsets(const AI::Order& order) {
     for (const Member& member : m_terrain) {
         C_RTSBaseUnit* unit = Resolve(member);
         if (!unit) continue;
@@ -372,26 +384,132 @@ bool RTSUnitGroup::SendFrontOrder(std::int32_t maxDelay) {
     if (!front) return false;
     AI::Order copy = *front;
     copy.maxDelay = maxDelay;
+    copy.started = false;
     SendOrderWithOffsets(copy);
     return true;
+}
+
+bool RTSUnitGroup::Retreat() {
+    if (!g_retreatCells || !m_army) return false;
+    const std::vector<RetreatCell> cells = g_retreatCells(m_army->GetId());
+    if (cells.empty()) return false;
+    // A negative table value would let the group "retreat" onto itself.
+    const float nearest = std::max(0.0f, GroupConstant("MIN_DISTANCE_TACTICAL_RETREAT", 0.0f));
+    constexpr float kFarthest = 150.0f;
+    const RetreatCell* chosen = &cells.front();
+    for (const RetreatCell& cell : cells) {
+        const float dx = static_cast<float>(cell.x) + 0.5f - m_centre.x;
+        const float dz = static_cast<float>(cell.z) + 0.5f - m_centre.z;
+        const float d = std::sqrt(dx * dx + dz * dz);
+        if (d > nearest && d <= kFarthest) {
+            chosen = &cell;
+            break;
+        }
+    }
+    AI::Order order(AI::Order::TACTICAL_GROUP_RETREAT);
+    order.pos3D = {static_cast<float>(chosen->x) + 0.5f, 0.0f, static_cast<float>(chosen->z) + 0.5f};
+    order.maxDelay = GetMaxDelay();
+    SendOrderWithOffsets(order);
+    return true;
+}
+
+bool RTSUnitGroup::ComputeCenter(vector3<float>* out) const {
+    vector3<float> sum{0.0f, 0.0f, 0.0f};
+    int count = 0;
+    for (const Member& member : m_terrain)
+        if (const C_RTSBaseUnit* unit = Resolve(member)) sum += unit->GetPositionVector(), ++count;
+    if (count == 0 || !out) return false;
+    *out = sum * (1.0f / static_cast<float>(count));
+    return true;
+}
+
+void RTSUnitGroup::RecentreOffsets() {
+    vector3<float> sum{0.0f, 0.0f, 0.0f};
+    int count = 0;
+    for (const Member& member : m_terrain)
+        if (Resolve(member)) sum += member.offset, ++count;
+    if (count == 0) return;
+    const vector3<float> mean = sum * (1.0f / static_cast<float>(count));
+    for (Member& member : m_terrain)
+        if (Resolve(member)) member.offset -= mean;
+}
+
+bool RTSUnitGroup::HasGoals() const {
+    return (m_aiModel && m_aiModel->HasGoals()) || (m_formation && m_formation->HasGoals());
+}
+
+void RTSUnitGroup::StepModelOnce() {
+    if (m_steppedFrame == g_groupFrame) return;
+    UpdateAI();
+}
+
+void RTSUnitGroup::Update() {
+    UpdateCenter();
+    StepModelOnce();
+}
+
+void RTSUnitGroup::RemoveUnit(C_RTSBaseUnit* unit) {
+    if (!unit) return;
+    const int unitClass = unit->GetUnitClass();
+    const bool wasChanged = m_changed;
+    RemoveUnit(unit->GetId());
+    if (unitClass == UNIT_CLASS_INFANTRY || unitClass == UNIT_CLASS_VEHICLE) {
+        // The rest keep their places: re-centred at once rather than recomputed later.
+        RecentreOffsets();
+        m_changed = wasChanged;
+    }
 }
 
 bool RTSUnitGroup::GoToPos() { return SendFrontOrder(GetMaxDelay()); }
 
 bool RTSUnitGroup::Teleport() { return SendFrontOrder(0); }
 
-bool RTSUnitGroup::UpdateCenter() {
-    vector3<float> sum{0.0f, 0.0f, 0.0f};
-    int count = 0;
-    for (const Member& member : m_terrain)
-        if (const C_RTSBaseUnit* unit = Resolve(member)) sum += unit->GetPositionVector(), ++count;
-    if (count == 0) return false;
-    m_centre = sum * (1.0f / static_cast<float>(count));
-    return true;
-}
+bool RTSUnitGroup::UpdateCenter() { return ComputeCenter(&m_centre); }
 
 vector3<float> RTSUnitGroup::GetMemberOffset(int unitId) const {
     for (const Member& member : m_terrain)
         if (member.unit.id == unitId) return member.offset;
     return {0.0f, 0.0f, 0.0f};
+}
+
+bool RTSUnitGroup::ContainsUnit(const C_RTSBaseUnit* unit) const {
+    if (!unit) return false;
+    const int unitClass = unit->GetUnitClass();
+    const std::vector<Member>& list = unitClass == UNIT_CLASS_INFANTRY || unitClass == UNIT_CLASS_VEHICLE ? m_terrain
+                                      : unitClass == UNIT_CLASS_AIR                                        ? m_air
+                                                                                                           : m_naval;
+    return std::any_of(list.begin(), list.end(), [unit](const Member& m) { return m.unit.Refers(unit); });
+}
+
+bool RTSUnitGroup::HasSameUnits(const RTSUnitGroup& other) const {
+    if (GetUnitCount() != other.GetUnitCount()) return false;
+    for (const std::vector<Member>* list : {&m_terrain, &m_air, &m_naval})
+        for (const Member& member : *list)
+            if (const C_RTSBaseUnit* unit = Resolve(member); unit && !other.ContainsUnit(unit)) return false;
+    return true;
+}
+
+void RTSUnitGroup::RemoveAllButGenerals() {
+    std::vector<Member> kept;
+    for (const Member& member : m_terrain) {
+        C_RTSBaseUnit* unit = Resolve(member);
+        if (!unit) continue;
+        if (unit->GetUnitType() == UNIT_TYPE_GENERAL) {
+            kept.push_back(member);
+            continue;
+        }
+        if (C_RTSTerrainUnit* terrain = GroupTerrainUnit(unit)) terrain->RemoveGroup(this);
+    }
+    m_terrain = std::move(kept);
+    m_air.clear();
+    m_naval.clear();
+    m_changed = true;
+}
+
+bool RTSUnitGroup::AreAllUnitsSelected() {
+    m_allSelected = std::all_of(m_terrain.begin(), m_terrain.end(), [](const Member& member) {
+        const C_RTSBaseUnit* unit = Resolve(member);
+        return !unit || unit->IsSelected();
+    });
+    return m_allSelected;
 }

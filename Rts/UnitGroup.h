@@ -35,6 +35,8 @@ public:
     virtual const Order* GetFrontOrder() const { return m_orders.empty() ? nullptr : &m_orders.front(); }
     virtual std::size_t GetOrderCount() const { return m_orders.size(); }
     virtual void ClearOrders() { m_orders.clear(); }
+    // Whether the model still works towards goals; the least model has none.
+    virtual bool HasGoals() const { return false; }
     // One think step of the group, once a battle frame; the least model carries its orders out as
     // they come and has nothing to think about.
     virtual void Update(bool onlyQueues) { (void)onlyQueues; }
@@ -70,6 +72,15 @@ public:
     virtual void SetOrder(const AI::Order& order) = 0;
     // The formation's centre and its model, once a battle frame.
     virtual void Update() = 0;
+    // What a compound group holding the formation asks of it.
+    virtual bool HasGoals() const { return false; }
+    virtual bool HasEnemyToFire() const { return false; }
+    // Whether the centre moved more than 0.001 in x or z since the last asking.
+    virtual bool HasCentreMoved() { return false; }
+    virtual vector3<float> GetFacingDirection() const { return {0.0f, 0.0f, 1.0f}; }
+    // The centre moved back by half the depth along the facing.
+    virtual vector3<float> GetRearPosition() const { return GetPosition(); }
+    virtual int GetTacticalID() const { return -1; }
 };
 
 class RTSUnitGroup {
@@ -92,6 +103,14 @@ public:
     // Called around the step: a group a script owns must not be collected while its own model runs.
     using StepBracket = void (*)(bool begin);
     static void SetStepBracket(StepBracket bracket);
+    // The high-level cells of the map for the army's nation, lowest enemy influence first, as map
+    // cells; the battle AI installs it. Without one a retreat finds no cell and does nothing.
+    struct RetreatCell {
+        int x = 0;
+        int z = 0;
+    };
+    using RetreatCellsSource = std::vector<RetreatCell> (*)(int nation);
+    static void SetRetreatCellsSource(RetreatCellsSource source);
 
     RTSUnitGroup(int id, RTSArmy* army);
     // Same id, centre, army and flags, its own AI model, and the other's units.
@@ -137,16 +156,47 @@ public:
     // The delay a group of count units gives an order's goals (the constants' per-unit share, capped).
     static std::int32_t OrderDelayFor(int count);
     // Every ground unit gets a copy with its offset added to x and z; others get nothing.
-    void SendOrderWithOffsets(const AI::Order& order) const;
+    virtual void SendOrderWithOffsets(const AI::Order& order);
     // The AI model's front order to the ground units keeping the group's shape, with the group's
     // delay (GoToPos) or none (Teleport); false without a front order.
     bool GoToPos();
     bool Teleport();
+    // A retreat to the least threatened cell farther than MIN_DISTANCE_TACTICAL_RETREAT and at most
+    // 150 from the centre (else the least threatened of all), keeping the group's shape. False when
+    // no cell is known.
+    bool Retreat();
     // The mean position of the live ground units into the centre; false without any.
     bool UpdateCenter();
+    // The mean position of the live ground units; false (and out untouched) without any.
+    virtual bool ComputeCenter(vector3<float>* out) const;
+    // Shifts the ground units' offsets so that they average to zero again.
+    virtual void RecentreOffsets();
+    // The centre and each ground unit's offset from it; clears the changed flag.
+    virtual void RecomputeOffsets() { RefreshGroup(); }
+    // Per frame from the group's owner: the centre follows the ground units, then the AI model
+    // steps (once a frame: not again when every group was stepped already).
+    virtual void Update();
+    // Units of the three lists (members of a compound group included).
+    virtual int GetUnitCount() const { return GetMemberCount(); }
+    // A group whose ground units formed up answers for its formation.
+    virtual bool IsFormation() const { return m_formation != nullptr; }
+    // The unit leaves the group; a ground unit forgets it and the remaining offsets are re-centred.
+    virtual void RemoveUnit(C_RTSBaseUnit* unit);
+    // Whether the unit is in the list of its class.
+    bool ContainsUnit(const C_RTSBaseUnit* unit) const;
+    // The same unit count, and every unit of this group in the other.
+    bool HasSameUnits(const RTSUnitGroup& other) const;
+    // Only the generals stay among the ground units (still listing the group); aircraft and ships go.
+    void RemoveAllButGenerals();
+    // Whether every ground unit is selected (true without any); the answer is kept.
+    virtual bool AreAllUnitsSelected();
+    bool GetAllSelected() const { return m_allSelected; }
+    // A member formation's place in the compound group that holds it.
+    const vector3<float>& GetGroupOffset() const { return m_groupOffset; }
+    void SetGroupOffset(const vector3<float>& offset) { m_groupOffset = offset; }
 
     int GetId() const { return m_id; }
-    void SetId(int id) { m_id = id; }
+    virtual void SetId(int id) { m_id = id; }
     RTSArmy* GetArmy() const { return m_army; }
     void SetArmy(RTSArmy* army) { m_army = army; }
     const vector3<float>& GetGroupCentre() const { return m_centre; }
@@ -154,6 +204,8 @@ public:
     bool IsAllDone() const { return m_allDone; }
     void SetAllDone(bool done) { m_allDone = done; }
     AI::UnitGroupAIModel* GetAIModel() const { return m_aiModel.get(); }
+    // Whether the group's AI model (or its formation's) still has goals.
+    bool HasGoals() const;
 
     // Members by id in list order (entries whose unit is gone are skipped).
     std::vector<int> GetTerrainUnitIds() const;
@@ -169,6 +221,16 @@ public:
 
 protected:
     void MarkChanged() { m_changed = true; }
+    void ClearChanged() { m_changed = false; }
+    void SetGroupCentre(const vector3<float>& centre) { m_centre = centre; }
+    // The ground units' live members, with their offsets.
+    template <typename Visit>
+    void ForEachGroundMember(Visit&& visit) {
+        for (Member& member : m_terrain)
+            if (C_RTSBaseUnit* unit = Resolve(member)) visit(unit, member.offset);
+    }
+    // The model's step unless every group was stepped in this frame already.
+    void StepModelOnce();
 
 private:
     struct Member {
@@ -190,4 +252,7 @@ private:
     RTSArmy* m_army;
     bool m_changed = false;
     bool m_allDone = false;
+    vector3<float> m_groupOffset{0.0f, 0.0f, 0.0f};
+    bool m_allSelected = false;
+    std::uint32_t m_steppedFrame = 0;
 };

@@ -43,7 +43,7 @@ void UnitGroupScriptAddUnit(RTSUnitGroup& group, C_RTSBaseUnit* unit) {
     if (unit) group.AddUnit(unit);
 }
 
-int UnitGroupScriptUnitCount(const RTSUnitGroup& group) { return group.GetMemberCount(); }
+int UnitGroupScriptUnitCount(const RTSUnitGroup& group) { return group.GetUnitCount(); }
 
 // A copy of the order at the front of the group's queue, or nil.
 luabind::object UnitGroupScriptGetOrder(lua_State* state, const RTSUnitGroup& group) {
@@ -71,6 +71,7 @@ void RegisterUnitGroupScriptBindings(lua_State* state) {
             .def("GetId", &RTSUnitGroup::GetId)
             .def("GetNationId", &UnitGroupScriptNationId)
             .def("IsPC", &UnitGroupScriptIsPC)
+            .def("Retreat", &RTSUnitGroup::Retreat)
             .def("AddUnit", &UnitGroupScriptAddUnit)
             .def("GetUnitCount", &UnitGroupScriptUnitCount)
             .def("SetOrder", &RTSUnitGroup::SetOrder)

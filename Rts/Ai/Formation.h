@@ -76,9 +76,14 @@ public:
     float GetMaxRange() const { return m_maxRange; }
     const vector3<float>& GetDestCenter() const { return m_destCentre; }
     void SetTacticalID(int id) { m_tacticalId = id; }
-    int GetTacticalID() const { return m_tacticalId; }
+    int GetTacticalID() const override { return m_tacticalId; }
     float GetFormationSpeed() const { return m_inAssault ? m_averageSpeed : m_minSpeed; }
-    bool HasCentreMoved();
+    bool HasCentreMoved() override;
+    // What the compound group that holds the formation asks.
+    bool HasGoals() const override { return TopGoal() != nullptr; }
+    bool HasEnemyToFire() const override { return HasEnemyInRange(); }
+    vector3<float> GetFacingDirection() const override { return m_facing; }
+    vector3<float> GetRearPosition() const override { return m_rearPoint; }
 
     // The order delay of the group: the maximum delay given to the orders of its units.
     std::int32_t GetOrderDelay() const;

@@ -6,6 +6,7 @@
 #include "Rts/Ai/AIScriptBindings.h"
 #include "Rts/Ai/Formation.h"
 #include "Rts/Ai/FormationInfoManager.h"
+#include "Rts/Ai/WorldState.h"
 #include "Rts/BattleUnits.h"
 #include "Rts/CompoundGroup.h"
 #include "Rts/GeneralUnit.h"
@@ -274,6 +275,17 @@ void BracketGroupStep(bool begin) {
     if (state) lua_gc(state, begin ? LUA_GCSTOP : LUA_GCRESTART, 0);
 }
 
+// The high-level cells, least threatened by the enemy first, for a group's retreat.
+std::vector<RTSUnitGroup::RetreatCell> RetreatCellsOf(int nation) {
+    std::vector<RTSUnitGroup::RetreatCell> cells;
+    if (!CRTSWorldState::IsCreated()) return cells;
+    const auto& data = CRTSWorldState::GetInstancePtr()->GetArmyInfluenceMapData(
+        nation, CRTSArmyAIData::INF_MAP_ENEMYS_ARMY, false);
+    cells.reserve(data.size());
+    for (const auto& cell : data) cells.push_back({cell.m_center.x, cell.m_center.z});
+    return cells;
+}
+
 void InstallGameGroupModels() {
     GroupUnits::Install(&g_groupUnits);
     FormationServices::InstallPaths(&g_formationPaths);
@@ -281,9 +293,11 @@ void InstallGameGroupModels() {
     RTSUnitGroup::SetAIModelFactory(&MakeGameGroupModel);
     RTSUnitGroup::SetFormationFactory(&MakeGameFormation);
     RTSUnitGroup::SetStepBracket(&BracketGroupStep);
+    RTSUnitGroup::SetRetreatCellsSource(&RetreatCellsOf);
 }
 
 void UninstallGameGroupModels() {
+    RTSUnitGroup::SetRetreatCellsSource(nullptr);
     RTSUnitGroup::SetStepBracket(nullptr);
     RTSUnitGroup::SetFormationFactory(nullptr);
     RTSUnitGroup::SetAIModelFactory(nullptr);

@@ -57,6 +57,7 @@ public:
     std::size_t GetOrderCount() const override { return m_model.GetOrderCount(); }
     void ClearOrders() override { m_model.Clear(); }
     void Update(bool onlyQueues) override { m_model.Update(onlyQueues); }
+    bool HasGoals() const override { return m_model.HasGoals(); }
     GameGroupView& GetView() { return m_view; }
     GameGroupScriptModel& GetScriptModel() { return m_model; }
 
