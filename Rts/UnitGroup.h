@@ -70,6 +70,10 @@ public:
     virtual void SetOrder(const AI::Order& order) = 0;
     // The formation's centre and its model, once a battle frame.
     virtual void Update() = 0;
+    // The number the battle AI tags the formation with (-1 none).
+    virtual int GetTacticalID() const { return -1; }
+    // Nothing left to carry out.
+    virtual bool IsWaiting() const { return true; }
 };
 
 class RTSUnitGroup {

@@ -3,6 +3,7 @@
 #include "Rts/Ai/AIConstants.h"
 #include "Rts/Ai/EventFilters.h"
 #include "Rts/Ai/FormationInfoManager.h"
+#include "Rts/Ai/GameArmyModel.h"
 #include "Rts/Ai/GameGroupModels.h"
 
 void LoadBattleAIConstants() {
@@ -20,4 +21,7 @@ void LoadBattleAITables() {
     formations->Init();
 }
 
-void InstallBattleGroupModels() { AI::InstallGameGroupModels(); }
+void InstallBattleGroupModels() {
+    AI::InstallGameGroupModels();
+    AI::InstallGameArmyModel();
+}

@@ -76,7 +76,8 @@ public:
     float GetMaxRange() const { return m_maxRange; }
     const vector3<float>& GetDestCenter() const { return m_destCentre; }
     void SetTacticalID(int id) { m_tacticalId = id; }
-    int GetTacticalID() const { return m_tacticalId; }
+    int GetTacticalID() const override { return m_tacticalId; }
+    bool IsWaiting() const override { return TopGoal() == nullptr; }
     float GetFormationSpeed() const { return m_inAssault ? m_averageSpeed : m_minSpeed; }
     bool HasCentreMoved();
 
