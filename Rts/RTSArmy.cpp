@@ -547,9 +547,10 @@ void RTSArmy::SendOrderToAirUnits(const AI::Order& order, int unitType) {
                 squadron.modelKey = key;
                 squadron.count = 1;
                 squadron.leader = aircraft;
+                // The box's corners 0 and 1 differ in the unit's x only, 0 and 4 in its z only.
                 const T_BBox8& box = aircraft->UpdateBoundingBox();
-                squadron.length = (box.corner[3] - box.corner[0]).Length();
-                squadron.width = (box.corner[1] - box.corner[0]).Length();
+                squadron.length = (box.corner[1] - box.corner[0]).Length();
+                squadron.width = (box.corner[4] - box.corner[0]).Length();
                 if (!squadrons.empty()) {
                     squadron.forward = squadrons.front().forward;
                     squadron.side = squadrons.front().side;

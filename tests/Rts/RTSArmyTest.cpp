@@ -120,6 +120,23 @@ protected:
     }
 };
 
+struct Box {
+    float length, width;
+};
+
+// The model's size across (x) and along (z).
+Box BoxOf(C_RTSAirUnit* aircraft) {
+    TF_RTSUnit* record = aircraft->GetRecord();
+    record->dimx = 6.0f;
+    record->dimz = 10.0f;
+    return {record->dimx, record->dimz};
+}
+
+// Free aircraft waiting off the map.
+void Ready(const std::vector<C_RTSAirUnit*>& aircraft) {
+    for (C_RTSAirUnit* a : aircraft) a->SetFlightPhase(C_RTSAirUnit::ACTION_ROUTE, 0.0f);
+}
+
 // ---- Relations and players
 
 TEST_F(RTSArmyTest, OwnNationIsAlliedNeverEnemyAndAnUnlistedNationIsNeither) {
@@ -251,6 +268,7 @@ TEST_F(RTSArmyTest, AnUnknownUnitTypeCountsOnlyWhenThatTypeIsAsked) {
     C_RTSAirUnit* unknown = AircraftAdd(aircrafttest::kFighterModel);
     ASSERT_TRUE(known && unknown);
     unknown->SetUnitType(-1);
+    Ready({known, unknown});
     EXPECT_EQ(home->CountAvailableAirUnits(UNIT_TYPE_FIGHTER), 1);
     EXPECT_EQ(home->CountAirUnitsOffMap(UNIT_TYPE_FIGHTER), 1);
     EXPECT_EQ(home->CountAvailableAirUnits(UNIT_TYPE_BOMBER_LEVEL), 0);
@@ -379,15 +397,6 @@ TEST_F(RTSArmyTest, TheOffMapPointLiesBeyondTheStartAtTerrainHeight) {
 
 // ---- Air orders
 
-struct Box {
-    float length, width;
-};
-
-Box BoxOf(C_RTSAirUnit* aircraft) {
-    const T_BBox8& box = aircraft->UpdateBoundingBox();
-    return {(box.corner[3] - box.corner[0]).Length(), (box.corner[1] - box.corner[0]).Length()};
-}
-
 void ExpectNear(const vector3<float>& a, const vector3<float>& b, const char* what) {
     EXPECT_NEAR(a.x, b.x, 1e-2f) << what;
     EXPECT_NEAR(a.z, b.z, 1e-2f) << what;
@@ -399,6 +408,7 @@ TEST_F(RTSArmyTest, ThreeFightersFlyAsOneSquadronFromTheOffMapPoint) {
     for (C_RTSAirUnit* f : fighters) ASSERT_NE(f, nullptr);
     home->SetOffMapPoint({60.0f, 0.0f, 32.0f});
     const Box box = BoxOf(fighters[0]);
+    Ready(fighters);
     ASSERT_GT(box.length, 0.0f);
     ASSERT_GT(box.width, 0.0f);
     const float l = box.length * 3.0f, w = box.width * 3.0f;
@@ -439,6 +449,8 @@ TEST_F(RTSArmyTest, TacticalBombersCycleTheSortedTargetsOfTheTargetArmy) {
 
     std::vector<C_RTSAirUnit*> bombers;
     for (int i = 0; i < 5; ++i) bombers.push_back(AircraftAdd(aircrafttest::kTacticalBomberModel));
+    BoxOf(bombers[0]);
+    Ready(bombers);
     home->SetOffMapPoint({60.0f, 0.0f, 32.0f});
     AI::Order order(AI::Order::ATTACK_UNIT);
     order.object = target;
