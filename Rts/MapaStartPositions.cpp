@@ -14,7 +14,6 @@
 #include "Rts/MapPointsManager.h"
 #include "Rts/ObjectManager.h"
 #include "Rts/RTSArmy.h"
-#include "Rts/UnitGroup.h"
 #include "Services/Log.h"
 
 namespace {
@@ -162,12 +161,6 @@ void C_Mapa::PlayerUnitsInitialSetup(std::vector<T_BattleSide>* sides, int* play
             CellToWorld(cell, true, centre);
             units[i]->SetPosition({centre[0], centre[1], centre[2]});
             units[i]->SetHeading(heading);
-        }
-        // The side starts as one formation facing its destination.
-        {
-            RTSUnitGroup start(-1, army);
-            for (C_RTSBaseUnit* unit : units) start.AddUnit(unit);
-            army->CreateFormation(0, s.position, u, &start, -1);
         }
         army->SetOffMapPoint(s.position);
     }

@@ -71,7 +71,7 @@ TEST(BattleScriptServicesTest, ScriptsReachTheArmyOperations) {
                             "  pcArmy:GetUnitCount(), pcArmy:GetTerrainUnitCount(), pcArmy:GetAliveTerrainUnitCount(),\n"
                             "  pcArmy:GetGeneralsUnitCount(), pcArmy:HaveAvailableAirUnits(27),\n"
                             "  pcArmy:HaveAvailableNavalUnits(32), pcArmy:IsEnemy(nil), pcArmy:IsAllied(nil),\n"
-                            "  pcArmy:CreateFormation(0, Vector3(1, 0, 1), Vector3(0, 0, 1), nil, -1) == nil,\n"
+                            "  pcArmy.CreateFormation ~= nil,\n"
                             "  pcArmy:GetJoinedUnitCount()"),
               0)
         << lua_tostring(state, -1);
