@@ -7,6 +7,7 @@
 #include "Rts/ObjectManager.h"
 #include "Rts/GeneralUnit.h"
 #include "Rts/Orders.h"
+#include "Rts/RTSArmy.h"
 #include "Services/GameTimer.h"
 
 namespace {
@@ -474,6 +475,8 @@ std::vector<std::shared_ptr<RTSCompoundGroup>> RTSBaseCompoundGroup::RemoveAllGr
     // Walked on a copy: the army may edit the members while each one is detached.
     const std::vector<std::shared_ptr<RTSCompoundGroup>> groups = m_groups;
     for (const std::shared_ptr<RTSCompoundGroup>& group : groups) {
+        // The formation leaves every group of the army that holds it, this one too.
+        if (GetArmy() && group->GetFormation()) GetArmy()->DetachFormation(group->GetFormation());
         const auto it = std::find(m_groups.begin(), m_groups.end(), group);
         if (it != m_groups.end()) DropMemberAt(static_cast<std::size_t>(it - m_groups.begin()), true);
     }

@@ -140,7 +140,10 @@ void C_Mapa::PlayerUnitsInitialSetup(std::vector<T_BattleSide>* sides, int* play
             C_RTSBaseUnit* unit = manager->GetUnit(id);
             if (unit && !unit->IsDestroyed() && unit->IsOnMap() && mapobject::IsTerrainUnit(unit)) units.push_back(unit);
         }
-        if (units.size() < 2) continue;
+        if (units.size() < 2) {
+            army->SetOffMapPoint(s.position);
+            continue;
+        }
         const vector3<float> across{-u.z, 0.0f, u.x};
         const float heading = VectorAngleY(u);
         const int rows = (static_cast<int>(units.size()) + kSetupRowLength - 1) / kSetupRowLength;
@@ -159,6 +162,7 @@ void C_Mapa::PlayerUnitsInitialSetup(std::vector<T_BattleSide>* sides, int* play
             units[i]->SetPosition({centre[0], centre[1], centre[2]});
             units[i]->SetHeading(heading);
         }
+        army->SetOffMapPoint(s.position);
     }
     LogSides(*sides);
 }

@@ -291,6 +291,7 @@ void RTSObjectManager::Reset() {
     std::vector<RTSArmy*>().swap(m_armies);
     std::vector<int>().swap(m_armyFactions);
     m_playerArmy = nullptr;
+    m_playerOrdersBlocked = false;
     m_orientationAngle = -2147483648.0f;
     m_orientationPoint = {};
     m_orientationDirection = {};

@@ -183,6 +183,9 @@ public:
     void SetPlayerArmy(int armyId);
     RTSArmy* GetPlayerArmy() const { return m_playerArmy; }
     int GetPlayerArmyId() const { return m_playerArmy ? m_playerArmy->GetId() : -1; }
+    // While set the local player's orders are ignored and the player's own army runs its AI.
+    void SetPlayerOrdersBlocked(bool blocked) { m_playerOrdersBlocked = blocked; }
+    bool ArePlayerOrdersBlocked() const { return m_playerOrdersBlocked; }
     const std::vector<RTSArmy*>& GetArmies() const { return m_armies; }
     const std::vector<int>& GetArmyFactions() const { return m_armyFactions; }
 
@@ -411,6 +414,7 @@ private:
     std::vector<RTSArmy*> m_armies;
     std::vector<int> m_armyFactions;
     RTSArmy* m_playerArmy = nullptr;
+    bool m_playerOrdersBlocked = false;
     std::vector<int> m_selectedTypes;
     vector3<float> m_orientationPoint{};
     vector3<float> m_orientationDirection{};

@@ -249,14 +249,9 @@ bool RTSObjectManager::GiveOrderToArmyUnitsOfType(const AI::Order* order, int un
         }
         return taken;
     }
-    for (C_RTSAirUnit* aircraft : GetAircraft()) {
-        if (!aircraft || aircraft->GetArmyId() != army->GetId() || aircraft->GetUnitType() != unitType ||
-            aircraft->IsDestroyed() || aircraft->IsMoving())
-            continue;
-        taken = SetUnitOrder(aircraft, *order) || taken;
-        // One fighter takes a fighter's order.
-        if (unitType == 27) break;
-    }
+    // The army flies its free aircraft of the type in squadrons from its off-map point.
+    taken = army->HaveAvailableAirUnits(unitType);
+    if (taken) army->SendOrderToAirUnits(*order, unitType);
     return taken;
 }
 

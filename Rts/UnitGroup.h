@@ -80,7 +80,10 @@ public:
     virtual vector3<float> GetFacingDirection() const { return {0.0f, 0.0f, 1.0f}; }
     // The centre moved back by half the depth along the facing.
     virtual vector3<float> GetRearPosition() const { return GetPosition(); }
+    // The number the battle AI tags the formation with (-1 none).
     virtual int GetTacticalID() const { return -1; }
+    // Nothing left to carry out.
+    virtual bool IsWaiting() const { return true; }
 };
 
 class RTSUnitGroup {

@@ -25,6 +25,11 @@ public:
     // A network game runs; this instance hosts it.
     virtual bool IsNetworkGame() const { return false; }
     virtual bool IsServer() const { return false; }
+    // The running node's game kind: 1 a network battle, anything else a network campaign.
+    static constexpr int kBattleGameKind = 1;
+    virtual int GetGameKind() const { return 0; }
+    // A connected player holds the nation.
+    virtual bool IsNationPlayed(int /*nation*/) const { return false; }
     // A client sends to the server, the server to the clients.
     virtual void SendUnitOrder(int /*objectId*/, const AI::Order& /*order*/) {}
     // Server: keeps a placement order to replay to the clients when the battle starts.

@@ -4,7 +4,9 @@
 #include "Rts/Ai/AIGroups.h"
 #include "Rts/Ai/EventFilters.h"
 #include "Rts/Ai/FormationInfoManager.h"
+#include "Rts/Ai/GameArmyModel.h"
 #include "Rts/Ai/GameGroupModels.h"
+#include "Shell/BattleWorldState.h"
 
 void LoadBattleAIConstants() {
     AI::RTSAIConstantsLoader constants;
@@ -26,4 +28,7 @@ void ReleaseBattleAIGroups() {
     if (AI::CRTSAIGroupsManager::IsCreated()) AI::CRTSAIGroupsManager::GetInstancePtr()->ClearRecipes();
 }
 
-void InstallBattleGroupModels() { AI::InstallGameGroupModels(); }
+void InstallBattleGroupModels() {
+    AI::InstallGameGroupModels();
+    AI::InstallGameArmyModel(GetBattleArmyResourceSets());
+}

@@ -6,11 +6,13 @@
 #include <luabind/luabind.hpp>
 
 #include "Manager/HeroCandidates.h"
+#include "Rts/Ai/Formation.h"
 #include "Rts/Ai/WorldStateScriptBindings.h"
 #include "Rts/BaseUnit.h"
 #include "Rts/ObjectManager.h"
 #include "Rts/RTSArmy.h"
 #include "Rts/ScriptExport.h"
+#include "Rts/UnitGroup.h"
 #include "Script/ScriptBindings.h"
 #include "Script/ScriptEngine.h"
 #include "Shell/EnemiesControllerScriptBindings.h"
@@ -19,7 +21,8 @@
 
 namespace {
 
-unsigned int ArmyScriptUnitCount(const RTSArmy& army) { return static_cast<unsigned int>(army.GetUnits().size()); }
+// Every unit that joined the army, crews included: the range of GetUnit.
+unsigned int ArmyScriptJoinedUnitCount(const RTSArmy& army) { return static_cast<unsigned int>(army.GetUnits().size()); }
 
 // The army's unit of that place in its list (0 first); nil outside the list or once it left the
 // battle. The army keeps ids: the unit is looked up, never held.
@@ -29,16 +32,37 @@ C_RTSBaseUnit* ArmyScriptGetUnit(const RTSArmy& army, int index) {
     return RTSObjectManager::GetInstancePtr()->GetUnit(units[static_cast<std::size_t>(index)]);
 }
 
+bool ArmyScriptIsEnemy(const RTSArmy& army, const C_RTSBaseUnit* unit) { return army.IsEnemy(static_cast<const CRTSBaseObject*>(unit)); }
+bool ArmyScriptIsAllied(const RTSArmy& army, const C_RTSBaseUnit* unit) { return army.IsAllied(unit); }
+
+// The formation the army made in the slot (-1 the first free one), nil when it made none.
+AI::Formation* ArmyScriptCreateFormation(RTSArmy& army, int type, const vector3<float>& position,
+                                         const vector3<float>& direction, const RTSUnitGroup* units, int slot) {
+    return dynamic_cast<AI::Formation*>(army.CreateFormation(type, position, direction, units, slot));
+}
+
 void RegisterBattleArmyBindings(lua_State* state) {
     if (state == nullptr) return;
     luabind::module(state)[
         luabind::class_<RTSArmy>("RTSArmy")
-            .def("GetId", &RTSArmy::GetId)
+            .def("IsEnemy", &ArmyScriptIsEnemy)
+            .def("IsAllied", &ArmyScriptIsAllied)
+            .def("GetUnitCount", &RTSArmy::GetUnitCount)
+            .def("GetTerrainUnitCount", &RTSArmy::GetTerrainUnitCount)
+            .def("GetAliveTerrainUnitCount", &RTSArmy::GetAliveTerrainUnitCount)
+            .def("GetNationId", &RTSArmy::GetNationId)
+            .def("CreateFormation", &ArmyScriptCreateFormation)
+            .def("HaveAvailableNavalUnits", &RTSArmy::HaveAvailableNavalUnits)
+            .def("HaveAvailableAirUnits", &RTSArmy::HaveAvailableAirUnits)
+            .def("IsPC", &RTSArmy::IsPC)
             .def("GetFightingSide", &RTSArmy::GetFightingSide)
+            .def("GetGeneralsUnitCount", &RTSArmy::GetGeneralsUnitCount)
+            // Kept for the battle scripts written before.
+            .def("GetId", &RTSArmy::GetId)
             .def("GetStrength", &RTSArmy::GetStrength)
             .def("CountLivingUnits", &RTSArmy::CountLivingUnits)
-            .def("GetUnitCount", &ArmyScriptUnitCount)
             .def("GetUnit", &ArmyScriptGetUnit)
+            .def("GetJoinedUnitCount", &ArmyScriptJoinedUnitCount)
     ];
 }
 

@@ -77,6 +77,7 @@ public:
     const vector3<float>& GetDestCenter() const { return m_destCentre; }
     void SetTacticalID(int id) { m_tacticalId = id; }
     int GetTacticalID() const override { return m_tacticalId; }
+    bool IsWaiting() const override { return TopGoal() == nullptr; }
     float GetFormationSpeed() const { return m_inAssault ? m_averageSpeed : m_minSpeed; }
     bool HasCentreMoved() override;
     // What the compound group that holds the formation asks.

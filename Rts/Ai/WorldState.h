@@ -266,6 +266,10 @@ public:
     bool GetBetterAdvancedPosition(const vector3<float>& position, const vector3<float>& target, float radius,
                                    float minDistance, float maxDistance, vector3<float>& result);
     static bool IsWaitingFormation(const Formation* formation, vector3<float>& position);
+    // The army's compound groups' member formations: none busy (false for no army), and the first
+    // with the tactical id (null when none).
+    static bool EveryArmyFormationWaiting(const RTSArmy* army);
+    static Formation* GetFormationWithTacticalID(const RTSArmy* army, int id);
 
 private:
     std::vector<CRTSUnitAIResource*> m_freeResources;

@@ -43,40 +43,18 @@ void ForEachArmyUnit(const RTSArmy& army, Visit&& visit) {
     }
 }
 
-constexpr int kParatrooperType = 4;
-constexpr int kParatrooperWaitingState = 19;
+float ArmyTerrainPotential(const RTSArmy& army) { return army.GetTerrainPotential(); }
 
-// Not destroyed, and not a paratrooper still on its way to the battlefield.
-bool IsActiveUnit(const C_RTSBaseUnit* unit) {
-    return unit && !unit->IsDead() &&
-           !(unit->GetUnitType() == kParatrooperType && unit->GetState() == kParatrooperWaitingState);
-}
-
-float ArmyTerrainPotential(const RTSArmy& army) {
-    float sum = 0.0f;
-    ForEachArmyUnit(army, [&](const C_RTSBaseUnit* unit) {
-        if (unit->IsTerrainUnit() && IsActiveUnit(unit)) sum += unit->GetStrength();
-    });
-    return sum;
-}
-
-float ArmyAirPotential(const RTSArmy& army) {
-    float sum = 0.0f;
-    ForEachArmyUnit(army, [&](const C_RTSBaseUnit* unit) {
-        if (unit->IsAirUnit() && IsActiveUnit(unit)) sum += unit->GetStrength();
-    });
-    return sum;
-}
+// The army's air strength: every aircraft not destroyed, over the map or on its way.
+float ArmyAirPotential(const RTSArmy& army) { return army.GetAirPotential(); }
 
 // The army's infantry, then its vehicles, in list order.
 template <typename Visit>
 void ForEachGroundUnitByClass(const RTSArmy& army, Visit&& visit) {
-    ForEachArmyUnit(army, [&](C_RTSBaseUnit* unit) {
-        if (unit->IsInfantryUnit()) visit(unit);
-    });
-    ForEachArmyUnit(army, [&](C_RTSBaseUnit* unit) {
-        if (unit->IsVehicleUnit()) visit(unit);
-    });
+    for (const RTSUnitHandle& handle : army.GetInfantryUnits())
+        if (C_RTSBaseUnit* unit = handle.GetUnit()) visit(unit);
+    for (const RTSUnitHandle& handle : army.GetVehicleUnits())
+        if (C_RTSBaseUnit* unit = handle.GetUnit()) visit(unit);
 }
 
 // The last game zone a ground unit stood in; 255 when it has none.
@@ -594,6 +572,12 @@ bool CRTSWorldState::IsWaitingFormation(const Formation* formation, vector3<floa
     position = formation->GetPosition();
     const IFormationModel* model = formation->GetAIModel();
     return !model || model->GetTopGoal() == nullptr;
+}
+
+bool CRTSWorldState::EveryArmyFormationWaiting(const RTSArmy* army) { return army && army->AreAllFormationsWaiting(); }
+
+Formation* CRTSWorldState::GetFormationWithTacticalID(const RTSArmy* army, int id) {
+    return army ? dynamic_cast<Formation*>(army->FindFormationWithTacticalID(id)) : nullptr;
 }
 
 }  // namespace AI

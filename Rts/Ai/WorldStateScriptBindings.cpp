@@ -110,6 +110,13 @@ bool WaitingFormation(const CRTSWorldState&, const Formation* formation, vector3
     return CRTSWorldState::IsWaitingFormation(formation, position);
 }
 
+bool EveryFormationWaiting(const CRTSWorldState&, const RTSArmy* army) {
+    return CRTSWorldState::EveryArmyFormationWaiting(army);
+}
+Formation* FormationWithTacticalID(const CRTSWorldState&, const RTSArmy* army, int id) {
+    return CRTSWorldState::GetFormationWithTacticalID(army, id);
+}
+
 bool IsBound(lua_State* state, const std::type_info& type) {
     luabind::detail::class_registry* registry = luabind::detail::class_registry::get_registry(state);
     return registry && registry->find_class(luabind::type_id(type)) != nullptr;
@@ -160,6 +167,8 @@ void RegisterWorldStateScriptBindings(lua_State* state) {
             .def("GetBetterPositionInZone", &BetterPositionInZone)
             .def("GetBetterAdvancedPosition", &CRTSWorldState::GetBetterAdvancedPosition)
             .def("IsWaitingFormation", &WaitingFormation)
+            .def("EveryArmyFormationWaiting", &EveryFormationWaiting)
+            .def("GetFormationWithTacticalID", &FormationWithTacticalID)
     ];
     luabind::globals(state)["RTSWorldState"] = CRTSWorldState::GetInstancePtr();
 }

@@ -66,7 +66,7 @@ end
 -- The army's units still standing that the test accepts, in the army's order.
 local function LivingUnits(army, accept)
 	local units = {}
-	for i = 0, army:GetUnitCount() - 1 do
+	for i = 0, army:GetJoinedUnitCount() - 1 do
 		local unit = army:GetUnit(i)
 		if unit ~= nil and not unit:IsDestroyed() and accept(unit) then
 			table.insert(units, unit)

@@ -52,6 +52,46 @@ TEST(BattleScriptServicesTest, ScriptsSeeTheExportedArmiesAndNilOnceCleared) {
     engine->Release();
 }
 
+TEST(BattleScriptServicesTest, ScriptsReachTheArmyOperations) {
+    Script::ScriptEngine* engine = Script::ScriptEngine::GetInstancePtr();
+    engine->Release();
+    engine->Init(false);
+    lua_State* state = engine->GetLuaState();
+    ASSERT_NE(state, nullptr);
+    InstallBattleScriptServices();
+    RegisterMANScriptBindings(state);
+
+    RTSObjectManager::ReleaseInstance();
+    RTSObjectManager* manager = RTSObjectManager::GetInstancePtr();
+    manager->NewArmy(1, false, 1);
+    manager->NewArmy(3, true, 0);
+    manager->ExportBattleData();
+    ASSERT_EQ(luaL_dostring(state,
+                            "return pcArmy:IsPC(), army0:IsPC(), pcArmy:GetNationId(), army0:GetFightingSide(),\n"
+                            "  pcArmy:GetUnitCount(), pcArmy:GetTerrainUnitCount(), pcArmy:GetAliveTerrainUnitCount(),\n"
+                            "  pcArmy:GetGeneralsUnitCount(), pcArmy:HaveAvailableAirUnits(27),\n"
+                            "  pcArmy:HaveAvailableNavalUnits(32), pcArmy:IsEnemy(nil), pcArmy:IsAllied(nil),\n"
+                            "  pcArmy.CreateFormation ~= nil,\n"
+                            "  pcArmy:GetJoinedUnitCount()"),
+              0)
+        << lua_tostring(state, -1);
+    EXPECT_TRUE(lua_toboolean(state, 1));
+    EXPECT_FALSE(lua_toboolean(state, 2));
+    EXPECT_EQ(lua_tointeger(state, 3), 3);
+    EXPECT_EQ(lua_tointeger(state, 4), 1);
+    for (int i = 5; i <= 8; ++i) EXPECT_EQ(lua_tointeger(state, i), 0) << i;
+    for (int i = 9; i <= 12; ++i) EXPECT_FALSE(lua_toboolean(state, i)) << i;
+    EXPECT_TRUE(lua_toboolean(state, 13));
+    EXPECT_EQ(lua_tointeger(state, 14), 0);
+    lua_settop(state, 0);
+
+    manager->ClearBattleScriptGlobals();
+    manager->Reset();
+    RTSObjectManager::ReleaseInstance();
+    SetBattleScriptGlobals(nullptr);
+    engine->Release();
+}
+
 TEST(BattleScriptServicesTest, ACampaignLeaderIsReadWithItsBonuses) {
     InstallBattleScriptServices();
     TRTSCharacter leader;

@@ -295,6 +295,12 @@ TEST(GamePacks, TheBattleMapObjectsAreFoundThroughTheSlotsTheBattleReadsThemWith
         EXPECT_GE(slots.Find(16, GameName(std::string("RTS/Models/Buildings/") + name)), 0) << name;
     EXPECT_GE(slots.Find(2, GameName("RTS/Models/Scenario Elements/scnelm0001c.e3d")), 0);
     EXPECT_GE(slots.Find(2, GameName("RTS/Textures/Special Control Objects/sco0000b.e3d")), 0);
+    // The armies' flags are read through slot 10.
+    for (const char* nation : {"Germany", "Japan", "Italy", "USA", "UK", "URSS", "France", "Neutral"})
+        EXPECT_GE(slots.Find(10, GameName(std::string("RTS/Textures/Special Control Objects/Lbr_Pr_Co_Bandera") +
+                                          nation + "_000.dds")),
+                  0)
+            << nation;
     for (const char* table : {"Tables/Buildings/Buildings.xml", "Tables/Scenario Elements/ScnElem.xml",
                               "Tables/Special Control Objects/sco0000.xml"})
         EXPECT_GE(slots.Find(15, GameName(table)), 0) << table;

@@ -19,6 +19,7 @@
 #include "TracerTextures.h"
 #include "PauseBoxTextures.h"
 #include "UnitMarkTextures.h"
+#include "FlagTextures.h"
 
 #include <cmath>
 #include <cstdint>
@@ -186,5 +187,6 @@ int main(int argc, char** argv) {
   if (!tracertextures::WriteTracerTextures(root)) return 1;
   if (!pauseboxtextures::WritePauseBoxTextures(root)) return 1;
   if (!unitmarktextures::WriteUnitMarkTextures(root)) return 1;
+  if (!flagtextures::WriteFlagTextures(root)) return 1;
   return output.Commit() ? 0 : 1;
 }
