@@ -393,6 +393,9 @@ bool RTSUnitGroup::Retreat() {
     if (!g_retreatCells || !m_army) return false;
     const std::vector<RetreatCell> cells = g_retreatCells(m_army->GetId());
     if (cells.empty()) return false;
+    // A group whose members changed since the last refresh has a stale centre and offsets: the
+    // distances would be measured from the wrong point and every member sent to one spot.
+    if (m_changed) RefreshGroup();
     // A negative table value would let the group "retreat" onto itself.
     const float nearest = std::max(0.0f, GroupConstant("MIN_DISTANCE_TACTICAL_RETREAT", 0.0f));
     constexpr float kFarthest = 150.0f;

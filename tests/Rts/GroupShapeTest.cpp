@@ -212,6 +212,24 @@ TEST_F(GroupShapeTest, ARetreatTakesTheFirstCellInRangeElseTheLeastThreatened) {
     }
 }
 
+TEST_F(GroupShapeTest, AGroupJustMadeRetreatsFromWhereItsUnitsStand) {
+    manager->GetConstants().Set("MIN_DISTANCE_TACTICAL_RETREAT", 60.0f);
+    RTSUnitGroup::SetRetreatCellsSource(&GroupShapeCells);
+    C_RTSBaseUnit* a = AddOrdersUnit(0, 1, 299.5f, 300.5f);
+    C_RTSBaseUnit* b = AddOrdersUnit(0, 1, 301.5f, 300.5f);
+    RTSUnitGroup group(1, manager->GetArmy(0));
+    group.AddUnit(a);
+    group.AddUnit(b);
+    // Measured from the map's corner the first cell would be in range; from the units it is not.
+    g_groupShapeCells = {{80, 0}, {300, 380}};
+    ASSERT_TRUE(group.Retreat());
+    ASSERT_NE(a->GetOrder(), nullptr);
+    ASSERT_NE(b->GetOrder(), nullptr);
+    EXPECT_FLOAT_EQ(a->GetOrder()->pos3D.x, 299.5f);
+    EXPECT_FLOAT_EQ(a->GetOrder()->pos3D.z, 380.5f);
+    EXPECT_FLOAT_EQ(b->GetOrder()->pos3D.x, 301.5f) << "each keeps his place in the group";
+}
+
 TEST_F(GroupShapeTest, MembersCountUpdateAndDissolveIntoOwnUnits) {
     C_RTSBaseUnit* a = AddOrdersUnit(0, 1, 10.0f, 10.0f);
     C_RTSBaseUnit* b = AddOrdersUnit(0, 1, 12.0f, 10.0f);
