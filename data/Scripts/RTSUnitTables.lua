@@ -262,6 +262,8 @@ function R.Build()
 	R.orderGoals = {
 		[Order.GOTO_POS] = Goal.GOTO_POS,
 		[Order.GOTO_FORMATION_POS] = Goal.GOTO_POS,
+		-- A group falling back sends each member to his place around the group's retreat point.
+		[Order.TACTICAL_GROUP_RETREAT] = Goal.TACTICAL_GROUP_RETREAT,
 		[Order.ATTACK_POS] = Goal.ATTACK_POS,
 		[Order.CAMOUFLAGE] = Goal.CAMOUFLAGE,
 		[Order.CHANGE_POS_STATUS] = Goal.CHANGE_POS_STATUS,
@@ -389,6 +391,7 @@ function R.Build()
 	R.actions = {
 		[Goal.GOTO_POS] = function() unit:GoToPos() end,
 		[Goal.RETREAT] = function() unit:GoToPos() end,
+		[Goal.TACTICAL_GROUP_RETREAT] = function() unit:GoToPos() end,
 		[Goal.ATTACK_UNIT] = function()
 			if TargetGone(goal.object) then PopInAction() return end
 			unit:AttackUnit(goal)
@@ -465,7 +468,8 @@ function R.Build()
 	local walks = {
 		[Goal.GOTO_POS] = true, [Goal.GOTO_FORMATION_POS] = true, [Goal.APPROACH_ENEMY] = true,
 		[Goal.CHASE_ENEMY] = true, [Goal.APPROACH_POS] = true, [Goal.APPROACH_INTERACTION] = true,
-		[Goal.TAKE_COVER] = true, [Goal.RETREAT] = true, [Goal.AVOID_BULLET] = true,
+		[Goal.TAKE_COVER] = true, [Goal.RETREAT] = true, [Goal.TACTICAL_GROUP_RETREAT] = true,
+		[Goal.AVOID_BULLET] = true,
 		[Goal.MOVE_AWAY_ENEMIES] = true, [Goal.RANDOM_MOVEMENT] = true,
 	}
 

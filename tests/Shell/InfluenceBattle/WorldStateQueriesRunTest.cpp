@@ -2,12 +2,13 @@
 // functions, asked what the army scripts ask: each army's influence lies where its soldiers stand
 // and sums to what the strength queries answer, a squad of the enemy sent onto a bridge is found
 // as a group in the bridge's zone (and its pressure reaches the zones the bridge's neighbours
-// open onto through the terrain data), the scripts reach the queries through RTSWorldState, and
-// two runs give one answer.
+// open onto through the terrain data), the scripts reach the queries through RTSWorldState, a
+// forward squad told to retreat falls back towards its own side, and two runs give one answer.
 #include <gtest/gtest.h>
 
 #include <lua.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -20,6 +21,7 @@
 #include "Rts/ObjectManager.h"
 #include "Rts/RTSArmy.h"
 #include "Rts/TerrainUnit.h"
+#include "Rts/UnitGroup.h"
 #include "Script/ScriptEngine.h"
 #include "Support/HeadlessBattleRun.h"
 #include "Support/InfantryBattleSetup.h"
@@ -34,6 +36,8 @@ using infantrybattle::Options;
 constexpr int kSoldiersPerSide = 100;
 constexpr int kTicks = 40;
 constexpr int kBridgeSquad = 6;
+constexpr int kRetreatSquad = 8;
+constexpr int kRetreatTicks = 160;  // 40 s of battle at the longest step
 
 struct T_QueryRun {
     bool ok = false;
@@ -220,6 +224,129 @@ TEST(WorldStateQueriesRunTest, InfluenceGroupsAtTheBridgeAndTwoRunsAgree) {
                  first.bridgeId, first.groupsAtBridge, first.groupsAll, static_cast<double>(first.bridgeGroupStrength),
                  static_cast<double>(first.bridgeSquadStrength), static_cast<double>(first.largestPressure));
     const T_QueryRun second = RunQueries();
+    ASSERT_TRUE(second.ok) << second.error;
+    EXPECT_EQ(second.hash, first.hash);
+}
+
+struct T_RetreatRun {
+    bool ok = false;
+    std::string error;
+    int members = 0;
+    bool ordered = false;
+    float backBefore = 0.0f, backAfter = 0.0f;  // the squad's centre along the axis from the enemy to its side
+    float homeBefore = 0.0f, homeAfter = 0.0f;  // its distance to its army's starting centre
+    std::uint64_t hash = 0;
+};
+
+// The mean position of a side's soldiers on the map.
+bool SideCentre(int armyId, vector3<float>* out) {
+    vector3<float> sum{0.0f, 0.0f, 0.0f};
+    int count = 0;
+    for (C_RTSBaseUnit* unit : RTSObjectManager::GetInstancePtr()->GetUnits())
+        if (unit && !unit->IsDead() && unit->IsOnMap() && unit->GetArmyId() == armyId)
+            sum += unit->GetPositionVector(), ++count;
+    if (count == 0) return false;
+    *out = sum * (1.0f / static_cast<float>(count));
+    return true;
+}
+
+float FlatDistance(const vector3<float>& a, const vector3<float>& b) {
+    return std::sqrt((a.x - b.x) * (a.x - b.x) + (a.z - b.z) * (a.z - b.z));
+}
+
+// The defenders' soldiers standing farthest forward are grouped and told to retreat; the battle
+// runs on through its own frames while the group's centre is watched.
+T_RetreatRun RunRetreat() {
+    T_RetreatRun run;
+    Options options;
+    options.gameDir = ZRHAB_GAME_DIR;
+    options.soldiersPerSide = kSoldiersPerSide;
+    options.render = false;
+    options.tallies = false;
+    options.gameSpeed = 5.0f;
+    InfantryBattle battle(options);
+    if (!battle.Start()) {
+        run.error = battle.Error();
+        return run;
+    }
+    RTSObjectManager* objects = RTSObjectManager::GetInstancePtr();
+    RTSArmy* defenders = objects->GetArmy(options.nations[0]);
+    const RTSArmy* attackers = objects->GetArmy(options.nations[1]);
+    vector3<float> home{}, enemyHome{};
+    if (!defenders || !attackers || !SideCentre(defenders->GetId(), &home) ||
+        !SideCentre(attackers->GetId(), &enemyHome)) {
+        run.error = "no army for a side";
+        return run;
+    }
+    vector3<float> back{home.x - enemyHome.x, 0.0f, home.z - enemyHome.z};
+    const float length = std::sqrt(back.x * back.x + back.z * back.z);
+    if (!(length > 1.0f)) {
+        run.error = "the two sides start in one place";
+        return run;
+    }
+    back = back * (1.0f / length);
+    const auto along = [&back](const vector3<float>& p) { return p.x * back.x + p.z * back.z; };
+
+    battle.CloseUnderTestOrders();
+    for (int tick = 0; tick < kTicks && battle.InBattle(); ++tick) battle.Tick();
+    if (!battle.InBattle()) {
+        run.error = "the battle ended early";
+        return run;
+    }
+
+    std::vector<C_RTSBaseUnit*> forward;
+    for (C_RTSBaseUnit* unit : objects->GetUnits())
+        if (unit && !unit->IsDead() && unit->IsOnMap() && unit->IsInfantryUnit() &&
+            unit->GetArmyId() == defenders->GetId())
+            forward.push_back(unit);
+    std::stable_sort(forward.begin(), forward.end(), [&along](const C_RTSBaseUnit* a, const C_RTSBaseUnit* b) {
+        const float pa = along(a->GetPositionVector()), pb = along(b->GetPositionVector());
+        return pa != pb ? pa < pb : a->GetId() < b->GetId();
+    });
+    if (forward.size() > static_cast<std::size_t>(kRetreatSquad)) forward.resize(kRetreatSquad);
+
+    headlessrun::T_RunHash hash;
+    {
+        RTSUnitGroup squad(1, defenders);
+        for (C_RTSBaseUnit* unit : forward) squad.AddUnit(unit);
+        run.members = squad.GetMemberCount();
+        vector3<float> centre{};
+        if (!squad.ComputeCenter(&centre)) {
+            run.error = "the squad has no soldier on the ground";
+            return run;
+        }
+        run.backBefore = along(centre);
+        run.homeBefore = FlatDistance(centre, home);
+        run.ordered = squad.Retreat();
+        for (int tick = 0; tick < kRetreatTicks && battle.InBattle(); ++tick) battle.Tick();
+        if (!squad.ComputeCenter(&centre)) {
+            run.error = "the squad fell";
+            return run;
+        }
+        run.backAfter = along(centre);
+        run.homeAfter = FlatDistance(centre, home);
+        hash.Add(centre.x);
+        hash.Add(centre.z);
+    }
+    hash.Add(battle.StateHash());
+    run.hash = hash.value;
+    run.ok = true;
+    return run;
+}
+
+TEST(WorldStateQueriesRunTest, ForwardSquadToldToRetreatFallsBackTowardsItsSide) {
+    const T_RetreatRun first = RunRetreat();
+    ASSERT_TRUE(first.ok) << first.error;
+    EXPECT_EQ(first.members, kRetreatSquad);
+    ASSERT_TRUE(first.ordered) << "the world state offers no cell to fall back to";
+    std::fprintf(stderr,
+                 "WorldStateQueriesRunTest: retreating squad from %g to %g along the way home; %g to %g from its "
+                 "side's start\n",
+                 static_cast<double>(first.backBefore), static_cast<double>(first.backAfter),
+                 static_cast<double>(first.homeBefore), static_cast<double>(first.homeAfter));
+    EXPECT_GT(first.backAfter - first.backBefore, 15.0f) << "the squad did not fall back";
+    EXPECT_LT(first.homeAfter, first.homeBefore - 10.0f);
+    const T_RetreatRun second = RunRetreat();
     ASSERT_TRUE(second.ok) << second.error;
     EXPECT_EQ(second.hash, first.hash);
 }
