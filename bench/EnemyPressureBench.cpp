@@ -6,6 +6,12 @@
 // stops at the first connection reached (20 searches). The ratio is the game's time over the
 // reference's; "agreement" is the share of groups both send to the same connection (the two
 // measure a route differently: summed squared steps of the smoothed route against step count).
+//
+// Routes of 100 cells or more run along the path manager's precomputed trajectories, so the map
+// gets them the way a battle load does (PrepareTrajectories with no special points: the default
+// corners), before any timing; their files go to a cache folder inside the run's temporary folder.
+// The border is narrowed so the trajectory blocks cover the whole map the groups stand on.
+// "trajectory_cells" is how many cells the trajectories flag.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -20,10 +26,13 @@
 #include <unistd.h>
 
 #include "Comun/Randomizer.h"
+#include "Engine/Terrain/TerrainCache.h"
 #include "Rts/Ai/AIConstants.h"
+#include "Rts/Ai/GridPathFinder.h"
 #include "Rts/Ai/PathManager.h"
 #include "Rts/Ai/TerrainTacticalData.h"
 #include "Rts/MapCell.h"
+#include "Rts/MapPointsManager.h"
 #include "Rts/Mapa.h"
 
 namespace {
@@ -36,6 +45,8 @@ constexpr int kMapNumber = 7;
 constexpr int kGroups = 20;
 constexpr int kConnections = 8;
 constexpr int kZone = 3;
+// Twelve 40-cell trajectory blocks between the borders: (512 - 2 * 16) / 40.
+constexpr int kBorder = 16;
 
 // Zone 3 is the square [192, 320); each of its sides has two choke points of 16 x 16 cells just
 // outside it, whose connection into zone 3 lies on the square's edge; the rest is zone 2.
@@ -71,6 +82,7 @@ public:
             for (int z = 0; z < kSize; ++z)
                 m_map->GetCell(x, z)->flags &= static_cast<std::uint16_t>(~mapcell::kRegionBits);
         m_map->SetMapNumber(kMapNumber);
+        m_map->SetBorderWidth(kBorder);
         CRandomizer random(20261217u, 5u, 77u);
         // Houses and walls outside zone 3 and its choke points.
         for (int i = 0; i < 600; ++i) {
@@ -85,6 +97,7 @@ public:
         m_paths.SetMap(m_map.get());
         m_paths.SetClock([] { return 1000u; });
         m_paths.Init();
+        PrepareTrajectories();
         m_manager.SetMap(m_map.get());
         m_manager.SetPathManager(&m_paths);
         m_manager.Init(CTerrainTacticalDataManager::kXmlFile, CTerrainTacticalDataManager::kRawFile);
@@ -103,6 +116,9 @@ public:
     ~Pressure() {
         m_manager.Release();
         m_paths.Release();
+        AI::PathFinder::GetInstancePtr()->SetTrajectoryCells(nullptr, {});
+        AI::PathFinder::GetInstancePtr()->SetMap(nullptr);
+        S3D::SetTerrainCacheFolder(nullptr);
         fs::current_path(m_previous);
         std::error_code ignored;
         fs::remove_all(m_folder, ignored);
@@ -110,8 +126,28 @@ public:
     CTerrainTacticalDataManager& Manager() { return m_manager; }
     const std::vector<CTerrainTacticalDataManager::T_EnemyGroup>& Groups() const { return m_groups; }
     const C_Mapa& Map() const { return *m_map; }
+    // Empty when the trajectories were computed and flag cells.
+    const std::string& TrajectoryError() const { return m_trajectoryError; }
+    int TrajectoryCells() const { return m_trajectoryCells; }
 
 private:
+    // What a battle load does for the path manager (PrepareBattlePaths), with the records dropped
+    // once the cells are flagged.
+    void PrepareTrajectories() {
+        CRTSMapSpecialPointsManager::GetInstancePtr()->Clear();
+        S3D::SetTerrainCacheFolder((m_folder / "cache").string().c_str());
+        AI::PCTrajectories& trajectories = m_paths.GetTrajectories();
+        trajectories.SetKeepRecords(false);
+        m_paths.PrepareTrajectories(kMapNumber);
+        for (int x = 0; x < kSize; ++x)
+            for (int z = 0; z < kSize; ++z)
+                m_trajectoryCells += (m_map->GetCell(x, z)->flags & AI::pathbits::kTrajectoryMask) ? 1 : 0;
+        if (trajectories.GetLastSource() != 2 || trajectories.GetColumns() != 12 || trajectories.GetRows() != 12)
+            m_trajectoryError = "the trajectories were not computed for the map's twelve by twelve blocks";
+        else if (m_trajectoryCells == 0)
+            m_trajectoryError = "the trajectories flag no cell";
+    }
+
     void WriteFiles() const {
         const std::vector<T_Choke> chokes = Chokes();
         std::string raw(static_cast<std::size_t>(kSize) * kSize, static_cast<char>(2));
@@ -137,6 +173,8 @@ private:
     AI::RTSPathManager m_paths;
     CTerrainTacticalDataManager m_manager;
     std::vector<CTerrainTacticalDataManager::T_EnemyGroup> m_groups;
+    std::string m_trajectoryError;
+    int m_trajectoryCells = 0;
 };
 
 // One search per group over the passable cells, eight neighbours, stopping at the first
@@ -182,6 +220,10 @@ std::vector<int> g_referenceChoice;
 
 void BM_PressureMultiTargetSearch(benchmark::State& state) {
     Pressure pressure;
+    if (!pressure.TrajectoryError().empty()) {
+        state.SkipWithError(pressure.TrajectoryError().c_str());
+        return;
+    }
     int count = 0;
     const auto& connections = pressure.Manager().GetZoneConnections(static_cast<unsigned char>(kZone), count);
     if (count != kConnections) {
@@ -209,6 +251,10 @@ BENCHMARK(BM_PressureMultiTargetSearch)->Unit(benchmark::kMicrosecond);
 
 void BM_GetEnemyPotentialInConnectionsToZone(benchmark::State& state) {
     Pressure pressure;
+    if (!pressure.TrajectoryError().empty()) {
+        state.SkipWithError(pressure.TrajectoryError().c_str());
+        return;
+    }
     float total = 0.0f;
     std::int64_t calls = 0;
     const auto start = std::chrono::steady_clock::now();
@@ -220,6 +266,7 @@ void BM_GetEnemyPotentialInConnectionsToZone(benchmark::State& state) {
     const double ns = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count() /
                       static_cast<double>(calls);
     state.counters["total_pressure"] = total;
+    state.counters["trajectory_cells"] = pressure.TrajectoryCells();
     // Which connection each group went to: route each group to its chosen connection alone.
     int agree = 0, routed = 0, reached = 0;
     int count = 0;
