@@ -105,10 +105,11 @@ constexpr int kCombinedRunPressEvery = 20;
 // Frames of 250 ms of battle: the aircraft are up within a minute, the trucks drive and unload
 // within four and the fight lasts on; under the sanitizers a shorter stretch of the same battle.
 // The sanitized run stops before the trucks reach their places: what comes later is checked in
-// the plain run only.
+// the plain run only. With the soldiers on their tables the anti-aircraft gun first fires after
+// 100 s, so the sanitized stretch runs 200 s.
 #if defined(__SANITIZE_ADDRESS__)
 constexpr bool kCombinedRunWhole = false;
-constexpr int kCombinedRunTicks = 400;
+constexpr int kCombinedRunTicks = 800;
 constexpr int kCombinedRunCompareTicks = 200;
 #else
 constexpr bool kCombinedRunWhole = true;
