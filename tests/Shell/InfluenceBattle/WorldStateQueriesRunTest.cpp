@@ -65,14 +65,20 @@ int PickBridge(const AI::CTerrainTacticalDataManager& tactical) {
     return fallback;
 }
 
-T_QueryRun RunQueries() {
-    T_QueryRun run;
+// Both runs: the same headless battle at five times its speed.
+Options HeadlessOptions() {
     Options options;
     options.gameDir = ZRHAB_GAME_DIR;
     options.soldiersPerSide = kSoldiersPerSide;
     options.render = false;
     options.tallies = false;
     options.gameSpeed = 5.0f;
+    return options;
+}
+
+T_QueryRun RunQueries() {
+    T_QueryRun run;
+    const Options options = HeadlessOptions();
     InfantryBattle battle(options);
     if (!battle.Start()) {
         run.error = battle.Error();
@@ -258,12 +264,7 @@ float FlatDistance(const vector3<float>& a, const vector3<float>& b) {
 // runs on through its own frames while the group's centre is watched.
 T_RetreatRun RunRetreat() {
     T_RetreatRun run;
-    Options options;
-    options.gameDir = ZRHAB_GAME_DIR;
-    options.soldiersPerSide = kSoldiersPerSide;
-    options.render = false;
-    options.tallies = false;
-    options.gameSpeed = 5.0f;
+    const Options options = HeadlessOptions();
     InfantryBattle battle(options);
     if (!battle.Start()) {
         run.error = battle.Error();
