@@ -604,3 +604,208 @@ std::shared_ptr<RTSCompoundGroup> RTSCompoundGroup::MakeFormation(int id, RTSArm
     formation->FormUp(type, position, direction);
     return formation;
 }
+
+// ---- Copies, layouts, generals
+
+void RTSBaseCompoundGroup::RecentreOffsetsWithGenerals() {
+    vector3<float> sum{0.0f, 0.0f, 0.0f};
+    int count = 0;
+    ForEachGroundMember([&](C_RTSBaseUnit*, vector3<float>& offset) { sum += offset, ++count; });
+    for (const std::shared_ptr<RTSCompoundGroup>& group : m_groups) sum += group->GetGroupOffset(), ++count;
+    m_generalOffsets.resize(m_generals.size());
+    for (const vector3<float>& offset : m_generalOffsets) sum += offset, ++count;
+    if (count > 0) {
+        const vector3<float> mean = sum * (1.0f / static_cast<float>(count));
+        ForEachGroundMember([&mean](C_RTSBaseUnit*, vector3<float>& offset) { offset -= mean; });
+        for (const std::shared_ptr<RTSCompoundGroup>& group : m_groups)
+            group->SetGroupOffset(group->GetGroupOffset() - mean);
+        for (vector3<float>& offset : m_generalOffsets) offset -= mean;
+    }
+    ClearChanged();
+}
+
+void RTSBaseCompoundGroup::BuildLayout(T_FormationPreview* layout, const vector3<float>& destination,
+                                       const vector3<float>& direction) {
+    if (!layout) return;
+    if (IsChanged()) RecomputeOffsets();
+    if (GetMemberCount() == 0 && m_generals.empty() && m_groups.size() == 1) {
+        // Held here: the member stays alive while it lays the layout out.
+        const std::shared_ptr<RTSCompoundGroup> member = m_groups.front();
+        member->BuildLayout(layout, destination, direction);
+        return;
+    }
+    // Every unit the group reaches gets a place, a lone own unit beside a member too.
+    BuildPreview(layout, destination, direction);
+    layout->point = destination;
+    layout->direction = direction;
+}
+
+void RTSBaseCompoundGroup::GoToLayout(const T_FormationPreview& layout) {
+    MoveInFormation(&layout, layout.point, layout.direction);
+}
+
+void RTSBaseCompoundGroup::CopyFrom(const RTSBaseCompoundGroup& other) {
+    if (&other == this) return;
+    AddUnitsOfGroup(other);
+    for (const std::shared_ptr<RTSCompoundGroup>& group : other.m_groups) AddGroup(group);
+    MarkChanged();
+}
+
+void RTSBaseCompoundGroup::Assign(const RTSBaseCompoundGroup& other) {
+    // Released first, this group would copy its own empty self.
+    if (&other == this) return;
+    ReleaseAll();
+    CopyFrom(other);
+}
+
+void RTSBaseCompoundGroup::ReleaseAll() {
+    const std::vector<int> reached = GetReachableGroundUnits();
+    RemoveAllUnits();
+    m_groups.clear();
+    m_askedCentres.clear();
+    SyncUnitLinks(reached);
+}
+
+std::vector<std::shared_ptr<RTSCompoundGroup>> RTSBaseCompoundGroup::RemoveGroupsOfType(int formationType) {
+    std::vector<std::shared_ptr<RTSCompoundGroup>> removed;
+    // Walked on a copy: the army may edit the members while each one is detached.
+    const std::vector<std::shared_ptr<RTSCompoundGroup>> groups = m_groups;
+    for (const std::shared_ptr<RTSCompoundGroup>& group : groups) {
+        const IRTSGroupFormation* formation = group->GetFormation();
+        // A member that never formed up has no formation type.
+        if (!formation || formation->GetFormationType() != formationType) continue;
+        if (GetArmy()) GetArmy()->DetachFormation(formation);
+        const auto it = std::find(m_groups.begin(), m_groups.end(), group);
+        if (it != m_groups.end()) DropMemberAt(static_cast<std::size_t>(it - m_groups.begin()), true);
+        removed.push_back(group);
+    }
+    RecentreOffsets();
+    if (!removed.empty()) MarkChanged();
+    return removed;
+}
+
+bool RTSBaseCompoundGroup::IsSameAs(const RTSBaseCompoundGroup& other) const {
+    if (GetUnitCount() != other.GetUnitCount()) return false;
+    for (int id : GetTerrainUnitIds())
+        if (!other.ContainsUnit(GroupUnit(id))) return false;
+    for (const std::shared_ptr<RTSCompoundGroup>& group : m_groups)
+        if (!other.HasGroup(group.get())) return false;
+    return true;
+}
+
+std::unique_ptr<RTSCompoundGroup> RTSCompoundGroup::CopyOf(const RTSCompoundGroup& other) {
+    auto copy = std::make_unique<RTSCompoundGroup>(-1, other.GetArmy());
+    copy->CopyFrom(other);
+    return copy;
+}
+
+void RTSCompoundGroup::CopyFrom(const RTSBaseCompoundGroup& other) {
+    if (&other == this) return;
+    RTSBaseCompoundGroup::CopyFrom(other);
+    for (int id : std::vector(other.GetGenerals())) AddGeneral(RTSCasts::GetGeneralUnit(GroupUnit(id)));
+}
+
+void RTSCompoundGroup::Assign(const RTSBaseCompoundGroup& other) {
+    if (&other == this) return;
+    ReleaseAll();
+    ReleaseGenerals();
+    CopyFrom(other);
+}
+
+void RTSCompoundGroup::ReleaseGenerals() {
+    const std::vector<int> generals = m_generals;
+    m_generals.clear();
+    m_generalOffsets.clear();
+    SyncUnitLinks(generals);
+}
+
+bool RTSCompoundGroup::IsSameAs(const RTSBaseCompoundGroup& other) const {
+    if (!RTSBaseCompoundGroup::IsSameAs(other)) return false;
+    for (int id : m_generals)
+        if (!other.HasGeneral(id)) return false;
+    return true;
+}
+
+void RTSCompoundGroup::AddGeneral(C_RTSGeneralUnit* general) {
+    if (!general) return;
+    const int id = general->GetId();
+    if (general->GetCommandGroup().GetUnitCount() > 0) {
+        if (!HasGeneral(id)) {
+            if (IsMember(id)) RTSUnitGroup::RemoveUnit(id);
+            m_generals.push_back(id);
+            m_generalOffsets.resize(m_generals.size());
+        }
+    } else if (!IsMember(id)) {
+        if (HasGeneral(id)) RemoveGeneral(general);
+        RTSUnitGroup::AddUnit(general);
+    }
+    SyncUnitLinks({id});
+    // His units show selected with him; a general not selected (in a stored group, say) leaves
+    // them as they are.
+    if (general->IsSelected())
+        for (int unitId : general->GetCommandGroup().GetReachableUnits())
+            if (C_RTSBaseUnit* unit = GroupUnit(unitId)) unit->Select();
+    MarkChanged();
+}
+
+void RTSCompoundGroup::RemoveGeneral(C_RTSGeneralUnit* general) {
+    if (!general) return;
+    const bool wasChanged = IsChanged();
+    if (HasGeneral(general->GetId())) {
+        EraseGeneral(general->GetId());
+        SyncUnitLinks({general->GetId()});
+    }
+    RecentreOffsetsWithGenerals();
+    if (wasChanged) MarkChanged();
+}
+
+void RTSCompoundGroup::DemoteGeneral(C_RTSGeneralUnit* general) {
+    if (!general) return;
+    RemoveGeneral(general);
+    RTSUnitGroup::AddUnit(general);
+    SyncUnitLinks({general->GetId()});
+}
+
+void RTSCompoundGroup::PromoteGeneral(C_RTSGeneralUnit* general) {
+    if (!general) return;
+    RemoveUnit(static_cast<C_RTSBaseUnit*>(general));
+    AddGeneral(general);
+}
+
+void RTSCompoundGroup::AddUnitOrGeneral(C_RTSBaseUnit* unit) {
+    if (!unit) return;
+    C_RTSGeneralUnit* general = unit->GetUnitType() == UNIT_TYPE_GENERAL ? RTSCasts::GetGeneralUnit(unit) : nullptr;
+    if (general && general->GetCommandGroup().GetUnitCount() > 0)
+        AddGeneral(general);
+    else
+        RTSUnitGroup::AddUnit(unit);
+    MarkChanged();
+}
+
+void RTSCompoundGroup::TakeOverGeneralsUnits() {
+    const std::vector<int> generals = m_generals;
+    for (int id : generals) {
+        C_RTSGeneralUnit* general = RTSCasts::GetGeneralUnit(GroupUnit(id));
+        if (!general) continue;
+        RTSBaseCompoundGroup& assigned = general->GetCommandGroup();
+        assigned.RemoveAllGroups();
+        AddUnitsOfGroup(assigned);
+        general->ReleaseAll();
+        if (general->GetTransportId() >= 0) {
+            if (C_RTSBaseUnit* transport = GroupUnit(general->GetTransportId())) {
+                AI::Order order(AI::Order::GET_OFF_TRANSPORT);
+                order.object = transport;
+                general->SetTransportId(-1);
+                SetUnitOrder(general, order);
+            }
+        }
+        if (general->GetCommandGroup().GetUnitCount() > 0)
+            AddGeneral(general);
+        else
+            RTSUnitGroup::AddUnit(general);
+        MarkChanged();
+    }
+    ReleaseGenerals();
+    // A general given to AddUnit above is an own unit and keeps listing the group.
+    SyncUnitLinks(generals);
+}

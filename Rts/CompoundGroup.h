@@ -14,12 +14,16 @@
 // The slot positions a move order will give the units, shown while it is placed.
 struct T_FormationPreview {
     std::vector<vector3<float>> points;
+    // Where and facing which way the points were laid out.
+    vector3<float> point{0.0f, 0.0f, 0.0f};
+    vector3<float> direction{0.0f, 0.0f, 1.0f};
     bool Empty() const { return points.empty(); }
     void Clear() { points.clear(); }
     // Turns the points about their centre to face direction (from the facing they were built with).
     void Orient(const vector3<float>& from, const vector3<float>& to);
 };
 
+class C_RTSGeneralUnit;
 class RTSCompoundGroup;
 
 // The group's own units are its unit-group lists; generals and member groups come on top.
@@ -115,6 +119,22 @@ public:
                          const vector3<float>& direction);
     // The slots the reachable units would take at point facing direction.
     void BuildPreview(T_FormationPreview* preview, const vector3<float>& point, const vector3<float>& direction) const;
+    // The layout of a formation move: offsets brought up to date first; a group that is just one
+    // member (and at most one unit of its own) lets the member lay it out.
+    void BuildLayout(T_FormationPreview* layout, const vector3<float>& destination, const vector3<float>& direction);
+    // Every unit to its place in a layout BuildLayout made (the lone member's units likewise).
+    void GoToLayout(const T_FormationPreview& layout);
+
+    // The other's units and members join (and list this group); generals come in the derived copy.
+    virtual void CopyFrom(const RTSBaseCompoundGroup& other);
+    // ReleaseAll, then CopyFrom; assigning a group to itself changes nothing.
+    virtual void Assign(const RTSBaseCompoundGroup& other);
+    // Own units and members' units forget the group; members are released. Generals stay.
+    void ReleaseAll();
+    // RemoveAllGroups for the members whose formation is of the type; the members detached.
+    std::vector<std::shared_ptr<RTSCompoundGroup>> RemoveGroupsOfType(int formationType);
+    // The same unit count, every own ground unit in the other and every member a member of it.
+    virtual bool IsSameAs(const RTSBaseCompoundGroup& other) const;
 
     // The group's facing; (0, 0, 1) until first known.
     const vector3<float>& GetDirection() const { return m_direction; }
@@ -139,6 +159,8 @@ public:
     void RefreshGroup() override;
 
 protected:
+    // RecentreOffsets with the generals' offsets in the mean and shifted too.
+    void RecentreOffsetsWithGenerals();
     // Each of the units lists this group exactly when the group still reaches it.
     void SyncUnitLinks(const std::vector<int>& unitIds);
     void EraseGeneral(int unitId);
@@ -160,6 +182,33 @@ protected:
 class RTSCompoundGroup : public RTSBaseCompoundGroup {
 public:
     using RTSBaseCompoundGroup::RTSBaseCompoundGroup;
+    using RTSBaseCompoundGroup::AddGeneral;
+    using RTSBaseCompoundGroup::RemoveGeneral;
+
+    // A copy: no number (-1), the other's army, then its units, members and generals.
+    static std::unique_ptr<RTSCompoundGroup> CopyOf(const RTSCompoundGroup& other);
+    // Units and members, then every general of the other through AddGeneral.
+    void CopyFrom(const RTSBaseCompoundGroup& other) override;
+    // ReleaseAll and ReleaseGenerals, then CopyFrom.
+    void Assign(const RTSBaseCompoundGroup& other) override;
+    // Every general forgets the group; none is left.
+    void ReleaseGenerals();
+    // Also every general of this group among the other's.
+    bool IsSameAs(const RTSBaseCompoundGroup& other) const override;
+
+    // A general with assigned units is held as a general, one without as an own unit; either way
+    // he lists the group and his assigned units are selected.
+    void AddGeneral(C_RTSGeneralUnit* general);
+    // He leaves the generals (and forgets the group); the offsets, generals' included, are re-centred.
+    void RemoveGeneral(C_RTSGeneralUnit* general);
+    // A general whose units left him becomes an own unit; one who got units becomes a general.
+    void DemoteGeneral(C_RTSGeneralUnit* general);
+    void PromoteGeneral(C_RTSGeneralUnit* general);
+    // A general with assigned units goes to AddGeneral, any other unit is an own unit.
+    void AddUnitOrGeneral(C_RTSBaseUnit* unit);
+    // Every general's units (his formations dissolved) become own units of the group; he lets
+    // them go, leaves any transport and stays as a unit of the group. No general is left.
+    void TakeOverGeneralsUnits();
 
     // The units of the group laid out as a formation of the type at position facing direction (a
     // group that just moves together when no formation maker is installed); null below two units.

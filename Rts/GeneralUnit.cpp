@@ -43,6 +43,7 @@ bool C_RTSGeneralUnit::AssignUnit(C_RTSBaseUnit* unit) {
     GeneralPostEvent(this, AI::Event::UNIT_ASSIGNED, unit, unit);
     GeneralPostEvent(unit, AI::Event::UNIT_ASSIGNED, unit, this);
     if (AI::UnitAIModel* model = GetAIModel()) model->OnUnitAssigned(*unit);
+    UpdateHoldingGroups();
     return true;
 }
 
@@ -57,9 +58,23 @@ void C_RTSGeneralUnit::RemoveUnit(C_RTSBaseUnit* unit) {
     m_commandGroup.RemoveUnit(unit->GetId());
     GeneralPostEvent(this, AI::Event::UNIT_DISASSIGNED, unit, unit);
     GeneralPostEvent(unit, AI::Event::UNIT_DISASSIGNED, unit, this);
+    UpdateHoldingGroups();
     if (terrain->GetGeneral() != GetId()) return;
     if (AI::UnitAIModel* model = GetAIModel()) model->OnUnitDisassigned(*unit);
     terrain->SetGeneral(-1);
+}
+
+void C_RTSGeneralUnit::UpdateHoldingGroups() {
+    const bool hasUnits = m_commandGroup.GetUnitCount() > 0;
+    // A copy: promoting and demoting edit his group list.
+    for (RTSUnitGroup* group : std::vector<RTSUnitGroup*>(GetGroups())) {
+        auto* compound = dynamic_cast<RTSCompoundGroup*>(group);
+        if (!compound) continue;
+        if (hasUnits && !compound->HasGeneral(GetId()) && compound->IsMember(GetId()))
+            compound->PromoteGeneral(this);
+        else if (!hasUnits && compound->HasGeneral(GetId()))
+            compound->DemoteGeneral(this);
+    }
 }
 
 void C_RTSGeneralUnit::ReleaseAll() {
@@ -75,9 +90,12 @@ void C_RTSGeneralUnit::ReleaseAll() {
         }
         SetUnitOrder(unit, AI::Order(AI::Order::STOP));
     }
-    m_commandGroup.RemoveAllUnits();
+    // Formations first: dissolving them hands their units to the command group, which then lets
+    // every unit go.
     m_commandGroup.RemoveAllGroups();
+    m_commandGroup.RemoveAllUnits();
     m_following = false;
+    UpdateHoldingGroups();
 }
 
 void C_RTSGeneralUnit::AssignTransport(C_RTSTransportVehicleUnit& transport) {

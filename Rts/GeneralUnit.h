@@ -79,6 +79,9 @@ public:
     void Control(std::uint32_t elapsedMs) override;
 
 private:
+    // The compound groups that hold him follow his assigned units: with units he is held as a
+    // general, without as a plain unit.
+    void UpdateHoldingGroups();
     void FollowStep();
     // Per frame: formations of fewer than two units are dissolved into the command group.
     void KeepCommandGroup();

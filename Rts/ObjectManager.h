@@ -317,7 +317,8 @@ public:
     void SetSelectedTransport(C_RTSBaseUnit* transport);
     void ClearSelectedTransport();
     bool HasPlayerGroup(int n) const;
-    std::shared_ptr<RTSCompoundGroup> GetPlayerGroup(int n) const;
+    // The player's numbered group n: the compound group in slot n of the player army, or null.
+    RTSCompoundGroup* GetPlayerGroup(int n) const;
     int GetPlayerGroupFlag(int n) const;
     void DeletePlayerGroup(int n);
     void SelectPlayerGroup(int n, bool additive);

@@ -115,10 +115,10 @@ void RTSObjectManager::SelectOrToggleUnit(C_RTSBaseUnit* unit, bool additive, bo
     CRTSSelection& selection = CRTSSelection::Get();
     if ((!additive || !unit->IsSelected()) && IsSelectable(unit)) {
         unit->SetSelected(true);
-        selection.Group().AddUnit(unit->GetId());
+        selection.Group().AddUnitOrGeneral(unit);
     } else if (force) {
         unit->SetSelected(true);
-        selection.Group().AddUnit(unit->GetId());
+        selection.Group().AddUnitOrGeneral(unit);
     } else if (unit->IsSelected()) {
         unit->SetSelected(false);
         selection.Group().RemoveUnit(unit->GetId());
@@ -160,7 +160,7 @@ void RTSObjectManager::SelectUnitsInBox(const T_SelectionBox& box, bool additive
         if (!(unit->GetUnitClass() == UNIT_CLASS_INFANTRY && unit->GetState() == kStateInsideBuilding)) ++counted;
         if (IsSelectable(unit)) {
             unit->SetSelected(true);
-            selection.Group().AddUnit(unit->GetId());
+            selection.Group().AddUnitOrGeneral(unit);
         }
     }
     if (lastTransport && counted == 1) {
@@ -223,7 +223,7 @@ void RTSObjectManager::SelectTypeListInView() {
         if (Dot(d, d) >= CRTSSelection::kSameTypeRange * CRTSSelection::kSameTypeRange) return;
         if (!camera->IsPointVisible(&p) || !IsSelectable(unit)) return;
         unit->SetSelected(true);
-        selection.Group().AddUnit(unit->GetId());
+        selection.Group().AddUnitOrGeneral(unit);
     };
     for (std::size_t i = 0; i < GetInfantry().size(); ++i) consider(GetInfantry()[i]);
     for (std::size_t i = 0; i < GetVehicles().size(); ++i) consider(GetVehicles()[i]);
@@ -236,7 +236,7 @@ void RTSObjectManager::SelectArmyUnitsOfType(int armyId, int unitType) {
         if (!unit || unit->GetArmyId() != armyId || unit->GetUnitType() != unitType) return;
         if (unit->IsDestroyed() || unit->IsSelected() || !IsSelectable(unit)) return;
         unit->SetSelected(true);
-        selection.Group().AddUnit(unit->GetId());
+        selection.Group().AddUnitOrGeneral(unit);
     };
     for (std::size_t i = 0; i < GetInfantry().size(); ++i) consider(GetInfantry()[i]);
     for (std::size_t i = 0; i < GetVehicles().size(); ++i) consider(GetVehicles()[i]);
@@ -282,15 +282,19 @@ void RTSObjectManager::RemoveGroupFromSelection(const std::shared_ptr<RTSCompoun
 void RTSObjectManager::AddGeneralToSelection(C_RTSBaseUnit* general) {
     if (!general) return;
     CRTSSelection& selection = CRTSSelection::Get();
-    selection.Group().AddGeneral(general->GetId());
     general->SetSelected(true);
+    if (C_RTSGeneralUnit* commander = RTSCasts::GetGeneralUnit(general))
+        selection.Group().AddGeneral(commander);
+    else
+        selection.Group().AddGeneral(general->GetId());
     selection.Publish();
 }
 
 void RTSObjectManager::RemoveGeneralFromSelection(C_RTSBaseUnit* general) {
     if (!general) return;
     CRTSSelection& selection = CRTSSelection::Get();
-    selection.Group().RemoveGeneral(general->GetId());
+    // Held as a general or, without assigned units, as a plain unit.
+    selection.Group().RemoveUnit(general->GetId());
     general->SetSelected(false);
     selection.Publish();
 }

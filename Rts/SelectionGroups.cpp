@@ -10,23 +10,24 @@
 
 namespace {
 
-CRTSSelection::GroupSlots* PlayerSlots(const RTSObjectManager* manager) {
-    const RTSArmy* army = manager->GetPlayerArmy();
-    return army ? &CRTSSelection::Get().ArmyGroups(army->GetId()) : nullptr;
-}
-
+// The player's numbered groups are the first slots of the player army's compound groups.
 bool ValidSlot(int n) { return n >= 0 && n < CRTSSelection::kGroupSlots; }
 
-int OccupiedSlots(const CRTSSelection::GroupSlots& slots) {
-    return static_cast<int>(std::count_if(slots.begin(), slots.end(), [](const auto& g) { return g != nullptr; }));
+// The slot of the army's compound group that holds just the selection; -1 when none.
+int FindSameGroup(const RTSArmy& army, const RTSCompoundGroup& selection) {
+    for (int i = 0; i < army.GetGroupSlots(); ++i) {
+        const RTSCompoundGroup* group = army.GetCompoundGroup(i);
+        if (group && selection.IsSameAs(*group) && group->IsSameAs(selection)) return i;
+    }
+    return -1;
 }
 
-// The slot of the army group with the selection's members; -1 when none.
-int FindSameGroup(const CRTSSelection::GroupSlots& slots, const RTSCompoundGroup& selection) {
-    for (int i = 0; i < CRTSSelection::kGroupSlots; ++i)
-        if (slots[static_cast<std::size_t>(i)] && slots[static_cast<std::size_t>(i)]->HasSameMembers(selection))
-            return i;
-    return -1;
+// A member group that is no formation leaves the army's compound groups (formations leave them
+// through the army as they are dissolved).
+void DetachFromArmy(RTSArmy* army, const std::shared_ptr<RTSCompoundGroup>& member) {
+    if (!army || !member) return;
+    for (int i = 0; i < army->GetGroupSlots(); ++i)
+        if (RTSCompoundGroup* group = army->GetCompoundGroup(i)) group->DetachGroup(member.get());
 }
 
 // Heading angle of a vector in the ground plane, from +z towards +x, in [0, 2 pi).
@@ -41,60 +42,62 @@ float HeadingOf(const vector3<float>& v) {
 
 // ---- Numbered groups
 
-bool RTSObjectManager::HasPlayerGroup(int n) const {
-    const CRTSSelection::GroupSlots* slots = PlayerSlots(this);
-    return slots && ValidSlot(n) && (*slots)[static_cast<std::size_t>(n)] != nullptr;
-}
+bool RTSObjectManager::HasPlayerGroup(int n) const { return GetPlayerGroup(n) != nullptr; }
 
-std::shared_ptr<RTSCompoundGroup> RTSObjectManager::GetPlayerGroup(int n) const {
-    return HasPlayerGroup(n) ? (*PlayerSlots(this))[static_cast<std::size_t>(n)] : nullptr;
+RTSCompoundGroup* RTSObjectManager::GetPlayerGroup(int n) const {
+    const RTSArmy* army = GetPlayerArmy();
+    return army && ValidSlot(n) ? army->GetCompoundGroup(n) : nullptr;
 }
 
 int RTSObjectManager::GetPlayerGroupFlag(int n) const { return HasPlayerGroup(n) ? 1 : 0; }
 
 void RTSObjectManager::DeletePlayerGroup(int n) {
-    CRTSSelection::GroupSlots* slots = PlayerSlots(this);
-    if (!slots || !ValidSlot(n)) return;
-    std::shared_ptr<RTSCompoundGroup>& slot = (*slots)[static_cast<std::size_t>(n)];
-    if (slot) CRTSSelection::Get().Group().DetachGroup(slot.get());
-    slot.reset();
+    RTSArmy* army = GetPlayerArmy();
+    if (!army || !ValidSlot(n)) return;
+    army->DeleteCompoundGroup(n);
     CRTSSelection::Get().Publish();
 }
 
 void RTSObjectManager::SelectPlayerGroup(int n, bool additive) {
     if (!GetPlayerArmy()) return;
     if (!additive) UnselectAll();
-    if (std::shared_ptr<RTSCompoundGroup> group = GetPlayerGroup(n)) AddGroupToSelection(group);
+    const RTSCompoundGroup* group = GetPlayerGroup(n);
+    if (!group) return;
+    CRTSSelection& selection = CRTSSelection::Get();
+    // Generals come selected with their units.
+    for (int id : group->GetGenerals())
+        if (C_RTSBaseUnit* general = GetUnit(id)) general->SetSelected(true);
+    selection.Group().CopyFrom(*group);
+    for (int id : selection.Group().GetReachableUnits())
+        if (C_RTSBaseUnit* unit = GetUnit(id)) unit->SetSelected(true);
+    selection.Publish();
 }
 
 bool RTSObjectManager::AssignSelectionToGroup(int n) {
-    CRTSSelection::GroupSlots* slots = PlayerSlots(this);
-    if (!slots || !ValidSlot(n)) return false;
+    RTSArmy* army = GetPlayerArmy();
+    if (!army || !ValidSlot(n) || n >= army->GetGroupSlots()) return false;
     CRTSSelection& selection = CRTSSelection::Get();
     if (selection.Group().GetCount() == 0) {
         DeletePlayerGroup(n);
         return false;
     }
-    const int same = FindSameGroup(*slots, selection.Group());
+    // A group that already holds the selection moves to the slot rather than being copied.
+    const int same = FindSameGroup(*army, selection.Group());
     if (same == n) return true;
     if (same >= 0) {
-        (*slots)[static_cast<std::size_t>(n)] = std::move((*slots)[static_cast<std::size_t>(same)]);
-        (*slots)[static_cast<std::size_t>(n)]->SetNumber(n);
+        army->MoveCompoundGroup(same, n);
         return true;
     }
-    auto group = std::make_shared<RTSCompoundGroup>(n, GetPlayerArmy());
-    group->CopyMembers(selection.Group());
-    (*slots)[static_cast<std::size_t>(n)] = group;
+    auto group = std::make_unique<RTSCompoundGroup>(n, army);
+    group->CopyFrom(selection.Group());
+    army->SetCompoundGroup(group.release(), n);
     return true;
 }
 
 void RTSObjectManager::UngroupSelection() {
     CRTSSelection& selection = CRTSSelection::Get();
-    CRTSSelection::GroupSlots* slots = PlayerSlots(this);
     for (const std::shared_ptr<RTSCompoundGroup>& group : selection.Group().RemoveAllGroups()) {
-        if (!slots) continue;
-        for (std::shared_ptr<RTSCompoundGroup>& slot : *slots)
-            if (slot == group) slot.reset();
+        DetachFromArmy(GetPlayerArmy(), group);
         // Its units stay selected, now on their own.
         for (int id : group->GetReachableUnits()) selection.Group().AddUnit(id);
     }
@@ -103,11 +106,7 @@ void RTSObjectManager::UngroupSelection() {
 
 void RTSObjectManager::RemoveSelectionGroup(int n) {
     CRTSSelection& selection = CRTSSelection::Get();
-    const std::shared_ptr<RTSCompoundGroup> group = selection.Group().RemoveGroupNumber(n);
-    CRTSSelection::GroupSlots* slots = PlayerSlots(this);
-    if (group && slots)
-        for (std::shared_ptr<RTSCompoundGroup>& slot : *slots)
-            if (slot == group) slot.reset();
+    DetachFromArmy(GetPlayerArmy(), selection.Group().RemoveGroupNumber(n));
     selection.Publish();
 }
 
@@ -116,16 +115,18 @@ bool RTSObjectManager::PreviewFormation(int formationKind, const vector3<float>*
     if (selection.Group().GetCount() == 1) return false;
     selection.formationKind = formationKind;
     if (GetPlayerArmy()) {
-        CRTSSelection::GroupSlots* slots = PlayerSlots(this);
         for (const std::shared_ptr<RTSCompoundGroup>& group : selection.Group().RemoveAllGroups()) {
-            for (std::shared_ptr<RTSCompoundGroup>& slot : *slots)
-                if (slot == group) slot.reset();
+            DetachFromArmy(GetPlayerArmy(), group);
             for (int id : group->GetReachableUnits()) selection.Group().AddUnit(id);
         }
+        // The generals' units join the selection itself: all of them are formed up together.
+        selection.Group().TakeOverGeneralsUnits();
         selection.Group().BreakFormations();
+        for (int id : selection.Group().GetReachableUnits())
+            if (C_RTSBaseUnit* unit = GetUnit(id)) unit->SetSelected(true);
     }
     SetOrientationDirection(direction ? *direction : vector3<float>{0.0f, 0.0f, 0.0f});
-    selection.Group().BuildPreview(&selection.Preview(1), selection.orientationPoint, selection.orientationDirection);
+    selection.Group().BuildLayout(&selection.Preview(1), selection.orientationPoint, selection.orientationDirection);
     selection.Publish();
     return true;
 }
@@ -137,22 +138,33 @@ bool RTSObjectManager::FormFormation(int formationKind, const vector3<float>* di
 }
 
 bool RTSObjectManager::FormFormationFromPreview() {
-    CRTSSelection::GroupSlots* slots = PlayerSlots(this);
+    RTSArmy* army = GetPlayerArmy();
     CRTSSelection& selection = CRTSSelection::Get();
-    if (!slots || selection.Preview(1).Empty() || OccupiedSlots(*slots) >= CRTSSelection::kGroupSlots) return false;
-    int slot = FindSameGroup(*slots, selection.Group());
-    if (slot < 0)
-        for (int i = 0; i < CRTSSelection::kGroupSlots && slot < 0; ++i)
-            if (!(*slots)[static_cast<std::size_t>(i)]) slot = i;
-    auto group = std::make_shared<RTSCompoundGroup>(slot, GetPlayerArmy());
-    group->CopyMembers(selection.Group());
+    if (!army || selection.Preview(1).Empty()) return false;
+    RTSCompoundGroup& chosen = selection.Group();
+    chosen.RemoveAllGroups();
+    chosen.TakeOverGeneralsUnits();
+    int slot = FindSameGroup(*army, chosen);
+    if (slot < 0) slot = army->FindSlot(nullptr, false);
+    if (slot >= std::min(army->GetGroupSlots(), static_cast<int>(CRTSSelection::kGroupSlots))) return false;
+    RTSUnitGroup units(-1, nullptr);
+    units.AddUnitsOfGroup(chosen);
     UnselectAll();
-    (*slots)[static_cast<std::size_t>(slot)] = group;
-    // The battle AI lays the group out as a formation of the kind; without it the units walk to
-    // the preview's slots.
-    if (!group->FormUp(selection.formationKind, selection.orientationPoint, selection.orientationDirection))
-        group->MoveInFormation(&selection.Preview(1), selection.orientationPoint, selection.orientationDirection);
-    AddGroupToSelection(group);
+    // The battle AI lays the units out as a formation of the kind in the slot; without it the
+    // units walk to the preview's places as a group of their own.
+    std::shared_ptr<RTSCompoundGroup> member;
+    if (RTSUnitGroup::HasFormationFactory())
+        member = army->FindFormationMember(army->CreateFormation(selection.formationKind, selection.orientationPoint,
+                                                                 selection.orientationDirection, &units, slot));
+    if (!member) {
+        member = std::make_shared<RTSCompoundGroup>(slot, army);
+        member->AddUnitsOfGroup(units);
+        auto holder = std::make_unique<RTSCompoundGroup>(slot, army);
+        holder->AddGroup(member);
+        army->SetCompoundGroup(holder.release(), slot);
+        member->GoToLayout(selection.Preview(1));
+    }
+    AddGroupToSelection(member);
     return true;
 }
 
@@ -210,7 +222,7 @@ void RTSObjectManager::OrientFormationPreviews() {
 
 void RTSObjectManager::BuildSelectionPreview() {
     CRTSSelection& selection = CRTSSelection::Get();
-    selection.Group().BuildPreview(&selection.Preview(0), selection.orientationPoint, selection.orientationDirection);
+    selection.Group().BuildLayout(&selection.Preview(0), selection.orientationPoint, selection.orientationDirection);
 }
 
 bool RTSObjectManager::HasFormationPreview() const {
@@ -225,13 +237,13 @@ const T_FormationPreview& RTSObjectManager::GetFormationPreview(int index) const
 // ---- Orders
 
 bool RTSObjectManager::GiveOrderToSelection(const AI::Order* order) {
-    if (!order) return false;
+    if (!order || m_playerOrdersBlocked) return false;
     return CRTSSelection::Get().Group().GiveOrder(*order);
 }
 
 bool RTSObjectManager::GiveOrderToArmyUnitsOfType(const AI::Order* order, int unitType, bool spread) {
     RTSArmy* army = GetPlayerArmy();
-    if (!order || !army) return false;
+    if (!order || !army || m_playerOrdersBlocked) return false;
     bool taken = false;
     if (spread) {
         for (int id : army->GetUnits()) {
@@ -256,10 +268,18 @@ bool RTSObjectManager::GiveOrderToArmyUnitsOfType(const AI::Order* order, int un
 }
 
 bool RTSObjectManager::GiveOrientedMoveOrder() {
+    // While the player's orders are blocked his army's AI leads it.
+    if (m_playerOrdersBlocked) return false;
     CRTSSelection& selection = CRTSSelection::Get();
     selection.Group().Update();
     SetOrientationDirection(selection.Group().GetDirection());
-    selection.Group().MoveInFormation(selection.Preview(0).Empty() ? nullptr : &selection.Preview(0),
-                                      selection.orientationPoint, selection.orientationDirection);
+    T_FormationPreview& layout = selection.Preview(0);
+    if (layout.Empty()) {
+        selection.Group().MoveInFormation(nullptr, selection.orientationPoint, selection.orientationDirection);
+        return true;
+    }
+    layout.point = selection.orientationPoint;
+    layout.direction = selection.orientationDirection;
+    selection.Group().GoToLayout(layout);
     return true;
 }

@@ -238,12 +238,12 @@ TEST_F(SelectionTest, NumberedGroupsMoveAndAnEmptySelectionDeletesItsGroup) {
     manager->SelectUnit(b, true, false, false);
     EXPECT_TRUE(manager->AssignSelectionToGroup(3));
     ASSERT_TRUE(manager->HasPlayerGroup(3));
-    const RTSCompoundGroup* three = manager->GetPlayerGroup(3).get();
+    const RTSCompoundGroup* three = manager->GetPlayerGroup(3);
     // The same units again to 5: the group moves.
     EXPECT_TRUE(manager->AssignSelectionToGroup(5));
     EXPECT_FALSE(manager->HasPlayerGroup(3));
     ASSERT_TRUE(manager->HasPlayerGroup(5));
-    EXPECT_EQ(manager->GetPlayerGroup(5).get(), three);
+    EXPECT_EQ(manager->GetPlayerGroup(5), three);
     EXPECT_EQ(manager->GetPlayerGroup(5)->GetNumber(), 5);
     // Recall it.
     manager->UnselectAll();
