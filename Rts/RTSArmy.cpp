@@ -413,6 +413,28 @@ IRTSGroupFormation* RTSArmy::CreateFormation(int type, const vector3<float>& pos
     return member->GetFormation();
 }
 
+std::shared_ptr<IRTSGroupFormation> RTSArmy::CreateFormationFromLevels(AI::FormationLayout& levels, int slot) {
+    if (slot < -1 || slot >= static_cast<int>(m_slots.size())) {
+        ZR_LOG(LOG_LEVEL_ERROR, "RTSArmy::CreateFormationFromLevels", "Hueco %d fuera de los %d del ejercito %d", slot,
+               static_cast<int>(m_slots.size()), m_id);
+        return nullptr;
+    }
+    const int id = slot == -1 ? FindSlot(nullptr, false) : slot;
+    auto member = std::make_shared<RTSCompoundGroup>(id, this);
+    if (!member->FormFromLevels(levels)) {
+        ZR_LOG(LOG_LEVEL_WARNING, "RTSArmy::CreateFormationFromLevels",
+               "El ejercito %d no pudo rehacer una formacion en el hueco %d", m_id, id);
+        return nullptr;
+    }
+    if (id >= static_cast<int>(m_slots.size())) m_slots.resize(static_cast<std::size_t>(id) + 1, nullptr);
+    DeleteCompoundGroup(id);
+    auto* group = new RTSCompoundGroup(id, this);
+    group->AddGroup(member);
+    m_slots[static_cast<std::size_t>(id)] = group;
+    // Owned with its member group: the formation lives as long as the group does.
+    return std::shared_ptr<IRTSGroupFormation>(member, member->GetFormation());
+}
+
 RTSCompoundGroup* RTSArmy::GetCompoundGroup(int index) const {
     return index >= 0 && index < static_cast<int>(m_slots.size()) ? m_slots[static_cast<std::size_t>(index)] : nullptr;
 }

@@ -19,6 +19,7 @@ class IRTSGroupFormation;
 class RTSCompoundGroup;
 class RTSUnitGroup;
 namespace AI {
+class FormationLayout;
 struct Order;
 class UnitAIModel;
 }  // namespace AI
@@ -145,6 +146,9 @@ public:
     // (-1: the first free one, appended when none is free); null, changing nothing, otherwise.
     IRTSGroupFormation* CreateFormation(int type, const vector3<float>& position, const vector3<float>& direction,
                                         const RTSUnitGroup* units, int slot);
+    // The same for a formation rebuilt from stored levels: made empty for the slot and the army,
+    // then given the levels. The formation (sharing its member group's ownership), or null.
+    std::shared_ptr<IRTSGroupFormation> CreateFormationFromLevels(AI::FormationLayout& levels, int slot);
     RTSCompoundGroup* GetCompoundGroup(int index) const;
     int GetCompoundGroupCount() const;
     int GetCompoundGroupId(const RTSCompoundGroup* group) const;

@@ -19,6 +19,7 @@ std::unique_ptr<AI::UnitGroupAIModel> LeastGroupAIModel(RTSUnitGroup* group) {
 
 RTSUnitGroup::AIModelFactory g_groupModelFactory = &LeastGroupAIModel;
 RTSUnitGroup::FormationFactory g_formationFactory = nullptr;
+RTSUnitGroup::LevelsFormationFactory g_levelsFormationFactory = nullptr;
 
 // Living groups in the order they were made; a group that goes while they are stepped leaves a
 // null entry, swept once the step is over.
@@ -96,6 +97,8 @@ void RTSUnitGroup::SetFormationFactory(FormationFactory factory) { g_formationFa
 
 bool RTSUnitGroup::HasFormationFactory() { return g_formationFactory != nullptr; }
 
+void RTSUnitGroup::SetLevelsFormationFactory(LevelsFormationFactory factory) { g_levelsFormationFactory = factory; }
+
 void RTSUnitGroup::SetStepBracket(StepBracket bracket) { g_stepBracket = bracket; }
 
 void RTSUnitGroup::SetRetreatCellsSource(RetreatCellsSource source) { g_retreatCells = source; }
@@ -143,6 +146,13 @@ bool RTSUnitGroup::FormUp(int type, const vector3<float>& reference, const vecto
         if (C_RTSTerrainUnit* terrain = GroupTerrainUnit(Resolve(member))) units.push_back(terrain);
     if (units.size() < 2) return false;
     m_formation = g_formationFactory(*this, type, reference, facing, units);
+    return m_formation != nullptr;
+}
+
+bool RTSUnitGroup::FormFromLevels(AI::FormationLayout& levels) {
+    if (!g_levelsFormationFactory) return false;
+    BreakFormation();
+    m_formation = g_levelsFormationFactory(*this, levels);
     return m_formation != nullptr;
 }
 

@@ -19,6 +19,7 @@ class C_RTSTerrainUnit;
 class RTSArmy;
 class RTSUnitGroup;
 namespace AI {
+class FormationLayout;
 
 // The group's AI model. The battle AI installs its own through the factory. The least one keeps
 // the group's orders (a new order replaces the queue unless it is enqueued; pushFront puts it
@@ -100,6 +101,11 @@ public:
                                                                      const std::vector<C_RTSTerrainUnit*>& units);
     static void SetFormationFactory(FormationFactory factory);
     static bool HasFormationFactory();
+    // The maker of a formation rebuilt from stored levels: built empty for the group, then given
+    // the levels, whose units it adds to the group; null when it cannot. Null uninstalls it.
+    using LevelsFormationFactory = std::unique_ptr<IRTSGroupFormation> (*)(RTSUnitGroup& group,
+                                                                           AI::FormationLayout& levels);
+    static void SetLevelsFormationFactory(LevelsFormationFactory factory);
     // Every living group's model, then its formation, in the order the groups were made: once a
     // battle frame.
     static void UpdateAllGroups();
@@ -144,6 +150,9 @@ public:
     // reference, facing; an earlier formation of the group is broken first. False without a maker
     // or when fewer than two ground units would take part.
     bool FormUp(int type, const vector3<float>& reference, const vector3<float>& facing);
+    // The group's formation made from stored levels (an earlier one is broken first); its units
+    // join the group. False without a maker or when it made none.
+    bool FormFromLevels(AI::FormationLayout& levels);
     // The units leave the formation and keep their places in the group.
     void BreakFormation();
     IRTSGroupFormation* GetFormation() const { return m_formation.get(); }

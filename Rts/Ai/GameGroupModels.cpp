@@ -6,6 +6,7 @@
 #include "Rts/Ai/AIScriptBindings.h"
 #include "Rts/Ai/Formation.h"
 #include "Rts/Ai/FormationInfoManager.h"
+#include "Rts/Ai/FormationLayout.h"
 #include "Rts/Ai/WorldState.h"
 #include "Rts/BattleUnits.h"
 #include "Rts/CompoundGroup.h"
@@ -170,6 +171,18 @@ std::unique_ptr<IRTSGroupFormation> MakeGameFormation(RTSUnitGroup& group, int t
     return formation;
 }
 
+std::unique_ptr<IRTSGroupFormation> MakeGameFormationFromLevels(RTSUnitGroup& group, FormationLayout& levels) {
+    auto formation = std::make_unique<Formation>(group.GetId(), group.GetArmy());
+    formation->InitFromLayout(levels);
+    if (formation->GetUnitCount() == 0) {
+        ZR_LOG_SRC(LOG_LEVEL_ERROR, kSource, "AI::MakeGameFormationFromLevels",
+                   "The stored levels of group %d hold no unit", group.GetId());
+        return nullptr;
+    }
+    for (C_RTSTerrainUnit* unit : formation->GetUnits()) group.AddUnit(unit);
+    return formation;
+}
+
 // ---- Units
 
 void GameGroupUnits::SetOrder(C_RTSBaseUnit* unit, const Order& order) { SetUnitOrder(unit, order); }
@@ -292,6 +305,7 @@ void InstallGameGroupModels() {
     FormationServices::InstallModelFactory(&MakeGameFormationModel);
     RTSUnitGroup::SetAIModelFactory(&MakeGameGroupModel);
     RTSUnitGroup::SetFormationFactory(&MakeGameFormation);
+    RTSUnitGroup::SetLevelsFormationFactory(&MakeGameFormationFromLevels);
     RTSUnitGroup::SetStepBracket(&BracketGroupStep);
     RTSUnitGroup::SetRetreatCellsSource(&RetreatCellsOf);
 }
@@ -299,6 +313,7 @@ void InstallGameGroupModels() {
 void UninstallGameGroupModels() {
     RTSUnitGroup::SetRetreatCellsSource(nullptr);
     RTSUnitGroup::SetStepBracket(nullptr);
+    RTSUnitGroup::SetLevelsFormationFactory(nullptr);
     RTSUnitGroup::SetFormationFactory(nullptr);
     RTSUnitGroup::SetAIModelFactory(nullptr);
     FormationServices::InstallModelFactory(nullptr);

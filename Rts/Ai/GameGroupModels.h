@@ -16,6 +16,8 @@ struct lua_State;
 
 namespace AI {
 
+class FormationLayout;
+
 // A unit group's view: its own units (ground, air, naval) in list order, its delay, and for a
 // compound group its member groups and generals.
 class GameGroupView : public IGroupView {
@@ -151,6 +153,9 @@ void UninstallGameGroupModels();
 std::unique_ptr<IRTSGroupFormation> MakeGameFormation(RTSUnitGroup& group, int type, const vector3<float>& reference,
                                                       const vector3<float>& facing,
                                                       const std::vector<C_RTSTerrainUnit*>& units);
+// A formation rebuilt from stored levels for the group: made empty, given the levels, and its
+// units added to the group. Null (logged) when the levels hold no unit.
+std::unique_ptr<IRTSGroupFormation> MakeGameFormationFromLevels(RTSUnitGroup& group, FormationLayout& levels);
 
 // The classes Formation, FormationLevel and FormationInfo for the scripts, and the group models'
 // classes (with AIModel when it is not bound yet).
