@@ -239,6 +239,9 @@ void RTSArmy::RemoveUnit(int unitId) {
     m_heroes.erase(std::remove(m_heroes.begin(), m_heroes.end(), unitId), m_heroes.end());
     for (std::vector<RTSUnitHandle>* list : {&m_infantry, &m_vehicles, &m_air, &m_naval, &m_generals})
         std::erase_if(*list, [unitId](const RTSUnitHandle& h) { return h.id == unitId; });
+    // The player's stored groups hold generals by id: they go too.
+    for (RTSCompoundGroup* group : m_slots)
+        if (group) group->RemoveUnit(unitId);
 }
 
 void RTSArmy::AddHero(C_RTSBaseUnit* unit) {

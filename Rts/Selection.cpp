@@ -55,7 +55,6 @@ void CRTSSelection::Publish() {
 void CRTSSelection::Forget() {
     m_group.Clear();
     m_group.SetArmy(nullptr);
-    m_armyGroups.clear();
     m_previews[0].Clear();
     m_previews[1].Clear();
     m_decal = T_OrientationDecal{};
@@ -81,9 +80,6 @@ void CRTSSelection::OnPlayerArmy(RTSArmy* army) {
 
 void CRTSSelection::OnUnitRemoved(int unitId) {
     m_group.RemoveUnit(unitId);
-    for (auto& [army, slots] : m_armyGroups)
-        for (const std::shared_ptr<RTSCompoundGroup>& group : slots)
-            if (group) group->RemoveUnit(unitId);
     Publish();
 }
 

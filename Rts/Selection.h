@@ -1,5 +1,5 @@
-// The player's selection as the object manager keeps it: the compound group, the numbered groups
-// of each army, the orientation of a move order with its decal, and the two formation previews.
+// The player's selection as the object manager keeps it: the compound group (the numbered groups
+// live in the player army's compound-group slots), the orientation of a move order with its decal, and the two formation previews.
 // It follows the manager through the manager's selection hooks: pruned each frame, emptied at
 // the reset, told of removed units and of a new player army.
 #pragma once
@@ -35,14 +35,11 @@ public:
     static constexpr float kNoOrientation = -2147483648.0f;
     static constexpr int kGroupSlots = 9;
     static constexpr float kSameTypeRange = 700.0f;
-    using GroupSlots = std::array<std::shared_ptr<RTSCompoundGroup>, kGroupSlots>;
 
     // The selection of the current manager, installed as its hooks; a new manager starts it afresh.
     static CRTSSelection& Get();
 
     RTSCompoundGroup& Group() { return m_group; }
-    // The group slots of an army (created empty on first use).
-    GroupSlots& ArmyGroups(int armyId) { return m_armyGroups[armyId]; }
     T_FormationPreview& Preview(int index) { return m_previews[index & 1]; }
     T_OrientationDecal& Decal() { return m_decal; }
     vector3<float> orientationPoint{};
@@ -67,7 +64,6 @@ private:
 
     const RTSObjectManager* m_manager = nullptr;
     RTSCompoundGroup m_group{-1, nullptr};
-    std::map<int, GroupSlots> m_armyGroups;
     T_FormationPreview m_previews[2];
     T_OrientationDecal m_decal;
 };

@@ -77,7 +77,9 @@ protected:
     std::shared_ptr<RTSCompoundGroup> Member(std::initializer_list<C_RTSBaseUnit*> units, int type = -1) {
         auto member = std::make_shared<RTSCompoundGroup>(-1, manager->GetArmy(0));
         for (C_RTSBaseUnit* unit : units) member->RTSUnitGroup::AddUnit(unit);
-        if (type >= 0) EXPECT_TRUE(member->FormUp(type, {}, {0.0f, 0.0f, 1.0f}));
+        if (type >= 0) {
+            EXPECT_TRUE(member->FormUp(type, {}, {0.0f, 0.0f, 1.0f}));
+        }
         return member;
     }
 };
@@ -414,6 +416,40 @@ TEST_F(CompoundGroupOpsTest, AFormationRebuiltFromLevelsTakesASlot) {
     // The formation outlives its slot while the caller holds it.
     army->DeleteCompoundGroup(4);
     EXPECT_EQ(formation->GetUnitCount(), 3);
+}
+
+
+TEST_F(CompoundGroupOpsTest, ALayoutPlacesEveryUnitTheGroupReachesAndTheMoveFollowsIt) {
+    C_RTSBaseUnit* own = Rifle(20.5f);
+    std::vector<C_RTSBaseUnit*> u{Rifle(10.5f), Rifle(12.5f), Rifle(14.5f)};
+    auto member = Member({u[0], u[1], u[2]});
+    struct Case {
+        bool withOwnUnit;
+        std::size_t points;
+    };
+    for (const Case& c : {Case{false, 3u}, Case{true, 4u}}) {
+        RTSCompoundGroup group(1, manager->GetArmy(0));
+        group.AddGroup(member);
+        if (c.withOwnUnit) group.AddUnitOrGeneral(own);
+        T_FormationPreview layout;
+        const vector3<float> at{60.0f, 0.0f, 60.0f}, east{1.0f, 0.0f, 0.0f};
+        group.BuildLayout(&layout, at, east);
+        EXPECT_FALSE(group.IsChanged()) << "offsets brought up to date first";
+        ASSERT_EQ(layout.points.size(), c.points);
+        EXPECT_FLOAT_EQ(layout.point.x, 60.0f);
+        EXPECT_FLOAT_EQ(layout.direction.x, 1.0f);
+        group.GoToLayout(layout);
+        const std::vector<int> units = group.GetReachableUnits();
+        for (std::size_t i = 0; i < units.size(); ++i) {
+            const C_RTSBaseUnit* unit = manager->GetUnit(units[i]);
+            ASSERT_NE(unit->GetOrder(), nullptr);
+            EXPECT_TRUE(unit->GetOrder()->fromPlayer);
+            EXPECT_FLOAT_EQ(unit->GetOrder()->pos3D.x, layout.points[i].x);
+            EXPECT_FLOAT_EQ(unit->GetOrder()->pos3D.z, layout.points[i].z);
+        }
+    }
+    RTSCompoundGroup empty(2, nullptr);
+    empty.BuildLayout(nullptr, {}, {});
 }
 
 }  // namespace
