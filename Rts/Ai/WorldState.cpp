@@ -9,11 +9,11 @@
 #include "Config/Config.h"
 #include "Engine/Render/GlyphFont.h"
 #include "Engine/Render/ResourceManager.h"
-#include "Engine/Render/VertexBuffer.h"
 #include "Engine/Render/Video.h"
 #include "Engine/Scene/SceneManager.h"
 #include "Rts/Ai/AIConstants.h"
 #include "Rts/Ai/AIGroups.h"
+#include "Rts/Ai/DebugCellOverlay.h"
 #include "Rts/BaseUnit.h"
 #include "Rts/MapCell.h"
 #include "Rts/Mapa.h"
@@ -98,13 +98,8 @@ bool CRTSArmyAIData::RetireUnit(const C_RTSBaseUnit* unit, int resourceClass) {
 // The overlay's grid: vertex buffers of at most kDebugBufferVertices each, and the influence cell
 // of each quad of six vertices in buffer order.
 struct CRTSWorldState::T_DebugGrid {
-    struct T_Vertex {
-        float x, y, z;
-        std::uint32_t colour;
-    };
-    std::vector<TRefPtr<CVertexRgn>> regions;
+    CDebugCellOverlay squares;
     std::vector<T_MpPto> cells;
-    std::vector<T_Vertex> vertices;
 };
 
 CRTSWorldState::CRTSWorldState() = default;
@@ -426,7 +421,6 @@ namespace AI {
 
 namespace {
 
-constexpr float kDebugLift = 0.05f;
 constexpr std::uint32_t kDebugGridColour = 0x80FF0000u;
 constexpr std::uint32_t kDebugTextColour = 0xFFFFFFFFu;
 constexpr int kDebugArmies = 7;
@@ -439,42 +433,29 @@ constexpr float kDebugTextHeight = 0.03f;
 void CRTSWorldState::BuildDebugGrid(int rows, int columns) {
     m_debugGrid.reset();
     if (m_cellSize <= 0 || m_width <= 0 || m_height <= 0) return;
-    const C_Mapa* map = C_Mapa::GetInstancePtr();
-    const int border = map->GetBorderWidth();
+    const C_Mapa& map = *C_Mapa::GetInstancePtr();
+    const int border = map.GetBorderWidth();
     auto grid = std::make_unique<T_DebugGrid>();
-    const float s = static_cast<float>(m_cellSize);
     for (int j = 0; j < m_height; ++j) {
         for (int i = 0; i < m_width; ++i) {
             const int x = i * m_cellSize, z = j * m_cellSize;
             if (x < border - 2 || x > rows - border + 2 || z < border - 2 || z > columns - border + 2) continue;
             grid->cells.push_back(T_MpPto{i, j});
-            const float fx = static_cast<float>(x), fz = static_cast<float>(z);
-            const float corners[6][2] = {{fx, fz}, {fx + s, fz}, {fx + s, fz + s}, {fx, fz}, {fx + s, fz + s}, {fx, fz + s}};
-            for (const auto& c : corners)
-                grid->vertices.push_back({c[0], map->GetTerrainHeight(c[0], c[1]) + kDebugLift, c[1], kDebugGridColour});
+            grid->squares.AddSquare(map, static_cast<float>(x), static_cast<float>(z), static_cast<float>(m_cellSize),
+                                    kDebugGridColour);
         }
     }
-    const T_VertexFormat format(T_VertexFlags(VF_POSITION | VF_DIFFUSE, 0, 0));
-    for (std::size_t done = 0; done < grid->vertices.size();) {
-        const int n = static_cast<int>(std::min<std::size_t>(grid->vertices.size() - done, kDebugBufferVertices));
-        TRefPtr<CVertexRgn> region = CStaticVertexBuffer::AllocRegion(format, n);
-        if (!region) {
-            ZR_LOG(LOG_LEVEL_ERROR, "AI::CRTSWorldState::Init", "No vertex buffer of %d vertices for the influence grid", n);
-            return;
-        }
-        grid->regions.push_back(region);
-        done += static_cast<std::size_t>(n);
-    }
+    if (!grid->squares.Build("AI::CRTSWorldState::Init")) return;
     m_debugGrid = std::move(grid);
     m_debugRedraw = true;
 }
 
 int CRTSWorldState::GetDebugBufferCount() const {
-    return m_debugGrid ? static_cast<int>(m_debugGrid->regions.size()) : 0;
+    return m_debugGrid ? m_debugGrid->squares.GetBufferCount() : 0;
 }
 
 int CRTSWorldState::GetDebugVertexCount() const {
-    return m_debugGrid ? static_cast<int>(m_debugGrid->vertices.size()) : 0;
+    return m_debugGrid ? m_debugGrid->squares.GetVertexCount() : 0;
 }
 
 const RTSInfluenceMap* CRTSWorldState::DebugMap() const {
@@ -522,20 +503,9 @@ void CRTSWorldState::ColourDebugGrid() {
             const auto c = static_cast<std::uint32_t>(f);
             colour = 0x80000000u | (c << 16) | (c << 8);
         }
-        for (std::size_t v = q * 6; v < q * 6 + 6; ++v) grid.vertices[v].colour = colour;
+        grid.squares.SetSquareColour(q, colour);
     }
-    std::size_t done = 0;
-    for (const TRefPtr<CVertexRgn>& region : grid.regions) {
-        const std::size_t n = static_cast<std::size_t>(region->GetSize());
-        void* out = region->GetBuffer()->LockRegion(0, region->GetRegion());
-        if (!out) {
-            ZR_LOG(LOG_LEVEL_ERROR, "AI::CRTSWorldState::DrawDebugOverlay", "Cannot lock the influence grid");
-            return;
-        }
-        std::memcpy(out, grid.vertices.data() + done, n * sizeof(T_DebugGrid::T_Vertex));
-        region->GetBuffer()->UnlockRegion(0);
-        done += n;
-    }
+    grid.squares.Upload("AI::CRTSWorldState::DrawDebugOverlay");
     m_debugRedraw = false;
 }
 
@@ -568,22 +538,7 @@ void CRTSWorldState::DrawDebugOverlay(const vector3<float>* cursor) {
     if (!video->IsCreated()) return;
     // The chosen map changes under the units every frame.
     if (m_debugGrid && (m_debugRedraw || DebugMap())) ColourDebugGrid();
-    if (m_debugGrid && !m_debugGrid->regions.empty()) {
-        static const D3DMATRIX kIdentity = {{{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}}};
-        video->ResetRenderStates();
-        video->SetWorldMatrix(&kIdentity);
-        video->SetCulling(false);
-        video->SetColorOp(0, D3DTOP_SELECTARG1);
-        video->SetColorArg(0, 0, D3DTA_DIFFUSE);
-        video->SetBlendMode(1);
-        video->SetFVF(D3DFVF_XYZ | D3DFVF_DIFFUSE);
-        for (const TRefPtr<CVertexRgn>& region : m_debugGrid->regions) {
-            if (region->GetSize() < 3) continue;
-            region->SetStreamSource(0);
-            video->DrawPrimitive(D3DPT_TRIANGLELIST, static_cast<UINT>(region->GetFirstVertex()),
-                                 static_cast<UINT>(region->GetSize() / 3));
-        }
-    }
+    if (m_debugGrid) m_debugGrid->squares.Draw();
     CResourceManager* resources = GetResourceManager();
     C_GlyphFont* font = resources ? resources->GetGlyphFont() : nullptr;
     if (!font) return;

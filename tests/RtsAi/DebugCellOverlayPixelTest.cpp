@@ -1,11 +1,13 @@
-// The influence maps' debug overlay on the OpenGL back end: with the test switch and
-// DEBUG_INFLUENCE_MAPS the world state builds its cell grid at Init; the keys switch it on and pick
-// an army and its map; the map is drawn over the terrain from dark where the army is weakest to
-// yellow where its strength stands, beside the overlay's three text lines. Seen from straight
-// above, the map fills the right half of the frame. Skipped where no OpenGL device can be made.
+// The debug overlays of map squares on the OpenGL back end. The influence maps': with the test
+// switch and DEBUG_INFLUENCE_MAPS the world state builds its cell grid at Init; the keys switch it
+// on and pick an army and its map; the map is drawn over the terrain from dark where the army is
+// weakest to yellow where its strength stands, beside the overlay's three text lines. The
+// precomputed trajectories': each flagged cell half-transparent white. Seen from straight above,
+// the map fills the right half of the frame. Skipped where no OpenGL device can be made.
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -16,6 +18,8 @@
 #include "Engine/Scene/Battle/BattleSceneManager.h"
 #include "Engine/Scene/SceneManager.h"
 #include "Rts/Ai/AIConstants.h"
+#include "Rts/Ai/GridPathFinder.h"
+#include "Rts/Ai/PCTrajectories.h"
 #include "Rts/Ai/WorldState.h"
 #include "Rts/Mapa.h"
 #include "Rts/ObjectManager.h"
@@ -33,9 +37,9 @@ int Red(DWORD c) { return int((c >> 16) & 0xFF); }
 int Green(DWORD c) { return int((c >> 8) & 0xFF); }
 int Blue(DWORD c) { return int(c & 0xFF); }
 
-class InfluenceOverlayPixelTest : public videotest::GLVideoTest {
+class DebugCellOverlayPixelTest : public videotest::GLVideoTest {
 protected:
-    InfluenceOverlayPixelTest() { windowWidth = windowHeight = kPixels; }
+    DebugCellOverlayPixelTest() { windowWidth = windowHeight = kPixels; }
     void SetUp() override {
         GLVideoTest::SetUp();
         saved = *C_Config::GetInstancePtr();
@@ -49,6 +53,7 @@ protected:
     void TearDown() override {
         world->Release();
         CRTSWorldState::ReleaseInstance();
+        C_Mapa::GetInstancePtr()->Release();
         if (korvex) ReleaseKorvexSystem();
         C_Mapa::GetInstancePtr()->SetBorderWidth(C_Mapa::kDefaultBorderWidth);
         *C_Config::GetInstancePtr() = saved;
@@ -74,6 +79,9 @@ protected:
     }
     // One frame of the overlay over black, the map seen from above in the right half.
     std::vector<DWORD> Frame(const vector3<float>* cursor = nullptr) {
+        return FrameOf([&] { world->DrawDebugOverlay(cursor); });
+    }
+    std::vector<DWORD> FrameOf(const std::function<void()>& draw) {
         EXPECT_TRUE(BeginFrame());
         video->Clear(0xFF000000u);
         const float k = 1.0f / float(kMapCells);
@@ -83,7 +91,7 @@ protected:
         video->SetViewMatrix(&identity);
         video->SetProjectionMatrix(&above);
         video->SetZEnable(false);
-        world->DrawDebugOverlay(cursor);
+        draw();
         UINT w = 0, h = 0;
         std::vector<DWORD> pixels = ReadBack(w, h);
         EXPECT_TRUE(EndFrameScene());
@@ -113,7 +121,7 @@ protected:
     bool korvex = false;
 };
 
-TEST_F(InfluenceOverlayPixelTest, TheGridIsBuiltOnlyInTestModeWithTheMapsSwitch) {
+TEST_F(DebugCellOverlayPixelTest, TheGridIsBuiltOnlyInTestModeWithTheMapsSwitch) {
     if (!OpenWithFont()) GTEST_SKIP() << "no OpenGL device here";
     const struct {
         bool tests, maps, built;
@@ -134,7 +142,7 @@ TEST_F(InfluenceOverlayPixelTest, TheGridIsBuiltOnlyInTestModeWithTheMapsSwitch)
     }
 }
 
-TEST_F(InfluenceOverlayPixelTest, ABorderKeepsTheCellsBeyondItOutOfTheGrid) {
+TEST_F(DebugCellOverlayPixelTest, ABorderKeepsTheCellsBeyondItOutOfTheGrid) {
     if (!OpenWithFont()) GTEST_SKIP() << "no OpenGL device here";
     Enable(true, true);
     // Corners 0, 32, ..., 224: with a border of 40 those from 38 to 218 count, 64..192 each way.
@@ -143,7 +151,7 @@ TEST_F(InfluenceOverlayPixelTest, ABorderKeepsTheCellsBeyondItOutOfTheGrid) {
     EXPECT_EQ(world->GetDebugVertexCount(), 5 * 5 * 6);
 }
 
-TEST_F(InfluenceOverlayPixelTest, KeysPickArmyThenMapAndTheSwitchForgetsThem) {
+TEST_F(DebugCellOverlayPixelTest, KeysPickArmyThenMapAndTheSwitchForgetsThem) {
     if (!OpenWithFont()) GTEST_SKIP() << "no OpenGL device here";
     Enable(true, true);
     ASSERT_TRUE(world->Init(kMapCells, kMapCells, kCellSize));
@@ -174,11 +182,11 @@ TEST_F(InfluenceOverlayPixelTest, KeysPickArmyThenMapAndTheSwitchForgetsThem) {
     EXPECT_EQ(world->GetDebugMapIndex(), -1);
 }
 
-TEST_F(InfluenceOverlayPixelTest, TheChosenMapIsBrightWhereTheArmysStrengthStandsAndTheTextIsDrawn) {
+TEST_F(DebugCellOverlayPixelTest, TheChosenMapIsBrightWhereTheArmysStrengthStandsAndTheTextIsDrawn) {
     if (!OpenWithFont()) GTEST_SKIP() << "no OpenGL device here";
     // Without a Tahoma-compatible face there is no glyph font and the text is left unchecked.
     const bool font = GetResourceManager()->GetGlyphFont() != nullptr;
-    if (!font) std::fprintf(stderr, "InfluenceOverlayPixelTest: no glyph font here, text not checked\n");
+    if (!font) std::fprintf(stderr, "DebugCellOverlayPixelTest: no glyph font here, text not checked\n");
     Enable(true, true);
     ASSERT_TRUE(world->Init(kMapCells, kMapCells, kCellSize));
     ASSERT_NE(world->CreateArmyData(0), nullptr);
@@ -222,6 +230,36 @@ TEST_F(InfluenceOverlayPixelTest, TheChosenMapIsBrightWhereTheArmysStrengthStand
     const vector3<float> outside{300.0f, 0.0f, 5.0f};
     EXPECT_EQ(world->GetDebugTexts(&outside)[2], "\tcell under cursor inf map value: -1.000000");
     EXPECT_EQ(world->GetDebugTexts(nullptr)[2], "\tcell under cursor inf map value: -1.000000");
+}
+
+TEST_F(DebugCellOverlayPixelTest, FlaggedTrajectoryCellsAreDrawnHalfTransparentWhite) {
+    if (!OpenWithFont()) GTEST_SKIP() << "no OpenGL device here";
+    C_Mapa* map = C_Mapa::GetInstancePtr();
+    ASSERT_TRUE(map->CreateCellGrid(kMapCells, kMapCells));
+    AI::PCTrajectories trajectories;
+    trajectories.SetMap(map);
+    // Everything flagged: 65,536 squares make 393,216 vertices, thirteen full buffers and the rest.
+    for (int x = 0; x < kMapCells; ++x)
+        for (int z = 0; z < kMapCells; ++z) map->GetCell(x, z)->flags |= AI::pathbits::kTrajectory;
+    trajectories.BuildDebugOverlay();
+    EXPECT_EQ(trajectories.GetOverlayTriangles(), 2 * kMapCells * kMapCells);
+    EXPECT_EQ(trajectories.GetOverlayBufferCount(), 14);
+    // The block of influence cell (2, 2) only.
+    for (int x = 0; x < kMapCells; ++x)
+        for (int z = 0; z < kMapCells; ++z) {
+            const bool in = x >= 2 * kCellSize && x < 3 * kCellSize && z >= 2 * kCellSize && z < 3 * kCellSize;
+            if (!in) map->GetCell(x, z)->flags &= static_cast<std::uint16_t>(~AI::pathbits::kTrajectoryMask);
+        }
+    trajectories.BuildDebugOverlay();
+    EXPECT_EQ(trajectories.GetOverlayTriangles(), 2 * kCellSize * kCellSize);
+    EXPECT_EQ(trajectories.GetOverlayBufferCount(), 1);
+    const std::vector<DWORD> pixels = FrameOf([&] { trajectories.DrawDebugOverlay(); });
+    const DWORD flagged = CellPixel(pixels, 2, 2), plain = CellPixel(pixels, 5, 5);
+    for (const int channel : {Red(flagged), Green(flagged), Blue(flagged)}) EXPECT_NEAR(channel, 128, 8);
+    EXPECT_EQ(plain & 0xFFFFFF, 0u);
+    EXPECT_EQ(trajectories.GetDraws(), 1);
+    trajectories.Clear();
+    EXPECT_EQ(trajectories.GetOverlayBufferCount(), 0);
 }
 
 }  // namespace
