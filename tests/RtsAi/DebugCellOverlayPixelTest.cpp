@@ -205,7 +205,9 @@ TEST_F(DebugCellOverlayPixelTest, TheChosenMapIsBrightWhereTheArmysStrengthStand
         EXPECT_NEAR(Red(c), 128, 8);
         EXPECT_LT(Green(c) + Blue(c), 10);
     }
-    if (font) EXPECT_GT(TextPixels(grid), 20);
+    if (font) {
+        EXPECT_GT(TextPixels(grid), 20);
+    }
 
     world->ControlDebugKeys(Keys(false, 0));  // army 0
     world->ControlDebugKeys(Keys(false, 0));  // its own map
@@ -220,7 +222,9 @@ TEST_F(DebugCellOverlayPixelTest, TheChosenMapIsBrightWhereTheArmysStrengthStand
     EXPECT_LT(Red(ring), Red(centre));
     EXPECT_EQ(Red(ring), Green(ring));
     EXPECT_LT(Red(far) + Green(far) + Blue(far), 10);
-    if (font) EXPECT_GT(TextPixels(map), 20);
+    if (font) {
+        EXPECT_GT(TextPixels(map), 20);
+    }
 
     const std::vector<std::string> texts = world->GetDebugTexts(&cursor);
     ASSERT_EQ(texts.size(), 3u);
