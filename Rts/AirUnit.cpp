@@ -12,6 +12,7 @@
 #include "Rts/ObjectManager.h"
 #include "Rts/RTSArmy.h"
 #include "Rts/RTSControl.h"
+#include "Rts/TerrainWorld.h"
 #include "Rts/UnitAIModel.h"
 #include "Services/Log.h"
 
@@ -36,7 +37,8 @@ std::string AirUnitNodeName(std::string_view prefix, int index) {
 
 C_RTSAirUnit::C_RTSAirUnit() : C_RTSBaseUnit(UNIT_CLASS_AIR) {}
 
-C_RTSAirUnit::~C_RTSAirUnit() = default;
+// A pool of the battle AI must not keep an aircraft that is gone.
+C_RTSAirUnit::~C_RTSAirUnit() { RTSTerrainWorld::Get()->AirOrNavalUnitLeft(this); }
 
 float C_RTSAirUnit::GetTurnRadius() const { return m_record ? m_record->radiorot : 0.0f; }
 

@@ -14,6 +14,7 @@
 #include "Rts/ObjectManager.h"
 #include "Rts/RTSArmy.h"
 #include "Rts/RTSPhysicElementsManager.h"
+#include "Rts/TerrainWorld.h"
 #include "Rts/UnitAIModel.h"
 #include "Rts/UnitSounds.h"
 #include "Services/GameTimer.h"
@@ -250,6 +251,7 @@ void C_RTSAirUnit::Park() {
     PostEvent(AI::Event(AI::Event::LANDED, this));
     // A transport flies one sortie.
     if (m_unitType == UNIT_TYPE_AIR_TRANSPORT) {
+        RTSTerrainWorld::Get()->AirOrNavalUnitLeft(this);
         if (m_army) m_army->RemoveUnit(GetId());
         m_flightPhase = ACTION_ROUTE;
     }
@@ -555,6 +557,7 @@ bool C_RTSAirUnit::Destroy(bool fromDamage) {
     StopWingTrails();
     Show(false);
     if (m_unitType == UNIT_TYPE_AIR_TRANSPORT) KillParatroopersAboard();
+    RTSTerrainWorld::Get()->AirOrNavalUnitLeft(this);
     if (m_army) m_army->RemoveUnit(GetId());
     return true;
 }

@@ -8,6 +8,7 @@
 #include "Engine/Scene/DynamicObject.h"
 #include "Rts/Mapa.h"
 #include "Rts/ObjectManager.h"
+#include "Rts/TerrainWorld.h"
 #include "Rts/UnitAIModel.h"
 #include "Services/GameTimer.h"
 
@@ -57,6 +58,7 @@ float NavalLengthSq(const vector3<float>& v) { return v.x * v.x + v.y * v.y + v.
 }  // namespace
 
 C_RTSNavalUnit::~C_RTSNavalUnit() {
+    RTSTerrainWorld::Get()->AirOrNavalUnitLeft(this);
     StopSmoke();
     StopMuzzleEffects();
 }
@@ -130,6 +132,7 @@ void C_RTSNavalUnit::OnPopGoal(const AI::Goal& goal) {
 bool C_RTSNavalUnit::Destroy(bool fromDamage) {
     if (IsDestroyed()) return false;
     StopSmoke();
+    RTSTerrainWorld::Get()->AirOrNavalUnitLeft(this);
     return C_RTSBaseUnit::Destroy(fromDamage);
 }
 

@@ -14,6 +14,7 @@
 #include "Rts/ModelPackScope.h"
 #include "Rts/ObjectManager.h"
 #include "Rts/ScenarioElements.h"
+#include "Rts/TerrainWorld.h"
 #include "Rts/Trenches.h"
 #include "Rts/RTSPhysicElementsManager.h"
 #include "Services/Log.h"
@@ -133,7 +134,12 @@ int RTSObjectManager::NewUnit(const T_NewUnitInfo& info) {
     unit->SetId(id);
     m_units.push_back(unit);
     if (m_battle)
-        if (RTSArmy* army = unit->GetArmy()) army->AddUnit(unit);
+        if (RTSArmy* army = unit->GetArmy()) {
+            army->AddUnit(unit);
+            // Aircraft and ships hold no influence cell: they join the battle AI's pools here.
+            if (unit->GetUnitClass() == UNIT_CLASS_AIR || unit->GetUnitClass() == UNIT_CLASS_NAVAL)
+                RTSTerrainWorld::Get()->AirOrNavalUnitEntered(unit);
+        }
     if (static_cast<int>(m_units.size()) > m_expectedUnits) m_expectedUnits = static_cast<int>(m_units.size());
     // Every unit's enemies controller keeps a flag for the new one.
     for (C_RTSBaseUnit* other : m_units)

@@ -1,4 +1,4 @@
-// What ground units ask of the battle AI's picture of the map: the zone grid they register on,
+// What the battle's units ask of the battle AI's picture of the map: the zone grid they register on,
 // tactical zones and choke points, retreat points and the sides' influence, and the formation a
 // unit marches in. The battle AI sits above the units and fills these in; the defaults answer as
 // an empty world does (no zones, no retreat points, no influence), which is what headless runs use.
@@ -26,6 +26,10 @@ public:
     virtual void MoveUnitZoneCell(C_RTSBaseUnit* unit, int oldX, int oldZ, int newX, int newZ) {
         (void)unit, (void)oldX, (void)oldZ, (void)newX, (void)newZ;
     }
+    // An aircraft or a ship joins the battle (made for its army) or leaves it (destroyed, flown
+    // home for good, or deleted). Leaving twice is harmless.
+    virtual void AirOrNavalUnitEntered(C_RTSBaseUnit* unit) { (void)unit; }
+    virtual void AirOrNavalUnitLeft(C_RTSBaseUnit* unit) { (void)unit; }
     // The tactical zone id under a cell: 2..59 game zones, 60 and above choke points, kNoZone none.
     virtual int GetTacticalZone(int x, int z) const {
         (void)x, (void)z;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "Config/Config.h"
+#include "Platform/Win32/Win32.h"
 #include "Rts/Ai/AIResource.h"
 #include "Rts/Ai/GeneralUnitAIModel.h"
 #include "Rts/Ai/WorldState.h"
@@ -10,8 +12,13 @@
 #include "Rts/RTSArmy.h"
 #include "Rts/TerrainUnit.h"
 #include "Rts/TerrainWorld.h"
+#include "Shell/Control.h"
 
 namespace {
+
+// The influence overlay's switch: the battle's key action 96 (F12 in the default bindings), which
+// nothing else reads.
+constexpr int kActionInfluenceOverlay = 96;
 
 // The world state as the ground units see it: their zone cells are its influence cells.
 class CBattleInfluenceWorld final : public IRTSTerrainWorld {
@@ -30,6 +37,22 @@ public:
             world->OnTerrainUnitRemoved(unit, T_MpPto{oldX, oldZ});
         else
             world->OnTerrainUnitMoved(unit, T_MpPto{oldX, oldZ}, T_MpPto{newX, newZ});
+    }
+    void AirOrNavalUnitEntered(C_RTSBaseUnit* unit) override {
+        if (!unit) return;
+        AI::CRTSWorldState* world = AI::CRTSWorldState::GetInstancePtr();
+        if (unit->GetUnitClass() == UNIT_CLASS_AIR)
+            world->OnAirUnitAdded(unit);
+        else if (unit->GetUnitClass() == UNIT_CLASS_NAVAL)
+            world->OnNavalUnitAdded(unit);
+    }
+    void AirOrNavalUnitLeft(C_RTSBaseUnit* unit) override {
+        if (!unit) return;
+        AI::CRTSWorldState* world = AI::CRTSWorldState::GetInstancePtr();
+        if (unit->GetUnitClass() == UNIT_CLASS_AIR)
+            world->OnAirUnitRemoved(unit);
+        else if (unit->GetUnitClass() == UNIT_CLASS_NAVAL)
+            world->OnNavalUnitRemoved(unit);
     }
     float GetInfluence(int nation, bool enemies, const vector3<float>& point) const override {
         const AI::CRTSWorldState* world = AI::CRTSWorldState::GetInstancePtr();
@@ -117,7 +140,16 @@ void CreateBattleArmyData() {
 }
 
 void UpdateBattleWorldState() {
-    if (AI::CRTSWorldState::IsCreated()) AI::CRTSWorldState::GetInstancePtr()->Update();
+    if (!AI::CRTSWorldState::IsCreated()) return;
+    AI::CRTSWorldState* world = AI::CRTSWorldState::GetInstancePtr();
+    world->Update();
+    const C_Config* config = C_Config::GetInstancePtr();
+    if (!config->PRUEBAS || !config->DEBUG_INFLUENCE_MAPS) return;
+    AI::CRTSWorldState::T_InfluenceDebugKeys keys;
+    const T_ActionState* action = C_Control::GetInstancePtr()->GetActionState(kActionInfluenceOverlay);
+    keys.toggle = action && action->pressed;
+    for (int d = 0; d < 10; ++d) keys.digits[d] = (GetAsyncKeyState('0' + d) & 0x8000) != 0;
+    world->ControlDebugKeys(keys);
 }
 
 void EndBattleWorldState() {

@@ -14,7 +14,8 @@ void StartBattleWorldState();
 // Once the armies are made and before their units are: an entry for every army, with its own
 // pool of units for the planner.
 void CreateBattleArmyData();
-// The battle frame's world-state step.
+// The battle frame's world-state step; in test mode with DEBUG_INFLUENCE_MAPS it also reads the
+// influence overlay's keys: the key action 96 (F12) switches it, digits held pick the army (0..6) and then its map (0..2).
 void UpdateBattleWorldState();
 // After the units left the battle: the units see the empty world again and the state goes.
 void EndBattleWorldState();

@@ -25,6 +25,7 @@
 #include "Shell/Control.h"
 #include "Shell/DebugOverlays.h"
 #include "Shell/GameCamera.h"
+#include "Shell/InputState.h"
 #include "Services/GameTimer.h"
 #include "Comun/MANRTSBattleData.h"
 #include "Services/Profiler.h"
@@ -50,6 +51,16 @@ void RunBloom(korvex::ISceneManager* scene, float strength) {
     scene->SetBloomStrength(strength);
     scene->RenderBloom();
     scene->SetBloomStrength(saved);
+}
+
+// The battle AI's influence overlay, with the terrain point under the mouse.
+void DrawInfluenceOverlay(C_RTSControl* battle) {
+    AI::CRTSWorldState* world = AI::CRTSWorldState::GetInstancePtr();
+    if (!world->IsDebugOverlayOn()) return;
+    const T_MouseState& mouse = GetMouseState();
+    vector3<float> cursor{};
+    const bool picked = battle->PickTerrainPoint(mouse.x, mouse.y, &cursor, 0.0f);
+    world->DrawDebugOverlay(picked ? &cursor : nullptr);
 }
 
 // Returns false when the frame was dropped: it has been closed and must not be presented.
@@ -80,7 +91,7 @@ bool RenderBattle(korvex::ISceneManager* scene, const C_Config* config, bool vie
         battle->RenderPauseBox();
     }
     if (!viewer) C_Mapa::GetInstancePtr()->DrawFlare();
-    if (config->PRUEBAS && config->DEBUG_INFLUENCE_MAPS) AI::CRTSWorldState::GetInstancePtr()->DrawInfluenceMaps();
+    if (config->PRUEBAS && config->DEBUG_INFLUENCE_MAPS) DrawInfluenceOverlay(battle);
     if (scene) RunBloom(scene, BattleBloomStrength(C_Mapa::GetInstancePtr()->GetClimateName(), scene->GetPostProcessBlend()));
     return true;
 }

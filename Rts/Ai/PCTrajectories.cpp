@@ -256,7 +256,7 @@ void PCTrajectories::Prepare(int mapNumber) {
     else
         SaveCellFlags(CacheFileName(mapNumber, kCellsFile));
     if (m_keepRecords) {
-        DrawDebugOverlay();
+        BuildDebugOverlay();
         return;
     }
     m_records.clear();
@@ -521,16 +521,23 @@ void PCTrajectories::Clear() {
     m_records.shrink_to_fit();
     m_count = 0;
     m_overlayTriangles = 0;
+    m_overlay.Release();
+}
+
+void PCTrajectories::BuildDebugOverlay() {
+    m_overlay.Release();
+    const C_Mapa& map = Map();
+    for (int x = 0; x < map.GetSizeX(); ++x)
+        for (int z = 0; z < map.GetSizeZ(); ++z)
+            if (map.GetCell(x, z)->flags & pathbits::kTrajectoryMask)
+                m_overlay.AddSquare(map, static_cast<float>(x), static_cast<float>(z), 1.0f, kOverlayColour);
+    m_overlayTriangles = static_cast<std::int32_t>(2 * m_overlay.GetSquareCount());
+    m_overlay.Build("AI::PCTrajectories::Prepare");
 }
 
 void PCTrajectories::DrawDebugOverlay() {
     ++m_draws;
-    const C_Mapa& map = Map();
-    std::int32_t flagged = 0;
-    for (int x = 0; x < map.GetSizeX(); ++x)
-        for (int z = 0; z < map.GetSizeZ(); ++z)
-            if (map.GetCell(x, z)->flags & pathbits::kTrajectoryMask) ++flagged;
-    m_overlayTriangles = 2 * flagged;
+    m_overlay.Draw();
 }
 
 }  // namespace AI

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "Rts/Mapa.h"
+#include "Rts/Ai/DebugCellOverlay.h"
 #include "Rts/PathFinder.h"
 
 namespace AI {
@@ -86,8 +87,12 @@ public:
     // Hands the grid search a compact copy of the map's trajectory flags (done whenever they are set).
     void PublishCells() const;
     void Clear();
-    // The debug overlay: two triangles per flagged cell.
+    // The debug overlay: two half-transparent white triangles per flagged cell, built from the
+    // flags (Prepare does when it keeps the records) and drawn over the terrain.
+    void BuildDebugOverlay();
     void DrawDebugOverlay();
+    int GetOverlayBufferCount() const { return m_overlay.GetBufferCount(); }
+    static constexpr std::uint32_t kOverlayColour = 0x80FFFFFFu;
 
     // The game path of a file of the map's folder: "RTS\Maps\map_007\Map.pty".
     static std::string FilePath(int map, const char* file);
@@ -137,6 +142,7 @@ private:
     std::int32_t m_count = 0;
     std::vector<PCTrajectory> m_records;
     std::int32_t m_overlayTriangles = 0;
+    CDebugCellOverlay m_overlay;
     int m_draws = 0;
     int m_lastSource = -1;
     std::int32_t m_searches = 0;

@@ -2,10 +2,18 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 
 #include "Comun/MANRTSBattleData.h"
+#include "Config/Config.h"
+#include "Engine/Render/GlyphFont.h"
+#include "Engine/Render/ResourceManager.h"
+#include "Engine/Render/Video.h"
+#include "Engine/Scene/SceneManager.h"
 #include "Rts/Ai/AIConstants.h"
 #include "Rts/Ai/AIGroups.h"
+#include "Rts/Ai/DebugCellOverlay.h"
 #include "Rts/BaseUnit.h"
 #include "Rts/MapCell.h"
 #include "Rts/Mapa.h"
@@ -87,6 +95,13 @@ bool CRTSArmyAIData::RetireUnit(const C_RTSBaseUnit* unit, int resourceClass) {
 
 // ---- The world state
 
+// The overlay's grid: vertex buffers of at most kDebugBufferVertices each, and the influence cell
+// of each quad of six vertices in buffer order.
+struct CRTSWorldState::T_DebugGrid {
+    CDebugCellOverlay squares;
+    std::vector<T_MpPto> cells;
+};
+
 CRTSWorldState::CRTSWorldState() = default;
 CRTSWorldState::~CRTSWorldState() = default;
 
@@ -111,6 +126,9 @@ bool CRTSWorldState::Init(int cellsX, int cellsZ, int cellSize) {
     for (auto& flank : m_flankWaypoints) flank.clear();
     m_initialised = true;
     m_influenceMaps = true;
+    const C_Config* config = C_Config::GetInstancePtr();
+    m_debugEnabled = config->PRUEBAS && config->DEBUG_INFLUENCE_MAPS;
+    if (m_debugEnabled) BuildDebugGrid(cellsX, cellsZ);
     return true;
 }
 
@@ -130,6 +148,9 @@ void CRTSWorldState::Release() {
     m_initialised = false;
     m_influenceMaps = false;
     m_distributor.reset();
+    m_debugGrid.reset();
+    m_debugArmy = m_debugMapIndex = -1;
+    m_debugEnabled = m_debugOn = m_debugRedraw = false;
 }
 
 bool CRTSWorldState::CheckArmyId(int armyId, const char* function) const {
@@ -390,6 +411,141 @@ const std::vector<CRTSArmyAnalyzer::RTSArmyGroupInfo>& CRTSArmyAnalyzer::GetArmy
         }
     }
     return m_groups;
+}
+
+}  // namespace AI
+
+namespace AI {
+
+// ---- Debug overlay
+
+namespace {
+
+constexpr std::uint32_t kDebugGridColour = 0x80FF0000u;
+constexpr std::uint32_t kDebugTextColour = 0xFFFFFFFFu;
+constexpr int kDebugArmies = 7;
+constexpr float kDebugTextX = 0.01f;
+constexpr float kDebugTextY[3] = {0.40f, 0.46f, 0.52f};
+constexpr float kDebugTextHeight = 0.03f;
+
+}  // namespace
+
+void CRTSWorldState::BuildDebugGrid(int rows, int columns) {
+    m_debugGrid.reset();
+    if (m_cellSize <= 0 || m_width <= 0 || m_height <= 0) return;
+    const C_Mapa& map = *C_Mapa::GetInstancePtr();
+    const int border = map.GetBorderWidth();
+    auto grid = std::make_unique<T_DebugGrid>();
+    for (int j = 0; j < m_height; ++j) {
+        for (int i = 0; i < m_width; ++i) {
+            const int x = i * m_cellSize, z = j * m_cellSize;
+            if (x < border - 2 || x > rows - border + 2 || z < border - 2 || z > columns - border + 2) continue;
+            grid->cells.push_back(T_MpPto{i, j});
+            grid->squares.AddSquare(map, static_cast<float>(x), static_cast<float>(z), static_cast<float>(m_cellSize),
+                                    kDebugGridColour);
+        }
+    }
+    if (!grid->squares.Build("AI::CRTSWorldState::Init")) return;
+    m_debugGrid = std::move(grid);
+    m_debugRedraw = true;
+}
+
+int CRTSWorldState::GetDebugBufferCount() const {
+    return m_debugGrid ? m_debugGrid->squares.GetBufferCount() : 0;
+}
+
+int CRTSWorldState::GetDebugVertexCount() const {
+    return m_debugGrid ? m_debugGrid->squares.GetVertexCount() : 0;
+}
+
+const RTSInfluenceMap* CRTSWorldState::DebugMap() const {
+    const CRTSArmyAIData* data = GetArmyData(m_debugArmy);
+    if (!data || m_debugMapIndex < 0 || m_debugMapIndex >= CRTSArmyAIData::kMapTypes) return nullptr;
+    return &data->GetMap(m_debugMapIndex);
+}
+
+void CRTSWorldState::ControlDebugKeys(const T_InfluenceDebugKeys& keys) {
+    if (!m_debugEnabled) return;
+    if (keys.toggle) {
+        m_debugOn = !m_debugOn;
+        if (!m_debugOn) m_debugArmy = m_debugMapIndex = -1;
+        m_debugRedraw = true;
+    }
+    if (!m_debugOn) return;
+    if (m_debugArmy < 0) {
+        for (int d = 0; d < kDebugArmies; ++d)
+            if (keys.digits[d] && m_armies[d]) {
+                m_debugArmy = d;
+                m_debugRedraw = true;
+                break;
+            }
+        return;
+    }
+    for (int d = 0; d < CRTSArmyAIData::kMapTypes; ++d)
+        if (keys.digits[d]) {
+            if (d != m_debugMapIndex) m_debugRedraw = true;
+            m_debugMapIndex = d;
+            break;
+        }
+}
+
+void CRTSWorldState::ColourDebugGrid() {
+    T_DebugGrid& grid = *m_debugGrid;
+    const RTSInfluenceMap* map = DebugMap();
+    // An empty or flat map has no range to spread: every cell reads as the smallest.
+    const float range = map ? map->largest - map->smallest : 0.0f;
+    const bool spread = map && std::isfinite(range) && range > 0.0f;
+    for (std::size_t q = 0; q < grid.cells.size(); ++q) {
+        std::uint32_t colour = kDebugGridColour;
+        if (map) {
+            float f = spread ? (map->Get(grid.cells[q].x, grid.cells[q].z) - map->smallest) / range * 255.0f : 0.0f;
+            f = std::clamp(std::isfinite(f) ? f : 0.0f, 0.0f, 255.0f);
+            const auto c = static_cast<std::uint32_t>(f);
+            colour = 0x80000000u | (c << 16) | (c << 8);
+        }
+        grid.squares.SetSquareColour(q, colour);
+    }
+    grid.squares.Upload("AI::CRTSWorldState::DrawDebugOverlay");
+    m_debugRedraw = false;
+}
+
+float CRTSWorldState::GetDebugCursorValue(const vector3<float>* cursor) const {
+    const RTSInfluenceMap* map = DebugMap();
+    if (!cursor || !map || m_cellSize <= 0 || !std::isfinite(cursor->x) || !std::isfinite(cursor->z)) return -1.0f;
+    if (cursor->x < 0.0f || cursor->z < 0.0f) return -1.0f;
+    const float fx = cursor->x / static_cast<float>(m_cellSize), fz = cursor->z / static_cast<float>(m_cellSize);
+    if (fx >= static_cast<float>(m_width) || fz >= static_cast<float>(m_height)) return -1.0f;
+    return map->Get(static_cast<int>(fx), static_cast<int>(fz));
+}
+
+std::vector<std::string> CRTSWorldState::GetDebugTexts(const vector3<float>* cursor) const {
+    char line[160];
+    std::vector<std::string> texts;
+    std::snprintf(line, sizeof(line), "VORODANS: OSTREVAN - RTS Influence Map Debug: %s", "Activated");
+    texts.emplace_back(line);
+    std::snprintf(line, sizeof(line), "\tArmy: %d. Influence Map: %d", m_debugArmy, m_debugMapIndex);
+    texts.emplace_back(line);
+    std::snprintf(line, sizeof(line), "\tcell under cursor inf map value: %02f",
+                  static_cast<double>(GetDebugCursorValue(cursor)));
+    texts.emplace_back(line);
+    return texts;
+}
+
+void CRTSWorldState::DrawDebugOverlay(const vector3<float>* cursor) {
+    if (!m_debugEnabled || !m_debugOn) return;
+    ++m_draws;
+    C_Video* video = C_Video::GetInstancePtr();
+    if (!video->IsCreated()) return;
+    // The chosen map changes under the units every frame.
+    if (m_debugGrid && (m_debugRedraw || DebugMap())) ColourDebugGrid();
+    if (m_debugGrid) m_debugGrid->squares.Draw();
+    CResourceManager* resources = GetResourceManager();
+    C_GlyphFont* font = resources ? resources->GetGlyphFont() : nullptr;
+    if (!font) return;
+    const std::vector<std::string> texts = GetDebugTexts(cursor);
+    for (std::size_t i = 0; i < texts.size(); ++i)
+        font->DrawText(kDebugTextX, kDebugTextY[i], texts[i].c_str(), kDebugTextHeight, kDebugTextColour,
+                       GLYPHFONT_ALIGN_LEFT, GLYPHFONT_LINEAR, 255, false);
 }
 
 }  // namespace AI

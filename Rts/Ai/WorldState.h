@@ -142,14 +142,37 @@ public:
     bool IsDirty(int armyId) const { return armyId >= 0 && armyId < kArmySlots && m_dirty.test(static_cast<std::size_t>(armyId)); }
     std::vector<vector3<float>>& GetFlankWaypoints(int index) { return m_flankWaypoints[index]; }
 
-    // The debug overlay of the maps.
+    // The debug overlay of the maps: on only when the configuration's test switch (PRUEBAS) and
+    // DEBUG_INFLUENCE_MAPS were both set at Init, which then builds the cell grid.
     bool HasInfluenceMaps() const { return m_influenceMaps; }
     void SetInfluenceMaps(bool present) { m_influenceMaps = present; }
-    // Draws only when the influence maps exist.
-    void DrawInfluenceMaps() {
-        if (m_influenceMaps) ++m_draws;
-    }
+    // The keys of one battle frame: the overlay's switch pressed, the digit keys held.
+    struct T_InfluenceDebugKeys {
+        bool toggle = false;
+        bool digits[10] = {};
+    };
+    // The switch turns the overlay on and off (off forgets the army and map); while it is on with
+    // no army chosen a held digit 0..6 picks that army when it has maps, then a digit 0..2 its map.
+    void ControlDebugKeys(const T_InfluenceDebugKeys& keys);
+    // The chosen map over the terrain, each cell from dark (the map's smallest value) to yellow
+    // (its largest), and the overlay's three text lines; cursor is the terrain point under the
+    // mouse (null: none). Nothing while the overlay is off.
+    void DrawDebugOverlay(const vector3<float>* cursor);
+    void DrawInfluenceMaps() { DrawDebugOverlay(nullptr); }
+    // Overlay draws since the process began.
     int GetDrawCount() const { return m_draws; }
+    bool IsDebugOverlayEnabled() const { return m_debugEnabled; }
+    bool IsDebugOverlayOn() const { return m_debugOn; }
+    int GetDebugArmy() const { return m_debugArmy; }
+    int GetDebugMapIndex() const { return m_debugMapIndex; }
+    // The grid's vertex buffers and their vertices in all (6 a cell).
+    int GetDebugBufferCount() const;
+    int GetDebugVertexCount() const;
+    // The chosen map's value at the cursor's cell, -1 outside the grid or without a map.
+    float GetDebugCursorValue(const vector3<float>* cursor) const;
+    // The overlay's text lines as they are drawn.
+    std::vector<std::string> GetDebugTexts(const vector3<float>* cursor) const;
+    static constexpr int kDebugBufferVertices = 30000;
 
     // The AI groups distributor: made by Init, gone with Release (null before and after).
     CRTSAIGroupsDistributor* GetAIGroupsDistributor() const { return m_distributor.get(); }
@@ -191,6 +214,19 @@ private:
     bool m_initialised = false;
     bool m_influenceMaps = false;
     int m_draws = 0;
+    // The debug overlay: its grid (buffers and the cell of each quad), the chosen army (-1 none)
+    // and map, the switch, and whether the buffers need their colours again.
+    struct T_DebugGrid;
+    // Over a map of rows x columns cells, its terrain and border from the battle map.
+    void BuildDebugGrid(int rows, int columns);
+    void ColourDebugGrid();
+    const RTSInfluenceMap* DebugMap() const;
+    std::unique_ptr<T_DebugGrid> m_debugGrid;
+    int m_debugArmy = -1;
+    int m_debugMapIndex = -1;
+    bool m_debugEnabled = false;
+    bool m_debugOn = false;
+    bool m_debugRedraw = false;
     std::uint32_t m_updates = 0;
     std::unique_ptr<CRTSAIGroupsDistributor> m_distributor;
 

@@ -23,7 +23,10 @@
 #include "Rts/RTSControl.h"
 #include "Config/Config.h"
 #include "Shell/Control.h"
+#include "Shell/BattleWorldState.h"
 #include "Shell/FrameRender.h"
+#include "Platform/Win32/TestInput.h"
+#include "Rts/Ai/WorldState.h"
 #include "Comun/MANRTSBattleData.h"
 #include "Services/GameTimer.h"
 
@@ -495,6 +498,64 @@ TEST_F(OverlayFrameTest, InformationAndPassabilityOnlyWhenConfigured) {
         EXPECT_EQ(Count(Rec()->CallLines("DrawPrimitive"), region), c.regions);
     }
     while (C_Control::GetInstancePtr()->GetHelpPage() != 0) C_Control::GetInstancePtr()->AdvanceHelpPage(false);
+}
+
+// In test mode with DEBUG_INFLUENCE_MAPS the battle frame's world-state step reads the overlay's
+// keys (key action 96, then digits held) and the frame render draws the chosen map's grid and its
+// three text lines.
+TEST_F(OverlayFrameTest, InfluenceOverlayFollowsTheBattleKeysIntoTheFrame) {
+    ASSERT_NE(GetResourceManager()->GetGlyphFont(), nullptr);
+    C_Config* config = C_Config::GetInstancePtr();
+    config->PRUEBAS = true;
+    config->DEBUG_INFLUENCE_MAPS = true;
+    C_Mapa::GetInstancePtr()->SetBorderWidth(0);
+    StartBattleWorldState();
+    AI::CRTSWorldState* world = AI::CRTSWorldState::GetInstancePtr();
+    ASSERT_TRUE(world->Init(128, 128, 32));
+    ASSERT_NE(world->CreateArmyData(1), nullptr);
+    ASSERT_EQ(world->GetDebugBufferCount(), 1);
+    auto gridDraws = [&] {
+        const std::vector<std::string> draws = Rec()->CallLines("DrawPrimitive");
+        return std::size_t(std::count_if(draws.begin(), draws.end(), [](const std::string& line) {
+            return line.rfind("DrawPrimitive(4,", 0) == 0 && line.ends_with(",32)");
+        }));
+    };
+    // The control's actions as the battle has them (this frame knows none yet).
+    while (C_Control::GetInstancePtr()->GetActionStates().size() <= 96) C_Control::GetInstancePtr()->AddAction(-1);
+    auto step = [&](bool toggle, int digit) {
+        C_Control::GetInstancePtr()->GetActionState(96)->pressed = toggle;
+        if (digit >= 0) Platform::SetKeyStateForTesting('0' + digit, true);
+        UpdateBattleWorldState();
+        if (digit >= 0) Platform::SetKeyStateForTesting('0' + digit, false);
+        C_Control::GetInstancePtr()->GetActionState(96)->pressed = false;
+    };
+    auto textDraws = [&] {
+        const std::vector<std::string> draws = Rec()->CallLines("DrawPrimitiveUP");
+        return std::size_t(std::count_if(draws.begin(), draws.end(), [](const std::string& line) {
+            return line.rfind("DrawPrimitiveUP(4,", 0) == 0 && line.ends_with(",data,28)");
+        }));
+    };
+    FrameDraws("DrawPrimitive");
+    EXPECT_EQ(gridDraws(), 0u);
+    const std::size_t otherTexts = textDraws();
+    step(true, -1);
+    EXPECT_TRUE(world->IsDebugOverlayOn());
+    step(false, 1);
+    step(false, 2);
+    EXPECT_EQ(world->GetDebugArmy(), 1);
+    EXPECT_EQ(world->GetDebugMapIndex(), 2);
+    const int drawsBefore = world->GetDrawCount();
+    FrameDraws("DrawPrimitive");
+    EXPECT_EQ(gridDraws(), 1u);
+    EXPECT_EQ(textDraws(), otherTexts + 3);  // the overlay's three lines
+    EXPECT_EQ(world->GetDrawCount(), drawsBefore + 1);
+    step(true, -1);
+    EXPECT_FALSE(world->IsDebugOverlayOn());
+    EXPECT_EQ(world->GetDebugArmy(), -1);
+    FrameDraws("DrawPrimitive");
+    EXPECT_EQ(gridDraws(), 0u);
+    EndBattleWorldState();
+    C_Mapa::GetInstancePtr()->SetBorderWidth(C_Mapa::kDefaultBorderWidth);
 }
 
 }  // namespace
