@@ -362,6 +362,7 @@ bool CommonGlobalInit() {
     InstallBattleServices();
     InstallBattleKeyServices();
     InstallHLAIDebugger();
+    InstallPlannerParameterScriptBindings();
     StartScriptEngine(config->DEBUG_SCRIPTS);
     // Test mode: S reloads the running layer's scripts.
     SetDebugKeyAction('S', [](int mode) {

@@ -3,7 +3,9 @@
 #include <typeinfo>
 
 #include "Ai/HLAIDebugger.h"
+#include "Ai/Parameter.h"
 #include "Config/Config.h"
+#include "Rts/Ai/PlanParameters.h"
 #include "Rts/ObjectManager.h"
 #include "Rts/RTSArmy.h"
 #include "Script/ScriptBindings.h"
@@ -49,7 +51,20 @@ void RegisterDebugger(lua_State* state) {
     if (!IsScriptClassBound(state, typeid(AI::CHLAIDebugger))) AI::RegisterHLAIDebuggerScriptBindings(state);
 }
 
+void RegisterValueParameters(lua_State* state) {
+    if (!IsScriptClassBound(state, typeid(AI::CParameter))) AI::RegisterParameterScriptBindings(state);
+}
+
+void RegisterBattleParameters(lua_State* state) {
+    if (!IsScriptClassBound(state, typeid(AI::CRTSUnitParameter))) AI::RegisterPlanParameterScriptBindings(state);
+}
+
 }  // namespace
+
+void InstallPlannerParameterScriptBindings() {
+    AddMANScriptBindings(&RegisterValueParameters);
+    AddRTSScriptBindings(&RegisterBattleParameters);
+}
 
 void InstallHLAIDebugger() {
     static CBattleDebuggerHost host;

@@ -4,6 +4,9 @@
 #pragma once
 
 void InstallHLAIDebugger();
+// The planner parameters' script classes: the value kinds in both layers, the battle kinds in the
+// battle's.
+void InstallPlannerParameterScriptBindings();
 // At every campaign and battle AI start: the configuration's AI_OUTPUT and AI_LEVEL.
 void StartHLAIDebugger();
 // Once per battle frame.
