@@ -1,7 +1,9 @@
 // zrhab-aiviewer: a small viewer for the game's remote AI debug output. Listens on the loopback
 // address and prints every trace line and state-tree node the game sends.
-//   zrhab-aiviewer [--port N] [--refuse] [--count N]
-// --refuse answers connection requests with a refusal; --count stops after N messages.
+//   zrhab-aiviewer [--port N] [--refuse] [--count N] [--seconds N]
+// --refuse answers connection requests with a refusal; --count stops after N messages,
+// --seconds after N seconds.
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -32,6 +34,7 @@ int main(int argc, char** argv) {
     int port = RemoteDebug::kServerPort;
     bool refuse = false;
     long count = -1;
+    long seconds = -1;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--port") == 0 && i + 1 < argc) {
             port = std::atoi(argv[++i]);
@@ -39,8 +42,10 @@ int main(int argc, char** argv) {
             refuse = true;
         } else if (std::strcmp(argv[i], "--count") == 0 && i + 1 < argc) {
             count = std::atol(argv[++i]);
+        } else if (std::strcmp(argv[i], "--seconds") == 0 && i + 1 < argc) {
+            seconds = std::atol(argv[++i]);
         } else {
-            std::fprintf(stderr, "usage: zrhab-aiviewer [--port N] [--refuse] [--count N]\n");
+            std::fprintf(stderr, "usage: zrhab-aiviewer [--port N] [--refuse] [--count N] [--seconds N]\n");
             return 2;
         }
     }
@@ -57,7 +62,9 @@ int main(int argc, char** argv) {
     std::printf("listening on 127.0.0.1:%u\n", server.GetPort());
     std::fflush(stdout);
     long seen = 0;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds < 0 ? 0 : seconds);
     while (count < 0 || seen < count) {
+        if (seconds >= 0 && std::chrono::steady_clock::now() >= end) return 3;
         std::vector<RemoteDebug::Packet> packets;
         server.Poll(250, packets);
         for (const RemoteDebug::Packet& packet : packets) {
