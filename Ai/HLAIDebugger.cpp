@@ -189,6 +189,47 @@ void CHLAIDebugger::DisconnectRemote() {
 
 void CHLAIDebugger::ReleaseRTS() { m_selectedModel = nullptr; }
 
+std::vector<T_UnitAIPanelLine> CHLAIDebugger::LayoutUnitAIInfo(const T_UnitAIPanelInfo& info) {
+    constexpr float kHeaderX = 0.7f;
+    constexpr float kFieldX = 0.72f;
+    std::vector<T_UnitAIPanelLine> lines;
+    auto add = [&lines](float x, std::string text) {
+        const float y = static_cast<float>(lines.size()) * kTextHeight;
+        lines.push_back(T_UnitAIPanelLine{x, y, kTextHeight, kTextColour, std::move(text)});
+    };
+    auto point = [](const float p[3]) {
+        char text[160];
+        std::snprintf(text, sizeof text, "(%f, %f, %f)", static_cast<double>(p[0]), static_cast<double>(p[1]),
+                      static_cast<double>(p[2]));
+        return std::string(text);
+    };
+    auto record = [&](const T_UnitAIPanelRecord& r, const char* lastField) {
+        add(kFieldX, "Type = " + r.typeName);
+        if (!r.present) return;
+        add(kFieldX, "Pos3D = " + point(r.pos));
+        if (r.hasObject)
+            add(kFieldX, "Object = " + std::to_string(r.objectId) + " " + point(r.objectPos));
+        else
+            add(kFieldX, "Object = NULL");
+        char number[64];
+        std::snprintf(number, sizeof number, "Number = %f", static_cast<double>(r.number));
+        add(kFieldX, number);
+        add(kFieldX, std::string("Boolean = ") + (r.boolean ? "true" : "false"));
+        add(kFieldX, std::string(lastField) + (r.fromPlayerOrOrder ? "true" : "false"));
+    };
+    add(kHeaderX, std::string("Autonomous = ") + (info.autonomous ? "true" : "false"));
+    add(kHeaderX, "Stance = " + info.stance);
+    add(kHeaderX, "Order:");
+    record(info.order, "FromPlayer = ");
+    add(kHeaderX, "Goal:");
+    record(info.goal, "FromOrder = ");
+    return lines;
+}
+
+void CHLAIDebugger::DrawUnitAIInfo(const T_UnitAIPanelInfo& info) {
+    if (m_textDrawer != nullptr) m_textDrawer(LayoutUnitAIInfo(info));
+}
+
 void CHLAIDebugger::HandlePacket(const std::vector<std::uint8_t>& packet) {
     if (packet.empty()) return;
     m_lastPacket = packet;

@@ -46,6 +46,36 @@ public:
     virtual CHighLevelAIModel* GetArmyHighLevelModel(int index) = 0;
 };
 
+// What the unit panel shows of a battle unit's AI model: its first order and its top goal, with
+// their type names already looked up.
+struct T_UnitAIPanelRecord {
+    bool present = false;
+    std::string typeName;
+    float pos[3] = {0.0f, 0.0f, 0.0f};
+    bool hasObject = false;
+    int objectId = -1;
+    float objectPos[3] = {0.0f, 0.0f, 0.0f};
+    float number = 0.0f;
+    bool boolean = false;
+    bool fromPlayerOrOrder = false;  // FromPlayer for the order, FromOrder for the goal
+};
+
+struct T_UnitAIPanelInfo {
+    bool autonomous = false;
+    std::string stance;
+    T_UnitAIPanelRecord order;  // typeName is order type 0's name when not present
+    T_UnitAIPanelRecord goal;   // typeName is goal type 0's name when not present
+};
+
+// One line of the panel, placed in screen fractions.
+struct T_UnitAIPanelLine {
+    float x = 0.0f;
+    float y = 0.0f;
+    float height = 0.0f;
+    std::uint32_t colour = 0;
+    std::string text;
+};
+
 class CHLAIDebugger : public ISingletonStatic<CHLAIDebugger> {
 public:
     enum OutputLevel { LOW_LEVEL_OUTPUT = 0, HIGH_LEVEL_OUTPUT = 1 };
@@ -78,6 +108,11 @@ public:
     void DisconnectRemote();
     // The battle AI is going away: the selected model would dangle.
     void ReleaseRTS();
+    // The unit panel: laid out, then handed to the installed text drawer.
+    static std::vector<T_UnitAIPanelLine> LayoutUnitAIInfo(const T_UnitAIPanelInfo& info);
+    void DrawUnitAIInfo(const T_UnitAIPanelInfo& info);
+    using TextDrawer = void (*)(const std::vector<T_UnitAIPanelLine>& lines);
+    void SetTextDrawer(TextDrawer drawer) { m_textDrawer = drawer; }
 
     int GetLevel() const { return m_level; }
     int GetOutputMode() const { return m_outputMode; }
@@ -140,6 +175,7 @@ private:
     bool m_everConnected = false;
 
     IHLAIDebuggerHost* m_host = nullptr;
+    TextDrawer m_textDrawer = nullptr;
     std::vector<std::string> m_servers;
     std::uint16_t m_serverPort;
     ClockFunction m_clock = nullptr;

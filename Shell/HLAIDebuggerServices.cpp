@@ -6,11 +6,14 @@
 #include "Ai/Parameter.h"
 #include "Config/Config.h"
 #include "Rts/Ai/PlanParameters.h"
+#include "Rts/Ai/AIModel.h"
+#include "Rts/BaseUnit.h"
 #include "Rts/ObjectManager.h"
 #include "Rts/RTSArmy.h"
 #include "Script/ScriptBindings.h"
 #include "Shell/Control.h"
 #include "Shell/DebugKeys.h"
+#include "Shell/DebugOverlays.h"
 
 namespace {
 
@@ -51,6 +54,37 @@ void RegisterDebugger(lua_State* state) {
     if (!IsScriptClassBound(state, typeid(AI::CHLAIDebugger))) AI::RegisterHLAIDebuggerScriptBindings(state);
 }
 
+void DrawPanelLines(const std::vector<AI::T_UnitAIPanelLine>& lines) {
+    std::vector<T_DebugTextLine> drawn;
+    drawn.reserve(lines.size());
+    for (const AI::T_UnitAIPanelLine& line : lines) {
+        T_DebugTextLine text;
+        text.x = line.x;
+        text.y = line.y;
+        text.height = line.height;
+        text.colour = line.colour;
+        text.text = line.text;
+        drawn.push_back(std::move(text));
+    }
+    DrawDebugTextLines(drawn);
+}
+
+template <class Record>
+void FillPanelRecord(const Record& from, const char* typeName, AI::T_UnitAIPanelRecord& to) {
+    to.present = true;
+    to.typeName = typeName ? typeName : "";
+    to.pos[0] = from.pos3D.x;
+    to.pos[1] = from.pos3D.y;
+    to.pos[2] = from.pos3D.z;
+    if (const CRTSBaseObject* object = from.object.Get()) {
+        to.hasObject = true;
+        to.objectId = object->GetId();
+        object->GetPosition(&to.objectPos[0], &to.objectPos[1], &to.objectPos[2]);
+    }
+    to.number = from.number;
+    to.boolean = from.boolean;
+}
+
 void RegisterValueParameters(lua_State* state) {
     if (!IsScriptClassBound(state, typeid(AI::CParameter))) AI::RegisterParameterScriptBindings(state);
 }
@@ -83,3 +117,33 @@ void StartHLAIDebugger() {
 void UpdateHLAIDebugger() { AI::CHLAIDebugger::GetInstancePtr()->UpdateRemote(); }
 
 void EndBattleHLAIDebugger() { AI::CHLAIDebugger::GetInstancePtr()->ReleaseRTS(); }
+
+void DrawSelectedUnitAIInfo() {
+    if (C_Control::GetInstancePtr()->GetMode() != APP_MODE_BATTLE || !RTSObjectManager::IsCreated()) return;
+    RTSObjectManager* objects = RTSObjectManager::GetInstancePtr();
+    if (objects->GetSelection().empty()) return;
+    const C_RTSBaseUnit* unit = objects->GetUnit(objects->GetSelection().front());
+    const AI::UnitAIModel* model = unit ? unit->GetAIModel() : nullptr;
+    if (model == nullptr) return;
+    AI::T_UnitAIPanelInfo info;
+    info.autonomous = model->IsAutonomous();
+    const auto* scripted = dynamic_cast<const AI::AIModel*>(model);
+    info.stance = scripted ? AI::AIModel::StanceToText(scripted->GetStance()) : "";
+    if (!model->GetOrders().empty()) {
+        const AI::Order& order = model->GetOrders().front();
+        FillPanelRecord(order, AI::OrderTypeToText(order.type), info.order);
+        info.order.fromPlayerOrOrder = order.fromPlayer;
+    } else {
+        info.order.typeName = AI::OrderTypeToText(0);
+    }
+    if (!model->GetGoals().empty()) {
+        const AI::Goal& goal = model->GetGoals().back();
+        FillPanelRecord(goal, AI::GoalTypeToText(goal.type), info.goal);
+        info.goal.fromPlayerOrOrder = goal.fromOrder;
+    } else {
+        info.goal.typeName = AI::GoalTypeToText(0);
+    }
+    AI::CHLAIDebugger* debugger = AI::CHLAIDebugger::GetInstancePtr();
+    debugger->SetTextDrawer(&DrawPanelLines);
+    debugger->DrawUnitAIInfo(info);
+}

@@ -13,3 +13,5 @@ void StartHLAIDebugger();
 void UpdateHLAIDebugger();
 // The battle AI goes: the debugger lets go of the army it shows.
 void EndBattleHLAIDebugger();
+// The AI panel of the first selected battle unit, if any (drawn with the information overlay).
+void DrawSelectedUnitAIInfo();

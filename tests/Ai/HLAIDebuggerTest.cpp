@@ -319,3 +319,41 @@ TEST(HLAIDebuggerScript, ScriptsWriteThroughTheGlobal) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(HLAIDebuggerPanel, LinesStepDownFromTheTopWithHeadersAndFields) {
+    AI::T_UnitAIPanelInfo info;
+    info.autonomous = true;
+    info.stance = "STANCE_DEFENSIVE";
+    info.order.present = true;
+    info.order.typeName = "MOVE";
+    info.order.pos[0] = 1.5f;
+    info.order.number = 2.0f;
+    info.order.fromPlayerOrOrder = true;
+    info.goal.typeName = "NO_GOAL";
+    const std::vector<AI::T_UnitAIPanelLine> lines = CHLAIDebugger::LayoutUnitAIInfo(info);
+    const std::vector<std::pair<float, std::string>> want = {
+        {0.7f, "Autonomous = true"},
+        {0.7f, "Stance = STANCE_DEFENSIVE"},
+        {0.7f, "Order:"},
+        {0.72f, "Type = MOVE"},
+        {0.72f, "Pos3D = (1.500000, 0.000000, 0.000000)"},
+        {0.72f, "Object = NULL"},
+        {0.72f, "Number = 2.000000"},
+        {0.72f, "Boolean = false"},
+        {0.72f, "FromPlayer = true"},
+        {0.7f, "Goal:"},
+        {0.72f, "Type = NO_GOAL"},
+    };
+    ASSERT_EQ(lines.size(), want.size());
+    for (std::size_t i = 0; i < want.size(); ++i) {
+        EXPECT_FLOAT_EQ(lines[i].x, want[i].first) << i;
+        EXPECT_EQ(lines[i].text, want[i].second) << i;
+        EXPECT_FLOAT_EQ(lines[i].y, 0.02f * static_cast<float>(i)) << i;
+        EXPECT_FLOAT_EQ(lines[i].height, 0.02f);
+        EXPECT_EQ(lines[i].colour, 0xFF46F5E4u);
+    }
+}
+
+}  // namespace
