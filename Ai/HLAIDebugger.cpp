@@ -21,10 +21,7 @@ const char* const kLoopback = "127.0.0.1";
 
 }  // namespace
 
-CHLAIDebugger::CHLAIDebugger() : m_servers{kLoopback}, m_serverPort(RemoteDebug::kServerPort) {
-    // Every run starts with an empty trace file.
-    std::ofstream emptied(m_fileName, std::ios::out | std::ios::trunc);
-}
+CHLAIDebugger::CHLAIDebugger() : m_servers{kLoopback}, m_serverPort(RemoteDebug::kServerPort) {}
 
 CHLAIDebugger::~CHLAIDebugger() {
     if (m_file.is_open()) m_file.close();
@@ -37,7 +34,7 @@ CHLAIDebugger::~CHLAIDebugger() {
 void CHLAIDebugger::SetOutputFileName(const std::string& name) {
     if (m_file.is_open()) m_file.close();
     m_fileName = name;
-    std::ofstream emptied(m_fileName, std::ios::out | std::ios::trunc);
+    m_fileEmptied = false;
 }
 
 void CHLAIDebugger::SetRemoteServers(const std::vector<std::string>& hosts, std::uint16_t port) {
@@ -54,6 +51,12 @@ void CHLAIDebugger::Init(int outputMode, int level) {
     if (outputMode < OUTPUT_NONE || outputMode > OUTPUT_REMOTE) outputMode = OUTPUT_NONE;
     if (level < 0 || level > kTreeLevel) level = kBothLevels;
     ZR_LOG(LOG_LEVEL_NORMAL, "AI::CHLAIDebugger::Init", "Initializing HighLevel AI Debugger.");
+    // Every run starts with an empty file; later starts of the AI append to it. Not done when the
+    // process starts: a program started outside its game folder must leave that folder alone.
+    if (!m_fileEmptied) {
+        std::ofstream emptied(m_fileName, std::ios::out | std::ios::trunc);
+        m_fileEmptied = true;
+    }
     if (outputMode == OUTPUT_FILE || outputMode == OUTPUT_FILE_AND_TRACE) {
         if (!m_file.is_open()) m_file.open(m_fileName, std::ios::out | std::ios::app);
         if (!m_file.is_open()) {
@@ -110,6 +113,13 @@ bool CHLAIDebugger::RemoteEnabled() const {
 }
 
 bool CHLAIDebugger::RemoteReady() {
+    // Traces also move the link on, so they flow when the frame's polling is switched off.
+    if (m_client) {
+        m_client->Poll();
+        RemoteDebug::Packet packet;
+        while (m_client && m_client->Receive(packet)) HandlePacket(packet);
+        if (m_outputMode != OUTPUT_REMOTE) return false;
+    }
     if (!m_client || (!m_client->IsConnected() && m_connectionState == CONNECTION_NONE)) {
         FormatLog(C_Log::GetInstancePtr(), "Reconnecting");
         ConnectRemote();

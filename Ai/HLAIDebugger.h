@@ -126,7 +126,7 @@ public:
     // Start-up wiring and tests.
     void SetHost(IHLAIDebuggerHost* host) { m_host = host; }
     // Where the file goes; "HLAIOutput.txt" in the working directory (the log's folder) by default.
-    // Closes an open file; the new one is emptied.
+    // Closes an open file; the new one is emptied by the next Init.
     void SetOutputFileName(const std::string& name);
     const std::string& GetOutputFileName() const { return m_fileName; }
     // The candidate servers; loopback only unless configured.
@@ -173,6 +173,7 @@ private:
     int m_lastDumpTime = 0;
     int m_lastConnectTime = 0;
     bool m_everConnected = false;
+    bool m_fileEmptied = false;
 
     IHLAIDebuggerHost* m_host = nullptr;
     TextDrawer m_textDrawer = nullptr;

@@ -94,7 +94,6 @@ TEST_F(DebuggerFixture, InitClampsModeAndLevel) {
 }
 
 TEST_F(DebuggerFixture, FileModesFilterByLevelAndAppendAcrossInits) {
-    EXPECT_EQ(FileText(), "");  // emptied when the debugger is made
     debugger.Init(CHLAIDebugger::OUTPUT_FILE, 0);
     debugger.Write(CHLAIDebugger::LOW_LEVEL_OUTPUT, "low one");
     debugger.Write(CHLAIDebugger::HIGH_LEVEL_OUTPUT, "high dropped");
@@ -117,11 +116,24 @@ TEST_F(DebuggerFixture, NothingIsWrittenBeforeInit) {
     EXPECT_EQ(FileText(), "");
 }
 
-TEST_F(DebuggerFixture, AFreshRunEmptiesTheFile) {
+TEST_F(DebuggerFixture, AFreshRunEmptiesTheFileAtItsFirstInitOnly) {
     debugger.Init(CHLAIDebugger::OUTPUT_FILE, 2);
     debugger.Write(CHLAIDebugger::HIGH_LEVEL_OUTPUT, "first run");
     CHLAIDebugger second;
+    EXPECT_EQ(FileText(), "first run\n");  // made, nothing touched yet
+    second.Init(CHLAIDebugger::OUTPUT_NONE, 2);
     EXPECT_EQ(FileText(), "");
+    second.Init(CHLAIDebugger::OUTPUT_FILE, 2);
+    second.Write(CHLAIDebugger::HIGH_LEVEL_OUTPUT, "second run");
+    second.Init(CHLAIDebugger::OUTPUT_FILE, 2);
+    second.Write(CHLAIDebugger::HIGH_LEVEL_OUTPUT, "appended");
+    EXPECT_EQ(FileText(), "second run\nappended\n");
+}
+
+TEST(HLAIDebuggerFile, MakingTheDebuggerLeavesTheFolderAlone) {
+    testsupport::ScopedTempDir dir;
+    CHLAIDebugger debugger;
+    EXPECT_TRUE(std::filesystem::is_empty(dir.Path()));
 }
 
 TEST_F(DebuggerFixture, PrintCutsALongTextAtTheBuffer) {
