@@ -5,7 +5,7 @@
 
 #include <luabind/luabind.hpp>
 
-#include "Config/Config.h"
+#include "Ai/HLAIDebugger.h"
 #include "Manager/AIWorldState.h"
 #include "Manager/CampaignServices.h"
 #include "Manager/FactionAIModel.h"
@@ -17,10 +17,9 @@ namespace {
 
 class CShellAIRuntime final : public ICampaignAIRuntime {
 public:
-    // The debugger's lines go to the log only when the configuration asks for the AI's output.
+    // The campaign AI's traces take the high-level AI's channel, which AI_OUTPUT directs.
     void DebugLine(const std::string& line) override {
-        if (C_Config::GetInstancePtr()->AI_OUTPUT == 0) return;
-        C_Log::GetInstancePtr()->LogNormal(LOG_OUT_FILE, "%s\n", line.c_str());
+        AI::CHLAIDebugger::GetInstancePtr()->Write(AI::CHLAIDebugger::HIGH_LEVEL_OUTPUT, line.c_str());
     }
     void SetScriptFaction(CMANFaction* faction) override {
         lua_State* state = Script::ScriptEngine::GetInstancePtr()->GetLuaState();

@@ -22,6 +22,7 @@
 #include "Shell/Control.h"
 #include "Shell/GameCamera.h"
 #include "Shell/GlobeInput.h"
+#include "Shell/HLAIDebuggerServices.h"
 #include "Shell/InputState.h"
 #include "Shell/MainWindow.h"
 #include "Shell/NetDebugPolls.h"
@@ -32,6 +33,7 @@ namespace {
 class CShellCampaignSession final : public ICampaignSession {
 public:
     void InitCamera() override { CGameCamera::GetInstancePtr()->PrepareGlobe(); }
+    void InitAIManager(int /*level*/, int /*output*/) override { StartHLAIDebugger(); }
     void CreateScene() override { CMANScene::GetInstancePtr(); }
     void SceneUpdate(float seconds, int milliseconds) override {
         if (!CMANScene::IsCreated()) return;

@@ -17,6 +17,7 @@
 #include "Rts/Ai/PathManager.h"
 #include "Rts/Interface/InterfaceHolder.h"
 #include "Config/Config.h"
+#include "Shell/HLAIDebuggerServices.h"
 #include "Shell/Control.h"
 #include "Services/GameTimer.h"
 #include "Services/Log.h"
@@ -427,6 +428,8 @@ void RenderDebugInfo() {
         const float y = lines.empty() ? 0.0f : lines.back().y + lines.back().height;
         viewers->DrawNodeList(shown, 0.01f, y + 0.02f, 0.02f);
     }
+    // The selected unit's AI state, on the right.
+    if (in.viewer == 0) DrawSelectedUnitAIInfo();
 }
 
 // ---- Battle drawings

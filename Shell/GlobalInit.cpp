@@ -1,4 +1,5 @@
 #include "Shell/GlobalInit.h"
+#include "Shell/HLAIDebuggerServices.h"
 #include "Shell/ConstantsReloadKey.h"
 #include "Shell/BattleSetup.h"
 #include "Shell/RTSControlServices.h"
@@ -360,6 +361,8 @@ bool CommonGlobalInit() {
     InstallRTSControlServices();
     InstallBattleServices();
     InstallBattleKeyServices();
+    InstallHLAIDebugger();
+    InstallPlannerParameterScriptBindings();
     StartScriptEngine(config->DEBUG_SCRIPTS);
     // Test mode: S reloads the running layer's scripts.
     SetDebugKeyAction('S', [](int mode) {

@@ -19,6 +19,7 @@
 #include "Shell/BattleSetup.h"
 #include "Shell/Control.h"
 #include "Shell/GameCamera.h"
+#include "Shell/HLAIDebuggerServices.h"
 #include "Shell/InputState.h"
 #include "Shell/UnitSoundServices.h"
 
@@ -49,6 +50,7 @@ void CGameRTSControlServices::PlayVoice(int id) { C_Control::GetInstancePtr()->P
 void CGameRTSControlServices::OnMapLoaded() { PrepareBattleScene(); }
 
 void CGameRTSControlServices::InitAI() {
+    StartHLAIDebugger();
     LoadBattleAITables();
     InstallBattleGroupModels();
     InstallBattleUnitAIModels();
@@ -58,7 +60,10 @@ void CGameRTSControlServices::InitAI() {
 }
 
 void CGameRTSControlServices::FrameStep(ERTSFrameStep step, int /*elapsedMs*/) {
-    if (step == RTS_STEP_WORLD_STATE) UpdateBattleWorldState();
+    if (step == RTS_STEP_WORLD_STATE) {
+        UpdateBattleWorldState();
+        UpdateHLAIDebugger();
+    }
 }
 
 void CGameRTSControlServices::OnMapObjectsPlaced(int mapNumber) {
@@ -100,6 +105,7 @@ void CGameRTSControlServices::ReleaseBattleObjects() {
     // The units gave their paths back with the reset, or went with the battle's models before:
     // the pool can go either way.
     EndBattlePaths();
+    EndBattleHLAIDebugger();
     EndBattleWorldState();
     ReleaseBattleAIGroups();
     ReleaseBattleTerrainAnalysis();
