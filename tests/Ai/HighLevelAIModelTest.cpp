@@ -484,6 +484,83 @@ TEST_F(HLModelFixture, ParametersFlowFromOwnerAndPlanOutputs) {
     EXPECT_FLOAT_EQ(goal.GetCost(), -2.0f);
 }
 
+TEST_F(HLModelFixture, HasToReplanResetsAndPlansAgainInTheSameUpdate) {
+    Run(kCbrScripts);
+    Run("function G:HasToReplan() calls.replan = (calls.replan or 0) + 1 return true end");
+    CCBRPlanner planner;
+    PushPlanner(&planner);
+    CHLAIModel& m = Load(kCbrLibrary);
+    m.Update(100);
+    m.Update(200);
+    ASSERT_EQ(m.GetGoalManager().GetGoalInstances().size(), 1u);
+    CHLGoalInstance* goal = m.GetGoalManager().GetGoalInstances()[0];
+    EXPECT_TRUE(goal->HasPlan());
+    EXPECT_TRUE(goal->IsReplannedThisCycle());
+    Run("expand = calls.expand calc = calls.calc");
+    EXPECT_EQ(Number("expand"), 2.0);
+    // The replanning check calculated the state; planning again did not.
+    EXPECT_EQ(Number("calc"), 2.0);
+    const std::string trace = Trace();
+    EXPECT_NE(trace.find("GI G(" + std::to_string(goal->GetId()) + "): Has to replan"), std::string::npos);
+    EXPECT_NE(trace.find("Removing task instance T"), std::string::npos);
+}
+
+TEST_F(HLModelFixture, ScriptPlannerExecutesOnlyWithItsMandatoryParameters) {
+    Run("P = {} function P:Evaluate() return 0 end\n"
+        "G = {} function G:CalculateState() end function G:Evaluate() end\n"
+        "A = {} function A:Evaluate() instance:SetSatisfactionValue(1) end\n"
+        "function A:Execute() instance:AdoptOutputParameter(NumericalParameter('Made', 7)) executed = (executed or 0) + 1 end\n"
+        "function A:IsCompleted() return true end\n");
+    struct Case {
+        const char* output;  // the parameter A's plan provides
+        bool executes;
+    };
+    for (const Case& c : {Case{"Made", true}, Case{"Other", false}}) {
+        CHLAIModel& m = Load(std::string("<Predicate Name=\"P\"/><Motivation Name=\"M\"/>"
+                                         "<Goal Name=\"G\"><Precondition Name=\"P\"/><Parameter Name=\"") +
+                             c.output + "\"/></Goal><Task Name=\"A\"><Postcondition Name=\"P\"/></Task>");
+        CScriptPlanner planner;
+        CHLGoalInstance goal(m.GetGoalManager().GetGoal("G"), nullptr, 1.0f);
+        ASSERT_TRUE(planner.Plan(&goal, &m.GetGoalManager(), &m.GetTaskManager()));
+        planner.Start(&goal);
+        EXPECT_EQ(goal.IsStarted(), c.executes) << c.output;
+        EXPECT_EQ(planner.Continue(&goal), c.executes) << c.output;
+        EXPECT_EQ(Count(Trace(), "because it lacks some mandatory parameters"), c.executes ? 0u : 2u) << c.output;
+    }
+}
+
+// A parameter holding a resource: counts its locks.
+class LockingParameter : public CParameter {
+public:
+    LockingParameter(std::string name, int* locks) : CParameter(std::move(name)), m_locks(locks) {}
+    CParameter* Clone() const override { return new LockingParameter(GetName(), m_locks); }
+    void ExportToScript() override {}
+    void Print() const override {}
+    std::ostream& Write(std::ostream& stream) const override { return stream << GetName(); }
+    bool HasResource() const override { return true; }
+    void Lock() override { ++*m_locks; }
+    void Unlock() override { --*m_locks; }
+    bool Equals(const CParameter& other) const override { return &other == this; }
+
+private:
+    int* m_locks;
+};
+
+TEST_F(HLModelFixture, ReplacedAndDestroyedParametersGiveTheirLocksBack) {
+    CHLAIModel& m = Load("<Motivation Name=\"M\"/><Goal Name=\"G\"><Parameter Name=\"Unit\"/></Goal>");
+    int locks = 0;
+    {
+        CHLGoalInstance goal(m.GetGoalManager().GetGoal("G"), nullptr, 1.0f);
+        goal.AdoptParameter(new LockingParameter("Unit", &locks));
+        EXPECT_EQ(locks, 1);
+        goal.AdoptParameter(new LockingParameter("Unit", &locks));
+        EXPECT_EQ(locks, 1);
+        goal.AdoptOutputParameter(new LockingParameter("Out", &locks));
+        EXPECT_EQ(locks, 2);
+    }
+    EXPECT_EQ(locks, 0);
+}
+
 // ---------------------------------------------------------------------------------------------------
 // AI manager
 
