@@ -22,7 +22,8 @@ void Rule(char c) { Debugger().Write(kHigh, std::string(68, c).c_str()); }
 // Task and goal managers
 
 CTaskManager::~CTaskManager() {
-    // Instances still listed belong to plans that outlive us only by mistake; forget them.
+    // Instances still listed outlive the model (a script holds them): they must not call back.
+    for (CTaskInstance* instance : m_instances) instance->ForgetTaskManager();
     m_instances.clear();
 }
 

@@ -266,6 +266,8 @@ public:
     void Evaluate() override;
     bool IsCompleted() override;
     bool HasPlan() override { return true; }
+    // The manager is going away before this instance (one a script made and never placed).
+    void ForgetTaskManager() { m_taskManager = nullptr; }
 
 private:
     CTaskManager* m_taskManager;

@@ -340,6 +340,17 @@ TEST_F(HLModelFixture, CBRPlansATaskInstanceWithoutAScript) {
     EXPECT_TRUE(m.GetTaskManager().GetTaskInstances().empty());
 }
 
+TEST_F(HLModelFixture, AScriptKeepsATaskInstanceLongerThanTheModel) {
+    CHLAIModel& m = Load(kCbrLibrary);
+    SetTaskManagerGlobal(&m.GetTaskManager());
+    Run("kept = taskManager:CreateTaskInstance('T', nil, 1) taskManager = nil");
+    EXPECT_EQ(m.GetTaskManager().GetTaskInstances().size(), 1u);
+    model.reset();
+    // Collected after its manager went: it must not report to it.
+    Run("kept = nil collectgarbage('collect')");
+    EXPECT_EQ(Trace().find("Removing task instance T"), std::string::npos);
+}
+
 TEST_F(HLModelFixture, AFailedExpansionRemovesTheGoal) {
     Run(kCbrScripts);
     Run("function G:Expand() return true end");  // leaves the plan empty
