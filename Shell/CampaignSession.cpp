@@ -22,6 +22,7 @@
 #include "Shell/Control.h"
 #include "Shell/GameCamera.h"
 #include "Shell/GlobeInput.h"
+#include "Shell/AIManagerServices.h"
 #include "Shell/HLAIDebuggerServices.h"
 #include "Shell/InputState.h"
 #include "Shell/MainWindow.h"
@@ -33,7 +34,8 @@ namespace {
 class CShellCampaignSession final : public ICampaignSession {
 public:
     void InitCamera() override { CGameCamera::GetInstancePtr()->PrepareGlobe(); }
-    void InitAIManager(int /*level*/, int /*output*/) override { StartHLAIDebugger(); }
+    void InitAIManager(int /*level*/, int /*output*/) override { StartCampaignAIManager(); }
+    void ReleaseAIManager() override { EndCampaignAIManager(); }
     void CreateScene() override { CMANScene::GetInstancePtr(); }
     void SceneUpdate(float seconds, int milliseconds) override {
         if (!CMANScene::IsCreated()) return;

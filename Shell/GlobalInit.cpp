@@ -1,4 +1,5 @@
 #include "Shell/GlobalInit.h"
+#include "Shell/AIManagerServices.h"
 #include "Shell/HLAIDebuggerServices.h"
 #include "Shell/ConstantsReloadKey.h"
 #include "Shell/BattleSetup.h"
@@ -363,6 +364,7 @@ bool CommonGlobalInit() {
     InstallBattleKeyServices();
     InstallHLAIDebugger();
     InstallPlannerParameterScriptBindings();
+    InstallAIManager();
     StartScriptEngine(config->DEBUG_SCRIPTS);
     // Test mode: S reloads the running layer's scripts.
     SetDebugKeyAction('S', [](int mode) {

@@ -19,6 +19,7 @@
 #include "Shell/BattleSetup.h"
 #include "Shell/Control.h"
 #include "Shell/GameCamera.h"
+#include "Shell/AIManagerServices.h"
 #include "Shell/HLAIDebuggerServices.h"
 #include "Shell/InputState.h"
 #include "Shell/UnitSoundServices.h"
@@ -50,7 +51,8 @@ void CGameRTSControlServices::PlayVoice(int id) { C_Control::GetInstancePtr()->P
 void CGameRTSControlServices::OnMapLoaded() { PrepareBattleScene(); }
 
 void CGameRTSControlServices::InitAI() {
-    StartHLAIDebugger();
+    // Restarts the debugger and puts the battle's planner on the stack.
+    StartBattleAIManager();
     LoadBattleAITables();
     InstallBattleGroupModels();
     InstallBattleUnitAIModels();
@@ -105,7 +107,7 @@ void CGameRTSControlServices::ReleaseBattleObjects() {
     // The units gave their paths back with the reset, or went with the battle's models before:
     // the pool can go either way.
     EndBattlePaths();
-    EndBattleHLAIDebugger();
+    EndBattleAIManager();
     EndBattleWorldState();
     ReleaseBattleAIGroups();
     ReleaseBattleTerrainAnalysis();
