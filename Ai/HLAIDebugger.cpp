@@ -154,7 +154,7 @@ void CHLAIDebugger::SendNode(int parentId, int nodeId, const char* text) {
     WriteRemote(kTreeLevel, line);
 }
 
-void CHLAIDebugger::SendArmyState(CHighLevelAIModel* model, int armyKey) {
+void CHLAIDebugger::SendArmyState(IHLAIModelState* model, int armyKey) {
     if (m_outputMode != OUTPUT_REMOTE || model == nullptr) return;
     SendDelimiter(MSG_DUMP_BEGIN);
     char label[64];

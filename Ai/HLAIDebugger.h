@@ -24,9 +24,9 @@ class CHLAIDebugger;
 
 // What the debugger needs of a high-level model: its planning state sent as tree nodes. The
 // planner's model fills this in.
-class CHighLevelAIModel {
+class IHLAIModelState {
 public:
-    virtual ~CHighLevelAIModel() = default;
+    virtual ~IHLAIModelState() = default;
     // Sends the motivations and the goal instances, parented to armyKey.
     virtual void SendState(CHLAIDebugger& debugger, int armyKey) = 0;
 };
@@ -43,7 +43,7 @@ public:
     virtual int GetArmyCount() = 0;
     virtual bool IsLocalPlayerArmy(int index) = 0;
     // The high-level model of the army's AI model, or null.
-    virtual CHighLevelAIModel* GetArmyHighLevelModel(int index) = 0;
+    virtual IHLAIModelState* GetArmyHighLevelModel(int index) = 0;
 };
 
 // What the unit panel shows of a battle unit's AI model: its first order and its top goal, with
@@ -102,7 +102,7 @@ public:
     void Write(int level, const char* text);
     void Print(int level, const char* format, ...) __attribute__((format(printf, 3, 4)));
     void SendNode(int parentId, int nodeId, const char* text);
-    void SendArmyState(CHighLevelAIModel* model, int armyKey);
+    void SendArmyState(IHLAIModelState* model, int armyKey);
     void UpdateRemote();
     bool ConnectRemote();
     void DisconnectRemote();
@@ -118,7 +118,7 @@ public:
     int GetOutputMode() const { return m_outputMode; }
     int GetSavedOutputMode() const { return m_savedOutputMode; }
     int GetConnectionState() const { return m_connectionState; }
-    CHighLevelAIModel* GetSelectedModel() const { return m_selectedModel; }
+    IHLAIModelState* GetSelectedModel() const { return m_selectedModel; }
     int GetSelectedIndex() const { return m_selectedIndex; }
     bool HasClient() const { return m_client != nullptr; }
     bool IsFileOpen() const { return m_file.is_open(); }
@@ -167,7 +167,7 @@ private:
     std::uint8_t m_messageIds[4] = {};
     std::vector<std::uint8_t> m_lastPacket;
     int m_connectionState = CONNECTION_NONE;
-    CHighLevelAIModel* m_selectedModel = nullptr;
+    IHLAIModelState* m_selectedModel = nullptr;
     int m_selectedIndex = 0;
     int m_savedOutputMode = OUTPUT_NONE;
     int m_lastDumpTime = 0;

@@ -217,17 +217,17 @@ void CMotivationManager::SendDebugState(CHLAIDebugger& debugger, int armyKey) {
 // ---------------------------------------------------------------------------------------------------
 // The model
 
-CHLAIModel::CHLAIModel() : m_motivationManager(&m_goalManager), m_goalManager(&m_taskManager) {}
+CHighLevelAIModel::CHighLevelAIModel() : m_motivationManager(&m_goalManager), m_goalManager(&m_taskManager) {}
 
-CHLAIModel::~CHLAIModel() = default;
+CHighLevelAIModel::~CHighLevelAIModel() = default;
 
-const CPredicate* CHLAIModel::GetPredicate(const std::string& name) const {
+const CPredicate* CHighLevelAIModel::GetPredicate(const std::string& name) const {
     for (const CPredicate& predicate : m_predicates)
         if (predicate.GetName() == name) return &predicate;
     return nullptr;
 }
 
-bool CHLAIModel::Load(const char* fileName) {
+bool CHighLevelAIModel::Load(const char* fileName) {
     m_insideTask = m_insidePredicate = m_error = false;
     const std::string path = std::string(kFolder) + (fileName ? fileName : "");
     const bool read = XmlParseFile(path.c_str(), 0);
@@ -242,17 +242,17 @@ bool CHLAIModel::Load(const char* fileName) {
     return read;
 }
 
-void CHLAIModel::Refuse(const char* function, const std::string& text) {
+void CHighLevelAIModel::Refuse(const char* function, const std::string& text) {
     ZR_LOG(LOG_LEVEL_ERROR, function, "%s", text.c_str());
     Debugger().Write(kHigh, text.c_str());
 }
 
-CTask* CHLAIModel::CurrentRecord() {
+CTask* CHighLevelAIModel::CurrentRecord() {
     if (m_insideTask) return m_lastTask;
     return m_lastGoal;
 }
 
-void CHLAIModel::OnStartElement(const char* name, const CXMLAttributes& attributes, std::int32_t /*userValue*/) {
+void CHighLevelAIModel::OnStartElement(const char* name, const CXMLAttributes& attributes, std::int32_t /*userValue*/) {
     if (std::strcmp(name, "Setting") == 0)
         ProcessSetting(attributes);
     else if (std::strcmp(name, "Motivation") == 0)
@@ -271,7 +271,7 @@ void CHLAIModel::OnStartElement(const char* name, const CXMLAttributes& attribut
         ProcessParameter(attributes);
 }
 
-void CHLAIModel::OnEndElement(const char* name, std::int32_t /*userValue*/) {
+void CHighLevelAIModel::OnEndElement(const char* name, std::int32_t /*userValue*/) {
     if (std::strcmp(name, "Goal") == 0) {
         m_error = false;
     } else if (std::strcmp(name, "Task") == 0) {
@@ -282,12 +282,12 @@ void CHLAIModel::OnEndElement(const char* name, std::int32_t /*userValue*/) {
     }
 }
 
-void CHLAIModel::ProcessSetting(const CXMLAttributes& attributes) {
+void CHighLevelAIModel::ProcessSetting(const CXMLAttributes& attributes) {
     if (attributes.GetString("Name", "") == "UPDATE_PLANS_INTERVAL")
         m_goalManager.SetUpdatePlansInterval(attributes.GetInt("Value", 0));
 }
 
-void CHLAIModel::ProcessMotivation(const CXMLAttributes& attributes) {
+void CHighLevelAIModel::ProcessMotivation(const CXMLAttributes& attributes) {
     const std::string name = attributes.GetString("Name", "");
     if (name.empty()) {
         Refuse("AI::CHighLevelAIModel::ProcessMotivation", "Attempting to create a motivation without name.");
@@ -297,7 +297,7 @@ void CHLAIModel::ProcessMotivation(const CXMLAttributes& attributes) {
     m_motivationManager.AddMotivation(name, attributes.GetInt("UpdateInterval", 0));
 }
 
-void CHLAIModel::ProcessPredicate(const CXMLAttributes& attributes) {
+void CHighLevelAIModel::ProcessPredicate(const CXMLAttributes& attributes) {
     const std::string name = attributes.GetString("Name", "");
     if (name.empty()) {
         Refuse("AI::CHighLevelAIModel::ProcessPredicate", "Attempting to create a predicate without name.");
@@ -307,7 +307,7 @@ void CHLAIModel::ProcessPredicate(const CXMLAttributes& attributes) {
     m_insidePredicate = true;
 }
 
-void CHLAIModel::ProcessGoal(const CXMLAttributes& attributes) {
+void CHighLevelAIModel::ProcessGoal(const CXMLAttributes& attributes) {
     const std::string name = attributes.GetString("Name", "");
     if (name.empty()) {
         Refuse("AI::CHighLevelAIModel::ProcessGoal", "Attempting to create a goal without name.");
@@ -318,7 +318,7 @@ void CHLAIModel::ProcessGoal(const CXMLAttributes& attributes) {
                                         attributes.GetBool("Duplicable", false));
 }
 
-void CHLAIModel::ProcessTask(const CXMLAttributes& attributes) {
+void CHighLevelAIModel::ProcessTask(const CXMLAttributes& attributes) {
     const std::string name = attributes.GetString("Name", "");
     if (name.empty()) {
         Refuse("AI::CHighLevelAIModel::ProcessTask", "Attempting to create a task without name.");
@@ -329,7 +329,7 @@ void CHLAIModel::ProcessTask(const CXMLAttributes& attributes) {
     m_insideTask = true;
 }
 
-void CHLAIModel::ProcessCondition(const CXMLAttributes& attributes, bool pre) {
+void CHighLevelAIModel::ProcessCondition(const CXMLAttributes& attributes, bool pre) {
     if (m_error) return;
     CTask* record = CurrentRecord();
     if (record == nullptr) return;
@@ -352,7 +352,7 @@ void CHLAIModel::ProcessCondition(const CXMLAttributes& attributes, bool pre) {
         record->AddPostcondition(predicate);
 }
 
-void CHLAIModel::ProcessParameter(const CXMLAttributes& attributes) {
+void CHighLevelAIModel::ProcessParameter(const CXMLAttributes& attributes) {
     if (m_error) return;
     CBaseAIModelObject* owner = nullptr;
     if (m_insidePredicate && !m_predicates.empty())
@@ -368,7 +368,7 @@ void CHLAIModel::ProcessParameter(const CXMLAttributes& attributes) {
     owner->AddParameter({name, attributes.GetBool("Mandatory", true), attributes.GetBool("UsedToCompare", false)});
 }
 
-void CHLAIModel::Update(std::uint32_t now, IRequestSolver* solver, AIResourceManager* pool) {
+void CHighLevelAIModel::Update(std::uint32_t now, IRequestSolver* solver, AIResourceManager* pool) {
     SetGoalManagerGlobal(&m_goalManager);
     SetTaskManagerGlobal(&m_taskManager);
     m_goalManager.RemoveCompletedGoals(now);
@@ -393,7 +393,7 @@ void CHLAIModel::Update(std::uint32_t now, IRequestSolver* solver, AIResourceMan
     SetNilGlobal("taskManager");
 }
 
-void CHLAIModel::SendState(CHLAIDebugger& debugger, int armyKey) {
+void CHighLevelAIModel::SendState(CHLAIDebugger& debugger, int armyKey) {
     m_motivationManager.SendDebugState(debugger, armyKey);
     for (CHLGoalInstance* instance : m_goalManager.GetGoalInstances()) instance->SendDebugState(debugger, armyKey);
 }

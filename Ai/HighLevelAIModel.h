@@ -388,14 +388,14 @@ std::size_t GetPlannerCount();
 
 // The library of one owner and the managers that plan over it. The debugger sees it through its
 // state view.
-class CHLAIModel : public CHighLevelAIModel, public CXMLParser {
+class CHighLevelAIModel : public IHLAIModelState, public CXMLParser {
 public:
     static constexpr const char* kFolder = "Tables\\AI\\";
     // Rounds of the request solver per update; a solver that never empties its requests stops here.
     static constexpr int kMaxSolverRounds = 64;
 
-    CHLAIModel();
-    ~CHLAIModel() override;
+    CHighLevelAIModel();
+    ~CHighLevelAIModel() override;
 
     bool Load(const char* fileName);
     void Update(std::uint32_t now, IRequestSolver* solver = nullptr, AIResourceManager* pool = nullptr);

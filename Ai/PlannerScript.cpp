@@ -147,7 +147,7 @@ void RegisterHighLevelAIScriptBindings(lua_State* state) {
             class_<CHLGoalManager>("HLGoalManager")
                 .def("GetGoal", &CHLGoalManager::GetGoal)
                 .def("AdoptGoalInstance", &CHLGoalManager::AdoptGoalInstance, adopt(_2)),
-            class_<CHLAIModel>("HighLevelAIModel"))
+            class_<CHighLevelAIModel>("HighLevelAIModel"))
         ];
     } catch (const std::exception& error) {
         ZR_LOG(LOG_LEVEL_ERROR, "AI::RegisterHighLevelAIScriptBindings", "%s", error.what());

@@ -32,7 +32,7 @@ public:
         return army != nullptr && army->IsLocalPlayerArmy();
     }
     // The armies' AI models carry no high-level model yet: nothing to show.
-    AI::CHighLevelAIModel* GetArmyHighLevelModel(int /*index*/) override { return nullptr; }
+    AI::IHLAIModelState* GetArmyHighLevelModel(int /*index*/) override { return nullptr; }
 
 private:
     static bool Take(bool& flag) {

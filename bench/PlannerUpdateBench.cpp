@@ -128,7 +128,7 @@ void RunUpdates(benchmark::State& state, bool lua) {
     }
     AI::CCBRPlanner planner;
     AI::PushPlanner(&planner);
-    auto model = std::make_unique<AI::CHLAIModel>();
+    auto model = std::make_unique<AI::CHighLevelAIModel>();
     const std::string xml = Library();
     model->ParseBuffer(xml.data(), xml.size(), "bench", 0);
     std::uint32_t now = 1;

@@ -18,7 +18,7 @@ using AI::CHLAIDebugger;
 int g_viewerNow = 0;
 int ViewerClock() { return g_viewerNow; }
 
-class TreeModel : public AI::CHighLevelAIModel {
+class TreeModel : public AI::IHLAIModelState {
 public:
     void SendState(CHLAIDebugger& debugger, int armyKey) override { debugger.SendNode(armyKey, 3, "(3) Attack"); }
 };

@@ -60,7 +60,7 @@ std::uint16_t ClosedPort() {
     return port;
 }
 
-class FakeModel : public AI::CHighLevelAIModel {
+class FakeModel : public AI::IHLAIModelState {
 public:
     void SendState(CHLAIDebugger& debugger, int armyKey) override {
         ++calls;
@@ -76,10 +76,10 @@ public:
     bool IsBattleMode() override { return battle; }
     int GetArmyCount() override { return static_cast<int>(models.size()); }
     bool IsLocalPlayerArmy(int index) override { return index == localArmy; }
-    AI::CHighLevelAIModel* GetArmyHighLevelModel(int index) override { return models[index]; }
+    AI::IHLAIModelState* GetArmyHighLevelModel(int index) override { return models[index]; }
     bool connect = false, disconnect = false, battle = true;
     int localArmy = 0;
-    std::vector<AI::CHighLevelAIModel*> models;
+    std::vector<AI::IHLAIModelState*> models;
 };
 
 TEST_F(DebuggerFixture, InitClampsModeAndLevel) {

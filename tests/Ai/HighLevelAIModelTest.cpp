@@ -55,9 +55,9 @@ protected:
         return value;
     }
     // Loads body inside a root element as "Tables/AI/Test.xml".
-    CHLAIModel& Load(const std::string& body) {
+    CHighLevelAIModel& Load(const std::string& body) {
         Write("Tables/AI/Test.xml", "<?xml version=\"1.0\"?>\n<HighLevelAIModel>\n" + body + "</HighLevelAIModel>\n");
-        model = std::make_unique<CHLAIModel>();
+        model = std::make_unique<CHighLevelAIModel>();
         EXPECT_TRUE(model->Load("Test.xml"));
         return *model;
     }
@@ -69,7 +69,7 @@ protected:
     }
 
     lua_State* L = nullptr;
-    std::unique_ptr<CHLAIModel> model;
+    std::unique_ptr<CHighLevelAIModel> model;
 };
 
 // ---------------------------------------------------------------------------------------------------
@@ -87,13 +87,13 @@ TEST_F(HLModelFixture, OnlyThePlanIntervalSettingIsHonoured) {
          250},
     };
     for (const Case& c : cases) {
-        CHLAIModel& m = Load(std::string(c.settings) + "<Motivation Name=\"M\"/>");
+        CHighLevelAIModel& m = Load(std::string(c.settings) + "<Motivation Name=\"M\"/>");
         EXPECT_EQ(m.GetGoalManager().GetUpdatePlansInterval(), c.interval) << c.settings;
     }
 }
 
 TEST_F(HLModelFixture, RecordsConditionsAndParametersAttachAsRead) {
-    CHLAIModel& m = Load(
+    CHighLevelAIModel& m = Load(
         "<Predicate Name=\"P\"><Parameter Name=\"pp\"/></Predicate>"
         "<Goal Name=\"G\" Permanent=\"true\" Duplicable=\"1\"><Parameter Name=\"g1\" Mandatory=\"false\" "
         "UsedToCompare=\"True\"/><Postcondition Name=\"P\"/></Goal>"
@@ -154,7 +154,7 @@ TEST_F(HLModelFixture, RefusalsAreLoggedAndTraced) {
 }
 
 TEST_F(HLModelFixture, ANamelessGoalMakesItsChildrenIgnored) {
-    CHLAIModel& m = Load(
+    CHighLevelAIModel& m = Load(
         "<Predicate Name=\"P\"/><Goal Name=\"G\"/>"
         "<Goal><Parameter Name=\"lost\"/><Postcondition Name=\"P\"/></Goal>"
         "<Parameter Name=\"kept\"/>");
@@ -167,11 +167,11 @@ TEST_F(HLModelFixture, ANamelessGoalMakesItsChildrenIgnored) {
 }
 
 TEST_F(HLModelFixture, AMissingOrEmptyLibraryIsLoggedOnce) {
-    CHLAIModel missing;
+    CHighLevelAIModel missing;
     EXPECT_FALSE(missing.Load("Absent.xml"));
     EXPECT_EQ(Count(LogText(), "could not be read"), 1u);
     Write("Tables/AI/Empty.xml", "<HighLevelAIModel><Predicate Name=\"P\"/></HighLevelAIModel>");
-    CHLAIModel empty;
+    CHighLevelAIModel empty;
     EXPECT_TRUE(empty.Load("Empty.xml"));
     EXPECT_EQ(Count(LogText(), "defines nothing to plan"), 1u);
 }
@@ -184,7 +184,7 @@ TEST_F(HLModelFixture, MotivationIntervalsOnTheGameClock) {
         "Every = {} function Every:Update() runs.every = (runs.every or 0) + 1 end\n"
         "Slow = {} function Slow:Update() runs.slow = (runs.slow or 0) + 1 "
         "  slowName = motivation:GetName() end\n");
-    CHLAIModel& m = Load("<Motivation Name=\"Every\" UpdateInterval=\"0\"/><Motivation Name=\"Slow\" "
+    CHighLevelAIModel& m = Load("<Motivation Name=\"Every\" UpdateInterval=\"0\"/><Motivation Name=\"Slow\" "
                          "UpdateInterval=\"5000\"/>");
     struct Step {
         std::uint32_t now;
@@ -209,7 +209,7 @@ TEST_F(HLModelFixture, MotivationIntervalsOnTheGameClock) {
 
 TEST_F(HLModelFixture, PredicatesWithMissingParameters) {
     Run("P = {} function P:Evaluate() seen = (seen or 0) + 1 if Opt then return 3 end return Need:GetValue() end\n");
-    CHLAIModel& m = Load("<Predicate Name=\"P\"><Parameter Name=\"Need\"/><Parameter Name=\"Opt\" "
+    CHighLevelAIModel& m = Load("<Predicate Name=\"P\"><Parameter Name=\"Need\"/><Parameter Name=\"Opt\" "
                          "Mandatory=\"false\"/></Predicate><Motivation Name=\"M\"/>");
     const CPredicate* p = m.GetPredicate("P");
     ASSERT_NE(p, nullptr);
@@ -259,7 +259,7 @@ TEST_F(HLModelFixture, TheFirstUpdatePlansButNeverContinues) {
     Run("done = true");
     CCBRPlanner planner;
     PushPlanner(&planner);
-    CHLAIModel& m = Load(kCbrLibrary);
+    CHighLevelAIModel& m = Load(kCbrLibrary);
     m.Update(100);
     ASSERT_EQ(m.GetGoalManager().GetGoalInstances().size(), 1u);
     const int first = m.GetGoalManager().GetGoalInstances()[0]->GetId();
@@ -299,7 +299,7 @@ TEST_F(HLModelFixture, DuplicateAdoptionWithAndWithoutDuplicable) {
         lua_pushstring(L, c.goal);
         lua_setglobal(L, "goalName");
         Run("asks = 2");
-        CHLAIModel& m = Load(kCbrLibrary);
+        CHighLevelAIModel& m = Load(kCbrLibrary);
         m.Update(100);
         EXPECT_EQ(m.GetGoalManager().GetGoalInstances().size(), c.live) << c.goal;
         for (CHLGoalInstance* instance : m.GetGoalManager().GetGoalInstances()) EXPECT_TRUE(instance->HasPlan());
@@ -311,7 +311,7 @@ TEST_F(HLModelFixture, ARenewedRequestRunsTheReplanningCheck) {
     Run(kCbrScripts);
     CCBRPlanner planner;
     PushPlanner(&planner);
-    CHLAIModel& m = Load(kCbrLibrary);
+    CHighLevelAIModel& m = Load(kCbrLibrary);
     m.Update(100);
     Run("replan = calls.replan or 0");
     EXPECT_EQ(Number("replan"), 0.0);
@@ -326,7 +326,7 @@ TEST_F(HLModelFixture, ARenewedRequestRunsTheReplanningCheck) {
 }
 
 TEST_F(HLModelFixture, CBRPlansATaskInstanceWithoutAScript) {
-    CHLAIModel& m = Load(kCbrLibrary);
+    CHighLevelAIModel& m = Load(kCbrLibrary);
     CCBRPlanner planner;
     std::unique_ptr<CTaskInstance> task(m.GetTaskManager().CreateTaskInstance("T", nullptr, 1.0f));
     ASSERT_NE(task, nullptr);
@@ -341,7 +341,7 @@ TEST_F(HLModelFixture, CBRPlansATaskInstanceWithoutAScript) {
 }
 
 TEST_F(HLModelFixture, AScriptKeepsATaskInstanceLongerThanTheModel) {
-    CHLAIModel& m = Load(kCbrLibrary);
+    CHighLevelAIModel& m = Load(kCbrLibrary);
     SetTaskManagerGlobal(&m.GetTaskManager());
     Run("kept = taskManager:CreateTaskInstance('T', nil, 1) taskManager = nil");
     EXPECT_EQ(m.GetTaskManager().GetTaskInstances().size(), 1u);
@@ -356,7 +356,7 @@ TEST_F(HLModelFixture, AFailedExpansionRemovesTheGoal) {
     Run("function G:Expand() return true end");  // leaves the plan empty
     CCBRPlanner planner;
     PushPlanner(&planner);
-    CHLAIModel& m = Load(kCbrLibrary);
+    CHighLevelAIModel& m = Load(kCbrLibrary);
     m.Update(100);
     EXPECT_TRUE(m.GetGoalManager().GetGoalInstances().empty());
     const std::string trace = Trace();
@@ -384,14 +384,14 @@ TEST_F(HLModelFixture, TheRequestLoopEnds) {
     Run(kCbrScripts);
     CCBRPlanner planner;
     PushPlanner(&planner);
-    CHLAIModel& m = Load(kCbrLibrary);
+    CHighLevelAIModel& m = Load(kCbrLibrary);
     CountingSolver three(3);
     m.Update(100, &three, nullptr);
     EXPECT_EQ(three.solved, 3);
     EXPECT_EQ(Count(Trace(), "after solving pending requests"), 3u);
     CountingSolver stuck(1, true);
     m.Update(200, &stuck, nullptr);
-    EXPECT_EQ(stuck.solved, CHLAIModel::kMaxSolverRounds);
+    EXPECT_EQ(stuck.solved, CHighLevelAIModel::kMaxSolverRounds);
     EXPECT_EQ(Count(LogText(), "The request solver still has"), 1u);
 }
 
@@ -425,7 +425,7 @@ TEST_F(HLModelFixture, ScriptPlannerAdoptsCandidatesUntilSatisfied) {
         "A = task('A') B = task('B')\n");
     for (const Case& c : cases) {
         Run(c.satisfactions);
-        CHLAIModel& m = Load(kScriptLibrary);
+        CHighLevelAIModel& m = Load(kScriptLibrary);
         CScriptPlanner planner;
         auto* goal = new CHLGoalInstance(m.GetGoalManager().GetGoal("G"), nullptr, 1.0f);
         ASSERT_TRUE(m.GetGoalManager().AdoptGoalInstance(goal));
@@ -442,14 +442,14 @@ TEST_F(HLModelFixture, ScriptPlannerSkipsSatisfiedPreconditionsAndEndsOnCycles) 
         "A = {} function A:Evaluate() instance:SetSatisfactionValue(0.5) end\n"
         "B = {} function B:Evaluate() instance:SetSatisfactionValue(0.5) end\n");
     Run("satisfied = 1");
-    CHLAIModel& m = Load(kScriptLibrary);
+    CHighLevelAIModel& m = Load(kScriptLibrary);
     CScriptPlanner planner;
     CHLGoalInstance goal(m.GetGoalManager().GetGoal("G"), nullptr, 1.0f);
     EXPECT_TRUE(planner.Plan(&goal, &m.GetGoalManager(), &m.GetTaskManager()));
     EXPECT_TRUE(goal.GetPlan().Empty());
     // Every task needs what it makes: the chain would never end.
     Run("satisfied = 0");
-    CHLAIModel& cyclic = Load(
+    CHighLevelAIModel& cyclic = Load(
         "<Predicate Name=\"P\"/><Motivation Name=\"M\"/>"
         "<Goal Name=\"G\"><Precondition Name=\"P\"/></Goal>"
         "<Task Name=\"A\"><Precondition Name=\"P\"/><Postcondition Name=\"P\"/></Task>"
@@ -460,7 +460,7 @@ TEST_F(HLModelFixture, ScriptPlannerSkipsSatisfiedPreconditionsAndEndsOnCycles) 
 }
 
 TEST_F(HLModelFixture, ParametersFlowFromOwnerAndPlanOutputs) {
-    CHLAIModel& m = Load(
+    CHighLevelAIModel& m = Load(
         "<Motivation Name=\"M\"/><Goal Name=\"G\"><Parameter Name=\"Target\"/><Parameter Name=\"Key\" "
         "UsedToCompare=\"true\"/></Goal><Task Name=\"T\"><Parameter Name=\"Target\"/><Parameter Name=\"Made\" "
         "Mandatory=\"false\"/></Task>");
@@ -500,7 +500,7 @@ TEST_F(HLModelFixture, HasToReplanResetsAndPlansAgainInTheSameUpdate) {
     Run("function G:HasToReplan() calls.replan = (calls.replan or 0) + 1 return true end");
     CCBRPlanner planner;
     PushPlanner(&planner);
-    CHLAIModel& m = Load(kCbrLibrary);
+    CHighLevelAIModel& m = Load(kCbrLibrary);
     m.Update(100);
     m.Update(200);
     ASSERT_EQ(m.GetGoalManager().GetGoalInstances().size(), 1u);
@@ -527,7 +527,7 @@ TEST_F(HLModelFixture, ScriptPlannerExecutesOnlyWithItsMandatoryParameters) {
         bool executes;
     };
     for (const Case& c : {Case{"Made", true}, Case{"Other", false}}) {
-        CHLAIModel& m = Load(std::string("<Predicate Name=\"P\"/><Motivation Name=\"M\"/>"
+        CHighLevelAIModel& m = Load(std::string("<Predicate Name=\"P\"/><Motivation Name=\"M\"/>"
                                          "<Goal Name=\"G\"><Precondition Name=\"P\"/><Parameter Name=\"") +
                              c.output + "\"/></Goal><Task Name=\"A\"><Postcondition Name=\"P\"/></Task>");
         CScriptPlanner planner;
@@ -558,7 +558,7 @@ private:
 };
 
 TEST_F(HLModelFixture, ReplacedAndDestroyedParametersGiveTheirLocksBack) {
-    CHLAIModel& m = Load("<Motivation Name=\"M\"/><Goal Name=\"G\"><Parameter Name=\"Unit\"/></Goal>");
+    CHighLevelAIModel& m = Load("<Motivation Name=\"M\"/><Goal Name=\"G\"><Parameter Name=\"Unit\"/></Goal>");
     int locks = 0;
     {
         CHLGoalInstance goal(m.GetGoalManager().GetGoal("G"), nullptr, 1.0f);
