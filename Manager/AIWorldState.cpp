@@ -1,8 +1,14 @@
 #include "Manager/AIWorldState.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <memory>
+
+#include "Config/Config.h"
+#include "Manager/MANArmy.h"
+#include "Manager/MANArmyManager.h"
+#include "Manager/PathManager.h"
 
 #include "Manager/MANFaction.h"
 #include "Manager/MANFactionManager.h"
@@ -13,50 +19,120 @@
 
 namespace AI {
 
-// ---- Treaty manager ---------------------------------------------------------------------------
+namespace {
 
-bool CMANAITreatyManager::RememberProposal(CMANFaction* proposer, std::int32_t kind, std::int32_t currentTurn) {
-    auto it = m_recentProposals.begin();
-    while (it != m_recentProposals.end()) {
-        // Subtracted in 64 bits: a loaded turn may be anything.
-        if (std::int64_t{currentTurn} - it->turn >= kMemoryTurns) {
-            it = m_recentProposals.erase(it);
-            continue;
+constexpr int kFirstTerritory = 1;
+constexpr int kLastTerritory = 600;
+constexpr int kRelationWar = 3;
+
+bool IsTerritory(int id) { return id >= kFirstTerritory && id <= kLastTerritory; }
+
+CMANFactionManager* Factions() { return CMANFactionManager::IsCreated() ? CMANFactionManager::GetInstancePtr() : nullptr; }
+
+}  // namespace
+
+// ---- Army resources ---------------------------------------------------------------------------
+
+CMANArmyAIResource::CMANArmyAIResource(const std::weak_ptr<CMANArmy>& army) : AIResource(false), m_army(army.lock().get()) {}
+
+bool CMANArmyAIResource::Equals(const AIResource& other) const {
+    const auto* armyResource = dynamic_cast<const CMANArmyAIResource*>(&other);
+    if (!armyResource) return false;
+    if (other.IsValid()) return armyResource->m_army == m_army;
+    return m_army == nullptr;
+}
+
+void AddArmyAIResource(AIResourceManager& pool, const std::weak_ptr<CMANArmy>& army) {
+    pool.AddResource(MAN_ARMY_AI_RESOURCE, new CMANArmyAIResource(army));
+}
+
+bool RemoveArmyAIResource(AIResourceManager& pool, const std::weak_ptr<CMANArmy>& army) {
+    const CMANArmyAIResource probe(army);
+    return pool.RetireResource(MAN_ARMY_AI_RESOURCE, probe);
+}
+
+// ---- Influence maps ---------------------------------------------------------------------------
+
+CMANFactionAIData::InfluenceMap::InfluenceMap()
+    : values(kTerritoryCount, 0.0f), minimum(std::numeric_limits<float>::max()), maximum(-std::numeric_limits<float>::max()) {}
+
+void CMANFactionAIData::InfluenceMap::Propagate(int territory, float value) {
+    if (std::fabs(value) < 0.25f || !std::isfinite(value)) return;
+    const IPathWorld& world = MANPathManager::GetInstancePtr()->GetWorld();
+    const int limit = std::min(world.GetTerritoryLimit(), static_cast<int>(values.size()));
+    if (territory < 0 || territory >= static_cast<int>(values.size())) return;
+    // Breadth first, one level at a time; the share of level k is value / 2^(k(k+1)/2).
+    std::vector<int> level{territory};
+    std::vector<int> next;
+    std::vector<int> visited;
+    float v = value;
+    int depth = 0;
+    while (!level.empty()) {
+        next.clear();
+        for (const int t : level) {
+            if (std::find(visited.begin(), visited.end(), t) != visited.end()) continue;
+            float& cell = values[static_cast<std::size_t>(t)];
+            if (v < 0.0f && cell >= maximum) maximum += v;
+            if (v > 0.0f && minimum >= cell) minimum += v;
+            cell += v;
+            if (minimum > cell) minimum = cell;
+            if (cell > maximum) maximum = cell;
+            visited.push_back(t);
+            const int count = world.GetNumNeighbours(t);
+            for (int i = 0; i < count; ++i) {
+                const int n = world.GetNeighbour(t, i);
+                if (n < 0 || n >= limit) continue;
+                if (std::find(visited.begin(), visited.end(), n) == visited.end()) next.push_back(n);
+            }
         }
-        if (it->proposer == proposer && it->kind == kind) return true;
-        ++it;
+        ++depth;
+        v /= static_cast<float>(1u << std::min(depth, 30));
+        if (std::fabs(v) < 0.25f) return;
+        level.swap(next);
     }
-    m_recentProposals.emplace_back(proposer, kind, currentTurn);
-    return false;
+}
+
+void CMANFactionAIData::InfluenceMap::SetDifference(const InfluenceMap& a, const InfluenceMap& b) {
+    if (a.values.size() != values.size() || b.values.size() != values.size()) return;
+    minimum = 0.0f;
+    maximum = 0.0f;
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        values[i] = a.values[i] - b.values[i];
+        if (minimum > values[i]) minimum = values[i];
+        if (values[i] > maximum) maximum = values[i];
+    }
 }
 
 // ---- Faction AI data --------------------------------------------------------------------------
 
 CMANFactionAIData::CMANFactionAIData(int nation, CMANFaction* faction)
-    : m_nation(nation), m_faction(faction), m_treatyManager(faction) {
-    for (auto& map : m_influence) map.assign(kTerritoryCount, 0.0f);
-}
+    : m_nation(nation), m_faction(faction), m_treatyManager(faction) {}
+
+CMANFactionAIData::~CMANFactionAIData() = default;
 
 void CMANFactionAIData::SetFaction(CMANFaction* faction) {
     m_faction = faction;
     m_treatyManager.SetFaction(faction);
 }
 
-float CMANFactionAIData::GetInfluence(InfluenceMap map, int territoryId) const {
+float CMANFactionAIData::GetInfluence(MANInfluenceMapType map, int territoryId) const {
     if (map < 0 || map >= INF_MAP_COUNT || territoryId < 0 || territoryId >= kTerritoryCount) return 0.0f;
-    return m_influence[map][territoryId];
+    return m_maps[map].values[static_cast<std::size_t>(territoryId)];
 }
 
-void CMANFactionAIData::SetInfluence(InfluenceMap map, int territoryId, float value) {
+void CMANFactionAIData::SetInfluence(MANInfluenceMapType map, int territoryId, float value) {
     if (map < 0 || map >= INF_MAP_COUNT || territoryId < 0 || territoryId >= kTerritoryCount) return;
-    m_influence[map][territoryId] = value;
+    m_maps[map].values[static_cast<std::size_t>(territoryId)] = value;
 }
 
 void CMANFactionAIData::ClearInfluence() {
-    for (auto& map : m_influence) std::fill(map.begin(), map.end(), 0.0f);
+    for (auto& map : m_maps) map = InfluenceMap();
 }
 
-void CMANFactionAIData::Update() { ComputeBudget(); }
+void CMANFactionAIData::Update() {
+    m_resources.PurgeRetired();
+    ComputeBudget();
+}
 
 void CMANFactionAIData::ComputeBudget() {
     m_budget = CMANFactionBudget{};
@@ -98,6 +174,7 @@ CMANWorldState& CMANWorldState::Get() {
 }
 
 void CMANWorldState::DeleteRecords() {
+    m_shownMap = nullptr;
     for (CMANFactionAIData* record : m_factionData) delete record;
     m_factionData.clear();
 }
@@ -106,11 +183,25 @@ void CMANWorldState::ResetFactionSlots() {
     DeleteRecords();
     m_factionData.assign(kNationCount, nullptr);
     m_selectedFaction = -1;
+    m_debugActive = false;
 }
 
 void CMANWorldState::Reset() {
     ResetFactionSlots();
     for (int nation = 0; nation < kNationCount; ++nation) m_factionData[nation] = new CMANFactionAIData(nation);
+}
+
+void CMANWorldState::Init() {
+    for (std::size_t slot = kNationCount; slot < m_factionData.size(); ++slot) delete m_factionData[slot];
+    m_factionData.resize(kNationCount, nullptr);
+    m_selectedFaction = -1;
+    m_debugActive = false;
+    m_shownMap = nullptr;
+}
+
+void CMANWorldState::Release() {
+    DeleteRecords();
+    std::vector<CMANFactionAIData*>().swap(m_factionData);
 }
 
 CMANFactionAIData* CMANWorldState::CreateFactionAIData(int nation, CMANFaction* faction) {
@@ -125,13 +216,30 @@ CMANFactionAIData* CMANWorldState::CreateFactionAIData(int nation, CMANFaction* 
     return m_factionData[nation];
 }
 
+void CMANWorldState::RegisterFaction(CMANFaction* faction) {
+    if (faction == nullptr) return;
+    CreateFactionAIData(faction->GetNation(), faction);
+}
+
 CMANFactionAIData* CMANWorldState::GetFactionAIData(int nation) const {
     if (nation < 0 || nation >= static_cast<int>(m_factionData.size())) return nullptr;
     return m_factionData[nation];
 }
 
+bool CMANWorldState::IsReady() {
+    if (IMANTreatyDiplomacy::Get().IsNegotiationShown()) return false;
+    for (CMANFactionAIData* record : m_factionData) {
+        if (record == nullptr) continue;
+        CMANAITreatyManager& treaties = record->GetTreatyManager();
+        const bool finished = treaties.ProcessTreaties();
+        if (!finished) return false;
+        treaties.DropFinishedTreaties();
+    }
+    return true;
+}
+
 void CMANWorldState::UpdateFactions() {
-    CMANFactionManager* factions = CMANFactionManager::IsCreated() ? CMANFactionManager::GetInstancePtr() : nullptr;
+    CMANFactionManager* factions = Factions();
     for (std::size_t nation = 0; nation < m_factionData.size(); ++nation) {
         CMANFactionAIData* record = m_factionData[nation];
         if (record == nullptr) continue;
@@ -142,34 +250,218 @@ void CMANWorldState::UpdateFactions() {
     }
 }
 
-void CMANWorldState::RemoveArmyInfluence(int territoryId, float potential) {
-    if (territoryId < 0 || territoryId >= CMANFactionAIData::kTerritoryCount) {
-        ZR_LOG(LOG_LEVEL_WARNING, "AI::CMANWorldState::RemoveArmyInfluence", "territory %d outside 0..%d", territoryId,
-               CMANFactionAIData::kTerritoryCount - 1);
+void CMANWorldState::AddArmyInfluence(int nation, int territoryId, float value) {
+    if (m_factionData.empty() || nation < 0 || nation >= static_cast<int>(m_factionData.size()) || !IsTerritory(territoryId))
         return;
-    }
-    // The army's own side and its enemies both counted it; neither map goes below nothing.
-    for (CMANFactionAIData* record : m_factionData) {
-        if (record == nullptr) continue;
-        for (auto map : {CMANFactionAIData::INF_MAP_MY_ARMY, CMANFactionAIData::INF_MAP_ENEMYS_ARMY}) {
-            const float value = record->GetInfluence(map, territoryId);
-            if (value > 0.0f) record->SetInfluence(map, territoryId, std::max(0.0f, value - potential));
-        }
+    CMANFactionAIData* own = m_factionData[static_cast<std::size_t>(nation)];
+    if (own == nullptr) return;
+    own->GetMap(CMANFactionAIData::INF_MAP_MY_ARMY).Propagate(territoryId, value);
+    own->RecomputeCombined();
+    CMANFactionManager* factions = Factions();
+    const CMANFaction* adder = factions ? factions->GetFaction(nation) : nullptr;
+    if (adder == nullptr) return;
+    for (std::size_t other = 0; other < m_factionData.size(); ++other) {
+        CMANFactionAIData* record = m_factionData[other];
+        if (record == nullptr || static_cast<int>(other) == nation) continue;
+        if (adder->GetFactionStatus(static_cast<int>(other)) != kRelationWar) continue;
+        record->GetMap(CMANFactionAIData::INF_MAP_ENEMYS_ARMY).Propagate(territoryId, value);
+        record->RecomputeCombined();
     }
 }
 
-void CMANWorldState::AddArmyInfluence(int nation, int territoryId, float potential) {
-    if (territoryId < 0 || territoryId >= CMANFactionAIData::kTerritoryCount) {
-        ZR_LOG(LOG_LEVEL_WARNING, "AI::CMANWorldState::AddArmyInfluence", "territory %d outside 0..%d", territoryId,
-               CMANFactionAIData::kTerritoryCount - 1);
-        return;
-    }
-    if (!(potential > 0.0f)) return;
+namespace {
+
+// The army's slot record when its nation and territory are in range; null otherwise.
+CMANFactionAIData* RecordOfArmy(const std::vector<CMANFactionAIData*>& slots, const CMANArmy& army) {
+    const int nation = army.GetNation();
+    if (nation < 0 || nation >= static_cast<int>(slots.size()) || !IsTerritory(army.GetTerritId())) return nullptr;
+    return slots[static_cast<std::size_t>(nation)];
+}
+
+}  // namespace
+
+void CMANWorldState::AddArmy(const std::weak_ptr<CMANArmy>& army) {
+    const std::shared_ptr<CMANArmy> held = army.lock();
+    if (!held) return;
+    CMANFactionAIData* record = RecordOfArmy(m_factionData, *held);
+    if (record == nullptr) return;
+    AddArmyInfluence(held->GetNation(), held->GetTerritId(), held->GetPotencial(true));
+    AddArmyAIResource(record->GetResourcePool(), army);
+}
+
+void CMANWorldState::RemoveArmy(const std::weak_ptr<CMANArmy>& army) {
+    const std::shared_ptr<CMANArmy> held = army.lock();
+    if (!held) return;
+    CMANFactionAIData* record = RecordOfArmy(m_factionData, *held);
+    if (record == nullptr) return;
+    RemoveArmyAIResource(record->GetResourcePool(), army);
+}
+
+void CMANWorldState::MoveArmy(const std::weak_ptr<CMANArmy>& army, int territory) {
+    const std::shared_ptr<CMANArmy> held = army.lock();
+    if (!held) return;
+    AddArmyInfluence(held->GetNation(), held->GetTerritId(), -held->GetPotencial(true));
+    AddArmyInfluence(held->GetNation(), territory, held->GetPotencial(true));
+}
+
+void CMANWorldState::RebuildArmies() {
     for (CMANFactionAIData* record : m_factionData) {
         if (record == nullptr) continue;
-        const auto map = record->GetNation() == nation ? CMANFactionAIData::INF_MAP_MY_ARMY : CMANFactionAIData::INF_MAP_ENEMYS_ARMY;
-        record->SetInfluence(map, territoryId, record->GetInfluence(map, territoryId) + potential);
+        record->ClearInfluence();
+        record->GetResourcePool().Clear();
+        record->GetFreeResourcesList().clear();
     }
+    if (!CMANArmyManager::IsCreated()) return;
+    const CMANArmyManager* armies = CMANArmyManager::GetInstancePtr();
+    for (int id = 0; id < CMANArmyManager::kArmySlots; ++id) {
+        const std::shared_ptr<CMANArmy> army = armies->GetArmy(id);
+        if (!army || armies->IsQueuedForDeletion(army.get())) continue;
+        AddArmy(army);
+    }
+}
+
+const CMANFactionBudget& CMANWorldState::GetFactionBudget(int nation) const {
+    static const CMANFactionBudget kNone;
+    const CMANFactionAIData* record = GetFactionAIData(nation);
+    return record ? record->GetBudget() : kNone;
+}
+
+CMANAITreatyManager* CMANWorldState::GetFactionTreatyManager(int nation) {
+    CMANFactionAIData* record = GetFactionAIData(nation);
+    return record ? &record->GetTreatyManager() : nullptr;
+}
+
+float CMANWorldState::GetTerritoryInfluenceMapValue(int nation, int territory, MANInfluenceMapType map) const {
+    const CMANFactionAIData* record = GetFactionAIData(nation);
+    return record ? record->GetInfluence(map, territory) : 0.0f;
+}
+
+bool CMANWorldState::IsValidResource(int nation, int resourceClass, const AIResource* resource) const {
+    const CMANFactionAIData* record = GetFactionAIData(nation);
+    return record != nullptr && resource != nullptr && record->GetResourcePool().Contains(resourceClass, resource);
+}
+
+const std::vector<CMANArmyAIResource*>& CMANWorldState::GetFreeArmyAIResources(int nation, C_MANTerritory* target) {
+    static std::vector<CMANArmyAIResource*> none;
+    none.clear();
+    CMANFactionAIData* record = GetFactionAIData(nation);
+    if (record == nullptr) return none;
+    std::vector<CMANArmyAIResource*>& result = record->GetFreeResourcesList();
+    result.clear();
+    std::vector<AIResource*> free;
+    record->GetResourcePool().GetFreeResources(MAN_ARMY_AI_RESOURCE, free);
+    for (AIResource* resource : free)
+        if (auto* army = dynamic_cast<CMANArmyAIResource*>(resource)) result.push_back(army);
+    if (target == nullptr) return result;
+    MANPathManager* paths = MANPathManager::GetInstancePtr();
+    std::vector<CMANArmyAIResource*> reachable;
+    for (CMANArmyAIResource* resource : result) {
+        const CMANArmy* army = resource->GetResourceData();
+        if (army == nullptr) continue;
+        if (!paths->CalculatePath(army->GetTerritId(), target->GetId(), nation, PathFlags{}, 1)) continue;
+        Path<int>* path = paths->NewPath();
+        if (path == nullptr) continue;
+        resource->SetPathLength(static_cast<int>(path->waypoints.size()));
+        paths->ReleasePath(path);
+        reachable.push_back(resource);
+    }
+    // Fewest waypoints first; equal lengths keep pool order.
+    std::stable_sort(reachable.begin(), reachable.end(),
+                     [](const CMANArmyAIResource* a, const CMANArmyAIResource* b) { return a->GetPathLength() < b->GetPathLength(); });
+    result.swap(reachable);
+    return result;
+}
+
+void CMANWorldState::FillInfluences(CMANFactionAIData& record, std::vector<TerrytoryInfluence>& list,
+                                    MANInfluenceMapType map, bool ascending) const {
+    for (TerrytoryInfluence& entry : list)
+        entry.m_influence = entry.m_territory ? record.GetInfluence(map, entry.m_territory->GetId()) : 0.0f;
+    // Ties by territory id so that the order never depends on where the list came from.
+    std::stable_sort(list.begin(), list.end(), [ascending](const TerrytoryInfluence& a, const TerrytoryInfluence& b) {
+        if (a.m_influence != b.m_influence) return ascending ? a.m_influence < b.m_influence : a.m_influence > b.m_influence;
+        const int ia = a.m_territory ? a.m_territory->GetId() : 0;
+        const int ib = b.m_territory ? b.m_territory->GetId() : 0;
+        return ia < ib;
+    });
+}
+
+namespace {
+
+std::vector<CMANFactionAIData::TerrytoryInfluence>& NoInfluences() {
+    static std::vector<CMANFactionAIData::TerrytoryInfluence> none;
+    none.clear();
+    return none;
+}
+
+void FromTerritories(std::vector<CMANFactionAIData::TerrytoryInfluence>& list, const std::vector<CMANFaction::TerritoryValue>& from) {
+    list.clear();
+    for (const auto& entry : from) list.push_back({entry.first, 0.0f});
+}
+
+}  // namespace
+
+std::vector<CMANWorldState::TerrytoryInfluence>& CMANWorldState::GetFactionTerritoriesInfluence(int nation, MANInfluenceMapType map,
+                                                                                              bool ascending) {
+    CMANFactionAIData* record = GetFactionAIData(nation);
+    if (record == nullptr || record->GetFaction() == nullptr) return NoInfluences();
+    std::vector<TerrytoryInfluence>& list = record->GetTerritoryInfluences();
+    list.clear();
+    for (C_MANTerritory* territory : record->GetFaction()->GetTerritoryList()) list.push_back({territory, 0.0f});
+    FillInfluences(*record, list, map, ascending);
+    return list;
+}
+
+std::vector<CMANWorldState::TerrytoryInfluence>& CMANWorldState::GetFactionNeighboursInfluence(int nation, MANInfluenceMapType map,
+                                                                                             bool ascending) {
+    CMANFactionAIData* record = GetFactionAIData(nation);
+    if (record == nullptr || record->GetFaction() == nullptr) return NoInfluences();
+    std::vector<TerrytoryInfluence>& list = record->GetNeighbourInfluences();
+    FromTerritories(list, record->GetFaction()->GetBorderValues());
+    FillInfluences(*record, list, map, ascending);
+    return list;
+}
+
+std::vector<CMANWorldState::TerrytoryInfluence>& CMANWorldState::GetInfluenceForNeighboursWithEnemyArmies(
+    int nation, MANInfluenceMapType map, bool ascending) {
+    CMANFactionAIData* record = GetFactionAIData(nation);
+    if (record == nullptr || record->GetFaction() == nullptr) return NoInfluences();
+    record->GetFaction()->RebuildEnemyBorderLists();
+    std::vector<TerrytoryInfluence>& list = record->GetScratchInfluences();
+    FromTerritories(list, record->GetFaction()->GetEnemyBorderWithArmies());
+    FillInfluences(*record, list, map, ascending);
+    return list;
+}
+
+std::vector<CMANWorldState::TerrytoryInfluence>& CMANWorldState::GetInfluenceForNeighboursWithoutEnemyArmies(
+    int nation, MANInfluenceMapType map, bool ascending) {
+    CMANFactionAIData* record = GetFactionAIData(nation);
+    if (record == nullptr || record->GetFaction() == nullptr) return NoInfluences();
+    record->GetFaction()->RebuildEnemyBorderLists();
+    std::vector<TerrytoryInfluence>& list = record->GetScratchInfluences();
+    FromTerritories(list, record->GetFaction()->GetEnemyBorderWithoutArmies());
+    FillInfluences(*record, list, map, ascending);
+    return list;
+}
+
+bool CMANWorldState::IsHighHistoricRigor() { return C_Config::GetInstancePtr()->HISTORIC_RIGOR == 0; }
+bool CMANWorldState::IsMediumHistoricRigor() { return C_Config::GetInstancePtr()->HISTORIC_RIGOR == 1; }
+bool CMANWorldState::IsLowHistoricRigor() { return C_Config::GetInstancePtr()->HISTORIC_RIGOR == 2; }
+
+void CMANWorldState::ShowMap(int nation, MANInfluenceMapType map) {
+    CMANFactionAIData* record = GetFactionAIData(nation);
+    if (record == nullptr || map < 0 || map >= CMANFactionAIData::INF_MAP_COUNT) {
+        m_shownMap = nullptr;
+        m_selectedFaction = -1;
+        return;
+    }
+    m_selectedFaction = nation;
+    m_debugMap = map;
+    m_shownMap = &record->GetMap(map);
+}
+
+float CMANWorldState::GetShownMapValue(int territory) const {
+    if (m_shownMap == nullptr || territory < 0 || territory >= static_cast<int>(m_shownMap->values.size())) return 0.0f;
+    return m_shownMap->values[static_cast<std::size_t>(territory)];
 }
 
 }  // namespace AI

@@ -289,7 +289,7 @@ void CMANBattleManager::ApplyBattleResults(bool showStatistics, bool takeResult,
         ApplyBombingRun();
     }
     AI::CMANWorldState& world = AI::CMANWorldState::Get();
-    for (const auto& army : ArmiesOf(territory)) world.RemoveArmyInfluence(army->GetTerritId(), army->GetPotencial(true));
+    for (const auto& army : ArmiesOf(territory)) world.RemoveArmyInfluence(army->GetNation(), army->GetTerritId(), army->GetPotencial(true));
     if (battle->specialWeapon == 0) TakeUnitsOutOfBattle();
 
     // Hero promotion.

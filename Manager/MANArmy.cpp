@@ -1,5 +1,7 @@
 #include "Manager/MANArmy.h"
 
+#include "Manager/AIWorldState.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -973,8 +975,16 @@ std::unique_ptr<CMANBaseUnit> CMANArmy::InsertUnitAt(int index, std::unique_ptr<
 
 // ---- Influence ------------------------------------------------------------------------------------
 
-void CMANArmy::RemoveInfluence() {}
-void CMANArmy::AddInfluence() {}
+void CMANArmy::SetTerritId(int id) {
+    if (id == m_territId) return;
+    RemoveInfluence();
+    m_territId = id;
+    AddInfluence();
+}
+
+// The campaign AI's maps follow every change of the army's place or strength.
+void CMANArmy::RemoveInfluence() { AI::CMANWorldState::Get().RemoveArmyInfluence(m_nation, m_territId, GetPotencial(true)); }
+void CMANArmy::AddInfluence() { AI::CMANWorldState::Get().AddArmyInfluence(m_nation, m_territId, GetPotencial(true)); }
 
 // ---- Spy order (least) ---------------------------------------------------------------------------
 

@@ -159,7 +159,8 @@ public:
     virtual bool IsAlive() const { return m_alive; }
     virtual int GetTerritId() const { return m_territId; }
     virtual int GetPreviousTerritId() const { return m_previousTerritId; }
-    virtual void SetTerritId(int id) { m_territId = id; }
+    // The campaign AI's influence goes with the army.
+    virtual void SetTerritId(int id);
     virtual void SetPreviousTerritId(int id) { m_previousTerritId = id; }
     virtual int GetBoardingTerritId() const { return m_boardingTerritId; }
     // Set on a fleet met in a land territory by the battle set-up: it takes no part in any battle

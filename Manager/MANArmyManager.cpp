@@ -1,5 +1,7 @@
 #include "Manager/MANArmyManager.h"
 
+#include "Manager/AIWorldState.h"
+
 #include <algorithm>
 #include <utility>
 
@@ -275,6 +277,8 @@ std::weak_ptr<CMANArmy> CMANArmyManager::RegisterArmy(const std::shared_ptr<CMAN
         return {};
     }
     m_armies.slots[static_cast<std::size_t>(armyId)] = army;
+    // Its influence is laid and its faction's AI may use it from now on.
+    AI::CMANWorldState::Get().AddArmy(army);
     return army;
 }
 
@@ -403,6 +407,10 @@ void CMANArmyManager::DeleteArmy(CMANArmy* army) {
     const std::shared_ptr<CMANArmy> held = army->weak_from_this().lock();
     if (!held) return;
     if (SlotHolds(army) && !IsQueuedForDeletion(army)) {
+        // Out of the campaign AI's maps while its units still count, and out of its faction's pool.
+        AI::CMANWorldState& world = AI::CMANWorldState::Get();
+        world.RemoveArmyInfluence(held->GetNation(), held->GetTerritId(), held->GetPotencial(true));
+        world.RemoveArmy(held);
         for (const auto& unit : army->GetUnits()) KillUnit(*unit);
         RecountAlive(*held);
         Services().ForgetArmy(army->GetIdArmy());

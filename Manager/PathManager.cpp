@@ -226,7 +226,8 @@ void MANPathManager::Init() {
 
 void MANPathManager::Init(int pathNumber, int pathCapacity) {
     m_pathCapacity = std::max(pathCapacity, 0);
-    m_pool.Init(pathNumber, m_pathCapacity);
+    // Topped up to the number asked for: a pool that survived an earlier campaign is not grown.
+    m_pool.Init(std::max(pathNumber - m_pool.GetPathCount(), 0), m_pathCapacity);
 }
 
 void MANPathManager::Release() {

@@ -8,6 +8,7 @@
 #include "Comun/SystemHelpers.h"
 #include "Engine/Scene/SceneManager.h"
 #include "Manager/AIWorldState.h"
+#include "Manager/MANAIConstants.h"
 #include "Manager/BattleManager.h"
 #include "Manager/BattleMapChoice.h"
 #include "Manager/CampaignServices.h"
@@ -158,6 +159,7 @@ void CMANSessionControl::LoadCampaign() {
     // 5
     session.InitAIManager(config->AI_LEVEL, config->AI_OUTPUT);
     AI::CMANWorldState::Get().Reset();
+    InitCampaignAI();
     // 6
     m_campaignConstants.LoadConstants();
     session.LoadBattleConstants();

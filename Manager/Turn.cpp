@@ -578,7 +578,6 @@ void CMANTurn::InitAfterLoad() {
     armies->UpdateTransportedArmies(-1);
     if (FogOfWar()) armies->ApplyArmiesAlpha(true);
     AI::CMANWorldState& world = AI::CMANWorldState::Get();
-    world.UpdateFactions();
 
     // Every army on the globe is listed in its territory again and takes back the square it was
     // saved on (the squares' taken flags are not saved); orders in flight are not resumed after a
@@ -589,7 +588,6 @@ void CMANTurn::InitAfterLoad() {
         C_MANTerritory* territory = Territory(army->GetTerritId());
         if (territory == nullptr) continue;
         territory->RemoveArmy(army);
-        world.RemoveArmyInfluence(territory->GetId(), army->GetPotencial());
         Services().ClearPathMarkers(id);
         if (army->HavePath()) army->DropPath();
         army->SetDestination(-1);
@@ -597,6 +595,9 @@ void CMANTurn::InitAfterLoad() {
     }
     for (int id = 0; id < kArmySlots; ++id)
         if (const auto army = armies->GetArmy(id)) army->RestoreHeadings(headings[id].first, headings[id].second);
+    // The campaign AI's maps and army resources are not saved: laid again from the loaded armies.
+    world.RebuildArmies();
+    world.UpdateFactions();
     armies->UpdateArmiesVisibility();
     if (FogOfWar()) armies->ApplyArmiesAlpha(true);
 }

@@ -107,16 +107,15 @@ TEST_F(AIWorldStateTest, AProposalBlocksItsRepeatsForFourTurns) {
     EXPECT_EQ(treaties.GetRecentProposals()[1].turn, 17);
 }
 
-TEST_F(AIWorldStateTest, RemoveArmyInfluenceLowersBothArmyMapsDownToNothing) {
+TEST_F(AIWorldStateTest, RemoveArmyInfluenceTakesTheValueOffTheNationsOwnMap) {
     CMANFactionAIData* record = CMANWorldState::Get().GetFactionAIData(2);
     record->SetInfluence(CMANFactionAIData::INF_MAP_MY_ARMY, 600, 5.0f);
     record->SetInfluence(CMANFactionAIData::INF_MAP_ENEMYS_ARMY, 600, 2.0f);
-    record->SetInfluence(CMANFactionAIData::INF_MAP_COMBINED, 600, 9.0f);
-    CMANWorldState::Get().RemoveArmyInfluence(600, 3.0f);
-    CMANWorldState::Get().RemoveArmyInfluence(601, 3.0f);  // no such territory: logged, ignored
+    CMANWorldState::Get().RemoveArmyInfluence(2, 600, 3.0f);
+    CMANWorldState::Get().RemoveArmyInfluence(2, 601, 3.0f);  // no such territory: ignored
     EXPECT_FLOAT_EQ(record->GetInfluence(CMANFactionAIData::INF_MAP_MY_ARMY, 600), 2.0f);
-    EXPECT_FLOAT_EQ(record->GetInfluence(CMANFactionAIData::INF_MAP_ENEMYS_ARMY, 600), 0.0f);
-    EXPECT_FLOAT_EQ(record->GetInfluence(CMANFactionAIData::INF_MAP_COMBINED, 600), 9.0f);
+    EXPECT_FLOAT_EQ(record->GetInfluence(CMANFactionAIData::INF_MAP_ENEMYS_ARMY, 600), 2.0f);
+    EXPECT_FLOAT_EQ(record->GetInfluence(CMANFactionAIData::INF_MAP_COMBINED, 600), 0.0f);
     EXPECT_FLOAT_EQ(record->GetInfluence(CMANFactionAIData::INF_MAP_MY_ARMY, 601), 0.0f);
 }
 

@@ -1,4 +1,4 @@
-#include "Rts/Ai/AIResource.h"
+#include "Ai/AIResource.h"
 
 #include <algorithm>
 
@@ -65,6 +65,21 @@ bool AIResourceManager::RetireResource(int resourceClass, const C_RTSBaseUnit* u
         m_retired.push_back(std::move(*it));
     }
     list->erase(it);
+    return true;
+}
+
+bool AIResourceManager::RetireResource(int resourceClass, const AIResource& probe) {
+    const auto found = m_resources.find(resourceClass);
+    if (found == m_resources.end()) return false;
+    auto& list = found->second;
+    const auto it = std::find_if(list.begin(), list.end(),
+                                 [&probe](const auto& resource) { return resource && resource->Equals(probe); });
+    if (it == list.end()) return false;
+    if ((*it)->GetLockCount() != 0) {
+        (*it)->Invalidate();
+        m_retired.push_back(std::move(*it));
+    }
+    list.erase(it);
     return true;
 }
 
