@@ -186,13 +186,24 @@ void Formation::Update() {
 
 std::int32_t Formation::GetOrderDelay() const { return RTSUnitGroup::OrderDelayFor(static_cast<int>(m_units.size())); }
 
-void Formation::Form() {
+void Formation::StandFormed() {
+    IFormationUnits* access = FormationServices::Units();
+    for (C_RTSTerrainUnit* unit : m_units) access->PlaceAt(unit, m_destCentre + access->GetSlotOffset(unit), m_orientation);
+    // The forming order finds every unit on its slot: outside the battle its teleports go nowhere
+    // and need no search of a way.
+    if (m_model) m_model->Update();
+}
+
+bool Formation::Form() {
     const Goal* top = TopGoal();
     const bool fromPlayer = top != nullptr && top->boolean;
-    if (m_levels == nullptr) return;
+    if (m_levels == nullptr) return false;
+    bool walks = false;
     for (FormationLevel& level : *m_levels) {
-        level.SendGotoFormationPos(m_destCentre, GetOrderDelay(), m_orientation, fromPlayer);
+        if (level.SendGotoFormationPos(m_destCentre, GetOrderDelay(), m_orientation, fromPlayer) && level.GetUnitCount() > 0)
+            walks = true;
     }
+    return walks;
 }
 
 void Formation::SendOrderWithOffsets(Order order) {
