@@ -189,9 +189,10 @@ std::int32_t Formation::GetOrderDelay() const { return RTSUnitGroup::OrderDelayF
 void Formation::StandFormed() {
     IFormationUnits* access = FormationServices::Units();
     for (C_RTSTerrainUnit* unit : m_units) access->PlaceAt(unit, m_destCentre + access->GetSlotOffset(unit), m_orientation);
-    // The forming order finds every unit on its slot: outside the battle its teleports go nowhere
-    // and need no search of a way.
-    if (m_model) m_model->Update();
+    // Formed already: the forming order has nothing left to do (its teleports would search a way
+    // for every unit set aside from a blocked slot).
+    SetState(FormationLevel::FORMED);
+    if (m_model) m_model->ClearQueues();
 }
 
 bool Formation::Form() {

@@ -103,6 +103,8 @@ public:
     virtual void Update() = 0;
     // The goal on top of the stack, or null.
     virtual const Goal* GetTopGoal() const = 0;
+    // Drops every queued order, goal and event without a script call.
+    virtual void ClearQueues() {}
 };
 
 namespace FormationServices {

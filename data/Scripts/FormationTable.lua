@@ -1,8 +1,8 @@
 -- The formation's behaviour ("formation" and "aiModel" are set while it runs). A formation forms
 -- its rows, marches them to a point (facing the heading the order gives, else keeping its own),
 -- teleports or falls back as a whole; every other order goes to all its units as it is. A march
--- ends once every unit that set out has arrived or found no way. A formation at rest that has an
--- enemy in reach breaks up so that its units fight.
+-- ends once every unit that set out has arrived or found no way. A computer's formation at rest
+-- that has an enemy in reach breaks up so that its units fight.
 
 local G = GroupTables
 local Constant = G.Constant
@@ -34,8 +34,9 @@ function FormationTable.EventHandler()
 	local t = event.type
 	if t == EVENT_FORMATION_STATE_TIME_OUT then
 		-- Enemies in reach of a formation at rest: its rows break up and every unit fights on its
-		-- own (fires, takes cover, goes after the enemy). The next march forms them up again.
-		if goal == nil and not aiModel:IsStoppedToAttack() then
+		-- own (fires, takes cover, goes after the enemy). The next march forms them up again. A
+		-- player's formation waits for his orders, as his soldiers do.
+		if goal == nil and not aiModel:IsStoppedToAttack() and not formation:IsPC() then
 			formation:SetState(LEVEL_BROKEN)
 			aiModel:SetStoppedToAttack(true)
 		end
