@@ -342,13 +342,16 @@ public:
     static void LogSides(const std::vector<T_BattleSide>& sides);
     // The battle load's placement of the armies: their sides and start points (BuildSides, the
     // object manager's armies in order, NETCONNECT), their opposite points, each army's terrain
-    // units lined up at its start facing its enemies, then the final sides logged. An army with
-    // fewer than two such units keeps its positions. Gives the sides and the player's army id.
+    // units lined up at its start facing its enemies and formed into one formation (in the first
+    // free compound-group slot), then the final sides logged. An army with fewer than two such
+    // units keeps its positions. Gives the sides and the player's army id.
     void PlayerUnitsInitialSetup(std::vector<T_BattleSide>* sides, int* playerNation) const;
     // Rows of up to kSetupRowLength units kSetupSpacing apart across the direction, each on the
     // nearest passable cell of its slot.
     static constexpr int kSetupRowLength = 10;
     static constexpr float kSetupSpacing = 4.0f;
+    // The formation each side starts in (an index into the formation table).
+    static constexpr int kStartFormationType = 0;
     // How far from the player's start the dividing line towards an enemy start lies.
     static float SetupLineDistance(float enemyDistance);
     // The deployment area of the player's army: keeps the blocked bits, then blocks every free

@@ -14,6 +14,7 @@
 #include "Rts/MapPointsManager.h"
 #include "Rts/ObjectManager.h"
 #include "Rts/RTSArmy.h"
+#include "Rts/UnitGroup.h"
 #include "Services/Log.h"
 
 namespace {
@@ -162,6 +163,14 @@ void C_Mapa::PlayerUnitsInitialSetup(std::vector<T_BattleSide>* sides, int* play
             units[i]->SetPosition({centre[0], centre[1], centre[2]});
             units[i]->SetHeading(heading);
         }
+        // The side sets out as one formation facing the enemy; the group only hands its units over.
+        RTSUnitGroup group(-1, army);
+        for (C_RTSBaseUnit* unit : units) group.AddUnit(unit);
+        if (IRTSGroupFormation* formation = army->CreateFormation(kStartFormationType, s.position, u, &group, -1))
+            formation->StandFormed();
+        else
+            ZR_LOG(LOG_LEVEL_WARNING, "C_Mapa::PlayerUnitsInitialSetup", "El ejercito %d empieza sin formacion",
+                   s.army);
         army->SetOffMapPoint(s.position);
     }
     LogSides(*sides);

@@ -85,6 +85,10 @@ public:
     virtual int GetTacticalID() const { return -1; }
     // Nothing left to carry out.
     virtual bool IsWaiting() const { return true; }
+    // Every unit stands in its slot (or the free ground nearest it) at once, facing the
+    // formation's way, and the formation is formed with nothing left to carry out (the battle's
+    // set-up, before anyone has moved).
+    virtual void StandFormed() {}
 };
 
 class RTSUnitGroup {

@@ -60,6 +60,7 @@ public:
         m_defaultAutonomous = autonomous;
         m_autonomous = autonomous;
     }
+    bool GetDefaultAutonomous() const { return m_defaultAutonomous; }
 
     // ---- Events
     // Queues the event when AcceptsPostedEvent lets it in; the awaited event brings

@@ -186,13 +186,25 @@ void Formation::Update() {
 
 std::int32_t Formation::GetOrderDelay() const { return RTSUnitGroup::OrderDelayFor(static_cast<int>(m_units.size())); }
 
-void Formation::Form() {
+void Formation::StandFormed() {
+    IFormationUnits* access = FormationServices::Units();
+    for (C_RTSTerrainUnit* unit : m_units) access->PlaceAt(unit, m_destCentre + access->GetSlotOffset(unit), m_orientation);
+    // Formed already: the forming order has nothing left to do (its teleports would search a way
+    // for every unit set aside from a blocked slot).
+    SetState(FormationLevel::FORMED);
+    if (m_model) m_model->ClearQueues();
+}
+
+bool Formation::Form() {
     const Goal* top = TopGoal();
     const bool fromPlayer = top != nullptr && top->boolean;
-    if (m_levels == nullptr) return;
+    if (m_levels == nullptr) return false;
+    bool walks = false;
     for (FormationLevel& level : *m_levels) {
-        level.SendGotoFormationPos(m_destCentre, GetOrderDelay(), m_orientation, fromPlayer);
+        if (level.SendGotoFormationPos(m_destCentre, GetOrderDelay(), m_orientation, fromPlayer) && level.GetUnitCount() > 0)
+            walks = true;
     }
+    return walks;
 }
 
 void Formation::SendOrderWithOffsets(Order order) {

@@ -49,7 +49,9 @@ public:
     void UpdateUnitData();
     // The group update, then the moving figures while the top goal moves.
     void Update() override;
-    void Form();
+    // Every level to its slots; true when the units walk there (false when they were put there
+    // at once, or there is no level).
+    bool Form();
     void SendOrderWithOffsets(Order order);
     void GoToPos();
     void Teleport();
@@ -78,6 +80,7 @@ public:
     void SetTacticalID(int id) { m_tacticalId = id; }
     int GetTacticalID() const override { return m_tacticalId; }
     bool IsWaiting() const override { return TopGoal() == nullptr; }
+    void StandFormed() override;
     float GetFormationSpeed() const { return m_inAssault ? m_averageSpeed : m_minSpeed; }
     bool HasCentreMoved() override;
     // What the compound group that holds the formation asks.

@@ -166,7 +166,7 @@ void FormationLevel::SetUnitsFormation(IRTSFormation* formation) {
     }
 }
 
-void FormationLevel::SendGotoFormationPos(const vector3<float>& reference, std::int32_t maxDelay, float orientation,
+bool FormationLevel::SendGotoFormationPos(const vector3<float>& reference, std::int32_t maxDelay, float orientation,
                                           bool fromPlayer) {
     const int context = GetTimeContext();
     const bool teleport = context == 5 || context == 6 || context == 7;
@@ -179,6 +179,7 @@ void FormationLevel::SendGotoFormationPos(const vector3<float>& reference, std::
         order.fromPlayer = fromPlayer;
         units->SetOrder(unit, order);
     }
+    return !teleport;
 }
 
 void FormationLevel::SetState(State state) {

@@ -49,7 +49,9 @@ public:
     void CopySlotsAndApply(const std::vector<vector3<float>>& list, std::size_t first);
     void Rotate(float angle);
     void SetUnitsFormation(IRTSFormation* formation);
-    void SendGotoFormationPos(const vector3<float>& reference, std::int32_t maxDelay, float orientation,
+    // Each unit to its slot: a walk in the battle, a teleport while the battle is not on yet.
+    // True when the units walk (and so will report their arrival).
+    bool SendGotoFormationPos(const vector3<float>& reference, std::int32_t maxDelay, float orientation,
                               bool fromPlayer);
     void SetState(State state);
     State GetState() const { return m_state; }

@@ -66,12 +66,26 @@ public:
     void SetAutonomous(C_RTSTerrainUnit* unit, bool autonomous) override {
         if (UnitAIModel* model = unit->GetAIModel()) model->SetAutonomous(autonomous);
     }
-    void RestoreAutonomous(C_RTSTerrainUnit* unit) override { SetAutonomous(unit, true); }
+    // Back to what the unit's own model gives it: a player's soldier leaving a formation waits
+    // for his orders again. The least model has no default of its own and is left free.
+    void RestoreAutonomous(C_RTSTerrainUnit* unit) override {
+        const AIModel* model = dynamic_cast<const AIModel*>(unit->GetAIModel());
+        SetAutonomous(unit, model ? model->GetDefaultAutonomous() : true);
+    }
     void SetStance(C_RTSTerrainUnit* unit, std::int32_t stance) override {
         if (AIModel* model = dynamic_cast<AIModel*>(unit->GetAIModel())) model->SetStance(stance);
     }
     void Deselect(C_RTSTerrainUnit* unit) override {
         if (unit->IsSelected()) unit->Deselect();
+    }
+    bool PlaceAt(C_RTSTerrainUnit* unit, const vector3<float>& point, float heading) override {
+        vector3<float> at = point;
+        if (!unit->GetValidDest(&at)) return false;
+        unit->StopMovement();
+        unit->SetPosition(at, true);
+        unit->SetHeading(heading);
+        unit->StopMovement();
+        return true;
     }
 
 private:

@@ -72,6 +72,12 @@ public:
     virtual void SetStance(C_RTSTerrainUnit* unit, std::int32_t stance) = 0;
     // Deselects the unit when it is selected.
     virtual void Deselect(C_RTSTerrainUnit* unit) = 0;
+    // Puts the standing unit at once on the free ground nearest the point, turned to the heading;
+    // false when there is none near.
+    virtual bool PlaceAt(C_RTSTerrainUnit* unit, const vector3<float>& point, float heading) {
+        (void)unit, (void)point, (void)heading;
+        return false;
+    }
 };
 
 // The battle path manager as the formation uses it.
@@ -97,6 +103,8 @@ public:
     virtual void Update() = 0;
     // The goal on top of the stack, or null.
     virtual const Goal* GetTopGoal() const = 0;
+    // Drops every queued order, goal and event without a script call.
+    virtual void ClearQueues() {}
 };
 
 namespace FormationServices {

@@ -15,6 +15,7 @@
 #include "Rts/ObjectManager.h"
 #include "Rts/Orders.h"
 #include "Rts/PathFinder.h"
+#include "Rts/RTSArmy.h"
 #include "Rts/TerrainUnit.h"
 #include "Rts/VehicleKinds.h"
 #include "Script/ScriptEngine.h"
@@ -344,6 +345,8 @@ vector3<float> FormationDestCenter(const Formation& f) { return f.GetDestCenter(
 vector3<float> FormationCentre(const Formation& f) { return f.GetCentre(); }
 bool FormationHasToFace(const Formation& f, const vector3<float>& point) { return f.HasToFace(point); }
 bool FormationInAssaultAngle(const Formation& f, const vector3<float>& point) { return f.IsInAssaultAngle(point); }
+// A player commands the formation's army: its units wait for his orders.
+bool FormationIsPC(const Formation& f) { return f.GetArmy() && f.GetArmy()->IsPC(); }
 
 }  // namespace
 
@@ -379,7 +382,8 @@ void RegisterFormationScriptBindings(lua_State* state) {
             .def("GetMaxRange", &Formation::GetMaxRange)
             .def("GetDestCenter", &FormationDestCenter)
             .def("GetCenter", &FormationCentre)
-            .def("SetTacticalID", &Formation::SetTacticalID),
+            .def("SetTacticalID", &Formation::SetTacticalID)
+            .def("IsPC", &FormationIsPC),
         class_<FormationLevel>("FormationLevel")
             .enum_("constants")[
                 luabind::value("BROKEN", FormationLevel::BROKEN),

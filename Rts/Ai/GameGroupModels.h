@@ -105,6 +105,7 @@ public:
     void PostEvent(const Event& event) override { m_model.PostEvent(event); }
     void Update() override { m_model.Update(false); }
     const Goal* GetTopGoal() const override { return m_model.GetTopGoal(); }
+    void ClearQueues() override { m_model.Clear(); }
     GameFormationScriptModel& GetScriptModel() { return m_model; }
 
 private:

@@ -1,7 +1,8 @@
 -- The formation's behaviour ("formation" and "aiModel" are set while it runs). A formation forms
 -- its rows, marches them to a point (facing the heading the order gives, else keeping its own),
 -- teleports or falls back as a whole; every other order goes to all its units as it is. A march
--- ends once every unit that set out has arrived or found no way.
+-- ends once every unit that set out has arrived or found no way. A computer's formation at rest
+-- that has an enemy in reach breaks up so that its units fight.
 
 local G = GroupTables
 local Constant = G.Constant
@@ -15,7 +16,9 @@ local GOAL_TELEPORT = Constant(Goal, "TELEPORT", 47)
 
 local EVENT_AT_DEST = Constant(Event, "AT_DEST", 1)
 local EVENT_NO_PATH = Constant(Event, "NO_PATH", 3)
+local EVENT_FORMATION_STATE_TIME_OUT = Constant(Event, "FORMATION_STATE_TIME_OUT", 56)
 
+local LEVEL_BROKEN = Constant(FormationLevel, "BROKEN", 0)
 local LEVEL_FORMED = Constant(FormationLevel, "FORMED", 3)
 
 -- Goals during which the units walk and are counted in.
@@ -28,8 +31,18 @@ local MARCHES = {
 FormationTable = {}
 
 function FormationTable.EventHandler()
-	if goal == nil or not MARCHES[goal.type] then return end
 	local t = event.type
+	if t == EVENT_FORMATION_STATE_TIME_OUT then
+		-- Enemies in reach of a formation at rest: its rows break up and every unit fights on its
+		-- own (fires, takes cover, goes after the enemy). The next march forms them up again. A
+		-- player's formation waits for his orders, as his soldiers do.
+		if goal == nil and not aiModel:IsStoppedToAttack() and not formation:IsPC() then
+			formation:SetState(LEVEL_BROKEN)
+			aiModel:SetStoppedToAttack(true)
+		end
+		return
+	end
+	if goal == nil or not MARCHES[goal.type] then return end
 	if t == EVENT_AT_DEST or t == EVENT_NO_PATH then
 		aiModel:DecUnitsMoving()
 		if aiModel:GetUnitsMoving() <= 0 then
@@ -62,10 +75,16 @@ end
 function FormationTable.ActionSelection()
 	if goal == nil then return end
 	local t = goal.type
+	-- Every goal of the formation sets its rows anew: they will break again at the next enemy.
+	aiModel:SetStoppedToAttack(false)
 	if t == GOAL_FORM then
 		formation:SetState(LEVEL_FORMED)
 		aiModel:SetAllUnitsMoving()
-		formation:Form()
+		if not formation:Form() then
+			-- Put in their places at once (the battle is not on yet): nobody will report arriving.
+			aiModel:ClearUnitsMoving()
+			aiModel:PopGoal()
+		end
 	elseif t == GOAL_GOTO_FORMATION_POS then
 		formation:SetState(LEVEL_FORMED)
 		aiModel:SetAllUnitsMoving()

@@ -69,7 +69,9 @@ namespace bf = battlefixture;
 
 constexpr int kCampaignRunMap = 150;
 constexpr DWORD kCampaignRunFrameMs = 50;
-constexpr int kCampaignRunHashEvery = 100;
+// Often enough for two looks before the mission ends it: the sides start in their formations'
+// close rows, where the shells falling on the defenders find more of them.
+constexpr int kCampaignRunHashEvery = 50;
 constexpr float kCampaignRunHighestSpeed = 16.0f;
 // The clock moves the battle at most 250 ms a step, whatever the speed.
 constexpr float kCampaignRunLongestBattleStepMs = 250.0f;
@@ -80,7 +82,7 @@ constexpr int kCampaignRunGun = 955, kCampaignRunCrew = 567, kCampaignRunShip = 
 DWORD g_campaignRunNow = 0;
 DWORD CampaignRunNow() { return g_campaignRunNow; }
 
-// What one run leaves: the hashes every 100 frames, the hand-over record once written back, and
+// What one run leaves: the hashes every 50 frames, the hand-over record once written back, and
 // how the battle ended.
 struct T_CampaignRunTrace {
     std::vector<std::uint64_t> hashes;

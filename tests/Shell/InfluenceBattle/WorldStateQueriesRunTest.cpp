@@ -18,6 +18,7 @@
 #include "Rts/Ai/TerrainTacticalData.h"
 #include "Rts/Ai/WorldState.h"
 #include "Rts/BaseUnit.h"
+#include "Rts/CompoundGroup.h"
 #include "Rts/ObjectManager.h"
 #include "Rts/RTSArmy.h"
 #include "Rts/TerrainUnit.h"
@@ -288,6 +289,17 @@ T_RetreatRun RunRetreat() {
     back = back * (1.0f / length);
     const auto along = [&back](const vector3<float>& p) { return p.x * back.x + p.z * back.z; };
 
+    // The test orders lead single soldiers: first out of the formations the sides start in, as
+    // the player breaks a formation up before he sends its soldiers one by one.
+    for (RTSArmy* army : {defenders, objects->GetArmy(options.nations[1])}) {
+        if (!army) continue;
+        std::vector<const IRTSGroupFormation*> formations;
+        for (int i = 0; i < army->GetGroupSlots(); ++i)
+            if (const RTSCompoundGroup* group = army->GetCompoundGroup(i))
+                for (const std::shared_ptr<RTSCompoundGroup>& member : group->GetGroups())
+                    if (member && member->GetFormation()) formations.push_back(member->GetFormation());
+        for (const IRTSGroupFormation* formation : formations) army->DetachFormation(formation);
+    }
     battle.CloseUnderTestOrders();
     for (int tick = 0; tick < kTicks && battle.InBattle(); ++tick) battle.Tick();
     if (!battle.InBattle()) {

@@ -1,0 +1,203 @@
+// The two companies of a battle on map 0, headless, through the game's start-up functions: each
+// side is placed at its start as one formation of all its ground units, on free ground and facing
+// the enemy; a formation that meets the enemy fires at it, the same way in two runs.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "Rts/Ai/Formation.h"
+#include "Rts/BattleSide.h"
+#include "Rts/CompoundGroup.h"
+#include "Rts/Mapa.h"
+#include "Rts/ObjectManager.h"
+#include "Rts/RTSArmy.h"
+#include "Rts/RTSControl.h"
+#include "Rts/TerrainUnit.h"
+#include "Support/InfantryBattleSetup.h"
+
+namespace {
+
+using infantrybattle::InfantryBattle;
+using infantrybattle::Options;
+
+constexpr int kSfSoldiers = 20;
+constexpr float kSfPi = 3.14159265f;
+// At the game speed 5 a frame is 250 ms of battle: 480 frames are two minutes.
+constexpr int kSfFightTicks = 480;
+
+float SfHeadingGap(float a, float b) {
+    float gap = std::fmod(std::fabs(a - b), 2.0f * kSfPi);
+    return gap > kSfPi ? 2.0f * kSfPi - gap : gap;
+}
+
+Options SfOptions() {
+    Options options;
+    options.gameDir = ZRHAB_GAME_DIR;
+    options.soldiersPerSide = kSfSoldiers;
+    options.render = false;
+    options.tallies = false;
+    options.gameSpeed = 5.0f;
+    return options;
+}
+
+// The army's ground units on the map, by id.
+std::vector<C_RTSTerrainUnit*> SfGroundUnits(int army) {
+    std::vector<C_RTSTerrainUnit*> units;
+    for (C_RTSBaseUnit* unit : RTSObjectManager::GetInstancePtr()->GetUnits())
+        if (auto* terrain = dynamic_cast<C_RTSTerrainUnit*>(unit);
+            terrain && terrain->GetArmyId() == army && !terrain->IsDestroyed() && terrain->IsOnMap())
+            units.push_back(terrain);
+    std::sort(units.begin(), units.end(), [](const C_RTSBaseUnit* a, const C_RTSBaseUnit* b) { return a->GetId() < b->GetId(); });
+    return units;
+}
+
+// The formations the army's compound-group slots hold, slot by slot.
+std::vector<AI::Formation*> SfFormations(const RTSArmy& army, int* occupied) {
+    std::vector<AI::Formation*> formations;
+    *occupied = 0;
+    for (int i = 0; i < army.GetGroupSlots(); ++i) {
+        const RTSCompoundGroup* group = army.GetCompoundGroup(i);
+        if (!group) continue;
+        ++*occupied;
+        for (const std::shared_ptr<RTSCompoundGroup>& member : group->GetGroups())
+            if (member)
+                if (auto* formation = dynamic_cast<AI::Formation*>(member->GetFormation())) formations.push_back(formation);
+    }
+    return formations;
+}
+
+struct T_SfStart {
+    int army = -1;
+    int groundUnits = 0;
+    int occupiedSlots = 0;
+    int formations = 0;
+    int type = -1;
+    bool sameUnits = false;
+    int onFreeGround = 0;
+    int facingFormation = 0;
+    float facingEnemy = 0.0f;  // the formation's facing against the way to the enemy, as a cosine
+};
+
+TEST(StartFormationRunTest, EachSideStartsAsOneFormationOfAllItsGroundUnitsOnFreeGroundFacingTheEnemy) {
+    Options options = SfOptions();
+    std::vector<T_SfStart> starts;
+    options.afterLoad = [&starts] {
+        const C_Mapa* map = C_Mapa::GetInstancePtr();
+        for (const T_BattleSide& side : C_RTSControl::GetInstancePtr()->GetSides()) {
+            const RTSArmy* army = RTSObjectManager::GetInstancePtr()->GetArmy(side.army);
+            if (!army) continue;
+            T_SfStart s;
+            s.army = side.army;
+            const std::vector<C_RTSTerrainUnit*> units = SfGroundUnits(side.army);
+            s.groundUnits = static_cast<int>(units.size());
+            const std::vector<AI::Formation*> formations = SfFormations(*army, &s.occupiedSlots);
+            s.formations = static_cast<int>(formations.size());
+            if (formations.size() == 1u) {
+                const AI::Formation& f = *formations.front();
+                s.type = f.GetType();
+                std::set<const C_RTSTerrainUnit*> members(f.GetUnits().begin(), f.GetUnits().end());
+                s.sameUnits = members == std::set<const C_RTSTerrainUnit*>(units.begin(), units.end());
+                vector3<float> toEnemy = side.opposite - side.position;
+                toEnemy.y = 0.0f;
+                const float length = std::hypot(toEnemy.x, toEnemy.z);
+                const vector3<float> facing = f.GetFacingDirection();
+                if (length > 0.0f) s.facingEnemy = (facing.x * toEnemy.x + facing.z * toEnemy.z) / length;
+                for (const C_RTSTerrainUnit* unit : units) {
+                    const vector3<float> p = unit->GetPositionVector();
+                    if (map->IsCellPassable(static_cast<int>(p.x), static_cast<int>(p.z), false, unit, true, false, false))
+                        ++s.onFreeGround;
+                    if (SfHeadingGap(unit->GetHeading(), f.GetOrientation()) < 0.01f) ++s.facingFormation;
+                }
+            }
+            starts.push_back(s);
+        }
+    };
+    InfantryBattle battle(options);
+    ASSERT_TRUE(battle.Start()) << battle.Error();
+    ASSERT_EQ(starts.size(), 2u);
+    for (const T_SfStart& s : starts) {
+        SCOPED_TRACE("army " + std::to_string(s.army));
+        ASSERT_GE(s.groundUnits, 2);
+        EXPECT_EQ(s.occupiedSlots, 1);
+        ASSERT_EQ(s.formations, 1);
+        EXPECT_EQ(s.type, 0);
+        EXPECT_TRUE(s.sameUnits) << "the formation holds every ground unit of the side";
+        EXPECT_EQ(s.onFreeGround, s.groundUnits);
+        EXPECT_EQ(s.facingFormation, s.groundUnits);
+        EXPECT_GT(s.facingEnemy, 0.99f);
+    }
+}
+
+struct T_SfFight {
+    std::string error;
+    int members = 0;         // the computer's formation at the start
+    int shooters = 0;        // of them, those who fired
+    std::uint32_t shots = 0;
+    std::uint64_t hash = 0;
+};
+
+// The player's formation marches on the computer's, which stands at its start.
+T_SfFight SfFight() {
+    T_SfFight r;
+    Options options = SfOptions();
+    InfantryBattle battle(options);
+    if (!battle.Start()) {
+        r.error = "start: " + battle.Error();
+        return r;
+    }
+    RTSObjectManager* objects = RTSObjectManager::GetInstancePtr();
+    const RTSArmy* player = objects->GetArmy(options.nations[0]);
+    const RTSArmy* computer = objects->GetArmy(options.nations[1]);
+    if (!player || !computer) {
+        r.error = "no armies";
+        return r;
+    }
+    int occupied = 0;
+    const std::vector<AI::Formation*> marching = SfFormations(*player, &occupied);
+    const std::vector<AI::Formation*> standing = SfFormations(*computer, &occupied);
+    if (marching.size() != 1u || standing.size() != 1u) {
+        r.error = "each side should start in one formation";
+        return r;
+    }
+    std::map<int, std::uint32_t> shotsBefore;
+    std::vector<const C_RTSTerrainUnit*> members(standing.front()->GetUnits().begin(), standing.front()->GetUnits().end());
+    for (const C_RTSTerrainUnit* unit : members) shotsBefore[unit->GetId()] = unit->GetTimeStamps().GetShotCount();
+    r.members = static_cast<int>(members.size());
+
+    AI::Order order(AI::Order::GOTO_POS);
+    order.pos3D = standing.front()->GetCentre();
+    marching.front()->SetOrder(order);
+    for (int tick = 0; tick < kSfFightTicks && battle.InBattle(); ++tick) battle.Tick();
+
+    for (const C_RTSTerrainUnit* unit : members) {
+        const C_RTSBaseUnit* alive = objects->GetUnit(shotsBefore.find(unit->GetId())->first);
+        if (!alive) continue;
+        const std::uint32_t fired = alive->GetTimeStamps().GetShotCount() - shotsBefore[alive->GetId()];
+        r.shots += fired;
+        if (fired > 0) ++r.shooters;
+    }
+    r.hash = battle.StateHash();
+    return r;
+}
+
+TEST(StartFormationRunTest, AFormationThatMeetsTheEnemyFiresAtItAndTwoRunsAgree) {
+    const T_SfFight first = SfFight();
+    ASSERT_TRUE(first.error.empty()) << first.error;
+    std::printf("start formation: %d of the %d in the standing formation fired %u shots\n", first.shooters,
+                first.members, first.shots);
+    EXPECT_GE(first.shooters, first.members / 2) << "the formation's soldiers fired at the enemy";
+    EXPECT_GT(first.shots, 0u);
+    const T_SfFight second = SfFight();
+    ASSERT_TRUE(second.error.empty()) << second.error;
+    EXPECT_EQ(second.hash, first.hash);
+    EXPECT_EQ(second.shots, first.shots);
+    EXPECT_EQ(second.shooters, first.shooters);
+}
+
+}  // namespace
