@@ -242,6 +242,7 @@ struct T_RetreatRun {
     bool ordered = false;
     float backBefore = 0.0f, backAfter = 0.0f;  // the squad's centre along the axis from the enemy to its side
     float homeBefore = 0.0f, homeAfter = 0.0f;  // its distance to its army's starting centre
+    float homeLine = 0.0f;                       // the army's starting centre along the same axis
     std::uint64_t hash = 0;
 };
 
@@ -288,6 +289,7 @@ T_RetreatRun RunRetreat() {
     }
     back = back * (1.0f / length);
     const auto along = [&back](const vector3<float>& p) { return p.x * back.x + p.z * back.z; };
+    run.homeLine = along(home);
 
     // The test orders lead single soldiers: first out of the formations the sides start in, as
     // the player breaks a formation up before he sends its soldiers one by one.
@@ -354,11 +356,15 @@ TEST(WorldStateQueriesRunTest, ForwardSquadToldToRetreatFallsBackTowardsItsSide)
     ASSERT_TRUE(first.ordered) << "the world state offers no cell to fall back to";
     std::fprintf(stderr,
                  "WorldStateQueriesRunTest: retreating squad from %g to %g along the way home; %g to %g from its "
-                 "side's start\n",
+                 "side's start; its side's start line at %g\n",
                  static_cast<double>(first.backBefore), static_cast<double>(first.backAfter),
-                 static_cast<double>(first.homeBefore), static_cast<double>(first.homeAfter));
+                 static_cast<double>(first.homeBefore), static_cast<double>(first.homeAfter),
+                 static_cast<double>(first.homeLine));
     EXPECT_GT(first.backAfter - first.backBefore, 15.0f) << "the squad did not fall back";
-    EXPECT_LT(first.homeAfter, first.homeBefore - 10.0f);
+    // From the front of its formation the squad falls back to its side's lines; the cell it is
+    // sent to may lie beside and behind the starting centre, so the line is the measure.
+    EXPECT_LT(first.backBefore, first.homeLine) << "the squad did not start ahead of its side";
+    EXPECT_GT(first.backAfter, first.homeLine - 5.0f) << "the squad did not reach its side's lines";
     const T_RetreatRun second = RunRetreat();
     ASSERT_TRUE(second.ok) << second.error;
     EXPECT_EQ(second.hash, first.hash);
