@@ -408,12 +408,16 @@ IRTSGroupFormation* RTSArmy::CreateFormation(int type, const vector3<float>& pos
                type);
         return nullptr;
     }
+    PlaceFormedMember(id, member);
+    return member->GetFormation();
+}
+
+void RTSArmy::PlaceFormedMember(int id, const std::shared_ptr<RTSCompoundGroup>& member) {
     if (id >= static_cast<int>(m_slots.size())) m_slots.resize(static_cast<std::size_t>(id) + 1, nullptr);
     DeleteCompoundGroup(id);
     auto* group = new RTSCompoundGroup(id, this);
     group->AddGroup(member);
     m_slots[static_cast<std::size_t>(id)] = group;
-    return member->GetFormation();
 }
 
 std::shared_ptr<IRTSGroupFormation> RTSArmy::CreateFormationFromLevels(AI::FormationLayout& levels, int slot) {
@@ -429,11 +433,7 @@ std::shared_ptr<IRTSGroupFormation> RTSArmy::CreateFormationFromLevels(AI::Forma
                "El ejercito %d no pudo rehacer una formacion en el hueco %d", m_id, id);
         return nullptr;
     }
-    if (id >= static_cast<int>(m_slots.size())) m_slots.resize(static_cast<std::size_t>(id) + 1, nullptr);
-    DeleteCompoundGroup(id);
-    auto* group = new RTSCompoundGroup(id, this);
-    group->AddGroup(member);
-    m_slots[static_cast<std::size_t>(id)] = group;
+    PlaceFormedMember(id, member);
     // Owned with its member group: the formation lives as long as the group does.
     return std::shared_ptr<IRTSGroupFormation>(member, member->GetFormation());
 }

@@ -181,6 +181,8 @@ private:
     void SendOrderToAirUnit(C_RTSAirUnit* aircraft, const AI::Order& order, int unitType, AirSquadron& squadron,
                             BomberTargets& targets);
     void ReleaseFlag();
+    // A new compound group in slot id (the slot's old group deleted) holding the formed member.
+    void PlaceFormedMember(int id, const std::shared_ptr<RTSCompoundGroup>& member);
     bool ShouldRunAI() const;
 
     int m_id = -1;
