@@ -72,13 +72,13 @@ private:
 
 class CVector3Parameter final : public CParameter {
 public:
-    CVector3Parameter(std::string name, float x, float y, float z) : CParameter(std::move(name)), m_value(x, y, z) {}
+    CVector3Parameter(std::string name, float x, float y, float z) : CParameter(std::move(name)), m_value{x, y, z} {}
     CVector3Parameter(std::string name, const vector3<float>& value) : CParameter(std::move(name)), m_value(value) {}
     // A map cell (integer x and z): its corner on the ground plane.
     template <class Cell>
         requires std::is_integral_v<decltype(Cell::x)> && std::is_integral_v<decltype(Cell::z)>
     CVector3Parameter(std::string name, const Cell& cell)
-        : CParameter(std::move(name)), m_value(static_cast<float>(cell.x), 0.0f, static_cast<float>(cell.z)) {}
+        : CParameter(std::move(name)), m_value{static_cast<float>(cell.x), 0.0f, static_cast<float>(cell.z)} {}
     CParameter* Clone() const override { return new CVector3Parameter(*this); }
     void ExportToScript() override;
     void Print() const override;
