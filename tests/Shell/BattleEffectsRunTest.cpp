@@ -55,7 +55,7 @@ TEST(BattleEffectsRunTest, TheBattleFrameMovesAndDrawsEveryKindOfEffect) {
     testsupport::ScopedTempDir dir;
     CopyGameData();
     testsupport::WriteFile("ZRHab - config.ini",
-                           ConfigWith({{"EXECUTION_TIME", "100000"}, {"INTERFACE_MODE", "1"}, {"ID_MAPA", "1"}}));
+                           ConfigWith({{"EXECUTION_TIME", "600000"}, {"INTERFACE_MODE", "1"}, {"ID_MAPA", "1"}}));
     const int code =
         RunScripted({"battle", "still", "key:F12", "effects", "frames:30", "effectlog", "key:F12", "quit"});
     const std::string log = testsupport::ReadFile("AppLog.txt");

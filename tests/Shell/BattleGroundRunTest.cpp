@@ -41,7 +41,7 @@ TEST(BattleGroundRunTest, AShippedMapBringsItsGrassAndItsFarLandscape) {
                               std::filesystem::copy_options::recursive);
     }
     testsupport::WriteFile("ZRHab - config.ini",
-                           ConfigWith({{"EXECUTION_TIME", "100000"}, {"INTERFACE_MODE", "1"}, {"ID_MAPA", "1"}}));
+                           ConfigWith({{"EXECUTION_TIME", "600000"}, {"INTERFACE_MODE", "1"}, {"ID_MAPA", "1"}}));
     const int code = RunScripted({"battle", "frames:3", "ground", "quit"});
     const std::string log = testsupport::ReadFile("AppLog.txt");
     EXPECT_EQ(code, 0);

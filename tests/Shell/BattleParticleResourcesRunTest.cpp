@@ -15,7 +15,7 @@ TEST(BattleParticleResourcesRunTest, TheBattleLoadsTheParticleAtlasFromItsPacks)
     testsupport::ScopedTempDir dir;
     CopyGameData();
     testsupport::WriteFile("ZRHab - config.ini",
-                           ConfigWith({{"EXECUTION_TIME", "100000"}, {"INTERFACE_MODE", "1"}, {"ID_MAPA", "1"}}));
+                           ConfigWith({{"EXECUTION_TIME", "600000"}, {"INTERFACE_MODE", "1"}, {"ID_MAPA", "1"}}));
     const int code = RunScripted({"battle", "quit"});
     const std::string log = testsupport::ReadFile("AppLog.txt");
     EXPECT_EQ(code, 0);

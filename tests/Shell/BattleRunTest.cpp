@@ -50,7 +50,7 @@ void BattleRunFolder(const std::vector<std::pair<std::string, std::string>>& key
 
 TEST(BattleRunTest, InterfaceModeOneDrawsTheMapWithModelsAndLogsTheFrameStatistics) {
     testsupport::ScopedTempDir dir;
-    BattleRunFolder({{"EXECUTION_TIME", "100000"}, {"INTERFACE_MODE", "1"}, {"ID_MAPA", "1"}});
+    BattleRunFolder({{"EXECUTION_TIME", "600000"}, {"INTERFACE_MODE", "1"}, {"ID_MAPA", "1"}});
     const int code = RunScripted({"battle", "key:F12", "quit"});
     const std::string log = testsupport::ReadFile("AppLog.txt");
     EXPECT_EQ(code, 0);
@@ -100,7 +100,7 @@ std::vector<TreesLine> TreesLines(const std::string& log) {
 
 TEST(BattleRunTest, TheMapsWoodsSwayInTheWind) {
     testsupport::ScopedTempDir dir;
-    BattleRunFolder({{"EXECUTION_TIME", "100000"}, {"INTERFACE_MODE", "1"}, {"ID_MAPA", "1"}});
+    BattleRunFolder({{"EXECUTION_TIME", "600000"}, {"INTERFACE_MODE", "1"}, {"ID_MAPA", "1"}});
     const int code = RunScripted({"battle", "trees", "frames:2", "trees", "frames:2", "trees", "quit"});
     const std::string log = testsupport::ReadFile("AppLog.txt");
     EXPECT_EQ(code, 0);

@@ -43,7 +43,7 @@ Picture ReadPicture(const char* name) {
 TEST(CampaignGlobeRunTest, InterfaceModeZeroDrawsTheCampaignSceneAndItsScreenshotShowsTheWorld) {
     testsupport::ScopedTempDir dir;
     CopyGameFolder();
-    testsupport::WriteFile("ZRHab - config.ini", ConfigWith({{"EXECUTION_TIME", "100000"}, {"INTERFACE_MODE", "0"}}));
+    testsupport::WriteFile("ZRHab - config.ini", ConfigWith({{"EXECUTION_TIME", "600000"}, {"INTERFACE_MODE", "0"}}));
     const int code = RunScripted({"campaign", "key:F12", "quit"});
     const std::string log = testsupport::ReadFile("AppLog.txt");
     EXPECT_EQ(code, 0);

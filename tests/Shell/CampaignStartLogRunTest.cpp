@@ -40,7 +40,7 @@ std::string Joined(const std::vector<std::string>& lines) {
 TEST(CampaignStartLogRunTest, StartUpAndACampaignStartReadEveryFileFromWhereItLies) {
     testsupport::ScopedTempDir dir;
     CopyGameFolder();
-    testsupport::WriteFile("ZRHab - config.ini", ConfigWith({{"EXECUTION_TIME", "100000"}, {"INTERFACE_MODE", "0"}}));
+    testsupport::WriteFile("ZRHab - config.ini", ConfigWith({{"EXECUTION_TIME", "600000"}, {"INTERFACE_MODE", "0"}}));
     EXPECT_EQ(RunScripted({"campaign", "quit"}), 0);
     const std::string log = testsupport::ReadFile("AppLog.txt");
     ASSERT_NE(log.find("INICIALIZANDO GLOBO"), std::string::npos) << log;

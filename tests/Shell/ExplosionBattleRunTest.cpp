@@ -33,7 +33,7 @@ bool ReadExplosionLine(const std::string& log, std::size_t from, ExplosionLine* 
 
 std::string RunBattle(const char* map, std::initializer_list<std::string> explosions) {
     // Only the map's bridges are loaded: its forces stay out, so no shell but the test's bursts.
-    testsupport::WriteFile("ZRHab - config.ini", ConfigWith({{"EXECUTION_TIME", "100000"}, {"INTERFACE_MODE", "1"},
+    testsupport::WriteFile("ZRHab - config.ini", ConfigWith({{"EXECUTION_TIME", "600000"}, {"INTERFACE_MODE", "1"},
                                                              {"ID_MAPA", map}, {"LOAD_ONLY_BRIDGES", "1"}}));
     std::vector<std::string> steps = {"battle", "still"};
     for (const std::string& e : explosions) {

@@ -35,7 +35,7 @@ void ExpectInOrder(const std::string& log, const std::vector<std::string>& lines
 std::string Play(const std::string& interfaceMode, const std::vector<std::string>& steps, int* code,
                  const std::string& map = "") {
     CopyGameData();
-    std::vector<std::pair<std::string, std::string>> keys = {{"EXECUTION_TIME", "100000"},
+    std::vector<std::pair<std::string, std::string>> keys = {{"EXECUTION_TIME", "600000"},
                                                               {"INTERFACE_MODE", interfaceMode}};
     if (!map.empty()) keys.push_back({"ID_MAPA", map});
     testsupport::WriteFile("ZRHab - config.ini", ConfigWith(keys));

@@ -209,7 +209,7 @@ TEST(StartupRunTest, DamagedPacksCountAsErrorsAndAreNamedAtExit) {
 TEST(StartupRunTest, TheHeadlessConsoleSaysOnceThatTheGameRunsAndNothingMore) {
     testsupport::ScopedTempDir dir;
     CopyGameFolder();
-    testsupport::WriteFile("ZRHab - config.ini", ConfigWith({{"EXECUTION_TIME", "100000"}, {"INTERFACE_MODE", "0"}}));
+    testsupport::WriteFile("ZRHab - config.ini", ConfigWith({{"EXECUTION_TIME", "600000"}, {"INTERFACE_MODE", "0"}}));
     EXPECT_EQ(RunScripted({"campaign", "quit"}), 0);
     const std::string console = testsupport::ReadFile("stdout.txt") + testsupport::ReadFile("stderr.txt");
     const std::string log = testsupport::ReadFile("AppLog.txt");

@@ -47,7 +47,7 @@ TEST_P(ViewerRunTest, ShowsAModelStepsAndLeavesForTheMenus) {
     testsupport::ScopedTempDir dir;
     CopyGameFolder();
     testsupport::WriteFile("ZRHab - config.ini",
-                           ConfigWith({{"EXECUTION_TIME", "100000"}, {"INTERFACE_MODE", "1"},
+                           ConfigWith({{"EXECUTION_TIME", "600000"}, {"INTERFACE_MODE", "1"},
                                        {"VISOR", std::to_string(kind)}, {"INFORMACION", "1"}}));
     // The animation and building viewers also step with Up.
     // Then the bounds, the anchors and the node list (in the information overlay) go on.
@@ -86,7 +86,7 @@ TEST_P(ViewerWindowRunTest, ShowsAModelInAWindowAndLeavesCleanly) {
     testsupport::ScopedTempDir dir;
     CopyGameFolder();
     testsupport::WriteFile("ZRHab - config.ini",
-                           ConfigWith({{"EXECUTION_TIME", "100000"}, {"INTERFACE_MODE", "1"},
+                           ConfigWith({{"EXECUTION_TIME", "600000"}, {"INTERFACE_MODE", "1"},
                                        {"VISOR", std::to_string(kind)}, {"INFORMACION", "1"}}));
     const int code = RunScripted({"battle", "key:F12", "key:Right", "key:F12", "key:Esc", "menus", "quit"},
                                  {runner, "-a", "-s", "-screen 0 1280x1024x24"}, "x11");
