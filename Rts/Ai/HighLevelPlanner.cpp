@@ -2,11 +2,14 @@
 
 #include <lua.h>
 
+#include <typeinfo>
+
 #include <luabind/luabind.hpp>
 
 #include "Rts/Ai/GroupAIModels.h"
 #include "Rts/Ai/WorldState.h"
 #include "Rts/RTSArmy.h"
+#include "Script/ScriptBindings.h"
 #include "Script/ScriptEngine.h"
 #include "Services/Log.h"
 
@@ -29,8 +32,10 @@ int CRTSWorldStateRequestSolver::GetPendingRequestCount() const {
 
 void CRTSWorldStateRequestSolver::SolvePendingRequests(AIResourceManager* pool) {
     if (!CRTSWorldState::IsCreated()) return;
-    // The distributor empties its requests even without a pool: a plan never waits forever.
-    CRTSWorldState::GetInstancePtr()->ProcessResourceRequests(pool);
+    // An owner without a pool is served from an empty one: its requests get nothing, but they are
+    // answered, so the update's solving loop ends.
+    AIResourceManager none;
+    CRTSWorldState::GetInstancePtr()->ProcessResourceRequests(pool ? pool : &none);
 }
 
 // ---- Planner
@@ -46,7 +51,8 @@ bool CRTSHighLevelPlanner::Load(const std::string& fileName) {
 
 void CRTSHighLevelPlanner::SetArmyGlobal(bool set) {
     lua_State* state = ScriptState();
-    if (state == nullptr || m_army == nullptr) return;
+    // Without the army's script class the plans see no army (they then plan nothing).
+    if (state == nullptr || m_army == nullptr || !IsScriptClassBound(state, typeid(RTSArmy))) return;
     try {
         if (set)
             luabind::globals(state)["army"] = m_army;
@@ -59,6 +65,16 @@ void CRTSHighLevelPlanner::SetArmyGlobal(bool set) {
 }
 
 void CRTSHighLevelPlanner::Update(std::uint32_t now) {
+    // The plans' scripts need the planner's classes; a program that never bound them plans nothing
+    // (said once).
+    lua_State* state = ScriptState();
+    if (state == nullptr || !IsScriptClassBound(state, typeid(CHLGoalManager))) {
+        if (!m_unboundReported)
+            ZR_LOG(LOG_LEVEL_ERROR, "AI::CRTSHighLevelPlanner::Update",
+                   "The planner's script classes are not bound: the high-level AI does not plan.");
+        m_unboundReported = true;
+        return;
+    }
     ++m_updates;
     CRTSWorldStateRequestSolver solver;
     AIResourceManager* pool = CRTSWorldState::IsCreated() ? CRTSWorldState::GetInstancePtr()->GetCurrentPool() : nullptr;

@@ -44,6 +44,7 @@ private:
     std::unique_ptr<CHighLevelAIModel> m_model;
     RTSArmy* m_army;
     bool m_loaded = false;
+    bool m_unboundReported = false;
     int m_updates = 0;
 };
 

@@ -8,8 +8,8 @@
 RTSAI = {}
 
 -- Units one assault group asks for, and those that hold a town or a choke point.
-RTSAI.ASSAULT_SIZE = 24
-RTSAI.HOLD_SIZE = 8
+RTSAI.ASSAULT_SIZE = 60
+RTSAI.HOLD_SIZE = 10
 -- The army falls back once its strength is below this share of the enemy's.
 RTSAI.RETREAT_RATIO = 0.3
 -- A march is over once the formation's centre is this close to its point (map cells), or after

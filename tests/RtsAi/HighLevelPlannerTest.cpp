@@ -21,9 +21,20 @@ extern "C" {
 #include "Rts/Ai/WorldState.h"
 #include "Script/ScriptEngine.h"
 
-namespace {
+namespace highlevelplanner {
 
-using namespace AI;
+using AI::AIResourceManager;
+using AI::CCBRPlanner;
+using AI::CHLAIDebugger;
+using AI::CHLGoal;
+using AI::CHighLevelAIModel;
+using AI::CMotivation;
+using AI::CRTSHighLevelPlanner;
+using AI::CRTSWorldState;
+using AI::CRTSWorldStateRequestSolver;
+using AI::CTask;
+using AI::IGeneralPlanner;
+using AI::RTSAIGroup;
 
 std::string ReadSource(const std::string& relative) {
     std::ifstream in(std::string(ZRHAB_SOURCE_DIR) + "/" + relative, std::ios::binary);
@@ -41,16 +52,16 @@ protected:
         engine->Release();
         engine->Init(false);
         L = engine->GetLuaState();
-        RegisterParameterScriptBindings(L);
-        RegisterHighLevelAIScriptBindings(L);
+        AI::RegisterParameterScriptBindings(L);
+        AI::RegisterHighLevelAIScriptBindings(L);
         CHLAIDebugger* debugger = CHLAIDebugger::GetInstancePtr();
         debugger->SetOutputFileName(Path("trace.txt").string());
         debugger->Init(CHLAIDebugger::OUTPUT_FILE, 2);
-        while (GetCurrentPlanner()) PopPlanner();
-        PushPlanner(&m_cbr);
+        while (AI::GetCurrentPlanner()) AI::PopPlanner();
+        AI::PushPlanner(&m_cbr);
     }
     void TearDown() override {
-        while (GetCurrentPlanner()) PopPlanner();
+        while (AI::GetCurrentPlanner()) AI::PopPlanner();
         if (CRTSWorldState::IsCreated()) CRTSWorldState::GetInstancePtr()->Release();
         CHLAIDebugger* debugger = CHLAIDebugger::GetInstancePtr();
         debugger->Init(CHLAIDebugger::OUTPUT_NONE, 2);
@@ -119,12 +130,12 @@ TEST_F(HighLevelPlannerTest, EachUpdateRunsTheCycleAndTheDistributorServesItsReq
         "G = {} function G:CalculateState() end function G:HasToReplan() return false end function G:Evaluate() end\n"
         "function G:Expand() plan:AdoptInstance(taskManager:CreateTaskInstance('T', instance, 1)) return true end\n"
         "T = {} function T:Execute() executed = (executed or 0) + 1 RequestGroup() end\n"
-        "function T:IsCompleted() served = Served() return served end function T:Evaluate() end\n");
+        "function T:IsCompleted() served = Served() and 1 or 0 return served == 1 end function T:Evaluate() end\n");
     CRTSWorldState* world = CRTSWorldState::GetInstancePtr();
     ASSERT_TRUE(world->Init(4, 4, 1));
     static unsigned s_request = 0;
     lua_register(L, "RequestGroup", [](lua_State*) -> int {
-        s_request = CRTSWorldState::GetInstancePtr()->AddAIGroupRequest(RTSAIGroup(RTS_TERRAIN_UNIT_AI_RESOURCE, 2.0f));
+        s_request = CRTSWorldState::GetInstancePtr()->AddAIGroupRequest(RTSAIGroup(AI::RTS_TERRAIN_UNIT_AI_RESOURCE, 2.0f));
         return 0;
     });
     lua_register(L, "Served", [](lua_State* state) -> int {
@@ -156,16 +167,16 @@ TEST_F(HighLevelPlannerTest, EachUpdateRunsTheCycleAndTheDistributorServesItsReq
 }
 
 TEST_F(HighLevelPlannerTest, FactoriesAndLookups) {
-    EXPECT_EQ(MakeArmyPlanner(nullptr), nullptr);
-    std::unique_ptr<IGeneralPlanner> general = MakeGeneralPlanner();
+    EXPECT_EQ(AI::MakeArmyPlanner(nullptr), nullptr);
+    std::unique_ptr<IGeneralPlanner> general = AI::MakeGeneralPlanner();
     ASSERT_NE(general, nullptr);
-    EXPECT_EQ(GetPlannerHighLevelModel(general.get()), &static_cast<CRTSHighLevelPlanner*>(general.get())->GetModel());
-    EXPECT_EQ(GetPlannerHighLevelModel(nullptr), nullptr);
-    EXPECT_EQ(GetArmyHighLevelModel(nullptr), nullptr);
+    EXPECT_EQ(AI::GetPlannerHighLevelModel(general.get()), &static_cast<CRTSHighLevelPlanner*>(general.get())->GetModel());
+    EXPECT_EQ(AI::GetPlannerHighLevelModel(nullptr), nullptr);
+    EXPECT_EQ(AI::GetArmyHighLevelModel(nullptr), nullptr);
     // A library that is not there: logged, and the planner steps with an empty model.
     EXPECT_FALSE(general->Load("Missing.xml"));
     general->Update(10);
     EXPECT_NE(LogText().find("could not be read"), std::string::npos);
 }
 
-}  // namespace
+}  // namespace highlevelplanner
