@@ -49,6 +49,11 @@ end
 
 local function Copy(v) return Vector3(v.x, v.y, v.z) end
 
+-- The key of an instance in the tables below. Instance ids grow over the whole program; kept out
+-- of a table's array part, they make it take the same memory in every battle, and so the script
+-- heap and its collections run the same in two runs of one battle.
+local function Key(id) return id + 1073741824 end
+
 -- The heading from one point to another in the XZ plane, in [0, 2 pi).
 local function Heading(from, to)
 	local a = math.atan2(to.x - from.x, to.z - from.z)
@@ -109,7 +114,7 @@ local function ExpandGroupPlan(recipe, size, destination, last)
 	local request = NewTask("RTSRequestAIGroupTask", instance,
 		{ StringParameter("GroupName", recipe), NumericalParameter("GroupSize", size) })
 	local form = NewTask("RTSCreateFormationTask", instance, {}, request)
-	if form ~= nil then RTSAI.goalOfTask[form:GetId()] = instance:GetId() end
+	if form ~= nil then RTSAI.goalOfTask[Key(form:GetId())] = instance:GetId() end
 	local march = NewTask("RTSMoveAlongConnectionsTask", instance, { Vector3Parameter("Destination", destination) }, form)
 	NewTask(last, instance, { Vector3Parameter("Destination", destination) }, march)
 	ArmyStats().expansions = ArmyStats().expansions + 1
@@ -124,7 +129,7 @@ RTSAI.goalOfTask = {}
 RTSAI.failed = {}
 
 local function FormationAlive(goalId)
-	local f = RTSAI.formations[goalId]
+	local f = RTSAI.formations[Key(goalId)]
 	return f ~= nil and f.watch:GetPointer() ~= nil
 end
 
@@ -189,13 +194,13 @@ end
 
 -- Plan again once the group is gone or the plan ran out.
 local function GroupGoalHasToReplan()
-	if RTSAI.failed[instance:GetId()] then
-		RTSAI.failed[instance:GetId()] = nil
+	if RTSAI.failed[Key(instance:GetId())] then
+		RTSAI.failed[Key(instance:GetId())] = nil
 		return true
 	end
-	if RTSAI.formations[instance:GetId()] == nil then return false end
+	if RTSAI.formations[Key(instance:GetId())] == nil then return false end
 	if not FormationAlive(instance:GetId()) then
-		RTSAI.formations[instance:GetId()] = nil
+		RTSAI.formations[Key(instance:GetId())] = nil
 		return true
 	end
 	return false
@@ -274,18 +279,18 @@ function RTSRequestAIGroupTask:Execute()
 	local manager = RTSAIGroupsManager.GetInstance and RTSAIGroupsManager.GetInstance() or RTSAIGroupsManager
 	local group = manager:GetAIGroup(GroupName:GetValue(), GroupSize:GetValue())
 	local id = RTSWorldState:AddAIGroupRequest(group)
-	RTSAI.requests[instance:GetId()] = id
+	RTSAI.requests[Key(instance:GetId())] = id
 	ArmyStats().requests = ArmyStats().requests + 1
 end
 
 -- Served: the group it received goes to the next task.
 function RTSRequestAIGroupTask:IsCompleted()
-	local id = RTSAI.requests[instance:GetId()]
+	local id = RTSAI.requests[Key(instance:GetId())]
 	if id == nil or id == 0 then return true end
 	if not RTSWorldState:HasAIGroupRequestBeenProcessed(id) then return false end
 	local result = RTSWorldState:GetAIGroupRequestResult(id)
 	instance:AdoptOutputParameter(RTSAIGroupParameter("RequestedGroup", result))
-	RTSAI.requests[instance:GetId()] = nil
+	RTSAI.requests[Key(instance:GetId())] = nil
 	ArmyStats().served = ArmyStats().served + 1
 	return true
 end
@@ -297,8 +302,8 @@ RTSCreateFormationTask = {}
 -- Free units of the army's pool of the types the group was given, each held by the formation's
 -- unit group parameter until the plan lets go of it.
 function RTSCreateFormationTask:Execute()
-	local goalId = RTSAI.goalOfTask[instance:GetId()]
-	if goalId ~= nil then RTSAI.failed[goalId] = true end
+	local goalId = RTSAI.goalOfTask[Key(instance:GetId())]
+	if goalId ~= nil then RTSAI.failed[Key(goalId)] = true end
 	local group = RequestedGroup and RequestedGroup:GetPointer() or nil
 	if group == nil or army == nil then return end
 	local wanted = {}
@@ -320,17 +325,18 @@ function RTSCreateFormationTask:Execute()
 			end
 		end
 	end
+	-- The task holds the units from here on, formed or not: what it holds goes with the plan.
+	instance:AdoptOutputParameter(held)
 	if taken < 2 then return end
 	local centre = Vector3(x / taken, 0, z / taken)
 	local target = EnemyTarget(centre) or Vector3(centre.x, 0, centre.z + 1)
 	local facing = Vector3(target.x - centre.x, 0, target.z - centre.z)
 	local formation = army:CreateFormation(RTSAI.FORMATION_TYPE, centre, facing, held:GetPointer(), -1)
 	if formation == nil then return end
-	instance:AdoptOutputParameter(held)
 	instance:AdoptOutputParameter(FormationParameter("TaskFormation", formation))
 	if goalId ~= nil then
-		RTSAI.failed[goalId] = nil
-		RTSAI.formations[goalId] = { watch = FormationParameter("Watch", formation), army = army:GetId() }
+		RTSAI.failed[Key(goalId)] = nil
+		RTSAI.formations[Key(goalId)] = { watch = FormationParameter("Watch", formation), army = army:GetId() }
 	end
 	ArmyStats().formations = ArmyStats().formations + 1
 end
@@ -365,7 +371,7 @@ function RTSMoveAlongConnectionsTask:Execute()
 		last = p
 	end
 	March(formation, last, to, #sequence > 0)
-	RTSAI.marches[instance:GetId()] = 0
+	RTSAI.marches[Key(instance:GetId())] = 0
 	local s = ArmyStats()
 	s.marches = s.marches + 1
 	s.waypoints = s.waypoints + #sequence
@@ -375,8 +381,8 @@ end
 function RTSMoveAlongConnectionsTask:IsCompleted()
 	local formation = TaskFormation and TaskFormation:GetPointer() or nil
 	if formation == nil then return true end
-	local checks = (RTSAI.marches[instance:GetId()] or 0) + 1
-	RTSAI.marches[instance:GetId()] = checks
+	local checks = (RTSAI.marches[Key(instance:GetId())] or 0) + 1
+	RTSAI.marches[Key(instance:GetId())] = checks
 	return checks >= RTSAI.MARCH_CHECKS or Distance2D(formation:GetCenter(), Destination:GetValue()) < RTSAI.ARRIVED
 		or formation:HasEnemyInRange()
 end
@@ -434,7 +440,12 @@ RTSRetreatTask = {}
 -- Every formation of the army's plans falls back home.
 function RTSRetreatTask:Execute()
 	local home = Destination:GetValue()
-	for _, f in pairs(RTSAI.formations) do
+	-- In the order the goals were made, the same in every run.
+	local keys = {}
+	for key in pairs(RTSAI.formations) do table.insert(keys, key) end
+	table.sort(keys)
+	for _, key in ipairs(keys) do
+		local f = RTSAI.formations[key]
 		local formation = f.army == army:GetId() and f.watch:GetPointer() or nil
 		if formation ~= nil then March(formation, formation:GetCenter(), home, false) end
 	end

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <map>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "Ai/HighLevelAIModel.h"
@@ -101,8 +102,11 @@ T_ComputerRun RunComputerBattle() {
     T_ComputerRun run;
     C_Config* config = C_Config::GetInstancePtr();
     const int savedGameMode = config->gameMode;
-    // A campaign's battle: the mission leaves the sides to their army AI.
+    const int savedSide = config->BANDO;
+    // A campaign's battle (the mission leaves the sides to their army AI) of two computer factions:
+    // the player's faction is not in it.
     config->gameMode = 1;
+    config->BANDO = -1;
     {
         Options options;
         options.gameDir = ZRHAB_GAME_DIR;
@@ -121,6 +125,7 @@ T_ComputerRun RunComputerBattle() {
         if (!battle.Start()) {
             run.error = battle.Error();
             config->gameMode = savedGameMode;
+            config->BANDO = savedSide;
             return run;
         }
         RTSObjectManager* objects = RTSObjectManager::GetInstancePtr();
@@ -139,6 +144,9 @@ T_ComputerRun RunComputerBattle() {
             if (!general) continue;
             ++run.generals;
             const auto* model = dynamic_cast<const AI::GeneralUnitAIModel*>(general->GetAIModel());
+            std::printf("general %d: model %s planner %d\n", general->GetId(),
+                        general->GetAIModel() ? typeid(*general->GetAIModel()).name() : "none",
+                        model && model->GetPlanner() != nullptr);
             if (model && AI::GetPlannerHighLevelModel(model->GetPlanner()) &&
                 !AI::GetPlannerHighLevelModel(model->GetPlanner())->GetGoalManager().GetGoals().empty())
                 ++run.generalsPlanning;
@@ -167,6 +175,7 @@ T_ComputerRun RunComputerBattle() {
         run.ok = true;
     }
     config->gameMode = savedGameMode;
+    config->BANDO = savedSide;
     return run;
 }
 
