@@ -7,6 +7,7 @@
 #include "Config/Config.h"
 #include "Rts/Ai/PlanParameters.h"
 #include "Rts/Ai/AIModel.h"
+#include "Rts/Ai/HighLevelPlanner.h"
 #include "Rts/BaseUnit.h"
 #include "Rts/ObjectManager.h"
 #include "Rts/RTSArmy.h"
@@ -31,8 +32,11 @@ public:
         const RTSArmy* army = At(index);
         return army != nullptr && army->IsLocalPlayerArmy();
     }
-    // The armies' AI models carry no high-level model yet: nothing to show.
-    AI::IHLAIModelState* GetArmyHighLevelModel(int /*index*/) override { return nullptr; }
+    // A computer army's planner model; null for the player's army and without a battle AI.
+    AI::IHLAIModelState* GetArmyHighLevelModel(int index) override {
+        const RTSArmy* army = At(index);
+        return army ? AI::GetArmyHighLevelModel(army->GetAIModel()) : nullptr;
+    }
 
 private:
     static bool Take(bool& flag) {

@@ -2,7 +2,9 @@
 
 #include <memory>
 
+#include "Rts/Ai/GeneralUnitAIModel.h"
 #include "Rts/Ai/GroupAIModels.h"
+#include "Rts/Ai/HighLevelPlanner.h"
 #include "Rts/RTSArmy.h"
 
 namespace AI {
@@ -13,7 +15,7 @@ IArmyWorldState* g_worldState = nullptr;
 
 std::unique_ptr<UnitAIModel> MakeGameArmyModel(RTSArmy* army) {
     if (!army) return nullptr;
-    return std::make_unique<ArmyAIModel>(army, army->GetNationId(), nullptr, g_worldState);
+    return std::make_unique<ArmyAIModel>(army, army->GetNationId(), MakeArmyPlanner(army), g_worldState);
 }
 
 }  // namespace
@@ -21,10 +23,12 @@ std::unique_ptr<UnitAIModel> MakeGameArmyModel(RTSArmy* army) {
 void InstallGameArmyModel(IArmyWorldState* worldState) {
     g_worldState = worldState;
     RTSArmy::SetAIModelFactory(&MakeGameArmyModel);
+    GeneralAI::SetPlannerFactory(&MakeGeneralPlanner);
 }
 
 void UninstallGameArmyModel() {
     RTSArmy::SetAIModelFactory(nullptr);
+    GeneralAI::SetPlannerFactory(nullptr);
     g_worldState = nullptr;
 }
 

@@ -1,5 +1,5 @@
-// The battle AI's model for every army: the army model with the planner and world-state share
-// the battle installs (none yet: the model then steps without a plan).
+// The battle AI's model for every army: the army model with its high-level planner (computer armies
+// only) and the world-state share the battle installs; generals get their planner the same way.
 #pragma once
 
 namespace AI {

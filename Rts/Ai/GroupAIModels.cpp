@@ -371,7 +371,7 @@ void CompoundGroupAIModel::SendOrderToUnits(const Order& order) {
 
 ArmyAIModel::ArmyAIModel(void* army, std::int32_t nation, std::unique_ptr<IArmyPlanner> planner,
                          IArmyWorldState* worldState)
-    : AIModel(std::string()), m_army(army), m_planner(std::move(planner)), m_worldState(worldState) {
+    : AIModel(std::string()), m_army(army), m_planner(std::move(planner)), m_worldState(worldState), m_nation(nation) {
     // A planner that cannot read its description is the planner's business.
     if (m_planner) m_planner->Load(kPlannerFile);
     if (m_worldState) m_resourceSet = m_worldState->AddResourceSet(nation);
@@ -396,6 +396,9 @@ void ArmyAIModel::SetOwnerGlobals(bool set) {
 }
 
 void ArmyAIModel::Update(bool /*onlyQueues*/) {
+    // The army is made before the world state has its entry: its pool is taken at the first step
+    // that finds one.
+    if (m_worldState && !m_resourceSet) m_resourceSet = m_worldState->AddResourceSet(m_nation);
     SetOwnerGlobals(true);
     if (m_worldState) m_worldState->SetCurrentResourceSet(m_resourceSet);
     if (m_planner) m_planner->Update(Now());

@@ -238,6 +238,7 @@ private:
     void* m_army;
     std::unique_ptr<IArmyPlanner> m_planner;
     IArmyWorldState* m_worldState;
+    std::int32_t m_nation;
     void* m_resourceSet = nullptr;
 };
 

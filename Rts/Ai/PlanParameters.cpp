@@ -191,6 +191,16 @@ C_RTSBaseUnit* CRTSUnitParameter::GetPointer() {
 
 // ---- AI group ----
 
+CRTSAIGroupParameter::CRTSAIGroupParameter(std::string name, const RTSAIGroup* group)
+    : CPointerParameter(std::move(name), group ? new RTSAIGroup(*group) : nullptr) {}
+
+CRTSAIGroupParameter::CRTSAIGroupParameter(const CRTSAIGroupParameter& other)
+    : CPointerParameter(other) {
+    m_pointer = other.m_pointer ? new RTSAIGroup(*other.m_pointer) : nullptr;
+}
+
+CRTSAIGroupParameter::~CRTSAIGroupParameter() { delete m_pointer; }
+
 void CRTSAIGroupParameter::ExportToScript() { ExportParameterToScript(this); }
 
 void CRTSAIGroupParameter::Print() const {
@@ -252,7 +262,7 @@ void RegisterPlanParameterScriptBindings(lua_State* state) {
             class_<CPointerParameter<RTSAIGroup>, CParameter>("RTSAIGroupParameterPointerParamater")
                 .def("GetPointer", &CPointerParameter<RTSAIGroup>::GetPointer),
             class_<CRTSAIGroupParameter, CPointerParameter<RTSAIGroup>>("RTSAIGroupParameter")
-                .def(constructor<std::string, RTSAIGroup*>()),
+                .def(constructor<std::string, const RTSAIGroup*>()),
             class_<CPointerParameter<Formation>, CParameter>("FormationPointerParamater")
                 .def("GetPointer", &CPointerParameter<Formation>::GetPointer),
             class_<CFormationParameter, CPointerParameter<Formation>>("FormationParameter")

@@ -116,9 +116,14 @@ private:
     int m_unitId;
 };
 
+// Holds a copy of the group it is given (the script's object may go first), and each clone a copy
+// of its own: every group is freed once, by the parameter holding it.
 class CRTSAIGroupParameter final : public CPointerParameter<RTSAIGroup> {
 public:
-    CRTSAIGroupParameter(std::string name, RTSAIGroup* group) : CPointerParameter(std::move(name), group) {}
+    CRTSAIGroupParameter(std::string name, const RTSAIGroup* group);
+    CRTSAIGroupParameter(const CRTSAIGroupParameter& other);
+    CRTSAIGroupParameter& operator=(const CRTSAIGroupParameter&) = delete;
+    ~CRTSAIGroupParameter() override;
     CParameter* Clone() const override { return new CRTSAIGroupParameter(*this); }
     void ExportToScript() override;
     void Print() const override;

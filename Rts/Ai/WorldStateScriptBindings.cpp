@@ -117,6 +117,24 @@ Formation* FormationWithTacticalID(const CRTSWorldState&, const RTSArmy* army, i
     return CRTSWorldState::GetFormationWithTacticalID(army, id);
 }
 
+// The plans' requests for AI groups and what the distributor gave them.
+unsigned AddRequest(CRTSWorldState& world, const RTSAIGroup& group) { return world.AddAIGroupRequest(group); }
+bool RequestProcessed(const CRTSWorldState& world, unsigned id) { return world.HasAIGroupRequestBeenProcessed(id); }
+bool PendingRequests(const CRTSWorldState& world) { return world.HasPendingResourceRequests(); }
+RTSAIGroup RequestResult(const CRTSWorldState& world, unsigned id) { return world.GetAIGroupRequestResult(id); }
+unsigned NumFreeByAIGroup(const CRTSWorldState& world, int type, const std::string& recipe) {
+    return world.GetNumFreeUnitAIResourcesByAIGroup(type, recipe);
+}
+// An unknown map type gives an empty list (the state logs it).
+luabind::object InfluenceMapData(lua_State* state, CRTSWorldState& world, int army, int mapType, bool descending) {
+    return CopyList(state, world.GetArmyInfluenceMapData(army, mapType, descending));
+}
+T_MpPto CellCentre(const CRTSArmyAIData::RTSInfluenceMapCellData& cell) { return cell.m_center; }
+float CellValue(const CRTSArmyAIData::RTSInfluenceMapCellData& cell) { return cell.m_value; }
+luabind::object ArmyGroups(lua_State* state, CRTSArmyAnalyzer& analyzer, int army) {
+    return CopyList(state, analyzer.GetArmyGroups(army));
+}
+
 bool IsBound(lua_State* state, const std::type_info& type) {
     luabind::detail::class_registry* registry = luabind::detail::class_registry::get_registry(state);
     return registry && registry->find_class(luabind::type_id(type)) != nullptr;
@@ -169,7 +187,29 @@ void RegisterWorldStateScriptBindings(lua_State* state) {
             .def("IsWaitingFormation", &WaitingFormation)
             .def("EveryArmyFormationWaiting", &EveryFormationWaiting)
             .def("GetFormationWithTacticalID", &FormationWithTacticalID)
+            .def("AddAIGroupRequest", &AddRequest)
+            .def("HasAIGroupRequestBeenProcessed", &RequestProcessed)
+            .def("HasPendingResourceRequests", &PendingRequests)
+            .def("GetAIGroupRequestResult", &RequestResult)
+            .def("GetNumFreeUnitAIResourcesByAIGroup", &NumFreeByAIGroup)
+            .def("GetArmyInfluenceMapData", &InfluenceMapData),
+        class_<CRTSArmyAIData>("RTSArmyAIData")
+            .enum_("constants")[(
+                luabind::value("INF_MAP_MY_ARMY", CRTSArmyAIData::INF_MAP_MY_ARMY),
+                luabind::value("INF_MAP_ENEMYS_ARMY", CRTSArmyAIData::INF_MAP_ENEMYS_ARMY),
+                luabind::value("INF_MAP_COMBINED", CRTSArmyAIData::INF_MAP_COMBINED))
+            ],
+        class_<CRTSArmyAIData::RTSInfluenceMapCellData>("RTSInfluenceMapCellData")
+            .property("m_center", &CellCentre)
+            .property("m_value", &CellValue),
+        class_<CRTSArmyAnalyzer>("RTSArmyAnalyzer")
+            .def("GetArmyGroups", &ArmyGroups)
     ];
+    RegisterZoneScriptBindings(state);
+    luabind::globals(state)["RTSArmyAnalyzer"] = CRTSArmyAnalyzer::GetInstancePtr();
+    luabind::globals(state)["RTS_TERRAIN_UNIT_AI_RESOURCE"] = static_cast<int>(RTS_TERRAIN_UNIT_AI_RESOURCE);
+    luabind::globals(state)["RTS_AIR_UNIT_AI_RESOURCE"] = static_cast<int>(RTS_AIR_UNIT_AI_RESOURCE);
+    luabind::globals(state)["RTS_NAVAL_UNIT_AI_RESOURCE"] = static_cast<int>(RTS_NAVAL_UNIT_AI_RESOURCE);
     luabind::globals(state)["RTSWorldState"] = CRTSWorldState::GetInstancePtr();
 }
 

@@ -7,5 +7,8 @@ struct lua_State;
 namespace AI {
 
 void RegisterWorldStateScriptBindings(lua_State* state);
+// TerrainTacticalDataManager, ZoneConnection, ZoneConnectionData and MpPto; once per state (the
+// world state's registration calls it).
+void RegisterZoneScriptBindings(lua_State* state);
 
 }  // namespace AI

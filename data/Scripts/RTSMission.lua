@@ -341,6 +341,10 @@ function EvaluateBattle()
 	local defenders, attackers = Strengths()
 	local total = defenders + attackers
 	local side = RTSPlayerSide()
+	-- Two computer sides: the result is told from the defenders' side.
+	if side < 0 and total > 0 then
+		side = 0
+	end
 	if total <= 0 or side < 0 then
 		result.victoryDegree = BATTLE_NO_RESULT
 		result.fightingSideWinner = -1

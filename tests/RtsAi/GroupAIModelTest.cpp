@@ -658,4 +658,31 @@ TEST_F(GroupAIModelTest, ArmyStepsItsPlannerOnItsOwnResourceSetAndRefusesEvents)
     EXPECT_EQ(first.GetEventCount(), 0u);
 }
 
+// The battle makes its armies before the world state has their entries: the model takes its set
+// at the first step that finds one.
+TEST_F(GroupAIModelTest, ArmyMadeBeforeItsWorldStateEntryTakesItsSetLater) {
+    class LateWorld : public RecordingWorld {
+    public:
+        void* AddResourceSet(std::int32_t nation) override {
+            ++asked;
+            return ready ? RecordingWorld::AddResourceSet(nation) : nullptr;
+        }
+        bool ready = false;
+        int asked = 0;
+    } world;
+    std::vector<std::string> log;
+    int army = 0;
+    AI::ArmyAIModel model(&army, 3, std::make_unique<RecordingPlanner>(&log), &world);
+    EXPECT_EQ(model.GetResourceSet(), nullptr);
+    model.Update(false);
+    EXPECT_EQ(model.GetResourceSet(), nullptr);
+    world.ready = true;
+    model.Update(false);
+    ASSERT_EQ(world.sets.size(), 1u);
+    EXPECT_EQ(*static_cast<int*>(model.GetResourceSet()), 3);
+    model.Update(false);
+    EXPECT_EQ(world.asked, 3) << "asked until it had one, then kept";
+    EXPECT_EQ(world.seen[2], model.GetResourceSet());
+}
+
 }  // namespace grouptest

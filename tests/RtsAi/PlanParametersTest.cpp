@@ -154,6 +154,25 @@ TEST_F(PlanParameterTest, AIGroupsCompareTheirTypeTables) {
     EXPECT_EQ(Trace(), "AIGroup nUnitTypes = 1\n");
 }
 
+TEST_F(PlanParameterTest, AnAIGroupParameterAndEachCloneHoldAGroupOfTheirOwn) {
+    auto given = std::make_unique<AI::RTSAIGroup>(1, 4.0f);
+    given->SetUnitsOfType(3, 2.0f);
+    AI::CRTSAIGroupParameter parameter("Group", given.get());
+    // The script's group may go first and change before it goes.
+    given->SetUnitsOfType(3, 1.0f);
+    given.reset();
+    ASSERT_NE(parameter.GetPointer(), nullptr);
+    EXPECT_FLOAT_EQ(parameter.GetPointer()->GetNumUnitsOfType(3), 2.0f);
+    std::unique_ptr<AI::CParameter> clone(parameter.Clone());
+    auto* copy = dynamic_cast<AI::CRTSAIGroupParameter*>(clone.get());
+    ASSERT_NE(copy, nullptr);
+    EXPECT_NE(copy->GetPointer(), parameter.GetPointer());
+    EXPECT_TRUE(copy->Equals(parameter));
+    copy->GetPointer()->DecrementUnitOfType(3);
+    EXPECT_FLOAT_EQ(parameter.GetPointer()->GetNumUnitsOfType(3), 2.0f);
+    EXPECT_EQ(AI::CRTSAIGroupParameter("None", nullptr).GetPointer(), nullptr);
+}
+
 TEST_F(PlanParameterTest, TraceTexts) {
     PlanUnit unit(9);
     AI::CRTSUnitParameter("Unit", &unit).Print();

@@ -237,6 +237,7 @@ bool InfantryBattle::Start() {
     // The classes the units' behaviour tables act through, as the program installs them before its
     // script engine starts. The mission's view of the armies stays out: the test orders lead.
     InstallUnitScriptBindings();
+    if (m_options.installServices) m_options.installServices();
     StartScriptEngine(false);
     s.control->SetMainWindow(s.window);
     // The control's reset as in the menus (its key bindings), then the campaign's mode.
@@ -280,7 +281,7 @@ bool InfantryBattle::Start() {
                     record->AddUnit(row.type, m_options.nations[side], row.model, 0.0f, 100.0f, 100.0f, false, 0,
                                     nullptr);
         record->SetBattleSeed(m_options.seed);
-        CMANFactionManager::GetInstancePtr()->SetPlayerFactionIndex(m_options.nations[0]);
+        CMANFactionManager::GetInstancePtr()->SetPlayerFactionIndex(m_options.computerSides ? -1 : m_options.nations[0]);
         s.control->SetMode(APP_MODE_BATTLE);
     }
     if (s.control->GetMode() != APP_MODE_BATTLE) return Fail("the control is not in battle mode");

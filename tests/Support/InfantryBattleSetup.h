@@ -54,6 +54,11 @@ struct Options {
     std::function<bool(const C_RTSBaseUnit&)> keepOutOfTestOrders;
     // The pressing orders walk grenadiers up like riflemen instead of sending them to throw.
     bool grenadiersThrowByThemselves = false;
+    // Called with the game's other services, before the script engine starts (the services a run
+    // adds that the program installs at its start). Empty: nothing.
+    std::function<void()> installServices;
+    // Neither side is the player's: both armies are led by the computer from the start.
+    bool computerSides = false;
     // Where the game folder is linked and the log written; empty: a new folder under the system's
     // temporary folder, removed at the end.
     std::filesystem::path workDir;

@@ -1,0 +1,280 @@
+// Two computer armies of a hundred soldiers each (nations 0 and 3 on map 0, neither side the
+// player's) fight headless through the game's start-up functions with no order from the test: each
+// army's model plans with the library "RTSHighLevelAIModel.xml". The plans ask the world state for
+// AI groups, form the units they are given into formations, march them through the zone
+// connections and attack, until the mission ends the battle and the result reaches the campaign.
+// Two runs, each in a process of its own, give the same states.
+#include <gtest/gtest.h>
+
+#include <lua5.1/lua.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "Ai/HighLevelAIModel.h"
+#include "Config/Config.h"
+#include "Rts/Ai/GeneralUnitAIModel.h"
+#include "Rts/Ai/GroupAIModels.h"
+#include "Rts/Ai/HighLevelPlanner.h"
+#include "Rts/GeneralUnit.h"
+#include "Rts/ObjectManager.h"
+#include "Rts/RTSArmy.h"
+#include "Rts/RTSControl.h"
+#include "Script/ScriptEngine.h"
+#include "Shell/AIManagerServices.h"
+#include "Shell/BattleScriptServices.h"
+#include "Shell/HLAIDebuggerServices.h"
+#include "Support/InfantryBattleSetup.h"
+
+namespace computerbattle {
+
+using infantrybattle::InfantryBattle;
+using infantrybattle::Options;
+
+constexpr int kSoldiersPerSide = 100;
+constexpr int kHashEvery = 200;
+// At speed 5 a frame is 250 ms of battle: 4,800 frames are twenty minutes.
+constexpr int kMaxTicks = 4800;
+
+// What one army's plans did (the scripts' tallies, RTSAI.stats).
+struct T_PlanTallies {
+    std::map<std::string, int> counts;
+    int Get(const char* name) const {
+        const auto it = counts.find(name);
+        return it == counts.end() ? 0 : it->second;
+    }
+};
+
+T_PlanTallies ReadTallies(int armyId) {
+    T_PlanTallies tallies;
+    lua_State* L = Script::ScriptEngine::GetInstancePtr()->GetLuaState();
+    if (!L) return tallies;
+    const int top = lua_gettop(L);
+    lua_getglobal(L, "RTSAI");
+    if (lua_istable(L, -1)) {
+        lua_getfield(L, -1, "stats");
+        if (lua_istable(L, -1)) {
+            lua_rawgeti(L, -1, armyId);
+            if (lua_istable(L, -1)) {
+                lua_pushnil(L);
+                while (lua_next(L, -2) != 0) {
+                    if (lua_type(L, -2) == LUA_TSTRING && lua_isnumber(L, -1))
+                        tallies.counts[lua_tostring(L, -2)] = static_cast<int>(lua_tonumber(L, -1));
+                    lua_pop(L, 1);
+                }
+            }
+        }
+    }
+    lua_settop(L, top);
+    return tallies;
+}
+
+struct T_ArmyPlans {
+    int id = -1;
+    bool planned = false;       // the army's model runs a planner with its library loaded
+    std::size_t goals = 0;      // goals and tasks the library defines
+    std::size_t tasks = 0;
+    std::size_t liveGoalsMax = 0;
+    T_PlanTallies tallies;
+};
+
+struct T_ComputerRun {
+    bool ok = false;
+    std::string error;
+    std::vector<T_ArmyPlans> armies;
+    int generals = 0;
+    int generalsPlanning = 0;
+    bool debuggerSeesModels = false;
+    std::vector<std::uint64_t> hashes;
+    std::uint32_t ticks = 0;
+    bool backInCampaign = false;
+    int degree = -1;
+    int winner = -2;
+    int soldiersLeft[2] = {0, 0};
+};
+
+T_ComputerRun RunComputerBattle() {
+    T_ComputerRun run;
+    C_Config* config = C_Config::GetInstancePtr();
+    const int savedGameMode = config->gameMode;
+    const int savedSide = config->BANDO;
+    // A campaign's battle (the mission leaves the sides to their army AI) of two computer factions:
+    // the player's faction is not in it.
+    config->gameMode = 1;
+    config->BANDO = -1;
+    {
+        Options options;
+        options.gameDir = ZRHAB_GAME_DIR;
+        options.soldiersPerSide = kSoldiersPerSide;
+        options.render = false;
+        options.tallies = false;
+        options.gameSpeed = 5.0f;
+        options.computerSides = true;
+        // What the program installs at its start besides the battle's own services.
+        options.installServices = [] {
+            InstallBattleScriptServices();
+            InstallPlannerParameterScriptBindings();
+            InstallAIManager();
+        };
+        InfantryBattle battle(options);
+        if (!battle.Start()) {
+            run.error = battle.Error();
+            config->gameMode = savedGameMode;
+            config->BANDO = savedSide;
+            return run;
+        }
+        RTSObjectManager* objects = RTSObjectManager::GetInstancePtr();
+        for (RTSArmy* army : objects->GetArmies()) {
+            T_ArmyPlans plans;
+            plans.id = army->GetId();
+            if (AI::CHighLevelAIModel* model = AI::GetArmyHighLevelModel(army->GetAIModel())) {
+                plans.planned = true;
+                plans.goals = model->GetGoalManager().GetGoals().size();
+                plans.tasks = model->GetTaskManager().GetTasks().size();
+            }
+            run.armies.push_back(plans);
+        }
+        for (C_RTSBaseUnit* unit : objects->GetUnits()) {
+            auto* general = dynamic_cast<C_RTSGeneralUnit*>(unit);
+            if (!general) continue;
+            ++run.generals;
+            const auto* model = dynamic_cast<const AI::GeneralUnitAIModel*>(general->GetAIModel());
+            if (model && AI::GetPlannerHighLevelModel(model->GetPlanner()) &&
+                !AI::GetPlannerHighLevelModel(model->GetPlanner())->GetGoalManager().GetGoals().empty())
+                ++run.generalsPlanning;
+        }
+        const C_RTSControl* control = C_RTSControl::GetInstancePtr();
+        for (int i = 1; i <= kMaxTicks && battle.InBattle() && control->GetBattleOver() != 1; ++i) {
+            battle.Tick();
+            for (std::size_t a = 0; a < run.armies.size(); ++a) {
+                const RTSArmy* army = objects->GetArmy(run.armies[a].id);
+                AI::CHighLevelAIModel* model = army ? AI::GetArmyHighLevelModel(army->GetAIModel()) : nullptr;
+                if (model)
+                    run.armies[a].liveGoalsMax =
+                        std::max(run.armies[a].liveGoalsMax, model->GetGoalManager().GetGoalInstances().size());
+            }
+            if (i % kHashEvery == 0) run.hashes.push_back(battle.StateHash());
+        }
+        for (T_ArmyPlans& plans : run.armies) plans.tallies = ReadTallies(plans.id);
+        for (C_RTSBaseUnit* unit : objects->GetUnits())
+            for (int side = 0; side < 2; ++side)
+                if (unit && !unit->IsDestroyed() && unit->GetArmyId() == options.nations[side]) ++run.soldiersLeft[side];
+        run.hashes.push_back(battle.StateHash());
+        run.backInCampaign = battle.Finish(400);
+        run.ticks = battle.Ticks();
+        run.degree = battle.VictoryDegree();
+        run.winner = battle.Winner();
+        run.ok = true;
+    }
+    config->gameMode = savedGameMode;
+    config->BANDO = savedSide;
+    return run;
+}
+
+// A battle in a process of its own, as each new game is: a battle leaves state behind in the
+// process that the next one would start from. The child writes what the parent compares.
+struct T_RunDigest {
+    bool ok = false;
+    std::string error;
+    std::vector<std::uint64_t> hashes;
+    int degree = -1;
+    int winner = -2;
+};
+
+T_RunDigest RunInChild() {
+    T_RunDigest digest;
+    std::fflush(nullptr);
+    int fds[2];
+    if (pipe(fds) != 0) {
+        digest.error = "no pipe";
+        return digest;
+    }
+    const pid_t child = fork();
+    if (child == 0) {
+        close(fds[0]);
+        const T_ComputerRun run = RunComputerBattle();
+        std::string text = std::to_string(run.ok ? 1 : 0) + " " + std::to_string(run.degree) + " " +
+                           std::to_string(run.winner) + " " + std::to_string(run.hashes.size());
+        for (std::uint64_t hash : run.hashes) text += " " + std::to_string(hash);
+        text += "\n";
+        const ssize_t written = write(fds[1], text.data(), text.size());
+        (void)written;
+        close(fds[1]);
+        std::fflush(nullptr);
+        _exit(0);
+    }
+    close(fds[1]);
+    std::string text;
+    char buffer[4096];
+    for (ssize_t n; (n = read(fds[0], buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<std::size_t>(n));
+    close(fds[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    std::istringstream in(text);
+    int ok = 0;
+    std::size_t count = 0;
+    if (!(in >> ok >> digest.degree >> digest.winner >> count)) {
+        digest.error = "the child battle wrote nothing";
+        return digest;
+    }
+    digest.hashes.resize(count);
+    for (std::uint64_t& hash : digest.hashes) in >> hash;
+    digest.ok = ok == 1 && in;
+    return digest;
+}
+
+void Report(const T_ComputerRun& run) {
+    std::printf("computer battle: %u ticks, degree %d, winner %d, soldiers left %d/%d, generals %d (%d planning)\n",
+                run.ticks, run.degree, run.winner, run.soldiersLeft[0], run.soldiersLeft[1], run.generals,
+                run.generalsPlanning);
+    for (const T_ArmyPlans& plans : run.armies) {
+        std::printf("  army %d: %zu goals, %zu tasks in its library, at most %zu live goals;", plans.id, plans.goals,
+                    plans.tasks, plans.liveGoalsMax);
+        for (const auto& [name, count] : plans.tallies.counts) std::printf(" %s %d", name.c_str(), count);
+        std::printf("\n");
+    }
+}
+
+TEST(ComputerBattleRunTest, TwoComputerArmiesFightToTheResult) {
+    const T_ComputerRun first = RunComputerBattle();
+    ASSERT_TRUE(first.ok) << first.error;
+    Report(first);
+    ASSERT_EQ(first.armies.size(), 2u);
+    for (const T_ArmyPlans& plans : first.armies) {
+        EXPECT_TRUE(plans.planned) << "army " << plans.id;
+        EXPECT_GE(plans.goals, 4u);
+        EXPECT_GE(plans.tasks, 6u);
+        // The planner adopted goals, and their tasks asked for groups, formed and moved them.
+        EXPECT_GE(plans.liveGoalsMax, 1u);
+        EXPECT_GE(plans.tallies.Get("goals"), 1);
+        EXPECT_GE(plans.tallies.Get("requests"), 1);
+        EXPECT_GE(plans.tallies.Get("served"), 1);
+        EXPECT_GE(plans.tallies.Get("formations"), 1);
+        EXPECT_GE(plans.tallies.Get("marches"), 1);
+        EXPECT_GE(plans.tallies.Get("attacks"), 1);
+    }
+    EXPECT_EQ(first.generals, 2);
+    // The battle reached its result and went back to the campaign.
+    EXPECT_TRUE(first.backInCampaign);
+    EXPECT_GE(first.degree, 0);
+}
+
+TEST(ComputerBattleRunTest, TwoRunsOfTheBattleGiveOneState) {
+    const T_RunDigest first = RunInChild();
+    ASSERT_TRUE(first.ok) << first.error;
+    const T_RunDigest second = RunInChild();
+    ASSERT_TRUE(second.ok) << second.error;
+    EXPECT_GE(first.hashes.size(), 2u);
+    EXPECT_EQ(second.hashes, first.hashes);
+    EXPECT_EQ(second.degree, first.degree);
+    EXPECT_EQ(second.winner, first.winner);
+}
+
+}  // namespace computerbattle
