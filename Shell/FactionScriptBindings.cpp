@@ -90,6 +90,12 @@ bool IsArmyIdInFaction(const CMANFaction& faction, int armyId) {
     return army && faction.IsArmyInFaction(army.get());
 }
 
+// The territory as an object, as the scripts hold it, or by its id; nil owns nothing.
+bool IsTerritOwner(const CMANFaction& faction, const C_MANTerritory* territory) {
+    return territory != nullptr && faction.IsTerritOwner(territory->GetId());
+}
+bool IsTerritIdOwner(const CMANFaction& faction, int territoryId) { return faction.IsTerritOwner(territoryId); }
+
 luabind::object TerritoryTable(lua_State* state, const std::vector<C_MANTerritory*>& territories) {
     luabind::object table = luabind::newtable(state);
     int index = 1;
@@ -154,7 +160,8 @@ void RegisterFactionScriptBindings(lua_State* state) {
             .def("GetTerritoryNumber", &CMANFaction::GetTerritoryNumber)
             .def("BuildUnit", &BuildUnit)
             .def("GetRandomUnitId", &CMANFaction::GetRandomUnitId)
-            .def("IsTerritOwner", &CMANFaction::IsTerritOwner)
+            .def("IsTerritOwner", &IsTerritOwner)
+            .def("IsTerritOwner", &IsTerritIdOwner)
             .def("GetNation", &CMANFaction::GetNation)
             .def("GetPotencialAroundTerritory", &CMANFaction::GetPotencialAroundTerritory)
             .def("IsArmyInFaction", &IsArmyInFaction)

@@ -51,6 +51,7 @@ void RegisterTerritoryScriptBindings(lua_State* state) {
             .def("IsSeaTerritory", &C_MANTerritory::IsSeaTerritory)
             .def("GetOwnerArmiesPower", &C_MANTerritory::GetOwnerArmiesPower)
             .def("IsEmptyTheBuildingConstructionQueue", &C_MANTerritory::IsEmptyTheBuildingConstructionQueue)
+            .def("GetBestBuildingToBuild", &C_MANTerritory::GetBestBuildingToBuild)
             .def("IsAutomaticBuildingConstruction", &C_MANTerritory::IsAutomaticBuildingConstruction)
             .def("IsAutomaticUnitConstruction", &C_MANTerritory::IsAutomaticUnitConstruction)
             .def("IsAutomaticTaxesControl", &C_MANTerritory::IsAutomaticTaxesControl)

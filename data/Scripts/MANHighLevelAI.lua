@@ -7,9 +7,9 @@ MANHighLevelAI = {
 	MaxDefendedBorders = 3,   -- threatened territories looked after in one turn
 	MaxAttacks = 4,           -- enemy territories attacked in one turn
 	MaxMarchers = 2,          -- armies sent from further away towards one target
-	-- What a faction seeks, most wanted first: peace, non-aggression, truce, right of passage,
-	-- global alliance (CMANAITreaty's constants; numbers here, since the file loads in every state).
-	TreatyKinds = { 8, 14, 12, 13, 19 },
+	-- What a faction seeks, most wanted first: peace, truce, global alliance, no atomic bombs
+	-- (CMANAITreaty's constants; numbers here, since the file loads in every state).
+	TreatyKinds = { 8, 12, 19, 18 },
 	ResearchCentreSpent = {},  -- nation -> credits the research task spent on a centre this turn
 }
 
@@ -254,5 +254,24 @@ ProposeTreaty = Task(1, 1, nil,
 					return
 				end
 			end
+		end
+		-- Otherwise trade for what the faction lacks: a technology, a raw material, or the money it
+		-- is short of; the treaty AI finds the nation to ask.
+		local technologies = faction:GetNonAvailableTechnologies()
+		if #technologies > 0 then
+			local treaty = manager:CreateTreaty(faction)
+			if treaty ~= nil then treaty:AddTechnology(technologies[1], true) end
+			return
+		end
+		local lacking = faction:GetNonAvailableRawMaterials()
+		if #lacking > 0 then
+			local treaty = manager:CreateTreaty(faction)
+			if treaty ~= nil then treaty:AddRawMaterial(lacking[1], true) end
+			return
+		end
+		local money = faction:GetMoneyNeededFromOtherNations()
+		if money > 0 then
+			local treaty = manager:CreateTreaty(faction)
+			if treaty ~= nil then treaty:AddMoney(money, true) end
 		end
 	end)

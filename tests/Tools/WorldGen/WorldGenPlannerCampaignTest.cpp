@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "Comun/FixedDataManager.h"
-#include "Comun/Randomizer.h"
 #include "Manager/AIWorldState.h"
+#include "Manager/BattleManager.h"
 #include "Manager/FactionPlannerModel.h"
 #include "Manager/MANUnitDataManager.h"
 #include "Manager/SessionControl.h"
@@ -99,8 +99,16 @@ protected:
             std::filesystem::copy(data / path, path, copy);
         }
         ClearLoosePathCache();
+    }
+
+    // What a run leaves in the process goes, so that both runs start from the same tables: the
+    // battle tables read again, the campaign's managers made anew.
+    static void FreshTables() {
+        ReleaseWorld();
+        CMANBattleManager::ReleaseInstance();
+        CMANUnitDataManager::ReleaseInstance();
         CFixedDataManager::ReleaseInstance();
-        ASSERT_TRUE(CFixedDataManager::GetInstancePtr()->LoadTables());
+        EXPECT_TRUE(CFixedDataManager::GetInstancePtr()->LoadTables());
     }
 
     // The script engine with the bindings as the program's start-up installs them.
@@ -169,11 +177,19 @@ protected:
     // One campaign from the same seeds, played for forty turns.
     RunRecord Play() {
         RunRecord record;
+        // Each run from the same start: fresh services (their clock too), no saved game of an
+        // earlier run to pick up.
+        m_services.reset();
+        m_services = std::make_unique<worldgensession::InstalledServices>();
+        AI::IMANTreatyDiplomacy::Set(&m_diplomacy);
+        std::error_code ec;
+        std::filesystem::remove_all("SaveGames", ec);
+        FreshTables();
         StartScripts();
-        CrtSrand(12345);
-        GetGameRandomizer().SetState(7, 11, 13);
         m_diplomacy.proposals = 0;
         CMANSessionControl* session = CMANSessionControl::GetInstancePtr();
+        // The campaign's seed: every generator starts from it.
+        session->SetCampaignSeed(12345);
         session->LoadCampaign();
         EXPECT_TRUE(session->IsCampaignLoaded());
         if (!session->IsCampaignLoaded()) return record;
@@ -186,7 +202,7 @@ protected:
         }
         std::map<int, int> places = ArmyPlaces();
         std::vector<int> owners;
-        CheckTurn(0, TurnChecks{}, &owners);
+        record.hashes.push_back(CheckTurn(0, TurnChecks{}, &owners));
         const int technologies = Technologies();
         const int buildings = Buildings();
         std::set<const CMANBaseUnit*> seen;
@@ -242,10 +258,17 @@ TEST_F(WorldGenPlannerCampaign, FortyTurnsPlayedByThePlannersAgreeTwice) {
     EXPECT_GT(first.buildingsGained, 0);
     EXPECT_GT(first.treaties, 0);
 
+    // The library's scripts ran without an error.
+    C_Log::GetInstancePtr()->Close();
+    const std::string log = testsupport::ReadFile(m_dir.Path() / "capture.txt");
+    C_Log::GetInstancePtr()->Open(LOG_LEVEL_NORMAL);
+    EXPECT_NE(log.find("Campaign seed: 12345"), std::string::npos);
+    EXPECT_EQ(log.find(" calling "), std::string::npos) << log.substr(log.find(" calling ") - 300, 600);
+
     const RunRecord second = Play();
     ASSERT_EQ(second.hashes.size(), first.hashes.size());
     for (std::size_t turn = 0; turn < first.hashes.size(); ++turn)
-        EXPECT_EQ(second.hashes[turn], first.hashes[turn]) << "turn " << turn + 1;
+        EXPECT_EQ(second.hashes[turn], first.hashes[turn]) << "turn " << turn;
 }
 
 }  // namespace
