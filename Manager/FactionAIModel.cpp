@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Manager/AIWorldState.h"
+#include "Manager/FactionPlannerModel.h"
 #include "Manager/MANArmy.h"
 #include "Manager/MANArmyManager.h"
 #include "Manager/MANBuildingManager.h"
@@ -266,11 +267,79 @@ int CMANFactionTaskModel::OrderAttacks(CMANFaction& faction) {
     return moves;
 }
 
+float CMANFactionTaskModel::EnemyStrength(const CMANFaction& faction, const C_MANTerritory& territory) {
+    return EnemyPotential(faction, territory);
+}
+
+bool CMANFactionTaskModel::IsEnemyTerritory(const CMANFaction& faction, const C_MANTerritory& territory) {
+    return territory.GetOwner() != C_MANTerritory::kNoOwner && faction.GetFactionStatus(territory.GetOwner()) == kWar;
+}
+
+std::vector<C_MANTerritory*> CMANFactionTaskModel::AttackTargets(CMANFaction& faction) {
+    struct Target {
+        C_MANTerritory* territory;
+        int rank;
+        float enemy;
+    };
+    std::vector<Target> targets;
+    if (!CMANGlobeTerritories::IsCreated()) return {};
+    CMANGlobeTerritories* table = CMANGlobeTerritories::GetInstancePtr();
+    for (const auto& handle : faction.GetArmies()) {
+        const auto army = handle.lock();
+        if (!army || !IsFreeLandArmy(*army)) continue;
+        const C_MANTerritory* here = table->GetTerritPtr(army->GetTerritId());
+        if (here == nullptr) continue;
+        if (here == faction.GetCapital() && OwnLandArmiesIn(faction, here->GetId()) < 2) continue;
+        const float strength = army->GetPotencial(false);
+        for (int k = 0; k < here->GetNumNeighbours(); ++k) {
+            C_MANTerritory* there = table->GetTerritPtr(here->GetNeighbour(k));
+            if (there == nullptr || there->IsSeaTerritory() || !IsEnemyTerritory(faction, *there)) continue;
+            const float enemy = EnemyPotential(faction, *there);
+            if (!(enemy < strength)) continue;
+            const bool known = std::any_of(targets.begin(), targets.end(),
+                                           [there](const Target& t) { return t.territory == there; });
+            if (known) continue;
+            targets.push_back({there, there->IsCapitalTerritory() ? 0 : enemy == 0.0f ? 1 : 2, enemy});
+        }
+    }
+    std::sort(targets.begin(), targets.end(), [](const Target& a, const Target& b) {
+        if (a.rank != b.rank) return a.rank < b.rank;
+        if (a.enemy != b.enemy) return a.enemy < b.enemy;
+        return a.territory->GetId() < b.territory->GetId();
+    });
+    std::vector<C_MANTerritory*> result;
+    result.reserve(targets.size());
+    for (const Target& t : targets) result.push_back(t.territory);
+    return result;
+}
+
+int CMANFactionTaskModel::AttackTerritory(CMANFaction& faction, C_MANTerritory& target) {
+    if (!CMANGlobeTerritories::IsCreated() || !IsEnemyTerritory(faction, target)) return 0;
+    CMANGlobeTerritories* table = CMANGlobeTerritories::GetInstancePtr();
+    std::vector<std::shared_ptr<CMANArmy>> armies;
+    for (const auto& handle : faction.GetArmies())
+        if (auto army = handle.lock()) armies.push_back(std::move(army));
+    const float enemy = EnemyPotential(faction, target);
+    int moves = 0;
+    for (const auto& army : armies) {
+        if (!IsFreeLandArmy(*army)) continue;
+        const C_MANTerritory* here = table->GetTerritPtr(army->GetTerritId());
+        if (here == nullptr || !here->IsNeighbour(target.GetId())) continue;
+        if (here == faction.GetCapital() && OwnLandArmiesIn(faction, here->GetId()) < 2) continue;
+        if (!(enemy < army->GetPotencial(false))) continue;
+        if (army->CanMoveArmy(target.GetId()) <= 0) continue;
+        if (army->MoveArmy(target.GetId())) ++moves;
+    }
+    return moves;
+}
+
 void CMANCampaignAI::RegisterFaction(int nation) {
     AI::CMANWorldState& world = AI::CMANWorldState::Get();
     if (world.GetFactionAIData(nation) == nullptr) world.CreateFactionAIData(nation, nullptr);
 }
 
-std::unique_ptr<IFactionAIModel> CMANCampaignAI::LoadFactionModel(int nation, const std::string& /*file*/) {
+std::unique_ptr<IFactionAIModel> CMANCampaignAI::LoadFactionModel(int nation, const std::string& file) {
+    // The planner plays the faction; without a usable library the built-in tasks do.
+    if (auto planner = CMANFactionPlannerModel::Load(nation, file)) return planner;
     return std::make_unique<CMANFactionTaskModel>(nation);
 }

@@ -1,4 +1,4 @@
-// The campaign AI the game runs until the planner plays the scripted high-level model: every
+// The built-in campaign AI, which plays a faction when its planner library is missing: every
 // faction registers with the AI world state and gets a model whose tasks are the automatic work
 // a faction leaves to its AI each turn. Each territory's tax rate is kept where its people stay
 // loyal, lower while their affinity is low. Units are ordered where the faction may build them,
@@ -11,6 +11,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Manager/CampaignServices.h"
 
@@ -39,6 +40,15 @@ public:
     // left after `spent` pays for them.
     static int OrderBuildings(CMANFaction& faction, float spent);
     static int OrderAttacks(CMANFaction& faction);
+    // The planner's attack services: the neighbouring territories of nations at war that one of
+    // the faction's free land armies outweighs (capitals first, then empty ones, then the weakest;
+    // ties by id), and the moves of the free land armies next to a target that outweigh what the
+    // enemy holds there (answers the moves ordered).
+    static std::vector<C_MANTerritory*> AttackTargets(CMANFaction& faction);
+    static int AttackTerritory(CMANFaction& faction, C_MANTerritory& target);
+    // The strength the faction's enemies hold in the territory; whether its owner is at war with it.
+    static float EnemyStrength(const CMANFaction& faction, const C_MANTerritory& territory);
+    static bool IsEnemyTerritory(const CMANFaction& faction, const C_MANTerritory& territory);
     // What the taxes of the faction's territories allow for the upkeep of units, what its armies and
     // unit queues already cost each turn, and the turn upkeep of one unit of the model.
     static float UnitUpkeepLimit(const CMANFaction& faction);

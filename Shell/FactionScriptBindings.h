@@ -1,6 +1,6 @@
 // The campaign factions and armies as the scripts see them: the classes "MANFaction",
 // "MANFactionData" and "MANArmy", the global MAX_MAN_UNIT_TYPES and the free function
-// GetUnitConstructionCost.
+// GetUnitConstructionCost in the army class.
 #pragma once
 
 struct lua_State;

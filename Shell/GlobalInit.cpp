@@ -1,6 +1,7 @@
 #include "Shell/GlobalInit.h"
 #include "Shell/AIManagerServices.h"
 #include "Shell/HLAIDebuggerServices.h"
+#include "Shell/CampaignAIScriptBindings.h"
 #include "Shell/ConstantsReloadKey.h"
 #include "Shell/BattleSetup.h"
 #include "Shell/RTSControlServices.h"
@@ -365,6 +366,7 @@ bool CommonGlobalInit() {
     InstallHLAIDebugger();
     InstallPlannerParameterScriptBindings();
     InstallAIManager();
+    InstallCampaignAIScriptBindings();
     StartScriptEngine(config->DEBUG_SCRIPTS);
     // Test mode: S reloads the running layer's scripts.
     SetDebugKeyAction('S', [](int mode) {

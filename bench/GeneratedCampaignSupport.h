@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "Comun/DataFileManager.h"
@@ -40,7 +41,9 @@ private:
 
 class GeneratedCampaign {
 public:
-    GeneratedCampaign() {
+    // ai: the campaign AI the factions load their models from (null: the least model);
+    // beforeLoad: run in the world's folder before the campaign is loaded.
+    explicit GeneratedCampaign(ICampaignAI* ai = nullptr, std::function<void()> beforeLoad = {}) {
         std::string pattern = (std::filesystem::temp_directory_path() / "zrhab-bench-XXXXXX").string();
         if (mkdtemp(pattern.data()) == nullptr) return;
         m_dir = pattern;
@@ -64,7 +67,8 @@ public:
         config->BANDO = -1;
         config->TEXTURE_QUALITY = 3;
         CampaignServices::SetPresentation(&m_clock);
-        CampaignServices::SetAI(&m_ai);
+        CampaignServices::SetAI(ai != nullptr ? ai : &m_ai);
+        if (beforeLoad) beforeLoad();
         CrtSrand(12345);
         GetGameRandomizer().SetState(7, 11, 13);
         CMANUnitDataManager::GetInstancePtr()->Init();

@@ -1,4 +1,4 @@
-// The scripts see a faction, its economy record and its armies through the campaign bindings.
+// The scripts see a faction, its economy record (read-only) and its armies through the campaign bindings.
 #include <gtest/gtest.h>
 
 #include <luabind/luabind.hpp>
@@ -51,11 +51,11 @@ TEST(FactionScriptBindingsTest, ScriptsReadTheFactionItsDataAndItsArmies) {
 
     ASSERT_EQ(luaL_dostring(state,
                             "local d = faction:GetFactionData()\n"
-                            "d.credits = 42\n"
+                            "assert(not pcall(function() d.credits = 42 end), 'the record is read-only')\n"
                             "local list = faction:GetTerritoryList()\n"
                             "return faction:GetNation(), faction:GetTerritoryNumber(), list[1]:GetId(), d.taxIncomes,\n"
                             "       faction:IsTerritOwner(7), MAX_MAN_UNIT_TYPES, army:GetIdArmy(), army:IsSpy(),\n"
-                            "       GetUnitConstructionCost(40), GetUnitConstructionCost(-1), #faction:GetFactionArmiesNumber()"),
+                            "       MANArmy.GetUnitConstructionCost(40), MANArmy.GetUnitConstructionCost(-1), #faction:GetFactionArmiesNumber()"),
               0)
         << lua_tostring(state, -1);
     ASSERT_EQ(lua_gettop(state), 11);
@@ -70,8 +70,8 @@ TEST(FactionScriptBindingsTest, ScriptsReadTheFactionItsDataAndItsArmies) {
     EXPECT_EQ(lua_tointeger(state, 9), 320);
     EXPECT_EQ(lua_tointeger(state, 10), 0);
     EXPECT_EQ(static_cast<std::size_t>(lua_tointeger(state, 11)), faction->GetFactionArmiesNumber().size());
-    // The record is the faction's own, not a copy.
-    EXPECT_FLOAT_EQ(faction->GetFactionData().credits, 42.0f);
+    // The scripts read the record and never write it.
+    EXPECT_NE(faction->GetFactionData().credits, 42.0f);
     lua_settop(state, 0);
 
     engine->Release();
