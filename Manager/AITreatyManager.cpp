@@ -161,6 +161,16 @@ void ExecuteTreaty(CMANFaction* first, CMANFaction* second, const std::vector<Tr
     for (const TreatyClause& clause : secondGives) CarryOut(clause, second, first);
 }
 
+void RecordTrade(CMANFaction* first, CMANFaction* second, const std::vector<TreatyClause>& firstGives,
+                 const std::vector<TreatyClause>& secondGives) {
+    if (!first || !second || first == second) return;
+    const int a = first->GetNation();
+    const int b = second->GetNation();
+    // Each list is priced as its taker sees it.
+    first->ApplyDiplomaticEvent(CMANFaction::kEventTrade, b, Sum(firstGives, b, a));
+    second->ApplyDiplomaticEvent(CMANFaction::kEventTrade, a, Sum(secondGives, a, b));
+}
+
 // ---- The diplomacy the treaty AI reaches ------------------------------------------------------
 
 bool IMANTreatyDiplomacy::IsNegotiationShown() const { return CMANTreatyNegotiation::IsNegotiationWindowActive(); }
@@ -177,6 +187,7 @@ bool IMANTreatyDiplomacy::Settle(CMANAITreaty& treaty) {
     CMANFaction* receiver = treaty.GetReceiver();
     CMANAITreatyManager* answering = receiver ? CMANWorldState::Get().GetFactionTreatyManager(receiver->GetNation()) : nullptr;
     if (!answering || !answering->IsTreatyAcceptable(treaty.GetOffers(), treaty.GetDemands(), treaty.GetProposer())) return false;
+    RecordTrade(treaty.GetProposer(), receiver, treaty.GetOffers(), treaty.GetDemands());
     CarryOutTreaty(treaty);
     return true;
 }

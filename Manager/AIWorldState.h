@@ -108,6 +108,10 @@ public:
 // the first. Loans and raw-material deliveries are set up by the trade over turns, not here.
 void ExecuteTreaty(CMANFaction* first, CMANFaction* second, const std::vector<TreatyClause>& firstGives,
                    const std::vector<TreatyClause>& secondGives);
+// The trade an agreed proposal makes between its sides: each side's attitude record about the
+// other gains the value of what that side gives (a trade event).
+void RecordTrade(CMANFaction* first, CMANFaction* second, const std::vector<TreatyClause>& firstGives,
+                 const std::vector<TreatyClause>& secondGives);
 
 // The diplomacy rules the treaty AI weighs treaties by; the default asks the factions.
 class IMANTreatyRules {

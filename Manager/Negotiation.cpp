@@ -224,6 +224,7 @@ bool CMANTreatyNegotiation::Accept() {
     const std::vector<AI::TreatyClause> takes = ToAIClauses(m_demands);
     // Cleared first: closing the window must not answer a second time.
     Reset();
+    AI::RecordTrade(proposer, player, gives, takes);
     AI::ExecuteTreaty(proposer, player, gives, takes);
     // Only the proposer's treaty AI waits for this answer.
     if (AI::CMANAITreatyManager* treaties = TreatyAIOf(proposer)) treaties->AcceptPendingTreaty();
@@ -249,6 +250,7 @@ bool CMANTreatyNegotiation::Propose(CMANFaction* proposer, CMANFaction* receiver
     const std::vector<AI::TreatyClause> gives = ToAIClauses(proposerGives);
     const std::vector<AI::TreatyClause> takes = ToAIClauses(receiverGives);
     if (!treaties || !treaties->IsTreatyAcceptable(gives, takes, proposer)) return false;
+    AI::RecordTrade(proposer, receiver, gives, takes);
     AI::ExecuteTreaty(proposer, receiver, gives, takes);
     return true;
 }

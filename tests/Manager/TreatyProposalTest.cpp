@@ -175,6 +175,16 @@ TEST_F(TreatyProposalTest, APlayersProposalIsValuedByTheComputersTreatyAI) {
         EXPECT_FLOAT_EQ(receiver->GetCredits(), c.receiverCredits);
     }
     EXPECT_FALSE(CMANTreatyNegotiation::GetInstance().Propose(Faction(4, 0.0f), nullptr, {money60}, {}));
+
+    // An accepted trade moves the attitudes by half a percent of what each side gave.
+    CMANFaction* player = Faction(4, 2000.0f);
+    CMANFaction* computer = Faction(5, 0.0f);
+    player->SetLocalPlayer(true);
+    const int before = player->GetAttitudeTowards(5);
+    const int computerBefore = computer->GetAttitudeTowards(4);
+    ASSERT_TRUE(CMANTreatyNegotiation::GetInstance().Propose(player, computer, {{TreatyKind::kMoney, -1, 1000.0f}}, {}));
+    EXPECT_EQ(player->GetAttitudeTowards(5), before + 5);
+    EXPECT_EQ(computer->GetAttitudeTowards(4), computerBefore);
 }
 
 TEST_F(TreatyProposalTest, APeersProposalIsCheckedBeforeTheTreatyAIValuesIt) {
