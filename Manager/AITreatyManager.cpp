@@ -133,8 +133,19 @@ void CarryOut(const TreatyClause& clause, CMANFaction* giver, CMANFaction* taker
 }
 
 void CarryOutTreaty(const CMANAITreaty& treaty) {
-    for (const TreatyClause& clause : treaty.GetOffers()) CarryOut(clause, treaty.GetProposer(), treaty.GetReceiver());
-    for (const TreatyClause& clause : treaty.GetDemands()) CarryOut(clause, treaty.GetReceiver(), treaty.GetProposer());
+    ExecuteTreaty(treaty.GetProposer(), treaty.GetReceiver(), treaty.GetOffers(), treaty.GetDemands());
+}
+
+// The window's clause record: no loan interest (the AI's clauses hold 0 there) and an amount of 0
+// for the kinds that have none (the AI writes -1).
+std::vector<::TreatyClause> ToWindowClauses(const std::vector<TreatyClause>& clauses) {
+    std::vector<::TreatyClause> out;
+    out.reserve(clauses.size());
+    for (const TreatyClause& c : clauses) {
+        const bool hasAmount = c.kind >= CMANAITreaty::MONEY && c.kind <= CMANAITreaty::PETROLEUM;
+        out.push_back(::TreatyClause{c.kind, c.item, hasAmount ? c.amount : 0.0f});
+    }
+    return out;
 }
 
 IMANTreatyDiplomacy g_defaultDiplomacy;
@@ -144,10 +155,30 @@ IMANTreatyRules* g_rules = nullptr;
 
 }  // namespace
 
+void ExecuteTreaty(CMANFaction* first, CMANFaction* second, const std::vector<TreatyClause>& firstGives,
+                   const std::vector<TreatyClause>& secondGives) {
+    for (const TreatyClause& clause : firstGives) CarryOut(clause, first, second);
+    for (const TreatyClause& clause : secondGives) CarryOut(clause, second, first);
+}
+
+void RecordTrade(CMANFaction* first, CMANFaction* second, const std::vector<TreatyClause>& firstGives,
+                 const std::vector<TreatyClause>& secondGives) {
+    if (!first || !second || first == second) return;
+    const int a = first->GetNation();
+    const int b = second->GetNation();
+    // Each list is priced as its taker sees it.
+    first->ApplyDiplomaticEvent(CMANFaction::kEventTrade, b, Sum(firstGives, b, a));
+    second->ApplyDiplomaticEvent(CMANFaction::kEventTrade, a, Sum(secondGives, a, b));
+}
+
 // ---- The diplomacy the treaty AI reaches ------------------------------------------------------
 
-bool IMANTreatyDiplomacy::IsNegotiationShown() const {
-    return CMANTreatyNegotiation::IsCreated() && CMANTreatyNegotiation::GetInstance().IsWindowOpen();
+bool IMANTreatyDiplomacy::IsNegotiationShown() const { return CMANTreatyNegotiation::IsNegotiationWindowActive(); }
+
+bool IMANTreatyDiplomacy::ProposeToPlayer(CMANAITreaty& treaty) {
+    return CMANTreatyNegotiation::GetInstance().ShowProposal(treaty.GetProposer(), treaty.GetReceiver(),
+                                                             ToWindowClauses(treaty.GetOffers()),
+                                                             ToWindowClauses(treaty.GetDemands()));
 }
 
 void IMANTreatyDiplomacy::PutIntoEffect(CMANAITreaty& treaty) { CarryOutTreaty(treaty); }
@@ -156,6 +187,7 @@ bool IMANTreatyDiplomacy::Settle(CMANAITreaty& treaty) {
     CMANFaction* receiver = treaty.GetReceiver();
     CMANAITreatyManager* answering = receiver ? CMANWorldState::Get().GetFactionTreatyManager(receiver->GetNation()) : nullptr;
     if (!answering || !answering->IsTreatyAcceptable(treaty.GetOffers(), treaty.GetDemands(), treaty.GetProposer())) return false;
+    RecordTrade(treaty.GetProposer(), receiver, treaty.GetOffers(), treaty.GetDemands());
     CarryOutTreaty(treaty);
     return true;
 }

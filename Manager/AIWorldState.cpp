@@ -358,7 +358,7 @@ const std::vector<CMANArmyAIResource*>& CMANWorldState::GetFreeArmyAIResources(i
     for (CMANArmyAIResource* resource : result) {
         const CMANArmy* army = resource->GetResourceData();
         if (army == nullptr) continue;
-        if (!paths->CalculatePath(army->GetTerritId(), target->GetId(), nation, PathFlags{}, 1)) continue;
+        if (!paths->CanReach(army->GetTerritId(), target->GetId(), nation)) continue;
         Path<int>* path = paths->NewPath();
         if (path == nullptr) continue;
         resource->SetPathLength(static_cast<int>(path->waypoints.size()));

@@ -93,8 +93,8 @@ public:
     // A treaty whose first demand acts at once (or that demands nothing) takes effect.
     virtual void PutIntoEffect(CMANAITreaty& treaty);
     // A proposal to the local player: true when the window shows it (the player answers later);
-    // without a window nobody could answer, so the default refuses.
-    virtual bool ProposeToPlayer(CMANAITreaty& /*treaty*/) { return false; }
+    // the default hands it to the negotiation, which refuses while no window can show it.
+    virtual bool ProposeToPlayer(CMANAITreaty& treaty);
     // A proposal to a nation the AI or a remote player controls: true when accepted (the clauses
     // are then carried out).
     virtual bool Settle(CMANAITreaty& treaty);
@@ -103,6 +103,15 @@ public:
     // Null restores the default. Not owned.
     static void Set(IMANTreatyDiplomacy* diplomacy);
 };
+
+// Carries out an agreed treaty: what the first gives goes to the second, what the second gives to
+// the first. Loans and raw-material deliveries are set up by the trade over turns, not here.
+void ExecuteTreaty(CMANFaction* first, CMANFaction* second, const std::vector<TreatyClause>& firstGives,
+                   const std::vector<TreatyClause>& secondGives);
+// The trade an agreed proposal makes between its sides: each side's attitude record about the
+// other gains the value of what that side gives (a trade event).
+void RecordTrade(CMANFaction* first, CMANFaction* second, const std::vector<TreatyClause>& firstGives,
+                 const std::vector<TreatyClause>& secondGives);
 
 // The diplomacy rules the treaty AI weighs treaties by; the default asks the factions.
 class IMANTreatyRules {

@@ -188,6 +188,12 @@ public:
     virtual void FillOfferLists(int /*direction*/) {}
     // A checked network negotiation continues in the diplomacy window.
     virtual void ContinueNegotiation(int /*petitioner*/, int /*demanded*/, int /*decisionType*/) {}
+    // The window shows another faction's proposal to the local player; false when no window can.
+    virtual bool ShowProposal(int /*proposerNation*/, int /*playerNation*/) { return false; }
+    // The proposal's answer is in: the window closes.
+    virtual void CloseProposal() {}
+    // The active campaign window is the negotiation screen or one of its trading dialogs.
+    virtual bool IsNegotiationWindowActive() const { return false; }
 };
 // --- end diplomacy
 // --- buildings: the order messages a player's construction, repair and upgrade orders send

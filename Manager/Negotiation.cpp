@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "Manager/AIWorldState.h"
 #include "Manager/CampaignServices.h"
 #include "Manager/MANFaction.h"
 #include "Manager/MANFactionManager.h"
@@ -18,6 +19,32 @@ constexpr int kTerritoryFirst = 1;
 constexpr int kTerritoryLast = 600;
 
 bool InNationRange(int nation) { return nation >= 0 && nation < CMANFaction::kNationCount; }
+
+bool AllClausesValid(const std::vector<TreatyClause>& a, const std::vector<TreatyClause>& b, const char* source) {
+    if (a.size() > kMaxClauses || b.size() > kMaxClauses) {
+        ZR_LOG(LOG_LEVEL_ERROR, source, "Demasiadas clausulas: %zu, %zu", a.size(), b.size());
+        return false;
+    }
+    for (const auto* list : {&a, &b})
+        for (const TreatyClause& clause : *list)
+            if (!CMANTreatyNegotiation::IsClauseValid(clause)) {
+                ZR_LOG(LOG_LEVEL_ERROR, source, "Clausula fuera de rango: tipo %d, id %d", clause.kind, clause.id);
+                return false;
+            }
+    return true;
+}
+
+// The treaty AI's clause record: amount kinds carry no loan interest from the window.
+std::vector<AI::TreatyClause> ToAIClauses(const std::vector<TreatyClause>& clauses) {
+    std::vector<AI::TreatyClause> out;
+    out.reserve(clauses.size());
+    for (const TreatyClause& c : clauses) out.push_back(AI::TreatyClause{c.kind, c.id, c.amount, 0.0f, -1});
+    return out;
+}
+
+AI::CMANAITreatyManager* TreatyAIOf(const CMANFaction* faction) {
+    return faction ? AI::CMANWorldState::Get().GetFactionTreatyManager(faction->GetNation()) : nullptr;
+}
 
 // The payer and the payee of a transfer by its direction.
 bool Sides(CMANFaction* first, CMANFaction* second, const TreatyTransfer& transfer, CMANFaction*& payer, CMANFaction*& payee) {
@@ -41,6 +68,7 @@ void CMANTreatyNegotiation::Reset() {
     m_window = nullptr;
     m_videoStart = 0;
     m_openedHere = false;
+    m_proposalShown = false;
     m_offers.clear();
     m_demands.clear();
 }
@@ -139,16 +167,17 @@ bool CMANTreatyNegotiation::OnNetTreatyNegotiation(std::uint32_t peer, int petit
         ZR_LOG(LOG_LEVEL_ERROR, source, "Faccion inexistente: %d, %d", petitioner, demanded);
         return false;
     }
-    if (offers.size() > kMaxClauses || demands.size() > kMaxClauses) {
-        ZR_LOG(LOG_LEVEL_ERROR, source, "Demasiadas clausulas: %zu, %zu", offers.size(), demands.size());
-        return false;
-    }
-    for (const auto* list : {&offers, &demands}) {
-        for (const TreatyClause& clause : *list) {
-            if (!IsClauseValid(clause)) {
-                ZR_LOG(LOG_LEVEL_ERROR, source, "Clausula fuera de rango: tipo %d, id %d", clause.kind, clause.id);
-                return false;
-            }
+    if (!AllClausesValid(offers, demands, source)) return false;
+    // Checked: a player's proposal to a nation the computer plays goes to that nation's treaty AI,
+    // one to the local player to the window.
+    if (decisionType == 0 && first->IsControledByOnePlayer()) {
+        if (!second->IsControledByOnePlayer()) {
+            const bool accepted = Propose(first, second, offers, demands);
+            CampaignServices::Diplomacy().ContinueNegotiation(petitioner, demanded, accepted ? 1 : 2);
+            return true;
+        }
+        if (second->IsLocalPlayer() && !IsNegotiationWindowActive()) {
+            if (ShowProposal(first, second, offers, demands)) return true;
         }
     }
     Reset();
@@ -156,6 +185,73 @@ bool CMANTreatyNegotiation::OnNetTreatyNegotiation(std::uint32_t peer, int petit
     m_offers = offers;
     m_demands = demands;
     CampaignServices::Diplomacy().ContinueNegotiation(petitioner, demanded, decisionType);
+    return true;
+}
+
+// ---- Proposals and answers
+
+bool CMANTreatyNegotiation::IsNegotiationWindowActive() {
+    if (IsCreated()) {
+        const CMANTreatyNegotiation& negotiation = GetInstance();
+        if (negotiation.IsWindowOpen() || negotiation.IsProposalShown()) return true;
+    }
+    return CampaignServices::Diplomacy().IsNegotiationWindowActive();
+}
+
+bool CMANTreatyNegotiation::ShowProposal(CMANFaction* proposer, CMANFaction* player, const std::vector<TreatyClause>& proposerGives,
+                                         const std::vector<TreatyClause>& playerGives) {
+    const char* source = "CMANTreatyNegotiation::ShowProposal";
+    if (!proposer || !player || proposer == player || m_proposalShown) return false;
+    if (!AllClausesValid(proposerGives, playerGives, source)) return false;
+    Reset();
+    SetFactions(proposer, player, 1);
+    m_offers = proposerGives;
+    m_demands = playerGives;
+    m_proposalShown = true;
+    if (!CampaignServices::Diplomacy().ShowProposal(proposer->GetNation(), player->GetNation())) {
+        // No window to show it in: nobody could answer.
+        Reset();
+        return false;
+    }
+    return true;
+}
+
+bool CMANTreatyNegotiation::Accept() {
+    if (!m_proposalShown) return false;
+    CMANFaction* proposer = m_factionA;
+    CMANFaction* player = m_factionB;
+    const std::vector<AI::TreatyClause> gives = ToAIClauses(m_offers);
+    const std::vector<AI::TreatyClause> takes = ToAIClauses(m_demands);
+    // Cleared first: closing the window must not answer a second time.
+    Reset();
+    AI::RecordTrade(proposer, player, gives, takes);
+    AI::ExecuteTreaty(proposer, player, gives, takes);
+    // Only the proposer's treaty AI waits for this answer.
+    if (AI::CMANAITreatyManager* treaties = TreatyAIOf(proposer)) treaties->AcceptPendingTreaty();
+    CampaignServices::Diplomacy().CloseProposal();
+    return true;
+}
+
+bool CMANTreatyNegotiation::Reject() {
+    if (!m_proposalShown) return false;
+    CMANFaction* proposer = m_factionA;
+    Reset();
+    if (AI::CMANAITreatyManager* treaties = TreatyAIOf(proposer)) treaties->RejectPendingTreaty();
+    CampaignServices::Diplomacy().CloseProposal();
+    return true;
+}
+
+bool CMANTreatyNegotiation::Propose(CMANFaction* proposer, CMANFaction* receiver, const std::vector<TreatyClause>& proposerGives,
+                                    const std::vector<TreatyClause>& receiverGives) {
+    const char* source = "CMANTreatyNegotiation::Propose";
+    if (!proposer || !receiver || proposer == receiver) return false;
+    if (!AllClausesValid(proposerGives, receiverGives, source)) return false;
+    AI::CMANAITreatyManager* treaties = TreatyAIOf(receiver);
+    const std::vector<AI::TreatyClause> gives = ToAIClauses(proposerGives);
+    const std::vector<AI::TreatyClause> takes = ToAIClauses(receiverGives);
+    if (!treaties || !treaties->IsTreatyAcceptable(gives, takes, proposer)) return false;
+    AI::RecordTrade(proposer, receiver, gives, takes);
+    AI::ExecuteTreaty(proposer, receiver, gives, takes);
     return true;
 }
 

@@ -79,6 +79,26 @@ public:
     // Whether a clause names ids in range for its kind.
     static bool IsClauseValid(const TreatyClause& clause);
 
+    // The negotiation screen or one of its trading dialogs is up, or a proposal waits for the
+    // local player's answer: the end of the turn and the treaty AI wait.
+    static bool IsNegotiationWindowActive();
+    // A computer faction's proposal to the local player: the sides become the proposer (A) and the
+    // player (B), the lists what each gives, and the window shows it. False (nothing kept) for a
+    // missing side, a proposal already waiting, an invalid clause, or when no window can show it.
+    bool ShowProposal(CMANFaction* proposer, CMANFaction* player, const std::vector<TreatyClause>& proposerGives,
+                      const std::vector<TreatyClause>& playerGives);
+    bool IsProposalShown() const { return m_proposalShown; }
+    // The player's answer to the proposal shown ("trading_accept", "trading_reject"; closing the
+    // window rejects): accepted carries both lists out; either way the proposer's treaty AI learns
+    // the answer and the window closes. False when no proposal waits.
+    bool Accept();
+    bool Reject();
+    // A proposal ("trading_propose") of a player's faction to a faction the computer plays: that
+    // faction's treaty AI values it; carried out when accepted. False (nothing moves) when refused,
+    // for a missing or equal side, or for an invalid clause.
+    bool Propose(CMANFaction* proposer, CMANFaction* receiver, const std::vector<TreatyClause>& proposerGives,
+                 const std::vector<TreatyClause>& receiverGives);
+
 private:
     CMANFaction* m_factionA = nullptr;
     CMANFaction* m_factionB = nullptr;
@@ -90,6 +110,7 @@ private:
     int m_videoState = 0;
     int m_nextVideoState = 0;
     bool m_openedHere = false;
+    bool m_proposalShown = false;
     int m_lastReaction = 0;
     std::vector<TreatyClause> m_offers;
     std::vector<TreatyClause> m_demands;

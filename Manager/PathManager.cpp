@@ -238,6 +238,8 @@ void MANPathManager::Release() {
 }
 
 Path<int>* MANPathManager::NewPath() {
+    // After a failed search the route is empty, which would read as "already there".
+    if (!m_lastFound) return nullptr;
     Path<int>* path = m_pool.Take(m_pathCapacity);
     if (!path) return nullptr;
     path->waypoints.assign(m_search.route.begin(), m_search.route.end());
@@ -257,6 +259,8 @@ PathFlags MANPathManager::FlagsOfArmy(const CMANArmy& army) {
 bool MANPathManager::CalculateArmyPath(const CMANArmy& army, int goal, int range) {
     return CalculatePath(army.GetTerritId(), goal, army.GetNation(), FlagsOfArmy(army), range);
 }
+
+bool MANPathManager::CanReach(int start, int goal, int nation) { return CalculatePath(start, goal, nation, PathFlags{}, 1); }
 
 bool MANPathManager::CalculatePath(int start, int goal, int nation, bool bomber, bool air, bool naval, bool spy,
                                    bool hero, int range) {
@@ -341,21 +345,26 @@ bool MANPathManager::CalculatePath(int start, int goal, int nation, const PathFl
     const IPathWorld& world = GetWorld();
     const int limit = world.GetTerritoryLimit();
     m_search.route.clear();
+    m_lastFound = false;
     if (RefuseSearch(start, goal, nation, limit)) return false;
-    if (start == goal) return true;
+    if (start == goal) return m_lastFound = true;
     // Air and bomber ranges above 1 look back along the way taken, which only the node table keeps.
     if ((range > 1 && (flags.air || flags.bomber)) || limit > static_cast<int>(kTerritMask))
-        return SearchWithNodes(world, limit, start, goal, nation, flags, range);
-    return CalculatePathLean(world, limit, start, goal, nation, flags, range);
+        m_lastFound = SearchWithNodes(world, limit, start, goal, nation, flags, range);
+    else
+        m_lastFound = CalculatePathLean(world, limit, start, goal, nation, flags, range);
+    return m_lastFound;
 }
 
 bool MANPathManager::CalculatePathGeneral(int start, int goal, int nation, const PathFlags& flags, int range) {
     const IPathWorld& world = GetWorld();
     const int limit = world.GetTerritoryLimit();
     m_search.route.clear();
+    m_lastFound = false;
     if (RefuseSearch(start, goal, nation, limit)) return false;
-    if (start == goal) return true;
-    return SearchWithNodes(world, limit, start, goal, nation, flags, range);
+    if (start == goal) return m_lastFound = true;
+    m_lastFound = SearchWithNodes(world, limit, start, goal, nation, flags, range);
+    return m_lastFound;
 }
 
 bool MANPathManager::IsRouteAllowed(int start, int goal, int nation, const PathFlags& flags, int range,

@@ -176,7 +176,12 @@ public:
     bool CalculateArmyPath(const CMANArmy& army, int goal, int range);
     static PathFlags FlagsOfArmy(const CMANArmy& army);
 
-    // A pool path filled with the route of the last search; null only when no memory is left.
+    // The plain reachability search of the campaign AI: no army-kind flag and no range, whatever
+    // the last search used.
+    bool CanReach(int start, int goal, int nation);
+
+    // A pool path filled with the route of the last search; null when the last search found no
+    // route (or no memory is left).
     Path<int>* NewPath();
     // Gives the path back to the pool; the holder clears its pointer.
     void ReleasePath(Path<int>* path) { m_pool.GiveBack(path); }
@@ -204,6 +209,8 @@ private:
     SearchStorage m_search;
     const IPathWorld* m_world = nullptr;
     int m_pathCapacity = kDefaultPathCapacity;
+    // The last search found a route: only then may NewPath hand one out.
+    bool m_lastFound = false;
     mutable std::vector<std::int32_t> m_back;
 
     // The lean walk's working memory, kept across searches: an entry is valid only when its stamp

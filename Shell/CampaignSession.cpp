@@ -173,8 +173,9 @@ public:
     void Play2DSound(int effect, float volume) override { PlaySound2D(effect, 0, 0, volume); }
 };
 
-// What the treaty rules need of the running campaign: the turn's date on new records and the
-// globe's army visibility after a change of relations. The diplomacy window's parts wait for it.
+// What the treaty rules need of the running campaign: the turn's date on new records, the
+// globe's army visibility after a change of relations, and the "diplomacia" window that shows a
+// computer faction's proposal to the player and holds the end of the turn until it is answered.
 class CShellCampaignDiplomacy final : public ICampaignDiplomacy {
 public:
     std::string GetDateText() const override {
@@ -183,6 +184,26 @@ public:
     void RefreshArmyVisibility() override {
         if (CMANArmyManager::IsCreated()) CMANArmyManager::GetInstancePtr()->UpdateArmiesVisibility();
     }
+    bool ShowProposal(int /*proposerNation*/, int /*playerNation*/) override {
+        return MANInterfaceManager::IsCreated() && MANInterfaceManager::GetInstancePtr()->VisualizeWindow(kWindow, 1);
+    }
+    void CloseProposal() override {
+        if (MANInterfaceManager::IsCreated()) MANInterfaceManager::GetInstancePtr()->HideWindow(kWindow);
+    }
+    bool IsNegotiationWindowActive() const override {
+        if (!MANInterfaceManager::IsCreated()) return false;
+        const std::string& active = MANInterfaceManager::GetInstancePtr()->GetActiveWindow();
+        for (const char* name : kNegotiationWindows)
+            if (active == name) return true;
+        return false;
+    }
+
+private:
+    static constexpr const char* kWindow = "diplomacia";
+    static constexpr const char* kNegotiationWindows[] = {
+        "diplomacia",     "raw_dialog",    "raw_dialog_o",  "tech_dialog",  "tech_dialog_o",
+        "oil_dialog",     "oil_dialog_o",  "loan_dialog",   "loan_dialog_o", "credit_dialog",
+        "credit_dialog_o", "grant_dialog", "grant_dialog_o", "money_dialog", "money_dialog_o"};
 };
 
 void InstallCampaignSession() {

@@ -4,6 +4,7 @@
 
 #include "Comun/Texto.h"
 #include "Manager/CampaignServices.h"
+#include "Manager/Negotiation.h"
 #include "Manager/Turn.h"
 #include "Config/Config.h"
 
@@ -13,6 +14,12 @@ MANInterfaceManager* g_interface = nullptr;
 constexpr const char* kVideoWindow = "MilestoneVideo";
 constexpr const char* kStatisticsWindow = "StatisticsWindow";
 constexpr const char* kQuestionWindow = "ok_cancel";
+constexpr const char* kDiplomacyWindow = "diplomacia";
+
+// Closing the diplomacy window answers a proposal shown in it with a refusal.
+void RejectShownProposal() {
+    if (CMANTreatyNegotiation::IsCreated()) CMANTreatyNegotiation::GetInstance().Reject();
+}
 
 std::string TextOf(int id) {
     const char* text = CTexto::GetInstancePtr()->GetText(id);
@@ -72,6 +79,7 @@ void MANInterfaceManager::CloseCurrentWindow(int /*how*/) {
         return;
     }
     CloseWindow(window);
+    if (window == kDiplomacyWindow) RejectShownProposal();
 }
 
 void MANInterfaceManager::HideWindow(const std::string& name) {
@@ -85,6 +93,7 @@ void MANInterfaceManager::PressCloseButton(const std::string& name) {
     else if (name == kStatisticsWindow)
         OnFinalStatisticsClosed();
     HideWindow(name);
+    if (name == kDiplomacyWindow) RejectShownProposal();
 }
 
 void MANInterfaceManager::ShowOkCancelWindow(const std::string& text, const std::string& window,

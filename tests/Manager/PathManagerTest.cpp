@@ -213,6 +213,60 @@ TEST_F(PathSearchTest, BadSearchesAreRefusedWithALogLine) {
     }
 }
 
+// The campaign AI's own questions of the search, and what a caller gets after a search that
+// found nothing.
+TEST_F(PathSearchTest, CampaignAIEdgeCases) {
+    // 43(own) - 44(own, airfield) - 45(own) - 46(own) - 47(own) - 49(own, airfield);  46 - 48(own, airfield).
+    for (int t : {43, 45, 46, 47}) world.terr[t].owner = 0;
+    for (int t : {44, 48, 49}) world.terr[t].airfield = true, world.terr[t].owner = 0;
+    world.Link(43, 44), world.Link(44, 45), world.Link(45, 46), world.Link(46, 47), world.Link(47, 49), world.Link(46, 48);
+    // Ids that are no territories among 3's neighbours are passed over.
+    for (int bad : {0, -4, 64, 1000}) world.terr[3].neighbours.insert(world.terr[3].neighbours.begin(), bad);
+    const AI::PathFlags land{};
+    const AI::PathFlags air{false, true, false, false, false};
+    const AI::PathFlags seaborne{true, false, false, false, false};
+    struct Case {
+        const char* name;
+        AI::PathFlags flags;
+        int range;
+        int start, goal;
+        bool found;
+        std::vector<int> route;
+    };
+    const Case cases[] = {
+        {"start equal to target: no waypoints", land, 1, 5, 5, true, {}},
+        {"range 1 searches in plain mode", land, 1, 1, 3, true, {4, 5, 3}},
+        {"range 2 lets anything follow", land, 2, 1, 3, true, {2, 3}},
+        {"air range 3: two free hops after a landing place, then it lands", air, 3, 43, 48, true, {44, 45, 46, 48}},
+        {"air range 3: a third free hop is refused", air, 3, 43, 49, false, {}},
+        {"air range 4 makes the third hop", air, 4, 43, 49, true, {44, 45, 46, 47, 49}},
+        {"seaborne refuses a sea target past a troopship", seaborne, 4, 30, 37, false, {}},
+        {"seaborne refuses an open-sea target next to the start", seaborne, 4, 30, 31, false, {}},
+        {"bad neighbour ids in plain mode", land, 1, 3, 1, true, {5, 4, 1}},
+        {"bad neighbour ids through the node table", air, 2, 3, 20, false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(paths->CalculatePath(c.start, c.goal, 0, c.flags, c.range), c.found);
+        AI::Path<int>* path = paths->NewPath();
+        if (!c.found) {
+            EXPECT_EQ(path, nullptr) << "a failed search hands out no path";
+            continue;
+        }
+        ASSERT_NE(path, nullptr);
+        EXPECT_EQ(path->waypoints, c.route);
+        paths->ReleasePath(path);
+    }
+    // CanReach asks with every option cleared, whatever the search before it used.
+    ASSERT_TRUE(paths->CalculatePath(10, 12, 0, AI::PathFlags{false, false, true, false, false}, 1));  // naval
+    ASSERT_TRUE(paths->CanReach(1, 3, 0));
+    EXPECT_EQ(paths->GetLastRoute(), (std::vector<std::int32_t>{4, 5, 3}));
+    ASSERT_FALSE(paths->CalculatePath(1, 10, 0, AI::PathFlags{false, false, false, true, false}, 1));  // land only
+    EXPECT_TRUE(paths->CanReach(1, 10, 0)) << "the sea target may be entered by the plain rule";
+    EXPECT_FALSE(paths->CanReach(1, 7, 0));
+    EXPECT_EQ(paths->NewPath(), nullptr);
+}
+
 TEST(PathStorageTest, ReleasingAnEmptyPoolWritesNothing) {
     testsupport::LogCapture log;
     AI::PathStorage<int> pool;
