@@ -436,6 +436,10 @@ private:
 // The script classes of the model, its records, instances and plan. Once per state, after the
 // parameter classes.
 void RegisterHighLevelAIScriptBindings(lua_State* state);
+// "AIResource" and "AIResourceManager", once per state: the planner group registers them and the
+// battle's resource kinds build on them. GetFreeResources(type, list) appends the free resources to
+// the list and returns how many; GetFreeResources(type) gives them as a new list.
+void RegisterAIResourceScriptBindings(lua_State* state);
 
 // Calls table:method() (or table:method(0) with result) for the global table tableName; false on a
 // missing table or method or a script error, which the script engine logs.

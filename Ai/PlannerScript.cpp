@@ -9,7 +9,9 @@ extern "C" {
 #include <lua5.1/lua.h>
 }
 
+#include "Ai/AIResource.h"
 #include "Ai/HighLevelAIModel.h"
+#include "Script/ScriptBindings.h"
 #include "Script/ScriptEngine.h"
 #include "Services/Log.h"
 
@@ -39,7 +41,59 @@ int GetField(lua_State* state) {
     return 1;
 }
 
+// Appends the free resources of the class to the script's list after its last element; the
+// number appended, not the list's length.
+unsigned FreeResourcesInto(const AIResourceManager& pool, int resourceClass, const luabind::object& list) {
+    if (luabind::type(list) != LUA_TTABLE) return 0;
+    std::vector<AIResource*> free;
+    const unsigned appended = pool.GetFreeResources(resourceClass, free);
+    lua_State* state = list.interpreter();
+    list.push(state);
+    int index = static_cast<int>(lua_objlen(state, -1));
+    lua_pop(state, 1);
+    // A battle unit's resource under its own class, where the battle's classes are bound.
+    const bool unitClass = IsScriptClassBound(state, typeid(CRTSUnitAIResource));
+    for (AIResource* resource : free) {
+        auto* unitResource = unitClass ? dynamic_cast<CRTSUnitAIResource*>(resource) : nullptr;
+        if (unitResource)
+            list[++index] = unitResource;
+        else
+            list[++index] = resource;
+    }
+    return appended;
+}
+
+// The same as a new list.
+luabind::object FreeResourcesList(lua_State* state, const AIResourceManager& pool, int resourceClass) {
+    luabind::object list = luabind::newtable(state);
+    FreeResourcesInto(pool, resourceClass, list);
+    return list;
+}
+
+unsigned CountFreeResources(const AIResourceManager& pool, int resourceClass) {
+    return static_cast<unsigned>(pool.CountFree(resourceClass));
+}
+
 }  // namespace
+
+void RegisterAIResourceScriptBindings(lua_State* state) {
+    if (state == nullptr || IsScriptClassBound(state, typeid(AIResource))) return;
+    using luabind::class_;
+    try {
+        luabind::module(state)[(
+            class_<AIResource>("AIResource")
+                .def("IsLocked", &AIResource::IsLocked)
+                .def("SetLock", &AIResource::SetLock)
+                .def("IsValid", &AIResource::IsValid),
+            class_<AIResourceManager>("AIResourceManager")
+                .def("GetFreeResources", &FreeResourcesInto)
+                .def("GetFreeResources", &FreeResourcesList)
+                .def("CountFree", &CountFreeResources))
+        ];
+    } catch (const std::exception& error) {
+        ZR_LOG(LOG_LEVEL_ERROR, "AI::RegisterAIResourceScriptBindings", "%s", error.what());
+    }
+}
 
 bool CallRecordMethod(const std::string& tableName, const char* method, double* result) {
     Script::ScriptEngine* engine = Script::ScriptEngine::GetInstancePtr();
@@ -152,6 +206,7 @@ void RegisterHighLevelAIScriptBindings(lua_State* state) {
     } catch (const std::exception& error) {
         ZR_LOG(LOG_LEVEL_ERROR, "AI::RegisterHighLevelAIScriptBindings", "%s", error.what());
     }
+    RegisterAIResourceScriptBindings(state);
 }
 
 }  // namespace AI

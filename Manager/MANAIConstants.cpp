@@ -34,9 +34,15 @@ void MANAIConstantsLoader::OnStartElement(const char* name, const CXMLAttributes
                kMaxPathPool, *target);
 }
 
-void InitCampaignAI() {
+bool LoadCampaignAIConstants() {
     MANAIConstantsLoader loader;
-    loader.LoadConstants();
-    AI::MANPathManager::GetInstancePtr()->Init(MANAIConst::INITIAL_PATH_NUMBER, MANAIConst::INITIAL_PATH_CAPACITY);
-    AI::CMANWorldState::Get().Init();
+    return loader.LoadConstants();
 }
+
+void InitCampaignPathPool() {
+    AI::MANPathManager::GetInstancePtr()->Init(MANAIConst::INITIAL_PATH_NUMBER, MANAIConst::INITIAL_PATH_CAPACITY);
+}
+
+void ReleaseCampaignPathSearch() { AI::MANPathManager::GetInstancePtr()->ReleaseSearch(); }
+
+void InitCampaignAI() { AI::CMANWorldState::Get().Init(); }

@@ -23,6 +23,12 @@ public:
     void OnStartElement(const char* name, const CXMLAttributes& attributes, std::int32_t userValue) override;
 };
 
-// The campaign AI's start: the constants read, the path pool filled up to its size and the world
-// state's slots made. Called at every campaign start, before the factions are built.
+// The AI manager's campaign steps, run when a campaign is built: the table read, then the path pool
+// topped up to the size it gives. False when the table cannot be read.
+bool LoadCampaignAIConstants();
+void InitCampaignPathPool();
+// At the campaign's release: the search storage goes, the pool stays for the next campaign.
+void ReleaseCampaignPathSearch();
+// The campaign AI's world state made ready for the factions, after the AI manager's start and
+// before the factions are built.
 void InitCampaignAI();

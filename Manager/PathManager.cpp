@@ -232,6 +232,10 @@ void MANPathManager::Init(int pathNumber, int pathCapacity) {
 
 void MANPathManager::Release() {
     m_pool.Release();
+    ReleaseSearch();
+}
+
+void MANPathManager::ReleaseSearch() {
     m_search.nodesInUse = 0;
     std::vector<std::int32_t>().swap(m_search.open);
     std::vector<std::int32_t>().swap(m_search.territIndex);

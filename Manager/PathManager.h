@@ -151,8 +151,10 @@ public:
     // campaign AI constants; the defaults above when a constant is missing).
     void Init();
     void Init(int pathNumber, int pathCapacity);
-    // Pool release, nodes in use back to 0, open list and territory index freed.
+    // Pool release and the search storage's.
     void Release();
+    // Nodes in use back to 0, open list and territory index freed; the pool stays.
+    void ReleaseSearch();
 
     // Fewest-steps search from start to goal for the nation; the flags and the range decide
     // which territories may follow one another. True when a route was found; the route stays

@@ -8,21 +8,27 @@
 #include "Rts/Ai/GameGroupModels.h"
 #include "Shell/BattleWorldState.h"
 
-void LoadBattleAIConstants() {
+bool LoadBattleAIConstants() {
     AI::RTSAIConstantsLoader constants;
-    constants.Load();
+    return constants.Load();
 }
 
-void LoadBattleAITables() {
-    LoadBattleAIConstants();
+bool LoadBattleEventFilters() {
     AI::EventFiltersLoader filters;
-    filters.Load();
-    // The descriptions go with the battle (the mode change releases the manager).
+    return filters.Load();
+}
+
+bool InitBattleFormations() {
     AI::FormationInfoManager* formations = AI::FormationInfoManager::GetInstancePtr();
     formations->Release();
-    formations->Init();
-    AI::CRTSAIGroupsManager::GetInstancePtr()->Load();
+    return formations->Init();
 }
+
+void ReleaseBattleFormations() {
+    if (AI::FormationInfoManager::IsCreated()) AI::FormationInfoManager::GetInstancePtr()->Release();
+}
+
+bool LoadBattleAIGroups() { return AI::CRTSAIGroupsManager::GetInstancePtr()->Load(); }
 
 void ReleaseBattleAIGroups() {
     if (AI::CRTSAIGroupsManager::IsCreated()) AI::CRTSAIGroupsManager::GetInstancePtr()->ClearRecipes();

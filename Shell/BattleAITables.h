@@ -2,11 +2,15 @@
 // what a later battle's table names overwrites what the earlier ones set.
 #pragma once
 
-// The constants and the unit-against-unit priorities, the event filters, the formation
-// descriptions and the AI group recipes; a table that cannot be read keeps the values the game had.
-void LoadBattleAITables();
-// Only the constants and priorities (the reload key's first table).
-void LoadBattleAIConstants();
+// The battle's load reads them one by one through the AI manager's steps, in its order; a table
+// that cannot be read keeps the values the game had (false then).
+// The constants and the unit-against-unit priorities (also the reload key's first table).
+bool LoadBattleAIConstants();
+bool LoadBattleEventFilters();
+// The formation descriptions of an earlier battle go first.
+bool InitBattleFormations();
+void ReleaseBattleFormations();
+bool LoadBattleAIGroups();
 // The AI group recipes go with the battle's end.
 void ReleaseBattleAIGroups();
 // The battle's groups and formations think through their scripted models from now on: the

@@ -30,12 +30,13 @@ void LoadBattleTerrainTacticalData() {
     tactical->SetEnemyGroupsSource(&BattleEnemyGroups);
 }
 
-void InitBattleTowns() { AI::CTownAnalysisManager::GetInstancePtr()->Init(AI::CTownAnalysisManager::kFileName); }
+bool InitBattleTowns() { return AI::CTownAnalysisManager::GetInstancePtr()->Init(AI::CTownAnalysisManager::kFileName); }
 
-void ReleaseBattleTerrainAnalysis() {
+void ReleaseBattleTerrainTacticalData() {
     if (AI::CTerrainTacticalDataManager::IsCreated()) {
         AI::CTerrainTacticalDataManager::GetInstancePtr()->Release();
         AI::CTerrainTacticalDataManager::GetInstancePtr()->SetEnemyGroupsSource(nullptr);
     }
-    AI::CTownAnalysisManager::GetInstancePtr()->Clear();
 }
+
+void ReleaseBattleTowns() { AI::CTownAnalysisManager::GetInstancePtr()->Clear(); }

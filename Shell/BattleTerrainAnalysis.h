@@ -5,5 +5,6 @@
 // The zone grid and choke points of the battle map; its passability must be known.
 void LoadBattleTerrainTacticalData();
 // The towns of the battle map.
-void InitBattleTowns();
-void ReleaseBattleTerrainAnalysis();
+bool InitBattleTowns();
+void ReleaseBattleTerrainTacticalData();
+void ReleaseBattleTowns();

@@ -51,14 +51,11 @@ void CGameRTSControlServices::PlayVoice(int id) { C_Control::GetInstancePtr()->P
 void CGameRTSControlServices::OnMapLoaded() { PrepareBattleScene(); }
 
 void CGameRTSControlServices::InitAI() {
-    // Restarts the debugger and puts the battle's planner on the stack.
+    // The AI tables, paths, formations, debugger, planner, world state, towns and group recipes,
+    // in the manager's order; then the models that use them.
     StartBattleAIManager();
-    LoadBattleAITables();
     InstallBattleGroupModels();
     InstallBattleUnitAIModels();
-    StartBattlePaths();
-    StartBattleWorldState();
-    InitBattleTowns();
 }
 
 void CGameRTSControlServices::FrameStep(ERTSFrameStep step, int /*elapsedMs*/) {
@@ -104,13 +101,8 @@ void CGameRTSControlServices::ReleaseBattleObjects() {
         objects->ClearBattleScriptGlobals();
         RemoveBattleUnitAIModels();
     }
-    // The units gave their paths back with the reset, or went with the battle's models before:
-    // the pool can go either way.
-    EndBattlePaths();
+    // Paths, formations, planner, group recipes, terrain data, towns and world state.
     EndBattleAIManager();
-    EndBattleWorldState();
-    ReleaseBattleAIGroups();
-    ReleaseBattleTerrainAnalysis();
 }
 
 void CGameRTSControlServices::ShowMouseCursor(bool show) { ::ShowMouseCursor(show); }

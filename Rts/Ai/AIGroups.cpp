@@ -6,6 +6,7 @@
 #include <cmath>
 #include <set>
 
+#include "Ai/HighLevelAIModel.h"
 #include "Rts/Ai/WorldState.h"
 #include "Rts/BaseUnit.h"
 #include "Rts/UnitTypeNames.h"
@@ -196,31 +197,14 @@ RTSAIGroup ScriptRequestResult(const CRTSAIGroupsDistributor& distributor, unsig
 
 C_RTSBaseUnit* ScriptResourceUnit(CRTSUnitAIResource& resource) { return resource.GetResourceData(); }
 
-// A fresh table of the free resources: the script owns it.
-luabind::object ScriptFreeResources(lua_State* state, const AIResourceManager& pool, int resourceClass) {
-    std::vector<AIResource*> free;
-    pool.GetFreeResources(resourceClass, free);
-    luabind::object table = luabind::newtable(state);
-    int index = 1;
-    for (AIResource* resource : free) {
-        if (auto* unitResource = dynamic_cast<CRTSUnitAIResource*>(resource))
-            table[index++] = unitResource;
-        else
-            table[index++] = resource;
-    }
-    return table;
-}
-
-unsigned ScriptCountFree(const AIResourceManager& pool, int resourceClass) {
-    return static_cast<unsigned>(pool.CountFree(resourceClass));
-}
-
 }  // namespace
 
 void RegisterAIGroupsScriptBindings(lua_State* state) {
     if (state == nullptr) return;
     using luabind::class_;
     using luabind::def;
+    // The planner's resource classes first: the unit's resource builds on them.
+    RegisterAIResourceScriptBindings(state);
     luabind::module(state)[
         class_<RTSAIGroup>("RTSAIGroup")
             .def(luabind::constructor<>())
@@ -230,15 +214,8 @@ void RegisterAIGroupsScriptBindings(lua_State* state) {
             .def("Empty", &RTSAIGroup::Empty)
             .def("GetResourceType", &RTSAIGroup::GetResourceType)
             .def("GetSize", &RTSAIGroup::GetSize),
-        class_<AIResource>("AIResource")
-            .def("IsLocked", &AIResource::IsLocked)
-            .def("SetLock", &AIResource::SetLock)
-            .def("IsValid", &AIResource::IsValid),
         class_<CRTSUnitAIResource, AIResource>("RTSUnitAIResource")
             .def("GetResourceData", &ScriptResourceUnit),
-        class_<AIResourceManager>("AIResourceManager")
-            .def("GetFreeResources", &ScriptFreeResources)
-            .def("CountFree", &ScriptCountFree),
         class_<CRTSAIGroupsManager>("RTSAIGroupsManager")
             .def("GetAIGroup", &ScriptGetAIGroup)
             .scope[def("GetInstance", &ScriptGroupsManager)],

@@ -45,7 +45,8 @@ bool CTownAnalysisManager::Init(const char* fileName, int mapNumber) {
     CTownsXMLLoader loader;
     std::vector<std::uint8_t> bytes;
     bool parsed = false;
-    if (C_Mapa::ReadMapFile(mapNumber, fileName ? fileName : "", &bytes))
+    // Quiet: a missing file is reported by the line below, once.
+    if (C_Mapa::ReadMapFile(mapNumber, fileName ? fileName : "", &bytes, true))
         parsed = loader.LoadText(reinterpret_cast<const char*>(bytes.data()), bytes.size(), path.c_str(), &m_towns);
     else
         m_towns.clear();

@@ -352,6 +352,8 @@ TEST_F(TownAnalysisTest, AMissingOrBrokenFileIsLoggedAndKeepsWhatWasRead) {
     EXPECT_FALSE(towns->Init(AI::CTownAnalysisManager::kFileName, 12));
     EXPECT_NE(towns->GetTown(3), nullptr);
     EXPECT_EQ(log.Count("Failed to parse towns description file!"), 2u);
+    // The missing file gives that line alone.
+    EXPECT_EQ(log.Count("No se encuentra el fichero de mapa"), 0u);
 }
 
 }  // namespace
