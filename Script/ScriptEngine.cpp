@@ -343,7 +343,7 @@ void ScriptEngine::Release() {
         m_debuggerConnected = false;
     }
     lua_close(m_state);
-    m_globalsRef = m_errorHandlerRef = m_getFieldRef = -1;
+    m_errorHandlerRef = m_getFieldRef = -1;
     m_state = nullptr;
     log->Log(LOG_OUT_FILE, LOG_LEVEL_NORMAL, "", kReleasedLine, "Script::ScriptEngine::Release",
              "Script engine: Correctly released");
@@ -428,8 +428,6 @@ bool ScriptEngine::LoadScript(const char* path) {
 }
 
 void ScriptEngine::HoldStateReferences() {
-    lua_pushvalue(m_state, LUA_GLOBALSINDEX);
-    m_globalsRef = luaL_ref(m_state, LUA_REGISTRYINDEX);
     lua_pushcfunction(m_state, &ScriptEngine::ErrorCallback);
     m_errorHandlerRef = luaL_ref(m_state, LUA_REGISTRYINDEX);
     lua_pushcfunction(m_state, &GetField);
@@ -444,10 +442,8 @@ bool ScriptEngine::PushTableFunction(const char* tableName, const char* function
     lua_rawgeti(state, LUA_REGISTRYINDEX, m_errorHandlerRef);
     // Raw accesses cannot raise: a strict-globals metatable or a missing table must not reach the
     // panic function, which would end the process.
-    lua_rawgeti(state, LUA_REGISTRYINDEX, m_globalsRef);
     lua_pushstring(state, OrEmpty(tableName));
-    lua_rawget(state, -2);
-    lua_replace(state, table);
+    lua_rawget(state, LUA_GLOBALSINDEX);
     const int kind = lua_type(state, table);
     bool hasMetatable = false;
     if (kind == LUA_TTABLE || kind == LUA_TUSERDATA) {

@@ -86,10 +86,9 @@ private:
     void HoldStateReferences();
 
     lua_State* m_state = nullptr;
-    // Registry references of the current state: the global table the state started with, the
-    // error callback as a Lua function and the protected field getter. The calls made a thousand
-    // times a frame push them instead of building closures or binding objects.
-    int m_globalsRef = -1;
+    // Registry references of the current state: the error callback as a Lua function and the
+    // protected field getter. The calls made a thousand times a frame push them instead of
+    // building closures or binding objects.
     int m_errorHandlerRef = -1;
     int m_getFieldRef = -1;
     std::string m_lastError;

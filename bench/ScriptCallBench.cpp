@@ -24,10 +24,10 @@ extern "C" {
 #include <cstring>
 #include <new>
 #include <string>
+#include <typeinfo>
 
 #include "Comun/Vector.h"
 #include "Rts/Ai/AIModel.h"
-#include "Rts/Ai/AIScriptBindings.h"
 #include "Rts/BaseObject.h"
 #include "Rts/UnitAIModel.h"
 #include "Script/ScriptBindings.h"
@@ -243,6 +243,7 @@ void RegisterHandWritten(lua_State* L) {
     lua_pushcfunction(L, &COrderTypeToText);
     lua_setfield(L, -2, "OrderTypeToText");
     lua_setglobal(L, "COrder");
+    lua_register(L, "COrderTypeToText", &COrderTypeToText);
 }
 
 struct HotState {
@@ -252,15 +253,23 @@ struct HotState {
     AI::Order order;
 };
 
+// The engine's own state with the common and unit groups: the models set their globals there.
+lua_State* BoundState() {
+    static lua_State* state = [] {
+        lua_State* L = State();
+        if (!L) return L;
+        RegisterCommonScriptBindings(L);
+        if (!IsScriptClassBound(L, typeid(CRTSBaseObject))) RegisterUnitScriptBindings(L);
+        RegisterHandWritten(L);
+        return L;
+    }();
+    return state;
+}
+
 HotState* Hot() {
     static HotState* hot = [] {
         auto* h = new HotState;
-        h->L = luaL_newstate();
-        luaL_openlibs(h->L);
-        luabind::open(h->L);
-        RegisterCommonScriptBindings(h->L);
-        RegisterUnitScriptBindings(h->L);
-        RegisterHandWritten(h->L);
+        h->L = BoundState();
         h->order.type = AI::Order::GOTO_POS;
         luabind::globals(h->L)["unit"] = static_cast<CRTSBaseObject*>(&h->object);
         luabind::globals(h->L)["aiModel"] = &h->model;
@@ -327,7 +336,16 @@ void BM_OrderTypeRead(benchmark::State& state) {
 BENCHMARK(BM_OrderTypeRead);
 
 void BM_OrderTypeToText(benchmark::State& state) {
-    ScriptToProgram(state, "local s = Order.OrderTypeToText(35)", "local s = COrder.OrderTypeToText(35)", 1);
+    // In the class scope where it is bound there, else the global function.
+    lua_State* L = Hot()->L;
+    luaL_dostring(L, "BenchScoped = Order ~= nil and Order.OrderTypeToText ~= nil");
+    lua_getglobal(L, "BenchScoped");
+    const bool scoped = lua_toboolean(L, -1) != 0;
+    lua_settop(L, 0);
+    if (scoped)
+        ScriptToProgram(state, "local s = Order.OrderTypeToText(35)", "local s = COrder.OrderTypeToText(35)", 1);
+    else
+        ScriptToProgram(state, "local s = OrderTypeToText(35)", "local s = COrderTypeToText(35)", 1);
 }
 BENCHMARK(BM_OrderTypeToText);
 
@@ -343,11 +361,8 @@ void SetLightGlobals(lua_State* L, void* a, void* b) {
 }
 
 void BM_ModelStepGlobals(benchmark::State& state) {
-    lua_State* L = State();
+    lua_State* L = BoundState();
     if (!L) return state.SkipWithError("no Lua state");
-    RegisterCommonScriptBindings(L);
-    AI::RegisterAIRecordScriptBindings(L);
-    AI::RegisterAIModelScriptBindings(L);
     if (luaL_dostring(L, "BenchStep = { EventHandler = function() end, OrderHandler = function() return 0 end, "
                          "GoalCreator = function() end, ActionSelection = function() end }") != 0)
         return state.SkipWithError("table did not load");
