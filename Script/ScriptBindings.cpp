@@ -10,6 +10,9 @@ extern "C" {
 }
 
 #include <luabind/luabind.hpp>
+#include <luabind/detail/object_rep.hpp>
+
+#include <new>
 
 #include "Script/ScriptEngine.h"
 #include "Services/Log.h"
@@ -86,6 +89,18 @@ void RunScriptBindingRegistrar(lua_State* state, const char* group, ScriptBindin
 void RunScriptBindingRegistrarOnce(lua_State* state, const char* group, ScriptBindingRegistrar registrar) {
     if (!state || !registrar) return;
     RegisterOnce(state, group, registrar);
+}
+
+void DropScriptObject(lua_State* state, int index) {
+    if (!state) return;
+    luabind::detail::object_rep* object = luabind::detail::get_instance(state, index);
+    if (!object) return;
+    luabind::detail::class_rep* type = object->crep();
+    object->release_dependency_refs(state);
+    // The holder goes (a plain pointer's holder leaves the program object alone); the class stays,
+    // so that the collector still finds a valid, empty object.
+    object->~object_rep();
+    new (object) luabind::detail::object_rep(nullptr, type);
 }
 
 void AddMANScriptBindings(ScriptBindingRegistrar registrar) { AddRegistrar(MANRegistrars(), registrar); }

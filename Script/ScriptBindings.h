@@ -31,5 +31,10 @@ void RegisterRTSScriptBindings(lua_State* state);
 void RunScriptBindingRegistrar(lua_State* state, const char* group, ScriptBindingRegistrar registrar);
 void RunScriptBindingRegistrarOnce(lua_State* state, const char* group, ScriptBindingRegistrar registrar);
 
+// The script object at index (a bound class's object) stops pointing at its program object:
+// scripts still holding it get a script error from any use instead of reaching freed memory.
+// Anything else at index is left alone.
+void DropScriptObject(lua_State* state, int index);
+
 // Starts the engine with the bindings and loads both script configuration files.
 void StartScriptEngine(bool debug);

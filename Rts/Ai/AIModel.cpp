@@ -17,6 +17,7 @@ extern "C" {
 #include "Rts/Ai/EventFilters.h"
 #include "Rts/BaseUnit.h"
 #include "Rts/ObjectManager.h"
+#include "Script/ScriptBindings.h"
 #include "Script/ScriptEngine.h"
 #include "Services/Log.h"
 
@@ -100,6 +101,13 @@ AIModel::~AIModel() {
     if (!m_valuesState) return;
     lua_State* state = ScriptState();
     if (state != m_valuesState || StateMark(state, false) != m_valuesMark) return;
+    // Scripts may have kept aiModel or unit: from now on using them is a script error.
+    const int top = lua_gettop(state);
+    lua_rawgeti(state, LUA_REGISTRYINDEX, m_ownerValueRef);
+    DropScriptObject(state, -1);
+    lua_rawgeti(state, LUA_REGISTRYINDEX, m_modelValueRef);
+    DropScriptObject(state, -1);
+    lua_settop(state, top);
     luaL_unref(state, LUA_REGISTRYINDEX, m_ownerValueRef);
     luaL_unref(state, LUA_REGISTRYINDEX, m_modelValueRef);
 }
