@@ -1,20 +1,50 @@
 #include "Script/ScriptBindings.h"
 
 #include <algorithm>
+#include <exception>
+#include <string>
 #include <vector>
 
+extern "C" {
 #include <lua.h>
+}
 
 #include <luabind/luabind.hpp>
+#include <luabind/detail/object_rep.hpp>
+
+#include <new>
 
 #include "Script/ScriptEngine.h"
+#include "Services/Log.h"
 
 namespace {
+
+constexpr const char* kSource = "Script\\ScriptBindings";
+
+// Under lua_cpcall: runs the registrar given as light userdata. An exception is turned into a
+// script error once its text is on the stack, so that no C++ frame is jumped over.
+int ProtectedRegistrar(lua_State* state) {
+    const auto registrar = reinterpret_cast<ScriptBindingRegistrar>(lua_touserdata(state, 1));
+    lua_settop(state, 0);
+    {
+        std::string failure;
+        try {
+            registrar(state);
+            return 0;
+        } catch (const std::exception& error) {
+            failure = error.what();
+        } catch (...) {
+            failure = "unknown exception";
+        }
+        lua_pushlstring(state, failure.data(), failure.size());
+    }
+    return lua_error(state);
+}
 
 // A state takes each registrar's bindings once: a class registered twice in one state is fatal to
 // the binding library, and a battle entered from the campaign finds its bindings already there.
 // The registry of the state remembers the registrars that ran in it.
-void RegisterOnce(lua_State* state, ScriptBindingRegistrar registrar) {
+void RegisterOnce(lua_State* state, const char* group, ScriptBindingRegistrar registrar) {
     void* key = reinterpret_cast<void*>(registrar);
     lua_pushlightuserdata(state, key);
     lua_rawget(state, LUA_REGISTRYINDEX);
@@ -24,7 +54,7 @@ void RegisterOnce(lua_State* state, ScriptBindingRegistrar registrar) {
     lua_pushlightuserdata(state, key);
     lua_pushboolean(state, 1);
     lua_rawset(state, LUA_REGISTRYINDEX);
-    registrar(state);
+    RunScriptBindingRegistrar(state, group, registrar);
 }
 
 std::vector<ScriptBindingRegistrar>& MANRegistrars() {
@@ -44,6 +74,35 @@ void AddRegistrar(std::vector<ScriptBindingRegistrar>& registrars, ScriptBinding
 
 }  // namespace
 
+void RunScriptBindingRegistrar(lua_State* state, const char* group, ScriptBindingRegistrar registrar) {
+    if (!state || !registrar) return;
+    const int top = lua_gettop(state);
+    if (lua_cpcall(state, &ProtectedRegistrar, reinterpret_cast<void*>(registrar)) != 0) {
+        const char* text = lua_tostring(state, -1);
+        ZR_LOG_SRC(LOG_LEVEL_ERROR, kSource, "RegisterScriptBindings",
+                   "Script bindings: a registration of the %s group failed: %s", group ? group : "",
+                   text ? text : "(no message)");
+    }
+    lua_settop(state, top);
+}
+
+void RunScriptBindingRegistrarOnce(lua_State* state, const char* group, ScriptBindingRegistrar registrar) {
+    if (!state || !registrar) return;
+    RegisterOnce(state, group, registrar);
+}
+
+void DropScriptObject(lua_State* state, int index) {
+    if (!state) return;
+    luabind::detail::object_rep* object = luabind::detail::get_instance(state, index);
+    if (!object) return;
+    luabind::detail::class_rep* type = object->crep();
+    object->release_dependency_refs(state);
+    // The holder goes (a plain pointer's holder leaves the program object alone); the class stays,
+    // so that the collector still finds a valid, empty object.
+    object->~object_rep();
+    new (object) luabind::detail::object_rep(nullptr, type);
+}
+
 void AddMANScriptBindings(ScriptBindingRegistrar registrar) { AddRegistrar(MANRegistrars(), registrar); }
 void AddRTSScriptBindings(ScriptBindingRegistrar registrar) { AddRegistrar(RTSRegistrars(), registrar); }
 
@@ -53,14 +112,13 @@ bool IsScriptClassBound(lua_State* state, const std::type_info& type) {
     return registry && registry->find_class(luabind::type_id(type)) != nullptr;
 }
 
-void RegisterCommonScriptBindings(lua_State* /*state*/) {}
 void RegisterMANScriptBindings(lua_State* state) {
     if (state == nullptr) return;
-    for (ScriptBindingRegistrar registrar : MANRegistrars()) RegisterOnce(state, registrar);
+    for (ScriptBindingRegistrar registrar : MANRegistrars()) RegisterOnce(state, "campaign", registrar);
 }
 void RegisterRTSScriptBindings(lua_State* state) {
     if (state == nullptr) return;
-    for (ScriptBindingRegistrar registrar : RTSRegistrars()) RegisterOnce(state, registrar);
+    for (ScriptBindingRegistrar registrar : RTSRegistrars()) RegisterOnce(state, "battle", registrar);
 }
 
 void StartScriptEngine(bool debug) {

@@ -8,10 +8,12 @@ extern "C" {
 
 #include <cstdio>
 #include <cstring>
-#include <exception>
 #include <sstream>
 
 #include <luabind/luabind.hpp>
+#include <luabind/detail/call.hpp>
+#include <luabind/detail/object_rep.hpp>
+#include <luabind/exception_handler.hpp>
 #include <luabind/object.hpp>
 
 #include "Comun/DataFile.h"
@@ -215,6 +217,65 @@ int TextModuleSearcher(lua_State* state) {
     return 1;
 }
 
+// The script error of an exception leaving a bound function: "<name>() threw an exception", and
+// for a method of the class of its first argument "<Class>:<name>() threw an exception". A
+// script error raised by a nested call (the binding library's own error) keeps its message.
+void PushThrewText(lua_State* state) {
+    const auto* holder =
+        static_cast<const luabind::detail::function_object* const*>(lua_touserdata(state, lua_upvalueindex(1)));
+    const luabind::detail::function_object* function = holder ? *holder : nullptr;
+    if (!function || function->name.empty()) {
+        lua_pushliteral(state, "() threw an exception");
+        return;
+    }
+    const std::string& name = function->name;
+    const char* className = nullptr;
+    if (lua_gettop(state) >= 1) {
+        if (luabind::detail::object_rep* self = luabind::detail::get_instance(state, 1)) {
+            luabind::detail::class_rep* type = self->crep();
+            if (type && type->name()) {
+                if (name == "__init") {
+                    lua_pushfstring(state, "%s() threw an exception", type->name());
+                    return;
+                }
+                // A method only when the class's own entry under that name is the running function.
+                lua_Debug frame;
+                if (lua_getstack(state, 0, &frame) && lua_getinfo(state, "f", &frame)) {
+                    type->get_table(state);
+                    lua_pushlstring(state, name.data(), name.size());
+                    lua_rawget(state, -2);
+                    if (lua_rawequal(state, -1, -3)) className = type->name();
+                    lua_pop(state, 3);
+                }
+            }
+        }
+    }
+    if (className)
+        lua_pushfstring(state, "%s:%s() threw an exception", className, name.c_str());
+    else
+        lua_pushfstring(state, "%s() threw an exception", name.c_str());
+}
+
+struct ThrewAnExceptionHandler : luabind::detail::exception_handler_base {
+    void handle(lua_State* state) const override {
+        try {
+            throw;
+        } catch (const luabind::error&) {
+            throw;
+        } catch (...) {
+            PushThrewText(state);
+        }
+    }
+};
+
+void InstallThrewAnExceptionText() {
+    static const bool installed = [] {
+        luabind::detail::register_exception_handler(new ThrewAnExceptionHandler);
+        return true;
+    }();
+    (void)installed;
+}
+
 void InstallTextOnlyLoaders(lua_State* state) {
     lua_register(state, "loadstring", &TextLoadString);
     lua_register(state, "load", &TextLoad);
@@ -263,7 +324,8 @@ void ScriptEngine::Init(bool debug) {
         lua_atpanic(m_state, &ScriptEngine::ErrorCallback);
         luabind::open(m_state);
         luabind::set_pcall_callback(&ScriptEngine::ErrorCallback);
-        m_globals = std::make_unique<luabind::object>(luabind::globals(m_state));
+        InstallThrewAnExceptionText();
+        HoldStateReferences();
         if (debug) ConnectToDebugger();
     }
     log->Log(LOG_OUT_FILE, LOG_LEVEL_NORMAL, "", kInitializedLine, "Script::ScriptEngine::Init",
@@ -280,9 +342,8 @@ void ScriptEngine::Release() {
         QDEDebugClient_Shutdown();
         m_debuggerConnected = false;
     }
-    // The globals object unreferences itself in the state: it goes first.
-    m_globals.reset();
     lua_close(m_state);
+    m_errorHandlerRef = m_getFieldRef = -1;
     m_state = nullptr;
     log->Log(LOG_OUT_FILE, LOG_LEVEL_NORMAL, "", kReleasedLine, "Script::ScriptEngine::Release",
              "Script engine: Correctly released");
@@ -366,48 +427,94 @@ bool ScriptEngine::LoadScript(const char* path) {
     return loaded;
 }
 
+void ScriptEngine::HoldStateReferences() {
+    lua_pushcfunction(m_state, &ScriptEngine::ErrorCallback);
+    m_errorHandlerRef = luaL_ref(m_state, LUA_REGISTRYINDEX);
+    lua_pushcfunction(m_state, &GetField);
+    m_getFieldRef = luaL_ref(m_state, LUA_REGISTRYINDEX);
+}
+
+bool ScriptEngine::PushTableFunction(const char* tableName, const char* functionName) {
+    lua_State* state = m_state;
+    const int top = lua_gettop(state);
+    const int handler = top + 1;
+    const int table = top + 2;
+    lua_rawgeti(state, LUA_REGISTRYINDEX, m_errorHandlerRef);
+    // Raw accesses cannot raise: a strict-globals metatable or a missing table must not reach the
+    // panic function, which would end the process.
+    lua_pushstring(state, OrEmpty(tableName));
+    lua_rawget(state, LUA_GLOBALSINDEX);
+    const int kind = lua_type(state, table);
+    bool hasMetatable = false;
+    if (kind == LUA_TTABLE || kind == LUA_TUSERDATA) {
+        hasMetatable = lua_getmetatable(state, table) != 0;
+        if (hasMetatable) lua_pop(state, 1);
+    }
+    if (kind == LUA_TTABLE && !hasMetatable) {
+        lua_pushstring(state, OrEmpty(functionName));
+        lua_rawget(state, table);
+        return true;
+    }
+    if (hasMetatable) {
+        // The lookup may run an __index metamethod (an inherited handler): protected, reported
+        // like a failed call.
+        lua_rawgeti(state, LUA_REGISTRYINDEX, m_getFieldRef);
+        lua_pushvalue(state, table);
+        lua_pushstring(state, OrEmpty(functionName));
+        if (lua_pcall(state, 2, 1, handler) == 0) return true;
+        const luabind::error error(state);
+        LogErrorMessage(&error, tableName, nullptr, functionName);
+    } else {
+        LogErrorMessage(nullptr, tableName, nullptr, functionName);
+    }
+    lua_settop(state, top);
+    return false;
+}
+
 void ScriptEngine::CallTableFunction(const char* tableName, const char* functionName) {
-    if (!m_state || !m_globals) {
+    if (!m_state) {
         ZR_LOG_SRC(LOG_LEVEL_ERROR, kSource, "Script::ScriptEngine::CallTableFunction",
                    "Script engine: No Lua state to call %s.%s", OrEmpty(tableName), OrEmpty(functionName));
         return;
     }
     lua_State* state = m_state;
     const int top = lua_gettop(state);
-    bool callable = true;
-    try {
-        // Raw accesses cannot raise: a strict-globals metatable or a missing table must not reach
-        // the panic function, which would end the process.
-        luabind::object table = luabind::rawget(*m_globals, OrEmpty(tableName));
-        const int kind = luabind::type(table);
-        luabind::object function;
-        table.push(state);
-        const bool hasMetatable = lua_getmetatable(state, -1) != 0;
-        lua_settop(state, top);
-        if (kind == LUA_TTABLE && !hasMetatable) {
-            function = luabind::rawget(table, OrEmpty(functionName));
-        } else if ((kind == LUA_TTABLE || kind == LUA_TUSERDATA) && hasMetatable) {
-            // The lookup may run an __index metamethod: protected, reported like a failed call.
-            lua_pushcfunction(state, &GetField);
-            table.push(state);
-            lua_pushstring(state, OrEmpty(functionName));
-            if (luabind::detail::pcall(state, 2, 1) != 0) throw luabind::error(state);
-            function = luabind::object(luabind::from_stack(state, -1));
-            lua_settop(state, top);
-        } else {
-            callable = false;
-        }
-        if (callable) {
-            // As a method: the table is the only argument.
-            luabind::call_function<void>(function, table);
-        }
-    } catch (const luabind::error& error) {
+    if (!PushTableFunction(tableName, functionName)) return;
+    // As a method: the table is the only argument.
+    lua_pushvalue(state, top + 2);
+    if (lua_pcall(state, 1, 0, top + 1) != 0) {
+        const luabind::error error(state);
         LogErrorMessage(&error, tableName, nullptr, functionName);
-    } catch (...) {
-        LogErrorMessage(nullptr, tableName, nullptr, functionName);
     }
-    if (!callable) LogErrorMessage(nullptr, tableName, nullptr, functionName);
     lua_settop(state, top);
+}
+
+bool ScriptEngine::CallTableFunction(const char* tableName, const char* functionName, double* result) {
+    if (!m_state) {
+        ZR_LOG_SRC(LOG_LEVEL_ERROR, kSource, "Script::ScriptEngine::CallTableFunction",
+                   "Script engine: No Lua state to call %s.%s", OrEmpty(tableName), OrEmpty(functionName));
+        return false;
+    }
+    lua_State* state = m_state;
+    const int top = lua_gettop(state);
+    if (!PushTableFunction(tableName, functionName)) return false;
+    lua_pushvalue(state, top + 2);
+    if (lua_pcall(state, 1, 1, top + 1) != 0) {
+        const luabind::error error(state);
+        LogErrorMessage(&error, tableName, nullptr, functionName);
+        lua_settop(state, top);
+        return false;
+    }
+    if (!result) {
+        lua_settop(state, top);
+        return true;
+    }
+    const bool number = lua_type(state, -1) == LUA_TNUMBER;
+    if (number) *result = lua_tonumber(state, -1);
+    lua_settop(state, top);
+    // A handler that answers nothing, or not a number, is reported like a call that failed.
+    if (!number) LogErrorMessage(nullptr, tableName, nullptr, functionName);
+    return number;
 }
 
 void ScriptEngine::LogErrorMessage(const luabind::error* error, const char* scope, const char* method,

@@ -8,7 +8,6 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <string>
 
 #include "Services/Singleton.h"
@@ -55,6 +54,10 @@ public:
     // Calls tableName.functionName(tableName) for the global table tableName. Failures are
     // logged, never returned or thrown.
     void CallTableFunction(const char* tableName, const char* functionName);
+    // The same call for a handler answering a number: true with *result set when the function
+    // ran and returned a number; a failure or any other result is logged and answers false.
+    // Without result only the call itself must succeed.
+    bool CallTableFunction(const char* tableName, const char* functionName, double* result);
     // Logs the error line of a failed script call. error is the binding layer's exception (null
     // for any other failure); scope, method and function name what was called. The error value
     // the binding layer leaves on its state's stack is taken off once reported.
@@ -76,8 +79,18 @@ private:
     // Panic function and luabind's pcall callback: keeps the error text, returns nothing.
     static int ErrorCallback(lua_State* state);
 
+    // Pushes the error handler, the table and its function above the top, ready for the call;
+    // false (stack as before, failure logged) when the function cannot be reached.
+    bool PushTableFunction(const char* tableName, const char* functionName);
+    // Creates the registry references of a new state.
+    void HoldStateReferences();
+
     lua_State* m_state = nullptr;
-    std::unique_ptr<luabind::object> m_globals;
+    // Registry references of the current state: the error callback as a Lua function and the
+    // protected field getter. The calls made a thousand times a frame push them instead of
+    // building closures or binding objects.
+    int m_errorHandlerRef = -1;
+    int m_getFieldRef = -1;
     std::string m_lastError;
     bool m_debuggerConnected = false;
 };

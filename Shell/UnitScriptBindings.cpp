@@ -135,15 +135,19 @@ void RegisterUnitScriptBindings(lua_State* state) {
     if (state == nullptr) return;
     using luabind::class_;
     using luabind::def;
+    // The common group binds the point as the class Vector3; without it (the battle group alone)
+    // a record and a maker function of the same name stand in.
+    if (!IsScriptClassBound(state, typeid(vector3<float>))) {
+        luabind::module(state)[
+            class_<vector3<float>>("Vector3Record")
+                .def(luabind::constructor<>())
+                .def_readwrite("x", &vector3<float>::x)
+                .def_readwrite("y", &vector3<float>::y)
+                .def_readwrite("z", &vector3<float>::z),
+            def("Vector3", &MakeScriptVector3)
+        ];
+    }
     luabind::module(state)[
-        // The point is an aggregate, which not every compiler builds from parentheses: scripts
-        // make one through the function "Vector3".
-        class_<vector3<float>>("Vector3Record")
-            .def(luabind::constructor<>())
-            .def_readwrite("x", &vector3<float>::x)
-            .def_readwrite("y", &vector3<float>::y)
-            .def_readwrite("z", &vector3<float>::z),
-        def("Vector3", &MakeScriptVector3),
         class_<CRTSBaseObject>("RTSBaseObject")
             .def("GetId", &CRTSBaseObject::GetId)
             .def("GetPos", &ObjectScriptPos)

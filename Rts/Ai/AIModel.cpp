@@ -17,6 +17,7 @@ extern "C" {
 #include "Rts/Ai/EventFilters.h"
 #include "Rts/BaseUnit.h"
 #include "Rts/ObjectManager.h"
+#include "Script/ScriptBindings.h"
 #include "Script/ScriptEngine.h"
 #include "Services/Log.h"
 
@@ -100,6 +101,13 @@ AIModel::~AIModel() {
     if (!m_valuesState) return;
     lua_State* state = ScriptState();
     if (state != m_valuesState || StateMark(state, false) != m_valuesMark) return;
+    // Scripts may have kept aiModel or unit: from now on using them is a script error.
+    const int top = lua_gettop(state);
+    lua_rawgeti(state, LUA_REGISTRYINDEX, m_ownerValueRef);
+    DropScriptObject(state, -1);
+    lua_rawgeti(state, LUA_REGISTRYINDEX, m_modelValueRef);
+    DropScriptObject(state, -1);
+    lua_settop(state, top);
     luaL_unref(state, LUA_REGISTRYINDEX, m_ownerValueRef);
     luaL_unref(state, LUA_REGISTRYINDEX, m_modelValueRef);
 }
@@ -433,43 +441,14 @@ void AIModel::Update(bool onlyQueues) {
 
 bool AIModel::CallHandler(const char* function, double* result) {
     Script::ScriptEngine* engine = Script::ScriptEngine::GetInstancePtr();
-    lua_State* state = engine->GetLuaState();
-    if (!state) {
+    if (!engine->GetLuaState()) {
         ZR_LOG_SRC(LOG_LEVEL_ERROR, kSource, "AI::AIModel::CallHandler", "Script engine: No Lua state to call %s.%s",
                    m_tableName.c_str(), function);
         return false;
     }
-    const int top = lua_gettop(state);
-    lua_pushstring(state, m_tableName.c_str());
-    lua_rawget(state, LUA_GLOBALSINDEX);
-    if (lua_istable(state, -1)) {
-        lua_pushstring(state, function);
-        lua_rawget(state, -2);
-    }
-    if (!lua_isfunction(state, -1)) {
-        lua_settop(state, top);
-        engine->LogErrorMessage(nullptr, m_tableName.c_str(), nullptr, function);
-        return false;
-    }
     // As the engine calls table functions: the table is the only argument.
-    lua_pushvalue(state, -2);
-    const int failed = lua_pcall(state, 1, 1, 0);
+    const bool called = engine->CallTableFunction(m_tableName.c_str(), function, result);
     SyncPushedGoal();
-    if (failed != 0) {
-        const luabind::error error(state);
-        engine->LogErrorMessage(&error, m_tableName.c_str(), nullptr, function);
-        lua_settop(state, top);
-        return false;
-    }
-    bool called = true;
-    if (result) {
-        if (lua_type(state, -1) == LUA_TNUMBER)
-            *result = lua_tonumber(state, -1);
-        else
-            called = false;
-    }
-    lua_settop(state, top);
-    if (!called) engine->LogErrorMessage(nullptr, m_tableName.c_str(), nullptr, function);
     return called;
 }
 
