@@ -7,6 +7,7 @@
 
 #include "Ai/HLAIDebugger.h"
 #include "Ai/ParameterScript.h"
+#include "Comun/MpPto.h"
 #include "Services/Log.h"
 
 namespace AI {
@@ -105,6 +106,7 @@ void RegisterParameterScriptBindings(lua_State* state) {
             class_<CVector3Parameter, CParameter>("Vector3Parameter")
                 .def(constructor<std::string, float, float, float>())
                 .def(constructor<std::string, const vector3<float>&>())
+                .def(constructor<std::string, const T_MpPto&>())
                 .def("SetValue", &CVector3Parameter::SetValue)
                 .def("GetValue", &CVector3Parameter::GetValue),
             class_<CStringParameter, CParameter>("StringParameter")

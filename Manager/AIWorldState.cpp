@@ -12,6 +12,7 @@
 
 #include "Manager/MANFaction.h"
 #include "Manager/MANFactionManager.h"
+#include "Manager/MANGlobeTerritories.h"
 #include "Manager/MANTerritory.h"
 #include "Manager/Tables/ConstantsLoader.h"
 #include "Serialization/Serialization.h"
@@ -289,12 +290,12 @@ void CMANWorldState::AddArmy(const std::weak_ptr<CMANArmy>& army) {
     AddArmyAIResource(record->GetResourcePool(), army);
 }
 
-void CMANWorldState::RemoveArmy(const std::weak_ptr<CMANArmy>& army) {
+bool CMANWorldState::RemoveArmy(const std::weak_ptr<CMANArmy>& army) {
     const std::shared_ptr<CMANArmy> held = army.lock();
-    if (!held) return;
+    if (!held) return false;
     CMANFactionAIData* record = RecordOfArmy(m_factionData, *held);
-    if (record == nullptr) return;
-    RemoveArmyAIResource(record->GetResourcePool(), army);
+    if (record == nullptr) return false;
+    return RemoveArmyAIResource(record->GetResourcePool(), army);
 }
 
 void CMANWorldState::MoveArmy(const std::weak_ptr<CMANArmy>& army, int territory) {
@@ -457,6 +458,52 @@ void CMANWorldState::ShowMap(int nation, MANInfluenceMapType map) {
     m_selectedFaction = nation;
     m_debugMap = map;
     m_shownMap = &record->GetMap(map);
+}
+
+namespace {
+
+constexpr int kGlobeOwnerColours = 0;
+constexpr int kGlobeInfluenceMap = 2;
+constexpr int kDebugFactions = 7;
+
+void SetGlobeDisplayMode(int mode) {
+    if (CMANGlobeTerritories::IsCreated()) CMANGlobeTerritories::GetInstancePtr()->SetDisplayMode(mode);
+}
+
+}  // namespace
+
+void CMANWorldState::ControlTecladoDebug(const T_InfluenceDebugKeys& keys) {
+    if (keys.toggle) {
+        m_debugActive = !m_debugActive;
+        if (!m_debugActive) {
+            ZR_LOG(LOG_LEVEL_NORMAL, "AI::CMANWorldState::ControlTecladoDebug",
+                   "_______________________Se ha pulsado la tecla y se restaura el render por defecto");
+            m_selectedFaction = -1;
+            m_shownMap = nullptr;
+            SetGlobeDisplayMode(kGlobeOwnerColours);
+        }
+    }
+    if (!m_debugActive) return;
+    if (m_selectedFaction < 0) {
+        for (int d = 0; d < kDebugFactions; ++d)
+            if (keys.digits[d] && GetFactionAIData(d) != nullptr) {
+                m_selectedFaction = d;
+                break;
+            }
+        return;
+    }
+    ZR_LOG(LOG_LEVEL_NORMAL, "AI::CMANWorldState::ControlTecladoDebug",
+           "_______________________Se ha pulsado la tecla y se activa el render de mapa de influencias");
+    SetGlobeDisplayMode(kGlobeInfluenceMap);
+    CMANFactionAIData* record = GetFactionAIData(m_selectedFaction);
+    for (int d = 0; d < CMANFactionAIData::INF_MAP_COUNT; ++d)
+        if (keys.digits[d]) {
+            if (record == nullptr) break;
+            m_shownMap = &record->GetMap(static_cast<MANInfluenceMapType>(d));
+            m_debugMap = d;
+            SetGlobeDisplayMode(kGlobeInfluenceMap);
+            break;
+        }
 }
 
 float CMANWorldState::GetShownMapValue(int territory) const {

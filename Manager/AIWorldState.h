@@ -358,7 +358,8 @@ public:
     // removal retires the resource (influence is removed by the caller); a move shifts the
     // influence from the army's territory to the given one.
     void AddArmy(const std::weak_ptr<CMANArmy>& army);
-    void RemoveArmy(const std::weak_ptr<CMANArmy>& army);
+    // True when the army's resource was in its faction's pool (so its influence is laid too).
+    bool RemoveArmy(const std::weak_ptr<CMANArmy>& army);
     void MoveArmy(const std::weak_ptr<CMANArmy>& army, int territory);
     // Every map cleared and every resource dropped, then every army on the globe registered
     // again (after a load).
@@ -387,6 +388,17 @@ public:
 
     // The debug display: one map of one faction, or none.
     void ShowMap(int nation, MANInfluenceMapType map);
+    // This frame's keys of the influence display: the switch's press and the digit keys held.
+    struct T_InfluenceDebugKeys {
+        bool toggle = false;
+        bool digits[10] = {};
+    };
+    // Once a frame: the switch turns the display on and off (off restores the owners' colours);
+    // while on, a digit 0..6 picks the faction and then a digit 0..2 its map, shown on the globe.
+    void ControlTecladoDebug(const T_InfluenceDebugKeys& keys);
+    bool IsDebugActive() const { return m_debugActive; }
+    int GetDebugMap() const { return m_debugMap; }
+    bool HasShownMap() const { return m_shownMap != nullptr; }
     float GetShownMapMin() const { return m_shownMap ? m_shownMap->minimum : 0.0f; }
     float GetShownMapMax() const { return m_shownMap ? m_shownMap->maximum : 0.0f; }
     float GetShownMapValue(int territory) const;

@@ -496,6 +496,10 @@ public:
     virtual void AskNetworkQuit(int /*textId*/) {}
     virtual void OrderModeStep() {}
     virtual void DebugKeys(bool /*testing*/) {}
+    // The campaign AI's influence display: its switch pressed in this frame, and a digit key
+    // (0..9) held down now.
+    virtual bool IsInfluenceDebugKeyPressed() const { return false; }
+    virtual bool IsDigitKeyDown(int /*digit*/) const { return false; }
     // The start window: plays the file on the element's model and shows the title text.
     virtual void PlayIntroVideo(const std::string& /*window*/, const std::string& /*element*/, const std::string& /*model*/,
                                 const std::string& /*file*/, int /*titleTextId*/) {}

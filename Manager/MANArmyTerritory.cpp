@@ -1,6 +1,7 @@
 // The army operations that reach the territory table.
 #include <algorithm>
 
+#include "Manager/AIWorldState.h"
 #include "Manager/MANArmyManager.h"
 #include "Manager/MANFactionManager.h"
 #include "Manager/MANGlobeTerritories.h"
@@ -52,6 +53,8 @@ void CMANArmyManager::DetachArmy(CMANArmy* army) {
         // The destination's list, then the territory the army stands in.
         if (C_MANTerritory* destination = TerritoryOf(army->GetDestination())) destination->RemoveArmy(held);
         RemoveFromTerritory(held);
+        // Out of its faction's pool: the planner no longer sends it anywhere.
+        AI::CMANWorldState::Get().RemoveArmy(held);
         Services().ForgetArmy(army->GetIdArmy());
         if (CMANFactionManager::IsCreated()) TellFactionsArmyLeft(*CMANFactionManager::GetInstancePtr(), held);
         if (m_hovered.lock() == held) m_hovered.reset();

@@ -274,6 +274,7 @@ void CMANSessionControl::Render() {
 
 void CMANSessionControl::ProcessKeys() {
     ICampaignSession& session = CampaignServices::Session();
+    ControlInfluenceDebug(session);
     const C_Config* config = C_Config::GetInstancePtr();
     const bool windowOpen = CampaignServices::Windows().HasActiveWindow();
     if (session.IsActionPressed(kActionMenu)) {
@@ -304,6 +305,13 @@ void CMANSessionControl::ProcessKeys() {
         session.SkipBattlePresentation();
     }
     session.DebugKeys(config->PRUEBAS);
+}
+
+void CMANSessionControl::ControlInfluenceDebug(const ICampaignSession& session) {
+    AI::CMANWorldState::T_InfluenceDebugKeys keys;
+    keys.toggle = session.IsInfluenceDebugKeyPressed();
+    for (int d = 0; d < 10; ++d) keys.digits[d] = session.IsDigitKeyDown(d);
+    AI::CMANWorldState::Get().ControlTecladoDebug(keys);
 }
 
 // What outlives the campaign singletons goes back to a fresh process's state, so the next

@@ -10,6 +10,7 @@
 #include "Manager/Tables/ConstantsLoader.h"
 
 class GameConfig;
+class ICampaignSession;
 
 class CMANSessionControl : public CInputSteps {
 public:
@@ -88,6 +89,8 @@ public:
 
 private:
     void Bar(float fraction);
+    // The campaign AI's influence display keys, once a frame.
+    static void ControlInfluenceDebug(const ICampaignSession& session);
 
     std::uint32_t m_renderFlags = 0;
     bool m_campaignLoaded = false;

@@ -3,10 +3,12 @@
 #include "Manager/TerritoryDisplay.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <vector>
 
 #include "Comun/Functors.h"
+#include "Manager/AIWorldState.h"
 #include "Manager/CampaignServices.h"
 #include "Manager/Globe/MANGlobeTexturesManager.h"
 #include "Manager/MANArmy.h"
@@ -165,14 +167,24 @@ void CMANGlobeTerritories::ShowInfluenceMap() {
     CMANGlobeTexturesManager& textures = Textures();
     textures.SetFillColor(0, 0);
     std::vector<float> values;
-    if (!CampaignServices::GlobeInput().GetInfluenceMap(values) || values.size() < static_cast<std::size_t>(kSlotCount))
-        return;
-    float low = values[1], high = values[1];
-    for (int n = 1; n <= kTerritoryCount; ++n) {
-        low = std::min(low, values[static_cast<std::size_t>(n)]);
-        high = std::max(high, values[static_cast<std::size_t>(n)]);
+    float low = 0.0f, high = 0.0f;
+    const AI::CMANWorldState& world = AI::CMANWorldState::Get();
+    if (world.HasShownMap()) {
+        // The campaign AI's debug display: the map it shows, on the scale it keeps.
+        values.assign(static_cast<std::size_t>(kSlotCount), 0.0f);
+        for (int n = 1; n <= kTerritoryCount; ++n) values[static_cast<std::size_t>(n)] = world.GetShownMapValue(n);
+        low = world.GetShownMapMin();
+        high = world.GetShownMapMax();
+    } else {
+        if (!CampaignServices::GlobeInput().GetInfluenceMap(values) || values.size() < static_cast<std::size_t>(kSlotCount))
+            return;
+        low = high = values[1];
+        for (int n = 1; n <= kTerritoryCount; ++n) {
+            low = std::min(low, values[static_cast<std::size_t>(n)]);
+            high = std::max(high, values[static_cast<std::size_t>(n)]);
+        }
     }
-    const float range = high - low;
+    const float range = std::isfinite(high - low) ? high - low : 0.0f;
     for (int n = 1; n <= kTerritoryCount; ++n) {
         const C_MANTerritory* territory = GetTerritPtr(n);
         if (!territory) continue;

@@ -7,16 +7,11 @@
 #include <memory>
 #include <vector>
 
+#include "Comun/MpPto.h"
 #include "Rts/Mapa.h"
 
 class CRTSBaseObject;
 
-// A map cell of a path: x and z, one cell a metre.
-struct T_MpPto {
-    std::int32_t x = 0;
-    std::int32_t z = 0;
-    bool operator==(const T_MpPto&) const = default;
-};
 
 namespace AI {
 

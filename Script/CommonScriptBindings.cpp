@@ -1,5 +1,5 @@
-// The common group: the log, the point record and its math, the random generators and the
-// largest number. Classes of higher layers (battle result, map cell, planner classes, debugger)
+// The common group: the log, the map cell, the point record and its math, the random generators and the
+// largest number. Classes of higher layers (battle result, planner classes, debugger)
 // join through AddCommonScriptBindings and run between the math and the randomizer.
 #include <cfloat>
 #include <cmath>
@@ -19,6 +19,7 @@ extern "C" {
 #include <luabind/exception_handler.hpp>
 
 #include "Comun/Geometry.h"
+#include "Comun/MpPto.h"
 #include "Comun/Randomizer.h"
 #include "Comun/Vector.h"
 #include "Script/ScriptBindings.h"
@@ -97,6 +98,14 @@ void RegisterCommonClasses(lua_State* state) {
             .def("OutputDebugString", &LogOutputDebugString)
     ];
     luabind::globals(state)["LogSingleton"] = C_Log::GetInstancePtr();
+    if (!IsScriptClassBound(state, typeid(T_MpPto))) {
+        luabind::module(state)[
+            class_<T_MpPto>("MpPto")
+                .def(luabind::constructor<>())
+                .def_readwrite("x", &T_MpPto::x)
+                .def_readwrite("z", &T_MpPto::z)
+        ];
+    }
     // The parentheses keep the registrations one expression.
     luabind::module(state)[(
         class_<vector3<float>>("Vector3")

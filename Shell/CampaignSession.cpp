@@ -31,6 +31,9 @@
 
 namespace {
 
+// The battle's influence overlay action; the campaign's influence display shares its key.
+constexpr int kActionInfluenceDisplay = 96;
+
 class CShellCampaignSession final : public ICampaignSession {
 public:
     void InitCamera() override { CGameCamera::GetInstancePtr()->PrepareGlobe(); }
@@ -98,6 +101,16 @@ public:
         }
         last = keys;
         CMANSettings::GetInstancePtr()->HandleDebugKeys(keys, CMANScene::IsCreated() ? CMANScene::GetInstancePtr()->GetGlobe() : nullptr);
+    }
+    // The influence display is a test-mode tool: its switch is the influence overlay's action of
+    // the battle (F12 by default), read only with DEBUG_INFLUENCE_MAPS on.
+    bool IsInfluenceDebugKeyPressed() const override {
+        const C_Config* config = C_Config::GetInstancePtr();
+        return config->PRUEBAS && config->DEBUG_INFLUENCE_MAPS && IsActionPressed(kActionInfluenceDisplay);
+    }
+    bool IsDigitKeyDown(int digit) const override {
+        // Any of the key-state word's bits 7..15 counts as down.
+        return digit >= 0 && digit <= 9 && (static_cast<unsigned short>(GetAsyncKeyState('0' + digit)) & 0xFF80u) != 0;
     }
     void CloseCurrentWindow() override {
         if (!MANInterfaceManager::IsCreated()) return;

@@ -84,14 +84,6 @@ int ChokePointType(const CChokePoint& c) { return c.GetType(); }
 void RegisterZoneScriptBindings(lua_State* state) {
     if (state == nullptr || IsScriptClassBound(state, typeid(CTerrainTacticalDataManager))) return;
     using luabind::class_;
-    if (!IsScriptClassBound(state, typeid(T_MpPto))) {
-        luabind::module(state)[
-            class_<T_MpPto>("MpPto")
-                .def(luabind::constructor<>())
-                .def_readwrite("x", &T_MpPto::x)
-                .def_readwrite("z", &T_MpPto::z)
-        ];
-    }
     luabind::module(state)[(
         class_<CTerrainTacticalDataManager>("TerrainTacticalDataManager")
             .def("GetZoneId", &ZoneOfCell)

@@ -12,6 +12,7 @@ extern "C" {
 
 #include "Ai/HLAIDebugger.h"
 #include "Ai/Parameter.h"
+#include "Comun/MpPto.h"
 #include "Script/ScriptEngine.h"
 #include "TestSupport.h"
 
@@ -110,7 +111,13 @@ TEST_F(ParameterFixture, ScriptsSeeTheSameObjectAndMakeTheirOwn) {
     ASSERT_NE(L, nullptr);
     luabind::module(L)[luabind::class_<vector3<float>>("TestParamVector3")
                            .def(luabind::constructor<float, float, float>())
-                           .def_readwrite("x", &vector3<float>::x)];
+                           .def_readwrite("x", &vector3<float>::x)
+                           .def_readwrite("y", &vector3<float>::y)
+                           .def_readwrite("z", &vector3<float>::z)];
+    luabind::module(L)[luabind::class_<T_MpPto>("TestParamCell")
+                           .def(luabind::constructor<>())
+                           .def_readwrite("x", &T_MpPto::x)
+                           .def_readwrite("z", &T_MpPto::z)];
     AI::RegisterParameterScriptBindings(L);
     CNumericalParameter distance("Distance", 2.0f);
     distance.ExportToScript();
@@ -122,6 +129,11 @@ TEST_F(ParameterFixture, ScriptsSeeTheSameObjectAndMakeTheirOwn) {
         "vx = v:GetValue().x\n"
         "local w = Vector3Parameter('W', TestParamVector3(4, 5, 6))\n"
         "wx = w:GetValue().x\n"
+        "local cell = TestParamCell()\n"
+        "cell.x = 7\n"
+        "cell.z = 9\n"
+        "local c = Vector3Parameter('C', cell):GetValue()\n"
+        "cx, cy, cz = c.x, c.y, c.z\n"
         "flag = BooleanParameter('B', true):GetValue()\n"
         "text = StringParameter('S', 'abc'):GetValue()\n"
         "name = Distance:GetName()\n";
@@ -136,6 +148,10 @@ TEST_F(ParameterFixture, ScriptsSeeTheSameObjectAndMakeTheirOwn) {
     EXPECT_EQ(number("madeValue"), 1.5);
     EXPECT_EQ(number("vx"), 1.0);
     EXPECT_EQ(number("wx"), 4.0);
+    // A map cell stands at its corner on the ground plane.
+    EXPECT_EQ(number("cx"), 7.0);
+    EXPECT_EQ(number("cy"), 0.0);
+    EXPECT_EQ(number("cz"), 9.0);
     lua_getglobal(L, "flag");
     EXPECT_TRUE(lua_toboolean(L, -1));
     lua_pop(L, 1);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "LogCapture.h"
+#include "Manager/AIWorldState.h"
 #include "Manager/MANArmyManager.h"
 #include "Serialization/SerializedFile.h"
 #include "Config/Config.h"
@@ -206,8 +207,12 @@ TEST_F(ArmyManagerTest, ADeadPassengerLeavesNoEntryAboard) {
 }
 
 TEST_F(ArmyManagerTest, DetachingTakesTheArmyOutOfTheWorldButKeepsItsSlot) {
+    AI::CMANWorldState& ai = AI::CMANWorldState::Get();
+    ai.Reset();
     C_MANTerritory& land = world.Territory(4, 1);
     auto army = Make(1, 4, 2);
+    const AI::AIResourceManager& pool = ai.GetFactionAIData(1)->GetResourcePool();
+    ASSERT_EQ(pool.Count(AI::MAN_ARMY_AI_RESOURCE), 1u);
     QueryWorld::Station(land, {army});
     manager->SelectArmy(army);
     manager->SetHoveredArmy(army);
@@ -218,6 +223,11 @@ TEST_F(ArmyManagerTest, DetachingTakesTheArmyOutOfTheWorldButKeepsItsSlot) {
     EXPECT_TRUE(manager->GetHoveredArmyRef().expired());
     EXPECT_EQ(manager->GetArmy(army->GetIdArmy()), army);
     EXPECT_EQ(army->GetNumUnits(), 2);
+    // The campaign AI no longer has it to send anywhere; deleting it afterwards finds nothing more.
+    EXPECT_EQ(pool.Count(AI::MAN_ARMY_AI_RESOURCE), 0u);
+    manager->DeleteArmy(army);
+    EXPECT_EQ(pool.Count(AI::MAN_ARMY_AI_RESOURCE), 0u);
+    ai.Reset();
 }
 
 // A territory that could not take a new army in leaves it standing nowhere; the army goes and

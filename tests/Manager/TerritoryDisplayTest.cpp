@@ -2,6 +2,8 @@
 // windows by name, with recording stand-ins for the scene and the interface.
 #include <gtest/gtest.h>
 
+#include "LogCapture.h"
+#include "Manager/AIWorldState.h"
 #include "Manager/Globe/MANGlobeTexturesManager.h"
 #include "Manager/MANFaction.h"
 #include "Manager/TerritoryDisplay.h"
@@ -174,6 +176,71 @@ TEST_F(TerritoryDisplayTest, InfluenceMapWithAFlatMapIsGuarded) {
     EXPECT_EQ(textures().GetFillColor(2), 0xFFFFFF00u);
     EXPECT_EQ(textures().GetFillColor(3), 0xFF7F7F00u);
     EXPECT_EQ(textures().GetBorderColor(2), Colour(4));
+}
+
+TEST_F(TerritoryDisplayTest, TheInfluenceDebugKeysShowAFactionsMapOnTheGlobeAndTheSwitchRestoresIt) {
+    using AI::CMANFactionAIData;
+    using Keys = AI::CMANWorldState::T_InfluenceDebugKeys;
+    AI::CMANWorldState& state = AI::CMANWorldState::Get();
+    state.Reset();
+    CMANFactionAIData::InfluenceMap& combined = state.GetFactionAIData(3)->GetMap(CMANFactionAIData::INF_MAP_COMBINED);
+    combined.values[2] = 10.0f;
+    combined.values[3] = 5.0f;
+    combined.minimum = 0.0f;
+    combined.maximum = 10.0f;
+    services.input.influence.assign(601, 1.0f);  // what the globe shows with no map chosen
+    testsupport::LogCapture log;
+    const auto keys = [](bool toggle, int digit) {
+        Keys k;
+        k.toggle = toggle;
+        if (digit >= 0) k.digits[digit] = true;
+        return k;
+    };
+    const char* on = "Se ha pulsado la tecla y se activa el render de mapa de influencias";
+    const char* off = "Se ha pulsado la tecla y se restaura el render por defecto";
+
+    state.ControlTecladoDebug(keys(false, 3));  // off: digits do nothing
+    EXPECT_FALSE(state.IsDebugActive());
+    state.ControlTecladoDebug(keys(true, -1));
+    EXPECT_TRUE(state.IsDebugActive());
+    EXPECT_EQ(state.GetSelectedFaction(), -1);
+    state.ControlTecladoDebug(keys(false, 3));  // the faction; nothing else in this frame
+    EXPECT_EQ(state.GetSelectedFaction(), 3);
+    EXPECT_EQ(table().GetDisplayMode(), 0);
+    EXPECT_EQ(log.Count(on), 0u);
+    state.ControlTecladoDebug(keys(false, -1));  // each frame with a faction: mode 2 and the line
+    EXPECT_EQ(table().GetDisplayMode(), 2);
+    EXPECT_FALSE(state.HasShownMap());
+    state.ControlTecladoDebug(keys(false, 2));
+    ASSERT_TRUE(state.HasShownMap());
+    EXPECT_EQ(state.GetDebugMap(), 2);
+    EXPECT_EQ(log.Count(on), 2u);
+    table().ShowInfluenceMap();
+    EXPECT_EQ(textures().GetFillColor(2), 0xFFFFFF00u);  // (10 - 0) / 10 of the scale
+    EXPECT_EQ(textures().GetFillColor(3), 0xFF7F7F00u);
+    EXPECT_EQ(textures().GetFillColor(1), 0xFF000000u);
+
+    state.ControlTecladoDebug(keys(true, 1));
+    EXPECT_FALSE(state.IsDebugActive());
+    EXPECT_FALSE(state.HasShownMap());
+    EXPECT_EQ(state.GetSelectedFaction(), -1);
+    EXPECT_EQ(table().GetDisplayMode(), 0);
+    EXPECT_EQ(log.Count(off), 1u);
+    state.Reset();
+}
+
+TEST_F(TerritoryDisplayTest, ADigitOfAFactionWithoutRecordIsNotChosen) {
+    AI::CMANWorldState& state = AI::CMANWorldState::Get();
+    state.ResetFactionSlots();
+    state.CreateFactionAIData(5, nullptr);
+    AI::CMANWorldState::T_InfluenceDebugKeys keys;
+    keys.toggle = true;
+    state.ControlTecladoDebug(keys);
+    keys.toggle = false;
+    keys.digits[2] = keys.digits[5] = true;
+    state.ControlTecladoDebug(keys);
+    EXPECT_EQ(state.GetSelectedFaction(), 5);
+    state.Reset();
 }
 
 TEST_F(TerritoryDisplayTest, DoubleClickOpensTerritoryWindowsByName) {

@@ -91,6 +91,15 @@ TEST_F(CommonScriptBindingsTest, VectorArithmeticMakesNewVectors) {
     EXPECT_NE(Run("bad = 2 * a"), "");
 }
 
+TEST_F(CommonScriptBindingsTest, TheMapCellStartsAtZeroAndHoldsWholeNumbers) {
+    ASSERT_EQ(Run("p = MpPto() q = MpPto() q.x = 12 q.z = -3"), "");
+    EXPECT_EQ(Number("p.x"), 0.0);
+    EXPECT_EQ(Number("p.z"), 0.0);
+    EXPECT_EQ(Number("q.x"), 12.0);
+    EXPECT_EQ(Number("q.z"), -3.0);
+    EXPECT_EQ(Number("p.x"), 0.0) << "each cell is its own object";
+}
+
 TEST_F(CommonScriptBindingsTest, SafeNormalizeScalesOrFallsBackToUp) {
     struct Case {
         const char* vector;
