@@ -22,6 +22,10 @@
 
 namespace {
 
+using worldgensession::Frame;
+using worldgensession::RunToPlayerTurn;
+using worldgensession::LoadBattleTables;
+
 using namespace worldgenturns;
 
 constexpr int kTurns = 25;
@@ -45,32 +49,6 @@ protected:
         CMANUnitDataManager::ReleaseInstance();
         CFixedDataManager::ReleaseInstance();
         TurnsTest::TearDown();
-    }
-
-    static void LoadBattleTables() {
-        const std::filesystem::path weapons = "Tables/Weapons/Weapons.xml";
-        std::filesystem::create_directories(weapons.parent_path());
-        std::filesystem::copy_file(std::filesystem::path(ZRHAB_SOURCE_DIR) / "data" / weapons, weapons,
-                                   std::filesystem::copy_options::overwrite_existing);
-        ClearLoosePathCache();
-        CFixedDataManager::ReleaseInstance();
-        ASSERT_TRUE(CFixedDataManager::GetInstancePtr()->LoadTables());
-    }
-
-    static void Frame() {
-        CMANSessionControl* session = CMANSessionControl::GetInstancePtr();
-        session->ProcessInput();
-        session->Control(0.02f, 20);
-        session->ProcessKeys();
-        session->Render();
-    }
-
-    static void RunToPlayerTurn() {
-        int frames = 0;
-        do {
-            Frame();
-        } while (!CMANTurn::GetInstance()->IsPlayerTurn() && ++frames < 200000);
-        EXPECT_LT(frames, 200000) << "phase " << CMANTurn::GetInstance()->GetPhase();
     }
 
     // The number of units the nation's armies hold, by unit group.

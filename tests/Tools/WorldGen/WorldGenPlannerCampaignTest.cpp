@@ -36,6 +36,9 @@
 
 namespace {
 
+using worldgensession::Frame;
+using worldgensession::RunToPlayerTurn;
+
 using namespace worldgenturns;
 
 constexpr int kTurns = 40;
@@ -122,22 +125,6 @@ protected:
         InstallCampaignAIScriptBindings();
         Script::ScriptEngine::GetInstancePtr()->Release();
         StartScriptEngine(false);
-    }
-
-    static void Frame() {
-        CMANSessionControl* session = CMANSessionControl::GetInstancePtr();
-        session->ProcessInput();
-        session->Control(0.02f, 20);
-        session->ProcessKeys();
-        session->Render();
-    }
-
-    static void RunToPlayerTurn() {
-        int frames = 0;
-        do {
-            Frame();
-        } while (!CMANTurn::GetInstance()->IsPlayerTurn() && ++frames < 200000);
-        EXPECT_LT(frames, 200000) << "phase " << CMANTurn::GetInstance()->GetPhase();
     }
 
     static std::map<int, int> ArmyPlaces() {

@@ -25,6 +25,10 @@
 
 namespace {
 
+using worldgensession::Frame;
+using worldgensession::RunToPlayerTurn;
+using worldgensession::LoadBattleTables;
+
 using namespace worldgenturns;
 
 constexpr int kTurns = 10;
@@ -84,37 +88,6 @@ protected:
         CMANUnitDataManager::ReleaseInstance();
         CFixedDataManager::ReleaseInstance();
         TurnsTest::TearDown();
-    }
-
-    // The battle unit and weapon tables, as the program's start-up reads them before any campaign:
-    // the generated unit table and the shipped weapon table.
-    static void LoadBattleTables() {
-        const std::filesystem::path weapons = "Tables/Weapons/Weapons.xml";
-        std::filesystem::create_directories(weapons.parent_path());
-        std::filesystem::copy_file(std::filesystem::path(ZRHAB_SOURCE_DIR) / "data" / weapons, weapons,
-                                   std::filesystem::copy_options::overwrite_existing);
-        ClearLoosePathCache();
-        CFixedDataManager::ReleaseInstance();
-        ASSERT_TRUE(CFixedDataManager::GetInstancePtr()->LoadTables());
-    }
-
-    // One campaign frame as the main loop runs it.
-    static void Frame() {
-        CMANSessionControl* session = CMANSessionControl::GetInstancePtr();
-        session->ProcessInput();
-        session->Control(0.02f, 20);
-        session->ProcessKeys();
-        session->Render();
-    }
-
-    // Frames until the turn waits for the player again; the frames taken.
-    static int RunToPlayerTurn() {
-        int frames = 0;
-        do {
-            Frame();
-        } while (!CMANTurn::GetInstance()->IsPlayerTurn() && ++frames < 200000);
-        EXPECT_LT(frames, 200000) << "phase " << CMANTurn::GetInstance()->GetPhase();
-        return frames;
     }
 
     std::unique_ptr<worldgensession::InstalledServices> m_services;

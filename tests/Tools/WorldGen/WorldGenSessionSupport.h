@@ -2,10 +2,17 @@
 // with the test's clock on top of the installed presentation.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 
+#include "Comun/LoosePath.h"
+#include "Comun/FixedDataManager.h"
 #include "Manager/CampaignServices.h"
+#include "Manager/SessionControl.h"
+#include "Manager/Turn.h"
 #include "Shell/CampaignSession.h"
 
 namespace worldgensession {
@@ -43,5 +50,36 @@ public:
 private:
     std::unique_ptr<SteppingPresentation> m_clock;
 };
+
+// One campaign frame as the main loop runs it.
+inline void Frame() {
+    CMANSessionControl* session = CMANSessionControl::GetInstancePtr();
+    session->ProcessInput();
+    session->Control(0.02f, 20);
+    session->ProcessKeys();
+    session->Render();
+}
+
+// Frames until the turn waits for the player again; the frames taken.
+inline int RunToPlayerTurn() {
+    int frames = 0;
+    do {
+        Frame();
+    } while (!CMANTurn::GetInstance()->IsPlayerTurn() && ++frames < 200000);
+    EXPECT_LT(frames, 200000) << "phase " << CMANTurn::GetInstance()->GetPhase();
+    return frames;
+}
+
+// The battle tables a campaign's battles read, in the working folder: the generated unit table
+// and the shipped weapon table.
+inline void LoadBattleTables() {
+    const std::filesystem::path weapons = "Tables/Weapons/Weapons.xml";
+    std::filesystem::create_directories(weapons.parent_path());
+    std::filesystem::copy_file(std::filesystem::path(ZRHAB_SOURCE_DIR) / "data" / weapons, weapons,
+                               std::filesystem::copy_options::overwrite_existing);
+    ClearLoosePathCache();
+    CFixedDataManager::ReleaseInstance();
+    ASSERT_TRUE(CFixedDataManager::GetInstancePtr()->LoadTables());
+}
 
 }  // namespace worldgensession
