@@ -38,23 +38,27 @@ bool GetUnitStateFlag0(int state) { return T_UnitStatus::GetInstancePtr()->IsSel
 CRTSSelection& CRTSSelection::Get() {
     static CRTSSelection selection;
     RTSObjectManager* manager = RTSObjectManager::GetInstancePtr();
-    if (selection.m_manager != manager) {
+    if (selection.m_manager != manager || !selection.m_group) {
         selection.Forget();
         selection.m_manager = manager;
-        selection.m_group.SetArmy(manager->GetPlayerArmy());
+        selection.m_group.emplace(-1, nullptr);
+        selection.m_group->SetArmy(manager->GetPlayerArmy());
     }
     manager->SetSelectionHooks(&selection);
     return selection;
 }
 
 void CRTSSelection::Publish() {
-    if (!RTSObjectManager::IsCreated()) return;
-    RTSObjectManager::GetInstancePtr()->GetSelection() = m_group.GetReachableUnits();
+    if (!RTSObjectManager::IsCreated() || !m_group) return;
+    RTSObjectManager::GetInstancePtr()->GetSelection() = m_group->GetReachableUnits();
 }
 
 void CRTSSelection::Forget() {
-    m_group.Clear();
-    m_group.SetArmy(nullptr);
+    if (m_group) {
+        m_group->Clear();
+        m_group->SetArmy(nullptr);
+        m_group.reset();
+    }
     m_previews[0].Clear();
     m_previews[1].Clear();
     m_decal = T_OrientationDecal{};
@@ -64,8 +68,9 @@ void CRTSSelection::Forget() {
 }
 
 void CRTSSelection::ControlSelection() {
-    m_group.RemoveOrphanMembers();
-    m_group.Update();
+    if (!m_group) return;
+    m_group->RemoveOrphanMembers();
+    m_group->Update();
 }
 
 void CRTSSelection::ClearSelection() {
@@ -75,11 +80,12 @@ void CRTSSelection::ClearSelection() {
 
 void CRTSSelection::OnPlayerArmy(RTSArmy* army) {
     RTSObjectManager::GetInstancePtr()->UnselectAll();
-    m_group.SetArmy(army);
+    m_group->SetArmy(army);
 }
 
 void CRTSSelection::OnUnitRemoved(int unitId) {
-    m_group.RemoveUnit(unitId);
+    if (!m_group) return;
+    m_group->RemoveUnit(unitId);
     Publish();
 }
 

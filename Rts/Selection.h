@@ -7,6 +7,7 @@
 #include <array>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,7 +40,8 @@ public:
     // The selection of the current manager, installed as its hooks; a new manager starts it afresh.
     static CRTSSelection& Get();
 
-    RTSCompoundGroup& Group() { return m_group; }
+    // Made by the first Get of a battle (Get only hands out a selection that has one).
+    RTSCompoundGroup& Group() { return *m_group; }
     T_FormationPreview& Preview(int index) { return m_previews[index & 1]; }
     T_OrientationDecal& Decal() { return m_decal; }
     vector3<float> orientationPoint{};
@@ -50,7 +52,7 @@ public:
 
     // The manager's id list follows the group's reachable units.
     void Publish();
-    // Everything back to a new battle's (the flags of units are left alone).
+    // Everything back to a new battle's (the flags of units are left alone): the group goes.
     void Forget();
 
     void ControlSelection() override;
@@ -63,7 +65,11 @@ private:
     CRTSSelection() = default;
 
     const RTSObjectManager* m_manager = nullptr;
-    RTSCompoundGroup m_group{-1, nullptr};
+    // One group per battle, never one of the process: a group's model draws its generators' seeds
+    // from the battle's runtime generator when it is made, it keeps its state and it is stepped
+    // with the live groups, so a group kept from an earlier battle would make the next one play
+    // otherwise than the first.
+    std::optional<RTSCompoundGroup> m_group;
     T_FormationPreview m_previews[2];
     T_OrientationDecal m_decal;
 };

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Comun/FixedDataManager.h"
+#include "Comun/Randomizer.h"
 #include "Config/Config.h"
 #include "LogCapture.h"
 #include "Rts/BattleKeyServices.h"
@@ -19,6 +20,7 @@
 #include "Rts/RTSControl.h"
 #include "Rts/Selection.h"
 #include "Rts/SelectionBox.h"
+#include "Rts/UnitGroup.h"
 #include "Rts/UnitSearch.h"
 #include "Services/GameTimer.h"
 
@@ -383,6 +385,54 @@ TEST_F(SelectionTest, TheCameraKeysWalkThroughTheUnitsAndTheArmies) {
     EXPECT_EQ(C_RTSControl::GetInstancePtr()->GetRenderFlags(), flags ^ ((1u << 5) | (1u << 20)));
     C_RTSControl::GetInstancePtr()->SetRenderFlags(flags);
     config->PRUEBAS = tests;
+}
+
+// A group model that, as the game's, seeds a generator of its own from the runtime generator when
+// it is made; it counts the models made and their steps.
+class SelectionSeededGroupModel : public AI::UnitGroupAIModel {
+public:
+    explicit SelectionSeededGroupModel(RTSUnitGroup* group) : AI::UnitGroupAIModel(group) { ++made; }
+    void Update(bool) override { ++steps; }
+    CRandomizer random;
+    static inline int made = 0;
+    static inline int steps = 0;
+};
+
+std::unique_ptr<AI::UnitGroupAIModel> SelectionSeededGroupFactory(RTSUnitGroup* group) {
+    return std::make_unique<SelectionSeededGroupModel>(group);
+}
+
+// Two battles in one process: the second's selection is made, seeded and stepped as the first's
+// was, so the runtime generator stands alike after it in both; nothing of the first battle's
+// selection group is stepped in the second.
+TEST_F(SelectionTest, EachBattleMakesItsOwnSelectionGroupAsTheFirstBattleDid) {
+    SelectionSeededGroupModel::made = SelectionSeededGroupModel::steps = 0;
+    int drawnAfter[2] = {0, 0};
+    for (int battle = 0; battle < 2; ++battle) {
+        if (battle == 1) {
+            // As the battle control releases a battle and the next load makes its manager.
+            manager->Reset();
+            RTSObjectManager::ReleaseInstance();
+            manager = RTSObjectManager::GetInstancePtr();
+            manager->NewArmy(0, true, 0);
+            manager->NewArmy(1, false, 1);
+        }
+        Add(0, 1, 20.5f, 20.5f);
+        // Only the selection's group is made while the counting model is the groups' model.
+        RTSUnitGroup::SetAIModelFactory(&SelectionSeededGroupFactory);
+        SeedRandomGenerators(20261216u);
+        const int made = SelectionSeededGroupModel::made, steps = SelectionSeededGroupModel::steps;
+        RTSUnitGroup::UpdateAllGroups();
+        EXPECT_EQ(SelectionSeededGroupModel::steps, steps) << "battle " << battle << ": no selection group yet";
+        manager->SelectUnitsInBox(SelectionGroundBox(15, 15, 35, 30), false, false);
+        EXPECT_EQ(SelectionSeededGroupModel::made, made + 1) << "battle " << battle;
+        EXPECT_EQ(manager->GetSelectionCount(), 1) << "battle " << battle;
+        drawnAfter[battle] = CrtRand();
+        RTSUnitGroup::UpdateAllGroups();
+        EXPECT_EQ(SelectionSeededGroupModel::steps, steps + 1) << "battle " << battle;
+        RTSUnitGroup::SetAIModelFactory(nullptr);
+    }
+    EXPECT_EQ(drawnAfter[1], drawnAfter[0]);
 }
 
 }  // namespace

@@ -3,7 +3,8 @@
 // army's model plans with the library "RTSHighLevelAIModel.xml". The plans ask the world state for
 // AI groups, form the units they are given into formations, march them through the zone
 // connections and attack, until the mission ends the battle and the result reaches the campaign.
-// Two runs, each in a process of its own, give the same states.
+// Two runs, each in a process of its own, give the same states; so do two battles one after the
+// other in one process, as a player's second battle of a session is.
 #include <gtest/gtest.h>
 
 #include <lua5.1/lua.h>
@@ -40,6 +41,8 @@ using infantrybattle::Options;
 
 constexpr int kSoldiersPerSide = 100;
 constexpr int kHashEvery = 200;
+// The finer spacing two battles of one process are compared at.
+constexpr int kFineHashEvery = 10;
 // At speed 5 a frame is 250 ms of battle: 4,800 frames are twenty minutes.
 constexpr int kMaxTicks = 4800;
 
@@ -93,6 +96,7 @@ struct T_ComputerRun {
     int generalsPlanning = 0;
     bool debuggerSeesModels = false;
     std::vector<std::uint64_t> hashes;
+    std::vector<std::uint64_t> fineHashes;
     std::uint32_t ticks = 0;
     bool backInCampaign = false;
     int degree = -1;
@@ -160,6 +164,7 @@ T_ComputerRun RunComputerBattle() {
                     run.armies[a].liveGoalsMax =
                         std::max(run.armies[a].liveGoalsMax, model->GetGoalManager().GetGoalInstances().size());
             }
+            if (i % kFineHashEvery == 0) run.fineHashes.push_back(battle.StateHash());
             if (i % kHashEvery == 0) run.hashes.push_back(battle.StateHash());
         }
         for (T_ArmyPlans& plans : run.armies) plans.tallies = ReadTallies(plans.id);
@@ -178,8 +183,7 @@ T_ComputerRun RunComputerBattle() {
     return run;
 }
 
-// A battle in a process of its own, as each new game is: a battle leaves state behind in the
-// process that the next one would start from. The child writes what the parent compares.
+// A battle in a process of its own, as each new game is. The child writes what the parent compares.
 struct T_RunDigest {
     bool ok = false;
     std::string error;
@@ -242,8 +246,14 @@ void Report(const T_ComputerRun& run) {
     }
 }
 
+// The first battle of this process, fought once for the tests that look at it.
+const T_ComputerRun& FirstBattleInProcess() {
+    static const T_ComputerRun run = RunComputerBattle();
+    return run;
+}
+
 TEST(ComputerBattleRunTest, TwoComputerArmiesFightToTheResult) {
-    const T_ComputerRun first = RunComputerBattle();
+    const T_ComputerRun& first = FirstBattleInProcess();
     ASSERT_TRUE(first.ok) << first.error;
     Report(first);
     ASSERT_EQ(first.armies.size(), 2u);
@@ -275,6 +285,35 @@ TEST(ComputerBattleRunTest, TwoRunsOfTheBattleGiveOneState) {
     EXPECT_EQ(second.hashes, first.hashes);
     EXPECT_EQ(second.degree, first.degree);
     EXPECT_EQ(second.winner, first.winner);
+}
+
+// A battle fought after another in the same process plays as the first: nothing of the first
+// battle (a group, a generator's draws, a script's memory, an id) leads the second elsewhere.
+TEST(ComputerBattleRunTest, TwoBattlesInOneProcessGiveOneState) {
+    const T_ComputerRun& first = FirstBattleInProcess();
+    ASSERT_TRUE(first.ok) << first.error;
+    const T_ComputerRun second = RunComputerBattle();
+    ASSERT_TRUE(second.ok) << second.error;
+    ASSERT_GE(first.fineHashes.size(), 2u);
+    const auto [diverged, unused] =
+        std::mismatch(first.fineHashes.begin(), first.fineHashes.end(), second.fineHashes.begin(), second.fineHashes.end());
+    (void)unused;
+    EXPECT_TRUE(diverged == first.fineHashes.end() && second.fineHashes.size() == first.fineHashes.size())
+        << "the second battle leaves the first at frame "
+        << (static_cast<std::size_t>(diverged - first.fineHashes.begin()) + 1) * kFineHashEvery << " of "
+        << first.fineHashes.size() * kFineHashEvery;
+    EXPECT_EQ(second.hashes, first.hashes);
+    EXPECT_EQ(second.ticks, first.ticks);
+    EXPECT_EQ(second.degree, first.degree);
+    EXPECT_EQ(second.winner, first.winner);
+    EXPECT_EQ(second.soldiersLeft[0], first.soldiersLeft[0]);
+    EXPECT_EQ(second.soldiersLeft[1], first.soldiersLeft[1]);
+    ASSERT_EQ(second.armies.size(), first.armies.size());
+    for (std::size_t a = 0; a < first.armies.size(); ++a) {
+        EXPECT_EQ(second.armies[a].id, first.armies[a].id);
+        EXPECT_EQ(second.armies[a].liveGoalsMax, first.armies[a].liveGoalsMax) << "army " << first.armies[a].id;
+        EXPECT_EQ(second.armies[a].tallies.counts, first.armies[a].tallies.counts) << "army " << first.armies[a].id;
+    }
 }
 
 }  // namespace computerbattle
