@@ -344,6 +344,14 @@ end
 function RTSCreateFormationTask:IsCompleted() return true end
 function RTSCreateFormationTask:Evaluate() end
 
+-- Where the formation stands. One made in this planner update has not counted its units yet (its
+-- centre is still the origin, in the map's shut frame): it forms round the point it was laid out on.
+local function FormationPlace(formation)
+	local centre = formation:GetCenter()
+	if centre.x == 0 and centre.z == 0 then return formation:GetDestCenter() end
+	return centre
+end
+
 -- A march order to the point, facing onwards.
 local function March(formation, from, to, enqueue)
 	local o = Order(Order.GOTO_POS)
@@ -361,7 +369,7 @@ RTSMoveAlongConnectionsTask = {}
 function RTSMoveAlongConnectionsTask:Execute()
 	local formation = TaskFormation and TaskFormation:GetPointer() or nil
 	if formation == nil then return end
-	local from = formation:GetCenter()
+	local from = FormationPlace(formation)
 	local to = Destination:GetValue()
 	local sequence = TerrainTacticalDataManager:GetConnectionSequence(from, to)
 	local last = from
@@ -383,7 +391,7 @@ function RTSMoveAlongConnectionsTask:IsCompleted()
 	if formation == nil then return true end
 	local checks = (RTSAI.marches[Key(instance:GetId())] or 0) + 1
 	RTSAI.marches[Key(instance:GetId())] = checks
-	return checks >= RTSAI.MARCH_CHECKS or Distance2D(formation:GetCenter(), Destination:GetValue()) < RTSAI.ARRIVED
+	return checks >= RTSAI.MARCH_CHECKS or Distance2D(FormationPlace(formation), Destination:GetValue()) < RTSAI.ARRIVED
 		or formation:HasEnemyInRange()
 end
 
@@ -392,7 +400,7 @@ function RTSMoveAlongConnectionsTask:Evaluate() end
 RTSAttackTask = {}
 
 local function Attack(formation)
-	local target = EnemyTarget(formation:GetCenter())
+	local target = EnemyTarget(FormationPlace(formation))
 	if target == nil then return false end
 	local o = Order(Order.ATTACK_POS)
 	o.pos3D = target
@@ -447,7 +455,7 @@ function RTSRetreatTask:Execute()
 	for _, key in ipairs(keys) do
 		local f = RTSAI.formations[key]
 		local formation = f.army == army:GetId() and f.watch:GetPointer() or nil
-		if formation ~= nil then March(formation, formation:GetCenter(), home, false) end
+		if formation ~= nil then March(formation, FormationPlace(formation), home, false) end
 	end
 	ArmyStats().retreats = ArmyStats().retreats + 1
 end

@@ -269,6 +269,63 @@ TEST_F(TacticalDataTest, ConnectionsOfAZoneAndTheSequenceAlongARoute) {
     EXPECT_TRUE(manager.GetEnemyPotentialInConnectionsToZone(1, 0, true, total).empty());
 }
 
+TEST_F(TacticalDataTest, TheSequenceNamesEachWayInAndOutOfAZoneTheRouteTakes) {
+    MakeMap(120, 40);
+    // Zone 2 | choke 60 (x 40..49, its column 45 no zone) | zone 3 below z 30, zone 5 above, meeting
+    // without a passage | choke 61 (x 80..89) | zone 4. A wall along z 5 from x 0 to 39 leaves the
+    // strip of zone 2 below it reachable only through choke 60.
+    WriteRaw(Zones(120, 40, [](int x, int z) {
+        if (x < 40) return 2;
+        if (x < 50) return x == 45 ? 1 : 60;
+        if (x < 80) return z < 30 ? 3 : 5;
+        return x < 90 ? 61 : 4;
+    }));
+    for (int x = 0; x < 40; ++x) pathtest::Block(*map, x, 5);
+    // A shut pocket round (110, 35).
+    for (int x = 105; x <= 115; ++x)
+        for (int z = 30; z <= 39; ++z)
+            if (x == 105 || x == 115 || z == 30) pathtest::Block(*map, x, z);
+    WriteXml("<ChokePoint ID=\"60\" Type=\"PASS_ZONE\">\n"
+             "<ZoneConnection ZoneID=\"2\" CenterX=\"40\" CenterZ=\"20\" DirToZoneX=\"1\" DirToZoneZ=\"0\"/>\n"
+             "<ZoneConnection ZoneID=\"3\" CenterX=\"49\" CenterZ=\"20\" DirToZoneX=\"-1\" DirToZoneZ=\"0\"/>\n"
+             "</ChokePoint>\n"
+             "<ChokePoint ID=\"61\" Type=\"PASS_ZONE\">\n"
+             "<ZoneConnection ZoneID=\"3\" CenterX=\"80\" CenterZ=\"20\" DirToZoneX=\"1\" DirToZoneZ=\"0\"/>\n"
+             "<ZoneConnection ZoneID=\"4\" CenterX=\"89\" CenterZ=\"20\" DirToZoneX=\"-1\" DirToZoneZ=\"0\"/>\n"
+             "</ChokePoint>\n"
+             "<ChokePoint ID=\"62\" Type=\"APPROACH_AVENUE\">\n"
+             "<ZoneConnection ZoneID=\"3\" CenterX=\"65\" CenterZ=\"29\" DirToZoneX=\"0\" DirToZoneZ=\"1\"/>\n"
+             "<ZoneConnection ZoneID=\"5\" CenterX=\"65\" CenterZ=\"30\" DirToZoneX=\"0\" DirToZoneZ=\"-1\"/>\n"
+             "</ChokePoint>\n");
+    Load();
+    struct Case {
+        const char* name;
+        T_MpPto from, to;
+        std::vector<std::pair<unsigned, unsigned>> crossed;  // choke point, connected zone
+    };
+    const Case cases[] = {
+        {"within one zone", {5, 20}, {30, 35}, {}},
+        {"onto the same cell", {5, 20}, {5, 20}, {}},
+        {"into the next zone, over the choke's cells of no zone", {5, 20}, {70, 20}, {{60, 2}, {60, 3}}},
+        {"back", {70, 20}, {5, 20}, {{60, 3}, {60, 2}}},
+        {"out of the choke point", {44, 20}, {70, 20}, {{60, 3}}},
+        {"into the choke point", {5, 20}, {44, 20}, {{60, 2}}},
+        {"from zone to zone without a passage", {60, 10}, {60, 35}, {{62, 5}}},
+        {"across the map", {5, 20}, {110, 20}, {{60, 2}, {60, 3}, {61, 3}, {61, 4}}},
+        {"round the wall, in and out the same way", {30, 2}, {30, 10}, {{60, 2}}},
+        // The route leaves a shut start for the free ground beside it.
+        {"from a shut cell", {20, 5}, {70, 20}, {{60, 2}, {60, 3}}},
+        {"into a shut pocket: no route", {5, 20}, {110, 35}, {}},
+    };
+    for (const Case& c : cases) {
+        const auto& crossed = manager.GetConnectionSequence(c.from, c.to);
+        std::vector<std::pair<unsigned, unsigned>> seen;
+        for (const CZoneConnection* k : crossed) seen.push_back({k->GetChokePointId(), k->GetConnectedZoneId()});
+        EXPECT_EQ(seen, c.crossed) << c.name;
+        EXPECT_EQ(paths.GetPool().GetHeldCount(), 0u) << c.name;
+    }
+}
+
 TEST(CellLineWalkTest, VisitsEachCellOfTheLineInOrder) {
     struct Case {
         T_MpPto from, to;

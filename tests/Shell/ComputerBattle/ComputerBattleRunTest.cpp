@@ -270,6 +270,7 @@ TEST(ComputerBattleRunTest, TwoComputerArmiesFightToTheResult) {
         EXPECT_GE(plans.tallies.Get("marches"), 1);
         EXPECT_GE(plans.tallies.Get("attacks"), 1);
     }
+    EXPECT_GT(first.armies[0].tallies.Get("waypoints") + first.armies[1].tallies.Get("waypoints"), 0);
     EXPECT_EQ(first.generals, 2);
     // The battle reached its result and went back to the campaign.
     EXPECT_TRUE(first.backInCampaign);
