@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -190,6 +191,8 @@ T_ComputerRun RunComputerBattle() {
 // shows. The child writes what the parent compares to the file the variable names.
 constexpr const char* kDigestVariable = "ZRHAB_COMPUTER_BATTLE_DIGEST";
 constexpr const char* kFreshBattleTest = "ComputerBattleRunTest.DISABLED_OneBattleOfAFreshProcess";
+// Set for the second run: its heap starts with holes, and the allocator fills what it hands out.
+constexpr const char* kHolesVariable = "ZRHAB_COMPUTER_BATTLE_HEAP_HOLES";
 
 struct T_RunDigest {
     bool ok = false;
@@ -229,10 +232,20 @@ T_RunDigest ReadDigest(const std::string& text) {
     return digest;
 }
 
+// A fresh process only moves each memory region as a whole, which keeps the order of objects
+// within one; holes of many sizes left before the battle make its objects lie in another order.
+std::vector<std::unique_ptr<char[]>> LeaveHeapHoles() {
+    std::vector<std::unique_ptr<char[]>> blocks;
+    for (int i = 0; i < 8192; ++i) blocks.emplace_back(new char[16 + static_cast<std::size_t>(i * 37 % 497)]);
+    for (std::size_t i = 1; i < blocks.size(); i += 2) blocks[i].reset();
+    return blocks;
+}
+
 // The child's side: one battle, its digest written under a temporary name and renamed into place.
 TEST(ComputerBattleRunTest, DISABLED_OneBattleOfAFreshProcess) {
     const char* path = std::getenv(kDigestVariable);
     if (!path) GTEST_SKIP() << "a fresh process's battle, started by TwoRunsOfTheBattleGiveOneState";
+    const auto holes = std::getenv(kHolesVariable) ? LeaveHeapHoles() : std::vector<std::unique_ptr<char[]>>{};
     const T_ComputerRun run = RunComputerBattle();
     ASSERT_TRUE(run.ok) << run.error;
     const std::string temporary = std::string(path) + ".tmp";
@@ -240,15 +253,21 @@ TEST(ComputerBattleRunTest, DISABLED_OneBattleOfAFreshProcess) {
     ASSERT_EQ(std::rename(temporary.c_str(), path), 0);
 }
 
-// Two battles, each in a fresh process of its own, fought side by side.
+// Battles, each in a fresh process of its own, fought side by side; every second one with its
+// heap disturbed.
 std::vector<T_RunDigest> RunInFreshProcesses(int count) {
     const testsupport::ScopedTempDir dir;
     std::vector<pid_t> children;
     for (int i = 0; i < count; ++i) {
         const std::filesystem::path folder = dir.Path() / ("run" + std::to_string(i));
         std::filesystem::create_directories(folder);
-        children.push_back(testsupport::StartThisTestProgram(
-            kFreshBattleTest, {std::string(kDigestVariable) + "=" + (folder / "digest.txt").string()}, folder));
+        std::vector<std::string> env{std::string(kDigestVariable) + "=" + (folder / "digest.txt").string()};
+        if (i % 2 == 1) {
+            env.push_back(std::string(kHolesVariable) + "=1");
+            // What a read of memory never written finds differs between the runs.
+            env.push_back("GLIBC_TUNABLES=glibc.malloc.perturb=165");
+        }
+        children.push_back(testsupport::StartThisTestProgram(kFreshBattleTest, env, folder));
     }
     std::vector<T_RunDigest> digests;
     for (int i = 0; i < count; ++i) {
