@@ -3,18 +3,19 @@
 // army's model plans with the library "RTSHighLevelAIModel.xml". The plans ask the world state for
 // AI groups, form the units they are given into formations, march them through the zone
 // connections and attack, until the mission ends the battle and the result reaches the campaign.
-// Two runs, each in a process of its own, give the same states; so do two battles one after the
+// Two runs, each in a fresh process of its own, give the same states; so do two battles one after the
 // other in one process, as a player's second battle of a session is.
 #include <gtest/gtest.h>
 
 #include <lua5.1/lua.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -32,7 +33,9 @@
 #include "Shell/AIManagerServices.h"
 #include "Shell/BattleScriptServices.h"
 #include "Shell/HLAIDebuggerServices.h"
+#include "ProcessSupport.h"
 #include "Support/InfantryBattleSetup.h"
+#include "TestSupport.h"
 
 namespace computerbattle {
 
@@ -183,44 +186,34 @@ T_ComputerRun RunComputerBattle() {
     return run;
 }
 
-// A battle in a process of its own, as each new game is. The child writes what the parent compares.
+// A battle in a process of its own, as each new game is: this program started afresh (not
+// forked), so the child's heap and libraries lie elsewhere and an order that follows addresses
+// shows. The child writes what the parent compares to the file the variable names.
+constexpr const char* kDigestVariable = "ZRHAB_COMPUTER_BATTLE_DIGEST";
+constexpr const char* kFreshBattleTest = "ComputerBattleRunTest.DISABLED_OneBattleOfAFreshProcess";
+// Set for the second run: its heap starts with holes, and the allocator fills what it hands out.
+constexpr const char* kHolesVariable = "ZRHAB_COMPUTER_BATTLE_HEAP_HOLES";
+
 struct T_RunDigest {
     bool ok = false;
     std::string error;
     std::vector<std::uint64_t> hashes;
+    std::vector<std::uint64_t> fineHashes;  // to tell where two runs part
     int degree = -1;
     int winner = -2;
 };
 
-T_RunDigest RunInChild() {
+std::string DigestText(const T_ComputerRun& run) {
+    std::string text = std::to_string(run.ok ? 1 : 0) + " " + std::to_string(run.degree) + " " +
+                       std::to_string(run.winner) + " " + std::to_string(run.hashes.size());
+    for (std::uint64_t hash : run.hashes) text += " " + std::to_string(hash);
+    text += " " + std::to_string(run.fineHashes.size());
+    for (std::uint64_t hash : run.fineHashes) text += " " + std::to_string(hash);
+    return text + "\n";
+}
+
+T_RunDigest ReadDigest(const std::string& text) {
     T_RunDigest digest;
-    std::fflush(nullptr);
-    int fds[2];
-    if (pipe(fds) != 0) {
-        digest.error = "no pipe";
-        return digest;
-    }
-    const pid_t child = fork();
-    if (child == 0) {
-        close(fds[0]);
-        const T_ComputerRun run = RunComputerBattle();
-        std::string text = std::to_string(run.ok ? 1 : 0) + " " + std::to_string(run.degree) + " " +
-                           std::to_string(run.winner) + " " + std::to_string(run.hashes.size());
-        for (std::uint64_t hash : run.hashes) text += " " + std::to_string(hash);
-        text += "\n";
-        const ssize_t written = write(fds[1], text.data(), text.size());
-        (void)written;
-        close(fds[1]);
-        std::fflush(nullptr);
-        _exit(0);
-    }
-    close(fds[1]);
-    std::string text;
-    char buffer[4096];
-    for (ssize_t n; (n = read(fds[0], buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<std::size_t>(n));
-    close(fds[0]);
-    int status = 0;
-    waitpid(child, &status, 0);
     std::istringstream in(text);
     int ok = 0;
     std::size_t count = 0;
@@ -230,8 +223,65 @@ T_RunDigest RunInChild() {
     }
     digest.hashes.resize(count);
     for (std::uint64_t& hash : digest.hashes) in >> hash;
+    if (in >> count) {
+        digest.fineHashes.resize(count);
+        for (std::uint64_t& hash : digest.fineHashes) in >> hash;
+    }
     digest.ok = ok == 1 && in;
+    if (!digest.ok) digest.error = "the child battle did not reach its end";
     return digest;
+}
+
+// A fresh process only moves each memory region as a whole, which keeps the order of objects
+// within one; holes of many sizes left before the battle make its objects lie in another order.
+std::vector<std::unique_ptr<char[]>> LeaveHeapHoles() {
+    std::vector<std::unique_ptr<char[]>> blocks;
+    for (int i = 0; i < 8192; ++i) blocks.emplace_back(new char[16 + static_cast<std::size_t>(i * 37 % 497)]);
+    for (std::size_t i = 1; i < blocks.size(); i += 2) blocks[i].reset();
+    return blocks;
+}
+
+// The child's side: one battle, its digest written under a temporary name and renamed into place.
+TEST(ComputerBattleRunTest, DISABLED_OneBattleOfAFreshProcess) {
+    const char* path = std::getenv(kDigestVariable);
+    if (!path) GTEST_SKIP() << "a fresh process's battle, started by TwoRunsOfTheBattleGiveOneState";
+    const auto holes = std::getenv(kHolesVariable) ? LeaveHeapHoles() : std::vector<std::unique_ptr<char[]>>{};
+    const T_ComputerRun run = RunComputerBattle();
+    ASSERT_TRUE(run.ok) << run.error;
+    const std::string temporary = std::string(path) + ".tmp";
+    testsupport::WriteFile(temporary, DigestText(run));
+    ASSERT_EQ(std::rename(temporary.c_str(), path), 0);
+}
+
+// Battles, each in a fresh process of its own, fought side by side; every second one with its
+// heap disturbed.
+std::vector<T_RunDigest> RunInFreshProcesses(int count) {
+    const testsupport::ScopedTempDir dir;
+    std::vector<pid_t> children;
+    for (int i = 0; i < count; ++i) {
+        const std::filesystem::path folder = dir.Path() / ("run" + std::to_string(i));
+        std::filesystem::create_directories(folder);
+        std::vector<std::string> env{std::string(kDigestVariable) + "=" + (folder / "digest.txt").string()};
+        if (i % 2 == 1) {
+            env.push_back(std::string(kHolesVariable) + "=1");
+            // What a read of memory never written finds differs between the runs.
+            env.push_back("GLIBC_TUNABLES=glibc.malloc.perturb=165");
+        }
+        children.push_back(testsupport::StartThisTestProgram(kFreshBattleTest, env, folder));
+    }
+    std::vector<T_RunDigest> digests;
+    for (int i = 0; i < count; ++i) {
+        const std::filesystem::path folder = dir.Path() / ("run" + std::to_string(i));
+        const int code = testsupport::WaitProgram(children[static_cast<std::size_t>(i)]);
+        T_RunDigest digest = ReadDigest(testsupport::ReadFile(folder / "digest.txt"));
+        if (code != 0) {
+            digest.ok = false;
+            digest.error = "the child battle ended with " + std::to_string(code) + ":\n" +
+                           testsupport::ReadFile(folder / "stdout.txt") + testsupport::ReadFile(folder / "stderr.txt");
+        }
+        digests.push_back(std::move(digest));
+    }
+    return digests;
 }
 
 void Report(const T_ComputerRun& run) {
@@ -278,12 +328,18 @@ TEST(ComputerBattleRunTest, TwoComputerArmiesFightToTheResult) {
 }
 
 TEST(ComputerBattleRunTest, TwoRunsOfTheBattleGiveOneState) {
-    const T_RunDigest first = RunInChild();
+    const std::vector<T_RunDigest> runs = RunInFreshProcesses(2);
+    const T_RunDigest& first = runs[0];
+    const T_RunDigest& second = runs[1];
     ASSERT_TRUE(first.ok) << first.error;
-    const T_RunDigest second = RunInChild();
     ASSERT_TRUE(second.ok) << second.error;
     EXPECT_GE(first.hashes.size(), 2u);
-    EXPECT_EQ(second.hashes, first.hashes);
+    const auto [parted, unused] = std::mismatch(first.fineHashes.begin(), first.fineHashes.end(),
+                                                second.fineHashes.begin(), second.fineHashes.end());
+    (void)unused;
+    const std::size_t partedAt = static_cast<std::size_t>(parted - first.fineHashes.begin()) + 1;
+    EXPECT_EQ(second.hashes, first.hashes)
+        << "the runs part by frame " << partedAt * kFineHashEvery << " of " << first.fineHashes.size() * kFineHashEvery;
     EXPECT_EQ(second.degree, first.degree);
     EXPECT_EQ(second.winner, first.winner);
 }
