@@ -138,7 +138,8 @@ bool AIResourceManager::MoveUnit(AIResourceManager* from, AIResourceManager* to,
         ZR_LOG(LOG_LEVEL_ERROR, "AI::AIResourceManager::MoveUnit", "null pool or unit refused");
         return false;
     }
-    from->RemoveResource(resourceClass, unit);
+    // A plan may still hold the resource it leaves: retired, it stays until the plan lets go.
+    from->RetireResource(resourceClass, unit);
     if (!to->Contains(resourceClass, unit)) to->AddResource(resourceClass, unit);
     return true;
 }

@@ -87,8 +87,9 @@ public:
     unsigned GetFreeResources(int resourceClass, std::vector<AIResource*>& out) const;
     // Every resource of the class, in order, to the other pool; this list ends empty.
     void MoveAll(int resourceClass, AIResourceManager* other);
-    // The unit's resource leaves one pool and a fresh one joins the other (once: a unit the target
-    // holds already is not added again). False for a null pool or unit.
+    // The unit's resource leaves one pool (retired, as RetireResource does, while a plan holds it)
+    // and a fresh one joins the other (once: a unit the target holds already is not added again).
+    // False for a null pool or unit.
     static bool MoveUnit(AIResourceManager* from, AIResourceManager* to, C_RTSBaseUnit* unit, int resourceClass);
     // Deletes the retired resources nobody holds any more.
     void PurgeRetired();

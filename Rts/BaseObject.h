@@ -27,6 +27,7 @@ struct UnitInteraction {
     std::uint32_t startTime = 0;       // battle time in ms
     float value = 0.0f;
     float value2 = 0.0f;
+    bool received = false;             // handed over by the partner that started it
 
     UnitInteraction() = default;
     UnitInteraction(InterType k, CRTSBaseObject* starter, std::uint32_t start, float v1 = 0.0f, float v2 = 0.0f);

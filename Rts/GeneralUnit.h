@@ -55,6 +55,9 @@ public:
     // He keeps a point behind his units (FOLLOW_UNITS_DISTANCE) every FOLLOW_UNITS_EVALUATION_TIME
     // ms until one of his goals ends, he releases his units or he is destroyed.
     void FollowAssignedUnits();
+    // He stays where he stands, the timer kept (the computer's general while his units gather
+    // round him).
+    void StopFollowingAssignedUnits() { m_following = false; }
     bool IsFollowing() const { return m_following; }
 
     vector3<float> GetLastOrderPos() const { return m_lastOrderPos; }

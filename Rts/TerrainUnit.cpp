@@ -467,11 +467,18 @@ void C_RTSTerrainUnit::ReceiveInteraction(int kind, int partnerId, std::uint32_t
     interaction.kind = kind;
     interaction.partner = partnerId;
     interaction.startTime = time;
+    interaction.received = true;
 }
 
 void C_RTSTerrainUnit::FinishInteraction() {
     if (C_RTSTerrainUnit* partner = UnitById(interaction.partner)) {
-        if (partner->interaction.partner < 0) PostUnitEvent(partner, kEventFinishedInteraction, this);
+        if (partner->interaction.partner < 0)
+            PostUnitEvent(partner, kEventFinishedInteraction, this);
+        else if (!interaction.received && partner->interaction.received && partner->interaction.partner == GetId())
+            // The record it handed the partner goes with it: kept, a goal the partner ends later
+            // would tell this unit that its next try (a truck backing up to the same gun once its
+            // approach is over, say) had finished.
+            partner->interaction = UnitInteraction{};
     }
     interaction = UnitInteraction{};
 }

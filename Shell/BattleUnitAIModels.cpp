@@ -18,9 +18,9 @@ bool g_infantryThroughTables = true;
 // Aircraft and ships think through their tables once the script state has them.
 bool g_airSeaTables = false;
 
+// A general thinks through his table like the soldiers; his model also plans for a computer's army.
 bool ThinksThroughTable(const C_RTSBaseUnit& unit) {
-    // A general keeps the basic model until his planner comes.
-    if (unit.GetUnitClass() == UNIT_CLASS_INFANTRY) return g_infantryThroughTables && unit.GetUnitType() != 11;
+    if (unit.GetUnitClass() == UNIT_CLASS_INFANTRY) return g_infantryThroughTables;
     if (unit.GetUnitClass() == UNIT_CLASS_AIR || unit.GetUnitClass() == UNIT_CLASS_NAVAL) return g_airSeaTables;
     return unit.GetUnitClass() == UNIT_CLASS_VEHICLE;
 }

@@ -1,6 +1,7 @@
 // The battle's units think through their kinds' behaviour tables: installed when a battle's AI
-// starts, taken away when its objects go. Generals keep the basic model, and so do aircraft and
-// ships when the script state lacks their tables.
+// starts, taken away when its objects go. A general's model also steps his planner when his army
+// is the computer's. Aircraft and ships keep the basic model when the script state lacks their
+// tables.
 #pragma once
 
 #include <memory>

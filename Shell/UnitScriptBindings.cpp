@@ -266,6 +266,7 @@ void RegisterUnitScriptBindings(lua_State* state) {
             .def("BreakAllFormations", &C_RTSGeneralUnit::BreakAllFormations)
             .def("Retreat", &GeneralScriptRetreat)
             .def("FollowAssignedUnits", &C_RTSGeneralUnit::FollowAssignedUnits)
+            .def("StopFollowingAssignedUnits", &C_RTSGeneralUnit::StopFollowingAssignedUnits)
             .def("GetCenter", &C_RTSGeneralUnit::GetCenter)
             .def("GetDelay", &C_RTSGeneralUnit::GetDelay)
             .def("SendOrderWithOffset", &C_RTSGeneralUnit::SendOrderWithOffset)

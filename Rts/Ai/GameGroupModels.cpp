@@ -289,14 +289,29 @@ void BracketGroupStep(bool begin) {
     if (state) lua_gc(state, begin ? LUA_GCSTOP : LUA_GCRESTART, 0);
 }
 
-// The high-level cells, least threatened by the enemy first, for a group's retreat.
+// The high-level cells, least threatened by the enemy first, for a group's retreat. Far from the
+// enemy most cells are not threatened at all: among those the army's own strongest come first, so
+// a group falls back towards its own lines rather than to whichever empty cell the map lists first.
 std::vector<RTSUnitGroup::RetreatCell> RetreatCellsOf(int nation) {
     std::vector<RTSUnitGroup::RetreatCell> cells;
     if (!CRTSWorldState::IsCreated()) return cells;
+    const CRTSWorldState* world = CRTSWorldState::GetInstancePtr();
     const auto& data = CRTSWorldState::GetInstancePtr()->GetArmyInfluenceMapData(
         nation, CRTSArmyAIData::INF_MAP_ENEMYS_ARMY, false);
-    cells.reserve(data.size());
-    for (const auto& cell : data) cells.push_back({cell.m_center.x, cell.m_center.z});
+    struct T_Ranked {
+        RTSUnitGroup::RetreatCell cell;
+        float threat, own;
+    };
+    std::vector<T_Ranked> ranked;
+    ranked.reserve(data.size());
+    for (const auto& cell : data)
+        ranked.push_back({{cell.m_center.x, cell.m_center.z}, cell.m_value,
+                          world->GetInfluence(nation, CRTSArmyAIData::INF_MAP_MY_ARMY, cell.m_center)});
+    std::stable_sort(ranked.begin(), ranked.end(), [](const T_Ranked& a, const T_Ranked& b) {
+        return a.threat != b.threat ? a.threat < b.threat : a.own > b.own;
+    });
+    cells.reserve(ranked.size());
+    for (const T_Ranked& r : ranked) cells.push_back(r.cell);
     return cells;
 }
 

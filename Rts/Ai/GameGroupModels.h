@@ -149,6 +149,11 @@ void InstallGameGroupModels();
 // The least group model back and no formations made.
 void UninstallGameGroupModels();
 
+// The cells a group of the nation retreats to, as the installed models give them: the battle
+// world state's high-level cells, least threatened by the enemy first and, among equally
+// threatened ones, the army's own strongest first. Empty without a world state.
+std::vector<RTSUnitGroup::RetreatCell> RetreatCellsOf(int nation);
+
 // A formation of the type for the group's units; null (logged) for a type without a description
 // or when no unit takes a place in it.
 std::unique_ptr<IRTSGroupFormation> MakeGameFormation(RTSUnitGroup& group, int type, const vector3<float>& reference,

@@ -5,6 +5,7 @@
 
 #include "Comun/Geometry.h"
 #include "Rts/GeneralUnit.h"
+#include "Rts/RTSArmy.h"
 #include "Services/Log.h"
 
 namespace AI {
@@ -56,6 +57,17 @@ void GeneralUnitAIModel::SetOwnerGlobals(bool set) {
 }
 
 void GeneralUnitAIModel::Update(bool onlyQueues) {
+    // His army is known only once he stands in it: a general a player commands, here or on
+    // another machine, plans nothing, as his army does not.
+    if (m_planner && m_unit.GetArmy() && m_unit.GetArmy()->IsPC()) m_planner.reset();
+    // A general who plans leads his own soldiers: his army's plans do not take him into theirs.
+    if (m_planner && !m_ownResourceTaken) {
+        m_ownResourceTaken = true;
+        if (auto* self = dynamic_cast<C_RTSTerrainUnit*>(&m_unit)) {
+            IGeneralWorldState& world = GeneralAI::GetWorldState();
+            if (m_resourceSet) world.MoveUnitResource(*self, world.GetMainResourceSet(Nation()), m_resourceSet);
+        }
+    }
     m_holdGlobals = true;
     SetOwnerGlobals(true);
     if (m_planner) m_planner->SetScriptManagers(true);

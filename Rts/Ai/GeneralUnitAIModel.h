@@ -61,7 +61,10 @@ public:
     // resource set on his nation's entry.
     void Init() override;
     // The scripted step and then one planner step over his resource set, with "unit", "aiModel"
-    // and the planner's managers shown to the scripts throughout.
+    // and the planner's managers shown to the scripts throughout. The general of an army a player
+    // commands (IsPC) lets his planner go at his first step and thinks through his table alone;
+    // one who plans takes his own resource from his army's set into his at his first step, so
+    // that the army's plans never put him in a formation of theirs.
     void Update(bool onlyQueues) override;
 
     void SetUnitAssignedSinceLastOrder(bool assigned) { m_unitAssignedSinceLastOrder = assigned; }
@@ -99,6 +102,7 @@ private:
     std::vector<int> m_assignedUnits;
     bool m_unitAssignedSinceLastOrder = false;
     bool m_holdGlobals = false;
+    bool m_ownResourceTaken = false;
 };
 
 }  // namespace AI

@@ -14,11 +14,13 @@
 #include "Rts/Ai/AIConstants.h"
 #include "Rts/Ai/AIGroups.h"
 #include "Rts/Ai/DebugCellOverlay.h"
+#include "Rts/Ai/GeneralUnitAIModel.h"
 #include "Rts/BaseUnit.h"
 #include "Rts/MapCell.h"
 #include "Rts/Mapa.h"
 #include "Rts/ObjectManager.h"
 #include "Rts/RTSArmy.h"
+#include "Rts/TerrainUnit.h"
 #include "Services/Log.h"
 
 namespace AI {
@@ -34,6 +36,15 @@ void RTSInfluenceMap::Resize(int w, int h) {
 }
 
 namespace {
+
+// The pool of the general the ground unit serves under, as his model knows it; null without one.
+const void* GeneralPoolOf(const C_RTSBaseUnit& unit) {
+    const auto* terrain = dynamic_cast<const C_RTSTerrainUnit*>(&unit);
+    if (!terrain || terrain->GetGeneral() < 0 || !RTSObjectManager::IsCreated()) return nullptr;
+    const C_RTSBaseUnit* general = RTSObjectManager::GetInstancePtr()->GetUnit(terrain->GetGeneral());
+    const auto* model = general ? dynamic_cast<const GeneralUnitAIModel*>(general->GetAIModel()) : nullptr;
+    return model ? model->GetResourceSet() : nullptr;
+}
 
 // The bounds follow the cell the way the rest of the game reads them: a removal that meets the
 // largest value lowers it, an addition that meets the smallest raises it.
@@ -85,6 +96,13 @@ bool CRTSArmyAIData::DeletePool(const AIResourceManager* pool) {
     if (it == m_pools.end()) return false;
     m_pools.erase(it);
     return true;
+}
+
+AIResourceManager* CRTSArmyAIData::FindPool(const void* pool) const {
+    if (!pool) return nullptr;
+    for (const auto& own : m_pools)
+        if (own.get() == pool) return own.get();
+    return nullptr;
 }
 
 bool CRTSArmyAIData::RetireUnit(const C_RTSBaseUnit* unit, int resourceClass) {
@@ -259,6 +277,10 @@ void CRTSWorldState::AddToOwnPool(C_RTSBaseUnit* unit, int resourceClass) {
     if (!unit) return;
     const CRTSArmyAIData* data = GetArmyData(unit->GetArmyId());
     AIResourceManager* pool = data ? data->GetOwnPool() : nullptr;
+    // A general's soldier back on the map (from a teleport, a ride, a building) is his again, not
+    // the army's to hand out.
+    if (data && resourceClass == RTS_TERRAIN_UNIT_AI_RESOURCE)
+        if (AIResourceManager* general = data->FindPool(GeneralPoolOf(*unit))) pool = general;
     // Listed once, however often the unit reports.
     if (pool && !pool->Contains(resourceClass, unit)) pool->AddResource(resourceClass, unit);
 }

@@ -75,6 +75,8 @@ public:
     AIResourceManager* AddPool();
     bool DeletePool(const AIResourceManager* pool);
     std::size_t GetPoolCount() const { return m_pools.size(); }
+    // The army's pool at that address; null when it is none of them.
+    AIResourceManager* FindPool(const void* pool) const;
     // The unit leaves whichever of the army's pools holds it (a general may have taken it); a
     // resource a plan still holds locked is retired, not deleted. False when no pool held it.
     bool RetireUnit(const C_RTSBaseUnit* unit, int resourceClass);
@@ -261,6 +263,10 @@ public:
     const std::vector<CRTSUnitAIResource*>& GetFreeUnitAIResources(const vector3<float>& position, int& count,
                                                                    RTSAIResourceType type);
     const std::vector<CRTSUnitAIResource*>& GetFreeUnitAIResources(int& count, RTSAIResourceType type);
+    // The same over the army's own pool whichever pool is current: what a general's plans, which
+    // step over his own pool, may take from his army. Empty for an army without data.
+    const std::vector<CRTSUnitAIResource*>& GetArmyFreeUnitAIResources(int armyId, const vector3<float>& position,
+                                                                       int& count, RTSAIResourceType type);
     unsigned GetNumFreeUnitAIResources(RTSAIResourceType type) const;
     unsigned GetNumFreeUnitAIResources(unsigned char zone, RTSAIResourceType type) const;
     // The centre is left as it was when no ground unit counts.
@@ -308,6 +314,9 @@ public:
     static Formation* GetFormationWithTacticalID(const RTSArmy* army, int id);
 
 private:
+    const std::vector<CRTSUnitAIResource*>& FreeUnitAIResourcesOf(const AIResourceManager* pool,
+                                                                  const vector3<float>& position, int& count,
+                                                                  RTSAIResourceType type);
     std::vector<CRTSUnitAIResource*> m_freeResources;
     std::vector<RTSObjectData<C_RTSBuilding>> m_buildings;
     std::vector<RTSObjectData<C_RTSBaseUnit>> m_unitsInZone;

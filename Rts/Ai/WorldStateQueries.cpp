@@ -140,12 +140,25 @@ CRTSUnitAIResource* UnitResource(const std::unique_ptr<AIResource>& resource) {
 
 const std::vector<CRTSUnitAIResource*>& CRTSWorldState::GetFreeUnitAIResources(const vector3<float>& position,
                                                                                int& count, RTSAIResourceType type) {
+    return FreeUnitAIResourcesOf(m_currentPool, position, count, type);
+}
+
+const std::vector<CRTSUnitAIResource*>& CRTSWorldState::GetArmyFreeUnitAIResources(int armyId,
+                                                                                   const vector3<float>& position,
+                                                                                   int& count, RTSAIResourceType type) {
+    const CRTSArmyAIData* data = IsArmyId(armyId) ? m_armies[armyId].get() : nullptr;
+    return FreeUnitAIResourcesOf(data ? data->GetOwnPool() : nullptr, position, count, type);
+}
+
+const std::vector<CRTSUnitAIResource*>& CRTSWorldState::FreeUnitAIResourcesOf(const AIResourceManager* pool,
+                                                                              const vector3<float>& position,
+                                                                              int& count, RTSAIResourceType type) {
     m_freeResources.clear();
-    if (m_currentPool) {
+    if (pool) {
         // Strictly positive: (0, y, 0) is the scripts' "anywhere" as much as (-1, -1, -1).
         const bool byDistance = position.x > 0.0f && position.z > 0.0f;
         std::vector<std::pair<float, CRTSUnitAIResource*>> sorted;
-        for (const auto& entry : m_currentPool->GetResources(type)) {
+        for (const auto& entry : pool->GetResources(type)) {
             auto* resource = UnitResource(entry);
             if (!resource || resource->IsLocked()) continue;
             if (!byDistance) {

@@ -43,6 +43,11 @@ luabind::object FreeResources(lua_State* state, CRTSWorldState& world, int type)
     int count = 0;
     return CopyList(state, world.GetFreeUnitAIResources(count, ResourceType(type)));
 }
+luabind::object ArmyFreeResourcesAt(lua_State* state, CRTSWorldState& world, int army, const vector3<float>& position,
+                                    int type) {
+    int count = 0;
+    return CopyList(state, world.GetArmyFreeUnitAIResources(army, position, count, ResourceType(type)));
+}
 unsigned NumFree(const CRTSWorldState& world, int type) { return world.GetNumFreeUnitAIResources(ResourceType(type)); }
 unsigned NumFreeInZone(const CRTSWorldState& world, int zone, int type) {
     return world.GetNumFreeUnitAIResources(Zone(zone), ResourceType(type));
@@ -160,6 +165,7 @@ void RegisterWorldStateScriptBindings(lua_State* state) {
         class_<CRTSWorldState>("CRTSWorldState")
             .def("GetFreeUnitAIResources", &FreeResourcesAt)
             .def("GetFreeUnitAIResources", &FreeResources)
+            .def("GetArmyFreeUnitAIResources", &ArmyFreeResourcesAt)
             .def("GetNumFreeUnitAIResources", &NumFree)
             .def("GetNumFreeUnitAIResources", &NumFreeInZone)
             .def("GetNumFreeUnitAIResourcesAndCenter", &NumFreeAndCenter)

@@ -465,53 +465,287 @@ function RTSRetreatTask:Evaluate() end
 
 -- ---- Generals
 
+-- A computer's general takes command of the free soldiers of his army nearest him and leads them
+-- from behind towards the nearest enemy group, through the zone connections on the way; when they
+-- have scattered he gathers them round him before he goes on. His plans see him as "unit" and step
+-- over his own pool: there the world state's free resources are his soldiers.
+
+-- Soldiers a general commands at most, and how near him (map cells) a free one must stand.
+RTSAI.GENERAL_UNITS = 12
+RTSAI.GENERAL_TAKE_RADIUS = 150
+-- A soldier farther than this from his general is scattered; he gathers them when more than this
+-- share are, unless an enemy group is within GENERAL_CONTACT of him, and not again before this many
+-- of his motivation's turns have passed since the last gathering ended.
+RTSAI.GENERAL_GATHER_RADIUS = 40
+RTSAI.GENERAL_SCATTERED_SHARE = 1 / 3
+RTSAI.GENERAL_CONTACT = 150
+RTSAI.GENERAL_GATHER_PAUSE = 5
+-- His soldiers halt this far short of the enemy group, in their rifles' reach, and fight from
+-- there behind the army's assault.
+RTSAI.GENERAL_STANDOFF = 100
+-- An advance is over once his group's centre is this close to its point or after this many plan
+-- checks; a gathering once no more than this share is still beyond the radius (a few may be held
+-- in a fight on the way) or after its own number of checks.
+RTSAI.GENERAL_ARRIVED = 15
+RTSAI.GENERAL_ADVANCE_CHECKS = 30
+RTSAI.GENERAL_GATHERED_SHARE = 1 / 4
+RTSAI.GENERAL_GATHER_CHECKS = 30
+-- He advances again once the nearest enemy group is this far from the one he went for.
+RTSAI.GENERAL_RETARGET = 50
+-- The spacing of the places round him where his soldiers gather.
+RTSAI.GENERAL_GATHER_SPACING = 3
+
+-- What each general's plans remember, by his unit id.
+RTSAI.generals = {}
+
+local function GeneralArmyId()
+	local own = unit:GetArmy()
+	if own ~= nil then return own:GetId() end
+	return unit:GetNationId()
+end
+
 local function GeneralStats()
 	if unit == nil then return RTSAI.Stats(-1) end
-	return RTSAI.Stats(unit:GetNationId())
+	local s = RTSAI.Stats(GeneralArmyId())
+	s.commanded = s.commanded or 0
+	s.advances = s.advances or 0
+	s.generalWaypoints = s.generalWaypoints or 0
+	s.gathered = s.gathered or 0
+	return s
+end
+
+local function GeneralMemory()
+	local id = unit:GetId()
+	local g = RTSAI.generals[id]
+	if g == nil then
+		g = { turns = 0 }
+		RTSAI.generals[id] = g
+	end
+	return g
+end
+
+local function GeneralAlive() return unit ~= nil and not unit:IsDestroyed() end
+
+-- His soldiers, in the order they came under him (his pool's resources; he is among them himself).
+local function GeneralSoldiers()
+	local soldiers = {}
+	local resources = RTSWorldState:GetFreeUnitAIResources(RTS_TERRAIN_UNIT_AI_RESOURCE)
+	for i = 1, #resources do
+		local u = resources[i]:GetResourceData()
+		if u ~= nil and not u:IsDestroyed() and u:GetId() ~= unit:GetId() then soldiers[#soldiers + 1] = u end
+	end
+	return soldiers
+end
+
+local function NearestEnemyGroup(from)
+	local g = RTSWorldState:GetClosestEnemyArmyGroup(GeneralArmyId(), from)
+	if g == nil then return nil end
+	return Copy(g.m_center)
+end
+
+-- The free soldiers of his army nearest him come under him, up to his share.
+local function TakeCommand()
+	local room = RTSAI.GENERAL_UNITS - unit:GetUnitCount()
+	if room <= 0 then return end
+	local here = unit:GetPos()
+	local resources = RTSWorldState:GetArmyFreeUnitAIResources(GeneralArmyId(), here, RTS_TERRAIN_UNIT_AI_RESOURCE)
+	-- The units first: a resource goes as its unit comes under him.
+	local wanted = {}
+	for i = 1, #resources do
+		if #wanted >= room then break end
+		local u = resources[i]:GetResourceData()
+		if u ~= nil and not u:IsDestroyed() and u:GetUnitType() ~= 11 then
+			if Distance2D(u:GetPos(), here) > RTSAI.GENERAL_TAKE_RADIUS then break end
+			wanted[#wanted + 1] = u
+		end
+	end
+	local s = GeneralStats()
+	for i = 1, #wanted do
+		if unit:AssignUnit(wanted[i]) then s.commanded = s.commanded + 1 end
+	end
+end
+
+local function Scattered(soldiers)
+	local here = unit:GetPos()
+	local far = 0
+	for i = 1, #soldiers do
+		if Distance2D(soldiers[i]:GetPos(), here) > RTSAI.GENERAL_GATHER_RADIUS then far = far + 1 end
+	end
+	return far, far > #soldiers * RTSAI.GENERAL_SCATTERED_SHARE
 end
 
 RTSGeneralMotivation = {}
 
+-- He leads his soldiers, or gathers them first: when they come under him, and when they have
+-- scattered out of the fight.
 function RTSGeneralMotivation:Update()
-	if unit == nil or unit:IsDestroyed() then return end
-	local record = goalManager:GetGoal("RTSGeneralLeadGoal")
-	if unit:GetUnitCount() > 0 and unit:GetUnitOutOfFormationCount() * 2 > unit:GetUnitCount() then
-		record = goalManager:GetGoal("RTSGeneralRegroupGoal")
+	if not GeneralAlive() then return end
+	local s = GeneralStats()
+	s.generals = s.generals + 1
+	TakeCommand()
+	local soldiers = GeneralSoldiers()
+	if #soldiers == 0 then return end
+	local g = GeneralMemory()
+	g.turns = g.turns + 1
+	local name = "RTSGeneralLeadGoal"
+	local enemy = NearestEnemyGroup(unit:GetPos())
+	if enemy == nil or Distance2D(enemy, unit:GetPos()) > RTSAI.GENERAL_CONTACT then
+		-- The soldiers who first come under him fall in round him before he leads them.
+		local mustering = g.regroup == nil
+		local gathering = g.regroup ~= nil and not g.regroup.done
+		local rested = g.turns - (g.gatheredAt or -RTSAI.GENERAL_GATHER_PAUSE) >= RTSAI.GENERAL_GATHER_PAUSE
+		local _, scattered = Scattered(soldiers)
+		if mustering or gathering or (scattered and rested) then name = "RTSGeneralRegroupGoal" end
 	end
+	local record = goalManager:GetGoal(name)
 	if record ~= nil then goalManager:AdoptGoalInstance(HLGoalInstance(taskManager, record, motivation, 1)) end
-	GeneralStats().generals = GeneralStats().generals + 1
 end
 
 RTSGeneralLeadGoal = {}
-function RTSGeneralLeadGoal:CalculateState() end
-function RTSGeneralLeadGoal:Expand()
-	plan:AdoptInstance(taskManager:CreateTaskInstance("RTSGeneralAdvanceTask", instance, 1))
-	return true
+
+function RTSGeneralLeadGoal:CalculateState()
+	state.target = GeneralAlive() and NearestEnemyGroup(unit:GetCenter()) or nil
 end
-function RTSGeneralLeadGoal:HasToReplan() return false end
+
+function RTSGeneralLeadGoal:Expand()
+	if state.target == nil then return false end
+	return NewTask("RTSGeneralAdvanceTask", instance, { Vector3Parameter("Destination", state.target) }) ~= nil
+end
+
+-- Again once the enemy he went for has moved on, or the advance is over short of its point.
+function RTSGeneralLeadGoal:HasToReplan()
+	if not GeneralAlive() or state.target == nil then return false end
+	local a = GeneralMemory().advance
+	if a == nil then return true end
+	if Distance2D(a.target, state.target) > RTSAI.GENERAL_RETARGET then return true end
+	return a.done and Distance2D(unit:GetCenter(), a.stop) >= RTSAI.GENERAL_ARRIVED
+end
+
 function RTSGeneralLeadGoal:Evaluate() end
 
 RTSGeneralRegroupGoal = {}
 function RTSGeneralRegroupGoal:CalculateState() end
 function RTSGeneralRegroupGoal:Expand()
-	plan:AdoptInstance(taskManager:CreateTaskInstance("RTSGeneralRegroupTask", instance, 1))
-	return true
+	return NewTask("RTSGeneralRegroupTask", instance) ~= nil
 end
-function RTSGeneralRegroupGoal:HasToReplan() return false end
+-- A gathering that ran out while they are still scattered is called again.
+function RTSGeneralRegroupGoal:HasToReplan()
+	local r = GeneralAlive() and GeneralMemory().regroup or nil
+	return r ~= nil and r.done
+end
 function RTSGeneralRegroupGoal:Evaluate() end
 
--- His group follows him where he goes; the soldiers' own fight does the rest.
+-- The point short of the target by the distance on the way from the start; the start itself when
+-- it is nearer.
+local function ShortOf(from, to, distance)
+	local d = Distance2D(from, to)
+	if d <= distance then return Vector3(from.x, 0, from.z) end
+	local k = (d - distance) / d
+	return Vector3(from.x + (to.x - from.x) * k, 0, from.z + (to.z - from.z) * k)
+end
+
+-- His command group goes to the point keeping its layout, facing onwards.
+local function LeadTo(from, to, enqueue)
+	local o = Order(Order.GOTO_POS)
+	o.pos3D = Copy(to)
+	o.number = Heading(from, to)
+	o.enqueue = enqueue
+	unit:SendOrderWithOffset(o)
+end
+
+-- His soldiers march through the connections to their point short of the enemy group; he keeps
+-- his place behind them.
 RTSGeneralAdvanceTask = {}
-function RTSGeneralAdvanceTask:Execute() end
-function RTSGeneralAdvanceTask:IsCompleted() return unit == nil or unit:IsDestroyed() end
+
+function RTSGeneralAdvanceTask:Execute()
+	if not GeneralAlive() or unit:GetUnitCount() == 0 then return end
+	local from = unit:GetCenter()
+	local target = Destination:GetValue()
+	local stop = ShortOf(from, target, RTSAI.GENERAL_STANDOFF)
+	GeneralMemory().advance = { target = Copy(target), stop = stop, checks = 0, done = false }
+	if Distance2D(from, stop) >= RTSAI.GENERAL_ARRIVED then
+		local sequence = TerrainTacticalDataManager:GetConnectionSequence(from, stop)
+		local last = from
+		for i = 1, #sequence do
+			local p = sequence[i]:GetPos3D()
+			LeadTo(last, p, i > 1)
+			last = p
+		end
+		LeadTo(last, stop, #sequence > 0)
+		local s = GeneralStats()
+		s.advances = s.advances + 1
+		s.generalWaypoints = s.generalWaypoints + #sequence
+	end
+	unit:FollowAssignedUnits()
+end
+
+function RTSGeneralAdvanceTask:IsCompleted()
+	if not GeneralAlive() or unit:GetUnitCount() == 0 then return true end
+	local a = GeneralMemory().advance
+	if a == nil then return true end
+	-- A fight of his own ends his following: he takes his place behind them again.
+	unit:FollowAssignedUnits()
+	a.checks = a.checks + 1
+	if a.checks >= RTSAI.GENERAL_ADVANCE_CHECKS or Distance2D(unit:GetCenter(), a.stop) < RTSAI.GENERAL_ARRIVED then
+		a.done = true
+	end
+	return a.done
+end
+
 function RTSGeneralAdvanceTask:Evaluate() end
 
-RTSGeneralRegroupTask = {}
-function RTSGeneralRegroupTask:Execute()
-	if unit ~= nil and not unit:IsDestroyed() then
-		unit:FollowAssignedUnits()
-		GeneralStats().regroups = GeneralStats().regroups + 1
+-- The k-th place round the point: rings of six, twelve, ... places, the spacing apart.
+local function GatherPlace(centre, k)
+	local ring, first = 1, 0
+	while k >= first + 6 * ring do
+		first = first + 6 * ring
+		ring = ring + 1
 	end
+	local a = 2 * math.pi * (k - first) / (6 * ring)
+	local r = ring * RTSAI.GENERAL_GATHER_SPACING
+	return Vector3(centre.x + r * math.sin(a), 0, centre.z + r * math.cos(a))
 end
-function RTSGeneralRegroupTask:IsCompleted() return true end
+
+-- Every soldier of his farther than the radius walks to a place round him, facing the enemy; he
+-- stands where he is.
+RTSGeneralRegroupTask = {}
+
+function RTSGeneralRegroupTask:Execute()
+	if not GeneralAlive() then return end
+	unit:StopFollowingAssignedUnits()
+	local here = unit:GetPos()
+	local enemy = NearestEnemyGroup(here)
+	local soldiers = GeneralSoldiers()
+	local called = 0
+	for i = 1, #soldiers do
+		if Distance2D(soldiers[i]:GetPos(), here) > RTSAI.GENERAL_GATHER_RADIUS then
+			local o = Order(Order.GOTO_POS)
+			o.pos3D = GatherPlace(here, called)
+			o.number = enemy and Heading(o.pos3D, enemy) or NO_ORIENTATION
+			soldiers[i]:SetOrder(o)
+			called = called + 1
+		end
+	end
+	local g = GeneralMemory()
+	g.regroup = { at = Vector3(here.x, 0, here.z), checks = 0, done = false }
+	local s = GeneralStats()
+	s.regroups = s.regroups + 1
+	s.gathered = s.gathered + called
+end
+
+function RTSGeneralRegroupTask:IsCompleted()
+	if not GeneralAlive() then return true end
+	local r = GeneralMemory().regroup
+	if r == nil then return true end
+	r.checks = r.checks + 1
+	local soldiers = GeneralSoldiers()
+	local far = 0
+	for i = 1, #soldiers do
+		if Distance2D(soldiers[i]:GetPos(), r.at) > RTSAI.GENERAL_GATHER_RADIUS then far = far + 1 end
+	end
+	r.done = far <= #soldiers * RTSAI.GENERAL_GATHERED_SHARE or r.checks >= RTSAI.GENERAL_GATHER_CHECKS
+	if r.done then GeneralMemory().gatheredAt = GeneralMemory().turns end
+	return r.done
+end
+
 function RTSGeneralRegroupTask:Evaluate() end

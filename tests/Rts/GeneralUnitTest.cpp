@@ -83,6 +83,10 @@ TEST_F(GeneralUnitTest, FollowingStopsWhenAGoalEndsAndStartsAgainWhenAsked) {
     EXPECT_FALSE(general->IsFollowing());
     general->FollowAssignedUnits();
     EXPECT_TRUE(general->IsFollowing());
+    general->StopFollowingAssignedUnits();
+    EXPECT_FALSE(general->IsFollowing());
+    general->FollowAssignedUnits();
+    EXPECT_TRUE(general->IsFollowing());
 }
 
 TEST_F(GeneralUnitTest, InGameModeOneHisArmourIsFiveTimesTheSoldiers) {

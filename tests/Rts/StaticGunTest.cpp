@@ -170,6 +170,40 @@ TEST_F(StaticGunTest, LoadCannonReservesTheGunAndTheHookStepStartsLimbering) {
     EXPECT_NEAR(gun->GetHookPoint().x, 50.5f, 1e-4f);
 }
 
+// A gun fights on while its carrier drives up: the goals it ends let go of only its own record
+// and never tell the carrier that its next try to limber the gun had finished.
+TEST_F(StaticGunTest, TheGunsOwnGoalsNeverEndItsCarriersTryToLimberIt) {
+    C_RTSTransportVehicleUnit* carrier = MakeStaticCarrier(50.5f, 50.5f);
+    C_RTSStaticVehicleUnit* gun = MakeStaticGun(50.5f, 45.5f);
+    AI::Goal goal(AI::Goal::GOTO_POS);
+    goal.object = gun;
+    ModelOf(carrier)->Push(goal);
+    ASSERT_TRUE(carrier->LoadCannon());
+    EXPECT_EQ(gun->GetInteraction().partner, carrier->GetId());
+    EXPECT_TRUE(gun->GetInteraction().received);
+    const auto finishedEvents = [&] {
+        int n = 0;
+        for (const AI::Event& e : ModelOf(carrier)->GetEvents()) n += e.type == AI::Event::FINISHED_INTERACTION;
+        return n;
+    };
+    // The gun ends a goal of its own while the carrier holds the interaction: the carrier's stays.
+    gun->FinishInteraction();
+    EXPECT_EQ(carrier->GetInteraction().kind, VEHICLE_INTERACTION_LOAD_CANNON);
+    EXPECT_EQ(finishedEvents(), 0);
+    // The carrier tries again and lets go (as its approach ends): the gun's record goes with it ...
+    carrier->FinishInteraction();
+    ASSERT_TRUE(carrier->LoadCannon());
+    ASSERT_EQ(gun->GetInteraction().partner, carrier->GetId());
+    carrier->FinishInteraction();
+    EXPECT_EQ(gun->GetInteraction().partner, -1);
+    // ... so a goal the gun ends before the carrier tries again tells the carrier nothing.
+    gun->FinishInteraction();
+    EXPECT_EQ(finishedEvents(), 0);
+    ASSERT_TRUE(carrier->LoadCannon());
+    EXPECT_EQ(carrier->GetInteraction().kind, VEHICLE_INTERACTION_LOAD_CANNON);
+    EXPECT_EQ(gun->GetInteraction().partner, carrier->GetId());
+}
+
 TEST_F(StaticGunTest, WithoutAHookDummyTheHookStandsOneUnitAhead) {
     C_RTSStaticVehicleUnit* gun = MakeStaticGun(10.5f, 10.5f);
     EXPECT_FLOAT_EQ(gun->GetHookArm(), 1.0f);

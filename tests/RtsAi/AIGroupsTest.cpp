@@ -473,6 +473,25 @@ TEST(AIResourceManagerTest, FreeResourcesInOrderMoveAllAndMoveUnit) {
     EXPECT_TRUE(other.Contains(kTerrain, first));
 }
 
+// A unit a plan still holds can be given to a general: the plan's resource stays alive, retired,
+// and sees no unit, while the general's pool gets a fresh one.
+TEST(AIResourceManagerTest, MovingAHeldUnitRetiresTheResourceThePlanHolds) {
+    Units units;
+    AIResourceManager pool, other;
+    C_RTSBaseUnit* unit = units.Make(kTank);
+    pool.AddResource(kTerrain, unit);
+    AIResource* held = pool.GetResources(kTerrain)[0].get();
+    held->SetLock(true);
+    EXPECT_TRUE(AIResourceManager::MoveUnit(&pool, &other, unit, kTerrain));
+    EXPECT_FALSE(pool.Contains(kTerrain, unit));
+    EXPECT_TRUE(other.Contains(kTerrain, unit));
+    EXPECT_EQ(pool.GetRetiredCount(), 1u);
+    EXPECT_EQ(static_cast<CRTSUnitAIResource*>(held)->GetResourceData(), nullptr);
+    held->SetLock(false);
+    pool.PurgeRetired();
+    EXPECT_EQ(pool.GetRetiredCount(), 0u);
+}
+
 class PlainResource : public AIResource {
 public:
     bool Equals(const AIResource& other) const override { return &other == this; }

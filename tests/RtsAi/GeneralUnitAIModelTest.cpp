@@ -184,6 +184,12 @@ TEST_F(GeneralUnitAIModelTest, TheStepRunsTheScriptsAndThenThePlannerOverHisSetW
     manager->SetBattleTime(4321);
     model->Update(false);
     EXPECT_EQ(Number("seen"), 1);
+    // At his first step he takes himself out of his army's set.
+    const std::string self = "move " + std::to_string(model->GetUnit().GetId()) + " main>set0";
+    EXPECT_EQ(calls, (std::vector<std::string>{self, "managers shown", "current set0", "plan 4321 with globals",
+                                             "current none", "managers hidden"}));
+    calls.clear();
+    model->Update(false);
     EXPECT_EQ(calls, (std::vector<std::string>{"managers shown", "current set0", "plan 4321 with globals",
                                              "current none", "managers hidden"}));
     EXPECT_TRUE(IsNil("unit"));
@@ -198,6 +204,27 @@ TEST_F(GeneralUnitAIModelTest, TheStepRunsTheScriptsAndThenThePlannerOverHisSetW
     bare->Update(false);
     EXPECT_EQ(Number("seen"), 2);
     EXPECT_TRUE(IsNil("unit"));
+}
+
+// The general of an army a player commands thinks through his table alone, as the player's
+// soldiers do: no plans of his own, and he stays in his army's set.
+TEST_F(GeneralUnitAIModelTest, APlayersGeneralLetsHisPlannerGoAtHisFirstStep) {
+    C_RTSGeneralUnit* general = nullptr;
+    GeneralUnitAIModel* model = General(1, 10.5f, 10.5f, &general);
+    ASSERT_NE(model, nullptr);
+    ASSERT_NE(model->GetPlanner(), nullptr);
+    manager->SetPlayerArmy(1);
+    calls.clear();
+    Run(R"(seen = 0
+        GeneralUnitTable = { GoalCreator = function() if unit ~= nil then seen = seen + 1 end end })");
+    model->Update(false);
+    EXPECT_EQ(model->GetPlanner(), nullptr);
+    EXPECT_EQ(Number("seen"), 1) << "his table still runs";
+    for (const std::string& call : calls) {
+        EXPECT_EQ(call.find("plan "), std::string::npos) << call;
+        EXPECT_EQ(call.find("move "), std::string::npos) << call;
+    }
+    manager->SetPlayerArmy(-1);
 }
 
 TEST_F(GeneralUnitAIModelTest, UnitsHeTakesAndLetsGoMoveBetweenTheArmysSetAndHis) {
@@ -327,7 +354,8 @@ TEST_F(GeneralUnitAIModelTest, ScriptsSeeTheGeneralsModelWithTheMembersOfItsBase
     EXPECT_FALSE(IsNil("autonomous"));
     EXPECT_TRUE(model->HasUnitAssignedSinceLastOrder());
     const std::string id = std::to_string(soldier->GetId());
-    EXPECT_EQ(calls, (std::vector<std::string>{"managers shown", "move " + id + " main>set0",
+    EXPECT_EQ(calls, (std::vector<std::string>{"move " + std::to_string(general->GetId()) + " main>set0",
+                                             "managers shown", "move " + id + " main>set0",
                                              "move " + id + " set0>main", "current set0", "plan 1000 with globals",
                                              "current none", "managers hidden"}));
 }

@@ -137,6 +137,35 @@ TEST_F(WorldStateQueriesTest, FreeResourcesAreSortedByDistanceOnlyForAStrictlyPo
     EXPECT_EQ(count, 0);
 }
 
+// A general's plans step over his own pool and ask what his army still has free.
+TEST_F(WorldStateQueriesTest, TheArmysFreeResourcesAnswerWhicheverPoolIsCurrent) {
+    AI::AIResourceManager* own = world->CreateResourcePool(0);
+    AI::AIResourceManager* his = world->CreateResourcePool(0);
+    ASSERT_EQ(world->GetArmyData(0)->GetOwnPool(), own);
+    C_RTSBaseUnit* far = Add(UNIT_CLASS_INFANTRY, 0, 1, {900, 0, 900});
+    C_RTSBaseUnit* held = Add(UNIT_CLASS_INFANTRY, 0, 1, {101, 0, 101});
+    C_RTSBaseUnit* near = Add(UNIT_CLASS_INFANTRY, 0, 1, {110, 0, 110});
+    C_RTSBaseUnit* mine = Add(UNIT_CLASS_INFANTRY, 0, 1, {100, 0, 100});
+    for (C_RTSBaseUnit* unit : {far, held, near}) own->AddResource(AI::RTS_TERRAIN_UNIT_AI_RESOURCE, unit);
+    own->GetResources(AI::RTS_TERRAIN_UNIT_AI_RESOURCE)[1]->SetLock(true);
+    his->AddResource(AI::RTS_TERRAIN_UNIT_AI_RESOURCE, mine);
+    world->SetCurrentPool(his);
+    int count = -1;
+    const auto& list = world->GetArmyFreeUnitAIResources(0, {100, 0, 100}, count, AI::RTS_TERRAIN_UNIT_AI_RESOURCE);
+    ASSERT_EQ(count, 2);
+    EXPECT_EQ(list[0]->GetResourceData(), near);
+    EXPECT_EQ(list[1]->GetResourceData(), far);
+    // The current pool's own question still sees his.
+    ASSERT_EQ(world->GetFreeUnitAIResources(count, AI::RTS_TERRAIN_UNIT_AI_RESOURCE).size(), 1u);
+    EXPECT_EQ(world->GetFreeUnitAIResources(count, AI::RTS_TERRAIN_UNIT_AI_RESOURCE)[0]->GetResourceData(), mine);
+    // An army without data, or no army at all: nothing.
+    for (int army : {5, -1, 47}) {
+        EXPECT_TRUE(world->GetArmyFreeUnitAIResources(army, {100, 0, 100}, count, AI::RTS_TERRAIN_UNIT_AI_RESOURCE).empty());
+        EXPECT_EQ(count, 0);
+    }
+    world->SetCurrentPool(nullptr);
+}
+
 TEST_F(WorldStateQueriesTest, FlankWaypointsBetween500And800ApartGiveOnlyTheFinalPoint) {
     struct Case {
         float distance;
@@ -355,6 +384,9 @@ TEST_F(WorldStateQueriesTest, ScriptsGetCopiesNotTheStatesBuffers) {
     AI::RegisterWorldStateScriptBindings(L);
     Add(UNIT_CLASS_INFANTRY, 1, 2.0f, {100, 0, 100}, true);
     Add(UNIT_CLASS_INFANTRY, 1, 9.0f, {600, 0, 600}, true);
+    AI::AIResourceManager* own = world->CreateResourcePool(0);
+    own->AddResource(AI::RTS_TERRAIN_UNIT_AI_RESOURCE, Add(UNIT_CLASS_INFANTRY, 0, 1.0f, {300, 0, 300}));
+    own->AddResource(AI::RTS_TERRAIN_UNIT_AI_RESOURCE, Add(UNIT_CLASS_INFANTRY, 0, 1.0f, {120, 0, 120}));
     luabind::globals(L)["army"] = objects->GetArmy(0);
     luatest::Run(L, R"(
         local function V(x, z) local v = TestVector3() v.x = x v.z = z return v end
@@ -373,7 +405,10 @@ TEST_F(WorldStateQueriesTest, ScriptsGetCopiesNotTheStatesBuffers) {
         closestAfter = closest.m_potencial
         strongestAfter = groups[1].m_potencial
         noGroup = RTSWorldState:GetClosestEnemyArmyGroup(17, V(0, 0)) == nil
+        local free = RTSWorldState:GetArmyFreeUnitAIResources(0, V(100, 100), 1)
+        armyFree = #free
     )");
+    EXPECT_EQ(luatest::Number(L, "armyFree"), 2.0);
     EXPECT_EQ(luatest::Number(L, "n"), 4.0);
     EXPECT_EQ(luatest::Number(L, "nAfter"), 4.0);
     EXPECT_EQ(luatest::Number(L, "firstAfter"), luatest::Number(L, "firstBefore"));

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Rts/Ai/AIConstants.h"
+#include "Rts/Ai/GameGroupModels.h"
 #include "Rts/Ai/WorldState.h"
 #include "Rts/BaseUnit.h"
 #include "Rts/MapCell.h"
@@ -255,6 +256,27 @@ TEST_F(WorldStateTest, HighLevelCellsSampleTheInfluenceUnderTheirCentre) {
     const auto& ascending = world->GetArmyInfluenceMapData(0, CRTSArmyAIData::INF_MAP_MY_ARMY, false);
     EXPECT_EQ(ascending.back().m_center, (T_MpPto{96, 32}));
     EXPECT_EQ(ascending.front().m_center, (T_MpPto{32, 32}));
+}
+
+// A group's retreat cells: the threatened ones last; among the cells no enemy reaches, where its
+// own army stands strongest first, the rest in row order.
+TEST_F(WorldStateTest, RetreatCellsPutTheArmysOwnStrongestFirstAmongTheUnthreatened) {
+    world->AddInfluence(1, 15, 15, 0.4f);  // the enemy in the far corner, under high-level cell (7, 7)
+    world->AddInfluence(0, 5, 3, 0.26f);   // under the centre (160, 96) of high-level cell (2, 1)
+    world->AddInfluence(0, 9, 5, 0.3f);    // under the centre (288, 160) of high-level cell (4, 2)
+    const std::vector<RTSUnitGroup::RetreatCell> cells = AI::RetreatCellsOf(0);
+    ASSERT_EQ(cells.size(), 64u);
+    EXPECT_EQ(cells[0].x, 288);
+    EXPECT_EQ(cells[0].z, 160);
+    EXPECT_EQ(cells[1].x, 160);
+    EXPECT_EQ(cells[1].z, 96);
+    EXPECT_EQ(cells[2].x, 32);
+    EXPECT_EQ(cells[2].z, 32);
+    EXPECT_EQ(cells.back().x, 480);
+    EXPECT_EQ(cells.back().z, 480);
+    CRTSWorldState::ReleaseInstance();
+    EXPECT_TRUE(AI::RetreatCellsOf(0).empty());
+    world = CRTSWorldState::GetInstancePtr();
 }
 
 TEST_F(WorldStateTest, AnalyserFindsClustersSplitByAnEmptyHighLevelCell) {

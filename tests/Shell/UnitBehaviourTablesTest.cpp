@@ -3,6 +3,7 @@
 // game installs the kinds' models for its battles and takes them away after.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 #include "../Rts/UnitOrdersTestSupport.h"
@@ -11,6 +12,8 @@
 #include "Rts/Ai/EventFilters.h"
 #include "Rts/Ai/UnitKindAIModels.h"
 #include "Rts/BattleUnits.h"
+#include "Rts/GeneralUnit.h"
+#include "Rts/ObjectManager.h"
 #include "Rts/UnitAIModel.h"
 #include "Shell/BattleUnitAIModels.h"
 #include "TestSupport.h"
@@ -261,29 +264,31 @@ TEST(UnitBehaviourTablesTest, TheTablesLoadBeforeTheBattlesBindings) {
     lua_close(bare);
 }
 
-// Crews and generals keep the basic model; the kinds get their own.
+// Crews keep the basic model; the kinds get their own, a general in a battle his, with the soldiers.
 TEST(UnitBehaviourTablesTest, TheFactoryGivesTheKindsTheirModels) {
     battlescripttest::BattleScriptState script;
+    RTSObjectManager::GetInstancePtr()->SetBattle(true);
     struct Case {
         int type;
         bool infantry;      // soldiers asked to think through their tables
         const char* table;  // null: the basic model
     };
     const bool soldiers = InfantryThinksThroughTables();
-    for (const Case& c : {Case{0, true, "InfantryUnitTable"}, Case{0, false, nullptr}, Case{11, true, nullptr},
-                          Case{7, true, nullptr}}) {
+    for (const Case& c : {Case{0, true, "InfantryUnitTable"}, Case{0, false, nullptr}, Case{11, true, "GeneralUnitTable"},
+                          Case{11, false, nullptr}, Case{7, true, nullptr}}) {
         SetInfantryThinksThroughTables(c.infantry);
         TF_RTSUnit record;
         record.idclase = UNIT_CLASS_INFANTRY;
         record.idtipo = c.type;
-        C_RTSInfantryUnit unit;
-        ASSERT_TRUE(unit.Init(0, 1, &record, {5.0f, 0.0f, 5.0f}, T_UnitInitValues{}, nullptr));
-        std::unique_ptr<AI::UnitAIModel> model = CreateBattleUnitAIModel(unit);
+        std::unique_ptr<C_RTSInfantryUnit> unit =
+            c.type == 11 ? std::make_unique<C_RTSGeneralUnit>() : std::make_unique<C_RTSInfantryUnit>();
+        ASSERT_TRUE(unit->Init(0, 1, &record, {5.0f, 0.0f, 5.0f}, T_UnitInitValues{}, nullptr));
+        std::unique_ptr<AI::UnitAIModel> model = CreateBattleUnitAIModel(*unit);
         const auto* scripted = dynamic_cast<const AI::ScriptedUnitAIModel*>(model.get());
         if (c.table)
             ASSERT_NE(scripted, nullptr) << c.type;
         else
-            EXPECT_EQ(model, nullptr) << c.type;
+            EXPECT_TRUE(model == nullptr) << c.type;
         if (scripted) EXPECT_EQ(scripted->GetTableName(), c.table);
     }
     SetInfantryThinksThroughTables(soldiers);

@@ -142,6 +142,8 @@ TEST_F(UnitGroupScriptBindingsTest, ScriptsCommandThroughAGeneral) {
     ASSERT_NE(a->GetOrder(), nullptr);
     EXPECT_FLOAT_EQ(a->GetOrder()->pos3D.x, 58.0f);
     EXPECT_TRUE(general->IsFollowing());
+    ASSERT_TRUE(script.Run("RTSCasts.GetGeneralUnit(general):StopFollowingAssignedUnits()"));
+    EXPECT_FALSE(general->IsFollowing());
 }
 
 }  // namespace

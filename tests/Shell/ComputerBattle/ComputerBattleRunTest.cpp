@@ -322,6 +322,15 @@ TEST(ComputerBattleRunTest, TwoComputerArmiesFightToTheResult) {
     }
     EXPECT_GT(first.armies[0].tallies.Get("waypoints") + first.armies[1].tallies.Get("waypoints"), 0);
     EXPECT_EQ(first.generals, 2);
+    // Each army's general plans with his own library: he took soldiers under him, gathered them and
+    // led them on.
+    EXPECT_EQ(first.generalsPlanning, 2);
+    for (const T_ArmyPlans& plans : first.armies) {
+        EXPECT_GE(plans.tallies.Get("generals"), 1) << "army " << plans.id;
+        EXPECT_GE(plans.tallies.Get("commanded"), 1) << "army " << plans.id;
+        EXPECT_GE(plans.tallies.Get("advances"), 1) << "army " << plans.id;
+        EXPECT_GE(plans.tallies.Get("regroups"), 1) << "army " << plans.id;
+    }
     // The battle reached its result and went back to the campaign.
     EXPECT_TRUE(first.backInCampaign);
     EXPECT_GE(first.degree, 0);
