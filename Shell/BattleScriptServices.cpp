@@ -9,6 +9,8 @@
 #include "Rts/Ai/Formation.h"
 #include "Rts/Ai/WorldStateScriptBindings.h"
 #include "Rts/BaseUnit.h"
+#include "Rts/MapCell.h"
+#include "Rts/TerrainUnit.h"
 #include "Rts/ObjectManager.h"
 #include "Rts/RTSArmy.h"
 #include "Rts/ScriptExport.h"
@@ -91,9 +93,27 @@ bool ReadCampaignCharacter(const TRTSCharacter* character, T_UnitCharacter* out)
     return true;
 }
 
+// The battle group's first registrar: the battle-state numbers and the high-level map cell.
+C_RTSTerrainUnit* CellScriptMostPowerfulUnit(const CRTSHighLevelMapCell& cell, int army) {
+    return dynamic_cast<C_RTSTerrainUnit*>(cell.GetMostPowerfulUnit(army));
+}
+
+void RegisterBattleStateScriptBindings(lua_State* state) {
+    if (state == nullptr) return;
+    lua_pushnumber(state, 0);
+    lua_setfield(state, LUA_GLOBALSINDEX, "BATTLE_ACTIVE");
+    lua_pushnumber(state, 1);
+    lua_setfield(state, LUA_GLOBALSINDEX, "BATTLE_OVER");
+    luabind::module(state)[
+        luabind::class_<CRTSHighLevelMapCell>("RTSHighLevelMapCell")
+            .def("GetMostPowerfulUnit", &CellScriptMostPowerfulUnit)
+    ];
+}
+
 }  // namespace
 
 void InstallUnitScriptBindings() {
+    AddRTSScriptBindings(&RegisterBattleStateScriptBindings);
     AddRTSScriptBindings(&RegisterUnitScriptBindings);
     AddRTSScriptBindings(&RegisterEnemiesControllerScriptBindings);
     AddRTSScriptBindings(&RegisterUnitGroupScriptBindings);

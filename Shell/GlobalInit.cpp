@@ -69,6 +69,7 @@
 #include "Shell/BuildingScriptBindings.h"
 #include "Shell/TerritoryScriptBindings.h"
 #include "Shell/FactionScriptBindings.h"
+#include "Shell/GameScriptBindings.h"
 #include "Services/MemManager.h"
 
 namespace {
@@ -355,18 +356,11 @@ bool CommonGlobalInit() {
     BuildDataFileNameMaps();
     ShowMouseCursor(true);
 
-    InstallBattleScriptServices();
-    InstallBuildingScriptBindings();
-    InstallTerritoryScriptBindings();
-    InstallFactionScriptBindings();
+    InstallGameScriptBindings();
     InstallExplosionServices();
     InstallRTSControlServices();
     InstallBattleServices();
     InstallBattleKeyServices();
-    InstallHLAIDebugger();
-    InstallPlannerParameterScriptBindings();
-    InstallAIManager();
-    InstallCampaignAIScriptBindings();
     StartScriptEngine(config->DEBUG_SCRIPTS);
     // Test mode: S reloads the running layer's scripts.
     SetDebugKeyAction('S', [](int mode) {

@@ -7,12 +7,18 @@
 #include <typeinfo>
 #include <vector>
 
+#include "Comun/FixedDataManager.h"
 #include "Rts/Ai/AIGroups.h"
+#include "Rts/Ai/Formation.h"
+#include "Rts/Ai/FormationLevel.h"
 #include "Rts/Ai/AIScriptBindings.h"
 #include "Rts/Ai/KindAIScriptBindings.h"
 #include "Rts/Ai/ScriptedUnitAIModel.h"
 #include "Rts/Ai/UnitAIScriptBindings.h"
 #include "Rts/BattleUnits.h"
+#include "Rts/CompoundGroup.h"
+#include "Rts/CrewUnits.h"
+#include "Rts/NavalUnit.h"
 #include "Rts/EnemiesController.h"
 #include "Rts/Mapa.h"
 #include "Rts/RTSArmy.h"
@@ -30,8 +36,41 @@ luabind::object UnitScriptGetOrder(lua_State* state, const C_RTSBaseUnit& unit) 
 }
 
 bool UnitScriptHasAmmo(const C_RTSBaseUnit& unit) { return unit.HasAmmo(); }
-float UnitScriptMaxRange(const C_RTSBaseUnit& unit, int weapon) { return unit.GetWeaponMaxRange(weapon, nullptr); }
-float UnitScriptMinRange(const C_RTSBaseUnit& unit, int weapon) { return unit.GetWeaponMinRange(weapon); }
+// A weapon index from a script outside the unit's weapons answers no range.
+bool ScriptWeaponIndexValid(const C_RTSBaseUnit& unit, int weapon) { return weapon >= 0 && weapon < unit.GetWeaponCount(); }
+float UnitScriptMaxRange(const C_RTSBaseUnit& unit, int weapon) {
+    return ScriptWeaponIndexValid(unit, weapon) ? unit.GetWeaponMaxRange(weapon, nullptr) : 0.0f;
+}
+float UnitScriptMaxRangeAt(const C_RTSBaseUnit& unit, int weapon, CRTSBaseObject* target) {
+    return ScriptWeaponIndexValid(unit, weapon) ? unit.GetWeaponMaxRange(weapon, target) : 0.0f;
+}
+float UnitScriptMinRange(const C_RTSBaseUnit& unit, int weapon) {
+    return ScriptWeaponIndexValid(unit, weapon) ? unit.GetWeaponMinRange(weapon) : 0.0f;
+}
+
+// The level of the formation the unit marches in; nil outside a formation.
+AI::FormationLevel* TerrainScriptGetFormationLevel(const C_RTSTerrainUnit& unit) {
+    auto* formation = dynamic_cast<AI::Formation*>(unit.GetFormation());
+    const int level = unit.GetFormationLevel();
+    if (!formation || !formation->GetLevels() || level < 0 ||
+        static_cast<std::size_t>(level) >= formation->GetLevels()->size())
+        return nullptr;
+    return const_cast<AI::FormationLevel*>(&(*formation->GetLevels())[static_cast<std::size_t>(level)]);
+}
+
+// The general's formation of the group's units that are his, formed around their centre; nil
+// when he made none.
+AI::Formation* GeneralScriptCreateFormation(C_RTSGeneralUnit& general, int type, const vector3<float>& /*position*/,
+                                            const vector3<float>& direction, const RTSUnitGroup& units) {
+    const std::shared_ptr<RTSCompoundGroup> made = general.CreateFormation(type, 0.0f, direction, units.GetMemberIds());
+    return made ? dynamic_cast<AI::Formation*>(made->GetFormation()) : nullptr;
+}
+
+// A ship is busy while its model holds an order or a goal.
+bool NavalScriptIsBusy(const C_RTSNavalUnit& ship) {
+    const AI::UnitAIModel* model = ship.GetAIModel();
+    return model && (model->HasGoals() || !model->GetOrders().empty());
+}
 
 vector3<float> ObjectScriptPos(const CRTSBaseObject& object) {
     vector3<float> p;
@@ -190,7 +229,9 @@ void RegisterUnitScriptBindings(lua_State* state) {
             .def("AttackUnit", &C_RTSBaseUnit::AttackUnit)
             .def("SetOrder", &C_RTSBaseUnit::SetOrder)
             .def("GetOrder", &UnitScriptGetOrder)
+            .def("GetRandomizer", &C_RTSBaseUnit::GetRandomizer)
             .def("GetWeaponMaxRange", &UnitScriptMaxRange)
+            .def("GetWeaponMaxRange", &UnitScriptMaxRangeAt)
             .def("GetWeaponMinRange", &UnitScriptMinRange)
             .def("StopMovement", &C_RTSBaseUnit::StopMovement)
             .def("GetMEC", &UnitScriptGetMEC)
@@ -198,7 +239,55 @@ void RegisterUnitScriptBindings(lua_State* state) {
             .def("GetMorale", &C_RTSBaseUnit::GetMorale)
             .def("GetAIModel", &UnitScriptGetAIModel)
             .def("IsOnMap", &C_RTSBaseUnit::IsOnMap),
+        class_<TF_RTSUnit>("TF_RTSUnit")
+            .enum_("constants")[
+                luabind::value("TYPE_INFANTRY_REGULAR", 0),
+                luabind::value("TYPE_INFANTRY_ELITE", 1),
+                luabind::value("CLASS_INFANTRY", UNIT_CLASS_INFANTRY),
+                luabind::value("CLASS_VEHICLE", UNIT_CLASS_VEHICLE),
+                luabind::value("TYPE_INFANTRY_COMMANDO", 2),
+                luabind::value("TYPE_INFANTRY_SNIPER", 3),
+                luabind::value("TYPE_INFANTRY_PARATROOPER", 4),
+                luabind::value("TYPE_INFANTRY_ENGINEER", 5),
+                luabind::value("TYPE_INFANTRY_MEDICAL", 6),
+                luabind::value("TYPE_INFANTRY_GUNNER", 7),
+                luabind::value("TYPE_INFANTRY_ANTIAIRCRAFT_GUNNER", 8),
+                luabind::value("TYPE_INFANTRY_DRIVER", 9),
+                luabind::value("TYPE_INFANTRY_SPECIAL", 10),
+                luabind::value("TYPE_INFANTRY_GENERAL", 11),
+                luabind::value("TYPE_STATIC_ANTIAIRCRAFT", 16),
+                luabind::value("TYPE_PROPELLED_ANTIAIRCRAFT", 17),
+                luabind::value("TYPE_STATIC_ANTITANK", 18),
+                luabind::value("TYPE_PROPELLED_ANTITANK", 19),
+                luabind::value("TYPE_STATIC_ARTILLERY", 20),
+                luabind::value("TYPE_PROPELLED_ARTILLERY", 21),
+                luabind::value("TYPE_RECONNAISSANCE_VEHICLE", 22),
+                luabind::value("TYPE_TANK", 23),
+                luabind::value("TYPE_AMPHIBIOUS", 24),
+                luabind::value("TYPE_TRANSPORT_VEHICLE", 25),
+                luabind::value("TYPE_SUPPLY_VEHICLE", 26),
+                luabind::value("TYPE_FIGHTER", 27),
+                luabind::value("TYPE_BOMBER_TACTICAL", 28),
+                luabind::value("TYPE_BOMBER_LEVEL", 29),
+                luabind::value("TYPE_RECONNAISSANCE_AIRCRAFT", 30),
+                luabind::value("TYPE_TRANSPORT_AIRCRAFT", 31),
+                luabind::value("TYPE_BATTLESHIP", 32),
+                luabind::value("TYPE_CRUISER", 33),
+                luabind::value("TYPE_AIRCRAFT_CARRIER", 34),
+                luabind::value("TYPE_DESTROYER", 35),
+                luabind::value("TYPE_SUBMARINE", 36),
+                luabind::value("TYPE_TRANSPORT_SHIP", 37),
+                luabind::value("CLASS_AIR", UNIT_CLASS_AIR),
+                luabind::value("CLASS_NAVY", UNIT_CLASS_NAVAL)
+            ]
+    ];
+    lua_pushnumber(state, C_RTSBaseUnit::UNIT_MAIN_WEAPON);
+    lua_setfield(state, LUA_GLOBALSINDEX, "UNIT_MAIN_WEAPON");
+    lua_pushnumber(state, C_RTSBaseUnit::UNIT_INFANTRY_GRENADE_WEAPON);
+    lua_setfield(state, LUA_GLOBALSINDEX, "UNIT_INFANTRY_GRENADE_WEAPON");
+    luabind::module(state)[
         class_<C_RTSTerrainUnit, C_RTSBaseUnit>("RTSTerrainUnit")
+            .def("GetFormationLevel", &TerrainScriptGetFormationLevel)
             .def("GetValidDest", &TerrainScriptGetValidDest)
             .def("GetValidFormationDest", &TerrainScriptGetValidFormationDest)
             .def("SetDestMark", &C_RTSTerrainUnit::SetDestMark)
@@ -259,10 +348,12 @@ void RegisterUnitScriptBindings(lua_State* state) {
             .def("HasLaunchedParatroopers", &C_RTSAirUnit::HasLaunchedParatroopers)
             .def("SetDirBombing", &C_RTSAirUnit::SetDirBombing)
             .def("FlyTo", &AirScriptFlyTo),
-        class_<C_RTSNavalUnit, C_RTSBaseUnit>("RTSNavalUnit"),
+        class_<C_RTSNavalUnit, C_RTSBaseUnit>("RTSNavalUnit")
+            .def("IsBusy", &NavalScriptIsBusy),
         class_<C_RTSGeneralUnit, C_RTSInfantryUnit>("RTSGeneralUnit")
             .def("GetUnitCount", &C_RTSGeneralUnit::GetUnitCount)
             .def("GetUnitOutOfFormationCount", &C_RTSGeneralUnit::GetUnitOutOfFormationCount)
+            .def("CreateFormation", &GeneralScriptCreateFormation)
             .def("BreakAllFormations", &C_RTSGeneralUnit::BreakAllFormations)
             .def("Retreat", &GeneralScriptRetreat)
             .def("FollowAssignedUnits", &C_RTSGeneralUnit::FollowAssignedUnits)
@@ -287,6 +378,8 @@ void RegisterUnitScriptBindings(lua_State* state) {
             .def("HealUnit", &ScriptAction<C_RTSMedicalUnit, &C_RTSMedicalUnit::HealUnit>)
             .def("GetUnitForInteraction", &MedicScriptUnitForInteraction),
         class_<C_RTSEliteUnit, C_RTSInfantryUnit>("RTSEliteUnit"),
+        class_<C_RTSDriverUnit, C_RTSInfantryUnit>("RTSDriverUnit"),
+        class_<C_RTSGunnerUnit, C_RTSInfantryUnit>("RTSGunnerUnit"),
         class_<C_RTSCommandoUnit, C_RTSInfantryUnit>("RTSCommandoUnit"),
         class_<C_RTSParatrooperUnit, C_RTSInfantryUnit>("RTSParatrooperUnit"),
         class_<C_RTSSniperUnit, C_RTSInfantryUnit>("RTSSniperUnit"),

@@ -6,6 +6,7 @@
 
 #include "Rts/Ai/AIModel.h"
 #include "Rts/BaseObject.h"
+#include "Rts/BaseUnit.h"
 
 namespace AI {
 
@@ -17,9 +18,7 @@ void SetOrderObject(Order& order, CRTSBaseObject* object) { order.object.Set(obj
 CRTSBaseObject* GoalObject(const Goal& goal) { return goal.object.Get(); }
 void SetGoalObject(Goal& goal, CRTSBaseObject* object) { goal.object.Set(object); }
 CRTSBaseObject* EventObject(const Event& event) { return event.object.Get(); }
-void SetEventObject(Event& event, CRTSBaseObject* object) { event.object.Set(object); }
 CRTSBaseObject* EventSource(const Event& event) { return event.source.Get(); }
-void SetEventSource(Event& event, CRTSBaseObject* object) { event.source.Set(object); }
 
 bool GoalIsMovement(const Goal& goal) { return goal.IsMovementGoal(); }
 bool GoalIsAttack(const Goal& goal) { return goal.IsAttackGoal(); }
@@ -56,6 +55,7 @@ void RegisterAIRecordScriptBindings(lua_State* state) {
             .def(luabind::constructor<>())
             .def(luabind::constructor<std::int32_t>())
             .enum_("constants")[Constants<Order::ORDER_TYPE_COUNT>(OrderTypeToText)]
+            .scope[def("OrderTypeToText", &OrderTypeToText)]
             .def_readwrite("type", &Order::type)
             .def_readwrite("pos3D", &Order::pos3D)
             .property("object", &OrderObject, &SetOrderObject)
@@ -65,19 +65,27 @@ void RegisterAIRecordScriptBindings(lua_State* state) {
             .def_readwrite("enqueue", &Order::enqueue)
             .def_readwrite("pushFront", &Order::pushFront)
             .def_readwrite("fromPlayer", &Order::fromPlayer),
+        // What happened is not the script's to change: the properties are read-only.
         class_<Event>("Event")
             .def(luabind::constructor<>())
+            .def(luabind::constructor<std::int32_t, const C_RTSBaseUnit*>())
             .enum_("constants")[Constants<Event::EVENT_TYPE_COUNT>(EventTypeToText)]
-            .def_readwrite("type", &Event::type)
-            .property("source", &EventSource, &SetEventSource)
-            .def_readwrite("pos3D", &Event::pos3D)
-            .property("object", &EventObject, &SetEventObject)
-            .def_readwrite("number", &Event::number)
-            .def_readwrite("boolean", &Event::boolean),
+            .scope[def("EventTypeToText", &EventTypeToText)]
+            .def_readonly("type", &Event::type)
+            .property("source", &EventSource)
+            .def_readonly("pos3D", &Event::pos3D)
+            .property("object", &EventObject)
+            .def_readonly("number", &Event::number)
+            .def_readonly("boolean", &Event::boolean),
         class_<Goal>("Goal")
             .def(luabind::constructor<>())
             .def(luabind::constructor<std::int32_t>())
             .enum_("constants")[Constants<Goal::GOAL_TYPE_COUNT>(GoalTypeToText)]
+            .scope[
+                def("IsAttackGoal", &TypeIsAttackGoal),
+                def("IsMovementGoal", &TypeIsMovementGoal),
+                def("GoalTypeToText", &GoalTypeToText)
+            ]
             .def_readwrite("type", &Goal::type)
             .def_readwrite("pos3D", &Goal::pos3D)
             .property("object", &GoalObject, &SetGoalObject)

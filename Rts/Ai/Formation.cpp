@@ -125,6 +125,11 @@ void Formation::DistributeSlots(const std::vector<vector3<float>>* slots) {
     }
 }
 
+void Formation::SetDestMark(const vector3<float>& destination, float orientation) {
+    m_destCentre = destination;
+    SetOrientation(orientation);
+}
+
 void Formation::SetOrientation(float angle) {
     const float turn = FormationTurn(angle - m_orientation);
     m_orientation = angle;

@@ -46,6 +46,8 @@ public:
     void ApplyLayout(const FormationLayout& layout);
     void DistributeSlots(const std::vector<vector3<float>>* slots);
     void SetOrientation(float angle);
+    // The destination shown for the formation and the way it will face there.
+    void SetDestMark(const vector3<float>& destination, float orientation);
     void UpdateUnitData();
     // The group update, then the moving figures while the top goal moves.
     void Update() override;

@@ -385,6 +385,8 @@ void RegisterFormationScriptBindings(lua_State* state) {
             .def("GetOrientation", &Formation::GetOrientation)
             .def("UpdateUnitData", &Formation::UpdateUnitData)
             .def("HasEnemyInRange", &Formation::HasEnemyInRange)
+            .def("HasEnemyToFire", &Formation::HasEnemyToFire)
+            .def("SetDestMark", &Formation::SetDestMark)
             .def("HasToFace", &FormationHasToFace)
             .def("Form", &Formation::Form)
             .def("SetOrder", &Formation::SetOrder)

@@ -432,6 +432,9 @@ void FormationAccept(int type) {
 void FormationDeny(int type) {
     if (!FormationAIModel::DenyEvent(type)) throw std::out_of_range("event type out of range");
 }
+// The filters are the class's; a model's script may ask through itself.
+void FormationModelAccept(FormationAIModel&, int type) { FormationAccept(type); }
+void FormationModelDeny(FormationAIModel&, int type) { FormationDeny(type); }
 
 }  // namespace
 
@@ -457,10 +460,14 @@ void RegisterGroupAIModelScriptBindings(lua_State* state) {
             .def("IsStoppedToAttack", &FormationAIModel::IsStoppedToAttack)
             .def("SetStoppedToAttack", &FormationAIModel::SetStoppedToAttack)
             .def("HasPoppedGoalInThisUpdate", &FormationAIModel::HasPoppedGoalInThisUpdate)
+            .def("AcceptEvent", &FormationModelAccept)
+            .def("DenyEvent", &FormationModelDeny)
             .scope[
                 luabind::def("AcceptEvent", &FormationAccept),
                 luabind::def("DenyEvent", &FormationDeny)
-            ]
+            ],
+        // No members of its own: scripts see an army's model as what it is.
+        class_<ArmyAIModel, AIModel>("ArmyAIModel")
     ];
 }
 
