@@ -24,6 +24,7 @@
 #include "Manager/Scene/MANScene.h"
 #include "Manager/SessionControl.h"
 #include "Net/NetControl.h"
+#include "Rts/Ai/WorldStateScriptBindings.h"
 #include "Rts/Ai/PathManager.h"
 #include "Rts/Ai/WorldState.h"
 #include "Rts/HandOverBlock.h"
@@ -261,8 +262,9 @@ void ReleaseOwnerOf(EBattleSingleton slot) {
     case BATTLE_INTERFACE_HOLDER: CRTSInterfaceHolder::ReleaseInstance(); break;
     case BATTLE_FORMATION_INFO: AI::FormationInfoManager::ReleaseInstance(); break;
     case BATTLE_WORLD_STATE:
-        // The units must not report to the state once it is gone.
+        // The units must not report to the state once it is gone, nor the scripts reach it.
         EndBattleWorldState();
+        AI::ClearBattleScriptGlobals(Script::ScriptEngine::GetInstancePtr()->GetLuaState());
         AI::CRTSWorldState::ReleaseInstance();
         break;
     default: break;
@@ -359,7 +361,10 @@ void C_Control::StartBattle() {
     GiveTexts(texts, 2);
 
     CGameCamera::GetInstancePtr()->Prepare();
-    if (lua_State* state = Script::ScriptEngine::GetInstancePtr()->GetLuaState()) RegisterRTSScriptBindings(state);
+    if (lua_State* state = Script::ScriptEngine::GetInstancePtr()->GetLuaState()) {
+        RegisterRTSScriptBindings(state);
+        AI::SetBattleSingletonScriptGlobals(state);
+    }
     if (!LoadFoughtBattle()) {
         // No map, no battle: it ends at once without a result, which the campaign then resolves.
         C_RTSControl* battle = C_RTSControl::GetInstancePtr();

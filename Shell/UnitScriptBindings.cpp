@@ -1,5 +1,10 @@
 #include "Shell/UnitScriptBindings.h"
 
+extern "C" {
+#include <lauxlib.h>
+#include <lua.h>
+}
+
 #include <luabind/luabind.hpp>
 #include <luabind/operator.hpp>
 
@@ -26,6 +31,7 @@
 #include "Rts/ScenarioObjects.h"
 #include "Rts/UnitAIModel.h"
 #include "Script/ScriptBindings.h"
+#include "Script/ScriptObjects.h"
 
 namespace {
 
@@ -76,6 +82,17 @@ vector3<float> ObjectScriptPos(const CRTSBaseObject& object) {
     vector3<float> p;
     object.GetPosition(&p.x, &p.y, &p.z);
     return p;
+}
+
+// object:GetPos() as every behaviour table calls it many times a step: written against the Lua
+// API in the classes' tables, with the point inside its script object.
+int LuaObjectGetPos(lua_State* state) {
+    const CRTSBaseObject* object = Script::ToScriptObject<CRTSBaseObject>(state, 1);
+    if (!object) return luaL_error(state, "RTSBaseObject:GetPos() needs a battle object");
+    vector3<float> point;
+    object->GetPosition(&point.x, &point.y, &point.z);
+    Script::PushScriptVector3(state, point, lua_touserdata(state, lua_upvalueindex(1)));
+    return 1;
 }
 
 // Hooked and on its way behind its carrier (not while it is being limbered or unlimbered).
@@ -412,6 +429,7 @@ void RegisterUnitScriptBindings(lua_State* state) {
             def("GetBuilding", &RTSCasts::GetBuilding)
         ]
     ];
+    Script::SetScriptMethod(state, typeid(CRTSBaseObject), "GetPos", &LuaObjectGetPos);
     // The records, the models and the unit kinds' models the behaviour tables work with; the
     // formation bindings may have bound the records and the model base already.
     if (!IsScriptClassBound(state, typeid(AI::Order))) AI::RegisterAIRecordScriptBindings(state);

@@ -226,6 +226,8 @@ void RegisterAIGroupsScriptBindings(lua_State* state) {
             .def("GetRequestResult", &ScriptRequestResult)
             .scope[def("GetInstance", &ScriptDistributor)]
     ];
+    // Under the class's name scripts reach the one manager (made here when absent).
+    luabind::globals(state)["RTSAIGroupsManager"] = CRTSAIGroupsManager::GetInstancePtr();
 }
 
 }  // namespace AI

@@ -1,6 +1,7 @@
 #include "Rts/Ai/WorldStateScriptBindings.h"
 
 #include "Rts/Ai/AIGroups.h"
+#include "Rts/Ai/TerrainTacticalData.h"
 
 #include <luabind/luabind.hpp>
 
@@ -217,6 +218,23 @@ void RegisterWorldStateScriptBindings(lua_State* state) {
     luabind::globals(state)["RTS_AIR_UNIT_AI_RESOURCE"] = static_cast<int>(RTS_AIR_UNIT_AI_RESOURCE);
     luabind::globals(state)["RTS_NAVAL_UNIT_AI_RESOURCE"] = static_cast<int>(RTS_NAVAL_UNIT_AI_RESOURCE);
     luabind::globals(state)["RTSWorldState"] = CRTSWorldState::GetInstancePtr();
+}
+
+void SetBattleSingletonScriptGlobals(lua_State* state) {
+    if (state == nullptr) return;
+    luabind::globals(state)["RTSWorldState"] = CRTSWorldState::GetInstancePtr();
+    luabind::globals(state)["RTSArmyAnalyzer"] = CRTSArmyAnalyzer::GetInstancePtr();
+    luabind::globals(state)["RTSAIGroupsManager"] = CRTSAIGroupsManager::GetInstancePtr();
+    luabind::globals(state)["TerrainTacticalDataManager"] = CTerrainTacticalDataManager::GetInstancePtr();
+}
+
+void ClearBattleScriptGlobals(lua_State* state) {
+    if (state == nullptr) return;
+    for (const char* name : {"RTSWorldState", "aiModel", "unit", "event", "order", "goal", "pushedGoal"}) {
+        lua_pushnil(state);
+        lua_setfield(state, LUA_GLOBALSINDEX, name);
+    }
+    lua_gc(state, LUA_GCCOLLECT, 0);
 }
 
 }  // namespace AI

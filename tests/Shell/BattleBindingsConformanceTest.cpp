@@ -10,6 +10,12 @@
 #include <luabind/detail/class_rep.hpp>
 #include <luabind/detail/object_rep.hpp>
 
+#include "Comun/FixedDataManager.h"
+#include "Rts/Ai/WorldState.h"
+#include "Rts/Ai/WorldStateScriptBindings.h"
+#include "Rts/BattleUnits.h"
+#include "Rts/Mines.h"
+#include "Rts/ObjectManager.h"
 #include "Script/ScriptBindings.h"
 #include "Script/ScriptEngine.h"
 #include "Shell/GameScriptBindings.h"
@@ -64,7 +70,10 @@ protected:
         RegisterRTSScriptBindings(state);
         lua_register(state, "BindingMembers", &BindingMembers);
     }
-    void TearDown() override { m_engine->Release(); }
+    void TearDown() override {
+        m_engine->Release();
+        RTSObjectManager::ReleaseInstance();
+    }
 
     // Runs the named script file; its one result or the error text.
     std::string RunFile(const char* name) {
@@ -89,6 +98,65 @@ protected:
 TEST_F(BattleBindingsConformanceTest, EveryClassMemberAndConstantIsThere) {
     ASSERT_EQ(RunFile("BattleSurface.lua"), "");
     EXPECT_EQ(RunFile("BattleBindings.lua"), "done");
+}
+
+// The edge cases of the group on real objects of each kind the casts tell apart.
+TEST_F(BattleBindingsConformanceTest, TheEdgeCasesHold) {
+    auto record = [](int unitClass, int type) {
+        TF_RTSUnit r;
+        r.idclase = unitClass;
+        r.idtipo = type;
+        r.dimz = 4.0f;
+        return r;
+    };
+    TF_RTSUnit generalRecord = record(UNIT_CLASS_INFANTRY, UNIT_TYPE_GENERAL);
+    TF_RTSUnit staticRecord = record(UNIT_CLASS_VEHICLE, 16);
+    TF_RTSUnit propelledRecord = record(UNIT_CLASS_VEHICLE, 17);
+    TF_RTSUnit fighterRecord = record(UNIT_CLASS_AIR, 27);
+    C_RTSGeneralUnit general;
+    C_RTSStaticVehicleUnit staticGun;
+    C_RTSVehicleUnit propelledGun;
+    C_RTSAirUnit fighter;
+    CRTSMine mine;
+    ASSERT_TRUE(general.Init(0, 1, &generalRecord, {5.0f, 0.0f, 5.0f}, T_UnitInitValues{}, nullptr));
+    ASSERT_TRUE(staticGun.Init(1, 1, &staticRecord, {8.0f, 0.0f, 5.0f}, T_UnitInitValues{}, nullptr));
+    ASSERT_TRUE(propelledGun.Init(2, 1, &propelledRecord, {11.0f, 0.0f, 5.0f}, T_UnitInitValues{}, nullptr));
+    ASSERT_TRUE(fighter.Init(3, 1, &fighterRecord, {14.0f, 0.0f, 5.0f}, T_UnitInitValues{}, nullptr));
+    lua_State* state = m_engine->GetLuaState();
+    luabind::globals(state)["general"] = static_cast<CRTSBaseObject*>(&general);
+    luabind::globals(state)["staticGun"] = static_cast<CRTSBaseObject*>(&staticGun);
+    luabind::globals(state)["propelledGun"] = static_cast<CRTSBaseObject*>(&propelledGun);
+    luabind::globals(state)["fighter"] = static_cast<CRTSBaseObject*>(&fighter);
+    luabind::globals(state)["mine"] = static_cast<CRTSBaseObject*>(&mine);
+    EXPECT_EQ(RunFile("BattleEdgeCases.lua"), "done");
+    // The objects go before the state that points at them.
+    m_engine->Release();
+}
+
+// A battle's end takes the battle objects out of the globals; the next battle on the same state
+// finds its own world state under the name, not the one released.
+TEST_F(BattleBindingsConformanceTest, ABattlesEndClearsItsGlobalsAndTheNextBattleFindsItsOwn) {
+    lua_State* state = m_engine->GetLuaState();
+    ASSERT_EQ(luaL_dostring(state, "aiModel, unit, event, order, goal, pushedGoal = 1, 2, Event(), Order(1), 5, 6"), 0);
+    auto worldStateIs = [&](const AI::CRTSWorldState* expected) {
+        luabind::object global = luabind::globals(state)["RTSWorldState"];
+        const auto held = luabind::object_cast_nothrow<AI::CRTSWorldState*>(global);
+        return held && *held == expected;
+    };
+    EXPECT_TRUE(worldStateIs(AI::CRTSWorldState::GetInstancePtr()));
+    AI::ClearBattleScriptGlobals(state);
+    AI::CRTSWorldState::ReleaseInstance();
+    ASSERT_EQ(luaL_dostring(state, "return RTSWorldState == nil and aiModel == nil and unit == nil and event == nil "
+                                   "and order == nil and goal == nil and pushedGoal == nil"),
+              0);
+    EXPECT_TRUE(lua_toboolean(state, -1));
+    lua_settop(state, 0);
+    RegisterRTSScriptBindings(state);
+    AI::SetBattleSingletonScriptGlobals(state);
+    EXPECT_TRUE(worldStateIs(AI::CRTSWorldState::GetInstancePtr()));
+    ASSERT_EQ(luaL_dostring(state, "return RTSWorldState:HasPendingResourceRequests()"), 0) << lua_tostring(state, -1);
+    EXPECT_FALSE(lua_toboolean(state, -1));
+    lua_settop(state, 0);
 }
 
 }  // namespace

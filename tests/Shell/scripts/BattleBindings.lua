@@ -21,7 +21,7 @@ for _, entry in ipairs(BattleSurface) do
 	if holder == nil then
 		miss(name)
 	else
-		if singletons[name] and type(holder) ~= "userdata" then miss(name .. " is not its object") end
+		if singletons[name] and string.find(tostring(holder), "^class ") then miss(name .. " is not its object") end
 		-- RTSCasts is a table of functions; the rest are classes or their one object.
 		local members = BindingMembers(holder)
 		if members == nil and type(holder) == "table" then
