@@ -276,8 +276,7 @@ RTSAI.requests = {}
 RTSRequestAIGroupTask = {}
 
 function RTSRequestAIGroupTask:Execute()
-	local manager = RTSAIGroupsManager.GetInstance and RTSAIGroupsManager.GetInstance() or RTSAIGroupsManager
-	local group = manager:GetAIGroup(GroupName:GetValue(), GroupSize:GetValue())
+	local group = RTSAIGroupsManager:GetAIGroup(GroupName:GetValue(), GroupSize:GetValue())
 	local id = RTSWorldState:AddAIGroupRequest(group)
 	RTSAI.requests[Key(instance:GetId())] = id
 	ArmyStats().requests = ArmyStats().requests + 1

@@ -637,7 +637,7 @@ TEST(AIGroupsScriptTest, ScriptsAskThroughTheDistributorAndGetCopies) {
     Units units;
     units.Fill(*pool, kTerrain, kTank, 5);
     const char* ask = R"(
-        local group = RTSAIGroupsManager.GetInstance():GetAIGroup("A", 3)
+        local group = RTSAIGroupsManager:GetAIGroup("A", 3)
         requestId = RTSAIGroupsDistributor.GetInstance():AddResourceRequest(group)
         group = nil
         collectgarbage("collect")
