@@ -23,6 +23,7 @@ extern "C" {
 #include "Comun/Randomizer.h"
 #include "Comun/Vector.h"
 #include "Script/ScriptBindings.h"
+#include "Script/ScriptObjects.h"
 #include "Services/Log.h"
 
 // The point is an aggregate: the three-number constructor builds it with braces, which every
@@ -164,4 +165,5 @@ void RegisterCommonScriptBindings(lua_State* state) {
     }
     for (ScriptBindingRegistrar registrar : CommonRegistrars()) RunScriptBindingRegistrarOnce(state, "common", registrar);
     if (!done) RunScriptBindingRegistrar(state, "common", &RegisterRandomizer);
+    Script::UseTableClassLookup(state);
 }

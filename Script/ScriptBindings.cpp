@@ -15,6 +15,7 @@ extern "C" {
 #include <new>
 
 #include "Script/ScriptEngine.h"
+#include "Script/ScriptObjects.h"
 #include "Services/Log.h"
 
 namespace {
@@ -115,10 +116,12 @@ bool IsScriptClassBound(lua_State* state, const std::type_info& type) {
 void RegisterMANScriptBindings(lua_State* state) {
     if (state == nullptr) return;
     for (ScriptBindingRegistrar registrar : MANRegistrars()) RegisterOnce(state, "campaign", registrar);
+    Script::UseTableClassLookup(state);
 }
 void RegisterRTSScriptBindings(lua_State* state) {
     if (state == nullptr) return;
     for (ScriptBindingRegistrar registrar : RTSRegistrars()) RegisterOnce(state, "battle", registrar);
+    Script::UseTableClassLookup(state);
 }
 
 void StartScriptEngine(bool debug) {

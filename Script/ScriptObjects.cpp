@@ -1,6 +1,8 @@
 #include "Script/ScriptObjects.h"
 
+#include <cstring>
 #include <new>
+#include <type_traits>
 #include <stdexcept>
 #include <utility>
 #include <vector>
@@ -45,6 +47,62 @@ class_rep* FindClass(lua_State* state, const std::type_info& type) {
     return registry ? registry->find_class(luabind::type_id(type)) : nullptr;
 }
 
+// Pushes a copy of the table at index (raw, metatable not copied), leaving out the key skipped.
+void PushTableCopy(lua_State* state, int index, const char* skipped) {
+    index = index < 0 ? lua_gettop(state) + index + 1 : index;
+    lua_newtable(state);
+    lua_pushnil(state);
+    while (lua_next(state, index)) {
+        if (skipped && lua_type(state, -2) == LUA_TSTRING && std::strcmp(lua_tostring(state, -2), skipped) == 0) {
+            lua_pop(state, 1);
+            continue;
+        }
+        lua_pushvalue(state, -2);
+        lua_insert(state, -2);
+        lua_rawset(state, -4);
+    }
+}
+
+char g_pointMetatableKey;
+
+// The instance metatable of the binding library without its finalizer: a point held inside its
+// script object has nothing to release, and the finalizer's own member lookup was most of a short
+// call's cost.
+void PushPointMetatable(lua_State* state) {
+    lua_pushlightuserdata(state, &g_pointMetatableKey);
+    lua_rawget(state, LUA_REGISTRYINDEX);
+    if (lua_istable(state, -1)) return;
+    lua_pop(state, 1);
+    luabind::detail::class_registry* registry = luabind::detail::class_registry::get_registry(state);
+    lua_rawgeti(state, LUA_REGISTRYINDEX, registry->cpp_instance());
+    PushTableCopy(state, -1, "__gc");
+    lua_remove(state, -2);
+    lua_pushlightuserdata(state, &g_pointMetatableKey);
+    lua_pushvalue(state, -2);
+    lua_rawset(state, LUA_REGISTRYINDEX);
+}
+
+// __index of a class's lookup table: the class's own answer (scope functions, methods, constants,
+// or its error), kept in the table so that the next lookup of the name is a plain table read.
+// Upvalues: the class object, its default table.
+int ClassLookupIndex(lua_State* state) {
+    lua_pushvalue(state, 2);
+    lua_rawget(state, lua_upvalueindex(2));
+    if (lua_isnil(state, -1)) {
+        lua_pop(state, 1);
+        lua_pushcfunction(state, &class_rep::static_class_gettable);
+        lua_pushvalue(state, lua_upvalueindex(1));
+        lua_pushvalue(state, 2);
+        lua_call(state, 2, 1);
+    }
+    if (!lua_isnil(state, -1)) {
+        lua_pushvalue(state, 2);
+        lua_pushvalue(state, -2);
+        lua_rawset(state, 1);
+    }
+    return 1;
+}
+
 }  // namespace
 
 std::size_t ScriptClassId(const std::type_info& type) {
@@ -65,10 +123,48 @@ void PushScriptVector3(lua_State* state, const vector3<float>& point, void* vect
         lua_pushnil(state);
         return;
     }
-    object_rep* object = luabind::detail::push_new_instance(state, type);
+    // As the binding library makes an instance, with the finalizer-free metatable.
+    auto* object = new (lua_newuserdata(state, sizeof(object_rep))) object_rep(nullptr, type);
+    type->get_table(state);
+    lua_setfenv(state, -2);
+    PushPointMetatable(state);
+    lua_setmetatable(state, -2);
     static_assert(sizeof(InlineVector3Holder) <= 32, "the point must fit the script object's buffer");
+    static_assert(std::is_trivially_destructible_v<vector3<float>>, "the point is never destroyed");
     void* storage = object->allocate(sizeof(InlineVector3Holder));
     object->set_instance(new (storage) InlineVector3Holder(point));
+}
+
+void UseTableClassLookup(lua_State* state) {
+    luabind::detail::class_registry* registry = luabind::detail::class_registry::get_registry(state);
+    if (!registry) return;
+    const int top = lua_gettop(state);
+    lua_rawgeti(state, LUA_REGISTRYINDEX, registry->cpp_class());
+    const int shared = lua_gettop(state);
+    for (const auto& [id, type] : registry->get_classes()) {
+        if (!type || !type->name()) continue;
+        // The class object is its global (the six globals that became their instance are skipped).
+        lua_getfield(state, LUA_GLOBALSINDEX, type->name());
+        const int object = lua_gettop(state);
+        if (lua_touserdata(state, object) == type && lua_getmetatable(state, object)) {
+            if (lua_rawequal(state, -1, shared)) {
+                PushTableCopy(state, -1, nullptr);
+                const int metatable = lua_gettop(state);
+                lua_newtable(state);  // the lookup table
+                lua_newtable(state);  // its metatable
+                lua_pushvalue(state, object);
+                type->get_default_table(state);
+                lua_pushcclosure(state, &ClassLookupIndex, 2);
+                lua_setfield(state, -2, "__index");
+                lua_setmetatable(state, -2);
+                lua_setfield(state, metatable, "__index");
+                lua_pushvalue(state, metatable);
+                lua_setmetatable(state, object);
+            }
+        }
+        lua_settop(state, shared);
+    }
+    lua_settop(state, top);
 }
 
 bool SetScriptMethod(lua_State* state, const std::type_info& type, const char* name, lua_CFunction function) {

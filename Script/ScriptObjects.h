@@ -31,6 +31,11 @@ T* ToScriptObject(lua_State* state, int index) {
 void PushScriptVector3(lua_State* state, const vector3<float>& point, void* vectorClass = nullptr);
 void* BoundVector3Class(lua_State* state);
 
+// Every bound class object of the state looks its names (scope functions, methods, constants) up
+// in a table of its own, filled on first use from the class: Class.Function(...) becomes a table
+// read instead of a call into the binding library. Run by each group's root after it registered.
+void UseTableClassLookup(lua_State* state);
+
 // Puts function under name in the method table of the bound class and of every bound class that
 // inherited that method from it (the binding library copies a base's methods at registration). The
 // function gets the bound Vector3 class record as its one upvalue. False when the class is unbound.

@@ -37,6 +37,7 @@ extern "C" {
 #include "Shell/BuildingScriptBindings.h"
 #include "Shell/FactionScriptBindings.h"
 #include "Shell/FormationScriptBindings.h"
+#include "Shell/GameScriptBindings.h"
 #include "Shell/HLAIDebuggerServices.h"
 #include "Shell/TerritoryScriptBindings.h"
 #include "Shell/UnitScriptBindings.h"
@@ -258,8 +259,10 @@ lua_State* BoundState() {
     static lua_State* state = [] {
         lua_State* L = State();
         if (!L) return L;
+        InstallGameScriptBindings();
         RegisterCommonScriptBindings(L);
-        if (!IsScriptClassBound(L, typeid(CRTSBaseObject))) RegisterUnitScriptBindings(L);
+        RegisterMANScriptBindings(L);
+        RegisterRTSScriptBindings(L);
         RegisterHandWritten(L);
         return L;
     }();
@@ -377,23 +380,8 @@ BENCHMARK(BM_ModelStepGlobals);
 
 // ---- Registration
 
-void InstallGameRegistrars() {
-    static const bool installed = [] {
-        InstallBattleScriptServices();
-        InstallBuildingScriptBindings();
-        InstallTerritoryScriptBindings();
-        InstallFactionScriptBindings();
-        InstallBattleScriptBindings();
-        InstallFormationScriptBindings();
-        InstallHLAIDebugger();
-        InstallPlannerParameterScriptBindings();
-        return true;
-    }();
-    (void)installed;
-}
-
 void BM_RegisterThreeGroups(benchmark::State& state) {
-    InstallGameRegistrars();
+    InstallGameScriptBindings();
     Interleave(
         state, 1,
         [] {
