@@ -98,6 +98,7 @@ AIModel::AIModel(std::string tableName) : m_tableName(std::move(tableName)) {
 }
 
 AIModel::~AIModel() {
+    DropRecordObjects();
     if (!m_valuesState) return;
     lua_State* state = ScriptState();
     if (state != m_valuesState || StateMark(state, false) != m_valuesMark) return;
@@ -110,6 +111,54 @@ AIModel::~AIModel() {
     lua_settop(state, top);
     luaL_unref(state, LUA_REGISTRYINDEX, m_ownerValueRef);
     luaL_unref(state, LUA_REGISTRYINDEX, m_modelValueRef);
+}
+
+void AIModel::DropRecordObjects() {
+    lua_State* state = m_recordsState ? ScriptState() : nullptr;
+    if (!state || state != m_recordsState || StateMark(state, false) != m_recordsMark) return;
+    // A script that kept one of the records gets a script error from now on.
+    const int top = lua_gettop(state);
+    for (int& ref : m_recordRefs) {
+        if (ref < 0) continue;
+        lua_rawgeti(state, LUA_REGISTRYINDEX, ref);
+        DropScriptObject(state, -1);
+        luaL_unref(state, LUA_REGISTRYINDEX, ref);
+        ref = -1;
+    }
+    lua_settop(state, top);
+}
+
+void AIModel::SetRecordGlobal(RecordSlot slot) {
+    static constexpr const char* kNames[SLOT_COUNT] = {"event", "order", "goal", "pushedGoal"};
+    lua_State* state = ScriptState();
+    if (!state) return;
+    if (state != m_recordsState || StateMark(state, false) != m_recordsMark) {
+        // Another state: the references of the last one went with it.
+        m_recordsState = state;
+        m_recordsMark = StateMark(state, true);
+        for (int& ref : m_recordRefs) ref = -1;
+    }
+    int& ref = m_recordRefs[slot];
+    if (ref < 0) {
+        const int top = lua_gettop(state);
+        switch (slot) {
+        case SLOT_EVENT: SetObjectGlobal(kNames[slot], &m_eventSlot); break;
+        case SLOT_ORDER: SetObjectGlobal(kNames[slot], &m_orderSlot); break;
+        case SLOT_GOAL: SetGoalGlobal(kNames[slot], &m_topGoalSlot); break;
+        default: SetWritableGoalGlobal(kNames[slot], &m_pushedGoalSlot); break;
+        }
+        lua_pushstring(state, kNames[slot]);
+        lua_rawget(state, LUA_GLOBALSINDEX);
+        // Unbound record classes give nil: nothing to keep, the next set tries again.
+        if (lua_isuserdata(state, -1))
+            ref = luaL_ref(state, LUA_REGISTRYINDEX);
+        lua_settop(state, top);
+        return;
+    }
+    const int top = lua_gettop(state);
+    lua_rawgeti(state, LUA_REGISTRYINDEX, ref);
+    SetGlobalTop(state, kNames[slot]);
+    lua_settop(state, top);
 }
 
 bool AIModel::PushOwnerValues(lua_State* state, bool ownerTyped) {
@@ -245,7 +294,7 @@ void AIModel::ExportTopGoal() {
         return;
     }
     m_topGoalSlot = m_goals.back();
-    SetGoalGlobal("goal", &m_topGoalSlot);
+    SetRecordGlobal(SLOT_GOAL);
 }
 
 void AIModel::OnGoalAdded(const Goal& /*goal*/) { m_awaitedEvent = Event::NONE; }
@@ -289,7 +338,7 @@ void AIModel::PushGoalRecord(const Goal& goal) {
     m_pushedGoalSlot = m_goals.back();
     m_pushedGoalIndex = static_cast<std::int32_t>(m_goals.size()) - 1;
     m_pushedGoalDelayed = false;
-    SetWritableGoalGlobal("pushedGoal", &m_pushedGoalSlot);
+    SetRecordGlobal(SLOT_PUSHED_GOAL);
 }
 
 void AIModel::PushDelayedGoal(const Goal& goal) {
@@ -300,7 +349,7 @@ void AIModel::PushDelayedGoal(const Goal& goal) {
     m_pushedGoalSlot = goal;
     m_pushedGoalIndex = static_cast<std::int32_t>(m_delayedGoals.size()) - 1;
     m_pushedGoalDelayed = true;
-    SetWritableGoalGlobal("pushedGoal", &m_pushedGoalSlot);
+    SetRecordGlobal(SLOT_PUSHED_GOAL);
 }
 
 void AIModel::ReleaseDelayedGoals() {
@@ -461,7 +510,7 @@ void AIModel::UpdateStep(bool onlyQueues) {
         if (!AcceptsQueuedEvent(event)) continue;
         const bool fromOrder = !m_goals.empty() && m_goals.front().fromOrder;
         m_eventSlot = event;
-        SetObjectGlobal("event", &m_eventSlot);
+        SetRecordGlobal(SLOT_EVENT);
         ExportTopGoal();
         CallHandler("EventHandler", nullptr);
         if (m_delayedGoals.empty() && m_goals.empty() && fromOrder) RemoveOrder();
@@ -472,7 +521,7 @@ void AIModel::UpdateStep(bool onlyQueues) {
         m_orders.front().started = true;
         m_orderSlot = m_orders.front();
         const std::uint64_t head = m_orderHeadChanges;
-        SetObjectGlobal("order", &m_orderSlot);
+        SetRecordGlobal(SLOT_ORDER);
         ExportTopGoal();
         double value = ORDER_HANDLER_ERROR;
         const std::int32_t result = CallHandler("OrderHandler", &value) && std::isfinite(value) &&

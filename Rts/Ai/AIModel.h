@@ -182,6 +182,14 @@ private:
     int m_ownerValueRef = -1;
     int m_modelValueRef = -1;
     bool m_valuesOwnerTyped = false;
+    // One script object for each record slot (event, order, goal, pushedGoal), made on its first
+    // set in a state and reused by every later one; emptied when the model goes.
+    enum RecordSlot { SLOT_EVENT, SLOT_ORDER, SLOT_GOAL, SLOT_PUSHED_GOAL, SLOT_COUNT };
+    void SetRecordGlobal(RecordSlot slot);
+    void DropRecordObjects();
+    lua_State* m_recordsState = nullptr;
+    double m_recordsMark = 0.0;
+    int m_recordRefs[SLOT_COUNT] = {-1, -1, -1, -1};
 };
 
 }  // namespace AI

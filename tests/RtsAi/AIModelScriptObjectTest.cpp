@@ -79,4 +79,44 @@ TEST_F(AIModelScriptObjectTest, AModelKeptByAScriptAfterItsEndIsAScriptError) {
     EXPECT_EQ(lua_gettop(L), 0);
 }
 
+// The order, event and goal records reach the scripts as one object each for the model's life: a
+// later set of the global is the same object holding the new record, and once the model is gone
+// a script that kept one gets a script error.
+TEST_F(AIModelScriptObjectTest, TheRecordsAreOneObjectEachUntilTheModelEnds) {
+    luatest::Run(L, "T = { OrderHandler = function()\n"
+                    "  if heldOrder then sameOrder = rawequal(heldOrder, order) end\n"
+                    "  heldOrder = order\n"
+                    "  lastType = order.type\n"
+                    "  aiModel:PushGoal(Goal.GOTO_POS, 0, true, false)\n"
+                    "  if heldPushed then samePushed = rawequal(heldPushed, pushedGoal) end\n"
+                    "  heldPushed = pushedGoal\n"
+                    "  return AIModel.ORDER_HANDLER_OK end }");
+    auto model = std::make_unique<AI::AIModel>(unit, "T");
+    model->AddOrder(AI::Order(AI::Order::GOTO_POS));
+    model->Update(true);
+    model->AddOrder(AI::Order(AI::Order::STOP));
+    model->Update(true);
+    for (const char* name : {"sameOrder", "samePushed"}) {
+        lua_getglobal(L, name);
+        EXPECT_TRUE(lua_toboolean(L, -1)) << name;
+        lua_pop(L, 1);
+    }
+    EXPECT_EQ(luatest::Number(L, "lastType"), AI::Order::STOP);
+    // A kept object shows the slot's last record.
+    luatest::Run(L, "keptType = heldOrder.type");
+    EXPECT_EQ(luatest::Number(L, "keptType"), AI::Order::STOP);
+
+    model.reset();
+    luatest::Run(L, "okOrder = pcall(function() return heldOrder.type end)\n"
+                    "okGoal = pcall(function() return heldPushed.type end)");
+    for (const char* name : {"okOrder", "okGoal"}) {
+        lua_getglobal(L, name);
+        EXPECT_FALSE(lua_toboolean(L, -1)) << name;
+        lua_pop(L, 1);
+    }
+    luatest::Run(L, "heldOrder, heldPushed = nil, nil");
+    lua_gc(L, LUA_GCCOLLECT, 0);
+    EXPECT_EQ(lua_gettop(L), 0);
+}
+
 }  // namespace
