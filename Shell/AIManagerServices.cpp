@@ -71,6 +71,9 @@ AI::AIManager* GameAIManager() {
 }  // namespace
 
 void InstallAIManager() {
+    // The planner classes belong to the common group; the other two keep them for a state that
+    // skipped it.
+    AddCommonScriptBindings(&RegisterPlannerClasses);
     AddMANScriptBindings(&RegisterPlannerClasses);
     AddRTSScriptBindings(&RegisterPlannerClasses);
     AI::AIManager::GetInstancePtr()->SetSteps(&g_gameSteps);

@@ -49,14 +49,23 @@ int LuaPlayerSide(lua_State* state) {
 
 }  // namespace
 
-void RegisterBattleScriptBindings(lua_State* state) {
-    if (state == nullptr) return;
+void RegisterBattleResultScriptBindings(lua_State* state) {
+    if (state == nullptr || IsScriptClassBound(state, typeid(BattleResult))) return;
+    luabind::value_vector degrees;
+    for (const int degree : {3, 10, 8, 6, 4, 12}) degrees.push_back(luabind::value(GetBattleResultName(degree), degree));
     luabind::module(state)[
         luabind::class_<BattleResult>("BattleResult")
+            .enum_("constants")[degrees]
             .def(luabind::constructor<>())
-            .def_readwrite("victoryDegree", &BattleResult::victoryDegree)
             .def_readwrite("fightingSideWinner", &BattleResult::fightingSideWinner)
+            .def_readwrite("victoryDegree", &BattleResult::victoryDegree)
     ];
+}
+
+void RegisterBattleScriptBindings(lua_State* state) {
+    if (state == nullptr) return;
+    // The common group has it in the game; a state that skipped that group gets it here.
+    RegisterBattleResultScriptBindings(state);
     lua_register(state, "RTSSideStrength", &LuaSideStrength);
     lua_register(state, "RTSPlayerSide", &LuaPlayerSide);
     for (const int degree : {3, 4, 6, 8, 10, 12}) {
@@ -65,7 +74,10 @@ void RegisterBattleScriptBindings(lua_State* state) {
     }
 }
 
-void InstallBattleScriptBindings() { AddRTSScriptBindings(&RegisterBattleScriptBindings); }
+void InstallBattleScriptBindings() {
+    AddCommonScriptBindings(&RegisterBattleResultScriptBindings);
+    AddRTSScriptBindings(&RegisterBattleScriptBindings);
+}
 
 int CallScriptIsBattleOver(lua_State* state, int fallback) {
     if (!PushFunction(state, "IsBattleOver")) return fallback;

@@ -100,6 +100,9 @@ void RegisterBattleParameters(lua_State* state) {
 }  // namespace
 
 void InstallPlannerParameterScriptBindings() {
+    // The value parameters belong to the common group; the campaign group keeps them for a state
+    // that skipped it (once per state either way).
+    AddCommonScriptBindings(&RegisterValueParameters);
     AddMANScriptBindings(&RegisterValueParameters);
     AddRTSScriptBindings(&RegisterBattleParameters);
 }
@@ -107,6 +110,7 @@ void InstallPlannerParameterScriptBindings() {
 void InstallHLAIDebugger() {
     static CBattleDebuggerHost host;
     AI::CHLAIDebugger::GetInstancePtr()->SetHost(&host);
+    AddCommonScriptBindings(&RegisterDebugger);
     AddMANScriptBindings(&RegisterDebugger);
     AddRTSScriptBindings(&RegisterDebugger);
     SetDebugKeyAction('H', [](int) { g_connectPressed = true; });

@@ -159,4 +159,33 @@ TEST_F(BattleBindingsConformanceTest, ABattlesEndClearsItsGlobalsAndTheNextBattl
     lua_settop(state, 0);
 }
 
+// The common group by itself carries the battle result, the planner classes, the debugger and the
+// value parameters, as the other two groups build on them.
+TEST(CommonGroupConformanceTest, TheCommonGroupAloneHasTheResultThePlannerAndTheDebugger) {
+    InstallGameScriptBindings();
+    Script::ScriptEngine* engine = Script::ScriptEngine::GetInstancePtr();
+    engine->Release();
+    engine->Init(false);
+    lua_State* state = engine->GetLuaState();
+    ASSERT_NE(state, nullptr);
+    RegisterCommonScriptBindings(state);
+    const char* chunk =
+        "local r = BattleResult()\n"
+        "assert(r.victoryDegree == 3 and r.fightingSideWinner == -1, 'the result\\'s defaults')\n"
+        "local degrees = { BATTLE_NO_RESULT = 3, BATTLE_MAJOR_DEFEAT = 10, BATTLE_MINOR_DEFEAT = 8,\n"
+        "  BATTLE_MINOR_VICTORY = 6, BATTLE_MAJOR_VICTORY = 4, BATTLE_HEROIC_VICTORY = 12 }\n"
+        "for name, value in pairs(degrees) do assert(BattleResult[name] == value, name) end\n"
+        "for _, name in ipairs({ 'BaseAIModelObject', 'BaseAIModelInstance', 'BaseAIPlanningInstance', 'Predicate',\n"
+        "    'Parameter', 'NumericalParameter', 'Vector3Parameter', 'HighLevelAIModel', 'Motivation', 'Task',\n"
+        "    'TaskInstance', 'TaskManager', 'HLGoal', 'HLGoalInstance', 'HLGoalManager', 'AIResource',\n"
+        "    'AIResourceManager', 'Plan', 'HLAIDebugger', 'StringParameter', 'BooleanParameter', 'Randomizer' }) do\n"
+        "  assert(rawget(_G, name) ~= nil, name)\n"
+        "end\n"
+        "assert(hlAIDebugger ~= nil and HLAIDebugger.HIGH_LEVEL_OUTPUT == 1, 'the debugger')\n"
+        "assert(NumericalParameter('n', 2.5):GetValue() == 2.5, 'a value parameter')\n"
+        "assert(rawget(_G, 'MANFaction') == nil and rawget(_G, 'RTSBaseUnit') == nil, 'no other group')";
+    EXPECT_EQ(luaL_dostring(state, chunk), 0) << lua_tostring(state, -1);
+    engine->Release();
+}
+
 }  // namespace
