@@ -10,6 +10,7 @@
 
 #include "Rts/Ai/UnitKindAIModels.h"
 #include "Rts/BaseObject.h"
+#include "Script/ScriptObjects.h"
 
 namespace AI {
 
@@ -34,6 +35,7 @@ using LineOfShotPtr = std::shared_ptr<EnemyLineOfShot>;
 
 constexpr const char* kRecordMeta = "AI.EnemyDataRecord";
 constexpr const char* kLineOfShotMeta = "AI.EnemyLineOfShot";
+constexpr const char* kListMeta = "AI.EnemyDataList";
 
 struct ScriptRecord {
     EnemyLineOfShot* lineOfShot;  // held by the record's environment
@@ -130,6 +132,37 @@ luabind::object UnitGetEnemyData(lua_State* state, const Model& model, int weapo
     return result;
 }
 
+// Calling the list steps through it, so that it also serves a generic for: the loop's first
+// call (no previous record) starts at the first entry. The step is kept in the list's slot 0.
+int EnemyListStep(lua_State* state) {
+    const bool first = lua_isnoneornil(state, 3);
+    lua_rawgeti(state, 1, 0);
+    const lua_Integer next = first ? 1 : lua_tointeger(state, -1) + 1;
+    lua_pop(state, 1);
+    lua_pushinteger(state, next);
+    lua_rawseti(state, 1, 0);
+    lua_rawgeti(state, 1, static_cast<int>(next));
+    return 1;
+}
+
+// aiModel:GetEnemyData(weapon): the weapon's list (indexable, callable as the iterator of a for)
+// and its number of entries.
+int LuaUnitGetEnemyData(lua_State* state) {
+    const Model* model = Script::ToScriptObject<Model>(state, 1);
+    if (!model) return luaL_error(state, "UnitAIModel:GetEnemyData() needs a unit model");
+    const int weapon = static_cast<int>(luaL_checknumber(state, 2));
+    luabind::object list = UnitGetEnemyData(state, *model, weapon);
+    list.push(state);
+    const int count = static_cast<int>(lua_objlen(state, -1));
+    if (luaL_newmetatable(state, kListMeta)) {
+        lua_pushcfunction(state, &EnemyListStep);
+        lua_setfield(state, -2, "__call");
+    }
+    lua_setmetatable(state, -2);
+    lua_pushinteger(state, count);
+    return 2;
+}
+
 int UnitGetEnemyDataCount(const Model& model, int weapon) {
     const std::vector<Model::EnemyData>* entries = model.GetEnemyData(weapon);
     return entries ? static_cast<int>(entries->size()) : 0;
@@ -173,6 +206,7 @@ void RegisterUnitAIModelScriptBindings(lua_State* state) {
         class_<AirUnitAIModel, Model>("AirUnitAIModel"),
         class_<NavalUnitAIModel, Model>("NavalUnitAIModel")
     ];
+    Script::SetScriptMethod(state, typeid(Model), "GetEnemyData", &LuaUnitGetEnemyData);
 }
 
 }  // namespace AI

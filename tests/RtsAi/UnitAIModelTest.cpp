@@ -175,6 +175,39 @@ protected:
     }
 };
 
+// GetEnemyData gives the list and its length; the list also steps through a generic for, from
+// its first entry on every loop, a loop left early included.
+TEST_F(UnitAIModelTest, TheEnemyListComesWithItsCountAndServesAForLoop) {
+    C_RTSInfantryUnit* self = AddOrdersUnit(1, 0, 10.5f, 10.5f, {kRifle, kCannon});
+    C_RTSBaseUnit* far = AddOrdersUnit(0, 0, 70.5f, 10.5f);
+    C_RTSBaseUnit* tank = AddOrdersUnit<C_RTSVehicleUnit>(0, UNIT_TYPE_TANK, 40.5f, 10.5f);
+    C_RTSBaseUnit* near = AddOrdersUnit(0, 0, 30.5f, 10.5f);
+    CRTSMultipleEnemysController& mec = self->GetMEC();
+    mec.ResizeEnemyFlags();
+    for (C_RTSBaseUnit* u : {far, tank, near}) mec.UpdateEnemyInRange(u);
+    auto owned = std::make_unique<TracingModel>(*self);
+    owned->Init();
+    Run(R"(InfantryUnitTable = { GoalCreator = function()
+            aiModel:CalculateEnemyData()
+            local list, count = aiModel:GetEnemyData(1)
+            listCount, listLength = count, #list
+            looped = 0
+            for e in aiModel:GetEnemyData(1) do looped = looped + 1 end
+            for e in list do break end
+            again = 0
+            for e in list do again = again + (e.MECIndex >= 0 and 1 or 0) end
+            local none, zero = aiModel:GetEnemyData(7)
+            noneCount, noneLength = zero, #none
+            for e in none do noneCount = noneCount + 1 end end })");
+    owned->Update(false);
+    EXPECT_EQ(Number("listCount"), 3);
+    EXPECT_EQ(Number("listLength"), 3);
+    EXPECT_EQ(Number("looped"), 3);
+    EXPECT_EQ(Number("again"), 3);
+    EXPECT_EQ(Number("noneCount"), 0);
+    EXPECT_EQ(Number("noneLength"), 0);
+}
+
 TEST_F(UnitAIModelTest, LinesOfShotAreTracedOnceWhenFirstReadAndOldListsStayReadable) {
     C_RTSInfantryUnit* self = AddOrdersUnit(1, 0, 10.5f, 10.5f, {kRifle, kCannon});
     C_RTSBaseUnit* far = AddOrdersUnit(0, 0, 70.5f, 10.5f);
