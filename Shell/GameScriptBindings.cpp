@@ -1,5 +1,8 @@
 #include "Shell/GameScriptBindings.h"
 
+#include "Rts/Ai/WorldStateScriptBindings.h"
+#include "Script/ScriptBindings.h"
+#include "Script/ScriptEngine.h"
 #include "Shell/AIManagerServices.h"
 #include "Shell/BattleScriptBindings.h"
 #include "Shell/BattleScriptServices.h"
@@ -21,4 +24,11 @@ void InstallGameScriptBindings() {
     InstallPlannerParameterScriptBindings();
     InstallAIManager();
     InstallCampaignAIScriptBindings();
+}
+
+void RegisterBattleGroupOnCurrentState() {
+    lua_State* state = Script::ScriptEngine::GetInstancePtr()->GetLuaState();
+    if (!state) return;
+    RegisterRTSScriptBindings(state);
+    AI::SetBattleSingletonScriptGlobals(state);
 }

@@ -4,3 +4,7 @@
 #pragma once
 
 void InstallGameScriptBindings();
+
+// Going from the campaign into a battle: the battle group alone, on the state the campaign runs
+// in, with the battle's singleton globals pointed at today's objects.
+void RegisterBattleGroupOnCurrentState();

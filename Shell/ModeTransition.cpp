@@ -1,5 +1,6 @@
 #include "Shell/BattleSetup.h"
 #include "Shell/ModeTransition.h"
+#include "Shell/GameScriptBindings.h"
 #include "Shell/BattlePaths.h"
 #include "Shell/BattleWorldState.h"
 
@@ -361,10 +362,7 @@ void C_Control::StartBattle() {
     GiveTexts(texts, 2);
 
     CGameCamera::GetInstancePtr()->Prepare();
-    if (lua_State* state = Script::ScriptEngine::GetInstancePtr()->GetLuaState()) {
-        RegisterRTSScriptBindings(state);
-        AI::SetBattleSingletonScriptGlobals(state);
-    }
+    RegisterBattleGroupOnCurrentState();
     if (!LoadFoughtBattle()) {
         // No map, no battle: it ends at once without a result, which the campaign then resolves.
         C_RTSControl* battle = C_RTSControl::GetInstancePtr();

@@ -188,4 +188,33 @@ TEST(CommonGroupConformanceTest, TheCommonGroupAloneHasTheResultThePlannerAndThe
     engine->Release();
 }
 
+// From the campaign into a battle the battle group joins the campaign's state: what the campaign
+// registered and what its scripts set stays.
+TEST(ScriptTransitionTest, ABattleEnteredFromTheCampaignKeepsTheCampaignsGlobals) {
+    InstallGameScriptBindings();
+    Script::ScriptEngine* engine = Script::ScriptEngine::GetInstancePtr();
+    engine->Release();
+    engine->Init(false);
+    lua_State* state = engine->GetLuaState();
+    ASSERT_NE(state, nullptr);
+    // The state as a return from a battle leaves it: common and campaign groups only.
+    RegisterCommonScriptBindings(state);
+    RegisterMANScriptBindings(state);
+    ASSERT_EQ(luaL_dostring(state, "campaignValue = 7\n"
+                                   "return rawget(_G, 'RTSBaseUnit') == nil and rawget(_G, 'RTSWorldState') == nil"),
+              0);
+    EXPECT_TRUE(lua_toboolean(state, -1));
+    lua_settop(state, 0);
+    RegisterBattleGroupOnCurrentState();
+    ASSERT_EQ(luaL_dostring(state, "return campaignValue == 7 and MANWorldState ~= nil and\n"
+                                   "  MANGlobeTerritories:GetTerritPtr(7) == nil and MANBuilding.IsFactory(4) and\n"
+                                   "  RTSBaseUnit ~= nil and RTSWorldState:HasPendingResourceRequests() == false"),
+              0)
+        << lua_tostring(state, -1);
+    EXPECT_TRUE(lua_toboolean(state, -1));
+    lua_settop(state, 0);
+    engine->Release();
+    RTSObjectManager::ReleaseInstance();
+}
+
 }  // namespace
