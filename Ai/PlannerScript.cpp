@@ -3,6 +3,8 @@
 #include <exception>
 
 #include <luabind/adopt_policy.hpp>
+
+#include "Script/ScriptAdoptPolicy.h"
 #include <luabind/luabind.hpp>
 
 extern "C" {
@@ -179,11 +181,11 @@ void RegisterHighLevelAIScriptBindings(lua_State* state) {
                 .def("GetId", &CBaseAIModelInstance::GetId),
             class_<CMotivation, CBaseAIModelInstance>("Motivation").def("GetName", &CMotivation::GetName),
             class_<CPlan>("Plan")
-                .def("AdoptInstance", &CPlan::AdoptInstance, adopt(_2))
+                .def("AdoptInstance", &CPlan::AdoptInstance, Script::adopt_once(_2))
                 .def("GetId", &CPlan::GetId),
             class_<CBaseAIPlanningInstance, CBaseAIModelInstance>("BaseAIPlanningInstance")
-                .def("AdoptParameter", &CBaseAIPlanningInstance::AdoptParameter, adopt(_2))
-                .def("AdoptOutputParameter", &CBaseAIPlanningInstance::AdoptOutputParameter, adopt(_2))
+                .def("AdoptParameter", &CBaseAIPlanningInstance::AdoptParameter, Script::adopt_once(_2))
+                .def("AdoptOutputParameter", &CBaseAIPlanningInstance::AdoptOutputParameter, Script::adopt_once(_2))
                 .def("SetDependency", &CBaseAIPlanningInstance::SetDependency)
                 .def("SetApplicationCost", &CBaseAIPlanningInstance::SetApplicationCost)
                 .def("SetSatisfactionValue", &CBaseAIPlanningInstance::SetSatisfactionValue)
@@ -200,7 +202,7 @@ void RegisterHighLevelAIScriptBindings(lua_State* state) {
                 .def("CreateTaskInstance", &CTaskManager::CreateTaskInstance, adopt(luabind::result)),
             class_<CHLGoalManager>("HLGoalManager")
                 .def("GetGoal", &CHLGoalManager::GetGoal)
-                .def("AdoptGoalInstance", &CHLGoalManager::AdoptGoalInstance, adopt(_2)),
+                .def("AdoptGoalInstance", &CHLGoalManager::AdoptGoalInstance, Script::adopt_once(_2)),
             class_<CHighLevelAIModel>("HighLevelAIModel"))
         ];
     } catch (const std::exception& error) {

@@ -157,6 +157,42 @@ TEST_F(PlannerBindingsTest, AScriptReachesEveryBoundName) {
     lua_gc(L, LUA_GCCOLLECT, 0);
 }
 
+// A parameter or instance given to the planner once stays the planner's: a second adoption of the
+// same script object is a script error, so no two owners delete it.
+TEST_F(PlannerBindingsTest, AnObjectIsAdoptedOnceAndASecondAdoptionIsAScriptError) {
+    luabind::object globals = luabind::globals(L);
+    globals["taskManager"] = &model->GetTaskManager();
+    globals["goalManager"] = &model->GetGoalManager();
+    globals["motivation"] = &model->GetMotivationManager().GetMotivations().front();
+    Run(R"(
+        local goal = HLGoalInstance(taskManager, goalManager:GetGoal("G"), motivation, 0.5)
+        local other = HLGoalInstance(taskManager, goalManager:GetGoal("G"), motivation, 0.5)
+        local range = NumericalParameter("Range", 1)
+        goal:AdoptParameter(range)
+        assert(range:GetValue() == 1, 'an adopted parameter is still readable while its owner lives')
+        secondSame = pcall(function() goal:AdoptParameter(range) end)
+        secondOther = pcall(function() other:AdoptOutputParameter(range) end)
+        local task = TaskInstance(taskManager:GetTask("T"), goal, 1.0, taskManager)
+        goal:GetPlan():AdoptInstance(task)
+        secondPlan = pcall(function() other:GetPlan():AdoptInstance(task) end)
+        adopted = goalManager:AdoptGoalInstance(goal)
+        secondManager = pcall(function() return goalManager:AdoptGoalInstance(goal) end)
+        goal, other, range, task = nil, nil, nil, nil
+        collectgarbage("collect")
+    )");
+    for (const char* name : {"secondSame", "secondOther", "secondPlan", "secondManager"})
+        EXPECT_FALSE(luabind::object_cast<bool>(globals[name])) << name;
+    EXPECT_TRUE(luabind::object_cast<bool>(globals["adopted"]));
+    const std::vector<CHLGoalInstance*>& live = model->GetGoalManager().GetGoalInstances();
+    ASSERT_EQ(live.size(), 1u);
+    EXPECT_NE(live[0]->GetParameter("Range"), nullptr);
+    EXPECT_EQ(live[0]->GetPlan().GetInstances().size(), 1u);
+    for (const char* name : {"secondSame", "secondOther", "secondPlan", "secondManager", "adopted", "taskManager",
+                             "goalManager", "motivation"})
+        globals[name] = luabind::object();
+    lua_gc(L, LUA_GCCOLLECT, 0);
+}
+
 // Every class of the group exists in the script's global table after one registration, and a
 // second registration of the resource classes leaves the first in place.
 TEST_F(PlannerBindingsTest, EveryClassOfTheGroupIsBound) {
