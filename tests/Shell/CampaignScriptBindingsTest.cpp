@@ -20,12 +20,7 @@
 #include "Manager/MANTerritory.h"
 #include "Script/ScriptBindings.h"
 #include "Script/ScriptEngine.h"
-#include "Shell/AIManagerServices.h"
-#include "Shell/BuildingScriptBindings.h"
-#include "Shell/CampaignAIScriptBindings.h"
-#include "Shell/FactionScriptBindings.h"
-#include "Shell/HLAIDebuggerServices.h"
-#include "Shell/TerritoryScriptBindings.h"
+#include "Shell/GameScriptBindings.h"
 
 namespace {
 
@@ -76,19 +71,14 @@ protected:
 };
 
 TEST_F(CampaignScriptBindingsTest, TheConformanceScriptPasses) {
-    // The campaign group's registrars, in the order the program's start-up adds them.
-    InstallBuildingScriptBindings();
-    InstallTerritoryScriptBindings();
-    InstallFactionScriptBindings();
-    InstallHLAIDebugger();
-    InstallPlannerParameterScriptBindings();
-    InstallAIManager();
-    InstallCampaignAIScriptBindings();
+    // The registrars as the program's start-up adds them.
+    InstallGameScriptBindings();
     Script::ScriptEngine* engine = Script::ScriptEngine::GetInstancePtr();
     engine->Release();
     engine->Init(false);
     lua_State* state = engine->GetLuaState();
     ASSERT_NE(state, nullptr);
+    RegisterCommonScriptBindings(state);
     RegisterMANScriptBindings(state);
     CMANFactionManager* factions = CMANFactionManager::GetInstancePtr();
     luabind::globals(state)["faction"] = factions->GetFaction(3);
@@ -107,17 +97,12 @@ TEST_F(CampaignScriptBindingsTest, TheConformanceScriptPasses) {
 
 // The group exists outside a campaign too: the territory table is there, empty.
 TEST(CampaignScriptBindingsOutsideTest, TheTableAndTheConstantsExistWithoutACampaign) {
-    InstallBuildingScriptBindings();
-    InstallTerritoryScriptBindings();
-    InstallFactionScriptBindings();
-    InstallHLAIDebugger();
-    InstallPlannerParameterScriptBindings();
-    InstallAIManager();
-    InstallCampaignAIScriptBindings();
+    InstallGameScriptBindings();
     Script::ScriptEngine* engine = Script::ScriptEngine::GetInstancePtr();
     engine->Release();
     engine->Init(false);
     lua_State* state = engine->GetLuaState();
+    RegisterCommonScriptBindings(state);
     RegisterMANScriptBindings(state);
     ASSERT_EQ(luaL_dostring(state,
                             "return MANGlobeTerritories ~= nil, MANGlobeTerritories:GetTerritPtr(7) == nil, "
