@@ -343,7 +343,7 @@ void ScriptEngine::Release() {
         m_debuggerConnected = false;
     }
     lua_close(m_state);
-    m_errorHandlerRef = m_getFieldRef = -1;
+    m_getFieldRef = -1;
     m_state = nullptr;
     log->Log(LOG_OUT_FILE, LOG_LEVEL_NORMAL, "", kReleasedLine, "Script::ScriptEngine::Release",
              "Script engine: Correctly released");
@@ -428,18 +428,26 @@ bool ScriptEngine::LoadScript(const char* path) {
 }
 
 void ScriptEngine::HoldStateReferences() {
-    lua_pushcfunction(m_state, &ScriptEngine::ErrorCallback);
-    m_errorHandlerRef = luaL_ref(m_state, LUA_REGISTRYINDEX);
     lua_pushcfunction(m_state, &GetField);
     m_getFieldRef = luaL_ref(m_state, LUA_REGISTRYINDEX);
+}
+
+int ScriptEngine::ProtectedCall(int arguments, int results) {
+    const int status = lua_pcall(m_state, arguments, results, 0);
+    if (status != 0) {
+        // What the error handler did, without pushing one on every call: the text is kept and the
+        // error value is nil, as a handler returning nothing leaves it.
+        m_lastError = TopText(m_state);
+        lua_pop(m_state, 1);
+        lua_pushnil(m_state);
+    }
+    return status;
 }
 
 bool ScriptEngine::PushTableFunction(const char* tableName, const char* functionName) {
     lua_State* state = m_state;
     const int top = lua_gettop(state);
-    const int handler = top + 1;
-    const int table = top + 2;
-    lua_rawgeti(state, LUA_REGISTRYINDEX, m_errorHandlerRef);
+    const int table = top + 1;
     // Raw accesses cannot raise: a strict-globals metatable or a missing table must not reach the
     // panic function, which would end the process.
     lua_pushstring(state, OrEmpty(tableName));
@@ -461,7 +469,7 @@ bool ScriptEngine::PushTableFunction(const char* tableName, const char* function
         lua_rawgeti(state, LUA_REGISTRYINDEX, m_getFieldRef);
         lua_pushvalue(state, table);
         lua_pushstring(state, OrEmpty(functionName));
-        if (lua_pcall(state, 2, 1, handler) == 0) return true;
+        if (ProtectedCall(2, 1) == 0) return true;
         const luabind::error error(state);
         LogErrorMessage(&error, tableName, nullptr, functionName);
     } else {
@@ -481,8 +489,8 @@ void ScriptEngine::CallTableFunction(const char* tableName, const char* function
     const int top = lua_gettop(state);
     if (!PushTableFunction(tableName, functionName)) return;
     // As a method: the table is the only argument.
-    lua_pushvalue(state, top + 2);
-    if (lua_pcall(state, 1, 0, top + 1) != 0) {
+    lua_pushvalue(state, top + 1);
+    if (ProtectedCall(1, 0) != 0) {
         const luabind::error error(state);
         LogErrorMessage(&error, tableName, nullptr, functionName);
     }
@@ -498,8 +506,8 @@ bool ScriptEngine::CallTableFunction(const char* tableName, const char* function
     lua_State* state = m_state;
     const int top = lua_gettop(state);
     if (!PushTableFunction(tableName, functionName)) return false;
-    lua_pushvalue(state, top + 2);
-    if (lua_pcall(state, 1, 1, top + 1) != 0) {
+    lua_pushvalue(state, top + 1);
+    if (ProtectedCall(1, 1) != 0) {
         const luabind::error error(state);
         LogErrorMessage(&error, tableName, nullptr, functionName);
         lua_settop(state, top);

@@ -82,14 +82,15 @@ private:
     // Pushes the error handler, the table and its function above the top, ready for the call;
     // false (stack as before, failure logged) when the function cannot be reached.
     bool PushTableFunction(const char* tableName, const char* functionName);
+    // lua_pcall of the function under its arguments; on failure the error text is kept as the
+    // last error and the error value on the stack is nil.
+    int ProtectedCall(int arguments, int results);
     // Creates the registry references of a new state.
     void HoldStateReferences();
 
     lua_State* m_state = nullptr;
-    // Registry references of the current state: the error callback as a Lua function and the
-    // protected field getter. The calls made a thousand times a frame push them instead of
-    // building closures or binding objects.
-    int m_errorHandlerRef = -1;
+    // Registry reference of the current state's protected field getter: the calls made a thousand
+    // times a frame push it instead of building closures or binding objects.
     int m_getFieldRef = -1;
     std::string m_lastError;
     bool m_debuggerConnected = false;
