@@ -19,7 +19,7 @@ public:
     const std::vector<float>& GetValues() const { return m_values; }
 
 private:
-    template <class>
+    template <class, class>
     friend class CClassDescriptor;
     std::vector<float> m_values;
 };

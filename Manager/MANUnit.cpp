@@ -910,34 +910,6 @@ void CBBox8DataDescriptor::Unserialize(T_BBox8& value, CSerializer& archive) con
     for (auto& corner : value.corner) coding.Unserialize(corner, archive);
 }
 
-void CMatrix44DataDescriptor::Serialize(const T_Matrix44& value, CSerializer& archive) const {
-    CFloatingDataDescriptor coding;
-    for (float element : value.ToArray()) coding.Serialize(element, archive);
-}
-
-void CMatrix44DataDescriptor::Unserialize(T_Matrix44& value, CSerializer& archive) const {
-    CFloatingDataDescriptor coding;
-    std::array<float, 16> elements{};
-    for (float& element : elements) coding.Unserialize(element, archive);
-    value = T_Matrix44::FromArray(elements);
-}
-
-void CQuaternionDataDescriptor::Serialize(const _TQUATERNION& value, CSerializer& archive) const {
-    CFloatingDataDescriptor coding;
-    coding.Serialize(value.x, archive);
-    coding.Serialize(value.y, archive);
-    coding.Serialize(value.z, archive);
-    coding.Serialize(value.w, archive);
-}
-
-void CQuaternionDataDescriptor::Unserialize(_TQUATERNION& value, CSerializer& archive) const {
-    CFloatingDataDescriptor coding;
-    coding.Unserialize(value.x, archive);
-    coding.Unserialize(value.y, archive);
-    coding.Unserialize(value.z, archive);
-    coding.Unserialize(value.w, archive);
-}
-
 // ---- Unit and character descriptions ----------------------------------------------------------------
 
 void DelayedTransportAssignation::operator()() const {

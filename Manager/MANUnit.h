@@ -206,7 +206,7 @@ public:
     void SetPictureNumber(int number) { m_pictureNumber = number; }
 
 private:
-    template <class>
+    template <class, class>
     friend class CClassDescriptor;
     bool m_isCharacter = false;
     std::string m_name;
@@ -293,7 +293,7 @@ protected:
     // Rotation that stands a model on the globe along up and turns it by heading about it.
     static _TQUATERNION StandingRotation(const vector3<float>& up, float heading);
 
-    template <class>
+    template <class, class>
     friend class CClassDescriptor;
     MANObjectTypes m_objectType = MAN_OBJECT_UNIT;
     std::int32_t m_objectId = 0;
@@ -484,7 +484,7 @@ protected:
     void BindRecord();
 
 private:
-    template <class>
+    template <class, class>
     friend class CClassDescriptor;
     friend class TransportedArmiesSerialization;
     const TF_RTSUnit* m_unitRecord = nullptr;

@@ -22,28 +22,5 @@ struct TCustomDataDescriptor<T_BBox8> {
     using Type = CBBox8DataDescriptor;
 };
 
-class CMatrix44DataDescriptor final : public IDataDescriptor<T_Matrix44> {
-public:
-    void Serialize(const T_Matrix44& value, CSerializer& archive) const override;
-    void Unserialize(T_Matrix44& value, CSerializer& archive) const override;
-    using IDescriptor<T_Matrix44>::Serialize;
-    using IDescriptor<T_Matrix44>::Unserialize;
-};
-
-template <>
-struct TCustomDataDescriptor<T_Matrix44> {
-    using Type = CMatrix44DataDescriptor;
-};
-
-class CQuaternionDataDescriptor final : public IDataDescriptor<_TQUATERNION> {
-public:
-    void Serialize(const _TQUATERNION& value, CSerializer& archive) const override;
-    void Unserialize(_TQUATERNION& value, CSerializer& archive) const override;
-    using IDescriptor<_TQUATERNION>::Serialize;
-    using IDescriptor<_TQUATERNION>::Unserialize;
-};
-
-template <>
-struct TCustomDataDescriptor<_TQUATERNION> {
-    using Type = CQuaternionDataDescriptor;
-};
+using CMatrix44DataDescriptor = CT_Matrix44Descriptor;
+using CQuaternionDataDescriptor = CT_QuaternionDescriptor;

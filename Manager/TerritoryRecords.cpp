@@ -10,20 +10,6 @@
 
 // ---- Codings -------------------------------------------------------------------------------------
 
-void CVector3fDataDescriptor::Serialize(const vector3<float>& value, CSerializer& archive) const {
-    CFloatingDataDescriptor coding;
-    coding.Serialize(value.x, archive);
-    coding.Serialize(value.y, archive);
-    coding.Serialize(value.z, archive);
-}
-
-void CVector3fDataDescriptor::Unserialize(vector3<float>& value, CSerializer& archive) const {
-    CFloatingDataDescriptor coding;
-    coding.Unserialize(value.x, archive);
-    coding.Unserialize(value.y, archive);
-    coding.Unserialize(value.z, archive);
-}
-
 // A weak army pointer: 1 and the army's id for a living army, else 0 (full 32-bit codes). The
 // armies are read before anything that points at them weakly, so the id resolves at once.
 void CWeakArmyDataDescriptor::Serialize(const std::weak_ptr<CMANArmy>& value, CSerializer& archive) const {

@@ -7,24 +7,14 @@
 #include <cstdint>
 #include <memory>
 
+#include "Comun/MathDescriptors.h"
 #include "Comun/Vector.h"
 #include "Serialization/Serialization.h"
 
 class CMANArmy;
 class CMANBaseUnit;
 
-class CVector3fDataDescriptor final : public IDataDescriptor<vector3<float>> {
-public:
-    void Serialize(const vector3<float>& value, CSerializer& archive) const override;
-    void Unserialize(vector3<float>& value, CSerializer& archive) const override;
-    using IDescriptor<vector3<float>>::Serialize;
-    using IDescriptor<vector3<float>>::Unserialize;
-};
-
-template <>
-struct TCustomDataDescriptor<vector3<float>> {
-    using Type = CVector3fDataDescriptor;
-};
+using CVector3fDataDescriptor = CT_Vector3Descriptor;
 
 class CWeakArmyDataDescriptor final : public IDataDescriptor<std::weak_ptr<CMANArmy>> {
 public:

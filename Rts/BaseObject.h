@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "Comun/Vector.h"
+#include "Serialization/Descriptor.h"
+
 class CDynamicObject;
 class C_RTSBaseUnit;
 class C_RTSInfantryUnit;
@@ -33,7 +36,9 @@ struct UnitInteraction {
     UnitInteraction(InterType k, CRTSBaseObject* starter, std::uint32_t start, float v1 = 0.0f, float v2 = 0.0f);
 };
 
-class CRTSBaseObject {
+// Serializable: a snapshot carries its life and the two spare values (CRTSBaseObject description);
+// kind, id, nation and position stay the reading side's.
+class CRTSBaseObject : public CSerializable<CRTSBaseObject> {
 public:
     // Leaves the manager's blinking set.
     virtual ~CRTSBaseObject();
@@ -171,6 +176,14 @@ public:
     // The heading in radians about y.
     virtual float GetHeading() const { return 0.0f; }
 
+    // The life the object's stream carries: units and scenario objects keep their own; a plain
+    // object (a mine) keeps the root's.
+    virtual float& SerializedLife() { return m_life; }
+
+    // Held beside the position and read by nothing but the object's stream.
+    vector3<float> auxVector{};
+    float auxValue = 0.0f;
+
 protected:
     CRTSBaseObject(int kind, std::int32_t id, std::int32_t nationId) : m_kind(kind), m_id(id), m_nationId(nationId) {}
     bool m_baseObject = false;
@@ -189,7 +202,10 @@ private:
     std::uint32_t m_blinkStart = 0;
     float m_blinkColour[4] = {1.0f, 1.0f, 1.0f, 1.0f};
     float m_currentColour[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    float m_life = 0.0f;
 };
+
+ZR_DECLARE_CLASS_DESCRIPTION(CRTSBaseObject);
 
 inline UnitInteraction::UnitInteraction(InterType k, CRTSBaseObject* starter, std::uint32_t start, float v1, float v2)
     : kind(k), partner(starter ? starter->GetId() : -1), object(starter), startTime(start), value(v1), value2(v2) {}

@@ -403,7 +403,11 @@ public:
     int GetTransportId() const { return m_transportId; }
     void SetTransportId(int unitId) { m_transportId = unitId; }
 
+    IDescriptorBase* GetClassDescription() const override;
+    float& SerializedLife() override { return m_life; }
+
 protected:
+    friend class CClassDescriptor<C_RTSBaseUnit>;
     explicit C_RTSBaseUnit(int unitClass);
     // A unit's model follows its position and heading.
     void PlaceModel();
@@ -481,3 +485,5 @@ protected:
     std::vector<int> m_passengers;
     int m_transportId = -1;
 };
+
+ZR_DECLARE_CLASS_DESCRIPTION(C_RTSBaseUnit);

@@ -145,6 +145,9 @@ public:
     void SetScale(float scale);
     float GetScale() const { return m_scale; }
 
+    IDescriptorBase* GetClassDescription() const override;
+    float& SerializedLife() override { return m_life; }
+
 protected:
     explicit C_RTSBaseScenarioObject(int type);
     // The box on the ground the object covers; without a model its own cell.
@@ -175,6 +178,8 @@ protected:
     bool m_landscapeObject = false;
     std::vector<std::pair<int, int>> m_cells;
 };
+
+ZR_DECLARE_CLASS_DESCRIPTION(C_RTSBaseScenarioObject);
 
 class C_RTSSpecialControlObject;
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Comun/Vector.h"
+#include "Serialization/Descriptor.h"
 #include "Rts/UnitHandle.h"
 
 class C_RTSBaseUnit;
@@ -260,7 +261,7 @@ std::int32_t GoalTypeFromText(const char* name);
 
 // The AI model a unit owns. The unit posts its events here and the object manager's frame steps
 // it through the unit's UpdateAI.
-class UnitAIModel {
+class UnitAIModel : public CSerializable<UnitAIModel> {
 public:
     explicit UnitAIModel(C_RTSBaseUnit& unit) : m_owner(&unit) {}
     virtual ~UnitAIModel() = default;
@@ -305,6 +306,7 @@ public:
     vector3<float> coverPoint = kNoPosition;
 
 protected:
+    friend class CClassDescriptor<UnitAIModel>;
     // Pushes a goal and tells the unit; PopGoal takes the top one off and tells the unit.
     void PushGoal(const Goal& goal);
     void PopGoal();
@@ -417,3 +419,5 @@ void SetUnitAIModelFactory(UnitAIModelFactory factory);
 std::unique_ptr<UnitAIModel> CreateUnitAIModel(C_RTSBaseUnit& unit);
 
 }  // namespace AI
+
+ZR_DECLARE_CLASS_DESCRIPTION(AI::UnitAIModel);

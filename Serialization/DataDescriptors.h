@@ -432,6 +432,52 @@ public:
     using IDescriptor<P>::Unserialize;
 };
 
+// An owning pointer: the pointer code of the object it owns. Reading never moves ownership: a code
+// that names an object other than the one owned (or a new object where nothing is owned) fails
+// the run.
+template <class T>
+class CUniquePointerDataDescriptor final : public IDataDescriptor<std::unique_ptr<T>> {
+public:
+    void Serialize(const std::unique_ptr<T>& value, CSerializer& archive) const override {
+        T* const pointer = value.get();
+        archive.WritePointer(pointer);
+    }
+    void Unserialize(std::unique_ptr<T>& value, CSerializer& archive) const override {
+        T* pointer = value.get();
+        archive.ReadPointer(pointer);
+        if (!archive.Failed() && pointer != value.get()) archive.Fail("an owning pointer is read as another object");
+    }
+    using IDescriptor<std::unique_ptr<T>>::Serialize;
+    using IDescriptor<std::unique_ptr<T>>::Unserialize;
+};
+
+// A 32-bit integer member that travels as an enumeration: the value as an unsigned 32-bit code
+// (so -1 is 4294967295), not shifted like an int.
+class CEnumCodedIntDescriptor final : public IDataDescriptor<std::int32_t> {
+public:
+    void Serialize(const std::int32_t& value, CSerializer& archive) const override {
+        archive.WriteValue(static_cast<std::uint32_t>(value), 0xFFFFFFFFu);
+    }
+    void Unserialize(std::int32_t& value, CSerializer& archive) const override {
+        std::uint32_t code = 0;
+        if (archive.ReadValue(code, 0xFFFFFFFFu)) value = static_cast<std::int32_t>(code);
+    }
+    using IDescriptor<std::int32_t>::Serialize;
+    using IDescriptor<std::int32_t>::Unserialize;
+};
+
+namespace serialization_detail {
+template <class T>
+struct TUniquePointer {
+    static constexpr bool kIs = false;
+};
+template <class T>
+struct TUniquePointer<std::unique_ptr<T>> {
+    static constexpr bool kIs = true;
+    using Element = T;
+};
+}  // namespace serialization_detail
+
 template <class M>
 std::unique_ptr<IDataDescriptor<M>> CreateDataDescriptor() {
     using namespace serialization_detail;
@@ -450,6 +496,8 @@ std::unique_ptr<IDataDescriptor<M>> CreateDataDescriptor() {
         return std::make_unique<CSTLSequentialDataDescriptor<M>>();
     } else if constexpr (TSetKind<M>::kIsSet) {
         return std::make_unique<CSTLAssociativeDataDescriptor<M>>();
+    } else if constexpr (TUniquePointer<M>::kIs) {
+        return std::make_unique<CUniquePointerDataDescriptor<typename TUniquePointer<M>::Element>>();
     } else if constexpr (std::is_pointer_v<M> && std::is_class_v<std::remove_pointer_t<M>>) {
         return std::make_unique<CPointerDataDescriptor<M>>();
     } else if constexpr (std::is_class_v<M>) {

@@ -144,7 +144,9 @@ private:
     std::uint64_t m_serialId;
 };
 
-template <class T>
+// Tag tells apart a second description of the same class (a view that writes other parts of it);
+// the class's own description has none.
+template <class T, class Tag = void>
 class CClassDescriptor;
 
 // CSerializable<T> makes T serializable with CClassDescriptor<T>. Base is the serializable class T
@@ -220,7 +222,7 @@ private:
 template <class C, class P>
 class CParentSerializator final : public IMemberDescriptor<C> {
 public:
-    explicit CParentSerializator(CClassDescriptor<P>* parent) : m_parent(parent) {}
+    explicit CParentSerializator(IDescriptor<P>* parent) : m_parent(parent) {}
     void Serialize(const C& object, CSerializer& archive) const override {
         m_parent->Serialize(static_cast<const P&>(object), archive);
     }
@@ -229,13 +231,34 @@ public:
     }
 
 private:
-    CClassDescriptor<P>* m_parent;
+    IDescriptor<P>* m_parent;
+};
+
+// A member reached through an accessor (a member of a sub-object, or one the class keeps in
+// another shape), through its data description (owned).
+template <class C, class M>
+class CMemberAccessDescriptor final : public IMemberDescriptor<C> {
+public:
+    using Access = M& (*)(C&);
+    explicit CMemberAccessDescriptor(Access access) : m_access(access), m_data(CreateDataDescriptor<M>()) {}
+    CMemberAccessDescriptor(Access access, std::unique_ptr<IDataDescriptor<M>> data)
+        : m_access(access), m_data(std::move(data)) {}
+
+    void Serialize(const C& object, CSerializer& archive) const override {
+        m_data->Serialize(m_access(const_cast<C&>(object)), archive);
+    }
+    void Unserialize(C& object, CSerializer& archive) const override { m_data->Unserialize(m_access(object), archive); }
+    IDataDescriptor<M>* GetDataDescriptor() const { return m_data.get(); }
+
+private:
+    Access m_access;
+    std::unique_ptr<IDataDescriptor<M>> m_data;
 };
 
 // The static description of class T, built during static initialisation: registers itself, then
 // runs Describe, which the class's owner writes (ZR_CLASS_DESCRIPTION). Parts never change after.
-template <class T>
-class CClassDescriptor final : public IDescriptor<T>, public ISingletonStatic<CClassDescriptor<T>> {
+template <class T, class Tag>
+class CClassDescriptor final : public IDescriptor<T>, public ISingletonStatic<CClassDescriptor<T, Tag>> {
 public:
     CClassDescriptor() {
         CClassRegistry::GetInstancePtr()->Register(this);
@@ -267,6 +290,29 @@ public:
     void AddParent(CClassDescriptor<P>* parent = CClassDescriptor<P>::GetInstancePtr()) {
         static_assert(std::is_base_of_v<P, T> && !std::is_same_v<P, T>, "AddParent takes a base class of T");
         m_parts.push_back(std::make_unique<CParentSerializator<T, P>>(parent));
+    }
+    // Another description of T or of a base of T first (a view of T over T's own description).
+    template <class P>
+    void AddParentDescription(IDescriptor<P>* parent) {
+        static_assert(std::is_base_of_v<P, T>, "AddParentDescription takes a description of T or of a base of T");
+        m_parts.push_back(std::make_unique<CParentSerializator<T, P>>(parent));
+    }
+    // A member reached through an accessor (a captureless lambda converts).
+    template <class M>
+    IDataDescriptor<M>* AddMemberAt(M& (*access)(T&)) {
+        auto part = std::make_unique<CMemberAccessDescriptor<T, M>>(access);
+        IDataDescriptor<M>* data = part->GetDataDescriptor();
+        m_parts.push_back(std::move(part));
+        return data;
+    }
+    // The same with a data description of the caller's (a member kept in another type than the
+    // one it travels as, such as an int coded as an enumeration).
+    template <class M>
+    IDataDescriptor<M>* AddMemberAt(M& (*access)(T&), std::unique_ptr<IDataDescriptor<M>> data) {
+        auto part = std::make_unique<CMemberAccessDescriptor<T, M>>(access, std::move(data));
+        IDataDescriptor<M>* result = part->GetDataDescriptor();
+        m_parts.push_back(std::move(part));
+        return result;
     }
     // A member of T (or of a base of T) through the data description of its type, which is
     // returned so that a quantizer can be set on it.

@@ -36,6 +36,7 @@
 #include <type_traits>
 #include <typeinfo>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "Serialization/Coder.h"
@@ -124,6 +125,11 @@ public:
     // The same for a primitive object (a root list reached through a pointer).
     void ForgetPrimitive(const void* object);
 
+    // Every value written or read from now on is appended as (code, largest code), folded repeats
+    // included: what tests compare with a layout written by hand. Null stops it.
+    using ValueLog = std::vector<std::pair<std::uint32_t, std::uint32_t>>;
+    void SetValueLog(ValueLog* log) { m_valueLog = log; }
+
     void SetLimits(const CSerializerLimits& limits) { m_limits = limits; }
     const CSerializerLimits& GetLimits() const { return m_limits; }
 
@@ -171,6 +177,7 @@ private:
     std::vector<std::function<void()>> m_deferred;
     std::uint32_t m_runCount = 0;
     CSerializerLimits m_limits;
+    ValueLog* m_valueLog = nullptr;
     bool m_failed = false;
     bool m_broken = false;
     bool m_oneRun = false;
@@ -192,6 +199,7 @@ inline void CSerializer::Advance() {
 inline void CSerializer::WriteValue(std::uint32_t code, std::uint32_t maxCode) {
     CSerializerState* state = m_state;
     if (state == nullptr || m_failed) return;
+    if (m_valueLog != nullptr) m_valueLog->emplace_back(code, maxCode);
     if (code == m_history[m_cursor]) {
         Advance();
         ++state->m_repeat;
@@ -220,6 +228,7 @@ inline bool CSerializer::ReadValue(std::uint32_t& code, std::uint32_t maxCode) {
         --state->m_repeat;
         code = m_history[m_cursor];
         Advance();
+        if (m_valueLog != nullptr) m_valueLog->emplace_back(code, maxCode);
         return true;
     }
     std::uint32_t read = 0;
@@ -240,6 +249,7 @@ inline bool CSerializer::ReadValue(std::uint32_t& code, std::uint32_t maxCode) {
     }
     m_history[m_cursor] = read;
     code = read;
+    if (m_valueLog != nullptr) m_valueLog->emplace_back(code, maxCode);
     return true;
 }
 
