@@ -109,7 +109,9 @@ struct T_ChimneySmoke {
     std::int32_t effectId = -1;
 };
 
-class RTSObjectManager : public ISingleton<RTSObjectManager> {
+// Serializable: the battle snapshot is the manager's stream (RTSObjectManager description: the
+// countdown, then the unit, building, special object and army lists and the wreck manager).
+class RTSObjectManager : public ISingleton<RTSObjectManager>, public CSerializable<RTSObjectManager> {
 public:
     RTSObjectManager();
     ~RTSObjectManager();
@@ -434,7 +436,11 @@ private:
     std::uint32_t m_battleSeed = 0;
     std::uint32_t m_unitGeneration = 0;
     std::uint32_t m_frameMs = 0;
+
+    friend class CClassDescriptor<RTSObjectManager>;
 };
+
+ZR_DECLARE_CLASS_DESCRIPTION(RTSObjectManager);
 
 // The load timing line: the label and the milliseconds since start.
 void PrintLoadTime(std::uint32_t startMs, const char* label);

@@ -1,0 +1,23 @@
+// The battle snapshot: the object manager written through its description by the server and read
+// by each client into the battle objects it already holds (nothing is created or deleted). Each
+// snapshot is a run of its own, so a lost one costs nothing but its news.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+class BitStream;
+class RTSObjectManager;
+
+namespace battlesnapshot {
+
+// The snapshot of the manager; false (logged) when the stream refused to grow.
+bool Write(const RTSObjectManager& manager, BitStream& stream);
+// Reads a snapshot into the manager. Only the battle's server sends them: anything else is
+// refused unread. False (logged) for a refused or malformed snapshot; a snapshot whose lists do
+// not match this battle's is refused before any object is touched, and the game speed only
+// changes once the whole snapshot was read.
+bool Read(RTSObjectManager& manager, const unsigned char* data, std::size_t size, bool fromServer);
+
+}  // namespace battlesnapshot
