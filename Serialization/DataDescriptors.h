@@ -160,8 +160,9 @@ class CEnumDataDescriptor final : public IDataDescriptor<E> {
 
 public:
     void Serialize(const E& value, CSerializer& archive) const override {
-        if (m_quantizer) archive.WriteValue(m_quantizer->Quantize(value), m_quantizer->GetMaxCode());
-        else archive.WriteValue(TDefaultQuantizer<E>::Quantize(value), TDefaultQuantizer<E>::kMaxCode);
+        const std::uint32_t code = m_quantizer ? m_quantizer->Quantize(value) : TDefaultQuantizer<E>::Quantize(value);
+        archive.CountEnumCode(code);
+        archive.WriteValue(code, m_quantizer ? m_quantizer->GetMaxCode() : TDefaultQuantizer<E>::kMaxCode);
     }
     void Unserialize(E& value, CSerializer& archive) const override {
         std::uint32_t code = 0;
@@ -456,6 +457,7 @@ public:
 class CEnumCodedIntDescriptor final : public IDataDescriptor<std::int32_t> {
 public:
     void Serialize(const std::int32_t& value, CSerializer& archive) const override {
+        archive.CountEnumCode(static_cast<std::uint32_t>(value));
         archive.WriteValue(static_cast<std::uint32_t>(value), 0xFFFFFFFFu);
     }
     void Unserialize(std::int32_t& value, CSerializer& archive) const override {

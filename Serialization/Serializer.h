@@ -129,6 +129,13 @@ public:
     // included: what tests compare with a layout written by hand. Null stops it.
     using ValueLog = std::vector<std::pair<std::uint32_t, std::uint32_t>>;
     void SetValueLog(ValueLog* log) { m_valueLog = log; }
+    // Counts the enumeration codes written from now on that take their bits (not folded as a
+    // repeat): what the full-range enumeration codes cost a stream. Null stops it.
+    void SetEnumTally(std::uint64_t* tally) { m_enumTally = tally; }
+    // Enumeration descriptions call this just before writing their code.
+    void CountEnumCode(std::uint32_t code) {
+        if (m_enumTally != nullptr && m_state != nullptr && code != m_history[m_cursor]) ++*m_enumTally;
+    }
 
     void SetLimits(const CSerializerLimits& limits) { m_limits = limits; }
     const CSerializerLimits& GetLimits() const { return m_limits; }
@@ -178,6 +185,7 @@ private:
     std::uint32_t m_runCount = 0;
     CSerializerLimits m_limits;
     ValueLog* m_valueLog = nullptr;
+    std::uint64_t* m_enumTally = nullptr;
     bool m_failed = false;
     bool m_broken = false;
     bool m_oneRun = false;
