@@ -10,6 +10,7 @@
 
 #include "Comun/Vector.h"
 #include "Rts/UnitHandle.h"
+#include "Serialization/Descriptor.h"
 
 class CRTSBaseObject;
 class C_RTSAirUnit;
@@ -28,7 +29,7 @@ class UnitAIModel;
 // carried by its aircraft.
 bool IsActiveUnit(const C_RTSBaseUnit* unit);
 
-class RTSArmy {
+class RTSArmy : public CSerializable<RTSArmy> {
 public:
     static constexpr int kModifiers = 8;
     static constexpr int kNations = 8;
@@ -207,3 +208,5 @@ private:
     std::vector<int> m_heroes;
     vector3<float> m_position{};
 };
+
+ZR_DECLARE_CLASS_DESCRIPTION(RTSArmy);
