@@ -199,7 +199,81 @@ void C_RTSBuilding::ReleaseLeaves() {
         for (T_BuildingLeaf& leaf : window.leaves) leaf = T_BuildingLeaf{};
         for (T_BuildingLeaf& leaf : window.shutters) leaf = T_BuildingLeaf{};
     }
+    // The door and window records stay; their leaves are gone.
+    for (auto& list : m_leafObjects) list.clear();
     m_blades.clear();
+}
+
+void C_RTSBuilding::BuildLeafObjects(const std::vector<std::pair<bool, bool>>& shutterPairs) {
+    using EKind = PUERTA_VENTANA::EKind;
+    for (auto& list : m_leafObjects) list.clear();
+    const auto add = [this](int list, EKind kind, int opening, bool left, bool present) {
+        m_leafObjects[list].push_back(present ? std::make_unique<PUERTA_VENTANA>(this, kind, opening, left) : nullptr);
+    };
+    for (int d = 0; d < GetDoorCount(); ++d) {
+        const T_BuildingDoor& door = m_doors[static_cast<std::size_t>(d)];
+        add(LEAVES_LEFT_DOORS, EKind::Door, d, true, door.leaves[0].IsPresent());
+        add(LEAVES_RIGHT_DOORS, EKind::Door, d, false, door.leaves[1].IsPresent());
+    }
+    for (int w = 0; w < GetWindowCount(); ++w) {
+        const T_BuildingWindow& window = m_windows[static_cast<std::size_t>(w)];
+        add(LEAVES_LEFT_WINDOWS, EKind::Window, w, true, window.leaves[0].IsPresent());
+        add(LEAVES_RIGHT_WINDOWS, EKind::Window, w, false, window.leaves[1].IsPresent());
+    }
+    for (std::size_t s = 0; s < shutterPairs.size(); ++s) {
+        int owner = -1;
+        for (int w = 0; w < GetWindowCount() && owner < 0; ++w)
+            if (m_windows[static_cast<std::size_t>(w)].shutterIndex == static_cast<int>(s)) owner = w;
+        add(LEAVES_LEFT_SHUTTERS, EKind::Shutter, owner, true, shutterPairs[s].first);
+        add(LEAVES_RIGHT_SHUTTERS, EKind::Shutter, owner, false, shutterPairs[s].second);
+    }
+}
+
+int C_RTSBuilding::GetLeafListSize(int list) const {
+    return list >= 0 && list < LEAF_LISTS ? static_cast<int>(m_leafObjects[list].size()) : 0;
+}
+
+PUERTA_VENTANA* C_RTSBuilding::GetLeafObject(int list, int index) const {
+    if (list < 0 || list >= LEAF_LISTS || index < 0) return nullptr;
+    const auto& leaves = m_leafObjects[list];
+    return static_cast<std::size_t>(index) < leaves.size() ? leaves[static_cast<std::size_t>(index)].get() : nullptr;
+}
+
+float C_RTSBuilding::GetLeafAngle(const PUERTA_VENTANA& leaf) const {
+    using EKind = PUERTA_VENTANA::EKind;
+    float angle = leaf.GetOwnAngle();
+    const int o = leaf.GetOpening();
+    if (leaf.GetKind() == EKind::Door) {
+        if (const T_BuildingDoor* door = GetDoor(o)) angle = door->angle;
+    } else if (const T_BuildingWindow* window = GetWindow(o)) {
+        angle = leaf.GetKind() == EKind::Window ? window->angle : window->shutterAngle;
+    }
+    // Left door leaves and right panes and shutters count their turn negative.
+    const bool negative = (leaf.GetKind() == EKind::Door) == leaf.IsLeft();
+    return negative ? -angle : angle;
+}
+
+void C_RTSBuilding::SetLeafAngle(PUERTA_VENTANA& leaf, float angle) {
+    using EKind = PUERTA_VENTANA::EKind;
+    if (!std::isfinite(angle)) return;
+    const bool negative = (leaf.GetKind() == EKind::Door) == leaf.IsLeft();
+    const float limit = leaf.GetKind() == EKind::Shutter ? kShutterOpen : kLeafOpen;
+    const float opening = std::clamp(negative ? -angle : angle, 0.0f, limit);
+    const int o = leaf.GetOpening();
+    if (leaf.GetKind() == EKind::Door) {
+        if (o >= 0 && o < GetDoorCount()) {
+            T_BuildingDoor& door = m_doors[static_cast<std::size_t>(o)];
+            door.angle = opening;
+            BuildingPoseDoor(door);
+            return;
+        }
+    } else if (o >= 0 && o < GetWindowCount()) {
+        T_BuildingWindow& window = m_windows[static_cast<std::size_t>(o)];
+        (leaf.GetKind() == EKind::Window ? window.angle : window.shutterAngle) = opening;
+        BuildingPoseWindow(window);
+        return;
+    }
+    leaf.SetOwnAngle(opening);
 }
 
 bool C_RTSBuilding::ReleaseModel() {
@@ -262,6 +336,7 @@ void C_RTSBuilding::BuildOpeningsFrom(CDynamicObject* model) {
     m_doors.clear();
     m_windows.clear();
     m_fillOrder.clear();
+    std::vector<std::pair<bool, bool>> shutterPairs;
     if (model) {
         model->UpdateTransform();
         for (int n = 0; n < kMaxDoors; ++n) {
@@ -332,6 +407,8 @@ void C_RTSBuilding::BuildOpeningsFrom(CDynamicObject* model) {
                 break;
             }
         }
+        for (const auto& [n, pair] : shutters) shutterPairs.emplace_back(pair[0].leaf.IsPresent(), pair[1].leaf.IsPresent());
     }
+    BuildLeafObjects(shutterPairs);
     RefreshCapacity();
 }

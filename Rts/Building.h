@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -174,10 +175,39 @@ public:
     // The server's word on the building's life (message 86); clients only.
     void SetLifeFromServer(float life);
 
+    // ---- Leaves as snapshot objects (BuildingDescriptions.cpp)
+    // The six leaf lists: left and right door leaves, window panes and shutters.
+    enum ELeafList : int {
+        LEAVES_LEFT_DOORS = 0,
+        LEAVES_RIGHT_DOORS,
+        LEAVES_LEFT_WINDOWS,
+        LEAVES_RIGHT_WINDOWS,
+        LEAVES_LEFT_SHUTTERS,
+        LEAVES_RIGHT_SHUTTERS,
+        LEAF_LISTS
+    };
+    // One entry per opening of the list's kind (doors, windows, or the shutter pairs by window
+    // number), null where the opening has no such leaf; no entries once the leaves went with
+    // the model.
+    int GetLeafListSize(int list) const;
+    PUERTA_VENTANA* GetLeafObject(int list, int index) const;
+    // The leaf's opening angle, signed as the leaf turns: door leaves turn the other way, and a
+    // right leaf the other way from a left one.
+    float GetLeafAngle(const PUERTA_VENTANA& leaf) const;
+    // Sets the opening from a leaf's signed angle, within the opening's range, and turns its
+    // leaves to it.
+    void SetLeafAngle(PUERTA_VENTANA& leaf, float angle);
+
+    IDescriptorBase* GetClassDescription() const override;
+
     // ---- Test hooks
     void SetLifeForTest(float life) { m_life = life; }
 
 private:
+    friend class CClassDescriptor<C_RTSBuilding>;
+    // One object per leaf of the doors and windows, and of the shutter pairs (whose left and
+    // right leaves the pairs say).
+    void BuildLeafObjects(const std::vector<std::pair<bool, bool>>& shutterPairs);
     // The army of the first occupant that has one (window occupants, then those inside).
     const RTSArmy* GetOccupantArmy() const;
     void TellWindows(int situation);
@@ -210,4 +240,8 @@ private:
     bool m_openingsClosed = false;
     bool m_opensNoWindows = false;
     bool m_intact = true;
+    // The leaves as snapshot objects; rebuilt with the openings, emptied with the leaves.
+    std::vector<std::unique_ptr<PUERTA_VENTANA>> m_leafObjects[LEAF_LISTS];
 };
+
+ZR_DECLARE_CLASS_DESCRIPTION(C_RTSBuilding);

@@ -27,13 +27,6 @@ std::uint32_t BuildingNow() {
     return RTSObjectManager::IsCreated() ? RTSObjectManager::GetInstancePtr()->GetBattleTime() : 0u;
 }
 
-// A unit by its weak handle, else by its id (records made from a bare id); null once gone.
-C_RTSBaseUnit* BuildingResolve(int unitId, const RTSUnitHandle& handle) {
-    if (handle.IsSet()) return handle.GetUnit();
-    if (unitId < 0 || !RTSObjectManager::IsCreated()) return nullptr;
-    return RTSObjectManager::GetInstancePtr()->GetUnit(unitId);
-}
-
 bool BuildingUnitArmed(const C_RTSBaseUnit* unit) { return unit && unit->IsArmed(); }
 
 // One hit of the close combat: the target loses the hitter's experience-scaled value x 1/30.
@@ -44,6 +37,12 @@ void BuildingAssaultHit(C_RTSBaseUnit* hitter, C_RTSBaseUnit* target) {
 }
 
 }  // namespace
+
+C_RTSBaseUnit* BuildingResolve(int unitId, const RTSUnitHandle& handle) {
+    if (handle.IsSet()) return handle.GetUnit();
+    if (unitId < 0 || !RTSObjectManager::IsCreated()) return nullptr;
+    return RTSObjectManager::GetInstancePtr()->GetUnit(unitId);
+}
 
 void C_RTSBuilding::Control(std::uint32_t elapsedMs) { ControlBuilding(BuildingNow(), elapsedMs); }
 

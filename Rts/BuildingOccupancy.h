@@ -3,11 +3,15 @@
 // left hanging in windows. Occupants are kept by unit id so that a deleted soldier never dangles.
 #pragma once
 
+#include <cstdint>
+
 #include "Comun/Quaternion.h"
 #include "Comun/Vector.h"
 #include "Rts/UnitHandle.h"
+#include "Serialization/Descriptor.h"
 
 class CDynamicObject;
+class C_RTSBuilding;
 
 // One leaf of a door, window or shutter: a node of the building's model that turns about its
 // vertical axis. Null nodes: the opening has no such leaf (or the model was replaced).
@@ -33,8 +37,9 @@ struct T_BuildingDoor {
     T_BuildingLeaf leaves[2];  // left, right
 };
 
-// A window slot: where a soldier stands to see and fire.
-struct T_BuildingWindow {
+// A window slot: where a soldier stands to see and fire. Snapshots carry the soldier posted here
+// and the soldier whose body hangs in the opening.
+struct INF_VENTANA {
     vector3<float> position{};                   // centre of the opening
     vector3<float> direction{0.0f, 0.0f, 1.0f};  // out of the window, unit length
     float width = 1.0f;
@@ -50,6 +55,37 @@ struct T_BuildingWindow {
     T_BuildingLeaf leaves[2];                    // window leaves, left and right
     T_BuildingLeaf shutters[2];                  // shutter leaves, left and right
 };
+using T_BuildingWindow = INF_VENTANA;
+
+// A door leaf, window pane or shutter as an object of the battle snapshot: the opening of its
+// building it turns with and its side. Its angle is the opening's, signed the way the leaf turns;
+// a shutter whose window number has no window keeps an angle of its own.
+class PUERTA_VENTANA : public CSerializable<PUERTA_VENTANA> {
+public:
+    enum class EKind : std::uint8_t { Door, Window, Shutter };
+    // opening: the door index or window slot (for a shutter its window's slot, -1 for none).
+    PUERTA_VENTANA(C_RTSBuilding* building, EKind kind, int opening, bool left)
+        : m_building(building), m_kind(kind), m_opening(opening), m_left(left) {}
+    PUERTA_VENTANA(const PUERTA_VENTANA&) = delete;
+    PUERTA_VENTANA& operator=(const PUERTA_VENTANA&) = delete;
+
+    C_RTSBuilding* GetBuilding() const { return m_building; }
+    EKind GetKind() const { return m_kind; }
+    int GetOpening() const { return m_opening; }
+    bool IsLeft() const { return m_left; }
+    float GetOwnAngle() const { return m_ownAngle; }
+    void SetOwnAngle(float angle) { m_ownAngle = angle; }
+
+private:
+    C_RTSBuilding* m_building;
+    EKind m_kind;
+    int m_opening;
+    bool m_left;
+    float m_ownAngle = 0.0f;
+};
+
+ZR_DECLARE_CLASS_DESCRIPTION(INF_VENTANA);
+ZR_DECLARE_CLASS_DESCRIPTION(PUERTA_VENTANA);
 
 // A soldier inside without a window (or an attacker fighting his way in).
 struct T_BuildingInside {
@@ -82,6 +118,10 @@ enum : int {
     BUILDING_SITUATION_ASSAULT_OVER = 2,
     BUILDING_SITUATION_ASSAULT = 3,
 };
+
+// A unit of a building's records by its weak handle, else by its id (records made from a bare id);
+// null once gone.
+C_RTSBaseUnit* BuildingResolve(int unitId, const RTSUnitHandle& handle);
 
 // The weak handle of an entering soldier; unset for one the object manager does not hold (a bare
 // id), which is then kept by its id alone.
