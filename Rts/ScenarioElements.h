@@ -109,6 +109,9 @@ public:
     // The draw flag a fall flickers; the scene's glow flag of the model.
     bool GetDrawFlag() const { return m_drawFlag; }
 
+    // Bridges and trenches travel as elements.
+    IDescriptorBase* GetClassDescription() const override;
+
 protected:
     explicit C_RTSScenarioElement(int type) : C_RTSBaseScenarioObject(type) {}
     // The longer top edge as a horizontal unit axis facing away from the pusher.
@@ -143,3 +146,5 @@ protected:
     mutable bool m_localKnown = false;
     CRandomizer m_random{1u, 2u, 3u};
 };
+
+ZR_DECLARE_CLASS_DESCRIPTION(C_RTSScenarioElement);

@@ -45,6 +45,8 @@ public:
     virtual void Control(std::uint32_t elapsedMs) { ++m_steps, (void)elapsedMs; }
     int GetControlSteps() const { return m_steps; }
 
+    IDescriptorBase* GetClassDescription() const override;
+
 protected:
     explicit C_RTSSpecialControlObject(int type) : C_RTSBaseScenarioObject(type) {}
     T_SCOMaster* m_master = nullptr;
@@ -102,7 +104,10 @@ public:
     // Unknown armies and units are left out.
     void RestoreSavedState(const T_SupplyPointState& state);
 
+    IDescriptorBase* GetClassDescription() const override;
+
 private:
+    friend class CClassDescriptor<C_RTSSupplyPoint>;
     void Supply(std::uint32_t elapsedMs);
     float CaptureLimitMs() const;
     std::int32_t m_ownerArmy = -1;
@@ -118,3 +123,6 @@ private:
     bool m_scanDelayPending = false;
     CDynamicObject* m_flag = nullptr;
 };
+
+ZR_DECLARE_CLASS_DESCRIPTION(C_RTSSpecialControlObject);
+ZR_DECLARE_CLASS_DESCRIPTION(C_RTSSupplyPoint);

@@ -43,14 +43,18 @@ void CRTSSpecialScenElemManager::AddWreck(C_RTSVehicleUnit* vehicle) {
     if (!vehicle) return;
     for (const DESTROYED_VEHICLE& wreck : m_wrecks)
         if (wreck.vehicle.Refers(vehicle)) return;
-    const std::int64_t wait = RTSConstants::WAIT_TIME_REMOVE_DESTROYED_VEHICLES;
-    const std::int64_t spread = static_cast<std::int64_t>(m_random.Mix() % 3001u) - 1000;
-    const std::int64_t at = static_cast<std::int64_t>(Now()) + wait + spread;
     DESTROYED_VEHICLE wreck;
-    wreck.removalTime = at > 0 ? static_cast<std::uint64_t>(at) : 0u;
+    wreck.removalTime = DrawRemovalTime();
     wreck.vehicle = vehicle;
     m_wrecks.push_back(wreck);
     vehicle->SetWreckPending(true);
+}
+
+std::uint64_t CRTSSpecialScenElemManager::DrawRemovalTime() {
+    const std::int64_t wait = RTSConstants::WAIT_TIME_REMOVE_DESTROYED_VEHICLES;
+    const std::int64_t spread = static_cast<std::int64_t>(m_random.Mix() % 3001u) - 1000;
+    const std::int64_t at = static_cast<std::int64_t>(Now()) + wait + spread;
+    return at > 0 ? static_cast<std::uint64_t>(at) : 0u;
 }
 
 void CRTSSpecialScenElemManager::Update() {

@@ -8,6 +8,7 @@
 
 #include "Comun/Randomizer.h"
 #include "Rts/UnitHandle.h"
+#include "Serialization/Descriptor.h"
 
 class C_RTSVehicleUnit;
 
@@ -42,9 +43,15 @@ public:
     std::uint64_t Now();
 
 private:
+    friend class CClassDescriptor<CRTSSpecialScenElemManager>;
+    // When a wreck listed now goes: WAIT_TIME_REMOVE_DESTROYED_VEHICLES - 1000 .. + 2000 ms on.
+    std::uint64_t DrawRemovalTime();
     void RemoveWreck(C_RTSVehicleUnit* vehicle);
     std::vector<DESTROYED_VEHICLE> m_wrecks;
     CRandomizer m_random{0u, 0u, 0u};
     std::uint64_t m_wideNow = 0;
     std::uint32_t m_lastClock = 0;
 };
+
+ZR_DECLARE_CLASS_DESCRIPTION(CRTSSpecialScenElemManager);
+ZR_DECLARE_CLASS_DESCRIPTION(CRTSSpecialScenElemManager::DESTROYED_VEHICLE);
