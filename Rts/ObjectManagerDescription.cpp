@@ -70,4 +70,8 @@ ZR_CLASS_DESCRIPTION(RTSObjectManager) {
     AddMemberAt<std::vector<C_RTSSpecialControlObject*>>(
         +[](RTSObjectManager& manager) -> std::vector<C_RTSSpecialControlObject*>& { return manager.m_specialObjects; },
         std::make_unique<CSnapshotListDescriptor<C_RTSSpecialControlObject>>("special control objects"));
+    AddMemberAt<std::vector<RTSArmy*>>(+[](RTSObjectManager& manager) -> std::vector<RTSArmy*>& { return manager.m_armies; },
+                                       std::make_unique<CSnapshotListDescriptor<RTSArmy>>("armies"));
+    AddMemberAt<CRTSSpecialScenElemManager>(
+        +[](RTSObjectManager& manager) -> CRTSSpecialScenElemManager& { return manager.m_wreckManager; });
 }
