@@ -23,18 +23,25 @@ constexpr InterType INTER_TYPE_NONE = -1;
 // What one object does with another (boarding, healing, repairing, supplying ...): kind -1 is
 // none. Units keep their current one by the partner's id; the records an object keeps of what
 // others started with it name the starter.
+// A snapshot carries kind, partner, start time and the two distances (the description in
+// GroundUnitDescriptions.cpp); a kind outside INTER_TYPE_NONE..kLastKind is refused on read.
 struct UnitInteraction {
+    // Kinds 0 heal .. 9 unhitch a gun.
+    static constexpr InterType kLastKind = 9;
+
     InterType kind = INTER_TYPE_NONE;
     std::int32_t partner = -1;         // the partner's unit id
     CRTSBaseObject* object = nullptr;  // who started it (records kept by the object acted on)
     std::uint32_t startTime = 0;       // battle time in ms
-    float value = 0.0f;
-    float value2 = 0.0f;
+    float value = 0.0f;                // the distance within which it takes effect
+    float value2 = 0.0f;               // the distance at which it finishes
     bool received = false;             // handed over by the partner that started it
 
     UnitInteraction() = default;
     UnitInteraction(InterType k, CRTSBaseObject* starter, std::uint32_t start, float v1 = 0.0f, float v2 = 0.0f);
 };
+
+ZR_DECLARE_CLASS_DESCRIPTION(UnitInteraction);
 
 // Serializable: a snapshot carries its life and the two spare values (CRTSBaseObject description);
 // kind, id, nation and position stay the reading side's.

@@ -149,6 +149,7 @@ T_CellPath* CRTSGridPathFinder::TakePath() {
     T_CellPath* path = m_free.back();
     m_free.pop_back();
     path->cells.clear();
+    path->MarkInUse();
     return path;
 }
 
@@ -160,6 +161,7 @@ void CRTSGridPathFinder::GivePath(T_CellPath* path) {
         return;
     }
     path->cells.clear();
+    path->link = nullptr;
     m_free.push_back(path);
 }
 

@@ -19,6 +19,7 @@ class CRTSConstantsLoader;
 class IRTSFormation;
 class RTSUnitGroup;
 class C_RTSTerrainUnit;
+class UnitPathTier;
 
 // A periodic call of a member on a ground unit: when the battle clock has advanced more than the
 // period since the last firing, the member runs (while a unit is set) and the time is recorded.
@@ -113,6 +114,7 @@ public:
     bool IsGivingWay() const override { return givingWay; }
     bool IsHalted() const override { return waiting; }
     bool IsOnTheMove() const override;
+    IDescriptorBase* GetClassDescription() const override;
 
     // ---- Slots the ground unit adds
     virtual void CorrectNetworkPosition(float frameSeconds);
@@ -256,6 +258,9 @@ public:
     static constexpr int kEventFinishedInteraction = 29;
 
 protected:
+    friend class CClassDescriptor<C_RTSTerrainUnit>;
+    // The path update message copies the path state out and back in.
+    friend class UnitPathTier;
     explicit C_RTSTerrainUnit(int unitClass);
     // ---- What the unit reads of its model, controller and clock
     bool HasAIModel() const;
@@ -419,3 +424,5 @@ protected:
     // A direct walk request outside the model's goals walks the base's straight line.
     bool straightWalk = false;
 };
+
+ZR_DECLARE_CLASS_DESCRIPTION(C_RTSTerrainUnit);

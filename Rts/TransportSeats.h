@@ -2,6 +2,7 @@
 // dangles. Light enough for the unit kinds' header.
 #pragma once
 
+#include <utility>
 #include <vector>
 
 class CDynamicObject;
@@ -43,6 +44,12 @@ public:
     int GetSeatCount() const { return static_cast<int>(m_seats.size()); }
     // Frees a seat by index (driver and co-driver included); false when it was empty.
     bool FreeSeat(int seat);
+    // The whole table, seat by seat (-1 empty).
+    const std::vector<int>& GetSeatTable() const { return m_seats; }
+    // A snapshot's table put back as it is: nobody is seated or let off, so the listener hears
+    // nothing. The caller checked it (kFirstPassengerSeat..kFirstPassengerSeat + kMaxPassengers
+    // entries, no unit twice).
+    void RestoreSeatTable(std::vector<int> seats) { m_seats = std::move(seats); }
 
 private:
     std::vector<int> m_seats = std::vector<int>(kFirstPassengerSeat, -1);

@@ -22,6 +22,8 @@ class C_RTSReconVehicleUnit : public C_RTSVehicleUnit {
 public:
     static constexpr int kWanderCells = 250;
     const char* GetClassName() const override { return "C_RTSReconVehicleUnit"; }
+    // Travels as a plain vehicle.
+    IDescriptorBase* GetClassDescription() const override;
     // Script RandomMovement: drives to a random cell at most 250 cells away on each axis.
     bool RandomMovement();
     // The cell the two draws lead to from the cell (the first draw goes to z).
@@ -32,6 +34,7 @@ public:
 class C_RTSCarrierVehicleUnit : public C_RTSVehicleUnit {
 public:
     const char* GetClassName() const override { return "C_RTSCarrierVehicleUnit"; }
+    IDescriptorBase* GetClassDescription() const override;
     bool Init(int id, int model, TF_RTSUnit* record, const vector3<float>& position, const T_UnitInitValues& values,
               CDynamicObject* master) override;
     void OnPopGoal(const AI::Goal& goal) override;
@@ -57,6 +60,7 @@ public:
     bool IsHooking() const { return hooking; }
 
 protected:
+    friend class CClassDescriptor<C_RTSCarrierVehicleUnit>;
     void PostSelfEvent(int type, C_RTSBaseUnit* object, const vector3<float>* point = nullptr);
     // The gun of the interaction (kind 8 or 9) while it still exists.
     C_RTSStaticVehicleUnit* InteractionGun() const;
@@ -75,6 +79,8 @@ class C_RTSSupplyVehicleUnit : public C_RTSCarrierVehicleUnit {
 public:
     static constexpr int kSupplyGoalNumber = 21;
     const char* GetClassName() const override { return "C_RTSSupplyVehicleUnit"; }
+    // Travels as a carrier.
+    IDescriptorBase* GetClassDescription() const override;
     void Control(std::uint32_t elapsedMs) override;
     void ApproachInteraction() override;
     // Script SupplyUnit: starts supplying the unit of the top goal.
@@ -93,6 +99,7 @@ class C_RTSTransportVehicleUnit : public C_RTSCarrierVehicleUnit, private ITrans
 public:
     static constexpr int kSeatsWithoutModel = 10;
     const char* GetClassName() const override { return "C_RTSTransportVehicleUnit"; }
+    IDescriptorBase* GetClassDescription() const override;
     bool Init(int id, int model, TF_RTSUnit* record, const vector3<float>& position, const T_UnitInitValues& values,
               CDynamicObject* master) override;
     // Each passenger rides along and shares the damage of the frame; a wreck throws them out.
@@ -138,6 +145,7 @@ public:
     C_RTSGunnedVehicleUnit();
     ~C_RTSGunnedVehicleUnit() override;
     const char* GetClassName() const override { return "C_RTSGunnedVehicleUnit"; }
+    IDescriptorBase* GetClassDescription() const override;
     void Show(bool show) override;
     void StartFlash(float red, float green, float blue, float alpha) override;
     bool Init(int id, int model, TF_RTSUnit* record, const vector3<float>& position, const T_UnitInitValues& values,
@@ -208,6 +216,7 @@ public:
     static bool IsTowStatus(int status) { return status >= STATUS_TOWED && status <= STATUS_UNLIMBERING; }
 
     const char* GetClassName() const override { return "C_RTSStaticVehicleUnit"; }
+    IDescriptorBase* GetClassDescription() const override;
     bool Init(int id, int model, TF_RTSUnit* record, const vector3<float>& position, const T_UnitInitValues& values,
               CDynamicObject* master) override;
     bool Destroy(bool fromDamage) override;
@@ -236,6 +245,7 @@ public:
     void SetSupportOpening(float value) { supportOpening = value; }
 
 private:
+    friend class CClassDescriptor<C_RTSStaticVehicleUnit>;
     void StartUnloading();
     void LimberStep(float frameSeconds);
     void UnlimberStep(float frameSeconds);
@@ -255,3 +265,8 @@ private:
     bool alignOnce = false;
     float supportOpening = 0.0f;
 };
+
+ZR_DECLARE_CLASS_DESCRIPTION(C_RTSCarrierVehicleUnit);
+ZR_DECLARE_CLASS_DESCRIPTION(C_RTSTransportVehicleUnit);
+ZR_DECLARE_CLASS_DESCRIPTION(C_RTSGunnedVehicleUnit);
+ZR_DECLARE_CLASS_DESCRIPTION(C_RTSStaticVehicleUnit);

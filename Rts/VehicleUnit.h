@@ -37,6 +37,7 @@ public:
     C_RTSVehicleUnit();
     ~C_RTSVehicleUnit() override;
     const char* GetClassName() const override { return "C_RTSVehicleUnit"; }
+    IDescriptorBase* GetClassDescription() const override;
 
     // ---- Slots of the base and ground unit the vehicle fills (VehicleUnit.cpp)
     bool Release() override;
@@ -339,3 +340,7 @@ protected:
     // The hull orientation stands for the model root's once Init set it.
     bool hullReady = false;
 };
+
+ZR_DECLARE_CLASS_DESCRIPTION(C_RTSVehicleUnit);
+// Described for its identity only: nothing of it travels.
+ZR_DECLARE_CLASS_DESCRIPTION(T_WeaponControl);
