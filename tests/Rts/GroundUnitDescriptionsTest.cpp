@@ -299,6 +299,14 @@ TEST_F(GroundUnitDescriptionsTest, ATransportWritesItsTakenSeatsAndOneReferenceP
     EXPECT_EQ(twin->GetSeats().GetPassenger(2), twinFirst->GetId());
     EXPECT_EQ(twin->GetTakenPassengerSeats(), 2);
     EXPECT_EQ(twinSecond->GetRandomizer().GetA(), 12u);
+
+    // Before its set-up a transport has its two crew seats only.
+    C_RTSTransportVehicleUnit fresh;
+    const Written unset = Write(fresh);
+    ASSERT_TRUE(unset.ok) << unset.error;
+    ASSERT_EQ(unset.log.size(), 14u + 15u + 1u + 2u + 2u);
+    EXPECT_EQ(unset.log[seats], (std::pair<std::uint32_t, std::uint32_t>{32768u, 65535u}));
+    EXPECT_EQ(unset.log[seats + 1], (std::pair<std::uint32_t, std::uint32_t>{2u, kFull}));
 }
 
 TEST_F(GroundUnitDescriptionsTest, ReadingRefusesSeatTablesATransportCannotHold) {
