@@ -56,7 +56,9 @@ private:
 class CInteractionKindStep final : public IMemberDescriptor<UnitInteraction> {
 public:
     void Serialize(const UnitInteraction& interaction, CSerializer& archive) const override {
-        archive.WriteValue(static_cast<std::uint32_t>(interaction.kind), 0xFFFFFFFFu);
+        const std::uint32_t code = static_cast<std::uint32_t>(interaction.kind);
+        archive.CountEnumCode(code);
+        archive.WriteValue(code, 0xFFFFFFFFu);
     }
     void Unserialize(UnitInteraction& interaction, CSerializer& archive) const override {
         std::uint32_t code = 0;
