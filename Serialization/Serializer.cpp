@@ -17,7 +17,24 @@ constexpr std::uint32_t kEndMarkerBitsRead = 3;
 CSerializer::CSerializer(ELife life) : m_oneRun(life == ELife::OneRun) {
     // Entry 0 stands for the null pointer.
     m_table.push_back(CObjectEntry{});
-    m_index.emplace(nullptr, 0);
+    m_index.Insert(nullptr, 0);
+}
+
+void CSerializer::Restart() {
+    if (m_state != nullptr) return;
+    m_table.resize(1);
+    m_table[0] = CObjectEntry{};
+    m_index.Clear();
+    m_index.Insert(nullptr, 0);
+    m_history.resize(1);
+    m_history[0] = 0;
+    m_cursor = 0;
+    m_pointerCodeBound = 2;
+    m_deferred.clear();
+    m_runCount = 0;
+    m_failed = false;
+    m_broken = false;
+    m_errorText.clear();
 }
 
 // The deferred actions of an unfinished run are dropped without running.
@@ -72,12 +89,12 @@ bool CSerializer::AcceptCount(std::uint32_t count, std::size_t elementBytes) {
 
 std::uint32_t CSerializer::EnterSerializable(ISerializable* object) {
     const void* key = object;
-    const auto found = m_index.find(key);
-    if (found != m_index.end()) {
-        const CObjectEntry& entry = m_table[found->second];
-        if (entry.serializable == object && entry.serialId == object->GetSerialId()) return found->second;
+    if (const std::uint32_t* found = m_index.Find(key)) {
+        const std::uint32_t at = *found;
+        const CObjectEntry& entry = m_table[at];
+        if (entry.serializable == object && entry.serialId == object->GetSerialId()) return at;
         // Another object now lives at that address: the old entry dies.
-        Retire(found->second);
+        Retire(at);
     }
     IDescriptorBase* description = object->GetClassDescription();
     void* address = description ? description->AddressIn(object) : nullptr;
@@ -93,17 +110,17 @@ std::uint32_t CSerializer::EnterSerializable(ISerializable* object) {
     entry.serialId = object->GetSerialId();
     const std::uint32_t index = static_cast<std::uint32_t>(m_table.size());
     m_table.push_back(entry);
-    m_index.emplace(key, index);
+    m_index.Insert(key, index);
     return index;
 }
 
 std::uint32_t CSerializer::EnterPrimitive(void* object, IDescriptorBase* description, const std::type_info& type) {
     const void* key = object;
-    const auto found = m_index.find(key);
-    if (found != m_index.end()) {
-        const CObjectEntry& entry = m_table[found->second];
-        if (entry.serializable == nullptr && entry.primitiveType && *entry.primitiveType == type) return found->second;
-        Retire(found->second);
+    if (const std::uint32_t* found = m_index.Find(key)) {
+        const std::uint32_t at = *found;
+        const CObjectEntry& entry = m_table[at];
+        if (entry.serializable == nullptr && entry.primitiveType && *entry.primitiveType == type) return at;
+        Retire(at);
     }
     CObjectEntry entry;
     entry.description = description;
@@ -112,33 +129,33 @@ std::uint32_t CSerializer::EnterPrimitive(void* object, IDescriptorBase* descrip
     entry.key = key;
     const std::uint32_t index = static_cast<std::uint32_t>(m_table.size());
     m_table.push_back(entry);
-    m_index.emplace(key, index);
+    m_index.Insert(key, index);
     return index;
 }
 
 void CSerializer::Retire(std::uint32_t index) {
     if (index == 0 || index >= m_table.size()) return;
     CObjectEntry& entry = m_table[index];
-    if (entry.key) m_index.erase(entry.key);
+    if (entry.key) m_index.Erase(entry.key);
     // The index stays taken so that both ends keep numbering alike.
     entry = CObjectEntry{};
 }
 
 void CSerializer::ForgetObject(const ISerializable* object) {
     if (object == nullptr) return;
-    const auto found = m_index.find(object);
-    if (found != m_index.end() && m_table[found->second].serializable == object) Retire(found->second);
+    const std::uint32_t* found = m_index.Find(object);
+    if (found != nullptr && m_table[*found].serializable == object) Retire(*found);
 }
 
 void CSerializer::ForgetPrimitive(const void* object) {
     if (object == nullptr) return;
-    const auto found = m_index.find(object);
-    if (found != m_index.end() && m_table[found->second].serializable == nullptr) Retire(found->second);
+    const std::uint32_t* found = m_index.Find(object);
+    if (found != nullptr && m_table[*found].serializable == nullptr) Retire(*found);
 }
 
 std::int32_t CSerializer::FindObjectIndex(const void* object) const {
-    const auto found = m_index.find(object);
-    return found == m_index.end() ? -1 : static_cast<std::int32_t>(found->second);
+    const std::uint32_t* found = m_index.Find(object);
+    return found == nullptr ? -1 : static_cast<std::int32_t>(*found);
 }
 
 void CSerializer::Push(std::uint32_t index) {
@@ -186,8 +203,11 @@ bool CSerializer::BeginRun(CSerializerState& state, bool reading) {
         const std::int32_t bits = state.m_coder->GetRemainingBits();
         const std::size_t expected = std::min<std::size_t>(bits > 0 ? static_cast<std::size_t>(bits) / 64 : 0, 8192);
         m_table.reserve(expected);
-        m_index.reserve(expected);
+        m_index.Reserve(expected);
     }
+    // The queue keeps its room from run to run.
+    state.m_pending.swap(m_pendingSpare);
+    state.m_pending.clear();
     state.m_valueBudget = m_limits.maxValuesPerRun;
     state.m_memoryBudget = m_limits.maxContainerBytesPerRun;
     m_state = &state;
@@ -205,6 +225,7 @@ bool CSerializer::BeginRun(CSerializerState& state, bool reading) {
 bool CSerializer::EndRun(const char* operation) {
     if (!m_failed && m_state->m_coder->HasFailed()) Fail("the stream refused to grow");
     const bool reading = m_state->m_reading;
+    m_pendingSpare.swap(m_state->m_pending);
     m_state = nullptr;
     if (m_failed) {
         m_broken = true;

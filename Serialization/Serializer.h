@@ -41,6 +41,7 @@
 
 #include "Serialization/Coder.h"
 #include "Serialization/Descriptor.h"
+#include "Serialization/ObjectIndex.h"
 
 // Bounds of one read run, so that a hostile stream costs bounded time and memory. Every value read
 // (folded repeats included) and every element a container count promises is taken from the value
@@ -89,6 +90,11 @@ public:
     // error (logged); see above.
     template <class T>
     [[nodiscard]] bool ReadObject(ICoder& coder, T& root);
+
+    // The archive as freshly made, for the next independent run (a one-run archive's next
+    // message): the object table, the history, the failure and the deferred actions go, the room
+    // they took stays. Nothing while a run is going.
+    void Restart();
 
     // One code with its largest code, folded when it repeats.
     void WriteValue(std::uint32_t code, std::uint32_t maxCode);
@@ -178,10 +184,11 @@ private:
     CSerializerState* m_state = nullptr;
     std::vector<std::uint32_t> m_history{0};
     std::uint32_t m_cursor = 0;
-    std::unordered_map<const void*, std::uint32_t> m_index;
+    CObjectIndex m_index;
     std::vector<CObjectEntry> m_table;
     std::uint32_t m_pointerCodeBound = 2;
     std::vector<std::function<void()>> m_deferred;
+    std::vector<std::uint32_t> m_pendingSpare;
     std::uint32_t m_runCount = 0;
     CSerializerLimits m_limits;
     ValueLog* m_valueLog = nullptr;

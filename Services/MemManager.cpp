@@ -51,6 +51,7 @@ constexpr std::uint32_t BLOCK_TAG = 0x4C464D31u;
 struct ThreadCounters {
     std::atomic<std::int64_t> blocks[LowFragMemManager::HEAP_COUNT];
     std::atomic<std::int64_t> bytes[LowFragMemManager::HEAP_COUNT];
+    std::atomic<std::int64_t> allocations{0};
     std::atomic<bool> owned{true};
     ThreadCounters* next = nullptr;
 };
@@ -146,11 +147,13 @@ inline void LowFragMemManager::Count(int heap, std::int64_t blocks, std::int64_t
         if (!counters) {
             m_shared[heap].blocks.fetch_add(blocks, std::memory_order_relaxed);
             m_shared[heap].bytes.fetch_add(bytes, std::memory_order_relaxed);
+            if (blocks > 0) m_sharedAllocations.fetch_add(blocks, std::memory_order_relaxed);
             return;
         }
     }
     AddOwned(counters->blocks[heap], blocks);
     AddOwned(counters->bytes[heap], bytes);
+    if (blocks > 0) AddOwned(counters->allocations, blocks);
 }
 
 void* LowFragMemManager::Alloc(std::size_t size, bool largeFlag)
@@ -230,6 +233,14 @@ void LowFragMemManager::Compact()
 #else
     malloc_trim(0);
 #endif
+}
+
+std::uint64_t LowFragMemManager::GetAllocationCount() const
+{
+    std::int64_t total = m_sharedAllocations.load(std::memory_order_relaxed);
+    for (ThreadCounters* c = s_threadCounters.load(std::memory_order_acquire); c; c = c->next)
+        total += c->allocations.load(std::memory_order_relaxed);
+    return static_cast<std::uint64_t>(total > 0 ? total : 0);
 }
 
 LowFragMemManager::HeapStats LowFragMemManager::GetHeapStats(int heap) const

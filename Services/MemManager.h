@@ -77,6 +77,9 @@ public:
     // Blocks and bytes in use per heap; exact once the threads that allocate are quiet.
     HeapStats GetHeapStats(int heap) const;
     std::size_t GetAlignedBlockCount() const { return m_alignedBlocks.load(std::memory_order_relaxed); }
+    // Blocks handed out since the start, over every thread: what a benchmark counts its
+    // allocations with.
+    std::uint64_t GetAllocationCount() const;
     // Releases ignored because the block had no valid header.
     std::size_t GetRejectedReleaseCount() const { return m_rejectedReleases.load(std::memory_order_relaxed); }
 
@@ -96,6 +99,7 @@ private:
     };
 
     Counters m_shared[HEAP_COUNT];
+    std::atomic<std::int64_t> m_sharedAllocations{0};
     std::atomic<std::size_t> m_alignedBlocks{0};
     std::atomic<std::size_t> m_rejectedReleases{0};
     std::atomic<bool> m_ready{false};

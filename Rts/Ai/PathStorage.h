@@ -45,7 +45,8 @@ public:
         Path<T>* path = m_free;
         if (path) {
             m_free = path->link;
-            std::vector<T>().swap(path->cells);
+            // Empty, but with the room it had: a warm pool hands out paths without allocating.
+            path->cells.clear();
         } else {
             path = new Path<T>();
             path->cells.reserve(static_cast<std::size_t>(std::clamp(RTSAIConstants().INITIAL_PATH_CAPACITY, 0, kMaxPathPoolSize)));
