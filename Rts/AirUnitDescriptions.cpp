@@ -54,6 +54,7 @@ private:
 class CAircraftActionDescriptor final : public IDataDescriptor<int> {
 public:
     void Serialize(const int& value, CSerializer& archive) const override {
+        archive.CountEnumCode(static_cast<std::uint32_t>(value));
         archive.WriteValue(static_cast<std::uint32_t>(value), 0xFFFFFFFFu);
     }
     void Unserialize(int& value, CSerializer& archive) const override {

@@ -280,6 +280,26 @@ TEST_F(AirUnitDescriptionsTest, AnAircraftNotTakenOffWritesItsParkedStateMemberB
     EXPECT_FALSE(plane->IsInMap());
 }
 
+// The action is an enumeration code: it counts among the codes that take their bits.
+TEST_F(AirUnitDescriptionsTest, TheActionCountsAsAnEnumerationCode) {
+    C_RTSAirUnit* plane = NewAircraft(aircombattest::kAircraftFighterModel, 0);
+    ASSERT_NE(plane, nullptr);
+    auto tally = [&] {
+        BitStream stream;
+        CBitCoder coder(stream);
+        CSerializer archive;
+        std::uint64_t codes = 0;
+        archive.SetEnumTally(&codes);
+        EXPECT_TRUE(archive.WriteObject(coder, *plane));
+        return codes;
+    };
+    const std::uint64_t parked = tally();
+    // A code equal to the one before it (the gun target index 0, code 2^31) is folded into a
+    // repeat and takes no bits: only the action's own code changes the tally.
+    plane->SetFlightPhase(static_cast<int>(0x80000000u), 100.0f);
+    EXPECT_EQ(tally() + 1u, parked);
+}
+
 TEST_F(AirUnitDescriptionsTest, ThreeMachineGunsWriteOnlyTheirCount) {
     AircraftTestNode root{"aircraft", {}, 0.0f, {}};
     AircraftTestNode chassis{"Chasis", {}, 0.0f, {}};
