@@ -25,10 +25,14 @@ void CSplineNode3Descriptor::Unserialize(SplineNode<3>& value, CSerializer& arch
     vector3<float> direction = value.direction;
     m_vectors.Unserialize(direction, archive);
     const float length = std::sqrt(direction.x * direction.x + direction.y * direction.y + direction.z * direction.z);
-    if (std::isfinite(length) && length > 1e-6f) {
-        value.direction = {direction.x / length, direction.y / length, direction.z / length};
-    } else {
+    if (!std::isfinite(length) || !(length > 1e-6f)) {
         value.direction = {1.0f, 0.0f, 0.0f};
+    } else if (std::fabs(length - 1.0f) <= kUnitLengthTolerance) {
+        // Already unit: dividing by a length a rounding away from 1 would change its last bits,
+        // and a route read and written again would not give the same stream.
+        value.direction = direction;
+    } else {
+        value.direction = {direction.x / length, direction.y / length, direction.z / length};
     }
     m_tensions.Unserialize(value.tensionOut, archive);
     m_tensions.Unserialize(value.tensionIn, archive);

@@ -98,9 +98,13 @@ private:
 };
 
 // Both vectors of a node go through "direction", both tensions through "tension". The direction
-// read is normalised; a direction of length 1e-6 or less becomes (1, 0, 0), the default node's.
+// read is normalised; a direction of length 1e-6 or less becomes (1, 0, 0), the default node's,
+// and one already of unit length (within kUnitLengthTolerance) is kept as read.
 class CSplineNode3Descriptor final : public IDataDescriptor<SplineNode<3>> {
 public:
+    // A normalised float vector's length is 1 within a few units in the last place.
+    static constexpr float kUnitLengthTolerance = 1e-6f;
+
     CSplineNode3Descriptor() : m_parts{{"direction", &m_vectors}, {"tension", &m_tensions}} {}
     void Serialize(const SplineNode<3>& value, CSerializer& archive) const override;
     void Unserialize(SplineNode<3>& value, CSerializer& archive) const override;

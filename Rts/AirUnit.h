@@ -72,6 +72,10 @@ public:
     // No aircraft builds one; kept for the saved layout.
     struct motor {};
 
+    // The most paratroopers a snapshot may list aboard one aircraft (a transport loads
+    // kParatroopers); a longer list read from a stream fails the read.
+    static constexpr std::uint32_t kMaxParatroopersAboard = 64;
+
     // One per "Bomba" dummy.
     struct BombHardpoint {
         std::int32_t lastReleaseTime = 0;
@@ -88,6 +92,7 @@ public:
     C_RTSAirUnit();
     ~C_RTSAirUnit() override;
     const char* GetClassName() const override { return "C_RTSAirUnit"; }
+    IDescriptorBase* GetClassDescription() const override;
 
     // ==== Overrides of the unit base
     bool Init(int id, int model, TF_RTSUnit* record, const vector3<float>& position, const T_UnitInitValues& values,
@@ -276,10 +281,11 @@ private:
 public:
 
 protected:
+    friend class CClassDescriptor<C_RTSAirUnit>;
     // The frame step the flight uses, in seconds.
     static float FrameSeconds(std::uint32_t elapsedMs) { return static_cast<float>(elapsedMs) * 0.001f; }
 
-    // ---- Fields, in the saved order
+    // ---- Fields, in the saved order (AirUnitDescriptions.cpp; the flight speed is the unit base's)
     T_Matrix44 m_pathFrame = T_Matrix44::Identity();  // rows: side, up, forward
     T_Matrix44 m_spareMatrix = T_Matrix44::Identity();
     _TQUATERNION m_spareRotation{};
@@ -315,7 +321,7 @@ protected:
     bool m_wingTrailsOn = false;
     std::vector<motor> m_motors;
     int m_engineCount = 0;
-    std::array<bool, 4> m_engineBurning{};
+    bool m_engineBurning[4] = {};
     std::array<int, 4> m_engineDamageEffects{-1, -1, -1, -1};
     std::array<int, 2> m_engineEffects{-1, -1};
     std::array<int, 2> m_wingTrailEffects{-1, -1};
@@ -345,3 +351,9 @@ private:
     cannon MakeCannon(CDynamicObject* node, int slot);
     int NextGunSlot();
 };
+
+ZR_DECLARE_CLASS_DESCRIPTION(C_RTSAirUnit);
+ZR_DECLARE_CLASS_DESCRIPTION(C_RTSAirUnit::machinegun);
+ZR_DECLARE_CLASS_DESCRIPTION(C_RTSAirUnit::cannon);
+ZR_DECLARE_CLASS_DESCRIPTION(C_RTSAirUnit::turret);
+ZR_DECLARE_CLASS_DESCRIPTION(C_RTSAirUnit::motor);

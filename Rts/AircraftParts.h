@@ -83,6 +83,13 @@ inline constexpr std::string_view kLooseCannonPrefix = "AmetralladoraA";
 inline constexpr std::string_view kCannonPrefix = "Ametralladora";
 inline constexpr int kTurretSlots = 10;
 inline constexpr int kCannonSlots = 10;
+// The most parts of each kind the set-up can find on one model: a turret of each prefix per slot,
+// a loose cannon per slot, a fixed barrel of each kind per barrel entry, an engine per propeller.
+// A snapshot listing more fails its read.
+inline constexpr int kMaxTurrets = 2 * kTurretSlots;
+inline constexpr int kMaxLooseCannons = kTurretSlots;
+inline constexpr int kMaxFixedGuns = 2 * kBarrels;
+inline constexpr int kMaxMotors = kPropellers;
 // Parents under which a barrel is fixed in the fuselage.
 inline constexpr std::string_view kFuselageNodes[2] = {"Chasis", "Cuerpo"};
 
