@@ -158,7 +158,11 @@ public:
     // The unit group's centre and offsets, then the direction from the units' headings.
     void RefreshGroup() override;
 
+    IDescriptorBase* GetClassDescription() const override;
+
 protected:
+    friend class CClassDescriptor<RTSBaseCompoundGroup>;
+    friend class CClassDescriptor<RTSCompoundGroup>;
     // RecentreOffsets with the generals' offsets in the mean and shifted too.
     void RecentreOffsetsWithGenerals();
     // Each of the units lists this group exactly when the group still reaches it.
@@ -216,4 +220,9 @@ public:
                                                            const vector3<float>& position,
                                                            const vector3<float>& direction,
                                                            const RTSUnitGroup& units);
+
+    IDescriptorBase* GetClassDescription() const override;
 };
+
+ZR_DECLARE_CLASS_DESCRIPTION(RTSBaseCompoundGroup);
+ZR_DECLARE_CLASS_DESCRIPTION(RTSCompoundGroup);

@@ -320,11 +320,14 @@ int RTSUnitGroup::GetMemberCount() const {
 }
 
 void AI::UnitGroupAIModel::AddOrder(const Order& order) {
-    if (!order.enqueue) m_orders.clear();
-    if (order.pushFront) m_orders.push_front(order);
-    else m_orders.push_back(order);
+    std::deque<Order>& orders = m_queue.Orders();
+    if (!order.enqueue) orders.clear();
+    if (order.pushFront) orders.push_front(order);
+    else orders.push_back(order);
     CarryOut(order);
 }
+
+ISerializable* AI::UnitGroupAIModel::GetSerializedGroup() const { return m_group; }
 
 void AI::UnitGroupAIModel::CarryOut(const Order& order) {
     if (!m_group) return;

@@ -21,26 +21,63 @@ class RTSUnitGroup;
 namespace AI {
 class FormationLayout;
 
+// The least group model's orders, kept as a model of their own: they travel as the common part of
+// every model does.
+class GroupOrderQueue final : public UnitAIModel {
+public:
+    GroupOrderQueue() = default;
+    void Update(bool busy) override { (void)busy; }
+    std::deque<Order>& Orders() { return m_orders; }
+    const std::deque<Order>& Orders() const { return m_orders; }
+};
+
 // The group's AI model. The battle AI installs its own through the factory. The least one keeps
 // the group's orders (a new order replaces the queue unless it is enqueued; pushFront puts it
 // first) and carries each one out as it comes: moves and teleports keep the group's shape
 // around the order's point, a retreat too, anything else goes to every unit as it is.
-class UnitGroupAIModel {
+// Every kind of group model is saved as this class: the common model part, the group, the units
+// waiting for a carrier and the carriers found (GroupDescriptions.cpp).
+class UnitGroupAIModel : public CSerializable<UnitGroupAIModel> {
 public:
+    // A transport or supply vehicle of the group that has room, as the carrier planning found it.
+    struct CarrierInfo {
+        C_RTSBaseUnit* carrier = nullptr;
+        // The gun it holds or is given to tow; null when none.
+        C_RTSBaseUnit* carriedGun = nullptr;
+        // Where its current order takes it; where it stands when it has none.
+        vector3<float> orderPosition{};
+        // Seats left on a transport; 0 for the other carriers.
+        std::int32_t freePlaces = 0;
+    };
+
     explicit UnitGroupAIModel(RTSUnitGroup* group) : m_group(group) {}
-    virtual ~UnitGroupAIModel() = default;
+    ~UnitGroupAIModel() override = default;
+    UnitGroupAIModel(const UnitGroupAIModel&) = delete;
+    UnitGroupAIModel& operator=(const UnitGroupAIModel&) = delete;
     RTSUnitGroup* GetGroup() const { return m_group; }
 
     virtual void AddOrder(const Order& order);
     // The order at the front of the queue, or null.
-    virtual const Order* GetFrontOrder() const { return m_orders.empty() ? nullptr : &m_orders.front(); }
-    virtual std::size_t GetOrderCount() const { return m_orders.size(); }
-    virtual void ClearOrders() { m_orders.clear(); }
+    virtual const Order* GetFrontOrder() const {
+        return m_queue.Orders().empty() ? nullptr : &m_queue.Orders().front();
+    }
+    virtual std::size_t GetOrderCount() const { return m_queue.Orders().size(); }
+    virtual void ClearOrders() { m_queue.Orders().clear(); }
     // Whether the model still works towards goals; the least model has none.
     virtual bool HasGoals() const { return false; }
     // One think step of the group, once a battle frame; the least model carries its orders out as
     // they come and has nothing to think about.
     virtual void Update(bool onlyQueues) { (void)onlyQueues; }
+
+    // ---- The saved form
+    // The model whose common part begins the stream: the least model's own order queue, a game
+    // model's scripted model.
+    virtual UnitAIModel& GetModelPart() { return m_queue; }
+    // What the stream's group pointer designates: the group, or the formation the model drives.
+    virtual ISerializable* GetSerializedGroup() const;
+    // The units waiting for a carrier and the carriers found; null for a model that plans none.
+    virtual std::vector<C_RTSBaseUnit*>* GetUnitsToCarry() { return nullptr; }
+    virtual std::vector<CarrierInfo>* GetCarriers() { return nullptr; }
 
 protected:
     // The least behaviour for one order.
@@ -48,7 +85,7 @@ protected:
 
 private:
     RTSUnitGroup* m_group;
-    std::deque<Order> m_orders;
+    GroupOrderQueue m_queue;
 };
 }  // namespace AI
 
@@ -91,7 +128,7 @@ public:
     virtual void StandFormed() {}
 };
 
-class RTSUnitGroup {
+class RTSUnitGroup : public CSerializable<RTSUnitGroup> {
 public:
     // The group's AI model maker; null puts back the least model. It may answer null: the group
     // then has no model.
@@ -236,6 +273,7 @@ public:
     vector3<float> GetMemberOffset(int unitId) const;
 
 protected:
+    friend class CClassDescriptor<RTSUnitGroup>;
     void MarkChanged() { m_changed = true; }
     void ClearChanged() { m_changed = false; }
     void SetGroupCentre(const vector3<float>& centre) { m_centre = centre; }
@@ -272,3 +310,7 @@ private:
     bool m_allSelected = false;
     std::uint32_t m_steppedFrame = 0;
 };
+
+ZR_DECLARE_CLASS_DESCRIPTION(RTSUnitGroup);
+ZR_DECLARE_CLASS_DESCRIPTION(AI::UnitGroupAIModel);
+ZR_DECLARE_CLASS_DESCRIPTION(AI::UnitGroupAIModel::CarrierInfo);

@@ -49,25 +49,39 @@ void Formation::ReleaseUnits() {
 }
 
 void Formation::DeleteLevels() {
-    if (m_levels == nullptr) return;
     for (FormationLevel& level : *m_levels) level.Clear();
-    delete m_levels;
-    m_levels = nullptr;
+    m_levels->clear();
+}
+
+void Formation::TakeLevelsOf(FormationLayout& layout) {
+    DeleteLevels();
+    // The list keeps its address: a long-lived archive knows it as the same object.
+    std::unique_ptr<std::vector<FormationLevel>> taken(layout.TakeLevels());
+    if (taken) *m_levels = std::move(*taken);
+}
+
+void Formation::RelinkUnits() {
+    IFormationUnits* access = FormationServices::Units();
+    for (C_RTSTerrainUnit* unit : m_units) {
+        std::int32_t at = -1;
+        for (std::size_t i = 0; i < m_levels->size() && at < 0; ++i) {
+            const std::vector<C_RTSTerrainUnit*>& units = (*m_levels)[i].GetUnits();
+            if (std::find(units.begin(), units.end(), unit) != units.end()) at = static_cast<std::int32_t>(i);
+        }
+        access->SetFormation(unit, this, at);
+    }
 }
 
 void Formation::InitFromLayout(FormationLayout& layout) {
     m_description = layout.GetDescription();
-    DeleteLevels();
-    m_levels = layout.TakeLevels();
+    TakeLevelsOf(layout);
     m_destCentre = layout.GetReferencePoint();
     m_facing = layout.GetFacing();
     m_orientation = VectorAngleY(m_facing);
     m_depth = layout.GetDepth();
     m_units.clear();
-    if (m_levels) {
-        for (const FormationLevel& level : *m_levels) level.CollectUnits(&m_units);
-        for (FormationLevel& level : *m_levels) level.SetUnitsFormation(this);
-    }
+    for (const FormationLevel& level : *m_levels) level.CollectUnits(&m_units);
+    for (FormationLevel& level : *m_levels) level.SetUnitsFormation(this);
     DistributeSlots(&layout.GetShownSlots());
     UpdateUnitData();
     m_activeUnits = static_cast<std::uint32_t>(m_units.size());
@@ -94,11 +108,9 @@ void Formation::Rebuild(const FormationInfo* description) {
     FormationLayout layout;
     layout.Build(description, m_units, m_centre, m_facing);
     m_destCentre = m_centre;
-    m_levels = layout.TakeLevels();
+    TakeLevelsOf(layout);
     m_depth = layout.GetDepth();
-    if (m_levels) {
-        for (FormationLevel& level : *m_levels) level.SetUnitsFormation(this);
-    }
+    for (FormationLevel& level : *m_levels) level.SetUnitsFormation(this);
     DistributeSlots(&layout.GetShownSlots());
     if (m_model) m_model->Init();
 }
@@ -109,11 +121,12 @@ void Formation::ApplyLayout(const FormationLayout& layout) {
     m_orientation = VectorAngleY(m_facing);
     DistributeSlots(&layout.GetShownSlots());
     FormOrder();
-    m_pendingPoint = vector3<float>{};
+    // The layout places the formation at its compound group's centre.
+    if (m_group) m_group->SetGroupOffset(vector3<float>{});
 }
 
 void Formation::DistributeSlots(const std::vector<vector3<float>>* slots) {
-    if (m_levels == nullptr) return;
+    if (m_levels->empty()) return;
     std::size_t first = 0;
     for (FormationLevel& level : *m_levels) {
         if (slots == nullptr) {
@@ -133,7 +146,7 @@ void Formation::SetDestMark(const vector3<float>& destination, float orientation
 void Formation::SetOrientation(float angle) {
     const float turn = FormationTurn(angle - m_orientation);
     m_orientation = angle;
-    if (turn > 0.00001f && m_levels) {
+    if (turn > 0.00001f) {
         for (FormationLevel& level : *m_levels) level.Rotate(turn);
     }
 }
@@ -203,7 +216,7 @@ void Formation::StandFormed() {
 bool Formation::Form() {
     const Goal* top = TopGoal();
     const bool fromPlayer = top != nullptr && top->boolean;
-    if (m_levels == nullptr) return false;
+    if (m_levels->empty()) return false;
     bool walks = false;
     for (FormationLevel& level : *m_levels) {
         if (level.SendGotoFormationPos(m_destCentre, GetOrderDelay(), m_orientation, fromPlayer) && level.GetUnitCount() > 0)
@@ -341,9 +354,7 @@ void Formation::FaceTo() {
     m_facing = FormationFacing(top->pos3D - m_centre);
     m_destCentre = m_centre;
     SetOrientation(VectorAngleY(m_facing));
-    if (m_levels) {
-        for (FormationLevel& level : *m_levels) level.AssignSlots(m_destCentre, true);
-    }
+    for (FormationLevel& level : *m_levels) level.AssignSlots(m_destCentre, true);
     DistributeSlots(nullptr);
     Form();
 }
@@ -385,12 +396,12 @@ void Formation::DropUnit(C_RTSBaseUnit* unit) {
 
 void Formation::SetState(FormationLevel::State state) {
     m_inAssault = state == FormationLevel::ASSAULT;
-    if (m_levels == nullptr) return;
+    if (m_levels->empty()) return;
     for (FormationLevel& level : *m_levels) level.SetState(state);
 }
 
 void Formation::SetLevelState(FormationLevel::State state, int level) {
-    if (m_levels == nullptr || level < 0 || static_cast<std::size_t>(level) >= m_levels->size()) return;
+    if (level < 0 || static_cast<std::size_t>(level) >= m_levels->size()) return;
     (*m_levels)[static_cast<std::size_t>(level)].SetState(state);
     if (state == FormationLevel::ASSAULT) {
         m_inAssault = true;
@@ -403,7 +414,7 @@ void Formation::SetLevelState(FormationLevel::State state, int level) {
 }
 
 bool Formation::HasLevelsWithState(FormationLevel::State state) const {
-    if (m_levels == nullptr) return false;
+    if (m_levels->empty()) return false;
     for (const FormationLevel& level : *m_levels) {
         if (level.GetUnitCount() > 0 && level.GetState() == state) return true;
     }
@@ -411,7 +422,7 @@ bool Formation::HasLevelsWithState(FormationLevel::State state) const {
 }
 
 int Formation::GetLevelState(int level) const {
-    if (m_levels == nullptr || level < 0 || static_cast<std::size_t>(level) >= m_levels->size()) {
+    if (level < 0 || static_cast<std::size_t>(level) >= m_levels->size()) {
         return FormationLevel::BROKEN;
     }
     return (*m_levels)[static_cast<std::size_t>(level)].GetState();

@@ -23,7 +23,9 @@ namespace AI {
 class FormationInfo;
 class FormationLayout;
 
-class Formation : public IRTSGroupFormation {
+// Saved as a unit group (its own id, units, centre, model, army and rebuild flag in the group's
+// layout) followed by its description, levels and placement (FormationDescriptions.cpp).
+class Formation : public IRTSGroupFormation, public CSerializable<Formation> {
 public:
     static constexpr std::size_t kMaxWaypoints = 1000;
     // Waypoints along a path stand at most this many cells apart.
@@ -108,8 +110,13 @@ public:
 
     int GetId() const { return m_id; }
     RTSArmy* GetArmy() const { return m_army; }
+    // The group that made the formation and holds it; null for a formation made on its own.
+    // The formation's place in a compound group is that group's offset (GetGroupOffset).
+    RTSUnitGroup* GetGroup() const { return m_group; }
+    void SetGroup(RTSUnitGroup* group) { m_group = group; }
     const FormationInfo* GetDescription() const { return m_description; }
-    const std::vector<FormationLevel>* GetLevels() const { return m_levels; }
+    // Never null: a formation without levels holds an empty list, the same one for its life.
+    const std::vector<FormationLevel>* GetLevels() const { return m_levels.get(); }
     const std::vector<C_RTSTerrainUnit*>& GetUnits() const { return m_units; }
     std::uint32_t GetActiveUnitCount() const { return m_activeUnits; }
     const vector3<float>& GetCentre() const { return m_centre; }
@@ -131,7 +138,12 @@ public:
     static std::size_t ResampleWaypoints(const std::vector<T_MpPto>& path, T_MpPto* out, std::size_t max);
 
 private:
+    friend class CClassDescriptor<Formation>;
     void DeleteLevels();
+    // Takes the layout's levels into the formation's own list.
+    void TakeLevelsOf(FormationLayout& layout);
+    // Every unit names the formation and the level that holds it (-1 for none).
+    void RelinkUnits();
     void ReleaseUnits();
     void FormOrder();
     const Goal* TopGoal() const;
@@ -139,13 +151,14 @@ private:
 
     int m_id;
     RTSArmy* m_army;
+    RTSUnitGroup* m_group = nullptr;
     std::vector<C_RTSTerrainUnit*> m_units;
     vector3<float> m_centre{};
     std::unique_ptr<IFormationModel> m_model;
     bool m_mustRebuild = false;
 
     const FormationInfo* m_description = nullptr;
-    std::vector<FormationLevel>* m_levels = nullptr;
+    std::unique_ptr<std::vector<FormationLevel>> m_levels = std::make_unique<std::vector<FormationLevel>>();
     std::uint32_t m_activeUnits = 0;
     vector3<float> m_destCentre{};
     vector3<float> m_facing{0.0f, 0.0f, 1.0f};
@@ -158,7 +171,6 @@ private:
     float m_depth = 0.0f;
     float m_averageProgress = 0.0f;
     float m_minProgress = 0.0f;
-    vector3<float> m_pendingPoint{};
     bool m_inAssault = false;
     int m_tacticalId = -1;
     std::vector<T_MpPto> m_path;
@@ -167,3 +179,5 @@ private:
 };
 
 }  // namespace AI
+
+ZR_DECLARE_CLASS_DESCRIPTION(AI::Formation);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Comun/XMLParser.h"
+#include "Serialization/Descriptor.h"
 #include "Services/Singleton.h"
 
 namespace AI {
@@ -34,11 +35,14 @@ public:
     float GetDistanceToNextLevel() const { return m_distanceToNextLevel; }
 
 private:
+    friend class CClassDescriptor<FormationLevelInfo>;
     std::vector<TipoUnidad> m_allowedTypes;
     float m_distanceToNextLevel = 0.0f;
 };
 
-class FormationInfo {
+// A formation description; levels and formations point at the one the manager holds. A snapshot
+// carries it, but reading one never changes the manager's (FormationDescriptions.cpp).
+class FormationInfo : public CSerializable<FormationInfo> {
 public:
     enum FormationType : std::int32_t { NO_TYPE = -1, OFFENSIVE = 0, DEFENSIVE = 1, NEUTRAL = 2 };
 
@@ -76,6 +80,7 @@ public:
     void AddExcludedType(TipoUnidad type) { m_excludedTypes.push_back(type); }
 
 private:
+    friend class CClassDescriptor<FormationInfo>;
     std::int32_t m_type = NO_TYPE;
     std::string m_name;
     std::vector<FormationLevelInfo> m_levels;
@@ -123,3 +128,6 @@ private:
 };
 
 }  // namespace AI
+
+ZR_DECLARE_CLASS_DESCRIPTION(AI::FormationInfo);
+ZR_DECLARE_CLASS_DESCRIPTION(AI::FormationLevelInfo);

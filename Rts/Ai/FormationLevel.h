@@ -8,6 +8,7 @@
 
 #include "Comun/Randomizer.h"
 #include "Comun/Vector.h"
+#include "Serialization/Descriptor.h"
 
 class C_RTSTerrainUnit;
 class IRTSFormation;
@@ -58,6 +59,8 @@ public:
     void Clear();
 
     int GetIndex() const { return m_index; }
+    // The level's place in its formation's list (a level a read added has none yet).
+    void SetIndex(int index) { m_index = index; }
     const FormationInfo* GetDescription() const { return m_description; }
     const std::vector<C_RTSTerrainUnit*>& GetUnits() const { return m_units; }
     std::size_t GetUnitCount() const { return m_units.size(); }
@@ -69,6 +72,7 @@ public:
     const CRandomizer& GetRandomizer() const { return m_randomizer; }
 
 private:
+    friend class CClassDescriptor<FormationLevel>;
     std::int32_t m_index = -1;
     State m_state = BROKEN;
     std::vector<C_RTSTerrainUnit*> m_units;
@@ -81,8 +85,25 @@ private:
     CRandomizer m_randomizer;
 };
 
+// The saved form of a formation's level list, the target of the formation's levels pointer
+// (FormationDescriptions.cpp).
+class CFormationLevelsDescriptor;
+
 // Arrival time of a unit: distance over top speed; a unit that cannot move (top speed 0 or
 // less, or not a number) takes the largest finite time.
 float FormationArrivalTime(float distance, float maxSpeed);
 
 }  // namespace AI
+
+ZR_DECLARE_CLASS_DESCRIPTION(AI::FormationLevel);
+ZR_DECLARE_CLASS_DESCRIPTION(AI::FormationLevel::UnitAndTime);
+
+// The level list travels through its own description, as the target of a pointer.
+template <class M>
+struct TCustomDataDescriptor;
+template <>
+struct TCustomDataDescriptor<std::vector<AI::FormationLevel>> {
+    using Type = AI::CFormationLevelsDescriptor;
+};
+ZR_PRIMITIVE_TYPE_NAME("class std::vector<class AI::FormationLevel,class std::allocator<class AI::FormationLevel> >",
+                       std::vector<AI::FormationLevel>);

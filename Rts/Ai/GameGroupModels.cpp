@@ -150,6 +150,8 @@ std::int32_t GameFormationView::GetActiveUnitCount() const {
 
 bool GameFormationView::HasEnemyInRange() const { return m_formation.HasEnemyInRange(); }
 
+ISerializable* GameFormationModel::GetSerializedGroup() const { return &m_view.GetFormation(); }
+
 void GameFormationScriptModel::SetOwnerGlobals(bool set) {
     SetTypedGlobal<FormationAIModel>("aiModel", set ? this : nullptr);
     SetTypedGlobal<Formation>("formation", set ? &m_view.GetFormation() : nullptr);
@@ -164,6 +166,7 @@ std::unique_ptr<IRTSGroupFormation> MakeGameFormation(RTSUnitGroup& group, int t
         return nullptr;
     }
     auto formation = std::make_unique<Formation>(group.GetId(), group.GetArmy(), type, reference, facing, units);
+    formation->SetGroup(&group);
     if (formation->GetUnitCount() == 0) {
         ZR_LOG_SRC(LOG_LEVEL_ERROR, kSource, "AI::MakeGameFormation",
                    "No unit of group %d has a place in a formation of type %d", group.GetId(), type);
@@ -174,6 +177,7 @@ std::unique_ptr<IRTSGroupFormation> MakeGameFormation(RTSUnitGroup& group, int t
 
 std::unique_ptr<IRTSGroupFormation> MakeGameFormationFromLevels(RTSUnitGroup& group, FormationLayout& levels) {
     auto formation = std::make_unique<Formation>(group.GetId(), group.GetArmy());
+    formation->SetGroup(&group);
     formation->InitFromLayout(levels);
     if (formation->GetUnitCount() == 0) {
         ZR_LOG_SRC(LOG_LEVEL_ERROR, kSource, "AI::MakeGameFormationFromLevels",

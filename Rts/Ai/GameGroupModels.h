@@ -63,6 +63,11 @@ public:
     GameGroupView& GetView() { return m_view; }
     GameGroupScriptModel& GetScriptModel() { return m_model; }
 
+    // Saved as the scripted model's common part and its carrier planning.
+    UnitAIModel& GetModelPart() override { return m_model; }
+    std::vector<C_RTSBaseUnit*>* GetUnitsToCarry() override { return &m_model.SavedUnitsToCarry(); }
+    std::vector<CarrierInfo>* GetCarriers() override { return &m_model.SavedCarriers(); }
+
 private:
     GameGroupView m_view;
     GameGroupScriptModel m_model;
@@ -96,17 +101,29 @@ private:
     GameFormationView& m_view;
 };
 
-// The formation's model as the formation drives it.
-class GameFormationModel : public IFormationModel {
+// The formation's model as the formation drives it; saved as a group model whose group is the
+// formation.
+class GameFormationModel : public IFormationModel, public UnitGroupAIModel {
 public:
-    explicit GameFormationModel(Formation& formation) : m_view(formation), m_model(m_view) {}
+    explicit GameFormationModel(Formation& formation)
+        : UnitGroupAIModel(nullptr), m_view(formation), m_model(m_view) {}
     void AddOrder(const Order& order) override { m_model.AddOrder(order); }
     void Init() override { m_model.Init(); }
     void PostEvent(const Event& event) override { m_model.PostEvent(event); }
     void Update() override { m_model.Update(false); }
+    void Update(bool onlyQueues) override { m_model.Update(onlyQueues); }
     const Goal* GetTopGoal() const override { return m_model.GetTopGoal(); }
     void ClearQueues() override { m_model.Clear(); }
+    const Order* GetFrontOrder() const override { return m_model.GetFrontOrder(); }
+    std::size_t GetOrderCount() const override { return m_model.GetOrderCount(); }
+    void ClearOrders() override { m_model.Clear(); }
+    bool HasGoals() const override { return m_model.HasGoals(); }
     GameFormationScriptModel& GetScriptModel() { return m_model; }
+
+    UnitAIModel& GetModelPart() override { return m_model; }
+    ISerializable* GetSerializedGroup() const override;
+    std::vector<C_RTSBaseUnit*>* GetUnitsToCarry() override { return &m_model.SavedUnitsToCarry(); }
+    std::vector<CarrierInfo>* GetCarriers() override { return &m_model.SavedCarriers(); }
 
 private:
     GameFormationView m_view;

@@ -45,13 +45,13 @@ Order CombinationTemplate(std::int32_t maxDelay) {
 
 bool Eligible(const IGroupUnits& units, const C_RTSBaseUnit* passenger, const ScriptedUnitGroupAIModel::CarrierInfo& c) {
     const bool infantry = units.GetUnitClass(passenger) == 0;
-    return (infantry && c.freeSeats > 0) || (units.GetUnitClass(passenger) == 1 && c.towedGun == nullptr);
+    return (infantry && c.freePlaces > 0) || (units.GetUnitClass(passenger) == 1 && c.carriedGun == nullptr);
 }
 
 std::int32_t SeatsTaken(const IGroupUnits& units, const ScriptedUnitGroupAIModel::CarrierInfo& c) {
     if (!units.IsTransport(c.carrier)) return 0;
     const auto free = static_cast<std::int16_t>(units.GetCapacity(c.carrier) - units.GetUnitsOnBoard(c.carrier));
-    return free - c.freeSeats;
+    return free - c.freePlaces;
 }
 
 }  // namespace
@@ -142,9 +142,9 @@ bool ScriptedUnitGroupAIModel::Collect() {
             (transport && units->GetUnitsOnBoard(unit) != units->GetCapacity(unit))) {
             CarrierInfo info;
             info.carrier = unit;
-            info.towedGun = units->GetTowedGun(unit);
-            info.destination = OrderPoint(*units, unit);
-            info.freeSeats =
+            info.carriedGun = units->GetTowedGun(unit);
+            info.orderPosition = OrderPoint(*units, unit);
+            info.freePlaces =
                 transport ? static_cast<std::int16_t>(units->GetCapacity(unit) - units->GetUnitsOnBoard(unit)) : 0;
             m_carriers.push_back(info);
         }
@@ -176,8 +176,8 @@ void ScriptedUnitGroupAIModel::CombineGoToPos() {
         for (CarrierInfo& c : m_carriers) {
             if (!Eligible(units, passenger, c)) continue;
             float total = Distance(units.GetPos(c.carrier), at) / speed +
-                          Distance(units.GetPos(c.carrier), c.destination) / units.GetMaxSpeed(c.carrier);
-            if (infantry) total += Distance(OrderPoint(units, passenger), c.destination) / speed;
+                          Distance(units.GetPos(c.carrier), c.orderPosition) / units.GetMaxSpeed(c.carrier);
+            if (infantry) total += Distance(OrderPoint(units, passenger), c.orderPosition) / speed;
             if (direct > multiplier * total && total < best) {
                 best = total;
                 choice = &c;
@@ -192,15 +192,15 @@ void ScriptedUnitGroupAIModel::CombineGoToPos() {
             order.type = Order::GET_ON_TRANSPORT;
             order.object = RTSObjectHandle(choice->carrier);
             GiveOrder(passenger, order);
-            --choice->freeSeats;
+            --choice->freePlaces;
         } else {
-            choice->towedGun = passenger;
+            choice->carriedGun = passenger;
         }
     }
 
     for (const CarrierInfo& c : m_carriers) {
         C_RTSBaseUnit* carrier = c.carrier;
-        C_RTSBaseUnit* gun = units.GetTowedGun(carrier) ? nullptr : c.towedGun;
+        C_RTSBaseUnit* gun = units.GetTowedGun(carrier) ? nullptr : c.carriedGun;
         const std::int32_t taken = SeatsTaken(units, c);
         if (gun) {
             order.type = Order::UNLOAD_CANNON;
@@ -254,15 +254,15 @@ void ScriptedUnitGroupAIModel::CombineUnits() {
             order.type = Order::GET_ON_TRANSPORT;
             order.object = RTSObjectHandle(nearest->carrier);
             GiveOrder(passenger, order);
-            --nearest->freeSeats;
+            --nearest->freePlaces;
         } else {
-            nearest->towedGun = passenger;
+            nearest->carriedGun = passenger;
         }
     }
     for (const CarrierInfo& c : m_carriers) {
-        if (!units.GetTowedGun(c.carrier) && c.towedGun) {
+        if (!units.GetTowedGun(c.carrier) && c.carriedGun) {
             order.type = Order::LOAD_CANNON;
-            order.object = RTSObjectHandle(c.towedGun);
+            order.object = RTSObjectHandle(c.carriedGun);
             GiveOrder(c.carrier, order);
         }
         const std::int32_t taken = SeatsTaken(units, c);

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "Rts/Ai/AIModel.h"
+#include "Rts/UnitGroup.h"
 
 class C_RTSBaseUnit;
 
@@ -85,12 +86,8 @@ void Install(IGroupUnits* units);
 // The unit-group model ("UnitGroupTable"): every event is taken, an order goes to every member.
 class ScriptedUnitGroupAIModel : public AIModel {
 public:
-    struct CarrierInfo {
-        C_RTSBaseUnit* carrier = nullptr;
-        C_RTSBaseUnit* towedGun = nullptr;
-        vector3<float> destination{};
-        std::int32_t freeSeats = 0;
-    };
+    // The record the group models save their carriers as.
+    using CarrierInfo = UnitGroupAIModel::CarrierInfo;
 
     explicit ScriptedUnitGroupAIModel(IGroupView& group);
     ScriptedUnitGroupAIModel(std::string tableName, IGroupView& group);
@@ -111,6 +108,9 @@ public:
     IGroupView& GetGroup() const { return m_group; }
     const std::vector<C_RTSBaseUnit*>& GetPassengers() const { return m_passengers; }
     const std::vector<CarrierInfo>& GetCarriers() const { return m_carriers; }
+    // The same lists for the saved form, which reads them back in place.
+    std::vector<C_RTSBaseUnit*>& SavedUnitsToCarry() { return m_passengers; }
+    std::vector<CarrierInfo>& SavedCarriers() { return m_carriers; }
 
 protected:
     void SetOwnerGlobals(bool set) override;

@@ -283,7 +283,7 @@ TEST_P(CombineGoToPosTest, InfantryBoardsOnlyWhereTheTransportSavesEnoughTime) {
     ASSERT_EQ(model.GetCarriers().size(), 1u);
     if (!GetParam().boards) {
         EXPECT_TRUE(units.log.empty());
-        EXPECT_EQ(model.GetCarriers()[0].freeSeats, 3);
+        EXPECT_EQ(model.GetCarriers()[0].freePlaces, 3);
         return;
     }
     // The passenger: wait for getting off, then board; the truck: get off (behind), then pick up.
@@ -306,7 +306,7 @@ TEST_P(CombineGoToPosTest, InfantryBoardsOnlyWhereTheTransportSavesEnoughTime) {
         EXPECT_EQ(order.maxDelay, 300);
     }
     EXPECT_TRUE(units.log[0].second.pushFront);
-    EXPECT_EQ(model.GetCarriers()[0].freeSeats, 2);
+    EXPECT_EQ(model.GetCarriers()[0].freePlaces, 2);
 }
 
 // Walking takes 667 s, riding about 100 s.
