@@ -7,6 +7,7 @@
 // What a snapshot says of it is read into a private copy, so a peer whose table differs cannot
 // change the formations of every other group on this side.
 #include <algorithm>
+#include <set>
 
 #include "Comun/MathDescriptors.h"
 #include "Rts/Ai/Formation.h"
@@ -20,33 +21,25 @@
 
 namespace AI {
 
-// The level list: its count, then every level; a level the read adds takes its place as index.
-class CFormationLevelsDescriptor final : public IDataDescriptor<std::vector<FormationLevel>> {
-public:
-    void Serialize(const std::vector<FormationLevel>& levels, CSerializer& archive) const override {
-        m_size.Write(levels.size(), archive);
-        for (const FormationLevel& level : levels) {
-            if (archive.Failed()) return;
-            CClassDescriptor<FormationLevel>::GetInstancePtr()->Serialize(level, archive);
-        }
+void CFormationLevelsDescriptor::Serialize(const std::vector<FormationLevel>& levels, CSerializer& archive) const {
+    CContainerSize().Write(levels.size(), archive);
+    for (const FormationLevel& level : levels) {
+        if (archive.Failed()) return;
+        CClassDescriptor<FormationLevel>::GetInstancePtr()->Serialize(level, archive);
     }
-    void Unserialize(std::vector<FormationLevel>& levels, CSerializer& archive) const override {
-        std::uint32_t count = 0;
-        if (!m_size.Read(count, archive)) return;
-        if (!archive.AcceptCount(count, sizeof(FormationLevel))) return;
-        levels.resize(count);
-        for (std::size_t i = 0; i < levels.size(); ++i) {
-            if (archive.Failed()) return;
-            CClassDescriptor<FormationLevel>::GetInstancePtr()->Unserialize(levels[i], archive);
-            if (levels[i].GetIndex() < 0) levels[i].SetIndex(static_cast<int>(i));
-        }
-    }
-    using IDescriptor<std::vector<FormationLevel>>::Serialize;
-    using IDescriptor<std::vector<FormationLevel>>::Unserialize;
+}
 
-private:
-    CContainerSize m_size;
-};
+void CFormationLevelsDescriptor::Unserialize(std::vector<FormationLevel>& levels, CSerializer& archive) const {
+    std::uint32_t count = 0;
+    if (!CContainerSize().Read(count, archive)) return;
+    if (!archive.AcceptCount(count, sizeof(FormationLevel))) return;
+    levels.resize(count);
+    for (std::size_t i = 0; i < levels.size(); ++i) {
+        if (archive.Failed()) return;
+        CClassDescriptor<FormationLevel>::GetInstancePtr()->Unserialize(levels[i], archive);
+        if (levels[i].GetIndex() < 0) levels[i].SetIndex(static_cast<int>(i));
+    }
+}
 
 namespace {
 
@@ -227,9 +220,9 @@ ZR_CLASS_DESCRIPTION(AI::FormationInfo) {
             FormationInfo copy;
             Fields::Unserialize(copy, archive);
             if (archive.Failed() || AI::SameDescription(copy, info)) return;
-            static bool told = false;
-            if (!told) {
-                told = true;
+            // Once for each description: a peer whose table differs differs in every snapshot.
+            static std::set<std::uint64_t> told;
+            if (told.insert(info.GetSerialId()).second) {
                 ZR_LOG_SRC(LOG_LEVEL_WARNING, AI::kSource, "CClassDescriptor<AI::FormationInfo>::Unserialize",
                            "The formation description \"%s\" read differs from this side's \"%s%s\"; this side's "
                            "is kept",

@@ -85,9 +85,16 @@ private:
     CRandomizer m_randomizer;
 };
 
-// The saved form of a formation's level list, the target of the formation's levels pointer
+// The saved form of a formation's level list, the target of the formation's levels pointer: the
+// count, then every level; a level the read adds takes its place as its index
 // (FormationDescriptions.cpp).
-class CFormationLevelsDescriptor;
+class CFormationLevelsDescriptor final : public IDataDescriptor<std::vector<FormationLevel>> {
+public:
+    void Serialize(const std::vector<FormationLevel>& levels, CSerializer& archive) const override;
+    void Unserialize(std::vector<FormationLevel>& levels, CSerializer& archive) const override;
+    using IDescriptor<std::vector<FormationLevel>>::Serialize;
+    using IDescriptor<std::vector<FormationLevel>>::Unserialize;
+};
 
 // Arrival time of a unit: distance over top speed; a unit that cannot move (top speed 0 or
 // less, or not a number) takes the largest finite time.

@@ -64,10 +64,10 @@ bool GroupDescRead(const std::vector<unsigned char>& bytes, T& root, std::string
     return ok;
 }
 
-// Where expected occurs in log as one run (kGroupDescAnyBound matching one bound throughout); -1
-// when it does not, -2 when it occurs more than once.
-long GroupDescFind(const GroupDescLog& log, const GroupDescLog& expected) {
-    long found = -1;
+// Where expected occurs in log as one run (kGroupDescAnyBound matching one bound throughout),
+// from the first occurrence on.
+std::vector<long> GroupDescFindAll(const GroupDescLog& log, const GroupDescLog& expected) {
+    std::vector<long> found;
     for (std::size_t at = 0; at + expected.size() <= log.size(); ++at) {
         std::uint32_t bound = 0;
         bool haveBound = false, match = true;
@@ -81,11 +81,16 @@ long GroupDescFind(const GroupDescLog& log, const GroupDescLog& expected) {
             if (!haveBound) bound = got.second, haveBound = true;
             match = want.first == got.first && got.second == bound;
         }
-        if (!match) continue;
-        if (found >= 0) return -2;
-        found = static_cast<long>(at);
+        if (match) found.push_back(static_cast<long>(at));
     }
     return found;
+}
+
+// Whether expected occurs somewhere at or after from.
+bool GroupDescOccurs(const GroupDescLog& log, const GroupDescLog& expected, std::size_t from) {
+    for (long at : GroupDescFindAll(log, expected))
+        if (at >= static_cast<long>(from)) return true;
+    return false;
 }
 
 // The common part of every model as the root description writes it, alone.
@@ -356,7 +361,7 @@ TEST_F(GroupDescriptionsTest, TheScriptedModelWritesItsCommonPartUnitsToCarryAnd
     EXPECT_EQ(Prefix(nothing, head.size()), head);
     GroupDescLog empty = GroupDescCommonPart(model->GetScriptModel());
     empty.insert(empty.end(), {{1, kGroupDescAnyBound}, {0, kGroupDescMax}, {0, kGroupDescMax}});
-    EXPECT_GE(GroupDescFind(nothing, empty), 0);
+    EXPECT_TRUE(GroupDescOccurs(nothing, empty, head.size()));
 
     // Units 2..5 in the group's order; the records follow in place, a supply lorry with 0 places.
     model->GetScriptModel().SavedUnitsToCarry() = {soldier, gun};
@@ -372,7 +377,7 @@ TEST_F(GroupDescriptionsTest, TheScriptedModelWritesItsCommonPartUnitsToCarryAnd
     expected.insert(expected.end(), {{3, kGroupDescAnyBound}, {0, kGroupDescAnyBound}});
     GroupDescVector(&expected, {34.5f, 0.0f, 30.5f});
     expected.emplace_back(0x80000000u, kGroupDescMax);
-    EXPECT_GE(GroupDescFind(planned, expected), 0);
+    EXPECT_TRUE(GroupDescOccurs(planned, expected, head.size()));
 
     // Read back into a group of the same units: the lists come back in place.
     RTSUnitGroup reader(4, manager->GetArmy(0));
