@@ -249,8 +249,9 @@ ZR_CLASS_DESCRIPTION(AI::FormationLevel) {
     // The state as an enumeration code; one beyond the four states fails the read.
     AddMemberDescriptor(std::make_unique<CFunctionStep<FormationLevel>>(
         [](const FormationLevel& level, CSerializer& archive) {
-            archive.WriteValue(TDefaultQuantizer<FormationLevel::State>::Quantize(level.m_state),
-                               TDefaultQuantizer<FormationLevel::State>::kMaxCode);
+            const std::uint32_t code = TDefaultQuantizer<FormationLevel::State>::Quantize(level.m_state);
+            archive.CountEnumCode(code);
+            archive.WriteValue(code, TDefaultQuantizer<FormationLevel::State>::kMaxCode);
         },
         [](FormationLevel& level, CSerializer& archive) {
             std::uint32_t code = 0;
