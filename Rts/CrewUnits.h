@@ -68,6 +68,7 @@ public:
     static const char* OrderName(int order);
 
     const char* GetClassName() const override { return "C_RTSGunnerUnit"; }
+    IDescriptorBase* GetClassDescription() const override;
     int GetCrewState() const { return m_crewState; }
     void SetCrewState(int crewState) { m_crewState = crewState; }
 
@@ -98,6 +99,7 @@ public:
     bool IsShellIn() const { return shellIn; }
 
 private:
+    friend class CClassDescriptor<C_RTSGunnerUnit>;
     void LoaderStep();
     void GunLayerStep();
     void CommanderStep();
@@ -130,6 +132,7 @@ class C_RTSAntiaircraftGunnerUnit : public C_RTSInfantryUnit {
 public:
     static constexpr float kSeatLift = 0.455f;
     const char* GetClassName() const override { return "C_RTSAntiaircraftGunnerUnit"; }
+    IDescriptorBase* GetClassDescription() const override;
     bool Init(int id, int model, TF_RTSUnit* record, const vector3<float>& position, const T_UnitInitValues& values,
               CDynamicObject* master) override;
     bool Release() override;
@@ -161,6 +164,7 @@ private:
 class C_RTSDriverUnit : public C_RTSInfantryUnit {
 public:
     const char* GetClassName() const override { return "C_RTSDriverUnit"; }
+    IDescriptorBase* GetClassDescription() const override;
     // A figure in a vehicle carries nothing.
     void LetGoOfCarriedObjects() { ReleaseExternalObjects(); }
     bool Init(int id, int model, TF_RTSUnit* record, const vector3<float>& position, const T_UnitInitValues& values,
@@ -174,6 +178,7 @@ public:
     static constexpr float kSeatLift = 0.654f;
     static constexpr float kDrawnLower = 0.55f;
     const char* GetClassName() const override { return "C_RTSTruckDriverUnit"; }
+    IDescriptorBase* GetClassDescription() const override;
     void LetGoOfCarriedObjects() { ReleaseExternalObjects(); }
     bool Init(int id, int model, TF_RTSUnit* record, const vector3<float>& position, const T_UnitInitValues& values,
               CDynamicObject* master) override;
@@ -188,6 +193,11 @@ public:
 private:
     C_RTSVehicleUnit* vehicle = nullptr;
 };
+
+ZR_DECLARE_CLASS_DESCRIPTION(C_RTSGunnerUnit);
+ZR_DECLARE_CLASS_DESCRIPTION(C_RTSAntiaircraftGunnerUnit);
+ZR_DECLARE_CLASS_DESCRIPTION(C_RTSDriverUnit);
+ZR_DECLARE_CLASS_DESCRIPTION(C_RTSTruckDriverUnit);
 
 // Shared by the crews: an IMPACT clip that ended hands over to the next clip of the animation data.
 bool CrewImpactEnded(C_RTSInfantryUnit& unit);

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "Comun/MpPto.h"
 #include "Comun/Vector.h"
 #include "Rts/CompoundGroup.h"
 #include "Rts/InfantryUnit.h"
@@ -19,6 +20,7 @@ public:
     C_RTSGeneralUnit();
     ~C_RTSGeneralUnit() override;
     const char* GetClassName() const override { return "C_RTSGeneralUnit"; }
+    IDescriptorBase* GetClassDescription() const override;
 
     // The unit leaves any other general and, unless it is a general itself, joins the command
     // group; both are told (UNIT_ASSIGNED). False when it was not taken.
@@ -82,6 +84,7 @@ public:
     void Control(std::uint32_t elapsedMs) override;
 
 private:
+    friend class CClassDescriptor<C_RTSGeneralUnit>;
     // The compound groups that hold him follow his assigned units: with units he is held as a
     // general, without as a plain unit.
     void UpdateHoldingGroups();
@@ -100,4 +103,8 @@ private:
     bool m_following = false;
     bool m_followTimer = false;
     std::uint32_t m_followLastTime = 0;
+    // A map point his snapshot carries; nothing sets it but his creation and a snapshot.
+    T_MpPto generalMapPoint{0, 0};
 };
+
+ZR_DECLARE_CLASS_DESCRIPTION(C_RTSGeneralUnit);

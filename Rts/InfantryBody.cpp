@@ -14,13 +14,18 @@
 #include "Services/Profiler.h"
 
 void C_RTSInfantryUnit::SetVisible(bool visible) {
+    if (!visible) {
+        // The carried objects showing as he goes out of sight, before the base hides them all.
+        attachedEffects.clear();
+        for (CDynamicObject* object : externalObjects)
+            if (object && object->IsVisibleFlag()) attachedEffects.push_back(object);
+    }
     C_RTSInfantryBase::SetVisible(visible);
     if (visible) {
         for (CDynamicObject* effect : attachedEffects)
             if (effect) effect->SetVisible(true);
         return;
     }
-    attachedEffects.clear();
     for (CDynamicObject* object : externalObjects)
         if (object) object->SetVisible(false);
 }

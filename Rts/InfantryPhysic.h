@@ -7,10 +7,12 @@
 
 #include "Comun/Vector.h"
 #include "Rts/UnitHandle.h"
+#include "Serialization/Descriptor.h"
 
 class C_RTSInfantryUnit;
 
-class CRTSInfantryPhysic {
+// Described (InfantryDescriptions.cpp), though no snapshot reaches a flight.
+class CRTSInfantryPhysic : public CSerializable<CRTSInfantryPhysic> {
 public:
     // A step never covers more than this much battle time.
     static constexpr std::uint32_t kMaxStepMs = 500;
@@ -37,3 +39,5 @@ public:
     vector3<float> acceleration{0.0f, -9.8f, 0.0f};
     bool collided = false;
 };
+
+ZR_DECLARE_CLASS_DESCRIPTION(CRTSInfantryPhysic);

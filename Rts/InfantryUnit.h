@@ -90,6 +90,8 @@ public:
     C_RTSInfantryUnit& operator=(const C_RTSInfantryUnit&) = delete;
     ~C_RTSInfantryUnit() override;
     const char* GetClassName() const override { return "C_RTSInfantryUnit"; }
+    // Every infantry kind without a description of its own answers this one.
+    IDescriptorBase* GetClassDescription() const override;
 
     // ---- Virtual operations replaced or added
     bool Init(int id, int model, TF_RTSUnit* record, const vector3<float>& position, const T_UnitInitValues& values,
@@ -271,6 +273,7 @@ public:
     static void ReleaseExternalMasters();
 
 protected:
+    friend class CClassDescriptor<C_RTSInfantryUnit>;
     // ---- What the soldier reads of its base, its ground movement, its controller and the battle
     // A random whole number in [lo, hi] from the unit's own generator.
     int RandomInt(int lo, int hi);
@@ -327,7 +330,7 @@ protected:
     void ReleaseExternalObjects();
     void ResetBuildingFields();
 
-    // Fields in the order of the class description.
+    // Fields; InfantryDescriptions.cpp lists those a snapshot carries, in its own order.
     CDynamicObject* model = nullptr;
     int requestedPosture = INFANTRY_PS_STANDING;
     int postureDelay = 0;
@@ -360,6 +363,7 @@ protected:
     vector3<float> doorTarget{};
     std::uint32_t buildingTimerStart = 0;
     std::uint32_t buildingWait = 0;
+    // The carried objects that were showing when the soldier was hidden: shown again with him.
     std::vector<CDynamicObject*> attachedEffects;
     std::int32_t windowOrder = WO_NONE;
     std::uint32_t windowOrderTime = 0;
@@ -379,3 +383,5 @@ protected:
     std::unique_ptr<IInfantryFigure> ownFigure;
     T_InfantryTuning tuning;
 };
+
+ZR_DECLARE_CLASS_DESCRIPTION(C_RTSInfantryUnit);

@@ -41,6 +41,7 @@ public:
     C_RTSParatrooperUnit();
     ~C_RTSParatrooperUnit() override;
     const char* GetClassName() const override { return "C_RTSParatrooperUnit"; }
+    IDescriptorBase* GetClassDescription() const override;
 
     bool Init(int id, int model, TF_RTSUnit* record, const vector3<float>& position, const T_UnitInitValues& values,
               CDynamicObject* master) override;
@@ -79,6 +80,7 @@ public:
     int GetDescentAnimation() const { return descentAnimation; }
 
 private:
+    friend class CClassDescriptor<C_RTSParatrooperUnit>;
     void ControlParachute(float seconds);
     void ControlDescent(float seconds);
     // Loads and shows the parachute once; the descent runs without one when the model is missing.
@@ -94,7 +96,7 @@ private:
     vector3<float> LandingPoint() const;
     float BodyBottom() const;
 
-    // Fields, in the order of the class description.
+    // Fields; a snapshot carries the route distance and the landing cell.
     float routeDistance = 0.0f;
     ArcLengthSpline<3> descentRoute;
     T_MpPto landingCell{0, 0};
@@ -109,3 +111,5 @@ private:
     std::uint32_t jumpTime = 0;
     float parachuteOpacity = 0.0f;
 };
+
+ZR_DECLARE_CLASS_DESCRIPTION(C_RTSParatrooperUnit);
