@@ -37,6 +37,7 @@ class CInfantryEnumCodeDescriptor final : public IDataDescriptor<std::int32_t> {
 public:
     CInfantryEnumCodeDescriptor(std::int32_t last, const char* refusal) : m_last(last), m_refusal(refusal) {}
     void Serialize(const std::int32_t& value, CSerializer& archive) const override {
+        archive.CountEnumCode(static_cast<std::uint32_t>(value));
         archive.WriteValue(static_cast<std::uint32_t>(value), 0xFFFFFFFFu);
     }
     void Unserialize(std::int32_t& value, CSerializer& archive) const override {
