@@ -17,6 +17,7 @@
 #include "Comun/MathDescriptors.h"
 #include "Engine/Scene/DynamicObjectDescriptor.h"
 #include "Rts/Building.h"
+#include "Rts/BuildingDescriptions.h"
 #include "Rts/BuildingOccupancy.h"
 #include "Rts/CrewUnits.h"
 #include "Rts/GeneralUnit.h"
@@ -30,32 +31,6 @@
 ZR_DECLARE_CLASS_DESCRIPTION(C_RTSTerrainUnit);
 
 namespace {
-
-// An int kept for an enumeration: the value as an unsigned 32-bit code; reading takes only the
-// values 0..last.
-class CInfantryEnumCodeDescriptor final : public IDataDescriptor<std::int32_t> {
-public:
-    CInfantryEnumCodeDescriptor(std::int32_t last, const char* refusal) : m_last(last), m_refusal(refusal) {}
-    void Serialize(const std::int32_t& value, CSerializer& archive) const override {
-        archive.CountEnumCode(static_cast<std::uint32_t>(value));
-        archive.WriteValue(static_cast<std::uint32_t>(value), 0xFFFFFFFFu);
-    }
-    void Unserialize(std::int32_t& value, CSerializer& archive) const override {
-        std::uint32_t code = 0;
-        if (!archive.ReadValue(code, 0xFFFFFFFFu)) return;
-        if (code > static_cast<std::uint32_t>(m_last)) {
-            archive.Fail(m_refusal);
-            return;
-        }
-        value = static_cast<std::int32_t>(code);
-    }
-    using IDescriptor<std::int32_t>::Serialize;
-    using IDescriptor<std::int32_t>::Unserialize;
-
-private:
-    std::int32_t m_last;
-    const char* m_refusal;
-};
 
 // A short or int over its whole range (the type's default code); reading takes only lo..hi.
 template <class T>
@@ -215,8 +190,7 @@ ZR_CLASS_DESCRIPTION(C_RTSInfantryUnit) {
                            static_cast<short>(CRTSTransportSeats::kFirstPassengerSeat + CRTSTransportSeats::kMaxPassengers - 1),
                            "a soldier's transport seat is beyond a transport's seats"));
     AddMemberAt<std::int32_t>(+[](C_RTSInfantryUnit& soldier) -> std::int32_t& { return soldier.buildingState; },
-                              std::make_unique<CInfantryEnumCodeDescriptor>(C_RTSInfantryUnit::EBS_WAIT_BODY_REMOVED,
-                                                                            "a soldier's building state is unknown"));
+                              std::make_unique<CBuildingStateDescriptor>());
     AddMember(&C_RTSInfantryUnit::building);
     AddMemberDescriptor(std::make_unique<CInfantryBuildingIndexStep>(
         +[](C_RTSInfantryUnit& soldier) -> int& { return soldier.buildingSlot; },
@@ -240,8 +214,7 @@ ZR_CLASS_DESCRIPTION(C_RTSInfantryUnit) {
         +[](C_RTSInfantryUnit& soldier) -> std::vector<CDynamicObject*>& { return soldier.attachedEffects; },
         std::make_unique<CInfantryHiddenObjectsDescriptor>());
     AddMemberAt<std::int32_t>(+[](C_RTSInfantryUnit& soldier) -> std::int32_t& { return soldier.windowOrder; },
-                              std::make_unique<CInfantryEnumCodeDescriptor>(C_RTSInfantryUnit::WO_NONE,
-                                                                            "a soldier's window order is unknown"));
+                              std::make_unique<CWindowOrderDescriptor>());
     AddMember(&C_RTSInfantryUnit::windowOrderTime);
     AddMember(&C_RTSInfantryUnit::entering);
     AddMember(&C_RTSInfantryUnit::falling);
@@ -258,11 +231,11 @@ ZR_CLASS_DESCRIPTION(C_RTSGunnerUnit) {
     AddMember(&C_RTSGunnerUnit::gun);
     AddMember(&C_RTSGunnerUnit::placeDummy);
     AddMemberAt<std::int32_t>(+[](C_RTSGunnerUnit& gunner) -> std::int32_t& { return gunner.crewRole; },
-                              std::make_unique<CInfantryEnumCodeDescriptor>(C_RTSGunnerUnit::GVC_NONE,
-                                                                            "a gunner's crew position is unknown"));
+                              std::make_unique<CCheckedEnumIntDescriptor>(C_RTSGunnerUnit::GVC_NONE,
+                                                                          "a gunner's crew position lies beyond 3"));
     AddMemberAt<std::int32_t>(+[](C_RTSGunnerUnit& gunner) -> std::int32_t& { return gunner.order; },
-                              std::make_unique<CInfantryEnumCodeDescriptor>(C_RTSGunnerUnit::V2G_DIE,
-                                                                            "a gunner's gun order is unknown"));
+                              std::make_unique<CCheckedEnumIntDescriptor>(C_RTSGunnerUnit::V2G_DIE,
+                                                                          "a gunner's gun order lies beyond 6"));
     AddMember(&C_RTSGunnerUnit::orderChanged);
     AddMember(&C_RTSGunnerUnit::gunHeading);
     AddMember(&C_RTSGunnerUnit::dummyPosition);
