@@ -27,9 +27,6 @@
 #include "Rts/TransportSeats.h"
 #include "Rts/VehicleKinds.h"
 
-// The ground unit's description comes first in every soldier's stream.
-ZR_DECLARE_CLASS_DESCRIPTION(C_RTSTerrainUnit);
-
 namespace {
 
 // A short or int over its whole range (the type's default code); reading takes only lo..hi.

@@ -11,14 +11,13 @@
 
 #include "Comun/MathDescriptors.h"
 #include "Engine/Scene/DynamicObject.h"
+#include "DescriptionTestSupport.h"
 #include "ObjectManagerTestSupport.h"
 #include "Platform/Net/BitStream.h"
 #include "Rts/BattleUnits.h"
 #include "Rts/Building.h"
 #include "Rts/InfantryPhysic.h"
 #include "Serialization/Serialization.h"
-
-ZR_DECLARE_CLASS_DESCRIPTION(C_RTSTerrainUnit);
 
 namespace infantrydesc {
 
@@ -142,32 +141,18 @@ std::pair<std::uint32_t, std::uint32_t> EnumCode(std::uint32_t v) { return {v, k
 std::pair<std::uint32_t, std::uint32_t> BoolCode(bool v) { return {v ? 1u : 0u, 1u}; }
 std::pair<std::uint32_t, std::uint32_t> ShortCode(short v) { return {TDefaultQuantizer<short>::Quantize(v), 0xFFFFu}; }
 
-struct T_Written {
-    Log log;
-    std::vector<unsigned char> bytes;
-    bool ok = false;
-};
+using T_Written = descriptiontest::Written;
 
 template <class T>
 T_Written WriteRoot(const T& root) {
-    T_Written out;
-    BitStream stream;
-    CBitCoder coder(stream);
-    CSerializer archive;
-    archive.SetValueLog(&out.log);
-    out.ok = archive.WriteObject(coder, root);
-    out.bytes.assign(stream.GetData(), stream.GetData() + stream.GetNumberOfBytesUsed());
-    return out;
+    return descriptiontest::Write(root);
 }
 
 template <class T>
 bool ReadRoot(const std::vector<unsigned char>& bytes, T& root, std::string* error = nullptr) {
-    BitStream stream(bytes.data(), static_cast<std::uint32_t>(bytes.size()), false);
-    CBitCoder coder(stream);
-    CSerializer archive;
-    const bool ok = archive.ReadObject(coder, root);
-    if (error) *error = archive.GetErrorText();
-    return ok;
+    const descriptiontest::ReadBack read = descriptiontest::Read(bytes, root);
+    if (error) *error = read.error;
+    return read.ok;
 }
 
 // The values of a soldier's stream after his ground unit's parts, with where those parts end.
