@@ -150,7 +150,9 @@ ZR_CLASS_DESCRIPTION(AI::UnitAIModel, AI::UnitAIModelView) {
     // -2 none, -1 the top goal, else a parallel slot that exists.
     AddMemberDescriptor(std::make_unique<CMemberStep<Model>>(
         +[](const Model& m, CSerializer& archive) {
-            archive.WriteValue(static_cast<std::uint32_t>(m.m_exportedGoalIndex), 0xFFFFFFFFu);
+            const std::uint32_t code = static_cast<std::uint32_t>(m.m_exportedGoalIndex);
+            archive.CountEnumCode(code);
+            archive.WriteValue(code, 0xFFFFFFFFu);
         },
         +[](Model& m, CSerializer& archive) {
             std::uint32_t code = 0;

@@ -41,6 +41,7 @@ public:
     CRangedCodeDescriptor(std::int32_t least, std::int32_t most, std::string what)
         : m_least(least), m_most(most), m_reason(std::move(what) + " outside its range was read") {}
     void Serialize(const std::int32_t& value, CSerializer& archive) const override {
+        archive.CountEnumCode(static_cast<std::uint32_t>(value));
         archive.WriteValue(static_cast<std::uint32_t>(value), 0xFFFFFFFFu);
     }
     void Unserialize(std::int32_t& value, CSerializer& archive) const override {
