@@ -330,6 +330,50 @@ void CRTSMultipleEnemysController::ForgetEntryIndex() {
     entrySourcesUnique = true;
 }
 
+void CRTSMultipleEnemysController::MendAfterEntriesRead() {
+    // The entries may have been replaced, grown or cut: search them until the index is rebuilt.
+    std::fill(entryOfUnit.begin(), entryOfUnit.end(), -1);
+    entrySourcesUnique = false;
+    if (nearestEnemyIndex >= enemiesInRange.size()) nearestEnemyIndex = kNoEnemy;
+}
+
+void CRTSMultipleEnemysController::RestoreEntrySources() {
+    if (nearestEnemyIndex >= enemiesInRange.size()) nearestEnemyIndex = kNoEnemy;
+    for (MECenemyInRangeData& entry : enemiesInRange) entry.source.Reset();
+    // Each flagged unit claims the first unclaimed entry naming him or the vehicle he rides in,
+    // in unit order: entries naming one vehicle are alike, so which claims which does not matter.
+    if (RTSObjectManager::IsCreated()) {
+        for (std::size_t k = 0; k < enemyFlags.size(); ++k) {
+            if (!enemyFlags[k]) continue;
+            const C_RTSBaseUnit* unit = MECManager()->GetUnit(static_cast<int>(k));
+            if (!unit) continue;
+            const CRTSBaseObject* container = MECContainerOf(unit);
+            for (MECenemyInRangeData& entry : enemiesInRange) {
+                if (entry.source.IsSet()) continue;
+                if (entry.enemy.Refers(unit) || (container && entry.enemy.Refers(container))) {
+                    entry.source.Set(unit);
+                    break;
+                }
+            }
+        }
+    }
+    // An entry no flag claims stands for the enemy it names.
+    for (MECenemyInRangeData& entry : enemiesInRange)
+        if (!entry.source.IsSet()) entry.source = entry.enemy;
+    entryOfUnit.assign(enemyFlags.size(), -1);
+    entrySourcesUnique = true;
+    for (std::size_t k = 0; k < enemiesInRange.size(); ++k) {
+        const std::int32_t id = enemiesInRange[k].source.id;
+        const std::size_t unit = static_cast<std::size_t>(id);
+        if (id < 0 || unit >= entryOfUnit.size()) {
+            entrySourcesUnique = false;
+            continue;
+        }
+        if (entryOfUnit[unit] >= 0) entrySourcesUnique = false;
+        entryOfUnit[unit] = static_cast<std::int32_t>(k);
+    }
+}
+
 bool CRTSMultipleEnemysController::ReadyToEngage() {
     const std::uint32_t now = Now();
     if (now - lastEngageTime <= 3000u) return false;

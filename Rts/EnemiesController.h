@@ -9,6 +9,7 @@
 
 #include "Comun/Vector.h"
 #include "Rts/UnitHandle.h"
+#include "Serialization/Descriptor.h"
 
 class CRTSBaseObject;
 class C_RTSBaseUnit;
@@ -24,7 +25,9 @@ public:
     virtual bool Scan(CRTSMultipleEnemysController& controller) = 0;
 };
 
-class CRTSMultipleEnemysController {
+// Serializable: a battle snapshot reaches it through its unit's AI model and carries the targets,
+// the weapon count, the enemies in range, the flags and the nearest entry.
+class CRTSMultipleEnemysController : public CSerializable<CRTSMultipleEnemysController> {
 public:
     // nearestEnemyIndex when there is no nearest enemy.
     static constexpr std::uint32_t kNoEnemy = 268435455u;  // 2^28 - 1
@@ -50,7 +53,13 @@ public:
         RTSObjectHandle enemy;  // the enemy, or the building or vehicle he is inside
         RTSObjectHandle source;  // the enemy whose flag stands for this entry
         float distance = 0.0f;
+        // Whether some weapon could take the enemy on is worked out when asked
+        // (IsEnemyInShotRange); this is only what a saved controller carried in its place.
+        bool attackable = false;
     };
+
+    // The most unit flags a saved controller may carry.
+    static constexpr std::uint32_t kMaxSavedFlags = 65536;
 
     CRTSMultipleEnemysController() = default;
     virtual ~CRTSMultipleEnemysController() = default;
@@ -131,6 +140,13 @@ public:
     }
 
 private:
+    friend class CClassDescriptor<CRTSMultipleEnemysController>;
+    // After a read replaced the enemies in range: no index entry may outlive its entry, and the
+    // nearest entry must be one of them. Safe to run whatever part of the read failed.
+    void MendAfterEntriesRead();
+    // After a whole read: the flags read tell which unit each entry stands for (the entries
+    // travel without it), and the index is rebuilt from them.
+    void RestoreEntrySources();
     void PostTargetEvent(int type, const MECtargetData& entry, int i) const;
     bool ComputeInShotRange(CRTSBaseObject* tracked, float distance) const;
     void RecomputeNearest();
@@ -161,6 +177,11 @@ private:
     // ENEMIES_IN_RANGE_TIME_OUT_INTERVAL, read at Init.
     std::uint32_t timeOutInterval = static_cast<std::uint32_t>(kDefaultTimeOutInterval);
 };
+
+ZR_DECLARE_CLASS_DESCRIPTION(CRTSMultipleEnemysController);
+ZR_DECLARE_CLASS_DESCRIPTION(CRTSMultipleEnemysController::MECtargetData);
+ZR_DECLARE_CLASS_DESCRIPTION(CRTSMultipleEnemysController::MECenemyInRangeData);
+ZR_DECLARE_CLASS_DESCRIPTION(CRTSMultipleEnemysController::MECweaponData);
 
 // The Weapons.xml effectiveness of a weapon against a target: VSinfanteria, VSvehiculos or
 // VSaviones for a unit of class 0, 1 or 2, VSescenario for an object that is not a unit, 0 else

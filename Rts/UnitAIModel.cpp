@@ -150,6 +150,10 @@ bool UnitAIModel::IsTopGoalMovement() const {
     return false;
 }
 
+CRTSMultipleEnemysController* UnitAIModel::GetModelEnemiesController() const {
+    return m_owner ? &m_owner->GetMEC() : nullptr;
+}
+
 float UnitAIModel::GetWeaponEffectiveness(int weapon, const CRTSBaseObject* target) const {
     if (!m_owner) return 0.0f;
     return MECGetWeaponEffectiveness(m_owner->GetMEC().GetWeaponId(weapon), target);

@@ -10,11 +10,13 @@
 #include <memory>
 #include <vector>
 
+#include "Comun/Randomizer.h"
 #include "Comun/Vector.h"
 #include "Serialization/Descriptor.h"
 #include "Rts/UnitHandle.h"
 
 class C_RTSBaseUnit;
+class CRTSMultipleEnemysController;
 
 namespace AI {
 
@@ -259,14 +261,48 @@ const char* GoalTypeToText(std::int32_t type);
 std::int32_t EventTypeFromText(const char* name);
 std::int32_t GoalTypeFromText(const char* name);
 
-// The AI model a unit owns. The unit posts its events here and the object manager's frame steps
-// it through the unit's UpdateAI.
+// The second saved form of the model root, the one every unit's model answers (its unit, the
+// unit's enemies controller, the parallel goals, the enemy lists and the exported goal after the
+// common part).
+struct UnitAIModelView {};
+
+// The root of every AI model: a unit's, a group's, a formation's or an army's. It holds the state
+// all of them share and that a battle snapshot carries: the goal stack and the delayed goals, the
+// pending events, the order queue, the stance, the autonomy flags and the model's own random
+// generator; and for the models of units the parallel goal slots, one enemy list per weapon and
+// the index of the goal the scripts see. The unit posts its events here and the object manager's
+// frame steps it through the unit's UpdateAI.
 class UnitAIModel : public CSerializable<UnitAIModel> {
 public:
+    // One enemy of a weapon's list (the scripted models' CalculateEnemyData).
+    struct EnemyData {
+        float priority = 0.0f;
+        // The enemy's index in the controller's enemies-in-range list when the list was built.
+        std::int32_t MECIndex = -1;
+        bool inShotRange = false;
+        bool clearLineOfShot = false;
+    };
+
+    // Values of the exported goal index besides a parallel slot's index.
+    static constexpr std::int32_t kNoExportedGoal = -2;
+    static constexpr std::int32_t kTopGoalExported = -1;
+    // The stances (the scripted models name them): neutral, offensive, defensive.
+    static constexpr std::int32_t kStanceCount = 3;
+    // The most goals a goal list, events an event queue and orders an order queue may hold in a
+    // saved model: a stream that says more is refused.
+    static constexpr std::uint32_t kMaxSavedGoals = 256;
+    static constexpr std::uint32_t kMaxSavedEvents = 256;
+    static constexpr std::uint32_t kMaxSavedOrders = 256;
+    // The most weapon lists a saved model may hold.
+    static constexpr std::uint32_t kMaxSavedEnemyLists = 256;
+
     explicit UnitAIModel(C_RTSBaseUnit& unit) : m_owner(&unit) {}
     virtual ~UnitAIModel() = default;
     UnitAIModel(const UnitAIModel&) = delete;
     UnitAIModel& operator=(const UnitAIModel&) = delete;
+
+    // A model of a unit is saved with its unit part; the others with the common part alone.
+    IDescriptorBase* GetClassDescription() const override;
 
     // Clears the pending orders unless the order is enqueued or immediate, then queues it.
     virtual void AddOrder(const Order& order);
@@ -282,6 +318,8 @@ public:
     // A general's model hears of the units put under him and let go; others ignore it.
     virtual void OnUnitAssigned(C_RTSBaseUnit& /*unit*/) {}
     virtual void OnUnitDisassigned(C_RTSBaseUnit& /*unit*/) {}
+    // The multiple-enemies controller the model works with: by default its unit's (null without).
+    virtual CRTSMultipleEnemysController* GetModelEnemiesController() const;
 
     bool HasGoals() const { return !m_goals.empty(); }
     // The top goal (last of the stack); null without goals.
@@ -302,26 +340,46 @@ public:
     const std::vector<Goal>& GetGoals() const { return m_goals; }
     // The weapon's Weapons.xml effectiveness against the target (0 for an unknown weapon).
     float GetWeaponEffectiveness(int weapon, const CRTSBaseObject* target) const;
+    C_RTSBaseUnit* GetOwner() const { return m_owner; }
     // The cover point "ExistsCoverPoint" writes.
     vector3<float> coverPoint = kNoPosition;
 
 protected:
     friend class CClassDescriptor<UnitAIModel>;
+    friend class CClassDescriptor<UnitAIModel, UnitAIModelView>;
     // Pushes a goal and tells the unit; PopGoal takes the top one off and tells the unit.
     void PushGoal(const Goal& goal);
     void PopGoal();
     // Models of groups, formations and armies have no unit.
     UnitAIModel() = default;
 
+    // A read replaced the common part (goals, events, orders, stance, flags, generator) or the
+    // unit part: what the model derived from the old contents must go. Called also when the read
+    // failed part way.
+    virtual void OnCommonPartRead() {}
+    virtual void OnUnitPartRead() {}
+
     // The owning unit; null for the models that no unit owns.
     C_RTSBaseUnit* m_owner = nullptr;
     std::vector<Goal> m_goals;
-    // Goals running beside the stack.
-    std::vector<Goal> m_parallelGoals;
-    std::deque<Order> m_orders;
+    // Goals pushed with a delay, waiting to go on the stack together.
+    std::vector<Goal> m_delayedGoals;
     std::deque<Event> m_events;
+    std::deque<Order> m_orders;
+    std::int32_t m_stance = 0;
     std::int32_t m_awaitedEvent = Event::NONE;
     bool m_autonomous = true;
+    // The autonomy flag as it stood when an order reached an empty queue.
+    bool m_autonomousBeforeOrder = false;
+    // Draws the delays of pushed goals. The models that draw from it seed it; the others leave it
+    // at zero, so that it neither draws from the runtime generator nor makes two saves differ.
+    CRandomizer m_randomizer{0u, 0u, 0u};
+    // Goals running beside the stack.
+    std::vector<Goal> m_parallelGoals;
+    // One list per weapon; the flags of clear lines of shot are filled in as they are traced.
+    mutable std::vector<std::vector<EnemyData>> m_enemyLists;
+    // The goal the scripts see: a parallel slot's index, kTopGoalExported or kNoExportedGoal.
+    std::int32_t m_exportedGoalIndex = kNoExportedGoal;
 };
 
 // The model every unit has until the battle AI brings its own. An attack on a target beyond the
@@ -420,4 +478,11 @@ std::unique_ptr<UnitAIModel> CreateUnitAIModel(C_RTSBaseUnit& unit);
 
 }  // namespace AI
 
+ZR_DECLARE_CLASS_DESCRIPTION(AI::Event);
+ZR_DECLARE_CLASS_DESCRIPTION(AI::Order);
+ZR_DECLARE_CLASS_DESCRIPTION(AI::Goal);
+ZR_DECLARE_CLASS_DESCRIPTION(AI::UnitAIModel::EnemyData);
+// The common part of every model ("AI::AIModel").
 ZR_DECLARE_CLASS_DESCRIPTION(AI::UnitAIModel);
+// A unit's model: the common part, then the unit part ("AI::UnitAIModel").
+ZR_DECLARE_CLASS_DESCRIPTION(AI::UnitAIModel, AI::UnitAIModelView);

@@ -88,11 +88,15 @@ const char* AIModel::StanceToText(std::int32_t stance) {
 }
 
 AIModel::AIModel(C_RTSBaseUnit& owner, std::string tableName) : UnitAIModel(owner), m_tableName(std::move(tableName)) {
+    // Seeded here, where the model's own generator always was made: the runtime generator's draws
+    // stay in the order they had.
+    m_randomizer = CRandomizer();
     m_autonomous = false;
     m_awaitedEvent = Event::NONE;
 }
 
 AIModel::AIModel(std::string tableName) : m_tableName(std::move(tableName)) {
+    m_randomizer = CRandomizer();
     m_autonomous = false;
     m_awaitedEvent = Event::NONE;
 }
@@ -184,6 +188,12 @@ void AIModel::KeepOwnerValues(lua_State* state, bool ownerTyped) {
 }
 
 void AIModel::Init() { Clear(); }
+
+void AIModel::OnCommonPartRead() {
+    m_pushedGoalIndex = -1;
+    ++m_orderHeadChanges;
+    ++m_eventClears;
+}
 
 void AIModel::Clear() {
     m_pushedGoalIndex = -1;

@@ -25,6 +25,7 @@ namespace AI {
 class AIModel : public UnitAIModel {
 public:
     enum Stance : std::int32_t { STANCE_NEUTRAL = 0, STANCE_OFFENSIVE = 1, STANCE_DEFENSIVE = 2, STANCE_COUNT = 3 };
+    static_assert(STANCE_COUNT == kStanceCount);
     enum OrderHandlerResult : std::int32_t { ORDER_HANDLER_OK = 0, ORDER_HANDLER_ERROR = 1, ORDER_HANDLER_IGNORE = 2 };
 
     // "NEUTRAL", "OFFENSIVE", "DEFENSIVE"; "UNKNOWN" out of range.
@@ -137,6 +138,8 @@ protected:
     // A goal a script pushes by type, before it is stacked or parked: the models may fill in what
     // the script cannot give it (nothing here).
     virtual void PrepareGoal(Goal& goal) { (void)goal; }
+    // A read replaced the goals, events and orders: what pushedGoal stood for is gone.
+    void OnCommonPartRead() override;
     // The owner's global ("unit" here) and the model's, set before the step and cleared after.
     virtual void SetOwnerGlobals(bool set);
     // The battle clock in milliseconds.
@@ -153,15 +156,12 @@ private:
     // Drops orders from the front (all when count is beyond the size) and notes the head changed.
     void EraseFrontOrders(std::size_t count);
 
+    // The goal lists, queues, stance, flags and generator are the root's (the saved part).
     std::string m_tableName;
-    std::vector<Goal> m_delayedGoals;
     std::uint32_t m_lastGoalCreatorTime = 0;
     std::uint32_t m_delayedGoalsSince = 0;
-    std::int32_t m_stance = STANCE_NEUTRAL;
     std::int32_t m_lastCompletedOrder = Order::NO_ORDER;
-    CRandomizer m_randomizer;
     bool m_defaultAutonomous = false;
-    bool m_autonomousBeforeOrder = false;
 
     // What the script globals point at.
     Event m_eventSlot;

@@ -68,6 +68,13 @@ void ScriptedUnitAIModel::Clear() {
     m_lineOfShot.reset();
     std::vector<Goal>().swap(m_parallelGoals);
     AIModel::Clear();
+    // No goal is left to export (a slot index would outlive its slot).
+    m_exportedGoalIndex = kNoExportedGoal;
+}
+
+void ScriptedUnitAIModel::OnUnitPartRead() {
+    if (m_lineOfShot) m_lineOfShot->Detach();
+    m_lineOfShot.reset();
 }
 
 void ScriptedUnitAIModel::ClearGoalsAndQueues() {

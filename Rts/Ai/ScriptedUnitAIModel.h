@@ -40,17 +40,8 @@ private:
 
 class ScriptedUnitAIModel : public AIModel {
 public:
-    struct EnemyData {
-        float priority = 0.0f;
-        // The enemy's index in the controller's enemies-in-range list when the list was built.
-        std::int32_t MECIndex = -1;
-        bool inShotRange = false;
-        bool clearLineOfShot = false;
-    };
-
-    // Values of exportedGoalIndex besides a slot index.
-    static constexpr std::int32_t kNoExportedGoal = -2;
-    static constexpr std::int32_t kTopGoalExported = -1;
+    // EnemyData, the enemy lists, the parallel slots and the exported goal index are the root's
+    // (the saved unit part).
     static constexpr float kPriorityScale = 0.33f;
 
     ScriptedUnitAIModel(C_RTSBaseUnit& unit, std::string tableName);
@@ -118,6 +109,8 @@ public:
 
     C_RTSBaseUnit& GetUnit() const { return m_unit; }
     CRTSMultipleEnemysController* GetEnemiesController() const { return m_enemiesController; }
+    // The controller taken at Init; null before.
+    CRTSMultipleEnemysController* GetModelEnemiesController() const override { return m_enemiesController; }
 
 protected:
     friend class EnemyLineOfShot;
@@ -126,6 +119,8 @@ protected:
     void OnGoalRemoved(const Goal& goal) override;
     // The kinds give their slots here (all free).
     void SetParallelGoalCount(std::size_t count) { m_parallelGoals.assign(count, Goal(Goal::NO_GOAL)); }
+    // A read replaced the enemy lists: the lines of shot traced for the old ones no longer apply.
+    void OnUnitPartRead() override;
     // Whether the unit sees the entry's enemy through a clear line of fire.
     virtual bool HasClearLineOfShot(const CRTSMultipleEnemysController::MECenemyInRangeData& entry) const;
 
@@ -143,10 +138,7 @@ private:
     int WeaponCount() const;
 
     CRTSMultipleEnemysController* m_enemiesController = nullptr;
-    // The flags of clear lines of shot are filled in as they are traced.
-    mutable std::vector<std::vector<EnemyData>> m_enemyLists;
     std::shared_ptr<EnemyLineOfShot> m_lineOfShot;
-    std::int32_t m_exportedGoalIndex = kNoExportedGoal;
     std::uint32_t m_lastAskForHelpTime = 0;
     bool m_stopPosted = false;
 };

@@ -190,11 +190,15 @@ TEST_F(ScenarioDescriptionsTest, TheSuppliedUnitsGoInUnitNumberOrderAndReplaceTh
     snapshot.wrecks = &noWrecks;
     snapshot.specials = {&written};
     const Log log = LogOf(snapshot);
-    // Root: 4 unit codes, the point (6), two armies (7, 8), no wrecks; then the units (and what
-    // they refer to: their AI models), then the point: head, holder (army 0, code 7), two units
-    // by number (unit 1, code 4; unit 3, code 2), the time and the capturer (army 1, code 8).
-    ASSERT_GE(log.size(), 11u);
-    const Log tail(log.end() - 11, log.end());
+    // Root: 4 unit codes, the point (6), two armies (7, 8), no wrecks; then the units, then the
+    // point: head, holder (army 0, code 7), two units by number (unit 1, code 4; unit 3, code 2),
+    // the time and the capturer (army 1, code 8); then what the units refer to (their AI models).
+    const Log head = HeadLog(0.0f);
+    std::size_t at = log.size();
+    for (std::size_t i = 0; i + head.size() + 6 <= log.size() && at == log.size(); ++i)
+        if (Log(log.begin() + i, log.begin() + i + head.size()) == head && log[i + head.size()].first == 7) at = i;
+    ASSERT_LT(at, log.size());
+    const Log tail(log.begin() + at, log.begin() + at + 11);
     const std::uint32_t bound = tail[5].second;
     EXPECT_GE(bound, 9u);
     Log pointLog = HeadLog(0.0f);
