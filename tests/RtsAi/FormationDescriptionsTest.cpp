@@ -434,6 +434,10 @@ TEST_F(FormationDescriptionsTest, TheFormationsModelIsAGroupModelWhoseGroupIsThe
     const FormDescLog head = FormationPart(*formations[0], 2, 5, 5, 6, 7, 7, 8, {});
     EXPECT_EQ(FormDescPrefix(log, head.size()), head);
     FormDescLog part = CommonPart(model->GetScriptModel());
+    // The part's pointer codes (its orders' objects) were bound by the probe's own table; in the
+    // formation's stream they share the bound of the group pointer after them.
+    for (auto& code : part)
+        if (code.second == 2) code.second = kFormDescAnyBound;
     part.insert(part.end(), {{1, kFormDescAnyBound}, {0, kFormDescMax}, {0, kFormDescMax}});
     EXPECT_TRUE(FormDescOccurs(log, part, head.size()));
 
