@@ -59,8 +59,43 @@ int IntersectRayBox(const T_BBox2& box, const T_Ray& ray, vector3<float>* point)
     return best;
 }
 
+namespace {
+
+// A box flat along one axis (an interface quad): its face planes along that axis are degenerate,
+// so the ray is met with the parallelogram of the other two edges instead.
+bool RayFlatBoxIntersection(const vector3<float>& origin, const vector3<float>& a, const vector3<float>& b,
+                            const T_Ray& ray, vector3<float>* point) {
+    const vector3<float> n = Cross(a, b);
+    if (n.LengthSq() <= 0.0f) return false;
+    const plane3<float> plane{n.x, n.y, n.z, -Dot(n, origin)};
+    vector3<float> hit;
+    if (!IntersectRayPlane(ray, plane, &hit)) return false;
+    const vector3<float> d = hit - origin;
+    const float aa = Dot(a, a), ab = Dot(a, b), bb = Dot(b, b);
+    const float det = aa * bb - ab * ab;
+    if (det <= 0.0f) return false;
+    const float da = Dot(d, a), db = Dot(d, b);
+    const float u = (da * bb - db * ab) / det;
+    const float v = (db * aa - da * ab) / det;
+    if (u < 0.0f || u > 1.0f || v < 0.0f || v > 1.0f) return false;
+    if (point) *point = hit;
+    return true;
+}
+
+}  // namespace
+
 bool RayBoxIntersection(const T_BBox8& box, const T_Ray& ray, vector3<float>* point) {
     const vector3<float>* c = box.corner;
+    {
+        // Edges from the minimum corner along x, y and z (GetBoxCorners' order).
+        const vector3<float> ex = c[5] - c[6], ey = c[2] - c[6], ez = c[7] - c[6];
+        constexpr float kFlat = 1e-12f;
+        const bool fx = ex.LengthSq() <= kFlat, fy = ey.LengthSq() <= kFlat, fz = ez.LengthSq() <= kFlat;
+        if (int(fx) + int(fy) + int(fz) > 1) return false;
+        if (fz) return RayFlatBoxIntersection(c[6], ex, ey, ray, point);
+        if (fy) return RayFlatBoxIntersection(c[6], ex, ez, ray, point);
+        if (fx) return RayFlatBoxIntersection(c[6], ey, ez, ray, point);
+    }
     const plane3<float> planes[6] = {
         PlaneFromThreePoints(c[0], c[1], c[2]), PlaneFromThreePoints(c[0], c[4], c[5]),
         PlaneFromThreePoints(c[1], c[5], c[6]), PlaneFromThreePoints(c[2], c[6], c[7]),

@@ -132,7 +132,8 @@ enum : int {
 int IntersectRayBox(const T_BBox2& box, const T_Ray& ray, vector3<float>* point = nullptr);
 
 // The nearest face hit of a box given by its corners (which may be rotated). Corners must be in the
-// order GetBoxCorners gives for a maximum-first box, so the face normals point outwards.
+// order GetBoxCorners gives for a maximum-first box, so the face normals point outwards. A box flat
+// along one axis (a quad) is hit where the ray meets its rectangle; flatter boxes are never hit.
 bool RayBoxIntersection(const T_BBox8& box, const T_Ray& ray, vector3<float>* point = nullptr);
 
 // The nearest hit in front of the origin (from inside, the exit point) and the unit normal there.

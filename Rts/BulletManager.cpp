@@ -17,7 +17,7 @@
 #include "Rts/Building.h"
 #include "Rts/Mapa.h"
 #include "Rts/ModelMasters.h"
-#include "Rts/ModelPackScope.h"
+#include "Engine/Scene/ModelPackScope.h"
 #include "Rts/ObjectManager.h"
 #include "Rts/ScenarioObjects.h"
 #include "Services/Log.h"

@@ -17,7 +17,7 @@
 #include "Engine/Scene/Skeleton.h"
 #include "Rts/InfantryUnit.h"
 #include "Rts/ModelMasters.h"
-#include "Rts/ModelPackScope.h"
+#include "Engine/Scene/ModelPackScope.h"
 #include "Rts/ObjectManager.h"
 #include "Rts/UnitGroundMark.h"
 #include "Services/Log.h"

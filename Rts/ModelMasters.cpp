@@ -15,7 +15,7 @@
 #include "Engine/Scene/ObjectFactory.h"
 #include "Engine/Scene/SceneManager.h"
 #include "Rts/BattleUnits.h"
-#include "Rts/ModelPackScope.h"
+#include "Engine/Scene/ModelPackScope.h"
 #include "Rts/ObjectManager.h"
 #include "Services/Log.h"
 

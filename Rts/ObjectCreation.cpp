@@ -11,7 +11,7 @@
 #include "Rts/Building.h"
 #include "Rts/LandscapeObjects.h"
 #include "Rts/Mapa.h"
-#include "Rts/ModelPackScope.h"
+#include "Engine/Scene/ModelPackScope.h"
 #include "Rts/ObjectManager.h"
 #include "Rts/ScenarioElements.h"
 #include "Rts/TerrainWorld.h"

@@ -8,7 +8,7 @@
 #include "Engine/Scene/MorphObject.h"
 #include "Rts/Mapa.h"
 #include "Rts/ModelMasters.h"
-#include "Rts/ModelPackScope.h"
+#include "Engine/Scene/ModelPackScope.h"
 #include "Rts/UnitSounds.h"
 #include "Services/Log.h"
 

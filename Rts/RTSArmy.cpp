@@ -9,7 +9,7 @@
 #include "Rts/BattleUnits.h"
 #include "Rts/CompoundGroup.h"
 #include "Rts/Mapa.h"
-#include "Rts/ModelPackScope.h"
+#include "Engine/Scene/ModelPackScope.h"
 #include "Rts/ObjectManager.h"
 #include "Rts/RTSControl.h"
 #include "Rts/UnitNetwork.h"

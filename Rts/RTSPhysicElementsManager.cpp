@@ -18,7 +18,7 @@
 #include "Rts/BattleConstants.h"
 #include "Rts/Mapa.h"
 #include "Rts/ModelMasters.h"
-#include "Rts/ModelPackScope.h"
+#include "Engine/Scene/ModelPackScope.h"
 #include "Rts/ObjectManager.h"
 #include "Rts/UnitGroundMark.h"
 #include "Rts/UnitSounds.h"

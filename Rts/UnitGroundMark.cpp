@@ -6,7 +6,7 @@
 #include "Engine/Terrain/Field.h"
 #include "Engine/Terrain/TerrainSnippet.h"
 #include "Rts/Mapa.h"
-#include "Rts/ModelPackScope.h"
+#include "Engine/Scene/ModelPackScope.h"
 
 namespace {
 

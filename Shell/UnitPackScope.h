@@ -5,7 +5,7 @@
 // lets go of what it took, and only that.
 #pragma once
 
-#include "Rts/ModelPackScope.h"
+#include "Engine/Scene/ModelPackScope.h"
 
 class CUnitPackScope : public CModelPackScope {
 public:

@@ -152,6 +152,33 @@ TEST(GeometryIntersectTest, RayAgainstBoxCorners) {
     }
 }
 
+// A box flat along one axis is a rectangle: hit inside it from either side, missed beside it.
+TEST(GeometryIntersectTest, FlatBoxesAreHitOnTheirRectangle) {
+    struct Case {
+        const char* name;
+        T_BBox2 box;
+        T_Ray ray;
+        bool hits;
+        vector3<float> point;
+    };
+    const T_BBox2 flatZ{{1, 0, 5}, {0, -1, 5}};
+    const T_BBox2 flatY{{2, 3, 2}, {-2, 3, -2}};
+    const Case cases[] = {
+        {"flat in z, through the middle", flatZ, Ray({0.5f, -0.5f, 0}, {0, 0, 1}), true, {0.5f, -0.5f, 5}},
+        {"flat in z, from behind", flatZ, Ray({0.25f, -0.75f, 9}, {0, 0, -1}), true, {0.25f, -0.75f, 5}},
+        {"flat in z, beside it", flatZ, Ray({1.5f, -0.5f, 0}, {0, 0, 1}), false, kUntouched},
+        {"flat in z, pointing away", flatZ, Ray({0.5f, -0.5f, 0}, {0, 0, -1}), false, kUntouched},
+        {"flat in y, from above", flatY, Ray({1, 10, -1}, {0, -1, 0}), true, {1, 3, -1}},
+        {"a line is never hit", T_BBox2{{1, 0, 5}, {0, 0, 5}}, Ray({0.5f, 0, 0}, {0, 0, 1}), false, kUntouched},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        vector3<float> point = kUntouched;
+        EXPECT_EQ(RayBoxIntersection(GetBoxCorners(c.box), c.ray, &point), c.hits);
+        ExpectNear(point, c.point);
+    }
+}
+
 TEST(GeometryIntersectTest, CornersOfAMinimumFirstBoxFaceInwardsAndAreNeverHit) {
     const T_BBox8 reversed = GetBoxCorners(T_BBox2{kUnitBox.min, kUnitBox.max});
     vector3<float> point = kUntouched;

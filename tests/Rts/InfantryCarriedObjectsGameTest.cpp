@@ -25,7 +25,7 @@
 #include "LogCapture.h"
 #include "Rts/InfantryCarriedObjects.h"
 #include "Rts/InfantryUnit.h"
-#include "Rts/ModelPackScope.h"
+#include "Engine/Scene/ModelPackScope.h"
 #include "Rts/ObjectManager.h"
 #include "TestSupport.h"
 

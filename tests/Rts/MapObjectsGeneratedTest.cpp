@@ -20,7 +20,7 @@
 #include "LogCapture.h"
 #include "Rts/MapPointsManager.h"
 #include "Rts/Mapa.h"
-#include "Rts/ModelPackScope.h"
+#include "Engine/Scene/ModelPackScope.h"
 #include "Rts/ObjectManager.h"
 #include "Rts/Bridges.h"
 #include "Rts/ScenarioElements.h"

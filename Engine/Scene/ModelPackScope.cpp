@@ -1,4 +1,4 @@
-#include "Rts/ModelPackScope.h"
+#include "Engine/Scene/ModelPackScope.h"
 
 #include "Comun/DataFile.h"
 #include "Comun/DataFileManager.h"

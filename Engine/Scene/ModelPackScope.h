@@ -1,4 +1,4 @@
-// The packs a battle model is read through: a texture pack selected on the shared texture file
+// The packs a model is read through: a texture pack selected on the shared texture file
 // and a model pack open in the resource manager. Each is taken only when nobody holds it already
 // and the game folder has the pack (a folder of loose files still reads); the scope lets go of
 // what it took, and only that.
