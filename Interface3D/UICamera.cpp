@@ -40,4 +40,24 @@ void WorldToPixels(const C_Camera& camera, const vector3<float>& p, int* px, int
     *py = static_cast<int>((1.0f - y / pw) * static_cast<float>(h) / 2.0f);
 }
 
+_TQUATERNION CameraFacing(const C_Camera& camera) {
+    return QuaternionFromAxes(camera.GetRight(), camera.GetUpAxis(), camera.GetForward());
+}
+
+vector3<float> CameraRight(const C_Camera& camera) {
+    vector3<float> r = camera.GetRight();
+    r.Normalize();
+    return r;
+}
+
+vector3<float> CameraDown(const C_Camera& camera) {
+    vector3<float> d = camera.GetUpAxis() * -1.0f;
+    d.Normalize();
+    return d;
+}
+
+// Corners 6 (min, min, min), 5 (max x), 4 (max x, max z) and 0 (max, max, max).
+float BoxExtentX(const T_BBox8& box) { return (box.corner[5] - box.corner[6]).Length(); }
+float BoxExtentY(const T_BBox8& box) { return (box.corner[0] - box.corner[4]).Length(); }
+
 }  // namespace uInterface

@@ -4,6 +4,7 @@
 
 #include "Comun/Matrix.h"
 #include "Comun/Primitives.h"
+#include "Comun/Quaternion.h"
 #include "Comun/Vector.h"
 
 class C_Camera;
@@ -21,5 +22,15 @@ vector3<float> CameraToWorld(const C_Camera& camera, const vector3<float>& p);
 vector3<float> WorldToCamera(const C_Camera& camera, const vector3<float>& p);
 // Pixels through the view-projection matrix: int((ndc x + 1) w / 2), int((1 - ndc y) h / 2).
 void WorldToPixels(const C_Camera& camera, const vector3<float>& p, int* px, int* py);
+
+// The rotation that turns a quad's own axes onto the camera's right, up and forward axes.
+_TQUATERNION CameraFacing(const C_Camera& camera);
+// The camera's right and down directions in world space, unit length.
+vector3<float> CameraRight(const C_Camera& camera);
+vector3<float> CameraDown(const C_Camera& camera);
+
+// Extents of a box in the engine's corner order (maximum corner first) along its own x and y.
+float BoxExtentX(const T_BBox8& box);
+float BoxExtentY(const T_BBox8& box);
 
 }  // namespace uInterface

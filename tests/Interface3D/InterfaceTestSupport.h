@@ -10,7 +10,12 @@
 #include "Engine/Render/Camera.h"
 #include "Engine/Scene/DynamicMeshObject.h"
 #include "Engine/Scene/SceneManager.h"
+#include "Comun/DataFileManager.h"
+#include "Comun/LoosePath.h"
+#include "Engine/Render/Texture.h"
+#include "EngineRender/TextureTestSupport.h"
 #include "EngineRender/VideoTestSupport.h"
+#include "LogCapture.h"
 #include "Interface3D/Component.h"
 #include "Interface3D/Composed.h"
 #include "Interface3D/UICamera.h"
@@ -36,6 +41,8 @@ protected:
         windowWidth = kScreenWidth;
         windowHeight = kScreenHeight;
         VideoTest::SetUp();
+        CDataFileManager::GetInstancePtr()->SetLooseFilesOnly(true);
+        ClearLoosePathCache();
         ASSERT_TRUE(Create(true, kScreenWidth, kScreenHeight));
         ASSERT_TRUE(PushSceneManager(new korvex::ISceneManager()));
         const vector3<float> eye{0.0f, 0.0f, 0.0f}, target{0.0f, 0.0f, 1.0f}, up{0.0f, 1.0f, 0.0f};
@@ -49,6 +56,16 @@ protected:
         uInterface::CUIObjectManager::Release();
         while (!GetSceneManagerStack().empty()) PopSceneManager();
         VideoTest::TearDown();
+        CDataFileManager::GetInstancePtr()->SetLooseFilesOnly(false);
+        ClearLoosePathCache();
+    }
+
+    // A texture file of the window folder (loose, in the test's working directory).
+    void PutWindowTexture(const std::string& fileName, std::uint32_t width, std::uint32_t height) {
+        const std::filesystem::path dir = log.Dir() / "MAN" / "Textures" / "Interface" / "Screen Interface" / "Window";
+        std::filesystem::create_directories(dir);
+        testsupport::WriteFile(dir / fileName, texturetest::MakeDds(width, height, 1, false, Platform::ImageFormat::A8R8G8B8));
+        ClearLoosePathCache();
     }
 
     // The pick ray through a pixel and an input record at it.
@@ -67,6 +84,7 @@ protected:
     // The pixel of a world point.
     void PixelOf(const vector3<float>& p, int* px, int* py) const { uInterface::WorldToPixels(*camera, p, px, py); }
 
+    testsupport::LogCapture log;  // the working directory while the test runs
     float fovX = 1.2f;
     C_Camera* camera = nullptr;  // owned by the scene
 };
