@@ -27,6 +27,13 @@ Imagen3D::Imagen3D(Composed* parent, const char* name, float scaleX, float scale
     UpdateBoundingBox();
 }
 
+Imagen3D::Imagen3D(Composed* parent, const char* name, float scaleX, float scaleY, DeferQuad) : Component(parent) {
+    m_scale = {scaleX, scaleY, 1.0f};
+    m_type = UI_TYPE_IMAGEN3D;
+    SetName(name);
+    m_position3D = parent ? parent->GetPosition3D() : vector3<float>{0.0f, 0.0f, 0.0f};
+}
+
 Imagen3D::Imagen3D(Composed* parent, float width, float height, NoQuad) : Component(parent) {
     m_scale = {width / 2.0f, height / 2.0f, 1.0f};
     m_type = UI_TYPE_IMAGEN3D;

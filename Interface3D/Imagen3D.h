@@ -8,11 +8,10 @@
 
 #include "Comun/Matrix.h"
 #include "Comun/RefPtr.h"
+#include "Engine/Render/Shader.h"
+#include "Engine/Render/Texture.h"
 #include "Interface3D/Component.h"
 
-class CTexture;
-class CShader;
-class CPixelShader;
 class C_Camera;
 
 namespace uInterface {
@@ -82,6 +81,10 @@ protected:
     // name, no quad.
     struct NoQuad {};
     Imagen3D(Composed* parent, float width, float height, NoQuad);
+    // Everything the public constructor does but the quad: the subclass builds its own (a virtual
+    // call from the base constructor would not reach the subclass's CreateQuad).
+    struct DeferQuad {};
+    Imagen3D(Composed* parent, const char* name, float scaleX, float scaleY, DeferQuad);
     // The image quad takes the scale.
     void ApplyScale();
     // The texture of a name by the path rules (a dot keeps the name as the file name).

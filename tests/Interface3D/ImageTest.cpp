@@ -4,6 +4,7 @@
 
 #include "Engine/Render/Shader.h"
 #include "Engine/Render/Texture.h"
+#include "Interface3D/FillQuad.h"
 #include "Interface3D/Imagen3D.h"
 #include "Interface3D/InterfaceTestSupport.h"
 #include "Interface3D/WindowTextures.h"
@@ -112,6 +113,59 @@ TEST_F(ImageTest, DrawingDrawsTheQuadOnlyWhenVisible) {
     Forget();
     image.Render();
     EXPECT_TRUE(Lines().empty());
+}
+
+}  // namespace
+
+namespace {
+
+using uInterface::FillQuad;
+using uInterface::HorLine;
+using uInterface::VertLine;
+
+TEST_F(ImageTest, FillQuadTexturesByName) {
+    PutWindowTexture("Interior.dds", 8, 8);
+    PutWindowTexture("Color_Marron.dds", 4, 4);
+    PutWindowTexture("odd.tga", 2, 2);  // a dotted name is the file name itself
+    struct Case {
+        const char* name;
+        int width;  // of the texture shown
+    };
+    const Case cases[] = {{"FondoVentana", 8}, {"FondoVentana2", 4}, {"odd.tga", 2}, {"nothing", 4}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FillQuad quad(nullptr, c.name, 10.0f, 2.0f);
+        EXPECT_EQ(quad.GetType(), uInterface::UI_TYPE_FILLQUAD);
+        ASSERT_NE(quad.GetTexture(), nullptr);
+        EXPECT_EQ(quad.GetTexture()->GetWidth(), c.width);
+        quad.Update();
+        EXPECT_NEAR(quad.GetWidth(), 10.0f, 1e-4f);
+    }
+}
+
+TEST_F(ImageTest, ScrollBarPiecesPickNarrower) {
+    FillQuad plain(nullptr, "plain", 2.0f, 1.0f);
+    FillQuad piece(nullptr, "BarraDespH", 2.0f, 1.0f);
+    plain.Update();
+    piece.Update();
+    const T_BBox8 a = plain.GetBoundingBox(), b = piece.GetBoundingBox();
+    EXPECT_NEAR(uInterface::BoxExtentX(a) - uInterface::BoxExtentX(b), 0.3f, 1e-4f);
+    EXPECT_NEAR(piece.GetWidth(), plain.GetWidth() - 0.3f, 1e-4f);
+}
+
+TEST_F(ImageTest, LinesAreThinBarsInFrontOfTheirSurface) {
+    VertLine v(nullptr, "x", 5.0f);
+    HorLine h(nullptr, "x", 5.0f);
+    EXPECT_FLOAT_EQ(v.GetWidth(), 5.0f);
+    EXPECT_FLOAT_EQ(v.GetHeight(), 0.04f);
+    EXPECT_FLOAT_EQ(h.GetWidth(), 0.04f);
+    EXPECT_FLOAT_EQ(h.GetHeight(), 5.0f);
+    v.ResizeWidth(-3);
+    EXPECT_FLOAT_EQ(v.GetWidth(), 4.95f);
+    h.ResizeHeight(9);
+    EXPECT_FLOAT_EQ(h.GetHeight(), 5.05f);
+    v.SetPosition2D(0.0f, 0.0f);
+    EXPECT_NEAR(v.GetPosition3D().z, uitest::kNear + 100.0f - 0.1f, 1e-4f);
 }
 
 }  // namespace
