@@ -19,9 +19,14 @@
 #include "Interface3D/Component.h"
 #include "Interface3D/Composed.h"
 #include "Interface3D/UICamera.h"
+#include "Interface3D/UIClock.h"
 #include "Interface3D/UIObjectManager.h"
 
 namespace uitest {
+
+// The fake clock every animation test steps by hand.
+inline int g_fakeTime = 0;
+inline int FakeTime() { return g_fakeTime; }
 
 constexpr int kScreenWidth = 1024;
 constexpr int kScreenHeight = 768;
@@ -51,8 +56,11 @@ protected:
         GetSceneManager()->PushCamera(camera);
         camera->Update();
         uInterface::CUIObjectManager::SetMasterQuad(MakeQuadMaster());
+        g_fakeTime = 0;
+        uInterface::SetInterfaceClock(&FakeTime);
     }
     void TearDown() override {
+        uInterface::SetInterfaceClock(nullptr);
         uInterface::CUIObjectManager::Release();
         while (!GetSceneManagerStack().empty()) PopSceneManager();
         VideoTest::TearDown();
