@@ -60,11 +60,20 @@ bool Component::FireEvent(int kind) {
     return true;
 }
 
-void Component::UpdateBoundingBox() {
-    if (!m_object) return;
-    m_object->UpdateBounds();
-    m_object->GetLocalBBox();
-    m_bounds = m_object->GetWorldBBox();
+void Component::UpdateBoundingBox() { RefreshBoundsFrom(m_object.get()); }
+
+bool Component::RefreshBoundsFrom(CDynamicObject* object) {
+    if (!object) return false;
+    object->UpdateBounds();
+    const T_Matrix44& world = object->GetWorldMatrix();
+    if (m_boundsCacheValid && m_boundsCacheObject == object && std::memcmp(&world, &m_boundsCacheWorld, sizeof world) == 0)
+        return false;
+    object->GetLocalBBox();
+    m_bounds = object->GetWorldBBox();
+    m_boundsCacheObject = object;
+    m_boundsCacheWorld = world;
+    m_boundsCacheValid = true;
+    return true;
 }
 
 void Component::SetName(const char* name) {
@@ -279,9 +288,15 @@ void Component::PlaceAtScreenPoint(float fx, float fy) {
     Translate(p - m_position3D);
 }
 
-void Component::SetObject(std::unique_ptr<CDynamicObject> object) { m_object = std::move(object); }
+void Component::SetObject(std::unique_ptr<CDynamicObject> object) {
+    m_object = std::move(object);
+    ForgetBoundsCache();
+}
 
-std::unique_ptr<CDynamicObject> Component::TakeObject() { return std::move(m_object); }
+std::unique_ptr<CDynamicObject> Component::TakeObject() {
+    ForgetBoundsCache();
+    return std::move(m_object);
+}
 
 void Component::SetDrawBounds(bool on) { g_drawBounds = on; }
 

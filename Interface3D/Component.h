@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Comun/Functors.h"
+#include "Comun/Matrix.h"
 #include "Comun/Plane.h"
 #include "Comun/Primitives.h"
 #include "Comun/Vector.h"
@@ -218,6 +219,13 @@ public:
 protected:
     friend class Composed;
 
+    // Copies the object's world box into bounds, unless the object's world matrix is the one of
+    // the last copy (picking refreshes every child's box on every event). False when unchanged or
+    // there is no object.
+    bool RefreshBoundsFrom(CDynamicObject* object);
+    // The next refresh copies again (the object or its shape changed).
+    void ForgetBoundsCache() { m_boundsCacheValid = false; }
+
     bool m_userFlag = false;
     std::string m_name;
     vector2<float> m_position2D{0.0f, 0.0f};
@@ -243,6 +251,11 @@ protected:
     std::vector<std::int32_t> m_toolTipIds;
     float m_depth = 100.0f;
     std::array<std::unique_ptr<TVoidFunctor>, UI_EVENT_KIND_COUNT> m_functors;
+
+private:
+    const CDynamicObject* m_boundsCacheObject = nullptr;
+    T_Matrix44 m_boundsCacheWorld{};
+    bool m_boundsCacheValid = false;
 };
 
 }  // namespace uInterface

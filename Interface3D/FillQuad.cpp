@@ -45,6 +45,7 @@ bool FillQuad::IsScrollBarPiece(const char* name) {
 
 void FillQuad::CreateQuad() {
     m_image = CUIObjectManager::GetInstance().CloneQuad();
+    ForgetBoundsCache();
     std::string path;
     if (m_name == "FondoVentana")
         path = std::string(kWindowTextureFolder) + "Interior.dds";
@@ -75,10 +76,7 @@ float FillQuad::GetWidth() const { return Imagen3D::GetWidth(); }
 
 void FillQuad::UpdateBoundingBox() {
     if (!m_image) return;
-    m_image->UpdateBounds();
-    m_image->GetLocalBBox();
-    m_bounds = m_image->GetWorldBBox();
-    if (IsScrollBarPiece(m_name.c_str())) {
+    if (RefreshBoundsFrom(m_image.get()) && IsScrollBarPiece(m_name.c_str())) {
         // The pick area is 0.3 narrower than the drawn piece, 0.15 off each side along world x.
         float minX = m_bounds.corner[0].x, maxX = m_bounds.corner[0].x;
         for (const auto& c : m_bounds.corner) minX = std::min(minX, c.x), maxX = std::max(maxX, c.x);
@@ -118,13 +116,6 @@ void PlaceLine(Component& line, vector3<float>& position, plane3<float>& plane, 
     plane = plane3<float>{n.x, n.y, n.z, -Dot(n, position)};
 }
 
-void CopyWorldBox(CDynamicObject* image, T_BBox8& bounds) {
-    if (!image) return;
-    image->UpdateBounds();
-    image->GetLocalBBox();
-    bounds = image->GetWorldBBox();
-}
-
 }  // namespace
 
 VertLine::VertLine(Composed* parent, const char* name, float length) : Imagen3D(parent, name, 1.0f, 1.0f, DeferQuad{}) {
@@ -137,6 +128,7 @@ VertLine::VertLine(Composed* parent, const char* name, float length) : Imagen3D(
 
 void VertLine::CreateQuad() {
     m_image = CUIObjectManager::GetInstance().CloneQuad();
+    ForgetBoundsCache();
     m_texture = LoadInterfaceTexture(LineTexture(m_name));
     m_imageName = m_name;
     ApplyScale();
@@ -150,7 +142,7 @@ void VertLine::ResizeWidth(int direction) {
 }
 
 void VertLine::UpdateBoundingBox() {
-    CopyWorldBox(m_image.get(), m_bounds);
+    RefreshBoundsFrom(m_image.get());
     ApplyScale();
 }
 
@@ -166,6 +158,7 @@ HorLine::HorLine(Composed* parent, const char* name, float length) : Imagen3D(pa
 
 void HorLine::CreateQuad() {
     m_image = CUIObjectManager::GetInstance().CloneQuad();
+    ForgetBoundsCache();
     m_texture = LoadInterfaceTexture(LineTexture(m_name));
     m_imageName = m_name;
     ApplyScale();
@@ -179,7 +172,7 @@ void HorLine::ResizeHeight(int direction) {
 }
 
 void HorLine::UpdateBoundingBox() {
-    CopyWorldBox(m_image.get(), m_bounds);
+    RefreshBoundsFrom(m_image.get());
     ApplyScale();
 }
 

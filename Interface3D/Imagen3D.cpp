@@ -42,12 +42,7 @@ Imagen3D::Imagen3D(Composed* parent, float width, float height, NoQuad) : Compon
 
 Imagen3D::~Imagen3D() = default;
 
-void Imagen3D::UpdateBoundingBox() {
-    if (!m_image) return;
-    m_image->UpdateBounds();
-    m_image->GetLocalBBox();
-    m_bounds = m_image->GetWorldBBox();
-}
+void Imagen3D::UpdateBoundingBox() { RefreshBoundsFrom(m_image.get()); }
 
 void Imagen3D::ResizeHeight(int direction) {
     m_scale.y += direction < 0 ? -0.05f : 0.05f;
@@ -103,6 +98,7 @@ void Imagen3D::LoadTextureOf(const std::string& name, bool ddsRule) {
 
 void Imagen3D::CreateQuad() {
     m_image = CUIObjectManager::GetInstance().CloneQuad();
+    ForgetBoundsCache();
     LoadTextureOf(m_name, false);
     FinishQuad();
 }
@@ -206,6 +202,7 @@ vector3<float> Imagen3D::GetBottomRightPoint() const {
 
 bool Imagen3D::SetModel(const char* modelPath) {
     m_image.reset();
+    ForgetBoundsCache();
     CResourceManager* resources = GetResourceManager();
     if (!resources || !modelPath) return false;
     const CModelPackScope packs(kWindowTexturePack, kWindowModelPack);
