@@ -8,9 +8,15 @@ namespace uInterface {
 
 Composed::Composed(Composed* parent) : Component(parent) {}
 
-Composed::~Composed() { DeleteChildren(); }
+Composed::~Composed() { DeleteChildrenUntold(); }
 
 void Composed::DeleteChildren() {
+    for (Component* child : m_children)
+        if (child) OnDescendantLeaving(child);
+    DeleteChildrenUntold();
+}
+
+void Composed::DeleteChildrenUntold() {
     // Children are taken out first so that a child's destructor never sees itself in the list.
     std::vector<Component*> children;
     children.swap(m_children);
@@ -169,7 +175,8 @@ Component* Composed::GetNextFocus(Component* after) {
 bool Composed::RemoveChild(Component* component) {
     auto it = std::find(m_children.begin(), m_children.end(), component);
     if (it == m_children.end()) return false;
-    m_children.erase(it);
+    OnDescendantLeaving(component);
+    m_children.erase(std::find(m_children.begin(), m_children.end(), component));
     component->m_parent = nullptr;
     delete component;
     return true;
@@ -178,6 +185,7 @@ bool Composed::RemoveChild(Component* component) {
 bool Composed::DetachChild(Component* component) {
     auto it = std::find(m_children.begin(), m_children.end(), component);
     if (it == m_children.end()) return false;
+    OnDescendantLeaving(component);
     m_children.erase(std::remove(m_children.begin(), m_children.end(), component), m_children.end());
     return true;
 }

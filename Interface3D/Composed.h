@@ -50,6 +50,11 @@ public:
     virtual Component* GetFirstFocusable();
     // Whether focus wraps here (a window) rather than climbing to the parent.
     virtual bool IsFocusRoot() const { return false; }
+    // Told, up the parent chain, before a component of this subtree is removed, detached or
+    // deleted with its container's children (a window forgets what it held of it).
+    virtual void OnDescendantLeaving(Component* component) {
+        if (m_parent) m_parent->OnDescendantLeaving(component);
+    }
 
     // Deletes the child; false (nothing changed) when the pointer is not a child.
     bool RemoveChild(Component* component);
@@ -68,6 +73,8 @@ public:
     void EndHeldDrag() { ResetInteraction(); }
 
 protected:
+    void DeleteChildrenUntold();
+
     vector3<float> m_dragAnchor{0.0f, 0.0f, 0.0f};
     bool m_dragging = false;
     std::vector<Component*> m_children;

@@ -132,8 +132,9 @@ public:
     bool SetRenderTarget(TRefPtr<CTexture> texture);
     bool RestoreRenderTarget();
     // A one-level render target, halved (both sides) until neither side exceeds 512. A live
-    // texture of that name is returned as it is. Null when the device refuses it.
-    TRefPtr<CTexture> CreateRenderTarget(std::uint16_t width, std::uint16_t height, std::int32_t format,
+    // texture of that name is returned as it is. Null when the device refuses it. Static: it
+    // needs no loaded resources, so widgets ask for targets with or without a resource manager.
+    static TRefPtr<CTexture> CreateRenderTarget(std::uint16_t width, std::uint16_t height, std::int32_t format,
                                          const char* name);
     TRefPtr<CTexture> GetShadowMapTarget() const { return m_shadowMapRT; }
 

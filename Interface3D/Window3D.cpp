@@ -1,0 +1,959 @@
+#include "Interface3D/Window3D.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+
+#include "Comun/Geometry.h"
+#include "Comun/Texto.h"
+#include "Engine/Render/Camera.h"
+#include "Engine/Render/ResourceManager.h"
+#include "Engine/Render/Texture.h"
+#include "Engine/Render/Video.h"
+#include "Engine/Scene/DynamicObject.h"
+#include "Engine/Scene/SceneManager.h"
+#include "Interface3D/Button3D.h"
+#include "Interface3D/Imagen3D.h"
+#include "Interface3D/Title3D.h"
+#include "Interface3D/UICamera.h"
+#include "Interface3D/UIClock.h"
+#include "Interface3D/WindowBackground.h"
+#include "Interface3D/WindowSkin.h"
+#include "Services/Log.h"
+
+namespace uInterface {
+
+namespace {
+
+constexpr float kTileStep = 0.5f;
+constexpr float kFrameStart = 1.5f;
+constexpr float kOpenDepth = 25.0f;
+constexpr float kStepDepth = 27.0f;
+constexpr float kHiddenDepth = 101.0f;
+constexpr float kFastRate = 10.03f;
+constexpr float kSlowRate = 10.005f;
+constexpr float kCloseButtonOffset = 0.014139827f;  // of the viewport width
+constexpr std::int32_t kRenderTargetFormat = 21;    // A8R8G8B8
+
+int ViewportWidth() {
+    C_Video* video = C_Video::PeekInstance();
+    if (video && video->GetViewportWidth() > 0) return video->GetViewportWidth();
+    int w = 0, h = 0;
+    ScreenSize(w, h);
+    return w;
+}
+
+// The smallest power of two not below the size, at least 2.
+int RenderTargetSide(int pixels) {
+    int side = 2;
+    while (side < pixels && side < (1 << 14)) side <<= 1;
+    return side;
+}
+
+bool IsInside(const Component* component, const Component* root) {
+    for (const Component* c = component; c; c = c->GetParent())
+        if (c == root) return true;
+    return false;
+}
+
+// A camera of the same kind as the current one, view angle narrowed by the factor.
+C_Camera* CopyCamera(const C_Camera& camera, float fovFactor) {
+    C_Camera* copy = new C_Camera(camera);
+    copy->SetFovX(camera.GetFovX() * fovFactor);
+    copy->Update();
+    return copy;
+}
+
+}  // namespace
+
+// ---- Construction
+
+Window3D::Window3D(Composed* parent, const char* name, int sizeX, int sizeY, const vector2<float>& position,
+                   std::int32_t type, std::int32_t titleTextId, const char* background)
+    : Composed(parent) {
+    InitMembers(name, static_cast<float>(sizeX), static_cast<float>(sizeY), type, background);
+    m_titleTextId = titleTextId;
+    BuildFrame(type);
+    if (titleTextId >= 0) {
+        const CTexto* texts = CTexto::GetInstancePtr();
+        const char* text = texts ? texts->GetText(titleTextId) : nullptr;
+        m_caption = text ? text : "";
+        CreateTitle();
+    } else if (type == WINDOW_TYPE_TILED || type == WINDOW_TYPE_TILED_ALT) {
+        m_titleTextId = -1;
+        m_caption = "Unknown Window";
+        CreateTitle();
+    }
+    FinishConstruction(position.x, position.y);
+}
+
+Window3D::Window3D(Composed* parent, const char* name, int sizeY, int sizeX, std::int32_t type, const char* background)
+    : Composed(parent) {
+    InitMembers(name, static_cast<float>(sizeX), static_cast<float>(sizeY), type, background);
+    BuildFrame(type);
+    FinishConstruction(0.0f, 0.0f);
+}
+
+Window3D::Window3D(Composed* parent, const char* background) : Composed(parent) {
+    InitMembers("", 0.0f, 0.0f, 0, background);
+    FinishConstruction(0.0f, 0.0f);
+}
+
+void Window3D::InitMembers(const char* name, float width, float height, std::int32_t type, const char* background) {
+    m_state = WINDOW_STATE_OPEN;
+    m_backgroundName = background ? background : "";
+    m_width = width;
+    m_height = height;
+    m_type = type;
+    SetName(name);
+}
+
+void Window3D::FinishConstruction(float x, float y) {
+    SetPlanePosition(x, y);
+    UpdatePosition3D();
+    UpdateBoundingBox();
+    m_dragAnchor = {0.0f, 0.0f, 0.0f};
+    m_visible = false;
+    m_state = WINDOW_STATE_OPEN;
+    m_changed = true;
+    UpdateRenderCamera();
+}
+
+Window3D::~Window3D() {
+    ReleaseFrame();
+    if (m_visible) ReleaseRenderTarget();
+    m_controls.clear();
+    m_draggedItem = nullptr;
+    m_lastPicked = nullptr;
+}
+
+// ---- Frame
+
+void Window3D::BuildFrame(std::int32_t type) {
+    auto& skin = CWindowSkin::GetInstance();
+    switch (type) {
+    case WINDOW_TYPE_TILED:
+    case WINDOW_TYPE_TILED_ALT:
+        BuildFrameTiled();
+        UpdatePosition3D();
+        CreateBackgrounds();
+        break;
+    case WINDOW_TYPE_TILED_SINGLE:
+        BuildFrameTiledSingle();
+        UpdatePosition3D();
+        CreateBackgrounds();
+        break;
+    case WINDOW_TYPE_NUMBERED:
+        // The names are drawn (the variant sequence advances) but nothing is built.
+        for (int i = 0; i < 4; ++i) skin.DrawVariant();
+        break;
+    default:
+        break;
+    }
+    if (m_background) m_background->ExcludeFromFocus();
+    if (m_content) m_content->ExcludeFromFocus();
+    UpdatePosition3D();
+}
+
+std::string Window3D::TileName(const char* pattern) {
+    char name[96];
+    std::snprintf(name, sizeof name, pattern, CWindowSkin::GetInstance().DrawVariant());
+    return name;
+}
+
+std::string Window3D::NumberedName(const char* pattern) { return TileName(pattern); }
+
+void Window3D::PlaceCorner(WindowPiece& piece, const char* name, float ox, float oy) {
+    piece.name = name;
+    piece.object = CWindowSkin::GetInstance().LoadPiece(*this, name);
+    piece.offsetX = ox;
+    piece.offsetY = oy;
+    piece.world = m_position3D;
+}
+
+void Window3D::PlaceEdge(std::vector<WindowPiece>& list, const std::string& name, float ox, float oy) {
+    WindowPiece piece;
+    piece.name = name;
+    piece.object = CWindowSkin::GetInstance().LoadPiece(*this, name.c_str());
+    if (!piece.object) return;  // logged; the grid keeps its place
+    piece.offsetX = ox;
+    piece.offsetY = oy;
+    piece.world = m_position3D;
+    list.push_back(std::move(piece));
+}
+
+namespace {
+
+// The frame builders differ only in their piece names, run lengths and close button.
+struct FrameRecipe {
+    const char* topLeft;
+    const char* topRight;
+    const char* topTile;
+    const char* leftTile;
+    const char* rightTile;
+    const char* bottomLeft;
+    const char* bottomRight;
+    const char* bottomTile;
+    int topCount;
+    int bottomCount;
+    bool closeButton;
+};
+
+}  // namespace
+
+void Window3D::BuildSides(float xr, float& y, const char* left, const char* right, bool /*numbered*/) {
+    for (int r = 0; static_cast<float>(r) < m_height; ++r) {
+        PlaceEdge(m_left, TileName(left), 0.0f, y);
+        PlaceEdge(m_right, TileName(right), xr, y);
+        y += kTileStep;
+    }
+}
+
+// A run of n tiles takes n + 1 draws: the next tile's name is drawn right after a tile is placed.
+namespace {
+
+float BuildRun(int n, float x, float y, const std::function<void(const std::string&, float, float)>& place,
+               const std::function<std::string()>& draw) {
+    std::string name = draw();
+    for (int i = 0; i < n; ++i) {
+        place(name, x, y);
+        x += kTileStep;
+        name = draw();
+    }
+    return x;
+}
+
+}  // namespace
+
+void Window3D::BuildFrameTiled() {
+    if (m_width < 2.0f) m_width = 2.0f;
+    const int half = static_cast<int>(m_width * 0.5f - 1.0f);
+    auto top = [this](const std::string& name, float x, float y) { PlaceEdge(m_top, name, x, y); };
+    auto bottom = [this](const std::string& name, float x, float y) { PlaceEdge(m_bottom, name, x, y); };
+    auto topName = [this] { return TileName("Arriba_Tile00%d"); };
+    PlaceCorner(m_topLeft, "ArribaIzq", 0.0f, 0.0f);
+    float x = BuildRun(half, kFrameStart, 0.0f, top, topName);
+    TileName("Titulo_Tile00%d");  // drawn, not placed
+    x = BuildRun(half, x, 0.0f, top, topName);
+    PlaceCorner(m_topRight, "ArribaDch", x, 0.0f);
+    const float xr = x;
+    float y = kFrameStart;
+    BuildSides(xr, y, "Izquierda_Tile00%d", "Derecha_Tile00%d", false);
+    PlaceCorner(m_bottomLeft, "AbajoIzq", 0.0f, y);
+    PlaceCorner(m_bottomRight, "AbajoDch", xr, y);
+    BuildRun(static_cast<int>(m_width) - 1, kFrameStart, y, bottom, [this] { return TileName("Abajo_Tile00%d"); });
+    CreateCloseButton();
+}
+
+void Window3D::BuildFrameTiledTitled() {
+    if (m_width < 2.0f) m_width = 2.0f;
+    const int half = static_cast<int>(m_width * 0.5f - 1.0f);
+    auto top = [this](const std::string& name, float x, float y) { PlaceEdge(m_top, name, x, y); };
+    auto bottom = [this](const std::string& name, float x, float y) { PlaceEdge(m_bottom, name, x, y); };
+    auto topName = [this] { return TileName("Arriba_Tile00%d"); };
+    PlaceCorner(m_topLeft, "ArribaIzq", 0.0f, 0.0f);
+    float x = BuildRun(half, kFrameStart, 0.0f, top, topName);
+    PlaceEdge(m_top, "Titulo_MarcoIzq", x, 0.0f);
+    x += kTileStep;
+    PlaceEdge(m_top, TileName("Titulo_Tile00%d"), x, 0.0f);
+    x += kTileStep;
+    PlaceEdge(m_top, "Titulo_MarcoDch", x, 0.0f);
+    x += kTileStep;
+    x = BuildRun(half, x, 0.0f, top, topName);
+    PlaceCorner(m_topRight, "ArribaDch", x, 0.0f);
+    const float xr = x;
+    float y = kFrameStart;
+    BuildSides(xr, y, "Izquierda_Tile00%d", "Derecha_Tile00%d", false);
+    PlaceCorner(m_bottomLeft, "AbajoIzq", 0.0f, y);
+    PlaceCorner(m_bottomRight, "AbajoDch", xr, y);
+    BuildRun(static_cast<int>(m_width), kFrameStart, y, bottom, [this] { return TileName("Abajo_Tile00%d"); });
+    CreateCloseButton();
+}
+
+namespace {
+
+const FrameRecipe kSingle{"ArribaIzq", "ArribaDch", "Arriba_Tile00%d", "Izquierda_Tile00%d", "Derecha_Tile00%d",
+                          "AbajoIzq", "AbajoDch", "Abajo_Tile00%d", 0, 0, true};
+const FrameRecipe kNumberedTB{"ArribaIzq_T", "ArribaDch_T", "Arriba00%d_T", "Izquierda00%d", "Derecha00%d",
+                              "AbajoIzq_B", "AbajoDch_B", "Abajo00%d_B", 0, 0, true};
+const FrameRecipe kNumberedB{"ArribaIzq", "ArribaDch", "Arriba00%d", "Izquierda00%d", "Derecha00%d",
+                             "AbajoIzq_B", "AbajoDch_B", "Abajo00%d_B", 0, 0, false};
+const FrameRecipe kNumberedT{"ArribaIzq_T", "ArribaDch_T", "Arriba00%d_T", "Izquierda00%d", "Derecha00%d",
+                             "AbajoIzq", "AbajoDch", "Abajo00%d", 0, 0, false};
+
+}  // namespace
+
+// The builders with one top run and one bottom run, each trunc(W) tiles.
+#define ZR_WINDOW_SIMPLE_FRAME(recipe)                                                                              \
+    do {                                                                                                          \
+        const int count = static_cast<int>(m_width);                                                              \
+        auto top = [this](const std::string& name, float x, float y) { PlaceEdge(m_top, name, x, y); };         \
+        auto bottom = [this](const std::string& name, float x, float y) { PlaceEdge(m_bottom, name, x, y); };   \
+        PlaceCorner(m_topLeft, (recipe).topLeft, 0.0f, 0.0f);                                                    \
+        const float xr = BuildRun(count, kFrameStart, 0.0f, top, [this] { return TileName((recipe).topTile); }); \
+        PlaceCorner(m_topRight, (recipe).topRight, xr, 0.0f);                                                    \
+        float y = kFrameStart;                                                                                    \
+        BuildSides(xr, y, (recipe).leftTile, (recipe).rightTile, true);                                          \
+        PlaceCorner(m_bottomLeft, (recipe).bottomLeft, 0.0f, y);                                                 \
+        PlaceCorner(m_bottomRight, (recipe).bottomRight, xr, y);                                                 \
+        BuildRun(count, kFrameStart, y, bottom, [this] { return TileName((recipe).bottomTile); });        \
+        if ((recipe).closeButton) CreateCloseButton();                                                           \
+    } while (false)
+
+void Window3D::BuildFrameTiledSingle() { ZR_WINDOW_SIMPLE_FRAME(kSingle); }
+void Window3D::BuildFrameNumberedTB() { ZR_WINDOW_SIMPLE_FRAME(kNumberedTB); }
+void Window3D::BuildFrameNumberedB() { ZR_WINDOW_SIMPLE_FRAME(kNumberedB); }
+void Window3D::BuildFrameNumberedT() { ZR_WINDOW_SIMPLE_FRAME(kNumberedT); }
+
+#undef ZR_WINDOW_SIMPLE_FRAME
+
+void Window3D::CreateCloseButton() {
+    m_closeButton = std::make_unique<BasicButton3D>(this, "boton_Cerrar", BASIC_BUTTON_CLOSE);
+    m_closeButton->UpdateBoundingBox();
+}
+
+void Window3D::FacePieces() {
+    C_Camera* camera = CurrentCamera();
+    if (!camera) return;
+    const _TQUATERNION q = CameraFacing(*camera);
+    for (WindowPiece* corner : {&m_topLeft, &m_topRight, &m_bottomLeft, &m_bottomRight})
+        if (corner->object) corner->object->SetRotation(q);
+    for (auto* list : {&m_top, &m_bottom, &m_left, &m_right})
+        for (WindowPiece& piece : *list)
+            if (piece.object) piece.object->SetRotation(q);
+}
+
+bool Window3D::GetNodePosition(const WindowPiece& piece, const char* node, vector3<float>* out) {
+    if (!piece.object || !node) return false;
+    CDynamicObject* found = piece.object->FindChild(node);
+    if (!found) return false;
+    *out = found->GetPosition();
+    return true;
+}
+
+CDynamicObject* Window3D::FindFrameNode(const char* name) {
+    return m_topLeft.object && name ? m_topLeft.object->FindChild(name) : nullptr;
+}
+
+void Window3D::CreateBackgrounds() {
+    FacePieces();
+    vector3<float> topLeft, topRight, bottomLeft;
+    const bool haveTopLeft = GetNodePosition(m_topLeft, "FondoIzq_Arriba", &topLeft);
+    float w = m_width * kTileStep, h = m_height * kTileStep;
+    if (haveTopLeft && GetNodePosition(m_topRight, "FondoDch_Arriba", &topRight)) w = Distance(topLeft, topRight);
+    if (haveTopLeft && GetNodePosition(m_bottomLeft, "FondoIzq_Abajo", &bottomLeft)) h = Distance(topLeft, bottomLeft);
+    m_background = new CWindowBackground(this, m_backgroundName.c_str(), w, h);
+    m_background->SetDepth(m_depth);
+    m_content = new CWindowBackground(this, m_backgroundName.c_str(), w, h);
+    PlaceBackgrounds();
+}
+
+void Window3D::PlaceBackgrounds() {
+    vector3<float> anchor;
+    if (!GetNodePosition(m_topLeft, "FondoIzq_Arriba", &anchor)) return;
+    for (CWindowBackground* quad : {m_background, m_content})
+        if (quad && quad->GetObject()) quad->GetObject()->SetPosition(anchor);
+}
+
+void Window3D::CreateTitle() {
+    const std::int32_t id = m_titleTextId == -1 ? 100 : m_titleTextId;
+    m_title = new Title3D(this, "TitleCaption", id);
+}
+
+void Window3D::ReleaseFrame() {
+    m_closeButton.reset();  // its quad is a part of the top-right piece
+    SetObject(nullptr);
+    for (WindowPiece* corner : {&m_topLeft, &m_topRight, &m_bottomLeft, &m_bottomRight}) *corner = WindowPiece{};
+    m_top.clear();
+    m_bottom.clear();
+    m_left.clear();
+    m_right.clear();
+}
+
+void Window3D::SetTitleTextId(std::int32_t id) {
+    if (m_title) RemoveChild(m_title);  // forgets m_title
+    m_title = nullptr;
+    m_titleTextId = id;
+    if (id >= 0) {
+        const CTexto* texts = CTexto::GetInstancePtr();
+        const char* text = texts ? texts->GetText(id) : nullptr;
+        m_caption = text ? text : "";
+    }
+    CreateTitle();
+    UpdatePosition3D();
+}
+
+void Window3D::SetFactionStamp(int faction) {
+    char name[64];
+    static constexpr const char* kStamps[][2] = {{"sello_0.dds", "sello_%d.dds"}, {"MarcaAgua_0.dds", "MarcaAgua_%d.dds"}};
+    for (const auto& stamp : kStamps) {
+        auto* image = dynamic_cast<Imagen3D*>(FindComponent(stamp[0]));
+        if (!image) continue;
+        std::snprintf(name, sizeof name, stamp[1], faction);
+        image->LoadImage(name);
+        image->SetAcceptsMouse(false);
+    }
+}
+
+// ---- Position and size
+
+void Window3D::SetPlanePosition(float x, float y) {
+    m_position2D = {x, y};
+    UpdatePosition3D();
+    PlaceBackgrounds();
+}
+
+void Window3D::MoveToScreenPoint(float fx, float fy) {
+    if (!CurrentCamera()) return;
+    PlaceAtScreenPoint(fx, fy);
+}
+
+void Window3D::ResizeHeight(int h) {
+    ReleaseFrame();
+    m_height = static_cast<float>(h);
+    if (m_background) RemoveChild(m_background);
+    if (m_content) RemoveChild(m_content);
+    BuildFrame(m_type);
+    UpdateBoundingBox();
+}
+
+void Window3D::ResizeWidth(int w) {
+    ReleaseFrame();
+    m_width = static_cast<float>(w);
+    if (m_background) RemoveChild(m_background);
+    if (m_content) RemoveChild(m_content);
+    BuildFrame(m_type);
+    UpdateBoundingBox();
+}
+
+void Window3D::SetDepth(float depth) {
+    for (Component* child : m_children) child->SetDepth(depth);
+    m_depth = depth;
+    UpdatePosition3D();
+}
+
+bool Window3D::TryTranslate(const vector3<float>& delta) {
+    C_Camera* camera = CurrentCamera();
+    if (camera) {
+        int w = 0, h = 0;
+        ScreenSize(w, h);
+        int px = 0, py = 0;
+        WorldToPixels(*camera, m_position3D + delta, &px, &py);
+        if (px < 0) return false;
+        const WindowPiece* far = !m_bottom.empty() ? &m_bottom.back() : (m_bottomRight.object ? &m_bottomRight : nullptr);
+        if (far && far->object) {
+            far->object->UpdateBounds();
+            const T_BBox8& box = far->object->GetWorldBBox();
+            int right = px;
+            for (const auto& corner : box.corner) {
+                int cx = 0, cy = 0;
+                WorldToPixels(*camera, corner + delta, &cx, &cy);
+                right = std::max(right, cx);
+            }
+            if (right > w) return false;
+        }
+    }
+    Composed::Translate(delta);
+    return true;
+}
+
+void Window3D::Translate(const vector3<float>& delta) { TryTranslate(delta); }
+
+void Window3D::PlacePiece(WindowPiece& piece) {
+    C_Camera* camera = CurrentCamera();
+    if (!camera) return;
+    piece.world = CameraToWorld(*camera, {m_position2D.x + piece.offsetX, m_position2D.y - piece.offsetY,
+                                          camera->GetNearPlane() + m_depth});
+    if (piece.object) piece.object->SetPosition(piece.world);
+}
+
+void Window3D::UpdatePosition3D() {
+    C_Camera* camera = CurrentCamera();
+    if (!camera) return;
+    m_position3D = CameraToWorld(*camera, {m_position2D.x, m_position2D.y, camera->GetNearPlane() + m_depth});
+    for (WindowPiece* corner : {&m_topLeft, &m_topRight, &m_bottomLeft, &m_bottomRight}) PlacePiece(*corner);
+    for (auto* list : {&m_top, &m_bottom, &m_left, &m_right})
+        for (WindowPiece& piece : *list) PlacePiece(piece);
+    const vector3<float>& n = camera->GetForward();
+    m_plane = plane3<float>{n.x, n.y, n.z, -Dot(n, m_position3D)};
+    // The backgrounds lie on the frame's node: they follow every move and depth change.
+    PlaceBackgrounds();
+}
+
+void Window3D::UpdateBoundingBox() {
+    // The box around the four corner pieces (the window faces the camera, so it is the frame's).
+    bool any = false;
+    vector3<float> lo{0.0f, 0.0f, 0.0f}, hi{0.0f, 0.0f, 0.0f};
+    for (WindowPiece* corner : {&m_topRight, &m_topLeft, &m_bottomRight, &m_bottomLeft}) {
+        if (!corner->object) continue;
+        corner->object->UpdateBounds();
+        for (const auto& c : corner->object->GetWorldBBox().corner) {
+            if (!any) {
+                lo = hi = c;
+                any = true;
+                continue;
+            }
+            lo = {std::min(lo.x, c.x), std::min(lo.y, c.y), std::min(lo.z, c.z)};
+            hi = {std::max(hi.x, c.x), std::max(hi.y, c.y), std::max(hi.z, c.z)};
+        }
+    }
+    if (any) m_bounds = GetBoxCorners(T_BBox2{hi, lo});
+}
+
+const T_BBox8& Window3D::GetBoundingBox() {
+    UpdateBoundingBox();
+    return m_bounds;
+}
+
+void Window3D::GetScreenRect(int* x, int* y, int* w, int* h) {
+    *x = *y = *w = *h = 0;
+    C_Camera* camera = CurrentCamera();
+    if (!camera || !m_content) return;
+    const vector3<float> p = m_content->GetPosition3D();
+    int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    WorldToPixels(*camera, p, &x1, &y1);
+    const vector3<float> q = p + CameraRight(*camera) * m_content->GetWidth() + CameraDown(*camera) * m_content->GetHeight();
+    WorldToPixels(*camera, q, &x2, &y2);
+    *x = x1;
+    *y = y1;
+    *w = x2 - x1;
+    *h = y2 - y1;
+}
+
+vector3<float> Window3D::GetCentre() {
+    auto centre = [](WindowPiece& piece) {
+        if (!piece.object) return piece.world;
+        piece.object->UpdateBounds();
+        const T_BBox8& box = piece.object->GetWorldBBox();
+        vector3<float> sum{0.0f, 0.0f, 0.0f};
+        for (const auto& c : box.corner) sum += c;
+        return sum * 0.125f;
+    };
+    return (centre(m_topLeft) + centre(m_bottomRight)) * 0.5f;
+}
+
+vector3<float> Window3D::GetTitleStart() {
+    vector3<float> p = m_position3D;
+    GetNodePosition(m_topLeft, "IniTitulo", &p);
+    return p;
+}
+
+vector3<float> Window3D::GetTitleEnd() {
+    vector3<float> p = GetTitleStart();
+    GetNodePosition(m_topRight, "FinTitulo", &p);
+    return p;
+}
+
+vector3<float> Window3D::GetTitleAnchor() {
+    const WindowPiece* left = nullptr;
+    const WindowPiece* right = nullptr;
+    for (const WindowPiece& piece : m_top) {
+        if (piece.name == "Titulo_MarcoIzq") left = &piece;
+        if (piece.name == "Titulo_MarcoDch") right = &piece;
+    }
+    if (!left || !right || !m_topLeft.object || !m_bottomLeft.object) return GetTitleStart();
+    vector3<float> up = m_topLeft.world - m_bottomLeft.world;
+    if (up.Length() <= 0.0f) return GetTitleStart();
+    up.Normalize();
+    return (left->world + right->world) * 0.5f + up * 0.2f;
+}
+
+vector3<float> Window3D::SpreadOnBottomEdge(const char* name) {
+    vector3<float> a, b;
+    vector3<float> answer{0.0f, 0.0f, 0.0f};
+    if (!GetNodePosition(m_bottomLeft, "Ini_Boton", &a) || !GetNodePosition(m_bottomRight, "Fin_Boton", &b)) return answer;
+    vector3<float> span = b - a;
+    const float length = span.Length();
+    if (length <= 0.0f) return answer;
+    const float step = length / static_cast<float>(m_children.size() + 1);
+    span.Normalize();
+    for (std::size_t i = 0; i < m_children.size(); ++i) {
+        const vector3<float> p = a + span * (step * static_cast<float>(i + 1));
+        m_children[i]->SetPosition3D(p.x, p.y, p.z);
+        if (name && std::strcmp(m_children[i]->GetName(), name) == 0) answer = p;
+    }
+    return answer;
+}
+
+// ---- Opening, closing, state
+
+void Window3D::MarkStart() { m_startTime = InterfaceTime(); }
+
+void Window3D::ForgetTransient() {
+    m_draggedItem = nullptr;
+    m_lastPicked = nullptr;
+    m_dragging = false;
+    m_dragAnchor = {0.0f, 0.0f, 0.0f};
+}
+
+void Window3D::Open() {
+    SetDepth(kStepDepth);
+    CreateRenderTarget();
+    MarkStart();
+    SetVisible(true);
+    m_state = WINDOW_STATE_OPENING;
+    m_enabled = true;
+    Composed::SetPending();
+}
+
+void Window3D::Close() {
+    MarkStart();
+    m_state = WINDOW_STATE_CLOSING;
+    if (m_closeButton) m_closeButton->Unhighlight();
+    ForgetTransient();
+}
+
+void Window3D::Dismiss() {
+    MarkStart();
+    m_state = WINDOW_STATE_CLOSED;
+    if (m_closeButton) m_closeButton->Unhighlight();
+    ForgetTransient();
+}
+
+void Window3D::BringToFront() {
+    MarkStart();
+    m_state = WINDOW_STATE_OPENING;
+}
+
+void Window3D::SendBack() {
+    MarkStart();
+    m_state = WINDOW_STATE_PUSHED_BACK;
+}
+
+void Window3D::Update() {
+    UpdateRenderCamera();
+    // The start time stays for the whole state: every frame takes the whole elapsed time again,
+    // which makes the animation accelerate.
+    const float e = static_cast<float>(InterfaceTime() - m_startTime);
+    const float d = m_depth;
+    switch (m_state) {
+    case WINDOW_STATE_CLOSED:
+    case WINDOW_STATE_CLOSING:
+        if (d < kStepDepth) {
+            SetDepth(kStepDepth);
+        } else if (d < 100.0f) {
+            SetDepth(kHiddenDepth);
+        } else {
+            SetVisible(false);
+            ReleaseRenderTarget();
+            m_state = WINDOW_STATE_OPEN;
+        }
+        break;
+    case WINDOW_STATE_OPENING:
+        if (d > kStepDepth) {
+            SetDepth(std::max(d - e * kFastRate, kStepDepth));
+        } else if (d > kOpenDepth) {
+            const float next = d - e * kSlowRate;
+            if (next <= kOpenDepth) {
+                SetDepth(kOpenDepth);
+                KeepOnScreen();
+            } else {
+                SetDepth(next);
+            }
+        } else {
+            m_state = WINDOW_STATE_OPEN;
+        }
+        break;
+    case WINDOW_STATE_PUSHED_BACK:
+        if (d < kStepDepth)
+            SetDepth(d + e * kSlowRate);
+        else
+            m_state = WINDOW_STATE_OPEN;
+        break;
+    default:
+        break;
+    }
+    FacePieces();
+    Composed::Update();
+    PlaceBackgrounds();
+    if (m_title) m_title->SetPosition2D(m_position2D.x, m_position2D.y);
+}
+
+void Window3D::KeepOnScreen() {
+    C_Camera* camera = CurrentCamera();
+    if (!camera) return;
+    vector3<float> up = camera->GetUpAxis();
+    up.Normalize();
+    // Bounded besides: a window far above the screen still ends.
+    for (int step = 0; step < 100000; ++step) {
+        int px = 0, py = 0;
+        WorldToPixels(*camera, m_position3D, &px, &py);
+        if (py >= 0) return;
+        if (!TryTranslate(up * -0.25f)) return;
+    }
+}
+
+void Window3D::NotifyChanged(int) { m_changed = true; }
+
+// ---- Input
+
+void Window3D::Unselect() {
+    for (Component* child : m_children) child->Unselect();
+}
+
+void Window3D::OnMouseDown(const InterfaceInputEvent& event) {
+    T_Ray ray;
+    if (!PickRay(event.mouseX, event.mouseY, &ray) || !m_visible) return;
+    m_dragging = true;
+    m_selected = true;
+    vector3<float> hit;
+    if (IntersectRayPlane(ray, m_plane, &hit)) m_dragAnchor = hit;
+}
+
+void Window3D::OnMouseUp(const InterfaceInputEvent&) {
+    m_selected = false;
+    if (m_dragging) {
+        m_dragging = false;
+        m_dragAnchor = {0.0f, 0.0f, 0.0f};
+    }
+}
+
+void Window3D::OnMouseMove(const InterfaceInputEvent& event) {
+    if (!m_dragging) return;
+    T_Ray ray;
+    if (!PickRay(event.mouseX, event.mouseY, &ray)) return;
+    vector3<float> hit;
+    if (!IntersectRayPlane(ray, m_plane, &hit)) return;
+    Translate(hit - m_dragAnchor);
+    m_dragAnchor = hit;
+}
+
+bool Window3D::IsOverTopEdge(int x, int y) {
+    T_Ray ray;
+    if (!PickRay(x, y, &ray)) return false;
+    constexpr float kReach = 9999999.0f;
+    for (WindowPiece& piece : m_top)
+        if (piece.object && piece.object->IntersectRay(ray, kReach, nullptr, nullptr, nullptr, 0)) return true;
+    for (WindowPiece* corner : {&m_topLeft, &m_topRight})
+        if (corner->object && corner->object->IntersectRay(ray, kReach, nullptr, nullptr, nullptr, 0)) return true;
+    return false;
+}
+
+Component* Window3D::GetComponentAt(const InterfaceInputEvent& event) {
+    if (m_draggedItem) {
+        m_lastPicked = m_draggedItem;
+        m_lastPickX = event.mouseX;
+        m_lastPickY = event.mouseY;
+        return m_draggedItem;
+    }
+    T_Ray ray;
+    if (!PickRay(event.mouseX, event.mouseY, &ray)) return nullptr;
+    m_lastRay = ray;
+    Component* answer = nullptr;
+    if (m_closeButton) {
+        // The close button is tried a little left of and below the pointer.
+        const int k = static_cast<int>(static_cast<float>(ViewportWidth()) * kCloseButtonOffset);
+        T_Ray shifted;
+        if (PickRay(event.mouseX - k, event.mouseY + k, &shifted) && m_closeButton->HitTest(shifted)) answer = m_closeButton.get();
+    }
+    if (!answer) answer = Pick(ray, event.mouseX, event.mouseY);
+    m_lastPicked = answer;
+    m_lastPickX = event.mouseX;
+    m_lastPickY = event.mouseY;
+    return answer;
+}
+
+Component* Window3D::GetComponentAtRay(const T_Ray& ray) {
+    if (m_draggedItem) return m_draggedItem;
+    m_lastRay = ray;
+    if (m_closeButton && m_closeButton->HitTest(ray)) return m_closeButton.get();
+    return Pick(ray, m_lastPickX, m_lastPickY);
+}
+
+Component* Window3D::Pick(const T_Ray& ray, int, int) {
+    Component* candidate = nullptr;
+    float best = 1e7f;
+    for (Component* child : m_children) {
+        if (child == m_background || child == m_content) continue;
+        if (!child->HitTest(ray)) continue;
+        if (std::strstr(child->GetName(), "MarcaAgua")) continue;  // watermarks are never picked
+        const std::int32_t type = child->GetType();
+        auto* container = dynamic_cast<Composed*>(child);
+        bool background = false;
+        if (container)
+            background = type == UI_TYPE_EMPTYQUAD || type == UI_TYPE_BORDERQUAD || type == UI_TYPE_BACKGROUNDQUAD;
+        else
+            background = type == UI_TYPE_FILLQUAD;
+        if (!background) return container ? container->GetComponentAtRay(ray) : child;
+        if (child->GetWidth() < best) {
+            best = child->GetWidth();
+            candidate = child;
+        }
+    }
+    return candidate;
+}
+
+Component* Window3D::GetComponentAtPoint(int x, int y) {
+    InterfaceInputEvent event;
+    event.mouseX = x;
+    event.mouseY = y;
+    return GetComponentAt(event);
+}
+
+void Window3D::DropDraggedItem(Component* item, int x, int y) {
+    if (!m_draggedItem || !item) return;
+    auto* source = dynamic_cast<IDragDropTarget*>(item->GetParent());
+    if (!source) return;
+    T_Ray ray;
+    if (PickRay(x, y, &ray)) {
+        for (Component* child : m_children) {
+            if (child == item->GetParent() || !child->HitTest(ray)) continue;
+            if (auto* target = dynamic_cast<IDragDropTarget*>(child)) {
+                target->ReceiveDropFrom(*source);
+                return;
+            }
+        }
+    }
+    source->ReceiveDropFrom(*source);
+}
+
+void Window3D::OnDescendantLeaving(Component* component) {
+    if (component) {
+        if (IsInside(m_draggedItem, component)) m_draggedItem = nullptr;
+        if (IsInside(m_lastPicked, component)) m_lastPicked = nullptr;
+        if (component == m_title) m_title = nullptr;
+        if (component == m_background) m_background = nullptr;
+        if (component == m_content) m_content = nullptr;
+        m_controls.erase(std::remove_if(m_controls.begin(), m_controls.end(),
+                                        [component](Component* c) { return IsInside(c, component); }),
+                         m_controls.end());
+    }
+    Composed::OnDescendantLeaving(component);
+}
+
+bool Window3D::SetCloseFunctors(TVoidFunctor* release, TVoidFunctor* press) {
+    if (!m_closeButton) {
+        delete release;
+        if (press != release) delete press;
+        return false;
+    }
+    // One functor cannot be owned by two slots.
+    if (press == release) press = nullptr;
+    m_closeButton->SetEventFunctor(UI_EVENT_LEFT_UP, release);
+    m_closeButton->SetEventFunctor(UI_EVENT_LEFT_DOWN, press);
+    return true;
+}
+
+void Window3D::RegisterControl(Component* control) {
+    if (control) m_controls.push_back(control);
+}
+
+void Window3D::UnregisterControl(Component* control) {
+    auto it = std::find(m_controls.begin(), m_controls.end(), control);
+    if (it != m_controls.end()) m_controls.erase(it);
+}
+
+void Window3D::ResetControlFunctors() {
+    for (Component* control : m_controls)
+        if (auto* button = dynamic_cast<Button3D*>(control)) button->ClearEventFunctors();
+}
+
+// ---- Rendering
+
+void Window3D::UpdateRenderCamera() {
+    C_Camera* camera = CurrentCamera();
+    if (!camera || !m_background) return;
+    const vector3<float> target = m_background->GetCentre3D();
+    // On the line from the background's centre towards the main camera, looking at the centre.
+    const vector3<float> eye = target - camera->GetForward() * Distance(camera->GetPosition(), target);
+    const vector3<float> up{0.0f, 1.0f, 0.0f};
+    m_renderCamera = std::make_unique<CFlatCamera>(&eye, &target, &up, 1.5707964f, camera->GetNearPlane(), 10000.0f);
+    // The flat camera keeps its vertical extent in the horizontal field and the reverse.
+    m_renderCamera->SetFovXOnly(m_background->GetHeight());
+    m_renderCamera->SetFovYOnly(m_background->GetWidth());
+    m_renderCamera->Update();
+}
+
+bool Window3D::CreateRenderTarget() {
+    if (!m_content) return false;
+    const float saved = m_depth;
+    SetDepth(kOpenDepth);
+    for (CWindowBackground* quad : {m_background, m_content})
+        if (quad) quad->Update();
+    int x = 0, y = 0, w = 0, h = 0;
+    GetScreenRect(&x, &y, &w, &h);
+    w = std::max(1, w);
+    h = std::max(1, h);
+    const int tw = RenderTargetSide(w), th = RenderTargetSide(h);
+    m_rtInfo = {tw, th, w, h, static_cast<float>(tw) / static_cast<float>(w), static_cast<float>(th) / static_cast<float>(h)};
+    char name[64];
+    std::snprintf(name, sizeof name, "Window3DRTTexture_%d_%d", tw, th);
+    m_renderTarget = CResourceManager::CreateRenderTarget(static_cast<std::uint16_t>(tw), static_cast<std::uint16_t>(th),
+                                                          kRenderTargetFormat, name);
+    // The depth comes back either way: the opening animation starts from where it was.
+    SetDepth(saved);
+    if (!m_renderTarget) {
+        ZR_LOG(LOG_LEVEL_ERROR, "uInterface::Window3D::CreateRenderTarget", "No se pudo crear el render target %s", name);
+        return false;
+    }
+    m_content->SetMaterial(m_renderTarget.Get(), nullptr);
+    return true;
+}
+
+void Window3D::ReleaseRenderTarget() {
+    if (m_content) m_content->SetMaterial(nullptr, nullptr);
+    m_renderTarget = nullptr;
+}
+
+void Window3D::RenderCorners() {
+    if (m_topLeft.object) m_topLeft.object->Render(2, false);
+    for (WindowPiece* corner : {&m_topLeft, &m_topRight, &m_bottomLeft, &m_bottomRight})
+        if (corner->object) corner->object->RenderShadow(2);
+}
+
+void Window3D::RenderWindow() {
+    C_Video* video = C_Video::PeekInstance();
+    korvex::ISceneManager* scene = GetSceneManager();
+    C_Camera* current = CurrentCamera();
+    if (!video || !scene || !current) return;
+    video->ResetRenderStates();
+    float* tint = video->GetShaderColor();
+    tint[0] = tint[1] = tint[2] = 0.5f;
+    tint[3] = 1.0f;
+    video->SetZEnable(true);
+
+    C_Camera* frameCamera = CopyCamera(*current, 0.975f);
+    scene->PushCamera(frameCamera);
+    RenderCorners();
+    for (auto* list : {&m_top, &m_bottom, &m_left, &m_right})
+        for (WindowPiece& piece : *list)
+            if (piece.object) piece.object->RenderShadow(2);
+    for (Component* child : m_children)
+        if (child->GetType() == UI_TYPE_BUTTON3D) child->Render();
+    if (m_background) m_background->Render();
+    scene->PopCamera();
+
+    video->SetZEnable(false);
+    const VideoRect saved = video->GetViewport();
+    int x = 0, y = 0, w = 0, h = 0;
+    GetScreenRect(&x, &y, &w, &h);
+    const int k1 = static_cast<int>(static_cast<float>(saved.width) * 0.014139827f);
+    const int k2 = static_cast<int>(static_cast<float>(saved.width) * 0.028279655f);
+    const int m = static_cast<int>(static_cast<float>(saved.height) * 0.00501002f);
+    video->SetViewportRect(x - k1, y - m, w + k2, h + m);
+
+    UpdateRenderCamera();
+    if (m_renderCamera) scene->PushCamera(new CFlatCamera(*m_renderCamera));
+    for (Component* child : m_children) {
+        if (child->GetType() == UI_TYPE_BUTTON3D || child == m_background || child == m_content) continue;
+        child->RenderAsChild();
+    }
+    video->SetViewportRect(saved.x, saved.y, saved.width, saved.height);
+    if (m_renderCamera) scene->PopAndDeleteCamera();
+    video->SetZEnable(true);
+
+    for (Component* child : m_children)
+        if (child->GetType() == UI_TYPE_LINE) child->Render();
+
+    scene->PushCamera(frameCamera);
+    for (WindowPiece* corner : {&m_topLeft, &m_topRight, &m_bottomLeft, &m_bottomRight})
+        if (corner->object) corner->object->RenderShadow(2);
+    scene->PopAndDeleteCamera();
+    video->SetZEnable(false);
+
+    if (m_draggedItem) m_draggedItem->Render();
+}
+
+}  // namespace uInterface
