@@ -46,7 +46,6 @@ ScrollBar3D::ScrollBar3D(Composed* parent, const char* name, float contentLength
     m_horizontal = horizontal;
     SetName(name);
     SetPosition2D(x, y);
-    UpdatePosition3D();
     LoadLooks();
     m_viewTextureName = viewTexture ? viewTexture : "";
     BuildParts(x, y, sizeX, sizeY);

@@ -32,10 +32,22 @@ constexpr float kScrollBarZ = uitest::kNear + kScrollWindowDepth - 1.0f;
 class ScrollStepRecorder : public ScrollBar3D {
 public:
     using ScrollBar3D::ScrollBar3D;
-    void ScrollDownBy(float a) override { Note("down", a), ScrollBar3D::ScrollDownBy(a); }
-    void ScrollUpBy(float a) override { Note("up", a), ScrollBar3D::ScrollUpBy(a); }
-    void ScrollLeftBy(float a) override { Note("left", a), ScrollBar3D::ScrollLeftBy(a); }
-    void ScrollRightBy(float a) override { Note("right", a), ScrollBar3D::ScrollRightBy(a); }
+    void ScrollDownBy(float a) override {
+        Note("down", a);
+        ScrollBar3D::ScrollDownBy(a);
+    }
+    void ScrollUpBy(float a) override {
+        Note("up", a);
+        ScrollBar3D::ScrollUpBy(a);
+    }
+    void ScrollLeftBy(float a) override {
+        Note("left", a);
+        ScrollBar3D::ScrollLeftBy(a);
+    }
+    void ScrollRightBy(float a) override {
+        Note("right", a);
+        ScrollBar3D::ScrollRightBy(a);
+    }
     std::vector<std::pair<std::string, float>> steps;
 
 private:
@@ -468,6 +480,52 @@ TEST_F(ScrollBarTest, PickingAnswersForThePiecesTheContentAndTheWheel) {
     bar->ScrollDownBy(1.25f);  // the content rises 1.5
     row->Update();
     EXPECT_EQ(bar->GetComponentAt(ScrollEventAt(0.0f, 0.25f)), bar);
+}
+
+TEST_F(ScrollBarTest, DraggingTheThumbByAVectorMovesTheContentOnlyAsFarAsTheThumbGot) {
+    struct Case {
+        const char* what;
+        bool horizontal;
+        vector3<float> by;
+        float thumb;     // along the bar afterwards
+        float fraction;  // of the vector the content moved
+    };
+    // Vertical travel 1.25 from y 0.75; horizontal (track 1.25) travel 0.5 from x -0.75.
+    const Case cases[] = {
+        {"vertical, within", false, {0.0f, -0.5f, 0.0f}, 0.25f, 1.0f},
+        {"vertical, beyond the end", false, {0.0f, -2.5f, 0.0f}, -0.5f, 0.5f},
+        {"horizontal, within", true, {0.25f, 0.0f, 0.0f}, -0.5f, 1.0f},
+        {"horizontal, beyond the end", true, {2.0f, 0.0f, 0.0f}, -0.25f, 0.25f},
+        {"nothing", true, {0.0f, 0.0f, 0.0f}, -0.75f, 0.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScrollBar3D* bar = c.horizontal ? MakeScrollHorizontal() : MakeScrollVertical();
+        bar->SetContentLength(5.0f);
+        auto* row = new QuadComponent(bar, "row", 1.0f, 0.5f);
+        const vector3<float> start = row->GetPosition3D();
+        bar->DragThumb(c.by);
+        const vector2<float> t = bar->GetThumb()->GetPosition2D();
+        EXPECT_NEAR(c.horizontal ? t.x : t.y, c.thumb, 1e-4f);
+        EXPECT_LT((row->GetPosition3D() - start - c.by * c.fraction).Length(), 1e-4f);
+        window->RemoveChild(bar);
+    }
+}
+
+TEST_F(ScrollBarTest, TheBarRectangleSpansBothArrows) {
+    ScrollBar3D* bar = MakeScrollVertical();
+    const uInterface::ScreenRect r = bar->GetBarRect();
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    PixelOf(ScrollPoint(1.0f, 1.0f), &x0, &y0);
+    PixelOf(ScrollPoint(1.25f, -1.5f), &x1, &y1);
+    EXPECT_EQ(r.x, x0);
+    EXPECT_EQ(r.y, y0);
+    EXPECT_EQ(r.width, x1 - x0);
+    EXPECT_EQ(r.height, y1 - y0);
+    // The screen fractions of a point are its pixels over the screen size.
+    const vector2<float> f = bar->ProjectToScreen(ScrollPoint(1.0f, 1.0f));
+    EXPECT_FLOAT_EQ(f.x, static_cast<float>(x0) / uitest::kScreenWidth);
+    EXPECT_FLOAT_EQ(f.y, static_cast<float>(y0) / uitest::kScreenHeight);
 }
 
 TEST_F(ScrollBarTest, TheBoundsEncloseTheViewAndTheBar) {
