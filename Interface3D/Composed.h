@@ -55,6 +55,9 @@ public:
     virtual void OnDescendantLeaving(Component* component) {
         if (m_parent) m_parent->OnDescendantLeaving(component);
     }
+    // A named node of the container's frame model (a window's pieces), for the quads that are
+    // laid on it; null when it has none.
+    virtual CDynamicObject* FindFrameNode(const char* /*name*/) { return nullptr; }
 
     // Deletes the child; false (nothing changed) when the pointer is not a child.
     bool RemoveChild(Component* component);

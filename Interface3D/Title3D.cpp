@@ -179,10 +179,14 @@ void Title3D::AddDepth(float d) {
 Component* Title3D::GetComponentAt(const InterfaceInputEvent& event) {
     T_Ray ray;
     if (!PickRay(event.mouseX, event.mouseY, &ray)) return nullptr;
-    return GetComponentAtRay(ray);
+    return Pick(ray, [&event](Composed& c) { return c.GetComponentAt(event); });
 }
 
 Component* Title3D::GetComponentAtRay(const T_Ray& ray) {
+    return Pick(ray, [&ray](Composed& c) { return c.GetComponentAtRay(ray); });
+}
+
+Component* Title3D::Pick(const T_Ray& ray, const std::function<Component*(Composed&)>& ask) {
     Component* best = nullptr;
     float bestWidth = 1e7f;
     for (Component* child : m_children) {
@@ -190,7 +194,7 @@ Component* Title3D::GetComponentAtRay(const T_Ray& ray) {
         const std::int32_t type = child->GetType();
         auto* container = dynamic_cast<Composed*>(child);
         const bool background = container ? (type == UI_TYPE_EMPTYQUAD || type == UI_TYPE_BORDERQUAD) : type == UI_TYPE_FILLQUAD;
-        if (!background) return container ? container->GetComponentAtRay(ray) : child;
+        if (!background) return container ? ask(*container) : child;
         if (child->GetWidth() < bestWidth) {
             bestWidth = child->GetWidth();
             best = child;

@@ -3,6 +3,7 @@
 // front. The window lays it out again every frame.
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "Interface3D/Composed.h"
@@ -48,6 +49,7 @@ public:
 private:
     Window3D* GetWindow() const;
     void LayOut();
+    Component* Pick(const T_Ray& ray, const std::function<Component*(Composed&)>& ask);
 
     std::vector<Imagen3D*> m_pieces;  // children
     Component* m_caption = nullptr;  // a child

@@ -748,7 +748,7 @@ Component* Window3D::GetComponentAt(const InterfaceInputEvent& event) {
         T_Ray shifted;
         if (PickRay(event.mouseX - k, event.mouseY + k, &shifted) && m_closeButton->HitTest(shifted)) answer = m_closeButton.get();
     }
-    if (!answer) answer = Pick(ray, event.mouseX, event.mouseY);
+    if (!answer) answer = Pick(ray, [&event](Composed& c) { return c.GetComponentAt(event); });
     m_lastPicked = answer;
     m_lastPickX = event.mouseX;
     m_lastPickY = event.mouseY;
@@ -759,10 +759,10 @@ Component* Window3D::GetComponentAtRay(const T_Ray& ray) {
     if (m_draggedItem) return m_draggedItem;
     m_lastRay = ray;
     if (m_closeButton && m_closeButton->HitTest(ray)) return m_closeButton.get();
-    return Pick(ray, m_lastPickX, m_lastPickY);
+    return Pick(ray, [&ray](Composed& c) { return c.GetComponentAtRay(ray); });
 }
 
-Component* Window3D::Pick(const T_Ray& ray, int, int) {
+Component* Window3D::Pick(const T_Ray& ray, const std::function<Component*(Composed&)>& ask) {
     Component* candidate = nullptr;
     float best = 1e7f;
     for (Component* child : m_children) {
@@ -776,7 +776,7 @@ Component* Window3D::Pick(const T_Ray& ray, int, int) {
             background = type == UI_TYPE_EMPTYQUAD || type == UI_TYPE_BORDERQUAD || type == UI_TYPE_BACKGROUNDQUAD;
         else
             background = type == UI_TYPE_FILLQUAD;
-        if (!background) return container ? container->GetComponentAtRay(ray) : child;
+        if (!background) return container ? ask(*container) : child;
         if (child->GetWidth() < best) {
             best = child->GetWidth();
             candidate = child;

@@ -5,6 +5,7 @@
 // own and carries the item being dragged between its lists.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -104,7 +105,7 @@ public:
     // component and the title.
     void OnDescendantLeaving(Component* component) override;
     // A node of the top-left piece (the background quads lie on "FondoIzq_Arriba").
-    CDynamicObject* FindFrameNode(const char* name);
+    CDynamicObject* FindFrameNode(const char* name) override;
 
     // ---- Window operations
     virtual bool CreateRenderTarget();
@@ -211,7 +212,8 @@ private:
     void FacePieces();
     void PlaceBackgrounds();
     bool TryTranslate(const vector3<float>& delta);
-    Component* Pick(const T_Ray& ray, int x, int y);
+    // A container child is asked by the caller's way (the event itself, or the ray).
+    Component* Pick(const T_Ray& ray, const std::function<Component*(Composed&)>& ask);
     void ForgetTransient();
     void RenderCorners();
 

@@ -48,7 +48,9 @@ TEST_F(Window3DTest, AWindowStartsHiddenAndIdleWithTheTitleItsTypeAsks) {
         EXPECT_TRUE(window->IsFocusRoot());
         EXPECT_TRUE(window->CapturesMouse());
         EXPECT_EQ(window->GetTitle() != nullptr, c.titled) << c.type;
-        if (c.caption) EXPECT_EQ(window->GetCaption(), c.caption);
+        if (c.caption) {
+            EXPECT_EQ(window->GetCaption(), c.caption);
+        }
         if (c.titled) {
             auto* text = dynamic_cast<uInterface::Text3D*>(window->GetTitle()->GetCaption());
             ASSERT_NE(text, nullptr);
@@ -221,6 +223,7 @@ TEST_F(Window3DTest, ADraggedItemIsPickedFirstWhereverThePointerIs) {
     auto window = MakeWindow(10, 4, -3.0f, 2.0f);
     auto* item = new uitest::QuadComponent(window.get(), "item", 0.5f, 0.5f);
     auto* other = new uitest::QuadComponent(window.get(), "other", 3.0f, 2.0f);
+    item->SetPosition2D(20.0f, 20.0f);
     other->SetPosition2D(-2.0f, 0.0f);
     window->SetDraggedItem(item);
     EXPECT_TRUE(window->IsDraggingItem());

@@ -133,7 +133,9 @@ TEST_F(WindowFrameTest, EachBuilderLaysItsOwnPieces) {
         EXPECT_EQ(window->GetTopEdge().size(), c.top) << c.topLeft;
         EXPECT_EQ(window->GetBottomEdge().size(), c.bottom) << c.topLeft;
         EXPECT_EQ(window->GetCloseButton() != nullptr, c.close) << c.topLeft;
-        if (c.topTile) EXPECT_EQ(window->GetTopEdge().front().name.rfind(c.topTile, 0), 0u);
+        if (c.topTile) {
+            EXPECT_EQ(window->GetTopEdge().front().name.rfind(c.topTile, 0), 0u);
+        }
         EXPECT_EQ(window->GetBottomEdge().front().name.rfind(c.bottomTile, 0), 0u);
     }
 }

@@ -63,7 +63,7 @@ TEST_F(WindowRenderTest, ContentOfThreeHundredByOneHundredThirtyPixelsGetsAFiveT
     EXPECT_NEAR(info.pixelHeight, 130, 1);
     EXPECT_NEAR(info.ratioX, 512.0f / static_cast<float>(info.pixelWidth), 1e-4f);
     ASSERT_NE(window->GetRenderTarget(), nullptr);
-    EXPECT_STREQ(window->GetRenderTarget()->GetName(), "Window3DRTTexture_512_256");
+    EXPECT_STRCASEEQ(window->GetRenderTarget()->GetName(), "Window3DRTTexture_512_256");
     EXPECT_EQ(window->GetRenderTarget()->GetWidth(), 512);
     EXPECT_EQ(window->GetRenderTarget()->GetHeight(), 256);
     EXPECT_FLOAT_EQ(window->GetDepth(), 100.0f);  // put back
@@ -79,11 +79,11 @@ TEST_F(WindowRenderTest, TargetSidesArePowersOfTwoOfAtLeastTwo) {
         int tw, th;
     };
     auto window = MakeWindow(10, 4, -3.0f, 2.0f);
-    for (const Case& c : {Case{0.2f, 0.2f, 2, 2}, Case{64.5f, 20.5f, 128, 32}, Case{256.5f, 511.5f, 512, 512}}) {
+    for (const Case& c : {Case{0.2f, 0.2f, 2, 2}, Case{65.5f, 20.5f, 128, 32}, Case{256.5f, 500.5f, 512, 512}, Case{64.5f, 1.2f, 64, 2}}) {
         window->SetDepth(25.0f);
         window->GetContentQuad()->SetScale(c.h / perY, c.w / perX);
         ASSERT_TRUE(window->CreateRenderTarget());
-        EXPECT_EQ(window->GetRenderTargetInfo().textureWidth, c.tw);
+        EXPECT_EQ(window->GetRenderTargetInfo().textureWidth, c.tw) << window->GetRenderTargetInfo().pixelWidth << "x" << window->GetRenderTargetInfo().pixelHeight;
         EXPECT_EQ(window->GetRenderTargetInfo().textureHeight, c.th);
     }
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "Comun/Geometry.h"
 #include "Engine/Render/Video.h"
 #include "Engine/Scene/DynamicMeshObject.h"
 #include "Interface3D/Window3D.h"

@@ -1,6 +1,7 @@
 // The caption plate of a window and the window's buttons.
 #include <gtest/gtest.h>
 
+#include "Comun/Geometry.h"
 #include "Engine/Scene/DynamicObject.h"
 #include "Interface3D/Button3D.h"
 #include "Interface3D/Imagen3D.h"
@@ -164,7 +165,7 @@ TEST_F(WindowTitleTest, TheHelpButtonTakesItsOwnPart) {
     auto window = MakeWindow(10, 4, -3.0f, 2.0f);
     uInterface::BasicButton3D help(window.get(), "help", uInterface::BASIC_BUTTON_HELP);
     ASSERT_NE(help.GetObject(), nullptr);
-    EXPECT_STREQ(help.GetObject()->GetName(), "Boton_Ayuda");
+    EXPECT_EQ(std::string(help.GetObject()->GetName()), "Boton_Ayuda");
     help.OnMouseDown(EventAt(0, 0));
     EXPECT_TRUE(help.IsSelected());
     help.OnMouseUp(EventAt(0, 0, UI_EVENT_LEFT_UP));
