@@ -7,6 +7,7 @@
 #include "Manager/Negotiation.h"
 #include "Manager/Turn.h"
 #include "Config/Config.h"
+#include "Interface3D/WindowSkin.h"
 
 namespace {
 MANInterfaceManager* g_interface = nullptr;
@@ -33,6 +34,8 @@ MANInterfaceManager* MANInterfaceManager::GetInstancePtr() {
 }
 
 bool MANInterfaceManager::IsCreated() { return g_interface != nullptr; }
+
+MANInterfaceManager::~MANInterfaceManager() { uInterface::CWindowSkin::Release(); }
 
 void MANInterfaceManager::ReleaseInstance() {
     delete g_interface;

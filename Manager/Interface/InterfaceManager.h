@@ -17,6 +17,8 @@ public:
     static MANInterfaceManager* GetInstancePtr();
     static bool IsCreated();
     static void ReleaseInstance();
+    // The shared window-frame skin goes with the manager.
+    ~MANInterfaceManager();
 
     // Answers whether the interface used the message; the window procedure goes on either way.
     bool MessageHandler(HWND /*hwnd*/, UINT /*msg*/, WPARAM /*wParam*/, LPARAM /*lParam*/) { return false; }
