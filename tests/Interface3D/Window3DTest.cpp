@@ -329,4 +329,58 @@ TEST_F(Window3DTest, UnselectClearsTheChildrenButNotTheWindow) {
     EXPECT_TRUE(window->IsSelected());
 }
 
+// A drop list that records who gave it a payload.
+class Window3DTestList : public uitest::QuadContainer, public uInterface::IDragDropTarget {
+public:
+    Window3DTestList(uInterface::Composed* parent, const char* name) : QuadContainer(parent, name, 2.0f, 1.0f) {}
+    void ReceiveDropFrom(IDragDropTarget& source) override { from.push_back(&source); }
+    std::vector<IDragDropTarget*> from;
+};
+
+TEST_F(Window3DTest, ADropGoesToTheOtherListUnderThePointerOrBackToItsOwn) {
+    auto window = MakeWindow(10, 4, -3.0f, 2.0f);
+    auto* source = new Window3DTestList(window.get(), "source");
+    auto* target = new Window3DTestList(window.get(), "target");
+    source->SetPosition2D(-2.5f, 0.0f);
+    target->SetPosition2D(0.5f, 0.0f);
+    auto* item = new uitest::QuadComponent(source, "item", 0.5f, 0.5f);
+    item->SetPosition2D(-2.4f, -0.1f);
+    int sx = 0, sy = 0, tx = 0, ty = 0;
+    PixelOf({-1.5f, -0.5f, 100.5f}, &sx, &sy);
+    PixelOf({1.5f, -0.5f, 100.5f}, &tx, &ty);
+    window->DropDraggedItem(item, tx, ty);  // nothing is being dragged: nothing happens
+    EXPECT_TRUE(target->from.empty());
+    window->SetDraggedItem(item);
+    window->DropDraggedItem(item, tx, ty);
+    ASSERT_EQ(target->from.size(), 1u);
+    EXPECT_EQ(target->from[0], static_cast<uInterface::IDragDropTarget*>(source));
+    window->DropDraggedItem(item, sx, sy);  // its own list is skipped
+    window->DropDraggedItem(item, 2, 2);     // outside every list
+    ASSERT_EQ(source->from.size(), 2u);
+    EXPECT_EQ(source->from[1], static_cast<uInterface::IDragDropTarget*>(source));
+    EXPECT_EQ(target->from.size(), 1u);
+}
+
+TEST_F(Window3DTest, TheFactionStampTakesTheFactionsPictures) {
+    auto window = MakeWindow(10, 4, -3.0f, 2.0f);
+    auto* stamp = new uInterface::Imagen3D(window.get(), "sello_0.dds", 1.0f, 1.0f);
+    auto* mark = new uInterface::Imagen3D(window.get(), "MarcaAgua_0.dds", 1.0f, 1.0f);
+    window->SetFactionStamp(3);
+    EXPECT_EQ(stamp->GetImageName(), "sello_3.dds");
+    EXPECT_EQ(mark->GetImageName(), "MarcaAgua_3.dds");
+    EXPECT_FALSE(stamp->AcceptsMouse());
+    EXPECT_FALSE(mark->AcceptsMouse());
+}
+
+TEST_F(Window3DTest, MovingToAScreenPointPutsTheTopLeftCornerUnderIt) {
+    auto window = MakeWindow(10, 4, -3.0f, 2.0f);
+    window->SetDepth(25.0f);
+    window->MoveToScreenPoint(0.25f, 0.25f);
+    int px = 0, py = 0;
+    PixelOf(window->GetPosition3D(), &px, &py);
+    EXPECT_NEAR(px, 256, 1);
+    EXPECT_NEAR(py, 192, 1);
+    EXPECT_NEAR(window->GetTopLeft().world.x, window->GetPosition3D().x, 1e-4f);
+}
+
 }  // namespace
