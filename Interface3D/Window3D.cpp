@@ -163,8 +163,6 @@ std::string Window3D::TileName(const char* pattern) {
     return name;
 }
 
-std::string Window3D::NumberedName(const char* pattern) { return TileName(pattern); }
-
 void Window3D::PlaceCorner(WindowPiece& piece, const char* name, float ox, float oy) {
     piece.name = name;
     piece.object = CWindowSkin::GetInstance().LoadPiece(*this, name);
@@ -184,10 +182,8 @@ void Window3D::PlaceEdge(std::vector<WindowPiece>& list, const std::string& name
     list.push_back(std::move(piece));
 }
 
-namespace {
-
 // The frame builders differ only in their piece names, run lengths and close button.
-struct FrameRecipe {
+struct Window3D::FrameRecipe {
     const char* topLeft;
     const char* topRight;
     const char* topTile;
@@ -196,14 +192,10 @@ struct FrameRecipe {
     const char* bottomLeft;
     const char* bottomRight;
     const char* bottomTile;
-    int topCount;
-    int bottomCount;
     bool closeButton;
 };
 
-}  // namespace
-
-void Window3D::BuildSides(float xr, float& y, const char* left, const char* right, bool /*numbered*/) {
+void Window3D::BuildSides(float xr, float& y, const char* left, const char* right) {
     for (int r = 0; static_cast<float>(r) < m_height; ++r) {
         PlaceEdge(m_left, TileName(left), 0.0f, y);
         PlaceEdge(m_right, TileName(right), xr, y);
@@ -240,7 +232,7 @@ void Window3D::BuildFrameTiled() {
     PlaceCorner(m_topRight, "ArribaDch", x, 0.0f);
     const float xr = x;
     float y = kFrameStart;
-    BuildSides(xr, y, "Izquierda_Tile00%d", "Derecha_Tile00%d", false);
+    BuildSides(xr, y, "Izquierda_Tile00%d", "Derecha_Tile00%d");
     PlaceCorner(m_bottomLeft, "AbajoIzq", 0.0f, y);
     PlaceCorner(m_bottomRight, "AbajoDch", xr, y);
     BuildRun(static_cast<int>(m_width) - 1, kFrameStart, y, bottom, [this] { return TileName("Abajo_Tile00%d"); });
@@ -265,7 +257,7 @@ void Window3D::BuildFrameTiledTitled() {
     PlaceCorner(m_topRight, "ArribaDch", x, 0.0f);
     const float xr = x;
     float y = kFrameStart;
-    BuildSides(xr, y, "Izquierda_Tile00%d", "Derecha_Tile00%d", false);
+    BuildSides(xr, y, "Izquierda_Tile00%d", "Derecha_Tile00%d");
     PlaceCorner(m_bottomLeft, "AbajoIzq", 0.0f, y);
     PlaceCorner(m_bottomRight, "AbajoDch", xr, y);
     BuildRun(static_cast<int>(m_width), kFrameStart, y, bottom, [this] { return TileName("Abajo_Tile00%d"); });
@@ -274,40 +266,39 @@ void Window3D::BuildFrameTiledTitled() {
 
 namespace {
 
+using FrameRecipe = Window3D::FrameRecipe;
+
 const FrameRecipe kSingle{"ArribaIzq", "ArribaDch", "Arriba_Tile00%d", "Izquierda_Tile00%d", "Derecha_Tile00%d",
-                          "AbajoIzq", "AbajoDch", "Abajo_Tile00%d", 0, 0, true};
+                          "AbajoIzq", "AbajoDch", "Abajo_Tile00%d", true};
 const FrameRecipe kNumberedTB{"ArribaIzq_T", "ArribaDch_T", "Arriba00%d_T", "Izquierda00%d", "Derecha00%d",
-                              "AbajoIzq_B", "AbajoDch_B", "Abajo00%d_B", 0, 0, true};
+                              "AbajoIzq_B", "AbajoDch_B", "Abajo00%d_B", true};
 const FrameRecipe kNumberedB{"ArribaIzq", "ArribaDch", "Arriba00%d", "Izquierda00%d", "Derecha00%d",
-                             "AbajoIzq_B", "AbajoDch_B", "Abajo00%d_B", 0, 0, false};
+                             "AbajoIzq_B", "AbajoDch_B", "Abajo00%d_B", false};
 const FrameRecipe kNumberedT{"ArribaIzq_T", "ArribaDch_T", "Arriba00%d_T", "Izquierda00%d", "Derecha00%d",
-                             "AbajoIzq", "AbajoDch", "Abajo00%d", 0, 0, false};
+                             "AbajoIzq", "AbajoDch", "Abajo00%d", false};
 
 }  // namespace
 
 // The builders with one top run and one bottom run, each trunc(W) tiles.
-#define ZR_WINDOW_SIMPLE_FRAME(recipe)                                                                              \
-    do {                                                                                                          \
-        const int count = static_cast<int>(m_width);                                                              \
-        auto top = [this](const std::string& name, float x, float y) { PlaceEdge(m_top, name, x, y); };         \
-        auto bottom = [this](const std::string& name, float x, float y) { PlaceEdge(m_bottom, name, x, y); };   \
-        PlaceCorner(m_topLeft, (recipe).topLeft, 0.0f, 0.0f);                                                    \
-        const float xr = BuildRun(count, kFrameStart, 0.0f, top, [this] { return TileName((recipe).topTile); }); \
-        PlaceCorner(m_topRight, (recipe).topRight, xr, 0.0f);                                                    \
-        float y = kFrameStart;                                                                                    \
-        BuildSides(xr, y, (recipe).leftTile, (recipe).rightTile, true);                                          \
-        PlaceCorner(m_bottomLeft, (recipe).bottomLeft, 0.0f, y);                                                 \
-        PlaceCorner(m_bottomRight, (recipe).bottomRight, xr, y);                                                 \
-        BuildRun(count, kFrameStart, y, bottom, [this] { return TileName((recipe).bottomTile); });        \
-        if ((recipe).closeButton) CreateCloseButton();                                                           \
-    } while (false)
+void Window3D::BuildSimpleFrame(const FrameRecipe& recipe) {
+    const int count = static_cast<int>(m_width);
+    auto top = [this](const std::string& name, float x, float y) { PlaceEdge(m_top, name, x, y); };
+    auto bottom = [this](const std::string& name, float x, float y) { PlaceEdge(m_bottom, name, x, y); };
+    PlaceCorner(m_topLeft, recipe.topLeft, 0.0f, 0.0f);
+    const float xr = BuildRun(count, kFrameStart, 0.0f, top, [this, &recipe] { return TileName(recipe.topTile); });
+    PlaceCorner(m_topRight, recipe.topRight, xr, 0.0f);
+    float y = kFrameStart;
+    BuildSides(xr, y, recipe.leftTile, recipe.rightTile);
+    PlaceCorner(m_bottomLeft, recipe.bottomLeft, 0.0f, y);
+    PlaceCorner(m_bottomRight, recipe.bottomRight, xr, y);
+    BuildRun(count, kFrameStart, y, bottom, [this, &recipe] { return TileName(recipe.bottomTile); });
+    if (recipe.closeButton) CreateCloseButton();
+}
 
-void Window3D::BuildFrameTiledSingle() { ZR_WINDOW_SIMPLE_FRAME(kSingle); }
-void Window3D::BuildFrameNumberedTB() { ZR_WINDOW_SIMPLE_FRAME(kNumberedTB); }
-void Window3D::BuildFrameNumberedB() { ZR_WINDOW_SIMPLE_FRAME(kNumberedB); }
-void Window3D::BuildFrameNumberedT() { ZR_WINDOW_SIMPLE_FRAME(kNumberedT); }
-
-#undef ZR_WINDOW_SIMPLE_FRAME
+void Window3D::BuildFrameTiledSingle() { BuildSimpleFrame(kSingle); }
+void Window3D::BuildFrameNumberedTB() { BuildSimpleFrame(kNumberedTB); }
+void Window3D::BuildFrameNumberedB() { BuildSimpleFrame(kNumberedB); }
+void Window3D::BuildFrameNumberedT() { BuildSimpleFrame(kNumberedT); }
 
 void Window3D::CreateCloseButton() {
     m_closeButton = std::make_unique<BasicButton3D>(this, "boton_Cerrar", BASIC_BUTTON_CLOSE);
@@ -888,6 +879,11 @@ bool Window3D::CreateRenderTarget() {
         ZR_LOG(LOG_LEVEL_ERROR, "uInterface::Window3D::CreateRenderTarget", "No se pudo crear el render target %s", name);
         return false;
     }
+    // The engine halves targets beyond its largest side: the ratios follow the texture made.
+    m_rtInfo.textureWidth = m_renderTarget->GetWidth();
+    m_rtInfo.textureHeight = m_renderTarget->GetHeight();
+    m_rtInfo.ratioX = static_cast<float>(m_rtInfo.textureWidth) / static_cast<float>(w);
+    m_rtInfo.ratioY = static_cast<float>(m_rtInfo.textureHeight) / static_cast<float>(h);
     m_content->SetMaterial(m_renderTarget.Get(), nullptr);
     return true;
 }

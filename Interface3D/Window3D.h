@@ -197,6 +197,8 @@ public:
     void RenderToScreen() { RenderWindow(); }
     void SetTitleText(std::int32_t id) { SetTitleTextId(id); }
 
+    struct FrameRecipe;
+
 private:
     void InitMembers(const char* name, float width, float height, std::int32_t type, const char* background);
     void FinishConstruction(float x, float y);
@@ -204,9 +206,11 @@ private:
     // Loads and records a piece (skipped, logged, when its model is missing).
     void PlaceCorner(WindowPiece& piece, const char* name, float ox, float oy);
     void PlaceEdge(std::vector<WindowPiece>& list, const std::string& name, float ox, float oy);
-    std::string TileName(const char* base);
-    std::string NumberedName(const char* pattern);
-    void BuildSides(float xr, float& y, const char* left, const char* right, bool numbered);
+    // The pattern's %d takes the next variant digit.
+    std::string TileName(const char* pattern);
+    // One left and one right tile per row while the row counter is below the height.
+    void BuildSides(float xr, float& y, const char* left, const char* right);
+    void BuildSimpleFrame(const FrameRecipe& recipe);
     void CreateCloseButton();
     void PlacePiece(WindowPiece& piece);
     void FacePieces();

@@ -18,7 +18,7 @@ protected:
     std::uint64_t Draws() { return uInterface::CWindowSkin::GetInstance().Variants().GetDrawCount(); }
 };
 
-bool IsTileOf(const WindowPiece& piece, const std::string& base) {
+bool WindowFrameTestIsTileOf(const WindowPiece& piece, const std::string& base) {
     return piece.name.size() == base.size() + 1 && piece.name.compare(0, base.size(), base) == 0 &&
            piece.name.back() >= '0' && piece.name.back() <= '4';
 }
@@ -36,10 +36,10 @@ TEST_F(WindowFrameTest, ATenTileTiledWindowHasEightTopTilesTheTopRightCornerAtFi
     EXPECT_FLOAT_EQ(window->GetRightEdge().front().offsetX, 5.5f);
     EXPECT_FLOAT_EQ(window->GetBottomLeft().offsetY, 3.5f);
     EXPECT_FLOAT_EQ(window->GetBottomRight().offsetX, 5.5f);
-    for (const WindowPiece& p : window->GetTopEdge()) EXPECT_TRUE(IsTileOf(p, "Arriba_Tile00")) << p.name;
-    for (const WindowPiece& p : window->GetBottomEdge()) EXPECT_TRUE(IsTileOf(p, "Abajo_Tile00")) << p.name;
-    for (const WindowPiece& p : window->GetLeftEdge()) EXPECT_TRUE(IsTileOf(p, "Izquierda_Tile00")) << p.name;
-    for (const WindowPiece& p : window->GetRightEdge()) EXPECT_TRUE(IsTileOf(p, "Derecha_Tile00")) << p.name;
+    for (const WindowPiece& p : window->GetTopEdge()) EXPECT_TRUE(WindowFrameTestIsTileOf(p, "Arriba_Tile00")) << p.name;
+    for (const WindowPiece& p : window->GetBottomEdge()) EXPECT_TRUE(WindowFrameTestIsTileOf(p, "Abajo_Tile00")) << p.name;
+    for (const WindowPiece& p : window->GetLeftEdge()) EXPECT_TRUE(WindowFrameTestIsTileOf(p, "Izquierda_Tile00")) << p.name;
+    for (const WindowPiece& p : window->GetRightEdge()) EXPECT_TRUE(WindowFrameTestIsTileOf(p, "Derecha_Tile00")) << p.name;
     ASSERT_NE(window->GetCloseButton(), nullptr);
     EXPECT_STREQ(window->GetCloseButton()->GetName(), "boton_Cerrar");
     EXPECT_EQ(window->GetCloseButton()->GetType(), uInterface::BASIC_BUTTON_CLOSE);
@@ -148,7 +148,7 @@ TEST_F(WindowFrameTest, TheTitledFramePutsItsPlateEndsOnTheTopAndTheTitleAnchorB
     const auto& top = window->GetTopEdge();
     ASSERT_EQ(top.size(), 7u);
     EXPECT_EQ(top[2].name, "Titulo_MarcoIzq");
-    EXPECT_TRUE(IsTileOf(top[3], "Titulo_Tile00"));
+    EXPECT_TRUE(WindowFrameTestIsTileOf(top[3], "Titulo_Tile00"));
     EXPECT_EQ(top[4].name, "Titulo_MarcoDch");
     const vector3<float> anchor = window->GetTitleAnchor();
     EXPECT_NEAR(anchor.x, (top[2].world.x + top[4].world.x) / 2.0f, 1e-4f);

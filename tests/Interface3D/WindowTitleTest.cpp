@@ -30,14 +30,14 @@ protected:
 };
 
 // A caption of a chosen width.
-uitest::QuadComponent* CaptionOfWidth(float width) { return new uitest::QuadComponent(nullptr, "cap", width, 0.4f); }
+uitest::QuadComponent* WindowTitleTestCaption(float width) { return new uitest::QuadComponent(nullptr, "cap", width, 0.4f); }
 
 TEST_F(WindowTitleTest, ACaptionOfOneOnASpanOfSixGivesTwelvePieces) {
     auto window = MakeTitledWindow();
     Title3D* title = window->GetTitle();
     ASSERT_NE(title, nullptr);
     EXPECT_NEAR(Distance(window->GetTitleEnd(), window->GetTitleStart()), 6.1f, 1e-3f);
-    title->SetCaption(CaptionOfWidth(1.05f));
+    title->SetCaption(WindowTitleTestCaption(1.05f));
     const std::vector<std::string> want = {"1", "2", "3", "4A", "5", "5", "5", "5", "4B", "3", "2", "1"};
     EXPECT_EQ(PieceNames(*title), want);
     for (const uInterface::Imagen3D* piece : title->GetPieces()) {
@@ -50,7 +50,7 @@ TEST_F(WindowTitleTest, ACaptionOfOneOnASpanOfSixGivesTwelvePieces) {
 
 TEST_F(WindowTitleTest, ACaptionWiderThanTheSpanGetsOnlyCaptionPieces) {
     auto window = MakeTitledWindow();
-    window->GetTitle()->SetCaption(CaptionOfWidth(8.0f));
+    window->GetTitle()->SetCaption(WindowTitleTestCaption(8.0f));
     const std::vector<std::string> names = PieceNames(*window->GetTitle());
     ASSERT_FALSE(names.empty());
     EXPECT_EQ(names.front(), "4A");
@@ -62,7 +62,7 @@ TEST_F(WindowTitleTest, ACaptionWiderThanTheSpanGetsOnlyCaptionPieces) {
 TEST_F(WindowTitleTest, ThePlateIsLaidOutInFortiethsAroundTheSpanCentre) {
     auto window = MakeTitledWindow();
     Title3D* title = window->GetTitle();
-    title->SetCaption(CaptionOfWidth(1.05f));
+    title->SetCaption(WindowTitleTestCaption(1.05f));
     const auto& pieces = title->GetPieces();
     ASSERT_EQ(pieces.size(), 12u);
     const vector3<float> centre = (window->GetTitleStart() + window->GetTitleEnd()) * 0.5f;
@@ -81,7 +81,7 @@ TEST_F(WindowTitleTest, ThePlateIsLaidOutInFortiethsAroundTheSpanCentre) {
 TEST_F(WindowTitleTest, DeletePlateClearsTheCaptionAndRebuildingReplacesOnlyThePlate) {
     auto window = MakeTitledWindow();
     Title3D* title = window->GetTitle();
-    title->SetCaption(CaptionOfWidth(1.05f));
+    title->SetCaption(WindowTitleTestCaption(1.05f));
     uInterface::Component* caption = title->GetCaption();
     title->LoadResources();  // builds again: still one plate, the same caption
     EXPECT_EQ(title->GetPieces().size(), 12u);
@@ -98,7 +98,7 @@ TEST_F(WindowTitleTest, DeletePlateClearsTheCaptionAndRebuildingReplacesOnlyTheP
 TEST_F(WindowTitleTest, SettingTheCaptionAgainKeepsItAndChangingTheTitleTextReplacesTheTitle) {
     auto window = MakeTitledWindow();
     Title3D* title = window->GetTitle();
-    auto* caption = CaptionOfWidth(1.05f);
+    auto* caption = WindowTitleTestCaption(1.05f);
     title->SetCaption(caption);
     title->SetCaption(caption);
     EXPECT_EQ(title->GetCaption(), caption);
@@ -112,7 +112,7 @@ TEST_F(WindowTitleTest, SettingTheCaptionAgainKeepsItAndChangingTheTitleTextRepl
 TEST_F(WindowTitleTest, AClickOnAPlatePieceAnswersThePiece) {
     auto window = MakeTitledWindow();
     Title3D* title = window->GetTitle();
-    title->SetCaption(CaptionOfWidth(1.05f));
+    title->SetCaption(WindowTitleTestCaption(1.05f));
     window->Update();
     uInterface::Imagen3D* piece = title->GetPieces()[1];
     piece->Update();
