@@ -170,8 +170,8 @@ TEST_F(ComponentListTest, TheItemsMoveTogether) {
     list.UpdateBoundingBox();
     const T_BBox8& box = list.GetBoundingBox();
     EXPECT_NEAR(uInterface::BoxExtentX(box), 1.0f, 1e-4f);
-    // Any item is a hit of the list: (0.2, -0.5) lies on the second item only.
-    const InterfaceInputEvent onB = ClickAtPlane(0.2f, -0.5f), off = ClickAtPlane(5.0f, 5.0f);
+    // Any item is a hit of the list: (0.2, 1.5) lies on the second item only.
+    const InterfaceInputEvent onB = ClickAtPlane(0.2f, 1.5f), off = ClickAtPlane(5.0f, 5.0f);
     EXPECT_TRUE(list.HitTest(RayAt(onB.mouseX, onB.mouseY)));
     EXPECT_FALSE(list.HitTest(RayAt(off.mouseX, off.mouseY)));
 }
