@@ -15,7 +15,12 @@ constexpr std::uint32_t kItemOutlineGdi = 16711680;
 
 CDraggableItem::CDraggableItem(Composed* parent, const char* name) : Composed(parent) { SetName(name); }
 
-CDraggableItem::~CDraggableItem() = default;
+CDraggableItem::~CDraggableItem() {
+    if (Composed* parent = m_parent) {
+        m_parent = nullptr;
+        parent->DetachChild(this);
+    }
+}
 
 void CDraggableItem::OnStartDrag(Component* /*component*/) { BeginItemDrag(); }
 
@@ -61,9 +66,8 @@ void CDraggableItemList::AddItem(CDraggableItem* item) {
 
 void CDraggableItemList::RemoveItem(CDraggableItem* item) {
     if (!item) return;
-    m_items.erase(std::remove(m_items.begin(), m_items.end(), item), m_items.end());
-    if (m_selectedItem == item) m_selectedItem = nullptr;
-    // A removed item is no longer dragged: the window lets it go through ForgetComponent.
+    // Drops it from the items, and whoever keeps it - the window's dragged item - lets it go.
+    ForgetComponent(item);
     item->EndItemDrag();
     if (item->GetParent() == this)
         item->SetParent(nullptr);
@@ -78,6 +82,12 @@ void CDraggableItemList::Clear() {
     // - the window's dragged item - is told first.
     for (Component* child : m_children) ForgetComponent(child);
     DeleteChildren();
+}
+
+void CDraggableItemList::ForgetComponent(Component* component) {
+    m_items.erase(std::remove(m_items.begin(), m_items.end(), component), m_items.end());
+    if (m_selectedItem == component) m_selectedItem = nullptr;
+    Composed::ForgetComponent(component);
 }
 
 void CDraggableItemList::SetItemSize(float size) {

@@ -25,6 +25,7 @@ struct DragPayload {
 class CDraggableItem : public Composed {
 public:
     CDraggableItem(Composed* parent, const char* name);
+    // Leaves its list first, so that neither the list nor the window keeps a deleted item.
     ~CDraggableItem() override;
 
     // ---- The item's own dragging flag
@@ -93,6 +94,8 @@ public:
     void UpdatePosition3D() override;
     void UpdatePosition2D() override;
     int GetChildCount() const override { return 0; }
+    // An item leaving the list (removed, detached or deleted) is dropped from the items.
+    void ForgetComponent(Component* component) override;
 
 protected:
     std::vector<CDraggableItem*> m_items;

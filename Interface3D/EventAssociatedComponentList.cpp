@@ -1,5 +1,7 @@
 #include "Interface3D/EventAssociatedComponentList.h"
 
+#include <algorithm>
+
 #include "Comun/Geometry.h"
 #include "Engine/Scene/Primitives.h"
 #include "Interface3D/Imagen3D.h"
@@ -48,6 +50,12 @@ void CEventAssociatedComponentList::Clear() {
     // Whatever the list drops it deletes: a child left out of the list would never be freed.
     for (Component* child : m_children) ForgetComponent(child);
     DeleteChildren();
+}
+
+void CEventAssociatedComponentList::ForgetComponent(Component* component) {
+    m_items.erase(std::remove(m_items.begin(), m_items.end(), component), m_items.end());
+    if (m_selectedItem == component) m_selectedItem = nullptr;
+    Composed::ForgetComponent(component);
 }
 
 void CEventAssociatedComponentList::SetItemSize(float size) {
@@ -141,6 +149,12 @@ void CTwoSelectableComponentList::Render() {
     if (m_pair.size() != 2) return;
     for (Component* entry : m_pair)
         if (entry) DrawBBox3D(entry->GetBoundingBox(), GdiToDeviceColour(kPairOutlineGdi));
+}
+
+void CTwoSelectableComponentList::ForgetComponent(Component* component) {
+    for (Component*& entry : m_pair)
+        if (entry == component) entry = nullptr;
+    CEventAssociatedComponentList::ForgetComponent(component);
 }
 
 void CTwoSelectableComponentList::OnItemsDropped() {

@@ -40,6 +40,8 @@ public:
     void UpdatePosition3D() override;
     void UpdatePosition2D() override;
     int GetChildCount() const override { return 0; }
+    // A child leaving the list (removed or detached) is dropped from the items.
+    void ForgetComponent(Component* component) override;
 
 protected:
     // The first item under the ray that is available; null when none.
@@ -64,6 +66,7 @@ public:
     virtual void RememberSelection();
 
     void Render() override;
+    void ForgetComponent(Component* component) override;
 
 protected:
     void OnItemsDropped() override;

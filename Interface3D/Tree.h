@@ -90,6 +90,8 @@ public:
     // (including a click on a child row, which is left to that row).
     bool ToggleOnClick(const InterfaceInputEvent& event);
     bool ToggleOnClick(const T_Ray& ray);
+    // The campaign's form: the record and the pick ray already built for it.
+    bool ToggleOnClick(const InterfaceInputEvent& /*event*/, const T_Ray& ray) { return ToggleOnClick(ray); }
     // Expands or collapses this row and every row below it, then lays the whole tree out again.
     void SetExpandedAll(bool on);
 

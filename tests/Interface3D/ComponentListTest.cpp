@@ -150,6 +150,26 @@ TEST_F(ComponentListTest, ClearDeletesEveryChildItDrops) {
     EXPECT_EQ(list.GetSelectionPair()[1], nullptr);
 }
 
+TEST_F(ComponentListTest, AnItemTakenOutOfTheListIsForgotten) {
+    int deleted = 0;
+    CTwoSelectableComponentList list(nullptr, "lista", 1.0f);
+    ComponentListItem* a = AddListItem(list, "a", 0.0f, 0.0f, true, &deleted);
+    ComponentListItem* b = AddListItem(list, "b", 2.0f, 0.0f, true, &deleted);
+    list.GetComponentAt(ClickAtPlane(0.5f, -0.5f));
+    list.RememberSelection();
+    ASSERT_EQ(list.GetSelectedItem(), a);
+    EXPECT_TRUE(list.RemoveChild(a));
+    EXPECT_EQ(deleted, 1);
+    ASSERT_EQ(list.GetItems().size(), 1u);
+    EXPECT_EQ(list.GetItems().front(), b);
+    EXPECT_EQ(list.GetSelectedItem(), nullptr);
+    EXPECT_EQ(list.GetSelectionPair()[0], nullptr);
+    EXPECT_EQ(list.GetSelectionPair()[1], nullptr);
+    // What is left still picks and moves.
+    EXPECT_EQ(list.GetComponentAt(ClickAtPlane(2.5f, -0.5f)), &list);
+    EXPECT_NEAR(list.GetPosition2D().x, 2.0f, 1e-4f);
+}
+
 TEST_F(ComponentListTest, TheItemsMoveTogether) {
     CEventAssociatedComponentList list(nullptr, "lista", 1.0f);
     ComponentListItem* a = AddListItem(list, "a", 0.0f, 0.0f);

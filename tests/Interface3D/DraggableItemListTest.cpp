@@ -239,7 +239,7 @@ TEST_F(DraggableItemListTest, APickAnswersTheAvailableItemNotTheList) {
 }
 
 TEST_F(DraggableItemListTest, RemovingOrClearingLetsTheWindowForgetTheDraggedItem) {
-    enum class How { RemoveItem, Clear, RemoveListFromWindow, SetItemSize };
+    enum class How { RemoveItem, DeleteItem, Clear, RemoveListFromWindow, SetItemSize };
     struct Case {
         const char* what;
         How how;
@@ -247,6 +247,7 @@ TEST_F(DraggableItemListTest, RemovingOrClearingLetsTheWindowForgetTheDraggedIte
     };
     const Case cases[] = {
         {"the item taken out of its list", How::RemoveItem, 0},
+        {"the item deleted", How::DeleteItem, 1},
         {"the list cleared", How::Clear, 2},
         {"the list removed from the window", How::RemoveListFromWindow, 2},
         {"the list rebuilt at a new item size", How::SetItemSize, 2},
@@ -266,6 +267,7 @@ TEST_F(DraggableItemListTest, RemovingOrClearingLetsTheWindowForgetTheDraggedIte
         ASSERT_EQ(window.GetDraggedItem(), item);
         switch (c.how) {
             case How::RemoveItem: list->RemoveItem(item); break;
+            case How::DeleteItem: delete item; break;
             case How::Clear: list->Clear(); break;
             case How::RemoveListFromWindow: window.RemoveChild(list); break;
             case How::SetItemSize: list->SetItemSize(2.0f); break;
@@ -279,6 +281,10 @@ TEST_F(DraggableItemListTest, RemovingOrClearingLetsTheWindowForgetTheDraggedIte
             EXPECT_EQ(list->GetChildren().size(), 1u);
             EXPECT_EQ(list->GetSelectedItem(), nullptr);
             delete item;
+        } else if (c.how == How::DeleteItem) {
+            EXPECT_TRUE(list->GetItems().empty());
+            EXPECT_EQ(list->GetChildren().size(), 1u);
+            EXPECT_EQ(list->GetSelectedItem(), nullptr);
         } else if (c.how != How::RemoveListFromWindow) {
             EXPECT_TRUE(list->GetChildren().empty());
             EXPECT_EQ(list->GetSelectedItem(), nullptr);
