@@ -101,6 +101,15 @@ void CDraggableItemList::RenderWithOutlines() {
     for (CDraggableItem* item : m_items) DrawBBox3D(item->GetBoundingBox(), GdiToDeviceColour(kItemOutlineGdi));
 }
 
+Component* CDraggableItemList::GetComponentAt(const InterfaceInputEvent& event) {
+    T_Ray ray;
+    if (!PickRay(event.mouseX, event.mouseY, &ray)) {
+        m_selectedItem = nullptr;
+        return nullptr;
+    }
+    return GetComponentAtRay(ray);
+}
+
 Component* CDraggableItemList::GetComponentAtRay(const T_Ray& ray) {
     m_selectedItem = nullptr;
     for (CDraggableItem* item : m_items) {

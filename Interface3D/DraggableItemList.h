@@ -87,6 +87,7 @@ public:
 
     // ---- Component and container operations
     // The item under the ray (not the list), which becomes the selected item.
+    Component* GetComponentAt(const InterfaceInputEvent& event) override;
     Component* GetComponentAtRay(const T_Ray& ray) override;
     bool HitTest(const T_Ray& ray) override;
     void UpdateBoundingBox() override;

@@ -5,6 +5,7 @@
 #include "Comun/Geometry.h"
 #include "Engine/Scene/Primitives.h"
 #include "Interface3D/Imagen3D.h"
+#include "Interface3D/UICamera.h"
 #include "Interface3D/UIClock.h"
 
 namespace uInterface {
@@ -68,6 +69,15 @@ Component* CEventAssociatedComponentList::PickItem(const T_Ray& ray) {
     for (Component* item : m_items)
         if (item->HitTest(ray) && item->IsAvailable()) return item;
     return nullptr;
+}
+
+Component* CEventAssociatedComponentList::GetComponentAt(const InterfaceInputEvent& event) {
+    T_Ray ray;
+    if (!PickRay(event.mouseX, event.mouseY, &ray)) {
+        m_selectedItem = nullptr;
+        return nullptr;
+    }
+    return GetComponentAtRay(ray);
 }
 
 Component* CEventAssociatedComponentList::GetComponentAtRay(const T_Ray& ray) {

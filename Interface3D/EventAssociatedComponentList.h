@@ -31,6 +31,7 @@ public:
     bool IsPlaceholderShown() const { return m_placeholderShown; }
 
     // ---- Component and container operations
+    Component* GetComponentAt(const InterfaceInputEvent& event) override;
     Component* GetComponentAtRay(const T_Ray& ray) override;
     bool HitTest(const T_Ray& ray) override;
     void UpdateBoundingBox() override;

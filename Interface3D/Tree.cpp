@@ -91,6 +91,13 @@ bool TreeNode::HitTest(const T_Ray& ray) {
     return m_button->HitTest(ray);
 }
 
+// The tree's picking needs no more than the ray, whichever form it is asked in.
+Component* TreeNode::GetComponentAt(const InterfaceInputEvent& event) {
+    T_Ray ray;
+    if (!PickRay(event.mouseX, event.mouseY, &ray)) return nullptr;
+    return GetComponentAtRay(ray);
+}
+
 Component* TreeNode::GetComponentAtRay(const T_Ray& ray) { return HitTest(ray) ? this : nullptr; }
 
 void TreeNode::SetPosition2D(float x, float y) {

@@ -39,6 +39,7 @@ public:
     void Render() override;
     void RenderAsChild() override { Render(); }
     int GetChildCount() const override { return 0; }
+    Component* GetComponentAt(const InterfaceInputEvent& event) override;
     Component* GetComponentAtRay(const T_Ray& ray) override;
     void ForgetComponent(Component* component) override;
 
