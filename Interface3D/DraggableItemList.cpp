@@ -13,7 +13,8 @@ namespace {
 constexpr std::uint32_t kItemOutlineGdi = 16711680;
 }
 
-CDraggableItem::CDraggableItem(Composed* parent, const char* name) : Composed(parent) { SetName(name); }
+CDraggableItem::CDraggableItem(Composed* parent, const char* name, const char* textureBase, float width, float height)
+    : PulsableIcon(parent, name, textureBase, width, height) {}
 
 CDraggableItem::~CDraggableItem() {
     if (Composed* parent = m_parent) {

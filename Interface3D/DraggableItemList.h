@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Interface3D/Composed.h"
+#include "Interface3D/PulsableIcon.h"
 
 namespace uInterface {
 
@@ -22,9 +23,11 @@ struct DragPayload {
 
 // An item that follows the mouse while it is dragged; it captures the mouse so that it keeps
 // receiving the moves once the pointer leaves it.
-class CDraggableItem : public Composed {
+class CDraggableItem : public PulsableIcon {
 public:
-    CDraggableItem(Composed* parent, const char* name);
+    // An icon of the texture base (the campaign's unit icons give theirs).
+    CDraggableItem(Composed* parent, const char* name, const char* textureBase = "", float width = 1.0f,
+                   float height = 1.0f);
     // Leaves its list first, so that neither the list nor the window keeps a deleted item.
     ~CDraggableItem() override;
 

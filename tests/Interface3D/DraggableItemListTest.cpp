@@ -58,15 +58,15 @@ class DragListItem : public CDraggableItem {
 public:
     DragListItem(Composed* parent, const char* name, float x, float y, int* deleted = nullptr)
         : CDraggableItem(parent, name), m_deleted(deleted) {
-        SetObject(uInterface::CUIObjectManager::GetInstance().CloneQuad());
         SetPosition2D(x, y);
     }
     ~DragListItem() override {
         if (m_deleted) ++*m_deleted;
     }
+    // The icon's quad follows at once, not only at the next frame.
     void UpdatePosition3D() override {
-        Component::UpdatePosition3D();
-        if (m_object) m_object->SetPosition(m_position3D);
+        CDraggableItem::UpdatePosition3D();
+        if (GetObject()) GetObject()->SetPosition(m_position3D);
     }
     bool IsAvailable() const override { return available; }
 
