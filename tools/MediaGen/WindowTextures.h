@@ -99,7 +99,7 @@ inline Picture Sky(int time, int state) {
 // Faction colours of the stamps and watermarks, nation 0..6.
 inline Colour FactionColour(int faction) {
   static const Colour kColours[7] = {C(70, 70, 72), C(190, 40, 40), C(50, 120, 60), C(40, 70, 150),
-                                     C(150, 30, 60), C(170, 30, 20), C(40, 90, 170)};
+                                     C(150, 30, 60), C(200, 110, 20), C(110, 50, 150)};
   return kColours[faction % 7];
 }
 
