@@ -275,6 +275,24 @@ inline void Question(Picture& p, Colour c, float cx, float cy, float s) {
   });
 }
 
+// A number in seven-segment digits, each digit h high, right-aligned at (right, top).
+inline void Number(Picture& p, int value, Colour c, float right, float top, float h) {
+  static const unsigned char kSegments[10] = {0x3F, 0x06, 0x5B, 0x4F, 0x66, 0x6D, 0x7D, 0x07, 0x7F, 0x6F};
+  const float w = h * 0.5f, t = std::max(1.0f, h * 0.12f), gap = w * 0.6f;
+  std::string digits = std::to_string(value);
+  float x = right - w * float(digits.size()) - gap * float(digits.size() - 1);
+  for (char d : digits) {
+    const unsigned char seg = kSegments[d - '0'];
+    const float x0 = x, x1 = x + w, y0 = top, y1 = top + h / 2, y2 = top + h;
+    const float lines[7][4] = {{x0, y0, x1, y0}, {x1, y0, x1, y1}, {x1, y1, x1, y2}, {x0, y2, x1, y2},
+                               {x0, y1, x0, y2}, {x0, y0, x0, y1}, {x0, y1, x1, y1}};
+    for (int i = 0; i < 7; ++i)
+      if (seg & (1 << i))
+        p.Shape(c, [&](float px, float py) { return SegmentDist(px, py, lines[i][0], lines[i][1], lines[i][2], lines[i][3], t / 2); });
+    x += w + gap;
+  }
+}
+
 // ---- Pieces
 
 // A bevelled metal button face, in its state: 0 normal, 1 under the mouse, 2 pressed, 3 disabled.

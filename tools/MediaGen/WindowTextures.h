@@ -1,7 +1,8 @@
 // The textures the window widgets load from "MAN\Textures\Interface\Screen Interface\Window\":
 // the stand-in for a missing picture, panels and fills, the frame and title pieces, buttons and
 // their state looks, check and edit boxes, arrows, scroll bars, tabs, group boxes, the context
-// menu, the tree's signs, the time-of-day icons, the faction stamps and watermarks. Written as
+// menu, the tree's signs, the time-of-day icons, the faction stamps and watermarks, and the icons
+// the campaign's windows show (technologies, buildings, life bars, rank). Written as
 // uncompressed A8R8G8B8 DDS under the names the widgets use (their case kept).
 #pragma once
 
@@ -327,6 +328,113 @@ inline Picture FrameButton(bool help, bool on) {
   return p;
 }
 
+// A technology card: a blueprint with a symbol of the technology's family and its number.
+inline Picture TechIcon(int tech) {
+  Picture p(64, 64);
+  p.Each([&](int x, int y, float, float, Colour& c) {
+    c = (x % 8 == 0 || y % 8 == 0) ? C(70, 110, 170) : C(34, 64, 120);
+  });
+  const Colour ink = C(235, 240, 250);
+  switch (tech % 5) {
+    case 0:  // a gear
+      p.Shape(ink, [](float x, float y) {
+        const float a = std::atan2(y - 28, x - 32), r = 14 + 3 * (std::sin(a * 8) > 0 ? 1.0f : 0.0f);
+        return std::max(std::hypot(x - 32, y - 28) - r, 5 - std::hypot(x - 32, y - 28));
+      });
+      break;
+    case 1:  // a rising arrow
+      p.Shape(ink, [](float x, float y) {
+        return std::min(SegmentDist(x, y, 14, 42, 44, 16, 3), TriangleDist(x, y, 48, 10, 36, 14, 46, 24));
+      });
+      break;
+    case 2:  // a shell
+      p.Shape(ink, [](float x, float y) { return std::min(BoxDist(x, y, 24, 22, 40, 46, 1), CircleDist(x, y, 32, 22, 8)); });
+      break;
+    case 3:  // a wing
+      p.Shape(ink, [](float x, float y) { return TriangleDist(x, y, 10, 36, 54, 30, 30, 16); });
+      break;
+    default:  // an atom-like ring and core
+      p.Shape(ink, [](float x, float y) { return std::fabs(CircleDist(x, y, 32, 28, 14)) - 2; });
+      p.Shape(ink, [](float x, float y) { return CircleDist(x, y, 32, 28, 5); });
+  }
+  Number(p, tech, C(255, 220, 120), 60, 48, 12);
+  Frame(p, 0, 0, 64, 64, 2, C(200, 210, 230));
+  return p;
+}
+
+// A building of the campaign: its silhouette differs by kind, its number in the corner.
+inline Picture BuildingKindIcon(int kind) {
+  if (kind == 0) return BuildingIcon();
+  Picture p = Panel(64, 64, 320u + uint32_t(kind), kPanel, 2.0f);
+  const float width = 24.0f + float(kind % 4) * 6.0f, height = 16.0f + float(kind % 3) * 8.0f;
+  const float x0 = 32 - width / 2, x1 = 32 + width / 2, ground = 56;
+  const Colour wall = kind % 2 ? C(190, 180, 160) : C(160, 120, 100);
+  p.Shape(wall, [&](float x, float y) { return BoxDist(x, y, x0, ground - height, x1, ground); });
+  if (kind % 3 == 0)  // a factory's chimney
+    p.Shape(C(90, 80, 76), [&](float x, float y) { return BoxDist(x, y, x1 - 8, ground - height - 14, x1 - 3, ground - height + 1); });
+  else  // a roof
+    p.Shape(C(140, 50, 40), [&](float x, float y) { return TriangleDist(x, y, x0 - 4, ground - height, x1 + 4, ground - height, 32, ground - height - 12); });
+  for (float wx = x0 + 4; wx + 4 < x1; wx += 8)
+    p.Shape(C(60, 70, 90), [&](float x, float y) { return BoxDist(x, y, wx, ground - height + 4, wx + 4, ground - height + 9); });
+  Number(p, kind, C(255, 240, 200), 60, 4, 10);
+  Frame(p, 0, 0, 64, 64, 2, kSteelDark);
+  return p;
+}
+
+// A life bar in its colour with a light along its top.
+inline Picture LifeBar(Colour c) {
+  Picture p(64, 16);
+  p.Each([&](int, int, float, float v, Colour& px) { px = Shade(c, 1.25f - 0.5f * v); });
+  Frame(p, 0, 0, 64, 16, 1, C(20, 20, 20));
+  return p;
+}
+
+// The campaign windows' icons: technologies, buildings, the unit placeholder, life bars, repair,
+// upgrade and rank.
+inline void CampaignIcons(std::vector<Named>& out) {
+  for (int t = 0; t <= 40; ++t) {
+    char name[32];
+    std::snprintf(name, sizeof name, "Tech_%04d.dds", t);
+    out.push_back({name, TechIcon(t)});
+  }
+  for (int b = 1; b <= 15; ++b) {
+    char name[32];
+    std::snprintf(name, sizeof name, "Building%03d.dds", b);
+    out.push_back({name, BuildingKindIcon(b)});
+  }
+  {  // the unit placeholder: a tank's outline on the panel
+    Picture unit = Panel(64, 64, 330u, kPanel, 2.0f);
+    unit.Shape(C(70, 80, 60), [](float x, float y) {
+      return std::min({BoxDist(x, y, 8, 34, 56, 48, 5), BoxDist(x, y, 20, 24, 42, 36, 4), BoxDist(x, y, 40, 28, 60, 31)});
+    });
+    Frame(unit, 0, 0, 64, 64, 2, kSteelDark);
+    out.push_back({"Unit000.dds", unit});
+  }
+  out.push_back({"Vida_Verde.dds", LifeBar(C(60, 170, 60))});
+  out.push_back({"Vida_Amarillo.dds", LifeBar(C(220, 190, 40))});
+  out.push_back({"Vida_Rojo.dds", LifeBar(C(190, 40, 30))});
+  {
+    Picture wrench(32, 32);
+    wrench.Shape(kSteelLight, [](float x, float y) {
+      const float handle = SegmentDist(x, y, 8, 25, 20, 13, 2.5f);
+      const float head = std::max(CircleDist(x, y, 22, 10, 7), -CircleDist(x, y, 26, 6, 4));
+      return std::min(handle, head);
+    });
+    out.push_back({"icon_RepareUnit.dds", wrench});
+    Picture upgrade(32, 32);
+    for (int i = 0; i < 2; ++i)
+      upgrade.Shape(C(90, 200, 90), [&](float x, float y) {
+        const float cy = 12.0f + 9.0f * float(i);
+        return std::min(SegmentDist(x, y, 6, cy + 6, 16, cy - 4, 2.5f), SegmentDist(x, y, 16, cy - 4, 26, cy + 6, 2.5f));
+      });
+    out.push_back({"icon_UpgradeUnit.dds", upgrade});
+    Picture star(32, 32);
+    star.Shape(kBrassDark, [](float x, float y) { return StarDist(x, y, 16, 17, 14); });
+    star.Shape(kBrassLight, [](float x, float y) { return StarDist(x, y, 16, 17, 11); });
+    out.push_back({"Rango_0001.dds", star});
+  }
+}
+
 inline std::vector<Named> WindowTextures() {
   std::vector<Named> out;
   // The stand-ins for a missing picture (normal, under the mouse, pressed).
@@ -497,6 +605,7 @@ inline std::vector<Named> WindowTextures() {
     out.push_back({name, RawMaterialIcon(i)});
   }
   out.push_back({"Building000.dds", BuildingIcon()});
+  CampaignIcons(out);
   return out;
 }
 

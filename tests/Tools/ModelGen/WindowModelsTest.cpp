@@ -290,6 +290,14 @@ TEST_F(WindowModels, EdgeTilesCoverOneTileStepAlongTheirEdgeAndComeInFiveLooks) 
     }
 }
 
+TEST_F(WindowModels, ASecondRunWritesTheSameBytes) {
+    const auto again = tooltest::RunToolProgram(ZRHAB_MODELGEN, {"--interface", "again"});
+    ASSERT_EQ(again.exitCode, 0) << again.err;
+    const auto first = modelreadback::FileTree(dir_->Path() / "out" / "MAN" / "Models");
+    EXPECT_EQ(first.size(), AllModelNames().size());
+    EXPECT_EQ(modelreadback::FileTree(dir_->Path() / "again" / "MAN" / "Models"), first);
+}
+
 TEST_F(WindowModels, TheButtonFrameIsCentredAndCarriesItsFace) {
     auto frame = Model("Marco Boton");
     ASSERT_NE(frame, nullptr);
