@@ -1,6 +1,6 @@
-// zrhab-mediagen's window textures: every picture the window widgets load by name lies in the
-// window folder under that name (its case kept) and decodes; icons have all their state looks;
-// pieces the widgets size by the texture's proportions are square.
+// zrhab-mediagen's window textures in the game folder: every picture the window widgets load by
+// name lies in the window folder under that name (its case kept) and decodes; icons have all
+// their state looks; pieces the widgets size by the texture's proportions are square.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -11,38 +11,23 @@
 
 #include "Platform/Image/ImageFile.h"
 #include "TestSupport.h"
-#include "Tools/ToolRunner.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-const fs::path kFolder = fs::path("out") / "MAN" / "Textures" / "Interface" / "Screen Interface" / "Window";
+// Where the game reads them: loose in the game folder the build made.
+const fs::path kFolder = fs::path(ZRHAB_GAME_DIR) / "MAN" / "Textures" / "Interface" / "Screen Interface" / "Window";
 
 class WindowTextures : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        dir_ = new testsupport::ScopedTempDir();
-        ok_ = tooltest::RunToolProgram(ZRHAB_MEDIAGEN, {"out"}).exitCode == 0;
-    }
-    static void TearDownTestSuite() {
-        delete dir_;
-        dir_ = nullptr;
-    }
-    void SetUp() override { ASSERT_TRUE(ok_); }
-
-    static std::string Bytes(const std::string& name) { return testsupport::ReadFile(dir_->Path() / kFolder / name); }
+    static std::string Bytes(const std::string& name) { return testsupport::ReadFile(kFolder / name); }
     static bool Decode(const std::string& name, Platform::ImageData* image) {
         const std::string bytes = Bytes(name);
         return !bytes.empty() &&
                Platform::DecodeImageFromMemory(bytes.data(), bytes.size(), *image) == Platform::ImageResult::Ok;
     }
-
-    static testsupport::ScopedTempDir* dir_;
-    static bool ok_;
 };
-testsupport::ScopedTempDir* WindowTextures::dir_ = nullptr;
-bool WindowTextures::ok_ = false;
 
 // Every picture the widgets name, as they spell it.
 const std::vector<std::string> kNamed = {
@@ -110,7 +95,7 @@ TEST_F(WindowTextures, EveryNamedPictureExistsUnderItsOwnNameAndDecodes) {
                              "icon_UpgradeUnit.dds", "Rango_0001.dds"})
         names.push_back(name);
     std::set<std::string> onDisk;
-    for (const auto& entry : fs::directory_iterator(dir_->Path() / kFolder)) onDisk.insert(entry.path().filename().string());
+    for (const auto& entry : fs::directory_iterator(kFolder)) onDisk.insert(entry.path().filename().string());
     for (const std::string& name : names) {
         EXPECT_EQ(onDisk.count(name), 1u) << name << " (spelt as the widgets spell it)";
         Platform::ImageData image;

@@ -1,7 +1,7 @@
 // zrhab-modelgen --interface: the campaign windows' models read back through the engine's model
 // reader, with the named points and parts the widgets look up where the window layout needs
-// them, and every picture they name present (with the widgets' own pictures from zrhab-mediagen)
-// and readable.
+// them, and every picture they name present and readable: the frame's own beside them, the
+// widgets' (zrhab-mediagen) in the game folder the build made.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -29,36 +29,35 @@ const fs::path kTextures = fs::path("out") / "MAN" / "Textures" / "Interface" / 
 // The widgets load every frame piece at half size.
 constexpr float kLoadScale = 0.5f;
 
-// Runs both generators into ./out once for the whole suite, as the build does for the game folder.
+const fs::path kGameTextures =
+    fs::path(ZRHAB_GAME_DIR) / "MAN" / "Textures" / "Interface" / "Screen Interface" / "Window";
+
+// Runs the generator into ./out once for the whole suite.
 class WindowModels : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         dir_ = new testsupport::ScopedTempDir();
-        const auto models = tooltest::RunToolProgram(ZRHAB_MODELGEN, {"--interface", "out"});
-        modelsOk_ = models.exitCode == 0;
-        const auto media = tooltest::RunToolProgram(ZRHAB_MEDIAGEN, {"--force", "out"});
-        mediaOk_ = media.exitCode == 0;
+        modelsOk_ = tooltest::RunToolProgram(ZRHAB_MODELGEN, {"--interface", "out"}).exitCode == 0;
     }
     static void TearDownTestSuite() {
         delete dir_;
         dir_ = nullptr;
     }
-    void SetUp() override {
-        ASSERT_TRUE(modelsOk_);
-        ASSERT_TRUE(mediaOk_);
-    }
+    void SetUp() override { ASSERT_TRUE(modelsOk_); }
 
     static std::unique_ptr<CDynamicObject> Model(const std::string& name) {
         return modelreadback::ReadModel(dir_->Path() / kModels / (name + ".E3D"));
     }
-    static fs::path TexturePath(const std::string& name) { return dir_->Path() / kTextures / name; }
+    static fs::path TexturePath(const std::string& name) {
+        const fs::path own = dir_->Path() / kTextures / name;
+        return fs::exists(own) ? own : kGameTextures / name;
+    }
 
     static testsupport::ScopedTempDir* dir_;
-    static bool modelsOk_, mediaOk_;
+    static bool modelsOk_;
 };
 testsupport::ScopedTempDir* WindowModels::dir_ = nullptr;
 bool WindowModels::modelsOk_ = false;
-bool WindowModels::mediaOk_ = false;
 
 // A named point of a piece in window units: x to the right, y downwards from the piece's origin.
 struct Point {
