@@ -21,6 +21,21 @@ namespace {
 // The Tahoma-compatible faces the system's Windows-compatibility fonts ship.
 constexpr const char* kCompatibilityFontFolder = "/usr/share/wine/fonts";
 
+// The table as fontconfig rules: a pattern naming the face gets the stand-ins put before
+// everything else it names, strongly bound, so that they win over the system's aliases.
+std::string SubstitutionRules() {
+    std::string xml =
+        "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"urn:fontconfig:fonts.dtd\">\n<fontconfig>\n";
+    for (const FaceSubstitute& entry : FaceSubstitutes()) {
+        xml += "<match target=\"pattern\"><test qual=\"any\" name=\"family\" compare=\"eq\"><string>";
+        xml += entry.face;
+        xml += "</string></test><edit name=\"family\" mode=\"prepend\" binding=\"strong\">";
+        for (const std::string& family : entry.families) xml += "<string>" + family + "</string>";
+        xml += "</edit></match>\n";
+    }
+    return xml + "</fontconfig>\n";
+}
+
 // A manager held statically may outlive the system at exit: it then has nothing left to remove.
 enum class SystemState { None, Live, Gone };
 SystemState g_systemState = SystemState::None;
@@ -37,6 +52,9 @@ struct FontSystem {
         FcInit();
         config = FcInitLoadConfigAndFonts();
         if (!config) config = FcConfigCreate();
+        const std::string rules = SubstitutionRules();
+        if (!FcConfigParseAndLoadFromMemory(config, reinterpret_cast<const FcChar8*>(rules.c_str()), FcTrue))
+            std::fprintf(stderr, "The font substitution rules could not be loaded; the system's choices are used\n");
         AddStandardFolders();
         g_systemState = SystemState::Live;
     }
@@ -107,6 +125,8 @@ bool Choose(const char* face, int weight, bool italic, Choice* out) {
     FcDefaultSubstitute(pattern);
     FcResult result = FcResultNoMatch;
     FcPattern* match = FcFontMatch(sys.config, pattern, &result);
+    // The families asked for, the substitutes included, best first.
+    const std::vector<std::string> asked = Families(pattern);
     FcPatternDestroy(pattern);
     if (!match) return false;
     FcChar8* file = nullptr;
@@ -118,6 +138,12 @@ bool Choose(const char* face, int weight, bool italic, Choice* out) {
         FcPatternGetInteger(match, FC_SLANT, 0, &out->slant);
         const std::vector<std::string> families = Families(match);
         out->family = families.empty() ? std::string() : families.front();
+        // A file may carry several family names ("DejaVu Sans", "DejaVu Sans Condensed"): name the
+        // one it was chosen for.
+        bool named = false;
+        for (const std::string& want : asked)
+            for (const std::string& f : families)
+                if (!named && SameName(f, want)) out->family = f, named = true;
         bool exact = false;
         for (const std::string& f : families) exact = exact || SameName(f, face);
         if (exact) {
@@ -149,6 +175,21 @@ std::array<std::uint32_t, 256> BuildCodePoints() {
 }
 
 }  // namespace
+
+// The faces the game names, each with the free families that stand in for it, best first. One
+// table, given to fontconfig as rules ahead of the system's own choices (docs/fonts.md).
+const std::vector<FaceSubstitute>& FaceSubstitutes() {
+    static const std::vector<FaceSubstitute> table = {
+        {"Arial", {"Liberation Sans", "Arimo", "DejaVu Sans"}},
+        {"Tahoma", {"Tahoma", "DejaVu Sans"}},
+        {"Verdana", {"DejaVu Sans", "Liberation Sans"}},
+        {"Times New Roman", {"Liberation Serif", "Tinos", "DejaVu Serif"}},
+        {"Impact", {"DejaVu Sans Condensed", "DejaVu Sans"}},
+        {"Monotype Corsiva", {"Z003", "URW Chancery L", "DejaVu Serif"}},
+        {"Caslon Open Face SSi", {"Linux Libertine O", "Linux Libertine Display O", "DejaVu Serif"}},
+    };
+    return table;
+}
 
 std::uint32_t CodePointOfByte(unsigned char byte) {
     static const std::array<std::uint32_t, 256> table = BuildCodePoints();

@@ -18,6 +18,13 @@ int AddFontFile(const char* path);
 bool RemoveFontFile(const char* path);
 // Whether a family of exactly this name (ignoring case) is available, without substitution.
 bool HasFontFamily(const char* family);
+// The substitution table: each face the game names and the free families that stand in for it,
+// best first (fontconfig takes the first one installed).
+struct FaceSubstitute {
+    std::string face;
+    std::vector<std::string> families;
+};
+const std::vector<FaceSubstitute>& FaceSubstitutes();
 // Where font messages go (the substitute chosen for a missing face); stderr until one is set.
 using FontMessageSink = void (*)(const char* text);
 void SetFontMessageSink(FontMessageSink sink);
