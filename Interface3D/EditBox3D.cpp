@@ -170,7 +170,9 @@ void EditBox3D::SetText(const char* text) {
 }
 
 void EditBox3D::ShowText() {
-    if (m_label) m_label->SetText(m_text.c_str(), true);
+    if (!m_label) return;
+    // A text widget keeps its current text when given an empty one; a blank shows the emptied box.
+    m_label->SetText(m_text.empty() ? " " : m_text.c_str(), true);
 }
 
 double EditBox3D::GetValue() const {
