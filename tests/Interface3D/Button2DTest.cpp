@@ -149,4 +149,16 @@ TEST_F(Button2DTest, ANewCaptionOrLabelBuildsTheRowAgain) {
     EXPECT_EQ(button->GetChildCount(), button->GetCentreCount() + 2);
 }
 
+TEST_F(Button2DTest, AButtonTakesItsWindowsDepthForItsPiecesAndItsLabel) {
+    uInterface::Composed window(nullptr);
+    window.SetDepth(25.5f);  // the window's own depth becomes 25
+    auto* button = new Button2D(&window, "b");
+    EXPECT_FLOAT_EQ(button->GetDepth(), 24.5f);
+    EXPECT_FLOAT_EQ(button->GetLabel()->GetDepth(), 24.5f);
+    for (PulsableIcon* piece : button->GetPieces()) EXPECT_FLOAT_EQ(piece->GetDepth(), 24.5f);
+    button->SetDepth(40.0f);
+    EXPECT_FLOAT_EQ(button->GetLabel()->GetDepth(), 39.5f);
+    for (PulsableIcon* piece : button->GetPieces()) EXPECT_FLOAT_EQ(piece->GetDepth(), 39.5f);
+}
+
 }  // namespace
