@@ -180,6 +180,7 @@ Component* Composed::GetNextFocus(Component* after) {
 bool Composed::RemoveChild(Component* component) {
     auto it = std::find(m_children.begin(), m_children.end(), component);
     if (it == m_children.end()) return false;
+    ForgetComponent(component);
     m_children.erase(it);
     component->m_parent = nullptr;
     delete component;
@@ -189,6 +190,7 @@ bool Composed::RemoveChild(Component* component) {
 bool Composed::DetachChild(Component* component) {
     auto it = std::find(m_children.begin(), m_children.end(), component);
     if (it == m_children.end()) return false;
+    ForgetComponent(component);
     m_children.erase(std::remove(m_children.begin(), m_children.end(), component), m_children.end());
     return true;
 }

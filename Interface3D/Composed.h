@@ -47,6 +47,12 @@ public:
     virtual Component* GetComponentAt(const InterfaceInputEvent& event);
     // The same for a ray already built.
     virtual Component* GetComponentAtRay(const T_Ray& ray);
+    // Told, up the parent chain, that a component of this subtree is leaving it (removed, detached
+    // or dropped by a list): whoever keeps a pointer to it, such as a window's dragged item, lets
+    // it go. Passed on to the parent by default.
+    virtual void ForgetComponent(Component* component) {
+        if (m_parent) m_parent->ForgetComponent(component);
+    }
     virtual Component* GetFirstFocusable();
     // Whether focus wraps here (a window) rather than climbing to the parent.
     virtual bool IsFocusRoot() const { return false; }
