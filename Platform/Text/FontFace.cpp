@@ -1,6 +1,7 @@
 #include "Platform/Text/FontFace.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -46,6 +47,14 @@ struct FontSystem {
     std::map<std::string, int> files;  // font files of the process and how often each was added
     std::set<std::string> substituted;
     FontMessageSink sink = nullptr;
+    // What fontconfig and FreeType answered before, for as long as the set of fonts stays the
+    // same: a label rebuilt every frame must not search the font set and open a file each time.
+    std::map<std::string, bool> familyAnswers;
+    std::map<std::string, std::shared_ptr<ScaledFont>> madeFonts;
+    void FontsChanged() {
+        familyAnswers.clear();
+        madeFonts.clear();
+    }
 
     FontSystem() {
         FT_Init_FreeType(&library);
@@ -204,10 +213,12 @@ int AddFontFile(const char* path) {
     const int faces = int(face->num_faces);
     FT_Done_Face(face);
     const std::string key = Absolute(path);
-    if (sys.files[key]++ == 0 &&
-        !FcConfigAppFontAddFile(sys.config, reinterpret_cast<const FcChar8*>(key.c_str()))) {
-        sys.files.erase(key);
-        return 0;
+    if (sys.files[key]++ == 0) {
+        if (!FcConfigAppFontAddFile(sys.config, reinterpret_cast<const FcChar8*>(key.c_str()))) {
+            sys.files.erase(key);
+            return 0;
+        }
+        sys.FontsChanged();
     }
     return faces;
 }
@@ -221,6 +232,7 @@ bool RemoveFontFile(const char* path) {
     if (--it->second == 0) {
         sys.files.erase(it);
         sys.RebuildApplicationFonts();
+        sys.FontsChanged();
     }
     return true;
 }
@@ -228,6 +240,9 @@ bool RemoveFontFile(const char* path) {
 bool HasFontFamily(const char* family) {
     if (!family || !*family) return false;
     FontSystem& sys = System();
+    std::string key = family;
+    for (char& c : key) c = char(std::tolower(static_cast<unsigned char>(c)));
+    if (const auto known = sys.familyAnswers.find(key); known != sys.familyAnswers.end()) return known->second;
     FcPattern* pattern = FcPatternCreate();
     FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
     FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, nullptr);
@@ -240,6 +255,7 @@ bool HasFontFamily(const char* family) {
     }
     FcObjectSetDestroy(objects);
     FcPatternDestroy(pattern);
+    sys.familyAnswers.emplace(std::move(key), found);
     return found;
 }
 
@@ -255,6 +271,25 @@ struct ScaledFont::Impl {
 };
 
 std::shared_ptr<ScaledFont> ScaledFont::Create(const char* face, int height, int weight, bool italic) {
+    if (!face) return nullptr;
+    // A made font is shared: it changes only its glyph cache.
+    FontSystem& sys = System();
+    const std::string key = std::string(face) + '\n' + std::to_string(height) + '\n' + std::to_string(weight) + '\n' +
+                            (italic ? "i" : "r");
+    if (const auto made = sys.madeFonts.find(key); made != sys.madeFonts.end()) return made->second;
+    std::shared_ptr<ScaledFont> font = Make(face, height, weight, italic);
+    if (!font) return nullptr;
+    constexpr std::size_t kKept = 64;
+    if (sys.madeFonts.size() >= kKept) {
+        for (auto it = sys.madeFonts.begin(); it != sys.madeFonts.end();)
+            it = it->second.use_count() == 1 ? sys.madeFonts.erase(it) : std::next(it);
+        if (sys.madeFonts.size() >= kKept) sys.madeFonts.clear();
+    }
+    sys.madeFonts.emplace(key, font);
+    return font;
+}
+
+std::shared_ptr<ScaledFont> ScaledFont::Make(const char* face, int height, int weight, bool italic) {
     Choice choice;
     if (!face || !Choose(face, weight, italic, &choice)) return nullptr;
     auto impl = std::make_unique<Impl>();

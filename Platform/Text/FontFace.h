@@ -55,6 +55,7 @@ class ScaledFont {
 public:
     // height as the Windows font calls take it: negative is the character (em) height in pixels,
     // positive the cell height (ascent + descent), 0 a 12-pixel cell. Null when no face can be had.
+    // Equal requests share one font while the set of installed fonts stays the same.
     static std::shared_ptr<ScaledFont> Create(const char* face, int height, int weight, bool italic);
     ~ScaledFont();
     ScaledFont(const ScaledFont&) = delete;
@@ -77,6 +78,7 @@ public:
 
 private:
     ScaledFont() = default;
+    static std::shared_ptr<ScaledFont> Make(const char* face, int height, int weight, bool italic);
     struct Impl;
     std::unique_ptr<Impl> m_impl;
     FontMetrics m_metrics;
