@@ -2,13 +2,17 @@
 // pages, what is drawn for the current tab and the others, and the bounds on bad input.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
+#include "Engine/Render/TextTexture.h"
 #include "Interface3D/FillQuad.h"
 #include "Interface3D/Flap3D.h"
 #include "Interface3D/FlapGroup3D.h"
 #include "Interface3D/Imagen3D.h"
 #include "Interface3D/InterfaceTestSupport.h"
+#include "Interface3D/Text3D.h"
+#include "Interface3D/TextMeasure.h"
 
 namespace {
 
@@ -27,6 +31,24 @@ public:
     int draws = 0;
 };
 
+// Ten pixels a character, a row as high as the pixel size: text sizes that do not depend on faces.
+class FlapGroupTestMeasure : public uInterface::TextMeasure {
+public:
+    uInterface::TextRaster Rasterise(const std::string& text, int pixelSize, std::uint32_t, const char*, bool) override {
+        uInterface::TextRaster r;
+        if (text.empty()) return r;
+        r.pixelWidth = static_cast<std::int32_t>(text.size()) * 10;
+        r.pixelHeight = pixelSize;
+        r.textureWidth = CFontRasterizer::TextureSide(r.pixelWidth);
+        r.textureHeight = CFontRasterizer::TextureSide(r.pixelHeight);
+        return r;
+    }
+    void Extent(const std::string& text, S3D::TextFont*, int pixelSize, std::int32_t* w, std::int32_t* h) override {
+        *w = static_cast<std::int32_t>(text.size()) * 10;
+        *h = pixelSize;
+    }
+};
+
 class FlapGroupTest : public uitest::UITest {
 protected:
     // The window's plane lies this far beyond the near plane: pieces of 0.2 are a few pixels wide
@@ -39,11 +61,13 @@ protected:
         for (const char* name : {"Codo_Izq.dds", "Lateral_Izq.dds", "Codo_Dch.dds", "Lateral_Dch.dds", "Arriba.dds", "Interior.dds",
                                  "Esquina_Izda.dds", "Abajo.dds", "Esquina_Dcha.dds", "caption.dds", "RawMaterial00.dds"})
             PutWindowTexture(name, 32, 32);
+        uInterface::SetTextMeasure(&measure);
         window = std::make_unique<Composed>(nullptr);
         window->SetDepth(kFlapDepth + 0.5f);
     }
     void TearDown() override {
         window.reset();
+        uInterface::SetTextMeasure(nullptr);
         UITest::TearDown();
     }
 
@@ -55,10 +79,15 @@ protected:
         group->SetPosition2D(x, y);
         return group;
     }
-    // The pixel of a plane point on the tabs' plane (the tabs lie half a unit nearer).
+    // Every widget, content included, on one plane (the window's depth passed down), placed.
+    void Settle() {
+        window->SetDepth(kFlapDepth + 0.5f);
+        window->Update();
+    }
+    // The pixel of a plane point on that plane.
     InterfaceInputEvent FlapAt(float x, float y) {
         int px = 0, py = 0;
-        PixelOf({x, y, uitest::kNear + kFlapDepth - 0.5f}, &px, &py);
+        PixelOf({x, y, uitest::kNear + kFlapDepth}, &px, &py);
         return EventAt(px, py);
     }
     static void ExpectFlapPiece(const Flap3D* tab, Flap3D::Piece piece, float x, float y, float w, float h) {
@@ -71,6 +100,7 @@ protected:
     }
 
     std::unique_ptr<Composed> window;
+    FlapGroupTestMeasure measure;
 };
 
 TEST_F(FlapGroupTest, HeaderWidthsAndColumnsFollowTheCaptions) {
@@ -208,7 +238,7 @@ TEST_F(FlapGroupTest, HeadersPickTheirTabAndThePagePicksTheCurrentTabsContent) {
     button->SetPosition2D(-1.5f, -0.2f);
     ASSERT_TRUE(group->PlaceInCurrentTab(button));
     button->SetPosition2D(-1.5f, -0.2f);
-    window->Update();
+    Settle();
     struct Case {
         const char* what;
         float x, y;
@@ -232,7 +262,7 @@ TEST_F(FlapGroupTest, HeadersPickTheirTabAndThePagePicksTheCurrentTabsContent) {
 
 TEST_F(FlapGroupTest, AGroupWithoutTabsIsNeverHit) {
     FlapGroup3D* group = MakeGroup(12.0f, 5.0f);
-    window->Update();
+    Settle();
     EXPECT_FALSE(group->HitTest(RayAt(uitest::kScreenWidth / 2, uitest::kScreenHeight / 2)));
     EXPECT_EQ(group->GetCurrentTab(), nullptr);
     auto* widget = new QuadComponent(window.get(), "w", 1.0f, 1.0f);
@@ -242,7 +272,7 @@ TEST_F(FlapGroupTest, AGroupWithoutTabsIsNeverHit) {
     group->SelectFirstTab();
     EXPECT_EQ(group->GetCurrentTab(), nullptr);
     group->AddTab("a", Caption(0.5f));
-    window->Update();
+    Settle();
     group->SetAcceptsMouse(false);
     EXPECT_FALSE(group->HitTest(RayAt(uitest::kScreenWidth / 2, uitest::kScreenHeight / 2)));
 }
@@ -283,7 +313,7 @@ TEST_F(FlapGroupTest, ATabPicksPlainWidgetsFirstAndTheNarrowestBackground) {
             w->SetPosition2D(-1.8f, -0.2f);
             made.push_back(w);
         }
-        window->Update();
+        Settle();
         uInterface::Component* got = tab->GetComponentAt(FlapAt(-1.7f, -0.3f));
         if (c.expected == -1)
             EXPECT_EQ(got, tab);
@@ -334,7 +364,7 @@ TEST_F(FlapGroupTest, OnlyTheCurrentTabDrawsItsPageAndContent) {
     Flap3D* second = group->AddTab("second", Caption(0.5f));
     auto* a = new FlapGroupTestCounted(first, "a", 1.0f, 1.0f);
     auto* b = new FlapGroupTestCounted(second, "b", 1.0f, 1.0f);
-    window->Update();
+    Settle();
     group->Render();
     EXPECT_EQ(a->draws, 1);
     EXPECT_EQ(b->draws, 0);
@@ -401,7 +431,7 @@ TEST_F(FlapGroupTest, MovingTheGroupMovesTheTabsTheirFramesAndContent) {
     EXPECT_NEAR(first->GetPiece(Flap3D::FLAP_PAGE_INTERIOR)->GetPosition2D().x, 1.7f, 1e-4f);
     EXPECT_NEAR(a->GetPosition2D().x, 2.5f, 1e-4f);
     // The group is hit on its first page and the header row above it.
-    window->Update();
+    Settle();
     const InterfaceInputEvent above = FlapAt(4.0f, 1.45f), beyond = FlapAt(4.0f, 1.75f);
     EXPECT_TRUE(group->HitTest(RayAt(above.mouseX, above.mouseY)));
     EXPECT_FALSE(group->HitTest(RayAt(beyond.mouseX, beyond.mouseY)));
@@ -444,6 +474,29 @@ TEST_F(FlapGroupTest, AnImageTabWithoutAFaceMakesItsOwnImage) {
     ASSERT_NE(tab->GetCaption(), nullptr);
     EXPECT_STREQ(tab->GetCaption()->GetName(), "RawMaterial00");
     EXPECT_FLOAT_EQ(tab->GetHeaderWidth(), 5.0f);  // a square image 1.0 wide
+}
+
+TEST_F(FlapGroupTest, TextTabsMeasureTheirCaptionsText) {
+    FlapGroup3D* group = MakeGroup(30.0f, 5.0f);
+    auto* caption = new uInterface::Text3D(nullptr, "TitleCaption", "Units", 1, 0x00FFFFFFu, uInterface::TEXT_JUSTIFY_LEFT, false);
+    const float width = caption->GetTextWidth();
+    ASSERT_GT(width, 0.0f);
+    Flap3D* given = group->AddFlap("units", caption);
+    EXPECT_FLOAT_EQ(given->GetHeaderWidth(), std::ceil(5.0f * width - 1e-4f) + 1.0f);
+    // Without a caption the tab shows the default caption text, with no extra step.
+    Flap3D* plain = group->AddTab("plain", nullptr);
+    auto* made = dynamic_cast<uInterface::Text3D*>(plain->GetCaption());
+    ASSERT_NE(made, nullptr);
+    EXPECT_STREQ(made->GetName(), "FlapCaption");
+    EXPECT_EQ(made->GetTextId(), 10002);
+    EXPECT_FLOAT_EQ(plain->GetHeaderWidth(), std::ceil(5.0f * made->GetTextWidth() - 1e-4f));
+    EXPECT_EQ(plain->GetColumn(), static_cast<int>(given->GetHeaderWidth()) + 1 + 1);
+    // The caption is centred between the elbows.
+    Settle();
+    const Imagen3D* l = given->GetPiece(Flap3D::FLAP_HEADER_LEFT_ELBOW);
+    const Imagen3D* r = given->GetPiece(Flap3D::FLAP_HEADER_RIGHT_ELBOW);
+    const float a = l->GetPosition2D().x + 0.2f, b = r->GetPosition2D().x + 0.2f;
+    EXPECT_NEAR(caption->GetPosition2D().x, a + (b - a - width) * 0.5f, 1e-4f);
 }
 
 }  // namespace
