@@ -124,6 +124,8 @@ int CVideoPlayer::Register(CBinkVideo* video) {
         delete video;
         return -1;
     }
+    if (++m_nextSerial == 0) ++m_nextSerial;
+    video->m_serial = m_nextSerial;
     for (size_t i = 0; i < m_videos.size(); ++i) {
         if (!m_videos[i]) {
             m_videos[i] = video;
@@ -149,6 +151,15 @@ bool CVideoPlayer::DeleteVideo(int index) {
 bool CVideoPlayer::IsPlaying(int index) const {
     const CBinkVideo* video = GetVideo(index);
     return video && video->m_playing;
+}
+
+void CVideoPlayer::SetPlaying(int index, bool playing) {
+    if (CBinkVideo* video = GetVideo(index)) video->m_playing = playing;
+}
+
+uint32_t CVideoPlayer::GetSerial(int index) const {
+    const CBinkVideo* video = GetVideo(index);
+    return video ? video->m_serial : 0;
 }
 
 void CVideoPlayer::SetLoop(int index, bool loop) {

@@ -57,6 +57,8 @@ public:
     HWND m_window = nullptr;
     bool m_frameReady = false;
     IVideoTexture* m_texture = nullptr;
+    // Tells this entry from a later video that reuses its index (0: not registered).
+    uint32_t m_serial = 0;
     CFineWait m_wait;
     CCodecSound m_sound;
 };
@@ -81,6 +83,12 @@ public:
     int AddVideo(const char* fileName, IVideoTexture* texture, bool loop);
     bool DeleteVideo(int index);
     bool IsPlaying(int index) const;
+    // A video whose flag is cleared is closed and freed at the next Update; indexes out of range
+    // are ignored.
+    void SetPlaying(int index, bool playing);
+    // A number that stays with one video for its life, so a holder of an index can tell whether the
+    // entry is still its video; 0 for an empty entry or an index out of range.
+    uint32_t GetSerial(int index) const;
     void SetLoop(int index, bool loop);
     bool Pause(int index);
     bool Resume(int index);
@@ -119,4 +127,5 @@ private:
     std::vector<CBinkVideo*> m_videos;
     IDirectSound8* m_device = nullptr;
     IVideoFrameOutput* m_output = nullptr;
+    uint32_t m_nextSerial = 0;
 };

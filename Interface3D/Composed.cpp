@@ -112,16 +112,15 @@ bool Composed::HasChild(const Component* component) const {
     return std::find(m_children.begin(), m_children.end(), component) != m_children.end();
 }
 
-Component* Composed::GetComponentAt(const InterfaceInputEvent& event) {
-    T_Ray ray;
-    if (!PickRay(event.mouseX, event.mouseY, &ray)) return nullptr;
-    return GetComponentAtRay(ray);
-}
+namespace {
 
-Component* Composed::GetComponentAtRay(const T_Ray& ray) {
+// The pick of both forms: a hit container answers for its subtree through the same form, so that
+// a container that wants the event itself (a scroll bar under the wheel) is asked with it.
+template <class Descend>
+Component* PickAmong(const std::vector<Component*>& children, const T_Ray& ray, Descend descend) {
     Component* best = nullptr;
     float bestSize = 1e7f;
-    for (Component* child : m_children) {
+    for (Component* child : children) {
         if (!child->HitTest(ray)) continue;
         const std::int32_t type = child->GetType();
         if (auto* container = dynamic_cast<Composed*>(child)) {
@@ -132,7 +131,7 @@ Component* Composed::GetComponentAtRay(const T_Ray& ray) {
                 }
                 continue;
             }
-            return container->GetComponentAtRay(ray);
+            return descend(*container);
         }
         if (type == UI_TYPE_FILLQUAD) {
             if (child->GetWidth() < bestSize) {
@@ -144,6 +143,18 @@ Component* Composed::GetComponentAtRay(const T_Ray& ray) {
         return child;
     }
     return best;
+}
+
+}  // namespace
+
+Component* Composed::GetComponentAt(const InterfaceInputEvent& event) {
+    T_Ray ray;
+    if (!PickRay(event.mouseX, event.mouseY, &ray)) return nullptr;
+    return PickAmong(m_children, ray, [&event](Composed& c) { return c.GetComponentAt(event); });
+}
+
+Component* Composed::GetComponentAtRay(const T_Ray& ray) {
+    return PickAmong(m_children, ray, [&ray](Composed& c) { return c.GetComponentAtRay(ray); });
 }
 
 Component* Composed::GetFirstFocusable() {

@@ -50,6 +50,9 @@ public:
     virtual Component* GetFirstFocusable();
     // Whether focus wraps here (a window) rather than climbing to the parent.
     virtual bool IsFocusRoot() const { return false; }
+    // A named node of the container's frame model (a window's pieces), for the quads that are
+    // laid on it; null when it has none.
+    virtual CDynamicObject* FindFrameNode(const char* /*name*/) { return nullptr; }
 
     // Deletes the child; false (nothing changed) when the pointer is not a child.
     bool RemoveChild(Component* component);

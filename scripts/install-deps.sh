@@ -17,7 +17,7 @@ PACKAGES=(
   liblua5.1-0-dev libboost-dev dpkg-dev
   libmeshoptimizer-dev  # triangle strips
   libfreetype-dev libfontconfig-dev fonts-wine  # text; fonts-wine gives the Tahoma-compatible face
-  xvfb x11-apps  # a virtual X server for the window tests; xwd captures what it shows
+  xvfb x11-apps xdotool  # a virtual X server for the window tests; xwd captures what it shows, xdotool drives it
 )
 
 missing=()

@@ -69,6 +69,12 @@ struct ScissorRecord {
     int x = 0, y = 0, width = 0, height = 0;
 };
 
+// The clip rectangle and whether the clip test is on: what a nested clipped drawing puts back.
+struct VideoClipState {
+    ScissorRecord rect;
+    bool enabled = false;
+};
+
 struct VideoRect {
     int x = 0, y = 0, width = 0, height = 0;
 };
@@ -248,6 +254,10 @@ public:
     bool DisableScissor();
     bool ApplyScissor();
     ScissorRecord GetScissorRecord() const { return m_scissor; }
+    bool IsScissorEnabled() const { return m_scissorOn; }
+    VideoClipState GetClipState() const { return {m_scissor, m_scissorOn}; }
+    // Puts a saved clip back: its rectangle, and the clip test on or off as it was.
+    bool RestoreClipState(const VideoClipState& state);
     bool SetRenderTarget(IDirect3DSurface9* surface, IDirect3DSurface9* depth);
     bool RestoreRenderTarget();
     IDirect3DSurface9* GetSavedRenderTarget() const { return m_savedColor; }

@@ -523,6 +523,14 @@ bool C_Video::DisableScissor() {
     return true;
 }
 
+bool C_Video::RestoreClipState(const VideoClipState& state) {
+    if (!m_device) return false;
+    if (state.enabled) return SetScissorRect(state.rect.x, state.rect.y, state.rect.width, state.rect.height);
+    m_scissor = state.rect;
+    m_scissorRect = {state.rect.x, state.rect.y, state.rect.x + state.rect.width, state.rect.y + state.rect.height};
+    return DisableScissor();
+}
+
 bool C_Video::ApplyScissor() {
     if (!m_device) return false;
     if (m_scissorOn) {

@@ -58,6 +58,29 @@ TEST_F(VideoPlayerTest, EntriesAreReusedAndTheListGrows) {
     EXPECT_FALSE(player.DeleteVideo(11));
 }
 
+TEST_F(VideoPlayerTest, AClearedPlayingFlagFreesTheVideoAtTheNextUpdate) {
+    CVideoPlayer player;
+    player.SetSoundDevice(m_device);
+    const int index = player.AddVideo("Videos\\Long.bik", &m_texture, true);
+    ASSERT_EQ(index, 0);
+    const uint32_t serial = player.GetSerial(index);
+    EXPECT_NE(serial, 0u);
+    player.SetPlaying(index, false);
+    player.SetPlaying(-1, false);  // ignored
+    player.SetPlaying(99, false);
+    EXPECT_FALSE(player.IsPlaying(index));
+    EXPECT_NE(player.GetVideo(index), nullptr) << "freed only at the next update";
+    player.Update();
+    EXPECT_EQ(player.GetVideo(index), nullptr);
+    EXPECT_EQ(player.GetSerial(index), 0u);
+    EXPECT_EQ(m_texture.refs, 0);
+    // The entry is reused by the next video, which a holder of the old index can tell apart.
+    EXPECT_EQ(player.AddVideo("Videos\\Long.bik", &m_texture, false), index);
+    EXPECT_NE(player.GetSerial(index), 0u);
+    EXPECT_NE(player.GetSerial(index), serial);
+    EXPECT_EQ(player.GetSerial(-1), 0u);
+}
+
 TEST_F(VideoPlayerTest, VideosThatDoNotPlayAreNotKept) {
     CVideoPlayer player;
     player.SetSoundDevice(m_device);

@@ -142,3 +142,26 @@ TEST_F(ComposedTest, RemovingAndMovingChildren) {
 }
 
 }  // namespace
+
+namespace {
+
+// A container that answers differently when asked with the event (a scroll bar takes the wheel).
+class EventAwareContainer : public uitest::QuadContainer {
+public:
+    using QuadContainer::QuadContainer;
+    uInterface::Component* GetComponentAt(const InterfaceInputEvent& event) override {
+        return event.kind == UI_EVENT_WHEEL ? this : QuadContainer::GetComponentAt(event);
+    }
+};
+
+TEST_F(ComposedTest, AHitContainerIsAskedWithTheEventItself) {
+    Composed root(nullptr);
+    auto* bar = new EventAwareContainer(&root, "bar", 4.0f, 4.0f);
+    bar->SetPosition2D(-2.0f, 2.0f);
+    InterfaceInputEvent wheel = At(0.0f, 0.0f);
+    wheel.kind = UI_EVENT_WHEEL;
+    EXPECT_EQ(root.GetComponentAt(wheel), bar);
+    EXPECT_EQ(root.GetComponentAt(At(0.0f, 0.0f)), nullptr);
+}
+
+}  // namespace
