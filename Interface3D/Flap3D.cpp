@@ -308,30 +308,37 @@ int Flap3D::GetChildCount() const {
     return static_cast<int>(std::count_if(m_children.begin(), m_children.end(), [](const Component* c) { return IsContent(c); }));
 }
 
-Component* Flap3D::GetComponentAt(const InterfaceInputEvent& event) {
-    T_Ray ray;
-    if (!PickRay(event.mouseX, event.mouseY, &ray)) return this;
-    return GetComponentAtRay(ray);
-}
-
-Component* Flap3D::GetComponentAtRay(const T_Ray& ray) {
+// Of the hit content: a container answers for its subtree (through the same form of the pick);
+// a plain widget is taken at once; quads that fill an area (and the two page backgrounds) only
+// when nothing else is hit, the narrowest first. With no hit, the tab itself.
+template <class Descend>
+Component* Flap3D::PickContent(const T_Ray& ray, Descend descend) {
     Component* best = nullptr;
     float bestWidth = 1e7f;
     for (Component* child : m_children) {
         if (!IsContent(child) || !child->HitTest(ray)) continue;
         const std::int32_t type = child->GetType();
         auto* container = dynamic_cast<Composed*>(child);
-        if (container && type != UI_TYPE_EMPTYQUAD && type != UI_TYPE_BORDERQUAD) return container->GetComponentAtRay(ray);
+        if (container && type != UI_TYPE_EMPTYQUAD && type != UI_TYPE_BORDERQUAD) return descend(*container);
         const char* name = child->GetName();
         const bool background = std::strcmp(name, "Buildings_Background_00.dds") == 0 || std::strcmp(name, "Units_Background_00.dds") == 0;
         if (!container && type != UI_TYPE_FILLQUAD && !background) return child;
-        // Quads that fill an area: the narrowest under the point.
         if (child->GetWidth() < bestWidth) {
             best = child;
             bestWidth = child->GetWidth();
         }
     }
     return best ? best : this;
+}
+
+Component* Flap3D::GetComponentAt(const InterfaceInputEvent& event) {
+    T_Ray ray;
+    if (!PickRay(event.mouseX, event.mouseY, &ray)) return this;
+    return PickContent(ray, [&event](Composed& c) { return c.GetComponentAt(event); });
+}
+
+Component* Flap3D::GetComponentAtRay(const T_Ray& ray) {
+    return PickContent(ray, [&ray](Composed& c) { return c.GetComponentAtRay(ray); });
 }
 
 }  // namespace uInterface

@@ -95,6 +95,8 @@ private:
     void PlaceCaption();
     bool HasFrame() const { return GetPiece(FLAP_HEADER_LEFT_ELBOW) != nullptr; }
     void RenderPiece(Piece piece);
+    template <class Descend>
+    Component* PickContent(const T_Ray& ray, Descend descend);
     // Moves every child by the offset from the position the frame was laid out at.
     void ShiftTo(const vector2<float>& position);
 

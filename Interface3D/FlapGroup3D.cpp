@@ -203,28 +203,37 @@ bool FlapGroup3D::HitTest(const T_Ray& ray) {
     return Component::HitTest(ray);
 }
 
-Component* FlapGroup3D::GetComponentAt(const InterfaceInputEvent& event) {
-    T_Ray ray;
-    if (!PickRay(event.mouseX, event.mouseY, &ray)) return this;
-    return GetComponentAtRay(ray);
-}
-
-Component* FlapGroup3D::GetComponentAtRay(const T_Ray& ray) {
+// A header click goes to its tab; another hit container answers for its subtree (itself when
+// that gives none); a click on the page goes to the current tab's content, the group standing
+// for the tab itself. The group answers whatever else.
+template <class Descend, class DescendTab>
+Component* FlapGroup3D::Pick(const T_Ray& ray, Descend descend, DescendTab descendTab) {
     for (Component* child : m_children) {
         if (!Flap3D::IsContent(child) || !child->HitTest(ray)) continue;
-        // A header click goes to its tab.
         if (dynamic_cast<Flap3D*>(child)) return child;
         if (auto* container = dynamic_cast<Composed*>(child)) {
-            Component* found = container->GetComponentAtRay(ray);
+            Component* found = descend(*container);
             return found ? found : child;
         }
         return child;
     }
     if (m_current && HitTest(ray)) {
-        Component* found = m_current->GetComponentAtRay(ray);
+        Component* found = descendTab(*m_current);
         return found == m_current ? this : found;
     }
     return this;
+}
+
+Component* FlapGroup3D::GetComponentAt(const InterfaceInputEvent& event) {
+    T_Ray ray;
+    if (!PickRay(event.mouseX, event.mouseY, &ray)) return this;
+    auto descend = [&event](Composed& c) { return c.GetComponentAt(event); };
+    return Pick(ray, descend, [&event](Flap3D& tab) { return tab.GetComponentAt(event); });
+}
+
+Component* FlapGroup3D::GetComponentAtRay(const T_Ray& ray) {
+    auto descend = [&ray](Composed& c) { return c.GetComponentAtRay(ray); };
+    return Pick(ray, descend, [&ray](Flap3D& tab) { return tab.GetComponentAtRay(ray); });
 }
 
 }  // namespace uInterface

@@ -71,6 +71,8 @@ private:
     // The group's position and plane follow the first tab.
     void FollowFirstTab();
     void RebuildFrames();
+    template <class Descend, class DescendTab>
+    Component* Pick(const T_Ray& ray, Descend descend, DescendTab descendTab);
 
     std::array<Flap3D*, kMaxTabs> m_tabs{};
     Flap3D* m_current = nullptr;

@@ -49,6 +49,14 @@ public:
     }
 };
 
+// A container that answers only when asked with the event (as a scroll bar does for the wheel).
+class FlapGroupTestEventAsker : public QuadContainer {
+public:
+    using QuadContainer::QuadContainer;
+    uInterface::Component* GetComponentAt(const InterfaceInputEvent&) override { return this; }
+    uInterface::Component* GetComponentAtRay(const T_Ray&) override { return nullptr; }
+};
+
 class FlapGroupTest : public uitest::UITest {
 protected:
     // The window's plane lies this far beyond the near plane: pieces of 0.2 are a few pixels wide
@@ -497,6 +505,19 @@ TEST_F(FlapGroupTest, TextTabsMeasureTheirCaptionsText) {
     const Imagen3D* r = given->GetPiece(Flap3D::FLAP_HEADER_RIGHT_ELBOW);
     const float a = l->GetPosition2D().x + 0.2f, b = r->GetPosition2D().x + 0.2f;
     EXPECT_NEAR(caption->GetPosition2D().x, a + (b - a - width) * 0.5f, 1e-4f);
+}
+
+TEST_F(FlapGroupTest, AContainerInATabIsAskedWithTheEvent) {
+    FlapGroup3D* group = MakeGroup(12.0f, 5.0f);
+    Flap3D* tab = group->AddTab("a", Caption(0.5f));
+    auto* list = new FlapGroupTestEventAsker(tab, "list", 1.0f, 1.0f);
+    list->SetPosition2D(-1.8f, -0.2f);
+    Settle();
+    const InterfaceInputEvent e = FlapAt(-1.7f, -0.3f);
+    EXPECT_EQ(window->GetComponentAt(e), list);
+    EXPECT_EQ(group->GetComponentAt(e), list);
+    EXPECT_EQ(tab->GetComponentAt(e), list);
+    EXPECT_EQ(tab->GetComponentAtRay(RayAt(e.mouseX, e.mouseY)), nullptr);
 }
 
 }  // namespace
