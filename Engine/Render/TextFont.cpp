@@ -135,6 +135,13 @@ void TextFontManager::GetTextExtentW(IDirect3DDevice9*, const WCHAR* text, float
     if (out) *out = m_drawRect;
 }
 
+RECT TextFontManager::GetTextExtent(IDirect3DDevice9* device, const char* text, TextFont* font) {
+    RECT out{0, 0, 0, 0};
+    if (!font) return out;
+    GetTextExtent(device, text, 0.0f, 0.0f, font, &out, 0);
+    return out;
+}
+
 std::int32_t TextFontManager::GetTextHeight(IDirect3DDevice9*, const char* text, TextFont* font) {
     if (!font) return 0;
     TRefPtr<TextFont> use(font);

@@ -52,7 +52,7 @@ public:
 
     // Without a font: "Tahoma" at height 10. With shadow, a black copy at height / 10 down and right.
     void DrawText(IDirect3DDevice9* device, const char* text, float x, float y, D3DCOLOR colour, TextFont* font,
-                  DWORD format, bool shadow);
+                  DWORD format = 0, bool shadow = false);
     void DrawTextW(IDirect3DDevice9* device, const WCHAR* text, float x, float y, D3DCOLOR colour, TextFont* font,
                    DWORD format);
     void DrawTextInRect(IDirect3DDevice9* device, int left, int top, int right, int bottom, const char* text,
@@ -65,8 +65,12 @@ public:
                        DWORD format);
     void GetTextExtentW(IDirect3DDevice9* device, const WCHAR* text, float x, float y, TextFont* font, RECT* out,
                         DWORD format);
+    // The rectangle of the text measured from (0, 0) with no format; empty without a font or text.
+    RECT GetTextExtent(IDirect3DDevice9* device, const char* text, TextFont* font);
     std::int32_t GetTextHeight(IDirect3DDevice9* device, const char* text, TextFont* font);
     void SetDrawRect(const RECT& rect) { m_drawRect = rect; }
+    // The drawing box of the interface's text boxes (the next draws start from it).
+    void SetTextBox(int left, int top, int right, int bottom) { m_drawRect = RECT{left, top, right, bottom}; }
     const RECT& GetDrawRect() const { return m_drawRect; }
 
     int OnLostDevice();
