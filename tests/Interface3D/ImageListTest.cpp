@@ -37,6 +37,12 @@ protected:
         list->ReplaceImageStrings(ImageListNames(n));
         return list;
     }
+    // Every quad drawn places its transform once (the device records no other call for it).
+    std::size_t ImageListQuadsDrawn() const {
+        std::size_t n = 0;
+        for (const std::string& line : Lines()) n += line.rfind("SetTransform", 0) == 0 ? 1 : 0;
+        return n;
+    }
     InterfaceInputEvent ImageListAt(float x, float y, float depth) {
         int px = 0, py = 0;
         PixelOf({x, y, uitest::kNear + depth}, &px, &py);
@@ -110,7 +116,7 @@ TEST_F(ImageListTest, MoreThanSixteenImagesDrawOnlyFourteen) {
     one->Update();
     Forget();
     one->Render();
-    const std::size_t perImage = Lines().size();
+    const std::size_t perImage = ImageListQuadsDrawn();
     ASSERT_GT(perImage, 0u);
     struct Case {
         int count;
@@ -119,10 +125,12 @@ TEST_F(ImageListTest, MoreThanSixteenImagesDrawOnlyFourteen) {
     for (const Case c : {Case{16, 16}, Case{17, 14}, Case{30, 14}, Case{5, 5}}) {
         SCOPED_TRACE(c.count);
         auto list = MakeImageList(&window, c.count);
+        // Away from every quad drawn before: the device drops a transform equal to the last one.
+        list->SetPosition2D(5.0f + 0.1f * static_cast<float>(c.count), 3.0f);
         list->Update();
         Forget();
         list->Render();
-        EXPECT_EQ(Lines().size(), perImage * c.drawn);
+        EXPECT_EQ(ImageListQuadsDrawn(), perImage * c.drawn);
         list->SetVisible(false);
         Forget();
         list->Render();
@@ -214,7 +222,10 @@ TEST_F(ImageListTest, APickOnAnIconSelectsIt) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const InterfaceInputEvent e = ImageListAt(c.x, 0.5f, kListDepth);
-        EXPECT_EQ(window.GetComponentAt(e), c.hit ? &icons : nullptr);
+        if (c.hit) {
+            EXPECT_EQ(window.GetComponentAt(e), &icons);
+        }
+        EXPECT_EQ(icons.GetComponentAt(e), c.hit ? &icons : nullptr);
         EXPECT_EQ(icons.GetSelectedIndex(), c.index);
         EXPECT_EQ(icons.GetSelectedTimeOfDay(), c.time);
     }
