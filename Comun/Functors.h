@@ -5,6 +5,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <utility>
 
 namespace uInterface {
 class Component;
@@ -84,6 +86,19 @@ private:
 
     C* m_object;
     Function m_function;
+};
+
+// A call-back of any callable, for owners that keep no member function per slot (tools, tests).
+class TLambdaVoidFunctor : public TVoidFunctor {
+public:
+    explicit TLambdaVoidFunctor(std::function<void(uInterface::Component*)> call) : m_call(std::move(call)) {}
+    void operator()(uInterface::Component* component) override { Run(component); }
+    void Run(uInterface::Component* component) override {
+        if (m_call) m_call(component);
+    }
+
+private:
+    std::function<void(uInterface::Component*)> m_call;
 };
 
 template <class C>

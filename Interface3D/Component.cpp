@@ -83,14 +83,15 @@ void Component::SetName(const char* name) {
 
 float Component::GetWorldWidth() {
     UpdateBoundingBox();
-    if (!m_object) return 1.0f;
+    // Images and icons hold their quad apart from the component's own object.
+    if (!GetObject()) return 1.0f;
     const float d = Distance(m_bounds.corner[kMinMinMin], m_bounds.corner[kMaxMinMin]);
     return d <= 0.0001f ? 1.0f : d;
 }
 
 float Component::GetWorldHeight() {
     UpdateBoundingBox();
-    if (!m_object) return 1.0f;
+    if (!GetObject()) return 1.0f;
     const float d = Distance(m_bounds.corner[kMaxMinMax], m_bounds.corner[kMaxMaxMax]);
     return d <= 0.0001f ? 1.0f : d;
 }

@@ -8,15 +8,9 @@ namespace uInterface {
 
 Composed::Composed(Composed* parent) : Component(parent) {}
 
-Composed::~Composed() { DeleteChildrenUntold(); }
+Composed::~Composed() { DeleteChildren(); }
 
 void Composed::DeleteChildren() {
-    for (Component* child : m_children)
-        if (child) OnDescendantLeaving(child);
-    DeleteChildrenUntold();
-}
-
-void Composed::DeleteChildrenUntold() {
     // Children are taken out first so that a child's destructor never sees itself in the list.
     std::vector<Component*> children;
     children.swap(m_children);
@@ -186,8 +180,8 @@ Component* Composed::GetNextFocus(Component* after) {
 bool Composed::RemoveChild(Component* component) {
     auto it = std::find(m_children.begin(), m_children.end(), component);
     if (it == m_children.end()) return false;
-    OnDescendantLeaving(component);
-    m_children.erase(std::find(m_children.begin(), m_children.end(), component));
+    ForgetComponent(component);
+    m_children.erase(it);
     component->m_parent = nullptr;
     delete component;
     return true;
@@ -196,7 +190,7 @@ bool Composed::RemoveChild(Component* component) {
 bool Composed::DetachChild(Component* component) {
     auto it = std::find(m_children.begin(), m_children.end(), component);
     if (it == m_children.end()) return false;
-    OnDescendantLeaving(component);
+    ForgetComponent(component);
     m_children.erase(std::remove(m_children.begin(), m_children.end(), component), m_children.end());
     return true;
 }

@@ -47,14 +47,15 @@ public:
     virtual Component* GetComponentAt(const InterfaceInputEvent& event);
     // The same for a ray already built.
     virtual Component* GetComponentAtRay(const T_Ray& ray);
+    // Told, up the parent chain, that a component of this subtree is leaving it (removed, detached
+    // or dropped by a list): whoever keeps a pointer to it, such as a window's dragged item, lets
+    // it go. Passed on to the parent by default.
+    virtual void ForgetComponent(Component* component) {
+        if (m_parent) m_parent->ForgetComponent(component);
+    }
     virtual Component* GetFirstFocusable();
     // Whether focus wraps here (a window) rather than climbing to the parent.
     virtual bool IsFocusRoot() const { return false; }
-    // Told, up the parent chain, before a component of this subtree is removed, detached or
-    // deleted with its container's children (a window forgets what it held of it).
-    virtual void OnDescendantLeaving(Component* component) {
-        if (m_parent) m_parent->OnDescendantLeaving(component);
-    }
     // A named node of the container's frame model (a window's pieces), for the quads that are
     // laid on it; null when it has none.
     virtual CDynamicObject* FindFrameNode(const char* /*name*/) { return nullptr; }
@@ -76,8 +77,6 @@ public:
     void EndHeldDrag() { ResetInteraction(); }
 
 protected:
-    void DeleteChildrenUntold();
-
     vector3<float> m_dragAnchor{0.0f, 0.0f, 0.0f};
     bool m_dragging = false;
     std::vector<Component*> m_children;

@@ -83,7 +83,8 @@ void Title3D::BuildPlate() {
 }
 
 void Title3D::DeletePlate() {
-    // Detached from the window's view first, so that nothing keeps a pointer to a deleted piece.
+    // Whoever keeps a piece (the window's last pick) lets it go before it is deleted.
+    for (Component* child : m_children) ForgetComponent(child);
     DeleteChildren();
     m_pieces.clear();
     m_caption = nullptr;

@@ -15,6 +15,7 @@
 #include "Engine/Scene/DynamicObject.h"
 #include "Engine/Scene/SceneManager.h"
 #include "Interface3D/Button3D.h"
+#include "Interface3D/DraggableItemList.h"
 #include "Interface3D/Imagen3D.h"
 #include "Interface3D/Title3D.h"
 #include "Interface3D/UICamera.h"
@@ -785,22 +786,21 @@ Component* Window3D::GetComponentAtPoint(int x, int y) {
 
 void Window3D::DropDraggedItem(Component* item, int x, int y) {
     if (!m_draggedItem || !item) return;
-    auto* source = dynamic_cast<IDragDropTarget*>(item->GetParent());
+    auto* source = dynamic_cast<CDraggableItemList*>(item->GetParent());
     if (!source) return;
     T_Ray ray;
     if (PickRay(x, y, &ray)) {
         for (Component* child : m_children) {
-            if (child == item->GetParent() || !child->HitTest(ray)) continue;
-            if (auto* target = dynamic_cast<IDragDropTarget*>(child)) {
-                target->ReceiveDropFrom(*source);
-                return;
-            }
+            auto* target = dynamic_cast<CDraggableItemList*>(child);
+            if (!target || target == source || !child->HitTest(ray)) continue;
+            target->AcceptDrop(source->TakeDragPayload());
+            return;
         }
     }
-    source->ReceiveDropFrom(*source);
+    source->AcceptDrop(source->TakeDragPayload());
 }
 
-void Window3D::OnDescendantLeaving(Component* component) {
+void Window3D::ForgetComponent(Component* component) {
     if (component) {
         if (IsInside(m_draggedItem, component)) m_draggedItem = nullptr;
         if (IsInside(m_lastPicked, component)) m_lastPicked = nullptr;
@@ -811,7 +811,7 @@ void Window3D::OnDescendantLeaving(Component* component) {
                                         [component](Component* c) { return IsInside(c, component); }),
                          m_controls.end());
     }
-    Composed::OnDescendantLeaving(component);
+    Composed::ForgetComponent(component);
 }
 
 bool Window3D::SetCloseFunctors(TVoidFunctor* release, TVoidFunctor* press) {

@@ -39,14 +39,6 @@ enum : int {
     WINDOW_STATE_OPEN = 4,
 };
 
-// What a window list is to a drop: the list that takes the payload of another list's item. The
-// draggable lists implement it (the target asks the source for its payload).
-class IDragDropTarget {
-public:
-    virtual ~IDragDropTarget() = default;
-    virtual void ReceiveDropFrom(IDragDropTarget& source) = 0;
-};
-
 // One frame piece: its scene object (null when its model is missing), its offset from the
 // window's top-left corner (x right, y down) and the world point it was last put at.
 struct WindowPiece {
@@ -102,8 +94,8 @@ public:
     int GetChildCount() const override { return static_cast<int>(m_children.size()) - 1; }
     bool IsFocusRoot() const override { return true; }
     // A component leaving the window's tree is forgotten as the dragged item, the last picked
-    // component and the title.
-    void OnDescendantLeaving(Component* component) override;
+    // component, the title, a background or a registered control.
+    void ForgetComponent(Component* component) override;
     // A node of the top-left piece (the background quads lie on "FondoIzq_Arriba").
     CDynamicObject* FindFrameNode(const char* name) override;
 
@@ -150,8 +142,8 @@ public:
     virtual bool IsDraggingItem() const { return m_draggedItem != nullptr; }
 
     // ---- Plain operations
-    // Hands the dragged item's payload to the first other drop list under the point, or back to
-    // its own list.
+    // Hands the source list's payload to the first other draggable list among the window's
+    // children under the point, or back to the item's own list; nothing unless an item is dragged.
     void DropDraggedItem(Component* item, int x, int y);
     void SetTitleTextId(std::int32_t id);
     void SetFactionStamp(int faction);

@@ -17,6 +17,9 @@ PACKAGES=(
   liblua5.1-0-dev libboost-dev dpkg-dev
   libmeshoptimizer-dev  # triangle strips
   libfreetype-dev libfontconfig-dev fonts-wine  # text; fonts-wine gives the Tahoma-compatible face
+  # The free faces the font substitution table puts in place of the faces the game names
+  # (docs/fonts.md).
+  fonts-liberation2 fonts-dejavu-core fonts-dejavu-extra fonts-urw-base35 fonts-linuxlibertine
   xvfb x11-apps xdotool  # a virtual X server for the window tests; xwd captures what it shows, xdotool drives it
 )
 

@@ -271,12 +271,12 @@ add_custom_command(OUTPUT ${fx_pack}
 list(APPEND game_outputs ${fx_pack})
 
 # The models and their textures, made from the recipes of data/Recipes/Models at the paths the
-# recipes give, and the globe's own models (--globe), go where pack-layout.txt says: the skies into the misc packs the sky loader reads,
+# recipes give, the globe's own models (--globe) and the campaign windows' (--interface), go where pack-layout.txt says: the skies into the misc packs the sky loader reads,
 # the rest loose.
 file(GLOB model_recipes CONFIGURE_DEPENDS ${ZR_DATA_DIR}/Recipes/Models/*.txt)
 add_custom_command(OUTPUT ${ZR_GENERATED_DIR}/models.stamp
   COMMAND ${CMAKE_COMMAND} -E rm -rf ${ZR_GENERATED_DIR}/models
-  COMMAND zrhab-modelgen --force --globe ${ZR_GENERATED_DIR}/models ${ZR_DATA_DIR}/Recipes/Models
+  COMMAND zrhab-modelgen --force --globe --interface ${ZR_GENERATED_DIR}/models ${ZR_DATA_DIR}/Recipes/Models
   COMMAND ${CMAKE_COMMAND} -DGENERATOR=models -DTREE=${ZR_GENERATED_DIR}/models -DRULES=${ZR_PACK_RULES}
           -DGAME_DIR=${ZR_GAME_DIR} -DSTAGE_DIR=${ZR_PACK_STAGE} -P ${PROJECT_SOURCE_DIR}/tools/PlaceGenerated.cmake
   COMMAND ${CMAKE_COMMAND} -E touch ${ZR_GENERATED_DIR}/models.stamp

@@ -1,6 +1,7 @@
 #include "Platform/Text/FontFace.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -21,6 +22,21 @@ namespace {
 // The Tahoma-compatible faces the system's Windows-compatibility fonts ship.
 constexpr const char* kCompatibilityFontFolder = "/usr/share/wine/fonts";
 
+// The table as fontconfig rules: a pattern naming the face gets the stand-ins put before
+// everything else it names, strongly bound, so that they win over the system's aliases.
+std::string SubstitutionRules() {
+    std::string xml =
+        "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"urn:fontconfig:fonts.dtd\">\n<fontconfig>\n";
+    for (const FaceSubstitute& entry : FaceSubstitutes()) {
+        xml += "<match target=\"pattern\"><test qual=\"any\" name=\"family\" compare=\"eq\"><string>";
+        xml += entry.face;
+        xml += "</string></test><edit name=\"family\" mode=\"prepend\" binding=\"strong\">";
+        for (const std::string& family : entry.families) xml += "<string>" + family + "</string>";
+        xml += "</edit></match>\n";
+    }
+    return xml + "</fontconfig>\n";
+}
+
 // A manager held statically may outlive the system at exit: it then has nothing left to remove.
 enum class SystemState { None, Live, Gone };
 SystemState g_systemState = SystemState::None;
@@ -31,12 +47,23 @@ struct FontSystem {
     std::map<std::string, int> files;  // font files of the process and how often each was added
     std::set<std::string> substituted;
     FontMessageSink sink = nullptr;
+    // What fontconfig and FreeType answered before, for as long as the set of fonts stays the
+    // same: a label rebuilt every frame must not search the font set and open a file each time.
+    std::map<std::string, bool> familyAnswers;
+    std::map<std::string, std::shared_ptr<ScaledFont>> madeFonts;
+    void FontsChanged() {
+        familyAnswers.clear();
+        madeFonts.clear();
+    }
 
     FontSystem() {
         FT_Init_FreeType(&library);
         FcInit();
         config = FcInitLoadConfigAndFonts();
         if (!config) config = FcConfigCreate();
+        const std::string rules = SubstitutionRules();
+        if (!FcConfigParseAndLoadFromMemory(config, reinterpret_cast<const FcChar8*>(rules.c_str()), FcTrue))
+            std::fprintf(stderr, "The font substitution rules could not be loaded; the system's choices are used\n");
         AddStandardFolders();
         g_systemState = SystemState::Live;
     }
@@ -107,6 +134,8 @@ bool Choose(const char* face, int weight, bool italic, Choice* out) {
     FcDefaultSubstitute(pattern);
     FcResult result = FcResultNoMatch;
     FcPattern* match = FcFontMatch(sys.config, pattern, &result);
+    // The families asked for, the substitutes included, best first.
+    const std::vector<std::string> asked = Families(pattern);
     FcPatternDestroy(pattern);
     if (!match) return false;
     FcChar8* file = nullptr;
@@ -118,6 +147,12 @@ bool Choose(const char* face, int weight, bool italic, Choice* out) {
         FcPatternGetInteger(match, FC_SLANT, 0, &out->slant);
         const std::vector<std::string> families = Families(match);
         out->family = families.empty() ? std::string() : families.front();
+        // A file may carry several family names ("DejaVu Sans", "DejaVu Sans Condensed"): name the
+        // one it was chosen for.
+        bool named = false;
+        for (const std::string& want : asked)
+            for (const std::string& f : families)
+                if (!named && SameName(f, want)) out->family = f, named = true;
         bool exact = false;
         for (const std::string& f : families) exact = exact || SameName(f, face);
         if (exact) {
@@ -150,6 +185,21 @@ std::array<std::uint32_t, 256> BuildCodePoints() {
 
 }  // namespace
 
+// The faces the game names, each with the free families that stand in for it, best first. One
+// table, given to fontconfig as rules ahead of the system's own choices (docs/fonts.md).
+const std::vector<FaceSubstitute>& FaceSubstitutes() {
+    static const std::vector<FaceSubstitute> table = {
+        {"Arial", {"Liberation Sans", "Arimo", "DejaVu Sans"}},
+        {"Tahoma", {"Tahoma", "DejaVu Sans"}},
+        {"Verdana", {"DejaVu Sans", "Liberation Sans"}},
+        {"Times New Roman", {"Liberation Serif", "Tinos", "DejaVu Serif"}},
+        {"Impact", {"DejaVu Sans Condensed", "DejaVu Sans"}},
+        {"Monotype Corsiva", {"Z003", "URW Chancery L", "DejaVu Serif"}},
+        {"Caslon Open Face SSi", {"Linux Libertine O", "Linux Libertine Display O", "DejaVu Serif"}},
+    };
+    return table;
+}
+
 std::uint32_t CodePointOfByte(unsigned char byte) {
     static const std::array<std::uint32_t, 256> table = BuildCodePoints();
     return table[byte];
@@ -163,10 +213,12 @@ int AddFontFile(const char* path) {
     const int faces = int(face->num_faces);
     FT_Done_Face(face);
     const std::string key = Absolute(path);
-    if (sys.files[key]++ == 0 &&
-        !FcConfigAppFontAddFile(sys.config, reinterpret_cast<const FcChar8*>(key.c_str()))) {
-        sys.files.erase(key);
-        return 0;
+    if (sys.files[key]++ == 0) {
+        if (!FcConfigAppFontAddFile(sys.config, reinterpret_cast<const FcChar8*>(key.c_str()))) {
+            sys.files.erase(key);
+            return 0;
+        }
+        sys.FontsChanged();
     }
     return faces;
 }
@@ -180,6 +232,7 @@ bool RemoveFontFile(const char* path) {
     if (--it->second == 0) {
         sys.files.erase(it);
         sys.RebuildApplicationFonts();
+        sys.FontsChanged();
     }
     return true;
 }
@@ -187,6 +240,9 @@ bool RemoveFontFile(const char* path) {
 bool HasFontFamily(const char* family) {
     if (!family || !*family) return false;
     FontSystem& sys = System();
+    std::string key = family;
+    for (char& c : key) c = char(std::tolower(static_cast<unsigned char>(c)));
+    if (const auto known = sys.familyAnswers.find(key); known != sys.familyAnswers.end()) return known->second;
     FcPattern* pattern = FcPatternCreate();
     FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
     FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, nullptr);
@@ -199,6 +255,7 @@ bool HasFontFamily(const char* family) {
     }
     FcObjectSetDestroy(objects);
     FcPatternDestroy(pattern);
+    sys.familyAnswers.emplace(std::move(key), found);
     return found;
 }
 
@@ -214,6 +271,25 @@ struct ScaledFont::Impl {
 };
 
 std::shared_ptr<ScaledFont> ScaledFont::Create(const char* face, int height, int weight, bool italic) {
+    if (!face) return nullptr;
+    // A made font is shared: it changes only its glyph cache.
+    FontSystem& sys = System();
+    const std::string key = std::string(face) + '\n' + std::to_string(height) + '\n' + std::to_string(weight) + '\n' +
+                            (italic ? "i" : "r");
+    if (const auto made = sys.madeFonts.find(key); made != sys.madeFonts.end()) return made->second;
+    std::shared_ptr<ScaledFont> font = Make(face, height, weight, italic);
+    if (!font) return nullptr;
+    constexpr std::size_t kKept = 64;
+    if (sys.madeFonts.size() >= kKept) {
+        for (auto it = sys.madeFonts.begin(); it != sys.madeFonts.end();)
+            it = it->second.use_count() == 1 ? sys.madeFonts.erase(it) : std::next(it);
+        if (sys.madeFonts.size() >= kKept) sys.madeFonts.clear();
+    }
+    sys.madeFonts.emplace(key, font);
+    return font;
+}
+
+std::shared_ptr<ScaledFont> ScaledFont::Make(const char* face, int height, int weight, bool italic) {
     Choice choice;
     if (!face || !Choose(face, weight, italic, &choice)) return nullptr;
     auto impl = std::make_unique<Impl>();

@@ -18,6 +18,13 @@ int AddFontFile(const char* path);
 bool RemoveFontFile(const char* path);
 // Whether a family of exactly this name (ignoring case) is available, without substitution.
 bool HasFontFamily(const char* family);
+// The substitution table: each face the game names and the free families that stand in for it,
+// best first (fontconfig takes the first one installed).
+struct FaceSubstitute {
+    std::string face;
+    std::vector<std::string> families;
+};
+const std::vector<FaceSubstitute>& FaceSubstitutes();
 // Where font messages go (the substitute chosen for a missing face); stderr until one is set.
 using FontMessageSink = void (*)(const char* text);
 void SetFontMessageSink(FontMessageSink sink);
@@ -48,6 +55,7 @@ class ScaledFont {
 public:
     // height as the Windows font calls take it: negative is the character (em) height in pixels,
     // positive the cell height (ascent + descent), 0 a 12-pixel cell. Null when no face can be had.
+    // Equal requests share one font while the set of installed fonts stays the same.
     static std::shared_ptr<ScaledFont> Create(const char* face, int height, int weight, bool italic);
     ~ScaledFont();
     ScaledFont(const ScaledFont&) = delete;
@@ -70,6 +78,7 @@ public:
 
 private:
     ScaledFont() = default;
+    static std::shared_ptr<ScaledFont> Make(const char* face, int height, int weight, bool italic);
     struct Impl;
     std::unique_ptr<Impl> m_impl;
     FontMetrics m_metrics;

@@ -4,6 +4,7 @@
 
 #include "Engine/Scene/DynamicObject.h"
 #include "Interface3D/Button3D.h"
+#include "Interface3D/DraggableItemList.h"
 #include "Interface3D/FillQuad.h"
 #include "Interface3D/Text3D.h"
 #include "Interface3D/Title3D.h"
@@ -329,36 +330,51 @@ TEST_F(Window3DTest, UnselectClearsTheChildrenButNotTheWindow) {
     EXPECT_TRUE(window->IsSelected());
 }
 
-// A drop list that records who gave it a payload.
-class Window3DTestList : public uitest::QuadContainer, public uInterface::IDragDropTarget {
+// A draggable list that records the payloads it receives; its payload carries its id.
+class Window3DTestList : public uInterface::CDraggableItemList {
 public:
-    Window3DTestList(uInterface::Composed* parent, const char* name) : QuadContainer(parent, name, 2.0f, 1.0f) {}
-    void ReceiveDropFrom(IDragDropTarget& source) override { from.push_back(&source); }
-    std::vector<IDragDropTarget*> from;
+    Window3DTestList(uInterface::Composed* parent, const char* name, int id) : CDraggableItemList(parent, name, 1.0f), id(id) {}
+    void AcceptDrop(const uInterface::DragPayload& payload) override { received.push_back(payload.value); }
+    void BeginDrag(uInterface::CDraggableItem*) override {}
+    uInterface::DragPayload TakeDragPayload() override {
+        uInterface::DragPayload payload;
+        payload.value = id;
+        return payload;
+    }
+    // An item of the list at the plane point.
+    uInterface::CDraggableItem* Add(const char* name, float x, float y) {
+        auto* item = new uInterface::CDraggableItem(this, name, "", 1.0f, 1.0f);
+        AddItem(item);
+        item->SetPosition2D(x, y);
+        item->Update();
+        return item;
+    }
+    int id;
+    std::vector<std::int64_t> received;
 };
 
 TEST_F(Window3DTest, ADropGoesToTheOtherListUnderThePointerOrBackToItsOwn) {
     auto window = MakeWindow(10, 4, -3.0f, 2.0f);
-    auto* source = new Window3DTestList(window.get(), "source");
-    auto* target = new Window3DTestList(window.get(), "target");
-    source->SetPosition2D(-2.5f, 0.0f);
-    target->SetPosition2D(0.5f, 0.0f);
-    auto* item = new uitest::QuadComponent(source, "item", 0.5f, 0.5f);
-    item->SetPosition2D(-2.4f, -0.1f);
+    auto* source = new Window3DTestList(window.get(), "source", 1);
+    auto* target = new Window3DTestList(window.get(), "target", 2);
+    auto* item = source->Add("item", -2.5f, 0.0f);
+    target->Add("resident", 0.5f, 0.0f);
     int sx = 0, sy = 0, tx = 0, ty = 0;
-    PixelOf({-1.5f, -0.5f, 100.5f}, &sx, &sy);
-    PixelOf({1.5f, -0.5f, 100.5f}, &tx, &ty);
+    PixelOf({-2.0f, -0.5f, 100.5f}, &sx, &sy);
+    PixelOf({1.0f, -0.5f, 100.5f}, &tx, &ty);
     window->DropDraggedItem(item, tx, ty);  // nothing is being dragged: nothing happens
-    EXPECT_TRUE(target->from.empty());
+    EXPECT_TRUE(target->received.empty());
     window->SetDraggedItem(item);
     window->DropDraggedItem(item, tx, ty);
-    ASSERT_EQ(target->from.size(), 1u);
-    EXPECT_EQ(target->from[0], static_cast<uInterface::IDragDropTarget*>(source));
+    EXPECT_EQ(target->received, std::vector<std::int64_t>{1});
     window->DropDraggedItem(item, sx, sy);  // its own list is skipped
     window->DropDraggedItem(item, 2, 2);     // outside every list
-    ASSERT_EQ(source->from.size(), 2u);
-    EXPECT_EQ(source->from[1], static_cast<uInterface::IDragDropTarget*>(source));
-    EXPECT_EQ(target->from.size(), 1u);
+    EXPECT_EQ(source->received, (std::vector<std::int64_t>{1, 1}));
+    EXPECT_EQ(target->received.size(), 1u);
+    // A list dropping the dragged item lets the window forget it.
+    source->RemoveItem(item);
+    EXPECT_FALSE(window->IsDraggingItem());
+    delete item;
 }
 
 TEST_F(Window3DTest, TheFactionStampTakesTheFactionsPictures) {

@@ -216,3 +216,29 @@ TEST(GdiObjects, SelectedObjectsCannotBeDeleted) {
 }
 
 }  // namespace
+
+namespace {
+
+// Fonts are made once per request while the installed set stays the same; adding a font file
+// makes every earlier answer stale.
+TEST_F(GdiTextTest, EqualRequestsShareAFontUntilTheFontsChange) {
+    auto a = Platform::ScaledFont::Create("Tahoma", -13, FW_NORMAL, false);
+    auto b = Platform::ScaledFont::Create("Tahoma", -13, FW_NORMAL, false);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a, b);
+    EXPECT_NE(a, Platform::ScaledFont::Create("Tahoma", -14, FW_NORMAL, false));
+    EXPECT_NE(a, Platform::ScaledFont::Create("Tahoma", -13, FW_BOLD, false));
+
+    const std::string family = "Zqwvxy";
+    EXPECT_FALSE(Platform::HasFontFamily(family.c_str()));
+    testsupport::ScopedTempDir dir;
+    const std::string file = (dir.Path() / "renamed.ttf").string();
+    testsupport::WriteFile(file, fonttest::RenamedTahoma(family));
+    ASSERT_GT(AddFontResourceA(file.c_str()), 0);
+    EXPECT_TRUE(Platform::HasFontFamily(family.c_str()));
+    EXPECT_NE(Platform::ScaledFont::Create("Tahoma", -13, FW_NORMAL, false), a);
+    EXPECT_TRUE(RemoveFontResourceA(file.c_str()));
+    EXPECT_FALSE(Platform::HasFontFamily(family.c_str()));
+}
+
+}  // namespace

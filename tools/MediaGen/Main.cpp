@@ -20,6 +20,7 @@
 #include "PauseBoxTextures.h"
 #include "UnitMarkTextures.h"
 #include "FlagTextures.h"
+#include "WindowTextures.h"
 
 #include <cmath>
 #include <cstdint>
@@ -124,7 +125,8 @@ const char kUsage[] =
     "water's bump layers, the grass atlases, the cloud pictures, the flare sprites and the weather strips\n"
     "below FOLDER (Videos/, Sounds/Music/, LoadScr/, KorvexSys/, RTS/Textures/Misc/Misc/, RTS/Textures/Misc/Water/,\n"
     "RTS/Textures/Misc/Grass/, RTS/Textures/Misc/Particles/, RTS/Textures/Misc/Glows/, RTS/Textures/Misc/Weather/,\n"
-    "RTS/Textures/Misc/Traces/). An existing file is kept unless --force is given, which replaces it.\n"
+    "RTS/Textures/Misc/Traces/) and the window widgets' textures (MAN/Textures/Interface/Screen Interface/Window/).\n"
+    "An existing file is kept unless --force is given, which replaces it.\n"
     "stdout gets a summary line and a line for each file replaced or kept.\n"
     "Exit codes: 0 done, 1 failed, 2 bad command line.\n";
 
@@ -188,5 +190,6 @@ int main(int argc, char** argv) {
   if (!pauseboxtextures::WritePauseBoxTextures(root)) return 1;
   if (!unitmarktextures::WriteUnitMarkTextures(root)) return 1;
   if (!flagtextures::WriteFlagTextures(root)) return 1;
+  if (!windowtextures::WriteWindowTextures(root)) return 1;
   return output.Commit() ? 0 : 1;
 }

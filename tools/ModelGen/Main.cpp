@@ -32,12 +32,13 @@
 #include "tools/ModelGen/SceneSky.h"
 #include "tools/ModelGen/Shapes.h"
 #include "tools/ModelGen/UnitModels.h"
+#include "tools/ModelGen/WindowModels.h"
 
 namespace {
 
 constexpr const char* kProgram = "zrhab-modelgen";
 constexpr const char* kUsage =
-    "usage: zrhab-modelgen [--force] [--globe] OUTPUT_FOLDER [RECIPE...]\n"
+    "usage: zrhab-modelgen [--force] [--globe] [--interface] OUTPUT_FOLDER [RECIPE...]\n"
     "  Writes the model file of every recipe (a file, or a folder whose *.txt files are taken in name\n"
     "  order) and the textures it names under OUTPUT_FOLDER, at the recipe's model path; a texture\n"
     "  lies next to its model unless the recipe names a texture folder. The skeleton animations a\n"
@@ -47,7 +48,10 @@ constexpr const char* kUsage =
     "            rim glow, moon, markers, sky, map modes, the minor nations' flags NationFlag08..45,\n"
     "            the flat flags of every nation MAN/Textures/Interface/Screen Interface/Window/\n"
     "            Flag000..046.dds);\n"
-    "            without a RECIPE, only those\n"
+    "  --interface also writes the campaign windows' models (MAN/Models/Interface/Screen Interface/\n"
+    "            Window/: the interface quad, the frame's corners, edge tiles and title pieces, the\n"
+    "            button frame) and the pictures they are drawn with;\n"
+    "            without a RECIPE, only what these options name\n"
     "usage: zrhab-modelgen [--force] --units OUTPUT_FOLDER RECIPE_FOLDER TABLE...\n"
     "  Writes the unit models of a battle unit table (the first TABLE that exists) under\n"
     "  OUTPUT_FOLDER, from the shapes of RECIPE_FOLDER/Units (see its README.txt), and the infantry's\n"
@@ -424,22 +428,24 @@ int main(int argc, char** argv) {
     const bool force = toolcli::TakeForce(&argc, argv);
     // The unit models of a battle unit table (UnitModels.cpp).
     if (argc > 1 && std::string(argv[1]) == "--units") return modelgen::RunUnitModels(argc, argv, force);
-    bool globe = false;
+    bool globe = false, windows = false;
     std::vector<char*> rest(argv, argv + argc);
-    for (auto it = rest.begin() + 1; it != rest.end(); ++it) {
-        if (std::string(*it) == "--") break;
-        if (std::string(*it) == "--globe") {
-            globe = true;
-            rest.erase(it);
-            break;
+    for (auto it = rest.begin() + 1; it != rest.end();) {
+        const std::string word = *it;
+        if (word == "--") break;
+        if ((word == "--globe" && !globe) || (word == "--interface" && !windows)) {
+            (word == "--globe" ? globe : windows) = true;
+            it = rest.erase(it);
+        } else {
+            ++it;
         }
     }
     std::vector<std::string> args;
     if (const int code = toolcli::CollectPlainArguments(static_cast<int>(rest.size()), rest.data(), 1, kProgram, kUsage, &args);
         code != toolcli::kGoOn)
         return code;
-    if (args.empty() || (args.size() < 2 && !globe))
-        return toolcli::BadUsage(kProgram, "takes an output folder and a recipe, or --globe", kUsage);
+    if (args.empty() || (args.size() < 2 && !globe && !windows))
+        return toolcli::BadUsage(kProgram, "takes an output folder and a recipe, or --globe or --interface", kUsage);
 
     std::vector<std::filesystem::path> files;
     for (std::size_t i = 1; i < args.size(); ++i) {
@@ -537,5 +543,6 @@ int main(int argc, char** argv) {
     for (std::size_t i = 0; i < recipes.size(); ++i)
         if (!WriteRecipe(recipes[i], built[i], stage)) return toolcli::kExitFailed;
     if (globe && !WriteGlobeFiles(stage, recipes)) return toolcli::kExitFailed;
+    if (windows && !modelgen::WriteWindowModels(stage)) return toolcli::kExitFailed;
     return output.Commit() ? toolcli::kExitOk : toolcli::kExitFailed;
 }
