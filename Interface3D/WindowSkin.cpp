@@ -2,6 +2,7 @@
 
 #include "Engine/Scene/DynamicObject.h"
 #include "Interface3D/Component.h"
+#include "Interface3D/UIObjectManager.h"
 #include "Services/Log.h"
 
 namespace uInterface {
@@ -46,5 +47,7 @@ std::unique_ptr<CDynamicObject> CWindowSkin::LoadPiece(Component& owner, const c
     object->SetPosition(owner.GetPosition3D());
     return object;
 }
+
+std::unique_ptr<CDynamicObject> CWindowSkin::CloneQuad() const { return CUIObjectManager::GetInstance().CloneQuad(); }
 
 }  // namespace uInterface

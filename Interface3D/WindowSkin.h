@@ -55,6 +55,9 @@ public:
     // Component::LoadWindowModel gives the files. Null with one log line when the piece is missing.
     std::unique_ptr<CDynamicObject> LoadPiece(Component& owner, const char* name);
 
+    // A copy of the interface quad, for the widgets that take their quad from the skin.
+    std::unique_ptr<CDynamicObject> CloneQuad() const;
+
     CFrameVariantGenerator& Variants() { return m_variants; }
     int DrawVariant() { return m_variants.Draw(); }
 

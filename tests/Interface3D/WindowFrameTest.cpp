@@ -105,6 +105,20 @@ TEST_F(WindowFrameTest, TheVariantSequenceIsFixedAndSpreadOverTheFiveDigits) {
     for (std::size_t i = 0; i < a->GetTopEdge().size(); ++i) EXPECT_EQ(a->GetTopEdge()[i].name, b->GetTopEdge()[i].name);
 }
 
+TEST_F(WindowFrameTest, TheSkinHandsOutInterfaceQuadsAndPiecesAtTheOwnersPlace) {
+    std::unique_ptr<CDynamicObject> quad = uInterface::CWindowSkin::GetInstance().CloneQuad();
+    ASSERT_NE(quad, nullptr);
+    EXPECT_EQ(std::string(quad->GetName()), "plano");
+    uitest::QuadComponent owner(nullptr, "owner", 1.0f, 1.0f);
+    owner.SetPosition2D(1.0f, 2.0f);
+    std::unique_ptr<CDynamicObject> piece = uInterface::CWindowSkin::GetInstance().LoadPiece(owner, "Arriba_Tile001");
+    ASSERT_NE(piece, nullptr);
+    EXPECT_NEAR(piece->GetPosition().x, 1.0f, 1e-4f);
+    EXPECT_NEAR(piece->GetPosition().y, 2.0f, 1e-4f);
+    piece->UpdateBounds();
+    EXPECT_NEAR(uInterface::BoxExtentX(piece->GetWorldBBox()), 0.5f, 1e-4f);  // half size
+}
+
 TEST_F(WindowFrameTest, EachBuilderLaysItsOwnPieces) {
     struct Case {
         void (Window3D::*build)();
