@@ -55,6 +55,14 @@ public:
             c->SetPosition2D(origin.x + x, origin.y - y);
             return c;
         };
+        // Containers whose pieces stay where they were built move as a whole.
+        const auto move = [&](Component* c, float x, float y) {
+            C_Camera* camera = CurrentCamera();
+            if (!camera) return;
+            const vector3<float> to =
+                CameraToWorld(*camera, {origin.x + x, origin.y - y, camera->GetNearPlane() + c->GetDepth()});
+            c->Translate(to - c->GetPosition3D());
+        };
 
         at(new Text3D(&w, "heading", "Every widget of the interface", 1, kGold, 2, true), 1.6f, 1.6f);
         auto* box = new TextBox3D(&w, "para",
@@ -123,10 +131,10 @@ public:
         }
 
         auto* group = new GroupBox3D(&w, "group", new Text3D(nullptr, "groupCaption", "Time of day", 1, kInk, 2, false), 8, 3);
-        at(group, 1.6f, 11.0f);
+        move(group, 1.6f, 11.0f);
         auto* times = new ExIconList(&w, "times");
-        at(times, 2.0f, 11.6f);
         times->LoadResources();
+        at(times, 2.0f, 11.6f);
         auto* images = new ImageList(&w, "raws", {}, 1.0f);
         at(images, 6.2f, 11.4f);
 
@@ -142,6 +150,7 @@ public:
             }
         }
         tree->SetExpandedAll(true);
+        move(tree, 17.2f, 1.8f);
         tree->SetEventFunctor(UI_EVENT_LEFT_DOWN, Call([this, tree](Component*) {
             tree->ToggleOnClick(m_dispatcher.GetLastEvent());
         }));
