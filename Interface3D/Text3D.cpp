@@ -355,10 +355,8 @@ bool Text3D::ProjectedCorner(float* x, float* y) {
     return ViewportPixel(box.corner[kTopLeftCorner], CurrentViewport(), x, y);
 }
 
-void Text3D::DrawScreenText() {
+void Text3D::DrawScreenText(float x, float y) {
     if (!m_font) return;
-    float x = 0.0f, y = 0.0f;
-    if (!ProjectedCorner(&x, &y)) return;
     const float w = static_cast<float>(GetTextPixelWidth());
     if (m_justification == TEXT_JUSTIFY_RIGHT)
         x -= w;
@@ -376,10 +374,13 @@ void Text3D::Render() {
     if (!device) return;
     device->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_LINEAR);
     device->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_LINEAR);
-    // The corner is placed in the viewport the caller had; the text is drawn over the whole surface.
+    // The corner is placed in the viewport the caller had (a window draws its content through a
+    // viewport of its own); the text is then drawn over the whole surface.
+    float x = 0.0f, y = 0.0f;
+    if (!ProjectedCorner(&x, &y)) return;
     const VideoRect saved = video->GetViewport();
     video->ResetViewport();
-    DrawScreenText();
+    DrawScreenText(x, y);
     video->SetViewportRect(saved.x, saved.y, saved.width, saved.height);
 }
 
@@ -441,9 +442,13 @@ std::int32_t TextBox3D::GetAvailablePixelWidth() {
     C_Camera* camera = CurrentCamera();
     if (!camera) return 0;
     const VideoRect viewport = CurrentViewport();
+    // Measured where an open window stands (depth 25), as the text heights are: a box built in a
+    // window still at the default depth would otherwise wrap to a quarter of its width.
+    const vector3<float> at =
+        CameraToWorld(*camera, {m_position2D.x, m_position2D.y, camera->GetNearPlane() + kMeasureDepth});
     float x0 = 0.0f, y0 = 0.0f, x1 = 0.0f, y1 = 0.0f;
-    ViewportPixel(m_position3D, viewport, &x0, &y0);
-    ViewportPixel(m_position3D + CameraRight(*camera) * m_width, viewport, &x1, &y1);
+    ViewportPixel(at, viewport, &x0, &y0);
+    ViewportPixel(at + CameraRight(*camera) * m_width, viewport, &x1, &y1);
     return static_cast<std::int32_t>(std::fabs(x1 - x0));
 }
 

@@ -133,7 +133,8 @@ protected:
     // The top-left corner of the quad as a pixel of the viewport; false without a quad or camera.
     bool ProjectedCorner(float* x, float* y);
     // Draws the text at the projected corner, after the justification.
-    void DrawScreenText();
+    // At a pixel of the whole surface.
+    void DrawScreenText(float x, float y);
     void StoreText(const char* text);
     void StoreFace(const char* face);
     // Between taking the source text and measuring it: a text box wraps its words here.

@@ -237,12 +237,9 @@ bool RemoveFontFile(const char* path) {
     return true;
 }
 
-bool HasFontFamily(const char* family) {
-    if (!family || !*family) return false;
-    FontSystem& sys = System();
-    std::string key = family;
-    for (char& c : key) c = char(std::tolower(static_cast<unsigned char>(c)));
-    if (const auto known = sys.familyAnswers.find(key); known != sys.familyAnswers.end()) return known->second;
+namespace {
+
+bool IsInstalledFamily(FontSystem& sys, const char* family) {
     FcPattern* pattern = FcPatternCreate();
     FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
     FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, nullptr);
@@ -255,6 +252,24 @@ bool HasFontFamily(const char* family) {
     }
     FcObjectSetDestroy(objects);
     FcPatternDestroy(pattern);
+    return found;
+}
+
+}  // namespace
+
+// A face of the substitution table counts as present when one of its stand-ins is installed, as
+// the faces the game names are on the systems it was made for.
+bool HasFontFamily(const char* family) {
+    if (!family || !*family) return false;
+    FontSystem& sys = System();
+    std::string key = family;
+    for (char& c : key) c = char(std::tolower(static_cast<unsigned char>(c)));
+    if (const auto known = sys.familyAnswers.find(key); known != sys.familyAnswers.end()) return known->second;
+    bool found = IsInstalledFamily(sys, family);
+    for (const FaceSubstitute& s : FaceSubstitutes()) {
+        if (found || !SameName(s.face, family)) continue;
+        for (const std::string& f : s.families) found = found || IsInstalledFamily(sys, f.c_str());
+    }
     sys.familyAnswers.emplace(std::move(key), found);
     return found;
 }

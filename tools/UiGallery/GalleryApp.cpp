@@ -12,6 +12,7 @@
 
 #include "Comun/DataFileManager.h"
 #include "Comun/LoosePath.h"
+#include "Comun/Texto.h"
 #include "Engine/Render/Camera.h"
 #include "Engine/Render/ResourceManager.h"
 #include "Engine/Render/TextFont.h"
@@ -140,6 +141,8 @@ int Run(const Options& options) {
     log->SetFileName("UiGalleryLog.txt");
     log->Open(LOG_LEVEL_NORMAL);
     ClearLoosePathCache();
+    // The window captions and the tab captions come from the text table, as in the game.
+    CTexto::GetInstancePtr()->Init("Textos.txt");
 
     Platform::RegisterOpenGLBackend();
     WNDCLASSEXA wc{};
@@ -197,6 +200,7 @@ int Run(const Options& options) {
             while (!g_quit && (options.frames <= 0 || frames < options.frames)) {
                 MSG msg{};
                 while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+                    if (msg.message == WM_QUIT) g_quit = true;
                     TranslateMessage(&msg);
                     DispatchMessageA(&msg);
                 }
