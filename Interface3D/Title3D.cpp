@@ -113,6 +113,7 @@ void Title3D::PlaceCaption() {
     const float h = m_pieces.empty() ? 0.0f : m_pieces.front()->GetHeight();
     const vector3<float> p = (start + end) * 0.5f + up * (h * 0.06666667f);
     m_caption->SetPosition3D(p.x, p.y, p.z);
+    m_caption->Update();
 }
 
 void Title3D::SetPosition2D(float, float) { LayOut(); }
@@ -128,8 +129,10 @@ void Title3D::LayOut() {
     const int half = n / 2;
     float x = m_position2D.x - 0.8f;
     const float y = m_position2D.y;
+    // The quads follow at once, so that the plate is picked where it is drawn before the next frame.
     auto place = [](Imagen3D* piece, float px, float py) {
         piece->SetPosition2D(px, piece->GetHeight() > 0.45f ? py + 0.2f : py);
+        piece->Update();
     };
     for (int i = half - 2; i >= 0; --i) {
         place(m_pieces[static_cast<std::size_t>(i)], x, y);

@@ -49,7 +49,7 @@ struct WindowPiece {
     vector3<float> world{0.0f, 0.0f, 0.0f};
 };
 
-// The four pixel corners and sizes of the content's render target.
+// The content's render target: the texture's sides and the content's pixel size.
 struct WindowRenderTargetInfo {
     int textureWidth = 0;
     int textureHeight = 0;

@@ -123,6 +123,18 @@ TEST_F(WindowTitleTest, AClickOnAPlatePieceAnswersThePiece) {
     EXPECT_EQ(picked->GetType(), uInterface::UI_TYPE_IMAGEN3D);
 }
 
+TEST_F(WindowTitleTest, ANewPlateIsPickedWhereItIsLaidOutBeforeAnyFrame) {
+    auto window = MakeTitledWindow();
+    Title3D* title = window->GetTitle();
+    title->SetCaption(WindowTitleTestCaption(1.05f));
+    uInterface::Imagen3D* piece = title->GetPieces()[2];
+    int px = 0, py = 0;
+    PixelOf(piece->GetPosition3D() + vector3<float>{0.2f, -0.2f, 0.0f}, &px, &py);
+    EXPECT_EQ(title->GetComponentAt(EventAt(px, py)), piece);
+    PixelOf(window->GetPosition3D() + vector3<float>{3.0f, -2.5f, 0.0f}, &px, &py);
+    EXPECT_EQ(window->GetComponentAt(EventAt(px, py)), nullptr);
+}
+
 // ---- Buttons
 
 TEST_F(WindowTitleTest, ABasicButtonHighlightsUnderTheMouseAndDrawsNothingWithoutAQuad) {
