@@ -715,12 +715,20 @@ void Window3D::OnMouseMove(const InterfaceInputEvent& event) {
 bool Window3D::IsOverTopEdge(int x, int y) {
     T_Ray ray;
     if (!PickRay(x, y, &ray)) return false;
-    constexpr float kReach = 9999999.0f;
+    // The pieces' world boxes: the frame models carry no collision meshes, which the scene
+    // object's own ray test needs.
+    const auto hit = [&ray](CDynamicObject* object) {
+        if (!object) return false;
+        vector3<float> boxMax, boxMin;
+        object->GetBoundingBox(boxMax, boxMin);
+        return IntersectRayBox(T_BBox2{boxMax, boxMin}, ray) != BOX_FACE_NONE;
+    };
     for (WindowPiece& piece : m_top)
-        if (piece.object && piece.object->IntersectRay(ray, kReach, nullptr, nullptr, nullptr, 0)) return true;
+        if (hit(piece.object.get())) return true;
     for (WindowPiece* corner : {&m_topLeft, &m_topRight})
-        if (corner->object && corner->object->IntersectRay(ray, kReach, nullptr, nullptr, nullptr, 0)) return true;
-    return false;
+        if (hit(corner->object.get())) return true;
+    // The title plate lies on the top edge: a player drags the window by it.
+    return m_title && m_title->IsVisible() && m_title->HitTest(ray);
 }
 
 Component* Window3D::GetComponentAt(const InterfaceInputEvent& event) {

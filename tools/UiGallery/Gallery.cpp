@@ -7,6 +7,7 @@
 
 #include "Comun/Functors.h"
 #include "Engine/Render/Camera.h"
+#include "Engine/Scene/DynamicObject.h"
 #include "Interface3D/ArrowControl3D.h"
 #include "Interface3D/Button2D.h"
 #include "Interface3D/CheckBox3D.h"
@@ -188,7 +189,8 @@ public:
             Report();
         }
         if (const FillQuad* thumb = m_scroll->GetThumb()) {
-            const float y = thumb->GetPosition2D().y;
+            // Where the thumb stands on its bar: a moved window moves both.
+            const float y = thumb->GetPosition2D().y - m_scroll->GetPosition2D().y;
             if (m_haveThumb && y != m_thumbY) {
                 std::printf("gallery: scrolled\n");
                 std::fflush(stdout);
@@ -203,10 +205,7 @@ public:
     }
 
     bool HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override {
-        if (message == WM_KEYDOWN && static_cast<int>(wParam) == VK_ESCAPE) {
-            PostQuitMessage(0);
-            m_quit = true;
-        }
+        if (message == WM_KEYDOWN && static_cast<int>(wParam) == VK_ESCAPE) m_quit = true;
         int w = 0, h = 0;
         ScreenSize(w, h);
         InterfaceInputEvent e;
@@ -214,7 +213,7 @@ public:
         return m_dispatcher.Process(m_window.get(), e);
     }
 
-    bool WantsQuit() const { return m_quit; }
+    bool WantsQuit() const override { return m_quit; }
 
 private:
     void Drag(bool (ScrollBar3D::*step)(const InterfaceInputEvent&, const T_Ray&)) {
@@ -233,6 +232,7 @@ private:
             std::printf("gallery: %s %d %d\n", what, x, y);
         };
         std::printf("gallery: open\n");
+
         const vector3<float> start = m_window->GetTitleStart(), end = m_window->GetTitleEnd();
         pixel("title", start + (end - start) * 0.5f);
         pixel("check", m_check->GetBoundingBox().corner[0] * 0.5f + m_check->GetBoundingBox().corner[6] * 0.5f);

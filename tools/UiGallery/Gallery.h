@@ -19,6 +19,8 @@ public:
     // Mouse and key messages go to the window; true when used.
     virtual bool HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) = 0;
     virtual void OnDeviceReset() {}
+    // Escape was pressed: the program ends.
+    virtual bool WantsQuit() const { return false; }
 };
 
 std::unique_ptr<Gallery> MakeGallery();

@@ -80,6 +80,9 @@ bool WriteBmp(const std::string& path, int* width, int* height) {
 // What the shell does around a device reset, for what the gallery holds: textures (render targets
 // among them) and fonts go, the device is reset, and they come back.
 bool ResetDevice(const Options& options, HWND window) {
+    CResourceManager* resources = GetResourceManager();
+    if (korvex::ISceneManager* scene = GetCurrentSceneManager()) scene->ReleaseDeviceResources();
+    if (resources) resources->ReleaseDeviceResources();
     S3D::TextFontManager::GetInstance()->OnLostDevice();
     CTexture::ReleaseDeviceResources();
     VideoModeRequest request;
@@ -92,6 +95,8 @@ bool ResetDevice(const Options& options, HWND window) {
     const bool reset = C_Video::GetInstance().Reset(request);
     S3D::TextFontManager::GetInstance()->OnResetDevice();
     CTexture::RestoreDeviceResources();
+    if (korvex::ISceneManager* scene = GetCurrentSceneManager()) scene->RestoreDeviceResources();
+    if (resources) resources->RestoreDeviceResources();
     if (g_gallery) g_gallery->OnDeviceReset();
     return reset;
 }
@@ -197,7 +202,7 @@ int Run(const Options& options) {
             if (status == 0) std::printf("gallery: wrote %s (%dx%d)\n", options.out.c_str(), w, h);
         } else {
             int frames = 0;
-            while (!g_quit && (options.frames <= 0 || frames < options.frames)) {
+            while (!g_quit && !gallery->WantsQuit() && (options.frames <= 0 || frames < options.frames)) {
                 MSG msg{};
                 while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
                     if (msg.message == WM_QUIT) g_quit = true;
