@@ -262,6 +262,17 @@ TEST_F(TextTest, ABoxWrapsToItsProjectedWidth) {
     EXPECT_EQ(wide.GetLineCount(), 0);
 }
 
+// The available width is measured where an open window stands, whatever depth the box has yet:
+// a window builds its boxes at the default depth and opens afterwards.
+TEST_F(TextTest, ABoxWrapsTheSameAtAnyDepth) {
+    TextBox3D nearBox(nullptr, "n", "x", 4.0f, 1.0f, 10, 0, false);
+    uInterface::Composed deep(nullptr);  // depth 100
+    deep.SetDepth(100.5f);
+    TextBox3D farBox(&deep, "f", "x", 4.0f, 1.0f, 10, 0, false);
+    EXPECT_GT(farBox.GetDepth(), nearBox.GetDepth() + 50.0f);
+    EXPECT_EQ(farBox.GetAvailablePixelWidth(), nearBox.GetAvailablePixelWidth());
+}
+
 TEST_F(TextTest, ABoxTakesItsParentsPlaceAndDepth) {
     uitest::QuadContainer parent(nullptr, "parent", 5.0f, 5.0f);
     parent.SetDepth(30.0f);

@@ -183,6 +183,19 @@ TEST_F(Window3DTest, TheTopEdgeIsFoundOnTheTopTilesAndCorners) {
     EXPECT_FALSE(window->IsOverTopEdge(px, py));
 }
 
+// The title plate lies on the top edge: a press on it starts a window drag too.
+TEST_F(Window3DTest, TheTitlePlateCountsAsTheTopEdge) {
+    auto window = MakeWindow(10, 4, -3.0f, 2.0f);
+    ASSERT_NE(window->GetTitle(), nullptr);
+    const T_BBox8& plate = window->GetTitle()->GetBoundingBox();
+    int px = 0, py = 0;
+    PixelOf(plate.corner[0] * 0.5f + plate.corner[6] * 0.5f, &px, &py);
+    T_Ray ray;
+    uInterface::PickRay(px, py, &ray);
+    ASSERT_TRUE(window->GetTitle()->HitTest(ray));
+    EXPECT_TRUE(window->IsOverTopEdge(px, py));
+}
+
 TEST_F(Window3DTest, KeepOnScreenStepsDownUntilTheTopIsOnTheScreen) {
     auto window = MakeWindow(10, 4, -3.0f, 60.0f);
     window->SetDepth(25.0f);  // the screen spans about 17.8 units upwards at 26
