@@ -118,15 +118,16 @@ void PlaceLine(Component& line, vector3<float>& position, plane3<float>& plane, 
 
 }  // namespace
 
-VertLine::VertLine(Composed* parent, const char* name, float length) : Imagen3D(parent, name, 1.0f, 1.0f, DeferQuad{}) {
-    m_type = UI_TYPE_VERTLINE;
-    m_width = length;
-    m_height = kLineThickness;
-    m_scale = {length, kLineThickness, 1.0f};
+InterfaceBar::InterfaceBar(Composed* parent, const char* name, std::int32_t type, float width, float height)
+    : Imagen3D(parent, name, 1.0f, 1.0f, DeferQuad{}) {
+    m_type = type;
+    m_width = width;
+    m_height = height;
+    m_scale = {width, height, 1.0f};
     CreateQuad();
 }
 
-void VertLine::CreateQuad() {
+void InterfaceBar::CreateQuad() {
     m_image = CUIObjectManager::GetInstance().CloneQuad();
     ForgetBoundsCache();
     m_texture = LoadInterfaceTexture(LineTexture(m_name));
@@ -135,47 +136,28 @@ void VertLine::CreateQuad() {
     SetMaterial(m_texture.Get(), nullptr);
     UpdateBoundingBox();
 }
+
+void InterfaceBar::UpdateBoundingBox() {
+    RefreshBoundsFrom(m_image.get());
+    ApplyScale();
+}
+
+void InterfaceBar::UpdatePosition3D() { PlaceLine(*this, m_position3D, m_plane, m_position2D, m_depth); }
+
+VertLine::VertLine(Composed* parent, const char* name, float length)
+    : InterfaceBar(parent, name, UI_TYPE_VERTLINE, length, kLineThickness) {}
 
 void VertLine::ResizeWidth(int direction) {
     m_scale.x += direction < 0 ? -kResizeStep : kResizeStep;
     ApplyScale();
 }
 
-void VertLine::UpdateBoundingBox() {
-    RefreshBoundsFrom(m_image.get());
-    ApplyScale();
-}
-
-void VertLine::UpdatePosition3D() { PlaceLine(*this, m_position3D, m_plane, m_position2D, m_depth); }
-
-HorLine::HorLine(Composed* parent, const char* name, float length) : Imagen3D(parent, name, 1.0f, 1.0f, DeferQuad{}) {
-    m_type = UI_TYPE_HORLINE;
-    m_width = kLineThickness;
-    m_height = length;
-    m_scale = {kLineThickness, length, 1.0f};
-    CreateQuad();
-}
-
-void HorLine::CreateQuad() {
-    m_image = CUIObjectManager::GetInstance().CloneQuad();
-    ForgetBoundsCache();
-    m_texture = LoadInterfaceTexture(LineTexture(m_name));
-    m_imageName = m_name;
-    ApplyScale();
-    SetMaterial(m_texture.Get(), nullptr);
-    UpdateBoundingBox();
-}
+HorLine::HorLine(Composed* parent, const char* name, float length)
+    : InterfaceBar(parent, name, UI_TYPE_HORLINE, kLineThickness, length) {}
 
 void HorLine::ResizeHeight(int direction) {
     m_scale.y += direction < 0 ? -kResizeStep : kResizeStep;
     ApplyScale();
 }
-
-void HorLine::UpdateBoundingBox() {
-    RefreshBoundsFrom(m_image.get());
-    ApplyScale();
-}
-
-void HorLine::UpdatePosition3D() { PlaceLine(*this, m_position3D, m_plane, m_position2D, m_depth); }
 
 }  // namespace uInterface

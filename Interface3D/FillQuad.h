@@ -30,28 +30,32 @@ public:
     vector3<float> GetBottomRight() const { return GetBottomRightPoint(); }
 };
 
-// A bar `length` wide and 0.04 high.
-class VertLine : public Imagen3D {
+// What both thin bars share: the quad of the line texture their name picks, the size kept in
+// the scale, and a place 0.1 in front of the surface they edge (0.11 inside a tab).
+class InterfaceBar : public Imagen3D {
 public:
-    VertLine(Composed* parent, const char* name, float length);
     float GetWidth() const override { return m_scale.x; }
     float GetHeight() const override { return m_scale.y; }
-    void ResizeWidth(int direction) override;
     void UpdateBoundingBox() override;
     void UpdatePosition3D() override;
     void CreateQuad() override;
+
+protected:
+    InterfaceBar(Composed* parent, const char* name, std::int32_t type, float width, float height);
+};
+
+// A bar `length` wide and 0.04 high.
+class VertLine : public InterfaceBar {
+public:
+    VertLine(Composed* parent, const char* name, float length);
+    void ResizeWidth(int direction) override;
 };
 
 // A bar 0.04 wide and `length` high.
-class HorLine : public Imagen3D {
+class HorLine : public InterfaceBar {
 public:
     HorLine(Composed* parent, const char* name, float length);
-    float GetWidth() const override { return m_scale.x; }
-    float GetHeight() const override { return m_scale.y; }
     void ResizeHeight(int direction) override;
-    void UpdateBoundingBox() override;
-    void UpdatePosition3D() override;
-    void CreateQuad() override;
 };
 
 }  // namespace uInterface
