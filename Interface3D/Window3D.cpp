@@ -402,23 +402,19 @@ void Window3D::MoveToScreenPoint(float fx, float fy) {
     PlaceAtScreenPoint(fx, fy);
 }
 
-void Window3D::ResizeHeight(int h) {
+// A new size builds the frame and both backgrounds again.
+void Window3D::Rebuild(float* size, int value) {
     ReleaseFrame();
-    m_height = static_cast<float>(h);
+    *size = static_cast<float>(value);
     if (m_background) RemoveChild(m_background);
     if (m_content) RemoveChild(m_content);
     BuildFrame(m_type);
     UpdateBoundingBox();
 }
 
-void Window3D::ResizeWidth(int w) {
-    ReleaseFrame();
-    m_width = static_cast<float>(w);
-    if (m_background) RemoveChild(m_background);
-    if (m_content) RemoveChild(m_content);
-    BuildFrame(m_type);
-    UpdateBoundingBox();
-}
+void Window3D::ResizeHeight(int h) { Rebuild(&m_height, h); }
+
+void Window3D::ResizeWidth(int w) { Rebuild(&m_width, w); }
 
 void Window3D::SetDepth(float depth) {
     for (Component* child : m_children) child->SetDepth(depth);

@@ -192,6 +192,7 @@ public:
     struct FrameRecipe;
 
 private:
+    void Rebuild(float* size, int value);
     void InitMembers(const char* name, float width, float height, std::int32_t type, const char* background);
     void FinishConstruction(float x, float y);
     void MarkStart();
