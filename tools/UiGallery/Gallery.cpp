@@ -139,19 +139,20 @@ public:
         auto* images = new ImageList(&w, "raws", {}, 1.0f);
         at(images, 6.2f, 11.4f);
 
-        auto* tree = new Tree(&w, "tree", -1);
-        at(tree, 17.2f, 1.8f);
-        for (const char* name : {"Armies", "Fleets"}) {
-            auto* node = new Tree(tree, name, -1);
+        // Rows take their captions from the text table.
+        auto* tree = new Tree(&w, "tree", 1);
+        const struct {
+            const char* name;
+            std::int32_t text;
+            std::vector<std::int32_t> rows;
+        } branches[] = {{"units", 15, {1000, 1001, 1002}}, {"buildings", 16, {6000, 6001}}};
+        for (const auto& branch : branches) {
+            auto* node = new Tree(tree, branch.name, branch.text);
             tree->AddNode(node);
-            for (int i = 1; i <= 2; ++i) {
-                char child[32];
-                std::snprintf(child, sizeof child, "%s %d", name, i);
-                node->AddNode(new Tree(node, child, -1));
-            }
+            for (std::int32_t text : branch.rows) node->AddNode(new Tree(node, "row", text));
         }
         tree->SetExpandedAll(true);
-        move(tree, 17.2f, 1.8f);
+        move(tree, 14.6f, 1.8f);
         tree->SetEventFunctor(UI_EVENT_LEFT_DOWN, Call([this, tree](Component*) {
             tree->ToggleOnClick(m_dispatcher.GetLastEvent());
         }));
