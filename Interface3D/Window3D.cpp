@@ -600,6 +600,12 @@ void Window3D::Dismiss() {
     ForgetTransient();
 }
 
+void Window3D::Hide() {
+    Dismiss();
+    SetDepth(kHiddenDepth);
+    SetVisible(false);
+}
+
 void Window3D::BringToFront() {
     MarkStart();
     m_state = WINDOW_STATE_OPENING;

@@ -185,7 +185,8 @@ public:
         m_state = WINDOW_STATE_OPENING;
     }
     // Enters the closed state at once (time-stamped); the update then takes the window out.
-    void Hide() { Dismiss(); }
+    // Dismiss, but gone at once: not drawn from this frame on (the campaign's hide).
+    void Hide();
     void RenderToScreen() { RenderWindow(); }
     void SetTitleText(std::int32_t id) { SetTitleTextId(id); }
 

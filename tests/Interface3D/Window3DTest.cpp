@@ -99,7 +99,7 @@ TEST_F(Window3DTest, ClosingTakesThreeUpdatesAndEndsHiddenAndIdle) {
         Step(*window, 1);
         ASSERT_FLOAT_EQ(window->GetDepth(), 25.0f);
         if (dismiss)
-            window->Hide();
+            window->Dismiss();
         else
             window->Close();
         EXPECT_EQ(window->GetState(), dismiss ? uInterface::WINDOW_STATE_CLOSED : uInterface::WINDOW_STATE_CLOSING);
@@ -113,6 +113,21 @@ TEST_F(Window3DTest, ClosingTakesThreeUpdatesAndEndsHiddenAndIdle) {
         EXPECT_EQ(window->GetState(), uInterface::WINDOW_STATE_OPEN);
         EXPECT_EQ(window->GetRenderTarget(), nullptr);
     }
+}
+
+// The campaign's hide: state 0 and not drawn from this frame on; the next update ends it idle.
+TEST_F(Window3DTest, HideIsGoneAtOnce) {
+    auto window = MakeWindow();
+    window->Open();
+    Step(*window, 1);
+    Step(*window, 1);
+    window->Hide();
+    EXPECT_EQ(window->GetState(), uInterface::WINDOW_STATE_CLOSED);
+    EXPECT_FALSE(window->IsVisible());
+    Step(*window, 1);
+    EXPECT_FALSE(window->IsVisible());
+    EXPECT_EQ(window->GetState(), uInterface::WINDOW_STATE_OPEN);
+    EXPECT_EQ(window->GetRenderTarget(), nullptr);
 }
 
 TEST_F(Window3DTest, SteppingBackRisesUntilTwentySeven) {
