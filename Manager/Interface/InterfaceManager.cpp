@@ -7,6 +7,7 @@
 #include "Manager/Negotiation.h"
 #include "Manager/Turn.h"
 #include "Config/Config.h"
+#include "Interface3D/UIObjectManager.h"
 #include "Interface3D/WindowSkin.h"
 
 namespace {
@@ -35,7 +36,12 @@ MANInterfaceManager* MANInterfaceManager::GetInstancePtr() {
 
 bool MANInterfaceManager::IsCreated() { return g_interface != nullptr; }
 
-MANInterfaceManager::~MANInterfaceManager() { uInterface::CWindowSkin::Release(); }
+// The windows' shared skin and the interface quad go with the campaign interface; the next one
+// loads them again.
+MANInterfaceManager::~MANInterfaceManager() {
+    uInterface::CWindowSkin::Release();
+    uInterface::CUIObjectManager::Release();
+}
 
 void MANInterfaceManager::ReleaseInstance() {
     delete g_interface;
