@@ -5,7 +5,7 @@
 #include "Audio/VideoPlayer.h"
 #include "Engine/Render/Camera.h"
 #include "Engine/Scene/SceneManager.h"
-#include "Menus/MenuToolTip.h"
+#include "Menus/Framework/MenuToolTip.h"
 #include "Menus/Screens.h"
 #include "Engine/Render/Video.h"
 #include "Shell/Control.h"
@@ -19,12 +19,30 @@ namespace {
 
 CGameStateMenu* g_menuState = nullptr;
 
-void RunApplicationFrame() { C_Control::GetInstancePtr()->Control(); }
-
 // The front end's 51 screens, in their creation order.
 void CreateAllScreens(CGameStateMenu& menu) {
-    GameMenu::CNamedScreen::SetFrameHooks(&RunApplicationFrame, &RenderFrame);
     GameMenu::CreateMenuScreens(&menu, [&menu](GameMenu::IScreen* screen) { menu.AddScreen(screen); });
+}
+
+// The shell's mouse state as the menus read it: the frame's events and the cursor. The wheel is
+// handed over (the menus consume it).
+void FeedMenuMouse() {
+    T_MouseState& shell = GetMouseState();
+    GameMenu::MenuMouse& mouse = GameMenu::GetMenuMouse();
+    mouse.x = shell.x;
+    mouse.y = shell.y;
+    mouse.leftDown = shell.buttons[MOUSE_SLOT_PRIMARY].pressed;
+    mouse.leftHeld = shell.buttons[MOUSE_SLOT_PRIMARY].down;
+    mouse.leftReleased = shell.buttons[MOUSE_SLOT_PRIMARY].released;
+    mouse.rightReleased = shell.buttons[MOUSE_SLOT_SECONDARY].released;
+    mouse.doubleClick = shell.buttons[MOUSE_SLOT_PRIMARY_DOUBLE].pressed;
+    mouse.wheel = shell.wheel;
+    shell.wheel = 0;
+}
+
+void ClearMenuMouseEvents() {
+    GameMenu::MenuMouse& mouse = GameMenu::GetMenuMouse();
+    mouse.leftDown = mouse.leftReleased = mouse.rightReleased = mouse.doubleClick = false;
 }
 
 CGameStateMenu::ScreenFactory& Factory() {
@@ -86,6 +104,7 @@ void CGameStateMenu::CreateScreens() {
     m_menuCamera->SetFovXOnly(kMenuCameraExtent);
     m_menuCamera->Update();
 
+    InstallMenuHooks();
     if (Factory()) Factory()(*this);
     m_built = true;
 }
@@ -105,15 +124,29 @@ void CGameStateMenu::OnEnter() {
     ChangeScreen("MainMenu");
 }
 
-void CGameStateMenu::Update() {
+void CGameStateMenu::InstallMenuHooks() {
+    GameMenu::MenuHooks& hooks = GameMenu::GetMenuHooks();
+    hooks.controlTick = [] { C_Control::GetInstancePtr()->Control(); };
+    hooks.resetControl = [] { C_Control::GetInstancePtr()->Reset(); };
+    hooks.requestQuit = [] { C_Control::GetInstancePtr()->SetQuit(true); };
+    hooks.playSound = [](int id) { return PlaySound2D(id, 0, 0, 1.0f); };
+}
+
+void CGameStateMenu::Update() { UpdateCurrentScreen(); }
+
+void CGameStateMenu::UpdateCurrentScreen() {
     if (m_toRelease) {
         m_toRelease->Release();
         m_toRelease = nullptr;
     }
     if (m_current) {
+        FeedMenuMouse();
         m_current->Update();
-        if (m_current) m_current->Draw();
-        UpdateMouseButtonTimes();
+        if (m_current) {
+            m_current->Draw();
+            UpdateMouseButtonTimes();
+            ClearMenuMouseEvents();
+        }
     }
 }
 
@@ -134,10 +167,9 @@ void CGameStateMenu::OnExit() {
     GameMenu::CMenuToolTip::ReleaseInstance();
 }
 
-bool CGameStateMenu::ChangeScreen(const char* name) {
-    GameMenu::CMenuToolTip::GetInstancePtr()->Hide();
-    if (!name) return false;
-    if (std::strcmp(name, "GAME_RTS") == 0 || std::strcmp(name, "GAME_MGR") == 0) {
+bool CGameStateMenu::ChangeScreen(const std::string& name) {
+    if (GameMenu::CMenuToolTip* tip = GameMenu::CMenuToolTip::GetInstance()) tip->HideAll();
+    if (name == "GAME_RTS" || name == "GAME_MGR") {
         IGameState* next = name[5] == 'R' ? static_cast<IGameState*>(CGameStateGameRTS::GetInstancePtr())
                                           : static_cast<IGameState*>(CGameStateGameMAN::GetInstancePtr());
         CGameStateManager::GetInstancePtr()->ChangeState(next);
@@ -148,25 +180,24 @@ bool CGameStateMenu::ChangeScreen(const char* name) {
     if (it == m_screens.end() || it->second == m_current) return false;
     if (m_current) {
         m_current->OnLeave();
-        if (m_current->GetReleaseOnLeave()) m_toRelease = m_current;
+        if (m_current->IsReleasePending()) m_toRelease = m_current;
     }
     m_current = it->second;
     m_current->OnEnter();
     return true;
 }
 
-bool CGameStateMenu::IsCurrentScreen(const char* name) {
-    if (!m_built || !m_current || !name) return false;
-    return std::strcmp(m_current->GetName(), name) == 0;
+bool CGameStateMenu::IsCurrentScreen(const std::string& name) {
+    if (!m_built || !m_current) return false;
+    return m_current->GetName() == name;
 }
 
-GameMenu::IScreen* CGameStateMenu::GetScreen(const char* name) {
-    if (!name) return nullptr;
+GameMenu::IScreen* CGameStateMenu::GetScreen(const std::string& name) {
     auto it = m_screens.find(name);
     return it == m_screens.end() ? nullptr : it->second;
 }
 
-void CGameStateMenu::RefreshVideoSettingsScreens() {
+void CGameStateMenu::EnterVideoPages() {
     for (const char* name : kVideoSettingsScreens) {
         if (GameMenu::IScreen* screen = GetScreen(name)) screen->OnEnter();
     }
@@ -178,13 +209,13 @@ void CGameStateMenu::ReleaseScreens() {
     m_built = false;
 }
 
-void CGameStateMenu::ReleaseNetworkScreens() {
+void CGameStateMenu::ReleaseLobbyScreens() {
     for (const char* name : kNetworkScreens) {
         GameMenu::IScreen* screen = GetScreen(name);
         if (!screen) continue;
         if (screen == m_current) {
-            screen->SetReleaseOnLeave(true);
-        } else if (screen->AreResourcesLoaded()) {
+            screen->SetReleasePending();
+        } else if (screen->IsActiveFlag()) {
             screen->Release();
         }
     }
@@ -192,4 +223,4 @@ void CGameStateMenu::ReleaseNetworkScreens() {
 
 bool CGameStateMenu::OnKeyPressed(const char* text) { return m_current ? m_current->OnKeyPressed(text) : false; }
 
-bool CGameStateMenu::OnCharacters(const char* text) { return m_current ? m_current->OnCharacters(text) : false; }
+bool CGameStateMenu::OnChar(const char* text) { return m_current ? m_current->OnChar(text) : false; }

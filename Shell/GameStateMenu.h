@@ -7,7 +7,7 @@
 #include <string>
 
 #include "Engine/Render/Camera.h"
-#include "Menus/Screen.h"
+#include "Menus/Framework/Screen.h"
 #include "Shell/GameStateManager.h"
 
 class CGameStateMenu : public IGameState, public GameMenu::IScreenManager {
@@ -22,12 +22,13 @@ public:
     void Update() override;
     void OnExit() override;
 
-    bool ChangeScreen(const char* name) override;
-    bool IsCurrentScreen(const char* name) override;
-    GameMenu::IScreen* GetScreen(const char* name) override;
-    void RefreshVideoSettingsScreens() override;
+    bool ChangeScreen(const std::string& name) override;
+    bool IsCurrentScreen(const std::string& name) override;
+    GameMenu::IScreen* GetScreen(const std::string& name) override;
+    void EnterVideoPages() override;
     void ReleaseScreens() override;
-    void ReleaseNetworkScreens() override;
+    void UpdateCurrentScreen() override;
+    void ReleaseLobbyScreens() override;
 
     // Registers a screen under its own name; a second screen of the same name is not added
     // (and is deleted). Used by the screen factory.
@@ -41,7 +42,9 @@ public:
     CFlatCamera* GetMenuCamera() const { return m_menuCamera.get(); }
     C_Camera* GetPreviousCamera() const { return m_previousCamera; }
     bool OnKeyPressed(const char* text);
-    bool OnCharacters(const char* text);
+    bool OnChar(const char* text);
+    // The shell's services the menus call (control tick, click sound, quit, control reset).
+    static void InstallMenuHooks();
 
 private:
     void CreateScreens();

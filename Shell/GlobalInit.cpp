@@ -47,7 +47,7 @@
 #include "Manager/MANGlobeTerritories.h"
 #include "Manager/MANUnitDataManager.h"
 #include "Menus/GameSpyPeer.h"
-#include "Menus/MenuToolTip.h"
+#include "Menus/Framework/MenuToolTip.h"
 #include "Net/NetControl.h"
 #include "Platform/Text/Gdi.h"
 #include "Rts/InfantryAnimations.h"

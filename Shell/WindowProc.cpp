@@ -115,7 +115,7 @@ void OnChar(WPARAM wParam) {
     }
     CGameStateMenu* menu = CGameStateMenu::GetInstancePtr();
     if (menu->GetCurrentScreen()) {
-        menu->OnCharacters(GetTypedText());
+        menu->OnChar(GetTypedText());
         return;
     }
     if (C_Config::GetInstancePtr()->PRUEBAS) RunDebugKey(static_cast<char>(std::toupper(c)), control->GetMode());

@@ -51,6 +51,8 @@ public:
     void SetPixelWidth(int pixels);
     void SetPixelHeight(int pixels);
     void SetTextureCoords(float uLeft, float vTop, float uRight, float vBottom);
+    // Replaces the picture; the geometry stays.
+    void SetTexture(const TRefPtr<CTexture>& texture) { m_texture = texture; }
     void SetDiffuse(std::uint32_t colour) { m_diffuse = colour; }
     void SetSpecular(std::uint32_t colour) { m_specular = colour; }
     void SetClamp(bool clamp) { m_clamp = clamp ? 1 : 0; }

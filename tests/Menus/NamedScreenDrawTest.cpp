@@ -13,7 +13,7 @@ using NoManager = menutest::StubScreenManager;
 class NamedScreenDrawTest : public fonttest::RenderTest {
 protected:
     void TearDown() override {
-        GameMenu::CNamedScreen::SetFrameHooks(nullptr, nullptr);
+        GameMenu::SetMenuFrameHooks(nullptr, nullptr);
         RenderTest::TearDown();
     }
     // The box of the near-white pixels of the frame the screen presented.
@@ -30,13 +30,15 @@ protected:
 TEST_F(NamedScreenDrawTest, TheScreensNameIsDrawnCentred) {
     Start(true);
     if (!Open(640, 480)) GTEST_SKIP() << "no OpenGL device here";
-    // The frame render of the menus opens a black frame and leaves it to the screen.
-    GameMenu::CNamedScreen::SetFrameHooks(nullptr, [] {
-        BeginFrame();
-        C_Video::GetInstance().Clear(0xFF000000);
-    });
+    // A black frame, ended without presenting so that it can be read back.
+    GameMenu::SetMenuFrameHooks(
+        [] {
+            BeginFrame();
+            C_Video::GetInstance().Clear(0xFF000000);
+        },
+        [] { EndFrameScene(); });
     NoManager manager;
-    GameMenu::CMenuCredits credits(&manager);
+    GameMenu::CNamedScreen credits(&manager, "SettingsControlKeyboard");
     credits.OnEnter();
     credits.Draw();
     int l, t, r, b;

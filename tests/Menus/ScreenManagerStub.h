@@ -7,13 +7,13 @@ namespace menutest {
 
 class StubScreenManager : public GameMenu::IScreenManager {
 public:
-    bool ChangeScreen(const char*) override { return false; }
-    bool IsCurrentScreen(const char*) override { return false; }
-    GameMenu::IScreen* GetScreen(const char*) override { return nullptr; }
-    void RefreshVideoSettingsScreens() override {}
+    bool ChangeScreen(const std::string&) override { return false; }
+    bool IsCurrentScreen(const std::string&) override { return false; }
+    GameMenu::IScreen* GetScreen(const std::string&) override { return nullptr; }
+    void EnterVideoPages() override {}
     void ReleaseScreens() override {}
-    void Update() override {}
-    void ReleaseNetworkScreens() override {}
+    void UpdateCurrentScreen() override {}
+    void ReleaseLobbyScreens() override {}
 };
 
 }  // namespace menutest

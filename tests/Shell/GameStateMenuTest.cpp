@@ -5,10 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "Config/Config.h"
 #include "Engine/Render/Camera.h"
 #include "Engine/Scene/Battle/BattleSceneManager.h"
 #include "Engine/Scene/SceneManager.h"
-#include "Menus/MenuToolTip.h"
+#include "Menus/Framework/MenuToolTip.h"
+#include "Services/GameTimer.h"
 #include "Shell/GameStates.h"
 
 namespace {
@@ -17,9 +19,13 @@ std::vector<std::string> g_journal;
 
 class FakeScreen : public GameMenu::IScreen {
 public:
-    explicit FakeScreen(std::string name) : m_name(std::move(name)) {}
-    const char* GetName() const override { return m_name.c_str(); }
-    void OnEnter() override { g_journal.push_back(m_name + ".enter"); }
+    explicit FakeScreen(std::string name) : IScreen(name, nullptr), m_name(std::move(name)) {}
+    bool Build() override { return true; }
+    void OnBack() override {}
+    bool OnEnter() override {
+        g_journal.push_back(m_name + ".enter");
+        return true;
+    }
     void OnLeave() override { g_journal.push_back(m_name + ".leave"); }
     void Update() override { g_journal.push_back(m_name + ".update"); }
     void Draw() override { g_journal.push_back(m_name + ".draw"); }
@@ -64,7 +70,7 @@ TEST_F(GameStateMenuTest, ChangingToTheCurrentOrAnUnknownScreenAnswersFalse) {
 
 TEST_F(GameStateMenuTest, NetworkScreenInUseIsReleasedOneFrameAfterItIsLeft) {
     menu.ChangeScreen("Login");
-    menu.ReleaseNetworkScreens();
+    menu.ReleaseLobbyScreens();
     g_journal.clear();
     menu.ChangeScreen("MainMenu");
     menu.Update();
@@ -85,12 +91,26 @@ TEST_F(GameStateMenuTest, ReservedNamesRequestTheGameStates) {
 
 TEST_F(GameStateMenuTest, ChangingScreensHidesTheToolTipAndLeavingDeletesIt) {
     GameMenu::CMenuToolTip* tip = GameMenu::CMenuToolTip::GetInstancePtr();
+    // A report 2 ms after the first shows the tip.
+    C_Config::GetInstancePtr()->TIPS_TIME_DELAY = 1;
+    static DWORD now = 5000;
+    Platform::SetTimeSourceForTesting([] { return now; });
+    InitGameTimer();
+    SetTimeContext(TIME_CONTEXT_MENUS);
+    GameMenu::Element* owner = reinterpret_cast<GameMenu::Element*>(tip);
     for (const char* name : {"Login", "Nowhere", "Login", "GAME_MGR"}) {
-        tip->Show("Back to the main menu");
+        tip->Show(21690, owner);
+        now += 2;
+        UpdateGameTimer();
+        tip->Show(21690, owner);
+        ASSERT_TRUE(tip->IsVisible()) << name;
         menu.ChangeScreen(name);
         EXPECT_FALSE(tip->IsVisible()) << name;
-        EXPECT_TRUE(tip->GetText().empty()) << name;
+        EXPECT_EQ(tip->GetOwner(), nullptr) << name;
+        EXPECT_EQ(tip->GetHoverStart(), 0u) << name;
     }
+    C_Config::GetInstancePtr()->TIPS_TIME_DELAY = 1000;
+    Platform::SetTimeSourceForTesting(nullptr);
     CGameStateManager::GetInstancePtr()->ChangeState(nullptr);
     menu.OnExit();
     EXPECT_FALSE(GameMenu::CMenuToolTip::IsCreated());
