@@ -103,6 +103,7 @@ public:
     static int Advance(S3D::TextFont* font) { return font ? std::max(1, font->GetHeight() / 2) : 0; }
     // Fixed advance, lines split at '\n'.
     int GetTextWidth(const char* text, S3D::TextFont* font) override {
+        ++textWidthCalls;
         if (!font) return 0;
         std::string s = text ? text : "";
         if (s.empty()) return -3;
@@ -125,6 +126,7 @@ public:
         ++fontReleases;
     }
     int fontReleases = 0;
+    int textWidthCalls = 0;  // measurements asked for
 
     std::vector<Draw> Of(Draw::Kind kind) const {
         std::vector<Draw> out;
