@@ -75,8 +75,9 @@ CMenuBox* IScreen::AddMenuBox(const TextureList& nine, CMenuTitle* caption, floa
     return AddElement(new CMenuBox(nine, caption, x, y, height, width));
 }
 
-CMenuScrolledElementBox* IScreen::AddScrolledElementBox(const TextureList&, CMenuBox*, float, float) {
-    return nullptr;
+CMenuScrolledElementBox* IScreen::AddScrolledElementBox(const TextureList& eight, CMenuBox* frame, float x,
+                                                         float y) {
+    return AddElement(new CMenuScrolledElementBox(eight, frame, x, y));
 }
 
 }  // namespace GameMenu

@@ -55,4 +55,57 @@ private:
     Element* m_field = nullptr;
 };
 
+class CMenuScrolledElementBox : public Element {
+public:
+    // The eight scroll-bar textures (track, hovered, up arrow, hovered, down arrow, hovered, thumb,
+    // hovered); the list uses the menu box's area, centred on the screen.
+    CMenuScrolledElementBox(const std::vector<TRefPtr<CTexture>>& eight, CMenuBox* box, float x, float y);
+    ~CMenuScrolledElementBox() override;
+    CMenuScrolledElementBox(const CMenuScrolledElementBox&) = delete;
+    CMenuScrolledElementBox& operator=(const CMenuScrolledElementBox&) = delete;
+
+    void Draw() override;
+    bool OnMouseMove(float x, float y) override;
+    // The bar's press first; else, inside the list's area, the rows in order.
+    bool OnClick(float x, float y) override;
+    // A row changed.
+    bool IsActive() const override;
+    void ScrollBy(float) override {}
+
+    // Places the row under the last one and takes ownership of it.
+    void AddElement(Element* row);
+    // Deletes every row; the next row goes at the top again with the bar back at its start.
+    void Clear();
+    bool IsDragging() const;
+    // Every frame while the bar is held: the bar's drag, then the rows follow it.
+    void Update(float x, float y);
+
+    const std::vector<Element*>& GetRows() const { return m_rows; }
+    CMenuScroll* GetScroll() const { return m_scroll.get(); }
+    float GetNextX() const { return m_nextX; }
+    float GetNextY() const { return m_nextY; }
+    struct ClipRect {
+        int left = 0, top = 0, width = 0, height = 0;
+        bool Contains(int x, int y) const { return left <= x && x < left + width && top <= y && y < top + height; }
+    };
+    const ClipRect& GetClipRect() const { return m_clip; }
+
+    // Rows are this far apart; one bar position scrolls this much (fractions of the screen height).
+    static constexpr float kRowPitch = 0.033854168f;
+    static constexpr float kScrollStep = 0.01f;
+
+private:
+    void FollowBar();
+
+    std::vector<TRefPtr<CTexture>> m_scrollTextures;
+    float m_x = 0.0f, m_y = 0.0f;
+    float m_width = 0.0f, m_height = 0.0f;
+    float m_nextX = 0.0f, m_nextY = 0.0f;
+    float m_firstX = 0.0f, m_firstY = 0.0f;
+    CMenuBox* m_box = nullptr;  // an element of the screen, not owned
+    std::vector<Element*> m_rows;  // owned
+    ClipRect m_clip;
+    std::unique_ptr<CMenuScroll> m_scroll;
+};
+
 }  // namespace GameMenu
