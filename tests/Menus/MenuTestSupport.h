@@ -312,15 +312,10 @@ protected:
         Platform::SetTimeSourceForTesting(nullptr);
         VideoTest::TearDown();
     }
-    // Advances the wall clock and the menu clock by ms, in frames of at most 100 ms (the clock
-    // clamps a longer step).
+    // Advances the wall clock and the menu clock by ms in one frame.
     void Advance(DWORD ms) {
-        while (ms > 0) {
-            const DWORD step = ms < 100 ? ms : 100;
-            g_fakeNow += step;
-            UpdateGameTimer();
-            ms -= step;
-        }
+        g_fakeNow += ms;
+        UpdateGameTimer();
     }
     // Texts for the ids a test reads: {id, text}.
     void Texts(std::initializer_list<std::pair<int, const char*>> texts) {
