@@ -253,7 +253,7 @@ WORD Word(long v) { return static_cast<WORD>(static_cast<SHORT>(v)); }
 bool IsWait(E_ScriptOp op) { return op == E_ScriptOp::WaitMs || op == E_ScriptOp::WaitScreen || op == E_ScriptOp::WaitLog; }
 
 // The screen's name whichever way the menus hand it out.
-std::string_view NameText(const char* name) { return name ? std::string_view(name) : std::string_view(); }
+[[maybe_unused]] std::string_view NameText(const char* name) { return name ? std::string_view(name) : std::string_view(); }
 [[maybe_unused]] std::string_view NameText(const std::string& name) { return name; }
 
 class CGameInputScriptHost final : public IInputScriptHost {
