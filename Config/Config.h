@@ -260,6 +260,8 @@ public:
     int32_t RECORD_CAM_SEQUENCE = 0;
     int32_t USE_CAM_SEQUENCE = 0;
     char CAM_SEQ_FILE[512] = {};
+    // A file of timed input the game plays as if typed and clicked (empty: none).
+    char INPUT_SCRIPT[512] = {};
     int32_t MEMLEAK_ID = 0;
     bool ENABLE_VLD = false;
     int32_t TIPO_DUMP = 0;
