@@ -173,6 +173,8 @@ public:
     int32_t MOUSE_SENSITIVITY = 10;
     bool SWITCH_MOUSE_BUTTONS = false;
     std::string savedGameName;
+    // The tutorial video chosen in the menus (file name, no folder); kept in memory only.
+    std::string TutorialVideoName;
     std::string lobbyText;
     bool lobbyFlag = false;
     bool FULL_SCREEN = false;

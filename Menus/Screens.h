@@ -5,6 +5,8 @@
 #include <functional>
 
 #include "Menus/NamedScreen.h"
+#include "Menus/Screens/TutorialPlayScreen.h"
+#include "Menus/Screens/TutorialsScreen.h"
 
 namespace GameMenu {
 
@@ -58,8 +60,6 @@ ZR_MENU_SCREEN(CMenuMierdaBattle1, "MierdaBattle1")
 ZR_MENU_SCREEN(CMenuMierdaBattle2, "MierdaBattle2")
 ZR_MENU_SCREEN(CMenuMierdaBattle3, "MierdaBattle3")
 ZR_MENU_SCREEN(CMenuMierdaCampaign1, "MierdaCampaign1")
-ZR_MENU_SCREEN(CMenuTutorials, "MenuTutorials")
-ZR_MENU_SCREEN(CMenuTutorialPlay, "TutorialPlay")
 ZR_MENU_SCREEN(CMenuHostGameCampaign1, "MultipCampaign1")
 ZR_MENU_SCREEN(CMenuLobbyCampaignHost, "LobbyCampaignHost")
 ZR_MENU_SCREEN(CMenuLobbyCampaignJoin, "LobbyCampaignJoin")
