@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "Menus/NamedScreen.h"
+#include "Menus/Screens/LoadCampaignScreen.h"
 #include "Menus/Screens/TutorialPlayScreen.h"
 #include "Menus/Screens/TutorialsScreen.h"
 
@@ -28,7 +29,6 @@ ZR_MENU_SCREEN(CMenuSingleQuickBattle, "SingleQuickBattle")
 ZR_MENU_SCREEN(CMenuSingleCustomBattle1, "CustomBattle1")
 ZR_MENU_SCREEN(CMenuSingleCustomBattle2, "CustomBattle2")
 ZR_MENU_SCREEN(CMenuSingleCustomBattle3, "CustomBattle3")
-ZR_MENU_SCREEN(CMenuLoadCampaign, "LoadCampaign")
 ZR_MENU_SCREEN(CMenuMultiplayer, "Multiplayer")
 ZR_MENU_SCREEN(CMenuMultiplayerServer, "MultiplayerServer")
 ZR_MENU_SCREEN(CMenuMultiplayerClient, "MultiplayerClient")

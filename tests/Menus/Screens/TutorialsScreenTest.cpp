@@ -1,6 +1,8 @@
 // The tutorial list: two columns of five tutorial buttons, each choosing its video for the player.
 #include <gtest/gtest.h>
 
+#include "Menus/Framework/MenuBox.h"
+#include "Menus/Framework/MenuTitle.h"
 #include "Menus/MenuTestSupport.h"
 #include "Menus/Screens/TutorialPlayScreen.h"
 #include "Menus/Screens/TutorialsScreen.h"
@@ -69,6 +71,17 @@ TEST_F(TutorialsScreenTest, TenLatchedButtonsStandInTwoColumnsAndBackAtTheBottom
     EXPECT_EQ(back->GetSprite().GetPixelX(), 10);
     EXPECT_EQ(back->GetSprite().GetPixelY(), 606);
     EXPECT_EQ(list.GetTitle(), "Tutorials");
+}
+
+TEST_F(TutorialsScreenTest, EachCaptionIsDrawnOverItsFrame) {
+    ASSERT_TRUE(manager.ChangeScreen("MenuTutorials"));
+    const std::vector<GameMenu::Element*>& e = list.GetElements();
+    ASSERT_EQ(e.size(), 15u);
+    EXPECT_NE(dynamic_cast<GameMenu::CMenuBox*>(e[0]), nullptr);
+    EXPECT_NE(dynamic_cast<GameMenu::CMenuTitle*>(e[1]), nullptr);
+    EXPECT_NE(dynamic_cast<GameMenu::CMenuBox*>(e[2]), nullptr);
+    EXPECT_NE(dynamic_cast<GameMenu::CMenuTitle*>(e[3]), nullptr);
+    for (std::size_t i = 4; i < 15; ++i) EXPECT_NE(dynamic_cast<CMenuButton*>(e[i]), nullptr) << i;
 }
 
 TEST_F(TutorialsScreenTest, EachButtonChoosesItsVideoAndOpensThePlayer) {
