@@ -49,6 +49,9 @@ CMenuScroll::CMenuScroll(int vertical, const Textures& eight, int maximum, float
       m_thumbTexture(At(eight, 6)), m_thumbHovered(At(eight, 7)), m_tickTexture(std::move(tick)),
       m_tickHovered(std::move(tickHovered)), m_vertical(vertical ? 1 : 0), m_count(maximum + 1),
       m_label(label), m_labelWidth(labelWidth), m_toolTipId(toolTipId) {
+    if (eight.size() != 8)
+        MenuLog("CMenuScroll::CMenuScroll", "%u textures given, 8 expected; the others are left blank",
+                unsigned(eight.size()));
     const float trackWidth = m_vertical ? kPartWidth : kHorizontalTrack;
     const float trackHeight = m_vertical ? m_trackLength : kPartHeight;
     InitMenuSprite(m_first, m_firstTexture, kPartWidth, kPartHeight, 0.0f, 0.0f);

@@ -22,13 +22,17 @@ TRefPtr<CTexture> At(const CMenuTextBox::Textures& list, std::size_t i) {
 }
 
 std::u16string Capped(std::u16string text) {
-    if (text.size() > CMenuTextBox::kMaxCharacters) text.resize(CMenuTextBox::kMaxCharacters);
+    if (text.size() > CMenuTextBox::kMaxCharacters) {
+        MenuLog("CMenuTextBox::SetWideText", "Text of %u characters cut to its first %u", unsigned(text.size()),
+                unsigned(CMenuTextBox::kMaxCharacters));
+        text.resize(CMenuTextBox::kMaxCharacters);
+    }
     return text;
 }
 
 std::u16string ToWide(const std::string& text) {
-    // Only what can be kept is converted.
-    const std::size_t n = std::min(text.size(), CMenuTextBox::kMaxCharacters);
+    // Only what can be kept is converted (one over, so that the cut is reported where it is made).
+    const std::size_t n = std::min(text.size(), CMenuTextBox::kMaxCharacters + 1);
     return Platform::Windows1252ToUtf16(std::string_view(text.data(), n));
 }
 
@@ -80,6 +84,9 @@ std::size_t CutPoint(const std::u16string& text, std::size_t need) {
 CMenuTextBox::CMenuTextBox(const Textures& seventeen, const std::string& text, float x, float y, float width,
                            float height, float topInset, float bottomInset, float rightInset)
     : m_width(width), m_height(height), m_topInset(topInset), m_bottomInset(bottomInset), m_rightInset(rightInset) {
+    if (seventeen.size() != kPieces + 8)
+        MenuLog("CMenuTextBox::CMenuTextBox", "%u textures given, 17 expected; the others are left blank",
+                unsigned(seventeen.size()));
     for (std::size_t i = 0; i < kPieces; ++i) m_frameTextures.push_back(At(seventeen, i));
     for (std::size_t i = 0; i < 8; ++i) m_scrollTextures.push_back(At(seventeen, kPieces + i));
 

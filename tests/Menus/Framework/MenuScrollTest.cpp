@@ -149,7 +149,8 @@ TEST_F(MenuScrollTest, AHeldArrowStepsAtThePressThenOnlyAfterMoreThanAHundredMil
     HoldFor(*bar, x, y, 1);
     EXPECT_EQ(bar->GetPosition(), 2);
     EXPECT_EQ(bar->GetLastStep(), -1);
-    HoldFor(*bar, x, y, 101);
+    HoldFor(*bar, x, y, 50);
+    HoldFor(*bar, x, y, 51);
     EXPECT_EQ(bar->GetPosition(), 3);
     // Released: the press ends and the release itself moves nothing.
     GameMenu::GetMenuMouse().leftHeld = false;

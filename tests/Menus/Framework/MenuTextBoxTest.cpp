@@ -214,8 +214,10 @@ TEST_F(MenuTextBoxTest, TheBarTakesPressesAndDragsThroughTheRouting) {
     EXPECT_TRUE(box->IsScrollBarDragging());
     MouseAt(x, y);
     GameMenu::GetMenuMouse().leftHeld = true;
-    Advance(150);
-    EXPECT_TRUE(GameMenu::MouseToDraggableElement(box.get()));
+    for (int frame = 0; frame < 2; ++frame) {
+        Advance(60);
+        EXPECT_TRUE(GameMenu::MouseToDraggableElement(box.get()));
+    }
     EXPECT_EQ(bar->GetPosition(), 2);
     EXPECT_FLOAT_EQ(box->GetLinePositions()[0].y, 84.0f - 20.0f);
     GameMenu::GetMenuMouse().leftHeld = false;
