@@ -204,18 +204,24 @@ TEST_F(InputBoxTest, TheCaretBlinksFiveHundredMillisecondsOnAndOffWhileEditing) 
         DWORD ms;
         bool visible;
     } const steps[] = {{100, true}, {399, true}, {1, false}, {499, false}, {1, true}, {500, false}};
+    // The screen offers the mouse once a frame; frames of at most 50 ms.
+    auto frames = [&](DWORD ms) {
+        while (ms > 0) {
+            const DWORD step = ms < 50 ? ms : 50;
+            Advance(step);
+            box->OnMouseMove(kOutX, kOutY);
+            ms -= step;
+        }
+    };
     for (const Step& s : steps) {
-        Advance(s.ms);
-        box->OnMouseMove(kOutX, kOutY);
+        frames(s.ms);
         EXPECT_EQ(box->IsCaretVisible(), s.visible) << s.ms;
     }
     box->OnClick(kOutX, kOutY);
-    Advance(500);
-    box->OnMouseMove(kOutX, kOutY);
+    frames(500);
     EXPECT_FALSE(box->IsCaretVisible());
     box->OnClick(kInX, kInY);
-    Advance(100);
-    box->OnMouseMove(kOutX, kOutY);
+    frames(100);
     EXPECT_TRUE(box->IsCaretVisible()) << "the blink starts again with editing";
 }
 
