@@ -34,6 +34,8 @@ public:
     void SetKey(std::int32_t key);
     // 16 Shift, 17 Control, 164 left Alt, 165 right Alt; any other code means no modifier.
     void SetModifierKey(std::int32_t virtualKey);
+    // The character the key typed, shown by GetKeyText; a blank is kept as 255.
+    void SetChar(std::int32_t c) { m_keyChar = static_cast<char>(c == ' ' ? 0xFF : (c & 0xFF)); }
 
     std::int32_t GetKey() const { return m_key; }
     std::int32_t GetModifierAction() const { return m_modifierAction; }

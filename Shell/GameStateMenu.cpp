@@ -13,6 +13,7 @@
 #include "Shell/GameStates.h"
 #include "Services/GameTimer.h"
 #include "Shell/InputState.h"
+#include "Shell/MenuKeyBindings.h"
 #include "Services/Log.h"
 
 namespace {
@@ -130,6 +131,7 @@ void CGameStateMenu::InstallMenuHooks() {
     hooks.resetControl = [] { C_Control::GetInstancePtr()->Reset(); };
     hooks.requestQuit = [] { C_Control::GetInstancePtr()->SetQuit(true); };
     hooks.playSound = [](int id) { return PlaySound2D(id, 0, 0, 1.0f); };
+    InstallMenuKeyBindings();
 }
 
 void CGameStateMenu::Update() { UpdateCurrentScreen(); }

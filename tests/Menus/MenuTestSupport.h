@@ -14,6 +14,7 @@
 
 #include "Comun/Texto.h"
 #include "Config/Config.h"
+#include "Menus/Framework/KeyBindings.h"
 #include "EngineRender/VideoTestSupport.h"
 #include "Menus/Framework/MenuToolTip.h"
 #include "Menus/Framework/Screen.h"
@@ -266,6 +267,54 @@ public:
     }
     void ReleaseLobbyScreens() override { ++lobbyReleases; }
     std::string Last() const { return changes.empty() ? std::string() : changes.back(); }
+};
+
+// An in-memory binding list for the key-binding widgets and pages: installed while it lives. The
+// text of a binding is "<modifier action>+<character>" ("60+a"), or the character alone.
+class FakeKeyBindings : public GameMenu::IKeyBindings {
+public:
+    std::vector<GameMenu::KeyBinding> list = std::vector<GameMenu::KeyBinding>(142);
+    std::vector<int> down;  // the action ids held down
+    int defaults = 0, loads = 0, saves = 0;
+
+    FakeKeyBindings() { GameMenu::SetKeyBindings(this); }
+    ~FakeKeyBindings() override { GameMenu::SetKeyBindings(nullptr); }
+    FakeKeyBindings(const FakeKeyBindings&) = delete;
+    FakeKeyBindings& operator=(const FakeKeyBindings&) = delete;
+
+    // Binds action to key (display character = key) with a modifier action (-1 none).
+    void Bind(int action, int key, int modifier = -1) {
+        list[std::size_t(action)].SetKey(key);
+        list[std::size_t(action)].modifier = modifier;
+    }
+    GameMenu::KeyBinding GetBinding(int action) override {
+        return action >= 0 && action < int(list.size()) ? list[std::size_t(action)] : GameMenu::KeyBinding{};
+    }
+    bool SetBinding(int action, const GameMenu::KeyBinding& binding) override {
+        if (action < 0 || action >= int(list.size())) return false;
+        list[std::size_t(action)] = binding;
+        return true;
+    }
+    int FindConflict(int action, const GameMenu::KeyBinding& binding) override {
+        for (std::size_t i = 0; i < list.size(); ++i)
+            if (int(i) != action && list[i].key == binding.key && list[i].modifier == binding.modifier) return int(i);
+        return -1;
+    }
+    std::string GetText(const GameMenu::KeyBinding& binding) override {
+        if (binding.key == -1) return {};
+        std::string text = binding.modifier == -1 ? std::string() : std::to_string(binding.modifier) + "+";
+        return text + char(binding.keyChar);
+    }
+    bool IsActionDown(int action) override { return std::find(down.begin(), down.end(), action) != down.end(); }
+    void SetDefaults() override { ++defaults; }
+    bool LoadLastPreset() override {
+        ++loads;
+        return true;
+    }
+    bool SaveLastPreset() override {
+        ++saves;
+        return true;
+    }
 };
 
 inline DWORD g_fakeNow = 1000;
