@@ -240,20 +240,21 @@ list(APPEND game_outputs ${ZR_GENERATED_DIR}/renamed.stamp)
 # The sample videos, music tracks and sound effects are made by the tools into a folder of the build
 # tree, then copied loose (videos, music) or packed (sound effects). Each tool writes the same bytes
 # for the same build, and reruns only when the tool itself changed.
-# The loading pictures go into their pack (slot 14, loadscreen.dat); the rest (videos, music, the
-# renderer's default textures) is placed by the rules of pack-layout.txt.
+# The loading pictures and the menus' pictures go into their pack (slot 14, loadscreen.dat); the
+# rest (videos, music, the renderer's default textures) is placed by the rules of pack-layout.txt.
 add_custom_command(OUTPUT ${ZR_GENERATED_DIR}/media.stamp
   COMMAND ${CMAKE_COMMAND} -E rm -rf ${ZR_GENERATED_DIR}/media ${ZR_GENERATED_DIR}/loadscreen
   COMMAND zrhab-mediagen --force ${ZR_GENERATED_DIR}/media
   COMMAND ${CMAKE_COMMAND} -E make_directory ${ZR_GENERATED_DIR}/loadscreen ${ZR_GAME_DIR}/data_files
   COMMAND ${CMAKE_COMMAND} -E rename ${ZR_GENERATED_DIR}/media/LoadScr ${ZR_GENERATED_DIR}/loadscreen/LoadScr
-  COMMAND zrhab-pack create ${ZR_GAME_DIR}/data_files/loadscreen.dat ${ZR_GENERATED_DIR}/loadscreen LoadScr
-  COMMAND ${CMAKE_COMMAND} -E rm -rf ${ZR_GAME_DIR}/LoadScr
+  COMMAND ${CMAKE_COMMAND} -E rename ${ZR_GENERATED_DIR}/media/MainMenu ${ZR_GENERATED_DIR}/loadscreen/MainMenu
+  COMMAND zrhab-pack create ${ZR_GAME_DIR}/data_files/loadscreen.dat ${ZR_GENERATED_DIR}/loadscreen LoadScr MainMenu
+  COMMAND ${CMAKE_COMMAND} -E rm -rf ${ZR_GAME_DIR}/LoadScr ${ZR_GAME_DIR}/MainMenu/Textures
   COMMAND ${CMAKE_COMMAND} -DGENERATOR=media -DTREE=${ZR_GENERATED_DIR}/media -DRULES=${ZR_PACK_RULES}
           -DGAME_DIR=${ZR_GAME_DIR} -DSTAGE_DIR=${ZR_PACK_STAGE} -P ${PROJECT_SOURCE_DIR}/tools/PlaceGenerated.cmake
   COMMAND ${CMAKE_COMMAND} -E touch ${ZR_GENERATED_DIR}/media.stamp
   DEPENDS zrhab-mediagen zrhab-pack ${ZR_PACK_RULES} ${PROJECT_SOURCE_DIR}/tools/PlaceGenerated.cmake ${PROJECT_SOURCE_DIR}/tools/PackRules.cmake ${PROJECT_SOURCE_DIR}/tools/RemoveFromGameFolder.cmake
-  COMMENT "Generating the videos, music tracks, loading pictures and default textures of the game folder"
+  COMMENT "Generating the videos, music tracks, loading and menu pictures and default textures of the game folder"
   VERBATIM)
 list(APPEND game_outputs ${ZR_GENERATED_DIR}/media.stamp)
 

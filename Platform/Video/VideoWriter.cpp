@@ -100,7 +100,8 @@ struct Writer {
     if (av_frame_get_buffer(frame, 0) < 0) return Fail("out of memory");
     uint32_t rgb = p.colours.empty() ? 0 : p.colours[index % p.colours.size()];
     std::vector<uint8_t> bgra(static_cast<size_t>(p.width) * p.height * 4);
-    for (size_t i = 0; i < bgra.size(); i += 4) {
+    if (p.paint) p.paint(index, bgra.data());
+    else for (size_t i = 0; i < bgra.size(); i += 4) {
       bgra[i] = static_cast<uint8_t>(rgb);
       bgra[i + 1] = static_cast<uint8_t>(rgb >> 8);
       bgra[i + 2] = static_cast<uint8_t>(rgb >> 16);
@@ -135,6 +136,11 @@ struct Writer {
       for (double hz : p.tones) v += std::sin(2.0 * std::numbers::pi * hz * t);
       v *= scale;
       for (int ch = 0; ch < channels; ++ch) {
+        if (!p.samples.empty()) {
+          // The given track, silence past its end.
+          const size_t at = static_cast<size_t>(first + i) * p.channels + (static_cast<uint32_t>(ch) % p.channels);
+          v = at < p.samples.size() ? p.samples[at] / 32768.0 : 0.0;
+        }
         int plane = planar ? ch : 0;
         int slot = planar ? i : i * channels + ch;
         switch (av_get_packed_sample_fmt(fmt)) {
@@ -172,7 +178,7 @@ bool WriteSyntheticVideo(const std::string& path, const VideoWriterParams& p, st
   w.packet = av_packet_alloc();
   if (!w.frame || !w.packet) return w.Fail("out of memory");
   if (!w.AddStream(w.video, p.videoCodec, p, true)) return false;
-  bool withAudio = !p.tones.empty() && p.channels > 0;
+  bool withAudio = (!p.tones.empty() || !p.samples.empty()) && p.channels > 0;
   if (withAudio && !w.AddStream(w.audio, p.audioCodec, p, false)) return false;
   if (avio_open(&w.out->pb, temp.c_str(), AVIO_FLAG_WRITE) < 0) return w.Fail("cannot create " + temp);
   if (avformat_write_header(w.out, nullptr) < 0) return w.Fail("cannot write the header");

@@ -210,6 +210,51 @@ TEST(BinkVideoSilent, VideoWithoutSoundHasNoTrack) {
   BinkClose(bink);
 }
 
+// Painted frames and a given sound track: each frame's left half is dark and its right half light,
+// the boundary moving one column a frame; the samples come back as written (16-bit PCM is exact).
+TEST(BinkVideoPainted, PaintedFramesAndGivenSamplesComeBack) {
+  ScopedTempDir temp;
+  VideoWriterParams p = SampleParams();
+  p.width = 64;
+  p.height = 32;
+  p.frames = 8;
+  p.paint = [](uint32_t frame, uint8_t* bgra) {
+    for (uint32_t y = 0; y < 32; ++y)
+      for (uint32_t x = 0; x < 64; ++x) {
+        const uint8_t v = x < 16 + frame * 4 ? 20 : 230;
+        uint8_t* px = bgra + (y * 64 + x) * 4;
+        px[0] = px[1] = px[2] = v, px[3] = 255;
+      }
+  };
+  p.tones.clear();
+  p.channels = 2;
+  for (int i = 0; i < 22050 * 8 / 10; ++i) {
+    p.samples.push_back(static_cast<int16_t>((i % 200) * 100 - 10000));
+    p.samples.push_back(static_cast<int16_t>(-(i % 200) * 100 + 10000));
+  }
+  std::string error;
+  ASSERT_TRUE(WriteSyntheticVideo("Painted.bik", p, &error)) << error;
+  HBINK bink = BinkOpen("Painted.bik", 0);
+  ASSERT_NE(bink, nullptr) << BinkGetError();
+  std::vector<uint8_t> pixels(64 * 32 * 4);
+  for (uint32_t frame : {1u, 8u}) {
+    BinkGoto(bink, frame, 0);
+    ASSERT_EQ(BinkCopyToBuffer(bink, pixels.data(), 64 * 4, 32, 0, 0, BINKSURFACE32), 0);
+    const uint32_t edge = 16 + (frame - 1) * 4;
+    EXPECT_LT(pixels[(16 * 64 + edge - 4) * 4 + 1], 60) << frame;
+    EXPECT_GT(pixels[(16 * 64 + edge + 4) * 4 + 1], 190) << frame;
+  }
+  BinkGoto(bink, 1, 0);
+  uint32_t rate = 0, channels = 0;
+  ASSERT_TRUE(BinkGetAudioFormat(bink, &rate, &channels));
+  EXPECT_EQ(channels, 2u);
+  std::vector<int16_t> pcm, chunk(2 * 700);
+  for (size_t n; (n = BinkReadAudio(bink, chunk.data(), 700)) > 0;) pcm.insert(pcm.end(), chunk.begin(), chunk.begin() + 2 * n);
+  ASSERT_GE(pcm.size(), p.samples.size() - 2048);
+  for (size_t i = 0; i + 1 < std::min(pcm.size(), p.samples.size()); i += 997) EXPECT_EQ(pcm[i], p.samples[i]) << i;
+  BinkClose(bink);
+}
+
 TEST_F(BinkVideoTest, WriterIsDeterministic) {
   std::string error;
   ASSERT_TRUE(WriteSyntheticVideo("Again.bik", SampleParams(), &error)) << error;

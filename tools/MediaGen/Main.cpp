@@ -1,7 +1,7 @@
-// zrhab-mediagen: writes the game's own sample media (intro videos, the menu background video and
-// the 20 music tracks) into a folder, as small synthetic videos (coloured frames and tones) and, for
-// the battle tracks that play as streamed sound, WAVE files. The same parameters always give the
-// same files.
+// zrhab-mediagen: writes the game's own sample media (intro videos, the menus' background loops,
+// credits and tutorial clips, the music tracks) into a folder, as small synthetic videos (coloured
+// or painted frames and tones) and, for the battle tracks that play as streamed sound, WAVE files.
+// The same parameters always give the same files.
 #include "Platform/Video/VideoWriter.h"
 #include "tools/Common/CommandLine.h"
 #include "tools/Common/OutputFolder.h"
@@ -21,12 +21,16 @@
 #include "UnitMarkTextures.h"
 #include "FlagTextures.h"
 #include "WindowTextures.h"
+#include "MenuPictures.h"
+#include "MenuVideos.h"
 
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 extern "C" {
@@ -47,7 +51,6 @@ const std::vector<Media> kMedia = {
     {"Videos\\IntroPLK.bik", 320, 240, 15, 3, {0x102060, 0x2040A0, 0x4080E0}, {440.0}},
     {"Videos\\IntroQUILLON.bik", 320, 240, 15, 2, {0x601010, 0xA02020}, {523.25}},
     {"Videos\\Trailer.bik", 320, 240, 15, 3, {0x106010, 0x808010, 0x101010}, {261.63, 329.63, 392.0}},
-    {"Videos\\Menu_001.bik", 256, 128, 10, 4, {0x202830, 0x283040, 0x303850, 0x283040}, {}},
     {"Sounds\\Music\\Mgr_Batalla_Aerea.bik", 32, 32, 5, 8, {0x404040}, {146.83, 220.0, 293.66}},
     {"Sounds\\Music\\Mgr_Cambio_de_Turno.bik", 32, 32, 5, 4, {0x303030}, {392.0, 493.88, 587.33}},
     {"Sounds\\Music\\Mgr_Derrota.bik", 32, 32, 5, 8, {0x602020}, {220.0, 261.63, 329.63}},
@@ -71,6 +74,28 @@ const std::vector<Media> kMedia = {
     {"Sounds\\Music\\Rts_Accion_4.bik", 32, 32, 5, 6, {0x502020}, {98.0, 146.83, 196.0}},
     {"Sounds\\Music\\Rts_Accion_5.bik", 32, 32, 5, 6, {0x502020}, {103.83, 155.56, 207.65}},
 };
+
+// Painted videos without sound: the menus decode them into a 1024 x 512 texture, so half that size
+// is plenty, and ten frames a second keeps the build quick.
+struct PaintedVideo {
+  std::string name;
+  uint32_t width, height, frameRate, seconds;
+  std::function<menuvideos::Painter(int w, int h, int frames)> painter;
+};
+
+std::vector<PaintedVideo> PaintedVideos() {
+  std::vector<PaintedVideo> videos = {
+      {"Videos\\Menu_000.bik", 512, 256, 10, 8, menuvideos::TankColumn},
+      {"Videos\\Menu_001.bik", 512, 256, 10, 8, menuvideos::Formation},
+      {"Videos\\Credits.bik", 512, 256, 10, 18, menuvideos::CreditsRoll},
+  };
+  for (int i = 0; i < 10; ++i) {
+    char name[40];
+    std::snprintf(name, sizeof name, "Videos\\Tutorial_%03d.bik", i + 1);
+    videos.push_back({name, 512, 256, 10, 3, [i](int w, int h, int frames) { return menuvideos::TutorialClip(i, w, h, frames); }});
+  }
+  return videos;
+}
 
 // Battle tracks play as streamed WAVE files (mono, 16-bit, 22050 Hz), longer than the stream's
 // four-second ring so that refills are heard.
@@ -119,13 +144,66 @@ std::filesystem::path HostPath(const std::filesystem::path& root, const std::str
   return root / relative;
 }
 
+// The menus' painted videos and their march. Runs beside the rest on a second thread: painting
+// is most of the tool's time.
+bool WriteMenuMedia(const std::filesystem::path& root, const char* audioCodec) {
+  for (const PaintedVideo& v : PaintedVideos()) {
+    VideoWriterParams p;
+    p.width = v.width;
+    p.height = v.height;
+    p.frameRate = v.frameRate;
+    p.frames = v.frameRate * v.seconds;
+    const menuvideos::Painter paint = v.painter(int(v.width), int(v.height), int(p.frames));
+    p.paint = [&paint](uint32_t frame, uint8_t* bgra) { paint(int(frame), bgra); };
+    p.keyInterval = v.frameRate * 2;
+    p.quality = 5;
+    p.tones.clear();
+    p.channels = 0;
+    const std::filesystem::path out = HostPath(root, v.name);
+    std::error_code ec;
+    std::filesystem::create_directories(out.parent_path(), ec);
+    std::string error;
+    if (!WriteSyntheticVideo(out.string(), p, &error)) {
+      std::fprintf(stderr, "zrhab-mediagen: %s: %s\n", v.name.c_str(), error.c_str());
+      return false;
+    }
+  }
+  {
+    // The menu march: a tiny still picture carrying the music, as the other tracks do.
+    VideoWriterParams p;
+    p.width = 32;
+    p.height = 32;
+    p.frameRate = 5;
+    uint32_t seconds = 0;
+    p.samples = menuvideos::MenuMarch(22050, &seconds);
+    p.frames = p.frameRate * seconds;
+    p.colours = {0x303820};
+    p.keyInterval = p.frameRate;
+    p.quality = 4;
+    p.tones.clear();
+    p.sampleRate = 22050;
+    p.channels = 2;
+    p.audioCodec = audioCodec;
+    const std::filesystem::path out = HostPath(root, "Sounds\\Music\\menuSoundtrack.bik");
+    std::error_code ec;
+    std::filesystem::create_directories(out.parent_path(), ec);
+    std::string error;
+    if (!WriteSyntheticVideo(out.string(), p, &error)) {
+      std::fprintf(stderr, "zrhab-mediagen: menuSoundtrack.bik: %s\n", error.c_str());
+      return false;
+    }
+  }
+  return true;
+}
+
 const char kUsage[] =
     "usage: zrhab-mediagen [--force] FOLDER\n"
     "Writes the sample videos, music tracks, loading pictures, the renderer's default textures and the\n"
     "water's bump layers, the grass atlases, the cloud pictures, the flare sprites and the weather strips\n"
     "below FOLDER (Videos/, Sounds/Music/, LoadScr/, KorvexSys/, RTS/Textures/Misc/Misc/, RTS/Textures/Misc/Water/,\n"
     "RTS/Textures/Misc/Grass/, RTS/Textures/Misc/Particles/, RTS/Textures/Misc/Glows/, RTS/Textures/Misc/Weather/,\n"
-    "RTS/Textures/Misc/Traces/) and the window widgets' textures (MAN/Textures/Interface/Screen Interface/Window/).\n"
+    "RTS/Textures/Misc/Traces/), the window widgets' textures (MAN/Textures/Interface/Screen Interface/Window/)\n"
+    "and the menus' pictures (MainMenu/Textures/).\n"
     "An existing file is kept unless --force is given, which replaces it.\n"
     "stdout gets a summary line and a line for each file replaced or kept.\n"
     "Exit codes: 0 done, 1 failed, 2 bad command line.\n";
@@ -143,6 +221,8 @@ int main(int argc, char** argv) {
   const std::filesystem::path root = output.Stage();
   // Vorbis keeps the music small; plain PCM where the encoder is not built in.
   const char* audioCodec = avcodec_find_encoder_by_name("libvorbis") ? "libvorbis" : "pcm_s16le";
+  bool menuMediaWritten = false;
+  std::jthread menuMedia([&] { menuMediaWritten = WriteMenuMedia(root, audioCodec); });
   for (const Media& m : kMedia) {
     VideoWriterParams p;
     p.width = m.width;
@@ -191,5 +271,8 @@ int main(int argc, char** argv) {
   if (!unitmarktextures::WriteUnitMarkTextures(root)) return 1;
   if (!flagtextures::WriteFlagTextures(root)) return 1;
   if (!windowtextures::WriteWindowTextures(root)) return 1;
+  if (!menupictures::WriteMenuPictures(root)) return 1;
+  menuMedia.join();
+  if (!menuMediaWritten) return 1;
   return output.Commit() ? 0 : 1;
 }

@@ -358,6 +358,19 @@ Samples MetalClicks(std::uint32_t seed, double seconds, std::initializer_list<do
         return v;
     });
 }
+// A switch thrown: a hard snap of the lever, its spring's short ring and the softer catch 28 ms
+// later. Dry and short, so that a quick run of clicks stays distinct.
+Samples MenuClick() {
+    return Synthesize(0.09, 2200, [](double t, Noise& noise) {
+        double v = 0.0;
+        const double snap = t;
+        v += (0.55 * noise.Next() + 0.45 * std::sin(2 * kPi * 3400.0 * snap)) * std::exp(-snap * 260.0);
+        v += 0.18 * std::sin(2 * kPi * 1250.0 * snap) * std::exp(-snap * 90.0);
+        const double catchAt = t - 0.028;
+        if (catchAt >= 0.0) v += (0.3 * noise.Next() + 0.25 * std::sin(2 * kPi * 2600.0 * catchAt)) * std::exp(-catchAt * 320.0);
+        return 0.9 * v;
+    });
+}
 Samples RifleBolt() { return MetalClicks(1480, 0.4, {0.0, 0.16}, 2300.0); }
 Samples CasingFalls() { return MetalClicks(1490, 0.45, {0.0, 0.11, 0.19, 0.24}, 5200.0); }
 
@@ -643,7 +656,8 @@ int main(int argc, char** argv) {
     all.insert(all.end(), kinds.begin(), kinds.end());
     all.insert(all.end(), infantry.begin(), infantry.end());
     std::sort(all.begin(), all.end(), [](const T_Sound& a, const T_Sound& b) { return a.id < b.id; });
-    const T_Sound interfaceSounds[] = {{280, "beep", Beep}};
+    // 220 the menus' button click.
+    const T_Sound interfaceSounds[] = {{220, "menu click", MenuClick}, {280, "beep", Beep}};
 
     auto writeSet = [&](const T_Sound* sounds, std::size_t count, const char* table) {
         std::string text;
