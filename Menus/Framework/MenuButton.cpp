@@ -34,15 +34,7 @@ void CMenuButton::Draw() {
 
 bool CMenuButton::OnMouseMove(float x, float y) {
     const bool inside = m_sprite.IsInside(int(x), int(y));
-    if (m_toolTipId != 0) {
-        if (CMenuToolTip* tip = CMenuToolTip::GetInstance()) {
-            if (inside) {
-                tip->Show(m_toolTipId, this);
-            } else {
-                tip->Hide(this);
-            }
-        }
-    }
+    ReportToolTipHover(m_toolTipId, inside, this);
     if (m_locked || m_disabled) return false;
     if (inside) {
         if (m_latched) {

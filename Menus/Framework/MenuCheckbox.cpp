@@ -33,15 +33,7 @@ void CMenuCheckbox::Draw() {
 bool CMenuCheckbox::OnMouseMove(float x, float y) {
     if (m_disabled) return false;
     const bool inside = m_sprite.IsInside(int(x), int(y));
-    if (m_toolTipId != 0) {
-        if (CMenuToolTip* tip = CMenuToolTip::GetInstance()) {
-            if (inside) {
-                tip->Show(m_toolTipId, this);
-            } else {
-                tip->Hide(this);
-            }
-        }
-    }
+    ReportToolTipHover(m_toolTipId, inside, this);
     ShowTexture(inside);
     return inside;
 }

@@ -100,15 +100,7 @@ bool CMenuComboBox::OnMouseMove(float x, float y) {
         m_sprites[0]->SetTexture(hit ? m_headHovered : m_head);
         m_arrow.SetTexture(hit ? m_arrowHovered : m_arrowTexture);
     }
-    if (m_toolTipId != 0) {
-        if (CMenuToolTip* tip = CMenuToolTip::GetInstance()) {
-            if (hit) {
-                tip->Show(m_toolTipId, this);
-            } else {
-                tip->Hide(this);
-            }
-        }
-    }
+    ReportToolTipHover(m_toolTipId, hit, this);
     return hit;
 }
 

@@ -259,15 +259,7 @@ bool CMenuScroll::OnMouseMove(float x, float y) {
     over = hover(m_track, m_trackTexture, m_trackHovered) || over;
     over = hover(m_thumb, m_thumbTexture, m_thumbHovered) || over;
     for (auto& tick : m_ticks) hover(*tick, m_tickTexture, m_tickHovered);
-    if (m_toolTipId != 0) {
-        if (CMenuToolTip* tip = CMenuToolTip::GetInstance()) {
-            if (over) {
-                tip->Show(m_toolTipId, this);
-            } else {
-                tip->Hide(this);
-            }
-        }
-    }
+    ReportToolTipHover(m_toolTipId, over, this);
     return over;
 }
 

@@ -108,15 +108,7 @@ void CMenuTitle::Draw() {
 
 bool CMenuTitle::OnMouseMove(float x, float y) {
     const bool inside = IsOver(int(x), int(y));
-    if (m_toolTipId != 0) {
-        if (CMenuToolTip* tip = CMenuToolTip::GetInstance()) {
-            if (inside) {
-                tip->Show(m_toolTipId, this);
-            } else {
-                tip->Hide(this);
-            }
-        }
-    }
+    ReportToolTipHover(m_toolTipId, inside, this);
     return inside;
 }
 

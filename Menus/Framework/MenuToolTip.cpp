@@ -107,4 +107,15 @@ void CMenuToolTip::Draw() {
                           kTextColour, m_font.Get(), true);
 }
 
+void ReportToolTipHover(int toolTipId, bool over, Element* element) {
+    if (toolTipId == 0) return;
+    CMenuToolTip* tip = CMenuToolTip::GetInstance();
+    if (!tip) return;
+    if (over) {
+        tip->Show(toolTipId, element);
+    } else {
+        tip->Hide(element);
+    }
+}
+
 }  // namespace GameMenu

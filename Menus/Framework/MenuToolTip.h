@@ -63,4 +63,8 @@ private:
     std::uint32_t m_hoverStart = 0;
 };
 
+// An element's hover report: shows the tip while the pointer is over it, hides it (when it is the
+// owner) once the pointer left. Nothing for tool-tip id 0.
+void ReportToolTipHover(int toolTipId, bool over, Element* element);
+
 }  // namespace GameMenu
