@@ -5,6 +5,8 @@
 #include <functional>
 
 #include "Menus/NamedScreen.h"
+#include "Menus/Screens/CreditsScreen.h"
+#include "Menus/Screens/ExitScreen.h"
 
 namespace GameMenu {
 
@@ -33,7 +35,6 @@ ZR_MENU_SCREEN(CMenuMultiplayerClient, "MultiplayerClient")
 ZR_MENU_SCREEN(CMenuMultiCampaignServer, "MultiCampaignServer")
 ZR_MENU_SCREEN(CMenuMultiCampaignServer2, "MultiCampaign2")
 ZR_MENU_SCREEN(CMenuMultiCampaignClient, "MultiCampaignClient")
-ZR_MENU_SCREEN(CMenuCredits, "MenuCredits")
 ZR_MENU_SCREEN(CMenuSettings, "Settings")
 ZR_MENU_SCREEN(CMenuSettingsAudio, "GameAudio")
 ZR_MENU_SCREEN(CMenuSettingsVideoScreen, "SettingsVideoScreen")
@@ -68,7 +69,6 @@ ZR_MENU_SCREEN(CMenuLobbyBattleHost, "LobbyBattleHost")
 ZR_MENU_SCREEN(CMenuLobbyBattleJoin, "LobbyBattleJoin")
 ZR_MENU_SCREEN(CMenuBattleRecruit, "MultiBattleRecruit")
 ZR_MENU_SCREEN(CMenuLogin, "Login")
-ZR_MENU_SCREEN(CMenuExitDemo, "MenuExitDemo")
 
 #undef ZR_MENU_SCREEN
 
