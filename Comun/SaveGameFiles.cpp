@@ -1,6 +1,9 @@
 #include "Comun/SaveGameFiles.h"
 
 #include <cmath>
+#include <cstdio>
+#include <string_view>
+#include <utility>
 #include <filesystem>
 
 #include "Comun/LoosePath.h"
@@ -102,28 +105,70 @@ std::string SaveGameFileSystemPath(const std::string& gamePath) {
     return path;
 }
 
+std::string SaveGameConfigPathFor(const std::string& savPath) {
+    constexpr std::string_view kGame = ".sav";
+    if (savPath.size() <= kGame.size() || !savPath.ends_with(kGame)) {
+        ZR_LOG(LOG_LEVEL_ERROR, "SaveGameConfigPathFor", "\"%s\" is not a saved game's path", savPath.c_str());
+        return std::string();
+    }
+    return savPath.substr(0, savPath.size() - kGame.size()) + ".cfg";
+}
+
 bool EncodeGameConfigFile(const GameConfig& record, std::string& bytes) { return EncodeSaveGameFile(record, bytes); }
 
 int ReadGameConfigRecord(std::istream& in, GameConfig& record, bool lenient, std::uint32_t fileSize, std::string* why) {
     return ReadSaveGameFile(in, record, lenient, fileSize, why, GameConfigReadLimits());
 }
 
+namespace {
+
+// The whole numbers of the record and what they may hold. The flags are 0 or 1 by their type.
+struct T_ConfigIntRange {
+    const char* field;
+    std::int32_t GameConfig::*member;
+    std::int32_t min;
+    std::int32_t max;
+};
+
+constexpr T_ConfigIntRange kConfigIntRanges[] = {
+    {"BANDO", &GameConfig::BANDO, -1, 6},                            // a playable nation; -1: the computer plays alone
+    {"HISTORIC_RIGOR", &GameConfig::HISTORIC_RIGOR, 0, 2},           // high, medium, low
+    {"FAST_UNIT_MOVEMENT", &GameConfig::FAST_UNIT_MOVEMENT, -1, 2},  // normal, fast, fastest; -1: the key was missing
+    {"ID_MAPA", &GameConfig::ID_MAPA, 0, 999},                       // the map folders are "map_%03d"
+    {"LIGHTING_TYPE", &GameConfig::LIGHTING_TYPE, 0, 15},            // a small index of the battle's lighting
+};
+
+// The battle size factor: the set-up offers 0.5, 1, 2 and 3.
+constexpr float kMinUnitsFactor = 0.5f;
+constexpr float kMaxUnitsFactor = 3.0f;
+
+}  // namespace
+
 bool CheckGameConfigValues(const GameConfig& record, std::string* why) {
-    if (record.BANDO < -1 || record.BANDO > 6) {  // -1: the computer plays alone
-        SetWhy(why, "the player's nation is out of range");
+    for (const T_ConfigIntRange& range : kConfigIntRanges) {
+        const std::int32_t value = record.*range.member;
+        if (value < range.min || value > range.max) {
+            SetWhy(why, std::string(range.field) + " is " + std::to_string(value) + ", outside " +
+                            std::to_string(range.min) + ".." + std::to_string(range.max));
+            return false;
+        }
+    }
+    const float units = record.NUMBER_OF_UNITS;
+    if (!std::isfinite(units) || units < kMinUnitsFactor || units > kMaxUnitsFactor) {
+        char text[96];
+        std::snprintf(text, sizeof(text), "NUMBER_OF_UNITS is %g, outside %g..%g", static_cast<double>(units),
+                      static_cast<double>(kMinUnitsFactor), static_cast<double>(kMaxUnitsFactor));
+        SetWhy(why, text);
         return false;
     }
-    if (record.firstIdList.size() > kMaxConfigListLength || record.secondIdList.size() > kMaxConfigListLength) {
-        SetWhy(why, "a set-up list is too long");
-        return false;
-    }
-    if (!std::isfinite(record.NUMBER_OF_UNITS) || record.NUMBER_OF_UNITS < 0.0f || record.NUMBER_OF_UNITS > 3.0f) {
-        SetWhy(why, "the number of units is out of range");
-        return false;
-    }
-    if (record.ID_MAPA < 0 || record.ID_MAPA > 999) {
-        SetWhy(why, "the map number is out of range");
-        return false;
+    const std::pair<const char*, std::size_t> lists[] = {{"firstIdList", record.firstIdList.size()},
+                                                         {"secondIdList", record.secondIdList.size()}};
+    for (const auto& [field, size] : lists) {
+        if (size > kMaxConfigListLength) {
+            SetWhy(why, std::string(field) + " holds " + std::to_string(size) + " ids, more than " +
+                            std::to_string(kMaxConfigListLength));
+            return false;
+        }
     }
     return true;
 }

@@ -93,6 +93,10 @@ bool EncodeSaveGameFile(const T& root, std::string& bytes) {
 std::string SaveGamePath(const std::string& folder, const std::string& name, const char* extension);
 // The file system path of a game path (backslashes converted, existing spelling kept).
 std::string SaveGameFileSystemPath(const std::string& gamePath);
+// The ".cfg" beside a saved game: "SaveGames\a.b.sav" -> "SaveGames\a.b.cfg" (only the final
+// ".sav" is replaced, so a dotted name keeps its own pair). Empty, logged, for a path that does
+// not end in ".sav".
+std::string SaveGameConfigPathFor(const std::string& savPath);
 
 // The size of an open file, 0 when it cannot be told; the stream is left at its start.
 std::uint32_t SaveGameFileSize(std::istream& in);
@@ -111,7 +115,8 @@ int LoadSaveGameFile(const std::string& path, T& root, std::string* why,
 }
 
 // The set-up record of a saved game. The record is read into a copy of config's record and copied
-// over only when the whole file was read and its values are in range.
+// over only when the whole file was read and every value it carries is in range; otherwise the
+// file is refused with a log line naming the field, and config is left as it was.
 bool EncodeGameConfigFile(const GameConfig& record, std::string& bytes);
 int ReadGameConfigRecord(std::istream& in, GameConfig& record, bool lenient, std::uint32_t fileSize, std::string* why);
 bool CheckGameConfigValues(const GameConfig& record, std::string* why);

@@ -1,13 +1,22 @@
 #include "Comun/SaveGamesDirectory.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/stat.h>
+#include <locale.h>
+#include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <clocale>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <string_view>
 #include <system_error>
+#include <unordered_map>
 #include <vector>
 
 #include "Comun/LoosePath.h"
@@ -19,12 +28,10 @@ namespace {
 
 constexpr const char* kPendingFolder = ".pending";
 constexpr const char* kCommitExtension = ".commit";
+constexpr const char* kGameExtension = ".sav";
+constexpr const char* kConfigExtension = ".cfg";
+constexpr std::size_t kExtensionLength = 4;  // of both
 int g_stopAfterStep = -1;
-
-std::int64_t ToEpochSeconds(fs::file_time_type time) {
-    const auto system = std::chrono::file_clock::to_sys(time);
-    return std::chrono::duration_cast<std::chrono::seconds>(system.time_since_epoch()).count();
-}
 
 // Writes bytes to path and flushes them to the disk. False when any step failed.
 bool WriteDurably(const fs::path& path, const std::string& bytes) {
@@ -59,17 +66,19 @@ bool Stopped(int step) { return g_stopAfterStep >= 0 && step >= g_stopAfterStep;
 }  // namespace
 
 std::string SavedGameEntry::GetTimeText() const {
+    // The C locale's month names, not the user's: the list shows the same text everywhere.
+    static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", locale_t(0));
     const std::time_t seconds = static_cast<std::time_t>(time);
     std::tm local{};
-    if (localtime_r(&seconds, &local) == nullptr) return std::string();
+    if (cLocale == locale_t(0) || localtime_r(&seconds, &local) == nullptr) return std::string();
     char text[100];
-    const std::size_t length = std::strftime(text, sizeof(text), " %d/%b, %H:%M", &local);
+    const std::size_t length = strftime_l(text, sizeof(text), " %d/%b, %H:%M", &local, cLocale);
     return std::string(text, length);
 }
 
-bool SavedGameEntryNewerFirst::operator()(const SavedGameEntry* a, const SavedGameEntry* b) const {
-    if (a->time != b->time) return a->time > b->time;
-    return std::strcmp(a->name.c_str(), b->name.c_str()) > 0;
+bool SavedGameEntryNewerFirst::operator()(const SavedGameEntry& a, const SavedGameEntry& b) const {
+    if (a.time != b.time) return a.time > b.time;
+    return a.name > b.name;  // byte order
 }
 
 std::string SaveGamesFolderPath(const std::string& folder) {
@@ -87,56 +96,79 @@ std::string SaveGamesFolderPath(const std::string& folder) {
 CSaveGamesDirectory::CSaveGamesDirectory(const std::string& folder) : m_folderPath(SaveGamesFolderPath(folder)) {
     RecoverSaveGamesFolder(m_folderPath);
     std::error_code error;
-    fs::directory_iterator it(m_folderPath, error);
-    if (error) {
-        ZR_LOG(LOG_LEVEL_ERROR, "CSaveGamesDirectory::CSaveGamesDirectory", "Cannot list \"%s\": %s",
-               m_folderPath.c_str(), error.message().c_str());
+    if (!fs::is_directory(m_folderPath, error)) {
+        ZR_LOG(LOG_LEVEL_WARNING, "CSaveGamesDirectory::CSaveGamesDirectory", "No folder \"%s\": no saved games",
+               m_folderPath.c_str());
         return;
     }
-    for (const fs::directory_iterator end; it != end; it.increment(error)) {
-        if (error) break;
-        std::error_code statusError;
-        if (!it->is_regular_file(statusError) || statusError) continue;
-        const fs::file_time_type written = it->last_write_time(statusError);
-        if (statusError) {
-            ZR_LOG(LOG_LEVEL_WARNING, "CSaveGamesDirectory::CSaveGamesDirectory", "No write time for \"%s\"",
-                   it->path().c_str());
+    DIR* dir = ::opendir(m_folderPath.c_str());
+    if (dir == nullptr) {
+        ZR_LOG(LOG_LEVEL_ERROR, "CSaveGamesDirectory::CSaveGamesDirectory", "Cannot list \"%s\": %s",
+               m_folderPath.c_str(), std::strerror(errno));
+        return;
+    }
+    // Names are matched before anything is asked of the file, and the files are looked up
+    // relative to the open folder: a listing costs one lookup per saved-game file.
+    const int dirFd = ::dirfd(dir);
+    // The ".cfg" times by name, to date each game by the newer of its two files.
+    std::unordered_map<std::string, std::int64_t> configTimes;
+    for (;;) {
+        errno = 0;
+        const dirent* found = ::readdir(dir);
+        if (found == nullptr) {
+            if (errno != 0)
+                ZR_LOG(LOG_LEVEL_ERROR, "CSaveGamesDirectory::CSaveGamesDirectory", "Listing \"%s\" stopped: %s",
+                       m_folderPath.c_str(), std::strerror(errno));
+            break;
+        }
+        const std::string_view fileName(found->d_name);
+        const bool game = fileName.ends_with(kGameExtension);
+        if (!game && !fileName.ends_with(kConfigExtension)) continue;
+        if (found->d_type != DT_REG && found->d_type != DT_LNK && found->d_type != DT_UNKNOWN) continue;
+        std::string name(fileName.substr(0, fileName.size() - kExtensionLength));
+        if (game && !IsPlainSaveGameName(name)) {
+            ZR_LOG(LOG_LEVEL_WARNING, "CSaveGamesDirectory::CSaveGamesDirectory",
+                   "\"%s\" is not listed: not a saved-game name", found->d_name);
             continue;
         }
-        const std::string fileName = it->path().filename().string();
-        auto* entry = new SavedGameEntry{fileName.substr(0, fileName.find('.')), ToEpochSeconds(written)};
-        if (!m_entries.insert(entry).second) delete entry;
+        struct stat status {};
+        if (::fstatat(dirFd, found->d_name, &status, 0) != 0) {
+            ZR_LOG(LOG_LEVEL_WARNING, "CSaveGamesDirectory::CSaveGamesDirectory", "No write time for \"%s\": %s",
+                   found->d_name, std::strerror(errno));
+            continue;
+        }
+        if (!S_ISREG(status.st_mode)) continue;  // subfolders, and links to them
+        const std::int64_t written = static_cast<std::int64_t>(status.st_mtim.tv_sec);
+        if (game)
+            m_entries.push_back(Entry{std::move(name), written});
+        else
+            configTimes.emplace(std::move(name), written);
     }
-    if (error)
-        ZR_LOG(LOG_LEVEL_ERROR, "CSaveGamesDirectory::CSaveGamesDirectory", "Listing \"%s\" stopped: %s",
-               m_folderPath.c_str(), error.message().c_str());
-    // One entry per name: the newest, which comes first.
-    for (auto keep = m_entries.begin(); keep != m_entries.end(); ++keep) {
-        for (auto later = std::next(keep); later != m_entries.end();) {
-            if ((*later)->name == (*keep)->name) {
-                delete *later;
-                later = m_entries.erase(later);
-            } else {
-                ++later;
-            }
+    ::closedir(dir);
+    // A folder holds one file of a name, so the names are distinct already.
+    if (!configTimes.empty()) {
+        for (Entry& entry : m_entries) {
+            const auto config = configTimes.find(entry.name);
+            if (config != configTimes.end() && config->second > entry.time) entry.time = config->second;
         }
     }
+    std::sort(m_entries.begin(), m_entries.end(), SavedGameEntryNewerFirst());
 }
 
 CSaveGamesDirectory::~CSaveGamesDirectory() { Clear(); }
 
 void CSaveGamesDirectory::Clear() {
-    for (SavedGameEntry* entry : m_entries) delete entry;
     m_entries.clear();
+    m_entries.shrink_to_fit();
 }
 
 std::string CSaveGamesDirectory::GetNewestName() const {
-    return m_entries.empty() ? std::string() : (*m_entries.begin())->name;
+    return m_entries.empty() ? std::string() : m_entries.front().name;
 }
 
 bool CSaveGamesDirectory::Contains(const std::string& name) const {
-    for (const SavedGameEntry* entry : m_entries)
-        if (entry->name == name) return true;
+    for (const Entry& entry : m_entries)
+        if (entry.name == name) return true;
     return false;
 }
 
@@ -146,16 +178,18 @@ bool CSaveGamesDirectory::Delete(const std::string& name) {
                name.c_str());
         return false;
     }
-    for (auto it = m_entries.begin(); it != m_entries.end(); ++it) {
-        if ((*it)->name != name) continue;
-        delete *it;
-        m_entries.erase(it);
-        std::error_code ignored;
-        fs::remove(fs::path(m_folderPath) / (name + ".sav"), ignored);
-        fs::remove(fs::path(m_folderPath) / (name + ".cfg"), ignored);
-        return true;
+    const auto it = std::find_if(m_entries.begin(), m_entries.end(), [&](const Entry& entry) { return entry.name == name; });
+    if (it == m_entries.end()) {
+        ZR_LOG(LOG_LEVEL_WARNING, "CSaveGamesDirectory::Delete", "Refused to delete \"%s\": not in the list",
+               name.c_str());
+        return false;
     }
-    return false;
+    m_entries.erase(it);
+    std::error_code ignored;
+    fs::remove(fs::path(m_folderPath) / (name + kGameExtension), ignored);
+    fs::remove(fs::path(m_folderPath) / (name + kConfigExtension), ignored);
+    ClearLoosePathCache();
+    return true;
 }
 
 bool CreateSaveGamesFolder(const std::string& folder) {
@@ -176,12 +210,17 @@ bool CreateSaveGamesFolder(const std::string& folder) {
 
 bool IsPlainSaveGameName(std::string_view name) {
     if (name.empty() || name.size() > 64) return false;
+    if (name.front() == '.' || name.find("..") != std::string_view::npos) return false;
     for (const char c : name) {
         const unsigned char u = static_cast<unsigned char>(c);
         if (u < 0x20 || u == 0x7F) return false;
-        if (std::strchr("./\\:*?\"<>|", c) != nullptr) return false;
+        if (std::strchr("/\\:*?\"<>|", c) != nullptr) return false;
     }
     return true;
+}
+
+bool IsNewSaveGameName(std::string_view name) {
+    return IsPlainSaveGameName(name) && name.find('.') == std::string_view::npos;
 }
 
 void SetSaveGamePairStopAfterStep(int step) { g_stopAfterStep = step; }
@@ -193,7 +232,7 @@ bool WriteSaveGamePair(const std::string& folder, const std::string& name, const
         ZR_LOG(LOG_LEVEL_ERROR, "WriteSaveGamePair", "Saved game \"%s\" not written: %s", name.c_str(), why.c_str());
         return false;
     };
-    if (!IsPlainSaveGameName(name)) return fail("the name is not a plain file name");
+    if (!IsNewSaveGameName(name)) return fail("the name is not a plain file name");
     const fs::path base(folder);
     const fs::path pending = base / kPendingFolder;
     std::error_code ec;

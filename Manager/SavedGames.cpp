@@ -125,7 +125,7 @@ ZR_CLASS_DESCRIPTION(saveTier) {
 
 // ---- Names and paths -------------------------------------------------------------------------------
 
-bool CMANSavedGames::IsValidSaveName(std::string_view name) { return IsPlainSaveGameName(name); }
+bool CMANSavedGames::IsValidSaveName(std::string_view name) { return IsNewSaveGameName(name); }
 
 std::string CMANSavedGames::BasePathForName(std::string_view name) { return std::string(kFolder) + std::string(name); }
 
@@ -133,7 +133,7 @@ std::string CMANSavedGames::NameFromBasePath(std::string_view basePath) {
     for (const std::string_view prefix : {std::string_view("SaveGames\\"), std::string_view("SaveGames/")}) {
         if (basePath.substr(0, prefix.size()) != prefix) continue;
         const std::string_view name = basePath.substr(prefix.size());
-        return IsPlainSaveGameName(name) ? std::string(name) : std::string();
+        return IsNewSaveGameName(name) ? std::string(name) : std::string();
     }
     return std::string();
 }

@@ -58,9 +58,10 @@ public:
     static constexpr const char* kPendingFolder = ".pending";
 
     // ---- Names and paths -----------------------------------------------------------------
-    // A plain file name: not empty, at most 64 bytes, no separators, no control characters, no
-    // dot (so that a name never reaches another game's files nor a file of this program), not
-    // "." or "..".
+    // A name a save is written under (IsNewSaveGameName): not empty, at most 64 bytes, no
+    // separators, no control characters, no dot. The list, the load and the delete take a listed
+    // dotted name too ("a.b" is "a.b.sav" and "a.b.cfg", never "a"'s); a new save keeps to names
+    // without dots.
     static bool IsValidSaveName(std::string_view name);
     // "SaveGames\" + name.
     static std::string BasePathForName(std::string_view name);

@@ -40,8 +40,6 @@ void CMenuToolTip::Show(int id, Element* element) {
     const std::uint32_t now = Now();
     if (m_hoverStart == 0) {
         m_hoverStart = now;
-        // A clock that reads 0 would look like "not timing": start from 1.
-        if (m_hoverStart == 0) m_hoverStart = 1;
         return;
     }
     const std::int32_t delay = C_Config::GetInstancePtr()->TIPS_TIME_DELAY;

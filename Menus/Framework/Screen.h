@@ -151,6 +151,82 @@ public:
     CMenuTitle* AddWindowTitle(const TextureList& three, int textId, float x, float y, int toolTipId);
     CMenuScroll* AddPlainScroll(const TextureList& eight, int maximum, float x, float y, float length);
 
+    // ---- The same factories under the names other screens use ----
+    bool IsAnyElementActive() { return HasActiveElement(); }
+    void LoadFromConfig() { Populate(); }
+    void MoveElementToEnd(Element* element) { RemoveElement(element); }
+    CMenuButton* AddMenuButtonAt(TRefPtr<CTexture> normal, TRefPtr<CTexture> hovered, int textId,
+                                 const ClickAction& click, float x, float y, float width, float height, int toolTipId) {
+        return AddTextButton(std::move(normal), std::move(hovered), textId, click, x, y, width, height, toolTipId);
+    }
+    CMenuButton* AddButtonAt(TRefPtr<CTexture> normal, TRefPtr<CTexture> hovered, int textId, const ClickAction& click,
+                             float x, float y, float width, float height, int toolTipId) {
+        return AddTextButton(std::move(normal), std::move(hovered), textId, click, x, y, width, height, toolTipId);
+    }
+    CMenuButton* AddMenuButtonSized(TRefPtr<CTexture> normal, TRefPtr<CTexture> hovered, int textId,
+                                    const ClickAction& click, float width, float height, int toolTipId) {
+        return AddTextButtonAtCursor(std::move(normal), std::move(hovered), textId, click, width, height, toolTipId);
+    }
+    CMenuButton* AddNamedButton(TRefPtr<CTexture> normal, TRefPtr<CTexture> second, const ClickAction& click,
+                                const std::string& name, float width, float height, int toolTipId) {
+        return AddButtonAtCursor(std::move(normal), std::move(second), name, click, width, height, toolTipId);
+    }
+    CMenuButton* AddForwardButton(TRefPtr<CTexture> normal, TRefPtr<CTexture> hovered, int textId,
+                                  const ClickAction& click) {
+        return AddNextButton(std::move(normal), std::move(hovered), textId, click);
+    }
+    CMenuCheckbox* AddCheckboxAt(const TextureList& four, int textId, float x, float y, int toolTipId, bool state) {
+        return AddCheckBox(four, textId, x, y, toolTipId, state);
+    }
+    CMenuComboBox* AddComboBoxAt(const TextureList& six, const std::vector<std::string>& items, float x, float y,
+                                 int toolTipId) {
+        return AddComboBox(six, items, x, y, toolTipId);
+    }
+    CMenuIntegerInputBox* AddIntegerInputRow(TRefPtr<CTexture> normal, TRefPtr<CTexture> active, int minimum,
+                                             int maximum) {
+        return AddIntegerInputBoxAtCursor(std::move(normal), std::move(active), minimum, maximum);
+    }
+    CMenuScroll* AddScrollAt(const TextureList& eight, int steps, float x, float y, TRefPtr<CTexture> tick,
+                             TRefPtr<CTexture> tickHovered, int toolTipId) {
+        return AddScroll(eight, steps, x, y, std::move(tick), std::move(tickHovered), toolTipId);
+    }
+    CMenuScroll* AddHorizontalScroll(const TextureList& eight, int last, float x, float y, TRefPtr<CTexture> tick,
+                                     TRefPtr<CTexture> tickHovered, const std::string& label, float labelWidth,
+                                     int toolTipId) {
+        return AddLabelledScroll(eight, last, x, y, std::move(tick), std::move(tickHovered), label, labelWidth,
+                                 toolTipId);
+    }
+    CMenuScroll* AddVerticalScrollAt(const TextureList& eight, int steps, float x, float y, float length) {
+        return AddPlainScroll(eight, steps, x, y, length);
+    }
+    CMenuScroll* AddVerticalScroll(const TextureList& eight, int last, float x, float y, float length) {
+        return AddPlainScroll(eight, last, x, y, length);
+    }
+    CMenuTitle* AddTitleAt(const TextureList& three, int textId, float x, float y, float width, float height,
+                           int toolTipId) {
+        return AddTitle(three, textId, x, y, width, height, toolTipId);
+    }
+    CMenuTitle* AddTitleBar(const TextureList& three, int textId, float x, float y, float width, float height,
+                            int style) {
+        return AddTitle(three, textId, x, y, width, height, style);
+    }
+    CMenuTitle* AddTitleBarAtCursor(const TextureList& three, int textId, float width, float height, int style) {
+        return AddTitleAtCursor(three, textId, width, height, style);
+    }
+    CMenuTextBox* AddTextBoxAt(const TextureList& seventeen, const std::string& text, float x, float y, float width,
+                               float height) {
+        return AddTextBox(seventeen, text, x, y, width, height);
+    }
+    CMenuElementBox* AddFramedElementBox(const TextureList& nine, Element* first, Element* second, int arrangement) {
+        return AddElementBoxAtCursor(nine, first, second, arrangement);
+    }
+    CMenuBox* AddBox(const TextureList& nine, CMenuTitle* content, float x, float y, float height, float width) {
+        return AddMenuBox(nine, content, x, y, height, width);
+    }
+    C_Sprite2D* AddPicture(TRefPtr<CTexture> texture, float x, float y, float width, float height) {
+        return CreateSprite(std::move(texture), x, y, width, height);
+    }
+
     // ---- Non-virtual operations ----
     bool EnterWithBackground(const char* picture, const char* video);
     void ClearFocus();

@@ -25,7 +25,7 @@ void FillStored(GameConfig& c) {
     c.BANDO = 3;
     c.firstIdList = {3, -7, 2000000000};
     c.SPECTATOR_MODE = true;
-    c.HISTORIC_RIGOR = 3;
+    c.HISTORIC_RIGOR = 2;
     c.FOG_OF_WAR = false;
     c.USE_OF_RAW = false;
     c.FAST_UNIT_MOVEMENT = 1;
@@ -275,4 +275,108 @@ TEST(SaveGameFiles, PrepareLoadByName) {
     EXPECT_EQ(config.savedGameName, "SaveGames\\Berlin.sav");
     EXPECT_EQ(config.INTERFACE_MODE, 0);
     EXPECT_TRUE(SameStored(config, record));
+
+    // A dotted name loads its own pair, not the pair of the name before its first dot.
+    GameConfig other = record;
+    other.ID_MAPA = 7;
+    testsupport::WriteFile("SaveGames/Berlin.1945.sav", cfg);
+    testsupport::WriteFile("SaveGames/Berlin.1945.cfg", Encoded(other));
+    C_Config dotted;
+    ASSERT_TRUE(PrepareSaveGameLoad("SaveGames\\", "Berlin.1945", dotted, &textId, &why)) << why;
+    EXPECT_EQ(dotted.savedGameName, "SaveGames\\Berlin.1945.sav");
+    EXPECT_EQ(SaveGameConfigPathFor(dotted.savedGameName), "SaveGames\\Berlin.1945.cfg");
+    EXPECT_EQ(dotted.ID_MAPA, 7);
+}
+
+// Every value the ".cfg" carries is checked: one bad value refuses the file, names the field in the
+// log and leaves the settings as they were; the same file with good values is taken whole.
+TEST(SaveGameFiles, ConfigValuesOutOfRangeAreRefusedByField) {
+    using Change = void (*)(GameConfig&);
+    struct Case {
+        const char* field;
+        Change change;
+        bool good;
+    } const cases[] = {
+        {"BANDO", [](GameConfig& c) { c.BANDO = -2; }, false},
+        {"BANDO", [](GameConfig& c) { c.BANDO = 7; }, false},
+        {"BANDO", [](GameConfig& c) { c.BANDO = -1; }, true},
+        {"BANDO", [](GameConfig& c) { c.BANDO = 6; }, true},
+        {"HISTORIC_RIGOR", [](GameConfig& c) { c.HISTORIC_RIGOR = -1; }, false},
+        {"HISTORIC_RIGOR", [](GameConfig& c) { c.HISTORIC_RIGOR = 3; }, false},
+        {"HISTORIC_RIGOR", [](GameConfig& c) { c.HISTORIC_RIGOR = 0; }, true},
+        {"FAST_UNIT_MOVEMENT", [](GameConfig& c) { c.FAST_UNIT_MOVEMENT = -2; }, false},
+        {"FAST_UNIT_MOVEMENT", [](GameConfig& c) { c.FAST_UNIT_MOVEMENT = 3; }, false},
+        {"FAST_UNIT_MOVEMENT", [](GameConfig& c) { c.FAST_UNIT_MOVEMENT = -1; }, true},
+        {"FAST_UNIT_MOVEMENT", [](GameConfig& c) { c.FAST_UNIT_MOVEMENT = 2; }, true},
+        {"ID_MAPA", [](GameConfig& c) { c.ID_MAPA = -1; }, false},
+        {"ID_MAPA", [](GameConfig& c) { c.ID_MAPA = 1000; }, false},
+        {"ID_MAPA", [](GameConfig& c) { c.ID_MAPA = 0; }, true},
+        {"ID_MAPA", [](GameConfig& c) { c.ID_MAPA = 999; }, true},
+        {"LIGHTING_TYPE", [](GameConfig& c) { c.LIGHTING_TYPE = -1; }, false},
+        {"LIGHTING_TYPE", [](GameConfig& c) { c.LIGHTING_TYPE = 16; }, false},
+        {"LIGHTING_TYPE", [](GameConfig& c) { c.LIGHTING_TYPE = 15; }, true},
+        {"NUMBER_OF_UNITS", [](GameConfig& c) { c.NUMBER_OF_UNITS = std::numeric_limits<float>::infinity(); }, false},
+        {"NUMBER_OF_UNITS", [](GameConfig& c) { c.NUMBER_OF_UNITS = -std::numeric_limits<float>::quiet_NaN(); }, false},
+        {"NUMBER_OF_UNITS", [](GameConfig& c) { c.NUMBER_OF_UNITS = 0.0f; }, false},
+        {"NUMBER_OF_UNITS", [](GameConfig& c) { c.NUMBER_OF_UNITS = 3.5f; }, false},
+        {"NUMBER_OF_UNITS", [](GameConfig& c) { c.NUMBER_OF_UNITS = 0.5f; }, true},
+        {"NUMBER_OF_UNITS", [](GameConfig& c) { c.NUMBER_OF_UNITS = 3.0f; }, true},
+        {"firstIdList", [](GameConfig& c) { c.firstIdList.assign(1024, -1); }, true},
+        {"secondIdList", [](GameConfig& c) { c.secondIdList.assign(1024, 9); }, true},
+    };
+    GameConfig base;
+    FillStored(base);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.field) + (c.good ? " good" : " bad"));
+        GameConfig written = base;
+        c.change(written);
+        testsupport::LogCapture log;
+        testsupport::WriteFile("game.cfg", Encoded(written));
+        C_Config config;
+        config.HISTORIC_RIGOR = 1;
+        config.ID_MAPA = 5;
+        const std::string before = Encoded(config);
+        std::string why;
+        const bool loaded = LoadSaveGameConfig("game.cfg", config, &why);
+        EXPECT_EQ(loaded, c.good) << why;
+        if (c.good) {
+            EXPECT_TRUE(SameStored(config, written));
+            continue;
+        }
+        EXPECT_EQ(why.rfind(std::string(c.field) + " is ", 0), 0u) << why;
+        EXPECT_EQ(Encoded(config), before);
+        EXPECT_EQ(log.Count("LoadGameConfig : \"game.cfg\" refused: " + std::string(c.field) + " is "), 1u) << log.Text();
+    }
+
+    // Lists longer than a record holds never pass the reader; the check names them too.
+    for (const bool first : {true, false}) {
+        GameConfig record = base;
+        (first ? record.firstIdList : record.secondIdList).assign(1025, 1);
+        std::string why;
+        EXPECT_FALSE(CheckGameConfigValues(record, &why));
+        EXPECT_EQ(why, std::string(first ? "firstIdList" : "secondIdList") + " holds 1025 ids, more than 1024");
+    }
+    std::string why;
+    EXPECT_TRUE(CheckGameConfigValues(base, &why)) << why;
+    EXPECT_TRUE(CheckGameConfigValues(GameConfig{}, &why)) << why;
+    EXPECT_TRUE(CheckGameConfigValues(C_Config{}, &why)) << why;
+}
+
+TEST(SaveGameFiles, ConfigPathBesideASavedGame) {
+    const struct {
+        const char* sav;
+        const char* cfg;
+    } cases[] = {
+        {"SaveGames\\Berlin.sav", "SaveGames\\Berlin.cfg"},
+        {"SaveGames\\a.b.sav", "SaveGames\\a.b.cfg"},
+        {"SaveGames\\My.Game.v2.sav", "SaveGames\\My.Game.v2.cfg"},
+        {"SaveGames\\x.sav.sav", "SaveGames\\x.sav.cfg"},
+        {"Save.Games/AutoSave.sav", "Save.Games/AutoSave.cfg"},
+        {"SaveGames\\Berlin", ""},
+        {"SaveGames\\a.b", ""},
+        {"SaveGames\\Berlin.SAV", ""},
+        {".sav", ""},
+        {"", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(SaveGameConfigPathFor(c.sav), c.cfg) << c.sav;
 }

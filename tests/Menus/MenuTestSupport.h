@@ -279,6 +279,7 @@ protected:
         Platform::SetTimeSourceForTesting(&FakeClock);
         InitGameTimer();
         SetTimeContext(TIME_CONTEXT_MENUS);
+        Advance(1000);  // the menu clock reads 1000: 0 means "not timing" to the tool-tip
         GameMenu::SetMenuCanvas(&canvas);
         GameMenu::SetMenuMedia(&media);
         GameMenu::SetMenuFrameHooks([this] { ++framesBegun; }, [this] { ++framesEnded; });
@@ -309,10 +310,15 @@ protected:
         Platform::SetTimeSourceForTesting(nullptr);
         VideoTest::TearDown();
     }
-    // Advances the wall clock and the menu clock by ms.
+    // Advances the wall clock and the menu clock by ms, in frames of at most 100 ms (the clock
+    // clamps a longer step).
     void Advance(DWORD ms) {
-        g_fakeNow += ms;
-        UpdateGameTimer();
+        while (ms > 0) {
+            const DWORD step = ms < 100 ? ms : 100;
+            g_fakeNow += step;
+            UpdateGameTimer();
+            ms -= step;
+        }
     }
     // Texts for the ids a test reads: {id, text}.
     void Texts(std::initializer_list<std::pair<int, const char*>> texts) {
