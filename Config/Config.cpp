@@ -598,6 +598,8 @@ void C_Config::IniGeneral(const char* text, size_t size) {
     realTimeProfile = r.N("REALTIMEPROFILE");
     VTUNE_PROFILE = r.I("VTUNE_PROFILE");
     EXECUTION_TIME = r.I("EXECUTION_TIME");
+    INPUT_SCRIPT[0] = '\0';
+    r.T("INPUT_SCRIPT", INPUT_SCRIPT, sizeof INPUT_SCRIPT);
     RECORD_CAM_SEQUENCE = r.I("RECORD_CAM_SEQUENCE");
     USE_CAM_SEQUENCE = r.I("USE_CAM_SEQUENCE");
     if (!r.T("CAM_SEQ_FILE", CAM_SEQ_FILE, sizeof CAM_SEQ_FILE)) {

@@ -173,6 +173,8 @@ public:
     int32_t MOUSE_SENSITIVITY = 10;
     bool SWITCH_MOUSE_BUTTONS = false;
     std::string savedGameName;
+    // The tutorial video chosen in the menus (file name, no folder); kept in memory only.
+    std::string TutorialVideoName;
     std::string lobbyText;
     bool lobbyFlag = false;
     bool FULL_SCREEN = false;
@@ -260,6 +262,8 @@ public:
     int32_t RECORD_CAM_SEQUENCE = 0;
     int32_t USE_CAM_SEQUENCE = 0;
     char CAM_SEQ_FILE[512] = {};
+    // A file of timed input the game plays as if typed and clicked (empty: none).
+    char INPUT_SCRIPT[512] = {};
     int32_t MEMLEAK_ID = 0;
     bool ENABLE_VLD = false;
     int32_t TIPO_DUMP = 0;

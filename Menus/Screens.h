@@ -7,6 +7,9 @@
 #include "Menus/NamedScreen.h"
 #include "Menus/Screens/CreditsScreen.h"
 #include "Menus/Screens/ExitScreen.h"
+#include "Menus/Screens/LoadCampaignScreen.h"
+#include "Menus/Screens/TutorialPlayScreen.h"
+#include "Menus/Screens/TutorialsScreen.h"
 
 namespace GameMenu {
 
@@ -28,7 +31,6 @@ ZR_MENU_SCREEN(CMenuSingleQuickBattle, "SingleQuickBattle")
 ZR_MENU_SCREEN(CMenuSingleCustomBattle1, "CustomBattle1")
 ZR_MENU_SCREEN(CMenuSingleCustomBattle2, "CustomBattle2")
 ZR_MENU_SCREEN(CMenuSingleCustomBattle3, "CustomBattle3")
-ZR_MENU_SCREEN(CMenuLoadCampaign, "LoadCampaign")
 ZR_MENU_SCREEN(CMenuMultiplayer, "Multiplayer")
 ZR_MENU_SCREEN(CMenuMultiplayerServer, "MultiplayerServer")
 ZR_MENU_SCREEN(CMenuMultiplayerClient, "MultiplayerClient")
@@ -59,8 +61,6 @@ ZR_MENU_SCREEN(CMenuMierdaBattle1, "MierdaBattle1")
 ZR_MENU_SCREEN(CMenuMierdaBattle2, "MierdaBattle2")
 ZR_MENU_SCREEN(CMenuMierdaBattle3, "MierdaBattle3")
 ZR_MENU_SCREEN(CMenuMierdaCampaign1, "MierdaCampaign1")
-ZR_MENU_SCREEN(CMenuTutorials, "MenuTutorials")
-ZR_MENU_SCREEN(CMenuTutorialPlay, "TutorialPlay")
 ZR_MENU_SCREEN(CMenuHostGameCampaign1, "MultipCampaign1")
 ZR_MENU_SCREEN(CMenuLobbyCampaignHost, "LobbyCampaignHost")
 ZR_MENU_SCREEN(CMenuLobbyCampaignJoin, "LobbyCampaignJoin")

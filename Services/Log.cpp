@@ -124,6 +124,7 @@ void C_Log::Write(int outputs, int /*level*/, const char* text) {
             m_stream << text << '\n';
             m_stream.flush();
         }
+        if (m_listener) m_listener(m_listenerContext, text);
     }
     if (m_messageBoxes && (outputs & LOG_OUT_BOX)) {
         MessageBoxA(nullptr, text, "Log message", MB_OK);

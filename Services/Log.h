@@ -76,6 +76,14 @@ public:
     // The file Open creates; "AppLog.txt" unless changed before the first Open (tests).
     void SetFileName(const std::string& name) { m_fileName = name; }
 
+    // Sees every line meant for the file, as written, on the writing thread (whether or not the
+    // file is open). One listener; null removes it. It must not log.
+    using LineListener = void (*)(void* context, const char* text);
+    void SetLineListener(LineListener listener, void* context) {
+        m_listenerContext = context;
+        m_listener = listener;
+    }
+
 private:
     // The line as written; returns the length of its clock digits.
     std::size_t Compose(std::string& text, const char* file, int line, const char* function,
@@ -101,6 +109,8 @@ private:
     bool m_messageBoxes = true;
     int m_threshold = LOG_LEVEL_NORMAL;
     std::string m_fileName = "AppLog.txt";
+    LineListener m_listener = nullptr;
+    void* m_listenerContext = nullptr;
 };
 
 // Progress points of the battle, campaign and AI code; they write nothing.

@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <memory>
+#include <string>
 
 
 #include "Audio/MusicManager.h"
@@ -15,6 +17,7 @@
 #include "Shell/GameStateMenu.h"
 #include "Shell/GameStates.h"
 #include "Shell/GlobalInit.h"
+#include "Shell/InputScript.h"
 #include "Services/Log.h"
 #include "Services/Profiler.h"
 
@@ -22,6 +25,20 @@ namespace {
 
 // Exit code of a process whose music thread could not start.
 constexpr UINT kExitMusicThreadFailed = 2;
+
+int g_exitCode = 0;
+CInputScript* g_inputScript = nullptr;
+
+// The script from the command line, else the one the settings name; none when both are empty.
+std::unique_ptr<CInputScript> LoadInputScript(const std::string& commandLineScript, IInputScriptHost* host) {
+    const std::string path = commandLineScript.empty() ? std::string(C_Config::GetInstancePtr()->INPUT_SCRIPT)
+                                                       : commandLineScript;
+    if (path.empty()) return nullptr;
+    auto script = std::make_unique<CInputScript>(host);
+    // A bad script has ended the run already (logged, quit flag, exit code): the game shuts down.
+    script->Load(path);
+    return script;
+}
 
 void RequestFirstState() {
     CGameStateManager* states = CGameStateManager::GetInstancePtr();
@@ -89,6 +106,7 @@ void MainLoop() {
     // Without a window nothing else would show that the game runs, nor how to end it.
     if (Platform::IsHeadless()) std::fputs(HeadlessRunningText(static_cast<unsigned long>(getpid())).c_str(), stderr);
     control->StartApplicationTime();
+    if (g_inputScript) g_inputScript->Start(timeGetTime());
     while (msg.message != WM_QUIT && !control->GetQuit()) {
         if (config->EXECUTION_TIME != 0 && control->GetApplicationTime() >= config->EXECUTION_TIME) {
             control->SetQuit(true);
@@ -97,6 +115,8 @@ void MainLoop() {
             TranslateMessage(&msg);
             DispatchMessageA(&msg);
         } else {
+            // Its input goes into the queue, dispatched before the frame after this one.
+            if (g_inputScript) g_inputScript->Update(timeGetTime());
             video->Update();
             if (video->IsPlayingFullScreen()) {
                 video->Blit();
@@ -109,9 +129,15 @@ void MainLoop() {
     ReleaseStatesAndMusic(musicThread);
 }
 
+void SetExitCode(int code) { g_exitCode = code; }
+int GetExitCode() { return g_exitCode; }
+void SetMainLoopInputScript(CInputScript* script) { g_inputScript = script; }
+
 int WinMain(HINSTANCE instance, HINSTANCE /*previous*/, char* commandLine, int /*showCommand*/) {
     // --help and --version answer without starting anything.
-    if (const int answered = AnswerCommandLine(ParseCommandLine(commandLine)); answered >= 0) return answered;
+    const T_CommandLine parsed = ParseCommandLine(commandLine);
+    if (const int answered = AnswerCommandLine(parsed); answered >= 0) return answered;
+    g_exitCode = 0;
     C_Control* control = C_Control::GetInstancePtr();
     control->SetInstance(instance);
     control->SetWindowProc(&WndProc);
@@ -123,7 +149,13 @@ int WinMain(HINSTANCE instance, HINSTANCE /*previous*/, char* commandLine, int /
     HHOOK hook = nullptr;
     if (disableAltTab) hook = SetWindowsHookExA(WH_KEYBOARD_LL, &LowLevelKeyboardProc, GetModuleHandleA(nullptr), 0);
 
+    std::unique_ptr<IInputScriptHost> scriptHost = MakeGameInputScriptHost();
+    std::unique_ptr<CInputScript> script = LoadInputScript(parsed.inputScript, scriptHost.get());
+    SetMainLoopInputScript(script.get());
     MainLoop();
+    SetMainLoopInputScript(nullptr);
+    script.reset();
+    scriptHost.reset();
 
     if (hook) UnhookWindowsHookEx(hook);
     CProfileLogHandler profileHandler;
@@ -133,5 +165,5 @@ int WinMain(HINSTANCE instance, HINSTANCE /*previous*/, char* commandLine, int /
     CGameStateManager::DeleteInstance();
     CGameStateMenu::DeleteInstance();
     CommonGlobalRelease();
-    return 0;
+    return g_exitCode;
 }

@@ -42,6 +42,26 @@ T_CommandLine ParseCommandLine(const char* commandLine) {
             parsed.action = E_CommandLineAction::Version;
             return parsed;
         }
+        if (word == "--input-script" || word.rfind("--input-script=", 0) == 0) {
+            std::string value;
+            if (word.size() > 14) {
+                value = word.substr(15);
+            } else {
+                const std::size_t valueBegin = text.find_first_not_of(" \t", at);
+                if (valueBegin != std::string::npos) {
+                    const std::size_t valueEnd = std::min(text.find_first_of(" \t", valueBegin), text.size());
+                    value = text.substr(valueBegin, valueEnd - valueBegin);
+                    at = valueEnd;
+                }
+            }
+            if (!value.empty()) {
+                parsed.inputScript = value;
+            } else if (parsed.unknown.empty()) {
+                parsed.unknown = "--input-script";
+                parsed.missingValue = true;
+            }
+            continue;
+        }
         if (parsed.unknown.empty()) parsed.unknown = word;
     }
     if (!parsed.unknown.empty()) parsed.action = E_CommandLineAction::Unknown;
@@ -49,14 +69,16 @@ T_CommandLine ParseCommandLine(const char* commandLine) {
 }
 
 std::string UsageText() {
-    return "Usage: zrhab [--help | --version]\n"
+    return "Usage: zrhab [--help | --version | --input-script FILE]\n"
            "Starts the game in the current folder, which must be a game folder: it holds the packs\n"
            "(\"data_files/*.dat\") and the settings (\"ZRHab - config.ini\", written with the defaults when\n"
            "missing). A build assembles one in build/game/. The run's log is \"AppLog.txt\" there.\n"
            "One copy runs per folder. Without a display the game runs headless: Ctrl+C or SIGTERM shuts\n"
            "it down in order, or EXECUTION_TIME (milliseconds) in the settings ends it by itself.\n"
-           "  --help     this text\n"
-           "  --version  the program's version\n";
+           "  --help               this text\n"
+           "  --version            the program's version\n"
+           "  --input-script FILE  play the timed input of FILE (in place of INPUT_SCRIPT in the\n"
+           "                       settings); a failed wait or a bad line ends the game with code 3\n";
 }
 
 std::string VersionText() { return std::string("zrhab ") + ZRHAB_VERSION + "\n"; }
@@ -71,8 +93,10 @@ int AnswerCommandLine(const T_CommandLine& commandLine) {
             std::fputs(VersionText().c_str(), stdout);
             return 0;
         case E_CommandLineAction::Unknown:
-            std::fprintf(stderr, "zrhab: unknown argument \"%s\"\n%s", commandLine.unknown.c_str(),
-                         UsageText().c_str());
+            std::fprintf(stderr,
+                         commandLine.missingValue ? "zrhab: \"%s\" needs a value\n%s"
+                                                  : "zrhab: unknown argument \"%s\"\n%s",
+                         commandLine.unknown.c_str(), UsageText().c_str());
             return 2;
     }
     return -1;

@@ -11,6 +11,8 @@ enum class E_CommandLineAction { Run, Help, Version, Unknown };
 struct T_CommandLine {
     E_CommandLineAction action = E_CommandLineAction::Run;
     std::string unknown;  // the first argument not understood
+    bool missingValue = false;  // unknown is an option given without its value
+    std::string inputScript;    // --input-script FILE: in place of the INPUT_SCRIPT setting
 };
 
 // The words of the command line (blank separated, as the entry joins them).

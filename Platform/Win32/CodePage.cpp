@@ -73,3 +73,25 @@ std::string Platform::Windows1252ToUtf8(std::string_view text) {
     }
     return out;
 }
+
+std::u16string Platform::Windows1252ToUtf16(std::string_view text) {
+    std::u16string out;
+    out.resize(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto byte = static_cast<std::uint8_t>(text[i]);
+        char16_t unit = byte;
+        if (byte >= 0x80 && byte < 0xA0) unit = kHighControls[byte - 0x80] ? kHighControls[byte - 0x80] : 0xFFFD;
+        out[i] = unit;
+    }
+    return out;
+}
+
+std::string Platform::Utf16ToWindows1252(std::u16string_view text) {
+    std::string out;
+    out.resize(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const int byte = ByteFor(text[i]);
+        out[i] = byte >= 0 ? static_cast<char>(byte) : '?';
+    }
+    return out;
+}

@@ -62,9 +62,11 @@ POINT Platform::detail::LastCursor() { return g_cursor.load(); }
 
 void Platform::detail::SetLastCursor(POINT screen) { g_cursor.store(screen); }
 
-void Platform::SetKeyStateForTesting(int vk, bool down) {
+void Platform::SetSyntheticKeyState(int vk, bool down) {
     if (vk > 0 && vk < 256) g_injected[static_cast<std::size_t>(vk)] = down;
 }
+
+void Platform::SetKeyStateForTesting(int vk, bool down) { SetSyntheticKeyState(vk, down); }
 
 SHORT GetAsyncKeyState(int vKey) {
     if (vKey <= 0 || vKey >= 256) return 0;

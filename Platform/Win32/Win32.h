@@ -279,6 +279,10 @@ namespace Platform {
 // SDL_VIDEODRIVER=offscreen/dummy).
 bool IsHeadless();
 
+// A key held by input that comes from no keyboard (a scripted run): GetAsyncKeyState answers
+// "down" for vk, and for its generic code, until it is released here.
+void SetSyntheticKeyState(int vk, bool down);
+
 // Why the last LoadCursorFromFileA returned null: Missing (the file cannot be opened) or Refused
 // (it is not a well-formed animated cursor; reason says why).
 enum class CursorLoadFailure { None, Missing, Refused };

@@ -103,6 +103,7 @@ public:
     static int Advance(S3D::TextFont* font) { return font ? std::max(1, font->GetHeight() / 2) : 0; }
     // Fixed advance, lines split at '\n'.
     int GetTextWidth(const char* text, S3D::TextFont* font) override {
+        ++textWidthCalls;
         if (!font) return 0;
         std::string s = text ? text : "";
         if (s.empty()) return -3;
@@ -125,6 +126,7 @@ public:
         ++fontReleases;
     }
     int fontReleases = 0;
+    int textWidthCalls = 0;  // measurements asked for
 
     std::vector<Draw> Of(Draw::Kind kind) const {
         std::vector<Draw> out;
@@ -310,15 +312,10 @@ protected:
         Platform::SetTimeSourceForTesting(nullptr);
         VideoTest::TearDown();
     }
-    // Advances the wall clock and the menu clock by ms, in frames of at most 100 ms (the clock
-    // clamps a longer step).
+    // Advances the wall clock and the menu clock by ms in one frame.
     void Advance(DWORD ms) {
-        while (ms > 0) {
-            const DWORD step = ms < 100 ? ms : 100;
-            g_fakeNow += step;
-            UpdateGameTimer();
-            ms -= step;
-        }
+        g_fakeNow += ms;
+        UpdateGameTimer();
     }
     // Texts for the ids a test reads: {id, text}.
     void Texts(std::initializer_list<std::pair<int, const char*>> texts) {

@@ -90,4 +90,15 @@ TEST(CodePageTest, EveryDefinedByteRoundTrips) {
     EXPECT_EQ(Platform::Windows1252ToUtf8("\x80\xE9"), "\xE2\x82\xAC\xC3\xA9");
 }
 
+TEST(CodePageTest, Utf16KeepsOneUnitPerByteBothWays) {
+    EXPECT_EQ(Platform::Windows1252ToUtf16("a\x80\xE9\x81"), (std::u16string{u'a', 0x20AC, 0xE9, 0xFFFD}));
+    for (int b = 1; b < 256; ++b) {
+        const std::string byte(1, static_cast<char>(b));
+        const bool undefined = b == 0x81 || b == 0x8D || b == 0x8F || b == 0x90 || b == 0x9D;
+        EXPECT_EQ(Platform::Utf16ToWindows1252(Platform::Windows1252ToUtf16(byte)), undefined ? "?" : byte) << b;
+    }
+    // No byte for these: a CJK sign and half of a surrogate pair.
+    EXPECT_EQ(Platform::Utf16ToWindows1252(u"x\u65E5\xD83Dy"), "x??y");
+}
+
 }  // namespace

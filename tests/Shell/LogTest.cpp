@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "Platform/Win32/Win32.h"
 #include "TestSupport.h"
 
@@ -25,6 +28,26 @@ TEST_F(LogTest, LineLayoutIsClockFileLineFunctionMessage) {
     log.Log(LOG_OUT_FILE, LOG_LEVEL_NORMAL, "", 42, "Foo::Bar", "value %d of %s", 5, "six");
     log.Log(LOG_OUT_FILE, LOG_LEVEL_ERROR, "Comun\\XMLParser", 7, "CXMLParser::Parse", "bad");
     EXPECT_EQ(Contents(), "1234(42) : Foo::Bar : value 5 of six\n1234Comun\\XMLParser(7) : CXMLParser::Parse : bad\n");
+}
+
+TEST_F(LogTest, TheListenerSeesEveryLineWrittenAndNoneBelowTheThreshold) {
+    std::vector<std::string> seen;
+    C_Log log;
+    log.SetLineListener(
+        [](void* context, const char* text) { static_cast<std::vector<std::string>*>(context)->push_back(text); },
+        &seen);
+    // Before the file opens too: the listener does not depend on it.
+    log.Log(LOG_OUT_FILE, LOG_LEVEL_NORMAL, "", 1, "A::B", "early");
+    log.Open(LOG_LEVEL_WARNING);
+    log.Log(LOG_OUT_FILE, LOG_LEVEL_WARNING, "", 2, "A::B", "kept %d", 2);
+    log.Log(LOG_OUT_FILE, LOG_LEVEL_NORMAL, "", 3, "A::B", "below the threshold");
+    log.Report(LOG_LEVEL_ERROR, "", 4, "A::B", "reported");
+    log.SetLineListener(nullptr, nullptr);
+    log.Log(LOG_OUT_FILE, LOG_LEVEL_ERROR, "", 5, "A::B", "after");
+    const std::vector<std::string> expected = {"1234(1) : A::B : early", "1234(2) : A::B : kept 2",
+                                               "1234(4) : A::B : reported"};
+    EXPECT_EQ(seen, expected);
+    log.Close();
 }
 
 TEST_F(LogTest, PercentSignsInPrefixAndArgumentsAreData) {

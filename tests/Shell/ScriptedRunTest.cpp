@@ -74,8 +74,8 @@ TEST(ScriptedRunTest, AGameStartedFromTheMainMenuLeavesTheMenusOnceAndShowsItsOw
         const char* init;
         const char* release;
     } cases[] = {
-        {"key:B", "battle", "RTSGlobalInit : Starting game", "MainLoop : Releasing battle mode"},
-        {"key:C", "campaign", "MANGlobalInit : Starting game", "MainLoop : Releasing campaign mode"},
+        {"start:battle", "battle", "RTSGlobalInit : Starting game", "MainLoop : Releasing battle mode"},
+        {"start:campaign", "campaign", "MANGlobalInit : Starting game", "MainLoop : Releasing campaign mode"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.key);
@@ -109,7 +109,7 @@ TEST(ScriptedRunTest, EscLeavesTheEmptyBattleAndCampaignForTheMainMenu) {
         std::size_t menuExits;  // the last at shut-down
     } cases[] = {
         {"2",
-         {"menus", "key:B", "battle", "key:Esc", "menus", "key:C", "campaign", "key:Esc", "menus", "quit"},
+         {"menus", "start:battle", "battle", "key:Esc", "menus", "start:campaign", "campaign", "key:Esc", "menus", "quit"},
          {"ScriptedPlayer : in battle", "Tiempo total de carga del inicio del BackToMENUfromRTS: ",
           "ScriptedPlayer : in menus", "ScriptedPlayer : in campaign",
           "Tiempo total de carga del inicio del BackToMENUfromMAN: ", "ScriptedPlayer : in menus",

@@ -43,6 +43,30 @@ TEST(StartupChecksTest, TheCommandLineAsksForHelpTheVersionOrTheGame) {
     EXPECT_EQ(AnswerCommandLine(ParseCommandLine("")), -1);
 }
 
+TEST(StartupChecksTest, TheCommandLineNamesAnInputScript) {
+    const struct {
+        const char* line;
+        E_CommandLineAction action;
+        const char* script;
+    } cases[] = {
+        {"--input-script walk.txt", E_CommandLineAction::Run, "walk.txt"},
+        {"--input-script=scripts/walk.txt", E_CommandLineAction::Run, "scripts/walk.txt"},
+        {"  --input-script \t walk.txt  ", E_CommandLineAction::Run, "walk.txt"},
+        {"--input-script", E_CommandLineAction::Unknown, ""},
+        {"--input-script=", E_CommandLineAction::Unknown, ""},
+        {"--input-script walk.txt --bogus", E_CommandLineAction::Unknown, "walk.txt"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        const T_CommandLine parsed = ParseCommandLine(c.line);
+        EXPECT_EQ(parsed.action, c.action);
+        EXPECT_EQ(parsed.inputScript, c.script);
+    }
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(AnswerCommandLine(ParseCommandLine("--input-script")), 2);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "zrhab: \"--input-script\" needs a value\n" + UsageText());
+}
+
 TEST(StartupChecksTest, HelpAndVersionAnswerOnStdoutAndAnUnknownArgumentOnStderr) {
     testing::internal::CaptureStdout();
     EXPECT_EQ(AnswerCommandLine(ParseCommandLine("--help")), 0);

@@ -34,7 +34,7 @@ TEST(StartupRunTest, HelpAndVersionAnswerAndStartNothing) {
         const char* err;  // expected in stderr
     };
     const Case cases[] = {
-        {"--help", 0, "Usage: zrhab [--help | --version]", ""},
+        {"--help", 0, "Usage: zrhab [--help | --version | --input-script FILE]", ""},
         {"--version", 0, "zrhab ", ""},
         {"--no-such-thing", 2, "", "zrhab: unknown argument \"--no-such-thing\"\nUsage: zrhab"},
     };

@@ -127,7 +127,7 @@ INSTANTIATE_TEST_SUITE_P(
     EveryMode, WindowCaptureRunTest,
     ::testing::Values(WindowRun{"MenusAndEmptyBattle",
                                 {{"INTERFACE_MODE", "2"}, {"ID_MAPA", "999"}},
-                                {"menus", "window", "key:B", "battle", "still", "window", "key:Esc", "menus", "window",
+                                {"menus", "window", "start:battle", "battle", "still", "window", "key:Esc", "menus", "window",
                                  "quit"},
                                 {"main menu", "empty battle", "main menu after the battle"}},
                       WindowRun{"Battle",

@@ -3,6 +3,8 @@
 //   menus | battle | campaign   wait until that game state runs (main menu shown in the menus)
 //   key:NAME                    press and release a key (B, C, Esc, F2, F3, F4, F12, Left, Right,
 //                               Up, Down)
+//   start:battle|start:campaign from the menus, leave for a battle or the campaign as the set-up
+//                               screens do (the interface mode, then the reserved screen name)
 //   still                       wait until the battle's start view has settled (the entry's
 //                               white flash is gone); at once outside a battle
 //   window                      save the device's read-back as F12 does and, in the same pause
@@ -468,6 +470,14 @@ void OnTick() {
             ZR_LOG(LOG_LEVEL_NORMAL, "ScriptedPlayer", "pressed %s", step.c_str() + 7);
             NextStep();
         }
+    } else if (step == "start:battle" || step == "start:campaign") {
+        const bool battle = step == "start:battle";
+        ZR_LOG(LOG_LEVEL_NORMAL, "ScriptedPlayer", "%s", step.c_str());
+        C_Config::GetInstancePtr()->INTERFACE_MODE = battle ? APP_MODE_BATTLE : APP_MODE_CAMPAIGN;
+        if (!CGameStateMenu::GetInstancePtr()->ChangeScreen(battle ? "GAME_RTS" : "GAME_MGR"))
+            Finish(("cannot " + step).c_str());
+        else
+            NextStep();
     } else if (step.rfind("key:", 0) == 0) {
         for (const Key& key : kKeys) {
             if (step.compare(4, std::string::npos, key.name) != 0) continue;

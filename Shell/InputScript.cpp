@@ -1,0 +1,572 @@
+#include "Shell/InputScript.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "Engine/Render/Video.h"
+#include "Platform/Win32/CodePage.h"
+#include "Platform/Win32/VirtualKeys.h"
+#include "Services/Log.h"
+#include "Shell/Control.h"
+#include "Shell/GameStateManager.h"
+#include "Shell/GameStateMenu.h"
+#include "Shell/MainLoop.h"
+
+namespace {
+
+struct T_KeyName {
+    const char* name;
+    int vk;
+};
+
+// Letters and digits are their own codes; the rest by name.
+constexpr T_KeyName kKeyNames[] = {
+    {"ESCAPE", VK_ESCAPE},     {"ESC", VK_ESCAPE},      {"RETURN", VK_RETURN},    {"ENTER", VK_RETURN},
+    {"SPACE", VK_SPACE},       {"TAB", VK_TAB},         {"BACK", VK_BACK},        {"BACKSPACE", VK_BACK},
+    {"LEFT", VK_LEFT},         {"RIGHT", VK_RIGHT},     {"UP", VK_UP},            {"DOWN", VK_DOWN},
+    {"INSERT", VK_INSERT},     {"DELETE", VK_DELETE},   {"HOME", VK_HOME},        {"END", VK_END},
+    {"PRIOR", VK_PRIOR},       {"PAGEUP", VK_PRIOR},    {"NEXT", VK_NEXT},        {"PAGEDOWN", VK_NEXT},
+    {"SHIFT", VK_SHIFT},       {"CONTROL", VK_CONTROL}, {"CTRL", VK_CONTROL},     {"MENU", VK_MENU},
+    {"ALT", VK_MENU},          {"LSHIFT", VK_LSHIFT},   {"RSHIFT", VK_RSHIFT},    {"LCONTROL", VK_LCONTROL},
+    {"RCONTROL", VK_RCONTROL}, {"LMENU", VK_LMENU},     {"RMENU", VK_RMENU},      {"PAUSE", VK_PAUSE},
+    {"CAPITAL", VK_CAPITAL},   {"SNAPSHOT", VK_SNAPSHOT}, {"NUMLOCK", VK_NUMLOCK}, {"SCROLL", VK_SCROLL},
+    {"MULTIPLY", VK_MULTIPLY}, {"ADD", VK_ADD},         {"SUBTRACT", VK_SUBTRACT}, {"DECIMAL", VK_DECIMAL},
+    {"DIVIDE", VK_DIVIDE},     {"F1", VK_F1},           {"F2", VK_F2},            {"F3", VK_F3},
+    {"F4", VK_F4},             {"F5", VK_F5},           {"F6", VK_F6},            {"F7", VK_F7},
+    {"F8", VK_F8},             {"F9", VK_F9},           {"F10", VK_F10},          {"F11", VK_F11},
+    {"F12", VK_F12},
+};
+
+// Longest time a script may name, an hour: a larger number is a typo.
+constexpr int kMaxScriptMs = 3600000;
+
+bool EqualsUpper(std::string_view text, const char* upper) {
+    std::size_t i = 0;
+    for (; upper[i] != '\0'; ++i)
+        if (i >= text.size() || std::toupper(static_cast<unsigned char>(text[i])) != upper[i]) return false;
+    return i == text.size();
+}
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+// The next blank-separated word from at; at moves past it. Empty at the end.
+std::string_view NextWord(std::string_view line, std::size_t& at) {
+    while (at < line.size() && IsBlank(line[at])) ++at;
+    const std::size_t begin = at;
+    while (at < line.size() && !IsBlank(line[at])) ++at;
+    return line.substr(begin, at - begin);
+}
+
+std::string_view Rest(std::string_view line, std::size_t at) {
+    while (at < line.size() && IsBlank(line[at])) ++at;
+    std::size_t end = line.size();
+    while (end > at && IsBlank(line[end - 1])) --end;
+    return line.substr(at, end - at);
+}
+
+bool ParseInt(std::string_view word, int& value) {
+    if (word.empty()) return false;
+    const char* end = word.data() + word.size();
+    const auto result = std::from_chars(word.data() + (word[0] == '+' ? 1 : 0), end, value);
+    return result.ec == std::errc() && result.ptr == end;
+}
+
+bool ParseMs(std::string_view word, int& value) { return ParseInt(word, value) && value >= 0 && value <= kMaxScriptMs; }
+
+bool ParseUnit(std::string_view word, float& value) {
+    if (word.empty() || word.size() > 32) return false;
+    const std::string text(word);
+    char* end = nullptr;
+    const float v = std::strtof(text.c_str(), &end);
+    if (end != text.c_str() + text.size() || !std::isfinite(v) || v < 0.0f || v > 1.0f) return false;
+    value = v;
+    return true;
+}
+
+// "TEXT [TIMEOUT]" of the waits: a last word that is a number is the time-out; a quoted text
+// keeps its own numbers.
+bool ParseWaitArgument(std::string_view rest, T_ScriptCommand& command, std::string& why) {
+    command.timeoutMs = CInputScript::kDefaultTimeoutMs;
+    if (!rest.empty() && rest.front() == '"') {
+        const std::size_t close = rest.find('"', 1);
+        if (close == std::string_view::npos) {
+            why = "unclosed quote";
+            return false;
+        }
+        command.text = std::string(rest.substr(1, close - 1));
+        std::size_t at = close + 1;
+        const std::string_view timeout = NextWord(rest, at);
+        if (!timeout.empty() && !ParseMs(timeout, command.timeoutMs)) {
+            why = "bad time-out \"" + std::string(timeout) + "\"";
+            return false;
+        }
+        if (!Rest(rest, at).empty()) {
+            why = "unexpected words after the time-out";
+            return false;
+        }
+    } else {
+        int number = 0;
+        const std::size_t lastBlank = rest.find_last_of(" \t");
+        if (lastBlank == std::string_view::npos && ParseInt(rest, number)) {
+            rest = {};  // a time-out alone
+        } else if (lastBlank != std::string_view::npos) {
+            int timeout = 0;
+            if (ParseInt(rest.substr(lastBlank + 1), timeout)) {
+                if (timeout < 0 || timeout > kMaxScriptMs) {
+                    why = "bad time-out \"" + std::string(rest.substr(lastBlank + 1)) + "\"";
+                    return false;
+                }
+                command.timeoutMs = timeout;
+                rest = Rest(rest.substr(0, lastBlank), 0);
+            }
+        }
+        command.text = std::string(rest);
+    }
+    if (command.text.empty()) {
+        why = "nothing to wait for";
+        return false;
+    }
+    if (command.timeoutMs == 0) {
+        why = "a time-out must be above 0";
+        return false;
+    }
+    return true;
+}
+
+bool ParsePoint(std::string_view line, std::size_t& at, T_ScriptCommand& command, std::string& why) {
+    const std::string_view x = NextWord(line, at);
+    const std::string_view y = NextWord(line, at);
+    if (!ParseUnit(x, command.x) || !ParseUnit(y, command.y)) {
+        why = "a point is two numbers from 0 to 1";
+        return false;
+    }
+    return true;
+}
+
+// One line that is not blank or a comment.
+bool ParseLine(std::string_view line, T_ScriptCommand& command, std::string& why) {
+    std::size_t at = 0;
+    std::string_view word = NextWord(line, at);
+    if (EqualsUpper(word, "AFTER")) {
+        const std::string_view delay = NextWord(line, at);
+        if (!ParseMs(delay, command.delayMs)) {
+            why = "\"after\" needs milliseconds";
+            return false;
+        }
+        word = NextWord(line, at);
+        if (word.empty()) {
+            why = "\"after\" needs a command";
+            return false;
+        }
+    }
+    bool exact = true;  // the command takes no more words than it read
+    if (EqualsUpper(word, "KEY")) {
+        std::string_view name = NextWord(line, at);
+        command.op = E_ScriptOp::Key;
+        if (EqualsUpper(name, "DOWN") || EqualsUpper(name, "UP")) {
+            const std::size_t save = at;
+            const std::string_view next = NextWord(line, at);
+            if (next.empty()) {
+                // "key down" alone names the Down arrow.
+                at = save;
+            } else {
+                command.op = EqualsUpper(name, "DOWN") ? E_ScriptOp::KeyDown : E_ScriptOp::KeyUp;
+                name = next;
+            }
+        }
+        command.key = ScriptKeyCode(name);
+        if (command.key == 0) {
+            why = name.empty() ? "\"key\" needs a key name" : "unknown key \"" + std::string(name) + "\"";
+            return false;
+        }
+    } else if (EqualsUpper(word, "TYPE")) {
+        command.op = E_ScriptOp::Type;
+        // The text as it stands after one blank, trailing blanks included.
+        if (at < line.size()) command.text = std::string(line.substr(at + 1));
+        if (command.text.empty()) {
+            why = "\"type\" needs a text";
+            return false;
+        }
+        exact = false;
+    } else if (EqualsUpper(word, "MOVE") || EqualsUpper(word, "PRESS") || EqualsUpper(word, "RELEASE") ||
+               EqualsUpper(word, "CLICK") || EqualsUpper(word, "RPRESS") || EqualsUpper(word, "RRELEASE") ||
+               EqualsUpper(word, "RCLICK")) {
+        const std::pair<const char*, E_ScriptOp> ops[] = {
+            {"MOVE", E_ScriptOp::Move},           {"PRESS", E_ScriptOp::Press},
+            {"RELEASE", E_ScriptOp::Release},     {"CLICK", E_ScriptOp::Click},
+            {"RPRESS", E_ScriptOp::RightPress},   {"RRELEASE", E_ScriptOp::RightRelease},
+            {"RCLICK", E_ScriptOp::RightClick},
+        };
+        for (const auto& [name, op] : ops)
+            if (EqualsUpper(word, name)) command.op = op;
+        if (!ParsePoint(line, at, command, why)) return false;
+    } else if (EqualsUpper(word, "WHEEL")) {
+        command.op = E_ScriptOp::Wheel;
+        const std::string_view delta = NextWord(line, at);
+        if (!ParseInt(delta, command.wheel) || command.wheel == 0 || command.wheel < -32768 || command.wheel > 32767) {
+            why = "\"wheel\" needs a delta, not 0 (120 a notch)";
+            return false;
+        }
+    } else if (EqualsUpper(word, "WAIT")) {
+        const std::string_view kind = NextWord(line, at);
+        if (EqualsUpper(kind, "MS") || ParseInt(kind, command.timeoutMs)) {
+            command.op = E_ScriptOp::WaitMs;
+            const std::string_view length = EqualsUpper(kind, "MS") ? NextWord(line, at) : kind;
+            if (!ParseMs(length, command.timeoutMs)) {
+                why = "\"wait ms\" needs milliseconds";
+                return false;
+            }
+        } else if (EqualsUpper(kind, "SCREEN") || EqualsUpper(kind, "LOG")) {
+            command.op = EqualsUpper(kind, "SCREEN") ? E_ScriptOp::WaitScreen : E_ScriptOp::WaitLog;
+            if (!ParseWaitArgument(Rest(line, at), command, why)) return false;
+            if (command.op == E_ScriptOp::WaitScreen && command.text.find_first_of(" \t") != std::string::npos) {
+                why = "a screen name is one word";
+                return false;
+            }
+            exact = false;
+        } else {
+            why = "\"wait\" is followed by ms, screen or log";
+            return false;
+        }
+    } else if (EqualsUpper(word, "SHOT")) {
+        command.op = E_ScriptOp::Shot;
+    } else if (EqualsUpper(word, "QUIT") || EqualsUpper(word, "EXIT")) {
+        command.op = E_ScriptOp::Quit;
+    } else {
+        why = "unknown command \"" + std::string(word) + "\"";
+        return false;
+    }
+    if (exact && !Rest(line, at).empty()) {
+        why = "unexpected \"" + std::string(Rest(line, at)) + "\"";
+        return false;
+    }
+    return true;
+}
+
+WORD Word(long v) { return static_cast<WORD>(static_cast<SHORT>(v)); }
+
+bool IsWait(E_ScriptOp op) { return op == E_ScriptOp::WaitMs || op == E_ScriptOp::WaitScreen || op == E_ScriptOp::WaitLog; }
+
+// The screen's name whichever way the menus hand it out.
+[[maybe_unused]] std::string_view NameText(const char* name) { return name ? std::string_view(name) : std::string_view(); }
+[[maybe_unused]] std::string_view NameText(const std::string& name) { return name; }
+
+class CGameInputScriptHost final : public IInputScriptHost {
+public:
+    void Post(UINT msg, WPARAM wParam, LPARAM lParam) override { PostMessageA(Window(), msg, wParam, lParam); }
+    void HoldKey(int vk, bool down) override { Platform::SetSyntheticKeyState(vk, down); }
+    bool GetClientSize(int& width, int& height) override {
+        RECT rect{};
+        if (!Window() || !GetClientRect(Window(), &rect)) return false;
+        width = rect.right - rect.left;
+        height = rect.bottom - rect.top;
+        return width > 0 && height > 0;
+    }
+    POINT ToScreen(POINT client) override {
+        ClientToScreen(Window(), &client);
+        return client;
+    }
+    std::string GetScreenName() override {
+        CGameStateMenu* menu = CGameStateMenu::GetInstancePtr();
+        if (CGameStateManager::GetInstancePtr()->GetCurrentState() != menu || !menu->GetCurrentScreen()) return {};
+        return std::string(NameText(menu->GetCurrentScreen()->GetName()));
+    }
+    bool SaveScreenshot() override { return C_Video::GetInstancePtr()->SaveScreenshot(kScreenshotPrefix); }
+    void EndRun(int exitCode) override {
+        SetExitCode(exitCode);
+        C_Control::GetInstancePtr()->SetQuit(true);
+    }
+
+private:
+    static HWND Window() { return C_Control::GetInstancePtr()->GetMainWindow(); }
+};
+
+}  // namespace
+
+int ScriptKeyCode(std::string_view name) {
+    if (name.size() == 1) {
+        const int c = std::toupper(static_cast<unsigned char>(name[0]));
+        if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) return c;
+    }
+    for (const T_KeyName& key : kKeyNames)
+        if (EqualsUpper(name, key.name)) return key.vk;
+    return 0;
+}
+
+bool ParseInputScript(std::string_view text, std::vector<T_ScriptCommand>& commands, std::string& error) {
+    int number = 0;
+    std::size_t begin = 0;
+    while (begin < text.size()) {
+        std::size_t end = text.find('\n', begin);
+        if (end == std::string_view::npos) end = text.size();
+        std::string_view line = text.substr(begin, end - begin);
+        begin = end + 1;
+        ++number;
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        const std::string_view content = Rest(line, 0);
+        if (content.empty() || content.front() == '#') continue;
+        T_ScriptCommand command;
+        command.line = number;
+        std::string why;
+        if (!ParseLine(line, command, why)) {
+            error = "line " + std::to_string(number) + ": " + why + " in \"" + std::string(content) + "\"";
+            return false;
+        }
+        commands.push_back(std::move(command));
+    }
+    return true;
+}
+
+CInputScript::CInputScript(IInputScriptHost* host) : m_host(host) {}
+
+CInputScript::~CInputScript() {
+    if (m_listening) C_Log::GetInstancePtr()->SetLineListener(nullptr, nullptr);
+}
+
+bool CInputScript::Load(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream text;
+    if (file) text << file.rdbuf();
+    if (!file || file.bad()) {
+        ZR_LOG(LOG_LEVEL_ERROR, "CInputScript::Load", "Input script: cannot read \"%s\"", path.c_str());
+        m_state = State::Failed;
+        m_host->EndRun(kExitScriptFailed);
+        return false;
+    }
+    return LoadText(text.str(), path);
+}
+
+bool CInputScript::LoadText(std::string_view text, const std::string& name) {
+    m_name = name;
+    m_commands.clear();
+    std::string error;
+    if (!ParseInputScript(text, m_commands, error)) {
+        ZR_LOG(LOG_LEVEL_ERROR, "CInputScript::Load", "Input script: %s %s", name.c_str(), error.c_str());
+        m_commands.clear();
+        m_state = State::Failed;
+        m_host->EndRun(kExitScriptFailed);
+        return false;
+    }
+    ZR_LOG(LOG_LEVEL_NORMAL, "CInputScript::Load", "Input script: %s, %zu commands", name.c_str(), m_commands.size());
+    m_state = State::Idle;
+    return true;
+}
+
+void CInputScript::Start(DWORD now) {
+    if (m_state != State::Idle) return;
+    m_state = State::Running;
+    m_lastWall = m_wallNow = now;
+    m_scriptTime = m_previousEnd = 0;
+    m_next = 0;
+    m_commandStarted = false;
+    {
+        std::lock_guard lock(m_logMutex);
+        m_logLines.clear();
+        m_logBytes = 0;
+        m_logChecked = 0;
+    }
+    C_Log::GetInstancePtr()->SetLineListener(&CInputScript::OnLogLine, this);
+    m_listening = true;
+}
+
+void CInputScript::OnLogLine(void* context, const char* text) {
+    auto* self = static_cast<CInputScript*>(context);
+    std::lock_guard lock(self->m_logMutex);
+    self->m_logLines.emplace_back(text ? text : "");
+    self->m_logBytes += self->m_logLines.back().size();
+    while (self->m_logBytes > kMaxKeptLogBytes && self->m_logLines.size() > 1) {
+        self->m_logBytes -= self->m_logLines.front().size();
+        self->m_logLines.pop_front();
+        if (self->m_logChecked > 0) --self->m_logChecked;
+    }
+}
+
+bool CInputScript::LogHolds(const std::string& text) {
+    std::lock_guard lock(m_logMutex);
+    // Each line is looked at once per wait.
+    for (; m_logChecked < m_logLines.size(); ++m_logChecked)
+        if (m_logLines[m_logChecked].find(text) != std::string::npos) return true;
+    return false;
+}
+
+void CInputScript::Fail(const T_ScriptCommand& command, const std::string& why) {
+    ZR_LOG(LOG_LEVEL_ERROR, "CInputScript::Update", "Input script: %s line %d: %s", m_name.c_str(), command.line,
+           why.c_str());
+    m_state = State::Failed;
+    C_Log::GetInstancePtr()->SetLineListener(nullptr, nullptr);
+    m_listening = false;
+    m_host->EndRun(kExitScriptFailed);
+}
+
+void CInputScript::NextCommand() {
+    if (IsWait(m_commands[m_next].op)) {
+        std::lock_guard lock(m_logMutex);
+        m_logLines.clear();
+        m_logBytes = 0;
+    }
+    {
+        std::lock_guard lock(m_logMutex);
+        m_logChecked = 0;
+    }
+    ++m_next;
+    m_previousEnd = m_scriptTime;
+    m_commandStarted = false;
+}
+
+void CInputScript::Update(DWORD now) {
+    if (m_state != State::Running) return;
+    const DWORD step = now - m_lastWall;  // unsigned: right across the clock's wrap
+    m_scriptTime += std::min<DWORD>(step, kMaxTurnStepMs);
+    m_lastWall = m_wallNow = now;
+    if (m_next >= m_commands.size()) {
+        ZR_LOG(LOG_LEVEL_NORMAL, "CInputScript::Update", "Input script: %s done", m_name.c_str());
+        m_state = State::Ended;
+        C_Log::GetInstancePtr()->SetLineListener(nullptr, nullptr);
+        m_listening = false;
+        return;
+    }
+    const T_ScriptCommand& command = m_commands[m_next];
+    if (!m_commandStarted) {
+        if (m_scriptTime - m_previousEnd < command.delayMs) return;
+        m_commandStarted = true;
+        m_commandStart = m_scriptTime;
+        m_commandWallStart = now;
+        m_heldTurns = 0;
+    }
+    if (Run(command) && m_state == State::Running) NextCommand();
+}
+
+bool CInputScript::WaitTimedOut(const T_ScriptCommand& command) const {
+    const std::int64_t wall = static_cast<DWORD>(m_wallNow - m_commandWallStart);
+    return m_scriptTime - m_commandStart >= command.timeoutMs ||
+           wall >= 2 * static_cast<std::int64_t>(command.timeoutMs) + kWallSlackMs;
+}
+
+bool CInputScript::PointToPixels(const T_ScriptCommand& command, POINT& pixels) {
+    int width = 0, height = 0;
+    if (!m_host->GetClientSize(width, height)) {
+        Fail(command, "no window to point at");
+        return false;
+    }
+    pixels.x = std::min<long>(width - 1, std::lround(command.x * static_cast<float>(width)));
+    pixels.y = std::min<long>(height - 1, std::lround(command.y * static_cast<float>(height)));
+    return true;
+}
+
+void CInputScript::PostMove(POINT pixels) {
+    m_pointer = pixels;
+    m_host->Post(WM_MOUSEMOVE, m_buttons, MAKELPARAM(Word(pixels.x), Word(pixels.y)));
+}
+
+void CInputScript::PostButton(UINT msg, POINT pixels) {
+    switch (msg) {
+        case WM_LBUTTONDOWN: m_buttons |= MK_LBUTTON; break;
+        case WM_LBUTTONUP: m_buttons &= ~MK_LBUTTON; break;
+        case WM_RBUTTONDOWN: m_buttons |= MK_RBUTTON; break;
+        case WM_RBUTTONUP: m_buttons &= ~MK_RBUTTON; break;
+        default: break;
+    }
+    const int vk = (msg == WM_LBUTTONDOWN || msg == WM_LBUTTONUP) ? VK_LBUTTON : VK_RBUTTON;
+    m_host->HoldKey(vk, msg == WM_LBUTTONDOWN || msg == WM_RBUTTONDOWN);
+    m_host->Post(msg, m_buttons, MAKELPARAM(Word(pixels.x), Word(pixels.y)));
+}
+
+bool CInputScript::Run(const T_ScriptCommand& command) {
+    // Key-up messages carry the previous-state and transition bits, as the keyboard's do.
+    constexpr LPARAM kKeyUpBits = static_cast<LPARAM>(0xC0000001u);
+    switch (command.op) {
+        case E_ScriptOp::KeyDown:
+            m_host->HoldKey(command.key, true);
+            m_host->Post(WM_KEYDOWN, static_cast<WPARAM>(command.key), 1);
+            return true;
+        case E_ScriptOp::KeyUp:
+            m_host->HoldKey(command.key, false);
+            m_host->Post(WM_KEYUP, static_cast<WPARAM>(command.key), kKeyUpBits);
+            return true;
+        case E_ScriptOp::Key:
+            if (m_heldTurns == 0) {
+                m_host->HoldKey(command.key, true);
+                m_host->Post(WM_KEYDOWN, static_cast<WPARAM>(command.key), 1);
+            }
+            if (m_heldTurns++ < kHoldTurns) return false;
+            m_host->HoldKey(command.key, false);
+            m_host->Post(WM_KEYUP, static_cast<WPARAM>(command.key), kKeyUpBits);
+            return true;
+        case E_ScriptOp::Type:
+            for (const char c : Platform::Utf8ToWindows1252(command.text))
+                m_host->Post(WM_CHAR, static_cast<BYTE>(c), 1);
+            return true;
+        case E_ScriptOp::Move:
+        case E_ScriptOp::Press:
+        case E_ScriptOp::Release:
+        case E_ScriptOp::RightPress:
+        case E_ScriptOp::RightRelease: {
+            POINT pixels{};
+            if (!PointToPixels(command, pixels)) return false;
+            PostMove(pixels);
+            if (command.op == E_ScriptOp::Press) PostButton(WM_LBUTTONDOWN, pixels);
+            if (command.op == E_ScriptOp::Release) PostButton(WM_LBUTTONUP, pixels);
+            if (command.op == E_ScriptOp::RightPress) PostButton(WM_RBUTTONDOWN, pixels);
+            if (command.op == E_ScriptOp::RightRelease) PostButton(WM_RBUTTONUP, pixels);
+            return true;
+        }
+        case E_ScriptOp::Click:
+        case E_ScriptOp::RightClick: {
+            const bool left = command.op == E_ScriptOp::Click;
+            if (m_heldTurns == 0) {
+                POINT pixels{};
+                if (!PointToPixels(command, pixels)) return false;
+                PostMove(pixels);
+                PostButton(left ? WM_LBUTTONDOWN : WM_RBUTTONDOWN, pixels);
+            }
+            if (m_heldTurns++ < kHoldTurns) return false;
+            PostButton(left ? WM_LBUTTONUP : WM_RBUTTONUP, m_pointer);
+            return true;
+        }
+        case E_ScriptOp::Wheel: {
+            const POINT screen = m_host->ToScreen(m_pointer);
+            const WPARAM wParam = m_buttons | (static_cast<WPARAM>(Word(command.wheel)) << 16);
+            m_host->Post(WM_MOUSEWHEEL, wParam, MAKELPARAM(Word(screen.x), Word(screen.y)));
+            return true;
+        }
+        case E_ScriptOp::WaitMs:
+            return m_scriptTime - m_commandStart >= command.timeoutMs;
+        case E_ScriptOp::WaitScreen: {
+            if (m_host->GetScreenName() == command.text) return true;
+            if (WaitTimedOut(command)) {
+                const std::string shown = m_host->GetScreenName();
+                Fail(command, "screen \"" + command.text + "\" not shown within " + std::to_string(command.timeoutMs) +
+                                  " ms (on show: " + (shown.empty() ? std::string("none") : "\"" + shown + "\"") + ")");
+            }
+            return false;
+        }
+        case E_ScriptOp::WaitLog:
+            if (LogHolds(command.text)) return true;
+            if (WaitTimedOut(command))
+                Fail(command, "no log line with \"" + command.text + "\" within " + std::to_string(command.timeoutMs) +
+                                  " ms");
+            return false;
+        case E_ScriptOp::Shot:
+            if (!m_host->SaveScreenshot()) {
+                Fail(command, "the screenshot could not be saved");
+                return false;
+            }
+            return true;
+        case E_ScriptOp::Quit:
+            ZR_LOG(LOG_LEVEL_NORMAL, "CInputScript::Update", "Input script: %s line %d: quit", m_name.c_str(),
+                   command.line);
+            m_state = State::Ended;
+            C_Log::GetInstancePtr()->SetLineListener(nullptr, nullptr);
+            m_listening = false;
+            m_host->EndRun(0);
+            return true;
+    }
+    return true;
+}
+
+std::unique_ptr<IInputScriptHost> MakeGameInputScriptHost() { return std::make_unique<CGameInputScriptHost>(); }

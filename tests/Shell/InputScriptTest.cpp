@@ -1,0 +1,469 @@
+// Input scripts: the grammar, the timing of what they post, their waits, and whole runs of the game
+// driven by one.
+#include "Shell/InputScript.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "GameRunSupport.h"
+#include "Platform/Win32/VirtualKeys.h"
+#include "Services/Log.h"
+#include "TestSupport.h"
+
+namespace {
+
+// Records what a script does instead of doing it.
+struct T_Posted {
+    UINT msg;
+    WPARAM wParam;
+    LPARAM lParam;
+    std::int64_t at;  // script time when posted
+};
+
+class FakeHost final : public IInputScriptHost {
+public:
+    void Post(UINT msg, WPARAM wParam, LPARAM lParam) override {
+        posted.push_back({msg, wParam, lParam, script ? script->GetScriptTime() : -1});
+    }
+    void HoldKey(int vk, bool down) override { held[vk & 0xFF] = down; }
+    bool GetClientSize(int& w, int& h) override {
+        w = width;
+        h = height;
+        return width > 0;
+    }
+    POINT ToScreen(POINT client) override { return {client.x + 100, client.y + 50}; }
+    std::string GetScreenName() override { return screen; }
+    bool SaveScreenshot() override {
+        ++shots;
+        return shotWorks;
+    }
+    void EndRun(int code) override {
+        ended = true;
+        exitCode = code;
+    }
+
+    std::vector<T_Posted> posted;
+    bool held[256] = {};
+    int width = 1024, height = 768;
+    std::string screen;
+    int shots = 0;
+    bool shotWorks = true;
+    bool ended = false;
+    int exitCode = -1;
+    const CInputScript* script = nullptr;
+};
+
+// A temporary folder with the process log written into it, put back afterwards.
+class InputScriptTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        C_Log* log = C_Log::GetInstancePtr();
+        log->Close();
+        log->SetFileName((dir.Path() / "log.txt").string());
+        log->Open(LOG_LEVEL_NORMAL);
+        host.script = &script;
+    }
+    void TearDown() override {
+        C_Log* log = C_Log::GetInstancePtr();
+        log->Close();
+        log->SetFileName("AppLog.txt");
+    }
+    std::string LogText() const { return testsupport::ReadFile(dir.Path() / "log.txt"); }
+
+    // Frame turns of step ms until the script is done or the turns run out; the wall time reached.
+    DWORD Run(DWORD from, DWORD step, int turns) {
+        DWORD now = from;
+        for (int i = 0; i < turns && !script.IsDone(); ++i) script.Update(now += step);
+        return now;
+    }
+
+    testsupport::ScopedTempDir dir;
+    FakeHost host;
+    CInputScript script{&host};
+};
+
+TEST(InputScriptGrammar, GoodLinesGiveTheirCommands) {
+    const struct {
+        const char* line;
+        E_ScriptOp op;
+        int delay;
+        int key;
+        float x, y;
+        int timeout;
+        const char* text;
+        int wheel;
+    } cases[] = {
+        {"key ESCAPE", E_ScriptOp::Key, 0, VK_ESCAPE, 0, 0, 0, "", 0},
+        {"after 200 key down escape", E_ScriptOp::KeyDown, 200, VK_ESCAPE, 0, 0, 0, "", 0},
+        {"KEY UP f12", E_ScriptOp::KeyUp, 0, VK_F12, 0, 0, 0, "", 0},
+        {"key down", E_ScriptOp::Key, 0, VK_DOWN, 0, 0, 0, "", 0},
+        {"key down DOWN", E_ScriptOp::KeyDown, 0, VK_DOWN, 0, 0, 0, "", 0},
+        {"  key a  ", E_ScriptOp::Key, 0, 'A', 0, 0, 0, "", 0},
+        {"key 7", E_ScriptOp::Key, 0, '7', 0, 0, 0, "", 0},
+        {"key RETURN", E_ScriptOp::Key, 0, VK_RETURN, 0, 0, 0, "", 0},
+        {"key BACK", E_ScriptOp::Key, 0, VK_BACK, 0, 0, 0, "", 0},
+        {"key CONTROL", E_ScriptOp::Key, 0, VK_CONTROL, 0, 0, 0, "", 0},
+        {"type Hello world ", E_ScriptOp::Type, 0, 0, 0, 0, 0, "Hello world ", 0},
+        {"type #1", E_ScriptOp::Type, 0, 0, 0, 0, 0, "#1", 0},
+        {"move 0.5 0.25", E_ScriptOp::Move, 0, 0, 0.5f, 0.25f, 0, "", 0},
+        {"press 0 1", E_ScriptOp::Press, 0, 0, 0.0f, 1.0f, 0, "", 0},
+        {"release 1 0", E_ScriptOp::Release, 0, 0, 1.0f, 0.0f, 0, "", 0},
+        {"click .5 .5", E_ScriptOp::Click, 0, 0, 0.5f, 0.5f, 0, "", 0},
+        {"rpress 0.1 0.2", E_ScriptOp::RightPress, 0, 0, 0.1f, 0.2f, 0, "", 0},
+        {"rrelease 0.1 0.2", E_ScriptOp::RightRelease, 0, 0, 0.1f, 0.2f, 0, "", 0},
+        {"after 50 rclick 0.3 0.7", E_ScriptOp::RightClick, 50, 0, 0.3f, 0.7f, 0, "", 0},
+        {"wheel -120", E_ScriptOp::Wheel, 0, 0, 0, 0, 0, "", -120},
+        {"wait ms 500", E_ScriptOp::WaitMs, 0, 0, 0, 0, 500, "", 0},
+        {"wait 200", E_ScriptOp::WaitMs, 0, 0, 0, 0, 200, "", 0},
+        {"wait screen MainMenu 10000", E_ScriptOp::WaitScreen, 0, 0, 0, 0, 10000, "MainMenu", 0},
+        {"wait screen MainMenu", E_ScriptOp::WaitScreen, 0, 0, 0, 0, CInputScript::kDefaultTimeoutMs, "MainMenu", 0},
+        {"wait log Main loop running 5000", E_ScriptOp::WaitLog, 0, 0, 0, 0, 5000, "Main loop running", 0},
+        {"wait log Starting game", E_ScriptOp::WaitLog, 0, 0, 0, 0, CInputScript::kDefaultTimeoutMs, "Starting game", 0},
+        {"wait log \"frames 100\" 3000", E_ScriptOp::WaitLog, 0, 0, 0, 0, 3000, "frames 100", 0},
+        {"wait log \"frames 100\"", E_ScriptOp::WaitLog, 0, 0, 0, 0, CInputScript::kDefaultTimeoutMs, "frames 100", 0},
+        {"shot", E_ScriptOp::Shot, 0, 0, 0, 0, 0, "", 0},
+        {"after 1000 quit", E_ScriptOp::Quit, 1000, 0, 0, 0, 0, "", 0},
+        {"exit\r", E_ScriptOp::Quit, 0, 0, 0, 0, 0, "", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        std::vector<T_ScriptCommand> commands;
+        std::string error;
+        ASSERT_TRUE(ParseInputScript(c.line, commands, error)) << error;
+        ASSERT_EQ(commands.size(), 1u);
+        const T_ScriptCommand& command = commands[0];
+        EXPECT_EQ(command.op, c.op);
+        EXPECT_EQ(command.line, 1);
+        EXPECT_EQ(command.delayMs, c.delay);
+        EXPECT_EQ(command.key, c.key);
+        EXPECT_FLOAT_EQ(command.x, c.x);
+        EXPECT_FLOAT_EQ(command.y, c.y);
+        if (c.op != E_ScriptOp::Key && c.op != E_ScriptOp::KeyDown && c.op != E_ScriptOp::KeyUp) {
+            EXPECT_EQ(command.timeoutMs, c.timeout);
+        }
+        EXPECT_EQ(command.text, c.text);
+        EXPECT_EQ(command.wheel, c.wheel);
+    }
+}
+
+TEST(InputScriptGrammar, ABadLineIsRefusedWithItsLineNumber) {
+    const struct {
+        const char* line;
+        const char* why;
+    } cases[] = {
+        {"jump", "unknown command \"jump\""},
+        {"key", "\"key\" needs a key name"},
+        {"key NOSUCHKEY", "unknown key \"NOSUCHKEY\""},
+        {"key down NOSUCHKEY", "unknown key \"NOSUCHKEY\""},
+        {"key A B", "unexpected \"B\""},
+        {"type", "\"type\" needs a text"},
+        {"move 0.5", "a point is two numbers from 0 to 1"},
+        {"click 1.5 0.5", "a point is two numbers from 0 to 1"},
+        {"press -0.1 0.5", "a point is two numbers from 0 to 1"},
+        {"press 0.5 0.5 0.5", "unexpected \"0.5\""},
+        {"move half 0.5", "a point is two numbers from 0 to 1"},
+        {"wheel 0", "\"wheel\" needs a delta"},
+        {"wheel up", "\"wheel\" needs a delta"},
+        {"wait", "\"wait\" is followed by ms, screen or log"},
+        {"wait ms", "\"wait ms\" needs milliseconds"},
+        {"wait ms -5", "\"wait ms\" needs milliseconds"},
+        {"wait ms 99999999", "\"wait ms\" needs milliseconds"},
+        {"wait screen", "nothing to wait for"},
+        {"wait screen 500", "nothing to wait for"},
+        {"wait screen Main Menu 500", "a screen name is one word"},
+        {"wait screen MainMenu 0", "a time-out must be above 0"},
+        {"wait log \"open", "unclosed quote"},
+        {"wait log \"a\" soon", "bad time-out \"soon\""},
+        {"after key A", "\"after\" needs milliseconds"},
+        {"after 100", "\"after\" needs a command"},
+        {"shot now", "unexpected \"now\""},
+        {"quit 0", "unexpected \"0\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        std::vector<T_ScriptCommand> commands;
+        std::string error;
+        const std::string text = std::string("# a walk\n\nkey A\n") + c.line + "\nkey B\n";
+        EXPECT_FALSE(ParseInputScript(text, commands, error));
+        EXPECT_EQ(error.rfind("line 4: ", 0), 0u) << error;
+        EXPECT_NE(error.find(c.why), std::string::npos) << error;
+        EXPECT_EQ(commands.size(), 1u);
+    }
+}
+
+TEST(InputScriptGrammar, KeyNamesAreTheVirtualKeys) {
+    const struct {
+        const char* name;
+        int vk;
+    } cases[] = {
+        {"A", 'A'},         {"z", 'Z'},         {"0", '0'},           {"9", '9'},           {"F1", VK_F1},
+        {"f10", VK_F10},    {"F12", VK_F12},    {"ESCAPE", VK_ESCAPE}, {"Esc", VK_ESCAPE},   {"RETURN", VK_RETURN},
+        {"SPACE", VK_SPACE}, {"TAB", VK_TAB},   {"BACK", VK_BACK},    {"LEFT", VK_LEFT},    {"RIGHT", VK_RIGHT},
+        {"UP", VK_UP},      {"DOWN", VK_DOWN},  {"DELETE", VK_DELETE}, {"HOME", VK_HOME},   {"END", VK_END},
+        {"SHIFT", VK_SHIFT}, {"CONTROL", VK_CONTROL}, {"ALT", VK_MENU}, {"PAGEDOWN", VK_NEXT},
+        {"", 0},            {"F13", 0},         {"AA", 0},            {"!", 0},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ScriptKeyCode(c.name), c.vk) << c.name;
+}
+
+TEST_F(InputScriptTest, CommandsRunOnePerFrameTurnAfterTheirDelays) {
+    ASSERT_TRUE(script.LoadText("after 200 key down ESCAPE\n"
+                                "wait ms 100\n"
+                                "key up ESCAPE\n"
+                                "type Hé!\n",
+                                "timing.txt"));
+    script.Start(1000);
+    // Turns of 50 ms: the key goes down at 200; the wait begins a turn later and the key goes up a turn after it.
+    Run(1000, 50, 40);
+    ASSERT_TRUE(script.IsDone());
+    EXPECT_FALSE(script.Failed());
+    EXPECT_FALSE(host.ended);  // the end of a script leaves the game running
+    ASSERT_EQ(host.posted.size(), 5u);
+    EXPECT_EQ(host.posted[0].msg, static_cast<UINT>(WM_KEYDOWN));
+    EXPECT_EQ(host.posted[0].wParam, static_cast<WPARAM>(VK_ESCAPE));
+    EXPECT_EQ(host.posted[0].at, 200);
+    EXPECT_EQ(host.posted[1].msg, static_cast<UINT>(WM_KEYUP));
+    EXPECT_EQ(host.posted[1].at, 400);
+    EXPECT_FALSE(host.held[VK_ESCAPE]);
+    // Typed text is the game's code page, one character message a byte.
+    for (std::size_t i = 2; i < 5; ++i) EXPECT_EQ(host.posted[i].msg, static_cast<UINT>(WM_CHAR));
+    EXPECT_EQ(host.posted[2].wParam, static_cast<WPARAM>('H'));
+    EXPECT_EQ(host.posted[3].wParam, static_cast<WPARAM>(0xE9));
+    EXPECT_EQ(host.posted[4].wParam, static_cast<WPARAM>('!'));
+    EXPECT_NE(LogText().find("Input script: timing.txt done"), std::string::npos) << LogText();
+}
+
+TEST_F(InputScriptTest, AKeyAndAClickStayDownForTheHoldTurnsAtTheirPixels) {
+    ASSERT_TRUE(script.LoadText("key F5\nclick 0.5 0.25\nrpress 1 1\nwheel -240\n", "mouse.txt"));
+    script.Start(0);
+    script.Update(10);
+    EXPECT_TRUE(host.held[VK_F5]);
+    Run(10, 10, 100);
+    ASSERT_TRUE(script.IsDone());
+    std::vector<UINT> messages;
+    for (const T_Posted& p : host.posted) messages.push_back(p.msg);
+    const std::vector<UINT> expected = {WM_KEYDOWN,   WM_KEYUP,    WM_MOUSEMOVE,   WM_LBUTTONDOWN, WM_LBUTTONUP,
+                                        WM_MOUSEMOVE, WM_RBUTTONDOWN, WM_MOUSEWHEEL};
+    ASSERT_EQ(messages, expected);
+    EXPECT_EQ(host.posted[1].at - host.posted[0].at, CInputScript::kHoldTurns * 10);
+    EXPECT_EQ(host.posted[4].at - host.posted[3].at, CInputScript::kHoldTurns * 10);
+    // Normalised points become client pixels, the last pixel for 1.
+    EXPECT_EQ(host.posted[2].lParam, MAKELPARAM(512, 192));
+    EXPECT_EQ(host.posted[3].wParam, MK_LBUTTON);
+    EXPECT_EQ(host.posted[4].wParam, WPARAM{0});
+    EXPECT_EQ(host.posted[5].lParam, MAKELPARAM(1023, 767));
+    EXPECT_TRUE(host.held[VK_RBUTTON]);
+    // The wheel carries its delta in the high word, the held button and the screen point.
+    EXPECT_EQ(GET_WHEEL_DELTA_WPARAM(host.posted[7].wParam), -240);
+    EXPECT_EQ(host.posted[7].wParam & 0xFFFF, MK_RBUTTON);
+    EXPECT_EQ(host.posted[7].lParam, MAKELPARAM(1123, 817));
+}
+
+TEST_F(InputScriptTest, AWaitForAScreenEndsWhenItShowsAndTheScriptQuitsWithCodeZero) {
+    ASSERT_TRUE(script.LoadText("wait screen MainMenu 5000\nshot\nquit\nkey A\n", "menu.txt"));
+    script.Start(0);
+    DWORD now = Run(0, 100, 20);
+    EXPECT_FALSE(script.IsDone());
+    EXPECT_TRUE(host.posted.empty());
+    host.screen = "MainMenu";
+    now = Run(now, 100, 10);
+    EXPECT_TRUE(script.IsDone());
+    EXPECT_FALSE(script.Failed());
+    EXPECT_EQ(host.shots, 1);
+    EXPECT_TRUE(host.ended);
+    EXPECT_EQ(host.exitCode, 0);
+    EXPECT_TRUE(host.posted.empty());  // nothing after quit
+    EXPECT_NE(LogText().find("Input script: menu.txt line 3: quit"), std::string::npos) << LogText();
+}
+
+TEST_F(InputScriptTest, AWaitThatTimesOutEndsTheRunWithAnExitCodeAndALogLine) {
+    const struct {
+        const char* text;
+        const char* line;
+    } cases[] = {
+        {"key A\nwait screen Settings 2000\nkey B\n",
+         "Input script: late.txt line 2: screen \"Settings\" not shown within 2000 ms (on show: \"MainMenu\")"},
+        {"wait log never written 2000\n", "Input script: late.txt line 1: no log line with \"never written\" within 2000 ms"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        host = FakeHost{};
+        host.script = &script;
+        host.screen = "MainMenu";
+        CInputScript late(&host);
+        host.script = &late;
+        ASSERT_TRUE(late.LoadText(c.text, "late.txt"));
+        late.Start(0);
+        DWORD now = 0;
+        std::int64_t failedAt = -1;
+        for (int i = 0; i < 200 && !late.IsDone(); ++i) {
+            late.Update(now += 50);
+            if (late.IsDone()) failedAt = late.GetScriptTime();
+        }
+        EXPECT_TRUE(late.Failed());
+        EXPECT_TRUE(host.ended);
+        EXPECT_EQ(host.exitCode, CInputScript::kExitScriptFailed);
+        EXPECT_GE(failedAt, 2000);
+        EXPECT_LE(failedAt, 2200);
+        EXPECT_NE(LogText().find(c.line), std::string::npos) << LogText();
+    }
+}
+
+TEST_F(InputScriptTest, ALongFrameUsesNoWaitButWallTimeBoundsIt) {
+    ASSERT_TRUE(script.LoadText("wait screen Loaded 10000\n", "load.txt"));
+    script.Start(0);
+    // A 20-second load inside one frame counts one clamped step.
+    script.Update(20000);
+    EXPECT_EQ(script.GetScriptTime(), CInputScript::kMaxTurnStepMs);
+    EXPECT_FALSE(script.IsDone());
+    // Frames that come minutes apart: the wall bound ends the wait.
+    DWORD now = 20000;
+    while (!script.IsDone() && now < 200000) script.Update(now += 30000);
+    EXPECT_TRUE(script.Failed());
+    EXPECT_LT(script.GetScriptTime(), 10000);
+    EXPECT_GE(now, 2u * 10000 + CInputScript::kWallSlackMs);
+    EXPECT_EQ(host.exitCode, CInputScript::kExitScriptFailed);
+}
+
+TEST_F(InputScriptTest, AWaitForTheLogSeesLinesSinceThePreviousWait) {
+    ZR_LOG(LOG_LEVEL_NORMAL, "Test", "written before the start");
+    ASSERT_TRUE(script.LoadText("wait log battle begins 1000\n"
+                                "wait log battle begins 1000\n",
+                                "log.txt"));
+    script.Start(0);
+    script.Update(10);
+    EXPECT_EQ(script.GetNextCommand(), 0u);
+    ZR_LOG(LOG_LEVEL_NORMAL, "Test", "the battle begins now");
+    script.Update(20);
+    EXPECT_EQ(script.GetNextCommand(), 1u);
+    // The second wait does not see the line the first one took.
+    Run(20, 10, 50);
+    EXPECT_FALSE(script.IsDone());
+    ZR_LOG(LOG_LEVEL_NORMAL, "Test", "the battle begins again");
+    Run(520, 10, 5);
+    EXPECT_TRUE(script.IsDone());
+    EXPECT_FALSE(script.Failed());
+
+    // Lines before the start are not the script's.
+    CInputScript early(&host);
+    ASSERT_TRUE(early.LoadText("wait log before the start 100\n", "early.txt"));
+    early.Start(0);
+    for (DWORD now = 0; now < 1000 && !early.IsDone(); now += 10) early.Update(now);
+    EXPECT_TRUE(early.Failed());
+}
+
+TEST_F(InputScriptTest, ABadScriptOrAFailedShotEndsTheRun) {
+    EXPECT_FALSE(script.LoadText("key A\nkey NOPE\n", "bad.txt"));
+    EXPECT_TRUE(host.ended);
+    EXPECT_EQ(host.exitCode, CInputScript::kExitScriptFailed);
+    EXPECT_NE(LogText().find("Input script: bad.txt line 2: unknown key \"NOPE\" in \"key NOPE\""), std::string::npos)
+        << LogText();
+    script.Start(0);
+    script.Update(10);
+    EXPECT_TRUE(host.posted.empty());  // a refused script runs nothing
+
+    FakeHost missingHost;
+    CInputScript missing(&missingHost);
+    EXPECT_FALSE(missing.Load((dir.Path() / "none.txt").string()));
+    EXPECT_EQ(missingHost.exitCode, CInputScript::kExitScriptFailed);
+    EXPECT_NE(LogText().find("Input script: cannot read"), std::string::npos);
+
+    FakeHost shotHost;
+    shotHost.shotWorks = false;
+    CInputScript shot(&shotHost);
+    ASSERT_TRUE(shot.LoadText("shot\n", "shot.txt"));
+    shot.Start(0);
+    shot.Update(10);
+    EXPECT_TRUE(shot.Failed());
+    EXPECT_EQ(shotHost.exitCode, CInputScript::kExitScriptFailed);
+}
+
+// ---- Whole runs --------------------------------------------------------------------------------
+
+using namespace gamerun;
+
+// Runs the game headless in the current folder with the arguments; its exit code, -1000 when it
+// did not exit.
+int RunGameWith(const std::vector<std::string>& args) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        setenv("ZRHAB_NO_MESSAGEBOX", "1", 1);
+        std::vector<std::string> words = {ZRHAB_GAME_BINARY};
+        words.insert(words.end(), args.begin(), args.end());
+        std::vector<char*> argv;
+        for (std::string& word : words) argv.push_back(word.data());
+        argv.push_back(nullptr);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1000;
+}
+
+// The main menu, two screens on with the arrows, and out. The menus are being rebuilt: this is the
+// walk to change when they are.
+constexpr const char* kMenuWalk =
+    "# from the main menu two screens on\n"
+    "wait screen MainMenu 60000\n"
+    "key RIGHT\n"
+    "wait screen SinglePlayer 20000\n"
+    "after 100 key RIGHT\n"
+    "wait screen SingleCampaign 20000\n"
+    "quit\n";
+
+class InputScriptRunTest : public ::testing::Test {
+protected:
+    void SetUp() override { CopyGameData(); }
+    // The shipped settings with a backstop: a script that goes wrong still ends the game.
+    static void WriteConfig(const std::string& script) {
+        testsupport::WriteFile("ZRHab - config.ini", ConfigWith({{"EXECUTION_TIME", "180000"},
+                                                                   {"INPUT_SCRIPT", "\"" + script + "\""}}));
+    }
+    testsupport::ScopedTempDir dir;
+};
+
+TEST_F(InputScriptRunTest, TheSettingsScriptWalksTheMenusAndQuitsWithCodeZero) {
+    testsupport::WriteFile("walk.txt", kMenuWalk);
+    WriteConfig("walk.txt");
+    EXPECT_EQ(RunGameWith({}), 0);
+    const std::string log = testsupport::ReadFile("AppLog.txt");
+    const char* const inOrder[] = {"Input script: walk.txt, 6 commands", "MainLoop : Main loop running",
+                                   "Input script: walk.txt line 7: quit", "MainLoop : Main loop finished",
+                                   "CommonGlobalRelease : Common global release complete!"};
+    std::size_t at = 0;
+    for (const char* text : inOrder) {
+        const std::size_t found = log.find(text, at);
+        ASSERT_NE(found, std::string::npos) << "missing or out of order: " << text << "\n" << log;
+        at = found;
+    }
+}
+
+TEST_F(InputScriptRunTest, TheCommandLineScriptWinsAndAWaitThatTimesOutFailsTheRun) {
+    testsupport::WriteFile("walk.txt", kMenuWalk);
+    testsupport::WriteFile("late.txt", "wait screen MainMenu 60000\nwait screen NoSuchScreen 1500\nquit\n");
+    WriteConfig("walk.txt");
+    EXPECT_EQ(RunGameWith({"--input-script", "late.txt"}), CInputScript::kExitScriptFailed);
+    const std::string log = testsupport::ReadFile("AppLog.txt");
+    EXPECT_NE(log.find("Input script: late.txt line 2: screen \"NoSuchScreen\" not shown within 1500 ms"),
+              std::string::npos)
+        << log;
+    EXPECT_EQ(log.find("walk.txt"), std::string::npos);
+    EXPECT_NE(log.find("CommonGlobalRelease : Common global release complete!"), std::string::npos);
+}
+
+TEST_F(InputScriptRunTest, ABadLineEndsTheGameBeforeItsLoopRuns) {
+    testsupport::WriteFile("typo.txt", "wait screen MainMenu\nkey RIGTH\n");
+    WriteConfig("typo.txt");
+    EXPECT_EQ(RunGameWith({}), CInputScript::kExitScriptFailed);
+    const std::string log = testsupport::ReadFile("AppLog.txt");
+    EXPECT_NE(log.find("Input script: typo.txt line 2: unknown key \"RIGTH\""), std::string::npos) << log;
+    EXPECT_NE(log.find("CommonGlobalRelease : Common global release complete!"), std::string::npos);
+}
+
+}  // namespace
