@@ -8,6 +8,7 @@
 #include "Menus/Screens/CreditsScreen.h"
 #include "Menus/Screens/ExitScreen.h"
 #include "Menus/Screens/LoadCampaignScreen.h"
+#include "Menus/Screens/MainMenu.h"
 #include "Menus/Screens/TutorialPlayScreen.h"
 #include "Menus/Screens/TutorialsScreen.h"
 
@@ -23,7 +24,6 @@ extern const char* const kMenuScreenNames[kMenuScreenCount];
         explicit Class(IScreenManager* manager) : CNamedScreen(manager, Name) {}   \
     };
 
-ZR_MENU_SCREEN(CMainMenu, "MainMenu")
 ZR_MENU_SCREEN(CMenuSinglePlayer, "SinglePlayer")
 ZR_MENU_SCREEN(CMenuSingleCampaign, "SingleCampaign")
 ZR_MENU_SCREEN(CMenuSingleCampaign2, "SingleCampaign2")
