@@ -5,7 +5,10 @@
 #include <functional>
 
 #include "Menus/NamedScreen.h"
+#include "Menus/Screens/CreditsScreen.h"
+#include "Menus/Screens/ExitScreen.h"
 #include "Menus/Screens/LoadCampaignScreen.h"
+#include "Menus/Screens/MainMenu.h"
 #include "Menus/Screens/TutorialPlayScreen.h"
 #include "Menus/Screens/TutorialsScreen.h"
 
@@ -21,7 +24,6 @@ extern const char* const kMenuScreenNames[kMenuScreenCount];
         explicit Class(IScreenManager* manager) : CNamedScreen(manager, Name) {}   \
     };
 
-ZR_MENU_SCREEN(CMainMenu, "MainMenu")
 ZR_MENU_SCREEN(CMenuSinglePlayer, "SinglePlayer")
 ZR_MENU_SCREEN(CMenuSingleCampaign, "SingleCampaign")
 ZR_MENU_SCREEN(CMenuSingleCampaign2, "SingleCampaign2")
@@ -35,7 +37,6 @@ ZR_MENU_SCREEN(CMenuMultiplayerClient, "MultiplayerClient")
 ZR_MENU_SCREEN(CMenuMultiCampaignServer, "MultiCampaignServer")
 ZR_MENU_SCREEN(CMenuMultiCampaignServer2, "MultiCampaign2")
 ZR_MENU_SCREEN(CMenuMultiCampaignClient, "MultiCampaignClient")
-ZR_MENU_SCREEN(CMenuCredits, "MenuCredits")
 ZR_MENU_SCREEN(CMenuSettings, "Settings")
 ZR_MENU_SCREEN(CMenuSettingsAudio, "GameAudio")
 ZR_MENU_SCREEN(CMenuSettingsVideoScreen, "SettingsVideoScreen")
@@ -68,7 +69,6 @@ ZR_MENU_SCREEN(CMenuLobbyBattleHost, "LobbyBattleHost")
 ZR_MENU_SCREEN(CMenuLobbyBattleJoin, "LobbyBattleJoin")
 ZR_MENU_SCREEN(CMenuBattleRecruit, "MultiBattleRecruit")
 ZR_MENU_SCREEN(CMenuLogin, "Login")
-ZR_MENU_SCREEN(CMenuExitDemo, "MenuExitDemo")
 
 #undef ZR_MENU_SCREEN
 

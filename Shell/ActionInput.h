@@ -1,9 +1,10 @@
 // Key bindings: one CActionInput per input action (a key, optionally with a modifier), kept in
 // the process-wide CActionInputList. The list is loaded from the last used preset
 // ("MainMenu\lastPreset.bin") each time a mode starts, by C_Control::Reset right after its default
-// keys, so a run that stays in the menus does not read it. The options menus' keyboard pages edit
-// the list and store it again, and keep named presets in "KeyboardPresets\<name>.sav"; nothing else
-// reads or writes either. Both files are serialized files whose root is the list itself.
+// keys; in the menus that is when the main menu is built, so the keyboard pages show the bindings
+// last applied. The options menus' keyboard pages edit the list and store it again, and keep named
+// presets in "KeyboardPresets\<name>.sav"; nothing else reads or writes either. Both files are
+// serialized files whose root is the list itself.
 //
 // The list answers whether an action is active by combining the action states that C_Control
 // keeps with the binding's modifier. Loading a preset changes the list only; the keys C_Control

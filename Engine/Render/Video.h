@@ -132,6 +132,11 @@ public:
     // ---- Modes offered to the settings screens
     bool GetOfferedModes(std::vector<D3DDISPLAYMODE>& modes) const;
     bool IsModeOffered(D3DDISPLAYMODE& mode) const;
+    // The menus' names for the two above: the 32-bit modes from 1024 x 720 in the adapter's order
+    // (false when the adapter lists none), and whether a width x height is among them (when not,
+    // the mode becomes the last of a non-empty list).
+    bool GetDisplayModes(std::vector<D3DDISPLAYMODE>& modes) const { return GetOfferedModes(modes); }
+    bool CheckDisplayMode(D3DDISPLAYMODE& mode) const { return IsModeOffered(mode); }
     bool GetMultisampleTypes(std::vector<int>& types) const;
     bool GetAnisotropyLevels(std::vector<int>& levels) const;
     // Number of anisotropy levels (levels 0 .. count - 1).

@@ -156,6 +156,26 @@ TEST_F(VideoTest, IsModeOfferedFallsBackToTheLastOfferedMode) {
     EXPECT_TRUE(video->IsModeOffered(listed));
 }
 
+TEST_F(VideoTest, TheMenusModeChecksAnswerFromTheOfferedList) {
+    ASSERT_TRUE(Create());
+    std::vector<D3DDISPLAYMODE> offered, listed{{1, 1, 0, D3DFMT_X8R8G8B8}};
+    ASSERT_TRUE(video->GetOfferedModes(offered));
+    ASSERT_TRUE(video->GetDisplayModes(listed));
+    ASSERT_EQ(listed.size(), offered.size());
+    for (std::size_t i = 0; i < listed.size(); ++i) EXPECT_EQ(listed[i].Width, offered[i].Width);
+    const struct {
+        UINT width, height;
+        bool listed;
+        UINT afterWidth, afterHeight;
+    } cases[] = {{1280, 960, true, 1280, 960}, {1111, 777, false, 1920, 1080}, {800, 600, false, 1920, 1080}};
+    for (const auto& c : cases) {
+        D3DDISPLAYMODE mode{c.width, c.height, 0, D3DFMT_X8R8G8B8};
+        EXPECT_EQ(video->CheckDisplayMode(mode), c.listed) << c.width;
+        EXPECT_EQ(mode.Width, c.afterWidth) << c.width;
+        EXPECT_EQ(mode.Height, c.afterHeight) << c.width;
+    }
+}
+
 TEST_F(VideoTest, OfferedModesAreThe32BitOnesFrom1024By720) {
     ASSERT_TRUE(Create());
     std::vector<D3DDISPLAYMODE> modes;

@@ -6,9 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include "Comun/SystemHelpers.h"
 #include "Menus/Screens.h"
 #include "Shell/GameStateMenu.h"
 #include "Shell/GameStates.h"
+#include "TestSupport.h"
 
 namespace {
 
@@ -26,6 +28,8 @@ protected:
         CGameStateManager::GetInstancePtr()->ChangeState(nullptr);
         GameMenu::SetMenuFrameHooks(nullptr, nullptr);
     }
+    // The main menu makes its saved-game folder where it runs.
+    testsupport::ScopedTempDir dir;
     CGameStateMenu menu;
 };
 
@@ -46,6 +50,8 @@ TEST_F(GameStateMenuScreensTest, AllFiftyOneScreensAreRegisteredUnderTheirNamesA
 
 TEST_F(GameStateMenuScreensTest, ChangeScreenReachesEveryNameAndEscapeLeadsBackToTheMainMenu) {
     EXPECT_TRUE(menu.IsCurrentScreen("MainMenu"));
+    int quits = 0;
+    GameMenu::GetMenuHooks().requestQuit = [&quits] { ++quits; };
     for (const char* name : GameMenu::kMenuScreenNames) {
         if (std::string(name) == "MainMenu") continue;
         ASSERT_TRUE(menu.ChangeScreen(name)) << name;
@@ -53,8 +59,16 @@ TEST_F(GameStateMenuScreensTest, ChangeScreenReachesEveryNameAndEscapeLeadsBackT
         EXPECT_FALSE(menu.ChangeScreen(name)) << "already current";
         menu.Update();
         EXPECT_TRUE(menu.OnKeyPressed("\x1b")) << name;
+        if (std::string(name) == "MenuExitDemo") {
+            // The closing screen ends the program on any key instead, and stays until it ends.
+            EXPECT_EQ(quits, 1);
+            EXPECT_TRUE(menu.IsCurrentScreen(name));
+            ShowMouseCursor(true);
+            ASSERT_TRUE(menu.ChangeScreen("MainMenu"));
+        }
         EXPECT_TRUE(menu.IsCurrentScreen("MainMenu")) << name;
     }
+    EXPECT_EQ(quits, 1);
     EXPECT_FALSE(menu.ChangeScreen("mainmenu"));
     EXPECT_FALSE(menu.ChangeScreen("Nowhere"));
 }

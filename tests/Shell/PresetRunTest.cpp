@@ -1,5 +1,6 @@
 // When the built program reads the last key preset: each time a mode starts (the control's reset),
-// never in a run that stays in the menus; and it never writes it unasked.
+// the menus' included, whose main menu resets the control once as it is built; and it never writes
+// it unasked.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -17,13 +18,13 @@ int Count(const std::string& text, const std::string& part) {
     return count;
 }
 
-TEST(PresetRunTest, TheLastPresetIsReadWhenAModeStartsAndNotInTheMenus) {
+TEST(PresetRunTest, TheLastPresetIsReadOnceWhenAModeStarts) {
     // A file the reader refuses says in the log that it was read.
     const std::string refused = "not a preset file";
     const struct {
         const char* mode;
         int reads;
-    } cases[] = {{"2", 0}, {"1", 1}, {"0", 1}};
+    } cases[] = {{"2", 1}, {"1", 1}, {"0", 1}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.mode);
         testsupport::ScopedTempDir dir;
