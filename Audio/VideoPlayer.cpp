@@ -153,6 +153,14 @@ bool CVideoPlayer::IsPlaying(int index) const {
     return video && video->m_playing;
 }
 
+bool CVideoPlayer::GetFrameSize(int index, uint32_t* width, uint32_t* height) const {
+    const CBinkVideo* video = GetVideo(index);
+    if (!video || !video->m_track) return false;
+    if (width) *width = video->m_track->Width;
+    if (height) *height = video->m_track->Height;
+    return true;
+}
+
 void CVideoPlayer::SetPlaying(int index, bool playing) {
     if (CBinkVideo* video = GetVideo(index)) video->m_playing = playing;
 }

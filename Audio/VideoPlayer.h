@@ -90,6 +90,8 @@ public:
     // entry is still its video; 0 for an empty entry or an index out of range.
     uint32_t GetSerial(int index) const;
     void SetLoop(int index, bool loop);
+    // The frame size of the video of that index; false for an empty entry or one not open.
+    bool GetFrameSize(int index, uint32_t* width, uint32_t* height) const;
     bool Pause(int index);
     bool Resume(int index);
     void SkipBack(int index);

@@ -1,5 +1,6 @@
 #include "Menus/Framework/MenuConfirmationWindow.h"
 
+#include "Menus/Framework/MenuToolTip.h"
 #include "Menus/Framework/MouseRouting.h"
 #include "Services/GameTimer.h"
 
@@ -95,6 +96,8 @@ void CMenuConfirmationWindow::Open(const std::string& text, int buttonCount) {
     if (!text.empty()) SetText(text);
     if (buttonCount != -1) SetNumButtons(buttonCount);
     m_open = true;
+    // The window takes the mouse alone: a tip of the element behind it would stay up over it.
+    if (CMenuToolTip::IsCreated()) CMenuToolTip::GetInstance()->HideAll();
 }
 
 void CMenuConfirmationWindow::SetNumButtons(int count) {

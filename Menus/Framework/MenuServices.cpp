@@ -77,6 +77,12 @@ public:
         ISceneVideoPlayer* player = GetSceneVideoPlayer();
         return player ? player->IsPlaying(index) : Player()->IsPlaying(index);
     }
+    bool GetVideoSize(int index, int& width, int& height) override {
+        std::uint32_t w = 0, h = 0;
+        if (!Player()->GetFrameSize(index, &w, &h)) return false;
+        width = int(w), height = int(h);
+        return true;
+    }
     bool PauseVideo(int index) override { return Player()->Pause(index); }
     bool ResumeVideo(int index) override { return Player()->Resume(index); }
     void SkipBack(int index) override { Player()->SkipBack(index); }

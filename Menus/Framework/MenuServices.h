@@ -119,6 +119,8 @@ public:
     virtual int AddVideo(const char* path, CTexture* target, bool loop) = 0;
     virtual bool DeleteVideo(int index) = 0;
     virtual bool IsPlaying(int index) = 0;
+    // The frame size of the video of that slot; false when there is none.
+    virtual bool GetVideoSize(int index, int& width, int& height) = 0;
     virtual bool PauseVideo(int index) = 0;
     virtual bool ResumeVideo(int index) = 0;
     virtual void SkipBack(int index) = 0;

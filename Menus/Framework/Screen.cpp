@@ -89,9 +89,15 @@ void IScreen::RestartBackgroundVideo(const char* video) {
     desc.height = kVideoTextureHeight;
     desc.format = D3DFMT_A8R8G8B8;
     desc.levels = 1;
+    desc.pool = D3DPOOL_MANAGED;  // the video locks it every frame
     shared.texture = CTexture::CreateTexture(desc, nullptr);
     InitMenuSprite(shared.sprite, shared.texture, 1.0f, 0.5f, 0.0f, kVideoBandY, 0);
     m_videoIndex = media.AddVideo(video, shared.texture.Get(), true);
+    // A video smaller than the texture fills its top-left corner: the band shows just that part.
+    int width = 0, height = 0;
+    if (m_videoIndex >= 0 && media.GetVideoSize(m_videoIndex, width, height) && width > 0 && height > 0)
+        shared.sprite.SetTextureCoords(0.0f, 0.0f, std::min(1.0f, float(width) / float(kVideoTextureWidth)),
+                                       std::min(1.0f, float(height) / float(kVideoTextureHeight)));
     shared.name = video;
 }
 

@@ -40,7 +40,7 @@ constexpr float kCaptionHeight = 0.041666668f;
 constexpr float kRowStep = 0.033854168f;  // half of 0.0677083: one list row
 constexpr float kPanelHeight = 0.045572918f;
 constexpr float kPanelInset = 0.01f;
-constexpr float kButtonWidth = 0.104f, kButtonHeight = 0.03f;
+constexpr float kPanelButtonWidth = 0.104f, kPanelButtonHeight = 0.03f;
 constexpr float kDeleteOffset = 0.184f;
 constexpr float kAnswerWidth = 0.0439453125f, kAnswerHeight = 0.05859375f;
 constexpr float kAnswerX = 0.4f, kYesY = 0.4f, kNoY = 0.47166667f;
@@ -103,10 +103,10 @@ bool CMenuLoadCampaign::Build() {
 
     SetLayoutCursor(kListX + kPanelInset, panelY + kPanelInset);
     AddTextButton(m_textures[kButton], m_textures[kButtonHovered], kLoadText, [this] { LoadSelected(); }, m_layoutX,
-                  m_layoutY, kButtonWidth, kButtonHeight, kLoadToolTip);
+                  m_layoutY, kPanelButtonWidth, kPanelButtonHeight, kLoadToolTip);
     m_layoutX += kDeleteOffset;
     AddTextButtonAtCursor(m_textures[kButton], m_textures[kButtonHovered], kDeleteText, [this] { AskDelete(); },
-                          kButtonWidth, kButtonHeight, kDeleteToolTip);
+                          kPanelButtonWidth, kPanelButtonHeight, kDeleteToolTip);
     AddBackButton(m_textures[kBack], m_textures[kBackHovered], kBackText, [this] { OnBack(); });
 
     std::vector<CMenuButton*> answers = {

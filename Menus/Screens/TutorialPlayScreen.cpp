@@ -72,6 +72,7 @@ bool CMenuTutorialPlay::Build() {
     desc.height = kVideoTextureSize;
     desc.format = D3DFMT_A8R8G8B8;
     desc.levels = 1;
+    desc.pool = D3DPOOL_MANAGED;  // the video locks it every frame
     shared.texture = CTexture::CreateTexture(desc, nullptr);
     InitMenuSprite(shared.sprite, shared.texture, 1.0f, 1.0f, 0.0f, 0.0f, 0);
     shared.sprite.SetTextureCoords(0.0f, 0.0f, 1.0f, kVideoTexelBottom);

@@ -196,6 +196,12 @@ public:
     bool IsPlaying(int index) override {
         return index >= 0 && index < int(slots.size()) && slots[std::size_t(index)].playing;
     }
+    int videoWidth = 1024, videoHeight = 512;  // what every opened video answers
+    bool GetVideoSize(int index, int& width, int& height) override {
+        if (index < 0 || index >= int(slots.size()) || slots[std::size_t(index)].path.empty()) return false;
+        width = videoWidth, height = videoHeight;
+        return true;
+    }
     bool PauseVideo(int index) override { return Set(index, "pause", true); }
     bool ResumeVideo(int index) override { return Set(index, "resume", false); }
     void SkipBack(int index) override { log.push_back("back " + std::to_string(index)); }

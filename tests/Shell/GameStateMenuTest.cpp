@@ -97,6 +97,8 @@ TEST_F(GameStateMenuTest, ChangingScreensHidesTheToolTipAndLeavingDeletesIt) {
     Platform::SetTimeSourceForTesting([] { return now; });
     InitGameTimer();
     SetTimeContext(TIME_CONTEXT_MENUS);
+    now += 10;  // a menu clock at 0 reads as "not timing"
+    UpdateGameTimer();
     GameMenu::Element* owner = reinterpret_cast<GameMenu::Element*>(tip);
     for (const char* name : {"Login", "Nowhere", "Login", "GAME_MGR"}) {
         tip->Show(21690, owner);

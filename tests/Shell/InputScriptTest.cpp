@@ -406,15 +406,14 @@ int RunGameWith(const std::vector<std::string>& args) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1000;
 }
 
-// The main menu, two screens on with the arrows, and out. The menus are being rebuilt: this is the
-// walk to change when they are.
+// From the main menu's Settings button to the settings hub, one screen on with the arrows, and out.
 constexpr const char* kMenuWalk =
-    "# from the main menu two screens on\n"
+    "# from the main menu into the settings and one screen on\n"
     "wait screen MainMenu 60000\n"
-    "key RIGHT\n"
-    "wait screen SinglePlayer 20000\n"
+    "click 0.5 0.625\n"
+    "wait screen Settings 20000\n"
     "after 100 key RIGHT\n"
-    "wait screen SingleCampaign 20000\n"
+    "wait screen GameAudio 20000\n"
     "quit\n";
 
 class InputScriptRunTest : public ::testing::Test {

@@ -130,6 +130,18 @@ TEST_F(MenuConfirmationWindowTest, OpeningKeepsOrReplacesTheMessageAndTheButtons
     }
 }
 
+TEST_F(MenuConfirmationWindowTest, OpeningHidesATipOfTheElementsBehind) {
+    C_Config::GetInstancePtr()->TIPS_TIME_DELAY = 10;
+    auto w = Make();
+    GameMenu::CMenuToolTip* tip = GameMenu::CMenuToolTip::GetInstance();
+    tip->Show(21703, w.get());
+    Advance(11);
+    tip->Show(21703, w.get());
+    ASSERT_TRUE(tip->IsVisible());
+    w->Open("", -1);
+    EXPECT_FALSE(tip->IsVisible());
+}
+
 TEST_F(MenuConfirmationWindowTest, AClickOnAButtonClosesTheWindowAndRunsItsAction) {
     auto w = Make();
     EXPECT_FALSE(w->OnClick(450, 400));  // closed: nothing

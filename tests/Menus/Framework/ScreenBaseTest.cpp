@@ -91,12 +91,25 @@ TEST_F(ScreenBaseTest, TheVideoBandIsAHalfHeightStripAcrossTheMiddle) {
     ASSERT_NE(band.GetTexture(), nullptr);
     EXPECT_EQ(band.GetTexture()->GetWidth(), 1024);
     EXPECT_EQ(band.GetTexture()->GetHeight(), 512);
+    EXPECT_EQ(band.GetTexture()->GetPool(), D3DPOOL_MANAGED) << "the video locks it every frame";
     EXPECT_EQ(band.GetPixelX(), 0);
     EXPECT_EQ(band.GetPixelY(), int(768 * 0.25583333f));
     EXPECT_EQ(band.GetPixelWidth(), 1024);
     EXPECT_EQ(band.GetPixelHeight(), 384);
     ASSERT_EQ(media.slots.size(), 1u);
     EXPECT_TRUE(media.slots[0].loop);
+    EXPECT_FLOAT_EQ(band.GetURight(), 1.0f);
+    EXPECT_FLOAT_EQ(band.GetVBottom(), 1.0f);
+}
+
+TEST_F(ScreenBaseTest, ABandForASmallerVideoShowsOnlyThePartTheVideoFills) {
+    media.videoWidth = 512, media.videoHeight = 256;
+    TestScreen a("A", &manager);
+    ASSERT_TRUE(a.OnEnter());
+    const C_Sprite2D& band = GameMenu::MenuVideo().sprite;
+    EXPECT_FLOAT_EQ(band.GetURight(), 0.5f);
+    EXPECT_FLOAT_EQ(band.GetVBottom(), 0.5f);
+    EXPECT_EQ(band.GetPixelWidth(), 1024) << "the band still spans the screen";
 }
 
 TEST_F(ScreenBaseTest, AFailedBuildThatFoundItsVideoPlayingIsBuiltAgainAtTheNextEntry) {

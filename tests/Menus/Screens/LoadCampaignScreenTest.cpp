@@ -247,6 +247,10 @@ TEST_F(LoadCampaignScreenTest, TheLayoutPlacesTheListPanelAndButtons) {
     EXPECT_EQ(load->GetSprite().GetPixelY(), 508);
     EXPECT_EQ(del->GetSprite().GetPixelX(), 551);
     EXPECT_EQ(del->GetSprite().GetPixelY(), 508);
+    for (const CMenuButton* button : {load, del}) {
+        EXPECT_NEAR(button->GetSprite().GetPixelWidth(), int(1024 * 0.104f), 1) << button->GetName();
+        EXPECT_NEAR(button->GetSprite().GetPixelHeight(), int(768 * 0.03f), 1) << button->GetName();
+    }
     EXPECT_EQ(load->GetToolTip(), 21770);
     EXPECT_EQ(del->GetToolTip(), 21771);
     EXPECT_EQ(back->GetToolTip(), 21690);
