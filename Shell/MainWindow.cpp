@@ -118,6 +118,8 @@ bool SetNewDisplayMode(int width, int height) {
         }
         return true;
     }
+    ZR_LOG(LOG_LEVEL_NORMAL, "SetNewDisplayMode", "Display mode %dx%d, multisample %d, from %dx%d: device reset", width,
+           height, multisample, video->GetWidth(), video->GetHeight());
     // Everything in the default pool goes before the reset, or the device refuses it. The scene's
     // go first, so that the resource manager's report of what is left does not list them.
     if (korvex::ISceneManager* scene = GetCurrentSceneManager()) scene->ReleaseDeviceResources();

@@ -29,10 +29,14 @@ inline std::string ConfigWith(const std::vector<std::pair<std::string, std::stri
     return text;
 }
 
-// The game's data files, copied into the current folder.
+// The game's data files and the four video presets beside its configuration (the main menu
+// reloads the preset the configuration names), copied into the current folder.
 inline void CopyGameData() {
     std::filesystem::copy(std::string(ZRHAB_GAME_DIR) + "/data_files", "data_files",
                           std::filesystem::copy_options::recursive);
+    for (const char* preset : {"VideoHigh.ini", "VideoMedium.ini", "VideoLow.ini", "VideoUltraHigh.ini"})
+        std::filesystem::copy_file(std::string(ZRHAB_GAME_DIR) + "/" + preset, preset,
+                                   std::filesystem::copy_options::overwrite_existing);
 }
 
 // The whole assembled game folder (loose models and textures too), copied into the current folder;
