@@ -18,13 +18,9 @@ inline LRESULT QuietProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     return DefWindowProcA(hwnd, msg, wParam, lParam);
 }
 
-// Makes the window (of the given class name) and the device of width x height. False where there
-// is no OpenGL device; what was made is in *window and *video either way, for the caller to close.
-inline bool OpenGLVideo(const char* className, int width, int height, HWND* window, C_Video** video) {
-    Platform::RegisterOpenGLBackend();
-    Platform::SetDefaultDeviceBackend(Platform::DeviceBackend::OpenGL);
-    EnumerateAdapters(GetAdapterTable());
-    if (GetAdapterTable().count == 0) return false;
+// Makes the window (of the given class name) and a device of width x height on the back end in use;
+// what was made is in *window and *video either way, for the caller to close.
+inline bool WindowedVideo(const char* className, int width, int height, HWND* window, C_Video** video) {
     WNDCLASSEXA wc{};
     wc.cbSize = sizeof wc;
     wc.lpfnWndProc = &QuietProc;
@@ -41,6 +37,22 @@ inline bool OpenGLVideo(const char* className, int width, int height, HWND* wind
     request.height = UINT(height);
     request.windowed = true;
     return (*video)->CreateDevice(request);
+}
+
+// The same on the OpenGL back end; false where there is no OpenGL device.
+inline bool OpenGLVideo(const char* className, int width, int height, HWND* window, C_Video** video) {
+    Platform::RegisterOpenGLBackend();
+    Platform::SetDefaultDeviceBackend(Platform::DeviceBackend::OpenGL);
+    EnumerateAdapters(GetAdapterTable());
+    if (GetAdapterTable().count == 0) return false;
+    return WindowedVideo(className, width, height, window, video);
+}
+
+// The same on the recording back end.
+inline bool RecordingVideo(const char* className, int width, int height, HWND* window, C_Video** video) {
+    Platform::SetDefaultDeviceBackend(Platform::DeviceBackend::Recording);
+    EnumerateAdapters(GetAdapterTable());
+    return WindowedVideo(className, width, height, window, video);
 }
 
 }  // namespace benchsupport

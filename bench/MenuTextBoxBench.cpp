@@ -35,23 +35,7 @@ struct Desk {
     std::vector<std::string> lines;
 
     bool Open() {
-        Platform::SetDefaultDeviceBackend(Platform::DeviceBackend::Recording);
-        EnumerateAdapters(GetAdapterTable());
-        WNDCLASSEXA wc{};
-        wc.cbSize = sizeof wc;
-        wc.lpfnWndProc = &benchsupport::QuietProc;
-        wc.lpszClassName = "MenuTextBoxBench";
-        RegisterClassExA(&wc);
-        window = CreateWindowExA(0, "MenuTextBoxBench", "bench", WS_POPUP, 0, 0, kWidth - 1, kHeight - 1, nullptr,
-                                 nullptr, nullptr, nullptr);
-        if (!window) return false;
-        video = C_Video::GetInstancePtr();
-        VideoModeRequest request;
-        request.window = window;
-        request.width = kWidth;
-        request.height = kHeight;
-        request.windowed = true;
-        if (!video->CreateDevice(request)) return false;
+        if (!benchsupport::RecordingVideo("MenuTextBoxBench", kWidth, kHeight, &window, &video)) return false;
         static const char* const kNames[] = {"Ostfront", "Kurt", "Ivan_44", "Pvt.Ryan", "Monty", "Zhukov"};
         static const char* const kWords[] = {"push", "the", "bridge", "now", "tanks", "left", "flank", "ok",
                                              "artillery", "ready", "gg", "wait", "for", "me", "north"};
