@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "Menus/NamedScreen.h"
+#include "Menus/SettingsScreens.h"
 #include "Menus/Screens/CreditsScreen.h"
 #include "Menus/Screens/ExitScreen.h"
 #include "Menus/Screens/LoadCampaignScreen.h"
@@ -37,23 +38,6 @@ ZR_MENU_SCREEN(CMenuMultiplayerClient, "MultiplayerClient")
 ZR_MENU_SCREEN(CMenuMultiCampaignServer, "MultiCampaignServer")
 ZR_MENU_SCREEN(CMenuMultiCampaignServer2, "MultiCampaign2")
 ZR_MENU_SCREEN(CMenuMultiCampaignClient, "MultiCampaignClient")
-ZR_MENU_SCREEN(CMenuSettings, "Settings")
-ZR_MENU_SCREEN(CMenuSettingsAudio, "GameAudio")
-ZR_MENU_SCREEN(CMenuSettingsVideoScreen, "SettingsVideoScreen")
-ZR_MENU_SCREEN(CMenuSettingsVideoTxtr, "SettingsVideoTextures")
-ZR_MENU_SCREEN(CMenuSettingsVideoModels, "SettingsVideoModels")
-ZR_MENU_SCREEN(CMenuSettingsVideoEnviron, "SettingsVideoEnvironment")
-ZR_MENU_SCREEN(CMenuSettingsVideoEffects, "SettingsVideoEffects")
-ZR_MENU_SCREEN(CMenuSettingsVideoCamera, "SettingsVideoCamera")
-ZR_MENU_SCREEN(CMenuSettingsVideoCampaign, "SettingsVideoCampaign")
-ZR_MENU_SCREEN(CMenuSettingsControlCamera, "SettingsControlCamera")
-ZR_MENU_SCREEN(CMenuSettingsControlMouse, "SettingsControlMouse")
-ZR_MENU_SCREEN(CMenuSettingsControlKeyboard, "SettingsControlKeyboard")
-ZR_MENU_SCREEN(CMenuSettingsControlSavePresets, "SettingsControlSavePresets")
-ZR_MENU_SCREEN(CMenuSettingsControlLoadPresets, "SettingsControlLoadPresets")
-ZR_MENU_SCREEN(CMenuSettingsGameBattle, "SettingsGameBattle")
-ZR_MENU_SCREEN(CMenuSettingsGameCampaign, "SettingsGameCampaign")
-ZR_MENU_SCREEN(CMenuSettingsGameHelp, "SettingsGameHelp")
 ZR_MENU_SCREEN(CPasswordMenu, "PasswordMenu")
 ZR_MENU_SCREEN(CMenuServerList, "ServerList")
 ZR_MENU_SCREEN(CMenuHostGame, "MultiHostGame")
