@@ -427,15 +427,17 @@ const KeyRule* FindRule(const KeyGroup& group, const char* key) {
 bool WriteGroup(const C_Config& c, const KeyGroup& group) {
     T_IniUpdate update;
     if (!C_Config::OpenForUpdate(c.GetFileName().c_str(), update)) return false;
+    bool written = true;
     const auto write = [&](const KeyRule& rule) {
-        if (rule.use != Use::ReadOnly) C_Config::SetIntKey(update, rule.key, FileValue(c, rule));
+        if (rule.use == Use::ReadOnly) return;
+        if (C_Config::SetIntKey(update, rule.key, FileValue(c, rule)) == C_Config::kWriteFailed) written = false;
     };
     if (group.writeOrder.empty()) {
         for (const KeyRule& rule : group.rules) write(rule);
     } else {
         for (const char* key : group.writeOrder) write(*FindRule(group, key));
     }
-    return true;
+    return written;
 }
 
 static_assert(FieldsFit(kVideoGeneral) && FieldsFit(kVideoCamera) && FieldsFit(kVideoCampaign) &&

@@ -119,11 +119,14 @@ public:
 
     // ---- Writing -----------------------------------------------------------------------------
     static bool OpenForUpdate(const char* fileName, T_IniUpdate& update);
-    // Rewrites one integer value; 0 when written, -1 when the key, its "=" or a digit is missing
-    // or the file cannot be written (nothing changes then).
+    // Rewrites one integer value on the key's own line (the key whole, at a line start); 0 when
+    // written, -1 when the update is not open or the line, its "=" or a digit is missing,
+    // kWriteFailed when the file cannot be written (nothing changes then).
+    static constexpr int kWriteFailed = -2;
     static int SetIntKey(T_IniUpdate& update, const char* key, int32_t value);
 
-    // Each writes its group's keys into the main file; false when the file cannot be opened.
+    // Each writes its group's keys into the main file; false when the file cannot be opened or
+    // written.
     bool SaveVideoGeneralConfig();
     bool SaveVideoCameraConfig();
     bool SaveVideoCampaignConfig();

@@ -18,9 +18,38 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 size_t SearchSize(const char* text, size_t size) { return size != 0 ? size : std::strlen(text); }
 
-// First place where the key's text occurs. Positions are tried while the key and at least one
-// more character fit before the end; the match may lie inside a longer key or any other text.
-bool FindKey(const char* text, size_t size, const char* key, size_t* place) {
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+// The key as a whole word at the start of a line (after blanks), followed by blanks and its "=":
+// a key inside a longer key ("FAR_PLANE" in "FAR_PLANE_OBJECTS") or inside other text is no match.
+// place is the key's first character, equals its "=".
+bool FindKeyLine(const char* text, size_t size, const char* key, size_t* place, size_t* equals) {
+    const size_t keyLength = std::strlen(key);
+    if (keyLength == 0) return false;
+    size_t lineStart = 0;
+    while (lineStart < size) {
+        size_t p = lineStart;
+        while (p < size && IsBlank(text[p])) ++p;
+        if (p + keyLength <= size && std::memcmp(text + p, key, keyLength) == 0) {
+            size_t q = p + keyLength;
+            while (q < size && IsBlank(text[q])) ++q;
+            if (q < size && text[q] == '=') {
+                *place = p;
+                *equals = q;
+                return true;
+            }
+        }
+        const void* newline = std::memchr(text + lineStart, '\n', size - lineStart);
+        if (!newline) break;
+        lineStart = static_cast<size_t>(static_cast<const char*>(newline) - text) + 1;
+    }
+    return false;
+}
+
+// First place where the key's text occurs anywhere. Positions are tried while the key and at least
+// one more character fit before the end; the match may lie inside a longer key or any other text.
+// Reading falls back on it for files not written one key per line.
+bool FindKeyAnywhere(const char* text, size_t size, const char* key, size_t* place) {
     const size_t keyLength = std::strlen(key);
     if (keyLength == 0) return false;
     for (size_t p = 0; p + keyLength + 1 <= size; ++p) {
@@ -32,13 +61,19 @@ bool FindKey(const char* text, size_t size, const char* key, size_t* place) {
     return false;
 }
 
-// Position of the character after the first "=" at or after the key.
+// Position of the character after the key's "=": the key's own line when it has one, else the
+// first "=" at or after the first place the key's text occurs.
 bool FindValueStart(const char* text, size_t size, const char* key, size_t* start) {
     size_t place = 0;
-    if (!FindKey(text, size, key, &place)) return false;
-    const void* equals = std::memchr(text + place, '=', size - place);
-    if (!equals) return false;
-    *start = static_cast<size_t>(static_cast<const char*>(equals) - text) + 1;
+    size_t equals = 0;
+    if (FindKeyLine(text, size, key, &place, &equals)) {
+        *start = equals + 1;
+        return true;
+    }
+    if (!FindKeyAnywhere(text, size, key, &place)) return false;
+    const void* found = std::memchr(text + place, '=', size - place);
+    if (!found) return false;
+    *start = static_cast<size_t>(static_cast<const char*>(found) - text) + 1;
     return true;
 }
 
@@ -51,6 +86,24 @@ bool FindDigits(const char* text, size_t size, const char* key, size_t* first, s
     const size_t valueStart = p;
     while (p < size && !IsDigit(text[p])) ++p;
     if (p >= size) return false;
+    size_t end = p;
+    while (end < size && IsDigit(text[end])) ++end;
+    if (p > valueStart && text[p - 1] == '-') --p;
+    *first = p;
+    *count = end - p;
+    return true;
+}
+
+// The value a write replaces: the first run of digits on the key's own line after its "=", with
+// the minus sign that directly precedes it. Nothing outside that line is ever touched.
+bool FindLineDigits(const char* text, size_t size, const char* key, size_t* first, size_t* count) {
+    size_t place = 0;
+    size_t equals = 0;
+    if (!FindKeyLine(text, size, key, &place, &equals)) return false;
+    const size_t valueStart = equals + 1;
+    size_t p = valueStart;
+    while (p < size && !IsDigit(text[p]) && text[p] != '\n' && text[p] != '\r') ++p;
+    if (p >= size || !IsDigit(text[p])) return false;
     size_t end = p;
     while (end < size && IsDigit(text[end])) ++end;
     if (p > valueStart && text[p - 1] == '-') --p;
@@ -239,17 +292,17 @@ int C_Config::SetIntKey(T_IniUpdate& update, const char* key, int32_t value) {
     if (!update.IsOpen() || !key) return -1;
     size_t first = 0;
     size_t count = 0;
-    if (!FindDigits(update.text, update.size, key, &first, &count)) return -1;
+    if (!FindLineDigits(update.text, update.size, key, &first, &count)) return -1;
     char digits[16];
     const size_t length = static_cast<size_t>(std::snprintf(digits, sizeof digits, "%d", value));
-    if (length > count) return RewriteGrown(update, first, count, digits, length);
+    if (length > count) return RewriteGrown(update, first, count, digits, length) == 0 ? 0 : kWriteFailed;
 
     // In place: a blank over every old digit, then the new value from the first of them. The
     // text keeps the old digits, so a second write of the same key lands on the same run.
     const std::string blanks(count, ' ');
     if (!WriteAt(update.file, first, blanks.data(), count) || !WriteAt(update.file, first, digits, length)) {
         ZR_LOG(LOG_LEVEL_ERROR, "C_Config::SetIntKey", "Cannot write %s", update.fileName.c_str());
-        return -1;
+        return kWriteFailed;
     }
     return 0;
 }

@@ -27,8 +27,9 @@ TEST(ConfigKeySearch, IntegerValuesFollowTheSearchRules) {
         int32_t expected;
     };
     const Case cases[] = {
-        {"VOLUMEN_SONIDO=50\nSONIDO=1\n", "SONIDO", 50},  // the match lands inside the longer key
+        {"VOLUMEN_SONIDO=50\nSONIDO=1\n", "SONIDO", 1},  // the key's own line wins over a longer key
         {"SONIDO=1\nVOLUMEN_SONIDO=50\n", "SONIDO", 1},
+        {"VOLUMEN_SONIDO=50\n", "SONIDO", 50},  // without a line of its own, the first place it occurs
         {"GAMMA=\nRESX=7\n", "GAMMA", 7},  // digits are looked for across lines and keys
         {"GAMMA=-5\n", "GAMMA", -5},       // a minus sign directly before the digits makes it negative
         {"GAMMA=- 5\n", "GAMMA", 5},       // any other minus is skipped like any other character
@@ -42,7 +43,7 @@ TEST(ConfigKeySearch, IntegerValuesFollowTheSearchRules) {
         {"RESX=12 34\n", "RESX", 12},
         {"MODEL_QUALITY=3 \n", "MODEL_QUALITY", 3},
         {"RESX=0\n", "RESX", 0},
-        {"#RESX=9\n", "RESX", 9},  // plain substring: no line structure
+        {"#RESX=9\n", "RESX", 9},  // no line of its own: the first place it occurs
         {"RESX=99999999999\n", "RESX", INT32_MAX},
         {"RESX 1024\n", "RESX", -1},  // no "="
         {"RESX=\n", "RESX", -1},      // no digit after it
@@ -168,9 +169,9 @@ TEST_F(ConfigReadTest, EachConversionGivesItsValueAndItsMissingKeyResult) {
     }
 }
 
-TEST_F(ConfigReadTest, AKeyInsideALongerKeyEarlierInTheFileReadsTheLongerOnesValue) {
+TEST_F(ConfigReadTest, AKeysOwnLineWinsOverALongerKeyEarlierInTheFile) {
     Load("VOLUMEN_SONIDO=0\nSONIDO=1\n");
-    EXPECT_FALSE(config.SONIDO);
+    EXPECT_TRUE(config.SONIDO);
     Load("SONIDO=1\nVOLUMEN_SONIDO=0\n");
     EXPECT_TRUE(config.SONIDO);
 }

@@ -98,6 +98,44 @@ TEST_F(ConfigWriteTest, AMissingKeyEqualsSignOrDigitWritesNothing) {
     EXPECT_EQ(ReadMain(), text);
 }
 
+// A write finds the key whole at the start of its own line and changes nothing outside that line:
+// not a longer key holding it, not a key named in another's text, not the next line's value.
+TEST_F(ConfigWriteTest, AWriteTouchesOnlyTheKeysOwnLine) {
+    struct Case {
+        const char* before;
+        const char* key;
+        int32_t value;
+        const char* after;
+        int result;
+    };
+    const Case cases[] = {
+        {"FAR_PLANE_OBJECTS=2120\nFAR_PLANE=3200\n", "FAR_PLANE", 3920, "FAR_PLANE_OBJECTS=2120\nFAR_PLANE=3920\n", 0},
+        {"FAR_PLANE_OBJECTS=2120\n", "FAR_PLANE", 3920, "FAR_PLANE_OBJECTS=2120\n", -1},
+        {"XGAMMA=7\nGAMMA=25\n", "GAMMA", 3, "XGAMMA=7\nGAMMA=3 \n", 0},
+        {"NOTE=GAMMA=9\nGAMMA=25\n", "GAMMA", 3, "NOTE=GAMMA=9\nGAMMA=3 \n", 0},
+        {"  GAMMA = 25\r\n", "GAMMA", 1234, "  GAMMA = 1234\r\n", 0},
+        {"GAMMA=5\r\nX=1\r\n", "GAMMA", -40, "GAMMA=-40\r\nX=1\r\n", 0},
+        {"GAMMA=-40\r\nX=1\r\n", "GAMMA", 7, "GAMMA=7  \r\nX=1\r\n", 0},
+        {"RESY=\nBPP=32\n", "RESY", 768, "RESY=\nBPP=32\n", -1},
+        {"RESY=x\r\nBPP=32\r\n", "RESY", 768, "RESY=x\r\nBPP=32\r\n", -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.before);
+        WriteMain(c.before);
+        EXPECT_EQ(Write({{c.key, c.value}}), std::vector<int>{c.result});
+        EXPECT_EQ(ReadMain(), c.after);
+    }
+}
+
+// Reading prefers the key's own line; only a file without one falls back on the first place the
+// key's text occurs, as older files were read.
+TEST_F(ConfigWriteTest, AReadPrefersTheKeysOwnLine) {
+    EXPECT_EQ(IntKey("FAR_PLANE_OBJECTS=2120\nFAR_PLANE=3200\n", "FAR_PLANE"), 3200);
+    EXPECT_EQ(IntKey("XGAMMA=7\r\nGAMMA=25\r\n", "GAMMA"), 25);
+    EXPECT_EQ(IntKey("FAR_PLANE_OBJECTS=2120\n", "FAR_PLANE"), 2120);
+    EXPECT_EQ(IntKey("A=1 GAMMA=9\n", "GAMMA"), 9);
+}
+
 TEST_F(ConfigWriteTest, AnUpdateThatCouldNotOpenWritesNothing) {
     T_IniUpdate update;
     EXPECT_FALSE(C_Config::OpenForUpdate(MainFile().c_str(), update));
