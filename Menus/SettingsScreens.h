@@ -17,8 +17,8 @@ ZR_SETTINGS_STUB(CMenuSettings, "Settings")
 ZR_SETTINGS_STUB(CMenuSettingsAudio, "GameAudio")
 
 // Mouse and camera control pages.
-ZR_SETTINGS_STUB(CMenuSettingsControlCamera, "SettingsControlCamera")
-ZR_SETTINGS_STUB(CMenuSettingsControlMouse, "SettingsControlMouse")
+#include "Menus/Settings/SettingsControlCamera.h"
+#include "Menus/Settings/SettingsControlMouse.h"
 
 // Keyboard bindings and presets.
 ZR_SETTINGS_STUB(CMenuSettingsControlKeyboard, "SettingsControlKeyboard")

@@ -1,10 +1,86 @@
 #include "Menus/Settings/SettingsControl.h"
 
 #include "Menus/Framework/MenuButton.h"
+#include "Menus/Framework/MenuConfirmationWindow.h"
 #include "Menus/Framework/MenuServices.h"
+#include "Menus/Framework/MouseRouting.h"
 #include "Services/GameTimer.h"
 
 namespace GameMenu {
+
+namespace {
+
+constexpr const char* kControlPageTextureNames[CControlPageTextures::kCount] = {
+    "buttonBackground.dds",
+    "buttonBackgroundHovered.dds",
+    "backButton.dds",
+    "backButtonHovered.dds",
+    "elementBackgroundMarco.dds",
+    "elementBackgroundMarcoHovered.dds",
+    "elementBackground.dds",
+    "elementBackgroundHovered.dds",
+    "comboboxDownArrow.dds",
+    "comboboxDownArrowHovered.dds",
+    "checkboxEnabled.dds",
+    "checkboxEnabledHovered.dds",
+    "checkboxDisabled.dds",
+    "checkboxDisabledHovered.dds",
+    "TitIzq.dds",
+    "TitCen.dds",
+    "TitDch.dds",
+    "VenSupIzq.dds",
+    "VenIzq.dds",
+    "VenInfIzq.dds",
+    "VenSupDch.dds",
+    "VenDch.dds",
+    "VenInfDch.dds",
+    "VenSup.dds",
+    "VenInf.dds",
+    "VenCent.dds",
+    "scrollHorizontal.dds",
+    "scrollHorizontalHovered.dds",
+    "scrollLeftArrow.dds",
+    "scrollLeftArrowHovered.dds",
+    "scrollRightArrow.dds",
+    "scrollRightArrowHovered.dds",
+    "scrollMarkerH.dds",
+    "scrollMarkerHoveredH.dds",
+    "scrollValuesHb.dds",
+    "scrollValuesHbHovered.dds",
+};
+
+// The failure window's one button, as the question windows size theirs.
+constexpr float kOkWidth = 0.0439453125f;
+constexpr float kOkHeight = 0.05859375f;
+
+}  // namespace
+
+// ---- The control pages' picture set ---------------------------------------------------------------
+
+const char* CControlPageTextures::FileName(int slot) {
+    return slot >= 1 && slot <= kCount ? kControlPageTextureNames[slot - 1] : "";
+}
+
+void CControlPageTextures::Load() {
+    for (int slot = 1; slot <= kCount; ++slot) m_textures[std::size_t(slot - 1)] = LoadMenuTexture(FileName(slot));
+}
+
+void CControlPageTextures::Drop() {
+    for (auto& texture : m_textures) texture = nullptr;
+}
+
+TextureList CControlPageTextures::Range(int first, int count) const {
+    TextureList list;
+    for (int slot = first; slot < first + count && slot <= kCount; ++slot)
+        if (slot >= 1) list.push_back(At(slot));
+    return list;
+}
+
+TextureList CControlPageTextures::CheckBox() const {
+    return {At(kCheckDisabled), At(kCheckEnabled), At(kCheckDisabledHovered), At(kCheckEnabledHovered)};
+}
+
+// ---- The frame ------------------------------------------------------------------------------------
 
 CMenuSettingsControl::CMenuSettingsControl(const std::string& name, IScreenManager* manager)
     : IScreen(name, manager) {}
@@ -19,11 +95,17 @@ void CMenuSettingsControl::DropTextures() {
     m_applyTexture = nullptr;
     m_applyHoveredTexture = nullptr;
     m_barTexture = nullptr;
+    m_windowTexture = nullptr;
+    m_backdropTexture = nullptr;
+    m_okTexture = nullptr;
+    m_okHoveredTexture = nullptr;
 }
 
 void CMenuSettingsControl::Release() {
     DropTextures();
     m_applyButton = m_mouseTab = m_keyboardTab = m_cameraTab = nullptr;
+    m_failureWindow = nullptr;
+    m_writeFailed = false;
     IScreen::Release();
 }
 
@@ -43,6 +125,10 @@ bool CMenuSettingsControl::Build() {
     m_applyTexture = LoadMenuTexture("Applybutton.dds");
     m_applyHoveredTexture = LoadMenuTexture("ApplybuttonHovered.dds");
     m_barTexture = LoadMenuTexture("scrollVertical.dds");
+    m_windowTexture = LoadMenuTexture("confirmationWindowBackground.dds");
+    m_backdropTexture = LoadMenuTexture("confirmationWindowScreenBackground.dds");
+    m_okTexture = LoadMenuTexture("buttonYes.dds");
+    m_okHoveredTexture = LoadMenuTexture("buttonYesHovered.dds");
     CMenuSettingsControl::InitLayout();
     AddPageTabs();
     AddVerticalBar(m_barTexture, 0.16f, 0.27f, 0.015625f, 0.48f);
@@ -66,14 +152,22 @@ void CMenuSettingsControl::AddPageTabs() {
     m_cameraTab = tab(kCameraTabTextId, kCameraTabToolTipId, kCameraScreen);
 }
 
-void CMenuSettingsControl::Update() {
-    if (m_applyButton) {
-        if (ScreenHasActiveElement(kMouseScreen) || ScreenHasActiveElement(kKeyboardScreen)) {
-            if (!m_applyButton->IsEnabled()) m_applyButton->Enable();
-        } else {
-            m_applyButton->ResetState();
-        }
+bool CMenuSettingsControl::HasActiveElement() { return m_writeFailed || IScreen::HasActiveElement(); }
+
+void CMenuSettingsControl::UpdateApplyState() {
+    if (!m_applyButton) return;
+    if (ScreenHasActiveElement(kMouseScreen) || ScreenHasActiveElement(kKeyboardScreen)) {
+        if (!m_applyButton->IsEnabled()) m_applyButton->Enable();
+    } else {
+        m_applyButton->ResetState();
     }
+}
+
+bool CMenuSettingsControl::FailureWindowTakesMouse() { return MouseToCheckedElement(m_failureWindow); }
+
+void CMenuSettingsControl::Update() {
+    if (FailureWindowTakesMouse()) return;
+    UpdateApplyState();
     IScreen::Update();
 }
 
@@ -85,11 +179,29 @@ void CMenuSettingsControl::Draw() {
 
 void CMenuSettingsControl::OnBack() { ChangeScreen("Settings"); }
 
+bool CMenuSettingsControl::PageWriteFailed(const std::string& name) const {
+    IScreenManager* manager = GetManager();
+    const auto* page = dynamic_cast<const CMenuSettingsControl*>(manager ? manager->GetScreen(name) : nullptr);
+    return page && page->IsBuilt() && page->m_writeFailed;
+}
+
 void CMenuSettingsControl::Apply() {
     ApplyScreen(kMouseScreen);
     ApplyScreen(kKeyboardScreen);
     ClearScreenFocus(kKeyboardScreen);
     ClearScreenFocus(kMouseScreen);
+    if (PageWriteFailed(kMouseScreen) || PageWriteFailed(kKeyboardScreen)) ShowWriteFailure();
+}
+
+void CMenuSettingsControl::ShowWriteFailure() {
+    const char* text = MenuText(kWriteFailureTextId);
+    if (!m_failureWindow) {
+        // Created on the first failure, so a page's element list stays as built until then.
+        auto* ok = new CMenuButton(m_okTexture, m_okHoveredTexture, "", 0.4f, 0.4f, [] {}, kOkWidth, kOkHeight, 0);
+        m_failureWindow = AddConfirmationWindow(m_windowTexture, m_backdropTexture, {ok}, text);
+    }
+    RemoveElement(m_failureWindow);
+    m_failureWindow->Open(text, 1);
 }
 
 }  // namespace GameMenu
