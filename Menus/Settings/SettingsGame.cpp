@@ -166,17 +166,17 @@ void CMenuSettingsGame::Update() {
     UpdateApplyButton();
 }
 
-void CMenuSettingsGame::UpdateApplyButton() {
-    if (!m_applyButton) return;
-    bool pending = false;
+bool CMenuSettingsGame::HasPendingChanges() {
     for (const char* name : {kBattleScreen, kCampaignScreen, kHelpScreen}) {
         CMenuSettingsGame* page = BuiltPage(name);
-        if (page && (page->HasActiveElement() || page->HasWriteFailed())) {
-            pending = true;
-            break;
-        }
+        if (page && (page->HasActiveElement() || page->HasWriteFailed())) return true;
     }
-    if (pending) {
+    return false;
+}
+
+void CMenuSettingsGame::UpdateApplyButton() {
+    if (!m_applyButton) return;
+    if (HasPendingChanges()) {
         if (!m_applyButton->IsEnabled()) m_applyButton->Enable();
     } else {
         m_applyButton->ResetState();
@@ -236,7 +236,8 @@ void CMenuSettingsGame::OnBack() {
         m_confirmWindow->ResetState();
         return;
     }
-    if (m_applyButton && m_applyButton->IsEnabled() && m_confirmWindow) {
+    // Asked of the pages, not of the button: a change made this very frame counts too.
+    if (m_confirmWindow && HasPendingChanges()) {
         RemoveElement(m_confirmWindow);
         m_confirmWindow->Open("", -1);
         return;

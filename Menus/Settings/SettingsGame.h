@@ -42,6 +42,8 @@ public:
     static constexpr std::size_t kFrameElementCount = 8;
 
     void AddPageTabs();
+    // A built game page holds a changed widget or a group its last Apply could not write.
+    bool HasPendingChanges();
     // Unlocks Apply while a built page holds a changed widget or an unwritten group.
     void UpdateApplyButton();
     // The Apply button: campaign, battle, then help, each when built.
