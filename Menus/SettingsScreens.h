@@ -26,9 +26,9 @@ ZR_SETTINGS_STUB(CMenuSettingsControlSavePresets, "SettingsControlSavePresets")
 ZR_SETTINGS_STUB(CMenuSettingsControlLoadPresets, "SettingsControlLoadPresets")
 
 // Game rules.
-ZR_SETTINGS_STUB(CMenuSettingsGameBattle, "SettingsGameBattle")
-ZR_SETTINGS_STUB(CMenuSettingsGameCampaign, "SettingsGameCampaign")
-ZR_SETTINGS_STUB(CMenuSettingsGameHelp, "SettingsGameHelp")
+#include "Menus/Settings/SettingsGameBattle.h"
+#include "Menus/Settings/SettingsGameCampaign.h"
+#include "Menus/Settings/SettingsGameHelp.h"
 
 // Video screen page.
 ZR_SETTINGS_STUB(CMenuSettingsVideoScreen, "SettingsVideoScreen")

@@ -60,8 +60,7 @@ TEST_F(GameStateMenuScreensTest, ChangeScreenReachesEveryNameAndEscapeLeadsBackT
         menu.Update();
         EXPECT_TRUE(menu.OnKeyPressed("\x1b")) << name;
         // A settings page goes back to the settings hub, and the hub to the main menu.
-        if (std::string(name).rfind("Settings", 0) == 0 && std::string(name) != "Settings" &&
-            menu.IsCurrentScreen("Settings")) {
+        if (std::string(name) != "Settings" && menu.IsCurrentScreen("Settings")) {
             menu.Update();
             EXPECT_TRUE(menu.OnKeyPressed("\x1b")) << name;
         }
