@@ -183,6 +183,8 @@ void CSoundSystem::SetVoicePosition(int voice, const vector3<float>& position) {
 bool CSoundSystem::IsEnabled() { return g_settings.soundOn != 0; }
 float CSoundSystem::GetEffectsVolume() { return g_settings.effectsVolume; }
 void CSoundSystem::SetEffectsVolume(float volume) { g_settings.effectsVolume = volume; }
+void CSoundSystem::SetVolumes(const T_AudioSettings& settings) { g_settings = settings; }
+const T_AudioSettings& CSoundSystem::GetVolumes() { return g_settings; }
 CSoundDevice& CSoundSystem::GetDevice() { return g_device; }
 CSoundBufferSet* CSoundSystem::GetSet(int id) { return g_sets && id >= 0 && id < g_setCount ? &g_sets[id] : nullptr; }
 int CSoundSystem::GetVoiceDuration(int voice) {

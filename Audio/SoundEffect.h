@@ -44,6 +44,9 @@ public:
     static bool IsEnabled();
     static float GetEffectsVolume();
     static void SetEffectsVolume(float volume);
+    // The whole audio group at once (the settings' Apply); sounds started from then on use it.
+    static void SetVolumes(const T_AudioSettings& settings);
+    static const T_AudioSettings& GetVolumes();
 
     static CSoundDevice& GetDevice();
     // The set of a sound id, or none for an id out of range or before Init.

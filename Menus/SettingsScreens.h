@@ -13,8 +13,8 @@
     }
 
 // Hub and audio.
-ZR_SETTINGS_STUB(CMenuSettings, "Settings")
-ZR_SETTINGS_STUB(CMenuSettingsAudio, "GameAudio")
+#include "Menus/Settings/SettingsAudio.h"
+#include "Menus/Settings/SettingsHub.h"
 
 // Mouse and camera control pages.
 #include "Menus/Settings/SettingsControlCamera.h"

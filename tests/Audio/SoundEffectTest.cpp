@@ -183,6 +183,29 @@ TEST_F(SoundEffectTest, StopAllSilencesAndSlotsAreReclaimed) {
     for (int i = 1; i < 5; ++i) EXPECT_EQ(CSoundSystem::GetDevice().GetVoice(i)->buffer, nullptr);
 }
 
+TEST_F(SoundEffectTest, NewVolumesApplyToTheSoundsStartedAfterThem) {
+    Start(1.0f, 1.0f);
+    const int before = CSoundSystem::PlaySound(1, nullptr, 0, {0, 0, 0}, nullptr, 0, 1.0f);
+    ASSERT_GE(before, 0);
+    EXPECT_EQ(VolumeOf(before), 0);
+    T_AudioSettings s = Settings(0.1f, 0.5f);
+    s.musicVolume = 0.3f;
+    CSoundSystem::SetVolumes(s);
+    EXPECT_FLOAT_EQ(CSoundSystem::GetVolumes().musicVolume, 0.3f);
+    EXPECT_FLOAT_EQ(CSoundSystem::GetEffectsVolume(), 0.1f);
+    EXPECT_EQ(VolumeOf(before), 0);  // a playing sound keeps its level
+    EXPECT_EQ(VolumeOf(CSoundSystem::PlaySound(1, nullptr, 0, {0, 0, 0}, nullptr, 0, 1.0f)), -1464);
+    EXPECT_EQ(VolumeOf(CSoundSystem::PlaySound(400, nullptr, 0, {0, 0, 0}, nullptr, 0, 1.0f)), -440);
+    // Sound switched off: nothing more starts; switched on again, sounds start.
+    s.soundOn = 0;
+    CSoundSystem::SetVolumes(s);
+    EXPECT_FALSE(CSoundSystem::IsEnabled());
+    EXPECT_EQ(CSoundSystem::PlaySound(1, nullptr, 0, {0, 0, 0}, nullptr, 0, 1.0f), -1);
+    s.soundOn = 1;
+    CSoundSystem::SetVolumes(s);
+    EXPECT_GE(CSoundSystem::PlaySound(1, nullptr, 0, {0, 0, 0}, nullptr, 0, 1.0f), 0);
+}
+
 TEST_F(SoundEffectTest, SoundOffStartsNothing) {
     T_AudioSettings s = Settings(1.0f, 1.0f);
     s.soundOn = 0;

@@ -71,6 +71,11 @@ TEST_F(GameStateMenuScreensTest, ChangeScreenReachesEveryNameAndEscapeLeadsBackT
             ShowMouseCursor(true);
             ASSERT_TRUE(menu.ChangeScreen("MainMenu"));
         }
+        // A settings page goes back to the settings hub first.
+        if (std::string(name) != "Settings" && menu.IsCurrentScreen("Settings")) {
+            menu.Update();
+            EXPECT_TRUE(menu.OnKeyPressed("\x1b")) << name;
+        }
         EXPECT_TRUE(menu.IsCurrentScreen("MainMenu")) << name;
     }
     EXPECT_EQ(quits, 1);

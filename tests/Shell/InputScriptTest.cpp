@@ -412,7 +412,7 @@ constexpr const char* kMenuWalk =
     "wait screen MainMenu 60000\n"
     "click 0.5 0.625\n"
     "wait screen Settings 20000\n"
-    "after 100 key RIGHT\n"
+    "after 100 click 0.5 0.53\n"
     "wait screen GameAudio 20000\n"
     "quit\n";
 
