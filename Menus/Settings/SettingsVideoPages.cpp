@@ -97,18 +97,6 @@ void CMenuSettingsVideoDetail::LoadPagePictures() {
     m_ticksHoveredTexture = LoadMenuTexture("scrollValuesHbHovered.dds");
 }
 
-int CMenuSettingsVideoDetail::LoadedPictureCount() const {
-    int count = 0;
-    for (const TRefPtr<CTexture>* texture :
-         {&m_checkedTexture, &m_checkedHoveredTexture, &m_uncheckedTexture, &m_uncheckedHoveredTexture,
-          &m_pageButtonTexture, &m_pageButtonHoveredTexture, &m_pageBackTexture, &m_pageBackHoveredTexture,
-          &m_ticksTexture, &m_ticksHoveredTexture})
-        count += *texture ? 1 : 0;
-    for (const TextureList* list : {&m_listTextures, &m_labelTextures, &m_sliderFrame, &m_sliderTextures})
-        for (const TRefPtr<CTexture>& texture : *list) count += texture ? 1 : 0;
-    return count;
-}
-
 void CMenuSettingsVideoDetail::InitLayout() {
     const float H = float(ViewportH());
     m_rowHeight = 0.041666668f * H * m_layout.rowFactor;

@@ -41,9 +41,6 @@ public:
     void InitLayout() override;
     void NextRow() override;
 
-    // The page pictures loaded by the last Build (null where a file failed or the page skips it).
-    int LoadedPictureCount() const;
-
 protected:
     // The frame's Build, then the page's pictures and the layout cursor at the first row.
     void BuildFrame();
