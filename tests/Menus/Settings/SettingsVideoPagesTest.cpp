@@ -568,6 +568,18 @@ TEST_F(SettingsVideoPagesTest, TheOpenQuestionTakesTheMouseBeforeTheSliders) {
     EXPECT_FALSE(far->IsDragging());
 }
 
+TEST_F(SettingsVideoPagesTest, TheOpenPresetListTakesTheMouseBeforeTheSliders) {
+    UseConfig({{"CALIDAD_GRAFICA_GENERAL", 0}, {"FAR_PLANE", 4000}, {"FAR_PLANE_OBJECTS", 2500}});
+    Open(camera);
+    ClickOn(camera->GetPresetCombo()->GetSprite(0));
+    ASSERT_TRUE(camera->GetPresetCombo()->IsOpen());
+    CMenuScroll* far = camera->GetFarPlaneScroll();
+    Drag(far, TrackLeft(far));
+    EXPECT_EQ(far->GetPosition(), 18);
+    EXPECT_FALSE(camera->GetPresetCombo()->IsOpen());
+    EXPECT_EQ(Config().CALIDAD_GRAFICA_GENERAL, 0);
+}
+
 TEST_F(SettingsVideoPagesTest, APresetChoiceReloadsEveryBuiltPage) {
     UseConfig({{"CALIDAD_GRAFICA_GENERAL", 2}});
     Open(camera);
