@@ -34,11 +34,6 @@ ZR_SETTINGS_STUB(CMenuSettingsControlLoadPresets, "SettingsControlLoadPresets")
 ZR_SETTINGS_STUB(CMenuSettingsVideoScreen, "SettingsVideoScreen")
 
 // Video detail pages.
-ZR_SETTINGS_STUB(CMenuSettingsVideoTxtr, "SettingsVideoTextures")
-ZR_SETTINGS_STUB(CMenuSettingsVideoModels, "SettingsVideoModels")
-ZR_SETTINGS_STUB(CMenuSettingsVideoEnviron, "SettingsVideoEnvironment")
-ZR_SETTINGS_STUB(CMenuSettingsVideoEffects, "SettingsVideoEffects")
-ZR_SETTINGS_STUB(CMenuSettingsVideoCamera, "SettingsVideoCamera")
-ZR_SETTINGS_STUB(CMenuSettingsVideoCampaign, "SettingsVideoCampaign")
+#include "Menus/Settings/SettingsVideoPages.h"
 
 #undef ZR_SETTINGS_STUB

@@ -4,11 +4,17 @@
 // writes every built page's group and then the preset value.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "Menus/Framework/Screen.h"
 
 namespace GameMenu {
+
+// The video-memory class of the display device by its free texture memory, 1 (least) to 4 (most);
+// 0 without a device. Tests may put their own answer in (an empty one restores).
+int DetectVideoMemoryClass();
+void SetVideoMemoryClassHook(std::function<int()> hook);
 
 class CMenuComboBox;
 class CMenuConfirmationWindow;
@@ -33,6 +39,13 @@ public:
     static const char* const kPageNames[kPageCount];  // camera, campaign, effects, environment,
                                                       // models, screen, textures
     static constexpr int kCustomItem = 4;
+    static constexpr int kPresetItemTextIds[5] = {11703, 11702, 11701, 11700, 11704};
+    static constexpr int kPresetToolTipId = 21853;
+    static constexpr int kHeadingTextId = 11708, kPresetLabelTextId = 11707, kAutoDetectTextId = 11706;
+    static constexpr int kAutoDetectToolTipId = 21854;
+    static constexpr int kTitleTextId = 11601, kBackTextId = 11510, kLeaveQuestionTextId = 11509;
+    static constexpr int kWriteFailureTextId = 11790;
+    static constexpr const char* kHubScreen = "Settings";
 
     // List item <-> CALIDAD_GRAFICA_GENERAL: 0 <-> 4, 4 <-> 0, 1..3 themselves.
     static int ItemOfValue(int value);
@@ -49,10 +62,16 @@ public:
     CMenuComboBox* GetPresetCombo() const { return m_presetCombo; }
     CMenuButton* GetApplyButton() const { return m_applyButton; }
     CMenuConfirmationWindow* GetConfirmWindow() const { return m_confirmWindow; }
+    // Null until a write failed on this page.
+    CMenuConfirmationWindow* GetFailureWindow() const { return m_failureWindow; }
+    CMenuButton* GetTab(int page) const;
     bool IsForceReload() const { return m_forceReload; }
 
 protected:
     void AddPageTabs();
+    // A configuration write failed: logged, and the failure window opens on the page the player
+    // sees (a page applied by name from another one leaves it to that page's Apply).
+    void ShowWriteFailure();
 
     // In the order of the frame's texture table (32).
     TRefPtr<CTexture> m_buttonTexture, m_buttonHoveredTexture;
@@ -80,6 +99,12 @@ protected:
     CMenuButton* m_cameraTab = nullptr;
     CMenuButton* m_campaignTab = nullptr;
     CMenuConfirmationWindow* m_confirmWindow = nullptr;
+    // Made on the first failure, so the frame's element count stays what the pages' rows expect.
+    CMenuConfirmationWindow* m_failureWindow = nullptr;
+
+private:
+    void DropTextures();
+    void OpenFailureWindow();
 };
 
 }  // namespace GameMenu
