@@ -21,9 +21,8 @@ ZR_SETTINGS_STUB(CMenuSettingsControlCamera, "SettingsControlCamera")
 ZR_SETTINGS_STUB(CMenuSettingsControlMouse, "SettingsControlMouse")
 
 // Keyboard bindings and presets.
-ZR_SETTINGS_STUB(CMenuSettingsControlKeyboard, "SettingsControlKeyboard")
-ZR_SETTINGS_STUB(CMenuSettingsControlSavePresets, "SettingsControlSavePresets")
-ZR_SETTINGS_STUB(CMenuSettingsControlLoadPresets, "SettingsControlLoadPresets")
+#include "Menus/Settings/SettingsControlKeyboard.h"
+#include "Menus/Settings/SettingsControlPresets.h"
 
 // Game rules.
 ZR_SETTINGS_STUB(CMenuSettingsGameBattle, "SettingsGameBattle")
