@@ -28,7 +28,7 @@ const char* const kTextureNames[] = {
 constexpr float kCaptionWidth = 0.24f, kCaptionHeight = 1.0f / 24.0f;
 constexpr float kFieldInset = 0.01f;
 constexpr float kFieldHeight = 5.0f / 192.0f;
-constexpr float kButtonWidth = 0.104f, kButtonHeight = 0.03f;
+constexpr float kPanelButtonWidth = 0.104f, kPanelButtonHeight = 0.03f;
 constexpr float kDeleteOffset = 0.114f;
 constexpr float kEntryWidth = 0.2f, kEntryHeight = 1.0f / 48.0f;
 constexpr float kAnswerX = 0.4f, kYesY = 0.4f, kNoY = 0.4716667f;
@@ -93,10 +93,10 @@ bool CMenuSettingsControlPresets::Build() {
     const float buttonY = y0 + m_listBoxHeight + kFieldInset + 1.3f * kFieldHeight;
     SetLayoutCursor(x0 + kFieldInset, buttonY);
     AddTextButtonAtCursor(m_textures[kButton], m_textures[kButtonHovered], ActionText(), [this] { OnAction(); },
-                          kButtonWidth, kButtonHeight, ActionToolTip());
+                          kPanelButtonWidth, kPanelButtonHeight, ActionToolTip());
     SetLayoutCursor(x0 + kFieldInset + kDeleteOffset, buttonY);
     AddTextButtonAtCursor(m_textures[kButton], m_textures[kButtonHovered], kDeleteText, [this] { OnDelete(); },
-                          kButtonWidth, kButtonHeight, kDeleteToolTip);
+                          kPanelButtonWidth, kPanelButtonHeight, kDeleteToolTip);
     AddBackButton(m_textures[kBack], m_textures[kBackHovered], kBackText, [this] { OnBack(); });
 
     std::vector<CMenuButton*> answers = {
