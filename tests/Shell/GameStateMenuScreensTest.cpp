@@ -59,6 +59,13 @@ TEST_F(GameStateMenuScreensTest, ChangeScreenReachesEveryNameAndEscapeLeadsBackT
         EXPECT_FALSE(menu.ChangeScreen(name)) << "already current";
         menu.Update();
         EXPECT_TRUE(menu.OnKeyPressed("\x1b")) << name;
+        // A page inside a menu goes back to its parent page first: Escape walks the chain up.
+        for (int up = 0; up < 3 && std::string(name) != "MenuExitDemo" && !menu.IsCurrentScreen("MainMenu"); ++up) {
+            const GameMenu::IScreen* parent = menu.GetCurrentScreen();
+            menu.Update();
+            EXPECT_TRUE(menu.OnKeyPressed("\x1b")) << name;
+            EXPECT_NE(menu.GetCurrentScreen(), parent) << name << ": Escape must leave the page";
+        }
         if (std::string(name) == "MenuExitDemo") {
             // The closing screen ends the program on any key instead, and stays until it ends.
             EXPECT_EQ(quits, 1);
