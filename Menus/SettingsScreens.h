@@ -21,9 +21,8 @@
 #include "Menus/Settings/SettingsControlMouse.h"
 
 // Keyboard bindings and presets.
-ZR_SETTINGS_STUB(CMenuSettingsControlKeyboard, "SettingsControlKeyboard")
-ZR_SETTINGS_STUB(CMenuSettingsControlSavePresets, "SettingsControlSavePresets")
-ZR_SETTINGS_STUB(CMenuSettingsControlLoadPresets, "SettingsControlLoadPresets")
+#include "Menus/Settings/SettingsControlKeyboard.h"
+#include "Menus/Settings/SettingsControlPresets.h"
 
 // Game rules.
 #include "Menus/Settings/SettingsGameBattle.h"

@@ -47,8 +47,9 @@ constexpr DefaultBinding kDefaultBindings[] = {
     {8, 107}, {9, 109}, {10, 46},  {11, 34},  {20, 32}, {30, 80}, {96, 123},
 };
 
-// A preset is 142 bindings of three values: a run never needs more than this.
-const CSerializerLimits kPresetLimits{4096, 1u << 16};
+// A preset is 142 bindings of three values: a run never needs more than this, and the list is
+// refused before it grows beyond one entry per action.
+const CSerializerLimits kPresetLimits{4096, 1u << 16, static_cast<std::uint32_t>(CActionInputList::kBindingCount)};
 
 bool IsModifierAction(std::int32_t action) {
     return action == -1 || (action >= CActionInput::kModifierControl && action <= CActionInput::kModifierShift);
@@ -173,12 +174,12 @@ bool CActionInputList::IsKeyPressed(int action) const {
     return IsActive(action, true, "CActionInputList::IsKeyPressed");
 }
 
-bool CActionInputList::IsPlausible(const char** reason) const {
-    if (m_list.size() != static_cast<std::size_t>(kBindingCount)) {
+bool CActionInputList::IsPlausible(const std::vector<CActionInput>& list, const char** reason) {
+    if (list.size() != static_cast<std::size_t>(kBindingCount)) {
         *reason = "it does not hold one binding per action";
         return false;
     }
-    for (const CActionInput& binding : m_list) {
+    for (const CActionInput& binding : list) {
         if (binding.GetKey() < -1 || binding.GetKey() > 0xFF) {
             *reason = "a key is no virtual-key code";
             return false;
@@ -191,42 +192,48 @@ bool CActionInputList::IsPlausible(const char** reason) const {
     return true;
 }
 
-bool CActionInputList::LoadPreset(const char* gamePath) {
-    m_list.clear();
-    m_list.shrink_to_fit();
+bool CActionInputList::ReadPresetFile(const char* gamePath, std::vector<CActionInput>& bindings, bool logMissing) {
+    bindings.clear();
     std::string path;
     if (gamePath == nullptr || !IsSafeLoosePath(gamePath)) {
-        ZR_LOG(LOG_LEVEL_ERROR, "CActionInputList::LoadPreset", "Refused preset path \"%s\"; default bindings",
+        ZR_LOG(LOG_LEVEL_ERROR, "CActionInputList::LoadPreset", "Refused preset path \"%s\"",
                Printable(gamePath).c_str());
-        SetDefaultBindings();
         return false;
     }
-    // A missing preset (the first run) quietly gives the defaults.
     if (!ResolveLoosePath(gamePath, &path)) {
-        SetDefaultBindings();
+        if (logMissing)
+            ZR_LOG(LOG_LEVEL_WARNING, "CActionInputList::LoadPreset", "No preset \"%s\"", gamePath);
         return false;
     }
     std::ifstream in(path, std::ios::binary);
     if (!in.is_open()) {
-        ZR_LOG(LOG_LEVEL_WARNING, "CActionInputList::LoadPreset", "Cannot open \"%s\"; default bindings", gamePath);
-        SetDefaultBindings();
+        ZR_LOG(LOG_LEVEL_WARNING, "CActionInputList::LoadPreset", "Cannot open \"%s\"", gamePath);
         return false;
     }
-    const int result = ReadSerializedFile(in, m_list, false, 0, kPresetLimits);
+    const int result = ReadSerializedFile(in, bindings, false, 0, kPresetLimits);
     if (result != SERIALIZED_FILE_OK) {
-        ZR_LOG(LOG_LEVEL_WARNING, "CActionInputList::LoadPreset", "\"%s\" not read (result %d); default bindings",
-               gamePath, result);
-        SetDefaultBindings();
+        ZR_LOG(LOG_LEVEL_WARNING, "CActionInputList::LoadPreset", "\"%s\" not read (result %d)", gamePath, result);
+        bindings.clear();
         return false;
     }
     const char* reason = "";
-    if (!IsPlausible(&reason)) {
-        ZR_LOG(LOG_LEVEL_WARNING, "CActionInputList::LoadPreset", "\"%s\" rejected: %s; default bindings", gamePath,
-               reason);
-        SetDefaultBindings();
+    if (!IsPlausible(bindings, &reason)) {
+        ZR_LOG(LOG_LEVEL_WARNING, "CActionInputList::LoadPreset", "\"%s\" rejected: %s", gamePath, reason);
+        bindings.clear();
         return false;
     }
     return true;
+}
+
+bool CActionInputList::LoadPreset(const char* gamePath) {
+    std::vector<CActionInput> read;
+    // A missing last preset (the first run) quietly gives the defaults.
+    if (ReadPresetFile(gamePath, read, false)) {
+        m_list = std::move(read);
+        return true;
+    }
+    SetDefaultBindings();
+    return false;
 }
 
 bool CActionInputList::SavePreset(const char* gamePath) const {
@@ -239,18 +246,37 @@ bool CActionInputList::SavePreset(const char* gamePath) const {
     return SaveSerializedFile(path, m_list);
 }
 
+namespace {
+
+// Letters of the single-byte code page beyond ASCII (the accented Latin letters and the few in
+// 0x8A..0x9F), which the loose paths carry as they are.
+bool IsCodePageLetter(unsigned char c) {
+    switch (c) {
+        case 0x8A: case 0x8C: case 0x8E: case 0x9A: case 0x9C: case 0x9E: case 0x9F: return true;
+        default: return c >= 0xC0 && c != 0xD7 && c != 0xF7;
+    }
+}
+
+bool IsPresetNameChar(unsigned char c) {
+    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) return true;
+    return c == ' ' || c == '-' || c == '_' || IsCodePageLetter(c);
+}
+
+}  // namespace
+
 bool CActionInputList::IsValidPresetName(const char* name) {
     if (name == nullptr || name[0] == '\0') return false;
     const std::size_t length = ::strnlen(name, kMaxPresetNameLength + 1);
     if (length > kMaxPresetNameLength) return false;
+    bool onlyBlanks = true;
+    // Only plain characters: a separator or ".." could reach outside the folder, and a dot would
+    // hide the preset from the list, which splits names at their first dot.
     for (std::size_t i = 0; i < length; ++i) {
         const unsigned char c = static_cast<unsigned char>(name[i]);
-        if (c < 0x20 || c == 0x7F) return false;
-        // Separators, the drive colon and what a file name cannot hold; a dot would also hide the
-        // preset from the list, which splits names at their first dot.
-        if (std::strchr("/\\:*?\"<>|.", c) != nullptr) return false;
+        if (!IsPresetNameChar(c)) return false;
+        if (c != ' ') onlyBlanks = false;
     }
-    return true;
+    return !onlyBlanks;
 }
 
 bool CActionInputList::BuildPresetPath(const char* name, std::string* gamePath) {
@@ -266,13 +292,51 @@ bool CActionInputList::BuildPresetPath(const char* name, std::string* gamePath) 
 bool CActionInputList::LoadNamedPreset(const char* name) {
     std::string gamePath;
     if (!BuildPresetPath(name, &gamePath)) return false;
-    return LoadPreset(gamePath.c_str());
+    std::vector<CActionInput> read;
+    if (!ReadPresetFile(gamePath.c_str(), read, true)) {
+        ZR_LOG(LOG_LEVEL_WARNING, "CActionInputList::LoadNamedPreset", "Preset \"%s\" not loaded; bindings kept",
+               name);
+        return false;
+    }
+    m_list = std::move(read);
+    return true;
 }
 
 bool CActionInputList::SaveNamedPreset(const char* name) const {
     std::string gamePath;
     if (!BuildPresetPath(name, &gamePath)) return false;
+    // The folder is made on the first save.
+    std::string folder;
+    if (!ResolveLoosePath(kPresetFolder, &folder)) {
+        std::error_code error;
+        std::filesystem::create_directory(kPresetFolder, error);
+        ClearLoosePathCache();
+        if (error || !ResolveLoosePath(kPresetFolder, &folder)) {
+            ZR_LOG(LOG_LEVEL_ERROR, "CActionInputList::SaveNamedPreset", "Cannot create the folder \"%s\": %s",
+                   kPresetFolder, error.message().c_str());
+            return false;
+        }
+    }
     return SavePreset(gamePath.c_str());
+}
+
+bool CActionInputList::DeleteNamedPreset(const char* name) {
+    std::string gamePath;
+    if (!BuildPresetPath(name, &gamePath)) return false;
+    std::string path;
+    std::error_code error;
+    if (!ResolveLoosePath(gamePath.c_str(), &path) || !std::filesystem::is_regular_file(path, error)) {
+        ZR_LOG(LOG_LEVEL_WARNING, "CActionInputList::DeleteNamedPreset", "No preset \"%s\" to delete", name);
+        return false;
+    }
+    const bool removed = std::filesystem::remove(path, error);
+    ClearLoosePathCache();
+    if (!removed || error) {
+        ZR_LOG(LOG_LEVEL_ERROR, "CActionInputList::DeleteNamedPreset", "Cannot delete the preset \"%s\": %s", name,
+               error.message().c_str());
+        return false;
+    }
+    return true;
 }
 
 void ListPresetFiles(const char* folder, std::set<std::string>& names) {
@@ -296,4 +360,14 @@ std::string GetPresetName(const std::string& fileName) {
     if (dot == std::string::npos || fileName.compare(dot, std::string::npos, CActionInputList::kPresetExtension) != 0)
         return {};
     return fileName.substr(0, dot);
+}
+
+void ListPresetNames(std::set<std::string>& names) {
+    std::set<std::string> files;
+    ListPresetFiles(CActionInputList::kPresetFolder, files);
+    names.clear();
+    for (const std::string& file : files) {
+        const std::string name = GetPresetName(file);
+        if (CActionInputList::IsValidPresetName(name.c_str())) names.insert(name);
+    }
 }

@@ -95,6 +95,10 @@ public:
     // Loads the list from a game path. A missing, unreadable, wrongly tagged, wrong-version or
     // malformed file gives the default bindings; true only when the file was read.
     bool LoadPreset(const char* gamePath);
+    // Reads a preset file into bindings without touching the list: at most kBindingCount entries,
+    // exactly one per action, keys -1..255, modifiers -1 or 57..60. False (bindings unspecified)
+    // otherwise; a missing file is logged only when logMissing.
+    static bool ReadPresetFile(const char* gamePath, std::vector<CActionInput>& bindings, bool logMissing);
     // Writes the list to a game path (through a temporary file renamed into place). False when
     // the path is refused, its folder is missing or the write fails.
     bool SavePreset(const char* gamePath) const;
@@ -102,12 +106,16 @@ public:
     bool SaveLastPreset() const { return SavePreset(kLastPresetPath); }
 
     // Named presets, from a name the player typed: refused (false, a log line, the list and the
-    // disk untouched) unless IsValidPresetName.
+    // disk untouched) unless IsValidPresetName. A preset that cannot be read leaves the list as it
+    // was (false, a log line). Saving creates the presets folder when it is missing.
     bool LoadNamedPreset(const char* name);
     bool SaveNamedPreset(const char* name) const;
-    // Whether a typed name stays inside the presets folder: not empty, at most
-    // kMaxPresetNameLength characters, no path separators, drive colon or characters a file name
-    // cannot hold, no "..", no control characters.
+    // Removes "KeyboardPresets\<name>.sav"; false (a log line) when the name is refused, the file is
+    // missing or cannot be removed.
+    static bool DeleteNamedPreset(const char* name);
+    // Whether a typed name is a plain preset name: not empty and not only blanks, at most
+    // kMaxPresetNameLength characters, each a letter (ASCII or of the single-byte code page), a
+    // digit, a blank, '-' or '_'. So no separators, dots, drive colons or control characters.
     static bool IsValidPresetName(const char* name);
     // "KeyboardPresets\<name>.sav"; false (with a log line) for a name that is not valid.
     static bool BuildPresetPath(const char* name, std::string* gamePath);
@@ -121,7 +129,7 @@ private:
     bool InRange(int action, const char* function) const;
     bool IsActive(int action, bool pressedThisFrame, const char* function) const;
     // A list decoded from a file must have one entry per action and modifiers the control knows.
-    bool IsPlausible(const char** reason) const;
+    static bool IsPlausible(const std::vector<CActionInput>& list, const char** reason);
 
     std::vector<CActionInput> m_list;
 };
@@ -129,6 +137,8 @@ private:
 // Fills names with the leaf names of the regular files directly inside the game folder
 // (subfolders are skipped); empty when the folder does not exist.
 void ListPresetFiles(const char* folder, std::set<std::string>& names);
+// The names of the presets in "KeyboardPresets\": files "<name>.sav" whose name is valid.
+void ListPresetNames(std::set<std::string>& names);
 // The preset name of a file name: the part before the first "." when the rest is exactly ".sav",
 // otherwise empty.
 std::string GetPresetName(const std::string& fileName);

@@ -1,5 +1,7 @@
 #include "Shell/MenuKeyBindings.h"
 
+#include <set>
+
 #include "Shell/ActionInput.h"
 #include "Shell/Control.h"
 
@@ -62,6 +64,24 @@ void CMenuKeyBindings::SetDefaults() { List()->SetDefaultBindings(); }
 bool CMenuKeyBindings::LoadLastPreset() { return List()->LoadLastPreset(); }
 
 bool CMenuKeyBindings::SaveLastPreset() { return List()->SaveLastPreset(); }
+
+bool CMenuKeyBindings::IsValidPresetName(const std::string& name) {
+    return CActionInputList::IsValidPresetName(name.c_str());
+}
+
+std::vector<std::string> CMenuKeyBindings::ListPresets() {
+    std::set<std::string> names;
+    ListPresetNames(names);
+    return {names.begin(), names.end()};
+}
+
+bool CMenuKeyBindings::SavePreset(const std::string& name) { return List()->SaveNamedPreset(name.c_str()); }
+
+bool CMenuKeyBindings::LoadPreset(const std::string& name) { return List()->LoadNamedPreset(name.c_str()); }
+
+bool CMenuKeyBindings::DeletePreset(const std::string& name) {
+    return CActionInputList::DeleteNamedPreset(name.c_str());
+}
 
 void InstallMenuKeyBindings() {
     static CMenuKeyBindings bindings;

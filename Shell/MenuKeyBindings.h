@@ -16,6 +16,11 @@ public:
     void SetDefaults() override;
     bool LoadLastPreset() override;
     bool SaveLastPreset() override;
+    bool IsValidPresetName(const std::string& name) override;
+    std::vector<std::string> ListPresets() override;
+    bool SavePreset(const std::string& name) override;
+    bool LoadPreset(const std::string& name) override;
+    bool DeletePreset(const std::string& name) override;
 
     static CActionInput ToActionInput(const GameMenu::KeyBinding& binding);
     static GameMenu::KeyBinding FromActionInput(const CActionInput& input);

@@ -14,6 +14,11 @@ public:
     void SetDefaults() override {}
     bool LoadLastPreset() override { return false; }
     bool SaveLastPreset() override { return false; }
+    bool IsValidPresetName(const std::string&) override { return false; }
+    std::vector<std::string> ListPresets() override { return {}; }
+    bool SavePreset(const std::string&) override { return false; }
+    bool LoadPreset(const std::string&) override { return false; }
+    bool DeletePreset(const std::string&) override { return false; }
 };
 
 NullKeyBindings g_nullBindings;

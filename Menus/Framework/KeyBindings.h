@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace GameMenu {
 
@@ -51,10 +52,23 @@ public:
     virtual std::string GetText(const KeyBinding& binding) = 0;
     // The action's down flag in the control's key-state table (the modifiers 57 to 60 included).
     virtual bool IsActionDown(int action) = 0;
-    // The defaults; the last applied bindings from disk and back.
+    // The defaults; the last applied bindings from disk and back. A last-preset file that is missing
+    // or not a preset gives the defaults (false).
     virtual void SetDefaults() = 0;
     virtual bool LoadLastPreset() = 0;
     virtual bool SaveLastPreset() = 0;
+
+    // Named presets. A name is only ever used as typed when IsValidPresetName holds; the others are
+    // refused (false) without touching the disk or the list.
+    virtual bool IsValidPresetName(const std::string& name) = 0;
+    // The names of the presets on disk, each once (any order; the pages sort them).
+    virtual std::vector<std::string> ListPresets() = 0;
+    // The whole list as the named preset (an existing one is replaced); false when it was not written.
+    virtual bool SavePreset(const std::string& name) = 0;
+    // The named preset replaces the list; false, with the list untouched, when it cannot be read.
+    virtual bool LoadPreset(const std::string& name) = 0;
+    // Removes the named preset; false when there was none or it could not be removed.
+    virtual bool DeletePreset(const std::string& name) = 0;
 };
 
 // The installed bindings (a null set when none is).

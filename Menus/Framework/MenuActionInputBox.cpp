@@ -119,6 +119,15 @@ void CMenuActionInputBox::CommitBinding() {
         MenuLog("GameMenu::CMenuActionInputBox::CommitBinding", "Action %d is not in the key bindings", m_action);
 }
 
+bool CMenuActionInputBox::KeyTypesCharacter(int key, int modifier) {
+    if (modifier != -1 && modifier != KeyBinding::kModifierShift) return false;
+    if (key == 8 || key == 9 || key == 13 || key == 27 || key == 32) return true;
+    if ((key >= '0' && key <= '9') || (key >= 'A' && key <= 'Z')) return true;
+    if (key >= 0x60 && key <= 0x6F) return true;  // the numeric pad's digits and operators
+    // The punctuation keys of the main block.
+    return (key >= 0xBA && key <= 0xC0) || (key >= 0xDB && key <= 0xDF) || key == 0xE2;
+}
+
 void CMenuActionInputBox::RefreshFromList() { SetInput(KeyBindings().GetBinding(m_action)); }
 
 void CMenuActionInputBox::SetInput(const KeyBinding& binding) {

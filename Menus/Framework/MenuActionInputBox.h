@@ -38,7 +38,13 @@ public:
     bool CaptureKey(const char* key);
     // The character of the key just taken becomes the display character; always true.
     bool CaptureChar(const char* text);
+    // Ends the wait for the character of the key just taken (a key that types none).
+    void StopWaitingForChar() { m_waitingForChar = false; }
     void CommitBinding();
+    // Whether a key press with that modifier action (-1 none) is followed by a character message:
+    // printable keys alone or with Shift, and Backspace, Tab, Enter and Escape. Control and Alt
+    // combinations, arrows, the editing block, function and lock keys type nothing.
+    static bool KeyTypesCharacter(int key, int modifier);
     void RefreshFromList();
     // Raises the active flag.
     void SetInput(const KeyBinding& binding);

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <map>
 #include <memory>
 #include <string>
@@ -312,14 +313,66 @@ public:
         return text + char(binding.keyChar);
     }
     bool IsActionDown(int action) override { return std::find(down.begin(), down.end(), action) != down.end(); }
-    void SetDefaults() override { ++defaults; }
+    void SetDefaults() override {
+        ++defaults;
+        if (!defaultList.empty()) list = defaultList;
+    }
+    // Once something was saved as the last preset, loading it brings that back; before, the
+    // defaults when the test gave some.
     bool LoadLastPreset() override {
         ++loads;
-        return true;
+        if (!lastPreset.empty()) {
+            list = lastPreset;
+        } else if (!defaultList.empty()) {
+            list = defaultList;
+        }
+        return !lastPreset.empty();
     }
     bool SaveLastPreset() override {
         ++saves;
+        if (failSaveLast) return false;
+        lastPreset = list;
         return true;
+    }
+
+    // Named presets kept in memory; a test may make each operation fail.
+    std::map<std::string, std::vector<GameMenu::KeyBinding>> presets;
+    std::vector<std::string> extraListed;  // names listed although no preset holds them
+    std::vector<GameMenu::KeyBinding> defaultList;
+    std::vector<GameMenu::KeyBinding> lastPreset;
+    std::vector<std::string> deleted;
+    bool failSaveLast = false, failSave = false, failLoad = false, failDelete = false;
+    int presetSaves = 0, presetLoads = 0;
+
+    // Letters, digits, blank, '-' and '_'; not only blanks.
+    bool IsValidPresetName(const std::string& name) override {
+        if (name.empty() || name.find_first_not_of(' ') == std::string::npos) return false;
+        for (char c : name)
+            if (!std::isalnum(static_cast<unsigned char>(c)) && c != ' ' && c != '-' && c != '_') return false;
+        return true;
+    }
+    std::vector<std::string> ListPresets() override {
+        std::vector<std::string> names = extraListed;
+        for (const auto& [name, bindings] : presets) names.push_back(name);
+        return names;
+    }
+    bool SavePreset(const std::string& name) override {
+        ++presetSaves;
+        if (failSave || !IsValidPresetName(name)) return false;
+        presets[name] = list;
+        return true;
+    }
+    bool LoadPreset(const std::string& name) override {
+        ++presetLoads;
+        auto it = presets.find(name);
+        if (failLoad || it == presets.end()) return false;
+        list = it->second;
+        return true;
+    }
+    bool DeletePreset(const std::string& name) override {
+        deleted.push_back(name);
+        if (failDelete) return false;
+        return presets.erase(name) > 0;
     }
 };
 

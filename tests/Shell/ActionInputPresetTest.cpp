@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "Comun/LoosePath.h"
 #include "Shell/ActionInput.h"
 #include "Shell/Control.h"
 #include "Services/GameTimer.h"
@@ -168,6 +169,74 @@ TEST_F(PresetFileTest, NamedPresetRoundTripAndListing) {
     ASSERT_TRUE(m_list->LoadNamedPreset("Plain"));
     ASSERT_TRUE(m_list->SaveNamedPreset("Tanks"));
     EXPECT_EQ(testsupport::ReadFile("KeyboardPresets/Tanks.sav"), ReferenceFile(DefaultRaw()));
+}
+
+TEST_F(PresetFileTest, PresetNamesAreListedInByteOrderAndOnlyPlainSavFiles) {
+    for (const char* file : {"a.sav", "B.sav", "x.SAV", "a.b.sav", "noext", "bad!.sav", "Tanks.sav.tmp"})
+        testsupport::WriteFile(std::string("KeyboardPresets/") + file, "x");
+    std::set<std::string> names = {"stale"};
+    ListPresetNames(names);
+    EXPECT_EQ(std::vector<std::string>(names.begin(), names.end()), (std::vector<std::string>{"B", "a"}));
+}
+
+TEST_F(PresetFileTest, SavingANamedPresetMakesTheFolder) {
+    fs::remove_all("KeyboardPresets");
+    ClearLoosePathCache();
+    Customize(*m_list);
+    ASSERT_TRUE(m_list->SaveNamedPreset("First"));
+    EXPECT_EQ(testsupport::ReadFile("KeyboardPresets/First.sav"), ReferenceFile(Raw(*m_list)));
+    EXPECT_FALSE(fs::exists("KeyboardPresets/First.sav.tmp"));
+}
+
+TEST_F(PresetFileTest, AFailedNamedLoadKeepsTheBindings) {
+    Customize(*m_list);
+    const std::vector<CActionInput> before = m_list->GetBindings();
+    std::vector<RawBinding> badKey = DefaultRaw();
+    badKey[9].key = 256;
+    std::vector<RawBinding> longList = DefaultRaw();
+    longList.resize(143, RawBinding{-1, -1, 0xFF});
+    std::vector<RawBinding> badModifier = DefaultRaw();
+    badModifier[2].modifier = 61;
+    testsupport::WriteFile("KeyboardPresets/BadKey.sav", ReferenceFile(badKey));
+    testsupport::WriteFile("KeyboardPresets/Long.sav", ReferenceFile(longList));
+    testsupport::WriteFile("KeyboardPresets/BadModifier.sav", ReferenceFile(badModifier));
+    testsupport::WriteFile("KeyboardPresets/Text.sav", "not a preset");
+    C_Log* log = C_Log::GetInstancePtr();
+    for (const char* name : {"BadKey", "Long", "BadModifier", "Text", "Missing"}) {
+        SCOPED_TRACE(name);
+        const int logged = log->GetErrorCount() + log->GetWarningCount();
+        EXPECT_FALSE(m_list->LoadNamedPreset(name));
+        EXPECT_EQ(m_list->GetBindings(), before);
+        EXPECT_GT(log->GetErrorCount() + log->GetWarningCount(), logged);
+    }
+}
+
+TEST_F(PresetFileTest, HighKeyCodesSurviveASaveAndALoad) {
+    m_list->SetDefaultBindings();
+    m_list->SetBinding(4, CActionInput(0xBA, -1));
+    m_list->SetBinding(5, CActionInput(0xDE, 16));
+    m_list->SetBinding(6, CActionInput(0xFF, -1));
+    const std::vector<CActionInput> saved = m_list->GetBindings();
+    ASSERT_TRUE(m_list->SaveNamedPreset("High"));
+    m_list->SetDefaultBindings();
+    ASSERT_TRUE(m_list->LoadNamedPreset("High"));
+    EXPECT_EQ(m_list->GetBindings(), saved);
+    EXPECT_EQ(m_list->GetBinding(5)->GetKey(), 0xDE);
+    EXPECT_EQ(static_cast<unsigned char>(m_list->GetBinding(6)->GetKeyChar()), 0xFFu);
+}
+
+TEST_F(PresetFileTest, DeletingRemovesOnlyAPresetOfThatName) {
+    fs::create_directories("SaveGames");
+    testsupport::WriteFile("SaveGames/x.sav", "a saved game");
+    testsupport::WriteFile("KeyboardPresets/x.sav", "a preset");
+    EXPECT_FALSE(CActionInputList::DeleteNamedPreset("..\\SaveGames\\x"));
+    EXPECT_FALSE(CActionInputList::DeleteNamedPreset("../SaveGames/x"));
+    EXPECT_TRUE(fs::exists("SaveGames/x.sav"));
+    EXPECT_FALSE(CActionInputList::DeleteNamedPreset("Missing"));
+    EXPECT_TRUE(CActionInputList::DeleteNamedPreset("x"));
+    EXPECT_FALSE(fs::exists("KeyboardPresets/x.sav"));
+    EXPECT_TRUE(fs::exists("SaveGames/x.sav"));
+    EXPECT_FALSE(CActionInputList::DeleteNamedPreset("x")) << "gone already";
 }
 
 TEST_F(PresetFileTest, ListingAMissingFolderGivesNothing) {

@@ -244,7 +244,8 @@ TEST(PresetNames, HostileNamesNeverReachTheDisk) {
         "",         "..",          "../evil",           "..\\evil",        "sub/evil",   "sub\\evil",
         "/tmp/evil", "\\evil",     "C:evil",            "c:\\evil",        "tab\tname",  "line\nfeed",
         "bell\a",   "del\x7f",     "my.preset",         "..\\MainMenu\\lastPreset", "what?", "star*",
-        "pipe|x",   "quote\"x",    "<angle>",           tooLong.c_str(),
+        "pipe|x",   "quote\"x",    "<angle>",           tooLong.c_str(), "..\\SaveGames\\x", "a.b",
+        "   ",      "semi;colon",  "plus+",             "at@home",         "x!",         "#1",
     };
     for (const char* name : kHostile) {
         SCOPED_TRACE(testing::Message() << '"' << name << '"');
@@ -266,7 +267,7 @@ TEST(PresetNames, HostileNamesNeverReachTheDisk) {
         EXPECT_TRUE(entry.is_directory()) << entry.path();
 
     const std::string longest(CActionInputList::kMaxPresetNameLength, 'k');
-    for (const char* name : {"Tanks", "My keys 2", "Panzer-Blitz_3", "\xC1guila", longest.c_str()}) {
+    for (const char* name : {"Tanks", "My keys 2", "Panzer-Blitz_3", "\xC1guila", longest.c_str(), " lead", "-_-"}) {
         SCOPED_TRACE(name);
         std::string path;
         ASSERT_TRUE(CActionInputList::BuildPresetPath(name, &path));

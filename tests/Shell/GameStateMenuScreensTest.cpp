@@ -59,10 +59,12 @@ TEST_F(GameStateMenuScreensTest, ChangeScreenReachesEveryNameAndEscapeLeadsBackT
         EXPECT_FALSE(menu.ChangeScreen(name)) << "already current";
         menu.Update();
         EXPECT_TRUE(menu.OnKeyPressed("\x1b")) << name;
-        // A settings page goes back to the settings hub, and the hub to the main menu.
-        if (std::string(name) != "Settings" && menu.IsCurrentScreen("Settings")) {
+        // A page inside a menu goes back to its parent page first: Escape walks the chain up.
+        for (int up = 0; up < 3 && std::string(name) != "MenuExitDemo" && !menu.IsCurrentScreen("MainMenu"); ++up) {
+            const GameMenu::IScreen* parent = menu.GetCurrentScreen();
             menu.Update();
             EXPECT_TRUE(menu.OnKeyPressed("\x1b")) << name;
+            EXPECT_NE(menu.GetCurrentScreen(), parent) << name << ": Escape must leave the page";
         }
         if (std::string(name) == "MenuExitDemo") {
             // The closing screen ends the program on any key instead, and stays until it ends.
@@ -70,11 +72,6 @@ TEST_F(GameStateMenuScreensTest, ChangeScreenReachesEveryNameAndEscapeLeadsBackT
             EXPECT_TRUE(menu.IsCurrentScreen(name));
             ShowMouseCursor(true);
             ASSERT_TRUE(menu.ChangeScreen("MainMenu"));
-        }
-        // A settings page goes back to the settings hub first.
-        if (std::string(name) != "Settings" && menu.IsCurrentScreen("Settings")) {
-            menu.Update();
-            EXPECT_TRUE(menu.OnKeyPressed("\x1b")) << name;
         }
         EXPECT_TRUE(menu.IsCurrentScreen("MainMenu")) << name;
     }

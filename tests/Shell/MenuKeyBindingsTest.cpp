@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "Shell/ActionInput.h"
 #include "Shell/Control.h"
 #include "Shell/GameStateMenu.h"
@@ -85,6 +87,27 @@ TEST_F(MenuKeyBindingsTest, TheMenuStateInstallsTheShellsBindings) {
     EXPECT_EQ(GameMenu::KeyBindings().GetBinding(4).key, 'W');
     menu.ReleaseScreens();
     CGameStateMenu::SetScreenFactory(nullptr);
+}
+
+TEST_F(MenuKeyBindingsTest, NamedPresetsGoThroughTheShellsFiles) {
+    EXPECT_TRUE(bindings.ListPresets().empty()) << "no folder yet";
+    EXPECT_TRUE(bindings.IsValidPresetName("My keys-2"));
+    EXPECT_FALSE(bindings.IsValidPresetName("..\\SaveGames\\x"));
+    ASSERT_TRUE(bindings.SetBinding(4, Make(0xDE, -1, 0xDE)));
+    ASSERT_TRUE(bindings.SavePreset("B"));
+    ASSERT_TRUE(bindings.SetBinding(4, Make('Q', -1, 'q')));
+    ASSERT_TRUE(bindings.SavePreset("a"));
+    EXPECT_FALSE(bindings.SavePreset("x.y"));
+    std::vector<std::string> names = bindings.ListPresets();
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"B", "a"}));
+    ASSERT_TRUE(bindings.LoadPreset("B"));
+    EXPECT_EQ(bindings.GetBinding(4).key, 0xDE);
+    EXPECT_FALSE(bindings.LoadPreset("Missing"));
+    EXPECT_EQ(bindings.GetBinding(4).key, 0xDE) << "kept";
+    EXPECT_TRUE(bindings.DeletePreset("B"));
+    EXPECT_FALSE(bindings.DeletePreset("B"));
+    EXPECT_EQ(bindings.ListPresets(), (std::vector<std::string>{"a"}));
 }
 
 }  // namespace menukeys_test

@@ -205,4 +205,29 @@ TEST_F(ActionInputBoxTest, DrawsThePromptWhileCapturingAndTheBindingOtherwise) {
     EXPECT_TRUE(box->OnClick(kInX, kInY + 96.0f));
 }
 
+TEST_F(ActionInputBoxTest, HighKeyCodesAreReadUnsigned) {
+    for (int code : {0xBA, 0xDE, 0xFF}) {
+        auto box = Make();
+        Arm(*box);
+        ASSERT_TRUE(Key(*box, code)) << code;
+        EXPECT_EQ(box->GetInput().key, code);
+        EXPECT_EQ(box->GetInput().keyChar, code);
+    }
+}
+
+TEST_F(ActionInputBoxTest, WhichKeysTypeACharacter) {
+    const struct {
+        int key, modifier;
+        bool types;
+    } kCases[] = {
+        {'D', -1, true},   {'D', KeyBinding::kModifierShift, true},  {'D', KeyBinding::kModifierControl, false},
+        {'7', -1, true},   {'D', KeyBinding::kModifierLeftAlt, false}, {0x20, -1, true},
+        {27, -1, true},    {0x6B, -1, true},                          {0xBA, -1, true},
+        {0x26, -1, false}, {0x2E, -1, false},                         {0x22, -1, false},
+        {0x7B, -1, false}, {0x14, -1, false},                         {0x90, -1, false},
+    };
+    for (const auto& c : kCases)
+        EXPECT_EQ(CMenuActionInputBox::KeyTypesCharacter(c.key, c.modifier), c.types) << c.key << " " << c.modifier;
+}
+
 }  // namespace actionbox_test

@@ -149,6 +149,23 @@ protected:
         MouseAt(int(x * 1024.0f), int(y * 768.0f));
     }
 
+    // A key-down message (its virtual-key code) and a character message to the current page, as
+    // the menu state delivers them; the page's answer.
+    bool PressKey(int virtualKey) {
+        const char record[2] = {static_cast<char>(virtualKey), 0};
+        return pages.current && pages.current->OnKeyPressed(record);
+    }
+    bool TypeChar(char c) {
+        const char text[2] = {c, 0};
+        return pages.current && pages.current->OnChar(text);
+    }
+    // A click at a pixel point, as one frame.
+    void ClickPixel(int x, int y) {
+        ClickAt(x, y);
+        Frame();
+        MouseAt(x, y);
+    }
+
     SettingsManager pages;
 
 private:
