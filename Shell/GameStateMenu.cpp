@@ -1,5 +1,6 @@
 #include "Shell/GameStateMenu.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "Audio/VideoPlayer.h"
@@ -114,7 +115,7 @@ void CGameStateMenu::DeleteScreens() {
     for (auto& entry : m_screens) delete entry.second;
     m_screens.clear();
     m_current = nullptr;
-    m_toRelease = nullptr;
+    m_toRelease.clear();
 }
 
 void CGameStateMenu::OnEnter() {
@@ -137,10 +138,9 @@ void CGameStateMenu::InstallMenuHooks() {
 void CGameStateMenu::Update() { UpdateCurrentScreen(); }
 
 void CGameStateMenu::UpdateCurrentScreen() {
-    if (m_toRelease) {
-        m_toRelease->Release();
-        m_toRelease = nullptr;
-    }
+    std::vector<GameMenu::IScreen*> released;
+    released.swap(m_toRelease);
+    for (GameMenu::IScreen* screen : released) screen->Release();
     if (m_current) {
         FeedMenuMouse();
         m_current->Update();
@@ -182,9 +182,14 @@ bool CGameStateMenu::ChangeScreen(const std::string& name) {
     if (it == m_screens.end() || it->second == m_current) return false;
     if (m_current) {
         m_current->OnLeave();
-        if (m_current->IsReleasePending()) m_toRelease = m_current;
+        if (m_current->IsReleasePending() &&
+            std::find(m_toRelease.begin(), m_toRelease.end(), m_current) == m_toRelease.end())
+            m_toRelease.push_back(m_current);
     }
     m_current = it->second;
+    // Back on a page before its release came: it stays as it is rather than lose its widgets
+    // while it is current.
+    m_toRelease.erase(std::remove(m_toRelease.begin(), m_toRelease.end(), m_current), m_toRelease.end());
     m_current->OnEnter();
     return true;
 }

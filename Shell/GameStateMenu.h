@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Engine/Render/Camera.h"
 #include "Menus/Framework/Screen.h"
@@ -52,7 +53,9 @@ private:
 
     std::map<std::string, GameMenu::IScreen*> m_screens;
     GameMenu::IScreen* m_current = nullptr;
-    GameMenu::IScreen* m_toRelease = nullptr;
+    // Screens left with their release flag up, released at the start of the next frame; entering
+    // one again before that takes it off the list.
+    std::vector<GameMenu::IScreen*> m_toRelease;
     std::unique_ptr<CFlatCamera> m_menuCamera;
     C_Camera* m_previousCamera = nullptr;
     bool m_built = false;

@@ -78,6 +78,33 @@ TEST_F(GameStateMenuTest, NetworkScreenInUseIsReleasedOneFrameAfterItIsLeft) {
                                                    "MainMenu.draw"}));
 }
 
+// Pages that ask to be released after a visit: each one left in a frame is released at the start
+// of the next, and one entered again before that stays as it is.
+TEST_F(GameStateMenuTest, EveryPageLeftInAFrameIsReleasedOnceAndOneEnteredAgainIsKept) {
+    menu.ReleaseScreens();
+    CGameStateMenu::SetScreenFactory([](CGameStateMenu& m) {
+        for (const char* name : {"MainMenu", "Settings", "GameAudio"}) {
+            auto* screen = new FakeScreen(name);
+            if (std::string(name) != "MainMenu") screen->SetReleasePending();
+            m.AddScreen(screen);
+        }
+    });
+    menu.OnEnter();
+    menu.ChangeScreen("Settings");
+    menu.ChangeScreen("GameAudio");
+    menu.ChangeScreen("MainMenu");
+    g_journal.clear();
+    menu.Update();
+    EXPECT_EQ(g_journal, (std::vector<std::string>{"Settings.release", "GameAudio.release", "MainMenu.update",
+                                                   "MainMenu.draw"}));
+    menu.ChangeScreen("GameAudio");
+    menu.ChangeScreen("MainMenu");
+    menu.ChangeScreen("GameAudio");
+    g_journal.clear();
+    menu.Update();
+    EXPECT_EQ(g_journal, (std::vector<std::string>{"GameAudio.update", "GameAudio.draw"}));
+}
+
 TEST_F(GameStateMenuTest, ReservedNamesRequestTheGameStates) {
     g_journal.clear();
     EXPECT_TRUE(menu.ChangeScreen("GAME_RTS"));
