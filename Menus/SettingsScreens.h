@@ -31,7 +31,7 @@ ZR_SETTINGS_STUB(CMenuSettingsGameCampaign, "SettingsGameCampaign")
 ZR_SETTINGS_STUB(CMenuSettingsGameHelp, "SettingsGameHelp")
 
 // Video screen page.
-ZR_SETTINGS_STUB(CMenuSettingsVideoScreen, "SettingsVideoScreen")
+#include "Menus/Settings/SettingsVideoScreen.h"
 
 // Video detail pages.
 ZR_SETTINGS_STUB(CMenuSettingsVideoTxtr, "SettingsVideoTextures")
