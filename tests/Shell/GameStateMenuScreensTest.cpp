@@ -59,6 +59,11 @@ TEST_F(GameStateMenuScreensTest, ChangeScreenReachesEveryNameAndEscapeLeadsBackT
         EXPECT_FALSE(menu.ChangeScreen(name)) << "already current";
         menu.Update();
         EXPECT_TRUE(menu.OnKeyPressed("\x1b")) << name;
+        // A settings page goes back to the settings hub, which goes back to the main menu.
+        if (std::string(name) != "Settings" && menu.IsCurrentScreen("Settings")) {
+            menu.Update();
+            EXPECT_TRUE(menu.OnKeyPressed("\x1b")) << name;
+        }
         if (std::string(name) == "MenuExitDemo") {
             // The closing screen ends the program on any key instead, and stays until it ends.
             EXPECT_EQ(quits, 1);
