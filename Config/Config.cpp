@@ -742,7 +742,6 @@ void C_Config::IniAudio(const char* text, size_t size) {
 
 void C_Config::LoadVideoPreset(int32_t level) {
     const ReadScope scope(*this, 0);
-    CALIDAD_GRAFICA_GENERAL = level;
     const char* name = nullptr;
     switch (level) {
         case 1: name = "VideoHigh.ini"; break;
@@ -751,9 +750,20 @@ void C_Config::LoadVideoPreset(int32_t level) {
         case 4: name = "VideoUltraHigh.ini"; break;
         default: break;
     }
+    // Reading nothing would set every key of the groups to "missing": the settings stay as they are.
+    if (!name) {
+        ZR_LOG(LOG_LEVEL_WARNING, "C_Config::LoadVideoPreset",
+               "There is no video preset %d; the current video settings are kept", int(level));
+        return;
+    }
     size_t size = 0;
-    char* text = name ? Carga_INI((GetFolder() + name).c_str(), &size) : nullptr;
-    // Without a text every key reads as missing.
+    char* text = Carga_INI((GetFolder() + name).c_str(), &size);
+    if (!text) {
+        ZR_LOG(LOG_LEVEL_WARNING, "C_Config::LoadVideoPreset",
+               "The video preset \"%s\" cannot be read; the current video settings are kept", name);
+        return;
+    }
+    CALIDAD_GRAFICA_GENERAL = level;
     IniVideoCameraConfig(text, size);
     IniVideoCampaignConfig(text, size);
     IniVideoEffectsConfig(text, size);

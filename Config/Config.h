@@ -114,7 +114,8 @@ public:
     void IniControlCameraConfig(const char* text, size_t size = 0);
     void IniControlMouseConfig(const char* text, size_t size = 0);
     void IniAudio(const char* text, size_t size = 0);
-    // 1 high, 2 medium, 3 low, 4 ultra high; other levels read every video key as missing.
+    // 1 high, 2 medium, 3 low, 4 ultra high. Another level or a preset file that cannot be read
+    // changes nothing (a warning names it).
     void LoadVideoPreset(int32_t level);
 
     // ---- Writing -----------------------------------------------------------------------------

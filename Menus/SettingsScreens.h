@@ -30,7 +30,7 @@
 #include "Menus/Settings/SettingsGameHelp.h"
 
 // Video screen page.
-ZR_SETTINGS_STUB(CMenuSettingsVideoScreen, "SettingsVideoScreen")
+#include "Menus/Settings/SettingsVideoScreen.h"
 
 // Video detail pages.
 #include "Menus/Settings/SettingsVideoPages.h"

@@ -24,6 +24,7 @@
 #include "Comun/SystemHelpers.h"
 #include "Comun/Texto.h"
 #include "Engine/Effects/EffectBattleResources.h"
+#include "Menus/Settings/SettingsVideo.h"
 #include "Shell/BattleKeyServices.h"
 #include "Shell/BattleScriptServices.h"
 #include "Shell/ExplosionServices.h"
@@ -424,6 +425,7 @@ void CommonGlobalRelease() {
     LowFragMemManager::GetInstancePtr()->Compact();
     RemoveVideoOutput();  // its frame texture goes before the device
     CVideoPlayer::DeleteInstance();
+    GameMenu::RestoreDisplayGamma();
     C_Video::Release();
     CActionInputList::ReleaseInstance();
     CDataFileManager::GetInstancePtr()->Release();

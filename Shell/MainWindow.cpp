@@ -11,6 +11,7 @@
 #include "Platform/D3D9/GL/OpenGL.h"
 #include "Platform/Win32/InstanceLock.h"
 #include "Config/Config.h"
+#include "Menus/Settings/SettingsVideo.h"
 #include "Shell/Control.h"
 #include "Services/Log.h"
 #include "Services/MemManager.h"
@@ -27,9 +28,14 @@ bool CreateDeviceFor(HWND window, int width, int height) {
     const C_Config* config = C_Config::GetInstancePtr();
     // The device draws through OpenGL (on the window, or surfaceless without a display).
     Platform::RegisterOpenGLBackend();
-    return C_Video::GetInstancePtr()->CreateDevice(
-        window, static_cast<BYTE>(config->ADAPTER), width, height, static_cast<BYTE>(config->BPP), !config->FULL_SCREEN,
-        true, static_cast<BYTE>(config->MULTISAMPLE), config->ANISOTROPICO, config->WAIT_RETRACE);
+    if (!C_Video::GetInstancePtr()->CreateDevice(window, static_cast<BYTE>(config->ADAPTER), width, height,
+                                                 static_cast<BYTE>(config->BPP), !config->FULL_SCREEN, true,
+                                                 static_cast<BYTE>(config->MULTISAMPLE), config->ANISOTROPICO,
+                                                 config->WAIT_RETRACE))
+        return false;
+    // The device starts on its own ramp; the player's gamma goes on it at once.
+    GameMenu::ApplyConfiguredGamma();
+    return true;
 }
 
 HWND CreateWindowOfStyle(DWORD exStyle, DWORD style, int width, int height) {

@@ -1,5 +1,6 @@
 #include "Menus/Settings/SettingsVideo.h"
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -20,6 +21,8 @@ std::function<int()>& VideoMemoryClassHook() {
     static std::function<int()> hook;
     return hook;
 }
+
+constexpr int kGammaPositions = 51;
 
 // Write failures of any video page; an Apply compares the count before and after its pages wrote.
 int g_writeFailures = 0;
@@ -43,6 +46,23 @@ int DetectVideoMemoryClass() {
 }
 
 void SetVideoMemoryClassHook(std::function<int()> hook) { VideoMemoryClassHook() = std::move(hook); }
+
+float GammaFactorOfPosition(int position) {
+    position = std::clamp(position, 0, kGammaPositions - 1);
+    return float(position) / float(kGammaPositions) + 0.5f;
+}
+
+void ApplyConfiguredGamma() {
+    C_Video* video = C_Video::PeekInstance();
+    const int32_t gamma = Config().GAMMA;
+    if (!video || !video->GetDevice() || gamma < 0) return;
+    video->SetBrightness(GammaFactorOfPosition(gamma));
+}
+
+void RestoreDisplayGamma() {
+    C_Video* video = C_Video::PeekInstance();
+    if (video && video->GetDevice()) video->SetBrightness(1.0f);
+}
 
 const char* const CMenuSettingsVideo::kPageNames[kPageCount] = {
     "SettingsVideoCamera",  "SettingsVideoCampaign", "SettingsVideoEffects", "SettingsVideoEnvironment",
@@ -307,6 +327,8 @@ void CMenuSettingsVideo::OnBack() {
 
 void CMenuSettingsVideo::LeaveWithoutApplying() {
     Config().Ini();
+    // A gamma dragged on the screen page goes back with the rest.
+    ApplyConfiguredGamma();
     m_forceReload = true;
     SelectPresetFromConfig();
     for (const char* page : kPageNames) DisableApplyOfScreen(page);

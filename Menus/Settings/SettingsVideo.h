@@ -16,6 +16,15 @@ namespace GameMenu {
 int DetectVideoMemoryClass();
 void SetVideoMemoryClassHook(std::function<int()> hook);
 
+// The display's gamma: a slider position 0 .. 50 gives the factor position / 51 + 0.5 of the
+// device's own ramp (25 is about neutral).
+float GammaFactorOfPosition(int position);
+// Sets the display's ramp from GAMMA of the configuration (nothing without a device or with no
+// GAMMA); start-up and the leave without applying call it.
+void ApplyConfiguredGamma();
+// The device's own ramp again (the program's end).
+void RestoreDisplayGamma();
+
 class CMenuComboBox;
 class CMenuConfirmationWindow;
 

@@ -205,18 +205,27 @@ TEST_F(ConfigShippedFilesTest, MediumPresetMatchesTheShippedVideoSettings) {
     EXPECT_EQ(ReadMain(), shipped);
 }
 
-TEST_F(ConfigShippedFilesTest, ALevelWithoutAPresetReadsEveryVideoKeyAsMissing) {
+// Reading no preset would set every video key to "missing"; the settings stay as they were.
+TEST_F(ConfigShippedFilesTest, ALevelOrPresetFileThatIsNotThereKeepsTheVideoSettings) {
     CopyShipped();
-    C_Config config;
-    config.Ini();
-    config.LoadVideoPreset(7);
-    EXPECT_EQ(config.CALIDAD_GRAFICA_GENERAL, 7);
-    EXPECT_EQ(config.FAR_PLANE, -1.0f);
-    EXPECT_EQ(config.MODEL_QUALITY, -1);
-    EXPECT_EQ(config.ANISOTROPICO, -1);
-    EXPECT_TRUE(config.RENDER_SHADOWMAPS);
-    EXPECT_TRUE(config.WIDESCREEN);
-    EXPECT_EQ(config.RTS_RESX, 1024);  // missing sizes keep the ones in use
+    CaptureLog();
+    for (int32_t level : {7, 0, 1}) {
+        std::filesystem::remove(dir.Path() / "VideoHigh.ini");
+        C_Config config;
+        config.Ini();
+        const C_Config before = config;
+        config.LoadVideoPreset(level);
+        EXPECT_EQ(config.CALIDAD_GRAFICA_GENERAL, before.CALIDAD_GRAFICA_GENERAL) << level;
+        EXPECT_EQ(config.FAR_PLANE, before.FAR_PLANE) << level;
+        EXPECT_EQ(config.MODEL_QUALITY, before.MODEL_QUALITY) << level;
+        EXPECT_EQ(config.ANISOTROPICO, before.ANISOTROPICO) << level;
+        EXPECT_EQ(config.RENDER_SHADOWMAPS, before.RENDER_SHADOWMAPS) << level;
+        EXPECT_EQ(config.WIDESCREEN, before.WIDESCREEN) << level;
+        EXPECT_EQ(config.RTS_RESX, before.RTS_RESX) << level;
+    }
+    const std::string log = LogText();
+    EXPECT_NE(log.find("There is no video preset 7"), std::string::npos) << log;
+    EXPECT_NE(log.find("The video preset \"VideoHigh.ini\" cannot be read"), std::string::npos) << log;
 }
 
 TEST_F(ConfigShippedFilesTest, PresetsAreLookedUpBesideTheMainFile) {

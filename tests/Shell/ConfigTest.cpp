@@ -491,7 +491,8 @@ TEST_F(ConfigReadTest, ListenersHearEachFinishedReadOnceWithItsGroups) {
         heard.push_back(groups);
     });
     config.IniAudio("VOLUMEN_MUSICA=40\n");
-    config.LoadVideoPreset(7);
+    testsupport::WriteFile(dir.Path() / "VideoLow.ini", "TEXTURE_QUALITY=3\n");
+    config.LoadVideoPreset(3);
     Load("GAMMA=3\n");
     C_Config::RemoveListener(id);
     config.IniAudio("VOLUMEN_MUSICA=40\n");
