@@ -28,7 +28,7 @@ constexpr T_SettingRange kSettingRanges[] = {
     {"MAN_RESX", 0, 16384, 1024},
     {"MAN_RESY", 0, 16384, 768},
     {"BPP", 16, 32, 32},
-    {"MULTISAMPLE", 0, 16, 0},
+    {"MULTISAMPLE", 0, 5000, 0},  // 1 and 5000 stand for the lowest and the highest level offered
     {"GAMMA", 0, 100, 25},
     {"EXECUTION_TIME", 0, kMaxInt, 0},
     {"FAR_PLANE", 0, 1000000, 3200},

@@ -139,6 +139,17 @@ protected:
     C_Config config;
 };
 
+// 1 and 5000 are the lowest and the highest multisample level the device offers; they read as
+// they stand, for the screen settings to resolve.
+TEST_F(ConfigReadTest, TheMultisampleEndsReadAsTheyStand) {
+    for (const int32_t value : {0, 1, 4, 16, 5000}) {
+        Load("MULTISAMPLE=" + std::to_string(value) + "\n");
+        EXPECT_EQ(config.MULTISAMPLE, value);
+    }
+    Load("MULTISAMPLE=5001\n");
+    EXPECT_EQ(config.MULTISAMPLE, 0);
+}
+
 TEST_F(ConfigReadTest, EachConversionGivesItsValueAndItsMissingKeyResult) {
     struct Case {
         const char* code;
